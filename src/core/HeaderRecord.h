@@ -1,0 +1,29 @@
+#pragma once
+// The profile header file: one record in the current layout (3,568 bytes) or
+// the older one (2,196 bytes), packed from and unpacked into the current-profile
+// state and the display settings.
+#include <array>
+#include <cstdint>
+#include <string>
+
+constexpr int kHeaderRecordBytes = 3568;
+constexpr int kOldHeaderRecordBytes = 2196;
+// Files larger than this are read in the current layout, others in the old one.
+constexpr int kOldHeaderFileLimit = 2198;
+
+using TFileHeaderRecord = std::array<uint8_t, kHeaderRecordBytes>;
+using TOldFileHeaderRecord = std::array<uint8_t, kOldHeaderRecordBytes>;
+
+void ClearHeaderRecord(TFileHeaderRecord& record);
+void PackFileHeader(TFileHeaderRecord& record);
+void UnpackFileHeader(const TFileHeaderRecord& record, int Slot, int UnpackMode);
+void HeaderRecordOldToNew(TFileHeaderRecord& newRecord, const TOldFileHeaderRecord& oldRecord);
+void HeaderRecordNewToOld(const TFileHeaderRecord& newRecord, TOldFileHeaderRecord& oldRecord);
+
+// NameSelector 0: HeaderFileName, 1: NewHeaderFileName, 3: InputHeaderFileName.
+void ReadParameterFile(int Slot, int UnpackMode, int NameSelector);
+void WriteParameterFile(bool ToCurrentAndNew);
+void WriteParameterFileOld(bool ToCurrentAndNew);
+void ReadHeaderOfLineSlot(int Slot);
+void ReadHeaderOfLineSlotFull(int Slot);
+void SetDefaultHeaderValues();

@@ -1,0 +1,75 @@
+#pragma once
+// Access to a file of fixed-size records with 64-bit positions, and the
+// reading and writing of trace records in the layout of the current profile.
+#include <cstdint>
+#include <string>
+
+#include "core/TraceRecord.h"
+
+enum class RecordFileMode {
+  Read,       // existing file, read only
+  ReadWrite,  // existing file, read and write
+  Create      // new or truncated file, read and write
+};
+
+// A file opened with a record size, positioned in bytes. `IoResult` holds the
+// result of the last operation: 0 for success, 103 when the file is not open,
+// 100 for a short read, otherwise the operating-system error number.
+class RecordFile {
+ public:
+  RecordFile() = default;
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  bool Open(const std::string& fileName, int64_t recordSize, RecordFileMode mode);
+  void Close();
+  bool IsOpen() const;
+  const std::string& FileName() const { return fileName_; }
+  int64_t RecordSize() const { return recordSize_; }
+
+  // Reads exactly `bytes` at the current position; false (IoResult 100 or an
+  // errno) when fewer were available, the position then stands after what was read.
+  bool ReadBlock(void* buffer, int64_t bytes);
+  bool WriteBlock(const void* buffer, int64_t bytes);
+  bool SeekBytes(int64_t offset);
+  int64_t PositionBytes() const { return position_; }
+  int64_t SizeBytes();
+  bool AtEnd();
+  // Writes buffered data to the operating system; false on error.
+  bool Flush();
+
+  int IoResult = 0;
+
+ private:
+  // Implementation detail: buffered reads and writes.
+  struct Impl;
+  Impl* impl_ = nullptr;
+  std::string fileName_;
+  int64_t recordSize_ = 1;
+  int64_t position_ = 0;
+};
+
+// Record size for DataFormatCode and NumberOfSamples of the current profile.
+void TraceRecordSize(int32_t& Size);
+int32_t TraceRecordSizeFor(int32_t formatCode, int32_t sampleCount);
+
+// Reads one record at the current position into CurrentTraceHeader and
+// Data[1..Count]. Returns false (with F.IoResult set) when the record could not
+// be read whole; the buffers then keep their previous values.
+bool ReadTraceRecord(RecordFile& F, FilterArray& Data, int32_t Count);
+// Writes Header and Data[1..Count] as one record in the current layout at the
+// current position; Failed := true on any refusal or error, after its message.
+void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSamples& Header, int32_t Count,
+                      const std::string& FileName, int32_t RecordSize, bool& Failed);
+
+void LargeSeek(RecordFile& F, int64_t recordIndex);
+int64_t LargeFilePos(RecordFile& F);
+int64_t LargeFileSize(RecordFile& F);
+void WarnIfFileOver2GB(const std::string& FileName);
+
+// Opens the trace file of the current profile for reading and checks that it
+// holds NumberOfTraces whole records of the current layout; shows
+// "trace file shorter than its header promises " + name and returns false when
+// it does not, "error during opening inputdatafile " + name when it cannot be opened.
+bool OpenTraceFileForReading(RecordFile& F, const std::string& FileName);

@@ -1,0 +1,4 @@
+#include "core/TraceRecord.h"
+
+TTraceRecordWithSamples CurrentTraceHeader;
+FilterArray TraceData{}, TraceData2{}, TraceData3{};

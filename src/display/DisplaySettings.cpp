@@ -1,0 +1,5 @@
+#include "display/DisplaySettings.h"
+
+DisplaySettings Display;
+
+void ResetDisplayState() { Display = DisplaySettings{}; }

@@ -1,0 +1,5 @@
+#include "display/LineSlots.h"
+
+LineSlotState Slots;
+
+void ResetLineSlotState() { Slots = LineSlotState{}; }

@@ -1,0 +1,13 @@
+#pragma once
+// Conversion factors and unit captions derived from the profile's distance and
+// time keywords.
+#include <string>
+
+void DimensionFactors(float& DistanceFactor, float& TimeFactor, std::string& UnitCaption, bool Direct);
+void SlownessDimensionFactors(float& DistanceFactor, float& TimeFactor, std::string& UnitCaption, bool Direct);
+void DistanceUnitsPerMeter(float& Factor);
+void DistanceUnitsPerBaseUnit(float& Factor);
+void TimeUnitsPerBaseTime(float& Factor);
+void TimeFactorToMsOrNs(float& Factor);
+void FrequencyUnitsPerBaseFrequency(float& Factor);
+void FrequencyToPeriodFactor(float& Factor);

@@ -1,0 +1,5 @@
+#include "import/ImportState.h"
+
+ImportState Import;
+
+void ResetImportState() { Import = ImportState{}; }

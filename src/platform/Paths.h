@@ -1,0 +1,19 @@
+#pragma once
+// File names as the system stores them (Windows style, any letter case) mapped
+// onto the Linux file system.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// A stored name with backslashes as separators becomes a path.
+std::filesystem::path FromStoredName(std::string_view stored);
+// When `path` does not exist but a file or folder differing only in letter case
+// does (component by component), that one; otherwise `path` unchanged.
+std::filesystem::path ResolveCaseInsensitive(const std::filesystem::path& path);
+// A name typed by the user for a new file: not empty, no path separator
+// ('/' or '\\'), no ".." and no NUL.
+bool IsSafeNewFileName(std::string_view name);
+// True when both names denote the same existing file, or are equal as names.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+// Size of an existing file, or -1.
+int64_t FileSizeOrMinusOne(const std::filesystem::path& path);

@@ -1,0 +1,64 @@
+#include "platform/Prompter.h"
+
+#include <algorithm>
+
+namespace {
+ScriptedPrompter g_defaultPrompter;
+Prompter* g_prompter = nullptr;
+}  // namespace
+
+Prompter& CurrentPrompter() { return g_prompter ? *g_prompter : g_defaultPrompter; }
+Prompter* SetPrompter(Prompter* prompter) {
+  Prompter* old = g_prompter;
+  g_prompter = prompter;
+  return old;
+}
+
+void ShowErrorAbort(const std::string& text) { CurrentPrompter().message(PromptKind::Error, text, PromptButton::Abort); }
+void ShowErrorOk(const std::string& text) { CurrentPrompter().message(PromptKind::Error, text, PromptButton::Ok); }
+void ShowWarning(const std::string& text) { CurrentPrompter().message(PromptKind::Warning, text, PromptButton::Ok); }
+void ShowInformation(const std::string& text) {
+  CurrentPrompter().message(PromptKind::Information, text, PromptButton::Ok);
+}
+bool AskYesNo(const std::string& text) { return CurrentPrompter().askYesNo(text); }
+PromptAnswer AskYesNoCancel(const std::string& text) { return CurrentPrompter().askYesNoCancel(text); }
+bool InputText(const std::string& caption, const std::string& prompt, std::string& value) {
+  return CurrentPrompter().inputText(caption, prompt, value);
+}
+
+void ScriptedPrompter::message(PromptKind kind, const std::string& text, PromptButton button) {
+  shown.push_back({kind, text, button});
+}
+
+bool ScriptedPrompter::askYesNo(const std::string& text) {
+  return askYesNoCancel(text) == PromptAnswer::Yes;
+}
+
+PromptAnswer ScriptedPrompter::askYesNoCancel(const std::string& text) {
+  shown.push_back({PromptKind::Question, text, PromptButton::Ok});
+  if (answers.empty()) return PromptAnswer::Yes;
+  PromptAnswer a = answers.front();
+  answers.pop_front();
+  return a;
+}
+
+bool ScriptedPrompter::inputText(const std::string& caption, const std::string& prompt, std::string& value) {
+  shown.push_back({PromptKind::Question, prompt, PromptButton::Ok});
+  if (inputs.empty()) return false;
+  value = inputs.front();
+  inputs.pop_front();
+  return true;
+}
+
+bool ScriptedPrompter::sawText(const std::string& text) const {
+  return std::any_of(shown.begin(), shown.end(), [&](const Shown& s) { return s.text == text; });
+}
+
+void ScriptedPrompter::clear() {
+  shown.clear();
+  answers.clear();
+  inputs.clear();
+}
+
+ScopedScriptedPrompter::ScopedScriptedPrompter() : previous_(SetPrompter(&prompter_)) {}
+ScopedScriptedPrompter::~ScopedScriptedPrompter() { SetPrompter(previous_); }

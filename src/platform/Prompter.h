@@ -1,0 +1,70 @@
+#pragma once
+// Every message, question and text input of the program goes through the
+// current Prompter, so logic never touches a dialog and tests script answers.
+#include <deque>
+#include <string>
+#include <vector>
+
+enum class PromptKind { Error, Warning, Information, Question };
+// The button a message box offers: the system distinguishes error boxes with an
+// Abort button from those with OK.
+enum class PromptButton { Ok, Abort };
+enum class PromptAnswer { Ok, Abort, Yes, No, Cancel };
+
+class Prompter {
+ public:
+  virtual ~Prompter() = default;
+  virtual void message(PromptKind kind, const std::string& text, PromptButton button) = 0;
+  virtual bool askYesNo(const std::string& text) = 0;
+  virtual PromptAnswer askYesNoCancel(const std::string& text) = 0;
+  // Returns false when the user cancels; `value` holds the start text on entry.
+  virtual bool inputText(const std::string& caption, const std::string& prompt, std::string& value) = 0;
+};
+
+// The prompter in force. Starts as a ScriptedPrompter that answers Yes and
+// keeps what it was shown; the GUI installs the dialog one at start-up.
+Prompter& CurrentPrompter();
+// nullptr restores the built-in scripted one; returns the one installed before.
+Prompter* SetPrompter(Prompter* prompter);
+
+void ShowErrorAbort(const std::string& text);   // error box, Abort button
+void ShowErrorOk(const std::string& text);      // error box, OK button
+void ShowWarning(const std::string& text);      // warning box, OK button
+void ShowInformation(const std::string& text);  // information box, OK button
+bool AskYesNo(const std::string& text);
+PromptAnswer AskYesNoCancel(const std::string& text);
+bool InputText(const std::string& caption, const std::string& prompt, std::string& value);
+
+// Records every message and answers questions from a queue (Yes when empty).
+class ScriptedPrompter : public Prompter {
+ public:
+  struct Shown {
+    PromptKind kind;
+    std::string text;
+    PromptButton button;
+  };
+  std::vector<Shown> shown;
+  std::deque<PromptAnswer> answers;  // Yes/No/Cancel answers to questions, in order
+  std::deque<std::string> inputs;    // texts for inputText; empty queue = cancel
+
+  void message(PromptKind kind, const std::string& text, PromptButton button) override;
+  bool askYesNo(const std::string& text) override;
+  PromptAnswer askYesNoCancel(const std::string& text) override;
+  bool inputText(const std::string& caption, const std::string& prompt, std::string& value) override;
+
+  bool sawText(const std::string& text) const;  // any message or question with exactly this text
+  void clear();
+};
+
+// RAII installer for tests: installs a fresh ScriptedPrompter, restores on exit.
+class ScopedScriptedPrompter {
+ public:
+  ScopedScriptedPrompter();
+  ~ScopedScriptedPrompter();
+  ScriptedPrompter* operator->() { return &prompter_; }
+  ScriptedPrompter& get() { return prompter_; }
+
+ private:
+  ScriptedPrompter prompter_;
+  Prompter* previous_;
+};

@@ -1,0 +1,5 @@
+#include "processing/CurrentStep.h"
+
+CurrentStepState CurrentStep;
+
+void ResetCurrentStepState() { CurrentStep = CurrentStepState{}; }

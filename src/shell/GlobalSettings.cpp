@@ -1,0 +1,5 @@
+#include "shell/GlobalSettings.h"
+
+GlobalSettingsState GlobalSettings;
+
+void ResetGlobalSettingsState() { GlobalSettings = GlobalSettingsState{}; }
