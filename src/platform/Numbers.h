@@ -11,7 +11,8 @@ void SetDecimalSeparator(char separator);
 
 // General format with `precision` significant digits: the value rounded to that
 // many digits, trailing zeros and a bare separator removed; fixed notation while
-// the decimal exponent e satisfies -5 <= e < precision, otherwise scientific as
+// the decimal exponent e of the rounded value (d.ddd x 10^e) satisfies
+// -4 <= e < precision ("0.0001", but "1E-5"), otherwise scientific as
 // mantissa + "E" + exponent, the exponent with a minus sign only when negative
 // and no leading zeros ("1E20", "1,5E-7"). 0 gives "0"; infinities "INF"/"-INF",
 // NaN "NAN".

@@ -1,0 +1,108 @@
+#include "platform/Paths.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+// One character of a UTF-8 name folded to upper case: ASCII letters and the
+// letters of Latin-1 (U+00E0-U+00FE without U+00F7), as Windows would match
+// them. Advances `pos`; a byte that does not start a two-byte sequence stands
+// for itself.
+uint32_t NextFolded(std::string_view s, size_t& pos) {
+  const uint8_t b0 = uint8_t(s[pos]);
+  if (b0 >= 0xC2 && b0 <= 0xDF && pos + 1 < s.size() && (uint8_t(s[pos + 1]) & 0xC0) == 0x80) {
+    uint32_t cp = (uint32_t(b0 & 0x1F) << 6) | (uint8_t(s[pos + 1]) & 0x3F);
+    pos += 2;
+    if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) cp -= 0x20;
+    return cp | 0x10000;  // keep apart from single bytes
+  }
+  ++pos;
+  return (b0 >= 'a' && b0 <= 'z') ? b0 - 0x20 : b0;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size())
+    if (NextFolded(a, i) != NextFolded(b, j)) return false;
+  return i == a.size() && j == b.size();
+}
+
+// The entry of `folder` whose name equals `name` but for letter case; the
+// smallest such name when several do.
+std::optional<fs::path> FindIgnoringCase(const fs::path& folder, const std::string& name) {
+  std::error_code ec;
+  fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+  if (ec) return std::nullopt;
+  std::optional<std::string> best;
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) break;
+    const std::string entry = it->path().filename().string();
+    if (SameIgnoringCase(entry, name) && (!best || entry < *best)) best = entry;
+  }
+  if (!best) return std::nullopt;
+  return fs::path(*best);
+}
+
+}  // namespace
+
+fs::path FromStoredName(std::string_view stored) {
+  std::string name(stored);
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return fs::path(name);
+}
+
+fs::path ResolveCaseInsensitive(const fs::path& path) {
+  if (path.empty() || Exists(path)) return path;
+  fs::path resolved = path.root_path();
+  for (const fs::path& part : path.relative_path()) {
+    const std::string name = part.string();
+    if (name.empty() || name == "." || name == ".." || Exists(resolved / part)) {
+      resolved /= part;
+      continue;
+    }
+    const std::optional<fs::path> match = FindIgnoringCase(resolved, name);
+    if (!match) return path;
+    resolved /= *match;
+  }
+  return resolved;
+}
+
+bool IsSafeNewFileName(std::string_view name) {
+  return !name.empty() && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
+         name.find("..") == std::string_view::npos;
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) {
+    const bool same = fs::equivalent(a, b, ec);
+    if (!ec) return same;
+  }
+  const auto normal = [](const fs::path& p) {
+    std::error_code error;
+    fs::path n = fs::absolute(p, error);
+    if (error) n = p;
+    n = n.lexically_normal();
+    // "a/b/" names the same as "a/b".
+    if (!n.has_filename() && n.has_relative_path()) n = n.parent_path();
+    return n;
+  };
+  return normal(a) == normal(b);
+}
+
+int64_t FileSizeOrMinusOne(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return -1;
+  const uintmax_t size = fs::file_size(path, ec);
+  return ec ? -1 : int64_t(size);
+}

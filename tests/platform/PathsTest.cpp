@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder under the system's temporary folder, removed at the end.
+class Paths : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vorlen-paths-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  void WriteFile(const fs::path& relative, size_t size) {
+    fs::create_directories((root / relative).parent_path());
+    std::ofstream(root / relative, std::ios::binary) << std::string(size, 'x');
+  }
+  fs::path root;
+};
+
+}  // namespace
+
+TEST(PathsNames, FromStoredNameTurnsBackslashesIntoSeparators) {
+  const struct {
+    const char* stored;
+    const char* path;
+  } cases[] = {
+      {"", ""},
+      {"LINE1.DAT", "LINE1.DAT"},
+      {"ROHDATA\\A.01T", "ROHDATA/A.01T"},
+      {"C:\\Projekt\\ROHDATA\\LINE1.DAT", "C:/Projekt/ROHDATA/LINE1.DAT"},
+      {"\\\\server\\share\\x.par", "//server/share/x.par"},
+      {"already/forward", "already/forward"},
+      {"Grüße\\Übung.txt", "Grüße/Übung.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(FromStoredName(c.stored), fs::path(c.path));
+  }
+}
+
+TEST(PathsNames, IsSafeNewFileName) {
+  const struct {
+    std::string name;
+    bool safe;
+  } cases[] = {
+      {"line1.dat", true},  {"Profil 3.01T", true}, {"a.b.c", true},      {"Übung", true},
+      {".hidden", true},    {"", false},            {"a/b", false},       {"a\\b", false},
+      {"/abs", false},      {"..", false},          {"a..b", false},      {"../x", false},
+      {std::string("a\0b", 3), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.name));
+    EXPECT_EQ(IsSafeNewFileName(c.name), c.safe);
+  }
+}
+
+TEST_F(Paths, ResolveCaseInsensitiveFindsTheStoredSpelling) {
+  WriteFile("ROHDATA/A.01T", 3);
+  WriteFile("Projekt/Übung/Line1.DAT", 3);
+  WriteFile("twice/b.txt", 1);
+  WriteFile("twice/B.TXT", 1);
+  const struct {
+    const char* asked;
+    const char* found;
+  } cases[] = {
+      {"rohdata/a.01t", "ROHDATA/A.01T"},
+      {"ROHDATA/a.01T", "ROHDATA/A.01T"},
+      {"ROHDATA/A.01T", "ROHDATA/A.01T"},           // exists: unchanged
+      {"RohData", "ROHDATA"},
+      {"rohdata/./a.01t", "ROHDATA/./A.01T"},
+      {"projekt/übung/LINE1.dat", "Projekt/Übung/Line1.DAT"},
+      {"twice/b.Txt", "twice/B.TXT"},               // several: the smallest name
+      {"rohdata/a.02t", "rohdata/a.02t"},           // no such file: unchanged
+      {"nothere/a.01t", "nothere/a.01t"},
+      {"rohdata/a.01t/more", "rohdata/a.01t/more"},  // a file is no folder
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    EXPECT_EQ(ResolveCaseInsensitive(root / c.asked), root / c.found);
+  }
+  EXPECT_EQ(ResolveCaseInsensitive(fs::path()), fs::path());
+}
+
+TEST_F(Paths, ResolveCaseInsensitiveKeepsRelativePathsRelative) {
+  WriteFile("ROHDATA/A.01T", 3);
+  const fs::path previous = fs::current_path();
+  fs::current_path(root);
+  const fs::path found = ResolveCaseInsensitive("rohdata/a.01t");
+  const fs::path missing = ResolveCaseInsensitive("rohdata/zz");
+  fs::current_path(previous);
+  EXPECT_EQ(found, fs::path("ROHDATA/A.01T"));
+  EXPECT_EQ(missing, fs::path("rohdata/zz"));
+}
+
+TEST_F(Paths, SameFile) {
+  WriteFile("dir/file.dat", 5);
+  WriteFile("dir/other.dat", 5);
+  fs::create_symlink(root / "dir/file.dat", root / "link.dat");
+  fs::create_hard_link(root / "dir/file.dat", root / "hard.dat");
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"dir/file.dat", "dir/file.dat", true},
+      {"dir/file.dat", "dir/../dir/./file.dat", true},
+      {"dir/file.dat", "link.dat", true},
+      {"dir/file.dat", "hard.dat", true},
+      {"dir", "dir/", true},
+      {"dir/file.dat", "dir/other.dat", false},
+      {"dir/file.dat", "dir/FILE.DAT", false},  // names differ and only one exists
+      {"dir/new.dat", "dir/./new.dat", true},   // neither exists: equal names
+      {"x/y/../z", "x/z", true},
+      {"dir/new.dat", "dir/new2.dat", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    EXPECT_EQ(SameFile(root / c.a, root / c.b), c.same);
+  }
+  // A relative name and its absolute form.
+  const fs::path previous = fs::current_path();
+  fs::current_path(root);
+  EXPECT_TRUE(SameFile("dir/new.dat", root / "dir/new.dat"));
+  EXPECT_TRUE(SameFile("dir/file.dat", root / "link.dat"));
+  fs::current_path(previous);
+}
+
+TEST_F(Paths, FileSizeOrMinusOne) {
+  WriteFile("empty.dat", 0);
+  WriteFile("data.dat", 1234);
+  fs::create_symlink(root / "data.dat", root / "link.dat");
+  const struct {
+    const char* name;
+    int64_t size;
+  } cases[] = {{"empty.dat", 0}, {"data.dat", 1234}, {"link.dat", 1234}, {"missing.dat", -1}, {".", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FileSizeOrMinusOne(root / c.name), c.size);
+  }
+}
