@@ -1,0 +1,605 @@
+#include "core/HeaderRecord.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "core/AxisCaptions.h"
+#include "core/FileNaming.h"
+#include "core/ProcessingFlow.h"
+#include "core/ProfileCoordinates.h"
+#include "core/ProfileState.h"
+#include "display/AxisTitles.h"
+#include "display/DisplaySettings.h"
+#include "display/LineSlots.h"
+#include "display/PlotRange.h"
+#include "import/ImportState.h"
+#include "platform/BinaryIO.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "platform/SystemInfo.h"
+#include "platform/Text1252.h"
+#include "shell/GlobalSettings.h"
+
+namespace {
+
+// Offsets of the current layout.
+enum : size_t {
+  kManualFileName = 0,
+  kProfileDirectionAxis = 21,
+  kProfileConstantAxis = 42,
+  kDataContent = 63,
+  kSpareText1 = 84,
+  kDateOfAcquisition = 105,
+  kPlotMode = 168,
+  kWiggleLineStyle = 189,
+  kFileNameSpecification = 210,
+  kDistanceDimension = 252,
+  kTimeDimension = 273,
+  kSpareText2 = 294,
+  kXAxisCaption = 315,
+  kYAxisCaption = 336,
+  kAmplitudeUnit = 357,
+  kManualGainFileName = 378,
+  kNumberOfSamples = 420,
+  kNumberOfTraces16 = 424,
+  kWiggleFillMode = 428,
+  kWiggleScaleNorm = 432,
+  kSpareInt1 = 436,
+  kLineNumber = 444,
+  kWiggleClip = 448,
+  kDataFormatCode = 452,
+  kSpareInt2 = 456,
+  kMarkerMode = 460,
+  kGainValueCount = 464,
+  kProfileDataType = 468,
+  kNumberOfTraces = 484,
+  kTraceIncrement = 492,
+  kTimeIncrement = 500,
+  kTimeRange = 508,
+  kStartTime = 516,
+  kSpareValue = 524,
+  kWiggleScale = 532,
+  kInputValueScaling = 540,
+  kStartX = 548,
+  kStartY = 556,
+  kStartZ = 564,
+  kEndX = 572,
+  kEndY = 580,
+  kEndZ = 588,
+  kPlotScale = 596,
+  kShotPosition = 604,
+  kSourceReceiverDistance = 612,
+  kNominalFrequency = 620,
+  kLineIncrement = 628,
+  kCMPBinSize = 636,
+  kOffsetBinSize = 644,
+  kTimeSliceClassRanges = 652,
+  kHeaderComments = 716,
+  kGainValueTimes = 968,
+  kGainValueDecibels = 1000,
+  kAmplitudeZeroLevel = 1032,
+  kShotOffset = 1040,
+  kScansPerSecond = 1048,
+  kMultiChannelNumber = 1056,
+  kProcessingFlow = 1128,
+};
+
+constexpr int kTracesFallbackCap = 64000;
+constexpr int32_t kMaxFullTraceCount = 9999998;
+
+void putText(uint8_t* rec, size_t off, const std::string& utf8) {
+  le::putShortString(rec, off, Utf8ToCp1252(utf8), kStr20Capacity);
+}
+
+std::string getText(const uint8_t* rec, size_t off) {
+  return Cp1252ToUtf8(le::getShortString(rec, off, kStr20Capacity));
+}
+
+std::string withoutBlanks(std::string s) {
+  s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+  return s;
+}
+
+void rebuildCommentText() {
+  Profile.CommentText[1].clear();
+  Profile.CommentText[2].clear();
+  for (int i = 1; i <= 6; ++i) Profile.CommentText[1] += Profile.HeaderComments[i];
+  for (int i = 7; i <= 12; ++i) Profile.CommentText[2] += Profile.HeaderComments[i];
+}
+
+const std::string* nameOfSelector(int selector) {
+  switch (selector) {
+    case 0: return &Files.HeaderFileName;
+    case 1: return &Files.NewHeaderFileName;
+    case 3: return &Files.InputHeaderFileName;
+    default: return nullptr;
+  }
+}
+
+uint8_t driveNumberOf(const std::string& name) {
+  if (name.empty()) return 0;
+  unsigned char c = static_cast<unsigned char>(name[0]);
+  if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
+  return uint8_t(c - 64);
+}
+
+// Header records are small: they are written to a scratch file beside the
+// target and renamed over it, so a failed write never leaves a torn header.
+bool writeWholeFile(const std::filesystem::path& target, const uint8_t* data, size_t size) {
+  std::filesystem::path tmp = target;
+  tmp += ".tmp~" + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  size_t done = 0;
+  bool ok = true;
+  while (done < size) {
+    ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += size_t(n);
+  }
+  if (::close(fd) != 0) ok = false;
+  std::error_code ec;
+  if (ok) {
+    std::filesystem::rename(tmp, target, ec);
+    ok = !ec;
+  }
+  if (!ok) std::filesystem::remove(tmp, ec);
+  return ok;
+}
+
+std::filesystem::path diskPathOf(const std::string& storedName) {
+  return ResolveCaseInsensitive(FromStoredName(storedName));
+}
+
+// Reads up to `size` bytes; returns the count read or -1 when the file cannot be opened.
+int64_t readPrefix(const std::filesystem::path& path, uint8_t* data, size_t size, int64_t& fileSize) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  off_t end = ::lseek(fd, 0, SEEK_END);
+  fileSize = end < 0 ? 0 : int64_t(end);
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::pread(fd, data + done, size - done, off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  ::close(fd);
+  return int64_t(done);
+}
+
+// Checks what the rest of the program relies on before a record is unpacked.
+// Returns the message for a record that must be refused, or an empty text.
+std::string headerProblem(const TFileHeaderRecord& rec, const std::string& name) {
+  const int32_t samples = le::getI32(rec.data(), kNumberOfSamples);
+  // Old-layout files keep the count as int16, so 32,768..65,000 may arrive
+  // sign-extended; anything else above 65,000 would be misread.
+  const uint16_t low = uint16_t(uint32_t(samples) & 0xFFFF);
+  if (samples > kMaxSamples || samples < -32768 || low > kMaxSamples)
+    return "number of samples exceeds 65000 in parameterfile " + name;
+  const int32_t format = le::getI32(rec.data(), kDataFormatCode);
+  if (format < 0 || format > 3) return "unknown data format code in parameterfile " + name;
+  if (le::getI32(rec.data(), kNumberOfTraces) < 0) return "number of traces out of range in parameterfile " + name;
+  return {};
+}
+
+}  // namespace
+
+void ClearHeaderRecord(TFileHeaderRecord& record) {
+  record.fill(0);
+  uint8_t* r = record.data();
+  putText(r, kProfileDirectionAxis, "X");
+  putText(r, kProfileConstantAxis, "Y");
+  for (int i = 2; i <= 15; ++i) {
+    le::putI16(r, kTimeSliceClassRanges + 4 * (i - 1), int16_t(285 * i - 2565));
+    le::putI16(r, kTimeSliceClassRanges + 4 * (i - 1) + 2, int16_t(285 * i - 2280));
+  }
+}
+
+void PackFileHeader(TFileHeaderRecord& record) {
+  ClearHeaderRecord(record);
+  uint8_t* r = record.data();
+  putText(r, kManualFileName, Profile.ManualFileName);
+  putText(r, kProfileDirectionAxis, Profile.ProfileDirectionAxis);
+  putText(r, kProfileConstantAxis, Profile.ProfileConstantAxis);
+  putText(r, kDataContent, Profile.DataContent);
+  putText(r, kSpareText1, Profile.SpareText1);
+  putText(r, kDateOfAcquisition, Profile.DateOfAcquisition);
+  putText(r, kPlotMode, Display.PlotMode);
+  putText(r, kWiggleLineStyle, Display.WiggleLineStyle);
+  putText(r, kFileNameSpecification, Profile.FileNameSpecification);
+  putText(r, kDistanceDimension, Profile.DistanceDimension);
+  putText(r, kTimeDimension, Profile.TimeDimension);
+  putText(r, kSpareText2, Profile.SpareText2);
+  putText(r, kXAxisCaption, Utf8Left(Display.XAxisCaption, kStr20Capacity));
+  putText(r, kYAxisCaption, Utf8Left(Display.YAxisCaption, kStr20Capacity));
+  putText(r, kAmplitudeUnit, Display.AmplitudeUnit);
+  putText(r, kManualGainFileName, Profile.ManualGainFileName);
+
+  if (Profile.NumberOfSamples > kMaxSamples) Profile.NumberOfSamples = kMaxSamples;
+  le::putI32(r, kNumberOfSamples, Profile.NumberOfSamples);
+  // Readers of the old 16-bit count get at most 64,000 traces.
+  le::putI32(r, kNumberOfTraces16, int32_t(uint16_t(std::min(Profile.NumberOfTraces, kTracesFallbackCap))));
+  le::putI32(r, kNumberOfTraces, Profile.NumberOfTraces);
+
+  le::putI32(r, kWiggleFillMode, Display.WiggleFillMode);
+  le::putI32(r, kWiggleScaleNorm, Display.WiggleScaleNorm);
+  le::putI32(r, kSpareInt1, Profile.SpareInt1);
+  le::putI32(r, kLineNumber, Profile.LineNumber);
+  le::putI32(r, kWiggleClip, Display.WiggleClip);
+  le::putI32(r, kDataFormatCode, Profile.DataFormatCode);
+  le::putI32(r, kSpareInt2, Profile.SpareInt2);
+  le::putI32(r, kMarkerMode, Profile.MarkerMode);
+  le::putI32(r, kGainValueCount, Profile.GainValueCount);
+  le::putI32(r, kProfileDataType, Profile.ProfileDataType);
+
+  le::putF64(r, kTraceIncrement, std::fabs(double(Profile.TraceIncrement)));
+  le::putF64(r, kTimeIncrement, Profile.TimeIncrement);
+  le::putF64(r, kTimeRange, Profile.TimeRange);
+  le::putF64(r, kStartTime, Profile.StartTime);
+  le::putF64(r, kSpareValue, Profile.SpareValue);
+  le::putF64(r, kWiggleScale, Display.WiggleScale);
+  le::putF64(r, kInputValueScaling, Profile.InputValueScaling);
+  le::putF64(r, kStartX, Profile.StartX);
+  le::putF64(r, kStartY, Profile.StartY);
+  le::putF64(r, kStartZ, Profile.StartZ);
+  le::putF64(r, kEndX, Profile.EndX);
+  le::putF64(r, kEndY, Profile.EndY);
+  le::putF64(r, kEndZ, Profile.EndZ);
+  if (std::fabs(Display.PlotScale) <= 1e-20f) Display.PlotScale = 1;
+  le::putF64(r, kPlotScale, Display.PlotScale);
+  le::putF64(r, kShotPosition, Profile.ShotPosition);
+  le::putF64(r, kSourceReceiverDistance, Profile.SourceReceiverDistance);
+  le::putF64(r, kNominalFrequency, Profile.NominalFrequency);
+  le::putF64(r, kLineIncrement, Profile.LineIncrement);
+  le::putF64(r, kCMPBinSize, Profile.CMPBinSize);
+  le::putF64(r, kOffsetBinSize, Profile.OffsetBinSize);
+  le::putF64(r, kAmplitudeZeroLevel, Display.AmplitudeZeroLevel);
+  le::putF64(r, kShotOffset, Profile.ShotOffset);
+  le::putF64(r, kScansPerSecond, Profile.ScansPerSecond);
+  le::putF64(r, kMultiChannelNumber, Profile.MultiChannelNumber);
+
+  for (int i = 0; i < 16; ++i) {
+    le::putI16(r, kTimeSliceClassRanges + 4 * i, Profile.TimeSliceClassRanges[i][0]);
+    le::putI16(r, kTimeSliceClassRanges + 4 * i + 2, Profile.TimeSliceClassRanges[i][1]);
+  }
+  for (int i = 1; i <= 12; ++i) putText(r, kHeaderComments + 21 * (i - 1), Profile.HeaderComments[i]);
+  for (int i = 1; i <= 8; ++i) {
+    le::putF32(r, kGainValueTimes + 4 * (i - 1), Profile.GainValueTimes[i]);
+    le::putF32(r, kGainValueDecibels + 4 * (i - 1), Profile.GainValueDecibels[i]);
+  }
+  rebuildCommentText();
+  PackFlow(Profile.HeaderProcessingFlow, r + kProcessingFlow);
+}
+
+void UnpackFileHeader(const TFileHeaderRecord& record, int Slot, int UnpackMode) {
+  const uint8_t* r = record.data();
+  const bool withPlotSettings = UnpackMode == 0;
+
+  Profile.ManualFileName = withoutBlanks(getText(r, kManualFileName));
+  Profile.ProfileDirectionAxis = withoutBlanks(getText(r, kProfileDirectionAxis));
+  Profile.ProfileConstantAxis = withoutBlanks(getText(r, kProfileConstantAxis));
+  Profile.DataContent = withoutBlanks(getText(r, kDataContent));
+  Profile.SpareText1 = withoutBlanks(getText(r, kSpareText1));
+  Profile.DateOfAcquisition = getText(r, kDateOfAcquisition);
+
+  if (withPlotSettings) {
+    const std::string mode = withoutBlanks(getText(r, kPlotMode));
+    Display.PlotMode = (mode == "WIGGLE-MODUS" || mode == "Wigglemode") ? "Wigglemode" : "Pointmode";
+    if (Display.PlotMode == "Wigglemode") Display.PlotNthTrace = 1;
+    Display.PlotFirstTrace = 1;
+    Display.WiggleLineStyle = withoutBlanks(getText(r, kWiggleLineStyle));
+    const char first = Display.WiggleLineStyle.empty() ? '\0' : Display.WiggleLineStyle[0];
+    Display.PlotShowWiggle = (first == 'L' || first == 'l') && Display.PlotMode == "Wigglemode";
+    Profile.FileNameSpecification = getText(r, kFileNameSpecification);
+    if (Profile.FileNameSpecification == "NEIN") Profile.FileNameSpecification = "manual input";
+    else if (Profile.FileNameSpecification == "JA") Profile.FileNameSpecification = "automatic name";
+  }
+
+  Profile.DistanceDimension = withoutBlanks(getText(r, kDistanceDimension));
+  Profile.DistanceUnitCaption = Profile.DistanceDimension == "METER" ? "m" : Profile.DistanceDimension;
+  Profile.TimeDimension = withoutBlanks(getText(r, kTimeDimension));
+  if (Profile.TimeDimension.rfind("NS", 0) == 0) Profile.TimeDimension = "ns";
+  else if (Profile.TimeDimension.rfind("MS", 0) == 0) Profile.TimeDimension = "ms";
+  Profile.SpareText2 = getText(r, kSpareText2);
+
+  const std::string twentyBlanks(20, ' ');
+  if (!Display.XAxisCaptionFixed) {
+    Display.XAxisCaption = getText(r, kXAxisCaption);
+    if (Display.XAxisCaption == twentyBlanks) SetDistanceAxisCaption();
+  }
+  if (!Display.YAxisCaptionFixed) {
+    Display.YAxisCaption = getText(r, kYAxisCaption);
+    if (Display.YAxisCaption == twentyBlanks) SetTimeAxisCaption();
+  }
+  if (withPlotSettings) Display.AmplitudeUnit = getText(r, kAmplitudeUnit);
+  Profile.ManualGainFileName = getText(r, kManualGainFileName);
+
+  Profile.NumberOfSamples = uint16_t(le::getU32(r, kNumberOfSamples) & 0xFFFF);
+  const int32_t fullCount = le::getI32(r, kNumberOfTraces);
+  if (fullCount >= 1 && fullCount <= kMaxFullTraceCount)
+    Profile.NumberOfTraces = fullCount;
+  else
+    Profile.NumberOfTraces = int32_t(le::getU32(r, kNumberOfTraces16) & 0xFFFF);
+
+  if (withPlotSettings) {
+    Display.WiggleFillMode = le::getI32(r, kWiggleFillMode);
+    Display.WiggleScaleNorm = le::getI32(r, kWiggleScaleNorm);
+    Profile.SpareInt1 = le::getI32(r, kSpareInt1);
+    Profile.LineNumber = le::getI32(r, kLineNumber);
+    Display.WiggleClip = le::getI32(r, kWiggleClip);
+    if (Display.WiggleClip < 1 || Display.WiggleClip > 100) Display.WiggleClip = 100;
+    Profile.SpareInt2 = le::getI32(r, kSpareInt2);
+    Profile.InputValueScaling = float(le::getF64(r, kInputValueScaling));
+    if (!(Profile.InputValueScaling > 0)) Profile.InputValueScaling = 1;
+    Display.PlotScale = float(le::getF64(r, kPlotScale));
+    if (!(std::fabs(Display.PlotScale) > 1e-20f)) Display.PlotScale = 1;
+    const double wiggleScale = le::getF64(r, kWiggleScale);
+    if (wiggleScale != 0) Display.WiggleScale = float(wiggleScale);
+    const double zeroLevel = le::getF64(r, kAmplitudeZeroLevel);
+    if (zeroLevel > -1e20 && zeroLevel < 1e20) Display.AmplitudeZeroLevel = float(zeroLevel);
+  }
+
+  Profile.DataFormatCode = le::getI32(r, kDataFormatCode);
+  Profile.MarkerMode = le::getI32(r, kMarkerMode);
+  Profile.GainValueCount = std::min(le::getI32(r, kGainValueCount), 8);
+  Profile.ProfileDataType = le::getI32(r, kProfileDataType);
+
+  Profile.TraceIncrement = float(le::getF64(r, kTraceIncrement));
+  Profile.TimeIncrement = float(le::getF64(r, kTimeIncrement));
+  Profile.TimeRange = float(le::getF64(r, kTimeRange));
+  if (Profile.TimeRange == 0) Profile.TimeRange = float(Profile.NumberOfSamples - 1) * Profile.TimeIncrement;
+  Profile.StartTime = le::getF64(r, kStartTime);
+  Profile.SpareValue = float(le::getF64(r, kSpareValue));
+  Profile.StartX = le::getF64(r, kStartX);
+  Profile.StartY = le::getF64(r, kStartY);
+  Profile.StartZ = le::getF64(r, kStartZ);
+  Profile.EndX = le::getF64(r, kEndX);
+  Profile.EndY = le::getF64(r, kEndY);
+  Profile.EndZ = le::getF64(r, kEndZ);
+  Profile.ShotPosition = float(le::getF64(r, kShotPosition));
+  Profile.SourceReceiverDistance = float(le::getF64(r, kSourceReceiverDistance));
+  Profile.NominalFrequency = float(le::getF64(r, kNominalFrequency));
+  Profile.LineIncrement = float(le::getF64(r, kLineIncrement));
+  Profile.CMPBinSize = float(le::getF64(r, kCMPBinSize));
+  Profile.OffsetBinSize = float(le::getF64(r, kOffsetBinSize));
+  if (!(Profile.OffsetBinSize >= 0.0001f)) Profile.OffsetBinSize = 0.0001f;
+  const double shotOffset = le::getF64(r, kShotOffset);
+  Profile.ShotOffset = (shotOffset > -1e20 && shotOffset < 1e20) ? float(shotOffset) : 0.0f;
+  const double scans = le::getF64(r, kScansPerSecond);
+  Profile.ScansPerSecond = (scans > -1e20 && scans < 1e20) ? float(scans) : 0.0f;
+  Profile.MultiChannelNumber = float(le::getF64(r, kMultiChannelNumber));
+  if (!(Profile.MultiChannelNumber >= 1e-10f)) Profile.MultiChannelNumber = 1e-10f;
+
+  for (int i = 0; i < 16; ++i) {
+    Profile.TimeSliceClassRanges[i][0] = le::getI16(r, kTimeSliceClassRanges + 4 * i);
+    Profile.TimeSliceClassRanges[i][1] = le::getI16(r, kTimeSliceClassRanges + 4 * i + 2);
+  }
+  UnpackFlow(r + kProcessingFlow, Profile.HeaderProcessingFlow);
+  for (int i = 1; i <= 12; ++i) Profile.HeaderComments[i] = getText(r, kHeaderComments + 21 * (i - 1));
+  rebuildCommentText();
+  for (int i = 1; i <= 8; ++i) {
+    Profile.GainValueTimes[i] = le::getF32(r, kGainValueTimes + 4 * (i - 1));
+    Profile.GainValueDecibels[i] = le::getF32(r, kGainValueDecibels + 4 * (i - 1));
+    if ((Profile.GainValueTimes[i] != 0 || Profile.GainValueDecibels[i] != 0) && Profile.GainValueCount < i)
+      Profile.GainValueCount = i;
+  }
+
+  if (UnpackMode == 3) return;
+
+  UpdateProfileCoordinates(true);
+  BuildDepthAxisTitle(Display.DepthAxisCaption, false, 2);
+  if (Slot >= 1 && Slot <= kLineSlots) {
+    if (!Display.PlotManualScaling && UnpackMode != 2) SetLinePlotRange(Slot, Files.DataFileNames[Slot]);
+    Slots.PlotXRange[Slot] = Slots.PlotXMax[Slot] - Slots.PlotXMin[Slot];
+    Slots.PlotYRange[Slot] = Slots.PlotYMax[Slot] - Slots.PlotYMin[Slot];
+  }
+  const std::string& t = Profile.TimeDimension;
+  Profile.TimeAxisIsTime = !(t == "METER" || t == "CM" || t == "MM" || t == "INCH" || t == "FOOT");
+}
+
+void HeaderRecordOldToNew(TFileHeaderRecord& n, const TOldFileHeaderRecord& o) {
+  uint8_t* d = n.data();
+  const uint8_t* s = o.data();
+  for (int i = 0; i < 20; ++i) le::putShortString(d, 21 * i, le::getShortString(s, 21 * i));
+  for (int i = 0; i < 16; ++i) le::putI32(d, 420 + 4 * i, le::getI16(s, 420 + 2 * i));
+  le::putI32(d, 484, le::getI32(s, 452));
+  le::putI32(d, 488, le::getI32(s, 456));
+  for (int i = 0; i < 20; ++i) le::putF64(d, 492 + 8 * i, le::getF32(s, 460 + 4 * i));
+  std::memcpy(d + 652, s + 540, 64);
+  std::memcpy(d + 716, s + 604, 252);
+  std::memcpy(d + 968, s + 856, 64);
+  for (int i = 0; i < 10; ++i) le::putF64(d, 1032 + 8 * i, le::getF32(s, 920 + 4 * i));
+  std::memcpy(d + 1112, s + 960, 16);
+  std::memcpy(d + 1128, s + 976, 20 * kFlowEntryBytes);
+}
+
+void HeaderRecordNewToOld(const TFileHeaderRecord& n, TOldFileHeaderRecord& o) {
+  const uint8_t* s = n.data();
+  uint8_t* d = o.data();
+  o.fill(0);
+  for (int i = 0; i < 20; ++i) le::putShortString(d, 21 * i, le::getShortString(s, 21 * i));
+  for (int i = 0; i < 16; ++i) le::putI16(d, 420 + 2 * i, int16_t(le::getU32(s, 420 + 4 * i) & 0xFFFF));
+  le::putI32(d, 452, le::getI32(s, 484));
+  le::putI32(d, 456, le::getI32(s, 488));
+  for (int i = 0; i < 20; ++i) le::putF32(d, 460 + 4 * i, float(le::getF64(s, 492 + 8 * i)));
+  std::memcpy(d + 540, s + 652, 64);
+  std::memcpy(d + 604, s + 716, 252);
+  std::memcpy(d + 856, s + 968, 64);
+  for (int i = 0; i < 10; ++i) le::putF32(d, 920 + 4 * i, float(le::getF64(s, 1032 + 8 * i)));
+  std::memcpy(d + 960, s + 1112, 16);
+  std::memcpy(d + 976, s + 1128, 20 * kFlowEntryBytes);
+}
+
+void ReadParameterFile(int Slot, int UnpackMode, int NameSelector) {
+  Flags.ParameterFileReadError = false;
+  Import.WarnMarkerCodeLimit = true;
+  if (Files.HeaderFileName.empty()) {
+    Flags.ParameterFileReadError = true;
+    return;
+  }
+  TFileHeaderRecord record;
+  ClearHeaderRecord(record);
+  const std::string* selected = nameOfSelector(NameSelector);
+  if (!selected || selected->empty()) return;
+  const std::string name = *selected;
+
+  auto fail = [&](const std::string& message) {
+    if (Flags.ShowParameterFileErrors) ShowErrorAbort(message);
+    Flags.ParameterFileReadError = true;
+  };
+
+  const std::filesystem::path path = diskPathOf(name);
+  int64_t fileSize = 0;
+  TFileHeaderRecord buffer = record;
+  int64_t got = readPrefix(path, buffer.data(), buffer.size(), fileSize);
+  if (got < 0) {
+    fail("error during reading parameterfile " + name);
+    return;
+  }
+  if (fileSize > kOldHeaderFileLimit) {
+    record = buffer;  // a short file keeps the cleared values behind its end
+  } else {
+    // Start from the cleared record in the old layout, so missing bytes
+    // convert to cleared values as well.
+    TOldFileHeaderRecord old;
+    HeaderRecordNewToOld(record, old);
+    std::memcpy(old.data(), buffer.data(), size_t(std::min<int64_t>(got, kOldHeaderRecordBytes)));
+    HeaderRecordOldToNew(record, old);
+  }
+  const std::string problem = headerProblem(record, name);
+  if (!problem.empty()) {
+    fail(problem);
+    return;
+  }
+  UnpackFileHeader(record, Slot, UnpackMode);
+}
+
+namespace {
+
+template <typename Pack>
+void writeHeaderPasses(bool toCurrentAndNew, size_t recordBytes, Pack pack) {
+  std::string previous;
+  for (int pass = 1; pass <= 2; ++pass) {
+    const std::string& target = toCurrentAndNew ? (pass == 1 ? Files.HeaderFileName : Files.NewHeaderFileName)
+                                                : Files.OutputHeaderFileName;
+    Flags.DiskDriveNumber = driveNumberOf(target);
+    std::vector<uint8_t> bytes = pack();
+    // The second pass of a plain write names the same file again.
+    if (target.empty() || (pass == 2 && target == previous)) continue;
+    previous = target;
+    const std::filesystem::path path = diskPathOf(target);
+    if (CheckDiskSpaceOn()) {
+      auto free = CurrentSystemInfo().freeSpace(path.parent_path());
+      if (free && *free <= recordBytes) {
+        ShowErrorAbort("not enough space on disk for parameter file ");
+        continue;
+      }
+    }
+    if (!writeWholeFile(path, bytes.data(), bytes.size()))
+      ShowErrorOk("error during writing parameterfile " + target);
+  }
+}
+
+}  // namespace
+
+void WriteParameterFile(bool ToCurrentAndNew) {
+  writeHeaderPasses(ToCurrentAndNew, kHeaderRecordBytes, [] {
+    TFileHeaderRecord record;
+    PackFileHeader(record);
+    return std::vector<uint8_t>(record.begin(), record.end());
+  });
+}
+
+void WriteParameterFileOld(bool ToCurrentAndNew) {
+  writeHeaderPasses(ToCurrentAndNew, kOldHeaderRecordBytes, [] {
+    TFileHeaderRecord record;
+    PackFileHeader(record);
+    TOldFileHeaderRecord old;
+    HeaderRecordNewToOld(record, old);
+    return std::vector<uint8_t>(old.begin(), old.end());
+  });
+}
+
+void ReadHeaderOfLineSlot(int Slot) {
+  if (Slot < 1 || Slot > kLineSlots || Files.DataFileNames[Slot].empty()) return;
+  Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[Slot]);
+  Files.InputHeaderFileName = Files.HeaderFileName;
+  ReadParameterFile(Slot, 1, 0);
+}
+
+void ReadHeaderOfLineSlotFull(int Slot) {
+  if (Slot < 1 || Slot > kLineSlots || Files.DataFileNames[Slot].empty()) return;
+  Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[Slot]);
+  Files.InputHeaderFileName = Files.HeaderFileName;
+  ReadParameterFile(Slot, 0, 0);
+}
+
+void SetDefaultHeaderValues() {
+  Profile.ManualFileName.clear();
+  Profile.ProfileDirectionAxis = "X";
+  Profile.ProfileConstantAxis = "Y";
+  Profile.DataContent = "ZERO-OFFSET";
+  Profile.SpareText1.clear();
+  if (Display.PlotMode.empty()) Display.PlotMode = "Pointmode";
+  Display.WiggleLineStyle = "LINIE";
+  Profile.FileNameSpecification = "automatic name";
+  if (Profile.DistanceDimension != "FOOT" && Profile.DistanceDimension != "METER") Profile.DistanceDimension = "METER";
+  Profile.DistanceUnitCaption = Profile.DistanceDimension == "FOOT" ? "ft" : "m";
+  SetTimeDimensionForFormat();
+  SetDistanceAxisCaption();
+  Profile.SpareText2.clear();
+  Display.AmplitudeUnit = "AMPLITUDE";
+  Profile.ManualGainFileName.clear();
+  Profile.ProfileDataType = 0;
+  Profile.DataFormatCode = 2;
+  Profile.NumberOfSamples = 0;
+  Profile.NumberOfTraces = 0;
+  Display.WiggleFillMode = GlobalSettings.CrossholeMode ? 100 : 50;
+  Display.WiggleScaleNorm = 4;
+  Display.WiggleClip = 100;
+  Profile.SpareInt1 = 1;
+  Display.PlotScale = 1;
+  SetDefaultColorScale();
+  const std::string& f = Import.ImportFormat;
+  Profile.MarkerMode = (f == "RADAN" || f == "RADANTAPE" || f == "PULSEEKKO" || f == "SEG2") ? 1 : 0;
+  Profile.SpareInt2 = 0;
+  Profile.LineNumber = 0;
+  Profile.TraceIncrement = 0;
+  Profile.TimeIncrement = 0;
+  Profile.TimeRange = 0;
+  Profile.StartTime = 0;
+  Profile.SpareValue = 0;
+  Display.WiggleScale = 0;
+  Profile.StartX = Profile.StartY = Profile.StartZ = 0;
+  Profile.EndX = Profile.EndY = Profile.EndZ = 0;
+  Profile.ShotPosition = 0;
+  Profile.ShotOffset = 0;
+  Profile.SourceReceiverDistance = 0;
+  Profile.NominalFrequency = 0;
+  Profile.LineIncrement = 0;
+  Profile.ScansPerSecond = 0;
+  Profile.MultiChannelNumber = 1;
+  for (auto& c : Profile.HeaderComments) c.clear();
+  Profile.FileNameFactor = 1;
+  Profile.InputValueScaling = 1;
+  ClearFlowSteps(Profile.HeaderProcessingFlow);
+  Profile.GainValueTimes.fill(0);
+  Profile.GainValueDecibels.fill(0);
+  Profile.GainValueCount = 0;
+  for (int i = 0; i < 16; ++i) {
+    const bool inner = i >= 1 && i <= 14;
+    const int pair = i + 1;
+    Profile.TimeSliceClassRanges[i] = {int16_t(inner ? 285 * pair - 2565 : 0), int16_t(inner ? 285 * pair - 2280 : 0)};
+  }
+}

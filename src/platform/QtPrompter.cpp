@@ -1,0 +1,61 @@
+#include "platform/QtPrompter.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+QString titleOf(PromptKind kind) {
+  switch (kind) {
+    case PromptKind::Error: return QStringLiteral("Error");
+    case PromptKind::Warning: return QStringLiteral("Warning");
+    case PromptKind::Information: return QStringLiteral("Information");
+    case PromptKind::Question: return QStringLiteral("Confirm");
+  }
+  return {};
+}
+
+QMessageBox::Icon iconOf(PromptKind kind) {
+  switch (kind) {
+    case PromptKind::Error: return QMessageBox::Critical;
+    case PromptKind::Warning: return QMessageBox::Warning;
+    case PromptKind::Information: return QMessageBox::Information;
+    case PromptKind::Question: return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+void QtPrompter::message(PromptKind kind, const std::string& text, PromptButton button) {
+  QMessageBox box(iconOf(kind), titleOf(kind), qs(text),
+                  button == PromptButton::Abort ? QMessageBox::Abort : QMessageBox::Ok, parent_);
+  QApplication::restoreOverrideCursor();  // a long operation may have set the hourglass
+  box.exec();
+}
+
+bool QtPrompter::askYesNo(const std::string& text) {
+  QMessageBox box(QMessageBox::Question, titleOf(PromptKind::Question), qs(text),
+                  QMessageBox::Yes | QMessageBox::No, parent_);
+  return box.exec() == QMessageBox::Yes;
+}
+
+PromptAnswer QtPrompter::askYesNoCancel(const std::string& text) {
+  QMessageBox box(QMessageBox::Question, titleOf(PromptKind::Question), qs(text),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
+  switch (box.exec()) {
+    case QMessageBox::Yes: return PromptAnswer::Yes;
+    case QMessageBox::No: return PromptAnswer::No;
+    default: return PromptAnswer::Cancel;
+  }
+}
+
+bool QtPrompter::inputText(const std::string& caption, const std::string& prompt, std::string& value) {
+  bool ok = false;
+  QString result = QInputDialog::getText(parent_, qs(caption), qs(prompt), QLineEdit::Normal, qs(value), &ok);
+  if (ok) value = result.toStdString();
+  return ok;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The prompter of the running program: modal Qt message boxes and input boxes.
+#include <string>
+
+#include "platform/Prompter.h"
+
+class QWidget;
+
+class QtPrompter : public Prompter {
+ public:
+  explicit QtPrompter(QWidget* parent = nullptr) : parent_(parent) {}
+  void setParent(QWidget* parent) { parent_ = parent; }
+
+  void message(PromptKind kind, const std::string& text, PromptButton button) override;
+  bool askYesNo(const std::string& text) override;
+  PromptAnswer askYesNoCancel(const std::string& text) override;
+  bool inputText(const std::string& caption, const std::string& prompt, std::string& value) override;
+
+ private:
+  QWidget* parent_;
+};

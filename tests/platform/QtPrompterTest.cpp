@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/QtPrompter.h"
+
+namespace {
+
+QApplication& app() {
+  static int argc = 1;
+  static char name[] = "test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* a = qApp ? static_cast<QApplication*>(qApp) : new QApplication(argc, argv);
+  return *a;
+}
+
+// Presses `button` of the next message box that opens.
+void pressLater(QMessageBox::StandardButton button, QString* seenText = nullptr,
+                QList<QMessageBox::StandardButton>* offered = nullptr) {
+  QTimer::singleShot(0, [=] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    if (seenText) *seenText = box->text();
+    if (offered)
+      for (QAbstractButton* b : box->buttons()) offered->append(box->standardButton(b));
+    box->button(button)->click();
+  });
+}
+
+}  // namespace
+
+TEST(QtPrompter, ShowsTheTextWithTheRequestedButtonsAndReturnsTheAnswer) {
+  app();
+  QtPrompter p;
+  QString text;
+  QList<QMessageBox::StandardButton> offered;
+  pressLater(QMessageBox::Abort, &text, &offered);
+  p.message(PromptKind::Error, "error during reading parameterfile X.PAR", PromptButton::Abort);
+  EXPECT_EQ(text, "error during reading parameterfile X.PAR");
+  EXPECT_EQ(offered, QList<QMessageBox::StandardButton>{QMessageBox::Abort});
+
+  pressLater(QMessageBox::No);
+  EXPECT_FALSE(p.askYesNo("go on?"));
+  pressLater(QMessageBox::Cancel);
+  EXPECT_EQ(p.askYesNoCancel("save?"), PromptAnswer::Cancel);
+  pressLater(QMessageBox::Yes);
+  EXPECT_EQ(p.askYesNoCancel("save?"), PromptAnswer::Yes);
+}
+
+TEST(QtPrompter, InputTextKeepsTheValueWhenCancelled) {
+  app();
+  QtPrompter p;
+  std::string value = "start";
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->setTextValue("typed");
+    dialog->accept();
+  });
+  EXPECT_TRUE(p.inputText("name", "new name:", value));
+  EXPECT_EQ(value, "typed");
+  QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+  EXPECT_FALSE(p.inputText("name", "new name:", value));
+  EXPECT_EQ(value, "typed");
+}
