@@ -1,0 +1,101 @@
+#include "core/AxisCaptions.h"
+
+#include <array>
+#include <initializer_list>
+#include <string_view>
+
+#include "core/ProfileState.h"
+#include "display/AxisTitles.h"
+#include "display/DisplaySettings.h"
+#include "import/ImportState.h"
+
+namespace {
+
+// The text without its first `count` characters (UTF-8 aware).
+std::string DropLeadingCharacters(const std::string& text, int count) {
+  size_t i = 0;
+  for (int n = 0; n < count && i < text.size(); ++n) {
+    ++i;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+  }
+  return text.substr(i);
+}
+
+constexpr std::array<std::string_view, 34> kRadarFormats{
+    "RADAN",     "GEOTEL",       "ASCII-PULSEEKKO", "ASCII-OYO8BIT", "OYO8BIT",    "SEGY-DOS",
+    "TRS2000",   "BGREMR",       "BGREMRNEW",       "RAMAC",         "PULSEEKKO",  "RADAN_TAPE",
+    "RADAN_ANALOG", "SEG2-RADAR", "EMR",            "ASCII-MATRIX",  "UTSI",       "INFRASENSE",
+    "BGREMRHELI", "DMTKR",       "BGRBHRU",         "IDS",           "HP-network", "RADSYS",
+    "3D-Radar",  "OSU DZ2",      "MALA RD3",        "MALA RD6",      "MALA RD7",   "GEOSCAN32",
+    "UWB-MEODAT", "GEOSCANNERS_GSF", "SEGY-PRISM",  "CROSSOVER"};
+
+bool IsOneOf(const std::string& text, std::initializer_list<std::string_view> keys) {
+  for (std::string_view key : keys) {
+    if (text == key) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void SetTimeAxisCaption() {
+  if (Profile.ProfileDataType == 4) {
+    Display.YAxisCaption = "Y-" + DropLeadingCharacters(Display.XAxisCaption, 2);
+    return;
+  }
+  if (Profile.TimeDimension == Profile.DistanceDimension)
+    Display.YAxisCaption = "Z [" + Profile.TimeDimension + "]";
+  else if (Profile.AxisLanguage == 1)
+    Display.YAxisCaption = "ZEIT [" + Profile.TimeDimension + "]";
+  else
+    Display.YAxisCaption = "TIME [" + Profile.TimeDimension + "]";
+  BuildDepthAxisTitle(Display.DepthAxisCaption, false, 2);
+  Display.ZAxisCaption = Display.YAxisCaption;
+}
+
+void SetDistanceAxisCaption() {
+  const bool english = Profile.AxisLanguage == 0;
+  if (Profile.DistanceDimension == "SPURNR.")
+    Display.XAxisCaption = english ? "LOCATIONNUMBER" : "LOKATIONSNUMMER";
+  else if (Profile.DataContent == "AKUSTIKLOG")
+    Display.XAxisCaption = (english ? "DEPTH [" : "TIEFE [") + Profile.DistanceDimension + "]";
+  else
+    Display.XAxisCaption = (english ? "DISTANCE [" : "ENTFERNUNG [") + Profile.DistanceDimension + "]";
+  if (Profile.ProfileDataType == 4) Display.XAxisCaption = "X-" + Display.XAxisCaption;
+}
+
+void SetFrequencyAxisCaption(bool OnX) {
+  std::string text;
+  if (Profile.AxisLanguage == 0)
+    text = "FREQUENCY [";
+  else if (Profile.AxisLanguage == 1)
+    text = "FREQUENZ [";
+  else
+    return;
+  if (OnX)
+    Display.XAxisCaption = text + Profile.DistanceDimension + "]";
+  else
+    Display.YAxisCaption = text + Profile.TimeDimension + "]";
+}
+
+void SetTimeDimensionForFormat() {
+  const std::string& format = Import.ImportFormat;
+  bool radar = false;
+  for (std::string_view key : kRadarFormats) radar = radar || format == key;
+  if (radar)
+    Profile.TimeDimension = "ns";
+  else if (IsOneOf(format, {"NICOLET", "YOKOGAWA"}))
+    Profile.TimeDimension = "\xC2\xB5s";  // "µs"
+  else
+    Profile.TimeDimension = "ms";
+  SetTimeAxisCaption();
+  // The x box decides and the y box is copied, as the dialog always did.
+  if (Display.YAxisCaptionFixed && !Display.XAxisEditText.empty()) Display.YAxisCaption = Display.YAxisEditText;
+}
+
+void SetDefaultColorScale() {
+  Display.PlotScale = 1;
+  Display.AmplitudeZeroLevel = 0;
+  if (IsOneOf(Import.ImportFormat, {"RAMAC", "PULSEEKKO", "NWF", "ASCII-PULSEEKKO", "SEGY", "PS3-Sonne"}))
+    Display.PlotScale = 0.0625f;
+}
