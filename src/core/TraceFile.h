@@ -22,8 +22,10 @@ class RecordFile {
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
+  // `fileName` may be a stored name (backslashes, other letter case than on disk).
   bool Open(const std::string& fileName, int64_t recordSize, RecordFileMode mode);
-  void Close();
+  // False when pending writes could not be flushed (IoResult tells why).
+  bool Close();
   bool IsOpen() const;
   const std::string& FileName() const { return fileName_; }
   int64_t RecordSize() const { return recordSize_; }

@@ -152,7 +152,7 @@ void expectKnownValues(bool oldLayout) {
   EXPECT_EQ(Profile.DataFormatCode, 3);
   EXPECT_EQ(Profile.SpareInt2, -9);
   EXPECT_EQ(Profile.MarkerMode, 1);
-  EXPECT_EQ(Profile.GainValueCount, 3);
+  EXPECT_EQ(Profile.GainValueCount, 8);  // stored 3, but gain times 4..8 are set
   EXPECT_EQ(Profile.TraceIncrement, 0.25f);
   EXPECT_EQ(Profile.TimeIncrement, 0.125f);
   EXPECT_EQ(Profile.TimeRange, 512 * 0.125f);
@@ -255,7 +255,7 @@ TEST_F(HeaderRecordTest, TraceCountFallsBackToUnsigned16BitField) {
 
 TEST_F(HeaderRecordTest, WriterClampsCountsAndNormalisesValues) {
   Profile.NumberOfTraces = 70000;
-  Profile.NumberOfSamples = 66000;
+  Profile.NumberOfSamples = 65535;
   Display.PlotScale = 0;
   Files.OutputHeaderFileName = path("W.PAR");
   WriteParameterFile(false);
@@ -364,7 +364,7 @@ TEST_F(HeaderRecordTest, NamesAndSelectors) {
   le::putI32(rec.data(), 484, 9);
   QDir(QString::fromStdString(path(""))).mkdir("ROHDATA");
   writeBytes(path("ROHDATA/LINE1.PAR"), rec.data(), rec.size());
-  Files.HeaderFileName = path("") + "rohdata\\line1.par";
+  Files.HeaderFileName = path("rohdata\\line1.par");
   ReadParameterFile(1, 3, 0);
   EXPECT_FALSE(Flags.ParameterFileReadError);
   EXPECT_EQ(Profile.NumberOfTraces, 9);

@@ -1,0 +1,582 @@
+#include "core/TraceFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "platform/BinaryIO.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "platform/SystemInfo.h"
+#include "shell/GlobalSettings.h"
+
+// ---------------------------------------------------------------------------
+// RecordFile
+//
+// One buffer serves as read-ahead or as write-behind, never both at once: a
+// read first flushes pending writes, a write drops read-ahead data. So a read
+// after a write always sees the written bytes. Other handles on the same file
+// see buffered writes only after Flush, Close or a seek away from the end of
+// the pending data.
+
+namespace {
+
+constexpr int64_t kBufferCapacity = 1 << 20;
+
+bool PreadAll(int fd, uint8_t* dst, int64_t bytes, int64_t offset, int64_t& got, int& err) {
+  got = 0;
+  err = 0;
+  while (got < bytes) {
+    ssize_t n = ::pread(fd, dst + got, size_t(bytes - got), off_t(offset + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
+    }
+    if (n == 0) break;  // end of file
+    got += n;
+  }
+  return true;
+}
+
+bool PwriteAll(int fd, const uint8_t* src, int64_t bytes, int64_t offset, int& err) {
+  int64_t done = 0;
+  err = 0;
+  while (done < bytes) {
+    ssize_t n = ::pwrite(fd, src + done, size_t(bytes - done), off_t(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
+    }
+    if (n == 0) {
+      err = EIO;
+      return false;
+    }
+    done += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+struct RecordFile::Impl {
+  int fd = -1;
+  bool writable = false;
+  std::vector<uint8_t> buffer;
+  int64_t bufStart = 0;  // file offset of buffer[0]
+  int64_t bufLen = 0;    // valid (read) or pending (write) bytes
+  bool dirty = false;    // buffer holds pending writes
+
+  void DropReadAhead() {
+    if (!dirty) bufLen = 0;
+  }
+};
+
+RecordFile::~RecordFile() { Close(); }
+
+bool RecordFile::Open(const std::string& fileName, int64_t recordSize, RecordFileMode mode) {
+  Close();
+  fileName_ = fileName;
+  recordSize_ = recordSize > 0 ? recordSize : 1;
+  position_ = 0;
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case RecordFileMode::Read: flags |= O_RDONLY; break;
+    case RecordFileMode::ReadWrite: flags |= O_RDWR; break;
+    case RecordFileMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+  }
+  const std::filesystem::path path = ResolveCaseInsensitive(FromStoredName(fileName));
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    IoResult = errno;
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    IoResult = EISDIR;
+    return false;
+  }
+  impl_ = new Impl;
+  impl_->fd = fd;
+  impl_->writable = mode != RecordFileMode::Read;
+  impl_->buffer.resize(size_t(kBufferCapacity));
+  IoResult = 0;
+  return true;
+}
+
+bool RecordFile::Close() {
+  if (!impl_) return true;
+  // A failed final flush stays visible in IoResult for callers that check it.
+  bool ok = Flush();
+  int flushResult = IoResult;
+  ::close(impl_->fd);
+  delete impl_;
+  impl_ = nullptr;
+  IoResult = ok ? 0 : flushResult;
+  return ok;
+}
+
+bool RecordFile::IsOpen() const { return impl_ != nullptr; }
+
+bool RecordFile::Flush() {
+  if (!impl_) {
+    IoResult = 103;
+    return false;
+  }
+  IoResult = 0;
+  if (!impl_->dirty) return true;
+  int err = 0;
+  bool ok = PwriteAll(impl_->fd, impl_->buffer.data(), impl_->bufLen, impl_->bufStart, err);
+  // On failure the pending bytes are dropped: the caller is told and stops.
+  impl_->dirty = false;
+  impl_->bufLen = 0;
+  if (!ok) IoResult = err;
+  return ok;
+}
+
+bool RecordFile::ReadBlock(void* buffer, int64_t bytes) {
+  if (!impl_) {
+    IoResult = 103;
+    return false;
+  }
+  if (bytes <= 0) {
+    IoResult = 0;
+    return true;
+  }
+  if (impl_->dirty && !Flush()) return false;
+  auto* dst = static_cast<uint8_t*>(buffer);
+  int64_t done = 0;
+  while (done < bytes) {
+    int64_t pos = position_ + done;
+    int64_t need = bytes - done;
+    if (impl_->bufLen > 0 && pos >= impl_->bufStart && pos < impl_->bufStart + impl_->bufLen) {
+      int64_t avail = impl_->bufStart + impl_->bufLen - pos;
+      int64_t n = std::min(avail, need);
+      std::memcpy(dst + done, impl_->buffer.data() + (pos - impl_->bufStart), size_t(n));
+      done += n;
+      continue;
+    }
+    int64_t got = 0;
+    int err = 0;
+    if (need >= kBufferCapacity) {
+      // Large blocks go straight to the caller's memory.
+      bool ok = PreadAll(impl_->fd, dst + done, need, pos, got, err);
+      done += got;
+      if (!ok) {
+        position_ += done;
+        IoResult = err;
+        return false;
+      }
+      break;
+    }
+    bool ok = PreadAll(impl_->fd, impl_->buffer.data(), kBufferCapacity, pos, got, err);
+    impl_->bufStart = pos;
+    impl_->bufLen = got;
+    if (!ok) {
+      impl_->bufLen = 0;
+      position_ += done;
+      IoResult = err;
+      return false;
+    }
+    if (got == 0) break;  // end of file
+  }
+  position_ += done;
+  IoResult = done == bytes ? 0 : 100;
+  return done == bytes;
+}
+
+bool RecordFile::WriteBlock(const void* buffer, int64_t bytes) {
+  if (!impl_) {
+    IoResult = 103;
+    return false;
+  }
+  if (!impl_->writable) {
+    IoResult = EBADF;
+    return false;
+  }
+  IoResult = 0;
+  if (bytes <= 0) return true;
+  const auto* src = static_cast<const uint8_t*>(buffer);
+  if (!impl_->dirty) {
+    impl_->bufLen = 0;  // read-ahead data may now be stale
+  } else if (position_ != impl_->bufStart + impl_->bufLen || impl_->bufLen + bytes > kBufferCapacity) {
+    if (!Flush()) return false;
+  }
+  if (bytes >= kBufferCapacity) {
+    int err = 0;
+    if (!PwriteAll(impl_->fd, src, bytes, position_, err)) {
+      IoResult = err;
+      return false;
+    }
+    position_ += bytes;
+    return true;
+  }
+  if (!impl_->dirty) {
+    impl_->bufStart = position_;
+    impl_->bufLen = 0;
+    impl_->dirty = true;
+  }
+  std::memcpy(impl_->buffer.data() + impl_->bufLen, src, size_t(bytes));
+  impl_->bufLen += bytes;
+  position_ += bytes;
+  return true;
+}
+
+bool RecordFile::SeekBytes(int64_t offset) {
+  if (!impl_) {
+    IoResult = 103;
+    return false;
+  }
+  if (offset < 0) {
+    IoResult = EINVAL;
+    return false;
+  }
+  // Pending writes are flushed unless the seek lands where they continue;
+  // read-ahead data is kept, a later read outside it refills the buffer.
+  if (impl_->dirty && offset != impl_->bufStart + impl_->bufLen) {
+    if (!Flush()) return false;
+  }
+  position_ = offset;
+  IoResult = 0;
+  return true;
+}
+
+int64_t RecordFile::SizeBytes() {
+  if (!impl_) {
+    IoResult = 103;
+    return 0;
+  }
+  struct stat st {};
+  if (::fstat(impl_->fd, &st) != 0) {
+    IoResult = errno;
+    return 0;
+  }
+  IoResult = 0;
+  int64_t size = int64_t(st.st_size);
+  if (impl_->dirty) size = std::max(size, impl_->bufStart + impl_->bufLen);
+  return size;
+}
+
+bool RecordFile::AtEnd() {
+  int64_t size = SizeBytes();
+  return !impl_ || position_ >= size;
+}
+
+// ---------------------------------------------------------------------------
+// Trace records
+
+namespace {
+
+constexpr int kMaxStoredSamples = 65535;  // NumberOfSamples is 16 bits wide
+constexpr int64_t kScratchBytes = kTraceHeaderBytesCode3 + 4 * int64_t(kMaxStoredSamples);
+
+// The program-wide record buffer that every layout is read into and built in.
+std::vector<uint8_t>& RecordBuffer() {
+  static std::vector<uint8_t> buffer(size_t(kScratchBytes), 0);
+  return buffer;
+}
+
+int HeaderBytes(int32_t code) {
+  switch (code) {
+    case 1: return kTraceHeaderBytesCode1;
+    case 2: return kTraceHeaderBytesCode2;
+    case 3: return kTraceHeaderBytesCode3;
+    default: return kTraceHeaderBytesCode0;
+  }
+}
+
+bool IsFloatLayout(int32_t code) { return code == 1 || code == 3; }
+bool IsOldLayout(int32_t code) { return code != 2 && code != 3; }
+
+float ReadFloatSample(float v) {
+  if (!std::isfinite(v) || std::fabs(double(v)) < 1e-30) return 0.0f;
+  return v;
+}
+
+// NaN and infinities have no 16-bit value; they are stored as 0 rather than
+// as whatever an out-of-range conversion would produce.
+int16_t ToInt16Sample(float v) {
+  if (!(std::fabs(v) <= 32760.0f)) {
+    if (!std::isfinite(v)) return 0;
+    return v < 0 ? int16_t(-32760) : int16_t(32760);
+  }
+  // Same result as std::nearbyint (halves to even) without a library call:
+  // above 1.5 * 2^23 the float spacing is 1, so the addition itself rounds.
+  constexpr float kRoundingShift = 12582912.0f;
+  return int16_t((v + kRoundingShift) - kRoundingShift);
+}
+
+float NarrowToSingle(double d) {
+  if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
+  if (d > double(FLT_MAX)) return std::numeric_limits<float>::infinity();
+  if (d < -double(FLT_MAX)) return -std::numeric_limits<float>::infinity();
+  return float(d);
+}
+
+void UnpackOldHeader(const uint8_t* b, TTraceHeaderRecord& h) {
+  h.TraceNumber = le::getU16(b, 0);
+  h.SampleCount = le::getU16(b, 2);
+  h.FieldRecordNumber = le::getU16(b, 4);
+  h.EnsembleNumber = le::getU16(b, 6);
+  h.CMPNumber = le::getU16(b, 8);
+  h.ShotNumber = le::getU16(b, 10);
+  h.ReceiverNumber = le::getU16(b, 12);
+  h.Marker = le::getI16(b, 14);
+  h.TraceTime = le::getI32(b, 16);
+  h.TimeDelay = le::getF32(b, 20);
+  h.ShotZ = le::getF32(b, 24);
+  h.Distance = le::getF32(b, 28);
+  h.ShotX = le::getF32(b, 32);
+  h.ShotY = le::getF32(b, 36);
+  h.ReceiverX = le::getF32(b, 40);
+  h.ReceiverY = le::getF32(b, 44);
+  h.CMPX = le::getF32(b, 48);
+  h.CMPY = le::getF32(b, 52);
+  h.ReceiverZ = le::getF32(b, 56);
+  // TraceGain, TimeCollect, ExtraValue and ScanDirection are not in this layout.
+}
+
+void PackOldHeader(const TTraceHeaderRecord& h, uint8_t* b, int headerBytes) {
+  le::putU16(b, 0, uint16_t(h.TraceNumber));
+  le::putU16(b, 2, uint16_t(h.SampleCount));
+  le::putU16(b, 4, uint16_t(h.FieldRecordNumber));
+  le::putU16(b, 6, uint16_t(h.EnsembleNumber));
+  le::putU16(b, 8, uint16_t(h.CMPNumber));
+  le::putU16(b, 10, uint16_t(h.ShotNumber));
+  le::putU16(b, 12, uint16_t(h.ReceiverNumber));
+  le::putI16(b, 14, h.Marker);
+  le::putI32(b, 16, h.TraceTime);
+  le::putF32(b, 20, h.TimeDelay);
+  le::putF32(b, 24, NarrowToSingle(h.ShotZ));
+  le::putF32(b, 28, NarrowToSingle(h.Distance));
+  le::putF32(b, 32, NarrowToSingle(h.ShotX));
+  le::putF32(b, 36, NarrowToSingle(h.ShotY));
+  le::putF32(b, 40, NarrowToSingle(h.ReceiverX));
+  le::putF32(b, 44, NarrowToSingle(h.ReceiverY));
+  le::putF32(b, 48, NarrowToSingle(h.CMPX));
+  le::putF32(b, 52, NarrowToSingle(h.CMPY));
+  le::putF32(b, 56, NarrowToSingle(h.ReceiverZ));
+  std::memset(b + 60, 0, size_t(headerBytes - 60));
+}
+
+}  // namespace
+
+void PackTraceHeaderFields(const TTraceHeaderRecord& h, uint8_t* out130) {
+  uint8_t* b = out130;
+  le::putI32(b, 0, h.TraceNumber);
+  le::putI32(b, 4, h.SampleCount);
+  le::putI32(b, 8, h.FieldRecordNumber);
+  le::putI32(b, 12, h.EnsembleNumber);
+  le::putI32(b, 16, h.CMPNumber);
+  le::putI32(b, 20, h.ShotNumber);
+  le::putI32(b, 24, h.ReceiverNumber);
+  le::putI16(b, 28, h.Marker);
+  le::putI32(b, 30, h.TraceTime);
+  le::putF32(b, 34, h.TimeDelay);
+  le::putF64(b, 38, h.ShotZ);
+  le::putF64(b, 46, h.Distance);
+  le::putF64(b, 54, h.ShotX);
+  le::putF64(b, 62, h.ShotY);
+  le::putF64(b, 70, h.ReceiverX);
+  le::putF64(b, 78, h.ReceiverY);
+  le::putF64(b, 86, h.CMPX);
+  le::putF64(b, 94, h.CMPY);
+  le::putF64(b, 102, h.ReceiverZ);
+  le::putF32(b, 110, h.TraceGain);
+  le::putF64(b, 114, h.TimeCollect);
+  le::putI32(b, 122, h.ExtraValue);
+  le::putI32(b, 126, h.ScanDirection);
+}
+
+void UnpackTraceHeaderFields(const uint8_t* in130, TTraceHeaderRecord& h) {
+  const uint8_t* b = in130;
+  h.TraceNumber = le::getI32(b, 0);
+  h.SampleCount = le::getI32(b, 4);
+  h.FieldRecordNumber = le::getI32(b, 8);
+  h.EnsembleNumber = le::getI32(b, 12);
+  h.CMPNumber = le::getI32(b, 16);
+  h.ShotNumber = le::getI32(b, 20);
+  h.ReceiverNumber = le::getI32(b, 24);
+  h.Marker = le::getI16(b, 28);
+  h.TraceTime = le::getI32(b, 30);
+  h.TimeDelay = le::getF32(b, 34);
+  h.ShotZ = le::getF64(b, 38);
+  h.Distance = le::getF64(b, 46);
+  h.ShotX = le::getF64(b, 54);
+  h.ShotY = le::getF64(b, 62);
+  h.ReceiverX = le::getF64(b, 70);
+  h.ReceiverY = le::getF64(b, 78);
+  h.CMPX = le::getF64(b, 86);
+  h.CMPY = le::getF64(b, 94);
+  h.ReceiverZ = le::getF64(b, 102);
+  h.TraceGain = le::getF32(b, 110);
+  h.TimeCollect = le::getF64(b, 114);
+  h.ExtraValue = le::getI32(b, 122);
+  h.ScanDirection = le::getI32(b, 126);
+}
+
+int32_t TraceRecordSizeFor(int32_t formatCode, int32_t sampleCount) {
+  int32_t n = std::clamp(sampleCount, 0, kMaxStoredSamples);
+  return HeaderBytes(formatCode) + (IsFloatLayout(formatCode) ? 4 : 2) * n;
+}
+
+void TraceRecordSize(int32_t& Size) { Size = TraceRecordSizeFor(Profile.DataFormatCode, Profile.NumberOfSamples); }
+
+bool ReadTraceRecord(RecordFile& F, FilterArray& Data, int32_t Count) {
+  const int32_t code = Profile.DataFormatCode;
+  const int32_t n = Profile.NumberOfSamples;
+  const int32_t size = TraceRecordSizeFor(code, n);
+  std::vector<uint8_t>& rec = RecordBuffer();
+  // Read whole before touching the header or the samples, so that a short
+  // record leaves both as they were.
+  if (!F.ReadBlock(rec.data(), size)) {
+    if (F.IoResult == 0) F.IoResult = 100;
+    return false;
+  }
+  const uint8_t* b = rec.data();
+  const int hb = HeaderBytes(code);
+  if (IsOldLayout(code)) {
+    UnpackOldHeader(b, CurrentTraceHeader);
+  } else {
+    UnpackTraceHeaderFields(b, CurrentTraceHeader);
+    if (code == 2) std::memcpy(CurrentTraceHeader.Reserved.data(), b + kTraceHeaderFieldBytes, 26);
+  }
+  const int32_t count = std::clamp(Count, 0, kFilterArrayLength - 1);
+  const int32_t fromRecord = std::min(count, n);
+  const uint8_t* s = b + hb;
+  if (IsFloatLayout(code)) {
+    for (int32_t i = 1; i <= fromRecord; ++i) Data[size_t(i)] = ReadFloatSample(le::getF32(s, size_t(i - 1) * 4));
+  } else {
+    const int32_t keep = std::min<int32_t>(n, int32_t(CurrentTraceHeader.Samples.size()) - 1);
+    int16_t* area = CurrentTraceHeader.Samples.data();
+    for (int32_t i = 1; i <= keep; ++i) area[i] = le::getI16(s, size_t(i - 1) * 2);
+    for (int32_t i = 1; i <= fromRecord; ++i)
+      Data[size_t(i)] = i <= keep ? float(area[i]) : float(le::getI16(s, size_t(i - 1) * 2));
+  }
+  // A caller asking for more samples than a record carries gets zeros.
+  for (int32_t i = fromRecord + 1; i <= count; ++i) Data[size_t(i)] = 0.0f;
+  F.IoResult = 0;
+  return true;
+}
+
+void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSamples& Header, int32_t Count,
+                      const std::string& FileName, int32_t RecordSize, bool& Failed) {
+  Failed = false;
+  const int32_t code = Profile.DataFormatCode;
+  const int32_t n = Profile.NumberOfSamples;
+  const int32_t size = TraceRecordSizeFor(code, n);
+  const int hb = HeaderBytes(code);
+  const int32_t count = std::clamp(Count, 0, n);
+  std::vector<uint8_t>& rec = RecordBuffer();
+  uint8_t* b = rec.data();
+  uint8_t* s = b + hb;
+
+  if (IsOldLayout(code)) {
+    PackOldHeader(Header, b, hb);
+  } else {
+    PackTraceHeaderFields(Header, b);
+    if (code == 2)
+      std::memcpy(b + kTraceHeaderFieldBytes, Header.Reserved.data(), 26);
+    else
+      std::memset(b + kTraceHeaderFieldBytes, 0, size_t(hb - kTraceHeaderFieldBytes));
+  }
+  if (IsFloatLayout(code)) {
+    for (int32_t i = 1; i <= count; ++i) le::putF32(s, size_t(i - 1) * 4, Data[size_t(i)]);
+    std::memset(s + size_t(count) * 4, 0, size_t(n - count) * 4);
+  } else {
+    // The samples go through the header's sample area; samples behind Count
+    // are written as that area holds them.
+    const int32_t area = int32_t(Header.Samples.size()) - 1;
+    int16_t* samples = Header.Samples.data();
+    for (int32_t i = 1; i <= count; ++i) {
+      const int16_t v = ToInt16Sample(Data[size_t(i)]);
+      if (i <= area) samples[i] = v;
+      le::putI16(s, size_t(i - 1) * 2, v);
+    }
+    for (int32_t i = count + 1; i <= n; ++i) le::putI16(s, size_t(i - 1) * 2, i <= area ? samples[i] : int16_t(0));
+  }
+
+  if (CheckDiskSpaceOn() && !FileName.empty()) {
+    const char first = FileName[0];
+    Flags.DiskDriveNumber = uint8_t(std::toupper(static_cast<unsigned char>(first)) - 64);
+    std::optional<uint64_t> free = CurrentSystemInfo().freeSpace(std::filesystem::path(FileName));
+    if (free && uint64_t(std::max(RecordSize, 0)) >= *free) {
+      ShowErrorAbort(std::string("not enough space on disk ") + first + " available - please check");
+      Failed = true;
+      return;
+    }
+  }
+
+  if (!F.WriteBlock(b, size)) {
+    Failed = true;
+    ShowErrorOk(F.IoResult == ENOSPC ? "disk full" : "error during writing data");
+  }
+}
+
+void LargeSeek(RecordFile& F, int64_t recordIndex) {
+  if (!F.IsOpen()) {
+    F.IoResult = 103;
+    return;
+  }
+  if (recordIndex > std::numeric_limits<int64_t>::max() / F.RecordSize()) {
+    F.IoResult = EINVAL;
+    return;
+  }
+  F.SeekBytes(recordIndex * F.RecordSize());
+}
+
+int64_t LargeFilePos(RecordFile& F) {
+  if (!F.IsOpen()) {
+    F.IoResult = 103;
+    return 0;
+  }
+  F.IoResult = 0;
+  return F.PositionBytes() / F.RecordSize();
+}
+
+int64_t LargeFileSize(RecordFile& F) {
+  if (!F.IsOpen()) {
+    F.IoResult = 103;
+    return 0;
+  }
+  return F.SizeBytes() / F.RecordSize();
+}
+
+void WarnIfFileOver2GB(const std::string& FileName) {
+  RecordFile f;
+  if (!f.Open(FileName, 100, RecordFileMode::Read)) return;
+  if (LargeFileSize(f) * 100 > 2147483647LL)
+    ShowInformation("filesize exceeds 2GByte - many processing and interpretation options do not work correctly");
+  f.Close();
+}
+
+bool OpenTraceFileForReading(RecordFile& F, const std::string& FileName) {
+  int32_t size = 0;
+  TraceRecordSize(size);
+  if (!F.Open(FileName, size, RecordFileMode::Read)) {
+    ShowErrorAbort("error during opening inputdatafile " + FileName);
+    return false;
+  }
+  if (LargeFileSize(F) < int64_t(std::max(Profile.NumberOfTraces, 0))) {
+    F.Close();
+    ShowErrorAbort("trace file shorter than its header promises " + FileName);
+    return false;
+  }
+  return true;
+}

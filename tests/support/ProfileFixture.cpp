@@ -1,0 +1,63 @@
+#include "support/ProfileFixture.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "core/ProfileState.h"
+#include "core/TraceFile.h"
+#include "display/TraceHeaderReset.h"
+
+namespace vtest {
+
+bool WriteProfileTraces(const std::filesystem::path& file, const TraceFileOptions& options) {
+  Profile.DataFormatCode = options.formatCode;
+  Profile.NumberOfSamples = uint16_t(options.sampleCount);
+  Profile.NumberOfTraces = options.traceCount;
+  int32_t recordSize = 0;
+  TraceRecordSize(recordSize);
+  RecordFile f;
+  if (!f.Open(file.string(), recordSize, RecordFileMode::Create)) return false;
+  FilterArray& data = TraceData;
+  bool failed = false;
+  for (int t = 1; t <= options.traceCount && !failed; ++t) {
+    ClearCurrentTraceHeader();
+    CurrentTraceHeader.TraceNumber = t;
+    CurrentTraceHeader.SampleCount = options.sampleCount;
+    CurrentTraceHeader.Distance = (t - 1) * options.distanceIncrement;
+    if (options.header) options.header(t, CurrentTraceHeader);
+    for (int s = 1; s <= options.sampleCount; ++s) data[size_t(s)] = options.sample ? options.sample(t, s) : 0.0f;
+    WriteTraceRecord(f, data, CurrentTraceHeader, options.sampleCount, file.string(), recordSize, failed);
+  }
+  f.Close();
+  return !failed && f.IoResult == 0;
+}
+
+ProfileFixture::ProfileFixture() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vorlen-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    ADD_FAILURE() << "cannot create a temporary project folder";
+    return;
+  }
+  root_ = pattern;
+  std::filesystem::create_directories(rawData());
+  std::filesystem::create_directories(procData());
+}
+
+ProfileFixture::~ProfileFixture() {
+  std::error_code ec;
+  if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+}
+
+void ProfileFixture::MakeCurrentProject() const {
+  Dirs.ProjectDirectory = root_.string();
+  Dirs.RawDataDirectory = rawData().string();
+  Dirs.ProcDataDirectory = procData().string();
+}
+
+std::filesystem::path ProfileFixture::WriteRawTraces(const std::string& baseName, const TraceFileOptions& options) const {
+  std::filesystem::path file = rawData() / (baseName + ".DAT");
+  EXPECT_TRUE(WriteProfileTraces(file, options)) << file;
+  return file;
+}
+
+}  // namespace vtest

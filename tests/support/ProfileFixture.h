@@ -1,0 +1,55 @@
+#pragma once
+// Small profiles in a temporary project folder for tests.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "core/TraceRecord.h"
+
+namespace vtest {
+
+// Sample value of trace t (1-based) at sample s (1-based).
+using SampleGenerator = std::function<float(int trace, int sample)>;
+// Adjusts the header of trace t after the defaults are set.
+using HeaderFiller = std::function<void(int trace, TTraceRecordWithSamples& header)>;
+
+struct TraceFileOptions {
+  int formatCode = 2;
+  int traceCount = 3;
+  int sampleCount = 8;
+  SampleGenerator sample;        // empty: every sample 0
+  HeaderFiller header;           // empty: defaults only
+  double distanceIncrement = 1;  // Distance = (trace - 1) * increment
+};
+
+// Writes a trace file through WriteTraceRecord. Sets Profile.DataFormatCode,
+// NumberOfSamples and NumberOfTraces to the options first, so a header writer
+// can be called afterwards for the same profile. Each trace starts from a
+// cleared header with TraceNumber = trace, SampleCount = sampleCount and the
+// distance above. Returns false when a record could not be written.
+bool WriteProfileTraces(const std::filesystem::path& file, const TraceFileOptions& options);
+
+// A project folder with ROHDATA and PROCDATA, removed with everything in it
+// when the fixture goes.
+class ProfileFixture {
+ public:
+  ProfileFixture();
+  ~ProfileFixture();
+  ProfileFixture(const ProfileFixture&) = delete;
+  ProfileFixture& operator=(const ProfileFixture&) = delete;
+
+  const std::filesystem::path& root() const { return root_; }
+  std::filesystem::path rawData() const { return root_ / "ROHDATA"; }
+  std::filesystem::path procData() const { return root_ / "PROCDATA"; }
+
+  // Sets ProjectDirectory, RawDataDirectory and ProcDataDirectory to this folder.
+  void MakeCurrentProject() const;
+  // Writes ROHDATA/<baseName>.DAT and returns its path; on a write failure
+  // the test fails and the path is still returned.
+  std::filesystem::path WriteRawTraces(const std::string& baseName, const TraceFileOptions& options) const;
+
+ private:
+  std::filesystem::path root_;
+};
+
+}  // namespace vtest
