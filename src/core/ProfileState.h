@@ -102,6 +102,8 @@ struct ProfileFileNames {
   std::string SecondDataFileName, SecondHeaderFileName;
   std::string AuxDataFileName, SavedInputDataFileName;
   std::string VelocityFileName, ProfileBaseName, TimeSliceBaseName;
+  // Name filters of the last filtered opens of processed files (slot 1, slot 2).
+  std::string DataFileMask, SecondDataFileMask;
 };
 
 struct DirectoryState {

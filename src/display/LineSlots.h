@@ -12,6 +12,7 @@ using PerSlot = std::array<T, kLineSlots + 1>;  // [1..12]
 struct LineSlotState {
   PerSlot<float> PlotXMin{}, PlotXMax{}, PlotYMin{}, PlotYMax{};
   PerSlot<float> PlotXRange{}, PlotYRange{};
+  PerSlot<float> ViewXMin{}, ViewXMax{};  // visible distance range
   PerSlot<float> XAxisIncrement{}, YAxisIncrement{}, DepthAxisIncrement{};
   // Number of lines the 2D window shows at once.
   int32_t ShownLineCount = 1;
