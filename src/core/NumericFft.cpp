@@ -1,0 +1,437 @@
+#include "core/NumericFft.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <numbers>
+#include <vector>
+
+// The complex transform runs on separate real and imaginary work arrays: the
+// bit-reversal gather is fused with the first two stages, the remaining stages
+// go in radix-4 pairs over contiguous runs of points, so the inner loops work
+// on whole vectors. Twiddle factors come from tables computed in double
+// precision once per size, which is also more accurate than a recurrence.
+
+// The vector helpers are internal; their argument passing never crosses a library boundary.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// The inner passes are compiled once more for AVX2 and picked at load time.
+// Both versions do the same operations in the same order (no contraction to
+// fused multiply-add), so they give identical results.
+#ifndef VORLEN_VECTOR_CLONES
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__AVX2__)
+#define VORLEN_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VORLEN_VECTOR_CLONES
+#endif
+#endif
+#define VORLEN_INLINE inline __attribute__((always_inline))
+
+namespace {
+
+constexpr int kMaxLog2 = 28;
+
+typedef float V8 __attribute__((vector_size(32)));
+typedef float V4 __attribute__((vector_size(16)));
+
+template <class V>
+VORLEN_INLINE V Load(const float* p) {
+  V v;
+  std::memcpy(&v, p, sizeof(V));
+  return v;
+}
+template <class V>
+VORLEN_INLINE void Store(float* p, V v) {
+  std::memcpy(p, &v, sizeof(V));
+}
+
+int Log2OfPowerOfTwo(int64_t n) {
+  if (n < 1 || (n & (n - 1)) != 0) return -1;
+  int l = 0;
+  while ((int64_t(1) << l) < n) ++l;
+  return l;
+}
+
+// Level l holds e^(i pi j / h) for j < h = 2^l: the real parts, then the
+// imaginary parts. A table does not depend on the transform size.
+const float* Twiddles(int level) {
+  static std::once_flag once[kMaxLog2 + 1];
+  static std::unique_ptr<float[]> table[kMaxLog2 + 1];
+  std::call_once(once[level], [level] {
+    size_t h = size_t(1) << level;
+    auto t = std::make_unique<float[]>(2 * h);
+    for (size_t j = 0; j < h; ++j) {
+      double a = std::numbers::pi * double(j) / double(h);
+      t[j] = float(std::cos(a));
+      t[h + j] = float(std::sin(a));
+    }
+    table[level] = std::move(t);
+  });
+  return table[level].get();
+}
+
+const uint32_t* BitReversal(int log2n) {
+  static std::once_flag once[kMaxLog2 + 1];
+  static std::unique_ptr<uint32_t[]> table[kMaxLog2 + 1];
+  std::call_once(once[log2n], [log2n] {
+    size_t n = size_t(1) << log2n;
+    auto t = std::make_unique<uint32_t[]>(n);
+    t[0] = 0;
+    for (size_t i = 1; i < n; ++i) t[i] = (t[i >> 1] >> 1) | uint32_t((i & 1) << (log2n - 1));
+    table[log2n] = std::move(t);
+  });
+  return table[log2n].get();
+}
+
+struct WorkArrays {
+  std::vector<float> buffer;
+  float* re = nullptr;
+  float* im = nullptr;
+  void Reserve(size_t n) {
+    if (buffer.size() < 2 * n) buffer.resize(2 * n);
+    re = buffer.data();
+    im = buffer.data() + n;
+  }
+};
+WorkArrays& Work() {
+  thread_local WorkArrays w;
+  return w;
+}
+
+// Gathers the points (interleaved, from src[0]) in bit-reversed order and
+// applies the stages of span 1 and 2, which need no multiplication.
+template <bool Neg>
+VORLEN_INLINE void GatherFirstStages(const float* src, float* re, float* im, size_t n, const uint32_t* rev) {
+  if (n == 1) {
+    re[0] = src[0];
+    im[0] = src[1];
+    return;
+  }
+  if (n == 2) {
+    re[0] = src[0] + src[2];
+    im[0] = src[1] + src[3];
+    re[1] = src[0] - src[2];
+    im[1] = src[1] - src[3];
+    return;
+  }
+  for (size_t g = 0; g < n; g += 4) {
+    const float* p0 = src + 2 * size_t(rev[g]);
+    const float* p1 = src + 2 * size_t(rev[g + 1]);
+    const float* p2 = src + 2 * size_t(rev[g + 2]);
+    const float* p3 = src + 2 * size_t(rev[g + 3]);
+    float y0r = p0[0] + p1[0], y0i = p0[1] + p1[1];
+    float y1r = p0[0] - p1[0], y1i = p0[1] - p1[1];
+    float y2r = p2[0] + p3[0], y2i = p2[1] + p3[1];
+    float y3r = p2[0] - p3[0], y3i = p2[1] - p3[1];
+    // y3 times e^(sign i pi/2) = sign i
+    float vr = Neg ? y3i : -y3i;
+    float vi = Neg ? -y3r : y3r;
+    re[g] = y0r + y2r;
+    im[g] = y0i + y2i;
+    re[g + 2] = y0r - y2r;
+    im[g + 2] = y0i - y2i;
+    re[g + 1] = y1r + vr;
+    im[g + 1] = y1i + vi;
+    re[g + 3] = y1r - vr;
+    im[g + 3] = y1i - vi;
+  }
+}
+
+template <bool Neg, class V>
+VORLEN_INLINE void Radix2Pass(float* re, float* im, size_t n, size_t h) {
+  constexpr size_t W = sizeof(V) / sizeof(float);
+  const float* tw = Twiddles(__builtin_ctzll(h));
+  for (size_t b = 0; b < n; b += 2 * h) {
+    float *r0 = re + b, *i0 = im + b, *r1 = re + b + h, *i1 = im + b + h;
+    for (size_t j = 0; j < h; j += W) {
+      V wr = Load<V>(tw + j), wi = Load<V>(tw + h + j);
+      if (Neg) wi = -wi;
+      V xr = Load<V>(r1 + j), xi = Load<V>(i1 + j);
+      V tr = wr * xr - wi * xi, ti = wr * xi + wi * xr;
+      V ar = Load<V>(r0 + j), ai = Load<V>(i0 + j);
+      Store(r0 + j, ar + tr);
+      Store(i0 + j, ai + ti);
+      Store(r1 + j, ar - tr);
+      Store(i1 + j, ai - ti);
+    }
+  }
+}
+
+// The stages of span h and 2h in one pass over the data.
+template <bool Neg, class V>
+VORLEN_INLINE void Radix4Pass(float* re, float* im, size_t n, size_t h) {
+  constexpr size_t W = sizeof(V) / sizeof(float);
+  const int level = __builtin_ctzll(h);
+  const float* tw1 = Twiddles(level);
+  const float* tw2 = Twiddles(level + 1);
+  for (size_t b = 0; b < n; b += 4 * h) {
+    float *r0 = re + b, *r1 = r0 + h, *r2 = r1 + h, *r3 = r2 + h;
+    float *i0 = im + b, *i1 = i0 + h, *i2 = i1 + h, *i3 = i2 + h;
+    for (size_t j = 0; j < h; j += W) {
+      V w1r = Load<V>(tw1 + j), w1i = Load<V>(tw1 + h + j);
+      V w2r = Load<V>(tw2 + j), w2i = Load<V>(tw2 + 2 * h + j);
+      if (Neg) {
+        w1i = -w1i;
+        w2i = -w2i;
+      }
+      V x0r = Load<V>(r0 + j), x0i = Load<V>(i0 + j);
+      V x1r = Load<V>(r1 + j), x1i = Load<V>(i1 + j);
+      V x2r = Load<V>(r2 + j), x2i = Load<V>(i2 + j);
+      V x3r = Load<V>(r3 + j), x3i = Load<V>(i3 + j);
+      V tr = w1r * x1r - w1i * x1i, ti = w1r * x1i + w1i * x1r;
+      V y0r = x0r + tr, y0i = x0i + ti, y1r = x0r - tr, y1i = x0i - ti;
+      tr = w1r * x3r - w1i * x3i;
+      ti = w1r * x3i + w1i * x3r;
+      V y2r = x2r + tr, y2i = x2i + ti, y3r = x2r - tr, y3i = x2i - ti;
+      V ur = w2r * y2r - w2i * y2i, ui = w2r * y2i + w2i * y2r;
+      V vr0 = w2r * y3r - w2i * y3i, vi0 = w2r * y3i + w2i * y3r;
+      // the second pair's twiddle is the first one's times sign i
+      V vr = Neg ? vi0 : -vi0;
+      V vi = Neg ? -vr0 : vr0;
+      Store(r0 + j, y0r + ur);
+      Store(i0 + j, y0i + ui);
+      Store(r2 + j, y0r - ur);
+      Store(i2 + j, y0i - ui);
+      Store(r1 + j, y1r + vr);
+      Store(i1 + j, y1i + vi);
+      Store(r3 + j, y1r - vr);
+      Store(i3 + j, y1i - vi);
+    }
+  }
+}
+
+// Transforms the n interleaved points at src into re/im in natural order.
+typedef int32_t V8i __attribute__((vector_size(32)));
+
+// Rows r[i] become columns: r[i][j] -> r[j][i].
+VORLEN_INLINE void Transpose8(V8* r) {
+  V8 t[8], u[8];
+  for (int i = 0; i < 8; i += 2) {
+    t[i] = __builtin_shuffle(r[i], r[i + 1], V8i{0, 8, 1, 9, 4, 12, 5, 13});
+    t[i + 1] = __builtin_shuffle(r[i], r[i + 1], V8i{2, 10, 3, 11, 6, 14, 7, 15});
+  }
+  for (int i = 0; i < 8; i += 4) {
+    u[i] = __builtin_shuffle(t[i], t[i + 2], V8i{0, 1, 8, 9, 4, 5, 12, 13});
+    u[i + 1] = __builtin_shuffle(t[i], t[i + 2], V8i{2, 3, 10, 11, 6, 7, 14, 15});
+    u[i + 2] = __builtin_shuffle(t[i + 1], t[i + 3], V8i{0, 1, 8, 9, 4, 5, 12, 13});
+    u[i + 3] = __builtin_shuffle(t[i + 1], t[i + 3], V8i{2, 3, 10, 11, 6, 7, 14, 15});
+  }
+  for (int i = 0; i < 4; ++i) {
+    r[i] = __builtin_shuffle(u[i], u[i + 4], V8i{0, 1, 2, 3, 8, 9, 10, 11});
+    r[i + 4] = __builtin_shuffle(u[i], u[i + 4], V8i{4, 5, 6, 7, 12, 13, 14, 15});
+  }
+}
+
+// (a + ib) times sign i
+template <bool Neg>
+VORLEN_INLINE void TimesSignI(V8& r, V8& i) {
+  V8 t = r;
+  r = Neg ? i : -i;
+  i = Neg ? -t : t;
+}
+
+// Bit reversal and the first three stages for n >= 64, cache-friendly: with
+// an index split into high 3 bits a, middle bits b and low 3 bits c, the
+// reversed index is (rev c, rev b, rev a). For each b the 8 x 8 points (a, c)
+// are read as 8 runs, transformed over a (one lane per c), transposed and
+// written as 8 runs of 8 consecutive points.
+// The 8-point transform over a of the 8 x 8 points (a, b, c): on return
+// yr[c], yi[c] hold the results k = 0..7 of column c.
+template <bool Neg>
+VORLEN_INLINE void FirstStagesTile(const float* src, size_t b, int shift, V8* yr, V8* yi) {
+  const float s = 0.70710678118654752440f;
+  V8 xr[8], xi[8];
+  for (size_t a = 0; a < 8; ++a) {
+    const float* p = src + 2 * ((a << shift) | (b << 3));
+    V8 lo = Load<V8>(p), hi = Load<V8>(p + 8);
+    xr[a] = __builtin_shuffle(lo, hi, V8i{0, 2, 4, 6, 8, 10, 12, 14});
+    xi[a] = __builtin_shuffle(lo, hi, V8i{1, 3, 5, 7, 9, 11, 13, 15});
+  }
+  // 8-point transform over a: two 4-point transforms of the even and odd a.
+  V8 er[4], ei[4], orr[4], oi[4];
+  {
+    V8 t0r = xr[0] + xr[4], t0i = xi[0] + xi[4], t1r = xr[0] - xr[4], t1i = xi[0] - xi[4];
+    V8 t2r = xr[2] + xr[6], t2i = xi[2] + xi[6], t3r = xr[2] - xr[6], t3i = xi[2] - xi[6];
+    TimesSignI<Neg>(t3r, t3i);
+    er[0] = t0r + t2r, ei[0] = t0i + t2i, er[2] = t0r - t2r, ei[2] = t0i - t2i;
+    er[1] = t1r + t3r, ei[1] = t1i + t3i, er[3] = t1r - t3r, ei[3] = t1i - t3i;
+  }
+  {
+    V8 t0r = xr[1] + xr[5], t0i = xi[1] + xi[5], t1r = xr[1] - xr[5], t1i = xi[1] - xi[5];
+    V8 t2r = xr[3] + xr[7], t2i = xi[3] + xi[7], t3r = xr[3] - xr[7], t3i = xi[3] - xi[7];
+    TimesSignI<Neg>(t3r, t3i);
+    orr[0] = t0r + t2r, oi[0] = t0i + t2i, orr[2] = t0r - t2r, oi[2] = t0i - t2i;
+    orr[1] = t1r + t3r, oi[1] = t1i + t3i, orr[3] = t1r - t3r, oi[3] = t1i - t3i;
+  }
+  // odd part times w^k, w = e^(sign i pi/4) = (1 + sign i) / sqrt 2
+  {
+    V8 r1 = orr[1], i1 = oi[1];
+    orr[1] = Neg ? (r1 + i1) * s : (r1 - i1) * s;
+    oi[1] = Neg ? (i1 - r1) * s : (i1 + r1) * s;
+    TimesSignI<Neg>(orr[2], oi[2]);
+    V8 r3 = orr[3], i3 = oi[3];
+    orr[3] = Neg ? (i3 - r3) * s : (-r3 - i3) * s;
+    oi[3] = Neg ? (-i3 - r3) * s : (r3 - i3) * s;
+  }
+  for (int k = 0; k < 4; ++k) {
+    yr[k] = er[k] + orr[k];
+    yi[k] = ei[k] + oi[k];
+    yr[k + 4] = er[k] - orr[k];
+    yi[k + 4] = ei[k] - oi[k];
+  }
+  Transpose8(yr);
+  Transpose8(yi);
+}
+
+// Bit reversal and the first three stages for n >= 64, cache-friendly: with
+// an index split into high 3 bits a, middle bits b and low 3 bits c, the
+// reversed index is (rev c, rev b, rev a). Each tile of 8 x 8 points (a, c)
+// is read as 8 runs, transformed over a (one lane per c), transposed and
+// written as 8 runs of 8 consecutive points. Tiles go in the order of the
+// reversed middle bits, two at a time, so every write fills whole cache lines
+// even where the power-of-two strides make the rows share cache sets.
+template <bool Neg>
+VORLEN_INLINE void ReverseFirstStages(const float* src, float* re, float* im, int log2n) {
+  static constexpr uint32_t kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const int shift = log2n - 3;
+  const uint32_t* revMiddle = BitReversal(log2n - 6);
+  const size_t middleCount = size_t(1) << (log2n - 6);
+  const size_t step = middleCount >= 2 ? 2 : 1;
+  for (size_t r = 0; r < middleCount; r += step) {
+    V8 yr[2][8], yi[2][8];
+    for (size_t t = 0; t < step; ++t) FirstStagesTile<Neg>(src, revMiddle[r + t], shift, yr[t], yi[t]);
+    for (size_t c = 0; c < 8; ++c) {
+      size_t dst = (size_t(kRev3[c]) << shift) | (r << 3);
+      for (size_t t = 0; t < step; ++t) {
+        Store(re + dst + 8 * t, yr[t][c]);
+        Store(im + dst + 8 * t, yi[t][c]);
+      }
+    }
+  }
+}
+
+template <bool Neg>
+VORLEN_INLINE void ComplexToSplit(const float* src, float* re, float* im, size_t n, int log2n) {
+  size_t h;
+  if (log2n >= 6) {
+    ReverseFirstStages<Neg>(src, re, im, log2n);
+    h = 8;
+  } else {
+    GatherFirstStages<Neg>(src, re, im, n, BitReversal(log2n));
+    h = 4;
+  }
+  if (h < n && (log2n - __builtin_ctzll(h)) % 2 == 1) {
+    if (h == 4)
+      Radix2Pass<Neg, V4>(re, im, n, h);
+    else
+      Radix2Pass<Neg, V8>(re, im, n, h);
+    h *= 2;
+  }
+  for (; h < n; h *= 4) {
+    if (h == 4)
+      Radix4Pass<Neg, V4>(re, im, n, h);
+    else
+      Radix4Pass<Neg, V8>(re, im, n, h);
+  }
+}
+
+VORLEN_VECTOR_CLONES void TransformPositive(const float* src, float* re, float* im, size_t n, int log2n) {
+  ComplexToSplit<false>(src, re, im, n, log2n);
+}
+
+VORLEN_VECTOR_CLONES void TransformNegative(const float* src, float* re, float* im, size_t n, int log2n) {
+  ComplexToSplit<true>(src, re, im, n, log2n);
+}
+
+VORLEN_VECTOR_CLONES void SplitToInterleaved(const float* re, const float* im, float* dst, size_t n) {
+  for (size_t k = 0; k < n; ++k) {
+    dst[2 * k] = re[k];
+    dst[2 * k + 1] = im[k];
+  }
+}
+
+bool FitsArray(std::span<float> data, int64_t elements) { return int64_t(data.size()) >= elements + 1; }
+
+}  // namespace
+
+bool Fft(std::span<float> data, int32_t n, int32_t sign) {
+  int log2n = Log2OfPowerOfTwo(n);
+  if (log2n < 0 || log2n > kMaxLog2 || (sign != 1 && sign != -1) || !FitsArray(data, 2 * int64_t(n))) return false;
+  WorkArrays& w = Work();
+  w.Reserve(size_t(n));
+  float* points = data.data() + 1;
+  if (sign == 1)
+    TransformPositive(points, w.re, w.im, size_t(n), log2n);
+  else
+    TransformNegative(points, w.re, w.im, size_t(n), log2n);
+  SplitToInterleaved(w.re, w.im, points, size_t(n));
+  return true;
+}
+
+bool RealFft(std::span<float> data, int32_t n, int32_t direction) {
+  int log2n = Log2OfPowerOfTwo(n);
+  if (log2n < 2 || log2n > kMaxLog2 || !FitsArray(data, n)) return false;
+  const size_t m = size_t(n) / 2;
+  const int log2m = log2n - 1;
+  const float* tw = Twiddles(log2m);  // e^(i pi k / m)
+  float* d = data.data();             // d[1 .. n]
+  if (direction == 1) {
+    WorkArrays& w = Work();
+    w.Reserve(m);
+    TransformPositive(d + 1, w.re, w.im, m, log2m);
+    const float* re = w.re;
+    const float* im = w.im;
+    for (size_t k = 1; k <= m / 2; ++k) {
+      size_t k2 = m - k;
+      float h1r = 0.5f * (re[k] + re[k2]), h1i = 0.5f * (im[k] - im[k2]);
+      float h2r = 0.5f * (im[k] + im[k2]), h2i = -0.5f * (re[k] - re[k2]);
+      float wr = tw[k], wi = tw[m + k];
+      float pr = wr * h2r - wi * h2i, pi = wr * h2i + wi * h2r;
+      d[2 * k + 1] = h1r + pr;
+      d[2 * k + 2] = h1i + pi;
+      d[2 * k2 + 1] = h1r - pr;  // for k = m/2 this pair is the same point
+      d[2 * k2 + 2] = -h1i + pi;
+    }
+    d[1] = re[0] + im[0];
+    d[2] = re[0] - im[0];
+    return true;
+  }
+  for (size_t k = 1; k <= m / 2; ++k) {
+    size_t k2 = m - k;
+    float ar = d[2 * k + 1], ai = d[2 * k + 2], br = d[2 * k2 + 1], bi = d[2 * k2 + 2];
+    float h1r = 0.5f * (ar + br), h1i = 0.5f * (ai - bi);
+    float h2r = -0.5f * (ai + bi), h2i = 0.5f * (ar - br);
+    float wr = tw[k], wi = -tw[m + k];
+    float pr = wr * h2r - wi * h2i, pi = wr * h2i + wi * h2r;
+    d[2 * k + 1] = h1r + pr;
+    d[2 * k + 2] = h1i + pi;
+    d[2 * k2 + 1] = h1r - pr;
+    d[2 * k2 + 2] = -h1i + pi;
+  }
+  float d1 = d[1];
+  d[1] = 0.5f * (d1 + d[2]);
+  d[2] = 0.5f * (d1 - d[2]);
+  return Fft(data, int32_t(m), -1);
+}
+
+bool FastWalshTransform(std::span<float> data, int32_t n, int32_t inverse) {
+  int log2n = Log2OfPowerOfTwo(n);
+  if (log2n < 0 || n > kMaxWalshLength || int64_t(data.size()) < n) return false;
+  thread_local std::vector<float> work(kMaxWalshLength);
+  const float scale = inverse == 0 ? 1.0f / float(n) : 1.0f;
+  for (int32_t i = 0; i < n; ++i) work[i] = data[i] * scale;
+  float* x = work.data();
+  for (int32_t h = 1; h < n; h *= 2) {
+    for (int32_t b = 0; b < n; b += 2 * h) {
+      for (int32_t o = 0; o < h; ++o) {
+        float p = x[b + o], q = x[b + o + h];
+        x[b + o] = p + q;
+        x[b + o + h] = p - q;
+      }
+    }
+  }
+  const uint32_t* rev = BitReversal(log2n);
+  for (int32_t s = 0; s < n; ++s) data[s] = x[rev[uint32_t(s) ^ (uint32_t(s) >> 1)]];
+  return true;
+}
