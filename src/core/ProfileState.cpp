@@ -1,11 +1,16 @@
 #include "core/ProfileState.h"
 
+#include "core/LayerCodes.h"
+#include "core/MachineCaps.h"
+#include "core/QueryResults.h"
 #include "core/TraceRecord.h"
 #include "display/DisplaySettings.h"
 #include "display/LineSlots.h"
 #include "import/ImportState.h"
+#include "output/PrintSettings.h"
 #include "processing/CurrentStep.h"
 #include "shell/GlobalSettings.h"
+#include "volume3d/Volume3DState.h"
 
 ProfileState Profile;
 ProfileFileNames Files;
@@ -53,4 +58,9 @@ void ResetProgramState() {
   ResetGlobalSettingsState();
   ResetImportState();
   ResetCurrentStepState();
+  ResetLayerCodeState();
+  ResetMachineCapsState();
+  ResetQueryResultsState();
+  ResetPrintSettingsState();
+  ResetVolume3DState();
 }

@@ -116,6 +116,8 @@ struct DirectoryState {
 struct CoreFlags {
   bool TraceWriteError = false;
   bool CancelFlag = false;
+  // Memo line (0-based) that holds the running operation's progress line.
+  int32_t StatusMemoLine = 0;
   bool ParameterFileReadError = false;
   bool ShowParameterFileErrors = true;
   uint8_t DiskDriveNumber = 0;

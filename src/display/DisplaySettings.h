@@ -15,6 +15,10 @@ constexpr TColorValue kColorWhite = 0x00FFFFFF;
 constexpr TColorValue kColorBlack = 0x00000000;
 constexpr TColorValue kColorRed = 0x000000FF;
 
+// How the palette editor changes colours ("RemoveColor", "ChangeColor",
+// "InterpolateColors", "DragColors").
+enum class TPaletteEditMode { Remove, Change, Interpolate, Drag };
+
 struct DisplaySettings {
   // Plot mode and image scales
   Str20 PlotMode = "Pointmode";
@@ -109,6 +113,10 @@ struct DisplaySettings {
   std::string IsolinesIncrementText, IsolinesStartText, IsolinesEndText;
   bool ShowIsolineValues = false;
   std::string IsolineValuesIncrementText;
+
+  // Room reserved for a vertical axis with its numbers and for a horizontal one (pixels).
+  int32_t AxisWidth = 50, AxisHeight = 40;
+  TPaletteEditMode PaletteEditMode = TPaletteEditMode::Change;
 
   // Backgrounds
   TColorValue BackgroundColor = kColorWhite;

@@ -62,6 +62,8 @@ TEST_F(ProjectFoldersTest, CreatesOneLevelOnlyAndNothingInTheCrossholeFace) {
 }
 
 TEST_F(ProjectFoldersTest, EmptyProjectNameCreatesNothing) {
+  // An earlier test may have left the working folder in a removed temp folder.
+  fs::current_path(fs::temp_directory_path());
   const fs::path before = fs::current_path();
   fs::current_path(root_);
   CreateProjectFolders("");
@@ -73,6 +75,7 @@ TEST_F(ProjectFoldersTest, EmptyProjectNameCreatesNothing) {
 }
 
 TEST_F(ProjectFoldersTest, LeavesProgramDirectoryCurrent) {
+  fs::current_path(fs::temp_directory_path());
   const fs::path before = fs::current_path();
   fs::create_directory(root_ + "/prog");
   Dirs.ProgramDirectory = root_ + "/prog";

@@ -1,0 +1,214 @@
+#include "core/InputQueryForm.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <climits>
+
+#include "core/PickListService.h"
+#include "core/ProfileState.h"
+#include "core/QueryResults.h"
+#include "platform/RadioGroup.h"
+#include "volume3d/Volume3DState.h"
+
+namespace {
+
+QGroupBox* Panel(QWidget* form, const char* name, const QString& caption, int w, int h) {
+  auto* box = new QGroupBox(caption, form);
+  box->setObjectName(name);
+  box->setGeometry(0, 0, w, h);
+  box->hide();
+  return box;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w = 90) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  b->setGeometry(x, y, w, 25);
+  return b;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int y, int w) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(name);
+  l->setGeometry(x, y, w, 17);
+  return l;
+}
+
+}  // namespace
+
+TInputQueryForm::TInputQueryForm(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QString());
+  setModal(true);
+  resize(401, 212);
+
+  PickTraceCheck = Panel(this, "PickTraceCheck", "PickTraceCheck", 300, 130);
+  PickTraceCheckLabel = Label(PickTraceCheck, "PickTraceCheckLabel",
+                              "pick tracenos do not match tracenumbers of the profile", 8, 20, 284);
+  PickTraceCheckUpdateTraceNo =
+      Button(PickTraceCheck, "PickTraceCheckUpdateTraceNo", "update trace numbers", 8, 48, 140);
+  PickTraceCheckUpdateDistance =
+      Button(PickTraceCheck, "PickTraceCheckUpdateDistance", "update distancies", 152, 48, 140);
+  PickTraceCheckCancel = Button(PickTraceCheck, "PickTraceCheckCancel", "cancel", 8, 90);
+
+  CreateMarkerCommentsFileType =
+      Panel(this, "CreateMarkerCommentsFileType", "CreateMarkerCommentsFileType", 300, 139);
+  CreateMarkerCommentsFileTypeBox =
+      new RadioGroup(QString(), {"XY-coord. files", "Hypack files"}, CreateMarkerCommentsFileType);
+  CreateMarkerCommentsFileTypeBox->setObjectName("CreateMarkerCommentsFileTypeBox");
+  CreateMarkerCommentsFileTypeBox->setGeometry(8, 18, 180, 80);
+  CreateMarkerCommentsFileTypeBox->SetItemIndex(0);
+  CreateMarkerCommentsFileTypeClose =
+      Button(CreateMarkerCommentsFileType, "CreateMarkerCommentsFileTypeClose", "close", 8, 104);
+
+  Max3DDataPointsGroupBox = Panel(this, "Max3DDataPointsGroupBox", "max. 3D-datapoints reached", 300, 150);
+  Max3DXLabel = Label(Max3DDataPointsGroupBox, "Max3DXLabel", "", 8, 20, 284);
+  Max3DYLabel = Label(Max3DDataPointsGroupBox, "Max3DYLabel", "", 8, 40, 284);
+  Max3DZLabel = Label(Max3DDataPointsGroupBox, "Max3DZLabel", "", 8, 60, 284);
+  Max3DRescale = Button(Max3DDataPointsGroupBox, "Max3DRescale", "rescale", 8, 112);
+  Max3DSubdivide = Button(Max3DDataPointsGroupBox, "Max3DSubdivide", "subdivide", 104, 112);
+  Max3DCancel = Button(Max3DDataPointsGroupBox, "Max3DCancel", "cancel", 200, 112);
+
+  markerinterpolation = Panel(this, "markerinterpolation", "markerinterpolation", 259, 137);
+  Markerincrements = new RadioGroup(
+      "Markerincrements", {"equidistant", "read from one markerfile", "read from profile markerfile"},
+      markerinterpolation);
+  Markerincrements->setObjectName("Markerincrements");
+  Markerincrements->setGeometry(8, 18, 243, 80);
+  Markerincrements->SetItemIndex(0);
+  ClosetMarkerinterpolation = Button(markerinterpolation, "ClosetMarkerinterpolation", "close", 8, 104);
+
+  ModellingDataPicksTimeDimension =
+      Panel(this, "ModellingDataPicksTimeDimension", "time dimension", 185, 105);
+  RadioModellingDataPicksTimeDimension =
+      new RadioGroup(QString(), {"ms", QString::fromUtf8("\xC2\xB5s")}, ModellingDataPicksTimeDimension);
+  RadioModellingDataPicksTimeDimension->setObjectName("RadioModellingDataPicksTimeDimension");
+  RadioModellingDataPicksTimeDimension->setGeometry(8, 18, 169, 50);
+  RadioModellingDataPicksTimeDimension->SetItemIndex(0);
+  CloseModellingDataPicksTimeDimension =
+      Button(ModellingDataPicksTimeDimension, "CloseModellingDataPicksTimeDimension", "close", 8, 74);
+
+  ExportLayerShow = Panel(this, "ExportLayerShow", "ExportLayerShow", 300, 137);
+  Label(ExportLayerShow, "ExportLayerShowFileNameLabel", "filename: ", 8, 20, 60);
+  ExportLayerShowFileNameEdit = new QLineEdit(ExportLayerShow);
+  ExportLayerShowFileNameEdit->setObjectName("ExportLayerShowFileNameEdit");
+  ExportLayerShowFileNameEdit->setGeometry(70, 18, 222, 21);
+  ExportLayerShowVorlenwFile = new QCheckBox("generate Vorlenw rasterfile", ExportLayerShow);
+  ExportLayerShowVorlenwFile->setObjectName("ExportLayerShowVorlenwFile");
+  ExportLayerShowVorlenwFile->setGeometry(8, 42, 200, 17);
+  ExportLayerShowVorlenwFile->setChecked(true);
+  ExportLayerShowXLabel = Label(ExportLayerShow, "ExportLayerShowXLabel", "x-points:", 8, 64, 60);
+  ExportLayerShowXRasterEdit = new QSpinBox(ExportLayerShow);
+  ExportLayerShowXRasterEdit->setObjectName("ExportLayerShowXRasterEdit");
+  ExportLayerShowXRasterEdit->setGeometry(70, 62, 70, 21);
+  ExportLayerShowXRasterEdit->setRange(INT_MIN, INT_MAX);
+  ExportLayerShowYLabel = Label(ExportLayerShow, "ExportLayerShowYLabel", "y-points:", 150, 64, 60);
+  ExportLayerShowYRasterEdit = new QSpinBox(ExportLayerShow);
+  ExportLayerShowYRasterEdit->setObjectName("ExportLayerShowYRasterEdit");
+  ExportLayerShowYRasterEdit->setGeometry(212, 62, 70, 21);
+  ExportLayerShowYRasterEdit->setRange(INT_MIN, INT_MAX);
+  ExportLayerShowHorizontalExtrapolation = new QCheckBox("horizontal extrapolation", ExportLayerShow);
+  ExportLayerShowHorizontalExtrapolation->setObjectName("ExportLayerShowHorizontalExtrapolation");
+  ExportLayerShowHorizontalExtrapolation->setGeometry(8, 86, 140, 17);
+  ExportLayerShowHorizontalExtrapolation->setChecked(true);
+  ExportLayerShowPinchedOutLayers = new QCheckBox("pinching out layers", ExportLayerShow);
+  ExportLayerShowPinchedOutLayers->setObjectName("ExportLayerShowPinchedOutLayers");
+  ExportLayerShowPinchedOutLayers->setGeometry(150, 86, 140, 17);
+  ExportLayerShowStart = Button(ExportLayerShow, "ExportLayerShowStart", "start", 8, 108);
+  ExportLayerShowCancel = Button(ExportLayerShow, "ExportLayerShowCancel", "cancel", 104, 108);
+
+  connect(ExportLayerShowVorlenwFile, &QCheckBox::clicked, this,
+          &TInputQueryForm::ExportLayerShowVorlenwFileClick);
+  connect(PickTraceCheckUpdateTraceNo, &QPushButton::clicked, this,
+          &TInputQueryForm::PickTraceCheckUpdateTraceNoClick);
+  connect(PickTraceCheckUpdateDistance, &QPushButton::clicked, this,
+          &TInputQueryForm::PickTraceCheckUpdateDistanceClick);
+  connect(PickTraceCheckCancel, &QPushButton::clicked, this, &TInputQueryForm::PickTraceCheckCancelClick);
+  connect(CreateMarkerCommentsFileTypeClose, &QPushButton::clicked, this,
+          &TInputQueryForm::CreateMarkerCommentsFileTypeCloseClick);
+  connect(Max3DRescale, &QPushButton::clicked, this, &TInputQueryForm::Max3DRescaleClick);
+  connect(Max3DSubdivide, &QPushButton::clicked, this, &TInputQueryForm::Max3DSubdivideClick);
+  connect(Max3DCancel, &QPushButton::clicked, this, &TInputQueryForm::Max3DCancelClick);
+  connect(ClosetMarkerinterpolation, &QPushButton::clicked, this,
+          &TInputQueryForm::ClosetMarkerinterpolationClick);
+  connect(CloseModellingDataPicksTimeDimension, &QPushButton::clicked, this,
+          &TInputQueryForm::CloseModellingDataPicksTimeDimensionClick);
+  connect(ExportLayerShowStart, &QPushButton::clicked, this, &TInputQueryForm::ExportLayerShowStartClick);
+  connect(ExportLayerShowCancel, &QPushButton::clicked, this, &TInputQueryForm::ExportLayerShowCancelClick);
+}
+
+void TInputQueryForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+  FormActivate();
+}
+
+void TInputQueryForm::FormShow() {
+  const QString limit = QString::number(kMax3DPointsPerDirection);
+  const bool x = Volume3D.Max3DPointsX > kMax3DPointsPerDirection;
+  const bool y = Volume3D.Max3DPointsY > kMax3DPointsPerDirection;
+  const bool z = Profile.NumberOfSamples > kMax3DPointsPerDirection;
+  if (x) Max3DXLabel->setText("max. traces of " + limit + " reached in line direction");
+  if (y) Max3DYLabel->setText("max. traces of " + limit + " reached perpendicular to line drection");
+  if (z) Max3DZLabel->setText("max. sample points of " + limit + " reached in time direction");
+  Max3DXLabel->setVisible(x);
+  Max3DYLabel->setVisible(y);
+  Max3DZLabel->setVisible(z);
+  Max3DSubdivide->setEnabled(x && !y && !z);
+}
+
+void TInputQueryForm::FormActivate() {
+  const QRect panel = Max3DDataPointsGroupBox->geometry();
+  const QSize client(panel.x() + panel.width() + 2, panel.y() + panel.height() + 2);
+  if (client != size()) resize(client);
+  ExportLayerShowVorlenwFileClick();
+}
+
+void TInputQueryForm::ExportLayerShowVorlenwFileClick() {
+  const bool raster = ExportLayerShowVorlenwFile->isChecked();
+  for (QWidget* w : {static_cast<QWidget*>(ExportLayerShowXLabel), static_cast<QWidget*>(ExportLayerShowYLabel),
+                     static_cast<QWidget*>(ExportLayerShowXRasterEdit),
+                     static_cast<QWidget*>(ExportLayerShowYRasterEdit),
+                     static_cast<QWidget*>(ExportLayerShowHorizontalExtrapolation)})
+    w->setEnabled(raster);
+}
+
+void TInputQueryForm::PickTraceCheckUpdateTraceNoClick() {
+  if (PickListService* picks = CurrentPickListService()) picks->UpdatePickTraceNumbers();
+  close();
+}
+
+void TInputQueryForm::PickTraceCheckUpdateDistanceClick() {
+  if (PickListService* picks = CurrentPickListService()) picks->UpdatePickDistances();
+  close();
+}
+
+void TInputQueryForm::PickTraceCheckCancelClick() { close(); }
+void TInputQueryForm::CreateMarkerCommentsFileTypeCloseClick() { close(); }
+
+void TInputQueryForm::Max3DRescaleClick() {
+  QueryResults.Max3DRescaleChosen = true;
+  close();
+}
+
+void TInputQueryForm::Max3DSubdivideClick() {
+  QueryResults.Max3DSubdivideChosen = true;
+  close();
+}
+
+void TInputQueryForm::Max3DCancelClick() { close(); }
+void TInputQueryForm::ClosetMarkerinterpolationClick() { close(); }
+void TInputQueryForm::CloseModellingDataPicksTimeDimensionClick() { close(); }
+
+void TInputQueryForm::ExportLayerShowStartClick() {
+  QueryResults.ExportLayerShowStarted = true;
+  close();
+}
+
+void TInputQueryForm::ExportLayerShowCancelClick() {
+  ExportLayerShow->hide();
+  close();
+}

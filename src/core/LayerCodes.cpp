@@ -1,0 +1,10 @@
+#include "core/LayerCodes.h"
+
+#include "core/StartupDefaults.h"
+
+LayerCodeState LayerCodes;
+
+void ResetLayerCodeState() {
+  LayerCodes = LayerCodeState{};
+  InitPickCodeColors();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Facts about the machine measured at start-up: the speed of the busy loop for
+// short waits and the display's capabilities.
+#include <cstdint>
+
+struct MachineCapsState {
+  int32_t DelayStepsPer10ms = 0;
+  int32_t ScreenPlanes = 0;
+  int32_t ScreenBitsPerPixel = 0;
+  int32_t ScreenWidth = 0;
+  int32_t ScreenHeight = 0;
+  int32_t ScreenColorCount = 0;  // -1: more colours than a palette holds
+};
+
+extern MachineCapsState MachineCaps;
+
+void ResetMachineCapsState();
+
+// Steps := busy steps per 10 ms on this machine (at least 1).
+void CalibrateDelayLoop(int32_t& Steps);
+// Waits of more than 50 ms watch the clock; shorter ones run the calibrated
+// busy loop. 0 or negative returns at once.
+void WaitMilliseconds(int32_t Milliseconds, int32_t StepsPer10ms);
+// The busy steps of a short wait: round(StepsPer10ms x Milliseconds / 10).
+int64_t BusyStepsFor(int32_t Milliseconds, int32_t StepsPer10ms);
+// Reads the primary screen into MachineCaps; leaves it unchanged without one.
+void ReadDisplayCaps();

@@ -1,0 +1,151 @@
+#include "core/ProjectDirectoryDialog.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "core/ProfileState.h"
+#include "core/ProjectDirectory.h"
+#include "platform/Help.h"
+#include "platform/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kHelpContext = 300;
+constexpr int kPathRole = Qt::UserRole;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The nearest existing folder at or above `folder`.
+fs::path ExistingFolder(fs::path folder) {
+  std::error_code ec;
+  folder = fs::absolute(folder, ec).lexically_normal();
+  if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
+  while (!fs::is_directory(folder, ec) && folder.has_relative_path()) folder = folder.parent_path();
+  return folder;
+}
+
+}  // namespace
+
+TProjectdirectory::TProjectdirectory(QWidget* parent) : QDialog(parent) {
+  setWindowTitle("Projectdirectory");
+  setModal(true);
+  Actdirectory = new QLabel("Actdirectory", this);
+  Actdirectory->setObjectName("Actdirectory");
+  Actdirectory->setGeometry(8, 8, 440, 17);
+  DirectoryListBox1 = new QListWidget(this);
+  DirectoryListBox1->setObjectName("DirectoryListBox1");
+  DirectoryListBox1->setGeometry(8, 28, 300, 300);
+  DirectoryListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+  ControlPanel = new QGroupBox(this);
+  ControlPanel->setObjectName("ControlPanel");
+  ControlPanel->setGeometry(316, 28, 140, 320);
+  HelpButton = new QPushButton("&help", ControlPanel);
+  HelpButton->setObjectName("HelpButton");
+  HelpButton->setGeometry(10, 16, 120, 25);
+  CreateNewDir = new QPushButton("&new project", ControlPanel);
+  CreateNewDir->setObjectName("CreateNewDir");
+  CreateNewDir->setGeometry(10, 48, 120, 25);
+  ConfirmProjectButton = new QPushButton("&confirm project", ControlPanel);
+  ConfirmProjectButton->setObjectName("ConfirmProjectButton");
+  ConfirmProjectButton->setGeometry(10, 80, 120, 25);
+
+  connect(DirectoryListBox1, &QListWidget::itemClicked, this, [this] { DirectoryListBox1Click(); });
+  connect(DirectoryListBox1, &QListWidget::itemActivated, this, &TProjectdirectory::DirectoryListBox1Open);
+  connect(HelpButton, &QPushButton::clicked, this, &TProjectdirectory::HelpButtonClick);
+  connect(CreateNewDir, &QPushButton::clicked, this, &TProjectdirectory::CreateNewDirClick);
+  connect(ConfirmProjectButton, &QPushButton::clicked, this, &TProjectdirectory::ConfirmProjectButtonClick);
+}
+
+void TProjectdirectory::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormActivate();
+}
+
+void TProjectdirectory::FormActivate() {
+  const QRect panel = ControlPanel->geometry();
+  const QSize client(panel.x() + panel.width() + 2, panel.y() + panel.height() + 2);
+  if (client != size()) resize(client);
+  DirectoryListBox1->resize(DirectoryListBox1->width(), height() - DirectoryListBox1->y() - 5);
+  // Shown only: the root directory changes when a project is taken.
+  std::string start = Dirs.ProjectRootDirectory.empty() ? Dirs.ProgramDirectory : Dirs.ProjectRootDirectory;
+  if (start.empty()) {
+    std::error_code ec;
+    start = fs::current_path(ec).string();
+  }
+  SetDirectory(start);
+}
+
+void TProjectdirectory::SetDirectory(const std::string& folder) {
+  const fs::path current = ExistingFolder(FromStoredName(folder));
+  directory_ = current.string();
+  DirectoryListBox1->clear();
+  int depth = 0;
+  fs::path walked;
+  QListWidgetItem* currentItem = nullptr;
+  for (const fs::path& part : current) {
+    walked /= part;
+    if (part.empty()) continue;
+    const std::string name = walked == walked.root_path() ? walked.string() : part.string();
+    auto* item = new QListWidgetItem(QString(depth * 2, ' ') + Q(name));
+    item->setData(kPathRole, Q(walked.string()));
+    DirectoryListBox1->addItem(item);
+    currentItem = item;
+    ++depth;
+  }
+  std::vector<fs::path> subfolders;
+  std::error_code ec;
+  for (fs::directory_iterator it(current, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (it->is_directory(typeError) && it->path().filename().string().rfind('.', 0) != 0)
+      subfolders.push_back(it->path());
+  }
+  std::sort(subfolders.begin(), subfolders.end(), [](const fs::path& a, const fs::path& b) {
+    return Q(a.filename().string()).compare(Q(b.filename().string()), Qt::CaseInsensitive) < 0;
+  });
+  for (const fs::path& sub : subfolders) {
+    auto* item = new QListWidgetItem(QString(depth * 2, ' ') + Q(sub.filename().string()));
+    item->setData(kPathRole, Q(sub.string()));
+    DirectoryListBox1->addItem(item);
+  }
+  if (currentItem) DirectoryListBox1->setCurrentItem(currentItem);
+  DirectoryListBox1Change();
+}
+
+void TProjectdirectory::DirectoryListBox1Change() { Actdirectory->setText(Q("act.project: " + directory_)); }
+
+void TProjectdirectory::DirectoryListBox1Click() { Actdirectory->setText(Q(ChosenDirectory())); }
+
+void TProjectdirectory::DirectoryListBox1Open(QListWidgetItem* item) {
+  if (item) SetDirectory(item->data(kPathRole).toString().toStdString());
+}
+
+std::string TProjectdirectory::ChosenDirectory() const {
+  // The root (item 0) is never taken.
+  for (int i = 1; i < DirectoryListBox1->count(); ++i)
+    if (const QListWidgetItem* item = DirectoryListBox1->item(i); item->isSelected())
+      return item->data(kPathRole).toString().toStdString();
+  return directory_;
+}
+
+void TProjectdirectory::TakeChosenDirectory() { TakeProjectDirectory(ChosenDirectory()); }
+
+void TProjectdirectory::ConfirmProjectButtonClick() {
+  const ProjectDirectories previous = CurrentProjectDirectories();
+  TakeChosenDirectory();
+  if (ConfirmProjectDirectory(previous)) accept();
+}
+
+void TProjectdirectory::CreateNewDirClick() {
+  if (!CreateNewProjectDirectory(directory_)) return;
+  SetDirectory(directory_);
+  accept();
+}
+
+void TProjectdirectory::HelpButtonClick() { ShowHelpTopic(kHelpContext); }

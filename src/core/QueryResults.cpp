@@ -1,0 +1,5 @@
+#include "core/QueryResults.h"
+
+QueryResultsState QueryResults;
+
+void ResetQueryResultsState() { QueryResults = QueryResultsState{}; }

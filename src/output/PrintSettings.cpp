@@ -1,0 +1,5 @@
+#include "output/PrintSettings.h"
+
+PrintSettingsState PrintSettings;
+
+void ResetPrintSettingsState() { PrintSettings = PrintSettingsState{}; }

@@ -1,0 +1,35 @@
+#include "platform/RadioGroup.h"
+
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+    : QGroupBox(caption, parent) {
+  auto* layout = new QVBoxLayout(this);
+  for (int i = 0; i < items.size(); ++i) {
+    auto* button = new QRadioButton(items[i], this);
+    buttons_.addButton(button, i);
+    layout->addWidget(button);
+  }
+}
+
+void RadioGroup::SetItemIndex(int index) {
+  if (QRadioButton* b = Item(index)) {
+    b->setChecked(true);
+  } else if (QAbstractButton* checked = buttons_.checkedButton()) {
+    buttons_.setExclusive(false);
+    checked->setChecked(false);
+    buttons_.setExclusive(true);
+  }
+}
+
+QRadioButton* RadioGroup::Item(int index) const { return qobject_cast<QRadioButton*>(buttons_.button(index)); }
+
+QString RadioGroup::ItemText(int index) const {
+  QRadioButton* b = Item(index);
+  return b ? b->text() : QString();
+}
+
+void RadioGroup::SetItemText(int index, const QString& text) {
+  if (QRadioButton* b = Item(index)) b->setText(text);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// A captioned group of radio buttons with one chosen item, addressed by index.
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QStringList>
+
+class QRadioButton;
+
+class RadioGroup : public QGroupBox {
+ public:
+  RadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
+
+  int ItemIndex() const { return buttons_.checkedId(); }  // -1: none chosen
+  void SetItemIndex(int index);
+  int ItemCount() const { return int(buttons_.buttons().size()); }
+  QString ItemText(int index) const;
+  void SetItemText(int index, const QString& text);
+  QRadioButton* Item(int index) const;
+
+ private:
+  QButtonGroup buttons_;
+};

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/ProfileState.h"
+#include "core/ProgramRunner.h"
+#include "platform/ProcessRunner.h"
+#include "platform/Prompter.h"
+#include "support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path WriteScript(const fs::path& p, const std::string& body) {
+  std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
+  fs::permissions(p, fs::perms::owner_all, fs::perm_options::add);
+  return p;
+}
+
+struct RunnerFolder {
+  fs::path dir = UniqueTempPath("vorlen_program_runner");
+  RunnerFolder() {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~RunnerFolder() { fs::remove_all(dir); }
+};
+
+}  // namespace
+
+TEST(ExecuteProgramAndWait, ExitCodeDecidesTheCancelFlag) {
+  RunnerFolder f;
+  const std::string ok = WriteScript(f.dir / "ok.sh", "exit 0").string();
+  const std::string three = WriteScript(f.dir / "three.sh", "exit 3").string();
+  struct Case {
+    std::string program;
+    bool flagBefore, flagAfter;
+  };
+  const Case cases[] = {{ok, false, false}, {three, false, true}, {ok, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    ResetProgramState();
+    ScopedScriptedPrompter prompter;
+    Flags.CancelFlag = c.flagBefore;
+    ExecuteProgramAndWait(c.program);
+    EXPECT_EQ(Flags.CancelFlag, c.flagAfter);
+    EXPECT_TRUE(prompter->shown.empty());
+  }
+}
+
+TEST(ExecuteProgramAndWait, RunsInTheProgramDirectory) {
+  RunnerFolder f;
+  ResetProgramState();
+  Dirs.ProgramDirectory = f.dir.string();
+  fs::create_directories(f.dir / "bin");
+  ExecuteProgramAndWait(WriteScript(f.dir / "bin" / "where.sh", "pwd > \"$(dirname \"$0\")/cwd.txt\"").string());
+  std::ifstream in(f.dir / "bin" / "cwd.txt");
+  std::string cwd;
+  std::getline(in, cwd);
+  EXPECT_EQ(cwd, fs::canonical(f.dir).string());
+}
+
+TEST(ExecuteProgramAndWait, PathWithBlanksAndQuotesStartsOnlyThatProgram) {
+  RunnerFolder f;
+  ResetProgramState();
+  fs::create_directories(f.dir / "my tools");
+  // Split at its first blank the path would name this decoy.
+  WriteScript(f.dir / "my", "touch \"$(dirname \"$0\")/decoy-ran\"; exit 3");
+  const fs::path real = WriteScript(f.dir / "my tools" / "trace \"7\" 'x'.sh", "exit 0");
+  ScopedScriptedPrompter prompter;
+  ExecuteProgramAndWait(real.string());
+  EXPECT_FALSE(Flags.CancelFlag);
+  EXPECT_FALSE(fs::exists(f.dir / "decoy-ran"));
+  EXPECT_TRUE(prompter->shown.empty());
+}
+
+TEST(ExecuteProgramAndWait, ProgramThatCannotStartIsReportedAndLeavesTheFlag) {
+  ResetProgramState();
+  ScopedScriptedPrompter prompter;
+  const std::string missing = "/nonexistent/vorlen/raytrace";
+  ExecuteProgramAndWait(missing);
+  EXPECT_FALSE(Flags.CancelFlag);
+  ASSERT_EQ(prompter->shown.size(), 1u);
+  EXPECT_EQ(prompter->shown[0].text, "ERROR exceuting " + missing);
+}
+
+TEST(ExecuteProgramAndWait, ArgumentsAndStoredNamesReachTheRunner) {
+  ResetProgramState();
+  ScopedScriptedProcessRunner runner;
+  runner->outcomes.push_back(ProcessOutcome{true, true, 0});  // a crash
+  Dirs.ProgramDirectory = "/opt/vorlen";
+  ExecuteProgramAndWait("/opt/vorlen\\raytrace", {"model 1.mod", "-x"});
+  ASSERT_EQ(runner->calls.size(), 1u);
+  EXPECT_EQ(runner->calls[0].program, fs::path("/opt/vorlen/raytrace"));
+  EXPECT_EQ(runner->calls[0].arguments, (std::vector<std::string>{"model 1.mod", "-x"}));
+  EXPECT_EQ(runner->calls[0].workingDirectory, fs::path("/opt/vorlen"));
+  EXPECT_TRUE(Flags.CancelFlag);
+}
