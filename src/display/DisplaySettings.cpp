@@ -1,5 +1,12 @@
 #include "display/DisplaySettings.h"
 
+#include "display/DisplayTrace.h"
+#include "display/Palettes.h"
+
 DisplaySettings Display;
 
-void ResetDisplayState() { Display = DisplaySettings{}; }
+void ResetDisplayState() {
+  Display = DisplaySettings{};
+  ResetPaletteState();
+  ResetDisplayTraceState();
+}

@@ -58,6 +58,8 @@ struct DisplaySettings {
   TColorValue WiggleFillColor = kColorBlack;
   bool ShowAllDataPoints = false, ShowSinglePoints = false;
   bool UseLayerShowColors = false, UseSecColorForIkomp2 = false;
+  // Points of one drawn polyline or polygon (never more than 65000).
+  int32_t MaxPolygonPoints = 15000;
 
   // Trace normalisation and display gain
   bool PlotTraceNormalize = false;
@@ -117,6 +119,9 @@ struct DisplaySettings {
   // Room reserved for a vertical axis with its numbers and for a horizontal one (pixels).
   int32_t AxisWidth = 50, AxisHeight = 40;
   TPaletteEditMode PaletteEditMode = TPaletteEditMode::Change;
+
+  // Three-component display state of the 2D window, read by the colour mapping.
+  bool ThreeComponentMode = false, ThreeCompColored = false, ThreeCompColoredEnabled = false;
 
   // Backgrounds
   TColorValue BackgroundColor = kColorWhite;

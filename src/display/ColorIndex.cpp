@@ -1,0 +1,153 @@
+#include "display/ColorIndex.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "display/DisplaySettings.h"
+#include "display/DisplayTrace.h"
+#include "display/Palettes.h"
+#include "platform/Numbers.h"
+#include "platform/Text1252.h"
+
+namespace {
+
+constexpr float kClip = 10000.0f;
+
+bool ThreeComponentColoring() { return Display.ThreeComponentMode && Display.ThreeCompColored; }
+
+float Clip(float v) {
+  if (std::isnan(v)) return 0;
+  return std::clamp(v, -kClip, kClip);
+}
+
+int Limit(int64_t index) { return int(std::clamp<int64_t>(index, ColorIndexBase, ColorIndexBase + 127)); }
+
+// The callers' amplitudes stay far inside this; it only keeps the rounding defined.
+int64_t RoundGuarded(float v) {
+  if (std::isnan(v)) return 0;
+  return std::llrint(std::clamp<double>(v, -1e15, 1e15));
+}
+
+// Fixed notation after rounding to 6 significant digits; values with more
+// than 6 integer digits fall back to the general format.
+std::string FormatFixed6(double v, int decimals) {
+  if (v == 0) return FormatFixed(0, 0, decimals);
+  if (std::floor(std::log10(std::fabs(v))) + 1 > 6) return FormatGeneral(v, 6);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.5e", v);
+  return FormatFixed(std::strtod(buf, nullptr), 0, decimals);
+}
+
+std::string FormatByScale(double v, double scale, bool plain) {
+  const double step = plain ? 50.0 : 0.05;  // the normalised thresholds are the plain ones / 1000
+  if (scale < step) return FormatFixed6(v, 0);
+  if (scale < step * 10) return FormatFixed6(v, 1);
+  if (scale < step * 100) return FormatFixed6(v, 2);
+  if (scale < step * 1000) return FormatFixed6(v, 3);
+  if (scale >= step * 10000) return FormatGeneral(v, 6);
+  return FormatFixed6(v, 4);
+}
+
+}  // namespace
+
+void GetSampleColorIndex(int Row, int& Index, int FirstSample, bool UseRange, float RangeMax, float RangeMin) {
+  const bool threeComp = ThreeComponentColoring();
+  const FilterArray& source = threeComp ? StoredTraceBuffer(3) : DisplayTrace.DisplayTraceData;
+  const int64_t element = int64_t(Row) + FirstSample - 1;
+  const float v = element >= 0 && element < kFilterArrayLength ? source[size_t(element)] : 0.0f;
+
+  float zero = Display.AmplitudeZeroLevel;
+  if (Display.PlotTraceNormalize && DisplayTrace.DisplayNormalizationValue > 0 && !threeComp)
+    zero = zero / DisplayTrace.DisplayNormalizationValue;
+  int64_t index;
+  if (UseRange && RangeMax > RangeMin) {
+    index = std::llrint(Clip(128.0f * (v - RangeMin) / (RangeMax - RangeMin)));
+  } else if (Display.PlotTraceNormalize && !threeComp) {
+    index = std::llrint(Clip((v - zero) * Display.PlotScaleNormalized * 64.0f)) + 64;
+  } else {
+    // Division rounding towards minus infinity, as a shift by 5 bits.
+    index = (std::llrint(Clip((v - zero) * Display.PlotScale)) >> 5) + 64;
+  }
+  Index = Limit(index + ColorIndexBase);
+}
+
+void GetValueColorIndex(int& Index, bool UseRange, float Value, float RangeMin, float RangeMax) {
+  float zero = Display.AmplitudeZeroLevel;
+  if (Display.PlotTraceNormalize && DisplayTrace.DisplayNormalizationValue > 0)
+    zero = zero / DisplayTrace.DisplayNormalizationValue;
+  int64_t index;
+  if (UseRange && RangeMax > RangeMin)
+    index = RoundGuarded(128.0f * (Value - RangeMin) / (RangeMax - RangeMin));
+  else if (Display.PlotTraceNormalize)
+    index = RoundGuarded((Value - zero) * Display.PlotScaleNormalized * 64.0f) + 64;
+  else
+    index = (RoundGuarded((Value - zero) * Display.PlotScale) >> 5) + 64;
+  Index = Limit(index + ColorIndexBase);
+}
+
+QColor ColorOfIndex(int Index) {
+  uint8_t r, g, b;
+  DisplayColorTableColor(Index + 1, r, g, b);
+  return QColor(r, g, b);
+}
+
+ColorBarLayout ComputeColorBarLayout(int Height, int CaptionTextHeight, int DigitTextHeight) {
+  ColorBarLayout l;
+  l.HeaderHeight = 4 * CaptionTextHeight + 10;
+  l.PixelsPerColor = double(Height - l.HeaderHeight) / 128.0;
+  const int labelHeight = std::max(RoundToInt(1.25 * DigitTextHeight), 1);
+  l.LabelStep = (Height - l.HeaderHeight) / labelHeight < 16 ? 16 : 8;
+  return l;
+}
+
+std::string ColorBarCaption(const std::string& Caption) {
+  if (Display.ManualColorBarSign) return Utf8Left(Display.ManualColorBarSignText, 20);
+  std::string caption = Utf8Left(Caption, 20);
+  if (caption == "AMPLITUDE" && !Display.AmplitudeUnit.empty()) caption = Display.AmplitudeUnit;
+  return caption;
+}
+
+std::string ColorBarLabel(int i) {
+  const double u = (i - 64) / 64.0;
+  const bool plain = !Display.PlotTraceNormalize || (ThreeComponentColoring() && Display.ThreeCompColoredEnabled);
+  std::string text;
+  if (plain && Display.PlotScale > 0) {
+    const float value = float(u / Display.PlotScale * 2048 + Display.AmplitudeZeroLevel);
+    text = FormatByScale(value, Display.PlotScale, true);
+  } else {
+    const float value = Display.PlotScaleNormalized != 0 ? float(u / Display.PlotScaleNormalized) : float(u);
+    text = FormatByScale(value, Display.PlotScaleNormalized, false);
+  }
+  if (i == 0) text = "<" + text;
+  if (i == 128) text = ">" + text;
+  return text;
+}
+
+void DrawColorBar(QPainter& Canvas, const QColor& BackgroundColor, int Left, int Top, int Width, int Height,
+                  const std::string& Caption) {
+  const QString caption = QString::fromStdString(ColorBarCaption(Caption));
+  Canvas.save();
+  Canvas.fillRect(QRect(Left, Top, Width, Height), BackgroundColor);
+  const QFontMetrics fm(Canvas.font());
+  const ColorBarLayout l = ComputeColorBarLayout(Height, fm.height(), fm.height());
+  const int barTop = Top + l.HeaderHeight / 2;
+  auto boundary = [&](int i) { return barTop + RoundToInt(l.PixelsPerColor * i); };
+  for (int i = 1; i <= 128; ++i) {
+    const QRect band(QPoint(Left + 1, boundary(i - 1)), QPoint(Left + Width / 3 - 1, boundary(i) - 1));
+    if (band.width() > 0 && band.height() > 0) Canvas.fillRect(band, ColorOfIndex(i - 1));
+  }
+  Canvas.setBackgroundMode(Qt::OpaqueMode);
+  Canvas.setBackground(BackgroundColor);
+  Canvas.setPen(Qt::black);
+  for (int i = 0; i <= 128; i += l.LabelStep) {
+    const int y = boundary(i) - fm.height() / 2 + fm.ascent();
+    Canvas.drawText(QPoint(Left + Width / 3 + 10, y), QString::fromStdString(ColorBarLabel(i)));
+  }
+  const int captionWidth = fm.horizontalAdvance(caption + "O");
+  Canvas.drawText(QPoint(Left + Width / 2 - captionWidth / 2, Top + l.HeaderHeight / 8 + fm.ascent()), caption);
+  Canvas.restore();
+}

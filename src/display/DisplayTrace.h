@@ -1,0 +1,59 @@
+#pragma once
+// The display's own processing of one trace before it is drawn (display gains,
+// static and reduction shifts, cut to the visible window, normalisation,
+// thinning). Stored data are never changed.
+#include <array>
+#include <vector>
+
+#include "core/ProfileState.h"
+
+struct DisplayTraceState {
+  // Element k (1-based) is the k-th kept sample of the window.
+  FilterArray DisplayTraceData{};
+  // Divisor of the last normalisation, 0 when none.
+  float DisplayNormalizationValue = 0;
+  // Mean absolute amplitude of each slot's profile, the ProfileNormalize divisor.
+  std::array<float, kLineSlots + 1> ProfileMeanAmplitudes{};
+  // Stripe compensation of the trace-edit dialog previewed in slot 1.
+  bool DisplayCompensateStripes = false;
+  // One display gain per trace of the primary profile (trace n at [n - 1]);
+  // empty while the plot options have not made it.
+  std::vector<float> TraceGainFactors;
+  // Stored trace buffers 2..4 (buffer 1 is TraceData3).
+  std::array<FilterArray, 3> StoredBuffers{};
+};
+
+extern DisplayTraceState DisplayTrace;
+void ResetDisplayTraceState();
+
+// Stored trace buffer s (1..4): buffer s holds the energy-decay gain curve of
+// slot s; three-component colouring reads polarisation values into buffer 1
+// and cuts them into buffer 3. Buffer 1 is TraceData3.
+FilterArray& StoredTraceBuffer(int s);
+
+// Services of the processing kernel the display gains call. The default
+// object implements the running-mean dewow and reports AGC and stripe
+// compensation as unavailable (those stages are then skipped); the
+// processing subsystem installs the real ones at start-up.
+class DisplayGainServices {
+ public:
+  virtual ~DisplayGainServices() = default;
+  // out[i] := in[i] - mean of in[i + windowStart .. i + windowEnd] within 1..n.
+  virtual void SubtractRunningMean(const FilterArray& in, FilterArray& out, int n, int windowEnd, int windowStart);
+  // AGC of in[1..count] into out; false when no AGC is available.
+  virtual bool ApplyAgcGain(const FilterArray& in, FilterArray& out, float windowTime, float& scale, int count,
+                            float maxGain);
+  // The trace-edit processing dialog exists with its RemoveStripes button checked.
+  virtual bool StripeCompensationAvailable();
+  virtual void CompensateStripes(const FilterArray& in, FilterArray& out, int traceNumber, int count);
+};
+DisplayGainServices& CurrentDisplayGainServices();
+// nullptr restores the default services; returns the ones installed before.
+DisplayGainServices* SetDisplayGainServices(DisplayGainServices* services);
+
+// First/Last: 1-based sample window (First may be <= 0); Step >= 1 the thinning;
+// Slot 1..4 (others count as 1). Result in DisplayTrace.DisplayTraceData.
+void PrepareTraceForDisplay(int First, int Last, int Step, int Slot, float Distance, int TraceIndex);
+// Cut, reduction shift and thinning of stored buffer `Buffer` (1 or 2) into
+// buffer Buffer + 2.
+void ReduceAndCutDisplayTrace(int First, int Last, int Step, int Slot, float Distance, int Buffer);

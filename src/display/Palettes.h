@@ -1,0 +1,64 @@
+#pragma once
+// The named colour palettes of 129 entries, their file "PALETTE.FIL", the
+// display colour table of the palette in use and the application palette
+// built from it for the palettised surfaces.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "display/DIBSurface.h"
+
+constexpr int kMaxPalettes = 50;
+constexpr int kPaletteEntries = 129;  // entries 0..128
+constexpr int kFirstFreePaletteIndex = 10;  // surface index of colour-table entry 0
+constexpr char kPaletteFileName[] = "PALETTE.FIL";
+
+using TPaletteChannel = std::array<int16_t, kPaletteEntries>;
+
+struct TColorPaletteRecord {
+  std::string Name;  // at most 20 characters
+  int32_t Number = 0;
+  TPaletteChannel Red{}, Green{}, Blue{};
+};
+
+// Three rows of 257 bytes (entries 0..256) in the order blue, green, red.
+// Entries 0..128 hold the palette in use, entry 0 repeating entry 1.
+struct TDisplayColorTable {
+  static constexpr int Blue = 0, Green = 1, Red = 2;
+  std::array<std::array<uint8_t, 257>, 3> Rows{};
+};
+
+struct PaletteState {
+  std::array<TColorPaletteRecord, kMaxPalettes + 1> PaletteList{};  // [1..50]
+  int32_t PaletteCount = 0;
+  TDisplayColorTable DisplayColorTable{};
+};
+
+extern PaletteState Palettes;
+void ResetPaletteState();
+
+// "PALETTE.FIL" in the settings directory.
+std::string PaletteFilePath();
+
+// Reads a palette file into the list. On failure Error is set and the six
+// predefined palettes are in the list; they are written as "PALETTE.FIL" only
+// when that file does not exist yet.
+void LoadPaletteFile(bool& Error, const std::string& FileName);
+// Writes palettes 1..PaletteCount; false when the file could not be written
+// (an existing file is then left as it was).
+bool WritePaletteFile(const std::string& FileName);
+// Palettes 1..6 are the predefined ones, palette 3 becomes current; with
+// WriteFile they are also written to "PALETTE.FIL".
+void CreateDefaultPalettes(bool WriteFile);
+// Entries 0..128 of the display colour table from a palette.
+void SetDisplayColorTable(const TPaletteChannel& Red, const TPaletteChannel& Green, const TPaletteChannel& Blue);
+// Colour-table entry `entry` (0..256) as RGB.
+void DisplayColorTableColor(int entry, uint8_t& red, uint8_t& green, uint8_t& blue);
+
+// The application palette of the main window: system colours, entries 10..245
+// from display colour-table entries 0..235, entry 0 white, flags 1.
+TLogPalette256 AppPaletteEntries();
+// Replaces App_Palette with a new one from the display colour table and gives
+// it to `surface` when there is one. icode is not used.
+void CreateAppPalette(std::unique_ptr<TPalette>& App_Palette, TDIBSurface* surface, int icode = 0);
