@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-#include "DisplayTestApp.h"
+#include "support/TestApplication.h"
 #include "core/ProfileState.h"
 #include "display/DisplaySettings.h"
 #include "display/DisplayTrace.h"
@@ -116,7 +116,7 @@ TEST_F(ColorIndexTest, LegendLayoutCaptionAndLabels) {
 }
 
 TEST_F(ColorIndexTest, LegendDrawsColoursTopToBottom) {
-  EnsureApplication();
+  TestApplication();
   CreateDefaultPalettes(false);
   const auto& rainbow = Palettes.PaletteList[1];
   SetDisplayColorTable(rainbow.Red, rainbow.Green, rainbow.Blue);

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "display/DIBPaintBox.h"
-#include "DisplayTestApp.h"
+#include "support/TestApplication.h"
 #include "platform/BinaryIO.h"
 #include "platform/Prompter.h"
 
@@ -260,7 +260,7 @@ TEST(TPalette, LoadFromTextPaletteFile) {
 }
 
 TEST(DIBPaintBox, SurfaceFollowsTheControlSizeAndIsPainted) {
-  EnsureApplication();
+  TestApplication();
   TDIBPaintBox box;
   EXPECT_EQ(box.DIBSurface().Width(), 105);
   EXPECT_EQ(box.DIBSurface().Height(), 105);

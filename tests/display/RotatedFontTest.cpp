@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-#include "DisplayTestApp.h"
+#include "support/TestApplication.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ QRect Ink(const QImage& img) {
 }
 
 TEST(RotatedFont, DescriptionCarriesHeightStyleAndAngle) {
-  EnsureApplication();
+  TestApplication();
   QFont f("DejaVu Sans");
   f.setPixelSize(14);
   f.setBold(true);
@@ -52,7 +52,7 @@ TEST(RotatedFont, DescriptionCarriesHeightStyleAndAngle) {
 }
 
 TEST(RotatedFont, VerticalTextRunsUpwards) {
-  EnsureApplication();
+  TestApplication();
   QFont f("DejaVu Sans");
   f.setPixelSize(16);
   TRotatedFont up, flat;

@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-#include "DisplayTestApp.h"
+#include "support/TestApplication.h"
 #include "core/ProfileState.h"
 #include "core/TraceRecord.h"
 #include "display/ColorIndex.h"
@@ -18,7 +18,7 @@ const QColor kWhite(Qt::white), kBlack(Qt::black);
 class TraceDrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureApplication();
+    TestApplication();
     ResetProgramState();
     SetLayerColorProvider(nullptr);
     Display.WiggleScale = 1;

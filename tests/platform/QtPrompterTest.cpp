@@ -7,16 +7,9 @@
 #include <QTimer>
 
 #include "platform/QtPrompter.h"
+#include "support/TestApplication.h"
 
 namespace {
-
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = qApp ? static_cast<QApplication*>(qApp) : new QApplication(argc, argv);
-  return *a;
-}
 
 // Presses `button` of the next message box that opens.
 void pressLater(QMessageBox::StandardButton button, QString* seenText = nullptr,
@@ -34,7 +27,7 @@ void pressLater(QMessageBox::StandardButton button, QString* seenText = nullptr,
 }  // namespace
 
 TEST(QtPrompter, ShowsTheTextWithTheRequestedButtonsAndReturnsTheAnswer) {
-  app();
+  TestApplication();
   QtPrompter p;
   QString text;
   QList<QMessageBox::StandardButton> offered;
@@ -52,7 +45,7 @@ TEST(QtPrompter, ShowsTheTextWithTheRequestedButtonsAndReturnsTheAnswer) {
 }
 
 TEST(QtPrompter, InputTextKeepsTheValueWhenCancelled) {
-  app();
+  TestApplication();
   QtPrompter p;
   std::string value = "start";
   QTimer::singleShot(0, [] {
