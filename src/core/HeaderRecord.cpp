@@ -14,6 +14,7 @@
 #include "core/ProcessingFlow.h"
 #include "core/ProfileCoordinates.h"
 #include "core/ProfileState.h"
+#include "core/ScratchFile.h"
 #include "display/AxisTitles.h"
 #include "display/DisplaySettings.h"
 #include "display/LineSlots.h"
@@ -129,12 +130,10 @@ uint8_t driveNumberOf(const std::string& name) {
   return uint8_t(c - 64);
 }
 
-// Header records are small: they are written to a scratch file beside the
-// target and renamed over it, so a failed write never leaves a torn header.
-bool writeWholeFile(const std::filesystem::path& target, const uint8_t* data, size_t size) {
-  std::filesystem::path tmp = target;
-  tmp += ".tmp~" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+// A failed write leaves an existing header as it was.
+bool writeWholeFile(const std::string& storedName, const uint8_t* data, size_t size) {
+  ScratchFile scratch(storedName);
+  int fd = ::open(scratch.Name().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   size_t done = 0;
   bool ok = true;
@@ -148,13 +147,7 @@ bool writeWholeFile(const std::filesystem::path& target, const uint8_t* data, si
     done += size_t(n);
   }
   if (::close(fd) != 0) ok = false;
-  std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(tmp, target, ec);
-    ok = !ec;
-  }
-  if (!ok) std::filesystem::remove(tmp, ec);
-  return ok;
+  return ok && scratch.Commit();
 }
 
 std::filesystem::path diskPathOf(const std::string& storedName) {
@@ -498,15 +491,14 @@ void writeHeaderPasses(bool toCurrentAndNew, size_t recordBytes, Pack pack) {
     // The second pass of a plain write names the same file again.
     if (target.empty() || (pass == 2 && target == previous)) continue;
     previous = target;
-    const std::filesystem::path path = diskPathOf(target);
     if (CheckDiskSpaceOn()) {
-      auto free = CurrentSystemInfo().freeSpace(path.parent_path());
+      auto free = CurrentSystemInfo().freeSpace(DiskPathForWriting(target).parent_path());
       if (free && *free <= recordBytes) {
         ShowErrorAbort("not enough space on disk for parameter file ");
         continue;
       }
     }
-    if (!writeWholeFile(path, bytes.data(), bytes.size()))
+    if (!writeWholeFile(target, bytes.data(), bytes.size()))
       ShowErrorOk("error during writing parameterfile " + target);
   }
 }

@@ -9,6 +9,7 @@
 #include "import/ImportState.h"
 #include "output/PrintSettings.h"
 #include "processing/CurrentStep.h"
+#include "processing/EditValueTable.h"
 #include "shell/GlobalSettings.h"
 #include "volume3d/Volume3DState.h"
 
@@ -58,6 +59,7 @@ void ResetProgramState() {
   ResetGlobalSettingsState();
   ResetImportState();
   ResetCurrentStepState();
+  ResetEditValueTable();
   ResetLayerCodeState();
   ResetMachineCapsState();
   ResetQueryResultsState();

@@ -1,6 +1,7 @@
 #pragma once
 // Program-wide settings of the global settings dialog and the start-up face.
 #include <cstdint>
+#include <string>
 
 struct GlobalSettingsState {
   // 1 when the "check disk space" box is checked: whole-profile writes then
@@ -9,6 +10,9 @@ struct GlobalSettingsState {
   // Largest bitmap in pixels: the "bitmap size" setting divided by the bytes
   // per screen pixel (start value: 16,709,980 bytes on a 32-bit screen).
   int32_t BitmapPixelLimit = 16709980 / 4;
+  // A comment marker whose text begins with this (case counts) marks a
+  // construction change.
+  std::string ConstructionChangeMarker = "construction change";
   // Face flags set at start.
   bool Lumox2DMode = false;
   bool CrossholeMode = false;

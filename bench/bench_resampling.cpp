@@ -1,0 +1,156 @@
+// Whole-profile resampling at the 2D size (10,000 traces x 1,024 samples,
+// int16 layout): the factor interpolation (2 x 2) and a window cut at half the
+// trace increment, beside a plain streaming copy that reads the input and
+// writes the same number of output bytes one record at a time.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/ProfileResampling.h"
+#include "core/ProfileState.h"
+#include "core/TraceFile.h"
+#include "shell/GlobalSettings.h"
+
+namespace {
+
+constexpr int kTraces = 10000;
+constexpr int kSamples = 1024;
+constexpr int kFormat = 2;
+
+class BenchFolder {
+ public:
+  BenchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorlen-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data())) root_ = pattern;
+  }
+  ~BenchFolder() {
+    std::error_code ec;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+  }
+  std::string File(const std::string& name) const { return (root_ / name).string(); }
+
+ private:
+  std::filesystem::path root_;
+};
+
+BenchFolder& Folder() {
+  static BenchFolder folder;
+  return folder;
+}
+
+// The input profile with its header; empty when it could not be written.
+const std::string& Input() {
+  static std::string name;
+  if (!name.empty()) return name;
+  ResetProgramState();
+  Profile.DataFormatCode = kFormat;
+  Profile.NumberOfSamples = kSamples;
+  Profile.NumberOfTraces = kTraces;
+  Profile.ProfileDirectionAxis = "X";
+  Profile.ProfileConstantAxis = "Y";
+  Profile.EndX = 0.05 * (kTraces - 1);
+  Profile.TraceIncrement = 0.05f;
+  Profile.TimeIncrement = 0.1f;
+  const std::string data = Folder().File("IN.DAT");
+  int32_t size = 0;
+  TraceRecordSize(size);
+  RecordFile f;
+  if (!f.Open(data, size, RecordFileMode::Create)) return name;
+  bool failed = false;
+  for (int t = 1; t <= kTraces && !failed; ++t) {
+    CurrentTraceHeader.TraceNumber = t;
+    for (int s = 1; s <= kSamples; ++s) TraceData[size_t(s)] = float((t * 31 + s * 17) % 20001 - 10000);
+    WriteTraceRecord(f, TraceData, CurrentTraceHeader, kSamples, data, size, failed);
+  }
+  if (!f.Close() || failed) return name;
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(data);
+  WriteParameterFile(false);
+  name = data;
+  return name;
+}
+
+void InterpolateByFactors(benchmark::State& state) {
+  const std::string& in = Input();
+  if (in.empty()) {
+    state.SkipWithError("cannot write the input");
+    return;
+  }
+  const std::string out = Folder().File("OUT.01T");
+  for (auto _ : state) {
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(out);
+    int32_t tf = 2, sf = 2;
+    if (!InterpolateProfileByFactors(in, out, tf, sf, 1)) {
+      state.SkipWithError("interpolation failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * (2 * kTraces - 1) *
+                          TraceRecordSizeFor(kFormat, 2 * kSamples));
+}
+
+void CutAtHalfIncrement(benchmark::State& state) {
+  const std::string& in = Input();
+  if (in.empty()) {
+    state.SkipWithError("cannot write the input");
+    return;
+  }
+  const std::string out = Folder().File("CUT.01T");
+  for (auto _ : state) {
+    if (!CutProfileWindow(in, out, 2 * kTraces, 0.0f, 0.0f, 0.025f, 0.1f, kSamples)) {
+      state.SkipWithError("cut failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * 2 * kTraces * TraceRecordSizeFor(kFormat, kSamples));
+}
+
+// Reads every input record once and writes `outRecords` records of
+// `outSize` bytes: the I/O floor of both operations.
+void PlainStreamingCopy(benchmark::State& state) {
+  const std::string& in = Input();
+  if (in.empty()) {
+    state.SkipWithError("cannot write the input");
+    return;
+  }
+  const int64_t inSize = TraceRecordSizeFor(kFormat, kSamples);
+  const int64_t outSize = TraceRecordSizeFor(kFormat, int32_t(state.range(1)));
+  const int64_t outRecords = state.range(0);
+  std::vector<uint8_t> buffer(size_t(std::max(inSize, outSize)), 0x5A);
+  const std::string out = Folder().File("PLAIN.DAT");
+  for (auto _ : state) {
+    int rd = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
+    int wr = ::open(out.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (rd < 0 || wr < 0) {
+      state.SkipWithError("cannot open the files");
+      break;
+    }
+    for (int64_t r = 0; r < outRecords; ++r) {
+      const int64_t source = r * kTraces / outRecords;
+      if (::pread(rd, buffer.data(), size_t(inSize), off_t(source * inSize)) != inSize ||
+          ::pwrite(wr, buffer.data(), size_t(outSize), off_t(r * outSize)) != outSize) {
+        state.SkipWithError("short read or write");
+        break;
+      }
+    }
+    ::close(rd);
+    ::close(wr);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * outRecords * outSize);
+}
+
+}  // namespace
+
+BENCHMARK(InterpolateByFactors)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainStreamingCopy)
+    ->ArgNames({"records", "samples"})
+    ->Args({2 * kTraces - 1, 2 * kSamples})
+    ->Args({2 * kTraces, kSamples})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(CutAtHalfIncrement)->Unit(benchmark::kMillisecond);

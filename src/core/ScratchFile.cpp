@@ -1,0 +1,43 @@
+#include "core/ScratchFile.h"
+
+#include <unistd.h>
+
+#include <system_error>
+
+#include "platform/Paths.h"
+
+namespace fs = std::filesystem;
+
+fs::path DiskPathForWriting(const std::string& storedName) {
+  const fs::path stored = FromStoredName(storedName);
+  const fs::path resolved = ResolveCaseInsensitive(stored);
+  std::error_code ec;
+  if (fs::exists(resolved, ec) || !stored.has_parent_path()) return resolved;
+  return ResolveCaseInsensitive(stored.parent_path()) / stored.filename();
+}
+
+ScratchFile::ScratchFile(const std::string& targetName) : target_(DiskPathForWriting(targetName)) {
+  scratch_ = target_;
+  scratch_ += ".tmp~" + std::to_string(::getpid());
+}
+
+ScratchFile::~ScratchFile() { Discard(); }
+
+bool ScratchFile::Commit() {
+  if (done_) return false;
+  std::error_code ec;
+  fs::rename(scratch_, target_, ec);
+  if (ec) {
+    Discard();
+    return false;
+  }
+  done_ = true;
+  return true;
+}
+
+void ScratchFile::Discard() {
+  if (done_) return;
+  std::error_code ec;
+  fs::remove(scratch_, ec);
+  done_ = true;
+}

@@ -1,0 +1,5 @@
+#include "processing/EditValueTable.h"
+
+EditValueTableState EditValueTable;
+
+void ResetEditValueTable() { EditValueTable = EditValueTableState{}; }
