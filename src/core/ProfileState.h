@@ -121,6 +121,8 @@ struct CoreFlags {
   bool ParameterFileReadError = false;
   bool ShowParameterFileErrors = true;
   uint8_t DiskDriveNumber = 0;
+  // Set by edit steps and the blank-bitmap maker when their file could not be made.
+  bool EditStepError = false;
 };
 
 extern ProfileState Profile;

@@ -2,6 +2,7 @@
 
 #include "display/DisplayTrace.h"
 #include "display/Palettes.h"
+#include "display/PlotFonts.h"
 
 DisplaySettings Display;
 
@@ -9,4 +10,5 @@ void ResetDisplayState() {
   Display = DisplaySettings{};
   ResetPaletteState();
   ResetDisplayTraceState();
+  ResetProgramFonts();
 }

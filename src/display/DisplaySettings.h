@@ -122,6 +122,17 @@ struct DisplaySettings {
 
   // Three-component display state of the 2D window, read by the colour mapping.
   bool ThreeComponentMode = false, ThreeCompColored = false, ThreeCompColoredEnabled = false;
+  // Item of the 2D window's three-component sorting choice; 1 is "components".
+  int32_t ThreeComponentSorting = 0;
+
+  // Scroll-bar units per plotted width ("1/" + ScrollSizeSetting in the global settings).
+  int32_t ScrollSizeSetting = 10;
+  // Field width and decimals of coordinates in labels and pick exports.
+  int32_t PickPlaces = 14, PickDecimalPlaces = 6;
+  // 1: comment texts and trace-header labels are drawn without a white box.
+  int32_t CommentMarkerTransparent = 0;
+  // Printer quirks the axes work around.
+  bool PrinterWithoutCurveCaps = false, PrintingWithoutPrinterOffsets = false;
 
   // Backgrounds
   TColorValue BackgroundColor = kColorWhite;

@@ -6,6 +6,28 @@
 
 #include "core/ProfileState.h"
 
+// How one line slot's picture maps onto the profile: the windows in data
+// units, the traces and samples inside them, units per pixel and the scroll
+// state. Filled by ComputePlotGeometry / ComputeScrollGeometry; callers with
+// their own pictures keep their own copy.
+struct PlotSlotView {
+  double PlotOriginX = 0, PlotEndX = 0, PlotWidthX = 0;
+  double PlotOriginY = 0, PlotEndY = 0, PlotHeightY = 0;
+  double PlotBaseOriginX = 0, PlotBaseEndX = 0;
+  double ScrollOffsetX = 0, ScrollOffsetY = 0;
+  double ScrollStepX = 0, ScrollStepY = 0;
+  double ScrollShiftX = 0;
+  int32_t ScrollShiftPixels = 0;
+  // May lie outside 1..NumberOfTraces: such traces are empty columns.
+  int32_t ShownFirstTrace = 0, ShownLastTrace = 0;
+  int32_t ShownTraceRangeStart = 0, ShownTraceRangeEnd = 0;
+  int32_t PlottedFirstTrace = 0, PlottedLastTrace = 0;
+  int32_t ShownFirstSample = 0, ShownLastSample = 0;
+  int32_t ShownSampleOffset = 0;
+  float XUnitsPerPixel = 0, YUnitsPerPixel = 0;
+  Str20 SlotTimeDimensions, SlotDistanceDimensions;
+};
+
 template <typename T>
 using PerSlot = std::array<T, kLineSlots + 1>;  // [1..12]
 
@@ -16,6 +38,9 @@ struct LineSlotState {
   PerSlot<float> XAxisIncrement{}, YAxisIncrement{}, DepthAxisIncrement{};
   // Number of lines the 2D window shows at once.
   int32_t ShownLineCount = 1;
+  PerSlot<PlotSlotView> View{};
+  // Pixels kept free around the data area of the last computed picture.
+  int32_t PlotMarginLeft = 0, PlotMarginRight = 0, PlotMarginTop = 0, PlotMarginBottom = 0;
 };
 
 extern LineSlotState Slots;

@@ -1,0 +1,524 @@
+#include "display/Axes.h"
+
+#include <QFontMetrics>
+#include <QPagedPaintDevice>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "core/NumericBasics.h"
+#include "core/ProfileState.h"
+#include "core/TraceFile.h"
+#include "core/TraceRecord.h"
+#include "display/ColorValue.h"
+#include "display/DisplaySettings.h"
+#include "display/PlotFonts.h"
+#include "display/RotatedFont.h"
+#include "display/UnitFactors.h"
+#include "platform/Numbers.h"
+
+namespace {
+
+constexpr int kMaxNumberedTicks = 10000;
+constexpr char kMicroseconds[] = "\xC2\xB5s";  // "µs"
+
+std::string ByLanguage(const char* english, const char* german) {
+  if (Profile.AxisLanguage == 0) return english;
+  if (Profile.AxisLanguage == 1) return german;
+  return {};
+}
+
+// Title of rule 1: a time or metre caption moves to the next larger unit.
+std::string ThousandsTitle(const std::string& caption) {
+  const std::string& t = Profile.TimeDimension;
+  if (caption == "TIME [" + t + "]" || caption == "ZEIT [" + t + "]") {
+    std::string unit = " [s]";
+    if (t == "ns" || t == "NSEK" || t == "NSEC") unit = " [\xC2\xB5s]";
+    else if (t == "ps") unit = " [ns]";
+    else if (t == kMicroseconds) unit = " [ms]";
+    return ByLanguage("TIME", "ZEIT") + unit;
+  }
+  const std::string& d = Profile.DistanceDimension;
+  if ((caption == "DISTANCE [" + d + "]" || caption == "ENTFERNUNG [" + d + "]") && d == "METER")
+    return ByLanguage("DISTANCE", "ENTFERNUNG") + " [KM]";
+  return caption + "*10E+3";
+}
+
+QPen SolidPen(TColorValue color) {
+  QPen pen(ColorValueToQColor(color));
+  pen.setWidth(1);
+  pen.setCosmetic(true);
+  return pen;
+}
+
+QPen GridPen() {
+  QPen pen = SolidPen(Display.GridColor);
+  pen.setStyle(Qt::DotLine);
+  return pen;
+}
+
+void Line(QPainter& c, int x1, int y1, int x2, int y2) { c.drawLine(QPoint(x1, y1), QPoint(x2, y2)); }
+
+// Text with the top-left corner of its cell at (x, y).
+void TextAt(QPainter& c, int x, int y, const std::string& text) {
+  c.drawText(QPoint(x, y + c.fontMetrics().ascent()), QString::fromStdString(text));
+}
+
+int TextWidth(const QPainter& c, const std::string& text) {
+  return c.fontMetrics().horizontalAdvance(QString::fromStdString(text));
+}
+int TextHeight(const QPainter& c) { return c.fontMetrics().height(); }
+
+int NumberFontTickLength(const QPainter& c) {
+  return QFontMetrics(ProgramFonts.NumberFont.Font, c.device()).height() / 5;
+}
+
+// Title of a vertical axis, turned so that it reads along the axis.
+void DrawVerticalTitle(QPainter& c, int x0, int y0, int dataHeight, int side, int leftMargin,
+                       const std::string& title) {
+  TRotatedFont rotated;
+  CreateRotatedFont(ProgramFonts.TextFont.Font, side * 900, rotated);
+  if (!rotated.Valid()) rotated.Font = ProgramFonts.TextFont.Font;
+  const int tw = QFontMetrics(rotated.Font, c.device()).horizontalAdvance(QString::fromStdString(title));
+  if (side >= 0)
+    TextOutRotated(c, x0 - leftMargin + leftMargin / 6, y0 + dataHeight / 2 + tw / 2, title, rotated);
+  else
+    TextOutRotated(c, x0 + leftMargin - leftMargin / 6, y0 + dataHeight / 2 - tw / 2, title, rotated);
+}
+
+void DrawHorizontalTitle(QPainter& c, int x0, int y0, int dataWidth, int side, int topMargin,
+                         const std::string& title) {
+  c.setFont(ProgramFonts.TextFont.Font);
+  const int x = x0 + dataWidth / 2 - TextWidth(c, title) / 2;
+  int y = y0 + (topMargin * side) / 2;
+  if (side < 0) y -= RoundToInt(0.95 * TextHeight(c));
+  TextAt(c, x, y, title);
+}
+
+// Scales the increment variable for the drawing and back on every exit.
+class ScaledIncrement {
+ public:
+  ScaledIncrement(float& increment, float factor) : increment_(increment), factor_(factor) {
+    increment_ *= factor_;
+  }
+  ~ScaledIncrement() { increment_ /= factor_; }
+
+ private:
+  float& increment_;
+  float factor_;
+};
+
+DepthAxisModelService* gDepthModelService = nullptr;
+
+}  // namespace
+
+bool CanvasIsPrinter(const QPainter& Canvas) {
+  // Printers and PDF writers are the paged devices.
+  const QPaintDevice* device = Canvas.device();
+  return device && (device->devType() == QInternal::Printer || dynamic_cast<const QPagedPaintDevice*>(device));
+}
+
+TAxisScale ChooseAxisScale(float Minimum, float Maximum, float Increment, const std::string& Caption,
+                           int DataHeight, bool DepthAxis) {
+  const bool manual = Display.ManualAxisIncrements;
+  const float inc = Increment;
+  const float range = Maximum - Minimum;
+  const bool exponent = Display.AxisWithExponent;
+  const bool freeRange = Display.PlotManualScaling;
+  // A manual increment counts only when it is set (the box alone does not
+  // make a 0 .. 5 axis one of ten-thousandths).
+  auto manualBelow = [&](float limit) { return manual && inc > 0 && inc < limit; };
+
+  const float big = DepthAxis ? 100000.0f : 10000.0f;
+  if (exponent && (Maximum >= big || Minimum <= -big) && (!manual || inc >= 1000) && (freeRange || range >= 2000))
+    return {0.001f, DepthAxis ? Caption + "*10E+3" : ThousandsTitle(Caption)};
+  if (exponent && (Maximum >= 10000 || Minimum <= -10000) && (!manual || inc >= 100) && (freeRange || range >= 200))
+    return {0.01f, Caption + "*10E+2"};
+  if (exponent && (Maximum >= 1000 || Minimum <= -1000) && (!manual || inc >= 10) && (freeRange || range >= 20) &&
+      DataHeight < 400)
+    return {0.1f, Caption + "*10"};
+  if ((Maximum < 0.01f && Minimum > -0.01f) || range < 0.01f || manualBelow(0.01f)) return {10000, Caption + "*10E-4"};
+  if (!DepthAxis && ((Maximum < 0.05f && Minimum > -0.05f) || range < 0.051f || manualBelow(0.1f)))
+    return {1000, Caption + "*10E-3"};
+  if ((Maximum < 0.3f && Minimum > -0.3f) || range < 0.3f || (DepthAxis && manualBelow(0.1f))) return {100, Caption};
+  if ((Maximum < 3 && Minimum > -3) || range < 3 || manualBelow(1)) return {10, Caption};
+  return {1, Caption};
+}
+
+int64_t AutomaticTickSpacing(double Range) {
+  if (!(Range >= 2)) return 0;
+  int64_t v = 1;
+  // Beyond 1e18 the spacing would overflow; such an axis gets no ticks.
+  while (Range / double(v) >= 2) {
+    if (v > int64_t(1e17)) return 0;
+    v *= 10;
+  }
+  return v / 10;
+}
+
+TLinearAxisTicks ComputeLinearAxisTicks(double Minimum, double Maximum, double UnitsPerPixel, int AxisLength,
+                                        int Direction, bool Manual, double ScaledIncrement, int TickNumber,
+                                        int FirstIndex) {
+  TLinearAxisTicks t;
+  const double range = Maximum - Minimum;
+  int64_t v;
+  if (Manual && ScaledIncrement > 0) {
+    if (std::abs(ScaledIncrement) > 32000) return t;
+    v = RoundToInt64(ScaledIncrement);
+  } else {
+    v = AutomaticTickSpacing(range);
+    t.StoreIncrement = true;
+  }
+  t.IncrementSpacing = v;
+  if (v <= 0) return t;
+
+  int64_t k = int64_t(std::trunc(Minimum / double(v)));
+  if (Minimum > 0 && double(k * v) < Minimum) ++k;
+  const double firstValue = double(k * v);
+  const double offset = firstValue - Minimum;
+  // A zero or negative range, an empty axis or a non-positive scale has no
+  // place for ticks (and would never satisfy the 10-pixel rule).
+  if (range <= 0 || AxisLength <= 0 || !(UnitsPerPixel > 0) || !std::isfinite(range)) return t;
+  const int32_t p0 = RoundToInt(std::min(std::abs(offset) / UnitsPerPixel, 1.0e9));
+  double d = double(v) / range * AxisLength;
+  while (d < 10) {
+    v *= 2;
+    d = double(v) / range * AxisLength;
+  }
+  t.Spacing = v;
+  t.PixelStep = d;
+  t.FirstPixel = p0;
+  const int64_t firstNumber = RoundToInt64(Minimum + offset);
+  auto mirrored = [&](int32_t p) { return Direction == -1 ? AxisLength - p : p; };
+
+  for (int z = FirstIndex; z - FirstIndex < kMaxNumberedTicks; ++z) {
+    const int32_t p = RoundToInt(z * d) + p0;
+    if (p > AxisLength) break;
+    t.NumberedPixels.push_back(mirrored(p));
+    t.NumberedValues.push_back(firstNumber + int64_t(z) * v);
+    for (int j = 1; j < TickNumber; ++j) {
+      const double f = double(j) / TickNumber;
+      const int32_t after = RoundToInt((f + z) * d) + p0;
+      if (after < AxisLength) t.MinorPixels.push_back(mirrored(after));
+      if (z == 0) {
+        const int32_t before = RoundToInt((z - f) * d) + p0;
+        if (before >= 0) t.MinorPixels.push_back(mirrored(before));
+      }
+    }
+  }
+  return t;
+}
+
+std::string AxisNumberText(double Value, float Factor) {
+  if (Factor == 10) return FormatFixed(Value / 10.0, 3, 1);
+  if (Factor == 100) return FormatFixed(Value / 100.0, 3, 2);
+  return FormatInt(RoundToInt64(Value));
+}
+
+void DrawTimeDistanceAxes(int X0, int Y0, int DataWidth, int DataHeight, float Minimum, float Maximum,
+                          float UnitsPerPixel, float& Increment, int Side, int Orientation, int Direction,
+                          bool Labels, bool Grid, const std::string& Caption, QPainter& Canvas, int LeftMargin,
+                          int TopMargin, bool GridOnly) {
+  const bool horizontal = Orientation == kAxisHorizontal;
+  if (GridOnly && !Grid) return;
+  if (TopMargin <= 0) return;
+  if (!horizontal && LeftMargin <= 0) return;
+
+  Canvas.save();
+  Canvas.setRenderHint(QPainter::Antialiasing, false);
+  Canvas.setFont(ProgramFonts.TextFont.Font);
+  Canvas.setBrush(Qt::NoBrush);
+  Canvas.setBackgroundMode(Qt::TransparentMode);
+  const QPen axisPen = SolidPen(ProgramFonts.NumberFont.Color);
+  Canvas.setPen(axisPen);
+  if (std::abs(Increment) > 1e10f) Increment = 0;
+
+  const int length = horizontal ? DataWidth : DataHeight;
+  if (!GridOnly) {
+    if (horizontal) Line(Canvas, X0, Y0, X0 + DataWidth, Y0);
+    else Line(Canvas, X0, Y0, X0, Y0 + DataHeight);
+  }
+
+  const TAxisScale scale = ChooseAxisScale(Minimum, Maximum, Increment, Caption, DataHeight, false);
+  const float r = scale.Factor;
+  // Scaled values are kept in single precision: 0.2 x 10 must be exactly 2.
+  const float minimum = Minimum * r, maximum = Maximum * r;
+  const float unitsPerPixel = UnitsPerPixel * r;
+  {
+    ScaledIncrement scaled(Increment, r);
+
+    if (Labels && !GridOnly) {
+      if (horizontal) DrawHorizontalTitle(Canvas, X0, Y0, DataWidth, Side, TopMargin, scale.Title);
+      else DrawVerticalTitle(Canvas, X0, Y0, DataHeight, Side, LeftMargin, scale.Title);
+    }
+
+    const bool printer = CanvasIsPrinter(Canvas);
+    const int firstIndex =
+        (horizontal && printer && Display.PrinterWithoutCurveCaps && Display.PrintingWithoutPrinterOffsets) ? -1 : 0;
+    const TLinearAxisTicks ticks =
+        ComputeLinearAxisTicks(minimum, maximum, unitsPerPixel, length, Direction, Display.ManualAxisIncrements,
+                               Increment, Display.PlotTickNumber, firstIndex);
+    if (ticks.StoreIncrement) Increment = float(ticks.IncrementSpacing);
+
+    int t = NumberFontTickLength(Canvas);
+    if (t < 2) t = 2;
+    else if (horizontal) t = std::min(t, TopMargin / 10);
+
+    Canvas.setFont(ProgramFonts.NumberFont.Font);
+    const int th = TextHeight(Canvas);
+    for (size_t i = 0; i < ticks.NumberedPixels.size(); ++i) {
+      const int p = ticks.NumberedPixels[i];
+      if (!GridOnly) {
+        Canvas.setPen(axisPen);
+        const std::string number = AxisNumberText(double(ticks.NumberedValues[i]), r);
+        const int tw = TextWidth(Canvas, number);
+        if (horizontal) {
+          Line(Canvas, X0 + p, Y0 - t, X0 + p, Y0 + t);
+          if (Labels) {
+            int x = X0 + p - tw / 2;
+            const int y = Y0 + (TopMargin / 4) * Side - th / 2;
+            if (x - X0 + tw > length && !printer && (!Display.PlotShowDepthAxis || Display.PlotRotated90)) {
+              x = X0 + length - tw;
+              Line(Canvas, X0 + p, Y0, x + tw / 2, Y0 + Side * t);
+            }
+            TextAt(Canvas, x, y, number);
+          }
+        } else {
+          Line(Canvas, X0 - Side * t, Y0 + p, X0 + Side * t, Y0 + p);
+          if (Labels) {
+            int y = Y0 + p - th / 2;
+            const int x = Side >= 0 ? X0 - tw - LeftMargin / 8 : X0 + LeftMargin / 8;
+            if (y - Y0 + RoundToInt(0.75 * th) > length && !printer && Direction == 1 &&
+                (!Display.PlotShowDepthAxis || !Display.PlotRotated90)) {
+              y = Y0 + length - th + 1;
+              Line(Canvas, X0, Y0 + p, X0 - 2 * Side * t, y + th / 2);
+            } else if (y < -RoundToInt(0.25 * th) && Direction == -1 && !printer) {
+              y = 0;
+              Line(Canvas, X0, Y0 + p, X0 - 2 * Side * t, th / 2);
+            }
+            TextAt(Canvas, x, y, number);
+          }
+        }
+      }
+      if (Grid) {
+        Canvas.setPen(GridPen());
+        if (horizontal) Line(Canvas, X0 + p, Y0 - 5 * Side, X0 + p, Y0 - (DataHeight + 5) * Side);
+        else Line(Canvas, X0 + 5 * Side, Y0 + p, X0 + (DataWidth + 5) * Side, Y0 + p);
+      }
+    }
+    if (!GridOnly) {
+      Canvas.setPen(axisPen);
+      const int h = t / 2;
+      for (int p : ticks.MinorPixels) {
+        if (horizontal) Line(Canvas, X0 + p, Y0 - h, X0 + p, Y0 + h);
+        else Line(Canvas, X0 - Side * h, Y0 + p, X0 + Side * h, Y0 + p);
+      }
+    }
+  }
+  Canvas.restore();
+}
+
+DepthAxisModelService* SetDepthAxisModelService(DepthAxisModelService* service) {
+  DepthAxisModelService* before = gDepthModelService;
+  gDepthModelService = service;
+  return before;
+}
+
+void DrawDepthAxis(int X0, int Y0, int DataWidth, int DataHeight, float MinimumTime, float MaximumTime,
+                   float /*TimeUnitsPerPixel*/, float /*DepthFactor*/, float& Increment, int Side,
+                   int /*Orientation*/, int Direction, bool Labels, bool Grid, const std::string& Caption,
+                   QPainter& Canvas, int LeftMargin, int /*TopMargin*/, bool GridOnly) {
+  if (GridOnly && !Grid) return;
+  if (Display.DepthAxisVelocityFile.empty()) {
+    std::string chosen;
+    const std::string folder = (std::filesystem::path(Dirs.ProjectDirectory) / "ROHDATA").string() + "/";
+    if (!gDepthModelService || !gDepthModelService->ChooseModelFile(folder, "1D-models(*.vel)|*.vel", chosen) ||
+        chosen.empty())
+      return;
+    Display.DepthAxisVelocityFile = chosen;
+  }
+
+  const int n = Profile.NumberOfSamples;
+  std::vector<float> velocity(size_t(n) + 1, 0.0f);
+  if (gDepthModelService) {
+    gDepthModelService->AverageVelocities(Display.DepthAxisVelocityFile, velocity);
+    velocity.resize(size_t(n) + 1, 0.0f);
+  }
+  float distanceFactor = 1, timeFactor = 1;
+  DimensionFactors(distanceFactor, timeFactor, Profile.VelocityUnit, true);
+  std::vector<double> time(size_t(n) + 1, 0.0), depth(size_t(n) + 1, 0.0);
+  for (int i = 1; i <= n; ++i) {
+    velocity[i] *= distanceFactor;
+    time[i] = Profile.StartTime + (i - 1) * double(Profile.TimeIncrement);
+    depth[i] = velocity[i] * 0.5 * time[i];
+  }
+  auto depthAtTime = [&](double t) {
+    if (n < 1) return 0.0;
+    int i = Profile.TimeIncrement > 0 ? RoundToInt(std::clamp((t - Profile.StartTime) / Profile.TimeIncrement, -1e9, 1e9)) + 1 : 1;
+    i = std::clamp(i, 1, n);
+    return t * velocity[i] * 0.5;
+  };
+  const float minDepth = float(depthAtTime(MinimumTime));
+  const float maxDepth = float(depthAtTime(MaximumTime));
+
+  Canvas.save();
+  Canvas.setRenderHint(QPainter::Antialiasing, false);
+  Canvas.setFont(ProgramFonts.TextFont.Font);
+  Canvas.setBrush(Qt::NoBrush);
+  Canvas.setBackgroundMode(Qt::TransparentMode);
+  const QPen axisPen = SolidPen(kColorBlack);
+  Canvas.setPen(axisPen);
+  if (std::abs(Increment) > 1e10f) Increment = 0;
+  if (!GridOnly) Line(Canvas, X0, Y0, X0, Y0 + DataHeight);
+
+  const TAxisScale scale = ChooseAxisScale(minDepth, maxDepth, Increment, Caption, DataHeight, true);
+  const float r = scale.Factor;
+  {
+    ScaledIncrement scaled(Increment, r);
+    if (Labels && !GridOnly) DrawVerticalTitle(Canvas, X0, Y0, DataHeight, Side, LeftMargin, scale.Title);
+
+    const float minimum = minDepth * r, maximum = maxDepth * r;
+    int64_t v;
+    bool drawTicks = true;
+    if (Display.ManualAxisIncrements && Increment > 0) {
+      if (std::abs(Increment) > 32000) drawTicks = false;
+      v = RoundToInt64(Increment);
+    } else {
+      v = AutomaticTickSpacing(maximum - minimum);
+      Increment = float(v);
+    }
+    const double timeRange = double(MaximumTime) - MinimumTime;
+    if (drawTicks && v > 0 && timeRange != 0 && n >= 1) {
+      double first;
+      if (minimum > 0) first = std::ceil(minimum / double(v)) * double(v);
+      else first = std::trunc(minimum / double(v)) * double(v);
+
+      auto pixelOfDepth = [&](double scaledDepth) {
+        const double target = scaledDepth / r;
+        int i = 1;
+        while (i < n && depth[i] < target) ++i;
+        int p = RoundToInt(std::clamp((time[i] - MinimumTime) * DataHeight / timeRange, -1e9, 1e9));
+        if (Direction == -1) p = DataHeight - p;
+        return p;
+      };
+      Canvas.setFont(ProgramFonts.NumberFont.Font);
+      const int th = TextHeight(Canvas);
+      const int t = std::clamp(NumberFontTickLength(Canvas), 2, 4);
+      const int tickNumber = Display.PlotTickNumber;
+      int count = 0;
+      for (double d = first; d < maximum && count < kMaxNumberedTicks; d += double(v), ++count) {
+        const int p = pixelOfDepth(d);
+        if (!GridOnly) {
+          Canvas.setPen(axisPen);
+          Line(Canvas, X0 - Side * t, Y0 + p, X0 + Side * t, Y0 + p);
+          if (Labels) {
+            const std::string number = AxisNumberText(d, r);
+            const int tw = TextWidth(Canvas, number);
+            const int x = Side < 0 ? X0 + LeftMargin / 8 : X0 - tw - LeftMargin / 8;
+            TextAt(Canvas, x, Y0 + p - th / 2, number);
+          }
+          for (int j = 1; j < tickNumber; ++j) {
+            const int q = pixelOfDepth(d + j * double(v) / tickNumber);
+            Line(Canvas, X0 - Side * (t / 2), Y0 + q, X0 + Side * (t / 2), Y0 + q);
+          }
+        }
+        if (Grid) {
+          Canvas.setPen(GridPen());
+          Line(Canvas, X0 + 5 * Side, Y0 + p, X0 + (DataWidth + 5) * Side, Y0 + p);
+        }
+      }
+    }
+  }
+  Canvas.restore();
+}
+
+std::string TraceHeaderLabelText(double ReceiverX, double ReceiverY, double TimeCollectSeconds,
+                                 bool MinimumDistance, bool TimeCollect) {
+  std::string xs = FormatFixed(ReceiverX, Display.PickPlaces, Display.PickDecimalPlaces);
+  const std::string ys = FormatFixed(ReceiverY, Display.PickPlaces, Display.PickDecimalPlaces);
+  if (!MinimumDistance) xs += "/" + ys;
+  if (TimeCollect) {
+    const double tc = TimeCollectSeconds;
+    const int64_t hours = int64_t(std::trunc(tc / 3600.0));
+    const int64_t minutes = int64_t(std::trunc((tc - hours * 3600.0) / 60.0));
+    const double seconds = tc - hours * 3600.0 - minutes * 60.0;
+    xs = FormatInt(hours) + ":" + FormatInt(minutes) + ":" + FormatGeneral(seconds, 7);
+  }
+  return xs;
+}
+
+void DrawTraceHeaderAxis(const std::string& DataFileName, int X0, int Y0, int DataWidth, int DataHeight,
+                         float DistanceOrigin, float UnitsPerPixel, float LabelInterval, QPainter& Canvas,
+                         bool Top, bool Bottom, bool MinimumDistance, bool TimeCollect) {
+  if (!Display.PlotShowAxis || !(UnitsPerPixel > 0) || Display.FlipXAxis || Display.PlotRotated90) return;
+  RecordFile file;
+  if (!OpenTraceFileForReading(file, DataFileName)) return;
+  int32_t recordSize = 0;
+  TraceRecordSize(recordSize);
+
+  Canvas.save();
+  Canvas.setRenderHint(QPainter::Antialiasing, false);
+  const int direction = Display.PlotFlipYAxis ? 1 : -1;
+  TRotatedFont rotated;
+  if (!MinimumDistance) CreateRotatedFont(ProgramFonts.NumberFont.Font, direction * 900, rotated);
+  if (!rotated.Valid()) rotated.Font = ProgramFonts.NumberFont.Font;
+  Canvas.setFont(ProgramFonts.NumberFont.Font);
+  Canvas.setPen(SolidPen(ProgramFonts.NumberFont.Color));
+  Canvas.setBackground(Qt::white);
+  Canvas.setBackgroundMode(Display.CommentMarkerTransparent == 1 ? Qt::TransparentMode : Qt::OpaqueMode);
+  const QFontMetrics metrics(rotated.Font, Canvas.device());
+  const int th = metrics.height();
+
+  const bool headerDistances = Display.UseTraceHeaderDistances;
+  const int32_t traces = Profile.NumberOfTraces;
+  const double spacing = headerDistances ? double(DataWidth) * UnitsPerPixel / std::max(1, traces)
+                                         : double(Profile.TraceIncrement);
+  bool written = false;
+  for (int32_t m = 1; m <= traces && !written; ++m) {
+    double position;
+    if (headerDistances) {
+      LargeSeek(file, m - 1);
+      if (!ReadTraceRecord(file, TraceData, Profile.NumberOfSamples)) break;
+      position = CurrentTraceHeader.Distance;
+    } else {
+      position = Profile.ProfileStart + (m - 1) * double(Profile.TraceIncrement);
+    }
+    const int x = X0 + RoundToInt(std::clamp((position - DistanceOrigin) / UnitsPerPixel, -1e9, 1e9));
+    if (x < X0 || x > X0 + DataWidth) continue;
+    if (LabelInterval == 0 || !IsNearMultiple(float(position), LabelInterval, float(spacing / 2))) continue;
+
+    if (!headerDistances) {
+      LargeSeek(file, m - 1);
+      if (!ReadTraceRecord(file, TraceData, Profile.NumberOfSamples)) break;
+    }
+    const TTraceRecordWithSamples& h = CurrentTraceHeader;
+    const std::string xs = TraceHeaderLabelText(h.ReceiverX, h.ReceiverY, h.TimeCollect, MinimumDistance, TimeCollect);
+    const int tw = metrics.horizontalAdvance(QString::fromStdString(xs));
+    const bool flip = Display.PlotFlipYAxis;
+    if (MinimumDistance) {
+      // Only the first labelled trace, written across.
+      const std::string ys = FormatFixed(h.ReceiverY, Display.PickPlaces, Display.PickDecimalPlaces);
+      const int left = std::max(0, x - RoundToInt(0.5 * tw));
+      const int bottomEdge = Y0 + DataHeight;
+      if (Y0 < RoundToInt(3.5 * th)) {
+        TextAt(Canvas, left, flip ? bottomEdge + RoundToInt(2.5 * th) : Y0 - RoundToInt(2.5 * th), xs + "/" + ys);
+      } else {
+        TextAt(Canvas, left, flip ? bottomEdge + RoundToInt(3.5 * th) : Y0 - RoundToInt(3.5 * th), xs);
+        TextAt(Canvas, left, flip ? bottomEdge + RoundToInt(2.5 * th) : Y0 - RoundToInt(2.5 * th), ys);
+      }
+      written = true;
+      continue;
+    }
+    if (Top) {
+      if (!flip) TextOutRotated(Canvas, x + th / 2, Y0, xs, rotated);
+      else TextOutRotated(Canvas, x - th / 2, Y0 + DataHeight, xs, rotated);
+    }
+    if (Bottom) {
+      if (!flip) TextOutRotated(Canvas, x + th / 2, Y0 + DataHeight - tw, xs, rotated);
+      else TextOutRotated(Canvas, x - th / 2, Y0 + tw, xs, rotated);
+    }
+  }
+  Canvas.restore();
+  file.Close();
+}

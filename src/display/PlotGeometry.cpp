@@ -1,0 +1,244 @@
+#include "display/PlotGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/ProfileState.h"
+#include "display/ColorValue.h"
+#include "display/DisplaySettings.h"
+#include "platform/Numbers.h"
+#include "platform/Prompter.h"
+
+namespace {
+
+// Trace and sample numbers come from divisions by increments read from a
+// header; a zero or absurd increment must not turn into undefined conversions.
+constexpr double kIndexLimit = 1.0e9;
+
+int32_t ClampedTrunc(double v) {
+  if (std::isnan(v)) return 0;
+  return TruncToInt(std::clamp(v, -kIndexLimit, kIndexLimit));
+}
+
+int32_t ClampedRound(double v) {
+  if (std::isnan(v)) return 0;
+  return RoundToInt(std::clamp(v, -kIndexLimit, kIndexLimit));
+}
+
+bool WiggleMode() { return Display.PlotMode == "Wigglemode"; }
+
+int DataHeightOf(const TImageSize& Image) { return Image.Height - Slots.PlotMarginTop - Slots.PlotMarginBottom; }
+int DataWidthOf(const TImageSize& Image) { return Image.Width - Slots.PlotMarginLeft - Slots.PlotMarginRight; }
+
+double ScrollStep(double hidden, const TScrollBarState& bar) {
+  if (hidden > 0 && bar.Max > bar.Min) return hidden / double(bar.Max - bar.Min);
+  return 0;
+}
+
+void SetShownTraces(PlotSlotView& View) {
+  if (Display.UseTraceHeaderDistances) {
+    // Header distances cannot be mapped to trace numbers: visit the whole file.
+    View.ShownFirstTrace = 1;
+    View.ShownLastTrace = Profile.NumberOfTraces;
+  } else {
+    const double dx = Profile.TraceIncrement;
+    View.ShownFirstTrace = ClampedTrunc((View.PlotOriginX - Profile.ProfileStart) / dx);
+    View.ShownLastTrace = ClampedTrunc((View.PlotEndX - Profile.ProfileStart) / dx) + 1;
+  }
+  View.ShownTraceRangeStart = View.ShownFirstTrace;
+  View.ShownTraceRangeEnd = View.ShownLastTrace;
+}
+
+void SetShownSamples(PlotSlotView& View) {
+  const double dt = Profile.TimeIncrement;
+  View.ShownFirstSample = ClampedRound((View.PlotOriginY - Profile.StartTime) / dt) + 1;
+  View.ShownLastSample = ClampedRound((View.PlotEndY - Profile.StartTime) / dt) + 1;
+}
+
+// The y zoom that shows PixelsPerSample pixels per sample over the data height.
+void SetPixelsPerSampleScale(int dataHeight) {
+  if (!Display.FixedPixelsPerSample && dataHeight > 0)
+    Display.PlotYScale = float(double(Profile.NumberOfSamples) / dataHeight * Display.PixelsPerSample);
+}
+
+}  // namespace
+
+double SnapTimeToSampleGrid(double t, double TimeIncrement) {
+  if (TimeIncrement <= 0) return t;
+  int64_t k = RoundToInt64(t / TimeIncrement);
+  if (t < 0) --k;
+  return double(k) * TimeIncrement;
+}
+
+QColor PlotBitmapBackground() {
+  return WiggleMode() ? ColorValueToQColor(Display.BackgroundColor) : QColor(Qt::white);
+}
+
+void ComputePlotGeometry(const TImageSize& Image, QImage& Bitmap, TScrollBarState& HorScrollBar,
+                         TScrollBarState& VerScrollBar, int Slot, const std::string& DataFileName, bool KeepScroll,
+                         const TAxisLabelSpace& LabelSpace, PlotSlotView& View) {
+  if (DataFileName.empty() || Slot < 1 || Slot > kLineSlots) return;
+
+  Files.HeaderFileName = HeaderFileNameFromDataName(DataFileName);
+  Files.InputHeaderFileName = Files.HeaderFileName;
+  ReadParameterFile(Slot, 1, 0);
+
+  // The three components of a shot line up when sorted by component.
+  if (Display.ThreeComponentMode && Display.ThreeComponentSorting == 1) {
+    if (Slot == 2) Profile.ProfileStart -= Profile.TraceIncrement;
+    if (Slot == 3) Profile.ProfileStart -= 2.0 * Profile.TraceIncrement;
+  }
+
+  Slots.PlotMarginLeft = Slots.PlotMarginRight = Slots.PlotMarginTop = Slots.PlotMarginBottom = 0;
+  if (Display.PlotShowAxis) {
+    Slots.PlotMarginLeft = LabelSpace.VerticalAxisWidth;
+    if (Display.PlotFlipYAxis) {
+      Slots.PlotMarginBottom = LabelSpace.HorizontalAxisHeight;
+      if (Display.PlotShowDepthAxis) Slots.PlotMarginRight = LabelSpace.VerticalAxisWidth;
+    } else {
+      Slots.PlotMarginTop = LabelSpace.HorizontalAxisHeight;
+      if (Display.PlotShowDepthAxis) {
+        if (Display.PlotRotated90) Slots.PlotMarginBottom = LabelSpace.HorizontalAxisHeight;
+        else Slots.PlotMarginRight = LabelSpace.VerticalAxisWidth;
+      }
+    }
+  }
+
+  if (Display.FixedPixelsPerTrace) Display.PlotRotated90 = false;
+  const bool rotated = Display.PlotRotated90;
+
+  // The bitmap's side along the distance axis is the data area from here on;
+  // the other side follows once the time window is known.
+  int bitmapWidth, bitmapHeight;
+  if (rotated) {
+    bitmapWidth = Image.Width;
+    bitmapHeight = std::max(0, DataHeightOf(Image));
+  } else {
+    bitmapHeight = Image.Height;
+    bitmapWidth = std::max(0, DataWidthOf(Image));
+  }
+
+  if (Display.FixedPixelsPerTrace) {
+    if (bitmapWidth <= 0) {
+      Display.PlotXScale = 1;
+      Display.PlotYScale = 1;
+    } else {
+      Display.PlotXScale = float(double(Profile.NumberOfTraces) * Display.PixelsPerTrace / bitmapWidth);
+      Display.PlotYScale = 1;
+    }
+    SetPixelsPerSampleScale(DataHeightOf(Image));
+    HorScrollBar.Max = ClampedRound(double(Display.ScrollSizeSetting) * Display.PlotXScale);
+  }
+
+  if (!KeepScroll) {
+    HorScrollBar.Position = HorScrollBar.Min;
+    VerScrollBar.Position = VerScrollBar.Min;
+    View.ScrollOffsetX = 0;
+  }
+
+  const double xMin = Slots.PlotXMin[Slot], xMax = Slots.PlotXMax[Slot];
+  View.PlotOriginX = xMin + View.ScrollOffsetX;
+  View.PlotEndX = (xMax - xMin) / Display.PlotXScale + View.PlotOriginX;
+  View.PlotWidthX = View.PlotEndX - View.PlotOriginX;
+  View.ScrollStepX = ScrollStep(Slots.PlotXRange[Slot] - View.PlotWidthX, rotated ? VerScrollBar : HorScrollBar);
+  View.PlotBaseOriginX = xMin;
+  View.PlotBaseEndX = (xMax - xMin) / Display.PlotXScale + xMin;
+
+  View.ScrollOffsetY = 0;
+  const double yMin = Slots.PlotYMin[Slot], yMax = Slots.PlotYMax[Slot];
+  const double dt = Profile.TimeIncrement;
+  View.PlotOriginY = SnapTimeToSampleGrid(yMin + View.ScrollOffsetY, dt);
+  View.PlotEndY = SnapTimeToSampleGrid((yMax - yMin) / Display.PlotYScale + View.PlotOriginY, dt);
+  View.PlotHeightY = View.PlotEndY - View.PlotOriginY;
+  View.ScrollStepY = ScrollStep(Slots.PlotYRange[Slot] - View.PlotHeightY, rotated ? HorScrollBar : VerScrollBar);
+
+  SetShownTraces(View);
+
+  View.XUnitsPerPixel = 0;
+  View.YUnitsPerPixel = 0;
+  View.SlotTimeDimensions = Profile.TimeDimension;
+  View.SlotDistanceDimensions = Profile.DistanceDimension;
+  if (rotated && bitmapHeight > 0) View.XUnitsPerPixel = float(View.PlotWidthX / bitmapHeight);
+  else if (bitmapWidth > 0) View.XUnitsPerPixel = float(View.PlotWidthX / bitmapWidth);
+
+  SetShownSamples(View);
+  if (!WiggleMode() && View.ShownLastSample > kMaxSamples) {
+    ShowErrorOk("max. number of samples to plot reached - please reduce max. time");
+    View.ShownLastSample = View.ShownFirstSample;
+  }
+
+  if (View.PlotHeightY > 0) {
+    if (rotated) bitmapWidth = std::max(0, DataWidthOf(Image));
+    else bitmapHeight = std::max(0, DataHeightOf(Image));
+  } else {
+    // Nothing to draw along the time axis: the plot routine stops on this.
+    if (rotated) bitmapWidth = 0;
+    else bitmapHeight = 0;
+  }
+
+  if (rotated && bitmapWidth > 0) View.YUnitsPerPixel = float(View.PlotHeightY / bitmapWidth);
+  else if (bitmapHeight > 0) View.YUnitsPerPixel = float(View.PlotHeightY / bitmapHeight);
+  View.ShownSampleOffset = 0;
+
+  if (bitmapWidth > 0 && bitmapHeight > 0) {
+    Bitmap = QImage(bitmapWidth, bitmapHeight, QImage::Format_RGB32);
+    Bitmap.fill(PlotBitmapBackground());
+  } else {
+    Bitmap = QImage();
+  }
+}
+
+void ComputeScrollGeometry(const TImageSize& Image, QImage& Bitmap, TScrollBarState& /*HorScrollBar*/,
+                           TScrollBarState& /*VerScrollBar*/, int Slot, bool KeepScroll, bool& PureShift,
+                           PlotSlotView& View) {
+  PureShift = true;
+  if (Slot < 1 || Slot > kLineSlots) return;
+  const double u = View.XUnitsPerPixel;
+  const float newOrigin = float(View.PlotBaseOriginX + View.ScrollOffsetX);
+  View.ScrollShiftX = View.PlotOriginX - newOrigin;
+  View.ScrollShiftPixels = ClampedRound(View.ScrollShiftX / u);
+
+  if (std::abs(View.ScrollShiftPixels) > Image.Width || KeepScroll) {
+    PureShift = false;
+    if (!Bitmap.isNull()) Bitmap.fill(PlotBitmapBackground());
+  }
+
+  // Measured at a trace position the shift stays a whole number of columns.
+  auto lastTracePixel = [&] {
+    return ClampedRound(((View.ShownLastTrace - 1) * double(Profile.TraceIncrement) + Profile.ProfileStart -
+                         View.PlotOriginX) / u);
+  };
+  const int32_t p0 = lastTracePixel();
+  View.PlotOriginX = newOrigin;
+  View.PlotEndX = View.PlotBaseEndX + View.ScrollOffsetX;
+  const int32_t p1 = lastTracePixel();
+  View.ScrollShiftPixels = p1 - p0;
+
+  const double yMin = Slots.PlotYMin[Slot], yMax = Slots.PlotYMax[Slot];
+  View.PlotOriginY = yMin;
+  View.PlotEndY = yMax;
+  if (Display.FixedPixelsPerTrace) {
+    Display.PlotYScale = 1;
+    SetPixelsPerSampleScale(DataHeightOf(Image));
+  }
+  const double dt = Profile.TimeIncrement;
+  View.PlotOriginY = SnapTimeToSampleGrid(yMin + View.ScrollOffsetY, dt);
+  View.PlotEndY = SnapTimeToSampleGrid((yMax - yMin) / Display.PlotYScale + View.PlotOriginY, dt);
+
+  SetShownTraces(View);
+  SetShownSamples(View);
+  View.ShownSampleOffset = 0;
+  if (!WiggleMode() && View.ShownLastSample > kMaxSamples) View.ShownLastSample = View.ShownFirstSample;
+
+  if (Display.UseTraceHeaderDistances) return;
+  // One trace of overlap on each side keeps the seam closed.
+  if (View.ScrollShiftPixels < 0) {
+    if (PureShift) View.ShownTraceRangeStart = View.PlottedLastTrace - 1;
+    View.ShownTraceRangeEnd += 1;
+  } else if (View.ScrollShiftPixels > 0) {
+    if (PureShift) View.ShownTraceRangeEnd = View.PlottedFirstTrace + 1;
+    View.ShownTraceRangeStart -= 1;
+  }
+}
