@@ -3,6 +3,7 @@
 #include "core/LayerCodes.h"
 #include "core/MachineCaps.h"
 #include "core/QueryResults.h"
+#include "core/TracePositions.h"
 #include "core/TraceRecord.h"
 #include "display/DisplaySettings.h"
 #include "display/LineSlots.h"
@@ -50,6 +51,7 @@ void ResetCoreState() {
   TraceData.fill(0);
   TraceData2.fill(0);
   TraceData3.fill(0);
+  ResetTraceLookupState();
 }
 
 void ResetProgramState() {

@@ -201,6 +201,28 @@ bool RecordFile::ReadBlock(void* buffer, int64_t bytes) {
   return done == bytes;
 }
 
+bool RecordFile::ReadAt(int64_t offset, void* buffer, int64_t bytes) {
+  if (!impl_) {
+    IoResult = 103;
+    return false;
+  }
+  if (offset < 0) {
+    IoResult = EINVAL;
+    return false;
+  }
+  if (impl_->dirty && !Flush()) return false;
+  int64_t got = 0;
+  int err = 0;
+  const bool ok = bytes <= 0 || PreadAll(impl_->fd, static_cast<uint8_t*>(buffer), bytes, offset, got, err);
+  position_ = offset + got;
+  if (!ok) {
+    IoResult = err;
+    return false;
+  }
+  IoResult = got == std::max<int64_t>(bytes, 0) ? 0 : 100;
+  return IoResult == 0;
+}
+
 bool RecordFile::WriteBlock(const void* buffer, int64_t bytes) {
   if (!impl_) {
     IoResult = 103;
@@ -304,10 +326,7 @@ int HeaderBytes(int32_t code) {
 bool IsFloatLayout(int32_t code) { return code == 1 || code == 3; }
 bool IsOldLayout(int32_t code) { return code != 2 && code != 3; }
 
-float ReadFloatSample(float v) {
-  if (!std::isfinite(v) || std::fabs(double(v)) < 1e-30) return 0.0f;
-  return v;
-}
+float ReadFloatSample(float v) { return StoredSingleSample(v); }
 
 // NaN and infinities have no 16-bit value; they are stored as 0 rather than
 // as whatever an out-of-range conversion would produce.
@@ -436,6 +455,17 @@ int32_t TraceRecordSizeFor(int32_t formatCode, int32_t sampleCount) {
   return HeaderBytes(formatCode) + (IsFloatLayout(formatCode) ? 4 : 2) * n;
 }
 
+int TraceHeaderBytesFor(int32_t formatCode) { return HeaderBytes(formatCode); }
+
+void UnpackStoredTraceHeader(const uint8_t* record, int32_t formatCode, TTraceHeaderRecord& h) {
+  if (IsOldLayout(formatCode)) {
+    UnpackOldHeader(record, h);
+    return;
+  }
+  UnpackTraceHeaderFields(record, h);
+  if (formatCode == 2) std::memcpy(h.Reserved.data(), record + kTraceHeaderFieldBytes, 26);
+}
+
 void TraceRecordSize(int32_t& Size) { Size = TraceRecordSizeFor(Profile.DataFormatCode, Profile.NumberOfSamples); }
 
 bool ReadTraceRecord(RecordFile& F, FilterArray& Data, int32_t Count) {
@@ -451,12 +481,7 @@ bool ReadTraceRecord(RecordFile& F, FilterArray& Data, int32_t Count) {
   }
   const uint8_t* b = rec.data();
   const int hb = HeaderBytes(code);
-  if (IsOldLayout(code)) {
-    UnpackOldHeader(b, CurrentTraceHeader);
-  } else {
-    UnpackTraceHeaderFields(b, CurrentTraceHeader);
-    if (code == 2) std::memcpy(CurrentTraceHeader.Reserved.data(), b + kTraceHeaderFieldBytes, 26);
-  }
+  UnpackStoredTraceHeader(b, code, CurrentTraceHeader);
   const int32_t count = std::clamp(Count, 0, kFilterArrayLength - 1);
   const int32_t fromRecord = std::min(count, n);
   const uint8_t* s = b + hb;

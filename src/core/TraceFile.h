@@ -1,6 +1,8 @@
 #pragma once
 // Access to a file of fixed-size records with 64-bit positions, and the
 // reading and writing of trace records in the layout of the current profile.
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -33,6 +35,11 @@ class RecordFile {
   // Reads exactly `bytes` at the current position; false (IoResult 100 or an
   // errno) when fewer were available, the position then stands after what was read.
   bool ReadBlock(void* buffer, int64_t bytes);
+  // Reads exactly `bytes` at byte `offset` straight into `buffer`, past the
+  // read-ahead buffer (pending writes are flushed first); the position then
+  // stands after what was read. Scans of large runs of records, or of a few
+  // bytes of each large record, use it to avoid a second copy.
+  bool ReadAt(int64_t offset, void* buffer, int64_t bytes);
   bool WriteBlock(const void* buffer, int64_t bytes);
   bool SeekBytes(int64_t offset);
   int64_t PositionBytes() const { return position_; }
@@ -55,6 +62,19 @@ class RecordFile {
 // Record size for DataFormatCode and NumberOfSamples of the current profile.
 void TraceRecordSize(int32_t& Size);
 int32_t TraceRecordSizeFor(int32_t formatCode, int32_t sampleCount);
+// Header bytes of a stored record of layout `formatCode`.
+int TraceHeaderBytesFor(int32_t formatCode);
+
+// The header of one stored record of layout `formatCode` into h, exactly as
+// ReadTraceRecord takes it (the code-2 reserved bytes included; fields the old
+// layouts lack keep their values).
+void UnpackStoredTraceHeader(const uint8_t* record, int32_t formatCode, TTraceHeaderRecord& h);
+// A stored single as ReadTraceRecord returns it: non-finite values and values
+// below 1e-30 in magnitude read as 0.
+inline float StoredSingleSample(float v) {
+  const double a = std::fabs(double(v));
+  return a >= 1e-30 && a <= double(FLT_MAX) ? v : 0.0f;
+}
 
 // Reads one record at the current position into CurrentTraceHeader and
 // Data[1..Count]. Returns false (with F.IoResult set) when the record could not

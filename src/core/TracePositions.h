@@ -1,8 +1,89 @@
 #pragma once
-// Per-trace header values of a profile file and nearest-trace searches.
+// Per-trace header values of a profile file, the program-wide table of trace
+// positions, nearest-trace searches and small readers of one trace or sample.
+// The scans read only the header bytes they need; afterwards CurrentTraceHeader
+// and TraceData hold the last trace read, as after reading whole records.
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "core/TraceFile.h"
+#include "core/TraceRecord.h"
+
+// The table holds this many entries; the loaders fill at most the first
+// kMaxStoredTracePositions of them.
+constexpr int32_t kTracePositionTableSize = 1048576;
+constexpr int32_t kMaxStoredTracePositions = 1048575;
+
+struct TraceLookupState {
+  // Distance of trace n at [n - 1] for the file last loaded; grows to the
+  // number of traces loaded and is never shrunk by a load.
+  std::vector<float> TracePositionTable;
+  // One value per trace, kept for the CMP geometry.
+  std::vector<int32_t> CMPTraceIntValues;
+};
+
+extern TraceLookupState TraceLookup;
+void ResetTraceLookupState();
+
+// --- Sequential readers of an opened file (record size of TraceRecordSize) ---
+// Distance of each of TraceCount traces (first 1,048,575) as Single into
+// Positions[0..]; F stands at record 0 before and after. Positions grows as needed.
+void ReadTracePositions(RecordFile& F, std::vector<float>& Positions, int32_t TraceCount, int32_t SampleCount);
+// The same, with the Marker of each trace into Markers[0..].
+void ReadTracePositionsAndMarkers(RecordFile& F, std::vector<float>& Positions, std::vector<int16_t>& Markers,
+                                  int32_t TraceCount, int32_t SampleCount);
+
+// --- Loaders ---
+// Reads the header of DataFileNames[1] and its positions into TracePositionTable;
+// RecordSize := TraceRecordSize.
+void LoadCurrentTracePositions(int32_t& RecordSize);
+// The same for FileName, whose header the caller has read.
+void LoadTracePositionsOfFile(int32_t& RecordSize, const std::string& FileName);
+// CMPTraceIntValues := the FieldRecordNumber of every trace of FileName.
+void ReadFieldRecordNumbers(const std::string& FileName);
+// The TraceGain of every trace of DataFileNames[1] into the display trace gains
+// the plot options have made (as many traces as they have entries).
+void LoadTraceGains();
+// Reads the header of DataName and the six coordinates of every trace into
+// arrays of NumberOfTraces values (first 1,048,575 traces filled). Failed when
+// the header or the data file cannot be read; the arrays are then untouched.
+void ReadTraceCoordinateArrays(const std::string& DataName, std::vector<double>& ShotX, std::vector<double>& ShotY,
+                               std::vector<double>& ShotZ, std::vector<double>& ReceiverX,
+                               std::vector<double>& ReceiverY, std::vector<double>& ReceiverZ, bool& Failed);
+
+// --- Searches: the first of equally near traces wins ---
+// Trace (1-based) whose position is nearest to Position: from Positions (the
+// loaded entries of the first NumberOfTraces traces) with FromTable, else from
+// the Distance fields of FileName. TraceNumber := 1 and FoundPosition unchanged
+// when nothing is searched.
+void FindTraceNearestPosition(int32_t& TraceNumber, const std::vector<float>& Positions, bool FromTable,
+                              float Position, float& FoundPosition, const std::string& FileName);
+// Trace whose receiver is nearest to (X, Y), with its Distance and receiver point.
+void FindTraceNearestXY(int32_t& TraceNumber, double& Distance, double X, double Y, double& FoundX, double& FoundY,
+                        const std::string& FileName);
 
 // Smallest and largest trace-header distance of the InputNumberOfTraces traces
 // of `FileName` (read with InputNumberOfSamples samples). All distances zero
 // switch UseTraceHeaderDistances off, inform the user and report Failed.
 void GetTraceHeaderDistanceRange(std::string& FileName, float& MinDistance, float& MaxDistance, bool& Failed);
+
+// --- Single reads ---
+// Samples[1..SampleCount] := the trace nearest to Position on the regular grid
+// ProfileStart + (k - 1) * TraceIncrement, k limited to 1..TraceCount, read in
+// layout FormatCode (0 where nothing could be read). Time, StartTime and
+// TimeIncrement are not used.
+void ReadTraceAtPosition(const std::string& FileName, int32_t RecordSize, int32_t FormatCode, int32_t TraceCount,
+                         int32_t SampleCount, double Position, double Time, double ProfileStart, double StartTime,
+                         double TraceIncrement, double TimeIncrement, FilterArray& Samples);
+// Value := sample SampleNumber of trace TraceNumber and Position := its
+// Distance; Value 0 and Position unchanged for numbers outside the profile or
+// a trace that cannot be read.
+void ReadSampleAndPosition(const std::string& FileName, int32_t TraceNumber, int32_t SampleNumber, float& Value,
+                           float& Position);
+void ReadSampleAndPositionDouble(const std::string& FileName, int32_t TraceNumber, int32_t SampleNumber, float& Value,
+                                 double& Position);
+
+// StartValue and EndValue become the start and end coordinate of the profile
+// direction axis; then the profile coordinates follow.
+void SetProfileRangeFromSingles(float& StartValue, float& EndValue);

@@ -1,0 +1,204 @@
+// Whole-profile reading and header-only scans of a 10,000 x 1,024 profile,
+// beside plain pread of the whole file and the record-by-record reading the
+// scans replace, in the same run.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/ProfileState.h"
+#include "core/TraceFile.h"
+#include "core/TracePositions.h"
+#include "core/WholeProfile.h"
+#include "platform/Prompter.h"
+#include "shell/GlobalSettings.h"
+
+namespace {
+
+constexpr int kTraces = 10000;
+constexpr int kSamples = 1024;
+
+class BenchFolder {
+ public:
+  BenchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorlen-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data())) root_ = pattern;
+  }
+  ~BenchFolder() {
+    std::error_code ec;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+  }
+  std::string File(const std::string& name) const { return (root_ / name).string(); }
+
+ private:
+  std::filesystem::path root_;
+};
+
+BenchFolder& Folder() {
+  static BenchFolder folder;
+  return folder;
+}
+
+void UseLayout(int code) {
+  Profile.DataFormatCode = code;
+  Profile.NumberOfSamples = kSamples;
+  Profile.NumberOfTraces = kTraces;
+  Profile.TimeIncrement = 0.1f;
+  GlobalSettings.CheckDiskSpaceSetting = 0;
+}
+
+// Trace file and header of layout `code`, written once.
+const std::string& InputFile(int code) {
+  static std::string names[4];
+  if (names[code].empty()) {
+    UseLayout(code);
+    names[code] = Folder().File("IN" + std::to_string(code) + ".DAT");
+    int32_t size = 0;
+    TraceRecordSize(size);
+    RecordFile f;
+    bool failed = !f.Open(names[code], size, RecordFileMode::Create);
+    for (int t = 1; t <= kTraces && !failed; ++t) {
+      CurrentTraceHeader.TraceNumber = t;
+      CurrentTraceHeader.EnsembleNumber = t / 24;
+      CurrentTraceHeader.Distance = 0.05 * (t - 1);
+      for (int s = 1; s <= kSamples; ++s) TraceData[size_t(s)] = float((t * 31 + s * 17) % 20001 - 10000) * 0.75f;
+      WriteTraceRecord(f, TraceData, CurrentTraceHeader, kSamples, names[code], size, failed);
+    }
+    f.Close();
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(names[code]);
+    WriteParameterFile(false);
+  }
+  UseLayout(code);
+  return names[code];
+}
+
+void ReadProfileIntoRamBench(benchmark::State& state) {
+  const int code = int(state.range(0));
+  const std::string& name = InputFile(code);
+  RawTraceMemory ints, floats;
+  for (auto _ : state) {
+    bool ok = false;
+    int32_t size = 0;
+    ReadProfileIntoRam(name, ok, ints, floats, size, 0, false);
+    if (!ok) {
+      state.SkipWithError("read failed");
+      break;
+    }
+    benchmark::DoNotOptimize((code == 3 ? floats : ints).Trace(kTraces));
+    ints.Release();
+    floats.Release();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(name)));
+}
+
+void ReadProfileIntoRam2Bench(benchmark::State& state) {
+  const int code = int(state.range(0));
+  const std::string& name = InputFile(code);
+  RawTraceMemory floats;
+  for (auto _ : state) {
+    bool ok = false;
+    int32_t size = 0;
+    ReadProfileIntoRam2(name, ok, floats, size, 0, false);
+    if (!ok) {
+      state.SkipWithError("read failed");
+      break;
+    }
+    benchmark::DoNotOptimize(floats.Trace(kTraces));
+    floats.Release();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(name)));
+}
+
+// The reference: the whole file into a new block with one pread.
+void PlainPreadWholeFile(benchmark::State& state) {
+  const int code = int(state.range(0));
+  const std::string& name = InputFile(code);
+  const size_t bytes = std::filesystem::file_size(name);
+  for (auto _ : state) {
+    std::unique_ptr<uint8_t[]> block(new uint8_t[bytes]);
+    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    size_t done = 0;
+    while (fd >= 0 && done < bytes) {
+      ssize_t n = ::pread(fd, block.get() + done, bytes - done, off_t(done));
+      if (n <= 0) break;
+      done += size_t(n);
+    }
+    if (fd >= 0) ::close(fd);
+    if (done != bytes) {
+      state.SkipWithError("short read");
+      break;
+    }
+    benchmark::DoNotOptimize(block.get());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void ScanTracePositions(benchmark::State& state) {
+  const int code = int(state.range(0));
+  const std::string& name = InputFile(code);
+  int32_t size = 0;
+  TraceRecordSize(size);
+  std::vector<float> positions;
+  for (auto _ : state) {
+    RecordFile f;
+    if (!f.Open(name, size, RecordFileMode::Read)) {
+      state.SkipWithError("cannot open the input");
+      break;
+    }
+    ReadTracePositions(f, positions, kTraces, kSamples);
+    benchmark::DoNotOptimize(positions.data());
+  }
+}
+
+// The scan as whole records read one after the other.
+void RecordByRecordPositions(benchmark::State& state) {
+  const int code = int(state.range(0));
+  const std::string& name = InputFile(code);
+  int32_t size = 0;
+  TraceRecordSize(size);
+  std::vector<float> positions(kTraces);
+  for (auto _ : state) {
+    RecordFile f;
+    if (!f.Open(name, size, RecordFileMode::Read)) {
+      state.SkipWithError("cannot open the input");
+      break;
+    }
+    for (int t = 0; t < kTraces; ++t) {
+      ReadTraceRecord(f, TraceData, kSamples);
+      positions[size_t(t)] = float(CurrentTraceHeader.Distance);
+    }
+    benchmark::DoNotOptimize(positions.data());
+  }
+}
+
+// Includes the header read the routine makes.
+void ScanEnsembles(benchmark::State& state) {
+  const int code = int(state.range(0));
+  const std::string& name = InputFile(code);
+  ScopedScriptedPrompter quiet;
+  for (auto _ : state) {
+    int32_t count = 0, largest = 0;
+    bool failed = false;
+    CountTraceEnsembles(name, count, largest, failed);
+    if (failed || count != kTraces / 24 + 1) {
+      state.SkipWithError("ensemble count failed");
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+BENCHMARK(ReadProfileIntoRamBench)->Name("ReadProfileIntoRam")->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadProfileIntoRam2Bench)->Name("ReadProfileIntoRam2")->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainPreadWholeFile)->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanTracePositions)->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecordByRecordPositions)->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanEnsembles)->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
