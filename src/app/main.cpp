@@ -1,17 +1,87 @@
-#include <QApplication>
-#include <QMainWindow>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
 
+#include "core/AboutBox.h"
+#include "core/ProcessingStatusWindow.h"
+#include "platform/Progress.h"
 #include "platform/QtPrompter.h"
+#include "shell/GlobalSettingsForm.h"
+#include "shell/MainWindow.h"
+#include "shell/SingleInstance.h"
+#include "shell/StartupState.h"
+#include "shell/VorlenApplication.h"
+
+namespace {
+
+// VORLEN_QUIT_AFTER_MS (tests): closes whatever modal box is open, then the
+// main window through its normal close path, so the settings are written.
+void InstallQuitTrigger() {
+  const char* env = std::getenv("VORLEN_QUIT_AFTER_MS");
+  if (!env || !*env) return;
+  const int ms = std::atoi(env);
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      modal->close();
+      return;
+    }
+    if (VorlenWin && VorlenWin->isVisible()) {
+      VorlenWin->close();
+      return;
+    }
+    QCoreApplication::quit();
+  });
+  timer->start(ms > 0 ? ms : 1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle("Vorlen");
-  window.resize(1024, 700);
-  QtPrompter prompter(&window);
+  const std::string startPath = argc > 0 ? argv[0] : "vorlen";
+  VorlenApplication app(argc, argv);
+  InstallQuitTrigger();
+  QtPrompter prompter;
   SetPrompter(&prompter);
-  window.show();
-  const int rc = app.exec();
+
+  const StartFace face = FaceFromProgramName(startPath);
+  Startup.ApplicationTitle = TitleOfFace(face);
+  const SingleInstance instance(InstanceRuntimeFolder());
+  if (instance.Role() == InstanceRole::Refused) {
+    std::fprintf(stderr, "%s\n", kSecondCopyRefused);
+    ShowInformation(kSecondCopyRefused);
+    SetPrompter(nullptr);
+    return 0;
+  }
+  // The second copy runs under the title with "_"; it still begins like the
+  // first, so it shows the same face.
+  if (instance.Role() == InstanceRole::Second) Startup.ApplicationTitle += "_";
+
+  const std::string programDirectory =
+      ProgramDirectoryFrom(startPath, QCoreApplication::applicationDirPath().toStdString());
+
+  // The long-lived windows in their order. Not created, because their
+  // subsystems are not part of this build yet: TDataAnalysis, TPlotOptions,
+  // TOneDProcessing, TTraceInterpolationProcessing, TDataImport,
+  // TSequenceProcessing, TDataZoomForm, TVorlenPrint, TShowImageForm,
+  // TIntChoiceForm, TLayerShowForm, TTraceHeaderForm, TPickSave and
+  // TVorlenw2DLumoxGeometry_Processing.
+  auto* mainWindow = new TVorlenWin(programDirectory, DefaultSettingsDirectory());
+  prompter.setParent(mainWindow);
+  mainWindow->OnClosed = [] { QCoreApplication::quit(); };
+  new TGlobalSettingsForm(mainWindow);
+  CreateProcessingStatus();
+  auto* aboutBox = new TAboutBox(mainWindow);
+  aboutBox->hide();
+
+  mainWindow->show();
+  app.exec();
+
   SetPrompter(nullptr);
-  return rc;
+  SetProgress(nullptr);
+  delete ProcessingStatus;
+  ProcessingStatus = nullptr;
+  delete mainWindow;
+  return 0;
 }

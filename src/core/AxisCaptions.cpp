@@ -40,28 +40,28 @@ bool IsOneOf(const std::string& text, std::initializer_list<std::string_view> ke
 
 void SetTimeAxisCaption() {
   if (Profile.ProfileDataType == 4) {
-    Display.YAxisCaption = "Y-" + DropLeadingCharacters(Display.XAxisCaption, 2);
+    Plot.YAxisCaption = "Y-" + DropLeadingCharacters(Plot.XAxisCaption, 2);
     return;
   }
   if (Profile.TimeDimension == Profile.DistanceDimension)
-    Display.YAxisCaption = "Z [" + Profile.TimeDimension + "]";
+    Plot.YAxisCaption = "Z [" + Profile.TimeDimension + "]";
   else if (Profile.AxisLanguage == 1)
-    Display.YAxisCaption = "ZEIT [" + Profile.TimeDimension + "]";
+    Plot.YAxisCaption = "ZEIT [" + Profile.TimeDimension + "]";
   else
-    Display.YAxisCaption = "TIME [" + Profile.TimeDimension + "]";
-  BuildDepthAxisTitle(Display.DepthAxisCaption, false, 2);
-  Display.ZAxisCaption = Display.YAxisCaption;
+    Plot.YAxisCaption = "TIME [" + Profile.TimeDimension + "]";
+  BuildDepthAxisTitle(Plot.DepthAxisCaption, false, 2);
+  Plot.ZAxisCaption = Plot.YAxisCaption;
 }
 
 void SetDistanceAxisCaption() {
   const bool english = Profile.AxisLanguage == 0;
   if (Profile.DistanceDimension == "SPURNR.")
-    Display.XAxisCaption = english ? "LOCATIONNUMBER" : "LOKATIONSNUMMER";
+    Plot.XAxisCaption = english ? "LOCATIONNUMBER" : "LOKATIONSNUMMER";
   else if (Profile.DataContent == "AKUSTIKLOG")
-    Display.XAxisCaption = (english ? "DEPTH [" : "TIEFE [") + Profile.DistanceDimension + "]";
+    Plot.XAxisCaption = (english ? "DEPTH [" : "TIEFE [") + Profile.DistanceDimension + "]";
   else
-    Display.XAxisCaption = (english ? "DISTANCE [" : "ENTFERNUNG [") + Profile.DistanceDimension + "]";
-  if (Profile.ProfileDataType == 4) Display.XAxisCaption = "X-" + Display.XAxisCaption;
+    Plot.XAxisCaption = (english ? "DISTANCE [" : "ENTFERNUNG [") + Profile.DistanceDimension + "]";
+  if (Profile.ProfileDataType == 4) Plot.XAxisCaption = "X-" + Plot.XAxisCaption;
 }
 
 void SetFrequencyAxisCaption(bool OnX) {
@@ -73,9 +73,9 @@ void SetFrequencyAxisCaption(bool OnX) {
   else
     return;
   if (OnX)
-    Display.XAxisCaption = text + Profile.DistanceDimension + "]";
+    Plot.XAxisCaption = text + Profile.DistanceDimension + "]";
   else
-    Display.YAxisCaption = text + Profile.TimeDimension + "]";
+    Plot.YAxisCaption = text + Profile.TimeDimension + "]";
 }
 
 void SetTimeDimensionForFormat() {
@@ -90,12 +90,12 @@ void SetTimeDimensionForFormat() {
     Profile.TimeDimension = "ms";
   SetTimeAxisCaption();
   // The x box decides and the y box is copied, as the dialog always did.
-  if (Display.YAxisCaptionFixed && !Display.XAxisEditText.empty()) Display.YAxisCaption = Display.YAxisEditText;
+  if (Plot.YAxisCaptionFixed && !Plot.XAxisEditText.empty()) Plot.YAxisCaption = Plot.YAxisEditText;
 }
 
 void SetDefaultColorScale() {
-  Display.PlotScale = 1;
-  Display.AmplitudeZeroLevel = 0;
+  Plot.PlotScale = 1;
+  Plot.AmplitudeZeroLevel = 0;
   if (IsOneOf(Import.ImportFormat, {"RAMAC", "PULSEEKKO", "NWF", "ASCII-PULSEEKKO", "SEGY", "PS3-Sonne"}))
-    Display.PlotScale = 0.0625f;
+    Plot.PlotScale = 0.0625f;
 }

@@ -231,8 +231,8 @@ void OpenProfileHeader(bool& Failed, const std::string& DataFileName, int Slot) 
   if (DataFileName.empty()) return;
   // The slot indexes the plot ranges below.
   if (Slot < 1 || Slot > kLineSlots) return;
-  if (!(Display.PlotXScale > 0)) Display.PlotXScale = 1;
-  if (!(Display.PlotYScale > 0)) Display.PlotYScale = 1;
+  if (!(Plot.PlotXScale > 0)) Plot.PlotXScale = 1;
+  if (!(Plot.PlotYScale > 0)) Plot.PlotYScale = 1;
 
   Files.HeaderFileName = HeaderFileNameFromDataName(DataFileName);
   ReadParameterFile(Slot, 1, 0);

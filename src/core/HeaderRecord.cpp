@@ -208,15 +208,15 @@ void PackFileHeader(TFileHeaderRecord& record) {
   putText(r, kDataContent, Profile.DataContent);
   putText(r, kSpareText1, Profile.SpareText1);
   putText(r, kDateOfAcquisition, Profile.DateOfAcquisition);
-  putText(r, kPlotMode, Display.PlotMode);
-  putText(r, kWiggleLineStyle, Display.WiggleLineStyle);
+  putText(r, kPlotMode, Plot.PlotMode);
+  putText(r, kWiggleLineStyle, Plot.WiggleLineStyle);
   putText(r, kFileNameSpecification, Profile.FileNameSpecification);
   putText(r, kDistanceDimension, Profile.DistanceDimension);
   putText(r, kTimeDimension, Profile.TimeDimension);
   putText(r, kSpareText2, Profile.SpareText2);
-  putText(r, kXAxisCaption, Utf8Left(Display.XAxisCaption, kStr20Capacity));
-  putText(r, kYAxisCaption, Utf8Left(Display.YAxisCaption, kStr20Capacity));
-  putText(r, kAmplitudeUnit, Display.AmplitudeUnit);
+  putText(r, kXAxisCaption, Utf8Left(Plot.XAxisCaption, kStr20Capacity));
+  putText(r, kYAxisCaption, Utf8Left(Plot.YAxisCaption, kStr20Capacity));
+  putText(r, kAmplitudeUnit, Plot.AmplitudeUnit);
   putText(r, kManualGainFileName, Profile.ManualGainFileName);
 
   if (Profile.NumberOfSamples > kMaxSamples) Profile.NumberOfSamples = kMaxSamples;
@@ -225,11 +225,11 @@ void PackFileHeader(TFileHeaderRecord& record) {
   le::putI32(r, kNumberOfTraces16, int32_t(uint16_t(std::min(Profile.NumberOfTraces, kTracesFallbackCap))));
   le::putI32(r, kNumberOfTraces, Profile.NumberOfTraces);
 
-  le::putI32(r, kWiggleFillMode, Display.WiggleFillMode);
-  le::putI32(r, kWiggleScaleNorm, Display.WiggleScaleNorm);
+  le::putI32(r, kWiggleFillMode, Plot.WiggleFillMode);
+  le::putI32(r, kWiggleScaleNorm, Plot.WiggleScaleNorm);
   le::putI32(r, kSpareInt1, Profile.SpareInt1);
   le::putI32(r, kLineNumber, Profile.LineNumber);
-  le::putI32(r, kWiggleClip, Display.WiggleClip);
+  le::putI32(r, kWiggleClip, Plot.WiggleClip);
   le::putI32(r, kDataFormatCode, Profile.DataFormatCode);
   le::putI32(r, kSpareInt2, Profile.SpareInt2);
   le::putI32(r, kMarkerMode, Profile.MarkerMode);
@@ -241,7 +241,7 @@ void PackFileHeader(TFileHeaderRecord& record) {
   le::putF64(r, kTimeRange, Profile.TimeRange);
   le::putF64(r, kStartTime, Profile.StartTime);
   le::putF64(r, kSpareValue, Profile.SpareValue);
-  le::putF64(r, kWiggleScale, Display.WiggleScale);
+  le::putF64(r, kWiggleScale, Plot.WiggleScale);
   le::putF64(r, kInputValueScaling, Profile.InputValueScaling);
   le::putF64(r, kStartX, Profile.StartX);
   le::putF64(r, kStartY, Profile.StartY);
@@ -249,15 +249,15 @@ void PackFileHeader(TFileHeaderRecord& record) {
   le::putF64(r, kEndX, Profile.EndX);
   le::putF64(r, kEndY, Profile.EndY);
   le::putF64(r, kEndZ, Profile.EndZ);
-  if (std::fabs(Display.PlotScale) <= 1e-20f) Display.PlotScale = 1;
-  le::putF64(r, kPlotScale, Display.PlotScale);
+  if (std::fabs(Plot.PlotScale) <= 1e-20f) Plot.PlotScale = 1;
+  le::putF64(r, kPlotScale, Plot.PlotScale);
   le::putF64(r, kShotPosition, Profile.ShotPosition);
   le::putF64(r, kSourceReceiverDistance, Profile.SourceReceiverDistance);
   le::putF64(r, kNominalFrequency, Profile.NominalFrequency);
   le::putF64(r, kLineIncrement, Profile.LineIncrement);
   le::putF64(r, kCMPBinSize, Profile.CMPBinSize);
   le::putF64(r, kOffsetBinSize, Profile.OffsetBinSize);
-  le::putF64(r, kAmplitudeZeroLevel, Display.AmplitudeZeroLevel);
+  le::putF64(r, kAmplitudeZeroLevel, Plot.AmplitudeZeroLevel);
   le::putF64(r, kShotOffset, Profile.ShotOffset);
   le::putF64(r, kScansPerSecond, Profile.ScansPerSecond);
   le::putF64(r, kMultiChannelNumber, Profile.MultiChannelNumber);
@@ -288,12 +288,12 @@ void UnpackFileHeader(const TFileHeaderRecord& record, int Slot, int UnpackMode)
 
   if (withPlotSettings) {
     const std::string mode = withoutBlanks(getText(r, kPlotMode));
-    Display.PlotMode = (mode == "WIGGLE-MODUS" || mode == "Wigglemode") ? "Wigglemode" : "Pointmode";
-    if (Display.PlotMode == "Wigglemode") Display.PlotNthTrace = 1;
-    Display.PlotFirstTrace = 1;
-    Display.WiggleLineStyle = withoutBlanks(getText(r, kWiggleLineStyle));
-    const char first = Display.WiggleLineStyle.empty() ? '\0' : Display.WiggleLineStyle[0];
-    Display.PlotShowWiggle = (first == 'L' || first == 'l') && Display.PlotMode == "Wigglemode";
+    Plot.PlotMode = (mode == "WIGGLE-MODUS" || mode == "Wigglemode") ? "Wigglemode" : "Pointmode";
+    if (Plot.PlotMode == "Wigglemode") Plot.PlotNthTrace = 1;
+    Plot.PlotFirstTrace = 1;
+    Plot.WiggleLineStyle = withoutBlanks(getText(r, kWiggleLineStyle));
+    const char first = Plot.WiggleLineStyle.empty() ? '\0' : Plot.WiggleLineStyle[0];
+    Plot.PlotShowWiggle = (first == 'L' || first == 'l') && Plot.PlotMode == "Wigglemode";
     Profile.FileNameSpecification = getText(r, kFileNameSpecification);
     if (Profile.FileNameSpecification == "NEIN") Profile.FileNameSpecification = "manual input";
     else if (Profile.FileNameSpecification == "JA") Profile.FileNameSpecification = "automatic name";
@@ -307,15 +307,15 @@ void UnpackFileHeader(const TFileHeaderRecord& record, int Slot, int UnpackMode)
   Profile.SpareText2 = getText(r, kSpareText2);
 
   const std::string twentyBlanks(20, ' ');
-  if (!Display.XAxisCaptionFixed) {
-    Display.XAxisCaption = getText(r, kXAxisCaption);
-    if (Display.XAxisCaption == twentyBlanks) SetDistanceAxisCaption();
+  if (!Plot.XAxisCaptionFixed) {
+    Plot.XAxisCaption = getText(r, kXAxisCaption);
+    if (Plot.XAxisCaption == twentyBlanks) SetDistanceAxisCaption();
   }
-  if (!Display.YAxisCaptionFixed) {
-    Display.YAxisCaption = getText(r, kYAxisCaption);
-    if (Display.YAxisCaption == twentyBlanks) SetTimeAxisCaption();
+  if (!Plot.YAxisCaptionFixed) {
+    Plot.YAxisCaption = getText(r, kYAxisCaption);
+    if (Plot.YAxisCaption == twentyBlanks) SetTimeAxisCaption();
   }
-  if (withPlotSettings) Display.AmplitudeUnit = getText(r, kAmplitudeUnit);
+  if (withPlotSettings) Plot.AmplitudeUnit = getText(r, kAmplitudeUnit);
   Profile.ManualGainFileName = getText(r, kManualGainFileName);
 
   Profile.NumberOfSamples = uint16_t(le::getU32(r, kNumberOfSamples) & 0xFFFF);
@@ -326,21 +326,21 @@ void UnpackFileHeader(const TFileHeaderRecord& record, int Slot, int UnpackMode)
     Profile.NumberOfTraces = int32_t(le::getU32(r, kNumberOfTraces16) & 0xFFFF);
 
   if (withPlotSettings) {
-    Display.WiggleFillMode = le::getI32(r, kWiggleFillMode);
-    Display.WiggleScaleNorm = le::getI32(r, kWiggleScaleNorm);
+    Plot.WiggleFillMode = le::getI32(r, kWiggleFillMode);
+    Plot.WiggleScaleNorm = le::getI32(r, kWiggleScaleNorm);
     Profile.SpareInt1 = le::getI32(r, kSpareInt1);
     Profile.LineNumber = le::getI32(r, kLineNumber);
-    Display.WiggleClip = le::getI32(r, kWiggleClip);
-    if (Display.WiggleClip < 1 || Display.WiggleClip > 100) Display.WiggleClip = 100;
+    Plot.WiggleClip = le::getI32(r, kWiggleClip);
+    if (Plot.WiggleClip < 1 || Plot.WiggleClip > 100) Plot.WiggleClip = 100;
     Profile.SpareInt2 = le::getI32(r, kSpareInt2);
     Profile.InputValueScaling = float(le::getF64(r, kInputValueScaling));
     if (!(Profile.InputValueScaling > 0)) Profile.InputValueScaling = 1;
-    Display.PlotScale = float(le::getF64(r, kPlotScale));
-    if (!(std::fabs(Display.PlotScale) > 1e-20f)) Display.PlotScale = 1;
+    Plot.PlotScale = float(le::getF64(r, kPlotScale));
+    if (!(std::fabs(Plot.PlotScale) > 1e-20f)) Plot.PlotScale = 1;
     const double wiggleScale = le::getF64(r, kWiggleScale);
-    if (wiggleScale != 0) Display.WiggleScale = float(wiggleScale);
+    if (wiggleScale != 0) Plot.WiggleScale = float(wiggleScale);
     const double zeroLevel = le::getF64(r, kAmplitudeZeroLevel);
-    if (zeroLevel > -1e20 && zeroLevel < 1e20) Display.AmplitudeZeroLevel = float(zeroLevel);
+    if (zeroLevel > -1e20 && zeroLevel < 1e20) Plot.AmplitudeZeroLevel = float(zeroLevel);
   }
 
   Profile.DataFormatCode = le::getI32(r, kDataFormatCode);
@@ -391,9 +391,9 @@ void UnpackFileHeader(const TFileHeaderRecord& record, int Slot, int UnpackMode)
   if (UnpackMode == 3) return;
 
   UpdateProfileCoordinates(true);
-  BuildDepthAxisTitle(Display.DepthAxisCaption, false, 2);
+  BuildDepthAxisTitle(Plot.DepthAxisCaption, false, 2);
   if (Slot >= 1 && Slot <= kLineSlots) {
-    if (!Display.PlotManualScaling && UnpackMode != 2) SetLinePlotRange(Slot, Files.DataFileNames[Slot]);
+    if (!Plot.PlotManualScaling && UnpackMode != 2) SetLinePlotRange(Slot, Files.DataFileNames[Slot]);
     Slots.PlotXRange[Slot] = Slots.PlotXMax[Slot] - Slots.PlotXMin[Slot];
     Slots.PlotYRange[Slot] = Slots.PlotYMax[Slot] - Slots.PlotYMin[Slot];
   }
@@ -543,25 +543,25 @@ void SetDefaultHeaderValues() {
   Profile.ProfileConstantAxis = "Y";
   Profile.DataContent = "ZERO-OFFSET";
   Profile.SpareText1.clear();
-  if (Display.PlotMode.empty()) Display.PlotMode = "Pointmode";
-  Display.WiggleLineStyle = "LINIE";
+  if (Plot.PlotMode.empty()) Plot.PlotMode = "Pointmode";
+  Plot.WiggleLineStyle = "LINIE";
   Profile.FileNameSpecification = "automatic name";
   if (Profile.DistanceDimension != "FOOT" && Profile.DistanceDimension != "METER") Profile.DistanceDimension = "METER";
   Profile.DistanceUnitCaption = Profile.DistanceDimension == "FOOT" ? "ft" : "m";
   SetTimeDimensionForFormat();
   SetDistanceAxisCaption();
   Profile.SpareText2.clear();
-  Display.AmplitudeUnit = "AMPLITUDE";
+  Plot.AmplitudeUnit = "AMPLITUDE";
   Profile.ManualGainFileName.clear();
   Profile.ProfileDataType = 0;
   Profile.DataFormatCode = 2;
   Profile.NumberOfSamples = 0;
   Profile.NumberOfTraces = 0;
-  Display.WiggleFillMode = GlobalSettings.CrossholeMode ? 100 : 50;
-  Display.WiggleScaleNorm = 4;
-  Display.WiggleClip = 100;
+  Plot.WiggleFillMode = GlobalSettings.CrossholeMode ? 100 : 50;
+  Plot.WiggleScaleNorm = 4;
+  Plot.WiggleClip = 100;
   Profile.SpareInt1 = 1;
-  Display.PlotScale = 1;
+  Plot.PlotScale = 1;
   SetDefaultColorScale();
   const std::string& f = Import.ImportFormat;
   Profile.MarkerMode = (f == "RADAN" || f == "RADANTAPE" || f == "PULSEEKKO" || f == "SEG2") ? 1 : 0;
@@ -572,7 +572,7 @@ void SetDefaultHeaderValues() {
   Profile.TimeRange = 0;
   Profile.StartTime = 0;
   Profile.SpareValue = 0;
-  Display.WiggleScale = 0;
+  Plot.WiggleScale = 0;
   Profile.StartX = Profile.StartY = Profile.StartZ = 0;
   Profile.EndX = Profile.EndY = Profile.EndZ = 0;
   Profile.ShotPosition = 0;

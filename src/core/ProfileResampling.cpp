@@ -230,7 +230,7 @@ bool InterpolateProfileByFactors(const std::string& InputName, const std::string
     return false;
   }
 
-  const bool ignoreZero = Display.IgnoreMinColorForAutointerpolation;
+  const bool ignoreZero = Plot.IgnoreMinColorForAutointerpolation;
   const int32_t TF = TraceFactor;
   auto raw = std::make_unique<FilterArray>();
   auto out = std::make_unique<FilterArray>();

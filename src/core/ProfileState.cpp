@@ -12,6 +12,7 @@
 #include "processing/CurrentStep.h"
 #include "processing/EditValueTable.h"
 #include "shell/GlobalSettings.h"
+#include "shell/StartupState.h"
 #include "volume3d/Volume3DState.h"
 
 ProfileState Profile;
@@ -59,6 +60,7 @@ void ResetProgramState() {
   ResetDisplayState();
   ResetLineSlotState();
   ResetGlobalSettingsState();
+  ResetStartupState();
   ResetImportState();
   ResetCurrentStepState();
   ResetEditValueTable();

@@ -5,7 +5,7 @@
 #include "output/PrintSettings.h"
 
 void ResetPlotDefaults() {
-  DisplaySettings& d = Display;
+  DisplaySettings& d = Plot;
   d.PlotAutoInterpolation = false;
   d.PlotShowSecondLine = false;
   d.PlotMode = "Pointmode";
@@ -54,7 +54,7 @@ void ResetPrintDefaults() {
 }
 
 void CopyPlotSettingsToLines() {
-  DisplaySettings& d = Display;
+  DisplaySettings& d = Plot;
   const std::array<bool, 3> flags{d.PlotManualScaling, d.PlotShowDepthAxis, d.PlotShowAxis};
   d.AnalysisPlotFlags = flags;
   d.Interpretation3DPlotFlags = flags;

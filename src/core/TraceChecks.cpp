@@ -156,7 +156,7 @@ bool OpenCollectedProfile(const std::string& FileName, RecordFile& file, int32_t
 }
 
 float TracePosition(int32_t c) {
-  if (Display.UseTraceHeaderDistances) return float(CurrentTraceHeader.Distance);
+  if (Plot.UseTraceHeaderDistances) return float(CurrentTraceHeader.Distance);
   return float(double(c - 1) * double(Profile.TraceIncrement) + Profile.ProfileStart);
 }
 
@@ -351,7 +351,7 @@ void LoadEditPointsFromFile(bool& Failed, const std::string& DataName, const std
     return;
   }
   TraceByDistance byDistance;
-  if (Display.UseTraceHeaderDistances && !byDistance.Load(DataName)) {
+  if (Plot.UseTraceHeaderDistances && !byDistance.Load(DataName)) {
     Failed = true;
     return;
   }
@@ -382,7 +382,7 @@ void LoadEditPointsFromFile(bool& Failed, const std::string& DataName, const std
     value = newValue;
     if (!havePosition) continue;
     const int32_t trace =
-        Display.UseTraceHeaderDistances ? byDistance.Nearest(position) : TraceNumberOfPosition(position);
+        Plot.UseTraceHeaderDistances ? byDistance.Nearest(position) : TraceNumberOfPosition(position);
     if (trace <= 0) continue;
     const int32_t row = t.AppendRow();
     t.EditValues[size_t(row)] = float(std::max(value, 0.0));

@@ -236,7 +236,7 @@ void GetTraceHeaderDistanceRange(std::string& FileName, float& MinDistance, floa
     return;
   }
   if (MaxDistance == 0.0f && MinDistance == 0.0f) {
-    Display.UseTraceHeaderDistances = false;
+    Plot.UseTraceHeaderDistances = false;
     Failed = true;
     ShowInformation("all traceheader distancies 0 - reset");
   }

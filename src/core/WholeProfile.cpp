@@ -396,7 +396,7 @@ void MeanAbsAmplitude(const std::string& DataFileName, float& Mean, bool Times10
   if (first) return;
   Mean = float(sum / traces / ns);
   if (Times10) Mean *= 10;
-  if (Display.AutoScale) ApplyAutomaticColorRange(minimum, maximum);
+  if (Plot.AutoScale) ApplyAutomaticColorRange(minimum, maximum);
 }
 
 void EstimateZeroCrossingFrequency(const std::string& DataFileName, float& Frequency, float& MaxAbs, float& MeanAbs,

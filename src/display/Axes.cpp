@@ -13,6 +13,8 @@
 #include "core/TraceRecord.h"
 #include "display/ColorValue.h"
 #include "display/DisplaySettings.h"
+#include "output/PrintSettings.h"
+#include "shell/GlobalSettings.h"
 #include "display/PlotFonts.h"
 #include "display/RotatedFont.h"
 #include "display/UnitFactors.h"
@@ -53,7 +55,7 @@ QPen SolidPen(TColorValue color) {
 }
 
 QPen GridPen() {
-  QPen pen = SolidPen(Display.GridColor);
+  QPen pen = SolidPen(Plot.GridColor);
   pen.setStyle(Qt::DotLine);
   return pen;
 }
@@ -121,11 +123,11 @@ bool CanvasIsPrinter(const QPainter& Canvas) {
 
 TAxisScale ChooseAxisScale(float Minimum, float Maximum, float Increment, const std::string& Caption,
                            int DataHeight, bool DepthAxis) {
-  const bool manual = Display.ManualAxisIncrements;
+  const bool manual = Plot.ManualAxisIncrements;
   const float inc = Increment;
   const float range = Maximum - Minimum;
-  const bool exponent = Display.AxisWithExponent;
-  const bool freeRange = Display.PlotManualScaling;
+  const bool exponent = Plot.AxisWithExponent;
+  const bool freeRange = Plot.PlotManualScaling;
   // A manual increment counts only when it is set (the box alone does not
   // make a 0 .. 5 axis one of ten-thousandths).
   auto manualBelow = [&](float limit) { return manual && inc > 0 && inc < limit; };
@@ -255,10 +257,10 @@ void DrawTimeDistanceAxes(int X0, int Y0, int DataWidth, int DataHeight, float M
 
     const bool printer = CanvasIsPrinter(Canvas);
     const int firstIndex =
-        (horizontal && printer && Display.PrinterWithoutCurveCaps && Display.PrintingWithoutPrinterOffsets) ? -1 : 0;
+        (horizontal && printer && PrintSettings.PrinterWithoutCurveCaps && PrintSettings.PrintingWithoutPrinterOffsets) ? -1 : 0;
     const TLinearAxisTicks ticks =
-        ComputeLinearAxisTicks(minimum, maximum, unitsPerPixel, length, Direction, Display.ManualAxisIncrements,
-                               Increment, Display.PlotTickNumber, firstIndex);
+        ComputeLinearAxisTicks(minimum, maximum, unitsPerPixel, length, Direction, Plot.ManualAxisIncrements,
+                               Increment, Plot.PlotTickNumber, firstIndex);
     if (ticks.StoreIncrement) Increment = float(ticks.IncrementSpacing);
 
     int t = NumberFontTickLength(Canvas);
@@ -278,7 +280,7 @@ void DrawTimeDistanceAxes(int X0, int Y0, int DataWidth, int DataHeight, float M
           if (Labels) {
             int x = X0 + p - tw / 2;
             const int y = Y0 + (TopMargin / 4) * Side - th / 2;
-            if (x - X0 + tw > length && !printer && (!Display.PlotShowDepthAxis || Display.PlotRotated90)) {
+            if (x - X0 + tw > length && !printer && (!Plot.PlotShowDepthAxis || Plot.PlotRotated90)) {
               x = X0 + length - tw;
               Line(Canvas, X0 + p, Y0, x + tw / 2, Y0 + Side * t);
             }
@@ -290,7 +292,7 @@ void DrawTimeDistanceAxes(int X0, int Y0, int DataWidth, int DataHeight, float M
             int y = Y0 + p - th / 2;
             const int x = Side >= 0 ? X0 - tw - LeftMargin / 8 : X0 + LeftMargin / 8;
             if (y - Y0 + RoundToInt(0.75 * th) > length && !printer && Direction == 1 &&
-                (!Display.PlotShowDepthAxis || !Display.PlotRotated90)) {
+                (!Plot.PlotShowDepthAxis || !Plot.PlotRotated90)) {
               y = Y0 + length - th + 1;
               Line(Canvas, X0, Y0 + p, X0 - 2 * Side * t, y + th / 2);
             } else if (y < -RoundToInt(0.25 * th) && Direction == -1 && !printer) {
@@ -330,19 +332,19 @@ void DrawDepthAxis(int X0, int Y0, int DataWidth, int DataHeight, float MinimumT
                    int /*Orientation*/, int Direction, bool Labels, bool Grid, const std::string& Caption,
                    QPainter& Canvas, int LeftMargin, int /*TopMargin*/, bool GridOnly) {
   if (GridOnly && !Grid) return;
-  if (Display.DepthAxisVelocityFile.empty()) {
+  if (Plot.DepthAxisVelocityFile.empty()) {
     std::string chosen;
     const std::string folder = (std::filesystem::path(Dirs.ProjectDirectory) / "ROHDATA").string() + "/";
     if (!gDepthModelService || !gDepthModelService->ChooseModelFile(folder, "1D-models(*.vel)|*.vel", chosen) ||
         chosen.empty())
       return;
-    Display.DepthAxisVelocityFile = chosen;
+    Plot.DepthAxisVelocityFile = chosen;
   }
 
   const int n = Profile.NumberOfSamples;
   std::vector<float> velocity(size_t(n) + 1, 0.0f);
   if (gDepthModelService) {
-    gDepthModelService->AverageVelocities(Display.DepthAxisVelocityFile, velocity);
+    gDepthModelService->AverageVelocities(Plot.DepthAxisVelocityFile, velocity);
     velocity.resize(size_t(n) + 1, 0.0f);
   }
   float distanceFactor = 1, timeFactor = 1;
@@ -381,7 +383,7 @@ void DrawDepthAxis(int X0, int Y0, int DataWidth, int DataHeight, float MinimumT
     const float minimum = minDepth * r, maximum = maxDepth * r;
     int64_t v;
     bool drawTicks = true;
-    if (Display.ManualAxisIncrements && Increment > 0) {
+    if (Plot.ManualAxisIncrements && Increment > 0) {
       if (std::abs(Increment) > 32000) drawTicks = false;
       v = RoundToInt64(Increment);
     } else {
@@ -405,7 +407,7 @@ void DrawDepthAxis(int X0, int Y0, int DataWidth, int DataHeight, float MinimumT
       Canvas.setFont(ProgramFonts.NumberFont.Font);
       const int th = TextHeight(Canvas);
       const int t = std::clamp(NumberFontTickLength(Canvas), 2, 4);
-      const int tickNumber = Display.PlotTickNumber;
+      const int tickNumber = Plot.PlotTickNumber;
       int count = 0;
       for (double d = first; d < maximum && count < kMaxNumberedTicks; d += double(v), ++count) {
         const int p = pixelOfDepth(d);
@@ -435,8 +437,8 @@ void DrawDepthAxis(int X0, int Y0, int DataWidth, int DataHeight, float MinimumT
 
 std::string TraceHeaderLabelText(double ReceiverX, double ReceiverY, double TimeCollectSeconds,
                                  bool MinimumDistance, bool TimeCollect) {
-  std::string xs = FormatFixed(ReceiverX, Display.PickPlaces, Display.PickDecimalPlaces);
-  const std::string ys = FormatFixed(ReceiverY, Display.PickPlaces, Display.PickDecimalPlaces);
+  std::string xs = FormatFixed(ReceiverX, GlobalSettings.PickPlaces, GlobalSettings.PickDecimalPlaces);
+  const std::string ys = FormatFixed(ReceiverY, GlobalSettings.PickPlaces, GlobalSettings.PickDecimalPlaces);
   if (!MinimumDistance) xs += "/" + ys;
   if (TimeCollect) {
     const double tc = TimeCollectSeconds;
@@ -451,7 +453,7 @@ std::string TraceHeaderLabelText(double ReceiverX, double ReceiverY, double Time
 void DrawTraceHeaderAxis(const std::string& DataFileName, int X0, int Y0, int DataWidth, int DataHeight,
                          float DistanceOrigin, float UnitsPerPixel, float LabelInterval, QPainter& Canvas,
                          bool Top, bool Bottom, bool MinimumDistance, bool TimeCollect) {
-  if (!Display.PlotShowAxis || !(UnitsPerPixel > 0) || Display.FlipXAxis || Display.PlotRotated90) return;
+  if (!Plot.PlotShowAxis || !(UnitsPerPixel > 0) || Plot.FlipXAxis || Plot.PlotRotated90) return;
   RecordFile file;
   if (!OpenTraceFileForReading(file, DataFileName)) return;
   int32_t recordSize = 0;
@@ -459,18 +461,18 @@ void DrawTraceHeaderAxis(const std::string& DataFileName, int X0, int Y0, int Da
 
   Canvas.save();
   Canvas.setRenderHint(QPainter::Antialiasing, false);
-  const int direction = Display.PlotFlipYAxis ? 1 : -1;
+  const int direction = Plot.PlotFlipYAxis ? 1 : -1;
   TRotatedFont rotated;
   if (!MinimumDistance) CreateRotatedFont(ProgramFonts.NumberFont.Font, direction * 900, rotated);
   if (!rotated.Valid()) rotated.Font = ProgramFonts.NumberFont.Font;
   Canvas.setFont(ProgramFonts.NumberFont.Font);
   Canvas.setPen(SolidPen(ProgramFonts.NumberFont.Color));
   Canvas.setBackground(Qt::white);
-  Canvas.setBackgroundMode(Display.CommentMarkerTransparent == 1 ? Qt::TransparentMode : Qt::OpaqueMode);
+  Canvas.setBackgroundMode(GlobalSettings.CommentMarkerTransparent == 1 ? Qt::TransparentMode : Qt::OpaqueMode);
   const QFontMetrics metrics(rotated.Font, Canvas.device());
   const int th = metrics.height();
 
-  const bool headerDistances = Display.UseTraceHeaderDistances;
+  const bool headerDistances = Plot.UseTraceHeaderDistances;
   const int32_t traces = Profile.NumberOfTraces;
   const double spacing = headerDistances ? double(DataWidth) * UnitsPerPixel / std::max(1, traces)
                                          : double(Profile.TraceIncrement);
@@ -495,10 +497,10 @@ void DrawTraceHeaderAxis(const std::string& DataFileName, int X0, int Y0, int Da
     const TTraceRecordWithSamples& h = CurrentTraceHeader;
     const std::string xs = TraceHeaderLabelText(h.ReceiverX, h.ReceiverY, h.TimeCollect, MinimumDistance, TimeCollect);
     const int tw = metrics.horizontalAdvance(QString::fromStdString(xs));
-    const bool flip = Display.PlotFlipYAxis;
+    const bool flip = Plot.PlotFlipYAxis;
     if (MinimumDistance) {
       // Only the first labelled trace, written across.
-      const std::string ys = FormatFixed(h.ReceiverY, Display.PickPlaces, Display.PickDecimalPlaces);
+      const std::string ys = FormatFixed(h.ReceiverY, GlobalSettings.PickPlaces, GlobalSettings.PickDecimalPlaces);
       const int left = std::max(0, x - RoundToInt(0.5 * tw));
       const int bottomEdge = Y0 + DataHeight;
       if (Y0 < RoundToInt(3.5 * th)) {

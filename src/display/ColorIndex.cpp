@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kClip = 10000.0f;
 
-bool ThreeComponentColoring() { return Display.ThreeComponentMode && Display.ThreeCompColored; }
+bool ThreeComponentColoring() { return Plot.ThreeComponentMode && Plot.ThreeCompColored; }
 
 float Clip(float v) {
   if (std::isnan(v)) return 0;
@@ -60,32 +60,32 @@ void GetSampleColorIndex(int Row, int& Index, int FirstSample, bool UseRange, fl
   const int64_t element = int64_t(Row) + FirstSample - 1;
   const float v = element >= 0 && element < kFilterArrayLength ? source[size_t(element)] : 0.0f;
 
-  float zero = Display.AmplitudeZeroLevel;
-  if (Display.PlotTraceNormalize && DisplayTrace.DisplayNormalizationValue > 0 && !threeComp)
+  float zero = Plot.AmplitudeZeroLevel;
+  if (Plot.PlotTraceNormalize && DisplayTrace.DisplayNormalizationValue > 0 && !threeComp)
     zero = zero / DisplayTrace.DisplayNormalizationValue;
   int64_t index;
   if (UseRange && RangeMax > RangeMin) {
     index = std::llrint(Clip(128.0f * (v - RangeMin) / (RangeMax - RangeMin)));
-  } else if (Display.PlotTraceNormalize && !threeComp) {
-    index = std::llrint(Clip((v - zero) * Display.PlotScaleNormalized * 64.0f)) + 64;
+  } else if (Plot.PlotTraceNormalize && !threeComp) {
+    index = std::llrint(Clip((v - zero) * Plot.PlotScaleNormalized * 64.0f)) + 64;
   } else {
     // Division rounding towards minus infinity, as a shift by 5 bits.
-    index = (std::llrint(Clip((v - zero) * Display.PlotScale)) >> 5) + 64;
+    index = (std::llrint(Clip((v - zero) * Plot.PlotScale)) >> 5) + 64;
   }
   Index = Limit(index + ColorIndexBase);
 }
 
 void GetValueColorIndex(int& Index, bool UseRange, float Value, float RangeMin, float RangeMax) {
-  float zero = Display.AmplitudeZeroLevel;
-  if (Display.PlotTraceNormalize && DisplayTrace.DisplayNormalizationValue > 0)
+  float zero = Plot.AmplitudeZeroLevel;
+  if (Plot.PlotTraceNormalize && DisplayTrace.DisplayNormalizationValue > 0)
     zero = zero / DisplayTrace.DisplayNormalizationValue;
   int64_t index;
   if (UseRange && RangeMax > RangeMin)
     index = RoundGuarded(128.0f * (Value - RangeMin) / (RangeMax - RangeMin));
-  else if (Display.PlotTraceNormalize)
-    index = RoundGuarded((Value - zero) * Display.PlotScaleNormalized * 64.0f) + 64;
+  else if (Plot.PlotTraceNormalize)
+    index = RoundGuarded((Value - zero) * Plot.PlotScaleNormalized * 64.0f) + 64;
   else
-    index = (RoundGuarded((Value - zero) * Display.PlotScale) >> 5) + 64;
+    index = (RoundGuarded((Value - zero) * Plot.PlotScale) >> 5) + 64;
   Index = Limit(index + ColorIndexBase);
 }
 
@@ -105,22 +105,22 @@ ColorBarLayout ComputeColorBarLayout(int Height, int CaptionTextHeight, int Digi
 }
 
 std::string ColorBarCaption(const std::string& Caption) {
-  if (Display.ManualColorBarSign) return Utf8Left(Display.ManualColorBarSignText, 20);
+  if (Plot.ManualColorBarSign) return Utf8Left(Plot.ManualColorBarSignText, 20);
   std::string caption = Utf8Left(Caption, 20);
-  if (caption == "AMPLITUDE" && !Display.AmplitudeUnit.empty()) caption = Display.AmplitudeUnit;
+  if (caption == "AMPLITUDE" && !Plot.AmplitudeUnit.empty()) caption = Plot.AmplitudeUnit;
   return caption;
 }
 
 std::string ColorBarLabel(int i) {
   const double u = (i - 64) / 64.0;
-  const bool plain = !Display.PlotTraceNormalize || (ThreeComponentColoring() && Display.ThreeCompColoredEnabled);
+  const bool plain = !Plot.PlotTraceNormalize || (ThreeComponentColoring() && Plot.ThreeCompColoredEnabled);
   std::string text;
-  if (plain && Display.PlotScale > 0) {
-    const float value = float(u / Display.PlotScale * 2048 + Display.AmplitudeZeroLevel);
-    text = FormatByScale(value, Display.PlotScale, true);
+  if (plain && Plot.PlotScale > 0) {
+    const float value = float(u / Plot.PlotScale * 2048 + Plot.AmplitudeZeroLevel);
+    text = FormatByScale(value, Plot.PlotScale, true);
   } else {
-    const float value = Display.PlotScaleNormalized != 0 ? float(u / Display.PlotScaleNormalized) : float(u);
-    text = FormatByScale(value, Display.PlotScaleNormalized, false);
+    const float value = Plot.PlotScaleNormalized != 0 ? float(u / Plot.PlotScaleNormalized) : float(u);
+    text = FormatByScale(value, Plot.PlotScaleNormalized, false);
   }
   if (i == 0) text = "<" + text;
   if (i == 128) text = ">" + text;

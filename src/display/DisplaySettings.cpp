@@ -4,10 +4,10 @@
 #include "display/Palettes.h"
 #include "display/PlotFonts.h"
 
-DisplaySettings Display;
+DisplaySettings Plot;
 
 void ResetDisplayState() {
-  Display = DisplaySettings{};
+  Plot = DisplaySettings{};
   ResetPaletteState();
   ResetDisplayTraceState();
   ResetProgramFonts();

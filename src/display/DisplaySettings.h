@@ -83,7 +83,8 @@ struct DisplaySettings {
   bool XAxisCaptionFixed = false, YAxisCaptionFixed = false, DepthAxisCaptionFixed = false,
        ZAxisCaptionFixed = false;
   // Texts of the dialog's caption boxes (XAxisEdit, YAxisEdit, DepthAxisEdit).
-  std::string XAxisEditText, YAxisEditText, DepthAxisEditText;
+  std::string XAxisEditText, YAxisEditText, DepthAxisEditText, ZAxisEditText;
+  bool EnglishAxisLabels = true;
   bool PlotShowDepthAxis = false;
   float MediumVelocity = 0.1f;
   bool NonLinearDepthAxis = false;
@@ -125,15 +126,6 @@ struct DisplaySettings {
   // Item of the 2D window's three-component sorting choice; 1 is "components".
   int32_t ThreeComponentSorting = 0;
 
-  // Scroll-bar units per plotted width ("1/" + ScrollSizeSetting in the global settings).
-  int32_t ScrollSizeSetting = 10;
-  // Field width and decimals of coordinates in labels and pick exports.
-  int32_t PickPlaces = 14, PickDecimalPlaces = 6;
-  // 1: comment texts and trace-header labels are drawn without a white box.
-  int32_t CommentMarkerTransparent = 0;
-  // Printer quirks the axes work around.
-  bool PrinterWithoutCurveCaps = false, PrintingWithoutPrinterOffsets = false;
-
   // Backgrounds
   TColorValue BackgroundColor = kColorWhite;
   TColorValue TotalBackgroundColor = kColorWhite;
@@ -156,6 +148,7 @@ struct DisplaySettings {
   int32_t AnalysisPaletteNumber = 3, Interpretation3DPaletteNumber = 3, SemblancePaletteNumber = 3;
 };
 
-extern DisplaySettings Display;
+// Named Plot, not Display: Qt declares a global Display type for X11.
+extern DisplaySettings Plot;
 
 void ResetDisplayState();

@@ -73,7 +73,7 @@ int SampleCount() { return std::min<int>(Profile.NumberOfSamples, kMaxIndex); }
 double ShiftVelocity() {
   float distanceFactor = 1, timeFactor = 1;
   DimensionFactors(distanceFactor, timeFactor, Profile.VelocityUnit, true);
-  return double(Display.MediumVelocity) * double(distanceFactor);
+  return double(Plot.MediumVelocity) * double(distanceFactor);
 }
 
 // Round(time / v / dt) in samples; 0 without a usable velocity or increment.
@@ -119,39 +119,39 @@ void PrepareTraceForDisplay(int First, int Last, int Step, int Slot, float Dista
 
   // Shifts reach beyond the window, so the whole trace takes every gain then.
   int length = std::max(Last, 0);
-  if (Display.PlotUseReductionVelocity || Display.UseTraceHeaderElevations) length = std::max(length, ns);
+  if (Plot.PlotUseReductionVelocity || Plot.UseTraceHeaderElevations) length = std::max(length, ns);
   CopyRange(TraceData, W, 1, length);
 
-  if (Display.PlotDewow) {
-    int m = dt > 0 ? RoundToInt(Display.PlotDewowWindow / dt) : 0;
+  if (Plot.PlotDewow) {
+    int m = dt > 0 ? RoundToInt(Plot.PlotDewowWindow / dt) : 0;
     if (m > 2048) m = 2048;
     if (m <= 0) m = 1;
     const int h = m / 2;
     services.SubtractRunningMean(TraceData, out, ns, h, -h);
     CopyRange(out, W, 1, std::min(length, ns));
   }
-  if (Display.PlotAGCGain &&
-      services.ApplyAgcGain(W, out, Display.PlotAGCWindow, Display.PlotDataScale, length, 10000.0f))
+  if (Plot.PlotAGCGain &&
+      services.ApplyAgcGain(W, out, Plot.PlotAGCWindow, Plot.PlotDataScale, length, 10000.0f))
     CopyRange(out, W, 1, length);
   if (Slot == 1 && DisplayTrace.DisplayCompensateStripes && services.StripeCompensationAvailable()) {
     services.CompensateStripes(W, out, TraceIndex, length);
     CopyRange(out, W, 1, length);
   }
-  if (Display.PlotEnergyDecay) {
+  if (Plot.PlotEnergyDecay) {
     const FilterArray& curve = StoredTraceBuffer(Slot);
     for (int i = 1; i <= length; ++i) W[size_t(i)] *= curve[size_t(i)];
   }
   const auto& gains = DisplayTrace.TraceGainFactors;
-  if (Slot == 1 && Display.PlotTraceGain && !gains.empty() &&
+  if (Slot == 1 && Plot.PlotTraceGain && !gains.empty() &&
       (Profile.DataFormatCode == 2 || Profile.DataFormatCode == 3) && TraceIndex >= 1 &&
       size_t(TraceIndex) <= gains.size() && gains[size_t(TraceIndex) - 1] != 0) {
     const float g = gains[size_t(TraceIndex) - 1];
     for (int i = 1; i <= length; ++i) W[size_t(i)] *= g;
   }
-  if (Display.UseTraceHeaderElevations) {
+  if (Plot.UseTraceHeaderElevations) {
     double reference = 0;
     double typed;
-    if (TryParseReal(Display.ElevationReferenceText, typed)) reference = typed;
+    if (TryParseReal(Plot.ElevationReferenceText, typed)) reference = typed;
     const int s = ShiftInSamples((reference - CurrentTraceHeader.ReceiverZ) + (reference - CurrentTraceHeader.ShotZ),
                                  ShiftVelocity());
     const int shiftedLength = std::min(std::max(ns + s, ns), kMaxStaticLength);
@@ -163,7 +163,7 @@ void PrepareTraceForDisplay(int First, int Last, int Step, int Slot, float Dista
     CopyRange(W2, W, 1, shiftedLength);
   }
   const int count = std::max(Last - First + 1, 0);
-  if (Display.PlotUseReductionVelocity) {
+  if (Plot.PlotUseReductionVelocity) {
     const int s = ShiftInSamples(std::fabs(double(Distance) - double(Profile.ShotPosition)), ShiftVelocity());
     for (int j = First; j <= Last; ++j) {
       const int64_t from = int64_t(j) + s;
@@ -176,9 +176,9 @@ void PrepareTraceForDisplay(int First, int Last, int Step, int Slot, float Dista
   // Every sample of the window, the last one included, counts for the
   // normalisation and the thinning.
   float divisor = 0;
-  if (Display.PlotTraceNormalize) {
+  if (Plot.PlotTraceNormalize) {
     for (int k = 1; k <= count; ++k) divisor = std::max(divisor, std::fabs(out[size_t(k)]));
-    if (Display.ProfileNormalize) divisor = DisplayTrace.ProfileMeanAmplitudes[size_t(Slot)];
+    if (Plot.ProfileNormalize) divisor = DisplayTrace.ProfileMeanAmplitudes[size_t(Slot)];
   }
   if (divisor > 0)
     for (int k = 1; k <= count; ++k) out[size_t(k)] /= divisor;
@@ -192,9 +192,9 @@ void ReduceAndCutDisplayTrace(int First, int Last, int Step, int Slot, float Dis
   LimitWindow(First, Last, Step);
   const int ns = SampleCount();
   int length = std::max(Last, 0);
-  if (Display.PlotUseReductionVelocity) length = std::max(length, ns);
+  if (Plot.PlotUseReductionVelocity) length = std::max(length, ns);
   CopyRange(StoredTraceBuffer(Buffer), W, 1, length);
-  if (Display.PlotUseReductionVelocity) {
+  if (Plot.PlotUseReductionVelocity) {
     const int s = ShiftInSamples(std::fabs(double(Distance) - double(Profile.ShotPosition)), ShiftVelocity());
     for (int i = 1; i <= ns; ++i) {
       const int t = i - s;

@@ -153,7 +153,7 @@ void CreateDefaultPalettes(bool WriteFile) {
   list[5] = BuildPalette(5, "Gray3", Gray([](int j) { return j <= 8 ? 64 - 8 * j : 8 * j - 64; }));
   list[6] = BuildPalette(6, "BlueGrayRed", kBlueGrayRed);
   Palettes.PaletteCount = 6;
-  Display.ColorPaletteNumber = 3;
+  Plot.ColorPaletteNumber = 3;
   SetDisplayColorTable(list[3].Red, list[3].Green, list[3].Blue);
   if (WriteFile) WritePaletteFile(PaletteFilePath());
 }

@@ -8,6 +8,7 @@
 #include "core/ProfileState.h"
 #include "display/ColorValue.h"
 #include "display/DisplaySettings.h"
+#include "shell/GlobalSettings.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 
@@ -27,7 +28,7 @@ int32_t ClampedRound(double v) {
   return RoundToInt(std::clamp(v, -kIndexLimit, kIndexLimit));
 }
 
-bool WiggleMode() { return Display.PlotMode == "Wigglemode"; }
+bool WiggleMode() { return Plot.PlotMode == "Wigglemode"; }
 
 int DataHeightOf(const TImageSize& Image) { return Image.Height - Slots.PlotMarginTop - Slots.PlotMarginBottom; }
 int DataWidthOf(const TImageSize& Image) { return Image.Width - Slots.PlotMarginLeft - Slots.PlotMarginRight; }
@@ -38,7 +39,7 @@ double ScrollStep(double hidden, const TScrollBarState& bar) {
 }
 
 void SetShownTraces(PlotSlotView& View) {
-  if (Display.UseTraceHeaderDistances) {
+  if (Plot.UseTraceHeaderDistances) {
     // Header distances cannot be mapped to trace numbers: visit the whole file.
     View.ShownFirstTrace = 1;
     View.ShownLastTrace = Profile.NumberOfTraces;
@@ -59,8 +60,8 @@ void SetShownSamples(PlotSlotView& View) {
 
 // The y zoom that shows PixelsPerSample pixels per sample over the data height.
 void SetPixelsPerSampleScale(int dataHeight) {
-  if (!Display.FixedPixelsPerSample && dataHeight > 0)
-    Display.PlotYScale = float(double(Profile.NumberOfSamples) / dataHeight * Display.PixelsPerSample);
+  if (!Plot.FixedPixelsPerSample && dataHeight > 0)
+    Plot.PlotYScale = float(double(Profile.NumberOfSamples) / dataHeight * Plot.PixelsPerSample);
 }
 
 }  // namespace
@@ -73,7 +74,7 @@ double SnapTimeToSampleGrid(double t, double TimeIncrement) {
 }
 
 QColor PlotBitmapBackground() {
-  return WiggleMode() ? ColorValueToQColor(Display.BackgroundColor) : QColor(Qt::white);
+  return WiggleMode() ? ColorValueToQColor(Plot.BackgroundColor) : QColor(Qt::white);
 }
 
 void ComputePlotGeometry(const TImageSize& Image, QImage& Bitmap, TScrollBarState& HorScrollBar,
@@ -86,28 +87,28 @@ void ComputePlotGeometry(const TImageSize& Image, QImage& Bitmap, TScrollBarStat
   ReadParameterFile(Slot, 1, 0);
 
   // The three components of a shot line up when sorted by component.
-  if (Display.ThreeComponentMode && Display.ThreeComponentSorting == 1) {
+  if (Plot.ThreeComponentMode && Plot.ThreeComponentSorting == 1) {
     if (Slot == 2) Profile.ProfileStart -= Profile.TraceIncrement;
     if (Slot == 3) Profile.ProfileStart -= 2.0 * Profile.TraceIncrement;
   }
 
   Slots.PlotMarginLeft = Slots.PlotMarginRight = Slots.PlotMarginTop = Slots.PlotMarginBottom = 0;
-  if (Display.PlotShowAxis) {
+  if (Plot.PlotShowAxis) {
     Slots.PlotMarginLeft = LabelSpace.VerticalAxisWidth;
-    if (Display.PlotFlipYAxis) {
+    if (Plot.PlotFlipYAxis) {
       Slots.PlotMarginBottom = LabelSpace.HorizontalAxisHeight;
-      if (Display.PlotShowDepthAxis) Slots.PlotMarginRight = LabelSpace.VerticalAxisWidth;
+      if (Plot.PlotShowDepthAxis) Slots.PlotMarginRight = LabelSpace.VerticalAxisWidth;
     } else {
       Slots.PlotMarginTop = LabelSpace.HorizontalAxisHeight;
-      if (Display.PlotShowDepthAxis) {
-        if (Display.PlotRotated90) Slots.PlotMarginBottom = LabelSpace.HorizontalAxisHeight;
+      if (Plot.PlotShowDepthAxis) {
+        if (Plot.PlotRotated90) Slots.PlotMarginBottom = LabelSpace.HorizontalAxisHeight;
         else Slots.PlotMarginRight = LabelSpace.VerticalAxisWidth;
       }
     }
   }
 
-  if (Display.FixedPixelsPerTrace) Display.PlotRotated90 = false;
-  const bool rotated = Display.PlotRotated90;
+  if (Plot.FixedPixelsPerTrace) Plot.PlotRotated90 = false;
+  const bool rotated = Plot.PlotRotated90;
 
   // The bitmap's side along the distance axis is the data area from here on;
   // the other side follows once the time window is known.
@@ -120,16 +121,16 @@ void ComputePlotGeometry(const TImageSize& Image, QImage& Bitmap, TScrollBarStat
     bitmapWidth = std::max(0, DataWidthOf(Image));
   }
 
-  if (Display.FixedPixelsPerTrace) {
+  if (Plot.FixedPixelsPerTrace) {
     if (bitmapWidth <= 0) {
-      Display.PlotXScale = 1;
-      Display.PlotYScale = 1;
+      Plot.PlotXScale = 1;
+      Plot.PlotYScale = 1;
     } else {
-      Display.PlotXScale = float(double(Profile.NumberOfTraces) * Display.PixelsPerTrace / bitmapWidth);
-      Display.PlotYScale = 1;
+      Plot.PlotXScale = float(double(Profile.NumberOfTraces) * Plot.PixelsPerTrace / bitmapWidth);
+      Plot.PlotYScale = 1;
     }
     SetPixelsPerSampleScale(DataHeightOf(Image));
-    HorScrollBar.Max = ClampedRound(double(Display.ScrollSizeSetting) * Display.PlotXScale);
+    HorScrollBar.Max = ClampedRound(double(GlobalSettings.ScrollSizeSetting) * Plot.PlotXScale);
   }
 
   if (!KeepScroll) {
@@ -140,17 +141,17 @@ void ComputePlotGeometry(const TImageSize& Image, QImage& Bitmap, TScrollBarStat
 
   const double xMin = Slots.PlotXMin[Slot], xMax = Slots.PlotXMax[Slot];
   View.PlotOriginX = xMin + View.ScrollOffsetX;
-  View.PlotEndX = (xMax - xMin) / Display.PlotXScale + View.PlotOriginX;
+  View.PlotEndX = (xMax - xMin) / Plot.PlotXScale + View.PlotOriginX;
   View.PlotWidthX = View.PlotEndX - View.PlotOriginX;
   View.ScrollStepX = ScrollStep(Slots.PlotXRange[Slot] - View.PlotWidthX, rotated ? VerScrollBar : HorScrollBar);
   View.PlotBaseOriginX = xMin;
-  View.PlotBaseEndX = (xMax - xMin) / Display.PlotXScale + xMin;
+  View.PlotBaseEndX = (xMax - xMin) / Plot.PlotXScale + xMin;
 
   View.ScrollOffsetY = 0;
   const double yMin = Slots.PlotYMin[Slot], yMax = Slots.PlotYMax[Slot];
   const double dt = Profile.TimeIncrement;
   View.PlotOriginY = SnapTimeToSampleGrid(yMin + View.ScrollOffsetY, dt);
-  View.PlotEndY = SnapTimeToSampleGrid((yMax - yMin) / Display.PlotYScale + View.PlotOriginY, dt);
+  View.PlotEndY = SnapTimeToSampleGrid((yMax - yMin) / Plot.PlotYScale + View.PlotOriginY, dt);
   View.PlotHeightY = View.PlotEndY - View.PlotOriginY;
   View.ScrollStepY = ScrollStep(Slots.PlotYRange[Slot] - View.PlotHeightY, rotated ? HorScrollBar : VerScrollBar);
 
@@ -219,20 +220,20 @@ void ComputeScrollGeometry(const TImageSize& Image, QImage& Bitmap, TScrollBarSt
   const double yMin = Slots.PlotYMin[Slot], yMax = Slots.PlotYMax[Slot];
   View.PlotOriginY = yMin;
   View.PlotEndY = yMax;
-  if (Display.FixedPixelsPerTrace) {
-    Display.PlotYScale = 1;
+  if (Plot.FixedPixelsPerTrace) {
+    Plot.PlotYScale = 1;
     SetPixelsPerSampleScale(DataHeightOf(Image));
   }
   const double dt = Profile.TimeIncrement;
   View.PlotOriginY = SnapTimeToSampleGrid(yMin + View.ScrollOffsetY, dt);
-  View.PlotEndY = SnapTimeToSampleGrid((yMax - yMin) / Display.PlotYScale + View.PlotOriginY, dt);
+  View.PlotEndY = SnapTimeToSampleGrid((yMax - yMin) / Plot.PlotYScale + View.PlotOriginY, dt);
 
   SetShownTraces(View);
   SetShownSamples(View);
   View.ShownSampleOffset = 0;
   if (!WiggleMode() && View.ShownLastSample > kMaxSamples) View.ShownLastSample = View.ShownFirstSample;
 
-  if (Display.UseTraceHeaderDistances) return;
+  if (Plot.UseTraceHeaderDistances) return;
   // One trace of overlap on each side keeps the seam closed.
   if (View.ScrollShiftPixels < 0) {
     if (PureShift) View.ShownTraceRangeStart = View.PlottedLastTrace - 1;

@@ -7,7 +7,7 @@
 
 void SetLinePlotRange(int Slot, const std::string& DataFileName) {
   if (Slot < 1 || Slot > kLineSlots) return;
-  if (Display.UseTraceHeaderDistances) {
+  if (Plot.UseTraceHeaderDistances) {
     Profile.InputNumberOfTraces = Profile.NumberOfTraces;
     std::string fileName = DataFileName;
     // Start from the profile's own range: an empty name is not reported as a
@@ -30,15 +30,15 @@ void SetLinePlotRange(int Slot, const std::string& DataFileName) {
   Slots.PlotYMax[Slot] = float(Profile.StartTime + Profile.TimeRange);
 
   if (Slot != 2) return;
-  auto noSplit = [] { return !Display.SplitVertical && !Display.SplitHorizontal; };
+  auto noSplit = [] { return !Plot.SplitVertical && !Plot.SplitHorizontal; };
   const float rx1 = Slots.PlotXMax[1] - Slots.PlotXMin[1];
   const float rx2 = Slots.PlotXMax[2] - Slots.PlotXMin[2];
   const float ry1 = Slots.PlotYMax[1] - Slots.PlotYMin[1];
   const float ry2 = Slots.PlotYMax[2] - Slots.PlotYMin[2];
   // A second line far smaller than the first would vanish in a shared frame.
-  if (noSplit() && Display.PlotShowSecondLine && Slots.ShownLineCount <= 2 && rx1 > 0 && rx2 > 0 && ry1 > 0 &&
+  if (noSplit() && Plot.PlotShowSecondLine && Slots.ShownLineCount <= 2 && rx1 > 0 && rx2 > 0 && ry1 > 0 &&
       ry2 > 0 && (rx1 / rx2 > 10000 || ry1 / ry2 > 10000)) {
-    Display.SplitVertical = true;
+    Plot.SplitVertical = true;
   }
   if (noSplit() && Slots.ShownLineCount <= 2) {
     Slots.PlotXMin[2] = Slots.PlotXMin[1];

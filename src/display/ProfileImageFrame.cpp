@@ -20,14 +20,14 @@ constexpr int kAxisGap = 5;  // pixels between the data area and its axes
 float ElevationReference() {
   float r = 0;
   try {
-    TextToSingle(Display.ElevationReferenceText, r);
+    TextToSingle(Plot.ElevationReferenceText, r);
   } catch (const ConversionError&) {
     // A half-typed reference keeps the axis at 0 rather than stopping the plot.
   }
   return r;
 }
 
-bool ElevationAxisSet() { return Display.ElevationAxis && Display.ElevationAxisEnabled; }
+bool ElevationAxisSet() { return Plot.ElevationAxis && Plot.ElevationAxisEnabled; }
 
 constexpr TColorValue kColorButtonFace = TColorValue(0xFF00000F);
 
@@ -48,8 +48,8 @@ void DrawVisibleAreaFrame(QImage& ImageShowSize, float FullXMin, float FullXMax,
 }
 
 bool SlotGetsAxes(int Slot, bool DrawAxes) {
-  if (!Display.PlotShowAxis || !DrawAxes) return false;
-  return !(Slot == 2 && Slots.ShownLineCount == 2 && !Display.SplitHorizontal && !Display.SplitVertical);
+  if (!Plot.PlotShowAxis || !DrawAxes) return false;
+  return !(Slot == 2 && Slots.ShownLineCount == 2 && !Plot.SplitHorizontal && !Plot.SplitVertical);
 }
 
 void DrawProfileImageAxes(QPainter& Canvas, int ImageWidth, int ImageHeight, int Slot, bool DrawAxes,
@@ -58,10 +58,10 @@ void DrawProfileImageAxes(QPainter& Canvas, int ImageWidth, int ImageHeight, int
   const int ml = Slots.PlotMarginLeft, mr = Slots.PlotMarginRight;
   const int mt = Slots.PlotMarginTop, mb = Slots.PlotMarginBottom;
   const int w = ImageWidth - ml - mr, h = ImageHeight - mt - mb;
-  const bool rotated = Display.PlotRotated90, flip = Display.PlotFlipYAxis;
-  const bool depth = Display.PlotShowDepthAxis, grid = Display.PlotShowGrid, labels = Display.PlotShowAxis;
+  const bool rotated = Plot.PlotRotated90, flip = Plot.PlotFlipYAxis;
+  const bool depth = Plot.PlotShowDepthAxis, grid = Plot.PlotShowGrid, labels = Plot.PlotShowAxis;
 
-  const QColor band = ColorValueToQColor(Display.TotalBackgroundColor);
+  const QColor band = ColorValueToQColor(Plot.TotalBackgroundColor);
   if (flip) {
     Canvas.fillRect(QRect(0, mt + h, ImageWidth, mb), band);
     Canvas.fillRect(QRect(0, 0, ml, ImageHeight), band);
@@ -76,9 +76,9 @@ void DrawProfileImageAxes(QPainter& Canvas, int ImageWidth, int ImageHeight, int
   }
 
   // The suffix is shown only while the axes are drawn.
-  std::string timeCaption = Display.YAxisCaption;
-  if (Display.PlotUseReductionVelocity) AppendReductionVelocityText(timeCaption);
-  const std::string& distanceCaption = Display.XAxisCaption;
+  std::string timeCaption = Plot.YAxisCaption;
+  if (Plot.PlotUseReductionVelocity) AppendReductionVelocityText(timeCaption);
+  const std::string& distanceCaption = Plot.XAxisCaption;
   float& xInc = Slots.XAxisIncrement[Slot];
   float& yInc = Slots.YAxisIncrement[Slot];
   const float ox = float(View.PlotOriginX), ex = float(View.PlotEndX);
@@ -101,7 +101,7 @@ void DrawProfileImageAxes(QPainter& Canvas, int ImageWidth, int ImageHeight, int
                          distanceCaption, Canvas, ml, mb, false);
     DrawTimeDistanceAxes(ml - kAxisGap, mt, w, h, oy, ey, yu, yInc, 1, kAxisVertical, -1, labels, timeGrid,
                          timeCaption, Canvas, ml, mb, false);
-  } else if (Display.FlipXAxis) {
+  } else if (Plot.FlipXAxis) {
     DrawTimeDistanceAxes(ml, mt - kAxisGap, w, h, ox, ex, xu, xInc, -1, kAxisHorizontal, -1, labels, grid,
                          distanceCaption, Canvas, ml, mt, false);
     DrawTimeDistanceAxes(ml - kAxisGap, mt, w, h, oy, ey, yu, yInc, 1, kAxisVertical, 1, labels, timeGrid,
@@ -118,15 +118,15 @@ void DrawProfileImageAxes(QPainter& Canvas, int ImageWidth, int ImageHeight, int
   if (Profile.TimeAxisIsTime) {
     float distanceFactor = 1, timeFactor = 1;
     DimensionFactors(distanceFactor, timeFactor, Profile.VelocityUnit, true);
-    f = Display.MediumVelocity * 0.5f * distanceFactor;
+    f = Plot.MediumVelocity * 0.5f * distanceFactor;
   }
   // A working copy: drawing the depth axis changes no stored increment.
-  float depthInc = (Display.ManualAxisIncrements && Slots.DepthAxisIncrement[1] > 0) ? Slots.DepthAxisIncrement[1]
+  float depthInc = (Plot.ManualAxisIncrements && Slots.DepthAxisIncrement[1] > 0) ? Slots.DepthAxisIncrement[1]
                                                                                       : yInc * f;
   std::string title;
   BuildDepthAxisTitle(title, Profile.TimeAxisIsTime, 1);
   const int mtFor = flip ? mb : mt;
-  if (Display.NonLinearDepthAxis && !rotated && !flip) {
+  if (Plot.NonLinearDepthAxis && !rotated && !flip) {
     DrawDepthAxis(ml + w + kAxisGap, mt, w, h, oy, ey, yu, f, depthInc, -1, kAxisVertical, 1, labels, grid, title,
                   Canvas, ml, mt, false);
   } else if (rotated) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-TColorValue DefaultLayerColor(int) { return Display.WiggleColor; }
+TColorValue DefaultLayerColor(int) { return Plot.WiggleColor; }
 LayerColorProvider layerColor = &DefaultLayerColor;
 
 // Pixel coordinates from data coordinates; a zero scale or absurd value must
@@ -25,7 +25,7 @@ int RoundPixel(double v) {
 
 int LayerCode(int traceNumber) { return ((traceNumber - 1) % 100 + 100) % 100 + 1; }
 
-int PointLimit() { return std::max(2, std::min(65000, Display.MaxPolygonPoints)); }
+int PointLimit() { return std::max(2, std::min(65000, Plot.MaxPolygonPoints)); }
 
 // The geometry every routine shares: trace position, sample positions,
 // clamping and the placement of a point on the canvas.
@@ -33,13 +33,13 @@ class TraceGeometry {
  public:
   TraceGeometry(const QPainter& canvas, const TraceDrawParams& p) : p_(p) {
     printer_ = canvas.device() && canvas.device()->devType() == QInternal::Printer;
-    rotated_ = Display.PlotRotated90;
-    if (Display.UseTraceHeaderDistances)
+    rotated_ = Plot.PlotRotated90;
+    if (Plot.UseTraceHeaderDistances)
       x0_ = p.Left + RoundPixel((CurrentTraceHeader.Distance - p.OriginX) / p.XUnitsPerPixel);
     else
       x0_ = p.Left + RoundPixel((double(p.TraceNumber + p.TraceOffset - 1) * p.TraceIncrement + p.ProfileStart -
                                  p.OriginX) / p.XUnitsPerPixel);
-    if (Display.FlipXAxis && printer_) x0_ = (p.Left + p.ExtentAcross) - (x0_ - p.Left);
+    if (Plot.FlipXAxis && printer_) x0_ = (p.Left + p.ExtentAcross) - (x0_ - p.Left);
   }
   int X0() const { return x0_; }
   int ClampX(int x) const {
@@ -82,25 +82,25 @@ QColor TableColorOfSample(int k, int sampleOffset, int& colorIndex) {
 void SetLayerColorProvider(LayerColorProvider provider) { layerColor = provider ? provider : &DefaultLayerColor; }
 
 int WiggleExcursion(float v) {
-  if (Display.PlotTraceNormalize) {
-    double a = double(Display.WiggleScaleNorm) * v;
+  if (Plot.PlotTraceNormalize) {
+    double a = double(Plot.WiggleScaleNorm) * v;
     if (!(std::fabs(a) <= 1e10)) a = 0;
-    const double limit = std::fabs(Display.WiggleScaleNorm * 0.01 * Display.WiggleClip);
+    const double limit = std::fabs(Plot.WiggleScaleNorm * 0.01 * Plot.WiggleClip);
     return RoundPixel(std::clamp(a, -limit, limit));
   }
-  double a = double(v) * Display.WiggleScale;
+  double a = double(v) * Plot.WiggleScale;
   if (!(std::fabs(a) <= 1e10)) a = 0;
   int e = RoundPixel(a);
-  const int clip = std::abs(Display.WiggleClip);
+  const int clip = std::abs(Plot.WiggleClip);
   if (std::abs(e) > clip) e = e > 0 ? clip : -clip;
   return e;
 }
 
 void DrawWiggleTrace(QPainter& Canvas, const TraceDrawParams& P) {
   const TraceGeometry g(Canvas, P);
-  TColorValue color = Display.WiggleColor;
-  if (Display.UseSecColorForIkomp2 && CurrentTraceHeader.FieldRecordNumber == 2) color = Display.SecondWiggleColor;
-  if (Display.UseLayerShowColors) color = layerColor(LayerCode(P.TraceNumber));
+  TColorValue color = Plot.WiggleColor;
+  if (Plot.UseSecColorForIkomp2 && CurrentTraceHeader.FieldRecordNumber == 2) color = Plot.SecondWiggleColor;
+  if (Plot.UseLayerShowColors) color = layerColor(LayerCode(P.TraceNumber));
   Canvas.save();
   Canvas.setPen(QPen(ColorValueToQColor(color), 0));
   Canvas.setBrush(Qt::NoBrush);
@@ -117,7 +117,7 @@ void DrawWiggleTrace(QPainter& Canvas, const TraceDrawParams& P) {
       points.clear();
     }
     points.append(pt);
-    if (Display.ShowSinglePoints) {
+    if (Plot.ShowSinglePoints) {
       Canvas.drawLine(pt.x() - 2, pt.y(), pt.x() + 1, pt.y());
       Canvas.drawLine(pt.x(), pt.y() - 2, pt.x(), pt.y() + 1);
     }
@@ -129,11 +129,11 @@ void DrawWiggleTrace(QPainter& Canvas, const TraceDrawParams& P) {
 
 void DrawWiggleFill(QPainter& Canvas, int& ColorIndex, const TraceDrawParams& P) {
   const TraceGeometry g(Canvas, P);
-  const int sign = Display.WiggleFillMode == 2 ? 0 : Display.WiggleFillMode;
+  const int sign = Plot.WiggleFillMode == 2 ? 0 : Plot.WiggleFillMode;
   auto filled = [&](float v) { return double(v) * sign >= 0 && v != 0; };
   auto sameSign = [](float a, float b) { return (a > 0) == (b > 0); };
-  QColor baseColor = ColorValueToQColor(Display.WiggleFillColor);
-  if (Display.UseLayerShowColors) baseColor = ColorValueToQColor(layerColor(LayerCode(P.TraceNumber)));
+  QColor baseColor = ColorValueToQColor(Plot.WiggleFillColor);
+  if (Plot.UseLayerShowColors) baseColor = ColorValueToQColor(layerColor(LayerCode(P.TraceNumber)));
   const int limit = PointLimit();
   const double dtSamples = 1.0;  // one sample step in the units of TraceGeometry::Y
   const int base = g.ClampX(g.X0());
@@ -183,7 +183,7 @@ void DrawWiggleFill(QPainter& Canvas, int& ColorIndex, const TraceDrawParams& P)
     add(g.Place(base, yFirstPoint));
 
     QColor color = baseColor;
-    if (Display.WiggleFillMode == 0) color = TableColorOfSample(kMax, P.SampleOffset, ColorIndex);
+    if (Plot.WiggleFillMode == 0) color = TableColorOfSample(kMax, P.SampleOffset, ColorIndex);
     Canvas.setPen(QPen(color, 0));
     Canvas.setBrush(color);
     Canvas.drawPolygon(lobe);

@@ -1,5 +1,9 @@
 #include "output/PrintSettings.h"
 
 PrintSettingsState PrintSettings;
+ExportSettingsState ExportSettings;
 
-void ResetPrintSettingsState() { PrintSettings = PrintSettingsState{}; }
+void ResetPrintSettingsState() {
+  PrintSettings = PrintSettingsState{};
+  ExportSettings = ExportSettingsState{};
+}

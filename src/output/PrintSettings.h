@@ -1,5 +1,6 @@
 #pragma once
 // The settings of the print settings dialog that the printing reads.
+#include <cstdint>
 #include <string>
 
 struct PrintSettingsState {
@@ -16,8 +17,17 @@ struct PrintSettingsState {
   float PrintUpperBorder = 1, PrintLeftBorder = 1.5f;             // cm
   float PrintPageBlockingValue = 200;
   std::string PrinterTitle = "vorlenw output";  // job title of the printer
+  // Printer quirks the axes work around.
+  bool PrinterWithoutCurveCaps = false, PrintingWithoutPrinterOffsets = false;
+};
+
+// Remembered choices of the export.
+struct ExportSettingsState {
+  std::string ExportFormat;
+  int32_t ExportBitmapWidth = 0, ExportBitmapHeight = 0;
 };
 
 extern PrintSettingsState PrintSettings;
+extern ExportSettingsState ExportSettings;
 
 void ResetPrintSettingsState();

@@ -35,10 +35,10 @@ TEST(AxisCaptions, TimeAndDistanceCaptions) {
     Profile.DataContent = c.content;
     SetDistanceAxisCaption();
     SetTimeAxisCaption();
-    EXPECT_EQ(Display.XAxisCaption, c.x);
-    EXPECT_EQ(Display.YAxisCaption, c.y);
-    EXPECT_EQ(Display.ZAxisCaption, c.y);
-    EXPECT_EQ(Display.DepthAxisCaption, c.depth);
+    EXPECT_EQ(Plot.XAxisCaption, c.x);
+    EXPECT_EQ(Plot.YAxisCaption, c.y);
+    EXPECT_EQ(Plot.ZAxisCaption, c.y);
+    EXPECT_EQ(Plot.DepthAxisCaption, c.depth);
   }
 }
 
@@ -47,19 +47,19 @@ TEST(AxisCaptions, TimeSliceCaptionsLeaveDepthAndZAlone) {
   Profile.ProfileDataType = 4;
   Profile.DistanceDimension = "m";
   Profile.TimeDimension = "ns";
-  Display.ZAxisCaption = "z kept";
-  Display.DepthAxisCaption = "depth kept";
+  Plot.ZAxisCaption = "z kept";
+  Plot.DepthAxisCaption = "depth kept";
   SetDistanceAxisCaption();
   SetTimeAxisCaption();
-  EXPECT_EQ(Display.XAxisCaption, "X-DISTANCE [m]");
-  EXPECT_EQ(Display.YAxisCaption, "Y-DISTANCE [m]");
-  EXPECT_EQ(Display.ZAxisCaption, "z kept");
-  EXPECT_EQ(Display.DepthAxisCaption, "depth kept");
+  EXPECT_EQ(Plot.XAxisCaption, "X-DISTANCE [m]");
+  EXPECT_EQ(Plot.YAxisCaption, "Y-DISTANCE [m]");
+  EXPECT_EQ(Plot.ZAxisCaption, "z kept");
+  EXPECT_EQ(Plot.DepthAxisCaption, "depth kept");
 
   // A short x caption still gives a y caption.
-  Display.XAxisCaption = "X";
+  Plot.XAxisCaption = "X";
   SetTimeAxisCaption();
-  EXPECT_EQ(Display.YAxisCaption, "Y-");
+  EXPECT_EQ(Plot.YAxisCaption, "Y-");
 }
 
 TEST(AxisCaptions, FrequencyCaptions) {
@@ -70,12 +70,12 @@ TEST(AxisCaptions, FrequencyCaptions) {
     Profile.AxisLanguage = language;
     Profile.DistanceDimension = "1/METER";
     Profile.TimeDimension = "MHZ";
-    Display.XAxisCaption = "x before";
-    Display.YAxisCaption = "y before";
+    Plot.XAxisCaption = "x before";
+    Plot.YAxisCaption = "y before";
     SetFrequencyAxisCaption(true);
     SetFrequencyAxisCaption(false);
-    EXPECT_EQ(Display.XAxisCaption, text.empty() ? "x before" : text + "1/METER]");
-    EXPECT_EQ(Display.YAxisCaption, text.empty() ? "y before" : text + "MHZ]");
+    EXPECT_EQ(Plot.XAxisCaption, text.empty() ? "x before" : text + "1/METER]");
+    EXPECT_EQ(Plot.YAxisCaption, text.empty() ? "y before" : text + "MHZ]");
   }
 }
 
@@ -98,14 +98,14 @@ TEST(AxisCaptions, FormatDefaults) {
     ResetProgramState();
     Import.ImportFormat = c.format;
     Profile.DistanceDimension = "m";
-    Display.PlotScale = 7;
-    Display.AmplitudeZeroLevel = 3;
+    Plot.PlotScale = 7;
+    Plot.AmplitudeZeroLevel = 3;
     SetTimeDimensionForFormat();
     SetDefaultColorScale();
     EXPECT_EQ(Profile.TimeDimension, c.time);
-    EXPECT_EQ(Display.YAxisCaption, "TIME [" + c.time + "]");
-    EXPECT_EQ(Display.PlotScale, c.plotScale);
-    EXPECT_EQ(Display.AmplitudeZeroLevel, 0.0f);
+    EXPECT_EQ(Plot.YAxisCaption, "TIME [" + c.time + "]");
+    EXPECT_EQ(Plot.PlotScale, c.plotScale);
+    EXPECT_EQ(Plot.AmplitudeZeroLevel, 0.0f);
   }
 }
 
@@ -113,12 +113,12 @@ TEST(AxisCaptions, FixedYCaptionIsRestoredOnlyWithAnXCaptionTyped) {
   ResetProgramState();
   Import.ImportFormat = "RADAN";
   Profile.DistanceDimension = "m";
-  Display.YAxisCaptionFixed = true;
-  Display.YAxisEditText = "Laufzeit";
+  Plot.YAxisCaptionFixed = true;
+  Plot.YAxisEditText = "Laufzeit";
   SetTimeDimensionForFormat();
-  EXPECT_EQ(Display.YAxisCaption, "TIME [ns]");
-  Display.XAxisEditText = "Profil";
+  EXPECT_EQ(Plot.YAxisCaption, "TIME [ns]");
+  Plot.XAxisEditText = "Profil";
   SetTimeDimensionForFormat();
-  EXPECT_EQ(Display.YAxisCaption, "Laufzeit");
-  EXPECT_EQ(Display.ZAxisCaption, "TIME [ns]");
+  EXPECT_EQ(Plot.YAxisCaption, "Laufzeit");
+  EXPECT_EQ(Plot.ZAxisCaption, "TIME [ns]");
 }

@@ -248,7 +248,7 @@ class OpenProfileHeaderTest : public FileNamingTest {
         .write(reinterpret_cast<const char*>(record.data()), std::streamsize(record.size()));
     ResetProgramState();
     // Plot ranges then stay as set here.
-    Display.PlotManualScaling = true;
+    Plot.PlotManualScaling = true;
     Slots.PlotXMin[3] = 2;
     Slots.PlotXMax[3] = 4;
     Slots.PlotYMax[3] = 50;
@@ -257,8 +257,8 @@ class OpenProfileHeaderTest : public FileNamingTest {
 
 TEST_F(OpenProfileHeaderTest, OpensAndShowsWholeRange) {
   writeHeader(0.25f, 0.5f, "ns");
-  Display.PlotXScale = 0;
-  Display.PlotYScale = -1;
+  Plot.PlotXScale = 0;
+  Plot.PlotYScale = -1;
   bool failed = false;
   OpenProfileHeader(failed, path("line.dat"), 3);
   EXPECT_FALSE(failed);
@@ -266,8 +266,8 @@ TEST_F(OpenProfileHeaderTest, OpensAndShowsWholeRange) {
   EXPECT_EQ(Profile.NumberOfTraces, 10);
   EXPECT_EQ(Slots.ViewXMin[3], 2.0f);
   EXPECT_EQ(Slots.ViewXMax[3], 4.0f);
-  EXPECT_EQ(Display.PlotXScale, 1.0f);
-  EXPECT_EQ(Display.PlotYScale, 1.0f);
+  EXPECT_EQ(Plot.PlotXScale, 1.0f);
+  EXPECT_EQ(Plot.PlotYScale, 1.0f);
   EXPECT_TRUE(prompter_->shown.empty());
 }
 

@@ -60,23 +60,23 @@ void setKnownValues() {
   Profile.DataContent = "ZERO-OFFSET";
   Profile.SpareText1 = "spare1";
   Profile.DateOfAcquisition = "13.12.2026";
-  Display.PlotMode = "Wigglemode";
-  Display.WiggleLineStyle = "LINIE";
+  Plot.PlotMode = "Wigglemode";
+  Plot.WiggleLineStyle = "LINIE";
   Profile.FileNameSpecification = "manual input";
   Profile.DistanceDimension = "METER";
   Profile.TimeDimension = "µs";
   Profile.SpareText2 = "spare 2";
-  Display.XAxisCaption = "DISTANCE [m]";
-  Display.YAxisCaption = "TIME [µs]";
-  Display.AmplitudeUnit = "mV";
+  Plot.XAxisCaption = "DISTANCE [m]";
+  Plot.YAxisCaption = "TIME [µs]";
+  Plot.AmplitudeUnit = "mV";
   Profile.ManualGainFileName = "gain.txt";
   Profile.NumberOfSamples = 512;
   Profile.NumberOfTraces = 70000;
-  Display.WiggleFillMode = -1;
-  Display.WiggleScaleNorm = 3;
+  Plot.WiggleFillMode = -1;
+  Plot.WiggleScaleNorm = 3;
   Profile.SpareInt1 = 7;
   Profile.LineNumber = 12;
-  Display.WiggleClip = 80;
+  Plot.WiggleClip = 80;
   Profile.DataFormatCode = 3;
   Profile.SpareInt2 = -9;
   Profile.MarkerMode = 1;
@@ -87,7 +87,7 @@ void setKnownValues() {
   Profile.TimeRange = 64;
   Profile.StartTime = -12.5;
   Profile.SpareValue = 2.5f;
-  Display.WiggleScale = 0.03125f;
+  Plot.WiggleScale = 0.03125f;
   Profile.InputValueScaling = 1.5f;
   Profile.StartX = 1000.125;
   Profile.StartY = -20.5;
@@ -95,14 +95,14 @@ void setKnownValues() {
   Profile.EndX = 1100;
   Profile.EndY = -20.5;
   Profile.EndZ = 3.25;
-  Display.PlotScale = 0.0625f;
+  Plot.PlotScale = 0.0625f;
   Profile.ShotPosition = 4.5f;
   Profile.SourceReceiverDistance = 1.25f;
   Profile.NominalFrequency = 250;
   Profile.LineIncrement = 0.5f;
   Profile.CMPBinSize = 0.75f;
   Profile.OffsetBinSize = 2;
-  Display.AmplitudeZeroLevel = 10.5f;
+  Plot.AmplitudeZeroLevel = 10.5f;
   Profile.ShotOffset = -3;
   Profile.ScansPerSecond = 64;
   Profile.MultiChannelNumber = 2;
@@ -133,22 +133,22 @@ void expectKnownValues(bool oldLayout) {
   EXPECT_EQ(Profile.ProfileConstantAxis, "Z");
   EXPECT_EQ(Profile.DataContent, "ZERO-OFFSET");
   EXPECT_EQ(Profile.DateOfAcquisition, "13.12.2026");
-  EXPECT_EQ(Display.PlotMode, "Wigglemode");
-  EXPECT_TRUE(Display.PlotShowWiggle);
+  EXPECT_EQ(Plot.PlotMode, "Wigglemode");
+  EXPECT_TRUE(Plot.PlotShowWiggle);
   EXPECT_EQ(Profile.FileNameSpecification, "manual input");
   EXPECT_EQ(Profile.DistanceUnitCaption, "m");
   EXPECT_EQ(Profile.TimeDimension, "µs");
   EXPECT_EQ(Profile.SpareText2, "spare 2");
-  EXPECT_EQ(Display.XAxisCaption, "DISTANCE [m]");
-  EXPECT_EQ(Display.YAxisCaption, "TIME [µs]");
-  EXPECT_EQ(Display.AmplitudeUnit, "mV");
+  EXPECT_EQ(Plot.XAxisCaption, "DISTANCE [m]");
+  EXPECT_EQ(Plot.YAxisCaption, "TIME [µs]");
+  EXPECT_EQ(Plot.AmplitudeUnit, "mV");
   EXPECT_EQ(Profile.NumberOfSamples, 512);
   EXPECT_EQ(Profile.NumberOfTraces, 70000);
-  EXPECT_EQ(Display.WiggleFillMode, -1);
-  EXPECT_EQ(Display.WiggleScaleNorm, 3);
+  EXPECT_EQ(Plot.WiggleFillMode, -1);
+  EXPECT_EQ(Plot.WiggleScaleNorm, 3);
   EXPECT_EQ(Profile.SpareInt1, 7);
   EXPECT_EQ(Profile.LineNumber, 12);
-  EXPECT_EQ(Display.WiggleClip, 80);
+  EXPECT_EQ(Plot.WiggleClip, 80);
   EXPECT_EQ(Profile.DataFormatCode, 3);
   EXPECT_EQ(Profile.SpareInt2, -9);
   EXPECT_EQ(Profile.MarkerMode, 1);
@@ -157,14 +157,14 @@ void expectKnownValues(bool oldLayout) {
   EXPECT_EQ(Profile.TimeIncrement, 0.125f);
   EXPECT_EQ(Profile.TimeRange, 512 * 0.125f);
   EXPECT_EQ(Profile.StartTime, -12.5);
-  EXPECT_EQ(Display.WiggleScale, 0.03125f);
+  EXPECT_EQ(Plot.WiggleScale, 0.03125f);
   EXPECT_EQ(Profile.InputValueScaling, 1.5f);
   EXPECT_EQ(Profile.StartX, 1000.125);
   EXPECT_EQ(Profile.StartY, -20.5);
-  EXPECT_EQ(Display.PlotScale, 0.0625f);
+  EXPECT_EQ(Plot.PlotScale, 0.0625f);
   EXPECT_EQ(Profile.NominalFrequency, 250);
   EXPECT_EQ(Profile.OffsetBinSize, 2);
-  EXPECT_EQ(Display.AmplitudeZeroLevel, 10.5f);
+  EXPECT_EQ(Plot.AmplitudeZeroLevel, 10.5f);
   EXPECT_EQ(Profile.ShotOffset, -3);
   EXPECT_EQ(Profile.MultiChannelNumber, 2);
   EXPECT_EQ(Profile.TimeSliceClassRanges[15][1], 165);
@@ -256,11 +256,11 @@ TEST_F(HeaderRecordTest, TraceCountFallsBackToUnsigned16BitField) {
 TEST_F(HeaderRecordTest, WriterClampsCountsAndNormalisesValues) {
   Profile.NumberOfTraces = 70000;
   Profile.NumberOfSamples = 65535;
-  Display.PlotScale = 0;
+  Plot.PlotScale = 0;
   Files.OutputHeaderFileName = path("W.PAR");
   WriteParameterFile(false);
   EXPECT_EQ(Profile.NumberOfSamples, 65000);
-  EXPECT_EQ(Display.PlotScale, 1.0f);
+  EXPECT_EQ(Plot.PlotScale, 1.0f);
   auto bytes = readBytes(Files.OutputHeaderFileName);
   ASSERT_EQ(bytes.size(), size_t(kHeaderRecordBytes));
   EXPECT_EQ(le::getI32(bytes.data(), 420), 65000);
@@ -289,16 +289,16 @@ TEST_F(HeaderRecordTest, PlotSettingsAreTakenOnlyInModeZero) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.plotMode) + " mode " + std::to_string(c.mode));
     ResetProgramState();
-    Display.PlotNthTrace = 4;
+    Plot.PlotNthTrace = 4;
     TFileHeaderRecord rec = clearedRecord();
     le::putShortString(rec.data(), 168, c.plotMode);
     le::putShortString(rec.data(), 189, c.lineStyle);
     le::putI32(rec.data(), 448, 80);
     readRecord(rec, c.mode);
-    EXPECT_EQ(Display.PlotMode, c.expectedMode);
-    EXPECT_EQ(Display.PlotShowWiggle, c.expectedWiggle);
-    EXPECT_EQ(Display.PlotNthTrace, c.mode == 0 && std::string(c.expectedMode) == "Wigglemode" ? 1 : 4);
-    EXPECT_EQ(Display.WiggleClip, c.mode == 0 ? 80 : 100);
+    EXPECT_EQ(Plot.PlotMode, c.expectedMode);
+    EXPECT_EQ(Plot.PlotShowWiggle, c.expectedWiggle);
+    EXPECT_EQ(Plot.PlotNthTrace, c.mode == 0 && std::string(c.expectedMode) == "Wigglemode" ? 1 : 4);
+    EXPECT_EQ(Plot.WiggleClip, c.mode == 0 ? 80 : 100);
   }
 }
 
@@ -315,8 +315,8 @@ TEST_F(HeaderRecordTest, ReaderNormalisesStoredValues) {
   le::putShortString(rec.data(), 252, "METER");
   le::putF32(rec.data(), 968 + 4 * 4, 7.0f);  // gain time 5 set, count 2
   le::putI32(rec.data(), 464, 2);
-  Display.WiggleScale = 0.5f;
-  Display.AmplitudeZeroLevel = 3;
+  Plot.WiggleScale = 0.5f;
+  Plot.AmplitudeZeroLevel = 3;
   readRecord(rec, 3);
   EXPECT_EQ(Profile.TimeRange, 10 * 0.5f);  // mode 3: (samples - 1) x increment
   EXPECT_EQ(Profile.OffsetBinSize, 0.0001f);
@@ -324,19 +324,19 @@ TEST_F(HeaderRecordTest, ReaderNormalisesStoredValues) {
   EXPECT_EQ(Profile.ShotOffset, 0);
   EXPECT_EQ(Profile.TimeDimension, "ns");
   EXPECT_EQ(Profile.GainValueCount, 5);
-  EXPECT_EQ(Display.XAxisCaption, "DISTANCE [METER]");
+  EXPECT_EQ(Plot.XAxisCaption, "DISTANCE [METER]");
 
   readRecord(rec, 0);
   EXPECT_EQ(Profile.TimeRange, 11 * 0.5f);  // other modes: samples x increment
-  EXPECT_EQ(Display.WiggleClip, 100);
-  EXPECT_EQ(Display.WiggleScale, 0.5f);
-  EXPECT_EQ(Display.AmplitudeZeroLevel, 3.0f);
-  EXPECT_EQ(Display.PlotScale, 1.0f);
+  EXPECT_EQ(Plot.WiggleClip, 100);
+  EXPECT_EQ(Plot.WiggleScale, 0.5f);
+  EXPECT_EQ(Plot.AmplitudeZeroLevel, 3.0f);
+  EXPECT_EQ(Plot.PlotScale, 1.0f);
   EXPECT_EQ(Profile.InputValueScaling, 1.0f);
 
   le::putShortString(rec.data(), 315, "");
   readRecord(rec, 3);
-  EXPECT_EQ(Display.XAxisCaption, "");
+  EXPECT_EQ(Plot.XAxisCaption, "");
 }
 
 TEST_F(HeaderRecordTest, NamesAndSelectors) {
@@ -456,12 +456,12 @@ TEST_F(HeaderRecordTest, DefaultValuesFollowFormatAndFace) {
   Import.ImportFormat = "RADAN";
   GlobalSettings.CrossholeMode = true;
   Profile.DistanceDimension = "FOOT";
-  Display.PlotMode = "Wigglemode";
+  Plot.PlotMode = "Wigglemode";
   SetDefaultHeaderValues();
   EXPECT_EQ(Profile.MarkerMode, 1);
-  EXPECT_EQ(Display.WiggleFillMode, 100);
+  EXPECT_EQ(Plot.WiggleFillMode, 100);
   EXPECT_EQ(Profile.DistanceUnitCaption, "ft");
-  EXPECT_EQ(Display.PlotMode, "Wigglemode");
+  EXPECT_EQ(Plot.PlotMode, "Wigglemode");
   EXPECT_EQ(Profile.TimeDimension, "ns");
   EXPECT_EQ(Profile.DataFormatCode, 2);
   EXPECT_EQ(Profile.TimeSliceClassRanges[1][0], -1995);
@@ -473,8 +473,8 @@ TEST_F(HeaderRecordTest, DefaultValuesFollowFormatAndFace) {
   Profile.DistanceDimension = "CM";
   SetDefaultHeaderValues();
   EXPECT_EQ(Profile.MarkerMode, 0);
-  EXPECT_EQ(Display.WiggleFillMode, 50);
+  EXPECT_EQ(Plot.WiggleFillMode, 50);
   EXPECT_EQ(Profile.DistanceDimension, "METER");
   EXPECT_EQ(Profile.TimeDimension, "ms");
-  EXPECT_EQ(Display.PlotScale, 0.0625f);
+  EXPECT_EQ(Plot.PlotScale, 0.0625f);
 }

@@ -131,7 +131,7 @@ TEST_F(ResamplingTest, InterpolationMatchesNumpy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Display.IgnoreMinColorForAutointerpolation = c.ignoreZero;
+    Plot.IgnoreMinColorForAutointerpolation = c.ignoreZero;
     SourceProfile s;
     s.format = c.format, s.traces = c.traces, s.samples = c.samples, s.sample = c.sample;
     const std::string in = Write("LINE", s);

@@ -8,7 +8,7 @@
 
 TEST(StartupDefaults, ResetPlotDefaultsSetsTheListedSettings) {
   ResetProgramState();
-  DisplaySettings& d = Display;
+  DisplaySettings& d = Plot;
   // Everything the reset covers set away from its default.
   d.PlotAutoInterpolation = d.PlotShowSecondLine = d.PlotShowDepthAxis = d.FixedPixelsPerTrace = true;
   d.PlotManualScaling = d.PlotTraceNormalize = d.PlotShowWiggle = true;
@@ -71,16 +71,16 @@ TEST(StartupDefaults, ResetPrintDefaults) {
 
 TEST(StartupDefaults, CopyPlotSettingsToLinesFillsBothWindowsAndAllPalettes) {
   ResetProgramState();
-  Display.PlotManualScaling = true;
-  Display.PlotShowDepthAxis = false;
-  Display.PlotShowAxis = false;
-  Display.ColorPaletteNumber = 7;
+  Plot.PlotManualScaling = true;
+  Plot.PlotShowDepthAxis = false;
+  Plot.PlotShowAxis = false;
+  Plot.ColorPaletteNumber = 7;
   CopyPlotSettingsToLines();
   const std::array<bool, 3> expected{true, false, false};
-  EXPECT_EQ(Display.AnalysisPlotFlags, expected);
-  EXPECT_EQ(Display.Interpretation3DPlotFlags, expected);
-  for (int n : {Display.Interpretation3DPaletteNumber, Display.AnalysisPaletteNumber, Display.SemblancePaletteNumber,
-                Display.OverlayPaletteNumber})
+  EXPECT_EQ(Plot.AnalysisPlotFlags, expected);
+  EXPECT_EQ(Plot.Interpretation3DPlotFlags, expected);
+  for (int n : {Plot.Interpretation3DPaletteNumber, Plot.AnalysisPaletteNumber, Plot.SemblancePaletteNumber,
+                Plot.OverlayPaletteNumber})
     EXPECT_EQ(n, 7);
 }
 

@@ -275,7 +275,7 @@ TEST_F(TraceChecksTest, CommentMarkerPositions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.constructionOnly << c.headerDistances);
-    Display.UseTraceHeaderDistances = c.headerDistances;
+    Plot.UseTraceHeaderDistances = c.headerDistances;
     EditValueTable.EditValueCount = 9;
     c.constructionOnly ? CollectConstructionChangeMarkers(data) : CollectCommentMarkerPositions(data);
     EXPECT_EQ(Values(), c.positions);
@@ -384,7 +384,7 @@ TEST_F(TraceChecksTest, EditPointsFromATextFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.headerDistances);
-    Display.UseTraceHeaderDistances = c.headerDistances;
+    Plot.UseTraceHeaderDistances = c.headerDistances;
     bool failed = true;
     LoadEditPointsFromFile(failed, data, text);
     EXPECT_FALSE(failed);

@@ -43,21 +43,21 @@ TEST_F(TraceHeaderDistanceRangeTest, SpansAllTraceDistances) {
   std::string file = Write("RANGE", 4, 0.5, [](int t, TTraceRecordWithSamples& h) {
     h.Distance = t == 3 ? -7.25 : (t - 1) * 0.5;
   });
-  Display.UseTraceHeaderDistances = true;
+  Plot.UseTraceHeaderDistances = true;
   GetTraceHeaderDistanceRange(file, minD, maxD, failed);
   EXPECT_FALSE(failed);
   EXPECT_EQ(minD, -7.25f);
   EXPECT_EQ(maxD, 1.5f);
-  EXPECT_TRUE(Display.UseTraceHeaderDistances);
+  EXPECT_TRUE(Plot.UseTraceHeaderDistances);
   EXPECT_TRUE(prompter->shown.empty());
 }
 
 TEST_F(TraceHeaderDistanceRangeTest, AllZeroDistancesSwitchHeaderDistancesOff) {
   std::string file = Write("ZERO", 3, 0.0);
-  Display.UseTraceHeaderDistances = true;
+  Plot.UseTraceHeaderDistances = true;
   GetTraceHeaderDistanceRange(file, minD, maxD, failed);
   EXPECT_TRUE(failed);
-  EXPECT_FALSE(Display.UseTraceHeaderDistances);
+  EXPECT_FALSE(Plot.UseTraceHeaderDistances);
   ASSERT_EQ(prompter->shown.size(), 1u);
   EXPECT_EQ(prompter->shown[0].text, "all traceheader distancies 0 - reset");
   EXPECT_EQ(prompter->shown[0].kind, PromptKind::Information);
@@ -65,7 +65,7 @@ TEST_F(TraceHeaderDistanceRangeTest, AllZeroDistancesSwitchHeaderDistancesOff) {
 
 TEST_F(TraceHeaderDistanceRangeTest, MissingShortOrUnnamedFiles) {
   std::string file = Write("FEW", 2, 1.0);
-  Display.UseTraceHeaderDistances = true;
+  Plot.UseTraceHeaderDistances = true;
 
   std::string empty;
   GetTraceHeaderDistanceRange(empty, minD, maxD, failed);
@@ -81,7 +81,7 @@ TEST_F(TraceHeaderDistanceRangeTest, MissingShortOrUnnamedFiles) {
   Profile.InputNumberOfTraces = 3;
   GetTraceHeaderDistanceRange(file, minD, maxD, failed);
   EXPECT_TRUE(failed);
-  EXPECT_TRUE(Display.UseTraceHeaderDistances);
+  EXPECT_TRUE(Plot.UseTraceHeaderDistances);
   EXPECT_TRUE(prompter->shown.empty());
 }
 

@@ -420,7 +420,7 @@ TEST_F(WholeProfileTest, StatisticsAgreeWithNumpy) {
     project.MakeCurrentProject();
 
     float mean = -1;
-    Display.AutoScale = true;
+    Plot.AutoScale = true;
     MeanAbsAmplitude(file, mean, false);
     float times10 = -1;
     MeanAbsAmplitude(file, times10, true);
@@ -444,7 +444,7 @@ TEST_F(WholeProfileTest, StatisticsAgreeWithNumpy) {
     EXPECT_EQ(double(mean), want.Num(0));
     EXPECT_EQ(double(times10), double(float(want.Num(0)) * 10));
     const float lo = float(want.Num(1)), hi = float(want.Num(2));
-    EXPECT_EQ(Display.AmplitudeZeroLevel, float((double(lo) + double(hi)) / 2));
+    EXPECT_EQ(Plot.AmplitudeZeroLevel, float((double(lo) + double(hi)) / 2));
     EXPECT_EQ(std::stoll(want.words[3]) > 0, true);
     EXPECT_EQ(double(maxAbs), want.Num(4));
     EXPECT_EQ(double(meanAbs), want.Num(5));
@@ -481,13 +481,13 @@ TEST_F(WholeProfileTest, StatisticsEdgeCases) {
   vtest::TraceFileOptions r = Options(1, 2, 3);
   r.sample = [](int t, int s) { return t == 1 && s == 2 ? -100.0f : (t == 2 && s == 3 ? 300.0f : 10.0f); };
   const std::string range = WriteProfile("RANGE", r);
-  Display.AutoScale = true;
-  Display.AutoScaleSymmetry = true;
+  Plot.AutoScale = true;
+  Plot.AutoScaleSymmetry = true;
   float mean = 0;
   MeanAbsAmplitude(range, mean, false);
   EXPECT_EQ(mean, float((100.0 + 300.0 + 4 * 10.0) / 2 / 3));
-  EXPECT_EQ(Display.AmplitudeZeroLevel, 0.0f);
-  EXPECT_EQ(Display.PlotScale, float(2048.0 / 300.0));
+  EXPECT_EQ(Plot.AmplitudeZeroLevel, 0.0f);
+  EXPECT_EQ(Plot.PlotScale, float(2048.0 / 300.0));
 
   // Missing files: the header reader's message, zero mean, Failed.
   CountTraceEnsembles((project.rawData() / "NONE.DAT").string(), count, largest, failed);

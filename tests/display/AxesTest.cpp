@@ -11,6 +11,7 @@
 #include "core/TraceFile.h"
 #include "core/TraceRecord.h"
 #include "display/DisplaySettings.h"
+#include "shell/GlobalSettings.h"
 #include "display/PlotFonts.h"
 #include "platform/Prompter.h"
 #include "support/ProfileFixture.h"
@@ -121,7 +122,7 @@ TEST(AxisTicks, NoTicksWhereNoneFit) {
 TEST_F(AxesTest, ScaleAndTitleRules) {
   Profile.TimeDimension = "ns";
   Profile.DistanceDimension = "METER";
-  Display.AxisWithExponent = true;
+  Plot.AxisWithExponent = true;
   struct Case {
     const char* name;
     float min, max, inc;
@@ -156,8 +157,8 @@ TEST_F(AxesTest, ScaleAndTitleRules) {
   EXPECT_EQ(ChooseAxisScale(0, 200000, 0, "DEPTH [METER]", 300, true).Title, "DEPTH [METER]*10E+3");
   EXPECT_FLOAT_EQ(ChooseAxisScale(0, 0.04f, 0, "D", 300, true).Factor, 100);
   // A manual increment below 1 asks for decimals.
-  Display.AxisWithExponent = false;
-  Display.ManualAxisIncrements = true;
+  Plot.AxisWithExponent = false;
+  Plot.ManualAxisIncrements = true;
   EXPECT_FLOAT_EQ(ChooseAxisScale(0, 100, 0.5f, "X", 300, false).Factor, 10);
   EXPECT_FLOAT_EQ(ChooseAxisScale(0, 100, 0, "X", 300, false).Factor, 1);
   EXPECT_FLOAT_EQ(ChooseAxisScale(0, 100, 0, "X", 300, true).Factor, 1);
@@ -194,7 +195,7 @@ TEST_F(AxesTest, HorizontalAxisTicksTitleAndIncrement) {
 }
 
 TEST_F(AxesTest, VerticalAxisWithGridAndDecimalIncrement) {
-  Display.GridColor = kColorBlack;
+  Plot.GridColor = kColorBlack;
   QPainter p(&image_);
   float inc = 0;
   DrawTimeDistanceAxes(55, 50, 100, 100, 0.2f, 0.8f, 0.006f, inc, 1, kAxisVertical, 1, true, true, "TIME", p, 60, 40,
@@ -295,7 +296,7 @@ TEST_F(DepthAxisTest, TicksSitAtTheTimesTheModelReachesEachDepth) {
   const float inc = Draw();
   EXPECT_EQ(model_.asked, 1);
   EXPECT_EQ(model_.lastFilter, "1D-models(*.vel)|*.vel");
-  EXPECT_EQ(Display.DepthAxisVelocityFile, "MODEL.VEL");
+  EXPECT_EQ(Plot.DepthAxisVelocityFile, "MODEL.VEL");
   EXPECT_FLOAT_EQ(inc, 1);
   // Depths 0 .. 5: depth 1 at time 20, i.e. 40 pixels down.
   for (int k = 0; k <= 4; ++k) {
@@ -312,12 +313,12 @@ TEST_F(DepthAxisTest, CancelledModelChoiceDrawsNothing) {
   model_.answer.clear();
   Draw();
   EXPECT_EQ(InkIn(image_.rect()), 0);
-  EXPECT_TRUE(Display.DepthAxisVelocityFile.empty());
+  EXPECT_TRUE(Plot.DepthAxisVelocityFile.empty());
 }
 
 TEST_F(AxesTest, TraceHeaderLabelTexts) {
-  Display.PickPlaces = 6;
-  Display.PickDecimalPlaces = 1;
+  GlobalSettings.PickPlaces = 6;
+  GlobalSettings.PickDecimalPlaces = 1;
   EXPECT_EQ(TraceHeaderLabelText(12.34, 5, 0, false, false), "  12.3/   5.0");
   EXPECT_EQ(TraceHeaderLabelText(12.34, 5, 0, true, false), "  12.3");
   EXPECT_EQ(TraceHeaderLabelText(12.34, 5, 3 * 3600 + 7 * 60 + 2.5, false, true), "3:7:2.5");
@@ -334,10 +335,10 @@ class TraceHeaderAxisTest : public AxesTest {
     file_ = fixture_.WriteRawTraces("LINE", o).string();
     Profile.TraceIncrement = 20;
     Profile.ProfileStart = 0;
-    Display.PlotShowAxis = true;
-    Display.CommentMarkerTransparent = 1;
-    Display.PickPlaces = 3;
-    Display.PickDecimalPlaces = 0;
+    Plot.PlotShowAxis = true;
+    GlobalSettings.CommentMarkerTransparent = 1;
+    GlobalSettings.PickPlaces = 3;
+    GlobalSettings.PickDecimalPlaces = 0;
   }
   void Draw(bool top, bool minimumDistance) {
     QPainter p(&image_);

@@ -12,8 +12,8 @@ void SetUpProfile() {
   ResetProgramState();
   Profile.DistanceDimension = "m";
   Profile.VelocityUnit = "m/s";
-  Display.MediumVelocity = 1500;  // a whole number reads the same with either decimal separator
-  Display.DepthAxisVelocityFile = "/data/proj/rohdata/Model_a.vel";
+  Plot.MediumVelocity = 1500;  // a whole number reads the same with either decimal separator
+  Plot.DepthAxisVelocityFile = "/data/proj/rohdata/Model_a.vel";
 }
 
 }  // namespace
@@ -45,10 +45,10 @@ TEST(AxisTitles, AutomaticDepthTitle) {
     SCOPED_TRACE(c.name);
     SetUpProfile();
     Profile.AxisLanguage = c.language;
-    Display.NonLinearDepthAxis = c.nonLinear;
-    Display.ElevationAxis = c.elevation;
-    Display.ElevationAxisEnabled = c.elevationEnabled;
-    Display.PlotRotated90 = c.rotated;
+    Plot.NonLinearDepthAxis = c.nonLinear;
+    Plot.ElevationAxis = c.elevation;
+    Plot.ElevationAxisEnabled = c.elevationEnabled;
+    Plot.PlotRotated90 = c.rotated;
     std::string title = "old";
     BuildDepthAxisTitle(title, c.showVelocity, c.kind);
     EXPECT_EQ(title, c.expected);
@@ -57,28 +57,28 @@ TEST(AxisTitles, AutomaticDepthTitle) {
 
 TEST(AxisTitles, FixedDepthCaptionAndTimeSlices) {
   SetUpProfile();
-  Display.DepthAxisCaptionFixed = true;
-  Display.DepthAxisEditText = "Tiefe unter GOK";
+  Plot.DepthAxisCaptionFixed = true;
+  Plot.DepthAxisEditText = "Tiefe unter GOK";
   std::string title;
   BuildDepthAxisTitle(title, false, 0);
   EXPECT_EQ(title, "Tiefe unter GOK");
   BuildDepthAxisTitle(title, true, 0);
   EXPECT_EQ(title, "Tiefe unter GOK at v=1500[m/s]");
-  Display.NonLinearDepthAxis = true;
-  Display.DepthAxisVelocityFile = "C:\\proj\\rohdata\\m1.vel";
+  Plot.NonLinearDepthAxis = true;
+  Plot.DepthAxisVelocityFile = "C:\\proj\\rohdata\\m1.vel";
   BuildDepthAxisTitle(title, true, 0);
   EXPECT_EQ(title, "Tiefe unter GOK based on M1.VEL");
   Profile.AxisLanguage = 1;
   BuildDepthAxisTitle(title, true, 0);
   EXPECT_EQ(title, "Tiefe unter GOK mit M1.VEL");
-  Display.DepthAxisShowVelocity = false;
+  Plot.DepthAxisShowVelocity = false;
   BuildDepthAxisTitle(title, true, 0);
   EXPECT_EQ(title, "Tiefe unter GOK");
 
   // A time slice takes its y caption instead of a depth title.
   SetUpProfile();
   Profile.DataContent = "timeslice";
-  Display.YAxisCaption = "Y-DISTANCE [m]";
+  Plot.YAxisCaption = "Y-DISTANCE [m]";
   BuildDepthAxisTitle(title, true, 1);
   EXPECT_EQ(title, "Y-DISTANCE [m]");
 }
@@ -91,7 +91,7 @@ TEST(AxisTitles, ReductionVelocityText) {
     ResetProgramState();
     Profile.AxisLanguage = language;
     Profile.VelocityUnit = "m/s";
-    Display.MediumVelocity = 1500;
+    Plot.MediumVelocity = 1500;
     std::string title = "TIME [ms]";
     AppendReductionVelocityText(title);
     EXPECT_EQ(title, expected);

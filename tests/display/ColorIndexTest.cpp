@@ -25,7 +25,7 @@ class ColorIndexTest : public ::testing::Test {
 };
 
 TEST_F(ColorIndexTest, PlainForm) {
-  Display.AmplitudeZeroLevel = 100;
+  Plot.AmplitudeZeroLevel = 100;
   struct Case {
     float scale, v;
     int want;
@@ -35,7 +35,7 @@ TEST_F(ColorIndexTest, PlainForm) {
       {1, 1e30f, 127}, {1, -1e30f, 0},
   };
   for (const Case& c : cases) {
-    Display.PlotScale = c.scale;
+    Plot.PlotScale = c.scale;
     EXPECT_EQ(SampleIndex(c.v), c.want) << "scale " << c.scale << " v " << c.v;
     int value = -1;
     GetValueColorIndex(value, false, c.v, 0, 0);
@@ -57,9 +57,9 @@ TEST_F(ColorIndexTest, RangeAndNormalisedForms) {
   // An empty range falls back to the scale.
   EXPECT_EQ(SampleIndex(32, true, 5, 5), 65);
 
-  Display.PlotTraceNormalize = true;
-  Display.PlotScaleNormalized = 1;
-  Display.AmplitudeZeroLevel = 10;
+  Plot.PlotTraceNormalize = true;
+  Plot.PlotScaleNormalized = 1;
+  Plot.AmplitudeZeroLevel = 10;
   DisplayTrace.DisplayNormalizationValue = 20;  // zero level 0.5 in normalised units
   EXPECT_EQ(SampleIndex(0.5f), 64);
   EXPECT_EQ(SampleIndex(1.0f), 96);
@@ -70,9 +70,9 @@ TEST_F(ColorIndexTest, RangeAndNormalisedForms) {
 }
 
 TEST_F(ColorIndexTest, ThreeComponentColouringReadsThePolarisationTrace) {
-  Display.ThreeComponentMode = true;
-  Display.ThreeCompColored = true;
-  Display.PlotTraceNormalize = true;
+  Plot.ThreeComponentMode = true;
+  Plot.ThreeCompColored = true;
+  Plot.PlotTraceNormalize = true;
   DisplayTrace.DisplayNormalizationValue = 4;
   StoredTraceBuffer(3)[5] = 64;
   // The normalised form does not apply: plain form on the polarisation value.
@@ -87,12 +87,12 @@ TEST_F(ColorIndexTest, LegendLayoutCaptionAndLabels) {
   EXPECT_EQ(ComputeColorBarLayout(200, 12, 12).LabelStep, 16);
 
   EXPECT_EQ(ColorBarCaption("AMPLITUDE"), "AMPLITUDE");
-  Display.AmplitudeUnit = "mV";
+  Plot.AmplitudeUnit = "mV";
   EXPECT_EQ(ColorBarCaption("AMPLITUDE"), "mV");
   EXPECT_EQ(ColorBarCaption("VELOCITY"), "VELOCITY");
   EXPECT_EQ(ColorBarCaption("A caption much longer than twenty"), "A caption much longe");
-  Display.ManualColorBarSign = true;
-  Display.ManualColorBarSignText = "";
+  Plot.ManualColorBarSign = true;
+  Plot.ManualColorBarSignText = "";
   EXPECT_EQ(ColorBarCaption("AMPLITUDE"), "");
 
   struct Case {
@@ -108,9 +108,9 @@ TEST_F(ColorIndexTest, LegendLayoutCaptionAndLabels) {
       {true, 100, 80, "0.0025"},
   };
   for (const Case& c : cases) {
-    Display.PlotTraceNormalize = c.normalise;
-    Display.PlotScale = c.scale;
-    Display.PlotScaleNormalized = c.scale;
+    Plot.PlotTraceNormalize = c.normalise;
+    Plot.PlotScale = c.scale;
+    Plot.PlotScaleNormalized = c.scale;
     EXPECT_EQ(ColorBarLabel(c.i), c.want) << c.normalise << " " << c.scale << " " << c.i;
   }
 }

@@ -19,51 +19,51 @@ TEST(ColorScale, ScaleToRange) {
   };
   for (const Case& c : cases) {
     ResetProgramState();
-    Display.PlotScale = c.scale;
-    Display.AmplitudeZeroLevel = c.zero;
+    Plot.PlotScale = c.scale;
+    Plot.AmplitudeZeroLevel = c.zero;
     SyncColorScaleAndRange(false);
     const float min = float(c.zero - 2048.0 / c.scale);
     const float max = float(double(min) + 4096.0 / c.scale);
     const bool wide = std::fabs(double(max) - min) >= 100;
-    EXPECT_EQ(Display.PointMinValue, wide ? std::nearbyint(min) : min) << c.scale;
-    EXPECT_EQ(Display.PointMaxValue, wide ? std::nearbyint(max) : max) << c.scale;
-    EXPECT_FLOAT_EQ(Display.PointMinValue, c.wantMin);
-    EXPECT_FLOAT_EQ(Display.PointMaxValue, c.wantMax);
+    EXPECT_EQ(Plot.PointMinValue, wide ? std::nearbyint(min) : min) << c.scale;
+    EXPECT_EQ(Plot.PointMaxValue, wide ? std::nearbyint(max) : max) << c.scale;
+    EXPECT_FLOAT_EQ(Plot.PointMinValue, c.wantMin);
+    EXPECT_FLOAT_EQ(Plot.PointMaxValue, c.wantMax);
   }
   // 2048 / 4096 = 0.5: the range -4095.5 .. 4096.5 is rounded halves to even.
   ResetProgramState();
-  Display.PlotScale = 0.5f;
-  Display.AmplitudeZeroLevel = 0.5f;
+  Plot.PlotScale = 0.5f;
+  Plot.AmplitudeZeroLevel = 0.5f;
   SyncColorScaleAndRange(false);
-  EXPECT_EQ(Display.PointMinValue, -4096.0f);
-  EXPECT_EQ(Display.PointMaxValue, 4096.0f);
+  EXPECT_EQ(Plot.PointMinValue, -4096.0f);
+  EXPECT_EQ(Plot.PointMaxValue, 4096.0f);
 
-  Display.PlotScale = 0;
-  Display.PointMinValue = 7;
+  Plot.PlotScale = 0;
+  Plot.PointMinValue = 7;
   SyncColorScaleAndRange(false);
-  EXPECT_EQ(Display.PointMinValue, 7) << "a zero scale leaves the range";
+  EXPECT_EQ(Plot.PointMinValue, 7) << "a zero scale leaves the range";
 }
 
 TEST(ColorScale, RangeToScale) {
   ResetProgramState();
-  Display.PointMinValue = -1014;
-  Display.PointMaxValue = 1034;
+  Plot.PointMinValue = -1014;
+  Plot.PointMaxValue = 1034;
   SyncColorScaleAndRange(true);
-  EXPECT_EQ(Display.AmplitudeZeroLevel, 10);
-  EXPECT_EQ(Display.PlotScale, 2);
+  EXPECT_EQ(Plot.AmplitudeZeroLevel, 10);
+  EXPECT_EQ(Plot.PlotScale, 2);
 
-  Display.PointMinValue = 0.1f;
-  Display.PointMaxValue = 0.3f;
+  Plot.PointMinValue = 0.1f;
+  Plot.PointMaxValue = 0.3f;
   SyncColorScaleAndRange(true);
-  EXPECT_EQ(Display.AmplitudeZeroLevel, float((double(0.1f) + double(0.3f)) / 2));
-  EXPECT_EQ(Display.PlotScale, float(2048.0 / (double(Display.AmplitudeZeroLevel) - double(0.1f))));
+  EXPECT_EQ(Plot.AmplitudeZeroLevel, float((double(0.1f) + double(0.3f)) / 2));
+  EXPECT_EQ(Plot.PlotScale, float(2048.0 / (double(Plot.AmplitudeZeroLevel) - double(0.1f))));
 
-  Display.PlotScale = 5;
-  Display.PointMinValue = 3;
-  Display.PointMaxValue = 3;
+  Plot.PlotScale = 5;
+  Plot.PointMinValue = 3;
+  Plot.PointMaxValue = 3;
   SyncColorScaleAndRange(true);
-  EXPECT_EQ(Display.AmplitudeZeroLevel, 3);
-  EXPECT_EQ(Display.PlotScale, 5) << "an empty range leaves the scale";
+  EXPECT_EQ(Plot.AmplitudeZeroLevel, 3);
+  EXPECT_EQ(Plot.PlotScale, 5) << "an empty range leaves the scale";
 }
 
 TEST(ColorScale, AutomaticRange) {
@@ -79,16 +79,16 @@ TEST(ColorScale, AutomaticRange) {
   };
   for (const Case& c : cases) {
     ResetProgramState();
-    Display.AutoScaleSymmetry = c.symmetric;
+    Plot.AutoScaleSymmetry = c.symmetric;
     ApplyAutomaticColorRange(c.min, c.max);
-    EXPECT_EQ(Display.AmplitudeZeroLevel, c.wantZero) << c.min << ".." << c.max;
-    EXPECT_FLOAT_EQ(Display.PlotScale, c.wantScale) << c.min << ".." << c.max;
+    EXPECT_EQ(Plot.AmplitudeZeroLevel, c.wantZero) << c.min << ".." << c.max;
+    EXPECT_FLOAT_EQ(Plot.PlotScale, c.wantScale) << c.min << ".." << c.max;
   }
   ResetProgramState();
-  Display.PlotScale = 3;
+  Plot.PlotScale = 3;
   ApplyAutomaticColorRange(6, 6);
-  EXPECT_EQ(Display.AmplitudeZeroLevel, 6);
-  EXPECT_EQ(Display.PlotScale, 3) << "a flat profile leaves the scale";
+  EXPECT_EQ(Plot.AmplitudeZeroLevel, 6);
+  EXPECT_EQ(Plot.PlotScale, 3) << "a flat profile leaves the scale";
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(DisplayTraceTest, CutThinAndNormalise) {
   EXPECT_EQ(Out(20), thinned);
 
   // The last sample of a partial window counts for the normalisation.
-  Display.PlotTraceNormalize = true;
+  Plot.PlotTraceNormalize = true;
   PrepareTraceForDisplay(5, 10, 1, 1, 0, 1);
   EXPECT_EQ(DisplayTrace.DisplayNormalizationValue, 10);
   EXPECT_FLOAT_EQ(DisplayTrace.DisplayTraceData[6], 1.0f);
@@ -72,13 +72,13 @@ TEST_F(DisplayTraceTest, CutThinAndNormalise) {
   PrepareTraceForDisplay(5, 10, 2, 1, 0, 1);
   EXPECT_EQ(Out(6), (std::vector<float>{0.6f, 0.8f, 1.0f, 0, 0, 0}));
 
-  Display.ProfileNormalize = true;
+  Plot.ProfileNormalize = true;
   DisplayTrace.ProfileMeanAmplitudes[1] = 4;
   PrepareTraceForDisplay(1, 4, 1, 9, 0, 1);  // slot 9 counts as slot 1
   EXPECT_EQ(DisplayTrace.DisplayNormalizationValue, 4);
   EXPECT_EQ(Out(4), (std::vector<float>{0.25f, 0.5f, 0.75f, 1}));
 
-  Display.ProfileNormalize = false;
+  Plot.ProfileNormalize = false;
   TraceData.fill(0);
   PrepareTraceForDisplay(1, 20, 1, 1, 0, 1);
   EXPECT_EQ(Out(20), std::vector<float>(20, 0));
@@ -88,21 +88,21 @@ TEST_F(DisplayTraceTest, CutThinAndNormalise) {
 TEST_F(DisplayTraceTest, DewowWindow) {
   SpyServices spy;
   SetDisplayGainServices(&spy);
-  Display.PlotDewow = true;
+  Plot.PlotDewow = true;
   struct Case {
     float window;
     int half;
   } cases[] = {{0.2f, 0}, {5, 2}, {5000, 1024}, {-3, 0}};
   for (const Case& c : cases) {
-    Display.PlotDewowWindow = c.window;
+    Plot.PlotDewowWindow = c.window;
     PrepareTraceForDisplay(1, 20, 1, 1, 0, 1);
     EXPECT_EQ(spy.windowEnd, c.half) << c.window;
     EXPECT_EQ(spy.windowStart, -c.half) << c.window;
   }
-  Display.PlotDewowWindow = 0.2f;  // one sample: the trace becomes 0
+  Plot.PlotDewowWindow = 0.2f;  // one sample: the trace becomes 0
   PrepareTraceForDisplay(1, 20, 1, 1, 0, 1);
   EXPECT_EQ(Out(20), std::vector<float>(20, 0));
-  Display.PlotDewowWindow = 5;  // -2..+2, cut at the trace ends
+  Plot.PlotDewowWindow = 5;  // -2..+2, cut at the trace ends
   PrepareTraceForDisplay(1, 20, 1, 1, 0, 1);
   EXPECT_FLOAT_EQ(DisplayTrace.DisplayTraceData[1], 1 - 2.0f);
   EXPECT_FLOAT_EQ(DisplayTrace.DisplayTraceData[10], 0);
@@ -111,21 +111,21 @@ TEST_F(DisplayTraceTest, DewowWindow) {
 
 TEST_F(DisplayTraceTest, GainsApplyOnlyWhereTheyBelong) {
   SpyServices spy;
-  Display.PlotAGCGain = true;
+  Plot.PlotAGCGain = true;
   PrepareTraceForDisplay(1, 3, 1, 1, 0, 1);
   EXPECT_EQ(Out(3), (std::vector<float>{1, 2, 3})) << "no AGC service installed: unchanged";
   SetDisplayGainServices(&spy);
   PrepareTraceForDisplay(1, 3, 1, 1, 0, 1);
   EXPECT_EQ(Out(3), (std::vector<float>{10, 20, 30}));
-  Display.PlotAGCGain = false;
+  Plot.PlotAGCGain = false;
 
-  Display.PlotEnergyDecay = true;
+  Plot.PlotEnergyDecay = true;
   StoredTraceBuffer(2).fill(2);
   PrepareTraceForDisplay(1, 3, 1, 2, 0, 1);
   EXPECT_EQ(Out(3), (std::vector<float>{2, 4, 6}));
-  Display.PlotEnergyDecay = false;
+  Plot.PlotEnergyDecay = false;
 
-  Display.PlotTraceGain = true;
+  Plot.PlotTraceGain = true;
   DisplayTrace.TraceGainFactors = {1, 3};
   struct Case {
     int format, slot, trace;
@@ -139,22 +139,22 @@ TEST_F(DisplayTraceTest, GainsApplyOnlyWhereTheyBelong) {
 }
 
 TEST_F(DisplayTraceTest, ReductionVelocityShift) {
-  Display.PlotUseReductionVelocity = true;
-  Display.MediumVelocity = 0.5f;
+  Plot.PlotUseReductionVelocity = true;
+  Plot.MediumVelocity = 0.5f;
   Profile.ShotPosition = 1;
   PrepareTraceForDisplay(1, 10, 1, 1, 3, 1);  // |3 - 1| / 0.5 = 4 samples earlier
   EXPECT_EQ(Out(10), Ramp(5, 14));
   PrepareTraceForDisplay(15, 20, 1, 1, -1, 1);
   EXPECT_EQ(Out(6), (std::vector<float>{19, 20, 0, 0, 0, 0}));
-  Display.MediumVelocity = 0;
+  Plot.MediumVelocity = 0;
   PrepareTraceForDisplay(1, 10, 1, 1, 3, 1);
   EXPECT_EQ(Out(10), Ramp(1, 10));
 }
 
 TEST_F(DisplayTraceTest, ElevationStaticShiftsTheWholeTrace) {
-  Display.UseTraceHeaderElevations = true;
-  Display.MediumVelocity = 1;
-  Display.ElevationReferenceText = "10";
+  Plot.UseTraceHeaderElevations = true;
+  Plot.MediumVelocity = 1;
+  Plot.ElevationReferenceText = "10";
   CurrentTraceHeader.ReceiverZ = 9;
   CurrentTraceHeader.ShotZ = 9;
   PrepareTraceForDisplay(1, 20, 1, 1, 0, 1);  // two samples later
@@ -165,9 +165,9 @@ TEST_F(DisplayTraceTest, ElevationStaticShiftsTheWholeTrace) {
   // Earlier by two samples: a partial window takes the samples behind it
   // from the current trace, never from an earlier one.
   for (int i = 1; i <= 20; ++i) TraceData[size_t(i)] = 99;
-  Display.UseTraceHeaderElevations = false;
+  Plot.UseTraceHeaderElevations = false;
   PrepareTraceForDisplay(1, 20, 1, 1, 0, 1);
-  Display.UseTraceHeaderElevations = true;
+  Plot.UseTraceHeaderElevations = true;
   for (int i = 1; i <= 20; ++i) TraceData[size_t(i)] = float(i);
   CurrentTraceHeader.ReceiverZ = 11;
   CurrentTraceHeader.ShotZ = 11;
@@ -185,8 +185,8 @@ TEST_F(DisplayTraceTest, ReduceAndCutStoredBuffers) {
   const FilterArray& out = StoredTraceBuffer(3);
   EXPECT_EQ(std::vector<float>(out.begin() + 1, out.begin() + 7), Ramp(3, 8));
 
-  Display.PlotUseReductionVelocity = true;
-  Display.MediumVelocity = 0.5f;
+  Plot.PlotUseReductionVelocity = true;
+  Plot.MediumVelocity = 0.5f;
   ReduceAndCutDisplayTrace(15, 20, 1, 1, 2, 1);
   EXPECT_EQ(std::vector<float>(out.begin() + 1, out.begin() + 7), (std::vector<float>{19, 20, 0, 0, 0, 0}));
   ReduceAndCutDisplayTrace(1, 12, 2, 1, 2, 1);
@@ -200,12 +200,12 @@ TEST_F(DisplayTraceTest, ReduceAndCutStoredBuffers) {
 
 TEST_F(DisplayTraceTest, WindowsBeyondTheBuffersStayInside) {
   Profile.NumberOfSamples = 65000;
-  Display.PlotUseReductionVelocity = true;
-  Display.MediumVelocity = 1e-9f;
+  Plot.PlotUseReductionVelocity = true;
+  Plot.MediumVelocity = 1e-9f;
   PrepareTraceForDisplay(-100000, 200000, 1, 1, 1e6f, 1);
   PrepareTraceForDisplay(70000, 80000, 0, 1, 0, 1);
   ReduceAndCutDisplayTrace(-100000, 200000, 7, 1, 1e6f, 2);
-  Display.PlotUseReductionVelocity = false;
+  Plot.PlotUseReductionVelocity = false;
   PrepareTraceForDisplay(65530, 70000, 1, 1, 0, 1);
   EXPECT_EQ(DisplayTrace.DisplayTraceData[1], TraceData[65530]);
   EXPECT_EQ(DisplayTrace.DisplayTraceData[7], TraceData[65536]);

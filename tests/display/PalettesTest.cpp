@@ -49,7 +49,7 @@ TEST_F(PalettesTest, BuiltInPaletteValues) {
   CreateDefaultPalettes(false);
   const auto& list = Palettes.PaletteList;
   EXPECT_EQ(Palettes.PaletteCount, 6);
-  EXPECT_EQ(Display.ColorPaletteNumber, 3);
+  EXPECT_EQ(Plot.ColorPaletteNumber, 3);
   const char* names[] = {"Rainbow1", "Rainbow2", "Gray1", "Gray2", "Gray3", "BlueGrayRed"};
   for (int p = 1; p <= 6; ++p) {
     EXPECT_EQ(list[p].Name, names[p - 1]);
@@ -149,7 +149,7 @@ TEST_F(PalettesTest, AMissingFileWritesDefaultsOnlyWhenPaletteFileIsAbsent) {
   LoadPaletteFile(error, path("PALETTE.FIL"));
   EXPECT_TRUE(error);
   EXPECT_EQ(Palettes.PaletteCount, 6);
-  EXPECT_EQ(Display.ColorPaletteNumber, 3);
+  EXPECT_EQ(Plot.ColorPaletteNumber, 3);
   ASSERT_TRUE(std::filesystem::exists(path("PALETTE.FIL")));
   const std::string written = ReadAll(path("PALETTE.FIL"));
   EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 6 * 131);

@@ -51,7 +51,7 @@ class PlotGeometryTest : public ::testing::Test {
     Profile = ProfileState{};
 
     // The range is kept as set here (no default range on reading the header).
-    Display.PlotManualScaling = true;
+    Plot.PlotManualScaling = true;
     Slots.PlotXMin[1] = -0.25f;
     Slots.PlotXMax[1] = 49.75f;
     Slots.PlotYMin[1] = 0;
@@ -106,27 +106,27 @@ TEST_F(PlotGeometryTest, GeometryTable) {
     int firstTrace, lastTrace, firstSample, lastSample;
   } cases[] = {
       {"default", [](PlotGeometryTest&) {}, 50, 0, 40, 0, 550, 360, 49.75, 0, 50.0f / 550, 100.0f / 360, 0, 100, 1, 201},
-      {"zoom x2 shows the first half", [](PlotGeometryTest&) { Display.PlotXScale = 2; }, 50, 0, 40, 0, 550, 360,
+      {"zoom x2 shows the first half", [](PlotGeometryTest&) { Plot.PlotXScale = 2; }, 50, 0, 40, 0, 550, 360,
        24.75, 0.25, 25.0f / 550, 100.0f / 360, 0, 50, 1, 201},
-      {"zoom y2", [](PlotGeometryTest&) { Display.PlotYScale = 2; }, 50, 0, 40, 0, 550, 360, 49.75, 0, 50.0f / 550,
+      {"zoom y2", [](PlotGeometryTest&) { Plot.PlotYScale = 2; }, 50, 0, 40, 0, 550, 360, 49.75, 0, 50.0f / 550,
        50.0f / 360, 0, 100, 1, 101},
-      {"flipped: axis space at the bottom", [](PlotGeometryTest&) { Display.PlotFlipYAxis = true; }, 50, 0, 0, 40,
+      {"flipped: axis space at the bottom", [](PlotGeometryTest&) { Plot.PlotFlipYAxis = true; }, 50, 0, 0, 40,
        550, 360, 49.75, 0, 50.0f / 550, 100.0f / 360, 0, 100, 1, 201},
       {"flipped with depth axis",
        [](PlotGeometryTest&) {
-         Display.PlotFlipYAxis = true;
-         Display.PlotShowDepthAxis = true;
+         Plot.PlotFlipYAxis = true;
+         Plot.PlotShowDepthAxis = true;
        },
        50, 50, 0, 40, 500, 360, 49.75, 0, 50.0f / 500, 100.0f / 360, 0, 100, 1, 201},
-      {"depth axis on the right", [](PlotGeometryTest&) { Display.PlotShowDepthAxis = true; }, 50, 50, 40, 0, 500,
+      {"depth axis on the right", [](PlotGeometryTest&) { Plot.PlotShowDepthAxis = true; }, 50, 50, 40, 0, 500,
        360, 49.75, 0, 50.0f / 500, 100.0f / 360, 0, 100, 1, 201},
-      {"no axes", [](PlotGeometryTest&) { Display.PlotShowAxis = false; }, 0, 0, 0, 0, 600, 400, 49.75, 0,
+      {"no axes", [](PlotGeometryTest&) { Plot.PlotShowAxis = false; }, 0, 0, 0, 0, 600, 400, 49.75, 0,
        50.0f / 600, 100.0f / 400, 0, 100, 1, 201},
       {"rotated with depth axis below: distance runs down",
        [](PlotGeometryTest& t) {
-         Display.PlotRotated90 = true;
-         Display.PlotShowDepthAxis = true;
-         Display.PlotXScale = 2;
+         Plot.PlotRotated90 = true;
+         Plot.PlotShowDepthAxis = true;
+         Plot.PlotXScale = 2;
          t.ver_.Max = 50;
        },
        50, 0, 40, 40, 550, 320, 24.75, 0.5, 25.0f / 320, 100.0f / 550, 0, 50, 1, 201},
@@ -161,27 +161,27 @@ TEST_F(PlotGeometryTest, GeometryTable) {
 }
 
 TEST_F(PlotGeometryTest, PixelsPerTraceScale) {
-  Display.PlotRotated90 = true;  // switched off by the pixel scale
-  Display.FixedPixelsPerTrace = true;
-  Display.PixelsPerTrace = 11;
-  Display.PixelsPerSample = 1.8f;
+  Plot.PlotRotated90 = true;  // switched off by the pixel scale
+  Plot.FixedPixelsPerTrace = true;
+  Plot.PixelsPerTrace = 11;
+  Plot.PixelsPerSample = 1.8f;
   Compute();
-  EXPECT_FALSE(Display.PlotRotated90);
-  EXPECT_FLOAT_EQ(Display.PlotXScale, 2.0f);  // 100 traces x 11 pixels over 550
-  EXPECT_FLOAT_EQ(Display.PlotYScale, 1.0f);  // 200 samples x 1.8 pixels over 360
+  EXPECT_FALSE(Plot.PlotRotated90);
+  EXPECT_FLOAT_EQ(Plot.PlotXScale, 2.0f);  // 100 traces x 11 pixels over 550
+  EXPECT_FLOAT_EQ(Plot.PlotYScale, 1.0f);  // 200 samples x 1.8 pixels over 360
   EXPECT_EQ(hor_.Max, 20);                    // scroll size 10 x scale 2
 
   SetUp();
-  Display.FixedPixelsPerTrace = Display.FixedPixelsPerSample = true;
-  Display.PixelsPerTrace = 11;
-  Display.PixelsPerSample = 1.8f;
+  Plot.FixedPixelsPerTrace = Plot.FixedPixelsPerSample = true;
+  Plot.PixelsPerTrace = 11;
+  Plot.PixelsPerSample = 1.8f;
   Compute();
-  EXPECT_FLOAT_EQ(Display.PlotYScale, 1.0f);
+  EXPECT_FLOAT_EQ(Plot.PlotYScale, 1.0f);
   EXPECT_EQ(View().ShownLastSample, 201);
 }
 
 TEST_F(PlotGeometryTest, FullReplotKeepsOnlyTheDistanceScrollAndOnlyWhenAsked) {
-  Display.PlotXScale = 2;
+  Plot.PlotXScale = 2;
   for (bool keep : {false, true}) {
     View().ScrollOffsetX = 5;
     View().ScrollOffsetY = 3;
@@ -215,7 +215,7 @@ TEST_F(PlotGeometryTest, PointModeRefusesMoreThan65000Samples) {
   EXPECT_EQ(View().ShownLastSample, View().ShownFirstSample);
 
   SetUp();
-  Display.PlotMode = "Wigglemode";
+  Plot.PlotMode = "Wigglemode";
   Slots.PlotYMax[1] = 40000;
   Compute();
   EXPECT_TRUE(prompter_->shown.empty());
@@ -225,15 +225,15 @@ TEST_F(PlotGeometryTest, PointModeRefusesMoreThan65000Samples) {
 TEST_F(PlotGeometryTest, BitmapIsFilledWithTheModesBackground) {
   Compute();
   EXPECT_EQ(bitmap_.pixelColor(3, 3), QColor(Qt::white));
-  Display.PlotMode = "Wigglemode";
-  Display.BackgroundColor = 0x00336699;  // BGR
+  Plot.PlotMode = "Wigglemode";
+  Plot.BackgroundColor = 0x00336699;  // BGR
   Compute();
   EXPECT_EQ(bitmap_.pixelColor(3, 3), QColor(0x99, 0x66, 0x33));
 }
 
 TEST_F(PlotGeometryTest, ThreeComponentsLineUpBySlot) {
-  Display.ThreeComponentMode = true;
-  Display.ThreeComponentSorting = 1;
+  Plot.ThreeComponentMode = true;
+  Plot.ThreeComponentSorting = 1;
   for (int slot : {1, 2, 3}) {
     Slots.PlotXMin[slot] = -0.25f;
     Slots.PlotXMax[slot] = 49.75f;
@@ -250,7 +250,7 @@ class ScrollGeometryTest : public PlotGeometryTest {
   void SetUp() override {
     PlotGeometryTest::SetUp();
     image_ = {550, 400};
-    Display.PlotXScale = 2;
+    Plot.PlotXScale = 2;
     Compute();
     View().PlottedFirstTrace = View().ShownFirstTrace;
     View().PlottedLastTrace = View().ShownLastTrace;
@@ -301,7 +301,7 @@ TEST_F(ScrollGeometryTest, FarOrKeptScrollRedrawsEverything) {
 }
 
 TEST_F(ScrollGeometryTest, HeaderDistancesAlwaysVisitTheWholeFile) {
-  Display.UseTraceHeaderDistances = true;
+  Plot.UseTraceHeaderDistances = true;
   Scroll(5);
   EXPECT_EQ(View().ShownTraceRangeStart, 1);
   EXPECT_EQ(View().ShownTraceRangeEnd, 100);

@@ -43,7 +43,7 @@ TEST(PlotRange, TraceHeaderDistancesFallBackToTheProfileRange) {
     ResetProgramState();
     LoadProfile(0, 100, 1, 0, 50);
     Profile.InputNumberOfTraces = 7;
-    Display.UseTraceHeaderDistances = true;
+    Plot.UseTraceHeaderDistances = true;
     SetLinePlotRange(1, name);
     EXPECT_EQ(Profile.InputNumberOfTraces, 101);
     const float dd = 100.0f / 101.0f;
@@ -70,14 +70,14 @@ TEST(PlotRange, SecondSlotSharesOrSplitsTheFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetProgramState();
-    Display.PlotShowSecondLine = c.showSecond;
-    Display.SplitHorizontal = c.splitHorizontal;
+    Plot.PlotShowSecondLine = c.showSecond;
+    Plot.SplitHorizontal = c.splitHorizontal;
     Slots.ShownLineCount = c.shownLines;
     LoadProfile(0, 100, 1, 0, 200);
     SetLinePlotRange(1, "a.dat");
     LoadProfile(0, c.end2, float(c.end2 / 10), 5, 20);
     SetLinePlotRange(2, "b.dat");
-    EXPECT_EQ(Display.SplitVertical, c.expectSplitVertical);
+    EXPECT_EQ(Plot.SplitVertical, c.expectSplitVertical);
     if (c.expectShared) {
       EXPECT_EQ(Slots.PlotXMin[2], Slots.PlotXMin[1]);
       EXPECT_EQ(Slots.PlotXMax[2], Slots.PlotXMax[1]);

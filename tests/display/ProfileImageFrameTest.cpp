@@ -38,8 +38,8 @@ class ProfileImageFrameTest : public ::testing::Test {
     f.setPixelSize(10);
     ProgramFonts.TextFont.Font = f;
     ProgramFonts.NumberFont.Font = f;
-    Display.TotalBackgroundColor = 0x00C0C0C0;
-    Display.GridColor = kColorBlack;
+    Plot.TotalBackgroundColor = 0x00C0C0C0;
+    Plot.GridColor = kColorBlack;
     Slots.PlotMarginLeft = 60;
     Slots.PlotMarginTop = 40;
     Slots.PlotMarginRight = 40;
@@ -71,7 +71,7 @@ TEST_F(ProfileImageFrameTest, SecondLineOfAnOverlayGetsNoAxes) {
   Slots.ShownLineCount = 2;
   Draw(2);
   EXPECT_EQ(image_.pixelColor(2, 2), QColor(Qt::white));
-  Display.SplitVertical = true;
+  Plot.SplitVertical = true;
   Draw(2);
   EXPECT_EQ(image_.pixelColor(2, 2), QColor(0xC0, 0xC0, 0xC0));
 }
@@ -89,13 +89,13 @@ TEST_F(ProfileImageFrameTest, BandsAndAxesAroundTheDataArea) {
 }
 
 TEST_F(ProfileImageFrameTest, FlippedDepthAxisDrawsTheGridInsteadOfTheTimeAxis) {
-  Display.PlotFlipYAxis = true;
-  Display.PlotShowGrid = true;
-  Display.PlotShowDepthAxis = true;
+  Plot.PlotFlipYAxis = true;
+  Plot.PlotShowGrid = true;
+  Plot.PlotShowDepthAxis = true;
   Profile.TimeAxisIsTime = true;
   Profile.DistanceDimension = "METER";
   Profile.VelocityUnit = "m/ns";
-  Display.MediumVelocity = 0.1f;  // depth = 0.05 x time: 0 .. 5
+  Plot.MediumVelocity = 0.1f;  // depth = 0.05 x time: 0 .. 5
   Slots.PlotMarginTop = 20;
   Slots.PlotMarginBottom = 40;
   Draw();
@@ -107,9 +107,9 @@ TEST_F(ProfileImageFrameTest, FlippedDepthAxisDrawsTheGridInsteadOfTheTimeAxis) 
 }
 
 TEST_F(ProfileImageFrameTest, ElevationDepthAxisRunsDownFromTheReference) {
-  Display.PlotShowDepthAxis = true;
-  Display.ElevationAxis = true;
-  Display.ElevationReferenceText = "100";
+  Plot.PlotShowDepthAxis = true;
+  Plot.ElevationAxis = true;
+  Plot.ElevationReferenceText = "100";
   Profile.TimeAxisIsTime = false;  // factor 1
   view_.PlotEndY = 50;
   view_.YUnitsPerPixel = 0.25f;
@@ -135,10 +135,10 @@ TEST_F(ProfileImageFrameTest, ElevationDepthAxisRunsDownFromTheReference) {
 }
 
 TEST_F(ProfileImageFrameTest, ReductionVelocitySuffixOnlyWhileDrawing) {
-  Display.PlotUseReductionVelocity = true;
-  Display.YAxisCaption = "TIME [ns]";
+  Plot.PlotUseReductionVelocity = true;
+  Plot.YAxisCaption = "TIME [ns]";
   Draw();
-  EXPECT_EQ(Display.YAxisCaption, "TIME [ns]");
+  EXPECT_EQ(Plot.YAxisCaption, "TIME [ns]");
 }
 
 TEST(ColorLegend, OnlySlotsOneAndSevenDrawOne) {

@@ -21,8 +21,8 @@ class TraceDrawingTest : public ::testing::Test {
     TestApplication();
     ResetProgramState();
     SetLayerColorProvider(nullptr);
-    Display.WiggleScale = 1;
-    Display.WiggleClip = 100;
+    Plot.WiggleScale = 1;
+    Plot.WiggleClip = 100;
     CreateDefaultPalettes(false);
     const auto& rainbow = Palettes.PaletteList[1];
     SetDisplayColorTable(rainbow.Red, rainbow.Green, rainbow.Blue);
@@ -56,10 +56,10 @@ TEST_F(TraceDrawingTest, ExcursionScaleAndClip) {
       {true, 0, 40, 100, 0.5f, 20},   {false, 1, 4, -7, 30, 7},
   };
   for (const Case& c : cases) {
-    Display.PlotTraceNormalize = c.normalise;
-    Display.WiggleScale = c.scale;
-    Display.WiggleScaleNorm = c.scaleNorm;
-    Display.WiggleClip = c.clip;
+    Plot.PlotTraceNormalize = c.normalise;
+    Plot.WiggleScale = c.scale;
+    Plot.WiggleScaleNorm = c.scaleNorm;
+    Plot.WiggleClip = c.clip;
     EXPECT_EQ(WiggleExcursion(c.v), c.want) << c.normalise << " " << c.v;
   }
 }
@@ -85,27 +85,27 @@ TEST_F(TraceDrawingTest, WiggleOptions) {
     QColor color;
     QPoint blank;
   } cases[] = {
-      {"rotated", [] { Display.PlotRotated90 = true; }, {19, 60}, kBlack, {60, 19}},
+      {"rotated", [] { Plot.PlotRotated90 = true; }, {19, 60}, kBlack, {60, 19}},
       {"flipped", [&] { p.FlipVertical = true; }, {60, 100 - 19}, kBlack, {60, 19}},
       {"clamped", [&] { p.ExtentAcross = 55; }, {55, 19}, kBlack, {60, 19}},
-      {"crosses", [] { Display.ShowSinglePoints = true; }, {48, 5}, kBlack, {53, 5}},
+      {"crosses", [] { Plot.ShowSinglePoints = true; }, {48, 5}, kBlack, {53, 5}},
       {"second colour",
        [] {
-         Display.UseSecColorForIkomp2 = true;
+         Plot.UseSecColorForIkomp2 = true;
          CurrentTraceHeader.FieldRecordNumber = 2;
        },
        {60, 19}, QColor(255, 0, 0), {55, 5}},
       {"layer colour",
        [] {
-         Display.UseSecColorForIkomp2 = true;
+         Plot.UseSecColorForIkomp2 = true;
          CurrentTraceHeader.FieldRecordNumber = 2;
-         Display.UseLayerShowColors = true;
+         Plot.UseLayerShowColors = true;
          SetLayerColorProvider([](int code) { return code == 51 ? TColorValue(0x00FF0000) : kColorBlack; });
        },
        {60, 19}, QColor(0, 0, 255), {55, 5}},
       {"header distance",
        [] {
-         Display.UseTraceHeaderDistances = true;
+         Plot.UseTraceHeaderDistances = true;
          CurrentTraceHeader.Distance = 30;
        },
        {40, 19}, kBlack, {60, 19}},
@@ -130,7 +130,7 @@ TEST_F(TraceDrawingTest, LongTracesAreDrawnInPiecesWithAGapAtEachJoint) {
   for (int limit : {15000, 10}) {
     SCOPED_TRACE(limit);
     image.fill(Qt::white);
-    Display.MaxPolygonPoints = limit;
+    Plot.MaxPolygonPoints = limit;
     QPainter painter(&image);
     DrawWiggleTrace(painter, p);
     painter.end();
@@ -152,7 +152,7 @@ TEST_F(TraceDrawingTest, FillModesChooseTheLobes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     image.fill(Qt::white);
-    Display.WiggleFillMode = c.mode;
+    Plot.WiggleFillMode = c.mode;
     QPainter painter(&image);
     int colorIndex = -1;
     DrawWiggleFill(painter, colorIndex, p);
@@ -165,8 +165,8 @@ TEST_F(TraceDrawingTest, FillModesChooseTheLobes) {
     EXPECT_EQ(at(75, 30), kWhite);
   }
   // By colours: each lobe takes the colour of its largest sample.
-  Display.WiggleFillMode = 0;
-  Display.PlotScale = 64;  // 30 -> index 64 + 60, -30 -> index 4
+  Plot.WiggleFillMode = 0;
+  Plot.PlotScale = 64;  // 30 -> index 64 + 60, -30 -> index 4
   image.fill(Qt::white);
   QPainter painter(&image);
   int colorIndex = -1;
@@ -181,8 +181,8 @@ TEST_F(TraceDrawingTest, FillClosesAtZeroCrossingsAlongTheBaseLine) {
   // A lobe between a negative and a positive neighbour: starts 3/4 of a
   // sample before its first sample, ends 1/4 of a sample after its last.
   trace({{30, -10}, {31, 30}, {32, 30}, {33, -90}});
-  Display.WiggleFillMode = 1;
-  Display.WiggleScale = 1;
+  Plot.WiggleFillMode = 1;
+  Plot.WiggleScale = 1;
   p.YUnitsPerPixel = 0.1f;  // ten pixels per sample: sample k at y = 10 (k - 1)
   image = QImage(100, 400, QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -207,7 +207,7 @@ TEST_F(TraceDrawingTest, PointModeRectanglesOverlapTheirPredecessors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     image.fill(Qt::white);
-    Display.PlotRotated90 = c.rotated;
+    Plot.PlotRotated90 = c.rotated;
     p.FlipVertical = c.flipped;
     QPainter painter(&image);
     DrawPointModeTrace(painter, p, 4, 2);  // width 4 becomes 5: x 47..52

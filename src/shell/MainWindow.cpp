@@ -1,0 +1,432 @@
+#include "shell/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <filesystem>
+#include <malloc.h>
+
+#include "core/AboutBox.h"
+#include "core/ProfileState.h"
+#include "core/ProjectDirectoryDialog.h"
+#include "display/DIBPaintBox.h"
+#include "display/Palettes.h"
+#include "display/PlotFonts.h"
+#include "import/ImportState.h"
+#include "platform/Help.h"
+#include "platform/Numbers.h"
+#include "platform/Prompter.h"
+#include "platform/RadioGroup.h"
+#include "shell/GlobalSettings.h"
+#include "shell/GlobalSettingsForm.h"
+#include "shell/SettingsFile.h"
+#include "shell/StartupState.h"
+
+namespace fs = std::filesystem;
+
+TVorlenWin* VorlenWin = nullptr;
+
+namespace {
+
+constexpr int kClientWidth = 527, kClientHeight = 328;
+constexpr int kGroupWidth = 112;
+constexpr int kChoiceHeight = 88;
+
+constexpr char k2DNotAvailable[] = "2D-dataanalysis: not available in this build";
+
+void MarkNotAvailable(QAction* action) {
+  action->setEnabled(false);
+  action->setToolTip(kNotAvailable);
+  action->setStatusTip(kNotAvailable);
+}
+
+void MarkNotAvailable(QWidget* widget) {
+  widget->setEnabled(false);
+  widget->setToolTip(kNotAvailable);
+}
+
+// The picture of the start window: the active colour palette as a band.
+QPixmap StartPicture() {
+  QImage image(kClientWidth, kClientHeight, QImage::Format_RGB32);
+  for (int x = 0; x < kClientWidth; ++x) {
+    uint8_t r, g, b;
+    DisplayColorTableColor(1 + x * 127 / (kClientWidth - 1), r, g, b);
+    for (int y = 0; y < kClientHeight; ++y) image.setPixel(x, y, qRgb(r, g, b));
+  }
+  QPainter painter(&image);
+  painter.setPen(Qt::white);
+  QFont font("Arial", 28, QFont::Bold);
+  painter.setFont(font);
+  painter.drawText(image.rect(), Qt::AlignCenter, "Vorlen");
+  return QPixmap::fromImage(image);
+}
+
+}  // namespace
+
+TVorlenWin::TVorlenWin(const std::string& programDirectory, const std::string& settingsDirectory, QWidget* parent)
+    : QMainWindow(parent) {
+  VorlenWin = this;
+  const QStringList args = QCoreApplication::arguments();
+  if (args.size() > 1) FirstArgument = args[1].toStdString();
+  BuildControls();
+  FormCreate(programDirectory, settingsDirectory);
+}
+
+TVorlenWin::~TVorlenWin() {
+  if (VorlenWin == this) VorlenWin = nullptr;
+}
+
+void TVorlenWin::BuildControls() {
+  setWindowTitle("Vorlen-Win");
+  auto* client = new QWidget(this);
+  setCentralWidget(client);
+
+  Image1 = new QLabel(client);
+  Image1->setObjectName("Image1");
+  Image1->setScaledContents(true);
+  Image1->setAlignment(Qt::AlignCenter);
+  dpb = new TDIBPaintBox(client);
+  dpb->setObjectName("dpb");
+  dpb->hide();
+  Memo1 = new QPlainTextEdit(client);
+  Memo1->setObjectName("Memo1");
+  Memo1->setReadOnly(true);
+  Memo1->setPlainText("Vorlen-Win\nversion 1.0\nradar and seismic profiles");
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Memo1->resize(170, 3 * Memo1->fontMetrics().lineSpacing() + 12);
+
+  VorlenwGroupBox = new QGroupBox("Vorlenw_Modules", client);
+  VorlenwGroupBox->setObjectName("VorlenwGroupBox");
+  const auto launcher = [&](const char* name, const char* caption, int index) {
+    auto* b = new QPushButton(caption, VorlenwGroupBox);
+    b->setObjectName(name);
+    b->setCheckable(true);
+    b->setGeometry(4, 24 + index * 34, kGroupWidth - 8, 28);
+    // The captions must fit the narrow column.
+    QFont small = b->font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    b->setFont(small);
+    return b;
+  };
+  Button2Ddataanalysis = launcher("Button2Ddataanalysis", "2D-dataanalysis", 0);
+  Button3Ddatainterpretation = launcher("Button3Ddatainterpretation", "3D-datainterpretation", 1);
+  ButtonModelling = launcher("ButtonModelling", "modelling", 2);
+  ButtonCMPVelAnalysis = launcher("ButtonCMPVelAnalysis", "CMP-vel.analysis", 3);
+  ButtonTravelTimeAnalysis = launcher("ButtonTravelTimeAnalysis", "traveltime analysis", 4);
+
+  Tervala_StartBox = new QGroupBox("Tervala_StartBox", client);
+  Tervala_StartBox->setObjectName("Tervala_StartBox");
+  Tervala_StartBox->hide();
+  Tervala_2DLumox_Choice = new RadioGroup("", {"Tervala", "Vorlen2DLumox"}, Tervala_StartBox);
+  Tervala_2DLumox_Choice->setObjectName("Tervala_2DLumox_Choice");
+  Tervala_2DLumox_Choice->setGeometry(6, 20, kClientWidth / 2 - 12, kChoiceHeight);
+
+  QMenuBar* bar = menuBar();
+  const auto item = [](QMenu* menu, const char* name, const char* caption) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    return a;
+  };
+  Project1 = bar->addMenu("&Project");
+  Project1->setObjectName("Project1");
+  ProjectDir1 = item(Project1, "ProjectDir1", "&ProjectDir");
+  Project1->addSeparator();
+  exit1 = item(Project1, "exit1", "&Exit");
+  modules = bar->addMenu("&Modules");
+  modules->setObjectName("modules");
+  N2Ddataanalysis1 = item(modules, "N2Ddataanalysis1", "&2D-data-analysis");
+  CMPvelocityanalysis1 = item(modules, "CMPvelocityanalysis1", "&CMP(1D)-velocity analysis");
+  N3Ddatainterpretation1 = item(modules, "N3Ddatainterpretation1", "&3D-datainterpretation");
+  modelling1 = item(modules, "modelling1", "&modelling");
+  traveltimeanalysis1 = item(modules, "traveltimeanalysis1", "&traveltime analysis 2D");
+  tervalatesting1 = item(modules, "tervalatesting1", "tervala testing");
+  modules->setToolTipsVisible(true);
+  global1 = bar->addMenu("&Global");
+  global1->setObjectName("global1");
+  global1->setToolTipsVisible(true);
+  printer1 = item(global1, "printer1", "printersetup");
+  info1 = item(global1, "info1", "info");
+  fonts1 = global1->addMenu("fonts");
+  fonts1->setObjectName("fonts1");
+  Textfont1 = item(fonts1, "Textfont1", "&Text font");
+  Numberfont1 = item(fonts1, "Numberfont1", "&Number font");
+  Symbolfont1 = item(fonts1, "Symbolfont1", "&Symbol font");
+  ReportFont1 = item(fonts1, "ReportFont1", "&ReportFont");
+  globalsettings1 = item(global1, "globalsettings1", "global settings");
+  Help1 = bar->addMenu("&Help");
+  Help1->setObjectName("Help1");
+  About1 = item(Help1, "About1", "&About");
+  Content1 = item(Help1, "Content1", "&Content");
+  exit3 = bar->addAction("&Exit");
+  exit3->setObjectName("exit3");
+
+  // The module windows are not part of this build yet: their launchers say so
+  // instead of opening nothing.
+  for (QAction* a : {N2Ddataanalysis1, CMPvelocityanalysis1, N3Ddatainterpretation1, modelling1,
+                     traveltimeanalysis1, tervalatesting1})
+    MarkNotAvailable(a);
+  for (QWidget* w : std::initializer_list<QWidget*>{Button2Ddataanalysis, Button3Ddatainterpretation,
+                                                    ButtonModelling, ButtonCMPVelAnalysis, ButtonTravelTimeAnalysis})
+    MarkNotAvailable(w);
+  for (int i = 0; i < Tervala_2DLumox_Choice->ItemCount(); ++i) MarkNotAvailable(Tervala_2DLumox_Choice->Item(i));
+  // Printing is not part of this build yet.
+  MarkNotAvailable(printer1);
+
+  connect(Button2Ddataanalysis, &QPushButton::clicked, this, [this] { N2Ddataanalysis1Click(); });
+  connect(N2Ddataanalysis1, &QAction::triggered, this, [this] { N2Ddataanalysis1Click(); });
+  connect(ButtonCMPVelAnalysis, &QPushButton::clicked, this, [this] { CMPvelocityanalysis1Click(); });
+  connect(CMPvelocityanalysis1, &QAction::triggered, this, [this] { CMPvelocityanalysis1Click(); });
+  connect(Button3Ddatainterpretation, &QPushButton::clicked, this, [this] { N3Ddatainterpretation1Click(); });
+  connect(N3Ddatainterpretation1, &QAction::triggered, this, [this] { N3Ddatainterpretation1Click(); });
+  connect(ButtonModelling, &QPushButton::clicked, this, [this] { modelling1Click(); });
+  connect(modelling1, &QAction::triggered, this, [this] { modelling1Click(); });
+  connect(ButtonTravelTimeAnalysis, &QPushButton::clicked, this, [this] { traveltimeanalysis1Click(); });
+  connect(traveltimeanalysis1, &QAction::triggered, this, [this] { traveltimeanalysis1Click(); });
+  connect(tervalatesting1, &QAction::triggered, this, [this] { tervalatesting1Click(); });
+  for (int i = 0; i < Tervala_2DLumox_Choice->ItemCount(); ++i)
+    connect(Tervala_2DLumox_Choice->Item(i), &QRadioButton::clicked, this, [this] { Tervala_2DLumox_ChoiceClick(); });
+  connect(ProjectDir1, &QAction::triggered, this, [this] { ProjectDir1Click(); });
+  connect(exit1, &QAction::triggered, this, [this] { exit3Click(); });
+  connect(exit3, &QAction::triggered, this, [this] { exit3Click(); });
+  connect(printer1, &QAction::triggered, this, [this] { printer1Click(); });
+  connect(info1, &QAction::triggered, this, [this] { info1Click(); });
+  connect(Textfont1, &QAction::triggered, this, [this] { Textfont1Click(); });
+  connect(Numberfont1, &QAction::triggered, this, [this] { Numberfont1Click(); });
+  connect(Symbolfont1, &QAction::triggered, this, [this] { Symbolfont1Click(); });
+  connect(ReportFont1, &QAction::triggered, this, [this] { ReportFont1Click(); });
+  connect(globalsettings1, &QAction::triggered, this, [this] { globalsettings1Click(); });
+  connect(About1, &QAction::triggered, this, [this] { About1Click(); });
+  connect(Content1, &QAction::triggered, this, [this] { Content1Click(); });
+
+  resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  Image1->setGeometry(kGroupWidth, 0, kClientWidth - kGroupWidth, kClientHeight);
+}
+
+void TVorlenWin::FormCreate(const std::string& programDirectory, const std::string& settingsDirectory) {
+  WindowSettingsState& w = WindowSettings;
+  w.MainWindowFrameHeight = height() - Image1->height();
+  const std::string& title = Startup.ApplicationTitle;
+  const StartFace face = FaceOfTitle(title);
+  if (face == StartFace::Crosshole) {
+    VorlenwGroupBox->hide();
+    resize(width() / 2, height() + kChoiceHeight - Image1->height() + 30);
+    GlobalSettings.CrossholeMode = true;
+    GlobalSettings.CrossholeFromModuleMenu = false;
+    setWindowTitle(QString::fromStdString(title));
+    for (QMenu* m : {modules, Project1, global1, Help1}) m->menuAction()->setVisible(false);
+    Memo1->hide();
+    Image1->hide();
+    Tervala_StartBox->show();
+  } else if (face == StartFace::Lumox2D) {
+    VorlenwGroupBox->hide();
+    resize(width() / 2, (height() - Image1->height()) * 2);
+    GlobalSettings.Lumox2DMode = true;
+    setWindowTitle(QString::fromStdString(title));
+    for (QMenu* m : {modules, Project1, global1, Help1}) m->menuAction()->setVisible(false);
+    Memo1->hide();
+  } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect r = frameGeometry();
+    r.moveCenter(screen->availableGeometry().center());
+    move(r.topLeft());
+  }
+  w.WindowFrameWidth = frameGeometry().width() - width() + 2;
+
+  InitStartupState(programDirectory, settingsDirectory);
+  UpdateModuleVisibility();
+  ReadIniSettings();
+  Image1->setPixmap(StartPicture());
+  CreateAppPalette();
+
+  if (face != StartFace::Full) {
+    Startup.Module2DAvailable = true;
+    Startup.ModuleCMPAvailable = Startup.Module3DAvailable = false;
+    Startup.ModuleModellingAvailable = Startup.ModuleTravelTimeAvailable = false;
+  }
+  if (face != StartFace::Lumox2D) {
+    w.MainWindowFrameHeight = height() - Image1->height();
+    if (!Tervala_StartBox->isHidden()) w.MainWindowFrameHeight = height() - Tervala_StartBox->height();
+  }
+  FormResize();
+}
+
+void TVorlenWin::UpdateModuleVisibility() {
+  const StartupStateData& s = Startup;
+  N2Ddataanalysis1->setVisible(s.Module2DAvailable);
+  CMPvelocityanalysis1->setVisible(s.Module2DAvailable);
+  tervalatesting1->setVisible(s.Module2DAvailable);
+  N3Ddatainterpretation1->setVisible(s.Module3DAvailable);
+  modelling1->setVisible(s.ModuleModellingAvailable || s.ModuleTravelTimeAvailable);
+  traveltimeanalysis1->setVisible(s.ModuleTravelTimeAvailable);
+  Button2Ddataanalysis->setVisible(N2Ddataanalysis1->isVisible());
+  Button3Ddatainterpretation->setVisible(N3Ddatainterpretation1->isVisible());
+  ButtonCMPVelAnalysis->setVisible(CMPvelocityanalysis1->isVisible());
+  ButtonModelling->setVisible(modelling1->isVisible());
+  ButtonTravelTimeAnalysis->setVisible(traveltimeanalysis1->isVisible());
+}
+
+void TVorlenWin::CreateAppPalette(int icode) { ::CreateAppPalette(App_Palette, &dpb->DIBSurface(), icode); }
+
+void TVorlenWin::Show2DWindowModal() { ShowInformation(k2DNotAvailable); }
+
+void TVorlenWin::FormActivate() {
+  // A re-activation while the first start action is still running (its
+  // dialog closing) must not start it again.
+  if (startActionRunning_) return;
+  Import.DirectImportFormat = 0;
+  Import.StartFileMode = 0;
+  if (!Startup.FirstActivationPending) return;
+  startActionRunning_ = true;
+  if (GlobalSettings.Lumox2DMode) {
+    Dirs.ProjectDirectory = Dirs.ProgramDirectory;
+    for (const char* folder : {"PROCDATA", "ROHDATA"}) {
+      const fs::path path = fs::path(Dirs.ProjectDirectory) / folder;
+      std::error_code ec;
+      fs::current_path(path, ec);
+      if (ec) fs::create_directory(path, ec);
+    }
+    Startup.FirstActivationPending = false;
+    Show2DWindowModal();
+  } else if (!GlobalSettings.CrossholeMode) {
+    if (ChooseStartAction(FirstArgument) == StartAction::Open2DWindow) {
+      Startup.FirstActivationPending = false;
+      Show2DWindowModal();
+      Import.DirectImportFormat = 0;
+      Import.StartFileMode = 0;
+    } else {
+      TProjectdirectory dialog(this);
+      dialog.exec();
+      Startup.FirstActivationPending = false;
+    }
+  }
+  startActionRunning_ = false;
+}
+
+void TVorlenWin::FormResize() {
+  WindowSettingsState& w = WindowSettings;
+  const QWidget* client = centralWidget();
+  const int cw = client->width(), ch = client->height();
+  const int left = VorlenwGroupBox->isHidden() ? 0 : kGroupWidth;
+  VorlenwGroupBox->setGeometry(0, 0, kGroupWidth, ch);
+  Image1->setGeometry(left, 0, cw - left, ch);
+  Tervala_StartBox->setGeometry(0, 0, cw, ch);
+  Memo1->move(cw - Memo1->width() - 5, ch - Memo1->height() - 5);
+  if (!GlobalSettings.Lumox2DMode) {
+    w.MainWindowFrameHeight = height() - Image1->height();
+    if (!Tervala_StartBox->isHidden()) w.MainWindowFrameHeight = height() - Tervala_StartBox->height();
+  }
+  w.ImageAreaHeight = Image1->height();
+}
+
+void TVorlenWin::FormClose() {
+  if (closed_) return;
+  closed_ = true;
+  SaveIniSettings();
+}
+
+void TVorlenWin::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TVorlenWin::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  FormResize();
+}
+
+void TVorlenWin::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+  if (OnClosed) OnClosed();
+}
+
+void TVorlenWin::N2Ddataanalysis1Click() {
+  GlobalSettings.CrossholeMode = false;
+  Button2Ddataanalysis->setChecked(false);
+  ShowInformation(k2DNotAvailable);
+}
+
+void TVorlenWin::CMPvelocityanalysis1Click() { ShowInformation(std::string("CMP-velocity analysis: ") + kNotAvailable); }
+void TVorlenWin::N3Ddatainterpretation1Click() { ShowInformation(std::string("3D-datainterpretation: ") + kNotAvailable); }
+void TVorlenWin::modelling1Click() {
+  GlobalSettings.ModellingStartRequest = 0;
+  ShowInformation(std::string("modelling: ") + kNotAvailable);
+}
+void TVorlenWin::traveltimeanalysis1Click() { ShowInformation(std::string("traveltime analysis: ") + kNotAvailable); }
+
+void TVorlenWin::tervalatesting1Click() {
+  if (Button2Ddataanalysis->isChecked()) {
+    ShowInformation("2D-datanalysis menu must be first closed");
+    return;
+  }
+  ShowInformation(k2DNotAvailable);
+}
+
+void TVorlenWin::Tervala_2DLumox_ChoiceClick() {
+  GlobalSettings.CrossholeMode = false;
+  GlobalSettings.Lumox2DMode = false;
+  const int choice = Tervala_2DLumox_Choice->ItemIndex();
+  if (choice == 1) {
+    GlobalSettings.Lumox2DMode = true;
+    Startup.ApplicationTitle = kLumox2DTitle;
+    Startup.HelpFile = HelpFileFor(true);
+  } else if (choice == 0) {
+    GlobalSettings.CrossholeMode = true;
+    Startup.HelpFile = HelpFileFor(false);
+  }
+  Dirs.ProjectDirectory = Dirs.ProgramDirectory;
+  Show2DWindowModal();
+  Startup.FirstActivationPending = false;
+}
+
+void TVorlenWin::ProjectDir1Click() {
+  TProjectdirectory dialog(this);
+  dialog.exec();
+}
+
+void TVorlenWin::exit3Click() { close(); }
+
+void TVorlenWin::printer1Click() { ShowInformation(std::string("printersetup: ") + kNotAvailable); }
+
+void TVorlenWin::info1Click() {
+  const struct mallinfo2 m = mallinfo2();
+  ShowInformation("used memory: " + FormatInt(int64_t(m.uordblks + m.hblkhd)));
+}
+
+namespace {
+
+// The font dialog has no colour: the colour of the program font stays.
+void ChooseProgramFont(QWidget* parent, TProgramFont& font) {
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, font.Font, parent);
+  if (ok) font.Font = chosen;
+}
+
+}  // namespace
+
+void TVorlenWin::Textfont1Click() { ChooseProgramFont(this, ProgramFonts.TextFont); }
+void TVorlenWin::Numberfont1Click() { ChooseProgramFont(this, ProgramFonts.NumberFont); }
+void TVorlenWin::Symbolfont1Click() { ChooseProgramFont(this, ProgramFonts.SymbolFont); }
+void TVorlenWin::ReportFont1Click() { ChooseProgramFont(this, ProgramFonts.ReportFont); }
+
+void TVorlenWin::globalsettings1Click() {
+  if (!GlobalSettingsForm) return;
+  GlobalSettingsForm->show();
+  GlobalSettingsForm->raise();
+  GlobalSettingsForm->activateWindow();
+}
+
+void TVorlenWin::About1Click() {
+  TAboutBox box(this);
+  box.exec();
+}
+
+void TVorlenWin::Content1Click() { ShowHelpTopic(100); }

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "ModalCloser.h"
+#include "display/DisplaySettings.h"
+#include "import/ImportState.h"
+#include "platform/IniFile.h"
+#include "shell/GlobalSettings.h"
+#include "shell/MainWindow.h"
+#include "shell/ShellFixture.h"
+#include "shell/StartupState.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MainWindowTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    cwd_ = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(cwd_);
+    ShellTest::TearDown();
+  }
+  std::unique_ptr<TVorlenWin> Create(const std::string& title) {
+    Startup.ApplicationTitle = title;
+    return std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
+  }
+  fs::path cwd_;
+};
+
+bool MenuShown(QMenu* menu) { return menu->menuAction()->isVisible(); }
+
+}  // namespace
+
+TEST_F(MainWindowTest, TheTitleChoosesTheFace) {
+  const int fullWidth = Create("Vorlen-Win")->width();
+  ResetProgramState();
+  for (const char* title : {"Tervala testing", "Tervala testing_"}) {
+    SCOPED_TRACE(title);
+    ResetProgramState();
+    auto win = Create(title);
+    EXPECT_TRUE(GlobalSettings.CrossholeMode);
+    EXPECT_FALSE(GlobalSettings.CrossholeFromModuleMenu);
+    EXPECT_FALSE(GlobalSettings.Lumox2DMode);
+    EXPECT_EQ(win->windowTitle().toStdString(), title);
+    EXPECT_FALSE(win->Tervala_StartBox->isHidden());
+    EXPECT_TRUE(win->VorlenwGroupBox->isHidden());
+    EXPECT_TRUE(win->Image1->isHidden() && win->Memo1->isHidden());
+    for (QMenu* m : {win->modules, win->Project1, win->global1, win->Help1}) EXPECT_FALSE(MenuShown(m));
+    EXPECT_EQ(win->width(), fullWidth / 2);
+    EXPECT_TRUE(Startup.Module2DAvailable);
+    EXPECT_FALSE(Startup.ModuleCMPAvailable || Startup.Module3DAvailable || Startup.ModuleModellingAvailable ||
+                 Startup.ModuleTravelTimeAvailable);
+  }
+
+  ResetProgramState();
+  auto lumox = Create("Vorlen2DLumox");
+  EXPECT_TRUE(GlobalSettings.Lumox2DMode);
+  EXPECT_FALSE(GlobalSettings.CrossholeMode);
+  EXPECT_EQ(lumox->windowTitle(), "Vorlen2DLumox");
+  EXPECT_TRUE(lumox->VorlenwGroupBox->isHidden() && lumox->Memo1->isHidden());
+  EXPECT_TRUE(lumox->Tervala_StartBox->isHidden());
+  EXPECT_FALSE(MenuShown(lumox->global1));
+  EXPECT_EQ(Startup.HelpFile, (programDir() / "Vorlen2DLumox.CHM").string());
+  EXPECT_FALSE(Startup.ModuleTravelTimeAvailable);
+
+  ResetProgramState();
+  auto full = Create("Vorlen-Win");
+  EXPECT_FALSE(GlobalSettings.Lumox2DMode || GlobalSettings.CrossholeMode);
+  EXPECT_EQ(full->windowTitle(), "Vorlen-Win");
+  EXPECT_TRUE(full->Tervala_StartBox->isHidden());
+  for (QMenu* m : {full->modules, full->Project1, full->global1, full->Help1}) EXPECT_TRUE(MenuShown(m));
+  EXPECT_TRUE(Startup.ModuleModellingAvailable);
+}
+
+TEST_F(MainWindowTest, ModulesNotInThisBuildSaySo) {
+  auto win = Create("Vorlen-Win");
+  for (QAction* a : {win->N2Ddataanalysis1, win->CMPvelocityanalysis1, win->N3Ddatainterpretation1, win->modelling1,
+                     win->traveltimeanalysis1, win->tervalatesting1}) {
+    EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
+    EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_EQ(a->toolTip(), kNotAvailable);
+  }
+  for (QPushButton* b : {win->Button2Ddataanalysis, win->Button3Ddatainterpretation, win->ButtonModelling,
+                         win->ButtonCMPVelAnalysis, win->ButtonTravelTimeAnalysis}) {
+    EXPECT_FALSE(b->isHidden());
+    EXPECT_FALSE(b->isEnabled());
+    EXPECT_EQ(b->toolTip(), kNotAvailable);
+  }
+  for (QAction* a : {win->ProjectDir1, win->info1, win->Textfont1, win->globalsettings1, win->About1, win->Content1})
+    EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+
+  win->Button2Ddataanalysis->setChecked(true);
+  win->tervalatesting1Click();
+  EXPECT_TRUE(prompter_->sawText("2D-datanalysis menu must be first closed"));
+  prompter_->clear();
+  win->info1Click();
+  ASSERT_EQ(prompter_->shown.size(), 1u);
+  EXPECT_EQ(prompter_->shown[0].text.rfind("used memory: ", 0), 0u);
+}
+
+TEST_F(MainWindowTest, CreationReadsTheSettingsAndClosingWritesThem) {
+  WriteSettings("[plot options]\r\nvelocity=0.2\r\n[User Notes]\r\nremark=kept\r\n");
+  auto win = Create("Vorlen-Win");
+  EXPECT_FLOAT_EQ(Plot.MediumVelocity, 0.2f);
+  Plot.MediumVelocity = 0.3f;
+  bool closed = false;
+  win->OnClosed = [&] { closed = true; };
+  win->show();
+  win->close();
+  EXPECT_TRUE(closed);
+  IniFile saved;
+  ASSERT_TRUE(saved.Load(settingsFile()));
+  EXPECT_EQ(saved.ReadString("plot options", "velocity"), "0.3");
+  EXPECT_EQ(saved.ReadString("user notes", "remark"), "kept");
+}
+
+TEST_F(MainWindowTest, FirstActivationOfTheFullFace) {
+  auto win = Create("Vorlen-Win");
+  win->FirstArgument = (programDir() / "LINE1.dt1").string();
+  win->FormActivate();
+  EXPECT_TRUE(prompter_->sawText("2D-dataanalysis: not available in this build"));
+  EXPECT_FALSE(Startup.FirstActivationPending);
+  EXPECT_TRUE(Plot.PlotDewow && Plot.PlotEnergyDecay);
+  EXPECT_FLOAT_EQ(Plot.PlotDewowWindow, 2);
+  prompter_->clear();
+  win->FormActivate();
+  EXPECT_TRUE(prompter_->shown.empty()) << "later activations do nothing";
+
+  // Without an argument the project directory is asked for.
+  ResetProgramState();
+  auto second = Create("Vorlen-Win");
+  QString dialogTitle;
+  CloseNextModalWindow(dialogTitle);
+  second->FormActivate();
+  EXPECT_EQ(dialogTitle, "Projectdirectory");
+  EXPECT_FALSE(Startup.FirstActivationPending);
+}
+
+TEST_F(MainWindowTest, FirstActivationOfTheTwoDFaceMakesTheProjectFolders) {
+  auto win = Create("Vorlen2DLumox");
+  Dirs.ProjectDirectory = "/elsewhere";
+  win->FormActivate();
+  EXPECT_EQ(Dirs.ProjectDirectory, programDir().string());
+  EXPECT_TRUE(fs::is_directory(programDir() / "PROCDATA"));
+  EXPECT_TRUE(fs::is_directory(programDir() / "ROHDATA"));
+  EXPECT_TRUE(prompter_->sawText("2D-dataanalysis: not available in this build"));
+
+  // With the folders there, the current directory ends in ROHDATA.
+  ResetProgramState();
+  auto again = Create("Vorlen2DLumox");
+  again->FormActivate();
+  EXPECT_TRUE(fs::equivalent(fs::current_path(), programDir() / "ROHDATA"));
+}
+
+TEST_F(MainWindowTest, CrossholeFaceWaitsForTheStartBox) {
+  auto win = Create("Tervala testing");
+  win->FormActivate();
+  EXPECT_TRUE(prompter_->shown.empty());
+  EXPECT_TRUE(Startup.FirstActivationPending);
+}
