@@ -78,6 +78,9 @@ struct DisplaySettings {
   bool PlotShowGrid = false;
   TColorValue GridColor = kColorBlack;
   bool PlotShowMarker = false;
+  // The plot options' ShowHeadermarker and ShowCommentMarker boxes (both start
+  // from PlotShowMarker when the dialog is made).
+  bool ShowHeadermarker = false, ShowCommentMarker = false;
   bool AxisWithExponent = false;
   std::string XAxisCaption, YAxisCaption, DepthAxisCaption, ZAxisCaption;
   bool XAxisCaptionFixed = false, YAxisCaptionFixed = false, DepthAxisCaptionFixed = false,

@@ -41,6 +41,8 @@ struct LineSlotState {
   PerSlot<PlotSlotView> View{};
   // Pixels kept free around the data area of the last computed picture.
   int32_t PlotMarginLeft = 0, PlotMarginRight = 0, PlotMarginTop = 0, PlotMarginBottom = 0;
+  // Height in pixels of the data area of the last picture drawn into a window.
+  int32_t CurrentPlotDataHeight = 0;
 };
 
 extern LineSlotState Slots;

@@ -12,6 +12,9 @@ struct EditValueTableState {
   std::vector<int32_t> EditValueTraceNumbers = std::vector<int32_t>(kMaxEditValues + 1, 0);
   std::vector<float> EditValues = std::vector<float>(kMaxEditValues + 1, 0.0f);
   std::vector<float> EditValuePositions = std::vector<float>(kMaxEditValues + 1, 0.0f);
+  // The trace interpolation dialog's MoveTraces choice: the values are then
+  // time shifts relative to StartTime.
+  bool MoveTraces = false;
 
   // Counts one more row and returns its number, or 0 when the table is full.
   // Only the count changes: callers write the columns they fill.
