@@ -3,6 +3,7 @@
 #include "display/DisplayTrace.h"
 #include "display/Palettes.h"
 #include "display/PlotFonts.h"
+#include "display/ProfilePlot.h"
 
 DisplaySettings Plot;
 
@@ -11,4 +12,5 @@ void ResetDisplayState() {
   ResetPaletteState();
   ResetDisplayTraceState();
   ResetProgramFonts();
+  ResetProfilePlotState();
 }

@@ -25,6 +25,8 @@ struct PlotSlotView {
   int32_t ShownFirstSample = 0, ShownLastSample = 0;
   int32_t ShownSampleOffset = 0;
   float XUnitsPerPixel = 0, YUnitsPerPixel = 0;
+  // Enlargement of the last point-mode raster (printing reads them).
+  int32_t TraceInterpolationFactor = 1, SampleInterpolationFactor = 1;
   Str20 SlotTimeDimensions, SlotDistanceDimensions;
 };
 

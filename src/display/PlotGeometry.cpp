@@ -184,7 +184,9 @@ void ComputePlotGeometry(const TImageSize& Image, QImage& Bitmap, TScrollBarStat
   View.ShownSampleOffset = 0;
 
   if (bitmapWidth > 0 && bitmapHeight > 0) {
-    Bitmap = QImage(bitmapWidth, bitmapHeight, QImage::Format_RGB32);
+    // A bitmap of the right size is cleared in place rather than made anew.
+    if (Bitmap.width() != bitmapWidth || Bitmap.height() != bitmapHeight || Bitmap.format() != QImage::Format_RGB32)
+      Bitmap = QImage(bitmapWidth, bitmapHeight, QImage::Format_RGB32);
     Bitmap.fill(PlotBitmapBackground());
   } else {
     Bitmap = QImage();

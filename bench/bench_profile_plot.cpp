@@ -1,0 +1,173 @@
+// Plotting a 10,000 x 1,024 profile into a 1,600 x 1,000 picture (colour
+// raster, wiggles) and scrolling it by one step, beside one plain pass that
+// reads the same file into memory, in the same run.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/ProfileState.h"
+#include "core/TraceFile.h"
+#include "display/DisplaySettings.h"
+#include "display/LineSlots.h"
+#include "display/Palettes.h"
+#include "display/ProfilePlot.h"
+#include "platform/Prompter.h"
+#include "shell/GlobalSettings.h"
+
+namespace {
+
+constexpr int kTraces = 10000;
+constexpr int kSamples = 1024;
+
+class BenchFolder {
+ public:
+  BenchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorlen-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data())) root_ = pattern;
+  }
+  ~BenchFolder() {
+    std::error_code ec;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+  }
+  std::string File(const std::string& name) const { return (root_ / name).string(); }
+
+ private:
+  std::filesystem::path root_;
+};
+
+const std::string& ProfileFile() {
+  static BenchFolder folder;
+  static std::string name;
+  if (!name.empty()) return name;
+  ResetProgramState();
+  GlobalSettings.CheckDiskSpaceSetting = 0;
+  Profile.DataFormatCode = 2;
+  Profile.NumberOfSamples = kSamples;
+  Profile.NumberOfTraces = kTraces;
+  Profile.TraceIncrement = 0.05f;
+  Profile.TimeIncrement = 0.1f;
+  Profile.ProfileStart = 0;
+  Profile.ProfileEnd = 0.05 * (kTraces - 1);
+  Profile.TimeRange = 0.1f * kSamples;
+  name = folder.File("LINE.DAT");
+  int32_t size = 0;
+  TraceRecordSize(size);
+  RecordFile f;
+  bool failed = !f.Open(name, size, RecordFileMode::Create);
+  for (int t = 1; t <= kTraces && !failed; ++t) {
+    CurrentTraceHeader.TraceNumber = t;
+    CurrentTraceHeader.Distance = 0.05 * (t - 1);
+    for (int s = 1; s <= kSamples; ++s) TraceData[size_t(s)] = float((t * 31 + s * 17) % 4001 - 2000);
+    WriteTraceRecord(f, TraceData, CurrentTraceHeader, kSamples, name, size, failed);
+  }
+  f.Close();
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(name);
+  WriteParameterFile(false);
+  return name;
+}
+
+// One window's picture and settings.
+struct PlotWindow {
+  QImage image{1600, 1000, QImage::Format_RGB32};
+  QImage bitmap;
+  TScrollBarState hor, ver;
+  TDIBSurface work{4, 4}, result{4, 4};
+  TLogPalette256 palette;
+
+  PlotWindow(bool wiggles, float xScale) {
+    const std::string& name = ProfileFile();
+    ResetProgramState();
+    GlobalSettings.CheckDiskSpaceSetting = 0;
+    CreateDefaultPalettes(false);
+    palette = AppPaletteEntries();
+    Plot.PlotShowAxis = false;
+    Plot.PlotXScale = xScale;
+    if (wiggles) {
+      Plot.PlotMode = "Wigglemode";
+      Plot.PlotShowWiggle = true;
+      Plot.WiggleScale = 0.002f;
+    }
+    Files.DataFileNames[1] = name;
+    hor.Max = 100;
+  }
+
+  void Plot(bool full) {
+    TProfilePlotTargets t;
+    t.Image = &image;
+    t.Bitmap = &bitmap;
+    t.HorScrollBar = &hor;
+    t.VerScrollBar = &ver;
+    t.WorkSurface = &work;
+    t.ResultSurface = &result;
+    t.Palette = &palette;
+    TProfilePlotRequest r;
+    r.DataFileName = ProfileFile();
+    r.FullReplot = full;
+    PlotProfileImage(t, r);
+  }
+};
+
+void PlainReadIntoMemory(benchmark::State& state) {
+  const std::string& name = ProfileFile();
+  const size_t bytes = std::filesystem::file_size(name);
+  for (auto _ : state) {
+    std::unique_ptr<uint8_t[]> block(new uint8_t[bytes]);
+    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    size_t done = 0;
+    while (fd >= 0 && done < bytes) {
+      ssize_t n = ::pread(fd, block.get() + done, bytes - done, off_t(done));
+      if (n <= 0) break;
+      done += size_t(n);
+    }
+    if (fd >= 0) ::close(fd);
+    if (done != bytes) {
+      state.SkipWithError("short read");
+      break;
+    }
+    benchmark::DoNotOptimize(block.get());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void FullPlot(benchmark::State& state, bool wiggles, float xScale) {
+  ScopedScriptedPrompter quiet;
+  PlotWindow w(wiggles, xScale);
+  for (auto _ : state) {
+    w.Plot(true);
+    benchmark::DoNotOptimize(w.image.constBits());
+  }
+  if (!quiet->shown.empty()) state.SkipWithError(quiet->shown[0].text.c_str());
+}
+
+void RasterPlot(benchmark::State& state) { FullPlot(state, false, float(state.range(0))); }
+void WigglePlot(benchmark::State& state) { FullPlot(state, true, 1); }
+
+// One scroll-bar step forward, then one back, and so on.
+void RasterScrollStep(benchmark::State& state) {
+  ScopedScriptedPrompter quiet;
+  PlotWindow w(false, 2);
+  w.Plot(true);
+  PlotSlotView& view = Slots.View[1];
+  int position = 0;
+  for (auto _ : state) {
+    position = position == 0 ? 1 : 0;
+    view.ScrollOffsetX = position * view.ScrollStepX;
+    w.Plot(false);
+    benchmark::DoNotOptimize(w.image.constBits());
+  }
+  state.counters["shift_pixels"] = std::abs(view.ScrollShiftPixels);
+}
+
+}  // namespace
+
+BENCHMARK(PlainReadIntoMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(RasterPlot)->ArgName("xscale")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(WigglePlot)->Unit(benchmark::kMillisecond);
+BENCHMARK(RasterScrollStep)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,336 @@
+#include "display/PointModeRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "display/DisplaySettings.h"
+#include "display/DisplayTrace.h"
+
+namespace {
+
+constexpr float kClip = 10000.0f;
+
+// Round half to even of a value within +-10000, the way lrint does in the
+// default rounding mode: adding 1.5 x 2^23 leaves no fraction bits.
+inline int32_t RoundClipped(float v) {
+  constexpr float kMagic = 12582912.0f;
+  return int32_t((v + kMagic) - kMagic);
+}
+
+inline float Clip(float v) {
+  if (v != v) return 0;  // NaN
+  return v < -kClip ? -kClip : (v > kClip ? kClip : v);
+}
+
+inline uint8_t ToPalette(int32_t index) {
+  return uint8_t(std::clamp(index, 0, 127) + kRasterIndexBase);
+}
+
+bool ThreeComponentColoring() { return Plot.ThreeComponentMode && Plot.ThreeCompColored; }
+
+}  // namespace
+
+TPlotSteps ComputePlotSteps(int TracesVisited, int SamplesInWindow, int RectWidth, int RectHeight) {
+  TPlotSteps s;
+  const int w = std::max(RectWidth, 1), h = std::max(RectHeight, 1);
+  const int nt = TracesVisited, ns = SamplesInWindow;
+  if (!Plot.PlotRotated90) {
+    if (!Plot.FixedPixelsPerTrace && w < nt) s.TraceStep = nt / w + 1;
+    if (h < ns) {
+      s.SampleStep = ns / h + 1;
+      if (!Plot.ShowAllDataPoints) s.WiggleSampleStep = s.SampleStep;
+    }
+  } else {
+    if (!Plot.FixedPixelsPerTrace && h < nt) s.TraceStep = nt / h;
+    if (w < ns) {
+      s.SampleStep = ns / w;
+      if (!Plot.ShowAllDataPoints) s.WiggleSampleStep = s.SampleStep;
+    }
+  }
+  if (s.SampleStep > 1) --s.SampleStep;
+  if (s.WiggleSampleStep > 1) --s.WiggleSampleStep;
+  return s;
+}
+
+void ComputeInterpolationFactors(int WorkWidth, int WorkHeight, int RectSpanX, int RectSpanY,
+                                 int32_t& TraceInterpolationFactor, int32_t& SampleInterpolationFactor) {
+  const int extra = Plot.UseTraceHeaderDistances ? 1 : 0;
+  TraceInterpolationFactor = WorkWidth < 1 ? 1 : RectSpanX / WorkWidth + extra;
+  SampleInterpolationFactor = WorkHeight < 1 ? 1 : RectSpanY / WorkHeight + extra;
+  if (TraceInterpolationFactor < 2) TraceInterpolationFactor = 1;
+  if (SampleInterpolationFactor < 2) SampleInterpolationFactor = 1;
+}
+
+// ------------------------------------------------------------ colour mapping
+
+TRasterColorMapper::TRasterColorMapper(bool UseColorRange, float ColorMax, float ColorMin) {
+  const bool threeComp = ThreeComponentColoring();
+  zero_ = Plot.AmplitudeZeroLevel;
+  if (Plot.PlotTraceNormalize && DisplayTrace.DisplayNormalizationValue > 0 && !threeComp)
+    zero_ = zero_ / DisplayTrace.DisplayNormalizationValue;
+  if (UseColorRange && ColorMax > ColorMin) {
+    kind_ = Kind::Range;
+    min_ = ColorMin;
+    span_ = ColorMax - ColorMin;
+  } else if (Plot.PlotTraceNormalize && !threeComp) {
+    kind_ = Kind::Normalised;
+    scale_ = Plot.PlotScaleNormalized;
+  } else {
+    kind_ = Kind::Plain;
+    scale_ = Plot.PlotScale;
+  }
+}
+
+uint8_t TRasterColorMapper::IndexOf(float v) const {
+  uint8_t out;
+  Map(&v, 1, &out);
+  return out;
+}
+
+namespace {
+
+// Branch-free forms, so that the loops below vectorise: NaN becomes 0, then
+// the value is held to +-10000 and rounded half to even.
+inline float ClipFast(float v) {
+  v = v == v ? v : 0.0f;
+  v = v < -kClip ? -kClip : v;
+  return v > kClip ? kClip : v;
+}
+
+inline uint8_t ToPaletteFast(int32_t index) {
+  index = index < 0 ? 0 : index;
+  index = index > 127 ? 127 : index;
+  return uint8_t(index + kRasterIndexBase);
+}
+
+}  // namespace
+
+#if defined(__SSE2__)
+namespace {
+
+// Four samples of one kind to four rounded, clipped colour indices (before
+// the base and the limits), with the float operations of the scalar form.
+template <int K>
+inline __m128i IndexQuad(__m128 v, __m128 lo, __m128 span, __m128 zero, __m128 scale) {
+  const __m128 clipHigh = _mm_set1_ps(kClip), clipLow = _mm_set1_ps(-kClip), magic = _mm_set1_ps(12582912.0f);
+  __m128 x;
+  if constexpr (K == 0) x = _mm_div_ps(_mm_mul_ps(_mm_set1_ps(128.0f), _mm_sub_ps(v, lo)), span);
+  else if constexpr (K == 1) x = _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(v, zero), scale), _mm_set1_ps(64.0f));
+  else x = _mm_mul_ps(_mm_sub_ps(v, zero), scale);
+  x = _mm_and_ps(x, _mm_cmpord_ps(x, x));  // NaN -> 0
+  x = _mm_min_ps(_mm_max_ps(x, clipLow), clipHigh);
+  x = _mm_sub_ps(_mm_add_ps(x, magic), magic);
+  __m128i r = _mm_cvttps_epi32(x);
+  if constexpr (K == 1) r = _mm_add_epi32(r, _mm_set1_epi32(64));
+  else if constexpr (K == 2) r = _mm_add_epi32(_mm_srai_epi32(r, 5), _mm_set1_epi32(64));
+  return r;
+}
+
+template <int K>
+int MapSixteens(const float* Source, int Count, uint8_t* Out, float lo, float span, float zero, float scale) {
+  const __m128 vLo = _mm_set1_ps(lo), vSpan = _mm_set1_ps(span), vZero = _mm_set1_ps(zero), vScale = _mm_set1_ps(scale);
+  const __m128i top = _mm_set1_epi8(127), offset = _mm_set1_epi8(kRasterIndexBase);
+  int i = 0;
+  for (; i + 16 <= Count; i += 16) {
+    const __m128i a = IndexQuad<K>(_mm_loadu_ps(Source + i), vLo, vSpan, vZero, vScale);
+    const __m128i b = IndexQuad<K>(_mm_loadu_ps(Source + i + 4), vLo, vSpan, vZero, vScale);
+    const __m128i c = IndexQuad<K>(_mm_loadu_ps(Source + i + 8), vLo, vSpan, vZero, vScale);
+    const __m128i d = IndexQuad<K>(_mm_loadu_ps(Source + i + 12), vLo, vSpan, vZero, vScale);
+    // Saturating packs hold negatives at 0; then at most 127.
+    __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+    bytes = _mm_add_epi8(_mm_min_epu8(bytes, top), offset);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + i), bytes);
+  }
+  return i;
+}
+
+}  // namespace
+#endif
+
+void TRasterColorMapper::Map(const float* Source, int Count, uint8_t* Out) const {
+  // The float expressions are those of GetSampleColorIndex, operation for
+  // operation; sixteen samples at a time where SSE2 is there.
+  const float lo = min_, span = span_, zero = zero_, scale = scale_;
+  const Kind kind = kind_;
+  int i = 0;
+#if defined(__SSE2__)
+  if (kind == Kind::Range) i = MapSixteens<0>(Source, Count, Out, lo, span, zero, scale);
+  else if (kind == Kind::Normalised) i = MapSixteens<1>(Source, Count, Out, lo, span, zero, scale);
+  else i = MapSixteens<2>(Source, Count, Out, lo, span, zero, scale);
+#endif
+  switch (kind) {
+    case Kind::Range:
+      for (; i < Count; ++i) Out[i] = ToPaletteFast(RoundClipped(ClipFast(128.0f * (Source[i] - lo) / span)));
+      break;
+    case Kind::Normalised:
+      for (; i < Count; ++i) Out[i] = ToPaletteFast(RoundClipped(ClipFast((Source[i] - zero) * scale * 64.0f)) + 64);
+      break;
+    case Kind::Plain:
+      // The shift by 5 bits divides rounding towards minus infinity.
+      for (; i < Count; ++i) Out[i] = ToPaletteFast((RoundClipped(ClipFast((Source[i] - zero) * scale)) >> 5) + 64);
+      break;
+  }
+}
+
+void WriteRasterColumn(TDIBSurface& Surface, int j, int n, int C, bool Rotated, bool UseColorRange, float ColorMax,
+                       float ColorMin) {
+  uint8_t* bits = Surface.Bits();
+  if (!bits || n <= 0) return;
+  n = std::min(n, kFilterArrayLength - 1);
+  const FilterArray& source = ThreeComponentColoring() ? StoredTraceBuffer(3) : DisplayTrace.DisplayTraceData;
+  static std::vector<uint8_t> column;
+  column.resize(size_t(n));
+  TRasterColorMapper(UseColorRange, ColorMax, ColorMin).Map(source.data() + 1, n, column.data());
+  const int64_t stride = Surface.Stride();
+  if (!Rotated) {
+    if (j < 0 || j >= Surface.Width() || n > Surface.Height()) return;
+    // Sample 1 in the top row: surface row n - 1 (rows are bottom-up).
+    uint8_t* p = bits + j + stride * (n - 1);
+    for (int k = 0; k < n; ++k, p -= stride) *p = column[size_t(k)];
+  } else {
+    const int row = C - j - 1;
+    if (row < 0 || row >= Surface.Height() || n > Surface.Width()) return;
+    std::memcpy(bits + stride * row, column.data(), size_t(n));
+  }
+}
+
+// ------------------------------------------------------------- interpolation
+
+void InterpolatePaletteIndices(const TDIBSurface& Work, TDIBSurface& Result, int T, int S, bool IgnoreMinColor) {
+  const int W = Work.Width(), H = Work.Height();
+  if (W < 2 || T < 1 || S < 1) return;
+  const int R = H * S;
+  const int lowest = kRasterIndexBase;
+  auto blend = [&](int p, int q, int t, int m) -> uint8_t {
+    if (IgnoreMinColor && ((p == lowest) != (q == lowest))) return uint8_t(t > m / 2 ? q : p);
+    return uint8_t(p + std::lrint(double(t - 1) / m * (q - p)));
+  };
+  // Columns A (current) and B (previous), rows 1..R - 1 used.
+  std::vector<uint8_t> A(size_t(R) + 2, 0), B(size_t(R) + 2, 0);
+  auto at = [&](std::vector<uint8_t>& v, int i) -> uint8_t& { return v[size_t(std::clamp(i, 0, R + 1))]; };
+  auto work = [&](int x, int y) -> int { return Work.SafeReadPixel(x, y); };
+
+  for (int c = 1; c <= W - 1; ++c) {
+    for (int r = 0; r <= H - 2; ++r) {
+      const int u = work(c, H - 1 - r);
+      const int l = r == H - 2 ? u : work(c, H - 2 - r);
+      int u0 = 0, l0 = 0;
+      if (c == 1) {
+        u0 = work(0, H - 1 - r);
+        l0 = r == H - 2 ? u0 : work(0, H - 2 - r);
+      }
+      for (int s = 1; s <= S; ++s) {
+        const int e = (H - 2 - r) * S + (s - 1) + S / 2 + (S == 1 ? 1 : 0);
+        if (c == 1) at(B, e) = uint8_t(l0 + std::lrint(double(s - 1) / S * (u0 - l0)));
+        else at(B, e) = at(A, e);
+        at(A, e) = blend(l, u, s, S);
+      }
+    }
+    if (S >= 2) {
+      const int half = S / 2;
+      for (int y = 1; y <= half; ++y) {
+        at(A, y) = at(A, half + 1);
+        at(B, y) = at(B, half + 1);
+      }
+      for (int y = R - 1 - half; y <= R - 1; ++y) {
+        at(A, y) = at(A, R - half - 2);
+        at(B, y) = at(B, R - half - 2);
+      }
+    }
+    for (int y = 1; y <= R - 1; ++y)
+      for (int t = 1; t <= T; ++t) Result.SafeSetPixel(T * (c - 1) + (t - 1) + T / 2, y, blend(at(B, y), at(A, y), t, T));
+    if (c == 1)
+      for (int y = 1; y <= R - 1; ++y)
+        for (int x = 0; x <= T / 2 - 1; ++x) Result.SafeSetPixel(x, y, at(B, y));
+    if (c == W - 1 && c > 1)
+      for (int y = 1; y <= R - 1; ++y)
+        for (int t = T / 2; t <= T; ++t) Result.SafeSetPixel(T * (c - 1) + t + T - 1, y, at(A, y));
+  }
+}
+
+void CopyRasterPixels(const TDIBSurface& Work, TDIBSurface& Result) {
+  if (!Work.Bits() || !Result.Bits()) return;
+  const int w = std::min(Work.Width(), Result.Width()), h = std::min(Work.Height(), Result.Height());
+  for (int y = 0; y < h; ++y)
+    std::memcpy(Result.Bits() + size_t(Result.Stride()) * y, Work.Bits() + size_t(Work.Stride()) * y, size_t(w));
+}
+
+// ---------------------------------------------------------------- placement
+
+std::vector<int32_t> StretchMap(int Extent, int SourceCount) {
+  std::vector<int32_t> map(size_t(std::max(Extent, 0)));
+  if (Extent <= 0 || SourceCount <= 0) {
+    std::fill(map.begin(), map.end(), -1);
+    return map;
+  }
+  for (int p = 0; p < Extent; ++p) map[size_t(p)] = int32_t((int64_t(2 * p + 1) * SourceCount) / (2 * int64_t(Extent)));
+  return map;
+}
+
+double TraceCoordinateOfPixel(const TTraceAxisMap& Map, int p) {
+  return (Map.PlotOriginX + (p + 0.5) * Map.UnitsPerPixel - Map.ProfileStart) / Map.TraceIncrement + 1.0;
+}
+
+std::vector<int32_t> TraceAxisPlacement(const TTraceAxisMap& Map, const std::vector<int32_t>& Columns, int Factor,
+                                        int FirstPixel, int LastPixel) {
+  std::vector<int32_t> out(size_t(std::max(LastPixel - FirstPixel + 1, 0)), -1);
+  if (Columns.empty() || Factor < 1) return out;
+  for (int p = FirstPixel; p <= LastPixel; ++p) {
+    const double tau = TraceCoordinateOfPixel(Map, p);
+    // Kept column j covers trace coordinates [previous + 0.5, Columns[j] + 0.5).
+    const auto it = std::upper_bound(Columns.begin(), Columns.end(), tau - 0.5,
+                                     [](double v, int32_t c) { return v < double(c); });
+    if (it == Columns.end()) continue;
+    const int j = int(it - Columns.begin());
+    const double previous = j > 0 ? double(Columns[size_t(j) - 1]) : double(Columns[0]) - Map.Period;
+    if (tau < previous + 0.5) continue;
+    const double q = (tau - (previous + 0.5)) / (double(Columns[size_t(j)]) - previous);
+    const int sub = std::clamp(int(std::floor(q * Factor)), 0, Factor - 1);
+    out[size_t(p - FirstPixel)] = j * Factor + sub;
+  }
+  return out;
+}
+
+void CombineRasterWithBitmap(const TDIBSurface& Result, const TRasterPlacement& Placement, QImage& Bitmap,
+                             const QRect& Rect) {
+  const uint8_t* bits = Result.Bits();
+  if (!bits || Bitmap.isNull()) return;
+  if (Bitmap.format() != QImage::Format_RGB32 && Bitmap.format() != QImage::Format_ARGB32)
+    Bitmap = Bitmap.convertToFormat(QImage::Format_RGB32);
+  const QRect r = Rect.intersected(Bitmap.rect());
+  if (r.isEmpty()) return;
+  std::array<QRgb, 256> lut;
+  for (int i = 0; i < 256; ++i) {
+    const TRgbQuad& q = Result.BitmapInfo.bmiColors[size_t(i)];
+    lut[size_t(i)] = qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
+  }
+  const int w = Result.Width(), h = Result.Height();
+  const int64_t stride = Result.Stride();
+  const size_t nCols = Placement.SourceColumn.size(), nRows = Placement.SourceRow.size();
+  // Columns outside the raster read index 0 (white) through a column of their own.
+  std::vector<int32_t> columns(size_t(r.width()));
+  for (int x = r.left(); x <= r.right(); ++x) {
+    const size_t i = size_t(x - Rect.left());
+    const int32_t c = i < nCols ? Placement.SourceColumn[i] : -1;
+    columns[size_t(x - r.left())] = c >= 0 && c < w ? c : -1;
+  }
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    const size_t i = size_t(y - Rect.top());
+    const int32_t sr = i < nRows ? Placement.SourceRow[i] : -1;
+    QRgb* dst = reinterpret_cast<QRgb*>(Bitmap.scanLine(y)) + r.left();
+    if (sr < 0 || sr >= h) {
+      for (int x = 0; x < r.width(); ++x) dst[x] &= lut[0];
+      continue;
+    }
+    const uint8_t* src = bits + stride * sr;
+    for (int x = 0; x < r.width(); ++x) {
+      const int32_t c = columns[size_t(x)];
+      dst[x] &= lut[c >= 0 ? src[c] : 0];
+    }
+  }
+}

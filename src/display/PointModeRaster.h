@@ -1,0 +1,94 @@
+#pragma once
+// The colour raster of point mode: decimation of traces and samples to the
+// pixels available, raster columns of palette indices (colour index + 10),
+// enlargement by interpolating palette indices, and the combination of the
+// raster with the plot bitmap (bitwise AND, so wiggles drawn in black stay).
+#include <QImage>
+#include <QRect>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "display/DIBSurface.h"
+
+// Colour index c of GetSampleColorIndex is stored as palette index c + 10.
+constexpr int kRasterIndexBase = 10;
+
+struct TPlotSteps {
+  int32_t TraceStep = 1;         // every TraceStep-th trace becomes a raster column
+  int32_t SampleStep = 1;        // raster sample decimation
+  int32_t WiggleSampleStep = 1;  // wiggle sample decimation
+};
+
+// Steps for TracesVisited traces and SamplesInWindow samples on a plot
+// rectangle of RectWidth x RectHeight pixels; reads PlotRotated90,
+// FixedPixelsPerTrace and ShowAllDataPoints.
+TPlotSteps ComputePlotSteps(int TracesVisited, int SamplesInWindow, int RectWidth, int RectHeight);
+
+// Horizontal and vertical enlargement of a WorkWidth x WorkHeight raster on
+// a plot rectangle whose Right - Left and Bottom - Top are RectSpanX and
+// RectSpanY (PlotAutoInterpolation, or header distances in point mode).
+void ComputeInterpolationFactors(int WorkWidth, int WorkHeight, int RectSpanX, int RectSpanY,
+                                 int32_t& TraceInterpolationFactor, int32_t& SampleInterpolationFactor);
+
+// GetSampleColorIndex of every kept sample, as a palette index, without
+// per-sample branching on the settings. Built per column: normalisation
+// changes the zero level from trace to trace.
+class TRasterColorMapper {
+ public:
+  TRasterColorMapper(bool UseColorRange, float ColorMax, float ColorMin);
+  // Palette indices of Source[First .. First + Count - 1] into Out[0 .. Count - 1].
+  void Map(const float* Source, int Count, uint8_t* Out) const;
+  uint8_t IndexOf(float v) const;
+
+ private:
+  enum class Kind { Range, Normalised, Plain } kind_;
+  float min_ = 0, span_ = 1, zero_ = 0, scale_ = 1;
+};
+
+// Writes the n prepared samples of the display trace (the polarisation trace
+// in three-component colouring) as raster column j of a raster with C
+// columns: not rotated pixel (j, n - k), rotated pixel (k - 1, C - j - 1).
+void WriteRasterColumn(TDIBSurface& Surface, int j, int n, int C, bool Rotated, bool UseColorRange, float ColorMax,
+                       float ColorMin);
+
+// Enlarges Work into Result (already sized Work.Width() x T by
+// Work.Height() x S) by blending palette indices; with IgnoreMinColor a
+// blend between the lowest colour and another keeps a hard edge.
+void InterpolatePaletteIndices(const TDIBSurface& Work, TDIBSurface& Result, int T, int S, bool IgnoreMinColor);
+// Pixel by pixel copy of Work into Result of the same size.
+void CopyRasterPixels(const TDIBSurface& Work, TDIBSurface& Result);
+
+// Where each pixel of a plot rectangle takes its raster pixel from: the
+// result-surface column of each rectangle column (-1: none, shows white) and
+// the result-surface row (bottom-up) of each rectangle row.
+struct TRasterPlacement {
+  std::vector<int32_t> SourceColumn;
+  std::vector<int32_t> SourceRow;
+};
+
+// Index i (0-based, top or left first) of SourceCount raster cells stretched
+// over Extent pixels; pixel p shows cell floor((p + 0.5) * SourceCount / Extent).
+std::vector<int32_t> StretchMap(int Extent, int SourceCount);
+
+// The raster columns a run of pixels along the distance axis shows. Kept
+// column j stands for trace Columns[j] and covers the traces after the
+// previous kept column up to its own; the cell of a pixel is found from the
+// trace position at its centre, so a pixel shows the same trace whatever
+// window or strip it is drawn in.
+struct TTraceAxisMap {
+  double PlotOriginX = 0;    // distance at pixel 0
+  double UnitsPerPixel = 1;  // distance per pixel
+  double ProfileStart = 0;
+  double TraceIncrement = 1;
+  int32_t Period = 1;  // spacing of kept traces before the first column
+};
+// Result index (0 .. Columns.size() x Factor - 1) for each pixel FirstPixel .. LastPixel.
+std::vector<int32_t> TraceAxisPlacement(const TTraceAxisMap& Map, const std::vector<int32_t>& Columns, int Factor,
+                                        int FirstPixel, int LastPixel);
+// Trace coordinate (trace i at i) of the centre of pixel p.
+double TraceCoordinateOfPixel(const TTraceAxisMap& Map, int p);
+
+// ANDs the colours of Result (through its colour table) onto Rect of Bitmap.
+void CombineRasterWithBitmap(const TDIBSurface& Result, const TRasterPlacement& Placement, QImage& Bitmap,
+                             const QRect& Rect);

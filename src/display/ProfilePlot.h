@@ -1,0 +1,97 @@
+#pragma once
+// The plot of one profile (one line slot) into a window's picture: traces of
+// the visible window read from the trace file, prepared for display, drawn as
+// the point-mode colour raster and/or wiggles into the plot bitmap, framed
+// with axes and legend, and kept for the next scroll, which redraws only the
+// strip the shift uncovers.
+#include <QImage>
+#include <cstdint>
+#include <string>
+
+#include "display/DIBSurface.h"
+#include "display/LineSlots.h"
+#include "display/PlotGeometry.h"
+#include "display/PointModeRaster.h"
+
+// Pictures and controls one plot draws into.
+struct TProfilePlotTargets {
+  QImage* Image = nullptr;             // the visible image, margins included
+  QImage* Bitmap = nullptr;            // plot bitmap: the data area
+  TScrollBarState* HorScrollBar = nullptr;
+  TScrollBarState* VerScrollBar = nullptr;
+  TDIBSurface* WorkSurface = nullptr;    // raster at data resolution
+  TDIBSurface* ResultSurface = nullptr;  // raster at final resolution, carries the palette
+  const TLogPalette256* Palette = nullptr;  // the application palette
+  QImage* ColorBarsImage = nullptr;    // colour legend (may be null)
+  QImage* ImageShowSize = nullptr;     // overview of the visible part (may be null)
+  TAxisLabelSpace LabelSpace;          // room the window keeps for axes
+};
+
+struct TProfilePlotRequest {
+  bool WithPlotSettings = false;
+  std::string DataFileName;
+  int Slot = 1;
+  float FullXMin = 0, FullXMax = 0, FullYMin = 0, FullYMax = 0;
+  bool ReadHeader = true;
+  bool FullReplot = true;
+  bool OmitData = false;
+  bool KeepScroll = false;
+  bool ShowColorBar = false;
+  float ColorMin = 0, ColorMax = 0;
+  bool UseColorRange = false;
+  bool DrawAxes = true;
+};
+
+// What the plot needs of the window that shows it and of routines outside
+// the display engine. The default object answers as a window without tool
+// buttons and leaves the optional stages out; windows and the overlay code
+// install their own at start-up.
+class ProfilePlotServices {
+ public:
+  virtual ~ProfilePlotServices() = default;
+  // 2D window: layer-show or pick tool button down / two-column data view on.
+  virtual bool LayerOrPickToolDown() { return false; }
+  virtual bool TwoColumnDataView() { return false; }
+  // Hourglass while a plot runs.
+  virtual void SetBusyCursor(bool /*Busy*/) {}
+  // Display energy-decay gain of the whole file into the slot's gain curve
+  // (stored trace buffer of the slot); false when not available.
+  virtual bool ComputeDisplayEnergyDecay(const std::string& /*DataFileName*/, int /*Slot*/) { return false; }
+  // Polarisation values of trace TraceNumber (header and samples just read)
+  // into stored trace buffer 1, for three-component colouring.
+  virtual void ReadThreeComponentValues(int /*TraceNumber*/) {}
+  // Marker of a marker trace (CurrentTraceHeader holds its header) on the
+  // image; the overlay drawing unless a window draws its own.
+  virtual void DrawTraceMarkerInImage(QImage& Image, int TraceNumber, int Slot, float XUnitsPerPixel, double PlotEndX,
+                                      double PlotOriginX, bool Selected, int LineLength);
+};
+ProfilePlotServices& CurrentProfilePlotServices();
+// nullptr restores the default; returns the services installed before.
+ProfilePlotServices* SetProfilePlotServices(ProfilePlotServices* services);
+
+// Flags the plot of slot 1 from its first trace leaves for other windows.
+struct ProfilePlotState {
+  bool ReceiverCoordinatesAllZero = true;
+  bool TraceCoordinatesAllZero = true;
+  // Decimation and enlargement of the picture each slot's plot bitmap holds,
+  // so that a scroll only adds a strip to a picture made the same way.
+  struct Frame {
+    bool Valid = false;
+    TPlotSteps Steps;
+    int32_t TraceInterpolationFactor = 1, SampleInterpolationFactor = 1;
+    int32_t FirstSample = 0, LastSample = 0;
+    bool PointRaster = false;
+  };
+  PerSlot<Frame> Frames{};
+};
+extern ProfilePlotState ProfilePlot;
+void ResetProfilePlotState();
+
+constexpr int kMaxShownMarkers = 10000;
+
+// The whole plot of one slot; see the file comment. The slot's view state is
+// Slots.View[Request.Slot].
+void PlotProfileImage(const TProfilePlotTargets& Targets, const TProfilePlotRequest& Request);
+
+// The marker rule of a trace header: MarkerMode 1 and any marker, or a marker of at least 101.
+bool IsMarkerTrace(int32_t Marker);

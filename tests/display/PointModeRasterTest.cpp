@@ -1,0 +1,225 @@
+#include "display/PointModeRaster.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "core/ProfileState.h"
+#include "display/ColorIndex.h"
+#include "display/DisplaySettings.h"
+#include "display/DisplayTrace.h"
+#include "support/TestApplication.h"
+
+namespace {
+
+class PointModeRasterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    ResetProgramState();
+  }
+};
+
+TEST_F(PointModeRasterTest, StepsThinTracesAndSamplesToThePixels) {
+  struct Case {
+    const char* name;
+    bool rotated, fixed, showAll;
+    int nt, ns, w, h;
+    TPlotSteps want;
+  } cases[] = {
+      {"enough pixels", false, false, false, 100, 200, 500, 400, {1, 1, 1}},
+      {"1500 traces on 500 columns", false, false, false, 1500, 10, 500, 400, {4, 1, 1}},
+      {"1000 samples on 501 rows", false, false, false, 10, 1000, 500, 501, {1, 1, 1}},
+      {"1000 samples on 301 rows", false, false, false, 10, 1000, 500, 301, {1, 3, 3}},
+      {"all data points keep the wiggle samples", false, false, true, 10, 1000, 500, 301, {1, 3, 1}},
+      {"fixed pixels per trace keep every trace", false, true, false, 1500, 10, 500, 400, {1, 1, 1}},
+      {"rotated: traces on rows, no + 1", true, false, false, 1500, 10, 400, 500, {3, 1, 1}},
+      {"rotated: samples on columns", true, false, false, 10, 1000, 301, 500, {1, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    Plot.PlotRotated90 = c.rotated;
+    Plot.FixedPixelsPerTrace = c.fixed;
+    Plot.ShowAllDataPoints = c.showAll;
+    const TPlotSteps s = ComputePlotSteps(c.nt, c.ns, c.w, c.h);
+    EXPECT_EQ(s.TraceStep, c.want.TraceStep) << c.name;
+    EXPECT_EQ(s.SampleStep, c.want.SampleStep) << c.name;
+    EXPECT_EQ(s.WiggleSampleStep, c.want.WiggleSampleStep) << c.name;
+  }
+}
+
+TEST_F(PointModeRasterTest, InterpolationFactors) {
+  int32_t t = 0, s = 0;
+  ComputeInterpolationFactors(10, 20, 99, 99, t, s);
+  EXPECT_EQ(t, 9);
+  EXPECT_EQ(s, 4);
+  ComputeInterpolationFactors(60, 0, 99, 99, t, s);  // 99 div 60 = 1 and an empty height: no enlargement
+  EXPECT_EQ(t, 1);
+  EXPECT_EQ(s, 1);
+  Plot.UseTraceHeaderDistances = true;
+  ComputeInterpolationFactors(60, 99, 99, 99, t, s);
+  EXPECT_EQ(t, 2);
+  EXPECT_EQ(s, 2);
+}
+
+// The mapper must give what GetSampleColorIndex gives, ties and clipping included.
+TEST_F(PointModeRasterTest, ColorMapperEqualsGetSampleColorIndex) {
+  std::vector<float> values = {0,      0.5f,   1.5f,   2.5f,   -0.5f,  -1.5f, 15.5f,  16,      31.5f,  32,
+                               2047,   2048,   -2048,  -2049,  1e6f,   -1e6f, 1e30f,  -1e30f,  63.5f,  -64.5f,
+                               0.25f,  0.75f,  49.5f,  50.5f,  100,    99.6f, -33.3f, 1234.5f, 10000, 10000.5f,
+                               std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> any(-5000, 5000);
+  for (int i = 0; i < 2000; ++i) values.push_back(any(random));
+  for (int i = -300; i <= 300; ++i) values.push_back(i * 0.5f);  // every half: ties of all three forms
+
+  struct Mode {
+    const char* name;
+    bool normalise;
+    float scale, scaleNormalized, zero, normalization;
+    bool useRange;
+    float max, min;
+  } modes[] = {
+      {"plain", false, 1, 1, 0, 0, false, 0, 0},
+      {"plain with scale and zero level", false, 3.7f, 1, 12.5f, 0, false, 0, 0},
+      {"plain, half scale", false, 0.5f, 1, 0, 0, false, 0, 0},
+      {"normalised", true, 1, 0.015625f, 0, 0, false, 0, 0},
+      {"normalised with divisor", true, 1, 0.02f, 40, 8, false, 0, 0},
+      {"colour range", false, 1, 1, 0, 0, true, 100, 0},
+      {"colour range, odd span", false, 1, 1, 0, 0, true, 37.3f, -12.1f},
+      {"empty colour range falls back", false, 1, 1, 0, 0, true, 5, 5},
+  };
+  for (const Mode& m : modes) {
+    Plot.PlotTraceNormalize = m.normalise;
+    Plot.PlotScale = m.scale;
+    Plot.PlotScaleNormalized = m.scaleNormalized;
+    Plot.AmplitudeZeroLevel = m.zero;
+    DisplayTrace.DisplayNormalizationValue = m.normalization;
+    const TRasterColorMapper mapper(m.useRange, m.max, m.min);
+    for (float v : values) {
+      DisplayTrace.DisplayTraceData[1] = v;
+      int index = -1;
+      GetSampleColorIndex(1, index, 1, m.useRange, m.max, m.min);
+      ASSERT_EQ(int(mapper.IndexOf(v)), index + kRasterIndexBase) << m.name << " v=" << v;
+    }
+  }
+}
+
+TEST_F(PointModeRasterTest, KnownPaletteIndices) {
+  const TRasterColorMapper plain(false, 0, 0);
+  EXPECT_EQ(plain.IndexOf(0), 74);
+  EXPECT_EQ(plain.IndexOf(2047), 137);
+  EXPECT_EQ(plain.IndexOf(-2048), 10);
+  EXPECT_EQ(plain.IndexOf(-9000), 10);
+  const TRasterColorMapper range(true, 100, 0);
+  EXPECT_EQ(range.IndexOf(50), 74);
+  EXPECT_EQ(range.IndexOf(100), 137);
+}
+
+TEST_F(PointModeRasterTest, ColumnsGoTopDownOrTraceRowsWhenRotated) {
+  for (int k = 1; k <= 3; ++k) DisplayTrace.DisplayTraceData[size_t(k)] = float((k - 2) * 2047);  // 10, 74, 137
+  TDIBSurface s(5, 3);
+  WriteRasterColumn(s, 1, 3, 5, false, false, 0, 0);
+  // Sample 1 in the top row, which is surface row 2.
+  EXPECT_EQ(s.ReadPixel(1, 2), 10);
+  EXPECT_EQ(s.ReadPixel(1, 1), 74);
+  EXPECT_EQ(s.ReadPixel(1, 0), 137);
+  EXPECT_EQ(s.ReadPixel(0, 2), 0);
+
+  TDIBSurface r(3, 4);
+  WriteRasterColumn(r, 0, 3, 4, true, false, 0, 0);
+  // The first trace is the top row (surface row C - 1), samples left to right.
+  EXPECT_EQ(r.ReadPixel(0, 3), 10);
+  EXPECT_EQ(r.ReadPixel(1, 3), 74);
+  EXPECT_EQ(r.ReadPixel(2, 3), 137);
+  EXPECT_EQ(r.ReadPixel(0, 2), 0);
+}
+
+TEST_F(PointModeRasterTest, InterpolationBlendsIndicesBetweenColumns) {
+  // Two columns, three rows: the pair of row 1 is blended over T = 4 columns.
+  TDIBSurface work(2, 3);
+  for (int y = 0; y < 3; ++y) {
+    work.SetPixel(0, y, 10);
+    work.SetPixel(1, y, 50);
+  }
+  for (bool ignoreMin : {false, true}) {
+    TDIBSurface result(8, 3);
+    InterpolatePaletteIndices(work, result, 4, 1, ignoreMin);
+    std::vector<int> row;
+    for (int x = 0; x < 8; ++x) row.push_back(result.ReadPixel(x, 1));
+    if (!ignoreMin) EXPECT_EQ(row, (std::vector<int>{10, 10, 10, 20, 30, 40, 0, 0}));
+    // Next to the lowest colour the edge stays hard.
+    else EXPECT_EQ(row, (std::vector<int>{10, 10, 10, 10, 50, 50, 0, 0}));
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(result.ReadPixel(x, 0), 0) << "row 0 is never written";
+  }
+
+  TDIBSurface single(1, 5), out(4, 10);
+  single.SetPixel(0, 2, 99);
+  InterpolatePaletteIndices(single, out, 4, 2, false);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(out.ReadPixel(x, y), 0);
+}
+
+TEST_F(PointModeRasterTest, VerticalInterpolationRampsBetweenRows) {
+  // One value per work row (bottom-up 50, 40, 30, 20, 10), constant across.
+  TDIBSurface work(3, 5);
+  for (int x = 0; x < 3; ++x)
+    for (int y = 0; y < 5; ++y) work.SetPixel(x, y, uint8_t(50 - 10 * y));
+  TDIBSurface result(3, 10);
+  InterpolatePaletteIndices(work, result, 1, 2, false);
+  std::vector<int> column;
+  for (int y = 0; y < 10; ++y) column.push_back(result.ReadPixel(1, y));
+  // Row pairs ramp in half steps; the rows at both ends repeat their neighbour
+  // and the bottom work row takes no part.
+  EXPECT_EQ(column, (std::vector<int>{0, 40, 40, 40, 35, 30, 25, 20, 20, 20}));
+}
+
+TEST_F(PointModeRasterTest, TraceCellsFollowTracePositions) {
+  // Unit trace spacing, 10 pixels per trace, the window starting half a trace early.
+  TTraceAxisMap map{-0.5, 0.1, 0, 1, 1};
+  const std::vector<int32_t> columns = {1, 2, 3};
+  std::vector<int32_t> cells = TraceAxisPlacement(map, columns, 1, 0, 29);
+  for (int p = 0; p < 30; ++p) EXPECT_EQ(cells[size_t(p)], p / 10) << p;
+  // A strip of the same picture shows the same cells.
+  EXPECT_EQ(TraceAxisPlacement(map, columns, 1, 12, 17), std::vector<int32_t>(cells.begin() + 12, cells.begin() + 18));
+  // Outside the kept columns: no cell.
+  EXPECT_EQ(TraceAxisPlacement(map, columns, 1, 30, 31), (std::vector<int32_t>{-1, -1}));
+
+  // Thinned by 4: a kept trace covers the traces after the previous one up to itself.
+  TTraceAxisMap thin{-0.5, 0.5, 0, 1, 4};
+  const std::vector<int32_t> kept = {4, 8};
+  cells = TraceAxisPlacement(thin, kept, 1, 0, 15);
+  for (int p = 0; p < 16; ++p) EXPECT_EQ(cells[size_t(p)], p < 8 ? 0 : 1) << p;
+  // With an enlargement each cell splits into Factor sub-columns, centre at Factor x j + Factor / 2.
+  cells = TraceAxisPlacement(map, columns, 4, 0, 29);
+  EXPECT_EQ(cells[0], 0);
+  EXPECT_EQ(cells[5], 2);
+  EXPECT_EQ(cells[9], 3);
+  EXPECT_EQ(cells[15], 6);
+}
+
+TEST_F(PointModeRasterTest, StretchMapsCentres) {
+  EXPECT_EQ(StretchMap(8, 2), (std::vector<int32_t>{0, 0, 0, 0, 1, 1, 1, 1}));
+  EXPECT_EQ(StretchMap(3, 6), (std::vector<int32_t>{1, 3, 5}));
+}
+
+TEST_F(PointModeRasterTest, CombineAndsTheRasterOntoTheBitmap) {
+  TDIBSurface raster(2, 1);
+  TLogPalette256 pal;
+  pal.palEntry[0] = {255, 255, 255, 0};
+  pal.palEntry[20] = {200, 100, 50, 0};
+  raster.SetPalette(pal);
+  raster.SetPixel(0, 0, 20);
+  QImage bitmap(4, 2, QImage::Format_RGB32);
+  bitmap.fill(Qt::white);
+  bitmap.setPixel(1, 0, qRgb(0, 0, 0));  // a wiggle pixel
+  TRasterPlacement placement{{0, 0, 1, -1}, {0, 0}};
+  CombineRasterWithBitmap(raster, placement, bitmap, QRect(0, 0, 4, 2));
+  EXPECT_EQ(bitmap.pixel(0, 0), qRgb(200, 100, 50));
+  EXPECT_EQ(bitmap.pixel(1, 0), qRgb(0, 0, 0));
+  EXPECT_EQ(bitmap.pixel(2, 1), qRgb(255, 255, 255));
+  EXPECT_EQ(bitmap.pixel(3, 1), qRgb(255, 255, 255));
+}
+
+}  // namespace

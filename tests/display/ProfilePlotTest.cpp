@@ -1,0 +1,345 @@
+#include "display/ProfilePlot.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/ProfileState.h"
+#include "display/DisplaySettings.h"
+#include "display/LineSlots.h"
+#include "display/Palettes.h"
+#include "platform/Prompter.h"
+#include "support/ProfileFixture.h"
+#include "support/TestApplication.h"
+
+namespace {
+
+constexpr float kReflector = 2047;  // colour index 127
+constexpr float kLowest = -2048;    // colour index 0
+
+// Trace 5 all lowest colour; sample 10 of every other trace the highest.
+float Reflectors(int trace, int sample) {
+  if (trace == 5) return kLowest;
+  return sample == 10 ? kReflector : 0.0f;
+}
+
+float Distinct(int trace, int sample) { return float((trace * 37 + sample * 11) % 4000 - 2000); }
+
+class MarkerSpy : public ProfilePlotServices {
+ public:
+  std::vector<int> traces;
+  void DrawTraceMarkerInImage(QImage&, int TraceNumber, int, float, double, double, bool, int) override {
+    traces.push_back(TraceNumber);
+  }
+};
+
+class ProfilePlotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    ResetProgramState();
+    SetProfilePlotServices(nullptr);
+    prompter_->clear();
+    CreateDefaultPalettes(false);
+    const auto& rainbow = Palettes.PaletteList[1];
+    SetDisplayColorTable(rainbow.Red, rainbow.Green, rainbow.Blue);
+    palette_ = AppPaletteEntries();
+    Plot.PlotShowAxis = false;
+    Plot.PlotManualScaling = true;  // the ranges below stay as set
+  }
+
+  // A profile of unit trace and sample spacing; the plotted range is the
+  // default one (half a trace beyond the end traces, 0 .. samples).
+  void WriteProfile(int traces, int samples, vtest::SampleGenerator gen, vtest::HeaderFiller header = {},
+                    float traceIncrement = 1) {
+    fixture_.MakeCurrentProject();
+    vtest::TraceFileOptions o;
+    o.traceCount = traces;
+    o.sampleCount = samples;
+    o.sample = std::move(gen);
+    o.header = std::move(header);
+    dataFile_ = fixture_.WriteRawTraces("LINE", o).string();
+    Profile.TraceIncrement = traceIncrement;
+    Profile.TimeIncrement = 1;
+    Profile.ProfileStart = 0;
+    Profile.ProfileEnd = traces - 1;
+    Profile.StartTime = 0;
+    Profile.TimeRange = float(samples);
+    Profile.MarkerMode = markerMode_;
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(dataFile_);
+    WriteParameterFile(false);
+    Profile = ProfileState{};
+    Slots.PlotXMin[1] = -0.5f;
+    Slots.PlotXMax[1] = traces - 0.5f;
+    Slots.PlotXRange[1] = float(traces);
+    Slots.PlotYMin[1] = 0;
+    Slots.PlotYMax[1] = float(samples);
+    Slots.PlotYRange[1] = float(samples);
+  }
+
+  void RunPlot(bool fullReplot = true, bool keepScroll = false) {
+    TProfilePlotTargets t;
+    t.Image = &image_;
+    t.Bitmap = &bitmap_;
+    t.HorScrollBar = &hor_;
+    t.VerScrollBar = &ver_;
+    t.WorkSurface = &work_;
+    t.ResultSurface = &result_;
+    t.Palette = &palette_;
+    TProfilePlotRequest r;
+    r.DataFileName = dataFile_;
+    r.FullReplot = fullReplot;
+    r.KeepScroll = keepScroll;
+    PlotProfileImage(t, r);
+  }
+
+  QColor ColorOfIndex(int c) const {
+    const TPaletteEntry& e = palette_.palEntry[size_t(c + 10)];
+    return QColor(e.peRed, e.peGreen, e.peBlue);
+  }
+
+  // A new picture (bitmap, surfaces) of the same window, as a window would
+  // make after its first plot.
+  void FreshPicture() {
+    bitmap_ = QImage();
+    image_.fill(Qt::gray);
+    ResetProfilePlotState();
+  }
+
+ public:
+  vtest::ProfileFixture fixture_;
+  std::string dataFile_;
+  int markerMode_ = 0;
+  QImage image_{200, 164, QImage::Format_RGB32};
+  QImage bitmap_;
+  TScrollBarState hor_, ver_;
+  TDIBSurface work_{4, 4}, result_{4, 4};
+  TLogPalette256 palette_;
+  ScopedScriptedPrompter prompter_;
+};
+
+// 20 traces at 10 pixels each; 41 samples in the window at 4 pixels each.
+TEST_F(ProfilePlotTest, ReflectorsLandOnTheirRowsAndColumns) {
+  struct Probe {
+    int x, y, colorIndex;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> setup;
+    int width, height;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"raster", [] {}, 200, 164, {{25, 37, 127}, {25, 30, 64}, {45, 10, 0}, {45, 37, 0}, {195, 37, 127}, {5, 2, 64}}},
+      {"raster flipped upside down", [] { Plot.PlotFlipYAxis = true; }, 200, 164,
+       {{25, 126, 127}, {25, 37, 64}, {45, 150, 0}}},
+      {"raster mirrored", [] { Plot.FlipXAxis = true; }, 200, 164, {{175, 37, 127}, {155, 10, 0}, {45, 37, 127}}},
+      {"raster rotated", [] { Plot.PlotRotated90 = true; }, 164, 200,
+       {{37, 25, 127}, {30, 25, 64}, {10, 45, 0}, {37, 195, 127}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    WriteProfile(20, 40, Reflectors);
+    c.setup();
+    image_ = QImage(c.width, c.height, QImage::Format_RGB32);
+    FreshPicture();
+    RunPlot();
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(image_.pixelColor(p.x, p.y), ColorOfIndex(p.colorIndex)) << p.x << "," << p.y;
+    EXPECT_TRUE(prompter_->shown.empty());
+  }
+}
+
+TEST_F(ProfilePlotTest, WigglesSwingAtTheirTraces) {
+  WriteProfile(20, 40, Reflectors);
+  Plot.PlotMode = "Wigglemode";
+  Plot.PlotShowWiggle = true;
+  Plot.WiggleFillMode = 100;  // lines only
+  Plot.WiggleScale = 0.002f;  // 2047 -> 4 pixels
+  RunPlot();
+  const QColor black(Qt::black), white(Qt::white);
+  // Trace 3 at x = 25 swings to 29 at sample 10 (y 37); trace 5 stays at 41.
+  EXPECT_EQ(image_.pixelColor(29, 37), black);
+  EXPECT_EQ(image_.pixelColor(25, 20), black);
+  EXPECT_EQ(image_.pixelColor(27, 20), white);
+  EXPECT_EQ(image_.pixelColor(41, 80), black);
+  EXPECT_EQ(image_.pixelColor(45, 80), white);
+
+  // Rotated, the trace runs along the row and swings downwards.
+  Plot.PlotRotated90 = true;
+  image_ = QImage(164, 200, QImage::Format_RGB32);
+  FreshPicture();
+  RunPlot();
+  EXPECT_EQ(image_.pixelColor(37, 29), black);
+  EXPECT_EQ(image_.pixelColor(20, 25), black);
+  EXPECT_EQ(image_.pixelColor(20, 27), white);
+  EXPECT_EQ(image_.pixelColor(80, 41), black);
+}
+
+TEST_F(ProfilePlotTest, WigglesOverTheRasterStayBlack) {
+  WriteProfile(20, 40, Reflectors);
+  Plot.PlotShowWiggle = true;
+  Plot.WiggleFillMode = 100;
+  Plot.WiggleScale = 0.002f;
+  RunPlot();
+  EXPECT_EQ(image_.pixelColor(25, 20), QColor(Qt::black));
+  EXPECT_EQ(image_.pixelColor(27, 20), ColorOfIndex(64));
+  EXPECT_EQ(image_.pixelColor(27, 37), ColorOfIndex(127));
+}
+
+// A scroll shifts the picture and draws the uncovered strip; the result must
+// be the picture a full replot at the new position makes.
+TEST_F(ProfilePlotTest, ScrollEqualsFullReplotAtTheNewPosition) {
+  struct Case {
+    const char* name;
+    int traces;
+    std::function<void(ProfilePlotTest&)> setup;
+  } cases[] = {
+      // Wiggles swing at most 3 pixels: one clamped at the picture's edge
+      // would differ from its shifted, cut-off self.
+      {"raster", 16, [](ProfilePlotTest&) {}},
+      {"raster thinned to every third trace", 1024, [](ProfilePlotTest&) {}},
+      {"interpolated raster", 16, [](ProfilePlotTest&) { Plot.PlotAutoInterpolation = true; }},
+      {"raster with wiggles", 16,
+       [](ProfilePlotTest&) {
+         Plot.PlotShowWiggle = true;
+         Plot.WiggleScale = 0.0015f;
+       }},
+      {"wiggles with fill", 16,
+       [](ProfilePlotTest&) {
+         Plot.PlotMode = "Wigglemode";
+         Plot.PlotShowWiggle = true;
+         Plot.WiggleScale = 0.0015f;
+       }},
+      {"rotated raster", 16,
+       [](ProfilePlotTest& t) {
+         Plot.PlotRotated90 = true;
+         t.image_ = QImage(64, 256, QImage::Format_RGB32);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    WriteProfile(c.traces, 16, Distinct);
+    Plot.PlotXScale = 2;  // half the profile in view
+    image_ = QImage(256, 64, QImage::Format_RGB32);
+    c.setup(*this);
+    TScrollBarState& bar = Plot.PlotRotated90 ? ver_ : hor_;
+    bar.Max = 64;
+    // Unit steps of a whole number of pixels, so that both ways meet exactly.
+    const double step = c.traces / 2.0 / 64;
+    FreshPicture();
+    RunPlot();
+    for (int position : {3, 1, 10, 64, 63, 0}) {
+      SCOPED_TRACE(position);
+      Slots.View[1].ScrollOffsetX = position * step;
+      RunPlot(false);
+      const QImage scrolled = image_.copy();
+
+      const QImage keptBitmap = bitmap_;
+      bitmap_ = QImage();
+      const PlotSlotView keptView = Slots.View[1];
+      const auto keptFrames = ProfilePlot.Frames;
+      RunPlot(true, true);
+      ASSERT_EQ(scrolled.size(), image_.size());
+      int differing = 0;
+      for (int y = 0; y < image_.height(); ++y)
+        for (int x = 0; x < image_.width(); ++x) differing += scrolled.pixel(x, y) != image_.pixel(x, y);
+      EXPECT_EQ(differing, 0);
+      // Go on scrolling the scrolled picture.
+      bitmap_ = keptBitmap;
+      Slots.View[1] = keptView;
+      ProfilePlot.Frames = keptFrames;
+    }
+  }
+}
+
+TEST_F(ProfilePlotTest, ScrollMovesTheOldPictureAndDrawsOnlyTheStrip) {
+  WriteProfile(16, 16, Distinct);
+  Plot.PlotXScale = 2;
+  image_ = QImage(256, 64, QImage::Format_RGB32);
+  hor_.Max = 64;
+  RunPlot();
+  const QRgb mark = qRgb(1, 2, 3);
+  bitmap_.setPixel(100, 5, mark);  // not anything the plot draws
+  Slots.View[1].ScrollOffsetX = 3 * 0.125;
+  RunPlot(false);
+  EXPECT_EQ(Slots.View[1].ScrollShiftPixels, -12);
+  EXPECT_EQ(image_.pixel(88, 5), mark);
+
+  // No shift: nothing is drawn at all.
+  image_.setPixel(0, 0, mark);
+  RunPlot(false);
+  EXPECT_EQ(image_.pixel(0, 0), mark);
+}
+
+TEST_F(ProfilePlotTest, RefusalsUseTheSystemsMessages) {
+  WriteProfile(20, 40, Reflectors, {}, 0);
+  image_.fill(Qt::gray);
+  RunPlot();
+  ASSERT_EQ(prompter_->shown.size(), 1u);
+  EXPECT_EQ(prompter_->shown[0].text, "traceincrement <= 0");
+  EXPECT_EQ(prompter_->shown[0].button, PromptButton::Abort);
+  EXPECT_EQ(image_.pixelColor(5, 5), QColor(Qt::gray));
+
+  SetUp();
+  WriteProfile(20, 40, Reflectors);
+  Slots.PlotYMax[1] = 70000;
+  RunPlot();
+  ASSERT_EQ(prompter_->shown.size(), 1u);
+  EXPECT_EQ(prompter_->shown[0].text, "max. number of samples to plot reached - please reduce max. time");
+  EXPECT_EQ(prompter_->shown[0].kind, PromptKind::Error);
+  EXPECT_EQ(prompter_->shown[0].button, PromptButton::Ok);
+}
+
+TEST_F(ProfilePlotTest, MarkerTracesAreDrawnAndCountedUpToTheLimit) {
+  struct Case {
+    int traces;
+    int markerMode;
+    std::function<int16_t(int)> marker;
+    std::vector<int> want;
+    bool warning;
+  } cases[] = {
+      {12, 0, [](int t) { return int16_t(t == 3 ? 5 : t == 7 ? 101 : 0); }, {7}, false},
+      {12, 1, [](int t) { return int16_t(t == 3 ? 5 : t == 7 ? 101 : 0); }, {3, 7}, false},
+      {10000, 0, [](int) { return int16_t(150); }, {}, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MarkerSpy spy;
+    SetProfilePlotServices(&spy);
+    markerMode_ = c.markerMode;
+    WriteProfile(c.traces, 4, Reflectors, [&](int t, TTraceRecordWithSamples& h) { h.Marker = c.marker(t); });
+    Plot.PlotShowMarker = true;
+    RunPlot();
+    SetProfilePlotServices(nullptr);
+    if (c.traces == 10000) EXPECT_EQ(spy.traces.size(), 10000u);
+    else EXPECT_EQ(spy.traces, c.want);
+    EXPECT_EQ(prompter_->sawText("max. number for showing markers reached"), c.warning) << c.traces;
+  }
+}
+
+TEST_F(ProfilePlotTest, CoordinateFlagsAndTraceSelectionCorrections) {
+  WriteProfile(12, 8, Reflectors);
+  Plot.PlotNthTrace = 0;
+  Plot.PlotFirstTrace = 4;
+  RunPlot();
+  EXPECT_EQ(Plot.PlotNthTrace, 1);
+  EXPECT_EQ(Plot.PlotFirstTrace, 1);
+  EXPECT_TRUE(ProfilePlot.ReceiverCoordinatesAllZero);
+  EXPECT_TRUE(ProfilePlot.TraceCoordinatesAllZero);
+  EXPECT_EQ(Slots.View[1].PlottedFirstTrace, Slots.View[1].ShownFirstTrace);
+  EXPECT_EQ(Slots.View[1].PlottedLastTrace, Slots.View[1].ShownLastTrace);
+
+  SetUp();
+  WriteProfile(12, 8, Reflectors, [](int t, TTraceRecordWithSamples& h) {
+    if (t == 7) h.ReceiverZ = 3;
+  });
+  RunPlot();
+  EXPECT_TRUE(ProfilePlot.ReceiverCoordinatesAllZero);
+  EXPECT_FALSE(ProfilePlot.TraceCoordinatesAllZero);
+}
+
+}  // namespace
