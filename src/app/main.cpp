@@ -5,6 +5,7 @@
 
 #include "core/AboutBox.h"
 #include "core/ProcessingStatusWindow.h"
+#include "display/PlotOptionsDialog.h"
 #include "platform/Progress.h"
 #include "platform/QtPrompter.h"
 #include "shell/GlobalSettingsForm.h"
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
       ProgramDirectoryFrom(startPath, QCoreApplication::applicationDirPath().toStdString());
 
   // The long-lived windows in their order. Not created, because their
-  // subsystems are not part of this build yet: TDataAnalysis, TPlotOptions,
+  // subsystems are not part of this build yet: TDataAnalysis,
   // TOneDProcessing, TTraceInterpolationProcessing, TDataImport,
   // TSequenceProcessing, TDataZoomForm, TVorlenPrint, TShowImageForm,
   // TIntChoiceForm, TLayerShowForm, TTraceHeaderForm, TPickSave and
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
   prompter.setParent(mainWindow);
   mainWindow->OnClosed = [] { QCoreApplication::quit(); };
   new TGlobalSettingsForm(mainWindow);
+  // Made after the settings file is read, so it starts from the stored palettes.
+  new TPlotOptions(mainWindow);
   CreateProcessingStatus();
   auto* aboutBox = new TAboutBox(mainWindow);
   aboutBox->hide();

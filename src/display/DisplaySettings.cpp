@@ -1,6 +1,7 @@
 #include "display/DisplaySettings.h"
 
 #include "display/DisplayTrace.h"
+#include "display/PaletteEditor.h"
 #include "display/Palettes.h"
 #include "display/PlotFonts.h"
 #include "display/ProfilePlot.h"
@@ -10,6 +11,7 @@ DisplaySettings Plot;
 void ResetDisplayState() {
   Plot = DisplaySettings{};
   ResetPaletteState();
+  ResetPaletteEditState();
   ResetDisplayTraceState();
   ResetProgramFonts();
   ResetProfilePlotState();

@@ -14,6 +14,8 @@ using TColorValue = int32_t;
 constexpr TColorValue kColorWhite = 0x00FFFFFF;
 constexpr TColorValue kColorBlack = 0x00000000;
 constexpr TColorValue kColorRed = 0x000000FF;
+// The system's button-face colour (a named system colour, hence negative).
+constexpr TColorValue kColorBtnFace = TColorValue(0x8000000F);
 
 // How the palette editor changes colours ("RemoveColor", "ChangeColor",
 // "InterpolateColors", "DragColors").
@@ -141,6 +143,8 @@ struct DisplaySettings {
   bool PlotOptionsChanged = false, PlotScaleChanged = false, PlotZoomReset = false,
        PlotVelocityChanged = false, PaletteEdited = false;
   int32_t PlotOptionsTarget = 0;
+  // Set by the 3D window around its opening of the plot options.
+  bool PlotOptionsFrom3D = false;
 
   // Per-window copies: manual scaling, depth axis shown, axes shown; x, y and
   // depth increments of slot 1; palette number.
