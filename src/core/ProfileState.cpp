@@ -7,6 +7,8 @@
 #include "core/TraceRecord.h"
 #include "display/DisplaySettings.h"
 #include "display/LineSlots.h"
+#include "display/PlotInForm.h"
+#include "display/SecondaryWindows.h"
 #include "import/ImportState.h"
 #include "output/PrintSettings.h"
 #include "processing/CurrentStep.h"
@@ -59,6 +61,8 @@ void ResetProgramState() {
   ResetCoreState();
   ResetDisplayState();
   ResetLineSlotState();
+  ResetPlotInFormState();
+  ResetSecondaryWindowState();
   ResetGlobalSettingsState();
   ResetStartupState();
   ResetImportState();

@@ -18,6 +18,7 @@
 #include "display/DisplayTrace.h"
 #include "display/Overlays.h"
 #include "display/Palettes.h"
+#include "display/PlotInForm.h"
 #include "display/ProfileImageFrame.h"
 #include "display/TempBitmapFiles.h"
 #include "display/TraceDrawing.h"
@@ -49,11 +50,6 @@ int32_t ClampedRound(double v) {
 }
 
 bool WiggleMode() { return Plot.PlotMode == "Wigglemode"; }
-
-void ClearTraceBuffersForPlot() {
-  std::fill(TraceData.begin() + 1, TraceData.begin() + 1 + kMaxSamples, 0.0f);
-  std::fill(DisplayTrace.DisplayTraceData.begin() + 1, DisplayTrace.DisplayTraceData.begin() + 1 + kMaxSamples, 0.0f);
-}
 
 // Busy cursor for the rest of a full replot, on every way out.
 class BusyCursor {
@@ -262,7 +258,7 @@ void PlotProfileImage(const TProfilePlotTargets& Targets, const TProfilePlotRequ
 
   if (Plot.PlotNthTrace < 1) Plot.PlotNthTrace = 1;
   if (Plot.PlotFirstTrace < 1 || Plot.PlotFirstTrace > Plot.PlotNthTrace) Plot.PlotFirstTrace = 1;
-  ClearTraceBuffersForPlot();
+  ClearTraceBuffers();
 
   if (Request.ReadHeader) {
     Files.HeaderFileName = HeaderFileNameFromDataName(Request.DataFileName);

@@ -1,0 +1,27 @@
+#pragma once
+// The image control of the secondary windows: shows its picture from the top
+// left corner, unscaled, and offers it to PlotProfileInForm.
+#include <QImage>
+#include <QWidget>
+
+#include "display/PlotInForm.h"
+
+class TImageControl : public QWidget, public TPlotPictureTarget {
+  Q_OBJECT
+
+ public:
+  explicit TImageControl(QWidget* parent = nullptr);
+
+  QImage& Picture() override { return picture_; }
+  // Shows the picture now; with AutoSize the control takes its size first.
+  void RepaintPicture() override;
+  void SetPicture(const QImage& picture);
+
+  bool AutoSize = false;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage picture_;
+};

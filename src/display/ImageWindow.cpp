@@ -1,0 +1,165 @@
+#include "display/ImageWindow.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/FileNaming.h"
+#include "core/ProfileState.h"
+#include "core/TextRoutines.h"
+#include "display/DIBPaintBox.h"
+#include "display/DisplaySettings.h"
+#include "display/Palettes.h"
+#include "display/PlotInForm.h"
+#include "display/QuarterTurn.h"
+#include "platform/Prompter.h"
+
+namespace {
+constexpr int kImageSlot = 6;
+
+bool DirectionAlongY() {
+  const std::string& axis = Profile.ProfileDirectionAxis;
+  return !axis.empty() && (axis[0] == 'Y' || axis[0] == 'y');
+}
+}  // namespace
+
+TShowImageForm::TShowImageForm(QWidget* parent) : QWidget(parent, Qt::Window) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  Panel1 = new QWidget(this);
+  auto* row = new QHBoxLayout(Panel1);
+  row->setContentsMargins(4, 2, 4, 2);
+  AmplitudescaleLabel = new QLabel(QStringLiteral("plotscale:"), Panel1);
+  AmplitudescaleLabel->setToolTip(QStringLiteral("enter multiplication factor for the color-amplitude assignment "));
+  PlotscaleEdit = new QLineEdit(Panel1);
+  PlotscaleEdit->setToolTip(QStringLiteral(
+      "enter multiplication factor for the color-amplitude assignment or enter multiplication factor for the wiggle "
+      "size"));
+  SpinButton1Up = new QToolButton(Panel1);
+  SpinButton1Up->setArrowType(Qt::UpArrow);
+  SpinButton1Down = new QToolButton(Panel1);
+  SpinButton1Down->setArrowType(Qt::DownArrow);
+  Label1 = new QLabel(Panel1);
+  // A long file name must not widen the window.
+  Label1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  row->addWidget(AmplitudescaleLabel);
+  row->addWidget(PlotscaleEdit);
+  row->addWidget(SpinButton1Up);
+  row->addWidget(SpinButton1Down);
+  row->addWidget(Label1, 1);
+
+  DIBPaintBox1 = new TDIBPaintBox(this);
+  DIBPaintBox1->hide();
+
+  ScrollBox1 = new QScrollArea(this);
+  Image1 = new TImageControl;
+  Image1->AutoSize = true;
+  ScrollBox1->setWidget(Image1);
+  layout->addWidget(Panel1);
+  layout->addWidget(ScrollBox1, 1);
+
+  connect(PlotscaleEdit, &QLineEdit::textChanged, this, [this] { PlotscaleEditChange(); });
+  connect(SpinButton1Up, &QToolButton::clicked, this, [this] { SpinButton1UpClick(); });
+  connect(SpinButton1Down, &QToolButton::clicked, this, [this] { SpinButton1DownClick(); });
+  resize(500, 400);
+}
+
+void TShowImageForm::FormActivate() {
+  ShowImageLastHeight = height();
+  ShowImageLastWidth = width();
+}
+
+void TShowImageForm::FormShow() { PlotscaleEdit->setText(QString::fromStdString(AmplitudeScaleText())); }
+
+void TShowImageForm::PlotscaleEditChange() {
+  try {
+    ApplyAmplitudeScaleText(PlotscaleEdit->text().toStdString());
+  } catch (const ConversionError& e) {
+    ShowErrorOk(e.what());
+    return;
+  }
+  FormResize(PlotscaleEdit);
+}
+
+void TShowImageForm::SpinButton1DownClick() {
+  if (host_) host_->ChangeDisplayAmplitudeScale(-0.2f);
+  FormShow();
+}
+
+void TShowImageForm::SpinButton1UpClick() {
+  if (host_) host_->ChangeDisplayAmplitudeScale(0.2f);
+  FormShow();
+}
+
+void TShowImageForm::FormResize(QObject* Sender) {
+  const std::string file = Files.DataFileNames[1];
+  if (!SecondaryWindows.ShowImageResizeEnabled || file.empty() || !isVisible()) return;
+  if (height() == ShowImageLastHeight && width() == ShowImageLastWidth && Sender != PlotscaleEdit) return;
+  const bool keptDepthAxis = Plot.PlotShowDepthAxis;
+  if (windowTitle() == QStringLiteral("filtered fk-section")) Plot.PlotShowDepthAxis = false;
+  ShowImageLastHeight = height();
+  ShowImageLastWidth = width();
+
+  bool failed = true;
+  OpenProfileHeader(failed, file, kImageSlot);
+  if (!failed) {
+    const bool turn = ShowImageMode == kPlotKindLineChoice && DirectionAlongY();
+    if (turn) {
+      // The image area is transposed for the plot; the turn gives it back.
+      SecondaryWindows.ShowImageResizeEnabled = false;
+      RotatedWindowWidth = width();
+      RotatedWindowHeight = height();
+      RotatedSizeChange = contentsRect().width() - (contentsRect().height() - Panel1->height());
+      resize(width() - RotatedSizeChange, height() + RotatedSizeChange);
+    }
+    PlotProfileInForm(ShowImageMode, *Image1, ScrollBox1->size(), file, kImageSlot,
+                      ShowImageMode == kPlotKindLineChoice);
+    Image1->RepaintPicture();
+    if (turn) RotateImage(this, RotatedWindowWidth, RotatedWindowHeight, RotatedSizeChange);
+    Label1->setText(QString::fromStdString(ImageFileInformation(file)));
+    Label1->repaint();
+  }
+  Plot.PlotShowDepthAxis = keptDepthAxis;
+  if (host_) host_->MakeLineCurrent(1);
+}
+
+void TShowImageForm::RotateImage(QObject* Sender, int ix, int iy, int ixdiff) {
+  if (!DirectionAlongY()) return;
+  SecondaryWindows.ShowImageResizeEnabled = false;
+  PictureToSurface(Image1->Picture(), AppPaletteEntries(), rotationWorkspace_);
+  TDIBSurface turned(1, 1);
+  RotateSurfaceQuarterTurn(rotationWorkspace_, turned);
+
+  hide();
+  resize(ix, iy);
+  Image1->SetPicture(turned.ToImage());
+  show();
+
+  RotatedWindowWidth = ix;
+  RotatedWindowHeight = iy;
+  RotatedSizeChange = ixdiff;
+  rotationWorkspace_.Resize(2, 2);
+  SecondaryWindows.ShowImageResizeEnabled = true;
+  if (Sender != this) FormResize(PlotscaleEdit);
+}
+
+void TShowImageForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FormShow();
+}
+
+void TShowImageForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FormResize(this);
+}
+
+void TShowImageForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The image window: one profile file as a picture with the current display
+// settings (shot data, velocity files, 3D data, f-k sections, CMP results,
+// the line-choice background). It replots on every size or scale change and
+// turns line-choice pictures of lines along y by a quarter turn.
+#include <QWidget>
+
+#include "display/DIBSurface.h"
+#include "display/ImageControl.h"
+#include "display/SecondaryWindows.h"
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QToolButton;
+class TDIBPaintBox;
+
+class TShowImageForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TShowImageForm(QWidget* parent = nullptr);
+
+  void SetHost(ImageWindowHost* host) { host_ = host; }
+
+  void FormActivate();
+  void FormShow();
+  void PlotscaleEditChange();
+  void SpinButton1DownClick();
+  void SpinButton1UpClick();
+  void FormResize(QObject* Sender);
+  void RotateImage(QObject* Sender, int ix, int iy, int ixdiff);
+
+  TDIBPaintBox* DIBPaintBox1;
+  QScrollArea* ScrollBox1;
+  TImageControl* Image1;
+  QWidget* Panel1;
+  QLabel* AmplitudescaleLabel;
+  QLabel* Label1;
+  QLineEdit* PlotscaleEdit;
+  QToolButton* SpinButton1Up;
+  QToolButton* SpinButton1Down;
+
+  // The kind of picture (a window kind of PlotProfileInForm), set by the caller.
+  int ShowImageMode = 6;
+  int ShowImageLastHeight = 0, ShowImageLastWidth = 0;
+  int RotatedWindowWidth = 0, RotatedWindowHeight = 0, RotatedSizeChange = 0;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  ImageWindowHost* host_ = nullptr;
+  // Rotation workspace; kept at 2 x 2 pixels between turns.
+  TDIBSurface rotationWorkspace_{2, 2};
+};

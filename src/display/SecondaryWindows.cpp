@@ -1,0 +1,50 @@
+#include "display/SecondaryWindows.h"
+
+#include "core/ProfileState.h"
+#include "core/TextRoutines.h"
+#include "display/DisplaySettings.h"
+#include "platform/Numbers.h"
+
+SecondaryWindowState SecondaryWindows;
+
+void ResetSecondaryWindowState() { SecondaryWindows = SecondaryWindowState{}; }
+
+void ZoomFactorOfChoice(const std::string& Choice, float& Factor) {
+  if (Choice.empty() || Choice == "full") {
+    Factor = 1;
+    return;
+  }
+  std::string number = Choice.substr(1);
+  while (!number.empty() && number.front() == ' ') number.erase(0, 1);
+  float n = 0;
+  try {
+    TextToSingle(number, n);
+  } catch (const ConversionError&) {
+    return;
+  }
+  if (n > 0) Factor = 1 / n;
+}
+
+namespace {
+bool WiggleMode() { return Plot.PlotMode == "Wigglemode"; }
+}  // namespace
+
+std::string AmplitudeScaleText() {
+  if (WiggleMode())
+    return Plot.PlotTraceNormalize ? FormatGeneral(Plot.WiggleScaleNorm, 7) : FormatGeneral(Plot.WiggleScale, 7);
+  return FormatGeneral(Plot.PlotTraceNormalize ? Plot.PlotScaleNormalized : Plot.PlotScale, 7);
+}
+
+void ApplyAmplitudeScaleText(const std::string& Text) {
+  if (WiggleMode()) {
+    if (Plot.PlotTraceNormalize) TextToInteger(Text, Plot.WiggleScaleNorm);
+    else TextToSingle(Text, Plot.WiggleScale);
+  } else {
+    TextToSingle(Text, Plot.PlotTraceNormalize ? Plot.PlotScaleNormalized : Plot.PlotScale);
+  }
+}
+
+std::string ImageFileInformation(const std::string& DataFileName) {
+  return DataFileName + " / traces: " + FormatInt(Profile.NumberOfTraces) +
+         " / samples: " + FormatInt(Profile.NumberOfSamples);
+}
