@@ -98,7 +98,7 @@ struct PlotWindow {
     hor.Max = 100;
   }
 
-  void Plot(bool full) {
+  void Draw(bool full) {
     TProfilePlotTargets t;
     t.Image = &image;
     t.Bitmap = &bitmap;
@@ -140,7 +140,7 @@ void FullPlot(benchmark::State& state, bool wiggles, float xScale) {
   ScopedScriptedPrompter quiet;
   PlotWindow w(wiggles, xScale);
   for (auto _ : state) {
-    w.Plot(true);
+    w.Draw(true);
     benchmark::DoNotOptimize(w.image.constBits());
   }
   if (!quiet->shown.empty()) state.SkipWithError(quiet->shown[0].text.c_str());
@@ -153,13 +153,13 @@ void WigglePlot(benchmark::State& state) { FullPlot(state, true, 1); }
 void RasterScrollStep(benchmark::State& state) {
   ScopedScriptedPrompter quiet;
   PlotWindow w(false, 2);
-  w.Plot(true);
+  w.Draw(true);
   PlotSlotView& view = Slots.View[1];
   int position = 0;
   for (auto _ : state) {
     position = position == 0 ? 1 : 0;
     view.ScrollOffsetX = position * view.ScrollStepX;
-    w.Plot(false);
+    w.Draw(false);
     benchmark::DoNotOptimize(w.image.constBits());
   }
   state.counters["shift_pixels"] = std::abs(view.ScrollShiftPixels);

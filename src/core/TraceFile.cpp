@@ -469,9 +469,7 @@ void UnpackStoredTraceHeader(const uint8_t* record, int32_t formatCode, TTraceHe
 void TraceRecordSize(int32_t& Size) { Size = TraceRecordSizeFor(Profile.DataFormatCode, Profile.NumberOfSamples); }
 
 bool ReadTraceRecord(RecordFile& F, FilterArray& Data, int32_t Count) {
-  const int32_t code = Profile.DataFormatCode;
-  const int32_t n = Profile.NumberOfSamples;
-  const int32_t size = TraceRecordSizeFor(code, n);
+  const int32_t size = TraceRecordSizeFor(Profile.DataFormatCode, Profile.NumberOfSamples);
   std::vector<uint8_t>& rec = RecordBuffer();
   // Read whole before touching the header or the samples, so that a short
   // record leaves both as they were.
@@ -479,25 +477,32 @@ bool ReadTraceRecord(RecordFile& F, FilterArray& Data, int32_t Count) {
     if (F.IoResult == 0) F.IoResult = 100;
     return false;
   }
-  const uint8_t* b = rec.data();
-  const int hb = HeaderBytes(code);
-  UnpackStoredTraceHeader(b, code, CurrentTraceHeader);
+  UnpackTraceRecord(rec.data(), Data, Count);
+  F.IoResult = 0;
+  return true;
+}
+
+void UnpackTraceRecord(const uint8_t* record, FilterArray& Data, int32_t Count) {
+  const int32_t code = Profile.DataFormatCode;
+  const int32_t n = Profile.NumberOfSamples;
+  UnpackStoredTraceHeader(record, code, CurrentTraceHeader);
   const int32_t count = std::clamp(Count, 0, kFilterArrayLength - 1);
   const int32_t fromRecord = std::min(count, n);
-  const uint8_t* s = b + hb;
+  const uint8_t* s = record + HeaderBytes(code);
+  float* out = Data.data();
   if (IsFloatLayout(code)) {
-    for (int32_t i = 1; i <= fromRecord; ++i) Data[size_t(i)] = ReadFloatSample(le::getF32(s, size_t(i - 1) * 4));
+    for (int32_t i = 1; i <= fromRecord; ++i) out[i] = ReadFloatSample(le::getF32(s, size_t(i - 1) * 4));
   } else {
     const int32_t keep = std::min<int32_t>(n, int32_t(CurrentTraceHeader.Samples.size()) - 1);
     int16_t* area = CurrentTraceHeader.Samples.data();
+    // Separate plain loops, so that they vectorise.
     for (int32_t i = 1; i <= keep; ++i) area[i] = le::getI16(s, size_t(i - 1) * 2);
-    for (int32_t i = 1; i <= fromRecord; ++i)
-      Data[size_t(i)] = i <= keep ? float(area[i]) : float(le::getI16(s, size_t(i - 1) * 2));
+    const int32_t fromArea = std::min(fromRecord, keep);
+    for (int32_t i = 1; i <= fromArea; ++i) out[i] = float(area[i]);
+    for (int32_t i = fromArea + 1; i <= fromRecord; ++i) out[i] = float(le::getI16(s, size_t(i - 1) * 2));
   }
   // A caller asking for more samples than a record carries gets zeros.
-  for (int32_t i = fromRecord + 1; i <= count; ++i) Data[size_t(i)] = 0.0f;
-  F.IoResult = 0;
-  return true;
+  for (int32_t i = fromRecord + 1; i <= count; ++i) out[i] = 0.0f;
 }
 
 void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSamples& Header, int32_t Count,

@@ -80,6 +80,10 @@ inline float StoredSingleSample(float v) {
 // Data[1..Count]. Returns false (with F.IoResult set) when the record could not
 // be read whole; the buffers then keep their previous values.
 bool ReadTraceRecord(RecordFile& F, FilterArray& Data, int32_t Count);
+// The record of the current layout at `record` (TraceRecordSize bytes), already
+// in memory, into CurrentTraceHeader and Data[1..Count], exactly as
+// ReadTraceRecord takes it.
+void UnpackTraceRecord(const uint8_t* record, FilterArray& Data, int32_t Count);
 // Writes Header and Data[1..Count] as one record in the current layout at the
 // current position; Failed := true on any refusal or error, after its message.
 void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSamples& Header, int32_t Count,

@@ -131,6 +131,29 @@ inline __m128i IndexQuad(__m128 v, __m128 lo, __m128 span, __m128 zero, __m128 s
   return r;
 }
 
+// r[b] byte t becomes r[t] byte b.
+inline void TransposeBytes16(__m128i* r) {
+  __m128i a[16], c[16];
+  for (int i = 0; i < 8; ++i) {
+    a[i] = _mm_unpacklo_epi8(r[2 * i], r[2 * i + 1]);
+    a[i + 8] = _mm_unpackhi_epi8(r[2 * i], r[2 * i + 1]);
+  }
+  for (int h = 0; h < 2; ++h)
+    for (int i = 0; i < 4; ++i) {
+      c[h * 8 + i] = _mm_unpacklo_epi16(a[h * 8 + 2 * i], a[h * 8 + 2 * i + 1]);
+      c[h * 8 + i + 4] = _mm_unpackhi_epi16(a[h * 8 + 2 * i], a[h * 8 + 2 * i + 1]);
+    }
+  for (int q = 0; q < 4; ++q)
+    for (int i = 0; i < 2; ++i) {
+      a[q * 4 + i] = _mm_unpacklo_epi32(c[q * 4 + 2 * i], c[q * 4 + 2 * i + 1]);
+      a[q * 4 + i + 2] = _mm_unpackhi_epi32(c[q * 4 + 2 * i], c[q * 4 + 2 * i + 1]);
+    }
+  for (int q = 0; q < 8; ++q) {
+    r[q * 2] = _mm_unpacklo_epi64(a[q * 2], a[q * 2 + 1]);
+    r[q * 2 + 1] = _mm_unpackhi_epi64(a[q * 2], a[q * 2 + 1]);
+  }
+}
+
 template <int K>
 int MapSixteens(const float* Source, int Count, uint8_t* Out, float lo, float span, float zero, float scale) {
   const __m128 vLo = _mm_set1_ps(lo), vSpan = _mm_set1_ps(span), vZero = _mm_set1_ps(zero), vScale = _mm_set1_ps(scale);
@@ -179,23 +202,72 @@ void TRasterColorMapper::Map(const float* Source, int Count, uint8_t* Out) const
 
 void WriteRasterColumn(TDIBSurface& Surface, int j, int n, int C, bool Rotated, bool UseColorRange, float ColorMax,
                        float ColorMin) {
-  uint8_t* bits = Surface.Bits();
+  TRasterColumnWriter writer(Surface, n, C, Rotated, UseColorRange, ColorMax, ColorMin);
+  writer.Write(j);
+}
+
+TRasterColumnWriter::TRasterColumnWriter(TDIBSurface& Surface, int n, int C, bool Rotated, bool UseColorRange,
+                                         float ColorMax, float ColorMin)
+    : surface_(Surface),
+      n_(std::min(n, kFilterArrayLength - 1)),
+      C_(C),
+      rotated_(Rotated),
+      useColorRange_(UseColorRange),
+      colorMax_(ColorMax),
+      colorMin_(ColorMin) {}
+
+TRasterColumnWriter::~TRasterColumnWriter() { Flush(); }
+
+void TRasterColumnWriter::Write(int j) {
+  uint8_t* bits = surface_.Bits();
+  const int n = n_;
   if (!bits || n <= 0) return;
-  n = std::min(n, kFilterArrayLength - 1);
-  const FilterArray& source = ThreeComponentColoring() ? StoredTraceBuffer(3) : DisplayTrace.DisplayTraceData;
-  static std::vector<uint8_t> column;
-  column.resize(size_t(n));
-  TRasterColorMapper(UseColorRange, ColorMax, ColorMin).Map(source.data() + 1, n, column.data());
-  const int64_t stride = Surface.Stride();
-  if (!Rotated) {
-    if (j < 0 || j >= Surface.Width() || n > Surface.Height()) return;
-    // Sample 1 in the top row: surface row n - 1 (rows are bottom-up).
-    uint8_t* p = bits + j + stride * (n - 1);
-    for (int k = 0; k < n; ++k, p -= stride) *p = column[size_t(k)];
+  if (!rotated_) {
+    if (j < 0 || j >= surface_.Width() || n > surface_.Height()) return;
   } else {
-    const int row = C - j - 1;
-    if (row < 0 || row >= Surface.Height() || n > Surface.Width()) return;
-    std::memcpy(bits + stride * row, column.data(), size_t(n));
+    const int row = C_ - j - 1;
+    if (row < 0 || row >= surface_.Height() || n > surface_.Width()) return;
+  }
+  // The mapper is made per column: normalisation moves the zero level.
+  const FilterArray& source = ThreeComponentColoring() ? StoredTraceBuffer(3) : DisplayTrace.DisplayTraceData;
+  const TRasterColorMapper mapper(useColorRange_, colorMax_, colorMin_);
+  if (rotated_) {
+    mapper.Map(source.data() + 1, n, bits + surface_.Stride() * (C_ - j - 1));
+    return;
+  }
+  block_.resize(size_t(kBlock) * size_t(n));
+  mapper.Map(source.data() + 1, n, block_.data() + size_t(pending_) * size_t(n));
+  target_[size_t(pending_)] = j;
+  if (++pending_ == kBlock) Flush();
+}
+
+void TRasterColumnWriter::Flush() {
+  const int count = pending_;
+  pending_ = 0;
+  uint8_t* bits = surface_.Bits();
+  if (count == 0 || !bits) return;
+  const int n = n_;
+  const int64_t stride = surface_.Stride();
+  const uint8_t* block = block_.data();
+  // Sample 1 in the top row: surface row n - 1 (rows are bottom-up).
+  bool adjacent = count == kBlock;
+  for (int b = 1; b < count && adjacent; ++b) adjacent = target_[size_t(b)] == target_[0] + b;
+  int k = 0;
+#if defined(__SSE2__)
+  if (adjacent) {
+    // 16 x 16 byte tiles, transposed in registers.
+    for (; k + 16 <= n; k += 16) {
+      __m128i r[16];
+      for (int b = 0; b < 16; ++b) r[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + size_t(b) * n + k));
+      TransposeBytes16(r);
+      uint8_t* p = bits + target_[0] + stride * (n - 1 - k);
+      for (int t = 0; t < 16; ++t, p -= stride) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), r[t]);
+    }
+  }
+#endif
+  for (; k < n; ++k) {
+    uint8_t* row = bits + stride * (n - 1 - k);
+    for (int b = 0; b < count; ++b) row[target_[size_t(b)]] = block[size_t(b) * n + k];
   }
 }
 

@@ -52,6 +52,32 @@ class TRasterColorMapper {
 void WriteRasterColumn(TDIBSurface& Surface, int j, int n, int C, bool Rotated, bool UseColorRange, float ColorMax,
                        float ColorMin);
 
+// WriteRasterColumn for a run of columns, with the same pixels once Flush
+// has run (the destructor flushes). A raster that is not rotated is stored
+// by rows, so its columns are gathered in blocks and written row by row.
+class TRasterColumnWriter {
+ public:
+  TRasterColumnWriter(TDIBSurface& Surface, int n, int C, bool Rotated, bool UseColorRange, float ColorMax,
+                      float ColorMin);
+  ~TRasterColumnWriter();
+  TRasterColumnWriter(const TRasterColumnWriter&) = delete;
+  TRasterColumnWriter& operator=(const TRasterColumnWriter&) = delete;
+  // The prepared display trace as column j.
+  void Write(int j);
+  void Flush();
+
+  static constexpr int kBlock = 16;
+
+ private:
+  TDIBSurface& surface_;
+  int n_, C_;
+  bool rotated_, useColorRange_;
+  float colorMax_, colorMin_;
+  std::vector<uint8_t> block_;  // kBlock columns of n_ indices, one after the other
+  std::array<int, kBlock> target_{};
+  int pending_ = 0;
+};
+
 // Enlarges Work into Result (already sized Work.Width() x T by
 // Work.Height() x S) by blending palette indices; with IgnoreMinColor a
 // blend between the lowest colour and another keeps a hard edge.

@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -50,6 +55,21 @@ int32_t ClampedRound(double v) {
 }
 
 bool WiggleMode() { return Plot.PlotMode == "Wigglemode"; }
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx"))) void ZeroUpperVectorHalves() { _mm256_zeroupper(); }
+#endif
+
+// Code run before the trace pass (library code built for AVX) may leave
+// the upper halves of the AVX registers in use; the SSE loops of the pass
+// (unpacking, colour mapping) then run several times slower on some
+// processors until they are cleared.
+void ClearUpperVectorState() {
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx) ZeroUpperVectorHalves();
+#endif
+}
 
 // Busy cursor for the rest of a full replot, on every way out.
 class BusyCursor {
@@ -99,6 +119,47 @@ bool ReadTraceHeaderOnly(RecordFile& F, int32_t i) {
   UnpackStoredTraceHeader(buffer.data(), Profile.DataFormatCode, CurrentTraceHeader);
   return true;
 }
+
+// Skipped bytes between the records a plot reads above which reading each
+// record on its own beats reading the file front to back: one positional
+// read costs about as much as copying some tens of kilobytes.
+constexpr int64_t kSparseReadGapBytes = 64 * 1024;
+
+// The records of the trace pass. Where the pass skips many records
+// (decimated raster, thinned wiggles), the ones it needs are read on their
+// own at their positions; through the read-ahead buffer the whole file
+// would be read.
+class TraceRecordSource {
+ public:
+  TraceRecordSource(RecordFile& F, bool Sparse) : file_(F), sparse_(Sparse) {}
+
+  // Trace i (1-based) into CurrentTraceHeader and TraceData.
+  bool Record(int32_t i) {
+    if (!sparse_) {
+      LargeSeek(file_, int64_t(i) - 1);
+      return ReadTraceRecord(file_, TraceData, Profile.NumberOfSamples);
+    }
+    record_.resize(size_t(std::max<int64_t>(file_.RecordSize(), 1)));
+    if (!file_.ReadAt((int64_t(i) - 1) * file_.RecordSize(), record_.data(), file_.RecordSize())) return false;
+    UnpackTraceRecord(record_.data(), TraceData, Profile.NumberOfSamples);
+    return true;
+  }
+
+  // Only the header of trace i into CurrentTraceHeader.
+  bool Header(int32_t i) {
+    if (!sparse_) return ReadTraceHeaderOnly(file_, i);
+    const int bytes = TraceHeaderBytesFor(Profile.DataFormatCode);
+    record_.resize(std::max(record_.size(), size_t(bytes)));
+    if (!file_.ReadAt((int64_t(i) - 1) * file_.RecordSize(), record_.data(), bytes)) return false;
+    UnpackStoredTraceHeader(record_.data(), Profile.DataFormatCode, CurrentTraceHeader);
+    return true;
+  }
+
+ private:
+  RecordFile& file_;
+  bool sparse_;
+  std::vector<uint8_t> record_;
+};
 
 // Moves the picture d pixels along the distance axis (right or down for
 // d > 0) and fills the uncovered strip; returns that strip.
@@ -373,6 +434,7 @@ void PlotProfileImage(const TProfilePlotTargets& Targets, const TProfilePlotRequ
       }
     }
 
+    ClearUpperVectorState();
     // Raster columns of the rectangle and where its pixels take them from.
     const TPlotSteps& steps = frame.Steps;
     const int n = frame.Samples;
@@ -453,6 +515,17 @@ void PlotProfileImage(const TProfilePlotTargets& Targets, const TProfilePlotRequ
     P.ExtentAlong = timeExtent;
     P.FlipVertical = false;
 
+    // The pass reads about every readSpacing-th record.
+    int32_t readSpacing = steps.TraceStep;
+    if (wigglesWanted || threeComp) readSpacing = std::min(readSpacing, Plot.PlotNthTrace);
+    if (Plot.PlotShowMarker) readSpacing = 1;
+    const bool sparse = int64_t(readSpacing - 1) * recordSize >= kSparseReadGapBytes;
+    TraceRecordSource records(F, sparse && !Request.ReadEveryRecord);
+    std::optional<TRasterColumnWriter> columnWriter;
+    if (columnSurface)
+      columnWriter.emplace(*columnSurface, n, int(columns.size()), rotated, Request.UseColorRange, Request.ColorMax,
+                           Request.ColorMin);
+
     QPainter canvas;
     bool previousSet = false;
     int32_t previousPixel = 0;
@@ -468,12 +541,11 @@ void PlotProfileImage(const TProfilePlotTargets& Targets, const TProfilePlotRequ
       if (!needSamples && !(partRead && headerConsumers)) continue;
       bool ok;
       if (needSamples) {
-        LargeSeek(F, int64_t(i) - 1);
-        ok = ReadTraceRecord(F, TraceData, Profile.NumberOfSamples);
+        ok = records.Record(i);
         // A record that cannot be read shows as a zero trace, not as its predecessor.
         if (!ok) std::fill(TraceData.begin() + 1, TraceData.begin() + 1 + Profile.NumberOfSamples, 0.0f);
       } else {
-        ok = ReadTraceHeaderOnly(F, i);
+        ok = records.Header(i);
       }
       const float distance = Plot.UseTraceHeaderDistances
                                  ? float(CurrentTraceHeader.Distance)
@@ -491,8 +563,7 @@ void PlotProfileImage(const TProfilePlotTargets& Targets, const TProfilePlotRequ
       }
       if (rasterColumn) {
         PrepareTraceForDisplay(View.ShownFirstSample, View.ShownLastSample, steps.SampleStep, slot, distance, i);
-        WriteRasterColumn(*columnSurface, int(nextColumn), n, int(columns.size()), rotated, Request.UseColorRange,
-                          Request.ColorMax, Request.ColorMin);
+        columnWriter->Write(int(nextColumn));
       }
       if (wiggle && drawWiggles) {
         const int32_t p = ClampedRound((double(distance) - View.PlotOriginX) / View.XUnitsPerPixel);
@@ -518,6 +589,7 @@ void PlotProfileImage(const TProfilePlotTargets& Targets, const TProfilePlotRequ
       }
     }
     if (canvas.isActive()) canvas.end();
+    if (columnWriter) columnWriter->Flush();
     rasterBuilt = columnSurface != nullptr;
   }
   if (fileOpen) F.Close();

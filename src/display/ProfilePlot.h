@@ -40,6 +40,9 @@ struct TProfilePlotRequest {
   float ColorMin = 0, ColorMax = 0;
   bool UseColorRange = false;
   bool DrawAxes = true;
+  // Reads the trace file front to back even where decimation skips records,
+  // as a reference for the reading of only the records needed.
+  bool ReadEveryRecord = false;
 };
 
 // What the plot needs of the window that shows it and of routines outside

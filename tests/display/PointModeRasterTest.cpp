@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "core/ProfileState.h"
 #include "display/ColorIndex.h"
@@ -134,6 +136,69 @@ TEST_F(PointModeRasterTest, ColumnsGoTopDownOrTraceRowsWhenRotated) {
   EXPECT_EQ(r.ReadPixel(1, 3), 74);
   EXPECT_EQ(r.ReadPixel(2, 3), 137);
   EXPECT_EQ(r.ReadPixel(0, 2), 0);
+}
+
+// The writer gathers columns in blocks; the raster must be the one writing
+// each column on its own gives, sample by sample through the mapper,
+// whatever the sizes and the order.
+TEST_F(PointModeRasterTest, ColumnWriterEqualsWritingEachColumn) {
+  struct Case {
+    const char* name;
+    int C, n;
+    bool rotated;
+    std::vector<int> order;  // columns in the order written; empty: 0 .. C - 1
+  } cases[] = {
+      {"whole blocks", 48, 64, false, {}},
+      {"a part block and rows beyond whole tiles", 37, 45, false, {}},
+      {"fewer columns than a block", 5, 20, false, {}},
+      {"columns out of order and skipped", 40, 33, false, {3, 1, 2, 0, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
+                                                          32, 33, 34, 35, 39, 38}},
+      {"rotated", 37, 45, true, {}},
+  };
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> amplitude(-2500, 2500);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> order = c.order;
+    if (order.empty())
+      for (int j = 0; j < c.C; ++j) order.push_back(j);
+    std::vector<std::vector<float>> traces;
+    for (size_t k = 0; k < order.size(); ++k) {
+      traces.emplace_back(size_t(c.n) + 1);
+      for (int i = 1; i <= c.n; ++i) traces.back()[size_t(i)] = amplitude(random);
+    }
+    auto load = [&](size_t k) {
+      std::copy(traces[k].begin() + 1, traces[k].end(), DisplayTrace.DisplayTraceData.begin() + 1);
+    };
+    const int w = c.rotated ? c.n : c.C, h = c.rotated ? c.C : c.n;
+    TDIBSurface single(w, h), gathered(w, h);
+    // Pixel (j, n - i) or, rotated, (i - 1, C - j - 1) holds sample i of column j.
+    std::vector<int> want(size_t(w) * size_t(h), 0);
+    const TRasterColorMapper mapper(false, 0, 0);
+    for (size_t k = 0; k < order.size(); ++k) {
+      load(k);
+      WriteRasterColumn(single, order[k], c.n, c.C, c.rotated, false, 0, 0);
+      for (int i = 1; i <= c.n; ++i) {
+        const int x = c.rotated ? i - 1 : order[k], y = c.rotated ? c.C - order[k] - 1 : c.n - i;
+        want[size_t(y) * size_t(w) + size_t(x)] = mapper.IndexOf(traces[k][size_t(i)]);
+      }
+    }
+    {
+      TRasterColumnWriter writer(gathered, c.n, c.C, c.rotated, false, 0, 0);
+      for (size_t k = 0; k < order.size(); ++k) {
+        load(k);
+        writer.Write(order[k]);
+      }
+    }
+    int differing = 0, wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        differing += single.ReadPixel(x, y) != gathered.ReadPixel(x, y);
+        wrong += gathered.ReadPixel(x, y) != want[size_t(y) * size_t(w) + size_t(x)];
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 TEST_F(PointModeRasterTest, InterpolationBlendsIndicesBetweenColumns) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "core/FileNaming.h"
@@ -53,9 +54,10 @@ class ProfilePlotTest : public ::testing::Test {
   // A profile of unit trace and sample spacing; the plotted range is the
   // default one (half a trace beyond the end traces, 0 .. samples).
   void WriteProfile(int traces, int samples, vtest::SampleGenerator gen, vtest::HeaderFiller header = {},
-                    float traceIncrement = 1) {
+                    float traceIncrement = 1, int formatCode = 2) {
     fixture_.MakeCurrentProject();
     vtest::TraceFileOptions o;
+    o.formatCode = formatCode;
     o.traceCount = traces;
     o.sampleCount = samples;
     o.sample = std::move(gen);
@@ -92,6 +94,7 @@ class ProfilePlotTest : public ::testing::Test {
     r.DataFileName = dataFile_;
     r.FullReplot = fullReplot;
     r.KeepScroll = keepScroll;
+    r.ReadEveryRecord = readEveryRecord_;
     PlotProfileImage(t, r);
   }
 
@@ -112,6 +115,7 @@ class ProfilePlotTest : public ::testing::Test {
   vtest::ProfileFixture fixture_;
   std::string dataFile_;
   int markerMode_ = 0;
+  bool readEveryRecord_ = false;
   QImage image_{200, 164, QImage::Format_RGB32};
   QImage bitmap_;
   TScrollBarState hor_, ver_;
@@ -253,6 +257,67 @@ TEST_F(ProfilePlotTest, ScrollEqualsFullReplotAtTheNewPosition) {
       Slots.View[1] = keptView;
       ProfilePlot.Frames = keptFrames;
     }
+  }
+}
+
+// 1600 traces of 2048 samples on 64 pixels: the plot needs one record in
+// twenty or more, so far apart that it reads them one by one. The picture
+// must be the one reading the file front to back gives.
+TEST_F(ProfilePlotTest, ReadingOnlyTheNeededRecordsGivesThePictureOfReadingAll) {
+  struct Case {
+    const char* name;
+    int formatCode;
+    std::function<void(ProfilePlotTest&)> setup;
+  } cases[] = {
+      {"raster, 16-bit samples", 2, [](ProfilePlotTest&) {}},
+      {"raster, float samples", 3, [](ProfilePlotTest&) {}},
+      {"raster, old layout", 0, [](ProfilePlotTest&) {}},
+      {"raster with every 20th wiggle", 2,
+       [](ProfilePlotTest&) {
+         Plot.PlotShowWiggle = true;
+         Plot.PlotNthTrace = 20;
+         Plot.PlotFirstTrace = 7;
+         Plot.WiggleScale = 0.0015f;
+       }},
+      {"interpolated raster, half the profile, float samples", 3,
+       [](ProfilePlotTest&) {
+         Plot.PlotAutoInterpolation = true;
+         Plot.PlotXScale = 2;
+       }},
+      {"rotated raster", 2,
+       [](ProfilePlotTest& t) {
+         Plot.PlotRotated90 = true;
+         t.image_ = QImage(48, 64, QImage::Format_RGB32);
+       }},
+      {"file cut short inside a record", 2,
+       [](ProfilePlotTest& t) {
+         const auto size = std::filesystem::file_size(t.dataFile_);
+         std::filesystem::resize_file(t.dataFile_, size * 2 / 3 + 1001);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    WriteProfile(1600, 2048, Distinct, {}, 1, c.formatCode);
+    image_ = QImage(64, 48, QImage::Format_RGB32);
+    c.setup(*this);
+    readEveryRecord_ = true;
+    FreshPicture();
+    RunPlot();
+    const QImage reference = image_.copy();
+    readEveryRecord_ = false;
+    FreshPicture();
+    RunPlot();
+    ASSERT_EQ(reference.size(), image_.size());
+    int differing = 0, colours = 0;
+    for (int y = 0; y < image_.height(); ++y)
+      for (int x = 0; x < image_.width(); ++x) {
+        differing += reference.pixel(x, y) != image_.pixel(x, y);
+        colours += image_.pixel(x, y) != image_.pixel(0, 0);
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(colours, image_.width() * image_.height() / 4);  // a picture, not a plain field
+    EXPECT_TRUE(prompter_->shown.empty());
   }
 }
 
