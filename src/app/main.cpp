@@ -1,12 +1,15 @@
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 
+#include "analysis2d/DataAnalysisWindow.h"
 #include "core/AboutBox.h"
 #include "core/ProcessingStatusWindow.h"
 #include "display/PlotOptionsDialog.h"
 #include "platform/Progress.h"
+#include "platform/QtFileChooser.h"
 #include "platform/QtPrompter.h"
 #include "shell/GlobalSettingsForm.h"
 #include "shell/MainWindow.h"
@@ -18,12 +21,18 @@ namespace {
 
 // VORLEN_QUIT_AFTER_MS (tests): closes whatever modal box is open, then the
 // main window through its normal close path, so the settings are written.
+// With VORLEN_2D_SNAPSHOT naming a PNG file, the picture of the 2D window's
+// image area is saved there first.
 void InstallQuitTrigger() {
   const char* env = std::getenv("VORLEN_QUIT_AFTER_MS");
   if (!env || !*env) return;
   const int ms = std::atoi(env);
   auto* timer = new QTimer(qApp);
   QObject::connect(timer, &QTimer::timeout, [] {
+    const char* snapshot = std::getenv("VORLEN_2D_SNAPSHOT");
+    if (snapshot && *snapshot && DataAnalysis && DataAnalysis->isVisible()) {
+      DataAnalysis->ImageAreaPicture().save(QString::fromLocal8Bit(snapshot), "PNG");
+    }
     if (QWidget* modal = QApplication::activeModalWidget()) {
       modal->close();
       return;
@@ -63,14 +72,21 @@ int main(int argc, char** argv) {
       ProgramDirectoryFrom(startPath, QCoreApplication::applicationDirPath().toStdString());
 
   // The long-lived windows in their order. Not created, because their
-  // subsystems are not part of this build yet: TDataAnalysis,
+  // subsystems are not part of this build yet:
   // TOneDProcessing, TTraceInterpolationProcessing, TDataImport,
   // TSequenceProcessing, TDataZoomForm, TVorlenPrint, TShowImageForm,
   // TIntChoiceForm, TLayerShowForm, TTraceHeaderForm, TPickSave and
   // TVorlenw2DLumoxGeometry_Processing.
   auto* mainWindow = new TVorlenWin(programDirectory, DefaultSettingsDirectory());
   prompter.setParent(mainWindow);
+  QtFileChooser fileChooser(mainWindow);
+  SetFileChooser(&fileChooser);
   mainWindow->OnClosed = [] { QCoreApplication::quit(); };
+  ShowPlotOptionsFor2DWindow = [](TDataAnalysis&) {
+    if (PlotOptions) PlotOptions->OpenFor(PlotOptionsCaller::DataAnalysis);
+  };
+  auto* dataAnalysis = new TDataAnalysis();
+  dataAnalysis->OnFormClosed = [mainWindow] { mainWindow->Button2Ddataanalysis->setChecked(false); };
   new TGlobalSettingsForm(mainWindow);
   // Made after the settings file is read, so it starts from the stored palettes.
   new TPlotOptions(mainWindow);
@@ -83,6 +99,8 @@ int main(int argc, char** argv) {
 
   SetPrompter(nullptr);
   SetProgress(nullptr);
+  SetFileChooser(nullptr);
+  delete dataAnalysis;
   delete ProcessingStatus;
   ProcessingStatus = nullptr;
   delete mainWindow;

@@ -1,5 +1,6 @@
 #include "core/ProfileState.h"
 
+#include "analysis2d/AnalysisState.h"
 #include "core/LayerCodes.h"
 #include "core/MachineCaps.h"
 #include "core/QueryResults.h"
@@ -73,4 +74,5 @@ void ResetProgramState() {
   ResetQueryResultsState();
   ResetPrintSettingsState();
   ResetVolume3DState();
+  ResetDataAnalysisState();
 }

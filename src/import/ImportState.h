@@ -15,6 +15,8 @@ struct ImportState {
   // What the 2D window does with a file named on the command line: import it
   // with this format code, or (StartFileMode 1 raw, 2 processed) open it.
   int32_t DirectImportFormat = 0, StartFileMode = 0;
+  // Line slot of the 2D window that shows a converted file (1 or 2).
+  int32_t ImportTargetSlot = 1;
 };
 
 extern ImportState Import;

@@ -82,8 +82,8 @@ struct WindowSettingsState {
   int32_t PickSaveClose = 0;
   int32_t WorkingDirectoryChoice = 0;
   // Main window measures the 2D window lays itself out by.
-  int32_t MainWindowFrameHeight = 0, WindowFrameWidth = 0;
-  int32_t ImageAreaHeight = 0, ImageLeftOffset = 0;
+  int32_t MainWindowFrameHeight = 0, WindowFrameWidth = 10;
+  int32_t ImageAreaHeight = 0, ImageLeftOffset = 1;
   float ZoomFactor = 0, ZoomFactorX = 0, ZoomFactorY = 0;
 };
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <malloc.h>
 
+#include "analysis2d/DataAnalysisWindow.h"
 #include "core/AboutBox.h"
 #include "core/ProfileState.h"
 #include "core/ProjectDirectoryDialog.h"
@@ -40,8 +41,6 @@ namespace {
 constexpr int kClientWidth = 527, kClientHeight = 328;
 constexpr int kGroupWidth = 112;
 constexpr int kChoiceHeight = 88;
-
-constexpr char k2DNotAvailable[] = "2D-dataanalysis: not available in this build";
 
 void MarkNotAvailable(QAction* action) {
   action->setEnabled(false);
@@ -169,15 +168,13 @@ void TVorlenWin::BuildControls() {
   exit3 = bar->addAction("&Exit");
   exit3->setObjectName("exit3");
 
-  // The module windows are not part of this build yet: their launchers say so
-  // instead of opening nothing.
-  for (QAction* a : {N2Ddataanalysis1, CMPvelocityanalysis1, N3Ddatainterpretation1, modelling1,
-                     traveltimeanalysis1, tervalatesting1})
+  // The other module windows are not part of this build yet: their launchers
+  // say so instead of opening nothing.
+  for (QAction* a : {CMPvelocityanalysis1, N3Ddatainterpretation1, modelling1, traveltimeanalysis1})
     MarkNotAvailable(a);
-  for (QWidget* w : std::initializer_list<QWidget*>{Button2Ddataanalysis, Button3Ddatainterpretation,
-                                                    ButtonModelling, ButtonCMPVelAnalysis, ButtonTravelTimeAnalysis})
+  for (QWidget* w : std::initializer_list<QWidget*>{Button3Ddatainterpretation, ButtonModelling,
+                                                    ButtonCMPVelAnalysis, ButtonTravelTimeAnalysis})
     MarkNotAvailable(w);
-  for (int i = 0; i < Tervala_2DLumox_Choice->ItemCount(); ++i) MarkNotAvailable(Tervala_2DLumox_Choice->Item(i));
   // Printing is not part of this build yet.
   MarkNotAvailable(printer1);
 
@@ -275,7 +272,9 @@ void TVorlenWin::UpdateModuleVisibility() {
 
 void TVorlenWin::CreateAppPalette(int icode) { ::CreateAppPalette(App_Palette, &dpb->DIBSurface(), icode); }
 
-void TVorlenWin::Show2DWindowModal() { ShowInformation(k2DNotAvailable); }
+void TVorlenWin::Show2DWindowModal() {
+  if (DataAnalysis) DataAnalysis->ShowModal();
+}
 
 void TVorlenWin::FormActivate() {
   // A re-activation while the first start action is still running (its
@@ -350,8 +349,11 @@ void TVorlenWin::closeEvent(QCloseEvent* event) {
 
 void TVorlenWin::N2Ddataanalysis1Click() {
   GlobalSettings.CrossholeMode = false;
-  Button2Ddataanalysis->setChecked(false);
-  ShowInformation(k2DNotAvailable);
+  if (!DataAnalysis) return;
+  Button2Ddataanalysis->setChecked(true);
+  DataAnalysis->show();
+  DataAnalysis->raise();
+  DataAnalysis->activateWindow();
 }
 
 void TVorlenWin::CMPvelocityanalysis1Click() { ShowInformation(std::string("CMP-velocity analysis: ") + kNotAvailable); }
@@ -367,7 +369,17 @@ void TVorlenWin::tervalatesting1Click() {
     ShowInformation("2D-datanalysis menu must be first closed");
     return;
   }
-  ShowInformation(k2DNotAvailable);
+  if (!DataAnalysis) return;
+  WindowSettingsState& w = WindowSettings;
+  const int32_t leftOffset = w.ImageLeftOffset;
+  GlobalSettings.CrossholeMode = true;
+  GlobalSettings.CrossholeFromModuleMenu = true;
+  DataAnalysis->FormCreate();
+  DataAnalysis->ShowModal();
+  // The window is set up for normal use again; FormShow renews the rest at its next showing.
+  GlobalSettings.CrossholeMode = false;
+  w.ImageLeftOffset = leftOffset;
+  DataAnalysis->FormCreate();
 }
 
 void TVorlenWin::Tervala_2DLumox_ChoiceClick() {

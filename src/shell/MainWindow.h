@@ -107,7 +107,7 @@ class TVorlenWin : public QMainWindow {
  private:
   void BuildControls();
   void UpdateModuleVisibility();
-  // Stand-in for the 2D data analysis window until it is part of the build.
+  // Shows the 2D data analysis window modally (start paths of the faces).
   void Show2DWindowModal();
   bool startActionRunning_ = false;
   bool closed_ = false;

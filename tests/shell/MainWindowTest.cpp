@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "ModalCloser.h"
+#include "analysis2d/DataAnalysisWindow.h"
 #include "display/DisplaySettings.h"
 #include "import/ImportState.h"
 #include "platform/IniFile.h"
@@ -84,20 +85,22 @@ TEST_F(MainWindowTest, TheTitleChoosesTheFace) {
 
 TEST_F(MainWindowTest, ModulesNotInThisBuildSaySo) {
   auto win = Create("Vorlen-Win");
-  for (QAction* a : {win->N2Ddataanalysis1, win->CMPvelocityanalysis1, win->N3Ddatainterpretation1, win->modelling1,
-                     win->traveltimeanalysis1, win->tervalatesting1}) {
+  for (QAction* a : {win->CMPvelocityanalysis1, win->N3Ddatainterpretation1, win->modelling1,
+                     win->traveltimeanalysis1}) {
     EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_EQ(a->toolTip(), kNotAvailable);
   }
-  for (QPushButton* b : {win->Button2Ddataanalysis, win->Button3Ddatainterpretation, win->ButtonModelling,
-                         win->ButtonCMPVelAnalysis, win->ButtonTravelTimeAnalysis}) {
+  for (QPushButton* b : {win->Button3Ddatainterpretation, win->ButtonModelling, win->ButtonCMPVelAnalysis,
+                         win->ButtonTravelTimeAnalysis}) {
     EXPECT_FALSE(b->isHidden());
     EXPECT_FALSE(b->isEnabled());
     EXPECT_EQ(b->toolTip(), kNotAvailable);
   }
-  for (QAction* a : {win->ProjectDir1, win->info1, win->Textfont1, win->globalsettings1, win->About1, win->Content1})
+  for (QAction* a : {win->ProjectDir1, win->info1, win->Textfont1, win->globalsettings1, win->About1, win->Content1,
+                     win->N2Ddataanalysis1, win->tervalatesting1})
     EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+  EXPECT_TRUE(win->Button2Ddataanalysis->isEnabled());
 
   win->Button2Ddataanalysis->setChecked(true);
   win->tervalatesting1Click();
@@ -124,11 +127,26 @@ TEST_F(MainWindowTest, CreationReadsTheSettingsAndClosingWritesThem) {
   EXPECT_EQ(saved.ReadString("user notes", "remark"), "kept");
 }
 
+TEST_F(MainWindowTest, TheLauncherShowsTheTwoDWindow) {
+  auto win = Create("Vorlen-Win");
+  TDataAnalysis analysis;
+  win->N2Ddataanalysis1Click();
+  EXPECT_TRUE(analysis.isVisible());
+  EXPECT_TRUE(win->Button2Ddataanalysis->isChecked());
+  analysis.OnFormClosed = [&] { win->Button2Ddataanalysis->setChecked(false); };
+  analysis.close();
+  EXPECT_FALSE(win->Button2Ddataanalysis->isChecked());
+}
+
 TEST_F(MainWindowTest, FirstActivationOfTheFullFace) {
   auto win = Create("Vorlen-Win");
+  TDataAnalysis analysis;
   win->FirstArgument = (programDir() / "LINE1.dt1").string();
+  QString shownModally;
+  CloseNextModalWindow(shownModally);
   win->FormActivate();
-  EXPECT_TRUE(prompter_->sawText("2D-dataanalysis: not available in this build"));
+  EXPECT_EQ(shownModally, "Vorlenw - 2D-dataanalysis");
+  EXPECT_TRUE(prompter_->sawText("import: not available yet"));
   EXPECT_FALSE(Startup.FirstActivationPending);
   EXPECT_TRUE(Plot.PlotDewow && Plot.PlotEnergyDecay);
   EXPECT_FLOAT_EQ(Plot.PlotDewowWindow, 2);
@@ -153,7 +171,6 @@ TEST_F(MainWindowTest, FirstActivationOfTheTwoDFaceMakesTheProjectFolders) {
   EXPECT_EQ(Dirs.ProjectDirectory, programDir().string());
   EXPECT_TRUE(fs::is_directory(programDir() / "PROCDATA"));
   EXPECT_TRUE(fs::is_directory(programDir() / "ROHDATA"));
-  EXPECT_TRUE(prompter_->sawText("2D-dataanalysis: not available in this build"));
 
   // With the folders there, the current directory ends in ROHDATA.
   ResetProgramState();

@@ -1,0 +1,5 @@
+#include "analysis2d/AnalysisState.h"
+
+DataAnalysisState Analysis;
+
+void ResetDataAnalysisState() { Analysis = DataAnalysisState{}; }

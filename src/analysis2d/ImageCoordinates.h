@@ -1,0 +1,44 @@
+#pragma once
+// Pixels of a slot image and data positions: the two conversions the plot
+// geometry defines, and the cursor read-out of trace, sample and amplitude.
+#include <string>
+
+// What one slot's picture maps: filled from the slot's view after a plot.
+struct TSlotMapping {
+  double PlotOriginX = 0, PlotEndX = 0, PlotOriginY = 0, PlotEndY = 0;
+  double XUnitsPerPixel = 0, YUnitsPerPixel = 0;
+  int MarginLeft = 0, MarginTop = 0;
+  bool Rotated = false, FlipX = false, FlipY = false;
+};
+TSlotMapping SlotMapping(int Slot);
+
+// Data values along the screen axes and what they mean.
+struct TImagePosition {
+  double HorizontalValue = 0, VerticalValue = 0, Distance = 0, Time = 0, Depth = 0;
+};
+
+// Halves of a pixel go to the even neighbour. The flips are not applied to a
+// rotated picture.
+void DataToImagePixel(const TSlotMapping& Map, double Distance, double Time, int& X, int& Y);
+// DepthFactor converts a time into a depth (1 when the axis holds depths).
+TImagePosition ImagePixelToPosition(const TSlotMapping& Map, int X, int Y, double DepthFactor);
+
+// Which View items ask for the amplitude read-out of ImagePixelToData.
+struct TReadoutSwitches {
+  bool ShowAmplitudes = false, WiggleWindow = false, TraceHeaderDistances = false, CameraMarker = false,
+       CameraTraceNumber = false;
+  bool Any() const { return ShowAmplitudes || WiggleWindow || TraceHeaderDistances || CameraMarker || CameraTraceNumber; }
+};
+
+// The window's form of the conversions, on the slot's current geometry.
+void DataToImagePixel(int& X, int& Y, int Slot, double Distance, double Time);
+// Leaves slot `Slot` current; sets CursorTraceNumber / CursorSampleNumber when
+// the read-out runs. Header errors are not shown during the read-out; an
+// unreadable header gives amplitude 0.
+void ImagePixelToData(int X, int Y, int Slot, const TReadoutSwitches& Readout, double& HorizontalValue,
+                      double& VerticalValue, double& Distance, double& Time, double& Depth, float& Amplitude,
+                      double& SecondValue);
+
+// 1-based trace or sample nearest to a value on a regular grid; 0 when the
+// increment is not positive or the result would be negative.
+int NearestGridNumber(double Value, double Start, double Increment);
