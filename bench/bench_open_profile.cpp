@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -83,27 +84,7 @@ const std::string& ProfileFile() {
   return name;
 }
 
-void PlainReadIntoMemory(benchmark::State& state) {
-  const std::string& name = ProfileFile();
-  const size_t bytes = std::filesystem::file_size(name);
-  for (auto _ : state) {
-    std::unique_ptr<uint8_t[]> block(new uint8_t[bytes]);
-    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    size_t done = 0;
-    while (fd >= 0 && done < bytes) {
-      ssize_t n = ::pread(fd, block.get() + done, bytes - done, off_t(done));
-      if (n <= 0) break;
-      done += size_t(n);
-    }
-    if (fd >= 0) ::close(fd);
-    if (done != bytes) {
-      state.SkipWithError("short read");
-      break;
-    }
-    benchmark::DoNotOptimize(block.get());
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-}
+void PlainReadIntoMemory(benchmark::State& state) { bench::PlainReadIntoMemory(state, ProfileFile()); }
 
 // The start-file road: header, project, layout, plot, trace positions.
 void OpenAndFirstPlot(benchmark::State& state) {

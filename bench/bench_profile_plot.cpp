@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProfileState.h"
@@ -26,24 +27,8 @@ namespace {
 constexpr int kTraces = 10000;
 constexpr int kSamples = 1024;
 
-class BenchFolder {
- public:
-  BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorlen-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) root_ = pattern;
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-  }
-  std::string File(const std::string& name) const { return (root_ / name).string(); }
-
- private:
-  std::filesystem::path root_;
-};
-
 const std::string& ProfileFile() {
-  static BenchFolder folder;
+  bench::BenchFolder& folder = bench::Folder();
   static std::string name;
   if (!name.empty()) return name;
   ResetProgramState();
@@ -114,27 +99,7 @@ struct PlotWindow {
   }
 };
 
-void PlainReadIntoMemory(benchmark::State& state) {
-  const std::string& name = ProfileFile();
-  const size_t bytes = std::filesystem::file_size(name);
-  for (auto _ : state) {
-    std::unique_ptr<uint8_t[]> block(new uint8_t[bytes]);
-    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    size_t done = 0;
-    while (fd >= 0 && done < bytes) {
-      ssize_t n = ::pread(fd, block.get() + done, bytes - done, off_t(done));
-      if (n <= 0) break;
-      done += size_t(n);
-    }
-    if (fd >= 0) ::close(fd);
-    if (done != bytes) {
-      state.SkipWithError("short read");
-      break;
-    }
-    benchmark::DoNotOptimize(block.get());
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-}
+void PlainReadIntoMemory(benchmark::State& state) { bench::PlainReadIntoMemory(state, ProfileFile()); }
 
 void FullPlot(benchmark::State& state, bool wiggles, float xScale) {
   ScopedScriptedPrompter quiet;

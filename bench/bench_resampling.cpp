@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProfileResampling.h"
@@ -24,26 +25,7 @@ constexpr int kTraces = 10000;
 constexpr int kSamples = 1024;
 constexpr int kFormat = 2;
 
-class BenchFolder {
- public:
-  BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorlen-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) root_ = pattern;
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-  }
-  std::string File(const std::string& name) const { return (root_ / name).string(); }
-
- private:
-  std::filesystem::path root_;
-};
-
-BenchFolder& Folder() {
-  static BenchFolder folder;
-  return folder;
-}
+using bench::Folder;
 
 // The input profile with its header; empty when it could not be written.
 const std::string& Input() {

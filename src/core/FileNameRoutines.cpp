@@ -8,6 +8,7 @@
 #include "core/FileNaming.h"
 #include "core/ProfileState.h"
 #include "core/TextRoutines.h"
+#include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
@@ -105,26 +106,7 @@ void SplitLastFolder(const std::string& Path, std::string& Parent, std::string& 
   Parent = before > 1 ? Path.substr(0, before - 1) : std::string();
 }
 
-bool MatchesFileMask(const std::string& Name, const std::string& Mask) {
-  // Iterative wildcard match with back-tracking to the last '*'.
-  size_t n = 0, m = 0, starMask = std::string::npos, starName = 0;
-  while (n < Name.size()) {
-    if (m < Mask.size() && (Mask[m] == '?' || UpperAscii(Mask[m]) == UpperAscii(Name[n]))) {
-      ++n;
-      ++m;
-    } else if (m < Mask.size() && Mask[m] == '*') {
-      starMask = m++;
-      starName = n;
-    } else if (starMask != std::string::npos) {
-      m = starMask + 1;
-      n = ++starName;
-    } else {
-      return false;
-    }
-  }
-  while (m < Mask.size() && Mask[m] == '*') ++m;
-  return m == Mask.size();
-}
+bool MatchesFileMask(const std::string& Name, const std::string& Mask) { return MatchesFilterPattern(Name, Mask); }
 
 void GetNeighbourDataFile(std::string& Name, const std::string& FilterWord, bool Forward) {
   const auto sep = std::find_if(Name.rbegin(), Name.rend(), IsSeparator);
