@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <filesystem>
 #include <malloc.h>
 
@@ -334,6 +335,16 @@ void TVorlenWin::FormClose() {
 void TVorlenWin::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+// Without a window manager (a bare X server) the window is never activated;
+// the first start action then runs once the window is shown.
+void TVorlenWin::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!Startup.FirstActivationPending) return;
+  QTimer::singleShot(0, this, [this] {
+    if (Startup.FirstActivationPending && !startActionRunning_) FormActivate();
+  });
 }
 
 void TVorlenWin::resizeEvent(QResizeEvent* event) {
