@@ -12,6 +12,12 @@
 #include <string>
 #include <system_error>
 
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/ProfileState.h"
+#include "core/TraceFile.h"
+#include "shell/GlobalSettings.h"
+
 namespace bench {
 
 class BenchFolder {
@@ -56,6 +62,37 @@ inline void PlainReadIntoMemory(benchmark::State& state, const std::string& name
     benchmark::DoNotOptimize(block.get());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+// Writes a raw profile of `traces` x `samples` in layout 2 (0.05 m, 0.1 ns)
+// with its header, through the program's own writers.
+inline bool WriteBenchProfile(const std::string& name, int traces, int samples) {
+  ResetProgramState();
+  GlobalSettings.CheckDiskSpaceSetting = 0;
+  Profile.DataFormatCode = 2;
+  Profile.NumberOfSamples = uint16_t(samples);
+  Profile.NumberOfTraces = traces;
+  Profile.TraceIncrement = 0.05f;
+  Profile.TimeIncrement = 0.1f;
+  Profile.ProfileStart = 0;
+  Profile.ProfileEnd = 0.05 * (traces - 1);
+  Profile.TimeRange = 0.1f * float(samples);
+  Profile.TimeDimension = "ns";
+  Profile.DistanceDimension = "METER";
+  int32_t size = 0;
+  TraceRecordSize(size);
+  RecordFile f;
+  bool failed = !f.Open(name, size, RecordFileMode::Create);
+  for (int t = 1; t <= traces && !failed; ++t) {
+    CurrentTraceHeader.TraceNumber = t;
+    CurrentTraceHeader.Distance = 0.05 * (t - 1);
+    for (int s = 1; s <= samples; ++s) TraceData[size_t(s)] = float((t * 31 + s * 17) % 4001 - 2000);
+    WriteTraceRecord(f, TraceData, CurrentTraceHeader, samples, name, size, failed);
+  }
+  if (!f.Close()) failed = true;
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(name);
+  WriteParameterFile(false);
+  return !failed;
 }
 
 }  // namespace bench

@@ -2,9 +2,7 @@
 // (header, layout, trace positions, colour raster of the whole line), beside
 // one plain pass that reads the same file into memory, in the same run.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <filesystem>
@@ -36,51 +34,14 @@ QApplication& App() {
   return app;
 }
 
-class BenchProject {
- public:
-  BenchProject() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorlen-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) root_ = pattern;
-    std::filesystem::create_directories(root_ / "ROHDATA");
-  }
-  ~BenchProject() {
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-  }
-  std::string File(const std::string& name) const { return (root_ / "ROHDATA" / name).string(); }
-
- private:
-  std::filesystem::path root_;
-};
-
 const std::string& ProfileFile() {
-  static BenchProject project;
-  static std::string name;
-  if (!name.empty()) return name;
-  ResetProgramState();
-  Profile.DataFormatCode = 2;
-  Profile.NumberOfSamples = kSamples;
-  Profile.NumberOfTraces = kTraces;
-  Profile.TraceIncrement = 0.05f;
-  Profile.TimeIncrement = 0.1f;
-  Profile.ProfileEnd = 0.05 * (kTraces - 1);
-  Profile.TimeRange = 0.1f * kSamples;
-  Profile.TimeDimension = "ns";
-  Profile.DistanceDimension = "METER";
-  name = project.File("LINE.DAT");
-  int32_t size = 0;
-  TraceRecordSize(size);
-  RecordFile f;
-  bool failed = !f.Open(name, size, RecordFileMode::Create);
-  for (int t = 1; t <= kTraces && !failed; ++t) {
-    CurrentTraceHeader.TraceNumber = t;
-    CurrentTraceHeader.Distance = 0.05 * (t - 1);
-    for (int s = 1; s <= kSamples; ++s) TraceData[size_t(s)] = float((t * 31 + s * 17) % 4001 - 2000);
-    WriteTraceRecord(f, TraceData, CurrentTraceHeader, kSamples, name, size, failed);
-  }
-  f.Close();
-  Files.OutputHeaderFileName = HeaderFileNameFromDataName(name);
-  WriteParameterFile(false);
+  static const std::string name = [] {
+    const std::filesystem::path folder = bench::Folder().Root() / "ROHDATA";
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "LINE.DAT").string();
+    bench::WriteBenchProfile(file, kTraces, kSamples);
+    return file;
+  }();
   return name;
 }
 

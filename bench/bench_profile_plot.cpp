@@ -2,9 +2,6 @@
 // raster, wiggles) and scrolling it by one step, beside one plain pass that
 // reads the same file into memory, in the same run.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -28,33 +25,11 @@ constexpr int kTraces = 10000;
 constexpr int kSamples = 1024;
 
 const std::string& ProfileFile() {
-  bench::BenchFolder& folder = bench::Folder();
-  static std::string name;
-  if (!name.empty()) return name;
-  ResetProgramState();
-  GlobalSettings.CheckDiskSpaceSetting = 0;
-  Profile.DataFormatCode = 2;
-  Profile.NumberOfSamples = kSamples;
-  Profile.NumberOfTraces = kTraces;
-  Profile.TraceIncrement = 0.05f;
-  Profile.TimeIncrement = 0.1f;
-  Profile.ProfileStart = 0;
-  Profile.ProfileEnd = 0.05 * (kTraces - 1);
-  Profile.TimeRange = 0.1f * kSamples;
-  name = folder.File("LINE.DAT");
-  int32_t size = 0;
-  TraceRecordSize(size);
-  RecordFile f;
-  bool failed = !f.Open(name, size, RecordFileMode::Create);
-  for (int t = 1; t <= kTraces && !failed; ++t) {
-    CurrentTraceHeader.TraceNumber = t;
-    CurrentTraceHeader.Distance = 0.05 * (t - 1);
-    for (int s = 1; s <= kSamples; ++s) TraceData[size_t(s)] = float((t * 31 + s * 17) % 4001 - 2000);
-    WriteTraceRecord(f, TraceData, CurrentTraceHeader, kSamples, name, size, failed);
-  }
-  f.Close();
-  Files.OutputHeaderFileName = HeaderFileNameFromDataName(name);
-  WriteParameterFile(false);
+  static const std::string name = [] {
+    const std::string file = bench::Folder().File("LINE.DAT");
+    bench::WriteBenchProfile(file, kTraces, kSamples);
+    return file;
+  }();
   return name;
 }
 

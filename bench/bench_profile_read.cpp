@@ -2,9 +2,6 @@
 // beside plain pread of the whole file and the record-by-record reading the
 // scans replace, in the same run.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -99,28 +96,7 @@ void ReadProfileIntoRam2Bench(benchmark::State& state) {
 }
 
 // The reference: the whole file into a new block with one pread.
-void PlainPreadWholeFile(benchmark::State& state) {
-  const int code = int(state.range(0));
-  const std::string& name = InputFile(code);
-  const size_t bytes = std::filesystem::file_size(name);
-  for (auto _ : state) {
-    std::unique_ptr<uint8_t[]> block(new uint8_t[bytes]);
-    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    size_t done = 0;
-    while (fd >= 0 && done < bytes) {
-      ssize_t n = ::pread(fd, block.get() + done, bytes - done, off_t(done));
-      if (n <= 0) break;
-      done += size_t(n);
-    }
-    if (fd >= 0) ::close(fd);
-    if (done != bytes) {
-      state.SkipWithError("short read");
-      break;
-    }
-    benchmark::DoNotOptimize(block.get());
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-}
+void PlainPreadWholeFile(benchmark::State& state) { bench::PlainReadIntoMemory(state, InputFile(int(state.range(0)))); }
 
 void ScanTracePositions(benchmark::State& state) {
   const int code = int(state.range(0));
