@@ -14,9 +14,10 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TraceFile.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
+#include "state/ProgramState.h"
 
 namespace bench {
 

@@ -13,12 +13,13 @@
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TraceFile.h"
 #include "display/Palettes.h"
-#include "import/ImportState.h"
+#include "state/ImportState.h"
 #include "platform/Prompter.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
+#include "state/ProgramState.h"
 
 namespace {
 

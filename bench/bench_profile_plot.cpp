@@ -10,14 +10,15 @@
 #include "BenchSupport.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TraceFile.h"
-#include "display/DisplaySettings.h"
-#include "display/LineSlots.h"
+#include "state/DisplaySettings.h"
+#include "state/LineSlots.h"
 #include "display/Palettes.h"
 #include "display/ProfilePlot.h"
 #include "platform/Prompter.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
+#include "state/ProgramState.h"
 
 namespace {
 

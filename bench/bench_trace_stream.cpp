@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TraceFile.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "analysis2d/AnalysisState.h"
+#include "state/AnalysisState.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"

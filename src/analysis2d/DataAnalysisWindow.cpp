@@ -21,14 +21,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis2d/AnalysisState.h"
+#include "state/AnalysisState.h"
 #include "analysis2d/ImageCoordinates.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "core/AboutBox.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/ProjectFolders.h"
 #include "core/ScreenGeometry.h"
 #include "core/TextRoutines.h"
@@ -36,24 +36,24 @@
 #include "core/TracePositions.h"
 #include "core/WholeProfile.h"
 #include "display/Axes.h"
-#include "display/ColorScale.h"
+#include "core/ColorScale.h"
 #include "display/DIBPaintBox.h"
-#include "display/DisplaySettings.h"
-#include "display/LineSlots.h"
+#include "state/DisplaySettings.h"
+#include "state/LineSlots.h"
 #include "display/Palettes.h"
-#include "display/PlotFonts.h"
+#include "state/ProgramFontState.h"
 #include "display/PlotOptionsService.h"
-#include "display/PlotRange.h"
+#include "core/PlotRange.h"
 #include "display/ProfilePlot.h"
-#include "import/ImportState.h"
+#include "state/ImportState.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
-#include "shell/GlobalSettings.h"
-#include "shell/GlobalSettingsForm.h"
-#include "shell/SettingsFile.h"
-#include "shell/StartupState.h"
+#include "state/GlobalSettings.h"
+#include "analysis2d/ShellServices.h"
+#include "display/LanguageMenu.h"
+#include "state/StartupState.h"
 
 std::function<void(TDataAnalysis&)> ShowPlotOptionsFor2DWindow;
 TDataAnalysis* DataAnalysis = nullptr;
@@ -638,7 +638,7 @@ void TDataAnalysis::FormClose() {
   WindowSettings.DataAnalysisWindowWidth = width();
   WindowSettings.DataAnalysisWindowHeight = height();
   if (GlobalSettings.Lumox2DMode || (GlobalSettings.CrossholeMode && !GlobalSettings.CrossholeFromModuleMenu)) {
-    SaveIniSettings();
+    CurrentDataAnalysisShellServices().SaveSettings();
     QCoreApplication::quit();
   }
   if (OnFormClosed) OnFormClosed();
@@ -1571,11 +1571,7 @@ void TDataAnalysis::german1Click() {
   UpdateLanguageMenu(1);
 }
 
-void TDataAnalysis::globalsettings1Click() {
-  if (!GlobalSettingsForm) return;
-  GlobalSettingsForm->show();
-  GlobalSettingsForm->raise();
-}
+void TDataAnalysis::globalsettings1Click() { CurrentDataAnalysisShellServices().ShowGlobalSettings(); }
 
 void TDataAnalysis::info1Click() {
   TAboutBox box(this);

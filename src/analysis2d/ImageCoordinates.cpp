@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "analysis2d/AnalysisState.h"
+#include "state/AnalysisState.h"
 #include "analysis2d/LineSlotLoading.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TracePositions.h"
-#include "display/DisplaySettings.h"
-#include "display/LineSlots.h"
-#include "display/UnitFactors.h"
+#include "state/DisplaySettings.h"
+#include "state/LineSlots.h"
+#include "core/UnitFactors.h"
 #include "platform/Numbers.h"
 
 TSlotMapping SlotMapping(int Slot) {

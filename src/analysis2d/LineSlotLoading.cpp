@@ -6,7 +6,7 @@
 #include "core/FileNaming.h"
 #include "core/FileNameRoutines.h"
 #include "core/HeaderRecord.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 
 namespace {
 

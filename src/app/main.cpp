@@ -14,7 +14,7 @@
 #include "shell/GlobalSettingsForm.h"
 #include "shell/MainWindow.h"
 #include "shell/SingleInstance.h"
-#include "shell/StartupState.h"
+#include "shell/Startup.h"
 #include "shell/VorlenApplication.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QStyle>
 
 #include "core/AboutFigures.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 
 namespace {
 

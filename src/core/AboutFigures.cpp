@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "core/MachineCaps.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/SystemInfo.h"

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "core/FileNaming.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TextRoutines.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"

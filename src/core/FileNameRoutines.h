@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "state/GlobalSettings.h"
+
 // Characters after the last point, upper-cased; empty when there is no point or
 // (FileExtUpper only) more than 3 characters follow it. A point in a folder counts.
 void FileExtUpper(const std::string& Name, std::string& Ext);
@@ -39,6 +41,8 @@ bool CanOpenFile(const std::string& Name);
 // When Check is on and the free space of the file system holding Name is below
 // Size (or unknown): "not enough space on disk for file <Name>" (error, Abort), False.
 bool EnoughDiskSpace(const std::string& Name, int64_t Size, bool Check);
+// The "check disk space" setting of the global settings is on.
+inline bool CheckDiskSpaceOn() { return GlobalSettings.CheckDiskSpaceSetting == 1; }
 // Deletes the data file and then its header file; missing files are skipped.
 void DeleteProfileFiles(const std::string& DataName);
 

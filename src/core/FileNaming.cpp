@@ -5,10 +5,10 @@
 #include <system_error>
 
 #include "core/HeaderRecord.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TextRoutines.h"
-#include "display/DisplaySettings.h"
-#include "display/LineSlots.h"
+#include "state/DisplaySettings.h"
+#include "state/LineSlots.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"

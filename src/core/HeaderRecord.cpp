@@ -10,22 +10,23 @@
 #include <filesystem>
 
 #include "core/AxisCaptions.h"
+#include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/ProcessingFlow.h"
 #include "core/ProfileCoordinates.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/ScratchFile.h"
-#include "display/AxisTitles.h"
-#include "display/DisplaySettings.h"
-#include "display/LineSlots.h"
-#include "display/PlotRange.h"
-#include "import/ImportState.h"
+#include "core/AxisTitles.h"
+#include "state/DisplaySettings.h"
+#include "state/LineSlots.h"
+#include "core/PlotRange.h"
+#include "state/ImportState.h"
 #include "platform/BinaryIO.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
 #include "platform/Text1252.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 
 namespace {
 
@@ -594,4 +595,26 @@ void SetDefaultHeaderValues() {
     const int pair = i + 1;
     Profile.TimeSliceClassRanges[i] = {int16_t(inner ? 285 * pair - 2565 : 0), int16_t(inner ? 285 * pair - 2280 : 0)};
   }
+}
+
+void SaveCurrentHeaderGlobals() {
+  Profile.InputTraceIncrement = Profile.TraceIncrement;
+  Profile.InputTimeIncrement = Profile.TimeIncrement;
+  Profile.InputNumberOfSamples = Profile.NumberOfSamples;
+  Profile.InputNumberOfTraces = Profile.NumberOfTraces;
+  Profile.InputStartTime = Profile.StartTime;
+  Profile.InputDataFormatCode = Profile.DataFormatCode;
+  Profile.InputProfileDirectionAxis = Profile.ProfileDirectionAxis;
+  Profile.InputProfileConstantAxis = Profile.ProfileConstantAxis;
+}
+
+void RestoreCurrentHeaderGlobals() {
+  Profile.TraceIncrement = Profile.InputTraceIncrement;
+  Profile.TimeIncrement = Profile.InputTimeIncrement;
+  Profile.NumberOfSamples = uint16_t(Profile.InputNumberOfSamples & 0xFFFF);
+  Profile.NumberOfTraces = Profile.InputNumberOfTraces;
+  Profile.StartTime = Profile.InputStartTime;
+  Profile.DataFormatCode = Profile.InputDataFormatCode;
+  Profile.ProfileDirectionAxis = Profile.InputProfileDirectionAxis;
+  Profile.ProfileConstantAxis = Profile.InputProfileConstantAxis;
 }

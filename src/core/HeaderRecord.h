@@ -27,3 +27,8 @@ void WriteParameterFileOld(bool ToCurrentAndNew);
 void ReadHeaderOfLineSlot(int Slot);
 void ReadHeaderOfLineSlotFull(int Slot);
 void SetDefaultHeaderValues();
+
+// Keep and restore the header variables of the input profile around work that
+// loads another header.
+void SaveCurrentHeaderGlobals();
+void RestoreCurrentHeaderGlobals();

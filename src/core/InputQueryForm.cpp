@@ -9,10 +9,10 @@
 #include <climits>
 
 #include "core/PickListService.h"
-#include "core/ProfileState.h"
-#include "core/QueryResults.h"
+#include "state/ProfileState.h"
+#include "state/QueryResults.h"
 #include "platform/RadioGroup.h"
-#include "volume3d/Volume3DState.h"
+#include "state/Volume3DState.h"
 
 namespace {
 

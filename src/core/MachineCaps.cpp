@@ -7,9 +7,6 @@
 
 #include "platform/Numbers.h"
 
-MachineCapsState MachineCaps;
-
-void ResetMachineCapsState() { MachineCaps = MachineCapsState{}; }
 
 namespace {
 

@@ -3,18 +3,8 @@
 // short waits and the display's capabilities.
 #include <cstdint>
 
-struct MachineCapsState {
-  int32_t DelayStepsPer10ms = 0;
-  int32_t ScreenPlanes = 0;
-  int32_t ScreenBitsPerPixel = 0;
-  int32_t ScreenWidth = 0;
-  int32_t ScreenHeight = 0;
-  int32_t ScreenColorCount = 0;  // -1: more colours than a palette holds
-};
+#include "state/MachineCapsState.h"
 
-extern MachineCapsState MachineCaps;
-
-void ResetMachineCapsState();
 
 // Steps := busy steps per 10 ms on this machine (at least 1).
 void CalibrateDelayLoop(int32_t& Steps);

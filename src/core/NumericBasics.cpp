@@ -20,8 +20,6 @@ int32_t ClampToInt32(double v) {
 bool IsOddWhole(double w) { return std::fabs(std::fmod(std::fabs(w), 2.0)) == 1.0; }
 }  // namespace
 
-RuntimeRandomState RuntimeRandom;
-
 float SmallerOf(float a, float b) { return a < b ? a : b; }
 float SingleMin(float a, float b) { return a < b ? a : b; }
 float SingleMax(float a, float b) { return a > b ? a : b; }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "state/RandomState.h"
+
 float SmallerOf(float a, float b);
 float SingleMin(float a, float b);
 float SingleMax(float a, float b);
@@ -49,12 +51,8 @@ void MakeLongOfBytes(int32_t& value, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t
 uint16_t HexToWord(const std::string& text);
 bool IsBlankString(const std::string& text);
 
-// The runtime's program-wide uniform generator: z := z * 134775813 + 1 mod 2^32.
-// Callers seed it from the clock (Randomize) or set it to 0 for a repeatable run.
-struct RuntimeRandomState {
-  uint32_t RandSeed = 0;
-};
-extern RuntimeRandomState RuntimeRandom;
+// The runtime's program-wide uniform generator (RuntimeRandom): callers seed
+// it from the clock (Randomize) or set it to 0 for a repeatable run.
 void Randomize();
 double RandomUniform();  // in [0, 1)
 

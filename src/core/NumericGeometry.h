@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 
 // y = slope * x + intercept, or for dx = 0 the vertical line x = verticalX.
 void LineThroughTwoPoints(double x1, double y1, double x2, double y2, double& slope, double& intercept,

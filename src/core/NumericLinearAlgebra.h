@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 
 using LuMatrix = FilterArray2DDouble;
 using PivotList = std::vector<int32_t>;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/BinaryIO.h"
-#include "processing/CurrentStep.h"
+#include "state/CurrentStep.h"
 
 void PackFlowEntry(const TProcessingFlowEntry& e, uint8_t* out) {
   out[0] = e.NameLength;

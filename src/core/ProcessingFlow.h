@@ -3,7 +3,7 @@
 // stored in the header and in flow files.
 #include <cstdint>
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 
 constexpr int kFlowEntryBytes = 61;
 constexpr int kFlowBytes = kFlowEntryBytes * kFlowSteps;  // 2,440

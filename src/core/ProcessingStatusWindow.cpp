@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 
 TProcessingStatus* ProcessingStatus = nullptr;
 
@@ -44,7 +44,12 @@ void TProcessingStatus::FormCreate() {
 
 void TProcessingStatus::Memo1Change() { raise(); }
 
-void TProcessingStatus::CancelButtonClick() { Flags.CancelFlag = true; }
+// The flag is set at once: a Cancel clicked while nothing runs must still be
+// cleared by the next operation's start.
+void TProcessingStatus::CancelButtonClick() {
+  Flags.CancelFlag = true;
+  cancelClicked_ = true;
+}
 
 void TProcessingStatus::showLines() { Memo1->setPlainText(lines_.join('\n')); }
 
@@ -78,7 +83,13 @@ void TProcessingStatus::stepIt() {
   ProgressBar1->setValue(next);
 }
 
-void TProcessingStatus::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+bool TProcessingStatus::processEvents() {
+  cancelClicked_ = false;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  const bool clicked = cancelClicked_;
+  cancelClicked_ = false;
+  return clicked;
+}
 
 void CreateProcessingStatus() {
   if (ProcessingStatus) return;

@@ -34,12 +34,13 @@ class TProcessingStatus : public QWidget, public Progress {
   void setPosition(int position) override;
   void setStep(int step) override { step_ = step; }
   void stepIt() override;
-  void processEvents() override;
+  bool processEvents() override;
 
  private:
   void showLines();
   QStringList lines_;
   int step_ = 1;
+  bool cancelClicked_ = false;
 };
 
 // The one instance, created at start-up and installed as the current Progress.

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/ProfileState.h"
-#include "display/UnitFactors.h"
+#include "state/ProfileState.h"
+#include "core/UnitFactors.h"
 #include "platform/Prompter.h"
 
 namespace {

@@ -7,18 +7,19 @@
 #include <memory>
 #include <vector>
 
+#include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProfileCoordinates.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
-#include "display/DisplaySettings.h"
+#include "state/DisplaySettings.h"
 #include "platform/Paths.h"
-#include "platform/Progress.h"
+#include "core/LongOperation.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 
 namespace {
 

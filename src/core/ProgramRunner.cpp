@@ -1,6 +1,6 @@
 #include "core/ProgramRunner.h"
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "platform/Paths.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Prompter.h"

@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/ProjectFolders.h"
 #include "core/TextRoutines.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 
 namespace fs = std::filesystem;
 

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/ProjectDirectory.h"
-#include "platform/Help.h"
+#include "core/HelpTopics.h"
 #include "platform/Paths.h"
 
 namespace fs = std::filesystem;

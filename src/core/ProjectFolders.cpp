@@ -6,10 +6,10 @@
 #include <fstream>
 #include <system_error>
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "platform/Paths.h"
 #include "platform/Text1252.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 
 namespace fs = std::filesystem;
 

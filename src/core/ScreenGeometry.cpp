@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "platform/Numbers.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 
 bool PointInRect(const TRect& Rect, int32_t X, int32_t Y) {
   return PointInBox(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom, X, Y);

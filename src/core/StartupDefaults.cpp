@@ -1,8 +1,8 @@
 #include "core/StartupDefaults.h"
 
-#include "core/LayerCodes.h"
-#include "display/DisplaySettings.h"
-#include "output/PrintSettings.h"
+#include "state/LayerCodes.h"
+#include "state/DisplaySettings.h"
+#include "state/PrintSettings.h"
 
 void ResetPlotDefaults() {
   DisplaySettings& d = Plot;
@@ -65,12 +65,8 @@ void CopyPlotSettingsToLines() {
 }
 
 void InitPickCodeColors() {
-  // Blue-green-red values: green, blue, fuchsia, red, purple, olive, aqua,
-  // maroon, lime, navy.
-  static constexpr TColorValue kDefault[10] = {0x008000, 0xFF0000, 0xFF00FF, 0x0000FF, 0x800080,
-                                               0x008080, 0xFFFF00, 0x000080, 0x00FF00, 0x800000};
   for (int k = 1; k <= kLayerCodes; ++k) {
-    LayerCodes.LayerColors[size_t(k)] = kDefault[(k - 1) % 10];
+    LayerCodes.LayerColors[size_t(k)] = kDefaultLayerCodeColors[size_t(k - 1) % kDefaultLayerCodeColors.size()];
     LayerCodes.LayerThickLines[size_t(k)] = false;
     LayerCodes.LayerDashedLines[size_t(k)] = false;
     LayerCodes.LayerVelocityModes[size_t(k)] = 0;

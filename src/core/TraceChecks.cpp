@@ -12,17 +12,17 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/NumericBasics.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/ProjectFolders.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
-#include "display/DisplaySettings.h"
+#include "state/DisplaySettings.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
-#include "platform/Progress.h"
+#include "core/LongOperation.h"
 #include "platform/Prompter.h"
-#include "processing/EditValueTable.h"
-#include "shell/GlobalSettings.h"
+#include "state/EditValueTable.h"
+#include "state/GlobalSettings.h"
 
 namespace {
 

@@ -15,11 +15,12 @@
 #include <optional>
 #include <vector>
 
+#include "core/FileNameRoutines.h"
 #include "platform/BinaryIO.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 
 // ---------------------------------------------------------------------------
 // RecordFile

@@ -10,14 +10,10 @@
 #include "core/HeaderRecord.h"
 #include "core/ProfileCoordinates.h"
 #include "core/TraceScan.h"
-#include "display/DisplaySettings.h"
-#include "display/DisplayTrace.h"
+#include "state/DisplaySettings.h"
+#include "state/DisplayTraceState.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
-
-TraceLookupState TraceLookup;
-
-void ResetTraceLookupState() { TraceLookup = TraceLookupState{}; }
 
 namespace {
 

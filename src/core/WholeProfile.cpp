@@ -17,13 +17,13 @@
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "core/TraceScan.h"
-#include "display/ColorScale.h"
-#include "display/DisplaySettings.h"
-#include "display/UnitFactors.h"
+#include "core/ColorScale.h"
+#include "state/DisplaySettings.h"
+#include "core/UnitFactors.h"
 #include "platform/BinaryIO.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
-#include "platform/Progress.h"
+#include "core/LongOperation.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
 
@@ -62,8 +62,7 @@ bool ReadingProgress(int32_t j, int32_t interval, int32_t lineIndex) {
   p.deleteLine(lineIndex);
   p.addLine("reading data into RAM - trace no: " + std::to_string(j) + " of " + std::to_string(Profile.NumberOfTraces) +
             " traces");
-  p.processEvents();
-  return !Flags.CancelFlag;
+  return ProcessProgressEvents();
 }
 
 // The common part of ReadProfileIntoRam and ReadProfileIntoRam2.

@@ -8,16 +8,16 @@
 #include <filesystem>
 
 #include "core/NumericBasics.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TraceFile.h"
 #include "core/TraceRecord.h"
 #include "display/ColorValue.h"
-#include "display/DisplaySettings.h"
-#include "output/PrintSettings.h"
-#include "shell/GlobalSettings.h"
-#include "display/PlotFonts.h"
+#include "state/DisplaySettings.h"
+#include "state/PrintSettings.h"
+#include "state/GlobalSettings.h"
+#include "state/ProgramFontState.h"
 #include "display/RotatedFont.h"
-#include "display/UnitFactors.h"
+#include "core/UnitFactors.h"
 #include "platform/Numbers.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "display/DisplaySettings.h"
+#include "state/DisplaySettings.h"
 #include "display/DisplayTrace.h"
 #include "display/Palettes.h"
 #include "platform/Numbers.h"

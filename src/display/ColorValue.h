@@ -3,7 +3,7 @@
 // colours) as Qt colours.
 #include <QColor>
 
-#include "display/DisplaySettings.h"
+#include "state/DisplaySettings.h"
 
 inline QColor ColorValueToQColor(TColorValue c) {
   if (c < 0) {

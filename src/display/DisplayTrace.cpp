@@ -4,20 +4,9 @@
 #include <cmath>
 
 #include "core/TraceRecord.h"
-#include "display/DisplaySettings.h"
-#include "display/UnitFactors.h"
+#include "state/DisplaySettings.h"
+#include "core/UnitFactors.h"
 #include "platform/Numbers.h"
-
-DisplayTraceState DisplayTrace;
-
-void ResetDisplayTraceState() {
-  DisplayTrace.DisplayTraceData.fill(0);
-  DisplayTrace.DisplayNormalizationValue = 0;
-  DisplayTrace.ProfileMeanAmplitudes.fill(0);
-  DisplayTrace.DisplayCompensateStripes = false;
-  DisplayTrace.TraceGainFactors.clear();
-  for (FilterArray& b : DisplayTrace.StoredBuffers) b.fill(0);
-}
 
 FilterArray& StoredTraceBuffer(int s) {
   if (s <= 1) return TraceData3;

@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 
 #include "core/FileNaming.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TextRoutines.h"
 #include "display/DIBPaintBox.h"
-#include "display/DisplaySettings.h"
+#include "state/DisplaySettings.h"
 #include "display/Palettes.h"
 #include "display/PlotInForm.h"
 #include "display/QuarterTurn.h"

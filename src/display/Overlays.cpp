@@ -8,18 +8,18 @@
 #include <cmath>
 #include <string>
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/ProjectFolders.h"
 #include "core/ScreenGeometry.h"
 #include "core/TextRoutines.h"
 #include "core/TraceRecord.h"
 #include "display/ColorValue.h"
-#include "display/LineSlots.h"
-#include "display/PlotFonts.h"
+#include "state/LineSlots.h"
+#include "state/ProgramFontState.h"
 #include "display/TempBitmapFiles.h"
 #include "platform/Numbers.h"
-#include "processing/EditValueTable.h"
-#include "shell/GlobalSettings.h"
+#include "state/EditValueTable.h"
+#include "state/GlobalSettings.h"
 
 namespace {
 

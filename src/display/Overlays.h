@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <cstdint>
 
-#include "display/DisplaySettings.h"
+#include "state/DisplaySettings.h"
 
 // Two 10-pixel boxes just above the data area at the two traces: aqua and red
 // in WiggleColor when Active, white (erasing) otherwise.

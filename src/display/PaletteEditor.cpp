@@ -9,10 +9,6 @@
 #include "platform/Prompter.h"
 #include "platform/Text1252.h"
 
-PaletteEditState PaletteEdit;
-
-void ResetPaletteEditState() { PaletteEdit = PaletteEditState{}; }
-
 namespace {
 
 constexpr int kLastEntry = kPaletteEntries - 1;  // 128

@@ -9,20 +9,11 @@
 #include <functional>
 #include <string>
 
-#include "display/DisplaySettings.h"
+#include "state/DisplaySettings.h"
 #include "display/Palettes.h"
+#include "state/PaletteEditState.h"
 
 constexpr int kPaletteCells = 64;
-
-struct PaletteEditState {
-  // The table as it was when the edit mode was chosen; drags start from it.
-  TDisplayColorTable SavedDisplayColorTable{};
-  bool PaletteFirstCellChosen = false;
-  int32_t PaletteFirstCell = 0, PaletteSecondCell = 0;  // 0 = none
-};
-
-extern PaletteEditState PaletteEdit;
-void ResetPaletteEditState();
 
 // ---- The strip ----
 

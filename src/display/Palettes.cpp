@@ -8,13 +8,9 @@
 #include <iterator>
 #include <system_error>
 
-#include "core/ProfileState.h"
-#include "display/DisplaySettings.h"
+#include "state/ProfileState.h"
+#include "state/DisplaySettings.h"
 #include "platform/Text1252.h"
-
-PaletteState Palettes;
-
-void ResetPaletteState() { Palettes = PaletteState{}; }
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "display/ColorValue.h"
-#include "display/DisplaySettings.h"
-#include "shell/GlobalSettings.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 

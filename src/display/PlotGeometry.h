@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "display/LineSlots.h"
+#include "state/LineSlots.h"
 
 // The visible image: total pixel size including the axis margins.
 struct TImageSize {

@@ -9,31 +9,27 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
 #include "core/TraceRecord.h"
 #include "core/WholeProfile.h"
 #include "display/Axes.h"
-#include "display/AxisTitles.h"
+#include "core/AxisTitles.h"
 #include "display/ColorIndex.h"
 #include "display/ColorValue.h"
-#include "display/DisplaySettings.h"
+#include "state/DisplaySettings.h"
 #include "display/DisplayTrace.h"
-#include "display/LineSlots.h"
+#include "state/LineSlots.h"
 #include "display/Overlays.h"
 #include "display/PointModeRaster.h"
 #include "display/ProfilePlot.h"
 #include "display/TempBitmapFiles.h"
 #include "display/TraceDrawing.h"
-#include "display/UnitFactors.h"
+#include "core/UnitFactors.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
-#include "processing/EditValueTable.h"
-
-PlotInFormState PlotInForm;
-
-void ResetPlotInFormState() { PlotInForm = PlotInFormState{}; }
+#include "state/EditValueTable.h"
 
 namespace {
 

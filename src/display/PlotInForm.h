@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSize>
 #include <string>
+#include "state/PlotInFormState.h"
 
 class QPainter;
 
@@ -21,15 +22,6 @@ constexpr int kPlotKindProcessingResult = 6;
 constexpr int kPlotKindLineChoice = 8;
 constexpr int kPlotKindNmoGather = 10;        // no repaint
 constexpr int kPlotKindCmpStack = 11;
-
-struct PlotInFormState {
-  // Pixels of the data area per raster column and per raster row of the last picture.
-  float RasterCellWidth = 1, RasterCellHeight = 1;
-  // Set by the 3D-scan assembly: the edit-value trace numbers are marked as jumps.
-  bool MarkTraceJumps = false;
-};
-extern PlotInFormState PlotInForm;
-void ResetPlotInFormState();
 
 // What PlotProfileInForm needs of a window's image control.
 class TPlotPictureTarget {

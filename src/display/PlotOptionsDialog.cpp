@@ -21,20 +21,20 @@
 #include <filesystem>
 
 #include "core/HeaderRecord.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TextRoutines.h"
-#include "display/ColorScale.h"
-#include "display/LineSlots.h"
+#include "core/ColorScale.h"
+#include "state/LineSlots.h"
 #include "display/PaletteEditor.h"
 #include "display/Palettes.h"
-#include "display/PlotFonts.h"
+#include "state/ProgramFontState.h"
 #include "display/PlotOptionsLogic.h"
-#include "platform/Help.h"
+#include "core/HelpTopics.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 
 TPlotOptions* PlotOptions = nullptr;
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "display/DisplaySettings.h"
+#include "state/DisplaySettings.h"
 #include "display/PlotOptionsService.h"
 
 class QCheckBox;

@@ -4,7 +4,7 @@
 // background colours, and applying the options to the window they serve.
 #include <string>
 
-#include "display/DisplaySettings.h"
+#include "state/DisplaySettings.h"
 
 // Items of FillBox.
 enum class FillBoxItem { No = 0, Positive, Negative, Colors, PosNeg };

@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "display/DisplaySettings.h"
+#include "state/DisplaySettings.h"
 #include "display/DisplayTrace.h"
 
 namespace {

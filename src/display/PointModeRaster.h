@@ -10,15 +10,10 @@
 #include <vector>
 
 #include "display/DIBSurface.h"
+#include "state/ProfilePlotState.h"
 
 // Colour index c of GetSampleColorIndex is stored as palette index c + 10.
 constexpr int kRasterIndexBase = 10;
-
-struct TPlotSteps {
-  int32_t TraceStep = 1;         // every TraceStep-th trace becomes a raster column
-  int32_t SampleStep = 1;        // raster sample decimation
-  int32_t WiggleSampleStep = 1;  // wiggle sample decimation
-};
 
 // Steps for TracesVisited traces and SamplesInWindow samples on a plot
 // rectangle of RectWidth x RectHeight pixels; reads PlotRotated90,

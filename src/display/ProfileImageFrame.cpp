@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TextRoutines.h"
-#include "display/AxisTitles.h"
+#include "core/AxisTitles.h"
 #include "display/Axes.h"
 #include "display/ColorIndex.h"
 #include "display/ColorValue.h"
-#include "display/DisplaySettings.h"
-#include "display/PlotFonts.h"
-#include "display/UnitFactors.h"
+#include "state/DisplaySettings.h"
+#include "state/ProgramFontState.h"
+#include "core/UnitFactors.h"
 #include "platform/Numbers.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "display/LineSlots.h"
+#include "state/LineSlots.h"
 
 // Fills the overview white and marks the visible window black; an empty full
 // extent leaves the overview as it was.

@@ -14,12 +14,12 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
 #include "core/TraceRecord.h"
 #include "display/ColorValue.h"
-#include "display/DisplaySettings.h"
+#include "state/DisplaySettings.h"
 #include "display/DisplayTrace.h"
 #include "display/Overlays.h"
 #include "display/Palettes.h"
@@ -29,10 +29,6 @@
 #include "display/TraceDrawing.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
-
-ProfilePlotState ProfilePlot;
-
-void ResetProfilePlotState() { ProfilePlot = ProfilePlotState{}; }
 
 namespace {
 

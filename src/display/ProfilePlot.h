@@ -9,9 +9,10 @@
 #include <string>
 
 #include "display/DIBSurface.h"
-#include "display/LineSlots.h"
+#include "state/LineSlots.h"
 #include "display/PlotGeometry.h"
 #include "display/PointModeRaster.h"
+#include "state/ProfilePlotState.h"
 
 // Pictures and controls one plot draws into.
 struct TProfilePlotTargets {
@@ -71,24 +72,6 @@ class ProfilePlotServices {
 ProfilePlotServices& CurrentProfilePlotServices();
 // nullptr restores the default; returns the services installed before.
 ProfilePlotServices* SetProfilePlotServices(ProfilePlotServices* services);
-
-// Flags the plot of slot 1 from its first trace leaves for other windows.
-struct ProfilePlotState {
-  bool ReceiverCoordinatesAllZero = true;
-  bool TraceCoordinatesAllZero = true;
-  // Decimation and enlargement of the picture each slot's plot bitmap holds,
-  // so that a scroll only adds a strip to a picture made the same way.
-  struct Frame {
-    bool Valid = false;
-    TPlotSteps Steps;
-    int32_t TraceInterpolationFactor = 1, SampleInterpolationFactor = 1;
-    int32_t FirstSample = 0, LastSample = 0;
-    bool PointRaster = false;
-  };
-  PerSlot<Frame> Frames{};
-};
-extern ProfilePlotState ProfilePlot;
-void ResetProfilePlotState();
 
 constexpr int kMaxShownMarkers = 10000;
 

@@ -1,13 +1,9 @@
 #include "display/SecondaryWindows.h"
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TextRoutines.h"
-#include "display/DisplaySettings.h"
+#include "state/DisplaySettings.h"
 #include "platform/Numbers.h"
-
-SecondaryWindowState SecondaryWindows;
-
-void ResetSecondaryWindowState() { SecondaryWindows = SecondaryWindowState{}; }
 
 void ZoomFactorOfChoice(const std::string& Choice, float& Factor) {
   if (Choice.empty() || Choice == "full") {

@@ -2,6 +2,7 @@
 // What the zoom window and the image window need of the windows that own
 // them, and the settings logic behind their few controls.
 #include <string>
+#include "state/SecondaryWindowState.h"
 
 // The 2D data analysis window (or the 3D interpretation window) as seen by
 // the zoom window, its magnifying glass. Installed by those windows.
@@ -26,13 +27,6 @@ class ImageWindowHost {
   // Makes the profile of a line slot the current profile again.
   virtual void MakeLineCurrent(int Slot) = 0;
 };
-
-struct SecondaryWindowState {
-  // Cleared by code that resizes the image window itself.
-  bool ShowImageResizeEnabled = true;
-};
-extern SecondaryWindowState SecondaryWindows;
-void ResetSecondaryWindowState();
 
 // Zoom factor of a magnification choice: 1 for no choice (empty) or "full",
 // otherwise 1/N for "* N". A text without a positive number leaves Factor.

@@ -8,16 +8,17 @@
 #include <memory>
 #include <vector>
 
-#include "core/LayerCodes.h"
-#include "core/ProfileState.h"
+#include "core/FileNameRoutines.h"
+#include "state/LayerCodes.h"
+#include "state/ProfileState.h"
 #include "display/ColorValue.h"
 #include "display/Palettes.h"
-#include "display/PlotFonts.h"
+#include "state/ProgramFontState.h"
 #include "platform/BinaryIO.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // One prepared trace (DisplayTrace.DisplayTraceData) drawn on any canvas: the
 // wiggle line, the filled lobes (variable area) and the point-mode column of
 // coloured rectangles used where no palettised surface is available.
-#include "display/DisplaySettings.h"
+#include "state/DisplaySettings.h"
 
 class QPainter;
 

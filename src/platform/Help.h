@@ -1,7 +1,5 @@
 #pragma once
-// Help pages: one HTML page per help context number ("300.html") in the help
-// folder, opened in the desktop's browser. A missing page is reported, never
-// an empty browser.
+// The viewer help pages open in: the desktop's browser, or a recorder in tests.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,10 +34,3 @@ class ScopedRecordingHelpViewer {
   RecordingHelpViewer viewer_;
   HelpViewer* previous_;
 };
-
-// The folder of the application's help; empty means ProgramDirectory/help.
-void SetHelpFolder(const std::filesystem::path& folder);
-std::filesystem::path HelpFolder();
-std::filesystem::path HelpPageFor(int Context);
-// Opens the page of Context; when it is missing, says so and returns false.
-bool ShowHelpTopic(int Context);

@@ -1,9 +1,5 @@
 #include "platform/Progress.h"
 
-#include "core/ProfileState.h"
-#include "platform/Paths.h"
-#include "platform/Prompter.h"
-
 namespace {
 RecordingProgress g_defaultProgress;
 Progress* g_progress = nullptr;
@@ -30,92 +26,10 @@ void RecordingProgress::stepIt() {
   if (position > maximum) position = position - maximum;
 }
 
-void RecordingProgress::processEvents() {
+bool RecordingProgress::processEvents() {
   ++progressPoints;
   if (cancelAfterPoints > 0 && progressPoints == cancelAfterPoints) cancelClickPending = true;
-  if (cancelClickPending) {
-    cancelClickPending = false;
-    Flags.CancelFlag = true;
-  }
-}
-
-void BeginLongOperation() {
-  Flags.CancelFlag = false;
-  CurrentProgress().show();
-}
-
-bool EndLongOperation() {
-  CurrentProgress().hide();
-  return !Flags.CancelFlag;
-}
-
-void StartStatusReport() {
-  CurrentProgress().clearLines();
-  Flags.StatusMemoLine = 0;
-}
-
-void AddStatusLine(const std::string& text) {
-  CurrentProgress().addLine(text);
-  ++Flags.StatusMemoLine;
-}
-
-void SetProgressBar(int32_t maximum, int32_t step) {
-  Progress& p = CurrentProgress();
-  p.setMaximum(maximum);
-  p.setPosition(0);
-  p.setStep(step);
-}
-
-bool ProgressDue(int32_t k, int32_t interval, bool failed) {
-  if (interval < 1) interval = 1;
-  return failed || k % interval == 0;
-}
-
-void ReplaceProgressLine(const std::string& text) {
-  Progress& p = CurrentProgress();
-  p.deleteLine(Flags.StatusMemoLine);
-  p.addLine(text);
-}
-
-void ReplaceLastStatusLine(const std::string& text) {
-  Progress& p = CurrentProgress();
-  p.deleteLine(p.lineCount() - 1);
-  p.addLine(text);
-}
-
-namespace {
-bool ProgressPoint(int32_t k, int32_t interval, const std::string& text, const bool& failed,
-                   void (*replace)(const std::string&)) {
-  if (!ProgressDue(k, interval, failed)) return failed;
-  replace(text);
-  Progress& p = CurrentProgress();
-  p.stepIt();
-  p.processEvents();
-  return failed;  // read again: the Cancel click lands in processEvents
-}
-}  // namespace
-
-bool ReportProgress(int32_t k, int32_t interval, const std::string& text, const bool& failed) {
-  return ProgressPoint(k, interval, text, failed, ReplaceProgressLine);
-}
-
-bool ReportProgressLastLine(int32_t k, int32_t interval, const std::string& text,
-                            const bool& failed) {
-  return ProgressPoint(k, interval, text, failed, ReplaceLastStatusLine);
-}
-
-std::string ProcessTraceText(int32_t k, int32_t n) {
-  return "process trace no: " + std::to_string(k) + " of " + std::to_string(n);
-}
-
-std::string ProcessingTraceText(int32_t k, int32_t n) {
-  return "processing trace no: " + std::to_string(k) + " of " + std::to_string(n) + " traces";
-}
-
-bool OutputDiffersFromInput(const std::string& InputName, const std::string& OutputName,
-                            bool& Failed) {
-  if (!SameFile(FromStoredName(InputName), FromStoredName(OutputName))) return true;
-  ShowErrorOk("inputfile name = output file name - please change processing label");
-  Failed = true;
-  return false;
+  const bool cancelled = cancelClickPending;
+  cancelClickPending = false;
+  return cancelled;
 }

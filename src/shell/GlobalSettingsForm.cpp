@@ -16,13 +16,13 @@
 #include <QVBoxLayout>
 #include <array>
 
-#include "core/LayerCodes.h"
-#include "core/ProfileState.h"
+#include "state/LayerCodes.h"
+#include "state/ProfileState.h"
 #include "core/TextRoutines.h"
-#include "platform/Help.h"
+#include "core/HelpTopics.h"
 #include "platform/Numbers.h"
 #include "platform/RadioGroup.h"
-#include "shell/GlobalSettings.h"
+#include "shell/GlobalSettingsRules.h"
 
 TGlobalSettingsForm* GlobalSettingsForm = nullptr;
 
@@ -61,8 +61,6 @@ T* Named(T* w, const char* name) {
   w->setObjectName(name);
   return w;
 }
-
-std::array<LanguageMenuView*, 5> g_languageMenus{};
 
 }  // namespace
 
@@ -473,12 +471,3 @@ void TGlobalSettingsForm::PickSymbolsClick() { GlobalSettings.PickSymbolSetting 
 void TGlobalSettingsForm::MarkerTypeClick() { GlobalSettings.MarkerTypeSetting = MarkerType->ItemIndex(); }
 void TGlobalSettingsForm::CloseButtonClick() { close(); }
 
-void RegisterLanguageMenu(int kind, LanguageMenuView* view) {
-  if (kind >= 1 && kind <= 4) g_languageMenus[size_t(kind)] = view;
-}
-
-void UpdateLanguageMenu(int kind) {
-  if (kind < 1 || kind > 4 || !g_languageMenus[size_t(kind)]) return;
-  const int32_t language = Profile.AxisLanguage;
-  g_languageMenus[size_t(kind)]->SetLanguageChecks(language == 0, language == 1);
-}

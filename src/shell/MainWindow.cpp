@@ -18,20 +18,20 @@
 
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/AboutBox.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/ProjectDirectoryDialog.h"
 #include "display/DIBPaintBox.h"
 #include "display/Palettes.h"
-#include "display/PlotFonts.h"
-#include "import/ImportState.h"
-#include "platform/Help.h"
+#include "state/ProgramFontState.h"
+#include "state/ImportState.h"
+#include "core/HelpTopics.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 #include "shell/GlobalSettingsForm.h"
 #include "shell/SettingsFile.h"
-#include "shell/StartupState.h"
+#include "shell/Startup.h"
 
 namespace fs = std::filesystem;
 
@@ -72,9 +72,25 @@ QPixmap StartPicture() {
 
 }  // namespace
 
+namespace {
+
+// The global settings dialog and the settings file, for the 2D window.
+class ShellServicesFor2DWindow : public DataAnalysisShellServices {
+ public:
+  void ShowGlobalSettings() override {
+    if (!GlobalSettingsForm) return;
+    GlobalSettingsForm->show();
+    GlobalSettingsForm->raise();
+  }
+  void SaveSettings() override { SaveIniSettings(); }
+};
+
+}  // namespace
+
 TVorlenWin::TVorlenWin(const std::string& programDirectory, const std::string& settingsDirectory, QWidget* parent)
-    : QMainWindow(parent) {
+    : QMainWindow(parent), services2D_(std::make_unique<ShellServicesFor2DWindow>()) {
   VorlenWin = this;
+  previousServices2D_ = SetDataAnalysisShellServices(services2D_.get());
   const QStringList args = QCoreApplication::arguments();
   if (args.size() > 1) FirstArgument = args[1].toStdString();
   BuildControls();
@@ -83,6 +99,7 @@ TVorlenWin::TVorlenWin(const std::string& programDirectory, const std::string& s
 
 TVorlenWin::~TVorlenWin() {
   if (VorlenWin == this) VorlenWin = nullptr;
+  SetDataAnalysisShellServices(previousServices2D_);
 }
 
 void TVorlenWin::BuildControls() {

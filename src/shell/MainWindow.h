@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "analysis2d/ShellServices.h"
 #include "display/DIBSurface.h"
 
 class QAction;
@@ -112,6 +113,8 @@ class TVorlenWin : public QMainWindow {
   void Show2DWindowModal();
   bool startActionRunning_ = false;
   bool closed_ = false;
+  std::unique_ptr<DataAnalysisShellServices> services2D_;
+  DataAnalysisShellServices* previousServices2D_ = nullptr;
 };
 
 extern TVorlenWin* VorlenWin;

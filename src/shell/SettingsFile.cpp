@@ -5,22 +5,22 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/LayerCodes.h"
-#include "core/ProfileState.h"
+#include "state/LayerCodes.h"
+#include "state/ProfileState.h"
 #include "core/StartupDefaults.h"
 #include "core/TextRoutines.h"
-#include "display/DisplaySettings.h"
+#include "state/DisplaySettings.h"
 #include "display/Palettes.h"
-#include "display/PlotFonts.h"
-#include "import/ImportState.h"
-#include "output/PrintSettings.h"
+#include "state/ProgramFontState.h"
+#include "state/ImportState.h"
+#include "state/PrintSettings.h"
 #include "platform/IniFile.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/Text1252.h"
-#include "shell/GlobalSettings.h"
-#include "shell/StartupState.h"
-#include "volume3d/Volume3DState.h"
+#include "shell/GlobalSettingsRules.h"
+#include "shell/Startup.h"
+#include "state/Volume3DState.h"
 
 namespace fs = std::filesystem;
 

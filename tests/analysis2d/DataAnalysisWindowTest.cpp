@@ -10,20 +10,21 @@
 #include <filesystem>
 #include <set>
 
-#include "analysis2d/AnalysisState.h"
+#include "state/AnalysisState.h"
 #include "analysis2d/ImageCoordinates.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "core/ProfileState.h"
-#include "display/DisplaySettings.h"
-#include "display/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/DisplaySettings.h"
+#include "state/LineSlots.h"
 #include "display/Palettes.h"
-#include "import/ImportState.h"
+#include "state/ImportState.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 #include "support/ProfileFixture.h"
 #include "support/TestApplication.h"
+#include "state/ProgramState.h"
 
 namespace fs = std::filesystem;
 

@@ -5,9 +5,10 @@
 #include <filesystem>
 
 #include "core/HeaderRecord.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "platform/Prompter.h"
 #include "support/ProfileFixture.h"
+#include "state/ProgramState.h"
 
 namespace fs = std::filesystem;
 

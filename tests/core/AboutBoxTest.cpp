@@ -9,10 +9,11 @@
 #include "core/AboutBox.h"
 #include "core/AboutFigures.h"
 #include "core/MachineCaps.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "platform/Numbers.h"
 #include "platform/SystemInfo.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
+#include "state/ProgramState.h"
 
 TEST(AboutBox, FaceDecidesEditionCaptionAndTheF3Line) {
   TestApplication();

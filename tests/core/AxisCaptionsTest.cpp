@@ -3,9 +3,10 @@
 #include <string>
 
 #include "core/AxisCaptions.h"
-#include "core/ProfileState.h"
-#include "display/DisplaySettings.h"
-#include "import/ImportState.h"
+#include "state/ProfileState.h"
+#include "state/DisplaySettings.h"
+#include "state/ImportState.h"
+#include "state/ProgramState.h"
 
 TEST(AxisCaptions, TimeAndDistanceCaptions) {
   struct Case {

@@ -6,9 +6,10 @@
 #include <sstream>
 
 #include "core/FileNameRoutines.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
+#include "state/ProgramState.h"
 
 namespace fs = std::filesystem;
 

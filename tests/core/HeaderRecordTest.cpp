@@ -6,14 +6,15 @@
 
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"
-#include "core/ProfileState.h"
-#include "display/DisplaySettings.h"
-#include "import/ImportState.h"
+#include "state/ProfileState.h"
+#include "state/DisplaySettings.h"
+#include "state/ImportState.h"
 #include "platform/BinaryIO.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 #include "support/PythonScript.h"
+#include "state/ProgramState.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "NumericOracle.h"
 #include "core/NumericFft.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/ProcessingFlow.h"
-#include "processing/CurrentStep.h"
+#include "state/CurrentStep.h"
+#include "state/ProgramState.h"
 
 namespace {
 TProcessingFlowEntry named(const std::string& name) {

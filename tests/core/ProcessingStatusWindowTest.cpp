@@ -6,8 +6,10 @@
 #include <QTest>
 
 #include "support/TestApplication.h"
+#include "core/LongOperation.h"
 #include "core/ProcessingStatusWindow.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
+#include "state/ProgramState.h"
 
 TEST(ProcessingStatusWindow, DesignStateSizeAndCancelButton) {
   TestApplication();

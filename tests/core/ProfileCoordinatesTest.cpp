@@ -3,8 +3,9 @@
 #include <string>
 
 #include "core/ProfileCoordinates.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "platform/Prompter.h"
+#include "state/ProgramState.h"
 
 namespace {
 

@@ -9,16 +9,17 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProfileResampling.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TraceFile.h"
-#include "display/DisplaySettings.h"
+#include "state/DisplaySettings.h"
 #include "platform/BinaryIO.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 #include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
+#include "state/ProgramState.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/ProfileState.h"
+#include "core/HeaderRecord.h"
+#include "state/ProfileState.h"
+#include "state/ProgramState.h"
 
 TEST(ProfileState, RestoreWithoutSaveGivesZerosAndSaveRestoreRoundTrips) {
   ResetProgramState();

@@ -3,11 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/ProgramRunner.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Prompter.h"
 #include "support/TempFolder.h"
+#include "state/ProgramState.h"
 
 namespace fs = std::filesystem;
 

@@ -9,12 +9,13 @@
 #include <fstream>
 
 #include "support/TestApplication.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/ProjectDirectoryDialog.h"
-#include "platform/Help.h"
+#include "core/HelpTopics.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
 #include "support/TempFolder.h"
+#include "state/ProgramState.h"
 
 namespace fs = std::filesystem;
 

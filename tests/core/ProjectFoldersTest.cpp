@@ -4,9 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/ProjectFolders.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
+#include "state/ProgramState.h"
 
 namespace fs = std::filesystem;
 

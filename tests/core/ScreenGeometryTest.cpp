@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/ScreenGeometry.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
+#include "state/ProgramState.h"
 
 namespace {
 

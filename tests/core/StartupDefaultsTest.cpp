@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "core/LayerCodes.h"
-#include "core/ProfileState.h"
+#include "state/LayerCodes.h"
+#include "state/ProfileState.h"
 #include "core/StartupDefaults.h"
-#include "display/DisplaySettings.h"
-#include "output/PrintSettings.h"
+#include "state/DisplaySettings.h"
+#include "state/PrintSettings.h"
+#include "state/ProgramState.h"
 
 TEST(StartupDefaults, ResetPlotDefaultsSetsTheListedSettings) {
   ResetProgramState();

@@ -5,8 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TimeOfDay.h"
+#include "state/ProgramState.h"
 
 namespace {
 

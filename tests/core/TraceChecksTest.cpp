@@ -10,14 +10,15 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TraceChecks.h"
-#include "display/DisplaySettings.h"
+#include "state/DisplaySettings.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
-#include "processing/EditValueTable.h"
-#include "shell/GlobalSettings.h"
+#include "state/EditValueTable.h"
+#include "state/GlobalSettings.h"
 #include "support/ProfileFixture.h"
+#include "state/ProgramState.h"
 
 namespace {
 

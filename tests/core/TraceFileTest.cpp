@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "core/TraceFile.h"
-#include "display/TraceHeaderReset.h"
+#include "core/TraceHeaderReset.h"
 #include "platform/BinaryIO.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 #include "support/ProfileFixture.h"
+#include "state/ProgramState.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "core/TraceFile.h"
 #include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
+#include "state/ProgramState.h"
 
 namespace {
 

@@ -7,10 +7,11 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
-#include "display/DisplaySettings.h"
-#include "display/DisplayTrace.h"
+#include "state/DisplaySettings.h"
+#include "state/DisplayTraceState.h"
 #include "platform/Prompter.h"
 #include "support/ProfileFixture.h"
+#include "state/ProgramState.h"
 
 namespace {
 

@@ -7,15 +7,16 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TraceFile.h"
 #include "core/TraceRecord.h"
-#include "display/DisplaySettings.h"
-#include "shell/GlobalSettings.h"
-#include "display/PlotFonts.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/ProgramFontState.h"
 #include "platform/Prompter.h"
 #include "support/ProfileFixture.h"
 #include "support/TestApplication.h"
+#include "state/ProgramState.h"
 
 namespace {
 

@@ -5,10 +5,11 @@
 #include <QPainter>
 
 #include "support/TestApplication.h"
-#include "core/ProfileState.h"
-#include "display/DisplaySettings.h"
+#include "state/ProfileState.h"
+#include "state/DisplaySettings.h"
 #include "display/DisplayTrace.h"
 #include "display/Palettes.h"
+#include "state/ProgramState.h"
 
 namespace {
 

@@ -4,9 +4,10 @@
 
 #include <vector>
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TraceRecord.h"
-#include "display/DisplaySettings.h"
+#include "state/DisplaySettings.h"
+#include "state/ProgramState.h"
 
 namespace {
 

@@ -9,14 +9,15 @@
 #include <cstring>
 #include <memory>
 
-#include "core/ProfileState.h"
-#include "display/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/LineSlots.h"
 #include "display/PlotInForm.h"
 #include "display/ProfilePlot.h"
 #include "display/QuarterTurn.h"
 #include "platform/Prompter.h"
 #include "support/TestApplication.h"
 #include "InFormFixture.h"
+#include "state/ProgramState.h"
 
 namespace {
 

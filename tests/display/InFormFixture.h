@@ -5,9 +5,9 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "display/ColorIndex.h"
-#include "display/DisplaySettings.h"
+#include "state/DisplaySettings.h"
 #include "display/Palettes.h"
 #include "support/ProfileFixture.h"
 

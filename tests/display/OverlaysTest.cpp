@@ -10,15 +10,16 @@
 #include <functional>
 #include <string>
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TraceRecord.h"
-#include "display/LineSlots.h"
-#include "display/PlotFonts.h"
+#include "state/LineSlots.h"
+#include "state/ProgramFontState.h"
 #include "platform/Text1252.h"
-#include "processing/EditValueTable.h"
-#include "shell/GlobalSettings.h"
+#include "state/EditValueTable.h"
+#include "state/GlobalSettings.h"
 #include "support/ProfileFixture.h"
 #include "support/TestApplication.h"
+#include "state/ProgramState.h"
 
 namespace {
 

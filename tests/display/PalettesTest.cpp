@@ -7,9 +7,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/ProfileState.h"
-#include "display/DisplaySettings.h"
+#include "state/ProfileState.h"
+#include "state/DisplaySettings.h"
 #include "support/PythonScript.h"
+#include "state/ProgramState.h"
 
 namespace {
 

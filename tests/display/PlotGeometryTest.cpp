@@ -6,11 +6,12 @@
 #include <functional>
 
 #include "core/HeaderRecord.h"
-#include "core/ProfileState.h"
-#include "display/DisplaySettings.h"
-#include "display/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/DisplaySettings.h"
+#include "state/LineSlots.h"
 #include "platform/Prompter.h"
 #include "support/TestApplication.h"
+#include "state/ProgramState.h"
 
 namespace {
 

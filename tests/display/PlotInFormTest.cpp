@@ -7,15 +7,16 @@
 #include <fstream>
 #include <functional>
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "display/DisplayTrace.h"
-#include "display/LineSlots.h"
+#include "state/LineSlots.h"
 #include "display/TempBitmapFiles.h"
 #include "platform/Prompter.h"
 #include "platform/Text1252.h"
-#include "processing/EditValueTable.h"
+#include "state/EditValueTable.h"
 #include "support/TestApplication.h"
 #include "InFormFixture.h"
+#include "state/ProgramState.h"
 
 namespace {
 

@@ -17,16 +17,17 @@
 #include <vector>
 
 #include "core/HeaderRecord.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TextRoutines.h"
-#include "display/LineSlots.h"
+#include "state/LineSlots.h"
 #include "display/PaletteEditor.h"
 #include "display/Palettes.h"
 #include "display/PlotOptionsLogic.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 #include "support/TestApplication.h"
+#include "state/ProgramState.h"
 
 namespace {
 

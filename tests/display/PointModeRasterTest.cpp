@@ -8,11 +8,12 @@
 #include <random>
 #include <vector>
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "display/ColorIndex.h"
-#include "display/DisplaySettings.h"
+#include "state/DisplaySettings.h"
 #include "display/DisplayTrace.h"
 #include "support/TestApplication.h"
+#include "state/ProgramState.h"
 
 namespace {
 

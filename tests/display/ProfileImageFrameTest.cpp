@@ -5,11 +5,12 @@
 #include <QImage>
 #include <QPainter>
 
-#include "core/ProfileState.h"
-#include "display/DisplaySettings.h"
-#include "display/LineSlots.h"
-#include "display/PlotFonts.h"
+#include "state/ProfileState.h"
+#include "state/DisplaySettings.h"
+#include "state/LineSlots.h"
+#include "state/ProgramFontState.h"
 #include "support/TestApplication.h"
+#include "state/ProgramState.h"
 
 namespace {
 

@@ -7,13 +7,14 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "core/ProfileState.h"
-#include "display/DisplaySettings.h"
-#include "display/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/DisplaySettings.h"
+#include "state/LineSlots.h"
 #include "display/Palettes.h"
 #include "platform/Prompter.h"
 #include "support/ProfileFixture.h"
 #include "support/TestApplication.h"
+#include "state/ProgramState.h"
 
 namespace {
 

@@ -8,17 +8,18 @@
 #include <iterator>
 #include <sstream>
 
-#include "core/LayerCodes.h"
-#include "core/ProfileState.h"
+#include "state/LayerCodes.h"
+#include "state/ProfileState.h"
 #include "display/ColorValue.h"
 #include "display/Palettes.h"
-#include "display/PlotFonts.h"
+#include "state/ProgramFontState.h"
 #include "platform/BinaryIO.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 #include "support/PythonScript.h"
 #include "support/TestApplication.h"
+#include "state/ProgramState.h"
 
 namespace {
 

@@ -5,11 +5,12 @@
 #include <QPainter>
 
 #include "support/TestApplication.h"
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TraceRecord.h"
 #include "display/ColorIndex.h"
 #include "display/DisplayTrace.h"
 #include "display/Palettes.h"
+#include "state/ProgramState.h"
 
 namespace {
 

@@ -7,9 +7,10 @@
 #include <QComboBox>
 #include <QScrollArea>
 
-#include "core/ProfileState.h"
-#include "shell/GlobalSettings.h"
+#include "state/ProfileState.h"
+#include "state/GlobalSettings.h"
 #include "support/TestApplication.h"
+#include "state/ProgramState.h"
 
 namespace {
 

@@ -11,10 +11,11 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-#include "core/LayerCodes.h"
+#include "state/LayerCodes.h"
 #include "core/MachineCaps.h"
 #include "platform/RadioGroup.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
+#include "display/LanguageMenu.h"
 #include "shell/GlobalSettingsForm.h"
 #include "shell/ShellFixture.h"
 

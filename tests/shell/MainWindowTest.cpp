@@ -9,13 +9,14 @@
 
 #include "ModalCloser.h"
 #include "analysis2d/DataAnalysisWindow.h"
-#include "display/DisplaySettings.h"
-#include "import/ImportState.h"
+#include "state/DisplaySettings.h"
+#include "state/ImportState.h"
 #include "platform/IniFile.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellFixture.h"
-#include "shell/StartupState.h"
+#include "shell/Startup.h"
+#include "state/ProgramState.h"
 
 namespace fs = std::filesystem;
 

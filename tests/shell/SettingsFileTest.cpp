@@ -2,19 +2,20 @@
 
 #include <functional>
 
-#include "core/LayerCodes.h"
+#include "state/LayerCodes.h"
 #include "core/MachineCaps.h"
-#include "display/DisplaySettings.h"
-#include "display/PlotFonts.h"
-#include "import/ImportState.h"
-#include "output/PrintSettings.h"
+#include "state/DisplaySettings.h"
+#include "state/ProgramFontState.h"
+#include "state/ImportState.h"
+#include "state/PrintSettings.h"
 #include "platform/IniFile.h"
-#include "shell/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 #include "shell/SettingsFile.h"
-#include "shell/StartupState.h"
+#include "shell/Startup.h"
 #include "shell/ShellFixture.h"
 #include "support/PythonScript.h"
-#include "volume3d/Volume3DState.h"
+#include "state/Volume3DState.h"
+#include "state/ProgramState.h"
 
 namespace fs = std::filesystem;
 

@@ -7,11 +7,12 @@
 #include <iterator>
 #include <string>
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "display/Palettes.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "support/TempFolder.h"
+#include "state/ProgramState.h"
 
 class ShellTest : public ::testing::Test {
  protected:

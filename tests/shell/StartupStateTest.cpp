@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "core/MachineCaps.h"
-#include "display/DisplaySettings.h"
-#include "display/PlotFonts.h"
-#include "import/ImportState.h"
-#include "shell/GlobalSettings.h"
+#include "state/DisplaySettings.h"
+#include "state/ProgramFontState.h"
+#include "state/ImportState.h"
+#include "state/GlobalSettings.h"
 #include "shell/ShellFixture.h"
-#include "shell/StartupState.h"
-#include "volume3d/Volume3DState.h"
+#include "shell/Startup.h"
+#include "state/Volume3DState.h"
+#include "state/ProgramState.h"
 
 namespace fs = std::filesystem;
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "core/ProfileState.h"
+#include "state/ProfileState.h"
 #include "core/TraceFile.h"
-#include "display/TraceHeaderReset.h"
+#include "core/TraceHeaderReset.h"
 
 namespace vtest {
 

@@ -1,5 +1,0 @@
-#include "analysis2d/AnalysisState.h"
-
-DataAnalysisState Analysis;
-
-void ResetDataAnalysisState() { Analysis = DataAnalysisState{}; }

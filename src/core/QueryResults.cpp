@@ -1,5 +1,0 @@
-#include "core/QueryResults.h"
-
-QueryResultsState QueryResults;
-
-void ResetQueryResultsState() { QueryResults = QueryResultsState{}; }

@@ -1,5 +1,0 @@
-#include "display/LineSlots.h"
-
-LineSlotState Slots;
-
-void ResetLineSlotState() { Slots = LineSlotState{}; }

@@ -1,5 +1,0 @@
-#include "import/ImportState.h"
-
-ImportState Import;
-
-void ResetImportState() { Import = ImportState{}; }

@@ -1,9 +1,0 @@
-#include "output/PrintSettings.h"
-
-PrintSettingsState PrintSettings;
-ExportSettingsState ExportSettings;
-
-void ResetPrintSettingsState() {
-  PrintSettings = PrintSettingsState{};
-  ExportSettings = ExportSettingsState{};
-}

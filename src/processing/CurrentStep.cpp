@@ -1,5 +1,0 @@
-#include "processing/CurrentStep.h"
-
-CurrentStepState CurrentStep;
-
-void ResetCurrentStepState() { CurrentStep = CurrentStepState{}; }

@@ -1,5 +1,0 @@
-#include "processing/EditValueTable.h"
-
-EditValueTableState EditValueTable;
-
-void ResetEditValueTable() { EditValueTable = EditValueTableState{}; }

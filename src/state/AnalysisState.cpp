@@ -1,0 +1,5 @@
+#include "state/AnalysisState.h"
+
+DataAnalysisState Analysis;
+
+void ResetDataAnalysisState() { Analysis = DataAnalysisState{}; }

@@ -1,0 +1,5 @@
+#include "state/CurrentStep.h"
+
+CurrentStepState CurrentStep;
+
+void ResetCurrentStepState() { CurrentStep = CurrentStepState{}; }

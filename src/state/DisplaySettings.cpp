@@ -1,0 +1,5 @@
+#include "state/DisplaySettings.h"
+
+DisplaySettings Plot;
+
+void ResetDisplayState() { Plot = DisplaySettings{}; }

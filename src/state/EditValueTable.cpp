@@ -1,0 +1,5 @@
+#include "state/EditValueTable.h"
+
+EditValueTableState EditValueTable;
+
+void ResetEditValueTable() { EditValueTable = EditValueTableState{}; }

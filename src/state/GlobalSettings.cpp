@@ -1,0 +1,9 @@
+#include "state/GlobalSettings.h"
+
+GlobalSettingsState GlobalSettings;
+WindowSettingsState WindowSettings;
+
+void ResetGlobalSettingsState() {
+  GlobalSettings = GlobalSettingsState{};
+  WindowSettings = WindowSettingsState{};
+}

@@ -1,0 +1,5 @@
+#include "state/ImportState.h"
+
+ImportState Import;
+
+void ResetImportState() { Import = ImportState{}; }

@@ -1,0 +1,5 @@
+#include "state/LineSlots.h"
+
+LineSlotState Slots;
+
+void ResetLineSlotState() { Slots = LineSlotState{}; }

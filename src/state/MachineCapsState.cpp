@@ -1,0 +1,5 @@
+#include "state/MachineCapsState.h"
+
+MachineCapsState MachineCaps;
+
+void ResetMachineCapsState() { MachineCaps = MachineCapsState{}; }

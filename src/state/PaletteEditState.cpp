@@ -1,0 +1,5 @@
+#include "state/PaletteEditState.h"
+
+PaletteEditState PaletteEdit;
+
+void ResetPaletteEditState() { PaletteEdit = PaletteEditState{}; }

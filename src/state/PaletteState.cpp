@@ -1,0 +1,5 @@
+#include "state/PaletteState.h"
+
+PaletteState Palettes;
+
+void ResetPaletteState() { Palettes = PaletteState{}; }

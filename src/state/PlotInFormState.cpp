@@ -1,0 +1,5 @@
+#include "state/PlotInFormState.h"
+
+PlotInFormState PlotInForm;
+
+void ResetPlotInFormState() { PlotInForm = PlotInFormState{}; }

@@ -1,0 +1,5 @@
+#include "state/ProfilePlotState.h"
+
+ProfilePlotState ProfilePlot;
+
+void ResetProfilePlotState() { ProfilePlot = ProfilePlotState{}; }

@@ -1,0 +1,53 @@
+#include "state/ProgramState.h"
+
+#include "state/AnalysisState.h"
+#include "state/CurrentStep.h"
+#include "state/DisplaySettings.h"
+#include "state/DisplayTraceState.h"
+#include "state/EditValueTable.h"
+#include "state/GlobalSettings.h"
+#include "state/ImportState.h"
+#include "state/LayerCodes.h"
+#include "state/LineSlots.h"
+#include "state/MachineCapsState.h"
+#include "state/PaletteEditState.h"
+#include "state/PaletteState.h"
+#include "state/PlotInFormState.h"
+#include "state/PrintSettings.h"
+#include "state/ProfilePlotState.h"
+#include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
+#include "state/QueryResults.h"
+#include "state/RandomState.h"
+#include "state/SecondaryWindowState.h"
+#include "state/StartupState.h"
+#include "state/TraceBuffers.h"
+#include "state/TraceLookupState.h"
+#include "state/Volume3DState.h"
+
+void ResetProgramState() {
+  ResetDataAnalysisState();
+  ResetCurrentStepState();
+  ResetDisplayState();
+  ResetDisplayTraceState();
+  ResetEditValueTable();
+  ResetGlobalSettingsState();
+  ResetImportState();
+  ResetLayerCodeState();
+  ResetLineSlotState();
+  ResetMachineCapsState();
+  ResetPaletteEditState();
+  ResetPaletteState();
+  ResetPlotInFormState();
+  ResetPrintSettingsState();
+  ResetProfilePlotState();
+  ResetProfileState();
+  ResetProgramFonts();
+  ResetQueryResultsState();
+  ResetRandomState();
+  ResetSecondaryWindowState();
+  ResetStartupState();
+  ResetTraceBuffers();
+  ResetTraceLookupState();
+  ResetVolume3DState();
+}

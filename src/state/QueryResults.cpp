@@ -1,0 +1,5 @@
+#include "state/QueryResults.h"
+
+QueryResultsState QueryResults;
+
+void ResetQueryResultsState() { QueryResults = QueryResultsState{}; }

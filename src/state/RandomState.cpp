@@ -1,0 +1,5 @@
+#include "state/RandomState.h"
+
+RuntimeRandomState RuntimeRandom;
+
+void ResetRandomState() { RuntimeRandom = RuntimeRandomState{}; }

@@ -1,0 +1,5 @@
+#include "state/SecondaryWindowState.h"
+
+SecondaryWindowState SecondaryWindows;
+
+void ResetSecondaryWindowState() { SecondaryWindows = SecondaryWindowState{}; }

@@ -1,0 +1,5 @@
+#include "state/StartupState.h"
+
+StartupStateData Startup;
+
+void ResetStartupState() { Startup = StartupStateData{}; }

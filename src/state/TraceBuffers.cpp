@@ -1,0 +1,14 @@
+#include "state/TraceBuffers.h"
+
+#include <algorithm>
+
+TTraceRecordWithSamples CurrentTraceHeader;
+FilterArray TraceData{}, TraceData2{}, TraceData3{};
+
+void ResetTraceBuffers() {
+  static_cast<TTraceHeaderRecord&>(CurrentTraceHeader) = TTraceHeaderRecord{};
+  std::fill(CurrentTraceHeader.Samples.begin(), CurrentTraceHeader.Samples.end(), int16_t(0));
+  TraceData.fill(0);
+  TraceData2.fill(0);
+  TraceData3.fill(0);
+}

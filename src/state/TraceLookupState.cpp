@@ -1,0 +1,5 @@
+#include "state/TraceLookupState.h"
+
+TraceLookupState TraceLookup;
+
+void ResetTraceLookupState() { TraceLookup = TraceLookupState{}; }
