@@ -2,7 +2,8 @@
 // The 2D data analysis window: one to four profiles in line slots, their
 // images in the split layouts, the load road, the replot commands, the view
 // toggles and the line exchange. The logic it calls lives in BoxSizes,
-// ImageCoordinates, LineSlotLoading and ViewCommands.
+// ImageCoordinates, LineSlotLoading and ViewCommands. The class is defined
+// over the DataAnalysis*.cpp files, one concern a file, as grouped below.
 #include <QImage>
 #include <QWidget>
 #include <array>
@@ -123,7 +124,7 @@ class TDataAnalysis : public QWidget {
   QSlider* TrackBar1;
   std::unique_ptr<TPalette> AppPalette;
 
-  // ---- Lifecycle (the Qt events call these) ----
+  // ---- Lifecycle (DataAnalysisWindow.cpp; the Qt events call these) ----
   void FormCreate();
   void FormShow();
   void FormActivate(TAnalysisSender Sender);
@@ -132,7 +133,6 @@ class TDataAnalysis : public QWidget {
   void SetInitialValues();
   void ComputePanelsHeight(int& Height);
   void EndSmoothZoom();
-  void CreateAppPalette();
   void UpdateFileInfoLabel(int Slot);
   // Shows the window modally (the main window's start paths).
   void ShowModal();
@@ -141,7 +141,7 @@ class TDataAnalysis : public QWidget {
   // The data file named at start; empty: the first command-line argument.
   std::string StartFileArgument;
 
-  // ---- Load road ----
+  // ---- Load road (DataAnalysisLoading.cpp) ----
   void LoadDataClick(TAnalysisSender Sender, const std::string& RecentFileName = std::string());
   void OldFilesClick(const std::string& FileName);
   void OldFileAct(const std::string& FileName);
@@ -151,7 +151,7 @@ class TDataAnalysis : public QWidget {
   void interactivechoice2Click();
   void OpenStartFile();
 
-  // ---- Plotting ----
+  // ---- Plotting (DataAnalysisPlotting.cpp) ----
   void PlotLine(int Slot, const std::string& FileName, bool NewPrimary, bool KeepScrollPosition,
                 bool RecomputeGeometry, bool TakeHeaderPlotSettings);
   void SpeedButton6Click(TAnalysisSender Sender);
@@ -163,8 +163,9 @@ class TDataAnalysis : public QWidget {
   void ActualizePredefinedPalettesAndPlotScale(TAnalysisSender Sender);
   void PredefinedPalettesChange();
   void SpeedButton21Click();
+  void CreateAppPalette();
 
-  // ---- Layout ----
+  // ---- Layout (DataAnalysisLayouts.cpp) ----
   void GenerateBoxSizes(bool ResetImageBitmap, TAnalysisSender Sender);
   void VerticalSplitClick();
   void HorizontalSplitClick();
@@ -173,7 +174,7 @@ class TDataAnalysis : public QWidget {
   void FourSplit2Click();
   void NoSplitClick();
 
-  // ---- View, information, exchange ----
+  // ---- View, information, exchange (DataAnalysisView.cpp) ----
   void traceheaderaxis1Click(TTraceHeaderAxisItem Item);
   void traceinformationsClick();
   void showxyztraceheadercoordinates1Click();
@@ -203,22 +204,28 @@ class TDataAnalysis : public QWidget {
  private:
   class PlotOptionsHost;
   std::unique_ptr<PlotOptionsHost> plotOptionsHost_;
-  void BuildControls();
+  // DataAnalysisWindow.cpp
   void RebuildRecentFilesMenu();
+  int menuHeight() const;
+  // DataAnalysisControls.cpp
+  void BuildControls();
+  // DataAnalysisLoading.cpp
   void OpenOneFile(TAnalysisSender Sender, int Slot);
   void OpenOneToFour(TAnalysisSender Sender);
   void ShowLineChoiceLines();
-  void ReplotFromScratch();
-  void ReplotKeepingZoom();
   void ShowSlotOneAlone();
   void ReopenRecentFile(const std::string& FileName);
+  bool AskNameFilter(std::string& Mask);
+  // DataAnalysisPlotting.cpp
+  void ReplotFromScratch();
+  void ReplotKeepingZoom();
   void DrawSlot(int Slot, const std::string& FileName, bool KeepScrollPosition, bool RecomputeGeometry,
                 bool TakeHeaderPlotSettings);
   void SyncScrollBars(int Slot);
   void LoadPalette(int Number);
+  // DataAnalysisLayouts.cpp
   void SetSplitButtonDown(QToolButton* Down);
-  bool AskNameFilter(std::string& Mask);
-  int menuHeight() const;
+
   int mouseMoveCount_ = 0;
   QEventLoop* modalLoop_ = nullptr;
   // Plot settings of the primary line kept while a secondary line is drawn

@@ -1,0 +1,24 @@
+#pragma once
+// What the files of the 2D data analysis window share among themselves and no
+// other code needs. In a namespace so that these short names cannot meet
+// another file's helpers in the one library.
+#include <string>
+
+#include "state/DisplaySettings.h"
+
+class QAction;
+class QWidget;
+
+namespace data_analysis {
+
+// The tool bar height: the controls, the frame and the layout all count with it.
+inline constexpr int kPanel1Height = 45;
+
+// Disables a control whose window or panel is not part of this build yet and says so.
+void MarkNotAvailableYet(QAction* a, const std::string& what);
+void MarkNotAvailableYet(QWidget* w, const std::string& what);
+
+inline bool IsPointMode() { return Plot.PlotMode == "Pointmode"; }
+inline bool AnySplit() { return Plot.SplitVertical || Plot.SplitHorizontal; }
+
+}  // namespace data_analysis

@@ -1,0 +1,369 @@
+// The load road of the 2D data analysis window: the open commands, the file
+// named at start, recent files, next/previous file and the line choice.
+#include "analysis2d/DataAnalysisWindow.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QToolButton>
+
+#include "state/AnalysisState.h"
+#include "analysis2d/DataAnalysisInternal.h"
+#include "analysis2d/LineSlotLoading.h"
+#include "core/FileNameRoutines.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "state/ProfileState.h"
+#include "core/ProjectFolders.h"
+#include "core/TraceFile.h"
+#include "core/TracePositions.h"
+#include "state/DisplaySettings.h"
+#include "state/LineSlots.h"
+#include "state/ImportState.h"
+#include "platform/FileChooser.h"
+#include "platform/Prompter.h"
+#include "state/GlobalSettings.h"
+
+using data_analysis::AnySplit;
+using data_analysis::IsPointMode;
+
+void TDataAnalysis::LoadDataClick(TAnalysisSender Sender, const std::string& RecentFileName) {
+  ImageInfo[3]->clear();
+  ImageInfo[4]->clear();
+  switch (Sender) {
+    case TAnalysisSender::rohdata1:
+    case TAnalysisSender::procdata1:
+    case TAnalysisSender::procdatafilter1:
+      OpenOneFile(Sender, 1);
+      break;
+    case TAnalysisSender::rohdata2:
+    case TAnalysisSender::procdata2:
+    case TAnalysisSender::procdatafilter2:
+      OpenOneFile(Sender, 2);
+      break;
+    case TAnalysisSender::rohdata14:
+    case TAnalysisSender::procdata14:
+    case TAnalysisSender::procdatafilter14:
+      OpenOneToFour(Sender);
+      break;
+    case TAnalysisSender::LineChoice:
+      ShowLineChoiceLines();
+      break;
+    case TAnalysisSender::Reset1:
+      ReplotFromScratch();
+      break;
+    case TAnalysisSender::print1:
+      ShowSlotOneAlone();
+      break;
+    case TAnalysisSender::import1: {
+      Slots.ShownLineCount = 2;
+      const int slot = Import.ImportTargetSlot == 1 ? 1 : 2;
+      PlotLine(slot, Files.NewDataFileName, slot == 1, false, true, false);
+      break;
+    }
+    case TAnalysisSender::Plot1:
+      ReplotKeepingZoom();
+      break;
+    default:
+      ReopenRecentFile(RecentFileName);
+      break;
+  }
+  Plot.PlotScaleChanged = false;
+  if (Sender != TAnalysisSender::Plot1) ActualizePredefinedPalettesAndPlotScale(Sender);
+}
+
+bool TDataAnalysis::AskNameFilter(std::string& Mask) {
+  std::string value = Mask;
+  if (!InputText("name filter", "enter individual name filter", value)) return false;
+  Mask = value;
+  return true;
+}
+
+void TDataAnalysis::OpenOneFile(TAnalysisSender Sender, int Slot) {
+  using S = TAnalysisSender;
+  Slots.ShownLineCount = 2;
+  switch (Sender) {
+    case S::rohdata1: SpeedButton24->setText("raw"); break;
+    case S::procdata1: SpeedButton8->setText("proc"); break;
+    case S::procdatafilter1: SpeedButton8->setText("procf"); break;
+    case S::rohdata2: SpeedButton25->setText("raw"); Analysis.SecondFileMode = "secondraw"; break;
+    case S::procdata2: SpeedButton25->setText("proc"); Analysis.SecondFileMode = "secondproc"; break;
+    case S::procdatafilter2: SpeedButton25->setText("procf"); Analysis.SecondFileMode = "secondprocf"; break;
+    default: break;
+  }
+  Image0->hide();
+
+  TOpenDialogChoice dialog;
+  if (Sender == S::rohdata1 || Sender == S::rohdata2) {
+    dialog = OpenDialogChoice(TOpenKind::Raw, Dirs.ProjectDirectory, false, "");
+  } else if (Sender == S::procdatafilter1) {
+    const bool ok = AskNameFilter(Files.DataFileMask);
+    dialog = OpenDialogChoice(TOpenKind::ProcessedWithNameFilter, Dirs.ProjectDirectory, ok, Files.DataFileMask);
+  } else if (Sender == S::procdatafilter2) {
+    if (Files.SecondDataFileMask.empty() && !Files.DataFileMask.empty()) Files.SecondDataFileMask = Files.DataFileMask;
+    const bool ok = AskNameFilter(Files.SecondDataFileMask);
+    dialog = OpenDialogChoice(TOpenKind::ProcessedWithNameFilter, Dirs.ProjectDirectory, ok, Files.SecondDataFileMask);
+  } else {
+    dialog = OpenDialogChoice(TOpenKind::Processed, Dirs.ProjectDirectory, false, "");
+  }
+
+  if (Slot == 1) {
+    // The picks belong to the line being replaced; the pick list is not part
+    // of this build yet, so only the counts are cleared here.
+    Profile.NumberOfTraces = 0;
+    Profile.NumberOfSamples = 0;
+  }
+  Files.DataFileNames[size_t(Slot)].clear();
+  FileDialogRequest request;
+  request.InitialFolder = dialog.Folder;
+  request.Filter = dialog.Filter;
+  const FileDialogResult chosen = ChooseFileToOpen(request);
+  if (!chosen.Accepted || chosen.Files.empty()) return;
+
+  std::string& name = Files.DataFileNames[size_t(Slot)];
+  name = chosen.Files.front();
+  const TChosenFileNames names = ChosenFileNames(name);
+  Analysis.ScratchText1 = names.ScratchText1;
+  Files.VelocityFileName = names.VelocityFileName;
+
+  bool failed = true;
+  OpenProfileHeader(failed, name, Slot);
+  if (!failed && Plot.LoadPlotSettingsAlways && Plot.SplitOverlay && Slot == 1) ReadParameterFile(1, 0, 0);
+  if (failed) return;
+
+  if (Slot == 2) {
+    Plot.PlotShowSecondLine = true;
+    if (AnySplit()) {
+      PlotLine(2, name, false, false, true, false);
+    } else {
+      if (!IsPointMode()) Plot.SplitOverlay = true;
+      else Plot.SplitVertical = true;
+      Reset1Click(Sender);
+    }
+    return;
+  }
+
+  if (!AnySplit()) Plot.PlotShowSecondLine = false;
+  Plot.PlotXScale = 1;
+  Plot.PlotYScale = 1;
+  GenerateBoxSizes(true, Sender);
+  WarnIfFileOver2GB(name);
+  PlotLine(1, name, true, false, true, true);
+  EndSmoothZoom();
+  OldFileAct(Files.DataFileNames[1]);
+  int32_t recordSize = 0;
+  LoadCurrentTracePositions(recordSize);
+  if (Plot.PlotShowSecondLine) PlotLine(2, Files.DataFileNames[2], false, false, true, false);
+}
+
+void TDataAnalysis::OpenOneToFour(TAnalysisSender Sender) {
+  using S = TAnalysisSender;
+  Plot.PlotRotated90 = false;
+  Image0->hide();
+  TOpenDialogChoice dialog;
+  if (Sender == S::rohdata14) {
+    dialog = OpenDialogChoice(TOpenKind::Raw, Dirs.ProjectDirectory, false, "");
+    if (GlobalSettings.CrossholeMode && !GlobalSettings.CrossholeFromModuleMenu) dialog.Folder = Dirs.ImportDirectory;
+    SpeedButton24->setText("raw");
+  } else if (Sender == S::procdatafilter14) {
+    const bool ok = AskNameFilter(Files.DataFileMask);
+    dialog = OpenDialogChoice(TOpenKind::ProcessedWithNameFilter, Dirs.ProjectDirectory, ok, Files.DataFileMask);
+    SpeedButton8->setText("procf");
+    Analysis.SecondFileMode = "secondprocf";
+    Files.SecondDataFileMask = Files.DataFileMask;
+  } else {
+    dialog = OpenDialogChoice(TOpenKind::Processed, Dirs.ProjectDirectory, false, "");
+    SpeedButton8->setText("proc");
+    Analysis.SecondFileMode = "secondproc";
+  }
+  FileDialogRequest request;
+  request.InitialFolder = dialog.Folder;
+  request.Filter = dialog.Filter;
+  const FileDialogResult chosen = ChooseFilesToOpen(request);
+  if (!chosen.Accepted || chosen.Files.empty()) return;
+  ImageInfo[3]->show();
+  ImageInfo[4]->show();
+
+  const std::vector<std::string> names = SortedFirstFour(chosen.Files);
+  const int n = int(names.size());
+  if (n < 2) {
+    Slots.ShownLineCount = 2;
+    Plot.PlotShowSecondLine = false;
+  } else {
+    Slots.ShownLineCount = n;
+    Plot.PlotShowSecondLine = true;
+  }
+  if (n > 1 && !AnySplit()) Plot.SplitVertical = true;
+  Reset1Click(Sender);
+  for (int k = 1; k <= n; ++k) {
+    std::string& name = Files.DataFileNames[size_t(k)];
+    name = names[size_t(k - 1)];
+    bool failed = true;
+    OpenProfileHeader(failed, name, k);
+    if (!failed) PlotLine(k, name, k == 1, false, true, false);
+    if (k == 1) {
+      int32_t recordSize = 0;
+      LoadCurrentTracePositions(recordSize);
+    }
+  }
+}
+
+void TDataAnalysis::ShowLineChoiceLines() {
+  SpeedButton8->setText("int.");
+  Image0->hide();
+  bool failed = true;
+  OpenProfileHeader(failed, Files.DataFileNames[1], 1);
+  if (failed) return;
+  Plot.PlotXScale = Plot.PlotYScale = 1;
+  if (!AnySplit() && !Plot.SplitOverlay && Plot.PlotShowSecondLine) {
+    if (!IsPointMode()) Plot.SplitOverlay = true;
+    else Plot.SplitVertical = true;
+  }
+  GenerateBoxSizes(true, TAnalysisSender::LineChoice);
+  PlotLine(1, Files.DataFileNames[1], true, false, true, true);
+  EndSmoothZoom();
+  OldFileAct(Files.DataFileNames[1]);
+  int32_t recordSize = 0;
+  LoadCurrentTracePositions(recordSize);
+  if (!Plot.PlotShowSecondLine) return;
+  PlotLine(2, Files.DataFileNames[2], false, false, true, false);
+  if (Slots.ShownLineCount > 2) {
+    ImageInfo[3]->show();
+    PlotLine(3, Files.DataFileNames[3], false, false, true, false);
+  }
+  if (Slots.ShownLineCount > 3) {
+    ImageInfo[4]->show();
+    PlotLine(4, Files.DataFileNames[4], false, false, true, false);
+  }
+}
+
+void TDataAnalysis::OpenStartFile() {
+  std::string name = StartFileArgument;
+  if (name.empty()) {
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() > 1) name = args[1].toStdString();
+  }
+  Import.StartFileMode = 0;
+  if (name.empty()) return;
+  Files.DataFileNames[1] = name;
+  bool ownFolder = false;
+  Dirs.ProjectDirectory = ProjectOfStartFile(name, ownFolder);
+  if (ownFolder) CreateProjectFolders(Dirs.ProjectDirectory);
+  Files.HeaderFileName = HeaderFileNameFromDataName(name);
+  Files.InputHeaderFileName = Files.HeaderFileName;
+  ReadParameterFile(1, 0, 0);
+  // The header reader has said why; plotting would only say it again.
+  if (Flags.ParameterFileReadError) return;
+  Reset1Click(TAnalysisSender::None);
+  int32_t recordSize = 0;
+  LoadCurrentTracePositions(recordSize);
+}
+
+void TDataAnalysis::ShowSlotOneAlone() {
+  Plot.PlotShowSecondLine = Plot.SplitVertical = Plot.SplitHorizontal = false;
+  bool failed = true;
+  OpenProfileHeader(failed, Files.DataFileNames[1], 1);
+  GenerateBoxSizes(true, TAnalysisSender::print1);
+  if (!failed) PlotLine(1, Files.DataFileNames[1], false, false, true, false);
+}
+
+void TDataAnalysis::ReopenRecentFile(const std::string& FileName) {
+  if (FileName.empty()) return;
+  Slots.ShownLineCount = 2;
+  Dirs.ProjectDirectory = ProjectOfRecentFile(FileName);
+  CreateProjectFolders(Dirs.ProjectDirectory);
+  Files.DataFileNames[1] = FileName;
+  const TChosenFileNames names = ChosenFileNames(FileName);
+  Analysis.ScratchText1 = names.ScratchText1;
+  Files.VelocityFileName = names.VelocityFileName;
+  bool failed = true;
+  OpenProfileHeader(failed, FileName, 1);
+  if (!failed && Plot.LoadPlotSettingsAlways && Plot.SplitOverlay) {
+    ReadParameterFile(1, 0, 0);
+    ActualizePredefinedPalettesAndPlotScale(TAnalysisSender::RecentFile);
+  }
+  if (failed) return;
+  Plot.PlotXScale = Plot.PlotYScale = 1;
+  GenerateBoxSizes(true, TAnalysisSender::RecentFile);
+  int32_t recordSize = 0;
+  LoadCurrentTracePositions(recordSize);
+  PlotLine(1, FileName, true, false, true, true);
+  if (Plot.PlotShowSecondLine) PlotLine(2, Files.DataFileNames[2], false, false, true, false);
+}
+
+void TDataAnalysis::OldFilesClick(const std::string& FileName) { LoadDataClick(TAnalysisSender::RecentFile, FileName); }
+
+void TDataAnalysis::OldFileAct(const std::string& FileName) {
+  if (GlobalSettings.Lumox2DMode) return;
+  MoveRecentFileToFront(WindowSettings.RecentFiles, FileName);
+  RebuildRecentFilesMenu();
+}
+
+void TDataAnalysis::SpeedButton8Click(TAnalysisSender Sender) {
+  if (GlobalSettings.Lumox2DMode) {
+    // The quick open of this face converts foreign files through the import
+    // dialog and then asks for geometry and processing; neither window is
+    // part of this build yet.
+    ShowInformation(std::string("load: ") + kNotAvailableYet);
+    return;
+  }
+  if (GlobalSettings.CrossholeMode) {
+    LoadDataClick(TAnalysisSender::rohdata14);
+    import1->setText("load");
+    if (!GlobalSettings.CrossholeFromModuleMenu && !Files.DataFileNames[1].empty()) {
+      ExtractFilePathPart(Files.DataFileNames[1], false, Dirs.ImportDirectory);
+      Dirs.ProjectDirectory = Dirs.ImportDirectory;
+    }
+    if (Slots.ShownLineCount == 2) OverlaySplitClick();
+    return;
+  }
+  if (Sender == TAnalysisSender::SpeedButton24) {
+    if (SpeedButton24->text() == "import") ShowInformation(std::string("import: ") + kNotAvailableYet);
+    else if (SpeedButton24->text() == "raw") LoadDataClick(TAnalysisSender::rohdata1);
+    return;
+  }
+  if (Sender == TAnalysisSender::SpeedButton25) {
+    const QString c = SpeedButton25->text();
+    if (c == "raw") LoadDataClick(TAnalysisSender::rohdata2);
+    else if (c == "proc") LoadDataClick(TAnalysisSender::procdata2);
+    else if (c == "procf") LoadDataClick(TAnalysisSender::procdatafilter2);
+    return;
+  }
+  if (Sender == TAnalysisSender::import1) {
+    ShowInformation(std::string("import: ") + kNotAvailableYet);
+    return;
+  }
+  const QString c = SpeedButton8->text();
+  if (c == "proc") LoadDataClick(TAnalysisSender::procdata1);
+  else if (c == "procf") LoadDataClick(TAnalysisSender::procdatafilter1);
+  else if (c == "int.") interactivechoice1Click();
+}
+
+void TDataAnalysis::SpeedButton18Click(TAnalysisSender Sender) {
+  if (Files.DataFileNames[1].empty()) return;
+  const bool forward = Sender != TAnalysisSender::SpeedButton19;
+  if (!SpeedButton23->isChecked()) {
+    GetNeighbourDataFile(Files.DataFileNames[1], SpeedButton8->text().toStdString(), forward);
+    bool failed = true;
+    OpenProfileHeader(failed, Files.DataFileNames[1], 1);
+  }
+  if (Plot.PlotShowSecondLine && (SpeedButton22->isChecked() || SpeedButton23->isChecked()) &&
+      !Files.DataFileNames[2].empty()) {
+    GetNeighbourDataFile(Files.DataFileNames[2], Analysis.SecondFileMode, forward);
+    bool failed = true;
+    OpenProfileHeader(failed, Files.DataFileNames[2], 2);
+  }
+  Reset1Click(Sender);
+  int32_t recordSize = 0;
+  LoadCurrentTracePositions(recordSize);
+  Image[1]->show();
+}
+
+void TDataAnalysis::interactivechoice1Click() {
+  SpeedButton8->setText("int.");
+  ShowInformation(std::string("interactive choice: ") + kNotAvailableYet);
+}
+
+void TDataAnalysis::interactivechoice2Click() {
+  ShowInformation(std::string("interactive choice: ") + kNotAvailableYet);
+}

@@ -1,0 +1,384 @@
+// Plotting in the 2D data analysis window: drawing a line slot into its
+// picture, the replots, the amplitude scale, the palettes and plot mode.
+#include "analysis2d/DataAnalysisWindow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolButton>
+#include <algorithm>
+
+#include "state/AnalysisState.h"
+#include "analysis2d/DataAnalysisInternal.h"
+#include "analysis2d/LineSlotLoading.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "state/ProfileState.h"
+#include "core/ScreenGeometry.h"
+#include "core/TextRoutines.h"
+#include "core/WholeProfile.h"
+#include "display/Axes.h"
+#include "core/ColorScale.h"
+#include "display/DIBPaintBox.h"
+#include "state/DisplaySettings.h"
+#include "state/LineSlots.h"
+#include "display/Palettes.h"
+#include "state/ProgramFontState.h"
+#include "display/ProfilePlot.h"
+#include "platform/Numbers.h"
+#include "platform/Prompter.h"
+#include "state/GlobalSettings.h"
+
+using data_analysis::AnySplit;
+
+void TDataAnalysis::SyncScrollBars(int Slot) {
+  for (auto [bar, state] : {std::pair{HorScrollBar[Slot], &HorScroll[Slot]}, {VerScrollBar[Slot], &VerScroll[Slot]}}) {
+    const QSignalBlocker block(bar);
+    bar->setRange(state->Min, std::max(state->Min, state->Max));
+    bar->setValue(state->Position);
+  }
+}
+
+void TDataAnalysis::DrawSlot(int Slot, const std::string& FileName, bool KeepScrollPosition, bool RecomputeGeometry,
+                             bool TakeHeaderPlotSettings) {
+  if (FileName.empty()) return;
+  QImage& picture = Image[Slot]->Picture;
+  if (picture.isNull() || picture.width() < 1 || picture.height() < 1) return;
+  static thread_local TDIBSurface work(4, 4), result(4, 4);
+  const TLogPalette256 palette = AppPaletteEntries();
+  TProfilePlotTargets t;
+  t.Image = &picture;
+  t.Bitmap = &PlotBitmap[Slot];
+  t.HorScrollBar = &HorScroll[Slot];
+  t.VerScrollBar = &VerScroll[Slot];
+  t.WorkSurface = &work;
+  t.ResultSurface = &result;
+  t.Palette = &palette;
+  QImage& legend = ColorBarsImage->Picture;
+  if (Slot == 1 && ShowColorBars->isChecked() && !legend.isNull()) t.ColorBarsImage = &legend;
+  if (Slot == 1 && !ImageShowSize->Picture.isNull()) t.ImageShowSize = &ImageShowSize->Picture;
+  AxisLabelFontMetrics metrics;
+  const QFontMetrics text(ProgramFonts.TextFont.Font), number(ProgramFonts.NumberFont.Font);
+  metrics.TextHeight = text.boundingRect("X").height();
+  metrics.NumberHeight = number.boundingRect("0").height();
+  metrics.NumberWidth = number.horizontalAdvance("0");
+  int32_t left = 0, bottom = 0;
+  GetAxisLabelSpace(metrics, left, bottom);
+  t.LabelSpace.VerticalAxisWidth = left;
+  t.LabelSpace.HorizontalAxisHeight = bottom;
+
+  TProfilePlotRequest r;
+  r.WithPlotSettings = TakeHeaderPlotSettings;
+  r.DataFileName = FileName;
+  r.Slot = Slot;
+  r.FullXMin = Slots.PlotXMin[size_t(Slot)];
+  r.FullXMax = Slots.PlotXMax[size_t(Slot)];
+  r.FullYMin = Slots.PlotYMin[size_t(Slot)];
+  r.FullYMax = Slots.PlotYMax[size_t(Slot)];
+  r.ReadHeader = true;
+  r.FullReplot = RecomputeGeometry;
+  r.KeepScroll = KeepScrollPosition;
+  r.ShowColorBar = ShowColorBars->isChecked();
+  PlotProfileImage(t, r);
+  SyncScrollBars(Slot);
+  Image[Slot]->update();
+  if (t.ColorBarsImage) ColorBarsImage->update();
+  if (t.ImageShowSize) ImageShowSize->update();
+}
+
+void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrimary, bool KeepScrollPosition,
+                             bool RecomputeGeometry, bool TakeHeaderPlotSettings) {
+  if (Slot < 1 || Slot > 4) return;
+  const bool always = Plot.LoadPlotSettingsAlways;
+  if (always && (!Plot.SplitOverlay || Slot >= 2)) {
+    TakeHeaderPlotSettings = true;
+  } else if (always && Plot.SplitOverlay && Slot == 1) {
+    if (!FileName.empty()) {
+      Files.HeaderFileName = HeaderFileNameFromDataName(FileName);
+      Files.InputHeaderFileName = Files.HeaderFileName;
+      const float plotScale = Plot.PlotScale, wiggleScale = Plot.WiggleScale;
+      const int32_t fill = Plot.WiggleFillMode;
+      ReadParameterFile(Slot, 0, 0);
+      Plot.PlotScale = plotScale;
+      Plot.WiggleScale = wiggleScale;
+      overlaySavedPlotMode_ = Plot.PlotMode;
+      Plot.WiggleFillMode = fill;
+    }
+    TakeHeaderPlotSettings = false;
+  } else if (!Plot.LoadPlotSettingsPrimary) {
+    TakeHeaderPlotSettings = false;
+  }
+  if (always && Plot.SplitOverlay && Slot == 1) {
+    overlaySavedPlotScale_ = Plot.PlotScale;
+    overlaySavedWiggleScale_ = Plot.WiggleScale;
+    overlaySavedWiggleFillMode_ = Plot.WiggleFillMode;
+  }
+
+  if ((Plot.ProfileNormalize || Plot.AutoScale) && !FileName.empty()) {
+    MeanAbsAmplitude(FileName, Analysis.SlotMeanAbsAmplitude[size_t(Slot)], true);
+    if (Plot.AutoScale) ActualizePredefinedPalettesAndPlotScale(TAnalysisSender::AutoScale);
+  }
+
+  // A secondary line may be drawn unzoomed in one or both directions.
+  const float xScale = Plot.PlotXScale, yScale = Plot.PlotYScale;
+  const float perTrace = Plot.PixelsPerTrace, perSample = Plot.PixelsPerSample;
+  if (!Plot.FixedPixelsPerTrace && Slot != 1) {
+    if (Plot.SecondaryZoomBox == 1 || Plot.SecondaryZoomBox == 3) Plot.PlotXScale = Plot.PixelsPerTrace = 1;
+    if (Plot.SecondaryZoomBox == 1 || Plot.SecondaryZoomBox == 2) Plot.PlotYScale = Plot.PixelsPerSample = 1;
+  }
+
+  const bool sharesImage1 = !AnySplit() && Slots.ShownLineCount <= 2;
+  if (Slot == 1) {
+    if (NewPrimary) MakeLineCurrent(1);
+    DrawSlot(1, FileName, KeepScrollPosition, RecomputeGeometry, TakeHeaderPlotSettings);
+    ImageWork[1] = Image[1]->Picture;
+    if (ImageInfo1->isChecked()) UpdateFileInfoLabel(1);
+    if (traceheaderaxis1->isChecked() && !FileName.empty()) {
+      const PlotSlotView& v = Slots.View[1];
+      QImage& picture = Image[1]->Picture;
+      QPainter painter(&picture);
+      DrawTraceHeaderAxis(FileName, Slots.PlotMarginLeft, Slots.PlotMarginTop,
+                          picture.width() - Slots.PlotMarginLeft - Slots.PlotMarginRight,
+                          picture.height() - Slots.PlotMarginTop - Slots.PlotMarginBottom, float(v.PlotOriginX),
+                          v.XUnitsPerPixel, Slots.XAxisIncrement[1], painter, traceheaderaxisatthetop->isChecked(),
+                          traceheaderaxisatthebottom->isChecked(), traceheaderaxisatmindistance->isChecked(),
+                          traceheaderaxistimecollect->isChecked());
+      painter.end();
+      ImageWork[1] = picture;
+      Image[1]->update();
+    }
+  } else if (Slot == 2) {
+    const TColorValue wiggleColor = Plot.WiggleColor, background = Plot.BackgroundColor;
+    if (sharesImage1) {
+      Plot.ColorPaletteNumber = Plot.OverlayPaletteNumber;
+      LoadPalette(Plot.ColorPaletteNumber);
+      CreateAppPalette();
+      Plot.WiggleColor = Plot.SecondWiggleColor;
+      Plot.BackgroundColor = kColorWhite;
+    }
+    DrawSlot(2, FileName, KeepScrollPosition, RecomputeGeometry, TakeHeaderPlotSettings);
+    if (!AnySplit()) {
+      Plot.ColorPaletteNumber = Plot.AnalysisPaletteNumber;
+      LoadPalette(Plot.ColorPaletteNumber);
+      CreateAppPalette();
+    }
+    Plot.WiggleColor = wiggleColor;
+    ImageWork[2] = Image[2]->Picture;
+    if (ImageInfo1->isChecked()) UpdateFileInfoLabel(2);
+    Plot.BackgroundColor = background;
+  } else {
+    DrawSlot(Slot, FileName, KeepScrollPosition, RecomputeGeometry, TakeHeaderPlotSettings);
+    if (ImageInfo1->isChecked()) UpdateFileInfoLabel(Slot);
+    Image[Slot]->show();
+    ImageWork[Slot] = Image[Slot]->Picture;
+  }
+
+  if (Slots.ShownLineCount < 3) {
+    Image[3]->hide();
+    ImageInfo[3]->hide();
+  }
+  if (Slots.ShownLineCount < 4) {
+    Image[4]->hide();
+    ImageInfo[4]->hide();
+  }
+  if (sharesImage1 && Plot.PlotShowSecondLine && Slot == 2) {
+    // The white background of the secondary drawing leaves the primary picture as it is.
+    QImage& primary = Image[1]->Picture;
+    const QImage& secondary = ImageWork[2];
+    if (!primary.isNull() && !secondary.isNull()) {
+      QPainter painter(&primary);
+      painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+      painter.drawImage(0, 0, secondary.convertToFormat(primary.format()));
+    }
+    ImageWork[1] = primary;
+    Image[1]->update();
+    Image[2]->hide();
+  } else if (Slot == 2 || (Slot == 1 && Plot.PlotShowSecondLine && !sharesImage1)) {
+    Image[2]->show();
+  }
+  ImageInfo[2]->setVisible(!Image[2]->isHidden() && ImageInfo1->isChecked());
+  if (Slot == 1) {
+    Image[1]->show();
+    ImageInfo[1]->setVisible(ImageInfo1->isChecked());
+  }
+
+  if (!Plot.FixedPixelsPerTrace && Plot.SecondaryZoomBox != 0) {
+    Plot.PlotXScale = xScale;
+    Plot.PlotYScale = yScale;
+    Plot.PixelsPerTrace = perTrace;
+    Plot.PixelsPerSample = perSample;
+  }
+  Analysis.SlotTraceIncrement[size_t(Slot)] = Profile.TraceIncrement;
+  Analysis.SlotTimeIncrement[size_t(Slot)] = Profile.TimeIncrement;
+  // Slot 1 is current between operations, whichever slot was drawn.
+  if (Slot >= 2) MakeLineCurrent(1);
+  if (Plot.SplitOverlay && Slot != 1) Image[1]->update();
+  if (always && Plot.SplitOverlay && Slot >= 2) {
+    if (!overlaySavedPlotMode_.empty()) Plot.PlotMode = overlaySavedPlotMode_;
+    Plot.PlotScale = overlaySavedPlotScale_;
+    Plot.WiggleScale = overlaySavedWiggleScale_;
+    Plot.WiggleFillMode = overlaySavedWiggleFillMode_;
+    ActualizePredefinedPalettesAndPlotScale(TAnalysisSender::None);
+  }
+}
+
+void TDataAnalysis::ReplotFromScratch() {
+  PlotLine(1, Files.DataFileNames[1], false, false, true, false);
+  if (!Plot.PlotShowSecondLine) return;
+  PlotLine(2, Files.DataFileNames[2], false, false, true, false);
+  if (Slots.ShownLineCount > 2) PlotLine(3, Files.DataFileNames[3], false, false, true, false);
+  if (Slots.ShownLineCount > 3) PlotLine(4, Files.DataFileNames[4], false, false, true, false);
+}
+
+void TDataAnalysis::ReplotKeepingZoom() {
+  // The plot engine only moves an unchanged picture; a replot asked for here
+  // follows a change of scale, palette or mode, so each picture is made anew
+  // at the same scroll position.
+  PlotLine(1, Files.DataFileNames[1], false, true, true, false);
+  if (!Plot.PlotShowSecondLine) return;
+  PlotLine(2, Files.DataFileNames[2], false, true, true, false);
+  if (Slots.ShownLineCount > 2) PlotLine(3, Files.DataFileNames[3], false, true, true, false);
+  if (Slots.ShownLineCount > 3) PlotLine(4, Files.DataFileNames[4], false, true, true, false);
+}
+
+void TDataAnalysis::SpeedButton6Click(TAnalysisSender) {
+  SpeedButton6->setChecked(true);
+  GenerateBoxSizes(false, TAnalysisSender::SpeedButton6);
+  LoadDataClick(TAnalysisSender::Plot1);
+  EndSmoothZoom();
+  SpeedButton6->setChecked(false);
+}
+
+void TDataAnalysis::Reset1Click(TAnalysisSender Sender) {
+  SpeedButton10->setChecked(true);
+  if (Sender != TAnalysisSender::PlotOptions) {
+    Plot.PlotXScale = Plot.PlotYScale = 1;
+    Plot.PixelsPerTrace = Plot.PixelsPerSample = 1;
+  }
+  GenerateBoxSizes(true, Sender);
+  if (Plot.XAxisCaptionFixed) Plot.XAxisCaption = Plot.XAxisEditText;
+  if (Plot.YAxisCaptionFixed) Plot.YAxisCaption = Plot.YAxisEditText;
+  if (Plot.DepthAxisCaptionFixed) Plot.DepthAxisCaption = Plot.DepthAxisEditText;
+  LoadDataClick(TAnalysisSender::Reset1);
+  EndSmoothZoom();
+  const int size = GlobalSettings.ScrollSizeSetting;
+  if (Plot.PlotRotated90) {
+    VerScroll[1].Max = VerScroll[2].Max = RoundToInt(size * double(Plot.PlotYScale));
+    SyncScrollBars(1);
+    SyncScrollBars(2);
+  } else {
+    HorScroll[1].Max = HorScroll[2].Max = RoundToInt(size * double(Plot.PlotXScale));
+    SyncScrollBars(1);
+    SyncScrollBars(2);
+  }
+  SpeedButton10->setChecked(false);
+}
+
+void TDataAnalysis::ChangeDisplayAmplitudeScale(float x) {
+  if (Plot.PlotMode != "Wigglemode") {
+    if (Plot.PlotTraceNormalize) Plot.PlotScaleNormalized *= 1 + x;
+    else Plot.PlotScale *= 1 + x;
+  } else if (!Plot.PlotTraceNormalize) {
+    Plot.WiggleScale *= 1 + x;
+  } else {
+    int32_t& n = Plot.WiggleScaleNorm;
+    if (n > 2) n = RoundToInt(n * (1.0 + double(x)));
+    else n += x >= 0 ? 1 : -1;
+    if (n <= 0) n = 1;
+  }
+}
+
+void TDataAnalysis::SpinButton1UpClick() {
+  ChangeDisplayAmplitudeScale(0.2f);
+  ActualizePredefinedPalettesAndPlotScale(TAnalysisSender::None);
+  SpeedButton6Click(TAnalysisSender::None);
+}
+
+void TDataAnalysis::SpinButton1DownClick() {
+  ChangeDisplayAmplitudeScale(-0.2f);
+  ActualizePredefinedPalettesAndPlotScale(TAnalysisSender::None);
+  SpeedButton6Click(TAnalysisSender::None);
+}
+
+void TDataAnalysis::PlotscaleEditChange() {
+  const std::string text = PlotscaleEdit->text().toStdString();
+  try {
+    if (Plot.PlotMode != "Wigglemode") {
+      TextToSingle(text, Plot.PlotTraceNormalize ? Plot.PlotScaleNormalized : Plot.PlotScale);
+    } else if (Plot.PlotTraceNormalize) {
+      TextToInteger(text, Plot.WiggleScaleNorm);
+    } else {
+      TextToSingle(text, Plot.WiggleScale);
+    }
+  } catch (const std::exception& e) {
+    ShowErrorOk(e.what());
+    return;
+  }
+  SyncColorScaleAndRange(false);
+}
+
+void TDataAnalysis::ActualizePredefinedPalettesAndPlotScale(TAnalysisSender Sender) {
+  if (Sender != TAnalysisSender::AutoScale) {
+    const QSignalBlocker block(PredefinedPalettes);
+    PredefinedPalettes->clear();
+    for (int i = 1; i <= Palettes.PaletteCount; ++i)
+      PredefinedPalettes->addItem(QString::fromStdString(Palettes.PaletteList[size_t(i)].Name));
+    if (Plot.ColorPaletteNumber >= 1 && Plot.ColorPaletteNumber <= std::min(kMaxPalettes, Palettes.PaletteCount))
+      PredefinedPalettes->setCurrentIndex(Plot.ColorPaletteNumber - 1);
+  }
+  const bool wiggle = Plot.PlotMode == "Wigglemode";
+  if (!wiggle)
+    PlotscaleEdit->setText(
+        QString::fromStdString(FormatGeneral(Plot.PlotTraceNormalize ? Plot.PlotScaleNormalized : Plot.PlotScale)));
+  else
+    PlotscaleEdit->setText(QString::fromStdString(
+        Plot.PlotTraceNormalize ? std::to_string(Plot.WiggleScaleNorm) : FormatGeneral(Plot.WiggleScale)));
+  SpeedButton21->setChecked(wiggle);
+  const bool fewLines = Slots.ShownLineCount < 3;
+  FourSplit1->setVisible(!fewLines);
+  FourSplit2->setVisible(!fewLines);
+  OverlaySplit->setVisible(fewLines && !GlobalSettings.Lumox2DMode);
+  NoSplit->setVisible(fewLines && !GlobalSettings.Lumox2DMode);
+  if (Plot.SplitVertical) SetSplitButtonDown(VerticalSplit);
+  else if (Plot.SplitHorizontal) SetSplitButtonDown(HorizontalSplit);
+  else if (Plot.SplitOverlay && Slots.ShownLineCount <= 2) SetSplitButtonDown(OverlaySplit);
+  else if (Slots.ShownLineCount <= 2) SetSplitButtonDown(NoSplit);
+  else if (Plot.SplitOverlay) SetSplitButtonDown(FourSplit1);
+  else SetSplitButtonDown(FourSplit2);
+}
+
+void TDataAnalysis::PredefinedPalettesChange() {
+  const int i = PredefinedPalettes->currentIndex();
+  if (i < 0) return;
+  Plot.ColorPaletteNumber = Plot.AnalysisPaletteNumber = i + 1;
+  LoadPalette(i + 1);
+  FormActivate(TAnalysisSender::PredefinedPalettes);
+  LoadDataClick(TAnalysisSender::Plot1);
+}
+
+void TDataAnalysis::SpeedButton21Click() {
+  if (SpeedButton21->isChecked()) {
+    Plot.PlotMode = "Wigglemode";
+    Plot.PlotShowWiggle = true;
+    Plot.PlotNthTrace = 1;
+    Plot.PlotFirstTrace = 1;
+  } else {
+    Plot.PlotMode = "Pointmode";
+    Plot.PlotShowWiggle = false;
+    Plot.PlotNthTrace = Plot.UseTraceHeaderDistances ? 1 : 10;
+  }
+  ActualizePredefinedPalettesAndPlotScale(TAnalysisSender::None);
+  SpeedButton6Click(TAnalysisSender::None);
+}
+
+void TDataAnalysis::CreateAppPalette() { ::CreateAppPalette(AppPalette, &Dpb1->DIBSurface(), 0); }
+
+void TDataAnalysis::LoadPalette(int Number) {
+  if (Number < 1 || Number > Palettes.PaletteCount) return;
+  const TColorPaletteRecord& p = Palettes.PaletteList[size_t(Number)];
+  SetDisplayColorTable(p.Red, p.Green, p.Blue);
+}

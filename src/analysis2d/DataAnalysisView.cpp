@@ -1,0 +1,212 @@
+// The view and information commands of the 2D data analysis window, the line
+// exchange, the cursor read-out and the picture of the image area.
+#include "analysis2d/DataAnalysisWindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+
+#include "state/AnalysisState.h"
+#include "analysis2d/ImageCoordinates.h"
+#include "analysis2d/LineSlotLoading.h"
+#include "core/AboutBox.h"
+#include "core/FileNameRoutines.h"
+#include "core/HeaderRecord.h"
+#include "state/ProfileState.h"
+#include "core/TextRoutines.h"
+#include "core/TracePositions.h"
+#include "core/WholeProfile.h"
+#include "state/DisplaySettings.h"
+#include "state/LineSlots.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "state/GlobalSettings.h"
+#include "analysis2d/ShellServices.h"
+#include "display/LanguageMenu.h"
+
+void TDataAnalysis::traceheaderaxis1Click(TTraceHeaderAxisItem Item) {
+  TTraceHeaderAxisTicks t;
+  t.Axis = traceheaderaxis1->isChecked();
+  t.AtTheTop = traceheaderaxisatthetop->isChecked();
+  t.Coordinates = traceheaderaxiscoordinates->isChecked();
+  t.TimeCollect = traceheaderaxistimecollect->isChecked();
+  t.AtTheBottom = traceheaderaxisatthebottom->isChecked();
+  t.AtMinDistance = traceheaderaxisatmindistance->isChecked();
+  ApplyTraceHeaderAxisClick(t, Item);
+  traceheaderaxis1->setChecked(t.Axis);
+  traceheaderaxisatthetop->setChecked(t.AtTheTop);
+  traceheaderaxiscoordinates->setChecked(t.Coordinates);
+  traceheaderaxistimecollect->setChecked(t.TimeCollect);
+  traceheaderaxisatthebottom->setChecked(t.AtTheBottom);
+  traceheaderaxisatmindistance->setChecked(t.AtMinDistance);
+  Reset1Click(TAnalysisSender::None);
+}
+
+void TDataAnalysis::traceinformationsClick() {
+  traceinformations->setChecked(!traceinformations->isChecked());
+  if (traceinformations->isChecked()) ShowAmplitudes->setChecked(true);
+  TraceInformationsListBox->setVisible(traceinformations->isChecked());
+}
+
+void TDataAnalysis::showxyztraceheadercoordinates1Click() {
+  showxyztraceheadercoordinates1->setChecked(!showxyztraceheadercoordinates1->isChecked());
+  ShowTraceHeaderXYZCoordinates->setVisible(showxyztraceheadercoordinates1->isChecked());
+  if (showxyztraceheadercoordinates1->isChecked() && !ShowAmplitudes->isChecked()) ShowAmplitudesClick();
+}
+
+void TDataAnalysis::TraceHeaderDistancies1Click() {
+  TraceHeaderDistancies1->setChecked(!TraceHeaderDistancies1->isChecked());
+}
+
+void TDataAnalysis::TraceHeaderMenu1Click() {
+  Files.AuxDataFileName = Files.DataFileNames[1];
+  if (Files.AuxDataFileName.empty()) {
+    ShowErrorAbort("no file loaded");
+    return;
+  }
+  ShowInformation(std::string("TraceHeaderMenu: ") + kNotAvailableYet);
+}
+
+void TDataAnalysis::english1Click() {
+  Profile.AxisLanguage = 0;
+  UpdateLanguageMenu(1);
+}
+
+void TDataAnalysis::german1Click() {
+  Profile.AxisLanguage = 1;
+  UpdateLanguageMenu(1);
+}
+
+void TDataAnalysis::globalsettings1Click() { CurrentDataAnalysisShellServices().ShowGlobalSettings(); }
+
+void TDataAnalysis::info1Click() {
+  TAboutBox box(this);
+  box.exec();
+}
+
+void TDataAnalysis::exit3Click() {
+  if (!AskYesNo("do you really want to exit?")) return;
+  close();
+}
+
+void TDataAnalysis::file1Click() {
+  Image0->hide();
+  Image[1]->show();
+  ImageInfo[1]->setVisible(ImageInfo1->isChecked());
+  WorkingInfo->show();
+}
+
+void TDataAnalysis::SecondToPrimaryClick(TAnalysisSender Sender) {
+  if (GlobalSettings.Lumox2DMode) {
+    std::string name;
+    ExtractFileNameUpper(Files.ProfileBaseName, name);
+    StripFileExt(name);
+    if (!InputText("name filter", "enter Vorlenw file name", name) || name.empty()) return;
+    // The name becomes a file in PROCDATA: no folders, no way out of it.
+    if (!IsSafeNewFileName(name)) {
+      ShowErrorAbort("invalid file name " + name);
+      return;
+    }
+    Files.OutputDataFileName = Dirs.ProjectDirectory + "\\procdata\\" + name + ".dat";
+    Files.OutputHeaderFileName = Dirs.ProjectDirectory + "\\procdata\\" + name + ".par";
+    WriteParameterFile(false);
+    CopyProfileData(Files.DataFileNames[1], Files.OutputDataFileName, false, 1, 1);
+    return;
+  }
+  if (Slots.ShownLineCount > 2) {
+    RotateShownLines(Files.DataFileNames, Slots.ShownLineCount);
+    Reset1Click(Sender);
+    int32_t recordSize = 0;
+    LoadCurrentTracePositions(recordSize);
+    return;
+  }
+  if (Files.DataFileNames[2].empty()) return;
+  MakeLineCurrent(1);
+  if (Sender == TAnalysisSender::SpeedButton15) {
+    std::swap(Files.DataFileNames[1], Files.DataFileNames[2]);
+  } else {
+    Files.DataFileNames[1] = Files.DataFileNames[2];
+    Plot.PlotShowSecondLine = false;
+  }
+  MakeLineCurrent(1);
+  Plot.PlotTraceGain = false;
+  Reset1Click(Sender);
+  int32_t recordSize = 0;
+  LoadCurrentTracePositions(recordSize);
+}
+
+void TDataAnalysis::ShowAmplitudesClick() {
+  const bool locked = SpeedPick->isChecked() || showxyztraceheadercoordinates1->isChecked();
+  if (locked && ShowAmplitudes->isChecked()) return;
+  ShowAmplitudes->setChecked(!ShowAmplitudes->isChecked());
+  WindowSettings.AmplitudesVisible = ShowAmplitudes->isChecked();
+}
+
+void TDataAnalysis::ShowColorBarsClick() {
+  ShowColorBars->setChecked(!ShowColorBars->isChecked());
+  WindowSettings.ColorBarsVisible = ShowColorBars->isChecked();
+  FormResize(TAnalysisSender::ShowColorBars);
+}
+
+void TDataAnalysis::VelocityEditChange() {
+  const std::string text = VelocityEdit->text().toStdString();
+  if (text.empty() || text == "-") return;
+  try {
+    TextToSingle(text, Plot.MediumVelocity);
+  } catch (const std::exception& e) {
+    ShowErrorOk(e.what());
+  }
+}
+
+void TDataAnalysis::Image1MouseMove(int Slot, int X, int Y) {
+  ++mouseMoveCount_;
+  TReadoutSwitches readout;
+  readout.ShowAmplitudes = ShowAmplitudes->isChecked();
+  readout.TraceHeaderDistances = TraceHeaderDistancies1->isChecked();
+  double horizontal = 0, vertical = 0, distance = 0, time = 0, depth = 0, second = 0;
+  float amplitude = 0;
+  ImagePixelToData(X, Y, Slot, readout, horizontal, vertical, distance, time, depth, amplitude, second);
+  const PlotSlotView& v = Slots.View[size_t(Slot)];
+  const auto within = [](double value, double a, double b) { return value >= std::min(a, b) && value <= std::max(a, b); };
+  bool inside;
+  if (Plot.PlotRotated90)
+    inside = within(distance, v.PlotOriginX, v.PlotEndX) && within(time, v.PlotOriginY, v.PlotEndY);
+  else
+    inside = within(horizontal, v.PlotOriginX, v.PlotEndX) &&
+             (Plot.PlotUseReductionVelocity || within(vertical, v.PlotOriginY, v.PlotEndY));
+  if (!inside) return;
+  if (readout.ShowAmplitudes)
+    WorkingInfo->setText(QString::fromStdString("sample: " + std::to_string(Analysis.CursorSampleNumber) +
+                                                " trace: " + std::to_string(Analysis.CursorTraceNumber)));
+  const auto magnitude = [](double value) {
+    const double a = std::fabs(value);
+    return FormatFixed(value, 8, a > 1000 ? 1 : a > 10 ? 3 : 5).substr(0, 20);
+  };
+  ShowCoordinates->item(2)->setText("");
+  ShowCoordinates->item(0)->setText(QString::fromStdString("x: " + magnitude(horizontal)));
+  ShowCoordinates->item(1)->setText(QString::fromStdString("y: " + magnitude(vertical)));
+  if (Plot.PlotShowDepthAxis) ShowDepthAmplitude->item(1)->setText(QString::fromStdString("d: " + magnitude(depth)));
+  if (readout.ShowAmplitudes)
+    ShowDepthAmplitude->item(0)->setText(QString::fromStdString("A: " + magnitude(amplitude)));
+  if (readout.TraceHeaderDistances)
+    ShowCoordinates->item(2)->setText(QString::fromStdString("dist: " + magnitude(second)));
+  // The read-out leaves the slot under the cursor current; others rely on slot 1.
+  if (Slot != 1) {
+    MakeLineCurrent(1);
+    Analysis.CurrentReadoutSlot = 1;
+  }
+}
+
+QImage TDataAnalysis::ImageAreaPicture() const {
+  QRect area;
+  for (int n = 1; n <= 4; ++n)
+    if (!Image[n]->isHidden() && Image[n]->width() > 0) area |= Image[n]->geometry();
+  if (!ColorBarsImage->isHidden()) area |= ColorBarsImage->geometry();
+  if (area.isEmpty()) return QImage();
+  return const_cast<TDataAnalysis*>(this)->grab(area).toImage();
+}
