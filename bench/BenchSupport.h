@@ -1,6 +1,8 @@
 #pragma once
 // Shared by the benchmarks: a scratch folder removed at exit and the plain
-// reference read every profile benchmark reports beside its own figure.
+// references every profile benchmark reports beside its own figures. The
+// reference is the limit: the whole file in one read into one block, or the
+// whole block in one write, so as few system calls as the kernel allows.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -8,9 +10,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -43,24 +45,70 @@ inline BenchFolder& Folder() {
   return folder;
 }
 
-// Reads the whole file into a new block per iteration with pread.
-inline void PlainReadIntoMemory(benchmark::State& state, const std::string& name) {
-  const size_t bytes = std::filesystem::file_size(name);
+// The whole file into `block` (`bytes` long) with one pread; the loop only
+// finishes a short read.
+inline bool ReadWholeFile(const std::string& name, uint8_t* block, size_t bytes) {
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < bytes) {
+    ssize_t n = ::pread(fd, block + done, bytes - done, off_t(done));
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  ::close(fd);
+  return done == bytes;
+}
+
+// `bytes` from `block` into a new (or truncated) file with one pwrite; the
+// loop only finishes a short write.
+inline bool WriteWholeBlock(const std::string& name, const uint8_t* block, size_t bytes) {
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < bytes) {
+    ssize_t n = ::pwrite(fd, block + done, bytes - done, off_t(done));
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  return ::close(fd) == 0 && done == bytes;
+}
+
+// The read limit: the whole file into one block per iteration. The block is
+// allocated and touched, and the file read once, before the timing: faulting
+// in fresh pages costs several times the read itself, and so does the first
+// pass in a process; neither is the I/O the limit stands for.
+inline void PlainReadWholeFile(benchmark::State& state, const std::string& name) {
+  std::error_code ec;
+  const size_t bytes = size_t(std::filesystem::file_size(name, ec));
+  std::vector<uint8_t> block(ec ? 0 : bytes);
+  if (ec || !ReadWholeFile(name, block.data(), bytes)) {
+    state.SkipWithError("cannot read the input");
+    return;
+  }
   for (auto _ : state) {
-    std::unique_ptr<uint8_t[]> block(new uint8_t[bytes]);
-    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    size_t done = 0;
-    while (fd >= 0 && done < bytes) {
-      ssize_t n = ::pread(fd, block.get() + done, bytes - done, off_t(done));
-      if (n <= 0) break;
-      done += size_t(n);
-    }
-    if (fd >= 0) ::close(fd);
-    if (done != bytes) {
+    if (!ReadWholeFile(name, block.data(), bytes)) {
       state.SkipWithError("short read");
       break;
     }
-    benchmark::DoNotOptimize(block.get());
+    benchmark::DoNotOptimize(block.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+// The write limit: `bytes` already in memory into a fresh file per iteration,
+// after one untimed write for the same reason.
+inline void PlainWriteWholeFile(benchmark::State& state, const std::string& name, size_t bytes) {
+  const std::vector<uint8_t> block(bytes, 0x5A);
+  if (!WriteWholeBlock(name, block.data(), bytes)) {
+    state.SkipWithError("cannot write the output");
+    return;
+  }
+  for (auto _ : state) {
+    if (!WriteWholeBlock(name, block.data(), bytes)) {
+      state.SkipWithError("short write");
+      break;
+    }
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }

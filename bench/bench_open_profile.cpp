@@ -1,6 +1,7 @@
 // Opening a 10,000 x 1,024 profile into the 2D window and its first plot
 // (header, layout, trace positions, colour raster of the whole line), beside
-// one plain pass that reads the same file into memory, in the same run.
+// the limit: the same file read into memory with one large read, in the same
+// run.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -46,7 +47,7 @@ const std::string& ProfileFile() {
   return name;
 }
 
-void PlainReadIntoMemory(benchmark::State& state) { bench::PlainReadIntoMemory(state, ProfileFile()); }
+void PlainReadWholeFile(benchmark::State& state) { bench::PlainReadWholeFile(state, ProfileFile()); }
 
 // The start-file road: header, project, layout, plot, trace positions.
 void OpenAndFirstPlot(benchmark::State& state) {
@@ -71,5 +72,5 @@ void OpenAndFirstPlot(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(PlainReadIntoMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainReadWholeFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndFirstPlot)->Unit(benchmark::kMillisecond);

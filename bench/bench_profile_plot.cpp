@@ -1,6 +1,6 @@
 // Plotting a 10,000 x 1,024 profile into a 1,600 x 1,000 picture (colour
-// raster, wiggles) and scrolling it by one step, beside one plain pass that
-// reads the same file into memory, in the same run.
+// raster, wiggles) and scrolling it by one step, beside the limit: the same
+// file read into memory with one large read, in the same run.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -75,7 +75,7 @@ struct PlotWindow {
   }
 };
 
-void PlainReadIntoMemory(benchmark::State& state) { bench::PlainReadIntoMemory(state, ProfileFile()); }
+void PlainReadWholeFile(benchmark::State& state) { bench::PlainReadWholeFile(state, ProfileFile()); }
 
 void FullPlot(benchmark::State& state, bool wiggles, float xScale) {
   ScopedScriptedPrompter quiet;
@@ -108,7 +108,7 @@ void RasterScrollStep(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(PlainReadIntoMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainReadWholeFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(RasterPlot)->ArgName("xscale")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(WigglePlot)->Unit(benchmark::kMillisecond);
 BENCHMARK(RasterScrollStep)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 // Whole-profile reading and header-only scans of a 10,000 x 1,024 profile,
-// beside plain pread of the whole file and the record-by-record reading the
-// scans replace, in the same run.
+// beside the limit (the whole file into memory with one large read) and the
+// record-by-record reading the scans replace, in the same run.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -95,8 +95,7 @@ void ReadProfileIntoRam2Bench(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(name)));
 }
 
-// The reference: the whole file into a new block with one pread.
-void PlainPreadWholeFile(benchmark::State& state) { bench::PlainReadIntoMemory(state, InputFile(int(state.range(0)))); }
+void PlainReadWholeFile(benchmark::State& state) { bench::PlainReadWholeFile(state, InputFile(int(state.range(0)))); }
 
 void ScanTracePositions(benchmark::State& state) {
   const int code = int(state.range(0));
@@ -156,7 +155,7 @@ void ScanEnsembles(benchmark::State& state) {
 
 BENCHMARK(ReadProfileIntoRamBench)->Name("ReadProfileIntoRam")->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadProfileIntoRam2Bench)->Name("ReadProfileIntoRam2")->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainPreadWholeFile)->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainReadWholeFile)->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanTracePositions)->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(RecordByRecordPositions)->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanEnsembles)->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,8 @@
 // Whole-profile resampling at the 2D size (10,000 traces x 1,024 samples,
 // int16 layout): the factor interpolation (2 x 2) and a window cut at half the
-// trace increment, beside a plain streaming copy that reads the input and
-// writes the same number of output bytes one record at a time.
+// trace increment, beside the limit: the whole input read into memory with one
+// large read and the same number of output bytes written with one large write.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -94,36 +91,34 @@ void CutAtHalfIncrement(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * 2 * kTraces * TraceRecordSizeFor(kFormat, kSamples));
 }
 
-// Reads every input record once and writes `outRecords` records of
-// `outSize` bytes: the I/O floor of both operations.
-void PlainStreamingCopy(benchmark::State& state) {
+// The limit of both operations: the whole input into memory with one large
+// read, then `records` output records of `samples` samples from memory with
+// one large write.
+void PlainReadWriteWholeFiles(benchmark::State& state) {
   const std::string& in = Input();
   if (in.empty()) {
     state.SkipWithError("cannot write the input");
     return;
   }
-  const int64_t inSize = TraceRecordSizeFor(kFormat, kSamples);
+  const size_t inBytes = size_t(std::filesystem::file_size(in));
   const int64_t outSize = TraceRecordSizeFor(kFormat, int32_t(state.range(1)));
   const int64_t outRecords = state.range(0);
-  std::vector<uint8_t> buffer(size_t(std::max(inSize, outSize)), 0x5A);
+  std::vector<uint8_t> input(inBytes);
+  const std::vector<uint8_t> output(size_t(outRecords * outSize), 0x5A);
   const std::string out = Folder().File("PLAIN.DAT");
+  auto pass = [&] {
+    return bench::ReadWholeFile(in, input.data(), inBytes) && bench::WriteWholeBlock(out, output.data(), output.size());
+  };
+  if (!pass()) {  // untimed, as in the read and write limits
+    state.SkipWithError("cannot read the input or write the output");
+    return;
+  }
   for (auto _ : state) {
-    int rd = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
-    int wr = ::open(out.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (rd < 0 || wr < 0) {
-      state.SkipWithError("cannot open the files");
+    if (!pass()) {
+      state.SkipWithError("short read or write");
       break;
     }
-    for (int64_t r = 0; r < outRecords; ++r) {
-      const int64_t source = r * kTraces / outRecords;
-      if (::pread(rd, buffer.data(), size_t(inSize), off_t(source * inSize)) != inSize ||
-          ::pwrite(wr, buffer.data(), size_t(outSize), off_t(r * outSize)) != outSize) {
-        state.SkipWithError("short read or write");
-        break;
-      }
-    }
-    ::close(rd);
-    ::close(wr);
+    benchmark::DoNotOptimize(input.data());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * outRecords * outSize);
 }
@@ -131,7 +126,7 @@ void PlainStreamingCopy(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(InterpolateByFactors)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainStreamingCopy)
+BENCHMARK(PlainReadWriteWholeFiles)
     ->ArgNames({"records", "samples"})
     ->Args({2 * kTraces - 1, 2 * kSamples})
     ->Args({2 * kTraces, kSamples})

@@ -1,6 +1,8 @@
 // Streaming a whole profile record by record through the trace reader and
-// writer, beside plain pread/pwrite of the same bytes with the same access
-// pattern (one system call per record).
+// writer, beside the limit: the same bytes in one large read into memory, or
+// one large write from memory. Plain pread/pwrite with the streaming access
+// pattern (one system call per record) is reported as well, to separate the
+// cost of the calls from the cost of the program's own work.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -83,7 +85,9 @@ void ReadTraceRecords(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kTraces * size);
 }
 
-void PlainPread(benchmark::State& state) {
+void PlainReadWholeFile(benchmark::State& state) { bench::PlainReadWholeFile(state, InputFile(int(state.range(0)))); }
+
+void PlainPreadPerRecord(benchmark::State& state) {
   const int code = int(state.range(0));
   const std::string& name = InputFile(code);
   const int32_t size = UseLayout(code);
@@ -123,7 +127,13 @@ void WriteTraceRecords(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kTraces * size);
 }
 
-void PlainPwrite(benchmark::State& state) {
+void PlainWriteWholeFile(benchmark::State& state) {
+  const int code = int(state.range(0));
+  const int32_t size = UseLayout(code);
+  bench::PlainWriteWholeFile(state, Folder().File("PLAIN" + std::to_string(code) + ".DAT"), size_t(kTraces) * size_t(size));
+}
+
+void PlainPwritePerRecord(benchmark::State& state) {
   const int code = int(state.range(0));
   const int32_t size = UseLayout(code);
   const std::string name = Folder().File("PLAIN" + std::to_string(code) + ".DAT");
@@ -148,7 +158,8 @@ void PlainPwrite(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(ReadTraceRecords)->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainPread)->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainReadWholeFile)->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainPreadPerRecord)->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteTraceRecords)
     ->ArgNames({"layout", "diskcheck"})
     ->Args({2, 0})
@@ -156,4 +167,5 @@ BENCHMARK(WriteTraceRecords)
     ->Args({2, 1})
     ->Args({3, 1})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainPwrite)->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainWriteWholeFile)->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainPwritePerRecord)->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
