@@ -14,12 +14,12 @@
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
 #include "core/TraceFile.h"
 #include "display/Palettes.h"
-#include "state/ImportState.h"
 #include "platform/Prompter.h"
 #include "state/GlobalSettings.h"
+#include "state/ImportState.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
 
 namespace {

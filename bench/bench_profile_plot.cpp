@@ -10,14 +10,14 @@
 #include "BenchSupport.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
 #include "core/TraceFile.h"
-#include "state/DisplaySettings.h"
-#include "state/LineSlots.h"
 #include "display/Palettes.h"
 #include "display/ProfilePlot.h"
 #include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include "BenchSupport.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
 #include "core/TraceFile.h"
 #include "core/TracePositions.h"
 #include "core/WholeProfile.h"
 #include "platform/Prompter.h"
 #include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
 
 namespace {
 

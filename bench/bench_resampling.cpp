@@ -12,9 +12,9 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProfileResampling.h"
-#include "state/ProfileState.h"
 #include "core/TraceFile.h"
 #include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
 
 namespace {

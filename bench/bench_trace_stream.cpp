@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "state/ProfileState.h"
 #include "core/TraceFile.h"
 #include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "state/ProfileState.h"
 
 namespace fs = std::filesystem;
 

@@ -14,9 +14,9 @@
 #include <QSlider>
 #include <QToolButton>
 
-#include "state/AnalysisState.h"
 #include "analysis2d/DataAnalysisInternal.h"
 #include "display/DIBPaintBox.h"
+#include "state/AnalysisState.h"
 
 using data_analysis::kPanel1Height;
 using data_analysis::MarkNotAvailableYet;

@@ -8,13 +8,13 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "state/AnalysisState.h"
 #include "analysis2d/DataAnalysisInternal.h"
-#include "state/ProfileState.h"
-#include "state/DisplaySettings.h"
-#include "state/LineSlots.h"
 #include "core/PlotRange.h"
+#include "state/AnalysisState.h"
+#include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
 
 using data_analysis::IsPointMode;
 using data_analysis::kPanel1Height;

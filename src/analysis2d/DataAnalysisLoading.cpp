@@ -7,22 +7,22 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "state/AnalysisState.h"
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
 #include "core/ProjectFolders.h"
 #include "core/TraceFile.h"
 #include "core/TracePositions.h"
-#include "state/DisplaySettings.h"
-#include "state/LineSlots.h"
-#include "state/ImportState.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
+#include "state/AnalysisState.h"
+#include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
+#include "state/ImportState.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
 
 using data_analysis::AnySplit;
 using data_analysis::IsPointMode;

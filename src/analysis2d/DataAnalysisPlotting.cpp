@@ -12,26 +12,26 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "state/AnalysisState.h"
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/LineSlotLoading.h"
+#include "core/ColorScale.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
 #include "core/ScreenGeometry.h"
 #include "core/TextRoutines.h"
 #include "core/WholeProfile.h"
 #include "display/Axes.h"
-#include "core/ColorScale.h"
 #include "display/DIBPaintBox.h"
-#include "state/DisplaySettings.h"
-#include "state/LineSlots.h"
 #include "display/Palettes.h"
-#include "state/ProgramFontState.h"
 #include "display/ProfilePlot.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "state/AnalysisState.h"
+#include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
 
 using data_analysis::AnySplit;
 

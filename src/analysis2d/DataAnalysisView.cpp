@@ -10,24 +10,24 @@
 #include <algorithm>
 #include <cmath>
 
-#include "state/AnalysisState.h"
 #include "analysis2d/ImageCoordinates.h"
 #include "analysis2d/LineSlotLoading.h"
+#include "analysis2d/ShellServices.h"
 #include "core/AboutBox.h"
 #include "core/FileNameRoutines.h"
 #include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
 #include "core/TextRoutines.h"
 #include "core/TracePositions.h"
 #include "core/WholeProfile.h"
-#include "state/DisplaySettings.h"
-#include "state/LineSlots.h"
+#include "display/LanguageMenu.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "state/AnalysisState.h"
+#include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
-#include "analysis2d/ShellServices.h"
-#include "display/LanguageMenu.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
 
 void TDataAnalysis::traceheaderaxis1Click(TTraceHeaderAxisItem Item) {
   TTraceHeaderAxisTicks t;

@@ -22,19 +22,19 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "state/AnalysisState.h"
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/LineSlotLoading.h"
-#include "core/FileNameRoutines.h"
-#include "state/ProfileState.h"
-#include "state/DisplaySettings.h"
-#include "state/LineSlots.h"
-#include "display/PlotOptionsService.h"
-#include "state/ImportState.h"
-#include "platform/Prompter.h"
-#include "state/GlobalSettings.h"
 #include "analysis2d/ShellServices.h"
+#include "core/FileNameRoutines.h"
 #include "display/LanguageMenu.h"
+#include "display/PlotOptionsService.h"
+#include "platform/Prompter.h"
+#include "state/AnalysisState.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/ImportState.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
 #include "state/StartupState.h"
 
 using data_analysis::AnySplit;

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "state/AnalysisState.h"
 #include "analysis2d/LineSlotLoading.h"
-#include "state/ProfileState.h"
 #include "core/TracePositions.h"
-#include "state/DisplaySettings.h"
-#include "state/LineSlots.h"
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"
+#include "state/AnalysisState.h"
+#include "state/DisplaySettings.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
 
 TSlotMapping SlotMapping(int Slot) {
   TSlotMapping m;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/FileNaming.h"
 #include "core/FileNameRoutines.h"
+#include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "state/ProfileState.h"
 

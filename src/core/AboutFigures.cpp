@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "core/MachineCaps.h"
-#include "state/ProfileState.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/SystemInfo.h"
+#include "state/ProfileState.h"
 
 const char* const kFullEditionText = "Vorlen-Win  1.0";
 const char* const kLumox2DEditionText = "Vorlen2DLumox 1.0";

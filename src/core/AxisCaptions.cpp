@@ -4,10 +4,10 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "state/ProfileState.h"
 #include "core/AxisTitles.h"
 #include "state/DisplaySettings.h"
 #include "state/ImportState.h"
+#include "state/ProfileState.h"
 
 namespace {
 

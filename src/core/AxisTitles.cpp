@@ -2,9 +2,9 @@
 
 #include <QString>
 
-#include "state/ProfileState.h"
-#include "state/DisplaySettings.h"
 #include "platform/Numbers.h"
+#include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
 
 namespace {
 

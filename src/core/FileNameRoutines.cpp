@@ -6,13 +6,13 @@
 #include <system_error>
 
 #include "core/FileNaming.h"
-#include "state/ProfileState.h"
 #include "core/TextRoutines.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
 #include "platform/Text1252.h"
+#include "state/ProfileState.h"
 
 namespace fs = std::filesystem;
 

@@ -5,14 +5,14 @@
 #include <system_error>
 
 #include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
 #include "core/TextRoutines.h"
-#include "state/DisplaySettings.h"
-#include "state/LineSlots.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/Text1252.h"
+#include "state/DisplaySettings.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
 
 namespace {
 

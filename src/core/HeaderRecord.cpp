@@ -10,23 +10,23 @@
 #include <filesystem>
 
 #include "core/AxisCaptions.h"
+#include "core/AxisTitles.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
+#include "core/PlotRange.h"
 #include "core/ProcessingFlow.h"
 #include "core/ProfileCoordinates.h"
-#include "state/ProfileState.h"
 #include "core/ScratchFile.h"
-#include "core/AxisTitles.h"
-#include "state/DisplaySettings.h"
-#include "state/LineSlots.h"
-#include "core/PlotRange.h"
-#include "state/ImportState.h"
 #include "platform/BinaryIO.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
 #include "platform/Text1252.h"
+#include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
+#include "state/ImportState.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <climits>
 
 #include "core/PickListService.h"
+#include "platform/RadioGroup.h"
 #include "state/ProfileState.h"
 #include "state/QueryResults.h"
-#include "platform/RadioGroup.h"
 #include "state/Volume3DState.h"
 
 namespace {

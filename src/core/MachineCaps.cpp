@@ -7,7 +7,6 @@
 
 #include "platform/Numbers.h"
 
-
 namespace {
 
 constexpr int64_t kCalibrationSteps = 10'000'000;

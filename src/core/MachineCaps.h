@@ -5,7 +5,6 @@
 
 #include "state/MachineCapsState.h"
 
-
 // Steps := busy steps per 10 ms on this machine (at least 1).
 void CalibrateDelayLoop(int32_t& Steps);
 // Waits of more than 50 ms watch the clock; shorter ones run the calibrated

@@ -1,9 +1,9 @@
 #include "core/PlotRange.h"
 
-#include "state/ProfileState.h"
 #include "core/TracePositions.h"
 #include "state/DisplaySettings.h"
 #include "state/LineSlots.h"
+#include "state/ProfileState.h"
 
 void SetLinePlotRange(int Slot, const std::string& DataFileName) {
   if (Slot < 1 || Slot > kLineSlots) return;

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "state/ProfileState.h"
 #include "core/UnitFactors.h"
 #include "platform/Prompter.h"
+#include "state/ProfileState.h"
 
 namespace {
 

@@ -10,16 +10,16 @@
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/LongOperation.h"
 #include "core/ProfileCoordinates.h"
-#include "state/ProfileState.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
-#include "state/DisplaySettings.h"
 #include "platform/Paths.h"
-#include "core/LongOperation.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
+#include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "core/ProgramRunner.h"
 
-#include "state/ProfileState.h"
 #include "platform/Paths.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Prompter.h"
+#include "state/ProfileState.h"
 
 void ExecuteProgramAndWait(const std::string& CommandLine) { ExecuteProgramAndWait(CommandLine, {}); }
 

@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "state/ProfileState.h"
 #include "core/ProjectFolders.h"
 #include "core/TextRoutines.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
 #include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
 
 namespace fs = std::filesystem;
 

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "state/ProfileState.h"
-#include "core/ProjectDirectory.h"
 #include "core/HelpTopics.h"
+#include "core/ProjectDirectory.h"
 #include "platform/Paths.h"
+#include "state/ProfileState.h"
 
 namespace fs = std::filesystem;
 

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <system_error>
 
-#include "state/ProfileState.h"
 #include "platform/Paths.h"
 #include "platform/Text1252.h"
 #include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
 
 namespace fs = std::filesystem;
 

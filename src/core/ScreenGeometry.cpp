@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "state/ProfileState.h"
 #include "platform/Numbers.h"
 #include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
 
 bool PointInRect(const TRect& Rect, int32_t X, int32_t Y) {
   return PointInBox(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom, X, Y);

@@ -1,7 +1,7 @@
 #include "core/StartupDefaults.h"
 
-#include "state/LayerCodes.h"
 #include "state/DisplaySettings.h"
+#include "state/LayerCodes.h"
 #include "state/PrintSettings.h"
 
 void ResetPlotDefaults() {

@@ -11,18 +11,18 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/LongOperation.h"
 #include "core/NumericBasics.h"
-#include "state/ProfileState.h"
 #include "core/ProjectFolders.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
-#include "state/DisplaySettings.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
-#include "core/LongOperation.h"
 #include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
 #include "state/EditValueTable.h"
 #include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "core/HeaderRecord.h"
 #include "core/ProfileCoordinates.h"
 #include "core/TraceScan.h"
-#include "state/DisplaySettings.h"
-#include "state/DisplayTraceState.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
+#include "state/DisplayTraceState.h"
 
 namespace {
 

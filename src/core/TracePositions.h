@@ -11,7 +11,6 @@
 #include "core/TraceRecord.h"
 #include "state/TraceLookupState.h"
 
-
 // --- Sequential readers of an opened file (record size of TraceRecordSize) ---
 // Distance of each of TraceCount traces (first 1,048,575) as Single into
 // Positions[0..]; F stands at record 0 before and after. Positions grows as needed.

@@ -11,21 +11,21 @@
 #include <filesystem>
 #include <new>
 
+#include "core/ColorScale.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/LongOperation.h"
 #include "core/NumericBasics.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "core/TraceScan.h"
-#include "core/ColorScale.h"
-#include "state/DisplaySettings.h"
 #include "core/UnitFactors.h"
 #include "platform/BinaryIO.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
-#include "core/LongOperation.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
+#include "state/DisplaySettings.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include <filesystem>
 
 #include "core/NumericBasics.h"
-#include "state/ProfileState.h"
 #include "core/TraceFile.h"
 #include "core/TraceRecord.h"
-#include "display/ColorValue.h"
-#include "state/DisplaySettings.h"
-#include "state/PrintSettings.h"
-#include "state/GlobalSettings.h"
-#include "state/ProgramFontState.h"
-#include "display/RotatedFont.h"
 #include "core/UnitFactors.h"
+#include "display/ColorValue.h"
+#include "display/RotatedFont.h"
 #include "platform/Numbers.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/PrintSettings.h"
+#include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "state/DisplaySettings.h"
 #include "display/DisplayTrace.h"
 #include "display/Palettes.h"
 #include "platform/Numbers.h"
 #include "platform/Text1252.h"
+#include "state/DisplaySettings.h"
 
 namespace {
 

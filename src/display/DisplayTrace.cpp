@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/TraceRecord.h"
-#include "state/DisplaySettings.h"
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"
+#include "state/DisplaySettings.h"
 
 FilterArray& StoredTraceBuffer(int s) {
   if (s <= 1) return TraceData3;

@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "state/ProfileState.h"
 #include "state/DisplayTraceState.h"
+#include "state/ProfileState.h"
 
 // Stored trace buffer s (1..4): buffer s holds the energy-decay gain curve of
 // slot s; three-component colouring reads polarisation values into buffer 1

@@ -9,14 +9,14 @@
 #include <QVBoxLayout>
 
 #include "core/FileNaming.h"
-#include "state/ProfileState.h"
 #include "core/TextRoutines.h"
 #include "display/DIBPaintBox.h"
-#include "state/DisplaySettings.h"
 #include "display/Palettes.h"
 #include "display/PlotInForm.h"
 #include "display/QuarterTurn.h"
 #include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
 
 namespace {
 constexpr int kImageSlot = 6;

@@ -8,18 +8,18 @@
 #include <cmath>
 #include <string>
 
-#include "state/ProfileState.h"
 #include "core/ProjectFolders.h"
 #include "core/ScreenGeometry.h"
 #include "core/TextRoutines.h"
 #include "core/TraceRecord.h"
 #include "display/ColorValue.h"
-#include "state/LineSlots.h"
-#include "state/ProgramFontState.h"
 #include "display/TempBitmapFiles.h"
 #include "platform/Numbers.h"
 #include "state/EditValueTable.h"
 #include "state/GlobalSettings.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "state/DisplaySettings.h"
 #include "display/Palettes.h"
+#include "state/DisplaySettings.h"
 #include "state/PaletteEditState.h"
 
 constexpr int kPaletteCells = 64;

@@ -8,9 +8,9 @@
 #include <iterator>
 #include <system_error>
 
-#include "state/ProfileState.h"
-#include "state/DisplaySettings.h"
 #include "platform/Text1252.h"
+#include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
 #include "display/ColorValue.h"
-#include "state/DisplaySettings.h"
-#include "state/GlobalSettings.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
 
 namespace {
 

@@ -7,29 +7,29 @@
 #include <new>
 #include <vector>
 
+#include "core/AxisTitles.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
 #include "core/TraceRecord.h"
+#include "core/UnitFactors.h"
 #include "core/WholeProfile.h"
 #include "display/Axes.h"
-#include "core/AxisTitles.h"
 #include "display/ColorIndex.h"
 #include "display/ColorValue.h"
-#include "state/DisplaySettings.h"
 #include "display/DisplayTrace.h"
-#include "state/LineSlots.h"
 #include "display/Overlays.h"
 #include "display/PointModeRaster.h"
 #include "display/ProfilePlot.h"
 #include "display/TempBitmapFiles.h"
 #include "display/TraceDrawing.h"
-#include "core/UnitFactors.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
 #include "state/EditValueTable.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
 
 namespace {
 

@@ -20,21 +20,21 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
-#include "core/TextRoutines.h"
 #include "core/ColorScale.h"
-#include "state/LineSlots.h"
+#include "core/HeaderRecord.h"
+#include "core/HelpTopics.h"
+#include "core/TextRoutines.h"
 #include "display/PaletteEditor.h"
 #include "display/Palettes.h"
-#include "state/ProgramFontState.h"
 #include "display/PlotOptionsLogic.h"
-#include "core/HelpTopics.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "state/GlobalSettings.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
 
 TPlotOptions* PlotOptions = nullptr;
 

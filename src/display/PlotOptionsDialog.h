@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "state/DisplaySettings.h"
 #include "display/PlotOptionsService.h"
+#include "state/DisplaySettings.h"
 
 class QCheckBox;
 class QComboBox;

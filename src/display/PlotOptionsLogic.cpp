@@ -4,16 +4,16 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
-#include "core/TracePositions.h"
-#include "display/DisplayTrace.h"
-#include "state/LineSlots.h"
-#include "state/ProgramFontState.h"
-#include "display/PlotOptionsService.h"
 #include "core/PlotRange.h"
+#include "core/TracePositions.h"
 #include "core/UnitFactors.h"
+#include "display/DisplayTrace.h"
+#include "display/PlotOptionsService.h"
 #include "platform/Numbers.h"
 #include "platform/Text1252.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "state/DisplaySettings.h"
 #include "display/DisplayTrace.h"
+#include "state/DisplaySettings.h"
 
 namespace {
 

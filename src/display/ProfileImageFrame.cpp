@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "state/ProfileState.h"
-#include "core/TextRoutines.h"
 #include "core/AxisTitles.h"
+#include "core/TextRoutines.h"
+#include "core/UnitFactors.h"
 #include "display/Axes.h"
 #include "display/ColorIndex.h"
 #include "display/ColorValue.h"
-#include "state/DisplaySettings.h"
-#include "state/ProgramFontState.h"
-#include "core/UnitFactors.h"
 #include "platform/Numbers.h"
+#include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
 
 namespace {
 

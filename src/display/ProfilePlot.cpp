@@ -14,12 +14,10 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
 #include "core/TraceRecord.h"
 #include "display/ColorValue.h"
-#include "state/DisplaySettings.h"
 #include "display/DisplayTrace.h"
 #include "display/Overlays.h"
 #include "display/Palettes.h"
@@ -29,6 +27,8 @@
 #include "display/TraceDrawing.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "display/DIBSurface.h"
-#include "state/LineSlots.h"
 #include "display/PlotGeometry.h"
 #include "display/PointModeRaster.h"
+#include "state/LineSlots.h"
 #include "state/ProfilePlotState.h"
 
 // Pictures and controls one plot draws into.

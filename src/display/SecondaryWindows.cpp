@@ -1,9 +1,9 @@
 #include "display/SecondaryWindows.h"
 
-#include "state/ProfileState.h"
 #include "core/TextRoutines.h"
-#include "state/DisplaySettings.h"
 #include "platform/Numbers.h"
+#include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
 
 void ZoomFactorOfChoice(const std::string& Choice, float& Factor) {
   if (Choice.empty() || Choice == "full") {

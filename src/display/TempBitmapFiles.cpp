@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "core/FileNameRoutines.h"
-#include "state/LayerCodes.h"
-#include "state/ProfileState.h"
 #include "display/ColorValue.h"
 #include "display/Palettes.h"
-#include "state/ProgramFontState.h"
 #include "platform/BinaryIO.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
 #include "state/GlobalSettings.h"
+#include "state/LayerCodes.h"
+#include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
 
 namespace {
 

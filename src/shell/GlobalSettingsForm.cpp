@@ -16,13 +16,13 @@
 #include <QVBoxLayout>
 #include <array>
 
-#include "state/LayerCodes.h"
-#include "state/ProfileState.h"
-#include "core/TextRoutines.h"
 #include "core/HelpTopics.h"
+#include "core/TextRoutines.h"
 #include "platform/Numbers.h"
 #include "platform/RadioGroup.h"
 #include "shell/GlobalSettingsRules.h"
+#include "state/LayerCodes.h"
+#include "state/ProfileState.h"
 
 TGlobalSettingsForm* GlobalSettingsForm = nullptr;
 

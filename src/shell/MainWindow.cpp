@@ -18,20 +18,20 @@
 
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/AboutBox.h"
-#include "state/ProfileState.h"
+#include "core/HelpTopics.h"
 #include "core/ProjectDirectoryDialog.h"
 #include "display/DIBPaintBox.h"
 #include "display/Palettes.h"
-#include "state/ProgramFontState.h"
-#include "state/ImportState.h"
-#include "core/HelpTopics.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
-#include "state/GlobalSettings.h"
 #include "shell/GlobalSettingsForm.h"
 #include "shell/SettingsFile.h"
 #include "shell/Startup.h"
+#include "state/GlobalSettings.h"
+#include "state/ImportState.h"
+#include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
 
 namespace fs = std::filesystem;
 

@@ -5,21 +5,21 @@
 #include <filesystem>
 #include <system_error>
 
-#include "state/LayerCodes.h"
-#include "state/ProfileState.h"
 #include "core/StartupDefaults.h"
 #include "core/TextRoutines.h"
-#include "state/DisplaySettings.h"
 #include "display/Palettes.h"
-#include "state/ProgramFontState.h"
-#include "state/ImportState.h"
-#include "state/PrintSettings.h"
 #include "platform/IniFile.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/Text1252.h"
 #include "shell/GlobalSettingsRules.h"
 #include "shell/Startup.h"
+#include "state/DisplaySettings.h"
+#include "state/ImportState.h"
+#include "state/LayerCodes.h"
+#include "state/PrintSettings.h"
+#include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
 #include "state/Volume3DState.h"
 
 namespace fs = std::filesystem;

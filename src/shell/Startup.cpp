@@ -11,13 +11,13 @@
 #include "core/FileNameRoutines.h"
 #include "core/HeaderRecord.h"
 #include "core/MachineCaps.h"
-#include "state/ProfileState.h"
 #include "core/StartupDefaults.h"
-#include "state/DisplaySettings.h"
 #include "display/Palettes.h"
-#include "state/ProgramFontState.h"
-#include "state/ImportState.h"
+#include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
+#include "state/ImportState.h"
+#include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
 #include "state/Volume3DState.h"
 
 namespace fs = std::filesystem;

@@ -5,11 +5,11 @@
 #include "analysis2d/ChannelGather.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
 #include "core/TraceFile.h"
 #include "platform/Prompter.h"
-#include "support/ProfileFixture.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/ProfileFixture.h"
 
 namespace fs = std::filesystem;
 

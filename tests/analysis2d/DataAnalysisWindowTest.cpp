@@ -10,21 +10,21 @@
 #include <filesystem>
 #include <set>
 
-#include "state/AnalysisState.h"
 #include "analysis2d/ImageCoordinates.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
-#include "state/DisplaySettings.h"
-#include "state/LineSlots.h"
 #include "display/Palettes.h"
-#include "state/ImportState.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
+#include "state/AnalysisState.h"
+#include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
+#include "state/ImportState.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/ProgramState.h"
 #include "support/ProfileFixture.h"
 #include "support/TestApplication.h"
-#include "state/ProgramState.h"
 
 namespace fs = std::filesystem;
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
 #include "platform/Prompter.h"
-#include "support/ProfileFixture.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/ProfileFixture.h"
 
 namespace fs = std::filesystem;
 

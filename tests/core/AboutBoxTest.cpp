@@ -5,15 +5,15 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "support/TestApplication.h"
 #include "core/AboutBox.h"
 #include "core/AboutFigures.h"
 #include "core/MachineCaps.h"
-#include "state/ProfileState.h"
 #include "platform/Numbers.h"
 #include "platform/SystemInfo.h"
 #include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/TestApplication.h"
 
 TEST(AboutBox, FaceDecidesEditionCaptionAndTheF3Line) {
   TestApplication();

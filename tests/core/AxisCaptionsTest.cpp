@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/AxisCaptions.h"
-#include "state/ProfileState.h"
 #include "state/DisplaySettings.h"
 #include "state/ImportState.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
 
 TEST(AxisCaptions, TimeAndDistanceCaptions) {

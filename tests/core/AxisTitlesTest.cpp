@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "state/ProfileState.h"
 #include "core/AxisTitles.h"
 #include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "state/ProfileState.h"
 #include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
 
 namespace {

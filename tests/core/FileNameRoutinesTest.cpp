@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "core/FileNameRoutines.h"
-#include "state/ProfileState.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
 
 namespace fs = std::filesystem;

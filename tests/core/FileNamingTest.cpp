@@ -6,10 +6,10 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
+#include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
 #include "state/LineSlots.h"
-#include "platform/Prompter.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
 
 namespace {

@@ -6,15 +6,15 @@
 
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"
-#include "state/ProfileState.h"
-#include "state/DisplaySettings.h"
-#include "state/ImportState.h"
 #include "platform/BinaryIO.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
+#include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
-#include "support/PythonScript.h"
+#include "state/ImportState.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/PythonScript.h"
 
 namespace {
 

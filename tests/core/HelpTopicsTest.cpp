@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "state/ProfileState.h"
 #include "core/HelpTopics.h"
 #include "platform/Prompter.h"
-#include "support/TempFolder.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -8,14 +8,14 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "support/TestApplication.h"
 #include "core/InputQueryForm.h"
 #include "core/PickListService.h"
-#include "state/ProfileState.h"
-#include "state/QueryResults.h"
 #include "platform/RadioGroup.h"
-#include "state/Volume3DState.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "state/QueryResults.h"
+#include "state/Volume3DState.h"
+#include "support/TestApplication.h"
 
 namespace {
 

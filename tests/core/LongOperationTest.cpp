@@ -4,11 +4,11 @@
 #include <fstream>
 #include <vector>
 
-#include "state/ProfileState.h"
 #include "core/LongOperation.h"
 #include "platform/Prompter.h"
-#include "support/TempFolder.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/TempFolder.h"
 
 namespace {
 

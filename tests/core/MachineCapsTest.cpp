@@ -4,8 +4,8 @@
 #include <QScreen>
 #include <chrono>
 
-#include "support/TestApplication.h"
 #include "core/MachineCaps.h"
+#include "support/TestApplication.h"
 
 namespace {
 double MillisecondsOf(void (*f)(int32_t, int32_t), int32_t ms, int32_t steps) {

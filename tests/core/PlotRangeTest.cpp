@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "state/ProfileState.h"
+#include "core/PlotRange.h"
 #include "state/DisplaySettings.h"
 #include "state/LineSlots.h"
-#include "core/PlotRange.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "support/TestApplication.h"
 #include "core/LongOperation.h"
 #include "core/ProcessingStatusWindow.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/TestApplication.h"
 
 TEST(ProcessingStatusWindow, DesignStateSizeAndCancelButton) {
   TestApplication();

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/ProfileCoordinates.h"
-#include "state/ProfileState.h"
 #include "platform/Prompter.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
 
 namespace {

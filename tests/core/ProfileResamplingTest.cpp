@@ -9,17 +9,17 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProfileResampling.h"
-#include "state/ProfileState.h"
 #include "core/TraceFile.h"
-#include "state/DisplaySettings.h"
 #include "platform/BinaryIO.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
+#include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
+#include "state/ProgramState.h"
 #include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
-#include "state/ProgramState.h"
 
 namespace fs = std::filesystem;
 

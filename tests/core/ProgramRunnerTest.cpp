@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "state/ProfileState.h"
 #include "core/ProgramRunner.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Prompter.h"
-#include "support/TempFolder.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/TestApplication.h"
-#include "state/ProfileState.h"
-#include "core/ProjectDirectoryDialog.h"
 #include "core/HelpTopics.h"
+#include "core/ProjectDirectoryDialog.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
-#include "support/TempFolder.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/TempFolder.h"
+#include "support/TestApplication.h"
 
 namespace fs = std::filesystem;
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "state/ProfileState.h"
 #include "core/ProjectFolders.h"
 #include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
 
 namespace fs = std::filesystem;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "state/ProfileState.h"
 #include "core/ScreenGeometry.h"
 #include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
 
 namespace {

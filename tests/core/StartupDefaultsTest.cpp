@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "state/LayerCodes.h"
-#include "state/ProfileState.h"
 #include "core/StartupDefaults.h"
 #include "state/DisplaySettings.h"
+#include "state/LayerCodes.h"
 #include "state/PrintSettings.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
 
 TEST(StartupDefaults, ResetPlotDefaultsSetsTheListedSettings) {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "state/ProfileState.h"
 #include "core/TimeOfDay.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
 
 namespace {

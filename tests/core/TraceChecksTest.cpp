@@ -10,15 +10,15 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
 #include "core/TraceChecks.h"
-#include "state/DisplaySettings.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
 #include "state/EditValueTable.h"
 #include "state/GlobalSettings.h"
-#include "support/ProfileFixture.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/ProfileFixture.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
 #include "state/GlobalSettings.h"
-#include "support/ProfileFixture.h"
 #include "state/ProgramState.h"
+#include "support/ProfileFixture.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <cmath>
 
 #include "core/TraceFile.h"
+#include "state/ProgramState.h"
 #include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
-#include "state/ProgramState.h"
 
 namespace {
 

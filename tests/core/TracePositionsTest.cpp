@@ -7,11 +7,11 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
+#include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
 #include "state/DisplayTraceState.h"
-#include "platform/Prompter.h"
-#include "support/ProfileFixture.h"
 #include "state/ProgramState.h"
+#include "support/ProfileFixture.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "state/ProfileState.h"
 #include "core/UnitFactors.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
 
 namespace {

@@ -7,16 +7,16 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
-#include "state/ProfileState.h"
 #include "core/TraceFile.h"
 #include "core/TraceRecord.h"
+#include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
-#include "platform/Prompter.h"
+#include "state/ProgramState.h"
 #include "support/ProfileFixture.h"
 #include "support/TestApplication.h"
-#include "state/ProgramState.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <QPainter>
 
-#include "support/TestApplication.h"
-#include "state/ProfileState.h"
-#include "state/DisplaySettings.h"
 #include "display/DisplayTrace.h"
 #include "display/Palettes.h"
+#include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/TestApplication.h"
 
 namespace {
 

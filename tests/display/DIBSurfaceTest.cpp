@@ -8,9 +8,9 @@
 #include <set>
 
 #include "display/DIBPaintBox.h"
-#include "support/TestApplication.h"
 #include "platform/BinaryIO.h"
 #include "platform/Prompter.h"
+#include "support/TestApplication.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "state/ProfileState.h"
 #include "core/TraceRecord.h"
 #include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
 
 namespace {

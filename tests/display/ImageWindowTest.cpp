@@ -9,15 +9,15 @@
 #include <cstring>
 #include <memory>
 
-#include "state/ProfileState.h"
-#include "state/LineSlots.h"
+#include "InFormFixture.h"
 #include "display/PlotInForm.h"
 #include "display/ProfilePlot.h"
 #include "display/QuarterTurn.h"
 #include "platform/Prompter.h"
-#include "support/TestApplication.h"
-#include "InFormFixture.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/TestApplication.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
 #include "display/ColorIndex.h"
-#include "state/DisplaySettings.h"
 #include "display/Palettes.h"
+#include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
 #include "support/ProfileFixture.h"
 
 namespace vtest {

@@ -10,16 +10,16 @@
 #include <functional>
 #include <string>
 
-#include "state/ProfileState.h"
 #include "core/TraceRecord.h"
-#include "state/LineSlots.h"
-#include "state/ProgramFontState.h"
 #include "platform/Text1252.h"
 #include "state/EditValueTable.h"
 #include "state/GlobalSettings.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
+#include "state/ProgramState.h"
 #include "support/ProfileFixture.h"
 #include "support/TestApplication.h"
-#include "state/ProgramState.h"
 
 namespace {
 

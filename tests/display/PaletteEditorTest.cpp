@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "state/ProfileState.h"
-#include "state/DisplaySettings.h"
 #include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
 
 namespace {

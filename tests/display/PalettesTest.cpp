@@ -7,10 +7,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "state/ProfileState.h"
 #include "state/DisplaySettings.h"
-#include "support/PythonScript.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/PythonScript.h"
 
 namespace {
 

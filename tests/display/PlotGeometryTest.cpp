@@ -6,12 +6,12 @@
 #include <functional>
 
 #include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
+#include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
 #include "state/LineSlots.h"
-#include "platform/Prompter.h"
-#include "support/TestApplication.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/TestApplication.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <fstream>
 #include <functional>
 
-#include "state/ProfileState.h"
+#include "InFormFixture.h"
 #include "display/DisplayTrace.h"
-#include "state/LineSlots.h"
 #include "display/TempBitmapFiles.h"
 #include "platform/Prompter.h"
 #include "platform/Text1252.h"
 #include "state/EditValueTable.h"
-#include "support/TestApplication.h"
-#include "InFormFixture.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/TestApplication.h"
 
 namespace {
 

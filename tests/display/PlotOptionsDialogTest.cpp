@@ -17,17 +17,17 @@
 #include <vector>
 
 #include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
 #include "core/TextRoutines.h"
-#include "state/LineSlots.h"
 #include "display/PaletteEditor.h"
 #include "display/Palettes.h"
 #include "display/PlotOptionsLogic.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "state/GlobalSettings.h"
-#include "support/TestApplication.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/TestApplication.h"
 
 namespace {
 

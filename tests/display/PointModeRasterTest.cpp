@@ -8,12 +8,12 @@
 #include <random>
 #include <vector>
 
-#include "state/ProfileState.h"
 #include "display/ColorIndex.h"
-#include "state/DisplaySettings.h"
 #include "display/DisplayTrace.h"
-#include "support/TestApplication.h"
+#include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/TestApplication.h"
 
 namespace {
 

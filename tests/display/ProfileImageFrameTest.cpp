@@ -5,12 +5,12 @@
 #include <QImage>
 #include <QPainter>
 
-#include "state/ProfileState.h"
 #include "state/DisplaySettings.h"
 #include "state/LineSlots.h"
+#include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
-#include "support/TestApplication.h"
 #include "state/ProgramState.h"
+#include "support/TestApplication.h"
 
 namespace {
 

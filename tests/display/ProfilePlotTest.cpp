@@ -7,14 +7,14 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
-#include "state/ProfileState.h"
-#include "state/DisplaySettings.h"
-#include "state/LineSlots.h"
 #include "display/Palettes.h"
 #include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/ProgramState.h"
 #include "support/ProfileFixture.h"
 #include "support/TestApplication.h"
-#include "state/ProgramState.h"
 
 namespace {
 

@@ -8,18 +8,18 @@
 #include <iterator>
 #include <sstream>
 
-#include "state/LayerCodes.h"
-#include "state/ProfileState.h"
 #include "display/ColorValue.h"
 #include "display/Palettes.h"
-#include "state/ProgramFontState.h"
 #include "platform/BinaryIO.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
 #include "state/GlobalSettings.h"
+#include "state/LayerCodes.h"
+#include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
+#include "state/ProgramState.h"
 #include "support/PythonScript.h"
 #include "support/TestApplication.h"
-#include "state/ProgramState.h"
 
 namespace {
 

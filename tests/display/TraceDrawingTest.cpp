@@ -4,13 +4,13 @@
 
 #include <QPainter>
 
-#include "support/TestApplication.h"
-#include "state/ProfileState.h"
 #include "core/TraceRecord.h"
 #include "display/ColorIndex.h"
 #include "display/DisplayTrace.h"
 #include "display/Palettes.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/TestApplication.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <QComboBox>
 #include <QScrollArea>
 
-#include "state/ProfileState.h"
 #include "state/GlobalSettings.h"
-#include "support/TestApplication.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/TestApplication.h"
 
 namespace {
 

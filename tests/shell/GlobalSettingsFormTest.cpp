@@ -11,13 +11,13 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-#include "state/LayerCodes.h"
 #include "core/MachineCaps.h"
-#include "platform/RadioGroup.h"
-#include "state/GlobalSettings.h"
 #include "display/LanguageMenu.h"
+#include "platform/RadioGroup.h"
 #include "shell/GlobalSettingsForm.h"
 #include "shell/ShellFixture.h"
+#include "state/GlobalSettings.h"
+#include "state/LayerCodes.h"
 
 namespace {
 

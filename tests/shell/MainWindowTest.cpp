@@ -9,13 +9,13 @@
 
 #include "ModalCloser.h"
 #include "analysis2d/DataAnalysisWindow.h"
-#include "state/DisplaySettings.h"
-#include "state/ImportState.h"
 #include "platform/IniFile.h"
-#include "state/GlobalSettings.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/ImportState.h"
 #include "state/ProgramState.h"
 
 namespace fs = std::filesystem;

@@ -2,20 +2,20 @@
 
 #include <functional>
 
-#include "state/LayerCodes.h"
 #include "core/MachineCaps.h"
-#include "state/DisplaySettings.h"
-#include "state/ProgramFontState.h"
-#include "state/ImportState.h"
-#include "state/PrintSettings.h"
 #include "platform/IniFile.h"
-#include "state/GlobalSettings.h"
 #include "shell/SettingsFile.h"
-#include "shell/Startup.h"
 #include "shell/ShellFixture.h"
-#include "support/PythonScript.h"
-#include "state/Volume3DState.h"
+#include "shell/Startup.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/ImportState.h"
+#include "state/LayerCodes.h"
+#include "state/PrintSettings.h"
+#include "state/ProgramFontState.h"
 #include "state/ProgramState.h"
+#include "state/Volume3DState.h"
+#include "support/PythonScript.h"
 
 namespace fs = std::filesystem;
 

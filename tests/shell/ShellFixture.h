@@ -7,12 +7,12 @@
 #include <iterator>
 #include <string>
 
-#include "state/ProfileState.h"
 #include "display/Palettes.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
-#include "support/TempFolder.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/TempFolder.h"
 
 class ShellTest : public ::testing::Test {
  protected:

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "core/MachineCaps.h"
-#include "state/DisplaySettings.h"
-#include "state/ProgramFontState.h"
-#include "state/ImportState.h"
-#include "state/GlobalSettings.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
-#include "state/Volume3DState.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/ImportState.h"
+#include "state/ProgramFontState.h"
 #include "state/ProgramState.h"
+#include "state/Volume3DState.h"
 
 namespace fs = std::filesystem;
 

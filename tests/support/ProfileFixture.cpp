@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "state/ProfileState.h"
 #include "core/TraceFile.h"
 #include "core/TraceHeaderReset.h"
+#include "state/ProfileState.h"
 
 namespace vtest {
 
