@@ -303,12 +303,12 @@ void TVorlenWin::FormActivate() {
   if (!Startup.FirstActivationPending) return;
   startActionRunning_ = true;
   if (GlobalSettings.Lumox2DMode) {
-    Dirs.ProjectDirectory = Dirs.ProgramDirectory;
+    Dirs.ProjectDirectory = Lumox2DProjectDirectory(Dirs.ProgramDirectory, DefaultDataDirectory());
     for (const char* folder : {"PROCDATA", "ROHDATA"}) {
       const fs::path path = fs::path(Dirs.ProjectDirectory) / folder;
       std::error_code ec;
       fs::current_path(path, ec);
-      if (ec) fs::create_directory(path, ec);
+      if (ec) fs::create_directories(path, ec);
     }
     Startup.FirstActivationPending = false;
     Show2DWindowModal();

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QStandardPaths>
+#include <fstream>
 #include <system_error>
 
 #include "core/CustomCursor.h"
@@ -63,6 +64,34 @@ std::string DefaultSettingsDirectory() {
   std::error_code ec;
   fs::create_directories(folder, ec);
   return folder.string();
+}
+
+std::string DefaultDataDirectory() {
+  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (base.isEmpty()) base = QDir::homePath() + "/.local/share";
+  return (fs::path(base.toStdString()) / "vorlen").string();
+}
+
+namespace {
+
+// Made when missing; a file written and removed proves it writable, which
+// permission bits alone do not (root, read-only mounts).
+bool WritableFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (!fs::is_directory(folder, ec)) return false;
+  const fs::path probe = folder / (".vorlen-write-probe-" + std::to_string(QCoreApplication::applicationPid()));
+  if (!std::ofstream(probe)) return false;
+  fs::remove(probe, ec);
+  return true;
+}
+
+}  // namespace
+
+std::string Lumox2DProjectDirectory(const std::string& programDirectory, const std::string& dataDirectory) {
+  const fs::path program(programDirectory);
+  if (WritableFolder(program / "ROHDATA") && WritableFolder(program / "PROCDATA")) return programDirectory;
+  return dataDirectory;
 }
 
 std::string HelpFileFor(bool lumox2D) {

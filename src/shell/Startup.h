@@ -25,6 +25,12 @@ StartFace FaceOfTitle(const std::string& title);
 std::string ProgramDirectoryFrom(const std::string& startPath, const std::string& fallback);
 // $XDG_CONFIG_HOME/vorlen (or ~/.config/vorlen), created when missing.
 std::string DefaultSettingsDirectory();
+// $XDG_DATA_HOME/vorlen (or ~/.local/share/vorlen).
+std::string DefaultDataDirectory();
+// The project folder of the 2D face: the program folder when its ROHDATA and
+// PROCDATA can be made and written, otherwise `dataDirectory` (an installed
+// program folder is read-only).
+std::string Lumox2DProjectDirectory(const std::string& programDirectory, const std::string& dataDirectory);
 
 // Sets the program-wide start-up state; `programDirectory` is the folder of
 // the executable, `settingsDirectory` the user's settings folder.

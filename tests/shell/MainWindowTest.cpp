@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <fstream>
 
 #include "ModalCloser.h"
 #include "analysis2d/DataAnalysisWindow.h"
@@ -178,6 +179,24 @@ TEST_F(MainWindowTest, FirstActivationOfTheTwoDFaceMakesTheProjectFolders) {
   auto again = Create("Vorlen2DLumox");
   again->FormActivate();
   EXPECT_TRUE(fs::equivalent(fs::current_path(), programDir() / "ROHDATA"));
+}
+
+TEST_F(MainWindowTest, TwoDFaceWithAProgramFolderItCannotWriteUsesTheDataFolder) {
+  const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", (root_ / "data").string().c_str());
+  const fs::path blocked = root_ / "a-file";  // nothing can be made below a file
+  std::ofstream(blocked) << "x";
+  Startup.ApplicationTitle = "Vorlen2DLumox";
+  TVorlenWin win((blocked / "program").string(), settingsDir().string());
+  win.FormActivate();
+  const fs::path data = root_ / "data" / "vorlen";
+  EXPECT_EQ(Dirs.ProjectDirectory, data.string());
+  EXPECT_TRUE(fs::is_directory(data / "ROHDATA"));
+  EXPECT_TRUE(fs::is_directory(data / "PROCDATA"));
+  if (savedDataHome.isNull())
+    qunsetenv("XDG_DATA_HOME");
+  else
+    qputenv("XDG_DATA_HOME", savedDataHome);
 }
 
 TEST_F(MainWindowTest, CrossholeFaceWaitsForTheStartBox) {

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "core/MachineCaps.h"
 #include "shell/ShellFixture.h"
@@ -112,6 +115,29 @@ TEST_F(StartupStateTest, HelpFileOfTheTwoDFace) {
   InitStartupState(programDir().string() + "/", settingsDir().string());
   EXPECT_EQ(Dirs.ProgramDirectory, programDir().string());
   EXPECT_EQ(Startup.HelpFile, (programDir() / "Vorlen2DLumox.CHM").string());
+}
+
+TEST_F(StartupStateTest, TwoDFaceKeepsItsProjectInTheDataFolderWhenTheProgramFolderIsNotWritable) {
+  const fs::path data = root_ / "data" / "vorlen";
+  const fs::path blocked = root_ / "a-file";  // folders cannot be made below a file, not even by root
+  std::ofstream(blocked) << "x";
+  const fs::path readOnly = root_ / "read-only";
+  fs::create_directories(readOnly);
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    fs::path program;
+    fs::path expected;
+  };
+  const Case cases[] = {{programDir(), programDir()}, {blocked / "program", data}, {readOnly, data}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program.string());
+    if (c.program == readOnly && geteuid() == 0) continue;  // root writes anywhere
+    EXPECT_EQ(Lumox2DProjectDirectory(c.program.string(), data.string()), c.expected.string());
+  }
+  EXPECT_TRUE(fs::is_directory(programDir() / "ROHDATA"));
+  EXPECT_TRUE(fs::is_directory(programDir() / "PROCDATA"));
+  EXPECT_TRUE(fs::is_empty(programDir() / "ROHDATA")) << "the write probe is removed";
+  fs::permissions(readOnly, fs::perms::owner_all);
 }
 
 TEST_F(StartupStateTest, PalettesWithoutAndWithADamagedPaletteFile) {
