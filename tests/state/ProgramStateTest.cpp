@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "state/AnalysisState.h"
+#include "state/CurrentStep.h"
+#include "state/DisplaySettings.h"
+#include "state/DisplayTraceState.h"
+#include "state/EditValueTable.h"
+#include "state/GlobalSettings.h"
+#include "state/ImportState.h"
+#include "state/LayerCodes.h"
+#include "state/LineSlots.h"
+#include "state/MachineCapsState.h"
+#include "state/PaletteEditState.h"
+#include "state/PaletteState.h"
+#include "state/PlotInFormState.h"
+#include "state/PrintSettings.h"
+#include "state/ProfilePlotState.h"
+#include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
+#include "state/ProgramState.h"
+#include "state/QueryResults.h"
+#include "state/RandomState.h"
+#include "state/SecondaryWindowState.h"
+#include "state/StartupState.h"
+#include "state/TraceBuffers.h"
+#include "state/TraceLookupState.h"
+#include "state/Volume3DState.h"
+
+// Every program-wide variable goes back to its start-up value, so that a test
+// (or a second start in one process) never sees what an earlier one left.
+TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
+  struct Case {
+    const char* owner;
+    std::function<void()> change;
+    std::function<bool()> atStart;
+  };
+  const std::vector<Case> cases = {
+      {"Profile", [] { Profile.NumberOfTraces = 9; }, [] { return Profile.NumberOfTraces == 0; }},
+      {"Files", [] { Files.DataFileNames[1] = "A.DAT"; }, [] { return Files.DataFileNames[1].empty(); }},
+      {"Dirs", [] { Dirs.ProjectDirectory = "/p"; }, [] { return Dirs.ProjectDirectory.empty(); }},
+      {"Flags", [] { Flags.CancelFlag = true; }, [] { return !Flags.CancelFlag; }},
+      {"CurrentTraceHeader", [] { CurrentTraceHeader.Samples[5] = 3; }, [] { return CurrentTraceHeader.Samples[5] == 0; }},
+      {"TraceData", [] { TraceData2[7] = 1; }, [] { return TraceData2[7] == 0; }},
+      {"TraceLookup", [] { TraceLookup.TracePositionTable = {1}; }, [] { return TraceLookup.TracePositionTable.empty(); }},
+      {"RuntimeRandom", [] { RuntimeRandom.RandSeed = 5; }, [] { return RuntimeRandom.RandSeed == 0; }},
+      {"Plot", [] { Plot.PlotMode = "Wiggle"; }, [] { return Plot.PlotMode == "Pointmode"; }},
+      {"Slots", [] { Slots.ShownLineCount = 4; }, [] { return Slots.ShownLineCount == 1; }},
+      {"DisplayTrace", [] { DisplayTrace.TraceGainFactors = {2}; }, [] { return DisplayTrace.TraceGainFactors.empty(); }},
+      {"ProfilePlot", [] { ProfilePlot.Frames[2].Valid = true; }, [] { return !ProfilePlot.Frames[2].Valid; }},
+      {"PlotInForm", [] { PlotInForm.MarkTraceJumps = true; }, [] { return !PlotInForm.MarkTraceJumps; }},
+      {"SecondaryWindows", [] { SecondaryWindows.ShowImageResizeEnabled = false; },
+       [] { return SecondaryWindows.ShowImageResizeEnabled; }},
+      {"Palettes", [] { Palettes.PaletteCount = 3; }, [] { return Palettes.PaletteCount == 0; }},
+      {"PaletteEdit", [] { PaletteEdit.PaletteFirstCell = 2; }, [] { return PaletteEdit.PaletteFirstCell == 0; }},
+      {"ProgramFonts", [] { ProgramFonts.TextFont.Font.setPointSize(30); },
+       [] { return ProgramFonts.TextFont.Font.pointSize() == 7; }},
+      {"LayerCodes", [] { LayerCodes.LayerColors[11] = 0; },
+       [] { return LayerCodes.LayerColors[11] == kDefaultLayerCodeColors[0] && LayerCodes.LayerColors[10] == 0x800000; }},
+      {"MachineCaps", [] { MachineCaps.ScreenWidth = 800; }, [] { return MachineCaps.ScreenWidth == 0; }},
+      {"QueryResults", [] { QueryResults.Max3DRescaleChosen = true; }, [] { return !QueryResults.Max3DRescaleChosen; }},
+      {"EditValueTable", [] { EditValueTable.AppendRow(); }, [] { return EditValueTable.EditValueCount == 0; }},
+      {"CurrentStep", [] { CurrentStep.CurStepDialog = 10; }, [] { return CurrentStep.CurStepDialog == 0; }},
+      {"GlobalSettings", [] { GlobalSettings.PlotDelay = 7; }, [] { return GlobalSettings.PlotDelay == 2; }},
+      {"WindowSettings", [] { WindowSettings.ZoomFactor = 3; }, [] { return WindowSettings.ZoomFactor == 0; }},
+      {"Startup", [] { Startup.FirstActivationPending = false; }, [] { return Startup.FirstActivationPending; }},
+      {"Import", [] { Import.ImportFormat = "SEGY"; }, [] { return Import.ImportFormat.empty(); }},
+      {"PrintSettings", [] { PrintSettings.PrintWithFileName = false; }, [] { return PrintSettings.PrintWithFileName; }},
+      {"ExportSettings", [] { ExportSettings.ExportFormat = "KML"; }, [] { return ExportSettings.ExportFormat.empty(); }},
+      {"Volume3D", [] { Volume3D.Max3DPointsX = 10; }, [] { return Volume3D.Max3DPointsX == 0; }},
+      {"Analysis", [] { Analysis.ColorBarWidth = 1; }, [] { return Analysis.ColorBarWidth == 100; }},
+  };
+  ResetProgramState();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.owner);
+    EXPECT_TRUE(c.atStart()) << "start-up value";
+    c.change();
+    EXPECT_FALSE(c.atStart());
+  }
+  ResetProgramState();
+  for (const Case& c : cases) EXPECT_TRUE(c.atStart()) << c.owner << " was not reset";
+}
