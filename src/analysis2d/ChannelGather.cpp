@@ -97,6 +97,11 @@ bool BuildChannelGather(int TraceNumber, int Slot) {
     TraceRecordSize(inputSize);
     if (TraceNumber > Profile.NumberOfTraces || !in.Open(Files.AuxDataFileName, inputSize, RecordFileMode::Read))
       continue;
+    // Leaving out a channel whose file lacks the trace would shift the ones after it.
+    if (!CheckTraceFileLength(in, TraceNumber, Files.AuxDataFileName)) {
+      failed = true;
+      break;
+    }
     LargeSeek(in, TraceNumber - 1);
     if (!ReadTraceRecord(in, TraceData, samples)) continue;
     // A channel stored in another layout is written in the gather's own.

@@ -58,6 +58,7 @@ void TDataAnalysis::LoadDataClick(TAnalysisSender Sender, const std::string& Rec
     case TAnalysisSender::import1: {
       Slots.ShownLineCount = 2;
       const int slot = Import.ImportTargetSlot == 1 ? 1 : 2;
+      shortFilesToldOf_.erase(Files.NewDataFileName);
       PlotLine(slot, Files.NewDataFileName, slot == 1, false, true, false);
       break;
     }
@@ -122,6 +123,7 @@ void TDataAnalysis::OpenOneFile(TAnalysisSender Sender, int Slot) {
 
   std::string& name = Files.DataFileNames[size_t(Slot)];
   name = chosen.Files.front();
+  shortFilesToldOf_.erase(name);
   const TChosenFileNames names = ChosenFileNames(name);
   Analysis.ScratchText1 = names.ScratchText1;
   Files.VelocityFileName = names.VelocityFileName;
@@ -198,6 +200,7 @@ void TDataAnalysis::OpenOneToFour(TAnalysisSender Sender) {
   for (int k = 1; k <= n; ++k) {
     std::string& name = Files.DataFileNames[size_t(k)];
     name = names[size_t(k - 1)];
+    shortFilesToldOf_.erase(name);
     bool failed = true;
     OpenProfileHeader(failed, name, k);
     if (!failed) PlotLine(k, name, k == 1, false, true, false);
@@ -211,6 +214,7 @@ void TDataAnalysis::OpenOneToFour(TAnalysisSender Sender) {
 void TDataAnalysis::ShowLineChoiceLines() {
   SpeedButton8->setText("int.");
   Image0->hide();
+  for (int k = 1; k <= Slots.ShownLineCount && k <= 4; ++k) shortFilesToldOf_.erase(Files.DataFileNames[size_t(k)]);
   bool failed = true;
   OpenProfileHeader(failed, Files.DataFileNames[1], 1);
   if (failed) return;
@@ -246,6 +250,7 @@ void TDataAnalysis::OpenStartFile() {
   Import.StartFileMode = 0;
   if (name.empty()) return;
   Files.DataFileNames[1] = name;
+  shortFilesToldOf_.erase(name);
   bool ownFolder = false;
   Dirs.ProjectDirectory = ProjectOfStartFile(name, ownFolder);
   if (ownFolder) CreateProjectFolders(Dirs.ProjectDirectory);
@@ -273,6 +278,7 @@ void TDataAnalysis::ReopenRecentFile(const std::string& FileName) {
   Dirs.ProjectDirectory = ProjectOfRecentFile(FileName);
   CreateProjectFolders(Dirs.ProjectDirectory);
   Files.DataFileNames[1] = FileName;
+  shortFilesToldOf_.erase(FileName);
   const TChosenFileNames names = ChosenFileNames(FileName);
   Analysis.ScratchText1 = names.ScratchText1;
   Files.VelocityFileName = names.VelocityFileName;
@@ -344,12 +350,14 @@ void TDataAnalysis::SpeedButton18Click(TAnalysisSender Sender) {
   const bool forward = Sender != TAnalysisSender::SpeedButton19;
   if (!SpeedButton23->isChecked()) {
     GetNeighbourDataFile(Files.DataFileNames[1], SpeedButton8->text().toStdString(), forward);
+    shortFilesToldOf_.erase(Files.DataFileNames[1]);
     bool failed = true;
     OpenProfileHeader(failed, Files.DataFileNames[1], 1);
   }
   if (Plot.PlotShowSecondLine && (SpeedButton22->isChecked() || SpeedButton23->isChecked()) &&
       !Files.DataFileNames[2].empty()) {
     GetNeighbourDataFile(Files.DataFileNames[2], Analysis.SecondFileMode, forward);
+    shortFilesToldOf_.erase(Files.DataFileNames[2]);
     bool failed = true;
     OpenProfileHeader(failed, Files.DataFileNames[2], 2);
   }

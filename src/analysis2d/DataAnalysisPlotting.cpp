@@ -19,6 +19,7 @@
 #include "core/HeaderRecord.h"
 #include "core/ScreenGeometry.h"
 #include "core/TextRoutines.h"
+#include "core/TraceFile.h"
 #include "core/WholeProfile.h"
 #include "display/Axes.h"
 #include "display/DIBPaintBox.h"
@@ -43,11 +44,17 @@ void TDataAnalysis::SyncScrollBars(int Slot) {
   }
 }
 
-void TDataAnalysis::DrawSlot(int Slot, const std::string& FileName, bool KeepScrollPosition, bool RecomputeGeometry,
+void TDataAnalysis::TellOfShortTraceFile(const std::string& FileName, int32_t Missing, int32_t Promised) {
+  if (!shortFilesToldOf_.insert(FileName).second) return;
+  ShowWarning(ShortTraceFileMessage(FileName) + ": " + std::to_string(Missing) + " of " + std::to_string(Promised) +
+              " traces missing");
+}
+
+bool TDataAnalysis::DrawSlot(int Slot, const std::string& FileName, bool KeepScrollPosition, bool RecomputeGeometry,
                              bool TakeHeaderPlotSettings) {
-  if (FileName.empty()) return;
+  if (FileName.empty()) return false;
   QImage& picture = Image[Slot]->Picture;
-  if (picture.isNull() || picture.width() < 1 || picture.height() < 1) return;
+  if (picture.isNull() || picture.width() < 1 || picture.height() < 1) return false;
   static thread_local TDIBSurface work(4, 4), result(4, 4);
   const TLogPalette256 palette = AppPaletteEntries();
   TProfilePlotTargets t;
@@ -83,11 +90,14 @@ void TDataAnalysis::DrawSlot(int Slot, const std::string& FileName, bool KeepScr
   r.FullReplot = RecomputeGeometry;
   r.KeepScroll = KeepScrollPosition;
   r.ShowColorBar = ShowColorBars->isChecked();
-  PlotProfileImage(t, r);
+  const TProfilePlotResult plotted = PlotProfileImage(t, r);
   SyncScrollBars(Slot);
   Image[Slot]->update();
   if (t.ColorBarsImage) ColorBarsImage->update();
   if (t.ImageShowSize) ImageShowSize->update();
+  // The traces there are shown, the missing ones blank.
+  if (plotted.MissingTraces > 0) TellOfShortTraceFile(FileName, plotted.MissingTraces, plotted.PromisedTraces);
+  return plotted.MissingTraces > 0;
 }
 
 void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrimary, bool KeepScrollPosition,
@@ -119,7 +129,16 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
   }
 
   if ((Plot.ProfileNormalize || Plot.AutoScale) && !FileName.empty()) {
-    MeanAbsAmplitude(FileName, Analysis.SlotMeanAbsAmplitude[size_t(Slot)], true);
+    // The mean refuses a short file with its message at every replot; the
+    // window tells of it once and leaves the mean as the refusal would.
+    int32_t promised = 0;
+    const int32_t missing = CountMissingTraces(FileName, promised);
+    if (missing > 0) {
+      TellOfShortTraceFile(FileName, missing, promised);
+      Analysis.SlotMeanAbsAmplitude[size_t(Slot)] = 0;
+    } else {
+      MeanAbsAmplitude(FileName, Analysis.SlotMeanAbsAmplitude[size_t(Slot)], true);
+    }
     if (Plot.AutoScale) ActualizePredefinedPalettesAndPlotScale(TAnalysisSender::AutoScale);
   }
 
@@ -134,10 +153,11 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
   const bool sharesImage1 = !AnySplit() && Slots.ShownLineCount <= 2;
   if (Slot == 1) {
     if (NewPrimary) MakeLineCurrent(1);
-    DrawSlot(1, FileName, KeepScrollPosition, RecomputeGeometry, TakeHeaderPlotSettings);
+    const bool shortFile = DrawSlot(1, FileName, KeepScrollPosition, RecomputeGeometry, TakeHeaderPlotSettings);
     ImageWork[1] = Image[1]->Picture;
     if (ImageInfo1->isChecked()) UpdateFileInfoLabel(1);
-    if (traceheaderaxis1->isChecked() && !FileName.empty()) {
+    // The axis reader refuses a short file with its message; the window has told of it once.
+    if (traceheaderaxis1->isChecked() && !FileName.empty() && !shortFile) {
       const PlotSlotView& v = Slots.View[1];
       QImage& picture = Image[1]->Picture;
       QPainter painter(&picture);

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "analysis2d/BoxSizes.h"
@@ -219,8 +220,10 @@ class TDataAnalysis : public QWidget {
   // DataAnalysisPlotting.cpp
   void ReplotFromScratch();
   void ReplotKeepingZoom();
-  void DrawSlot(int Slot, const std::string& FileName, bool KeepScrollPosition, bool RecomputeGeometry,
+  // True when the slot's trace file lacks traces its header promises.
+  bool DrawSlot(int Slot, const std::string& FileName, bool KeepScrollPosition, bool RecomputeGeometry,
                 bool TakeHeaderPlotSettings);
+  void TellOfShortTraceFile(const std::string& FileName, int32_t Missing, int32_t Promised);
   void SyncScrollBars(int Slot);
   void LoadPalette(int Number);
   // DataAnalysisLayouts.cpp
@@ -233,6 +236,9 @@ class TDataAnalysis : public QWidget {
   float overlaySavedPlotScale_ = 1, overlaySavedWiggleScale_ = 0;
   int overlaySavedWiggleFillMode_ = 50;
   std::string overlaySavedPlotMode_;
+  // Short trace files the user has been told of. Opening a file into a slot
+  // forgets it: each opening tells once, a replot never.
+  std::set<std::string> shortFilesToldOf_;
 };
 
 extern TDataAnalysis* DataAnalysis;

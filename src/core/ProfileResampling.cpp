@@ -219,10 +219,7 @@ bool InterpolateProfileByFactors(const std::string& InputName, const std::string
     ShowErrorAbort("error during opening input file " + InputName);
     return false;
   }
-  if (LargeFileSize(input) < n) {
-    ShowErrorAbort("trace file shorter than its header promises " + InputName);
-    return false;
-  }
+  if (!CheckTraceFileLength(input, n, InputName)) return false;
   const int32_t outRecordSize = TraceRecordSizeFor(format, samples);
   ScratchFile scratch(OutputName);
   RecordFile output;
@@ -368,6 +365,11 @@ void RepeatFirstEnsembleGeometry(const std::string& DataName, bool& Failed) {
   RecordFile input;
   if (!input.Open(DataName, recordSize, RecordFileMode::Read)) {
     ShowErrorAbort("error during opening inputdatafile " + DataName);
+    Failed = true;
+    return;
+  }
+  // Every record of the file is rewritten, but the header's traces must all be there.
+  if (!CheckTraceFileLength(input, Profile.NumberOfTraces, DataName)) {
     Failed = true;
     return;
   }

@@ -38,5 +38,7 @@ void InterpolateGapValues(std::span<int32_t> Known, std::span<double> Values, in
 // Gives every trace after the first ensemble whose EnsembleNumber differs from
 // the first trace's the geometry (Distance, TimeCollect, shot and receiver
 // coordinates) of the first-ensemble trace at the same place in its ensemble.
-// Rewrites DataName in the current profile's record layout.
+// Rewrites DataName in the current profile's record layout; Failed, with the
+// file as it was, when it holds fewer than NumberOfTraces records (with the
+// short-file message) or cannot be read or written.
 void RepeatFirstEnsembleGeometry(const std::string& DataName, bool& Failed);

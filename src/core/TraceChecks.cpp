@@ -142,7 +142,8 @@ void CompactIncreasingTable(std::span<float> Table) {
 namespace {
 
 // Reads FileName's header and opens its trace file; false (silently) when
-// either is not possible.
+// either is not possible, false after the message when the file lacks traces
+// its header promises.
 bool OpenCollectedProfile(const std::string& FileName, RecordFile& file, int32_t& traces) {
   if (FileName.empty()) return false;
   Files.HeaderFileName = HeaderFileNameFromDataName(FileName);
@@ -151,8 +152,8 @@ bool OpenCollectedProfile(const std::string& FileName, RecordFile& file, int32_t
   int32_t recordSize = 0;
   TraceRecordSize(recordSize);
   if (!file.Open(FileName, recordSize, RecordFileMode::Read)) return false;
-  traces = int32_t(std::clamp<int64_t>(LargeFileSize(file), 0, std::max(Profile.NumberOfTraces, 0)));
-  return true;
+  traces = std::max(Profile.NumberOfTraces, 0);
+  return CheckTraceFileLength(file, traces, FileName);
 }
 
 float TracePosition(int32_t c) {

@@ -27,6 +27,8 @@ void CompactIncreasingTable(std::span<float> Table);
 // Positions of the comment markers whose text begins with ConstructionChangeMarker
 // (EditValues), of all comment markers with a text (EditValues), and of the
 // traces where TimeDelay changes (EditValuePositions, with the delay in EditValues).
+// A trace file shorter than its header promises is refused with its message
+// and leaves the table as it was.
 void CollectConstructionChangeMarkers(const std::string& FileName);
 void CollectCommentMarkerPositions(const std::string& FileName);
 void CollectTraceValueChanges(const std::string& FileName);

@@ -604,10 +604,20 @@ bool OpenTraceFileForReading(RecordFile& F, const std::string& FileName) {
     ShowErrorAbort("error during opening inputdatafile " + FileName);
     return false;
   }
-  if (LargeFileSize(F) < int64_t(std::max(Profile.NumberOfTraces, 0))) {
-    F.Close();
-    ShowErrorAbort("trace file shorter than its header promises " + FileName);
-    return false;
-  }
-  return true;
+  return CheckTraceFileLength(F, Profile.NumberOfTraces, FileName);
+}
+
+std::string ShortTraceFileMessage(const std::string& FileName) {
+  return "trace file shorter than its header promises " + FileName;
+}
+
+int64_t MissingTraceRecords(RecordFile& F, int64_t Promised) {
+  return std::max<int64_t>(Promised - LargeFileSize(F), 0);
+}
+
+bool CheckTraceFileLength(RecordFile& F, int64_t Promised, const std::string& FileName) {
+  if (MissingTraceRecords(F, Promised) == 0) return true;
+  F.Close();
+  ShowErrorAbort(ShortTraceFileMessage(FileName));
+  return false;
 }

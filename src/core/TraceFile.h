@@ -99,3 +99,13 @@ void WarnIfFileOver2GB(const std::string& FileName);
 // "trace file shorter than its header promises " + name and returns false when
 // it does not, "error during opening inputdatafile " + name when it cannot be opened.
 bool OpenTraceFileForReading(RecordFile& F, const std::string& FileName);
+
+// The message of a trace file that holds fewer records than its header promises.
+std::string ShortTraceFileMessage(const std::string& FileName);
+// Whole records (of F's record size) that F lacks of the first Promised; 0 when
+// it holds them all. Shows nothing: for a caller that shows what there is and
+// tells the user itself.
+int64_t MissingTraceRecords(RecordFile& F, int64_t Promised);
+// True when F holds Promised whole records; otherwise closes F, shows
+// ShortTraceFileMessage(FileName) and returns false.
+bool CheckTraceFileLength(RecordFile& F, int64_t Promised, const std::string& FileName);

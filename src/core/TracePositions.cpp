@@ -112,6 +112,7 @@ void ReadFieldRecordNumbers(const std::string& FileName) {
   RecordFile f;
   if (!OpenCurrentLayout(f, FileName)) return;
   const int32_t traces = std::max(Profile.NumberOfTraces, 0);
+  if (!CheckTraceFileLength(f, traces, FileName)) return;
   std::vector<int32_t> values(size_t(traces), 0);
   const int32_t stored = std::min(traces, kMaxStoredTracePositions);
   ScanTraceHeaders(f, traces, Profile.NumberOfSamples, [&](int64_t i) {
@@ -137,7 +138,8 @@ void ReadTraceCoordinateArrays(const std::string& DataName, std::vector<double>&
                                std::vector<double>& ReceiverY, std::vector<double>& ReceiverZ, bool& Failed) {
   Failed = false;
   RecordFile f;
-  if (DataName.empty() || !ReadHeaderOf(DataName) || !OpenCurrentLayout(f, DataName)) {
+  if (DataName.empty() || !ReadHeaderOf(DataName) || !OpenCurrentLayout(f, DataName) ||
+      !CheckTraceFileLength(f, std::max(Profile.NumberOfTraces, 0), DataName)) {
     Failed = true;
     return;
   }

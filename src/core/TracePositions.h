@@ -21,18 +21,24 @@ void ReadTracePositionsAndMarkers(RecordFile& F, std::vector<float>& Positions, 
 
 // --- Loaders ---
 // Reads the header of DataFileNames[1] and its positions into TracePositionTable;
-// RecordSize := TraceRecordSize.
+// RecordSize := TraceRecordSize. A trace file shorter than its header gives the
+// positions of the traces it holds (the 2D window, which loads the table, tells
+// the user of the missing ones).
 void LoadCurrentTracePositions(int32_t& RecordSize);
 // The same for FileName, whose header the caller has read.
 void LoadTracePositionsOfFile(int32_t& RecordSize, const std::string& FileName);
-// CMPTraceIntValues := the FieldRecordNumber of every trace of FileName.
+// CMPTraceIntValues := the FieldRecordNumber of every trace of FileName; left
+// as it was when the file cannot be opened or (with its message) is shorter
+// than its header promises.
 void ReadFieldRecordNumbers(const std::string& FileName);
 // The TraceGain of every trace of DataFileNames[1] into the display trace gains
-// the plot options have made (as many traces as they have entries).
+// the plot options have made (as many traces as they have entries), for the
+// 2D window's display, which tells of a short trace file itself.
 void LoadTraceGains();
 // Reads the header of DataName and the six coordinates of every trace into
 // arrays of NumberOfTraces values (first 1,048,575 traces filled). Failed when
-// the header or the data file cannot be read; the arrays are then untouched.
+// the header or the data file cannot be read or the data file is shorter than
+// its header promises (with its message); the arrays are then untouched.
 void ReadTraceCoordinateArrays(const std::string& DataName, std::vector<double>& ShotX, std::vector<double>& ShotY,
                                std::vector<double>& ShotZ, std::vector<double>& ReceiverX,
                                std::vector<double>& ReceiverY, std::vector<double>& ReceiverZ, bool& Failed);

@@ -357,6 +357,22 @@ bool CopyProfileData(const std::string& Source, const std::string& Dest, bool Sc
 // ---------------------------------------------------------------------------
 // Statistics
 
+int32_t CountMissingTraces(const std::string& DataFileName, int32_t& Promised) {
+  Promised = 0;
+  if (DataFileName.empty()) return 0;
+  const bool showErrors = Flags.ShowParameterFileErrors;
+  Flags.ShowParameterFileErrors = false;
+  const bool header = ReadProfileHeaderOf(DataFileName);
+  Flags.ShowParameterFileErrors = showErrors;
+  if (!header) return 0;
+  Promised = Profile.NumberOfTraces;
+  int32_t recordSize = 0;
+  TraceRecordSize(recordSize);
+  RecordFile f;
+  if (!f.Open(DataFileName, recordSize, RecordFileMode::Read)) return 0;
+  return int32_t(MissingTraceRecords(f, Promised));
+}
+
 bool ReadFirstTraceHeader(const std::string& DataFileName) {
   if (DataFileName.empty() || !ReadProfileHeaderOf(DataFileName)) return false;
   int32_t recordSize = 0;

@@ -102,6 +102,13 @@ void ReadProfileIntoVariant(const std::string& FileName, ProfileSampleArray& Val
 bool CopyProfileData(const std::string& Source, const std::string& Dest, bool Scale, float Numerator,
                      float Denominator);
 
+// Reads the header of DataFileName as the statistics below do, without its
+// error messages, and counts the traces it promises (Promised :=
+// NumberOfTraces) that the trace file lacks; 0 when the header or the trace
+// file cannot be read. Shows nothing: for a caller that shows what there is
+// and tells the user itself.
+int32_t CountMissingTraces(const std::string& DataFileName, int32_t& Promised);
+
 // Reads the header of DataFileName and its first trace (TraceData,
 // CurrentTraceHeader); true when both were read.
 bool ReadFirstTraceHeader(const std::string& DataFileName);

@@ -46,6 +46,17 @@ constexpr char kBitmapTooBig[] = "bitmap too big - decrease plot size";
 
 bool WiggleMode() { return Plot.PlotMode == "Wigglemode"; }
 
+// False, after the short-file message, when the trace file lacks traces its
+// header promises. A file that cannot be opened is left to the plot, which
+// then draws no data.
+bool TraceFileHoldsItsTraces(const std::string& fileName) {
+  int32_t recordSize = 0;
+  TraceRecordSize(recordSize);
+  RecordFile f;
+  return !f.Open(fileName, recordSize, RecordFileMode::Read) ||
+         CheckTraceFileLength(f, Profile.NumberOfTraces, fileName);
+}
+
 // Trace and sample numbers of absurd windows must not overflow.
 int64_t ClampedTrunc(double v) {
   if (std::isnan(v)) return 0;
@@ -292,6 +303,8 @@ void PlotProfileInForm(int WindowKind, TPlotPictureTarget& Image, QSize ScrollBo
   Files.HeaderFileName = HeaderFileNameFromDataName(DataFileName);
   Files.InputHeaderFileName = Files.HeaderFileName;
   ReadParameterFile(s, TakeStoredPlotSettings ? 0 : 1, 0);
+  // Refused before the mean of the automatic scale, which would say it too.
+  if (!Flags.ParameterFileReadError && !TraceFileHoldsItsTraces(DataFileName)) return;
   if (Plot.AutoScale) MeanAbsAmplitude(DataFileName, DisplayTrace.ProfileMeanAmplitudes[1], false);
   if (Plot.UseTraceHeaderDistances) Profile.ProfileStart = Slots.ViewXMin[s];
 

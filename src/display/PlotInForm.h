@@ -51,7 +51,8 @@ PlotInFormServices& CurrentPlotInFormServices();
 PlotInFormServices* SetPlotInFormServices(PlotInFormServices* services);
 
 // Plots DataFileName into Image for line slot Slot. ScrollBox is the size of
-// the control holding the image. Failures are reported and end the call.
+// the control holding the image. Failures are reported and end the call; a
+// trace file shorter than its header promises is one, before anything is drawn.
 void PlotProfileInForm(int WindowKind, TPlotPictureTarget& Image, QSize ScrollBox, const std::string& DataFileName,
                        int Slot, bool TakeStoredPlotSettings);
 

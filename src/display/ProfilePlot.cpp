@@ -300,12 +300,13 @@ ProfilePlotServices* SetProfilePlotServices(ProfilePlotServices* services) {
 
 bool IsMarkerTrace(int32_t Marker) { return (Profile.MarkerMode == 1 && Marker != 0) || Marker >= 101; }
 
-void PlotProfileImage(const TProfilePlotTargets& Targets, const TProfilePlotRequest& Request) {
-  if (Request.DataFileName.empty()) return;
+TProfilePlotResult PlotProfileImage(const TProfilePlotTargets& Targets, const TProfilePlotRequest& Request) {
+  TProfilePlotResult found;
+  if (Request.DataFileName.empty()) return found;
   const int slot = Request.Slot;
   if (slot < 1 || slot > kLineSlots || !Targets.Image || !Targets.Bitmap || !Targets.HorScrollBar ||
       !Targets.VerScrollBar || !Targets.WorkSurface || !Targets.ResultSurface)
-    return;
+    return found;
   ProfilePlotServices& services = CurrentProfilePlotServices();
   PlotSlotView& View = Slots.View[slot];
   QImage& Image = *Targets.Image;
@@ -325,12 +326,12 @@ void PlotProfileImage(const TProfilePlotTargets& Targets, const TProfilePlotRequ
       if (slot == 2) Profile.ProfileStart -= Profile.TraceIncrement;
       if (slot == 3) Profile.ProfileStart -= 2.0 * Profile.TraceIncrement;
     }
-    if (Profile.NumberOfTraces < 1 || Profile.NumberOfSamples == 0) return;
+    if (Profile.NumberOfTraces < 1 || Profile.NumberOfSamples == 0) return found;
   }
 
   bool notLoaded = false;
   CheckProfileLoaded(notLoaded, Request.DataFileName);
-  if (notLoaded) return;
+  if (notLoaded) return found;
 
   if (Plot.FlipXAxis && (services.LayerOrPickToolDown() || services.TwoColumnDataView())) Plot.FlipXAxis = false;
   if (services.TwoColumnDataView()) Plot.PlotRotated90 = false;
@@ -348,16 +349,16 @@ void PlotProfileImage(const TProfilePlotTargets& Targets, const TProfilePlotRequ
     if (Bitmap.isNull() && View.PlotHeightY > 0 && dataW > 0 && dataH > 0) {
       // The data area is there, but its picture could not be had.
       ShowErrorAbort(kBitmapTooBig);
-      return;
+      return found;
     }
-    if (Bitmap.width() < 1 || Bitmap.height() < 1 || View.XUnitsPerPixel == 0) return;
+    if (Bitmap.width() < 1 || Bitmap.height() < 1 || View.XUnitsPerPixel == 0) return found;
     busy.Start();
   } else {
     bool pureShift = true;
     ComputeScrollGeometry(imageSize, Bitmap, *Targets.HorScrollBar, *Targets.VerScrollBar, slot, Request.KeepScroll,
                           pureShift, View);
     // Nothing to move or redraw without a picture of a full replot.
-    if (Bitmap.width() < 1 || Bitmap.height() < 1 || View.XUnitsPerPixel == 0) return;
+    if (Bitmap.width() < 1 || Bitmap.height() < 1 || View.XUnitsPerPixel == 0) return found;
     wholeBitmap = !pureShift;
     if (wholeBitmap) busy.Start();
   }
@@ -374,6 +375,12 @@ void PlotProfileImage(const TProfilePlotTargets& Targets, const TProfilePlotRequ
   int32_t recordSize = 0;
   TraceRecordSize(recordSize);
   const bool fileOpen = !Request.OmitData && F.Open(Request.DataFileName, recordSize, RecordFileMode::Read);
+  // Traces the file lacks are read as failed records and show blank; the
+  // window says how many.
+  if (fileOpen) {
+    found.PromisedTraces = Profile.NumberOfTraces;
+    found.MissingTraces = int32_t(MissingTraceRecords(F, Profile.NumberOfTraces));
+  }
   PlotFrame frame;
   frame.Steps = ComputePlotSteps(View.ShownLastTrace - View.ShownFirstTrace + 1, ns, Bitmap.width(), Bitmap.height());
   frame.Samples = std::clamp(ns / frame.Steps.SampleStep, 0, kFilterArrayLength - 1);
@@ -396,7 +403,7 @@ void PlotProfileImage(const TProfilePlotTargets& Targets, const TProfilePlotRequ
   if (wholeBitmap) {
     rect = Bitmap.rect();
   } else if (!Request.OmitData) {
-    if (View.ScrollShiftPixels == 0) return;
+    if (View.ScrollShiftPixels == 0) return found;
     rect = ShiftPlotBitmap(Bitmap, View.ScrollShiftPixels, rotated, PlotBitmapBackground());
   }
 
@@ -658,4 +665,5 @@ void PlotProfileImage(const TProfilePlotTargets& Targets, const TProfilePlotRequ
   stored.FirstSample = View.ShownFirstSample;
   stored.LastSample = View.ShownLastSample;
   stored.PointRaster = pointRaster;
+  return found;
 }

@@ -75,9 +75,17 @@ ProfilePlotServices* SetProfilePlotServices(ProfilePlotServices* services);
 
 constexpr int kMaxShownMarkers = 10000;
 
+// What a plot found that the window showing it tells the user.
+struct TProfilePlotResult {
+  // NumberOfTraces of the plotted profile and how many of them its trace file
+  // lacks; those traces show blank. Both 0 when no trace file was read.
+  int32_t PromisedTraces = 0;
+  int32_t MissingTraces = 0;
+};
+
 // The whole plot of one slot; see the file comment. The slot's view state is
 // Slots.View[Request.Slot].
-void PlotProfileImage(const TProfilePlotTargets& Targets, const TProfilePlotRequest& Request);
+TProfilePlotResult PlotProfileImage(const TProfilePlotTargets& Targets, const TProfilePlotRequest& Request);
 
 // The marker rule of a trace header: MarkerMode 1 and any marker, or a marker of at least 101.
 bool IsMarkerTrace(int32_t Marker);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "analysis2d/ChannelGather.h"
 #include "core/FileNaming.h"
@@ -88,19 +89,46 @@ TEST_F(ChannelGatherTest, ChannelPrefixNeedsFourCharactersBehindTheUnderscore) {
   EXPECT_EQ(GatheredFirstSamples(), (std::vector<float>{1011, 2011}));
 }
 
-TEST_F(ChannelGatherTest, OtherSampleCountAbandonsTheGatherAndKeepsTheEarlierOne) {
-  const fs::path ch1 = WriteChannel("LINE_CH01.01T", 1, 4);
-  WriteChannel("LINE_CH02.01T", 2, 4);
-  MakeSlotCurrent(1, ch1);
-  ASSERT_TRUE(BuildChannelGather(2, 1));
-  const auto before = fs::file_size(project_.root() / "dummy.dat");
+TEST_F(ChannelGatherTest, AChannelThatCannotGiveItsTraceAbandonsTheGatherAndKeepsTheEarlierOne) {
+  struct Case {
+    const char* what;
+    std::function<std::string()> spoil;  // spoils channel 3, returns the message
+  } cases[] = {
+      {"other sample count",
+       [&] {
+         WriteChannel("LINE_CH03.01T", 3, 4, 16);
+         return std::string("number of samples not identical within different channels");
+       }},
+      {"trace missing from the file",
+       [&] {
+         const fs::path ch3 = WriteChannel("LINE_CH03.01T", 3, 4);
+         fs::resize_file(ch3, uintmax_t(TraceRecordSizeFor(2, 8) * 3 / 2));
+         return "trace file shorter than its header promises " + ch3.string();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompter_->clear();
+    const fs::path ch1 = WriteChannel("LINE_CH01.01T", 1, 4);
+    WriteChannel("LINE_CH02.01T", 2, 4);
+    fs::remove(project_.procData() / "LINE_CH03.01T");
+    MakeSlotCurrent(1, ch1);
+    ASSERT_TRUE(BuildChannelGather(2, 1));
+    const auto before = fs::file_size(project_.root() / "dummy.dat");
 
-  WriteChannel("LINE_CH03.01T", 3, 4, 16);
-  MakeSlotCurrent(1, ch1);
-  EXPECT_FALSE(BuildChannelGather(2, 1));
-  EXPECT_TRUE(prompter_->sawText("number of samples not identical within different channels"));
-  EXPECT_EQ(fs::file_size(project_.root() / "dummy.dat"), before);
-  EXPECT_EQ(GatheredFirstSamples(), (std::vector<float>{1021, 2021}));
+    const std::string message = c.spoil();
+    MakeSlotCurrent(1, ch1);
+    EXPECT_FALSE(BuildChannelGather(2, 1));
+    EXPECT_TRUE(prompter_->sawText(message));
+    EXPECT_EQ(fs::file_size(project_.root() / "dummy.dat"), before);
+    EXPECT_EQ(GatheredFirstSamples(), (std::vector<float>{1021, 2021}));
+  }
+  // A channel file cut short behind the trace wanted still gives it.
+  prompter_->clear();
+  MakeSlotCurrent(1, project_.procData() / "LINE_CH01.01T");
+  ASSERT_TRUE(BuildChannelGather(1, 1));
+  EXPECT_EQ(GatheredFirstSamples(), (std::vector<float>{1011, 2011, 3011}));
+  EXPECT_TRUE(prompter_->shown.empty());
 }
 
 }  // namespace

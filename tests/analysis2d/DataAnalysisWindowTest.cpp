@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QToolButton>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "analysis2d/ImageCoordinates.h"
@@ -141,6 +142,45 @@ TEST_F(DataAnalysisWindowTest, OpeningARawFileShowsItInImageOne) {
   EXPECT_EQ(At(1, 4, 30), IndexColor(0));
   EXPECT_EQ(At(1, 10, 30), IndexColor(64));
   EXPECT_EQ(window_->ImageWork[1], window_->Image[1]->Picture) << "the working copy holds the clean plot";
+}
+
+TEST_F(DataAnalysisWindowTest, ShortTraceFileShowsItsTracesAndIsToldOfOncePerOpening) {
+  // The header promises 20 traces, the file holds 12 and a half.
+  const fs::path file = Raw("SHORT");
+  fs::resize_file(file, fs::file_size(file) / kTraces * 25 / 2);
+  const std::string told =
+      "trace file shorter than its header promises " + file.string() + ": 8 of 20 traces missing";
+  struct Case {
+    const char* name;
+    std::function<void()> setup;
+  } cases[] = {
+      {"plain", [] {}},
+      // The mean of the automatic scale and the trace header axis read the
+      // whole file too, at every replot.
+      {"automatic scale", [] { Plot.AutoScale = true; }},
+      {"trace header axis", [this] { window_->traceheaderaxis1->setChecked(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Plot.AutoScale = false;
+    window_->traceheaderaxis1->setChecked(false);
+    c.setup();
+    prompter_->clear();
+    for (int opening = 1; opening <= 2; ++opening) {
+      Choose({file});
+      window_->LoadDataClick(TAnalysisSender::rohdata1);
+      window_->LoadDataClick(TAnalysisSender::Plot1);
+      window_->Reset1Click(TAnalysisSender::None);
+      ASSERT_EQ(prompter_->shown.size(), size_t(opening)) << prompter_->shown.back().text;
+      EXPECT_EQ(prompter_->shown.back().text, told);
+      EXPECT_EQ(prompter_->shown.back().kind, PromptKind::Warning);
+    }
+    // The traces there are plotted, the missing ones blank.
+    EXPECT_EQ(At(1, 2, 11.5), IndexColor(96));
+    EXPECT_EQ(At(1, 4, 30), IndexColor(0));
+    EXPECT_EQ(At(1, 11, 11.5), IndexColor(96));
+    EXPECT_EQ(At(1, 15, 11.5), IndexColor(64));
+  }
 }
 
 TEST_F(DataAnalysisWindowTest, CancelledDialogLeavesNoPrimaryLine) {

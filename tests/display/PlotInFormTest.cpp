@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "InFormFixture.h"
+#include "core/TraceFile.h"
 #include "display/DisplayTrace.h"
 #include "display/TempBitmapFiles.h"
 #include "platform/Prompter.h"
@@ -313,11 +314,25 @@ TEST_F(PlotInFormTest, MarkersSitOnTheirTraces) {
 }
 
 TEST_F(PlotInFormTest, ImpossiblePlotsAreRefusedWithTheSystemsMessages) {
+  // Ten of the twenty traces the header promises.
+  auto cutToTen = [](PlotInFormTest& t) {
+    std::filesystem::resize_file(t.file_, uintmax_t(10 * TraceRecordSizeFor(2, 40)));
+  };
+  const std::string shortFile =
+      "trace file shorter than its header promises " + (fixture_.rawData() / "LINE.DAT").string();
   struct Case {
-    const char* message;
+    std::string message;
     std::function<void(PlotInFormTest&)> setup;
     bool pictureKept;  // refused before a new picture was made
   } cases[] = {
+      {shortFile, cutToTen, true},
+      // The mean of the automatic scale would refuse the file as well: one message.
+      {shortFile,
+       [&](PlotInFormTest& t) {
+         cutToTen(t);
+         Plot.AutoScale = true;
+       },
+       true},
       {"traceincrement <= 0", [](PlotInFormTest& t) { t.WriteProfile({.traceIncrement = 0}); }, true},
       {"plot range <= 0", [](PlotInFormTest&) { SetRange(6, 5, 2, 0, 40); }, true},
       {"plot range <= 0", [](PlotInFormTest&) { SetRange(6, 0, 19, 10, 5); }, true},
