@@ -1,6 +1,7 @@
 #pragma once
 // Little-endian field access at byte offsets of a record buffer. Records are
 // always built and taken apart field by field, never by casting structs.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,33 +11,63 @@ namespace le {
 inline void putU8(uint8_t* b, size_t off, uint8_t v) { b[off] = v; }
 inline uint8_t getU8(const uint8_t* b, size_t off) { return b[off]; }
 
+// On a little-endian machine a field is one unaligned move; the byte loops
+// are for the others (and compile to byte stores, which made whole-profile
+// loops several times slower).
+constexpr bool kHostIsLittleEndian = std::endian::native == std::endian::little;
+
 inline void putU16(uint8_t* b, size_t off, uint16_t v) {
-  b[off] = uint8_t(v);
-  b[off + 1] = uint8_t(v >> 8);
+  if constexpr (kHostIsLittleEndian) {
+    std::memcpy(b + off, &v, 2);
+  } else {
+    b[off] = uint8_t(v);
+    b[off + 1] = uint8_t(v >> 8);
+  }
 }
 inline uint16_t getU16(const uint8_t* b, size_t off) {
+  if constexpr (kHostIsLittleEndian) {
+    uint16_t v;
+    std::memcpy(&v, b + off, 2);
+    return v;
+  }
   return uint16_t(b[off] | (uint16_t(b[off + 1]) << 8));
 }
 inline void putI16(uint8_t* b, size_t off, int16_t v) { putU16(b, off, uint16_t(v)); }
 inline int16_t getI16(const uint8_t* b, size_t off) { return int16_t(getU16(b, off)); }
 
 inline void putU32(uint8_t* b, size_t off, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[off + i] = uint8_t(v >> (8 * i));
+  if constexpr (kHostIsLittleEndian) {
+    std::memcpy(b + off, &v, 4);
+  } else {
+    for (int i = 0; i < 4; ++i) b[off + i] = uint8_t(v >> (8 * i));
+  }
 }
 inline uint32_t getU32(const uint8_t* b, size_t off) {
   uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= uint32_t(b[off + i]) << (8 * i);
+  if constexpr (kHostIsLittleEndian) {
+    std::memcpy(&v, b + off, 4);
+  } else {
+    for (int i = 0; i < 4; ++i) v |= uint32_t(b[off + i]) << (8 * i);
+  }
   return v;
 }
 inline void putI32(uint8_t* b, size_t off, int32_t v) { putU32(b, off, uint32_t(v)); }
 inline int32_t getI32(const uint8_t* b, size_t off) { return int32_t(getU32(b, off)); }
 
 inline void putU64(uint8_t* b, size_t off, uint64_t v) {
-  for (int i = 0; i < 8; ++i) b[off + i] = uint8_t(v >> (8 * i));
+  if constexpr (kHostIsLittleEndian) {
+    std::memcpy(b + off, &v, 8);
+  } else {
+    for (int i = 0; i < 8; ++i) b[off + i] = uint8_t(v >> (8 * i));
+  }
 }
 inline uint64_t getU64(const uint8_t* b, size_t off) {
   uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v |= uint64_t(b[off + i]) << (8 * i);
+  if constexpr (kHostIsLittleEndian) {
+    std::memcpy(&v, b + off, 8);
+  } else {
+    for (int i = 0; i < 8; ++i) v |= uint64_t(b[off + i]) << (8 * i);
+  }
   return v;
 }
 
