@@ -1,7 +1,11 @@
 #pragma once
-// Import variables that other subsystems read.
+// Import variables that other subsystems read, and the controls of the import
+// dialog whose state the import steps read (the dialog binds them).
 #include <cstdint>
 #include <string>
+#include <vector>
+
+constexpr int kFileNameListCapacity = 5000;
 
 struct ImportState {
   std::string ImportFormat;  // acquisition format keyword, e.g. "RADAN", "SEGY"
@@ -9,6 +13,8 @@ struct ImportState {
   // Remembered choices of the import dialog.
   uint16_t ImportMinMarkerValue = 57471, ImportMaxMarkerValue = 61184;
   int32_t LatLongStoreCode = 0;
+  // SavedImportSwapBytes is the "swap bytes" setting the readers follow
+  // (ImportSwapBytes): the SEG-Y header check may switch it.
   bool SavedImportReadStartTime = false, ImportApplyProcessingFlow = false, SavedImportSwapBytes = false;
   int32_t FreeFileHeaderSize = 1024, FreeTraceHeaderSize = 256;  // bytes the free format skips
   std::string ImportCombineMode;  // "no" after start-up
@@ -17,6 +23,45 @@ struct ImportState {
   int32_t DirectImportFormat = 0, StartFileMode = 0;
   // Line slot of the 2D window that shows a converted file (1 or 2).
   int32_t ImportTargetSlot = 1;
+
+  // The run in work: input files (names without folder, [1..FileNameListCount]),
+  // the file being converted and its number in the list.
+  std::vector<std::string> FileNameList = std::vector<std::string>(kFileNameListCapacity + 1);
+  int32_t FileNameListCount = 0;
+  std::string ImportInputFileName;
+  int32_t ImportFileIndex = 0;
+  // Traces of the current recording that went into earlier output files.
+  int32_t ImportSplitTraceOffset = 0;
+  // Geometry file of the sequences "geometry file" and "geometry filelist", or
+  // the list of the sequence "multi components".
+  std::string MultiComponentFileName;
+  float LineDistance = 0;
+  int32_t ImportNextLineNumber = 0;
+  bool ImportSwapHeader = false, ImportControlFormat = false, ImportReadTraceIncrement = false;
+  bool ImportTraceIncrementMissing = false;
+  float Import3DTraceIncrement = 0;
+  // What the post-import step did to the output profile.
+  bool ImportFileFlipped = false, ImportFileProcessed = false;
+  bool ImportFlipIdsFile = false;  // set by the IDS header reader
+  float DistanceCalculationStart = 0;
+  bool Seg2SampleIntervalRead = false;
+  int32_t Seg2TerminatorSize = 0;
+
+  // Controls of the import dialog.
+  bool Meandering = false, MoveReceivers = false, MoveShots = false, FixEndCoordinate = false;
+  bool ApplyProcessingFlow = false;
+  // Items of the lists "update traceheaders" (0 "no" .. 15 "Marker-GPS") and
+  // of the coordinate conversions (0 "no" .. 6 "Swiss CH1903+_LV03").
+  int32_t UpdateTraceHeaders = 0, UTMConversion = 0;
+  bool UTMConversionEnabled = true;
+  int32_t UTMLatitudeCoordinate = 0, GPSLatitudeCoordinate = 0;  // 0 "x-coord", 1 "y-coord"
+  bool UpdateTraceheadersImportDir = false, GPSReadFromoneSingleFile = false;
+  std::string OpenGPSDialog1FileName;  // the GPS open dialog keeps its last choice
+  bool NoDegreeConversion = false, ConsiderBlankGPSLines = false, OffsetOnXPostition = false;
+  bool CorrectForOffset = false, CalculateDistancies = false, CalculateDistanciesEnabled = true;
+  bool UseSweepLengthInsteadSampleNumber = false, ManualSampleNumber = false, TimeIncrementInPs = false;
+  bool ReadTraceInc = false;
+  bool ReadMarkerEvent = false;  // "ignore stringlengths" for SEG-2
 };
 
 extern ImportState Import;

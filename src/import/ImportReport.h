@@ -1,0 +1,44 @@
+#pragma once
+// The import report "IMPORT.REP": fixed-length line records (the text padded
+// or cut to the run's width W, then CR LF, W + 2 bytes each) in Windows-1252.
+#include <cstdint>
+#include <string>
+
+#include "core/TraceFile.h"
+
+// Line widths of the conversion driver and of the 3D-Radar imports.
+constexpr int32_t kImportReportWidth = 160;
+constexpr int32_t k3DRadarReportWidth = 80;
+
+class ImportReportFile {
+ public:
+  // Creates the file anew; false, after "error during opening outputfile " +
+  // name, when it cannot be created.
+  bool Create(const std::string& FileName);
+  bool IsOpen() const { return file_.IsOpen(); }
+  // One record: Text padded with blanks or cut to Width characters, CR LF.
+  void WriteLine(const std::string& Text, int32_t Width);
+  // False when a write failed; the first failure was reported to the user.
+  bool Close();
+  const std::string& FileName() const { return name_; }
+
+ private:
+  void ReportWriteFailure();
+  RecordFile file_;
+  std::string name_;
+  bool failed_ = false;
+};
+
+// Project directory + "\IMPORT.REP".
+std::string ImportReportFileName();
+// Creates the report of a run and writes its title line and an empty line.
+bool StartImportReport(ImportReportFile& Report, int32_t Width);
+// Appends the block describing the output profile just finished; LineBuffer
+// holds the last line written.
+void WriteImportReportHeader(ImportReportFile& ReportFile, int32_t InputNumber, int32_t Width,
+                             std::string& LineBuffer);
+// Shows the report in the import dialog's list box (not in the 2D and the
+// crosshole faces).
+void ShowImportReport();
+// The dialog's "save as": a copy of the report as a text file chosen by the user.
+void SaveImportReportAs();

@@ -1,0 +1,241 @@
+#include "import/PostImport.h"
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "core/FileNameRoutines.h"
+#include "core/HeaderRecord.h"
+#include "core/LongOperation.h"
+#include "core/ProcessingFlow.h"
+#include "core/ProfileCoordinates.h"
+#include "core/TraceFile.h"
+#include "core/WholeProfile.h"
+#include "import/AxisRanges.h"
+#include "import/ImportGeometry.h"
+#include "import/ImportServices.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "state/CurrentStep.h"
+#include "state/GlobalSettings.h"
+#include "state/ImportState.h"
+#include "state/ProfileState.h"
+
+namespace {
+
+using StepFiles = std::array<std::string, kFlowSteps + 1>;
+
+
+bool DirectionRunsBackwards() {
+  const AxisRange r = RangeOfAxis(FirstLetter(Profile.ProfileDirectionAxis));
+  return r.start && *r.end < *r.start;
+}
+
+// Reverses the new profile in place through the whole-file reordering and
+// notes it in the profile's history; false when it was not reversed.
+bool ReorderNewProfile(const std::string& step, float value) {
+  Files.DataFileNames[1] = Files.NewDataFileName;
+  Files.OutputDataFileName = Files.NewDataFileName;
+  Files.InputHeaderFileName = Files.NewHeaderFileName;
+  Files.OutputHeaderFileName = Files.NewHeaderFileName;
+  StartStatusReport();
+  bool error = false;
+  CurrentImportProcessingServices().ReorderTraces(step, value, error);
+  if (error) return false;
+  TProcessingFlowEntry entry;
+  entry.SetName(step);
+  entry.Value[0] = value;
+  CurrentStep.NewFlowEntry = entry;
+  AppendFlowStep(entry, Profile.HeaderProcessingFlow);
+  return true;
+}
+
+// The header of the new profile as written before a flow ran.
+void RereadNewHeader() {
+  Files.DataFileNames[1] = Files.NewDataFileName;
+  Files.InputHeaderFileName = Files.NewHeaderFileName;
+  ReadParameterFile(1, 3, 1);
+}
+
+void RemoveFile(const std::string& storedName) {
+  std::error_code ec;
+  std::filesystem::remove(ResolveCaseInsensitive(FromStoredName(storedName)), ec);
+}
+
+// The flow's result takes the place of the new profile. When it cannot, the
+// unprocessed profile stays, with its own header.
+bool ReplaceByFlowResult() {
+  const std::string output = Files.OutputDataFileName, outputHeader = Files.OutputHeaderFileName;
+  Files.DataFileNames[1] = output;
+  Files.InputHeaderFileName = outputHeader;
+  ReadParameterFile(1, 3, 3);
+  if (Flags.ParameterFileReadError) {
+    RereadNewHeader();
+    return false;
+  }
+  const bool sameData = SameFile(ResolveCaseInsensitive(FromStoredName(output)),
+                                 ResolveCaseInsensitive(FromStoredName(Files.NewDataFileName)));
+  if (!sameData) {
+    if (!CopyProfileData(output, Files.NewDataFileName, false, 1, 1)) {
+      RereadNewHeader();
+      return false;
+    }
+    RemoveFile(output);
+    if (!SameFile(ResolveCaseInsensitive(FromStoredName(outputHeader)),
+                  ResolveCaseInsensitive(FromStoredName(Files.NewHeaderFileName))))
+      RemoveFile(outputHeader);
+  }
+  Files.OutputHeaderFileName = Files.NewHeaderFileName;
+  WriteParameterFile(false);
+  Files.InputHeaderFileName = Files.NewHeaderFileName;
+  Files.DataFileNames[1] = Files.NewDataFileName;
+  Import.ImportFileProcessed = true;
+  return true;
+}
+
+bool RunFlowOnNewProfile(const TProcessingFlow& flow, int32_t count, const StepFiles& stepFiles) {
+  Files.DataFileNames[1] = Files.NewDataFileName;
+  Files.InputHeaderFileName = Files.NewHeaderFileName;
+  if (!CurrentImportProcessingServices().RunProcessingFlow(flow, count, stepFiles)) {
+    RereadNewHeader();
+    return false;
+  }
+  return ReplaceByFlowResult();
+}
+
+// The stored import flow; false (after its message) when it cannot be read.
+bool ReadImportFlow(TProcessingFlow& flow) {
+  const std::string name = ImportFlowFileName();
+  RecordFile file;
+  if (!file.Open(name, kFlowBytes, RecordFileMode::Read)) {
+    ShowErrorOk("error during opening file " + name);
+    return false;
+  }
+  std::vector<uint8_t> record(kFlowBytes);
+  if (!file.ReadBlock(record.data(), kFlowBytes)) {
+    ShowErrorOk("error during reading file " + name);
+    return false;
+  }
+  UnpackFlow(record.data(), flow);
+  return true;
+}
+
+bool IsOneOf(const std::string& text, std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (text == w) return true;
+  return false;
+}
+
+// The header settled; the trace coordinates are updated only when asked, so
+// that a profile whose flow runs between two settlings is updated once.
+void SettleImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex, bool UpdateCoordinates) {
+  ProfileState& p = Profile;
+  const std::string& format = Import.ImportFormat;
+  const bool ownIncrement =
+      IsOneOf(format, {"RADAN", "RADAN_ANALOG", "RAMAC", "MALA RD3", "MALA RD7", "MALA RD6", "CROSSOVER", "SEG2",
+                       "SEGY", "SEGY-PRISM", "SEG2-RADAR", "PULSEEKKO", "IDS", "UTSI", "GEOSCAN32", "GEOSCANNERS_GSF",
+                       "VIY", "FD-total wavefield", "ASCII-3D-ZELDRAN", "ASCII-3COLUMS"});
+  if (p.NumberOfTraces > 0 && format != "EMR" && format != "DISCO" &&
+      (Import.ImportTraceIncrementMissing || !ownIncrement)) {
+    int32_t traces = p.NumberOfTraces;
+    SetTraceIncrementFromLength(traces);
+  } else {
+    const char letter = FirstLetter(p.ProfileDirectionAxis);
+    const int32_t type = p.ProfileDataType;
+    const char axis = letter == 'X' || type == 1 || type == 2   ? 'X'
+                      : letter == 'Y' || type == 5 || type == 6 ? 'Y'
+                                                                : 'Z';
+    const AxisRange r = RangeOfAxis(axis);
+    const double length = double(p.NumberOfTraces - 1) * double(p.TraceIncrement);
+    if (Flipped || *r.end >= *r.start) {
+      if (Import.FixEndCoordinate)
+        *r.start = *r.end - length;
+      else
+        *r.end = *r.start + length;
+    } else {
+      *r.end = *r.start - length;
+    }
+  }
+  if (Import.ImportCombineMode == "3D-file equidistant" && Import.ImportTraceIncrementMissing)
+    p.TraceIncrement = Import.Import3DTraceIncrement;
+  if (p.TraceIncrement <= 0 || p.DistanceDimension == "SPURNR." || p.DistanceDimension == "TRACENR.")
+    p.TraceIncrement = 1;
+  if (p.NumberOfSamples > 0) p.TimeIncrement = p.TimeRange / float(p.NumberOfSamples);
+  if (WriteOutput) {
+    const int32_t direct = Import.DirectImportFormat;
+    if (GlobalSettings.KeepExistingParFilesSetting == 1 && (direct == 1 || direct == 5 || direct == 8 || direct == 19) &&
+        CanOpenFile(Files.NewHeaderFileName))
+      ReadParameterFile(1, 3, 1);
+    Files.HeaderFileName = LineIndex != 0 ? Files.NewHeaderFileName : Dirs.RawDataDirectory + "\\MESSROH.PAR";
+    if (p.ProfileDataType == 1 || p.ProfileDataType == 5 || p.ProfileDataType == 6)
+      ApplyImportProfileGeometry(true);
+    else if (p.ProfileDataType == 2)
+      ResetImportProfileGeometry(true);
+    WriteParameterFile(true);
+    if (UpdateCoordinates) UpdateTraceHeadersFromGps();
+  }
+  ClearFlowSteps(p.HeaderProcessingFlow);
+  ClearFlowStep(CurrentStep.NewFlowEntry);
+}
+
+}  // namespace
+
+std::string ImportFlowFileName() { return Dirs.ProjectDirectory + "\\importprocessingflow.pfl"; }
+
+void ApplyImportProcessing(bool& Flipped, double& LineStart, double& LineEnd) {
+  Import.ImportFileProcessed = false;
+  if (Profile.ProfileDataType == 2) return;
+  Flipped = false;
+  const std::string keptSlot1 = Files.DataFileNames[1];
+  GetProfileDirectionRange(LineStart, LineEnd);
+  Profile.ProfileStart = LineStart;
+  Profile.ProfileEnd = LineEnd;
+  if (Import.ImportCombineMode == "combine lines/shots" && Import.Meandering) {
+    const float v = Profile.ProfileStart > Profile.ProfileEnd ? 2.0f : 1.0f;
+    Flipped = ReorderNewProfile("XFlip-3DFile", v);
+  } else if (DirectionRunsBackwards() || (Import.ImportFormat == "IDS" && Import.ImportFlipIdsFile)) {
+    Flipped = ReorderNewProfile("XFlipProfile", 0);
+  }
+  Files.DataFileNames[1] = keptSlot1;
+
+  if (Import.ImportFormat == "ASCII-GEOTOMCG") {
+    SettleImportedFile(true, Flipped, 0, false);
+    TProcessingFlow flow{};
+    flow[0].SetName("XY-Exchange");
+    flow[0].DialogCode = 10;
+    flow[1].SetName("YFlipProfile");
+    flow[1].DialogCode = 10;
+    RunFlowOnNewProfile(flow, 2, StepFiles{});
+  }
+  if (Import.ApplyProcessingFlow) {
+    TProcessingFlow flow{};
+    if (!ReadImportFlow(flow)) return;
+    SettleImportedFile(true, Flipped, 0, false);
+    int32_t count = 0;
+    CountFlowSteps(flow, count);
+    StepFiles stepFiles;
+    for (int32_t i = 1; i <= count; ++i) {
+      const std::string name = flow[size_t(i - 1)].Name();
+      if (name == "manual gain (y)") stepFiles[size_t(i)] = Dirs.ProjectDirectory + "\\ygain.import";
+      if (name == "static correction") stepFiles[size_t(i)] = Dirs.ProjectDirectory + "\\correct.import";
+    }
+    RunFlowOnNewProfile(flow, count, stepFiles);
+  }
+}
+
+void FinishImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex) {
+  SettleImportedFile(WriteOutput, Flipped, LineIndex, true);
+}
+
+void TraceIncrementFromProfileLength(int32_t TraceCount) {
+  const ProfileState& p = Profile;
+  const char direction = FirstLetter(p.ProfileDirectionAxis), constant = FirstLetter(p.ProfileConstantAxis);
+  double length = 0;
+  if (const AxisRange d = RangeOfAxis(direction); d.start) length = std::fabs(*d.end - *d.start);
+  if (const AxisRange c = RangeOfAxis(constant); c.start && constant != direction) {
+    const double across = *c.end - *c.start;
+    length = std::sqrt(length * length + across * across);
+  }
+  Profile.TraceIncrement = TraceCount > 0 ? float(length / double(TraceCount)) : 0.0f;
+}

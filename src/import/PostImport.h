@@ -1,0 +1,16 @@
+#pragma once
+// Finishing an output profile of the conversion: reversing a line that runs
+// against its axis, the fixed and the user's import flows, and the settled
+// header with its trace coordinates.
+#include <cstdint>
+#include <string>
+
+// Project directory + "\importprocessingflow.pfl".
+std::string ImportFlowFileName();
+// Flipped is the caller's ImportFileFlipped; LineStart/LineEnd receive the
+// range along the profile direction before any flip.
+void ApplyImportProcessing(bool& Flipped, double& LineStart, double& LineEnd);
+// LineIndex: 0, or the number (from 0) of the output within a split recording.
+void FinishImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex);
+// TraceIncrement := line length / TraceCount (0 for no traces).
+void TraceIncrementFromProfileLength(int32_t TraceCount);

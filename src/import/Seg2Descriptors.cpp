@@ -1,0 +1,275 @@
+#include "import/Seg2Descriptors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/NumericByteOrder.h"
+#include "core/TextRoutines.h"
+#include "core/UnitFactors.h"
+#include "import/ImportText.h"
+#include "platform/Numbers.h"
+#include "platform/Prompter.h"
+#include "platform/Text1252.h"
+#include "state/DisplaySettings.h"
+#include "state/ImportState.h"
+#include "state/ProfileState.h"
+
+namespace {
+
+constexpr char kCheckMessage[] = "error during checking fileheader values - please check format";
+constexpr char kSwapMessage[] =
+    "error during checking fileheader values - please check format or set change option swap bytes";
+constexpr char kReadMessage[] = "error during reading traceheader";
+constexpr int32_t kFixedBlockBytes = 32;
+constexpr int32_t kIgnoredLengthLimit = 1000;
+
+// The value of a string that begins with Key: the rest from the key's
+// trailing blank on.
+bool ValueOf(const std::string& text, const char* key, std::string& value) {
+  if (!StartsWithText(text, key)) return false;
+  value = text.substr(std::string(key).size() - 1);
+  return true;
+}
+
+bool Number(const std::string& value, double& result) { return TryParsePlainReal(value, result); }
+
+void SetYAxisCaption(bool time) {
+  const bool english = Plot.EnglishAxisLabels;
+  const char* word = time ? (english ? "TIME [" : "ZEIT [") : (english ? "DEPTH [" : "TIEFE [");
+  Plot.YAxisCaption = word + Profile.TimeDimension + "]";
+}
+
+void InterpretFileString(const std::string& text, bool& IncrementMissing) {
+  std::string value;
+  double v = 0;
+  if (ValueOf(text, "SPR_SAMPLES_PER_SCAN ", value)) {
+    if (Number(value, v)) Profile.NumberOfSamples = uint16_t(std::clamp(RoundToInt64(v), int64_t(0), int64_t(kMaxSamples)));
+  } else if (ValueOf(text, "SPR_SAMPLING_INTERVAL ", value)) {
+    if (Number(value, v)) {
+      Profile.TimeIncrement = float(v);
+      const bool time = Profile.TimeDimension != Profile.DistanceDimension;
+      if (time) {
+        Profile.TimeIncrement = float(v * 0.001);
+        Profile.TimeDimension = "ns";
+      }
+      SetYAxisCaption(time);
+      Import.Seg2SampleIntervalRead = true;
+    }
+  } else if (ValueOf(text, "Y_AXIS ", value)) {
+    if (value == " DEPTH") {
+      Profile.TimeDimension = Profile.DistanceDimension;
+      SetYAxisCaption(false);
+    }
+  } else if (ValueOf(text, "SPR_SHAFT_INTERVAL ", value)) {
+    if (Import.ImportReadTraceIncrement && Number(value, v)) {
+      float unitsPerMeter = 1;
+      DistanceUnitsPerMeter(unitsPerMeter);
+      Profile.TraceIncrement = float(v * double(unitsPerMeter));
+      IncrementMissing = false;
+    }
+  } else if (ValueOf(text, "SPR_TRIGGER_MODE ", value)) {
+    if (value == " TIMER") IncrementMissing = true;
+  }
+}
+
+// Up to three numbers separated by blanks, each of its decimal characters only.
+void ReadLocation(const std::string& value, double& x, double& y, double& z) {
+  double* targets[3] = {&x, &y, &z};
+  size_t pos = 0;
+  for (double* target : targets) {
+    while (pos < value.size() && value[pos] == ' ') ++pos;
+    if (pos >= value.size()) return;
+    const size_t end = std::min(value.find(' ', pos), value.size());
+    std::string digits;
+    KeepSignedDecimalChars(value.substr(pos, end - pos), digits);
+    double v = 0;
+    if (Number(digits, v)) *target = v;
+    pos = end;
+  }
+}
+
+// Sample interval of the trace, in seconds, in the profile's time unit.
+float SampleIntervalInTimeUnit(double seconds) {
+  double v = seconds;
+  if (Profile.TimeDimension != Profile.DistanceDimension) {
+    v *= 1000;
+    const std::string& unit = Profile.TimeDimension;
+    if (unit == "ns") v *= 1e6;
+    if (unit == "ps") v *= 1e9;
+    if (unit == "\xC2\xB5s") v *= 1000;  // "µs"
+  }
+  // Binary sample rates written with three digits.
+  if (std::fabs(v - 0.031) < 1e-8) v = 0.03125;
+  if (std::fabs(v - 0.016) < 1e-8) v = 0.015625;
+  return float(v);
+}
+
+// False when the rest of the block is to be skipped unread.
+bool InterpretTraceString(const std::string& text, Seg2TraceDescriptor& d) {
+  std::string value;
+  double v = 0;
+  if (ValueOf(text, "DELAY ", value)) {
+    if (Number(value, v)) d.Delay = float(v * 1000);
+  } else if (ValueOf(text, "SOURCE_LOCATION ", value) || ValueOf(text, "SHOT_LOCATION ", value)) {
+    ReadLocation(value, d.SourceX, d.SourceY, d.SourceZ);
+  } else if (ValueOf(text, "RECEIVER_LOCATION ", value)) {
+    ReadLocation(value, d.ReceiverX, d.ReceiverY, d.ReceiverZ);
+  } else if (ValueOf(text, "DESCALING_FACTOR ", value)) {
+    if (Number(value, v)) d.DescalingFactor = float(v);
+  } else if (ValueOf(text, "STACK ", value)) {
+    if (Number(value, v)) d.Stack = RoundToInt(v);
+  } else if (ValueOf(text, "SAMPLE_INTERVAL ", value)) {
+    if (Number(value, v)) d.SampleInterval = SampleIntervalInTimeUnit(v);
+  } else if (ValueOf(text, "SPR_MARKER ", value)) {
+    if (Number(value, v)) {
+      const int32_t code = RoundToInt(v);
+      d.MarkerCode = code >= 3 && code <= 5 ? code : 0;
+    }
+  } else if (ValueOf(text, "LINE_ID ", value)) {
+    d.LineId = value.substr(1);
+  } else if (ValueOf(text, "CHANNEL_NUMBER ", value)) {
+    if (Number(value, v)) d.ChannelNumber = RoundToInt(v);
+  } else if (ValueOf(text, "COLOUR ", value)) {
+    if (Number(value, v)) d.ColourCode = RoundToInt(v);
+  } else if (ValueOf(text, "STACK_COUNT ", value)) {
+    return false;
+  }
+  return true;
+}
+
+std::string TextOf(const std::vector<uint8_t>& bytes, size_t count) {
+  return Cp1252ToUtf8(std::string(reinterpret_cast<const char*>(bytes.data()), count));
+}
+
+}  // namespace
+
+void ReadSeg2String(int32_t TerminatorSize, uint8_t Terminator1, uint8_t Terminator2, bool& IncrementMissing,
+                    bool SwapOn, bool& EndedProperly, std::string& Text, RecordFile& File) {
+  EndedProperly = false;
+  const int64_t start = File.PositionBytes();
+  uint8_t lengthBytes[2];
+  int64_t length = 0;
+  if (File.ReadBlock(lengthBytes, 2)) length = int16_t(WordFromBytes(lengthBytes, SwapOn));
+  const int64_t characters = length - TerminatorSize - 2;
+  // No read beyond the end of the file.
+  if (length <= 0 || characters < 0 || start + length > File.SizeBytes()) {
+    File.SeekBytes(start);
+    return;
+  }
+  std::vector<uint8_t> bytes(size_t(length - 2));
+  if (!File.ReadBlock(bytes.data(), length - 2)) {
+    File.SeekBytes(start);
+    return;
+  }
+  bool ended = TerminatorSize == 0;
+  if (TerminatorSize == 1) ended = bytes.back() == Terminator1;
+  if (TerminatorSize == 2) ended = bytes.back() == Terminator2;
+  if (!ended) {
+    File.SeekBytes(start);
+    return;
+  }
+  EndedProperly = true;
+  Text = TextOf(bytes, size_t(characters));
+  InterpretFileString(Text, IncrementMissing);
+}
+
+void ReadSeg2FileDescriptor(int32_t& TraceCount, std::string& LastText, RecordFile& File, bool SwapOn,
+                            bool& Error) {
+  Error = false;
+  TraceCount = 12;
+  Import.Seg2SampleIntervalRead = false;
+  uint8_t head[kFixedBlockBytes];
+  if (!File.ReadBlock(head, kFixedBlockBytes)) {
+    ShowErrorAbort(kCheckMessage);
+    Error = true;
+    return;
+  }
+  const int32_t pointerBytes = WordFromBytes(head + 4, SwapOn);
+  TraceCount = WordFromBytes(head + 6, SwapOn);
+  const int32_t terminatorSize = head[8];
+  Import.Seg2TerminatorSize = terminatorSize;
+  File.SeekBytes(pointerBytes + kFixedBlockBytes);
+
+  const int64_t limit = Import.ImportControlFormat ? int64_t(pointerBytes) + 34 : 100000;
+  int64_t counter = 0;
+  auto overLimit = [&] {
+    if (++counter <= limit) return false;
+    ShowErrorAbort(kCheckMessage);
+    Error = true;
+    return true;
+  };
+  for (;;) {
+    bool ended = false;
+    std::string text;
+    ReadSeg2String(terminatorSize, head[9], head[10], Import.ImportTraceIncrementMissing, SwapOn, ended, text, File);
+    if (!ended) break;
+    LastText = text;
+    if (overLimit()) return;
+  }
+  // The strings end where the first trace descriptor's identifier follows.
+  const uint8_t first = SwapOn ? 0x44 : 0x22, second = SwapOn ? 0x22 : 0x44;
+  int previous = -1;
+  for (int32_t searched = 0;; ++searched) {
+    uint8_t byte = 0;
+    if (searched >= kSeg2IdentifierSearchLimit || !File.ReadBlock(&byte, 1)) {
+      ShowErrorAbort(kSwapMessage);
+      Error = true;
+      return;
+    }
+    if (overLimit()) return;
+    if (previous == first && byte == second) return;
+    previous = byte;
+  }
+}
+
+void ReadSeg2TraceDescriptor(Seg2TraceDescriptor& Descriptor, bool HeaderOnly, bool SwapOn, bool& Error,
+                             RecordFile& File) {
+  Error = false;
+  Seg2TraceDescriptor& d = Descriptor;
+  const float interval = d.SampleInterval;
+  d = Seg2TraceDescriptor{};
+  d.SampleInterval = interval;
+  auto fail = [&](const char* message) {
+    ShowErrorAbort(message);
+    Error = true;
+  };
+  // Offsets count from the block's start, the identifier the caller has read.
+  uint8_t sizes[10];
+  if (!File.ReadBlock(sizes, 10)) return fail(kReadMessage);
+  const int32_t blockBytes = WordFromBytes(sizes, SwapOn);
+  d.DataBlockSize = LongFromBytes(sizes + 2, SwapOn);
+  d.SampleCount = LongFromBytes(sizes + 6, SwapOn);
+  if (HeaderOnly) return;
+  if (blockBytes < kFixedBlockBytes || blockBytes > kSeg2MaxDescriptorBytes) return fail(kCheckMessage);
+  const int64_t blockStart = File.PositionBytes() - 12;
+  if (blockStart + blockBytes > File.SizeBytes()) return fail(kReadMessage);
+  std::vector<uint8_t> block(static_cast<size_t>(blockBytes));
+  if (!File.ReadBlock(block.data() + 12, blockBytes - 12)) return fail(kReadMessage);
+  d.DataFormat = block[12];
+
+  const int32_t terminatorSize = Import.Seg2TerminatorSize;
+  int32_t pos = kFixedBlockBytes;
+  while (pos < blockBytes - 2) {
+    const int32_t length = WordFromBytes(block.data() + pos, SwapOn);
+    pos += 2;
+    std::string text;
+    if (length == 0 && Import.ReadMarkerEvent) {
+      while (pos < blockBytes && block[size_t(pos)] == 0) ++pos;
+      const int32_t from = pos;
+      while (pos < blockBytes && block[size_t(pos)] != 0 && pos - from < kIgnoredLengthLimit) ++pos;
+      text = Cp1252ToUtf8(std::string(reinterpret_cast<const char*>(block.data() + from), size_t(pos - from)));
+      if (pos < blockBytes && block[size_t(pos)] == 0) ++pos;
+    } else if (length > 0) {
+      const int32_t characters = length - 2 - terminatorSize;
+      // A string running past its block is refused, not read from the data.
+      if (characters < 0 || pos - 2 + length > blockBytes) return fail(kCheckMessage);
+      text = Cp1252ToUtf8(std::string(reinterpret_cast<const char*>(block.data() + pos), size_t(characters)));
+      pos += length - 2;
+    } else {
+      continue;
+    }
+    if (!InterpretTraceString(text, d)) break;
+  }
+  d.MidPoint = (d.SourceX + d.ReceiverX) / 2;
+}
