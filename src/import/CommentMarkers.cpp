@@ -43,7 +43,7 @@ FileStamp StampOf(const struct stat& s) {
 
 // The file's lines in memory, so that a call costs a lookup instead of a
 // re-read: the first line of each text, the line count, and whether the last
-// line is ended.
+// line is ended. The file stays open for the appends while it is unchanged.
 struct CommentIndex {
   fs::path path;
   bool valid = false;
@@ -51,33 +51,29 @@ struct CommentIndex {
   std::unordered_map<std::string, int32_t> firstLine;
   int64_t lines = 0;
   bool lastLineEnded = true;
+  int fd = -1;  // opened for appending, or for reading only when that is all it allows
+  bool appendable = false;
+
+  void Forget() {
+    valid = false;
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    appendable = false;
+  }
 };
 CommentIndex g_index;
-// A failure is told once, not once per trace, until a call succeeds again.
-bool g_failureTold = false;
+// The disk path of the stored name last asked for.
+std::string g_storedName;
+fs::path g_diskPath;
 
-void TellFailure(const std::string& message) {
-  if (g_failureTold) return;
-  g_failureTold = true;
+// A failure is told once per file, not once per trace, until a call succeeds.
+fs::path g_failureTold;
+
+void TellFailure(const fs::path& path, const std::string& message) {
+  if (g_failureTold == path) return;
+  g_failureTold = path;
   ShowErrorOk(message);
 }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 bool WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
@@ -111,22 +107,31 @@ void IndexLines(const std::string& bytes, CommentIndex& index) {
 
 // Brings the index up to the file as it is on disk; false when it cannot be read.
 bool RefreshIndex(const fs::path& path, const struct stat& now) {
-  const FileStamp stamp = StampOf(now);
-  if (g_index.valid && g_index.path == path && g_index.stamp == stamp) return true;
-  g_index.valid = false;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return false;
+  if (g_index.valid && g_index.path == path && g_index.stamp == StampOf(now)) return true;
+  g_index.Forget();
+  int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+  const bool appendable = fd >= 0;
+  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  g_index.fd = fd;
+  g_index.appendable = appendable;
   std::string bytes;
   char buffer[1 << 16];
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, off_t(bytes.size()));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
+    if (n < 0) {
+      g_index.Forget();
+      return false;
+    }
     if (n == 0) break;
     bytes.append(buffer, size_t(n));
   }
   struct stat after {};
-  if (::fstat(fd.get(), &after) != 0) return false;
+  if (::fstat(fd, &after) != 0) {
+    g_index.Forget();
+    return false;
+  }
   IndexLines(bytes, g_index);
   g_index.path = path;
   g_index.stamp = StampOf(after);
@@ -136,11 +141,14 @@ bool RefreshIndex(const fs::path& path, const struct stat& now) {
 
 // The file does not exist yet: it is made with the text as its first line.
 bool CreateWithText(const fs::path& path, const std::string& text) {
-  g_index.valid = false;
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-  if (fd.get() < 0) return false;
+  g_index.Forget();
+  const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  g_index.fd = fd;
+  g_index.appendable = true;
   struct stat after {};
-  if (!WriteAll(fd.get(), text + "\r\n") || ::fstat(fd.get(), &after) != 0 || !fd.Close()) {
+  if (!WriteAll(fd, text + "\r\n") || ::fstat(fd, &after) != 0) {
+    g_index.Forget();
     std::error_code ec;
     fs::remove(path, ec);
     return false;
@@ -157,22 +165,15 @@ bool CreateWithText(const fs::path& path, const std::string& text) {
 
 // Appends the text as a new line; a failed write takes back what it wrote,
 // so no half line shifts the codes of later texts.
-bool AppendLine(const fs::path& path, const std::string& text) {
-  Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
-  if (fd.get() < 0) return false;
+bool AppendLine(const std::string& text) {
+  if (!g_index.appendable) return false;
   // A last line without its end would take the text into it.
   const std::string bytes = (g_index.lastLineEnded ? "" : "\r\n") + text + "\r\n";
-  const off_t before = g_index.stamp.size;
   struct stat after {};
-  if (!WriteAll(fd.get(), bytes) || ::fstat(fd.get(), &after) != 0) {
-    if (::ftruncate(fd.get(), before) != 0) {
-      // Nothing more can be done; the index is rebuilt from the file next time.
-    }
-    g_index.valid = false;
-    return false;
-  }
-  if (!fd.Close()) {
-    g_index.valid = false;
+  if (!WriteAll(g_index.fd, bytes) || ::fstat(g_index.fd, &after) != 0) {
+    // Should this fail too, the index is rebuilt from the file next time.
+    [[maybe_unused]] const int ignored = ::ftruncate(g_index.fd, g_index.stamp.size);
+    g_index.Forget();
     return false;
   }
   ++g_index.lines;
@@ -180,6 +181,22 @@ bool AppendLine(const fs::path& path, const std::string& text) {
   g_index.lastLineEnded = true;
   g_index.stamp = StampOf(after);
   return true;
+}
+
+// The file's state on disk; the stored name is resolved again when its
+// last disk path is gone (another letter case may have come).
+int StatCommentFile(const std::string& storedName, fs::path& path, struct stat& now) {
+  if (storedName != g_storedName || g_diskPath.empty()) {
+    g_storedName = storedName;
+    g_diskPath = DiskPathForWriting(storedName);
+  }
+  if (::stat(g_diskPath.c_str(), &now) == 0) {
+    path = g_diskPath;
+    return 0;
+  }
+  g_diskPath = DiskPathForWriting(storedName);
+  path = g_diskPath;
+  return ::stat(path.c_str(), &now) == 0 ? 0 : errno;
 }
 
 bool IsNoComment(const std::string& text, const std::string& noCommentText) {
@@ -209,26 +226,26 @@ void AppendCommentMarkers(std::string& MarkerText, int32_t& MarkerCode, const st
   if (Dirs.ProjectDirectory.empty()) return;
 
   const std::string storedName = Dirs.ProjectDirectory + "\\COMMENT.FIL";
-  const fs::path path = DiskPathForWriting(storedName);
   const std::string text = Utf8ToCp1252(MarkerText);
-
+  fs::path path;
   struct stat now {};
-  if (::stat(path.c_str(), &now) != 0) {
-    if (errno != ENOENT || !CreateWithText(path, text)) {
-      TellFailure("error during opening outputfile " + storedName);
+  if (const int missing = StatCommentFile(storedName, path, now); missing != 0) {
+    if (missing != ENOENT || !CreateWithText(path, text)) {
+      TellFailure(path, "error during opening outputfile " + storedName);
       return;
     }
-    g_failureTold = false;
+    g_failureTold.clear();
     MarkerCode = 101;
     return;
   }
-  if (!RefreshIndex(path, now)) {
-    TellFailure("error during opening file " + storedName);
+  // Only a plain file: a device or a folder under the name holds no lines.
+  if (!S_ISREG(now.st_mode) || !RefreshIndex(path, now)) {
+    TellFailure(path, "error during opening file " + storedName);
     return;
   }
   const auto found = g_index.firstLine.find(text);
   if (found != g_index.firstLine.end()) {
-    g_failureTold = false;
+    g_failureTold.clear();
     // A line beyond the last code (a file edited by hand) has no code a trace
     // could keep.
     if (found->second <= kMaxCommentTexts) MarkerCode = 100 + found->second;
@@ -246,10 +263,10 @@ void AppendCommentMarkers(std::string& MarkerText, int32_t& MarkerCode, const st
     if (!free || *free <= 100) return;
   }
   const int64_t n = g_index.lines;
-  if (!AppendLine(path, text)) {
-    TellFailure("error during writing file " + storedName);
+  if (!AppendLine(text)) {
+    TellFailure(path, "error during writing file " + storedName);
     return;
   }
-  g_failureTold = false;
+  g_failureTold.clear();
   MarkerCode = int32_t(101 + n);
 }
