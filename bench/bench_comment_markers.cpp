@@ -35,11 +35,13 @@ std::vector<std::string> Texts(int count) {
 
 std::filesystem::path CommentFile() { return Folder().Root() / "COMMENT.FIL"; }
 
+// Texts given codes one call at a time into a fresh marker file.
 void AppendCommentMarkersDistinct(benchmark::State& state) {
+  const int count = int(state.range(0));
   ResetProgramState();
   GlobalSettings.CheckDiskSpaceSetting = 0;
   Dirs.ProjectDirectory = Folder().Root().string();
-  const std::vector<std::string> texts = Texts(kTexts);
+  const std::vector<std::string> texts = Texts(count);
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove(CommentFile());
@@ -51,7 +53,7 @@ void AppendCommentMarkersDistinct(benchmark::State& state) {
       benchmark::DoNotOptimize(code);
     }
   }
-  state.SetItemsProcessed(int64_t(state.iterations()) * kTexts);
+  state.SetItemsProcessed(int64_t(state.iterations()) * count);
 }
 
 void PlainAppendLines(benchmark::State& state) {
@@ -106,28 +108,9 @@ void LiteralAlgorithm3000(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * kLiteralTexts);
 }
 
-void IndexedAlgorithm3000(benchmark::State& state) {
-  ResetProgramState();
-  Dirs.ProjectDirectory = Folder().Root().string();
-  const std::vector<std::string> texts = Texts(kLiteralTexts);
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::filesystem::remove(CommentFile());
-    state.ResumeTiming();
-    for (const std::string& t : texts) {
-      std::string text = t;
-      int32_t code = 0;
-      AppendCommentMarkers(text, code, "");
-      benchmark::DoNotOptimize(code);
-    }
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()) * kLiteralTexts);
-}
-
 }  // namespace
 
-BENCHMARK(AppendCommentMarkersDistinct)->Unit(benchmark::kMillisecond);
+BENCHMARK(AppendCommentMarkersDistinct)->Arg(kTexts)->Arg(kLiteralTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainAppendLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWriteLinesInOneStream)->Unit(benchmark::kMillisecond);
-BENCHMARK(IndexedAlgorithm3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LiteralAlgorithm3000)->Unit(benchmark::kMillisecond);

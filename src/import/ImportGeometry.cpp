@@ -42,9 +42,15 @@ struct UpdateItem {
 
 const std::vector<UpdateItem>& UpdateItems() {
   using F = NameForm;
+  const std::vector<CandidateRule> shotGeometry = {{F::Base, ".dst", 0}, {F::Trimmed, ".dst", 0}};
+  const std::vector<CandidateRule> gpsTimes = {{F::Base, ".gps", 0},
+                                               {F::Base, ".gpx", 3},
+                                               {F::Trimmed, ".gps", 0},
+                                               {F::Fourth1, ".gps", 0},
+                                               {F::Fourth1Third0, ".gps", 0}};
   static const std::vector<UpdateItem> items = {
-      {2, GpsReader::ShotGeometry, {{F::Base, ".dst", 0}, {F::Trimmed, ".dst", 0}}},
-      {3, GpsReader::ShotGeometry, {{F::Base, ".dst", 0}, {F::Trimmed, ".dst", 0}}},
+      {2, GpsReader::ShotGeometry, shotGeometry},
+      {3, GpsReader::ShotGeometry, shotGeometry},
       {4, GpsReader::GpsTable, {{F::Base, ".cor", 0}, {F::Trimmed, ".cor", 0}, {F::TrimmedLess2, ".cor", 0}}},
       {5, GpsReader::GpsTable, {{F::Base, ".utm", 1}, {F::Base, ".ut", 1}, {F::Trimmed, ".utm", 1}}},
       {6, GpsReader::GpsTable, {{F::Base, ".csv", 2}, {F::Trimmed, ".csv", 2}}},
@@ -53,20 +59,8 @@ const std::vector<UpdateItem>& UpdateItems() {
        GpsReader::GpsMarker,
        {{F::Base, ".gps", 1}, {F::Trimmed, ".gps", 1}, {F::Base, ".gp2", 10}, {F::Trimmed, ".gp2", 10}}},
       {9, GpsReader::GpsMarker, {{F::Base, ".gps", 4}, {F::Trimmed, ".gps", 4}}},
-      {10,
-       GpsReader::Gpx,
-       {{F::Base, ".gps", 0},
-        {F::Base, ".gpx", 3},
-        {F::Trimmed, ".gps", 0},
-        {F::Fourth1, ".gps", 0},
-        {F::Fourth1Third0, ".gps", 0}}},
-      {11,
-       GpsReader::Gpx,
-       {{F::Base, ".gps", 0},
-        {F::Base, ".gpx", 3},
-        {F::Trimmed, ".gps", 0},
-        {F::Fourth1, ".gps", 0},
-        {F::Fourth1Third0, ".gps", 0}}},
+      {10, GpsReader::Gpx, gpsTimes},
+      {11, GpsReader::Gpx, gpsTimes},
       {12, GpsReader::GpsTable, {{F::Base, ".nwi", 4}, {F::Trimmed, ".nwi", 4}}},
       {13, GpsReader::GpsMarker, {{F::Base, ".log", 2}, {F::Trimmed, ".log", 2}}},
       {14, GpsReader::GpsMarker, {{F::Base, ".dzg", 3}, {F::Trimmed, ".dzg", 3}}},
@@ -136,9 +130,14 @@ std::string OneFileForAllRecordings() {
   return Import.OpenGPSDialog1FileName;
 }
 
+void SetAxes(char direction, char constant) {
+  Profile.ProfileDirectionAxis = std::string(1, direction);
+  Profile.ProfileConstantAxis = std::string(1, constant);
+}
+
 void RunFileHeaderOperation(ImportGeometryServices& geometry, bool& failed) {
   const std::string keptAxis = Profile.ProfileDirectionAxis;
-  if (Profile.ProfileDataType == 1 && Import.OffsetOnXPostition) Profile.ProfileDirectionAxis = "Y";
+  if (Profile.ProfileDataType == 1 && Import.OffsetOnXPostition) Profile.ProfileDirectionAxis = std::string(1, 'Y');
   const char* operation = Profile.ProfileDataType == 3 ? "fileheader 3D" : "fileheader";
   geometry.ApplyTraceHeaderCoordinateOperation(Files.NewDataFileName, operation, failed, 0, 0);
   Profile.ProfileDirectionAxis = keptAxis;
@@ -227,13 +226,11 @@ void ApplyImportProfileGeometry(bool ShotFromZ) {
   ProfileState& p = Profile;
   const int32_t type = p.ProfileDataType;
   if (type == 5 || type == 6) {
-    p.ProfileDirectionAxis = "Y";
-    p.ProfileConstantAxis = "X";
+    SetAxes('Y', 'X');
     p.EndX = p.StartX;
     if (type == 6) p.EndZ = 0;
   } else {
-    p.ProfileDirectionAxis = "X";
-    p.ProfileConstantAxis = "Y";
+    SetAxes('X', 'Y');
     p.EndY = p.StartY;
   }
   if (ShotFromZ) {
@@ -249,8 +246,7 @@ void ApplyImportProfileGeometry(bool ShotFromZ) {
 
 void ResetImportProfileGeometry(bool TakeIncrement) {
   ProfileState& p = Profile;
-  p.ProfileDirectionAxis = "X";
-  p.ProfileConstantAxis = "Y";
+  SetAxes('X', 'Y');
   if (TakeIncrement) p.TraceIncrement = float(p.StartX);
   p.StartX = 1.0;
   p.EndX = 2.0;

@@ -106,7 +106,7 @@ class PostImportTest : public ::testing::Test {
     o.traceCount = kTraces;
     o.sampleCount = kSamples;
     o.sample = [](int t, int s) { return float(t * 10 + s); };
-    project.WriteRawTraces("NEW", o);
+    project.WriteRawTraces("NEW", o);  // also the profile's format, traces and samples
   }
   void TearDown() override {
     SetImportProcessingServices(nullptr);
@@ -284,9 +284,6 @@ TEST_F(PostImportTest, IncrementFromTheLineLengthAndItsFloors) {
 
 TEST_F(PostImportTest, HeaderGoesToMessrohAndTheNewHeaderAndEarlierEditsCanStay) {
   Import.ImportFormat = "RAMAC";
-  Profile.NumberOfTraces = kTraces;
-  Profile.NumberOfSamples = kSamples;
-  Profile.DataFormatCode = 2;
   Profile.ProfileDataType = 6;
   Profile.StartX = 3, Profile.StartY = 1, Profile.EndY = 9, Profile.StartZ = 4, Profile.EndZ = 5;
   Profile.NominalFrequency = 100;
@@ -321,9 +318,6 @@ TEST_F(PostImportTest, HeaderGoesToMessrohAndTheNewHeaderAndEarlierEditsCanStay)
 TEST_F(PostImportTest, ImportFlowReplacesTheProfileAndItsHeader) {
   WriteImportFlow({"manual gain (y)", "static correction", "bandpassfrequency"});
   Import.ApplyProcessingFlow = true;
-  Profile.NumberOfTraces = kTraces;
-  Profile.NumberOfSamples = kSamples;
-  Profile.DataFormatCode = 2;
   Profile.StartX = 0, Profile.EndX = 2;
   Finish(false);
   ASSERT_EQ(processing.flowRuns, 1);
@@ -347,9 +341,6 @@ TEST_F(PostImportTest, FailedFlowLeavesTheUnprocessedProfileAndClaimsNothing) {
   WriteImportFlow({"manual gain (y)"});
   Import.ApplyProcessingFlow = true;
   processing.flowFails = true;
-  Profile.NumberOfTraces = kTraces;
-  Profile.NumberOfSamples = kSamples;
-  Profile.DataFormatCode = 2;
   Profile.NominalFrequency = 100;
   Finish(false);
   EXPECT_EQ(processing.flowRuns, 1);
@@ -377,9 +368,6 @@ TEST_F(PostImportTest, FlowResultUnderTheNewNameIsNotDeleted) {
   Import.ApplyProcessingFlow = true;
   processing.outputData = Files.NewDataFileName;
   processing.outputHeader = Files.NewHeaderFileName;
-  Profile.NumberOfTraces = kTraces;
-  Profile.NumberOfSamples = kSamples;
-  Profile.DataFormatCode = 2;
   Finish(false);
   EXPECT_TRUE(Import.ImportFileProcessed);
   ASSERT_TRUE(fs::exists(Files.NewDataFileName));
@@ -392,9 +380,6 @@ TEST_F(PostImportTest, CoordinatesAreConvertedOnceWhenAFlowRuns) {
   WriteImportFlow({"manual gain (y)"});
   Import.ApplyProcessingFlow = true;
   Import.UTMConversion = 1;
-  Profile.NumberOfTraces = kTraces;
-  Profile.NumberOfSamples = kSamples;
-  Profile.DataFormatCode = 2;
   Finish(false);
   EXPECT_TRUE(Import.ImportFileProcessed);
   EXPECT_EQ(geometry.conversions, 1);
@@ -402,9 +387,6 @@ TEST_F(PostImportTest, CoordinatesAreConvertedOnceWhenAFlowRuns) {
 
 TEST_F(PostImportTest, GeotomcgRunsItsFixedFlow) {
   Import.ImportFormat = "ASCII-GEOTOMCG";
-  Profile.NumberOfTraces = kTraces;
-  Profile.NumberOfSamples = kSamples;
-  Profile.DataFormatCode = 2;
   Finish(false);
   EXPECT_EQ(processing.flowSteps, (std::vector<std::string>{"XY-Exchange/10", "YFlipProfile/10"}));
   EXPECT_TRUE(Import.ImportFileProcessed);
