@@ -4,6 +4,7 @@
 // another file's helpers in the one library.
 #include <string>
 
+#include "display/PlotGeometry.h"
 #include "state/DisplaySettings.h"
 
 class QAction;
@@ -19,6 +20,22 @@ void MarkNotAvailableYet(QAction* a, const std::string& what);
 void MarkNotAvailableYet(QWidget* w, const std::string& what);
 
 inline bool IsPointMode() { return Plot.PlotMode == "Pointmode"; }
+// Room for the axes from the text and number fonts.
+TAxisLabelSpace AxisLabelSpaceOfFonts();
+
+// A secondary line is drawn unzoomed in the directions "zoom sec.files"
+// excludes; the primary zoom comes back when this goes.
+class SecondaryZoomScope {
+ public:
+  explicit SecondaryZoomScope(int Slot);
+  ~SecondaryZoomScope();
+  SecondaryZoomScope(const SecondaryZoomScope&) = delete;
+  SecondaryZoomScope& operator=(const SecondaryZoomScope&) = delete;
+
+ private:
+  float xScale_, yScale_, perTrace_, perSample_;
+  bool restore_;
+};
 inline bool AnySplit() { return Plot.SplitVertical || Plot.SplitHorizontal; }
 
 }  // namespace data_analysis

@@ -32,8 +32,9 @@ struct TReadoutSwitches {
 
 // The window's form of the conversions, on the slot's current geometry.
 void DataToImagePixel(int& X, int& Y, int Slot, double Distance, double Time);
-// Leaves slot `Slot` current; sets CursorTraceNumber / CursorSampleNumber when
-// the read-out runs. Header errors are not shown during the read-out; an
+// Leaves slot `Slot` current (its header is read only when another slot was
+// current); sets CursorTraceNumber / CursorSampleNumber and CurrentTraceHeader
+// when the read-out runs. Header errors are not shown during the read-out; an
 // unreadable header gives amplitude 0.
 void ImagePixelToData(int X, int Y, int Slot, const TReadoutSwitches& Readout, double& HorizontalValue,
                       double& VerticalValue, double& Distance, double& Time, double& Depth, float& Amplitude,
