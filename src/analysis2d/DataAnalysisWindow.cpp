@@ -260,7 +260,11 @@ void TDataAnalysis::ComputePanelsHeight(int& Height) {
 
 void TDataAnalysis::EndSmoothZoom() {
   if (!TrackBar1->isEnabled()) return;
-  TrackBar1->setValue(0);
+  {
+    // Back to the start without taking the scales back: the zoom stays as plotted.
+    const QSignalBlocker quiet(TrackBar1);
+    TrackBar1->setValue(0);
+  }
   TrackBar1->setEnabled(false);
   TrackBar1->hide();
   WorkingInfo->clear();
