@@ -12,11 +12,30 @@
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
 
+namespace {
+
+bool IsAltC(const QKeyEvent* key) {
+  const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::AltModifier | Qt::ShiftModifier | Qt::ControlModifier);
+  return mods == Qt::AltModifier && key->key() == Qt::Key_C;
+}
+
+}  // namespace
+
 bool TDataAnalysis::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress || forwardingKey_) return QWidget::eventFilter(watched, event);
+  const bool press = event->type() == QEvent::KeyPress, override = event->type() == QEvent::ShortcutOverride;
+  if (!press && !override) return QWidget::eventFilter(watched, event);
   auto* target = qobject_cast<QWidget*>(watched);
   if (!target || (target != this && !isAncestorOf(target))) return QWidget::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
+  if (override) {
+    // While picking, Alt+C is the way to the pick code, not the mnemonic of a control.
+    if (SpeedPick->isChecked() && IsAltC(key)) {
+      event->accept();
+      return true;
+    }
+    return false;
+  }
+  if (forwardingKey_) return false;
   FormKeyDown(key->key(), key->modifiers());
   QString text = key->text();
   if (text.size() == 1 && text[0].unicode() <= 0x7F) {
@@ -34,10 +53,8 @@ bool TDataAnalysis::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TDataAnalysis::FormKeyDown(int Key, Qt::KeyboardModifiers Shift) {
-  const Qt::KeyboardModifiers mods = Shift & (Qt::AltModifier | Qt::ShiftModifier | Qt::ControlModifier);
-  if (mods == Qt::AltModifier && QApplication::mouseButtons() == Qt::NoButton && SpeedPick->isChecked() &&
-      Key == Qt::Key_C)
-    PickCodeEdit->setFocus();
+  const QKeyEvent key(QEvent::KeyPress, Key, Shift);
+  if (IsAltC(&key) && QApplication::mouseButtons() == Qt::NoButton && SpeedPick->isChecked()) PickCodeEdit->setFocus();
   switch (Key) {
     case Qt::Key_F2:
       Options1Click();
