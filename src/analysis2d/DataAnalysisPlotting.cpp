@@ -176,6 +176,9 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
   const bool sharesImage1 = !AnySplit() && Slots.ShownLineCount <= 2;
   // The file may have been rewritten since the read-out last read it.
   ForgetCursorSampleFile(Slot);
+  // The picture is drawn anew: copies sharing it would make the plot copy it first.
+  ImageWork[Slot] = QImage();
+  if (Slot == 1) smoothZoomImage_ = QImage();
   if (Slot == 1) {
     if (NewPrimary) {
       MakeLineCurrent(1);
