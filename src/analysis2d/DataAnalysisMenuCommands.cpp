@@ -20,6 +20,7 @@
 #include "core/HeaderRecord.h"
 #include "core/HelpTopics.h"
 #include "core/LongOperation.h"
+#include "core/ProfileResampling.h"
 #include "core/ProjectDirectoryDialog.h"
 #include "display/PlotInForm.h"
 #include "display/PlotOptionsLogic.h"
@@ -296,12 +297,31 @@ void TDataAnalysis::print1Click() {
   request.WithHeaderBoxes = choice.WithHeaderBoxes;
   request.PrintWidth = Image[1]->width() - Slots.PlotMarginRight - Slots.PlotMarginLeft;
   const auto printOne = [&] {
-    request.Title1 = GlobalSettings.Lumox2DMode ? Files.ProfileBaseName : FileNameOfPath(Files.DataFileNames[1]);
-    request.Title2 = FileNameOfPath(Files.DataFileNames[2]);
+    const std::string one = Files.DataFileNames[1], two = Files.DataFileNames[2];
+    // A raster drawn with interpolated traces or samples prints from a file
+    // interpolated the same way, which stands in for the line meanwhile.
+    if (data_analysis::IsPointMode())
+      for (int slot : {1, 2}) {
+        if (slot == 2 && !Plot.PlotShowSecondLine) continue;
+        const PlotSlotView& v = Slots.View[size_t(slot)];
+        int32_t traces = v.TraceInterpolationFactor, samples = v.SampleInterpolationFactor;
+        if (traces <= 1 && samples <= 1) continue;
+        const std::string base = Dirs.ProjectDirectory + (slot == 1 ? "\\DUMMYDA1" : "\\DUMMYDA2");
+        Files.OutputHeaderFileName = base + ".PAR";
+        if (InterpolateProfileByFactors(Files.DataFileNames[size_t(slot)], base + ".DAT", traces, samples, slot))
+          Files.DataFileNames[size_t(slot)] = base + ".DAT";
+      }
+    MakeLineCurrent(1);
+    // The titles name the lines, not the files standing in for them.
+    request.Title1 = GlobalSettings.Lumox2DMode ? Files.ProfileBaseName : FileNameOfPath(one);
+    request.Title2 = FileNameOfPath(two);
     setEnabled(false);
     windows.PrintProfile(request);
     setEnabled(true);
     show();
+    Files.DataFileNames[1] = one;
+    Files.DataFileNames[2] = two;
+    MakeLineCurrent(1);
   };
   if (!choice.SeveralFiles || GlobalSettings.Lumox2DMode || GlobalSettings.CrossholeMode) {
     printOne();

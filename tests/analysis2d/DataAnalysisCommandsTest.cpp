@@ -68,7 +68,13 @@ class RecordingWindows : public DataAnalysisModuleWindows {
   }
   bool PrintAvailable() const override { return true; }
   TPrintDialogChoice ShowPrintDialog(bool) override { return printChoice; }
-  void PrintProfile(const TPrintRequest& r) override { printed.push_back(r); }
+  void PrintProfile(const TPrintRequest& r) override {
+    printed.push_back(r);
+    printedFiles.push_back(Files.DataFileNames[1]);
+    printedTraces.push_back(Profile.NumberOfTraces);
+  }
+  std::vector<std::string> printedFiles;
+  std::vector<int32_t> printedTraces;
   bool ClipboardCopyAvailable() const override { return true; }
   void CopyImageToClipboard() override { calls.push_back("clipboard"); }
 };
@@ -259,6 +265,24 @@ TEST_F(DataAnalysisCommandsTest, PrintingSeveralFilesGoesByNameAndStopsAfterTheF
   window_->SpeedButton13->click();
   EXPECT_TRUE(windows_.printed.empty());
   EXPECT_FALSE(Analysis.PrintConfirmed);
+}
+
+TEST_F(DataAnalysisCommandsTest, AnInterpolatedRasterPrintsFromAnInterpolatedFile) {
+  Plot.PlotAutoInterpolation = true;
+  Open("LINE");
+  const PlotSlotView& v = Slots.View[1];
+  ASSERT_GT(v.TraceInterpolationFactor * v.SampleInterpolationFactor, 1);
+  const int32_t traces = (kTraces - 1) * v.TraceInterpolationFactor + 1;
+  const std::string line = Files.DataFileNames[1];
+  windows_.printChoice.Confirmed = true;
+  window_->print1->trigger();
+  ASSERT_EQ(windows_.printed.size(), 1u);
+  EXPECT_EQ(fs::path(FromStoredName(windows_.printedFiles[0])).filename(), "DUMMYDA1.DAT");
+  EXPECT_EQ(windows_.printedTraces[0], traces);
+  EXPECT_EQ(windows_.printed[0].Title1, "LINE.DAT");
+  EXPECT_TRUE(fs::exists(fixture_.root() / "DUMMYDA1.DAT"));
+  EXPECT_EQ(Files.DataFileNames[1], line) << "the line is back in its slot";
+  EXPECT_EQ(Profile.NumberOfTraces, kTraces);
 }
 
 TEST_F(DataAnalysisCommandsTest, CursorItemsAndTheCrossHair) {
