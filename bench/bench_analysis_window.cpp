@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QScrollBar>
 #include <memory>
 #include <random>
@@ -26,19 +25,10 @@
 
 namespace {
 
-constexpr int kTraces = 10000;
-constexpr int kSamples = 1024;
 constexpr int kMoves = 1000;
 constexpr int kWidth = 1600, kHeight = 1000;  // data area of the read-out's picture
 
-const std::string& ProfileFile() {
-  static const std::string name = [] {
-    const std::string file = bench::Folder().File("LINE.DAT");
-    bench::WriteBenchProfile(file, kTraces, kSamples);
-    return file;
-  }();
-  return name;
-}
+const std::string& ProfileFile() { return bench::LineProfile(); }
 
 // Pixels of the moves, the same in both runs.
 const std::vector<std::pair<int, int>>& MovePixels() {
@@ -124,11 +114,7 @@ struct OpenWindow {
   std::unique_ptr<TDataAnalysis> window;
 
   explicit OpenWindow(double XScale) {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qApp) new QApplication(argc, argv);
+    bench::OffscreenApplication();
     ResetProgramState();
     CreateDefaultPalettes(false);
     const auto& p = Palettes.PaletteList[3];

@@ -3,6 +3,7 @@
 #include "analysis2d/DataAnalysisWindow.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,6 +39,31 @@ void MarkNotAvailableYet(QAction* a, const std::string& what) {
   a->setStatusTip(tip);
 }
 
+QAction* AddMenuItem(QMenu* Menu, const char* Name, const char* Caption, bool Checkable) {
+  QAction* a = Menu->addAction(Caption);
+  a->setObjectName(Name);
+  a->setCheckable(Checkable);
+  return a;
+}
+
+QToolButton* AddToolButton(QWidget* Parent, QBoxLayout* Row, const char* Name, const char* Caption, const char* Hint,
+                           bool Checkable) {
+  auto* b = new QToolButton(Parent);
+  b->setObjectName(Name);
+  b->setText(Caption);
+  if (Hint && *Hint) b->setToolTip(Hint);
+  b->setCheckable(Checkable);
+  Row->addWidget(b);
+  return b;
+}
+
+QCheckBox* AddCheckBox(QWidget* Parent, QBoxLayout* Row, const char* Name, const char* Caption) {
+  auto* b = new QCheckBox(Caption, Parent);
+  b->setObjectName(Name);
+  Row->addWidget(b);
+  return b;
+}
+
 void MarkNotAvailableYet(QWidget* w, const std::string& what) {
   w->setEnabled(false);
   w->setToolTip(QString::fromStdString(what + ": " + kNotAvailableYet));
@@ -54,14 +80,10 @@ void TDataAnalysis::BuildControls() {
   MainMenu1->setObjectName("MainMenu1");
   MainMenu1->setNativeMenuBar(false);
   const auto item = [](QMenu* menu, const char* name, const char* caption) {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    return a;
+    return data_analysis::AddMenuItem(menu, name, caption);
   };
-  const auto check = [&](QMenu* menu, const char* name, const char* caption) {
-    QAction* a = item(menu, name, caption);
-    a->setCheckable(true);
-    return a;
+  const auto check = [](QMenu* menu, const char* name, const char* caption) {
+    return data_analysis::AddMenuItem(menu, name, caption, true);
   };
   file1 = MainMenu1->addMenu("&File");
   file1->setObjectName("file1");
@@ -182,13 +204,7 @@ void TDataAnalysis::BuildControls() {
   row->setContentsMargins(2, 2, 2, 2);
   row->setSpacing(2);
   const auto button = [&](const char* name, const char* caption, const char* hint, bool checkable = false) {
-    auto* b = new QToolButton(Panel1);
-    b->setObjectName(name);
-    b->setText(caption);
-    if (hint && *hint) b->setToolTip(hint);
-    b->setCheckable(checkable);
-    row->addWidget(b);
-    return b;
+    return data_analysis::AddToolButton(Panel1, row, name, caption, hint, checkable);
   };
   SpeedButton8 = button("SpeedButton8", "proc", "open processed data (last kind of open)");
   SpeedButton24 = button("SpeedButton24", "raw", "open raw data");

@@ -8,12 +8,22 @@
 #include "state/DisplaySettings.h"
 
 class QAction;
+class QBoxLayout;
+class QCheckBox;
+class QMenu;
+class QToolButton;
 class QWidget;
 
 namespace data_analysis {
 
 // The tool bar height: the controls, the frame and the layout all count with it.
 inline constexpr int kPanel1Height = 45;
+
+// A named menu item, and a named button or check box at the end of a row.
+QAction* AddMenuItem(QMenu* Menu, const char* Name, const char* Caption, bool Checkable = false);
+QToolButton* AddToolButton(QWidget* Parent, QBoxLayout* Row, const char* Name, const char* Caption,
+                           const char* Hint = "", bool Checkable = false);
+QCheckBox* AddCheckBox(QWidget* Parent, QBoxLayout* Row, const char* Name, const char* Caption);
 
 // Disables a control whose window or panel is not part of this build yet and says so.
 void MarkNotAvailableYet(QAction* a, const std::string& what);

@@ -50,10 +50,7 @@ TColorValue ColorValueOf(const QColor& c) { return TColorValue(c.red() | (c.gree
 
 void TDataAnalysis::BuildMenuCommandItems() {
   const auto item = [](QMenu* menu, const char* name, const char* caption, bool checkable = false) {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    a->setCheckable(checkable);
-    return a;
+    return data_analysis::AddMenuItem(menu, name, caption, checkable);
   };
   const auto before = [this](QAction* exit, const char* name, const char* caption) {
     auto* a = new QAction(caption, file1);
@@ -116,12 +113,7 @@ void TDataAnalysis::BuildMenuCommandItems() {
 
   auto* row = static_cast<QBoxLayout*>(Panel1->layout());
   const auto button = [&](const char* name, const char* caption, const char* hint) {
-    auto* b = new QToolButton(Panel1);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setToolTip(hint);
-    row->addWidget(b);
-    return b;
+    return data_analysis::AddToolButton(Panel1, row, name, caption, hint);
   };
   SpeedButton13 = button("SpeedButton13", "print", "print");
   SpeedButton14 = button("SpeedButton14", "header", "edit file header");

@@ -94,9 +94,9 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
   TReadoutSwitches readout;
   readout.ShowAmplitudes = ShowAmplitudes->isChecked();
   readout.TraceHeaderDistances = TraceHeaderDistancies1->isChecked();
-  double horizontal = 0, vertical = 0, distance = 0, time = 0, depth = 0, second = 0;
-  float amplitude = 0;
-  ImagePixelToData(X, Y, Slot, readout, horizontal, vertical, distance, time, depth, amplitude, second);
+  const TPixelData at = ImagePixelToData(X, Y, Slot, readout);
+  const double horizontal = at.HorizontalValue, vertical = at.VerticalValue, distance = at.Distance, time = at.Time;
+  const float amplitude = at.Amplitude;
   const PlotSlotView& v = Slots.View[size_t(Slot)];
   const auto within = [](double value, double a, double b) {
     return value >= std::min(a, b) && value <= std::max(a, b);
@@ -148,11 +148,11 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
     ShowTraceHeaderXYZCoordinates->item(2)->setText(QString::fromStdString("zc: " + CoordinateText(h.ReceiverZ)));
   }
   if (Plot.PlotShowDepthAxis)
-    ShowDepthAmplitude->item(1)->setText(QString::fromStdString("d: " + MagnitudeText(depth)));
+    ShowDepthAmplitude->item(1)->setText(QString::fromStdString("d: " + MagnitudeText(at.Depth)));
   if (readout.ShowAmplitudes)
     ShowDepthAmplitude->item(0)->setText(QString::fromStdString("A: " + MagnitudeText(amplitude)));
   if (readout.TraceHeaderDistances)
-    ShowCoordinates->item(2)->setText(QString::fromStdString("dist: " + MagnitudeText(second)));
+    ShowCoordinates->item(2)->setText(QString::fromStdString("dist: " + MagnitudeText(at.SecondValue)));
   if (SpeedPick->isChecked()) {
     AnalysisPicking& picking = CurrentAnalysisPicking();
     const int nearest = picking.FindNearestPick(distance, time, PickSettings());
@@ -279,12 +279,9 @@ void TDataAnalysis::Image1MouseDown(int Slot, TMouseButton Button, int X, int Y)
   const TPress press = ChoosePressAction(MouseToolState(Slot), Button);
   if (press.KeepUndoCopy) CurrentAnalysisPicking().KeepUndoCopy();
   const auto convert = [&](int line) {
-    TReadoutSwitches none;
-    double h = 0, v = 0, d = 0, t = 0, depth = 0, second = 0;
-    float a = 0;
-    ImagePixelToData(X, Y, line, none, h, v, d, t, depth, a, second);
-    Analysis.DragStartDistance = d;
-    Analysis.DragStartTime = t;
+    const TPixelData at = ImagePixelToData(X, Y, line, TReadoutSwitches{});
+    Analysis.DragStartDistance = at.Distance;
+    Analysis.DragStartTime = at.Time;
     if (line != 1) {
       MakeLineCurrent(1);
       Analysis.CurrentReadoutSlot = 1;
@@ -344,9 +341,7 @@ void TDataAnalysis::Image1MouseDown(int Slot, TMouseButton Button, int X, int Y)
 void TDataAnalysis::ChangeTraceGain(int X, int Y, double Factor) {
   TReadoutSwitches readout;
   readout.ShowAmplitudes = true;
-  double h = 0, v = 0, d = 0, t = 0, depth = 0, second = 0;
-  float a = 0;
-  ImagePixelToData(X, Y, 1, readout, h, v, d, t, depth, a, second);
+  ImagePixelToData(X, Y, 1, readout);
   const int trace = Analysis.CursorTraceNumber;
   if (trace < 1 || trace > Profile.NumberOfTraces) return;
   std::vector<float>& gains = DisplayTrace.TraceGainFactors;

@@ -81,10 +81,7 @@ class TDataAnalysis::GlassHost : public ZoomWindowHost {
 
 void TDataAnalysis::BuildNavigationControls(QMenu* View, QWidget* Bar) {
   const auto item = [&](const char* name, const char* caption, bool checkable = false) {
-    QAction* a = View->addAction(caption);
-    a->setObjectName(name);
-    a->setCheckable(checkable);
-    return a;
+    return data_analysis::AddMenuItem(View, name, caption, checkable);
   };
   View->addSeparator();
   ManualZoom1 = item("ManualZoom1", "&ManualZoom");
@@ -98,13 +95,7 @@ void TDataAnalysis::BuildNavigationControls(QMenu* View, QWidget* Bar) {
 
   auto* row = static_cast<QBoxLayout*>(Bar->layout());
   const auto button = [&](const char* name, const char* caption, const char* hint, bool checkable) {
-    auto* b = new QToolButton(Bar);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setCheckable(checkable);
-    row->addWidget(b);
-    return b;
+    return data_analysis::AddToolButton(Bar, row, name, caption, hint, checkable);
   };
   SpeedButton12 = button("SpeedButton12", "+z", "increase zoom", true);
   SpeedButton11 = button("SpeedButton11", "-z", "decrease zoom", true);
@@ -221,21 +212,19 @@ void TDataAnalysis::GenerateNewPlotScaleAndPlotData(double rhelpx, double rhelpy
   };
   const bool followX = Plot.SecondaryZoomBox == 0 || Plot.SecondaryZoomBox == 2;
   const bool followY = Plot.SecondaryZoomBox == 0 || Plot.SecondaryZoomBox == 3;
-  const double distance = rotated ? ActY : ActX, time = rotated ? ActX : ActY;
-  if (v1.ScrollStepX > 0) {
-    const double offset = GenerateNewActValues ? distance - Slots.ViewXMin[1] : distance;
-    TScrollBarState& bar = distanceBar(1);
-    place(bar, ScrollPositionFor(offset, v1.ScrollStepX, bar.Min));
-    v1.ScrollOffsetX = rotated ? offset : ScrollOffsetOf(bar.Position, bar.Min, v1.ScrollStepX);
-    if (Plot.PlotShowSecondLine && followX) follow(2, true);
-  }
-  if (v1.ScrollStepY > 0) {
-    const double offset = GenerateNewActValues ? time - Slots.PlotYMin[1] : time;
-    TScrollBarState& bar = timeBar(1);
-    place(bar, ScrollPositionFor(offset, v1.ScrollStepY, bar.Min));
-    v1.ScrollOffsetY = rotated ? offset : ScrollOffsetOf(bar.Position, bar.Min, v1.ScrollStepY);
-    if (Plot.PlotShowSecondLine && followY) follow(2, false);
-  }
+  // Line 1 goes to the wanted value in whole steps of its bar (exactly when
+  // turned); line 2 follows when it is zoomed that way too.
+  const auto position = [&](bool inX, double value, double start, bool second) {
+    const double step = inX ? v1.ScrollStepX : v1.ScrollStepY;
+    if (!(step > 0)) return;
+    const double offset = GenerateNewActValues ? value - start : value;
+    TScrollBarState& bar = inX ? distanceBar(1) : timeBar(1);
+    place(bar, ScrollPositionFor(offset, step, bar.Min));
+    (inX ? v1.ScrollOffsetX : v1.ScrollOffsetY) = rotated ? offset : ScrollOffsetOf(bar.Position, bar.Min, step);
+    if (Plot.PlotShowSecondLine && second) follow(2, inX);
+  };
+  position(true, rotated ? ActY : ActX, Slots.ViewXMin[1], followX);
+  position(false, rotated ? ActX : ActY, Slots.PlotYMin[1], followY);
   for (int n = 3; n <= 4; ++n) {
     if (Slots.ShownLineCount < n) break;
     geometry(n);
@@ -463,70 +452,80 @@ void TDataAnalysis::ScrollSlotFromBar(int Slot, bool Horizontal) {
   else v.ScrollOffsetY = ScrollOffsetOf(bar.Position, bar.Min, v.ScrollStepY);
 }
 
+namespace {
+
+// The handlers of the bars of lines 1 and 2 hold ScrollInProgress while they run.
+class ScrollHold {
+ public:
+  explicit ScrollHold(int Slot) : held_(Slot <= 2) {
+    if (held_) Analysis.ScrollInProgress = true;
+  }
+  ~ScrollHold() {
+    if (held_) Analysis.ScrollInProgress = false;
+  }
+  ScrollHold(const ScrollHold&) = delete;
+  ScrollHold& operator=(const ScrollHold&) = delete;
+
+ private:
+  bool held_;
+};
+
+}  // namespace
+
+bool TDataAnalysis::TakeBarPosition(int Slot, bool Horizontal, int Position) {
+  PlotSlotView& v = Slots.View[size_t(Slot)];
+  double& offset = Horizontal != Plot.PlotRotated90 ? v.ScrollOffsetX : v.ScrollOffsetY;
+  const double before = offset;
+  (Horizontal ? HorScroll[Slot] : VerScroll[Slot]).Position = Position;
+  ScrollSlotFromBar(Slot, Horizontal);
+  return ScrollOffsetChanged(before, offset);
+}
+
+std::vector<int> TDataAnalysis::SynchronisedLines(int Slot) const {
+  std::vector<int> lines;
+  if (Slot == 1 && Plot.PlotShowSecondLine && (GlobalSettings.SynchronizeScrolling == 1 || !AnySplit()))
+    for (int n = 2; n <= std::min(Slots.ShownLineCount, 4); ++n) lines.push_back(n);
+  return lines;
+}
+
 void TDataAnalysis::HorScrollBarScroll(int Slot, TScrollCode Code, int Position) {
   if (Code == TScrollCode::Track || Slot < 1 || Slot > 4) return;
-  const bool rotated = Plot.PlotRotated90;
-  PlotSlotView& v = Slots.View[size_t(Slot)];
-  const bool held = Slot <= 2;
-  if (held) Analysis.ScrollInProgress = true;
-  const double before = rotated ? v.ScrollOffsetY : v.ScrollOffsetX;
-  HorScroll[Slot].Position = Position;
-  ScrollSlotFromBar(Slot, true);
-  const bool changed = ScrollOffsetChanged(before, rotated ? v.ScrollOffsetY : v.ScrollOffsetX);
-  if (!rotated) {
+  const ScrollHold hold(Slot);
+  const bool changed = TakeBarPosition(Slot, true, Position);
+  if (!Plot.PlotRotated90) {
     if (changed) {
-      std::vector<int> follow;
-      if (Slot == 1 && Plot.PlotShowSecondLine &&
-          (GlobalSettings.SynchronizeScrolling == 1 || !AnySplit()))
-        for (int n = 2; n <= std::min(Slots.ShownLineCount, 4); ++n) follow.push_back(n);
+      const std::vector<int> follow = SynchronisedLines(Slot);
       for (int n : follow) {
-        HorScroll[n].Position = Position;
-        ScrollSlotFromBar(n, true);
+        TakeBarPosition(n, true, Position);
         SyncScrollBars(n);
       }
       PartialReplot(Slot);
       for (int n : follow) PartialReplot(n);
     }
     Analysis.RedrawPicksOnPlot = true;
-  } else if (Slot == 1 || changed) {
-    ReplotRoad();
+  } else {
+    if (Slot == 1 || changed) ReplotRoad();
     if (Slot >= 3) Analysis.RedrawPicksOnPlot = true;
-  } else if (Slot >= 3) {
-    Analysis.RedrawPicksOnPlot = true;
   }
   SyncScrollBars(Slot);
-  if (held) Analysis.ScrollInProgress = false;
 }
 
 void TDataAnalysis::VerScrollBarScroll(int Slot, TScrollCode Code, int Position) {
   if (Code == TScrollCode::Track || Slot < 1 || Slot > 4) return;
-  const bool rotated = Plot.PlotRotated90;
-  PlotSlotView& v = Slots.View[size_t(Slot)];
-  const bool held = Slot <= 2;
-  if (held) Analysis.ScrollInProgress = true;
-  const double before = rotated ? v.ScrollOffsetX : v.ScrollOffsetY;
-  VerScroll[Slot].Position = Position;
-  ScrollSlotFromBar(Slot, false);
-  if (!rotated) {
-    if (Slot == 1) {
-      const bool changed = ScrollOffsetChanged(before, v.ScrollOffsetY);
-      if (Plot.PlotShowSecondLine && (GlobalSettings.SynchronizeScrolling == 1 || !AnySplit()))
-        for (int n = 2; n <= std::min(Slots.ShownLineCount, 4); ++n) {
-          VerScroll[n].Position = Position;
-          ScrollSlotFromBar(n, false);
-          SyncScrollBars(n);
-        }
-      if (changed) ReplotRoad();
-    } else {
-      ReplotRoad();
+  const ScrollHold hold(Slot);
+  const bool changed = TakeBarPosition(Slot, false, Position);
+  if (!Plot.PlotRotated90) {
+    for (int n : SynchronisedLines(Slot)) {
+      TakeBarPosition(n, false, Position);
+      SyncScrollBars(n);
     }
+    if (Slot != 1 || changed) ReplotRoad();
   } else if (Slot <= 2) {
     PlotLine(Slot, Files.DataFileNames[size_t(Slot)], false, false, false, false);
   } else {
     ReplotRoad();
   }
   SyncScrollBars(Slot);
-  if (held) Analysis.ScrollInProgress = false;
 }
 
 // ---------------------------------------------------------------- autoscroll

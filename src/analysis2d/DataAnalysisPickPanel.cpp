@@ -35,19 +35,9 @@ void TDataAnalysis::BuildPickPanel() {
 
   const auto button = [](QWidget* parent, QBoxLayout* row, const char* name, const char* caption,
                          bool checkable = false) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setCheckable(checkable);
-    row->addWidget(b);
-    return b;
+    return data_analysis::AddToolButton(parent, row, name, caption, "", checkable);
   };
-  const auto box = [](QWidget* parent, QBoxLayout* row, const char* name, const char* caption) {
-    auto* b = new QCheckBox(caption, parent);
-    b->setObjectName(name);
-    row->addWidget(b);
-    return b;
-  };
+  const auto box = data_analysis::AddCheckBox;
   const auto radio = [this, top](const char* name, const char* caption) {
     auto* b = new QRadioButton(caption, PickPanel);
     b->setObjectName(name);

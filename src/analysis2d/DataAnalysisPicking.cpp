@@ -511,26 +511,46 @@ void TDataAnalysis::CorrectForSecPicksClick() {
 
 // ------------------------------------------------------------ the mouse
 
-void TDataAnalysis::PickAtPress(int Slot, TMouseButton, int X, int Y) {
-  if (!PickConvertTextToInput()) return;
+namespace {
+
+// The data under a pixel of a line with its trace, sample and amplitude;
+// slot 1 is current again afterwards.
+TPixelData PickPosition(int Slot, int X, int Y) {
   TReadoutSwitches readout;
   readout.ShowAmplitudes = true;
-  double h = 0, v = 0, distance = 0, time = 0, depth = 0, second = 0;
-  float amplitude = 0;
-  ImagePixelToData(X, Y, Slot, readout, h, v, distance, time, depth, amplitude, second);
-  const int32_t trace = Analysis.CursorTraceNumber, sample = Analysis.CursorSampleNumber;
+  const TPixelData at = ImagePixelToData(X, Y, Slot, readout);
   if (Slot != 1) {
     MakeLineCurrent(1);
     Analysis.CurrentReadoutSlot = 1;
   }
+  return at;
+}
+
+TAddPickRequest PickRequest(const TPixelData& At, TPickEditAction Action, bool Continuous) {
+  TAddPickRequest r;
+  r.TraceNumber = Analysis.CursorTraceNumber;
+  r.SampleNumber = Analysis.CursorSampleNumber;
+  r.Distance = At.Distance;
+  r.Time = At.Time;
+  r.Amplitude = At.Amplitude;
+  r.Action = Action;
+  r.Continuous = Continuous;
+  return r;
+}
+
+}  // namespace
+
+void TDataAnalysis::PickAtPress(int Slot, TMouseButton, int X, int Y) {
+  if (!PickConvertTextToInput()) return;
+  const TPixelData at = PickPosition(Slot, X, Y);
   const PlotSlotView& view = Slots.View[size_t(Slot)];
   const bool timeTested = Plot.PlotRotated90 || !Plot.PlotUseReductionVelocity;
-  const bool timeOutside = time < std::min(view.PlotOriginY, view.PlotEndY) ||
-                           time > std::max(view.PlotOriginY, view.PlotEndY);
-  if (distance > view.PlotEndX || (timeTested && timeOutside)) return;
+  const bool timeOutside = at.Time < std::min(view.PlotOriginY, view.PlotEndY) ||
+                           at.Time > std::max(view.PlotOriginY, view.PlotEndY);
+  if (at.Distance > view.PlotEndX || (timeTested && timeOutside)) return;
 
   if (PhaseFollower->isChecked()) {
-    StartPhaseFollower(distance, time);
+    StartPhaseFollower(at.Distance, at.Time);
     return;
   }
   if (ContinuousPick->isChecked() && Slot == 2 &&
@@ -542,38 +562,15 @@ void TDataAnalysis::PickAtPress(int Slot, TMouseButton, int X, int Y) {
   }
   if (ManualPick->isChecked() && IncreasePickCode->isChecked() && SetButton->isChecked())
     PickCodeEdit->setValue(PickCodeEdit->value() + 1);
-  TAddPickRequest request;
-  request.TraceNumber = trace;
-  request.SampleNumber = sample;
-  request.Distance = distance;
-  request.Time = time;
-  request.Amplitude = amplitude;
-  request.Action = EditAction();
-  CurrentAnalysisPicking().AddPick(request, PickSettings(), LineOneImages());
+  CurrentAnalysisPicking().AddPick(PickRequest(at, EditAction(), false), PickSettings(), LineOneImages());
   Image[1]->update();
   if (ContinuousPick->isChecked()) Analysis.MouseButtonDown = true;
 }
 
 void TDataAnalysis::PickAtMove(int Slot, int X, int Y) {
   if (!PickConvertTextToInput()) return;
-  TReadoutSwitches readout;
-  readout.ShowAmplitudes = true;
-  double h = 0, v = 0, distance = 0, time = 0, depth = 0, second = 0;
-  float amplitude = 0;
-  ImagePixelToData(X, Y, Slot, readout, h, v, distance, time, depth, amplitude, second);
-  TAddPickRequest request;
-  request.TraceNumber = Analysis.CursorTraceNumber;
-  request.SampleNumber = Analysis.CursorSampleNumber;
-  request.Distance = distance;
-  request.Time = time;
-  request.Amplitude = amplitude;
-  request.Action = EditAction();
-  request.Continuous = true;
-  if (Slot != 1) {
-    MakeLineCurrent(1);
-    Analysis.CurrentReadoutSlot = 1;
-  }
-  CurrentAnalysisPicking().AddPick(request, PickSettings(), LineOneImages());
+  const TPixelData at = PickPosition(Slot, X, Y);
+  CurrentAnalysisPicking().AddPick(PickRequest(at, EditAction(), true), PickSettings(), LineOneImages());
   Image[1]->update();
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "analysis2d/AnalysisPicking.h"
 #include "analysis2d/BoxSizes.h"
@@ -378,6 +379,10 @@ class TDataAnalysis : public QWidget {
   // DataAnalysisNavigation.cpp
   void BuildNavigationControls(QMenu* View, QWidget* Bar);
   void ScrollSlotFromBar(int Slot, bool Horizontal);
+  // Takes a bar's new position into the offset it moves; true when the offset changed.
+  bool TakeBarPosition(int Slot, bool Horizontal, int Position);
+  // The lines whose bars follow line Slot's.
+  std::vector<int> SynchronisedLines(int Slot) const;
   void PartialReplot(int Slot);
   void ReplotRoad();
   void UpdateMagnifyingGlass(int Slot, int X, int Y);

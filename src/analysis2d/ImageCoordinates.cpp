@@ -150,3 +150,10 @@ void ImagePixelToData(int X, int Y, int Slot, const TReadoutSwitches& Readout, d
     if (TryParseReal(Plot.ElevationReferenceText, reference)) Depth = reference - Depth;
   }
 }
+
+TPixelData ImagePixelToData(int X, int Y, int Slot, const TReadoutSwitches& Readout) {
+  TPixelData d;
+  ImagePixelToData(X, Y, Slot, Readout, d.HorizontalValue, d.VerticalValue, d.Distance, d.Time, d.Depth, d.Amplitude,
+                   d.SecondValue);
+  return d;
+}

@@ -40,6 +40,14 @@ void ImagePixelToData(int X, int Y, int Slot, const TReadoutSwitches& Readout, d
                       double& VerticalValue, double& Distance, double& Time, double& Depth, float& Amplitude,
                       double& SecondValue);
 
+// The same conversion as one result (SecondValue: the distance in the header
+// of the trace under the cursor, 0 without the read-out).
+struct TPixelData {
+  double HorizontalValue = 0, VerticalValue = 0, Distance = 0, Time = 0, Depth = 0, SecondValue = 0;
+  float Amplitude = 0;
+};
+TPixelData ImagePixelToData(int X, int Y, int Slot, const TReadoutSwitches& Readout);
+
 // 1-based trace or sample nearest to a value on a regular grid; 0 when the
 // increment is not positive or the result would be negative.
 int NearestGridNumber(double Value, double Start, double Increment);
