@@ -291,6 +291,8 @@ void TDataAnalysis::SmoothZoom1Click() {
   Analysis.SavedPlotYScale = Plot.PlotYScale;
   Analysis.SmoothZoomImageWidth = Image[2]->width();
   Analysis.SmoothZoomImageHeight = Image[2]->height();
+  TrackBar1->setGeometry(WorkingInfoPanel->x() + WorkingInfoPanel->width(), WorkingInfoPanel->y(), 200,
+                         WorkingInfoPanel->height());
   TrackBar1->setEnabled(true);
   TrackBar1->show();
   TrackBar1->raise();

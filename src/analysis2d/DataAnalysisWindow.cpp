@@ -403,6 +403,8 @@ void TDataAnalysis::RebuildRecentFilesMenu() {
 
 void TDataAnalysis::UpdateFileInfoLabel(int Slot) {
   if (Slot < 1 || Slot > 4) return;
+  // Scrolling keeps the label; only an autoscroll through files changes the file.
+  if (Analysis.ScrollInProgress && !AutoScrollNextFile->isChecked()) return;
   QLabel* label = ImageInfo[Slot];
   const int imageWidth = Image[Slot]->width();
   std::string text = GlobalSettings.Lumox2DMode ? Files.ProfileBaseName : Files.DataFileNames[size_t(Slot)];

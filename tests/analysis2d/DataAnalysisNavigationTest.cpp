@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "AnalysisWindowFixture.h"
+#include "display/ZoomWindow.h"
 #include "analysis2d/ZoomScrollLogic.h"
 #include "platform/Numbers.h"
 #include "state/AnalysisState.h"
@@ -292,6 +293,43 @@ TEST_F(DataAnalysisNavigationTest, SmoothZoomFactorsFollowTheTrackBar) {
   EXPECT_FALSE(window_->TrackBar1->isEnabled());
   EXPECT_FLOAT_EQ(Plot.PlotXScale, 2);
   EXPECT_NEAR(Slots.View[1].PlotEndX - Slots.View[1].PlotOriginX, Slots.PlotXRange[1] / 2, 1e-3);
+}
+
+TEST_F(DataAnalysisNavigationTest, MagnifyingGlassPlotsAroundTheCursorAndLetsGoWithItsWindow) {
+  Open("LINE");
+  window_->StatGlassButton->click();
+  ASSERT_TRUE(Analysis.MagnifyingGlassOn);
+  ASSERT_NE(window_->DataZoomForm, nullptr);
+  EXPECT_TRUE(window_->DataZoomForm->isVisible());
+  window_->DataZoomForm->resize(300, 300);
+  // The magnified picture shows the whole time range (the y choice is
+  // "full") around the cursor's distance: the reflector half way down.
+  const QPoint p = PixelOf(1, 20, kReflectorTime);
+  window_->Image1MouseMove(1, p.x(), p.y());
+  const QImage& zoom = window_->DataZoomForm->Image1->Picture();
+  const int top = Plot.AxisHeight, column = Plot.AxisWidth + (zoom.width() - Plot.AxisWidth) / 2 + 20;
+  const QRgb quiet = zoom.pixel(column, top + 5);
+  std::vector<int> rows;
+  for (int y = top; y < zoom.height(); ++y)
+    if (zoom.pixel(column, y) != quiet) rows.push_back(y);
+  ASSERT_FALSE(rows.empty());
+  const double middle = top + (zoom.height() - top) * (kReflectorTime / kSamples);
+  EXPECT_NEAR(rows.front(), middle, 4);
+  EXPECT_NEAR(rows.back(), middle, 4);
+  // Across, half the zoom image's data width of image 1's pixels ("* 2") about the cursor.
+  const int zoomWidth = window_->DataZoomForm->Image1->width();
+  const double across = RoundToInt((zoomWidth - Plot.AxisWidth) * 0.5) / 2 * 2 * double(Slots.View[1].XUnitsPerPixel);
+  EXPECT_NEAR((Slots.ViewXMin[5] + Slots.ViewXMax[5]) / 2, 20, Slots.View[1].XUnitsPerPixel);
+  EXPECT_NEAR(Slots.ViewXMax[5] - Slots.ViewXMin[5], across, 1e-3);
+  EXPECT_EQ(Profile.NumberOfTraces, kTraces) << "slot 1 is current again";
+
+  window_->DataZoomForm->close();
+  EXPECT_FALSE(window_->StatGlassButton->isChecked());
+  EXPECT_FALSE(Analysis.MagnifyingGlassOn);
+  window_->MagnifyingGlass1->trigger();
+  EXPECT_TRUE(window_->StatGlassButton->isChecked());
+  window_->MagnifyingGlass1->trigger();
+  EXPECT_FALSE(window_->DataZoomForm->isVisible());
 }
 
 TEST_F(DataAnalysisNavigationTest, ManualZoomIsRefusedInPixelsPerTrace) {
