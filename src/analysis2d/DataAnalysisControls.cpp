@@ -333,7 +333,8 @@ void TDataAnalysis::BuildControls() {
   connect(ShowAmplitudes, &QAction::triggered, this, [this] { ShowAmplitudesClick(); });
   connect(ShowColorBars, &QAction::triggered, this, [this] { ShowColorBarsClick(); });
   connect(ImageInfo1, &QAction::triggered, this, [this] { Reset1Click(TAnalysisSender::Reset1); });
-  connect(SecondToPrimary, &QAction::triggered, this, [this] { SecondToPrimaryClick(TAnalysisSender::SecondToPrimary); });
+  connect(SecondToPrimary, &QAction::triggered, this,
+          [this] { SecondToPrimaryClick(TAnalysisSender::SecondToPrimary); });
   connect(Plot2, &QAction::triggered, this, [this] { SpeedButton6Click(TAnalysisSender::Plot1); });
   connect(Reset1, &QAction::triggered, this, [this] { Reset1Click(TAnalysisSender::Reset1); });
   connect(globalsettings1, &QAction::triggered, this, [this] { globalsettings1Click(); });

@@ -208,7 +208,8 @@ void TDataAnalysis::GenerateNewPlotScaleAndPlotData(double rhelpx, double rhelpy
     PlotSlotView& v = Slots.View[size_t(n)];
     TScrollBarState& bar = inX ? distanceBar(n) : timeBar(n);
     place(bar, (inX ? distanceBar(1) : timeBar(1)).Position);
-    (inX ? v.ScrollOffsetX : v.ScrollOffsetY) = ScrollOffsetOf(bar.Position, bar.Min, inX ? v.ScrollStepX : v.ScrollStepY);
+    const double step = inX ? v.ScrollStepX : v.ScrollStepY;
+    (inX ? v.ScrollOffsetX : v.ScrollOffsetY) = ScrollOffsetOf(bar.Position, bar.Min, step);
   };
   const bool followX = Plot.SecondaryZoomBox == 0 || Plot.SecondaryZoomBox == 2;
   const bool followY = Plot.SecondaryZoomBox == 0 || Plot.SecondaryZoomBox == 3;
@@ -399,7 +400,8 @@ void TDataAnalysis::UpdateMagnifyingGlass(int Slot, int X, int Y) {
   QImage& picture = zoom->Picture();
   if (picture.isNull()) return;
   QPainter painter(&picture);
-  DrawCrossMark(painter, marginLeft + (picture.width() - marginLeft) / 2, marginTop + (picture.height() - marginTop) / 2);
+  DrawCrossMark(painter, marginLeft + (picture.width() - marginLeft) / 2,
+                marginTop + (picture.height() - marginTop) / 2);
   painter.end();
   zoom->update();
 }

@@ -120,7 +120,8 @@ class TDataAnalysis::PlotOptionsHost : public PlotOptionsService {
     window_.VelocityEdit->setText(QString::fromStdString(Text));
   }
   void ScrollImageToTop(int Image) override {
-    if (Image == 1 || Image == 2) window_.VerScrollBarScroll(Image, TScrollCode::Position, window_.VerScroll[Image].Position);
+    if (Image == 1 || Image == 2)
+      window_.VerScrollBarScroll(Image, TScrollCode::Position, window_.VerScroll[Image].Position);
   }
 
  private:
@@ -143,6 +144,7 @@ TDataAnalysis::TDataAnalysis(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 TDataAnalysis::~TDataAnalysis() {
+  if (qApp) qApp->removeEventFilter(this);
   if (PlotOptionsWindow(PlotOptionsCaller::DataAnalysis) == plotOptionsHost_.get())
     RegisterPlotOptionsWindow(PlotOptionsCaller::DataAnalysis, nullptr);
   RegisterLanguageMenu(1, nullptr);
