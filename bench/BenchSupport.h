@@ -5,6 +5,7 @@
 // whole block in one write, so as few system calls as the kernel allows.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <QApplication>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -142,6 +143,26 @@ inline bool WriteBenchProfile(const std::string& name, int traces, int samples) 
   Files.OutputHeaderFileName = HeaderFileNameFromDataName(name);
   WriteParameterFile(false);
   return !failed;
+}
+
+// The 10,000 x 1,024 profile of the 2D benchmarks, written once per run.
+inline const std::string& LineProfile() {
+  static const std::string name = [] {
+    const std::string file = Folder().File("LINE.DAT");
+    WriteBenchProfile(file, 10000, 1024);
+    return file;
+  }();
+  return name;
+}
+
+// The application of the benchmarks that make windows, without a screen.
+inline QApplication& OffscreenApplication() {
+  static int argc = 1;
+  static char name[] = "bench";
+  static char* argv[] = {name, nullptr};
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static QApplication app(argc, argv);
+  return app;
 }
 
 }  // namespace bench

@@ -27,14 +27,7 @@ namespace {
 constexpr int kTraces = 10000;
 constexpr int kSamples = 1024;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench_open_profile";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& App() { return bench::OffscreenApplication(); }
 
 const std::string& ProfileFile() {
   static const std::string name = [] {

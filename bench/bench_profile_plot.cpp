@@ -22,17 +22,7 @@
 
 namespace {
 
-constexpr int kTraces = 10000;
-constexpr int kSamples = 1024;
-
-const std::string& ProfileFile() {
-  static const std::string name = [] {
-    const std::string file = bench::Folder().File("LINE.DAT");
-    bench::WriteBenchProfile(file, kTraces, kSamples);
-    return file;
-  }();
-  return name;
-}
+const std::string& ProfileFile() { return bench::LineProfile(); }
 
 // One window's picture and settings.
 struct PlotWindow {

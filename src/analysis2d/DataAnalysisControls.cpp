@@ -3,6 +3,7 @@
 #include "analysis2d/DataAnalysisWindow.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
@@ -37,6 +39,31 @@ void MarkNotAvailableYet(QAction* a, const std::string& what) {
   a->setStatusTip(tip);
 }
 
+QAction* AddMenuItem(QMenu* Menu, const char* Name, const char* Caption, bool Checkable) {
+  QAction* a = Menu->addAction(Caption);
+  a->setObjectName(Name);
+  a->setCheckable(Checkable);
+  return a;
+}
+
+QToolButton* AddToolButton(QWidget* Parent, QBoxLayout* Row, const char* Name, const char* Caption, const char* Hint,
+                           bool Checkable) {
+  auto* b = new QToolButton(Parent);
+  b->setObjectName(Name);
+  b->setText(Caption);
+  if (Hint && *Hint) b->setToolTip(Hint);
+  b->setCheckable(Checkable);
+  Row->addWidget(b);
+  return b;
+}
+
+QCheckBox* AddCheckBox(QWidget* Parent, QBoxLayout* Row, const char* Name, const char* Caption) {
+  auto* b = new QCheckBox(Caption, Parent);
+  b->setObjectName(Name);
+  Row->addWidget(b);
+  return b;
+}
+
 void MarkNotAvailableYet(QWidget* w, const std::string& what) {
   w->setEnabled(false);
   w->setToolTip(QString::fromStdString(what + ": " + kNotAvailableYet));
@@ -53,14 +80,10 @@ void TDataAnalysis::BuildControls() {
   MainMenu1->setObjectName("MainMenu1");
   MainMenu1->setNativeMenuBar(false);
   const auto item = [](QMenu* menu, const char* name, const char* caption) {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    return a;
+    return data_analysis::AddMenuItem(menu, name, caption);
   };
-  const auto check = [&](QMenu* menu, const char* name, const char* caption) {
-    QAction* a = item(menu, name, caption);
-    a->setCheckable(true);
-    return a;
+  const auto check = [](QMenu* menu, const char* name, const char* caption) {
+    return data_analysis::AddMenuItem(menu, name, caption, true);
   };
   file1 = MainMenu1->addMenu("&File");
   file1->setObjectName("file1");
@@ -133,6 +156,47 @@ void TDataAnalysis::BuildControls() {
   exit3 = MainMenu1->addAction("&Exit");
   exit3->setObjectName("exit3");
 
+  // Pictures
+  Image0 = new QLabel(this);
+  Image0->setObjectName("Image0");
+  Image0->hide();
+  for (int n = 1; n <= 4; ++n) {
+    const std::string s = std::to_string(n);
+    Image[n] = new TImageBox(this);
+    Image[n]->setObjectName(QString::fromStdString("Image" + s));
+    Image[n]->OnMouseMove = [this, n](int X, int Y, bool left, bool right) { Image1MouseMove(n, X, Y, left, right); };
+    Image[n]->OnMouseDown = [this, n](TMouseButton b, int X, int Y) { Image1MouseDown(n, b, X, Y); };
+    Image[n]->OnMouseUp = [this, n](TMouseButton b, int X, int Y, bool left, bool right) {
+      Image1MouseUp(n, b, X, Y, left, right);
+    };
+    ImageInfo[n] = new QLabel(QString::fromStdString("File" + s + " Info"), this);
+    ImageInfo[n]->setObjectName(QString::fromStdString("Image" + s + "Info"));
+    HorScrollBar[n] = new QScrollBar(Qt::Horizontal, this);
+    HorScrollBar[n]->setObjectName(QString::fromStdString("HorScrollBar" + s));
+    VerScrollBar[n] = new QScrollBar(Qt::Vertical, this);
+    VerScrollBar[n]->setObjectName(QString::fromStdString("VerScrollBar" + s));
+  }
+  ColorBarsImage = new TImageBox(this);
+  ColorBarsImage->setObjectName("ColorBarsImage");
+  ColorBarsImage->hide();
+  WorkingInfoPanel = new QWidget(this);
+  WorkingInfoPanel->setObjectName("WorkingInfoPanel");
+  ImageShowSize = new TImageBox(WorkingInfoPanel);
+  ImageShowSize->setObjectName("ImageShowSize");
+  ImageShowSize->setGeometry(4, 1, kImageShowSizeWidth, kImageAreaMargin - 5);
+  WorkingInfo = new QLabel("sample:     trace:    ", WorkingInfoPanel);
+  WorkingInfo->setObjectName("WorkingInfo");
+  TraceInformationsListBox = new QListWidget(this);
+  TraceInformationsListBox->setObjectName("TraceInformationsListBox");
+  TraceInformationsListBox->hide();
+  Dpb1 = new TDIBPaintBox(this);
+  Dpb1->setObjectName("Dpb1");
+  Dpb1->hide();
+  TrackBar1 = new QSlider(Qt::Horizontal, this);
+  TrackBar1->setObjectName("TrackBar1");
+  TrackBar1->setEnabled(false);
+  TrackBar1->hide();
+
   // Tool bar
   Panel1 = new QWidget(this);
   Panel1->setObjectName("Panel1");
@@ -140,13 +204,7 @@ void TDataAnalysis::BuildControls() {
   row->setContentsMargins(2, 2, 2, 2);
   row->setSpacing(2);
   const auto button = [&](const char* name, const char* caption, const char* hint, bool checkable = false) {
-    auto* b = new QToolButton(Panel1);
-    b->setObjectName(name);
-    b->setText(caption);
-    if (hint && *hint) b->setToolTip(hint);
-    b->setCheckable(checkable);
-    row->addWidget(b);
-    return b;
+    return data_analysis::AddToolButton(Panel1, row, name, caption, hint, checkable);
   };
   SpeedButton8 = button("SpeedButton8", "proc", "open processed data (last kind of open)");
   SpeedButton24 = button("SpeedButton24", "raw", "open raw data");
@@ -183,11 +241,25 @@ void TDataAnalysis::BuildControls() {
   row->addWidget(VelocityEdit);
   Options1SpeedButton = button("Options1SpeedButton", "options", "plot options");
   SpeedPick = button("SpeedPick", "pick", "", true);
+  SetButton = new QRadioButton("set", Panel1);
+  SetButton->setObjectName("SetButton");
+  SetButton->setChecked(true);
+  ChangeButton = new QRadioButton("change", Panel1);
+  ChangeButton->setObjectName("ChangeButton");
+  RemoveButton = new QRadioButton("remove", Panel1);
+  RemoveButton->setObjectName("RemoveButton");
+  for (QRadioButton* r : {SetButton, ChangeButton, RemoveButton}) row->addWidget(r);
   SpeedVelAdaptation = button("SpeedVelAdaptation", "hyp", "", true);
   SpeedCMPProcessing = button("SpeedCMPProcessing", "CMP", "", true);
   Speed3Comp = button("Speed3Comp", "3comp", "", true);
   SpeedLayerShow = button("SpeedLayerShow", "layer", "", true);
   SpeedGPSCom = button("SpeedGPSCom", "GPS", "", true);
+  BuildNavigationControls(view1, Panel1);
+  BuildMenuCommandItems();
+  BuildPickPanel();
+  ShowCursorInSecondWindow = view1->addAction("show cursor in 2. window");
+  ShowCursorInSecondWindow->setObjectName("ShowCursorInSecondWindow");
+  ShowCursorInSecondWindow->setCheckable(true);
   ShowCoordinates = new QListWidget(Panel1);
   ShowCoordinates->setObjectName("ShowCoordinates");
   ShowDepthAmplitude = new QListWidget(Panel1);
@@ -211,13 +283,11 @@ void TDataAnalysis::BuildControls() {
   row->addStretch(1);
 
   // Tools whose windows and panels are not part of this build yet.
-  MarkNotAvailableYet(SpeedPick, "picking");
   MarkNotAvailableYet(SpeedVelAdaptation, "velocity adaptation");
   MarkNotAvailableYet(SpeedCMPProcessing, "CMP processing");
   MarkNotAvailableYet(Speed3Comp, "three-component analysis");
   MarkNotAvailableYet(SpeedLayerShow, "layer show");
   MarkNotAvailableYet(SpeedGPSCom, "GPS synchronisation");
-  MarkNotAvailableYet(SpeedButton20, "keep zoom");
   MarkNotAvailableYet(interactivechoice1, "interactive line choice");
   MarkNotAvailableYet(interactivechoice2, "interactive line choice");
   MarkNotAvailableYet(export1, "export");
@@ -226,45 +296,6 @@ void TDataAnalysis::BuildControls() {
   MarkNotAvailableYet(ProfileInformation, "profile sum spectrum/histogram");
   MarkNotAvailableYet(printer1, "printersetup");
   MarkNotAvailableYet(import1, "import");
-
-  // Pictures
-  Image0 = new QLabel(this);
-  Image0->setObjectName("Image0");
-  Image0->hide();
-  for (int n = 1; n <= 4; ++n) {
-    const std::string s = std::to_string(n);
-    Image[n] = new TImageBox(this);
-    Image[n]->setObjectName(QString::fromStdString("Image" + s));
-    Image[n]->OnMouseMove = [this, n](int X, int Y) { Image1MouseMove(n, X, Y); };
-    ImageInfo[n] = new QLabel(QString::fromStdString("File" + s + " Info"), this);
-    ImageInfo[n]->setObjectName(QString::fromStdString("Image" + s + "Info"));
-    HorScrollBar[n] = new QScrollBar(Qt::Horizontal, this);
-    HorScrollBar[n]->setObjectName(QString::fromStdString("HorScrollBar" + s));
-    VerScrollBar[n] = new QScrollBar(Qt::Vertical, this);
-    VerScrollBar[n]->setObjectName(QString::fromStdString("VerScrollBar" + s));
-    MarkNotAvailableYet(HorScrollBar[n], "scrolling");
-    MarkNotAvailableYet(VerScrollBar[n], "scrolling");
-  }
-  ColorBarsImage = new TImageBox(this);
-  ColorBarsImage->setObjectName("ColorBarsImage");
-  ColorBarsImage->hide();
-  WorkingInfoPanel = new QWidget(this);
-  WorkingInfoPanel->setObjectName("WorkingInfoPanel");
-  ImageShowSize = new TImageBox(WorkingInfoPanel);
-  ImageShowSize->setObjectName("ImageShowSize");
-  ImageShowSize->setGeometry(4, 1, kImageShowSizeWidth, kImageAreaMargin - 5);
-  WorkingInfo = new QLabel("sample:     trace:    ", WorkingInfoPanel);
-  WorkingInfo->setObjectName("WorkingInfo");
-  TraceInformationsListBox = new QListWidget(this);
-  TraceInformationsListBox->setObjectName("TraceInformationsListBox");
-  TraceInformationsListBox->hide();
-  Dpb1 = new TDIBPaintBox(this);
-  Dpb1->setObjectName("Dpb1");
-  Dpb1->hide();
-  TrackBar1 = new QSlider(Qt::Horizontal, this);
-  TrackBar1->setObjectName("TrackBar1");
-  TrackBar1->setEnabled(false);
-  TrackBar1->hide();
 
   // Menu items
   connect(rohdata1, &QAction::triggered, this, [this] { LoadDataClick(TAnalysisSender::rohdata1); });
@@ -302,7 +333,8 @@ void TDataAnalysis::BuildControls() {
   connect(ShowAmplitudes, &QAction::triggered, this, [this] { ShowAmplitudesClick(); });
   connect(ShowColorBars, &QAction::triggered, this, [this] { ShowColorBarsClick(); });
   connect(ImageInfo1, &QAction::triggered, this, [this] { Reset1Click(TAnalysisSender::Reset1); });
-  connect(SecondToPrimary, &QAction::triggered, this, [this] { SecondToPrimaryClick(TAnalysisSender::SecondToPrimary); });
+  connect(SecondToPrimary, &QAction::triggered, this,
+          [this] { SecondToPrimaryClick(TAnalysisSender::SecondToPrimary); });
   connect(Plot2, &QAction::triggered, this, [this] { SpeedButton6Click(TAnalysisSender::Plot1); });
   connect(Reset1, &QAction::triggered, this, [this] { Reset1Click(TAnalysisSender::Reset1); });
   connect(globalsettings1, &QAction::triggered, this, [this] { globalsettings1Click(); });
@@ -339,7 +371,10 @@ void TDataAnalysis::BuildControls() {
   connect(SpinButton1Up, &QToolButton::clicked, this, [this] { SpinButton1UpClick(); });
   connect(SpinButton1Down, &QToolButton::clicked, this, [this] { SpinButton1DownClick(); });
   connect(VelocityEdit, &QLineEdit::textEdited, this, [this] { VelocityEditChange(); });
-  connect(Options1SpeedButton, &QToolButton::clicked, this, [this] {
-    if (ShowPlotOptionsFor2DWindow) ShowPlotOptionsFor2DWindow(*this);
+  connect(Options1SpeedButton, &QToolButton::clicked, this, [this] { Options1Click(); });
+  connect(ShowCursorInSecondWindow, &QAction::triggered, this, [this] {
+    // The check mark is the state; the handler toggles it.
+    ShowCursorInSecondWindow->setChecked(!ShowCursorInSecondWindow->isChecked());
+    ShowCursorInSecondWindowClick();
   });
 }

@@ -4,9 +4,14 @@
 // another file's helpers in the one library.
 #include <string>
 
+#include "display/PlotGeometry.h"
 #include "state/DisplaySettings.h"
 
 class QAction;
+class QBoxLayout;
+class QCheckBox;
+class QMenu;
+class QToolButton;
 class QWidget;
 
 namespace data_analysis {
@@ -14,11 +19,33 @@ namespace data_analysis {
 // The tool bar height: the controls, the frame and the layout all count with it.
 inline constexpr int kPanel1Height = 45;
 
+// A named menu item, and a named button or check box at the end of a row.
+QAction* AddMenuItem(QMenu* Menu, const char* Name, const char* Caption, bool Checkable = false);
+QToolButton* AddToolButton(QWidget* Parent, QBoxLayout* Row, const char* Name, const char* Caption,
+                           const char* Hint = "", bool Checkable = false);
+QCheckBox* AddCheckBox(QWidget* Parent, QBoxLayout* Row, const char* Name, const char* Caption);
+
 // Disables a control whose window or panel is not part of this build yet and says so.
 void MarkNotAvailableYet(QAction* a, const std::string& what);
 void MarkNotAvailableYet(QWidget* w, const std::string& what);
 
 inline bool IsPointMode() { return Plot.PlotMode == "Pointmode"; }
+// Room for the axes from the text and number fonts.
+TAxisLabelSpace AxisLabelSpaceOfFonts();
+
+// A secondary line is drawn unzoomed in the directions "zoom sec.files"
+// excludes; the primary zoom comes back when this goes.
+class SecondaryZoomScope {
+ public:
+  explicit SecondaryZoomScope(int Slot);
+  ~SecondaryZoomScope();
+  SecondaryZoomScope(const SecondaryZoomScope&) = delete;
+  SecondaryZoomScope& operator=(const SecondaryZoomScope&) = delete;
+
+ private:
+  float xScale_, yScale_, perTrace_, perSample_;
+  bool restore_;
+};
 inline bool AnySplit() { return Plot.SplitVertical || Plot.SplitHorizontal; }
 
 }  // namespace data_analysis

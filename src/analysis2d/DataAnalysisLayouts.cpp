@@ -46,6 +46,7 @@ void TDataAnalysis::GenerateBoxSizes(bool ResetImageBitmap, TAnalysisSender) {
   in.SplitOverlay = Plot.SplitOverlay;
   in.PlotShowSecondLine = Plot.PlotShowSecondLine;
   in.ScrollBarThickness = kScrollBarThickness;
+  in.VisiblePanelsHeight = PickPanel->isHidden() ? 0 : PickPanel->height();
   in.ImageShowSizeLeft = ImageShowSize->x();
   in.ImageShowSizeWidth = ImageShowSize->width();
   const TBoxSizes out = ::GenerateBoxSizes(in, ResetImageBitmap);

@@ -3,6 +3,7 @@
 #include "analysis2d/DataAnalysisWindow.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QToolButton>
@@ -28,6 +29,10 @@ using data_analysis::AnySplit;
 using data_analysis::IsPointMode;
 
 void TDataAnalysis::LoadDataClick(TAnalysisSender Sender, const std::string& RecentFileName) {
+  if (SpeedButton20->isChecked() && Sender != TAnalysisSender::Plot1 && Sender != TAnalysisSender::Reset1) {
+    SpeedButton20->setChecked(false);
+    getzoomvalues1Click(TAnalysisSender::getzoomvalues1);
+  }
   ImageInfo[3]->clear();
   ImageInfo[4]->clear();
   switch (Sender) {
@@ -58,6 +63,7 @@ void TDataAnalysis::LoadDataClick(TAnalysisSender Sender, const std::string& Rec
     case TAnalysisSender::import1: {
       Slots.ShownLineCount = 2;
       const int slot = Import.ImportTargetSlot == 1 ? 1 : 2;
+      if (slot == 1) CurrentAnalysisPicking().Clear(TPickListKind::Current);
       shortFilesToldOf_.erase(Files.NewDataFileName);
       PlotLine(slot, Files.NewDataFileName, slot == 1, false, true, false);
       break;
@@ -109,8 +115,14 @@ void TDataAnalysis::OpenOneFile(TAnalysisSender Sender, int Slot) {
   }
 
   if (Slot == 1) {
-    // The picks belong to the line being replaced; the pick list is not part
-    // of this build yet, so only the counts are cleared here.
+    // The picks belong to the line being replaced.
+    AnalysisPicking& picking = CurrentAnalysisPicking();
+    if (SpeedPick->isChecked() && picking.PickSaveAvailable() && picking.AutoSaveOffered() &&
+        AskYesNo("do you wish to save the actual picks using the automatic filename?"))
+      picking.AutoSaveCurrentPicks();
+    if (!MayDiscardChangedPicks()) return;
+    picking.Clear(TPickListKind::Current);
+    SetAdjustTraceGainMode(false);
     Profile.NumberOfTraces = 0;
     Profile.NumberOfSamples = 0;
   }
@@ -150,6 +162,7 @@ void TDataAnalysis::OpenOneFile(TAnalysisSender Sender, int Slot) {
   Plot.PlotYScale = 1;
   GenerateBoxSizes(true, Sender);
   WarnIfFileOver2GB(name);
+  if (SpeedPick->isChecked()) AutoLoadPicksOfLine();
   PlotLine(1, name, true, false, true, true);
   EndSmoothZoom();
   OldFileAct(Files.DataFileNames[1]);
@@ -214,6 +227,8 @@ void TDataAnalysis::OpenOneToFour(TAnalysisSender Sender) {
 void TDataAnalysis::ShowLineChoiceLines() {
   SpeedButton8->setText("int.");
   Image0->hide();
+  if (!MayDiscardChangedPicks()) return;
+  CurrentAnalysisPicking().Clear(TPickListKind::Current);
   for (int k = 1; k <= Slots.ShownLineCount && k <= 4; ++k) shortFilesToldOf_.erase(Files.DataFileNames[size_t(k)]);
   bool failed = true;
   OpenProfileHeader(failed, Files.DataFileNames[1], 1);
@@ -273,7 +288,7 @@ void TDataAnalysis::ShowSlotOneAlone() {
 }
 
 void TDataAnalysis::ReopenRecentFile(const std::string& FileName) {
-  if (FileName.empty()) return;
+  if (FileName.empty() || !MayDiscardChangedPicks()) return;
   Slots.ShownLineCount = 2;
   Dirs.ProjectDirectory = ProjectOfRecentFile(FileName);
   CreateProjectFolders(Dirs.ProjectDirectory);
@@ -288,6 +303,7 @@ void TDataAnalysis::ReopenRecentFile(const std::string& FileName) {
     ReadParameterFile(1, 0, 0);
     ActualizePredefinedPalettesAndPlotScale(TAnalysisSender::RecentFile);
   }
+  CurrentAnalysisPicking().Clear(TPickListKind::Current);
   if (failed) return;
   Plot.PlotXScale = Plot.PlotYScale = 1;
   GenerateBoxSizes(true, TAnalysisSender::RecentFile);
@@ -348,11 +364,17 @@ void TDataAnalysis::SpeedButton8Click(TAnalysisSender Sender) {
 void TDataAnalysis::SpeedButton18Click(TAnalysisSender Sender) {
   if (Files.DataFileNames[1].empty()) return;
   const bool forward = Sender != TAnalysisSender::SpeedButton19;
+  AnalysisPicking& picking = CurrentAnalysisPicking();
+  if (SpeedPick->isChecked() && picking.PickSaveAvailable() && picking.AutoSaveOffered() &&
+      AskYesNo("do you wish to save the actual picks using the automatic filename?"))
+    picking.AutoSaveCurrentPicks();
   if (!SpeedButton23->isChecked()) {
+    if (SpeedPick->isChecked() && !MayDiscardChangedPicks()) return;
     GetNeighbourDataFile(Files.DataFileNames[1], SpeedButton8->text().toStdString(), forward);
     shortFilesToldOf_.erase(Files.DataFileNames[1]);
     bool failed = true;
     OpenProfileHeader(failed, Files.DataFileNames[1], 1);
+    if (SpeedPick->isChecked()) picking.Clear(TPickListKind::Current);
   }
   if (Plot.PlotShowSecondLine && (SpeedButton22->isChecked() || SpeedButton23->isChecked()) &&
       !Files.DataFileNames[2].empty()) {
@@ -361,10 +383,18 @@ void TDataAnalysis::SpeedButton18Click(TAnalysisSender Sender) {
     bool failed = true;
     OpenProfileHeader(failed, Files.DataFileNames[2], 2);
   }
+  const bool keep = SpeedButton20->isChecked();
+  if (keep) savezoomvalues1Click();
   Reset1Click(Sender);
   int32_t recordSize = 0;
   LoadCurrentTracePositions(recordSize);
   Image[1]->show();
+  if (keep) getzoomvalues1Click(TAnalysisSender::getzoomvalues1);
+  if (SpeedPick->isChecked() && PickAutoLoad->isChecked()) {
+    AutoLoadPicksOfLine();
+    if (keep) SpeedButton6Click(TAnalysisSender::None);
+    else Reset1Click(TAnalysisSender::None);
+  }
 }
 
 void TDataAnalysis::interactivechoice1Click() {

@@ -11,7 +11,9 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <algorithm>
+#include <optional>
 
+#include "analysis2d/CursorSampleReader.h"
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "core/ColorScale.h"
@@ -35,6 +37,40 @@
 #include "state/ProgramFontState.h"
 
 using data_analysis::AnySplit;
+
+namespace data_analysis {
+
+TAxisLabelSpace AxisLabelSpaceOfFonts() {
+  AxisLabelFontMetrics metrics;
+  const QFontMetrics text(ProgramFonts.TextFont.Font), number(ProgramFonts.NumberFont.Font);
+  metrics.TextHeight = text.boundingRect("X").height();
+  metrics.NumberHeight = number.boundingRect("0").height();
+  metrics.NumberWidth = number.horizontalAdvance("0");
+  int32_t left = 0, bottom = 0;
+  GetAxisLabelSpace(metrics, left, bottom);
+  return TAxisLabelSpace{left, bottom};
+}
+
+SecondaryZoomScope::SecondaryZoomScope(int Slot)
+    : xScale_(Plot.PlotXScale),
+      yScale_(Plot.PlotYScale),
+      perTrace_(Plot.PixelsPerTrace),
+      perSample_(Plot.PixelsPerSample),
+      restore_(!Plot.FixedPixelsPerTrace && Plot.SecondaryZoomBox != 0) {
+  if (Plot.FixedPixelsPerTrace || Slot == 1) return;
+  if (Plot.SecondaryZoomBox == 1 || Plot.SecondaryZoomBox == 3) Plot.PlotXScale = Plot.PixelsPerTrace = 1;
+  if (Plot.SecondaryZoomBox == 1 || Plot.SecondaryZoomBox == 2) Plot.PlotYScale = Plot.PixelsPerSample = 1;
+}
+
+SecondaryZoomScope::~SecondaryZoomScope() {
+  if (!restore_) return;
+  Plot.PlotXScale = xScale_;
+  Plot.PlotYScale = yScale_;
+  Plot.PixelsPerTrace = perTrace_;
+  Plot.PixelsPerSample = perSample_;
+}
+
+}  // namespace data_analysis
 
 void TDataAnalysis::SyncScrollBars(int Slot) {
   for (auto [bar, state] : {std::pair{HorScrollBar[Slot], &HorScroll[Slot]}, {VerScrollBar[Slot], &VerScroll[Slot]}}) {
@@ -68,15 +104,7 @@ bool TDataAnalysis::DrawSlot(int Slot, const std::string& FileName, bool KeepScr
   QImage& legend = ColorBarsImage->Picture;
   if (Slot == 1 && ShowColorBars->isChecked() && !legend.isNull()) t.ColorBarsImage = &legend;
   if (Slot == 1 && !ImageShowSize->Picture.isNull()) t.ImageShowSize = &ImageShowSize->Picture;
-  AxisLabelFontMetrics metrics;
-  const QFontMetrics text(ProgramFonts.TextFont.Font), number(ProgramFonts.NumberFont.Font);
-  metrics.TextHeight = text.boundingRect("X").height();
-  metrics.NumberHeight = number.boundingRect("0").height();
-  metrics.NumberWidth = number.horizontalAdvance("0");
-  int32_t left = 0, bottom = 0;
-  GetAxisLabelSpace(metrics, left, bottom);
-  t.LabelSpace.VerticalAxisWidth = left;
-  t.LabelSpace.HorizontalAxisHeight = bottom;
+  t.LabelSpace = data_analysis::AxisLabelSpaceOfFonts();
 
   TProfilePlotRequest r;
   r.WithPlotSettings = TakeHeaderPlotSettings;
@@ -142,19 +170,28 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
     if (Plot.AutoScale) ActualizePredefinedPalettesAndPlotScale(TAnalysisSender::AutoScale);
   }
 
-  // A secondary line may be drawn unzoomed in one or both directions.
-  const float xScale = Plot.PlotXScale, yScale = Plot.PlotYScale;
-  const float perTrace = Plot.PixelsPerTrace, perSample = Plot.PixelsPerSample;
-  if (!Plot.FixedPixelsPerTrace && Slot != 1) {
-    if (Plot.SecondaryZoomBox == 1 || Plot.SecondaryZoomBox == 3) Plot.PlotXScale = Plot.PixelsPerTrace = 1;
-    if (Plot.SecondaryZoomBox == 1 || Plot.SecondaryZoomBox == 2) Plot.PlotYScale = Plot.PixelsPerSample = 1;
-  }
+  std::optional<data_analysis::SecondaryZoomScope> secondaryZoom;
+  secondaryZoom.emplace(Slot);
 
   const bool sharesImage1 = !AnySplit() && Slots.ShownLineCount <= 2;
+  // The file may have been rewritten since the read-out last read it.
+  ForgetCursorSampleFile(Slot);
+  // The picture is drawn anew: copies sharing it would make the plot copy it first.
+  ImageWork[Slot] = QImage();
+  if (Slot == 1) smoothZoomImage_ = QImage();
   if (Slot == 1) {
-    if (NewPrimary) MakeLineCurrent(1);
+    if (NewPrimary) {
+      MakeLineCurrent(1);
+      SetAdjustTraceGainMode(false);
+      Plot.PlotTraceGain = false;
+      adjusttracegain1->setEnabled(Profile.DataFormatCode == 2 || Profile.DataFormatCode == 3);
+    }
     const bool shortFile = DrawSlot(1, FileName, KeepScrollPosition, RecomputeGeometry, TakeHeaderPlotSettings);
     ImageWork[1] = Image[1]->Picture;
+    // What the smooth zoom enlarges.
+    smoothZoomImage_ = ImageWork[1];
+    Analysis.SmoothZoomReady = !smoothZoomImage_.isNull();
+    DrawPicksAfterPlot(1);
     if (ImageInfo1->isChecked()) UpdateFileInfoLabel(1);
     // The axis reader refuses a short file with its message; the window has told of it once.
     if (traceheaderaxis1->isChecked() && !FileName.empty() && !shortFile) {
@@ -188,6 +225,7 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
     }
     Plot.WiggleColor = wiggleColor;
     ImageWork[2] = Image[2]->Picture;
+    DrawPicksAfterPlot(2);
     if (ImageInfo1->isChecked()) UpdateFileInfoLabel(2);
     Plot.BackgroundColor = background;
   } else {
@@ -195,6 +233,7 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
     if (ImageInfo1->isChecked()) UpdateFileInfoLabel(Slot);
     Image[Slot]->show();
     ImageWork[Slot] = Image[Slot]->Picture;
+    DrawPicksAfterPlot(Slot);
   }
 
   if (Slots.ShownLineCount < 3) {
@@ -226,12 +265,7 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
     ImageInfo[1]->setVisible(ImageInfo1->isChecked());
   }
 
-  if (!Plot.FixedPixelsPerTrace && Plot.SecondaryZoomBox != 0) {
-    Plot.PlotXScale = xScale;
-    Plot.PlotYScale = yScale;
-    Plot.PixelsPerTrace = perTrace;
-    Plot.PixelsPerSample = perSample;
-  }
+  secondaryZoom.reset();
   Analysis.SlotTraceIncrement[size_t(Slot)] = Profile.TraceIncrement;
   Analysis.SlotTimeIncrement[size_t(Slot)] = Profile.TimeIncrement;
   // Slot 1 is current between operations, whichever slot was drawn.
@@ -255,14 +289,15 @@ void TDataAnalysis::ReplotFromScratch() {
 }
 
 void TDataAnalysis::ReplotKeepingZoom() {
-  // The plot engine only moves an unchanged picture; a replot asked for here
-  // follows a change of scale, palette or mode, so each picture is made anew
-  // at the same scroll position.
-  PlotLine(1, Files.DataFileNames[1], false, true, true, false);
+  // Kept scroll positions make the plot draw each picture anew where it is;
+  // only a changed image geometry needs the geometry again, which would put
+  // the time window back to its top.
+  const bool geometry = Plot.PlotScaleChanged;
+  PlotLine(1, Files.DataFileNames[1], false, true, geometry, false);
   if (!Plot.PlotShowSecondLine) return;
-  PlotLine(2, Files.DataFileNames[2], false, true, true, false);
-  if (Slots.ShownLineCount > 2) PlotLine(3, Files.DataFileNames[3], false, true, true, false);
-  if (Slots.ShownLineCount > 3) PlotLine(4, Files.DataFileNames[4], false, true, true, false);
+  PlotLine(2, Files.DataFileNames[2], false, true, geometry, false);
+  if (Slots.ShownLineCount > 2) PlotLine(3, Files.DataFileNames[3], false, true, geometry, false);
+  if (Slots.ShownLineCount > 3) PlotLine(4, Files.DataFileNames[4], false, true, geometry, false);
 }
 
 void TDataAnalysis::SpeedButton6Click(TAnalysisSender) {
@@ -274,6 +309,11 @@ void TDataAnalysis::SpeedButton6Click(TAnalysisSender) {
 }
 
 void TDataAnalysis::Reset1Click(TAnalysisSender Sender) {
+  const bool keep = SpeedButton20->isChecked();
+  if (keep && (Sender == TAnalysisSender::SpeedButton10 || Sender == TAnalysisSender::Reset1)) {
+    SpeedButton20->setChecked(false);
+    getzoomvalues1Click(TAnalysisSender::Reset1);
+  }
   SpeedButton10->setChecked(true);
   if (Sender != TAnalysisSender::PlotOptions) {
     Plot.PlotXScale = Plot.PlotYScale = 1;
@@ -296,6 +336,10 @@ void TDataAnalysis::Reset1Click(TAnalysisSender Sender) {
     SyncScrollBars(2);
   }
   SpeedButton10->setChecked(false);
+  // A processing step applied shows its result at the kept zoom.
+  if (SpeedButton20->isChecked() &&
+      (Sender == TAnalysisSender::N1DFilter1 || Sender == TAnalysisSender::StaticCorrectionmuting1))
+    getzoomvalues1Click(TAnalysisSender::Reset1);
 }
 
 void TDataAnalysis::ChangeDisplayAmplitudeScale(float x) {

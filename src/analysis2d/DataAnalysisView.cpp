@@ -1,5 +1,5 @@
 // The view and information commands of the 2D data analysis window, the line
-// exchange, the cursor read-out and the picture of the image area.
+// exchange and the picture of the image area.
 #include "analysis2d/DataAnalysisWindow.h"
 
 #include <QAction>
@@ -123,6 +123,7 @@ void TDataAnalysis::SecondToPrimaryClick(TAnalysisSender Sender) {
     Reset1Click(Sender);
     int32_t recordSize = 0;
     LoadCurrentTracePositions(recordSize);
+    if (SpeedButton20->isChecked()) getzoomvalues1Click(TAnalysisSender::getzoomvalues1);
     return;
   }
   if (Files.DataFileNames[2].empty()) return;
@@ -138,6 +139,7 @@ void TDataAnalysis::SecondToPrimaryClick(TAnalysisSender Sender) {
   Reset1Click(Sender);
   int32_t recordSize = 0;
   LoadCurrentTracePositions(recordSize);
+  if (SpeedButton20->isChecked()) getzoomvalues1Click(TAnalysisSender::getzoomvalues1);
 }
 
 void TDataAnalysis::ShowAmplitudesClick() {
@@ -160,45 +162,6 @@ void TDataAnalysis::VelocityEditChange() {
     TextToSingle(text, Plot.MediumVelocity);
   } catch (const std::exception& e) {
     ShowErrorOk(e.what());
-  }
-}
-
-void TDataAnalysis::Image1MouseMove(int Slot, int X, int Y) {
-  ++mouseMoveCount_;
-  TReadoutSwitches readout;
-  readout.ShowAmplitudes = ShowAmplitudes->isChecked();
-  readout.TraceHeaderDistances = TraceHeaderDistancies1->isChecked();
-  double horizontal = 0, vertical = 0, distance = 0, time = 0, depth = 0, second = 0;
-  float amplitude = 0;
-  ImagePixelToData(X, Y, Slot, readout, horizontal, vertical, distance, time, depth, amplitude, second);
-  const PlotSlotView& v = Slots.View[size_t(Slot)];
-  const auto within = [](double value, double a, double b) { return value >= std::min(a, b) && value <= std::max(a, b); };
-  bool inside;
-  if (Plot.PlotRotated90)
-    inside = within(distance, v.PlotOriginX, v.PlotEndX) && within(time, v.PlotOriginY, v.PlotEndY);
-  else
-    inside = within(horizontal, v.PlotOriginX, v.PlotEndX) &&
-             (Plot.PlotUseReductionVelocity || within(vertical, v.PlotOriginY, v.PlotEndY));
-  if (!inside) return;
-  if (readout.ShowAmplitudes)
-    WorkingInfo->setText(QString::fromStdString("sample: " + std::to_string(Analysis.CursorSampleNumber) +
-                                                " trace: " + std::to_string(Analysis.CursorTraceNumber)));
-  const auto magnitude = [](double value) {
-    const double a = std::fabs(value);
-    return FormatFixed(value, 8, a > 1000 ? 1 : a > 10 ? 3 : 5).substr(0, 20);
-  };
-  ShowCoordinates->item(2)->setText("");
-  ShowCoordinates->item(0)->setText(QString::fromStdString("x: " + magnitude(horizontal)));
-  ShowCoordinates->item(1)->setText(QString::fromStdString("y: " + magnitude(vertical)));
-  if (Plot.PlotShowDepthAxis) ShowDepthAmplitude->item(1)->setText(QString::fromStdString("d: " + magnitude(depth)));
-  if (readout.ShowAmplitudes)
-    ShowDepthAmplitude->item(0)->setText(QString::fromStdString("A: " + magnitude(amplitude)));
-  if (readout.TraceHeaderDistances)
-    ShowCoordinates->item(2)->setText(QString::fromStdString("dist: " + magnitude(second)));
-  // The read-out leaves the slot under the cursor current; others rely on slot 1.
-  if (Slot != 1) {
-    MakeLineCurrent(1);
-    Analysis.CurrentReadoutSlot = 1;
   }
 }
 

@@ -4,6 +4,7 @@
 #include "analysis2d/DataAnalysisWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -28,6 +29,7 @@
 #include "core/FileNameRoutines.h"
 #include "display/LanguageMenu.h"
 #include "display/PlotOptionsService.h"
+#include "display/ZoomWindow.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
@@ -76,8 +78,32 @@ void TImageBox::paintEvent(QPaintEvent*) {
   if (!Picture.isNull()) p.drawImage(0, 0, Picture);
 }
 
+namespace {
+
+TMouseButton ButtonOf(const QMouseEvent* event) {
+  switch (event->button()) {
+    case Qt::RightButton: return TMouseButton::Right;
+    case Qt::MiddleButton: return TMouseButton::Middle;
+    default: return TMouseButton::Left;
+  }
+}
+
+}  // namespace
+
 void TImageBox::mouseMoveEvent(QMouseEvent* event) {
-  if (OnMouseMove) OnMouseMove(int(event->position().x()), int(event->position().y()));
+  if (OnMouseMove)
+    OnMouseMove(int(event->position().x()), int(event->position().y()), event->buttons() & Qt::LeftButton,
+                event->buttons() & Qt::RightButton);
+}
+
+void TImageBox::mousePressEvent(QMouseEvent* event) {
+  if (OnMouseDown) OnMouseDown(ButtonOf(event), int(event->position().x()), int(event->position().y()));
+}
+
+void TImageBox::mouseReleaseEvent(QMouseEvent* event) {
+  if (OnMouseUp)
+    OnMouseUp(ButtonOf(event), int(event->position().x()), int(event->position().y()),
+              event->buttons() & Qt::LeftButton, event->buttons() & Qt::RightButton);
 }
 
 // The plot options reach this window only through this interface.
@@ -92,6 +118,10 @@ class TDataAnalysis::PlotOptionsHost : public PlotOptionsService {
   bool IsVisible() const override { return window_.isVisible(); }
   void SetVelocityEditText(const std::string& Text) override {
     window_.VelocityEdit->setText(QString::fromStdString(Text));
+  }
+  void ScrollImageToTop(int Image) override {
+    if (Image == 1 || Image == 2)
+      window_.VerScrollBarScroll(Image, TScrollCode::Position, window_.VerScroll[Image].Position);
   }
 
  private:
@@ -108,10 +138,13 @@ TDataAnalysis::TDataAnalysis(QWidget* parent) : QWidget(parent, Qt::Window) {
   if (Slots.ShownLineCount < 2) Slots.ShownLineCount = 2;
   plotOptionsHost_ = std::make_unique<PlotOptionsHost>(*this);
   RegisterPlotOptionsWindow(PlotOptionsCaller::DataAnalysis, plotOptionsHost_.get());
+  // The window sees every key before its focused control.
+  qApp->installEventFilter(this);
   FormCreate();
 }
 
 TDataAnalysis::~TDataAnalysis() {
+  if (qApp) qApp->removeEventFilter(this);
   if (PlotOptionsWindow(PlotOptionsCaller::DataAnalysis) == plotOptionsHost_.get())
     RegisterPlotOptionsWindow(PlotOptionsCaller::DataAnalysis, nullptr);
   RegisterLanguageMenu(1, nullptr);
@@ -220,15 +253,20 @@ void TDataAnalysis::SetInitialValues() {
 }
 
 void TDataAnalysis::ComputePanelsHeight(int& Height) {
-  // The tool panels of this window are not part of this build yet: none is shown.
+  // Of the tool panels only the pick panel is part of this build.
   const int clientHeight = height() - menuHeight();
   Height = frameGeometry().height() - clientHeight + kPanel1Height;
+  if (!PickPanel->isHidden()) Height += PickPanel->height();
   Analysis.ImageAreaHeight = clientHeight;
 }
 
 void TDataAnalysis::EndSmoothZoom() {
   if (!TrackBar1->isEnabled()) return;
-  TrackBar1->setValue(0);
+  {
+    // Back to the start without taking the scales back: the zoom stays as plotted.
+    const QSignalBlocker quiet(TrackBar1);
+    TrackBar1->setValue(0);
+  }
   TrackBar1->setEnabled(false);
   TrackBar1->hide();
   WorkingInfo->clear();
@@ -270,12 +308,19 @@ void TDataAnalysis::FormActivate(TAnalysisSender Sender) {
 }
 
 void TDataAnalysis::FormClose() {
+  CurrentAnalysisPicking().Clear(TPickListKind::Secondary);
+  Analysis.AutoScrollRight = Analysis.AutoScrollLeft = false;
+  if (DataZoomForm) DataZoomForm->close();
   WindowSettings.DataAnalysisWindowWidth = width();
   WindowSettings.DataAnalysisWindowHeight = height();
   if (GlobalSettings.Lumox2DMode || (GlobalSettings.CrossholeMode && !GlobalSettings.CrossholeFromModuleMenu)) {
     CurrentDataAnalysisShellServices().SaveSettings();
     QCoreApplication::quit();
   }
+  // Closing ends the tools; picks changed since their last save are not asked
+  // for here, as the window keeps them while it is hidden.
+  SpeedPick->setChecked(false);
+  PickPanel->hide();
   if (OnFormClosed) OnFormClosed();
 }
 
@@ -307,6 +352,7 @@ void TDataAnalysis::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   MainMenu1->setGeometry(0, 0, width(), menuHeight());
   Panel1->setGeometry(0, menuHeight(), width(), kPanel1Height);
+  PickPanel->setGeometry(0, menuHeight() + kPanel1Height, width(), PickPanel->sizeHint().height());
   FormResize(TAnalysisSender::None);
 }
 
@@ -317,13 +363,18 @@ void TDataAnalysis::closeEvent(QCloseEvent* event) {
 }
 
 void TDataAnalysis::FormResize(TAnalysisSender Sender) {
-  if (!isActiveWindow() && Sender != TAnalysisSender::ShowColorBars) return;
+  // A panel shown or hidden needs the layout whether the window is active or not.
+  const bool panels = Sender == TAnalysisSender::ShowColorBars || Sender == TAnalysisSender::SpeedPick;
+  if (!isActiveWindow() && !panels) return;
+  if (Sender == TAnalysisSender::SpeedPick) {
+    PickPanel->setGeometry(0, menuHeight() + kPanel1Height, width(), PickPanel->sizeHint().height());
+    ComputePanelsHeight(Analysis.TopPanelsHeight);
+  }
   ShowDepthAmplitude->item(2)->setText("");
   const int h = std::max(0, frameGeometry().height() - Analysis.TopPanelsHeight - Analysis.ImageInfoHeight -
                                 kImageAreaMargin);
   const int w = frameGeometry().width() - WindowSettings.ImageLeftOffset - WindowSettings.WindowFrameWidth;
-  if (h == Analysis.ImageAreaHeight && w == Analysis.ImageAreaWidth && Sender != TAnalysisSender::ShowColorBars)
-    return;
+  if (h == Analysis.ImageAreaHeight && w == Analysis.ImageAreaWidth && !panels) return;
   Analysis.ImageAreaHeight = h;
   Analysis.ImageAreaWidth = w;
   GenerateBoxSizes(true, Sender);
@@ -354,6 +405,8 @@ void TDataAnalysis::RebuildRecentFilesMenu() {
 
 void TDataAnalysis::UpdateFileInfoLabel(int Slot) {
   if (Slot < 1 || Slot > 4) return;
+  // Scrolling keeps the label; only an autoscroll through files changes the file.
+  if (Analysis.ScrollInProgress && !AutoScrollNextFile->isChecked()) return;
   QLabel* label = ImageInfo[Slot];
   const int imageWidth = Image[Slot]->width();
   std::string text = GlobalSettings.Lumox2DMode ? Files.ProfileBaseName : Files.DataFileNames[size_t(Slot)];

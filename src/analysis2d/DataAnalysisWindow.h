@@ -4,6 +4,8 @@
 // toggles and the line exchange. The logic it calls lives in BoxSizes,
 // ImageCoordinates, LineSlotLoading and ViewCommands. The class is defined
 // over the DataAnalysis*.cpp files, one concern a file, as grouped below.
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QWidget>
 #include <array>
@@ -11,25 +13,36 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "analysis2d/AnalysisPicking.h"
 #include "analysis2d/BoxSizes.h"
+#include "analysis2d/MenuCommandLogic.h"
+#include "analysis2d/MouseTools.h"
+#include "analysis2d/PickPanelLogic.h"
 #include "analysis2d/ViewCommands.h"
 #include "display/DIBSurface.h"
 #include "display/PlotGeometry.h"
+#include "display/SecondaryWindows.h"
 
 class QAction;
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
 class QMenuBar;
+class QRadioButton;
 class QScrollBar;
 class QSlider;
+class QSpinBox;
 class QToolButton;
 class TDIBPaintBox;
 class TDataAnalysis;
+class TDataZoomForm;
 
 // The plot options dialog is another window; until it is part of the build
 // its button stays disabled. Set before the window is shown.
@@ -45,7 +58,13 @@ enum class TAnalysisSender {
   SpeedButton4, SpeedButton6, SpeedButton8, SpeedButton10, SpeedButton15, SpeedButton18, SpeedButton19,
   SpeedButton24, SpeedButton25, SecondToPrimary,
   PlotOptions, ImportDialog, PredefinedPalettes, AutoScale, ShowColorBars, SpeedCMPProcessing,
+  SpeedButton20, SpeedButton17, getzoomvalues1, N1DFilter1, StaticCorrectionmuting1, Pick1, SpeedPick,
+  CheckUndoPicks, ManualPick, ContinuousPick, DifferencePick, PhaseFollower,
 };
+
+// The scroll code of a scroll-bar event: the thumb is being dragged, or it
+// was released, a step or a page was clicked, or the position was set.
+enum class TScrollCode { Track, EndScroll, Step, Page, Position };
 
 // One picture of the window: shows its image and reports the mouse.
 class TImageBox : public QWidget {
@@ -54,11 +73,16 @@ class TImageBox : public QWidget {
   explicit TImageBox(QWidget* parent = nullptr);
   QImage Picture;
   void SetPicture(const QImage& picture);
-  std::function<void(int X, int Y)> OnMouseMove;
+  // Buttons held after the event; for a press and a release also the button.
+  std::function<void(int X, int Y, bool LeftHeld, bool RightHeld)> OnMouseMove;
+  std::function<void(TMouseButton Button, int X, int Y)> OnMouseDown;
+  std::function<void(TMouseButton Button, int X, int Y, bool LeftHeld, bool RightHeld)> OnMouseUp;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 class TDataAnalysis : public QWidget {
@@ -89,10 +113,23 @@ class TDataAnalysis : public QWidget {
   QAction *traceheaderaxisatthebottom, *traceheaderaxisatmindistance;
   QAction *traceinformations, *showxyztraceheadercoordinates1, *TraceHeaderDistancies1, *ProfileInformation;
   QAction *interactivechoice2, *Plot2, *Reset1, *SecondToPrimary;
+  QAction *ManualZoom1, *SmoothZoom1, *MagnifyingGlass1, *savezoomvalues1, *getzoomvalues1;
+  QAction *AutoscrollRight1, *AutoscrollLeft1, *AutoscrollStop1, *ShowCursorInSecondWindow;
+  QAction *ProjectDir1, *print1, *EditFileHeader1;
   QMenu* global1;
   QAction* globalsettings1;
   QMenu* language1;
   QAction *english1, *german1, *info1;
+  QMenu *fonts1, *cursor1;
+  QAction *Textfont1, *Numberfont1, *Symbolfont1, *ReportFont1;
+  QAction *Arrow1, *Blackarrow1, *Cross1, *LargeCross1;
+  QMenu* Processing1;
+  QAction *N1DFilter1, *Gain1, *StaticCorrectionmuting1, *DeclippingArithmetic, *HilbertSpectralAnalysis,
+      *traceinterpolation1, *EditTraces, *N2DFilter1, *Migration1, *FKfilter1, *SequenceProcessing1, *RunNet;
+  QMenu* Analysis1;
+  QAction *Pick1, *adjusttracegain1;
+  QMenu* Help1;
+  QAction *About1, *content1;
   QAction* exit3;
 
   // Tool bar
@@ -105,8 +142,36 @@ class TDataAnalysis : public QWidget {
   QToolButton *SpinButton1Up, *SpinButton1Down;
   QLineEdit* VelocityEdit;
   QToolButton* Options1SpeedButton;
+  // Zoom, autoscroll, print, header, clipboard.
+  QToolButton *SpeedButton12, *SpeedButton11, *SpeedButton9, *StatGlassButton, *SpeedButton16, *SpeedButton17;
+  QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *AutoScrollNextFile;
+  QSpinBox* AutoScrollDelay;
+  QToolButton *SpeedButton13, *SpeedButton14, *SpeedButton5;
+  // The edit action of a press on an image.
+  QRadioButton *SetButton, *ChangeButton, *RemoveButton;
+  QToolButton* SpeedPick;
   // Tools of windows and panels not part of this build yet.
-  QToolButton *SpeedPick, *SpeedVelAdaptation, *SpeedCMPProcessing, *Speed3Comp, *SpeedLayerShow, *SpeedGPSCom;
+  QToolButton *SpeedVelAdaptation, *SpeedCMPProcessing, *Speed3Comp, *SpeedLayerShow, *SpeedGPSCom;
+
+  // Pick panel
+  QWidget* PickPanel;
+  QRadioButton *PhaseFollower, *ContinuousPick, *ManualPick, *DifferencePick;
+  QToolButton *PhaseFollowerActive, *PickOptions, *PickColorPanel, *UndoPicksButton, *PickMultiOffset;
+  QCheckBox *AutoPick, *CheckUndoPicks, *PickUseCodeBox, *PickUseLayerShowColorsBox, *PickAutoLoad, *AllUpDown;
+  QSpinBox* PickCodeEdit;
+  QToolButton *PickCodeEditGNUp, *PickCodeEditGNDown;
+  QToolButton *LoadPick, *SavePick, *ResetPick, *SortPicksButton, *LoadSecPicks, *XFlipPicks;
+  QLineEdit *PickAutoLoadPostPosition, *PickVelEdit, *NthPickEdit, *PickDiffEdit;
+  QToolButton *SpeedPickUp, *SpeedPickDown, *SpeedPickLeft, *SpeedPickRight;
+  QSpinBox *SpeedPickChangeValue, *PhaseFollowerDelay;
+  QToolButton *PickInterpolate, *PickCorrectButton, *RemoveDoublePicksButton;
+  QComboBox* CorrectPicks;
+  QCheckBox *AutoStop, *AutoStart, *LastPickStop;
+  QGroupBox* PickGroupBox;
+  QToolButton *PickCreateMarker, *LoadPerpendicularPicks, *PickRemoveNonDoublePicks, *SecPicksColor,
+      *NotActivePickColorPanel, *ChangePickCode, *CorrectForSecPicks, *PickCodeApplyOnAll;
+  QCheckBox *SecPicksUseLayerShowColors, *SecPicksPlotOnlyOnSecondaryLines, *ShowPickCode, *PickCodeTransparent,
+      *IncreasePickCode, *ChangePickPosition;
 
   // Images and their companions, index 1..4
   std::array<TImageBox*, 5> Image{};
@@ -124,6 +189,8 @@ class TDataAnalysis : public QWidget {
   TDIBPaintBox* Dpb1;
   QSlider* TrackBar1;
   std::unique_ptr<TPalette> AppPalette;
+  // The magnifying glass; made on first use when the program has not made it.
+  TDataZoomForm* DataZoomForm = nullptr;
 
   // ---- Lifecycle (DataAnalysisWindow.cpp; the Qt events call these) ----
   void FormCreate();
@@ -191,7 +258,104 @@ class TDataAnalysis : public QWidget {
   void ShowAmplitudesClick();
   void ShowColorBarsClick();
   void VelocityEditChange();
-  void Image1MouseMove(int Slot, int X, int Y);
+
+  // ---- Zoom and scrolling (DataAnalysisNavigation.cpp) ----
+  void GenerateNewPlotScaleAndPlotData(double rhelpx, double rhelpy, double ActX, double ActY,
+                                       bool GenerateNewActValues, int WindowNumber);
+  void SpeedButton12Click(int Direction);
+  void ManualZoom1Click();
+  void SmoothZoom1Click();
+  void TrackBar1Change();
+  void StatGlassButtonClick(bool FromMenu);
+  void savezoomvalues1Click();
+  void getzoomvalues1Click(TAnalysisSender Sender);
+  void SpeedButton1Click(bool Right);
+  void SpeedButton3Click();
+  void HorScrollBarScroll(int Slot, TScrollCode Code, int Position);
+  void VerScrollBarScroll(int Slot, TScrollCode Code, int Position);
+  // Applies the rubber rectangle of a manual zoom drawn on image 1.
+  void FinishManualZoom(int StartX, int StartY, int EndX, int EndY);
+
+  // ---- Mouse and cursor read-outs (DataAnalysisMouse.cpp) ----
+  void Image1MouseMove(int Slot, int X, int Y, bool LeftHeld = false, bool RightHeld = false);
+  void Image1MouseDown(int Slot, TMouseButton Button, int X, int Y);
+  void Image1MouseUp(int Slot, TMouseButton Button, int X, int Y, bool LeftHeld = false, bool RightHeld = false);
+  void ShowCursorInSecondWindowClick();
+
+  // ---- Keys (DataAnalysisKeys.cpp) ----
+  // Key: the Qt key code; the key goes on to the focused control afterwards.
+  void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+  // Returns the character the focused control then gets (a blank for an
+  // acted-on "<" or ">").
+  char FormKeyPress(char Key);
+  void Options1Click();
+
+  // ---- Picking (DataAnalysisPicking.cpp) ----
+  void SpeedPickClick(TAnalysisSender Sender);
+  void ManualPickClick(TAnalysisSender Sender);
+  // False when an edit holds no number (the user has been told).
+  bool PickConvertTextToInput();
+  void PickEnableOrDisablePlotOptions();
+  void SetInitialPickValues();
+  void LoadPickClick();
+  void LoadSecPicksClick();
+  void SavePickClick();
+  void ResetPickClick();
+  void UndoPicksButtonClick();
+  void SortPicksButtonClick();
+  void RemoveDoublePicksButtonClick();
+  void PickRemoveNonDoublePicksClick();
+  void XFlipPicksClick();
+  void PickCodeApplyOnAllClick();
+  void ChangePickCodeClick();
+  void SpeedPickUpClick(TPickArrow Arrow);
+  void PickInterpolateClick();
+  void PickCorrectButtonClick();
+  void PickCreateMarkerClick();
+  void LoadPerpendicularPicksClick();
+  void CorrectForSecPicksClick();
+  void PickCodeEditChange();
+  void PickCodeEditGNUpClick();
+  void PickCodeEditGNDownClick();
+  void PickUseCodeBoxClick();
+  void PickUseLayerShowColorsBoxClick();
+  void PickColorPanelClick();
+  void SecPicksColorClick();
+  void NotActivePickColorPanelClick();
+  void PhaseFollowerActiveClick();
+  void AutoStopClick();
+  void LastPickStopClick();
+  void AutoPickClick();
+  void PickOptionsClick();
+  void CheckUndoPicksClick();
+  void NthPickEditChange();
+  void PickVelEditChange();
+  void SetButtonClick();
+  void FreeUndoPicks();
+  // The pick panel's values as the picking operations take them.
+  TPickToolSettings PickSettings() const;
+  // Draws picks 1..PickCount on image 1 and its working copy.
+  void RedrawPicks();
+  // Asks before picks changed since their last load or save are dropped;
+  // false when the user keeps them.
+  bool MayDiscardChangedPicks();
+
+  // ---- Menu commands (DataAnalysisMenuCommands.cpp) ----
+  void ProcessingMenuClick(TProcessingMenuItem Item);
+  void SequenceProcessing1Click();
+  void RunNetClick();
+  void EditFileHeader1Click();
+  void print1Click();
+  void ProjectDir1Click();
+  void AboutClick();
+  void content1Click();
+  void FontItemClick(QAction* Item);
+  void Arrow1Click(TCursorItem Item);
+  void adjusttracegain1Click();
+  void SetAdjustTraceGainMode(bool On);
+  // Dialogs the menu commands show; tests replace them.
+  std::function<bool(QFont& Font, QColor& Color)> ChooseFont;
+  std::function<bool(QColor& Color)> ChooseColor;
 
   // The picture of the image area (all shown images at their places).
   QImage ImageAreaPicture() const;
@@ -201,6 +365,8 @@ class TDataAnalysis : public QWidget {
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // The window sees every key before its focused control.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   class PlotOptionsHost;
@@ -210,6 +376,52 @@ class TDataAnalysis : public QWidget {
   int menuHeight() const;
   // DataAnalysisControls.cpp
   void BuildControls();
+  // DataAnalysisNavigation.cpp
+  void BuildNavigationControls(QMenu* View, QWidget* Bar);
+  void ScrollSlotFromBar(int Slot, bool Horizontal);
+  // Takes a bar's new position into the offset it moves; true when the offset changed.
+  bool TakeBarPosition(int Slot, bool Horizontal, int Position);
+  // The lines whose bars follow line Slot's.
+  std::vector<int> SynchronisedLines(int Slot) const;
+  void PartialReplot(int Slot);
+  void ReplotRoad();
+  void UpdateMagnifyingGlass(int Slot, int X, int Y);
+  void ApplyKeptZoom();
+  class GlassHost;
+  std::unique_ptr<ZoomWindowHost> glassHost_;
+  QImage smoothZoomImage_;
+  bool autoScrollRunning_ = false;
+  // DataAnalysisMouse.cpp
+  TMouseToolState MouseToolState(int Slot) const;
+  void DrawRubberRectangle(int Slot, int X0, int Y0, int X1, int Y1);
+  void ShowReadouts(int Slot, int X, int Y);
+  void DrawCrossHair(int Slot, int X, int Y);
+  void ShowCursorInOtherImages(int X, int Y);
+  void ChangeTraceGain(int X, int Y, double Factor);
+  int crossX_ = -1, crossY_ = -1, crossSlot_ = 0;
+  // DataAnalysisPickPanel.cpp
+  void BuildPickPanel();
+  // DataAnalysisPicking.cpp
+  void PickAtPress(int Slot, TMouseButton Button, int X, int Y);
+  void PickAtMove(int Slot, int X, int Y);
+  void StartPhaseFollower(double Distance, double Time);
+  TFollowPhaseResult FollowFrom(double Distance, double Time);
+  void ContinuePhaseFollower();
+  void LoadPicksInto(TPickListKind List);
+  // The picks a plot of the slot draws after the data.
+  void DrawPicksAfterPlot(int Slot);
+  // The pick file of the primary line in LINEDATA, when "autom.load" is ticked.
+  void AutoLoadPicksOfLine();
+  TPickImages LineOneImages();
+  TPickEditAction EditAction() const;
+  int lastPickFilterIndex_ = 1;
+  bool phaseFollowerRunning_ = false;
+  TPickToolSettings pick_;
+  TColorValue pickColor_ = 0;
+  // DataAnalysisMenuCommands.cpp
+  void BuildMenuCommandItems();
+  bool batchPrinting_ = false;
+  TCursorChecks cursorChecks_;
   // DataAnalysisLoading.cpp
   void OpenOneFile(TAnalysisSender Sender, int Slot);
   void OpenOneToFour(TAnalysisSender Sender);
@@ -229,8 +441,8 @@ class TDataAnalysis : public QWidget {
   // DataAnalysisLayouts.cpp
   void SetSplitButtonDown(QToolButton* Down);
 
-  int mouseMoveCount_ = 0;
   QEventLoop* modalLoop_ = nullptr;
+  bool forwardingKey_ = false;
   // Plot settings of the primary line kept while a secondary line is drawn
   // with its own header settings in overlay mode.
   float overlaySavedPlotScale_ = 1, overlaySavedWiggleScale_ = 0;

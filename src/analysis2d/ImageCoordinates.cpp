@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "analysis2d/CursorSampleReader.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "core/TracePositions.h"
 #include "core/UnitFactors.h"
@@ -86,7 +87,15 @@ void ImagePixelToData(int X, int Y, int Slot, const TReadoutSwitches& Readout, d
   HorizontalValue = VerticalValue = Distance = Time = Depth = 0;
   Amplitude = 0;
   if (Slot < 1 || Slot > 4) return;
-  if (Analysis.CurrentReadoutSlot != Slot) MakeLineCurrent(Slot);
+  // Slot 1 is current between operations; another slot's header is read
+  // once when the cursor comes to its image, not at every move.
+  bool headerFailed = false;
+  if (Analysis.CurrentReadoutSlot != Slot) {
+    Flags.ShowParameterFileErrors = false;
+    MakeLineCurrent(Slot);
+    Flags.ShowParameterFileErrors = true;
+    headerFailed = Flags.ParameterFileReadError;
+  }
   Analysis.CurrentReadoutSlot = Slot;
 
   double g = 1;
@@ -117,10 +126,7 @@ void ImagePixelToData(int X, int Y, int Slot, const TReadoutSwitches& Readout, d
   }
 
   if (Readout.Any() && !Files.DataFileNames[size_t(Slot)].empty()) {
-    Flags.ShowParameterFileErrors = false;
-    MakeLineCurrent(Slot);
-    Flags.ShowParameterFileErrors = true;
-    if (Flags.ParameterFileReadError) {
+    if (headerFailed) {
       Amplitude = 0;
     } else {
       int32_t trace = 0;
@@ -134,8 +140,8 @@ void ImagePixelToData(int X, int Y, int Slot, const TReadoutSwitches& Readout, d
       }
       Analysis.CursorTraceNumber = trace;
       Analysis.CursorSampleNumber = NearestGridNumber(Time, Profile.StartTime, Profile.TimeIncrement);
-      ReadSampleAndPositionDouble(Files.DataFileNames[size_t(Slot)], Analysis.CursorTraceNumber,
-                                  Analysis.CursorSampleNumber, Amplitude, SecondValue);
+      ReadCursorSample(Slot, Files.DataFileNames[size_t(Slot)], Analysis.CursorTraceNumber,
+                       Analysis.CursorSampleNumber, Amplitude, SecondValue);
     }
   }
 
@@ -143,4 +149,11 @@ void ImagePixelToData(int X, int Y, int Slot, const TReadoutSwitches& Readout, d
     double reference = 0;
     if (TryParseReal(Plot.ElevationReferenceText, reference)) Depth = reference - Depth;
   }
+}
+
+TPixelData ImagePixelToData(int X, int Y, int Slot, const TReadoutSwitches& Readout) {
+  TPixelData d;
+  ImagePixelToData(X, Y, Slot, Readout, d.HorizontalValue, d.VerticalValue, d.Distance, d.Time, d.Depth, d.Amplitude,
+                   d.SecondValue);
+  return d;
 }

@@ -32,12 +32,21 @@ struct TReadoutSwitches {
 
 // The window's form of the conversions, on the slot's current geometry.
 void DataToImagePixel(int& X, int& Y, int Slot, double Distance, double Time);
-// Leaves slot `Slot` current; sets CursorTraceNumber / CursorSampleNumber when
-// the read-out runs. Header errors are not shown during the read-out; an
+// Leaves slot `Slot` current (its header is read only when another slot was
+// current); sets CursorTraceNumber / CursorSampleNumber and CurrentTraceHeader
+// when the read-out runs. Header errors are not shown during the read-out; an
 // unreadable header gives amplitude 0.
 void ImagePixelToData(int X, int Y, int Slot, const TReadoutSwitches& Readout, double& HorizontalValue,
                       double& VerticalValue, double& Distance, double& Time, double& Depth, float& Amplitude,
                       double& SecondValue);
+
+// The same conversion as one result (SecondValue: the distance in the header
+// of the trace under the cursor, 0 without the read-out).
+struct TPixelData {
+  double HorizontalValue = 0, VerticalValue = 0, Distance = 0, Time = 0, Depth = 0, SecondValue = 0;
+  float Amplitude = 0;
+};
+TPixelData ImagePixelToData(int X, int Y, int Slot, const TReadoutSwitches& Readout);
 
 // 1-based trace or sample nearest to a value on a regular grid; 0 when the
 // increment is not positive or the result would be negative.

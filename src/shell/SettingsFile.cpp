@@ -284,6 +284,8 @@ void WriteSettings(IniFile& ini) {
   put("data-analysis window", "width", Int(w.DataAnalysisWindowWidth));
   put("data-analysis window", "height", Int(w.DataAnalysisWindowHeight));
   put("data-analysis window", "split screen", Int(d.SplitVertical ? 1 : d.SplitHorizontal ? 2 : 0));
+  put("data-analysis window", "runnet program", w.RunNetProgram);
+  put("data-analysis window", "runnet folder", w.RunNetFolder);
   put("data-analysis view", "color bars", FlagText(w.ColorBarsVisible));
   put("data-analysis view", "amplitudes", FlagText(w.AmplitudesVisible));
   put("data-analysis view", "pick panel", FlagText(w.PickPanelSetting));
@@ -456,6 +458,9 @@ void ReadIniSettings() {
     d.SplitVertical = false;
   }
   d.SplitOverlay = false;
+  // The simulation program keeps its usual place until one is written down.
+  for (auto [key, value] : {std::pair{"runnet program", &w.RunNetProgram}, {"runnet folder", &w.RunNetFolder}})
+    if (const std::string e = r.Entry("data-analysis window", key); !e.empty()) *value = e;
 
   w.ColorBarsVisible = w.AmplitudesVisible = w.PickPanelSetting = w.HypPanelSetting = false;
   r.Flag("data-analysis view", "color bars", w.ColorBarsVisible);

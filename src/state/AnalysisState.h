@@ -36,6 +36,46 @@ struct DataAnalysisState {
 
   PerSlot<float> SlotMeanAbsAmplitude{};
   PerSlot<float> SlotTraceIncrement{}, SlotTimeIncrement{};
+
+  // Zoom: the scales when a manual or smooth zoom began, the stored zoom
+  // (scales and the distance and time at the top-left of image 1).
+  float SavedPlotXScale = 1, SavedPlotYScale = 1;
+  float SavedZoomXScale = 0, SavedZoomYScale = 0;
+  float SavedZoomX = 0, SavedZoomY = 0;
+  bool ManualZoomActive = false;
+  bool SmoothZoomReady = false;
+  int32_t SmoothZoomImageWidth = 0, SmoothZoomImageHeight = 0;
+  bool MagnifyingGlassOn = false;
+
+  // Scrolling
+  bool ScrollInProgress = false;
+  bool RedrawPicksOnPlot = false;
+  bool AutoScrollRight = false, AutoScrollLeft = false;
+
+  // Mouse: moves counted for the throttled work, and the drag state of the tools.
+  int32_t MouseMoveCount = 0;
+  bool MouseDragActive = false;
+  bool MouseButtonDown = false;
+  bool ExampleTraceDragActive = false;
+  bool StepRectangleActive = false;
+  bool MoveTraceActive = false;
+  bool HistogramRangeSelect = false;
+  int32_t DragStartX = 0, DragStartY = 0, DragEndX = 0, DragEndY = 0;
+  double DragStartDistance = 0, DragStartTime = 0;
+  int32_t DragImageNumber = 1;
+  float AutoPickStartDistance = 0, AutoPickEndDistance = 0, AutoPickStartTime = 0, AutoPickEndTime = 0;
+  float AutoPickSlope = 0;
+
+  // Menu commands: the step group each processing dialog shows ([1..5]),
+  // whom the print dialog serves and whether it was confirmed.
+  std::array<bool, 6> OneDProcessingGroups{};
+  std::array<bool, 6> TraceProcessingGroups{};
+  int32_t PrintSource = 0;
+  // Who opened the pick save dialog: 0 this window.
+  int32_t PickSaveSource = 0;
+  bool PrintConfirmed = false;
+  // Help page of the window: 10000, 13000 while picking.
+  int32_t HelpContext = 10000;
 };
 
 extern DataAnalysisState Analysis;

@@ -85,6 +85,9 @@ struct WindowSettingsState {
   int32_t MainWindowFrameHeight = 0, WindowFrameWidth = 10;
   int32_t ImageAreaHeight = 0, ImageLeftOffset = 1;
   float ZoomFactor = 0, ZoomFactorX = 0, ZoomFactorY = 0;
+  // The simulation program the 2D window's "RunNet" starts, and its folder.
+  std::string RunNetProgram = "c:\\vorlen\\kestrova.exe";
+  std::string RunNetFolder = "C:\\vorlen";
 };
 
 extern GlobalSettingsState GlobalSettings;

@@ -24,8 +24,8 @@
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "AnalysisWindowFixture.h"
 #include "support/ProfileFixture.h"
-#include "support/TestApplication.h"
 
 namespace fs = std::filesystem;
 
@@ -40,81 +40,13 @@ float Reflectors(int trace, int sample) {
   return sample >= 10 && sample <= 14 ? 1024.0f : 0.0f;
 }
 
-class DataAnalysisWindowTest : public ::testing::Test {
+class DataAnalysisWindowTest : public vtest::AnalysisWindowFixture {
  protected:
-  void SetUp() override {
-    TestApplication();
-    ResetProgramState();
-    CreateDefaultPalettes(false);
-    LoadPalette(3);
-    fixture_.MakeCurrentProject();
-    window_ = std::make_unique<TDataAnalysis>();
-    window_->show();
-  }
-  void TearDown() override { window_.reset(); }
-
-  static void LoadPalette(int n) {
-    const auto& p = Palettes.PaletteList[size_t(n)];
-    SetDisplayColorTable(p.Red, p.Green, p.Blue);
-  }
-
-  // A profile of unit trace spacing and 1 ns samples, its header beside it.
   fs::path WriteProfile(const fs::path& data, int traces = kTraces, vtest::SampleGenerator gen = Reflectors) {
-    fs::create_directories(data.parent_path());
-    vtest::TraceFileOptions o;
-    o.traceCount = traces;
-    o.sampleCount = kSamples;
-    o.sample = std::move(gen);
-    EXPECT_TRUE(vtest::WriteProfileTraces(data, o));
-    Profile.TraceIncrement = 1;
-    Profile.TimeIncrement = 1;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = traces - 1;
-    Profile.StartTime = 0;
-    Profile.TimeRange = float(kSamples);
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    return AnalysisWindowFixture::WriteProfile(data, traces, kSamples, std::move(gen));
   }
   fs::path Raw(const std::string& name) { return WriteProfile(fixture_.rawData() / (name + ".DAT")); }
   fs::path Proc(const std::string& name) { return WriteProfile(fixture_.procData() / name); }
-
-  void Choose(std::vector<fs::path> files) {
-    std::vector<std::string> names;
-    for (const fs::path& f : files) names.push_back(f.string());
-    chooser_->answers.push_back(names);
-  }
-
-  // The colour a plotted colour index shows with the palette in use.
-  static QRgb IndexColor(int index) {
-    const TLogPalette256 p = AppPaletteEntries();
-    const TPaletteEntry& e = p.palEntry[size_t(index + 10)];
-    return qRgb(e.peRed, e.peGreen, e.peBlue) & 0xFFFFFF;
-  }
-
-  // Pixel of a trace and time in a slot's picture.
-  QRgb At(int slot, double distance, double time) {
-    int x = 0, y = 0;
-    DataToImagePixel(x, y, slot, distance, time);
-    const QImage& picture = window_->Image[slot]->Picture;
-    if (!picture.rect().contains(x, y)) return 0;
-    return picture.pixel(x, y) & 0xFFFFFF;
-  }
-
-  static int ColorCount(const QImage& image) {
-    std::set<QRgb> colors;
-    for (int y = 0; y < image.height(); y += 2)
-      for (int x = 0; x < image.width(); x += 2) colors.insert(image.pixel(x, y));
-    return int(colors.size());
-  }
-
-  vtest::ProfileFixture fixture_;
-  ScopedScriptedPrompter prompter_;
-  ScopedScriptedFileChooser chooser_;
-  std::unique_ptr<TDataAnalysis> window_;
 };
 
 TEST_F(DataAnalysisWindowTest, OpeningARawFileShowsItInImageOne) {

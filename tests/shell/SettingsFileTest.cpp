@@ -122,6 +122,18 @@ TEST_F(SettingsFileTest, TextsAndFallbacksOfDirectoriesAndPlotMode) {
   EXPECT_TRUE(Dirs.ProjectDirectory.empty()) << "reading leaves the project directory alone";
 }
 
+TEST_F(SettingsFileTest, TheSimulationProgramOfTheTwoDWindowKeepsItsPlaceUntilOneIsWritten) {
+  WriteSettings("[data-analysis window]\nrunnet folder=/opt/sim\n");
+  ReadIniSettings();
+  EXPECT_EQ(WindowSettings.RunNetProgram, "c:\\vorlen\\kestrova.exe");
+  EXPECT_EQ(WindowSettings.RunNetFolder, "/opt/sim");
+  WindowSettings.RunNetProgram = "/opt/sim/kestrova";
+  SaveIniSettings();
+  WindowSettings.RunNetProgram.clear();
+  ReadIniSettings();
+  EXPECT_EQ(WindowSettings.RunNetProgram, "/opt/sim/kestrova");
+}
+
 TEST_F(SettingsFileTest, TheTwoDFaceNeverStartsSplit) {
   GlobalSettings.Lumox2DMode = true;
   WriteSettings("[data-analysis window]\nsplit screen=1\n");

@@ -1,0 +1,392 @@
+// The mouse on the 2D data analysis window's images: the cursor read-outs
+// and the linked marks of every move, and the press, move and release of the
+// tools (the order of the tools is MouseTools).
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QRadioButton>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+
+#include "analysis2d/AnalysisModuleWindows.h"
+#include "analysis2d/CursorReadout.h"
+#include "analysis2d/DataAnalysisInternal.h"
+#include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/ImageCoordinates.h"
+#include "analysis2d/LineSlotLoading.h"
+#include "core/TracePositions.h"
+#include "core/UnitFactors.h"
+#include "platform/Numbers.h"
+#include "state/AnalysisState.h"
+#include "state/DisplaySettings.h"
+#include "state/DisplayTraceState.h"
+#include "state/GlobalSettings.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
+#include "state/TraceBuffers.h"
+
+using data_analysis::AnySplit;
+
+namespace {
+
+QColor QColorOf(TColorValue c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+void Restore(QImage& picture, const QImage& work, const QRect& area) {
+  if (picture.isNull() || work.size() != picture.size()) return;
+  const QRect r = area.intersected(picture.rect());
+  if (r.isEmpty()) return;
+  QPainter p(&picture);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.drawImage(r.topLeft(), work, r);
+}
+
+QRect RectOf(const TPixelRect& r) { return QRect(r.Left, r.Top, r.Width, r.Height); }
+
+}  // namespace
+
+TMouseToolState TDataAnalysis::MouseToolState(int Slot) const {
+  TMouseToolState s;
+  s.Picking = SpeedPick->isChecked();
+  s.PickMode = PhaseFollower->isChecked()    ? TPickMode::PhaseFollower
+               : ContinuousPick->isChecked() ? TPickMode::Continuous
+               : DifferencePick->isChecked() ? TPickMode::Difference
+                                             : TPickMode::Manual;
+  s.AutoPickTicked = AutoPick->isChecked();
+  s.AutoPickWindowExists = CurrentAnalysisPicking().AutoPickAvailable();
+  s.PhaseFollowerEnabled = PhaseFollowerActive->isEnabled();
+  s.UndoTicked = CheckUndoPicks->isChecked();
+  s.ManualZoomActive = Analysis.ManualZoomActive;
+  s.MouseDragActive = Analysis.MouseDragActive;
+  s.MouseButtonDown = Analysis.MouseButtonDown;
+  s.AdjustTraceGain = adjusttracegain1->isChecked();
+  s.HistogramRangeSelect = Analysis.HistogramRangeSelect;
+  s.MoveTraceActive = Analysis.MoveTraceActive;
+  s.ExampleTraceDragActive = Analysis.ExampleTraceDragActive;
+  s.StepRectangleActive = Analysis.StepRectangleActive;
+  // The x-distance tool, the velocity adaptation, the step dialogs' use of
+  // the images, the comment markers and the three-component panel belong to
+  // windows and panels not part of this build yet: their states stay off.
+  s.Image = Slot;
+  return s;
+}
+
+// ----------------------------------------------------------------------- move
+
+void TDataAnalysis::Image1MouseMove(int Slot, int X, int Y, bool LeftHeld, bool RightHeld) {
+  if (Slot < 1 || Slot > 4) return;
+  // While the phase follower runs the read-outs stand still.
+  if (PhaseFollowerActive->isChecked()) return;
+  ++Analysis.MouseMoveCount;
+  if (Analysis.MagnifyingGlassOn) UpdateMagnifyingGlass(Slot, X, Y);
+  ShowReadouts(Slot, X, Y);
+  // The read-out leaves the slot under the cursor current; others rely on slot 1.
+  if (Slot != 1) {
+    MakeLineCurrent(1);
+    Analysis.CurrentReadoutSlot = 1;
+  }
+}
+
+void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
+  TReadoutSwitches readout;
+  readout.ShowAmplitudes = ShowAmplitudes->isChecked();
+  readout.TraceHeaderDistances = TraceHeaderDistancies1->isChecked();
+  const TPixelData at = ImagePixelToData(X, Y, Slot, readout);
+  const double horizontal = at.HorizontalValue, vertical = at.VerticalValue, distance = at.Distance, time = at.Time;
+  const float amplitude = at.Amplitude;
+  const PlotSlotView& v = Slots.View[size_t(Slot)];
+  const auto within = [](double value, double a, double b) {
+    return value >= std::min(a, b) && value <= std::max(a, b);
+  };
+  bool inside;
+  if (Plot.PlotRotated90)
+    inside = within(distance, v.PlotOriginX, v.PlotEndX) && within(time, v.PlotOriginY, v.PlotEndY);
+  else
+    inside = within(horizontal, v.PlotOriginX, v.PlotEndX) &&
+             (Plot.PlotUseReductionVelocity || within(vertical, v.PlotOriginY, v.PlotEndY));
+  if (!inside) return;
+
+  if (readout.ShowAmplitudes)
+    WorkingInfo->setText(QString::fromStdString("sample: " + std::to_string(Analysis.CursorSampleNumber) +
+                                                " trace: " + std::to_string(Analysis.CursorTraceNumber)));
+  if (traceinformations->isChecked()) {
+    TSampleInformation info;
+    info.Trace = Analysis.CursorTraceNumber;
+    info.Sample = Analysis.CursorSampleNumber;
+    info.Distance = distance;
+    info.Time = time;
+    info.Amplitude = amplitude;
+    info.Rotated = Plot.PlotRotated90;
+    info.Crosshole = GlobalSettings.CrossholeMode;
+    if (info.Crosshole) {
+      const TTraceHeaderRecord& h = CurrentTraceHeader;
+      info.ShotReceiverDistance = std::sqrt((h.ReceiverX - h.ShotX) * (h.ReceiverX - h.ShotX) +
+                                            (h.ReceiverY - h.ShotY) * (h.ReceiverY - h.ShotY) +
+                                            (h.ReceiverZ - h.ShotZ) * (h.ReceiverZ - h.ShotZ));
+      float velocityFactor = 1, timeFactor = 1;
+      std::string caption;
+      DimensionFactors(velocityFactor, timeFactor, caption, true);
+      info.Velocity = StraightRayVelocity(info.ShotReceiverDistance, time, velocityFactor);
+    }
+    TraceInformationsListBox->clear();
+    for (const std::string& line : SampleInformationLines(info))
+      TraceInformationsListBox->addItem(QString::fromStdString(line));
+    const QWidget* image = Image[Slot];
+    TraceInformationsListBox->move(image->x() + X + 5, image->y() + Y + 5);
+    TraceInformationsListBox->raise();
+  }
+  ShowCoordinates->item(2)->setText("");
+  ShowCoordinates->item(0)->setText(QString::fromStdString("x: " + MagnitudeText(horizontal)));
+  ShowCoordinates->item(1)->setText(QString::fromStdString("y: " + MagnitudeText(vertical)));
+  if (!ShowTraceHeaderXYZCoordinates->isHidden()) {
+    const TTraceHeaderRecord& h = CurrentTraceHeader;
+    ShowTraceHeaderXYZCoordinates->item(0)->setText(QString::fromStdString("xc: " + CoordinateText(h.ReceiverX)));
+    ShowTraceHeaderXYZCoordinates->item(1)->setText(QString::fromStdString("yc: " + CoordinateText(h.ReceiverY)));
+    ShowTraceHeaderXYZCoordinates->item(2)->setText(QString::fromStdString("zc: " + CoordinateText(h.ReceiverZ)));
+  }
+  if (Plot.PlotShowDepthAxis)
+    ShowDepthAmplitude->item(1)->setText(QString::fromStdString("d: " + MagnitudeText(at.Depth)));
+  if (readout.ShowAmplitudes)
+    ShowDepthAmplitude->item(0)->setText(QString::fromStdString("A: " + MagnitudeText(amplitude)));
+  if (readout.TraceHeaderDistances)
+    ShowCoordinates->item(2)->setText(QString::fromStdString("dist: " + MagnitudeText(at.SecondValue)));
+  if (SpeedPick->isChecked()) {
+    AnalysisPicking& picking = CurrentAnalysisPicking();
+    const int nearest = picking.FindNearestPick(distance, time, PickSettings());
+    if (nearest > 0)
+      ShowDepthAmplitude->item(2)->setText(QString::fromStdString(
+          "code" + FormatFixed(picking.Pick(TPickListKind::Current, nearest).Code, 5, 0)));
+  }
+  // The wiggle window, the camera images, the line-choice map and the profile
+  // line of the plan view are windows not part of this build yet.
+  if (ShowCursorInSecondWindow->isChecked() && Slot == 1) ShowCursorInOtherImages(X, Y);
+
+  // The tools that follow the mouse.
+  TMouseToolState state = MouseToolState(Slot);
+  const bool counted = Analysis.MouseMoveCount % std::max(1, GlobalSettings.PlotDelay) == 0;
+  switch (ChooseMoveAction(state, counted)) {
+    case TMoveAction::RubberRectangle:
+      DrawRubberRectangle(Analysis.DragImageNumber, Analysis.DragStartX, Analysis.DragStartY, X, Y);
+      break;
+    case TMoveAction::ContinuousPick:
+      PickAtMove(Slot, X, Y);
+      break;
+    default:
+      break;
+  }
+  if (cursorChecks_.LargeCross && counted) DrawCrossHair(Slot, X, Y);
+  Analysis.DragEndX = X;
+  Analysis.DragEndY = Y;
+  ShowCoordinates->update();
+  ShowDepthAmplitude->update();
+}
+
+void TDataAnalysis::ShowCursorInSecondWindowClick() {
+  ShowCursorInSecondWindow->setChecked(!ShowCursorInSecondWindow->isChecked());
+}
+
+void TDataAnalysis::ShowCursorInOtherImages(int X, int Y) {
+  const int shown = std::min(std::max(Slots.ShownLineCount, 2), 4);
+  for (int n = 2; n <= shown; ++n) {
+    if (Image[n]->isHidden()) continue;
+    QImage& picture = Image[n]->Picture;
+    if (picture.isNull()) continue;
+    picture = ImageWork[n];
+    if (n == 2 && GlobalSettings.PicksOnSecondLine && SpeedPick->isChecked() &&
+        CurrentAnalysisPicking().Count(TPickListKind::Current) > 0) {
+      // The working copy keeps the clean plot for the next move.
+      const TPickImages images{&picture, nullptr, 2};
+      CurrentAnalysisPicking().DrawPicks(TPickListKind::Current, false, 1,
+                                         CurrentAnalysisPicking().Count(TPickListKind::Current), PickSettings(),
+                                         images);
+    }
+    QPainter painter(&picture);
+    painter.setFont(ProgramFonts.SymbolFont.Font);
+    painter.setPen(QColorOf(ProgramFonts.SymbolFont.Color));
+    const QFontMetrics fm(painter.font());
+    const QRect box = fm.boundingRect("x");
+    painter.drawText(X - fm.horizontalAdvance("x") / 2, Y - box.height() / 2 - 1 + fm.ascent(), "x");
+    painter.end();
+    Image[n]->update();
+  }
+}
+
+void TDataAnalysis::DrawRubberRectangle(int Slot, int X0, int Y0, int X1, int Y1) {
+  if (Slot < 1 || Slot > 4) return;
+  QImage& picture = Image[Slot]->Picture;
+  if (picture.isNull()) return;
+  // Erased by the working copy, which holds the last clean plot.
+  Restore(picture, ImageWork[Slot], picture.rect());
+  QPainter painter(&picture);
+  painter.setPen(QPen(Qt::black, 2));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRect(QPoint(std::min(X0, X1), std::min(Y0, Y1)), QPoint(std::max(X0, X1), std::max(Y0, Y1))));
+  painter.end();
+  Image[Slot]->update();
+}
+
+void TDataAnalysis::DrawCrossHair(int Slot, int X, int Y) {
+  Analysis.MouseMoveCount = 0;
+  if (Slot > 2) return;
+  QImage& picture = Image[Slot]->Picture;
+  if (picture.isNull()) return;
+  const int previousX = crossSlot_ == Slot ? crossX_ : X, previousY = crossSlot_ == Slot ? crossY_ : Y;
+  const TCrossHairBands bands = CrossHairBands(X, Y, previousX, previousY, picture.width(), picture.height());
+  Restore(picture, ImageWork[Slot], RectOf(bands.Horizontal));
+  Restore(picture, ImageWork[Slot], RectOf(bands.Vertical));
+  // Images sharing the distance axis (one above the other) or the time axis
+  // (side by side) carry the cross's line too.
+  std::vector<int> others;
+  if (Plot.PlotShowSecondLine && (Plot.SplitVertical || Plot.SplitHorizontal))
+    for (int n = 1; n <= std::min(std::max(Slots.ShownLineCount, 2), 4); ++n)
+      if (n != Slot && !Image[n]->isHidden() && !Image[n]->Picture.isNull()) others.push_back(n);
+  for (int n : others)
+    Restore(Image[n]->Picture, ImageWork[n], RectOf(Plot.SplitVertical ? bands.Vertical : bands.Horizontal));
+  if (Slot == 1 && SpeedPick->isChecked()) RedrawPicks();
+  if (crossSlot_ >= 1 && crossSlot_ <= 2 && crossSlot_ != Slot) {
+    Image[crossSlot_]->Picture = ImageWork[crossSlot_];
+    Image[crossSlot_]->update();
+  }
+  const QColor color = Plot.BackgroundColor == kColorBlack ? Qt::white : Qt::black;
+  {
+    QPainter painter(&picture);
+    painter.setPen(color);
+    painter.drawLine(0, Y, picture.width() - 1, Y);
+    painter.drawLine(X, 0, X, picture.height() - 1);
+  }
+  for (int n : others) {
+    QImage& other = Image[n]->Picture;
+    QPainter painter(&other);
+    painter.setPen(color);
+    if (Plot.SplitVertical) painter.drawLine(X, 0, X, other.height() - 1);
+    else painter.drawLine(0, Y, other.width() - 1, Y);
+    painter.end();
+    Image[n]->update();
+  }
+  Image[Slot]->update();
+  crossX_ = X;
+  crossY_ = Y;
+  crossSlot_ = Slot;
+}
+
+// ---------------------------------------------------------------------- press
+
+void TDataAnalysis::Image1MouseDown(int Slot, TMouseButton Button, int X, int Y) {
+  if (Slot < 1 || Slot > 4) return;
+  const TPress press = ChoosePressAction(MouseToolState(Slot), Button);
+  if (press.KeepUndoCopy) CurrentAnalysisPicking().KeepUndoCopy();
+  const auto convert = [&](int line) {
+    const TPixelData at = ImagePixelToData(X, Y, line, TReadoutSwitches{});
+    Analysis.DragStartDistance = at.Distance;
+    Analysis.DragStartTime = at.Time;
+    if (line != 1) {
+      MakeLineCurrent(1);
+      Analysis.CurrentReadoutSlot = 1;
+    }
+  };
+  const auto rubberStart = [&] {
+    Analysis.DragStartX = Analysis.DragEndX = X;
+    Analysis.DragStartY = Analysis.DragEndY = Y;
+    Analysis.DragImageNumber = Slot;
+    Analysis.MouseDragActive = true;
+  };
+  switch (press.Action) {
+    case TPressAction::GainUp:
+      ChangeTraceGain(X, Y, 0.1);
+      break;
+    case TPressAction::GainDown:
+      ChangeTraceGain(X, Y, -0.1);
+      break;
+    case TPressAction::AutoPickToFront:
+      CurrentAnalysisPicking().ShowAutoPick(true);
+      break;
+    case TPressAction::ToggleSetChange:
+      if (SetButton->isChecked()) ChangeButton->setChecked(true);
+      else if (ChangeButton->isChecked()) SetButton->setChecked(true);
+      break;
+    case TPressAction::InterpolatePicks:
+      PickInterpolateClick();
+      break;
+    case TPressAction::StopPhaseFollower:
+      if (PhaseFollowerActive->isEnabled()) {
+        Flags.CancelFlag = true;
+        PhaseFollowerActive->setEnabled(false);
+        PhaseFollowerActive->setChecked(false);
+        Analysis.AutoScrollRight = false;
+      }
+      break;
+    case TPressAction::RubberRectangle:
+      convert(Slot == 2 ? 2 : 1);
+      rubberStart();
+      if (AutoPick->isChecked() && !Analysis.ManualZoomActive) Analysis.AutoPickSlope = 0;
+      break;
+    case TPressAction::EditPick:
+    case TPressAction::FollowPhase:
+      PickAtPress(Slot, Button, X, Y);
+      break;
+    case TPressAction::HistogramRange:
+      convert(Slot == 2 ? 2 : 1);
+      rubberStart();
+      Analysis.StepRectangleActive = true;
+      break;
+    default:
+      // The remaining tools belong to windows and panels not part of this build yet.
+      break;
+  }
+}
+
+void TDataAnalysis::ChangeTraceGain(int X, int Y, double Factor) {
+  TReadoutSwitches readout;
+  readout.ShowAmplitudes = true;
+  ImagePixelToData(X, Y, 1, readout);
+  const int trace = Analysis.CursorTraceNumber;
+  if (trace < 1 || trace > Profile.NumberOfTraces) return;
+  std::vector<float>& gains = DisplayTrace.TraceGainFactors;
+  if (int(gains.size()) < trace) return;
+  float& g = gains[size_t(trace - 1)];
+  g = float(g + Factor * g);
+  DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
+  if (windows.TraceHeaderTableExists()) windows.ShowTraceGain(trace, g);
+  SpeedButton6Click(TAnalysisSender::None);
+}
+
+// -------------------------------------------------------------------- release
+
+void TDataAnalysis::Image1MouseUp(int Slot, TMouseButton, int, int, bool LeftHeld, bool RightHeld) {
+  if (Slot < 1 || Slot > 4) return;
+  Analysis.ExampleTraceDragActive = false;
+  TMouseToolState state = MouseToolState(Slot);
+  state.LeftHeld = LeftHeld;
+  state.RightHeld = RightHeld;
+  switch (ChooseReleaseAction(state)) {
+    case TReleaseAction::ZoomOrArea: {
+      const int n = Analysis.DragImageNumber;
+      if (n >= 1 && n <= 4) {
+        Image[n]->Picture = ImageWork[n];
+        Image[n]->update();
+      }
+      Analysis.MouseDragActive = false;
+      WorkingInfo->clear();
+      // The zoom window is drawn on image 1; the automatic picker's area
+      // belongs to its window, not part of this build yet.
+      if (Analysis.ManualZoomActive && n == 1)
+        FinishManualZoom(Analysis.DragStartX, Analysis.DragStartY, Analysis.DragEndX, Analysis.DragEndY);
+      Analysis.ManualZoomActive = false;
+      SpeedButton9->setChecked(false);
+      Analysis.DragEndX = Analysis.DragEndY = 0;
+      break;
+    }
+    case TReleaseAction::EndContinuousPick:
+      Analysis.MouseButtonDown = false;
+      break;
+    case TReleaseAction::HistogramRange:
+      Analysis.MouseDragActive = false;
+      Analysis.ManualZoomActive = false;
+      break;
+    default:
+      break;
+  }
+}
