@@ -1,0 +1,155 @@
+#include "geometry/HeaderRewrite.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <filesystem>
+#include <new>
+
+#include "core/FileNameRoutines.h"
+#include "core/ScratchFile.h"
+#include "core/WholeProfile.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "platform/SystemInfo.h"
+#include "state/ProfileState.h"
+
+namespace {
+
+// Records are moved in runs of about this many bytes.
+constexpr int64_t kRunBytes = 4 << 20;
+
+int64_t RecordsPerRun(int64_t recordSize) { return std::max<int64_t>(1, kRunBytes / std::max<int64_t>(recordSize, 1)); }
+
+}  // namespace
+
+struct DataFileRewrite::Scratch {
+  explicit Scratch(const std::string& target) : file(target) {}
+  ScratchFile file;
+};
+
+DataFileRewrite::DataFileRewrite() = default;
+DataFileRewrite::~DataFileRewrite() { Discard(); }
+
+bool DataFileRewrite::Open(const std::string& FileName, int32_t OutputRecordSize) {
+  fileName_ = FileName;
+  if (FileName.empty()) {
+    ShowErrorAbort("no file loaded");
+    return false;
+  }
+  Flags.DiskDriveNumber = uint8_t(std::toupper(static_cast<unsigned char>(FileName[0])) - 64);
+  const std::filesystem::path disk = ResolveCaseInsensitive(FromStoredName(FileName));
+  if (CheckDiskSpaceOn()) {
+    const int64_t size = FileSizeOrMinusOne(disk);
+    const auto free = CurrentSystemInfo().freeSpace(disk.parent_path());
+    if (size >= 0 && free && uint64_t(size) >= *free) {
+      ShowErrorAbort("not enough space on disk");
+      return false;
+    }
+  }
+  if (!OpenTraceFileForReading(input_, FileName)) return false;
+  scratch_ = std::make_unique<Scratch>(FileName);
+  Files.OutputDataFileName = scratch_->file.Name();
+  if (!output_.Open(scratch_->file.Name(), OutputRecordSize, RecordFileMode::Create)) {
+    ShowErrorAbort("error during opening outputdatafile " + scratch_->file.Name());
+    Discard();
+    return false;
+  }
+  return true;
+}
+
+bool DataFileRewrite::Write(const void* Bytes, int64_t Count) {
+  if (output_.WriteBlock(Bytes, Count)) return true;
+  Flags.TraceWriteError = true;
+  ShowErrorOk(output_.IoResult == ENOSPC ? "disk full" : "error during writing data");
+  return false;
+}
+
+bool DataFileRewrite::Commit() {
+  input_.Close();
+  const bool flushed = output_.Close();
+  if (!flushed) {
+    Flags.TraceWriteError = true;
+    ShowErrorOk(output_.IoResult == ENOSPC ? "disk full" : "error during writing data");
+    Discard();
+    return false;
+  }
+  if (!scratch_ || !scratch_->file.Commit()) {
+    ShowErrorAbort("error during opening inputdatafile " + fileName_);
+    scratch_.reset();
+    return false;
+  }
+  scratch_.reset();
+  return true;
+}
+
+void DataFileRewrite::Discard() {
+  input_.Close();
+  output_.Close();
+  scratch_.reset();
+}
+
+bool ReadAllTraceHeaders(RecordFile& File, int64_t Count, std::vector<TTraceHeaderRecord>& Headers) {
+  const int32_t code = Profile.DataFormatCode;
+  const int64_t size = TraceRecordSizeFor(code, Profile.NumberOfSamples);
+  const int64_t perRun = RecordsPerRun(size);
+  Headers.assign(size_t(std::max<int64_t>(Count, 0)), TTraceHeaderRecord{});
+  std::vector<uint8_t> run(size_t(std::min(perRun, std::max<int64_t>(Count, 1)) * size));
+  for (int64_t first = 0; first < Count; first += perRun) {
+    const int64_t n = std::min(perRun, Count - first);
+    if (!File.ReadAt(first * size, run.data(), n * size)) return false;
+    for (int64_t k = 0; k < n; ++k) UnpackStoredTraceHeader(run.data() + k * size, code, Headers[size_t(first + k)]);
+  }
+  return true;
+}
+
+void RewriteTraceHeaders(const std::string& FileName, TraceHeaderChange& Change, bool& Error) {
+  Error = true;
+  auto stop = [&](ChangeOutcome outcome) {
+    if (outcome == ChangeOutcome::KeepFile) Error = false;
+  };
+  const int32_t code = Profile.DataFormatCode;
+  const int64_t size = TraceRecordSizeFor(code, Profile.NumberOfSamples);
+  const int64_t count = std::max<int32_t>(Profile.NumberOfTraces, 0);
+  DataFileRewrite rewrite;
+  if (!rewrite.Open(FileName, int32_t(size))) return;
+  if (const ChangeOutcome begun = Change.Begin(); begun != ChangeOutcome::Write) return stop(begun);
+
+  std::vector<TTraceHeaderRecord> all;
+  const bool whole = Change.NeedsAllHeaders();
+  if (whole) {
+    if (!ConfirmMemoryNeed(uint64_t(count) * sizeof(TTraceHeaderRecord))) return;
+    try {
+      if (!ReadAllTraceHeaders(rewrite.Input(), count, all)) {
+        ShowErrorAbort("error during reading inputdatafile " + FileName);
+        return;
+      }
+    } catch (const std::bad_alloc&) {
+      ShowErrorAbort("not enough memory");
+      return;
+    }
+    if (const ChangeOutcome changed = Change.ChangeAll(all); changed != ChangeOutcome::Write) return stop(changed);
+  }
+
+  const int64_t perRun = RecordsPerRun(size);
+  std::vector<uint8_t> run(size_t(std::min(perRun, std::max<int64_t>(count, 1)) * size));
+  std::vector<TTraceHeaderRecord> headers;
+  for (int64_t first = 0; first < count; first += perRun) {
+    const int64_t n = std::min(perRun, count - first);
+    if (!rewrite.Input().ReadAt(first * size, run.data(), n * size)) {
+      ShowErrorAbort("error during reading inputdatafile " + FileName);
+      return;
+    }
+    if (whole) {
+      for (int64_t k = 0; k < n; ++k) PackStoredTraceHeaderFields(all[size_t(first + k)], code, run.data() + k * size);
+    } else {
+      headers.resize(size_t(n));
+      for (int64_t k = 0; k < n; ++k) UnpackStoredTraceHeader(run.data() + k * size, code, headers[size_t(k)]);
+      if (Change.ChangeRun(first + 1, std::span<TTraceHeaderRecord>(headers)) != ChangeOutcome::Write) return;
+      for (int64_t k = 0; k < n; ++k) PackStoredTraceHeaderFields(headers[size_t(k)], code, run.data() + k * size);
+    }
+    if (!rewrite.Write(run.data(), n * size)) return;
+  }
+  if (!rewrite.Commit()) return;
+  Error = false;
+}
