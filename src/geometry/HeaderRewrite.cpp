@@ -8,11 +8,13 @@
 
 #include "core/FileNameRoutines.h"
 #include "core/ScratchFile.h"
+#include "core/TraceScan.h"
 #include "core/WholeProfile.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
 #include "state/ProfileState.h"
+#include "state/TraceBuffers.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ DataFileRewrite::~DataFileRewrite() { Discard(); }
 
 bool DataFileRewrite::Open(const std::string& FileName, int32_t OutputRecordSize) {
   fileName_ = FileName;
+  Flags.TraceWriteError = false;
   if (FileName.empty()) {
     ShowErrorAbort("no file loaded");
     return false;
@@ -90,17 +93,11 @@ void DataFileRewrite::Discard() {
 }
 
 bool ReadAllTraceHeaders(RecordFile& File, int64_t Count, std::vector<TTraceHeaderRecord>& Headers) {
-  const int32_t code = Profile.DataFormatCode;
-  const int64_t size = TraceRecordSizeFor(code, Profile.NumberOfSamples);
-  const int64_t perRun = RecordsPerRun(size);
   Headers.assign(size_t(std::max<int64_t>(Count, 0)), TTraceHeaderRecord{});
-  std::vector<uint8_t> run(size_t(std::min(perRun, std::max<int64_t>(Count, 1)) * size));
-  for (int64_t first = 0; first < Count; first += perRun) {
-    const int64_t n = std::min(perRun, Count - first);
-    if (!File.ReadAt(first * size, run.data(), n * size)) return false;
-    for (int64_t k = 0; k < n; ++k) UnpackStoredTraceHeader(run.data() + k * size, code, Headers[size_t(first + k)]);
-  }
-  return true;
+  const int64_t read = ScanTraceHeaders(File, Count, Profile.NumberOfSamples, [&](int64_t i) {
+    Headers[size_t(i)] = CurrentTraceHeader;
+  });
+  return read == std::max<int64_t>(Count, 0);
 }
 
 void RewriteTraceHeaders(const std::string& FileName, TraceHeaderChange& Change, bool& Error) {
@@ -132,23 +129,25 @@ void RewriteTraceHeaders(const std::string& FileName, TraceHeaderChange& Change,
   }
 
   const int64_t perRun = RecordsPerRun(size);
-  std::vector<uint8_t> run(size_t(std::min(perRun, std::max<int64_t>(count, 1)) * size));
+  // Every byte of the buffer is read before it is written: no need to clear it.
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t(std::min(perRun, std::max<int64_t>(count, 1)) * size)]);
+  uint8_t* const run = buffer.get();
   std::vector<TTraceHeaderRecord> headers;
   for (int64_t first = 0; first < count; first += perRun) {
     const int64_t n = std::min(perRun, count - first);
-    if (!rewrite.Input().ReadAt(first * size, run.data(), n * size)) {
+    if (!rewrite.Input().ReadAt(first * size, run, n * size)) {
       ShowErrorAbort("error during reading inputdatafile " + FileName);
       return;
     }
     if (whole) {
-      for (int64_t k = 0; k < n; ++k) PackStoredTraceHeaderFields(all[size_t(first + k)], code, run.data() + k * size);
+      for (int64_t k = 0; k < n; ++k) PackStoredTraceHeaderFields(all[size_t(first + k)], code, run + k * size);
     } else {
       headers.resize(size_t(n));
-      for (int64_t k = 0; k < n; ++k) UnpackStoredTraceHeader(run.data() + k * size, code, headers[size_t(k)]);
+      for (int64_t k = 0; k < n; ++k) UnpackStoredTraceHeader(run + k * size, code, headers[size_t(k)]);
       if (Change.ChangeRun(first + 1, std::span<TTraceHeaderRecord>(headers)) != ChangeOutcome::Write) return;
-      for (int64_t k = 0; k < n; ++k) PackStoredTraceHeaderFields(headers[size_t(k)], code, run.data() + k * size);
+      for (int64_t k = 0; k < n; ++k) PackStoredTraceHeaderFields(headers[size_t(k)], code, run + k * size);
     }
-    if (!rewrite.Write(run.data(), n * size)) return;
+    if (!rewrite.Write(run, n * size)) return;
   }
   if (!rewrite.Commit()) return;
   Error = false;

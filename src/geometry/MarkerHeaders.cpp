@@ -45,7 +45,10 @@ class MarkerChange : public TraceHeaderChange {
 
 void TakeMarkerHeadersFromSecondProfile(const std::string& FileName, const std::string& SecondFileName, bool& Error) {
   Error = true;
-  if (!ReadHeaderOfDataFile(SecondFileName)) return;
+  if (!ReadHeaderOfDataFile(SecondFileName)) {
+    ReadHeaderOfDataFile(FileName);
+    return;
+  }
   const int32_t secondFormat = Profile.DataFormatCode;
   std::vector<TTraceHeaderRecord> partners;
   {

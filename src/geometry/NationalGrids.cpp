@@ -1,8 +1,8 @@
 #include "geometry/NationalGrids.h"
 
-#include <proj.h>
-
 #include <cmath>
+
+#include "geometry/ProjContext.h"
 
 const char* const kReframeMissingMessage = "you must install the ReframeComDll_x86.msi program";
 
@@ -25,8 +25,6 @@ void GeographicToSwissGrid(double Latitude, double Longitude, double& x, double&
 }
 
 namespace {
-
-void SilentLog(void*, int, const char*) {}
 
 // A transformation between two EPSG frames, axes in east-north (longitude-latitude) order.
 PJ* CreateFrameTransformation(PJ_CONTEXT* ctx, const char* from, const char* to) {
@@ -64,8 +62,7 @@ TReframe::~TReframe() = default;
 
 bool TReframe::Connect() {
   impl_.reset(new Impl);
-  impl_->ctx = proj_context_create();
-  proj_log_func(impl_->ctx, nullptr, SilentLog);
+  impl_->ctx = CreateQuietProjContext();
   impl_->toLv95 = CreateFrameTransformation(impl_->ctx, "EPSG:4326", "EPSG:2056");
   impl_->lv95ToLv03 = CreateFrameTransformation(impl_->ctx, "EPSG:2056", "EPSG:21781");
   if (impl_->toLv95 && impl_->lv95ToLv03) return true;

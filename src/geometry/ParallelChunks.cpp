@@ -1,8 +1,6 @@
 #include "geometry/ParallelChunks.h"
 
 #include <algorithm>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -11,19 +9,62 @@ constexpr int kMaxWorkers = 8;
 
 }  // namespace
 
-int ChunkWorkers(size_t Count) {
+int WorkersFor(size_t Count) {
   const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
   return int(std::clamp<size_t>(Count / kItemsPerWorker, 1, size_t(std::min(cores, kMaxWorkers))));
 }
 
-void ForEachChunk(size_t Count, int Workers, const std::function<void(size_t, size_t, int)>& Work) {
-  Workers = std::max(1, Workers);
-  const size_t chunk = (Count + size_t(Workers) - 1) / size_t(Workers);
-  std::vector<std::thread> threads;
-  for (int w = 1; w < Workers; ++w) {
-    const size_t begin = std::min(Count, size_t(w) * chunk), end = std::min(Count, begin + chunk);
-    if (begin < end) threads.emplace_back(Work, begin, end, w);
+WorkerPool::WorkerPool(int Workers) {
+  for (int w = 1; w < Workers; ++w) threads_.emplace_back(&WorkerPool::Serve, this, w);
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
   }
+  wake_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+void WorkerPool::Serve(int worker) {
+  unsigned seen = 0;
+  for (;;) {
+    const std::function<void(size_t, size_t, int)>* work;
+    size_t begin, end;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+      if (stop_) return;
+      seen = generation_;
+      work = work_;
+      begin = std::min(count_, size_t(worker) * chunk_);
+      end = std::min(count_, begin + chunk_);
+    }
+    if (begin < end) (*work)(begin, end, worker);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+}
+
+void WorkerPool::ForEachChunk(size_t Count, const std::function<void(size_t, size_t, int)>& Work) {
+  const size_t chunk = (Count + size_t(Workers()) - 1) / size_t(Workers());
+  if (threads_.empty() || Count == 0) {
+    if (Count) Work(0, Count, 0);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    work_ = &Work;
+    count_ = Count;
+    chunk_ = chunk;
+    pending_ = int(threads_.size());
+    ++generation_;
+  }
+  wake_.notify_all();
   Work(0, std::min(Count, chunk), 0);
-  for (std::thread& t : threads) t.join();
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [&] { return pending_ == 0; });
 }

@@ -1,12 +1,40 @@
 #pragma once
 // Independent work items of one loop spread over the cores. Each item is done
-// by exactly one call, in no particular order, so a result never depends on
-// the split or on thread timing; the caller's thread takes the first chunk and
-// waits for the others.
+// by exactly one call, so a result never depends on the split or on thread
+// timing; the caller's thread takes the first chunk and waits for the others.
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
-// How many chunks a loop of Count items is worth splitting into (1 for small loops).
-int ChunkWorkers(size_t Count);
-// Work(begin, end, worker) over [0, Count) in Workers contiguous chunks, worker 0..Workers-1.
-void ForEachChunk(size_t Count, int Workers, const std::function<void(size_t, size_t, int)>& Work);
+// How many workers a loop of Count items is worth (1 for small loops).
+int WorkersFor(size_t Count);
+
+// Threads kept for the loops of one long operation, so that a loop per run of
+// records does not start threads of its own each time.
+class WorkerPool {
+ public:
+  explicit WorkerPool(int Workers);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  int Workers() const { return int(threads_.size()) + 1; }
+  // Work(begin, end, worker) over [0, Count) in at most Workers() contiguous
+  // chunks; worker 0 is the calling thread.
+  void ForEachChunk(size_t Count, const std::function<void(size_t, size_t, int)>& Work);
+
+ private:
+  void Serve(int worker);
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(size_t, size_t, int)>* work_ = nullptr;
+  size_t count_ = 0, chunk_ = 0;
+  unsigned generation_ = 0;
+  int pending_ = 0;
+  bool stop_ = false;
+};

@@ -99,16 +99,10 @@ void PositionConversionChange::Convert(Point& p, int worker) const {
       p.v = LatitudeInX() ? longitude : latitude;
       break;
     }
-    case CoordinateOperation::RDConversion: {
-      double x = 0, y = 0;
-      GeographicToRD(b, a, x, y);
-      p.u = LatitudeInX() ? x : y;
-      p.v = LatitudeInX() ? y : x;
-      break;
-    }
+    case CoordinateOperation::RDConversion:
     case CoordinateOperation::SwissCH1903: {
       double x = 0, y = 0;
-      GeographicToSwissGrid(b, a, x, y);
+      (op_ == CoordinateOperation::RDConversion ? GeographicToRD : GeographicToSwissGrid)(b, a, x, y);
       p.u = LatitudeInX() ? x : y;
       p.v = LatitudeInX() ? y : x;
       break;
@@ -168,9 +162,9 @@ ChangeOutcome PositionConversionChange::ChangeRun(int64_t First, std::span<TTrac
 
   // The points are independent of each other; PROJ wants one projection per thread.
   const bool parallel = usesProj || (utm && automatic);
-  const int workers = parallel ? ChunkWorkers(points_.size()) : 1;
-  if (usesProj && !Projections(workers)) return ChangeOutcome::Fail;
-  ForEachChunk(points_.size(), workers, [&](size_t begin, size_t end, int worker) {
+  if (!pool_) pool_ = std::make_unique<WorkerPool>(parallel ? WorkersFor(points_.size()) : 1);
+  if (usesProj && !Projections(pool_->Workers())) return ChangeOutcome::Fail;
+  pool_->ForEachChunk(points_.size(), [&](size_t begin, size_t end, int worker) {
     for (size_t j = begin; j < end; ++j) Convert(points_[j], worker);
   });
 

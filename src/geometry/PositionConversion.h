@@ -11,6 +11,7 @@
 
 class ProjProjection;
 class TReframe;
+class WorkerPool;
 
 class PositionConversionChange : public TraceHeaderChange {
  public:
@@ -36,4 +37,5 @@ class PositionConversionChange : public TraceHeaderChange {
   std::vector<Point> points_;
   std::vector<std::unique_ptr<ProjProjection>> projections_;  // [0] this thread, then one per worker
   std::unique_ptr<TReframe> reframe_;
+  std::unique_ptr<WorkerPool> pool_;
 };

@@ -1,12 +1,11 @@
 #include "geometry/ProjConversions.h"
 
-#include <proj.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <vector>
 
+#include "geometry/ProjContext.h"
 #include "geometry/UtmSeries.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -66,8 +65,6 @@ bool WriteTextFile(const std::filesystem::path& path, const std::string& text) {
   out.close();
   return bool(out);
 }
-
-void SilentLog(void*, int, const char*) {}
 
 std::vector<std::string> SplitSearchPath(const char* text) {
   std::vector<std::string> parts;
@@ -167,8 +164,7 @@ struct ProjProjection::Impl {
     // PROJ keeps the entries of definition files in a process-wide cache;
     // a rewritten file must be read again.
     if (readFileAfresh) proj_cleanup();
-    ctx = proj_context_create();
-    proj_log_func(ctx, nullptr, SilentLog);
+    ctx = CreateQuietProjContext();
     // The folder of the file first; PROJ's own folders stay behind it, so
     // proj.db is still found (PROJ_DATA would replace them).
     std::vector<std::string> paths{FromStoredName(directory).string()};

@@ -89,12 +89,17 @@ def check_utm(rows):
 
 def check_grids(rows):
     problems = []
+    kinds = {}
     for row in rows:
-        out = run(["cs2cs", "-f", "%.4f", "EPSG:4326", GRID_EPSG[row["kind"]]], "%r %r\n" % (row["lat"], row["lon"]))[0]
-        x, y = float(out[0]), float(out[1])
-        tol = GRID_TOLERANCE_M[row["kind"]]
-        if abs(x - row["x"]) > tol or abs(y - row["y"]) > tol:
-            problems.append("%r: cs2cs %.4f %.4f" % (row, x, y))
+        kinds.setdefault(row["kind"], []).append(row)
+    for kind, group in kinds.items():
+        out = run(["cs2cs", "-f", "%.4f", "EPSG:4326", GRID_EPSG[kind]],
+                  "".join("%r %r\n" % (r["lat"], r["lon"]) for r in group))
+        for row, o in zip(group, out):
+            x, y = float(o[0]), float(o[1])
+            tol = GRID_TOLERANCE_M[kind]
+            if abs(x - row["x"]) > tol or abs(y - row["y"]) > tol:
+                problems.append("%r: cs2cs %.4f %.4f" % (row, x, y))
     return problems
 
 
