@@ -36,6 +36,15 @@ constexpr int kSamples = 16;
 double Latitude(int t) { return 47.5 + 1e-6 * t; }
 double Longitude(int t) { return 9.0 + 0.001 * (t % 2000); }
 
+// The settings every conversion run starts from.
+void Settle() {
+  GlobalSettings.CheckDiskSpaceSetting = 0;
+  Dirs.SettingsDirectory = bench::Folder().Root().string();
+  TraceHeaderOptions.UTMConversionDegree = 0;
+  TraceHeaderOptions.UTMLatitudeCoordinate = 0;
+  TraceHeaderOptions.UTMComboBox = "utm32n";
+}
+
 struct BenchFiles {
   std::string geographic, grid, work, copy, points, gridPoints, output;
 };
@@ -80,8 +89,8 @@ const BenchFiles& Inputs() {
                   fs::copy_options::overwrite_existing);
     fs::copy_file(HeaderFileNameFromDataName(f.geographic), HeaderFileNameFromDataName(f.work),
                   fs::copy_options::overwrite_existing);
+    Settle();
     TraceHeaderOptions.UTMConversionZone = 1;
-    TraceHeaderOptions.UTMComboBox = "utm32n";
     bool error = false;
     ApplyTraceHeaderCoordinateOperation(f.grid, kOpUtmConversion, error);
     // The grid points as text, from the converted profile.
@@ -96,15 +105,6 @@ const BenchFiles& Inputs() {
     return f;
   }();
   return files;
-}
-
-// The settings every conversion run starts from.
-void Settle() {
-  GlobalSettings.CheckDiskSpaceSetting = 0;
-  Dirs.SettingsDirectory = bench::Folder().Root().string();
-  TraceHeaderOptions.UTMConversionDegree = 0;
-  TraceHeaderOptions.UTMLatitudeCoordinate = 0;
-  TraceHeaderOptions.UTMComboBox = "utm32n";
 }
 
 void Convert(benchmark::State& state, const std::string& input, const char* operation, int zoneMode) {

@@ -118,7 +118,7 @@ void PositionConversionChange::Convert(Point& p, int worker) const {
   }
 }
 
-void PositionConversionChange::ReportFailure(const Point& p, int) const {
+void PositionConversionChange::ReportFailure(const Point& p) const {
   const bool range = p.a < -180 || p.a > 180 || p.b < -90 || p.b > 90 || std::isnan(p.a) || std::isnan(p.b);
   if (op_ == CoordinateOperation::UtmConversion && (TraceHeaderOptions.UTMConversionZone == 0 || range)) {
     ShowErrorAbort(kGeographicRangeMessage);
@@ -187,7 +187,7 @@ ChangeOutcome PositionConversionChange::ChangeRun(int64_t First, std::span<TTrac
     TraceHeaderOptions.UTMActZone.clear();
   }
   if (failed < points_.size()) {
-    ReportFailure(points_[failed], 0);
+    ReportFailure(points_[failed]);
     return ChangeOutcome::Fail;
   }
   for (size_t k = 0; k < headers.size(); ++k) {

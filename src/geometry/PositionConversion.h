@@ -31,7 +31,7 @@ class PositionConversionChange : public TraceHeaderChange {
   bool PrepareZone(const Point& firstReceiver);
   bool Projections(int workers);
   void Convert(Point& p, int worker) const;
-  void ReportFailure(const Point& p, int worker) const;
+  void ReportFailure(const Point& p) const;
 
   CoordinateOperation op_;
   std::vector<Point> points_;

@@ -202,6 +202,13 @@ ProjProjection::~ProjProjection() = default;
 bool ProjProjection::Init(const std::string& Directory, const std::string& FileName, const std::string& DefinitionName,
                           std::string& ErrorText) {
   impl_.reset(new Impl);
+  // Both names go into PROJ's definition string, which blanks, colons and
+  // "+" would turn into other parameters.
+  if (!IsValidZoneName(DefinitionName) || !IsSafeNewFileName(FileName) ||
+      FileName.find_first_of(" :+\t") != std::string::npos) {
+    ErrorText = "invalid definition " + FileName + ":" + DefinitionName;
+    return false;
+  }
   impl_->directory = Directory;
   impl_->fileName = FileName;
   impl_->definitionName = DefinitionName;

@@ -210,6 +210,17 @@ TEST_F(ZoneDefinitionTest, PointConversionsThroughTheFileAndTheirFailures) {
   EXPECT_EQ(prompter->shown[0].text.rfind("No conversion can be done! Error by initialization: ", 0), 0u);
   EXPECT_FALSE(CoordinateRun.ProjInitErrorText.empty());
 
+  // Names that would add parameters to PROJ's definition string are refused.
+  const std::pair<const char*, const char*> injected[] = {
+      {"zone.txt", "utm32n +proj=merc"}, {"../zone.txt", "utm32n"}, {"zone.txt +proj=merc", "utm32n"}};
+  for (const auto& [file, definition] : injected) {
+    prompter->clear();
+    x = 5;
+    ProjGeographicToGrid(11, 48, Dirs.SettingsDirectory, file, definition, x, y, error);
+    EXPECT_TRUE(error) << file << " " << definition;
+    EXPECT_EQ(x, 5);
+  }
+
   prompter->clear();
   ProjGeographicToGrid(-181, 48, Dirs.SettingsDirectory, "zone.txt", "utm32n", x, y, error);
   EXPECT_TRUE(error);
