@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <future>
 #include <new>
 
 #include "core/FileNameRoutines.h"
@@ -24,6 +25,32 @@ constexpr int64_t kRunBytes = 4 << 20;
 int64_t RecordsPerRun(int64_t recordSize) { return std::max<int64_t>(1, kRunBytes / std::max<int64_t>(recordSize, 1)); }
 
 }  // namespace
+
+// The write of one run of records goes on beside the work on the next; only
+// one write is under way at a time, in file order, and its failure is told on
+// the caller's thread when the next one starts or the last one is waited for.
+class BackgroundWrite {
+ public:
+  explicit BackgroundWrite(DataFileRewrite& rewrite) : rewrite_(rewrite) {}
+  ~BackgroundWrite() {
+    if (pending_.valid()) pending_.wait();
+  }
+  bool Start(const uint8_t* bytes, int64_t count) {
+    if (!Finish()) return false;
+    RecordFile& output = rewrite_.Output();
+    pending_ = std::async(std::launch::async, [&output, bytes, count] { return output.WriteBlock(bytes, count); });
+    return true;
+  }
+  bool Finish() {
+    if (!pending_.valid() || pending_.get()) return true;
+    rewrite_.ReportWriteFailure();
+    return false;
+  }
+
+ private:
+  DataFileRewrite& rewrite_;
+  std::future<bool> pending_;
+};
 
 struct DataFileRewrite::Scratch {
   explicit Scratch(const std::string& target) : file(target) {}
@@ -63,17 +90,20 @@ bool DataFileRewrite::Open(const std::string& FileName, int32_t OutputRecordSize
 
 bool DataFileRewrite::Write(const void* Bytes, int64_t Count) {
   if (output_.WriteBlock(Bytes, Count)) return true;
+  ReportWriteFailure();
+  return false;
+}
+
+void DataFileRewrite::ReportWriteFailure() {
   Flags.TraceWriteError = true;
   ShowErrorOk(output_.IoResult == ENOSPC ? "disk full" : "error during writing data");
-  return false;
 }
 
 bool DataFileRewrite::Commit() {
   input_.Close();
   const bool flushed = output_.Close();
   if (!flushed) {
-    Flags.TraceWriteError = true;
-    ShowErrorOk(output_.IoResult == ENOSPC ? "disk full" : "error during writing data");
+    ReportWriteFailure();
     Discard();
     return false;
   }
@@ -129,11 +159,15 @@ void RewriteTraceHeaders(const std::string& FileName, TraceHeaderChange& Change,
   }
 
   const int64_t perRun = RecordsPerRun(size);
-  // Every byte of the buffer is read before it is written: no need to clear it.
-  std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t(std::min(perRun, std::max<int64_t>(count, 1)) * size)]);
-  uint8_t* const run = buffer.get();
+  const size_t runBytes = size_t(std::min(perRun, std::max<int64_t>(count, 1)) * size);
+  // Two buffers: one run is written while the next is read and changed. Every
+  // byte of a buffer is read before it is written, so neither is cleared.
+  std::unique_ptr<uint8_t[]> buffers[2] = {std::unique_ptr<uint8_t[]>(new uint8_t[runBytes]),
+                                           std::unique_ptr<uint8_t[]>(new uint8_t[runBytes])};
+  BackgroundWrite writing(rewrite);
   std::vector<TTraceHeaderRecord> headers;
-  for (int64_t first = 0; first < count; first += perRun) {
+  for (int64_t first = 0, turn = 0; first < count; first += perRun, turn ^= 1) {
+    uint8_t* const run = buffers[turn].get();
     const int64_t n = std::min(perRun, count - first);
     if (!rewrite.Input().ReadAt(first * size, run, n * size)) {
       ShowErrorAbort("error during reading inputdatafile " + FileName);
@@ -147,8 +181,9 @@ void RewriteTraceHeaders(const std::string& FileName, TraceHeaderChange& Change,
       if (Change.ChangeRun(first + 1, std::span<TTraceHeaderRecord>(headers)) != ChangeOutcome::Write) return;
       for (int64_t k = 0; k < n; ++k) PackStoredTraceHeaderFields(headers[size_t(k)], code, run + k * size);
     }
-    if (!rewrite.Write(run, n * size)) return;
+    if (!writing.Start(run, n * size)) return;
   }
+  if (!writing.Finish()) return;
   if (!rewrite.Commit()) return;
   Error = false;
 }

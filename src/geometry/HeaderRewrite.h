@@ -33,6 +33,9 @@ class DataFileRewrite {
   const std::string& FileName() const { return fileName_; }
   // Appends to the scratch file; on failure the writer's message, false.
   bool Write(const void* Bytes, int64_t Count);
+  // The message of a failed write to the scratch file ("disk full" or
+  // "error during writing data"); TraceWriteError is set.
+  void ReportWriteFailure();
   // Closes both files and renames the scratch file over the data file;
   // false with a message when that fails.
   bool Commit();

@@ -2,7 +2,10 @@
 // the rewrite that leaves the data file as it was whenever a run stops.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 
 #include "GeometryFixture.h"
@@ -297,6 +300,25 @@ TEST_F(CoordinateOperationsTest, RefusalsLeaveTheFileAsItWas) {
   Run(file, kOpFileHeader);
   EXPECT_TRUE(error);
   EXPECT_EQ(Bytes(file), now);
+  ExpectNoScratchLeft();
+}
+
+// A file size limit makes the writes of the scratch file fail part of the way.
+TEST_F(CoordinateOperationsTest, AFailedWriteLeavesTheFileAsItWas) {
+  const std::string file = WriteProfile("BIG", 40000, [](int t, TTraceRecordWithSamples& h) { h.ReceiverX = t; });
+  const std::string before = Bytes(file);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = 1 << 20;
+  setrlimit(RLIMIT_FSIZE, &limited);
+  Run(file, kOpFileHeader);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_TRUE(error);
+  EXPECT_TRUE(prompter->sawText("error during writing data"));
+  EXPECT_EQ(Bytes(file), before);
   ExpectNoScratchLeft();
 }
 
