@@ -5,6 +5,7 @@
 namespace {
 
 constexpr size_t kItemsPerWorker = 2048;
+constexpr size_t kItemsPerChunk = 1024;
 constexpr int kMaxWorkers = 8;
 
 }  // namespace
@@ -27,21 +28,24 @@ WorkerPool::~WorkerPool() {
   for (std::thread& t : threads_) t.join();
 }
 
+void WorkerPool::TakeChunks(int worker) {
+  for (;;) {
+    const size_t begin = next_.fetch_add(chunk_);
+    if (begin >= count_) return;
+    (*work_)(begin, std::min(count_, begin + chunk_), worker);
+  }
+}
+
 void WorkerPool::Serve(int worker) {
   unsigned seen = 0;
   for (;;) {
-    const std::function<void(size_t, size_t, int)>* work;
-    size_t begin, end;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
       if (stop_) return;
       seen = generation_;
-      work = work_;
-      begin = std::min(count_, size_t(worker) * chunk_);
-      end = std::min(count_, begin + chunk_);
     }
-    if (begin < end) (*work)(begin, end, worker);
+    TakeChunks(worker);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (--pending_ == 0) done_.notify_one();
@@ -50,8 +54,7 @@ void WorkerPool::Serve(int worker) {
 }
 
 void WorkerPool::ForEachChunk(size_t Count, const std::function<void(size_t, size_t, int)>& Work) {
-  const size_t chunk = (Count + size_t(Workers()) - 1) / size_t(Workers());
-  if (threads_.empty() || Count == 0) {
+  if (threads_.empty() || Count <= kItemsPerChunk) {
     if (Count) Work(0, Count, 0);
     return;
   }
@@ -59,12 +62,13 @@ void WorkerPool::ForEachChunk(size_t Count, const std::function<void(size_t, siz
     std::lock_guard<std::mutex> lock(mutex_);
     work_ = &Work;
     count_ = Count;
-    chunk_ = chunk;
+    chunk_ = kItemsPerChunk;
+    next_ = 0;
     pending_ = int(threads_.size());
     ++generation_;
   }
   wake_.notify_all();
-  Work(0, std::min(Count, chunk), 0);
+  TakeChunks(0);
   std::unique_lock<std::mutex> lock(mutex_);
   done_.wait(lock, [&] { return pending_ == 0; });
 }
