@@ -372,7 +372,7 @@ void UnpackOldHeader(const uint8_t* b, TTraceHeaderRecord& h) {
   // TraceGain, TimeCollect, ExtraValue and ScanDirection are not in this layout.
 }
 
-void PackOldHeader(const TTraceHeaderRecord& h, uint8_t* b, int headerBytes) {
+void PackOldHeaderFields(const TTraceHeaderRecord& h, uint8_t* b) {
   le::putU16(b, 0, uint16_t(h.TraceNumber));
   le::putU16(b, 2, uint16_t(h.SampleCount));
   le::putU16(b, 4, uint16_t(h.FieldRecordNumber));
@@ -392,6 +392,10 @@ void PackOldHeader(const TTraceHeaderRecord& h, uint8_t* b, int headerBytes) {
   le::putF32(b, 48, NarrowToSingle(h.CMPX));
   le::putF32(b, 52, NarrowToSingle(h.CMPY));
   le::putF32(b, 56, NarrowToSingle(h.ReceiverZ));
+}
+
+void PackOldHeader(const TTraceHeaderRecord& h, uint8_t* b, int headerBytes) {
+  PackOldHeaderFields(h, b);
   std::memset(b + 60, 0, size_t(headerBytes - 60));
 }
 
@@ -465,6 +469,13 @@ void UnpackStoredTraceHeader(const uint8_t* record, int32_t formatCode, TTraceHe
   }
   UnpackTraceHeaderFields(record, h);
   if (formatCode == 2) std::memcpy(h.Reserved.data(), record + kTraceHeaderFieldBytes, 26);
+}
+
+void PackStoredTraceHeaderFields(const TTraceHeaderRecord& h, int32_t formatCode, uint8_t* record) {
+  if (IsOldLayout(formatCode))
+    PackOldHeaderFields(h, record);
+  else
+    PackTraceHeaderFields(h, record);
 }
 
 void TraceRecordSize(int32_t& Size) { Size = TraceRecordSizeFor(Profile.DataFormatCode, Profile.NumberOfSamples); }

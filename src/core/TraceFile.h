@@ -69,6 +69,10 @@ int TraceHeaderBytesFor(int32_t formatCode);
 // ReadTraceRecord takes it (the code-2 reserved bytes included; fields the old
 // layouts lack keep their values).
 void UnpackStoredTraceHeader(const uint8_t* record, int32_t formatCode, TTraceHeaderRecord& h);
+// The fields of h into the header of a stored record of layout `formatCode`,
+// as WriteTraceRecord stores them; the reserved bytes behind the fields keep
+// what they hold, so a header rewrite changes no byte it does not mean to.
+void PackStoredTraceHeaderFields(const TTraceHeaderRecord& h, int32_t formatCode, uint8_t* record);
 // A stored single as ReadTraceRecord returns it: non-finite values and values
 // below 1e-30 in magnitude read as 0.
 inline float StoredSingleSample(float v) {

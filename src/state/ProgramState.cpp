@@ -5,6 +5,7 @@
 #include "state/DisplaySettings.h"
 #include "state/DisplayTraceState.h"
 #include "state/EditValueTable.h"
+#include "state/GeometryState.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/LayerCodes.h"
@@ -31,6 +32,7 @@ void ResetProgramState() {
   ResetDisplayState();
   ResetDisplayTraceState();
   ResetEditValueTable();
+  ResetGeometryState();
   ResetGlobalSettingsState();
   ResetImportState();
   ResetLayerCodeState();

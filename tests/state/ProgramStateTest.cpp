@@ -9,6 +9,7 @@
 #include "state/DisplaySettings.h"
 #include "state/DisplayTraceState.h"
 #include "state/EditValueTable.h"
+#include "state/GeometryState.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/LayerCodes.h"
@@ -72,6 +73,9 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
       {"ExportSettings", [] { ExportSettings.ExportFormat = "KML"; }, [] { return ExportSettings.ExportFormat.empty(); }},
       {"Volume3D", [] { Volume3D.Max3DPointsX = 10; }, [] { return Volume3D.Max3DPointsX == 0; }},
       {"Analysis", [] { Analysis.ColorBarWidth = 1; }, [] { return Analysis.ColorBarWidth == 100; }},
+      {"TraceHeaderOptions", [] { TraceHeaderOptions.UTMComboBox = "utm32n"; },
+       [] { return TraceHeaderOptions.UTMComboBox == "zone"; }},
+      {"CoordinateRun", [] { CoordinateRun.EndDistance = 4; }, [] { return CoordinateRun.EndDistance == 0; }},
   };
   ResetProgramState();
   for (const Case& c : cases) {

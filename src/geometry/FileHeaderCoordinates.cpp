@@ -1,0 +1,139 @@
+#include "geometry/FileHeaderCoordinates.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+#include "core/HeaderRecord.h"
+#include "core/NumericBasics.h"
+#include "core/TraceFile.h"
+#include "geometry/HeaderRewrite.h"
+#include "platform/Prompter.h"
+#include "state/ProfileState.h"
+#include "state/TraceBuffers.h"
+
+char AxisLetter(const std::string& Axis) {
+  return Axis.empty() ? '\0' : char(std::toupper(static_cast<unsigned char>(Axis[0])));
+}
+
+void CalcTraceCoordinatesFor(int32_t n, int32_t m, double& X, double& Y, double& D, const std::string& DirectionAxis,
+                             const std::string& ConstantAxis, bool LineMode, int32_t& ScanDirection) {
+  m = std::max(m, 1);
+  const char direction = AxisLetter(DirectionAxis);
+  const char constant = AxisLetter(ConstantAxis);
+  if (direction != 'X' && direction != 'Y' && constant != 'X' && constant != 'Y') return;
+  const ProfileState& p = Profile;
+  double s0;
+  if (direction == 'X') {
+    s0 = p.StartX;
+    ScanDirection = 1;
+  } else if (direction == 'Y') {
+    s0 = p.StartY;
+    ScanDirection = 2;
+  } else {
+    s0 = p.StartZ;
+    ScanDirection = 0;
+  }
+  double a0, a1, b0, b1;
+  if (direction == 'Y') {
+    a0 = p.StartY, a1 = p.EndY, b0 = p.StartX, b1 = p.EndX;
+  } else {
+    a0 = p.StartX, a1 = p.EndX;
+    if (constant == 'Z' && p.ProfileDataType == 4)
+      b0 = p.StartZ, b1 = p.EndZ;
+    else
+      b0 = p.StartY, b1 = p.EndY;
+  }
+  const double t = double(n - 1) * double(p.TraceIncrement);
+  const double l = double(m - 1) * double(p.LineIncrement);
+  if (LineMode) {
+    if (direction == 'X') {
+      X = p.StartX + t;
+      Y = p.StartY + l;
+    } else {
+      X = p.StartX + l;
+      Y = p.StartY + t;
+    }
+  } else if (a1 == a0) {
+    // No extent along the direction axis: the profile runs along the cross axis.
+    if (direction == 'Y') {
+      Y = a0;
+      X = b0 + t;
+    } else {
+      X = a0;
+      Y = b0 + t;
+    }
+  } else if (b1 == b0) {
+    if (direction == 'Y') {
+      Y = a0 + t;
+      X = b0 + l;
+    } else {
+      X = a0 + t;
+      Y = b0 + l;
+    }
+  } else {
+    const double theta = ArcTan2Full(b1 - b0, a1 - a0);
+    if (direction == 'Y') {
+      Y = a0 + t * std::cos(theta);
+      X = b0 + t * std::sin(theta);
+    } else {
+      X = a0 + t * std::cos(theta);
+      Y = b0 + t * std::sin(theta);
+    }
+  }
+  D = s0 + t;
+}
+
+void CalcTraceCoordinates(int32_t n, int32_t m, double& X, double& Y, double& D, const std::string& DirectionAxis,
+                          const std::string& ConstantAxis, bool LineMode) {
+  CalcTraceCoordinatesFor(n, m, X, Y, D, DirectionAxis, ConstantAxis, LineMode, CurrentTraceHeader.ScanDirection);
+}
+
+void SetFileHeaderFromTraceHeaders(const std::string& FileName, bool& Error) {
+  Error = true;
+  if (FileName.empty()) {
+    ShowErrorAbort("no file loaded");
+    return;
+  }
+  RecordFile file;
+  if (!OpenTraceFileForReading(file, FileName)) return;
+  std::vector<TTraceHeaderRecord> headers;
+  const int32_t count = std::max<int32_t>(Profile.NumberOfTraces, 0);
+  if (!ReadAllTraceHeaders(file, count, headers)) {
+    ShowErrorAbort("error during reading inputdatafile " + FileName);
+    return;
+  }
+  file.Close();
+  Profile.TraceIncrement = 0;
+  const bool alongY = Profile.ProfileDataType == 5 || Profile.ProfileDataType == 6;
+  if (!headers.empty()) {
+    const TTraceHeaderRecord& first = headers.front();
+    const double cross = alongY ? first.ReceiverX : first.ReceiverY;
+    double low = alongY ? first.ReceiverY : first.ReceiverX;
+    double high = low;
+    for (const TTraceHeaderRecord& h : headers) {
+      const double along = alongY ? h.ReceiverY : h.ReceiverX;
+      low = std::min(low, along);
+      high = std::max(high, along);
+    }
+    if (alongY) {
+      Profile.StartY = low;
+      Profile.EndY = high;
+      Profile.StartX = cross;
+    } else {
+      Profile.StartX = low;
+      Profile.EndX = high;
+      Profile.StartY = cross;
+    }
+    // The shot x and y of the first trace, not z values: as the header has always stored them.
+    Profile.StartZ = first.ShotX;
+    Profile.EndZ = first.ShotY;
+    Profile.ShotPosition = float(first.ShotX);
+    Profile.ShotOffset = float(first.ShotY);
+    if (Profile.NumberOfTraces > 1) Profile.TraceIncrement = float((high - low) / (Profile.NumberOfTraces - 1));
+  }
+  Files.OutputHeaderFileName = Files.InputHeaderFileName;
+  WriteParameterFile(false);
+  Error = false;
+}
