@@ -71,12 +71,16 @@ TEST_F(PositionInterpolationTest, OptionsAndModes) {
     EXPECT_FALSE(error);
     for (int t = 1; t <= n; ++t) {
       EXPECT_DOUBLE_EQ(h[size_t(t - 1)].ReceiverX, c.expected[size_t(t - 1)]) << t;
-      if (c.numbersRestored) EXPECT_EQ(h[size_t(t - 1)].TraceNumber, t);
+      if (c.numbersRestored) {
+        EXPECT_EQ(h[size_t(t - 1)].TraceNumber, t);
+      }
     }
     if (c.position) {
       for (const TTraceHeaderRecord& r : h) EXPECT_EQ(r.ReceiverY, 100);  // the y group is not touched
     }
-    if (c.mode == 10) EXPECT_DOUBLE_EQ(h[1].TimeCollect, 102);
+    if (c.mode == 10) {
+      EXPECT_DOUBLE_EQ(h[1].TimeCollect, 102);
+    }
   }
 }
 

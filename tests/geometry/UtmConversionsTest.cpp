@@ -39,8 +39,12 @@ TEST(UtmSeries, ZonesBandsAndFalseNorthingAtTheEdges) {
     double mirrored = 0, mirroredEasting = 0;
     std::string mirrorZone;
     GeographicToUtm(-c.lat, c.lon, mirrored, mirroredEasting, mirrorZone, error);
-    if (c.lat < 0 && std::stoi(mirrorZone) == std::stoi(zone)) EXPECT_NEAR(northing, 1e7 - mirrored, 1e-6);
-    if (c.lat == 0) EXPECT_EQ(northing, 0.0);
+    if (c.lat < 0 && std::stoi(mirrorZone) == std::stoi(zone)) {
+      EXPECT_NEAR(northing, 1e7 - mirrored, 1e-6);
+    }
+    if (c.lat == 0) {
+      EXPECT_EQ(northing, 0.0);
+    }
   }
   double northing = 0, easting = 0;
   std::string zone;
