@@ -12,6 +12,8 @@
 #include "state/MachineCapsState.h"
 #include "state/PaletteEditState.h"
 #include "state/PaletteState.h"
+#include "state/PickState.h"
+#include "state/PickUiState.h"
 #include "state/PlotInFormState.h"
 #include "state/PrintSettings.h"
 #include "state/ProfilePlotState.h"
@@ -38,6 +40,8 @@ void ResetProgramState() {
   ResetMachineCapsState();
   ResetPaletteEditState();
   ResetPaletteState();
+  ResetPickState();
+  ResetPickUiState();
   ResetPlotInFormState();
   ResetPrintSettingsState();
   ResetProfilePlotState();

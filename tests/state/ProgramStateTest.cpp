@@ -16,6 +16,8 @@
 #include "state/MachineCapsState.h"
 #include "state/PaletteEditState.h"
 #include "state/PaletteState.h"
+#include "state/PickState.h"
+#include "state/PickUiState.h"
 #include "state/PlotInFormState.h"
 #include "state/PrintSettings.h"
 #include "state/ProfilePlotState.h"
@@ -72,6 +74,10 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
       {"ExportSettings", [] { ExportSettings.ExportFormat = "KML"; }, [] { return ExportSettings.ExportFormat.empty(); }},
       {"Volume3D", [] { Volume3D.Max3DPointsX = 10; }, [] { return Volume3D.Max3DPointsX == 0; }},
       {"Analysis", [] { Analysis.ColorBarWidth = 1; }, [] { return Analysis.ColorBarWidth == 100; }},
+      {"Picks", [] { Picks.PickList.Picks.resize(2); Picks.PickCount = 2; },
+       [] { return Picks.PickCount == 0 && Picks.PickList.Picks.empty(); }},
+      {"PickSaveDialog", [] { PickSaveDialog.OldFormat = true; }, [] { return !PickSaveDialog.OldFormat; }},
+      {"PickUi", [] { PickUi.PickEveryNth = 4; }, [] { return PickUi.PickEveryNth == 1; }},
   };
   ResetProgramState();
   for (const Case& c : cases) {

@@ -1,0 +1,99 @@
+#include "picking/TraceCoordinateIndex.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/TraceScan.h"
+#include "picking/PickList.h"
+#include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
+#include "state/TraceBuffers.h"
+
+namespace {
+// Grid coordinates beyond this cannot be held exactly; such profiles are searched trace by trace.
+constexpr double kMaxCellIndex = 1e15;
+}  // namespace
+
+double PickTraceGap(const TPickRecord& Pick, const TTraceCoordinates& Trace) {
+  const float a = float(std::fabs(Pick.ShotX - Trace.ShotX));
+  const float b = float(std::fabs(Pick.ShotY - Trace.ShotY));
+  const float c = float(std::fabs(Pick.ReceiverX - Trace.ReceiverX));
+  const float d = float(std::fabs(Pick.ReceiverY - Trace.ReceiverY));
+  return double(a) + double(b) + double(c) + double(d);
+}
+
+size_t TraceCoordinateIndex::CellHash::operator()(const Cell& c) const {
+  uint64_t h = 1469598103934665603ULL;
+  for (int64_t k : c.k) {
+    h ^= uint64_t(k);
+    h *= 1099511628211ULL;
+    h ^= h >> 29;
+  }
+  return size_t(h);
+}
+
+bool TraceCoordinateIndex::CellOf(const double (&v)[4], Cell& cell) const {
+  for (int i = 0; i < 4; ++i) {
+    const double k = std::floor(v[i] / cellSize_);
+    if (!(std::fabs(k) <= kMaxCellIndex)) return false;
+    cell.k[i] = int64_t(k);
+  }
+  return true;
+}
+
+void TraceCoordinateIndex::Build(RecordFile& F, double Tolerance) {
+  traces_.clear();
+  cells_.clear();
+  tolerance_ = Tolerance;
+  // A gap within the tolerance moves each coordinate by at most the
+  // tolerance, so a match lies in a neighbouring cell of twice that size.
+  cellSize_ = Tolerance > 0 ? 2 * Tolerance : 1.0;
+  linear_ = false;
+  const int64_t n = std::max(Profile.NumberOfTraces, 0);
+  traces_.resize(size_t(n));
+  ScanTraceHeaders(F, n, Profile.NumberOfSamples, [&](int64_t i) {
+    const TTraceHeaderRecord& h = CurrentTraceHeader;
+    traces_[size_t(i)] = {h.ShotX, h.ShotY, h.ShotZ, h.ReceiverX, h.ReceiverY, h.ReceiverZ,
+                          Plot.UseTraceHeaderDistances ? h.Distance : EquidistantTraceDistance(int32_t(i) + 1)};
+  });
+  for (size_t i = 0; i < traces_.size() && !linear_; ++i) {
+    const TTraceCoordinates& t = traces_[i];
+    const double v[4] = {t.ShotX, t.ShotY, t.ReceiverX, t.ReceiverY};
+    if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2]) || !std::isfinite(v[3]))
+      continue;  // never within a tolerance
+    Cell cell;
+    if (!CellOf(v, cell)) {
+      linear_ = true;
+      break;
+    }
+    cells_[cell].push_back(int32_t(i) + 1);
+  }
+  if (linear_) cells_.clear();
+}
+
+int32_t TraceCoordinateIndex::FirstMatch(const TPickRecord& Pick) const {
+  auto matches = [&](int32_t trace) { return PickTraceGap(Pick, traces_[size_t(trace - 1)]) <= tolerance_; };
+  const double v[4] = {Pick.ShotX, Pick.ShotY, Pick.ReceiverX, Pick.ReceiverY};
+  Cell centre;
+  if (linear_ || !CellOf(v, centre)) {
+    for (int32_t t = 1; t <= int32_t(traces_.size()); ++t)
+      if (matches(t)) return t;
+    return 0;
+  }
+  int32_t best = 0;
+  for (int n = 0; n < 81; ++n) {
+    Cell cell = centre;
+    int rest = n;
+    for (int i = 0; i < 4; ++i, rest /= 3) cell.k[i] += rest % 3 - 1;
+    const auto it = cells_.find(cell);
+    if (it == cells_.end()) continue;
+    for (int32_t trace : it->second) {
+      if (best != 0 && trace >= best) break;
+      if (matches(trace)) {
+        best = trace;
+        break;
+      }
+    }
+  }
+  return best;
+}
