@@ -57,10 +57,10 @@ SymbolPen PenOfSymbolFont() {
 }
 
 // A line from (x1, y1) up to, not including, (x2, y2), as the symbols are
-// measured.
+// measured: what an aliased flat-capped pen on whole pixels draws.
 void LineTo(QPainter& p, int x1, int y1, int x2, int y2) {
   if (x1 == x2 && y1 == y2) return;
-  p.drawLine(QLineF(x1 + 0.5, y1 + 0.5, x2 + 0.5, y2 + 0.5));
+  p.drawLine(QLine(x1, y1, x2, y2));
 }
 
 void DrawCross(QPainter& p, int x, int y, const SymbolPen& s) {
@@ -257,7 +257,7 @@ void DrawPicks(QImage& Image, QImage& WorkImage, int Slot, int32_t Count, TPickL
       }
       if (symbols == kLineSymbols && First != Last && j > 1 && previousX >= left && previousY >= top &&
           !(GlobalSettings.PickUseCode && pick.Code != previousCode)) {
-        painter.drawLine(QLineF(previousX + 0.5, previousY + 0.5, x + 0.5, y + 0.5));
+        LineTo(painter, previousX, previousY, x, y);
       }
     }
     previousCode = pick.Code;
