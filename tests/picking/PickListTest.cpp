@@ -4,6 +4,7 @@
 #include <random>
 
 #include "PickTestSupport.h"
+#include "core/PickListService.h"
 #include "core/TracePositions.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
@@ -253,6 +254,34 @@ TEST_F(PickListTest, AppendStopsAtTheCapacity) {
   EXPECT_FALSE(AppendPick(count, list, Pick(2, 2)));
   EXPECT_EQ(count, kMaxPicks);
   EXPECT_EQ(list.Picks.back().TraceNumber, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Core's trace-number question repairs PickList through the installed service.
+TEST_F(PickListTest, CoreRepairsThePickListThroughTheInstalledService) {
+  PickListService* before = CurrentPickListService();
+  InstallPickListService();
+  Profile.TraceIncrement = 2;
+  SetList({Pick(9, 0, 0, 4), Pick(1, 0, 0, 10)});
+  CurrentPickListService()->UpdatePickTraceNumbers();
+  EXPECT_EQ(Traces(), (std::vector<int>{3, 6}));
+  Picks.PickList.Pick(1).TraceNumber = 2;
+  CurrentPickListService()->UpdatePickDistances();
+  EXPECT_EQ(Picks.PickList.Pick(1).Distance, 2);
+  SetPickListService(before);
+}
+
+// Without a window the line's header is read by the pick routines themselves.
+TEST_F(PickListTest, TheDefaultWindowServiceReadsTheLineHeader) {
+  WriteWaveletProfile("HEAD", 7, 16, [](int) { return 4.0; });
+  Profile.NumberOfTraces = 0;
+  SetPickingWindowServices(nullptr);
+  CurrentPickingWindowServices().MakeLineCurrent(1);
+  EXPECT_EQ(Profile.NumberOfTraces, 7);
+  EXPECT_EQ(Files.HeaderFileName, HeaderFileNameFromDataName(Files.DataFileNames[1]));
 }
 
 }  // namespace
