@@ -244,14 +244,12 @@ void CorrectPicksOnData(const std::string& FileName, QImage& Image, QImage& Work
     if (Mode == kPerpendicularPicks) {
       TraceCoordinateIndex index;
       index.Build(file.File(), double(GlobalSettings.PickCorrXYCoordBin) * 0.01 * double(Profile.TraceIncrement));
-      for (int32_t j = First; j <= Last;) {
-        TPickRecord& pick = List.Pick(j);
+      // Picks without a trace leave the list; the rest close up behind them.
+      int32_t kept = First - 1;
+      for (int32_t j = First; j <= Last; ++j) {
+        TPickRecord pick = List.Pick(j);
         const int32_t trace = index.FirstMatch(pick);
-        if (trace == 0) {
-          RemovePickAt(Count, List, j);
-          --Last;
-          continue;
-        }
+        if (trace == 0) continue;
         const TTraceCoordinates& t = index.Trace(trace);
         pick.TraceNumber = trace;
         pick.Distance = t.Distance;
@@ -261,8 +259,10 @@ void CorrectPicksOnData(const std::string& FileName, QImage& Image, QImage& Work
         pick.ReceiverX = t.ReceiverX;
         pick.ReceiverY = t.ReceiverY;
         pick.ReceiverZ = t.ReceiverZ;
-        ++j;
+        List.Pick(++kept) = pick;
       }
+      RemovePickRange(Count, List, kept + 1, Last);
+      Last = kept;
     } else if (Mode == kSmoothPickTimes) {
       if (SmoothTolerance > 0) SmoothPickTimes(List, {First, Last}, SmoothTolerance, SmoothDistance);
     } else {

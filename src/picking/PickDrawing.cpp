@@ -134,8 +134,7 @@ float ReductionVelocity() {
   return Plot.MediumVelocity * distanceFactor;
 }
 
-double ReducedPickTime(const TPickRecord& Pick, double Time) {
-  const float v = ReductionVelocity();
+double ReducedPickTime(const TPickRecord& Pick, double Time, float v) {
   if (v == 0) return Time;
   const double shot = Pick.ShotY != 0 ? double(Profile.ShotPosition) : Pick.ShotX;
   return Time - std::fabs(Pick.Distance - shot) / v;
@@ -187,35 +186,16 @@ void DrawPicks(QImage& Image, QImage& WorkImage, int Slot, int32_t Count, TPickL
   // The pen takes a new colour only when a pick is drawn in another one.
   TColorValue penColor = Secondary ? GlobalSettings.SecondPicksColor
                                    : (Erase ? Plot.BackgroundColor : PickUi.PickColorPanelColor);
-  TColorValue wanted = penColor;
   SetPen(painter, ColorValueToQColor(penColor), symbolPen.width);
   const int textHalf = RoundToPixel(QFontMetrics(painter.font()).height() * 0.5);
 
-  int32_t previousX = left - 1, previousY = top - 1, previousCode = 0;
-  for (int32_t j = First; j <= Last; ++j) {
-    if (j % step != 0) continue;
-    TPickRecord& pick = List.Pick(j);
-    if (!Secondary && !Erase) {
-      wanted = PickUi.PickColorPanelColor;
-      if (GlobalSettings.PickUseCode && pick.Code != Picks.CurrentPickCode)
-        wanted = PickUi.PickUseLayerShowColorsBox ? LayerColorOfCode(pick.Code) : GlobalSettings.InactivePicksColor;
-    } else if (Secondary && PickUi.SecPicksUseLayerShowColors) {
-      wanted = LayerColorOfCode(pick.Code);
-    }
-    double t = pick.Time;
-    if (reductionVelocity != 0) t = ReducedPickTime(pick, t);
-    if (difference && j % 2 == 0 && j > 1 && !keepDistance) {
-      const TPickRecord& before = List.Pick(j - 1);
-      pick.Distance = before.Distance;
-      pick.ShotX = before.ShotX;
-      pick.ShotY = before.ShotY;
-      pick.ShotZ = before.ShotZ;
-      pick.ReceiverX = before.ReceiverX;
-      pick.ReceiverY = before.ReceiverY;
-      pick.ReceiverZ = before.ReceiverZ;
-    }
-
-    int32_t x = 0, y = 0;
+  // The time as drawn: reduced while the plot uses a reduction velocity.
+  auto timeOf = [&](const TPickRecord& pick) {
+    return reductionVelocity != 0 ? ReducedPickTime(pick, pick.Time, reductionVelocity) : pick.Time;
+  };
+  auto pixelOf = [&](const TPickRecord& pick, double t, int32_t& x, int32_t& y) {
+    x = 0;
+    y = 0;
     if (cmp) {
       const int32_t trace = cmpTraces->FirstTrace(pick.TraceNumber);
       if (trace > 0) {
@@ -232,34 +212,114 @@ void DrawPicks(QImage& Image, QImage& WorkImage, int Slot, int32_t Count, TPickL
                                     : RoundToPixel((t - view.PlotOriginY) / view.YUnitsPerPixel));
     }
     x = std::min(x, kMaxPickX);
-
-    const bool skipped = OnlyInCursorBands && !difference && !InBand(PickUi.CursorRowBand, x, y) &&
-                         !InBand(PickUi.CursorColumnBand, x, y);
-    if (!skipped && x >= left && x <= right && y >= top && y <= bottom) {
-      if (wanted != penColor) {
-        penColor = wanted;
-        SetPen(painter, ColorValueToQColor(penColor), symbolPen.width);
-      }
-      if (First == Last || symbols == 1) DrawBar(painter, x, y, symbolPen, rotated);
-      else if (symbols == 0) DrawCross(painter, x, y, symbolPen);
-      if (PickUi.ShowPickCode) {
-        painter.save();
-        painter.setPen(ColorValueToQColor(ProgramFonts.SymbolFont.Color));
-        TextOut(painter, x + symbolPen.halfSize + 2, y - textHalf, QString::number(pick.Code), background,
-                PickUi.PickCodeTransparent);
-        painter.restore();
-      }
-      if (difference && j % 2 == 0 && j > 1 && GlobalSettings.ShowPickDifferences) {
-        const TPickRecord& before = List.Pick(j - 1);
-        double tBefore = before.Time;
-        if (reductionVelocity != 0) tBefore = ReducedPickTime(before, tBefore);
-        DrawPickDifference(painter, pick, before, t, tBefore, x, y);
-      }
-      if (symbols == kLineSymbols && First != Last && j > 1 && previousX >= left && previousY >= top &&
-          !(GlobalSettings.PickUseCode && pick.Code != previousCode)) {
-        LineTo(painter, previousX, previousY, x, y);
-      }
+  };
+  // Draws pick j at (x, y) when it lies in the data area; (previousX,
+  // previousY) and previousCode belong to the pick visited before it.
+  auto draw = [&](int32_t j, const TPickRecord& pick, double t, int32_t x, int32_t y, int32_t previousX,
+                  int32_t previousY, int32_t previousCode) {
+    if (!(x >= left && x <= right && y >= top && y <= bottom)) return;
+    TColorValue wanted = penColor;
+    if (!Secondary && !Erase) {
+      wanted = PickUi.PickColorPanelColor;
+      if (GlobalSettings.PickUseCode && pick.Code != Picks.CurrentPickCode)
+        wanted = PickUi.PickUseLayerShowColorsBox ? LayerColorOfCode(pick.Code) : GlobalSettings.InactivePicksColor;
+    } else if (Secondary && PickUi.SecPicksUseLayerShowColors) {
+      wanted = LayerColorOfCode(pick.Code);
     }
+    if (wanted != penColor) {
+      penColor = wanted;
+      SetPen(painter, ColorValueToQColor(penColor), symbolPen.width);
+    }
+    if (First == Last || symbols == 1) DrawBar(painter, x, y, symbolPen, rotated);
+    else if (symbols == 0) DrawCross(painter, x, y, symbolPen);
+    if (PickUi.ShowPickCode) {
+      painter.save();
+      painter.setPen(ColorValueToQColor(ProgramFonts.SymbolFont.Color));
+      TextOut(painter, x + symbolPen.halfSize + 2, y - textHalf, QString::number(pick.Code), background,
+              PickUi.PickCodeTransparent);
+      painter.restore();
+    }
+    if (difference && j % 2 == 0 && j > 1 && GlobalSettings.ShowPickDifferences) {
+      const TPickRecord& before = List.Pick(j - 1);
+      DrawPickDifference(painter, pick, before, t, timeOf(before), x, y);
+    }
+    if (symbols == kLineSymbols && First != Last && j > 1 && previousX >= left && previousY >= top &&
+        !(GlobalSettings.PickUseCode && pick.Code != previousCode)) {
+      LineTo(painter, previousX, previousY, x, y);
+    }
+  };
+
+  const int32_t firstVisited = First % step == 0 ? First : First + (step - First % step);
+  if (OnlyInCursorBands && !difference) {
+    // While the mouse moves only the few picks in the bands are drawn; the
+    // rest are only measured, and a drawn pick's predecessor is measured again.
+    const TPickBand row = PickUi.CursorRowBand, column = PickUi.CursorColumnBand;
+    // A quick look in data units, a pixel wider than the bands, lets the
+    // exact pixel be computed only for picks near them. The comparisons are
+    // combined without branches: for scattered picks they would be guesses.
+    struct Near {
+      double distanceLow, distanceHigh, timeLow, timeHigh;
+      bool Holds(double d, double t) const {
+        return (d >= distanceLow) & (d <= distanceHigh) & (t >= timeLow) & (t <= timeHigh);
+      }
+    };
+    auto nearOf = [&](const TPickBand& b) {
+      // The band's pixel ranges along the distance and the time axis.
+      const double alongLow = rotated ? b.Top - 1 - top : b.Left - 1 - left;
+      const double alongHigh = rotated ? b.Bottom + 1 - top : b.Right + 1 - left;
+      const double downLow = rotated ? b.Left - 1 - left : b.Top - 1 - top;
+      const double downHigh = rotated ? b.Right + 1 - left : b.Bottom + 1 - top;
+      Near n;
+      n.distanceLow = view.PlotOriginX + alongLow * view.XUnitsPerPixel;
+      n.distanceHigh = view.PlotOriginX + alongHigh * view.XUnitsPerPixel;
+      if (Plot.PlotFlipYAxis && !rotated) {
+        n.timeLow = view.PlotEndY - downHigh * view.YUnitsPerPixel;
+        n.timeHigh = view.PlotEndY - downLow * view.YUnitsPerPixel;
+      } else {
+        n.timeLow = view.PlotOriginY + downLow * view.YUnitsPerPixel;
+        n.timeHigh = view.PlotOriginY + downHigh * view.YUnitsPerPixel;
+      }
+      return n;
+    };
+    const Near nearRow = nearOf(row), nearColumn = nearOf(column);
+    for (int32_t j = firstVisited; j <= Last; j += step) {
+      const TPickRecord& pick = List.Pick(j);
+      const double t = reductionVelocity != 0 ? timeOf(pick) : pick.Time;
+      if (!cmp) {
+        const double d = pick.Distance;
+        // A damaged (NaN) value lands on pixel 0 of the exact mapping: that one decides.
+        if (!(nearRow.Holds(d, t) | nearColumn.Holds(d, t) | (d != d) | (t != t))) continue;
+      }
+      int32_t x, y;
+      pixelOf(pick, t, x, y);
+      if (!InBand(row, x, y) && !InBand(column, x, y)) continue;
+      int32_t previousX = left - 1, previousY = top - 1, previousCode = 0;
+      if (j - step >= firstVisited) {
+        const TPickRecord& before = List.Pick(j - step);
+        pixelOf(before, timeOf(before), previousX, previousY);
+        previousCode = before.Code;
+      }
+      draw(j, pick, t, x, y, previousX, previousY, previousCode);
+    }
+    return;
+  }
+  int32_t previousX = left - 1, previousY = top - 1, previousCode = 0;
+  for (int32_t j = firstVisited; j <= Last; j += step) {
+    TPickRecord& pick = List.Pick(j);
+    const double t = timeOf(pick);
+    if (difference && j % 2 == 0 && j > 1 && !keepDistance) {
+      const TPickRecord& before = List.Pick(j - 1);
+      pick.Distance = before.Distance;
+      pick.ShotX = before.ShotX;
+      pick.ShotY = before.ShotY;
+      pick.ShotZ = before.ShotZ;
+      pick.ReceiverX = before.ReceiverX;
+      pick.ReceiverY = before.ReceiverY;
+      pick.ReceiverZ = before.ReceiverZ;
+    }
+    int32_t x, y;
+    pixelOf(pick, t, x, y);
+    draw(j, pick, t, x, y, previousX, previousY, previousCode);
     previousCode = pick.Code;
     previousX = x;
     previousY = y;
@@ -283,11 +343,11 @@ void DrawPicksScaled(QImage& Image, int32_t Count, const TPickList& List, int32_
     TColorValue penColor = List.Header.ListColor;
     SetPen(painter, ColorValueToQColor(penColor), symbolPen.width);
     const bool layerColors = GlobalSettings.PickUseCode && PickUi.PickUseLayerShowColorsBox;
-    const bool reduce = Plot.PlotUseReductionVelocity && ReductionVelocity() != 0;
+    const float v = Plot.PlotUseReductionVelocity ? ReductionVelocity() : 0.0f;
     for (int32_t j = First; j <= Last; ++j) {
       const TPickRecord& pick = List.Pick(j);
       double t = float(pick.Time);
-      if (reduce) t = ReducedPickTime(pick, t);
+      t = ReducedPickTime(pick, t, v);
       int32_t x = 0, y = 0;
       if (Plot.PlotRotated90) {
         y = TopMargin + RoundToPixel((pick.Distance - DistanceOrigin) / DistancePerPixel);

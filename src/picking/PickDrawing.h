@@ -22,10 +22,10 @@ void DrawPicksScaled(QImage& Image, int32_t Count, const TPickList& List, int32_
                      double DistanceOrigin, double TimeOrigin, double TimeEnd, float DistancePerPixel,
                      float TimePerPixel, int TopMargin, int LeftMargin, int ImageWidth, int ImageHeight);
 
-// The reduced time of a pick while the plot uses a reduction velocity: its
-// time less the distance to the shot over the velocity (the shot at
-// ShotPosition for picks with a shot y, else at the pick's shot x).
-double ReducedPickTime(const TPickRecord& Pick, double Time);
+// The reduced time of a pick for reduction velocity V (ReductionVelocity()):
+// Time less the distance to the shot over V (the shot at ShotPosition for
+// picks with a shot y, else at the pick's shot x); Time itself for V = 0.
+double ReducedPickTime(const TPickRecord& Pick, double Time, float V);
 // The velocity of reduction times in profile units: MediumVelocity times the
 // distance factor of the profile's units.
 float ReductionVelocity();

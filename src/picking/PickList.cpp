@@ -31,26 +31,14 @@ bool KeyLess(double a, double b) {
 }
 bool KeyLess(long long a, long long b) { return a < b; }
 
-// Sorts picks 1..Count by Key, keeping the list order of equal keys; a pick
-// is moved once, whatever the number of passes a sort needs.
+// Sorts picks 1..Count by Key. Equal keys keep their list order, which the
+// shell sort of old did not promise but no caller minds.
 template <typename KeyOf>
 void SortByKey(int32_t Count, TPickList& List, KeyOf keyOf) {
   const int32_t n = PicksHeld(Count, List);
   if (n < 2) return;
-  using Key = decltype(keyOf(List.Picks[0]));
-  std::vector<std::pair<Key, int32_t>> keys(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) keys[size_t(i)] = {keyOf(List.Picks[size_t(i)]), i};
-  std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-    if (KeyLess(a.first, b.first)) return true;
-    if (KeyLess(b.first, a.first)) return false;
-    return a.second < b.second;
-  });
-  bool moved = false;
-  for (int32_t i = 0; i < n && !moved; ++i) moved = keys[size_t(i)].second != i;
-  if (!moved) return;
-  std::vector<TPickRecord> sorted(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) sorted[size_t(i)] = List.Picks[size_t(keys[size_t(i)].second)];
-  std::copy(sorted.begin(), sorted.end(), List.Picks.begin());
+  std::stable_sort(List.Picks.begin(), List.Picks.begin() + n,
+                   [&keyOf](const TPickRecord& a, const TPickRecord& b) { return KeyLess(keyOf(a), keyOf(b)); });
 }
 
 }  // namespace

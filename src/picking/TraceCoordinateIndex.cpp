@@ -46,8 +46,9 @@ void TraceCoordinateIndex::Build(RecordFile& F, double Tolerance) {
   cells_.clear();
   tolerance_ = Tolerance;
   // A gap within the tolerance moves each coordinate by at most the
-  // tolerance, so a match lies in a neighbouring cell of twice that size.
-  cellSize_ = Tolerance > 0 ? 2 * Tolerance : 1.0;
+  // tolerance: with cells of eight tolerances a match lies mostly in the
+  // pick's own cell, at most in one of two per coordinate.
+  cellSize_ = Tolerance > 0 ? 8 * Tolerance : 1.0;
   linear_ = false;
   const int64_t n = std::max(Profile.NumberOfTraces, 0);
   traces_.resize(size_t(n));
@@ -72,28 +73,39 @@ void TraceCoordinateIndex::Build(RecordFile& F, double Tolerance) {
 }
 
 int32_t TraceCoordinateIndex::FirstMatch(const TPickRecord& Pick) const {
+  if (tolerance_ < 0) return 0;  // a gap is never negative
   auto matches = [&](int32_t trace) { return PickTraceGap(Pick, traces_[size_t(trace - 1)]) <= tolerance_; };
   const double v[4] = {Pick.ShotX, Pick.ShotY, Pick.ReceiverX, Pick.ReceiverY};
-  Cell centre;
-  if (linear_ || !CellOf(v, centre)) {
+  // Each coordinate of a match lies within the tolerance of the pick's, give
+  // or take the rounding of the gap to single precision.
+  const double reach = tolerance_ * (1 + 1e-6) + 1e-40;
+  double low[4], high[4];
+  for (int i = 0; i < 4; ++i) {
+    low[i] = v[i] - reach;
+    high[i] = v[i] + reach;
+  }
+  Cell first, last;
+  if (linear_ || !CellOf(low, first) || !CellOf(high, last)) {
     for (int32_t t = 1; t <= int32_t(traces_.size()); ++t)
       if (matches(t)) return t;
     return 0;
   }
   int32_t best = 0;
-  for (int n = 0; n < 81; ++n) {
-    Cell cell = centre;
-    int rest = n;
-    for (int i = 0; i < 4; ++i, rest /= 3) cell.k[i] += rest % 3 - 1;
-    const auto it = cells_.find(cell);
-    if (it == cells_.end()) continue;
-    for (int32_t trace : it->second) {
-      if (best != 0 && trace >= best) break;
-      if (matches(trace)) {
-        best = trace;
-        break;
-      }
-    }
-  }
+  Cell cell = first;
+  // Every cell of the box first..last (at most two per coordinate).
+  for (cell.k[0] = first.k[0]; cell.k[0] <= last.k[0]; ++cell.k[0])
+    for (cell.k[1] = first.k[1]; cell.k[1] <= last.k[1]; ++cell.k[1])
+      for (cell.k[2] = first.k[2]; cell.k[2] <= last.k[2]; ++cell.k[2])
+        for (cell.k[3] = first.k[3]; cell.k[3] <= last.k[3]; ++cell.k[3]) {
+          const auto it = cells_.find(cell);
+          if (it == cells_.end()) continue;
+          for (int32_t trace : it->second) {
+            if (best != 0 && trace >= best) break;
+            if (matches(trace)) {
+              best = trace;
+              break;
+            }
+          }
+        }
   return best;
 }

@@ -209,6 +209,75 @@ TEST_F(PickDrawingTest, OnlyPicksInTheCursorBandsAreDrawnWhileTheMouseMoves) {
             std::vector<bool>({false, true, true, false}));
 }
 
+// The quick look in data units before the exact pixel never loses a pick of
+// the bands: the band redraw equals drawing exactly the picks whose pixel lies
+// in a band, also at the band edges, in every mapping, and for damaged values.
+TEST_F(PickDrawingTest, BandRedrawEqualsDrawingThePicksInTheBands) {
+  std::vector<TPickRecord> picks;
+  for (int i = 0; i < 81 * 30; ++i) {
+    const double d = 50 + (i % 81) * 0.25, t = 23 + (i / 81) * 0.5;  // quarter pixels around the bands
+    picks.push_back(Pick(1, t, 0, d));
+  }
+  picks[7].Distance = std::nan("");
+  picks[9].Time = std::nan("");
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+  };
+  for (const Case& c : std::vector<Case>{{"plain", [] {}},
+                                         {"flipped", [] { Plot.PlotFlipYAxis = true; }},
+                                         {"rotated", [] { Plot.PlotRotated90 = true; }},
+                                         {"scaled", [] {
+                                            Slots.View[1].PlotOriginX = 0.3;
+                                            Slots.View[1].XUnitsPerPixel = 0.7f;
+                                            Slots.View[1].YUnitsPerPixel = 1.3f;
+                                          }}}) {
+    SCOPED_TRACE(c.name);
+    ResetProgramState();
+    Start();
+    c.set();
+    // The pixel of a pick, as the full redraw puts it: the centre of its bar.
+    auto pixelOf = [&](const TPickRecord& p) {
+      TPickList one;
+      one.Picks = {p};
+      QImage probe(image.size(), QImage::Format_ARGB32);
+      probe.fill(Qt::white);
+      QImage probeWork = probe;
+      GlobalSettings.PickSymbolSetting = 1;
+      DrawPicks(probe, probeWork, 1, 1, one, 1, 1, false, false, false, false);
+      for (int y = 0; y < probe.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+        for (int x = 0; x < probe.width(); ++x)
+          if (line[x] != 0xFFFFFFFFu) return Plot.PlotRotated90 ? QPoint(x, y + w) : QPoint(x + w, y);
+      }
+      return QPoint(-100, -100);
+    };
+    const QPoint centre = pixelOf(Pick(1, 30, 0, 60));
+    PickUi.CursorColumnBand = {centre.x() - 2, 0, centre.x() + 2, 150};
+    PickUi.CursorRowBand = {0, centre.y() - 1, 200, centre.y() + 2};
+    TPickList inBands;
+    for (const TPickRecord& p : picks) {
+      const QPoint at = pixelOf(p);
+      const TPickBand& r = PickUi.CursorRowBand;
+      const TPickBand& k = PickUi.CursorColumnBand;
+      if ((at.x() >= r.Left && at.x() < r.Right && at.y() >= r.Top && at.y() < r.Bottom) ||
+          (at.x() >= k.Left && at.x() < k.Right && at.y() >= k.Top && at.y() < k.Bottom))
+        inBands.Picks.push_back(p);
+    }
+    ASSERT_GT(inBands.Picks.size(), 20u);
+    ASSERT_LT(inBands.Picks.size(), picks.size() / 2);
+    GlobalSettings.PickSymbolSetting = 0;
+    Picks.PickList.Picks = picks;
+    Picks.PickCount = int32_t(picks.size());
+    Draw(1, Picks.PickCount, false, false, false, true);
+    const QImage bands = image;
+    image.fill(Qt::white);
+    DrawPicks(image, work, 1, int32_t(inBands.Picks.size()), inBands, 1, int32_t(inBands.Picks.size()), false, false,
+              false, false);
+    EXPECT_TRUE(image == bands);
+  }
+}
+
 TEST_F(PickDrawingTest, DifferencePickingMovesTheSecondPickOfAPairOntoTheFirst) {
   GlobalSettings.PickSymbolSetting = 1;
   PickUi.DifferencePick = true;
