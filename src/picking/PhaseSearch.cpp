@@ -169,24 +169,21 @@ void FindPhaseExtremum(bool KeepSample, float& Amplitude, double& Time, int32_t&
     else if (after > 0) Sample = after;
     Amplitude = Data[size_t(Sample)];
   }
-  for (int32_t b = Sample - 1; b >= 2; --b) {
-    const float v = Data[size_t(b)];
-    if (PolarityOf(v) != Polarity) break;
-    if (std::fabs(v) > std::fabs(Amplitude)) {
-      Sample = b;
-      Amplitude = v;
+  // Along the half-wave to the larger magnitude, backward then forward; the
+  // walk ends at the other polarity or beyond the window.
+  auto walk = [&](int32_t from, int32_t to, int32_t direction) {
+    for (int32_t b = from; direction < 0 ? b >= to : b <= to; b += direction) {
+      const float v = Data[size_t(b)];
+      if (PolarityOf(v) != Polarity) break;
+      if (std::fabs(v) > std::fabs(Amplitude)) {
+        Sample = b;
+        Amplitude = v;
+      }
+      if (std::abs(s0 - b) > Window) break;
     }
-    if (std::abs(s0 - b) > Window) break;
-  }
-  for (int32_t b = Sample + 1; b <= n - 1; ++b) {
-    const float v = Data[size_t(b)];
-    if (PolarityOf(v) != Polarity) break;
-    if (std::fabs(v) > std::fabs(Amplitude)) {
-      Sample = b;
-      Amplitude = v;
-    }
-    if (std::abs(s0 - b) > Window) break;
-  }
+  };
+  walk(Sample - 1, 2, -1);
+  walk(Sample + 1, n - 1, 1);
   Time = TimeOfSample(Sample);
 }
 

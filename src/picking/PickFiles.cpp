@@ -283,14 +283,24 @@ void LoadPickFile(int32_t& Count, TPickList& List, bool& Error, std::string& Fil
   LoadBinaryPickFile(Count, List, Error, FileName, ResetCount, HeaderOnly, DataLoaded);
 }
 
+namespace {
+
+// The name a save writes under: without its extension; false, after the
+// message, when nothing is left.
+bool SaveName(const std::string& Name, std::string& name) {
+  name = Name;
+  StripFileExt(name);
+  if (!name.empty()) return true;
+  ShowErrorAbort("file name not specified");
+  return false;
+}
+
+}  // namespace
+
 void SavePickFile(int32_t Count, TPickList& List, bool& Error, const std::string& Name) {
   Error = true;
-  std::string name = Name;
-  StripFileExt(name);
-  if (name.empty()) {
-    ShowErrorAbort("file name not specified");
-    return;
-  }
+  std::string name;
+  if (!SaveName(Name, name)) return;
   List.Header.NumberOfPicks = PicksHeld(Count, List);
   const int recordBytes = PickSaveDialog.OldFormat ? kOldPickRecordBytes : kPickRecordBytes;
   WritePickFile(Count, List, List.Header, recordBytes, name, PickFilePath(name, false), Error);
@@ -298,11 +308,7 @@ void SavePickFile(int32_t Count, TPickList& List, bool& Error, const std::string
 
 void SavePickFileShort(int32_t Count, TPickList& List, bool& Error, const std::string& Name) {
   Error = true;
-  std::string name = Name;
-  StripFileExt(name);
-  if (name.empty()) {
-    ShowErrorAbort("file name not specified");
-    return;
-  }
+  std::string name;
+  if (!SaveName(Name, name)) return;
   WritePickFile(Count, List, List.Header, kShortPickRecordBytes, name, PickFilePath(name, true), Error);
 }

@@ -84,24 +84,19 @@ class TextCursor {
   }
   // False on a token that is not a number (the reading then ends); at the
   // end of the file the value is 0.
-  bool ReadReal(double& value) {
-    const std::string_view token = NextToken();
-    if (token.empty()) {
-      value = 0;
-      return true;
-    }
-    return ParseReal(token, value);
-  }
-  bool ReadInteger(int32_t& value) {
-    const std::string_view token = NextToken();
-    if (token.empty()) {
-      value = 0;
-      return true;
-    }
-    return ParseInteger(token, value);
-  }
+  bool ReadReal(double& value) { return ReadNumber(value, ParseReal); }
+  bool ReadInteger(int32_t& value) { return ReadNumber(value, ParseInteger); }
 
  private:
+  template <typename T>
+  bool ReadNumber(T& value, bool (*parse)(std::string_view, T&)) {
+    const std::string_view token = NextToken();
+    if (token.empty()) {
+      value = 0;
+      return true;
+    }
+    return parse(token, value);
+  }
   std::string_view NextToken() {
     while (!Eof() && (IsBlankOrTab(text_[pos_]) || IsLineEnd(text_[pos_]))) ++pos_;
     const size_t start = pos_;

@@ -179,6 +179,8 @@ TEST_F(PhaseSearchTest, ElevationsVelocitiesAndCodes) {
   Correct(kSetPickVelocities, 2, 2);
   EXPECT_EQ(Picks.PickList.Pick(1).Velocity, 0);
   EXPECT_EQ(Picks.PickList.Pick(2).Velocity, 0.13f);
+  Correct(kMarkerPicks);  // a profile without markers gives no marker picks
+  EXPECT_EQ(Picks.PickCount, 2);
 }
 
 TEST_F(PhaseSearchTest, MarkerPicksAndCoordinatesFromTheHeaders) {
