@@ -252,7 +252,8 @@ void DrawPicks(QImage& Image, QImage& WorkImage, int Slot, int32_t Count, TPickL
   const int32_t firstVisited = First % step == 0 ? First : First + (step - First % step);
   if (OnlyInCursorBands && !difference) {
     // While the mouse moves only the few picks in the bands are drawn; the
-    // rest are only measured, and a drawn pick's predecessor is measured again.
+    // rest are only measured, and in line mode a drawn pick's predecessor is
+    // measured again.
     const TPickBand row = PickUi.CursorRowBand, column = PickUi.CursorColumnBand;
     // A quick look in data units, a pixel wider than the bands, lets the
     // exact pixel be computed only for picks near them. The comparisons are
@@ -294,7 +295,7 @@ void DrawPicks(QImage& Image, QImage& WorkImage, int Slot, int32_t Count, TPickL
       pixelOf(pick, t, x, y);
       if (!InBand(row, x, y) && !InBand(column, x, y)) continue;
       int32_t previousX = left - 1, previousY = top - 1, previousCode = 0;
-      if (j - step >= firstVisited) {
+      if (symbols == kLineSymbols && j - step >= firstVisited) {
         const TPickRecord& before = List.Pick(j - step);
         pixelOf(before, timeOf(before), previousX, previousY);
         previousCode = before.Code;

@@ -44,6 +44,7 @@ bool TraceCoordinateIndex::CellOf(const double (&v)[4], Cell& cell) const {
 void TraceCoordinateIndex::Build(RecordFile& F, double Tolerance) {
   traces_.clear();
   cells_.clear();
+  tracesByCell_.clear();
   tolerance_ = Tolerance;
   // A gap within the tolerance moves each coordinate by at most the
   // tolerance: with cells of eight tolerances a match lies mostly in the
@@ -57,7 +58,9 @@ void TraceCoordinateIndex::Build(RecordFile& F, double Tolerance) {
     traces_[size_t(i)] = {h.ShotX, h.ShotY, h.ShotZ, h.ReceiverX, h.ReceiverY, h.ReceiverZ,
                           Plot.UseTraceHeaderDistances ? h.Distance : EquidistantTraceDistance(int32_t(i) + 1)};
   });
-  for (size_t i = 0; i < traces_.size() && !linear_; ++i) {
+  std::vector<std::pair<Cell, int32_t>> entries;
+  entries.reserve(traces_.size());
+  for (size_t i = 0; i < traces_.size(); ++i) {
     const TTraceCoordinates& t = traces_[i];
     const double v[4] = {t.ShotX, t.ShotY, t.ReceiverX, t.ReceiverY};
     if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2]) || !std::isfinite(v[3]))
@@ -65,11 +68,24 @@ void TraceCoordinateIndex::Build(RecordFile& F, double Tolerance) {
     Cell cell;
     if (!CellOf(v, cell)) {
       linear_ = true;
-      break;
+      return;
     }
-    cells_[cell].push_back(int32_t(i) + 1);
+    entries.push_back({cell, int32_t(i) + 1});
   }
-  if (linear_) cells_.clear();
+  // Cells in any fixed order, the traces of a cell ascending.
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    for (int i = 0; i < 4; ++i)
+      if (a.first.k[i] != b.first.k[i]) return a.first.k[i] < b.first.k[i];
+    return a.second < b.second;
+  });
+  tracesByCell_.resize(entries.size());
+  cells_.reserve(entries.size());
+  for (size_t i = 0; i < entries.size();) {
+    size_t end = i;
+    for (; end < entries.size() && entries[end].first == entries[i].first; ++end) tracesByCell_[end] = entries[end].second;
+    cells_.emplace(entries[i].first, Range{uint32_t(i), uint32_t(end)});
+    i = end;
+  }
 }
 
 int32_t TraceCoordinateIndex::FirstMatch(const TPickRecord& Pick) const {
@@ -99,7 +115,8 @@ int32_t TraceCoordinateIndex::FirstMatch(const TPickRecord& Pick) const {
         for (cell.k[3] = first.k[3]; cell.k[3] <= last.k[3]; ++cell.k[3]) {
           const auto it = cells_.find(cell);
           if (it == cells_.end()) continue;
-          for (int32_t trace : it->second) {
+          for (uint32_t i = it->second.first; i < it->second.end; ++i) {
+            const int32_t trace = tracesByCell_[i];
             if (best != 0 && trace >= best) break;
             if (matches(trace)) {
               best = trace;

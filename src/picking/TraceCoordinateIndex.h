@@ -38,9 +38,15 @@ class TraceCoordinateIndex {
   };
   bool CellOf(const double (&v)[4], Cell& cell) const;
 
+  struct Range {
+    uint32_t first = 0, end = 0;  // into tracesByCell_
+  };
+
   std::vector<TTraceCoordinates> traces_;
   double tolerance_ = 0;
   double cellSize_ = 1;
   bool linear_ = false;  // coordinates too far apart for the grid: every trace is tried
-  std::unordered_map<Cell, std::vector<int32_t>, CellHash> cells_;
+  // The traces of each cell in ascending order, one run per cell.
+  std::vector<int32_t> tracesByCell_;
+  std::unordered_map<Cell, Range, CellHash> cells_;
 };
