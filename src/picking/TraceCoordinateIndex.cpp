@@ -47,9 +47,9 @@ void TraceCoordinateIndex::Build(RecordFile& F, double Tolerance) {
   tracesByCell_.clear();
   tolerance_ = Tolerance;
   // A gap within the tolerance moves each coordinate by at most the
-  // tolerance: with cells of eight tolerances a match lies mostly in the
+  // tolerance: with cells of sixteen tolerances a match lies mostly in the
   // pick's own cell, at most in one of two per coordinate.
-  cellSize_ = Tolerance > 0 ? 8 * Tolerance : 1.0;
+  cellSize_ = Tolerance > 0 ? 16 * Tolerance : 1.0;
   linear_ = false;
   const int64_t n = std::max(Profile.NumberOfTraces, 0);
   traces_.resize(size_t(n));
