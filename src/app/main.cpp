@@ -8,6 +8,7 @@
 #include "core/AboutBox.h"
 #include "core/ProcessingStatusWindow.h"
 #include "display/PlotOptionsDialog.h"
+#include "picking/PickingServices.h"
 #include "platform/Progress.h"
 #include "platform/QtFileChooser.h"
 #include "platform/QtPrompter.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
   prompter.setParent(mainWindow);
   QtFileChooser fileChooser(mainWindow);
   SetFileChooser(&fileChooser);
+  InstallPickListService();
   mainWindow->OnClosed = [] { QCoreApplication::quit(); };
   ShowPlotOptionsFor2DWindow = [](TDataAnalysis&) {
     if (PlotOptions) PlotOptions->OpenFor(PlotOptionsCaller::DataAnalysis);

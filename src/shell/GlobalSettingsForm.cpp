@@ -282,6 +282,8 @@ void TGlobalSettingsForm::BuildControls() {
   connect(CommentMarkerEdit, &QLineEdit::textChanged, this, [this] { CommentMarkerEditChange(); });
   for (int i = 0; i < PickSymbols->ItemCount(); ++i)
     connect(PickSymbols->Item(i), &QAbstractButton::clicked, this, [this] { PickSymbolsClick(); });
+  connect(ShowPickDifferences, &QCheckBox::toggled, this, [](bool on) { GlobalSettings.ShowPickDifferences = on; });
+  connect(UsePickDiffDistance, &QCheckBox::toggled, this, [](bool on) { GlobalSettings.UsePickDiffDistance = on; });
   for (int i = 0; i < MarkerType->ItemCount(); ++i)
     connect(MarkerType->Item(i), &QAbstractButton::clicked, this, [this] { MarkerTypeClick(); });
   connect(CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(); });
@@ -307,6 +309,8 @@ void TGlobalSettingsForm::FormCreate() {
       w->hide();
   }
   PlotPicksOnSecondLine->setChecked(GlobalSettings.PicksOnSecondLine);
+  ShowPickDifferences->setChecked(GlobalSettings.ShowPickDifferences);
+  UsePickDiffDistance->setChecked(GlobalSettings.UsePickDiffDistance);
   ShowColor(PickColorPanel, GlobalSettings.PicksColor);
   ShowColor(CMPVelCurvesColor, GlobalSettings.CMPCurvesColor);
 }

@@ -32,6 +32,8 @@ struct GlobalSettingsState {
   int32_t PickCorrXYCoordBin = 100;
   bool PickUseCode = false, PickUseLayerShowColors = false, PicksOnSecondLine = false;
   int32_t PickSymbolSetting = 0;  // 0 "* sym", 1 "- sym", 2 "line"
+  // The dialog's "show pickdifferences" and "keep distance" boxes (difference picking).
+  bool ShowPickDifferences = true, UsePickDiffDistance = false;
   int32_t SCSIWaitTime = 2000, SCSIWaitTimeSaved = 2000;  // milliseconds
   int32_t SCSIIDSetting = 8;
   float CMPDisplayScale = 0.33f;

@@ -13,6 +13,8 @@
 #include "state/MachineCapsState.h"
 #include "state/PaletteEditState.h"
 #include "state/PaletteState.h"
+#include "state/PickState.h"
+#include "state/PickUiState.h"
 #include "state/PlotInFormState.h"
 #include "state/PrintSettings.h"
 #include "state/ProfilePlotState.h"
@@ -40,6 +42,8 @@ void ResetProgramState() {
   ResetMachineCapsState();
   ResetPaletteEditState();
   ResetPaletteState();
+  ResetPickState();
+  ResetPickUiState();
   ResetPlotInFormState();
   ResetPrintSettingsState();
   ResetProfilePlotState();

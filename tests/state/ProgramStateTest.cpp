@@ -17,6 +17,8 @@
 #include "state/MachineCapsState.h"
 #include "state/PaletteEditState.h"
 #include "state/PaletteState.h"
+#include "state/PickState.h"
+#include "state/PickUiState.h"
 #include "state/PlotInFormState.h"
 #include "state/PrintSettings.h"
 #include "state/ProfilePlotState.h"
@@ -76,6 +78,10 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
       {"TraceHeaderOptions", [] { TraceHeaderOptions.UTMComboBox = "utm32n"; },
        [] { return TraceHeaderOptions.UTMComboBox == "zone"; }},
       {"CoordinateRun", [] { CoordinateRun.EndDistance = 4; }, [] { return CoordinateRun.EndDistance == 0; }},
+      {"Picks", [] { Picks.PickList.Picks.resize(2); Picks.PickCount = 2; },
+       [] { return Picks.PickCount == 0 && Picks.PickList.Picks.empty(); }},
+      {"PickSaveDialog", [] { PickSaveDialog.OldFormat = true; }, [] { return !PickSaveDialog.OldFormat; }},
+      {"PickUi", [] { PickUi.PickEveryNth = 4; }, [] { return PickUi.PickEveryNth == 1; }},
   };
   ResetProgramState();
   for (const Case& c : cases) {

@@ -1,0 +1,5 @@
+#include "state/PickUiState.h"
+
+PickUiState PickUi;
+
+void ResetPickUiState() { PickUi = PickUiState{}; }
