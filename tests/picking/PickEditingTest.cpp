@@ -34,7 +34,9 @@ class PickEditingTest : public PickingTest {
              bool window3D = false, double x = -1) {
     PickTraceFile f;
     ASSERT_TRUE(f.Open(file));
-    if (trace >= 1 && trace <= Profile.NumberOfTraces) ASSERT_TRUE(f.Read(trace));
+    if (trace >= 1 && trace <= Profile.NumberOfTraces) {
+      ASSERT_TRUE(f.Read(trace));
+    }
     double cursorX = x >= 0 ? x : trace - 1;
     float amplitude = 7;
     int32_t sample = 1, t = trace;
