@@ -36,7 +36,6 @@ bool ReadUtsiHeader(RecordFile& File) {
   uint8_t range[2] = {};
   File.ReadBlock(range, 2);
   p.TimeRange = float((int32_t(range[1]) + 1) * 20);
-  p.NumberOfSamples = 256;
   uint8_t skipped[3];
   File.ReadBlock(skipped, 3);
   p.SourceReceiverDistance = 0;
