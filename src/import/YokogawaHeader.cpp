@@ -1,5 +1,6 @@
 #include "import/YokogawaHeader.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "import/HeaderText.h"
@@ -85,19 +86,28 @@ void ReadYokogawaHeader(std::istream& HeaderFile, int32_t& BlockSize, int32_t& D
 void FindTextInFile(RecordFile& File, const std::string& Text, int64_t& Position) {
   Position = 0;
   if (Text.empty()) return;
-  uint8_t b = 0;
-  while (File.ReadBlock(&b, 1)) {
-    if (char(b) != Text[0]) continue;
-    size_t matched = 1;
-    while (matched < Text.size()) {
-      uint8_t next = ' ';
-      if (!File.ReadBlock(&next, 1)) next = ' ';
-      if (char(next) != Text[matched]) break;
-      ++matched;
-    }
-    if (matched == Text.size()) {
-      Position = File.PositionBytes();
+  // A search that restarts one byte after a failed match start: resuming
+  // behind the bytes compared would miss the text right after a partial
+  // match ("EEXTGAIN:").
+  constexpr int64_t kChunk = 65536;
+  const int64_t keep = int64_t(Text.size()) - 1;
+  std::string window;
+  int64_t windowStart = File.PositionBytes();
+  const int64_t size = File.SizeBytes();
+  while (File.PositionBytes() < size) {
+    const int64_t n = std::min(kChunk, size - File.PositionBytes());
+    const size_t old = window.size();
+    window.resize(old + size_t(n));
+    if (!File.ReadBlock(window.data() + old, n)) return;
+    const size_t at = window.find(Text);
+    if (at != std::string::npos) {
+      Position = windowStart + int64_t(at + Text.size());
+      File.SeekBytes(Position);
       return;
+    }
+    if (int64_t(window.size()) > keep) {
+      windowStart += int64_t(window.size()) - keep;
+      window.erase(0, window.size() - size_t(keep));
     }
   }
 }
