@@ -313,6 +313,7 @@ void Import3DRadarHdf5(bool& Failed) {
 
   BeginLongOperation();
   ProfileState& p = Profile;
+  p.DataFormatCode = 3;
   if (timeDomain) {
     p.StartTime = minTime * 1e9;
     p.TimeIncrement = float(deltaTime * 1e9);
