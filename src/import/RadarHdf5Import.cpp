@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <numbers>
 #include <span>
@@ -166,6 +167,65 @@ void ReadTextField(hid_t dataset, const char* name, size_t points, std::vector<s
 }
 
 bool CheckValues() { return RefuseHeaderValues(); }
+
+// The samples of one channel at index 0 of d0 and d1: scans x values
+// elements, as 32-bit integers or as (re, im) pairs.
+class ChannelSlab {
+ public:
+  ChannelSlab(hid_t dataset, hid_t space, H5T_class_t typeClass, const hsize_t dims[5])
+      : dataset_(dataset), space_(space), class_(typeClass), scans_(dims[2]), values_(dims[4]) {}
+  uint64_t Elements() const { return uint64_t(scans_) * uint64_t(values_); }
+  uint64_t Bytes() const { return Elements() * (class_ == H5T_INTEGER ? 4 : 8); }
+  // Every element is read into the block, so it is not cleared first.
+  bool Allocate() {
+    try {
+      if (class_ == H5T_INTEGER)
+        integers_ = std::make_unique_for_overwrite<int32_t[]>(size_t(Elements()));
+      else
+        pairs_ = std::make_unique_for_overwrite<float[]>(size_t(Elements()) * 2);
+      if (class_ == H5T_FLOAT) reals_.resize(size_t(Elements()));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+  bool Read(int32_t channel) {
+    const hsize_t start[5] = {0, 0, 0, hsize_t(channel), 0};
+    const hsize_t count[5] = {1, 1, scans_, 1, values_};
+    if (H5Sselect_hyperslab(space_, H5S_SELECT_SET, start, nullptr, count, nullptr) < 0) return false;
+    H5Object memory(H5Screate_simple(5, count, nullptr), H5Sclose);
+    if (class_ == H5T_INTEGER)
+      return H5Dread(dataset_, H5T_NATIVE_INT32, memory.get(), space_, H5P_DEFAULT, integers_.get()) >= 0;
+    if (class_ == H5T_COMPOUND) {
+      H5Object complexType(H5Tcreate(H5T_COMPOUND, 2 * sizeof(float)), H5Tclose);
+      H5Tinsert(complexType.get(), "r", 0, H5T_NATIVE_FLOAT);
+      H5Tinsert(complexType.get(), "i", sizeof(float), H5T_NATIVE_FLOAT);
+      return H5Dread(dataset_, complexType.get(), memory.get(), space_, H5P_DEFAULT, pairs_.get()) >= 0;
+    }
+    // Plain floats are the real parts.
+    if (H5Dread(dataset_, H5T_NATIVE_FLOAT, memory.get(), space_, H5P_DEFAULT, reals_.data()) < 0) return false;
+    for (size_t i = 0; i < reals_.size(); ++i) {
+      pairs_[2 * i] = reals_[i];
+      pairs_[2 * i + 1] = 0;
+    }
+    return true;
+  }
+  const int32_t* Integers(int32_t scan) const { return integers_.get() + size_t(scan) * size_t(values_); }
+  const float* Pairs(int32_t scan) const { return pairs_.get() + 2 * size_t(scan) * size_t(values_); }
+  void Release() {
+    integers_.reset();
+    pairs_.reset();
+    std::vector<float>().swap(reals_);
+  }
+
+ private:
+  hid_t dataset_, space_;
+  H5T_class_t class_;
+  hsize_t scans_, values_;
+  std::unique_ptr<int32_t[]> integers_;
+  std::unique_ptr<float[]> pairs_;
+  std::vector<float> reals_;
+};
 
 }  // namespace
 
@@ -338,56 +398,31 @@ void Import3DRadarHdf5(bool& Failed) {
   }
   p.TimeRange = float(p.NumberOfSamples) * p.TimeIncrement;
 
-  // The samples of index 0 of d0 and d1: scans x channels x values elements.
+  // One channel at a time of index 0 of d0 and d1, so a trace is read from
+  // contiguous memory and the memory need is that of one channel.
   const bool complex = typeClass != H5T_INTEGER;
-  const uint64_t elements = uint64_t(scans) * uint64_t(channels) * uint64_t(values);
   StartStatusReport();
   AddStatusLine(complex ? " read in frequency-domain data" : " read in timedomain data");
   AddStatusLine("please wait");
   ProcessProgressEvents();
-  if (!ConfirmMemoryNeed(elements * (complex ? 8 : 4))) {
+  ChannelSlab slab(dataset.get(), space.get(), typeClass, dims);
+  if (!ConfirmMemoryNeed(slab.Bytes())) {
     Failed = true;
     EndLongOperation();
     return;
   }
-  std::vector<int32_t> integers;
-  std::vector<float> pairs;  // re, im
-  try {
-    if (complex)
-      pairs.assign(size_t(elements) * 2, 0.0f);
-    else
-      integers.assign(size_t(elements), 0);
-  } catch (const std::bad_alloc&) {
+  if (!slab.Allocate()) {
     ShowErrorAbort("not enough memory");
     Failed = true;
     EndLongOperation();
     return;
   }
-  {
-    const hsize_t start[kDataRank] = {0, 0, 0, 0, 0};
-    const hsize_t count[kDataRank] = {1, 1, dims[2], dims[3], dims[4]};
-    H5Sselect_hyperslab(space.get(), H5S_SELECT_SET, start, nullptr, count, nullptr);
-    H5Object memorySpace(H5Screate_simple(kDataRank, count, nullptr), H5Sclose);
-    herr_t read = -1;
-    if (typeClass == H5T_INTEGER) {
-      read = H5Dread(dataset.get(), H5T_NATIVE_INT32, memorySpace.get(), space.get(), H5P_DEFAULT, integers.data());
-    } else if (typeClass == H5T_COMPOUND) {
-      H5Object complexType(H5Tcreate(H5T_COMPOUND, 2 * sizeof(float)), H5Tclose);
-      H5Tinsert(complexType.get(), "r", 0, H5T_NATIVE_FLOAT);
-      H5Tinsert(complexType.get(), "i", sizeof(float), H5T_NATIVE_FLOAT);
-      read = H5Dread(dataset.get(), complexType.get(), memorySpace.get(), space.get(), H5P_DEFAULT, pairs.data());
-    } else {
-      // Plain floats are the real parts.
-      std::vector<float> reals(static_cast<size_t>(elements));
-      read = H5Dread(dataset.get(), H5T_NATIVE_FLOAT, memorySpace.get(), space.get(), H5P_DEFAULT, reals.data());
-      for (size_t i = 0; i < reals.size(); ++i) pairs[2 * i] = reals[i];
-    }
-    if (read < 0) {
-      ShowErrorAbort(std::string("error during reading inputdatafile ") + Import.ImportInputFileName);
-      Failed = true;
-      EndLongOperation();
-      return;
-    }
+  const std::string readError = "error during reading inputdatafile " + Import.ImportInputFileName;
+  if (!slab.Read(0)) {
+    ShowErrorAbort(readError);
+    Failed = true;
+    EndLongOperation();
+    return;
   }
 
   const int32_t lineNumber = p.LineNumber;
@@ -411,28 +446,40 @@ void Import3DRadarHdf5(bool& Failed) {
     const int32_t a = m <= values / 2 ? m - 1 : values - m;
     taper[size_t(m - 1)] = float(0.5 - 0.5 * std::cos(double(a) * hannStep));
   }
+  // Bins placedFrom .. placedTo - 1 receive values, the rest stay 0.
+  const int64_t placedFrom = std::clamp<int64_t>(firstBin, 0, kHalfSpectrumBins);
+  const int64_t placedTo = std::clamp<int64_t>(int64_t(firstBin) + values, placedFrom, kHalfSpectrumBins);
   const bool parallel = RadarParallelLines();
   for (int32_t l = 0; l < channels && !Failed; ++l) {
+    if (l > 0 && !slab.Read(l)) {
+      ShowErrorAbort(readError);
+      Failed = true;
+      break;
+    }
     if (parallel && l > 0 && !output.NextChannel(l)) {
       Failed = true;
       break;
     }
     for (int32_t c = 0; c < scans; ++c) {
-      const size_t base = (size_t(c) * size_t(channels) + size_t(l)) * size_t(values);
       if (typeClass == H5T_INTEGER) {
-        for (int32_t v = 0; v < values; ++v) TraceData[size_t(v) + 1] = float(integers[base + size_t(v)]);
+        const int32_t* e = slab.Integers(c);
+        for (int32_t v = 0; v < values; ++v) TraceData[size_t(v) + 1] = float(e[v]);
       } else if (timeDomain) {
-        for (int32_t v = 0; v < values; ++v) TraceData[size_t(v) + 1] = pairs[2 * (base + size_t(v))];
+        const float* e = slab.Pairs(c);
+        for (int32_t v = 0; v < values; ++v) TraceData[size_t(v) + 1] = e[2 * v];
       } else {
-        std::fill(TraceData.begin() + 1, TraceData.begin() + 1 + kRadarFftLength, 0.0f);
+        // Only the bins no value is placed in need clearing.
+        std::fill(TraceData.begin() + 1, TraceData.begin() + 1 + 2 * placedFrom, 0.0f);
+        std::fill(TraceData.begin() + 1 + 2 * placedTo, TraceData.begin() + 1 + kRadarFftLength, 0.0f);
         // Bin k at 2k+1 (the imaginary part) and 2k+2 (the real part);
         // bins outside the half spectrum are dropped.
+        const float* e = slab.Pairs(c);
         for (int32_t v = 0; v < values; ++v) {
           const int64_t k = int64_t(firstBin) + v;
           if (k < 0 || k >= kHalfSpectrumBins) continue;
           const float w = taper[size_t(v)];
-          TraceData[size_t(2 * k + 1)] = pairs[2 * (base + size_t(v)) + 1] * w;
-          TraceData[size_t(2 * k + 2)] = pairs[2 * (base + size_t(v))] * w;
+          TraceData[size_t(2 * k + 1)] = e[2 * v + 1] * w;
+          TraceData[size_t(2 * k + 2)] = e[2 * v] * w;
         }
       }
       CurrentTraceHeader.EnsembleNumber = l + 1;
@@ -454,8 +501,7 @@ void Import3DRadarHdf5(bool& Failed) {
     }
     if (!Failed && parallel && !output.FinishChannel(l, false)) Failed = true;
   }
-  std::vector<float>().swap(pairs);
-  std::vector<int32_t>().swap(integers);
+  slab.Release();
   if (!Failed && !output.Finish(false)) Failed = true;
   p.LineNumber = lineNumber;
   if (Failed) {

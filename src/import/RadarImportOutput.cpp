@@ -28,9 +28,8 @@ ImportResultServices& DefaultResultServices() {
 ImportResultServices* installedResultServices = nullptr;
 
 std::string ThreeDigits(int32_t n) {
-  std::string text = std::to_string(n);
-  while (text.size() < 3) text.insert(0, "0");
-  return text;
+  const std::string text = std::to_string(n);
+  return text.size() < 3 ? std::string(3 - text.size(), '0') + text : text;
 }
 
 std::string BaseWithoutExtension() {

@@ -57,9 +57,8 @@ std::string Scientific(double value) {
   if (e == std::string::npos) return text;  // inf or nan
   const std::string mantissa = text.substr(0, e);
   const char sign = text[e + 1] == '-' ? '-' : '+';
-  std::string digits = text.substr(e + 2);
-  while (digits.size() < 4) digits.insert(0, "0");
-  return mantissa + "E" + sign + digits;
+  const std::string digits = text.substr(e + 2);
+  return mantissa + "E" + sign + (digits.size() < 4 ? std::string(4 - digits.size(), '0') : std::string()) + digits;
 }
 
 void WriteCorrectOffsetFile(const NavigationData& nav) {

@@ -310,7 +310,7 @@ TEST_F(RadarImportTest, Hdf5Refusals) {
   }
   // The index-0 slab is held to the 80 % rule; No stops the import.
   ScopedFakeSystemInfo machine;
-  machine->total = 100;  // 144 bytes wanted
+  machine->total = 60;  // one channel: 72 bytes
   prompter->clear();
   prompter->answers = {PromptAnswer::No};
   Write3dr("time");
