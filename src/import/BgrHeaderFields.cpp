@@ -66,13 +66,15 @@ bool BgrSampleCountFits(RecordFile& File, int64_t Count, bool FloatSamples) {
   return true;
 }
 
-std::vector<int> BgrNewLayoutWidths() {
-  return {14, 32, 20, 20, 16, 12, 1, 1, 1, 7, 5, 5, 7, 7, 7, 7, 7, 7, 1, 4, 3, 5, 4, 14, 3, 6,
-          25, 6, 1, 2, 16, 2, 16, 2, 2, 2, 267, 14, 6, 14, 6, 6, 34, 7, 20};
-}
-
-bool TakeBgrNewLayoutFields(RecordFile& File, const std::vector<std::string>& f, BgrGainWindows& Windows,
-                            BgrCalibration& Values) {
+bool ReadBgrNewLayout(RecordFile& File, RecordFile& CopyFile, bool CopyOn, const std::vector<int>& Tail,
+                      bool RecordAndCmp, BgrGainWindows& Windows, BgrCalibration& Values,
+                      std::vector<std::string>& f) {
+  std::vector<int> widths = {14, 32, 20, 20, 16, 12, 1, 1, 1, 7, 5, 5, 7, 7, 7, 7, 7, 7, 1, 4, 3, 5, 4, 14, 3, 6,
+                             25, 6,  1,  2,  16, 2,  16, 2, 2, 2, 267, 14, 6, 14, 6, 6, 34, 7, 20};
+  widths.insert(widths.end(), Tail.begin(), Tail.end());
+  f = ReadBgrFields(File, CopyFile, CopyOn, widths);
+  if (RecordAndCmp) TakeBgrRecordAndCmp(f);
+  TakeBgrPositions(f);
   ProfileState& p = Profile;
   TTraceRecordWithSamples& h = CurrentTraceHeader;
   Values.StackCount = RoundToInt(BgrNumberOrZero(f[21]));

@@ -37,14 +37,27 @@ struct BgrCalibration {
   float CalibrationFactor = 0, CalibrationZero = 0, CalibrationOffset = 0;
   bool FloatSamples = false;
   int32_t StackCount = 0;
+  // Into the readers' out arguments.
+  void Return(float& OffsetB, float& OffsetA, float& CalOffset, float& CalZero, float& CalFactor, bool& Floats,
+              int32_t& Stack) const {
+    OffsetB = GainOffsetB;
+    OffsetA = GainOffsetA;
+    CalOffset = CalibrationOffset;
+    CalZero = CalibrationZero;
+    CalFactor = CalibrationFactor;
+    Floats = FloatSamples;
+    Stack = StackCount;
+  }
 };
-// The BGREMRNEW widths up to field 45; the variants differ only after it.
-std::vector<int> BgrNewLayoutWidths();
-// Fields 21 to 23, 29, 32, 34, 37 to 42 of that layout (41, 42: start time
-// and samples, into the profile and CurrentTraceHeader). False, after the
-// check message, when the sample count cannot be right.
-bool TakeBgrNewLayoutFields(RecordFile& File, const std::vector<std::string>& Fields, BgrGainWindows& Windows,
-                            BgrCalibration& Values);
+// A header of the BGREMRNEW layout, whose first 45 fields BGREMRHELI and
+// DMTKR share; Tail: the widths of the variant's fields after them. Reads
+// the positions, fields 21 to 23, 29, 32, 34, 37 to 42 (41, 42: start time
+// and samples into the profile and CurrentTraceHeader) and, with
+// RecordAndCmp, fields 7 (field record number + 1) and 20 (CMP x x 0.1).
+// False, after the check message, when the sample count cannot be right.
+bool ReadBgrNewLayout(RecordFile& File, RecordFile& CopyFile, bool CopyOn, const std::vector<int>& Tail,
+                      bool RecordAndCmp, BgrGainWindows& Windows, BgrCalibration& Values,
+                      std::vector<std::string>& Fields);
 // Field 7 (field record number + 1) and field 20 (CMP x x 0.1).
 void TakeBgrRecordAndCmp(const std::vector<std::string>& Fields);
 

@@ -10,9 +10,7 @@
 void ReadCrossOverHeader(std::istream& HeaderFile, int32_t& SampleCount, int32_t& ClearedOut, bool ReadTraceIncrement,
                          bool ReadCoordinates, int32_t& SampleBits) {
   ProfileState& p = Profile;
-  p.StartTime = 0;
-  p.ShotPosition = p.ShotOffset = p.SourceReceiverDistance = p.NominalFrequency = 0;
-  p.TraceIncrement = 0;
+  ClearKeyFileHeaderValues();
   ClearedOut = 0;
 
   const std::vector<std::string> lines = ReadHeaderLines(HeaderFile);

@@ -136,6 +136,12 @@ void AddHeaderCommentPieces(const std::string& Text, int32_t& Next, bool PadShor
   }
 }
 
+void ClearKeyFileHeaderValues() {
+  ProfileState& p = Profile;
+  p.StartTime = 0;
+  p.ShotPosition = p.ShotOffset = p.SourceReceiverDistance = p.NominalFrequency = p.TraceIncrement = 0;
+}
+
 bool RefuseHeaderValues() {
   ShowErrorAbort(kHeaderCheckMessage);
   return false;

@@ -47,6 +47,10 @@ double* ProfileAxisEnd();
 // shorter piece gets one blank appended with PadShort.
 void AddHeaderCommentPieces(const std::string& Text, int32_t& Next, bool PadShort);
 
+// The values the Mala and CrossOver readers start from: start time, shot
+// position and offset, antenna distance, frequency and trace increment 0.
+void ClearKeyFileHeaderValues();
+
 // The message of implausible header values (error box, Abort); returns false.
 bool RefuseHeaderValues();
 // A sample count that can size a trace: 1..65,000, and HeaderBytes plus one

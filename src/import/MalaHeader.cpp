@@ -34,9 +34,7 @@ float TimeIncrementOfFrequency(double f) { return f == 0 ? 0.0f : float(1000.0 /
 void ReadMalaHeader(std::istream& HeaderFile, int32_t& SampleCount, int32_t& TraceCountOut, bool ReadTraceIncrement,
                     bool ReadCoordinates) {
   ProfileState& p = Profile;
-  p.StartTime = 0;
-  p.ShotPosition = p.ShotOffset = p.SourceReceiverDistance = p.NominalFrequency = 0;
-  p.TraceIncrement = 0;
+  ClearKeyFileHeaderValues();
   TraceCountOut = 0;
 
   const std::vector<std::string> lines = ReadHeaderLines(HeaderFile);

@@ -504,9 +504,5 @@ void Import3DRadarHdf5(bool& Failed) {
   slab.Release();
   if (!Failed && !output.Finish(false)) Failed = true;
   p.LineNumber = lineNumber;
-  if (Failed) {
-    EndLongOperation();
-    return;
-  }
-  ShowRadarImportResult();
+  EndRadarImport(Failed);
 }

@@ -188,7 +188,11 @@ bool RadarProfileOutput::Finish(bool GpsStep) {
   return true;
 }
 
-void ShowRadarImportResult() {
+void EndRadarImport(bool Failed) {
+  if (Failed) {
+    EndLongOperation();
+    return;
+  }
   AddStatusLine("plotting data");
   const int32_t caller = Analysis.ImportCallerCode;
   if (caller == 0) {

@@ -63,6 +63,6 @@ class RadarProfileOutput {
   int32_t count_ = 0;
 };
 
-// "plotting data", then the result in the window that asked; closes the
-// status window.
-void ShowRadarImportResult();
+// The end of an import: after success "plotting data" and the result in the
+// window that asked; the status window closes either way.
+void EndRadarImport(bool Failed);

@@ -272,9 +272,5 @@ void Import3DRadarVolume(bool& Failed) {
   }
   if (!Failed && !output.Finish(true)) Failed = true;
   Profile.LineNumber = lineNumber;
-  if (Failed) {
-    EndLongOperation();
-    return;
-  }
-  ShowRadarImportResult();
+  EndRadarImport(Failed);
 }

@@ -379,6 +379,21 @@ class BaselineTest : public TextReadersTest {
     std::ofstream(file, std::ios::binary) << text;
     return file;
   }
+  struct Result {
+    bool error = true;
+    std::vector<std::string> names;
+    std::vector<bool> flipped;
+    std::vector<float> angles, distances;
+    float position = 0;
+    int32_t count = 0;
+  };
+  // Chooses `file` in the dialog and reads it.
+  Result Read(const fs::path& file, bool meandering) {
+    chooser->answers.push_back({file.string()});
+    Result r;
+    ReadMalaBaseline(r.error, r.names, r.flipped, meandering, r.position, r.count, r.angles, r.distances);
+    return r;
+  }
   void Choose(int files) {
     Import.FileNameListCount = files;
     for (int i = 1; i <= files; ++i) Import.FileNameList[size_t(i)] = "L" + std::to_string(i) + ".RD3";
@@ -400,56 +415,42 @@ TEST_F(BaselineTest, DistancesFlipsAndQuestions) {
     Profile.StartX = c.start;
     Profile.EndX = c.end;
     Import.MinMarkerEditText = "5";
-    chooser->answers.push_back({file.string()});
     prompter->clear();
     prompter->answers = {PromptAnswer::No};
-    bool error = true;
-    std::vector<std::string> names;
-    std::vector<bool> flipped;
-    std::vector<float> angles, distances;
-    float position = 0;
-    int32_t count = 0;
-    ReadMalaBaseline(error, names, flipped, true, position, count, angles, distances);
-    EXPECT_FALSE(error);
-    EXPECT_EQ(position, 5);
-    EXPECT_EQ(count, 5) << "a distance line ending in a letter ends the reading, its entry stays";
-    EXPECT_EQ(names[1], "l1.rd3");
-    EXPECT_EQ(flipped, c.flipped);
-    EXPECT_FLOAT_EQ(distances[1], 12.5f);
-    EXPECT_FLOAT_EQ(distances[2], 20);
-    EXPECT_FLOAT_EQ(distances[4], 40);
+    const Result r = Read(file, true);
+    EXPECT_FALSE(r.error);
+    EXPECT_EQ(r.position, 5);
+    EXPECT_EQ(r.count, 5) << "a distance line ending in a letter ends the reading, its entry stays";
+    EXPECT_EQ(r.names[1], "l1.rd3");
+    EXPECT_EQ(r.flipped, c.flipped);
+    EXPECT_FLOAT_EQ(r.distances[1], 12.5f);
+    EXPECT_FLOAT_EQ(r.distances[2], 20);
+    EXPECT_FLOAT_EQ(r.distances[4], 40);
     EXPECT_TRUE(prompter->shown.empty()) << "all found, all angles alike";
     EXPECT_EQ(chooser->asked.back().request.Filter, "baseline datafile|*.obm");
   }
 
-  // A file without entry: asked once; No keeps the correction with distance 0.
+  // Five chosen files are all named; a sixth lies behind the end of the
+  // reading: asked once, and No keeps the correction with distance 0.
   Choose(5);
-  chooser->answers.push_back({file.string()});
   prompter->answers = {PromptAnswer::No};
-  bool error = true;
-  std::vector<std::string> names;
-  std::vector<bool> flipped;
-  std::vector<float> angles, distances;
-  float position = 0;
-  int32_t count = 0;
-  ReadMalaBaseline(error, names, flipped, false, position, count, angles, distances);
-  EXPECT_FALSE(error);
-  EXPECT_EQ(distances[5], 0) << "l5 has no distance";
+  Result r = Read(file, false);
+  EXPECT_FALSE(r.error);
+  EXPECT_EQ(r.distances[5], 0) << "l5 has no distance";
   EXPECT_EQ(prompter->shown.size(), 0u) << "l5 is there";
   Choose(6);
-  chooser->answers.push_back({file.string()});
   prompter->answers = {PromptAnswer::No};
-  ReadMalaBaseline(error, names, flipped, false, position, count, angles, distances);
-  EXPECT_FALSE(error);
-  EXPECT_EQ(distances[6], 0) << "l6 lies behind the end of the reading";
+  r = Read(file, false);
+  EXPECT_FALSE(r.error);
+  EXPECT_EQ(r.distances[6], 0);
   EXPECT_EQ(prompter->shown.size(), 1u);
   // Yes cancels the correction; so does a cancelled file dialog.
-  chooser->answers.push_back({file.string()});
   prompter->answers = {PromptAnswer::Yes};
-  ReadMalaBaseline(error, names, flipped, false, position, count, angles, distances);
-  EXPECT_TRUE(error);
-  ReadMalaBaseline(error, names, flipped, false, position, count, angles, distances);
-  EXPECT_TRUE(error);
+  EXPECT_TRUE(Read(file, false).error);
+  Result cancelled;
+  ReadMalaBaseline(cancelled.error, cancelled.names, cancelled.flipped, false, cancelled.position, cancelled.count,
+                   cancelled.angles, cancelled.distances);
+  EXPECT_TRUE(cancelled.error);
 }
 
 }  // namespace
