@@ -60,7 +60,6 @@ void SetFirstChar(std::string& text, char c) {
     text[0] = c;
 }
 
-
 void ShiftAxis(char letter, float delta) {
   const AxisRange r = RangeOfAxis(letter);
   if (!r.start) return;

@@ -26,7 +26,6 @@ namespace {
 
 using StepFiles = std::array<std::string, kFlowSteps + 1>;
 
-
 bool DirectionRunsBackwards() {
   const AxisRange r = RangeOfAxis(FirstLetter(Profile.ProfileDirectionAxis));
   return r.start && *r.end < *r.start;

@@ -62,6 +62,12 @@ struct ImportState {
   bool UseSweepLengthInsteadSampleNumber = false, ManualSampleNumber = false, TimeIncrementInPs = false;
   bool ReadTraceInc = false;
   bool ReadMarkerEvent = false;  // "ignore stringlengths" for SEG-2
+
+  // Further switches the header readers and the 3D-Radar imports follow.
+  bool ImportReadCoordinates = false;  // "read coordinates"
+  bool ImportSeveralFiles = false;
+  int32_t ImportBitsPerSample = 16;    // sample width of the input
+  std::string MinMarkerEditText;       // the edit "min.marker" ("baseline pos." for Mala)
 };
 
 extern ImportState Import;

@@ -13,8 +13,8 @@
 #include <cmath>
 
 #include "AnalysisWindowFixture.h"
-#include "display/ZoomWindow.h"
 #include "analysis2d/ZoomScrollLogic.h"
+#include "display/ZoomWindow.h"
 #include "platform/Numbers.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"

@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 
+#include "AnalysisWindowFixture.h"
 #include "analysis2d/ImageCoordinates.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -24,7 +25,6 @@
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
-#include "AnalysisWindowFixture.h"
 #include "support/ProfileFixture.h"
 
 namespace fs = std::filesystem;

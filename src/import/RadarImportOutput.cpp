@@ -1,0 +1,205 @@
+#include "import/RadarImportOutput.h"
+
+#include <filesystem>
+
+#include "core/FileNameRoutines.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/LongOperation.h"
+#include "core/ProfileCoordinates.h"
+#include "core/TraceHeaderReset.h"
+#include "import/GeometryFile.h"
+#include "import/ImportGeometry.h"
+#include "import/ImportReport.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "state/AnalysisState.h"
+#include "state/ImportState.h"
+#include "state/ProfileState.h"
+#include "state/TraceBuffers.h"
+
+namespace {
+
+ImportResultServices& DefaultResultServices() {
+  static ImportResultServices services;
+  return services;
+}
+ImportResultServices* installedResultServices = nullptr;
+
+std::string ThreeDigits(int32_t n) {
+  const std::string text = std::to_string(n);
+  return text.size() < 3 ? std::string(3 - text.size(), '0') + text : text;
+}
+
+std::string BaseWithoutExtension() {
+  std::string name = Import.FileNameList[1];
+  StripFileExt(name);
+  return name;
+}
+
+void ReplaceLastThree(std::string& text, const std::string& digits) {
+  text.resize(text.size() >= 3 ? text.size() - 3 : 0);
+  text += digits;
+}
+
+bool FileExists(const std::string& stored) {
+  std::error_code ec;
+  return std::filesystem::exists(ResolveCaseInsensitive(FromStoredName(stored)), ec);
+}
+
+void ShowStatusLines(bool existed) {
+  StartStatusReport();
+  AddStatusLine("data-import");
+  AddStatusLine("file 1 of " + std::to_string(Import.FileNameListCount) + " files");
+  AddStatusLine("input file: " + Import.ImportInputFileName);
+  AddStatusLine("output file: " + Files.NewDataFileName + (existed ? " file exists" : ""));
+  Flags.StatusMemoLine = 4;
+}
+
+}  // namespace
+
+ImportResultServices& CurrentImportResultServices() {
+  return installedResultServices ? *installedResultServices : DefaultResultServices();
+}
+ImportResultServices* SetImportResultServices(ImportResultServices* services) {
+  ImportResultServices* before = installedResultServices;
+  installedResultServices = services;
+  return before;
+}
+
+bool RadarParallelLines() { return Import.ImportCombineMode == "parallel lines"; }
+
+bool PrepareRadarImport() {
+  Import.ImportTraceIncrementMissing = true;
+  TraceData3.fill(0);
+  ClearCurrentTraceHeader();
+  Profile.GainValueTimes.fill(0);
+  Profile.GainValueDecibels.fill(0);
+
+  double start = 0, end = 0;
+  GetProfileDirectionRange(start, end);
+  if (start == end && Import.Meandering && RadarParallelLines() &&
+      !AskYesNo("startcoordinate = endcoordinate, no meandering will be done - for performing meandering the "
+                "profiledirection for the 1.profile must be given (enter an approximate endcoordinate which is not "
+                "equal startcoordinate)"))
+    return false;
+
+  ImportReportFile report;
+  if (StartImportReport(report, k3DRadarReportWidth)) report.Close();
+
+  SetProgressBar(Import.FileNameListCount, 1);
+  Flags.CancelFlag = false;
+  return true;
+}
+
+RadarProfileOutput::RadarProfileOutput() = default;
+RadarProfileOutput::~RadarProfileOutput() {
+  if (file_.IsOpen()) file_.Close();
+}
+
+bool RadarProfileOutput::Open() {
+  Files.ProfileBaseName = Import.FileNameList[1];
+  if (RadarParallelLines()) {
+    Files.ProfileBaseName = BaseWithoutExtension() + "000";
+    Files.TimeSliceBaseName += "000";
+  }
+  if (!MakeNewRawDataNames(false, Profile.FileNameFactor)) return false;
+  TraceRecordSize(recordSize_);
+  const bool existed = FileExists(Files.NewDataFileName);
+  ShowStatusLines(false);
+  if (Import.ImportSeveralFiles && existed && !AskYesNo(" outputfile already exists - overwrite")) {
+    Files.NewDataFileName.clear();
+    return false;
+  }
+  if (!CreateFile()) return false;
+  ShowStatusLines(existed);
+  return true;
+}
+
+bool RadarProfileOutput::NextChannel(int32_t Channel) {
+  bool error = false;
+  ReadGeometryFile("parallel lines", "", "", "", error, Import.LineDistance);
+  const std::string digits = ThreeDigits(Channel);
+  Files.ProfileBaseName = BaseWithoutExtension() + digits;
+  ReplaceLastThree(Files.TimeSliceBaseName, digits);
+  GetProfileDirectionRange(Profile.ProfileStart, Profile.ProfileEnd);
+  TraceRecordSize(recordSize_);
+  if (!MakeNewRawDataNames(false, Profile.FileNameFactor)) return false;
+  count_ = 0;
+  return CreateFile();
+}
+
+bool RadarProfileOutput::CreateFile() {
+  target_ = Files.NewDataFileName;
+  scratch_ = std::make_unique<ScratchFile>(target_);
+  if (!file_.Open(scratch_->Name(), recordSize_, RecordFileMode::Create)) {
+    ShowErrorAbort("error " + std::to_string(file_.IoResult) + " during opening outputdata file " + target_);
+    scratch_.reset();
+    return false;
+  }
+  return true;
+}
+
+bool RadarProfileOutput::Write() {
+  bool failed = false;
+  WriteTraceRecord(file_, TraceData, CurrentTraceHeader, Profile.NumberOfSamples, target_, recordSize_, failed);
+  if (failed) {
+    file_.Close();
+    scratch_.reset();  // the earlier file of that name stays as it was
+    return false;
+  }
+  ++count_;
+  return true;
+}
+
+bool RadarProfileOutput::CloseFile() {
+  if (!file_.IsOpen()) return true;
+  const bool closed = file_.Close();
+  if (!closed || !scratch_->Commit()) {
+    ShowErrorAbort("error during writing file " + target_);
+    scratch_.reset();
+    return false;
+  }
+  scratch_.reset();
+  return true;
+}
+
+bool RadarProfileOutput::WriteHeader() {
+  Profile.NumberOfTraces = count_;
+  Files.HeaderFileName = Dirs.RawDataDirectory + "\\MESSROH.PAR";
+  WriteParameterFile(true);
+  return true;
+}
+
+bool RadarProfileOutput::FinishChannel(int32_t Channel, bool GpsStep) {
+  if (!CloseFile()) return false;
+  Profile.MultiChannelNumber = float(Channel + 1);
+  WriteHeader();
+  if (GpsStep) UpdateTraceHeadersFromGps();
+  return true;
+}
+
+bool RadarProfileOutput::Finish(bool GpsStep) {
+  const bool open = file_.IsOpen();
+  if (!CloseFile()) return false;
+  WriteHeader();
+  if (open && GpsStep) UpdateTraceHeadersFromGps();
+  return true;
+}
+
+void EndRadarImport(bool Failed) {
+  if (Failed) {
+    EndLongOperation();
+    return;
+  }
+  AddStatusLine("plotting data");
+  const int32_t caller = Analysis.ImportCallerCode;
+  if (caller == 0) {
+    Files.DataFileNames[1] = Files.NewDataFileName;
+    CurrentImportResultServices().ShowConvertedFile(0, Files.NewDataFileName);
+  } else if (caller == 1) {
+    CurrentImportResultServices().ShowConvertedFile(1, Files.NewDataFileName);
+  }
+  EndLongOperation();
+}
