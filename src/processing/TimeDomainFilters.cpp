@@ -243,7 +243,8 @@ void ApplyDynamicCorrection(const FilterArray& InTrace, FilterArray& OutTrace, f
   for (int32_t i = 1; i <= nIn; ++i) {
     double t = double(i - 1) * dt + t0;
     if (t > 0) t = t * t - p > 0 ? std::sqrt(t * t - p) : 0.0;
-    const double mr = std::nearbyint((t - t0) / dt);
+    // Position m holds the time (m - 1) dt, as sample i holds (i - 1) dt.
+    const double mr = std::nearbyint((t - t0) / dt) + 1;
     const int64_t m = std::isfinite(mr) ? int64_t(std::clamp(mr, -1.0e9, 1.0e9)) : 0;
     if (m >= 1 && m <= kMaxSamples)
       for (int64_t k = std::max<int64_t>(last + 1, 1); k <= m; ++k) OutTrace[size_t(k)] = InTrace[size_t(i)];
