@@ -30,7 +30,6 @@ namespace {
 constexpr int kSections = 5;
 
 typedef float V8 __attribute__((vector_size(32)));
-typedef double V8d __attribute__((vector_size(64)));
 
 // Coefficients of the five sections, [1..5].
 struct SectionSet {
@@ -125,80 +124,137 @@ const std::vector<double>& VariantTable(int32_t n, int32_t total, double dts, do
   return table;
 }
 
-// Traces as rows: row r is position r + 1, one element per lane.
-template <class D>
-VORLEN_INLINE void RunSection(const D* in, D* out, int32_t total, bool backward, SectionCoefficients c) {
-  D x1{}, x2{}, x3{}, x4{}, y1{}, y2{}, y3{}, y4{};
-  for (int32_t t = 0; t < total; ++t) {
-    const int32_t r = backward ? total - 1 - t : t;
-    const double* k = c.values + size_t(r) * c.stride;
-    const D x0 = in[r];
-    D v = k[0] * ((x0 - 2.0 * x2) + x4);
-    v = v - k[4] * y4;
-    v = v - k[3] * y3;
-    v = v - k[2] * y2;
-    const D y0 = v - k[1] * y1;
-    out[r] = y0;
-    x4 = x3;
-    x3 = x2;
-    x2 = x1;
-    x1 = x0;
-    y4 = y3;
-    y3 = y2;
-    y2 = y1;
-    y1 = y0;
-  }
+typedef double V4d __attribute__((vector_size(32)));
+typedef float V4 __attribute__((vector_size(16)));
+
+template <class V>
+VORLEN_INLINE V Load(const double* p) {
+  V v;
+  std::memcpy(&v, p, sizeof(V));
+  return v;
+}
+template <class V>
+VORLEN_INLINE void Store(double* p, V v) {
+  std::memcpy(p, &v, sizeof(V));
 }
 
-template <class D>
-VORLEN_INLINE void RunAllSections(D*& a, D*& b, int32_t total, bool backward, const SectionCoefficients* c) {
+// One section over rows 0..total-1 of a (input) into b (output), both with
+// four rows of zeros before row 0: the input history is read back from a and
+// the older outputs from b; only the last two outputs stay in registers. A
+// row holds U vectors V of doubles, one double per trace. Coefficients of row
+// r are at c.values + p * c.stride with p = r, or total - 1 - r when the rows
+// run backwards through the trace.
+template <class V, int U, bool Fixed>
+VORLEN_INLINE void RunSection(const double* a, double* b, int32_t total, bool reversed, SectionCoefficients c) {
+  constexpr int W = int(sizeof(V) / sizeof(double));
+  constexpr int R = U * W;  // doubles per row
+  V p[U], q[U];  // outputs two rows back and one row back
+  for (int h = 0; h < U; ++h) p[h] = q[h] = V{};
+  // Fixed corners: the coefficients are read once, not per row.
+  double a0 = c.values[0], b1 = c.values[1], b2 = c.values[2], b3 = c.values[3], b4 = c.values[4];
+  auto row = [&](int32_t r, const V* older, const V* newer, V* out) {
+    if (!Fixed) {
+      const double* k = c.values + size_t(reversed ? total - 1 - r : r) * c.stride;
+      a0 = k[0];
+      b1 = k[1];
+      b2 = k[2];
+      b3 = k[3];
+      b4 = k[4];
+    }
+    for (int h = 0; h < U; ++h) {
+      const int o = h * W;
+      const V x0 = Load<V>(a + r * R + o), x2 = Load<V>(a + (r - 2) * R + o), x4 = Load<V>(a + (r - 4) * R + o);
+      V v = a0 * ((x0 - 2.0 * x2) + x4);
+      v = v - b4 * Load<V>(b + (r - 4) * R + o);
+      v = v - b3 * Load<V>(b + (r - 3) * R + o);
+      v = v - b2 * older[h];
+      out[h] = v - b1 * newer[h];
+      Store(b + r * R + o, out[h]);
+    }
+  };
+  // Two rows per turn, so the last two outputs swap roles instead of moving.
+  int32_t r = 0;
+  for (; r + 1 < total; r += 2) {
+    row(r, p, q, p);      // p becomes row r
+    row(r + 1, q, p, q);  // q becomes row r + 1
+  }
+  if (r < total) row(r, p, q, p);
+}
+
+// The five sections; the result is in a afterwards.
+template <class V, int U>
+VORLEN_INLINE void RunAllSections(double*& a, double*& b, int32_t total, bool reversed, const SectionCoefficients* c) {
   for (int s = 0; s < kSections; ++s) {
-    RunSection<D>(a, b, total, backward, c[s]);
+    if (c[s].stride == 0)
+      RunSection<V, U, true>(a, b, total, reversed, c[s]);
+    else
+      RunSection<V, U, false>(a, b, total, reversed, c[s]);
     std::swap(a, b);
   }
 }
 
-template <class D>
-D* DoubleRows(int which, size_t count) {
-  thread_local std::vector<D> rows[2];
-  if (rows[which].size() < count) rows[which].resize(count);
-  return rows[which].data();
+// Two work arrays of rows of `width` doubles, each with four rows of zeros
+// before row 0.
+void WorkRows(size_t rows, size_t width, double*& a, double*& b) {
+  thread_local std::vector<double> work[2];
+  const size_t need = (rows + 4) * width;
+  for (auto& w : work) {
+    if (w.size() < need) w.resize(need);
+    std::fill(w.begin(), w.begin() + 4 * width, 0.0);
+  }
+  a = work[0].data() + 4 * width;
+  b = work[1].data() + 4 * width;
 }
 
-// One trace: in/fwd/out are positions 1..total of plain buffers.
+// One trace: in/fwd/out are positions 1..total of plain buffers. The backward
+// pass runs over the rows in reversed order.
 void FilterOne(const float* in, float* fwd, float* out, int32_t n, int32_t total, const SectionCoefficients* c) {
-  double* a = DoubleRows<double>(0, size_t(total));
-  double* b = DoubleRows<double>(1, size_t(total));
+  double *a, *b;
+  WorkRows(size_t(total), 1, a, b);
   for (int32_t r = 0; r < total; ++r) a[r] = r < n ? double(in[r + 1]) : 0.0;
-  RunAllSections<double>(a, b, total, false, c);
+  RunAllSections<double, 1>(a, b, total, false, c);
   for (int32_t r = 0; r < total; ++r) fwd[r + 1] = float(a[r]);
-  for (int32_t r = 0; r < total; ++r) a[r] = double(fwd[r + 1]);
-  RunAllSections<double>(a, b, total, true, c);
-  for (int32_t r = 0; r < total; ++r) out[r + 1] = float(a[r]);
+  for (int32_t r = 0; r < total; ++r) a[r] = double(fwd[total - r]);
+  RunAllSections<double, 1>(a, b, total, true, c);
+  for (int32_t r = 0; r < total; ++r) out[total - r] = float(a[r]);
 }
 
-// kFftLanes traces; lanes >= Lanes are zeros and their results dropped.
+// kFftLanes traces as two vectors of four; lanes >= Lanes are zeros and
+// their results dropped.
 VORLEN_LANE_CLONES void FilterLanes(float* const* In, float* const* Out, int Lanes, int32_t n, int32_t total,
                                     const SectionCoefficients* c) {
-  V8d* a = DoubleRows<V8d>(0, size_t(total));
-  V8d* b = DoubleRows<V8d>(1, size_t(total));
+  constexpr int L = kFftLanes;
+  double *a, *b;
+  WorkRows(size_t(total), L, a, b);
+  auto load = [&](float* const* src, int32_t pos, double* row) {
+    float v[L] = {};
+    for (int l = 0; l < Lanes; ++l) v[l] = src[l][pos];
+    V4 lo, hi;
+    std::memcpy(&lo, v, sizeof lo);
+    std::memcpy(&hi, v + 4, sizeof hi);
+    Store(row, __builtin_convertvector(lo, V4d));
+    Store(row + 4, __builtin_convertvector(hi, V4d));
+  };
+  auto store = [&](float* const* dst, int32_t pos, const double* row) {
+    const V4 lo = __builtin_convertvector(Load<V4d>(row), V4);
+    const V4 hi = __builtin_convertvector(Load<V4d>(row + 4), V4);
+    float v[L];
+    std::memcpy(v, &lo, sizeof lo);
+    std::memcpy(v + 4, &hi, sizeof hi);
+    for (int l = 0; l < Lanes; ++l) dst[l][pos] = v[l];
+  };
   for (int32_t r = 0; r < total; ++r) {
-    V8 v{};
     if (r < n)
-      for (int l = 0; l < Lanes; ++l) v[l] = In[l][r + 1];
-    a[r] = __builtin_convertvector(v, V8d);
+      load(In, r + 1, a + r * L);
+    else
+      std::fill(a + r * L, a + (r + 1) * L, 0.0);
   }
-  RunAllSections<V8d>(a, b, total, false, c);
-  for (int32_t r = 0; r < total; ++r) {
-    const V8 v = __builtin_convertvector(a[r], V8);
-    for (int l = 0; l < Lanes; ++l) In[l][r + 1] = v[l];
-    a[r] = __builtin_convertvector(v, V8d);
-  }
-  RunAllSections<V8d>(a, b, total, true, c);
-  for (int32_t r = 0; r < total; ++r) {
-    const V8 v = __builtin_convertvector(a[r], V8);
-    for (int l = 0; l < Lanes; ++l) Out[l][r + 1] = v[l];
-  }
+  RunAllSections<V4d, 2>(a, b, total, false, c);
+  for (int32_t r = 0; r < total; ++r) store(In, r + 1, a + r * L);
+  // The backward pass reads the forward pass as stored (single precision).
+  for (int32_t r = 0; r < total; ++r) load(In, total - r, a + r * L);
+  RunAllSections<V4d, 2>(a, b, total, true, c);
+  for (int32_t r = 0; r < total; ++r) store(Out, total - r, a + r * L);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "processing/FilterStepExecutor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -41,6 +42,14 @@ int32_t PowerOfTwoFor(int64_t n) {
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+// Trace buffers kept from run to run: a run reads only the samples it has
+// written or the kernel has cleared, and fresh pages cost more than the run.
+FilterArray& RunBuffer(size_t k) {
+  thread_local std::array<std::unique_ptr<FilterArray>, 2 + 2 * kFftLanes> buffers;
+  if (!buffers[k]) buffers[k] = std::make_unique<FilterArray>();
+  return *buffers[k];
+}
+
 // A refusal before anything is written: a running flow stops.
 bool Refuse(bool& ErrorFlag, bool& CancelFlag, const std::string& message, bool information) {
   if (information)
@@ -62,6 +71,46 @@ std::string FrequencyUnitOf(const std::string& timeUnit) {
   return "MHZ";
 }
 
+// The input read in blocks of whole records straight into one buffer kept
+// from run to run, and unpacked record by record.
+class InputBlocks {
+ public:
+  void Use(RecordFile* file, int32_t recordSize, int64_t records) {
+    file_ = file;
+    recordSize_ = recordSize;
+    records_ = records;
+    Seek(0);
+  }
+  void Seek(int64_t record) {
+    next_ = record;
+    first_ = count_ = 0;
+  }
+  // The next record into CurrentTraceHeader and Data[1..Count]; false when
+  // the file does not hold it.
+  bool Next(FilterArray& Data, int32_t Count) {
+    if (next_ < first_ || next_ >= first_ + count_) {
+      const int64_t want = std::min<int64_t>(kBlockBytes / std::max<int64_t>(recordSize_, 1) + 1, records_ - next_);
+      if (want <= 0) return false;
+      Buffer().resize(size_t(want * recordSize_));
+      if (!file_->ReadAt(next_ * recordSize_, Buffer().data(), want * recordSize_)) return false;
+      first_ = next_;
+      count_ = want;
+    }
+    UnpackTraceRecord(Buffer().data() + (next_ - first_) * recordSize_, Data, Count);
+    ++next_;
+    return true;
+  }
+
+ private:
+  static constexpr int64_t kBlockBytes = 1 << 18;
+  static std::vector<uint8_t>& Buffer() {
+    thread_local std::vector<uint8_t> buffer;
+    return buffer;
+  }
+  RecordFile* file_ = nullptr;
+  int64_t recordSize_ = 0, records_ = 0, next_ = 0, first_ = 0, count_ = 0;
+};
+
 class FilterRun {
  public:
   FilterRun(bool& errorFlag, bool& cancelFlag, bool& stepHandled, const TStepImages& images, bool& ownScale)
@@ -77,15 +126,15 @@ class FilterRun {
   bool& OwnScale;
 
   std::string name_;
+  bool crosscorrelation_ = false, backgroundRemoval_ = false;
   RecordFile input_;
+  InputBlocks blocks_;
   std::unique_ptr<StepOutputFile> output_;
   int32_t inputFormat_ = 0, outputFormat_ = 0, inputSamples_ = 0;
   bool firstTrace_ = true;
   int32_t windowLength_ = 0;
   float referenceNorm_ = 0;
   int32_t referenceTrace_ = 0, ensemble_ = 0;
-  std::unique_ptr<FilterArray> x_ = std::make_unique<FilterArray>();
-  std::unique_ptr<FilterArray> y_ = std::make_unique<FilterArray>();
   FilterArray& aux_ = TraceData2;
 
   bool SetUp();
@@ -117,7 +166,7 @@ bool FilterRun::ReadInput(FilterArray& x) {
   const int32_t code = Profile.DataFormatCode;
   Profile.NumberOfSamples = uint16_t(inputSamples_);
   Profile.DataFormatCode = inputFormat_;
-  const bool ok = ReadTraceRecord(input_, x, inputSamples_);
+  const bool ok = blocks_.Next(x, inputSamples_);
   Profile.NumberOfSamples = samples;
   Profile.DataFormatCode = code;
   return ok;
@@ -147,7 +196,8 @@ void FilterRun::Preview(const FilterArray& x, const FilterArray& y) {
 
 // The count line of input trace k; true when the run is to stop.
 bool FilterRun::CountLine(int32_t k, const FilterArray& x, const FilterArray& y) {
-  if (ProgressDue(k, kTraceProgressInterval, CancelFlag)) Preview(x, y);
+  if (!ProgressDue(k, kTraceProgressInterval, CancelFlag)) return false;
+  Preview(x, y);
   return ReportProgress(k, kTraceProgressInterval, ProcessTraceText(k, Profile.NumberOfTraces), CancelFlag);
 }
 
@@ -206,7 +256,7 @@ bool FilterRun::RenewReference(int32_t k) {
   ensemble_ = ensemble;
   // The trace in work keeps its own header, whatever the reference read.
   static_cast<TTraceHeaderRecord&>(CurrentTraceHeader) = header;
-  LargeSeek(input_, k);
+  blocks_.Seek(k);
   return ok;
 }
 
@@ -278,25 +328,25 @@ bool FilterRun::SetUp() {
     Profile.TimeIncrement = dt;
     Profile.NumberOfSamples = uint16_t(std::max<int64_t>(n, 0));
   }
-  LargeSeek(input_, 0);
+  blocks_.Seek(0);
   return true;
 }
 
 // Input trace k; false when the run ends (failure or Cancel).
 bool FilterRun::Trace(int32_t k) {
   CurrentStepState& st = CurrentStep;
-  FilterArray& x = *x_;
-  FilterArray& y = *y_;
+  FilterArray& x = RunBuffer(0);
+  FilterArray& y = RunBuffer(1);
   if (!ReadInput(x)) return Fail("error during reading file " + Files.DataFileNames[1]);
   const int32_t nIn = inputSamples_;
   bool allZero = true;
   for (int32_t i = 1; i <= nIn && allZero; ++i) allZero = x[size_t(i)] == 0;
   const bool design = AdvanceFirstTrace(k);
-  if (name_ == "crosscorrelation" || name_ == "background removal") {
+  if (crosscorrelation_ || backgroundRemoval_) {
     if (!RenewReference(k)) return Fail("");
   }
   bool copy = false;
-  if (name_ == "background removal") {
+  if (backgroundRemoval_) {
     const double position = Profile.ProfileStart + double(k - 1) * Profile.TraceIncrement;
     copy = allZero || (st.CurStepParam1 == 3 && (position < st.CurStepValue3 || position > st.CurStepValue4));
   }
@@ -306,7 +356,7 @@ bool FilterRun::Trace(int32_t k) {
   } else {
     ApplyTraceStep(x, y, aux_, windowLength_, referenceNorm_, design, OwnScale, StepHandled, k);
   }
-  const bool leaveOut = name_ == "crosscorrelation" && st.CurStepParam1 != 1 && k == RoundToIndex(st.CurStepValue3);
+  const bool leaveOut = crosscorrelation_ && st.CurStepParam1 != 1 && k == RoundToIndex(st.CurStepValue3);
   if (!leaveOut && !WriteOutput(y)) return Fail("");
   return !CountLine(k, x, y);
 }
@@ -319,11 +369,6 @@ bool FilterRun::TraceByTrace() {
 
 // Up to kFftLanes traces per pass; every trace comes out as one by one.
 bool FilterRun::InLanes() {
-  std::vector<std::unique_ptr<FilterArray>> in(kFftLanes), out(kFftLanes);
-  for (int l = 0; l < kFftLanes; ++l) {
-    in[size_t(l)] = std::make_unique<FilterArray>();
-    out[size_t(l)] = std::make_unique<FilterArray>();
-  }
   FilterArray* inPtr[kFftLanes];
   FilterArray* outPtr[kFftLanes];
   TTraceHeaderRecord headers[kFftLanes];
@@ -333,8 +378,8 @@ bool FilterRun::InLanes() {
   for (int32_t k = 1; k <= traces; k += kFftLanes) {
     const int lanes = int(std::min<int32_t>(kFftLanes, traces - k + 1));
     for (int l = 0; l < lanes; ++l) {
-      inPtr[l] = in[size_t(l)].get();
-      outPtr[l] = out[size_t(l)].get();
+      inPtr[l] = &RunBuffer(2 + size_t(l));
+      outPtr[l] = &RunBuffer(2 + kFftLanes + size_t(l));
       if (!ReadInput(*inPtr[l])) return Fail("error during reading file " + Files.DataFileNames[1]);
       headers[l] = CurrentTraceHeader;
       numbers[l] = k + l;
@@ -352,6 +397,8 @@ bool FilterRun::InLanes() {
 
 bool FilterRun::Run(bool clearStatus) {
   name_ = CurrentStep.CurStepName;
+  crosscorrelation_ = name_ == "crosscorrelation";
+  backgroundRemoval_ = name_ == "background removal";
   TraceKernelServices& services = CurrentTraceKernelServices();
   // A step the kernel does not know is left to the other executor, untouched.
   if (!IsTraceStepName(name_)) {
@@ -376,6 +423,7 @@ bool FilterRun::Run(bool clearStatus) {
   }
   inputFormat_ = Profile.InputDataFormatCode;
   inputSamples_ = std::clamp(Profile.InputNumberOfSamples, 0, kMaxSamples);
+  blocks_.Use(&input_, recordSize, Profile.InputNumberOfTraces);
   WriteStepStatusHeader(clearStatus);
   firstTrace_ = true;
   if (!SetUp()) return false;

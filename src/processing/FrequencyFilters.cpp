@@ -34,20 +34,6 @@ FilterArray& Scratch(int k) {
   return *b;
 }
 
-const FrequencyFilterWeights& CachedWeights(int32_t N, float dtk, float f1, float f2, float f3, float f4, bool Notch,
-                                            int32_t FilterType, int32_t Order) {
-  using Key = std::tuple<int32_t, float, float, float, float, float, bool, int32_t, int32_t>;
-  thread_local Key key{-1, 0, 0, 0, 0, 0, false, 0, 0};
-  thread_local FrequencyFilterWeights weights;
-  const Key wanted{N, dtk, f1, f2, f3, f4, Notch, FilterType, Order};
-  // Compared as keys, so NaN corners never match and are built afresh.
-  if (!(wanted == key)) {
-    weights = FourCornerWeights(N, dtk, f1, f2, f3, f4, Notch, FilterType, Order);
-    key = wanted;
-  }
-  return weights;
-}
-
 }  // namespace
 
 FrequencyFilterWeights FourCornerWeights(int32_t N, float dtk, float f1, float f2, float f3, float f4, bool Notch,
@@ -116,21 +102,22 @@ FrequencyFilterWeights FourCornerWeights(int32_t N, float dtk, float f1, float f
   return W;
 }
 
-void ApplyFrequencyFilterWeights(const FrequencyFilterWeights& W, float* rows, int Lanes) {
-  const int32_t N = W.N;
-  const size_t L = size_t(Lanes);
-  if (!LaneRealFft(rows, N, 1, Lanes)) return;
-  std::fill(rows, rows + 2 * L, 0.0f);
-  const float* w = W.Pair.data();
-  for (int32_t k = 1; k <= N / 2; ++k) {
-    float* p = rows + size_t(2 * k - 2) * L;
-    const float f = w[k];
-    for (size_t i = 0; i < 2 * L; ++i) p[i] *= f;
+const FrequencyFilterWeights& CachedFourCornerWeights(int32_t N, float dtk, float f1, float f2, float f3, float f4,
+                                                      bool Notch, int32_t FilterType, int32_t Order) {
+  using Key = std::tuple<int32_t, float, float, float, float, float, bool, int32_t, int32_t>;
+  thread_local Key key{-1, 0, 0, 0, 0, 0, false, 0, 0};
+  thread_local FrequencyFilterWeights weights;
+  const Key wanted{N, dtk, f1, f2, f3, f4, Notch, FilterType, Order};
+  // Compared as keys, so NaN corners never match and are built afresh.
+  if (!(wanted == key)) {
+    weights = FourCornerWeights(N, dtk, f1, f2, f3, f4, Notch, FilterType, Order);
+    key = wanted;
   }
-  LaneRealFft(rows, N, -1, Lanes);
-  const float scale = 2.0f / float(N);
-  const size_t count = size_t(N) * L;
-  for (size_t i = 0; i < count; ++i) rows[i] *= scale;
+  return weights;
+}
+
+void ApplyFrequencyFilterWeights(const FrequencyFilterWeights& W, float* rows, int Lanes) {
+  LaneRealFilter(rows, W.N, W.Pair.data(), 2.0f / float(W.N), Lanes);
 }
 
 void FrequencyFilterTrace(FilterArray& InTrace, FilterArray& OutTrace, int32_t N, float dtk, float f1, float f2,
@@ -141,7 +128,7 @@ void FrequencyFilterTrace(FilterArray& InTrace, FilterArray& OutTrace, int32_t N
   }
   ClearPositions(InTrace, kMaxSamples + 1, N);
   std::copy(InTrace.begin() + 1, InTrace.begin() + 1 + N, OutTrace.begin() + 1);
-  ApplyFrequencyFilterWeights(CachedWeights(N, dtk, f1, f2, f3, f4, Notch, FilterType, Order), OutTrace.data() + 1,
+  ApplyFrequencyFilterWeights(CachedFourCornerWeights(N, dtk, f1, f2, f3, f4, Notch, FilterType, Order), OutTrace.data() + 1,
                               1);
 }
 

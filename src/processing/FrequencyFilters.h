@@ -21,6 +21,9 @@ struct FrequencyFilterWeights {
 };
 FrequencyFilterWeights FourCornerWeights(int32_t N, float dtk, float f1, float f2, float f3, float f4, bool Notch,
                                          int32_t FilterType, int32_t Order);
+// The same, kept from the call before when the arguments are equal.
+const FrequencyFilterWeights& CachedFourCornerWeights(int32_t N, float dtk, float f1, float f2, float f3, float f4,
+                                                      bool Notch, int32_t FilterType, int32_t Order);
 
 // OutTrace[1..N] := InTrace[1..N] filtered. InTrace positions above 65000 are
 // set to 0 first. N a power of two up to 65536; other N leave OutTrace at 0.
