@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "processing/LaneFft.h"
+#include "processing/LaneVector.h"
 #include "state/CurrentStep.h"
 
 // The sections run one after another over the whole trace (each section's
@@ -15,15 +16,6 @@
 // doubles; one trace, or kFftLanes traces in the lanes of a vector. The
 // vector version is compiled once more for AVX2 without FMA, so the bits are
 // the same in every version.
-
-#pragma GCC diagnostic ignored "-Wpsabi"
-
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__AVX2__)
-#define VORLEN_LANE_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define VORLEN_LANE_CLONES
-#endif
-#define VORLEN_INLINE inline __attribute__((always_inline))
 
 namespace {
 
@@ -127,16 +119,8 @@ const std::vector<double>& VariantTable(int32_t n, int32_t total, double dts, do
 typedef double V4d __attribute__((vector_size(32)));
 typedef float V4 __attribute__((vector_size(16)));
 
-template <class V>
-VORLEN_INLINE V Load(const double* p) {
-  V v;
-  std::memcpy(&v, p, sizeof(V));
-  return v;
-}
-template <class V>
-VORLEN_INLINE void Store(double* p, V v) {
-  std::memcpy(p, &v, sizeof(V));
-}
+using lanes::Load;
+using lanes::Store;
 
 // One section over rows 0..total-1 of a (input) into b (output), both with
 // four rows of zeros before row 0: the input history is read back from a and
@@ -145,7 +129,7 @@ VORLEN_INLINE void Store(double* p, V v) {
 // r are at c.values + p * c.stride with p = r, or total - 1 - r when the rows
 // run backwards through the trace.
 template <class V, int U, bool Fixed>
-VORLEN_INLINE void RunSection(const double* a, double* b, int32_t total, bool reversed, SectionCoefficients c) {
+VORLEN_LANE_INLINE void RunSection(const double* a, double* b, int32_t total, bool reversed, SectionCoefficients c) {
   constexpr int W = int(sizeof(V) / sizeof(double));
   constexpr int R = U * W;  // doubles per row
   V p[U], q[U];  // outputs two rows back and one row back
@@ -183,7 +167,7 @@ VORLEN_INLINE void RunSection(const double* a, double* b, int32_t total, bool re
 
 // The five sections; the result is in a afterwards.
 template <class V, int U>
-VORLEN_INLINE void RunAllSections(double*& a, double*& b, int32_t total, bool reversed, const SectionCoefficients* c) {
+VORLEN_LANE_INLINE void RunAllSections(double*& a, double*& b, int32_t total, bool reversed, const SectionCoefficients* c) {
   for (int s = 0; s < kSections; ++s) {
     if (c[s].stride == 0)
       RunSection<V, U, true>(a, b, total, reversed, c[s]);

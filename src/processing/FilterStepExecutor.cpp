@@ -20,6 +20,7 @@
 #include "processing/TraceAccess.h"
 #include "processing/TraceKernel.h"
 #include "processing/TraceKernelServices.h"
+#include "processing/TraceTransforms.h"
 #include "processing/WholeFileRoutines.h"
 #include "processing/WholeFileScans.h"
 #include "state/CurrentStep.h"
@@ -29,16 +30,7 @@ namespace {
 
 constexpr char kNotAvailable[] = "not available in this build";
 
-int64_t RoundToIndex(double v) {
-  const double r = std::nearbyint(v);
-  return std::isfinite(r) ? int64_t(std::clamp(r, -1.0e9, 1.0e9)) : 0;
-}
 
-int32_t PowerOfTwoFor(int64_t n) {
-  int32_t p = 0;
-  NextPowerOfTwo(int32_t(std::clamp<int64_t>(n, 0, int64_t(1) << 30)), p);
-  return p;
-}
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -308,19 +300,12 @@ bool FilterRun::SetUp() {
       Profile.NumberOfSamples =
           uint16_t(std::clamp<int64_t>(RoundToIndex(st.CurStepValue4 / Profile.TimeIncrement), 0, N / 2));
   } else if (name_ == "resampling") {
-    const float dtIn = Profile.InputTimeIncrement;
-    float dt = st.CurStepValue1;
+    const float dt = ResamplingInterval();
     if (!(dt > 0)) {
       input_.Close();
       return Refuse(ErrorFlag, CancelFlag, "timeincrement <= 0", false);
     }
-    if (st.CurStepParam1 == 1 && dtIn > 0) {
-      if (dtIn > dt)
-        dt = dtIn / float(PowerOfTwoFor(RoundToIndex(double(dtIn / st.CurStepValue1))));
-      else if (dtIn < dt)
-        dt = dtIn * float(PowerOfTwoFor(RoundToIndex(double(st.CurStepValue1 / dtIn))));
-    }
-    const int64_t n = RoundToIndex(double(float(Profile.InputNumberOfSamples) * dtIn / dt));
+    const int64_t n = ResampledSampleCount(dt);
     if (n > kMaxSamples) {
       input_.Close();
       return Refuse(ErrorFlag, CancelFlag, limitMessage, false);

@@ -288,11 +288,7 @@ void WalshBandpass(const FilterArray& InTrace, FilterArray& OutTrace, int32_t In
   int32_t N = 0;
   NextPowerOfTwo(nIn, N);
   while (N < 256) N *= 2;
-  auto roundToInt = [](float v) {
-    const double r = std::nearbyint(double(v));
-    return std::isfinite(r) ? int64_t(std::clamp(r, -1.0e9, 1.0e9)) : int64_t(0);
-  };
-  const int64_t lo = roundToInt(V1), hi = roundToInt(V2), tl = roundToInt(V3), th = roundToInt(V4);
+  const int64_t lo = RoundToIndex(V1), hi = RoundToIndex(V2), tl = RoundToIndex(V3), th = RoundToIndex(V4);
   ClearPositions(OutTrace, 0, N);
   std::copy(InTrace.begin() + 1, InTrace.begin() + 1 + nIn, OutTrace.begin() + 1);
   FastWalshTransform(OutTrace, N, 0);

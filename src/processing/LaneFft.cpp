@@ -1,11 +1,9 @@
 #include "processing/LaneFft.h"
 
-#include <cmath>
-#include <cstring>
-#include <memory>
-#include <mutex>
-#include <numbers>
 #include <vector>
+
+#include "core/NumericFft.h"
+#include "processing/LaneVector.h"
 
 // One code path serves one lane (plain floats) and kFftLanes lanes (a vector
 // of floats): every lane sees the same operations in the same order, so the
@@ -19,70 +17,18 @@
 // forward and the inverse complex transform. The complex transforms are
 // decimation in time on split real and imaginary rows, two stages per pass.
 
-#pragma GCC diagnostic ignored "-Wpsabi"
-
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__AVX2__)
-#define VORLEN_LANE_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define VORLEN_LANE_CLONES
-#endif
-#define VORLEN_INLINE inline __attribute__((always_inline))
-
 namespace {
+
+using lanes::Load;
+using lanes::Store;
 
 typedef float V8 __attribute__((vector_size(32)));
 static_assert(sizeof(V8) == kFftLanes * sizeof(float));
 
-constexpr int kMaxLevel = 15;  // e^(i pi j / 2^15) for n = 65,536
+constexpr int kMaxLevel = 15;  // n up to 65,536
 
 template <class V>
 constexpr size_t kWidth = sizeof(V) / sizeof(float);
-
-template <class V>
-VORLEN_INLINE V Load(const float* p) {
-  V v;
-  std::memcpy(&v, p, sizeof(V));
-  return v;
-}
-template <class V>
-VORLEN_INLINE void Store(float* p, V v) {
-  std::memcpy(p, &v, sizeof(V));
-}
-
-// Level l: cos and sin of pi j / 2^l for j < 2^l (cosines, then sines), the
-// quarter turn exact.
-const float* Twiddles(int level) {
-  static std::once_flag once[kMaxLevel + 1];
-  static std::unique_ptr<float[]> table[kMaxLevel + 1];
-  std::call_once(once[level], [level] {
-    const size_t h = size_t(1) << level;
-    auto t = std::make_unique<float[]>(2 * h);
-    for (size_t j = 0; j < h; ++j) {
-      const double a = std::numbers::pi * double(j) / double(h);
-      t[j] = float(std::cos(a));
-      t[h + j] = float(std::sin(a));
-    }
-    if (h >= 2) {
-      t[h / 2] = 0.0f;
-      t[h + h / 2] = 1.0f;
-    }
-    table[level] = std::move(t);
-  });
-  return table[level].get();
-}
-
-const uint32_t* BitReversal(int log2n) {
-  static std::once_flag once[kMaxLevel + 1];
-  static std::unique_ptr<uint32_t[]> table[kMaxLevel + 1];
-  std::call_once(once[log2n], [log2n] {
-    const size_t n = size_t(1) << log2n;
-    auto t = std::make_unique<uint32_t[]>(n);
-    t[0] = 0;
-    for (size_t i = 1; i < n; ++i) t[i] = (t[i >> 1] >> 1) | uint32_t((i & 1) << (log2n - 1));
-    table[log2n] = std::move(t);
-  });
-  return table[log2n].get();
-}
 
 // Four split rows: the forward transform's real and imaginary parts, and
 // those of the inverse.
@@ -94,7 +40,7 @@ float* WorkArray(size_t floats) {
 
 // (a + ib) times i (Neg: times -i).
 template <bool Neg, class V>
-VORLEN_INLINE void TimesI(V& r, V& i) {
+VORLEN_LANE_INLINE void TimesI(V& r, V& i) {
   const V t = r;
   r = Neg ? i : -i;
   i = Neg ? -t : t;
@@ -102,10 +48,10 @@ VORLEN_INLINE void TimesI(V& r, V& i) {
 
 // Stages of span h and 2h: the butterflies of points b + j + {0, 1, 2, 3} h.
 template <bool Neg, class V>
-VORLEN_INLINE void Radix4Pass(float* re, float* im, size_t m, size_t h) {
+VORLEN_LANE_INLINE void Radix4Pass(float* re, float* im, size_t m, size_t h) {
   constexpr size_t W = kWidth<V>;
-  const float* tw1 = Twiddles(__builtin_ctzll(h));
-  const float* tw2 = Twiddles(__builtin_ctzll(h) + 1);
+  const float* tw1 = FftTwiddles(__builtin_ctzll(h));
+  const float* tw2 = FftTwiddles(__builtin_ctzll(h) + 1);
   for (size_t b = 0; b < m; b += 4 * h) {
     for (size_t j = 0; j < h; ++j) {
       const float w1r = tw1[j], w1i = Neg ? -tw1[h + j] : tw1[h + j];
@@ -139,7 +85,7 @@ VORLEN_INLINE void Radix4Pass(float* re, float* im, size_t m, size_t h) {
 
 // The first stage alone (span 1, no twiddle), for an odd number of stages.
 template <class V>
-VORLEN_INLINE void Radix2First(float* re, float* im, size_t m) {
+VORLEN_LANE_INLINE void Radix2First(float* re, float* im, size_t m) {
   constexpr size_t W = kWidth<V>;
   for (size_t b = 0; b < m; b += 2) {
     float* r = re + b * W;
@@ -154,7 +100,7 @@ VORLEN_INLINE void Radix2First(float* re, float* im, size_t m) {
 
 // Complex transform of m points in bit-reversed order; natural order after.
 template <bool Neg, class V>
-VORLEN_INLINE void Stages(float* re, float* im, size_t m) {
+VORLEN_LANE_INLINE void Stages(float* re, float* im, size_t m) {
   size_t h = 1;
   if (__builtin_ctzll(m) % 2 == 1) {
     Radix2First<V>(re, im, m);
@@ -164,7 +110,7 @@ VORLEN_INLINE void Stages(float* re, float* im, size_t m) {
 }
 
 template <class V>
-VORLEN_INLINE void Filter(float* rows, size_t n, const float* weight, float scale) {
+VORLEN_LANE_INLINE void Filter(float* rows, size_t n, const float* weight, float scale) {
   constexpr size_t W = kWidth<V>;
   const size_t m = n / 2;
   const int log2m = __builtin_ctzll(m);
@@ -172,14 +118,14 @@ VORLEN_INLINE void Filter(float* rows, size_t n, const float* weight, float scal
   float* im = re + m * W;
   float* re2 = im + m * W;
   float* im2 = re2 + m * W;
-  const uint32_t* rev = BitReversal(log2m);
+  const uint32_t* rev = FftBitReversal(log2m);
   for (size_t k = 0; k < m; ++k) {
     const size_t j = rev[k];
     Store(re + k * W, Load<V>(rows + 2 * j * W));
     Store(im + k * W, Load<V>(rows + (2 * j + 1) * W));
   }
   Stages<false, V>(re, im, m);
-  const float* tw = Twiddles(log2m);  // e^(i pi k / m)
+  const float* tw = FftTwiddles(log2m);  // e^(i pi k / m)
   // Pair 1 (zero frequency and Nyquist) is cleared, so its point is 0.
   Store(re2, V{});
   Store(im2, V{});

@@ -118,21 +118,7 @@ bool TakesTraceRange(const std::string& name, Step step) {
   }
 }
 
-// round() onto an integer that indexes safely.
-int64_t RoundToIndex(double v) {
-  const double r = std::nearbyint(v);
-  return std::isfinite(r) ? int64_t(std::clamp(r, -1.0e9, 1.0e9)) : 0;
-}
-int64_t TruncToIndex(double v) {
-  const double r = std::trunc(v);
-  return std::isfinite(r) ? int64_t(std::clamp(r, -1.0e9, 1.0e9)) : 0;
-}
 
-int32_t PowerOfTwoFor(int64_t n) {
-  int32_t p = 0;
-  NextPowerOfTwo(int32_t(std::clamp<int64_t>(n, 0, int64_t(1) << 30)), p);
-  return p;
-}
 
 bool OutsideTraceRange(int32_t tn) {
   return !(CurrentStep.CurStepParam3 <= tn && tn <= CurrentStep.CurStepParam4);
@@ -145,17 +131,11 @@ void CopyTrace(const FilterArray& x, FilterArray& y, int32_t count) {
 void Resampling(FilterArray& x, FilterArray& y, int32_t nIn) {
   CurrentStepState& st = CurrentStep;
   const float dtIn = Profile.InputTimeIncrement;
-  float dt = st.CurStepValue1;
-  if (st.CurStepParam1 == 1 && dtIn > 0 && st.CurStepValue1 > 0) {
-    if (dtIn > st.CurStepValue1)
-      dt = dtIn / float(PowerOfTwoFor(RoundToIndex(double(dtIn / st.CurStepValue1))));
-    else if (dtIn < st.CurStepValue1)
-      dt = dtIn * float(PowerOfTwoFor(RoundToIndex(double(st.CurStepValue1 / dtIn))));
-  }
+  const float dt = ResamplingInterval();
   if (!(dt > 0)) return;
   Profile.TimeIncrement = dt;
   // Held at the trace limit; the executor refuses such a step beforehand.
-  const int32_t n = int32_t(std::clamp<int64_t>(RoundToIndex(double(float(nIn) * dtIn / dt)), 0, kMaxSamples));
+  const int32_t n = int32_t(std::clamp<int64_t>(ResampledSampleCount(dt), 0, kMaxSamples));
   Profile.NumberOfSamples = uint16_t(n);
   if (st.CurStepParam1 != 0 && nIn < 32769) {
     const int32_t n1 = PowerOfTwoFor(nIn), n2 = PowerOfTwoFor(n);
@@ -573,6 +553,19 @@ void ApplyTraceStepLanes(FilterArray* const* In, FilterArray* const* Out, int La
     FilterArray& y = *Out[active[size_t(i)]];
     for (int32_t r = 0; r < N; ++r) y[size_t(r + 1)] = rows[size_t(r) * kFftLanes + size_t(i)];
   }
+}
+
+float ResamplingInterval() {
+  const CurrentStepState& st = CurrentStep;
+  const float dtIn = Profile.InputTimeIncrement, wanted = st.CurStepValue1;
+  if (st.CurStepParam1 != 1 || !(dtIn > 0) || !(wanted > 0)) return wanted;
+  if (dtIn > wanted) return dtIn / float(PowerOfTwoFor(RoundToIndex(double(dtIn / wanted))));
+  if (dtIn < wanted) return dtIn * float(PowerOfTwoFor(RoundToIndex(double(wanted / dtIn))));
+  return wanted;
+}
+
+int64_t ResampledSampleCount(float Interval) {
+  return RoundToIndex(double(float(Profile.InputNumberOfSamples) * Profile.InputTimeIncrement / Interval));
 }
 
 void TimeWindowSamples(int32_t& From, int32_t& To) {

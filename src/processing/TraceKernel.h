@@ -22,6 +22,12 @@ void ApplyTraceStep(FilterArray& InTrace, FilterArray& OutTrace, FilterArray& Au
 // both held within 1..n and To not before From; both 0 when dt <= 0.
 void TimeWindowSamples(int32_t& From, int32_t& To);
 
+// The sample interval of "resampling": V1, or with P1 = 1 the input's
+// interval times or divided by the power of two next to their ratio.
+float ResamplingInterval();
+// round(n_in * dt_in / Interval), not yet held at the trace limit.
+int64_t ResampledSampleCount(float Interval);
+
 // "data-processing: " + step, "input file: " + input, "output file: " +
 // output into the status window, after clearing it when ClearMemo.
 void WriteStepStatusHeader(bool ClearMemo);

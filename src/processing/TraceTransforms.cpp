@@ -28,3 +28,19 @@ void ClearPositions(FilterArray& Data, int64_t First, int64_t Last) {
 }
 
 float PowerOfAbs(double base, double exponent) { return RealPower(std::fabs(base), exponent); }
+
+int64_t RoundToIndex(double v) {
+  const double r = std::nearbyint(v);
+  return std::isfinite(r) ? int64_t(std::clamp(r, -1.0e9, 1.0e9)) : 0;
+}
+
+int64_t TruncToIndex(double v) {
+  const double r = std::trunc(v);
+  return std::isfinite(r) ? int64_t(std::clamp(r, -1.0e9, 1.0e9)) : 0;
+}
+
+int32_t PowerOfTwoFor(int64_t n) {
+  int32_t p = 0;
+  NextPowerOfTwo(int32_t(std::clamp<int64_t>(n, 0, int64_t(1) << 30)), p);
+  return p;
+}

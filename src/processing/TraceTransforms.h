@@ -11,3 +11,10 @@ bool RealTransform(FilterArray& Data, int32_t N, int32_t Direction);
 void ClearPositions(FilterArray& Data, int64_t First, int64_t Last);
 // |base|^exponent (0 for |base| <= 1e-20).
 float PowerOfAbs(double base, double exponent);
+
+// round() and trunc() onto integers that index safely: held within +-1e9,
+// 0 for NaN.
+int64_t RoundToIndex(double v);
+int64_t TruncToIndex(double v);
+// NextPowerOfTwo of a count that may lie outside the 32-bit range.
+int32_t PowerOfTwoFor(int64_t n);
