@@ -11,6 +11,7 @@
 #include "ProcessingTestSupport.h"
 #include "core/LongOperation.h"
 #include "core/TraceFile.h"
+#include "display/PlotInForm.h"
 #include "platform/Prompter.h"
 #include "processing/ProcessingStep.h"
 #include "processing/StepFrame.h"
@@ -177,6 +178,35 @@ TEST_F(FilterStepExecutorTest, MultiplicationWritesTheProcessedProfileWithItsHis
   // The input's header variables are current again.
   EXPECT_EQ(Profile.NumberOfTraces, 120);
   EXPECT_EQ(Profile.NumberOfSamples, 16);
+}
+
+// At every count line the input trace is drawn into the first preview image
+// and the result into the second, on a scale of its own for a spectrum.
+TEST_F(FilterStepExecutorTest, CountLinesDrawTheTracesIntoThePreviewImages) {
+  struct PreviewImage : TPlotPictureTarget {
+    QImage image = QImage(60, 80, QImage::Format_RGB32);
+    int repaints = 0;
+    QImage& Picture() override { return image; }
+    void RepaintPicture() override { ++repaints; }
+  } original, filtered;
+  images[1] = &original;
+  images[2] = &filtered;
+  MakeProfile(100, 32);
+  Step("trace-spectrum", 0, 100, 0, 1e6f);
+  CurrentStep.CurStepParam1 = 1;
+  ASSERT_TRUE(Execute());
+  EXPECT_EQ(original.repaints, 2);
+  EXPECT_EQ(filtered.repaints, 2);
+  EXPECT_TRUE(ownScale);
+  // Image 1 spans the input's time, image 2 the spectrum's frequencies.
+  EXPECT_FLOAT_EQ(ExampleImageScales.YAtOrigin[1], 0.0f);
+  EXPECT_FLOAT_EQ(ExampleImageScales.YUnitsPerPixel[1], 32 * 0.5f / 70);
+  EXPECT_FLOAT_EQ(ExampleImageScales.YUnitsPerPixel[2], 16 * (1000.0f / (32 * 0.5f)) / 70);
+  int black = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 60; ++x) black += original.image.pixel(x, y) == QColor(Qt::black).rgb();
+  EXPECT_GT(black, 60);
+  EXPECT_EQ(original.image.pixel(0, 0), QColor(0, 255, 255).rgb());
 }
 
 TEST_F(FilterStepExecutorTest, CancelStopsAtTheNextCountLineAndTheOutputSaysSo) {
