@@ -164,11 +164,14 @@ bool FilterRun::ReadInput(FilterArray& x) {
   return ok;
 }
 
+// A record that cannot be written (after its message) stops a running flow
+// too, and leaves an earlier output of the same name as it was.
 bool FilterRun::WriteOutput(const FilterArray& y) {
   const int32_t code = Profile.DataFormatCode;
   Profile.DataFormatCode = outputFormat_;
   const bool ok = output_->Write(y, CurrentTraceHeader, Profile.NumberOfSamples);
   Profile.DataFormatCode = code;
+  if (!ok) CancelFlag = true;
   return ok;
 }
 

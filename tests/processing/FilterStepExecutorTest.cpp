@@ -13,6 +13,7 @@
 #include "core/TraceFile.h"
 #include "display/PlotInForm.h"
 #include "platform/Prompter.h"
+#include "platform/SystemInfo.h"
 #include "processing/ProcessingStep.h"
 #include "processing/StepFrame.h"
 #include "processing/TraceKernel.h"
@@ -416,6 +417,28 @@ TEST_F(FilterStepExecutorTest, AShortInputIsRefusedAndAnEarlierOutputStays) {
   EXPECT_TRUE(error);
   EXPECT_TRUE(prompter->sawText(ShortTraceFileMessage(Files.DataFileNames[1])));
   EXPECT_EQ(fs::file_size(ProcFile("LINE1.00T")), before);
+}
+
+// A record that cannot be written ends the run: no output of half the
+// traces appears, an earlier one stays, a running flow stops.
+TEST_F(FilterStepExecutorTest, AWriteFailureLeavesTheEarlierOutput) {
+  MakeProfile(10, 8);
+  Step("absolute");
+  ASSERT_TRUE(Execute());
+  const auto before = fs::file_size(ProcFile("LINE1.00T"));
+  ScopedFakeSystemInfo machine;
+  machine->free = 100;  // bytes
+  GlobalSettings.CheckDiskSpaceSetting = 1;
+  Flags.CancelFlag = false;
+  Step("square");
+  EXPECT_FALSE(Execute());
+  EXPECT_TRUE(error);
+  EXPECT_TRUE(Flags.CancelFlag);
+  EXPECT_FALSE(prompter->shown.empty());
+  EXPECT_EQ(fs::file_size(ProcFile("LINE1.00T")), before);
+  EXPECT_EQ(ReadOutput(ProcFile("LINE1.00T").string()).history[0].Name(), "absolute");
+  for (const auto& entry : fs::directory_iterator(project.procData()))
+    EXPECT_EQ(entry.path().string().find(".tmp~"), std::string::npos) << entry.path();
 }
 
 // A profile run in lanes gives, trace for trace, exactly what the kernel
