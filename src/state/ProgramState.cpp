@@ -11,6 +11,7 @@
 #include "state/LayerCodes.h"
 #include "state/LineSlots.h"
 #include "state/MachineCapsState.h"
+#include "state/OneDProcessingState.h"
 #include "state/PaletteEditState.h"
 #include "state/PaletteState.h"
 #include "state/PickState.h"
@@ -40,6 +41,7 @@ void ResetProgramState() {
   ResetLayerCodeState();
   ResetLineSlotState();
   ResetMachineCapsState();
+  ResetOneDProcessingState();
   ResetPaletteEditState();
   ResetPaletteState();
   ResetPickState();

@@ -6,6 +6,7 @@
 
 #include "state/AnalysisState.h"
 #include "state/CurrentStep.h"
+#include "state/OneDProcessingState.h"
 #include "state/DisplaySettings.h"
 #include "state/DisplayTraceState.h"
 #include "state/EditValueTable.h"
@@ -71,6 +72,8 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
        [] { return CurrentStep.ProcessingFlow[3].NameLength == 0; }},
       {"ExampleImageScales", [] { ExampleImageScales.AxisZoom[2] = 4; },
        [] { return ExampleImageScales.AxisZoom[2] == 1; }},
+      {"OneDDialog", [] { OneDDialog.ExampleTraceNumber = 7; OneDDialog.ResetStepValuesOnSelect = false; },
+       [] { return OneDDialog.ExampleTraceNumber == 1 && OneDDialog.ResetStepValuesOnSelect; }},
       {"ButterworthSections", [] { ButterworthSections.A0[1] = 0.5; }, [] { return ButterworthSections.A0[1] == 0; }},
       {"GlobalSettings", [] { GlobalSettings.PlotDelay = 7; }, [] { return GlobalSettings.PlotDelay == 2; }},
       {"WindowSettings", [] { WindowSettings.ZoomFactor = 3; }, [] { return WindowSettings.ZoomFactor == 0; }},
