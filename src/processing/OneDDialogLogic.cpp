@@ -76,9 +76,11 @@ bool SpinStepValue(const TOneDStep& Step, int Row, bool Up) {
 
 bool SnapFrequencyResampling() {
   CurrentStepState& st = CurrentStep;
-  if (st.CurStepName != "resampling" || st.CurStepParam1 != 1) return false;
-  st.CurStepValue1 = ResamplingInterval();
-  Profile.TimeIncrement = st.CurStepValue1;
+  if (st.CurStepName != "resampling" || st.CurStepParam1 != 1 || !(st.CurStepValue1 > 0)) return false;
+  const float snapped = ResamplingInterval();
+  Profile.TimeIncrement = snapped;
+  if (snapped == st.CurStepValue1) return false;
+  st.CurStepValue1 = snapped;
   return true;
 }
 

@@ -26,9 +26,10 @@ std::array<bool, 5> StepRows(const TOneDStep& Step);
 // when the step leaves that row to its edit.
 bool SpinStepValue(const TOneDStep& Step, int Row, bool Up);
 
-// "resampling" in the frequency working range (CurStepParam1 = 1): the wanted
-// interval V1 := the input interval times or divided by a power of two, and
-// TimeIncrement := V1. True when the rule applied.
+// "resampling" in the frequency working range (CurStepParam1 = 1): a wanted
+// interval V1 > 0 := the input interval times or divided by a power of two,
+// and TimeIncrement := V1. True when V1 changed (a text being typed is
+// written back only then).
 bool SnapFrequencyResampling();
 
 // The typed processing label: an integer held in 0..99; false (label 0) for

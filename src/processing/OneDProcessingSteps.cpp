@@ -55,13 +55,19 @@ void TOneDProcessing::SetStoredOptionControls(const TOneDStep& Step) {
                                    QSignalBlocker(TraceSpectrumResampling), QSignalBlocker(TaperWidthValue),
                                    QSignalBlocker(KirchhoffMigrationAdaptMaxAngleEdit),
                                    QSignalBlocker(PrestackMigrationAdaptMaxAngleEdit)};
+  // The stored choice of RadioGroup1 among the step's own items.
+  const auto radio1 = [&](int index) {
+    TRadioGroup1Face face;
+    if (RadioGroup1FaceOf(Step.Name, face)) RadioGroup1->SetItems(face.Items);
+    RadioGroup1->SetItemIndexQuietly(index);
+  };
   switch (Step.Option) {
     case O::Bandpass:
       BandpassfrequencyOrder->setValue(st.CurStepParam2);
       BandpassfrequencyRadioGroup->SetItemIndexQuietly(st.CurStepParam1);
       break;
     case O::Crosscorrelation:
-      RadioGroup1->SetItemIndexQuietly(st.CurStepParam3);
+      radio1(st.CurStepParam3);
       CrosscorrelationKeepCorTrace->setChecked(st.CurStepParam1 == 1);
       CrosscorrelationWorkInFrequencyDomain->setChecked(st.CurStepParam2 == 1);
       break;
@@ -89,7 +95,7 @@ void TOneDProcessing::SetStoredOptionControls(const TOneDStep& Step) {
       break;
     case O::SubtractingAverage:
     case O::BackgroundRemoval:
-      RadioGroup1->SetItemIndexQuietly(st.CurStepParam1);
+      radio1(st.CurStepParam1);
       TaperWidthValue->setValue(st.CurStepParam2);
       break;
     case O::DilationErosion:
@@ -97,7 +103,7 @@ void TOneDProcessing::SetStoredOptionControls(const TOneDStep& Step) {
       break;
     case O::KirchhoffMigration:
     case O::TopographyMigration:
-      RadioGroup1->SetItemIndexQuietly(st.CurStepParam1);
+      radio1(st.CurStepParam1);
       KirchhoffMigrationAdaptSummationWidth->setChecked(st.CurStepParam5 == 1);
       KirchhoffMigrationAdaptMaxAngleEdit->setValue(st.CurStepParam2);
       if (Step.Option == O::TopographyMigration) {
@@ -109,7 +115,7 @@ void TOneDProcessing::SetStoredOptionControls(const TOneDStep& Step) {
     case O::LineSpecification:
     case O::Semblance:
     case O::Semblance3D:
-      RadioGroup1->SetItemIndexQuietly(st.CurStepParam1);
+      radio1(st.CurStepParam1);
       if (Step.Option == O::Semblance || Step.Option == O::Semblance3D) {
         SemblanceBox1->SetItemIndexQuietly(st.CurStepParam2);
         SemblanceBox2->setChecked(st.CurStepParam4 == 1);
@@ -117,23 +123,23 @@ void TOneDProcessing::SetStoredOptionControls(const TOneDStep& Step) {
       break;
     case O::FDMigration:
     case O::Kirchhoff3DVelocity:
-      RadioGroup1->SetItemIndexQuietly(st.CurStepParam2);
+      radio1(st.CurStepParam2);
       break;
     case O::Kirchhoff2DVelocity:
-      RadioGroup1->SetItemIndexQuietly(st.CurStepParam2);
+      radio1(st.CurStepParam2);
       MigrationDataType1->SetItemIndexQuietly(st.CurStepParam1);
       break;
     case O::TimeDepthConversion:
-      RadioGroup1->SetItemIndexQuietly(st.CurStepParam2);
+      radio1(st.CurStepParam2);
       TimeDepthConversionRadioBox->SetItemIndexQuietly(st.CurStepParam3);
       break;
     case O::FKMigration3D:
-      RadioGroup1->SetItemIndexQuietly(st.CurStepParam1);
+      radio1(st.CurStepParam1);
       Migration3DFKGroupBox->SetItemIndexQuietly(st.CurStepParam2);
       break;
     case O::PrestackMigration:
       PrestackMigrationTraveltimes->SetItemIndexQuietly(st.CurStepParam1);
-      RadioGroup1->SetItemIndexQuietly(st.CurStepParam2);
+      radio1(st.CurStepParam2);
       PrestackMigrationType->SetItemIndexQuietly(st.CurStepParam3);
       PrestackMigrationOffset->SetItemIndexQuietly(st.CurStepParam4);
       PrestackMigrationKirchhoff->setChecked((st.CurStepParam5 & 1) != 0);

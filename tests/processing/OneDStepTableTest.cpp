@@ -135,10 +135,14 @@ TEST(OneDDialogRules, FrequencyResamplingSnapsToPowersOfTwo) {
   const std::pair<float, float> cases[] = {{0.3f, 0.4f}, {0.03f, 0.025f}, {0.1f, 0.1f}, {0.2f, 0.2f}, {0.9f, 1.6f}};
   for (auto [typed, snapped] : cases) {
     CurrentStep.CurStepValue1 = typed;
-    EXPECT_TRUE(SnapFrequencyResampling());
+    EXPECT_EQ(SnapFrequencyResampling(), typed != snapped);
     EXPECT_FLOAT_EQ(CurrentStep.CurStepValue1, snapped) << typed;
     EXPECT_FLOAT_EQ(Profile.TimeIncrement, snapped);
   }
+  // A value being typed ("0", "0.") stays as it is.
+  CurrentStep.CurStepValue1 = 0;
+  EXPECT_FALSE(SnapFrequencyResampling());
+  EXPECT_EQ(CurrentStep.CurStepValue1, 0.0f);
   CurrentStep.CurStepParam1 = 0;
   CurrentStep.CurStepValue1 = 0.3f;
   EXPECT_FALSE(SnapFrequencyResampling());
