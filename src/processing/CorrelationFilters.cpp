@@ -56,7 +56,8 @@ bool StepWindow(int32_t nIn, int32_t& q, int32_t& S) {
 
 }  // namespace
 
-void AutocorrelateWindow(std::vector<float>& Work, std::span<float> Result, bool& UseDirect, int32_t& S) {
+void AutocorrelateWindow(std::vector<float>& Work, std::span<float> Result, bool& UseDirect, int32_t& S,
+                         int32_t Lags) {
   if (S < 1) return;
   int32_t N = 0;
   if (!UseDirect) {
@@ -68,7 +69,8 @@ void AutocorrelateWindow(std::vector<float>& Work, std::span<float> Result, bool
     const float* w = Work.data() + 1;
     double c0 = Dot(w, w, S);
     if (c0 == 0) c0 = 1;
-    for (int32_t k = 0; k < S && size_t(k) + 1 < Result.size(); ++k)
+    const int32_t lags = Lags > 0 ? std::min(Lags, S) : S;
+    for (int32_t k = 0; k < lags && size_t(k) + 1 < Result.size(); ++k)
       Result[size_t(k) + 1] = float(Dot(w, w + k, S - k) / c0);
     return;
   }
@@ -240,7 +242,8 @@ void DeconvolutionStep(const FilterArray& x, FilterArray& y) {
   }
   std::vector<float> r(size_t(S) + 1, 0.0f);
   bool direct = S >= 513;
-  AutocorrelateWindow(work, r, direct, S);
+  // The filter reads the first m lags only.
+  AutocorrelateWindow(work, r, direct, S, int32_t(m));
   std::vector<double> f;
   PredictionErrorFilter(r, f, int32_t(m));
   // Sample i meets f[1] at itself: a unit filter gives the trace back.

@@ -18,7 +18,9 @@ class TPlotPictureTarget;
 // and Nyquist terms cleared, which removes the window's mean; longer windows,
 // and any window when UseDirect is set, are summed directly (UseDirect then
 // comes back set). Work is overwritten and may grow; Result holds S + 1 values.
-void AutocorrelateWindow(std::vector<float>& Work, std::span<float> Result, bool& UseDirect, int32_t& S);
+// Lags > 0: a direct sum fills only lags 0..Lags-1, each as the full sum gives it.
+void AutocorrelateWindow(std::vector<float>& Work, std::span<float> Result, bool& UseDirect, int32_t& S,
+                         int32_t Lags = 0);
 
 // Filter[1..m] := the prediction-error filter of the normalised
 // autocorrelation r[1..m] (Levinson recursion); Filter[1] = 1 when r[1] = 1.

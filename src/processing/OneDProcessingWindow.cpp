@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/FileNaming.h"
+#include "core/HelpTopics.h"
 #include "platform/Numbers.h"
 #include "processing/ExamplePreview.h"
 #include "processing/OneDDialogLogic.h"
@@ -478,6 +480,14 @@ void TOneDProcessing::showEvent(QShowEvent* Event) {
 void TOneDProcessing::changeEvent(QEvent* Event) {
   QWidget::changeEvent(Event);
   if (Event->type() == QEvent::ActivationChange && isActiveWindow() && isEnabled()) FormActivate();
+}
+
+void TOneDProcessing::keyPressEvent(QKeyEvent* Event) {
+  if (Event->key() == Qt::Key_F1) {
+    ShowHelpTopic(HelpContext);
+    return;
+  }
+  QWidget::keyPressEvent(Event);
 }
 
 void TOneDProcessing::OpenWithCaption(const std::string& Caption) {

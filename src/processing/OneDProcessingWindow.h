@@ -204,6 +204,7 @@ class TOneDProcessing : public QWidget {
  protected:
   void showEvent(QShowEvent* Event) override;
   void changeEvent(QEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:

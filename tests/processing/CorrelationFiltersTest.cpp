@@ -95,6 +95,22 @@ TEST(CorrelationOracle, AutocorrelationEqualsNumpyCorrelate) {
   }
 }
 
+// The deconvolution asks the direct sum for the lags its filter reads only:
+// they are the very values of the full sum.
+TEST(CorrelationFilters, FirstLagsOfADirectSumAreTheFullSums) {
+  int32_t S = 700;
+  const std::vector<double> v = RandomValues(S, 7);
+  std::vector<float> work(size_t(S) + 1, 0.0f), again;
+  std::copy(v.begin(), v.end(), work.begin() + 1);
+  again = work;
+  auto full = Zeros(), first = Zeros();
+  bool direct = true;
+  AutocorrelateWindow(work, *full, direct, S);
+  AutocorrelateWindow(again, *first, direct, S, 25);
+  for (int k = 1; k <= 25; ++k) EXPECT_EQ((*first)[size_t(k)], (*full)[size_t(k)]) << k;
+  EXPECT_EQ((*first)[26], 0.0f);
+}
+
 TEST(CorrelationOracle, PredictionErrorFilterEqualsToeplitzSolution) {
   const int orders[] = {1, 2, 3, 8, 25};
   std::vector<std::string> cases;
