@@ -13,8 +13,11 @@
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/LayerCodes.h"
+#include "state/LayerModel.h"
 #include "state/LineSlots.h"
 #include "state/MachineCapsState.h"
+#include "state/ModelParameters.h"
+#include "state/ModellingWindowState.h"
 #include "state/PaletteEditState.h"
 #include "state/PaletteState.h"
 #include "state/PlotInFormState.h"
@@ -76,6 +79,12 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
       {"TraceHeaderOptions", [] { TraceHeaderOptions.UTMComboBox = "utm32n"; },
        [] { return TraceHeaderOptions.UTMComboBox == "zone"; }},
       {"CoordinateRun", [] { CoordinateRun.EndDistance = 4; }, [] { return CoordinateRun.EndDistance == 0; }},
+      {"LayerModels", [] { LayerModels.CurrentModel = std::make_unique<TLayerModel>(); },
+       [] { return !LayerModels.CurrentModel && LayerModels.CurrentLayer == 0; }},
+      {"ModelRecords", [] { ModelRecords.ModelParameters.BoundaryCondition = 4; },
+       [] { return ModelRecords.ModelParameters.BoundaryCondition == 1 && ModelRecords.RasterValueWidth == 12; }},
+      {"ModellingWindow", [] { ModellingWindow.RayTracingType = "FD-Vidale"; },
+       [] { return ModellingWindow.RayTracingType == "network"; }},
   };
   ResetProgramState();
   for (const Case& c : cases) {
