@@ -1,5 +1,6 @@
 #include "modelling/raster/RasterText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -74,7 +75,6 @@ bool RasterBlockReader::Open(const std::string& fileName) {
   buffer_.resize(1 << 20);
   std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
   line_.clear();
-  position_ = 0;
   return true;
 }
 
@@ -85,7 +85,6 @@ void RasterBlockReader::Close() {
 
 bool RasterBlockReader::NextLine() {
   line_.clear();
-  position_ = 0;
   int c;
   bool any = false;
   while ((c = std::getc(file_)) != EOF) {
@@ -96,21 +95,40 @@ bool RasterBlockReader::NextLine() {
   return any;
 }
 
-bool RasterBlockReader::ReadBlock(float* values, int count) {
+namespace {
+
+bool ParseField(const char* first, const char* last, float& value) {
+  while (first < last && (*first == ' ' || *first == '\t')) ++first;
+  double v = 0;
+  const auto result = std::from_chars(first, last, v);
+  if (first == last || result.ec != std::errc() || result.ptr != last) return false;
+  value = float(v);
+  return true;
+}
+
+}  // namespace
+
+bool RasterBlockReader::ReadBlock(float* values, int count, int width) {
   if (!file_) return false;
   // Each block starts on a line of its own.
-  for (int k = 0; k < count; ++k) {
-    if (k % kRasterValuesPerLine == 0 && !NextLine()) return false;
-    while (position_ < line_.size() && (line_[position_] == ' ' || line_[position_] == '\t')) ++position_;
-    const char* first = line_.data() + position_;
-    const char* last = line_.data() + line_.size();
-    const char* end = first;
-    while (end < last && *end != ' ' && *end != '\t') ++end;
-    double v = 0;
-    const auto result = std::from_chars(first, end, v);
-    if (first == end || result.ec != std::errc() || result.ptr != end) return false;
-    values[k] = float(v);
-    position_ = size_t(end - line_.data());
+  for (int first = 0; first < count; first += kRasterValuesPerLine) {
+    if (!NextLine()) return false;
+    const int fields = std::min(kRasterValuesPerLine, count - first);
+    const char* text = line_.data();
+    if (width > 0 && line_.size() == size_t(fields) * size_t(width)) {
+      for (int f = 0; f < fields; ++f)
+        if (!ParseField(text + f * width, text + (f + 1) * width, values[first + f])) return false;
+      continue;
+    }
+    const char* end = text + line_.size();
+    const char* at = text;
+    for (int f = 0; f < fields; ++f) {
+      while (at < end && (*at == ' ' || *at == '\t')) ++at;
+      const char* stop = at;
+      while (stop < end && *stop != ' ' && *stop != '\t') ++stop;
+      if (!ParseField(at, stop, values[first + f])) return false;
+      at = stop;
+    }
   }
   return true;
 }

@@ -22,8 +22,10 @@ void AppendRasterBlock(std::string& out, const float* values, int count, int wid
 // Bytes of a raster file of `columns` blocks of `rows` values of `width` characters.
 int64_t RasterFileBytes(int64_t columns, int64_t rows, int64_t width);
 
-// Reads raster blocks back value by value (blank-separated numbers, lines of
-// at most ten). False when the file ends early or a value is not a number.
+// Reads raster blocks back value by value, lines of at most ten. A line of
+// exactly its fields' width is cut into fields (a value that fills its field
+// touches its neighbour); other lines are read as blank-separated numbers.
+// False when the file ends early or a value is not a number.
 class RasterBlockReader {
  public:
   RasterBlockReader() = default;
@@ -33,12 +35,11 @@ class RasterBlockReader {
 
   bool Open(const std::string& fileName);
   void Close();
-  bool ReadBlock(float* values, int count);
+  bool ReadBlock(float* values, int count, int width);
 
  private:
   bool NextLine();
   std::FILE* file_ = nullptr;
   std::vector<char> buffer_;
   std::string line_;
-  size_t position_ = 0;
 };

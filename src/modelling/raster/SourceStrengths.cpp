@@ -78,6 +78,7 @@ void ComputeSourceStrengths(const TModelParameters& params, float frequency, boo
   RasterBlockReader readers[3];
   const RasterFileKind kinds[3] = {RasterFileKind::FDP, RasterFileKind::FDS, RasterFileKind::FDD};
   const bool wanted[3] = {readP1, readP2, true};
+  const int widths[3] = {12, 12, 12};
   for (int f = 0; f < 3; ++f) {
     if (!FinishRasterFile(kinds[f])) {
       error = true;
@@ -99,7 +100,7 @@ void ComputeSourceStrengths(const TModelParameters& params, float frequency, boo
     for (int i = 0; i <= params.NX; ++i) {
       for (int f = 0; f < 3; ++f) {
         if (!wanted[f]) continue;
-        if (!readers[f].ReadBlock(p[f].data(), rows)) {
+        if (!readers[f].ReadBlock(p[f].data(), rows, widths[f])) {
           ShowErrorAbort("error during reading rasterfile " + RasterFileName(kinds[f]));
           error = true;
           return;

@@ -44,31 +44,7 @@ class LayerSampler {
   }
 
  private:
-  bool Inside(int k, double x) const {
-    return double(s_.Points[k - 1].X) - 0.0001 <= x && x <= double(s_.Points[k].X) + 0.00001;
-  }
-
-  int Segment(float x) const {
-    const int n = s_.PointCount;
-    if (n < 2) return 0;
-    if (ascending_) {
-      // In ascending order the first segment that can hold x is the first
-      // whose right end reaches x - 0.00001; no later one holds it either
-      // when that one does not.
-      int lo = 2, hi = n + 1;
-      while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (double(s_.Points[mid].X) + 0.00001 >= double(x))
-          hi = mid;
-        else
-          lo = mid + 1;
-      }
-      return lo <= n && Inside(lo, x) ? lo : 0;
-    }
-    for (int k = 2; k <= n; ++k)
-      if (Inside(k, x)) return k;
-    return 0;
-  }
+  int Segment(float x) const { return FirstSegmentContaining(s_, x, ascending_); }
 
   const TLayerSlot& s_;
   PointValues last_;
@@ -76,6 +52,31 @@ class LayerSampler {
 };
 
 }  // namespace
+
+int FirstSegmentContaining(const TLayerSlot& slot, float x, bool ascending) {
+  const int n = slot.PointCount;
+  auto inside = [&](int k) {
+    return double(slot.Points[k - 1].X) - 0.0001 <= double(x) && double(x) <= double(slot.Points[k].X) + 0.00001;
+  };
+  if (n < 2) return 0;
+  if (ascending) {
+    // In ascending order the first segment that can hold x is the first
+    // whose right end reaches x - 0.00001; when that one does not hold it,
+    // no later one does.
+    int lo = 2, hi = n + 1;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (double(slot.Points[mid].X) + 0.00001 >= double(x))
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    return lo <= n && inside(lo) ? lo : 0;
+  }
+  for (int k = 2; k <= n; ++k)
+    if (inside(k)) return k;
+  return 0;
+}
 
 void InterpolateModelAtY(TLayerModelPointer& result, const TLayerModelPointer& modelA,
                          const TLayerModelPointer& modelB, float y) {
