@@ -91,7 +91,6 @@ BENCHMARK(Rasterize)->Unit(benchmark::kMillisecond)->Iterations(3);
 const std::vector<std::vector<float>>& RasterValues() {
   static std::vector<std::vector<float>> values;
   if (!values.empty()) return values;
-  const TModelParameters p = Parameters();
   for (const char* ext : {".FDP", ".FDS", ".FDD"}) {
     std::vector<float> all(size_t(kCells) * kCells);
     RasterBlockReader reader;

@@ -82,6 +82,23 @@ ExchangeSorter& Sorter() {
 
 float Distance(double dx, double dz) { return float(std::sqrt(dx * dx + dz * dz)); }
 
+// The candidate of the layer with the smallest distance; the first of equally
+// near ones. `candidate` tells whether a point counts and gives its distance.
+template <typename Candidate>
+void FindPoint(int32_t layer, int32_t& index, Candidate candidate) {
+  index = 0;
+  const TLayerSlot* s = PointsOf(layer);
+  if (!s) return;
+  float best = kNoDistance;
+  for (int i = 1; i <= s->PointCount; ++i) {
+    float d = 0;
+    if (candidate(s->Points[i], d) && d < best) {
+      best = d;
+      index = i;
+    }
+  }
+}
+
 }  // namespace
 
 void ClearLayerPoint(TLayerPoint& point) { point = TLayerPoint{}; }
@@ -125,47 +142,25 @@ void RemoveDuplicateLayerPoints() {
 }
 
 void FindLayerPointLeftOf(float x, float z, int32_t layer, int32_t& index) {
-  index = 0;
-  const TLayerSlot* s = PointsOf(layer);
-  if (!s) return;
-  float best = kNoDistance;
-  for (int i = 1; i <= s->PointCount; ++i) {
-    const float dx = s->Points[i].X - x;
-    if (dx <= 0 && std::fabs(dx) < best) {
-      best = std::fabs(dx);
-      index = i;
-    }
-  }
+  FindPoint(layer, index, [x](const TLayerPoint& p, float& d) {
+    d = std::fabs(p.X - x);
+    return p.X - x <= 0;
+  });
 }
 
 void FindLayerPointRightOf(float x, float z, int32_t layer, int32_t& index) {
-  index = 0;
-  const TLayerSlot* s = PointsOf(layer);
-  if (!s) return;
-  float best = kNoDistance;
-  for (int i = 1; i <= s->PointCount; ++i) {
-    const float dx = s->Points[i].X - x;
-    if (dx > 0 && dx < best) {
-      best = dx;
-      index = i;
-    }
-  }
+  FindPoint(layer, index, [x](const TLayerPoint& p, float& d) {
+    d = p.X - x;
+    return d > 0;
+  });
 }
 
 void FindNearestLayerPoint(float x, float z, int32_t layer, int32_t& index) {
-  index = 0;
-  const TLayerSlot* s = PointsOf(layer);
-  if (!s) return;
-  float best = kNoDistance;
-  for (int i = 1; i <= s->PointCount; ++i) {
-    const float dx = s->Points[i].X - x;
-    const float dz = s->Points[i].Z - z;
-    const float d = Distance(dx, dz);
-    if (d < best) {
-      best = d;
-      index = i;
-    }
-  }
+  FindPoint(layer, index, [x, z](const TLayerPoint& p, float& d) {
+    const float dx = p.X - x, dz = p.Z - z;
+    d = Distance(dx, dz);
+    return true;
+  });
 }
 
 void InterpolateLayerDepth(float x, float& z, int32_t layer) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/FileNameRoutines.h"
-#include "core/ScratchFile.h"
+#include "modelling/FileReplace.h"
 #include "modelling/ModellingServices.h"
 #include "modelling/model/LayerOperations.h"
 #include "modelling/model/ModelParameterFiles.h"
@@ -156,15 +156,7 @@ bool SaveCurrentModel() {
     PackLayerModel(*model, bytes.data());
   PackModelParameters(ModelRecords.ModelParameters, bytes.data() + recordBytes);
 
-  ScratchFile scratch(target);
-  bool written;
-  {
-    std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    written = bool(out);
-  }
-  if (!written || !scratch.Commit()) {
+  if (!ReplaceFileContents(target, bytes.data(), bytes.size())) {
     ShowErrorAbort("error during writing model datafile " + target);
     return false;
   }

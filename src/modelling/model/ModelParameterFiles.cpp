@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/FileNameRoutines.h"
-#include "core/ScratchFile.h"
 #include "core/WholeProfile.h"
+#include "modelling/FileReplace.h"
 #include "modelling/ProcessingKernelServices.h"
 #include "modelling/model/ModelRecords.h"
 #include "modelling/raster/CompanionExchange.h"
@@ -152,16 +152,9 @@ bool WriteFDParameterFile(TModelParameters& record, const std::string& modelName
   }
 
   const std::string name = ModelFile(modelName + ".FDR");
-  ScratchFile scratch(name);
-  bool written;
-  {
-    std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
-    out.write(text.data(), std::streamsize(text.size()));
-    out.close();
-    written = bool(out);
-  }
+  const bool written = ReplaceFileContents(name, text.data(), text.size());
   record.Reserved228.fill(0);
-  if (!written || !scratch.Commit()) {
+  if (!written) {
     ShowErrorAbort("error during writing parameterfile " + name);
     return false;
   }
@@ -193,15 +186,7 @@ bool SaveTomographyParameterFile(const TTomographyParameters& record, const std:
   uint8_t bytes[kTomographyParametersBytes];
   PackTomographyParameters(record, bytes);
   const std::string name = ModelFile(modelName + ".TOR");
-  ScratchFile scratch(name);
-  bool written;
-  {
-    std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-    out.close();
-    written = bool(out);
-  }
-  if (!written || !scratch.Commit()) {
+  if (!ReplaceFileContents(name, bytes, sizeof bytes)) {
     ShowErrorAbort("error during writing tomography parameterfile " + name);
     return false;
   }

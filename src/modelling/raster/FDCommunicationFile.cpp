@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "core/ScratchFile.h"
+#include "modelling/FileReplace.h"
 #include "modelling/model/ModelParameterFiles.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/RasterText.h"
@@ -46,17 +46,9 @@ std::vector<std::string> FDCommunicationLines(const std::string& m, const std::s
 void WriteFDCommunicationFile(const std::string& m, const std::string& o, bool& error) {
   error = false;
   const std::string name = FDCommunicationFileName();
-  bool written = false;
-  if (!name.empty()) {
-    ScratchFile scratch(name);
-    {
-      std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
-      for (const std::string& line : FDCommunicationLines(m, o)) out << line << "\r\n";
-      out.close();
-      written = bool(out);
-    }
-    written = written && scratch.Commit();
-  }
+  std::string text;
+  for (const std::string& line : FDCommunicationLines(m, o)) text += line + "\r\n";
+  const bool written = !name.empty() && ReplaceFileContents(name, text.data(), text.size());
   if (!written) {
     ShowWarning("error during saving fd-communication file " + name);
     error = true;

@@ -155,6 +155,24 @@ bool IsSeismic(int32_t wave) { return wave >= 10; }
 
 float Single(double v) { return float(v); }
 
+// The point at or left of x nearest to it and the one at or right of it (a
+// point at x is both); of equally near points the lower number. Points
+// farther than `farthest` are not taken, and left and right then keep their values.
+void NearestPointsAround(const TLayerSlot& slot, float x, float farthest, int& left, int& right) {
+  float bestLeft = farthest, bestRight = farthest;
+  for (int j = 1; j <= slot.PointCount; ++j) {
+    const double d = double(x) - slot.Points[j].X;
+    if (d >= 0 && d < bestLeft) {
+      bestLeft = float(d);
+      left = j;
+    }
+    if (d <= 0 && -d < bestRight) {
+      bestRight = float(-d);
+      right = j;
+    }
+  }
+}
+
 }  // namespace
 
 void BoundaryDepthsAt(const TLayerModel& model, float x, TBoundaryList& list) {
@@ -165,18 +183,7 @@ void BoundaryDepthsAt(const TLayerModel& model, float x, TBoundaryList& list) {
     depths[s] = kUndefinedDepth;
     if (slot.PointCount <= 0) continue;
     int left = 1, right = 1;
-    float bestLeft = kUndefinedDepth, bestRight = kUndefinedDepth;
-    for (int j = 1; j <= slot.PointCount; ++j) {
-      const double d = double(x) - slot.Points[j].X;
-      if (d >= 0 && d < bestLeft) {
-        bestLeft = float(d);
-        left = j;
-      }
-      if (d <= 0 && -d < bestRight) {
-        bestRight = float(-d);
-        right = j;
-      }
-    }
+    NearestPointsAround(slot, x, kUndefinedDepth, left, right);
     const TLayerPoint& l = slot.Points[left];
     const TLayerPoint& r = slot.Points[right];
     if (l.X > x || r.X < x) continue;
@@ -218,18 +225,7 @@ LayerValues Rasterizer::Evaluate(int slotIndex, float x) {
   if (slotIndex == cachedSlot_) return cached_;
   const TLayerSlot& slot = m_.Layers[std::clamp(slotIndex, 0, kMaxModelLayers)];
   int left = 0, right = 0;
-  double bestLeft = std::numeric_limits<double>::infinity(), bestRight = bestLeft;
-  for (int j = 1; j <= slot.PointCount; ++j) {
-    const double d = double(x) - slot.Points[j].X;
-    if (d >= 0 && d < bestLeft) {
-      bestLeft = float(d);
-      left = j;
-    }
-    if (d <= 0 && -d < bestRight) {
-      bestRight = float(-d);
-      right = j;
-    }
-  }
+  NearestPointsAround(slot, x, std::numeric_limits<float>::infinity(), left, right);
   const int parameters = p_.SourceType == -1 ? 1 : 3;
   LayerValues v;
   if ((left == 0) != (right == 0)) {
@@ -573,7 +569,7 @@ bool Rasterizer::Prepare(bool& error) {
     Profile.TimeIncrement = p_.DeltaZ;
     Profile.TraceIncrement = p_.DeltaX;
     Profile.DataFormatCode = 1;
-    Profile.ProfileDirectionAxis = "X";
+    Profile.ProfileDirectionAxis = std::string(1, 'X');
     Profile.StartX = p_.XStart;
     Profile.EndX = p_.XEnd;
     Profile.StartY = p_.YStart;
