@@ -9,8 +9,11 @@
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/LayerCodes.h"
+#include "state/LayerModel.h"
 #include "state/LineSlots.h"
 #include "state/MachineCapsState.h"
+#include "state/ModelParameters.h"
+#include "state/ModellingWindowState.h"
 #include "state/PaletteEditState.h"
 #include "state/PaletteState.h"
 #include "state/PickState.h"
@@ -38,8 +41,11 @@ void ResetProgramState() {
   ResetGlobalSettingsState();
   ResetImportState();
   ResetLayerCodeState();
+  ResetLayerModelState();
   ResetLineSlotState();
   ResetMachineCapsState();
+  ResetModelRecordState();
+  ResetModellingWindowState();
   ResetPaletteEditState();
   ResetPaletteState();
   ResetPickState();
