@@ -245,7 +245,11 @@ void TDataAnalysis::DrawCrossHair(int Slot, int X, int Y) {
       if (n != Slot && !Image[n]->isHidden() && !Image[n]->Picture.isNull()) others.push_back(n);
   for (int n : others)
     Restore(Image[n]->Picture, ImageWork[n], RectOf(Plot.SplitVertical ? bands.Vertical : bands.Horizontal));
-  if (Slot == 1 && SpeedPick->isChecked()) RedrawPicks();
+  if (Slot == 1 && SpeedPick->isChecked()) {
+    const auto band = [](const TPixelRect& r) { return TPickBand{r.Left, r.Top, r.Left + r.Width, r.Top + r.Height}; };
+    CurrentAnalysisPicking().DrawPicksInCursorBands(band(bands.Horizontal), band(bands.Vertical), PickSettings(),
+                                                    LineOneImages());
+  }
   if (crossSlot_ >= 1 && crossSlot_ <= 2 && crossSlot_ != Slot) {
     Image[crossSlot_]->Picture = ImageWork[crossSlot_];
     Image[crossSlot_]->update();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "analysis2d/AnalysisPickingCore.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/AboutBox.h"
 #include "core/ProcessingStatusWindow.h"
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
   QtFileChooser fileChooser(mainWindow);
   SetFileChooser(&fileChooser);
   InstallPickListService();
+  // The 2D window enables its pick tool when it finds the picking at creation.
+  AnalysisPickingCore picking;
+  SetAnalysisPicking(&picking);
   mainWindow->OnClosed = [] { QCoreApplication::quit(); };
   ShowPlotOptionsFor2DWindow = [](TDataAnalysis&) {
     if (PlotOptions) PlotOptions->OpenFor(PlotOptionsCaller::DataAnalysis);
@@ -103,6 +107,7 @@ int main(int argc, char** argv) {
   SetProgress(nullptr);
   SetFileChooser(nullptr);
   delete dataAnalysis;
+  SetAnalysisPicking(nullptr);
   delete ProcessingStatus;
   ProcessingStatus = nullptr;
   delete mainWindow;
