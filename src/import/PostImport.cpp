@@ -158,7 +158,7 @@ void SettleImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex, bool 
     }
   }
   if (Import.ImportCombineMode == "3D-file equidistant" && Import.ImportTraceIncrementMissing)
-    p.TraceIncrement = Import.Import3DTraceIncrement;
+    p.TraceIncrement = Import.ImportLineTraceIncrement;
   if (p.TraceIncrement <= 0 || p.DistanceDimension == "SPURNR." || p.DistanceDimension == "TRACENR.")
     p.TraceIncrement = 1;
   if (p.NumberOfSamples > 0) p.TimeIncrement = p.TimeRange / float(p.NumberOfSamples);

@@ -271,7 +271,7 @@ TEST_F(PostImportTest, IncrementFromTheLineLengthAndItsFloors) {
   EXPECT_EQ(Profile.TraceIncrement, 1) << "no length: 1";
 
   Import.ImportCombineMode = "3D-file equidistant";
-  Import.Import3DTraceIncrement = 0.2f;
+  Import.ImportLineTraceIncrement = 0.2f;
   FinishImportedFile(false, false, 0);
   EXPECT_FLOAT_EQ(Profile.TraceIncrement, 0.2f);
 

@@ -1,0 +1,289 @@
+// RADAN DZT recordings through the conversion driver: sample widths and
+// channels, marker scans, DZX and TMF companions, line splits, the report,
+// and damaged input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ImportFixtures.h"
+#include "import/ConversionDriver.h"
+#include "import/DirectConversion.h"
+#include "import/ImportReport.h"
+#include "import/ImportServices.h"
+#include "import/RadanHeader.h"
+#include "platform/Progress.h"
+#include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
+#include "state/ImportState.h"
+#include "state/ProfileState.h"
+#include "state/ProgramState.h"
+#include "support/ProfileFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Records what the conversion asks the windows to show.
+struct RecordingDisplay : ImportDisplayServices {
+  std::vector<std::pair<int32_t, std::string>> loaded;  // slot, file
+  std::vector<std::string> info;
+  int boxSizes = 0;
+  void ShowFileInformation(int32_t, const std::string& Text) override { info.push_back(Text); }
+  void GenerateBoxSizes() override { ++boxSizes; }
+  void LoadImportedProfile() override { loaded.emplace_back(Import.ImportTargetSlot, Files.NewDataFileName); }
+};
+
+class RadanConversionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    project.MakeCurrentProject();
+    Dirs.ImportDirectory = (project.root() / "input").string();
+    Import.ImportCombineMode = "no";
+    Import.ImportFormat = "RADAN";
+    Import.ImportDisplayTarget = 2;
+    Profile.FileNameSpecification = "automatic name";
+    Profile.FileNameFactor = 1;
+    Profile.InputValueScaling = 1;
+    Profile.DataFormatCode = 3;
+    Profile.ProfileDirectionAxis = "X";
+    Profile.ProfileConstantAxis = "Y";
+    Profile.DistanceDimension = "METER";
+    Profile.LineNumber = 1;
+    SetFormatDefaults();
+  }
+
+  fs::path Input(const std::string& name) const { return project.root() / "input" / name; }
+  void Write(const std::string& name, const vtest::DztSpec& d) { vtest::WriteBytes(Input(name), vtest::BuildDzt(d)); }
+
+  // Converts the named files of the input folder; the error flag.
+  bool Convert(std::vector<std::string> names, int32_t code = 1, bool write = true,
+               int32_t maxTraces = 1048576) {
+    Import.FileNameListCount = int32_t(names.size());
+    for (size_t i = 0; i < names.size(); ++i) Import.FileNameList[i + 1] = names[i];
+    bool error = false;
+    ConvertImportFiles(write, maxTraces, error, code);
+    return error;
+  }
+
+  std::vector<fs::path> RawFiles() const {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(project.rawData()))
+      if (e.path().extension() == ".DAT") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  vtest::ProfileFixture project;
+  ScopedScriptedPrompter prompter;
+  ScopedRecordingProgress progress;
+};
+
+TEST_F(RadanConversionTest, SampleWidthsAndChannelsBecomeOneProfilePerChannel) {
+  struct Case {
+    const char* name;
+    int bits, channels, dataOffset;
+    bool singleHeader;
+  } cases[] = {
+      {"8-bit", 8, 1, 1024, false},        {"16-bit", 16, 1, 1024, false},
+      {"32-bit, short header", 32, 1, 512, false}, {"two channels", 16, 2, 1024, false},
+      {"two channels, one header", 16, 2, 1024, true}, {"three channels 8-bit", 8, 3, 512, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Import.SwapBytesBoolean = c.singleHeader;
+    vtest::DztSpec d;
+    d.bits = c.bits;
+    d.channels = c.channels;
+    d.dataOffset = c.dataOffset;
+    d.singleHeader = c.singleHeader;
+    d.value = [&](int k, int ch, int s) -> int64_t {
+      if (c.bits == 8) return (k * 7 + ch * 5 + s) % 200 + 20;
+      if (c.bits == 16) return 30000 + k * 100 + ch * 10 + s;
+      return -70000 + k * 1000 + ch * 100 + s;
+    };
+    Write("LINE.DZT", d);
+    EXPECT_FALSE(Convert({"LINE.DZT"}));
+    EXPECT_EQ(Profile.LineNumber, 1) << "the line number is restored";
+    const std::vector<fs::path> outputs = RawFiles();
+    ASSERT_EQ(outputs.size(), size_t(c.channels));
+    for (int ch = 0; ch < c.channels; ++ch) {
+      const vtest::ReadProfile p = vtest::ReadConvertedProfile(outputs[size_t(ch)].string());
+      ASSERT_TRUE(p.ok);
+      EXPECT_EQ(p.traces, d.scans);
+      EXPECT_EQ(p.samples, d.samples);
+      EXPECT_EQ(p.lineNumber, 1 + ch) << "channels take consecutive line numbers";
+      EXPECT_EQ(p.formatCode, 3);
+      EXPECT_FLOAT_EQ(p.traceIncrement, 1.0f / 50);
+      EXPECT_FLOAT_EQ(p.timeIncrement, 32.0f / float(d.samples));
+      ASSERT_EQ(p.data.size(), size_t(d.scans));
+      for (int k = 0; k < d.scans; ++k) {
+        const int64_t first = d.value(k, ch, 2);
+        for (int s = 0; s < d.samples; ++s) {
+          int64_t raw = d.value(k, ch, s);
+          if (s < 2) raw = c.bits == 32 ? first : (c.bits == 8 ? 128 : 32768);
+          const float expected = c.bits == 8 ? float((raw - 128) * 16) : c.bits == 16 ? float(raw - 32768) : float(raw);
+          ASSERT_EQ(p.data[size_t(k)][size_t(s)], expected) << "trace " << k + 1 << " sample " << s + 1;
+        }
+        EXPECT_EQ(p.headers[size_t(k)].TraceNumber, k + 1);
+      }
+    }
+  }
+}
+
+TEST_F(RadanConversionTest, ReportLinesAre162BytesAndTellEveryChannel) {
+  vtest::DztSpec d;
+  d.channels = 2;
+  Write("LINE.DZT", d);
+  ASSERT_FALSE(Convert({"LINE.DZT"}));
+  const std::vector<uint8_t> report = vtest::ReadBytes(project.root() / "IMPORT.REP");
+  ASSERT_FALSE(report.empty());
+  ASSERT_EQ(report.size() % 162, 0u);
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < report.size(); at += 162) {
+    ASSERT_EQ(report[at + 160], '\r');
+    ASSERT_EQ(report[at + 161], '\n');
+    std::string line(report.begin() + long(at), report.begin() + long(at) + 160);
+    lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+  }
+  EXPECT_EQ(lines[0], "Report for digital converion on file " + ImportReportFileName());
+  int outputs = 0;
+  for (const std::string& l : lines) outputs += l.rfind("  outputfile: ", 0) == 0;
+  EXPECT_EQ(outputs, 2);
+}
+
+TEST_F(RadanConversionTest, LongRecordingIsSplitIntoContinuingLines) {
+  vtest::DztSpec d;
+  d.samples = 4;
+  d.scans = 25000;
+  d.scansPerMeter = 10;
+  d.value = [](int k, int, int s) { return int64_t(1000 + k + s); };
+  Write("LONG.DZT", d);
+  Import.ImportMaxTracesPerLine = 10000;
+  Profile.LineNumber = 3;
+  Profile.StartX = 5;
+  Profile.EndX = 5000;
+  ASSERT_FALSE(Convert({"LONG.DZT"}));
+  const std::vector<fs::path> outputs = RawFiles();
+  ASSERT_EQ(outputs.size(), 3u);
+  struct Piece {
+    int line, traces;
+    double start;
+  } pieces[] = {{3, 10000, 5}, {13, 10000, 1005}, {23, 5000, 2005}};
+  std::vector<vtest::ReadProfile> read;
+  for (const fs::path& f : outputs) read.push_back(vtest::ReadConvertedProfile(f.string()));
+  std::sort(read.begin(), read.end(), [](auto& a, auto& b) { return a.lineNumber < b.lineNumber; });
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(read[k].lineNumber, pieces[k].line);
+    EXPECT_EQ(read[k].traces, pieces[k].traces);
+    ASSERT_EQ(read[k].data.size(), size_t(pieces[k].traces));
+    EXPECT_NEAR(read[k].startX, pieces[k].start, 1e-3);
+    EXPECT_NEAR(read[k].endX, pieces[k].start + (pieces[k].traces - 1) * 0.1, 1e-3);
+    // The first trace of each piece is the scan after the last of the piece before.
+    EXPECT_EQ(read[k].data[0][3], float(d.value(int(10000 * k), 0, 3) - 32768));
+  }
+}
+
+TEST_F(RadanConversionTest, SplitWithoutIncrementDerivesItFromTheEnteredLine) {
+  vtest::DztSpec d;
+  d.samples = 4;
+  d.scans = 101;
+  d.scansPerMeter = 0;
+  Write("LONG.DZT", d);
+  Import.ImportMaxTracesPerLine = 60;
+  Profile.StartX = 0;
+  Profile.EndX = 50;
+  ASSERT_FALSE(Convert({"LONG.DZT"}));
+  std::vector<vtest::ReadProfile> read;
+  for (const fs::path& f : RawFiles()) read.push_back(vtest::ReadConvertedProfile(f.string()));
+  ASSERT_EQ(read.size(), 2u);
+  std::sort(read.begin(), read.end(), [](auto& a, auto& b) { return a.lineNumber < b.lineNumber; });
+  EXPECT_FLOAT_EQ(read[0].traceIncrement, 0.5f) << "50 m over 101 scans";
+  EXPECT_NEAR(read[1].startX, 30, 1e-4);
+  EXPECT_EQ(read[1].traces, 41);
+}
+
+TEST_F(RadanConversionTest, MarkerScans) {
+  struct Case {
+    const char* name;
+    int bits, channels;
+    bool autodetect;     // the first scan's second sample is 0 and "marker autodetect" is on
+    int64_t markerWord;  // second sample of scan 4 of channel 1
+    int markerMode;
+    int16_t expectedMarker;
+    int sign;  // of the pattern, 0 for none
+  } cases[] = {
+      {"16-bit E500", 16, 1, true, 0xE500, 0, 2, -1},
+      {"16-bit E100", 16, 1, true, 0xE100, 0, 1, +1},
+      {"16-bit within the range", 16, 1, false, 58000, 0, 1, +1},
+      {"16-bit, marker mode 1 draws nothing", 16, 1, true, 0xE500, 1, 2, 0},
+      {"8-bit autodetect 90..127", 8, 1, true, 100, 0, 1, +1},
+      {"8-bit D9", 8, 1, false, 0xD9, 0, 2, -1},
+      {"two channels share the word", 16, 2, true, 0xE500, 0, 2, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Import.ReadMarkerEvent = c.autodetect;
+    vtest::DztSpec d;
+    d.bits = c.bits;
+    d.channels = c.channels;
+    d.samples = 100;
+    const int64_t zero = c.bits == 8 ? 128 : 32768;
+    d.value = [&](int k, int ch, int s) -> int64_t {
+      if (s == 1 && k == 3 && ch == 0) return c.markerWord;
+      if (s == 1 && k == 0 && c.autodetect) return 0;
+      return zero;
+    };
+    Write("MARK.DZT", d);
+    Profile.MarkerMode = c.markerMode;
+    ASSERT_FALSE(Convert({"MARK.DZT"}));
+    const std::vector<fs::path> outputs = RawFiles();
+    ASSERT_EQ(outputs.size(), size_t(c.channels));
+    // The pattern over the first tenth: the full step one way on samples 3..9,
+    // the other way on sample 10.
+    const float up = c.bits == 8 ? float((255 - 128) * 16) : 32767.0f;
+    const float down = c.bits == 8 ? -128.0f * 16 : -32768.0f;
+    auto patternOf = [&](int sign) { return sign > 0 ? up : sign < 0 ? down : 0.0f; };
+    for (int ch = 0; ch < c.channels; ++ch) {
+      const vtest::ReadProfile p = vtest::ReadConvertedProfile(outputs[size_t(ch)].string());
+      ASSERT_EQ(p.headers.size(), 10u);
+      for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(p.headers[size_t(k)].Marker, k == 3 ? c.expectedMarker : 0) << "channel " << ch << " scan " << k;
+        // The marker scan and the scan after it (the next channel's, or the
+        // next one of a single channel) carry the pattern.
+        const bool patterned = (k == 3) || (c.channels == 1 && k == 4);
+        const int sign = patterned ? c.sign : 0;
+        EXPECT_EQ(p.data[size_t(k)][2], patternOf(sign)) << "channel " << ch << " scan " << k;
+        EXPECT_EQ(p.data[size_t(k)][9], patternOf(-sign)) << "channel " << ch << " scan " << k;
+        EXPECT_EQ(p.data[size_t(k)][10], 0.0f) << "the pattern covers the first tenth";
+        EXPECT_EQ(p.data[size_t(k)][0], 0.0f);
+      }
+    }
+  }
+}
+
+TEST_F(RadanConversionTest, PatternWritersAlternateInRunsOfTen) {
+  Profile.MarkerMode = 0;
+  std::vector<uint16_t> words(1000, 32768);
+  WriteMarkerPattern16(+1, words.data(), 1000);
+  std::vector<uint8_t> bytes(1000, 128);
+  WriteMarkerPattern8(-1, bytes.data(), 1000);
+  for (int k = 1; k <= 1000; ++k) {
+    const int run = k / 10;  // the sign turns at every multiple of ten
+    const bool changed = k <= 100;
+    const int sign = run % 2 == 0 ? 1 : -1;
+    EXPECT_EQ(words[size_t(k - 1)], !changed ? 32768 : sign > 0 ? 65535 : 0) << k;
+    EXPECT_EQ(bytes[size_t(k - 1)], !changed ? 128 : sign > 0 ? 0 : 255) << k;
+  }
+  Profile.MarkerMode = 1;
+  std::vector<uint16_t> untouched(100, 7);
+  WriteMarkerPattern16(+1, untouched.data(), 100);
+  EXPECT_EQ(untouched, std::vector<uint16_t>(100, 7));
+}
+
+}  // namespace
