@@ -275,7 +275,10 @@ TRunEnd TConversionRun::ConvertFile(int32_t i) {
   p.NumberOfTraces = LineTraceCount();
   previousChannels_ = c_.Channels;
   const int32_t count = std::min(Import.FileNameListCount, kFileNameListCapacity);
-  if (writeOutput_ && (PerFileMode() || i == count || lastFile_ || Flags.CancelFlag)) EndOutputLine(i, false);
+  if (PerFileMode() || i == count || lastFile_ || Flags.CancelFlag) {
+    if (writeOutput_) EndOutputLine(i, false);
+    c_.TraceCounter = c_.WrittenCounter = 0;
+  }
   if (JoinedMode()) {
     p.InputNumberOfSamples = p.NumberOfSamples;
     if (p.ProfileDataType == 3 && i < count) WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);

@@ -132,6 +132,8 @@ void TConversionRun::CloseOutputs() {
 
 TRunEnd TConversionRun::OpenSingleOutput() {
   recordSizes_[0] = TraceRecordSizeFor(Profile.DataFormatCode, Profile.NumberOfSamples);
+  lineSamples_ = Profile.NumberOfSamples;
+  lineTimeRange_ = Profile.TimeRange;
   ShowImportProgress();
   if (!ConfirmOverwrite(false)) return TRunEnd::Closing;
   return CreateOutput(0, Files.NewDataFileName) ? TRunEnd::Go : TRunEnd::Closing;
@@ -441,6 +443,8 @@ void TConversionRun::FinishLineAfterError(int32_t i) {
   const int32_t traces = IsMode({kMultiComponents}) ? c_.WrittenCounter : c_.WrittenCounter / outputChannels_;
   if (outputChannels_ == 1) {
     p.NumberOfTraces = traces;
+    p.NumberOfSamples = lineSamples_;
+    p.TimeRange = lineTimeRange_;
     FinishImportedFile(true, false, 0);
     WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
     return;

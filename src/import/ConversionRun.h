@@ -79,6 +79,9 @@ class TConversionRun {
   std::array<std::string, kMaxImportChannels> channelNames_;
   std::array<int32_t, kMaxImportChannels> recordSizes_{};
   int32_t outputChannels_ = 1;
+  // Samples and time range of the single line's records.
+  uint16_t lineSamples_ = 0;
+  float lineTimeRange_ = 0;
   bool lineOpen_ = false;
   TComponentSelection components_;
 };
