@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -230,6 +232,104 @@ TEST_F(RadanConversionTest, PatternWritersAlternateInRunsOfTen) {
   std::vector<uint16_t> untouched(100, 7);
   WriteMarkerPattern16(+1, untouched.data(), 100);
   EXPECT_EQ(untouched, std::vector<uint16_t>(100, 7));
+}
+
+TEST_F(RadanConversionTest, DzxMarksHitTheirScanInEveryChannel) {
+  for (int channels : {1, 2}) {
+    SCOPED_TRACE(channels);
+    SetUp();
+    vtest::DztSpec d;
+    d.bits = 32;
+    d.channels = channels;
+    d.value = [](int, int, int s) { return int64_t(s == 1 ? 0 : 1000 + s); };
+    Write("LINE.DZT", d);
+    std::ofstream(Input("LINE.DZX")) << "<scan>4</scan>\n<mark>User</mark>\n<scan>0</scan>\n<mark>dist</mark>\n";
+    ASSERT_FALSE(Convert({"LINE.DZT"}));
+    const std::vector<fs::path> outputs = RawFiles();
+    ASSERT_EQ(outputs.size(), size_t(channels));
+    for (const fs::path& f : outputs) {
+      const vtest::ReadProfile p = vtest::ReadConvertedProfile(f.string());
+      ASSERT_EQ(p.headers.size(), 10u);
+      for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(p.headers[size_t(k)].Marker, k == 0 || k == 4 ? 2 : 0) << "trace " << k + 1;
+    }
+  }
+}
+
+TEST_F(RadanConversionTest, GpsTimeMarks) {
+  // TMF: start and end record; the end time missing.
+  auto record = [](std::vector<uint8_t>& b, size_t at, int32_t tick, double lat, double lon, double alt, double time) {
+    vtest::PutI32(b, at + 4, tick);
+    vtest::PutF64(b, at + 8, lat);
+    vtest::PutF64(b, at + 16, lon);
+    vtest::PutF64(b, at + 24, alt);
+    vtest::PutF64(b, at + 32, time);
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int32_t, int32_t>> entries;  // scan, tick
+    bool gpsTimes;
+  } cases[] = {{"start and end only", {}, false}, {"scan ticks", {{0, 1000}, {5, 4000}, {9, 9000}}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    vtest::DztSpec d;
+    Write("LINE.DZT", d);
+    std::vector<uint8_t> tmf(80 + 8 * c.entries.size(), 0);
+    record(tmf, 0, 0, 4830.0, 1215.0, 500, 120000.0);
+    for (size_t j = 0; j < c.entries.size(); ++j) {
+      vtest::PutI32(tmf, 40 + 8 * j, c.entries[j].first);
+      vtest::PutI32(tmf, 44 + 8 * j, c.entries[j].second);
+    }
+    record(tmf, 40 + 8 * c.entries.size(), 60000, 4831.0, 1216.0, 510, 0);
+    vtest::WriteBytes(Input("LINE.TMF"), tmf);
+    Import.ReadTraceHeader = c.gpsTimes;
+    ASSERT_FALSE(Convert({"LINE.DZT"}));
+    const std::vector<uint8_t> report = vtest::ReadBytes(project.root() / "IMPORT.REP");
+    const std::string text(report.begin(), report.end());
+    const vtest::ReadProfile p = vtest::ReadConvertedProfile(RawFiles().at(0).string());
+    ASSERT_EQ(p.headers.size(), 10u);
+    if (!c.gpsTimes) {
+      EXPECT_NE(text.find("gps-end time not available - has been created automatically"), std::string::npos);
+      EXPECT_NE(text.find("gps-start time   43200.00 gps-end time   43260.00"), std::string::npos);
+      EXPECT_DOUBLE_EQ(p.headers[0].ReceiverX, 48.5);
+      EXPECT_DOUBLE_EQ(p.headers[0].ReceiverZ, 500);
+      EXPECT_DOUBLE_EQ(p.headers[0].TimeCollect, 43200);
+      EXPECT_DOUBLE_EQ(p.headers[9].ReceiverX, 48 + 31.0 / 60);
+      EXPECT_DOUBLE_EQ(p.headers[9].TimeCollect, 43260);
+      EXPECT_DOUBLE_EQ(p.headers[5].TimeCollect, 0);
+    } else {
+      EXPECT_NE(text.find("first scan          0 at time       1000"), std::string::npos);
+      EXPECT_NE(text.find("last scan          9 at time       9000"), std::string::npos);
+      EXPECT_DOUBLE_EQ(p.headers[0].TimeCollect, 43201);
+      EXPECT_DOUBLE_EQ(p.headers[5].TimeCollect, 43204);
+      EXPECT_DOUBLE_EQ(p.headers[9].TimeCollect, 43209);
+      EXPECT_DOUBLE_EQ(p.headers[3].TimeCollect, 0);
+    }
+  }
+}
+
+TEST_F(RadanConversionTest, DamagedHeadersAreTold) {
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char* message;
+  } cases[] = {
+      {"no samples", [](std::vector<uint8_t>& b) { vtest::PutU16(b, 4, 0); }, "samples per scan 0 not within 1..65000"},
+      {"12 bits", [](std::vector<uint8_t>& b) { vtest::PutU16(b, 6, 12); }, "bits per sample 12 not 8, 16 or 32"},
+      {"cut header", [](std::vector<uint8_t>& b) { b.resize(100); }, "file ends within the header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    prompter->clear();
+    std::vector<uint8_t> bytes = vtest::BuildDzt(vtest::DztSpec{});
+    c.damage(bytes);
+    vtest::WriteBytes(Input("BAD.DZT"), bytes);
+    EXPECT_TRUE(Convert({"BAD.DZT"}));
+    EXPECT_TRUE(prompter->sawText("error during reading fileheader " + Dirs.ImportDirectory + "\\BAD.DZT - " + c.message));
+    EXPECT_TRUE(RawFiles().empty());
+  }
 }
 
 }  // namespace
