@@ -111,7 +111,10 @@ TConversionRun::TConversionRun(bool WriteOutput, int32_t MaxTraces, bool& ErrorF
 void TConversionRun::Run() {
   error_ = false;
   if (row_ && !row_->MakeReader) {
-    ShowInformation(std::string(row_->Names.front()) + ": " + kNotAvailableYet);
+    std::string name = row_->Names.front();
+    for (const char* n : row_->Names)
+      if (Import.ImportFormat == n) name = n;
+    ShowInformation(name + ": " + kNotAvailableYet);
     error_ = true;
     return;
   }

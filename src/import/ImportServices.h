@@ -1,8 +1,7 @@
 #pragma once
 // What the import steps need of subsystems built elsewhere: processing flows,
 // the whole-file trace reordering, the coordinate engine with its trace-header
-// window, the GPS and geometry readers, the import dialog's report list and
-// the windows that show a converted profile.
+// window, the GPS and geometry readers, and the import dialog's report list.
 // The program installs the real ones at start-up. Until a subsystem is there
 // its default says "<what>: not available yet" and reports failure, so the
 // profile stays as converted and nothing claims a flip or a processing.
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "import/ImportDisplay.h"
 #include "state/ProfileState.h"
 
 constexpr char kNotAvailableYet[] = "not available yet";
@@ -73,28 +73,10 @@ class ImportDialogServices {
   virtual void ShowReportList(const std::vector<std::string>& /*Entries*/) {}
 };
 
-// The windows that show a finished conversion (ImportDisplayTarget 0 the 2D
-// window, 1 the 3D window).
-class ImportDisplayServices {
- public:
-  virtual ~ImportDisplayServices() = default;
-  // The 2D window's file-information label of Slot shows Text when its
-  // "file info" item is checked.
-  virtual void ShowFileInformation(int32_t /*Slot*/, const std::string& /*Text*/) {}
-  // Lays the 2D window's images out anew (after a switch to two lines).
-  virtual void GenerateBoxSizes() {}
-  // The 2D window loads and shows DataFileNames[ImportTargetSlot].
-  virtual void LoadImportedProfile();
-  // The 3D window loads FileName.
-  virtual void LoadImported3DFile(const std::string& FileName);
-};
-
 ImportProcessingServices& CurrentImportProcessingServices();
 ImportGeometryServices& CurrentImportGeometryServices();
 ImportDialogServices& CurrentImportDialogServices();
-ImportDisplayServices& CurrentImportDisplayServices();
 // nullptr restores the default; each returns the services installed before.
 ImportProcessingServices* SetImportProcessingServices(ImportProcessingServices* services);
 ImportGeometryServices* SetImportGeometryServices(ImportGeometryServices* services);
 ImportDialogServices* SetImportDialogServices(ImportDialogServices* services);
-ImportDisplayServices* SetImportDisplayServices(ImportDisplayServices* services);

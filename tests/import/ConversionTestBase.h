@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "ImportFixtures.h"
+#include "support/ImportFixtures.h"
 #include "import/ConversionDriver.h"
 #include "import/DirectConversion.h"
 #include "import/ImportServices.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ImportFixtures.h"
+#include "support/ImportFixtures.h"
 #include "import/RadanHeader.h"
 #include "platform/Prompter.h"
 #include "state/ImportState.h"
