@@ -299,4 +299,52 @@ TEST_F(ConversionDriverTest, DamagedRecordingsGiveAMessageOrAShorterProfile) {
   }
 }
 
+TEST_F(ConversionDriverTest, ChannelNumberFromTheFileName) {
+  struct Case {
+    const char* name;
+    float number;
+  } cases[] = {{"LINE12.DZT", 12}, {"LINEA2.DZT", 2}, {"LINE.DZT", 1}, {"7.DZT", 7}, {"AB.DZT", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Write(c.name, vtest::DztSpec{});
+    ASSERT_FALSE(Convert({c.name}, 1, false));
+    EXPECT_EQ(Profile.MultiChannelNumber, c.number);
+  }
+}
+
+TEST_F(ConversionDriverTest, MeanderingParallelLines) {
+  vtest::DztSpec d;
+  d.scans = 11;
+  d.scansPerMeter = 1;
+  for (const char* name : {"A.DZT", "B.DZT", "C.DZT"}) Write(name, d);
+  Import.ImportCombineMode = "parallel lines";
+  Import.Meandering = true;
+  Import.LineDistance = 2;
+  Profile.FileNameSpecification = "original name";
+  Profile.StartX = 0;
+  Profile.EndX = 10;
+  Convert({"A.DZT", "B.DZT", "C.DZT"});
+  const std::vector<fs::path> outputs = RawFiles();
+  ASSERT_EQ(outputs.size(), 3u);
+  const double starts[] = {0, 10, 0}, lines[] = {0, 2, 4};
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const vtest::ReadProfile p = vtest::ReadConvertedProfile(outputs[k].string());
+    EXPECT_DOUBLE_EQ(p.startX, starts[k]);
+    EXPECT_DOUBLE_EQ(p.endX, 10 - starts[k]) << "the line runs the other way";
+    EXPECT_DOUBLE_EQ(Profile.StartY, lines[k]);
+  }
+
+  // Meandering needs a direction.
+  SetUp();
+  for (const char* name : {"A.DZT", "B.DZT"}) Write(name, d);
+  Import.ImportCombineMode = "parallel lines";
+  Import.Meandering = true;
+  prompter->answers.push_back(PromptAnswer::No);
+  EXPECT_TRUE(Convert({"A.DZT", "B.DZT"}));
+  EXPECT_FALSE(fs::exists(project.root() / "IMPORT.REP"));
+  EXPECT_TRUE(RawFiles().empty());
+}
+
 }  // namespace

@@ -132,12 +132,13 @@ inline ReadProfile ReadConvertedProfile(const std::string& dataName) {
   std::string header = dataName.substr(0, dataName.size() - 3) + "PAR";
   Files.HeaderFileName = header;
   Flags.ParameterFileReadError = false;
-  // Mode 0 also takes the line number.
+  // Mode 0 also takes the line number; mode 3 takes the coordinates as stored.
   ReadParameterFile(1, 0, 0);
   if (Flags.ParameterFileReadError) return r;
+  r.lineNumber = Profile.LineNumber;
+  ReadParameterFile(1, 3, 0);
   r.traces = Profile.NumberOfTraces;
   r.samples = Profile.NumberOfSamples;
-  r.lineNumber = Profile.LineNumber;
   r.formatCode = Profile.DataFormatCode;
   r.startX = Profile.StartX;
   r.endX = Profile.EndX;
