@@ -139,29 +139,24 @@ TRunEnd TConversionRun::OpenSingleOutput() {
   return CreateOutput(0, Files.NewDataFileName) ? TRunEnd::Go : TRunEnd::Closing;
 }
 
+bool TConversionRun::SelectComponents() {
+  bool failed = false;
+  ReadMultiComponentList(components_, failed);
+  if (failed) Files.NewDataFileName.clear();
+  return !failed;
+}
+
 TRunEnd TConversionRun::OpenOutputs(int32_t i) {
   const bool multi = MultiChannelLine();
   const bool geometryModes = IsMode({kGeometryFile, kGeometryFilelist});
   if (i == 1 && !geometryModes) {
     if (!multi) {
-      if (IsMode({kMultiComponents})) {
-        bool failed = false;
-        ReadMultiComponentList(components_, failed);
-        if (failed) {
-          Files.NewDataFileName.clear();
-          return TRunEnd::Closing;
-        }
-      }
+      if (IsMode({kMultiComponents}) && !SelectComponents()) return TRunEnd::Closing;
       return OpenSingleOutput();
     }
   } else if (JoinedMode()) {
     if (IsMode({kMultiComponents})) {
-      bool failed = false;
-      ReadMultiComponentList(components_, failed);
-      if (failed) {
-        Files.NewDataFileName.clear();
-        return TRunEnd::Closing;
-      }
+      if (!SelectComponents()) return TRunEnd::Closing;
       ShowImportProgress();
     }
   } else if (PerFileMode()) {

@@ -39,6 +39,7 @@ class TConversionRun {
   // --- the output lines ---
   TRunEnd OpenOutputs(int32_t i);
   TRunEnd OpenSingleOutput();
+  bool SelectComponents();
   void NameChannelOutputs(int32_t i);
   TRunEnd CreateChannelOutputs(bool AtSplit);
   bool ConfirmOverwrite(bool Plural);

@@ -1,7 +1,6 @@
 #include "import/PostImport.h"
 
 #include <array>
-#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -226,16 +225,4 @@ void ApplyImportProcessing(bool& Flipped, double& LineStart, double& LineEnd) {
 
 void FinishImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex) {
   SettleImportedFile(WriteOutput, Flipped, LineIndex, true);
-}
-
-void TraceIncrementFromProfileLength(int32_t TraceCount) {
-  const ProfileState& p = Profile;
-  const char direction = FirstLetter(p.ProfileDirectionAxis), constant = FirstLetter(p.ProfileConstantAxis);
-  double length = 0;
-  if (const AxisRange d = RangeOfAxis(direction); d.start) length = std::fabs(*d.end - *d.start);
-  if (const AxisRange c = RangeOfAxis(constant); c.start && constant != direction) {
-    const double across = *c.end - *c.start;
-    length = std::sqrt(length * length + across * across);
-  }
-  Profile.TraceIncrement = TraceCount > 0 ? float(length / double(TraceCount)) : 0.0f;
 }

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <filesystem>
 #include <set>
 
@@ -18,6 +16,7 @@
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
 #include "support/ImportFixtures.h"
+#include "support/ProgramSnapshot.h"
 #include "support/PythonScript.h"
 #include "support/TempFolder.h"
 #include "support/TestApplication.h"
@@ -126,25 +125,12 @@ TEST_F(StartFileConversionTest, EveryCodeOfTheStartTableReachesTheConversion) {
 TEST(StartFileConversionProgram, CommandLineRecordingIsConvertedAndShown) {
   const fs::path root = UniqueTempPath("vorlen-convert");
   fs::remove_all(root);
-  fs::create_directories(root / "run");
-  fs::create_directories(root / "data");
-  fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
   const fs::path data = root / "data" / "LINE.DZT";
   vtest::WriteBytes(data, vtest::BuildDzt(VariedRecording()));
   const fs::path snapshot = root / "image.png";
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString((root / "config").string()));
-  env.insert("XDG_RUNTIME_DIR", QString::fromStdString((root / "run").string()));
-  env.insert("VORLEN_RUNTIME_DIR", QString::fromStdString((root / "run" / "vorlen").string()));
-  env.insert("VORLEN_QUIT_AFTER_MS", "2000");
-  env.insert("VORLEN_2D_SNAPSHOT", QString::fromStdString(snapshot.string()));
-  p.setProcessEnvironment(env);
-  p.start(VORLEN_EXECUTABLE, {QString::fromStdString(data.string())});
-  ASSERT_TRUE(p.waitForStarted(10000));
-  ASSERT_TRUE(p.waitForFinished(60000));
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  const ProgramSnapshotRun run = RunProgramWithSnapshot(VORLEN_EXECUTABLE, {data.string()}, root, snapshot, 2000);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_TRUE(fs::exists(root / "data" / "ROHDATA" / "LINE____.DAT"));
   QImage image;
   ASSERT_TRUE(image.load(QString::fromStdString(snapshot.string()))) << "no picture of the image area";

@@ -406,18 +406,4 @@ TEST_F(PostImportTest, SeveralShotsAreNeverFlippedOrProcessed) {
   EXPECT_EQ(processing.flowRuns, 0);
 }
 
-TEST(TraceIncrementFromProfileLength, LengthInThePlaneOfTheTwoAxes) {
-  ResetProgramState();
-  Profile.ProfileDirectionAxis = "X";
-  Profile.ProfileConstantAxis = "Y";
-  Profile.StartX = 0, Profile.EndX = 30, Profile.StartY = 0, Profile.EndY = 40;
-  TraceIncrementFromProfileLength(100);
-  EXPECT_FLOAT_EQ(Profile.TraceIncrement, 0.5f);
-  Profile.ProfileConstantAxis = "X";
-  TraceIncrementFromProfileLength(100);
-  EXPECT_FLOAT_EQ(Profile.TraceIncrement, 0.3f);
-  TraceIncrementFromProfileLength(0);
-  EXPECT_EQ(Profile.TraceIncrement, 0);
-}
-
 }  // namespace
