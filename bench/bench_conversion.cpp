@@ -108,7 +108,10 @@ void SetUpConversion(const char* format, const std::string& file, int32_t output
 
 void Convert(benchmark::State& state, const char* format, int32_t code, const std::string& file, int32_t output) {
   for (auto _ : state) {
+    // Resetting every program-wide variable is no part of the conversion.
+    state.PauseTiming();
     SetUpConversion(format, file, output);
+    state.ResumeTiming();
     bool error = false;
     ConvertImportFiles(true, kMaxTracesPerConversion, error, code);
     if (error || Profile.NumberOfTraces != kTraces) {

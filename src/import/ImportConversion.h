@@ -18,8 +18,10 @@ struct TImportConversion {
   bool WriteOutput = true;
   int32_t MaxTraces = 1048576;
   double Ln16 = 0;
-  // The binary input file of the recording in work (record size 1).
+  // The binary input file of the recording in work (record size 1), and its
+  // size when it was opened: the file is read, never written, while it is open.
   RecordFile Input;
+  int64_t InputSize = 0;
   ImportReportFile* Report = nullptr;
   // Set by a reader that failed; the driver then ends the conversion.
   bool ReaderError = false;
@@ -49,11 +51,13 @@ enum class TInputOpening {
 class ImportFormatReader {
  public:
   virtual ~ImportFormatReader() = default;
-  // Opens the files of the recording ImportInputFileName and reads its header
-  // into the current-profile variables and C.
+  // Opens the files of the recording ImportInputFileName (C.Input with
+  // C.InputSize) and reads its header into the current-profile variables and C.
   virtual TInputOpening OpenInput(TImportConversion& C) = 0;
   // True when no trace is left.
-  virtual bool InputExhausted(TImportConversion& C) { return C.Input.AtEnd(); }
+  virtual bool InputExhausted(TImportConversion& C) {
+    return !C.Input.IsOpen() || C.Input.PositionBytes() >= C.InputSize;
+  }
   // Reads the next trace; false when it could not be read whole.
   virtual bool ReadTrace(TImportConversion& C) = 0;
   // Formats with several channels: the header of channel Channel (from 0),

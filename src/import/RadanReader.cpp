@@ -1,6 +1,7 @@
 #include "import/RadanReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -121,6 +122,7 @@ TInputOpening RadanReader::OpenInput(TImportConversion& C) {
     ShowErrorAbort("error during assigning import file " + name);
     return TInputOpening::CannotOpen;
   }
+  C.InputSize = C.Input.SizeBytes();
   dzx_ = {};
   if (Import.UseDZXMarkers) ReadRadanDzxMarkers(name, dzx_);
   dzxSorted_ = dzx_.Traces;
@@ -143,7 +145,7 @@ TInputOpening RadanReader::OpenInput(TImportConversion& C) {
   if (Import.ImportTraceIncrementMissing && Profile.NumberOfSamples * C.Channels >= 1) {
     const int64_t bytes = bits == 32 ? 4 : bits == 16 ? 2 : 1;
     C.FileScanCount =
-        (C.Input.SizeBytes() - C.Input.PositionBytes()) / (int64_t(C.Channels) * Profile.NumberOfSamples * bytes);
+        (C.InputSize - C.Input.PositionBytes()) / (int64_t(C.Channels) * Profile.NumberOfSamples * bytes);
   }
   return TInputOpening::Opened;
 }
@@ -312,7 +314,7 @@ void RadanReader::ApplyTimeMarks(TImportConversion& C, int32_t n, int32_t r, int
     if (it != tmf_.TickOfScan.end()) h.TimeCollect = double(it->second - tmf_.StartTick) * 0.001 + tmf_.StartTime;
     return;
   }
-  if (group != 0 && C.Input.PositionBytes() >= C.Input.SizeBytes() - int64_t(channels - 1) * scanBytes) {
+  if (group != 0 && C.Input.PositionBytes() >= C.InputSize - int64_t(channels - 1) * scanBytes) {
     h.ReceiverX = tmf_.EndLatitude;
     h.ReceiverY = tmf_.EndLongitude;
     h.ReceiverZ = tmf_.EndAltitude;
@@ -338,8 +340,17 @@ bool RadanReader::ReadTrace(TImportConversion& C) {
   Profile.NumberOfSamples = uint16_t(C.ChannelSamples[channel]);
   const int32_t count = Profile.NumberOfSamples;
   const int32_t width = bits == 32 ? 4 : bits == 16 ? 2 : 1;
-  raw_.resize(size_t(count) * size_t(width));
-  if (!C.Input.ReadBlock(raw_.data(), int64_t(raw_.size()))) return false;
+  // 16-bit scans are read straight into their words, the others as bytes.
+  uint8_t* target = nullptr;
+  if (width == 2) {
+    words_.resize(size_t(count));
+    target = reinterpret_cast<uint8_t*>(words_.data());
+  } else {
+    raw_.resize(size_t(count) * size_t(width));
+    target = raw_.data();
+  }
+  const int64_t scanBytes = int64_t(count) * width;
+  if (!C.Input.ReadBlock(target, scanBytes)) return false;
 
   // The trace's number within its channel's profile.
   CurrentTraceHeader.TraceNumber = (n - 1) / channels + 1;
@@ -349,8 +360,8 @@ bool RadanReader::ReadTrace(TImportConversion& C) {
     MarkerOf8BitScan(n, channels);
     for (int32_t k = 1; k <= count; ++k) TraceData[size_t(k)] = float((int32_t(raw_[size_t(k - 1)]) - 128) * 16) * scaling;
   } else if (width == 2) {
-    words_.resize(size_t(count));
-    for (int32_t k = 0; k < count; ++k) words_[size_t(k)] = le::getU16(raw_.data(), size_t(k) * 2);
+    if constexpr (std::endian::native != std::endian::little)
+      for (uint16_t& w : words_) w = le::getU16(reinterpret_cast<const uint8_t*>(&w), 0);
     MarkerOf16BitScan(n);
     for (int32_t k = 1; k <= count; ++k) TraceData[size_t(k)] = float(int32_t(words_[size_t(k - 1)]) - 32768);
   } else {
@@ -369,7 +380,7 @@ bool RadanReader::ReadTrace(TImportConversion& C) {
   TraceData[1] = edge;
   TraceData[2] = edge;
 
-  if (tmf_.Read) ApplyTimeMarks(C, n, r, int64_t(raw_.size()));
+  if (tmf_.Read) ApplyTimeMarks(C, n, r, scanBytes);
   if (Import.SwapBytesBoolean && r == 1 && channels >= 2) {
     bool irregular = false;
     IsIrregularTrace(std::span<const float>(TraceData.data(), size_t(count) + 1), count, irregular);

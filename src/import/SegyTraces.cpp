@@ -97,30 +97,53 @@ double EditScale(const std::string& text) {
 
 int32_t SampleBytes(int32_t code) { return code == 3 ? 2 : code == 8 ? 1 : 4; }
 
-double DecodeSample(int32_t code, const uint8_t* p, bool swap, double ln16) {
+// Samples decoded one by one: magnitudes of 1e20 and more, below 1e-20 and
+// not numbers at all become 0, the others are scaled.
+template <class Decode>
+void DecodeFiltered(const uint8_t* b, int32_t count, size_t width, float scaling, Decode decode) {
+  for (int32_t i = 1; i <= count; ++i) {
+    const double v = decode(b + size_t(i - 1) * width);
+    const double a = std::fabs(v);
+    TraceData[size_t(i)] = a < 1e20 && a >= 1e-20 ? float(v) * scaling : 0.0f;
+  }
+}
+
+float Single(const uint8_t* p, bool reversed) {
+  if (!reversed) return le::getF32(p, 0);
+  const uint8_t r[4] = {p[3], p[2], p[1], p[0]};
+  return le::getF32(r, 0);
+}
+
+void DecodeOneByOne(int32_t code, const uint8_t* b, int32_t count, bool swap, double ln16, float scaling) {
+  const size_t width = size_t(SampleBytes(code));
   switch (code) {
-    case 2: return LongFromBytes(p, swap);
+    case 2: DecodeFiltered(b, count, width, scaling, [&](const uint8_t* p) { return double(LongFromBytes(p, swap)); }); break;
     case 3: {
-      const uint16_t u = WordFromBytes(p, swap);
-      return Import.UnsignedBoolean ? double(u) - 32768.0 : double(int16_t(u));
+      const bool unsignedSamples = Import.UnsignedBoolean;
+      DecodeFiltered(b, count, width, scaling, [&](const uint8_t* p) {
+        const uint16_t u = WordFromBytes(p, swap);
+        return unsignedSamples ? double(u) - 32768.0 : double(int16_t(u));
+      });
+      break;
     }
-    case 5: {
-      if (!swap) return le::getF32(p, 0);
-      const uint8_t r[4] = {p[3], p[2], p[1], p[0]};
-      return le::getF32(r, 0);
-    }
-    case 8: return int8_t(p[0]);
-    default: {
-      if (!swap) return le::getF32(p, 0);
-      if (Import.IEEEBoolean) {
-        double v = 0;
-        IbmFloatToDouble(v, p, ln16);
-        return v;
+    case 5: DecodeFiltered(b, count, width, scaling, [&](const uint8_t* p) { return double(Single(p, swap)); }); break;
+    case 8: DecodeFiltered(b, count, width, scaling, [](const uint8_t* p) { return double(int8_t(p[0])); }); break;
+    default:
+      if (!swap) {
+        DecodeFiltered(b, count, width, scaling, [](const uint8_t* p) { return double(le::getF32(p, 0)); });
+      } else if (Import.IEEEBoolean) {
+        DecodeFiltered(b, count, width, scaling, [&](const uint8_t* p) {
+          double v = 0;
+          IbmFloatToDouble(v, p, ln16);
+          return v;
+        });
+      } else {
+        DecodeFiltered(b, count, width, scaling, [](const uint8_t* p) {
+          float v = 0;
+          ReversedBytesToSingleHalf(v, p);
+          return double(v);
+        });
       }
-      float v = 0;
-      ReversedBytesToSingleHalf(v, p);
-      return v;
-    }
   }
 }
 
@@ -139,16 +162,15 @@ bool ReadSamples(TImportConversion& C, const TSegyTraceState& S, bool prism) {
   const uint8_t* b = bytes.data();
   const int32_t kept = std::min(n, kMaxSamples);
   if (code == 3 && n <= kMaxSamples && !prism) {
-    for (int32_t i = 1; i <= std::min(kept, count); ++i)
-      TraceData[size_t(i)] = float(DecodeSample(3, b + size_t(i - 1) * 2, swap, C.Ln16));
+    const bool unsignedSamples = Import.UnsignedBoolean;
+    for (int32_t i = 1; i <= std::min(kept, count); ++i) {
+      const uint16_t u = WordFromBytes(b + size_t(i - 1) * 2, swap);
+      TraceData[size_t(i)] = unsignedSamples ? float(u) - 32768.0f : float(int16_t(u));
+    }
   } else if ((code == 1 || (code == 5 && !prism)) && n <= kMaxSamples && !swap) {
     for (int32_t i = 1; i <= kept; ++i) TraceData[size_t(i)] = le::getF32(b, size_t(i - 1) * 4) * scaling;
   } else {
-    for (int32_t i = 1; i <= kept; ++i) {
-      const double v = DecodeSample(code, b + size_t(i - 1) * size_t(width), swap, C.Ln16);
-      const double a = std::fabs(v);
-      TraceData[size_t(i)] = a < 1e20 && a >= 1e-20 ? float(v) * scaling : 0.0f;
-    }
+    DecodeOneByOne(code, b, kept, swap, C.Ln16, scaling);
   }
   // A trace shorter than the profile's traces keeps no samples of the one before.
   for (int32_t i = kept + 1; i <= count; ++i) TraceData[size_t(i)] = 0;
@@ -280,8 +302,7 @@ bool ReadTrace(TImportConversion& C, TSegyTraceState& S, bool HeaderPass, bool p
     S.PreviousReceiverX = h.ReceiverX;
     S.PreviousReceiverY = h.ReceiverY;
   }
-  const int64_t size = C.Input.SizeBytes();
-  if (size - C.Input.PositionBytes() <= kSegyTraceHeaderBytes) C.Input.SeekBytes(size);
+  if (C.InputSize - C.Input.PositionBytes() <= kSegyTraceHeaderBytes) C.Input.SeekBytes(C.InputSize);
   return true;
 }
 
@@ -298,6 +319,7 @@ class SegyReader : public ImportFormatReader {
       ShowErrorAbort("error during assigning import file " + name);
       return TInputOpening::CannotOpen;
     }
+    C.InputSize = C.Input.SizeBytes();
     state_ = {};
     C.FileSamples = 0;
     if (Import.ReadFileHeader) {
