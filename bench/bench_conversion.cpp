@@ -100,8 +100,8 @@ void SetUpConversion(const char* format, const std::string& file, int32_t output
   Profile.FileNameFactor = 1;
   Profile.InputValueScaling = 1;
   Profile.DataFormatCode = outputFormat;
-  Profile.ProfileDirectionAxis = "X";
-  Profile.ProfileConstantAxis = "Y";
+  Profile.ProfileDirectionAxis = std::string(1, 'X');
+  Profile.ProfileConstantAxis = std::string(1, 'Y');
   Profile.DistanceDimension = "METER";
   SetFormatDefaults();
 }

@@ -67,8 +67,8 @@ bool ConvertStartFileDirectly(const std::string& StartFile) {
     Profile.FileNameSpecification = "manual input";
     Profile.DistanceDimension = "METER";
     Profile.StartY = Profile.EndY = 0;
-    Profile.ProfileDirectionAxis = "X";
-    Profile.ProfileConstantAxis = "Y";
+    Profile.ProfileDirectionAxis = std::string(1, 'X');
+    Profile.ProfileConstantAxis = std::string(1, 'Y');
     Profile.NominalFrequency = 0;
     Files.TimeSliceBaseName = Startup.ApplicationTitle;
   } else {

@@ -157,6 +157,8 @@ bool ReadSamples(TImportConversion& C, const TSegyTraceState& S, bool prism) {
   const float scaling = Profile.InputValueScaling;
   static thread_local std::vector<uint8_t> bytes;
   const int32_t width = SampleBytes(code);
+  // A count from a damaged header sizes nothing beyond what the file holds.
+  if (int64_t(n) * width > C.InputSize - C.Input.PositionBytes()) return false;
   bytes.resize(size_t(n) * size_t(width));
   if (!C.Input.ReadBlock(bytes.data(), int64_t(bytes.size()))) return false;
   const uint8_t* b = bytes.data();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <iomanip>
+#include <random>
 #include <sstream>
 
 #include "ConversionTestBase.h"
@@ -418,6 +419,35 @@ TEST_F(SegyTraceTest, PrismVariant) {
   EXPECT_DOUBLE_EQ(q.headers[1].Distance, 100) << "the receiver group's x";
   EXPECT_DOUBLE_EQ(q.headers[1].ReceiverX, 1234.5);
   EXPECT_DOUBLE_EQ(q.headers[1].ReceiverY, -678.25);
+}
+
+TEST_F(SegyTraceTest, DamagedRecordingsGiveAMessageOrAShorterProfile) {
+  const Trace t{{{114, 2, 16}}, Int16Samples(16, true)};
+  const std::vector<uint8_t> whole = BuildSegy(true, 1000, 16, 3, 0, {t, t, t, t, t, t});
+  std::mt19937 random(11);
+  for (int variant = 0; variant < 60; ++variant) {
+    SCOPED_TRACE(variant);
+    SetUp();
+    ByteOrder(true);
+    Import.ReadTraceHeader = variant % 2 == 0;
+    std::vector<uint8_t> bytes = whole;
+    if (variant < 20) {
+      bytes.resize(size_t(random() % whole.size()));
+    } else {
+      // The binary header's counts and codes, and the first trace header.
+      for (int k = 0; k < 4; ++k) bytes[size_t(3200 + random() % 400)] = uint8_t(random());
+      for (int k = 0; k < 4; ++k) bytes[size_t(3600 + random() % 240)] = uint8_t(random());
+    }
+    vtest::WriteBytes(Input("BAD.SGY"), bytes);
+    Convert({"BAD.SGY"}, 20);
+    for (const fs::path& output : RawFiles()) {
+      const vtest::ReadProfile p = vtest::ReadConvertedProfile(output.string());
+      ASSERT_TRUE(p.ok);
+      int32_t size = 0;
+      TraceRecordSize(size);
+      EXPECT_EQ(int64_t(fs::file_size(output)), int64_t(p.traces) * size) << "the header tells the traces there are";
+    }
+  }
 }
 
 }  // namespace
