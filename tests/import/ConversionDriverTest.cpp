@@ -288,14 +288,7 @@ TEST_F(ConversionDriverTest, DamagedRecordingsGiveAMessageOrAShorterProfile) {
     }
     vtest::WriteBytes(Input("BAD.DZT"), bytes);
     Convert({"BAD.DZT"});
-    for (const fs::path& output : RawFiles()) {
-      const vtest::ReadProfile p = vtest::ReadConvertedProfile(output.string());
-      ASSERT_TRUE(p.ok);
-      int32_t size = 0;
-      TraceRecordSize(size);
-      EXPECT_EQ(int64_t(fs::file_size(output)), int64_t(p.traces) * size) << "the header tells the traces there are";
-      EXPECT_LE(p.traces, 12);
-    }
+    EXPECT_LE(ExpectHeadersTellTheirTraces(), 12);
   }
 }
 

@@ -73,6 +73,21 @@ class ConversionTest : public ::testing::Test {
     return error;
   }
 
+  // Every profile of the raw-data folder holds exactly the traces its header
+  // tells; the most traces of them.
+  int32_t ExpectHeadersTellTheirTraces() const {
+    int32_t most = 0;
+    for (const fs::path& output : RawFiles()) {
+      const vtest::ReadProfile p = vtest::ReadConvertedProfile(output.string());
+      EXPECT_TRUE(p.ok) << output;
+      int32_t size = 0;
+      TraceRecordSize(size);
+      EXPECT_EQ(int64_t(fs::file_size(output)), int64_t(p.traces) * size) << "the header tells the traces there are";
+      most = std::max(most, p.traces);
+    }
+    return most;
+  }
+
   std::vector<fs::path> RawFiles() const {
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(project.rawData()))

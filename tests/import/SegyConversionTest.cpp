@@ -440,13 +440,7 @@ TEST_F(SegyTraceTest, DamagedRecordingsGiveAMessageOrAShorterProfile) {
     }
     vtest::WriteBytes(Input("BAD.SGY"), bytes);
     Convert({"BAD.SGY"}, 20);
-    for (const fs::path& output : RawFiles()) {
-      const vtest::ReadProfile p = vtest::ReadConvertedProfile(output.string());
-      ASSERT_TRUE(p.ok);
-      int32_t size = 0;
-      TraceRecordSize(size);
-      EXPECT_EQ(int64_t(fs::file_size(output)), int64_t(p.traces) * size) << "the header tells the traces there are";
-    }
+    EXPECT_LE(ExpectHeadersTellTheirTraces(), 6);
   }
 }
 
