@@ -245,6 +245,7 @@ TRunEnd TConversionRun::ConvertFile(int32_t i) {
     case TInputOpening::CannotOpen:
       CloseInput();
       error_ = true;
+      FinishLineAfterError(i);
       return TRunEnd::FileLoop;
     case TInputOpening::Failed:
       CloseInput();
@@ -269,7 +270,8 @@ TRunEnd TConversionRun::ConvertFile(int32_t i) {
   }
   if (end != TRunEnd::Go) {
     CloseInput();
-    if (end == TRunEnd::Closing) error_ = true;
+    error_ = true;
+    FinishLineAfterError(i);
     return end;
   }
   end = TraceLoop(i);

@@ -75,6 +75,16 @@ TEST_F(ConversionDriverTest, InputThatCannotBeOpenedSetsTheErrorFlag) {
   EXPECT_EQ(Files.DataFileNames[1], Files.NewDataFileName) << "the line made before is still handed on";
 }
 
+TEST_F(ConversionDriverTest, ACombinedLineEndedByAMissingFileGetsItsHeader) {
+  Write("A.DZT", vtest::DztSpec{});
+  Import.ImportCombineMode = "combine lines/shots";
+  EXPECT_TRUE(Convert({"A.DZT", "MISSING.DZT"}));
+  const std::vector<fs::path> outputs = RawFiles();
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_EQ(vtest::ReadConvertedProfile(outputs[0].string()).traces, 10);
+  EXPECT_EQ(ExpectHeadersTellTheirTraces(), 10);
+}
+
 TEST_F(ConversionDriverTest, TraceLimitLeavesAProfileWithAHeaderForItsTraces) {
   vtest::DztSpec d;
   Write("A.DZT", d);
