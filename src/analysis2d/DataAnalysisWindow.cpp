@@ -261,14 +261,7 @@ void TDataAnalysis::FormShow() {
 
   if (!lumox) RebuildRecentFilesMenu();
 
-  if (Import.DirectImportFormat == 1 || Import.DirectImportFormat == 5 || Import.DirectImportFormat == 8 ||
-      Import.DirectImportFormat == 19) {
-    // A foreign recording named at start is converted by the import, which
-    // is not part of this build yet.
-    ShowInformation(std::string("import: ") + kNotAvailableYet);
-  } else if (Import.StartFileMode == 1 || Import.StartFileMode == 2) {
-    OpenStartFile();
-  }
+  if (Import.DirectImportFormat != 0 || Import.StartFileMode == 1 || Import.StartFileMode == 2) OpenStartFile();
 }
 
 void TDataAnalysis::SetInitialValues() {
