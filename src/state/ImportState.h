@@ -90,12 +90,7 @@ struct ImportState {
   int32_t TimeResamplingEdit = 1;
   // The marker edits; with "ignore scaler" the SEG-Y coordinate and elevation scalers.
   std::string MinMarkerEdit = "57471", MaxMarkerEdit = "61184";
-
-  // Further switches the header readers and the 3D-Radar imports follow.
-  // ImportReadCoordinates is the copy the dialog's read makes of ReadCoordinates.
-  bool ImportReadCoordinates = false;
   bool ImportSeveralFiles = false;
-  int32_t ImportBitsPerSample = 16;  // sample width of the input
 };
 
 extern ImportState Import;
