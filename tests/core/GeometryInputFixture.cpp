@@ -9,6 +9,7 @@
 #include "state/GeometryState.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/PythonScript.h"
 
 namespace gtest_core {
 
@@ -85,6 +86,18 @@ std::vector<TTraceHeaderRecord> GeometryInputTest::Headers(const std::string& da
 std::string GeometryInputTest::Bytes(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string GeometryInputTest::WriteJson(const std::string& name, const QJsonDocument& document) const {
+  const std::string path = (project.root() / name).string();
+  std::ofstream(path, std::ios::binary) << document.toJson().toStdString();
+  return path;
+}
+
+::testing::AssertionResult GeometryInputTest::PositionOracle(const std::vector<std::string>& Args) {
+  const ScriptResult r = RunTestScript("gps_position_oracle.py", Args);
+  if (r.exitCode == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "oracle exit " << r.exitCode << ":\n" << r.output;
 }
 
 }  // namespace gtest_core

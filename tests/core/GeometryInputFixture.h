@@ -4,6 +4,7 @@
 // run left in the files.
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,6 +56,10 @@ class GeometryInputTest : public ::testing::Test {
   // Every record's header, read with the layout of the current profile.
   std::vector<TTraceHeaderRecord> Headers(const std::string& dataFile) const;
   static std::string Bytes(const std::string& file);
+  // A JSON table for an oracle script, in the project folder.
+  std::string WriteJson(const std::string& name, const QJsonDocument& document) const;
+  // Runs tests/scripts/gps_position_oracle.py with Args.
+  static ::testing::AssertionResult PositionOracle(const std::vector<std::string>& Args);
 
   vtest::ProfileFixture project;
   ScopedScriptedPrompter prompter;

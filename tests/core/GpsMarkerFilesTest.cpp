@@ -39,7 +39,7 @@ class GpsMarkerFilesTest : public GeometryInputTest {
     GlobalSettings.CommentMarkerUpdateGPSSetting = 1;
   }
   // A profile of `traces` traces without positions; markers[t - 1] on trace t.
-  std::string Profile(int traces, std::vector<int> marks = {}, std::vector<int> fieldRecords = {}) {
+  std::string MakeProfile(int traces, std::vector<int> marks = {}, std::vector<int> fieldRecords = {}) {
     return WriteProfile("GPS", traces, [=](int t, TTraceRecordWithSamples& h) {
       h.Distance = 0;
       h.ShotZ = h.ReceiverZ = -7;
@@ -65,7 +65,7 @@ class GpsMarkerFilesTest : public GeometryInputTest {
 };
 
 TEST_F(GpsMarkerFilesTest, TraceNumbersBeforeTheSentencesAndTheFieldsOfAFix) {
-  const std::string data = Profile(20);
+  const std::string data = MakeProfile(20);
   const std::string log = "12 " + Gga(30, "5230.5", "01325.25") + "\r\n" +
                           "13\t" + Gga(31, "5230.5", "01325.25") + "\n" +       // same place: dropped
                           "14 " + Gga(32, "5230.6", "01325.25", "") + "\n" +    // no altitude
@@ -95,16 +95,16 @@ TEST_F(GpsMarkerFilesTest, TraceNumbersBeforeTheSentencesAndTheFieldsOfAFix) {
   EXPECT_EQ(markers.calls, 0);
 
   // Latitude into y, the field numbers themselves, two traces earlier.
-  h = Run(Profile(20), kGpsRamac, log, 2, true, false, true);
+  h = Run(MakeProfile(20), kGpsRamac, log, 2, true, false, true);
   EXPECT_EQ(Fixed(h), (std::vector<int>{10, 12, 16}));
   EXPECT_EQ(h[9].ShotY, 5230.5);
   EXPECT_EQ(h[9].ShotX, 1325.25);
-  h = Run(Profile(20), kGpsRamac, log, 13);
+  h = Run(MakeProfile(20), kGpsRamac, log, 13);
   EXPECT_EQ(Fixed(h), (std::vector<int>{1, 5}));  // the sentence of trace 12 is dropped
 }
 
 TEST_F(GpsMarkerFilesTest, RmcCountsOnlyUntilTheFirstGga) {
-  const std::string data = Profile(6);
+  const std::string data = MakeProfile(6);
   const std::string log = "1 $GPRMC,101530,A,5230.1,N,01325.25,E,0.1,0.0,010120,,\n"
                           "2 " + Gga(31, "5230.2", "01325.25") + "\n" +
                           "3 $GPRMC,101532,A,5230.3,N,01325.25,E,0.1,0.0,010120,,\n"
@@ -126,7 +126,7 @@ TEST_F(GpsMarkerFilesTest, IdsMarksCountedAgainstTheLinesWithTheHintForBlankLine
     log += Gga(k, lat, "01325.25") + "\n";
     if (k == 3) log += "\n";
   }
-  auto h = Run(Profile(14, marks), kGpsIds, log);
+  auto h = Run(MakeProfile(14, marks), kGpsIds, log);
   EXPECT_FALSE(failed);
   EXPECT_EQ(Fixed(h), (std::vector<int>{3, 4, 5, 6, 7, 9, 10, 11, 12}));
   EXPECT_TRUE(prompter->sawText("number of gps markers 10 does not coincide with number of gps lines 9 within gps-ascii file"));
@@ -134,7 +134,7 @@ TEST_F(GpsMarkerFilesTest, IdsMarksCountedAgainstTheLinesWithTheHintForBlankLine
   EXPECT_EQ(h[2].Marker, 102);  // the marks were there already
 
   prompter->clear();
-  h = Run(Profile(14, marks), kGpsIds, log, 0, false, true);
+  h = Run(MakeProfile(14, marks), kGpsIds, log, 0, false, true);
   EXPECT_EQ(Fixed(h), (std::vector<int>{3, 4, 5, 6, 9, 10, 11, 12, 13}));  // the blank line takes trace 7's mark
   EXPECT_TRUE(prompter->shown.empty());
   EXPECT_NEAR(h[8].ShotX, 52 + 4 / 60.0, 1e-12);
@@ -173,7 +173,7 @@ TEST_F(GpsMarkerFilesTest, TraceNumberFilesBlockHeadersFieldRecordsAndMarkedTrac
     SCOPED_TRACE(k.what);
     markers.calls = 0;
     if (!k.numbers.empty()) WriteText("LOG.gpt", k.numbers);
-    const auto h = Run(Profile(9, k.marks, k.fieldRecords), k.format, k.log);
+    const auto h = Run(MakeProfile(9, k.marks, k.fieldRecords), k.format, k.log);
     std::filesystem::remove(project.root() / "ASCII" / "LOG.gpt");
     EXPECT_FALSE(failed);
     EXPECT_EQ(Fixed(h), k.fixed);
@@ -182,7 +182,7 @@ TEST_F(GpsMarkerFilesTest, TraceNumberFilesBlockHeadersFieldRecordsAndMarkedTrac
 }
 
 TEST_F(GpsMarkerFilesTest, AMissingGpsFileChangesNothing) {
-  const std::string data = Profile(3);
+  const std::string data = MakeProfile(3);
   const std::string before = Bytes(data);
   const std::string missing = (project.root() / "ASCII" / "NONE.GPS").string();
   ImportGpsMarkerFile(failed, data, missing, 0, false, kGpsRamac, false, false);
@@ -197,7 +197,7 @@ TEST_F(GpsMarkerFilesTest, AMissingGpsFileChangesNothing) {
 TEST_F(GpsMarkerFilesTest, GssiDzgOfTheSamples) {
   const std::filesystem::path dzg = std::filesystem::path(VORLEN_SAMPLES_DIR) / "gssi" / "test_gssi.DZG";
   if (!std::filesystem::exists(dzg)) GTEST_SKIP() << "samples folder absent: " << dzg;
-  const std::string data = Profile(340);
+  const std::string data = MakeProfile(340);
   ImportGpsMarkerFile(failed, data, dzg.string(), 0, false, kGpsGssi, false, false);
   ASSERT_FALSE(failed);
   const auto h = Headers(data);

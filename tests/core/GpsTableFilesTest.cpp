@@ -18,7 +18,7 @@ class GpsTableFilesTest : public GeometryInputTest {
     GeometryInputTest::SetUp();
     GlobalSettings.CommentMarkerUpdateGPSSetting = 1;
   }
-  std::string Profile(int traces, std::vector<int> marks = {}) {
+  std::string MakeProfile(int traces, std::vector<int> marks = {}) {
     return WriteProfile("TABLE", traces, [=](int t, TTraceRecordWithSamples& h) {
       h.Distance = 0;
       h.ShotZ = h.ReceiverZ = -7;
@@ -72,7 +72,7 @@ TEST_F(GpsTableFilesTest, LayoutsOfTheFiveTableTypes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string data = Profile(45, marks);
+    const std::string data = MakeProfile(45, marks);
     ImportGpsTableFile(failed, data, WriteText("T.GPS", c.text), c.delay, c.latitudeToY, c.type, c.noDegree);
     EXPECT_FALSE(failed);
     const auto h = Headers(data);
@@ -101,7 +101,7 @@ TEST_F(GpsTableFilesTest, LayoutsOfTheFiveTableTypes) {
 TEST_F(GpsTableFilesTest, RamacCorOfTheSamples) {
   const std::filesystem::path cor = std::filesystem::path(VORLEN_SAMPLES_DIR) / "mala" / "ten_col.cor";
   if (!std::filesystem::exists(cor)) GTEST_SKIP() << "samples folder absent: " << cor;
-  const std::string data = Profile(30);
+  const std::string data = MakeProfile(30);
   ImportGpsTableFile(failed, data, cor.string(), 0, false, kGpsTableUtsi, false);
   ASSERT_FALSE(failed);
   const auto h = Headers(data);
