@@ -24,6 +24,14 @@ bool IsSeparator(char c, FieldSeparators s) {
   return false;
 }
 
+// Removes a leading sign; true for a minus.
+bool TakeSign(std::string_view& t) {
+  if (t.empty() || (t.front() != '+' && t.front() != '-')) return false;
+  const bool negative = t.front() == '-';
+  t.remove_prefix(1);
+  return negative;
+}
+
 std::string_view TrimBlanks(std::string_view t) {
   while (!t.empty() && IsBlankOrTab(t.front())) t.remove_prefix(1);
   while (!t.empty() && IsBlankOrTab(t.back())) t.remove_suffix(1);
@@ -79,11 +87,7 @@ void SplitFields(std::string_view Line, FieldSeparators Separators, std::vector<
 bool ParsePointNumber(std::string_view Text, double& Value) {
   std::string_view t = TrimBlanks(Text);
   if (t.empty()) return false;
-  bool negative = false;
-  if (t.front() == '+' || t.front() == '-') {
-    negative = t.front() == '-';
-    t.remove_prefix(1);
-  }
+  const bool negative = TakeSign(t);
   // Only the plain decimal form: digits, one point, an exponent with digits.
   size_t i = 0, digits = 0;
   while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
@@ -110,12 +114,7 @@ bool ParsePointNumber(std::string_view Text, double& Value) {
 
 bool ParseWholeNumber(std::string_view Text, int32_t& Value) {
   std::string_view t = TrimBlanks(Text);
-  if (t.empty()) return false;
-  bool negative = false;
-  if (t.front() == '+' || t.front() == '-') {
-    negative = t.front() == '-';
-    t.remove_prefix(1);
-  }
+  const bool negative = TakeSign(t);
   if (t.empty() || !std::all_of(t.begin(), t.end(), IsDigit)) return false;
   int64_t v = 0;
   for (char c : t) {

@@ -101,17 +101,26 @@ void ApplyNmeaHemisphere(std::string_view FieldText, char Positive, char Negativ
   if (Strict && !(FieldText.size() == 1 && FieldText[0] == Positive)) Error = true;
 }
 
-void ParseNmeaTime(std::string_view FieldText, double& Seconds, bool& Error) {
+double ClockTextSeconds(std::string_view Text, size_t MinutesAt, size_t SecondsAt, bool& Error) {
   int32_t hours = 0, minutes = 0;
   double sum = 0;
-  if (ParseWholeNumber(FieldText.substr(0, 2), hours)) sum += hours * 3600.0;
-  if (FieldText.size() > 2 && ParseWholeNumber(FieldText.substr(2, 2), minutes)) sum += minutes * 60.0;
+  if (ParseWholeNumber(Text.substr(0, 2), hours)) sum += hours * 3600.0;
+  if (Text.size() > MinutesAt && ParseWholeNumber(Text.substr(MinutesAt, 2), minutes)) sum += minutes * 60.0;
   double seconds = 0;
-  if (FieldText.size() <= 4 || !ParsePointNumber(FieldText.substr(4), seconds)) {
+  if (Text.size() <= SecondsAt || !ParsePointNumber(Text.substr(SecondsAt), seconds)) {
     Error = true;
-    return;
+    return 0;
   }
-  Seconds = sum + double(float(seconds));
+  return sum + double(float(seconds));
+}
+
+void ParseNmeaTime(std::string_view FieldText, double& Seconds, bool& Error) {
+  bool error = false;
+  const double seconds = ClockTextSeconds(FieldText, 2, 4, error);
+  if (error)
+    Error = true;
+  else
+    Seconds = seconds;
 }
 
 double HhmmssToSeconds(double Value) {

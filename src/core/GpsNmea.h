@@ -47,6 +47,12 @@ void ApplyNmeaHemisphere(std::string_view FieldText, char Positive, char Negativ
 // convert are left out; seconds that do not convert set Error.
 void ParseNmeaTime(std::string_view FieldText, double& Seconds, bool& Error);
 
+// Seconds of the day of a clock text: hours in its first two characters,
+// minutes in the two from MinutesAt, seconds from SecondsAt on (single
+// precision). Hours or minutes that do not convert are left out; seconds
+// that do not convert set Error (the result is then 0).
+double ClockTextSeconds(std::string_view Text, size_t MinutesAt, size_t SecondsAt, bool& Error);
+
 // Seconds of the day of the number hhmmss.ss.
 double HhmmssToSeconds(double Value);
 

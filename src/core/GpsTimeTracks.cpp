@@ -142,18 +142,7 @@ bool ReadGpxLog(std::string_view text, std::vector<GpsTimePoint>& points) {
 
 }  // namespace
 
-double ParseClockTime(std::string_view Text, bool& Error) {
-  int32_t hours = 0, minutes = 0;
-  double sum = 0;
-  if (ParseWholeNumber(Text.substr(0, 2), hours)) sum += hours * 3600.0;
-  if (Text.size() > 3 && ParseWholeNumber(Text.substr(3, 2), minutes)) sum += minutes * 60.0;
-  double seconds = 0;
-  if (Text.size() <= 6 || !ParsePointNumber(Text.substr(6), seconds)) {
-    Error = true;
-    return 0;
-  }
-  return sum + double(float(seconds));
-}
+double ParseClockTime(std::string_view Text, bool& Error) { return ClockTextSeconds(Text, 3, 6, Error); }
 
 GpsLogResult ReadGpsTimeLog(const std::string& FileName, int32_t TimesFormat, bool LatitudeToY,
                             bool NoDegreeConversion, std::vector<GpsTimePoint>& Points) {

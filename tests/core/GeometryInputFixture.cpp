@@ -1,5 +1,6 @@
 #include "GeometryInputFixture.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -14,6 +15,21 @@
 namespace gtest_core {
 
 float DefaultSample(int trace, int sample) { return float(trace * 100 + sample) - float(sample % 3); }
+
+std::string WithNmeaChecksum(const std::string& sentence) {
+  unsigned sum = 0;
+  for (size_t i = 1; i < sentence.size(); ++i) sum ^= static_cast<unsigned char>(sentence[i]);
+  char tail[8];
+  std::snprintf(tail, sizeof tail, "*%02X", sum);
+  return sentence + tail;
+}
+
+std::vector<int> FlaggedTraces(const std::vector<TTraceHeaderRecord>& headers) {
+  std::vector<int> traces;
+  for (size_t k = 0; k < headers.size(); ++k)
+    if (headers[k].TraceNumber == 1) traces.push_back(int(k + 1));
+  return traces;
+}
 
 void InterpolationDouble::InterpolateTraceHeaderCoordinates(const std::string& FileName, bool PresetFlags,
                                                             bool DataTest, bool PositionTest, bool& Error,

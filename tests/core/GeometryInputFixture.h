@@ -69,5 +69,9 @@ class GeometryInputTest : public ::testing::Test {
 };
 
 float DefaultSample(int trace, int sample);
+// An NMEA sentence ("$" and its fields) with its "*hh" checksum appended.
+std::string WithNmeaChecksum(const std::string& sentence);
+// The traces (from 1) whose trace number holds the flag 1 of a gap interpolation.
+std::vector<int> FlaggedTraces(const std::vector<TTraceHeaderRecord>& headers);
 
 }  // namespace gtest_core

@@ -15,19 +15,11 @@ namespace {
 
 using gtest_core::GeometryInputTest;
 
-std::string Checked(const std::string& body) {
-  unsigned sum = 0;
-  for (size_t i = 1; i < body.size(); ++i) sum ^= static_cast<unsigned char>(body[i]);
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "*%02X", sum);
-  return body + tail;
-}
-
 // A GGA fix at 10:15:<second> in degrees and minutes, altitude `altitude`.
 std::string Gga(int second, const char* lat, const char* lon, const char* altitude = "40.5") {
   char body[160];
   std::snprintf(body, sizeof body, "$GPGGA,1015%02d,%s,N,%s,E,1,08,0.9,%s,M,46.9,M,,", second, lat, lon, altitude);
-  return Checked(body);
+  return gtest_core::WithNmeaChecksum(body);
 }
 
 constexpr double kLat = 52 + 30.5 / 60, kLon = 13 + 25.25 / 60;
@@ -54,13 +46,7 @@ class GpsMarkerFilesTest : public GeometryInputTest {
     ImportGpsMarkerFile(failed, data, WriteText(name, text), delay, latitudeToY, format, blankLines, noDegree);
     return Headers(data);
   }
-  // The traces that got a position (their flag for the interpolation).
-  static std::vector<int> Fixed(const std::vector<TTraceHeaderRecord>& h) {
-    std::vector<int> t;
-    for (size_t k = 0; k < h.size(); ++k)
-      if (h[k].TraceNumber == 1) t.push_back(int(k + 1));
-    return t;
-  }
+
   bool failed = true;
 };
 
@@ -75,7 +61,7 @@ TEST_F(GpsMarkerFilesTest, TraceNumbersBeforeTheSentencesAndTheFieldsOfAFix) {
                           "18 " + Gga(36, "5230.9", "01325.25") + "\n";
   auto h = Run(data, kGpsRamac, log);
   ASSERT_FALSE(failed);
-  EXPECT_EQ(Fixed(h), (std::vector<int>{12, 14, 18}));
+  EXPECT_EQ(gtest_core::FlaggedTraces(h), (std::vector<int>{12, 14, 18}));
   const TTraceHeaderRecord& a = h[11];
   EXPECT_NEAR(a.ShotX, kLat, 1e-12);
   EXPECT_NEAR(a.ShotY, kLon, 1e-12);
@@ -96,11 +82,11 @@ TEST_F(GpsMarkerFilesTest, TraceNumbersBeforeTheSentencesAndTheFieldsOfAFix) {
 
   // Latitude into y, the field numbers themselves, two traces earlier.
   h = Run(MakeProfile(20), kGpsRamac, log, 2, true, false, true);
-  EXPECT_EQ(Fixed(h), (std::vector<int>{10, 12, 16}));
+  EXPECT_EQ(gtest_core::FlaggedTraces(h), (std::vector<int>{10, 12, 16}));
   EXPECT_EQ(h[9].ShotY, 5230.5);
   EXPECT_EQ(h[9].ShotX, 1325.25);
   h = Run(MakeProfile(20), kGpsRamac, log, 13);
-  EXPECT_EQ(Fixed(h), (std::vector<int>{1, 5}));  // the sentence of trace 12 is dropped
+  EXPECT_EQ(gtest_core::FlaggedTraces(h), (std::vector<int>{1, 5}));  // the sentence of trace 12 is dropped
 }
 
 TEST_F(GpsMarkerFilesTest, RmcCountsOnlyUntilTheFirstGga) {
@@ -110,7 +96,7 @@ TEST_F(GpsMarkerFilesTest, RmcCountsOnlyUntilTheFirstGga) {
                           "3 $GPRMC,101532,A,5230.3,N,01325.25,E,0.1,0.0,010120,,\n"
                           "4 $GPVTG,0.0,T,,M,0.1,N,0.2,K\n";
   const auto h = Run(data, kGpsRamac, log);
-  EXPECT_EQ(Fixed(h), (std::vector<int>{1, 2}));
+  EXPECT_EQ(gtest_core::FlaggedTraces(h), (std::vector<int>{1, 2}));
   EXPECT_EQ(h[0].ShotZ, -7);  // RMC has no elevation
   EXPECT_EQ(h[0].TimeCollect, 0);  // before the first GGA time
 }
@@ -128,14 +114,14 @@ TEST_F(GpsMarkerFilesTest, IdsMarksCountedAgainstTheLinesWithTheHintForBlankLine
   }
   auto h = Run(MakeProfile(14, marks), kGpsIds, log);
   EXPECT_FALSE(failed);
-  EXPECT_EQ(Fixed(h), (std::vector<int>{3, 4, 5, 6, 7, 9, 10, 11, 12}));
+  EXPECT_EQ(gtest_core::FlaggedTraces(h), (std::vector<int>{3, 4, 5, 6, 7, 9, 10, 11, 12}));
   EXPECT_TRUE(prompter->sawText("number of gps markers 10 does not coincide with number of gps lines 9 within gps-ascii file"));
   EXPECT_TRUE(prompter->sawText("you may try with activated option consider blank lines"));
   EXPECT_EQ(h[2].Marker, 102);  // the marks were there already
 
   prompter->clear();
   h = Run(MakeProfile(14, marks), kGpsIds, log, 0, false, true);
-  EXPECT_EQ(Fixed(h), (std::vector<int>{3, 4, 5, 6, 9, 10, 11, 12, 13}));  // the blank line takes trace 7's mark
+  EXPECT_EQ(gtest_core::FlaggedTraces(h), (std::vector<int>{3, 4, 5, 6, 9, 10, 11, 12, 13}));  // the blank line takes trace 7's mark
   EXPECT_TRUE(prompter->shown.empty());
   EXPECT_NEAR(h[8].ShotX, 52 + 4 / 60.0, 1e-12);
 }
@@ -176,7 +162,7 @@ TEST_F(GpsMarkerFilesTest, TraceNumberFilesBlockHeadersFieldRecordsAndMarkedTrac
     const auto h = Run(MakeProfile(9, k.marks, k.fieldRecords), k.format, k.log);
     std::filesystem::remove(project.root() / "ASCII" / "LOG.gpt");
     EXPECT_FALSE(failed);
-    EXPECT_EQ(Fixed(h), k.fixed);
+    EXPECT_EQ(gtest_core::FlaggedTraces(h), k.fixed);
     for (int t : k.fixed) EXPECT_EQ(h[size_t(t - 1)].Marker, 101) << t;
   }
 }
@@ -202,7 +188,7 @@ TEST_F(GpsMarkerFilesTest, GssiDzgOfTheSamples) {
   ASSERT_FALSE(failed);
   const auto h = Headers(data);
   // Every later block repeats the first position and is dropped.
-  EXPECT_EQ(Fixed(h), std::vector<int>{23});
+  EXPECT_EQ(gtest_core::FlaggedTraces(h), std::vector<int>{23});
   const TTraceHeaderRecord& r = h[22];
   EXPECT_NEAR(r.ShotX, 47 + 39.2552 / 60, 1e-12);
   EXPECT_NEAR(r.ShotY, -(122 + 18.5815 / 60), 1e-12);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 
+#include "GeometryInputFixture.h"
 #include "core/GpsNmea.h"
 #include "support/PythonScript.h"
 #include "support/TempFolder.h"
@@ -16,13 +17,6 @@
 namespace {
 
 // Body between "$" and "*" with its checksum appended.
-std::string WithChecksum(const std::string& sentence) {
-  unsigned sum = 0;
-  for (size_t i = 1; i < sentence.size(); ++i) sum ^= static_cast<unsigned char>(sentence[i]);
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "*%02X", sum);
-  return sentence + tail;
-}
 
 TEST(GpsNmea, KindsCountOnlyGgaOnceOneWasSeen) {
   struct Step {
@@ -36,13 +30,13 @@ TEST(GpsNmea, KindsCountOnlyGgaOnceOneWasSeen) {
       {"$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1", kNmeaNoPosition},
       {"$GPZDA,101530,01,01,2020,,", kNmeaOther},
       {"", kNmeaOther},
-      {WithChecksum("$GPRMC,101530,A,5230.5,N,01325.25,E,,,010120,,"), kNmeaRmc},
+      {gtest_core::WithNmeaChecksum("$GPRMC,101530,A,5230.5,N,01325.25,E,,,010120,,"), kNmeaRmc},
       {"$GPRMC,101530,A,5230.5,N,01325.25,E,,,010120,,*00", kNmeaOther},  // wrong checksum
       {"$GPGGA,101530,5230.5,N,01325.25,E,1,08,0.9,40.5,M,,M,,*00", kNmeaOther},  // ... is no GGA either
       {"$GNGGA,101530,5230.5,N,01325.25,E,1,08,0.9,40.5,M,,M,,", kNmeaGga},
       {"$GPRMC,101530,A,5230.5,N,01325.25,E,,,010120,,", kNmeaOther},
       {"$GPGLL,5230.5,N,01325.25,E,101530,A", kNmeaOther},
-      {WithChecksum("$GPGGA,101531,5230.5,N,01325.25,E,1,08,0.9,40.5,M,,M,,"), kNmeaGga},
+      {gtest_core::WithNmeaChecksum("$GPGGA,101531,5230.5,N,01325.25,E,1,08,0.9,40.5,M,,M,,"), kNmeaGga},
   };
   bool ggaSeen = false;
   for (const Step& s : steps) {
@@ -53,7 +47,7 @@ TEST(GpsNmea, KindsCountOnlyGgaOnceOneWasSeen) {
   EXPECT_TRUE(ggaSeen);
   EXPECT_FALSE(NmeaChecksumMatches("$GPGGA,1*4"));
   EXPECT_FALSE(NmeaChecksumMatches("$GPGGA,1*4G"));
-  EXPECT_TRUE(NmeaChecksumMatches(WithChecksum("$GPGGA,1") + " \r"));
+  EXPECT_TRUE(NmeaChecksumMatches(gtest_core::WithNmeaChecksum("$GPGGA,1") + " \r"));
 }
 
 TEST(GpsNmea, FieldsCountByCommaPositionSoAnEmptyAltitudeKeepsItsPlace) {
@@ -190,7 +184,7 @@ TEST(GpsNmea, CorpusReadsAsPynmea2ReadsIt) {
               ",0.1,0.0,010120,,";
     else
       body += std::string(",") + latText + "," + ns + "," + lonText + "," + ew + "," + timeText + ",A";
-    const std::string line = WithChecksum(body);
+    const std::string line = gtest_core::WithNmeaChecksum(body);
 
     std::vector<std::string_view> f;
     NmeaFields(line, f);

@@ -25,12 +25,7 @@ class GpsTableFilesTest : public GeometryInputTest {
       if (size_t(t) <= marks.size()) h.Marker = int16_t(marks[size_t(t - 1)]);
     });
   }
-  static std::vector<int> Fixed(const std::vector<TTraceHeaderRecord>& h) {
-    std::vector<int> t;
-    for (size_t k = 0; k < h.size(); ++k)
-      if (h[k].TraceNumber == 1) t.push_back(int(k + 1));
-    return t;
-  }
+
   bool failed = true;
 };
 
@@ -78,7 +73,7 @@ TEST_F(GpsTableFilesTest, LayoutsOfTheFiveTableTypes) {
     const auto h = Headers(data);
     std::vector<int> traces;
     for (const Fix& f : c.fixes) traces.push_back(f.trace);
-    EXPECT_EQ(Fixed(h), traces);
+    EXPECT_EQ(gtest_core::FlaggedTraces(h), traces);
     for (const Fix& f : c.fixes) {
       SCOPED_TRACE(f.trace);
       const TTraceHeaderRecord& r = h[size_t(f.trace - 1)];
@@ -105,7 +100,7 @@ TEST_F(GpsTableFilesTest, RamacCorOfTheSamples) {
   ImportGpsTableFile(failed, data, cor.string(), 0, false, kGpsTableUtsi, false);
   ASSERT_FALSE(failed);
   const auto h = Headers(data);
-  EXPECT_EQ(Fixed(h), (std::vector<int>{7, 18, 27}));
+  EXPECT_EQ(gtest_core::FlaggedTraces(h), (std::vector<int>{7, 18, 27}));
   const double expected[][3] = {{75.63203000000, -35.98767333333, 2663.650},
                                 {75.63203166667, -35.98767333333, 2663.610},
                                 {75.63203166667, -35.98765500000, 2662.740}};

@@ -17,14 +17,6 @@ namespace {
 
 using gtest_core::GeometryInputTest;
 
-std::string Checked(const std::string& body) {
-  unsigned sum = 0;
-  for (size_t i = 1; i < body.size(); ++i) sum ^= static_cast<unsigned char>(body[i]);
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "*%02X", sum);
-  return body + tail;
-}
-
 std::string Clock(double seconds) {
   char text[32];
   const int s = int(seconds);
@@ -182,7 +174,7 @@ TEST_F(GpsTimeTracksTest, PointListsAgreeWithGpxpyAndGpsbabel) {
     std::snprintf(body, sizeof body, "$GPGGA,%02d%02d%05.2f,%02d%07.4f,N,%03d%07.4f,%s,1,08,0.9,%.1f,M,46.9,M,,",
                   8 + k / 60, k % 60, unit(random) * 59, latDeg, (lat - latDeg) * 60, lonDeg,
                   (std::fabs(lon) - lonDeg) * 60, lon < 0 ? "W" : "E", 100 + 0.5 * k);
-    nmea += Checked(body) + "\r\n";
+    nmea += gtest_core::WithNmeaChecksum(body) + "\r\n";
   }
   gpx += "</trkseg></trk>\n</gpx>\n";
   for (const auto& [kind, format, text] :
