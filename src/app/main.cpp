@@ -9,6 +9,8 @@
 #include "core/AboutBox.h"
 #include "core/ProcessingStatusWindow.h"
 #include "display/PlotOptionsDialog.h"
+#include "geometry/CorePositionInterpolation.h"
+#include "import/GeometryInputAdapter.h"
 #include "picking/PickingServices.h"
 #include "platform/Progress.h"
 #include "platform/QtFileChooser.h"
@@ -56,6 +58,8 @@ int main(int argc, char** argv) {
   InstallQuitTrigger();
   QtPrompter prompter;
   SetPrompter(&prompter);
+  InstallCorePositionInterpolation();
+  InstallGeometryInputAdapters();
 
   const StartFace face = FaceFromProgramName(startPath);
   Startup.ApplicationTitle = TitleOfFace(face);
