@@ -6,8 +6,11 @@
 #include "core/GpsTableFiles.h"
 #include "core/GpsTimeTracks.h"
 #include "core/TraceTimeColumns.h"
+#include "geometry/CoordinateOperations.h"
+#include "geometry/PositionInterpolation.h"
 #include "import/CommentMarkers.h"
 #include "import/ImportServices.h"
+#include "state/GeometryState.h"
 
 namespace {
 
@@ -23,8 +26,6 @@ class CommentMarkers final : public CommentMarkerService {
 // 1 "y-coord") and the kind of the file it found beside the recording.
 class GeometryFileReaders final : public ImportGeometryServices {
  public:
-  void SetOthers(ImportGeometryServices* others) { others_ = others; }
-
   void ImportShotGeometryFile(bool& Failed, const std::string& DataFile, const std::string& GeometryFile,
                               bool Interpolate) override {
     ::ImportShotGeometryFile(Failed, DataFile, GeometryFile, true, Interpolate);
@@ -53,25 +54,24 @@ class GeometryFileReaders final : public ImportGeometryServices {
                     NoDegreeConversion);
   }
 
-  // Everything else belongs to the services installed before.
+  // The coordinate engine and the trace-header window's options.
   void ApplyTraceHeaderCoordinateOperation(const std::string& FileName, const std::string& Operation, bool& Failed,
                                            float Offset1, float Offset2) override {
-    others_->ApplyTraceHeaderCoordinateOperation(FileName, Operation, Failed, Offset1, Offset2);
+    ::ApplyTraceHeaderCoordinateOperation(FileName, Operation, Failed, Offset1, Offset2);
   }
+  // Traces without positions of their own between those with a time.
   void InterpolateTraceHeaderCoordinates(const std::string& FileName, bool& Failed) override {
-    others_->InterpolateTraceHeaderCoordinates(FileName, Failed);
+    ::InterpolateTraceHeaderCoordinates(FileName, false, true, false, Failed, 0);
   }
-  bool IgnoreTimeCollect() override { return others_->IgnoreTimeCollect(); }
-  void SetIgnoreTimeCollect(bool Ticked) override { others_->SetIgnoreTimeCollect(Ticked); }
+  bool IgnoreTimeCollect() override { return TraceHeaderOptions.IgnoreTimeCollect; }
+  void SetIgnoreTimeCollect(bool Ticked) override { TraceHeaderOptions.IgnoreTimeCollect = Ticked; }
   void SetUTMChoice(int32_t LatitudeCoordinate, int32_t ConversionZone) override {
-    others_->SetUTMChoice(LatitudeCoordinate, ConversionZone);
+    TraceHeaderOptions.UTMLatitudeCoordinate = LatitudeCoordinate;
+    TraceHeaderOptions.UTMConversionZone = ConversionZone;
   }
   void SetCalculateDistanciesUseZCoordinate(bool Ticked) override {
-    others_->SetCalculateDistanciesUseZCoordinate(Ticked);
+    TraceHeaderOptions.CalculateDistanciesUseZCoordinate = Ticked;
   }
-
- private:
-  ImportGeometryServices* others_ = nullptr;
 };
 
 }  // namespace
@@ -80,8 +80,5 @@ void InstallGeometryInputAdapters() {
   static CommentMarkers markers;
   SetCommentMarkerService(&markers);
   static GeometryFileReaders readers;
-  ImportGeometryServices& before = CurrentImportGeometryServices();
-  if (&before == &readers) return;
-  readers.SetOthers(&before);
   SetImportGeometryServices(&readers);
 }

@@ -1,6 +1,6 @@
 // The import's trace-header update reaches the core's readers of GPS,
 // geometry and time files, and they reach this folder's comment markers,
-// both as the program installs them.
+// and the coordinate engine, as the program installs them.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,6 +12,7 @@
 #include "import/GeometryInputAdapter.h"
 #include "import/ImportServices.h"
 #include "platform/Prompter.h"
+#include "state/GeometryState.h"
 #include "state/GlobalSettings.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
@@ -19,22 +20,11 @@
 
 namespace {
 
-class OtherGeometry : public ImportGeometryServices {
- public:
-  std::vector<std::string> operations;
-  void ApplyTraceHeaderCoordinateOperation(const std::string&, const std::string& Operation, bool& Failed, float,
-                                           float) override {
-    operations.push_back(Operation);
-    Failed = false;
-  }
-};
-
 class GeometryInputAdapterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgramState();
     project.MakeCurrentProject();
-    SetImportGeometryServices(&others);
     InstallGeometryInputAdapters();
   }
   void TearDown() override {
@@ -66,7 +56,6 @@ class GeometryInputAdapterTest : public ::testing::Test {
   }
   vtest::ProfileFixture project;
   ScopedScriptedPrompter prompter;
-  OtherGeometry others;
 };
 
 TEST_F(GeometryInputAdapterTest, ShotGeometryGetsTheGpsCommentMarkerOfTheProject) {
@@ -99,12 +88,15 @@ TEST_F(GeometryInputAdapterTest, IdsTimeTableAndTheOtherServices) {
   EXPECT_EQ(h[0].TimeCollect, 36930);
   EXPECT_EQ(h[1].TimeCollect, 36931);
   EXPECT_EQ(h[2].TimeCollect, 36932);
-  // What the adapter does not serve goes to the services installed before it.
-  CurrentImportGeometryServices().ApplyTraceHeaderCoordinateOperation(data, "fileheader", failed, 0, 0);
-  EXPECT_EQ(others.operations, std::vector<std::string>{"fileheader"});
-  InstallGeometryInputAdapters();  // a second installation changes nothing
-  CurrentImportGeometryServices().ApplyTraceHeaderCoordinateOperation(data, "EnsembleNo", failed, 0, 0);
-  EXPECT_EQ(others.operations.size(), 2u);
+  // The coordinate operations reach the coordinate engine, the options the
+  // trace-header window's settings.
+  CurrentImportGeometryServices().ApplyTraceHeaderCoordinateOperation(data, "no such operation", failed, 0, 0);
+  EXPECT_TRUE(failed);
+  EXPECT_TRUE(prompter->sawText("unknown trace header operation no such operation"));
+  CurrentImportGeometryServices().SetIgnoreTimeCollect(true);
+  EXPECT_TRUE(TraceHeaderOptions.IgnoreTimeCollect);
+  CurrentImportGeometryServices().SetUTMChoice(1, 0);
+  EXPECT_EQ(TraceHeaderOptions.UTMLatitudeCoordinate, 1);
 }
 
 }  // namespace
