@@ -13,6 +13,7 @@
 #include "state/MachineCapsState.h"
 #include "state/PaletteEditState.h"
 #include "state/PaletteState.h"
+#include "state/PickExportState.h"
 #include "state/PickState.h"
 #include "state/PickUiState.h"
 #include "state/PlotInFormState.h"
@@ -42,6 +43,7 @@ void ResetProgramState() {
   ResetMachineCapsState();
   ResetPaletteEditState();
   ResetPaletteState();
+  ResetPickExportState();
   ResetPickState();
   ResetPickUiState();
   ResetPlotInFormState();
