@@ -27,10 +27,11 @@ void SyncFreeAsciiColumns(const FreeAsciiTicks& Ticked) {
     if (Ticked[size_t(q)] && column == 0) {
       column = ++d.FreeAsciiColumnCount;
     } else if (!Ticked[size_t(q)] && column != 0) {
+      const int32_t gap = column;
       --d.FreeAsciiColumnCount;
       if (d.FreeAsciiColumnCount > 0)
         for (int32_t& other : d.FreeAsciiColumns)
-          if (other >= column) --other;
+          if (other >= gap) --other;
       column = 0;
     }
   }
