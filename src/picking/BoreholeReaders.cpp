@@ -58,8 +58,20 @@ struct RangeFrame {
   }
 };
 
-void Size(std::vector<float>& v) {
+template <typename T>
+void Size(std::vector<T>& v) {
   if (v.size() < size_t(kMaxBoreholePoints) + 1) v.resize(size_t(kMaxBoreholePoints) + 1);
+}
+
+// The frame of both readers: the lines of the file, Failed, Count and the ranges.
+bool StartReading(const std::string& FileName, std::vector<std::string>& lines, bool& Failed, int32_t& Count,
+                  RangeFrame ranges, bool ResetRanges) {
+  Failed = true;
+  if (!ReadTextLines(FileName, lines)) return false;
+  Failed = false;
+  Count = 0;
+  if (ResetRanges) ranges.Reset();
+  return true;
 }
 
 }  // namespace
@@ -67,13 +79,9 @@ void Size(std::vector<float>& v) {
 void ReadBoreholeTrackFile(std::vector<float>& Lengths, std::vector<float>& Elevations, float& MinElevation,
                            float& MaxElevation, float& MinLength, float& MaxLength, int32_t& Count, bool& Failed,
                            const std::string& FileName, bool ResetRanges) {
-  Failed = true;
   std::vector<std::string> lines;
-  if (!ReadTextLines(FileName, lines)) return;
-  Failed = false;
-  Count = 0;
   RangeFrame ranges{MinElevation, MaxElevation, MinLength, MaxLength};
-  if (ResetRanges) ranges.Reset();
+  if (!StartReading(FileName, lines, Failed, Count, ranges, ResetRanges)) return;
   Size(Lengths);
   Size(Elevations);
   double px = 0, py = 0, pz = 0;
@@ -97,16 +105,12 @@ void ReadMigratedReflectorFile(std::vector<float>& Positions, std::vector<float>
                                std::vector<int16_t>& Codes, float& MinElevation, float& MaxElevation,
                                float& MinPosition, float& MaxPosition, int32_t& Count, bool& Failed,
                                const std::string& FileName, bool ResetRanges) {
-  Failed = true;
   std::vector<std::string> lines;
-  if (!ReadTextLines(FileName, lines)) return;
-  Failed = false;
-  Count = 0;
   RangeFrame ranges{MinElevation, MaxElevation, MinPosition, MaxPosition};
-  if (ResetRanges) ranges.Reset();
+  if (!StartReading(FileName, lines, Failed, Count, ranges, ResetRanges)) return;
   Size(Positions);
   Size(Elevations);
-  if (Codes.size() < size_t(kMaxBoreholePoints) + 1) Codes.resize(size_t(kMaxBoreholePoints) + 1);
+  Size(Codes);
   for (size_t n = 0; n < lines.size() && n < size_t(kMaxBoreholePoints); ++n) {
     Count = int32_t(n + 1);
     const double code = ColumnNumber(lines[n], 1, 4);

@@ -401,17 +401,9 @@ void MigrateGNReflectors(int32_t Count, TPickList& List, const std::string& File
   StripFileExt(name);
   const std::string path = Options.OutputFolder + name + ".GNZ";
   if (!EnoughSpaceForSaving(path, int64_t(axis.Size()) * 82)) return;
-  // The profile is opened before the result, so a profile that cannot be read
-  // leaves an earlier result of that name as it was.
   TraceHeaderReader headers;
-  if (!headers.Open(DataFileName)) {
-    ShowErrorAbort("error during opening file " + DataFileName);
-    Failed = true;
-    return;
-  }
   PickTextOutput out(path);
-  if (name.empty() || !IsSafeNewFileName(name) || !out.Open()) {
-    ShowErrorAbort("error during opening outputfile " + path);
+  if (!OpenProfileThenOutput(true, headers, DataFileName, name, out, "error during opening outputfile ")) {
     Failed = true;
     return;
   }

@@ -68,14 +68,9 @@ void ExportGNReflectorList(int32_t Count, TPickList& List, const std::string& Fi
                            const std::string& DataFileName, bool& Failed, const TGNListOptions& Options,
                            float& Velocity, TExportListing& Listing) {
   Listing = TExportListing{};
-  std::string name = FileName;
-  StripFileExt(name);
-  if (name.empty()) {
-    ShowErrorAbort("file name not specified");
-    Failed = true;
-    return;
-  }
-  Failed = false;
+  std::string name;
+  Failed = !ExportFileName(FileName, name);
+  if (Failed) return;
   const std::string path = AsciiFolder() + name + ".GNP";
   SetDriveNumberOf(path);
   const int32_t count = PicksHeld(Count, List);
@@ -83,17 +78,9 @@ void ExportGNReflectorList(int32_t Count, TPickList& List, const std::string& Fi
     Failed = true;
     return;
   }
-  // The profile is opened before the output, so a profile that cannot be
-  // read leaves an earlier list of that name as it was.
   TraceHeaderReader headers;
-  if (!headers.Open(DataFileName)) {
-    ShowErrorAbort("error during opening file " + DataFileName);
-    Failed = true;
-    return;
-  }
   PickTextOutput out(path);
-  if (!IsSafeNewFileName(name) || !out.Open()) {
-    ShowErrorAbort("error during opening outputfile " + path);
+  if (!OpenProfileThenOutput(true, headers, DataFileName, name, out, "error during opening outputfile ")) {
     Failed = true;
     return;
   }

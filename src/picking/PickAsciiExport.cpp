@@ -287,19 +287,12 @@ void ExportPicksToAscii(int32_t Count, TPickList& List, bool& Failed, const std:
                         TExportListing& Listing) {
   Failed = false;
   Listing = TExportListing{};
-  std::string name = FileName;
-  StripFileExt(name);
-  if (name.empty()) {
-    ShowErrorAbort("file name not specified");
+  std::string name;
+  if (!ExportFileName(FileName, name)) {
     Failed = true;
     return;
   }
   const std::string path = AsciiExportPath(name, Options.Format, Options.OutputFolder);
-  if (!IsSafeNewFileName(name)) {
-    ShowErrorAbort("error during opening pick file " + path);
-    Failed = true;
-    return;
-  }
   ExportRun run(Options);
   run.dataFileName = DataFileName;
   run.merging = Options.SeveralFiles && Options.Format != kExportPickDifferences;
@@ -354,21 +347,11 @@ void ExportPicksToAscii(int32_t Count, TPickList& List, bool& Failed, const std:
   }
   if (!run.merging && Options.Sort) SortPicks(PickExport.PicksFrom3DWindow == 1, Count, List);
 
-  // The profile is opened before the output, so a profile that cannot be read
-  // leaves an earlier export of that name as it was.
   run.headerCoordinates = !run.merging && (run.receiverXYZ || run.shotReceiverXYZ || Options.AcquisitionTimes ||
                                            Options.Angles || Options.Format == kExportTomography2D);
-  if (run.headerCoordinates || Options.Angles) {
-    if (!run.headers.Open(DataFileName)) {
-      ShowErrorAbort("error during opening file " + DataFileName);
-      Failed = true;
-      emptyWork();
-      return;
-    }
-  }
   PickTextOutput out(path);
-  if (!out.Open()) {
-    ShowErrorAbort("error during opening pick file " + path);
+  if (!OpenProfileThenOutput(run.headerCoordinates || Options.Angles, run.headers, DataFileName, name, out,
+                             "error during opening pick file ")) {
     Failed = true;
     emptyWork();
     return;

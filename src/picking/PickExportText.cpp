@@ -113,6 +113,25 @@ std::string FieldText(const std::string& text, size_t width) {
   return out;
 }
 
+bool ExportFileName(const std::string& FileName, std::string& Name) {
+  Name = FileName;
+  StripFileExt(Name);
+  if (!Name.empty()) return true;
+  ShowErrorAbort("file name not specified");
+  return false;
+}
+
+bool OpenProfileThenOutput(bool NeedProfile, TraceHeaderReader& Headers, const std::string& DataFileName,
+                           const std::string& Name, PickTextOutput& Out, const std::string& OutputMessage) {
+  if (NeedProfile && !Headers.Open(DataFileName)) {
+    ShowErrorAbort("error during opening file " + DataFileName);
+    return false;
+  }
+  if (IsSafeNewFileName(Name) && Out.Open()) return true;
+  ShowErrorAbort(OutputMessage + Out.Path());
+  return false;
+}
+
 std::string AsciiFolder() { return Dirs.ProjectDirectory + "\\ASCII\\"; }
 
 bool EnoughSpaceForSaving(const std::string& Path, int64_t Bytes) {

@@ -34,6 +34,10 @@ std::string FieldText(const std::string& text, size_t width);
 
 // ---- Files ----
 
+// The name an export writes under: FileName without its extension; false,
+// after "file name not specified", when nothing is left.
+bool ExportFileName(const std::string& FileName, std::string& Name);
+
 // The export folder of the project, with its trailing separator.
 std::string AsciiFolder();
 // False, after "not enough space on disk for saving" (error, Abort), when the
@@ -83,6 +87,13 @@ class TraceHeaderReader {
   TTraceHeaderRecord last_;
   std::vector<uint8_t> bytes_;
 };
+
+// Opens the profile's trace headers (when NeedProfile) and then creates the
+// output, so a profile that cannot be read leaves an earlier file of that name
+// as it was. False after the message of what failed; OutputMessage + the path
+// for the output. Name is the user's name of the output, kept in its folder.
+bool OpenProfileThenOutput(bool NeedProfile, TraceHeaderReader& Headers, const std::string& DataFileName,
+                           const std::string& Name, PickTextOutput& Out, const std::string& OutputMessage);
 
 // Escapes a text for XML element content; characters beyond ASCII become
 // numeric references so the document reads alike in any ASCII-based encoding.

@@ -63,17 +63,9 @@ std::string KmlExportPath(const std::string& FileName) {
 void ExportPicksKml(int32_t Count, const TPickList& List, bool& Failed, const std::string& FileName,
                     const TKmlExportOptions& Options) {
   Failed = true;
-  std::string name = FileName;
-  StripFileExt(name);
-  if (name.empty()) {
-    ShowErrorAbort("file name not specified");
-    return;
-  }
+  std::string name;
+  if (!ExportFileName(FileName, name)) return;
   const std::string path = KmlExportPath(name);
-  if (!IsSafeNewFileName(name)) {
-    ShowErrorAbort("error during opening pick file " + path);
-    return;
-  }
   if (Options.UtmToDegree && !ZoneUsable(Options.Zone)) return;
   const int32_t n = std::max<int32_t>(Options.NthPick, 1);
   const int64_t waypointStep = int64_t(std::max<int32_t>(Options.NthWaypoint, 1)) * n;
@@ -82,11 +74,9 @@ void ExportPicksKml(int32_t Count, const TPickList& List, bool& Failed, const st
   DimensionFactors(distanceFactor, timeFactor, caption, true);
   KmlValues values{Options.Velocity * distanceFactor, &Options};
 
+  TraceHeaderReader noProfile;
   PickTextOutput out(path);
-  if (!out.Open()) {
-    ShowErrorAbort("error during opening pick file " + path);
-    return;
-  }
+  if (!OpenProfileThenOutput(false, noProfile, "", name, out, "error during opening pick file ")) return;
   const std::string documentName = name + ".kml";
   out.Line("<?xml version=\"1.0\" standalone=\"yes\"?>");
   out.Line("<kml creator=\"Vorlen\" xmlns=\"http://earth.google.com/kml/2.0\">");

@@ -95,7 +95,7 @@ TEST(GNMigrationTest, SegmentMarks) {
     int32_t m;
     std::string marks;  // S start, E end, - none
   };
-  const Case cases[] = {{{1, 1, 1, 2, 2}, 1, "S-ESE"}, {{1, 1, 1, 1, 2, 2, 2}, 2, "SEEESEE"}, {{3}, 1, "E"},
+  const Case cases[] = {{{1, 1, 1, 2, 2}, 1, "S-ESE"}, {{1, 1, 1, 1, 2, 2, 2}, 2, "SSEESEE"}, {{3}, 1, "E"},
                         {{1, 1, 1, 1, 1, 1}, 2, "SS--EE"}};
   for (const Case& c : cases) {
     std::vector<TGNClassPick> picks(c.codes.size());

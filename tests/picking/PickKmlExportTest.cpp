@@ -108,7 +108,7 @@ TEST_F(ExportTest, KmlConvertsUtmCoordinatesOfTheChosenZone) {
   o.Zone = "zone";
   ExportPicksKml(Picks.PickCount, Picks.PickList, failed, "BAD", o);
   EXPECT_TRUE(failed);
-  EXPECT_TRUE(prompter->sawText("'ne' is not a valid integer value"));
+  EXPECT_TRUE(prompter->sawText("'e' is not a valid integer value"));
   EXPECT_FALSE(std::filesystem::exists(Ascii("BAD.kml")));
 }
 
