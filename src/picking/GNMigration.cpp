@@ -467,8 +467,7 @@ void MigrateGNReflectors(int32_t Count, TPickList& List, const std::string& File
   }
   EndLongOperation();
   headers.Close();
-  if (!out.Commit()) {
-    ShowErrorAbort("error during opening outputfile " + path);
+  if (!CommitOutput(out, "error during opening outputfile ")) {
     Failed = true;
     return;
   }

@@ -112,8 +112,7 @@ void ExportGNReflectorList(int32_t Count, TPickList& List, const std::string& Fi
     out.Line(GNReflectorLine(p, x1, x2, a, Velocity, Options));
   }
   headers.Close();
-  if (!out.Commit()) {
-    ShowErrorAbort("error during opening outputfile " + path);
+  if (!CommitOutput(out, "error during opening outputfile ")) {
     Failed = true;
     return;
   }

@@ -394,8 +394,7 @@ void ExportPicksToAscii(int32_t Count, TPickList& List, bool& Failed, const std:
   }
   run.headers.Close();
   emptyWork();
-  if (!out.Commit()) {
-    ShowErrorAbort("error during opening pick file " + path);
+  if (!CommitOutput(out, "error during opening pick file ")) {
     Failed = true;
     return;
   }

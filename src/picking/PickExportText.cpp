@@ -132,6 +132,12 @@ bool OpenProfileThenOutput(bool NeedProfile, TraceHeaderReader& Headers, const s
   return false;
 }
 
+bool CommitOutput(PickTextOutput& Out, const std::string& OutputMessage) {
+  if (Out.Commit()) return true;
+  ShowErrorAbort(OutputMessage + Out.Path());
+  return false;
+}
+
 std::string AsciiFolder() { return Dirs.ProjectDirectory + "\\ASCII\\"; }
 
 bool EnoughSpaceForSaving(const std::string& Path, int64_t Bytes) {

@@ -95,6 +95,10 @@ class TraceHeaderReader {
 bool OpenProfileThenOutput(bool NeedProfile, TraceHeaderReader& Headers, const std::string& DataFileName,
                            const std::string& Name, PickTextOutput& Out, const std::string& OutputMessage);
 
+// Publishes the output; false after OutputMessage + the path when it could
+// not be written whole.
+bool CommitOutput(PickTextOutput& Out, const std::string& OutputMessage);
+
 // Escapes a text for XML element content; characters beyond ASCII become
 // numeric references so the document reads alike in any ASCII-based encoding.
 std::string XmlEscaped(const std::string& utf8);

@@ -176,9 +176,6 @@ void ExportPicksKml(int32_t Count, const TPickList& List, bool& Failed, const st
   out.Line("</Folder>");
   out.Line("</Document>");
   out.Line("</kml>");
-  if (!out.Commit()) {
-    ShowErrorAbort("error during opening pick file " + path);
-    return;
-  }
+  if (!CommitOutput(out, "error during opening pick file ")) return;
   Failed = false;
 }

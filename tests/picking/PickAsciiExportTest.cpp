@@ -355,7 +355,9 @@ TEST_F(ExportTest, RefusalsLeaveEarlierExportsAsTheyWere) {
     ExportPicksToAscii(Picks.PickCount, Picks.PickList, failed, c.name, c.dataFile, o, listing);
     EXPECT_TRUE(failed);
     ASSERT_EQ(prompter->shown.size(), 1u);
-    if (!c.message.empty()) EXPECT_EQ(prompter->shown[0].text, c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(prompter->shown[0].text, c.message);
+    }
     EXPECT_EQ(FileBytes(Ascii("OLD.PCK")), "earlier export\r\n");
   }
 }
