@@ -219,7 +219,7 @@ TEST_F(ExportTest, TomographyAndGeoTomLayoutsReadBackWithNumpy) {
 TEST_F(ExportTest, CrossholeTomographyLeavesTheChartValues) {
   GlobalSettings.CrossholeMode = true;
   TPickRecord a = Pick(3, 20);
-  a.ShotZ = 4, a.ReceiverX = 3, a.ReceiverY = 4;  // distance 5 from (0, 0, 4)... with z 4 vs 0: 6.40
+  a.ShotZ = 4, a.ReceiverX = 3, a.ReceiverY = 4;  // shot (0, 0, 4), receiver (3, 4, 0)
   TPickRecord b = Pick(4, 0);
   SetList({a, b});
   TAsciiExportOptions o;
