@@ -16,6 +16,7 @@
 #include "state/ModellingWindowState.h"
 #include "state/PaletteEditState.h"
 #include "state/PaletteState.h"
+#include "state/PickExportState.h"
 #include "state/PickState.h"
 #include "state/PickUiState.h"
 #include "state/PlotInFormState.h"
@@ -48,6 +49,7 @@ void ResetProgramState() {
   ResetModellingWindowState();
   ResetPaletteEditState();
   ResetPaletteState();
+  ResetPickExportState();
   ResetPickState();
   ResetPickUiState();
   ResetPlotInFormState();

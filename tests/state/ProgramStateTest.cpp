@@ -20,6 +20,7 @@
 #include "state/ModellingWindowState.h"
 #include "state/PaletteEditState.h"
 #include "state/PaletteState.h"
+#include "state/PickExportState.h"
 #include "state/PickState.h"
 #include "state/PickUiState.h"
 #include "state/PlotInFormState.h"
@@ -89,6 +90,8 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
       {"Picks", [] { Picks.PickList.Picks.resize(2); Picks.PickCount = 2; },
        [] { return Picks.PickCount == 0 && Picks.PickList.Picks.empty(); }},
       {"PickSaveDialog", [] { PickSaveDialog.OldFormat = true; }, [] { return !PickSaveDialog.OldFormat; }},
+      {"PickExport", [] { PickExport.GNAmplitudeClassCount = 3; PickExport.GNDirectionAngles[7] = 90; },
+       [] { return PickExport.GNAmplitudeClassCount == 9 && PickExport.GNDirectionAngles[7] == 0; }},
       {"PickUi", [] { PickUi.PickEveryNth = 4; }, [] { return PickUi.PickEveryNth == 1; }},
       {"LayerModels", [] { LayerModels.CurrentModel = std::make_unique<TLayerModel>(); },
        [] { return !LayerModels.CurrentModel && LayerModels.CurrentLayer == 0; }},
