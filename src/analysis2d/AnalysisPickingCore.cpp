@@ -1,4 +1,5 @@
 #include "analysis2d/AnalysisPickingCore.h"
+#include "picking/PickSaveEntry.h"
 
 #include <vector>
 
@@ -298,3 +299,11 @@ void AnalysisPickingCore::CorrectPicksForSecondaryPicks(const TPickToolSettings&
   }
   if (n > 0 && Held(TPickListKind::Secondary) > 0) MarkCurrentChanged();
 }
+
+bool AnalysisPickingCore::PickSaveAvailable() const { return PickSaveDialogAvailable(); }
+
+void AnalysisPickingCore::ShowPickSave(TColorValue PickColor) { ShowPickSaveDialog(PickColor); }
+
+bool AnalysisPickingCore::AutoSaveOffered() const { return PickSaveAutomaticSaveTicked(); }
+
+void AnalysisPickingCore::AutoSaveCurrentPicks() { ::AutoSaveCurrentPicks(); }

@@ -47,4 +47,9 @@ class AnalysisPickingCore : public AnalysisPicking {
   void CorrectPicksOnData(const std::string& DataFileName, int Mode, const TPickToolSettings& Settings,
                           const TPickImages& Images) override;
   void CorrectPicksForSecondaryPicks(const TPickToolSettings& Settings, const TPickImages& Images) override;
+
+  bool PickSaveAvailable() const override;
+  void ShowPickSave(TColorValue PickColor) override;
+  bool AutoSaveOffered() const override;
+  void AutoSaveCurrentPicks() override;
 };

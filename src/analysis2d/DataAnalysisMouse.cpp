@@ -143,9 +143,9 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
   ShowCoordinates->item(1)->setText(QString::fromStdString("y: " + MagnitudeText(vertical)));
   if (!ShowTraceHeaderXYZCoordinates->isHidden()) {
     const TTraceHeaderRecord& h = CurrentTraceHeader;
-    ShowTraceHeaderXYZCoordinates->item(0)->setText(QString::fromStdString("xc: " + CoordinateText(h.ReceiverX)));
-    ShowTraceHeaderXYZCoordinates->item(1)->setText(QString::fromStdString("yc: " + CoordinateText(h.ReceiverY)));
-    ShowTraceHeaderXYZCoordinates->item(2)->setText(QString::fromStdString("zc: " + CoordinateText(h.ReceiverZ)));
+    ShowTraceHeaderXYZCoordinates->item(0)->setText(QString::fromStdString("xc: " + ReadoutCoordinateText(h.ReceiverX)));
+    ShowTraceHeaderXYZCoordinates->item(1)->setText(QString::fromStdString("yc: " + ReadoutCoordinateText(h.ReceiverY)));
+    ShowTraceHeaderXYZCoordinates->item(2)->setText(QString::fromStdString("zc: " + ReadoutCoordinateText(h.ReceiverZ)));
   }
   if (Plot.PlotShowDepthAxis)
     ShowDepthAmplitude->item(1)->setText(QString::fromStdString("d: " + MagnitudeText(at.Depth)));

@@ -11,6 +11,7 @@
 #include "display/PlotOptionsDialog.h"
 #include "geometry/CorePositionInterpolation.h"
 #include "import/GeometryInputAdapter.h"
+#include "picking/PickSaveEntry.h"
 #include "picking/PickingServices.h"
 #include "platform/Progress.h"
 #include "platform/QtFileChooser.h"
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
   // subsystems are not part of this build yet:
   // TOneDProcessing, TTraceInterpolationProcessing, TDataImport,
   // TSequenceProcessing, TDataZoomForm, TVorlenPrint, TShowImageForm,
-  // TIntChoiceForm, TLayerShowForm, TTraceHeaderForm, TPickSave and
+  // TIntChoiceForm, TLayerShowForm, TTraceHeaderForm and
   // TVorlenw2DLumoxGeometry_Processing.
   auto* mainWindow = new TVorlenWin(programDirectory, DefaultSettingsDirectory());
   prompter.setParent(mainWindow);
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
   // Made after the settings file is read, so it starts from the stored palettes.
   new TPlotOptions(mainWindow);
   CreateProcessingStatus();
+  CreatePickSaveDialog();
   auto* aboutBox = new TAboutBox(mainWindow);
   aboutBox->hide();
 
@@ -112,6 +114,7 @@ int main(int argc, char** argv) {
   SetFileChooser(nullptr);
   delete dataAnalysis;
   SetAnalysisPicking(nullptr);
+  DestroyPickSaveDialog();
   delete ProcessingStatus;
   ProcessingStatus = nullptr;
   delete mainWindow;

@@ -137,16 +137,16 @@ bool WriteFDParameterFile(TModelParameters& record, const std::string& modelName
     if (f.kind == FdrField::Integer)
       AppendInteger(text, *f.integer, 10);
     else if (f.kind == FdrField::Real10)
-      AppendFixed(text, *f.real, 10, 4);
+      AppendRasterFixed(text, *f.real, 10, 4);
     else
-      AppendFixed(text, *f.real, 12, 6);
+      AppendRasterFixed(text, *f.real, 12, 6);
     text += "\r\n";
   }
   if (wavelet) {
     const int n = Profile.NumberOfSamples;
     text += std::to_string(n) + "\r\n";
     for (int i = 1; i <= n; ++i) {
-      AppendFixed(text, TraceData2[i], 12, 6);
+      AppendRasterFixed(text, TraceData2[i], 12, 6);
       text += "\r\n";
     }
   }

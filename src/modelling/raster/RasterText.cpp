@@ -7,7 +7,7 @@
 
 #include "platform/Paths.h"
 
-void AppendFixed(std::string& out, double value, int width, int decimals) {
+void AppendRasterFixed(std::string& out, double value, int width, int decimals) {
   char text[512];
   size_t length = 0;
   if (std::isnan(value)) {
@@ -32,9 +32,9 @@ void AppendFixed(std::string& out, double value, int width, int decimals) {
   out.append(text, length);
 }
 
-std::string FixedText(double value, int width, int decimals) {
+std::string RasterFixedText(double value, int width, int decimals) {
   std::string out;
-  AppendFixed(out, value, width, decimals);
+  AppendRasterFixed(out, value, width, decimals);
   return out;
 }
 
@@ -53,9 +53,9 @@ void AppendRasterBlock(std::string& out, const float* values, int count, int wid
       if (std::isfinite(v) && std::fabs(v) < 9.2e18)
         AppendInteger(out, int64_t(std::llrint(v)), width);
       else
-        AppendFixed(out, v, width, 0);
+        AppendRasterFixed(out, v, width, 0);
     } else {
-      AppendFixed(out, values[k], width, decimals);
+      AppendRasterFixed(out, values[k], width, decimals);
     }
     if (k % kRasterValuesPerLine == kRasterValuesPerLine - 1 || k == count - 1) out.append("\r\n");
   }

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-void AppendFixed(std::string& out, double value, int width, int decimals);
-std::string FixedText(double value, int width, int decimals);
+void AppendRasterFixed(std::string& out, double value, int width, int decimals);
+std::string RasterFixedText(double value, int width, int decimals);
 void AppendInteger(std::string& out, int64_t value, int width);
 
 constexpr int kRasterValuesPerLine = 10;
