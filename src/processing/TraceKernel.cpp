@@ -121,8 +121,6 @@ bool TakesTraceRange(Step step) {
   }
 }
 
-
-
 bool OutsideTraceRange(int32_t tn) {
   return !(CurrentStep.CurStepParam3 <= tn && tn <= CurrentStep.CurStepParam4);
 }

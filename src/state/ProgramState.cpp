@@ -9,11 +9,15 @@
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/LayerCodes.h"
+#include "state/LayerModel.h"
 #include "state/LineSlots.h"
 #include "state/MachineCapsState.h"
+#include "state/ModelParameters.h"
+#include "state/ModellingWindowState.h"
 #include "state/OneDProcessingState.h"
 #include "state/PaletteEditState.h"
 #include "state/PaletteState.h"
+#include "state/PickExportState.h"
 #include "state/PickState.h"
 #include "state/PickUiState.h"
 #include "state/PlotInFormState.h"
@@ -39,11 +43,15 @@ void ResetProgramState() {
   ResetGlobalSettingsState();
   ResetImportState();
   ResetLayerCodeState();
+  ResetLayerModelState();
   ResetLineSlotState();
   ResetMachineCapsState();
+  ResetModelRecordState();
+  ResetModellingWindowState();
   ResetOneDProcessingState();
   ResetPaletteEditState();
   ResetPaletteState();
+  ResetPickExportState();
   ResetPickState();
   ResetPickUiState();
   ResetPlotInFormState();
