@@ -10,95 +10,22 @@
 // their time / ours (above 1: we are faster).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <map>
+#include <cmath>
 #include <string>
-#include <vector>
 
-#include "BenchSupport.h"
-#include "platform/ProcessRunner.h"
-#include "processing/FilterStepExecutor.h"
-#include "state/CurrentStep.h"
+#include "StepBenchSupport.h"
 #include "state/OneDProcessingState.h"
-#include "state/TraceBuffers.h"
 
 namespace {
 
-constexpr int kTraces = 10000;
-constexpr int kSamples = 1024;
-constexpr int kFormat = 3;
-constexpr float kTimeIncrement = 0.1f;
+using namespace stepbench;
 
-using bench::Folder;
-
-std::map<std::string, double>& References() {
-  static std::map<std::string, double> r;
-  return r;
-}
-
-std::string Project() { return Folder().File("project"); }
-std::string InputName() { return Project() + "/ROHDATA/BENCH.DAT"; }
-
-bool EnsureProfile() {
-  static int made = -1;
-  if (made < 0) {
-    std::filesystem::create_directories(Project() + "/ROHDATA");
-    std::filesystem::create_directories(Project() + "/PROCDATA");
-    made = bench::WriteBenchProfile(InputName(), kTraces, kSamples, kFormat) ? 1 : 0;
-  }
-  return made == 1;
-}
-
-size_t InputBytes() { return size_t(kTraces) * size_t(TraceRecordSizeFor(kFormat, kSamples)); }
-
-void BM_PlainReadWrite(benchmark::State& state) {
-  if (!EnsureProfile()) return state.SkipWithError("cannot write the profile");
-  const size_t bytes = InputBytes();
-  std::vector<uint8_t> block(bytes);
-  const std::string out = Folder().File("plain.out");
-  double total = 0;
-  for (auto _ : state) {
-    std::filesystem::remove(out);
-    const auto t0 = std::chrono::steady_clock::now();
-    if (!bench::ReadWholeFile(InputName(), block.data(), bytes) || !bench::WriteWholeBlock(out, block.data(), bytes)) {
-      state.SkipWithError("short read or write");
-      break;
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  References()["plain_rw"] = total / double(std::max<int64_t>(state.iterations(), 1));
-}
+void BM_PlainReadWrite(benchmark::State& state) { PlainReadWrite(state); }
 BENCHMARK(BM_PlainReadWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-bool RunReferenceScript() {
-  static int done = -1;
-  if (done >= 0) return done == 1;
-  done = 0;
-  if (!EnsureProfile()) return false;
-  const std::filesystem::path script = std::filesystem::path(__FILE__).parent_path() / "correlation_reference.py";
-  const std::string out = Folder().File("reference.txt");
-  const ProcessOutcome r = CurrentProcessRunner().runAndWait(
-      "/usr/bin/python3",
-      {script.string(), InputName(), std::to_string(kTraces), std::to_string(kSamples),
-       std::to_string(kTraceHeaderBytesCode3), out},
-      {});
-  if (r.Failed()) return false;
-  std::ifstream f(out);
-  std::string name;
-  double seconds = 0;
-  while (f >> name >> seconds) References()[name] = seconds;
-  done = 1;
-  return true;
-}
-
 void BM_Numpy(benchmark::State& state, const std::string& operation) {
-  if (!RunReferenceScript() || !References().count(operation))
-    return state.SkipWithError("numpy/scipy reference script failed");
-  for (auto _ : state) state.SetIterationTime(References()[operation]);
+  ReportReference(state, RunReferenceScript(std::filesystem::path(__FILE__).parent_path() / "correlation_reference.py", {}),
+                  operation);
 }
 BENCHMARK_CAPTURE(BM_Numpy, autocorrelation, std::string("autocorrelation"))
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -134,34 +61,8 @@ void SetStep(const std::string& step) {
 }
 
 void BM_ExecuteFilterStep(benchmark::State& state, const std::string& step) {
-  if (!EnsureProfile()) return state.SkipWithError("cannot write the profile");
-  ResetProgramState();
-  double total = 0;
-  for (auto _ : state) {
-    GlobalSettings.CheckDiskSpaceSetting = 0;
-    Dirs.ProjectDirectory = Project();
-    Files.DataFileNames[1] = InputName();
-    Files.HeaderFileName = HeaderFileNameFromDataName(InputName());
-    ReadParameterFile(1, 1, 0);
-    Profile.TimeIncrement = kTimeIncrement;
-    CurrentStep.ProcessingLabelNumber = 1;
-    SetStep(step);
-    bool error = false, handled = false, ownScale = false;
-    std::filesystem::remove(Project() + "/PROCDATA/BENCH.01T");
-    const auto t0 = std::chrono::steady_clock::now();
-    const bool complete = ExecuteFilterStep(error, Flags.CancelFlag, handled, TStepImages{}, ownScale, true, true);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.SetIterationTime(seconds);
-    total += seconds;
-    if (!complete) {
-      state.SkipWithError("the step did not complete");
-      break;
-    }
-  }
-  const double ours = total / double(std::max<int64_t>(state.iterations(), 1));
-  auto& r = References();
-  if (r.count("plain_rw")) state.counters["x_plain_rw"] = ours / r["plain_rw"];
-  if (r.count(step)) state.counters["numpy_over_ours"] = r[step] / ours;
+  const double ours = TimeExecutorRuns(state, [&] { SetStep(step); });
+  if (ours > 0 && References().count(step)) state.counters["numpy_over_ours"] = References()[step] / ours;
 }
 BENCHMARK_CAPTURE(BM_ExecuteFilterStep, autocorrelation, std::string("autocorrelation"))
     ->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -12,22 +12,13 @@ in seconds. The steps are those of the C++ benchmark:
   crosscorrelation  numpy.correlate of every trace with a reference of 100 samples
   shaping           scipy.signal.oaconvolve of every trace with a filter of 51 samples
 """
-import math
 import sys
-import time
 
 import numpy as np
 import scipy.linalg
 import scipy.signal
 
-
-def best_of(n, f):
-    best = math.inf
-    for _ in range(n):
-        t0 = time.perf_counter()
-        f()
-        best = min(best, time.perf_counter() - t0)
-    return best
+from processing_reference import best_of
 
 
 def main():
@@ -63,8 +54,7 @@ def main():
                ("crosscorrelation", best_of(2, crosscorrelation)),
                ("shaping", best_of(2, shape))]
     with open(out, "w") as f:
-        for n, t in results:
-            f.write("%s %.9f\n" % (n, t))
+        f.writelines("%s %.9f\n" % r for r in results)
 
 
 if __name__ == "__main__":
