@@ -12,7 +12,9 @@
 #include "platform/Progress.h"
 #include "platform/QtFileChooser.h"
 #include "platform/QtPrompter.h"
+#include "processing/WholeFileAlgorithms.h"
 #include "shell/GlobalSettingsForm.h"
+#include "shell/ImportReordering.h"
 #include "shell/MainWindow.h"
 #include "shell/SingleInstance.h"
 #include "shell/Startup.h"
@@ -83,6 +85,8 @@ int main(int argc, char** argv) {
   QtFileChooser fileChooser(mainWindow);
   SetFileChooser(&fileChooser);
   InstallPickListService();
+  InstallWholeFileAlgorithms();
+  InstallImportReordering();
   mainWindow->OnClosed = [] { QCoreApplication::quit(); };
   ShowPlotOptionsFor2DWindow = [](TDataAnalysis&) {
     if (PlotOptions) PlotOptions->OpenFor(PlotOptionsCaller::DataAnalysis);
