@@ -76,25 +76,7 @@ void MakeCurrent() {
 
 void BM_PlainReadWrite(benchmark::State& state) {
   if (!EnsureProfile()) return state.SkipWithError("cannot write the profile");
-  const size_t bytes = InputBytes();
-  std::vector<uint8_t> block(bytes);
-  const std::string out = Folder().File("plain.out");
-  bench::ReadWholeFile(InputName(), block.data(), bytes);
-  bench::WriteWholeBlock(out, block.data(), bytes);
-  double total = 0;
-  for (auto _ : state) {
-    std::filesystem::remove(out);
-    const auto t0 = std::chrono::steady_clock::now();
-    if (!bench::ReadWholeFile(InputName(), block.data(), bytes) || !bench::WriteWholeBlock(out, block.data(), bytes)) {
-      state.SkipWithError("short read or write");
-      break;
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  References()["plain_rw"] = total / double(state.iterations());
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes) * 2);
+  References()["plain_rw"] = bench::PlainReadWriteRuns(state, InputName(), InputBytes(), Folder().File("plain.out"));
 }
 BENCHMARK(BM_PlainReadWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -133,19 +115,11 @@ bool RunReferenceScript() {
   if (done >= 0) return done == 1;
   done = 0;
   if (!EnsureProfile()) return false;
-  const std::filesystem::path script = std::filesystem::path(__FILE__).parent_path() / "processing_reference.py";
-  const std::string out = Folder().File("reference.txt");
-  const ProcessOutcome r =
-      CurrentProcessRunner().runAndWait("/usr/bin/python3",
-                                        {script.string(), InputName(), std::to_string(kTraces),
-                                         std::to_string(kSamples), std::to_string(kTraceHeaderBytesCode3),
-                                         std::to_string(kTimeIncrement), out},
-                                        {});
-  if (r.Failed()) return false;
-  std::ifstream f(out);
-  std::string name;
-  double seconds = 0;
-  while (f >> name >> seconds) References()[name] = seconds;
+  if (!bench::RunReferenceScript("processing_reference.py",
+                                 {InputName(), std::to_string(kTraces), std::to_string(kSamples),
+                                  std::to_string(kTraceHeaderBytesCode3), std::to_string(kTimeIncrement)},
+                                 Folder().File("reference.txt"), References()))
+    return false;
   done = 1;
   return true;
 }

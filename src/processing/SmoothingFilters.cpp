@@ -129,17 +129,22 @@ void RunningAverageFilter(bool& Stop, const std::string& StepName, const WholeFi
       if (!window.Load(run, i + h, *buffer)) return;
       add(i + h, 1);
     }
-    const double count = double(std::min(N, i + h) - std::max(1, i - h) + 1);
+    const double scale = 1.0 / double(std::min(N, i + h) - std::max(1, i - h) + 1);
     const float* x = window.Trace(i);
     std::copy(x + 1, x + 1 + ns, out.begin() + 1);
-    const float k = float(i < h ? i : h);
-    for (int32_t j = w.first; j <= w.last; ++j) {
-      const float avg = float(sum[size_t(j)] / count);
-      mean2[size_t(j)] += (avg - mean2[size_t(j)]) / k;
-      if (!subtract)
-        out[size_t(j)] = avg;
-      else
-        out[size_t(j)] = x[j] - (P.Param1 == 0 ? avg : mean2[size_t(j)]);
+    const double* s = sum.data();
+    float* y = out.data();
+    if (!subtract) {
+      for (int32_t j = w.first; j <= w.last; ++j) y[j] = float(s[j] * scale);
+    } else if (P.Param1 == 0) {
+      for (int32_t j = w.first; j <= w.last; ++j) y[j] = x[j] - float(s[j] * scale);
+    } else {
+      const float k = float(i < h ? i : h);
+      float* m = mean2.data();
+      for (int32_t j = w.first; j <= w.last; ++j) {
+        m[j] += (float(s[j] * scale) - m[j]) / k;
+        y[j] = x[j] - m[j];
+      }
     }
     if (subtract) Taper(out.data(), x, w, P.Param2);
     if (!run.Write(out, window.Header(i))) break;

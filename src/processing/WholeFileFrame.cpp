@@ -124,7 +124,9 @@ bool WholeFileRun::CreateOutput() {
 bool WholeFileRun::LoadInput() {
   if (memory_) return true;
   const uint64_t bytes = uint64_t(inputTraces_) * uint64_t(recordSize_);
-  if (bytes == 0 || bytes > CurrentSystemInfo().availableMemory() / 2 || !input_.IsOpen()) return false;
+  // A quarter of the machine at the most, so that a large profile goes on
+  // being read from its file.
+  if (bytes == 0 || bytes > CurrentSystemInfo().totalMemory() / 4 || !input_.IsOpen()) return false;
   memory_.reset(new (std::nothrow) uint8_t[bytes]);
   if (memory_ && !input_.ReadAt(0, memory_.get(), int64_t(bytes))) memory_.reset();
   return bool(memory_);
@@ -138,15 +140,18 @@ const uint8_t* WholeFileRun::Record(int32_t j) {
   const int64_t r = j - 1;
   if (memory_) return memory_.get() + r * recordSize_;
   if (r < blockFirst_ || r >= blockFirst_ + blockCount_) {
-    // Runs forwards or backwards are read in blocks, other orders a record
-    // at a time.
-    const int64_t per = std::max<int64_t>(1, kBlockBytes / recordSize_);
+    // Reads near the last one (a run forwards or backwards, or the two
+    // neighbours of a position) are served by blocks that keep a few records
+    // on the far side; other orders read a record at a time.
+    const int64_t per = std::max<int64_t>(4, kBlockBytes / recordSize_);
     int64_t first = r, count = 1;
-    if (r == lastRead_ + 1 || lastRead_ < -1) {
-      count = std::min<int64_t>(per, inputTraces_ - r);
-    } else if (r == lastRead_ - 1) {
-      first = std::max<int64_t>(0, r - per + 1);
-      count = r - first + 1;
+    if (lastRead_ < -1 || (r > lastRead_ && r - lastRead_ <= 2)) {
+      first = std::max<int64_t>(0, r - 2);
+      count = std::min<int64_t>(per, inputTraces_ - first);
+    } else if (r < lastRead_ && lastRead_ - r <= 2) {
+      const int64_t last = std::min<int64_t>(inputTraces_ - 1, r + 2);
+      first = std::max<int64_t>(0, last - per + 1);
+      count = last - first + 1;
     }
     block_.resize(size_t(count * recordSize_));
     if (!input_.ReadAt(first * recordSize_, block_.data(), count * recordSize_)) {
