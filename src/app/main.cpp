@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "analysis2d/AnalysisPickingCore.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/AboutBox.h"
 #include "core/ProcessingStatusWindow.h"
 #include "display/PlotOptionsDialog.h"
+#include "geometry/CorePositionInterpolation.h"
+#include "import/GeometryInputAdapter.h"
+#include "picking/PickSaveEntry.h"
 #include "picking/PickingServices.h"
 #include "platform/Progress.h"
 #include "platform/QtFileChooser.h"
@@ -57,6 +61,8 @@ int main(int argc, char** argv) {
   InstallQuitTrigger();
   QtPrompter prompter;
   SetPrompter(&prompter);
+  InstallCorePositionInterpolation();
+  InstallGeometryInputAdapters();
 
   const StartFace face = FaceFromProgramName(startPath);
   Startup.ApplicationTitle = TitleOfFace(face);
@@ -78,7 +84,7 @@ int main(int argc, char** argv) {
   // subsystems are not part of this build yet:
   // TOneDProcessing, TTraceInterpolationProcessing, TDataImport,
   // TSequenceProcessing, TDataZoomForm, TVorlenPrint, TShowImageForm,
-  // TIntChoiceForm, TLayerShowForm, TTraceHeaderForm, TPickSave and
+  // TIntChoiceForm, TLayerShowForm, TTraceHeaderForm and
   // TVorlenw2DLumoxGeometry_Processing.
   auto* mainWindow = new TVorlenWin(programDirectory, DefaultSettingsDirectory());
   prompter.setParent(mainWindow);
@@ -87,6 +93,9 @@ int main(int argc, char** argv) {
   InstallPickListService();
   InstallWholeFileAlgorithms();
   InstallImportReordering();
+  // The 2D window enables its pick tool when it finds the picking at creation.
+  AnalysisPickingCore picking;
+  SetAnalysisPicking(&picking);
   mainWindow->OnClosed = [] { QCoreApplication::quit(); };
   ShowPlotOptionsFor2DWindow = [](TDataAnalysis&) {
     if (PlotOptions) PlotOptions->OpenFor(PlotOptionsCaller::DataAnalysis);
@@ -97,6 +106,7 @@ int main(int argc, char** argv) {
   // Made after the settings file is read, so it starts from the stored palettes.
   new TPlotOptions(mainWindow);
   CreateProcessingStatus();
+  CreatePickSaveDialog();
   auto* aboutBox = new TAboutBox(mainWindow);
   aboutBox->hide();
 
@@ -107,6 +117,8 @@ int main(int argc, char** argv) {
   SetProgress(nullptr);
   SetFileChooser(nullptr);
   delete dataAnalysis;
+  SetAnalysisPicking(nullptr);
+  DestroyPickSaveDialog();
   delete ProcessingStatus;
   ProcessingStatus = nullptr;
   delete mainWindow;

@@ -30,8 +30,6 @@ namespace {
 
 constexpr char kNotAvailable[] = "not available in this build";
 
-
-
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 // Trace buffers kept from run to run: a run reads only the samples it has

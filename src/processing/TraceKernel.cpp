@@ -118,8 +118,6 @@ bool TakesTraceRange(const std::string& name, Step step) {
   }
 }
 
-
-
 bool OutsideTraceRange(int32_t tn) {
   return !(CurrentStep.CurStepParam3 <= tn && tn <= CurrentStep.CurStepParam4);
 }

@@ -13,10 +13,14 @@
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/LayerCodes.h"
+#include "state/LayerModel.h"
 #include "state/LineSlots.h"
 #include "state/MachineCapsState.h"
+#include "state/ModelParameters.h"
+#include "state/ModellingWindowState.h"
 #include "state/PaletteEditState.h"
 #include "state/PaletteState.h"
+#include "state/PickExportState.h"
 #include "state/PickState.h"
 #include "state/PickUiState.h"
 #include "state/PlotInFormState.h"
@@ -86,7 +90,15 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
       {"Picks", [] { Picks.PickList.Picks.resize(2); Picks.PickCount = 2; },
        [] { return Picks.PickCount == 0 && Picks.PickList.Picks.empty(); }},
       {"PickSaveDialog", [] { PickSaveDialog.OldFormat = true; }, [] { return !PickSaveDialog.OldFormat; }},
+      {"PickExport", [] { PickExport.GNAmplitudeClassCount = 3; PickExport.GNDirectionAngles[7] = 90; },
+       [] { return PickExport.GNAmplitudeClassCount == 9 && PickExport.GNDirectionAngles[7] == 0; }},
       {"PickUi", [] { PickUi.PickEveryNth = 4; }, [] { return PickUi.PickEveryNth == 1; }},
+      {"LayerModels", [] { LayerModels.CurrentModel = std::make_unique<TLayerModel>(); },
+       [] { return !LayerModels.CurrentModel && LayerModels.CurrentLayer == 0; }},
+      {"ModelRecords", [] { ModelRecords.ModelParameters.BoundaryCondition = 4; },
+       [] { return ModelRecords.ModelParameters.BoundaryCondition == 1 && ModelRecords.RasterValueWidth == 12; }},
+      {"ModellingWindow", [] { ModellingWindow.RayTracingType = "FD-Vidale"; },
+       [] { return ModellingWindow.RayTracingType == "network"; }},
   };
   ResetProgramState();
   for (const Case& c : cases) {
