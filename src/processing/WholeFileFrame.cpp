@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <new>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
@@ -122,14 +129,40 @@ bool WholeFileRun::CreateOutput() {
 }
 
 bool WholeFileRun::LoadInput() {
-  if (memory_) return true;
+  if (whole_) return true;
   const uint64_t bytes = uint64_t(inputTraces_) * uint64_t(recordSize_);
   // A quarter of the machine at the most, so that a large profile goes on
   // being read from its file.
   if (bytes == 0 || bytes > CurrentSystemInfo().totalMemory() / 4 || !input_.IsOpen()) return false;
+  const std::filesystem::path path = ResolveCaseInsensitive(FromStoredName(inputName_));
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && uint64_t(st.st_size) >= bytes) {
+      void* m = ::mmap(nullptr, size_t(bytes), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+      if (m != MAP_FAILED) {
+        ::madvise(m, size_t(bytes), MADV_RANDOM);
+        mapped_ = m;
+        mappedBytes_ = size_t(bytes);
+        whole_ = static_cast<const uint8_t*>(m);
+      }
+    }
+    ::close(fd);
+  }
+  if (whole_) return true;
   memory_.reset(new (std::nothrow) uint8_t[bytes]);
   if (memory_ && !input_.ReadAt(0, memory_.get(), int64_t(bytes))) memory_.reset();
-  return bool(memory_);
+  whole_ = memory_.get();
+  return whole_ != nullptr;
+}
+
+void WholeFileRun::ReleaseInput() {
+  input_.Close();
+  if (mapped_) ::munmap(mapped_, mappedBytes_);
+  mapped_ = nullptr;
+  mappedBytes_ = 0;
+  memory_.reset();
+  whole_ = nullptr;
 }
 
 const uint8_t* WholeFileRun::Record(int32_t j) {
@@ -138,7 +171,7 @@ const uint8_t* WholeFileRun::Record(int32_t j) {
     return nullptr;
   }
   const int64_t r = j - 1;
-  if (memory_) return memory_.get() + r * recordSize_;
+  if (whole_) return whole_ + r * recordSize_;
   if (r < blockFirst_ || r >= blockFirst_ + blockCount_) {
     // Reads near the last one (a run forwards or backwards, or the two
     // neighbours of a position) are served by blocks that keep a few records
@@ -210,7 +243,7 @@ bool WholeFileRun::Progress(int32_t k, int32_t N, int32_t Interval, const std::s
 }
 
 bool WholeFileRun::Finish(const WholeFileParameters& P) {
-  input_.Close();
+  ReleaseInput();
   if (!output_) return false;
   if (failed_ || (inPlace_ && stop_)) {
     Abandon();
@@ -230,7 +263,7 @@ bool WholeFileRun::Finish(const WholeFileParameters& P) {
 }
 
 void WholeFileRun::Abandon() {
-  input_.Close();
+  ReleaseInput();
   if (output_) output_->Discard();
   output_.reset();
 }

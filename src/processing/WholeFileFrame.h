@@ -105,7 +105,13 @@ class WholeFileRun {
   RecordFile input_;
   std::unique_ptr<StepOutputFile> output_;
   std::unique_ptr<TTraceRecordWithSamples> header_;
-  std::unique_ptr<uint8_t[]> memory_;  // the whole input, when loaded
+  void ReleaseInput();
+  // The whole input, when loaded: mapped from its file (no copy, and the
+  // page cache's pages serve reads in any order), else read into memory_.
+  const uint8_t* whole_ = nullptr;
+  void* mapped_ = nullptr;
+  size_t mappedBytes_ = 0;
+  std::unique_ptr<uint8_t[]> memory_;
   std::vector<uint8_t> block_;   // a run of records around the last one read
   int64_t blockFirst_ = 0, blockCount_ = 0, lastRead_ = -2;
 };
