@@ -143,7 +143,9 @@ TEST_F(SegyExportTest, BinaryHeaderBytesAndEnsembleFold) {
   EXPECT_EQ(Word(b, 3226, false), 1);
   EXPECT_EQ(Word(b, 3254, false), 1);
   for (size_t at = 3228; at < 3600; ++at) {
-    if (at != 3254 && at != 3255) ASSERT_EQ(b[at], 0) << at;
+    if (at != 3254 && at != 3255) {
+      ASSERT_EQ(b[at], 0) << at;
+    }
   }
   EXPECT_TRUE(prompter_->sawText("SEGY timeinrement = 0 because of necessary transformation into \xC2\xB5s"));
 }
