@@ -247,12 +247,15 @@ void RunDataExport(ExportRunView& View) {
         break;
       }
     }
+    if (written) {
+      View.AddLogLine(bitmap ? "finished - x-pixels:" + FormatInt(width) + "  y-pixels:" + FormatInt(height)
+                             : "conversion finished - traces: " + FormatInt(Profile.NumberOfTraces) +
+                                   "  samples: " + FormatInt(Profile.NumberOfSamples));
+      if (report.IsOpen()) WriteReportEntry(report, width, height);
+    }
+    // Window events may make another profile current; the values of this one
+    // are logged and reported before they run.
     View.ProcessEvents();
-    if (!written) continue;
-    View.AddLogLine(bitmap ? "finished - x-pixels:" + FormatInt(width) + "  y-pixels:" + FormatInt(height)
-                           : "conversion finished - traces: " + FormatInt(Profile.NumberOfTraces) +
-                                 "  samples: " + FormatInt(Profile.NumberOfSamples));
-    if (report.IsOpen()) WriteReportEntry(report, width, height);
   }
   if (report.IsOpen()) report.Finish();
 }
