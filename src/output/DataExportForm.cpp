@@ -278,11 +278,13 @@ void TDataExportForm::ManualOutputNameClick() {
   FileAdditionEdit->setEnabled(!manual);
 }
 
-void TDataExportForm::CloseButtonClick() {
+void TDataExportForm::CloseButtonClick() { accept(); }
+
+void TDataExportForm::done(int result) {
   // Exporting replaced the current-profile state; the 2D window's first line
   // becomes the current profile again.
   ReadHeaderOfLineSlot(1);
-  accept();
+  QDialog::done(result);
 }
 
 void TDataExportForm::StartButtonClick() {

@@ -73,6 +73,8 @@ class TDataExportForm : public QDialog, public ExportRunView {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Every way of closing ends as "close" does.
+  void done(int result) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

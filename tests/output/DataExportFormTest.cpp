@@ -206,6 +206,11 @@ TEST_F(DataExportFormTest, StartLogsTheRunAndCloseRestoresLineSlotOne) {
   EXPECT_EQ(Profile.NumberOfTraces, 3);
   EXPECT_EQ(Files.HeaderFileName, HeaderFileNameFromDataName(line1.string()));
   EXPECT_FALSE(form.isVisible());
+  // Closed through its title bar or Escape alike.
+  ReadHeader(line2);
+  form.show();
+  form.reject();
+  EXPECT_EQ(Profile.NumberOfTraces, 3);
 }
 
 }  // namespace
