@@ -181,7 +181,7 @@ void RunDataExport(ExportRunView& View) {
       ShowErrorAbort(UnsafeNameMessage(answer));
       return;
     }
-    if (!report.Create(reportName)) return;
+    if (!report.Create(reportName, "error during opening output file ")) return;
   }
 
   const PickListKeeper picks(segy && o.StorePickValues);

@@ -7,14 +7,14 @@
 ExportOutputFile::ExportOutputFile() = default;
 ExportOutputFile::~ExportOutputFile() { Discard(); }
 
-bool ExportOutputFile::Create(const std::string& Name) {
+bool ExportOutputFile::Create(const std::string& Name, const std::string& OpenMessage) {
   Discard();
   name_ = Name;
   failed_ = false;
   scratch_ = std::make_unique<ScratchFile>(Name);
   if (!file_.Open(scratch_->Name(), 1, RecordFileMode::Create)) {
     scratch_.reset();
-    ShowErrorAbort(ExportOpenOutputMessage(Name));
+    ShowErrorAbort(OpenMessage + Name);
     return false;
   }
   return true;

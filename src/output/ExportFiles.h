@@ -17,9 +17,8 @@ class ExportOutputFile {
   ExportOutputFile(const ExportOutputFile&) = delete;
   ExportOutputFile& operator=(const ExportOutputFile&) = delete;
 
-  // Opens the file for Name (a stored name); false after "error during
-  // opening outputfile " + Name.
-  bool Create(const std::string& Name);
+  // Opens the file for Name (a stored name); false after OpenMessage + Name.
+  bool Create(const std::string& Name, const std::string& OpenMessage = "error during opening outputfile ");
   bool IsOpen() const { return file_.IsOpen(); }
   const std::string& Name() const { return name_; }
 

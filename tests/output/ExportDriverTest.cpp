@@ -2,6 +2,7 @@
 // overwrite question, the log and the report, the refusals, the 2D faces,
 // the pick files of the SEG-Y writer and the bitmap service.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "ExportTestSupport.h"
 #include "core/NumericByteOrder.h"
@@ -115,6 +116,15 @@ TEST_F(ExportDriverTest, ReportListsEachExportedFile) {
   Run("NWF");
   EXPECT_TRUE(prompter_->sawText("the file name \"../elsewhere\" may not contain \"\\\", \"/\" or \"..\""));
   EXPECT_FALSE(std::filesystem::exists(Root().parent_path() / "elsewhere.export.txt"));
+  // A report that cannot be created ends the run before any export: a folder
+  // stands where its scratch file would be written.
+  std::filesystem::create_directories(Root() / ("stuck.export.txt.tmp~" + std::to_string(::getpid())));
+  prompter_->inputs = {"stuck"};
+  chooser_->answers.push_back({inputs_[1]});
+  std::filesystem::remove(Ascii() / "LINE2");
+  Run("NWF");
+  EXPECT_TRUE(prompter_->sawText("error during opening output file " + Root().string() + "\\stuck.export.txt"));
+  EXPECT_FALSE(std::filesystem::exists(Ascii() / "LINE2"));
 }
 
 TEST_F(ExportDriverTest, RefusedRunsTouchNoFile) {
