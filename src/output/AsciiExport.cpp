@@ -5,9 +5,9 @@
 #include <limits>
 #include <vector>
 
-#include "core/TraceHeaderReset.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
+#include "core/TraceHeaderReset.h"
 #include "core/UnitFactors.h"
 #include "core/WholeProfile.h"
 #include "geometry/FileHeaderCoordinates.h"
@@ -31,19 +31,17 @@ bool FloatData() { return Profile.DataFormatCode == 1 || Profile.DataFormatCode 
 double SampleTime(int32_t j) { return (j - 1) * double(Profile.TimeIncrement) + Profile.StartTime; }
 
 // The fixed form of the pick output settings.
-std::string Fixed(double v) {
-  return FormatFixed(v, GlobalSettings.PickPlaces, GlobalSettings.PickDecimalPlaces);
-}
+std::string Fixed(double v) { return FormatFixed(v, GlobalSettings.PickPlaces, GlobalSettings.PickDecimalPlaces); }
 
 // The input and output of a streaming layout, and its trace loop.
 class AsciiPass {
  public:
   explicit AsciiPass(const std::string& input) : input_(input) {}
   // Opens the input, then creates the output.
-  bool Open() { return OpenExportInput(in_, input_) && out.Create(Files.OutputDataFileName); }
+  bool Open() { return in_.Open(input_) && out.Create(Files.OutputDataFileName); }
   // Reads the next trace into TraceData and CurrentTraceHeader.
-  bool Next() { return ReadExportTrace(in_, TraceData, input_); }
-  bool Rewind() { return in_.SeekBytes(0); }
+  bool Next() { return in_.Next(TraceData); }
+  void Rewind() { in_.Rewind(); }
   bool Finish() {
     in_.Close();
     return out.Finish();
@@ -52,7 +50,7 @@ class AsciiPass {
 
  private:
   std::string input_;
-  RecordFile in_;
+  ExportTraceReader in_;
 };
 
 // Position along the profile and the x and y of trace n from the chosen
@@ -222,8 +220,7 @@ bool ExportSurferGrid(const std::string& InputFileName, int64_t MaxBufferedSampl
   const bool oneRead = xSorted && rowsPerPass >= n;
   std::vector<float> rows;
   const auto keepRows = [&](int32_t i, int32_t first, int32_t count) {
-    for (int32_t k = 0; k < count; ++k)
-      rows[size_t(k) * size_t(traces) + size_t(i - 1)] = TraceData[size_t(first + k)];
+    for (int32_t k = 0; k < count; ++k) rows[size_t(k) * size_t(traces) + size_t(i - 1)] = TraceData[size_t(first + k)];
   };
 
   float low = 0, high = 0;
@@ -254,7 +251,7 @@ bool ExportSurferGrid(const std::string& InputFileName, int64_t MaxBufferedSampl
       const int32_t count = oneRead ? n : std::min(rowsPerPass, n - j + 1);
       if (!oneRead) {
         rows.resize(size_t(count) * size_t(traces));
-        if (!pass.Rewind()) return false;
+        pass.Rewind();
         for (int32_t i = 1; i <= traces; ++i) {
           if (!pass.Next()) return false;
           keepRows(i, j, count);
@@ -264,7 +261,7 @@ bool ExportSurferGrid(const std::string& InputFileName, int64_t MaxBufferedSampl
       j += count;
     }
   } else {
-    if (!pass.Rewind()) return false;
+    pass.Rewind();
     for (int32_t i = 1; i <= traces && !pass.out.Failed(); ++i) {
       if (!pass.Next()) return false;
       writeRow(TraceData.data() + 1, size_t(n));

@@ -15,7 +15,7 @@ constexpr int32_t kIntegerSampleLimit = 32000;
 struct BinaryExportState {
   int32_t Kind = 0;
   std::string InputFileName;
-  RecordFile Input;
+  ExportTraceReader Input;
   ExportOutputFile Output;     // OutputDataFileName
   ExportOutputFile Companion;  // ExportCompanionFileName (".HD", ".RAD")
   // The original SEG-Y file whose headers are taken over.
@@ -45,5 +45,7 @@ struct BinaryExportState {
 bool ExportProfileToBinary(const std::string& InputFileName, int32_t Kind);
 
 // The sample rounded to the nearest integer (halves to even), beyond +-32000
-// that limit.
+// that limit; NaN gives 0.
 int16_t IntegerSample(float Value);
+// The same for Count samples at once.
+void IntegerSamples(const float* Values, int16_t* Samples, int32_t Count);

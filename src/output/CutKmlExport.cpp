@@ -58,8 +58,8 @@ bool ExportCutToKml(const std::string& CutTraceFileName, const std::string& Over
                     const KmlCutOptions& Options) {
   const PointDecimalScope point;
   const ProfileState& p = Profile;
-  RecordFile in;
-  if (!OpenExportInput(in, CutTraceFileName)) return false;
+  ExportTraceReader in;
+  if (!in.Open(CutTraceFileName)) return false;
   ClearCurrentTraceHeader();
   ExportOutputFile out;
   if (!out.Create(Files.OutputDataFileName)) return false;
@@ -76,13 +76,13 @@ bool ExportCutToKml(const std::string& CutTraceFileName, const std::string& Over
   if (Options.KMLUseTraceHeaderCoordinates) {
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
     for (int32_t i = 1; i <= p.NumberOfTraces; ++i) {
-      if (!ReadExportTrace(in, TraceData, CutTraceFileName)) return false;
+      if (!in.Next(TraceData)) return false;
       const double x = CurrentTraceHeader.ReceiverX, y = CurrentTraceHeader.ReceiverY;
       if (i == 1) xmin = xmax = x, ymin = ymax = y;
       xmin = std::min(xmin, x), xmax = std::max(xmax, x);
       ymin = std::min(ymin, y), ymax = std::max(ymax, y);
     }
-    in.SeekBytes(0);
+    in.Rewind();
     // The coordinate that holds the latitude gives north and south.
     north = latitudeIsX ? xmax : ymax, south = latitudeIsX ? xmin : ymin;
     east = latitudeIsX ? ymax : xmax, west = latitudeIsX ? ymin : xmin;
@@ -120,7 +120,7 @@ bool ExportCutToKml(const std::string& CutTraceFileName, const std::string& Over
                                   "</LabelStyle>\r\n</Style>\r\n</Placemark>\r\n";
     std::string text;
     for (int32_t i = 1; i <= p.NumberOfTraces && !out.Failed(); ++i) {
-      if (!ReadExportTrace(in, TraceData, CutTraceFileName)) return false;
+      if (!in.Next(TraceData)) return false;
       for (int32_t j = 1; j <= p.NumberOfSamples; ++j) {
         const float v = TraceData[size_t(j)];
         if (Options.KMLIgnoreZeroValues && v == 0) continue;

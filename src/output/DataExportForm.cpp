@@ -89,8 +89,8 @@ void TDataExportForm::BuildControls() {
       Named(new QLineEdit(this), "FileAdditionEdit", "enter an additional specification for the outputfilename");
   labelled(FileAdditionLabel, FileAdditionEdit);
   ScalingFactorLabel = Named(new QLabel("scaling factor for coordinates: ", this), "ScalingFactorLabel");
-  ScalingFactorEdit =
-      Named(new QLineEdit(this), "ScalingFactorEdit", "enter a scaling factor for the distancies before export to SEGY");
+  ScalingFactorEdit = Named(new QLineEdit(this), "ScalingFactorEdit",
+                            "enter a scaling factor for the distancies before export to SEGY");
   labelled(ScalingFactorLabel, ScalingFactorEdit);
   InputScalingLabel = Named(new QLabel("scaling:", this), "InputScalingLabel");
   InputScalingEdit = Named(new QLineEdit(this), "InputScalingEdit", "enter a scaling value for the data");
@@ -112,8 +112,8 @@ void TDataExportForm::BuildControls() {
   DepthOutput = Named(new RadioGroup("", {"no", "depths", "altitudes"}, AsciiOutput), "DepthOutput");
   ascii->addWidget(DepthOutput, 0, 0, 1, 2);
   AltitudeReferenceLabel = Named(new QLabel("reference:", AsciiOutput), "AltitudeReferenceLabel");
-  AltitudeReferenceEdit =
-      Named(new QLineEdit("0", AsciiOutput), "AltitudeReferenceEdit", "enter the reference level for the altitude axis");
+  AltitudeReferenceEdit = Named(new QLineEdit("0", AsciiOutput), "AltitudeReferenceEdit",
+                                "enter the reference level for the altitude axis");
   ascii->addWidget(AltitudeReferenceLabel, 1, 0);
   ascii->addWidget(AltitudeReferenceEdit, 1, 1);
   VelocityLabel = Named(new QLabel(AsciiOutput), "VelocityLabel");
@@ -147,10 +147,10 @@ void TDataExportForm::BuildControls() {
   StorePickValues = Named(new QCheckBox("load and save pick values", SegyGroupBox), "StorePickValues",
                           "if activated the picks stored under the same filename will be saved within the SEGY "
                           "traceheader bytes 237-240 in microsec or ps");
-  Segy_LoadOriginalHeader = Named(new QCheckBox("load header(s) from original SEGY-file", SegyGroupBox),
-                                  "Segy_LoadOriginalHeader",
-                                  "if activated the original SEGY-file will be queried from which the file- and "
-                                  "traceheader will be taken over");
+  Segy_LoadOriginalHeader =
+      Named(new QCheckBox("load header(s) from original SEGY-file", SegyGroupBox), "Segy_LoadOriginalHeader",
+            "if activated the original SEGY-file will be queried from which the file- and "
+            "traceheader will be taken over");
   for (QCheckBox* b : {SEGY_Ibm_format, TimeIncrementInPs, StorePickValues, Segy_LoadOriginalHeader})
     segy->addWidget(b);
   layout->addWidget(SegyGroupBox);
@@ -171,8 +171,8 @@ void TDataExportForm::BuildControls() {
   ScaleRelationship = Named(new QCheckBox("scale relationship", BitmapInput), "ScaleRelationship",
                             "if activated the size for the y-axis is determined form the entered scale value and the "
                             "x-axis size");
-  BitmapFormatGroup = Named(new RadioGroup("bitmap format", {"bmp", "jpg", "tif", "pcx"}, BitmapInput),
-                            "BitmapFormatGroup");
+  BitmapFormatGroup =
+      Named(new RadioGroup("bitmap format", {"bmp", "jpg", "tif", "pcx"}, BitmapInput), "BitmapFormatGroup");
   AutoInterpolation = Named(new QCheckBox("autointerpolation", BitmapInput), "AutoInterpolation",
                             "if activated an automatic interpolation is done for the pointmode display");
   TFWFile = Named(new QCheckBox("georeferenced tfw", BitmapInput), "TFWFile",
@@ -224,8 +224,8 @@ void TDataExportForm::FormCreate() {
   Filepath->setCurrentIndex(0);
   if (!s.ExportFormat.empty()) OutputFormatBox->setCurrentText(Q(s.ExportFormat));
   if (GlobalSettings.Lumox2DMode || GlobalSettings.CrossholeMode)
-    for (QWidget* w : std::initializer_list<QWidget*>{FileFilterLabel, FileFilterEdit, FilePathLabel, Filepath,
-                                                      ManualOutputName})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{FileFilterLabel, FileFilterEdit, FilePathLabel, Filepath, ManualOutputName})
       w->hide();
   UpdateFormatControls();
   creating_ = false;
@@ -335,7 +335,8 @@ void TDataExportForm::UpdateFormatControls() {
   XSizeEdit->setEnabled(autoEnabled && !autoOn);
   AutoInterpolation->setEnabled(autoEnabled && !autoOn);
   YSizeLabel->setText(relation ? "scale[relation-1:?]" : "YSize:");
-  YSizeEdit->setToolTip(relation ? "enter the relation scale for the y-axis" : "enter the y-size of the bitmap in pixels");
+  YSizeEdit->setToolTip(relation ? "enter the relation scale for the y-axis"
+                                 : "enter the y-size of the bitmap in pixels");
 
   FileFilterEdit->setText(Q(Files.DataFileMask));
   VelocityLabel->setText(Q("with v[" + Profile.VelocityUnit + "]: " + FormatGeneral(Plot.MediumVelocity, 7)));

@@ -32,8 +32,7 @@ constexpr char kPickFileFormat = 1;  // the binary pick file
 // The display settings the bitmap export changes come back after the run.
 class DisplaySettingsKeeper {
  public:
-  DisplaySettingsKeeper()
-      : flip_(Plot.PlotFlipYAxis), axis_(Plot.PlotShowAxis), depthAxis_(Plot.PlotShowDepthAxis) {}
+  DisplaySettingsKeeper() : flip_(Plot.PlotFlipYAxis), axis_(Plot.PlotShowAxis), depthAxis_(Plot.PlotShowDepthAxis) {}
   ~DisplaySettingsKeeper() {
     Plot.PlotFlipYAxis = flip_;
     Plot.PlotShowAxis = axis_;
@@ -103,8 +102,8 @@ std::vector<std::string> ChoosePickFiles() {
 void WriteReportEntry(ExportOutputFile& report, int32_t width, int32_t height) {
   const ProfileState& p = Profile;
   report.WriteLine(Utf8ToCp1252(Files.OutputDataFileName));
-  for (double v : {p.ProfileStart, p.ProfileEnd, p.StartTime,
-                   (p.NumberOfSamples - 1) * double(p.TimeIncrement) + p.StartTime})
+  for (double v :
+       {p.ProfileStart, p.ProfileEnd, p.StartTime, (p.NumberOfSamples - 1) * double(p.TimeIncrement) + p.StartTime})
     report.WriteLine(FormatFixed(v, 20, 8));
   report.WriteLine(IntText(width, 20));
   report.WriteLine(IntText(height, 20));

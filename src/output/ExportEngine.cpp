@@ -1,9 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
-#include "core/TraceHeaderReset.h"
 #include "core/NumericBasics.h"
+#include "core/TraceHeaderReset.h"
 #include "output/BinaryExport.h"
 #include "output/ExportFormats.h"
 #include "output/RadarWriters.h"
@@ -118,6 +119,15 @@ void WriteTrace(BinaryExportState& E) {
   }
 }
 
+// Kinds whose trace writers take the rounded 16-bit samples.
+bool UsesIntegerSamples(int32_t kind) {
+  const bool floatData = Profile.DataFormatCode == 1 || Profile.DataFormatCode == 3;
+  if (kind == kBinaryKindFree32Bit) return false;
+  if (kind == kBinaryKindRadan) return ExportSettings.ExportSampleWidth == 16;
+  if (kind == kBinaryKindSegy || kind == kBinaryKindSeg2) return !floatData;
+  return true;
+}
+
 bool ScalesInput(int32_t kind) {
   if (!(ExportSettings.ExportInputScaling > 0)) return false;
   return (kind == kBinaryKindRadan && ExportSettings.ExportSampleWidth == 16) || kind == kBinaryKindPulseEkko ||
@@ -132,6 +142,27 @@ int16_t IntegerSample(float Value) {
   return Value < 0 ? int16_t(-kIntegerSampleLimit) : int16_t(kIntegerSampleLimit);
 }
 
+void IntegerSamples(const float* Values, int16_t* Samples, int32_t Count) {
+  // The magnitude is clipped on the bits (a NaN becomes 0), so the loop has no
+  // float comparison and vectorises; adding and taking away 1.5 * 2^23 then
+  // rounds it to an integer, halves to even.
+  constexpr float kRound = 12582912.0f;
+  uint32_t limitBits;
+  const float limit = float(kIntegerSampleLimit);
+  std::memcpy(&limitBits, &limit, 4);
+  for (int32_t i = 0; i < Count; ++i) {
+    uint32_t u;
+    std::memcpy(&u, &Values[i], 4);
+    const uint32_t magnitude = u & 0x7FFFFFFFu;
+    uint32_t clipped = magnitude > limitBits ? limitBits : magnitude;
+    clipped = magnitude > 0x7F800000u ? 0u : clipped;
+    const uint32_t bits = (u & 0x80000000u) | clipped;
+    float v;
+    std::memcpy(&v, &bits, 4);
+    Samples[i] = int16_t(int32_t((v + kRound) - kRound));
+  }
+}
+
 bool ExportProfileToBinary(const std::string& InputFileName, int32_t Kind) {
   BinaryExportState E;
   E.Kind = Kind;
@@ -139,7 +170,7 @@ bool ExportProfileToBinary(const std::string& InputFileName, int32_t Kind) {
   std::fill(TraceData.begin() + 1, TraceData.begin() + kMaxSamples + 1, 0.0f);
   // Fields the short record layouts lack read as 0, not as left by another file.
   ClearCurrentTraceHeader();
-  if (!OpenExportInput(E.Input, InputFileName)) return false;
+  if (!E.Input.Open(InputFileName)) return false;
   NextPowerOfTwo(Profile.NumberOfSamples, E.PaddedSampleCount);
 
   // The original is chosen before anything is created, so a cancelled choice
@@ -152,12 +183,13 @@ bool ExportProfileToBinary(const std::string& InputFileName, int32_t Kind) {
 
   const int32_t n = Profile.NumberOfSamples;
   const bool scaled = ScalesInput(Kind);
+  const bool integers = UsesIntegerSamples(Kind);
   const float scaling = ExportSettings.ExportInputScaling;
   for (int32_t trace = 1; trace <= Profile.NumberOfTraces; ++trace) {
-    if (!ReadExportTrace(E.Input, TraceData, InputFileName)) return false;
+    if (!E.Input.Next(TraceData)) return false;
     if (scaled)
       for (int32_t i = 1; i <= n; ++i) TraceData[size_t(i)] *= scaling;
-    for (int32_t i = 1; i <= n; ++i) E.IntegerSamples[size_t(i)] = IntegerSample(TraceData[size_t(i)]);
+    if (integers) IntegerSamples(TraceData.data() + 1, E.IntegerSamples.data() + 1, n);
     ++E.TraceCounter;
     WriteTrace(E);
     if (E.Error) return false;

@@ -1,12 +1,15 @@
 #pragma once
-// The files an export writes. Each is written beside its name and put under
-// it only when every byte was written, so a failed or cancelled export never
-// leaves a partial file or spoils an earlier one of that name.
+// The files an export writes and reads. Each output is written beside its
+// name and put under it only when every byte was written, so a failed export
+// never leaves a partial file or spoils an earlier one of that name. The
+// buffers are kept from one file to the next: a fresh megabyte costs more to
+// fault in than the copy it serves.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "core/TraceFile.h"
+#include "state/ProfileState.h"
 
 class ScratchFile;
 
@@ -19,7 +22,7 @@ class ExportOutputFile {
 
   // Opens the file for Name (a stored name); false after OpenMessage + Name.
   bool Create(const std::string& Name, const std::string& OpenMessage = "error during opening outputfile ");
-  bool IsOpen() const { return file_.IsOpen(); }
+  bool IsOpen() const { return fd_ >= 0; }
   const std::string& Name() const { return name_; }
 
   // A failure is kept and reported by Finish; later writes are dropped.
@@ -37,23 +40,43 @@ class ExportOutputFile {
   void Discard();
 
  private:
+  bool Flush();
   std::unique_ptr<ScratchFile> scratch_;
-  RecordFile file_;
+  int fd_ = -1;
+  std::vector<uint8_t> buffer_;
+  size_t used_ = 0;
   std::string name_;
   bool failed_ = false;
 };
 
-// A file an export reads: "error during reading inputfile " + name for any
-// read that does not deliver its bytes.
+// The trace file of the current profile, read record by record in runs of
+// records into a kept buffer.
+class ExportTraceReader {
+ public:
+  ExportTraceReader();
+  ~ExportTraceReader();
+  ExportTraceReader(const ExportTraceReader&) = delete;
+  ExportTraceReader& operator=(const ExportTraceReader&) = delete;
+
+  // Opens Name with the record size of the current layout and checks that it
+  // holds NumberOfTraces records. False after "error during opening
+  // inputfile " + name, or the message of a short trace file.
+  bool Open(const std::string& Name);
+  // The next trace into CurrentTraceHeader and Data[1..NumberOfSamples];
+  // false after "error during reading inputfile " + name.
+  bool Next(FilterArray& Data);
+  // Back to the first trace.
+  void Rewind();
+  void Close();
+
+ private:
+  int fd_ = -1;
+  std::string name_;
+  int64_t recordSize_ = 0, records_ = 0;
+  int64_t next_ = 0, first_ = 0, count_ = 0;  // record indexes from 0
+  std::vector<uint8_t> buffer_;
+};
+
 std::string ExportReadErrorMessage(const std::string& Name);
 std::string ExportOpenInputMessage(const std::string& Name);
 std::string ExportOpenOutputMessage(const std::string& Name);
-
-// Opens the trace file of the current profile for an export: its record
-// size from the current layout, and NumberOfTraces whole records in it.
-// False after "error during opening inputfile " + name, or the message of a
-// short trace file.
-bool OpenExportInput(RecordFile& File, const std::string& Name);
-// Reads the next trace into CurrentTraceHeader and Data[1..NumberOfSamples];
-// false after the read message.
-bool ReadExportTrace(RecordFile& File, FilterArray& Data, const std::string& Name);

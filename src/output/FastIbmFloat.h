@@ -4,3 +4,5 @@
 #include <cstdint>
 
 void FastIbmFloatBytes(float Value, uint8_t Bytes[4]);
+// Count values, 4 bytes each.
+void FastIbmFloatBlock(const float* Values, uint8_t* Bytes, int32_t Count);

@@ -96,8 +96,8 @@ void WritePulseEkkoHeader(BinaryExportState& E) {
   HeaderLine(f, "TIMEZERO AT POINT  = " + IntText(t0, 4), end);
   HeaderLine(f, "TOTAL TIME WINDOW  = " + Fixed(p.TimeRange, 10, 4), end);
   HeaderLine(f, "STARTING POSITION  = " + Fixed(p.ProfileStart, 10, 4), end);
-  HeaderLine(f, "FINAL POSITION     = " +
-                    Fixed((p.NumberOfTraces - 1) * double(p.TraceIncrement) + p.ProfileStart, 10, 4),
+  HeaderLine(f,
+             "FINAL POSITION     = " + Fixed((p.NumberOfTraces - 1) * double(p.TraceIncrement) + p.ProfileStart, 10, 4),
              end);
   HeaderLine(f, "STEP SIZE USED     = " + Fixed(p.TraceIncrement, 10, 4), end);
   HeaderLine(f, "POSITION UNITS     = " + p.DistanceDimension, end);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -84,13 +85,13 @@ void WriteFloatSamples(uint8_t* out) {
   if (!big) {
     for (int32_t i = 1; i <= n; ++i) le::putF32(out, size_t(i - 1) * 4, TraceData[size_t(i)]);
   } else if (ExportSettings.Options.SEGY_Ibm_format) {
-    for (int32_t i = 1; i <= n; ++i) FastIbmFloatBytes(TraceData[size_t(i)], out + size_t(i - 1) * 4);
+    FastIbmFloatBlock(TraceData.data() + 1, out, n);
   } else {
     for (int32_t i = 1; i <= n; ++i) {
       uint32_t u;
-      const float v = TraceData[size_t(i)];
-      std::memcpy(&u, &v, 4);
-      LongToBytes(int32_t(u), true, out + size_t(i - 1) * 4);
+      std::memcpy(&u, &TraceData[size_t(i)], 4);
+      u = __builtin_bswap32(u);
+      std::memcpy(out + size_t(i - 1) * 4, &u, 4);
     }
   }
 }
@@ -190,9 +191,10 @@ void WriteSegyCardHeader(BinaryExportState& E) {
   uint8_t card[kSegyCardHeaderBytes];
   std::memset(card, ' ', sizeof card);
   for (int line = 1; line <= 40; ++line) {
-    std::string text = "C" + std::string(line < 10 ? " " : "") + std::to_string(line);
-    if (line == 40) text += " END EBCDIC";
-    std::memcpy(card + (line - 1) * 80, text.data(), text.size());
+    char text[24];
+    const int length =
+        std::snprintf(text, sizeof text, line < 10 ? "C %d" : "C%d%s", line, line == 40 ? " END EBCDIC" : "");
+    std::memcpy(card + (line - 1) * 80, text, size_t(length));
   }
   AsciiToEbcdic(card, kSegyCardHeaderBytes);
   E.Output.Write(card, sizeof card);
@@ -290,7 +292,15 @@ void WriteSegyTrace(BinaryExportState& E) {
 
   uint8_t* out = h + kSegyTraceHeaderBytes;
   if (sixteen) {
-    for (int32_t i = 1; i <= n; ++i) Put16(out + size_t(i - 1) * 2, E.IntegerSamples[size_t(i)]);
+    const int16_t* in = E.IntegerSamples.data() + 1;
+    if (ExportSettings.SegyBigEndian) {
+      for (int32_t i = 0; i < n; ++i) {
+        const uint16_t v = __builtin_bswap16(uint16_t(in[i]));
+        std::memcpy(out + size_t(i) * 2, &v, 2);
+      }
+    } else {
+      for (int32_t i = 0; i < n; ++i) le::putI16(out, size_t(i) * 2, in[i]);
+    }
   } else {
     WriteFloatSamples(out);
   }

@@ -68,13 +68,26 @@ TEST_F(AsciiExportTest, ColumnLayoutsFromEitherCoordinateSource) {
   };
   const auto time = [](int s) { return 1 + (s - 1) * 0.5; };
   const Case cases[] = {
-      {kAsciiKindFourColumns, 0, [&](int t, int s) { return std::vector<double>{99.0 + t, 50, time(s), Sample(t, s)}; }},
-      {kAsciiKindThreeColumns, 0, [&](int t, int s) { return std::vector<double>{99.0 + t, time(s), Sample(t, s)}; }},
+      {kAsciiKindFourColumns, 0,
+       [&](int t, int s) {
+         return std::vector<double>{99.0 + t, 50, time(s), Sample(t, s)};
+       }},
+      {kAsciiKindThreeColumns, 0,
+       [&](int t, int s) {
+         return std::vector<double>{99.0 + t, time(s), Sample(t, s)};
+       }},
       {kAsciiKindFourColumns, 1,
-       [&](int t, int s) { return std::vector<double>{500.0 + t, 600.0 - t, time(s), Sample(t, s)}; }},
-      {kAsciiKindThreeColumns, 1, [&](int t, int s) { return std::vector<double>{2.5 * t, time(s), Sample(t, s)}; }},
+       [&](int t, int s) {
+         return std::vector<double>{500.0 + t, 600.0 - t, time(s), Sample(t, s)};
+       }},
+      {kAsciiKindThreeColumns, 1,
+       [&](int t, int s) {
+         return std::vector<double>{2.5 * t, time(s), Sample(t, s)};
+       }},
       {kAsciiKindFiveColumns, 0,
-       [&](int t, int s) { return std::vector<double>{7.0 * t, 8, -1.5, time(s), Sample(t, s)}; }},
+       [&](int t, int s) {
+         return std::vector<double>{7.0 * t, 8, -1.5, time(s), Sample(t, s)};
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + " source " + std::to_string(c.source));
@@ -207,8 +220,8 @@ std::string GridByPasses(const std::string& input, bool xSorted) {
     }
   }
   const auto pair = [](double a, double b) { return DefaultRealText(a) + " " + DefaultRealText(b); };
-  const float xlo = float(Profile.ProfileStart), xhi = float((traces - 1) * double(Profile.TraceIncrement) +
-                                                               Profile.ProfileStart);
+  const float xlo = float(Profile.ProfileStart),
+              xhi = float((traces - 1) * double(Profile.TraceIncrement) + Profile.ProfileStart);
   const float ylo = float(Profile.StartTime), yhi = float((n - 1) * double(Profile.TimeIncrement) + Profile.StartTime);
   std::string text = "DSAA\r\n";
   if (xSorted) {
@@ -280,7 +293,9 @@ TEST_F(AsciiExportTest, XSortedGridIsTheSameInOneReadOrInPasses) {
   spec.traces = 7;
   spec.samples = 5;
   // Ties in the extremes, negative zero and tiny values.
-  spec.sample = [](int t, int s) { return t == 3 ? 4.0f : s == 2 ? -0.0f : float(t - s) * 1e-7f + (t == 6 ? 4.0f : 0); };
+  spec.sample = [](int t, int s) {
+    return t == 3 ? 4.0f : s == 2 ? -0.0f : float(t - s) * 1e-7f + (t == 6 ? 4.0f : 0);
+  };
   const auto data = WriteProfile("LINE1", spec);
   ExportSettings.Options.ASCIIGrdSorting = 1;
   const std::string reference = GridByPasses(data.string(), true);

@@ -237,13 +237,35 @@ TEST_F(BinaryFormatsTest, PulseEkkoHeaderTextAndTraceRecords) {
   for (int t = 1; t <= 3; ++t) {
     const QJsonObject tr = traces[t - 1].toObject();
     const QJsonArray s = tr["singles"].toArray();
-    const std::vector<float> want = {float(t), float(10 + (t - 1) * double(0.05f)), 4, 3.5f, 0, 2, 2, 1, 0, 0, 0, 0,
-                                     0, 0, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 0, 0, 0, 0, t == 3 ? 1.0f : 0.0f};
+    const std::vector<float> want = {float(t),
+                                     float(10 + (t - 1) * double(0.05f)),
+                                     4,
+                                     3.5f,
+                                     0,
+                                     2,
+                                     2,
+                                     1,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     1.5f,
+                                     2.5f,
+                                     3.5f,
+                                     4.5f,
+                                     5.5f,
+                                     6.5f,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     t == 3 ? 1.0f : 0.0f};
     for (int k = 0; k < 25; ++k) EXPECT_EQ(float(s[k].toDouble()), want[size_t(k)]) << t << " single " << k + 1;
-    EXPECT_EQ(tr["comment"].toString().toStdString(),
-              t == 3 ? "fifth comment line, longer t" : std::string(28, ' '));
-    EXPECT_EQ(Ints(tr["values"]), (std::vector<int>{2 * (t * 100 + 1), 2 * (t * 100 + 2), 2 * (t * 100 + 3),
-                                                    2 * (t * 100 + 4)}));
+    EXPECT_EQ(tr["comment"].toString().toStdString(), t == 3 ? "fifth comment line, longer t" : std::string(28, ' '));
+    EXPECT_EQ(Ints(tr["values"]),
+              (std::vector<int>{2 * (t * 100 + 1), 2 * (t * 100 + 2), 2 * (t * 100 + 3), 2 * (t * 100 + 4)}));
   }
 }
 
@@ -263,14 +285,32 @@ TEST_F(BinaryFormatsTest, MalaAndRamacTextsBesideTheSamples) {
   };
   const auto data = WriteProfile("LINE1", spec);
   ASSERT_TRUE(Export(data, "MALA RD3", "LINE1.RD3", "LINE1.RAD"));
-  EXPECT_EQ(Lines(Ascii() / "LINE1.RAD"),
-            (std::vector<std::string>{
-                "SAMPLES:   3", "FREQUENCY:  4000.000", "FREQUENCY STEPS: 1", "SIGNAL POSITION: 0",
-                "RAW SIGNAL POSITION: 0", "DISTANCE FLAG: 1", "TIME FLAG: 0", "PROGRAM FLAG: 0", "EXTERNAL FLAG: 0",
-                "TIME INTERVAL: 0", "DISTANCE INTERVAL:    0.1000", "OPERATOR:", "CUSTOMER:", "SITE:",
-                "ANTENNAS:   500", "ANTENNA ORIENTATION:", "ANTENNA SEPARATION:    0.2000", "COMMENT:site A",
-                "TIMEWINDOW:    0.7500", "STACKS: 1", "STACK EXPONENT: 1", "STACKING TIME: 0", "LAST TRACE:       2",
-                "STOP POSITION:    0.1000", "SYSTEM CALIBRATION: 0", "START POSITION:    0.0000"}));
+  EXPECT_EQ(Lines(Ascii() / "LINE1.RAD"), (std::vector<std::string>{"SAMPLES:   3",
+                                                                    "FREQUENCY:  4000.000",
+                                                                    "FREQUENCY STEPS: 1",
+                                                                    "SIGNAL POSITION: 0",
+                                                                    "RAW SIGNAL POSITION: 0",
+                                                                    "DISTANCE FLAG: 1",
+                                                                    "TIME FLAG: 0",
+                                                                    "PROGRAM FLAG: 0",
+                                                                    "EXTERNAL FLAG: 0",
+                                                                    "TIME INTERVAL: 0",
+                                                                    "DISTANCE INTERVAL:    0.1000",
+                                                                    "OPERATOR:",
+                                                                    "CUSTOMER:",
+                                                                    "SITE:",
+                                                                    "ANTENNAS:   500",
+                                                                    "ANTENNA ORIENTATION:",
+                                                                    "ANTENNA SEPARATION:    0.2000",
+                                                                    "COMMENT:site A",
+                                                                    "TIMEWINDOW:    0.7500",
+                                                                    "STACKS: 1",
+                                                                    "STACK EXPONENT: 1",
+                                                                    "STACKING TIME: 0",
+                                                                    "LAST TRACE:       2",
+                                                                    "STOP POSITION:    0.1000",
+                                                                    "SYSTEM CALIBRATION: 0",
+                                                                    "START POSITION:    0.0000"}));
   const QJsonArray traces = Oracle({"rd3", (Ascii() / "LINE1.RD3").string(), "3"}).toObject()["traces"].toArray();
   EXPECT_EQ(Ints(traces[1]), (std::vector<int>{-8, -18, -28}));
 
@@ -310,15 +350,15 @@ TEST_F(BinaryFormatsTest, BgrEmrWritesOneSafeUniqueFilePerTrace) {
   ExportSettings.ExportFormat = "BGREMR";
   Files.OutputDataFileName.clear();
   ASSERT_TRUE(ExportProfileToBinary(data.string(), kBinaryKindBgrEmr));
-  EXPECT_EQ(Names(Ascii()), (std::vector<std::string>{"ST_12___.BIN", "ST_12____2.BIN", "________.BIN",
-                                                       "___x_y__.BIN"}));
+  EXPECT_EQ(Names(Ascii()),
+            (std::vector<std::string>{"ST_12___.BIN", "ST_12____2.BIN", "________.BIN", "___x_y__.BIN"}));
   EXPECT_EQ(Files.OutputDataFileName, Ascii().string() + "\\ST_12____2.BIN");
   const auto b = Bytes(Ascii() / "___x_y__.BIN");
   ASSERT_EQ(b.size(), 1024u + 6);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[205]), 5), "    2");    // TimeRange 1.5
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[211]), 4), " 500");     // dt x 1000
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[631]), 6), "   -12");   // StartTime
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[638]), 6), "     3");   // samples
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[205]), 5), "    2");   // TimeRange 1.5
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[211]), 4), " 500");    // dt x 1000
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[631]), 6), "   -12");  // StartTime
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[638]), 6), "     3");  // samples
   EXPECT_EQ(le::getI16(b.data(), 1024 + 4), 23);
 
   // A trace whose ensemble names a record the file does not hold.
@@ -353,7 +393,8 @@ TEST_F(BinaryFormatsTest, NwfGeotelAndFree32Bit) {
   EXPECT_EQ(n["start"].toInt(), 2);
   EXPECT_EQ(n["size"].toInt(), 16 + 3 * 200);
   const std::vector<int> first = Ints(n["values"].toArray()[1]);
-  EXPECT_EQ(std::vector<int>(first.begin(), first.begin() + 7), (std::vector<int>{-1, -16, 32000, -32000, 16, 32000, 9}));
+  EXPECT_EQ(std::vector<int>(first.begin(), first.begin() + 7),
+            (std::vector<int>{-1, -16, 32000, -32000, 16, 32000, 9}));
 
   ASSERT_TRUE(Export(data, "GEOTEL", "LINE2"));
   const auto g = Bytes(Ascii() / "LINE2");

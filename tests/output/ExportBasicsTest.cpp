@@ -67,9 +67,9 @@ TEST(ExportFormats, TheBoxListsTheTwentyTwoFormatsWithTheirWritersAndFiles) {
 
 TEST(ExportFormats, ScalingFactorSnapsDownToAPowerOfTenWithinItsRange) {
   const std::pair<float, float> cases[] = {
-      {0.5f, 0.1f},     {250, 100},          {20000, 10000}, {0, 0.0001f},    {10, 10},       {1, 1},
-      {9.99f, 1},       {10000, 10000},      {1500, 1000},   {0.1f, 0.1f},    {0.05f, 0.01f}, {0.001f, 0.001f},
-      {0.0005f, 0.0001f}, {-3, 0.0001f},     {0.01f, 0.01f}, {100, 100},
+      {0.5f, 0.1f},       {250, 100},     {20000, 10000}, {0, 0.0001f}, {10, 10},       {1, 1},
+      {9.99f, 1},         {10000, 10000}, {1500, 1000},   {0.1f, 0.1f}, {0.05f, 0.01f}, {0.001f, 0.001f},
+      {0.0005f, 0.0001f}, {-3, 0.0001f},  {0.01f, 0.01f}, {100, 100},
   };
   for (auto [in, out] : cases) EXPECT_EQ(SnapExportScalingFactor(in), out) << in;
 }
@@ -111,15 +111,18 @@ TEST(Seg2Numbers, ExponentFormHasTwoExponentDigitsAndASignPlace) {
   EXPECT_EQ(Seg2NumberText(1e120, 12), " 9.99999999999E+99");
   EXPECT_EQ(Seg2NumberText(-3e-150, 6), " 0.00000E+00");
   EXPECT_EQ(Seg2NumberText(NAN, 6).size(), 12u);
-  EXPECT_EQ(Seg2StringRecord("AB"), std::string("\x05\x00" "AB\0", 5));
+  EXPECT_EQ(Seg2StringRecord("AB"), std::string("\x05\x00"
+                                                "AB\0",
+                                                5));
 }
 
 // The bit-level conversion gives the bytes of the general routine for every
 // single: random bit patterns, halves at each of the three dropped bits,
 // zeros, the extremes and the non-finite values.
 TEST(FastIbmFloat, SameBytesAsTheGeneralRoutine) {
-  std::vector<float> values = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 1.0f / 16, 15.999999f, 16.0f, 3.4e38f, -3.4e38f,
-                               1.17549435e-38f, 1e-45f, -1e-40f, INFINITY, -INFINITY, NAN, 32000.0f, 0.1f};
+  std::vector<float> values = {
+      0.0f,     -0.0f,           1.0f,   -1.0f,   0.5f,     1.0f / 16, 15.999999f, 16.0f,    3.4e38f,
+      -3.4e38f, 1.17549435e-38f, 1e-45f, -1e-40f, INFINITY, -INFINITY, NAN,        32000.0f, 0.1f};
   for (uint32_t base : {0x3F800000u, 0x41200000u, 0x3DCCCCCDu, 0xC2F6E979u})
     for (uint32_t low = 0; low < 16; ++low) {
       uint32_t u = base | low;
@@ -134,11 +137,14 @@ TEST(FastIbmFloat, SameBytesAsTheGeneralRoutine) {
     std::memcpy(&f, &u, 4);
     values.push_back(f);
   }
-  for (float v : values) {
+  std::vector<uint8_t> block(values.size() * 4);
+  FastIbmFloatBlock(values.data(), block.data(), int32_t(values.size()));
+  for (size_t i = 0; i < values.size(); ++i) {
     uint8_t fast[4], general[4];
-    FastIbmFloatBytes(v, fast);
-    IbmFloatBytes(double(v), general);
-    ASSERT_EQ(std::memcmp(fast, general, 4), 0) << v;
+    FastIbmFloatBytes(values[i], fast);
+    IbmFloatBytes(double(values[i]), general);
+    ASSERT_EQ(std::memcmp(fast, general, 4), 0) << values[i];
+    ASSERT_EQ(std::memcmp(&block[4 * i], general, 4), 0) << values[i];
   }
 }
 
@@ -152,7 +158,20 @@ TEST(SegyCard, EbcdicTableIsDdConvEbcdic) {
 }
 
 TEST(BinaryEngine, IntegerSamplesRoundToEvenAndClipAt32000) {
-  const std::pair<float, int> cases[] = {{2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {32000.0f, 32000}, {32000.4f, 32000},
-                                         {32000.6f, 32000}, {40000, 32000}, {-50000, -32000}, {NAN, 0}};
+  const std::pair<float, int> cases[] = {{2.5f, 2},         {3.5f, 4},         {-2.5f, -2},
+                                         {32000.0f, 32000}, {32000.4f, 32000}, {32000.6f, 32000},
+                                         {40000, 32000},    {-50000, -32000},  {NAN, 0}};
   for (auto [v, out] : cases) EXPECT_EQ(IntegerSample(v), out) << v;
+
+  // The block conversion gives the same for every value: halves, the limits,
+  // non-finite values and random ones.
+  std::vector<float> values = {NAN,  INFINITY, -INFINITY, 32000.5f,   -32000.5f, 31999.5f, -0.5f,
+                               0.5f, 1.5f,     -1.5f,     4194303.5f, 1e30f,     -1e-30f,  -0.0f};
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> spread(-40000, 40000);
+  for (int i = 0; i < 100000; ++i) values.push_back(spread(random));
+  for (int h = -33000; h <= 33000; ++h) values.push_back(float(h) + 0.5f);
+  std::vector<int16_t> block(values.size());
+  IntegerSamples(values.data(), block.data(), int32_t(values.size()));
+  for (size_t i = 0; i < values.size(); ++i) ASSERT_EQ(block[i], IntegerSample(values[i])) << values[i];
 }

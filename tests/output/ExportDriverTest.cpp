@@ -100,12 +100,12 @@ TEST_F(ExportDriverTest, ReportListsEachExportedFile) {
   prompter_->inputs.push_back("run1");
   chooser_->answers.push_back({inputs_[0], inputs_[2]});
   Run("NWF");
-  EXPECT_EQ(Lines(Root() / "run1.export.txt"),
-            (std::vector<std::string>{Out("LINE1"), "          0.00000000", "          2.00000000",
-                                      "          0.00000000", "          3.50000000", "                   3",
-                                      "                   8", Out("LINE3"), "          0.00000000",
-                                      "          2.00000000", "          0.00000000", "          3.50000000",
-                                      "                   3", "                   8"}));
+  EXPECT_EQ(
+      Lines(Root() / "run1.export.txt"),
+      (std::vector<std::string>{Out("LINE1"), "          0.00000000", "          2.00000000", "          0.00000000",
+                                "          3.50000000", "                   3", "                   8", Out("LINE3"),
+                                "          0.00000000", "          2.00000000", "          0.00000000",
+                                "          3.50000000", "                   3", "                   8"}));
   // A cancelled name still gives a report, named by its extension alone.
   chooser_->answers.push_back({inputs_[1]});
   Run("NWF");

@@ -60,8 +60,8 @@ struct Variant {
 
 TEST_F(SegyExportTest, SegyioReadsEveryVariantInBothByteOrders) {
   const Variant variants[] = {
-      {"SEGY", 3, true, "big", 1},    {"SEGY", 3, false, "big", 5},    {"SEGY-DOS", 3, true, "little", 5},
-      {"SEGY-DOS", 1, false, "little", 5}, {"SEGY", 2, true, "big", 3}, {"SEGY-DOS", 0, true, "little", 3},
+      {"SEGY", 3, true, "big", 1},         {"SEGY", 3, false, "big", 5}, {"SEGY-DOS", 3, true, "little", 5},
+      {"SEGY-DOS", 1, false, "little", 5}, {"SEGY", 2, true, "big", 3},  {"SEGY-DOS", 0, true, "little", 3},
   };
   for (const Variant& v : variants) {
     SCOPED_TRACE(std::string(v.format) + " data " + std::to_string(v.dataFormat) + (v.ibm ? " ibm" : " ieee"));
