@@ -114,8 +114,8 @@ inline void PlainWriteWholeFile(benchmark::State& state, const std::string& name
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
-// Writes a raw profile of `traces` x `samples` in layout 2 (0.05 m, 0.1 ns),
-// or another layout, with its header, through the program's own writers.
+// Writes a raw profile of `traces` x `samples` in layout `formatCode` (2 by
+// default; 0.05 m, 0.1 ns) with its header, through the program's own writers.
 inline bool WriteBenchProfile(const std::string& name, int traces, int samples, int formatCode = 2) {
   ResetProgramState();
   GlobalSettings.CheckDiskSpaceSetting = 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "state/DisplaySettings.h"
+#include "state/PickUiState.h"
 
 // The current picks of the primary line, or the secondary (comparison) picks.
 enum class TPickListKind { Current, Secondary };
@@ -31,10 +32,18 @@ struct TPickToolSettings {
   bool PickUseCode = false, PickUseLayerShowColors = false;
   // Colour of the active picks (the "color" button) and of the others.
   TColorValue ActiveColor = 0, InactiveColor = 0, SecondaryColor = 0;
+  // The pick mode and the boxes that picks are set, corrected and drawn by.
+  bool ContinuousPick = false, DifferencePick = false;
+  bool PickAutoCorrect = false;  // "auto cor."
+  int32_t CorrectPicks = 0;      // item of the correction box
+  bool ChangePickPosition = false, ShowPickCode = false, PickCodeTransparent = false;
+  bool SecPicksUseLayerShowColors = false;
+  bool CmpDisplay = false;  // the CMP button is down
 };
 
-// The picture of a line and its working copy; drawing goes into both (into
-// the picture alone when Work is null).
+// The picture of a line and its working copy, the picture without picks that
+// a redraw of all picks starts from. Drawing goes into the picture; without a
+// working copy nothing is restored.
 struct TPickImages {
   QImage* Image = nullptr;
   QImage* Work = nullptr;
@@ -48,12 +57,16 @@ struct TAddPickRequest {
   float Amplitude = 0;
   TPickEditAction Action = TPickEditAction::Set;
   bool Cmp = false;         // traces looked up through the CMP sort numbers
-  bool Continuous = false;  // the traces since the last position are filled
+  bool Continuous = false;  // the button is held: the traces since the last position are filled
 };
 
 struct TFollowPhaseRequest {
   std::string DataFileName;
   double StartDistance = 0, StartTime = 0;
+  // The pressed trace and sample, or the last followed ones when the
+  // follower goes on (FromClick false).
+  int32_t StartTrace = 0, StartSample = 0;
+  bool FromClick = true;
   int PlotDelay = 2;
   TPickEditAction Action = TPickEditAction::Set;
   int PhaseFollowerDelay = 0;
@@ -92,6 +105,8 @@ class AnalysisPicking {
   virtual void SetListColor(TPickListKind /*List*/, TColorValue /*Color*/) {}
   // True when the current picks changed since they were last loaded or saved.
   virtual bool ChangedSinceLoadOrSave() const { return false; }
+  // The panel as it is now, for the calls that take no settings.
+  virtual void TakeToolSettings(const TPickToolSettings& /*Settings*/) {}
 
   // The undo copy: taken at a press, put back by "undo", freed with the window.
   virtual void KeepUndoCopy() {}
@@ -116,6 +131,10 @@ class AnalysisPicking {
   // Picks First..Last of a list into a line's picture and its working copy.
   virtual void DrawPicks(TPickListKind /*List*/, bool /*AsSecondary*/, int /*First*/, int /*Last*/,
                          const TPickToolSettings& /*Settings*/, const TPickImages& /*Images*/) {}
+  // The current picks inside the two cursor bands, which the mouse move has
+  // just restored from the working copy.
+  virtual void DrawPicksInCursorBands(const TPickBand& /*Row*/, const TPickBand& /*Column*/,
+                                      const TPickToolSettings& /*Settings*/, const TPickImages& /*Images*/) {}
   // Picks on the traces strictly between picks Earlier and Later whose number
   // is divisible by Step; KeepLaterLast moves pick Later behind them.
   virtual void InterpolatePicksBetween(const std::string& /*DataFileName*/, int /*Step*/, bool /*KeepLaterLast*/,

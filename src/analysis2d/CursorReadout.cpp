@@ -21,7 +21,7 @@ std::string MagnitudeText(double Value) {
   return Cut(FormatFixed(Value, 8, a > 1000 ? 1 : a > 10 ? 3 : 5));
 }
 
-std::string CoordinateText(double Value) {
+std::string ReadoutCoordinateText(double Value) {
   const double a = std::fabs(Value);
   return Cut(FormatFixed(Value, 10, a > 100000 ? 2 : a > 1000 ? 4 : 6));
 }

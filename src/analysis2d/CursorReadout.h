@@ -8,7 +8,7 @@
 // (the absolute value decides), cut to 20 characters.
 std::string MagnitudeText(double Value);
 // Coordinate format: 10 wide with 2 decimals above 100000, 4 above 1000, else 6.
-std::string CoordinateText(double Value);
+std::string ReadoutCoordinateText(double Value);
 
 // The lines of the floating sample-information list.
 struct TSampleInformation {

@@ -16,6 +16,8 @@
 #include "core/ProjectFolders.h"
 #include "core/TraceFile.h"
 #include "core/TracePositions.h"
+#include "import/DirectConversion.h"
+#include "import/ImportDisplay.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
@@ -27,6 +29,27 @@
 
 using data_analysis::AnySplit;
 using data_analysis::IsPointMode;
+
+namespace {
+
+// A recording named at start is shown here as its conversion finishes it.
+class StartFileDisplay : public ImportDisplayServices {
+ public:
+  explicit StartFileDisplay(TDataAnalysis& window) : window_(window) {}
+  void ShowFileInformation(int32_t Slot, const std::string& Text) override {
+    if (!window_.ImageInfo1->isChecked()) return;
+    QLabel* label = window_.ImageInfo[Slot == 1 ? 1 : 2];
+    label->setText(QString::fromStdString(Text));
+    label->repaint();
+  }
+  void GenerateBoxSizes() override { window_.GenerateBoxSizes(true, TAnalysisSender::None); }
+  void LoadImportedProfile() override { window_.LoadDataClick(TAnalysisSender::import1); }
+
+ private:
+  TDataAnalysis& window_;
+};
+
+}  // namespace
 
 void TDataAnalysis::LoadDataClick(TAnalysisSender Sender, const std::string& RecentFileName) {
   if (SpeedButton20->isChecked() && Sender != TAnalysisSender::Plot1 && Sender != TAnalysisSender::Reset1) {
@@ -264,6 +287,16 @@ void TDataAnalysis::OpenStartFile() {
   }
   Import.StartFileMode = 0;
   if (name.empty()) return;
+  if (Import.DirectImportFormat != 0) {
+    // A foreign recording: converted into the project of its folder and shown.
+    StartFileDisplay display(*this);
+    ImportDisplayServices* before = SetImportDisplayServices(&display);
+    setEnabled(false);
+    ConvertStartFileDirectly(name);
+    setEnabled(true);
+    SetImportDisplayServices(before);
+    return;
+  }
   Files.DataFileNames[1] = name;
   shortFilesToldOf_.erase(name);
   bool ownFolder = false;

@@ -143,9 +143,9 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
   ShowCoordinates->item(1)->setText(QString::fromStdString("y: " + MagnitudeText(vertical)));
   if (!ShowTraceHeaderXYZCoordinates->isHidden()) {
     const TTraceHeaderRecord& h = CurrentTraceHeader;
-    ShowTraceHeaderXYZCoordinates->item(0)->setText(QString::fromStdString("xc: " + CoordinateText(h.ReceiverX)));
-    ShowTraceHeaderXYZCoordinates->item(1)->setText(QString::fromStdString("yc: " + CoordinateText(h.ReceiverY)));
-    ShowTraceHeaderXYZCoordinates->item(2)->setText(QString::fromStdString("zc: " + CoordinateText(h.ReceiverZ)));
+    ShowTraceHeaderXYZCoordinates->item(0)->setText(QString::fromStdString("xc: " + ReadoutCoordinateText(h.ReceiverX)));
+    ShowTraceHeaderXYZCoordinates->item(1)->setText(QString::fromStdString("yc: " + ReadoutCoordinateText(h.ReceiverY)));
+    ShowTraceHeaderXYZCoordinates->item(2)->setText(QString::fromStdString("zc: " + ReadoutCoordinateText(h.ReceiverZ)));
   }
   if (Plot.PlotShowDepthAxis)
     ShowDepthAmplitude->item(1)->setText(QString::fromStdString("d: " + MagnitudeText(at.Depth)));
@@ -245,7 +245,11 @@ void TDataAnalysis::DrawCrossHair(int Slot, int X, int Y) {
       if (n != Slot && !Image[n]->isHidden() && !Image[n]->Picture.isNull()) others.push_back(n);
   for (int n : others)
     Restore(Image[n]->Picture, ImageWork[n], RectOf(Plot.SplitVertical ? bands.Vertical : bands.Horizontal));
-  if (Slot == 1 && SpeedPick->isChecked()) RedrawPicks();
+  if (Slot == 1 && SpeedPick->isChecked()) {
+    const auto band = [](const TPixelRect& r) { return TPickBand{r.Left, r.Top, r.Left + r.Width, r.Top + r.Height}; };
+    CurrentAnalysisPicking().DrawPicksInCursorBands(band(bands.Horizontal), band(bands.Vertical), PickSettings(),
+                                                    LineOneImages());
+  }
   if (crossSlot_ >= 1 && crossSlot_ <= 2 && crossSlot_ != Slot) {
     Image[crossSlot_]->Picture = ImageWork[crossSlot_];
     Image[crossSlot_]->update();

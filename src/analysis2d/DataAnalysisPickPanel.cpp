@@ -105,6 +105,7 @@ void TDataAnalysis::BuildPickPanel() {
                           "correct for header elevations", "set pick velocities"});
   bottom->addWidget(CorrectPicks);
   PickCorrectButton = button(p, bottom, "PickCorrectButton", "correct");
+  PickAutoCorrect = box(p, bottom, "PickAutoCorrect", "auto cor.");
   RemoveDoublePicksButton = button(p, bottom, "RemoveDoublePicksButton", "control");
   NthPickEdit = edit(p, bottom, "NthPickEdit", "n.trace:", 40);
   PickDiffEdit = edit(p, bottom, "PickDiffEdit", "max.diff.", 40);

@@ -77,7 +77,22 @@ TPickToolSettings TDataAnalysis::PickSettings() const {
   s.ActiveColor = pickColor_;
   s.InactiveColor = GlobalSettings.InactivePicksColor;
   s.SecondaryColor = GlobalSettings.SecondPicksColor;
+  s.ContinuousPick = ContinuousPick->isChecked();
+  s.DifferencePick = DifferencePick->isChecked();
+  s.PickAutoCorrect = PickAutoCorrect->isChecked();
+  s.CorrectPicks = CorrectPicks->currentIndex();
+  s.ChangePickPosition = ChangePickPosition->isChecked();
+  s.ShowPickCode = ShowPickCode->isChecked();
+  s.PickCodeTransparent = PickCodeTransparent->isChecked();
+  s.SecPicksUseLayerShowColors = SecPicksUseLayerShowColors->isChecked();
+  s.CmpDisplay = SpeedCMPProcessing->isChecked();
   return s;
+}
+
+AnalysisPicking& TDataAnalysis::PickingInStep() {
+  AnalysisPicking& picking = CurrentAnalysisPicking();
+  picking.TakeToolSettings(PickSettings());
+  return picking;
 }
 
 TPickImages TDataAnalysis::LineOneImages() { return TPickImages{&Image[1]->Picture, &ImageWork[1], 1}; }
@@ -89,14 +104,19 @@ TPickEditAction TDataAnalysis::EditAction() const {
 }
 
 void TDataAnalysis::RedrawPicks() {
-  AnalysisPicking& picking = CurrentAnalysisPicking();
-  const int n = picking.Count(TPickListKind::Current);
-  if (n >= 1) picking.DrawPicks(TPickListKind::Current, false, 1, n, PickSettings(), LineOneImages());
+  // Removed and moved picks go with the picture's pick-free copy.
+  if (!ImageWork[1].isNull()) Image[1]->Picture = ImageWork[1];
+  DrawPicksOn(1);
   Image[1]->update();
 }
 
 void TDataAnalysis::DrawPicksAfterPlot(int Slot) {
   if (!SpeedPick->isChecked() || !isVisible()) return;
+  DrawPicksOn(Slot);
+  Analysis.RedrawPicksOnPlot = false;
+}
+
+void TDataAnalysis::DrawPicksOn(int Slot) {
   AnalysisPicking& picking = CurrentAnalysisPicking();
   const TPickToolSettings settings = PickSettings();
   const TPickImages images{&Image[Slot]->Picture, &ImageWork[Slot], Slot};
@@ -106,7 +126,6 @@ void TDataAnalysis::DrawPicksAfterPlot(int Slot) {
   const int current = picking.Count(TPickListKind::Current);
   if (current >= 1 && (Slot == 1 || GlobalSettings.PicksOnSecondLine))
     picking.DrawPicks(TPickListKind::Current, false, 1, current, settings, images);
-  Analysis.RedrawPicksOnPlot = false;
 }
 
 bool TDataAnalysis::MayDiscardChangedPicks() {
@@ -197,7 +216,7 @@ void TDataAnalysis::ManualPickClick(TAnalysisSender Sender) {
       break;
     case TAnalysisSender::ContinuousPick:
       ContinuousPick->setChecked(true);
-      CurrentAnalysisPicking().SortPicks(TPickListKind::Current);
+      PickingInStep().SortPicks(TPickListKind::Current);
       break;
     case TAnalysisSender::PhaseFollower:
       PhaseFollower->setChecked(true);
@@ -239,6 +258,11 @@ void TDataAnalysis::PickCodeEditChange() {
                                pick_.CurrentPickCode, GlobalSettings.PicksColor);
   ShowColor(PickColorPanel, pickColor_);
   RedrawPicks();
+}
+
+void TDataAnalysis::ShowPicksColor() {
+  pickColor_ = GlobalSettings.PicksColor;
+  ShowColor(PickColorPanel, pickColor_);
 }
 
 void TDataAnalysis::PickCodeEditGNUpClick() { PickCodeEdit->setValue(PickCodeEdit->value() + 25); }
@@ -324,7 +348,7 @@ void TDataAnalysis::FreeUndoPicks() { CurrentAnalysisPicking().FreeUndoCopy(); }
 // ------------------------------------------------------ files and the list
 
 void TDataAnalysis::LoadPicksInto(TPickListKind List) {
-  AnalysisPicking& picking = CurrentAnalysisPicking();
+  AnalysisPicking& picking = PickingInStep();
   const bool current = List == TPickListKind::Current;
   const TPickFileDialog dialog = PickFileDialog(GlobalSettings.CrossholeMode, GlobalSettings.CrossholeFromModuleMenu,
                                                 Dirs.ProjectDirectory, lastPickFilterIndex_);
@@ -392,7 +416,7 @@ void TDataAnalysis::ResetPickClick() {
   PhaseFollowerActive->setEnabled(false);
   PhaseFollowerActive->setChecked(false);
   SetButtonClick();
-  // The working copy carries the picks: only a new plot shows the line without them.
+  // A new plot shows the line without them and keeps the secondary picks.
   SpeedButton6Click(TAnalysisSender::None);
   if (AutoPick->isChecked()) CurrentAnalysisPicking().ShowAutoPick(true);
 }
@@ -403,18 +427,18 @@ void TDataAnalysis::UndoPicksButtonClick() {
 }
 
 void TDataAnalysis::SortPicksButtonClick() {
-  if (GlobalSettings.PickUseCode) CurrentAnalysisPicking().SortPicksByCode();
-  else CurrentAnalysisPicking().SortPicks(TPickListKind::Current);
+  if (GlobalSettings.PickUseCode) PickingInStep().SortPicksByCode();
+  else PickingInStep().SortPicks(TPickListKind::Current);
 }
 
 void TDataAnalysis::RemoveDoublePicksButtonClick() {
-  CurrentAnalysisPicking().SortPicks(TPickListKind::Current);
+  PickingInStep().SortPicks(TPickListKind::Current);
   CurrentAnalysisPicking().RemoveDoublePicks(PickSettings());
   RedrawPicks();
 }
 
 void TDataAnalysis::PickRemoveNonDoublePicksClick() {
-  CurrentAnalysisPicking().SortPicks(TPickListKind::Current);
+  PickingInStep().SortPicks(TPickListKind::Current);
   CurrentAnalysisPicking().RemoveNonDoublePicks();
   RedrawPicks();
 }
@@ -584,7 +608,8 @@ void TDataAnalysis::StartPhaseFollower(double Distance, double Time) {
   Analysis.DragStartDistance = Distance;
   Analysis.DragStartTime = Time;
   const bool setting = SetButton->isChecked();
-  const TFollowPhaseResult result = FollowFrom(Distance, Time);
+  const TFollowPhaseResult result =
+      FollowFrom(Distance, Time, Analysis.CursorTraceNumber, Analysis.CursorSampleNumber, true);
   if (setting && result.EndedWithoutAutoStop) ChangeButton->setChecked(true);
   if (result.LastTrace != Profile.NumberOfTraces && !result.StopRequested && PhaseFollowerActive->isEnabled() &&
       Slots.View[1].ScrollStepX != 0) {
@@ -598,11 +623,15 @@ void TDataAnalysis::StartPhaseFollower(double Distance, double Time) {
   phaseFollowerRunning_ = false;
 }
 
-TFollowPhaseResult TDataAnalysis::FollowFrom(double Distance, double Time) {
+TFollowPhaseResult TDataAnalysis::FollowFrom(double Distance, double Time, int32_t Trace, int32_t Sample,
+                                             bool FromClick) {
   TFollowPhaseRequest request;
   request.DataFileName = Files.DataFileNames[1];
   request.StartDistance = Distance;
   request.StartTime = Time;
+  request.StartTrace = Trace;
+  request.StartSample = Sample;
+  request.FromClick = FromClick;
   request.PlotDelay = GlobalSettings.PlotDelay;
   request.Action = EditAction();
   request.PhaseFollowerDelay = PhaseFollowerDelay->value();
@@ -620,7 +649,8 @@ TFollowPhaseResult TDataAnalysis::FollowFrom(double Distance, double Time) {
 }
 
 void TDataAnalysis::ContinuePhaseFollower() {
-  const TFollowPhaseResult result = FollowFrom(Analysis.DragStartDistance, Analysis.DragStartTime);
+  const TFollowPhaseResult result =
+      FollowFrom(Analysis.DragStartDistance, Analysis.DragStartTime, Analysis.DragStartX, Analysis.DragStartY, false);
   if (result.StopRequested || result.LastTrace >= Profile.NumberOfTraces || !PhaseFollowerActive->isEnabled()) {
     PhaseFollowerActive->setEnabled(false);
     PhaseFollowerActive->setChecked(false);
@@ -647,5 +677,5 @@ void TDataAnalysis::AutoLoadPicksOfLine() {
   load.FileName = name;
   load.IntoSaveDialog = true;
   load.CheckAgainstProfile = true;
-  picking.LoadPickFile(TPickListKind::Current, load);
+  PickingInStep().LoadPickFile(TPickListKind::Current, load);
 }

@@ -191,7 +191,6 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
     // What the smooth zoom enlarges.
     smoothZoomImage_ = ImageWork[1];
     Analysis.SmoothZoomReady = !smoothZoomImage_.isNull();
-    DrawPicksAfterPlot(1);
     if (ImageInfo1->isChecked()) UpdateFileInfoLabel(1);
     // The axis reader refuses a short file with its message; the window has told of it once.
     if (traceheaderaxis1->isChecked() && !FileName.empty() && !shortFile) {
@@ -208,6 +207,8 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
       ImageWork[1] = picture;
       Image[1]->update();
     }
+    // After the axis, which goes into the working copy: that copy stays without picks.
+    DrawPicksAfterPlot(1);
   } else if (Slot == 2) {
     const TColorValue wiggleColor = Plot.WiggleColor, background = Plot.BackgroundColor;
     if (sharesImage1) {

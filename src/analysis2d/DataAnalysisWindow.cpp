@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,15 +28,18 @@
 #include "analysis2d/LineSlotLoading.h"
 #include "analysis2d/ShellServices.h"
 #include "core/FileNameRoutines.h"
+#include "core/InputQueryForm.h"
 #include "display/LanguageMenu.h"
 #include "display/PlotOptionsService.h"
 #include "display/ZoomWindow.h"
+#include "picking/PickingServices.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/LineSlots.h"
+#include "state/PickUiState.h"
 #include "state/ProfileState.h"
 #include "state/StartupState.h"
 
@@ -128,6 +132,44 @@ class TDataAnalysis::PlotOptionsHost : public PlotOptionsService {
   TDataAnalysis& window_;
 };
 
+// The pick routines reach this window only through this interface.
+class TDataAnalysis::PickingHost : public PickingWindowServices {
+ public:
+  explicit PickingHost(TDataAnalysis& window) : window_(window), previous_(SetPickingWindowServices(this)) {}
+  ~PickingHost() override {
+    if (&CurrentPickingWindowServices() == this) SetPickingWindowServices(previous_);
+  }
+  void MakeLineCurrent(int Slot) override { ::MakeLineCurrent(Slot); }
+  void RepaintImage(QImage& Image) override {
+    for (TImageBox* box : window_.Image)
+      if (box && &box->Picture == &Image) box->update();
+  }
+  void SetBusyCursor(bool Busy) override {
+    if (Busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+  }
+  void BringToFront() override {
+    if (window_.isActiveWindow()) return;
+    window_.raise();
+    window_.activateWindow();
+  }
+  void ProcessEvents() override {
+    QCoreApplication::processEvents();
+    // The follow button, Esc and a right press release the button; the
+    // phase follower stops at its next trace.
+    PickUi.PhaseFollowerActive = window_.PhaseFollowerActive->isEnabled();
+  }
+  void ShowPickTraceCheck() override {
+    TInputQueryForm form(&window_);
+    form.PickTraceCheck->setVisible(true);
+    form.exec();
+  }
+
+ private:
+  TDataAnalysis& window_;
+  PickingWindowServices* previous_;
+};
+
 // -------------------------------------------------------------- construction
 
 TDataAnalysis::TDataAnalysis(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -138,6 +180,7 @@ TDataAnalysis::TDataAnalysis(QWidget* parent) : QWidget(parent, Qt::Window) {
   if (Slots.ShownLineCount < 2) Slots.ShownLineCount = 2;
   plotOptionsHost_ = std::make_unique<PlotOptionsHost>(*this);
   RegisterPlotOptionsWindow(PlotOptionsCaller::DataAnalysis, plotOptionsHost_.get());
+  pickingHost_ = std::make_unique<PickingHost>(*this);
   // The window sees every key before its focused control.
   qApp->installEventFilter(this);
   FormCreate();
@@ -161,6 +204,7 @@ void TDataAnalysis::FormCreate() {
   // The layer-show, pick and geometry controls the creation also presets
   // belong to panels not part of this build yet.
   CreateAppPalette();
+  ShowPicksColor();
   if (ShowPlotOptionsFor2DWindow) {
     Options1SpeedButton->setEnabled(true);
     Options1SpeedButton->setToolTip("plot options");
@@ -217,14 +261,7 @@ void TDataAnalysis::FormShow() {
 
   if (!lumox) RebuildRecentFilesMenu();
 
-  if (Import.DirectImportFormat == 1 || Import.DirectImportFormat == 5 || Import.DirectImportFormat == 8 ||
-      Import.DirectImportFormat == 19) {
-    // A foreign recording named at start is converted by the import, which
-    // is not part of this build yet.
-    ShowInformation(std::string("import: ") + kNotAvailableYet);
-  } else if (Import.StartFileMode == 1 || Import.StartFileMode == 2) {
-    OpenStartFile();
-  }
+  if (Import.DirectImportFormat != 0 || Import.StartFileMode == 1 || Import.StartFileMode == 2) OpenStartFile();
 }
 
 void TDataAnalysis::SetInitialValues() {

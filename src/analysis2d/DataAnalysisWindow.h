@@ -166,6 +166,7 @@ class TDataAnalysis : public QWidget {
   QSpinBox *SpeedPickChangeValue, *PhaseFollowerDelay;
   QToolButton *PickInterpolate, *PickCorrectButton, *RemoveDoublePicksButton;
   QComboBox* CorrectPicks;
+  QCheckBox* PickAutoCorrect;
   QCheckBox *AutoStop, *AutoStart, *LastPickStop;
   QGroupBox* PickGroupBox;
   QToolButton *PickCreateMarker, *LoadPerpendicularPicks, *PickRemoveNonDoublePicks, *SecPicksColor,
@@ -334,7 +335,7 @@ class TDataAnalysis : public QWidget {
   void FreeUndoPicks();
   // The pick panel's values as the picking operations take them.
   TPickToolSettings PickSettings() const;
-  // Draws picks 1..PickCount on image 1 and its working copy.
+  // Image 1 from its working copy with the secondary and the current picks.
   void RedrawPicks();
   // Asks before picks changed since their last load or save are dropped;
   // false when the user keeps them.
@@ -406,11 +407,17 @@ class TDataAnalysis : public QWidget {
   void PickAtPress(int Slot, TMouseButton Button, int X, int Y);
   void PickAtMove(int Slot, int X, int Y);
   void StartPhaseFollower(double Distance, double Time);
-  TFollowPhaseResult FollowFrom(double Distance, double Time);
+  TFollowPhaseResult FollowFrom(double Distance, double Time, int32_t Trace, int32_t Sample, bool FromClick);
   void ContinuePhaseFollower();
   void LoadPicksInto(TPickListKind List);
   // The picks a plot of the slot draws after the data.
   void DrawPicksAfterPlot(int Slot);
+  // The secondary and the current picks as a slot shows them.
+  void DrawPicksOn(int Slot);
+  // The picking with the panel's values handed over, for its calls that take none.
+  AnalysisPicking& PickingInStep();
+  // The colour of the active picks at creation.
+  void ShowPicksColor();
   // The pick file of the primary line in LINEDATA, when "autom.load" is ticked.
   void AutoLoadPicksOfLine();
   TPickImages LineOneImages();
@@ -419,6 +426,9 @@ class TDataAnalysis : public QWidget {
   bool phaseFollowerRunning_ = false;
   TPickToolSettings pick_;
   TColorValue pickColor_ = 0;
+  // What the pick routines ask of this window, installed while it exists.
+  class PickingHost;
+  std::unique_ptr<PickingHost> pickingHost_;
   // DataAnalysisMenuCommands.cpp
   void BuildMenuCommandItems();
   bool batchPrinting_ = false;

@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "analysis2d/AnalysisPickingCore.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/AboutBox.h"
 #include "core/ProcessingStatusWindow.h"
 #include "display/PlotOptionsDialog.h"
+#include "geometry/CorePositionInterpolation.h"
+#include "import/GeometryInputAdapter.h"
+#include "picking/PickSaveEntry.h"
 #include "picking/PickingServices.h"
 #include "platform/Progress.h"
 #include "platform/QtFileChooser.h"
@@ -55,6 +59,8 @@ int main(int argc, char** argv) {
   InstallQuitTrigger();
   QtPrompter prompter;
   SetPrompter(&prompter);
+  InstallCorePositionInterpolation();
+  InstallGeometryInputAdapters();
 
   const StartFace face = FaceFromProgramName(startPath);
   Startup.ApplicationTitle = TitleOfFace(face);
@@ -76,13 +82,16 @@ int main(int argc, char** argv) {
   // subsystems are not part of this build yet:
   // TOneDProcessing, TTraceInterpolationProcessing, TDataImport,
   // TSequenceProcessing, TDataZoomForm, TVorlenPrint, TShowImageForm,
-  // TIntChoiceForm, TLayerShowForm, TTraceHeaderForm, TPickSave and
+  // TIntChoiceForm, TLayerShowForm, TTraceHeaderForm and
   // TVorlenw2DLumoxGeometry_Processing.
   auto* mainWindow = new TVorlenWin(programDirectory, DefaultSettingsDirectory());
   prompter.setParent(mainWindow);
   QtFileChooser fileChooser(mainWindow);
   SetFileChooser(&fileChooser);
   InstallPickListService();
+  // The 2D window enables its pick tool when it finds the picking at creation.
+  AnalysisPickingCore picking;
+  SetAnalysisPicking(&picking);
   mainWindow->OnClosed = [] { QCoreApplication::quit(); };
   ShowPlotOptionsFor2DWindow = [](TDataAnalysis&) {
     if (PlotOptions) PlotOptions->OpenFor(PlotOptionsCaller::DataAnalysis);
@@ -93,6 +102,7 @@ int main(int argc, char** argv) {
   // Made after the settings file is read, so it starts from the stored palettes.
   new TPlotOptions(mainWindow);
   CreateProcessingStatus();
+  CreatePickSaveDialog();
   auto* aboutBox = new TAboutBox(mainWindow);
   aboutBox->hide();
 
@@ -103,6 +113,8 @@ int main(int argc, char** argv) {
   SetProgress(nullptr);
   SetFileChooser(nullptr);
   delete dataAnalysis;
+  SetAnalysisPicking(nullptr);
+  DestroyPickSaveDialog();
   delete ProcessingStatus;
   ProcessingStatus = nullptr;
   delete mainWindow;

@@ -4,16 +4,6 @@
 #include <cstring>
 #include <numbers>
 
-int32_t LongFromBytes(const uint8_t b[4], bool swap) {
-  uint32_t u = swap ? (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3]
-                    : (uint32_t(b[3]) << 24) | (uint32_t(b[2]) << 16) | (uint32_t(b[1]) << 8) | b[0];
-  return int32_t(u);
-}
-
-uint16_t WordFromBytes(const uint8_t b[2], bool swap) {
-  return swap ? uint16_t((b[0] << 8) | b[1]) : uint16_t((b[1] << 8) | b[0]);
-}
-
 void LongToBytes(int32_t value, bool swap, uint8_t b[4]) {
   uint32_t u = uint32_t(value);
   for (int i = 0; i < 4; ++i) b[swap ? 3 - i : i] = uint8_t(u >> (8 * i));
@@ -38,14 +28,10 @@ void SingleToReversedBytesDoubled(uint8_t bytes[4], float value) {
   LongToBytes(int32_t(u), true, bytes);
 }
 
-void IbmFloatToDouble(double& result, const uint8_t b[4], double ln16) {
-  double fraction = double((uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3]);
-  int exponent = (b[0] & 127) - 64;
-  double r;
-  if (std::fabs(ln16 - 4 * std::numbers::ln2) <= 1e-12)
-    r = std::ldexp(fraction, 4 * exponent - 24);  // exact, unlike exp(exponent * ln16)
-  else
-    r = fraction / 16777216.0 * std::exp(exponent * ln16);
+void IbmFloatToDoubleOtherBase(double& result, const uint8_t b[4], double ln16) {
+  const int exponent = (b[0] & 127) - 64;
+  const double fraction = double((uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3]);
+  const double r = fraction / 16777216.0 * std::exp(exponent * ln16);
   result = (b[0] & 0x80) ? -r : r;
 }
 

@@ -28,9 +28,40 @@
 #endif
 #define VORLEN_INLINE inline __attribute__((always_inline))
 
-namespace {
-
 constexpr int kMaxLog2 = 28;
+
+// Level l holds e^(i pi j / h) for j < h = 2^l: the real parts, then the
+// imaginary parts. A table does not depend on the transform size.
+const float* FftTwiddles(int level) {
+  static std::once_flag once[kMaxLog2 + 1];
+  static std::unique_ptr<float[]> table[kMaxLog2 + 1];
+  std::call_once(once[level], [level] {
+    size_t h = size_t(1) << level;
+    auto t = std::make_unique<float[]>(2 * h);
+    for (size_t j = 0; j < h; ++j) {
+      double a = std::numbers::pi * double(j) / double(h);
+      t[j] = float(std::cos(a));
+      t[h + j] = float(std::sin(a));
+    }
+    table[level] = std::move(t);
+  });
+  return table[level].get();
+}
+
+const uint32_t* FftBitReversal(int log2n) {
+  static std::once_flag once[kMaxLog2 + 1];
+  static std::unique_ptr<uint32_t[]> table[kMaxLog2 + 1];
+  std::call_once(once[log2n], [log2n] {
+    size_t n = size_t(1) << log2n;
+    auto t = std::make_unique<uint32_t[]>(n);
+    t[0] = 0;
+    for (size_t i = 1; i < n; ++i) t[i] = (t[i >> 1] >> 1) | uint32_t((i & 1) << (log2n - 1));
+    table[log2n] = std::move(t);
+  });
+  return table[log2n].get();
+}
+
+namespace {
 
 typedef float V8 __attribute__((vector_size(32)));
 typedef float V4 __attribute__((vector_size(16)));
@@ -51,37 +82,6 @@ int Log2OfPowerOfTwo(int64_t n) {
   int l = 0;
   while ((int64_t(1) << l) < n) ++l;
   return l;
-}
-
-// Level l holds e^(i pi j / h) for j < h = 2^l: the real parts, then the
-// imaginary parts. A table does not depend on the transform size.
-const float* Twiddles(int level) {
-  static std::once_flag once[kMaxLog2 + 1];
-  static std::unique_ptr<float[]> table[kMaxLog2 + 1];
-  std::call_once(once[level], [level] {
-    size_t h = size_t(1) << level;
-    auto t = std::make_unique<float[]>(2 * h);
-    for (size_t j = 0; j < h; ++j) {
-      double a = std::numbers::pi * double(j) / double(h);
-      t[j] = float(std::cos(a));
-      t[h + j] = float(std::sin(a));
-    }
-    table[level] = std::move(t);
-  });
-  return table[level].get();
-}
-
-const uint32_t* BitReversal(int log2n) {
-  static std::once_flag once[kMaxLog2 + 1];
-  static std::unique_ptr<uint32_t[]> table[kMaxLog2 + 1];
-  std::call_once(once[log2n], [log2n] {
-    size_t n = size_t(1) << log2n;
-    auto t = std::make_unique<uint32_t[]>(n);
-    t[0] = 0;
-    for (size_t i = 1; i < n; ++i) t[i] = (t[i >> 1] >> 1) | uint32_t((i & 1) << (log2n - 1));
-    table[log2n] = std::move(t);
-  });
-  return table[log2n].get();
 }
 
 struct WorkArrays {
@@ -141,7 +141,7 @@ VORLEN_INLINE void GatherFirstStages(const float* src, float* re, float* im, siz
 template <bool Neg, class V>
 VORLEN_INLINE void Radix2Pass(float* re, float* im, size_t n, size_t h) {
   constexpr size_t W = sizeof(V) / sizeof(float);
-  const float* tw = Twiddles(__builtin_ctzll(h));
+  const float* tw = FftTwiddles(__builtin_ctzll(h));
   for (size_t b = 0; b < n; b += 2 * h) {
     float *r0 = re + b, *i0 = im + b, *r1 = re + b + h, *i1 = im + b + h;
     for (size_t j = 0; j < h; j += W) {
@@ -163,8 +163,8 @@ template <bool Neg, class V>
 VORLEN_INLINE void Radix4Pass(float* re, float* im, size_t n, size_t h) {
   constexpr size_t W = sizeof(V) / sizeof(float);
   const int level = __builtin_ctzll(h);
-  const float* tw1 = Twiddles(level);
-  const float* tw2 = Twiddles(level + 1);
+  const float* tw1 = FftTwiddles(level);
+  const float* tw2 = FftTwiddles(level + 1);
   for (size_t b = 0; b < n; b += 4 * h) {
     float *r0 = re + b, *r1 = r0 + h, *r2 = r1 + h, *r3 = r2 + h;
     float *i0 = im + b, *i1 = i0 + h, *i2 = i1 + h, *i3 = i2 + h;
@@ -295,7 +295,7 @@ template <bool Neg>
 VORLEN_INLINE void ReverseFirstStages(const float* src, float* re, float* im, int log2n) {
   static constexpr uint32_t kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   const int shift = log2n - 3;
-  const uint32_t* revMiddle = BitReversal(log2n - 6);
+  const uint32_t* revMiddle = FftBitReversal(log2n - 6);
   const size_t middleCount = size_t(1) << (log2n - 6);
   const size_t step = middleCount >= 2 ? 2 : 1;
   for (size_t r = 0; r < middleCount; r += step) {
@@ -318,7 +318,7 @@ VORLEN_INLINE void ComplexToSplit(const float* src, float* re, float* im, size_t
     ReverseFirstStages<Neg>(src, re, im, log2n);
     h = 8;
   } else {
-    GatherFirstStages<Neg>(src, re, im, n, BitReversal(log2n));
+    GatherFirstStages<Neg>(src, re, im, n, FftBitReversal(log2n));
     h = 4;
   }
   if (h < n && (log2n - __builtin_ctzll(h)) % 2 == 1) {
@@ -374,7 +374,7 @@ bool RealFft(std::span<float> data, int32_t n, int32_t direction) {
   if (log2n < 2 || log2n > kMaxLog2 || !FitsArray(data, n)) return false;
   const size_t m = size_t(n) / 2;
   const int log2m = log2n - 1;
-  const float* tw = Twiddles(log2m);  // e^(i pi k / m)
+  const float* tw = FftTwiddles(log2m);  // e^(i pi k / m)
   float* d = data.data();             // d[1 .. n]
   if (direction == 1) {
     WorkArrays& w = Work();
@@ -431,7 +431,7 @@ bool FastWalshTransform(std::span<float> data, int32_t n, int32_t inverse) {
       }
     }
   }
-  const uint32_t* rev = BitReversal(log2n);
+  const uint32_t* rev = FftBitReversal(log2n);
   for (int32_t s = 0; s < n; ++s) data[s] = x[rev[uint32_t(s) ^ (uint32_t(s) >> 1)]];
   return true;
 }

@@ -20,6 +20,12 @@ bool Fft(std::span<float> data, int32_t n, int32_t sign);
 // inverse of that packing, giving n/2 times the samples.
 bool RealFft(std::span<float> data, int32_t n, int32_t direction);
 
+// The tables of the transforms, computed once per size: cos and sin of
+// pi j / 2^level for j < 2^level (the cosines, then the sines), level <= 28,
+// and the bit reversal of the numbers below 2^log2n.
+const float* FftTwiddles(int level);
+const uint32_t* FftBitReversal(int log2n);
+
 constexpr int32_t kMaxWalshLength = 65536;
 
 // In-place Walsh-Hadamard transform of data[0 .. n-1] (n a power of two, at

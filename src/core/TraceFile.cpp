@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cfloat>
@@ -331,15 +332,36 @@ float ReadFloatSample(float v) { return StoredSingleSample(v); }
 
 // NaN and infinities have no 16-bit value; they are stored as 0 rather than
 // as whatever an out-of-range conversion would produce.
+// Without branches, so that a whole trace converts in vector registers.
 int16_t ToInt16Sample(float v) {
-  if (!(std::fabs(v) <= 32760.0f)) {
-    if (!std::isfinite(v)) return 0;
-    return v < 0 ? int16_t(-32760) : int16_t(32760);
-  }
+  const float clipped = std::min(std::max(v, -32760.0f), 32760.0f);
   // Same result as std::nearbyint (halves to even) without a library call:
   // above 1.5 * 2^23 the float spacing is 1, so the addition itself rounds.
   constexpr float kRoundingShift = 12582912.0f;
-  return int16_t((v + kRoundingShift) - kRoundingShift);
+  const float rounded = (clipped + kRoundingShift) - kRoundingShift;
+  return int16_t(int32_t(std::fabs(v) <= std::numeric_limits<float>::max() ? rounded : 0.0f));
+}
+
+typedef float F4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
+
+// Four samples as ToInt16Sample converts them, in vector registers: a whole
+// trace is written at the speed of a copy.
+void ToInt16Samples4(const float* in, int16_t* out) {
+  F4 v;
+  std::memcpy(&v, in, sizeof v);
+  I4 bits;
+  std::memcpy(&bits, in, sizeof bits);
+  const F4 low = {-32760.0f, -32760.0f, -32760.0f, -32760.0f};
+  const F4 high = {32760.0f, 32760.0f, 32760.0f, 32760.0f};
+  const F4 shift = {12582912.0f, 12582912.0f, 12582912.0f, 12582912.0f};
+  F4 c = v < low ? low : v;
+  c = c > high ? high : c;
+  c = (c + shift) - shift;
+  const I4 finite = (bits & 0x7FFFFFFF) < 0x7F800000;
+  c = finite ? c : F4{};
+  const I4 n = __builtin_convertvector(c, I4);
+  for (int k = 0; k < 4; ++k) out[k] = int16_t(n[k]);
 }
 
 float NarrowToSingle(double d) {
@@ -546,12 +568,16 @@ void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSa
     // are written as that area holds them.
     const int32_t area = int32_t(Header.Samples.size()) - 1;
     int16_t* samples = Header.Samples.data();
-    for (int32_t i = 1; i <= count; ++i) {
-      const int16_t v = ToInt16Sample(Data[size_t(i)]);
-      if (i <= area) samples[i] = v;
-      le::putI16(s, size_t(i - 1) * 2, v);
-    }
-    for (int32_t i = count + 1; i <= n; ++i) le::putI16(s, size_t(i - 1) * 2, i <= area ? samples[i] : int16_t(0));
+    const int32_t converted = std::min(count, area), stored = std::min(n, area);
+    int32_t i = 1;
+    for (; i + 3 <= converted; i += 4) ToInt16Samples4(&Data[size_t(i)], &samples[i]);
+    for (; i <= converted; ++i) samples[i] = ToInt16Sample(Data[size_t(i)]);
+    if constexpr (std::endian::native == std::endian::little)
+      std::memcpy(s, samples + 1, size_t(std::max(stored, 0)) * 2);
+    else
+      for (int32_t i = 1; i <= stored; ++i) le::putI16(s, size_t(i - 1) * 2, samples[i]);
+    for (int32_t i = stored + 1; i <= n; ++i)
+      le::putI16(s, size_t(i - 1) * 2, i <= count ? ToInt16Sample(Data[size_t(i)]) : int16_t(0));
   }
 
   if (CheckDiskSpaceOn() && !FileName.empty()) {

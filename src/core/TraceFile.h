@@ -76,8 +76,10 @@ void PackStoredTraceHeaderFields(const TTraceHeaderRecord& h, int32_t formatCode
 // A stored single as ReadTraceRecord returns it: non-finite values and values
 // below 1e-30 in magnitude read as 0.
 inline float StoredSingleSample(float v) {
-  const double a = std::fabs(double(v));
-  return a >= 1e-30 && a <= double(FLT_MAX) ? v : 0.0f;
+  // In singles, so that record loops vectorise: 1e-30f is the smallest single
+  // not below 1e-30, so the test is the same as on doubles for every value.
+  const float a = std::fabs(v);
+  return a >= 1e-30f && a <= FLT_MAX ? v : 0.0f;
 }
 
 // Reads one record at the current position into CurrentTraceHeader and

@@ -9,9 +9,11 @@ void TellNotAvailable(const std::string& what) { ShowInformation(what + ": " + k
 ImportProcessingServices g_defaultProcessing;
 ImportGeometryServices g_defaultGeometry;
 ImportDialogServices g_defaultDialog;
+ImportDisplayServices g_defaultDisplay;
 ImportProcessingServices* g_processing = &g_defaultProcessing;
 ImportGeometryServices* g_geometry = &g_defaultGeometry;
 ImportDialogServices* g_dialog = &g_defaultDialog;
+ImportDisplayServices* g_display = &g_defaultDisplay;
 
 template <class T>
 T* Install(T*& slot, T* services, T& fallback) {
@@ -72,9 +74,14 @@ void ImportGeometryServices::ImportGpxFile(bool& Failed, const std::string&, con
   Failed = true;
 }
 
+void ImportDisplayServices::LoadImportedProfile() { TellNotAvailable("2D data analysis window"); }
+
+void ImportDisplayServices::LoadImported3DFile(const std::string&) { TellNotAvailable("3D data interpretation window"); }
+
 ImportProcessingServices& CurrentImportProcessingServices() { return *g_processing; }
 ImportGeometryServices& CurrentImportGeometryServices() { return *g_geometry; }
 ImportDialogServices& CurrentImportDialogServices() { return *g_dialog; }
+ImportDisplayServices& CurrentImportDisplayServices() { return *g_display; }
 
 ImportProcessingServices* SetImportProcessingServices(ImportProcessingServices* services) {
   return Install(g_processing, services, g_defaultProcessing);
@@ -84,4 +91,7 @@ ImportGeometryServices* SetImportGeometryServices(ImportGeometryServices* servic
 }
 ImportDialogServices* SetImportDialogServices(ImportDialogServices* services) {
   return Install(g_dialog, services, g_defaultDialog);
+}
+ImportDisplayServices* SetImportDisplayServices(ImportDisplayServices* services) {
+  return Install(g_display, services, g_defaultDisplay);
 }

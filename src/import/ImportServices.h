@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "import/ImportDisplay.h"
 #include "state/ProfileState.h"
 
 constexpr char kNotAvailableYet[] = "not available yet";

@@ -83,7 +83,7 @@ void ReadMalaBaseline(bool& Error, std::vector<std::string>& EntryNames, std::ve
   for (int i = 0; i < 7; ++i) next(line);
   float blockCount = ValueOrZero(line);
   double typed = 0;
-  BaselinePosition = TryParseReal(Import.MinMarkerEditText, typed) ? float(typed) : 0.0f;
+  BaselinePosition = TryParseReal(Import.MinMarkerEdit, typed) ? float(typed) : 0.0f;
 
   const std::string extension = Import.ImportFormat == "MALA RD7" ? ".rd7" : ".rd3";
   const std::string firstFile = files >= 1 ? Import.FileNameList[1] : std::string();

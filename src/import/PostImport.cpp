@@ -1,7 +1,6 @@
 #include "import/PostImport.h"
 
 #include <array>
-#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -157,7 +156,7 @@ void SettleImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex, bool 
     }
   }
   if (Import.ImportCombineMode == "3D-file equidistant" && Import.ImportTraceIncrementMissing)
-    p.TraceIncrement = Import.Import3DTraceIncrement;
+    p.TraceIncrement = Import.ImportLineTraceIncrement;
   if (p.TraceIncrement <= 0 || p.DistanceDimension == "SPURNR." || p.DistanceDimension == "TRACENR.")
     p.TraceIncrement = 1;
   if (p.NumberOfSamples > 0) p.TimeIncrement = p.TimeRange / float(p.NumberOfSamples);
@@ -225,16 +224,4 @@ void ApplyImportProcessing(bool& Flipped, double& LineStart, double& LineEnd) {
 
 void FinishImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex) {
   SettleImportedFile(WriteOutput, Flipped, LineIndex, true);
-}
-
-void TraceIncrementFromProfileLength(int32_t TraceCount) {
-  const ProfileState& p = Profile;
-  const char direction = FirstLetter(p.ProfileDirectionAxis), constant = FirstLetter(p.ProfileConstantAxis);
-  double length = 0;
-  if (const AxisRange d = RangeOfAxis(direction); d.start) length = std::fabs(*d.end - *d.start);
-  if (const AxisRange c = RangeOfAxis(constant); c.start && constant != direction) {
-    const double across = *c.end - *c.start;
-    length = std::sqrt(length * length + across * across);
-  }
-  Profile.TraceIncrement = TraceCount > 0 ? float(length / double(TraceCount)) : 0.0f;
 }

@@ -12,5 +12,3 @@ std::string ImportFlowFileName();
 void ApplyImportProcessing(bool& Flipped, double& LineStart, double& LineEnd);
 // LineIndex: 0, or the number (from 0) of the output within a split recording.
 void FinishImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex);
-// TraceIncrement := line length / TraceCount (0 for no traces).
-void TraceIncrementFromProfileLength(int32_t TraceCount);

@@ -322,10 +322,10 @@ void Import3DRadarHdf5(bool& Failed) {
       ReadDoubleAttribute(setup.get(), "antennaElementSpacing", spacing);
       ReadDoubleAttribute(setup.get(), "samplingInterval", interval);
       if (spacing != 0 && Import.ReadTraceInc) Import.LineDistance = float(spacing);
-      Profile.TraceIncrement = Import.Import3DTraceIncrement > 0 ? Import.Import3DTraceIncrement : 1.0f;
-      if (interval != 0 && Import.ReadTraceInc) Profile.TraceIncrement = Import.Import3DTraceIncrement = float(interval);
+      Profile.TraceIncrement = Import.ImportLineTraceIncrement > 0 ? Import.ImportLineTraceIncrement : 1.0f;
+      if (interval != 0 && Import.ReadTraceInc) Profile.TraceIncrement = Import.ImportLineTraceIncrement = float(interval);
     } else {
-      Profile.TraceIncrement = Import.Import3DTraceIncrement > 0 ? Import.Import3DTraceIncrement : 1.0f;
+      Profile.TraceIncrement = Import.ImportLineTraceIncrement > 0 ? Import.ImportLineTraceIncrement : 1.0f;
     }
   }
   const RadarEventMarkers markers(std::move(events), std::move(categories));

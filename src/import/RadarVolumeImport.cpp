@@ -111,7 +111,7 @@ bool ReadVolumeHeader(RecordFile& Volume, VolumeHeader& Header) {
 }
 
 void ReadVolumeTextHeader(RecordFile& Volume, const VolumeHeader& Header) {
-  Import.Import3DTraceIncrement = 1.0f;
+  Import.ImportLineTraceIncrement = 1.0f;
   Profile.TimeIncrement = 1.0f;
   Profile.NumberOfSamples = uint16_t(Header.Samples);
   if (Header.HeaderLength > kHeaderWordsEnd) {
@@ -222,7 +222,7 @@ void Import3DRadarVolume(bool& Failed) {
     return;
   }
   ReadVolumeTextHeader(volume, header);
-  Profile.TraceIncrement = Import.Import3DTraceIncrement > 0 ? Import.Import3DTraceIncrement : 1.0f;
+  Profile.TraceIncrement = Import.ImportLineTraceIncrement > 0 ? Import.ImportLineTraceIncrement : 1.0f;
   Profile.TimeRange = float(Profile.NumberOfSamples) * Profile.TimeIncrement;
   StartStatusReport();
   AddStatusLine(" read in timedomain data");

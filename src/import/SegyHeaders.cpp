@@ -39,8 +39,9 @@ uint16_t Word(const uint8_t* b, bool bigEndian) {
   return bigEndian ? uint16_t(b[0] << 8 | b[1]) : uint16_t(b[0] | b[1] << 8);
 }
 
-// The header's microseconds in the profile's time unit.
-double TimeUnitFactor() {
+}  // namespace
+
+double SegyTimeUnitFactor() {
   const std::string& unit = Profile.TimeDimension;
   const bool ps = Import.TimeIncrementInPs;
   if (unit == "ns" && !ps) return 1e6;
@@ -49,8 +50,6 @@ double TimeUnitFactor() {
   if (unit == "ms" && ps) return 0.001;
   return 1;
 }
-
-}  // namespace
 
 void ConvertEbcdic(uint8_t* Buffer, int32_t Length) {
   for (int32_t i = 0; i < Length; ++i) Buffer[i] = kEbcdicTable[Buffer[i]];
@@ -100,7 +99,7 @@ void ReadSegyHeaders(RecordFile& File, bool& Error, bool& SwapOn, bool FirstTry,
   if (Import.UseSweepLengthInsteadSampleNumber && Profile.TimeIncrement > 0)
     count = RoundToInt64(double(sweep) / double(Profile.TimeIncrement));
   if (Import.ManualSampleNumber) count = Profile.NumberOfSamples;
-  Profile.TimeIncrement = float(double(Profile.TimeIncrement) * TimeUnitFactor());
+  Profile.TimeIncrement = float(double(Profile.TimeIncrement) * SegyTimeUnitFactor());
   SampleCountOut = int32_t(count);
   Profile.NumberOfSamples = uint16_t(count > kMaxSamples ? kMaxSamples : count);
   Profile.TimeRange = float(Profile.NumberOfSamples) * Profile.TimeIncrement;

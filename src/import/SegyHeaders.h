@@ -9,6 +9,9 @@
 constexpr int32_t kSegyTextHeaderBytes = 3200;
 constexpr int32_t kSegyFileHeaderBytes = 400;
 
+// Factor from the milliseconds of SEG-Y times (microseconds x 0.001) to the
+// profile's time unit, with the "ps/ns timeincr." option.
+double SegyTimeUnitFactor();
 // EBCDIC to the 8-bit code of the system, in place.
 void ConvertEbcdic(uint8_t* Buffer, int32_t Length);
 // Reads the 40 text lines; with "read traceincr." a line holding

@@ -256,8 +256,15 @@ std::string PickFilePath(const std::string& Name, bool AlwaysLineData) {
   return Dirs.ProjectDirectory + folder + name + ".PCK";
 }
 
-void LoadPickFile(int32_t& Count, TPickList& List, bool& Error, std::string& FileName, bool ResetCount,
-                  bool SetFileNameEdit, bool HeaderOnly, int32_t Format, bool DataLoaded) {
+namespace {
+
+// The current picks after a load or a save are what the file holds.
+void NoteCurrentPicksStored(const TPickList& List) {
+  if (&List == &Picks.PickList) Picks.PickListChanged = false;
+}
+
+void LoadPickFileInto(int32_t& Count, TPickList& List, bool& Error, std::string& FileName, bool ResetCount,
+                      bool SetFileNameEdit, bool HeaderOnly, int32_t Format, bool DataLoaded) {
   Error = false;
   if (FileName.empty()) {
     Error = true;
@@ -283,6 +290,14 @@ void LoadPickFile(int32_t& Count, TPickList& List, bool& Error, std::string& Fil
   LoadBinaryPickFile(Count, List, Error, FileName, ResetCount, HeaderOnly, DataLoaded);
 }
 
+}  // namespace
+
+void LoadPickFile(int32_t& Count, TPickList& List, bool& Error, std::string& FileName, bool ResetCount,
+                  bool SetFileNameEdit, bool HeaderOnly, int32_t Format, bool DataLoaded) {
+  LoadPickFileInto(Count, List, Error, FileName, ResetCount, SetFileNameEdit, HeaderOnly, Format, DataLoaded);
+  if (!Error && ResetCount && !HeaderOnly) NoteCurrentPicksStored(List);
+}
+
 namespace {
 
 // The name a save writes under: without its extension; false, after the
@@ -304,6 +319,7 @@ void SavePickFile(int32_t Count, TPickList& List, bool& Error, const std::string
   List.Header.NumberOfPicks = PicksHeld(Count, List);
   const int recordBytes = PickSaveDialog.OldFormat ? kOldPickRecordBytes : kPickRecordBytes;
   WritePickFile(Count, List, List.Header, recordBytes, name, PickFilePath(name, false), Error);
+  if (!Error) NoteCurrentPicksStored(List);
 }
 
 void SavePickFileShort(int32_t Count, TPickList& List, bool& Error, const std::string& Name) {
@@ -311,4 +327,5 @@ void SavePickFileShort(int32_t Count, TPickList& List, bool& Error, const std::s
   std::string name;
   if (!SaveName(Name, name)) return;
   WritePickFile(Count, List, List.Header, kShortPickRecordBytes, name, PickFilePath(name, true), Error);
+  if (!Error) NoteCurrentPicksStored(List);
 }

@@ -37,9 +37,23 @@ struct ImportState {
   std::string MultiComponentFileName;
   float LineDistance = 0;
   int32_t ImportNextLineNumber = 0;
-  bool ImportSwapHeader = false, ImportControlFormat = false, ImportReadTraceIncrement = false;
+  // Values as the import dialog leaves them after its creation.
+  bool ImportSwapHeader = false, ImportControlFormat = true, ImportReadTraceIncrement = true;
+  bool ImportReadCoordinates = false, ImportReadStackRate = true, ImportAutoMode = false;
+  bool ImportCheckExistingFiles = true;
   bool ImportTraceIncrementMissing = false;
-  float Import3DTraceIncrement = 0;
+  // Trace increment of the 2D lines of a 3D file, antenna increment of
+  // multichannel data.
+  float ImportLineTraceIncrement = 0;
+  int32_t ImportTracesPer2DLine = 0;
+  int32_t ImportMaxTracesPerLine = 1048576;
+  // Where a finished conversion is shown: 0 the 2D window, 1 the 3D window,
+  // 2 and 3 nowhere.
+  int32_t ImportDisplayTarget = 0;
+  bool ImportErrorFlag = false;
+  // Set by the RADAN header reader.
+  int32_t ImportBitsPerSample = 0;
+  float MetersPerMark = 0;
   // What the post-import step did to the output profile.
   bool ImportFileFlipped = false, ImportFileProcessed = false;
   bool ImportFlipIdsFile = false;  // set by the IDS header reader
@@ -60,14 +74,23 @@ struct ImportState {
   bool NoDegreeConversion = false, ConsiderBlankGPSLines = false, OffsetOnXPostition = false;
   bool CorrectForOffset = false, CalculateDistancies = false, CalculateDistanciesEnabled = true;
   bool UseSweepLengthInsteadSampleNumber = false, ManualSampleNumber = false, TimeIncrementInPs = false;
-  bool ReadTraceInc = false;
+  bool ReadTraceInc = true;
   bool ReadMarkerEvent = false;  // "ignore stringlengths" for SEG-2
-
-  // Further switches the header readers and the 3D-Radar imports follow.
-  bool ImportReadCoordinates = false;  // "read coordinates"
+  // Option check boxes the conversion reads; their meaning follows the input
+  // format (SwapBytesBoolean is "swap bytes" for SEG-Y, "single header" for
+  // RADAN, ...).
+  bool ReadFileHeader = true, ReadTraceHeader = true, SwapBytesBoolean = false, IEEEBoolean = true;
+  bool ReadStartTimeBoolean = false, ReadCoordinates = false, ControlFormatBoolean = true;
+  bool Ignore32BitWheelMarker = true, UseDZXMarkers = true, CheckDataForNANValues = false, CheckTraceLength = false;
+  bool UnsignedBoolean = false, CoordSecInDegree = false, IgnoreCoordinateScaler = false, UnsignedCoordinates = false;
+  bool SEGYIgnoreGroupCoord = false;
+  // Item of the SEG-Y sample format list: 0 "4 byte ibm", 1 "4 byte integer",
+  // 2 "2 byte integer", 3 "4 byte fixed", 4 "4 byte IEEE", 5 "1 byte integer".
+  int32_t SEGYDataFormat = 0;
+  int32_t TimeResamplingEdit = 1;
+  // The marker edits; with "ignore scaler" the SEG-Y coordinate and elevation scalers.
+  std::string MinMarkerEdit = "57471", MaxMarkerEdit = "61184";
   bool ImportSeveralFiles = false;
-  int32_t ImportBitsPerSample = 16;    // sample width of the input
-  std::string MinMarkerEditText;       // the edit "min.marker" ("baseline pos." for Mala)
 };
 
 extern ImportState Import;

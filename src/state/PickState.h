@@ -56,6 +56,9 @@ struct TAutoPickParameters {
 struct PickSetState {
   TPickList PickList;  // the picks of the current profile
   int32_t PickCount = 0;
+  // PickList differs from the file it was last loaded from or saved to: the
+  // 2D window asks before it drops such picks.
+  bool PickListChanged = false;
   TPickList PickList2;  // travel-time analysis and ray modelling
   int32_t PickCount2 = 0;
   TPickList PickList3;  // secondary picks of the 2D window

@@ -9,10 +9,14 @@
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/LayerCodes.h"
+#include "state/LayerModel.h"
 #include "state/LineSlots.h"
 #include "state/MachineCapsState.h"
+#include "state/ModelParameters.h"
+#include "state/ModellingWindowState.h"
 #include "state/PaletteEditState.h"
 #include "state/PaletteState.h"
+#include "state/PickExportState.h"
 #include "state/PickState.h"
 #include "state/PickUiState.h"
 #include "state/PlotInFormState.h"
@@ -38,10 +42,14 @@ void ResetProgramState() {
   ResetGlobalSettingsState();
   ResetImportState();
   ResetLayerCodeState();
+  ResetLayerModelState();
   ResetLineSlotState();
   ResetMachineCapsState();
+  ResetModelRecordState();
+  ResetModellingWindowState();
   ResetPaletteEditState();
   ResetPaletteState();
+  ResetPickExportState();
   ResetPickState();
   ResetPickUiState();
   ResetPlotInFormState();

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 TTraceRecordWithSamples CurrentTraceHeader;
-FilterArray TraceData{}, TraceData2{}, TraceData3{};
+FilterArray TraceData{}, TraceData2{}, TraceData3{}, TraceData4{};
 
 void ResetTraceBuffers() {
   static_cast<TTraceHeaderRecord&>(CurrentTraceHeader) = TTraceHeaderRecord{};
@@ -11,4 +11,5 @@ void ResetTraceBuffers() {
   TraceData.fill(0);
   TraceData2.fill(0);
   TraceData3.fill(0);
+  TraceData4.fill(0);
 }

@@ -52,7 +52,9 @@ struct TTraceRecordWithSamples : TTraceHeaderRecord {
 
 // The header of the last trace read or prepared for writing.
 extern TTraceRecordWithSamples CurrentTraceHeader;
-// The usual sample buffers (sample i at index i).
-extern FilterArray TraceData, TraceData2, TraceData3;
+// The usual sample buffers (sample i at index i). The crosshole tomography
+// export leaves the apparent velocities of its picks in TraceData3 and their
+// shot depths in TraceData4 for the velocity-depth chart.
+extern FilterArray TraceData, TraceData2, TraceData3, TraceData4;
 
 void ResetTraceBuffers();

@@ -15,6 +15,9 @@ struct TraceLookupState {
   std::vector<float> TracePositionTable;
   // One value per trace, kept for the CMP geometry.
   std::vector<int32_t> CMPTraceIntValues;
+  // The CMP geometry of the primary profile, trace n at [n - 1]: shot and
+  // receiver points, their midpoint and the shot-receiver offset.
+  std::vector<double> CMPShotX, CMPShotY, CMPReceiverX, CMPReceiverY, CMPMidpointX, CMPMidpointY, CMPOffset;
 };
 
 extern TraceLookupState TraceLookup;

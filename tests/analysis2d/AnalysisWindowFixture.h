@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPoint>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -79,6 +80,13 @@ class AnalysisWindowFixture : public ::testing::Test {
     const TLogPalette256 p = AppPaletteEntries();
     const TPaletteEntry& e = p.palEntry[size_t(index + 10)];
     return qRgb(e.peRed, e.peGreen, e.peBlue) & 0xFFFFFF;
+  }
+
+  // Pixel of a distance and time on image 1.
+  static QPoint PixelOf(double distance, double time) {
+    int x = 0, y = 0;
+    DataToImagePixel(x, y, 1, distance, time);
+    return QPoint(x, y);
   }
 
   // Pixel of a trace and time in a slot's picture.

@@ -25,7 +25,7 @@ TEST(CursorReadout, MagnitudeAndCoordinateFormatsAtTheirLimits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(MagnitudeText(c.value), c.magnitude);
-    EXPECT_EQ(CoordinateText(c.value), c.coordinate);
+    EXPECT_EQ(ReadoutCoordinateText(c.value), c.coordinate);
   }
   // A number wider than 20 characters is cut.
   EXPECT_EQ(MagnitudeText(1e25).size(), 20u);

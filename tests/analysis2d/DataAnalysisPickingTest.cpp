@@ -155,11 +155,6 @@ class DataAnalysisPickingTest : public vtest::AnalysisWindowFixture {
     window_->SpeedPick->click();
     ASSERT_TRUE(window_->SpeedPick->isChecked());
   }
-  static QPoint PixelOf(double distance, double time) {
-    int x = 0, y = 0;
-    DataToImagePixel(x, y, 1, distance, time);
-    return QPoint(x, y);
-  }
   QRgb PixelAt(QPoint p) { return window_->Image[1]->Picture.pixel(p) & 0xFFFFFF; }
 
   RecordingPicking picking_;

@@ -160,7 +160,7 @@ TEST_F(TraceFileTest, SixteenBitSamplesClipRoundHalfEvenAndZeroNonFinite) {
     int16_t out;
   } cases[] = {{32760.4f, 32760},  {-40000.0f, -32760}, {2.5f, 2},  {3.5f, 4},       {-2.5f, -2},
                {32760.0f, 32760},  {-32759.5f, -32760}, {0.49f, 0}, {-1.5f, -2},     {std::nanf(""), 0},
-               {inf, 0},           {-inf, 0}};
+               {inf, 0},           {-inf, 0},           {-0.5f, 0}};
   const int n = int(std::size(cases));
   for (int code : {0, 2}) {
     SCOPED_TRACE("code " + std::to_string(code));

@@ -271,7 +271,7 @@ TEST_F(PostImportTest, IncrementFromTheLineLengthAndItsFloors) {
   EXPECT_EQ(Profile.TraceIncrement, 1) << "no length: 1";
 
   Import.ImportCombineMode = "3D-file equidistant";
-  Import.Import3DTraceIncrement = 0.2f;
+  Import.ImportLineTraceIncrement = 0.2f;
   FinishImportedFile(false, false, 0);
   EXPECT_FLOAT_EQ(Profile.TraceIncrement, 0.2f);
 
@@ -404,20 +404,6 @@ TEST_F(PostImportTest, SeveralShotsAreNeverFlippedOrProcessed) {
   EXPECT_FALSE(flipped);
   EXPECT_TRUE(processing.reorders.empty());
   EXPECT_EQ(processing.flowRuns, 0);
-}
-
-TEST(TraceIncrementFromProfileLength, LengthInThePlaneOfTheTwoAxes) {
-  ResetProgramState();
-  Profile.ProfileDirectionAxis = "X";
-  Profile.ProfileConstantAxis = "Y";
-  Profile.StartX = 0, Profile.EndX = 30, Profile.StartY = 0, Profile.EndY = 40;
-  TraceIncrementFromProfileLength(100);
-  EXPECT_FLOAT_EQ(Profile.TraceIncrement, 0.5f);
-  Profile.ProfileConstantAxis = "X";
-  TraceIncrementFromProfileLength(100);
-  EXPECT_FLOAT_EQ(Profile.TraceIncrement, 0.3f);
-  TraceIncrementFromProfileLength(0);
-  EXPECT_EQ(Profile.TraceIncrement, 0);
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ class Seg2Test : public ::testing::Test {
     ResetProgramState();
     Profile.TimeDimension = "ms";
     Profile.DistanceDimension = "METER";
+    // As the import dialog sets it for SEG-2.
+    Import.ImportControlFormat = false;
   }
   fs::path Fixture(const std::string& name) {
     const fs::path file = folder.root() / (name + ".seg2");

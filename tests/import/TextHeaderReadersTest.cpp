@@ -414,7 +414,7 @@ TEST_F(BaselineTest, DistancesFlipsAndQuestions) {
     Choose(4);
     Profile.StartX = c.start;
     Profile.EndX = c.end;
-    Import.MinMarkerEditText = "5";
+    Import.MinMarkerEdit = "5";
     prompter->clear();
     prompter->answers = {PromptAnswer::No};
     const Result r = Read(file, true);

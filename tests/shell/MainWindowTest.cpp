@@ -144,11 +144,12 @@ TEST_F(MainWindowTest, FirstActivationOfTheFullFace) {
   auto win = Create("Vorlen-Win");
   TDataAnalysis analysis;
   win->FirstArgument = (programDir() / "LINE1.dt1").string();
+  analysis.StartFileArgument = win->FirstArgument;
   QString shownModally;
   CloseNextModalWindow(shownModally);
   win->FormActivate();
   EXPECT_EQ(shownModally, "Vorlenw - 2D-dataanalysis");
-  EXPECT_TRUE(prompter_->sawText("import: not available yet"));
+  EXPECT_TRUE(prompter_->sawText("PULSEEKKO: not available yet"));
   EXPECT_FALSE(Startup.FirstActivationPending);
   EXPECT_TRUE(Plot.PlotDewow && Plot.PlotEnergyDecay);
   EXPECT_FLOAT_EQ(Plot.PlotDewowWindow, 2);

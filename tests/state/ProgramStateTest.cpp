@@ -13,10 +13,14 @@
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/LayerCodes.h"
+#include "state/LayerModel.h"
 #include "state/LineSlots.h"
 #include "state/MachineCapsState.h"
+#include "state/ModelParameters.h"
+#include "state/ModellingWindowState.h"
 #include "state/PaletteEditState.h"
 #include "state/PaletteState.h"
+#include "state/PickExportState.h"
 #include "state/PickState.h"
 #include "state/PickUiState.h"
 #include "state/PlotInFormState.h"
@@ -67,6 +71,11 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
       {"QueryResults", [] { QueryResults.Max3DRescaleChosen = true; }, [] { return !QueryResults.Max3DRescaleChosen; }},
       {"EditValueTable", [] { EditValueTable.AppendRow(); }, [] { return EditValueTable.EditValueCount == 0; }},
       {"CurrentStep", [] { CurrentStep.CurStepDialog = 10; }, [] { return CurrentStep.CurStepDialog == 0; }},
+      {"CurrentStep flow", [] { CurrentStep.ProcessingFlow[3].NameLength = 5; },
+       [] { return CurrentStep.ProcessingFlow[3].NameLength == 0; }},
+      {"ExampleImageScales", [] { ExampleImageScales.AxisZoom[2] = 4; },
+       [] { return ExampleImageScales.AxisZoom[2] == 1; }},
+      {"ButterworthSections", [] { ButterworthSections.A0[1] = 0.5; }, [] { return ButterworthSections.A0[1] == 0; }},
       {"GlobalSettings", [] { GlobalSettings.PlotDelay = 7; }, [] { return GlobalSettings.PlotDelay == 2; }},
       {"WindowSettings", [] { WindowSettings.ZoomFactor = 3; }, [] { return WindowSettings.ZoomFactor == 0; }},
       {"Startup", [] { Startup.FirstActivationPending = false; }, [] { return Startup.FirstActivationPending; }},
@@ -81,7 +90,15 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
       {"Picks", [] { Picks.PickList.Picks.resize(2); Picks.PickCount = 2; },
        [] { return Picks.PickCount == 0 && Picks.PickList.Picks.empty(); }},
       {"PickSaveDialog", [] { PickSaveDialog.OldFormat = true; }, [] { return !PickSaveDialog.OldFormat; }},
+      {"PickExport", [] { PickExport.GNAmplitudeClassCount = 3; PickExport.GNDirectionAngles[7] = 90; },
+       [] { return PickExport.GNAmplitudeClassCount == 9 && PickExport.GNDirectionAngles[7] == 0; }},
       {"PickUi", [] { PickUi.PickEveryNth = 4; }, [] { return PickUi.PickEveryNth == 1; }},
+      {"LayerModels", [] { LayerModels.CurrentModel = std::make_unique<TLayerModel>(); },
+       [] { return !LayerModels.CurrentModel && LayerModels.CurrentLayer == 0; }},
+      {"ModelRecords", [] { ModelRecords.ModelParameters.BoundaryCondition = 4; },
+       [] { return ModelRecords.ModelParameters.BoundaryCondition == 1 && ModelRecords.RasterValueWidth == 12; }},
+      {"ModellingWindow", [] { ModellingWindow.RayTracingType = "FD-Vidale"; },
+       [] { return ModellingWindow.RayTracingType == "network"; }},
   };
   ResetProgramState();
   for (const Case& c : cases) {

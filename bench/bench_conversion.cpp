@@ -1,0 +1,171 @@
+// Converting foreign recordings of 10,000 traces x 1,024 samples (a 16-bit
+// GSSI DZT and a big-endian IBM-float SEG-Y) into raw profiles, beside a
+// plain copy of the same bytes (one read of the whole file, one write of it)
+// and beside segyio reading the same SEG-Y file. Goal: the conversion at
+// least half as fast as the plain copy.
+#include <benchmark/benchmark.h>
+
+#include <QProcess>
+#include <QString>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "core/NumericByteOrder.h"
+#include "import/ConversionDriver.h"
+#include "import/DirectConversion.h"
+#include "platform/BinaryIO.h"
+#include "state/GlobalSettings.h"
+#include "state/ImportState.h"
+#include "state/ProfileState.h"
+#include "state/ProgramState.h"
+
+namespace {
+
+constexpr int kTraces = 10000;
+constexpr int kSamples = 1024;
+
+using bench::Folder;
+
+std::string InputFolder() {
+  const std::filesystem::path folder = Folder().Root() / "input";
+  std::filesystem::create_directories(folder);
+  return folder.string();
+}
+
+// A single-channel 16-bit DZT with a 1,024-byte header.
+const std::string& DztInput() {
+  static std::string name;
+  if (!name.empty()) return name;
+  name = InputFolder() + "/LINE.DZT";
+  std::vector<uint8_t> b(1024 + size_t(kTraces) * kSamples * 2, 0);
+  le::putU16(b.data(), 0, 0x00FF);
+  le::putU16(b.data(), 2, 1024);
+  le::putU16(b.data(), 4, kSamples);
+  le::putU16(b.data(), 6, 16);
+  le::putF32(b.data(), 10, 64);
+  le::putF32(b.data(), 14, 50);
+  le::putF32(b.data(), 26, 100);
+  le::putU16(b.data(), 52, 1);
+  for (int t = 0; t < kTraces; ++t)
+    for (int s = 0; s < kSamples; ++s)
+      le::putU16(b.data(), 1024 + (size_t(t) * kSamples + size_t(s)) * 2, uint16_t(32768 + (t * 31 + s * 17) % 4001 - 2000));
+  bench::WriteWholeBlock(name, b.data(), b.size());
+  return name;
+}
+
+// A big-endian SEG-Y of IBM floats with its file headers.
+const std::string& SegyInput() {
+  static std::string name;
+  if (!name.empty()) return name;
+  name = InputFolder() + "/LINE.SGY";
+  const size_t traceBytes = 240 + size_t(kSamples) * 4;
+  std::vector<uint8_t> b(3600 + size_t(kTraces) * traceBytes, 0);
+  auto word = [&](size_t at, uint16_t v) {
+    b[at] = uint8_t(v >> 8);
+    b[at + 1] = uint8_t(v);
+  };
+  word(3216, 4000);
+  word(3220, kSamples);
+  word(3224, 1);
+  for (int t = 0; t < kTraces; ++t) {
+    uint8_t* trace = b.data() + 3600 + size_t(t) * traceBytes;
+    trace[114] = uint8_t(kSamples >> 8);
+    trace[115] = uint8_t(kSamples & 0xFF);
+    for (int s = 0; s < kSamples; ++s)
+      IbmFloatBytes(double((t * 31 + s * 17) % 4001 - 2000) * 0.37, trace + 240 + size_t(s) * 4);
+  }
+  bench::WriteWholeBlock(name, b.data(), b.size());
+  return name;
+}
+
+void SetUpConversion(const char* format, const std::string& file, int32_t outputFormat) {
+  ResetProgramState();
+  GlobalSettings.CheckDiskSpaceSetting = 0;
+  const std::filesystem::path project = Folder().Root() / "project";
+  std::filesystem::create_directories(project / "ROHDATA");
+  Dirs.ProjectDirectory = project.string();
+  Dirs.RawDataDirectory = (project / "ROHDATA").string();
+  Dirs.ImportDirectory = InputFolder();
+  Import.ImportFormat = format;
+  Import.ImportCombineMode = "no";
+  Import.ImportDisplayTarget = 2;
+  Import.ImportCheckExistingFiles = false;
+  Import.ImportSwapHeader = Import.SavedImportSwapBytes = true;
+  Import.ReadTraceHeader = false;
+  Import.FileNameListCount = 1;
+  Import.FileNameList[1] = std::filesystem::path(file).filename().string();
+  Profile.FileNameSpecification = "original name";
+  Profile.FileNameFactor = 1;
+  Profile.InputValueScaling = 1;
+  Profile.DataFormatCode = outputFormat;
+  Profile.ProfileDirectionAxis = std::string(1, 'X');
+  Profile.ProfileConstantAxis = std::string(1, 'Y');
+  Profile.DistanceDimension = "METER";
+  SetFormatDefaults();
+}
+
+void Convert(benchmark::State& state, const char* format, int32_t code, const std::string& file, int32_t output) {
+  for (auto _ : state) {
+    // Resetting every program-wide variable is no part of the conversion.
+    state.PauseTiming();
+    SetUpConversion(format, file, output);
+    state.ResumeTiming();
+    bool error = false;
+    ConvertImportFiles(true, kMaxTracesPerConversion, error, code);
+    if (error || Profile.NumberOfTraces != kTraces) {
+      state.SkipWithError("the conversion failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(file)));
+}
+
+void ConvertDzt(benchmark::State& state) { Convert(state, "RADAN", 1, DztInput(), 2); }
+void ConvertSegy(benchmark::State& state) { Convert(state, "SEGY", 20, SegyInput(), 3); }
+
+// The same bytes read whole and written whole into a new file.
+void PlainCopy(benchmark::State& state, const std::string& file) {
+  const size_t bytes = size_t(std::filesystem::file_size(file));
+  std::vector<uint8_t> block(bytes);
+  const std::string copy = Folder().File("COPY.BIN");
+  if (!bench::ReadWholeFile(file, block.data(), bytes) || !bench::WriteWholeBlock(copy, block.data(), bytes)) {
+    state.SkipWithError("cannot copy");
+    return;
+  }
+  for (auto _ : state) {
+    if (!bench::ReadWholeFile(file, block.data(), bytes) || !bench::WriteWholeBlock(copy, block.data(), bytes)) {
+      state.SkipWithError("short copy");
+      break;
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void PlainCopyDzt(benchmark::State& state) { PlainCopy(state, DztInput()); }
+void PlainCopySegy(benchmark::State& state) { PlainCopy(state, SegyInput()); }
+
+// segyio reading every trace of the same file, timed inside Python.
+void SegyioRead(benchmark::State& state) {
+  const std::string& file = SegyInput();
+  for (auto _ : state) {
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 {QString(VORLEN_BENCH_DIR) + "/segyio_read.py", QString::fromStdString(file), "3"});
+    if (!python.waitForFinished(120000) || python.exitCode() != 0) {
+      state.SkipWithError("segyio could not be run");
+      break;
+    }
+    state.SetIterationTime(python.readAllStandardOutput().trimmed().toDouble());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(file)));
+}
+
+BENCHMARK(ConvertDzt)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainCopyDzt)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertSegy)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainCopySegy)->Unit(benchmark::kMillisecond);
+BENCHMARK(SegyioRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+}  // namespace

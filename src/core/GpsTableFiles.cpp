@@ -1,0 +1,157 @@
+#include "core/GpsTableFiles.h"
+
+#include <cctype>
+#include <utility>
+#include <vector>
+
+#include "core/GeometryInputFrame.h"
+#include "core/GeometryText.h"
+#include "core/GpsNmea.h"
+#include "platform/Prompter.h"
+#include "state/ProfileState.h"
+
+namespace {
+
+constexpr size_t kMaxMarkedTraces = 65000;
+
+bool IsNumberChar(char c) { return c == '-' || c == '.' || (c >= '0' && c <= '9'); }
+
+// Reads the numbers of one line; a number that does not convert marks the line.
+struct LineNumbers {
+  bool error = false;
+  double Real(std::string_view text) {
+    double v = 0;
+    if (!ParsePointNumber(text, v)) error = true;
+    return v;
+  }
+  int32_t Whole(std::string_view text) {
+    int32_t v = 0;
+    if (!ParseWholeNumber(text, v)) error = true;
+    return v;
+  }
+  // A coordinate with one trailing letter (a hemisphere) behind the digits.
+  double Coordinate(std::string_view text) {
+    if (!text.empty() && !IsNumberChar(text.back())) text.remove_suffix(1);
+    return Real(text);
+  }
+};
+
+bool HasNumberChar(std::string_view text) {
+  for (char c : text)
+    if (IsNumberChar(c)) return true;
+  return false;
+}
+
+// The two coordinates and the elevation of a UTSI line, from field 4 on; a
+// hemisphere field behind a coordinate ("S", "W" negate) is passed over.
+void ReadUtsiPosition(const std::vector<std::string_view>& fields, LineNumbers& numbers, double& first,
+                      double& second, double& elevation) {
+  size_t k = 4;
+  auto coordinate = [&](char negative) {
+    double v = numbers.Coordinate(FieldAt(fields, k++));
+    const std::string_view next = FieldAt(fields, k);
+    if (!next.empty() && std::toupper(static_cast<unsigned char>(next.front())) == negative) v = -v;
+    if (!HasNumberChar(next)) ++k;
+    return v;
+  };
+  first = coordinate('S');
+  second = coordinate('W');
+  elevation = numbers.Coordinate(FieldAt(fields, k));
+}
+
+// The bracketed pair of an NWI line from field 5 on: "<y><x>" in ddmm.mmmm.
+void ReadNwiPair(std::string_view line, const std::vector<std::string_view>& fields, LineNumbers& numbers,
+                 double& first, double& second) {
+  std::vector<std::string_view> parts;
+  const std::string_view pair = FieldAt(fields, 5);
+  const std::string_view rest = pair.empty() ? pair : line.substr(size_t(pair.data() - line.data()));
+  std::string cut(rest);
+  for (char& c : cut)
+    if (c == '<' || c == '>') c = ' ';
+  SplitFields(cut, FieldSeparators::Blanks, parts);
+  second = NmeaDegreesToDecimal(numbers.Real(FieldAt(parts, 1)));
+  first = NmeaDegreesToDecimal(numbers.Real(FieldAt(parts, 2)));
+}
+
+}  // namespace
+
+void ImportGpsTableFile(bool& Failed, const std::string& DataFileName, const std::string& GpsFileName,
+                        int32_t TraceDelay, bool LatitudeToY, int32_t TableType, bool NoDegreeConversion) {
+  Failed = true;
+  if (!ReadProfileHeaderOf(DataFileName)) return;
+  if (!GeometryInputServicesReady(TableType != kGpsTableMarker, true)) return;
+  std::string text;
+  if (!ReadGeometryTextFile(GpsFileName, text)) {
+    ShowErrorAbort("error during opening GPS ASCII-file " + GpsFileName);
+    return;
+  }
+  const int32_t traces = std::max<int32_t>(Profile.NumberOfTraces, 0);
+  TracePositionTables tables;
+  if (!tables.Allocate(traces)) return;
+
+  TextLines lines(text);
+  std::string_view line;
+  std::vector<int32_t> marks;
+  if (TableType == kGpsTableCsv) lines.Next(line);
+  if (TableType == kGpsTableMarker) {
+    lines.Next(line);
+    lines.Next(line);
+    if (!ListMarkedTraces(DataFileName, false, kMaxMarkedTraces, marks)) return;
+  }
+
+  const FieldSeparators separators = TableType == kGpsTableNwi ? FieldSeparators::Blanks : FieldSeparators::CommaBlanks;
+  std::vector<std::string_view> fields;
+  double previousX = 0, previousY = 0, previousZ = 0;
+  for (int64_t counter = 1; lines.Next(line); ++counter) {
+    SplitFields(line, separators, fields);
+    if (fields.empty()) continue;
+    LineNumbers numbers;
+    int32_t n = 0;
+    double first = 0, second = 0, elevation = 0, distance = 0;
+    if (TableType != kGpsTableCsv) n = numbers.Whole(FieldAt(fields, 1));
+    if (TableType == kGpsTableMarker && n >= 1 && size_t(n) <= marks.size()) n = marks[size_t(n - 1)];
+    switch (TableType) {
+      case kGpsTableUtsi: ReadUtsiPosition(fields, numbers, first, second, elevation); break;
+      case kGpsTableWsktrans:
+        first = numbers.Real(FieldAt(fields, 2));
+        second = numbers.Real(FieldAt(fields, 3));
+        elevation = numbers.Real(FieldAt(fields, 4));
+        break;
+      case kGpsTableCsv:
+        first = numbers.Real(FieldAt(fields, 1));
+        second = numbers.Real(FieldAt(fields, 2));
+        elevation = numbers.Real(FieldAt(fields, 3));
+        n = numbers.Whole(FieldAt(fields, 4));
+        if (!NoDegreeConversion) {
+          first = NmeaDegreesToDecimal(first);
+          second = NmeaDegreesToDecimal(second);
+        }
+        break;
+      case kGpsTableMarker:
+        first = numbers.Real(FieldAt(fields, 2));
+        second = numbers.Real(FieldAt(fields, 3));
+        distance = numbers.Real(FieldAt(fields, 6));
+        break;
+      case kGpsTableNwi: ReadNwiPair(line, fields, numbers, first, second); break;
+      default: numbers.error = true; break;
+    }
+    double x = first, y = second;
+    if (LatitudeToY) std::swap(x, y);
+    n -= TraceDelay;
+    const bool repeated = counter > 1 && x == previousX && y == previousY && elevation == previousZ;
+    if (numbers.error || repeated || (x == 0 && y == 0)) n = 0;
+    if (tables.Holds(n)) {
+      const size_t k = size_t(n);
+      tables.Distance[k] = TableType == kGpsTableMarker ? distance : 0.0;
+      tables.ShotX[k] = tables.ReceiverX[k] = x;
+      tables.ShotY[k] = tables.ReceiverY[k] = y;
+      if (TableType != kGpsTableMarker) {
+        tables.ShotZ[k] = tables.ReceiverZ[k] = elevation;
+        tables.MarkerRequest[k] = 1;
+      }
+    }
+    previousX = x, previousY = y, previousZ = elevation;
+  }
+  text.clear();
+  WritePositionTables(Failed, DataFileName, tables, true);
+}

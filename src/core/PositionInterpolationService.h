@@ -1,0 +1,25 @@
+#pragma once
+// The interpolation of trace positions between reference traces, which the
+// geometry subsystem keeps; it installs its implementation at start-up. Until
+// then the default refuses: it says "coordinate interpolation: not available
+// yet" and reports an error.
+#include <cstdint>
+#include <string>
+
+class PositionInterpolationService {
+ public:
+  virtual ~PositionInterpolationService() = default;
+  // Gives every trace of FileName positions (and times) by linear
+  // interpolation in the trace index between reference traces. PresetFlags:
+  // the trace numbers hold 1 for the references and 0 for the others.
+  // DataTest: traces with a position are the references. Mode 0 interpolates
+  // positions and times, 11 positions only. Error: the file is as it was.
+  virtual void InterpolateTraceHeaderCoordinates(const std::string& FileName, bool PresetFlags, bool DataTest,
+                                                 bool PositionTest, bool& Error, int32_t Mode);
+};
+
+PositionInterpolationService& CurrentPositionInterpolationService();
+// False while only the default is installed.
+bool PositionInterpolationServiceInstalled();
+// nullptr restores the default; returns the service installed before (nullptr for the default).
+PositionInterpolationService* SetPositionInterpolationService(PositionInterpolationService* service);

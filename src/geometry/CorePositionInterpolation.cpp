@@ -1,0 +1,21 @@
+#include "geometry/CorePositionInterpolation.h"
+
+#include "core/PositionInterpolationService.h"
+#include "geometry/PositionInterpolation.h"
+
+namespace {
+
+class PositionInterpolation final : public PositionInterpolationService {
+ public:
+  void InterpolateTraceHeaderCoordinates(const std::string& FileName, bool PresetFlags, bool DataTest,
+                                         bool PositionTest, bool& Error, int32_t Mode) override {
+    ::InterpolateTraceHeaderCoordinates(FileName, PresetFlags, DataTest, PositionTest, Error, Mode);
+  }
+};
+
+}  // namespace
+
+void InstallCorePositionInterpolation() {
+  static PositionInterpolation service;
+  SetPositionInterpolationService(&service);
+}

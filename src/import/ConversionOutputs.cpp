@@ -1,0 +1,456 @@
+// The output lines of a conversion run: naming, the existence question,
+// creation, writing, the split of long recordings and the finishing and
+// showing of each line.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <span>
+
+#include "core/FileNameRoutines.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/LongOperation.h"
+#include "core/NumericGeometry.h"
+#include "core/ProfileCoordinates.h"
+#include "core/TraceHeaderReset.h"
+#include "import/AxisRanges.h"
+#include "import/ConversionDriver.h"
+#include "import/ConversionRun.h"
+#include "import/GeometryFile.h"
+#include "import/ImportGeometry.h"
+#include "import/ImportModes.h"
+#include "import/ImportServices.h"
+#include "import/ImportText.h"
+#include "import/PostImport.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "platform/SystemInfo.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/ImportState.h"
+#include "state/ProfileState.h"
+#include "state/TraceBuffers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kLastLineNumber = 99;
+constexpr int32_t kLastSplitLineNumber = 90;
+constexpr int32_t kSplitLineStep = 10;
+
+bool FileExists(const std::string& name) {
+  std::error_code ec;
+  return !name.empty() && fs::exists(ResolveCaseInsensitive(FromStoredName(name)), ec);
+}
+
+std::string ChannelHeaderName(const std::string& dataName) {
+  return dataName.size() >= 3 ? dataName.substr(0, dataName.size() - 3) + "PAR" : dataName;
+}
+
+bool KeepsEditedHeaders() {
+  return GlobalSettings.KeepExistingParFilesSetting == 1 && IsDirectReportCode(Import.DirectImportFormat);
+}
+
+void ApplyGeometryOfDataType() {
+  const int32_t type = Profile.ProfileDataType;
+  if (type == 1 || type == 5 || type == 6)
+    ApplyImportProfileGeometry(true);
+  else if (type == 2)
+    ResetImportProfileGeometry(true);
+}
+
+// The direction range of a line that continues Traces traces after the one
+// that began at Start..End.
+void ContinueLine(double start, double end, int32_t traces) {
+  const double sign = start > end ? -1.0 : 1.0;
+  const double shift = double(traces) * sign * double(Profile.TraceIncrement);
+  const char letter = FirstLetter(Profile.ProfileDirectionAxis);
+  const int32_t type = Profile.ProfileDataType;
+  const char axis = letter == 'X' || type == 1 || type == 2   ? 'X'
+                    : letter == 'Y' || type == 5 || type == 6 ? 'Y'
+                    : letter == 'Z'                           ? 'Z'
+                                                              : '\0';
+  const AxisRange r = RangeOfAxis(axis);
+  if (!r.start) return;
+  *r.start = shift + start;
+  *r.end = shift + end;
+}
+
+}  // namespace
+
+bool TConversionRun::MultiChannelLine() const { return row_ && row_->MultiChannel && c_.Channels >= 2; }
+
+int32_t TConversionRun::LineTraceCount() const {
+  if (IsMode({kMultiComponents})) return c_.WrittenCounter;
+  return c_.TraceCounter / c_.Channels;
+}
+
+bool TConversionRun::ConfirmOverwrite(bool Plural) {
+  if (!Import.ImportCheckExistingFiles) return true;
+  bool exists = false;
+  if (Plural) {
+    for (int32_t c = 0; c < c_.Channels; ++c) exists = exists || FileExists(channelNames_[size_t(c)]);
+  } else {
+    exists = FileExists(Files.NewDataFileName);
+  }
+  if (!exists) return true;
+  if (AskYesNo(Plural ? " outputfile(s) already exist(s) - overwrite" : " outputfile already exists - overwrite"))
+    return true;
+  error_ = true;
+  Files.NewDataFileName.clear();
+  return false;
+}
+
+bool TConversionRun::CreateOutput(int32_t Channel, const std::string& Name) {
+  RecordFile& file = outputs_[size_t(Channel)];
+  if (file.Open(Name, recordSizes_[size_t(Channel)], RecordFileMode::Create)) {
+    channelNames_[size_t(Channel)] = Name;
+    outputChannels_ = Channel + 1;
+    lineOpen_ = true;
+    return true;
+  }
+  const int io = file.IoResult;
+  CloseOutputs();
+  lineOpen_ = false;
+  ShowErrorAbort("error " + FormatInt(io) + " during opening outputdata file " + Name);
+  error_ = true;
+  return false;
+}
+
+void TConversionRun::CloseOutputs() {
+  for (int32_t c = 0; c < kMaxImportChannels; ++c) {
+    RecordFile& file = outputs_[size_t(c)];
+    if (!file.IsOpen()) continue;
+    if (!file.Close()) {
+      ShowErrorOk(file.IoResult == ENOSPC ? "disk full" : "error during writing data");
+      error_ = true;
+    }
+  }
+}
+
+TRunEnd TConversionRun::OpenSingleOutput() {
+  recordSizes_[0] = TraceRecordSizeFor(Profile.DataFormatCode, Profile.NumberOfSamples);
+  lineSamples_ = Profile.NumberOfSamples;
+  lineTimeRange_ = Profile.TimeRange;
+  ShowImportProgress();
+  if (!ConfirmOverwrite(false)) return TRunEnd::Closing;
+  return CreateOutput(0, Files.NewDataFileName) ? TRunEnd::Go : TRunEnd::Closing;
+}
+
+bool TConversionRun::SelectComponents() {
+  bool failed = false;
+  ReadMultiComponentList(components_, failed);
+  if (failed) Files.NewDataFileName.clear();
+  return !failed;
+}
+
+TRunEnd TConversionRun::OpenOutputs(int32_t i) {
+  const bool multi = MultiChannelLine();
+  const bool geometryModes = IsMode({kGeometryFile, kGeometryFilelist});
+  if (i == 1 && !geometryModes) {
+    if (!multi) {
+      if (IsMode({kMultiComponents}) && !SelectComponents()) return TRunEnd::Closing;
+      return OpenSingleOutput();
+    }
+  } else if (JoinedMode()) {
+    if (IsMode({kMultiComponents})) {
+      if (!SelectComponents()) return TRunEnd::Closing;
+      ShowImportProgress();
+    }
+  } else if (PerFileMode()) {
+    std::string listLine;
+    if (IsMode({kGeometryFilelist})) ReadTextFileLine(geometryList_, listLine);
+    bool failed = false;
+    ReadGeometryFile(Import.ImportCombineMode, Import.MultiComponentFileName, Import.FileNameList[size_t(i)],
+                     listLine, failed, Import.LineDistance);
+    if (failed) return TRunEnd::Closing;
+    GetProfileDirectionRange(directionStart_, directionEnd_);
+    GetProfileConstantRange(constantStart_, constantEnd_);
+    lineStart_ = directionStart_;
+    lineEnd_ = directionEnd_;
+    if (!multi) {
+      if (!MakeNewRawDataNames(false, Profile.FileNameFactor)) return TRunEnd::Closing;
+      return OpenSingleOutput();
+    }
+  }
+  if (!multi) return TRunEnd::Go;
+  if (PerFileMode() || i == 1) {
+    NameChannelOutputs(i);
+    if (!ConfirmOverwrite(true)) return TRunEnd::Closing;
+    return CreateChannelOutputs(false);
+  }
+  // The channels of a later file join the open line; its scans begin
+  // behind all of its channel headers.
+  NameChannelOutputs(i);
+  for (int32_t c = 1; c < c_.Channels && !c_.ReaderError; ++c) reader_->ReadChannelHeader(c_, c);
+  reader_->PositionAtFirstScan(c_);
+  return c_.ReaderError ? TRunEnd::Closing : TRunEnd::Go;
+}
+
+void TConversionRun::NameChannelOutputs(int32_t i) {
+  const int32_t channels = c_.Channels;
+  StartStatusReport();
+  AddStatusLine("data-import");
+  AddStatusLine("file " + FormatInt(i) + " of " + FormatInt(Import.FileNameListCount) + " files");
+  AddStatusLine("input file: " + Import.ImportInputFileName);
+  // A line whose outputs are open keeps its names.
+  if (lineOpen_) {
+    for (int32_t c = 0; c < channels; ++c) AddStatusLine("output file: " + channelNames_[size_t(c)]);
+    return;
+  }
+  const bool multichannel = IsMode({kMultichannel});
+  for (int32_t c = 0; c < channels; ++c) {
+    if (multichannel && Profile.FileNameSpecification == "original name" && Files.ProfileBaseName.size() >= 75)
+      Files.ProfileBaseName.resize(74);
+    if (multichannel && c >= 1) ShiftProfileConstantRange(Import.ImportLineTraceIncrement);
+    if (c >= 1 && Profile.LineNumber < kLastLineNumber) ++Profile.LineNumber;
+    MakeNewRawDataNames(true, Profile.FileNameFactor);
+    const std::string& name = Files.NewDataFileName;
+    AddStatusLine("output file: " + name + (FileExists(name) ? " file exists" : ""));
+    channelNames_[size_t(c)] = name;
+  }
+  if (multichannel) ShiftProfileConstantRange(float(1 - channels) * Import.ImportLineTraceIncrement);
+  Profile.LineNumber -= channels - 1;
+}
+
+TRunEnd TConversionRun::CreateChannelOutputs(bool AtSplit) {
+  ProfileState& p = Profile;
+  const int32_t channels = c_.Channels;
+  const bool multichannel = IsMode({kMultichannel});
+  for (int32_t c = 0; c < channels; ++c) {
+    if (channelNames_[size_t(c)].empty()) {
+      error_ = true;
+      CloseOutputs();
+      return TRunEnd::Closing;
+    }
+  }
+  const int64_t position = c_.Input.PositionBytes();
+  const float increment = p.TraceIncrement;
+  const bool incrementMissing = Import.ImportTraceIncrementMissing;
+  for (int32_t c = 0; c < channels; ++c) {
+    if (c >= 1 || AtSplit) {
+      reader_->ReadChannelHeader(c_, c);
+      if (c_.ReaderError) {
+        CloseOutputs();
+        return TRunEnd::Closing;
+      }
+      // The increment of a split recording was found for the whole of it.
+      if (AtSplit) {
+        p.TraceIncrement = increment;
+        Import.ImportTraceIncrementMissing = incrementMissing;
+      }
+      if (c >= 1 && p.LineNumber < kLastLineNumber) ++p.LineNumber;
+    }
+    p.NumberOfSamples = uint16_t(c_.ChannelSamples[size_t(c)]);
+    Files.NewDataFileName = channelNames_[size_t(c)];
+    Files.NewHeaderFileName = ChannelHeaderName(Files.NewDataFileName);
+    if (!AtSplit && KeepsEditedHeaders() && FileExists(Files.NewHeaderFileName)) ReadParameterFile(1, 0, 1);
+    recordSizes_[size_t(c)] = TraceRecordSizeFor(p.DataFormatCode, c_.ChannelSamples[size_t(c)]);
+    if (!CreateOutput(c, Files.NewDataFileName)) return TRunEnd::Closing;
+    if (multichannel && c >= 1 && !AtSplit) {
+      ShiftProfileConstantRange(Import.ImportLineTraceIncrement);
+      Files.HeaderFileName = Files.NewHeaderFileName;
+    } else {
+      Files.HeaderFileName = Dirs.RawDataDirectory + "\\MESSROH.PAR";
+    }
+    ApplyGeometryOfDataType();
+    if (AtSplit) {
+      ContinueLine(channelLineStart_[size_t(c)], channelLineEnd_[size_t(c)], p.NumberOfTraces);
+    }
+    const float lineDistance = Import.LineDistance, lineIncrement = Import.ImportLineTraceIncrement;
+    if (c_.FormatCode != 33) Import.LineDistance = savedLineDistance_;
+    Import.ImportLineTraceIncrement = savedLineTraceIncrement_;
+    p.MultiChannelNumber = float(c + 1);
+    WriteParameterFile(true);
+    Import.LineDistance = lineDistance;
+    Import.ImportLineTraceIncrement = lineIncrement;
+  }
+  if (AtSplit)
+    c_.Input.SeekBytes(position);
+  else
+    reader_->PositionAtFirstScan(c_);
+  p.LineNumber -= channels - 1;
+  if (multichannel && !AtSplit) ShiftProfileConstantRange(float(1 - channels) * Import.ImportLineTraceIncrement);
+  return TRunEnd::Go;
+}
+
+TRunEnd TConversionRun::WriteTrace(int32_t i) {
+  ProfileState& p = Profile;
+  TTraceRecordWithSamples& h = CurrentTraceHeader;
+  const int32_t n = c_.TraceCounter;
+  const int32_t channel = MultiChannelLine() ? (n - 1) % c_.Channels : 0;
+  if (CheckDiskSpaceOn()) {
+    const std::optional<uint64_t> free =
+        CurrentSystemInfo().freeSpace(fs::path(FromStoredName(channelNames_[size_t(channel)])));
+    if (free && *free <= uint64_t(recordSizes_[size_t(channel)]) * uint64_t(c_.Channels)) {
+      ShowErrorOk("not enough space on disk");
+      CloseInput();
+      error_ = true;
+      FinishLineAfterError(i);
+      return TRunEnd::Closing;
+    }
+  }
+  if (Import.CheckDataForNANValues) ZeroNanValues(std::span<float>(TraceData), p.NumberOfSamples);
+  const int32_t type = p.ProfileDataType;
+  if (IsMode({kSeveralLines}) && (type == 1 || type == 5 || type == 6)) ExtendReceiverCoordinateRange(n);
+  if (IsMode({kCombineLines})) h.EnsembleNumber = i;
+  bool& failed = Flags.TraceWriteError;
+  failed = false;
+  if (IsMode({kMultiComponents})) {
+    const int32_t inFile = c_.FileTraceCounter;
+    const size_t count = size_t(p.NumberOfSamples) + 1;
+    if (inFile == components_.X) std::copy_n(TraceData.begin(), count, components_.XTrace.begin());
+    if (inFile == components_.Y) std::copy_n(TraceData.begin(), count, components_.YTrace.begin());
+    if (inFile == components_.Z) std::copy_n(TraceData.begin(), count, components_.ZTrace.begin());
+    if (reader_->InputExhausted(c_))
+      RotateAndWriteComponents(components_, outputs_[0], channelNames_[0], recordSizes_[0], c_.WrittenCounter,
+                               failed);
+  } else {
+    WriteTraceRecord(outputs_[size_t(channel)], TraceData, h, p.NumberOfSamples, channelNames_[size_t(channel)],
+                     recordSizes_[size_t(channel)], failed);
+    if (!failed) ++c_.WrittenCounter;
+  }
+  if (!failed) return TRunEnd::Go;
+  // The writer has told why.
+  CloseInput();
+  error_ = true;
+  FinishLineAfterError(i);
+  return TRunEnd::Closing;
+}
+
+TRunEnd TConversionRun::SplitLine(int32_t i) {
+  ProfileState& p = Profile;
+  c_.Split = true;
+  if (Import.ImportTraceIncrementMissing) {
+    int32_t scans = int32_t(std::min<int64_t>(c_.FileScanCount, INT32_MAX));
+    SetTraceIncrementFromLength(scans);
+    Import.ImportTraceIncrementMissing = false;
+  }
+  p.NumberOfTraces = LineTraceCount();
+  const bool multi = MultiChannelLine();
+  if (writeOutput_) EndOutputLine(i, true);
+  ClearCurrentTraceHeader();
+  ContinueLine(lineStart_, lineEnd_, p.NumberOfTraces);
+  if (p.LineNumber >= kLastSplitLineNumber) {
+    ShowErrorOk("max. line number " + FormatInt(kLastSplitLineNumber) +
+                " reached - the rest of the recording is not converted");
+    error_ = true;
+    return TRunEnd::Closing;
+  }
+  p.LineNumber += kSplitLineStep;
+  c_.TraceCounter = c_.FileTraceCounter = c_.WrittenCounter = 0;
+  if (!writeOutput_) return TRunEnd::Go;
+  if (!multi) {
+    if (!MakeNewRawDataNames(true, p.FileNameFactor)) {
+      error_ = true;
+      return TRunEnd::Closing;
+    }
+    return OpenSingleOutput();
+  }
+  NameChannelOutputs(i);
+  if (!ConfirmOverwrite(true)) return TRunEnd::Closing;
+  return CreateChannelOutputs(true);
+}
+
+void TConversionRun::EndOutputLine(int32_t i, bool AtSplit) {
+  CloseOutputs();
+  lineOpen_ = false;
+  if (MultiChannelLine()) {
+    EndChannelLines(i, AtSplit);
+    return;
+  }
+  ApplyImportProcessing(Import.ImportFileFlipped, lineStart_, lineEnd_);
+  FinishImportedFile(writeOutput_, Import.ImportFileFlipped, 0);
+  WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
+  ShowOutputLine(i, Import.ImportTargetSlot);
+}
+
+void TConversionRun::EndChannelLines(int32_t i, bool AtSplit) {
+  ProfileState& p = Profile;
+  const int32_t channels = outputChannels_;
+  ImportDisplayServices& display = CurrentImportDisplayServices();
+  const bool shownAsTwo =
+      !AtSplit && channels == 2 && Import.ImportDisplayTarget == 0 && !GlobalSettings.Lumox2DMode;
+  if (shownAsTwo) {
+    Plot.PlotShowSecondLine = true;
+    if (!Plot.SplitHorizontal && !Plot.SplitVertical) Plot.SplitVertical = true;
+    display.GenerateBoxSizes();
+  }
+  const int32_t traces = p.NumberOfTraces;
+  for (int32_t c = 0; c < channels; ++c) {
+    if (c >= 1) ++p.LineNumber;
+    Files.NewDataFileName = channelNames_[size_t(c)];
+    Files.NewHeaderFileName = ChannelHeaderName(Files.NewDataFileName);
+    ReadParameterFile(1, !AtSplit && KeepsEditedHeaders() ? 0 : 3, 1);
+    p.NumberOfTraces = traces;
+    p.TraceIncrement = std::fabs(p.TraceIncrement);
+    p.MultiChannelNumber = float(c + 1);
+    ApplyImportProcessing(Import.ImportFileFlipped, channelLineStart_[size_t(c)], channelLineEnd_[size_t(c)]);
+    FinishImportedFile(writeOutput_, Import.ImportFileFlipped, c);
+    WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
+    if (shownAsTwo) {
+      Import.ImportTargetSlot = c + 1;
+      Files.DataFileNames[size_t(c + 1)] = Files.NewDataFileName;
+      ShowOutputLine(i, c + 1);
+    }
+  }
+  if (shownAsTwo) {
+    Import.ImportTargetSlot = 1;
+    Files.NewDataFileName = channelNames_[0];
+    Files.DataFileNames[1] = Files.NewDataFileName;
+  }
+  if (!IsMode({kInlineLines, kGeometryFile, kGeometryFilelist})) {
+    if (IsMode({kMultichannel}))
+      ShiftProfileConstantRange(float(1 - channels) * Import.ImportLineTraceIncrement);
+    else
+      p.LineNumber -= channels - 1;
+  }
+  ClearCurrentTraceHeader();
+  c_.TraceCounter = c_.FileTraceCounter = c_.WrittenCounter = 0;
+}
+
+void TConversionRun::ShowOutputLine(int32_t i, int32_t Slot) {
+  ProfileState& p = Profile;
+  bool failed = true;
+  OpenProfileHeader(failed, Files.NewDataFileName, Slot);
+  if (failed) return;
+  AddStatusLine("plotting data");
+  ImportDisplayServices& display = CurrentImportDisplayServices();
+  const int32_t count = std::min(Import.FileNameListCount, kFileNameListCapacity);
+  if (Import.ImportDisplayTarget == 0) {
+    display.ShowFileInformation(Slot, Files.NewDataFileName + " / traces: " + FormatInt(p.NumberOfTraces) +
+                                          " / samples: " + FormatInt(p.NumberOfSamples));
+    if (IsMode({kNoSequence}) || i == count || lastFile_ || Flags.CancelFlag) display.LoadImportedProfile();
+  } else if (Import.ImportDisplayTarget == 1) {
+    display.LoadImported3DFile(Files.NewDataFileName);
+  }
+}
+
+void TConversionRun::FinishLineAfterError(int32_t i) {
+  if (!lineOpen_ || !writeOutput_) return;
+  CloseOutputs();
+  lineOpen_ = false;
+  ProfileState& p = Profile;
+  Import.ImportFileFlipped = Import.ImportFileProcessed = false;
+  // The header tells the traces that are in the file.
+  const int32_t traces = IsMode({kMultiComponents}) ? c_.WrittenCounter : c_.WrittenCounter / outputChannels_;
+  if (outputChannels_ == 1) {
+    p.NumberOfTraces = traces;
+    p.NumberOfSamples = lineSamples_;
+    p.TimeRange = lineTimeRange_;
+    FinishImportedFile(true, false, 0);
+    WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
+    return;
+  }
+  for (int32_t c = 0; c < outputChannels_; ++c) {
+    Files.NewDataFileName = channelNames_[size_t(c)];
+    Files.NewHeaderFileName = ChannelHeaderName(Files.NewDataFileName);
+    ReadParameterFile(1, 3, 1);
+    p.NumberOfTraces = traces;
+    p.MultiChannelNumber = float(c + 1);
+    FinishImportedFile(true, false, c);
+    WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
+  }
+}

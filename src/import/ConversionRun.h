@@ -1,0 +1,88 @@
+#pragma once
+// One run of ConvertImportFiles: the driver's loops (ConversionDriver.cpp)
+// and its output lines (ConversionOutputs.cpp).
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "import/ImportComponents.h"
+#include "import/ImportConversion.h"
+#include "import/ImportFormats.h"
+#include "import/ImportReport.h"
+
+// How a step of the run ended.
+enum class TRunEnd {
+  Go,        // carry on
+  FileLoop,  // leave the file loop; the run ends normally
+  Closing    // the run stops; only the closing steps follow
+};
+
+class TConversionRun {
+ public:
+  TConversionRun(bool WriteOutput, int32_t MaxTraces, bool& ErrorFlag, int32_t FormatCode);
+  void Run();
+
+ private:
+  // --- the driver ---
+  bool Prepare();
+  TRunEnd FileLoop();
+  TRunEnd ConvertFile(int32_t i);
+  void SetUpFile(int32_t i);
+  TRunEnd TraceLoop(int32_t i);
+  TRunEnd TraceLimitReached();
+  TRunEnd CompareSampleCount(int32_t i);
+  void EndOfConversion(TRunEnd how);
+  void CloseInput();
+
+  // --- the output lines ---
+  TRunEnd OpenOutputs(int32_t i);
+  TRunEnd OpenSingleOutput();
+  bool SelectComponents();
+  void NameChannelOutputs(int32_t i);
+  TRunEnd CreateChannelOutputs(bool AtSplit);
+  bool ConfirmOverwrite(bool Plural);
+  bool CreateOutput(int32_t Channel, const std::string& Name);
+  void CloseOutputs();
+  TRunEnd WriteTrace(int32_t i);
+  TRunEnd SplitLine(int32_t i);
+  void EndOutputLine(int32_t i, bool AtSplit);
+  void EndChannelLines(int32_t i, bool AtSplit);
+  void ShowOutputLine(int32_t i, int32_t Slot);
+  void FinishLineAfterError(int32_t i);
+  int32_t LineTraceCount() const;
+  bool MultiChannelLine() const;
+
+  bool writeOutput_;
+  bool& error_;
+  const TImportFormatRow* row_;
+  std::unique_ptr<ImportFormatReader> reader_;
+  TImportConversion c_;
+  ImportReportFile report_;
+  std::string reportLine_;
+  bool reportShown_ = false;
+
+  // Values at entry: restored at the end, and the base of each file's geometry.
+  int32_t savedLineNumber_ = 0;
+  float savedLineDistance_ = 0, savedLineTraceIncrement_ = 0;
+  int32_t lineIncrementSign_ = 1;
+  int32_t previousChannels_ = 1;
+  double directionStart_ = 0, directionEnd_ = 0, constantStart_ = 0, constantEnd_ = 0;
+  double lineStart_ = 0, lineEnd_ = 0;
+  std::array<double, kMaxImportChannels> channelLineStart_{}, channelLineEnd_{};
+  int32_t enteredSamples_ = 0;
+  bool lastFile_ = false;
+  std::ifstream geometryList_;
+
+  // The output line in work: one file, or one per channel.
+  std::array<RecordFile, kMaxImportChannels> outputs_;
+  std::array<std::string, kMaxImportChannels> channelNames_;
+  std::array<int32_t, kMaxImportChannels> recordSizes_{};
+  int32_t outputChannels_ = 1;
+  // Samples and time range of the single line's records.
+  uint16_t lineSamples_ = 0;
+  float lineTimeRange_ = 0;
+  bool lineOpen_ = false;
+  TComponentSelection components_;
+};

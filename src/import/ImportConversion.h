@@ -1,0 +1,70 @@
+#pragma once
+// The working state of one conversion run and the interface every format
+// reader implements. The driver owns the state; a reader opens the files of
+// one recording, reads its header into the current-profile variables and then
+// reads one trace per call into TraceData and CurrentTraceHeader.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/TraceFile.h"
+
+class ImportReportFile;
+
+constexpr int32_t kMaxImportChannels = 8;
+
+struct TImportConversion {
+  int32_t FormatCode = 0;
+  bool WriteOutput = true;
+  int32_t MaxTraces = 1048576;
+  double Ln16 = 0;
+  // The binary input file of the recording in work (record size 1), and its
+  // size when it was opened: the file is read, never written, while it is open.
+  RecordFile Input;
+  int64_t InputSize = 0;
+  ImportReportFile* Report = nullptr;
+  // Set by a reader that failed; the driver then ends the conversion.
+  bool ReaderError = false;
+
+  int32_t FileIndex = 0;
+  int32_t TraceCounter = 0;         // traces since the current output line began (all channels)
+  int32_t FileTraceCounter = 0;     // traces of the current piece of the input file
+  int32_t RunningTraceCounter = 0;  // traces since the recording began
+  int32_t WrittenCounter = 0;
+  bool Split = false;               // the recording was cut into several lines
+  int32_t Channels = 1;
+  // Samples and bits per sample of each channel [0..Channels-1].
+  std::array<int32_t, kMaxImportChannels> ChannelSamples{}, ChannelBits{};
+  // Samples per trace as the file states them, before the 65,000 limit.
+  int32_t FileSamples = 0;
+  // Scans (traces per channel) of the file, for the trace increment of a split.
+  int64_t FileScanCount = 0;
+};
+
+// How opening a recording went.
+enum class TInputOpening {
+  Opened,
+  CannotOpen,  // the reader has shown why; the file loop ends
+  Failed       // the reader has shown why; the conversion ends
+};
+
+class ImportFormatReader {
+ public:
+  virtual ~ImportFormatReader() = default;
+  // Opens the files of the recording ImportInputFileName (C.Input with
+  // C.InputSize) and reads its header into the current-profile variables and C.
+  virtual TInputOpening OpenInput(TImportConversion& C) = 0;
+  // True when no trace is left.
+  virtual bool InputExhausted(TImportConversion& C) {
+    return !C.Input.IsOpen() || C.Input.PositionBytes() >= C.InputSize;
+  }
+  // Reads the next trace; false when it could not be read whole.
+  virtual bool ReadTrace(TImportConversion& C) = 0;
+  // Formats with several channels: the header of channel Channel (from 0),
+  // read in turn before the channel outputs are made; ChannelSamples and
+  // ChannelBits receive its values.
+  virtual void ReadChannelHeader(TImportConversion& /*C*/, int32_t /*Channel*/) {}
+  // After the channel outputs are made: the input stands before the first scan.
+  virtual void PositionAtFirstScan(TImportConversion& /*C*/) {}
+  virtual void CloseInput(TImportConversion& C) { C.Input.Close(); }
+};

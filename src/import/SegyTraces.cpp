@@ -1,0 +1,373 @@
+#include "import/SegyTraces.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "core/NumericBasics.h"
+#include "core/NumericByteOrder.h"
+#include "core/TimeOfDay.h"
+#include "import/CommentMarkers.h"
+#include "import/ImportText.h"
+#include "import/SegyHeaders.h"
+#include "platform/BinaryIO.h"
+#include "platform/Numbers.h"
+#include "platform/Prompter.h"
+#include "state/ImportState.h"
+#include "state/ProfileState.h"
+#include "state/TraceBuffers.h"
+
+namespace {
+
+constexpr int kItems = 96;
+using ItemWidths = std::array<uint8_t, kItems + 1>;
+
+ItemWidths MakeWidths(bool prism) {
+  ItemWidths w{};
+  auto set = [&](int from, int to, uint8_t width) {
+    for (int i = from; i <= to; ++i) w[size_t(i)] = width;
+  };
+  set(1, 7, 4);
+  set(8, 11, 2);
+  set(12, 19, 4);
+  set(20, 21, 2);
+  set(22, 25, 4);
+  set(26, 71, 2);
+  set(72, 76, 4);
+  set(77, 82, 2);
+  set(83, 83, 1);
+  set(84, 84, 4);
+  set(85, 85, 1);
+  set(86, 96, 2);
+  if (prism) {
+    set(72, 72, 2);
+    set(73, 74, 8);
+    set(75, 76, 1);
+  }
+  return w;
+}
+
+struct TraceItems {
+  std::array<int64_t, kItems + 1> v{};  // items 1..96
+  double prismX = 0, prismY = 0;        // items 73 and 74 of SEGY-PRISM
+  float prismElevation = 0;             // item 13 of SEGY-PRISM
+};
+
+void ParseItems(const uint8_t* b, bool prism, TraceItems& t) {
+  static const ItemWidths standard = MakeWidths(false), prismWidths = MakeWidths(true);
+  const ItemWidths& widths = prism ? prismWidths : standard;
+  const bool swap = Import.ImportSwapHeader;
+  size_t offset = 0;
+  for (int i = 1; i <= kItems; ++i) {
+    const uint8_t* p = b + offset;
+    int64_t value = 0;
+    switch (widths[size_t(i)]) {
+      case 1: value = p[0]; break;
+      case 2: {
+        const uint16_t u = WordFromBytes(p, swap);
+        // Sample count and interval are unsigned in the standard: above
+        // 32,767 they would turn negative.
+        const bool unsignedItem = i == 39 || i == 40 || (prism && i == 96);
+        value = unsignedItem ? int64_t(u) : int64_t(int16_t(u));
+        break;
+      }
+      case 4: {
+        const int32_t s = LongFromBytes(p, swap);
+        value = i >= 22 && i <= 25 && Import.UnsignedCoordinates ? int64_t(uint32_t(s)) : int64_t(s);
+        break;
+      }
+      case 8:
+        // Doubles of the PRISM variant, stored little-endian whatever the switch.
+        (i == 73 ? t.prismX : t.prismY) = le::getF64(p, 0);
+        break;
+    }
+    t.v[size_t(i)] = value;
+    offset += widths[size_t(i)];
+  }
+  if (prism) t.prismElevation = le::getF32(b, 40);
+}
+
+double ScaleOf(int64_t scalar) { return scalar == 0 ? 1.0 : scalar > 0 ? double(scalar) : 1.0 / double(-scalar); }
+
+double EditScale(const std::string& text) {
+  double v = 1;
+  return TryParsePlainReal(text, v) ? v : 1.0;
+}
+
+int32_t SampleBytes(int32_t code) { return code == 3 ? 2 : code == 8 ? 1 : 4; }
+
+// Samples decoded one by one: magnitudes of 1e20 and more, below 1e-20 and
+// not numbers at all become 0, the others are scaled.
+template <class Decode>
+void DecodeFiltered(const uint8_t* b, int32_t count, size_t width, float scaling, Decode decode) {
+  for (int32_t i = 1; i <= count; ++i) {
+    const double v = decode(b + size_t(i - 1) * width);
+    const double a = std::fabs(v);
+    TraceData[size_t(i)] = a < 1e20 && a >= 1e-20 ? float(v) * scaling : 0.0f;
+  }
+}
+
+float Single(const uint8_t* p, bool reversed) {
+  if (!reversed) return le::getF32(p, 0);
+  const uint8_t r[4] = {p[3], p[2], p[1], p[0]};
+  return le::getF32(r, 0);
+}
+
+void DecodeOneByOne(int32_t code, const uint8_t* b, int32_t count, bool swap, double ln16, float scaling) {
+  const size_t width = size_t(SampleBytes(code));
+  switch (code) {
+    case 2: DecodeFiltered(b, count, width, scaling, [&](const uint8_t* p) { return double(LongFromBytes(p, swap)); }); break;
+    case 3: {
+      const bool unsignedSamples = Import.UnsignedBoolean;
+      DecodeFiltered(b, count, width, scaling, [&](const uint8_t* p) {
+        const uint16_t u = WordFromBytes(p, swap);
+        return unsignedSamples ? double(u) - 32768.0 : double(int16_t(u));
+      });
+      break;
+    }
+    case 5: DecodeFiltered(b, count, width, scaling, [&](const uint8_t* p) { return double(Single(p, swap)); }); break;
+    case 8: DecodeFiltered(b, count, width, scaling, [](const uint8_t* p) { return double(int8_t(p[0])); }); break;
+    default:
+      if (!swap) {
+        DecodeFiltered(b, count, width, scaling, [](const uint8_t* p) { return double(le::getF32(p, 0)); });
+      } else if (Import.IEEEBoolean) {
+        DecodeFiltered(b, count, width, scaling, [&](const uint8_t* p) {
+          double v = 0;
+          IbmFloatToDouble(v, p, ln16);
+          return v;
+        });
+      } else {
+        DecodeFiltered(b, count, width, scaling, [](const uint8_t* p) {
+          float v = 0;
+          ReversedBytesToSingleHalf(v, p);
+          return double(v);
+        });
+      }
+  }
+}
+
+// TraceData[1..count] from the samples of one trace; false when they could
+// not be read whole.
+bool ReadSamples(TImportConversion& C, const TSegyTraceState& S, bool prism) {
+  const int32_t n = std::max(C.FileSamples, 0);
+  const int32_t count = Profile.NumberOfSamples;
+  const int32_t code = S.SampleFormat;
+  const bool swap = Import.SavedImportSwapBytes;
+  const float scaling = Profile.InputValueScaling;
+  static thread_local std::vector<uint8_t> bytes;
+  const int32_t width = SampleBytes(code);
+  // A count from a damaged header sizes nothing beyond what the file holds.
+  if (int64_t(n) * width > C.InputSize - C.Input.PositionBytes()) return false;
+  bytes.resize(size_t(n) * size_t(width));
+  if (!C.Input.ReadBlock(bytes.data(), int64_t(bytes.size()))) return false;
+  const uint8_t* b = bytes.data();
+  const int32_t kept = std::min(n, kMaxSamples);
+  if (code == 3 && n <= kMaxSamples && !prism) {
+    const bool unsignedSamples = Import.UnsignedBoolean;
+    for (int32_t i = 1; i <= std::min(kept, count); ++i) {
+      const uint16_t u = WordFromBytes(b + size_t(i - 1) * 2, swap);
+      TraceData[size_t(i)] = unsignedSamples ? float(u) - 32768.0f : float(int16_t(u));
+    }
+  } else if ((code == 1 || (code == 5 && !prism)) && n <= kMaxSamples && !swap) {
+    for (int32_t i = 1; i <= kept; ++i) TraceData[size_t(i)] = le::getF32(b, size_t(i - 1) * 4) * scaling;
+  } else {
+    DecodeOneByOne(code, b, kept, swap, C.Ln16, scaling);
+  }
+  // A trace shorter than the profile's traces keeps no samples of the one before.
+  for (int32_t i = kept + 1; i <= count; ++i) TraceData[size_t(i)] = 0;
+  return true;
+}
+
+void SetTimeOfDay(const TraceItems& t, TTraceHeaderRecord& h) {
+  const auto& v = t.v;
+  const int32_t day = std::llabs(v[61]) < 32000 ? int32_t(v[61]) : 0;
+  auto clock = [](int64_t x) { return x >= 0 && x <= 254 ? int32_t(x) : 0; };
+  const int32_t hour = clock(v[62]), minute = clock(v[63]), second = clock(v[64]);
+  const int32_t micro = v[84] >= 0 && v[84] <= 999999 ? int32_t(v[84]) : 0;
+  JoinHundredthsTime(h.TraceTime, day, hour, minute, second, micro / 10000);
+  h.TimeCollect = double(hour) * 3600 + double(minute) * 60 + second + double(micro) / 1e6;
+}
+
+void SetSegyCoordinates(const TraceItems& t, double scale, double elevationScale, TTraceHeaderRecord& h) {
+  const auto& v = t.v;
+  if (Import.CoordSecInDegree) scale /= 3600;
+  if (Import.IgnoreCoordinateScaler) {
+    scale = EditScale(Import.MinMarkerEdit);
+    elevationScale = EditScale(Import.MaxMarkerEdit);
+  }
+  h.Distance = double(v[12]) * scale;
+  h.ShotX = double(v[22]) * scale;
+  h.ShotY = double(v[23]) * scale;
+  h.ShotZ = double(v[14]) * elevationScale;
+  h.ReceiverZ = double(v[13]) * elevationScale;
+  if (h.ShotZ == 0 && h.ReceiverZ == 0) {
+    h.ShotZ = double(v[17]) * elevationScale;
+    h.ReceiverZ = double(v[16]) * elevationScale;
+  }
+  if (h.ReceiverZ == 0 && h.ShotZ != 0) h.ReceiverZ = h.ShotZ;
+  const bool group = !Import.SEGYIgnoreGroupCoord;
+  h.ReceiverX = double(group ? v[24] : v[22]) * scale;
+  h.ReceiverY = double(group ? v[25] : v[23]) * scale;
+}
+
+void SetPrismCoordinates(const TraceItems& t, double scale, TTraceHeaderRecord& h) {
+  const auto& v = t.v;
+  h.ShotX = double(v[22]) * scale;
+  h.ShotY = double(v[23]) * scale;
+  h.ReceiverX = double(v[24]) * scale;
+  h.ReceiverY = double(v[25]) * scale;
+  if (Import.ReadTraceHeader) {
+    h.ShotX = t.prismX;
+    h.ShotY = t.prismY;
+  }
+  if (v[26] == 2) {
+    DegMinToDegrees(h.ShotX, h.ShotX);
+    DegMinToDegrees(h.ShotY, h.ShotY);
+  }
+  h.ShotZ = t.prismElevation;
+  h.ReceiverZ = h.ShotZ;
+  h.Distance = double(v[12]) * scale;
+  if (Import.ReadMarkerEvent) {
+    h.Distance = h.ReceiverX;
+    h.ReceiverX = h.ShotX;
+    h.ReceiverY = h.ShotY;
+  }
+}
+
+bool ReadTrace(TImportConversion& C, TSegyTraceState& S, bool HeaderPass, bool prism) {
+  uint8_t header[kSegyTraceHeaderBytes];
+  if (!C.Input.ReadBlock(header, kSegyTraceHeaderBytes)) return false;
+  TraceItems t;
+  ParseItems(header, prism, t);
+  const auto& v = t.v;
+  ProfileState& p = Profile;
+  const double unit = SegyTimeUnitFactor();
+  const int32_t n = C.TraceCounter;
+  if (n == 1 || HeaderPass) {
+    if (C.FileSamples < 1 && v[39] > 0)
+      C.FileSamples = int32_t(v[39]);
+    else if (Import.ReadTraceHeader && v[39] >= 0)
+      C.FileSamples = int32_t(v[39]);
+    if (p.TimeIncrement <= 0 && v[40] > 0) {
+      p.TimeIncrement = float(double(v[40]) * 0.001 * unit);
+      p.TimeRange = float(p.NumberOfSamples) * p.TimeIncrement;
+    }
+    if (Import.ReadStartTimeBoolean) p.StartTime = prism ? -double(v[36]) * 0.001 * unit : double(v[36]) * unit;
+  } else if (Import.ReadTraceHeader && v[39] >= 0) {
+    C.FileSamples = int32_t(v[39]);
+  }
+  if (HeaderPass) return true;
+  if (!ReadSamples(C, S, prism)) return false;
+
+  TTraceRecordWithSamples& h = CurrentTraceHeader;
+  h.TraceNumber = n;
+  h.SampleCount = p.NumberOfSamples;
+  if (std::llabs(v[3]) < 32000) h.FieldRecordNumber = int32_t(v[3]);
+  const int64_t ensemble = p.ProfileDataType == 2 ? v[3] : prism ? 0 : v[73];
+  if (std::llabs(ensemble) < 32000) h.EnsembleNumber = int32_t(ensemble);
+  h.ExtraValue = int32_t(v[4]);
+  SetTimeOfDay(t, h);
+  h.TimeDelay = float(double(v[36]) * unit);
+  if (!prism && Import.ReadStartTimeBoolean && h.TimeDelay < p.StartTime) p.StartTime = h.TimeDelay;
+
+  const double scale = ScaleOf(v[21]);
+  if (prism)
+    SetPrismCoordinates(t, scale, h);
+  else
+    SetSegyCoordinates(t, scale, ScaleOf(v[20]), h);
+  h.CMPX = (h.ShotX + h.ReceiverX) / 2;
+  h.CMPY = (h.ShotY + h.ReceiverY) / 2;
+
+  if (prism) {
+    if (v[95] != 0) h.Marker = int16_t(std::llabs(v[96]));
+  } else if (v[75] != 0 && v[75] != S.LastMarkerEvent && Import.ReadMarkerEvent) {
+    std::string text = FormatInt(v[75]);
+    int32_t code = 0;
+    AppendCommentMarkers(text, code, "");
+    h.Marker = int16_t(code);
+    S.LastMarkerEvent = int32_t(v[75]);
+  }
+
+  if (Import.ReadCoordinates) {
+    if (n == 1) {
+      S.RunningDistance = 0;
+      h.Distance = 0;
+    } else {
+      S.RunningDistance += std::hypot(h.ReceiverX - S.PreviousReceiverX, h.ReceiverY - S.PreviousReceiverY);
+      if (S.RunningDistance > 0) {
+        p.TraceIncrement = float(S.RunningDistance / double(n - 1));
+        Import.ImportTraceIncrementMissing = false;
+      }
+      h.Distance = S.RunningDistance;
+    }
+    S.PreviousReceiverX = h.ReceiverX;
+    S.PreviousReceiverY = h.ReceiverY;
+  }
+  if (C.InputSize - C.Input.PositionBytes() <= kSegyTraceHeaderBytes) C.Input.SeekBytes(C.InputSize);
+  return true;
+}
+
+// Sample format codes of the dialog's list, by item.
+constexpr std::array<int32_t, 6> kListFormats = {1, 2, 3, 4, 5, 8};
+
+class SegyReader : public ImportFormatReader {
+ public:
+  explicit SegyReader(bool prism) : prism_(prism) {}
+
+  TInputOpening OpenInput(TImportConversion& C) override {
+    const std::string& name = Import.ImportInputFileName;
+    if (!C.Input.Open(name, 1, RecordFileMode::Read)) {
+      ShowErrorAbort("error during assigning import file " + name);
+      return TInputOpening::CannotOpen;
+    }
+    C.InputSize = C.Input.SizeBytes();
+    state_ = {};
+    C.FileSamples = 0;
+    if (Import.ReadFileHeader) {
+      bool error = false;
+      int32_t format = 0, count = 0;
+      std::string lastLine;
+      ReadSegyFileHeaders(C.Input, error, format, count, lastLine);
+      if (error) return TInputOpening::Failed;
+      state_.SampleFormat = format;
+      C.FileSamples = count;
+    } else {
+      const size_t item = size_t(std::clamp(Import.SEGYDataFormat, 0, int32_t(kListFormats.size()) - 1));
+      state_.SampleFormat = prism_ ? 3 : kListFormats[item];
+      if (Import.ImportCombineMode == "combine lines/shots" && C.FileIndex >= 2) {
+        Profile.StartTime = firstStartTime_;
+        Read(C, false);
+      } else {
+        Read(C, true);
+        firstStartTime_ = Profile.StartTime;
+      }
+      C.Input.SeekBytes(0);
+    }
+    Profile.NumberOfSamples = uint16_t(std::clamp(C.FileSamples, 0, kMaxSamples));
+    return TInputOpening::Opened;
+  }
+
+  bool ReadTrace(TImportConversion& C) override { return Read(C, false); }
+
+ private:
+  bool Read(TImportConversion& C, bool headerPass) {
+    return prism_ ? ReadSegyPrismTrace(C, state_, headerPass) : ReadSegyTrace(C, state_, headerPass);
+  }
+  bool prism_;
+  TSegyTraceState state_;
+  double firstStartTime_ = 0;
+};
+
+}  // namespace
+
+bool ReadSegyTrace(TImportConversion& C, TSegyTraceState& S, bool HeaderPass) {
+  return ReadTrace(C, S, HeaderPass, false);
+}
+
+bool ReadSegyPrismTrace(TImportConversion& C, TSegyTraceState& S, bool HeaderPass) {
+  return ReadTrace(C, S, HeaderPass, true);
+}
+
+std::unique_ptr<ImportFormatReader> MakeSegyReader() { return std::make_unique<SegyReader>(false); }
+std::unique_ptr<ImportFormatReader> MakeSegyPrismReader() { return std::make_unique<SegyReader>(true); }

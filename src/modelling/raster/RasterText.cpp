@@ -1,0 +1,134 @@
+#include "modelling/raster/RasterText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "platform/Paths.h"
+
+void AppendRasterFixed(std::string& out, double value, int width, int decimals) {
+  char text[512];
+  size_t length = 0;
+  if (std::isnan(value)) {
+    std::memcpy(text, "NAN", 3);
+    length = 3;
+  } else if (std::isinf(value)) {
+    length = value < 0 ? 4 : 3;
+    std::memcpy(text, value < 0 ? "-INF" : "INF", length);
+  } else {
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    length = size_t(result.ptr - text);
+    if (text[0] == '-') {
+      bool zero = true;
+      for (size_t i = 1; i < length && zero; ++i) zero = text[i] == '0' || text[i] == '.';
+      if (zero) {
+        std::memmove(text, text + 1, length - 1);
+        --length;
+      }
+    }
+  }
+  if (int(length) < width) out.append(size_t(width) - length, ' ');
+  out.append(text, length);
+}
+
+std::string RasterFixedText(double value, int width, int decimals) {
+  std::string out;
+  AppendRasterFixed(out, value, width, decimals);
+  return out;
+}
+
+void AppendInteger(std::string& out, int64_t value, int width) {
+  char text[24];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  const size_t length = size_t(result.ptr - text);
+  if (int(length) < width) out.append(size_t(width) - length, ' ');
+  out.append(text, length);
+}
+
+void AppendRasterBlock(std::string& out, const float* values, int count, int width, int decimals) {
+  for (int k = 0; k < count; ++k) {
+    if (decimals < 0) {
+      const double v = values[k];
+      if (std::isfinite(v) && std::fabs(v) < 9.2e18)
+        AppendInteger(out, int64_t(std::llrint(v)), width);
+      else
+        AppendRasterFixed(out, v, width, 0);
+    } else {
+      AppendRasterFixed(out, values[k], width, decimals);
+    }
+    if (k % kRasterValuesPerLine == kRasterValuesPerLine - 1 || k == count - 1) out.append("\r\n");
+  }
+}
+
+int64_t RasterFileBytes(int64_t columns, int64_t rows, int64_t width) {
+  const int64_t lines = (rows + kRasterValuesPerLine - 1) / kRasterValuesPerLine;
+  return columns * (width * rows + 2 * lines);
+}
+
+RasterBlockReader::~RasterBlockReader() { Close(); }
+
+bool RasterBlockReader::Open(const std::string& fileName) {
+  Close();
+  file_ = std::fopen(ResolveCaseInsensitive(FromStoredName(fileName)).c_str(), "rb");
+  if (!file_) return false;
+  buffer_.resize(1 << 20);
+  std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
+  line_.clear();
+  return true;
+}
+
+void RasterBlockReader::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+bool RasterBlockReader::NextLine() {
+  line_.clear();
+  int c;
+  bool any = false;
+  while ((c = std::getc(file_)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    if (c != '\r') line_.push_back(char(c));
+  }
+  return any;
+}
+
+namespace {
+
+bool ParseField(const char* first, const char* last, float& value) {
+  while (first < last && (*first == ' ' || *first == '\t')) ++first;
+  double v = 0;
+  const auto result = std::from_chars(first, last, v);
+  if (first == last || result.ec != std::errc() || result.ptr != last) return false;
+  value = float(v);
+  return true;
+}
+
+}  // namespace
+
+bool RasterBlockReader::ReadBlock(float* values, int count, int width) {
+  if (!file_) return false;
+  // Each block starts on a line of its own.
+  for (int first = 0; first < count; first += kRasterValuesPerLine) {
+    if (!NextLine()) return false;
+    const int fields = std::min(kRasterValuesPerLine, count - first);
+    const char* text = line_.data();
+    if (width > 0 && line_.size() == size_t(fields) * size_t(width)) {
+      for (int f = 0; f < fields; ++f)
+        if (!ParseField(text + f * width, text + (f + 1) * width, values[first + f])) return false;
+      continue;
+    }
+    const char* end = text + line_.size();
+    const char* at = text;
+    for (int f = 0; f < fields; ++f) {
+      while (at < end && (*at == ' ' || *at == '\t')) ++at;
+      const char* stop = at;
+      while (stop < end && *stop != ' ' && *stop != '\t') ++stop;
+      if (!ParseField(at, stop, values[first + f])) return false;
+      at = stop;
+    }
+  }
+  return true;
+}

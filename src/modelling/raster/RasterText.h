@@ -1,0 +1,45 @@
+#pragma once
+// Numbers of the exchange files of the modelling runs (raster files, ".FDR",
+// "FDEM.DAT" neighbours): fixed-point with a decimal point whatever the
+// locale, right-aligned in a field that a wider value overruns, no sign on a
+// value that rounds to zero, "INF", "-INF" and "NAN" for values that are not
+// finite. Raster files hold one block per raster column: its values ten to a
+// line, every line ended by CR LF.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+void AppendRasterFixed(std::string& out, double value, int width, int decimals);
+std::string RasterFixedText(double value, int width, int decimals);
+void AppendInteger(std::string& out, int64_t value, int width);
+
+constexpr int kRasterValuesPerLine = 10;
+
+// A block of `count` values in fields of `width` characters with `decimals`
+// decimals; decimals < 0 writes the nearest integers.
+void AppendRasterBlock(std::string& out, const float* values, int count, int width, int decimals);
+// Bytes of a raster file of `columns` blocks of `rows` values of `width` characters.
+int64_t RasterFileBytes(int64_t columns, int64_t rows, int64_t width);
+
+// Reads raster blocks back value by value, lines of at most ten. A line of
+// exactly its fields' width is cut into fields (a value that fills its field
+// touches its neighbour); other lines are read as blank-separated numbers.
+// False when the file ends early or a value is not a number.
+class RasterBlockReader {
+ public:
+  RasterBlockReader() = default;
+  ~RasterBlockReader();
+  RasterBlockReader(const RasterBlockReader&) = delete;
+  RasterBlockReader& operator=(const RasterBlockReader&) = delete;
+
+  bool Open(const std::string& fileName);
+  void Close();
+  bool ReadBlock(float* values, int count, int width);
+
+ private:
+  bool NextLine();
+  std::FILE* file_ = nullptr;
+  std::vector<char> buffer_;
+  std::string line_;
+};

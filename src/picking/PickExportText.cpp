@@ -1,0 +1,229 @@
+#include "picking/PickExportText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/FileNameRoutines.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "platform/SystemInfo.h"
+#include "platform/Text1252.h"
+#include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
+
+namespace {
+
+void AppendSpecial(std::string& out, double value) {
+  out += std::isnan(value) ? "NAN" : value > 0 ? "INF" : "-INF";
+}
+
+// Fixed digits of value into out (no padding).
+void AppendFixedDigits(std::string& out, double value, int decimals) {
+  if (!std::isfinite(value)) {
+    AppendSpecial(out, value);
+    return;
+  }
+  char buffer[420];
+  decimals = std::clamp(decimals, 0, 100);
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  std::string_view text(buffer, size_t(r.ptr - buffer));
+  // A value that rounds to zero carries no sign.
+  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string_view::npos) text.remove_prefix(1);
+  out += text;
+}
+
+}  // namespace
+
+std::string FixedText(double value, int width, int decimals) {
+  std::string out;
+  AppendFixed(out, value, width, decimals);
+  return out;
+}
+
+void AppendFixed(std::string& line, double value, int width, int decimals) {
+  const size_t start = line.size();
+  AppendFixedDigits(line, value, decimals);
+  const size_t written = line.size() - start;
+  if (width > 0 && written < size_t(width)) line.insert(start, size_t(width) - written, ' ');
+}
+
+std::string IntText(int64_t value, int width) {
+  std::string out;
+  AppendInt(out, value, width);
+  return out;
+}
+
+void AppendInt(std::string& line, int64_t value, int width) {
+  char buffer[24];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+  const size_t n = size_t(r.ptr - buffer);
+  if (width > 0 && n < size_t(width)) line.append(size_t(width) - n, ' ');
+  line.append(buffer, n);
+}
+
+std::string ExtendedText(double value) {
+  if (!std::isfinite(value)) {
+    std::string out;
+    AppendSpecial(out, value);
+    return out;
+  }
+  char buffer[64];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+  const std::string text(buffer, r.ptr);
+  const size_t e = text.find('e');
+  std::string mantissa = text.substr(0, e);
+  if (mantissa.front() != '-') mantissa.insert(0, 1, ' ');
+  const char sign = text[e + 1] == '-' ? '-' : '+';
+  std::string digits = text.substr(e + 2);
+  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+  return mantissa + "E" + sign + digits;
+}
+
+std::string CoordinateText(double value) {
+  if (!std::isfinite(value)) return FixedText(value, 0, 0);
+  const int precision = std::clamp<int>(GlobalSettings.PickPlaces, 1, 17);
+  const int decimals = std::clamp<int>(GlobalSettings.PickDecimalPlaces, 0, 100);
+  char buffer[64];
+  auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision - 1);
+  double rounded = 0;
+  std::from_chars(buffer, r.ptr, rounded);
+  const std::string_view sci(buffer, size_t(r.ptr - buffer));
+  const int exponent = std::atoi(std::string(sci.substr(sci.find('e') + 1)).c_str());
+  if (rounded != 0 && exponent + 1 > precision) {
+    // More integer digits than the precision: the general exponent form.
+    std::string mantissa(sci.substr(0, sci.find('e')));
+    if (mantissa.find('.') != std::string::npos) {
+      while (mantissa.back() == '0') mantissa.pop_back();
+      if (mantissa.back() == '.') mantissa.pop_back();
+    }
+    return mantissa + "E+" + (exponent < 10 ? "0" : "") + std::to_string(exponent);
+  }
+  return FixedText(rounded, 0, decimals);
+}
+
+void AppendPickNumber(std::string& line, double value) {
+  AppendFixed(line, value, GlobalSettings.PickPlaces, GlobalSettings.PickDecimalPlaces);
+}
+
+std::string FieldText(const std::string& text, size_t width) {
+  std::string out = text.substr(0, std::min(text.size(), width));
+  out.resize(width, ' ');
+  return out;
+}
+
+bool ExportFileName(const std::string& FileName, std::string& Name) {
+  Name = FileName;
+  StripFileExt(Name);
+  if (!Name.empty()) return true;
+  ShowErrorAbort("file name not specified");
+  return false;
+}
+
+bool OpenProfileThenOutput(bool NeedProfile, TraceHeaderReader& Headers, const std::string& DataFileName,
+                           const std::string& Name, PickTextOutput& Out, const std::string& OutputMessage) {
+  if (NeedProfile && !Headers.Open(DataFileName)) {
+    ShowErrorAbort("error during opening file " + DataFileName);
+    return false;
+  }
+  if (IsSafeNewFileName(Name) && Out.Open()) return true;
+  ShowErrorAbort(OutputMessage + Out.Path());
+  return false;
+}
+
+bool CommitOutput(PickTextOutput& Out, const std::string& OutputMessage) {
+  if (Out.Commit()) return true;
+  ShowErrorAbort(OutputMessage + Out.Path());
+  return false;
+}
+
+std::string AsciiFolder() { return Dirs.ProjectDirectory + "\\ASCII\\"; }
+
+bool EnoughSpaceForSaving(const std::string& Path, int64_t Bytes) {
+  if (!CheckDiskSpaceOn()) return true;
+  std::filesystem::path folder = DiskPathForWriting(Path).parent_path();
+  const std::optional<uint64_t> free = CurrentSystemInfo().freeSpace(folder);
+  if (free && *free >= uint64_t(std::max<int64_t>(Bytes, 0))) return true;
+  ShowErrorAbort("not enough space on disk for saving");
+  return false;
+}
+
+PickTextOutput::PickTextOutput(const std::string& Path) : path_(Path), scratch_(Path) {}
+
+bool PickTextOutput::Open() {
+  out_.open(scratch_.Name(), std::ios::binary | std::ios::trunc);
+  return out_.is_open();
+}
+
+void PickTextOutput::Line(const std::string& text) {
+  // Most lines are plain ASCII; only those that are not need the conversion.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x80; }))
+    buffer_ += text;
+  else
+    buffer_ += Utf8ToCp1252(text);
+  buffer_ += "\r\n";
+  if (buffer_.size() >= (1u << 20)) Flush();
+}
+
+void PickTextOutput::Flush() {
+  out_.write(buffer_.data(), std::streamsize(buffer_.size()));
+  buffer_.clear();
+}
+
+bool PickTextOutput::Commit() {
+  Flush();
+  out_.close();
+  return !out_.fail() && scratch_.Commit();
+}
+
+bool TraceHeaderReader::Open(const std::string& DataFileName) {
+  TraceRecordSize(recordSize_);
+  headerBytes_ = TraceHeaderBytesFor(Profile.DataFormatCode);
+  bytes_.assign(size_t(headerBytes_), 0);
+  lastTrace_ = 0;
+  return !DataFileName.empty() && file_.Open(DataFileName, recordSize_, RecordFileMode::Read);
+}
+
+bool TraceHeaderReader::Read(int32_t Trace, TTraceHeaderRecord& Header) {
+  // Sorted picks come trace after trace, several on one trace.
+  if (Trace == lastTrace_ && Trace != 0) {
+    Header = last_;
+    return lastOk_;
+  }
+  lastTrace_ = Trace;
+  last_ = TTraceHeaderRecord{};
+  lastOk_ = Trace >= 1 && file_.ReadAt(int64_t(Trace - 1) * recordSize_, bytes_.data(), headerBytes_);
+  if (lastOk_) UnpackStoredTraceHeader(bytes_.data(), Profile.DataFormatCode, last_);
+  Header = last_;
+  return lastOk_;
+}
+
+std::string XmlEscaped(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const uint8_t c = uint8_t(utf8[i]);
+    if (c < 0x80) {
+      switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default:
+          // Control characters other than tab and line ends are not XML.
+          if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') out += char(c);
+      }
+      ++i;
+      continue;
+    }
+    const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    uint32_t code = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : 0xFFFD;
+    size_t j = 1;
+    for (; j <= size_t(extra) && i + j < utf8.size() && (uint8_t(utf8[i + j]) & 0xC0) == 0x80; ++j)
+      code = (code << 6) | (uint8_t(utf8[i + j]) & 0x3F);
+    if (j != size_t(extra) + 1) code = 0xFFFD;
+    out += "&#" + std::to_string(code) + ";";
+    i += j;
+  }
+  return out;
+}

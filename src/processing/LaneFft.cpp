@@ -1,0 +1,180 @@
+#include "processing/LaneFft.h"
+
+#include <vector>
+
+#include "core/NumericFft.h"
+#include "processing/LaneVector.h"
+
+// One code path serves one lane (plain floats) and kFftLanes lanes (a vector
+// of floats): every lane sees the same operations in the same order, so the
+// single-trace routines and the profile runs give identical traces. The
+// vector version is compiled once more for AVX2 (without FMA: no contraction,
+// the same bits) and picked at load time.
+//
+// The real transform of n points is a complex transform of m = n/2 points
+// (even samples real, odd samples imaginary) and a split into the spectrum;
+// the filter splits, weights and joins the pairs in one pass between the
+// forward and the inverse complex transform. The complex transforms are
+// decimation in time on split real and imaginary rows, two stages per pass.
+
+namespace {
+
+using lanes::Load;
+using lanes::Store;
+
+typedef float V8 __attribute__((vector_size(32)));
+static_assert(sizeof(V8) == kFftLanes * sizeof(float));
+
+constexpr int kMaxLevel = 15;  // n up to 65,536
+
+template <class V>
+constexpr size_t kWidth = sizeof(V) / sizeof(float);
+
+// Four split rows: the forward transform's real and imaginary parts, and
+// those of the inverse.
+float* WorkArray(size_t floats) {
+  thread_local std::vector<float> work;
+  if (work.size() < floats) work.resize(floats);
+  return work.data();
+}
+
+// (a + ib) times i (Neg: times -i).
+template <bool Neg, class V>
+VORLEN_LANE_INLINE void TimesI(V& r, V& i) {
+  const V t = r;
+  r = Neg ? i : -i;
+  i = Neg ? -t : t;
+}
+
+// Stages of span h and 2h: the butterflies of points b + j + {0, 1, 2, 3} h.
+template <bool Neg, class V>
+VORLEN_LANE_INLINE void Radix4Pass(float* re, float* im, size_t m, size_t h) {
+  constexpr size_t W = kWidth<V>;
+  const float* tw1 = FftTwiddles(__builtin_ctzll(h));
+  const float* tw2 = FftTwiddles(__builtin_ctzll(h) + 1);
+  for (size_t b = 0; b < m; b += 4 * h) {
+    for (size_t j = 0; j < h; ++j) {
+      const float w1r = tw1[j], w1i = Neg ? -tw1[h + j] : tw1[h + j];
+      const float w2r = tw2[j], w2i = Neg ? -tw2[2 * h + j] : tw2[2 * h + j];
+      float* p0r = re + (b + j) * W;
+      float* p0i = im + (b + j) * W;
+      const size_t s = h * W;
+      const V x0r = Load<V>(p0r), x0i = Load<V>(p0i);
+      const V x1r = Load<V>(p0r + s), x1i = Load<V>(p0i + s);
+      const V x2r = Load<V>(p0r + 2 * s), x2i = Load<V>(p0i + 2 * s);
+      const V x3r = Load<V>(p0r + 3 * s), x3i = Load<V>(p0i + 3 * s);
+      V tr = w1r * x1r - w1i * x1i, ti = w1r * x1i + w1i * x1r;
+      const V y0r = x0r + tr, y0i = x0i + ti, y1r = x0r - tr, y1i = x0i - ti;
+      tr = w1r * x3r - w1i * x3i;
+      ti = w1r * x3i + w1i * x3r;
+      const V y2r = x2r + tr, y2i = x2i + ti, y3r = x2r - tr, y3i = x2i - ti;
+      const V ur = w2r * y2r - w2i * y2i, ui = w2r * y2i + w2i * y2r;
+      V vr = w2r * y3r - w2i * y3i, vi = w2r * y3i + w2i * y3r;
+      TimesI<Neg>(vr, vi);
+      Store(p0r, y0r + ur);
+      Store(p0i, y0i + ui);
+      Store(p0r + 2 * s, y0r - ur);
+      Store(p0i + 2 * s, y0i - ui);
+      Store(p0r + s, y1r + vr);
+      Store(p0i + s, y1i + vi);
+      Store(p0r + 3 * s, y1r - vr);
+      Store(p0i + 3 * s, y1i - vi);
+    }
+  }
+}
+
+// The first stage alone (span 1, no twiddle), for an odd number of stages.
+template <class V>
+VORLEN_LANE_INLINE void Radix2First(float* re, float* im, size_t m) {
+  constexpr size_t W = kWidth<V>;
+  for (size_t b = 0; b < m; b += 2) {
+    float* r = re + b * W;
+    float* i = im + b * W;
+    const V ar = Load<V>(r), ai = Load<V>(i), xr = Load<V>(r + W), xi = Load<V>(i + W);
+    Store(r, ar + xr);
+    Store(i, ai + xi);
+    Store(r + W, ar - xr);
+    Store(i + W, ai - xi);
+  }
+}
+
+// Complex transform of m points in bit-reversed order; natural order after.
+template <bool Neg, class V>
+VORLEN_LANE_INLINE void Stages(float* re, float* im, size_t m) {
+  size_t h = 1;
+  if (__builtin_ctzll(m) % 2 == 1) {
+    Radix2First<V>(re, im, m);
+    h = 2;
+  }
+  for (; h < m; h *= 4) Radix4Pass<Neg, V>(re, im, m, h);
+}
+
+template <class V>
+VORLEN_LANE_INLINE void Filter(float* rows, size_t n, const float* weight, float scale) {
+  constexpr size_t W = kWidth<V>;
+  const size_t m = n / 2;
+  const int log2m = __builtin_ctzll(m);
+  float* re = WorkArray(4 * m * W);
+  float* im = re + m * W;
+  float* re2 = im + m * W;
+  float* im2 = re2 + m * W;
+  const uint32_t* rev = FftBitReversal(log2m);
+  for (size_t k = 0; k < m; ++k) {
+    const size_t j = rev[k];
+    Store(re + k * W, Load<V>(rows + 2 * j * W));
+    Store(im + k * W, Load<V>(rows + (2 * j + 1) * W));
+  }
+  Stages<false, V>(re, im, m);
+  const float* tw = FftTwiddles(log2m);  // e^(i pi k / m)
+  // Pair 1 (zero frequency and Nyquist) is cleared, so its point is 0.
+  Store(re2, V{});
+  Store(im2, V{});
+  for (size_t k = 1; k <= m / 2; ++k) {
+    const size_t k2 = m - k;
+    const float wr = tw[k], wi = tw[m + k];
+    // Split: X_k and X_(m-k) of the real transform.
+    const V rk = Load<V>(re + k * W), rk2 = Load<V>(re + k2 * W);
+    const V ik = Load<V>(im + k * W), ik2 = Load<V>(im + k2 * W);
+    V h1r = 0.5f * (rk + rk2), h1i = 0.5f * (ik - ik2);
+    V h2r = 0.5f * (ik + ik2), h2i = -0.5f * (rk - rk2);
+    V pr = wr * h2r - wi * h2i, pi = wr * h2i + wi * h2r;
+    const V bRe = (h1r - pr) * weight[k2 + 1], bIm = (-h1i + pi) * weight[k2 + 1];
+    // For k = m/2 both are one point, taken as X_(m-k).
+    const V aRe = k == k2 ? bRe : (h1r + pr) * weight[k + 1];
+    const V aIm = k == k2 ? bIm : (h1i + pi) * weight[k + 1];
+    // Join: the points of the inverse complex transform.
+    h1r = 0.5f * (aRe + bRe);
+    h1i = 0.5f * (aIm - bIm);
+    h2r = -0.5f * (aIm + bIm);
+    h2i = 0.5f * (aRe - bRe);
+    pr = wr * h2r + wi * h2i;
+    pi = wr * h2i - wi * h2r;
+    Store(re2 + rev[k2] * W, h1r - pr);
+    Store(im2 + rev[k2] * W, -h1i + pi);
+    Store(re2 + rev[k] * W, h1r + pr);
+    Store(im2 + rev[k] * W, h1i + pi);
+  }
+  Stages<true, V>(re2, im2, m);
+  for (size_t j = 0; j < m; ++j) {
+    Store(rows + 2 * j * W, Load<V>(re2 + j * W) * scale);
+    Store(rows + (2 * j + 1) * W, Load<V>(im2 + j * W) * scale);
+  }
+}
+
+void FilterOne(float* rows, size_t n, const float* weight, float scale) { Filter<float>(rows, n, weight, scale); }
+VORLEN_LANE_CLONES void FilterLanes(float* rows, size_t n, const float* weight, float scale) {
+  Filter<V8>(rows, n, weight, scale);
+}
+
+}  // namespace
+
+bool LaneRealFilter(float* rows, int32_t n, const float* PairWeight, float Scale, int Lanes) {
+  if (n < 2 || n > (int32_t(1) << (kMaxLevel + 1)) || (n & (n - 1)) != 0) return false;
+  if (Lanes == 1)
+    FilterOne(rows, size_t(n), PairWeight, Scale);
+  else if (Lanes == kFftLanes)
+    FilterLanes(rows, size_t(n), PairWeight, Scale);
+  else
+    return false;
+  return true;
+}

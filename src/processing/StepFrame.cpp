@@ -1,0 +1,109 @@
+#include "processing/StepFrame.h"
+
+#include <algorithm>
+
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/ProcessingFlow.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "processing/ProcessingStep.h"
+#include "state/CurrentStep.h"
+#include "state/GlobalSettings.h"
+
+namespace {
+
+size_t FileNameStart(const std::string& name) {
+  const size_t p = name.find_last_of("\\/");
+  return p == std::string::npos ? 0 : p + 1;
+}
+
+void UpperCaseFrom(std::string& text, size_t first) {
+  for (size_t i = first; i < text.size(); ++i)
+    if (text[i] >= 'a' && text[i] <= 'z') text[i] = char(text[i] - 'a' + 'A');
+}
+
+}  // namespace
+
+void MakeProcessedFileNames() {
+  std::string& input = Files.DataFileNames[1];
+  const size_t nameStart = FileNameStart(input);
+  UpperCaseFrom(input, nameStart);
+  std::string label = std::to_string(CurrentStep.ProcessingLabelNumber);
+  while (label.size() < 2) label = "0" + label;
+  label = label.substr(0, 2);
+  const std::string fileName = input.substr(nameStart);
+  const size_t dot = fileName.find('.');
+  std::string base = dot != std::string::npos ? fileName.substr(0, dot)
+                                              : fileName.substr(0, fileName.empty() ? 0 : fileName.size() - 1);
+  Files.VelocityFileName = base;
+  std::string folder = Dirs.ProjectDirectory + (GlobalSettings.CrossholeMode ? "\\" : "\\PROCDATA\\");
+  std::string output = folder + base + "." + label + "T";
+  UpperCaseFrom(output, folder.size());
+  Files.OutputDataFileName = output;
+  Files.OutputHeaderFileName = output.substr(0, output.size() - 1) + "R";
+}
+
+void RestoreSavedInputFile() {
+  if (Files.SavedInputDataFileName.empty()) return;
+  Files.DataFileNames[1] = Files.SavedInputDataFileName;
+  Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[1]);
+  Files.InputHeaderFileName = Files.HeaderFileName;
+  ReadParameterFile(1, 1, 0);
+}
+
+void BuildOutputTraceHeader(TTraceHeaderRecord& Output, int32_t OutputTraceCount) {
+  Output = CurrentTraceHeader;
+  Output.TraceNumber = OutputTraceCount;
+  Output.SampleCount = Profile.NumberOfSamples;
+}
+
+bool SameDataFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  if (a.empty() || b.empty()) return false;
+  return SameFile(ResolveCaseInsensitive(FromStoredName(a)), ResolveCaseInsensitive(FromStoredName(b)));
+}
+
+bool RefuseOutputEqualToInput() {
+  if (!SameDataFile(Files.DataFileNames[1], Files.OutputDataFileName)) return false;
+  ShowErrorOk("inputfile name = output file name - please change processing label");
+  Flags.CancelFlag = true;
+  return true;
+}
+
+StepOutputFile::StepOutputFile(const std::string& Name) : name_(Name), scratch_(Name) {}
+
+bool StepOutputFile::Create(int32_t RecordSize) {
+  recordSize_ = RecordSize;
+  written_ = 0;
+  return file_.Open(scratch_.Name(), RecordSize, RecordFileMode::Create);
+}
+
+bool StepOutputFile::Write(const FilterArray& Data, TTraceRecordWithSamples& Header, int32_t Count) {
+  bool failed = false;
+  WriteTraceRecord(file_, Data, Header, Count, name_, recordSize_, failed);
+  if (failed) return false;
+  ++written_;
+  return true;
+}
+
+bool StepOutputFile::Publish() {
+  const bool closed = file_.Close();
+  if (closed && scratch_.Commit()) return true;
+  scratch_.Discard();
+  ShowErrorOk("error during writing data");
+  return false;
+}
+
+void StepOutputFile::Discard() {
+  file_.Close();
+  scratch_.Discard();
+}
+
+void AppendCurrentStepToHistory() {
+  TProcessingFlowEntry& entry = CurrentStep.NewFlowEntry;
+  ClearFlowStep(entry);
+  // The history keeps the low 16 bits of a parameter that does not fit.
+  CurrentStepToFlowEntry(entry);
+  AppendFlowStep(entry, Profile.HeaderProcessingFlow);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// What both step executors put around a step they compute trace by trace:
+// the names of the processed output, the refusal of an output that is the
+// input, the output file written beside its target and published whole, the
+// count line of the status window and the step appended to the history.
+#include <cstdint>
+#include <string>
+
+#include "core/ScratchFile.h"
+#include "core/TraceFile.h"
+
+constexpr int32_t kMaxOutputTraces = 1048576;
+
+// OutputDataFileName / OutputHeaderFileName := <project>\PROCDATA\BASE.nnT /
+// .nnR (in the project folder itself in the crosshole face), nn the first two
+// digits of ProcessingLabelNumber (padded with "0"), BASE the input's name up
+// to its first "."; DataFileNames[1] and the new names have their file-name
+// part upper-cased, folders are left as they are. VelocityFileName := BASE.
+void MakeProcessedFileNames();
+// The saved first input of an f-k sequence becomes the current profile again.
+void RestoreSavedInputFile();
+// Output := the fields of CurrentTraceHeader, renumbered, with NumberOfSamples.
+void BuildOutputTraceHeader(TTraceHeaderRecord& Output, int32_t OutputTraceCount);
+
+// Equal names, or two names of one existing file.
+bool SameDataFile(const std::string& a, const std::string& b);
+// DataFileNames[1] is OutputDataFileName: "inputfile name = output file name -
+// please change processing label" (error, OK), CancelFlag := True, true.
+bool RefuseOutputEqualToInput();
+
+// The output trace file of a run: written under a scratch name beside the
+// target and renamed over it by Publish, so a run that fails leaves an
+// earlier file of the same name as it was.
+class StepOutputFile {
+ public:
+  explicit StepOutputFile(const std::string& Name);
+  // Creates the scratch file; false when it cannot be created.
+  bool Create(int32_t RecordSize);
+  // WriteTraceRecord in the current layout; false (after its message) when
+  // the record could not be written.
+  bool Write(const FilterArray& Data, TTraceRecordWithSamples& Header, int32_t Count);
+  int32_t Written() const { return written_; }
+  // Closes the file and renames it over the target; false with "error during
+  // writing data" when that fails.
+  bool Publish();
+  void Discard();
+
+ private:
+  std::string name_;
+  ScratchFile scratch_;
+  RecordFile file_;
+  int32_t recordSize_ = 0;
+  int32_t written_ = 0;
+};
+
+// The history entry of the current step appended to HeaderProcessingFlow.
+void AppendCurrentStepToHistory();

@@ -1,0 +1,5 @@
+#include "state/LayerModel.h"
+
+LayerModelState LayerModels;
+
+void ResetLayerModelState() { LayerModels = LayerModelState{}; }

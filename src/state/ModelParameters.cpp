@@ -1,0 +1,5 @@
+#include "state/ModelParameters.h"
+
+ModelRecordState ModelRecords;
+
+void ResetModelRecordState() { ModelRecords = ModelRecordState{}; }

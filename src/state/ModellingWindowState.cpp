@@ -1,0 +1,5 @@
+#include "state/ModellingWindowState.h"
+
+ModellingWindowState ModellingWindow;
+
+void ResetModellingWindowState() { ModellingWindow = ModellingWindowState{}; }

@@ -1,0 +1,5 @@
+#include "state/PickExportState.h"
+
+PickExportState PickExport;
+
+void ResetPickExportState() { PickExport = PickExportState{}; }

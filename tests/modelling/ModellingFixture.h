@@ -1,0 +1,93 @@
+#pragma once
+// A project folder with the MODEL, ASCII and ROHDATA folders, a settings
+// folder, scripted messages and progress, and small layer models for the
+// modelling tests.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "modelling/model/ModelFiles.h"
+#include "platform/Progress.h"
+#include "platform/Prompter.h"
+#include "state/LayerModel.h"
+#include "state/ModelParameters.h"
+#include "state/ModellingWindowState.h"
+#include "state/ProfileState.h"
+#include "state/ProgramState.h"
+#include "support/ProfileFixture.h"
+
+namespace mtest {
+
+struct PointSpec {
+  float x, z;
+  float p1 = 0, p2 = 0, p3 = 0;
+  float g1 = 0, g2 = 0, g3 = 0;
+};
+
+inline TLayerPoint MakePoint(const PointSpec& s) {
+  TLayerPoint p;
+  p.X = s.x;
+  p.Z = s.z;
+  p.Parameter[1] = s.p1;
+  p.Parameter[2] = s.p2;
+  p.Parameter[3] = s.p3;
+  p.Gradient[1] = s.g1;
+  p.Gradient[2] = s.g2;
+  p.Gradient[3] = s.g3;
+  return p;
+}
+
+inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const void* data, size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(data), std::streamsize(size));
+}
+
+class ModellingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    project_.MakeCurrentProject();
+    std::filesystem::create_directories(project_.root() / "MODEL");
+    std::filesystem::create_directories(project_.root() / "ASCII");
+    settings_ = project_.root() / "settings";
+    std::filesystem::create_directories(settings_);
+    Dirs.SettingsDirectory = settings_.string();
+    ResetModel(LayerModels.CurrentModel, true);
+  }
+
+  TLayerModel& Model() { return *LayerModels.CurrentModel; }
+
+  // Layer `layer` of the current model gets exactly these points.
+  TLayerSlot& SetLayer(int layer, std::initializer_list<PointSpec> points) {
+    TLayerSlot& s = Model().Layers[layer];
+    s.PointCount = int16_t(points.size());
+    int j = 1;
+    for (const PointSpec& p : points) s.Points[j++] = MakePoint(p);
+    return s;
+  }
+
+  std::filesystem::path ModelFolder() const { return project_.root() / "MODEL"; }
+  std::filesystem::path ModelPath(const std::string& name) const { return ModelFolder() / name; }
+
+  vtest::ProfileFixture project_;
+  std::filesystem::path settings_;
+  ScopedScriptedPrompter prompter_;
+  ScopedRecordingProgress progress_;
+};
+
+}  // namespace mtest

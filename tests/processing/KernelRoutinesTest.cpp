@@ -1,0 +1,221 @@
+// Routines of the kernel used by other units: running means, sorting, the
+// envelope weights and whitening, the mean envelope of a file, the helpers of
+// the executors' frame; and the executor's reference traces through services.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "ProcessingTestSupport.h"
+#include "core/TraceFile.h"
+#include "platform/Progress.h"
+#include "platform/Prompter.h"
+#include "processing/FilterStepExecutor.h"
+#include "processing/FrequencyFilters.h"
+#include "processing/SpectraAttributes.h"
+#include "processing/StepFrame.h"
+#include "processing/TimeDomainFilters.h"
+#include "processing/TraceKernel.h"
+#include "processing/TraceKernelServices.h"
+#include "state/CurrentStep.h"
+#include "state/ProgramState.h"
+
+namespace {
+
+std::unique_ptr<FilterArray> Zeros() {
+  auto b = std::make_unique<FilterArray>();
+  b->fill(0);
+  return b;
+}
+
+TEST(KernelRoutines, RunningMeanOverTheWholeBufferAndSorting) {
+  ResetProgramState();
+  Profile.NumberOfSamples = 5;
+  auto x = Zeros();
+  auto y = Zeros();
+  for (int i = 1; i <= 7; ++i) (*x)[size_t(i)] = float(i);
+  // Samples behind the trace are part of the buffer (positions up to 65,000).
+  RunningMean(*x, *y, -1, 1);
+  const float expected[] = {1.5f, 2, 3, 4, 5};
+  for (int i = 1; i <= 5; ++i) EXPECT_FLOAT_EQ((*y)[size_t(i)], expected[i - 1]) << i;
+  // A window with no position in the buffer keeps the sample.
+  RunningMean(*x, *y, -70000, -69999);
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ((*y)[size_t(i)], float(i));
+
+  const float values[] = {3, -1, 7, 7, 0, -5, 2};
+  for (int i = 0; i < 7; ++i) (*x)[size_t(i + 1)] = values[i];
+  (*x)[8] = -100;  // not sorted: behind Count
+  SortSingles(*x, 7);
+  const float sorted[] = {-5, -1, 0, 2, 3, 7, 7};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ((*x)[size_t(i + 1)], sorted[i]);
+  EXPECT_EQ((*x)[8], -100.0f);
+}
+
+TEST(KernelRoutines, EnvelopeWeightsAgainstThePeak) {
+  auto source = Zeros();
+  auto dest = Zeros();
+  int32_t N = 64;
+  for (int i = 1; i <= N; ++i) (*source)[size_t(i)] = i <= 32 ? 2.0f : -8.0f;
+  float reference = 0;
+  BandEnvelopeWeights(*source, *dest, N, reference, true, 0);
+  EXPECT_EQ(reference, 8.0f);
+  EXPECT_FLOAT_EQ((*dest)[1], 0.25f);
+  EXPECT_FLOAT_EQ((*dest)[64], 1.0f);
+  // Without reset the reference of the call before stays: weights lift the weak part.
+  BandEnvelopeWeights(*source, *dest, N, reference, false, 1);
+  EXPECT_FLOAT_EQ((*dest)[1], 4.0f);
+  EXPECT_FLOAT_EQ((*dest)[64], 1.0f);
+}
+
+TEST(KernelRoutines, SpectralWhiteningEvensOutTwoTones) {
+  ResetProgramState();
+  const int n = 512;
+  const float dt = 1;  // ms: Hz
+  Profile.NumberOfSamples = n;
+  Profile.InputNumberOfSamples = n;
+  Profile.TimeIncrement = dt;
+  CurrentStep.CurStepName = "spectral whitening";
+  CurrentStep.CurStepValue1 = 50;
+  CurrentStep.CurStepValue2 = 300;
+  CurrentStep.CurStepValue3 = 1;
+  auto x = Zeros();
+  auto y = Zeros();
+  auto a = Zeros();
+  const double f1 = 100.0 / 1000, f2 = 250.0 / 1000;  // cycles per sample
+  for (int i = 1; i <= n; ++i)
+    (*x)[size_t(i)] = float(10 * std::sin(2 * std::numbers::pi * f1 * i) + std::sin(2 * std::numbers::pi * f2 * i));
+  int32_t length = 0;
+  float norm = 0;
+  bool own = false, handled = false;
+  ApplyTraceStep(*x, *y, *a, length, norm, true, own, handled, 1);
+  ASSERT_TRUE(handled);
+  auto spectrum = Zeros();
+  float df = 0;
+  AmplitudeSpectrum(*y, *spectrum, n, df, dt);
+  const float weak = (*spectrum)[size_t(std::lround(250 / df)) + 1];
+  const float strong = (*spectrum)[size_t(std::lround(100 / df)) + 1];
+  ASSERT_GT(weak, 0);
+  // 10 : 1 before; far closer to 1 : 1 after.
+  EXPECT_LT(strong / weak, 4.0f);
+}
+
+TEST(KernelRoutines, MeanEnvelopeOfATraceRange) {
+  ResetProgramState();
+  vtest::ProfileFixture project;
+  vtest::TraceFileOptions o;
+  o.traceCount = 4;
+  o.sampleCount = 64;
+  o.formatCode = 3;
+  o.sample = [](int t, int s) { return float(t) * float(std::cos(2 * std::numbers::pi * 8 * (s - 1) / 64.0)); };
+  o.header = [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = t <= 2 ? 1 : 2; };
+  const auto data = ptest::MakeCurrentProfile(project, "env", o, 0.5f);
+  std::vector<double> mean;
+  auto work = Zeros();
+  // Traces 2..4: amplitudes 2, 3, 4 give a flat envelope of 3.
+  ComputeMeanEnvelope(data.string(), mean, *work, 4, 2, false, 0);
+  ASSERT_EQ(mean.size(), 65u);
+  for (int i = 1; i <= 64; ++i) EXPECT_NEAR(mean[size_t(i)], 3.0, 1e-4) << i;
+  // Only ensemble 1 of traces 1..4: traces 1 and 2.
+  ComputeMeanEnvelope(data.string(), mean, *work, 4, 1, true, 1);
+  EXPECT_NEAR(mean[10], 1.5, 1e-4);
+}
+
+TEST(KernelRoutines, OutputHeadersAndTheSavedInput) {
+  ResetProgramState();
+  CurrentTraceHeader.TraceNumber = 9;
+  CurrentTraceHeader.ShotY = 4.5;
+  Profile.NumberOfSamples = 321;
+  TTraceHeaderRecord out;
+  BuildOutputTraceHeader(out, 17);
+  EXPECT_EQ(out.TraceNumber, 17);
+  EXPECT_EQ(out.SampleCount, 321);
+  EXPECT_EQ(out.ShotY, 4.5);
+
+  // A saved first input of a sequence becomes the current profile again.
+  vtest::ProfileFixture project;
+  vtest::TraceFileOptions o;
+  o.traceCount = 7;
+  o.sampleCount = 9;
+  const auto data = ptest::MakeCurrentProfile(project, "first", o, 0.25f);
+  Profile.NumberOfTraces = 1;
+  Files.DataFileNames[1] = "/elsewhere/DUMMYFK.DAT";
+  RestoreSavedInputFile();
+  EXPECT_EQ(Files.DataFileNames[1], "/elsewhere/DUMMYFK.DAT");  // nothing saved: unchanged
+  Files.SavedInputDataFileName = data.string();
+  RestoreSavedInputFile();
+  EXPECT_EQ(Files.DataFileNames[1], data.string());
+  EXPECT_EQ(Files.InputHeaderFileName, HeaderFileNameFromDataName(data.string()));
+  EXPECT_EQ(Profile.NumberOfTraces, 7);
+  EXPECT_FLOAT_EQ(Profile.TimeIncrement, 0.25f);
+}
+
+// A reference trace built by the correlation unit: the executor renews it
+// per ensemble, writes every trace with its own header and leaves the
+// reference trace out unless option 1 asks for it.
+TEST(KernelRoutines, CrosscorrelationRunsThroughTheServices) {
+  struct Correlation : TraceKernelServices {
+    int built = 0;
+    std::vector<int32_t> referenceTraces;
+    bool Provides(const std::string& name) override { return name == "crosscorrelation"; }
+    void ApplyStep(const std::string&, TraceStepBuffers& b) override {
+      for (int i = 1; i <= Profile.InputNumberOfSamples; ++i)
+        b.OutTrace[size_t(i)] = b.InTrace[size_t(i)] - b.AuxTrace[size_t(i)];
+    }
+    bool BuildReferenceTrace(FilterArray& reference, RecordFile& input, int32_t& length, bool windowOnly,
+                             TPlotPictureTarget*, float& meanAbs) override {
+      ++built;
+      const int32_t t = int32_t(std::lround(CurrentStep.CurStepValue3));
+      referenceTraces.push_back(t);
+      LargeSeek(input, t - 1);
+      ReadTraceRecord(input, reference, Profile.NumberOfSamples);
+      length = Profile.NumberOfSamples;
+      meanAbs = 1;
+      return windowOnly;
+    }
+  } services;
+  TraceKernelServices* previous = SetTraceKernelServices(&services);
+  for (int32_t option : {0, 1}) {
+    SCOPED_TRACE(option);
+    ResetProgramState();
+    ScopedScriptedPrompter prompter;
+    ScopedRecordingProgress progress;
+    vtest::ProfileFixture project;
+    vtest::TraceFileOptions o;
+    o.traceCount = 6;
+    o.sampleCount = 4;
+    o.formatCode = 3;
+    o.sample = [](int t, int s) { return float(10 * t + s); };
+    o.header = [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = t <= 3 ? 1 : 2; };
+    ptest::MakeCurrentProfile(project, "cc", o, 0.5f);
+    services.built = 0;
+    services.referenceTraces.clear();
+    CurrentStep.CurStepName = "crosscorrelation";
+    CurrentStep.CurStepValue3 = 2;  // reference: the second trace of each ensemble
+    CurrentStep.CurStepParam1 = option;
+    CurrentStep.CurStepParam3 = 1;  // renewed per ensemble
+    bool error = false, handled = false, own = false;
+    EXPECT_TRUE(ExecuteFilterStep(error, Flags.CancelFlag, handled, TStepImages{}, own, true, true));
+    EXPECT_EQ(services.referenceTraces, (std::vector<int32_t>{2, 5}));
+    EXPECT_EQ(CurrentStep.CurStepValue3, 2.0f);  // the step keeps its own reference number
+    RecordFile f;
+    int32_t size = 0;
+    TraceRecordSize(size);
+    ASSERT_TRUE(f.Open((project.procData() / "CC.00T").string(), size, RecordFileMode::Read));
+    auto buffer = Zeros();
+    std::vector<int32_t> numbers;
+    std::vector<float> first;
+    while (ReadTraceRecord(f, *buffer, 4)) {
+      numbers.push_back(CurrentTraceHeader.TraceNumber);
+      first.push_back((*buffer)[1]);
+    }
+    // Option 0 leaves out each ensemble's reference, traces 2 and 5.
+    const std::vector<int32_t> expected =
+        option == 1 ? std::vector<int32_t>{1, 2, 3, 4, 5, 6} : std::vector<int32_t>{1, 3, 4, 6};
+    EXPECT_EQ(numbers, expected);
+    EXPECT_EQ(first.back(), 10.0f);  // trace 6 minus the reference trace 5
+  }
+  SetTraceKernelServices(previous);
+}
+
+}  // namespace

@@ -1,0 +1,477 @@
+// The single-trace kernel's steps on small traces with known results.
+#include "processing/TraceKernel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+
+#include "core/NumericBasics.h"
+#include "platform/Progress.h"
+#include "processing/Butterworth.h"
+#include "processing/FrequencyFilters.h"
+#include "processing/ProcessingStep.h"
+#include "processing/SpectraAttributes.h"
+#include "processing/TimeDomainFilters.h"
+#include "state/CurrentStep.h"
+#include "state/ProgramState.h"
+#include "state/RandomState.h"
+
+namespace {
+
+struct KernelCall {
+  std::unique_ptr<FilterArray> x = std::make_unique<FilterArray>();
+  std::unique_ptr<FilterArray> y = std::make_unique<FilterArray>();
+  std::unique_ptr<FilterArray> a = std::make_unique<FilterArray>();
+  int32_t windowLength = 0;
+  float norm = 0;
+  bool ownScale = false, handled = false;
+
+  KernelCall() {
+    x->fill(0);
+    y->fill(0);
+    a->fill(0);
+  }
+  void Apply(int32_t trace = 1, bool design = true) {
+    ApplyTraceStep(*x, *y, *a, windowLength, norm, design, ownScale, handled, trace);
+  }
+  float X(int i) const { return (*x)[size_t(i)]; }
+  float Y(int i) const { return (*y)[size_t(i)]; }
+};
+
+void UseTrace(int n, float dt) {
+  ResetProgramState();
+  Profile.NumberOfSamples = uint16_t(n);
+  Profile.InputNumberOfSamples = n;
+  Profile.TimeIncrement = dt;
+  Profile.InputTimeIncrement = dt;
+}
+
+void Fill(KernelCall& r, int n, const std::function<float(int)>& f) {
+  for (int i = 1; i <= n; ++i) (*r.x)[size_t(i)] = f(i);
+}
+
+TEST(TraceKernel, OneSampleFormulas) {
+  struct Case {
+    const char* name;
+    float v1, v2;
+    float in;
+    float out;
+  };
+  const Case cases[] = {
+      {"addition", 2.5f, 0, -1, 1.5f},
+      {"square", 0, 0, -3, -9},
+      {"root", 0, 0, -16, -4},
+      {"natural log", 0, 0, -std::exp(2.0f), -2},
+      {"natural log", 0, 0, 0, 0},
+      {"absolute", 0, 0, -7, 7},
+      {"exp x", 3, 0, -2, -8},
+      {"exp x", 0.5f, 0, 9, 3},
+      {"reciprocal (1/value)", 0, 0, 4, 0.25f},
+      {"reciprocal (1/value)", 0, 0, 0, 0},
+      {"conv. v to epsilon", 0, 0, 0.1f, 0.09f / (0.1f * 0.1f)},
+      {"conv. v to epsilon", 0, 0, 0, 0},
+      {"conv. v to epsilon", 1, 0, 9, 0.1f},
+      {"conv. v to epsilon", 1, 0, -9, 0},
+      {"set ampl.range to 0", -1, 1, 0.5f, 0},
+      {"set ampl.range to 0", -1, 1, 1.5f, 1.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.in));
+    UseTrace(3, 0.5f);
+    CurrentStep.CurStepName = c.name;
+    CurrentStep.CurStepValue1 = c.v1;
+    CurrentStep.CurStepValue2 = c.v2;
+    KernelCall r;
+    Fill(r, 3, [&](int) { return c.in; });
+    r.Apply();
+    EXPECT_TRUE(r.handled);
+    for (int i = 1; i <= 3; ++i) EXPECT_FLOAT_EQ(r.Y(i), c.out);
+    EXPECT_EQ(r.Y(4), 0.0f);
+  }
+  // 0.1 m/ns is a relative permittivity of 9.
+  EXPECT_NEAR(0.09f / (0.1f * 0.1f), 9.0f, 1e-5f);
+}
+
+TEST(TraceKernel, EmptyUnknownAndUntimedSteps) {
+  struct Case {
+    const char* name;
+    float dt;
+    bool handled;
+  };
+  const Case cases[] = {{"", 0.5f, false}, {"no such step", 0.5f, false}, {"absolute", 0, true}, {"Absolute", 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseTrace(4, c.dt);
+    CurrentStep.CurStepName = c.name;
+    KernelCall r;
+    Fill(r, 4, [](int i) { return -float(i); });
+    (*r.y)[2] = 5;
+    r.Apply();
+    EXPECT_EQ(r.handled, c.handled);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(r.Y(i), 0.0f);
+  }
+}
+
+// The window steps: length in samples ("meanfilter") or time ("dewow"),
+// clamped to 1..2048, even lengths widened by one.
+TEST(TraceKernel, FilterWindowLengths) {
+  struct Case {
+    const char* name;
+    float v1, dt;
+    int32_t length;
+  };
+  const Case cases[] = {{"meanfilter", 10, 0.5f, 10},        {"subtract-mean(dewow)", 10, 0.5f, 20},
+                        {"meanfilter", 0, 0.5f, 1},          {"meanfilter", -4, 0.5f, 1},
+                        {"meanfilter", 5000, 0.5f, 2048},    {"medianfilter", 2.5f, 1, 2},
+                        {"instant.frequency", 3, 1, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.v1));
+    UseTrace(8, c.dt);
+    CurrentStep.CurStepName = c.name;
+    CurrentStep.CurStepValue1 = c.v1;
+    KernelCall r;
+    r.Apply();
+    EXPECT_EQ(r.windowLength, c.length);
+    EXPECT_GE(CurrentStep.CurStepValue1, 0.0f);  // a negative length is written back as 0
+  }
+  // Window 1 copies; a constant stays constant up to both ends.
+  UseTrace(9, 1);
+  CurrentStep.CurStepName = "meanfilter";
+  KernelCall r;
+  Fill(r, 9, [](int i) { return float(i * i); });
+  r.Apply();
+  for (int i = 1; i <= 9; ++i) EXPECT_EQ(r.Y(i), r.X(i));
+  CurrentStep.CurStepValue1 = 4;
+  Fill(r, 9, [](int) { return 0.1f; });
+  r.Apply();
+  for (int i = 1; i <= 9; ++i) EXPECT_FLOAT_EQ(r.Y(i), 0.1f);
+  // The mean of a clipped window: sample 1 of (1, 2, 3, ...) with L = 4 is mean(1, 2, 3).
+  Fill(r, 9, [](int i) { return float(i); });
+  r.Apply();
+  EXPECT_FLOAT_EQ(r.Y(1), 2.0f);
+  EXPECT_FLOAT_EQ(r.Y(5), 5.0f);
+  EXPECT_FLOAT_EQ(r.Y(9), 8.0f);
+}
+
+TEST(TraceKernel, TraceRangeOptionLeavesTracesOutsideTheRange) {
+  for (const char* name : {"meanfilter", "multiplication", "bandpassbutterworth"}) {
+    for (int32_t option : {1, 2}) {
+      SCOPED_TRACE(std::string(name) + " option " + std::to_string(option));
+      UseTrace(16, 0.5f);
+      CurrentStep.CurStepName = name;
+      CurrentStep.CurStepValue1 = 3;
+      CurrentStep.CurStepValue2 = 300;
+      CurrentStep.CurStepValue4 = 1000;
+      CurrentStep.CurStepParam8 = option;
+      CurrentStep.CurStepParam3 = 5;
+      CurrentStep.CurStepParam4 = 8;
+      // "multiplication" takes the range for any option but 0, the others for 1.
+      const bool ranged = option == 1 || std::string(name) == "multiplication";
+      for (int32_t trace : {4, 5, 8, 9}) {
+        KernelCall r;
+        Fill(r, 16, [](int i) { return float(i % 3) - 1; });
+        r.Apply(trace);
+        bool same = true;
+        for (int i = 1; i <= 16; ++i) same = same && r.Y(i) == r.X(i);
+        EXPECT_EQ(same, ranged && (trace == 4 || trace == 9)) << "trace " << trace;
+      }
+    }
+  }
+}
+
+TEST(TraceKernel, MoveStartTimeChangesTheSampleCount) {
+  struct Case {
+    float shiftSamples;
+    int n;
+    int firstIn;  // 0 = leading zeros
+  };
+  const Case cases[] = {{-3, 97, 4}, {-200, 0, 0}, {3, 103, 0}, {0, 100, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shiftSamples);
+    UseTrace(100, 0.5f);
+    Profile.StartTime = 12;
+    CurrentStep.CurStepName = "move starttime";
+    CurrentStep.CurStepValue1 = c.shiftSamples * 0.5f;
+    KernelCall r;
+    Fill(r, 100, [](int i) { return float(i); });
+    r.Apply();
+    EXPECT_EQ(Profile.NumberOfSamples, c.n);
+    EXPECT_EQ(Profile.StartTime, 0);
+    if (c.n == 0) continue;
+    if (c.firstIn > 0) {
+      EXPECT_EQ(r.Y(1), float(c.firstIn));
+    } else {
+      EXPECT_EQ(r.Y(1), 0.0f);
+      EXPECT_EQ(r.Y(3), 0.0f);
+      EXPECT_EQ(r.Y(4), 1.0f);
+      EXPECT_EQ(r.Y(103), 100.0f);
+    }
+  }
+}
+
+TEST(TraceKernel, MultiplicationWindowStopsAtTheTrace) {
+  UseTrace(10, 0.5f);
+  CurrentStep.CurStepName = "multiplication";
+  CurrentStep.CurStepValue1 = 2;
+  CurrentStep.CurStepValue3 = -100;
+  CurrentStep.CurStepValue4 = 100;
+  KernelCall r;
+  Fill(r, 12, [](int) { return 1.0f; });
+  r.Apply();
+  for (int i = 1; i <= 10; ++i) EXPECT_EQ(r.Y(i), 2.0f);
+  EXPECT_EQ(r.Y(11), 0.0f);
+  // From trunc((1.0 - 0) / 0.5) + 1 = 3 to trunc(2.2 / 0.5) + 1 = 5.
+  CurrentStep.CurStepValue3 = 1.0f;
+  CurrentStep.CurStepValue4 = 2.2f;
+  r.Apply();
+  for (int i = 1; i <= 10; ++i) EXPECT_EQ(r.Y(i), i >= 3 && i <= 5 ? 2.0f : 1.0f) << i;
+}
+
+TEST(TraceKernel, FlipsJitterAndCuts) {
+  UseTrace(7, 1);
+  CurrentStep.CurStepName = "YFlipProfile";
+  KernelCall r;
+  Fill(r, 7, [](int i) { return float(i * 10); });
+  r.Apply();
+  EXPECT_EQ(r.Y(1), 70.0f);
+  EXPECT_EQ(r.Y(7), 10.0f);
+  std::swap(r.x, r.y);
+  r.Apply();
+  for (int i = 1; i <= 7; ++i) EXPECT_EQ(r.Y(i), float(i * 10));
+
+  // A window of 3 samples has no first quarter: only every second sample stays.
+  UseTrace(10, 1);
+  CurrentStep.CurStepName = "remove jitter";
+  CurrentStep.CurStepValue1 = 2;
+  CurrentStep.CurStepValue2 = 3;
+  KernelCall j;
+  Fill(j, 10, [](int i) { return float(i); });
+  j.Apply();
+  const float jittered[] = {1, 2, 4, 5, 6, 7, 8, 9, 10, 0};
+  for (int i = 1; i <= 10; ++i) EXPECT_EQ(j.Y(i), jittered[i - 1]) << i;
+  // A window of 8: its first two samples are stretched, the rest decimated.
+  CurrentStep.CurStepValue2 = 8;
+  j.Apply();
+  const float stretched[] = {1, 2, 3, 3.5f, 4, 4.5f, 6, 8, 10, 0};
+  for (int i = 1; i <= 10; ++i) EXPECT_EQ(j.Y(i), stretched[i - 1]) << i;
+
+  UseTrace(10, 0.5f);
+  CurrentStep.CurStepName = "time cut";
+  CurrentStep.CurStepValue1 = 2;
+  KernelCall c;
+  Fill(c, 10, [](int i) { return float(i); });
+  c.Apply();
+  EXPECT_EQ(Profile.NumberOfSamples, 5);
+  EXPECT_EQ(c.Y(5), 5.0f);
+  CurrentStep.CurStepValue1 = 6;
+  CurrentStep.CurStepValue2 = 1;  // continue with the last sample
+  Profile.NumberOfSamples = 10;
+  c.Apply();
+  EXPECT_EQ(Profile.NumberOfSamples, 13);
+  EXPECT_EQ(c.Y(13), 10.0f);
+}
+
+TEST(TraceKernel, DynamicCorrectionWithoutOffsetCopies) {
+  UseTrace(20, 0.5f);
+  Profile.TimeDimension = "ns";
+  Profile.DistanceDimension = "METER";
+  CurrentStep.CurStepName = "dynamic correction";
+  CurrentStep.CurStepValue2 = 0.1f;
+  KernelCall r;
+  Fill(r, 20, [](int i) { return float(i); });
+  r.Apply();
+  for (int i = 1; i <= 20; ++i) EXPECT_EQ(r.Y(i), float(i)) << i;
+}
+
+TEST(TraceKernel, MedianThresholdKeepsSmoothSamples) {
+  UseTrace(12, 1);
+  KernelCall r;
+  Fill(r, 12, [](int i) { return i == 6 ? 50.0f : float(i); });
+  int32_t n = 12, from = -1, to = 1;
+  MedianFilterTrace(*r.x, *r.y, n, 1000, to, from);
+  for (int i = 1; i <= 12; ++i) EXPECT_EQ(r.Y(i), r.X(i));
+  // The spike (jump 45) and the sample after it (jump 43) are replaced.
+  MedianFilterTrace(*r.x, *r.y, n, 10, to, from);
+  for (int i = 1; i <= 12; ++i) EXPECT_EQ(r.Y(i), i == 6 ? 7.0f : (i == 7 ? 8.0f : float(i))) << i;
+}
+
+TEST(TraceKernel, DeclippingRestoresACubicAndLeavesTheEnds) {
+  UseTrace(12, 1);
+  CurrentStep.CurStepName = "declipping";
+  CurrentStep.CurStepValue1 = 2;  // scale
+  CurrentStep.CurStepValue2 = 8;  // threshold
+  auto cubic = [](int i) { return float(-(i - 6.5) * (i - 6.5) + 15); };
+  KernelCall r;
+  Fill(r, 12, [&](int i) { return std::min(cubic(i), 9.0f); });
+  r.Apply();
+  for (int i = 1; i <= 12; ++i) EXPECT_NEAR(r.Y(i), 2 * cubic(i), 1e-4f) << i;
+  // The ends are only scaled, even when clipped.
+  Fill(r, 12, [](int) { return 9.0f; });
+  r.Apply();
+  EXPECT_EQ(r.Y(1), 18.0f);
+  EXPECT_EQ(r.Y(2), 18.0f);
+  EXPECT_EQ(r.Y(11), 18.0f);
+  EXPECT_EQ(r.Y(12), 18.0f);
+}
+
+TEST(TraceKernel, TimeWindowSamplesAreHeldWithinTheTrace) {
+  struct Case {
+    float v1, v2;
+    int32_t from, to;
+  };
+  const Case cases[] = {{2, 4, 4, 8}, {-5, 4, 1, 8}, {4, 2, 8, 8}, {2, 100, 4, 20}, {30, 40, 20, 20}};
+  for (const Case& c : cases) {
+    UseTrace(20, 0.5f);
+    CurrentStep.CurStepValue1 = c.v1;
+    CurrentStep.CurStepValue2 = c.v2;
+    int32_t from = -1, to = -1;
+    TimeWindowSamples(from, to);
+    EXPECT_EQ(from, c.from) << c.v1;
+    EXPECT_EQ(to, c.to) << c.v2;
+  }
+  UseTrace(20, 0);
+  int32_t from = -1, to = -1;
+  TimeWindowSamples(from, to);
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(to, 0);
+}
+
+TEST(TraceKernel, FourCornerFlanksAndEdges) {
+  const int32_t N = 1024;
+  const float dtk = 100;  // 0.1 ns: pair k is (k - 1) * 9.765625 MHz
+  // A band-pass and the low-pass below it add up to 1 across the shared flank.
+  const FrequencyFilterWeights band = FourCornerWeights(N, dtk, 100, 300, 600, 900, false, 0, 1);
+  const FrequencyFilterWeights low = FourCornerWeights(N, dtk, 0, 0, 100, 300, false, 0, 1);
+  const int k1 = int(std::trunc(N * 1e-6 * dtk * 100)) + 1, k2 = int(std::trunc(N * 1e-6 * dtk * 300)) + 1;
+  for (int k = k1; k < k2; ++k) EXPECT_NEAR(band.Pair[size_t(k)] + low.Pair[size_t(k)], 1.0f, 1e-6f) << k;
+  EXPECT_EQ(band.Pair[size_t(k1)], 0.0f);
+  // A corner beyond the Nyquist frequency is held at the last pair.
+  const FrequencyFilterWeights wide = FourCornerWeights(N, dtk, 0, 0, 9000, 12000, false, 0, 1);
+  EXPECT_EQ(wide.Pair[size_t(N / 2 - 1)], 1.0f);
+  EXPECT_EQ(wide.Pair[size_t(N / 2)], 0.0f);
+  // Butterworth type with equal corners passes every pair.
+  const FrequencyFilterWeights flat = FourCornerWeights(N, dtk, 0, 300, 300, 0, false, 2, 4);
+  for (int k = 1; k <= N / 2; ++k) EXPECT_EQ(flat.Pair[size_t(k)], 1.0f) << k;
+  // Low-pass times high-pass peaks at exactly 1.
+  const FrequencyFilterWeights peak = FourCornerWeights(N, dtk, 0, 200, 400, 0, false, 3, 2);
+  EXPECT_EQ(*std::max_element(peak.Pair.begin() + 1, peak.Pair.end()), 1.0f);
+}
+
+TEST(TraceKernel, WalshBandpassRemovesSequenciesOutsideTheBand) {
+  const int n = 200;
+  auto x = std::make_unique<FilterArray>();
+  auto y = std::make_unique<FilterArray>();
+  x->fill(0);
+  for (int i = 1; i <= n; ++i) (*x)[size_t(i)] = 5.0f + float((i / 3) % 2);  // a mean and a square wave
+  // The whole band passes: the trace comes back.
+  WalshBandpass(*x, *y, n, 0, 255, 0, 0);
+  for (int i = 1; i <= n; ++i) EXPECT_NEAR((*y)[size_t(i)], (*x)[size_t(i)], 1e-4f) << i;
+  // A band above the lowest sequencies takes the mean away, too.
+  WalshBandpass(*x, *y, n, 20, 255, 0, 0);
+  double mean = 0;
+  for (int i = 0; i < 256; ++i) mean += (*y)[size_t(i)];
+  EXPECT_NEAR(mean / 256, 0.0, 1e-4);
+  // A band of the lowest sequencies only takes the high ones away, up to the
+  // highest sequency of the transform.
+  WalshBandpass(*x, *y, n, 0, 0, 0, 0);
+  for (int i = 0; i < 256; ++i) EXPECT_NEAR((*y)[size_t(i)], (*y)[0], 1e-5f) << i;
+}
+
+TEST(TraceKernel, ButterworthPaddingAndCornersBeyondNyquist) {
+  EXPECT_EQ(ButterworthPadding(1000), 50);
+  EXPECT_EQ(ButterworthPadding(64949), 50);
+  EXPECT_EQ(ButterworthPadding(64990), 10);
+  EXPECT_EQ(ButterworthPadding(65000), 0);
+  // Corners held below Nyquist give finite sections; fHigh below fLow passes nothing.
+  ButterworthCoefficients(5, 1e-4, 6000, 9000);
+  for (int s = 1; s <= 5; ++s) EXPECT_TRUE(std::isfinite(ButterworthSections.B1[size_t(s)]));
+  UseTrace(64, 0.1f);
+  auto x = std::make_unique<FilterArray>();
+  auto y = std::make_unique<FilterArray>();
+  x->fill(0);
+  for (int i = 1; i <= 64; ++i) (*x)[size_t(i)] = std::sin(float(i));
+  bool design = true;
+  ButterworthBandpass(*x, *y, 64, false, design, 1e-4, 0, 0, 100, 500);
+  EXPECT_FALSE(design);
+  for (int i = 1; i <= 114; ++i) EXPECT_EQ((*y)[size_t(i)], 0.0f);
+}
+
+TEST(TraceKernel, SpectrumStepWindowsAndPads) {
+  UseTrace(500, 0.5f);
+  CurrentStep.CurStepName = "trace-spectrum";
+  CurrentStep.CurStepParam1 = 2;
+  CurrentStep.CurStepValue1 = 0;
+  CurrentStep.CurStepValue2 = 1000;
+  KernelCall r;
+  Fill(r, 500, [](int i) { return std::sin(0.3f * float(i)); });
+  (*r.x)[700] = 1000;  // behind the trace: padding, not data
+  r.Apply();
+  EXPECT_TRUE(r.ownScale);
+  EXPECT_FLOAT_EQ(Profile.TimeIncrement, 1000.0f / (1024 * 0.5f));
+  EXPECT_EQ(r.X(700), 0.0f);
+  // The peak lies at 0.3 / (2 pi) cycles per sample.
+  int peak = 1;
+  for (int k = 1; k <= 512; ++k)
+    if (r.Y(k) > r.Y(peak)) peak = k;
+  EXPECT_NEAR(double(peak - 1) / 1024, 0.3 / (2 * std::numbers::pi), 1.0 / 1024);
+}
+
+TEST(TraceKernel, ResamplingByPowersOfTwo) {
+  struct Case {
+    float from, to;
+    int32_t option;
+    float dt;
+    int n;
+  };
+  const Case cases[] = {{0.1f, 0.3f, 1, 0.4f, 25}, {0.4f, 0.1f, 1, 0.1f, 400}, {0.1f, 0.3f, 0, 0.3f, 33}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+    UseTrace(100, c.from);
+    CurrentStep.CurStepName = "resampling";
+    CurrentStep.CurStepValue1 = c.to;
+    CurrentStep.CurStepParam1 = c.option;
+    KernelCall r;
+    Fill(r, 100, [](int i) { return std::cos(0.05f * float(i)); });
+    r.Apply();
+    EXPECT_FLOAT_EQ(Profile.TimeIncrement, c.dt);
+    EXPECT_EQ(Profile.NumberOfSamples, c.n);
+  }
+  // Equal intervals give the trace back.
+  auto x = std::make_unique<FilterArray>();
+  auto y = std::make_unique<FilterArray>();
+  x->fill(0);
+  for (int i = 1; i <= 50; ++i) (*x)[size_t(i)] = float(i * i);
+  ResampleTrace(*x, *y, 50, 0.7f, 0.7f);
+  for (int i = 1; i <= 50; ++i) EXPECT_NEAR((*y)[size_t(i)], float(i * i), 1e-3f * float(i * i)) << i;
+}
+
+TEST(TraceKernel, ColouredNoiseIsRepeatableAndBandLimited) {
+  UseTrace(256, 0.5f);
+  CurrentStep.CurStepName = "add random noise";
+  CurrentStep.CurStepValue1 = 50;   // percent
+  CurrentStep.CurStepValue2 = 100;  // corner, MHz
+  CurrentStep.CurStepValue3 = 10;   // largest amplitude
+  CurrentStep.CurStepParam1 = 0;
+  KernelCall first, second;
+  RuntimeRandom.RandSeed = 1;
+  first.Apply();
+  RuntimeRandom.RandSeed = 1;
+  second.Apply();
+  double energy = 0;
+  for (int i = 1; i <= 256; ++i) {
+    EXPECT_EQ(first.Y(i), second.Y(i));
+    energy += first.Y(i) * first.Y(i);
+  }
+  EXPECT_GT(energy, 0);
+  // White noise stops at twice the corner's pair: nothing above it.
+  auto spectrum = std::make_unique<FilterArray>();
+  float df = 0;
+  AmplitudeSpectrum(*first.y, *spectrum, 256, df, 0.5f);
+  const int kc = 2 * int(100 * 0.5 * 256 * 0.001);
+  for (int k = kc + 1; k <= 128; ++k) EXPECT_LT((*spectrum)[size_t(k)], 1e-5f) << k;
+}
+
+}  // namespace
