@@ -14,6 +14,7 @@
 #include "output/ExportFiles.h"
 #include "output/ExportFormats.h"
 #include "output/ExportNumbers.h"
+#include "picking/PickExportText.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"

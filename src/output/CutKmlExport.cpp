@@ -10,6 +10,7 @@
 #include "geometry/UtmSeries.h"
 #include "output/ExportFiles.h"
 #include "output/ExportNumbers.h"
+#include "picking/PickExportText.h"
 #include "platform/Numbers.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
@@ -37,22 +38,6 @@ void ToDegrees(const std::string& zone, double& north, double& east) {
 }
 
 }  // namespace
-
-std::string XmlEscaped(const std::string& Text) {
-  std::string out;
-  out.reserve(Text.size());
-  for (char c : Text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 bool ExportCutToKml(const std::string& CutTraceFileName, const std::string& OverlayImageFileName,
                     const KmlCutOptions& Options) {

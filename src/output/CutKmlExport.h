@@ -25,5 +25,3 @@ extern const char* const kKmlIconAddress;
 bool ExportCutToKml(const std::string& CutTraceFileName, const std::string& OverlayImageFileName,
                     const KmlCutOptions& Options);
 
-// Text with the characters XML reserves written as entities.
-std::string XmlEscaped(const std::string& Text);

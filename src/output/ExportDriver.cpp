@@ -10,6 +10,7 @@
 #include "output/ExportFiles.h"
 #include "output/ExportFormats.h"
 #include "output/ExportNumbers.h"
+#include "picking/PickExportText.h"
 #include "picking/PickFiles.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"

@@ -14,8 +14,6 @@ std::string PadLeft(const std::string& Text, int Width) {
   return std::string(size_t(Width) - Text.size(), ' ') + Text;
 }
 
-std::string IntText(int64_t Value, int Width) { return PadLeft(FormatInt(Value), Width); }
-
 void AppendScientificText(std::string& Out, double Value, int Digits, int ExponentDigits) {
   if (!std::isfinite(Value)) {
     Out += std::isnan(Value) ? " NAN" : (Value < 0 ? "-INF" : " INF");

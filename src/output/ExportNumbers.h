@@ -17,8 +17,6 @@ class PointDecimalScope {
 
 // Text right-aligned in Width characters (a longer text is not cut).
 std::string PadLeft(const std::string& Text, int Width);
-// An integer right-aligned in Width characters.
-std::string IntText(int64_t Value, int Width);
 
 // Scientific notation with Digits significant digits: a blank (or "-"), one
 // digit, ".", Digits - 1 digits, "E", the exponent's sign and ExponentDigits

@@ -6,6 +6,7 @@
 #include "core/FileNameRoutines.h"
 #include "core/ProjectFolders.h"
 #include "output/ExportNumbers.h"
+#include "picking/PickExportText.h"
 #include "platform/BinaryIO.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"

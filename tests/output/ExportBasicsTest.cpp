@@ -13,6 +13,7 @@
 #include "output/FastIbmFloat.h"
 #include "output/Seg2Writer.h"
 #include "output/SegyWriter.h"
+#include "picking/PickExportText.h"
 #include "platform/Numbers.h"
 #include "support/PythonScript.h"
 
