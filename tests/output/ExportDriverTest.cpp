@@ -240,6 +240,16 @@ TEST_F(ExportDriverTest, UnreadableHeadersAndFailedWritersAreNotLoggedAsDone) {
   EXPECT_EQ(Lines(Root() / "rep.export.txt").size(), 7u);
 }
 
+// Until the bitmap export is installed the format says so before any choice.
+TEST_F(ExportDriverTest, BitmapWithoutItsServiceIsNotAvailable) {
+  ExportSettings.Options.ShowPicks = true;
+  Run("BITMAP");
+  EXPECT_TRUE(prompter_->sawText("BITMAP: not available yet"));
+  EXPECT_TRUE(chooser_->asked.empty());
+  EXPECT_TRUE(view_.lines.empty());
+  EXPECT_FALSE(std::filesystem::exists(Ascii() / "LINE1.BMP"));
+}
+
 class FakeBitmaps : public BitmapExportService {
  public:
   bool Available() const override { return true; }
