@@ -347,6 +347,7 @@ class TDataAnalysis : public QWidget {
   void RunNetClick();
   void EditFileHeader1Click();
   void print1Click();
+  void export1Click();
   void ProjectDir1Click();
   void AboutClick();
   void content1Click();
