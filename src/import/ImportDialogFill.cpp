@@ -13,12 +13,6 @@
 
 namespace {
 
-bool IsOneOf(const std::string& text, std::initializer_list<const char*> names) {
-  for (const char* n : names)
-    if (text == n) return true;
-  return false;
-}
-
 std::string Coordinate(double v) { return FormatGeneral(v, 10); }
 std::string Real(double v) { return FormatGeneral(v, 7); }
 
@@ -257,14 +251,14 @@ void FillFormatOptions(TImportDialogModel& M) {
   M.OutputFormatBox.Enabled() = true;
 
   // Edits by format.
-  if (IsOneOf(f, {"FREE 8BIT", "FREE 64BIT FP"})) {
+  if (IsImportNameOf(f, {"FREE 8BIT", "FREE 64BIT FP"})) {
     FillHeaderEdits(M, true, true, true);
-  } else if (IsOneOf(f, {"FREE 16BIT", "FREE 32BIT", "FREE 32BIT FP"})) {
+  } else if (IsImportNameOf(f, {"FREE 16BIT", "FREE 32BIT", "FREE 32BIT FP"})) {
     FillHeaderEdits(M, true, true, true);
     M.SwapBytesBoolean.Enabled() = true;
   } else if (f == "BITMAP") {
     FillHeaderEdits(M, true, false, false);
-  } else if (IsOneOf(f, {"GEOTEL", "OYO8BIT", "ASCII-OYO8BIT", "ASCII-1COLUM"})) {
+  } else if (IsImportNameOf(f, {"GEOTEL", "OYO8BIT", "ASCII-OYO8BIT", "ASCII-1COLUM"})) {
     FillHeaderEdits(M, true, true, false);
   } else if (f == "ASCII-MATRIX") {
     FillHeaderEdits(M, true, false, true);
@@ -276,20 +270,20 @@ void FillFormatOptions(TImportDialogModel& M) {
   }
 
   // Enabled check boxes by format.
-  if (IsOneOf(f, {"PULSEEKKO", "RAMAC", "IDS", "RADSYS", "MALA RD3", "MALA RD6", "MALA RD7", "CROSSOVER"}))
+  if (IsImportNameOf(f, {"PULSEEKKO", "RAMAC", "IDS", "RADSYS", "MALA RD3", "MALA RD6", "MALA RD7", "CROSSOVER"}))
     M.ReadCoordinates.Enabled() = true;
-  if (IsOneOf(f, {"PULSEEKKO", "RADAN", "RADAN_ANALOG", "RADAN_TAPE", "UTSI", "SEG2", "RADSYS", "KGS",
+  if (IsImportNameOf(f, {"PULSEEKKO", "RADAN", "RADAN_ANALOG", "RADAN_TAPE", "UTSI", "SEG2", "RADSYS", "KGS",
                   "GEOSCANNERS_GSF", "VIY"}))
     M.ReadStartTimeBoolean.Enabled() = true;
-  if (IsOneOf(f, {"RADAN", "RADAN_ANALOG", "PULSEEKKO", "RAMAC", "SEG2", "SEG2-RADAR", "IDS", "UTSI", "3D-Radar",
+  if (IsImportNameOf(f, {"RADAN", "RADAN_ANALOG", "PULSEEKKO", "RAMAC", "SEG2", "SEG2-RADAR", "IDS", "UTSI", "3D-Radar",
                   "MALA RD3", "MALA RD6", "MALA RD7", "GEOSCAN32", "GEOSCANNERS_GSF", "VIY", "CROSSOVER"}))
     M.ReadTraceInc.Enabled() = true;
   M.CommentMemo.Enabled() =
-      !IsOneOf(f, {"PULSEEKKO", "RAMAC", "RADAN", "RADAN_TAPE", "GEOSCAN32", "UWB-MEODAT", "UTSI", "RADSYS",
+      !IsImportNameOf(f, {"PULSEEKKO", "RAMAC", "RADAN", "RADAN_TAPE", "GEOSCAN32", "UWB-MEODAT", "UTSI", "RADSYS",
                    "MALA RD3", "MALA RD6", "MALA RD7", "CROSSOVER", "GEOSCANNERS_GSF", "VIY"});
 
   // Format rules, a later one overriding an earlier one.
-  if (IsOneOf(f, {"SEG2", "SEG2-RADAR"})) {
+  if (IsImportNameOf(f, {"SEG2", "SEG2-RADAR"})) {
     M.ReadFileHeader.Show(true, true);
     M.ReadFileHeader.Caption = "correct ampl.";
     M.ReadTraceHeader.Show(true, true);
@@ -366,7 +360,7 @@ void FillFormatOptions(TImportDialogModel& M) {
     M.MinMarkerEdit.Visible = true;
     Relabel(M.MinMarkerEdit, "dist.marker",
             "enter the character or AnsiString which is interpreted as a distance marker");
-  } else if (IsOneOf(f, {"MALA RD3", "MALA RD7"})) {
+  } else if (IsImportNameOf(f, {"MALA RD3", "MALA RD7"})) {
     M.ReadMarkerEvent.Visible = true;
     Relabel(M.ReadMarkerEvent, "correct for baseline",
             "if activated the profilestart coordinates will be updated based on the entered baseline");
@@ -376,7 +370,7 @@ void FillFormatOptions(TImportDialogModel& M) {
     M.ReadFileHeader.Show(true, true);
     M.ReadFileHeader.Caption = "correct ampl.";
     M.SwapBytesBoolean.Enabled() = true;
-  } else if (IsOneOf(f, {"BGREMRNEW", "BGREMRHELI", "DMTKR", "BGRBHRU"})) {
+  } else if (IsImportNameOf(f, {"BGREMRNEW", "BGREMRHELI", "DMTKR", "BGRBHRU"})) {
     M.SwapBytesBoolean.Enabled() = true;
     M.ReadFileHeader.Show(true, true);
     Relabel(M.ReadFileHeader, "correct gain", "");
@@ -467,9 +461,9 @@ void FillConversionMode(TImportDialogModel& M) {
   M.MoveReceivers.Enabled() = receivers;
   M.MoveShots.Enabled() = shots;
   M.MaxTracesLineEdit.Enabled() =
-      IsOneOf(f, {"PULSEEKKO", "RAMAC", "RADAN", "RADAN_ANALOG", "IDS", "SEGY", "SEGY-PRISM", "MALA RD3", "MALA RD6",
+      IsImportNameOf(f, {"PULSEEKKO", "RAMAC", "RADAN", "RADAN_ANALOG", "IDS", "SEGY", "SEGY-PRISM", "MALA RD3", "MALA RD6",
                   "MALA RD7", "GEOSCANNERS_GSF", "VIY", "CROSSOVER"});
-  M.CheckTraceLength.Enabled() = IsMode({kCombineLines}) && IsOneOf(f, {"SEG2", "NICOLET"});
+  M.CheckTraceLength.Enabled() = IsMode({kCombineLines}) && IsImportNameOf(f, {"SEG2", "NICOLET"});
 }
 
 }  // namespace
@@ -632,7 +626,7 @@ void UpdateTraceHeadersChange(TImportDialogModel& M) {
   const int32_t kind = M.UpdateTraceHeaders.Index();
   const std::string item =
       kind >= 0 && kind < int32_t(kUpdateTraceHeaderItems.size()) ? kUpdateTraceHeaderItems[size_t(kind)] : "";
-  if (IsOneOf(item, {"IDS-GPS", "PulseEkko-GPS", "UTSI-GPS", "GSSI-GPS", "GPS-times", "CSV-GPS",
+  if (IsImportNameOf(item, {"IDS-GPS", "PulseEkko-GPS", "UTSI-GPS", "GSSI-GPS", "GPS-times", "CSV-GPS",
                      "GPS-times spatial interpol.", "Marker-GPS"}))
     M.NoDegreeConversion.Visible = true;
   if (item == "IDS-GPS") {

@@ -45,12 +45,6 @@ int32_t RoundedInt(double value) {
 // Empty, "-" and "," are half-typed numbers: they leave the value as it was.
 bool HalfTyped(const std::string& text) { return text.empty() || text == "-" || text == ","; }
 
-bool IsOneOf(const std::string& text, std::initializer_list<const char*> names) {
-  for (const char* n : names)
-    if (text == n) return true;
-  return false;
-}
-
 char FirstLetterUpper(const std::string& text) {
   return text.empty() ? '\0' : char(std::toupper(static_cast<unsigned char>(text[0])));
 }
@@ -126,7 +120,7 @@ void ReadImportDialog(TImportDialogModel& M) {
   im.ImportCheckExistingFiles = M.CheckExistingFilesButton.Checked();
   im.ImportApplyProcessingFlow = M.ApplyProcessingFlow.Checked();
 
-  if (!IsOneOf(im.ImportFormat, {"UTSI", "MALA RD3", "MALA RD7"})) {
+  if (!IsImportNameOf(im.ImportFormat, {"UTSI", "MALA RD3", "MALA RD7"})) {
     // The marker values are 16-bit words; a value outside keeps the old one
     // rather than wrapping (with "ignore scaler" the scalers are read from
     // the edits themselves).

@@ -96,3 +96,9 @@ int32_t ImportItemIndex(const std::vector<std::string>& Items, const std::string
   const auto at = std::find(Items.begin(), Items.end(), Text);
   return at == Items.end() ? -1 : int32_t(at - Items.begin());
 }
+
+bool IsImportNameOf(const std::string& Text, std::initializer_list<const char*> Names) {
+  for (const char* name : Names)
+    if (Text == name) return true;
+  return false;
+}

@@ -3,6 +3,7 @@
 // input format name, the input file filters, the output formats and the
 // control layouts by naming mode, conversion mode and data type.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,3 +36,5 @@ std::string OutputFormatItemOfCode(int32_t Code);
 
 // Index of Text in Items, -1 when it is none.
 int32_t ImportItemIndex(const std::vector<std::string>& Items, const std::string& Text);
+// True when Text is one of Names (compared exactly).
+bool IsImportNameOf(const std::string& Text, std::initializer_list<const char*> Names);

@@ -20,7 +20,9 @@
 #include "import/DataImportWindow.h"
 #include "import/ImportReport.h"
 #include "platform/Paths.h"
+#include "state/GlobalSettings.h"
 #include "state/ImportState.h"
+#include "state/StartupState.h"
 #include "support/ImportFixtures.h"
 
 namespace fs = std::filesystem;
@@ -169,6 +171,28 @@ TEST_F(ImportDialogWindowTest, AFileNamedAtStartIsConvertedAsTheDialogShows) {
   QCoreApplication::sendEvent(d.ControlPanel, &move);
   EXPECT_FALSE(d.isVisible()) << "the first mouse move closes the dialog";
   EXPECT_EQ(Import.DirectImportFormat, 0);
+}
+
+TEST_F(ImportDialogWindowTest, TheTwoDFaceQuickOpenConvertsThroughTheDialog) {
+  GlobalSettings.Lumox2DMode = true;
+  Startup.ApplicationTitle = "vorlen2dlumox";
+  Import.ImportFormat = "RADAN";
+  const fs::path data = Project() / "field" / "LINE.DZT";
+  vtest::DztSpec spec;
+  spec.scans = 9;
+  vtest::WriteBytes(data, vtest::BuildDzt(spec));
+  Choose({data});
+  chooser_->filterIndexAnswers.push_back(4);
+  window_->import1->trigger();
+  ASSERT_EQ(chooser_->asked.size(), 1u);
+  EXPECT_EQ(chooser_->asked[0].request.FilterIndex, 4) << "the format opened last";
+  ASSERT_NE(DataImport, nullptr);
+  EXPECT_TRUE(DataImport->isModal());
+  EXPECT_EQ(Import.ImportFormat, "RADAN");
+  EXPECT_EQ(fs::path(FromStoredName(Files.DataFileNames[1])).parent_path(), Project() / "ROHDATA");
+  EXPECT_EQ(Profile.NumberOfTraces, 9);
+  EXPECT_FALSE(window_->Image[1]->Picture.isNull());
+  for (const auto& s : prompter_->shown) ADD_FAILURE() << "unexpected message: " << s.text;
 }
 
 }  // namespace
