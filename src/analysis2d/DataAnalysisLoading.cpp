@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "analysis2d/AnalysisModuleWindows.h"
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "core/FileNameRoutines.h"
@@ -464,9 +465,13 @@ void TDataAnalysis::QuickOpenForeignFile() {
     Profile.NumberOfSamples = 0;
   }
   Files.NewProcessedDataFileName = Files.DataFileNames[1];
-  // The face's geometry and processing dialog follows here once it exists.
   if (Files.DataFileNames[1].empty()) return;
   Reset1Click(TAnalysisSender::None);
   int32_t recordSize = 0;
+  LoadCurrentTracePositions(recordSize);
+  DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
+  if (!windows.QuickGeometryAvailable()) return;
+  windows.ShowQuickGeometryProcessing();
+  Reset1Click(TAnalysisSender::None);
   LoadCurrentTracePositions(recordSize);
 }

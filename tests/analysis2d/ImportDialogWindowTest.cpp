@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "AnalysisWindowFixture.h"
+#include "analysis2d/AnalysisModuleWindows.h"
 #include "core/HeaderRecord.h"
 #include "core/ProjectFolders.h"
 #include "import/DataImportWindow.h"
@@ -173,7 +174,16 @@ TEST_F(ImportDialogWindowTest, AFileNamedAtStartIsConvertedAsTheDialogShows) {
   EXPECT_EQ(Import.DirectImportFormat, 0);
 }
 
+// The 2D face's geometry and processing dialog, counted.
+struct QuickGeometryWindows : DataAnalysisModuleWindows {
+  int shown = 0;
+  bool QuickGeometryAvailable() const override { return true; }
+  void ShowQuickGeometryProcessing() override { ++shown; }
+};
+
 TEST_F(ImportDialogWindowTest, TheTwoDFaceQuickOpenConvertsThroughTheDialog) {
+  QuickGeometryWindows windows;
+  DataAnalysisModuleWindows* before = SetDataAnalysisModuleWindows(&windows);
   GlobalSettings.Lumox2DMode = true;
   Startup.ApplicationTitle = "vorlen2dlumox";
   Import.ImportFormat = "RADAN";
@@ -192,7 +202,9 @@ TEST_F(ImportDialogWindowTest, TheTwoDFaceQuickOpenConvertsThroughTheDialog) {
   EXPECT_EQ(fs::path(FromStoredName(Files.DataFileNames[1])).parent_path(), Project() / "ROHDATA");
   EXPECT_EQ(Profile.NumberOfTraces, 9);
   EXPECT_FALSE(window_->Image[1]->Picture.isNull());
+  EXPECT_EQ(windows.shown, 1) << "then the geometry and processing dialog";
   for (const auto& s : prompter_->shown) ADD_FAILURE() << "unexpected message: " << s.text;
+  SetDataAnalysisModuleWindows(before);
 }
 
 }  // namespace
