@@ -30,6 +30,7 @@
 #include "state/StartupState.h"
 #include "state/TraceBuffers.h"
 #include "state/TraceLookupState.h"
+#include "state/TravelTimeGrids.h"
 #include "state/Volume3DState.h"
 
 void ResetProgramState() {
@@ -64,4 +65,5 @@ void ResetProgramState() {
   ResetTraceBuffers();
   ResetTraceLookupState();
   ResetVolume3DState();
+  ResetWavefrontGridState();
 }

@@ -73,8 +73,8 @@ bool RasterBlockReader::Open(const std::string& fileName) {
   file_ = std::fopen(ResolveCaseInsensitive(FromStoredName(fileName)).c_str(), "rb");
   if (!file_) return false;
   buffer_.resize(1 << 20);
-  std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
-  line_.clear();
+  pos_ = end_ = 0;
+  line_ = {};
   return true;
 }
 
@@ -83,16 +83,49 @@ void RasterBlockReader::Close() {
   file_ = nullptr;
 }
 
+bool RasterBlockReader::Refill() {
+  pos_ = 0;
+  end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+  return end_ > 0;
+}
+
 bool RasterBlockReader::NextLine() {
-  line_.clear();
-  int c;
+  carry_.clear();
   bool any = false;
-  while ((c = std::getc(file_)) != EOF) {
+  for (;;) {
+    if (pos_ == end_ && !Refill()) {
+      if (!any) return false;
+      line_ = carry_;
+      break;
+    }
     any = true;
-    if (c == '\n') break;
-    if (c != '\r') line_.push_back(char(c));
+    const char* at = buffer_.data() + pos_;
+    const size_t left = end_ - pos_;
+    const char* newline = static_cast<const char*>(std::memchr(at, '\n', left));
+    if (!newline) {
+      carry_.append(at, left);
+      pos_ = end_;
+      continue;
+    }
+    const size_t n = size_t(newline - at);
+    pos_ += n + 1;
+    if (carry_.empty()) {
+      line_ = std::string_view(at, n);
+    } else {
+      carry_.append(at, n);
+      line_ = carry_;
+    }
+    break;
   }
-  return any;
+  // Carriage returns are no part of a line, wherever they stand.
+  if (std::memchr(line_.data(), '\r', line_.size())) {
+    std::string cleaned;
+    for (char c : line_)
+      if (c != '\r') cleaned.push_back(c);
+    carry_ = std::move(cleaned);
+    line_ = carry_;
+  }
+  return true;
 }
 
 namespace {
