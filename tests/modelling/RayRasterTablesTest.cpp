@@ -3,6 +3,7 @@
 #include "GridFixture.h"
 #include "modelling/traveltime/RayRasterTables.h"
 #include "state/ModellingWindowState.h"
+#include "support/TempFolder.h"
 
 using namespace gtest_grid;
 
@@ -86,6 +87,39 @@ TEST_F(RayRasterTablesTest, SurfaceSourceAndReceiverRows) {
     EXPECT_EQ(rows.SourceRows, std::vector<int32_t>(6, 0)) << k;
     EXPECT_EQ(rows.SurfaceRows, std::vector<int32_t>(6, 0)) << k;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Lines ended by CR LF or LF, a carriage return inside a line, a last line
+// without its end, and lines across the reader's 1 MiB buffer.
+TEST(RasterReader, LineEndsAndBufferBoundaries) {
+  ResetProgramState();
+  const auto file = UniqueTempPath("raster-lines.FDP");
+  std::string text = "         1.5         2.5\r\n   3.5\r   4.5\n";
+  std::vector<float> expected = {1.5f, 2.5f, 3.5f, 4.5f};
+  for (int k = 0; text.size() < (3u << 20) / 2 * 2 + 100; ++k) {
+    text += RasterFixedText(k, 12, 4) + RasterFixedText(-k, 12, 4) + "\r\n";
+    expected.push_back(float(k));
+    expected.push_back(float(-k));
+  }
+  text += "     7.25     8.25";
+  expected.push_back(7.25f);
+  expected.push_back(8.25f);
+  mtest::WriteBytes(file, text.data(), text.size());
+  RasterBlockReader reader;
+  ASSERT_TRUE(reader.Open(file.string()));
+  std::vector<float> got(2);
+  for (size_t k = 0; k < expected.size(); k += 2) {
+    ASSERT_TRUE(reader.ReadBlock(got.data(), 2, 12)) << k;
+    ASSERT_EQ(got[0], expected[k]) << k;
+    ASSERT_EQ(got[1], expected[k + 1]) << k;
+  }
+  EXPECT_FALSE(reader.ReadBlock(got.data(), 2, 12));
+  reader.Close();
+  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -117,14 +117,7 @@ bool RasterBlockReader::NextLine() {
     }
     break;
   }
-  // Carriage returns are no part of a line, wherever they stand.
-  if (std::memchr(line_.data(), '\r', line_.size())) {
-    std::string cleaned;
-    for (char c : line_)
-      if (c != '\r') cleaned.push_back(c);
-    carry_ = std::move(cleaned);
-    line_ = carry_;
-  }
+  while (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
   return true;
 }
 
@@ -141,27 +134,43 @@ bool ParseField(const char* first, const char* last, float& value) {
 
 }  // namespace
 
+namespace {
+
+bool ParseRasterLine(std::string_view line, float* values, int fields, int width) {
+  const char* text = line.data();
+  if (width > 0 && line.size() == size_t(fields) * size_t(width)) {
+    for (int f = 0; f < fields; ++f)
+      if (!ParseField(text + f * width, text + (f + 1) * width, values[f])) return false;
+    return true;
+  }
+  const char* end = text + line.size();
+  const char* at = text;
+  for (int f = 0; f < fields; ++f) {
+    while (at < end && (*at == ' ' || *at == '\t')) ++at;
+    const char* stop = at;
+    while (stop < end && *stop != ' ' && *stop != '\t') ++stop;
+    if (!ParseField(at, stop, values[f])) return false;
+    at = stop;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool RasterBlockReader::ReadBlock(float* values, int count, int width) {
   if (!file_) return false;
   // Each block starts on a line of its own.
   for (int first = 0; first < count; first += kRasterValuesPerLine) {
     if (!NextLine()) return false;
     const int fields = std::min(kRasterValuesPerLine, count - first);
-    const char* text = line_.data();
-    if (width > 0 && line_.size() == size_t(fields) * size_t(width)) {
-      for (int f = 0; f < fields; ++f)
-        if (!ParseField(text + f * width, text + (f + 1) * width, values[first + f])) return false;
-      continue;
-    }
-    const char* end = text + line_.size();
-    const char* at = text;
-    for (int f = 0; f < fields; ++f) {
-      while (at < end && (*at == ' ' || *at == '\t')) ++at;
-      const char* stop = at;
-      while (stop < end && *stop != ' ' && *stop != '\t') ++stop;
-      if (!ParseField(at, stop, values[first + f])) return false;
-      at = stop;
-    }
+    if (ParseRasterLine(line_, values + first, fields, width)) continue;
+    // Carriage returns are no part of a line, wherever they stand; a line
+    // holding one inside never parses, so it is cleaned only then.
+    if (!std::memchr(line_.data(), '\r', line_.size())) return false;
+    std::string cleaned;
+    for (char c : line_)
+      if (c != '\r') cleaned.push_back(c);
+    if (!ParseRasterLine(cleaned, values + first, fields, width)) return false;
   }
   return true;
 }

@@ -31,27 +31,35 @@ int32_t OutputStep(const TRayRasterParameters& params) { return params.OutputSca
 
 }  // namespace
 
+bool WriteModelPickFile(const std::string& fileName, const std::vector<TPickRecord>& picks) {
+  TPickFileHeader header;
+  header.PickDistanceUnit = GlobalSettings.ModDefDistDimChoice.substr(0, 20);
+  header.PickTimeUnit = ModelRecords.ModelParameters.WaveType < 10 ? "ns" : "ms";
+  header.NumberOfPicks = int32_t(picks.size());
+  std::vector<uint8_t> bytes(size_t(kPickFileHeaderBytes) + picks.size() * kPickRecordBytes);
+  PackPickFileHeader(header, bytes.data());
+  for (size_t k = 0; k < picks.size(); ++k)
+    PackPickRecord(picks[k], kPickRecordBytes, bytes.data() + kPickFileHeaderBytes + k * kPickRecordBytes);
+  if (!ReplaceFileContents(fileName, bytes.data(), bytes.size())) {
+    ShowErrorAbort("error during opening pick file " + fileName);
+    return false;
+  }
+  return true;
+}
+
 bool WriteCalculatedPickFile(const std::string& fileName, const TRayRasterParameters& params,
                              const TTravelTimeGrid& T, const std::vector<int32_t>& pointColumns,
                              const std::vector<int32_t>& pointRows, int32_t pointCount, int32_t secondCoordinateIndex,
                              int32_t reflectionLayer, int32_t shotNumber) {
   const int32_t step = OutputStep(params);
-  TPickFileHeader header;
-  header.PickDistanceUnit = GlobalSettings.ModDefDistDimChoice.substr(0, 20);
-  header.PickTimeUnit = ModelRecords.ModelParameters.WaveType < 10 ? "ns" : "ms";
-  int32_t count = 0;
-  for (int32_t i = 1; i < pointCount; i += step) ++count;
-  header.NumberOfPicks = count;
-  std::vector<uint8_t> bytes(size_t(kPickFileHeaderBytes) + size_t(count) * kPickRecordBytes);
-  PackPickFileHeader(header, bytes.data());
   const double h = params.DeltaX;
   const double base = std::fabs(params.ReceiverZEnd - params.ReceiverZStart) >
                               std::fabs(params.ReceiverXEnd - params.ReceiverXStart)
                           ? params.ReceiverZStart
                           : params.ReceiverXStart;
   const double shotX = params.XMin + (pointColumns[0] - 1) * h, shotDepth = params.ZMin + (pointRows[0] - 1) * h;
-  uint8_t* out = bytes.data() + kPickFileHeaderBytes;
-  for (int32_t i = 1; i < pointCount; i += step, out += kPickRecordBytes) {
+  std::vector<TPickRecord> picks;
+  for (int32_t i = 1; i < pointCount; i += step) {
     const int c = pointColumns[size_t(i)], r = pointRows[size_t(i)];
     const double x = params.XMin + (c - 1) * h, depth = params.ZMin + (r - 1) * h;
     TPickRecord p;
@@ -71,13 +79,9 @@ bool WriteCalculatedPickFile(const std::string& fileName, const TRayRasterParame
     p.TraceNumber = i;
     p.Code = reflectionLayer;
     p.Tag = shotNumber;
-    PackPickRecord(p, kPickRecordBytes, out);
+    picks.push_back(p);
   }
-  if (!ReplaceFileContents(fileName, bytes.data(), bytes.size())) {
-    ShowErrorAbort("error during opening pick file " + fileName);
-    return false;
-  }
-  return true;
+  return WriteModelPickFile(fileName, picks);
 }
 
 bool WriteRayFile(const std::string& fileName, const TRayRasterParameters& params, const TTravelTimeGrid& T,

@@ -8,12 +8,17 @@
 
 #include "modelling/traveltime/GridRays.h"
 #include "state/ModelParameters.h"
+#include "state/PickState.h"
 #include "state/TravelTimeGrids.h"
 
 // One node line of a ray file: depth, x, the constant third column, time.
 std::string RayFileNodeLine(double depth, double x, double time);
 
+// A pick file of the modelling engines: the count, the default distance unit
+// and "ns" or "ms" by the model's wave type in the header, then the picks.
 // False (after "error during opening pick file ...") when it cannot be written.
+bool WriteModelPickFile(const std::string& fileName, const std::vector<TPickRecord>& picks);
+
 bool WriteCalculatedPickFile(const std::string& fileName, const TRayRasterParameters& params,
                              const TTravelTimeGrid& T, const std::vector<int32_t>& pointColumns,
                              const std::vector<int32_t>& pointRows, int32_t pointCount, int32_t secondCoordinateIndex,

@@ -5,14 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "modelling/FileReplace.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/RasterText.h"
 #include "modelling/traveltime/ExchangeTextFile.h"
-#include "picking/PickFileLayout.h"
+#include "modelling/traveltime/GridResultFiles.h"
 #include "picking/PickFiles.h"
 #include "platform/Prompter.h"
-#include "state/GlobalSettings.h"
 #include "state/ModellingWindowState.h"
 
 namespace {
@@ -263,17 +261,5 @@ bool ReadNetworkRaytracingTraveltimes(const std::string& listingName, const std:
     pick.Code = before ? -999 : 999;
     picks.push_back(pick);
   }
-  TPickFileHeader header;
-  header.NumberOfPicks = int32_t(picks.size());
-  header.PickTimeUnit = ModelRecords.ModelParameters.WaveType < 10 ? "ns" : "ms";
-  header.PickDistanceUnit = GlobalSettings.ModDefDistDimChoice.substr(0, 20);
-  std::vector<uint8_t> bytes(size_t(kPickFileHeaderBytes) + picks.size() * kPickRecordBytes);
-  PackPickFileHeader(header, bytes.data());
-  for (size_t k = 0; k < picks.size(); ++k)
-    PackPickRecord(picks[k], kPickRecordBytes, bytes.data() + kPickFileHeaderBytes + k * kPickRecordBytes);
-  if (!ReplaceFileContents(pickFileName, bytes.data(), bytes.size())) {
-    ShowErrorAbort("error during opening pick file " + pickFileName);
-    return false;
-  }
-  return true;
+  return WriteModelPickFile(pickFileName, picks);
 }
