@@ -30,6 +30,7 @@
 #include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
 #include "state/ProgramState.h"
+#include "state/TravelTimeGrids.h"
 #include "state/QueryResults.h"
 #include "state/RandomState.h"
 #include "state/SecondaryWindowState.h"
@@ -102,6 +103,8 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
        [] { return ModelRecords.ModelParameters.BoundaryCondition == 1 && ModelRecords.RasterValueWidth == 12; }},
       {"ModellingWindow", [] { ModellingWindow.RayTracingType = "FD-Vidale"; },
        [] { return ModellingWindow.RayTracingType == "network"; }},
+      {"WavefrontGrids", [] { WavefrontGrids.WavefrontTimeGridA.NodesX = 3; },
+       [] { return WavefrontGrids.WavefrontTimeGridA.NodesX == 0 && WavefrontGrids.WavefrontTimeGridB.Values.empty(); }},
   };
   ResetProgramState();
   for (const Case& c : cases) {
