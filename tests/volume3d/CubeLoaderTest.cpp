@@ -241,13 +241,7 @@ TEST_F(CubeLoaderTest, AbsoluteValuesOptionAndOverlayMerge) {
     Volume3D.Processing3DOptions[1] = c.option;
     Volume3D.OverlayUseAlwaysMaxValue = c.alwaysMax;
     Volume3D.OverlaySecond3DFile = true;
-    TCube3DLoadRequest r;
-    r.FileName = second;
-    r.Slot = 2;
-    Load3DLineMemo memo;
-    bool aborted = true;
-    Read3DDataIntoRam(r, Volume3D.Cube3DData, memo, aborted);
-    EXPECT_FALSE(aborted);
+    EXPECT_FALSE(LoadSlot(second, 2, Volume3D.Cube3DData));
     if (c.option == 2) {
       // The envelope of a constant trace is not -51; the larger magnitude stays.
       EXPECT_GE(std::abs(Volume3D.Cube3DData.At(1, 1, 1)), 51);
@@ -320,21 +314,13 @@ TEST_F(CubeLoaderTest, SecondFileOfOtherSamplesIsRefusedAndOfOtherTracesGoesToAd
   spec.ensembles = LinesOf({4, 4});
   const std::string traces = Write3DFile(project, "TRACES", spec);
 
-  TCube3DLoadRequest r;
-  r.Slot = 2;
-  r.FileName = samples;
-  Load3DLineMemo memo;
-  bool aborted = false;
-  Read3DDataIntoRam(r, Volume3D.Cube3DData2, memo, aborted);
-  EXPECT_TRUE(aborted);
+  EXPECT_TRUE(LoadSlot(samples, 2, Volume3D.Cube3DData2));
   EXPECT_TRUE(prompter->sawText("second line must have the same number of samples"));
   EXPECT_EQ(services.secondViewOff, 1);
   EXPECT_EQ(Volume3D.Max3DPointsX, 3);
 
   prompter->inputs.push_back("07");
-  r.FileName = traces;
-  Read3DDataIntoRam(r, Volume3D.Cube3DData2, memo, aborted);
-  EXPECT_FALSE(aborted);
+  EXPECT_FALSE(LoadSlot(traces, 2, Volume3D.Cube3DData2));
   EXPECT_TRUE(Volume3D.AdjustStartedOnLoad);
   EXPECT_EQ(services.adjustmentLabel, "07");
 }
@@ -436,13 +422,51 @@ TEST_F(CubeLoaderTest, EnvelopeSlicesAreFilteredPlaneByPlaneWithClampedValues) {
   Volume3D.UseEnvelopeSlices = true;
   Volume3D.LoadFilters.MedianFilter = true;
   Volume3D.LoadFilters.FilterSize = 2;
-  TCube3DLoadRequest r;
-  r.FileName = file;
-  r.Slot = 2;
-  Load3DLineMemo memo;
-  bool aborted = true;
-  Read3DDataIntoRam(r, Volume3D.Cube3DData2, memo, aborted);
-  ASSERT_FALSE(aborted);
+  ASSERT_FALSE(LoadSlot(file, 2, Volume3D.Cube3DData2));
   EXPECT_EQ(Volume3D.Cube3DData2.At(2, 2, 1), 20);
   EXPECT_EQ(Volume3D.Cube3DData2.At(2, 2, 2), 20);
+}
+
+TEST_F(CubeLoaderTest, SubdividedLinesLoadOnePartAtATime) {
+  Cube3DFileSpec spec;
+  spec.ensembles = LinesOf({5000});
+  spec.samples = 2;
+  spec.traceIncrement = 0.5f;
+  spec.sample = [](int t, int) { return float(t % 30000); };
+  const std::string file = Write3DFile(project, "PARTS", spec);
+  RecordingServices services;
+  ScopedServices scope(&services);
+  services.subdivide = true;
+  ASSERT_FALSE(LoadPrimary(file));
+  EXPECT_EQ(Volume3D.SubdivisionCount, 3);
+  EXPECT_EQ(Volume3D.CubeNX, 1666);
+  EXPECT_EQ(Volume3D.Cube3DData.At(1666, 1, 1), 1666);
+  EXPECT_DOUBLE_EQ(Volume3D.CubeXStart, 10.0);
+
+  Volume3D.CurrentSubdivision = 2;
+  ASSERT_FALSE(LoadSlot(file, 1, Volume3D.Cube3DData, true));
+  EXPECT_EQ(services.queries, 1);  // the next part asks nothing
+  EXPECT_EQ(Volume3D.Cube3DData.At(1, 1, 1), 1667);
+  EXPECT_EQ(Volume3D.Cube3DData.At(1666, 1, 2), 3332);
+  EXPECT_DOUBLE_EQ(Volume3D.CubeXStart, 10.0 + 1666 * 0.5);
+}
+
+TEST_F(CubeLoaderTest, SquareValuesOverTheWholeCube) {
+  Cube3DFileSpec spec;
+  spec.ensembles = LinesOf({3});
+  spec.samples = 1;
+  spec.sample = [](int t, int) { return t == 1 ? 100.0f : t == 2 ? 50.0f : -100.0f; };
+  const std::string file = Write3DFile(project, "SQUARE", spec);
+  Volume3D.LoadFilters.SquareAmplitudes = true;
+  ASSERT_FALSE(LoadPrimary(file));
+  const TCube3D& c = Volume3D.Cube3DData;
+  EXPECT_EQ(std::vector<int16_t>({c.At(1, 1, 1), c.At(2, 1, 1), c.At(3, 1, 1)}), (std::vector<int16_t>{100, 25, -100}));
+  // Squared to the mean (about 6673) the strong value passes the limit of 32000.
+  Volume3D.LoadFilters.SquareAmplitudesUseMean = true;
+  spec.sample = [](int t, int) { return t == 1 ? 20000.0f : 10.0f; };
+  prompter->clear();
+  ASSERT_FALSE(LoadPrimary(Write3DFile(project, "SQUARE", spec)));
+  EXPECT_EQ(c.At(1, 1, 1), 32000);
+  EXPECT_TRUE(prompter->sawText("warning - datavalues > 32767 found - clipping has been done - please decrase data "
+                                "values using arithmetic function multiplication"));
 }

@@ -63,6 +63,18 @@ inline std::string Write3DFile(const vtest::ProfileFixture& project, const std::
   return file;
 }
 
+// Loads a file of a slot into a cube; returns Aborted.
+inline bool LoadSlot(const std::string& file, int slot, TCube3D& cube, bool keepSubdivision = false) {
+  TCube3DLoadRequest r;
+  r.FileName = file;
+  r.Slot = slot;
+  r.KeepSubdivision = keepSubdivision;
+  Load3DLineMemo memo;
+  bool aborted = false;
+  Read3DDataIntoRam(r, cube, memo, aborted);
+  return aborted;
+}
+
 // Loads a file into the primary cube; returns Aborted.
 inline bool LoadPrimary(const std::string& file, Load3DLineMemo* memo = nullptr, int kind = 0) {
   Load3DLineMemo local;

@@ -268,20 +268,26 @@ void FilterCubePlanes(TCube3D& cube) {
   }
 }
 
+// Visits cells 1..CubeNX, 1..CubeNY, 1..CubeNZ of the cube.
+template <typename Visit>
+void ForEachCubeCell(TCube3D& cube, Visit visit) {
+  for (int32_t i = 1; i <= Volume3D.CubeNX; ++i)
+    for (int32_t j = 1; j <= Volume3D.CubeNY; ++j) {
+      int16_t* col = cube.Column(i, j);
+      for (int32_t k = 1; k <= Volume3D.CubeNZ; ++k) visit(col[k]);
+    }
+}
+
 // "square values" over the whole cube; true when a value was limited.
 bool SquareCubeValues(TCube3D& cube, double startLargest) {
   double sum = 0, largest = startLargest;
   int64_t count = 0;
-  for (int32_t i = 1; i <= Volume3D.CubeNX; ++i)
-    for (int32_t j = 1; j <= Volume3D.CubeNY; ++j) {
-      const int16_t* col = cube.Column(i, j);
-      for (int32_t k = 1; k <= Volume3D.CubeNZ; ++k) {
-        const double a = std::fabs(double(col[k]));
-        sum += a;
-        largest = std::max(largest, a);
-        ++count;
-      }
-    }
+  ForEachCubeCell(cube, [&](int16_t& cell) {
+    const double a = std::fabs(double(cell));
+    sum += a;
+    largest = std::max(largest, a);
+    ++count;
+  });
   const double mean = count > 0 ? sum / double(count) : 0.0;
   double scale = 1;
   if (Volume3D.LoadFilters.SquareAmplitudesUseMean && mean > 0) {
@@ -290,19 +296,15 @@ bool SquareCubeValues(TCube3D& cube, double startLargest) {
     scale = 1.0 / largest;
   }
   bool limited = false;
-  for (int32_t i = 1; i <= Volume3D.CubeNX; ++i)
-    for (int32_t j = 1; j <= Volume3D.CubeNY; ++j) {
-      int16_t* col = cube.Column(i, j);
-      for (int32_t k = 1; k <= Volume3D.CubeNZ; ++k) {
-        const double v = col[k];
-        double w = std::nearbyint(v * v * scale * (v >= 0 ? 1.0 : -1.0));
-        if (std::fabs(w) > 32000.0) {
-          w = w > 0 ? 32000.0 : -32000.0;
-          limited = true;
-        }
-        col[k] = int16_t(w);
-      }
+  ForEachCubeCell(cube, [&](int16_t& cell) {
+    const double v = cell;
+    double w = std::nearbyint(v * v * scale * (v >= 0 ? 1.0 : -1.0));
+    if (std::fabs(w) > 32000.0) {
+      w = w > 0 ? 32000.0 : -32000.0;
+      limited = true;
     }
+    cell = int16_t(w);
+  });
   return limited;
 }
 
