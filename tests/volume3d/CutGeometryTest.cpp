@@ -252,3 +252,21 @@ TEST(CutGeometry, NormalisationRegionsByFactorAndCurve) {
   EXPECT_EQ(CutGridAt(1, 1), 422);
   EXPECT_EQ(CutGridAt(1, 2), 212);
 }
+
+TEST(CutGeometry, SlicesFollowWritesToTheCube) {
+  MakeCube(3, 2, 40);
+  Direction(CutDirection::Slice);
+  SetupCutGeometry(1);
+  BuildCutGrid(Volume3D.Cube3DData, 20);
+  EXPECT_EQ(CutGridAt(2, 1), 200 + 10 + 20);
+  Volume3D.Cube3DData.At(2, 1, 21) = -7;
+  BuildCutGrid(Volume3D.Cube3DData, 21);
+  EXPECT_EQ(CutGridAt(2, 1), -7);
+  // Another cube of the same sizes is another cube.
+  Volume3D.Cube3DData2 = Volume3D.Cube3DData;
+  Volume3D.Cube3DData2.At(2, 1, 21) = 5;
+  BuildCutGrid(Volume3D.Cube3DData2, 21);
+  EXPECT_EQ(CutGridAt(2, 1), 5);
+  BuildCutGrid(Volume3D.Cube3DData, 21);
+  EXPECT_EQ(CutGridAt(2, 1), -7);
+}
