@@ -87,6 +87,7 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
       {"PrintSettings", [] { PrintSettings.PrintWithFileName = false; }, [] { return PrintSettings.PrintWithFileName; }},
       {"ExportSettings", [] { ExportSettings.ExportFormat = "KML"; }, [] { return ExportSettings.ExportFormat.empty(); }},
       {"Volume3D", [] { Volume3D.Max3DPointsX = 10; }, [] { return Volume3D.Max3DPointsX == 0; }},
+      {"Cut3D", [] { Cut3D.CutSmoothing = 5; }, [] { return Cut3D.CutSmoothing == 1; }},
       {"Analysis", [] { Analysis.ColorBarWidth = 1; }, [] { return Analysis.ColorBarWidth == 100; }},
       {"TraceHeaderOptions", [] { TraceHeaderOptions.UTMComboBox = "utm32n"; },
        [] { return TraceHeaderOptions.UTMComboBox == "zone"; }},
