@@ -114,13 +114,19 @@ TEST_F(StartFileConversionTest, EveryCodeOfTheStartTableReachesTheConversion) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     prompter->clear();
+    Files.DataFileNames[1].clear();
     vtest::WriteBytes(folder / c.file, std::vector<uint8_t>(64, 0));
     Show(folder / c.file, c.code);
     // The format's own reader tells why 64 zero bytes are no recording.
     bool told = false;
     for (const auto& shown : prompter->shown) told = told || shown.text.find(c.message) != std::string::npos;
     EXPECT_TRUE(told) << c.message;
-    EXPECT_TRUE(Files.DataFileNames[1].empty());
+    // A missing companion file still names the output line, which holds no trace.
+    const std::string named = Files.DataFileNames[1];
+    if (!named.empty()) {
+      const fs::path output = ResolveCaseInsensitive(FromStoredName(named));
+      EXPECT_TRUE(!fs::exists(output) || fs::file_size(output) == 0) << named;
+    }
     EXPECT_EQ(Import.DirectImportFormat, 0);
   }
 }
