@@ -647,6 +647,31 @@ TEST_F(FormatReadersTest, MalaRd3SamplesLimitedAndMarkersFromTheMarkerFiles) {
   EXPECT_NE(CommentTexts().find("text4"), std::string::npos);
 }
 
+TEST_F(FormatReadersTest, Trs2000PairOfDataAndHeaderWhicheverIsChosen) {
+  // Three traces of four samples; the header's "\" line gives the count.
+  std::vector<uint8_t> data;
+  std::vector<std::vector<double>> want;
+  for (int t = 0; t < 3; ++t) {
+    want.emplace_back();
+    for (int i = 0; i < 4; ++i) {
+      const int16_t v = int16_t(t * 1000 - 300 * i);
+      data.push_back(uint8_t(v & 0xFF));
+      data.push_back(uint8_t((v >> 8) & 0xFF));
+      want.back().push_back(v);
+    }
+  }
+  for (const char* chosen : {"L1.PRO", "L1.IXC", "L1.DAT"}) {
+    SCOPED_TRACE(chosen);
+    SetUp();
+    vtest::WriteBytes(Input("L1.DAT"), data);
+    std::ofstream(Input("L1.IXC"), std::ios::binary) << "\\4\\0.25\\-4\r\n1:2#3\\a\\1\\2\r\n\r\n";
+    Profile.TimeDimension = "ms";
+    const vtest::ReadProfile p = ConvertOne(chosen, 6, "TRS2000");
+    ExpectTraces(p, want);
+    EXPECT_FLOAT_EQ(p.timeIncrement, 0.25f);
+  }
+}
+
 TEST_F(FormatReadersTest, MalaRd7SamplesAreScaled) {
   const Expected e = RunFixtures({"mala-rd7", Input("").string()});
   Profile.InputValueScaling = 2;
