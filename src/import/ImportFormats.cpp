@@ -8,6 +8,7 @@
 #include "import/FreeBinaryReader.h"
 #include "import/HeaderedTraceReaders.h"
 #include "import/HpNetworkReader.h"
+#include "import/IdsReader.h"
 #include "import/MalaReader.h"
 #include "import/PulseEkkoReader.h"
 #include "import/RadanReader.h"
@@ -63,7 +64,7 @@ std::vector<TImportFormatRow> MakeRows() {
       Row(16, {"INFRASENSE"}, kMultiChannel, MakeRecordReader),
       Row(17, {"DMTKR"}, kNone, MakeBoreholeReader),
       Row(18, {"BGRBHRU"}, kNone, MakeBoreholeReader),
-      Row(19, {"IDS"}, kSplit),
+      Row(19, {"IDS"}, kSplit, MakeIdsReader),
       Row(20, {"SEGY"}, kSplit, MakeSegyReader),
       Row(21, {"SEG2", "SEG2-RADAR"}, kNone, MakeSeg2Reader),
       Row(22, {"YOKOGAWA"}, kSeveralFiles, MakeRecordReader),

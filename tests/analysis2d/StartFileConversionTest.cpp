@@ -109,7 +109,7 @@ TEST_F(StartFileConversionTest, EveryCodeOfTheStartTableReachesTheConversion) {
   } cases[] = {{"a.dt1", 5, "PulseEkko headerfile not found"},
                {"a.rd3", 8, "error during assigning import rad-file"},
                {"a.hdr", 14, "error during assigning import file"},
-               {"a.dt", 19, "IDS: not available yet"},
+               {"a.dt", 19, "IDS code AA00 not found"},
                {"a.sg2", 21, "error during checking fileheader values"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -13,6 +13,7 @@
 #include "import/AsciiReaders.h"
 #include "import/BoreholeReaders.h"
 #include "import/HeaderedTraceReaders.h"
+#include "import/IdsReader.h"
 #include "import/Seg2Reader.h"
 #include "support/PythonScript.h"
 
@@ -581,6 +582,40 @@ TEST_F(FormatReadersTest, BoreholeGainWindowsAndAmplitudeSets) {
   std::vector<double> s = {0, 1, 2, 3, 10};
   RemoveBoreholeWindowMeans(g, 1.0, s, 4);
   EXPECT_EQ(s, (std::vector<double>{0, -1, 0, 1, 10}));
+}
+
+TEST_F(FormatReadersTest, IdsDataHeaderTagsAndBlocks) {
+  EXPECT_EQ(NormalisedIdsTag(0x303052), 0x52u) << "'R' '0' '0' 0 counts as 'R' 0 0 0";
+  for (const bool blocks : {false, true}) {
+    SCOPED_TRACE(blocks ? "blocks read" : "data header only");
+    SetUp();
+    Import.ReadTraceHeader = false;  // "16 bit data" off: 32-bit samples
+    Import.ReadCoordinates = blocks;
+    Import.SwapBytesBoolean = false;
+    Import.ImportControlFormat = true;
+    Import.ImportReadTraceIncrement = true;
+    const Expected e = RunFixtures({blocks ? "ids-blocks" : "ids", Input("").string()});
+    const vtest::ReadProfile p = ConvertOne("ID01.DT", 19, "IDS");
+    ExpectTraces(p, e.traces);
+    // 5.0E-8 s over 4 samples; increment mode 1: 2 counts of 0.02.
+    EXPECT_FLOAT_EQ(p.timeIncrement, 12.5f);
+    EXPECT_FLOAT_EQ(p.traceIncrement, 0.04f);
+    EXPECT_EQ(Import.ImportFlipIdsFile, blocks) << "FI00 holds 1";
+    ASSERT_EQ(p.headers.size(), 3u);
+    EXPECT_EQ(p.headers[0].Marker, 0);
+    EXPECT_EQ(p.headers[1].Marker, 1);
+    EXPECT_GE(p.headers[2].Marker, 101) << "the comment marker \"c\"";
+  }
+
+  // Without the data header block and with "control format" the file is refused.
+  SetUp();
+  vtest::WriteBytes(Input("ID02.DT"), std::vector<uint8_t>(256, 7));
+  Import.ReadCoordinates = false;
+  Import.SwapBytesBoolean = false;
+  Import.ImportControlFormat = true;
+  Import.ImportFormat = "IDS";
+  EXPECT_TRUE(Convert({"ID02.DT"}, 19));
+  EXPECT_TRUE(prompter->sawText("IDS code AA00 not found - data could not be imported"));
 }
 
 TEST_F(FormatReadersTest, PulseEkkoTracesHeadersAndCommentMarkers) {

@@ -647,6 +647,39 @@ def borehole(folder, case):
     emit(rows)
 
 
+# --- IDS: tagged blocks, the data header, tagged traces ---
+def ids(folder, blocks):
+    def code(text):
+        return bytes(c - 48 if 48 <= c <= 57 and i >= 2 else c for i, c in enumerate(text.encode()))
+    def number(value, width=16):
+        return str(value).ljust(width).encode()
+    a = 64
+    out = bytearray(6 * a)
+    if blocks:
+        struct.pack_into("<H", out, 4, a)
+        out[a:a + 20] = code("FI00") + number(1)
+        out[a + 20:a + 24] = code("C000")
+        out[2 * a:2 * a + 20] = code("FX00") + number(10.5)
+        at = 3 * a
+        block = code("FQ00") + code("FM00") + code("AC10") + struct.pack("<4i", 0, 9, 0, 2)
+        block += code("AM00") + b"L" + number(3.25) + number(7.5)
+        out[at:at + len(block)] = block
+        entry = number(1.0) + number(2.0) + number(0) + number(0, 5)
+        out[4 * a:4 * a + 4 + len(entry)] = code("ATR0") + entry
+    out[5 * a:5 * a + 4] = code("AA00")
+    out += b"xxxx" + b"H\0\0\0"
+    out += struct.pack("<11i", 0, 3, 4, 0, 0, 0, 0, 0, 1, 2, 0)
+    out += b"a b 5.0E-8 d e f 0.05 0.02".ljust(160)
+    rows = []
+    tags = [b"R00\0", b"R\x06\0\0", b"R\x09\0\0"]
+    for t, tag in enumerate(tags):
+        values = [t * 100000 - 7 * i for i in range(4)]
+        out += tag + struct.pack("<4i", *values)
+        rows.append(values)
+    write(folder, "ID01.DT", bytes(out))
+    emit(rows)
+
+
 def main():
     case = sys.argv[1]
     if case == "free-16-long":
@@ -677,6 +710,8 @@ def main():
         gsf(sys.argv[2], channels=1, stored_channels=0)
     elif case in ("bgr-shift", "bgr-emr"):
         borehole(sys.argv[2], case)
+    elif case in ("ids", "ids-blocks"):
+        ids(sys.argv[2], case == "ids-blocks")
     elif case == "pulseekko-fixture":
         pulseekko(sys.argv[2])
     elif case == "pulseekko":
