@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "modelling/traveltime/GridSolvers.h"
+#include "modelling/engines/GridSolvers.h"
 
 bool CircularWavefrontStencil(double s, double tA, double tB, double tD, double h, int32_t fitLimit,
                               double& result) {
