@@ -12,6 +12,9 @@ struct EditValueTableState {
   std::vector<int32_t> EditValueTraceNumbers = std::vector<int32_t>(kMaxEditValues + 1, 0);
   std::vector<float> EditValues = std::vector<float>(kMaxEditValues + 1, 0.0f);
   std::vector<float> EditValuePositions = std::vector<float>(kMaxEditValues + 1, 0.0f);
+  // Cell coordinates of the polygon drawn on an f-k or 2D-Walsh spectrum.
+  std::vector<int32_t> EditValueZoneX = std::vector<int32_t>(kMaxEditValues + 1, 0);
+  std::vector<int32_t> EditValueZoneY = std::vector<int32_t>(kMaxEditValues + 1, 0);
   // The trace interpolation dialog's MoveTraces choice: the values are then
   // time shifts relative to StartTime.
   bool MoveTraces = false;

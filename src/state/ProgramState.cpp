@@ -30,6 +30,7 @@
 #include "state/StartupState.h"
 #include "state/TraceBuffers.h"
 #include "state/TraceLookupState.h"
+#include "state/TransformBuffers.h"
 #include "state/Volume3DState.h"
 
 void ResetProgramState() {
@@ -63,5 +64,6 @@ void ResetProgramState() {
   ResetStartupState();
   ResetTraceBuffers();
   ResetTraceLookupState();
+  ResetTransformBufferState();
   ResetVolume3DState();
 }
