@@ -196,6 +196,14 @@ void FKScatterColumnBlock(TTransformArray& Buffer, int32_t FirstPair, int32_t Co
   }
 }
 
+bool FKStartTimeRefused(int32_t Mode, bool& Stop) {
+  if (Mode != kFKReadMigration || Profile.StartTime == 0) return false;
+  Stop = true;
+  Files.OutputDataFileName.clear();
+  Files.OutputHeaderFileName.clear();
+  return true;
+}
+
 float FKDistanceStep(float increment, int32_t Mode) {
   const std::string unit = UpperText(Profile.DistanceDimension);
   float d = increment;
@@ -221,12 +229,7 @@ void ReadProfileForFK(int32_t FirstTrace, int32_t LastTrace, int32_t FirstSample
                       int32_t& NX, int32_t& NT, TTransformArray& Buffer, bool& Stop, int32_t Mode) {
   TimeStep = Profile.TimeIncrement;
   const float distance = FKDistanceStep(Profile.TraceIncrement, Mode);
-  if (Mode == kFKReadMigration && Profile.StartTime != 0) {
-    Stop = true;
-    Files.OutputDataFileName.clear();
-    Files.OutputHeaderFileName.clear();
-    return;
-  }
+  if (FKStartTimeRefused(Mode, Stop)) return;
   if (!PrepareWindow(FirstTrace, LastTrace, FirstSample, LastSample, NX, NT, Stop)) return;
   const float c = Mode == kFKReadMigration ? 1.0f : 1000.0f;
   FrequencyStep = c / (float(NT) * TimeStep);

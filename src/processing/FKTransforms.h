@@ -35,6 +35,10 @@ void FKScatterColumnBlock(TTransformArray& Buffer, int32_t FirstPair, int32_t Co
 // times 0.001 in migration mode. The same scaling serves the line distance.
 float FKDistanceStep(float increment, int32_t Mode);
 
+// Migration needs data starting at time 0: otherwise Stop is set and the
+// output names are cleared (the calling step tells the user). True then.
+bool FKStartTimeRefused(int32_t Mode, bool& Stop);
+
 // Reads traces FirstTrace..LastTrace, samples FirstSample..LastSample of
 // Files.DataFileNames[1] (the current profile) into the f-k layout and, in
 // modes 0 and 1, transforms it. NX and NT are the window's sizes rounded up to

@@ -124,12 +124,7 @@ void FKMigration3DEngine(int32_t FirstSample, int32_t LastSample, int32_t FirstX
   TimeStep = Profile.TimeIncrement;
   const float dx = FKDistanceStep(Profile.TraceIncrement, Mode);
   const float dy = FKDistanceStep(Import.LineDistance, Mode);
-  if (Mode == kFKReadMigration && Profile.StartTime != 0) {
-    Stop = true;
-    Files.OutputDataFileName.clear();
-    Files.OutputHeaderFileName.clear();
-    return;
-  }
+  if (FKStartTimeRefused(Mode, Stop)) return;
   Profile.InputNumberOfSamples = Profile.NumberOfSamples;
   Profile.InputNumberOfTraces = Profile.NumberOfTraces;
   FirstX = std::max(FirstX, 1);

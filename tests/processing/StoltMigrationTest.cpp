@@ -31,6 +31,16 @@ float Ricker(double tau, double f) {
   return float(1000.0 * (1 - 2 * a) * std::exp(-a));
 }
 
+// The spectrum of a random nx x nt window in Transform.TransformArray.
+TTransformArray& RandomSpectrum(int nx, int nt, uint32_t seed) {
+  TTransformArray& a = Transform.TransformArray;
+  ttest::FillFK(a, nx, nt, ttest::RandomValues(size_t(nx * nt), seed));
+  float largest = 0;
+  bool stop = false;
+  FKTransform2D(largest, nx, nt, a, stop);
+  return a;
+}
+
 // Two-way time of a point at depth v t0 / 2 seen from horizontal distance d.
 double DiffractionTime(double t0, double d, double v) { return std::sqrt(t0 * t0 + std::pow(2 * d / v, 2)); }
 
@@ -103,13 +113,11 @@ TEST_F(StoltMigration, A3DPointDiffractorCollapsesToItsApex) {
 // negative frequencies and wavenumbers mirror their positive partners.
 TEST_F(StoltMigration, ARealWindowStaysReal) {
   const int nx = 32, nt = 64;
-  TTransformArray& a = Transform.TransformArray;
-  ttest::FillFK(a, nx, nt, ttest::RandomValues(nx * nt, 21));
-  float largest = 0;
-  bool stop = false;
-  FKTransform2D(largest, nx, nt, a, stop);
+  TTransformArray& a = RandomSpectrum(nx, nt, 21);
   MigrateFKSpectrum2D(nx, nt, 0.5f, 1.0f / (nx * 0.1f), 1.0f / (nt * 0.5f));
-  FKInverseTransform2D(largest, nx, nt, a, stop);
+  float zero = 0;
+  bool stop = false;
+  FKInverseTransform2D(zero, nx, nt, a, stop);
   float re = 0, im = 0;
   for (int t = 1; t <= nt; ++t)
     for (int k = 1; k <= nx; ++k) {
@@ -122,11 +130,7 @@ TEST_F(StoltMigration, ARealWindowStaysReal) {
 
 TEST_F(StoltMigration, ZeroWavenumberKeepsEveryFrequencyOnItsRow) {
   const int nx = 8, nt = 32;
-  TTransformArray& a = Transform.TransformArray;
-  ttest::FillFK(a, nx, nt, ttest::RandomValues(nx * nt, 4));
-  float largest = 0;
-  bool stop = false;
-  FKTransform2D(largest, nx, nt, a, stop);
+  TTransformArray& a = RandomSpectrum(nx, nt, 4);
   const TTransformArray before = a;
   MigrateFKSpectrum2D(nx, nt, 0.5f, 1.0f / (nx * 0.1f), 1.0f / (nt * 0.5f));
   for (int t = 1; t <= nt; ++t) {
@@ -140,11 +144,7 @@ TEST_F(StoltMigration, ZeroWavenumberKeepsEveryFrequencyOnItsRow) {
 
 TEST_F(StoltMigration, VelocityLimitsAndDoubling) {
   const int nx = 16, nt = 32;
-  TTransformArray& a = Transform.TransformArray;
-  ttest::FillFK(a, nx, nt, ttest::RandomValues(nx * nt, 8));
-  float largest = 0;
-  bool stop = false;
-  FKTransform2D(largest, nx, nt, a, stop);
+  TTransformArray& a = RandomSpectrum(nx, nt, 8);
   const TTransformArray spectrum = a;
   const float dk = 1.0f / (nx * 0.1f), df = 1.0f / (nt * 0.5f);
   for (float v : {0.0f, -0.1f}) {
