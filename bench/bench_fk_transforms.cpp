@@ -77,10 +77,14 @@ void BM_StoltMigration2DReadToWrite(benchmark::State& state) {
     TraceRecordSize(size);
     RecordFile f;
     bool failed = !f.Open(output, size, RecordFileMode::Create);
-    for (int k = 1; k <= kTraces && !failed; ++k) {
-      CurrentTraceHeader.TraceNumber = k;
-      for (int t = 1; t <= kSamples; ++t) TraceData[size_t(t)] = Transform.TransformArray.At(t, 2 * k - 1);
-      WriteTraceRecord(f, TraceData, CurrentTraceHeader, kSamples, output, size, failed);
+    std::vector<float> block(1 + kColumnBlock * 2 * size_t(kSamples));
+    for (int k0 = 1; k0 <= kTraces && !failed; k0 += kColumnBlock) {
+      FKGatherColumnBlock(Transform.TransformArray, k0, kColumnBlock, block.data());
+      for (int b = 0; b < kColumnBlock && !failed; ++b) {
+        CurrentTraceHeader.TraceNumber = k0 + b;
+        for (int t = 1; t <= kSamples; ++t) TraceData[size_t(t)] = block[1 + size_t(b) * 2 * kSamples + 2 * size_t(t - 1)];
+        WriteTraceRecord(f, TraceData, CurrentTraceHeader, kSamples, output, size, failed);
+      }
     }
     if (!f.Close() || failed || stop) state.SkipWithError("migration failed");
     bytes = Transform.TransformArray.Values.size() * sizeof(float);

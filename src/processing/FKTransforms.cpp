@@ -40,10 +40,15 @@ bool WindowFitsTransform(int32_t NX, int32_t NT, bool& Stop) {
 }
 
 bool CreateBuffer(TTransformArray& Buffer, int32_t Rows, int32_t Columns) {
+  const size_t size = 1 + size_t(Rows) * size_t(Columns);
   try {
-    Buffer.Values.clear();
-    Buffer.Values.shrink_to_fit();
-    Buffer.Values.assign(1 + size_t(Rows) * size_t(Columns), 0.0f);
+    // A buffer of the last read that is large enough is reused: fresh pages
+    // cost more than clearing; a smaller one is freed first so that two never coexist.
+    if (Buffer.Values.capacity() < size) {
+      Buffer.Values.clear();
+      Buffer.Values.shrink_to_fit();
+    }
+    Buffer.Values.assign(size, 0.0f);
   } catch (const std::bad_alloc&) {
     Buffer = TTransformArray{};
     return false;
@@ -254,14 +259,29 @@ void ReadProfileForFK(int32_t FirstTrace, int32_t LastTrace, int32_t FirstSample
   }
   const int32_t firstSample = Transform.TransformFirstSample;
   const int32_t lastSample = std::min<int32_t>(Transform.TransformLastSample, Profile.NumberOfSamples);
-  const bool ok = ReadWindowTraces(file, LastTrace, NX, true, Stop, [&](int32_t k, const FilterArray& data) {
-    const int32_t column = 2 * k + 1;
-    if (Mode == kFKReadConstant) {
-      for (int32_t r = 1; r <= NT; ++r) Buffer.At(r, column) = 1000.0f;
-      return;
+  // Traces are collected a block at a time and stored row by row, so that the
+  // buffer is written in whole cache lines rather than one value per row.
+  std::vector<float> block(size_t(kColumnBlock) * size_t(NT));
+  int32_t blockFirst = 0, blockCount = 0;
+  auto storeBlock = [&] {
+    for (int32_t r = 1; r <= NT; ++r) {
+      float* row = &Buffer.At(r, 2 * blockFirst + 1);
+      for (int32_t b = 0; b < blockCount; ++b) row[2 * b] = block[size_t(b) * NT + size_t(r - 1)];
     }
-    for (int32_t j = firstSample; j <= lastSample; ++j) Buffer.At(j - firstSample + 1, column) = data[size_t(j)];
+    blockCount = 0;
+  };
+  const bool ok = ReadWindowTraces(file, LastTrace, NX, true, Stop, [&](int32_t k, const FilterArray& data) {
+    if (blockCount == 0) blockFirst = k;
+    float* to = block.data() + size_t(blockCount) * NT;
+    if (Mode == kFKReadConstant) {
+      std::fill(to, to + NT, 1000.0f);
+    } else {
+      std::fill(to, to + NT, 0.0f);
+      if (lastSample >= firstSample) std::copy(data.begin() + firstSample, data.begin() + lastSample + 1, to);
+    }
+    if (++blockCount == kColumnBlock) storeBlock();
   });
+  if (blockCount > 0) storeBlock();
   if (!ok || Mode == kFKReadConstant) return;
   FKTransform2D(MaxAmplitude, NX, NT, Buffer, Stop);
 }

@@ -23,8 +23,8 @@ constexpr int32_t kMaxTransformLength = 32768;
 constexpr int32_t kTransformLengthInMessages = 32500;
 
 // Column pairs are worked on a block at a time: the block is gathered row by
-// row from whole cache lines into contiguous vectors, which a strided walk down
-// one column at a time would not do. Column pair FirstPair + b (b < Count) of
+// row from whole cache lines into contiguous vectors, which a strided walk
+// down one column at a time would not do. Column pair FirstPair + b (b < Count) of
 // an f-k layout buffer is copied to (from) Block[1 + b 2 NT ..], NT complex
 // values counted from 1 as the transforms take them.
 constexpr int32_t kColumnBlock = 16;
