@@ -22,12 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchSupport.h"
-#include "core/TraceFile.h"
-#include "platform/ProcessRunner.h"
-#include "processing/FilterStepExecutor.h"
-#include "state/CurrentStep.h"
-#include "state/ProfileState.h"
+#include "StepBenchSupport.h"
 
 #ifdef VORLEN_HAVE_FFTW
 #include <fftw3.h>
@@ -35,67 +30,9 @@
 
 namespace {
 
-constexpr int kTraces = 10000;
-constexpr int kSamples = 1024;
-constexpr int kFormat = 3;  // 158-byte header, float samples
-constexpr float kTimeIncrement = 0.1f;
+using namespace stepbench;
 
-using bench::Folder;
-
-// Seconds per run of the references, filled by the benchmarks registered first.
-std::map<std::string, double>& References() {
-  static std::map<std::string, double> r;
-  return r;
-}
-
-std::string Project() { return Folder().File("project"); }
-std::string InputName() { return Project() + "/ROHDATA/BENCH.DAT"; }
-
-bool EnsureProfile() {
-  static int made = -1;
-  if (made < 0) {
-    std::filesystem::create_directories(Project() + "/ROHDATA");
-    std::filesystem::create_directories(Project() + "/PROCDATA");
-    made = bench::WriteBenchProfile(InputName(), kTraces, kSamples, kFormat) ? 1 : 0;
-  }
-  return made == 1;
-}
-
-size_t InputBytes() { return size_t(kTraces) * size_t(TraceRecordSizeFor(kFormat, kSamples)); }
-
-// The input profile as the current profile, ready for a step (the program
-// state is reset once per benchmark, not per run).
-void MakeCurrent() {
-  GlobalSettings.CheckDiskSpaceSetting = 0;
-  Dirs.ProjectDirectory = Project();
-  Files.DataFileNames[1] = InputName();
-  Files.HeaderFileName = HeaderFileNameFromDataName(InputName());
-  ReadParameterFile(1, 1, 0);
-  CurrentStep.ProcessingLabelNumber = 1;
-}
-
-void BM_PlainReadWrite(benchmark::State& state) {
-  if (!EnsureProfile()) return state.SkipWithError("cannot write the profile");
-  const size_t bytes = InputBytes();
-  std::vector<uint8_t> block(bytes);
-  const std::string out = Folder().File("plain.out");
-  bench::ReadWholeFile(InputName(), block.data(), bytes);
-  bench::WriteWholeBlock(out, block.data(), bytes);
-  double total = 0;
-  for (auto _ : state) {
-    std::filesystem::remove(out);
-    const auto t0 = std::chrono::steady_clock::now();
-    if (!bench::ReadWholeFile(InputName(), block.data(), bytes) || !bench::WriteWholeBlock(out, block.data(), bytes)) {
-      state.SkipWithError("short read or write");
-      break;
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  References()["plain_rw"] = total / double(state.iterations());
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes) * 2);
-}
+void BM_PlainReadWrite(benchmark::State& state) { PlainReadWrite(state); }
 BENCHMARK(BM_PlainReadWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 #ifdef VORLEN_HAVE_FFTW
@@ -128,32 +65,10 @@ BENCHMARK(BM_FftwR2cC2r)->Unit(benchmark::kMillisecond);
 
 // numpy/scipy: one run of the script measures all its operations; each is
 // reported as its own benchmark with the script's time.
-bool RunReferenceScript() {
-  static int done = -1;
-  if (done >= 0) return done == 1;
-  done = 0;
-  if (!EnsureProfile()) return false;
-  const std::filesystem::path script = std::filesystem::path(__FILE__).parent_path() / "processing_reference.py";
-  const std::string out = Folder().File("reference.txt");
-  const ProcessOutcome r =
-      CurrentProcessRunner().runAndWait("/usr/bin/python3",
-                                        {script.string(), InputName(), std::to_string(kTraces),
-                                         std::to_string(kSamples), std::to_string(kTraceHeaderBytesCode3),
-                                         std::to_string(kTimeIncrement), out},
-                                        {});
-  if (r.Failed()) return false;
-  std::ifstream f(out);
-  std::string name;
-  double seconds = 0;
-  while (f >> name >> seconds) References()[name] = seconds;
-  done = 1;
-  return true;
-}
-
 void BM_NumpyScipy(benchmark::State& state, const std::string& operation) {
-  if (!RunReferenceScript() || !References().count(operation))
-    return state.SkipWithError("numpy/scipy reference script failed");
-  for (auto _ : state) state.SetIterationTime(References()[operation]);
+  const bool ran = RunReferenceScript(std::filesystem::path(__FILE__).parent_path() / "processing_reference.py",
+                                      {std::to_string(kTimeIncrement)});
+  ReportReference(state, ran, operation);
 }
 BENCHMARK_CAPTURE(BM_NumpyScipy, multiplication, std::string("multiplication"))
     ->UseManualTime()
@@ -173,32 +88,15 @@ BENCHMARK_CAPTURE(BM_NumpyScipy, bandpassbutterworth_scipy, std::string("bandpas
     ->Unit(benchmark::kMillisecond);
 
 void BM_ExecuteFilterStep(benchmark::State& state, const std::string& step) {
-  if (!EnsureProfile()) return state.SkipWithError("cannot write the profile");
-  ResetProgramState();
-  double total = 0;
-  for (auto _ : state) {
-    MakeCurrent();
+  const double ours = TimeExecutorRuns(state, [&] {
     CurrentStep.CurStepName = step;
     CurrentStep.CurStepValue1 = step == "multiplication" ? 1.5f : (step == "bandpassbutterworth" ? 200.0f : 100.0f);
     CurrentStep.CurStepValue2 = step == "bandpassbutterworth" ? 1200.0f : 200.0f;
     CurrentStep.CurStepValue3 = step == "multiplication" ? 0.0f : 800.0f;
     CurrentStep.CurStepValue4 = step == "multiplication" ? 1e9f : 1200.0f;
-    bool error = false, handled = false, ownScale = false;
-    const TStepImages images{};
-    std::filesystem::remove(Project() + "/PROCDATA/BENCH.01T");
-    const auto t0 = std::chrono::steady_clock::now();
-    const bool complete = ExecuteFilterStep(error, Flags.CancelFlag, handled, images, ownScale, true, true);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.SetIterationTime(seconds);
-    total += seconds;
-    if (!complete) {
-      state.SkipWithError("the step did not complete");
-      break;
-    }
-  }
-  const double ours = total / double(std::max<int64_t>(state.iterations(), 1));
+  });
+  if (ours <= 0) return;
   auto& r = References();
-  if (r.count("plain_rw")) state.counters["x_plain_rw"] = ours / r["plain_rw"];
   if (r.count("fftw") && step != "multiplication") state.counters["x_fftw"] = ours / r["fftw"];
   const std::string numpy = step == "multiplication" ? "multiplication"
                             : step == "bandpassfrequency" ? "bandpassfrequency_numpy"
@@ -208,7 +106,6 @@ void BM_ExecuteFilterStep(benchmark::State& state, const std::string& step) {
                                                             : "";
   if (!numpy.empty() && r.count(numpy)) state.counters["numpy_over_ours"] = r[numpy] / ours;
   if (!scipy.empty() && r.count(scipy)) state.counters["scipy_over_ours"] = r[scipy] / ours;
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(InputBytes()) * 2);
 }
 BENCHMARK_CAPTURE(BM_ExecuteFilterStep, multiplication, std::string("multiplication"))
     ->UseManualTime()

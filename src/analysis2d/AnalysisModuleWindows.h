@@ -33,6 +33,8 @@ class DataAnalysisModuleWindows {
 
   // Processing step dialogs (they show the group their flags choose when activated).
   virtual bool StepDialogsAvailable() const { return false; }
+  // One of the two; the menu items of a missing one stay disabled.
+  virtual bool StepDialogAvailable(TStepDialog /*Dialog*/) const { return StepDialogsAvailable(); }
   // The name of the current processing step.
   virtual void SetCurrentStepName(const std::string& /*Name*/) {}
   virtual void ShowStepDialog(TStepDialog /*Dialog*/, const std::string& /*Caption*/) {}

@@ -120,9 +120,11 @@ void TDataAnalysis::BuildMenuCommandItems() {
   SpeedButton5 = button("SpeedButton5", "clip", "ClipBoard");
 
   DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
-  if (!windows.StepDialogsAvailable())
-    for (QAction* a : {N1DFilter1, Gain1, StaticCorrectionmuting1, DeclippingArithmetic, HilbertSpectralAnalysis,
-                       traceinterpolation1, EditTraces, N2DFilter1, Migration1, FKfilter1})
+  if (!windows.StepDialogAvailable(TStepDialog::Filter))
+    for (QAction* a : {N1DFilter1, DeclippingArithmetic, HilbertSpectralAnalysis, N2DFilter1, Migration1})
+      MarkNotAvailableYet(a, "processing dialogs");
+  if (!windows.StepDialogAvailable(TStepDialog::Trace))
+    for (QAction* a : {Gain1, StaticCorrectionmuting1, traceinterpolation1, EditTraces, FKfilter1})
       MarkNotAvailableYet(a, "processing dialogs");
   if (!windows.SequenceWindowAvailable()) MarkNotAvailableYet(SequenceProcessing1, "sequence processing");
   if (!windows.PrintAvailable()) {
@@ -181,7 +183,7 @@ void TDataAnalysis::BuildMenuCommandItems() {
 
 void TDataAnalysis::ProcessingMenuClick(TProcessingMenuItem Item) {
   DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
-  if (!windows.StepDialogsAvailable()) return;
+  if (!windows.StepDialogAvailable(IsFilterDialogItem(Item) ? TStepDialog::Filter : TStepDialog::Trace)) return;
   const std::string caption = ProcessingDialogCaption(Item);
   if (IsFilterDialogItem(Item)) {
     ApplyProcessingGroups(Item, Analysis.OneDProcessingGroups, Analysis.TraceProcessingGroups);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "analysis2d/AnalysisPickingCore.h"
+#include "analysis2d/AnalysisStepDialogs.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/AboutBox.h"
 #include "core/ProcessingStatusWindow.h"
@@ -18,6 +19,7 @@
 #include "platform/QtFileChooser.h"
 #include "platform/QtPrompter.h"
 #include "processing/Isolines.h"
+#include "processing/OneDProcessingWindow.h"
 #include "shell/GlobalSettingsForm.h"
 #include "shell/MainWindow.h"
 #include "shell/SingleInstance.h"
@@ -84,7 +86,7 @@ int main(int argc, char** argv) {
 
   // The long-lived windows in their order. Not created, because their
   // subsystems are not part of this build yet:
-  // TOneDProcessing, TTraceInterpolationProcessing, TDataImport,
+  // TTraceInterpolationProcessing, TDataImport,
   // TSequenceProcessing, TDataZoomForm, TVorlenPrint, TShowImageForm,
   // TIntChoiceForm, TLayerShowForm, TTraceHeaderForm and
   // TVorlenw2DLumoxGeometry_Processing.
@@ -100,6 +102,9 @@ int main(int argc, char** argv) {
   ShowPlotOptionsFor2DWindow = [](TDataAnalysis&) {
     if (PlotOptions) PlotOptions->OpenFor(PlotOptionsCaller::DataAnalysis);
   };
+  // The 2D window's menus find the step dialog when the window is made.
+  auto* oneDProcessing = new TOneDProcessing(mainWindow);
+  InstallAnalysisStepDialogs(oneDProcessing);
   auto* dataAnalysis = new TDataAnalysis();
   dataAnalysis->OnFormClosed = [mainWindow] { mainWindow->Button2Ddataanalysis->setChecked(false); };
   new TGlobalSettingsForm(mainWindow);
@@ -117,6 +122,7 @@ int main(int argc, char** argv) {
   SetProgress(nullptr);
   SetFileChooser(nullptr);
   delete dataAnalysis;
+  InstallAnalysisStepDialogs(nullptr);
   SetAnalysisPicking(nullptr);
   DestroyPickSaveDialog();
   delete ProcessingStatus;

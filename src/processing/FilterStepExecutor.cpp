@@ -14,7 +14,9 @@
 #include "core/TraceFile.h"
 #include "display/PlotInForm.h"
 #include "platform/Prompter.h"
+#include "processing/CorrelationFilters.h"
 #include "processing/LaneFft.h"
+#include "processing/ShapingFilter.h"
 #include "processing/SpectraAttributes.h"
 #include "processing/StepFrame.h"
 #include "processing/TraceAccess.h"
@@ -25,6 +27,7 @@
 #include "processing/WholeFileScans.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
+#include "state/OneDProcessingState.h"
 
 namespace {
 
@@ -206,11 +209,18 @@ bool FilterRun::SetUpReference() {
   TraceKernelServices& services = CurrentTraceKernelServices();
   if (name_ == "crosscorrelation") {
     referenceTrace_ = int32_t(RoundToIndex(st.CurStepValue3));
-    if (!services.BuildReferenceTrace(aux_, input_, windowLength_, true, Images[5], referenceNorm_)) return false;
+    if (!BuildReferenceTrace(aux_, input_, windowLength_, true, Images[5], referenceNorm_)) return false;
     ensemble_ = CurrentTraceHeader.EnsembleNumber;
     return true;
   }
-  if (st.CurStepParam1 == 4) return services.LoadedExternalTrace(aux_);
+  if (st.CurStepParam1 == 4) {
+    // The external trace the dialog loaded; none loaded is a trace of zeros.
+    const std::vector<double>& external = OneDDialog.ExternalTrace[1];
+    std::fill(aux_.begin(), aux_.end(), 0.0f);
+    const size_t count = std::min(external.size(), aux_.size());
+    for (size_t i = 1; i < count; ++i) aux_[i] = float(external[i]);
+    return true;
+  }
   const double start = Profile.ProfileStart, step = Profile.TraceIncrement;
   if (st.CurStepParam1 == 0) {
     st.CurStepValue3 = float(start);
@@ -222,7 +232,7 @@ bool FilterRun::SetUpReference() {
     st.CurStepValue3 = float(start + double(nearest - 1) * step);
     st.CurStepValue4 = float(start + double(last - 1) * step);
   }
-  return services.BuildReferenceTrace(aux_, input_, windowLength_, false, Images[5], referenceNorm_);
+  return BuildReferenceTrace(aux_, input_, windowLength_, false, Images[5], referenceNorm_);
 }
 
 // A new ensemble of a crosscorrelation or background removal by ensembles:
@@ -236,7 +246,7 @@ bool FilterRun::RenewReference(int32_t k) {
   if (name_ == "crosscorrelation") {
     if (!(st.CurStepParam3 == 1 && ensemble != ensemble_)) return true;
     st.CurStepValue3 = float(k + referenceTrace_ - 1);
-    ok = services.BuildReferenceTrace(aux_, input_, windowLength_, true, Images[5], referenceNorm_);
+    ok = BuildReferenceTrace(aux_, input_, windowLength_, true, Images[5], referenceNorm_);
   } else {
     if (!(st.CurStepParam1 == 1 && ensemble != ensemble_)) return true;
     int32_t first = k, last = k, found = 0, nearest = k, from = k;
@@ -244,7 +254,7 @@ bool FilterRun::RenewReference(int32_t k) {
     const double start = Profile.ProfileStart, step = Profile.TraceIncrement;
     st.CurStepValue3 = float(start + double(nearest - 1) * step);
     st.CurStepValue4 = float(start + double(last - 1) * step);
-    ok = ok && services.BuildReferenceTrace(aux_, input_, windowLength_, false, Images[5], referenceNorm_);
+    ok = ok && BuildReferenceTrace(aux_, input_, windowLength_, false, Images[5], referenceNorm_);
   }
   ensemble_ = ensemble;
   // The trace in work keeps its own header, whatever the reference read.
@@ -256,19 +266,28 @@ bool FilterRun::RenewReference(int32_t k) {
 // Step set-up before the output exists; false when the run ends.
 bool FilterRun::SetUp() {
   CurrentStepState& st = CurrentStep;
-  TraceKernelServices& services = CurrentTraceKernelServices();
   const std::string limitMessage = "max. number of samples " + std::to_string(kMaxSamples) + " reached";
   if (name_ == "add random noise") {
     float max = 0;
     MaxAmplitudeOrJumpOfFile(input_, max, 0);
     st.CurStepValue3 = max;
   }
+  const std::string readError = "error during reading file " + Files.DataFileNames[1];
   if (name_ == "crosscorrelation") {
-    if (!SetUpReference()) return Fail("");
+    if (!SetUpReference()) return Fail(readError);
   } else if (name_ == "shaping") {
-    if (!services.DesignShapingFilter()) return Fail("");
+    if (!DesignStepShapingFilter()) {
+      input_.Close();
+      return Refuse(ErrorFlag, CancelFlag, "shaping: no wavelets loaded", false);
+    }
+    // The convolution of a trace with the filter lives in traces of 65,000 samples.
+    if (int64_t(Profile.NumberOfSamples) + OneDDialog.ShapingFilterLength > kMaxSamples) {
+      input_.Close();
+      return Refuse(ErrorFlag, CancelFlag,
+                    "max. number of " + std::to_string(kMaxSamples) + " reached - please reduce sample number", false);
+    }
   } else if (name_ == "background removal") {
-    if (!SetUpReference()) return Fail("");
+    if (!SetUpReference()) return Fail(st.CurStepParam1 == 1 ? "" : readError);
   } else if (name_ == "medianfilter") {
     if (st.CurStepValue2 > 0) {
       st.CurStepValue2 = std::min(st.CurStepValue2, 100.0f);
@@ -392,7 +411,9 @@ bool FilterRun::Run(bool clearStatus) {
     RestoreCurrentHeaderGlobals();
     return false;
   }
-  if ((IsServiceTraceStep(name_) || name_ == "background removal") && !services.Provides(name_))
+  const bool needsServices =
+      IsServiceTraceStep(name_) || (name_ == "background removal" && CurrentStep.CurStepParam1 == 1);
+  if (needsServices && !services.Provides(name_))
     return Refuse(ErrorFlag, CancelFlag, name_ + ": " + kNotAvailable, true);
   if (RefuseOutputEqualToInput()) {
     CancelFlag = true;

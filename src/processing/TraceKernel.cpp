@@ -8,8 +8,10 @@
 #include "core/LongOperation.h"
 #include "core/NumericBasics.h"
 #include "processing/Butterworth.h"
+#include "processing/CorrelationFilters.h"
 #include "processing/FrequencyFilters.h"
 #include "processing/LaneFft.h"
+#include "processing/ShapingFilter.h"
 #include "processing/SpectraAttributes.h"
 #include "processing/TimeDomainFilters.h"
 #include "processing/TraceKernelServices.h"
@@ -24,7 +26,7 @@ enum class Step {
   Whitening, Spectrum, PhaseSpectrum, GainCurve, MoveStartTime, DynamicCorrection, TimeCut, Attribute,
   InstantFrequency, Butterworth, TimeVariantButterworth, Walsh, Notch, Jitter, Addition, Multiplication, Square,
   VelocityToEpsilon, Root, NaturalLog, Absolute, ExpX, Reciprocal, AmplitudeRangeToZero, Integration,
-  Differentiation, Declipping, YFlip, BackgroundRemoval
+  Differentiation, Declipping, YFlip, BackgroundRemoval, Deconvolution, Autocorrelation, Crosscorrelation, Shaping
 };
 
 struct NamedStep {
@@ -66,10 +68,10 @@ constexpr NamedStep kSteps[] = {
     {"walsh bandpass", Step::Walsh},
     {"filter/timedependent", Step::TimeVariantButterworth},
     {"notchfilter/frequ.", Step::Notch},
-    {"deconvolution", Step::Service},
-    {"autocorrelation", Step::Service},
-    {"crosscorrelation", Step::Service},
-    {"shaping", Step::Service},
+    {"deconvolution", Step::Deconvolution},
+    {"autocorrelation", Step::Autocorrelation},
+    {"crosscorrelation", Step::Crosscorrelation},
+    {"shaping", Step::Shaping},
     {"remove jitter", Step::Jitter},
     {"addition", Step::Addition},
     {"multiplication", Step::Multiplication},
@@ -102,8 +104,9 @@ Step StepOf(const std::string& name) {
 }
 
 // The steps the trace-range option (P8 = 1) limits.
-bool TakesTraceRange(const std::string& name, Step step) {
+bool TakesTraceRange(Step step) {
   switch (step) {
+    case Step::Deconvolution:
     case Step::MeanFilter:
     case Step::MedianFilter:
     case Step::Dewow:
@@ -114,7 +117,7 @@ bool TakesTraceRange(const std::string& name, Step step) {
     case Step::TimeVariantButterworth:
       return true;
     default:
-      return name == "deconvolution";
+      return false;
   }
 }
 
@@ -408,6 +411,18 @@ bool RunStep(const std::string& name, Step step, FilterArray& x, FilterArray& y,
     case Step::BackgroundRemoval:
       BackgroundRemoval(x, y, a, n, dt);
       break;
+    case Step::Deconvolution:
+      DeconvolutionStep(x, y);
+      break;
+    case Step::Autocorrelation:
+      AutocorrelationStep(x, y);
+      break;
+    case Step::Crosscorrelation:
+      CrosscorrelationStep(x, y, a, windowLength, referenceNorm);
+      break;
+    case Step::Shaping:
+      ShapingStep(x, y);
+      break;
     case Step::Unknown:
       return false;
   }
@@ -486,7 +501,7 @@ void ApplyTraceStep(FilterArray& InTrace, FilterArray& OutTrace, FilterArray& Au
   const std::string& name = CurrentStep.CurStepName;
   const Step step = StepOf(name);
   if (!Enter(OutTrace, step, OwnScale, StepHandled, WindowLength, from, to)) return;
-  if (CurrentStep.CurStepParam8 == 1 && TakesTraceRange(name, step) && OutsideTraceRange(TraceNumber)) {
+  if (CurrentStep.CurStepParam8 == 1 && TakesTraceRange(step) && OutsideTraceRange(TraceNumber)) {
     CopyTrace(InTrace, OutTrace, std::clamp(Profile.InputNumberOfSamples, 0, kMaxSamples));
     return;
   }

@@ -14,6 +14,7 @@
 #include "state/MachineCapsState.h"
 #include "state/ModelParameters.h"
 #include "state/ModellingWindowState.h"
+#include "state/OneDProcessingState.h"
 #include "state/PaletteEditState.h"
 #include "state/PaletteState.h"
 #include "state/PickExportState.h"
@@ -48,6 +49,7 @@ void ResetProgramState() {
   ResetMachineCapsState();
   ResetModelRecordState();
   ResetModellingWindowState();
+  ResetOneDProcessingState();
   ResetPaletteEditState();
   ResetPaletteState();
   ResetPickExportState();

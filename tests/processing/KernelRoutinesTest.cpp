@@ -1,6 +1,6 @@
 // Routines of the kernel used by other units: running means, sorting, the
 // envelope weights and whitening, the mean envelope of a file, the helpers of
-// the executors' frame; and the executor's reference traces through services.
+// the executors' frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,7 +17,6 @@
 #include "processing/StepFrame.h"
 #include "processing/TimeDomainFilters.h"
 #include "processing/TraceKernel.h"
-#include "processing/TraceKernelServices.h"
 #include "state/CurrentStep.h"
 #include "state/ProgramState.h"
 
@@ -148,74 +147,6 @@ TEST(KernelRoutines, OutputHeadersAndTheSavedInput) {
   EXPECT_EQ(Files.InputHeaderFileName, HeaderFileNameFromDataName(data.string()));
   EXPECT_EQ(Profile.NumberOfTraces, 7);
   EXPECT_FLOAT_EQ(Profile.TimeIncrement, 0.25f);
-}
-
-// A reference trace built by the correlation unit: the executor renews it
-// per ensemble, writes every trace with its own header and leaves the
-// reference trace out unless option 1 asks for it.
-TEST(KernelRoutines, CrosscorrelationRunsThroughTheServices) {
-  struct Correlation : TraceKernelServices {
-    int built = 0;
-    std::vector<int32_t> referenceTraces;
-    bool Provides(const std::string& name) override { return name == "crosscorrelation"; }
-    void ApplyStep(const std::string&, TraceStepBuffers& b) override {
-      for (int i = 1; i <= Profile.InputNumberOfSamples; ++i)
-        b.OutTrace[size_t(i)] = b.InTrace[size_t(i)] - b.AuxTrace[size_t(i)];
-    }
-    bool BuildReferenceTrace(FilterArray& reference, RecordFile& input, int32_t& length, bool windowOnly,
-                             TPlotPictureTarget*, float& meanAbs) override {
-      ++built;
-      const int32_t t = int32_t(std::lround(CurrentStep.CurStepValue3));
-      referenceTraces.push_back(t);
-      LargeSeek(input, t - 1);
-      ReadTraceRecord(input, reference, Profile.NumberOfSamples);
-      length = Profile.NumberOfSamples;
-      meanAbs = 1;
-      return windowOnly;
-    }
-  } services;
-  TraceKernelServices* previous = SetTraceKernelServices(&services);
-  for (int32_t option : {0, 1}) {
-    SCOPED_TRACE(option);
-    ResetProgramState();
-    ScopedScriptedPrompter prompter;
-    ScopedRecordingProgress progress;
-    vtest::ProfileFixture project;
-    vtest::TraceFileOptions o;
-    o.traceCount = 6;
-    o.sampleCount = 4;
-    o.formatCode = 3;
-    o.sample = [](int t, int s) { return float(10 * t + s); };
-    o.header = [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = t <= 3 ? 1 : 2; };
-    ptest::MakeCurrentProfile(project, "cc", o, 0.5f);
-    services.built = 0;
-    services.referenceTraces.clear();
-    CurrentStep.CurStepName = "crosscorrelation";
-    CurrentStep.CurStepValue3 = 2;  // reference: the second trace of each ensemble
-    CurrentStep.CurStepParam1 = option;
-    CurrentStep.CurStepParam3 = 1;  // renewed per ensemble
-    bool error = false, handled = false, own = false;
-    EXPECT_TRUE(ExecuteFilterStep(error, Flags.CancelFlag, handled, TStepImages{}, own, true, true));
-    EXPECT_EQ(services.referenceTraces, (std::vector<int32_t>{2, 5}));
-    EXPECT_EQ(CurrentStep.CurStepValue3, 2.0f);  // the step keeps its own reference number
-    RecordFile f;
-    int32_t size = 0;
-    TraceRecordSize(size);
-    ASSERT_TRUE(f.Open((project.procData() / "CC.00T").string(), size, RecordFileMode::Read));
-    auto buffer = Zeros();
-    std::vector<int32_t> numbers;
-    std::vector<float> first;
-    while (ReadTraceRecord(f, *buffer, 4)) {
-      numbers.push_back(CurrentTraceHeader.TraceNumber);
-      first.push_back((*buffer)[1]);
-    }
-    // Option 0 leaves out each ensemble's reference, traces 2 and 5.
-    const std::vector<int32_t> expected =
-        option == 1 ? std::vector<int32_t>{1, 2, 3, 4, 5, 6} : std::vector<int32_t>{1, 3, 4, 6};
-    EXPECT_EQ(numbers, expected);
-    EXPECT_EQ(first.back(), 10.0f);  // trace 6 minus the reference trace 5
-  }
-  SetTraceKernelServices(previous);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "state/MachineCapsState.h"
 #include "state/ModelParameters.h"
 #include "state/ModellingWindowState.h"
+#include "state/OneDProcessingState.h"
 #include "state/PaletteEditState.h"
 #include "state/PaletteState.h"
 #include "state/PickExportState.h"
@@ -78,6 +79,8 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
        [] { return CurrentStep.ProcessingFlow[3].NameLength == 0; }},
       {"ExampleImageScales", [] { ExampleImageScales.AxisZoom[2] = 4; },
        [] { return ExampleImageScales.AxisZoom[2] == 1; }},
+      {"OneDDialog", [] { OneDDialog.ExampleTraceNumber = 7; OneDDialog.ResetStepValuesOnSelect = false; },
+       [] { return OneDDialog.ExampleTraceNumber == 1 && OneDDialog.ResetStepValuesOnSelect; }},
       {"ButterworthSections", [] { ButterworthSections.A0[1] = 0.5; }, [] { return ButterworthSections.A0[1] == 0; }},
       {"GlobalSettings", [] { GlobalSettings.PlotDelay = 7; }, [] { return GlobalSettings.PlotDelay == 2; }},
       {"WindowSettings", [] { WindowSettings.ZoomFactor = 3; }, [] { return WindowSettings.ZoomFactor == 0; }},

@@ -1,0 +1,145 @@
+#pragma once
+// Shared by the benchmarks of the filter executor's steps: the 10,000 x 1,024
+// float profile they run on, the plain read + write of it, the numpy/scipy
+// script that times the same operations in memory, and the timed executor
+// runs. Every reference lands in References() under its name, so a step's
+// benchmark reports its figure beside them.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "platform/ProcessRunner.h"
+#include "processing/FilterStepExecutor.h"
+#include "state/CurrentStep.h"
+
+namespace stepbench {
+
+constexpr int kTraces = 10000;
+constexpr int kSamples = 1024;
+constexpr int kFormat = 3;  // 158-byte header, float samples
+constexpr float kTimeIncrement = 0.1f;
+
+// Seconds per run of the references, filled by the benchmarks registered first.
+inline std::map<std::string, double>& References() {
+  static std::map<std::string, double> r;
+  return r;
+}
+
+inline std::string Project() { return bench::Folder().File("project"); }
+inline std::string InputName() { return Project() + "/ROHDATA/BENCH.DAT"; }
+
+inline bool EnsureProfile() {
+  static int made = -1;
+  if (made < 0) {
+    std::filesystem::create_directories(Project() + "/ROHDATA");
+    std::filesystem::create_directories(Project() + "/PROCDATA");
+    made = bench::WriteBenchProfile(InputName(), kTraces, kSamples, kFormat) ? 1 : 0;
+  }
+  return made == 1;
+}
+
+inline size_t InputBytes() { return size_t(kTraces) * size_t(TraceRecordSizeFor(kFormat, kSamples)); }
+
+// The input profile as the current profile, ready for a step (the program
+// state is reset once per benchmark, not per run).
+inline void MakeCurrent() {
+  GlobalSettings.CheckDiskSpaceSetting = 0;
+  Dirs.ProjectDirectory = Project();
+  Files.DataFileNames[1] = InputName();
+  Files.HeaderFileName = HeaderFileNameFromDataName(InputName());
+  ReadParameterFile(1, 1, 0);
+  CurrentStep.ProcessingLabelNumber = 1;
+}
+
+// The limit of a step: the whole input in one read, the whole block in one
+// write, as "plain_rw".
+inline void PlainReadWrite(benchmark::State& state) {
+  if (!EnsureProfile()) return state.SkipWithError("cannot write the profile");
+  const size_t bytes = InputBytes();
+  std::vector<uint8_t> block(bytes);
+  const std::string out = bench::Folder().File("plain.out");
+  bench::ReadWholeFile(InputName(), block.data(), bytes);
+  bench::WriteWholeBlock(out, block.data(), bytes);
+  double total = 0;
+  for (auto _ : state) {
+    std::filesystem::remove(out);
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!bench::ReadWholeFile(InputName(), block.data(), bytes) || !bench::WriteWholeBlock(out, block.data(), bytes)) {
+      state.SkipWithError("short read or write");
+      break;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  References()["plain_rw"] = total / double(std::max<int64_t>(state.iterations(), 1));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes) * 2);
+}
+
+// One run of a reference script beside the benchmark (python3 SCRIPT INPUT
+// TRACES SAMPLES HEADERBYTES EXTRA... OUTPUT) measures all its operations; it
+// writes a name and seconds a line.
+inline bool RunReferenceScript(const std::filesystem::path& Script, const std::vector<std::string>& Extra) {
+  static int done = -1;
+  if (done >= 0) return done == 1;
+  done = 0;
+  if (!EnsureProfile()) return false;
+  const std::string out = bench::Folder().File("reference.txt");
+  std::vector<std::string> args{Script.string(), InputName(), std::to_string(kTraces), std::to_string(kSamples),
+                                std::to_string(kTraceHeaderBytesCode3)};
+  args.insert(args.end(), Extra.begin(), Extra.end());
+  args.push_back(out);
+  if (CurrentProcessRunner().runAndWait("/usr/bin/python3", args, {}).Failed()) return false;
+  std::ifstream f(out);
+  std::string name;
+  double seconds = 0;
+  while (f >> name >> seconds) References()[name] = seconds;
+  done = 1;
+  return true;
+}
+
+// A reference operation reported as its own benchmark with the script's time.
+inline void ReportReference(benchmark::State& state, bool ScriptRan, const std::string& Operation) {
+  if (!ScriptRan || !References().count(Operation)) return state.SkipWithError("numpy/scipy reference script failed");
+  for (auto _ : state) state.SetIterationTime(References()[Operation]);
+}
+
+// Times ExecuteFilterStep on the profile with the step SetStep writes into
+// the current step; the mean seconds of a run, 0 when a run failed.
+inline double TimeExecutorRuns(benchmark::State& state, const std::function<void()>& SetStep) {
+  if (!EnsureProfile()) {
+    state.SkipWithError("cannot write the profile");
+    return 0;
+  }
+  ResetProgramState();
+  double total = 0;
+  for (auto _ : state) {
+    MakeCurrent();
+    SetStep();
+    bool error = false, handled = false, ownScale = false;
+    std::filesystem::remove(Project() + "/PROCDATA/BENCH.01T");
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool complete = ExecuteFilterStep(error, Flags.CancelFlag, handled, TStepImages{}, ownScale, true, true);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+    if (!complete) {
+      state.SkipWithError("the step did not complete");
+      return 0;
+    }
+  }
+  const double ours = total / double(std::max<int64_t>(state.iterations(), 1));
+  if (References().count("plain_rw")) state.counters["x_plain_rw"] = ours / References()["plain_rw"];
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(InputBytes()) * 2);
+  return ours;
+}
+
+}  // namespace stepbench

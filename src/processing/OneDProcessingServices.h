@@ -1,0 +1,57 @@
+#pragma once
+// What the 1D processing step dialog needs of other windows and units: the
+// 2D data analysis window (its line slots, its lock during a run and the
+// processed profile shown as its second line), the sequence processing
+// dialog, and the velocity information of the 2D-velocity steps. The 2D
+// window installs the first part at start-up, the flow and velocity units
+// theirs; the defaults serve a program without them.
+#include <string>
+
+class OneDProcessingHost {
+ public:
+  virtual ~OneDProcessingHost() = default;
+  // Line slot Slot (1..4) becomes the current profile: its header is read
+  // into the header variables.
+  virtual void MakeLineCurrent(int Slot);
+  // The windows a run locks: the 2D data analysis window, the 3D data
+  // interpretation window, the CMP velocity analysis window, the 2D step
+  // dialog and the single-trace window (those that exist).
+  virtual void SetDataWindowsEnabled(bool /*Enabled*/) {}
+  // DataFileNames[2] (the processed profile, its header opened as line 2)
+  // is shown beside the input: the smooth-zoom image released, the zoom
+  // reset and the lines plotted again.
+  virtual void ShowProcessedLine() {}
+
+  // The sequence processing dialog.
+  virtual bool SequenceWindowVisible() const { return false; }
+  virtual void ShowSequenceWindow() {}
+  virtual void CloseSequenceWindow() {}
+};
+
+OneDProcessingHost& CurrentOneDProcessingHost();
+// nullptr restores the default; returns the one installed before.
+OneDProcessingHost* SetOneDProcessingHost(OneDProcessingHost* Host);
+
+// The velocity information of the 2D-velocity steps: velocity model lists
+// (".2DM"), hyperbola adaptations (".hyp"), velocity data files resampled
+// onto the profile, and the velocity raster generated from them. Until the
+// velocity analysis and whole-file units install theirs, such steps are
+// "not available in this build".
+class StepVelocityServices {
+ public:
+  virtual ~StepVelocityServices() = default;
+  virtual bool Available() const { return false; }
+  // Read2DModelFile into the velocity model list; false after its message.
+  virtual bool ReadVelocityModelList(const std::string& /*FileName*/) { return false; }
+  // LoadAdaptationFile of the 2D window; false after its message.
+  virtual bool LoadAdaptationFile(const std::string& /*FileName*/) { return false; }
+  // ResampleVelocityFileToProfile onto the current profile's traces and samples.
+  virtual bool ResampleVelocityFile(const std::string& /*Source*/, const std::string& /*Target*/) { return false; }
+  // GenerateVelocityFile from the model list (kind 0) or the adaptations (1).
+  virtual bool GenerateVelocityFile(const std::string& /*Target*/, int /*Kind*/, int /*Flag*/) { return false; }
+  // ShowVelocityFile (kind 2 for "prestack migration", 1 otherwise).
+  virtual void ShowVelocityFile(int /*Kind*/, const std::string& /*FileName*/) {}
+};
+
+StepVelocityServices& CurrentStepVelocityServices();
+StepVelocityServices* SetStepVelocityServices(StepVelocityServices* Services);

@@ -1,0 +1,191 @@
+#include "processing/OneDStart.h"
+
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/LongOperation.h"
+#include "platform/FileChooser.h"
+#include "platform/Prompter.h"
+#include "processing/OneDProcessingServices.h"
+#include "processing/WholeFileRoutines.h"
+#include "state/CurrentStep.h"
+#include "state/DisplaySettings.h"
+#include "state/OneDProcessingState.h"
+
+namespace {
+
+// Enables the locked windows again however the run ends.
+class WindowLock {
+ public:
+  WindowLock() { CurrentOneDProcessingHost().SetDataWindowsEnabled(false); }
+  ~WindowLock() { CurrentOneDProcessingHost().SetDataWindowsEnabled(true); }
+  WindowLock(const WindowLock&) = delete;
+  WindowLock& operator=(const WindowLock&) = delete;
+};
+
+// Hides the status window however the run ends.
+class StatusWindow {
+ public:
+  StatusWindow() { BeginLongOperation(); }
+  ~StatusWindow() {
+    if (open_) EndLongOperation();
+  }
+  void Close() {
+    open_ = false;
+    EndLongOperation();
+  }
+  StatusWindow(const StatusWindow&) = delete;
+  StatusWindow& operator=(const StatusWindow&) = delete;
+
+ private:
+  bool open_ = true;
+};
+
+bool Is(const char* name) { return CurrentStep.CurStepName == name; }
+
+// A whole-file step whose routine this build lacks is refused by the
+// executor; nothing is asked for it beforehand.
+bool RoutineAvailable() {
+  WholeFileRow row{};
+  if (!FilterExecutorWholeFileRow(CurrentStep.CurStepName, CurrentStep.CurStepParam1, row)) return true;
+  return CurrentWholeFileServices().Provides(row.Routine);
+}
+
+void AskTopographyFile() {
+  FileDialogRequest request;
+  request.InitialFolder = Dirs.ProjectDirectory;
+  request.Filter = "3D-topography(top*.*)|top*.*";
+  const FileDialogResult chosen = ChooseFileToOpen(request);
+  if (chosen.Accepted && !chosen.Files.empty()) OneDDialog.TopographyFileName = chosen.Files.front();
+}
+
+void GenerateRaster(int Kind, int Flag) {
+  StepVelocityServices& velocity = CurrentStepVelocityServices();
+  StartStatusReport();
+  AddStatusLine("generate 2D-velocity file");
+  AddStatusLine("from input file: " + Files.DataFileNames[1]);
+  AddStatusLine("velocity file: " + VelocityRasterFileName());
+  velocity.GenerateVelocityFile(VelocityRasterFileName(), Kind, Flag);
+}
+
+// The velocity information of a 2D-velocity step; false when the step is
+// not to run.
+bool PrepareVelocityInformation() {
+  StepVelocityServices& velocity = CurrentStepVelocityServices();
+  CurrentStepState& st = CurrentStep;
+  if (!velocity.Available()) {
+    ShowInformation(st.CurStepName + ": not available in this build");
+    return false;
+  }
+  const int source = st.CurStepParam2;
+  const bool kirchhoff3D = Is("3D-Kirchh. 2D-vel.");
+  enum class Kind { ModelList, Adaptations, VelocityFile } kind = Kind::ModelList;
+  if (source == 1 || (kirchhoff3D && source == 3))
+    kind = Kind::Adaptations;
+  else if (!kirchhoff3D && (source == 2 || source == 3))
+    kind = Kind::VelocityFile;
+  FileDialogRequest request;
+  request.InitialFolder = Dirs.ProjectDirectory + "\\rohdata\\";
+  switch (kind) {
+    case Kind::ModelList:
+      request.Filter = "2D-models(*.2DM)|*.2DM";
+      request.DefaultExt = "2DM";
+      break;
+    case Kind::Adaptations:
+      request.Filter = "adaptations(*.hyp)|*.hyp";
+      request.DefaultExt = "HYP";
+      break;
+    case Kind::VelocityFile:
+      request.Filter = "Vorlen velocity file(*.??t)|*.??t";
+      request.DefaultExt = "??t";
+      break;
+  }
+  const FileDialogResult chosen = ChooseFileToOpen(request);
+  if (!chosen.Accepted || chosen.Files.empty() || chosen.Files.front().empty()) return false;
+  const std::string name = chosen.Files.front();
+  switch (kind) {
+    case Kind::ModelList:
+      if (!velocity.ReadVelocityModelList(name)) return false;
+      break;
+    case Kind::Adaptations:
+      if (!velocity.LoadAdaptationFile(name)) return false;
+      break;
+    case Kind::VelocityFile:
+      Files.SecondDataFileName = name;
+      Files.VelocityFileName = name;
+      break;
+  }
+  if (source == 2 || source == 3) {
+    if (Is("FD-migration")) {
+      Files.VelocityFileName = VelocityRasterFileName();
+      if (!velocity.ResampleVelocityFile(name, VelocityRasterFileName())) return false;
+    } else if (kirchhoff3D) {
+      GenerateRaster(source - 2, 1);
+    } else {
+      velocity.ShowVelocityFile(Is("prestack migration") ? 2 : 1, name);
+    }
+  } else if (!Is("prestack migration")) {
+    GenerateRaster(source, Is("FD-migration") ? 0 : 1);
+  }
+  CurrentOneDProcessingHost().MakeLineCurrent(1);
+  return true;
+}
+
+}  // namespace
+
+std::string VelocityRasterFileName() { return Dirs.ProjectDirectory + "\\ROHDATA\\VELOC0001.DAT"; }
+
+bool StepNeedsTopographyFile() {
+  const CurrentStepState& st = CurrentStep;
+  return (Is("topography migration") && (st.CurStepParam4 == 0 || st.CurStepParam4 == 1)) ||
+         (Is("prestack migration") && (st.CurStepParam8 == 1 || st.CurStepParam8 == 2));
+}
+
+bool StepNeedsVelocityInformation() {
+  const CurrentStepState& st = CurrentStep;
+  return (Is("timedepth conversion") && st.CurStepParam3 != 1) || Is("Kirchhoff 2D-veloc") ||
+         Is("diffraction 2D-veloc") || Is("FD-migration") || Is("3D-Kirchh. 2D-vel.") ||
+         (Is("prestack migration") && st.CurStepParam1 >= 1 && st.CurStepParam1 <= 3);
+}
+
+bool StartOneDStep(const TStepImages& Images) {
+  if (CurrentStep.CurStepName.empty()) {
+    ShowErrorAbort("no processing step choosen");
+    return false;
+  }
+  if (Files.DataFileNames[1].empty()) {
+    ShowErrorAbort("no primary file loaded");
+    return false;
+  }
+  OneDProcessingHost& host = CurrentOneDProcessingHost();
+  bool shown = false;
+  {
+    WindowLock lock;
+    StatusWindow status;
+    host.MakeLineCurrent(1);
+    bool error = false;
+    if (RoutineAvailable()) {
+      if (StepNeedsTopographyFile()) AskTopographyFile();
+      if (StepNeedsVelocityInformation()) error = !PrepareVelocityInformation();
+    }
+    if (!error) {
+      bool handled = true;
+      const bool ran = ExecuteFilterStep(error, Flags.CancelFlag, handled, Images, OneDDialog.FilteredTraceOwnScale,
+                                         true, true);
+      if (ran && !error && !Flags.CancelFlag) {
+        AddStatusLine("plotting data");
+        Files.DataFileNames[2] = Files.OutputDataFileName;
+        Plot.PlotShowSecondLine = true;
+        if (Plot.PlotMode == "Pointmode" && !Plot.SplitHorizontal && !Plot.SplitVertical) Plot.SplitVertical = true;
+        bool failed = false;
+        OpenProfileHeader(failed, Files.DataFileNames[2], 2);
+        host.ShowProcessedLine();
+        shown = true;
+      }
+    }
+    Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[1]);
+    Files.InputHeaderFileName = Files.HeaderFileName;
+    ReadParameterFile(1, 1, 0);
+    status.Close();
+  }
+  return shown;
+}

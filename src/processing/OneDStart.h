@@ -1,0 +1,20 @@
+#pragma once
+// The start of a step from the 1D processing step dialog: the other windows
+// locked, a topography file and the velocity information asked for where the
+// step needs them, the filter executor run on the primary data file, and its
+// result shown as the second line of the 2D data analysis window.
+#include <string>
+
+#include "processing/FilterStepExecutor.h"
+
+// True when the step ran to its end and its result is shown. The windows the
+// run locks are enabled again on every path; afterwards the header variables
+// describe the primary data file.
+bool StartOneDStep(const TStepImages& Images);
+
+// The steps that ask for a topography file or for velocity information.
+bool StepNeedsTopographyFile();
+bool StepNeedsVelocityInformation();
+
+// The fixed velocity raster the 2D-velocity steps work on.
+std::string VelocityRasterFileName();

@@ -1,0 +1,5 @@
+#include "state/OneDProcessingState.h"
+
+OneDProcessingState OneDDialog;
+
+void ResetOneDProcessingState() { OneDDialog = OneDProcessingState{}; }
