@@ -77,12 +77,13 @@ void BM_StoltMigration2DReadToWrite(benchmark::State& state) {
     TraceRecordSize(size);
     RecordFile f;
     bool failed = !f.Open(output, size, RecordFileMode::Create);
-    std::vector<float> block(1 + kColumnBlock * 2 * size_t(kSamples));
+    const size_t stride = FKColumnBlockStride(kSamples);
+    std::vector<float> block(1 + kColumnBlock * stride);
     for (int k0 = 1; k0 <= kTraces && !failed; k0 += kColumnBlock) {
       FKGatherColumnBlock(Transform.TransformArray, k0, kColumnBlock, block.data());
       for (int b = 0; b < kColumnBlock && !failed; ++b) {
         CurrentTraceHeader.TraceNumber = k0 + b;
-        for (int t = 1; t <= kSamples; ++t) TraceData[size_t(t)] = block[1 + size_t(b) * 2 * kSamples + 2 * size_t(t - 1)];
+        for (int t = 1; t <= kSamples; ++t) TraceData[size_t(t)] = block[1 + size_t(b) * stride + 2 * size_t(t - 1)];
         WriteTraceRecord(f, TraceData, CurrentTraceHeader, kSamples, output, size, failed);
       }
     }

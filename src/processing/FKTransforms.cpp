@@ -143,14 +143,14 @@ void TransformRows(TTransformArray& Buffer, int32_t NX, int32_t NT, int32_t Sign
 void TransformColumns(TTransformArray& Buffer, int32_t NX, int32_t NT, int32_t Sign, bool ClearZeroFrequency,
                       float* MaxModulus, const char* Text, bool& Stop) {
   const float scale = float(1.0 / std::sqrt(double(NT)));
-  const size_t length = 2 * size_t(NT);
-  std::vector<float> block(1 + kColumnBlock * length);
+  const size_t length = 2 * size_t(NT), stride = FKColumnBlockStride(NT);
+  std::vector<float> block(1 + kColumnBlock * stride);
   float largest = 0.0f;
   for (int32_t k0 = 1; k0 <= NX; k0 += kColumnBlock) {
     const int32_t count = std::min(kColumnBlock, NX - k0 + 1);
     FKGatherColumnBlock(Buffer, k0, count, block.data());
     for (int32_t b = 0; b < count; ++b) {
-      float* column = block.data() + b * length;
+      float* column = block.data() + b * stride;
       Fft(std::span<float>(column, length + 1), NT, Sign);
       if (ClearZeroFrequency) column[1] = column[2] = 0.0f;
       ScaleValues(column + 1, length, scale);
@@ -178,7 +178,7 @@ void TransformColumns(TTransformArray& Buffer, int32_t NX, int32_t NT, int32_t S
 }  // namespace
 
 void FKGatherColumnBlock(const TTransformArray& Buffer, int32_t FirstPair, int32_t Count, float* Block) {
-  const size_t length = 2 * size_t(Buffer.Rows);
+  const size_t length = FKColumnBlockStride(Buffer.Rows);
   for (int32_t t = 1; t <= Buffer.Rows; ++t) {
     const float* row = Buffer.Values.data() + 1 + size_t(t - 1) * size_t(Buffer.Columns) + 2 * size_t(FirstPair - 1);
     float* to = Block + 1 + 2 * size_t(t - 1);
@@ -190,7 +190,7 @@ void FKGatherColumnBlock(const TTransformArray& Buffer, int32_t FirstPair, int32
 }
 
 void FKScatterColumnBlock(TTransformArray& Buffer, int32_t FirstPair, int32_t Count, const float* Block) {
-  const size_t length = 2 * size_t(Buffer.Rows);
+  const size_t length = FKColumnBlockStride(Buffer.Rows);
   for (int32_t t = 1; t <= Buffer.Rows; ++t) {
     float* row = &Buffer.At(t, 2 * FirstPair - 1);
     const float* from = Block + 1 + 2 * size_t(t - 1);

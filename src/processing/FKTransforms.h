@@ -8,6 +8,7 @@
 // column that the forward transform clears. Stop flags are the caller's: they
 // are cleared at the start, set on failure, and polled at every progress point
 // (every 50 rows, columns or traces), where a Cancel click sets them too.
+#include <cstddef>
 #include <cstdint>
 
 #include "state/TransformBuffers.h"
@@ -25,9 +26,12 @@ constexpr int32_t kTransformLengthInMessages = 32500;
 // Column pairs are worked on a block at a time: the block is gathered row by
 // row from whole cache lines into contiguous vectors, which a strided walk
 // down one column at a time would not do. Column pair FirstPair + b (b < Count) of
-// an f-k layout buffer is copied to (from) Block[1 + b 2 NT ..], NT complex
-// values counted from 1 as the transforms take them.
+// an f-k layout buffer is copied to (from) Block[1 + b FKColumnBlockStride(NT) ..],
+// NT complex values counted from 1 as the transforms take them. The stride is
+// padded past a power of two so that the block's columns do not all compete
+// for the same cache sets.
 constexpr int32_t kColumnBlock = 16;
+constexpr size_t FKColumnBlockStride(int32_t NT) { return 2 * size_t(NT) + 16; }
 void FKGatherColumnBlock(const TTransformArray& Buffer, int32_t FirstPair, int32_t Count, float* Block);
 void FKScatterColumnBlock(TTransformArray& Buffer, int32_t FirstPair, int32_t Count, const float* Block);
 

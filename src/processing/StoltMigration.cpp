@@ -78,15 +78,15 @@ void MigrateFKSpectrum2D(int32_t NX, int32_t NT, float TimeStep, float Wavenumbe
   TTransformArray& a = Transform.TransformArray;
   if (!PrepareGrid(g, StoltVelocity(true), NT, TimeStep, FrequencyStep)) return;
   if (a.Rows != NT || a.Columns != 2 * NX) return;
-  const size_t length = 2 * size_t(NT);
-  std::vector<float> block(1 + kColumnBlock * length), column(length);
+  const size_t length = 2 * size_t(NT), stride = FKColumnBlockStride(NT);
+  std::vector<float> block(1 + kColumnBlock * stride), column(length);
   for (int32_t p0 = 1; p0 <= NX; p0 += kColumnBlock) {
     const int32_t count = std::min(kColumnBlock, NX - p0 + 1);
     FKGatherColumnBlock(a, p0, count, block.data());
     for (int32_t b = 0; b < count; ++b) {
       const int32_t index = IndexOfRow(p0 + b, NX);
       if (index == NX / 2) continue;  // the Nyquist column, cleared by the transform
-      float* values = block.data() + 1 + b * length;
+      float* values = block.data() + 1 + b * stride;
       MapColumn(g, kTwoPi * std::abs(index) * double(WavenumberStep), values, column.data());
       std::copy(column.begin(), column.end(), values);
     }
