@@ -135,6 +135,8 @@ TEST(CutGridEquality, RandomCubesInEveryDirectionSmoothingAndScanOrder) {
   const std::vector<Case> cases = {
       {7, 5, 3, true, 1},    {7, 5, 40, true, 1},   {7, 5, 40, false, 2},  {9, 4, 150, true, 3},
       {9, 4, 150, false, 5}, {16, 11, 70, true, 7}, {5, 6, 130, false, 1}, {3, 2, 9, true, 25},
+      // Slices of whole and partial tiles of eight points.
+      {12, 24, 100, true, 1}, {17, 13, 200, false, 3},
   };
   for (const Case& c : cases) {
     for (CutDirection d : {CutDirection::X, CutDirection::Y, CutDirection::Slice}) {

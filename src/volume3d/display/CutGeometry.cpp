@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/FileNameRoutines.h"
 #include "platform/Numbers.h"
@@ -64,7 +67,8 @@ struct TSliceBlock {
   uint64_t revision = 0;
   int32_t columns = 0, rows = 0;
   int32_t first = 0, count = 0;
-  // Point (c, r) of slice first + q at [(q * columns + c - 1) * rows + r - 1].
+  // Point (c, r) of slice first + q at [q * planeStride + (c - 1) * rows + r - 1].
+  size_t planeStride = 0;
   std::vector<int16_t> planes;
 
   bool Covers(const TCube3D& c, int32_t lo, int32_t hi) const {
@@ -72,11 +76,34 @@ struct TSliceBlock {
            columns == Cut3D.CutColumns && rows == Cut3D.CutRows && first <= lo && hi < first + count;
   }
   const int16_t* Column(int32_t m, int32_t col) const {
-    return planes.data() + (size_t(m - first) * size_t(columns) + size_t(col - 1)) * size_t(rows);
+    return planes.data() + size_t(m - first) * planeStride + size_t(col - 1) * size_t(rows);
   }
 };
 
 TSliceBlock g_sliceBlock;
+
+// out[q' * stride + t] := source[t][q + q'] for t, q' in 0..7.
+inline void TransposeEightByEight(const int16_t* const* source, int32_t q, int16_t* out, size_t stride) {
+#ifdef __SSE2__
+  __m128i r[8];
+  for (int t = 0; t < 8; ++t) r[t] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source[t] + q));
+  const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
+  const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
+  const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
+  const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
+  const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+  const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+  const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+  const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+  const __m128i c[8] = {_mm_unpacklo_epi64(b0, b4), _mm_unpackhi_epi64(b0, b4), _mm_unpacklo_epi64(b1, b5),
+                        _mm_unpackhi_epi64(b1, b5), _mm_unpacklo_epi64(b2, b6), _mm_unpackhi_epi64(b2, b6),
+                        _mm_unpacklo_epi64(b3, b7), _mm_unpackhi_epi64(b3, b7)};
+  for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(k) * stride), c[k]);
+#else
+  for (int k = 0; k < 8; ++k)
+    for (int t = 0; t < 8; ++t) out[size_t(k) * stride + size_t(t)] = source[t][q + k];
+#endif
+}
 
 // Slices a block holds at most; a few megabytes keep it in the cache.
 constexpr size_t kSliceBlockBytes = size_t(8) << 20;
@@ -107,14 +134,28 @@ const TSliceBlock* SliceBlockFor(const TCube3D& cube, int32_t lo, int32_t hi, in
   b.rows = rows;
   b.first = first;
   b.count = count;
-  b.planes.resize(size_t(count) * size_t(columns) * size_t(rows));
+  // The copy writes all planes of the block at once; planes a power of two
+  // apart would share cache sets, so each starts one cache line further on.
   const size_t planeCells = size_t(columns) * size_t(rows);
+  b.planeStride = (planeCells + 31) / 32 * 32 + 32;
+  b.planes.resize(size_t(count) * b.planeStride);
+  // Tiles of eight sample columns by eight slices, transposed in registers:
+  // each slice then gets a contiguous run of eight points.
+  constexpr int32_t kTile = 8;
+  const int16_t* source[kTile];
   for (int32_t col = 1; col <= columns; ++col) {
-    int16_t* out = b.planes.data() + size_t(col - 1) * size_t(rows);
-    for (int32_t r = 1; r <= rows; ++r) {
-      const int16_t* p = cube.Column(col, r) + first;
-      int16_t* o = out + (r - 1);
-      for (int32_t q = 0; q < count; ++q) o[size_t(q) * planeCells] = p[q];
+    for (int32_t r0 = 1; r0 <= rows; r0 += kTile) {
+      const int32_t tile = std::min(kTile, rows - r0 + 1);
+      for (int32_t t = 0; t < tile; ++t) source[t] = cube.Column(col, r0 + t) + first;
+      int16_t* out = b.planes.data() + size_t(col - 1) * size_t(rows) + size_t(r0 - 1);
+      int32_t q = 0;
+      if (tile == kTile) {
+        for (; q + kTile <= count; q += kTile) TransposeEightByEight(source, q, out + size_t(q) * b.planeStride, b.planeStride);
+      }
+      for (; q < count; ++q) {
+        int16_t* o = out + size_t(q) * b.planeStride;
+        for (int32_t t = 0; t < tile; ++t) o[t] = source[t][q];
+      }
     }
   }
   return &b;
