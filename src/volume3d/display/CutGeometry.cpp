@@ -106,8 +106,8 @@ inline void TransposeEightByEight(const int16_t* const* source, int32_t q, int16
 }
 
 // Slices a block holds at most; a few megabytes keep it in the cache.
-constexpr size_t kSliceBlockBytes = size_t(8) << 20;
-constexpr int32_t kSliceBlockMaxSlices = 64;
+constexpr size_t kSliceBlockBytes = size_t(4) << 20;
+constexpr int32_t kSliceBlockMaxSlices = 32;
 
 // The block holding slices lo..hi of the cube, rebuilt when it does not;
 // nullptr when the cube carries no revision stamp or the slices are too large.
