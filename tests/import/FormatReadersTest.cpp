@@ -268,6 +268,9 @@ TEST_F(FormatReadersTest, AsciiMatrixLinesAndEmptyColumnLines) {
       {"1.5 2 -3e2 ", {1.5, 2, -300, 0}},
       {"  +4\t5.", {4, 5}},
       {"1-2 x 7", {0, 7}},
+      {"7;;8", {7, 8}},
+      {"", {0}},
+      {"9", {9}},
   };
   for (const Line& l : lines) {
     std::vector<double> values;
