@@ -23,6 +23,7 @@
 #include "modelling/model/ModelFiles.h"
 #include "modelling/model/ModelParameterFiles.h"
 #include "modelling/window/ModelDrawing.h"
+#include "modelling/window/ModelTableForm.h"
 #include "modelling/window/ModelWideCommands.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
@@ -65,9 +66,14 @@ class TModelImage : public QWidget {
 class TModellingForm::Services : public ModellingWindowServices {
  public:
   explicit Services(TModellingForm* form) : form_(form) {}
+  bool ModelTableExists() override { return form_->ModelTableForm != nullptr; }
+  void ShowModelTable() override { form_->ShowModelTable(); }
+  void ActualizeStringGrid1(bool resetTakeOver) override { form_->ActualizeStringGrid1(resetTakeOver); }
+  void GetParametersFromStringGrid1(bool showModel) override { form_->GetParametersFromStringGrid1(showModel); }
   void GetParametersFromControls() override { form_->GetParametersFromControls(); }
   void ShowLoadedModel() override {
     form_->ActualizeControls();
+    form_->ActualizeStringGrid1(true);
     form_->PlotModelWindow(true, true, false, true);
   }
   void PlotModelWindow(bool a, bool b, bool c, bool d) override { form_->PlotModelWindow(a, b, c, d); }
@@ -300,6 +306,23 @@ TModellingForm::~TModellingForm() {
   if (g_form == this) g_form = nullptr;
 }
 
+void TModellingForm::ShowModelTable() {
+  if (!ModelTableForm) {
+    ModelTableForm = new TModelTableForm(this);
+    ModelTableForm->ActualizeStringGrid1(true);
+  }
+  ModelTableForm->show();
+}
+
+void TModellingForm::ActualizeStringGrid1(bool resetTakeOver) {
+  if (!ModelTableForm) ShowModelTable();
+  ModelTableForm->ActualizeStringGrid1(resetTakeOver);
+}
+
+bool TModellingForm::GetParametersFromStringGrid1(bool showModel) {
+  return !ModelTableForm || ModelTableForm->GetParametersFromStringGrid1(showModel);
+}
+
 void TModellingForm::closeEvent(QCloseEvent* event) {
   WindowSettings.ModellingWindowWidth = width();
   WindowSettings.ModellingWindowHeight = height();
@@ -379,9 +402,12 @@ void TModellingForm::Image1MouseDown(Qt::MouseButton button, int x, int y) {
     *LayerModels.UndoModel = *LayerModels.CurrentModel;
   }
   GetParametersFromControls();
+  ShowModelTable();
   ModellingWindowState& w = ModellingWindow;
   if (button == Qt::RightButton) {
     w.ModelTableInFront = !w.ModelTableInFront;
+    if (w.ModelTableInFront) ModelTableForm->raise();
+    else ModelTableForm->lower();
     return;
   }
   float mx = 0, mz = 0;
@@ -404,12 +430,15 @@ void TModellingForm::Image1MouseDown(Qt::MouseButton button, int x, int y) {
     return;
   }
   if (w.SetChangeBox == 3) {
+    if (!GetParametersFromStringGrid1(false)) return;
     SelectLayerNearPoint(mx, mz, w.PlotUnitsPerPixelX, w.PlotUnitsPerPixelZ, true, 1);
     ActualizeControls();
+    ActualizeStringGrid1(false);
     PlotModelWindow(false, true, false, false);
     return;
   }
   if (w.SetChangeBox == 4 && w.EditGroupBox == 0) {
+    if (!GetParametersFromStringGrid1(false)) return;
     SelectLayerNearPoint(mx, mz, w.PlotUnitsPerPixelX, w.PlotUnitsPerPixelZ, true, 2);
     TLayerModel& m = *LayerModels.CurrentModel;
     const int32_t removed = LayerModels.CurrentLayer;
@@ -418,6 +447,7 @@ void TModellingForm::Image1MouseDown(Qt::MouseButton button, int x, int y) {
       ClearLayer(m.Layers[kMaxModelLayers]);
     }
     ActualizeControls();
+    ActualizeStringGrid1(true);
     PlotModelWindow(false, true, false, false);
     return;
   }
@@ -490,6 +520,7 @@ void TModellingForm::ResetButtonClick() {
   LayerModels.CurrentLayer = 1;
   LayerModels.TableLayer = 0;
   ActualizeControls();
+  ActualizeStringGrid1(true);
   ResetPlotButtonClick(TModellingCaller::Window);
 }
 
@@ -512,6 +543,8 @@ void TModellingForm::loadmodel1Click() {
 void TModellingForm::savemodel1Click() { SaveCurrentModel(); }
 
 void TModellingForm::LayerNumberEditChange() {
+  ShowModelTable();
+  if (!GetParametersFromStringGrid1(false)) return;
   const int32_t requested = LayerNumberEdit->value();
   LayerModels.CurrentLayer = LayerForRequest(requested);
   if (LayerModels.CurrentModel)
@@ -521,6 +554,7 @@ void TModellingForm::LayerNumberEditChange() {
     LayerNumberEdit->setValue(LayerModels.CurrentLayer);
     filling_ = false;
   }
+  ActualizeStringGrid1(false);
   PlotModelWindow(false, true, false, false);
 }
 
@@ -530,12 +564,14 @@ void TModellingForm::NewLayerClick() {
   LayerModels.CurrentLayer = NextFreeLayer();
   LayerModels.TableLayer = 0;
   ActualizeControls();
+  ActualizeStringGrid1(false);
   ResetPlotButtonClick(TModellingCaller::Window);
 }
 
 void TModellingForm::Undo1Click() {
   CopyUndoModelToCurrent();
   ActualizeControls();
+  ActualizeStringGrid1(true);
   PlotModelWindow(false, true, false, false);
 }
 

@@ -18,6 +18,7 @@ class QPushButton;
 class QScrollBar;
 class QSpinBox;
 class QToolButton;
+class TModelTableForm;
 
 // Who asks for a handler that other windows call too.
 enum class TModellingCaller { Window, OtherWindow };
@@ -42,6 +43,7 @@ class TModellingForm : public QMainWindow {
   QCheckBox *TopographyBox, *AltitudeBox, *ModelOldFormat;
   QWidget* Image1;  // the model image
   QScrollBar *HorScrollBar1, *VerScrollBar1;
+  TModelTableForm* ModelTableForm = nullptr;  // created on first use
   QAction *Undo1, *flipmodel1, *showmodelpoints1, *showmodellayers1, *showmodelparameters1;
 
   // --- records and controls ---
@@ -49,6 +51,11 @@ class TModellingForm : public QMainWindow {
   void ActualizeControls();
   void PlotModelWindow(bool warnOutOfBounds, bool updateTable, bool drawTomographyData, bool newBitmap);
   const QImage& ModelImage() const { return image_; }
+
+  // Creates the table window when needed and shows it.
+  void ShowModelTable();
+  void ActualizeStringGrid1(bool resetTakeOver);
+  bool GetParametersFromStringGrid1(bool showModel);
 
   // --- handlers ---
   void Image1MouseDown(Qt::MouseButton button, int x, int y);

@@ -1,0 +1,33 @@
+#pragma once
+// TModelTableForm, "input of model parameters": the points of one layer of
+// the current model as a table the user types into. Owned by the modelling
+// window; the model routines reach it through ModellingWindowServices.
+#include <QWidget>
+
+#include "modelling/window/ModelPointTable.h"
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+class QTableWidget;
+
+class TModelTableForm : public QWidget {
+ public:
+  explicit TModelTableForm(QWidget* owner);
+
+  QGroupBox* ControlBox;
+  QTableWidget* StringGrid1;
+  QCheckBox* EditGradients;
+  QPushButton* UpdateButton;
+
+  // Model to table (TableLayer := CurrentLayer).
+  void ActualizeStringGrid1(bool resetTakeOver);
+  // Table to model; a cell that is not a number is reported and changes
+  // nothing. False then.
+  bool GetParametersFromStringGrid1(bool showModel);
+  void UpdateButtonClick();
+
+ private:
+  TPointTable ReadGrid() const;
+  bool filling_ = false;
+};
