@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <fstream>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -101,6 +102,47 @@ TEST_F(ModelPointTableTest, TheTableWindowUpdatesTheModelInXOrder) {
   EXPECT_FLOAT_EQ(Model().Layers[2].Points[1].Z, 15);
   EXPECT_EQ(prompter_->shown.back().kind, PromptKind::Error);
   delete form;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelPointTableTest, ImportThinsToAtMost250PointsAndGrowsTheBounds) {
+  Model().XMax = 100;
+  Model().ZMax = 50;
+  const auto path = project_.root() / "ASCII" / "layer.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < 1000; ++i) out << i * 0.5 << " " << 10 + i % 7 << " 4 0.5\r\n";
+  }
+  SetLayer(3, {{0, 1, 9, 8, 7}});
+  TLayerPoint templ;
+  templ.Parameter[3] = 2;
+  bool topography = false;
+  ASSERT_EQ(ImportLayerPointsFromText(path.string(), false, 3, templ, false, topography), 250);
+  const TLayerSlot& s = Model().Layers[3];
+  ASSERT_EQ(s.PointCount, 250);
+  // step (1000 - 1) div 250 + 1 = 4: lines 0, 4, 8, ...
+  EXPECT_FLOAT_EQ(s.Points[2].X, 2);
+  EXPECT_FLOAT_EQ(s.Points[2].Z, 10 + 4 % 7);
+  EXPECT_FLOAT_EQ(s.Points[250].X, 249 * 4 * 0.5f);
+  EXPECT_FLOAT_EQ(s.Points[1].Parameter[1], 4);
+  EXPECT_FLOAT_EQ(s.Points[1].Gradient[1], 0.5f);
+  EXPECT_FLOAT_EQ(s.Points[1].Parameter[3], 2);  // not in the file: the template's
+  EXPECT_FLOAT_EQ(Model().XMax, 498);
+  EXPECT_FALSE(topography);
+
+  // Path length along (x, y); no parameters in the file: the nearest old point's.
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "0 0 5\n3 4 6\nbad line\n6 8 7\n";
+  }
+  ASSERT_EQ(ImportLayerPointsFromText(path.string(), true, 3, templ, false, topography), 3);
+  EXPECT_FLOAT_EQ(s.Points[1].X, Model().XMin);
+  EXPECT_FLOAT_EQ(s.Points[2].X, Model().XMin + 5);
+  EXPECT_FLOAT_EQ(s.Points[2].Parameter[1], 4);  // of the first import's points
+  EXPECT_EQ(ImportLayerPointsFromText((project_.root() / "none.txt").string(), false, 3, templ, false, topography), -1);
 }
 
 }  // namespace

@@ -30,3 +30,12 @@ void CheckParameterValue(float& value, int index, bool zeroAllowed);
 // "update model": the table into the layer, the layers in x order, the
 // layer's parameters checked.
 void UpdateModelFromPointTable(const TPointTable& table, int32_t layer, bool zeroAllowed);
+
+// "import (x,z)": the points of `layer` from a text file, at most 250 lines
+// used (every ((lines - 1) div 250 + 1)-th). With `pathLength` ("ascii xyz")
+// the position is the path length along the (x, y) line from the model's
+// x-min. New points copy `templ`, with the file's parameters where given,
+// else those of the layer's earlier points. The model bounds grow to hold the
+// points. The number of points taken; -1 when the file cannot be opened.
+int ImportLayerPointsFromText(const std::string& path, bool pathLength, int32_t layer, const TLayerPoint& templ,
+                              bool altitude, bool& topographyTicked);

@@ -9,6 +9,8 @@
 
 #include "core/TextRoutines.h"
 #include "modelling/ModellingServices.h"
+#include "platform/FileChooser.h"
+#include "state/ProfileState.h"
 #include "platform/Prompter.h"
 #include "state/LayerModel.h"
 #include "state/ModellingWindowState.h"
@@ -24,12 +26,16 @@ TModelTableForm::TModelTableForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   EditGradients->setObjectName("EditGradients");
   UpdateButton = new QPushButton("update model", ControlBox);
   UpdateButton->setObjectName("UpdateButton");
+  LoadFromAscii = new QPushButton("import (x,z)", ControlBox);
+  LoadFromAscii->setObjectName("LoadFromAscii");
   auto* box = new QVBoxLayout(ControlBox);
+  box->addWidget(LoadFromAscii);
   box->addWidget(EditGradients);
   box->addWidget(UpdateButton);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(ControlBox);
   layout->addWidget(StringGrid1, 1);
+  connect(LoadFromAscii, &QPushButton::clicked, this, [this] { LoadFromAsciiClick(); });
   connect(UpdateButton, &QPushButton::clicked, this, [this] { UpdateButtonClick(); });
   connect(EditGradients, &QCheckBox::toggled, this, [this](bool on) {
     ModellingWindow.EditGradients = on;
@@ -88,4 +94,37 @@ void TModelTableForm::UpdateButtonClick() {
   }
   ActualizeStringGrid1(true);
   CurrentModellingWindowServices().PlotModelWindow(false, true, false, true);
+}
+
+void TModelTableForm::LoadFromAsciiClick() {
+  TLayerPoint templ = LayerModels.NewPointTemplate;
+  CurrentModellingWindowServices().ReadObjectTableRow(1, templ);
+  LayerModels.NewPointTemplate = templ;
+  FileDialogRequest request;
+  request.Title = "import ASCII x-z data for one layer";
+  request.InitialFolder = Dirs.ProjectDirectory + "/ascii/";
+  request.Filter = "ascii xz(*.*)|*.*|ascii xyz(*.*)|*.*";
+  const FileDialogResult chosen = ChooseFileToOpen(request);
+  if (!chosen.Accepted || chosen.Files.empty()) return;
+  TLayerModel* m = LayerModels.CurrentModel.get();
+  if (!m) return;
+  if (!LayerModels.UndoModel) LayerModels.UndoModel = std::make_unique<TLayerModel>();
+  *LayerModels.UndoModel = *m;
+  bool topography = false;
+  const int taken = ImportLayerPointsFromText(chosen.Files.front(), chosen.FilterIndex == 2, LayerModels.CurrentLayer,
+                                              templ, ModellingWindow.AltitudeBox, topography);
+  if (taken < 0) {
+    ShowErrorAbort("error during opening ascii-file " + chosen.Files.front());
+    return;
+  }
+  if (taken == 0) return;
+  if (topography) m->Topography = 1;
+  ModellingWindowState& w = ModellingWindow;
+  w.ModelXMin = m->XMin;
+  w.ModelXMax = m->XMax;
+  w.ModelZMin = m->ZMin;
+  w.ModelZMax = m->ZMax;
+  ActualizeStringGrid1(true);
+  UpdateButtonClick();
+  if (OnLayerImported) OnLayerImported();
 }

@@ -3,6 +3,7 @@
 // the current model as a table the user types into. Owned by the modelling
 // window; the model routines reach it through ModellingWindowServices.
 #include <QWidget>
+#include <functional>
 
 #include "modelling/window/ModelPointTable.h"
 
@@ -19,6 +20,9 @@ class TModelTableForm : public QWidget {
   QTableWidget* StringGrid1;
   QCheckBox* EditGradients;
   QPushButton* UpdateButton;
+  QPushButton* LoadFromAscii;
+  // Set by the modelling window: shows the bounds an import grew and resets the plot.
+  std::function<void()> OnLayerImported;
 
   // Model to table (TableLayer := CurrentLayer).
   void ActualizeStringGrid1(bool resetTakeOver);
@@ -26,6 +30,7 @@ class TModelTableForm : public QWidget {
   // nothing. False then.
   bool GetParametersFromStringGrid1(bool showModel);
   void UpdateButtonClick();
+  void LoadFromAsciiClick();
 
  private:
   TPointTable ReadGrid() const;

@@ -309,6 +309,10 @@ TModellingForm::~TModellingForm() {
 void TModellingForm::ShowModelTable() {
   if (!ModelTableForm) {
     ModelTableForm = new TModelTableForm(this);
+    ModelTableForm->OnLayerImported = [this] {
+      ActualizeControls();
+      ResetPlotButtonClick(TModellingCaller::Window);
+    };
     ModelTableForm->ActualizeStringGrid1(true);
   }
   ModelTableForm->show();
