@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "ModellingFixture.h"
+#include "modelling/model/LayerOperations.h"
 #include "modelling/window/ModelDrawing.h"
 #include "modelling/window/ModelPlotGeometry.h"
 #include "state/DisplaySettings.h"
@@ -112,6 +113,32 @@ TEST_F(ModelDrawingTest, PointsOutsideTheBoundsGoWithAWarningWhenAsked) {
   EXPECT_TRUE(PlotModelImage(image, true));
   EXPECT_EQ(Model().Layers[2].PointCount, 2);
   EXPECT_TRUE(prompter_->sawText("some layerpoints are out of model bounds - these points have been omitted"));
+}
+
+}  // namespace
+
+namespace {
+
+// The drawing skips the layer sorts when every layer is strictly increasing
+// in x; on such a model (with a point at (0, 0), which the descending sort
+// treats apart) the sorts leave every point where it was.
+TEST_F(ModelDrawingTest, SortingAStrictlyIncreasingModelChangesNothing) {
+  SetLayer(2, {{0, 0, 1}, {5, 3, 2}, {9, 1, 3}});
+  SetLayer(3, {{-4, 2, 1}, {0, 0, 2}, {7, 7, 3}});
+  ASSERT_TRUE(ModelLayersStrictlyIncreasing(Model()));
+  const auto before = std::make_unique<TLayerModel>(Model());
+  ExtrapolateLayers(false, false, false, 1, 1, 1, 1, 0, 0, 100, 50);
+  for (int layer = 2; layer <= 3; ++layer)
+    for (int i = 1; i <= 3; ++i) {
+      EXPECT_EQ(Model().Layers[layer].Points[i].X, before->Layers[layer].Points[i].X);
+      EXPECT_EQ(Model().Layers[layer].Points[i].Parameter[1], before->Layers[layer].Points[i].Parameter[1]);
+    }
+  // A tie or a step back needs the sorts: the drawing orders and thins it.
+  SetLayer(4, {{5, 1}, {2, 1}, {2, 3}});
+  EXPECT_FALSE(ModelLayersStrictlyIncreasing(Model()));
+  Draw();
+  EXPECT_EQ(Model().Layers[4].PointCount, 2);
+  EXPECT_FLOAT_EQ(Model().Layers[4].Points[1].X, 2);
 }
 
 }  // namespace

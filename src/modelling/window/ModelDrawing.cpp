@@ -1,9 +1,12 @@
 #include "modelling/window/ModelDrawing.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QLine>
 #include <QPolygon>
 
 #include "modelling/model/LayerOperations.h"
@@ -33,14 +36,52 @@ TMarkerShape MarkerShapeOf(const QFont& font) {
   return s;
 }
 
+// The x markers are 45-degree strokes: a full model has a quarter million of
+// them, which QPainter draws one path at a time. On 32-bit images they are
+// set pixel by pixel (a wide pen adds the pixel to the right).
+void DrawMarkerStrokes(QImage& image, QPainter& painter, const std::vector<QLine>& strokes, int penWidth,
+                       const QColor& color) {
+  const QImage::Format f = image.format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) {
+    painter.drawLines(strokes.data(), int(strokes.size()));
+    return;
+  }
+  const QRgb rgb = color.rgb();
+  const int width = image.width(), height = image.height();
+  const qsizetype stride = image.bytesPerLine() / 4;
+  QRgb* bits = reinterpret_cast<QRgb*>(image.bits());
+  for (const QLine& l : strokes) {
+    const int n = std::abs(l.x2() - l.x1());
+    const int sx = l.x2() >= l.x1() ? 1 : -1, sy = l.y2() >= l.y1() ? 1 : -1;
+    for (int k = 0; k <= n; ++k) {
+      const int x = l.x1() + sx * k, y = l.y1() + sy * k;
+      if (y < 0 || y >= height) continue;
+      for (int dx = 0; dx < penWidth; ++dx)
+        if (x + dx >= 0 && x + dx < width) bits[y * stride + x + dx] = rgb;
+    }
+  }
+}
+
 }  // namespace
+
+bool ModelLayersStrictlyIncreasing(const TLayerModel& model) {
+  for (int layer = 1; layer <= kMaxModelLayers; ++layer) {
+    const TLayerSlot& s = model.Layers[size_t(layer)];
+    for (int i = 2; i <= s.PointCount; ++i)
+      if (!(s.Points[size_t(i - 1)].X < s.Points[size_t(i)].X)) return false;
+  }
+  return true;
+}
 
 void DrawModel(QImage& image, int plotWidth, int plotHeight, int topMargin, int rightMargin, int leftMargin) {
   TLayerModel* model = LayerModels.CurrentModel.get();
   if (!model) return;
   const ModellingWindowState& w = ModellingWindow;
-  // Layers in x order without duplicate positions before they are drawn.
-  ExtrapolateLayers(false, false, false, w.PlotUnitsPerPixelX, w.PlotUnitsPerPixelZ, w.ModelUnitsPerPixelX,
+  // Layers in x order without duplicate positions before they are drawn. The
+  // sorts only permute points, so layers already strictly increasing in x
+  // come out as they are: the quadratic sorts run only when one is not.
+  if (!ModelLayersStrictlyIncreasing(*model))
+    ExtrapolateLayers(false, false, false, w.PlotUnitsPerPixelX, w.PlotUnitsPerPixelZ, w.ModelUnitsPerPixelX,
                     w.ModelUnitsPerPixelZ, w.ModelXMin, w.ModelZMin, w.ModelXMax, w.ModelZMax);
   if (!(w.PlotUnitsPerPixelX > 0) || !(w.PlotUnitsPerPixelZ > 0)) return;
 
@@ -58,12 +99,14 @@ void DrawModel(QImage& image, int plotWidth, int plotHeight, int topMargin, int 
     painter.setPen(QPen(layer == LayerModels.CurrentLayer ? Qt::red : Qt::black, shape.PenWidth));
     QPolygon line;
     line.reserve(slot.PointCount);
+    std::vector<QLine> markers;
+    if (w.showmodelpoints) markers.reserve(size_t(2 * slot.PointCount));
     for (int i = 1; i <= slot.PointCount; ++i) {
       const TLayerPoint& p = slot.Points[size_t(i)];
       const int px = ModelPixelX(p.X), pz = ModelPixelZ(p.Z);
       if (w.showmodelpoints) {
-        painter.drawLine(px - hw, pz - hw, px + hw + e, pz + hw + e);
-        painter.drawLine(px - hw, pz + hw, px + hw + e, pz - hw - e);
+        markers.emplace_back(px - hw, pz - hw, px + hw + e, pz + hw + e);
+        markers.emplace_back(px - hw, pz + hw, px + hw + e, pz - hw - e);
       }
       line << QPoint(px, pz);
       if (w.showmodelparameters && ParameterLabelWanted(slot, i, parameter)) {
@@ -76,6 +119,7 @@ void DrawModel(QImage& image, int plotWidth, int plotHeight, int topMargin, int 
         painter.drawText(left, pz + shape.LabelOffset + metrics.ascent(), text);
       }
     }
+    if (!markers.empty()) DrawMarkerStrokes(image, painter, markers, shape.PenWidth, painter.pen().color());
     if (w.showmodellayers) painter.drawPolyline(line);
   }
 

@@ -3,6 +3,11 @@
 // drawn with the window's geometry (ModelPlotGeometry) into a QImage.
 #include <QImage>
 
+#include "state/LayerModel.h"
+
+// True when every layer's points are in strictly increasing x order.
+bool ModelLayersStrictlyIncreasing(const TLayerModel& model);
+
 // Draws the current model's layers, markers and labels into `image` with the
 // plotted range and margins of the last geometry, then clears the margins.
 void DrawModel(QImage& image, int plotWidth, int plotHeight, int topMargin, int rightMargin, int leftMargin);
