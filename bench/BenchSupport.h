@@ -9,8 +9,13 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -18,6 +23,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
+#include "platform/ProcessRunner.h"
 #include "state/GlobalSettings.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
@@ -114,9 +120,50 @@ inline void PlainWriteWholeFile(benchmark::State& state, const std::string& name
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
+// The reference of a processing run: per iteration the whole input read into
+// one block and the block written to a new file `out` (the one of the run
+// before removed untimed). Returns the mean seconds of an iteration.
+inline double PlainReadWriteRuns(benchmark::State& state, const std::string& input, size_t bytes,
+                                 const std::string& out) {
+  std::vector<uint8_t> block(bytes);
+  ReadWholeFile(input, block.data(), bytes);
+  WriteWholeBlock(out, block.data(), bytes);
+  double total = 0;
+  for (auto _ : state) {
+    std::filesystem::remove(out);
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!ReadWholeFile(input, block.data(), bytes) || !WriteWholeBlock(out, block.data(), bytes)) {
+      state.SkipWithError("short read or write");
+      break;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes) * 2);
+  return total / double(std::max<int64_t>(state.iterations(), 1));
+}
+
+// Runs a reference script of bench/ with Debian's Python; it writes lines of
+// "name seconds" to `out`, which land in `times`. False when it failed.
+inline bool RunReferenceScript(const std::string& script, const std::vector<std::string>& args,
+                               const std::string& out, std::map<std::string, double>& times) {
+  std::vector<std::string> all = {(std::filesystem::path(__FILE__).parent_path() / script).string()};
+  all.insert(all.end(), args.begin(), args.end());
+  all.push_back(out);
+  if (CurrentProcessRunner().runAndWait("/usr/bin/python3", all, {}).Failed()) return false;
+  std::ifstream f(out);
+  std::string name;
+  double seconds = 0;
+  while (f >> name >> seconds) times[name] = seconds;
+  return true;
+}
+
 // Writes a raw profile of `traces` x `samples` in layout `formatCode` (2 by
 // default; 0.05 m, 0.1 ns) with its header, through the program's own writers.
-inline bool WriteBenchProfile(const std::string& name, int traces, int samples, int formatCode = 2) {
+// Trace t lies at Distance(t) when given, else at 0.05 (t - 1).
+inline bool WriteBenchProfile(const std::string& name, int traces, int samples, int formatCode = 2,
+                              const std::function<double(int)>& Distance = nullptr) {
   ResetProgramState();
   GlobalSettings.CheckDiskSpaceSetting = 0;
   Profile.DataFormatCode = formatCode;
@@ -135,7 +182,7 @@ inline bool WriteBenchProfile(const std::string& name, int traces, int samples, 
   bool failed = !f.Open(name, size, RecordFileMode::Create);
   for (int t = 1; t <= traces && !failed; ++t) {
     CurrentTraceHeader.TraceNumber = t;
-    CurrentTraceHeader.Distance = 0.05 * (t - 1);
+    CurrentTraceHeader.Distance = Distance ? Distance(t) : 0.05 * (t - 1);
     for (int s = 1; s <= samples; ++s) TraceData[size_t(s)] = float((t * 31 + s * 17) % 4001 - 2000);
     WriteTraceRecord(f, TraceData, CurrentTraceHeader, samples, name, size, failed);
   }

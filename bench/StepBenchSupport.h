@@ -63,25 +63,8 @@ inline void MakeCurrent() {
 // write, as "plain_rw".
 inline void PlainReadWrite(benchmark::State& state) {
   if (!EnsureProfile()) return state.SkipWithError("cannot write the profile");
-  const size_t bytes = InputBytes();
-  std::vector<uint8_t> block(bytes);
-  const std::string out = bench::Folder().File("plain.out");
-  bench::ReadWholeFile(InputName(), block.data(), bytes);
-  bench::WriteWholeBlock(out, block.data(), bytes);
-  double total = 0;
-  for (auto _ : state) {
-    std::filesystem::remove(out);
-    const auto t0 = std::chrono::steady_clock::now();
-    if (!bench::ReadWholeFile(InputName(), block.data(), bytes) || !bench::WriteWholeBlock(out, block.data(), bytes)) {
-      state.SkipWithError("short read or write");
-      break;
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  References()["plain_rw"] = total / double(std::max<int64_t>(state.iterations(), 1));
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes) * 2);
+  References()["plain_rw"] =
+      bench::PlainReadWriteRuns(state, InputName(), InputBytes(), bench::Folder().File("plain.out"));
 }
 
 // One run of a reference script beside the benchmark (python3 SCRIPT INPUT
@@ -92,16 +75,12 @@ inline bool RunReferenceScript(const std::filesystem::path& Script, const std::v
   if (done >= 0) return done == 1;
   done = 0;
   if (!EnsureProfile()) return false;
-  const std::string out = bench::Folder().File("reference.txt");
-  std::vector<std::string> args{Script.string(), InputName(), std::to_string(kTraces), std::to_string(kSamples),
+  std::vector<std::string> args{InputName(), std::to_string(kTraces), std::to_string(kSamples),
                                 std::to_string(kTraceHeaderBytesCode3)};
   args.insert(args.end(), Extra.begin(), Extra.end());
-  args.push_back(out);
-  if (CurrentProcessRunner().runAndWait("/usr/bin/python3", args, {}).Failed()) return false;
-  std::ifstream f(out);
-  std::string name;
-  double seconds = 0;
-  while (f >> name >> seconds) References()[name] = seconds;
+  if (!bench::RunReferenceScript(Script.filename().string(), args, bench::Folder().File("reference.txt"),
+                                 References()))
+    return false;
   done = 1;
   return true;
 }

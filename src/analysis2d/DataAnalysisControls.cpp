@@ -290,12 +290,10 @@ void TDataAnalysis::BuildControls() {
   MarkNotAvailableYet(SpeedGPSCom, "GPS synchronisation");
   MarkNotAvailableYet(interactivechoice1, "interactive line choice");
   MarkNotAvailableYet(interactivechoice2, "interactive line choice");
-  MarkNotAvailableYet(export1, "export");
   MarkNotAvailableYet(TraceHeaderTabella1, "TraceHeaderTabella");
   MarkNotAvailableYet(ProjectFileHeaders1, "Edit several FileHeaders");
   MarkNotAvailableYet(ProfileInformation, "profile sum spectrum/histogram");
   MarkNotAvailableYet(printer1, "printersetup");
-  MarkNotAvailableYet(import1, "import");
 
   // Menu items
   connect(rohdata1, &QAction::triggered, this, [this] { LoadDataClick(TAnalysisSender::rohdata1); });
@@ -308,7 +306,7 @@ void TDataAnalysis::BuildControls() {
   connect(procdata14, &QAction::triggered, this, [this] { LoadDataClick(TAnalysisSender::procdata14); });
   connect(procdatafilter14, &QAction::triggered, this,
           [this] { LoadDataClick(TAnalysisSender::procdatafilter14); });
-  connect(import1, &QAction::triggered, this, [this] { SpeedButton8Click(TAnalysisSender::import1); });
+  connect(import1, &QAction::triggered, this, [this] { import1Click(TAnalysisSender::import1); });
   connect(TraceHeaderMenu1, &QAction::triggered, this, [this] { TraceHeaderMenu1Click(); });
   connect(exit1, &QAction::triggered, this, [this] { exit3Click(); });
   connect(exit3, &QAction::triggered, this, [this] { exit3Click(); });

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "analysis2d/AnalysisModuleWindows.h"
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "core/FileNameRoutines.h"
@@ -29,27 +30,6 @@
 
 using data_analysis::AnySplit;
 using data_analysis::IsPointMode;
-
-namespace {
-
-// A recording named at start is shown here as its conversion finishes it.
-class StartFileDisplay : public ImportDisplayServices {
- public:
-  explicit StartFileDisplay(TDataAnalysis& window) : window_(window) {}
-  void ShowFileInformation(int32_t Slot, const std::string& Text) override {
-    if (!window_.ImageInfo1->isChecked()) return;
-    QLabel* label = window_.ImageInfo[Slot == 1 ? 1 : 2];
-    label->setText(QString::fromStdString(Text));
-    label->repaint();
-  }
-  void GenerateBoxSizes() override { window_.GenerateBoxSizes(true, TAnalysisSender::None); }
-  void LoadImportedProfile() override { window_.LoadDataClick(TAnalysisSender::import1); }
-
- private:
-  TDataAnalysis& window_;
-};
-
-}  // namespace
 
 void TDataAnalysis::LoadDataClick(TAnalysisSender Sender, const std::string& RecentFileName) {
   if (SpeedButton20->isChecked() && Sender != TAnalysisSender::Plot1 && Sender != TAnalysisSender::Reset1) {
@@ -288,13 +268,10 @@ void TDataAnalysis::OpenStartFile() {
   Import.StartFileMode = 0;
   if (name.empty()) return;
   if (Import.DirectImportFormat != 0) {
-    // A foreign recording: converted into the project of its folder and shown.
-    StartFileDisplay display(*this);
-    ImportDisplayServices* before = SetImportDisplayServices(&display);
-    setEnabled(false);
-    ConvertStartFileDirectly(name);
-    setEnabled(true);
-    SetImportDisplayServices(before);
+    // A foreign recording: the import dialog converts it at once into the
+    // project of its folder, and the profile is shown here.
+    StartFileArgument = name;
+    import1Click(TAnalysisSender::None);
     return;
   }
   Files.DataFileNames[1] = name;
@@ -356,10 +333,7 @@ void TDataAnalysis::OldFileAct(const std::string& FileName) {
 
 void TDataAnalysis::SpeedButton8Click(TAnalysisSender Sender) {
   if (GlobalSettings.Lumox2DMode) {
-    // The quick open of this face converts foreign files through the import
-    // dialog and then asks for geometry and processing; neither window is
-    // part of this build yet.
-    ShowInformation(std::string("load: ") + kNotAvailableYet);
+    QuickOpenForeignFile();
     return;
   }
   if (GlobalSettings.CrossholeMode) {
@@ -373,7 +347,7 @@ void TDataAnalysis::SpeedButton8Click(TAnalysisSender Sender) {
     return;
   }
   if (Sender == TAnalysisSender::SpeedButton24) {
-    if (SpeedButton24->text() == "import") ShowInformation(std::string("import: ") + kNotAvailableYet);
+    if (SpeedButton24->text() == "import") import1Click(TAnalysisSender::SpeedButton24);
     else if (SpeedButton24->text() == "raw") LoadDataClick(TAnalysisSender::rohdata1);
     return;
   }
@@ -382,10 +356,6 @@ void TDataAnalysis::SpeedButton8Click(TAnalysisSender Sender) {
     if (c == "raw") LoadDataClick(TAnalysisSender::rohdata2);
     else if (c == "proc") LoadDataClick(TAnalysisSender::procdata2);
     else if (c == "procf") LoadDataClick(TAnalysisSender::procdatafilter2);
-    return;
-  }
-  if (Sender == TAnalysisSender::import1) {
-    ShowInformation(std::string("import: ") + kNotAvailableYet);
     return;
   }
   const QString c = SpeedButton8->text();
@@ -437,4 +407,71 @@ void TDataAnalysis::interactivechoice1Click() {
 
 void TDataAnalysis::interactivechoice2Click() {
   ShowInformation(std::string("interactive choice: ") + kNotAvailableYet);
+}
+
+void TDataAnalysis::QuickOpenForeignFile() {
+  struct QuickFormat {
+    int32_t code;
+    const char* format;
+  };
+  // By the filter chosen: the direct-conversion code and the format name.
+  static const QuickFormat kFormats[] = {{20, "SEGY"}, {21, "SEG2"}, {8, "MALA RD3"},  {1, "RADAN"},    {5, "PULSEEKKO"},
+                                         {14, "UTSI"}, {19, "IDS"},  {48, "CROSSOVER"}, {10, "GEOSCAN32"}};
+  static const char* kPreselect[] = {"SEGY", "SEG2", "MALA RD3", "RADAN", "PULSEEKKO",
+                                     "UTSI", "IDS",  "CROSSOVER", "GEOSCAN32", "VORLENW"};
+  FileDialogRequest request;
+  request.Filter =
+      "SEGY(*.sgy;*.seg)|*.sgy;*.seg|SEG2(*.sg2)|*.sg2;*.dat;*.rad;*.seg2|Ramac(*.rd3;*.rd7)|*.rd3;*.rd7|"
+      "Radan(*.dzt)|*.dzt|PulseEkko(*.dt1)|*.dt1|Utsi(*.hdr)|*.hdr|IDS(*.dt)|*.dt|CROSSOVER(*.iprb)|*.iprb|"
+      "GEOSCAN32(*.gpr)|*.gpr*|Vorlenw(*.??t)|*.??t";
+  request.DefaultExt = "DAT";
+  request.InitialFolder = Dirs.ImportDirectory;
+  for (int i = 0; i < 10; ++i)
+    if (Import.ImportFormat == kPreselect[i]) request.FilterIndex = i + 1;
+  const FileDialogResult chosen = ChooseFileToOpen(request);
+  if (!chosen.Accepted || chosen.Files.empty()) return;
+  const std::string file = chosen.Files.front();
+  const int filter = chosen.FilterIndex;
+  if (filter < 1 || filter > 9) {
+    // Copying one of the system's own files into the project is another road.
+    ShowInformation(std::string("load: ") + kNotAvailableYet);
+    return;
+  }
+  std::string name;
+  ExtractFileNameUpper(file, name);
+  Files.ProfileBaseName = name;
+  const QuickFormat& f = kFormats[filter - 1];
+  Import.DirectImportFormat = f.code;
+  switch (f.code) {
+    case 20: Import.IEEEBoolean = true; break;
+    case 21: Import.SwapBytesBoolean = Import.SavedImportSwapBytes = false; break;
+    case 1: Import.ReadMarkerEvent = true; break;
+    case 19: Import.SwapBytesBoolean = Import.ReadCoordinates = false; break;
+    default: break;
+  }
+  quickOpenFile_ = file;
+  import1Click(TAnalysisSender::SpeedButton8);
+  if (f.code == 8) {
+    const bool rd7 = !name.empty() && name.back() == '7';
+    Import.ImportFormat = rd7 ? "MALA RD7" : "MALA RD3";
+    Profile.InputValueScaling = rd7 ? 0.0001f : 1.0f;
+  } else {
+    Import.ImportFormat = f.format;
+  }
+  if (Import.ImportErrorFlag) {
+    Files.DataFileNames[1].clear();
+    Files.InputHeaderFileName.clear();
+    Profile.NumberOfTraces = 0;
+    Profile.NumberOfSamples = 0;
+  }
+  Files.NewProcessedDataFileName = Files.DataFileNames[1];
+  if (Files.DataFileNames[1].empty()) return;
+  Reset1Click(TAnalysisSender::None);
+  int32_t recordSize = 0;
+  LoadCurrentTracePositions(recordSize);
+  DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
+  if (!windows.QuickGeometryAvailable()) return;
+  windows.ShowQuickGeometryProcessing();
+  Reset1Click(TAnalysisSender::None);
+  LoadCurrentTracePositions(recordSize);
 }

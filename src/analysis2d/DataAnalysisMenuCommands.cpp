@@ -25,6 +25,7 @@
 #include "display/PlotInForm.h"
 #include "display/PlotOptionsLogic.h"
 #include "display/PlotOptionsService.h"
+#include "output/DataExportForm.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "platform/ProcessRunner.h"
@@ -144,6 +145,7 @@ void TDataAnalysis::BuildMenuCommandItems() {
   connect(SequenceProcessing1, &QAction::triggered, this, [this] { SequenceProcessing1Click(); });
   connect(RunNet, &QAction::triggered, this, [this] { RunNetClick(); });
   connect(ProjectDir1, &QAction::triggered, this, [this] { ProjectDir1Click(); });
+  connect(export1, &QAction::triggered, this, [this] { export1Click(); });
   connect(print1, &QAction::triggered, this, [this] { print1Click(); });
   connect(SpeedButton13, &QToolButton::clicked, this, [this] { print1Click(); });
   connect(EditFileHeader1, &QAction::triggered, this, [this] { EditFileHeader1Click(); });
@@ -274,6 +276,14 @@ void TDataAnalysis::EditFileHeader1Click() {
     bool failed = true;
     OpenProfileHeader(failed, Files.DataFileNames[1], 1);
   }
+}
+
+void TDataAnalysis::export1Click() {
+  {
+    TDataExportForm form(this);
+    form.exec();
+  }
+  Reset1Click(TAnalysisSender::None);
 }
 
 void TDataAnalysis::print1Click() {

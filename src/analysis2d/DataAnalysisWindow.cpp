@@ -3,6 +3,8 @@
 // The handler groups live beside it in the other DataAnalysis*.cpp files.
 #include "analysis2d/DataAnalysisWindow.h"
 
+#include "analysis2d/DataAnalysisImportLink.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -181,12 +183,14 @@ TDataAnalysis::TDataAnalysis(QWidget* parent) : QWidget(parent, Qt::Window) {
   plotOptionsHost_ = std::make_unique<PlotOptionsHost>(*this);
   RegisterPlotOptionsWindow(PlotOptionsCaller::DataAnalysis, plotOptionsHost_.get());
   pickingHost_ = std::make_unique<PickingHost>(*this);
+  importLink_ = std::make_unique<ImportLink>(*this);
   // The window sees every key before its focused control.
   qApp->installEventFilter(this);
   FormCreate();
 }
 
 TDataAnalysis::~TDataAnalysis() {
+  importLink_.reset();
   if (qApp) qApp->removeEventFilter(this);
   if (PlotOptionsWindow(PlotOptionsCaller::DataAnalysis) == plotOptionsHost_.get())
     RegisterPlotOptionsWindow(PlotOptionsCaller::DataAnalysis, nullptr);

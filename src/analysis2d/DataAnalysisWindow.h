@@ -215,6 +215,9 @@ class TDataAnalysis : public QWidget {
   void OldFilesClick(const std::string& FileName);
   void OldFileAct(const std::string& FileName);
   void SpeedButton8Click(TAnalysisSender Sender);
+  // The File menu's "&Import": the import dialog, modal for a file to
+  // convert directly (DataAnalysisImport.cpp).
+  void import1Click(TAnalysisSender Sender);
   void SpeedButton18Click(TAnalysisSender Sender);
   void interactivechoice1Click();
   void interactivechoice2Click();
@@ -347,6 +350,7 @@ class TDataAnalysis : public QWidget {
   void RunNetClick();
   void EditFileHeader1Click();
   void print1Click();
+  void export1Click();
   void ProjectDir1Click();
   void AboutClick();
   void content1Click();
@@ -432,6 +436,13 @@ class TDataAnalysis : public QWidget {
   void BuildMenuCommandItems();
   bool batchPrinting_ = false;
   TCursorChecks cursorChecks_;
+  // DataAnalysisImport.cpp
+  class ImportLink;
+  std::unique_ptr<ImportLink> importLink_;
+  // The file the 2D face's quick open chose; a direct conversion reads it.
+  std::string quickOpenFile_;
+  // The 2D face's quick open: a foreign file chosen here, converted directly.
+  void QuickOpenForeignFile();
   // DataAnalysisLoading.cpp
   void OpenOneFile(TAnalysisSender Sender, int Slot);
   void OpenOneToFour(TAnalysisSender Sender);

@@ -18,7 +18,9 @@
 #include "platform/QtFileChooser.h"
 #include "platform/QtPrompter.h"
 #include "processing/OneDProcessingWindow.h"
+#include "processing/WholeFileAlgorithms.h"
 #include "shell/GlobalSettingsForm.h"
+#include "shell/ImportReordering.h"
 #include "shell/MainWindow.h"
 #include "shell/SingleInstance.h"
 #include "shell/Startup.h"
@@ -91,6 +93,8 @@ int main(int argc, char** argv) {
   QtFileChooser fileChooser(mainWindow);
   SetFileChooser(&fileChooser);
   InstallPickListService();
+  InstallWholeFileAlgorithms();
+  InstallImportReordering();
   // The 2D window enables its pick tool when it finds the picking at creation.
   AnalysisPickingCore picking;
   SetAnalysisPicking(&picking);

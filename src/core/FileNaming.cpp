@@ -78,15 +78,13 @@ std::string OriginalBaseName() {
   return base.substr(0, base.find('.'));
 }
 
-// Typed texts become file names: a folder separator or ".." would put the new
-// files elsewhere than the project folder.
+}  // namespace
+
 bool AcceptNewName(const std::string& name) {
   if (IsSafeNewFileName(name)) return true;
   ShowErrorAbort("the file name \"" + name + "\" may not contain \"\\\", \"/\" or \"..\"");
   return false;
 }
-
-}  // namespace
 
 std::string HeaderFileNameFromDataName(const std::string& DataFileName) {
   const size_t n = DataFileName.size();

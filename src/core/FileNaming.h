@@ -10,6 +10,10 @@
 // last character becomes "R" (X.05T -> X.05R). Names shorter than 3 characters
 // are returned unchanged.
 std::string HeaderFileNameFromDataName(const std::string& DataFileName);
+// A text typed for a new file name: false, after "the file name "<name>" may
+// not contain "\", "/" or ".."" (error, Abort), when a folder separator or
+// ".." would put the file elsewhere than its folder.
+bool AcceptNewName(const std::string& name);
 
 // NewHeaderFileName / NewDataFileName := RawDataDirectory + "\" + name + ".PAR" / ".DAT",
 // the name built by the mode in FileNameSpecification. A name that would not be

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A text that is not a number of the expected form. Thrown by the text-to-number
@@ -46,6 +47,12 @@ constexpr int kNumberListCapacity = 5000;
 void ParseNumberList(const std::string& Text, int32_t& Count, std::vector<int32_t>& Items, int32_t& Step);
 
 // ---- Scanning texts ----
+
+// A number of a text file: optional sign, digits with the decimal point "."
+// whatever the separator in force, optional exponent; finite values only.
+bool ParseFileNumber(std::string_view field, double& value);
+// The fields of a line of a text file, split at blanks, TABs and CR.
+std::vector<std::string_view> LineFields(std::string_view line);
 
 // Separators comma, TAB, blank. Skips separators from Position, copies the field;
 // Position ends on the separator after it (or one past the end).

@@ -237,7 +237,8 @@ TRunEnd TConversionRun::ConvertFile(int32_t i) {
   c_.FileIndex = i;
   c_.FileTraceCounter = c_.RunningTraceCounter = 0;
   c_.Split = false;
-  c_.FileSamples = 0;
+  // The free formats read traces of the length typed in the dialog.
+  c_.FileSamples = row_ && row_->FreeBinary ? enteredSamples_ : 0;
   c_.FileScanCount = 0;
   c_.ReaderError = false;
   switch (reader_->OpenInput(c_)) {
@@ -353,6 +354,7 @@ void TConversionRun::EndOfConversion(TRunEnd how) {
     if (c_.FormatCode != 33) Import.LineDistance = savedLineDistance_;
     Import.ImportLineTraceIncrement = savedLineTraceIncrement_;
   }
+  if (reader_) reader_->FinishConversion(c_, error_);
   report_.Close();
   if (!reportShown_ && !IsDirectReportCode(Import.DirectImportFormat)) ShowImportReport();
   if (!further) return;

@@ -67,4 +67,7 @@ class ImportFormatReader {
   // After the channel outputs are made: the input stands before the first scan.
   virtual void PositionAtFirstScan(TImportConversion& /*C*/) {}
   virtual void CloseInput(TImportConversion& C) { C.Input.Close(); }
+  // Once at the end of the run, before the report closes; Error is the run's
+  // error flag.
+  virtual void FinishConversion(TImportConversion& /*C*/, bool& /*Error*/) {}
 };

@@ -1,5 +1,8 @@
 #include "platform/SystemInfo.h"
 
+#include <fstream>
+#include <string>
+
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
 
@@ -16,6 +19,20 @@ class RealSystemInfo : public SystemInfo {
     struct sysinfo si {};
     if (sysinfo(&si) != 0) return 0;
     return (uint64_t(si.freeram) + si.bufferram) * si.mem_unit;
+  }
+  std::optional<uint64_t> memoryLimit() override {
+    // cgroup v2 first, then v1; "max" or an absurd v1 value means no limit.
+    for (const char* file : {"/sys/fs/cgroup/memory.max", "/sys/fs/cgroup/memory/memory.limit_in_bytes"}) {
+      std::ifstream in(file);
+      std::string text;
+      if (!(in >> text) || text == "max") continue;
+      try {
+        const uint64_t value = std::stoull(text);
+        if (value > 0 && value < (uint64_t(1) << 60)) return value;
+      } catch (...) {
+      }
+    }
+    return std::nullopt;
   }
   std::optional<uint64_t> freeSpace(const std::filesystem::path& path) override {
     std::error_code ec;

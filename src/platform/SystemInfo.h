@@ -11,6 +11,9 @@ class SystemInfo {
   virtual ~SystemInfo() = default;
   virtual uint64_t totalMemory() = 0;
   virtual uint64_t availableMemory() = 0;
+  // The memory limit of the control group the program runs in, when one is
+  // set; a machine's total says nothing about what a container may use.
+  virtual std::optional<uint64_t> memoryLimit() { return std::nullopt; }
   // Free bytes on the file system holding `path` (or its nearest existing
   // parent); nullopt when it cannot be determined.
   virtual std::optional<uint64_t> freeSpace(const std::filesystem::path& path) = 0;
@@ -25,10 +28,12 @@ class FakeSystemInfo : public SystemInfo {
   uint64_t total = 16ull << 30;
   uint64_t available = 8ull << 30;
   std::optional<uint64_t> free = 100ull << 30;
+  std::optional<uint64_t> limit;
   int freeSpaceQueries = 0;
 
   uint64_t totalMemory() override { return total; }
   uint64_t availableMemory() override { return available; }
+  std::optional<uint64_t> memoryLimit() override { return limit; }
   std::optional<uint64_t> freeSpace(const std::filesystem::path&) override {
     ++freeSpaceQueries;
     return free;

@@ -21,10 +21,40 @@ struct PrintSettingsState {
   bool PrinterWithoutCurveCaps = false, PrintingWithoutPrinterOffsets = false;
 };
 
-// Remembered choices of the export.
+// The choices of the export dialog that the writers read. Each new dialog
+// starts from these values (its controls' design states).
+struct ExportDialogOptions {
+  bool GenerateExportReport = false;
+  bool ManualOutputName = false;
+  std::string FileAddition;      // appended to every output base name
+  int32_t Filepath = 0;          // 0 "rawdata", 1 "procdata"
+  int32_t AsciiColums = 0;       // 0 file-header, 1 trace-header coordinates
+  int32_t ASCIIGrdSorting = 1;   // 0 y-(time)-direction, 1 x-(distance)-direction first
+  int32_t DepthOutput = 0;       // 0 no, 1 depths, 2 altitudes
+  std::string AltitudeReference = "0";
+  bool SEGY_Ibm_format = true;
+  bool TimeIncrementInPs = false;
+  bool StorePickValues = false;
+  bool Segy_LoadOriginalHeader = false;
+  bool AutoSize = true, ShowFileName = false, ShowPicks = false, ScaleRelationship = false;
+  bool AutoInterpolation = true, TFWFile = false;
+  int32_t BitmapFormat = 0;  // 0 bmp, 1 jpg, 2 tif, 3 pcx
+};
+
+// Remembered choices of the export; the format name and the bitmap sizes are
+// kept in the settings file.
 struct ExportSettingsState {
   std::string ExportFormat;
   int32_t ExportBitmapWidth = 0, ExportBitmapHeight = 0;
+  float ExportScalingFactor = 1;          // coordinates, a power of ten 0.0001 .. 10000
+  float ExportXScale = 1, ExportYScale = 1;  // Geosoft
+  float ExportThreshold = 0;              // Geosoft
+  float ExportInputScaling = 1;           // data of the 16-bit radar formats
+  std::string ExportDirectory;            // receives the outputs
+  std::string ExportCompanionFileName;    // ".HD" / ".RAD" beside the data file
+  bool SegyBigEndian = true;
+  int32_t ExportSampleWidth = 16;         // bits of the RADAN samples being written
+  ExportDialogOptions Options;
 };
 
 extern PrintSettingsState PrintSettings;

@@ -31,6 +31,7 @@
 #include "state/StartupState.h"
 #include "state/TraceBuffers.h"
 #include "state/TraceLookupState.h"
+#include "state/TravelTimeGrids.h"
 #include "state/Volume3DState.h"
 
 void ResetProgramState() {
@@ -66,4 +67,5 @@ void ResetProgramState() {
   ResetTraceBuffers();
   ResetTraceLookupState();
   ResetVolume3DState();
+  ResetWavefrontGridState();
 }

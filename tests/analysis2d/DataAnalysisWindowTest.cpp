@@ -319,7 +319,7 @@ TEST_F(DataAnalysisWindowTest, ToolsOfOtherWindowsSayTheyAreNotAvailable) {
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_NE(b->toolTip().toStdString().find("not available yet"), std::string::npos);
   }
-  for (QAction* a : {window_->export1, window_->interactivechoice1, window_->ProfileInformation})
+  for (QAction* a : {window_->interactivechoice1, window_->ProfileInformation})
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
 
   window_->TraceHeaderMenu1Click();

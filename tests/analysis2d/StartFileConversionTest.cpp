@@ -106,18 +106,27 @@ TEST_F(StartFileConversionTest, EveryCodeOfTheStartTableReachesTheConversion) {
     const char* file;
     int32_t code;
     const char* message;
-  } cases[] = {{"a.dt1", 5, "PULSEEKKO: not available yet"},
-               {"a.rd3", 8, "MALA RD3: not available yet"},
-               {"a.hdr", 14, "UTSI: not available yet"},
-               {"a.dt", 19, "IDS: not available yet"},
-               {"a.sg2", 21, "SEG2: not available yet"}};
+  } cases[] = {{"a.dt1", 5, "PulseEkko headerfile not found"},
+               {"a.rd3", 8, "error during assigning import rad-file"},
+               {"a.hdr", 14, "error during assigning import file"},
+               {"a.dt", 19, "IDS code AA00 not found"},
+               {"a.sg2", 21, "error during checking fileheader values"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     prompter->clear();
+    Files.DataFileNames[1].clear();
     vtest::WriteBytes(folder / c.file, std::vector<uint8_t>(64, 0));
     Show(folder / c.file, c.code);
-    EXPECT_TRUE(prompter->sawText(c.message));
-    EXPECT_TRUE(Files.DataFileNames[1].empty());
+    // The format's own reader tells why 64 zero bytes are no recording.
+    bool told = false;
+    for (const auto& shown : prompter->shown) told = told || shown.text.find(c.message) != std::string::npos;
+    EXPECT_TRUE(told) << c.message;
+    // A missing companion file still names the output line, which holds no trace.
+    const std::string named = Files.DataFileNames[1];
+    if (!named.empty()) {
+      const fs::path output = ResolveCaseInsensitive(FromStoredName(named));
+      EXPECT_TRUE(!fs::exists(output) || fs::file_size(output) == 0) << named;
+    }
     EXPECT_EQ(Import.DirectImportFormat, 0);
   }
 }

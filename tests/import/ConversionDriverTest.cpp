@@ -41,7 +41,7 @@ TEST_F(ConversionDriverTest, NothingToConvert) {
   } cases[] = {
       {"empty list", {}, 1, nullptr},
       {"empty first name", {""}, 1, nullptr},
-      {"format without a reader", {"A.DT1"}, 5, "PULSEEKKO: not available yet"},
+      {"format without a reader", {"A.RD6"}, 33, "MALA RD6: not available yet"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -46,17 +46,7 @@ class ConversionTest : public ::testing::Test {
     fs::remove(project.root() / "IMPORT.REP", ec);
     project.MakeCurrentProject();
     Dirs.ImportDirectory = (project.root() / "input").string();
-    Import.ImportCombineMode = "no";
-    Import.ImportFormat = "RADAN";
-    Import.ImportDisplayTarget = 2;
-    Profile.FileNameSpecification = "automatic name";
-    Profile.FileNameFactor = 1;
-    Profile.InputValueScaling = 1;
-    Profile.DataFormatCode = 3;
-    Profile.ProfileDirectionAxis = "X";
-    Profile.ProfileConstantAxis = "Y";
-    Profile.DistanceDimension = "METER";
-    Profile.LineNumber = 1;
+    vtest::SetConversionStartSettings("RADAN");
     SetFormatDefaults();
   }
 

@@ -162,7 +162,8 @@ TEST_F(MainWindowTest, FirstActivationOfTheFullFace) {
   CloseNextModalWindow(shownModally);
   win->FormActivate();
   EXPECT_EQ(shownModally, "Vorlenw - 2D-dataanalysis");
-  EXPECT_TRUE(prompter_->sawText("PULSEEKKO: not available yet"));
+  EXPECT_TRUE(prompter_->sawText(
+      "PulseEkko headerfile not found - headervalues may be wrong if continuing import"));
   EXPECT_FALSE(Startup.FirstActivationPending);
   EXPECT_TRUE(Plot.PlotDewow && Plot.PlotEnergyDecay);
   EXPECT_FLOAT_EQ(Plot.PlotDewowWindow, 2);

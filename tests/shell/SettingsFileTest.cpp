@@ -383,3 +383,36 @@ TEST_F(SettingsFileTest, BitmapPixelLimitFollowsTheScreenDepth) {
     EXPECT_EQ(GlobalSettings.BitmapPixelLimit, c.limit) << c.bits;
   }
 }
+
+TEST_F(SettingsFileTest, ImportChoicesReadBackInAnotherProgram) {
+  Import.ImportFormat = "SEGY-PRISM";
+  Import.ImportMinMarkerValue = 100;
+  Import.ImportMaxMarkerValue = 65535;
+  Import.LatLongStoreCode = 1;
+  Import.SavedImportReadStartTime = true;
+  Import.ImportApplyProcessingFlow = false;
+  Import.SavedImportSwapBytes = true;
+  Import.FreeFileHeaderSize = 3600;
+  Import.FreeTraceHeaderSize = 0;
+  Dirs.ImportDirectory = "/data/field work/day 1";
+  ASSERT_TRUE(SaveIniSettings());
+  const ScriptResult read = RunTestScript("import_settings_read.py", {settingsFile().string()});
+  ASSERT_EQ(read.exitCode, 0) << read.output;
+  for (const char* entry :
+       {"import|inputformat=SEGY-PRISM", "import|min.marker value=100", "import|max.marker value=65535",
+        "import|LatLongStoreCode=1", "import|read starttime=1", "import|apply processingflow=0",
+        "import|swap bytes=1", "import|free fileheader size=3600", "import|free traceheader size=0",
+        "directories|import directory=/data/field work/day 1"})
+    EXPECT_NE(read.output.find(std::string(entry) + "\n"), std::string::npos) << entry << "\n" << read.output;
+
+  ResetProgramState();
+  Dirs.ProgramDirectory = programDir().string();
+  Dirs.SettingsDirectory = settingsDir().string();
+  ReadIniSettings();
+  EXPECT_EQ(Import.ImportFormat, "SEGY-PRISM");
+  EXPECT_EQ(Import.ImportMaxMarkerValue, 65535);
+  EXPECT_EQ(Import.LatLongStoreCode, 1);
+  EXPECT_TRUE(Import.SavedImportReadStartTime && Import.SavedImportSwapBytes);
+  EXPECT_EQ(Import.FreeTraceHeaderSize, 0);
+  EXPECT_EQ(Dirs.ImportDirectory, "/data/field work/day 1");
+}

@@ -30,6 +30,7 @@
 #include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
 #include "state/ProgramState.h"
+#include "state/TravelTimeGrids.h"
 #include "state/QueryResults.h"
 #include "state/RandomState.h"
 #include "state/SecondaryWindowState.h"
@@ -86,6 +87,7 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
       {"PrintSettings", [] { PrintSettings.PrintWithFileName = false; }, [] { return PrintSettings.PrintWithFileName; }},
       {"ExportSettings", [] { ExportSettings.ExportFormat = "KML"; }, [] { return ExportSettings.ExportFormat.empty(); }},
       {"Volume3D", [] { Volume3D.Max3DPointsX = 10; }, [] { return Volume3D.Max3DPointsX == 0; }},
+      {"Cut3D", [] { Cut3D.CutSmoothing = 5; }, [] { return Cut3D.CutSmoothing == 1; }},
       {"Analysis", [] { Analysis.ColorBarWidth = 1; }, [] { return Analysis.ColorBarWidth == 100; }},
       {"TraceHeaderOptions", [] { TraceHeaderOptions.UTMComboBox = "utm32n"; },
        [] { return TraceHeaderOptions.UTMComboBox == "zone"; }},
@@ -102,6 +104,8 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
        [] { return ModelRecords.ModelParameters.BoundaryCondition == 1 && ModelRecords.RasterValueWidth == 12; }},
       {"ModellingWindow", [] { ModellingWindow.RayTracingType = "FD-Vidale"; },
        [] { return ModellingWindow.RayTracingType == "network"; }},
+      {"WavefrontGrids", [] { WavefrontGrids.WavefrontTimeGridA.NodesX = 3; },
+       [] { return WavefrontGrids.WavefrontTimeGridA.NodesX == 0 && WavefrontGrids.WavefrontTimeGridB.Values.empty(); }},
   };
   ResetProgramState();
   for (const Case& c : cases) {

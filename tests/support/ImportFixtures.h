@@ -11,10 +11,28 @@
 
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
+#include "state/ImportState.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
 
 namespace vtest {
+
+// The settings a conversion of the tests starts from: one output line per
+// input with automatic names, float samples along x. SetFormatDefaults of
+// the import follows.
+inline void SetConversionStartSettings(const std::string& format) {
+  Import.ImportCombineMode = "no";
+  Import.ImportFormat = format;
+  Import.ImportDisplayTarget = 2;
+  Profile.FileNameSpecification = "automatic name";
+  Profile.FileNameFactor = 1;
+  Profile.InputValueScaling = 1;
+  Profile.DataFormatCode = 3;
+  Profile.ProfileDirectionAxis = "X";
+  Profile.ProfileConstantAxis = "Y";
+  Profile.DistanceDimension = "METER";
+  Profile.LineNumber = 1;
+}
 
 inline void PutU16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
   b[at] = uint8_t(v);

@@ -73,8 +73,8 @@ bool RasterBlockReader::Open(const std::string& fileName) {
   file_ = std::fopen(ResolveCaseInsensitive(FromStoredName(fileName)).c_str(), "rb");
   if (!file_) return false;
   buffer_.resize(1 << 20);
-  std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
-  line_.clear();
+  pos_ = end_ = 0;
+  line_ = {};
   return true;
 }
 
@@ -83,16 +83,42 @@ void RasterBlockReader::Close() {
   file_ = nullptr;
 }
 
+bool RasterBlockReader::Refill() {
+  pos_ = 0;
+  end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+  return end_ > 0;
+}
+
 bool RasterBlockReader::NextLine() {
-  line_.clear();
-  int c;
+  carry_.clear();
   bool any = false;
-  while ((c = std::getc(file_)) != EOF) {
+  for (;;) {
+    if (pos_ == end_ && !Refill()) {
+      if (!any) return false;
+      line_ = carry_;
+      break;
+    }
     any = true;
-    if (c == '\n') break;
-    if (c != '\r') line_.push_back(char(c));
+    const char* at = buffer_.data() + pos_;
+    const size_t left = end_ - pos_;
+    const char* newline = static_cast<const char*>(std::memchr(at, '\n', left));
+    if (!newline) {
+      carry_.append(at, left);
+      pos_ = end_;
+      continue;
+    }
+    const size_t n = size_t(newline - at);
+    pos_ += n + 1;
+    if (carry_.empty()) {
+      line_ = std::string_view(at, n);
+    } else {
+      carry_.append(at, n);
+      line_ = carry_;
+    }
+    break;
   }
-  return any;
+  while (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
+  return true;
 }
 
 namespace {
@@ -108,27 +134,43 @@ bool ParseField(const char* first, const char* last, float& value) {
 
 }  // namespace
 
+namespace {
+
+bool ParseRasterLine(std::string_view line, float* values, int fields, int width) {
+  const char* text = line.data();
+  if (width > 0 && line.size() == size_t(fields) * size_t(width)) {
+    for (int f = 0; f < fields; ++f)
+      if (!ParseField(text + f * width, text + (f + 1) * width, values[f])) return false;
+    return true;
+  }
+  const char* end = text + line.size();
+  const char* at = text;
+  for (int f = 0; f < fields; ++f) {
+    while (at < end && (*at == ' ' || *at == '\t')) ++at;
+    const char* stop = at;
+    while (stop < end && *stop != ' ' && *stop != '\t') ++stop;
+    if (!ParseField(at, stop, values[f])) return false;
+    at = stop;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool RasterBlockReader::ReadBlock(float* values, int count, int width) {
   if (!file_) return false;
   // Each block starts on a line of its own.
   for (int first = 0; first < count; first += kRasterValuesPerLine) {
     if (!NextLine()) return false;
     const int fields = std::min(kRasterValuesPerLine, count - first);
-    const char* text = line_.data();
-    if (width > 0 && line_.size() == size_t(fields) * size_t(width)) {
-      for (int f = 0; f < fields; ++f)
-        if (!ParseField(text + f * width, text + (f + 1) * width, values[first + f])) return false;
-      continue;
-    }
-    const char* end = text + line_.size();
-    const char* at = text;
-    for (int f = 0; f < fields; ++f) {
-      while (at < end && (*at == ' ' || *at == '\t')) ++at;
-      const char* stop = at;
-      while (stop < end && *stop != ' ' && *stop != '\t') ++stop;
-      if (!ParseField(at, stop, values[first + f])) return false;
-      at = stop;
-    }
+    if (ParseRasterLine(line_, values + first, fields, width)) continue;
+    // Carriage returns are no part of a line, wherever they stand; a line
+    // holding one inside never parses, so it is cleaned only then.
+    if (!std::memchr(line_.data(), '\r', line_.size())) return false;
+    std::string cleaned;
+    for (char c : line_)
+      if (c != '\r') cleaned.push_back(c);
+    if (!ParseRasterLine(cleaned, values + first, fields, width)) return false;
   }
   return true;
 }

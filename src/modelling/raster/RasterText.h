@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 void AppendRasterFixed(std::string& out, double value, int width, int decimals);
@@ -39,7 +40,10 @@ class RasterBlockReader {
 
  private:
   bool NextLine();
+  bool Refill();
   std::FILE* file_ = nullptr;
   std::vector<char> buffer_;
-  std::string line_;
+  size_t pos_ = 0, end_ = 0;
+  std::string carry_;      // a line that spans two buffer fills
+  std::string_view line_;  // the current line, without CR and LF
 };

@@ -1,0 +1,75 @@
+// The 2D window's road into the import: the File menu's "&Import", and the
+// services through which a conversion shows its profile here.
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QToolButton>
+
+#include "analysis2d/DataAnalysisImportLink.h"
+#include "import/DataImportWindow.h"
+#include "import/DirectConversion.h"
+#include "state/AnalysisState.h"
+#include "state/GlobalSettings.h"
+#include "state/ImportState.h"
+
+TDataAnalysis::ImportLink::ImportLink(TDataAnalysis& window)
+    : window_(window),
+      previousDisplay_(SetImportDisplayServices(this)),
+      previousResult_(SetImportResultServices(this)) {}
+
+TDataAnalysis::ImportLink::~ImportLink() {
+  dialog_.reset();
+  if (&CurrentImportDisplayServices() == this) SetImportDisplayServices(previousDisplay_);
+  if (&CurrentImportResultServices() == this) SetImportResultServices(previousResult_);
+}
+
+void TDataAnalysis::ImportLink::ShowFileInformation(int32_t Slot, const std::string& Text) {
+  if (!window_.ImageInfo1->isChecked()) return;
+  QLabel* label = window_.ImageInfo[Slot == 1 ? 1 : 2];
+  label->setText(QString::fromStdString(Text));
+  label->repaint();
+}
+
+void TDataAnalysis::ImportLink::GenerateBoxSizes() { window_.GenerateBoxSizes(true, TAnalysisSender::None); }
+
+void TDataAnalysis::ImportLink::LoadImportedProfile() { window_.LoadDataClick(TAnalysisSender::import1); }
+
+void TDataAnalysis::ImportLink::ShowConvertedFile(int32_t CallerCode, const std::string&) {
+  if (CallerCode == 0) window_.LoadDataClick(TAnalysisSender::import1);
+}
+
+void TDataAnalysis::ImportLink::SetModuleWindowsEnabled(bool Enabled) { window_.setEnabled(Enabled); }
+
+std::string TDataAnalysis::ImportLink::StartFile() {
+  if (GlobalSettings.Lumox2DMode || GlobalSettings.CrossholeMode) return window_.quickOpenFile_;
+  if (!window_.StartFileArgument.empty()) return window_.StartFileArgument;
+  const QStringList args = QCoreApplication::arguments();
+  return args.size() > 1 ? args[1].toStdString() : std::string();
+}
+
+bool TDataAnalysis::ImportLink::AnalysisVisible() { return window_.isVisible(); }
+
+TDataImport& TDataAnalysis::ImportLink::Dialog() {
+  if (!dialog_) {
+    dialog_ = std::make_unique<TDataImport>();
+    dialog_->StartServices = this;
+    DataImport = dialog_.get();
+  }
+  return *dialog_;
+}
+
+void TDataAnalysis::import1Click(TAnalysisSender Sender) {
+  if (Sender == TAnalysisSender::import1 && (GlobalSettings.Lumox2DMode || GlobalSettings.CrossholeMode)) {
+    SpeedButton8Click(TAnalysisSender::import1);
+    return;
+  }
+  if (!GlobalSettings.Lumox2DMode && !GlobalSettings.CrossholeMode) SpeedButton24->setText("import");
+  Analysis.ImportCallerCode = 0;
+  TDataImport& dialog = importLink_->Dialog();
+  const bool direct = IsDirectConversionCode(Import.DirectImportFormat);
+  // Showing converts a pending file, so an open dialog is shown anew.
+  if (direct && dialog.isVisible()) dialog.hide();
+  dialog.setWindowModality(direct ? Qt::ApplicationModal : Qt::NonModal);
+  dialog.show();
+  dialog.raise();
+}

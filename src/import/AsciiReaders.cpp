@@ -1,0 +1,403 @@
+#include "import/AsciiReaders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "core/ProfileCoordinates.h"
+#include "import/ImportText.h"
+#include "import/ImportTraceInput.h"
+#include "platform/Numbers.h"
+#include "platform/Prompter.h"
+#include "state/ImportState.h"
+#include "state/ProfileState.h"
+#include "state/TraceBuffers.h"
+
+namespace {
+
+bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e'; }
+
+// The next item of Line from Pos on, separated by blanks and TABs (and ';'
+// with Semicolon); an item ending in a point gets a "0".
+std::string NextItem(const std::string& line, size_t& pos, bool semicolon) {
+  auto separator = [&](char c) { return c == ' ' || c == '\t' || c == '\r' || (semicolon && c == ';'); };
+  while (pos < line.size() && separator(line[pos])) ++pos;
+  const size_t from = pos;
+  while (pos < line.size() && !separator(line[pos])) ++pos;
+  std::string item = line.substr(from, pos - from);
+  if (!item.empty() && item.back() == '.') item += '0';
+  return item;
+}
+
+// The text behind the last ':' without blanks and TABs.
+std::string TextAfterColon(const std::string& line) {
+  const size_t colon = line.rfind(':');
+  std::string value = colon == std::string::npos ? std::string() : line.substr(colon + 1);
+  std::erase_if(value, [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
+  return value;
+}
+
+double PlainNumber(const std::string& text) {
+  double v = 0;
+  return TryParsePlainReal(text, v) ? v : 0.0;
+}
+
+void ClearTraceData() {
+  std::fill(TraceData.begin() + 1, TraceData.begin() + 1 + kMaxSamples, 0.0f);
+}
+
+class AsciiReader : public ImportFormatReader {
+ public:
+  TInputOpening OpenInput(TImportConversion& C) override {
+    code_ = C.FormatCode;
+    if (!Reopen()) {
+      ShowErrorAbort("error during assigning import file " + Import.ImportInputFileName);
+      return TInputOpening::CannotOpen;
+    }
+    ProfileState& p = Profile;
+    tracesPerLine_ = 1;
+    if (code_ == 34) ReadZeldranHeader();
+    if (code_ == 35) ReadWavefieldHeader();
+    if (code_ == 39) ReadGeotomcgHeader();
+    if (code_ == 37) {
+      firstPass_ = true;
+      const bool ok = ThreeColumnTrace(1);
+      firstPass_ = false;
+      if (!ok || !Reopen()) return TInputOpening::Failed;
+      p.TimeRange = float(std::max(p.NumberOfSamples - 1, 0)) * p.TimeIncrement;
+      C.FileSamples = p.NumberOfSamples;
+      return TInputOpening::Opened;
+    }
+    if (code_ == 30 || code_ == 32) {
+      firstPass_ = true;
+      const bool ok = code_ == 30 ? MatrixTrace(1) : ColumnTrace(1, true);
+      firstPass_ = false;
+      if (!ok) return TInputOpening::Failed;
+      if (code_ == 32 && p.NumberOfSamples > 0) p.TimeIncrement = p.TimeRange / float(p.NumberOfSamples);
+      if (!Reopen()) return TInputOpening::Failed;
+    }
+    p.TimeRange = float(p.NumberOfSamples) * p.TimeIncrement;
+    C.FileSamples = p.NumberOfSamples;
+    return TInputOpening::Opened;
+  }
+
+  bool InputExhausted(TImportConversion& C) override {
+    if (code_ == 39 && C.FileTraceCounter >= Profile.NumberOfTraces) return true;
+    return !text_.is_open() || text_.peek() == std::char_traits<char>::eof();
+  }
+
+  bool ReadTrace(TImportConversion& C) override {
+    const int32_t n = C.TraceCounter;
+    bool ok = false;
+    switch (code_) {
+      case 30: ok = MatrixTrace(n); break;
+      case 34:
+        ok = MatrixTrace(n);
+        CurrentTraceHeader.EnsembleNumber = (n - 1) / tracesPerLine_ + 1;
+        break;
+      case 35: ok = WavefieldTrace(n); break;
+      case 37: ok = ThreeColumnTrace(n); break;
+      case 39: ok = GeotomcgTrace(C, n); break;
+      default: ok = ColumnTrace(n, code_ == 32); break;
+    }
+    if (!ok) C.ReaderError = true;
+    return ok;
+  }
+
+  void CloseInput(TImportConversion& C) override {
+    text_.close();
+    C.Input.Close();
+  }
+
+ private:
+  bool Reopen() {
+    text_.close();
+    text_ = OpenImportTextFile(Import.ImportInputFileName);
+    if (!text_.is_open()) return false;
+    // Only the matrix form has header lines of a size typed in the dialog.
+    if (code_ == 30) SkipLines(Import.FreeFileHeaderSize);
+    return true;
+  }
+
+  void SkipLines(int32_t count) {
+    std::string line;
+    for (int32_t i = 0; i < count && ReadTextFileLine(text_, line); ++i) {
+    }
+  }
+
+  static void FillHeader(int32_t n) {
+    SetBareTraceHeader(n);
+    CurrentTraceHeader.SampleCount = std::min<int32_t>(Profile.NumberOfSamples, kMaxSamples);
+  }
+
+  bool MatrixTrace(int32_t n) {
+    // The 3D form has no trace header lines.
+    if (code_ == 30) SkipLines(Import.FreeTraceHeaderSize);
+    FillHeader(n);
+    ClearTraceData();
+    std::string line;
+    if (!ReadTextFileLine(text_, line)) return false;
+    SplitAsciiMatrixLine(line, values_);
+    if (values_.empty()) return false;
+    const float scaling = Profile.InputValueScaling;
+    const size_t kept = std::min(values_.size(), size_t(kMaxSamples));
+    for (size_t i = 0; i < kept; ++i) TraceData[i + 1] = float(values_[i]) * scaling;
+    if (firstPass_) Profile.NumberOfSamples = uint16_t(kept);
+    return true;
+  }
+
+  bool ColumnTrace(int32_t n, bool block) {
+    FillHeader(n);
+    ClearTraceData();
+    ProfileState& p = Profile;
+    std::string line;
+    if (block) {
+      ReadTextFileLine(text_, line);
+      ReadTextFileLine(text_, line);
+      double v = 0;
+      if (n == 1 && line.size() > 1 && TryParseReal(line.substr(1), v)) p.TimeRange = float(v);
+      ReadTextFileLine(text_, line);
+      int32_t samples = 0;
+      if (n == 1 && line.size() > 1 && TryParseInt(line.substr(1), samples))
+        p.NumberOfSamples = uint16_t(std::clamp(samples, 0, kMaxSamples));
+    }
+    const float scaling = p.InputValueScaling;
+    int32_t k = 0;
+    double previous = 0;
+    // The counting pass of the block form reads the first block only.
+    while (k < p.NumberOfSamples && ReadTextFileLine(text_, line)) {
+      double v = previous;
+      if (!line.empty() && !TryParseReal(line, v)) v = 0;
+      previous = v;
+      ++k;
+      if (k <= kMaxSamples) TraceData[size_t(k)] = float(v) * scaling;
+    }
+    if (block) ReadTextFileLine(text_, line);
+    return k > 0;
+  }
+
+  void ReadZeldranHeader() {
+    ProfileState& p = Profile;
+    Import.ImportTraceIncrementMissing = false;
+    p.DataContent = "3D-const.offset";
+    p.ProfileDataType = 3;
+    p.ProfileDirectionAxis = "X";
+    p.ProfileConstantAxis = "Y";
+    p.StartZ = p.EndZ = 0;
+    p.DistanceDimension = "MM";
+    std::string line;
+    for (int32_t k = 1; k <= 24 && ReadTextFileLine(text_, line); ++k) {
+      const double v = PlainNumber(TextAfterColon(line));
+      switch (k) {
+        case 10: p.StartX = v; break;
+        case 11: p.EndX = v; break;
+        case 12: p.TraceIncrement = float(v); break;
+        case 13: tracesPerLine_ = std::max(int32_t(std::lrint(v)), 1); break;
+        case 14: p.StartY = v; break;
+        case 15: p.EndY = v; break;
+        case 16: Import.LineDistance = float(v); break;
+        case 22: p.TimeIncrement = float(v); break;
+        case 23: p.NumberOfSamples = uint16_t(std::clamp<long>(std::lrint(v), 0, kMaxSamples)); break;
+        default: break;
+      }
+    }
+  }
+
+  void ReadWavefieldHeader() {
+    ProfileState& p = Profile;
+    std::string line;
+    std::vector<double> first, second, third;
+    auto numbers = [&](std::vector<double>& out) {
+      if (!ReadTextFileLine(text_, line)) return;
+      std::istringstream in(line);
+      double v = 0;
+      while (in >> v) out.push_back(v);
+    };
+    numbers(first);
+    numbers(second);
+    numbers(third);
+    first.resize(3, 0);
+    second.resize(7, 0);
+    third.resize(4, 0);
+    tracesPerLine_ = std::max(int32_t(first[0]), 1);
+    const int32_t samples = std::clamp(int32_t(first[1]), 0, kMaxSamples);
+    if (Import.ImportDisplayTarget == 2) {
+      p.ProfileDirectionAxis = "X";
+      p.ProfileConstantAxis = "Y";
+      p.StartX = p.EndX = second[0];
+      p.StartY = third[1];
+      p.EndY = p.StartZ = p.EndZ = 0;
+      p.DistanceDimension = "METER";
+    }
+    p.DataContent = "FD-Snapshots";
+    p.NumberOfTraces = int32_t(std::clamp(first[0] * third[0], 0.0, 1048576.0));
+    p.TimeIncrement = p.TraceIncrement = float(second[6]);
+    Import.ImportTraceIncrementMissing = !(second[6] > 0);
+    p.StartTime = second[2];
+    Import.LineDistance = float(third[3]);
+    p.NumberOfSamples = uint16_t(samples);
+    p.TimeRange = float(samples) * p.TimeIncrement;
+  }
+
+  bool WavefieldTrace(int32_t n) {
+    FillHeader(n);
+    CurrentTraceHeader.EnsembleNumber = (n - 1) / tracesPerLine_ + 1;
+    ClearTraceData();
+    const int32_t count = Profile.NumberOfSamples;
+    const float scaling = Profile.InputValueScaling;
+    std::string line;
+    int32_t i = 0;
+    while (i < count && ReadTextFileLine(text_, line)) {
+      for (int32_t col = 0; col < 8 && i < count; ++col) {
+        const std::string field = size_t(col * 10) < line.size() ? line.substr(size_t(col * 10), 10) : std::string();
+        ++i;
+        TraceData[size_t(std::min(i, kMaxSamples))] = float(PlainNumber(field)) * scaling;
+      }
+    }
+    return i > 0 || count == 0;
+  }
+
+  void ReadGeotomcgHeader() {
+    ProfileState& p = Profile;
+    Import.ImportTraceIncrementMissing = false;
+    p.DataContent = "const.offset";
+    p.ProfileDataType = 0;
+    p.ProfileDirectionAxis = "X";
+    p.ProfileConstantAxis = "Y";
+    p.StartY = p.EndY = p.StartZ = p.EndZ = 0;
+    p.DistanceDimension = "METER";
+    std::string line;
+    SkipLines(6);
+    if (ReadTextFileLine(text_, line)) {
+      size_t pos = 0;
+      std::string item;
+      for (int k = 1; k <= 7; ++k) {
+        item = NextItem(line, pos, false);
+        if (k == 4) p.NumberOfSamples = uint16_t(std::clamp<long>(std::lrint(PlainNumber(item)), 0, kMaxSamples));
+        if (k == 7) p.NumberOfTraces = int32_t(std::max(PlainNumber(item), 0.0));
+      }
+    }
+    SkipLines(1);
+  }
+
+  bool GeotomcgTrace(TImportConversion& C, int32_t n) {
+    ProfileState& p = Profile;
+    FillHeader(n);
+    ClearTraceData();
+    const int32_t count = p.NumberOfSamples;
+    const float scaling = p.InputValueScaling;
+    std::string line;
+    double firstTime = 0, lastTime = 0, position = 0;
+    int32_t read = 0;
+    while (read < count && ReadTextFileLine(text_, line)) {
+      size_t pos = 0;
+      const double time = PlainNumber(NextItem(line, pos, false));
+      position = PlainNumber(NextItem(line, pos, false));
+      const double value = PlainNumber(NextItem(line, pos, false));
+      ++read;
+      if (read == 1) firstTime = time;
+      lastTime = time;
+      TraceData[size_t(read)] = float(value) * scaling;
+    }
+    if (read == 0) return false;
+    const int32_t fileTrace = C.FileTraceCounter;
+    if (fileTrace == 1) {
+      p.ProfileStart = position;
+      if (count > 1) p.TimeIncrement = float(std::fabs(firstTime - lastTime) / double(count - 1));
+      p.StartTime = firstTime;
+      p.TimeRange = float(count) * p.TimeIncrement;
+    }
+    if (fileTrace == 2) {
+      p.TraceIncrement = float(std::fabs(p.ProfileStart - position));
+      p.ProfileEnd = p.ProfileStart + double(p.NumberOfTraces - 1) * p.TraceIncrement;
+      SetProfileDirectionRange(p.ProfileStart, p.ProfileEnd);
+    }
+    if (fileTrace == p.NumberOfTraces) {
+      p.ProfileStart = -position;
+      p.ProfileEnd = p.ProfileStart + double(p.NumberOfTraces - 1) * p.TraceIncrement;
+      SetProfileDirectionRange(p.ProfileStart, p.ProfileEnd);
+    }
+    return true;
+  }
+
+  bool ThreeColumnTrace(int32_t n) {
+    ProfileState& p = Profile;
+    ClearTraceData();
+    std::string line;
+    if (firstPass_) p.NumberOfSamples = 0;
+    if (firstPass_ || n == 1) ReadTextFileLine(text_, line);
+    double previousTime = 0, position = 0, time = 0, value = 0;
+    int32_t lines = 0;
+    const int32_t wanted = p.NumberOfSamples;
+    while ((firstPass_ || lines < wanted) && ReadTextFileLine(text_, line)) {
+      size_t pos = 0;
+      // An empty item keeps the value of the line before.
+      auto take = [&](double& v) {
+        const std::string item = NextItem(line, pos, true);
+        double parsed = 0;
+        if (!item.empty() && TryParseReal(item, parsed)) v = parsed;
+      };
+      take(position);
+      take(time);
+      take(value);
+      ++lines;
+      if (firstPass_) {
+        if (lines == 2) p.TimeIncrement = float(time - previousTime);
+        if (lines >= 2 && time < previousTime) break;
+        p.NumberOfSamples = uint16_t(std::min(lines, kMaxSamples));
+        p.ProfileStart = position;
+      } else if (n == 2 && lines == 1) {
+        p.TraceIncrement = float(position - p.ProfileStart);
+        Import.ImportTraceIncrementMissing = p.TraceIncrement == 0;
+        Import.ImportReadTraceIncrement = p.TraceIncrement != 0;
+        if (p.TraceIncrement != 0) {
+          p.ProfileEnd = p.ProfileStart + p.TraceIncrement;
+          SetProfileDirectionRange(p.ProfileStart, p.ProfileEnd);
+        }
+      }
+      previousTime = time;
+      if (lines <= kMaxSamples) TraceData[size_t(lines)] = float(value) * p.InputValueScaling;
+    }
+    if (lines == 0) return false;
+    SetBareTraceHeader(n);
+    TTraceRecordWithSamples& h = CurrentTraceHeader;
+    h.ShotX = h.ReceiverX = position;
+    return true;
+  }
+
+  std::ifstream text_;
+  int32_t tracesPerLine_ = 1;
+  int32_t code_ = 30;
+  bool firstPass_ = false;
+  std::vector<double> values_;
+};
+
+}  // namespace
+
+void SplitAsciiMatrixLine(const std::string& Line, std::vector<double>& Values) {
+  Values.clear();
+  size_t at = 0;
+  bool end = false;
+  char current = ' ';
+  auto next = [&] {
+    if (at < Line.size())
+      current = Line[at++];
+    else
+      end = true;
+  };
+  while (!end && current != '\r' && current != '\n') {
+    while (!end && !IsNumberChar(current) && current != '\r' && current != '\n') next();
+    std::string item;
+    if (!end && IsNumberChar(current)) item = current;
+    while (!end && IsNumberChar(current)) {
+      next();
+      if (!end && IsNumberChar(current)) item += current;
+    }
+    double v = 0;
+    if (!TryParsePlainReal(item, v)) v = 0;
+    Values.push_back(v);
+  }
+}
+
+std::unique_ptr<ImportFormatReader> MakeAsciiReader() { return std::make_unique<AsciiReader>(); }

@@ -1,0 +1,518 @@
+#include "import/DataImportWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "core/HelpTopics.h"
+#include "core/TextRoutines.h"
+#include "display/PlotOptionsDialog.h"
+#include "import/DirectConversion.h"
+#include "import/ImportDialog.h"
+#include "import/ImportReport.h"
+#include "import/ImportServices.h"
+#include "platform/Prompter.h"
+#include "platform/RadioGroup.h"
+#include "state/ImportState.h"
+
+TDataImport* DataImport = nullptr;
+
+class TDataImport::ReportList : public ImportDialogServices {
+ public:
+  explicit ReportList(TDataImport& dialog) : dialog_(dialog), previous_(SetImportDialogServices(this)) {}
+  ~ReportList() override {
+    if (&CurrentImportDialogServices() == this) SetImportDialogServices(previous_);
+  }
+  bool ReportLineTooWide(const std::string& Text) override { return dialog_.ReportLineTooWide(Text); }
+  void ShowReportList(const std::vector<std::string>& Entries) override { dialog_.ShowReportList(Entries); }
+
+ private:
+  TDataImport& dialog_;
+  ImportDialogServices* previous_;
+};
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+constexpr int kImportHelpContext = 1000;
+
+}  // namespace
+
+TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
+  setWindowTitle("Vorlenw dataimport");
+  TImportDialogModel& m = Model;
+  auto* outer = new QVBoxLayout(this);
+  auto* grid = new QGridLayout;
+  outer->addLayout(grid);
+
+  auto group = [this](TControlState& state, const char* caption) {
+    auto* box = new QGroupBox(caption, this);
+    state.Caption = caption;
+    groups_.push_back({&state, box});
+    return box;
+  };
+  auto check = [this](QLayout* layout, TCheckState& state) {
+    auto* box = new QCheckBox(Q(state.Caption), this);
+    layout->addWidget(box);
+    checks_.push_back({&state, box});
+    return box;
+  };
+  auto edit = [this](QFormLayout* layout, TEditState& state) {
+    auto* label = new QLabel(Q(state.Caption), this);
+    auto* e = new QLineEdit(this);
+    layout->addRow(label, e);
+    edits_.push_back({&state, e, label});
+    return e;
+  };
+  auto combo = [this](QFormLayout* layout, TComboState& state, bool editable) {
+    auto* label = new QLabel(Q(state.Caption), this);
+    auto* box = new QComboBox(this);
+    box->setEditable(editable);
+    for (const std::string& item : state.Items) box->addItem(Q(item));
+    layout->addRow(label, box);
+    combos_.push_back({&state, box, label});
+    return box;
+  };
+  auto indexBox = [this](QFormLayout* layout, TIndexState& state) {
+    auto* label = new QLabel(Q(state.Caption), this);
+    auto* box = new QComboBox(this);
+    layout->addRow(label, box);
+    indexes_.push_back({&state, box, label});
+    return box;
+  };
+
+  // ControlPanel
+  ControlPanel = new QGroupBox("ControlPanel", this);
+  auto* panel = new QHBoxLayout(ControlPanel);
+  Options1SpeedButton = new QToolButton(ControlPanel);
+  Options1SpeedButton->setText("options");
+  Options1SpeedButton->setToolTip("enter plot options");
+  StartConversion = new QPushButton("Convert to Vorlen", ControlPanel);
+  StartConversion->setCheckable(true);
+  EndButton = new QPushButton("Exit", ControlPanel);
+  Help = new QPushButton("Help", ControlPanel);
+  PrimaryFile = new QRadioButton("primary", ControlPanel);
+  PrimaryFile->setToolTip("the imported file is shown as the primary file");
+  SecondaryFile = new QRadioButton("secondary", ControlPanel);
+  SecondaryFile->setToolTip("the imported file is shown as the secondary file");
+  for (QWidget* w : std::initializer_list<QWidget*>{Options1SpeedButton, StartConversion, EndButton, Help,
+                                                    PrimaryFile, SecondaryFile})
+    panel->addWidget(w);
+  CheckExistingFilesButton = check(panel, m.CheckExistingFilesButton);
+  CheckDataForNANValues = check(panel, m.CheckDataForNANValues);
+  ApplyProcessingFlow = check(panel, m.ApplyProcessingFlow);
+  grid->addWidget(ControlPanel, 0, 0, 1, 3);
+
+  // FilenameSpec
+  FilenameSpec = group(m.FilenameSpec, "filename specification");
+  auto* naming = new QFormLayout(FilenameSpec);
+  FileNameSpecBox = combo(naming, m.FileNameSpecBox, true);
+  FileNameEdit = edit(naming, m.FileNameEdit);
+  FileNameFactorEdit = edit(naming, m.FileNameFactorEdit);
+  grid->addWidget(FilenameSpec, 1, 0);
+
+  // FormatSpecification
+  FormatSpecification = new QGroupBox("format specification", this);
+  auto* format = new QFormLayout(FormatSpecification);
+  InputFormatBox = combo(format, m.InputFormatBox, true);
+  OutputFormatBox = combo(format, m.OutputFormatBox, true);
+  InputScalingEdit = edit(format, m.InputScalingEdit);
+  grid->addWidget(FormatSpecification, 2, 0);
+
+  // SpecialInput
+  SpecialInput = group(m.SpecialInput, "ControlOptions");
+  auto* options = new QVBoxLayout(SpecialInput);
+  ReadMarkerEvent = check(options, m.ReadMarkerEvent);
+  ReadTraceHeader = check(options, m.ReadTraceHeader);
+  ReadTraceInc = check(options, m.ReadTraceInc);
+  ReadStartTimeBoolean = check(options, m.ReadStartTimeBoolean);
+  SwapBytesBoolean = check(options, m.SwapBytesBoolean);
+  ReadCoordinates = check(options, m.ReadCoordinates);
+  ControlFormatBoolean = check(options, m.ControlFormatBoolean);
+  ReadFileHeader = check(options, m.ReadFileHeader);
+  FixEndCoordinate = check(options, m.FixEndCoordinate);
+  TimeIncrementInPs = check(options, m.TimeIncrementInPs);
+  UseSweepLengthInsteadSampleNumber = check(options, m.UseSweepLengthInsteadSampleNumber);
+  ManualSampleNumber = check(options, m.ManualSampleNumber);
+  IEEEBoolean = check(options, m.IEEEBoolean);
+  SwapHeader = check(options, m.SwapHeader);
+  UnsignedBoolean = check(options, m.UnsignedBoolean);
+  Ignore32BitWheelMarker = check(options, m.Ignore32BitWheelMarker);
+  UseDZXMarkers = check(options, m.UseDZXMarkers);
+  auto* markers = new QFormLayout;
+  options->addLayout(markers);
+  MinMarkerEdit = edit(markers, m.MinMarkerEdit);
+  MaxMarkerEdit = edit(markers, m.MaxMarkerEdit);
+  SEGYDataFormat = indexBox(markers, m.SEGYDataFormat);
+  auto* resamplingLabel = new QLabel("time resampling:", this);
+  TimeResamplingEdit = new QSpinBox(this);
+  TimeResamplingEdit->setRange(1, 10);
+  markers->addRow(resamplingLabel, TimeResamplingEdit);
+  SEGYCoordinates = group(m.SEGYCoordinates, "SEGYCoordinates");
+  auto* segy = new QVBoxLayout(SEGYCoordinates);
+  CoordSecInDegree = check(segy, m.CoordSecInDegree);
+  IgnoreCoordinateScaler = check(segy, m.IgnoreCoordinateScaler);
+  UnsignedCoordinates = check(segy, m.UnsignedCoordinates);
+  SEGYIgnoreGroupCoord = check(segy, m.SEGYIgnoreGroupCoord);
+  options->addWidget(SEGYCoordinates);
+  grid->addWidget(SpecialInput, 1, 1, 3, 1);
+
+  // HeaderInput
+  HeaderInput = group(m.HeaderInput, "Time and comment specification");
+  auto* header = new QFormLayout(HeaderInput);
+  TimeIncrementEdit = edit(header, m.TimeIncrementEdit);
+  TimeDimBox = combo(header, m.TimeDimBox, true);
+  SampleNumberEdit = edit(header, m.SampleNumberEdit);
+  TimeRangeLabel = new QLabel(this);
+  header->addRow(TimeRangeLabel);
+  FileHeaderEdit = edit(header, m.FileHeaderEdit);
+  TraceHeaderEdit = edit(header, m.TraceHeaderEdit);
+  CommentMemo = new QPlainTextEdit(this);
+  CommentMemo->setMaximumHeight(60);
+  header->addRow(CommentMemo);
+  grid->addWidget(HeaderInput, 3, 0);
+
+  // ConversionMode
+  ConversionMode = group(m.ConversionMode, "ConversionMode");
+  auto* mode = new QFormLayout(ConversionMode);
+  ConvSequBox = combo(mode, m.ConvSequBox, false);
+  LineDistanceEdit = edit(mode, m.LineDistanceEdit);
+  MaxTracesLineEdit = edit(mode, m.MaxTracesLineEdit);
+  TraceIncrementEdit = edit(mode, m.TraceIncrementEdit);
+  TraceNrPer2DLineEdit = edit(mode, m.TraceNrPer2DLineEdit);
+  auto* modeChecks = new QHBoxLayout;
+  mode->addRow(modeChecks);
+  Meandering = check(modeChecks, m.Meandering);
+  CheckTraceLength = check(modeChecks, m.CheckTraceLength);
+  MoveReceivers = check(modeChecks, m.MoveReceivers);
+  MoveShots = check(modeChecks, m.MoveShots);
+  grid->addWidget(ConversionMode, 1, 2);
+
+  // Coordinates
+  Coordinates = new QGroupBox("Fileheader-coordinates", this);
+  auto* coords = new QFormLayout(Coordinates);
+  DistDimBox = combo(coords, m.DistDimBox, true);
+  ProfDirBox = combo(coords, m.ProfDirBox, true);
+  ProfConstBox = combo(coords, m.ProfConstBox, true);
+  XStartEdit = edit(coords, m.XStartEdit);
+  XEndEdit = edit(coords, m.XEndEdit);
+  YStartEdit = edit(coords, m.YStartEdit);
+  YEndEdit = edit(coords, m.YEndEdit);
+  ZStartEdit = edit(coords, m.ZStartEdit);
+  ZEndEdit = edit(coords, m.ZEndEdit);
+  NumberEdit = edit(coords, m.NumberEdit);
+  DataTypeBox = combo(coords, m.DataTypeBox, true);
+  grid->addWidget(Coordinates, 2, 2);
+
+  // UpdateTraceHeaderGroupBox
+  UpdateTraceHeaderGroupBox = new QGroupBox("update traceheaders/gps coordinates", this);
+  auto* gps = new QFormLayout(UpdateTraceHeaderGroupBox);
+  UpdateTraceHeaders = indexBox(gps, m.UpdateTraceHeaders);
+  UTMConversion = indexBox(gps, m.UTMConversion);
+  GPSLatitudeCoordinate = new RadioGroup(Q(m.GPSLatitudeCoordinate.Caption), {"x-coord", "y-coord"}, this);
+  UTMLatitudeCoordinate = new RadioGroup(Q(m.UTMLatitudeCoordinate.Caption), {"x-coord", "y-coord"}, this);
+  gps->addRow(GPSLatitudeCoordinate, UTMLatitudeCoordinate);
+  auto* gpsChecks = new QVBoxLayout;
+  gps->addRow(gpsChecks);
+  CalculateDistancies = check(gpsChecks, m.CalculateDistancies);
+  OffsetOnXPostition = check(gpsChecks, m.OffsetOnXPostition);
+  UpdateTraceheadersImportDir = check(gpsChecks, m.UpdateTraceheadersImportDir);
+  NoDegreeConversion = check(gpsChecks, m.NoDegreeConversion);
+  ConsiderBlankGPSLines = check(gpsChecks, m.ConsiderBlankGPSLines);
+  CorrectForOffset = check(gpsChecks, m.CorrectForOffset);
+  GPSReadFromoneSingleFile = check(gpsChecks, m.GPSReadFromoneSingleFile);
+  grid->addWidget(UpdateTraceHeaderGroupBox, 3, 2);
+
+  // Report view, over the groups while it is shown.
+  ListBox1 = new QListWidget(this);
+  ExitListBox1 = new QPushButton("close", this);
+  SaveListBox1 = new QPushButton("save as", this);
+  outer->addWidget(ListBox1);
+  auto* reportButtons = new QHBoxLayout;
+  reportButtons->addWidget(ExitListBox1);
+  reportButtons->addWidget(SaveListBox1);
+  outer->addLayout(reportButtons);
+  for (QWidget* w : std::initializer_list<QWidget*>{ListBox1, ExitListBox1, SaveListBox1}) w->hide();
+
+  // After a direct conversion the first mouse move over these closes the dialog.
+  for (QWidget* w : std::initializer_list<QWidget*>{this, ControlPanel, FilenameSpec, FormatSpecification,
+                                                    SpecialInput, ConversionMode, Coordinates}) {
+    w->setMouseTracking(true);
+    w->installEventFilter(this);
+  }
+
+  // Handlers
+  auto refill = [this] { Run([this] { RefillImportDialog(Model); }); };
+  connect(StartConversion, &QPushButton::clicked, this, [this] { StartConversionClick(); });
+  connect(EndButton, &QPushButton::clicked, this, [this] { EndButtonClick(); });
+  connect(Help, &QPushButton::clicked, this, [] { ShowHelpTopic(kImportHelpContext); });
+  connect(Options1SpeedButton, &QToolButton::clicked, this, [this] {
+    Run([this] {
+      ReadImportDialog(Model);
+      if (PlotOptions) PlotOptions->OpenFor(PlotOptionsCaller::DataImport);
+    });
+  });
+  connect(PrimaryFile, &QRadioButton::clicked, this, [] { PrimaryFileClick(1); });
+  connect(SecondaryFile, &QRadioButton::clicked, this, [] { PrimaryFileClick(2); });
+  connect(InputFormatBox, &QComboBox::textActivated, this, [this] { InputFormatBoxChange(); });
+  connect(ConvSequBox, &QComboBox::textActivated, this, [this] { ConvSequBoxChange(); });
+  connect(FileNameSpecBox, &QComboBox::textActivated, this, [this] { FileNameSpecBoxChange(); });
+  connect(FileNameEdit, &QLineEdit::textEdited, this, [this] { Run([this] { FileNameEditChange(Model); }); });
+  connect(DataTypeBox, &QComboBox::textActivated, this, refill);
+  connect(ManualSampleNumber, &QCheckBox::clicked, this, refill);
+  connect(DistDimBox, &QComboBox::textActivated, this,
+          [this](const QString& t) { Run([this, t] { DistDimBoxChange(Model, t.toStdString()); }); });
+  connect(ProfDirBox, &QComboBox::textActivated, this,
+          [this](const QString& t) { Run([this, t] { ProfDirBoxChange(Model, t.toStdString()); }); });
+  connect(ProfConstBox, &QComboBox::textActivated, this,
+          [this](const QString& t) { Run([this, t] { ProfConstBoxChange(Model, t.toStdString()); }); });
+  connect(TimeDimBox, &QComboBox::textActivated, this,
+          [this](const QString& t) { Run([this, t] { TimeDimBoxChange(Model, t.toStdString()); }); });
+  for (QLineEdit* e : {TimeIncrementEdit, SampleNumberEdit})
+    connect(e, &QLineEdit::textEdited, this, [this] { Run([this] { TimeEditChange(Model); }); });
+  connect(ReadTraceInc, &QCheckBox::clicked, this, [this] { Run([this] { ReadTraceIncClick(Model); }); });
+  connect(ReadCoordinates, &QCheckBox::clicked, this, [this] { Run([this] { ReadCoordinatesClick(Model); }); });
+  connect(SwapBytesBoolean, &QCheckBox::clicked, this, [this] { Run([this] { SwapBytesBooleanClick(Model); }); });
+  connect(ReadFileHeader, &QCheckBox::clicked, this, [this] { Run([this] { ReadFileHeaderClick(Model); }); });
+  connect(IgnoreCoordinateScaler, &QCheckBox::clicked, this,
+          [this] { Run([this] { IgnoreCoordinateScalerClick(Model); }); });
+  connect(UpdateTraceHeaders, &QComboBox::activated, this, [this] { Run([this] { UpdateTraceHeadersChange(Model); }); });
+  connect(UTMLatitudeCoordinate->Item(0), &QRadioButton::clicked, this,
+          [this] { Run([this] { UTMLatitudeCoordinateClick(Model); }); });
+  connect(UTMLatitudeCoordinate->Item(1), &QRadioButton::clicked, this,
+          [this] { Run([this] { UTMLatitudeCoordinateClick(Model); }); });
+  connect(ExitListBox1, &QPushButton::clicked, this, [this] { ExitListBox1Click(); });
+  connect(SaveListBox1, &QPushButton::clicked, this, [this] { SaveListBox1Click(); });
+  // Plain state boxes: the model takes them at once.
+  for (const CheckLink& link : checks_)
+    connect(link.box, &QCheckBox::toggled, this, [state = link.state](bool on) { state->Checked() = on; });
+  connect(TimeResamplingEdit, &QSpinBox::valueChanged, this, [](int v) { Import.TimeResamplingEdit = v; });
+
+  reportList_ = std::make_unique<ReportList>(*this);
+  // The widgets take their state from the model here, not the other way.
+  try {
+    ImportDialogFormCreate(Model);
+  } catch (const std::exception& e) {
+    ShowErrorOk(e.what());
+  }
+  ShowModel();
+}
+
+TDataImport::~TDataImport() {
+  reportList_.reset();
+  if (DataImport == this) DataImport = nullptr;
+}
+
+QLabel* TDataImport::LabelOf(QWidget* control) const {
+  for (const EditLink& l : edits_)
+    if (l.edit == control) return l.label;
+  for (const ComboLink& l : combos_)
+    if (l.box == control) return l.label;
+  for (const IndexLink& l : indexes_)
+    if (l.box == control) return l.label;
+  return nullptr;
+}
+
+ImportStartServices& TDataImport::Services() { return StartServices ? *StartServices : defaultServices_; }
+
+void TDataImport::Run(const std::function<void()>& routine) {
+  TakeWidgets();
+  try {
+    routine();
+  } catch (const ConversionError& e) {
+    ShowErrorOk(e.what());
+  } catch (const std::exception& e) {
+    ShowErrorOk(e.what());
+  }
+  ShowModel();
+}
+
+void TDataImport::TakeWidgets() {
+  if (showing_) return;
+  for (const CheckLink& l : checks_) l.state->Checked() = l.box->isChecked();
+  for (const EditLink& l : edits_) l.state->Text() = l.edit->text().toStdString();
+  for (const ComboLink& l : combos_) l.state->Text = l.box->currentText().toStdString();
+  for (const IndexLink& l : indexes_)
+    if (l.state->ShownText.empty() && l.box->currentIndex() >= 0) l.state->Index() = l.box->currentIndex();
+  Import.TimeResamplingEdit = TimeResamplingEdit->value();
+  const QStringList lines = CommentMemo->toPlainText().split('\n');
+  Model.CommentLines.clear();
+  for (const QString& line : lines) Model.CommentLines.push_back(line.toStdString());
+  if (GPSLatitudeCoordinate->ItemIndex() >= 0) Import.GPSLatitudeCoordinate = GPSLatitudeCoordinate->ItemIndex();
+  if (UTMLatitudeCoordinate->ItemIndex() >= 0) Import.UTMLatitudeCoordinate = UTMLatitudeCoordinate->ItemIndex();
+}
+
+void TDataImport::ShowModel() {
+  showing_ = true;
+  auto common = [](const TControlState& s, QWidget* w, QLabel* label) {
+    w->setVisible(s.Visible);
+    w->setEnabled(s.Enabled());
+    w->setToolTip(Q(s.Hint));
+    if (label) {
+      label->setVisible(s.Visible);
+      label->setEnabled(s.Enabled());
+      label->setText(Q(s.Caption));
+      label->setToolTip(Q(s.Hint));
+    }
+  };
+  for (const CheckLink& l : checks_) {
+    const QSignalBlocker block(l.box);
+    common(*l.state, l.box, nullptr);
+    l.box->setText(Q(l.state->Caption));
+    l.box->setChecked(l.state->Checked());
+  }
+  for (const EditLink& l : edits_) {
+    const QSignalBlocker block(l.edit);
+    common(*l.state, l.edit, l.label);
+    if (l.edit->text().toStdString() != l.state->Text()) l.edit->setText(Q(l.state->Text()));
+  }
+  for (const ComboLink& l : combos_) {
+    const QSignalBlocker block(l.box);
+    common(*l.state, l.box, l.label);
+    if (l.box->count() != int(l.state->Items.size())) {
+      l.box->clear();
+      for (const std::string& item : l.state->Items) l.box->addItem(Q(item));
+    }
+    for (int i = 0; i < l.box->count(); ++i) l.box->setItemText(i, Q(l.state->Items[size_t(i)]));
+    const int at = l.box->findText(Q(l.state->Text));
+    if (at >= 0 || !l.box->isEditable()) l.box->setCurrentIndex(at);
+    if (l.box->isEditable()) l.box->setCurrentText(Q(l.state->Text));
+  }
+  for (const IndexLink& l : indexes_) {
+    const QSignalBlocker block(l.box);
+    common(*l.state, l.box, l.label);
+    l.box->setEditable(!l.state->ShownText.empty());
+    if (l.box->count() != int(l.state->Items.size())) {
+      l.box->clear();
+      for (const std::string& item : l.state->Items) l.box->addItem(Q(item));
+    }
+    if (l.state->ShownText.empty()) l.box->setCurrentIndex(l.state->Index());
+    else l.box->setCurrentText(Q(l.state->ShownText));
+  }
+  for (const auto& [state, w] : groups_) {
+    w->setVisible(state->Visible);
+    w->setEnabled(state->Enabled());
+    if (auto* box = qobject_cast<QGroupBox*>(w)) box->setTitle(Q(state->Caption));
+  }
+  {
+    const QSignalBlocker block(TimeResamplingEdit);
+    TimeResamplingEdit->setValue(Import.TimeResamplingEdit);
+    TimeResamplingEdit->setEnabled(Model.TimeResamplingEdit.Enabled());
+  }
+  TimeRangeLabel->setText(Q(Model.TimeRangeLabel));
+  {
+    const QSignalBlocker block(CommentMemo);
+    QStringList lines;
+    for (const std::string& line : Model.CommentLines) lines << Q(line);
+    if (CommentMemo->toPlainText() != lines.join('\n')) CommentMemo->setPlainText(lines.join('\n'));
+    CommentMemo->setEnabled(Model.CommentMemo.Enabled());
+  }
+  for (RadioGroup* g : {GPSLatitudeCoordinate, UTMLatitudeCoordinate}) {
+    const TIndexState& s = g == GPSLatitudeCoordinate ? Model.GPSLatitudeCoordinate : Model.UTMLatitudeCoordinate;
+    g->setVisible(s.Visible);
+    g->setToolTip(Q(s.Hint));
+    g->SetItemIndex(s.Index());
+  }
+  StartConversion->setText(Q(Model.StartConversion.Caption));
+  StartConversion->setChecked(Model.StartConversionDown);
+  PrimaryFile->setChecked(Import.ImportTargetSlot != 2);
+  SecondaryFile->setChecked(Import.ImportTargetSlot == 2);
+  ListBox1->setVisible(Model.ReportVisible);
+  ExitListBox1->setVisible(Model.ReportVisible);
+  SaveListBox1->setVisible(Model.ReportVisible);
+  if (!Model.ReportVisible) ListBox1->clear();
+  showing_ = false;
+}
+
+void TDataImport::StartConversionClick() {
+  // The conversion lets the message loop run; the dialog's activation must
+  // not refill it meanwhile.
+  converting_ = true;
+  Run([this] { StartImportConversion(Model, Services()); });
+  converting_ = false;
+}
+
+void TDataImport::InputFormatBoxChange() {
+  const std::string text = InputFormatBox->currentText().toStdString();
+  Run([this, text] { ::InputFormatBoxChange(Model, text); });
+}
+
+void TDataImport::ConvSequBoxChange() {
+  const std::string text = ConvSequBox->currentText().toStdString();
+  Run([this, text] { ::ConvSequBoxChange(Model, text); });
+}
+
+void TDataImport::FileNameSpecBoxChange() {
+  const std::string text = FileNameSpecBox->currentText().toStdString();
+  Run([this, text] { ::FileNameSpecBoxChange(Model, text); });
+}
+
+void TDataImport::ExitListBox1Click() { Run([this] { ::ExitListBox1Click(Model); }); }
+
+void TDataImport::SaveListBox1Click() { Run([this] { ::SaveListBox1Click(Model); }); }
+
+void TDataImport::FormMouseMove() {
+  if (!Model.CloseOnMouseMove) return;
+  Model.CloseOnMouseMove = false;
+  Import.DirectImportFormat = 0;
+  close();
+}
+
+bool TDataImport::ReportLineTooWide(const std::string& Text) {
+  return QFontMetrics(ListBox1->font()).horizontalAdvance(Q(Text)) > ListBox1->viewport()->width();
+}
+
+void TDataImport::ShowReportList(const std::vector<std::string>& Entries) {
+  Model.ListBox1 = Entries;
+  Model.ReportVisible = true;
+  ShowModel();
+  ListBox1->clear();
+  for (const std::string& e : Entries) ListBox1->addItem(Q(e));
+  ListBox1->raise();
+  ExitListBox1->raise();
+  SaveListBox1->raise();
+}
+
+void TDataImport::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (IsDirectConversionCode(Import.DirectImportFormat)) {
+    converting_ = true;
+    Run([this] { StartDirectImportConversion(Model, Services()); });
+    converting_ = false;
+    return;
+  }
+  Run([this] { ImportDialogFormShow(Model); });
+}
+
+void TDataImport::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !converting_) Run([this] { ImportDialogFormActivate(Model); });
+}
+
+void TDataImport::closeEvent(QCloseEvent* event) {
+  Run([this] { ImportDialogFormClose(Model, Services().AnalysisVisible()); });
+  QDialog::closeEvent(event);
+}
+
+bool TDataImport::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove) FormMouseMove();
+  return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,354 @@
+// Reading the import dialog's controls back into the import settings, the
+// geometry checks, the dialog's life cycle and its small handlers.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <initializer_list>
+#include <utility>
+
+#include "core/AxisCaptions.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/ProcessingFlow.h"
+#include "core/TextRoutines.h"
+#include "import/DirectConversion.h"
+#include "import/ImportDialog.h"
+#include "import/ImportDialogTables.h"
+#include "import/ImportModes.h"
+#include "import/ImportReport.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "platform/Text1252.h"
+#include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
+
+namespace {
+
+constexpr int32_t kCommentTextLength = 120;
+constexpr int32_t kHeaderCommentLength = 20;
+
+// The edits that hold a number the user must finish typing: a text that is
+// not one is an error.
+double StrictReal(const std::string& text) {
+  double value = 0;
+  if (!TryParseReal(text, value)) throw ConversionError("'" + text + "' is not a valid floating point value");
+  return value;
+}
+
+int32_t RoundedInt(double value) {
+  const double r = RoundHalfEven(value);
+  return r >= 2147483647.0 ? 2147483647 : r <= -2147483648.0 ? int32_t(-2147483647 - 1) : int32_t(r);
+}
+
+// Empty, "-" and "," are half-typed numbers: they leave the value as it was.
+bool HalfTyped(const std::string& text) { return text.empty() || text == "-" || text == ","; }
+
+char FirstLetterUpper(const std::string& text) {
+  return text.empty() ? '\0' : char(std::toupper(static_cast<unsigned char>(text[0])));
+}
+
+void SplitComment(const std::string& text, int32_t firstLine) {
+  if (text.empty()) return;
+  const std::string cut = Utf8Left(text, kCommentTextLength);
+  std::string rest = cut;
+  for (int32_t line = firstLine; line < firstLine + 6 && !rest.empty(); ++line) {
+    const std::string part = Utf8Left(rest, kHeaderCommentLength);
+    Profile.HeaderComments[size_t(line)] = part;
+    rest.erase(0, part.size());
+  }
+}
+
+}  // namespace
+
+void UpdateTimeRangeLabel(TImportDialogModel& M) {
+  ProfileState& p = Profile;
+  const std::string& increment = M.TimeIncrementEdit.Text();
+  if (!HalfTyped(increment)) p.TimeIncrement = float(StrictReal(increment));
+  const std::string& samples = M.SampleNumberEdit.Text();
+  if (!HalfTyped(samples)) {
+    const int32_t n = RoundedInt(StrictReal(samples));
+    if (n < 0 || n > kMaxSamples) throw ConversionError("'" + samples + "' is not a valid integer value");
+    p.NumberOfSamples = uint16_t(n);
+  }
+  M.TimeRangeLabel = "timerange: " + FormatGeneral(double(p.NumberOfSamples) * double(p.TimeIncrement), 7);
+}
+
+void ReadImportDialog(TImportDialogModel& M) {
+  ProfileState& p = Profile;
+  ImportState& im = Import;
+  const int32_t type = p.ProfileDataType;
+  p.StartX = StrictReal(M.XStartEdit.Text());
+  if (type == 2) p.TraceIncrement = float(p.StartX);
+  p.EndX = StrictReal(M.XEndEdit.Text());
+  if (type == 5 || type == 6) p.EndX = p.StartX;
+  p.StartY = StrictReal(M.YStartEdit.Text());
+  p.EndY = StrictReal(M.YEndEdit.Text());
+  if (type == 1) p.EndY = p.StartY;
+  p.StartZ = StrictReal(M.ZStartEdit.Text());
+  p.EndZ = StrictReal(M.ZEndEdit.Text());
+  if (type == 6) p.EndZ = 0;
+  p.LineNumber = RoundedInt(StrictReal(M.NumberEdit.Text()));
+  im.LineDistance = float(StrictReal(M.LineDistanceEdit.Text()));
+  TextToInteger(M.FileHeaderEdit.Text(), im.FreeFileHeaderSize);
+  TextToInteger(M.TraceHeaderEdit.Text(), im.FreeTraceHeaderSize);
+  UpdateTimeRangeLabel(M);
+  if (!HalfTyped(M.TraceIncrementEdit.Text()))
+    im.ImportLineTraceIncrement = float(StrictReal(M.TraceIncrementEdit.Text()));
+  if (!HalfTyped(M.TraceNrPer2DLineEdit.Text()))
+    im.ImportTracesPer2DLine = RoundedInt(StrictReal(M.TraceNrPer2DLineEdit.Text()));
+  p.InputValueScaling = float(StrictReal(M.InputScalingEdit.Text()));
+  p.FileNameFactor = float(StrictReal(M.FileNameFactorEdit.Text()));
+  im.ImportMaxTracesPerLine = RoundedInt(StrictReal(M.MaxTracesLineEdit.Text()));
+  if (im.ImportMaxTracesPerLine > kMaxTracesPerConversion) {
+    ShowInformation("max.scans/file is restricted to " + FormatInt(kMaxTracesPerConversion));
+    im.ImportMaxTracesPerLine = kMaxTracesPerConversion;
+    AdaptImportDialog(M);
+  }
+  const int32_t item = ImportItemIndex(kDataTypeItems, M.DataTypeBox.Text);
+  p.ProfileDataType = item >= 1 ? item : 0;
+  p.DataContent = Utf8Left(M.DataTypeBox.Text, kStr20Capacity);
+  p.DataFormatCode = DataFormatCodeOfItem(M.OutputFormatBox.Text);
+
+  im.ImportReadTraceIncrement = M.ReadTraceInc.Checked();
+  im.SavedImportReadStartTime = M.ReadStartTimeBoolean.Checked();
+  im.ImportReadCoordinates = M.ReadCoordinates.Checked();
+  im.SavedImportSwapBytes = im.ImportReadStackRate = im.ImportAutoMode = M.SwapBytesBoolean.Checked();
+  im.ImportSwapHeader = M.SwapHeader.Checked();
+  im.ImportControlFormat = M.ControlFormatBoolean.Checked();
+  im.ImportCheckExistingFiles = M.CheckExistingFilesButton.Checked();
+  im.ImportApplyProcessingFlow = M.ApplyProcessingFlow.Checked();
+
+  if (!IsImportNameOf(im.ImportFormat, {"UTSI", "MALA RD3", "MALA RD7"})) {
+    // The marker values are 16-bit words; a value outside keeps the old one
+    // rather than wrapping (with "ignore scaler" the scalers are read from
+    // the edits themselves).
+    for (auto [edit, value] : {std::pair{&M.MinMarkerEdit, &im.ImportMinMarkerValue},
+                               std::pair{&M.MaxMarkerEdit, &im.ImportMaxMarkerValue}}) {
+      if (edit->Text().empty()) continue;
+      const int32_t v = RoundedInt(StrictReal(edit->Text()));
+      if (v >= 0 && v <= 65535) *value = uint16_t(v);
+    }
+  }
+
+  M.CommentLines.resize(std::max<size_t>(M.CommentLines.size(), 2));
+  p.CommentText[1] = Utf8Left(M.CommentLines[0], kCommentTextLength);
+  p.CommentText[2] = Utf8Left(M.CommentLines[1], kCommentTextLength);
+  for (int32_t line = 1; line <= 12; ++line) p.HeaderComments[size_t(line)].clear();
+  SplitComment(p.CommentText[1], 1);
+  SplitComment(p.CommentText[2], 7);
+  if (M.FileNameEdit.Enabled()) Files.TimeSliceBaseName = M.FileNameEdit.Text();
+}
+
+bool CheckImportGeometry() {
+  const ProfileState& p = Profile;
+  const int32_t type = p.ProfileDataType;
+  bool ok = true;
+  auto refuse = [&ok](const char* text) {
+    ShowErrorOk(text);
+    ok = false;
+  };
+  if ((type == 0 || type == 4) && FirstLetterUpper(p.ProfileDirectionAxis) == FirstLetterUpper(p.ProfileConstantAxis))
+    refuse("profile direction = profile constant - please change");
+  if ((type == 1 || type == 2 || type == 5 || type == 6)) {
+    const char d = FirstLetterUpper(p.ProfileDirectionAxis);
+    if (d != 'X' && d != 'Y') refuse("profile direction must be x or y - please change");
+  }
+  if (ImportItemIndex(kDistanceDimItems, p.DistanceDimension) < 0)
+    refuse("distance dimension not specified - please change");
+  if (type != 4 && ImportItemIndex(kTimeDimItems, p.TimeDimension) < 0 && p.TimeDimension != p.DistanceDimension)
+    refuse("time dimension not specified - please change");
+  return ok;
+}
+
+void ImportDialogFormCreate(TImportDialogModel& M) {
+  ImportState& im = Import;
+  im.ImportTargetSlot = 1;
+  im.ImportReadCoordinates = false;
+  im.ImportReadTraceIncrement = true;
+  im.ImportReadStackRate = true;
+  im.ImportAutoMode = false;
+  im.ImportCheckExistingFiles = true;
+  im.ImportSwapHeader = false;
+  im.ImportControlFormat = true;
+  // The form's own start states of the boxes whose state lives in the import state.
+  im.ReadTraceInc = false;
+  im.SwapBytesBoolean = true;
+  im.MoveReceivers = im.MoveShots = true;
+  if (GlobalSettings.Lumox2DMode || GlobalSettings.CrossholeMode) {
+    im.ImportCheckExistingFiles = false;
+    im.ReadMarkerEvent = true;
+    im.ImportControlFormat = false;
+  }
+  if (im.ImportFormat == "SEG2") {
+    im.ImportControlFormat = false;
+    im.ReadTraceHeader = false;
+    im.ReadMarkerEvent = true;
+  } else if (im.ImportFormat == "PS3-Sonne") {
+    im.ReadMarkerEvent = true;
+    im.SavedImportReadStartTime = true;
+  }
+  AdaptImportDialog(M);
+  M.ReadTraceInc.Checked() = im.ImportReadTraceIncrement;
+  M.ReadStartTimeBoolean.Checked() = im.SavedImportReadStartTime;
+  M.ReadCoordinates.Checked() = im.ImportReadCoordinates;
+  M.SwapBytesBoolean.Checked() = im.SavedImportSwapBytes;
+  M.ControlFormatBoolean.Checked() = im.ImportControlFormat;
+  M.CheckExistingFilesButton.Checked() = im.ImportCheckExistingFiles;
+  M.ApplyProcessingFlow.Checked() = im.ImportApplyProcessingFlow;
+  M.FixEndCoordinate.Enabled() = im.ImportReadTraceIncrement && M.ReadTraceInc.Enabled();
+  if (im.ImportFormat == "BGREMR") M.SwapBytesBoolean.Checked() = im.ImportReadStackRate;
+  if (im.ImportFormat == "ABEM") M.ReadCoordinates.Checked() = true;
+  SetFormatDefaults();
+  AdaptImportDialog(M);
+  im.SEGYDataFormat = 0;
+  M.UTMConversion.Items = kUtmConversionItems;
+  UpdateTraceHeadersChange(M);
+}
+
+void ImportDialogFormShow(TImportDialogModel& M) {
+  if (IsDirectConversionCode(Import.DirectImportFormat)) return;  // the start converts at once
+  Dirs.RawDataDirectory = Dirs.ProjectDirectory + "\\ROHDATA";
+  Files.HeaderFileName = Dirs.RawDataDirectory + "\\MESSROH.PAR";
+  SetDefaultColorScale();
+  if (std::filesystem::exists(ResolveCaseInsensitive(FromStoredName(Files.HeaderFileName)))) {
+    ReadParameterFile(1, 0, 0);
+    Profile.CommentText[1].clear();
+    Profile.CommentText[2].clear();
+    ClearFlowTable(Profile.HeaderProcessingFlow);
+    SetDistanceAxisCaption();
+    SetTimeAxisCaption();
+    Profile.MarkerMode = 1;
+  }
+  Import.GPSLatitudeCoordinate = Import.UTMLatitudeCoordinate = Import.LatLongStoreCode;
+  UpdateTraceHeadersChange(M);
+}
+
+void ImportDialogFormActivate(TImportDialogModel& M) {
+  ClearFlowTable(Profile.HeaderProcessingFlow);
+  Profile.FlowStepCount = 0;
+  AdaptImportDialog(M);
+}
+
+void ImportDialogFormClose(TImportDialogModel& M, bool AnalysisVisible) {
+  ReadImportDialog(M);
+  if (AnalysisVisible && !Files.DataFileNames[1].empty()) {
+    Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[1]);
+    Files.InputHeaderFileName = Files.HeaderFileName;
+    ReadParameterFile(1, 0, 0);
+  }
+  Import.DirectImportFormat = 0;
+}
+
+void RefillImportDialog(TImportDialogModel& M) {
+  ReadImportDialog(M);
+  AdaptImportDialog(M);
+}
+
+void InputFormatBoxChange(TImportDialogModel& M, const std::string& Text) {
+  Import.ImportFormat = Utf8Left(Text, kStr20Capacity);
+  M.InputFormatBox.Text = Import.ImportFormat;
+  ReadImportDialog(M);
+  SetDefaultColorScale();
+  SetFormatDefaults();
+  AdaptImportDialog(M);
+  UpdateTraceHeadersChange(M);
+}
+
+void ConvSequBoxChange(TImportDialogModel& M, const std::string& Text) {
+  Import.ImportCombineMode = Text;
+  RefillImportDialog(M);
+  if (Text == kGeometryFile && AskYesNo("option read trace increment will be deactivated - ok?"))
+    M.ReadTraceInc.Checked() = false;
+}
+
+void FileNameSpecBoxChange(TImportDialogModel& M, const std::string& Text) {
+  if (ImportItemIndex(kFileNameSpecItems, Text) >= 0) {
+    Profile.FileNameSpecification = Text;
+    RefillImportDialog(M);
+    return;
+  }
+  Profile.FileNameSpecification = "manual input";
+  M.FileNameSpecBox.Text = Profile.FileNameSpecification;
+  M.FileNameEdit.Text() = Text;
+  M.FileNameEdit.Enabled() = true;
+  Files.TimeSliceBaseName = Text;
+  RefillImportDialog(M);
+}
+
+void FileNameEditChange(TImportDialogModel& M) { Files.TimeSliceBaseName = M.FileNameEdit.Text(); }
+
+void DistDimBoxChange(TImportDialogModel& M, const std::string& Text) {
+  Profile.DistanceDimension = Text;
+  M.DistDimBox.Text = Text;
+  SetDistanceAxisCaption();
+}
+
+void ProfDirBoxChange(TImportDialogModel& M, const std::string& Text) {
+  Profile.ProfileDirectionAxis = Text;
+  M.ProfDirBox.Text = Text;
+}
+
+void ProfConstBoxChange(TImportDialogModel& M, const std::string& Text) {
+  Profile.ProfileConstantAxis = Text;
+  M.ProfConstBox.Text = Text;
+}
+
+void TimeDimBoxChange(TImportDialogModel& M, const std::string& Text) {
+  Profile.TimeDimension = Text == "distance-dim." ? Profile.DistanceDimension : Text;
+  M.TimeDimBox.Text = Text;
+  SetTimeAxisCaption();
+}
+
+void TimeEditChange(TImportDialogModel& M) {
+  if (M.TimeRangeUpdateEnabled) UpdateTimeRangeLabel(M);
+}
+
+void ReadTraceIncClick(TImportDialogModel& M) {
+  if (M.ReadTraceInc.Checked()) {
+    M.ReadCoordinates.Checked() = false;
+    M.FixEndCoordinate.Enabled() = true;
+  } else {
+    M.FixEndCoordinate.Enabled() = false;
+  }
+}
+
+void ReadCoordinatesClick(TImportDialogModel& M) {
+  if (M.ReadCoordinates.Checked()) M.ReadTraceInc.Checked() = false;
+}
+
+void PrimaryFileClick(int32_t Slot) { Import.ImportTargetSlot = Slot == 2 ? 2 : 1; }
+
+void SwapBytesBooleanClick(TImportDialogModel& M) {
+  const bool swap = M.SwapBytesBoolean.Checked();
+  M.IEEEBoolean.Enabled() = swap;
+  M.SwapHeader.Checked() = swap;
+  if (Import.ImportFormat == "IDS" && swap) M.ReadCoordinates.Checked() = true;
+}
+
+void ReadFileHeaderClick(TImportDialogModel& M) {
+  if (Import.ImportFormat != "SEGY") return;
+  const bool fromHeader = M.ReadFileHeader.Checked();
+  M.SEGYDataFormat.Visible = !fromHeader;
+  if (!fromHeader) M.ReadTraceHeader.Checked() = true;
+  M.ReadTraceHeader.Visible = fromHeader;
+}
+
+void IgnoreCoordinateScalerClick(TImportDialogModel& M) {
+  const bool ignore = M.IgnoreCoordinateScaler.Checked();
+  M.MinMarkerEdit.Visible = M.MaxMarkerEdit.Visible = ignore;
+  M.MinMarkerEdit.Text() = M.MaxMarkerEdit.Text() = "1";
+}
+
+void UTMLatitudeCoordinateClick(TImportDialogModel& M) { Import.LatLongStoreCode = M.UTMLatitudeCoordinate.Index(); }
+
+void ExitListBox1Click(TImportDialogModel& M) {
+  M.ListBox1.clear();
+  M.ReportVisible = false;
+}
+
+void SaveListBox1Click(TImportDialogModel& M) {
+  SaveImportReportAs();
+  ExitListBox1Click(M);
+}

@@ -1,0 +1,59 @@
+#include "import/ImportTraceInput.h"
+
+#include "import/ImportReport.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "state/ImportState.h"
+#include "state/ProfileState.h"
+#include "state/TraceBuffers.h"
+
+namespace {
+
+bool TraceBytesLeft(TImportConversion& C, int64_t Bytes) {
+  if (Bytes >= 0 && Bytes <= C.InputSize - C.Input.PositionBytes()) return true;
+  if (C.Report)
+    C.Report->WriteLine("incomplete trace at byte " + FormatInt(C.Input.PositionBytes()) + " of " +
+                            Import.ImportInputFileName + " not imported",
+                        kImportReportWidth);
+  C.Input.SeekBytes(C.InputSize);
+  return false;
+}
+
+}  // namespace
+
+TInputOpening OpenImportDataFile(TImportConversion& C, const std::string& Name) {
+  if (!C.Input.Open(Name, 1, RecordFileMode::Read)) {
+    ShowErrorAbort("error during assigning import file " + Name);
+    return TInputOpening::CannotOpen;
+  }
+  C.InputSize = C.Input.SizeBytes();
+  return TInputOpening::Opened;
+}
+
+std::ifstream OpenImportTextFile(const std::string& Name) {
+  return std::ifstream(ResolveCaseInsensitive(FromStoredName(Name)), std::ios::binary);
+}
+
+bool ReadImportTraceBytes(TImportConversion& C, std::vector<uint8_t>& Buffer, int64_t Bytes) {
+  if (!TraceBytesLeft(C, Bytes)) return false;
+  Buffer.resize(size_t(Bytes));
+  if (Bytes == 0) return true;
+  return C.Input.ReadBlock(Buffer.data(), Bytes);
+}
+
+bool SkipImportTraceBytes(TImportConversion& C, int64_t Bytes) {
+  if (!TraceBytesLeft(C, Bytes)) return false;
+  return C.Input.SeekBytes(C.Input.PositionBytes() + Bytes);
+}
+
+void SetBareTraceHeader(int32_t n) {
+  TTraceRecordWithSamples& h = CurrentTraceHeader;
+  const int16_t marker = h.Marker;
+  static_cast<TTraceHeaderRecord&>(h) = TTraceHeaderRecord{};
+  h.TraceGain = 1;
+  h.Marker = marker;
+  h.TraceNumber = n;
+  h.SampleCount = Profile.NumberOfSamples;
+  h.EnsembleNumber = 1;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Steps the trace readers of the binary formats share: opening a data file
+// of a recording, reading a trace's bytes with the file size checked first,
+// and the header fields of formats whose traces carry none.
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "import/ImportConversion.h"
+
+// Opens Name as the input of C; CannotOpen after "error during assigning
+// import file " + Name.
+TInputOpening OpenImportDataFile(TImportConversion& C, const std::string& Name);
+
+// A companion text file (header, marker list) for reading; closed when it
+// cannot be opened.
+std::ifstream OpenImportTextFile(const std::string& Name);
+
+// Reads Bytes bytes into Buffer (resized). When the file holds fewer, nothing
+// is read into it: the report tells that the trace is incomplete, the file is
+// positioned at its end and the result is false.
+bool ReadImportTraceBytes(TImportConversion& C, std::vector<uint8_t>& Buffer, int64_t Bytes);
+// The same for bytes the trace does not keep.
+bool SkipImportTraceBytes(TImportConversion& C, int64_t Bytes);
+
+// Trace number n, NumberOfSamples samples, ensemble 1; the other fields 0
+// except the marker word, which the caller sets.
+void SetBareTraceHeader(int32_t n);

@@ -1,0 +1,217 @@
+#include "import/Seg2Reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/NumericByteOrder.h"
+#include "import/ImportTraceInput.h"
+#include "platform/BinaryIO.h"
+#include "state/ImportState.h"
+#include "state/ProfileState.h"
+#include "state/TraceBuffers.h"
+
+namespace {
+
+constexpr int32_t kGroupBytes = 10;
+constexpr int64_t kSearchChunk = 4096;
+
+// Reads on from the end of the data block (Counted bytes of the block read
+// so far) until the identifier of the next trace descriptor has been passed,
+// until the block size plus the identifier is reached (unless "ignore
+// blocksize"), or to the end of the file; through a buffer, not byte by byte.
+void PassToNextDescriptor(TImportConversion& C, int64_t Counted, int64_t BlockSize) {
+  const bool swap = Import.SavedImportSwapBytes;
+  const uint8_t first = swap ? 0x44 : 0x22, second = swap ? 0x22 : 0x44;
+  const bool bounded = !Import.ReadTraceHeader;
+  int64_t pos = C.Input.PositionBytes();
+  int previous = -1;
+  uint8_t chunk[kSearchChunk];
+  while (pos < C.InputSize) {
+    if (bounded && Counted >= BlockSize + 2) break;
+    int64_t take = std::min<int64_t>(kSearchChunk, C.InputSize - pos);
+    if (bounded) take = std::min<int64_t>(take, BlockSize + 2 - Counted);
+    if (!C.Input.ReadAt(pos, chunk, take)) break;
+    for (int64_t k = 0; k < take; ++k) {
+      ++Counted;
+      if (previous == first && chunk[k] == second) {
+        C.Input.SeekBytes(pos + k + 1);
+        return;
+      }
+      previous = chunk[k];
+    }
+    pos += take;
+  }
+  C.Input.SeekBytes(pos);
+}
+
+class Seg2Reader : public ImportFormatReader {
+ public:
+  TInputOpening OpenInput(TImportConversion& C) override {
+    const TInputOpening opened = OpenImportDataFile(C, Import.ImportInputFileName);
+    if (opened != TInputOpening::Opened) return opened;
+    uint8_t id[2] = {0, 0};
+    C.Input.ReadBlock(id, 2);
+    C.Input.SeekBytes(0);
+    // The block identifier 0x3A55 tells the byte order of every number.
+    Import.SavedImportSwapBytes = id[0] == 0x3A && id[1] == 0x55;
+    bool error = false;
+    std::string lastText;
+    traceCount_ = 0;
+    ReadSeg2FileDescriptor(traceCount_, lastText, C.Input, Import.SavedImportSwapBytes, error);
+    if (error) return TInputOpening::Failed;
+    const int64_t first = C.Input.PositionBytes();
+    descriptor_ = {};
+    descriptor_.SampleInterval = Profile.TimeIncrement;
+    ReadSeg2TraceDescriptor(descriptor_, false, Import.SavedImportSwapBytes, error, C.Input);
+    if (error) return TInputOpening::Failed;
+    Profile.TimeIncrement = descriptor_.SampleInterval;
+    if (Import.SavedImportReadStartTime) {
+      if (Import.ImportCombineMode == "combine lines/shots" && C.FileIndex >= 2)
+        Profile.StartTime = firstStartTime_;
+      else
+        Profile.StartTime = firstStartTime_ = descriptor_.Delay;
+    }
+    C.Input.SeekBytes(first);
+    C.FileSamples = std::max(descriptor_.SampleCount, 0);
+    const int32_t factor = std::max(Import.TimeResamplingEdit, 1);
+    Profile.NumberOfSamples = uint16_t(std::min(C.FileSamples / factor, kMaxSamples));
+    Profile.TimeIncrement *= float(factor);
+    return TInputOpening::Opened;
+  }
+
+  bool ReadTrace(TImportConversion& C) override {
+    bool error = false;
+    ReadSeg2TraceDescriptor(descriptor_, false, Import.SavedImportSwapBytes, error, C.Input);
+    if (error) {
+      C.ReaderError = true;
+      return false;
+    }
+    if (Import.SavedImportReadStartTime && descriptor_.Delay < Profile.StartTime) Profile.StartTime = descriptor_.Delay;
+    if (!ReadSeg2TraceData(C, descriptor_, bytes_)) return false;
+    if (C.FileTraceCounter == traceCount_ && !InputExhausted(C)) TryNextBlock(C);
+    return true;
+  }
+
+ private:
+  // A file of several blocks goes on with the next while its traces have the
+  // same length.
+  void TryNextBlock(TImportConversion& C) {
+    const int64_t at = C.Input.PositionBytes();
+    Seg2TraceDescriptor next;
+    bool error = false;
+    ReadSeg2TraceDescriptor(next, true, Import.SavedImportSwapBytes, error, C.Input);
+    C.Input.SeekBytes(!error && next.SampleCount == descriptor_.SampleCount ? at : C.InputSize);
+  }
+
+  Seg2TraceDescriptor descriptor_;
+  int32_t traceCount_ = 0;
+  double firstStartTime_ = 0;
+  std::vector<uint8_t> bytes_;
+};
+
+}  // namespace
+
+int64_t Seg2DataBlockBytes(int32_t Count, int32_t Format) {
+  const int64_t n = std::max(Count, 0);
+  switch (Format) {
+    case 1: return 2 * n;
+    case 3: return kGroupBytes * (n / 4);
+    case 5: return 8 * n;
+    default: return 4 * n;
+  }
+}
+
+void DecodeSeg2Samples(const uint8_t* Bytes, int32_t Count, int32_t Format, bool Swap, std::vector<double>& Out) {
+  Out.assign(size_t(std::max(Count, 0)) + 1, 0.0);
+  switch (Format) {
+    case 1:
+      for (int32_t i = 1; i <= Count; ++i) Out[size_t(i)] = le::getI16(Bytes, size_t(2 * (i - 1)));
+      break;
+    case 2:
+      for (int32_t i = 1; i <= Count; ++i) Out[size_t(i)] = le::getI32(Bytes, size_t(4 * (i - 1)));
+      break;
+    case 3:
+      for (int32_t g = 0; g < Count / 4; ++g) {
+        const uint8_t* p = Bytes + size_t(g) * kGroupBytes;
+        const int exponents[4] = {p[0] & 15, p[0] >> 4, p[1] & 15, p[1] >> 4};
+        for (int j = 0; j < 4; ++j) {
+          int32_t m = le::getI16(p, size_t(2 + 2 * j));
+          if (m < 0) ++m;  // one's complement
+          Out[size_t(4 * g + j + 1)] = std::ldexp(double(m), exponents[j]);
+        }
+      }
+      break;
+    case 4:
+      for (int32_t i = 1; i <= Count; ++i) {
+        const uint8_t* p = Bytes + size_t(4 * (i - 1));
+        float v = 0;
+        if (Swap)
+          ReversedBytesToSingleHalf(v, p);
+        else
+          v = le::getF32(p, 0);
+        Out[size_t(i)] = v;
+      }
+      break;
+    case 5:
+      for (int32_t i = 1; i <= Count; ++i) Out[size_t(i)] = le::getF64(Bytes, size_t(8 * (i - 1)));
+      break;
+    default: break;
+  }
+}
+
+bool ReadSeg2TraceData(TImportConversion& C, const Seg2TraceDescriptor& D, std::vector<uint8_t>& Buffer) {
+  ProfileState& p = Profile;
+  const int32_t count = std::max(D.SampleCount, 0);
+  const int64_t bytes = Seg2DataBlockBytes(count, D.DataFormat);
+  if (!ReadImportTraceBytes(C, Buffer, bytes)) return false;
+  std::vector<double> values;
+  DecodeSeg2Samples(Buffer.data(), D.DataFormat == 3 ? count / 4 * 4 : count, D.DataFormat,
+                    Import.SavedImportSwapBytes, values);
+
+  TTraceRecordWithSamples& h = CurrentTraceHeader;
+  const int16_t marker = h.Marker;
+  static_cast<TTraceHeaderRecord&>(h) = TTraceHeaderRecord{};
+  h.TraceGain = 1;
+  h.Marker = marker;
+  h.TraceNumber = C.TraceCounter;
+  h.SampleCount = std::min(count, kMaxSamples);
+  h.FieldRecordNumber = D.ColourCode;
+  int32_t line = 0;
+  try {
+    line = std::stoi(D.LineId);
+  } catch (...) {
+    line = 0;
+  }
+  h.EnsembleNumber = line;
+  h.ExtraValue = D.ChannelNumber;
+  h.TimeDelay = D.Delay;
+  h.ShotX = D.SourceX;
+  h.ShotY = D.SourceY;
+  h.ShotZ = D.SourceZ;
+  h.ReceiverX = D.ReceiverX;
+  h.ReceiverY = D.ReceiverY;
+  h.ReceiverZ = D.ReceiverZ;
+  h.Distance = D.ReceiverX;
+  h.CMPX = (D.SourceX + D.ReceiverX) / 2;
+
+  for (int32_t i = 1; i <= kMaxSamples; ++i) TraceData[size_t(i)] = 0;
+  const float scaling = p.InputValueScaling;
+  const int32_t factor = Import.TimeResamplingEdit;
+  const int32_t decoded = int32_t(values.size()) - 1;
+  if (factor < 2) {
+    const int32_t last = std::min(decoded, (D.DataFormat == 1 || D.DataFormat == 2) ? int32_t(p.NumberOfSamples) : kMaxSamples);
+    for (int32_t i = 1; i <= last; ++i) TraceData[size_t(i)] = float(values[size_t(i)]) * scaling;
+  } else {
+    for (int32_t j = factor; j <= decoded && j / factor <= kMaxSamples; j += factor)
+      TraceData[size_t(j / factor)] = float(values[size_t(j)]) * scaling;
+  }
+  PassToNextDescriptor(C, bytes, D.DataBlockSize);
+  if (Import.ReadFileHeader && D.Stack > 0 && D.DescalingFactor != 0) {
+    const float f = D.DescalingFactor / float(D.Stack);
+    for (int32_t i = 1; i <= p.NumberOfSamples; ++i) TraceData[size_t(i)] *= f;
+  }
+  return true;
+}
+
+std::unique_ptr<ImportFormatReader> MakeSeg2Reader() { return std::make_unique<Seg2Reader>(); }

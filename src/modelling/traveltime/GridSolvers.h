@@ -1,0 +1,53 @@
+#pragma once
+// The two expanding-square eikonal solvers of the grid travel-time engine.
+// Both fill T from S around the source node, ring after ring, each node a
+// fixed number of times (plus the head-wave re-sweeps of the cell method).
+// Stencils are evaluated in double precision and stored as single.
+#include <cstdint>
+#include <vector>
+
+#include "state/TravelTimeGrids.h"
+
+constexpr float kNoTravelTime = 999999.0f;
+
+struct TGridSolver {
+  TTravelTimeGrid* S = nullptr;  // slowness, border included
+  TTravelTimeGrid* T = nullptr;  // times, kNoTravelTime where not known
+  double h = 1;
+  int x0 = 1, z0 = 1;  // source node
+  int32_t CircularFitLimit = 40;
+  int32_t Iterations = 1;
+  double Tau = 0;  // near-source limit of the cell method
+  std::vector<uint8_t> Marks;
+
+  int NodesX() const { return S->NodesX; }
+  int NodesZ() const { return S->NodesZ; }
+  float& t(int i, int j) { return T->At(i, j); }
+  double s(int i, int j) const { return S->At(i, j); }
+};
+
+// The locally circular wavefront through three known times; false when the
+// fit fails (then `result` is untouched).
+bool CircularWavefrontStencil(double s, double tA, double tB, double tD, double h, int32_t fitLimit,
+                              double& result);
+double VidaleCornerStencil(TGridSolver& g, int nx, int nz, int ax, int az, int bx, int bz, int dx, int dz);
+double VidaleEdgeStencil(TGridSolver& g, int nx, int nz, int ax, int az, int bx, int bz, int dx, int dz);
+
+// Marks the local minima of the old line over lo..hi (ties count).
+void MarkSideMinima(TGridSolver& g, bool vertical, int oldLine, int lo, int hi);
+
+void InitialiseVidaleSquare(TGridSolver& g);
+// False when none of the four sides of ring k lies inside the grid.
+bool ExpandVidaleRing(TGridSolver& g, int k);
+
+struct TPodvinCell {
+  double value = 0;
+  bool headWave = false;
+};
+// Node N from the cell it shares with its diagonal node D.
+TPodvinCell PodvinCellStencil(TGridSolver& g, int nx, int nz, int dx, int dz, bool q1InColumn);
+void InitialisePodvinSquare(TGridSolver& g);
+bool ExpandPodvinRing(TGridSolver& g, int k);
+
+// Whole pass: initial square, then rings while any side is inside the grid.
+void RunExpandingSquare(TGridSolver& g, bool podvin);

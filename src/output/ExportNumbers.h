@@ -1,0 +1,30 @@
+#pragma once
+// Number texts of the export files. Files written for other programs carry
+// "." as decimal point whatever separator the user set.
+#include <string>
+
+// Sets the decimal separator to "." for its lifetime.
+class PointDecimalScope {
+ public:
+  PointDecimalScope();
+  ~PointDecimalScope();
+  PointDecimalScope(const PointDecimalScope&) = delete;
+  PointDecimalScope& operator=(const PointDecimalScope&) = delete;
+
+ private:
+  char saved_;
+};
+
+// Text right-aligned in Width characters (a longer text is not cut).
+std::string PadLeft(const std::string& Text, int Width);
+
+// Scientific notation with Digits significant digits: a blank (or "-"), one
+// digit, ".", Digits - 1 digits, "E", the exponent's sign and ExponentDigits
+// digits at least.
+std::string ScientificText(double Value, int Digits, int ExponentDigits);
+void AppendScientificText(std::string& Out, double Value, int Digits, int ExponentDigits);
+// The default real form: 23 characters, " 1.00000000000000E+0000".
+std::string DefaultRealText(double Value);
+void AppendDefaultRealText(std::string& Out, double Value);
+// The shortest real form: 10 characters, " 1.0E+0000".
+std::string ShortRealText(double Value);

@@ -1,0 +1,5 @@
+#include "state/TravelTimeGrids.h"
+
+WavefrontGridState WavefrontGrids;
+
+void ResetWavefrontGridState() { WavefrontGrids = WavefrontGridState{}; }

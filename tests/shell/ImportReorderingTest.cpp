@@ -1,0 +1,81 @@
+// The import's in-place reversal through the whole-file reordering.
+#include "shell/ImportReordering.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/TraceFile.h"
+#include "import/ImportServices.h"
+#include "platform/Progress.h"
+#include "platform/Prompter.h"
+#include "state/CurrentStep.h"
+#include "state/GlobalSettings.h"
+#include "state/ProgramState.h"
+#include "support/ProfileFixture.h"
+
+namespace {
+
+// The first sample of every trace of the profile, as its header says.
+std::vector<float> FirstSamples(const std::string& data) {
+  Files.HeaderFileName = HeaderFileNameFromDataName(data);
+  ReadParameterFile(1, 1, 0);
+  int32_t size = 0;
+  TraceRecordSize(size);
+  RecordFile f;
+  std::vector<float> first;
+  auto buffer = std::make_unique<FilterArray>();
+  if (f.Open(data, size, RecordFileMode::Read))
+    while (ReadTraceRecord(f, *buffer, Profile.NumberOfSamples)) first.push_back((*buffer)[1]);
+  return first;
+}
+
+TEST(ImportReordering, ReversesTheNewProfileInPlace) {
+  struct Case {
+    const char* step;
+    float value;
+    std::vector<float> first;
+  };
+  const Case cases[] = {
+      {"XFlipProfile", 0, {4, 3, 2, 1}},
+      {"XFlip-3DFile", 2, {2, 1, 3, 4}},  // odd lines only: line 1 of traces 1, 2
+  };
+  for (const Case& c : cases) {
+    ResetProgramState();
+    ScopedScriptedPrompter prompter;
+    ScopedRecordingProgress progress;
+    vtest::ProfileFixture project;
+    project.MakeCurrentProject();
+    GlobalSettings.CheckDiskSpaceSetting = 0;
+    vtest::TraceFileOptions o;
+    o.formatCode = 3;
+    o.traceCount = 4;
+    o.sampleCount = 2;
+    o.sample = [](int t, int) { return float(t); };
+    o.header = [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = (t + 1) / 2; };
+    const std::string data = project.WriteRawTraces("new", o).string();
+    const std::string header = HeaderFileNameFromDataName(data);
+    Profile.TimeIncrement = 1;
+    Files.OutputHeaderFileName = header;
+    WriteParameterFile(false);
+    Files.DataFileNames[1] = Files.OutputDataFileName = data;
+    Files.InputHeaderFileName = header;
+    CurrentStep.CurStepName = "medianfilter";
+
+    InstallImportReordering();
+    bool error = true;
+    CurrentImportProcessingServices().ReorderTraces(c.step, c.value, error);
+    SetImportProcessingServices(nullptr);
+    EXPECT_FALSE(error);
+    EXPECT_TRUE(prompter->shown.empty());
+    EXPECT_EQ(CurrentStep.CurStepName, "medianfilter");
+    EXPECT_EQ(FirstSamples(data), c.first);
+    // The import notes the step itself.
+    EXPECT_TRUE(Profile.HeaderProcessingFlow[0].IsEmpty());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#pragma once
+// Small 3D files for the cube tests: lines of given ensemble numbers written
+// as one profile with its header in a temporary project.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "state/ProfileState.h"
+#include "state/ProgramState.h"
+#include "support/ProfileFixture.h"
+#include "volume3d/data/CubeLoader.h"
+
+namespace cubetest {
+
+struct Cube3DFileSpec {
+  std::vector<int32_t> ensembles;  // one per trace
+  int samples = 5;
+  std::string direction = "X", constant = "Y";
+  float traceIncrement = 1, lineIncrement = 2, timeIncrement = 0.5f;
+  double startX = 10, startY = 20;
+  int formatCode = 3;
+  // Sample value of trace t (1-based, file order) at sample s.
+  std::function<float(int, int)> sample = [](int t, int s) { return float(100 * t + s); };
+};
+
+// Ensemble numbers of consecutive lines of the given lengths (line m gets m).
+inline std::vector<int32_t> LinesOf(const std::vector<int>& lengths) {
+  std::vector<int32_t> e;
+  for (size_t m = 0; m < lengths.size(); ++m) e.insert(e.end(), size_t(lengths[m]), int32_t(m + 1));
+  return e;
+}
+
+// Writes ROHDATA/<name>.DAT and its header; returns the data file name.
+inline std::string Write3DFile(const vtest::ProfileFixture& project, const std::string& name,
+                               const Cube3DFileSpec& spec) {
+  vtest::TraceFileOptions o;
+  o.formatCode = spec.formatCode;
+  o.traceCount = int(spec.ensembles.size());
+  o.sample = spec.sample;
+  o.sampleCount = spec.samples;
+  const auto ensembles = spec.ensembles;
+  o.header = [ensembles](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = ensembles[size_t(t - 1)]; };
+  const std::string file = project.WriteRawTraces(name, o).string();
+  Profile.TraceIncrement = spec.traceIncrement;
+  Profile.LineIncrement = spec.lineIncrement;
+  Profile.TimeIncrement = spec.timeIncrement;
+  Profile.StartTime = 0;
+  Profile.StartX = spec.startX;
+  Profile.StartY = spec.startY;
+  Profile.ProfileDirectionAxis = spec.direction;
+  Profile.ProfileConstantAxis = spec.constant;
+  Profile.DistanceDimension = "METER";
+  Profile.TimeDimension = "ns";
+  Profile.DataContent = "ZERO-OFFSET";
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(file);
+  WriteParameterFile(false);
+  return file;
+}
+
+// Loads a file of a slot into a cube; returns Aborted.
+inline bool LoadSlot(const std::string& file, int slot, TCube3D& cube, bool keepSubdivision = false) {
+  TCube3DLoadRequest r;
+  r.FileName = file;
+  r.Slot = slot;
+  r.KeepSubdivision = keepSubdivision;
+  Load3DLineMemo memo;
+  bool aborted = false;
+  Read3DDataIntoRam(r, cube, memo, aborted);
+  return aborted;
+}
+
+// Loads a file into the primary cube; returns Aborted.
+inline bool LoadPrimary(const std::string& file, Load3DLineMemo* memo = nullptr, int kind = 0) {
+  Load3DLineMemo local;
+  TCube3DLoadRequest r;
+  r.FileName = file;
+  r.Kind = kind;
+  r.Slot = 1;
+  Volume3D.Cube3DFileNames[1] = file;
+  Volume3D.Cube3DFileKinds[1] = kind;
+  bool aborted = false;
+  Read3DDataIntoRam(r, Volume3D.Cube3DData, memo ? *memo : local, aborted);
+  if (!aborted) Volume3D.Cube3DFileNames[1] = r.FileName;
+  return aborted;
+}
+
+inline void WriteBytes(const std::filesystem::path& p, const void* data, size_t bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out.write(static_cast<const char*>(data), std::streamsize(bytes));
+}
+
+inline std::vector<char> ReadBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace cubetest
