@@ -19,8 +19,8 @@
 
 #include "BenchSupport.h"
 #include "modelling/raster/RasterText.h"
-#include "modelling/traveltime/GridSolvers.h"
-#include "modelling/traveltime/GridTraveltimes.h"
+#include "modelling/engines/GridSolvers.h"
+#include "modelling/engines/GridTraveltimes.h"
 #include "platform/ProcessRunner.h"
 #include "state/ModelParameters.h"
 #include "state/PickState.h"

@@ -12,11 +12,13 @@
 #include "display/PlotOptionsDialog.h"
 #include "geometry/CorePositionInterpolation.h"
 #include "import/GeometryInputAdapter.h"
+#include "modelling/RandomMediumKernel.h"
 #include "picking/PickSaveEntry.h"
 #include "picking/PickingServices.h"
 #include "platform/Progress.h"
 #include "platform/QtFileChooser.h"
 #include "platform/QtPrompter.h"
+#include "processing/Isolines.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/WholeFileAlgorithms.h"
 #include "shell/GlobalSettingsForm.h"
@@ -65,6 +67,8 @@ int main(int argc, char** argv) {
   SetPrompter(&prompter);
   InstallCorePositionInterpolation();
   InstallGeometryInputAdapters();
+  InstallRandomMediumKernel();
+  InstallIsolinePlotting();
 
   const StartFace face = FaceFromProgramName(startPath);
   Startup.ApplicationTitle = TitleOfFace(face);

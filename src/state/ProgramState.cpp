@@ -31,6 +31,7 @@
 #include "state/StartupState.h"
 #include "state/TraceBuffers.h"
 #include "state/TraceLookupState.h"
+#include "state/TransformBuffers.h"
 #include "state/TravelTimeGrids.h"
 #include "state/Volume3DState.h"
 
@@ -66,6 +67,7 @@ void ResetProgramState() {
   ResetStartupState();
   ResetTraceBuffers();
   ResetTraceLookupState();
+  ResetTransformBufferState();
   ResetVolume3DState();
   ResetWavefrontGridState();
 }

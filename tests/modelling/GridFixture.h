@@ -9,8 +9,8 @@
 
 #include "ModellingFixture.h"
 #include "modelling/raster/RasterText.h"
-#include "modelling/traveltime/GridSolvers.h"
-#include "modelling/traveltime/GridTraveltimes.h"
+#include "modelling/engines/GridSolvers.h"
+#include "modelling/engines/GridTraveltimes.h"
 #include "state/TravelTimeGrids.h"
 
 namespace gtest_grid {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "GridFixture.h"
-#include "modelling/traveltime/GridRays.h"
-#include "modelling/traveltime/GridResultFiles.h"
+#include "modelling/engines/GridRays.h"
+#include "modelling/engines/GridResultFiles.h"
 #include "support/TempFolder.h"
 
 using namespace gtest_grid;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "GridFixture.h"
-#include "modelling/traveltime/GridSolvers.h"
+#include "modelling/engines/GridSolvers.h"
 #include "support/PythonScript.h"
 #include "support/TempFolder.h"
 

@@ -6,7 +6,7 @@
 
 #include "GridFixture.h"
 #include "modelling/raster/CompanionExchange.h"
-#include "modelling/traveltime/NetworkExchangeFiles.h"
+#include "modelling/runs/NetworkExchangeFiles.h"
 #include "picking/PickFiles.h"
 #include "state/ModellingWindowState.h"
 

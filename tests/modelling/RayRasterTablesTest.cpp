@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GridFixture.h"
-#include "modelling/traveltime/RayRasterTables.h"
+#include "modelling/runs/RayRasterTables.h"
 #include "state/ModellingWindowState.h"
 #include "support/TempFolder.h"
 

@@ -37,6 +37,7 @@
 #include "state/StartupState.h"
 #include "state/TraceBuffers.h"
 #include "state/TraceLookupState.h"
+#include "state/TransformBuffers.h"
 #include "state/Volume3DState.h"
 
 // Every program-wide variable goes back to its start-up value, so that a test
@@ -55,6 +56,8 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
       {"CurrentTraceHeader", [] { CurrentTraceHeader.Samples[5] = 3; }, [] { return CurrentTraceHeader.Samples[5] == 0; }},
       {"TraceData", [] { TraceData2[7] = 1; }, [] { return TraceData2[7] == 0; }},
       {"TraceLookup", [] { TraceLookup.TracePositionTable = {1}; }, [] { return TraceLookup.TracePositionTable.empty(); }},
+      {"Transform", [] { Transform.TransformArray.Rows = 4; Transform.TransformFirstTrace = 3; },
+       [] { return Transform.TransformArray.Rows == 0 && Transform.TransformFirstTrace == 0; }},
       {"RuntimeRandom", [] { RuntimeRandom.RandSeed = 5; }, [] { return RuntimeRandom.RandSeed == 0; }},
       {"Plot", [] { Plot.PlotMode = "Wiggle"; }, [] { return Plot.PlotMode == "Pointmode"; }},
       {"Slots", [] { Slots.ShownLineCount = 4; }, [] { return Slots.ShownLineCount == 1; }},

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "modelling/traveltime/GridRays.h"
+#include "modelling/engines/GridRays.h"
 #include "state/ModelParameters.h"
 #include "state/PickState.h"
 #include "state/TravelTimeGrids.h"

@@ -1,4 +1,4 @@
-#include "modelling/traveltime/NetworkExchangeFiles.h"
+#include "modelling/runs/NetworkExchangeFiles.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,8 +7,8 @@
 
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/RasterText.h"
-#include "modelling/traveltime/ExchangeTextFile.h"
-#include "modelling/traveltime/GridResultFiles.h"
+#include "modelling/engines/ExchangeTextFile.h"
+#include "modelling/engines/GridResultFiles.h"
 #include "picking/PickFiles.h"
 #include "platform/Prompter.h"
 #include "state/ModellingWindowState.h"

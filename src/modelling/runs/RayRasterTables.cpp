@@ -1,4 +1,4 @@
-#include "modelling/traveltime/RayRasterTables.h"
+#include "modelling/runs/RayRasterTables.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "modelling/traveltime/GridSolvers.h"
+#include "modelling/engines/GridSolvers.h"
 
 namespace {
 

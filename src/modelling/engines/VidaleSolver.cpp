@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "modelling/traveltime/GridSolvers.h"
+#include "modelling/engines/GridSolvers.h"
 
 bool CircularWavefrontStencil(double s, double tA, double tB, double tD, double h, int32_t fitLimit,
                               double& result) {
@@ -105,7 +105,7 @@ void VidaleSide(TGridSolver& g, bool vertical, int newLine, int oldLine, int c, 
   };
   for (int p = lo; p <= hi - 1; ++p) {
     if (!marks[size_t(p)]) continue;
-    while (!marks[size_t(p + 1)] && p <= hi) {
+    while (p <= hi && !marks[size_t(p + 1)]) {
       const SideNode n = At(vertical, newLine, p + 1);
       g.t(n.x, n.z) = float(corner(p + 1, p));
       ++p;
@@ -117,7 +117,7 @@ void VidaleSide(TGridSolver& g, bool vertical, int newLine, int oldLine, int c, 
   }
   for (int p = hi; p >= lo + 1; --p) {
     if (!marks[size_t(p)]) continue;
-    while (!marks[size_t(p - 1)] && p >= lo) {
+    while (p >= lo && !marks[size_t(p - 1)]) {
       const SideNode n = At(vertical, newLine, p - 1);
       KeepSmaller(g.t(n.x, n.z), corner(p - 1, p));
       --p;

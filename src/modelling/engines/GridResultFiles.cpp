@@ -1,4 +1,4 @@
-#include "modelling/traveltime/GridResultFiles.h"
+#include "modelling/engines/GridResultFiles.h"
 
 #include <cmath>
 #include <fstream>
@@ -8,7 +8,7 @@
 #include "modelling/FileReplace.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/RasterText.h"
-#include "modelling/traveltime/ExchangeTextFile.h"
+#include "modelling/engines/ExchangeTextFile.h"
 #include "picking/PickFileLayout.h"
 #include "platform/Prompter.h"
 #include "state/GlobalSettings.h"

@@ -1,4 +1,4 @@
-#include "modelling/traveltime/GridTraveltimes.h"
+#include "modelling/engines/GridTraveltimes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include "core/WholeProfile.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/RasterText.h"
-#include "modelling/traveltime/GridResultFiles.h"
-#include "modelling/traveltime/GridSolvers.h"
+#include "modelling/engines/GridResultFiles.h"
+#include "modelling/engines/GridSolvers.h"
 #include "platform/Prompter.h"
 #include "state/GlobalSettings.h"
 #include "state/ProfileState.h"

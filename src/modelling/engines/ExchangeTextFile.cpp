@@ -1,4 +1,4 @@
-#include "modelling/traveltime/ExchangeTextFile.h"
+#include "modelling/engines/ExchangeTextFile.h"
 
 #include "core/ScratchFile.h"
 #include "platform/Prompter.h"

@@ -1,4 +1,4 @@
-#include "modelling/traveltime/GridRays.h"
+#include "modelling/engines/GridRays.h"
 
 #include <algorithm>
 #include <cmath>

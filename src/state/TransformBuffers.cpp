@@ -1,0 +1,5 @@
+#include "state/TransformBuffers.h"
+
+TransformBufferState Transform;
+
+void ResetTransformBufferState() { Transform = TransformBufferState{}; }
