@@ -89,8 +89,25 @@ class Seg2Reader : public ImportFormatReader {
     C.FileSamples = std::max(descriptor_.SampleCount, 0);
     const int32_t factor = std::max(Import.TimeResamplingEdit, 1);
     Profile.NumberOfSamples = uint16_t(std::min(C.FileSamples / factor, kMaxSamples));
+    // Shorter traces of a joined line end in zeros.
+    if (C.LargestFileSamples > 0) Profile.NumberOfSamples = uint16_t(std::min(C.LargestFileSamples / factor, kMaxSamples));
     Profile.TimeIncrement *= float(factor);
     return TInputOpening::Opened;
+  }
+
+  int32_t HeaderSampleCount(RecordFile& File) override {
+    uint8_t id[2] = {0, 0};
+    File.ReadBlock(id, 2);
+    File.SeekBytes(0);
+    const bool swap = id[0] == 0x3A && id[1] == 0x55;
+    bool error = false;
+    int32_t traces = 0;
+    std::string lastText;
+    ReadSeg2FileDescriptor(traces, lastText, File, swap, error);
+    if (error) return -1;
+    Seg2TraceDescriptor first;
+    ReadSeg2TraceDescriptor(first, false, swap, error, File);
+    return error ? -1 : first.SampleCount;
   }
 
   bool ReadTrace(TImportConversion& C) override {

@@ -755,6 +755,33 @@ TEST_F(FormatReadersTest, Seg2DataFormatsAmplitudeCorrectionAndResampling) {
   }
 }
 
+// Checked, the line takes the longest file's sample count and the shorter
+// traces end in zeros; unchecked, the longer file is refused.
+TEST_F(FormatReadersTest, Seg2CombinedFilesOfDifferentLengths) {
+  for (const bool check : {true, false}) {
+    SCOPED_TRACE(check ? "check tracelength" : "unchecked");
+    SetUp();
+    const Expected e = RunFixtures({"seg2-lengths", Input("").string()});
+    ASSERT_EQ(e.traces.size(), 3u);
+    Import.ImportFormat = "SEG2";
+    Import.ImportCombineMode = "combine lines/shots";
+    Import.ReadTraceHeader = false;
+    Import.CheckTraceLength = check;
+    const bool failed = Convert({"S1.SG2", "S2.SG2"}, 21);
+    if (!check) {
+      EXPECT_TRUE(failed);
+      EXPECT_NE(ShownTexts().find("number of samples must be equal for all original files"), std::string::npos);
+      continue;
+    }
+    ASSERT_FALSE(failed) << ShownTexts();
+    const std::vector<fs::path> outputs = RawFiles();
+    ASSERT_EQ(outputs.size(), 1u);
+    const vtest::ReadProfile p = vtest::ReadConvertedProfile(outputs[0].string());
+    ExpectTraces(p, e.traces);
+    EXPECT_FLOAT_EQ(p.timeIncrement, 125000.0f) << "0.125 ms in ns, read once, not scaled again";
+  }
+}
+
 TEST_F(FormatReadersTest, Seg2PackedGroupsTakeOnesComplementMantissas) {
   // One group: exponents 0x21, 0x00; mantissas 100, -3 (stored 0xFFFC), 5, 0.
   const uint8_t group[10] = {0x21, 0x00, 100, 0, 0xFC, 0xFF, 5, 0, 0, 0};
