@@ -202,27 +202,10 @@ void ConvertSeg2Packed(benchmark::State& state) { Convert(state, "SEG2", 21, Seg
 void ConvertPulseEkko(benchmark::State& state) { Convert(state, "PULSEEKKO", 5, Dt1Input(), 2); }
 void ConvertAsciiMatrix(benchmark::State& state) { Convert(state, "ASCII-MATRIX", 30, AsciiInput(), 3); }
 
-// The same bytes read whole and written whole into a new file.
-void PlainCopy(benchmark::State& state, const std::string& file) {
-  const size_t bytes = size_t(std::filesystem::file_size(file));
-  std::vector<uint8_t> block(bytes);
-  const std::string copy = Folder().File("COPY.BIN");
-  if (!bench::ReadWholeFile(file, block.data(), bytes) || !bench::WriteWholeBlock(copy, block.data(), bytes)) {
-    state.SkipWithError("cannot copy");
-    return;
-  }
-  for (auto _ : state) {
-    if (!bench::ReadWholeFile(file, block.data(), bytes) || !bench::WriteWholeBlock(copy, block.data(), bytes)) {
-      state.SkipWithError("short copy");
-      break;
-    }
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-}
 
-void PlainCopySeg2Int32(benchmark::State& state) { PlainCopy(state, Seg2Int32Input()); }
-void PlainCopySeg2Packed(benchmark::State& state) { PlainCopy(state, Seg2PackedInput()); }
-void PlainCopyPulseEkko(benchmark::State& state) { PlainCopy(state, Dt1Input()); }
+void PlainCopySeg2Int32(benchmark::State& state) { bench::PlainCopyWholeFile(state, Seg2Int32Input()); }
+void PlainCopySeg2Packed(benchmark::State& state) { bench::PlainCopyWholeFile(state, Seg2PackedInput()); }
+void PlainCopyPulseEkko(benchmark::State& state) { bench::PlainCopyWholeFile(state, Dt1Input()); }
 
 // numpy.loadtxt of the same text file, timed inside Python.
 void NumpyLoadtxt(benchmark::State& state) {
