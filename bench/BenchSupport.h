@@ -120,6 +120,25 @@ inline void PlainWriteWholeFile(benchmark::State& state, const std::string& name
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
+// The copy limit: the file's bytes read whole and written whole into a new
+// file per iteration, after one untimed copy.
+inline void PlainCopyWholeFile(benchmark::State& state, const std::string& name) {
+  const size_t bytes = size_t(std::filesystem::file_size(name));
+  std::vector<uint8_t> block(bytes);
+  const std::string copy = Folder().File("COPY.BIN");
+  if (!ReadWholeFile(name, block.data(), bytes) || !WriteWholeBlock(copy, block.data(), bytes)) {
+    state.SkipWithError("cannot copy");
+    return;
+  }
+  for (auto _ : state) {
+    if (!ReadWholeFile(name, block.data(), bytes) || !WriteWholeBlock(copy, block.data(), bytes)) {
+      state.SkipWithError("short copy");
+      break;
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
 // The reference of a processing run: per iteration the whole input read into
 // one block and the block written to a new file `out` (the one of the run
 // before removed untimed). Returns the mean seconds of an iteration.

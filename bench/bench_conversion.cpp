@@ -125,26 +125,9 @@ void Convert(benchmark::State& state, const char* format, int32_t code, const st
 void ConvertDzt(benchmark::State& state) { Convert(state, "RADAN", 1, DztInput(), 2); }
 void ConvertSegy(benchmark::State& state) { Convert(state, "SEGY", 20, SegyInput(), 3); }
 
-// The same bytes read whole and written whole into a new file.
-void PlainCopy(benchmark::State& state, const std::string& file) {
-  const size_t bytes = size_t(std::filesystem::file_size(file));
-  std::vector<uint8_t> block(bytes);
-  const std::string copy = Folder().File("COPY.BIN");
-  if (!bench::ReadWholeFile(file, block.data(), bytes) || !bench::WriteWholeBlock(copy, block.data(), bytes)) {
-    state.SkipWithError("cannot copy");
-    return;
-  }
-  for (auto _ : state) {
-    if (!bench::ReadWholeFile(file, block.data(), bytes) || !bench::WriteWholeBlock(copy, block.data(), bytes)) {
-      state.SkipWithError("short copy");
-      break;
-    }
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-}
 
-void PlainCopyDzt(benchmark::State& state) { PlainCopy(state, DztInput()); }
-void PlainCopySegy(benchmark::State& state) { PlainCopy(state, SegyInput()); }
+void PlainCopyDzt(benchmark::State& state) { bench::PlainCopyWholeFile(state, DztInput()); }
+void PlainCopySegy(benchmark::State& state) { bench::PlainCopyWholeFile(state, SegyInput()); }
 
 // segyio reading every trace of the same file, timed inside Python.
 void SegyioRead(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "core/ProfileCoordinates.h"
 #include "import/ImportText.h"
@@ -388,14 +389,16 @@ void SplitAsciiMatrixLine(const std::string& Line, std::vector<double>& Values) 
   };
   while (!end && current != '\r' && current != '\n') {
     while (!end && !IsNumberChar(current) && current != '\r' && current != '\n') next();
-    std::string item;
-    if (!end && IsNumberChar(current)) item = current;
-    while (!end && IsNumberChar(current)) {
+    // The number is parsed where it stands in the line, not copied a character at a time.
+    size_t from = at, to = at;
+    if (!end && IsNumberChar(current)) {
+      from = at - 1;
+      while (at < Line.size() && IsNumberChar(Line[at])) ++at;
+      to = at;
       next();
-      if (!end && IsNumberChar(current)) item += current;
     }
     double v = 0;
-    if (!TryParsePlainReal(item, v)) v = 0;
+    if (!TryParsePlainReal(std::string_view(Line).substr(from, to - from), v)) v = 0;
     Values.push_back(v);
   }
 }

@@ -17,6 +17,7 @@
 #include "platform/Paths.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
@@ -123,6 +124,7 @@ void TConversionRun::Run() {
   else
     reader_ = std::make_unique<NoInputReader>();
   if (!Prepare()) return;
+  FindLargestSampleCount();
   EndOfConversion(FileLoop());
 }
 
@@ -168,6 +170,29 @@ bool TConversionRun::Prepare() {
   savedLineDistance_ = Import.LineDistance;
   savedLineTraceIncrement_ = Import.ImportLineTraceIncrement;
   return true;
+}
+
+void TConversionRun::FindLargestSampleCount() {
+  c_.LargestFileSamples = 0;
+  if (!Import.CheckTraceLength || !JoinedMode() || (c_.FormatCode != 13 && c_.FormatCode != 21)) return;
+  // Reading a header sets the profile's variables; each file's opening sets
+  // them again, so only the counts are kept.
+  const ProfileState savedProfile = Profile;
+  const ImportState savedImport = Import;
+  const DisplaySettings savedPlot = Plot;
+  const int32_t count = std::min(Import.FileNameListCount, kFileNameListCapacity);
+  for (int32_t i = 1; i <= count; ++i) {
+    const std::string name = Dirs.ImportDirectory + "\\" + Import.FileNameList[size_t(i)];
+    RecordFile file;
+    if (!file.Open(name, 1, RecordFileMode::Read)) {
+      ShowErrorAbort("error during assigning import file " + name);
+      break;
+    }
+    c_.LargestFileSamples = std::max(c_.LargestFileSamples, reader_->HeaderSampleCount(file));
+  }
+  Profile = savedProfile;
+  Import = savedImport;
+  Plot = savedPlot;
 }
 
 TRunEnd TConversionRun::FileLoop() {

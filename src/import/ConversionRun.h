@@ -27,6 +27,7 @@ class TConversionRun {
  private:
   // --- the driver ---
   bool Prepare();
+  void FindLargestSampleCount();
   TRunEnd FileLoop();
   TRunEnd ConvertFile(int32_t i);
   void SetUpFile(int32_t i);

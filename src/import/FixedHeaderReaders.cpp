@@ -62,9 +62,18 @@ class FixedHeaderReader : public ImportFormatReader {
     // The first channel's output is made from the values in force at the
     // opening: those of channel 1, not of the last channel read.
     if (C.FormatCode == 45) UseGsfChannel(1);
-    if (C.FormatCode == 13) C.FileSamples = nicolet_.FileSamples;
+    if (C.FormatCode == 13) {
+      C.FileSamples = nicolet_.FileSamples;
+      // Shorter traces of a joined line end in zeros.
+      if (C.LargestFileSamples > 0) Profile.NumberOfSamples = uint16_t(std::min(C.LargestFileSamples, kMaxSamples));
+    }
     else if (C.FormatCode != 45) C.FileSamples = Profile.NumberOfSamples;
     return TInputOpening::Opened;
+  }
+
+  int32_t HeaderSampleCount(RecordFile& File) override {
+    TNicoletHeader header;
+    return ReadNicoletHeader(File, header) ? header.FileSamples : -1;
   }
 
   void ReadChannelHeader(TImportConversion& C, int32_t Channel) override {

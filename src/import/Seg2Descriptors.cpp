@@ -73,7 +73,9 @@ void InterpretFileString(const std::string& text, bool& IncrementMissing) {
   }
 }
 
-// Up to three numbers separated by blanks, each of its decimal characters only.
+// Up to three numbers separated by blanks. A whole number (the export writes
+// "1.00000000000E+03") is taken as it stands; only a token with other text,
+// such as a unit, is cut down to its decimal characters.
 void ReadLocation(const std::string& value, double& x, double& y, double& z) {
   double* targets[3] = {&x, &y, &z};
   size_t pos = 0;
@@ -81,10 +83,15 @@ void ReadLocation(const std::string& value, double& x, double& y, double& z) {
     while (pos < value.size() && value[pos] == ' ') ++pos;
     if (pos >= value.size()) return;
     const size_t end = std::min(value.find(' ', pos), value.size());
-    std::string digits;
-    KeepSignedDecimalChars(value.substr(pos, end - pos), digits);
+    const std::string token = value.substr(pos, end - pos);
     double v = 0;
-    if (Number(digits, v)) *target = v;
+    if (Number(token, v)) {
+      *target = v;
+    } else {
+      std::string digits;
+      KeepSignedDecimalChars(token, digits);
+      if (Number(digits, v)) *target = v;
+    }
     pos = end;
   }
 }

@@ -1,6 +1,7 @@
 #include "import/Seg2Reader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -45,6 +46,18 @@ void PassToNextDescriptor(TImportConversion& C, int64_t Counted, int64_t BlockSi
   C.Input.SeekBytes(pos);
 }
 
+// The integer a text begins with (after blanks, with its sign), 0 when there
+// is none or it is out of range; without the exception that most traces'
+// empty line id would throw.
+int32_t LeadingInteger(const std::string& Text) {
+  size_t at = Text.find_first_not_of(" \t\n\r\f\v");
+  if (at == std::string::npos) return 0;
+  if (Text[at] == '+' && at + 1 < Text.size() && Text[at + 1] != '-') ++at;
+  int32_t value = 0;
+  const auto [end, ec] = std::from_chars(Text.data() + at, Text.data() + Text.size(), value);
+  return ec == std::errc() ? value : 0;
+}
+
 class Seg2Reader : public ImportFormatReader {
  public:
   TInputOpening OpenInput(TImportConversion& C) override {
@@ -76,8 +89,25 @@ class Seg2Reader : public ImportFormatReader {
     C.FileSamples = std::max(descriptor_.SampleCount, 0);
     const int32_t factor = std::max(Import.TimeResamplingEdit, 1);
     Profile.NumberOfSamples = uint16_t(std::min(C.FileSamples / factor, kMaxSamples));
+    // Shorter traces of a joined line end in zeros.
+    if (C.LargestFileSamples > 0) Profile.NumberOfSamples = uint16_t(std::min(C.LargestFileSamples / factor, kMaxSamples));
     Profile.TimeIncrement *= float(factor);
     return TInputOpening::Opened;
+  }
+
+  int32_t HeaderSampleCount(RecordFile& File) override {
+    uint8_t id[2] = {0, 0};
+    File.ReadBlock(id, 2);
+    File.SeekBytes(0);
+    const bool swap = id[0] == 0x3A && id[1] == 0x55;
+    bool error = false;
+    int32_t traces = 0;
+    std::string lastText;
+    ReadSeg2FileDescriptor(traces, lastText, File, swap, error);
+    if (error) return -1;
+    Seg2TraceDescriptor first;
+    ReadSeg2TraceDescriptor(first, false, swap, error, File);
+    return error ? -1 : first.SampleCount;
   }
 
   bool ReadTrace(TImportConversion& C) override {
@@ -177,13 +207,7 @@ bool ReadSeg2TraceData(TImportConversion& C, const Seg2TraceDescriptor& D, std::
   h.TraceNumber = C.TraceCounter;
   h.SampleCount = std::min(count, kMaxSamples);
   h.FieldRecordNumber = D.ColourCode;
-  int32_t line = 0;
-  try {
-    line = std::stoi(D.LineId);
-  } catch (...) {
-    line = 0;
-  }
-  h.EnsembleNumber = line;
+  h.EnsembleNumber = LeadingInteger(D.LineId);
   h.ExtraValue = D.ChannelNumber;
   h.TimeDelay = D.Delay;
   h.ShotX = D.SourceX;
@@ -195,17 +219,23 @@ bool ReadSeg2TraceData(TImportConversion& C, const Seg2TraceDescriptor& D, std::
   h.Distance = D.ReceiverX;
   h.CMPX = (D.SourceX + D.ReceiverX) / 2;
 
-  for (int32_t i = 1; i <= kMaxSamples; ++i) TraceData[size_t(i)] = 0;
   const float scaling = p.InputValueScaling;
   const int32_t factor = Import.TimeResamplingEdit;
   const int32_t decoded = int32_t(values.size()) - 1;
+  int32_t filled = 0;
   if (factor < 2) {
-    const int32_t last = std::min(decoded, (D.DataFormat == 1 || D.DataFormat == 2) ? int32_t(p.NumberOfSamples) : kMaxSamples);
-    for (int32_t i = 1; i <= last; ++i) TraceData[size_t(i)] = float(values[size_t(i)]) * scaling;
+    filled = std::max(0, std::min(decoded, (D.DataFormat == 1 || D.DataFormat == 2) ? int32_t(p.NumberOfSamples) : kMaxSamples));
+    for (int32_t i = 1; i <= filled; ++i) TraceData[size_t(i)] = float(values[size_t(i)]) * scaling;
   } else {
-    for (int32_t j = factor; j <= decoded && j / factor <= kMaxSamples; j += factor)
-      TraceData[size_t(j / factor)] = float(values[size_t(j)]) * scaling;
+    for (int32_t j = factor; j <= decoded && j / factor <= kMaxSamples; j += factor) {
+      filled = j / factor;
+      TraceData[size_t(filled)] = float(values[size_t(j)]) * scaling;
+    }
   }
+  // Zeros behind the trace up to the record length the conversion writes;
+  // clearing all 65,000 samples per trace cost more than the whole read.
+  const int32_t record = std::min<int32_t>(std::max<int32_t>(p.NumberOfSamples, filled), kMaxSamples);
+  for (int32_t i = filled + 1; i <= record; ++i) TraceData[size_t(i)] = 0;
   PassToNextDescriptor(C, bytes, D.DataBlockSize);
   if (Import.ReadFileHeader && D.Stack > 0 && D.DescalingFactor != 0) {
     const float f = D.DescalingFactor / float(D.Stack);

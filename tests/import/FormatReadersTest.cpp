@@ -268,6 +268,9 @@ TEST_F(FormatReadersTest, AsciiMatrixLinesAndEmptyColumnLines) {
       {"1.5 2 -3e2 ", {1.5, 2, -300, 0}},
       {"  +4\t5.", {4, 5}},
       {"1-2 x 7", {0, 7}},
+      {"7;;8", {7, 8}},
+      {"", {0}},
+      {"9", {9}},
   };
   for (const Line& l : lines) {
     std::vector<double> values;
@@ -749,6 +752,33 @@ TEST_F(FormatReadersTest, Seg2DataFormatsAmplitudeCorrectionAndResampling) {
     ExpectTraces(p, want, c.correct ? 2.0 : 1.0, 1e-7);
     ASSERT_EQ(p.headers.size(), 5u);
     EXPECT_EQ(p.headers[0].ExtraValue, 7) << "CHANNEL_NUMBER";
+  }
+}
+
+// Checked, the line takes the longest file's sample count and the shorter
+// traces end in zeros; unchecked, the longer file is refused.
+TEST_F(FormatReadersTest, Seg2CombinedFilesOfDifferentLengths) {
+  for (const bool check : {true, false}) {
+    SCOPED_TRACE(check ? "check tracelength" : "unchecked");
+    SetUp();
+    const Expected e = RunFixtures({"seg2-lengths", Input("").string()});
+    ASSERT_EQ(e.traces.size(), 3u);
+    Import.ImportFormat = "SEG2";
+    Import.ImportCombineMode = "combine lines/shots";
+    Import.ReadTraceHeader = false;
+    Import.CheckTraceLength = check;
+    const bool failed = Convert({"S1.SG2", "S2.SG2"}, 21);
+    if (!check) {
+      EXPECT_TRUE(failed);
+      EXPECT_NE(ShownTexts().find("number of samples must be equal for all original files"), std::string::npos);
+      continue;
+    }
+    ASSERT_FALSE(failed) << ShownTexts();
+    const std::vector<fs::path> outputs = RawFiles();
+    ASSERT_EQ(outputs.size(), 1u);
+    const vtest::ReadProfile p = vtest::ReadConvertedProfile(outputs[0].string());
+    ExpectTraces(p, e.traces);
+    EXPECT_FLOAT_EQ(p.timeIncrement, 125000.0f) << "0.125 ms in ns, read once, not scaled again";
   }
 }
 

@@ -194,6 +194,21 @@ TEST_F(Seg2Test, RadarStringsInBothByteOrders) {
   EXPECT_TRUE(prompter->shown.empty());
 }
 
+// The SEG-2 export writes locations with an exponent; a unit after a number is still cut off.
+TEST_F(Seg2Test, LocationsKeepTheirExponent) {
+  const Result r = ReadFile(Fixture("exponent-locations"), false);
+  ASSERT_FALSE(r.fileError);
+  ASSERT_EQ(r.traces.size(), 1u);
+  const Seg2TraceDescriptor& d = r.traces[0];
+  EXPECT_DOUBLE_EQ(d.ReceiverX, 1000);
+  EXPECT_DOUBLE_EQ(d.ReceiverY, -0.25);
+  EXPECT_DOUBLE_EQ(d.ReceiverZ, 0);
+  EXPECT_DOUBLE_EQ(d.SourceX, 300);
+  EXPECT_DOUBLE_EQ(d.SourceY, 4.5);
+  EXPECT_DOUBLE_EQ(d.SourceZ, -15);
+  EXPECT_DOUBLE_EQ(d.MidPoint, 650);
+}
+
 TEST_F(Seg2Test, SwapSettingMustMatchTheFile) {
   Import.ImportControlFormat = true;
   const Result r = ReadFile(Fixture("radar-big"), false);

@@ -206,6 +206,16 @@ def seg2_cases(folder):
     emit(expected)
 
 
+def seg2_lengths(folder):
+    """Two files of one line whose traces differ in length: the shorter first."""
+    short = [[3, -1, 4, -1, 5, -9], [2, 7, -1, 8, 2, 8]]
+    long = [[1, -2, 3, -4, 5, -6, 7, -8, 9, -10]]
+    strings = ["SAMPLE_INTERVAL 0.000125"]
+    write(folder, "S1.SG2", seg2([(1, struct.pack("<6h", *t), 6, strings) for t in short]))
+    write(folder, "S2.SG2", seg2([(1, struct.pack("<10h", *t), 10, strings) for t in long]))
+    emit([t + [0] * 4 for t in short] + long)
+
+
 def seg2_reference(dat, source, folder):
     name = os.path.basename(source)
     if name.endswith(".gz"):
@@ -724,6 +734,8 @@ def main():
         rd3(sys.argv[2], int(sys.argv[3]))
     elif case == "seg2":
         seg2_cases(sys.argv[2])
+    elif case == "seg2-lengths":
+        seg2_lengths(sys.argv[2])
     elif case == "seg2ref":
         seg2_reference(sys.argv[2], sys.argv[3], sys.argv[4])
     else:

@@ -64,6 +64,9 @@ CASES = {
     "long-block": lambda: build(["NOTE x"], [{"samples": 8, "x": 10002, "strings": ["STACK 3"]}]),
     "past-file": lambda: build([], [], file_tail=struct.pack("<H", 5000) + b"SPR_SAMPLES_PER_SCAN 9"),
     "no-identifier": lambda: build(["NOTE x"], [], file_tail=b"\x00\x00" + bytes(50)),
+    "exponent-locations": lambda: build(["NOTE x"], [{"samples": 8, "strings": [
+        "RECEIVER_LOCATION 1.00000000000E+03 -2.50000000000E-01 0.00000000000E+00",
+        "SOURCE_LOCATION 3e2 4.5m -1.5E+01"]}]),
     "forty-strings": lambda: build(["A %d" % i for i in range(40)], [{"samples": 8, "strings": []}]),
 }
 
