@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "CubeTestSupport.h"
-#include "platform/Prompter.h"
 #include "state/ProgramState.h"
 #include "state/Volume3DState.h"
 #include "volume3d/display/CutGeometry.h"
@@ -243,15 +242,7 @@ TEST(CutGridEquality, UnstampedCubesAndSlicesTooLargeForABlockReadTheCube) {
   }
 }
 
-class CutGridEqualityOfLoadedFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetProgramState();
-    project.MakeCurrentProject();
-  }
-  vtest::ProfileFixture project;
-  ScopedScriptedPrompter prompter;
-};
+class CutGridEqualityOfLoadedFiles : public CubeProjectTest {};
 
 TEST_F(CutGridEqualityOfLoadedFiles, EveryCutOfLoadedFilesEqualsThePlainReading) {
   struct Case {
