@@ -147,6 +147,14 @@ const TSliceBlock* SliceBlockFor(const TCube3D& cube, int32_t lo, int32_t hi, in
     for (int32_t r0 = 1; r0 <= rows; r0 += kTile) {
       const int32_t tile = std::min(kTile, rows - r0 + 1);
       for (int32_t t = 0; t < tile; ++t) source[t] = cube.Column(col, r0 + t) + first;
+      // The columns of the next tile follow a kilobyte apart; ask for them early.
+      if (r0 + 2 * kTile - 1 <= rows) {
+        for (int32_t t = 0; t < kTile; ++t) {
+          const int16_t* next = cube.Column(col, r0 + kTile + t) + first;
+          for (int32_t q = 0; q < count; q += 32) __builtin_prefetch(next + q);
+          __builtin_prefetch(next + count - 1);
+        }
+      }
       int16_t* out = b.planes.data() + size_t(col - 1) * size_t(rows) + size_t(r0 - 1);
       int32_t q = 0;
       if (tile == kTile) {
