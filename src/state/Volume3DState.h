@@ -18,18 +18,32 @@ constexpr int32_t kNormalizeCurveLength = 65537;  // index 0..65536, samples fro
 // A cube of 16-bit values in one block. Point (i, j, k) counts each index from
 // 1; index 0 of every level is held but never used, so the sizes are one
 // larger than the points. k (the sample) runs fastest.
+// Stamp source of TCube3D::Revision; never reset, so a stamp is never reused.
+inline uint64_t LastCube3DRevision = 0;
+
 struct TCube3D {
   int32_t Size1 = 0, Size2 = 0, Size3 = 0;
   std::vector<int16_t> Cells;
+  // A fresh stamp after every write access, so that copies kept of the cells
+  // (the time-slice blocks of the cut engine) know when they are stale. A
+  // writer of Cells itself calls Touch(); 0 means "never stamped".
+  uint64_t Revision = 0;
 
+  void Touch() { Revision = ++LastCube3DRevision; }
   bool Empty() const { return Cells.empty(); }
   size_t IndexOf(int32_t i, int32_t j, int32_t k) const {
     return (size_t(i) * size_t(Size2) + size_t(j)) * size_t(Size3) + size_t(k);
   }
-  int16_t& At(int32_t i, int32_t j, int32_t k) { return Cells[IndexOf(i, j, k)]; }
+  int16_t& At(int32_t i, int32_t j, int32_t k) {
+    Touch();
+    return Cells[IndexOf(i, j, k)];
+  }
   int16_t At(int32_t i, int32_t j, int32_t k) const { return Cells[IndexOf(i, j, k)]; }
   // The samples of column (i, j); sample k at [k].
-  int16_t* Column(int32_t i, int32_t j) { return Cells.data() + IndexOf(i, j, 0); }
+  int16_t* Column(int32_t i, int32_t j) {
+    Touch();
+    return Cells.data() + IndexOf(i, j, 0);
+  }
   const int16_t* Column(int32_t i, int32_t j) const { return Cells.data() + IndexOf(i, j, 0); }
   bool Holds(int32_t i, int32_t j, int32_t k) const {
     return i >= 1 && i < Size1 && j >= 1 && j < Size2 && k >= 1 && k < Size3;

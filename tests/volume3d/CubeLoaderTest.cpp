@@ -19,15 +19,7 @@ using namespace cubetest;
 
 namespace {
 
-class CubeLoaderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetProgramState();
-    project.MakeCurrentProject();
-  }
-  vtest::ProfileFixture project;
-  ScopedScriptedPrompter prompter;
-};
+class CubeLoaderTest : public CubeProjectTest {};
 
 // A services stand-in that answers the size query and records the window calls.
 struct RecordingServices : Cube3DLoadServices {

@@ -11,6 +11,7 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "platform/Prompter.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
 #include "support/ProfileFixture.h"
@@ -27,6 +28,17 @@ struct Cube3DFileSpec {
   int formatCode = 3;
   // Sample value of trace t (1-based, file order) at sample s.
   std::function<float(int, int)> sample = [](int t, int s) { return float(100 * t + s); };
+};
+
+// A test in its own temporary project with scripted messages.
+class CubeProjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    project.MakeCurrentProject();
+  }
+  vtest::ProfileFixture project;
+  ScopedScriptedPrompter prompter;
 };
 
 // Ensemble numbers of consecutive lines of the given lengths (line m gets m).

@@ -675,6 +675,7 @@ void Read3DDataIntoRam(TCube3DLoadRequest& Request, TCube3D& Cube, Load3DMemo& M
     Cube.Size2 = second + 1;
     Cube.Size3 = int32_t(Profile.NumberOfSamples) + 1;
     Cube.Cells.assign(size_t(Cube.Size1) * size_t(Cube.Size2) * size_t(Cube.Size3), 0);
+    Cube.Touch();
   }
 
   // 11. Preparation of the reading pass.

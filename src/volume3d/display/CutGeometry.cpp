@@ -4,6 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/FileNameRoutines.h"
 #include "platform/Numbers.h"
@@ -49,6 +53,131 @@ void AddCutIntoGrid(const TCube3D& cube, CutDirection d, int32_t m, bool first) 
       } else {
         for (int32_t r = 1; r <= rows; ++r) g[r] += p[r];
       }
+    }
+  }
+}
+
+// Time slices of a block of consecutive cuts, copied out of the cube plane by
+// plane: a slice read straight from the cube touches one cache line per
+// point, while a block reads each sample column once for all its slices.
+struct TSliceBlock {
+  const TCube3D* cube = nullptr;
+  const int16_t* cells = nullptr;
+  size_t cellCount = 0;
+  uint64_t revision = 0;
+  int32_t columns = 0, rows = 0;
+  int32_t first = 0, count = 0;
+  // Point (c, r) of slice first + q at [q * planeStride + (c - 1) * rows + r - 1].
+  size_t planeStride = 0;
+  std::vector<int16_t> planes;
+
+  bool Covers(const TCube3D& c, int32_t lo, int32_t hi) const {
+    return cube == &c && cells == c.Cells.data() && cellCount == c.Cells.size() && revision == c.Revision &&
+           columns == Cut3D.CutColumns && rows == Cut3D.CutRows && first <= lo && hi < first + count;
+  }
+  const int16_t* Column(int32_t m, int32_t col) const {
+    return planes.data() + size_t(m - first) * planeStride + size_t(col - 1) * size_t(rows);
+  }
+};
+
+TSliceBlock g_sliceBlock;
+
+// out[q' * stride + t] := source[t][q + q'] for t, q' in 0..7.
+inline void TransposeEightByEight(const int16_t* const* source, int32_t q, int16_t* out, size_t stride) {
+#ifdef __SSE2__
+  __m128i r[8];
+  for (int t = 0; t < 8; ++t) r[t] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source[t] + q));
+  const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
+  const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
+  const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
+  const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
+  const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+  const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+  const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+  const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+  const __m128i c[8] = {_mm_unpacklo_epi64(b0, b4), _mm_unpackhi_epi64(b0, b4), _mm_unpacklo_epi64(b1, b5),
+                        _mm_unpackhi_epi64(b1, b5), _mm_unpacklo_epi64(b2, b6), _mm_unpackhi_epi64(b2, b6),
+                        _mm_unpacklo_epi64(b3, b7), _mm_unpackhi_epi64(b3, b7)};
+  for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(k) * stride), c[k]);
+#else
+  for (int k = 0; k < 8; ++k)
+    for (int t = 0; t < 8; ++t) out[size_t(k) * stride + size_t(t)] = source[t][q + k];
+#endif
+}
+
+// Slices a block holds at most; a few megabytes keep it in the cache.
+constexpr size_t kSliceBlockBytes = size_t(4) << 20;
+constexpr int32_t kSliceBlockMaxSlices = 32;
+
+// The block holding slices lo..hi of the cube, rebuilt when it does not;
+// nullptr when the cube carries no revision stamp or the slices are too large.
+const TSliceBlock* SliceBlockFor(const TCube3D& cube, int32_t lo, int32_t hi, int32_t lastCut) {
+  TSliceBlock& b = g_sliceBlock;
+  if (cube.Revision == 0) return nullptr;
+  if (b.Covers(cube, lo, hi)) return &b;
+  const int32_t columns = Cut3D.CutColumns, rows = Cut3D.CutRows;
+  if (columns < 1 || rows < 1) return nullptr;
+  const size_t planeBytes = size_t(columns) * size_t(rows) * sizeof(int16_t);
+  const int32_t needed = hi - lo + 1;
+  const int32_t fits = int32_t(std::min<size_t>(kSliceBlockMaxSlices, kSliceBlockBytes / planeBytes));
+  // Too few slices per block gain nothing over reading the cube directly.
+  if (fits < std::max(needed, 8)) return nullptr;
+  const int32_t count = std::min(fits, lastCut);
+  // Scrolling back gets a block that ends at the slices, forward one that starts there.
+  int32_t first = b.cube == &cube && b.count > 0 && lo < b.first ? hi - count + 1 : lo;
+  first = std::clamp(first, 1, std::max(1, lastCut - count + 1));
+  b.cube = &cube;
+  b.cells = cube.Cells.data();
+  b.cellCount = cube.Cells.size();
+  b.revision = cube.Revision;
+  b.columns = columns;
+  b.rows = rows;
+  b.first = first;
+  b.count = count;
+  // The copy writes all planes of the block at once; planes a power of two
+  // apart would share cache sets, so each starts one cache line further on.
+  const size_t planeCells = size_t(columns) * size_t(rows);
+  b.planeStride = (planeCells + 31) / 32 * 32 + 32;
+  b.planes.resize(size_t(count) * b.planeStride);
+  // Tiles of eight sample columns by eight slices, transposed in registers:
+  // each slice then gets a contiguous run of eight points.
+  constexpr int32_t kTile = 8;
+  const int16_t* source[kTile];
+  for (int32_t col = 1; col <= columns; ++col) {
+    for (int32_t r0 = 1; r0 <= rows; r0 += kTile) {
+      const int32_t tile = std::min(kTile, rows - r0 + 1);
+      for (int32_t t = 0; t < tile; ++t) source[t] = cube.Column(col, r0 + t) + first;
+      // The columns of the next tile follow a kilobyte apart; ask for them early.
+      if (r0 + 2 * kTile - 1 <= rows) {
+        for (int32_t t = 0; t < kTile; ++t) {
+          const int16_t* next = cube.Column(col, r0 + kTile + t) + first;
+          for (int32_t q = 0; q < count; q += 32) __builtin_prefetch(next + q);
+          __builtin_prefetch(next + count - 1);
+        }
+      }
+      int16_t* out = b.planes.data() + size_t(col - 1) * size_t(rows) + size_t(r0 - 1);
+      int32_t q = 0;
+      if (tile == kTile) {
+        for (; q + kTile <= count; q += kTile) TransposeEightByEight(source, q, out + size_t(q) * b.planeStride, b.planeStride);
+      }
+      for (; q < count; ++q) {
+        int16_t* o = out + size_t(q) * b.planeStride;
+        for (int32_t t = 0; t < tile; ++t) o[t] = source[t][q];
+      }
+    }
+  }
+  return &b;
+}
+
+// Adds (or, for the first cut, sets) slice m of the block into the grid.
+void AddSlicePlaneIntoGrid(const TSliceBlock& b, int32_t m, bool first) {
+  for (int32_t col = 1; col <= b.columns; ++col) {
+    int32_t* g = &CutGridAt(col, 1);
+    const int16_t* p = b.Column(m, col);
+    if (first) {
+      for (int32_t r = 0; r < b.rows; ++r) g[r] = p[r];
+    } else {
+      for (int32_t r = 0; r < b.rows; ++r) g[r] += p[r];
     }
   }
 }
@@ -220,15 +349,21 @@ void BuildCutGrid(const TCube3D& Cube, int32_t n) {
   const int32_t limitColumns = d == CutDirection::X ? Cube.Size2 - 1 : Cube.Size1 - 1;
   const int32_t limitRows = d == CutDirection::Slice ? Cube.Size2 - 1 : Cube.Size3 - 1;
   const int32_t limitCuts = d == CutDirection::X ? Cube.Size1 - 1 : d == CutDirection::Y ? Cube.Size2 - 1 : Cube.Size3 - 1;
-  for (int32_t col = 1; col <= c.CutColumns; ++col) std::fill_n(&CutGridAt(col, 1), c.CutRows, 0);
-  if (Cube.Empty() || c.CutColumns > limitColumns || c.CutRows > limitRows) return;
   const int32_t h = c.CutSmoothing / 2;
-  int32_t k = 0;
-  for (int32_t m = n - h; m <= n + h; ++m) {
-    if (m < 1 || m > c.CutCount || m > limitCuts) continue;
-    AddCutIntoGrid(Cube, d, m, k == 0);
-    ++k;
+  const int32_t lo = std::max(1, n - h), hi = std::min({n + h, c.CutCount, limitCuts});
+  if (Cube.Empty() || c.CutColumns > limitColumns || c.CutRows > limitRows || lo > hi) {
+    for (int32_t col = 1; col <= c.CutColumns; ++col) std::fill_n(&CutGridAt(col, 1), c.CutRows, 0);
+    return;
   }
+  const TSliceBlock* block = d == CutDirection::Slice ? SliceBlockFor(Cube, lo, hi, limitCuts) : nullptr;
+  for (int32_t m = lo; m <= hi; ++m) {
+    if (block) {
+      AddSlicePlaneIntoGrid(*block, m, m == lo);
+    } else {
+      AddCutIntoGrid(Cube, d, m, m == lo);
+    }
+  }
+  const int32_t k = hi - lo + 1;
   if (k > 1) {
     for (int32_t col = 1; col <= c.CutColumns; ++col) {
       int32_t* g = &CutGridAt(col, 0);
