@@ -34,18 +34,14 @@ constexpr char kNotAvailable[] = "not available in this build";
 // are refused with a message, so that a flow stops instead of skipping them.
 const std::set<std::string>& NotBuiltEditSteps() {
   static const std::set<std::string> names = {
-      "Yo-Yo section",
-      "VSP corridor stack", "suppress multiples", "combine files f.CMP", "correct 3Dtopography",
-      "merge files", "merge in timedir.", "fk filter", "fk filter-lineparts",
-      "fk filter-sequence", "fk spectrum", "dispersion curve", "2D-Walsh spectrum", "fk-antenna char.",
-      "3D-project/reconstr.", "2D-Walsh filter", "speckle filter", "AGC-Gain", "compensate stripes",
-      "timedependent decon.", "energy decay", "manual gain (y)",
+      "Yo-Yo section", "VSP corridor stack", "suppress multiples", "combine files f.CMP", "correct 3Dtopography",
+      "merge files", "merge in timedir.", "fk filter", "fk filter-lineparts", "fk filter-sequence", "fk spectrum",
+      "dispersion curve", "2D-Walsh spectrum", "fk-antenna char.", "3D-project/reconstr.", "2D-Walsh filter",
+      "speckle filter", "AGC-Gain", "compensate stripes", "timedependent decon.", "energy decay", "manual gain (y)",
       "remove header gain", "trace normalize", "normalize profiles", "normalize 3D-file", "correct max. phase",
       "corr.max.phase/wrap", "scaled windowgain(x)", "gain function", "div. compensation", "Shift-3DFile",
-      "shift_3D-cuts", "Traceinterpol-3DFile", "markerinterpol", "traceincr-resampling",
-      "YFlipProfile", "correct picked phase", 
-      "surgical muting", "create 3D-ensembles", "mix profile", "insert profile",
-      "replace"};
+      "shift_3D-cuts", "Traceinterpol-3DFile", "markerinterpol", "traceincr-resampling", "YFlipProfile",
+      "correct picked phase", "surgical muting", "create 3D-ensembles", "mix profile", "insert profile", "replace"};
   return names;
 }
 
@@ -60,11 +56,13 @@ int WholeFileEditStep(const std::string& name) {
 }
 
 bool IsBuiltEditStep(const std::string& name) {
-  static const std::set<std::string> names = {"time cut", "dynamic correction", "x-distance decay(db)",
-                                               "manual gain (x)", "static correction", "muting", "move starttime", "correct for 2 layers",
-      "remove",          "remove range",      "interpolate", "extract",           "duplicate",
-      "insert zero traces", "reverse polarity", "swap 2 timeblocks", "set to zero", "move",
-      "remove zero traces", "remove idle traces", "fix profile length"};
+  static const std::set<std::string> names = {
+      "time cut",          "dynamic correction", "x-distance decay(db)", "manual gain (x)",
+      "static correction", "muting",             "move starttime",       "correct for 2 layers",
+      "remove",            "remove range",       "interpolate",          "extract",
+      "duplicate",         "insert zero traces", "reverse polarity",     "swap 2 timeblocks",
+      "set to zero",       "move",               "remove zero traces",   "remove idle traces",
+      "fix profile length"};
   return names.count(name) != 0;
 }
 
