@@ -21,6 +21,8 @@ struct EditValueTableState {
     for (size_t k = 1; k < c.size(); ++k) c[k].assign(kMaxEditValues + 1, 0);
     return c;
   }();
+  // Ranges after merging: first trace in column 1, last in column 3.
+  int32_t EditValueRangeCount = 0;
   // Marker traces of a view-only marker load, [1..MarkerInterpolationTraceCount].
   std::vector<int32_t> MarkerInterpolationTraces = std::vector<int32_t>(kMaxEditValues + 2, 0);
   int32_t MarkerInterpolationTraceCount = 0;
