@@ -173,8 +173,8 @@ void PodvinSide(TGridSolver& g, bool vertical, int newLine, int oldLine, int c, 
   SideFlags flags;
   SweepPodvinSide(g, vertical, oldLine, newLine, lo, hi, M, flags);
   if (g.Iterations <= 0 || !flags.headWave) return;
-  // The first pass runs back towards the source from either side; starting
-  // away from it would sweep unreached lines and step off the grid.
+  // The first pass runs back towards the source whichever side this is; a
+  // fixed first direction sent the left and upper sides off the grid.
   int line = newLine, i = 1, e = newLine > cLine ? 1 : -1;
   bool passHead = false, passChanged = false;
   do {
@@ -187,6 +187,7 @@ void PodvinSide(TGridSolver& g, bool vertical, int newLine, int oldLine, int c, 
     if (line != f) {
       for (int l = 0;; ++l) {
         const int from = line + l * e, to = line + (l + 1) * e;
+        if (to < 0 || to > MLine + 1) break;
         MarkSideMinima(g, vertical, from, lo, hi);
         EdgeTransmissionsAtMinima(g, vertical, from, to, lo, hi);
         SideFlags sweep;
