@@ -236,15 +236,19 @@ TEST_F(GridOracle, LinearVelocityGradient) {
   }
 }
 
+// The source near the left edge sends the head wave through the right sides
+// of the rings, near the right edge through the left sides, whose re-sweeps
+// must run back towards the source as well.
 TEST_F(GridOracle, PodvinHeadWaveAlongAFastLayer) {
   const double h = 1, v1 = 1000, v2 = 2500, thick = 10;
-  for (int iterations : {1, 3}) {
-    SCOPED_TRACE(iterations);
-    const TTravelTimeGrid T = SolveGrid(
-        201, 41, h, [&](int, int j) { return (j - 1) * h < thick ? 1.0 / v1 : 1.0 / v2; }, 11, 1, true, 40,
-        iterations);
-    Check("headwave", T, h, 11, 1, 0.02, 10, {std::to_string(v1), std::to_string(v2), std::to_string(thick)});
-  }
+  for (int x0 : {11, 191})
+    for (int iterations : {1, 3}) {
+      SCOPED_TRACE(std::to_string(x0) + " " + std::to_string(iterations));
+      const TTravelTimeGrid T = SolveGrid(
+          201, 41, h, [&](int, int j) { return (j - 1) * h < thick ? 1.0 / v1 : 1.0 / v2; }, x0, 1, true, 40,
+          iterations);
+      Check("headwave", T, h, x0, 1, 0.02, 10, {std::to_string(v1), std::to_string(v2), std::to_string(thick)});
+    }
 }
 
 TEST_F(GridOracle, FasterBlockAgreesWithDijkstra) {

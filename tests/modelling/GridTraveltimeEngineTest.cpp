@@ -279,14 +279,19 @@ TEST_F(GridEngineTest, OutputScaleZeroIsRaisedAndStays) {
   EXPECT_EQ(Raster().OutputScale, 1);
 }
 
+// Both solvers, for the runs that start from times set in advance.
+class GridEngineSolverTest : public GridEngineTest, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(Solvers, GridEngineSolverTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Podvin" : "Vidale"; });
+
 // A reflector at depth 10 across the model: the first pass writes the rays of
 // every second reflector point, the second every fifth receiver, and the
-// merge joins them. The cell method keeps the first-pass times of the
-// reflector points where they are smaller; the node method assigns its
-// stencils over them, so only the cell method is held to the reflection time.
-TEST_F(GridEngineTest, ReflectionTwoPasses) {
+// merge joins them. Both solvers keep the first-pass times of the reflector
+// points against slower stencils; a solver that wrote over them would act as
+// a point source at the earliest reflector point (15 % slow at 30 m offset).
+TEST_P(GridEngineSolverTest, ReflectionTwoPasses) {
   Homogeneous();
-  Raster().Podvin = true;
+  Raster().Podvin = GetParam();
   Raster().OutputScale = 5;
   Raster().CalculateRays = true;
   Raster().ExactRays = false;
@@ -318,9 +323,9 @@ TEST_F(GridEngineTest, ReflectionTwoPasses) {
   EXPECT_TRUE(fs::exists(Ascii("dummy02.nra")));
 }
 
-TEST_F(GridEngineTest, ExplodingReflectorFiles) {
+TEST_P(GridEngineSolverTest, ExplodingReflectorFiles) {
   Homogeneous();
-  Raster().Podvin = true;
+  Raster().Podvin = GetParam();
   Raster().CalculateRays = true;
   std::vector<int32_t> cols{0}, rows{0};
   for (int c = 3; c <= 28; ++c) {
@@ -331,8 +336,9 @@ TEST_F(GridEngineTest, ExplodingReflectorFiles) {
   EXPECT_TRUE(fs::exists(LineData("OUTR3.PCK")));
   EXPECT_TRUE(fs::exists(Ascii("dummy02.nra")));
   EXPECT_FALSE(fs::exists(Ascii("OUTR3.NRA")));
-  // Twice the one-way time from the reflector at depth 8.
-  EXPECT_NEAR(times_.At(12, 1), 8.0, 0.2);
+  // Twice the one-way time from the reflector at depth 8, all along the
+  // surface above it, not only near the first reflector point.
+  for (int c : {6, 12, 18, 24}) EXPECT_NEAR(times_.At(c, 1), 8.0, 0.2) << c;
 
   ASSERT_TRUE(Run(kRunRaytracing, 3, 4, cols, rows, int32_t(cols.size())));
   EXPECT_TRUE(fs::exists(LineData("dummy01.PCK")));

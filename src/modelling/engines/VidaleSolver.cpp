@@ -63,6 +63,14 @@ void KeepSmaller(float& target, double value) {
   if (v < target) target = v;
 }
 
+// Times set before the pass (reflector points of a second pass or of the
+// exploding reflector) must survive a later, slower stencil; a node not yet
+// reached takes the stencil as it is, even beyond the unknown marker.
+void Lower(float& target, double value) {
+  const float v = float(value);
+  if (target == kNoTravelTime || v < target) target = v;
+}
+
 void UpdateRingCorners(TGridSolver& g, int k) {
   const int mx = g.NodesX() + 1, mz = g.NodesZ() + 1;
   int c = std::min(g.x0 + k, mx), r = std::min(g.z0 + k, mz);
@@ -93,7 +101,7 @@ void VidaleSide(TGridSolver& g, bool vertical, int newLine, int oldLine, int c, 
     if (!marks[size_t(p)]) continue;
     const SideNode n = At(vertical, newLine, p), d = At(vertical, oldLine, p);
     const SideNode a = At(vertical, oldLine, p + 1), b = At(vertical, oldLine, p - 1);
-    g.t(n.x, n.z) = float(VidaleEdgeStencil(g, n.x, n.z, a.x, a.z, b.x, b.z, d.x, d.z));
+    Lower(g.t(n.x, n.z), VidaleEdgeStencil(g, n.x, n.z, a.x, a.z, b.x, b.z, d.x, d.z));
   }
   // Node `q` on the new line from its old-line neighbour and the new-line node
   // at `from`; the sides differ in which of the two is A.
@@ -107,13 +115,13 @@ void VidaleSide(TGridSolver& g, bool vertical, int newLine, int oldLine, int c, 
     if (!marks[size_t(p)]) continue;
     while (p <= hi && !marks[size_t(p + 1)]) {
       const SideNode n = At(vertical, newLine, p + 1);
-      g.t(n.x, n.z) = float(corner(p + 1, p));
+      Lower(g.t(n.x, n.z), corner(p + 1, p));
       ++p;
     }
   }
   {
     const SideNode n = At(vertical, newLine, hi + 1);
-    if (g.t(n.x, n.z) == kNoTravelTime) g.t(n.x, n.z) = float(corner(hi + 1, hi));
+    Lower(g.t(n.x, n.z), corner(hi + 1, hi));
   }
   for (int p = hi; p >= lo + 1; --p) {
     if (!marks[size_t(p)]) continue;
@@ -125,7 +133,7 @@ void VidaleSide(TGridSolver& g, bool vertical, int newLine, int oldLine, int c, 
   }
   {
     const SideNode n = At(vertical, newLine, lo - 1);
-    if (g.t(n.x, n.z) == kNoTravelTime) g.t(n.x, n.z) = float(corner(lo - 1, lo));
+    Lower(g.t(n.x, n.z), corner(lo - 1, lo));
   }
 }
 
@@ -149,25 +157,25 @@ void MarkSideMinima(TGridSolver& g, bool vertical, int oldLine, int lo, int hi) 
 void InitialiseVidaleSquare(TGridSolver& g) {
   const int x0 = g.x0, z0 = g.z0, mx = g.NodesX() + 1, mz = g.NodesZ() + 1;
   const double h = g.h;
-  g.t(x0, z0) = 0;
+  Lower(g.t(x0, z0), 0);
   const int nb[4][2] = {{x0 + 1, z0}, {x0 - 1, z0}, {x0, z0 + 1}, {x0, z0 - 1}};
   for (const auto& n : nb)
     if (n[0] >= 0 && n[0] <= mx && n[1] >= 0 && n[1] <= mz)
-      g.t(n[0], n[1]) = float(h * 0.5 * (g.s(x0, z0) + g.s(n[0], n[1])));
+      Lower(g.t(n[0], n[1]), h * 0.5 * (g.s(x0, z0) + g.s(n[0], n[1])));
   UpdateRingCorners(g, 1);
   for (int e : {1, -1}) {
     const int x2 = x0 + 2 * e, x1 = x0 + e;
     if (x2 < 0 || x2 > mx) continue;
-    g.t(x2, z0) = float(VidaleEdgeStencil(g, x2, z0, x1, z0 + 1, x1, z0 - 1, x1, z0));
-    g.t(x2, z0 + 1) = float(VidaleCornerStencil(g, x2, z0 + 1, x1, z0 + 1, x2, z0, x1, z0));
-    g.t(x2, z0 - 1) = float(VidaleCornerStencil(g, x2, z0 - 1, x1, z0 - 1, x2, z0, x1, z0));
+    Lower(g.t(x2, z0), VidaleEdgeStencil(g, x2, z0, x1, z0 + 1, x1, z0 - 1, x1, z0));
+    Lower(g.t(x2, z0 + 1), VidaleCornerStencil(g, x2, z0 + 1, x1, z0 + 1, x2, z0, x1, z0));
+    Lower(g.t(x2, z0 - 1), VidaleCornerStencil(g, x2, z0 - 1, x1, z0 - 1, x2, z0, x1, z0));
   }
   for (int e : {1, -1}) {
     const int z2 = z0 + 2 * e, z1 = z0 + e;
     if (z2 < 0 || z2 > mz) continue;
-    g.t(x0, z2) = float(VidaleEdgeStencil(g, x0, z2, x0 + 1, z1, x0 - 1, z1, x0, z1));
-    g.t(x0 + 1, z2) = float(VidaleCornerStencil(g, x0 + 1, z2, x0, z2, x0 + 1, z1, x0, z1));
-    g.t(x0 - 1, z2) = float(VidaleCornerStencil(g, x0 - 1, z2, x0, z2, x0 - 1, z1, x0, z1));
+    Lower(g.t(x0, z2), VidaleEdgeStencil(g, x0, z2, x0 + 1, z1, x0 - 1, z1, x0, z1));
+    Lower(g.t(x0 + 1, z2), VidaleCornerStencil(g, x0 + 1, z2, x0, z2, x0 + 1, z1, x0, z1));
+    Lower(g.t(x0 - 1, z2), VidaleCornerStencil(g, x0 - 1, z2, x0, z2, x0 - 1, z1, x0, z1));
   }
   UpdateRingCorners(g, 2);
 }
