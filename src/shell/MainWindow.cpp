@@ -22,6 +22,7 @@
 #include "core/ProjectDirectoryDialog.h"
 #include "display/DIBPaintBox.h"
 #include "display/Palettes.h"
+#include "modelling/window/ModellingForm.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
@@ -188,10 +189,9 @@ void TVorlenWin::BuildControls() {
 
   // The other module windows are not part of this build yet: their launchers
   // say so instead of opening nothing.
-  for (QAction* a : {CMPvelocityanalysis1, N3Ddatainterpretation1, modelling1, traveltimeanalysis1})
-    MarkNotAvailable(a);
-  for (QWidget* w : std::initializer_list<QWidget*>{Button3Ddatainterpretation, ButtonModelling,
-                                                    ButtonCMPVelAnalysis, ButtonTravelTimeAnalysis})
+  for (QAction* a : {CMPvelocityanalysis1, N3Ddatainterpretation1, traveltimeanalysis1}) MarkNotAvailable(a);
+  for (QWidget* w : std::initializer_list<QWidget*>{Button3Ddatainterpretation, ButtonCMPVelAnalysis,
+                                                    ButtonTravelTimeAnalysis})
     MarkNotAvailable(w);
   // Printing is not part of this build yet.
   MarkNotAvailable(printer1);
@@ -387,8 +387,7 @@ void TVorlenWin::N2Ddataanalysis1Click() {
 void TVorlenWin::CMPvelocityanalysis1Click() { ShowInformation(std::string("CMP-velocity analysis: ") + kNotAvailable); }
 void TVorlenWin::N3Ddatainterpretation1Click() { ShowInformation(std::string("3D-datainterpretation: ") + kNotAvailable); }
 void TVorlenWin::modelling1Click() {
-  GlobalSettings.ModellingStartRequest = 0;
-  ShowInformation(std::string("modelling: ") + kNotAvailable);
+  ShowModellingForm(this);
 }
 void TVorlenWin::traveltimeanalysis1Click() { ShowInformation(std::string("traveltime analysis: ") + kNotAvailable); }
 

@@ -3,8 +3,10 @@
 // window: the plotted model range and the state of the controls that decide
 // how models are saved, rastered and checked. The windows keep these in step
 // with their controls.
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct ModellingWindowState {
   // Model bounds of the window and the plotted (zoomed) range.
@@ -40,6 +42,40 @@ struct ModellingWindowState {
   bool NetworkRayTracingSelected = false;
   bool GridRayTracingSelected = false;
   bool AdaptationRunning = false;  // the reflector adaptation rasters quietly
+
+  // --- Geometry of the model image as the last redraw left it. The window
+  // keeps its own margins, so that plots of other windows never move them.
+  int32_t ModelPlotWidth = 0, ModelPlotHeight = 0;
+  int32_t PlotMarginLeft = 0, PlotMarginTop = 0, PlotMarginBottom = 0;
+  int32_t AltitudeAxisMargin = 0;
+  // Room for a vertical axis with its numbers and for a horizontal axis, as
+  // measured with the program fonts.
+  int32_t VerticalAxisLabelWidth = 0, HorizontalAxisLabelHeight = 0;
+  // Model units per scroll step, set when a zoom rectangle is applied.
+  float HorizontalScrollStep = 0, VerticalScrollStep = 0;
+
+  // --- Mouse and window interaction.
+  bool ManualZoomActive = false;
+  bool VelocityLineDragging = false;
+  bool DraggingLayerPoint = false;
+  bool ModelTableInFront = false;
+  // False while a load sets the "topography" box: its handler then neither
+  // asks nor resets the plot.
+  bool TopographyPromptEnabled = true;
+
+  // --- View switches (menu check marks) and what they show.
+  bool showmodelpoints = true, showmodellayers = true, showmodelparameters = false;
+  bool showadditionalmodel = false, show1Dmodels = false, showadditionalrasterfile = false;
+  bool calctraveltimes = false, datatraveltimes = false;
+  bool ShowColorBars = false;
+  bool AdaptActualReflectorDown = false;  // "adapt reflector", down and enabled
+  std::vector<std::string> AdditionalModelFiles;  // the list of "load &additional model"
+
+  // "edit current layer": 0 "remove", 1 "average", 2 "running mean",
+  // 3 "vert.move", 4 "hor.move", 5 "comb.f.add.mod.".
+  int32_t EditGroupBox = 0;
+  std::string AmountEdit = "0";
+  std::string WaveTypeBox = "electromagnetic";
 };
 
 extern ModellingWindowState ModellingWindow;

@@ -11,6 +11,7 @@ the C++ code. Both sides fill the records with the same known pattern
   model_layout.py check-tor FILE       a tomography parameter file
   model_layout.py write-tor FILE       the same, written here
   model_layout.py check-ray FILE       a packed ray raster record
+  model_layout.py print-layer FILE L   "x z" of every point of layer L, one per line
 Exit code 0 when every field matches; differences are printed.
 """
 import sys
@@ -274,6 +275,13 @@ def main():
         record.tofile(path)
     elif command == "check-ray":
         check_record(path, RAY, KNOWN_RAY)
+    elif command == "print-layer":
+        data = np.fromfile(path, dtype=np.uint8)
+        size = 117 + 501 * SLOT.itemsize
+        model = data[:size].view(model_dtype(SLOT, 501))[0]
+        layer = model["layers"][int(sys.argv[3])]
+        for point in layer["points"][:layer["PointCount"]]:
+            print("%r %r" % (float(point["X"]), float(point["Z"])))
     else:
         print("unknown command " + command)
         return 2

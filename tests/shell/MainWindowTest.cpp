@@ -10,6 +10,7 @@
 
 #include "ModalCloser.h"
 #include "analysis2d/DataAnalysisWindow.h"
+#include "modelling/window/ModellingForm.h"
 #include "platform/IniFile.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellFixture.h"
@@ -87,14 +88,12 @@ TEST_F(MainWindowTest, TheTitleChoosesTheFace) {
 
 TEST_F(MainWindowTest, ModulesNotInThisBuildSaySo) {
   auto win = Create("Vorlen-Win");
-  for (QAction* a : {win->CMPvelocityanalysis1, win->N3Ddatainterpretation1, win->modelling1,
-                     win->traveltimeanalysis1}) {
+  for (QAction* a : {win->CMPvelocityanalysis1, win->N3Ddatainterpretation1, win->traveltimeanalysis1}) {
     EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_EQ(a->toolTip(), kNotAvailable);
   }
-  for (QPushButton* b : {win->Button3Ddatainterpretation, win->ButtonModelling, win->ButtonCMPVelAnalysis,
-                         win->ButtonTravelTimeAnalysis}) {
+  for (QPushButton* b : {win->Button3Ddatainterpretation, win->ButtonCMPVelAnalysis, win->ButtonTravelTimeAnalysis}) {
     EXPECT_FALSE(b->isHidden());
     EXPECT_FALSE(b->isEnabled());
     EXPECT_EQ(b->toolTip(), kNotAvailable);
@@ -138,6 +137,20 @@ TEST_F(MainWindowTest, TheLauncherShowsTheTwoDWindow) {
   analysis.OnFormClosed = [&] { win->Button2Ddataanalysis->setChecked(false); };
   analysis.close();
   EXPECT_FALSE(win->Button2Ddataanalysis->isChecked());
+}
+
+TEST_F(MainWindowTest, TheModellingLauncherOpensTheModellingWindow) {
+  auto win = Create("Vorlen-Win");
+  EXPECT_TRUE(win->ButtonModelling->isEnabled());
+  win->modelling1Click();
+  TModellingForm* form = ModellingFormInstance();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->windowTitle(), "model generation/modelling");
+  win->modelling1Click();
+  EXPECT_EQ(ModellingFormInstance(), form);  // one window, shown again
+  delete form;
+  EXPECT_EQ(ModellingFormInstance(), nullptr);
 }
 
 TEST_F(MainWindowTest, FirstActivationOfTheFullFace) {

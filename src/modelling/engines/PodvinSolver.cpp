@@ -141,7 +141,7 @@ void SweepPodvinSide(TGridSolver& g, bool vertical, int oldLine, int newLine, in
   };
   for (int p = lo; p <= hi; ++p) {
     if (!marks[size_t(p)]) continue;
-    while (!marks[size_t(p + 1)] && p <= hi) {
+    while (p <= hi && !marks[size_t(p + 1)]) {
       if (lower(p + 1, p) && newLine != 0) {
         flags.headWave = true;
         for (int d = p + 1; d <= M; ++d)
@@ -152,7 +152,7 @@ void SweepPodvinSide(TGridSolver& g, bool vertical, int oldLine, int newLine, in
   }
   for (int p = hi; p >= lo; --p) {
     if (!marks[size_t(p)]) continue;
-    while (!marks[size_t(p - 1)] && p >= lo) {
+    while (p >= lo && !marks[size_t(p - 1)]) {
       if (lower(p - 1, p) && p > 1 && newLine != 0) {
         flags.headWave = true;
         for (int d = p - 1;; --d)
@@ -173,7 +173,9 @@ void PodvinSide(TGridSolver& g, bool vertical, int newLine, int oldLine, int c, 
   SideFlags flags;
   SweepPodvinSide(g, vertical, oldLine, newLine, lo, hi, M, flags);
   if (g.Iterations <= 0 || !flags.headWave) return;
-  int line = newLine, i = 1, e = 1;
+  // The first pass runs back towards the source whichever side this is; a
+  // fixed first direction sent the left and upper sides off the grid.
+  int line = newLine, i = 1, e = newLine > cLine ? 1 : -1;
   bool passHead = false, passChanged = false;
   do {
     ++i;
@@ -185,6 +187,7 @@ void PodvinSide(TGridSolver& g, bool vertical, int newLine, int oldLine, int c, 
     if (line != f) {
       for (int l = 0;; ++l) {
         const int from = line + l * e, to = line + (l + 1) * e;
+        if (to < 0 || to > MLine + 1) break;
         MarkSideMinima(g, vertical, from, lo, hi);
         EdgeTransmissionsAtMinima(g, vertical, from, to, lo, hi);
         SideFlags sweep;

@@ -1,0 +1,150 @@
+#include "modelling/window/ModelDrawing.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QLine>
+#include <QPolygon>
+
+#include "modelling/model/LayerOperations.h"
+#include "modelling/window/ModelPlotGeometry.h"
+#include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
+#include "state/LayerModel.h"
+#include "state/ModellingWindowState.h"
+#include "state/ProgramFontState.h"
+
+namespace {
+
+struct TMarkerShape {
+  int HalfSize = 0, Extension = 1, PenWidth = 1, LabelOffset = 0;
+};
+
+TMarkerShape MarkerShapeOf(const QFont& font) {
+  const QFontMetrics metrics(font);
+  TMarkerShape s;
+  s.HalfSize = metrics.boundingRect("x").height() / 6;
+  // Exactly bold: a wider pen needs no extra pixel at the stroke ends.
+  if (font.weight() == QFont::Bold && !font.italic() && !font.underline() && !font.strikeOut()) {
+    s.PenWidth = 2;
+    s.Extension = 0;
+  }
+  s.LabelOffset = int(std::nearbyint(1.5 * (metrics.boundingRect("*").height() / 2)));
+  return s;
+}
+
+// The x markers are 45-degree strokes: a full model has a quarter million of
+// them, which QPainter draws one path at a time. On 32-bit images they are
+// set pixel by pixel (a wide pen adds the pixel to the right).
+void DrawMarkerStrokes(QImage& image, QPainter& painter, const std::vector<QLine>& strokes, int penWidth,
+                       const QColor& color) {
+  const QImage::Format f = image.format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) {
+    painter.drawLines(strokes.data(), int(strokes.size()));
+    return;
+  }
+  const QRgb rgb = color.rgb();
+  const int width = image.width(), height = image.height();
+  const qsizetype stride = image.bytesPerLine() / 4;
+  QRgb* bits = reinterpret_cast<QRgb*>(image.bits());
+  for (const QLine& l : strokes) {
+    const int n = std::abs(l.x2() - l.x1());
+    const int sx = l.x2() >= l.x1() ? 1 : -1, sy = l.y2() >= l.y1() ? 1 : -1;
+    for (int k = 0; k <= n; ++k) {
+      const int x = l.x1() + sx * k, y = l.y1() + sy * k;
+      if (y < 0 || y >= height) continue;
+      for (int dx = 0; dx < penWidth; ++dx)
+        if (x + dx >= 0 && x + dx < width) bits[y * stride + x + dx] = rgb;
+    }
+  }
+}
+
+}  // namespace
+
+bool ModelLayersStrictlyIncreasing(const TLayerModel& model) {
+  for (int layer = 1; layer <= kMaxModelLayers; ++layer) {
+    const TLayerSlot& s = model.Layers[size_t(layer)];
+    for (int i = 2; i <= s.PointCount; ++i)
+      if (!(s.Points[size_t(i - 1)].X < s.Points[size_t(i)].X)) return false;
+  }
+  return true;
+}
+
+void DrawModel(QImage& image, int plotWidth, int plotHeight, int topMargin, int rightMargin, int leftMargin) {
+  TLayerModel* model = LayerModels.CurrentModel.get();
+  if (!model) return;
+  const ModellingWindowState& w = ModellingWindow;
+  // Layers in x order without duplicate positions before they are drawn. The
+  // sorts only permute points, so layers already strictly increasing in x
+  // come out as they are: the quadratic sorts run only when one is not.
+  if (!ModelLayersStrictlyIncreasing(*model))
+    ExtrapolateLayers(false, false, false, w.PlotUnitsPerPixelX, w.PlotUnitsPerPixelZ, w.ModelUnitsPerPixelX,
+                    w.ModelUnitsPerPixelZ, w.ModelXMin, w.ModelZMin, w.ModelXMax, w.ModelZMax);
+  if (!(w.PlotUnitsPerPixelX > 0) || !(w.PlotUnitsPerPixelZ > 0)) return;
+
+  QPainter painter(&image);
+  const QFont font = ProgramFonts.SymbolFont.Font;
+  painter.setFont(font);
+  const TMarkerShape shape = MarkerShapeOf(font);
+  const QFontMetrics metrics(font);
+  const int parameter = w.SHWaveMode + 1;
+  const int hw = shape.HalfSize, e = shape.Extension;
+
+  for (int layer = 1; layer <= kMaxModelLayers; ++layer) {
+    const TLayerSlot& slot = model->Layers[size_t(layer)];
+    if (slot.PointCount <= 0) continue;
+    painter.setPen(QPen(layer == LayerModels.CurrentLayer ? Qt::red : Qt::black, shape.PenWidth));
+    QPolygon line;
+    line.reserve(slot.PointCount);
+    std::vector<QLine> markers;
+    if (w.showmodelpoints) markers.reserve(size_t(2 * slot.PointCount));
+    for (int i = 1; i <= slot.PointCount; ++i) {
+      const TLayerPoint& p = slot.Points[size_t(i)];
+      const int px = ModelPixelX(p.X), pz = ModelPixelZ(p.Z);
+      if (w.showmodelpoints) {
+        markers.emplace_back(px - hw, pz - hw, px + hw + e, pz + hw + e);
+        markers.emplace_back(px - hw, pz + hw, px + hw + e, pz - hw - e);
+      }
+      line << QPoint(px, pz);
+      if (w.showmodelparameters && ParameterLabelWanted(slot, i, parameter)) {
+        const QString text = QString::fromStdString(FormatParameterLabel(p.Parameter[size_t(parameter)]));
+        const int width = metrics.horizontalAdvance(text);
+        int left = px - width / 2;
+        // Labels stay inside the plot, where the margin clearing cannot cut them.
+        if (left < leftMargin) left = leftMargin;
+        else if (left + width > leftMargin + plotWidth) left = leftMargin + plotWidth - width;
+        painter.drawText(left, pz + shape.LabelOffset + metrics.ascent(), text);
+      }
+    }
+    if (!markers.empty()) DrawMarkerStrokes(image, painter, markers, shape.PenWidth, painter.pen().color());
+    if (w.showmodellayers) painter.drawPolyline(line);
+  }
+
+  painter.setPen(QPen(Qt::black, 1));
+  painter.setBrush(Qt::white);
+  painter.fillRect(0, 0, leftMargin, plotHeight + topMargin, Qt::white);
+  painter.fillRect(0, 0, plotWidth + leftMargin, topMargin, Qt::white);
+  if (model->AltitudeAxis)
+    painter.fillRect(plotWidth + leftMargin, 0, plotWidth + rightMargin + leftMargin, plotHeight + topMargin,
+                     Qt::white);
+}
+
+bool PlotModelImage(QImage& image, bool warnOutOfBounds) {
+  ModellingWindowState& w = ModellingWindow;
+  if (w.ModelXMin == 0 && w.ModelXMax == 0 && w.ModelZMin == 0 && w.ModelZMax == 0) return false;
+  FixTopLayerToModelBounds(w.ModelXMin, w.ModelXMax, w.ModelZMin, false);
+  if (warnOutOfBounds) {
+    bool removed = false;
+    RemovePointsOutsideModel(removed, w.ModelXMin, w.ModelXMax, w.ModelZMax, w.ModelZMin);
+    if (removed) ShowWarning("some layerpoints are out of model bounds - these points have been omitted");
+  }
+  const TLayerModel* model = LayerModels.CurrentModel.get();
+  const bool altitude = model && model->AltitudeAxis;
+  if (!ComputeModelPlotGeometry(image.width(), image.height(), Plot.PlotShowAxis, altitude)) return true;
+  image.fill(Qt::white);
+  DrawModel(image, w.ModelPlotWidth, w.ModelPlotHeight, w.PlotMarginTop, w.AltitudeAxisMargin, w.PlotMarginLeft);
+  return true;
+}

@@ -1,0 +1,638 @@
+#include "modelling/window/ModellingForm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "core/TextRoutines.h"
+#include "modelling/model/LayerOperations.h"
+#include "modelling/model/ModelFiles.h"
+#include "modelling/model/ModelParameterFiles.h"
+#include "modelling/window/ModelDrawing.h"
+#include "modelling/window/ModelTableForm.h"
+#include "modelling/window/ModelWideCommands.h"
+#include "platform/FileChooser.h"
+#include "platform/Prompter.h"
+#include "state/GlobalSettings.h"
+#include "state/LayerModel.h"
+#include "state/ModelParameters.h"
+#include "state/ModellingWindowState.h"
+#include "state/ProfileState.h"
+
+// The model image: shows the window's bitmap and hands the mouse to the form.
+class TModelImage : public QWidget {
+ public:
+  TModelImage(TModellingForm* form, QWidget* parent) : QWidget(parent), form_(form) {
+    setObjectName("Image1");
+    setMouseTracking(true);
+    setMinimumSize(200, 120);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.drawImage(0, 0, form_->ModelImage());
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    form_->Image1MouseDown(e->button(), e->position().toPoint().x(), e->position().toPoint().y());
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    form_->Image1MouseMove(e->position().toPoint().x(), e->position().toPoint().y());
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    form_->Image1MouseUp(e->position().toPoint().x(), e->position().toPoint().y());
+  }
+  void resizeEvent(QResizeEvent*) override { form_->PlotModelWindow(false, false, false, true); }
+
+ private:
+  TModellingForm* form_;
+};
+
+class TModellingForm::Services : public ModellingWindowServices {
+ public:
+  explicit Services(TModellingForm* form) : form_(form) {}
+  bool ModelTableExists() override { return form_->ModelTableForm != nullptr; }
+  void ShowModelTable() override { form_->ShowModelTable(); }
+  void ActualizeStringGrid1(bool resetTakeOver) override { form_->ActualizeStringGrid1(resetTakeOver); }
+  void GetParametersFromStringGrid1(bool showModel) override { form_->GetParametersFromStringGrid1(showModel); }
+  void GetParametersFromControls() override { form_->GetParametersFromControls(); }
+  void ShowLoadedModel() override {
+    form_->ActualizeControls();
+    form_->ActualizeStringGrid1(true);
+    form_->PlotModelWindow(true, true, false, true);
+  }
+  void PlotModelWindow(bool a, bool b, bool c, bool d) override { form_->PlotModelWindow(a, b, c, d); }
+  void SetModellingWindowEnabled(bool enabled) override { form_->setEnabled(enabled); }
+
+ private:
+  TModellingForm* form_;
+};
+
+namespace {
+
+TModellingForm* g_form = nullptr;
+
+template <class T>
+T* Named(T* widget, const char* name) {
+  widget->setObjectName(name);
+  return widget;
+}
+
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+TModellingForm* ModellingFormInstance() { return g_form; }
+
+TModellingForm* ShowModellingForm(QWidget* parent) {
+  if (!g_form) {
+    g_form = new TModellingForm(parent);
+    g_form->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  g_form->show();
+  g_form->raise();
+  g_form->activateWindow();
+  return g_form;
+}
+
+TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window) {
+  setObjectName("ModellingForm");
+  setWindowTitle("model generation/modelling");
+
+  // The model records outlive the window; the run parameters start afresh.
+  if (!LayerModels.CurrentModel) ResetModel(LayerModels.CurrentModel, true);
+  if (!LayerModels.UndoModel) LayerModels.UndoModel = std::make_unique<TLayerModel>();
+  if (!LayerModels.SecondModel) ResetModel(LayerModels.SecondModel, false);
+  InitFDParameters(ModelRecords.ModelParameters);
+  InitTomographyParameters(ModelRecords.TomographyParameters);
+  InitRayRasterParameters(ModelRecords.RayRasterParameters);
+  ModellingWindowState& w = ModellingWindow;
+  w.ModelXMin = w.ModelXMax = w.ModelZMin = w.ModelZMax = 0;
+  if (const TLayerModel* m = LayerModels.CurrentModel.get()) {
+    // A model built before (or by another window) is shown again.
+    w.ModelXMin = m->XMin;
+    w.ModelXMax = m->XMax;
+    w.ModelZMin = m->ZMin;
+    w.ModelZMax = m->ZMax;
+  }
+  w.ModelPlotXMin = w.ModelXMin;
+  w.ModelPlotXMax = w.ModelXMax;
+  w.ModelPlotZMin = w.ModelZMin;
+  w.ModelPlotZMax = w.ModelZMax;
+  w.ManualZoomActive = w.VelocityLineDragging = w.DraggingLayerPoint = false;
+  LayerModels.TableLayer = 0;
+  LayerModels.CurrentLayer = 1;
+
+  auto* central = new QWidget(this);
+  auto* top = new QGridLayout;
+  XMinEdit = Named(new QLineEdit("0"), "XMinEdit");
+  XMaxEdit = Named(new QLineEdit("0"), "XMaxEdit");
+  ZMinEdit = Named(new QLineEdit("0"), "ZMinEdit");
+  ZMaxEdit = Named(new QLineEdit("0"), "ZMaxEdit");
+  FileNameEdit = Named(new QLineEdit, "FileNameEdit");
+  AltitudeReferenceEdit = Named(new QLineEdit("0"), "AltitudeReferenceEdit");
+  YCoordEdit = Named(new QLineEdit("0"), "YCoordEdit");
+  WaveTypeBox = Named(new QComboBox, "WaveTypeBox");
+  WaveTypeBox->setEditable(true);
+  WaveTypeBox->addItems({"electromagnetic", "seismic(elastic)", "acoustic", "sh-seismic"});
+  SetChangeBox = Named(new QComboBox, "SetChangeBox");
+  SetChangeBox->addItems({"set point", "change p.", "remove p. ", "choose layer ", "edit layer"});
+  LayerTypeBox = Named(new QComboBox, "LayerTypeBox");
+  LayerTypeBox->addItems({"layer", "circle", "rectangle", "triangle", "lens"});
+  LayerNumberEdit = Named(new QSpinBox, "LayerNumberEdit");
+  LayerNumberEdit->setRange(0, 100000);
+  NewLayer = Named(new QPushButton("new"), "NewLayer");
+  LoadButton = Named(new QPushButton("load"), "LoadButton");
+  SaveButton = Named(new QPushButton("save"), "SaveButton");
+  ResetButton = Named(new QPushButton("reset"), "ResetButton");
+  ResetPlotButton = Named(new QPushButton("reset plot"), "ResetPlotButton");
+  ResetPlotButton->setToolTip("resets the x- and y-scale values");
+  ManualZoomButton = Named(new QToolButton, "ManualZoomButton");
+  ManualZoomButton->setText("zoom");
+  ManualZoomButton->setCheckable(true);
+  TopographyBox = Named(new QCheckBox("topography"), "TopographyBox");
+  AltitudeBox = Named(new QCheckBox("altitude"), "AltitudeBox");
+  ModelOldFormat = Named(new QCheckBox("old format"), "ModelOldFormat");
+  AmountEdit = Named(new QLineEdit("0"), "AmountEdit");
+  AmountEdit->setToolTip("enter the value for moving/average the layer(s)");
+  TotalVerMove = Named(new QPushButton("tot. ver.move"), "TotalVerMove");
+  TotalHorMove = Named(new QPushButton("tot. hor.move"), "TotalHorMove");
+  ExtrapolateButton = Named(new QPushButton("extrapolate"), "ExtrapolateButton");
+  HorExtrapolateButton = Named(new QPushButton("hor.extrap."), "HorExtrapolateButton");
+  LinExtrapolateButton = Named(new QPushButton("lin.extrap."), "LinExtrapolateButton");
+  AddTopographyButton = Named(new QPushButton("add topog."), "AddTopographyButton");
+  RemoveTopographyButton = Named(new QPushButton("remove top."), "RemoveTopographyButton");
+
+  int col = 0;
+  auto add = [&](const char* caption, QWidget* widget) {
+    if (caption) top->addWidget(new QLabel(caption), 0, col);
+    top->addWidget(widget, 1, col++);
+  };
+  add("xmin", XMinEdit);
+  add("xmax", XMaxEdit);
+  add("zmin", ZMinEdit);
+  add("zmax", ZMaxEdit);
+  add("name", FileNameEdit);
+  add("wave type", WaveTypeBox);
+  add("layer", LayerNumberEdit);
+  add(nullptr, NewLayer);
+  add(nullptr, SetChangeBox);
+  add(nullptr, LayerTypeBox);
+  add(nullptr, LoadButton);
+  add(nullptr, SaveButton);
+  add(nullptr, ResetButton);
+  add(nullptr, ResetPlotButton);
+  add(nullptr, ManualZoomButton);
+  add(nullptr, ModelOldFormat);
+  add(nullptr, TopographyBox);
+  add(nullptr, AltitudeBox);
+  add("ref.level", AltitudeReferenceEdit);
+  add("ycoord", YCoordEdit);
+  col = 0;
+  auto addEdit = [&](QWidget* widget) { top->addWidget(widget, 2, col++); };
+  for (QWidget* widget : std::initializer_list<QWidget*>{AmountEdit, TotalVerMove, TotalHorMove, ExtrapolateButton,
+                                                          HorExtrapolateButton, LinExtrapolateButton,
+                                                          AddTopographyButton, RemoveTopographyButton})
+    addEdit(widget);
+
+  Image1 = new TModelImage(this, central);
+  HorScrollBar1 = Named(new QScrollBar(Qt::Horizontal), "HorScrollBar1");
+  VerScrollBar1 = Named(new QScrollBar(Qt::Vertical), "VerScrollBar1");
+  HorScrollBar1->setRange(0, 0);
+  VerScrollBar1->setRange(0, 0);
+  auto* imageGrid = new QGridLayout;
+  imageGrid->addWidget(Image1, 0, 0);
+  imageGrid->addWidget(VerScrollBar1, 0, 1);
+  imageGrid->addWidget(HorScrollBar1, 1, 0);
+  auto* outer = new QVBoxLayout(central);
+  outer->addLayout(top);
+  outer->addLayout(imageGrid, 1);
+  setCentralWidget(central);
+
+  QMenu* edit = menuBar()->addMenu("&Edit");
+  Undo1 = edit->addAction("&Undo");
+  flipmodel1 = edit->addAction("flip model in distance direction");
+  QMenu* view = menuBar()->addMenu("&View");
+  showmodelpoints1 = view->addAction("model&points");
+  showmodellayers1 = view->addAction("model&layers");
+  showmodelparameters1 = view->addAction("modelparameters");
+  for (QAction* a : {showmodelpoints1, showmodellayers1, showmodelparameters1}) a->setCheckable(true);
+  showmodelpoints1->setChecked(w.showmodelpoints);
+  showmodellayers1->setChecked(w.showmodellayers);
+  showmodelparameters1->setChecked(w.showmodelparameters);
+
+  connect(Undo1, &QAction::triggered, this, [this] { Undo1Click(); });
+  connect(flipmodel1, &QAction::triggered, this, [this] { flipmodelClick(); });
+  connect(TotalVerMove, &QPushButton::clicked, this, [this] { TotalVerMoveClick(true); });
+  connect(TotalHorMove, &QPushButton::clicked, this, [this] { TotalVerMoveClick(false); });
+  connect(ExtrapolateButton, &QPushButton::clicked, this, [this] { ExtrapolateButtonClick(TExtrapolateKind::Plain); });
+  connect(HorExtrapolateButton, &QPushButton::clicked, this,
+          [this] { ExtrapolateButtonClick(TExtrapolateKind::Horizontal); });
+  connect(LinExtrapolateButton, &QPushButton::clicked, this,
+          [this] { ExtrapolateButtonClick(TExtrapolateKind::Linear); });
+  connect(AddTopographyButton, &QPushButton::clicked, this, [this] { AddTopographyButtonClick(true); });
+  connect(RemoveTopographyButton, &QPushButton::clicked, this, [this] { AddTopographyButtonClick(false); });
+  connect(TopographyBox, &QCheckBox::toggled, this, [this] {
+    if (!filling_) TopographyBoxClick();
+  });
+  connect(showmodelpoints1, &QAction::toggled, this, [this](bool on) {
+    ModellingWindow.showmodelpoints = on;
+    PlotModelWindow(false, false, false, false);
+  });
+  connect(showmodellayers1, &QAction::toggled, this, [this](bool on) {
+    ModellingWindow.showmodellayers = on;
+    PlotModelWindow(false, false, false, false);
+  });
+  connect(showmodelparameters1, &QAction::toggled, this, [this](bool on) {
+    ModellingWindow.showmodelparameters = on;
+    PlotModelWindow(false, false, false, false);
+  });
+  // The save command asks with the name as typed, before it takes the controls.
+  connect(FileNameEdit, &QLineEdit::textChanged, this,
+          [](const QString& text) { ModellingWindow.FileNameEdit = text.toStdString(); });
+  connect(NewLayer, &QPushButton::clicked, this, [this] { NewLayerClick(); });
+  connect(LoadButton, &QPushButton::clicked, this, [this] { loadmodel1Click(); });
+  connect(SaveButton, &QPushButton::clicked, this, [this] { savemodel1Click(); });
+  connect(ResetButton, &QPushButton::clicked, this, [this] { ResetButtonClick(); });
+  connect(ResetPlotButton, &QPushButton::clicked, this, [this] { ResetPlotButtonClick(TModellingCaller::Window); });
+  connect(ManualZoomButton, &QToolButton::toggled, this, [this] { ManualZoomButtonClick(); });
+  connect(LayerNumberEdit, &QSpinBox::valueChanged, this, [this] {
+    if (!filling_) LayerNumberEditChange();
+  });
+  connect(WaveTypeBox, &QComboBox::currentTextChanged, this, [this] {
+    if (!filling_) WaveTypeBoxChange();
+  });
+  connect(SetChangeBox, &QComboBox::currentIndexChanged, this,
+          [](int index) { ModellingWindow.SetChangeBox = index; });
+  connect(LayerTypeBox, &QComboBox::currentIndexChanged, this,
+          [](int index) { ModellingWindow.LayerTypeBox = index; });
+  connect(HorScrollBar1, &QScrollBar::sliderReleased, this, [this] { HorScrollBar1Scroll(false); });
+  connect(HorScrollBar1, &QScrollBar::actionTriggered, this, [this](int action) {
+    if (action != QAbstractSlider::SliderMove) QMetaObject::invokeMethod(this, [this] { HorScrollBar1Scroll(false); },
+                                                                          Qt::QueuedConnection);
+  });
+  connect(VerScrollBar1, &QScrollBar::sliderReleased, this, [this] { VerScrollBar1Scroll(false); });
+  connect(VerScrollBar1, &QScrollBar::actionTriggered, this, [this](int action) {
+    if (action != QAbstractSlider::SliderMove) QMetaObject::invokeMethod(this, [this] { VerScrollBar1Scroll(false); },
+                                                                          Qt::QueuedConnection);
+  });
+
+  services_ = new Services(this);
+  previousServices_ = SetModellingWindowServices(services_);
+  g_form = this;
+  resize(WindowSettings.ModellingWindowWidth > 0 ? WindowSettings.ModellingWindowWidth : 900,
+         WindowSettings.ModellingWindowHeight > 0 ? WindowSettings.ModellingWindowHeight : 600);
+  ActualizeControls();
+}
+
+TModellingForm::~TModellingForm() {
+  SetModellingWindowServices(previousServices_);
+  delete services_;
+  if (g_form == this) g_form = nullptr;
+}
+
+void TModellingForm::ShowModelTable() {
+  if (!ModelTableForm) {
+    ModelTableForm = new TModelTableForm(this);
+    ModelTableForm->OnLayerImported = [this] {
+      ActualizeControls();
+      ResetPlotButtonClick(TModellingCaller::Window);
+    };
+    ModelTableForm->ActualizeStringGrid1(true);
+  }
+  ModelTableForm->show();
+}
+
+void TModellingForm::ActualizeStringGrid1(bool resetTakeOver) {
+  if (!ModelTableForm) ShowModelTable();
+  ModelTableForm->ActualizeStringGrid1(resetTakeOver);
+}
+
+bool TModellingForm::GetParametersFromStringGrid1(bool showModel) {
+  return !ModelTableForm || ModelTableForm->GetParametersFromStringGrid1(showModel);
+}
+
+void TModellingForm::closeEvent(QCloseEvent* event) {
+  WindowSettings.ModellingWindowWidth = width();
+  WindowSettings.ModellingWindowHeight = height();
+  event->accept();
+}
+
+void TModellingForm::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent(event); }
+
+void TModellingForm::GetParametersFromControls() {
+  TModellingControls c;
+  c.XMin = XMinEdit->text().toStdString();
+  c.XMax = XMaxEdit->text().toStdString();
+  c.ZMin = ZMinEdit->text().toStdString();
+  c.ZMax = ZMaxEdit->text().toStdString();
+  c.YCoord = YCoordEdit->text().toStdString();
+  c.AltitudeReference = AltitudeReferenceEdit->text().toStdString();
+  c.Topography = TopographyBox->isChecked();
+  c.Altitude = AltitudeBox->isChecked();
+  ModellingWindowState& w = ModellingWindow;
+  w.FileNameEdit = FileNameEdit->text().toStdString();
+  w.TopographyBox = c.Topography;
+  w.AltitudeBox = c.Altitude;
+  w.ModelOldFormat = ModelOldFormat->isChecked();
+  w.SetChangeBox = SetChangeBox->currentIndex();
+  w.LayerTypeBox = LayerTypeBox->currentIndex();
+  try {
+    ModelControlsToRecords(c);
+  } catch (const ConversionError& e) {
+    ShowErrorAbort(e.what());
+  }
+}
+
+void TModellingForm::ActualizeControls() {
+  filling_ = true;
+  const TModellingControls c = ModelRecordsToControls();
+  XMinEdit->setText(Text(c.XMin));
+  XMaxEdit->setText(Text(c.XMax));
+  ZMinEdit->setText(Text(c.ZMin));
+  ZMaxEdit->setText(Text(c.ZMax));
+  YCoordEdit->setText(Text(c.YCoord));
+  AltitudeReferenceEdit->setText(Text(c.AltitudeReference));
+  WaveTypeBox->setCurrentText(Text(c.WaveType));
+  ModellingWindow.WaveTypeBox = c.WaveType;
+  LayerNumberEdit->setValue(c.LayerNumber);
+  TopographyBox->setChecked(c.Topography);
+  AltitudeBox->setChecked(c.Altitude);
+  FileNameEdit->setText(Text(ModellingWindow.FileNameEdit));
+  filling_ = false;
+}
+
+void TModellingForm::PlotModelWindow(bool warnOutOfBounds, bool, bool, bool newBitmap) {
+  const QSize size = Image1->size();
+  if (newBitmap || image_.size() != size) {
+    // All-zero bounds draw nothing: the old picture stays.
+    const ModellingWindowState& w = ModellingWindow;
+    if (w.ModelXMin == 0 && w.ModelXMax == 0 && w.ModelZMin == 0 && w.ModelZMax == 0) return;
+    image_ = QImage(size, QImage::Format_RGB32);
+    image_.fill(Qt::white);
+  }
+  if (PlotModelImage(image_, warnOutOfBounds)) Image1->update();
+}
+
+void TModellingForm::SetScrollBars() {
+  HorScrollBar1->blockSignals(true);
+  VerScrollBar1->blockSignals(true);
+  HorScrollBar1->setRange(horizontal_.Min, horizontal_.Max);
+  HorScrollBar1->setValue(horizontal_.Position);
+  VerScrollBar1->setRange(vertical_.Min, vertical_.Max);
+  VerScrollBar1->setValue(vertical_.Position);
+  HorScrollBar1->blockSignals(false);
+  VerScrollBar1->blockSignals(false);
+}
+
+void TModellingForm::Image1MouseDown(Qt::MouseButton button, int x, int y) {
+  if (LayerModels.CurrentModel) {
+    if (!LayerModels.UndoModel) LayerModels.UndoModel = std::make_unique<TLayerModel>();
+    *LayerModels.UndoModel = *LayerModels.CurrentModel;
+  }
+  GetParametersFromControls();
+  ShowModelTable();
+  ModellingWindowState& w = ModellingWindow;
+  if (button == Qt::RightButton) {
+    w.ModelTableInFront = !w.ModelTableInFront;
+    if (w.ModelTableInFront) ModelTableForm->raise();
+    else ModelTableForm->lower();
+    return;
+  }
+  float mx = 0, mz = 0;
+  ModelPixelToPoint(x, y, mx, mz);
+  if (w.ManualZoomActive) {
+    dragStart_ = dragLast_ = QPoint(x, y);
+    w.VelocityLineDragging = true;
+    return;
+  }
+  if (w.LayerTypeBox >= 1 && w.LayerTypeBox <= 4) {
+    FindLastUsedLayer();
+    int32_t layer = LayerModels.CurrentLayer;
+    try {
+      CreateObjectLayers(w.LayerTypeBox, layer, mx, mz);
+    } catch (const ConversionError& e) {
+      ShowErrorAbort(e.what());
+    }
+    ActualizeControls();
+    PlotModelWindow(false, true, false, false);
+    return;
+  }
+  if (w.SetChangeBox == 3) {
+    if (!GetParametersFromStringGrid1(false)) return;
+    SelectLayerNearPoint(mx, mz, w.PlotUnitsPerPixelX, w.PlotUnitsPerPixelZ, true, 1);
+    ActualizeControls();
+    ActualizeStringGrid1(false);
+    PlotModelWindow(false, true, false, false);
+    return;
+  }
+  if (w.SetChangeBox == 4 && w.EditGroupBox == 0) {
+    if (!GetParametersFromStringGrid1(false)) return;
+    SelectLayerNearPoint(mx, mz, w.PlotUnitsPerPixelX, w.PlotUnitsPerPixelZ, true, 2);
+    TLayerModel& m = *LayerModels.CurrentModel;
+    const int32_t removed = LayerModels.CurrentLayer;
+    if (removed >= 2 && removed <= kMaxModelLayers) {
+      for (int k = removed; k < kMaxModelLayers; ++k) m.Layers[size_t(k)] = m.Layers[size_t(k) + 1];
+      ClearLayer(m.Layers[kMaxModelLayers]);
+    }
+    ActualizeControls();
+    ActualizeStringGrid1(true);
+    PlotModelWindow(false, true, false, false);
+    return;
+  }
+  w.DraggingLayerPoint = w.SetChangeBox == 1;
+  EditLayerPoint(mx, mz, true, true, true);
+}
+
+void TModellingForm::Image1MouseMove(int x, int y) {
+  ModellingWindowState& w = ModellingWindow;
+  float mx = 0, mz = 0;
+  ModelPixelToPoint(x, y, mx, mz);
+  if (w.ManualZoomActive && w.VelocityLineDragging) {
+    // The rubber rectangle is drawn over the picture on the widget only.
+    Image1->update();
+  } else if (w.DraggingLayerPoint) {
+    EditLayerPoint(mx, mz, false, true, false);
+  }
+  dragLast_ = QPoint(x, y);
+}
+
+void TModellingForm::Image1MouseUp(int x, int y) {
+  ModellingWindowState& w = ModellingWindow;
+  float mx = 0, mz = 0;
+  ModelPixelToPoint(x, y, mx, mz);
+  if (w.ManualZoomActive && w.VelocityLineDragging) {
+    w.ManualZoomActive = w.VelocityLineDragging = false;
+    if (ApplyModelZoomRectangle(dragStart_.x(), dragStart_.y(), x, y, GlobalSettings.ScrollSizeSetting, horizontal_,
+                                vertical_)) {
+      SetScrollBars();
+      PlotModelWindow(false, false, false, false);
+    }
+    ManualZoomButton->blockSignals(true);
+    ManualZoomButton->setChecked(false);
+    ManualZoomButton->blockSignals(false);
+  } else if (w.DraggingLayerPoint) {
+    EditLayerPoint(mx, mz, false, true, true);
+    w.DraggingLayerPoint = false;
+  }
+}
+
+void TModellingForm::ManualZoomButtonClick() { ModellingWindow.ManualZoomActive = ManualZoomButton->isChecked(); }
+
+void TModellingForm::HorScrollBar1Scroll(bool tracking) {
+  if (tracking) return;
+  horizontal_.Position = HorScrollBar1->value();
+  ScrollModelPlotX(horizontal_);
+  PlotModelWindow(false, false, false, false);
+}
+
+void TModellingForm::VerScrollBar1Scroll(bool tracking) {
+  if (tracking) return;
+  vertical_.Position = VerScrollBar1->value();
+  ScrollModelPlotZ(vertical_);
+  PlotModelWindow(false, false, false, false);
+}
+
+void TModellingForm::ResetPlotButtonClick(TModellingCaller) {
+  GetParametersFromControls();
+  ResetModelPlotRange(horizontal_, vertical_);
+  ActualizeControls();
+  SetScrollBars();
+  PlotModelWindow(true, false, false, true);
+}
+
+void TModellingForm::ResetButtonClick() {
+  if (!AskYesNo("you want to reset the model - all actual model parameters will be lost - okay?")) return;
+  GetParametersFromControls();
+  ResetModel(LayerModels.CurrentModel, true);
+  ModellingWindow.showadditionalmodel = false;
+  LayerModels.CurrentLayer = 1;
+  LayerModels.TableLayer = 0;
+  ActualizeControls();
+  ActualizeStringGrid1(true);
+  ResetPlotButtonClick(TModellingCaller::Window);
+}
+
+void TModellingForm::loadmodel1Click() {
+  FileDialogRequest request;
+  request.InitialFolder = (std::filesystem::path(Dirs.ProjectDirectory) / "model").string() + "/";
+  request.Filter = "model datafiles(*.dat,*.MOD)|*.dat;*.mod";
+  request.DefaultExt = "DAT";
+  const FileDialogResult chosen = ChooseFileToOpen(request);
+  if (!chosen.Accepted || chosen.Files.empty()) return;
+  const std::string& name = chosen.Files.front();
+  LayerModels.ModelFileName = name;
+  std::string stem = std::filesystem::path(name).stem().string();
+  for (char& ch : stem) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+  ModellingWindow.FileNameEdit = stem;
+  FileNameEdit->setText(Text(stem));
+  LoadModelFile(name, true, LayerModels.CurrentModel, true);
+}
+
+void TModellingForm::savemodel1Click() { SaveCurrentModel(); }
+
+void TModellingForm::LayerNumberEditChange() {
+  ShowModelTable();
+  if (!GetParametersFromStringGrid1(false)) return;
+  const int32_t requested = LayerNumberEdit->value();
+  LayerModels.CurrentLayer = LayerForRequest(requested);
+  if (LayerModels.CurrentModel)
+    LayerModels.NewPointTemplate = LayerModels.CurrentModel->Layers[size_t(LayerModels.CurrentLayer)].Points[1];
+  if (LayerModels.CurrentLayer != requested) {
+    filling_ = true;
+    LayerNumberEdit->setValue(LayerModels.CurrentLayer);
+    filling_ = false;
+  }
+  ActualizeStringGrid1(false);
+  PlotModelWindow(false, true, false, false);
+}
+
+void TModellingForm::NewLayerClick() {
+  SetChangeBox->setCurrentIndex(0);
+  GetParametersFromControls();
+  LayerModels.CurrentLayer = NextFreeLayer();
+  LayerModels.TableLayer = 0;
+  ActualizeControls();
+  ActualizeStringGrid1(false);
+  ResetPlotButtonClick(TModellingCaller::Window);
+}
+
+void TModellingForm::Undo1Click() {
+  CopyUndoModelToCurrent();
+  ActualizeControls();
+  ActualizeStringGrid1(true);
+  PlotModelWindow(false, true, false, false);
+}
+
+void TModellingForm::WaveTypeBoxChange() {
+  GetParametersFromControls();
+  ModellingWindow.WaveTypeBox = WaveTypeBox->currentText().toStdString();
+  if (LayerModels.CurrentModel) {
+    const int32_t code = WaveTypeCodeOfText(ModellingWindow.WaveTypeBox);
+    LayerModels.CurrentModel->WaveType = code;
+    ModellingWindow.SHWaveMode = code == kWaveSH ? 1 : 0;
+  }
+  UpdateRasterParameters(0);
+  ActualizeControls();
+}
+
+void TModellingForm::TotalVerMoveClick(bool vertical) {
+  GetParametersFromControls();
+  float amount = 0;
+  try {
+    TextToSingle(AmountEdit->text().toStdString(), amount);
+  } catch (const ConversionError& e) {
+    ShowErrorAbort(e.what());
+    return;
+  }
+  MoveAllLayers(amount, vertical);
+  ActualizeControls();
+  PlotModelWindow(true, true, false, true);
+}
+
+void TModellingForm::ExtrapolateButtonClick(TExtrapolateKind kind) {
+  const ModellingWindowState& w = ModellingWindow;
+  ExtrapolateLayers(true, kind == TExtrapolateKind::Horizontal, kind == TExtrapolateKind::Linear,
+                    w.PlotUnitsPerPixelX, w.PlotUnitsPerPixelZ, w.ModelUnitsPerPixelX, w.ModelUnitsPerPixelZ,
+                    w.ModelXMin, w.ModelZMin, w.ModelXMax, w.ModelZMax);
+  PlotModelWindow(false, true, false, true);
+}
+
+void TModellingForm::AddTopographyButtonClick(bool add) {
+  ApplyTopographyToLayers(add ? 1 : -1);
+  ActualizeControls();
+  PlotModelWindow(true, true, false, true);
+}
+
+void TModellingForm::TopographyBoxClick() {
+  ModellingWindowState& w = ModellingWindow;
+  if (!TopographyBox->isChecked() && w.TopographyPromptEnabled &&
+      !AskYesNo("you want to disable the topography - the topography will be lost - okay?")) {
+    TopographyBox->setChecked(true);  // runs this handler again for the ticked state
+    return;
+  }
+  w.TopographyBox = TopographyBox->isChecked();
+  if (LayerModels.CurrentModel) LayerModels.CurrentModel->Topography = w.TopographyBox ? 1 : 0;
+  w.RaySourceDepthChoice = w.RayReceiverDepthChoice = w.TopographyBox ? 1 : 0;
+  if (!w.TopographyBox && w.TopographyPromptEnabled) ResetPlotButtonClick(TModellingCaller::Window);
+}
+
+void TModellingForm::flipmodelClick() {
+  FlipModelInDistance();
+  ResetPlotButtonClick(TModellingCaller::Window);
+}

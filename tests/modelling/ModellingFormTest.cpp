@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <sstream>
+
+#include "ModellingFixture.h"
+#include "modelling/model/ModelParameterFiles.h"
+#include "modelling/window/ModelPlotGeometry.h"
+#include "modelling/window/ModellingForm.h"
+#include "platform/FileChooser.h"
+#include "state/ModelParameters.h"
+#include "support/PythonScript.h"
+#include "support/TestApplication.h"
+
+namespace {
+
+using mtest::ModellingTest;
+
+class ModellingFormTest : public ModellingTest {
+ protected:
+  void SetUp() override {
+    ModellingTest::SetUp();
+    TestApplication();
+  }
+  void TearDown() override { delete ModellingFormInstance(); }
+
+  TModellingForm* Open() {
+    TModellingForm* form = ShowModellingForm(nullptr);
+    form->resize(900, 600);
+    QTest::qWait(1);
+    return form;
+  }
+  static void SetBounds(TModellingForm* form, const char* xMax, const char* zMax) {
+    form->XMinEdit->setText("0");
+    form->XMaxEdit->setText(xMax);
+    form->ZMinEdit->setText("0");
+    form->ZMaxEdit->setText(zMax);
+    form->ResetPlotButtonClick(TModellingCaller::Window);
+  }
+  static void Click(TModellingForm* form, float x, float z) {
+    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(ModelPixelX(x), ModelPixelZ(z)));
+  }
+};
+
+TEST_F(ModellingFormTest, PointsClickedOnANewLayerAreSavedResetAndLoadedAgain) {
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  ASSERT_GT(ModellingWindow.PlotUnitsPerPixelX, 0);
+  form->NewLayerClick();
+  EXPECT_EQ(LayerModels.CurrentLayer, 2);
+  EXPECT_EQ(form->LayerNumberEdit->value(), 2);
+  const float xs[] = {20, 50, 80}, zs[] = {10, 25, 30};
+  for (int i = 0; i < 3; ++i) Click(form, xs[i], zs[i]);
+  const TLayerSlot& layer2 = Model().Layers[2];
+  ASSERT_EQ(layer2.PointCount, 3);
+  const float ux = ModellingWindow.PlotUnitsPerPixelX, uz = ModellingWindow.PlotUnitsPerPixelZ;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(layer2.Points[i + 1].X, xs[i], ux);
+    EXPECT_NEAR(layer2.Points[i + 1].Z, zs[i], uz);
+  }
+  const auto drawn = std::make_unique<TLayerModel>(Model());
+  // The current layer is drawn red at its first point.
+  const QRgb c = form->ModelImage().pixel(ModelPixelX(layer2.Points[1].X), ModelPixelZ(layer2.Points[1].Z));
+  EXPECT_GT(qRed(c), 200);
+  EXPECT_LT(qGreen(c), 60);
+
+  form->FileNameEdit->setText("TEST");
+  form->savemodel1Click();
+  ASSERT_TRUE(std::filesystem::exists(ModelPath("TEST.MOD")));
+  // An independent reader finds the three clicked points in the file.
+  const ScriptResult layout = RunTestScript("model_layout.py", {"print-layer", ModelPath("TEST.MOD").string(), "2"});
+  ASSERT_EQ(layout.exitCode, 0) << layout.output;
+  std::istringstream lines(layout.output);
+  for (int i = 0; i < 3; ++i) {
+    double x = 0, z = 0;
+    ASSERT_TRUE(lines >> x >> z) << layout.output;
+    EXPECT_NEAR(x, xs[i], ux);
+    EXPECT_NEAR(z, zs[i], uz);
+  }
+
+  form->ResetButtonClick();
+  EXPECT_TRUE(prompter_->sawText("you want to reset the model - all actual model parameters will be lost - okay?"));
+  EXPECT_EQ(Model().Layers[2].PointCount, 0);
+  EXPECT_EQ(form->XMaxEdit->text(), "100");  // the bounds stay
+
+  ScopedScriptedFileChooser chooser;
+  chooser->answers.push_back({ModelPath("TEST.MOD").string()});
+  form->loadmodel1Click();
+  EXPECT_EQ(form->FileNameEdit->text(), "TEST");
+  for (int layer = 1; layer <= 3; ++layer) {
+    ASSERT_EQ(Model().Layers[layer].PointCount, drawn->Layers[layer].PointCount) << layer;
+    for (int i = 1; i <= drawn->Layers[layer].PointCount; ++i) {
+      EXPECT_FLOAT_EQ(Model().Layers[layer].Points[i].X, drawn->Layers[layer].Points[i].X);
+      EXPECT_FLOAT_EQ(Model().Layers[layer].Points[i].Z, drawn->Layers[layer].Points[i].Z);
+    }
+  }
+  EXPECT_FLOAT_EQ(ModellingWindow.ModelXMax, 100);
+
+  // A cancelled dialog changes nothing.
+  form->FileNameEdit->setText("OTHER");
+  form->loadmodel1Click();
+  EXPECT_EQ(form->FileNameEdit->text(), "OTHER");
+  EXPECT_EQ(Model().Layers[2].PointCount, 3);
+}
+
+TEST_F(ModellingFormTest, AZoomRectangleDraggedInTheImageZoomsAndReleasesTheButton) {
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  for (bool reversed : {false, true}) {
+    form->ResetPlotButtonClick(TModellingCaller::Window);
+    const QPoint a(ModelPixelX(20), ModelPixelZ(10)), b(ModelPixelX(60), ModelPixelZ(30));
+    form->ManualZoomButton->setChecked(true);
+    EXPECT_TRUE(ModellingWindow.ManualZoomActive);
+    QTest::mousePress(form->Image1, Qt::LeftButton, {}, reversed ? b : a);
+    QTest::mouseMove(form->Image1, QPoint((a.x() + b.x()) / 2, (a.y() + b.y()) / 2));
+    QTest::mouseRelease(form->Image1, Qt::LeftButton, {}, reversed ? a : b);
+    EXPECT_FALSE(form->ManualZoomButton->isChecked());
+    EXPECT_FALSE(ModellingWindow.ManualZoomActive);
+    EXPECT_NEAR(ModellingWindow.ModelPlotXMin, 20, 0.5);
+    EXPECT_NEAR(ModellingWindow.ModelPlotXMax, 60, 0.5);
+    EXPECT_NEAR(ModellingWindow.ModelPlotZMin, 10, 0.5);
+    EXPECT_NEAR(ModellingWindow.ModelPlotZMax, 30, 0.5);
+  }
+  EXPECT_EQ(Model().Layers[2].PointCount, 0);  // zooming set no point
+  form->ResetPlotButtonClick(TModellingCaller::OtherWindow);
+  EXPECT_FLOAT_EQ(ModellingWindow.ModelPlotXMax, 100);
+  EXPECT_EQ(form->HorScrollBar1->maximum(), 0);
+}
+
+TEST_F(ModellingFormTest, RemovingLayerThreeOfSevenAndUndo) {
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "70");
+  for (int layer = 2; layer <= 7; ++layer)
+    SetLayer(layer, {{0, float(layer * 10)}, {100, float(layer * 10)}});
+  form->PlotModelWindow(false, false, false, false);
+  form->SetChangeBox->setCurrentIndex(4);
+  ModellingWindow.EditGroupBox = 0;
+  Click(form, 50, 30);
+  for (int layer = 3; layer <= 6; ++layer) EXPECT_FLOAT_EQ(Model().Layers[layer].Points[1].Z, (layer + 1) * 10.0f);
+  EXPECT_EQ(Model().Layers[7].PointCount, 0);
+  form->Undo1->trigger();
+  for (int layer = 2; layer <= 7; ++layer) {
+    ASSERT_EQ(Model().Layers[layer].PointCount, 2) << layer;
+    EXPECT_FLOAT_EQ(Model().Layers[layer].Points[1].Z, layer * 10.0f);
+  }
+}
+
+TEST_F(ModellingFormTest, LayerFieldAndNewButtonStayWithinTheUsedLayers) {
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  SetLayer(2, {{0, 10}});
+  SetLayer(3, {{0, 20}});
+  form->LayerNumberEdit->setValue(12);
+  EXPECT_EQ(LayerModels.CurrentLayer, 4);
+  EXPECT_EQ(form->LayerNumberEdit->value(), 4);
+  form->LayerNumberEdit->setValue(2);
+  EXPECT_EQ(LayerModels.CurrentLayer, 2);
+}
+
+TEST_F(ModellingFormTest, ReopeningKeepsTheModelAndResetsTheRunParameters) {
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  SetLayer(2, {{10, 10}, {90, 20}});
+  ModelRecords.ModelParameters.DeltaX = 123;
+  ModelRecords.TomographyParameters.MaxIterations = 77;
+  form->close();
+  delete ModellingFormInstance();
+  ASSERT_EQ(ModellingFormInstance(), nullptr);
+
+  form = Open();
+  EXPECT_EQ(Model().Layers[2].PointCount, 2);
+  EXPECT_EQ(form->XMaxEdit->text(), "100");
+  TModelParameters fd;
+  InitFDParameters(fd);
+  TTomographyParameters tomo;
+  InitTomographyParameters(tomo);
+  EXPECT_EQ(ModelRecords.ModelParameters.DeltaX, fd.DeltaX);
+  EXPECT_EQ(ModelRecords.TomographyParameters.MaxIterations, tomo.MaxIterations);
+}
+
+TEST_F(ModellingFormTest, ARightClickOnlyTogglesTheTableOrder) {
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  const auto before = std::make_unique<TLayerModel>(Model());
+  QTest::mouseClick(form->Image1, Qt::RightButton, {}, QPoint(ModelPixelX(50), ModelPixelZ(20)));
+  EXPECT_TRUE(ModellingWindow.ModelTableInFront);
+  QTest::mouseClick(form->Image1, Qt::RightButton, {}, QPoint(ModelPixelX(50), ModelPixelZ(20)));
+  EXPECT_FALSE(ModellingWindow.ModelTableInFront);
+  for (int layer = 1; layer <= 3; ++layer) EXPECT_EQ(Model().Layers[layer].PointCount, before->Layers[layer].PointCount);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModellingFormTest, WholeModelMovesAndFlipAndTheTopographySwitch) {
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  SetLayer(2, {{10, 10}, {60, 20}});
+  SetLayer(3, {{30, 30}});
+  form->AmountEdit->setText("5");
+  form->TotalVerMoveClick(true);
+  EXPECT_FLOAT_EQ(Model().Layers[2].Points[2].Z, 25);
+  EXPECT_FLOAT_EQ(Model().Layers[3].Points[1].Z, 35);
+  form->TotalVerMoveClick(false);
+  EXPECT_FLOAT_EQ(Model().Layers[2].Points[1].X, 15);
+  // Moved past the bounds: the point goes with the warning.
+  form->AmountEdit->setText("40");
+  form->TotalVerMoveClick(false);
+  EXPECT_EQ(Model().Layers[2].PointCount, 1);
+  EXPECT_TRUE(prompter_->sawText("some layerpoints are out of model bounds - these points have been omitted"));
+  // Text that is not a number moves nothing.
+  form->AmountEdit->setText("4x");
+  const float before = Model().Layers[3].Points[1].X;
+  form->TotalVerMoveClick(true);
+  EXPECT_FLOAT_EQ(Model().Layers[3].Points[1].X, before);
+
+  form->flipmodel1->trigger();
+  EXPECT_FLOAT_EQ(Model().Layers[3].Points[1].X, 100 - before);
+
+  form->TopographyBox->setChecked(true);
+  EXPECT_EQ(Model().Topography, 1);
+  EXPECT_EQ(ModellingWindow.RaySourceDepthChoice, 1);
+  prompter_->answers.push_back(PromptAnswer::No);
+  form->TopographyBox->setChecked(false);
+  EXPECT_TRUE(prompter_->sawText("you want to disable the topography - the topography will be lost - okay?"));
+  EXPECT_TRUE(form->TopographyBox->isChecked());
+  EXPECT_EQ(Model().Topography, 1);
+  form->TopographyBox->setChecked(false);  // Yes
+  EXPECT_EQ(Model().Topography, 0);
+  EXPECT_EQ(ModellingWindow.RayReceiverDepthChoice, 0);
+}
+
+}  // namespace
