@@ -277,7 +277,8 @@ void TVorlenPrint::PrintButtonClick() {
   ReadPrintEdits();
   PrintSettings.PrintWithHeaderBoxes = PrintHeaderBoxes->isChecked() && PrintHeaderBoxes->isEnabled();
   bool confirmed = true;
-  if (auto* device = dynamic_cast<QtPrintDevice*>(&CurrentPrintDevice())) {
+  auto* device = dynamic_cast<QtPrintDevice*>(&CurrentPrintDevice());
+  if (device && !device->PrintsToFile()) {
     QPrintDialog dialog(&device->Printer(), this);
     if (PrintSettings.PrintToFile) dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     confirmed = dialog.exec() == QDialog::Accepted;

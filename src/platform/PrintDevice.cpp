@@ -54,6 +54,8 @@ void QtPrintDevice::SetOutputFile(const std::string& FileName) {
   }
 }
 
+bool QtPrintDevice::PrintsToFile() const { return printer_->outputFormat() == QPrinter::PdfFormat; }
+
 void QtPrintDevice::SetResolution(int DotsPerInch) { printer_->setResolution(DotsPerInch); }
 
 void QtPrintDevice::SetLandscape(bool Landscape) {

@@ -69,6 +69,8 @@ class QtPrintDevice : public PrintDevice {
   // An empty name prints to the system printer.
   void SetOutputFile(const std::string& FileName);
   void SetResolution(int DotsPerInch);
+  // A PDF file was named: there is no printer to choose.
+  bool PrintsToFile() const;
   TPrinterCaps Caps() const override;
   void SetLandscape(bool Landscape) override;
   bool BeginDoc() override;
