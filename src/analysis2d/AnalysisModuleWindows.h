@@ -84,3 +84,47 @@ class DataAnalysisModuleWindows {
 DataAnalysisModuleWindows& CurrentDataAnalysisModuleWindows();
 // nullptr restores the default; returns the one installed before.
 DataAnalysisModuleWindows* SetDataAnalysisModuleWindows(DataAnalysisModuleWindows* Windows);
+
+// Answers everything from the windows installed before it; a subsystem that
+// installs one of the windows derives from it and overrides only its own.
+class ChainedDataAnalysisModuleWindows : public DataAnalysisModuleWindows {
+ public:
+  explicit ChainedDataAnalysisModuleWindows(DataAnalysisModuleWindows* Rest) : rest_(Rest) {}
+  DataAnalysisModuleWindows* Rest() const { return rest_; }
+
+  bool StepDialogsAvailable() const override { return rest().StepDialogsAvailable(); }
+  bool StepDialogAvailable(TStepDialog d) const override { return rest().StepDialogAvailable(d); }
+  void SetCurrentStepName(const std::string& Name) override { rest().SetCurrentStepName(Name); }
+  void ShowStepDialog(TStepDialog d, const std::string& Caption) override { rest().ShowStepDialog(d, Caption); }
+  void CloseStepDialog(TStepDialog d) override { rest().CloseStepDialog(d); }
+  bool StepDialogVisible(TStepDialog d) const override { return rest().StepDialogVisible(d); }
+  void SelectFKFilter() override { rest().SelectFKFilter(); }
+  void TickSequenceProcessing(TStepDialog d) override { rest().TickSequenceProcessing(d); }
+  bool SequenceWindowAvailable() const override { return rest().SequenceWindowAvailable(); }
+  bool SequenceWindowVisible() const override { return rest().SequenceWindowVisible(); }
+  void ShowSequenceWindow() override { rest().ShowSequenceWindow(); }
+  bool FileHeaderEditorAvailable() const override { return rest().FileHeaderEditorAvailable(); }
+  bool EditFileHeader() override { return rest().EditFileHeader(); }
+  bool QuickGeometryAvailable() const override { return rest().QuickGeometryAvailable(); }
+  void ShowQuickGeometryProcessing() override { rest().ShowQuickGeometryProcessing(); }
+  bool TraceHeaderTableAvailable() const override { return rest().TraceHeaderTableAvailable(); }
+  void ShowTraceHeaderTableAsEditor() override { rest().ShowTraceHeaderTableAsEditor(); }
+  void ShowTraceHeaderTableForGains() override { rest().ShowTraceHeaderTableForGains(); }
+  bool TraceHeaderTableExists() const override { return rest().TraceHeaderTableExists(); }
+  void CloseTraceHeaderTable() override { rest().CloseTraceHeaderTable(); }
+  void ShowTraceGain(int Trace, float Gain) override { rest().ShowTraceGain(Trace, Gain); }
+  bool PrintAvailable() const override { return rest().PrintAvailable(); }
+  TPrintDialogChoice ShowPrintDialog(bool LayerShowOn) override { return rest().ShowPrintDialog(LayerShowOn); }
+  void PrintProfile(const TPrintRequest& Request) override { rest().PrintProfile(Request); }
+  bool TraceHeaderCoordinatesAvailable() const override { return rest().TraceHeaderCoordinatesAvailable(); }
+  void CoordinatesFromFileHeader(const std::string& Name) override { rest().CoordinatesFromFileHeader(Name); }
+  bool ClipboardCopyAvailable() const override { return rest().ClipboardCopyAvailable(); }
+  void CopyImageToClipboard() override { rest().CopyImageToClipboard(); }
+
+ protected:
+  DataAnalysisModuleWindows& rest() const { return rest_ ? *rest_ : fallback_; }
+
+ private:
+  DataAnalysisModuleWindows* rest_;
+  mutable DataAnalysisModuleWindows fallback_;
+};

@@ -16,10 +16,10 @@ namespace {
 
 // The filter dialog is this build's; every other window goes to the windows
 // installed before (the trace dialog among them).
-class StepDialogWindows : public DataAnalysisModuleWindows {
+class StepDialogWindows : public ChainedDataAnalysisModuleWindows {
  public:
-  StepDialogWindows(TOneDProcessing& Dialog, DataAnalysisModuleWindows* Rest) : dialog_(Dialog), rest_(Rest) {}
-  DataAnalysisModuleWindows* Rest() const { return rest_; }
+  StepDialogWindows(TOneDProcessing& Dialog, DataAnalysisModuleWindows* Rest)
+      : ChainedDataAnalysisModuleWindows(Rest), dialog_(Dialog) {}
 
   bool StepDialogsAvailable() const override { return true; }
   bool StepDialogAvailable(TStepDialog d) const override {
@@ -51,33 +51,8 @@ class StepDialogWindows : public DataAnalysisModuleWindows {
     dialog_.raise();
   }
 
-  void SelectFKFilter() override { rest().SelectFKFilter(); }
-  bool SequenceWindowAvailable() const override { return rest().SequenceWindowAvailable(); }
-  bool SequenceWindowVisible() const override { return rest().SequenceWindowVisible(); }
-  void ShowSequenceWindow() override { rest().ShowSequenceWindow(); }
-  bool FileHeaderEditorAvailable() const override { return rest().FileHeaderEditorAvailable(); }
-  bool EditFileHeader() override { return rest().EditFileHeader(); }
-  bool QuickGeometryAvailable() const override { return rest().QuickGeometryAvailable(); }
-  void ShowQuickGeometryProcessing() override { rest().ShowQuickGeometryProcessing(); }
-  bool TraceHeaderTableAvailable() const override { return rest().TraceHeaderTableAvailable(); }
-  void ShowTraceHeaderTableAsEditor() override { rest().ShowTraceHeaderTableAsEditor(); }
-  void ShowTraceHeaderTableForGains() override { rest().ShowTraceHeaderTableForGains(); }
-  bool TraceHeaderTableExists() const override { return rest().TraceHeaderTableExists(); }
-  void CloseTraceHeaderTable() override { rest().CloseTraceHeaderTable(); }
-  void ShowTraceGain(int Trace, float Gain) override { rest().ShowTraceGain(Trace, Gain); }
-  bool PrintAvailable() const override { return rest().PrintAvailable(); }
-  TPrintDialogChoice ShowPrintDialog(bool LayerShowOn) override { return rest().ShowPrintDialog(LayerShowOn); }
-  void PrintProfile(const TPrintRequest& Request) override { rest().PrintProfile(Request); }
-  bool TraceHeaderCoordinatesAvailable() const override { return rest().TraceHeaderCoordinatesAvailable(); }
-  void CoordinatesFromFileHeader(const std::string& Name) override { rest().CoordinatesFromFileHeader(Name); }
-  bool ClipboardCopyAvailable() const override { return rest().ClipboardCopyAvailable(); }
-  void CopyImageToClipboard() override { rest().CopyImageToClipboard(); }
-
  private:
-  DataAnalysisModuleWindows& rest() const { return rest_ ? *rest_ : defaults_; }
   TOneDProcessing& dialog_;
-  DataAnalysisModuleWindows* rest_;
-  mutable DataAnalysisModuleWindows defaults_;
 };
 
 // The 2D window as the 1D dialog sees it.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "analysis2d/AnalysisPickingCore.h"
+#include "analysis2d/AnalysisPrinting.h"
 #include "analysis2d/AnalysisStepDialogs.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/AboutBox.h"
@@ -13,6 +14,7 @@
 #include "geometry/CorePositionInterpolation.h"
 #include "import/GeometryInputAdapter.h"
 #include "modelling/RandomMediumKernel.h"
+#include "output/VorlenPrint.h"
 #include "picking/PickSaveEntry.h"
 #include "picking/PickingServices.h"
 #include "platform/Progress.h"
@@ -109,6 +111,7 @@ int main(int argc, char** argv) {
   // The 2D window's menus find the step dialog when the window is made.
   auto* oneDProcessing = new TOneDProcessing(mainWindow);
   InstallAnalysisStepDialogs(oneDProcessing);
+  InstallAnalysisPrinting(new TVorlenPrint(mainWindow));
   auto* dataAnalysis = new TDataAnalysis();
   dataAnalysis->OnFormClosed = [mainWindow] { mainWindow->Button2Ddataanalysis->setChecked(false); };
   new TGlobalSettingsForm(mainWindow);
@@ -126,6 +129,7 @@ int main(int argc, char** argv) {
   SetProgress(nullptr);
   SetFileChooser(nullptr);
   delete dataAnalysis;
+  InstallAnalysisPrinting(nullptr);
   InstallAnalysisStepDialogs(nullptr);
   SetAnalysisPicking(nullptr);
   DestroyPickSaveDialog();

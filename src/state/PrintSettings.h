@@ -19,6 +19,24 @@ struct PrintSettingsState {
   std::string PrinterTitle = "vorlenw output";  // job title of the printer
   // Printer quirks the axes work around.
   bool PrinterWithoutCurveCaps = false, PrintingWithoutPrinterOffsets = false;
+  bool PrintWithGeneralComment = false;
+  bool PrintToFile = false;
+  bool PrintWithHeaderBoxes = false;
+  // Printer metrics of the last ReadPrinterCaps, in printer pixels.
+  int32_t PrinterDotsPerInchX = 0, PrinterDotsPerInchY = 0;
+  int32_t PrinterHorzRes = 0, PrinterVertRes = 0;
+  int32_t PrinterPhysicalWidth = 0, PrinterPhysicalHeight = 0;
+  int32_t PrinterOffsetX = 0, PrinterOffsetY = 0;
+  int32_t PrinterRightMargin = 0, PrinterBottomMargin = 0;
+  float PrinterPixelsPerCmX = 0, PrinterPixelsPerCmY = 0;
+  float PrintableWidthCm = 0, PrintableHeightCm = 0;
+  int32_t PrintLineWidth = 1;
+  // Results of the last page layout, kept for the preview.
+  float TotalPrintSizeX = 0, TotalPrintSizeY = 0;
+  float PrintBlockedLength = 0;
+  int32_t PrintPageCount = 0;
+  int32_t MaxScansPerPartition = 32000;  // traces in one strip of the fast print
+  std::string GeneralComment = "general comment";
 };
 
 // The choices of the export dialog that the writers read. Each new dialog

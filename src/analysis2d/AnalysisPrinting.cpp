@@ -1,0 +1,72 @@
+#include "analysis2d/AnalysisPrinting.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <memory>
+
+#include "analysis2d/AnalysisModuleWindows.h"
+#include "output/ProfilePrinting.h"
+#include "output/VorlenPrint.h"
+#include "platform/PrintDevice.h"
+#include "state/AnalysisState.h"
+#include "state/PrintSettings.h"
+
+namespace {
+
+class PrintWindows : public ChainedDataAnalysisModuleWindows {
+ public:
+  PrintWindows(TVorlenPrint& Dialog, DataAnalysisModuleWindows* Rest)
+      : ChainedDataAnalysisModuleWindows(Rest), dialog_(Dialog) {}
+
+  bool PrintAvailable() const override { return true; }
+  TPrintDialogChoice ShowPrintDialog(bool LayerShowOn) override {
+    dialog_.PrintUseActualScroll->setEnabled(true);
+    if (LayerShowOn) {
+      dialog_.PrintSeveralFiles->setChecked(false);
+      dialog_.PrintSeveralFiles->setEnabled(false);
+      dialog_.LayerShowGroupBox->show();
+    }
+    Analysis.PrintConfirmed = false;
+    dialog_.exec();
+    dialog_.PrintSeveralFiles->setEnabled(true);
+    dialog_.LayerShowGroupBox->hide();
+    TPrintDialogChoice c;
+    c.Confirmed = Analysis.PrintConfirmed;
+    c.SeveralFiles = dialog_.PrintSeveralFiles->isChecked();
+    c.WithHeaderBoxes = PrintSettings.PrintWithHeaderBoxes;
+    if (!c.Confirmed) dialog_.PrintUseActualScroll->setEnabled(false);
+    return c;
+  }
+  void PrintProfile(const TPrintRequest& Request) override {
+    TPrintProfileRequest r;
+    r.ShowColorBar = Request.ColorBar;
+    r.FileName1 = Request.Title1;
+    r.FileName2 = Request.Title2;
+    r.ImageWidth = Request.PrintWidth;
+    r.LegendPosition = Request.LegendPosition;
+    r.WithHeaderBoxes = Request.WithHeaderBoxes;
+    r.FastPrint = dialog_.FastPrint->isChecked();
+    r.UseFileNameForPrinterTitle = dialog_.UseFileNameForPrinterTitle->isChecked();
+    r.GeneralComment = dialog_.GeneralCommentEdit->text().toStdString();
+    ::PrintProfile(r, CurrentPrintDevice());
+    dialog_.PrintUseActualScroll->setEnabled(false);
+  }
+
+ private:
+  TVorlenPrint& dialog_;
+};
+
+std::unique_ptr<PrintWindows> installedPrinting;
+
+}  // namespace
+
+void InstallAnalysisPrinting(TVorlenPrint* Dialog) {
+  if (installedPrinting) {
+    SetDataAnalysisModuleWindows(installedPrinting->Rest());
+    installedPrinting.reset();
+  }
+  if (!Dialog) return;
+  installedPrinting = std::make_unique<PrintWindows>(*Dialog, SetDataAnalysisModuleWindows(nullptr));
+  SetDataAnalysisModuleWindows(installedPrinting.get());
+}

@@ -1,0 +1,8 @@
+#pragma once
+// The print dialog and the profile printing as the 2D window's print command
+// reaches them. The other windows keep being answered by what was installed
+// before.
+class TVorlenPrint;
+
+// Installs Dialog (made by the caller, kept by it); nullptr takes it back.
+void InstallAnalysisPrinting(TVorlenPrint* Dialog);

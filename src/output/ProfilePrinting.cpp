@@ -1,0 +1,381 @@
+#include "output/ProfilePrinting.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+#include "core/TraceFile.h"
+#include "core/UnitFactors.h"
+#include "display/Axes.h"
+#include "display/ColorIndex.h"
+#include "display/ColorValue.h"
+#include "display/DisplayTrace.h"
+#include "display/TraceDrawing.h"
+#include "output/PrintLayout.h"
+#include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
+#include "state/DisplayTraceState.h"
+#include "state/LineSlots.h"
+#include "state/PrintSettings.h"
+#include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
+
+namespace {
+
+constexpr int64_t kMaxStripBytes = 4000000;
+constexpr int kEmptyIndex = 64;
+
+int RoundPx(double v) { return int(std::lrint(v)); }
+
+std::string NameOfPath(const std::string& Path) {
+  const size_t p = Path.find_last_of("\\/");
+  return p == std::string::npos ? Path : Path.substr(p + 1);
+}
+
+// A font measured as the printer measures it.
+QFontMetricsF PrinterMetrics(const QFont& Font, int Dpi) {
+  static QImage probe(1, 1, QImage::Format_RGB32);
+  const int dpm = RoundPx(std::max(Dpi, 1) / 0.0254);
+  probe.setDotsPerMeterX(dpm);
+  probe.setDotsPerMeterY(dpm);
+  return QFontMetricsF(Font, &probe);
+}
+
+struct PageRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  int Width() const { return Right - Left; }
+  int Height() const { return Bottom - Top; }
+};
+
+// The traces of the current profile between XStart and XEnd as a palette
+// raster, one column per trace and one row per sample.
+QImage TraceRaster(float XStart, float XEnd, float YMin, float YMax, int Slot, RecordFile& F) {
+  const int first = int(std::trunc((XStart - Profile.ProfileStart) / Profile.TraceIncrement));
+  const int last = int(std::trunc((XEnd - Profile.ProfileStart) / Profile.TraceIncrement));
+  const int s0 = int(std::trunc((YMin - Profile.StartTime) / Profile.TimeIncrement)) + 1;
+  const int s1 = int(std::trunc((YMax - Profile.StartTime) / Profile.TimeIncrement)) + 1;
+  const int traces = last - first + 1, samples = s1 - s0 + 1;
+  if (traces < 1 || samples < 1) return {};
+  QImage raster(traces, samples, QImage::Format_Indexed8);
+  QList<QRgb> table(256);
+  for (int c = 0; c < 256; ++c) table[c] = ColorOfIndex(std::min(c, 127)).rgb();
+  raster.setColorTable(table);
+  raster.fill(kEmptyIndex);
+  for (int t = 0; t < traces; ++t) {
+    const int i = first + t + 1;  // 1-based trace number
+    if (i < 1 || i > Profile.NumberOfTraces) continue;
+    LargeSeek(F, int64_t(i) - 1);
+    if (!ReadTraceRecord(F, TraceData, Profile.NumberOfSamples)) continue;
+    const float x = float(Profile.ProfileStart + (i - 1) * double(Profile.TraceIncrement));
+    PrepareTraceForDisplay(s0, s1, 1, Slot, x, i);
+    for (int r = 0; r < samples; ++r) {
+      int index = kEmptyIndex;
+      GetSampleColorIndex(r + 1, index, s0, false, 0, 0);
+      raster.setPixel(t, r, uint(std::clamp(index, 0, 255)));
+    }
+  }
+  return raster;
+}
+
+// Pastes a raster stretched over a rectangle of the page. The page under the
+// data area is white, so the AND transfer of a printer equals a copy here,
+// which every page engine (PDF included) can draw.
+void PasteRaster(QPainter& Canvas, const QImage& Raster, const QRect& Target) {
+  if (Raster.isNull()) return;
+  QImage picture = Raster.mirrored(Plot.FlipXAxis, Plot.PlotFlipYAxis);
+  Canvas.drawImage(Target, picture);
+}
+
+void DrawWiggles(QPainter& Canvas, const PageRect& R, float XStart, float XEnd, float YMin, float YMax,
+                 float DistancePerPixel, float TimePerPixel, int Slot, RecordFile& F) {
+  const int s0 = std::max(int(std::trunc((YMin - Profile.StartTime) / Profile.TimeIncrement)) + 1, 1);
+  const int s1 = std::min(int(std::trunc((YMax - Profile.StartTime) / Profile.TimeIncrement)) + 1,
+                          int(Profile.NumberOfSamples));
+  TraceDrawParams P;
+  P.SampleOffset = 1;
+  P.Count = s1 - s0 + 1;
+  P.OriginX = XStart;
+  P.OriginTime = YMin;
+  P.StartTime = float(Profile.StartTime + (s0 - 1) * double(Profile.TimeIncrement));
+  P.ProfileStart = float(Profile.ProfileStart);
+  P.TraceIncrement = Profile.TraceIncrement;
+  P.TimeIncrement = Profile.TimeIncrement;
+  P.XUnitsPerPixel = DistancePerPixel;
+  P.YUnitsPerPixel = TimePerPixel;
+  P.Top = R.Top;
+  P.Left = R.Left;
+  P.ExtentAcross = R.Width();
+  P.ExtentAlong = R.Height();
+  const int nth = std::max(Plot.PlotNthTrace, 1);
+  const int firstWiggle = Plot.PlotFirstTrace >= 1 && Plot.PlotFirstTrace <= nth ? Plot.PlotFirstTrace : 1;
+  const int first = std::max(int(std::trunc((XStart - Profile.ProfileStart) / Profile.TraceIncrement)) + 1, 1);
+  const int last = std::min(int(std::trunc((XEnd - Profile.ProfileStart) / Profile.TraceIncrement)) + 1,
+                            Profile.NumberOfTraces);
+  for (int i = first; i <= last; ++i) {
+    if ((i - firstWiggle) % nth != 0) continue;
+    const float x = float(Profile.ProfileStart + (i - 1) * double(Profile.TraceIncrement));
+    const int column = RoundPx((x - XStart) / DistancePerPixel) + R.Left;
+    if (column < R.Left || column > R.Right) continue;
+    LargeSeek(F, int64_t(i) - 1);
+    if (!ReadTraceRecord(F, TraceData, Profile.NumberOfSamples)) continue;
+    PrepareTraceForDisplay(s0, s1, 1, Slot, x, i);
+    P.TraceNumber = i;
+    int colorIndex = 0;
+    if (std::abs(Plot.WiggleFillMode) < 100) DrawWiggleFill(Canvas, colorIndex, P);
+    if (Plot.PlotShowWiggle || Plot.PlotMode != "Pointmode") DrawWiggleTrace(Canvas, P);
+  }
+}
+
+
+}  // namespace
+
+int FastPrintStripCount(int TraceCount, int SampleCount, int MaxScansPerPartition) {
+  const int64_t rowBytes = (int64_t(TraceCount) + 3) / 4 * 4;
+  const int64_t bytes = rowBytes * SampleCount;
+  if (MaxScansPerPartition > 0 && MaxScansPerPartition < TraceCount) {
+    int n = TraceCount / MaxScansPerPartition + (TraceCount % MaxScansPerPartition ? 1 : 0);
+    return std::max<int64_t>(n, bytes / kMaxStripBytes + 1);
+  }
+  if (bytes > kMaxStripBytes) return int(bytes / kMaxStripBytes + 1);
+  return 0;
+}
+
+std::string PrinterTitleOfFile(const std::string& FileName1) {
+  std::string t = NameOfPath(FileName1);
+  for (char& c : t) {
+    if (c == ',' || c == '.' || c == '/' || c == ':') c = '_';
+    c = char(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return t;
+}
+
+bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
+  PrintSettingsState& s = PrintSettings;
+  const int slot = 1;
+  const float xRange = Slots.PlotXMax[slot] - Slots.PlotXMin[slot];
+  const float yRange = Slots.PlotYMax[slot] - Slots.PlotYMin[slot];
+  const bool pointMode = Plot.PlotMode == "Pointmode";
+  if (pointMode && Plot.UseTraceHeaderDistances) {
+    ShowErrorOk("pointmode with activated option TraceHeaderDistancies not supported for printing");
+    return false;
+  }
+  if (xRange <= 0 || yRange <= 0) {
+    ShowErrorOk("axis range <= 0");
+    return false;
+  }
+  if (!Request.SizeOnly && Files.DataFileNames[1].empty()) {
+    ShowErrorOk("no primary file loaded");
+    return false;
+  }
+  if (s.PrintPageBlockingMode && s.PrintPageBlockingValue <= 0) {
+    ShowErrorOk("page blocking activated - profile length / page <= 0");
+    return false;
+  }
+  if (s.PrintXScaleMode && s.PrintXScaleRelation <= 0) {
+    ShowErrorOk("X-Scale <= 0");
+    return false;
+  }
+  if (s.PrintYScaleMode && s.PrintYScaleRelation <= 0) {
+    ShowErrorOk("Y-Scale <= 0");
+    return false;
+  }
+  float unitsPerMetre = 1;
+  DistanceUnitsPerMeter(unitsPerMetre);
+  if (unitsPerMetre <= 0) unitsPerMetre = 1;
+  if (s.PrintXScaleMode)
+    s.PrintXAxisLength =
+        (s.PrintPageBlockingMode ? s.PrintPageBlockingValue : xRange) / s.PrintXScaleRelation * (100 / unitsPerMetre);
+  if (s.PrintYScaleMode) s.PrintYAxisLength = yRange / s.PrintYScaleRelation * (100 / unitsPerMetre);
+
+  const bool savedLandscape = Device.Landscape();
+  Device.SetTitle(Request.UseFileNameForPrinterTitle ? PrinterTitleOfFile(Request.FileName1) : "vorlen output");
+  Device.SetLandscape(s.PrintLandscapeMode);
+  const auto restore = [&] { Device.SetLandscape(savedLandscape); };
+  const auto endDoc = [&] {
+    if (!Request.SizeOnly) Device.EndDoc();
+    restore();
+  };
+  if (!Request.SizeOnly && !Device.BeginDoc()) {
+    restore();
+    ShowErrorOk("error in printer device");
+    return false;
+  }
+  bool failed = false;
+  ReadPrinterCaps(Device.Caps(), failed);
+  if (failed) {
+    endDoc();
+    ShowErrorOk("error in printer device");
+    return false;
+  }
+  if (s.PrinterWithoutCurveCaps) {
+    if (s.PrintWithFrame || s.PrintAutoCenter || s.PrintPageBlockingMode)
+      ShowWarning("banner print - no automatic center,no page blocking and no print frame");
+    s.PrintWithFrame = s.PrintAutoCenter = s.PrintPageBlockingMode = false;
+    if (s.PrintLeftBorder > 0) {
+      ShowWarning("banner print - left boundary is set to 0");
+      s.PrintLeftBorder = 0;
+    }
+  }
+  const QFontMetricsF text = PrinterMetrics(ProgramFonts.TextFont.Font, s.PrinterDotsPerInchY);
+  const QFontMetricsF numbers = PrinterMetrics(ProgramFonts.NumberFont.Font, s.PrinterDotsPerInchY);
+  TPageLayoutInputs in;
+  in.H = float(text.height());
+  in.D = float(numbers.height());
+  in.ShowAxis = Plot.PlotShowAxis;
+  in.ShowDepthAxis = Plot.PlotShowDepthAxis;
+  in.SecondComment = !Profile.CommentText[2].empty();
+  in.ColorBar = Request.ShowColorBar;
+  in.XRange = {0, xRange, 0, 0, 0};
+  in.LargestXRange = xRange;
+  in.UnitsPerMeter = unitsPerMetre;
+  in.SizeOnly = Request.SizeOnly;
+  TPageLayout L = ComputePageLayout(in, failed);
+  if (failed) {
+    endDoc();
+    return false;
+  }
+  if (Request.SizeOnly) {
+    restore();
+    return true;
+  }
+  if (s.PrintPageCount > 1 && Plot.FlipXAxis) {
+    endDoc();
+    ShowErrorOk("flipXAxis only allowed for printing on one single page");
+    return false;
+  }
+  RecordFile F;
+  if (!OpenTraceFileForReading(F, Files.DataFileNames[1])) {
+    endDoc();
+    return false;
+  }
+  const float ppx = s.PrinterPixelsPerCmX, ppy = s.PrinterPixelsPerCmY;
+  const float pixelsPerScreenPixel =
+      Request.ImageWidth < 1 ? 1 : float(RoundPx(s.PrintXAxisLength * ppx)) / float(Request.ImageWidth);
+  const float savedWiggleScale = Plot.WiggleScale;
+  const TColorValue savedWiggleColor = Plot.WiggleColor;
+  if (Plot.WiggleColor == kColorWhite) Plot.WiggleColor = kColorBlack;
+  Plot.WiggleScale *= pixelsPerScreenPixel;
+  const bool savedManual = Plot.PlotManualScaling;
+  const bool several = s.PrintPageCount > 1;
+  float pageStart = Slots.PlotXMin[slot], pageEnd = Slots.PlotXMin[slot];
+  float pageRange = L.PageRange[1], pageAxis = L.PageXAxisLength;
+  bool ok = true;
+  QPainter& canvas = *Device.Canvas();
+  for (int p = 1; p <= s.PrintPageCount && ok; ++p) {
+    if (p > 1) Plot.PlotManualScaling = true;
+    if (p == s.PrintPageCount && several) {
+      const float r = (Slots.PlotXMax[slot] - pageEnd + Profile.TraceIncrement / 2) / pageRange;
+      if (r < 1) {
+        pageRange *= r;
+        pageAxis *= r;
+      }
+    }
+    StepPrintPage(pageStart, pageEnd, pageRange, Profile.TraceIncrement, several, p == 1);
+    PageRect R;
+    R.Left = std::max(RoundPx((s.PrintLeftBorder + L.LeftLabelCm) * ppx) - s.PrinterOffsetX, 0);
+    R.Top = std::max(
+        RoundPx((s.PrintUpperBorder + (Plot.PlotFlipYAxis ? 0 : L.TopLabelCm)) * ppy) - s.PrinterOffsetY, 0);
+    R.Right = R.Left + RoundPx(pageAxis * ppx);
+    R.Bottom = R.Top + RoundPx(s.PrintYAxisLength * ppy);
+    if (R.Width() < 1 || R.Height() < 1) {
+      ShowErrorOk("printer points <= 0");
+      ok = false;
+      break;
+    }
+    const float yMin = Slots.PlotYMin[slot], yMax = Slots.PlotYMax[slot];
+    const float dpp = std::fabs(pageEnd - pageStart) / float(R.Width());
+    const float tpp = std::fabs(yMax - yMin) / float(R.Height());
+    canvas.save();
+    canvas.setClipRect(QRect(R.Left, R.Top, R.Width() + 1, R.Height() + 1));
+    if (pointMode) {
+      const int traces = int(std::trunc((pageEnd - Profile.ProfileStart) / Profile.TraceIncrement)) -
+                         int(std::trunc((pageStart - Profile.ProfileStart) / Profile.TraceIncrement)) + 1;
+      const int samples = int(std::trunc((yMax - Profile.StartTime) / Profile.TimeIncrement)) -
+                          int(std::trunc((yMin - Profile.StartTime) / Profile.TimeIncrement)) + 1;
+      const int strips = FastPrintStripCount(traces, samples, s.MaxScansPerPartition);
+      if (strips <= 0) {
+        PasteRaster(canvas, TraceRaster(pageStart, pageEnd, yMin, yMax, slot, F),
+                    QRect(R.Left, R.Top, R.Width(), R.Height()));
+      } else {
+        // Every strip keeps the page's distance per pixel; the rest takes the remaining pixels.
+        const int u = R.Width() / strips, rest = R.Width() - strips * u;
+        const float perStrip = (pageEnd - pageStart) * float(u) / float(R.Width());
+        for (int k = 1; k <= strips; ++k) {
+          const float a = pageStart + float(k - 1) * perStrip;
+          const int x = Plot.FlipXAxis ? R.Left + rest + (strips - k) * u : R.Left + (k - 1) * u;
+          PasteRaster(canvas, TraceRaster(a, a + perStrip, yMin, yMax, slot, F), QRect(x, R.Top, u, R.Height()));
+        }
+        const float done = pageStart + float(strips) * perStrip;
+        if (rest > 0 && done < pageEnd)
+          PasteRaster(canvas, TraceRaster(done, pageEnd, yMin, yMax, slot, F),
+                      QRect(Plot.FlipXAxis ? R.Left : R.Left + strips * u, R.Top, rest, R.Height()));
+      }
+    }
+    if (!pointMode || Plot.PlotShowWiggle) {
+      canvas.setPen(QPen(ColorValueToQColor(Plot.WiggleColor), s.PrintLineWidth));
+      DrawWiggles(canvas, R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, F);
+    }
+    canvas.restore();
+    canvas.setPen(QPen(ColorValueToQColor(ProgramFonts.NumberFont.Color), s.PrintLineWidth));
+    const int gap = RoundPx(0.1 * ppy);
+    if (Plot.PlotShowAxis) {
+      float xInc = Slots.XAxisIncrement[slot], yInc = Slots.YAxisIncrement[slot];
+      const int ml = RoundPx(L.LeftLabelCm * ppx), mt = RoundPx(L.TopLabelCm * ppy);
+      canvas.setFont(ProgramFonts.NumberFont.Font);
+      if (Plot.PlotFlipYAxis)
+        DrawTimeDistanceAxes(R.Left, R.Bottom + gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, 1,
+                             kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false);
+      else
+        DrawTimeDistanceAxes(R.Left, R.Top - gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, -1,
+                             kAxisHorizontal, Plot.FlipXAxis ? -1 : 1, true, Plot.PlotShowGrid, Plot.XAxisCaption,
+                             canvas, ml, mt, false);
+      Plot.PlotManualScaling = savedManual;
+      DrawTimeDistanceAxes(R.Left - gap, R.Top, R.Width(), R.Height(), yMin, yMax, tpp, yInc, 1, kAxisVertical,
+                           Plot.PlotFlipYAxis ? -1 : 1, true, Plot.PlotShowGrid && !Plot.PlotShowDepthAxis,
+                           Plot.YAxisCaption, canvas, ml, mt, false);
+    }
+    canvas.setPen(QPen(ColorValueToQColor(ProgramFonts.TextFont.Color), s.PrintLineWidth));
+    canvas.setFont(ProgramFonts.TextFont.Font);
+    const float xText = float(R.Left) - L.LeftLabelCm * ppx + 0.2f * ppx;
+    const float yText = float(R.Top) - L.TopLabelCm * ppy + 0.2f * ppy;
+    if (s.PrintWithFileName) {
+      const std::string name = Request.FileName1.empty() ? NameOfPath(Files.DataFileNames[1]) : Request.FileName1;
+      canvas.drawText(QPointF(xText, yText + float(text.ascent())), QString::fromStdString(name));
+    }
+    if (s.PrintWithComment && (p == 1 || s.PrintPageBlockingMode)) {
+      const float h = float(text.height());
+      const float base = float(R.Bottom) + L.CommentCm * ppy;
+      canvas.drawText(QPointF(xText, base - 2.4f * h + float(text.ascent())),
+                      QString::fromStdString(Profile.CommentText[1]));
+      if (!Profile.CommentText[2].empty())
+        canvas.drawText(QPointF(xText, base - 1.2f * h + float(text.ascent())),
+                        QString::fromStdString(Profile.CommentText[2]));
+    }
+    const int pageWidthPx = RoundPx((pageAxis + L.LeftLabelCm + L.RightLabelCm + L.ColorBarCm +
+                                     (s.PrintWithFrame ? 0.1f : 0)) * ppx);
+    if (s.PrintWithFrame) {
+      canvas.setBrush(Qt::NoBrush);
+      canvas.drawRect(QRect(L.FrameLeftPx, L.FrameTopPx, pageWidthPx, L.TotalHeightPx));
+    }
+    if (Request.ShowColorBar && (p == s.PrintPageCount || !s.PrinterWithoutCurveCaps)) {
+      const int frameRight = L.FrameLeftPx + pageWidthPx;
+      const int offset = RoundPx(0.66 * 3 * ppx);
+      const int width = int(std::trunc(0.66 * 3 * ppx)) - 2;
+      const int H = R.Height();
+      canvas.setFont(ProgramFonts.NumberFont.Font);
+      DrawColorBar(canvas, Qt::white, frameRight - offset, R.Top + H / 10, width, H - H / 5, "AMPLITUDE");
+    }
+    if (p < s.PrintPageCount) Device.NewPage();
+  }
+  F.Close();
+  Plot.WiggleScale = savedWiggleScale;
+  Plot.WiggleColor = savedWiggleColor;
+  Plot.PlotManualScaling = savedManual;
+  s.PrintingWithoutPrinterOffsets = false;
+  Device.EndDoc();
+  restore();
+  return ok;
+}

@@ -1,0 +1,303 @@
+#include "output/VorlenPrint.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "output/ProfilePrinting.h"
+#include "core/HelpTopics.h"
+#include "platform/Numbers.h"
+#include "platform/PrintDevice.h"
+#include "platform/Prompter.h"
+#include "state/AnalysisState.h"
+#include "state/GlobalSettings.h"
+#include "state/PrintSettings.h"
+#include "state/ProgramFontState.h"
+
+namespace {
+QCheckBox* Box(QWidget* parent, QLayout* layout, const char* name, const char* caption) {
+  auto* b = new QCheckBox(QString::fromLatin1(caption), parent);
+  b->setObjectName(QString::fromLatin1(name));
+  layout->addWidget(b);
+  return b;
+}
+QPushButton* Button(QWidget* parent, QLayout* layout, const char* name, const char* caption) {
+  auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+  b->setObjectName(QString::fromLatin1(name));
+  layout->addWidget(b);
+  return b;
+}
+QLineEdit* Edit(QWidget* parent, const char* name) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QString::fromLatin1(name));
+  return e;
+}
+QString General(double v) { return QString::fromStdString(FormatGeneral(v, 7)); }
+bool ReadReal(QLineEdit* e, float& Value) {
+  double v = 0;
+  if (!TryParseReal(e->text().trimmed().toStdString(), v)) return false;
+  Value = float(v);
+  return true;
+}
+}  // namespace
+
+TVorlenPrint::TVorlenPrint(QWidget* parent) : QDialog(parent) {
+  setObjectName("VorlenPrint");
+  setWindowTitle("Vorlenw - WinPrint");
+  setModal(true);
+  auto* top = new QVBoxLayout(this);
+  const auto group = [&](QGroupBox*& g, const char* name) {
+    g = new QGroupBox(this);
+    g->setObjectName(QString::fromLatin1(name));
+    top->addWidget(g);
+    return new QVBoxLayout(g);
+  };
+  QVBoxLayout* l = group(PrintOptions1, "PrintOptions1");
+  AutomaticCenter = Box(this, l, "AutomaticCenter", "automatic center");
+  XScaleOutput = Box(this, l, "XScaleOutput", "X-scale output");
+  YScaleOutput = Box(this, l, "YScaleOutput", "Y-scale output");
+  PageBlocking = Box(this, l, "PageBlocking", "page blocking");
+  PrintLandscape = Box(this, l, "PrintLandscape", "Landscape");
+  PrintUseActualScroll = Box(this, l, "PrintUseActualScroll", "use current zoom");
+  PrintUseActualScroll->setEnabled(false);
+
+  PrinterSize = new QGroupBox(this);
+  PrinterSize->setObjectName("PrinterSize");
+  top->addWidget(PrinterSize);
+  auto* grid = new QGridLayout(PrinterSize);
+  const auto row = [&](int r, QLabel*& label, const char* name, const char* caption, QLineEdit* edit) {
+    label = new QLabel(QString::fromLatin1(caption), PrinterSize);
+    label->setObjectName(QString::fromLatin1(name));
+    grid->addWidget(label, r, 0);
+    if (edit) grid->addWidget(edit, r, 1);
+  };
+  XAxisEdit = Edit(PrinterSize, "XAxisEdit");
+  YAxisEdit = Edit(PrinterSize, "YAxisEdit");
+  UpperBorderEdit = Edit(PrinterSize, "UpperBorderEdit");
+  LeftBorderEdit = Edit(PrinterSize, "LeftBorderEdit");
+  PageBlockingEdit = Edit(PrinterSize, "PageBlockingEdit");
+  row(0, XLength, "XLength", "x-axis length[cm]", XAxisEdit);
+  row(1, YLength, "YLength", "y-axis length[cm]", YAxisEdit);
+  row(2, UpperBorder, "UpperBorder", "upper border[cm]:", UpperBorderEdit);
+  row(3, LeftBorder, "LeftBorder", "left border[cm]: ", LeftBorderEdit);
+  row(4, PageBlockingLabel, "PageBlockingLabel", "profile length / page:", PageBlockingEdit);
+  row(5, TotalPrintSizeXY, "TotalPrintSizeXY", "cm", nullptr);
+  GetTotalPrintSize = new QPushButton("get total print size", PrinterSize);
+  GetTotalPrintSize->setObjectName("GetTotalPrintSize");
+  grid->addWidget(GetTotalPrintSize, 5, 1);
+
+  l = group(FontSettings, "FontSettings");
+  TextFontButton = Button(this, l, "TextFontButton", "Text Font");
+  NumberFontButton = Button(this, l, "NumberFontButton", "Number Font");
+  SymbolFontButton = Button(this, l, "SymbolFontButton", "Symbol Font");
+  ControlFontsize = Box(this, l, "ControlFontsize", "control fontsize");
+  const auto fontButton = [this](QPushButton* b, TProgramFont& font) {
+    connect(b, &QPushButton::clicked, this, [this, &font] {
+      bool ok = false;
+      const QFont chosen = QFontDialog::getFont(&ok, font.Font, this);
+      if (ok) font.Font = chosen;
+    });
+  };
+  fontButton(TextFontButton, ProgramFonts.TextFont);
+  fontButton(NumberFontButton, ProgramFonts.NumberFont);
+  fontButton(SymbolFontButton, ProgramFonts.SymbolFont);
+
+  l = group(PrintOptions2, "PrintOptions2");
+  PrintComment = Box(this, l, "PrintComment", "print file comment");
+  PrintFrame = Box(this, l, "PrintFrame", "print frame");
+  FastPrint = Box(this, l, "FastPrint", "fast print");
+  PrintFileName = Box(this, l, "PrintFileName", "print filename");
+  PrintGeneralComment = Box(this, l, "PrintGeneralComment", "print general comment");
+  PrintSeveralFiles = Box(this, l, "PrintSeveralFiles", "print several files");
+  GeneralCommentEdit = Edit(this, "GeneralCommentEdit");
+  GeneralCommentEdit->setText("general comment");
+  l->addWidget(GeneralCommentEdit);
+  PrintHeaderBoxes = Box(this, l, "PrintHeaderBoxes", "print header boxes");
+  UseFileNameForPrinterTitle = Box(this, l, "UseFileNameForPrinterTitle", "filename for title");
+
+  l = group(LayerShowGroupBox, "LayerShowGroupBox");
+  PrintLine = Box(this, l, "PrintLine", "print profile");
+  PrintLayerShow = Box(this, l, "PrintLayerShow", "print interpretation");
+  PrintLine->setChecked(true);
+  LayerShowGroupBox->hide();
+
+  l = group(PrintSettingsBox, "PrintSettings");
+  MaxScansPerPartitionLabel = new QLabel("partitionscans", this);
+  MaxScansPerPartitionLabel->setObjectName("MaxScansPerPartitionLabel");
+  l->addWidget(MaxScansPerPartitionLabel);
+  MaxScansPerPartitionEdit = Edit(this, "MaxScansPerPartitionEdit");
+  l->addWidget(MaxScansPerPartitionEdit);
+
+  l = group(ControlPanel, "ControlPanel");
+  HelpButton = Button(this, l, "HelpButton", "Help");
+  PrintButton = Button(this, l, "PrintButton", "PRINT");
+  CancelPrintButton = Button(this, l, "CancelPrintButton", "CANCEL");
+  PreviewButton = Button(this, l, "PreviewButton", "Preview");
+  PrinterSetup = Button(this, l, "PrinterSetup", "PrinterSetup");
+  // The preview with header boxes is not built yet.
+  PreviewButton->setEnabled(false);
+  PrintHeaderBoxes->setEnabled(false);
+
+  connect(AutomaticCenter, &QCheckBox::clicked, this, [this] { AutomaticCenterClick(); });
+  connect(XScaleOutput, &QCheckBox::clicked, this, [this] { XScaleOutputClick(); });
+  connect(YScaleOutput, &QCheckBox::clicked, this, [this] { YScaleOutputClick(); });
+  connect(PrintComment, &QCheckBox::clicked, this, [this] { PrintCommentClick(); });
+  connect(PrintGeneralComment, &QCheckBox::clicked, this, [this] { PrintGeneralCommentClick(); });
+  connect(PageBlocking, &QCheckBox::clicked, this, [this] { PageBlockingClick(); });
+  connect(PrintUseActualScroll, &QCheckBox::clicked, this, [this] { PrintUseActualScrollClick(); });
+  connect(PrintFrame, &QCheckBox::clicked, this, [this] { copyFlag(PrintSettings.PrintWithFrame, PrintFrame); });
+  connect(PrintFileName, &QCheckBox::clicked, this,
+          [this] { copyFlag(PrintSettings.PrintWithFileName, PrintFileName); });
+  connect(PrintLandscape, &QCheckBox::clicked, this,
+          [this] { copyFlag(PrintSettings.PrintLandscapeMode, PrintLandscape); });
+  connect(GetTotalPrintSize, &QPushButton::clicked, this, [this] { GetTotalPrintSizeClick(); });
+  connect(PrintButton, &QPushButton::clicked, this, [this] { PrintButtonClick(); });
+  connect(CancelPrintButton, &QPushButton::clicked, this, [this] { CancelPrintButtonClick(); });
+  connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(2500); });
+  connect(PrinterSetup, &QPushButton::clicked, this, [this] {
+    if (auto* device = dynamic_cast<QtPrintDevice*>(&CurrentPrintDevice())) {
+      QPrintDialog dialog(&device->Printer(), this);
+      dialog.exec();
+    }
+  });
+}
+
+void TVorlenPrint::copyFlag(bool& Flag, QCheckBox* Box) { Flag = Box->isChecked(); }
+
+void TVorlenPrint::ShowPrintSettings() {
+  const PrintSettingsState& s = PrintSettings;
+  if (GlobalSettings.Lumox2DMode) {
+    PrintSeveralFiles->hide();
+    PrintComment->hide();
+  }
+  UpperBorderEdit->setText(General(s.PrintUpperBorder));
+  LeftBorderEdit->setText(General(s.PrintLeftBorder));
+  PageBlockingEdit->setText(General(s.PrintPageBlockingValue));
+  XLength->setText(s.PrintXScaleMode ? "x-scale[relation-1:?]" : "x-axis length[cm]");
+  XAxisEdit->setText(General(s.PrintXScaleMode ? s.PrintXScaleRelation : s.PrintXAxisLength));
+  YLength->setText(s.PrintYScaleMode ? "y-scale[relation-1:?]" : "y-axis length[cm]");
+  YAxisEdit->setText(General(s.PrintYScaleMode ? s.PrintYScaleRelation : s.PrintYAxisLength));
+  MaxScansPerPartitionEdit->setText(QString::number(s.MaxScansPerPartition));
+  AutomaticCenter->setChecked(s.PrintAutoCenter);
+  XScaleOutput->setChecked(s.PrintXScaleMode);
+  YScaleOutput->setChecked(s.PrintYScaleMode);
+  PageBlocking->setChecked(s.PrintPageBlockingMode);
+  PrintLandscape->setChecked(s.PrintLandscapeMode);
+  PrintComment->setChecked(s.PrintWithComment);
+  PrintGeneralComment->setChecked(s.PrintWithGeneralComment);
+  PrintFrame->setChecked(s.PrintWithFrame);
+  PrintFileName->setChecked(s.PrintWithFileName);
+  for (QWidget* w : std::initializer_list<QWidget*>{UpperBorderEdit, LeftBorderEdit, UpperBorder, LeftBorder})
+    w->setEnabled(!s.PrintAutoCenter);
+  PageBlockingLabel->setEnabled(s.PrintPageBlockingMode);
+  PageBlockingEdit->setEnabled(s.PrintPageBlockingMode);
+}
+
+bool TVorlenPrint::ReadPrintEdits() {
+  PrintSettingsState& s = PrintSettings;
+  bool ok = ReadReal(XAxisEdit, s.PrintXScaleMode ? s.PrintXScaleRelation : s.PrintXAxisLength);
+  ok = ReadReal(YAxisEdit, s.PrintYScaleMode ? s.PrintYScaleRelation : s.PrintYAxisLength) && ok;
+  ok = ReadReal(UpperBorderEdit, s.PrintUpperBorder) && ok;
+  ok = ReadReal(LeftBorderEdit, s.PrintLeftBorder) && ok;
+  ok = ReadReal(PageBlockingEdit, s.PrintPageBlockingValue) && ok;
+  const QString scans = MaxScansPerPartitionEdit->text().trimmed();
+  if (!(scans.isEmpty() || scans == "-" || scans == "." || scans == ",")) {
+    bool isInt = false;
+    const int v = scans.toInt(&isInt);
+    if (isInt) s.MaxScansPerPartition = v;
+    ok = ok && isInt;
+  }
+  return ok;
+}
+
+void TVorlenPrint::AutomaticCenterClick() {
+  ReadPrintEdits();
+  copyFlag(PrintSettings.PrintAutoCenter, AutomaticCenter);
+  ShowPrintSettings();
+}
+void TVorlenPrint::XScaleOutputClick() {
+  ReadPrintEdits();
+  copyFlag(PrintSettings.PrintXScaleMode, XScaleOutput);
+  ShowPrintSettings();
+}
+void TVorlenPrint::YScaleOutputClick() {
+  ReadPrintEdits();
+  copyFlag(PrintSettings.PrintYScaleMode, YScaleOutput);
+  ShowPrintSettings();
+}
+void TVorlenPrint::PrintCommentClick() {
+  ReadPrintEdits();
+  copyFlag(PrintSettings.PrintWithComment, PrintComment);
+  ShowPrintSettings();
+}
+void TVorlenPrint::PrintGeneralCommentClick() {
+  ReadPrintEdits();
+  copyFlag(PrintSettings.PrintWithGeneralComment, PrintGeneralComment);
+  ShowPrintSettings();
+}
+
+void TVorlenPrint::PageBlockingClick() {
+  ReadPrintEdits();
+  copyFlag(PrintSettings.PrintPageBlockingMode, PageBlocking);
+  ShowPrintSettings();
+  if (!PrintSettings.PrintPageBlockingMode) return;
+  if (PrintUseActualScroll->isChecked()) {
+    PrintUseActualScroll->setChecked(false);
+    ShowInformation("use current zoom not allowed for page blocking - please use manual scaling instead");
+  }
+}
+
+void TVorlenPrint::PrintUseActualScrollClick() {
+  if (PrintSettings.PrintPageBlockingMode && PrintUseActualScroll->isChecked()) {
+    PrintUseActualScroll->setChecked(false);
+    ShowInformation("use current zoom not allowed for page blocking - please use manual scaling instead");
+  }
+}
+
+void TVorlenPrint::GetTotalPrintSizeClick() {
+  ReadPrintEdits();
+  TPrintProfileRequest r;
+  r.SizeOnly = true;
+  r.ShowColorBar = ColorBarForSize;
+  PrintProfile(r, CurrentPrintDevice());
+  TotalPrintSizeXY->setText(QString::number(std::nearbyint(PrintSettings.TotalPrintSizeX)) + "*" +
+                            QString::number(std::nearbyint(PrintSettings.TotalPrintSizeY)) + " cm");
+}
+
+void TVorlenPrint::PrintButtonClick() {
+  ReadPrintEdits();
+  PrintSettings.PrintWithHeaderBoxes = PrintHeaderBoxes->isChecked() && PrintHeaderBoxes->isEnabled();
+  bool confirmed = true;
+  auto* device = dynamic_cast<QtPrintDevice*>(&CurrentPrintDevice());
+  if (device && !device->PrintsToFile()) {
+    QPrintDialog dialog(&device->Printer(), this);
+    if (PrintSettings.PrintToFile) dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    confirmed = dialog.exec() == QDialog::Accepted;
+  }
+  Analysis.PrintConfirmed = confirmed;
+  accept();
+}
+
+void TVorlenPrint::CancelPrintButtonClick() {
+  Analysis.PrintConfirmed = false;
+  reject();
+}
+
+void TVorlenPrint::showEvent(QShowEvent* e) {
+  ShowPrintSettings();
+  QDialog::showEvent(e);
+}
+
+void TVorlenPrint::closeEvent(QCloseEvent* e) {
+  ReadPrintEdits();
+  QDialog::closeEvent(e);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The print settings dialog: scales, borders, page blocking, fonts and
+// comments of a profile print. The windows that print show it modally and
+// look at PrintConfirmed (Analysis) and its check boxes afterwards.
+#include <QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class TVorlenPrint : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TVorlenPrint(QWidget* parent = nullptr);
+
+  QGroupBox *PrintOptions1, *PrinterSize, *FontSettings, *PrintOptions2, *ControlPanel, *LayerShowGroupBox,
+      *PrintSettingsBox;
+  QCheckBox *AutomaticCenter, *XScaleOutput, *YScaleOutput, *PageBlocking, *PrintLandscape, *PrintUseActualScroll;
+  QLabel *XLength, *YLength, *UpperBorder, *LeftBorder, *PageBlockingLabel, *TotalPrintSizeXY;
+  QLineEdit *XAxisEdit, *YAxisEdit, *UpperBorderEdit, *LeftBorderEdit, *PageBlockingEdit;
+  QPushButton* GetTotalPrintSize;
+  QPushButton *TextFontButton, *NumberFontButton, *SymbolFontButton;
+  QCheckBox* ControlFontsize;
+  QCheckBox *PrintComment, *PrintFrame, *FastPrint, *PrintFileName, *PrintGeneralComment, *PrintSeveralFiles;
+  QLineEdit* GeneralCommentEdit;
+  QCheckBox *PrintHeaderBoxes, *UseFileNameForPrinterTitle;
+  QPushButton *HelpButton, *PrintButton, *CancelPrintButton, *PreviewButton, *PrinterSetup;
+  QCheckBox *PrintLine, *PrintLayerShow;
+  QLabel* MaxScansPerPartitionLabel;
+  QLineEdit* MaxScansPerPartitionEdit;
+
+  // The 2D window's colour-bar choice, for "get total print size".
+  bool ColorBarForSize = false;
+
+  void ShowPrintSettings();
+  // False when an edit does not hold a number; that setting keeps its value.
+  bool ReadPrintEdits();
+
+  void AutomaticCenterClick();
+  void XScaleOutputClick();
+  void YScaleOutputClick();
+  void PrintCommentClick();
+  void PrintGeneralCommentClick();
+  void PageBlockingClick();
+  void PrintUseActualScrollClick();
+  void GetTotalPrintSizeClick();
+  void PrintButtonClick();
+  void CancelPrintButtonClick();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void copyFlag(bool& Flag, QCheckBox* Box);
+};

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "output/ProfilePrinting.h"
+#include "output/VorlenPrint.h"
+#include "platform/PrintDevice.h"
+#include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
+#include "state/LineSlots.h"
+#include "state/PrintSettings.h"
+#include "state/ProfileState.h"
+#include "state/ProgramState.h"
+#include "support/TestApplication.h"
+
+namespace {
+
+// A4 at 254 dpi: 100 pixels per cm, 0.5 cm unprintable all round.
+TPrinterCaps A4() {
+  TPrinterCaps c;
+  c.DotsPerInchX = c.DotsPerInchY = 254;
+  c.PhysicalWidth = 2100;
+  c.PhysicalHeight = 2970;
+  c.OffsetX = c.OffsetY = 50;
+  c.HorzRes = 2000;
+  c.VertRes = 2870;
+  return c;
+}
+
+class ProfilePrintingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    ResetProgramState();
+    Slots.PlotXMin[1] = 0;
+    Slots.PlotXMax[1] = 100;
+    Slots.PlotYMin[1] = 0;
+    Slots.PlotYMax[1] = 50;
+  }
+  ScopedScriptedPrompter prompter;
+  RecordingPrintDevice device{A4()};
+};
+
+TEST(FastPrintStrips, PartitionsByTracesAndBytes) {
+  struct Case {
+    int traces, samples, maxScans, strips;
+  } cases[] = {
+      {70000, 50, 32000, 3},   // 3,500,000 bytes: the trace limit decides
+      {70000, 500, 32000, 9},  // 35,000,000 bytes: the byte limit decides
+      {1000, 50, 32000, 0},    // one bitmap
+      {1000, 5000, 32000, 2},  // 5,000,000 bytes
+      {1001, 3985, 32000, 2},  // 3,988,985 bytes, but rows padded to 1004 bytes exceed the limit
+      {32000, 10, 32000, 0},
+      {32001, 10, 32000, 2},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FastPrintStripCount(c.traces, c.samples, c.maxScans), c.strips) << c.traces << " x " << c.samples;
+}
+
+TEST_F(ProfilePrintingTest, RefusalsComeBeforeAnyDocument) {
+  struct Case {
+    const char* message;
+    void (*arrange)();
+  } cases[] = {
+      {"axis range <= 0", [] { Slots.PlotXMax[1] = 0; }},
+      {"axis range <= 0", [] { Slots.PlotYMax[1] = Slots.PlotYMin[1]; }},
+      {"pointmode with activated option TraceHeaderDistancies not supported for printing",
+       [] { Plot.UseTraceHeaderDistances = true; }},
+      {"no primary file loaded", [] {}},
+      {"page blocking activated - profile length / page <= 0",
+       [] {
+         Files.DataFileNames[1] = "x.DAT";
+         PrintSettings.PrintPageBlockingMode = true;
+         PrintSettings.PrintPageBlockingValue = 0;
+       }},
+      {"X-Scale <= 0",
+       [] {
+         Files.DataFileNames[1] = "x.DAT";
+         PrintSettings.PrintXScaleMode = true;
+         PrintSettings.PrintXScaleRelation = 0;
+       }},
+      {"Y-Scale <= 0",
+       [] {
+         Files.DataFileNames[1] = "x.DAT";
+         PrintSettings.PrintYScaleMode = true;
+         PrintSettings.PrintYScaleRelation = -1;
+       }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    prompter->clear();
+    c.arrange();
+    EXPECT_FALSE(PrintProfile(TPrintProfileRequest{}, device)) << c.message;
+    ASSERT_EQ(prompter->shown.size(), 1u) << c.message;
+    EXPECT_EQ(prompter->shown[0].text, c.message);
+    EXPECT_TRUE(device.Pages().empty());
+    EXPECT_FALSE(device.Printing());
+  }
+}
+
+TEST_F(ProfilePrintingTest, SizeOnlyComputesWithoutADocument) {
+  TPrintProfileRequest r;
+  r.SizeOnly = true;
+  Plot.PlotShowAxis = false;
+  PrintSettings.PrintPageBlockingMode = true;
+  PrintSettings.PrintPageBlockingValue = 40;
+  ASSERT_TRUE(PrintProfile(r, device));
+  EXPECT_TRUE(device.Pages().empty());
+  EXPECT_EQ(device.DocumentsEnded(), 0);
+  EXPECT_EQ(PrintSettings.PrintPageCount, 3);
+  EXPECT_FLOAT_EQ(PrintSettings.TotalPrintSizeX, 10);
+  EXPECT_FLOAT_EQ(PrintSettings.TotalPrintSizeY, 8);
+  EXPECT_TRUE(prompter->shown.empty());
+}
+
+TEST_F(ProfilePrintingTest, BannerPrinterSwitchesOffCentringBlockingAndFrameWithWarnings) {
+  TPrinterCaps caps = A4();
+  caps.CurveCaps = 0;
+  caps.OffsetX = 0;
+  RecordingPrintDevice banner(caps);
+  PrintSettings.PrintWithFrame = true;
+  PrintSettings.PrintPageBlockingMode = true;
+  TPrintProfileRequest r;
+  r.SizeOnly = true;
+  ASSERT_TRUE(PrintProfile(r, banner));
+  EXPECT_FALSE(PrintSettings.PrintWithFrame);
+  EXPECT_FALSE(PrintSettings.PrintAutoCenter);
+  EXPECT_FALSE(PrintSettings.PrintPageBlockingMode);
+  EXPECT_FLOAT_EQ(PrintSettings.PrintLeftBorder, 0);
+  EXPECT_TRUE(prompter->sawText("banner print - no automatic center,no page blocking and no print frame"));
+  EXPECT_TRUE(prompter->sawText("banner print - left boundary is set to 0"));
+  EXPECT_EQ(prompter->shown.size(), 2u);
+}
+
+TEST(PrinterTitle, FileNameWithoutFolderInCapitalsWithoutSeparators) {
+  EXPECT_EQ(PrinterTitleOfFile("C:\\proj\\ROHDATA\\line,a.dat"), "LINE_A_DAT");
+  EXPECT_EQ(PrinterTitleOfFile("/p/line:1.01t"), "LINE_1_01T");
+}
+
+class VorlenPrintDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    ResetProgramState();
+    dialog = std::make_unique<TVorlenPrint>();
+    dialog->ShowPrintSettings();
+  }
+  ScopedScriptedPrompter prompter;
+  std::unique_ptr<TVorlenPrint> dialog;
+};
+
+TEST_F(VorlenPrintDialogTest, ScaleModeEditsTheRelationAndBordersFollowCentring) {
+  EXPECT_EQ(dialog->XLength->text(), "x-axis length[cm]");
+  EXPECT_EQ(dialog->XAxisEdit->text(), "10");
+  EXPECT_FALSE(dialog->LeftBorderEdit->isEnabled());
+  dialog->XAxisEdit->setText("12");
+  dialog->XScaleOutput->click();
+  EXPECT_TRUE(PrintSettings.PrintXScaleMode);
+  EXPECT_FLOAT_EQ(PrintSettings.PrintXAxisLength, 12);
+  EXPECT_EQ(dialog->XLength->text(), "x-scale[relation-1:?]");
+  EXPECT_EQ(dialog->XAxisEdit->text(), "1000");
+  dialog->XAxisEdit->setText("500");
+  dialog->AutomaticCenter->click();
+  EXPECT_FLOAT_EQ(PrintSettings.PrintXScaleRelation, 500);
+  EXPECT_FALSE(PrintSettings.PrintAutoCenter);
+  EXPECT_TRUE(dialog->LeftBorderEdit->isEnabled());
+  // An unusable partition text leaves the setting alone.
+  for (const char* text : {"", "-", ".", ","}) {
+    dialog->MaxScansPerPartitionEdit->setText(text);
+    dialog->ReadPrintEdits();
+    EXPECT_EQ(PrintSettings.MaxScansPerPartition, 32000) << text;
+  }
+  dialog->MaxScansPerPartitionEdit->setText("1000");
+  dialog->ReadPrintEdits();
+  EXPECT_EQ(PrintSettings.MaxScansPerPartition, 1000);
+}
+
+TEST_F(VorlenPrintDialogTest, PageBlockingAndCurrentZoomExcludeEachOther) {
+  const std::string refusal = "use current zoom not allowed for page blocking - please use manual scaling instead";
+  dialog->PrintUseActualScroll->setEnabled(true);
+  dialog->PrintUseActualScroll->setChecked(true);
+  dialog->PageBlocking->click();
+  EXPECT_TRUE(PrintSettings.PrintPageBlockingMode);
+  EXPECT_FALSE(dialog->PrintUseActualScroll->isChecked());
+  EXPECT_TRUE(prompter->sawText(refusal));
+  EXPECT_TRUE(dialog->PageBlockingEdit->isEnabled());
+  prompter->clear();
+  dialog->PrintUseActualScroll->click();
+  EXPECT_FALSE(dialog->PrintUseActualScroll->isChecked());
+  EXPECT_TRUE(prompter->sawText(refusal));
+}
+
+}  // namespace
