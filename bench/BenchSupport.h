@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <QApplication>
+#include <QProcess>
+#include <QString>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -176,6 +178,23 @@ inline bool RunReferenceScript(const std::string& script, const std::vector<std:
   double seconds = 0;
   while (f >> name >> seconds) times[name] = seconds;
   return true;
+}
+
+// A reference timed inside Python: bench/`script` FILE REPEATS prints the
+// seconds of one run, which become the iteration's time.
+inline void PythonTimedReference(benchmark::State& state, const std::string& script, const std::string& file,
+                                 const std::string& repeats) {
+  const QString path = QString::fromStdString((std::filesystem::path(__FILE__).parent_path() / script).string());
+  for (auto _ : state) {
+    QProcess python;
+    python.start("/usr/bin/python3", {path, QString::fromStdString(file), QString::fromStdString(repeats)});
+    if (!python.waitForFinished(600000) || python.exitCode() != 0) {
+      state.SkipWithError((script + " could not be run").c_str());
+      break;
+    }
+    state.SetIterationTime(python.readAllStandardOutput().trimmed().toDouble());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(file)));
 }
 
 // Writes a raw profile of `traces` x `samples` in layout `formatCode` (2 by

@@ -5,8 +5,6 @@
 // least half as fast as the plain copy.
 #include <benchmark/benchmark.h>
 
-#include <QProcess>
-#include <QString>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -130,20 +128,7 @@ void PlainCopyDzt(benchmark::State& state) { bench::PlainCopyWholeFile(state, Dz
 void PlainCopySegy(benchmark::State& state) { bench::PlainCopyWholeFile(state, SegyInput()); }
 
 // segyio reading every trace of the same file, timed inside Python.
-void SegyioRead(benchmark::State& state) {
-  const std::string& file = SegyInput();
-  for (auto _ : state) {
-    QProcess python;
-    python.start("/usr/bin/python3",
-                 {QString(VORLEN_BENCH_DIR) + "/segyio_read.py", QString::fromStdString(file), "3"});
-    if (!python.waitForFinished(120000) || python.exitCode() != 0) {
-      state.SkipWithError("segyio could not be run");
-      break;
-    }
-    state.SetIterationTime(python.readAllStandardOutput().trimmed().toDouble());
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(file)));
-}
+void SegyioRead(benchmark::State& state) { bench::PythonTimedReference(state, "segyio_read.py", SegyInput(), "3"); }
 
 BENCHMARK(ConvertDzt)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainCopyDzt)->Unit(benchmark::kMillisecond);

@@ -7,8 +7,6 @@
 // least as fast as numpy.loadtxt.
 #include <benchmark/benchmark.h>
 
-#include <QProcess>
-#include <QString>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -208,20 +206,7 @@ void PlainCopySeg2Packed(benchmark::State& state) { bench::PlainCopyWholeFile(st
 void PlainCopyPulseEkko(benchmark::State& state) { bench::PlainCopyWholeFile(state, Dt1Input()); }
 
 // numpy.loadtxt of the same text file, timed inside Python.
-void NumpyLoadtxt(benchmark::State& state) {
-  const std::string& file = AsciiInput();
-  for (auto _ : state) {
-    QProcess python;
-    python.start("/usr/bin/python3",
-                 {QString(VORLEN_BENCH_DIR) + "/ascii_loadtxt.py", QString::fromStdString(file), "1"});
-    if (!python.waitForFinished(600000) || python.exitCode() != 0) {
-      state.SkipWithError("numpy could not be run");
-      break;
-    }
-    state.SetIterationTime(python.readAllStandardOutput().trimmed().toDouble());
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(file)));
-}
+void NumpyLoadtxt(benchmark::State& state) { bench::PythonTimedReference(state, "ascii_loadtxt.py", AsciiInput(), "1"); }
 
 BENCHMARK(ConvertSeg2Int32)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainCopySeg2Int32)->Unit(benchmark::kMillisecond);
