@@ -3,6 +3,8 @@
 // "." as decimal point whatever separator the user set.
 #include <string>
 
+#include "platform/ScientificText.h"
+
 // Sets the decimal separator to "." for its lifetime.
 class PointDecimalScope {
  public:
@@ -18,11 +20,6 @@ class PointDecimalScope {
 // Text right-aligned in Width characters (a longer text is not cut).
 std::string PadLeft(const std::string& Text, int Width);
 
-// Scientific notation with Digits significant digits: a blank (or "-"), one
-// digit, ".", Digits - 1 digits, "E", the exponent's sign and ExponentDigits
-// digits at least.
-std::string ScientificText(double Value, int Digits, int ExponentDigits);
-void AppendScientificText(std::string& Out, double Value, int Digits, int ExponentDigits);
 // The default real form: 23 characters, " 1.00000000000000E+0000".
 std::string DefaultRealText(double Value);
 void AppendDefaultRealText(std::string& Out, double Value);

@@ -8,6 +8,7 @@
 #include "core/FileNameRoutines.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/ScientificText.h"
 #include "platform/SystemInfo.h"
 #include "platform/Text1252.h"
 #include "state/GlobalSettings.h"
@@ -69,16 +70,7 @@ std::string ExtendedText(double value) {
     AppendSpecial(out, value);
     return out;
   }
-  char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
-  const std::string text(buffer, r.ptr);
-  const size_t e = text.find('e');
-  std::string mantissa = text.substr(0, e);
-  if (mantissa.front() != '-') mantissa.insert(0, 1, ' ');
-  const char sign = text[e + 1] == '-' ? '-' : '+';
-  std::string digits = text.substr(e + 2);
-  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
-  return mantissa + "E" + sign + digits;
+  return ScientificText(value, 15, 4);
 }
 
 std::string CoordinateText(double value) {

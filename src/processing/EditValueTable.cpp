@@ -13,6 +13,7 @@
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/ScientificText.h"
 #include "platform/Text1252.h"
 #include "processing/WholeFileFrame.h"
 #include "state/CurrentStep.h"
@@ -37,24 +38,6 @@ RowKind RowKindOf(const std::string& step) {
                      "insert zero traces", "split file", "extract", "swap 2 timeblocks"}))
     return RowKind::Trace;
   return RowKind::None;
-}
-
-// The default real text of the system's text files: a sign place (blank or
-// "-"), 15 significant digits and a four-digit exponent with its sign:
-// " 1.50000000000000E+0000".
-std::string ScientificReal(double v) {
-  if (!std::isfinite(v)) return std::isnan(v) ? " NAN" : (v < 0 ? "-INF" : " INF");
-  char buffer[64];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, 14);
-  if (ec != std::errc()) return " 0.00000000000000E+0000";
-  const std::string text(buffer, end);
-  const size_t e = text.find('e');
-  std::string mantissa = text.substr(0, e);
-  if (mantissa[0] != '-') mantissa = " " + mantissa;
-  const char sign = text[e + 1];
-  std::string digits = text.substr(e + 2);
-  while (digits.size() < 4) digits = "0" + digits;
-  return mantissa + "E" + sign + digits;
 }
 
 void ApplyManualGainFile(const std::string& FileName) {
@@ -126,8 +109,8 @@ bool WriteEditValueFile(const std::string& StepName, const std::string& Extensio
   const int32_t count = RowCount();
   for (int32_t i = 1; i <= count; ++i) {
     const size_t r = size_t(i);
-    text += positions ? ScientificReal(t.EditValuePositions[r]) : FormatInt(t.EditValueTraceNumbers[r]);
-    text += " " + ScientificReal(t.EditValues[r]);
+    text += positions ? ScientificText(t.EditValuePositions[r], 15, 4) : FormatInt(t.EditValueTraceNumbers[r]);
+    text += " " + ScientificText(t.EditValues[r], 15, 4);
     if (marker && size_t(i) <= MarkerComments.size() && !MarkerComments[r - 1].empty())
       text += "  " + Utf8ToCp1252(MarkerComments[r - 1]);
     text += "\r\n";
