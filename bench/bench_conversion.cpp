@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "ConversionBenchSupport.h"
 #include "core/NumericByteOrder.h"
 #include "import/ConversionDriver.h"
 #include "import/DirectConversion.h"
@@ -25,12 +26,8 @@ constexpr int kTraces = 10000;
 constexpr int kSamples = 1024;
 
 using bench::Folder;
+using convbench::InputFolder;
 
-std::string InputFolder() {
-  const std::filesystem::path folder = Folder().Root() / "input";
-  std::filesystem::create_directories(folder);
-  return folder.string();
-}
 
 // A single-channel 16-bit DZT with a 1,024-byte header.
 const std::string& DztInput() {
@@ -78,46 +75,14 @@ const std::string& SegyInput() {
   return name;
 }
 
-void SetUpConversion(const char* format, const std::string& file, int32_t outputFormat) {
-  ResetProgramState();
-  GlobalSettings.CheckDiskSpaceSetting = 0;
-  const std::filesystem::path project = Folder().Root() / "project";
-  std::filesystem::create_directories(project / "ROHDATA");
-  Dirs.ProjectDirectory = project.string();
-  Dirs.RawDataDirectory = (project / "ROHDATA").string();
-  Dirs.ImportDirectory = InputFolder();
-  Import.ImportFormat = format;
-  Import.ImportCombineMode = "no";
-  Import.ImportDisplayTarget = 2;
-  Import.ImportCheckExistingFiles = false;
-  Import.ImportSwapHeader = Import.SavedImportSwapBytes = true;
-  Import.ReadTraceHeader = false;
-  Import.FileNameListCount = 1;
-  Import.FileNameList[1] = std::filesystem::path(file).filename().string();
-  Profile.FileNameSpecification = "original name";
-  Profile.FileNameFactor = 1;
-  Profile.InputValueScaling = 1;
-  Profile.DataFormatCode = outputFormat;
-  Profile.ProfileDirectionAxis = std::string(1, 'X');
-  Profile.ProfileConstantAxis = std::string(1, 'Y');
-  Profile.DistanceDimension = "METER";
-  SetFormatDefaults();
-}
 
 void Convert(benchmark::State& state, const char* format, int32_t code, const std::string& file, int32_t output) {
-  for (auto _ : state) {
-    // Resetting every program-wide variable is no part of the conversion.
-    state.PauseTiming();
-    SetUpConversion(format, file, output);
-    state.ResumeTiming();
-    bool error = false;
-    ConvertImportFiles(true, kMaxTracesPerConversion, error, code);
-    if (error || Profile.NumberOfTraces != kTraces) {
-      state.SkipWithError("the conversion failed");
-      break;
-    }
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(file)));
+  convbench::ConvertRuns(state, code, file, kTraces, 0, [&] {
+    convbench::SetUpConversion(format, file, output, [] {
+      Import.ImportSwapHeader = Import.SavedImportSwapBytes = true;
+      Import.ReadTraceHeader = false;
+    });
+  });
 }
 
 void ConvertDzt(benchmark::State& state) { Convert(state, "RADAN", 1, DztInput(), 2); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "ConversionBenchSupport.h"
 #include "import/ConversionDriver.h"
 #include "import/DirectConversion.h"
 #include "platform/BinaryIO.h"
@@ -27,12 +28,8 @@ constexpr int kTraces = 10000;
 constexpr int kSamples = 1024;
 
 using bench::Folder;
+using convbench::InputFolder;
 
-std::string InputFolder() {
-  const std::filesystem::path folder = Folder().Root() / "input";
-  std::filesystem::create_directories(folder);
-  return folder.string();
-}
 
 int32_t Value(int t, int s) { return (t * 31 + s * 17) % 4001 - 2000; }
 
@@ -151,48 +148,16 @@ const std::string& AsciiInput() {
   return name;
 }
 
-void SetUpConversion(const char* format, const std::string& file, int32_t outputFormat) {
-  ResetProgramState();
-  GlobalSettings.CheckDiskSpaceSetting = 0;
-  const std::filesystem::path project = Folder().Root() / "project";
-  std::filesystem::create_directories(project / "ROHDATA");
-  Dirs.ProjectDirectory = project.string();
-  Dirs.RawDataDirectory = (project / "ROHDATA").string();
-  Dirs.ImportDirectory = InputFolder();
-  Import.ImportFormat = format;
-  Import.ImportCombineMode = "no";
-  Import.ImportDisplayTarget = 2;
-  Import.ImportCheckExistingFiles = false;
-  Import.FileNameListCount = 1;
-  Import.FileNameList[1] = std::filesystem::path(file).filename().string();
-  Import.FreeFileHeaderSize = 0;
-  Import.FreeTraceHeaderSize = 0;
-  Profile.FileNameSpecification = "original name";
-  Profile.FileNameFactor = 1;
-  Profile.InputValueScaling = 1;
-  Profile.DataFormatCode = outputFormat;
-  Profile.ProfileDirectionAxis = std::string(1, 'X');
-  Profile.ProfileConstantAxis = std::string(1, 'Y');
-  Profile.DistanceDimension = "METER";
-  Profile.TimeDimension = "ms";
-  SetFormatDefaults();
-  Profile.TimeIncrement = 0.5f;
-}
 
 void Convert(benchmark::State& state, const char* format, int32_t code, const std::string& file, int32_t output) {
-  for (auto _ : state) {
-    // Resetting every program-wide variable is no part of the conversion.
-    state.PauseTiming();
-    SetUpConversion(format, file, output);
-    state.ResumeTiming();
-    bool error = false;
-    ConvertImportFiles(true, kMaxTracesPerConversion, error, code);
-    if (error || Profile.NumberOfTraces != kTraces || Profile.NumberOfSamples != kSamples) {
-      state.SkipWithError("the conversion failed");
-      break;
-    }
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(file)));
+  convbench::ConvertRuns(state, code, file, kTraces, kSamples, [&] {
+    convbench::SetUpConversion(format, file, output, [] {
+      Import.FreeFileHeaderSize = 0;
+      Import.FreeTraceHeaderSize = 0;
+      Profile.TimeDimension = "ms";
+    });
+    Profile.TimeIncrement = 0.5f;
+  });
 }
 
 void ConvertSeg2Int32(benchmark::State& state) { Convert(state, "SEG2", 21, Seg2Int32Input(), 3); }
