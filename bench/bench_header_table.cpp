@@ -35,6 +35,16 @@ void Settle(const std::string& file) {
   TraceHeaderTable.TraceHeaderTableCaller = 2;
 }
 
+// The table of the profile, loaded once per benchmark.
+TraceHeaderGrid LoadedGrid() {
+  const std::string& file = Profile1M();
+  Settle(file);
+  TraceHeaderGrid g;
+  g.ColumnCount = 11;
+  LoadTraceHeaderTable(g, file);
+  return g;
+}
+
 void BM_TableLoad(benchmark::State& state) {
   const std::string& file = Profile1M();
   Settle(file);
@@ -53,10 +63,7 @@ BENCHMARK(BM_PlainReadOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TableSave(benchmark::State& state) {
   const std::string& file = Profile1M();
-  Settle(file);
-  TraceHeaderGrid g;
-  g.ColumnCount = 11;
-  LoadTraceHeaderTable(g, file);
+  TraceHeaderGrid g = LoadedGrid();
   for (auto _ : state) {
     g.At(1, kColShotX) += 1;
     bool error = false;
@@ -73,11 +80,7 @@ void BM_PlainWriteOfTheFile(benchmark::State& state) {
 BENCHMARK(BM_PlainWriteOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TableDstExport(benchmark::State& state) {
-  const std::string& file = Profile1M();
-  Settle(file);
-  TraceHeaderGrid g;
-  g.ColumnCount = 11;
-  LoadTraceHeaderTable(g, file);
+  const TraceHeaderGrid g = LoadedGrid();
   for (auto _ : state) {
     std::string name = bench::Folder().File("TABLE.DST");
     SaveTraceHeaderGridAsDst(g, name);
@@ -88,11 +91,7 @@ BENCHMARK(BM_TableDstExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The same lines by snprintf: "%d" and seven "% .14E" (3-digit exponents
 // padded by hand would only cost more), written in one block.
 void BM_SnprintfDstReference(benchmark::State& state) {
-  const std::string& file = Profile1M();
-  Settle(file);
-  TraceHeaderGrid g;
-  g.ColumnCount = 11;
-  LoadTraceHeaderTable(g, file);
+  const TraceHeaderGrid g = LoadedGrid();
   const std::string name = bench::Folder().File("SNPRINTF.DST");
   for (auto _ : state) {
     std::string text;

@@ -135,34 +135,19 @@ void UpdateGridFromFileHeader(TraceHeaderGrid& G, const UpdateFromFileHeaderOpti
 
 void UpdateFileHeaderFromGrid(const TraceHeaderGrid& G) {
   if (TraceHeaderTable.TraceHeaderTableCaller == 1) CurrentHeaderEditorServices().MakeLineCurrent(1);
-  ProfileState& p = Profile;
-  p.TraceIncrement = 0;
+  const ProfileState& p = Profile;
   const bool bh = BoreholeType(p.ProfileDataType);
   const int32_t n = std::min<int32_t>(p.NumberOfTraces, G.TraceCount());
   if (n < 1) return;
   double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
-  TTraceHeaderRecord h;
-  GridRowToTraceHeader(G, 1, h);
-  const double shotX = h.ShotX, shotY = h.ShotY, cross = bh ? h.ReceiverX : h.ReceiverY;
   for (int32_t i = 1; i <= n; ++i) {
     const double along = G.At(i, bh ? kColRecY : kColRecX);
     lo = std::min(lo, along);
     hi = std::max(hi, along);
   }
-  if (bh) {
-    p.StartY = lo;
-    p.EndY = hi;
-    p.StartX = cross;
-  } else {
-    p.StartX = lo;
-    p.EndX = hi;
-    p.StartY = cross;
-  }
-  p.ShotPosition = float(shotX);
-  p.StartZ = shotX;
-  p.ShotOffset = float(shotY);
-  p.EndZ = shotY;
-  if (p.NumberOfTraces > 1) p.TraceIncrement = float((hi - lo) / (p.NumberOfTraces - 1));
+  TTraceHeaderRecord first;
+  GridRowToTraceHeader(G, 1, first);
+  SetFileHeaderLine(first, lo, hi);
   if (TraceHeaderTable.TraceHeaderTableCaller != 3) WriteTableHeaderFile();
 }
 
