@@ -5,7 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "core/FileNameRoutines.h"
 #include "core/NumericByteOrder.h"
+#include "core/TextRoutines.h"
 #include "import/ImportTraceInput.h"
 #include "platform/BinaryIO.h"
 #include "state/ImportState.h"
@@ -63,6 +65,7 @@ class Seg2Reader : public ImportFormatReader {
   TInputOpening OpenInput(TImportConversion& C) override {
     const TInputOpening opened = OpenImportDataFile(C, Import.ImportInputFileName);
     if (opened != TInputOpening::Opened) return opened;
+    fileNumber_ = Seg2FileNumber(Import.ImportInputFileName);
     uint8_t id[2] = {0, 0};
     C.Input.ReadBlock(id, 2);
     C.Input.SeekBytes(0);
@@ -136,11 +139,22 @@ class Seg2Reader : public ImportFormatReader {
 
   Seg2TraceDescriptor descriptor_;
   int32_t traceCount_ = 0;
+  // Of the name ("1001.SG2"); no step of the conversion reads it yet.
+  int32_t fileNumber_ = 0;
   double firstStartTime_ = 0;
   std::vector<uint8_t> bytes_;
 };
 
 }  // namespace
+
+int32_t Seg2FileNumber(const std::string& FileName) {
+  std::string name, digits;
+  ExtractFileNameUpper(FileName, name);
+  StripFileExt(name);
+  KeepDigits(name, digits);
+  if (digits.empty() || digits.size() > 4) return 0;
+  return std::stoi(digits);
+}
 
 int64_t Seg2DataBlockBytes(int32_t Count, int32_t Format) {
   const int64_t n = std::max(Count, 0);
