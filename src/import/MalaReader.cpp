@@ -110,17 +110,22 @@ class MalaReader : public ImportFormatReader {
     if (std::ifstream in = OpenImportTextFile(base + ".MKR"); in.is_open()) ReadMalaSimpleMarkers(in, false);
     if (std::ifstream in = OpenImportTextFile(base + ".MRK"); in.is_open()) ReadMalaSimpleMarkers(in, true);
     if (std::ifstream in = OpenImportTextFile(base + ".MKN"); in.is_open()) ReadMalaNamedMarkers(in, markers_);
-    const std::string header = base + ".RAD";
-    std::ifstream in = OpenImportTextFile(header);
-    if (!in.is_open()) {
-      ShowErrorAbort("error during assigning import rad-file " + header);
-      return TInputOpening::CannotOpen;
-    }
-    int32_t traces = 0;
-    ReadMalaHeader(in, fileSamples_, traces, Import.ImportReadTraceIncrement, Import.ImportReadCoordinates);
+    if (!ReadRadFile(base + ".RAD")) return TInputOpening::CannotOpen;
     Import.ImportTraceIncrementMissing = Profile.TraceIncrement == 0;
     CompactIncreasingTable(std::span<float>(TraceData3.data(), size_t(kMarkerCapacity) + 1));
     return TInputOpening::Opened;
+  }
+
+  // The ".RAD" header; false after the message when it cannot be opened.
+  bool ReadRadFile(const std::string& header) {
+    std::ifstream in = OpenImportTextFile(header);
+    if (!in.is_open()) {
+      ShowErrorAbort("error during assigning import rad-file " + header);
+      return false;
+    }
+    int32_t traces = 0;
+    ReadMalaHeader(in, fileSamples_, traces, Import.ImportReadTraceIncrement, Import.ImportReadCoordinates);
+    return true;
   }
 
   // The chosen ".RD6" file is one component of a grid: its base ends in the
@@ -143,14 +148,8 @@ class MalaReader : public ImportFormatReader {
     // No marker file belongs to this format; the lists stay empty.
     ClearSimpleMarkers();
     Profile.MarkerMode = 0;
-    const std::string header = base + ".RAD", grid = base + ".RHD";
-    std::ifstream in = OpenImportTextFile(header);
-    if (!in.is_open()) {
-      ShowErrorAbort("error during assigning import rad-file " + header);
-      return TInputOpening::CannotOpen;
-    }
-    int32_t traces = 0;
-    ReadMalaHeader(in, fileSamples_, traces, Import.ImportReadTraceIncrement, Import.ImportReadCoordinates);
+    const std::string grid = base + ".RHD";
+    if (!ReadRadFile(base + ".RAD")) return TInputOpening::CannotOpen;
     // Without the grid the traces cannot be counted into lines.
     std::ifstream gridFile = OpenImportTextFile(grid);
     if (!gridFile.is_open()) {
