@@ -255,14 +255,25 @@ bool ReadSeg2TraceData(TImportConversion& C, const Seg2TraceDescriptor& D, std::
   int32_t filled = 0;
   if (factor < 2) {
     filled = std::min(decoded, (D.DataFormat == 1 || D.DataFormat == 2) ? int32_t(p.NumberOfSamples) : kMaxSamples);
-    // Format 3 is walked in whole groups, the others only as far as kept.
+    // Format 3 is walked in whole groups, the others only as far as kept;
+    // the common cases (every sample kept, all or none corrected) without a
+    // test per sample.
     const int32_t walked = D.DataFormat == 3 ? decoded : filled;
-    ForEachSeg2Sample(Buffer.data(), walked, D.DataFormat, swap, [&](int32_t i, double v) {
-      if (i > filled) return;
-      float sample = float(v) * scaling;
-      if (i <= corrected) sample *= f;
-      TraceData[size_t(i)] = sample;
-    });
+    float* out = TraceData.data();
+    if (walked == filled && corrected == 0) {
+      ForEachSeg2Sample(Buffer.data(), walked, D.DataFormat, swap,
+                        [&](int32_t i, double v) { out[i] = float(v) * scaling; });
+    } else if (walked == filled && corrected >= filled) {
+      ForEachSeg2Sample(Buffer.data(), walked, D.DataFormat, swap,
+                        [&](int32_t i, double v) { out[i] = float(v) * scaling * f; });
+    } else {
+      ForEachSeg2Sample(Buffer.data(), walked, D.DataFormat, swap, [&](int32_t i, double v) {
+        if (i > filled) return;
+        float sample = float(v) * scaling;
+        if (i <= corrected) sample *= f;
+        out[i] = sample;
+      });
+    }
   } else {
     static thread_local std::vector<double> values;
     DecodeSeg2Samples(Buffer.data(), decoded, D.DataFormat, swap, values);
