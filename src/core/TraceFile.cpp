@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -35,6 +37,35 @@
 namespace {
 
 constexpr int64_t kBufferCapacity = 1 << 20;
+constexpr size_t kSpareBuffers = 4;
+
+// Buffers of closed files wait for the next file opened: a fresh megabyte
+// costs its page faults again at every open, which in a conversion of a few
+// files weighed more than reading them. Never destroyed, so a file closed
+// late in the program's exit still finds it.
+struct SpareBufferStore {
+  std::mutex lock;
+  std::vector<std::unique_ptr<uint8_t[]>> buffers;
+};
+SpareBufferStore& SpareBuffers() {
+  static auto* store = new SpareBufferStore;
+  return *store;
+}
+
+std::unique_ptr<uint8_t[]> TakeFileBuffer() {
+  SpareBufferStore& store = SpareBuffers();
+  std::lock_guard<std::mutex> guard(store.lock);
+  if (store.buffers.empty()) return std::make_unique_for_overwrite<uint8_t[]>(size_t(kBufferCapacity));
+  std::unique_ptr<uint8_t[]> buffer = std::move(store.buffers.back());
+  store.buffers.pop_back();
+  return buffer;
+}
+
+void ReturnFileBuffer(std::unique_ptr<uint8_t[]> buffer) {
+  SpareBufferStore& store = SpareBuffers();
+  std::lock_guard<std::mutex> guard(store.lock);
+  if (buffer && store.buffers.size() < kSpareBuffers) store.buffers.push_back(std::move(buffer));
+}
 
 bool PreadAll(int fd, uint8_t* dst, int64_t bytes, int64_t offset, int64_t& got, int& err) {
   got = 0;
@@ -76,7 +107,7 @@ bool PwriteAll(int fd, const uint8_t* src, int64_t bytes, int64_t offset, int& e
 struct RecordFile::Impl {
   int fd = -1;
   bool writable = false;
-  std::vector<uint8_t> buffer;
+  std::unique_ptr<uint8_t[]> buffer;  // kBufferCapacity bytes
   int64_t bufStart = 0;  // file offset of buffer[0]
   int64_t bufLen = 0;    // valid (read) or pending (write) bytes
   bool dirty = false;    // buffer holds pending writes
@@ -117,7 +148,7 @@ bool RecordFile::Open(const std::string& fileName, int64_t recordSize, RecordFil
   impl_ = new Impl;
   impl_->fd = fd;
   impl_->writable = mode != RecordFileMode::Read;
-  impl_->buffer.resize(size_t(kBufferCapacity));
+  impl_->buffer = TakeFileBuffer();
   IoResult = 0;
   return true;
 }
@@ -128,6 +159,7 @@ bool RecordFile::Close() {
   bool ok = Flush();
   int flushResult = IoResult;
   ::close(impl_->fd);
+  ReturnFileBuffer(std::move(impl_->buffer));
   delete impl_;
   impl_ = nullptr;
   IoResult = ok ? 0 : flushResult;
@@ -144,7 +176,7 @@ bool RecordFile::Flush() {
   IoResult = 0;
   if (!impl_->dirty) return true;
   int err = 0;
-  bool ok = PwriteAll(impl_->fd, impl_->buffer.data(), impl_->bufLen, impl_->bufStart, err);
+  bool ok = PwriteAll(impl_->fd, impl_->buffer.get(), impl_->bufLen, impl_->bufStart, err);
   // On failure the pending bytes are dropped: the caller is told and stops.
   impl_->dirty = false;
   impl_->bufLen = 0;
@@ -170,7 +202,7 @@ bool RecordFile::ReadBlock(void* buffer, int64_t bytes) {
     if (impl_->bufLen > 0 && pos >= impl_->bufStart && pos < impl_->bufStart + impl_->bufLen) {
       int64_t avail = impl_->bufStart + impl_->bufLen - pos;
       int64_t n = std::min(avail, need);
-      std::memcpy(dst + done, impl_->buffer.data() + (pos - impl_->bufStart), size_t(n));
+      std::memcpy(dst + done, impl_->buffer.get() + (pos - impl_->bufStart), size_t(n));
       done += n;
       continue;
     }
@@ -187,7 +219,7 @@ bool RecordFile::ReadBlock(void* buffer, int64_t bytes) {
       }
       break;
     }
-    bool ok = PreadAll(impl_->fd, impl_->buffer.data(), kBufferCapacity, pos, got, err);
+    bool ok = PreadAll(impl_->fd, impl_->buffer.get(), kBufferCapacity, pos, got, err);
     impl_->bufStart = pos;
     impl_->bufLen = got;
     if (!ok) {
@@ -256,7 +288,7 @@ bool RecordFile::WriteBlock(const void* buffer, int64_t bytes) {
     impl_->bufLen = 0;
     impl_->dirty = true;
   }
-  std::memcpy(impl_->buffer.data() + impl_->bufLen, src, size_t(bytes));
+  std::memcpy(impl_->buffer.get() + impl_->bufLen, src, size_t(bytes));
   impl_->bufLen += bytes;
   position_ += bytes;
   return true;

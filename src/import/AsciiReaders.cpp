@@ -1,6 +1,7 @@
 #include "import/AsciiReaders.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -42,6 +43,18 @@ std::string TextAfterColon(const std::string& line) {
 double PlainNumber(const std::string& text) {
   double v = 0;
   return TryParsePlainReal(text, v) ? v : 0.0;
+}
+
+// A run of number characters as the plain parser takes it, 0 when it is no
+// number. The run holds no blank and no separator but the point, so where
+// std::from_chars reads all of it the plain parser gives the same value; it
+// decides the rest (a '+', a bare exponent, a range error).
+double MatrixNumber(const char* from, const char* to) {
+  double v = 0;
+  const auto [end, ec] = std::from_chars(from, to, v);
+  if (end == to && ec == std::errc() && from != to) return v;
+  if (!TryParsePlainReal(std::string_view(from, size_t(to - from)), v)) v = 0;
+  return v;
 }
 
 void ClearTraceData() {
@@ -136,14 +149,23 @@ class AsciiReader : public ImportFormatReader {
     // The 3D form has no trace header lines.
     if (code_ == 30) SkipLines(Import.FreeTraceHeaderSize);
     FillHeader(n);
-    ClearTraceData();
-    std::string line;
-    if (!ReadTextFileLine(text_, line)) return false;
+    std::string& line = line_;
+    if (!ReadTextFileLine(text_, line)) {
+      ClearTraceData();
+      return false;
+    }
     SplitAsciiMatrixLine(line, values_);
-    if (values_.empty()) return false;
+    if (values_.empty()) {
+      ClearTraceData();
+      return false;
+    }
     const float scaling = Profile.InputValueScaling;
     const size_t kept = std::min(values_.size(), size_t(kMaxSamples));
     for (size_t i = 0; i < kept; ++i) TraceData[i + 1] = float(values_[i]) * scaling;
+    // A short line ends in zeros up to the record length; clearing all
+    // 65,000 samples of every trace cost more than reading it.
+    const size_t record = std::max(kept, size_t(std::min<int32_t>(Profile.NumberOfSamples, kMaxSamples)));
+    std::fill(TraceData.begin() + std::ptrdiff_t(kept) + 1, TraceData.begin() + std::ptrdiff_t(record) + 1, 0.0f);
     if (firstPass_) Profile.NumberOfSamples = uint16_t(kept);
     return true;
   }
@@ -372,6 +394,7 @@ class AsciiReader : public ImportFormatReader {
   int32_t code_ = 30;
   bool firstPass_ = false;
   std::vector<double> values_;
+  std::string line_;
 };
 
 }  // namespace
@@ -397,9 +420,7 @@ void SplitAsciiMatrixLine(const std::string& Line, std::vector<double>& Values) 
       to = at;
       next();
     }
-    double v = 0;
-    if (!TryParsePlainReal(std::string_view(Line).substr(from, to - from), v)) v = 0;
-    Values.push_back(v);
+    Values.push_back(MatrixNumber(Line.data() + from, Line.data() + to));
   }
 }
 

@@ -5,13 +5,16 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "core/FileNameRoutines.h"
 #include "import/CommentMarkers.h"
 #include "import/HeaderText.h"
 #include "import/ImportText.h"
 #include "import/ImportTraceInput.h"
 #include "platform/BinaryIO.h"
+#include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
@@ -24,6 +27,7 @@ constexpr int32_t kAntennas = 8;
 constexpr int32_t kDataHeaderWords = 11;
 constexpr int32_t kDataHeaderText = 160;
 constexpr char kNoDataHeader[] = "IDS code AA00 not found - data could not be imported";
+constexpr int32_t kMarkerCapacity = 65000;
 
 struct Antenna {
   double Cross = 0, Along = 0;
@@ -36,6 +40,12 @@ class IdsReader : public ImportFormatReader {
     if (opened != TInputOpening::Opened) return opened;
     if (!ReadHeader(C)) return TInputOpening::Failed;
     C.FileSamples = Profile.NumberOfSamples;
+    fileMarkers_.clear();
+    if (Import.ReadMarkerEvent) ReadMarkerFile(IdsMarkerFileName(Import.ImportInputFileName));
+    // The first channel of a line lists its GPS traces anew; the others walk
+    // that list from its start.
+    if (Profile.MultiChannelNumber == 1) gpsCount_ = 0;
+    gpsNext_ = 1;
     return TInputOpening::Opened;
   }
 
@@ -56,19 +66,57 @@ class IdsReader : public ImportFormatReader {
     for (int32_t i = 1; i <= count; ++i)
       TraceData[size_t(i)] = words ? float(le::getI16(bytes_.data(), size_t(2 * (i - 1))))
                                    : float(le::getI32(bytes_.data(), size_t(4 * (i - 1))));
+    const int32_t n = C.TraceCounter;
+    if (kind == 0 && Import.ReadMarkerEvent && fileMarkers_.count(n)) kind = 1;
+    if (kind == 0 && Profile.MultiChannelNumber != 1 && Import.ImportCombineMode == "multichannel" &&
+        gpsNext_ <= gpsCount_ && RoundToInt(TraceData4[size_t(gpsNext_)]) == n) {
+      kind = 3;
+      ++gpsNext_;
+    }
+    if (kind == 3 && Profile.MultiChannelNumber == 1 && gpsCount_ < kMarkerCapacity)
+      TraceData4[size_t(++gpsCount_)] = float(n);
     int32_t marker = kind == 1 ? 1 : 0;
     if (kind == 2 || kind == 3) {
       std::string text = kind == 2 ? "c" : "gps";
       AppendCommentMarkers(text, marker, "");
     }
     CurrentTraceHeader.Marker = int16_t(marker);
-    SetBareTraceHeader(C.TraceCounter);
+    SetBareTraceHeader(n);
     if (Import.ImportCombineMode == "combine lines/shots" && Import.ImportFlipIdsFile)
       CurrentTraceHeader.FieldRecordNumber = 32000;
     return true;
   }
 
  private:
+  // The marker list: trace numbers in the second item of each line after the
+  // first, kept in TraceData3 and, for the trace loop, as a set.
+  void ReadMarkerFile(const std::string& name) {
+    std::ifstream in = OpenImportTextFile(name);
+    if (!in.is_open()) return;
+    Profile.MarkerMode = 1;
+    std::string line;
+    ReadTextFileLine(in, line);
+    for (int32_t k = 1; k <= kMarkerCapacity && ReadTextFileLine(in, line); ++k) {
+      double v = 0;
+      const std::string item = SecondItem(line);
+      if (!TryParsePlainReal(item, v)) v = 0;
+      TraceData3[size_t(k)] = float(v);
+      fileMarkers_.insert(RoundToInt(TraceData3[size_t(k)]));
+    }
+  }
+
+  static std::string SecondItem(const std::string& line) {
+    auto separator = [](char c) { return c == '\t' || c == ' ' || c == ',' || c == ';' || c == '\r'; };
+    size_t at = 0;
+    for (int item = 1; item <= 2; ++item) {
+      while (at < line.size() && separator(line[at])) ++at;
+      const size_t from = at;
+      while (at < line.size() && !separator(line[at])) ++at;
+      if (item == 2) return line.substr(from, at - from);
+    }
+    return {};
+  }
+
   // 0 no marker, 1 distance marker, 2 comment "c", 3 comment "gps"; -1 no tag.
   static int TagKind(uint32_t tag) {
     if ((tag & 0xFF) != 'R') return -1;
@@ -245,6 +293,10 @@ class IdsReader : public ImportFormatReader {
 
   int64_t count_ = 0;
   std::vector<uint8_t> bytes_;
+  std::unordered_set<int32_t> fileMarkers_;
+  // GPS traces of the first channel in TraceData4[1..gpsCount_]; gpsNext_ is
+  // the entry the next channel waits for.
+  int32_t gpsCount_ = 0, gpsNext_ = 1;
 };
 
 }  // namespace
@@ -253,6 +305,17 @@ uint32_t NormalisedIdsTag(uint32_t Word) {
   if (Word > 0x300000) Word -= 0x300000;
   if (Word > 0x3000) Word -= 0x3000;
   return Word;
+}
+
+std::string IdsMarkerFileName(const std::string& DataFileName) {
+  // Only the name changes: a short name never reaches into its folder's.
+  const size_t slash = DataFileName.find_last_of("\\/");
+  const size_t from = slash == std::string::npos ? 0 : slash + 1;
+  std::string stem = DataFileName.substr(from);
+  StripFileExt(stem);
+  const size_t size = stem.size();
+  const size_t cut = size >= 8 ? size - 8 : 0, rest = size >= 4 ? size - 4 : 0;
+  return DataFileName.substr(0, from) + stem.substr(0, cut) + "mark" + stem.substr(rest) + ".txt";
 }
 
 std::unique_ptr<ImportFormatReader> MakeIdsReader() { return std::make_unique<IdsReader>(); }

@@ -17,6 +17,11 @@ class ImportDisplayServices {
   virtual void LoadImportedProfile();
   // The 3D window loads FileName.
   virtual void LoadImported3DFile(const std::string& FileName);
+  // A "MALA RD6" import has begun grid line LineNumber of Component (1 the
+  // lines along Y, 2 along X) with TracesPerLine traces; the 3D scan window
+  // shows it when it is open, and the line distance Text at the first line.
+  virtual void ShowScanAssemblyLine(int32_t /*Component*/, int32_t /*TracesPerLine*/, int32_t /*LineNumber*/) {}
+  virtual void ShowScanAssemblyLineIncrement(const std::string& /*Text*/) {}
 };
 
 ImportDisplayServices& CurrentImportDisplayServices();

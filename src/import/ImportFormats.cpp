@@ -78,7 +78,7 @@ std::vector<TImportFormatRow> MakeRows() {
       Row(30, {"ASCII-MATRIX"}, kText | kKeepsTimeIncrement, MakeAsciiReader),
       Row(31, {"ASCII-1COLUM"}, kText | kKeepsTimeIncrement, MakeAsciiReader),
       Row(32, {"ASCII-1COLUM-VEXA"}, kText, MakeAsciiReader),
-      Row(33, {"MALA RD6"}, kNone),
+      Row(33, {"MALA RD6"}, kNone, MakeMalaReader),
       Row(34, {"ASCII-3D-ZELDRAN"}, kText, MakeAsciiReader),
       Row(35, {"FD-total wavefield"}, kText, MakeAsciiReader),
       Row(36, {"SES"}, kMultiChannel, MakeRecordReader),

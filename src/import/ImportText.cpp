@@ -1,5 +1,8 @@
 #include "import/ImportText.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/Numbers.h"
 #include "platform/Text1252.h"
 
@@ -16,10 +19,32 @@ bool TryParsePlainReal(std::string_view text, double& value) {
   return TryParseReal(local, value);
 }
 
+namespace {
+
+bool IsPlainAscii(const std::string& text) {
+  const char* p = text.data();
+  size_t n = text.size();
+  uint64_t high = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    high |= word;
+  }
+  for (; n > 0; ++p, --n) high |= uint8_t(*p);
+  return (high & 0x8080808080808080ULL) == 0;
+}
+
+}  // namespace
+
 bool ReadTextFileLine(std::istream& in, std::string& line) {
-  std::string bytes;
+  // One buffer for all lines: long lines (a trace of a matrix file) are not
+  // allocated anew, nor converted when they hold plain ASCII, as most do.
+  static thread_local std::string bytes;
   if (!std::getline(in, bytes)) return false;
   if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
-  line = Cp1252ToUtf8(bytes);
+  if (IsPlainAscii(bytes))
+    line.assign(bytes);
+  else
+    line = Cp1252ToUtf8(bytes);
   return true;
 }

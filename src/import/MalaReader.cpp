@@ -10,6 +10,8 @@
 #include "import/CrossOverHeader.h"
 #include "import/ImportText.h"
 #include "import/ImportTraceInput.h"
+#include "import/ImportDisplay.h"
+#include "import/MalaGridFile.h"
 #include "import/MalaHeader.h"
 #include "import/Trs2000Header.h"
 #include "platform/BinaryIO.h"
@@ -24,6 +26,8 @@ namespace {
 
 constexpr int32_t kMarkerCapacity = 65000;
 constexpr int32_t kSampleLimit = 32000;
+// "MALA RD6": a prefix before the first trace and one before each trace.
+constexpr int64_t kRd6PrefixBytes = 4;
 
 // The first number of Text from Pos on (its characters up to the next blank,
 // TAB, comma or semicolon); false when none is left.
@@ -61,8 +65,10 @@ class MalaReader : public ImportFormatReader {
     markers_ = {};
     named_ = simple_ = 1;
     std::string data;
-    TInputOpening opened = C.FormatCode == 6 ? OpenTrs2000(data) : C.FormatCode == 48 ? OpenCrossOver(data)
-                                                                                       : OpenMala(data);
+    TInputOpening opened = C.FormatCode == 6    ? OpenTrs2000(data)
+                           : C.FormatCode == 48 ? OpenCrossOver(data)
+                           : C.FormatCode == 33 ? OpenRd6(data)
+                                                : OpenMala(data);
     if (opened != TInputOpening::Opened) return opened;
     opened = OpenImportDataFile(C, data);
     if (opened != TInputOpening::Opened) return opened;
@@ -73,12 +79,14 @@ class MalaReader : public ImportFormatReader {
   bool ReadTrace(TImportConversion& C) override {
     const int32_t kept = Profile.NumberOfSamples;
     const int32_t inFile = std::max(fileSamples_, kept);
-    if (!ReadImportTraceBytes(C, bytes_, int64_t(inFile) * (wide_ ? 4 : 2))) return false;
-    const uint8_t* b = bytes_.data();
+    const bool rd6 = C.FormatCode == 33;
+    const int64_t prefix = !rd6 ? 0 : C.FileTraceCounter == 1 ? 2 * kRd6PrefixBytes : kRd6PrefixBytes;
+    if (!ReadImportTraceBytes(C, bytes_, prefix + int64_t(inFile) * (wide_ ? 4 : 2))) return false;
+    const uint8_t* b = bytes_.data() + prefix;
     if (wide_) {
       const float scaling = Profile.InputValueScaling;
       for (int32_t i = 1; i <= kept; ++i) TraceData[size_t(i)] = float(le::getI32(b, size_t(4 * (i - 1)))) * scaling;
-    } else if (C.FormatCode == 8) {
+    } else if (C.FormatCode == 8 || rd6) {
       // The amplitude offset of these headers is always 0.
       for (int32_t i = 1; i <= kept; ++i)
         TraceData[size_t(i)] = float(std::clamp<int32_t>(le::getI16(b, size_t(2 * (i - 1))), -kSampleLimit, kSampleLimit));
@@ -87,6 +95,7 @@ class MalaReader : public ImportFormatReader {
     }
     SetBareTraceHeader(C.TraceCounter);
     SetMarker(C.TraceCounter);
+    if (rd6) CountGridLine(C.FileTraceCounter);
     return true;
   }
 
@@ -101,17 +110,74 @@ class MalaReader : public ImportFormatReader {
     if (std::ifstream in = OpenImportTextFile(base + ".MKR"); in.is_open()) ReadMalaSimpleMarkers(in, false);
     if (std::ifstream in = OpenImportTextFile(base + ".MRK"); in.is_open()) ReadMalaSimpleMarkers(in, true);
     if (std::ifstream in = OpenImportTextFile(base + ".MKN"); in.is_open()) ReadMalaNamedMarkers(in, markers_);
-    const std::string header = base + ".RAD";
-    std::ifstream in = OpenImportTextFile(header);
-    if (!in.is_open()) {
-      ShowErrorAbort("error during assigning import rad-file " + header);
-      return TInputOpening::CannotOpen;
-    }
-    int32_t traces = 0;
-    ReadMalaHeader(in, fileSamples_, traces, Import.ImportReadTraceIncrement, Import.ImportReadCoordinates);
+    if (!ReadRadFile(base + ".RAD")) return TInputOpening::CannotOpen;
     Import.ImportTraceIncrementMissing = Profile.TraceIncrement == 0;
     CompactIncreasingTable(std::span<float>(TraceData3.data(), size_t(kMarkerCapacity) + 1));
     return TInputOpening::Opened;
+  }
+
+  // The ".RAD" header; false after the message when it cannot be opened.
+  bool ReadRadFile(const std::string& header) {
+    std::ifstream in = OpenImportTextFile(header);
+    if (!in.is_open()) {
+      ShowErrorAbort("error during assigning import rad-file " + header);
+      return false;
+    }
+    int32_t traces = 0;
+    ReadMalaHeader(in, fileSamples_, traces, Import.ImportReadTraceIncrement, Import.ImportReadCoordinates);
+    return true;
+  }
+
+  // The chosen ".RD6" file is one component of a grid: its base ends in the
+  // component's digit, which the header and grid names lack.
+  TInputOpening OpenRd6(std::string& data) {
+    data = Import.ImportInputFileName;
+    std::string ext;
+    FileExtUpper(data, ext);
+    if (ext != "RD6") {
+      ShowErrorAbort("the rd6 file must be chosen");
+      return TInputOpening::CannotOpen;
+    }
+    std::string base = data;
+    StripFileExt(base);
+    firstComponent_ = !base.empty() && base.back() == '1';
+    Profile.ProfileDirectionAxis = firstComponent_ ? "Y" : "X";
+    Profile.ProfileConstantAxis = firstComponent_ ? "X" : "Y";
+    base.resize(base.size() >= 2 ? base.size() - 2 : 0);
+    wide_ = false;
+    // No marker file belongs to this format; the lists stay empty.
+    ClearSimpleMarkers();
+    Profile.MarkerMode = 0;
+    const std::string grid = base + ".RHD";
+    if (!ReadRadFile(base + ".RAD")) return TInputOpening::CannotOpen;
+    // Without the grid the traces cannot be counted into lines.
+    std::ifstream gridFile = OpenImportTextFile(grid);
+    if (!gridFile.is_open()) {
+      ShowErrorAbort("error during assigning import file " + grid);
+      return TInputOpening::CannotOpen;
+    }
+    int32_t value2 = 0, perXLine = 0, perYLine = 0;
+    float lineDistance = 0, traceIncrement = 0, value3 = 0, value4 = 0;
+    ReadMalaGridFile(gridFile, value2, perXLine, lineDistance, traceIncrement, value4, value3, perYLine);
+    Profile.TraceIncrement = traceIncrement;
+    Import.LineDistance = lineDistance;
+    Import.ImportTracesPer2DLine = firstComponent_ ? perYLine : perXLine;
+    Import.ImportTraceIncrementMissing = Profile.TraceIncrement == 0;
+    return TInputOpening::Opened;
+  }
+
+  // The ensemble number is the grid line of the trace; the 3D scan window,
+  // when open, follows the lines as they come.
+  void CountGridLine(int32_t inFile) {
+    const int32_t perLine = Import.ImportTracesPer2DLine;
+    const bool first = inFile == 1, next = !first && perLine > 0 && inFile % perLine == 1;
+    if (first) gridLine_ = 1;
+    if (next) ++gridLine_;
+    CurrentTraceHeader.EnsembleNumber = gridLine_;
+    if (!first && !next) return;
+    ImportDisplayServices& display = CurrentImportDisplayServices();
+    display.ShowScanAssemblyLine(firstComponent_ ? 1 : 2, perLine, gridLine_);
+    if (first) display.ShowScanAssemblyLineIncrement(FormatGeneral(Import.LineDistance, 7));
   }
 
   TInputOpening OpenCrossOver(std::string& data) {
@@ -188,6 +254,8 @@ class MalaReader : public ImportFormatReader {
   size_t named_ = 1, simple_ = 1;
   int32_t fileSamples_ = 0;
   bool wide_ = false;
+  bool firstComponent_ = false;
+  int32_t gridLine_ = 1;
   std::vector<uint8_t> bytes_;
 };
 

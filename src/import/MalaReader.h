@@ -1,7 +1,8 @@
 #pragma once
 // The MALA family: "RAMAC"/"MALA RD3"/"MALA RD7" (format code 8), TRS2000
-// (6) and CROSSOVER (48): a text header beside a data file of bare traces,
-// and for 8 and 48 marker lists in files of the same base name.
+// (6), "MALA RD6" (33, one component of a grid with its ".RHD" grid file) and
+// CROSSOVER (48): a text header beside a data file of bare traces, and for 8
+// and 48 marker lists in files of the same base name.
 #include <cstdint>
 #include <istream>
 #include <memory>

@@ -249,9 +249,10 @@ void ReadSeg2TraceDescriptor(Seg2TraceDescriptor& Descriptor, bool HeaderOnly, b
   d.SampleCount = LongFromBytes(sizes + 6, SwapOn);
   if (HeaderOnly) return;
   if (blockBytes < kFixedBlockBytes || blockBytes > kSeg2MaxDescriptorBytes) return fail(kCheckMessage);
-  const int64_t blockStart = File.PositionBytes() - 12;
-  if (blockStart + blockBytes > File.SizeBytes()) return fail(kReadMessage);
-  std::vector<uint8_t> block(static_cast<size_t>(blockBytes));
+  // A block cut short by the end of the file fails its read; the size is
+  // bounded above, so it never sizes the buffer beyond that.
+  static thread_local std::vector<uint8_t> block;
+  block.assign(static_cast<size_t>(blockBytes), 0);
   if (!File.ReadBlock(block.data() + 12, blockBytes - 12)) return fail(kReadMessage);
   d.DataFormat = block[12];
 

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "core/FileNameRoutines.h"
 #include "core/NumericByteOrder.h"
+#include "core/TextRoutines.h"
 #include "import/ImportTraceInput.h"
 #include "platform/BinaryIO.h"
 #include "state/ImportState.h"
@@ -15,12 +17,17 @@
 namespace {
 
 constexpr int32_t kGroupBytes = 10;
+// 2^0..2^15: a packed sample is exact, as ldexp gives it, without a library
+// call per sample.
+constexpr double kPowersOfTwo[16] = {1,    2,    4,    8,    16,   32,    64,    128,
+                                     256,  512,  1024, 2048, 4096, 8192, 16384, 32768};
 constexpr int64_t kSearchChunk = 4096;
 
 // Reads on from the end of the data block (Counted bytes of the block read
 // so far) until the identifier of the next trace descriptor has been passed,
 // until the block size plus the identifier is reached (unless "ignore
-// blocksize"), or to the end of the file; through a buffer, not byte by byte.
+// blocksize"), or to the end of the file. Through the file's read buffer, in
+// chunks that start small: the identifier mostly follows the block at once.
 void PassToNextDescriptor(TImportConversion& C, int64_t Counted, int64_t BlockSize) {
   const bool swap = Import.SavedImportSwapBytes;
   const uint8_t first = swap ? 0x44 : 0x22, second = swap ? 0x22 : 0x44;
@@ -28,11 +35,12 @@ void PassToNextDescriptor(TImportConversion& C, int64_t Counted, int64_t BlockSi
   int64_t pos = C.Input.PositionBytes();
   int previous = -1;
   uint8_t chunk[kSearchChunk];
+  int64_t size = 16;
   while (pos < C.InputSize) {
     if (bounded && Counted >= BlockSize + 2) break;
-    int64_t take = std::min<int64_t>(kSearchChunk, C.InputSize - pos);
+    int64_t take = std::min<int64_t>(size, C.InputSize - pos);
     if (bounded) take = std::min<int64_t>(take, BlockSize + 2 - Counted);
-    if (!C.Input.ReadAt(pos, chunk, take)) break;
+    if (!C.Input.ReadBlock(chunk, take)) break;
     for (int64_t k = 0; k < take; ++k) {
       ++Counted;
       if (previous == first && chunk[k] == second) {
@@ -42,8 +50,49 @@ void PassToNextDescriptor(TImportConversion& C, int64_t Counted, int64_t BlockSi
       previous = chunk[k];
     }
     pos += take;
+    size = std::min(size * 4, kSearchChunk);
   }
   C.Input.SeekBytes(pos);
+}
+
+// Put(i, value) for the samples i = 1..Count of a data block in Format; for
+// format 3 only the groups that Count fills.
+template <class PutSample>
+void ForEachSeg2Sample(const uint8_t* Bytes, int32_t Count, int32_t Format, bool Swap, PutSample Put) {
+  switch (Format) {
+    case 1:
+      for (int32_t i = 1; i <= Count; ++i) Put(i, double(le::getI16(Bytes, size_t(2 * (i - 1)))));
+      break;
+    case 2:
+      for (int32_t i = 1; i <= Count; ++i) Put(i, double(le::getI32(Bytes, size_t(4 * (i - 1)))));
+      break;
+    case 3:
+      for (int32_t g = 0; g < Count / 4; ++g) {
+        const uint8_t* p = Bytes + size_t(g) * kGroupBytes;
+        const int exponents[4] = {p[0] & 15, p[0] >> 4, p[1] & 15, p[1] >> 4};
+        for (int j = 0; j < 4; ++j) {
+          int32_t m = le::getI16(p, size_t(2 + 2 * j));
+          if (m < 0) ++m;  // one's complement
+          Put(4 * g + j + 1, double(m) * kPowersOfTwo[exponents[j]]);
+        }
+      }
+      break;
+    case 4:
+      for (int32_t i = 1; i <= Count; ++i) {
+        const uint8_t* p = Bytes + size_t(4 * (i - 1));
+        float v = 0;
+        if (Swap)
+          ReversedBytesToSingleHalf(v, p);
+        else
+          v = le::getF32(p, 0);
+        Put(i, double(v));
+      }
+      break;
+    case 5:
+      for (int32_t i = 1; i <= Count; ++i) Put(i, le::getF64(Bytes, size_t(8 * (i - 1))));
+      break;
+    default: break;
+  }
 }
 
 // The integer a text begins with (after blanks, with its sign), 0 when there
@@ -63,6 +112,7 @@ class Seg2Reader : public ImportFormatReader {
   TInputOpening OpenInput(TImportConversion& C) override {
     const TInputOpening opened = OpenImportDataFile(C, Import.ImportInputFileName);
     if (opened != TInputOpening::Opened) return opened;
+    fileNumber_ = Seg2FileNumber(Import.ImportInputFileName);
     uint8_t id[2] = {0, 0};
     C.Input.ReadBlock(id, 2);
     C.Input.SeekBytes(0);
@@ -136,11 +186,22 @@ class Seg2Reader : public ImportFormatReader {
 
   Seg2TraceDescriptor descriptor_;
   int32_t traceCount_ = 0;
+  // Of the name ("1001.SG2"); no step of the conversion reads it yet.
+  int32_t fileNumber_ = 0;
   double firstStartTime_ = 0;
   std::vector<uint8_t> bytes_;
 };
 
 }  // namespace
+
+int32_t Seg2FileNumber(const std::string& FileName) {
+  std::string name, digits;
+  ExtractFileNameUpper(FileName, name);
+  StripFileExt(name);
+  KeepDigits(name, digits);
+  if (digits.empty() || digits.size() > 4) return 0;
+  return std::stoi(digits);
+}
 
 int64_t Seg2DataBlockBytes(int32_t Count, int32_t Format) {
   const int64_t n = std::max(Count, 0);
@@ -154,40 +215,7 @@ int64_t Seg2DataBlockBytes(int32_t Count, int32_t Format) {
 
 void DecodeSeg2Samples(const uint8_t* Bytes, int32_t Count, int32_t Format, bool Swap, std::vector<double>& Out) {
   Out.assign(size_t(std::max(Count, 0)) + 1, 0.0);
-  switch (Format) {
-    case 1:
-      for (int32_t i = 1; i <= Count; ++i) Out[size_t(i)] = le::getI16(Bytes, size_t(2 * (i - 1)));
-      break;
-    case 2:
-      for (int32_t i = 1; i <= Count; ++i) Out[size_t(i)] = le::getI32(Bytes, size_t(4 * (i - 1)));
-      break;
-    case 3:
-      for (int32_t g = 0; g < Count / 4; ++g) {
-        const uint8_t* p = Bytes + size_t(g) * kGroupBytes;
-        const int exponents[4] = {p[0] & 15, p[0] >> 4, p[1] & 15, p[1] >> 4};
-        for (int j = 0; j < 4; ++j) {
-          int32_t m = le::getI16(p, size_t(2 + 2 * j));
-          if (m < 0) ++m;  // one's complement
-          Out[size_t(4 * g + j + 1)] = std::ldexp(double(m), exponents[j]);
-        }
-      }
-      break;
-    case 4:
-      for (int32_t i = 1; i <= Count; ++i) {
-        const uint8_t* p = Bytes + size_t(4 * (i - 1));
-        float v = 0;
-        if (Swap)
-          ReversedBytesToSingleHalf(v, p);
-        else
-          v = le::getF32(p, 0);
-        Out[size_t(i)] = v;
-      }
-      break;
-    case 5:
-      for (int32_t i = 1; i <= Count; ++i) Out[size_t(i)] = le::getF64(Bytes, size_t(8 * (i - 1)));
-      break;
-    default: break;
-  }
+  ForEachSeg2Sample(Bytes, Count, Format, Swap, [&](int32_t i, double v) { Out[size_t(i)] = v; });
 }
 
 bool ReadSeg2TraceData(TImportConversion& C, const Seg2TraceDescriptor& D, std::vector<uint8_t>& Buffer) {
@@ -195,9 +223,8 @@ bool ReadSeg2TraceData(TImportConversion& C, const Seg2TraceDescriptor& D, std::
   const int32_t count = std::max(D.SampleCount, 0);
   const int64_t bytes = Seg2DataBlockBytes(count, D.DataFormat);
   if (!ReadImportTraceBytes(C, Buffer, bytes)) return false;
-  std::vector<double> values;
-  DecodeSeg2Samples(Buffer.data(), D.DataFormat == 3 ? count / 4 * 4 : count, D.DataFormat,
-                    Import.SavedImportSwapBytes, values);
+  const int32_t decoded = D.DataFormat == 3 ? count / 4 * 4 : count;
+  const bool swap = Import.SavedImportSwapBytes;
 
   TTraceRecordWithSamples& h = CurrentTraceHeader;
   const int16_t marker = h.Marker;
@@ -221,26 +248,47 @@ bool ReadSeg2TraceData(TImportConversion& C, const Seg2TraceDescriptor& D, std::
 
   const float scaling = p.InputValueScaling;
   const int32_t factor = Import.TimeResamplingEdit;
-  const int32_t decoded = int32_t(values.size()) - 1;
+  // "correct ampl." scales samples 1..NumberOfSamples, here as they are stored.
+  const bool correct = Import.ReadFileHeader && D.Stack > 0 && D.DescalingFactor != 0;
+  const float f = correct ? D.DescalingFactor / float(D.Stack) : 1.0f;
+  const int32_t corrected = correct ? int32_t(p.NumberOfSamples) : 0;
   int32_t filled = 0;
   if (factor < 2) {
-    filled = std::max(0, std::min(decoded, (D.DataFormat == 1 || D.DataFormat == 2) ? int32_t(p.NumberOfSamples) : kMaxSamples));
-    for (int32_t i = 1; i <= filled; ++i) TraceData[size_t(i)] = float(values[size_t(i)]) * scaling;
+    filled = std::min(decoded, (D.DataFormat == 1 || D.DataFormat == 2) ? int32_t(p.NumberOfSamples) : kMaxSamples);
+    // Format 3 is walked in whole groups, the others only as far as kept;
+    // the common cases (every sample kept, all or none corrected) without a
+    // test per sample.
+    const int32_t walked = D.DataFormat == 3 ? decoded : filled;
+    float* out = TraceData.data();
+    if (walked == filled && corrected == 0) {
+      ForEachSeg2Sample(Buffer.data(), walked, D.DataFormat, swap,
+                        [&](int32_t i, double v) { out[i] = float(v) * scaling; });
+    } else if (walked == filled && corrected >= filled) {
+      ForEachSeg2Sample(Buffer.data(), walked, D.DataFormat, swap,
+                        [&](int32_t i, double v) { out[i] = float(v) * scaling * f; });
+    } else {
+      ForEachSeg2Sample(Buffer.data(), walked, D.DataFormat, swap, [&](int32_t i, double v) {
+        if (i > filled) return;
+        float sample = float(v) * scaling;
+        if (i <= corrected) sample *= f;
+        out[i] = sample;
+      });
+    }
   } else {
+    static thread_local std::vector<double> values;
+    DecodeSeg2Samples(Buffer.data(), decoded, D.DataFormat, swap, values);
     for (int32_t j = factor; j <= decoded && j / factor <= kMaxSamples; j += factor) {
       filled = j / factor;
-      TraceData[size_t(filled)] = float(values[size_t(j)]) * scaling;
+      float sample = float(values[size_t(j)]) * scaling;
+      if (filled <= corrected) sample *= f;
+      TraceData[size_t(filled)] = sample;
     }
   }
   // Zeros behind the trace up to the record length the conversion writes;
   // clearing all 65,000 samples per trace cost more than the whole read.
   const int32_t record = std::min<int32_t>(std::max<int32_t>(p.NumberOfSamples, filled), kMaxSamples);
-  for (int32_t i = filled + 1; i <= record; ++i) TraceData[size_t(i)] = 0;
+  for (int32_t i = filled + 1; i <= record; ++i) TraceData[size_t(i)] = i <= corrected ? 0.0f * f : 0.0f;
   PassToNextDescriptor(C, bytes, D.DataBlockSize);
-  if (Import.ReadFileHeader && D.Stack > 0 && D.DescalingFactor != 0) {
-    const float f = D.DescalingFactor / float(D.Stack);
-    for (int32_t i = 1; i <= p.NumberOfSamples; ++i) TraceData[size_t(i)] *= f;
-  }
   return true;
 }
 

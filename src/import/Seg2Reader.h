@@ -3,6 +3,7 @@
 // blocks are read by Seg2Descriptors, the data blocks here.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "import/ImportConversion.h"
@@ -14,6 +15,9 @@
 // first byte, low nibble first, 3, 4 in the second), then four one's
 // complement mantissas; an incomplete last group is not decoded.
 void DecodeSeg2Samples(const uint8_t* Bytes, int32_t Count, int32_t Format, bool Swap, std::vector<double>& Out);
+// The number a recording's name carries ("1001.SG2" 1001): its digits when
+// there are one to four, else 0.
+int32_t Seg2FileNumber(const std::string& FileName);
 // Bytes of a data block of Count samples in Format.
 int64_t Seg2DataBlockBytes(int32_t Count, int32_t Format);
 

@@ -41,7 +41,6 @@ TEST_F(ConversionDriverTest, NothingToConvert) {
   } cases[] = {
       {"empty list", {}, 1, nullptr},
       {"empty first name", {""}, 1, nullptr},
-      {"format without a reader", {"A.RD6"}, 33, "MALA RD6: not available yet"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -621,6 +621,60 @@ TEST_F(FormatReadersTest, IdsDataHeaderTagsAndBlocks) {
   EXPECT_TRUE(prompter->sawText("IDS code AA00 not found - data could not be imported"));
 }
 
+TEST_F(FormatReadersTest, IdsMarkerFileNamedFromTheDataFile) {
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"C:\\data\\ABCD0001.dt", "C:\\data\\mark0001.txt"},
+      {"/in/XABCD0001.DT", "/in/Xmark0001.txt"},
+      // A short name keeps its own folder.
+      {"/d.1/ID01.DT", "/d.1/markID01.txt"},
+  };
+  for (const auto& [data, marks] : names) EXPECT_EQ(IdsMarkerFileName(data), marks) << data;
+}
+
+TEST_F(FormatReadersTest, IdsMarkersFromTheMarkerFile) {
+  for (const bool fromFile : {false, true}) {
+    SCOPED_TRACE(fromFile ? "read marker from file" : "tags only");
+    SetUp();
+    Import.ReadTraceHeader = false;
+    Import.ReadCoordinates = false;
+    Import.SwapBytesBoolean = false;
+    Import.ReadMarkerEvent = fromFile;
+    RunFixtures({"ids", Input("").string()});
+    fs::rename(Input("ID01.DT"), Input("ABCD0001.DT"));
+    // Traces 1 and 3 listed: trace 1 gets a distance marker, trace 3 keeps its comment.
+    std::ofstream(Input("mark0001.txt"), std::ios::binary) << "no;trace\r\n17\t1\r\n18, 3.0\r\n";
+    const vtest::ReadProfile p = ConvertOne("ABCD0001.DT", 19, "IDS");
+    ASSERT_EQ(p.headers.size(), 3u);
+    EXPECT_EQ(p.headers[0].Marker, fromFile ? 1 : 0);
+    EXPECT_EQ(p.headers[1].Marker, 1);
+    EXPECT_GE(p.headers[2].Marker, 101);
+  }
+}
+
+TEST_F(FormatReadersTest, IdsFurtherChannelsTakeTheGpsMarkersOfTheFirst) {
+  Import.ReadTraceHeader = false;
+  Import.ReadCoordinates = false;
+  Import.SwapBytesBoolean = false;
+  Import.ImportCombineMode = "multichannel";
+  Profile.FileNameSpecification = "original name";
+  RunFixtures({"ids-gps", Input("").string()});
+  Import.ImportFormat = "IDS";
+  ASSERT_FALSE(Convert({"ID01.DT", "ID02.DT"}, 19)) << ShownTexts();
+  const std::vector<fs::path> outputs = RawFiles();
+  ASSERT_EQ(outputs.size(), 2u) << ShownTexts() << Files.NewDataFileName;
+  int16_t gps = 0;
+  for (const fs::path& output : outputs) {
+    SCOPED_TRACE(output.filename().string());
+    const vtest::ReadProfile p = vtest::ReadConvertedProfile(output.string());
+    ASSERT_EQ(p.headers.size(), 4u);
+    if (gps == 0) gps = p.headers[1].Marker;
+    EXPECT_GE(gps, 101);
+    const int16_t want[4] = {0, gps, 0, gps};
+    for (size_t t = 0; t < 4; ++t) EXPECT_EQ(p.headers[t].Marker, want[t]) << "trace " << t + 1;
+  }
+  EXPECT_NE(CommentTexts().find("gps"), std::string::npos);
+}
+
 TEST_F(FormatReadersTest, PulseEkkoTracesHeadersAndCommentMarkers) {
   const Expected e = RunFixtures({"pulseekko-fixture", Input("").string()});
   ASSERT_EQ(e.headers.size(), 3u);
@@ -725,6 +779,74 @@ TEST_F(FormatReadersTest, MalaRecordingAsNumpyReadsIt) {
   ASSERT_EQ(e.traces.size(), 10u);
   const vtest::ReadProfile p = ConvertOne("ten_col.rd3", 8, "MALA RD3");
   ExpectTraces(p, e.traces);
+}
+
+// What a "MALA RD6" import shows in the 3D scan window.
+struct ScanWindowDisplay : RecordingDisplay {
+  std::vector<std::vector<int32_t>> lines;  // component, traces per line, line
+  std::vector<std::string> increments;
+  void ShowScanAssemblyLine(int32_t Component, int32_t TracesPerLine, int32_t LineNumber) override {
+    lines.push_back({Component, TracesPerLine, LineNumber});
+  }
+  void ShowScanAssemblyLineIncrement(const std::string& Text) override { increments.push_back(Text); }
+};
+
+TEST_F(FormatReadersTest, MalaRd6ComponentsCountTheirGridLines) {
+  struct Case {
+    const char* file;
+    const char* direction;
+    int32_t component, perLine;
+    std::vector<int32_t> ensembles;
+  };
+  const std::vector<Case> cases = {
+      {"GRID_1.RD6", "Y", 1, 2, {1, 1, 2, 2, 3, 3, 4}},
+      {"GRID_2.RD6", "X", 2, 3, {1, 1, 1, 2, 2, 2, 3}},
+  };
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.file);
+    SetUp();
+    const Expected e = RunFixtures({"rd6", Input("").string()});
+    ASSERT_EQ(e.traces.size(), 14u);
+    ScanWindowDisplay display;
+    ImportDisplayServices* before = SetImportDisplayServices(&display);
+    Import.LineDistance = 9;
+    Profile.InputValueScaling = 3;  // not applied to 16-bit samples
+    const vtest::ReadProfile p = ConvertOne(c.file, 33, "MALA RD6");
+    SetImportDisplayServices(before);
+    ExpectTraces(p, {e.traces.begin() + std::ptrdiff_t(7 * k), e.traces.begin() + std::ptrdiff_t(7 * k + 7)});
+    ASSERT_EQ(p.headers.size(), c.ensembles.size());
+    for (size_t t = 0; t < p.headers.size(); ++t) EXPECT_EQ(p.headers[t].EnsembleNumber, c.ensembles[t]) << t + 1;
+    EXPECT_EQ(Profile.ProfileDirectionAxis, c.direction);
+    EXPECT_FLOAT_EQ(p.traceIncrement, 0.05f);
+    EXPECT_FLOAT_EQ(Import.LineDistance, 0.5f) << "the grid's line distance stays after the run";
+    std::vector<std::vector<int32_t>> lines;
+    for (int32_t line = 1; line <= c.ensembles.back(); ++line) lines.push_back({c.component, c.perLine, line});
+    EXPECT_EQ(display.lines, lines);
+    EXPECT_EQ(display.increments, std::vector<std::string>{"0.5"});
+  }
+}
+
+TEST_F(FormatReadersTest, MalaRd6RefusesOtherFilesAndAMissingGrid) {
+  const Expected e = RunFixtures({"rd6", Input("").string()});
+  fs::copy_file(Input("GRID_1.RD6"), Input("GRID_1.RD3"));
+  Import.ImportFormat = "MALA RD6";
+  EXPECT_TRUE(Convert({"GRID_1.RD3"}, 33));
+  EXPECT_TRUE(prompter->sawText("the rd6 file must be chosen"));
+  fs::remove(Input("GRID.RHD"));
+  prompter->clear();
+  EXPECT_TRUE(Convert({"GRID_1.RD6"}, 33));
+  EXPECT_TRUE(prompter->sawText("error during assigning import file " + (project.root() / "input").string() +
+                                "\\GRID.RHD"))
+      << ShownTexts();
+}
+
+TEST_F(FormatReadersTest, Seg2FileNumberFromTheDigitsOfTheName) {
+  const std::vector<std::pair<std::string, int32_t>> names = {
+      {"C:\\in\\1001.SG2", 1001}, {"C:\\RUN5\\0042.dat", 42}, {"LINE7A2.DAT", 72},
+      {"12345.SG2", 0},            {"LINE.SG2", 0},              {"3.SEG2", 32},
+  };
+  for (const auto& [name, number] : names) EXPECT_EQ(Seg2FileNumber(name), number) << name;
 }
 
 TEST_F(FormatReadersTest, Seg2DataFormatsAmplitudeCorrectionAndResampling) {

@@ -150,6 +150,26 @@ def mala(folder, wide=False):
     emit(expected)
 
 
+def rd6(folder):
+    """GRID_1.RD6 (lines along Y, 2 traces a line) and GRID_2.RD6 (along X,
+    3 a line) beside GRID.RAD and GRID.RHD: a 4-byte prefix before the first
+    trace and one before each trace, then int16 samples."""
+    samples, traces = 5, 7
+    write(folder, "GRID.RAD", b"SAMPLES:5\r\nFREQUENCY:1000\r\nOFFSET:0\r\n")
+    rhd = ["GRID:1", "VALUE2:3", "VALUE3:0.5", "VALUE4:0.25", "TRACE INTERVAL:0.05",
+           "LINE DISTANCE:0.5", "TRACES X:3", "TRACES Y:2"]
+    write(folder, "GRID.RHD", ("\r\n".join(rhd) + "\r\n").encode())
+    expected = []
+    for component in (1, 2):
+        data = bytearray(b"FILE")
+        for t in range(traces):
+            values = [32767, -32768, component * 100 + t, -t, 32001 - component]
+            data += struct.pack("<i", 9999 + t) + struct.pack("<%dh" % samples, *values)
+            expected.append([max(-32000, min(32000, v)) for v in values])
+        write(folder, "GRID_%d.RD6" % component, bytes(data))
+    emit(expected)
+
+
 def rd3(name, samples):
     data = np.fromfile(name, dtype="<i2")
     emit(np.clip(data.reshape(-1, samples), -32000, 32000))
@@ -658,7 +678,7 @@ def borehole(folder, case):
 
 
 # --- IDS: tagged blocks, the data header, tagged traces ---
-def ids(folder, blocks):
+def ids(folder, blocks, name="ID01.DT", tags=(b"R00\0", b"R\x06\0\0", b"R\x09\0\0")):
     def code(text):
         return bytes(c - 48 if 48 <= c <= 57 and i >= 2 else c for i, c in enumerate(text.encode()))
     def number(value, width=16):
@@ -681,12 +701,11 @@ def ids(folder, blocks):
     out += struct.pack("<11i", 0, 3, 4, 0, 0, 0, 0, 0, 1, 2, 0)
     out += b"a b 5.0E-8 d e f 0.05 0.02".ljust(160)
     rows = []
-    tags = [b"R00\0", b"R\x06\0\0", b"R\x09\0\0"]
     for t, tag in enumerate(tags):
         values = [t * 100000 - 7 * i for i in range(4)]
         out += tag + struct.pack("<4i", *values)
         rows.append(values)
-    write(folder, "ID01.DT", bytes(out))
+    write(folder, name, bytes(out))
     emit(rows)
 
 
@@ -722,6 +741,10 @@ def main():
         borehole(sys.argv[2], case)
     elif case in ("ids", "ids-blocks"):
         ids(sys.argv[2], case == "ids-blocks")
+    elif case == "ids-gps":
+        # Channel 1 has GPS tags at traces 2 and 4, channel 2 none.
+        ids(sys.argv[2], False, "ID01.DT", [b"R\0\0\0", b"R\x07\0\0", b"R\0\0\0", b"R\x07\0\0"])
+        ids(sys.argv[2], False, "ID02.DT", [b"R\0\0\0"] * 4)
     elif case == "pulseekko-fixture":
         pulseekko(sys.argv[2])
     elif case == "pulseekko":
@@ -730,6 +753,8 @@ def main():
         mala(sys.argv[2])
     elif case == "mala-rd7":
         mala(sys.argv[2], wide=True)
+    elif case == "rd6":
+        rd6(sys.argv[2])
     elif case == "rd3":
         rd3(sys.argv[2], int(sys.argv[3]))
     elif case == "seg2":
