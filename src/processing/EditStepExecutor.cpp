@@ -14,9 +14,15 @@
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
 #include "platform/Prompter.h"
+#include "processing/EditGainSteps.h"
+#include "processing/EditLineSteps.h"
+#include "processing/EditMaxPhaseSteps.h"
+#include "processing/EditSecondProfile.h"
+#include "processing/EditTraceInterpolation.h"
 #include "processing/EditValueTable.h"
 #include "processing/EquidistantTraces.h"
 #include "processing/StepFrame.h"
+#include "processing/SurgicalMuting.h"
 #include "processing/TimeDomainFilters.h"
 #include "processing/TraceKernel.h"
 #include "processing/TraceReordering.h"
@@ -27,7 +33,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr char kNotAvailable[] = "not available in this build";
 
 // Names of the edit dialog whose computation is not part of this build: they
@@ -37,11 +42,7 @@ const std::set<std::string>& NotBuiltEditSteps() {
       "Yo-Yo section", "VSP corridor stack", "suppress multiples", "combine files f.CMP", "correct 3Dtopography",
       "merge files", "merge in timedir.", "fk filter", "fk filter-lineparts", "fk filter-sequence", "fk spectrum",
       "dispersion curve", "2D-Walsh spectrum", "fk-antenna char.", "3D-project/reconstr.", "2D-Walsh filter",
-      "speckle filter", "AGC-Gain", "compensate stripes", "timedependent decon.", "energy decay", "manual gain (y)",
-      "remove header gain", "trace normalize", "normalize profiles", "normalize 3D-file", "correct max. phase",
-      "corr.max.phase/wrap", "scaled windowgain(x)", "gain function", "div. compensation", "Shift-3DFile",
-      "shift_3D-cuts", "Traceinterpol-3DFile", "markerinterpol", "traceincr-resampling", "YFlipProfile",
-      "correct picked phase", "surgical muting", "create 3D-ensembles", "mix profile", "insert profile", "replace"};
+      "speckle filter", "normalize profiles", "normalize 3D-file", "correct picked phase"};
   return names;
 }
 
@@ -62,8 +63,9 @@ bool IsBuiltEditStep(const std::string& name) {
       "remove",            "remove range",       "interpolate",          "extract",
       "duplicate",         "insert zero traces", "reverse polarity",     "swap 2 timeblocks",
       "set to zero",       "move",               "remove zero traces",   "remove idle traces",
-      "fix profile length"};
-  return names.count(name) != 0;
+      "fix profile length", "YFlipProfile",         "surgical muting"};
+  return names.count(name) != 0 || EditGainSteps::Handles(name) || EditMaxPhaseSteps::Handles(name) ||
+         EditTraceInterpolation::Handles(name) || EditLineSteps::Handles(name) || EditSecondProfile::Handles(name);
 }
 
 int32_t RoundedTraces(double value) {
@@ -89,13 +91,19 @@ bool ScanTraces(const std::string& FileName, Visit visit) {
 
 class EditRun {
  public:
-  EditRun(bool& errorFlag, bool& cancelFlag) : ErrorFlag(errorFlag), CancelFlag(cancelFlag), run_(cancelFlag) {}
+  EditRun(bool& errorFlag, bool& cancelFlag, EditGainSteps& gains, EditMaxPhaseSteps& phases)
+      : ErrorFlag(errorFlag), CancelFlag(cancelFlag), run_(cancelFlag), gains_(gains), phases_(phases) {}
   bool Run(bool clearStatus);
 
  private:
   bool& ErrorFlag;
   bool& CancelFlag;
   WholeFileRun run_;
+  EditGainSteps& gains_;
+  EditMaxPhaseSteps& phases_;
+  EditTraceInterpolation interp_;
+  EditLineSteps lines_;
+  EditSecondProfile second_;
   std::string name_;
   int32_t N_ = 0, ns_ = 0;
   std::unique_ptr<FilterArray> x_ = std::make_unique<FilterArray>();
@@ -114,16 +122,23 @@ class EditRun {
 
   bool TimeStep() const {
     return name_ == "static correction" || name_ == "muting" || name_ == "move starttime" ||
-           name_ == "correct for 2 layers";
+           name_ == "correct for 2 layers" || name_ == "surgical muting";
   }
   double EditValueAtTrace(int32_t k);
   int32_t CurveSample(double t) const;
   bool TimeTrace(int32_t k);
   bool GainStep() const {
     return name_ == "time cut" || name_ == "dynamic correction" || name_ == "x-distance decay(db)" ||
-           name_ == "manual gain (x)";
+           name_ == "manual gain (x)" || EditGainSteps::Handles(name_);
   }
   bool GainTrace(int32_t k);
+  bool FlipTrace(int32_t k);
+  // Renumbered output traces, refused at Cancel and at the trace limit.
+  EditTraceInterpolation::Writer Writer() {
+    return [this](const FilterArray& data, const TTraceHeaderRecord& h) {
+      return !CancelFlag && run_.Written() < kMaxOutputTraces && run_.Write(data, h);
+    };
+  }
 
   int32_t First(int32_t r) const { return EditValueTable.EditValueExtraColumns[1][size_t(r)]; }
   int32_t Last(int32_t r) const { return EditValueTable.EditValueExtraColumns[3][size_t(r)]; }
@@ -207,7 +222,18 @@ bool EditRun::SetUp() {
       return false;
     }
   }
+  if (EditGainSteps::Handles(name_)) {
+    if (N_ >= 1 && !Read(1, *x_)) return false;
+    if (!gains_.Prepare(name_, *x_)) return false;
+  }
+  if (EditMaxPhaseSteps::Handles(name_) &&
+      !phases_.Prepare(name_, N_, [this](int32_t j, FilterArray& x) { return Read(j, x); }))
+    return false;
+  if (!interp_.PrepareRows(name_, N_, [this](int32_t j, TTraceHeaderRecord& h) { return run_.ReadHeader(j, h); }))
+    return false;
   BuildEditRanges(name_);
+  if (EditTraceInterpolation::Handles(name_)) interp_.Prepare(name_, N_);
+  if (EditLineSteps::Handles(name_)) lines_.Prepare(name_, N_);
   if (TimeStep()) SetUpTimeSteps();
   if (name_ == "time cut") {
     // The cut sets the output's sample count.
@@ -299,13 +325,16 @@ bool EditRun::TimeTrace(int32_t k) {
         st.CurStepValue3 > 0 ? dt1 - dt1 * double(st.CurStepValue2) / double(st.CurStepValue3) : dt1;
     const int32_t p = dt > 0 ? std::clamp(RoundedTraces(shiftTime / dt), -nOut_, nOut_) : 0;
     for (int32_t i = 1; i <= nOut_; ++i) out[size_t(i)] = i + p >= 1 && i + p <= nOut_ ? source(i + p) : 0.0f;
+  } else if (name_ == "surgical muting") {
+    const int32_t number = run_.Written() + 1;
+    if (st.CurStepParam8 == 1 && (number < st.CurStepParam3 || number > st.CurStepParam4))
+      std::copy(in.begin() + 1, in.begin() + 1 + ns_, out.begin() + 1);
+    else
+      ApplySurgicalMuting(in, out, std::min(ns_, nOut_));
   } else {  // "muting"
     const int32_t s = std::max(0, CurveSample(EditValueAtTrace(k)));
     const int32_t Z = samples(st.CurStepValue2, dt), T = samples(st.CurStepValue1, dt);
-    const auto w = [T](int32_t m) {
-      const double c = std::cos(double(m) * kPi / (2.0 * double(T)));
-      return float(c * c);
-    };
+    const auto w = [T](int32_t m) { return MutingTaper(m, T); };
     const bool below = st.CurStepParam1 == 1;
     for (int32_t i = 1; i <= nOut_; ++i) {
       const float v = source(i);
@@ -325,13 +354,16 @@ bool EditRun::GainTrace(int32_t k) {
   FilterArray& in = *x_;
   FilterArray& out = *y_;
   const int32_t number = run_.Written() + 1;
-  const bool ranged = name_ == "x-distance decay(db)" || name_ == "manual gain (x)";
+  const bool ranged =
+      name_ == "x-distance decay(db)" || name_ == "manual gain (x)" || EditGainSteps::TakesTraceRange(name_);
   if (ranged && st.CurStepParam8 == 1 && (number < st.CurStepParam3 || number > st.CurStepParam4)) {
     std::fill(out.begin() + 1, out.begin() + 1 + Profile.NumberOfSamples, 0.0f);
     std::copy(in.begin() + 1, in.begin() + 1 + ns_, out.begin() + 1);
     return Copy(out);
   }
-  if (name_ == "time cut") {
+  if (EditGainSteps::Handles(name_)) {
+    gains_.Apply(name_, in, out, number);
+  } else if (name_ == "time cut") {
     float length = st.CurStepValue1;
     CutTraceTime(in, out, length);
   } else if (name_ == "dynamic correction") {
@@ -349,6 +381,16 @@ bool EditRun::GainTrace(int32_t k) {
     for (int32_t i = 1; i <= ns_; ++i) out[size_t(i)] = in[size_t(i)] * factor;
   }
   return Copy(out);
+}
+
+// Reversed in time by the kernel; the header is written as read.
+bool EditRun::FlipTrace(int32_t k) {
+  auto aux = std::make_unique<FilterArray>();
+  int32_t windowLength = 0;
+  float norm = 0;
+  bool ownScale = false, handled = false;
+  ApplyTraceStep(*x_, *y_, *aux, windowLength, norm, k == 1, ownScale, handled, k);
+  return handled && run_.WriteKeepingNumber(*y_, CurrentTraceHeader);
 }
 
 // Inside range r: the traces up to the first one behind the gap (through
@@ -391,6 +433,15 @@ int32_t EditRun::Trace(int32_t k) {
   if (!Read(k, x)) return 0;
   if (TimeStep()) return TimeTrace(k) ? k + 1 : 0;
   if (GainStep()) return GainTrace(k) ? k + 1 : 0;
+  if (EditMaxPhaseSteps::Handles(name_)) {
+    phases_.Apply(name_, x, *y_, k);
+    return Copy(*y_) ? k + 1 : 0;
+  }
+  if (name_ == "YFlipProfile") return FlipTrace(k) ? k + 1 : 0;
+  if (EditTraceInterpolation::Handles(name_)) return interp_.Trace(name_, k, x, run_.Written(), Writer()) ? k + 1 : 0;
+  if (EditSecondProfile::Handles(name_)) return second_.Trace(name_, k, N_, x, r_, Writer()) ? k + 1 : 0;
+  if (EditLineSteps::Handles(name_))
+    return lines_.Trace(name_, k, x, [this](int32_t j, FilterArray& d) { return Read(j, d); }, Writer());
   const bool perEnsemble =
       st.CurStepParam2 == 1 && (name_ == "remove" || name_ == "extract" || name_ == "reverse polarity");
   if (perEnsemble) FollowEnsembles(k);
@@ -515,6 +566,10 @@ int32_t EditRun::Trace(int32_t k) {
 
 bool EditRun::Run(bool clearStatus) {
   name_ = CurrentStep.CurStepName;
+  if (EditSecondProfile::Handles(name_) && !second_.Open(name_)) {
+    CancelFlag = true;
+    return false;
+  }
   if (!run_.OpenInput()) {
     ErrorFlag = true;
     return false;
@@ -549,9 +604,13 @@ bool EditRun::Run(bool clearStatus) {
     Profile.StartX = std::max(Profile.StartX, double(CurrentStep.CurStepValue1));
     Profile.StartY = std::max(Profile.StartY, double(CurrentStep.CurStepValue3));
   }
+  if (EditMaxPhaseSteps::Handles(name_)) phases_.FixHeader();
+  if (EditTraceInterpolation::Handles(name_) && !CancelFlag) interp_.Finish(name_, run_.Written(), Writer());
   AdjustProfileCoordinates(false);
   const bool published = run_.Finish(CurrentStepParameters());
   if (!published) ErrorFlag = true;
+  if (published && EditMaxPhaseSteps::Handles(name_)) phases_.WarnAfterHeader();
+  if (published && EditTraceInterpolation::Handles(name_)) interp_.WarnAfterHeader(name_);
   return published && !CancelFlag;
 }
 
@@ -667,6 +726,15 @@ bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool 
     if (const size_t dot = base.find_last_of('.'); dot != std::string::npos) base.resize(dot);
     ReadEditValueFile(Dirs.ProjectDirectory + "\\correct." + UpperCaseAscii(base));
   }
+  EditGainSteps gains;
+  EditMaxPhaseSteps phases;
+  const bool prepared = EditGainSteps::Handles(name)       ? gains.PrepareBeforeNaming(name, Files.DataFileNames[1])
+                        : EditMaxPhaseSteps::Handles(name) ? phases.PrepareBeforeNaming(name, Files.DataFileNames[1])
+                                                           : true;
+  if (!prepared) {
+    ErrorFlag = true;
+    return false;
+  }
   SetProgressBar(Profile.NumberOfTraces, kTraceProgressInterval);
   SaveCurrentHeaderGlobals();
   Files.HeaderFileName = Dirs.ProjectDirectory + "\\PROCDATA\\PROCESS.PAR";
@@ -709,7 +777,7 @@ bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool 
   }
   bool result = false;
   {
-    EditRun run(ErrorFlag, CancelFlag);
+    EditRun run(ErrorFlag, CancelFlag, gains, phases);
     result = run.Run(ClearStatus);
   }
   RestoreCurrentHeaderGlobals();

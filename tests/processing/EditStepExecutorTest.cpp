@@ -244,12 +244,12 @@ TEST_F(EditStepTest, UnknownAndUnbuiltNamesWriteNothing) {
   EXPECT_FALSE(handled);
   EXPECT_FALSE(OutputExists());
 
-  Step("surgical muting");
+  Step("fk filter");
   EXPECT_FALSE(Run());
   EXPECT_TRUE(handled);
   EXPECT_TRUE(errorFlag);
   EXPECT_TRUE(cancelFlag);
-  EXPECT_TRUE(prompter->sawText("surgical muting: not available in this build"));
+  EXPECT_TRUE(prompter->sawText("fk filter: not available in this build"));
   EXPECT_FALSE(OutputExists());
 }
 

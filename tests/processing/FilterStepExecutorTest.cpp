@@ -260,8 +260,7 @@ TEST_F(FilterStepExecutorTest, UnknownStepsWriteNothingAndAreLeftToTheOtherExecu
 
 TEST_F(FilterStepExecutorTest, StepsOfLaterUnitsAreNotAvailableAndWriteNothing) {
   MakeProfile(5, 8);
-  for (const char* name : {"AGC-Gain", "background removal", "timedependent decon.", "Kirchhoff migration",
-                           "subtracting average", "spectrum spikes"}) {
+  for (const char* name : {"background removal", "Kirchhoff migration", "subtracting average", "spectrum spikes"}) {
     SCOPED_TRACE(name);
     prompter->clear();
     Flags.CancelFlag = false;
