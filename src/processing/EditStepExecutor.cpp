@@ -17,6 +17,7 @@
 #include "processing/EditGainSteps.h"
 #include "processing/EditLineSteps.h"
 #include "processing/EditMaxPhaseSteps.h"
+#include "processing/EditPickedPhase.h"
 #include "processing/EditSecondProfile.h"
 #include "processing/EditTraceInterpolation.h"
 #include "processing/EditValueTable.h"
@@ -42,7 +43,7 @@ const std::set<std::string>& NotBuiltEditSteps() {
       "Yo-Yo section", "VSP corridor stack", "suppress multiples", "combine files f.CMP", "correct 3Dtopography",
       "merge files", "merge in timedir.", "fk filter", "fk filter-lineparts", "fk filter-sequence", "fk spectrum",
       "dispersion curve", "2D-Walsh spectrum", "fk-antenna char.", "3D-project/reconstr.", "2D-Walsh filter",
-      "speckle filter", "normalize profiles", "normalize 3D-file", "correct picked phase"};
+      "speckle filter", "normalize profiles", "normalize 3D-file"};
   return names;
 }
 
@@ -63,7 +64,7 @@ bool IsBuiltEditStep(const std::string& name) {
       "remove",            "remove range",       "interpolate",          "extract",
       "duplicate",         "insert zero traces", "reverse polarity",     "swap 2 timeblocks",
       "set to zero",       "move",               "remove zero traces",   "remove idle traces",
-      "fix profile length", "YFlipProfile",         "surgical muting"};
+      "fix profile length", "YFlipProfile",         "surgical muting",      "correct picked phase"};
   return names.count(name) != 0 || EditGainSteps::Handles(name) || EditMaxPhaseSteps::Handles(name) ||
          EditTraceInterpolation::Handles(name) || EditLineSteps::Handles(name) || EditSecondProfile::Handles(name);
 }
@@ -119,10 +120,11 @@ class EditRun {
   // Time curve of the statics and muting steps: first-trace shift s0, the
   // output's sample count, the row the curve lookup stands at.
   int32_t s0_ = 0, nOut_ = 0, curveRow_ = 1;
+  float pickedMax_ = -1e20f;
 
   bool TimeStep() const {
     return name_ == "static correction" || name_ == "muting" || name_ == "move starttime" ||
-           name_ == "correct for 2 layers" || name_ == "surgical muting";
+           name_ == "correct for 2 layers" || name_ == "surgical muting" || name_ == "correct picked phase";
   }
   double EditValueAtTrace(int32_t k);
   int32_t CurveSample(double t) const;
@@ -288,6 +290,19 @@ void EditRun::SetUpTimeSteps() {
       s0_ = max <= -1e20f ? 0 : CurveSample(max);
       out = n + s0_;
     }
+  } else if (name_ == "correct picked phase") {
+    float min = 0, max = 0;
+    EditValueRange(min, max);
+    pickedMax_ = max;
+    const int32_t option = st.CurStepParam1;
+    const bool curve = max > -1e20f;
+    if (option == 3 || option == 4) {
+      s0_ = curve ? CurveSample(max) : 0;
+      out = option == 3 ? n + s0_ : n;
+    } else if (option != 1 && curve) {
+      s0_ = CurveSample(max);
+      out = n + s0_ - CurveSample(min);
+    }
   } else if (name_ == "move starttime") {
     s0_ = p.TimeIncrement != 0 ? RoundedTraces(double(st.CurStepValue1) / double(p.TimeIncrement)) : 0;
     out = n + s0_;
@@ -316,6 +331,12 @@ bool EditRun::TimeTrace(int32_t k) {
     const int64_t shift = option == 0 ? s : option == 1 ? int64_t(s) - s0_ : -int64_t(s);
     for (int32_t i = 1; i <= nOut_; ++i) out[size_t(i)] = source(i + shift);
     if (st.CurStepParam3 != 1) header.TimeDelay = float(double(header.TimeDelay) + double(shift) * dt);
+  } else if (name_ == "correct picked phase") {
+    // Residual and delay options may shift either way.
+    const int32_t option = st.CurStepParam1;
+    const int64_t s = option == 0 ? std::max(0, CurveSample(EditValueAtTrace(k))) : CurveSample(EditValueAtTrace(k));
+    const int64_t shift = option == 3 ? -s : option == 4 ? -(s - s0_) : s - s0_;
+    for (int32_t i = 1; i <= nOut_; ++i) out[size_t(i)] = source(i + shift);
   } else if (name_ == "move starttime") {
     for (int32_t i = 1; i <= nOut_; ++i) out[size_t(i)] = source(int64_t(i) - s0_);
     header.TimeDelay = 0;
@@ -605,6 +626,14 @@ bool EditRun::Run(bool clearStatus) {
     Profile.StartY = std::max(Profile.StartY, double(CurrentStep.CurStepValue3));
   }
   if (EditMaxPhaseSteps::Handles(name_)) phases_.FixHeader();
+  if (name_ == "correct picked phase") {
+    const int32_t option = CurrentStep.CurStepParam1;
+    if (option == 4)
+      Profile.StartTime = 0;
+    else if (option != 1 && option != 3 && pickedMax_ > -1e20f)
+      Profile.StartTime = float(double(Profile.StartTime) - (double(pickedMax_) - CurrentStep.CurStepValue1));
+    EditValueTable.EditValueCount = 0;
+  }
   if (EditTraceInterpolation::Handles(name_) && !CancelFlag) interp_.Finish(name_, run_.Written(), Writer());
   AdjustProfileCoordinates(false);
   const bool published = run_.Finish(CurrentStepParameters());
@@ -728,8 +757,10 @@ bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool 
   }
   EditGainSteps gains;
   EditMaxPhaseSteps phases;
-  const bool prepared = EditGainSteps::Handles(name)       ? gains.PrepareBeforeNaming(name, Files.DataFileNames[1])
-                        : EditMaxPhaseSteps::Handles(name) ? phases.PrepareBeforeNaming(name, Files.DataFileNames[1])
+  const std::string input = Files.DataFileNames[1];
+  const bool prepared = EditGainSteps::Handles(name)       ? gains.PrepareBeforeNaming(name, input)
+                        : EditMaxPhaseSteps::Handles(name) ? phases.PrepareBeforeNaming(name, input)
+                        : name == "correct picked phase"   ? PreparePickedPhaseCurve(input)
                                                            : true;
   if (!prepared) {
     ErrorFlag = true;

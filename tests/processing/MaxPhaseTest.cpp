@@ -7,6 +7,9 @@
 #include "WholeFileTestSupport.h"
 #include "processing/EditStepExecutor.h"
 #include "processing/MaxPhase.h"
+#include "picking/PickFiles.h"
+#include "state/EditValueTable.h"
+#include "state/PickState.h"
 
 namespace {
 
@@ -126,6 +129,43 @@ TEST_F(MaxPhaseTest, EnsemblesMoveByTheirMeanPhase) {
   EXPECT_EQ(SpikeAt(out.data[1]), 25);
   EXPECT_EQ(SpikeAt(out.data[2]), 21);
   EXPECT_EQ(SpikeAt(out.data[3]), 25);
+}
+
+// Picks at 2, 4, 6, 4, 2 ns on traces 1..5, each trace with a spike at its
+// pick: flattened at the latest pick, the start time moved by it.
+TEST_F(MaxPhaseTest, PickedPhaseFlattensTheTracesAtTheirPicks) {
+  const double times[] = {2, 4, 6, 4, 2};
+  const SpikeProfile p{{5, 9, 13, 9, 5}, {100, 100, 100, 100, 100}};
+  MakeProfile(5, 64, [p](int t, int s) { return p.At(t, s); });
+  std::filesystem::create_directories(project.root() / "LINEDATA");
+  TPickList list;
+  for (int t = 1; t <= 5; ++t) {
+    TPickRecord r;
+    r.Distance = 0.1 * (t - 1);
+    r.Time = times[t - 1];
+    r.TraceNumber = t;
+    list.Picks.push_back(r);
+  }
+  bool failed = true;
+  SavePickFile(5, list, failed, "LINE1");
+  ASSERT_FALSE(failed);
+  Step("correct picked phase");
+  bool error = false, cancel = false, handled = false;
+  ASSERT_TRUE(ExecuteEditStep(error, cancel, handled, true, true));
+  const wtest::WrittenProfile out = Output();
+  ASSERT_EQ(out.data.size(), 5u);
+  EXPECT_EQ(out.header.NumberOfSamples, 64 + 8);
+  for (int t = 1; t <= 5; ++t) EXPECT_EQ(SpikeAt(out.data[size_t(t - 1)]), 13) << t;
+  EXPECT_FLOAT_EQ(out.header.StartTime, -6);
+  EXPECT_EQ(EditValueTable.EditValueCount, 0);
+
+  // Without a pick file nothing is written.
+  CurrentStep.ProcessingLabelNumber = 2;
+  MakeProcessedFileNames();
+  std::filesystem::remove(project.root() / "LINEDATA" / "LINE1.PCK");
+  EXPECT_FALSE(ExecuteEditStep(error, cancel, handled, true, true));
+  EXPECT_TRUE(error);
+  EXPECT_FALSE(OutputExists());
 }
 
 }  // namespace
