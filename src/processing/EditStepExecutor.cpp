@@ -28,6 +28,7 @@
 #include "processing/TraceKernel.h"
 #include "processing/TraceReordering.h"
 #include "processing/WholeFileFrame.h"
+#include "processing/WholeFileScans.h"
 #include "state/CurrentStep.h"
 #include "state/EditValueTable.h"
 #include "state/ProfileState.h"
@@ -72,22 +73,6 @@ bool IsBuiltEditStep(const std::string& name) {
 int32_t RoundedTraces(double value) {
   if (!std::isfinite(value)) return 0;
   return int32_t(std::nearbyint(std::clamp(value, -2e9, 2e9)));
-}
-
-// Reads every trace of FileName in order; Visit(j, samples, n) per trace.
-template <typename Visit>
-bool ScanTraces(const std::string& FileName, Visit visit) {
-  int32_t size = 0;
-  TraceRecordSize(size);
-  RecordFile f;
-  if (!f.Open(FileName, size, RecordFileMode::Read)) return false;
-  auto x = std::make_unique<FilterArray>();
-  const int32_t n = std::clamp<int32_t>(Profile.NumberOfSamples, 0, kMaxSamples);
-  for (int32_t j = 1; j <= Profile.NumberOfTraces; ++j) {
-    if (!ReadTraceRecord(f, *x, n)) return false;
-    visit(j, *x, n);
-  }
-  return true;
 }
 
 class EditRun {
@@ -685,64 +670,6 @@ void BuildEditRanges(const std::string& StepName) {
   SortEditValues();
   if (StepName == "muting") SeparateDuplicateEditValues();
   RemoveDuplicateEditValues();
-}
-
-bool FindZeroTraceRanges(const std::string& FileName) {
-  ClearEditValues();
-  EditValueTableState& t = EditValueTable;
-  int32_t open = 0;
-  const int32_t N = Profile.NumberOfTraces;
-  return ScanTraces(FileName, [&](int32_t j, const FilterArray& x, int32_t n) {
-    bool zero = t.EditValueCount < kMaxEditValues || open != 0;
-    for (int32_t i = 1; i <= n && zero; ++i) zero = x[size_t(i)] == 0;
-    if (zero && open == 0) {
-      open = t.AppendRow();
-      t.EditValueTraceNumbers[size_t(open)] = j;
-    }
-    if (open != 0 && !zero) {
-      t.EditValues[size_t(open)] = float(j - 1);
-      open = 0;
-    } else if (open != 0 && j == N) {
-      t.EditValues[size_t(open)] = float(j);
-    }
-  });
-}
-
-bool FindIdleTraceRanges(const std::string& FileName) {
-  ClearEditValues();
-  EditValueTableState& t = EditValueTable;
-  const int32_t N = Profile.NumberOfTraces;
-  if (N < 2) return true;
-  // One read: the differences of the first pass decide the second.
-  std::vector<double> D(size_t(N) + 1, 0.0);
-  auto previous = std::make_unique<FilterArray>();
-  double sum = 0;
-  const bool ok = ScanTraces(FileName, [&](int32_t j, const FilterArray& x, int32_t n) {
-    if (j >= 2) {
-      double d = 0;
-      for (int32_t i = 1; i <= n; ++i) d += std::fabs(double(x[size_t(i)]) - double((*previous)[size_t(i)]));
-      D[size_t(j)] = d;
-      sum += d;
-    }
-    std::copy(x.begin(), x.begin() + 1 + n, previous->begin());
-  });
-  if (!ok) return false;
-  const double M = sum / double(N);
-  const double threshold = double(CurrentStep.CurStepValue1) * 0.01 * M;
-  int32_t open = 0;
-  for (int32_t j = 2; j <= N; ++j) {
-    const bool idle = D[size_t(j)] < threshold && t.EditValueCount < kMaxEditValues - 1;
-    if (!idle) {
-      open = 0;
-      continue;
-    }
-    if (open == 0) {
-      open = t.AppendRow();
-      t.EditValueTraceNumbers[size_t(open)] = j - 1;
-    }
-    t.EditValues[size_t(open)] = float(j);
-  }
-  return true;
 }
 
 bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool MakeNames, bool ClearStatus) {

@@ -10,6 +10,7 @@
 #include "processing/GainCurves.h"
 #include "processing/InverseQ.h"
 #include "processing/TraceKernel.h"
+#include "processing/WholeFileScans.h"
 #include "state/TraceBuffers.h"
 #include "state/CurrentStep.h"
 #include "state/EditValueTable.h"
@@ -21,8 +22,13 @@ class GainServices : public TraceKernelServices {
   bool Provides(const std::string& StepName) override {
     static const std::set<std::string> names = {"AGC-Gain",          "remove header gain", "scaled windowgain(x)",
                                                 "gain function",     "div. compensation",  "x-distance decay(db)",
-                                                "timedependent decon."};
+                                                "timedependent decon.", "background removal"};
     return names.count(StepName) != 0;
+  }
+
+  bool FindNearestOffsetTrace(int32_t& Start, int32_t& Last, int32_t& Ensemble, RecordFile& Input, int32_t& Nearest,
+                              int32_t& First) override {
+    return ::FindNearestOffsetTrace(Start, Last, Ensemble, Input, Nearest, First);
   }
 
   void ApplyStep(const std::string& StepName, TraceStepBuffers& b) override {

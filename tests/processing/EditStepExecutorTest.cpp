@@ -7,6 +7,7 @@
 
 #include "WholeFileTestSupport.h"
 #include "processing/EditValueTable.h"
+#include "processing/WholeFileScans.h"
 #include "state/EditValueTable.h"
 
 namespace {
