@@ -44,7 +44,7 @@ const std::set<std::string>& NotBuiltEditSteps() {
       "Yo-Yo section", "VSP corridor stack", "suppress multiples", "combine files f.CMP", "correct 3Dtopography",
       "merge files", "merge in timedir.", "fk filter", "fk filter-lineparts", "fk filter-sequence", "fk spectrum",
       "dispersion curve", "2D-Walsh spectrum", "fk-antenna char.", "3D-project/reconstr.", "2D-Walsh filter",
-      "speckle filter", "normalize profiles", "normalize 3D-file"};
+      "speckle filter"};
   return names;
 }
 
@@ -210,6 +210,7 @@ bool EditRun::SetUp() {
     }
   }
   if (EditGainSteps::Handles(name_)) {
+    gains_.SetInput(N_, [this](int32_t j, FilterArray& d) { return Read(j, d); });
     if (N_ >= 1 && !Read(1, *x_)) return false;
     if (!gains_.Prepare(name_, *x_)) return false;
   }
@@ -368,7 +369,7 @@ bool EditRun::GainTrace(int32_t k) {
     return Copy(out);
   }
   if (EditGainSteps::Handles(name_)) {
-    gains_.Apply(name_, in, out, number);
+    if (!gains_.Apply(name_, in, out, number, k)) return false;
   } else if (name_ == "time cut") {
     float length = st.CurStepValue1;
     CutTraceTime(in, out, length);

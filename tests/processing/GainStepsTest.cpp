@@ -15,6 +15,7 @@
 #include "processing/EditValueTable.h"
 #include "processing/GainCurves.h"
 #include "processing/InverseQ.h"
+#include "processing/SpectraAttributes.h"
 #include "processing/TraceKernel.h"
 #include "state/EditValueTable.h"
 
@@ -485,6 +486,35 @@ TEST_F(GainStepTest, WindowGainUsesTheLevelOfEachEnsemble) {
   EXPECT_NEAR(std::fabs(out.data[0][3]), 1.5, 1e-5);
   EXPECT_NEAR(std::fabs(out.data[3][3]), 10.5, 1e-5);
   EXPECT_NEAR(CurrentStep.CurStepValue3, (1 + 2 + 9 + 12) / 4.0, 1e-5);
+}
+
+// Two lines of one waveform, the second three times as strong.
+TEST_F(GainStepTest, NormalisationToALevelOfTheProfileOrOfEachLine) {
+  const auto sample = [](int t, int s) { return (t <= 3 ? 1.0f : 3.0f) * std::sin(0.8f * float(s)); };
+  const auto lines = [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = t <= 3 ? 1 : 2; };
+  // The whole profile to level 10 in 2..28 ns: one factor for every trace.
+  MakeProfile(6, 64, sample, lines);
+  std::vector<double> E;
+  auto work = std::make_unique<FilterArray>();
+  ComputeMeanEnvelope(Files.DataFileNames[1], E, *work, 6, 1, false, 0);
+  double mean = 0;
+  for (int i = 5; i <= 57; ++i) mean += E[size_t(i)];
+  mean /= 53;
+  Step("normalize profiles", 0, 2, 28, 10);
+  ASSERT_TRUE(Run());
+  wtest::WrittenProfile out = Output();
+  for (int t : {1, 5}) EXPECT_NEAR(out.data[size_t(t - 1)][19] / sample(t, 20), 10 / mean, 1e-4) << t;
+
+  // Each line of the 3D file to the data set's level: factors 2 and 2/3.
+  ResetProgramState();
+  MakeProfile(6, 64, sample, lines);
+  CurrentStep.ProcessingLabelNumber = 2;
+  MakeProcessedFileNames();
+  Step("normalize 3D-file", 0, 2, 28);
+  ASSERT_TRUE(Run());
+  out = Output();
+  EXPECT_NEAR(out.data[1][19] / sample(2, 20), 2.0, 0.06);
+  EXPECT_NEAR(out.data[4][19] / sample(5, 20), 2.0 / 3, 0.02);
 }
 
 }  // namespace
