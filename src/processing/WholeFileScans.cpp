@@ -30,6 +30,29 @@ bool ScanTraces(const std::string& FileName, Visit visit) {
   return true;
 }
 
+// Rows (first, last) of the runs of traces for which Inside holds; a run open
+// at the last trace ends there; no run opens once the table is full.
+template <typename Inside>
+bool FindTraceRuns(const std::string& FileName, Inside inside) {
+  ClearEditValues();
+  EditValueTableState& t = EditValueTable;
+  int32_t open = 0;
+  const int32_t N = Profile.NumberOfTraces;
+  return ScanTraces(FileName, [&](int32_t j, const FilterArray& x, int32_t n) {
+    const bool in = (open != 0 || t.EditValueCount < kMaxEditValues) && inside(x, n);
+    if (in && open == 0) {
+      open = t.AppendRow();
+      t.EditValueTraceNumbers[size_t(open)] = j;
+    }
+    if (open != 0 && !in) {
+      t.EditValues[size_t(open)] = float(j - 1);
+      open = 0;
+    } else if (open != 0 && j == N) {
+      t.EditValues[size_t(open)] = float(j);
+    }
+  });
+}
+
 // A distance marker: trace and marker word, unless the table is full.
 void AddDistanceMarker(int32_t Trace, int32_t Word, int32_t& Last) {
   EditValueTableState& t = EditValueTable;
@@ -71,23 +94,10 @@ bool MaxAbsAmplitudeOfFile(const std::string& FileName, float& Max) {
 }
 
 bool FindZeroTraceRanges(const std::string& FileName) {
-  ClearEditValues();
-  EditValueTableState& t = EditValueTable;
-  int32_t open = 0;
-  const int32_t N = Profile.NumberOfTraces;
-  return ScanTraces(FileName, [&](int32_t j, const FilterArray& x, int32_t n) {
-    bool zero = t.EditValueCount < kMaxEditValues || open != 0;
-    for (int32_t i = 1; i <= n && zero; ++i) zero = x[size_t(i)] == 0;
-    if (zero && open == 0) {
-      open = t.AppendRow();
-      t.EditValueTraceNumbers[size_t(open)] = j;
-    }
-    if (open != 0 && !zero) {
-      t.EditValues[size_t(open)] = float(j - 1);
-      open = 0;
-    } else if (open != 0 && j == N) {
-      t.EditValues[size_t(open)] = float(j);
-    }
+  return FindTraceRuns(FileName, [](const FilterArray& x, int32_t n) {
+    for (int32_t i = 1; i <= n; ++i)
+      if (x[size_t(i)] != 0) return false;
+    return true;
   });
 }
 
@@ -190,24 +200,9 @@ bool ReadDistanceMarkers(const std::string& FileName, int32_t& MinGap, int32_t& 
 }
 
 bool FindTraceRangesInArea(const std::string& FileName, float& XMin, float& XMax, float& YMin, float& YMax) {
-  ClearEditValues();
-  EditValueTableState& t = EditValueTable;
-  int32_t open = 0;
-  const int32_t N = Profile.NumberOfTraces;
-  return ScanTraces(FileName, [&](int32_t j, const FilterArray&, int32_t) {
+  return FindTraceRuns(FileName, [&](const FilterArray&, int32_t) {
     const TTraceHeaderRecord& h = CurrentTraceHeader;
-    const bool inside = XMin <= h.ReceiverX && h.ReceiverX <= XMax && YMin <= h.ReceiverY && h.ReceiverY <= YMax &&
-                        (open != 0 || t.EditValueCount < kMaxEditValues);
-    if (inside && open == 0) {
-      open = t.AppendRow();
-      t.EditValueTraceNumbers[size_t(open)] = j;
-    }
-    if (open != 0 && !inside) {
-      t.EditValues[size_t(open)] = float(j - 1);
-      open = 0;
-    } else if (open != 0 && j == N) {
-      t.EditValues[size_t(open)] = float(j);
-    }
+    return XMin <= h.ReceiverX && h.ReceiverX <= XMax && YMin <= h.ReceiverY && h.ReceiverY <= YMax;
   });
 }
 

@@ -32,16 +32,8 @@ std::vector<float> Noise(int n, uint32_t seed, float scale = 100) {
   return x;
 }
 
-std::unique_ptr<FilterArray> Buffer(const std::vector<float>& x) {
-  auto b = std::make_unique<FilterArray>();
-  b->fill(0);
-  std::copy(x.begin(), x.end(), b->begin());
-  return b;
-}
-
-std::vector<double> Range(const FilterArray& a, int first, int last) {
-  return std::vector<double>(a.begin() + first, a.begin() + last + 1);
-}
+using ptest::Buffer;
+using ptest::Range;
 
 void UseTrace(int n, float dt, const char* unit = "ns") {
   Profile.NumberOfSamples = uint16_t(n);
@@ -316,26 +308,14 @@ TEST(InverseQ, OperatorsThatDoNotFitAreRefused) {
   SetSystemInfo(before);
 }
 
-class GainStepTest : public wtest::WholeFileTest {
+class GainStepTest : public wtest::EditStepTest {
  protected:
-  bool Run() {
-    bool error = false, cancel = false, handled = false;
-    const bool ok = ExecuteEditStep(error, cancel, handled, true, true);
-    EXPECT_TRUE(handled);
-    return ok && !error;
-  }
+  bool Run() { return wtest::EditStepTest::Run() && handled && !errorFlag; }
 };
 
 float Wave(int t, int s) { return float((t + 1) * 10) * std::sin(0.3f * float(s)) * std::exp(-0.02f * float(s)) + float(t); }
 
-void SetRows(const std::vector<std::pair<int32_t, float>>& rows) {
-  ClearEditValues();
-  for (const auto& [trace, value] : rows) {
-    const int32_t i = EditValueTable.AppendRow();
-    EditValueTable.EditValueTraceNumbers[size_t(i)] = trace;
-    EditValueTable.EditValues[size_t(i)] = value;
-  }
-}
+using wtest::SetEditRows;
 
 // The energy-decay curve of a whole file against scipy's median filter.
 TEST_F(GainStepTest, EnergyDecayCurveEqualsScipyMedian) {
@@ -389,7 +369,7 @@ TEST_F(GainStepTest, HeaderGainCurveIsRemovedAndManualCurveStored) {
   // Ten manual rows: eight reach the header, all ten the samples.
   std::vector<std::pair<int32_t, float>> rows;
   for (int k = 1; k <= 10; ++k) rows.emplace_back(k * 5, float(k));
-  SetRows(rows);
+  SetEditRows(rows);
   CurrentStep.ProcessingLabelNumber = 2;
   MakeProcessedFileNames();
   Step("manual gain (y)");

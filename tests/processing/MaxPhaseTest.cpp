@@ -25,7 +25,7 @@ struct SpikeProfile {
   }
 };
 
-class MaxPhaseTest : public wtest::WholeFileTest {
+class MaxPhaseTest : public wtest::EditStepTest {
  protected:
   wtest::WrittenProfile RunStep(const SpikeProfile& p, const std::string& name, int32_t polarity, float v1, float v2,
                                 float v4 = 0, int32_t p3 = 0, int32_t p2 = 0,
@@ -33,10 +33,7 @@ class MaxPhaseTest : public wtest::WholeFileTest {
     MakeProfile(int(p.spikes.size()), 64, [p](int t, int s) { return p.At(t, s); }, header);
     Step(name, v1, v2, 0, v4, polarity, p2);
     CurrentStep.CurStepParam3 = p3;
-    bool error = false, cancel = false, handled = false;
-    EXPECT_TRUE(ExecuteEditStep(error, cancel, handled, true, true));
-    EXPECT_FALSE(error);
-    return Output();
+    return RunToOutput();
   }
   static int SpikeAt(const std::vector<float>& trace) {
     int best = 0;
@@ -150,9 +147,7 @@ TEST_F(MaxPhaseTest, PickedPhaseFlattensTheTracesAtTheirPicks) {
   SavePickFile(5, list, failed, "LINE1");
   ASSERT_FALSE(failed);
   Step("correct picked phase");
-  bool error = false, cancel = false, handled = false;
-  ASSERT_TRUE(ExecuteEditStep(error, cancel, handled, true, true));
-  const wtest::WrittenProfile out = Output();
+  const wtest::WrittenProfile out = RunToOutput();
   ASSERT_EQ(out.data.size(), 5u);
   EXPECT_EQ(out.header.NumberOfSamples, 64 + 8);
   for (int t = 1; t <= 5; ++t) EXPECT_EQ(SpikeAt(out.data[size_t(t - 1)]), 13) << t;
@@ -163,8 +158,8 @@ TEST_F(MaxPhaseTest, PickedPhaseFlattensTheTracesAtTheirPicks) {
   CurrentStep.ProcessingLabelNumber = 2;
   MakeProcessedFileNames();
   std::filesystem::remove(project.root() / "LINEDATA" / "LINE1.PCK");
-  EXPECT_FALSE(ExecuteEditStep(error, cancel, handled, true, true));
-  EXPECT_TRUE(error);
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(errorFlag);
   EXPECT_FALSE(OutputExists());
 }
 

@@ -11,7 +11,7 @@ namespace {
 float Input(int t, int s) { return float(t) + 0.001f * float(s); }
 float Other(int t, int s) { return float(1000 + t) + 0.001f * float(s); }
 
-class SecondProfileTest : public wtest::WholeFileTest {
+class SecondProfileTest : public wtest::EditStepTest {
  protected:
   // SECOND.DAT beside the input, with its own header values.
   std::string MakeSecond(int traces, int samples, float dt, float start, double startX) {
@@ -30,11 +30,6 @@ class SecondProfileTest : public wtest::WholeFileTest {
     WriteParameterFile(false);
     Profile = saved;
     return data;
-  }
-  bool Run() {
-    bool error = false, cancel = false, handled = false;
-    const bool ok = ExecuteEditStep(error, cancel, handled, true, true);
-    return ok && !error;
   }
   static std::vector<int> Inputs(const wtest::WrittenProfile& out) {
     std::vector<int> v;
@@ -100,12 +95,10 @@ TEST_F(SecondProfileTest, RefusalsEndTheRunWithCancel) {
     MakeProfile(3, 8, Input);
     Files.SecondDataFileName = c.named ? second : "";
     Step("mix profile");
-    bool error = false, cancel = false, handled = false;
-    const bool ok = ExecuteEditStep(error, cancel, handled, true, true);
-    EXPECT_EQ(ok, c.message == nullptr) << c.dt2;
+    EXPECT_EQ(Run(), c.message == nullptr) << c.dt2;
     if (c.message) {
       EXPECT_TRUE(prompter->sawText(c.message));
-      EXPECT_TRUE(cancel);
+      EXPECT_TRUE(cancelFlag);
       EXPECT_FALSE(OutputExists());
     }
   }

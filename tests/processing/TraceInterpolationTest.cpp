@@ -16,26 +16,12 @@ namespace {
 // The first sample of trace t is t: an output's first sample names its input.
 float Sample(int t, int s) { return float(t) + 0.001f * float(s); }
 
-class TraceInterpolationTest : public wtest::WholeFileTest {
+class TraceInterpolationTest : public wtest::EditStepTest {
  protected:
-  wtest::WrittenProfile Run() {
-    bool error = false, cancel = false, handled = false;
-    EXPECT_TRUE(ExecuteEditStep(error, cancel, handled, true, true));
-    EXPECT_FALSE(error);
-    return Output();
-  }
   static std::vector<int> Inputs(const wtest::WrittenProfile& out) {
     std::vector<int> v;
     for (const auto& d : out.data) v.push_back(int(std::lround(std::floor(d[0]))));
     return v;
-  }
-  static void SetRows(const std::vector<std::pair<int32_t, float>>& rows) {
-    ClearEditValues();
-    for (const auto& [trace, value] : rows) {
-      const int32_t i = EditValueTable.AppendRow();
-      EditValueTable.EditValueTraceNumbers[size_t(i)] = trace;
-      EditValueTable.EditValues[size_t(i)] = value;
-    }
   }
 };
 
@@ -43,9 +29,9 @@ TEST_F(TraceInterpolationTest, MarkerSegmentsKeepEveryNthTrace) {
   MakeProfile(151, 4, Sample, [](int t, TTraceRecordWithSamples& h) {
     if (t == 1 || t == 101 || t == 151) h.Marker = 200;
   });
-  SetRows({{1, 10}, {101, 10}, {151, 10}});
+  wtest::SetEditRows({{1, 10}, {101, 10}, {151, 10}});
   Step("markerinterpol", 0.5f, 10);
-  const wtest::WrittenProfile out = Run();
+  const wtest::WrittenProfile out = RunToOutput();
   std::vector<int> expected;
   for (int j = 1; j <= 20; ++j) expected.push_back(j * 5);
   for (int j = 1; j <= 20; ++j) expected.push_back(100 + int(std::nearbyint(j * 2.5)));
@@ -61,9 +47,9 @@ TEST_F(TraceInterpolationTest, MarkerSegmentsKeepEveryNthTrace) {
 
 TEST_F(TraceInterpolationTest, SegmentsOffTheIncrementWarnOfTheCount) {
   MakeProfile(151, 4, Sample);
-  SetRows({{1, 10.3f}, {101, 10.3f}, {151, 10.3f}});
+  wtest::SetEditRows({{1, 10.3f}, {101, 10.3f}, {151, 10.3f}});
   Step("markerinterpol", 0.5f, 10.3f);
-  const wtest::WrittenProfile out = Run();
+  const wtest::WrittenProfile out = RunToOutput();
   EXPECT_EQ(out.traces.size(), 43u);
   EXPECT_TRUE(prompter->sawText(
       "all markerincrements should be multiples of the traceincrement to avoid rounding errors in distance - in your "
@@ -74,9 +60,9 @@ TEST_F(TraceInterpolationTest, SegmentsOffTheIncrementWarnOfTheCount) {
 TEST_F(TraceInterpolationTest, ShortSegmentsRepeatTracesWithOneMarkedCopy) {
   // 10 inputs to 25 outputs: each trace 2 or 3 times; trace 5's marker once.
   MakeProfile(11, 4, Sample, [](int t, TTraceRecordWithSamples& h) { h.Marker = t == 5 ? 300 : 0; });
-  SetRows({{1, 2.5f}, {11, 1}});
+  wtest::SetEditRows({{1, 2.5f}, {11, 1}});
   Step("markerinterpol", 0.1f, 2.5f);
-  const wtest::WrittenProfile out = Run();
+  const wtest::WrittenProfile out = RunToOutput();
   const std::vector<int> inputs = Inputs(out);
   ASSERT_EQ(inputs.size(), 26u);  // 25 and the end marker trace
   int marked = 0;
@@ -107,7 +93,7 @@ TEST_F(TraceInterpolationTest, IncrementResamplingCounts) {
     RewriteInputHeader();
     SaveCurrentHeaderGlobals();
     Step("traceincr-resampling", c.to, 0, 0, 0, c.option);
-    const wtest::WrittenProfile out = Run();
+    const wtest::WrittenProfile out = RunToOutput();
     EXPECT_EQ(out.traces.size(), c.traces) << c.to << " option " << c.option;
     EXPECT_FLOAT_EQ(out.header.TraceIncrement, c.to);
     if (!out.traces.empty()) {
@@ -122,7 +108,7 @@ TEST_F(TraceInterpolationTest, LinesOfA3DFileAreCutOrPadded) {
   MakeProfile(150, 4, Sample,
               [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = t <= 48 ? 1 : t <= 100 ? 2 : 3; });
   Step("Traceinterpol-3DFile", 0.1f, 5.0f, 0, 0, 1);
-  const wtest::WrittenProfile out = Run();
+  const wtest::WrittenProfile out = RunToOutput();
   std::vector<int> expected;
   for (int t = 1; t <= 48; ++t) expected.push_back(t);
   expected.insert(expected.end(), 2, 0);
@@ -134,7 +120,7 @@ TEST_F(TraceInterpolationTest, LinesOfA3DFileAreCutOrPadded) {
 TEST_F(TraceInterpolationTest, YFlipReversesEachTraceAndKeepsItsHeader) {
   MakeProfile(3, 5, Sample, [](int t, TTraceRecordWithSamples& h) { h.Marker = int16_t(t * 100); });
   Step("YFlipProfile");
-  const wtest::WrittenProfile out = Run();
+  const wtest::WrittenProfile out = RunToOutput();
   ASSERT_EQ(out.data.size(), 3u);
   for (int t = 1; t <= 3; ++t) {
     for (int s = 1; s <= 5; ++s) EXPECT_FLOAT_EQ(out.data[size_t(t - 1)][size_t(s - 1)], Sample(t, 6 - s));
@@ -146,7 +132,7 @@ TEST_F(TraceInterpolationTest, LineStepsOf3DFiles) {
   // 450 traces in lines of 100: ensembles 1 to 5, the last of 50 traces.
   MakeProfile(450, 2, Sample);
   Step("create 3D-ensembles", 100);
-  wtest::WrittenProfile out = Run();
+  wtest::WrittenProfile out = RunToOutput();
   ASSERT_EQ(out.traces.size(), 450u);
   EXPECT_EQ(out.traces[0].EnsembleNumber, 1);
   EXPECT_EQ(out.traces[399].EnsembleNumber, 4);
@@ -157,7 +143,7 @@ TEST_F(TraceInterpolationTest, LineStepsOf3DFiles) {
   ResetProgramState();
   MakeProfile(300, 2, Sample, [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = (t - 1) / 100 + 1; });
   Step("Shift-3DFile", 1, 0.2f);
-  out = Run();
+  out = RunToOutput();
   std::vector<int> inputs = Inputs(out);
   ASSERT_EQ(inputs.size(), 304u);
   EXPECT_EQ(std::vector<int>(inputs.begin() + 99, inputs.begin() + 105), (std::vector<int>{100, 0, 0, 0, 0, 101}));
@@ -173,7 +159,7 @@ TEST_F(TraceInterpolationTest, LineStepsOf3DFiles) {
   SaveCurrentHeaderGlobals();
   Volume3D.Shift3DCutTable[1] = TShift3DCutEntry{1, 10, 0.2, 0};
   Step("shift_3D-cuts");
-  out = Run();
+  out = RunToOutput();
   inputs = Inputs(out);
   std::vector<int> expected = {0, 0, 0, 0, 1, 2, 3, 4, 5, 6};
   for (int t = 11; t <= 20; ++t) expected.push_back(t);
