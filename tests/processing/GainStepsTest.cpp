@@ -382,7 +382,7 @@ TEST_F(GainStepTest, HeaderGainCurveIsRemovedAndManualCurveStored) {
   EXPECT_FLOAT_EQ(CurrentStep.CurStepValue2, 10);
 }
 
-// Every amplitude step with CurStepParam8 = 1 changes output traces 2..3 only
+// Every amplitude step with CurStepParam8 = 1 changes output traces 2..4 only
 // (the window gain is not bound to the range); an all-zero trace stays zero.
 TEST_F(GainStepTest, TraceRangeRuleOfTheGainFamily) {
   struct Case {
