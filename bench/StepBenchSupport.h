@@ -50,11 +50,11 @@ inline size_t InputBytes() { return size_t(kTraces) * size_t(TraceRecordSizeFor(
 
 // The input profile as the current profile, ready for a step (the program
 // state is reset once per benchmark, not per run).
-inline void MakeCurrent() {
+inline void MakeCurrent(const std::string& Input = InputName()) {
   GlobalSettings.CheckDiskSpaceSetting = 0;
   Dirs.ProjectDirectory = Project();
-  Files.DataFileNames[1] = InputName();
-  Files.HeaderFileName = HeaderFileNameFromDataName(InputName());
+  Files.DataFileNames[1] = Input;
+  Files.HeaderFileName = HeaderFileNameFromDataName(Input);
   ReadParameterFile(1, 1, 0);
   CurrentStep.ProcessingLabelNumber = 1;
 }
@@ -91,22 +91,32 @@ inline void ReportReference(benchmark::State& state, bool ScriptRan, const std::
   for (auto _ : state) state.SetIterationTime(References()[Operation]);
 }
 
-// Times ExecuteFilterStep on the profile with the step SetStep writes into
-// the current step; the mean seconds of a run, 0 when a run failed.
-inline double TimeExecutorRuns(benchmark::State& state, const std::function<void()>& SetStep) {
-  if (!EnsureProfile()) {
+// The step executor a benchmark times: the filter executor's, or another's
+// with the same contract (returns True when the output was published).
+using StepExecutor = std::function<bool()>;
+inline bool RunFilterExecutor() {
+  bool error = false, handled = false, ownScale = false;
+  return ExecuteFilterStep(error, Flags.CancelFlag, handled, TStepImages{}, ownScale, true, true);
+}
+
+// Times Execute on Input (by default the profile above) with the step SetStep
+// writes into the current step; the mean seconds of a run, 0 when a run failed.
+inline double TimeExecutorRuns(benchmark::State& state, const std::function<void()>& SetStep,
+                               const StepExecutor& Execute = RunFilterExecutor,
+                               const std::string& Input = InputName()) {
+  if (!EnsureProfile() || !std::filesystem::exists(Input)) {
     state.SkipWithError("cannot write the profile");
     return 0;
   }
   ResetProgramState();
   double total = 0;
+  const std::string stem = std::filesystem::path(Input).stem().string();
   for (auto _ : state) {
-    MakeCurrent();
+    MakeCurrent(Input);
     SetStep();
-    bool error = false, handled = false, ownScale = false;
-    std::filesystem::remove(Project() + "/PROCDATA/BENCH.01T");
+    std::filesystem::remove(Project() + "/PROCDATA/" + stem + ".01T");
     const auto t0 = std::chrono::steady_clock::now();
-    const bool complete = ExecuteFilterStep(error, Flags.CancelFlag, handled, TStepImages{}, ownScale, true, true);
+    const bool complete = Execute();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.SetIterationTime(seconds);
     total += seconds;
@@ -116,8 +126,10 @@ inline double TimeExecutorRuns(benchmark::State& state, const std::function<void
     }
   }
   const double ours = total / double(std::max<int64_t>(state.iterations(), 1));
-  if (References().count("plain_rw")) state.counters["x_plain_rw"] = ours / References()["plain_rw"];
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(InputBytes()) * 2);
+  const bool main = Input == InputName();
+  if (main && References().count("plain_rw")) state.counters["x_plain_rw"] = ours / References()["plain_rw"];
+  const int64_t bytes = main ? int64_t(InputBytes()) : int64_t(std::filesystem::file_size(Input));
+  state.SetBytesProcessed(int64_t(state.iterations()) * bytes * 2);
   return ours;
 }
 

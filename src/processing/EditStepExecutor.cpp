@@ -14,20 +14,27 @@
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
 #include "platform/Prompter.h"
+#include "processing/EditGainSteps.h"
+#include "processing/EditLineSteps.h"
+#include "processing/EditMaxPhaseSteps.h"
+#include "processing/EditPickedPhase.h"
+#include "processing/EditSecondProfile.h"
+#include "processing/EditTraceInterpolation.h"
 #include "processing/EditValueTable.h"
 #include "processing/EquidistantTraces.h"
 #include "processing/StepFrame.h"
+#include "processing/SurgicalMuting.h"
 #include "processing/TimeDomainFilters.h"
 #include "processing/TraceKernel.h"
 #include "processing/TraceReordering.h"
 #include "processing/WholeFileFrame.h"
+#include "processing/WholeFileScans.h"
 #include "state/CurrentStep.h"
 #include "state/EditValueTable.h"
 #include "state/ProfileState.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr char kNotAvailable[] = "not available in this build";
 
 // Names of the edit dialog whose computation is not part of this build: they
@@ -37,11 +44,7 @@ const std::set<std::string>& NotBuiltEditSteps() {
       "Yo-Yo section", "VSP corridor stack", "suppress multiples", "combine files f.CMP", "correct 3Dtopography",
       "merge files", "merge in timedir.", "fk filter", "fk filter-lineparts", "fk filter-sequence", "fk spectrum",
       "dispersion curve", "2D-Walsh spectrum", "fk-antenna char.", "3D-project/reconstr.", "2D-Walsh filter",
-      "speckle filter", "AGC-Gain", "compensate stripes", "timedependent decon.", "energy decay", "manual gain (y)",
-      "remove header gain", "trace normalize", "normalize profiles", "normalize 3D-file", "correct max. phase",
-      "corr.max.phase/wrap", "scaled windowgain(x)", "gain function", "div. compensation", "Shift-3DFile",
-      "shift_3D-cuts", "Traceinterpol-3DFile", "markerinterpol", "traceincr-resampling", "YFlipProfile",
-      "correct picked phase", "surgical muting", "create 3D-ensembles", "mix profile", "insert profile", "replace"};
+      "speckle filter"};
   return names;
 }
 
@@ -62,8 +65,9 @@ bool IsBuiltEditStep(const std::string& name) {
       "remove",            "remove range",       "interpolate",          "extract",
       "duplicate",         "insert zero traces", "reverse polarity",     "swap 2 timeblocks",
       "set to zero",       "move",               "remove zero traces",   "remove idle traces",
-      "fix profile length"};
-  return names.count(name) != 0;
+      "fix profile length", "YFlipProfile",         "surgical muting",      "correct picked phase"};
+  return names.count(name) != 0 || EditGainSteps::Handles(name) || EditMaxPhaseSteps::Handles(name) ||
+         EditTraceInterpolation::Handles(name) || EditLineSteps::Handles(name) || EditSecondProfile::Handles(name);
 }
 
 int32_t RoundedTraces(double value) {
@@ -71,31 +75,21 @@ int32_t RoundedTraces(double value) {
   return int32_t(std::nearbyint(std::clamp(value, -2e9, 2e9)));
 }
 
-// Reads every trace of FileName in order; Visit(j, samples, n) per trace.
-template <typename Visit>
-bool ScanTraces(const std::string& FileName, Visit visit) {
-  int32_t size = 0;
-  TraceRecordSize(size);
-  RecordFile f;
-  if (!f.Open(FileName, size, RecordFileMode::Read)) return false;
-  auto x = std::make_unique<FilterArray>();
-  const int32_t n = std::clamp<int32_t>(Profile.NumberOfSamples, 0, kMaxSamples);
-  for (int32_t j = 1; j <= Profile.NumberOfTraces; ++j) {
-    if (!ReadTraceRecord(f, *x, n)) return false;
-    visit(j, *x, n);
-  }
-  return true;
-}
-
 class EditRun {
  public:
-  EditRun(bool& errorFlag, bool& cancelFlag) : ErrorFlag(errorFlag), CancelFlag(cancelFlag), run_(cancelFlag) {}
+  EditRun(bool& errorFlag, bool& cancelFlag, EditGainSteps& gains, EditMaxPhaseSteps& phases)
+      : ErrorFlag(errorFlag), CancelFlag(cancelFlag), run_(cancelFlag), gains_(gains), phases_(phases) {}
   bool Run(bool clearStatus);
 
  private:
   bool& ErrorFlag;
   bool& CancelFlag;
   WholeFileRun run_;
+  EditGainSteps& gains_;
+  EditMaxPhaseSteps& phases_;
+  EditTraceInterpolation interp_;
+  EditLineSteps lines_;
+  EditSecondProfile second_;
   std::string name_;
   int32_t N_ = 0, ns_ = 0;
   std::unique_ptr<FilterArray> x_ = std::make_unique<FilterArray>();
@@ -111,19 +105,27 @@ class EditRun {
   // Time curve of the statics and muting steps: first-trace shift s0, the
   // output's sample count, the row the curve lookup stands at.
   int32_t s0_ = 0, nOut_ = 0, curveRow_ = 1;
+  float pickedMax_ = -1e20f;
 
   bool TimeStep() const {
     return name_ == "static correction" || name_ == "muting" || name_ == "move starttime" ||
-           name_ == "correct for 2 layers";
+           name_ == "correct for 2 layers" || name_ == "surgical muting" || name_ == "correct picked phase";
   }
   double EditValueAtTrace(int32_t k);
   int32_t CurveSample(double t) const;
   bool TimeTrace(int32_t k);
   bool GainStep() const {
     return name_ == "time cut" || name_ == "dynamic correction" || name_ == "x-distance decay(db)" ||
-           name_ == "manual gain (x)";
+           name_ == "manual gain (x)" || EditGainSteps::Handles(name_);
   }
   bool GainTrace(int32_t k);
+  bool FlipTrace(int32_t k);
+  // Renumbered output traces, refused at Cancel and at the trace limit.
+  EditTraceInterpolation::Writer Writer() {
+    return [this](const FilterArray& data, const TTraceHeaderRecord& h) {
+      return !CancelFlag && run_.Written() < kMaxOutputTraces && run_.Write(data, h);
+    };
+  }
 
   int32_t First(int32_t r) const { return EditValueTable.EditValueExtraColumns[1][size_t(r)]; }
   int32_t Last(int32_t r) const { return EditValueTable.EditValueExtraColumns[3][size_t(r)]; }
@@ -207,7 +209,19 @@ bool EditRun::SetUp() {
       return false;
     }
   }
+  if (EditGainSteps::Handles(name_)) {
+    gains_.SetInput(N_, [this](int32_t j, FilterArray& d) { return Read(j, d); });
+    if (N_ >= 1 && !Read(1, *x_)) return false;
+    if (!gains_.Prepare(name_, *x_)) return false;
+  }
+  if (EditMaxPhaseSteps::Handles(name_) &&
+      !phases_.Prepare(name_, N_, [this](int32_t j, FilterArray& x) { return Read(j, x); }))
+    return false;
+  if (!interp_.PrepareRows(name_, N_, [this](int32_t j, TTraceHeaderRecord& h) { return run_.ReadHeader(j, h); }))
+    return false;
   BuildEditRanges(name_);
+  if (EditTraceInterpolation::Handles(name_)) interp_.Prepare(name_, N_);
+  if (EditLineSteps::Handles(name_)) lines_.Prepare(name_, N_);
   if (TimeStep()) SetUpTimeSteps();
   if (name_ == "time cut") {
     // The cut sets the output's sample count.
@@ -262,6 +276,19 @@ void EditRun::SetUpTimeSteps() {
       s0_ = max <= -1e20f ? 0 : CurveSample(max);
       out = n + s0_;
     }
+  } else if (name_ == "correct picked phase") {
+    float min = 0, max = 0;
+    EditValueRange(min, max);
+    pickedMax_ = max;
+    const int32_t option = st.CurStepParam1;
+    const bool curve = max > -1e20f;
+    if (option == 3 || option == 4) {
+      s0_ = curve ? CurveSample(max) : 0;
+      out = option == 3 ? n + s0_ : n;
+    } else if (option != 1 && curve) {
+      s0_ = CurveSample(max);
+      out = n + s0_ - CurveSample(min);
+    }
   } else if (name_ == "move starttime") {
     s0_ = p.TimeIncrement != 0 ? RoundedTraces(double(st.CurStepValue1) / double(p.TimeIncrement)) : 0;
     out = n + s0_;
@@ -290,6 +317,12 @@ bool EditRun::TimeTrace(int32_t k) {
     const int64_t shift = option == 0 ? s : option == 1 ? int64_t(s) - s0_ : -int64_t(s);
     for (int32_t i = 1; i <= nOut_; ++i) out[size_t(i)] = source(i + shift);
     if (st.CurStepParam3 != 1) header.TimeDelay = float(double(header.TimeDelay) + double(shift) * dt);
+  } else if (name_ == "correct picked phase") {
+    // Residual and delay options may shift either way.
+    const int32_t option = st.CurStepParam1;
+    const int64_t s = option == 0 ? std::max(0, CurveSample(EditValueAtTrace(k))) : CurveSample(EditValueAtTrace(k));
+    const int64_t shift = option == 3 ? -s : option == 4 ? -(s - s0_) : s - s0_;
+    for (int32_t i = 1; i <= nOut_; ++i) out[size_t(i)] = source(i + shift);
   } else if (name_ == "move starttime") {
     for (int32_t i = 1; i <= nOut_; ++i) out[size_t(i)] = source(int64_t(i) - s0_);
     header.TimeDelay = 0;
@@ -299,13 +332,16 @@ bool EditRun::TimeTrace(int32_t k) {
         st.CurStepValue3 > 0 ? dt1 - dt1 * double(st.CurStepValue2) / double(st.CurStepValue3) : dt1;
     const int32_t p = dt > 0 ? std::clamp(RoundedTraces(shiftTime / dt), -nOut_, nOut_) : 0;
     for (int32_t i = 1; i <= nOut_; ++i) out[size_t(i)] = i + p >= 1 && i + p <= nOut_ ? source(i + p) : 0.0f;
+  } else if (name_ == "surgical muting") {
+    const int32_t number = run_.Written() + 1;
+    if (st.CurStepParam8 == 1 && (number < st.CurStepParam3 || number > st.CurStepParam4))
+      std::copy(in.begin() + 1, in.begin() + 1 + ns_, out.begin() + 1);
+    else
+      ApplySurgicalMuting(in, out, std::min(ns_, nOut_));
   } else {  // "muting"
     const int32_t s = std::max(0, CurveSample(EditValueAtTrace(k)));
     const int32_t Z = samples(st.CurStepValue2, dt), T = samples(st.CurStepValue1, dt);
-    const auto w = [T](int32_t m) {
-      const double c = std::cos(double(m) * kPi / (2.0 * double(T)));
-      return float(c * c);
-    };
+    const auto w = [T](int32_t m) { return MutingTaper(m, T); };
     const bool below = st.CurStepParam1 == 1;
     for (int32_t i = 1; i <= nOut_; ++i) {
       const float v = source(i);
@@ -325,13 +361,16 @@ bool EditRun::GainTrace(int32_t k) {
   FilterArray& in = *x_;
   FilterArray& out = *y_;
   const int32_t number = run_.Written() + 1;
-  const bool ranged = name_ == "x-distance decay(db)" || name_ == "manual gain (x)";
+  const bool ranged =
+      name_ == "x-distance decay(db)" || name_ == "manual gain (x)" || EditGainSteps::TakesTraceRange(name_);
   if (ranged && st.CurStepParam8 == 1 && (number < st.CurStepParam3 || number > st.CurStepParam4)) {
     std::fill(out.begin() + 1, out.begin() + 1 + Profile.NumberOfSamples, 0.0f);
     std::copy(in.begin() + 1, in.begin() + 1 + ns_, out.begin() + 1);
     return Copy(out);
   }
-  if (name_ == "time cut") {
+  if (EditGainSteps::Handles(name_)) {
+    if (!gains_.Apply(name_, in, out, number, k)) return false;
+  } else if (name_ == "time cut") {
     float length = st.CurStepValue1;
     CutTraceTime(in, out, length);
   } else if (name_ == "dynamic correction") {
@@ -349,6 +388,16 @@ bool EditRun::GainTrace(int32_t k) {
     for (int32_t i = 1; i <= ns_; ++i) out[size_t(i)] = in[size_t(i)] * factor;
   }
   return Copy(out);
+}
+
+// Reversed in time by the kernel; the header is written as read.
+bool EditRun::FlipTrace(int32_t k) {
+  auto aux = std::make_unique<FilterArray>();
+  int32_t windowLength = 0;
+  float norm = 0;
+  bool ownScale = false, handled = false;
+  ApplyTraceStep(*x_, *y_, *aux, windowLength, norm, k == 1, ownScale, handled, k);
+  return handled && run_.WriteKeepingNumber(*y_, CurrentTraceHeader);
 }
 
 // Inside range r: the traces up to the first one behind the gap (through
@@ -391,6 +440,15 @@ int32_t EditRun::Trace(int32_t k) {
   if (!Read(k, x)) return 0;
   if (TimeStep()) return TimeTrace(k) ? k + 1 : 0;
   if (GainStep()) return GainTrace(k) ? k + 1 : 0;
+  if (EditMaxPhaseSteps::Handles(name_)) {
+    phases_.Apply(name_, x, *y_, k);
+    return Copy(*y_) ? k + 1 : 0;
+  }
+  if (name_ == "YFlipProfile") return FlipTrace(k) ? k + 1 : 0;
+  if (EditTraceInterpolation::Handles(name_)) return interp_.Trace(name_, k, x, run_.Written(), Writer()) ? k + 1 : 0;
+  if (EditSecondProfile::Handles(name_)) return second_.Trace(name_, k, N_, x, r_, Writer()) ? k + 1 : 0;
+  if (EditLineSteps::Handles(name_))
+    return lines_.Trace(name_, k, x, [this](int32_t j, FilterArray& d) { return Read(j, d); }, Writer());
   const bool perEnsemble =
       st.CurStepParam2 == 1 && (name_ == "remove" || name_ == "extract" || name_ == "reverse polarity");
   if (perEnsemble) FollowEnsembles(k);
@@ -515,6 +573,10 @@ int32_t EditRun::Trace(int32_t k) {
 
 bool EditRun::Run(bool clearStatus) {
   name_ = CurrentStep.CurStepName;
+  if (EditSecondProfile::Handles(name_) && !second_.Open(name_)) {
+    CancelFlag = true;
+    return false;
+  }
   if (!run_.OpenInput()) {
     ErrorFlag = true;
     return false;
@@ -549,9 +611,21 @@ bool EditRun::Run(bool clearStatus) {
     Profile.StartX = std::max(Profile.StartX, double(CurrentStep.CurStepValue1));
     Profile.StartY = std::max(Profile.StartY, double(CurrentStep.CurStepValue3));
   }
+  if (EditMaxPhaseSteps::Handles(name_)) phases_.FixHeader();
+  if (name_ == "correct picked phase") {
+    const int32_t option = CurrentStep.CurStepParam1;
+    if (option == 4)
+      Profile.StartTime = 0;
+    else if (option != 1 && option != 3 && pickedMax_ > -1e20f)
+      Profile.StartTime = float(double(Profile.StartTime) - (double(pickedMax_) - CurrentStep.CurStepValue1));
+    EditValueTable.EditValueCount = 0;
+  }
+  if (EditTraceInterpolation::Handles(name_) && !CancelFlag) interp_.Finish(name_, run_.Written(), Writer());
   AdjustProfileCoordinates(false);
   const bool published = run_.Finish(CurrentStepParameters());
   if (!published) ErrorFlag = true;
+  if (published && EditMaxPhaseSteps::Handles(name_)) phases_.WarnAfterHeader();
+  if (published && EditTraceInterpolation::Handles(name_)) interp_.WarnAfterHeader(name_);
   return published && !CancelFlag;
 }
 
@@ -599,64 +673,6 @@ void BuildEditRanges(const std::string& StepName) {
   RemoveDuplicateEditValues();
 }
 
-bool FindZeroTraceRanges(const std::string& FileName) {
-  ClearEditValues();
-  EditValueTableState& t = EditValueTable;
-  int32_t open = 0;
-  const int32_t N = Profile.NumberOfTraces;
-  return ScanTraces(FileName, [&](int32_t j, const FilterArray& x, int32_t n) {
-    bool zero = t.EditValueCount < kMaxEditValues || open != 0;
-    for (int32_t i = 1; i <= n && zero; ++i) zero = x[size_t(i)] == 0;
-    if (zero && open == 0) {
-      open = t.AppendRow();
-      t.EditValueTraceNumbers[size_t(open)] = j;
-    }
-    if (open != 0 && !zero) {
-      t.EditValues[size_t(open)] = float(j - 1);
-      open = 0;
-    } else if (open != 0 && j == N) {
-      t.EditValues[size_t(open)] = float(j);
-    }
-  });
-}
-
-bool FindIdleTraceRanges(const std::string& FileName) {
-  ClearEditValues();
-  EditValueTableState& t = EditValueTable;
-  const int32_t N = Profile.NumberOfTraces;
-  if (N < 2) return true;
-  // One read: the differences of the first pass decide the second.
-  std::vector<double> D(size_t(N) + 1, 0.0);
-  auto previous = std::make_unique<FilterArray>();
-  double sum = 0;
-  const bool ok = ScanTraces(FileName, [&](int32_t j, const FilterArray& x, int32_t n) {
-    if (j >= 2) {
-      double d = 0;
-      for (int32_t i = 1; i <= n; ++i) d += std::fabs(double(x[size_t(i)]) - double((*previous)[size_t(i)]));
-      D[size_t(j)] = d;
-      sum += d;
-    }
-    std::copy(x.begin(), x.begin() + 1 + n, previous->begin());
-  });
-  if (!ok) return false;
-  const double M = sum / double(N);
-  const double threshold = double(CurrentStep.CurStepValue1) * 0.01 * M;
-  int32_t open = 0;
-  for (int32_t j = 2; j <= N; ++j) {
-    const bool idle = D[size_t(j)] < threshold && t.EditValueCount < kMaxEditValues - 1;
-    if (!idle) {
-      open = 0;
-      continue;
-    }
-    if (open == 0) {
-      open = t.AppendRow();
-      t.EditValueTraceNumbers[size_t(open)] = j - 1;
-    }
-    t.EditValues[size_t(open)] = float(j);
-  }
-  return true;
-}
-
 bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool MakeNames, bool ClearStatus) {
   StepHandled = true;
   const std::string name = CurrentStep.CurStepName;
@@ -666,6 +682,17 @@ bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool 
     base = base.substr(base.find_last_of("\\/") + 1);
     if (const size_t dot = base.find_last_of('.'); dot != std::string::npos) base.resize(dot);
     ReadEditValueFile(Dirs.ProjectDirectory + "\\correct." + UpperCaseAscii(base));
+  }
+  EditGainSteps gains;
+  EditMaxPhaseSteps phases;
+  const std::string input = Files.DataFileNames[1];
+  const bool prepared = EditGainSteps::Handles(name)       ? gains.PrepareBeforeNaming(name, input)
+                        : EditMaxPhaseSteps::Handles(name) ? phases.PrepareBeforeNaming(name, input)
+                        : name == "correct picked phase"   ? PreparePickedPhaseCurve(input)
+                                                           : true;
+  if (!prepared) {
+    ErrorFlag = true;
+    return false;
   }
   SetProgressBar(Profile.NumberOfTraces, kTraceProgressInterval);
   SaveCurrentHeaderGlobals();
@@ -709,7 +736,7 @@ bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool 
   }
   bool result = false;
   {
-    EditRun run(ErrorFlag, CancelFlag);
+    EditRun run(ErrorFlag, CancelFlag, gains, phases);
     result = run.Run(ClearStatus);
   }
   RestoreCurrentHeaderGlobals();

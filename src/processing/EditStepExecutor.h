@@ -18,11 +18,3 @@ bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool 
 // column 1, last in column 3, EditValueRangeCount of them); then the rows
 // themselves sorted and thinned as StepName uses them.
 void BuildEditRanges(const std::string& StepName);
-
-// Rows (first, last) of every run of all-zero traces of FileName; false when
-// the file cannot be read.
-bool FindZeroTraceRanges(const std::string& FileName);
-// Rows (first, last) of every run of traces that differ from the trace before
-// by less than CurStepValue1 percent of the mean difference; false when the
-// file cannot be read.
-bool FindIdleTraceRanges(const std::string& FileName);

@@ -1,14 +1,15 @@
 #include "processing/TraceKernelServices.h"
 
+#include "processing/KernelGainServices.h"
+
 namespace {
-TraceKernelServices defaultServices;
-TraceKernelServices* current = &defaultServices;
+TraceKernelServices* current = nullptr;
 }  // namespace
 
-TraceKernelServices& CurrentTraceKernelServices() { return *current; }
+TraceKernelServices& CurrentTraceKernelServices() { return current ? *current : ProcessingKernelServices(); }
 
 TraceKernelServices* SetTraceKernelServices(TraceKernelServices* services) {
-  TraceKernelServices* previous = current == &defaultServices ? nullptr : current;
-  current = services ? services : &defaultServices;
+  TraceKernelServices* previous = current;
+  current = services;
   return previous;
 }

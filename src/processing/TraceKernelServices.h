@@ -1,8 +1,9 @@
 #pragma once
 // The kernel steps whose routines belong to the gain, max-phase and inverse-Q
 // units, and the ensemble scan the filter executor needs for a background
-// removal by line parts. Those units install their services at start-up;
-// until then every such step is "not available in this build".
+// removal by line parts. The processing units' own services serve unless
+// another object is installed (tests install fakes); a step they do not
+// provide is "not available in this build".
 #include <cstdint>
 #include <string>
 

@@ -12,6 +12,7 @@
 #include "state/LayerModel.h"
 #include "state/LineSlots.h"
 #include "state/MachineCapsState.h"
+#include "state/MessageSettings.h"
 #include "state/ModelParameters.h"
 #include "state/ModellingWindowState.h"
 #include "state/OneDProcessingState.h"
@@ -30,6 +31,7 @@
 #include "state/SecondaryWindowState.h"
 #include "state/StartupState.h"
 #include "state/TraceBuffers.h"
+#include "state/TraceEditControls.h"
 #include "state/TraceLookupState.h"
 #include "state/TransformBuffers.h"
 #include "state/TravelTimeGrids.h"
@@ -48,6 +50,7 @@ void ResetProgramState() {
   ResetLayerModelState();
   ResetLineSlotState();
   ResetMachineCapsState();
+  ResetMessageSettings();
   ResetModelRecordState();
   ResetModellingWindowState();
   ResetOneDProcessingState();
@@ -66,6 +69,7 @@ void ResetProgramState() {
   ResetSecondaryWindowState();
   ResetStartupState();
   ResetTraceBuffers();
+  ResetTraceEditControls();
   ResetTraceLookupState();
   ResetTransformBufferState();
   ResetVolume3DState();

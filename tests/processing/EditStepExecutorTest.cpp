@@ -7,20 +7,14 @@
 
 #include "WholeFileTestSupport.h"
 #include "processing/EditValueTable.h"
+#include "processing/WholeFileScans.h"
 #include "state/EditValueTable.h"
 
 namespace {
 
 using Rows = std::vector<std::pair<int32_t, float>>;
 
-void SetRows(const Rows& rows) {
-  ClearEditValues();
-  for (const auto& [trace, value] : rows) {
-    const int32_t i = EditValueTable.AppendRow();
-    EditValueTable.EditValueTraceNumbers[size_t(i)] = trace;
-    EditValueTable.EditValues[size_t(i)] = value;
-  }
-}
+void SetRows(const Rows& rows) { wtest::SetEditRows(rows); }
 
 std::vector<std::pair<int32_t, int32_t>> Ranges() {
   std::vector<std::pair<int32_t, int32_t>> r;
@@ -39,18 +33,7 @@ std::vector<float> FirstSamples(const wtest::WrittenProfile& out) {
   return v;
 }
 
-class EditStepTest : public wtest::WholeFileTest {
- protected:
-  bool Run() {
-    bool error = false, cancel = false;
-    handled = true;
-    const bool ok = ExecuteEditStep(error, cancel, handled, true, true);
-    errorFlag = error;
-    cancelFlag = cancel;
-    return ok;
-  }
-  bool handled = true, errorFlag = false, cancelFlag = false;
-};
+using wtest::EditStepTest;
 
 TEST(EditRanges, RowsBecomeSortedMergedRanges) {
   struct Case {
@@ -244,12 +227,12 @@ TEST_F(EditStepTest, UnknownAndUnbuiltNamesWriteNothing) {
   EXPECT_FALSE(handled);
   EXPECT_FALSE(OutputExists());
 
-  Step("surgical muting");
+  Step("fk filter");
   EXPECT_FALSE(Run());
   EXPECT_TRUE(handled);
   EXPECT_TRUE(errorFlag);
   EXPECT_TRUE(cancelFlag);
-  EXPECT_TRUE(prompter->sawText("surgical muting: not available in this build"));
+  EXPECT_TRUE(prompter->sawText("fk filter: not available in this build"));
   EXPECT_FALSE(OutputExists());
 }
 

@@ -260,14 +260,11 @@ TEST_F(FilterStepExecutorTest, UnknownStepsWriteNothingAndAreLeftToTheOtherExecu
 
 TEST_F(FilterStepExecutorTest, StepsOfLaterUnitsAreNotAvailableAndWriteNothing) {
   MakeProfile(5, 8);
-  for (const char* name : {"AGC-Gain", "background removal", "timedependent decon.", "Kirchhoff migration",
-                           "subtracting average", "spectrum spikes"}) {
+  for (const char* name : {"Kirchhoff migration", "subtracting average", "spectrum spikes"}) {
     SCOPED_TRACE(name);
     prompter->clear();
     Flags.CancelFlag = false;
     Step(name);
-    // Background removal by line parts needs the ensemble scan of a later unit.
-    CurrentStep.CurStepParam1 = 1;
     EXPECT_FALSE(Execute());
     EXPECT_TRUE(prompter->sawText(std::string(name) + ": not available in this build"));
     EXPECT_TRUE(error);

@@ -33,16 +33,8 @@ std::vector<float> TestTrace(int n, uint32_t seed, float dt) {
   return x;
 }
 
-std::unique_ptr<FilterArray> Buffer(const std::vector<float>& x) {
-  auto b = std::make_unique<FilterArray>();
-  b->fill(0);
-  std::copy(x.begin(), x.end(), b->begin());
-  return b;
-}
-
-std::vector<double> Range(const FilterArray& a, int first, int last) {
-  return std::vector<double>(a.begin() + first, a.begin() + last + 1);
-}
+using ptest::Buffer;
+using ptest::Range;
 
 // A trace profile of n samples at dt as the kernel sees it.
 void UseTrace(int n, float dt) {

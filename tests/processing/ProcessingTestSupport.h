@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,19 @@ inline testing::AssertionResult RunOracle(const std::string& script, const std::
   if (results.size() != cases.size())
     return testing::AssertionFailure() << script << " gave " << results.size() << " results for " << cases.size();
   return testing::AssertionSuccess();
+}
+
+// A trace buffer holding x (x[0] unused, samples from 1), zeros behind.
+inline std::unique_ptr<FilterArray> Buffer(const std::vector<float>& x) {
+  auto b = std::make_unique<FilterArray>();
+  b->fill(0);
+  std::copy(x.begin(), x.begin() + std::min(x.size(), b->size()), b->begin());
+  return b;
+}
+
+// Samples first..last of a trace buffer.
+inline std::vector<double> Range(const FilterArray& a, int first, int last) {
+  return std::vector<double>(a.begin() + first, a.begin() + last + 1);
 }
 
 // Largest |a[i] - b[i]| relative to the largest |b[i]|.

@@ -18,9 +18,12 @@
 #include "platform/Paths.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
+#include "processing/EditStepExecutor.h"
+#include "processing/EditValueTable.h"
 #include "processing/StepFrame.h"
 #include "processing/WholeFileFrame.h"
 #include "state/CurrentStep.h"
+#include "state/EditValueTable.h"
 #include "state/ProgramState.h"
 
 namespace wtest {
@@ -126,6 +129,37 @@ class WholeFileTest : public testing::Test {
   vtest::ProfileFixture project;
   ScopedScriptedPrompter prompter;
   ScopedRecordingProgress progress;
+};
+
+// The edit-value table holding just these (trace, value) rows.
+inline void SetEditRows(const std::vector<std::pair<int32_t, float>>& rows) {
+  ClearEditValues();
+  for (const auto& [trace, value] : rows) {
+    const int32_t i = EditValueTable.AppendRow();
+    EditValueTable.EditValueTraceNumbers[size_t(i)] = trace;
+    EditValueTable.EditValues[size_t(i)] = value;
+  }
+}
+
+// The edit executor run on the current step, with naming and a cleared
+// status; its flags kept for the test.
+class EditStepTest : public WholeFileTest {
+ protected:
+  bool Run() {
+    bool error = false, cancel = false;
+    handled = true;
+    const bool ok = ExecuteEditStep(error, cancel, handled, true, true);
+    errorFlag = error;
+    cancelFlag = cancel;
+    return ok;
+  }
+  // A run that must succeed, and its output.
+  WrittenProfile RunToOutput() {
+    EXPECT_TRUE(Run());
+    EXPECT_FALSE(errorFlag);
+    return Output();
+  }
+  bool handled = true, errorFlag = false, cancelFlag = false;
 };
 
 }  // namespace wtest

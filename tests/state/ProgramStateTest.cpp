@@ -16,6 +16,7 @@
 #include "state/LayerModel.h"
 #include "state/LineSlots.h"
 #include "state/MachineCapsState.h"
+#include "state/MessageSettings.h"
 #include "state/ModelParameters.h"
 #include "state/ModellingWindowState.h"
 #include "state/OneDProcessingState.h"
@@ -36,6 +37,7 @@
 #include "state/SecondaryWindowState.h"
 #include "state/StartupState.h"
 #include "state/TraceBuffers.h"
+#include "state/TraceEditControls.h"
 #include "state/TraceLookupState.h"
 #include "state/TransformBuffers.h"
 #include "state/Volume3DState.h"
@@ -53,6 +55,10 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
       {"Files", [] { Files.DataFileNames[1] = "A.DAT"; }, [] { return Files.DataFileNames[1].empty(); }},
       {"Dirs", [] { Dirs.ProjectDirectory = "/p"; }, [] { return Dirs.ProjectDirectory.empty(); }},
       {"Flags", [] { Flags.CancelFlag = true; }, [] { return !Flags.CancelFlag; }},
+      {"MessageSettings", [] { MessageSettings.ShowWarningMessages = false; },
+       [] { return MessageSettings.ShowWarningMessages; }},
+      {"TraceEditControls", [] { TraceEditControls.LastMarkerInterpolIncrement = 2; },
+       [] { return TraceEditControls.LastMarkerInterpolIncrement == 0; }},
       {"CurrentTraceHeader", [] { CurrentTraceHeader.Samples[5] = 3; }, [] { return CurrentTraceHeader.Samples[5] == 0; }},
       {"TraceData", [] { TraceData2[7] = 1; }, [] { return TraceData2[7] == 0; }},
       {"TraceLookup", [] { TraceLookup.TracePositionTable = {1}; }, [] { return TraceLookup.TracePositionTable.empty(); }},

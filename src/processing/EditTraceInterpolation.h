@@ -1,0 +1,49 @@
+#pragma once
+// "markerinterpol", "traceincr-resampling" and "Traceinterpol-3DFile": the
+// profile cut into segments (between marker traces, one for the whole
+// profile, or one per line of a 3D file), each segment of d input traces
+// turned into n output traces by keeping, dropping or repeating whole traces.
+// Headers are renumbered; distance markers travel with the traces.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "state/ProfileState.h"
+#include "state/TraceBuffers.h"
+
+class EditTraceInterpolation {
+ public:
+  // Writes one output trace with the running output number; false stops.
+  using Writer = std::function<bool(const FilterArray&, const TTraceHeaderRecord&)>;
+
+  static bool Handles(const std::string& Name);
+  // Before the trace ranges: the rows of "Traceinterpol-3DFile" from the
+  // ensemble numbers (ReadHeader reads the header of input trace j); false
+  // when unreadable.
+  bool PrepareRows(const std::string& Name, int32_t Traces,
+                   const std::function<bool(int32_t, TTraceHeaderRecord&)>& ReadHeader);
+  // After the trace ranges: segments, counts and the new trace increment.
+  void Prepare(const std::string& Name, int32_t Traces);
+  // Input trace K (CurrentTraceHeader its header); Written the outputs so far.
+  bool Trace(const std::string& Name, int32_t K, const FilterArray& X, int32_t Written, const Writer& Write);
+  // After the loop: the start coordinate of a profile measured backwards,
+  // and the line of the last trace of a cut/padded 3D file filled.
+  bool Finish(const std::string& Name, int32_t Written, const Writer& Write);
+  void WarnAfterHeader(const std::string& Name) const;
+
+ private:
+  int32_t Row(int32_t r) const;
+  float RowValue(int32_t r) const;
+  int32_t SegmentOutputs(int32_t r) const;
+  bool Emit(const std::string& Name, const FilterArray& X, int32_t Written, const Writer& Write, bool Repeated,
+            bool FirstCopy);
+
+  int32_t traces_ = 0, r_ = 1, n_ = 0, j_ = 1, i_ = 1;
+  int64_t expected_ = 0, expectedFromLength_ = 0;
+  int16_t remembered_ = 0;
+  bool cutLines_ = false, lastTraceInLine_ = false;
+  int32_t written_ = 0;
+  TTraceHeaderRecord lastWritten_{};
+  std::unique_ptr<FilterArray> zero_;
+};

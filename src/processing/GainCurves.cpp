@@ -1,0 +1,299 @@
+#include "processing/GainCurves.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <array>
+
+#include "core/NumericBasics.h"
+#include "core/TraceFile.h"
+#include "core/TraceScan.h"
+#include "core/UnitFactors.h"
+#include "platform/Numbers.h"
+#include "platform/Prompter.h"
+#include "processing/TimeDomainFilters.h"
+#include "processing/TraceKernel.h"
+#include "state/TraceBuffers.h"
+#include "state/CurrentStep.h"
+#include "state/DisplaySettings.h"
+#include "state/EditValueTable.h"
+
+namespace {
+
+constexpr char kMicroseconds[] = "\xC2\xB5s";  // "µs"
+constexpr int32_t kMaxEnsembleNumber = 65000;
+
+int32_t SamplesOf(int64_t n) { return int32_t(std::clamp<int64_t>(n, 0, kMaxSamples)); }
+
+// Every trace of FileName in order, samples[s - 1] = sample s; false when the
+// file cannot be opened or holds fewer traces than the header says.
+bool ScanFileTraces(const std::string& FileName, const std::function<void(int32_t, const float*)>& Visit) {
+  RecordFile f;
+  if (!OpenTraceFileForReading(f, FileName)) return false;
+  const int64_t N = std::max(Profile.NumberOfTraces, 0);
+  const int64_t read = ScanTraceRecords(f, N, SamplesOf(Profile.NumberOfSamples),
+                                        [&](int64_t i, const uint8_t*, const float* x) {
+                                          Visit(int32_t(i + 1), x);
+                                          return true;
+                                        });
+  return read == N;
+}
+
+// The step's time window (1-based, inclusive) or false without one.
+bool StepWindow(int32_t& From, int32_t& To) {
+  if (!(Profile.TimeIncrement > 0)) return false;
+  TimeWindowSamples(From, To);
+  return From >= 1 && To >= From;
+}
+
+}  // namespace
+
+void GetGainFunctionFactors(const FilterArray& InTrace, FilterArray& /*OutTrace*/, float& AttenuationFactor,
+                            bool ShowMessage, float& FrequencyFactor) {
+  AttenuationFactor = 1;
+  FrequencyFactor = 1;
+  const ProfileState& p = Profile;
+  const int32_t n = SamplesOf(p.NumberOfSamples);
+  const std::string& unit = p.TimeDimension;
+  float F = 0;
+  if (p.NominalFrequency <= 0 && n >= 1) {
+    int32_t peak = 1;
+    for (int32_t i = 2; i <= n; ++i)
+      if (std::fabs(InTrace[size_t(i)]) > std::fabs(InTrace[size_t(peak)])) peak = i;
+    const float sign = SignOfSingle(InTrace[size_t(peak)]);
+    int32_t left = peak - 1, right = peak + 1;
+    while (left > 1 && SignOfSingle(InTrace[size_t(left)]) == sign) --left;
+    while (right < n && SignOfSingle(InTrace[size_t(right)]) == sign) ++right;
+    const double c = double(right - left) * double(p.TimeIncrement);
+    if (c > 0) F = float(1000.0 / c);
+    const bool radar = unit == "ns" || unit == "ps";
+    if (ShowMessage) ShowInformation("calculated frequency: " + FormatFixed(F, 9, 0) + (radar ? " MHZ" : " HZ"));
+  }
+  if (unit == "ns" || unit == "ps" || unit == "ms" || unit == kMicroseconds) {
+    AttenuationFactor = unit == "ns" || unit == "ps" ? 0.0115074795f : 0.1150748f;
+    if (p.NominalFrequency > 0)
+      FrequencyFactor = p.NominalFrequency / 1000;
+    else if (F > 0)
+      FrequencyFactor = F / 1000;
+  } else {
+    float perMeter = 1;
+    DistanceUnitsPerMeter(perMeter);
+    AttenuationFactor = perMeter != 0 ? 1 / perMeter : 1;
+  }
+}
+
+void ApplyGainFunction(const FilterArray& InTrace, FilterArray& OutTrace, float AttenuationFactor,
+                       float FrequencyFactor) {
+  const CurrentStepState& st = CurrentStep;
+  const double dt = Profile.TimeIncrement;
+  const int32_t n = SamplesOf(Profile.InputNumberOfSamples);
+  const int64_t s = dt != 0 ? RoundToInt64((double(st.CurStepValue1) - Profile.StartTime) / dt) : 0;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (i <= s) {
+      OutTrace[size_t(i)] = InTrace[size_t(i)];
+      continue;
+    }
+    const double t = dt * double(i - s);
+    const double linear = 1 + double(FrequencyFactor) * st.CurStepValue2 * t;
+    const double g = std::min(linear * std::exp(std::min(30.0, double(AttenuationFactor) * st.CurStepValue3 * t)),
+                              double(st.CurStepValue4));
+    OutTrace[size_t(i)] = float(g * InTrace[size_t(i)]);
+  }
+}
+
+void DivergenceCompensation(const FilterArray& InTrace, FilterArray& OutTrace) {
+  const CurrentStepState& st = CurrentStep;
+  const double dt = Profile.TimeIncrement;
+  const int32_t n = SamplesOf(Profile.NumberOfSamples);
+  for (int32_t i = 1; i <= n; ++i) {
+    const double x = InTrace[size_t(i)];
+    OutTrace[size_t(i)] = st.CurStepParam1 != 0 ? float(x * std::sqrt(std::max(0.0, dt * i)) * st.CurStepValue1)
+                                                : float(st.CurStepValue1 * dt * i * x);
+  }
+}
+
+void ApplyAgcGain(const FilterArray& InTrace, FilterArray& OutTrace, float& Window, int32_t Normalise, float Peak,
+                  float MaxGain, int32_t n, float& Level) {
+  n = SamplesOf(n);
+  const double dt = Profile.TimeIncrement;
+  std::copy(InTrace.begin() + 1, InTrace.begin() + 1 + n, OutTrace.begin() + 1);
+  if (!(dt > 0) || n < 1) return;
+  if (Level == 0) Level = 1;
+  const int64_t m = RoundToInt64(std::clamp(double(Window) / dt, -1e9, 1e9));
+  if (m < 2) return;
+  const int64_t h = m / 2;
+  const auto at = [&](int64_t i) { return std::fabs(double(InTrace[size_t(i)])); };
+  double lead = 0;
+  for (int64_t i = 1; i <= std::min<int64_t>(h + 1, n); ++i) lead += at(i);
+  // Positions before the trace stand for the mean of its first h + 1 samples,
+  // those behind it for its last sample.
+  const double before = lead / double(h + 1);
+  const auto fill = [&](int64_t i) { return i < 1 ? before : i > n ? at(n) : at(i); };
+  std::vector<double> S(size_t(n) + 1, 0.0);
+  double sum = 0;
+  for (int64_t i = 1 - h; i <= 1 + h; ++i) sum += fill(i);
+  S[1] = sum;
+  for (int64_t i = 2; i <= n; ++i) {
+    sum += fill(i + h) - fill(i - 1 - h);
+    S[size_t(i)] = sum;
+  }
+  const double T = *std::max_element(S.begin() + 1, S.end());
+  const bool integers = Profile.DataFormatCode == 0 || Profile.DataFormatCode == 2;
+  for (int64_t i = 1; i <= n; ++i) {
+    const double s = S[size_t(i)];
+    double y = s > 0 ? InTrace[size_t(i)] * std::min(double(MaxGain), Level * T / s) : 0.0;
+    if (integers) y = std::clamp(std::nearbyint(y), -32000.0, 32000.0);
+    OutTrace[size_t(i)] = float(y);
+  }
+  if (Normalise == 1) {
+    float R = 0;
+    for (int64_t i = 1; i <= n; ++i) R = std::max(R, std::fabs(OutTrace[size_t(i)]));
+    if (R > 0)
+      for (int64_t i = 1; i <= n; ++i) OutTrace[size_t(i)] = Peak * OutTrace[size_t(i)] / R;
+  }
+}
+
+void CompensateStripes(const FilterArray& InTrace, FilterArray& OutTrace, int32_t TraceNumber, int32_t n) {
+  const CurrentStepState& st = CurrentStep;
+  n = SamplesOf(n);
+  std::copy(InTrace.begin() + 1, InTrace.begin() + 1 + n, OutTrace.begin() + 1);
+  if (TraceNumber < st.CurStepParam3 || TraceNumber > st.CurStepParam4) return;
+  const float v4 = std::isfinite(st.CurStepValue4) ? std::clamp(st.CurStepValue4, -1e6f, 1e6f) : 0.0f;
+  const int32_t c = std::abs(RoundToInt(v4));
+  const auto factor = [&](int64_t q) -> float {
+    const int64_t q4 = q % 4, q8 = q % 8;
+    switch (c) {
+      case 1: return q % 2 == 0 ? st.CurStepValue1 : 1;
+      case 2: return q4 == 2 || q4 == 3 ? st.CurStepValue1 : 1;
+      case 3: return q4 == 1 || q4 == 2 ? st.CurStepValue1 : 1;
+      case 4: return q4 == 0 || q4 == 1 ? st.CurStepValue1 : 1;
+      case 5: return q4 == 0 || q4 == 3 ? st.CurStepValue1 : 1;
+      case 6: return q4 == 2 ? st.CurStepValue1 : q4 == 3 ? st.CurStepValue2 : q4 == 0 ? st.CurStepValue3 : 1;
+      case 7:
+        return q8 == 2 || q8 == 7   ? st.CurStepValue1
+               : q8 == 3 || q8 == 6 ? st.CurStepValue2
+               : q8 == 4 || q8 == 5 ? st.CurStepValue3
+                                    : 1;
+      default: return 1;
+    }
+  };
+  const int32_t from = std::max(st.CurStepParam1, 1), to = std::min(st.CurStepParam2, n);
+  for (int32_t i = from; i <= to; ++i) {
+    const int64_t q = v4 < 0 ? int64_t(TraceNumber) : int64_t(i);
+    OutTrace[size_t(i)] = factor(q < 0 ? -q : q) * InTrace[size_t(i)];
+  }
+}
+
+void InterpolateGainCurve(FilterArray& Gains, std::span<const int32_t> Positions, std::span<const float> Values,
+                          int32_t Count, bool DecibelValues) {
+  const int32_t n = SamplesOf(Profile.NumberOfSamples);
+  Count = std::clamp<int32_t>(Count, 0, int32_t(std::min(Positions.size(), Values.size())) - 1);
+  if (Count < 1) {
+    std::fill(Gains.begin() + 1, Gains.begin() + 1 + n, 1.0f);
+    return;
+  }
+  const auto P = [&](int32_t k) { return Positions[size_t(k)]; };
+  const auto G = [&](int32_t k) { return Values[size_t(k)]; };
+  int32_t k = 1;
+  for (int32_t j = 1; j <= n; ++j) {
+    float g = 0;
+    if (j <= P(k) || k >= Count) {
+      g = G(k);
+    } else {
+      while (k < Count && P(k + 1) < j) ++k;
+      if (k >= Count)
+        g = G(k);
+      else if (P(k + 1) == P(k))
+        g = G(k);
+      else
+        g = float(double(G(k)) + (double(G(k + 1)) - G(k)) * double(j - P(k)) / double(P(k + 1) - P(k)));
+    }
+    Gains[size_t(j)] = DecibelValues ? DecibelToFactor(g) : g;
+  }
+}
+
+bool ComputeEnergyDecayCurve(const std::string& FileName, float& Scale) {
+  EditValueTableState& t = EditValueTable;
+  t.EditValueCount = 0;
+  const int32_t N = Profile.NumberOfTraces;
+  const int32_t n = SamplesOf(Profile.NumberOfSamples);
+  if (FileName.empty() || N <= 0) return true;
+  const int32_t q = std::max(n / 32000, 1);
+  const double dt = Profile.TimeIncrement;
+  const bool dewow = Plot.PlotDewow && Plot.PlotDewowWindow > 0;
+  int32_t half = 0;
+  if (dewow) {
+    const int32_t L = dt > 0 ? std::clamp(RoundToInt(std::min(double(Plot.PlotDewowWindow) / dt, 1e9)), 1, 2048) : 1;
+    half = L / 2;
+  }
+  std::vector<double> A(size_t(n) + 1, 0.0);
+  auto in = std::make_unique<FilterArray>();
+  auto out = std::make_unique<FilterArray>();
+  const bool ok = ScanFileTraces(FileName, [&](int32_t, const float* x) {
+    const float* s = x;
+    if (dewow) {
+      std::copy(x, x + n, in->begin() + 1);
+      int32_t to = half, from = -half;
+      SubtractRunningMean(*in, *out, n, to, from);
+      s = out->data() + 1;
+    }
+    for (int32_t i = 0; i < n; ++i) A[size_t(i) + 1] += std::fabs(double(s[i]));
+  });
+  if (!ok) return false;
+  for (int32_t i = 1; i <= n; ++i) A[size_t(i)] /= double(N);
+  // The 21-sample median, ends repeated.
+  std::vector<double> M(size_t(n) + 1, 0.0);
+  std::array<double, 21> w{};
+  for (int32_t i = 1; i <= n; ++i) {
+    for (int32_t d = -10; d <= 10; ++d) w[size_t(d + 10)] = A[size_t(std::clamp(i + d, 1, n))];
+    std::nth_element(w.begin(), w.begin() + 10, w.end());
+    M[size_t(i)] = w[10];
+  }
+  double Mmax = 0;
+  for (int32_t i = q; i <= n; i += q) Mmax = std::max(Mmax, std::fabs(M[size_t(i)]));
+  for (int32_t i = q; i <= n; i += q) {
+    const int32_t row = t.EditValueCount < kMaxEditValues ? ++t.EditValueCount : kMaxEditValues;
+    t.GainCurveSamples[size_t(row)] = i;
+    t.EditValuePositions[size_t(row)] = M[size_t(i)] > 0 ? float(Scale * Mmax / M[size_t(i)]) : Scale;
+  }
+  return true;
+}
+
+bool MeanAbsoluteAmplitudeInWindow(const std::string& FileName, float& Mean) {
+  EditValueTable.EditValueCount = 0;
+  int32_t from = 0, to = 0;
+  if (FileName.empty() || Profile.NumberOfTraces <= 0 || !StepWindow(from, to)) return true;
+  double sum = 0;
+  const bool ok = ScanFileTraces(FileName, [&](int32_t, const float* x) {
+    for (int32_t i = from; i <= to; ++i) sum += std::fabs(double(x[i - 1]));
+  });
+  Mean = float(sum / (double(Profile.NumberOfTraces) * double(to - from + 1)));
+  return ok;
+}
+
+bool MeanAmplitudePerEnsemble(const std::string& FileName, float& Mean, std::vector<float>& PerEnsemble) {
+  EditValueTable.EditValueCount = 0;
+  PerEnsemble.assign(size_t(kMaxEnsembleNumber) + 1, 0.0f);
+  int32_t from = 0, to = 0;
+  if (FileName.empty() || Profile.NumberOfTraces <= 0 || !StepWindow(from, to)) return true;
+  std::vector<double> sums(PerEnsemble.size(), 0.0);
+  std::vector<int64_t> counts(PerEnsemble.size(), 0);
+  double total = 0;
+  const bool ok = ScanFileTraces(FileName, [&](int32_t, const float* x) {
+    double s = 0;
+    for (int32_t i = from; i <= to; ++i) s += std::fabs(double(x[i - 1]));
+    total += s;
+    const int32_t e = CurrentTraceHeader.EnsembleNumber;
+    if (e >= 0 && e <= kMaxEnsembleNumber) {
+      sums[size_t(e)] += s;
+      ++counts[size_t(e)];
+    }
+  });
+  const double width = double(to - from + 1);
+  Mean = float(total / (double(Profile.NumberOfTraces) * width));
+  for (size_t e = 0; e < sums.size(); ++e)
+    if (counts[e] > 0) PerEnsemble[e] = float(sums[e] / (double(counts[e]) * width));
+  return ok;
+}

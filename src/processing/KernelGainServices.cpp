@@ -1,0 +1,103 @@
+#include "processing/KernelGainServices.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
+#include <tuple>
+
+#include "platform/Numbers.h"
+#include "processing/GainCurves.h"
+#include "processing/InverseQ.h"
+#include "processing/TraceKernel.h"
+#include "processing/WholeFileScans.h"
+#include "state/TraceBuffers.h"
+#include "state/CurrentStep.h"
+#include "state/EditValueTable.h"
+
+namespace {
+
+class GainServices : public TraceKernelServices {
+ public:
+  bool Provides(const std::string& StepName) override {
+    static const std::set<std::string> names = {"AGC-Gain",          "remove header gain", "scaled windowgain(x)",
+                                                "gain function",     "div. compensation",  "x-distance decay(db)",
+                                                "timedependent decon.", "background removal"};
+    return names.count(StepName) != 0;
+  }
+
+  bool FindNearestOffsetTrace(int32_t& Start, int32_t& Last, int32_t& Ensemble, RecordFile& Input, int32_t& Nearest,
+                              int32_t& First) override {
+    return ::FindNearestOffsetTrace(Start, Last, Ensemble, Input, Nearest, First);
+  }
+
+  void ApplyStep(const std::string& StepName, TraceStepBuffers& b) override {
+    CurrentStepState& st = CurrentStep;
+    ProfileState& p = Profile;
+    const FilterArray& x = b.InTrace;
+    FilterArray& y = b.OutTrace;
+    const int32_t n = std::clamp<int32_t>(p.NumberOfSamples, 0, kMaxSamples);
+    const int32_t nIn = std::clamp<int32_t>(p.InputNumberOfSamples, 0, kMaxSamples);
+    if (StepName == "AGC-Gain") {
+      ApplyAgcGain(x, y, st.CurStepValue1, st.CurStepParam5, st.CurStepValue4, st.CurStepValue3, n, st.CurStepValue2);
+    } else if (StepName == "remove header gain") {
+      EditValueTableState& t = EditValueTable;
+      p.GainValueCount = std::clamp(p.GainValueCount, 0, 8);
+      t.EditValueCount = p.GainValueCount;
+      for (int32_t k = 1; k <= p.GainValueCount; ++k) {
+        const double dt = p.TimeIncrement;
+        t.EditValueTraceNumbers[size_t(k)] =
+            dt != 0 ? RoundToInt(std::clamp((double(p.GainValueTimes[size_t(k)]) - p.StartTime) / dt, -2e9, 2e9)) : 0;
+        t.EditValues[size_t(k)] = -p.GainValueDecibels[size_t(k)];
+      }
+      InterpolateGainCurve(b.AuxTrace, t.EditValueTraceNumbers, t.EditValues, t.EditValueCount, true);
+      for (int32_t i = 1; i <= nIn; ++i) y[size_t(i)] = x[size_t(i)] * b.AuxTrace[size_t(i)];
+    } else if (StepName == "scaled windowgain(x)") {
+      int32_t from = 0, to = 0;
+      TimeWindowSamples(from, to);
+      double sum = 0;
+      for (int32_t i = std::max(from, 1); i <= to; ++i) sum += std::fabs(double(x[size_t(i)]));
+      const double m = from >= 1 && to >= from ? sum / double(to - from + 1) : 0.0;
+      const double g = m > 0 ? 1 / m : 0.0;
+      for (int32_t i = 1; i <= nIn; ++i) y[size_t(i)] = float(x[size_t(i)] * g * st.CurStepValue3);
+    } else if (StepName == "gain function") {
+      float attenuation = 1, frequency = 1;
+      GetGainFunctionFactors(x, y, attenuation, false, frequency);
+      ApplyGainFunction(x, y, attenuation, frequency);
+    } else if (StepName == "div. compensation") {
+      DivergenceCompensation(x, y);
+    } else if (StepName == "x-distance decay(db)") {
+      const TTraceHeaderRecord& h = CurrentTraceHeader;
+      double d = std::hypot(h.ShotX - h.ReceiverX, h.ShotY - h.ReceiverY);
+      if (d <= st.CurStepValue2) d = st.CurStepValue2;
+      for (int32_t i = 1; i <= nIn; ++i) y[size_t(i)] = float(x[size_t(i)] * double(st.CurStepValue1) * d);
+    } else if (StepName == "timedependent decon.") {
+      // The operators depend only on the step and the trace layout: built
+      // once while those stay, not for every trace.
+      const auto key = std::make_tuple(n, p.TimeIncrement, p.TimeDimension, st.CurStepValue1, st.CurStepValue2,
+                                       st.CurStepValue3, st.CurStepValue4, st.CurStepParam1, st.CurStepParam2,
+                                       st.CurStepParam4);
+      if (!tried_ || key != key_) {
+        built_ = decon_.Build(float(st.CurStepParam1) * 1e-6f);
+        key_ = key;
+        tried_ = true;
+      }
+      if (built_)
+        decon_.Apply(x, y);
+      else
+        std::copy(x.begin() + 1, x.begin() + 1 + nIn, y.begin() + 1);
+    }
+  }
+
+ private:
+  InverseQDesign decon_;
+  bool built_ = false, tried_ = false;
+  std::tuple<int32_t, float, std::string, float, float, float, float, int32_t, int32_t, int32_t> key_;
+};
+
+}  // namespace
+
+TraceKernelServices& ProcessingKernelServices() {
+  static GainServices services;
+  return services;
+}

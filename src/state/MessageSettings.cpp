@@ -1,0 +1,5 @@
+#include "state/MessageSettings.h"
+
+MessageSettingsState MessageSettings;
+
+void ResetMessageSettings() { MessageSettings = MessageSettingsState{}; }

@@ -1,0 +1,5 @@
+#include "state/TraceEditControls.h"
+
+TraceEditControlsState TraceEditControls;
+
+void ResetTraceEditControls() { TraceEditControls = TraceEditControlsState{}; }

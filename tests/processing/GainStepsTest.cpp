@@ -1,0 +1,500 @@
+// The gain steps of the edit executor and their kernel routines; AGC, the
+// gain function, dB curves, the energy-decay median and the minimum-phase
+// operators against numpy and scipy (tests/scripts/gain_oracle.py).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <span>
+
+#include "WholeFileTestSupport.h"
+#include "core/NumericFft.h"
+#include "platform/SystemInfo.h"
+#include "processing/EditStepExecutor.h"
+#include "processing/EditValueTable.h"
+#include "processing/GainCurves.h"
+#include "processing/InverseQ.h"
+#include "processing/SpectraAttributes.h"
+#include "processing/TraceKernel.h"
+#include "state/EditValueTable.h"
+
+namespace {
+
+using oracle::Join;
+using oracle::Numbers;
+
+std::vector<float> Noise(int n, uint32_t seed, float scale = 100) {
+  std::mt19937 gen(seed);
+  std::normal_distribution<float> d(0, 1);
+  std::vector<float> x(size_t(n) + 1, 0.0f);
+  for (int i = 1; i <= n; ++i) x[size_t(i)] = scale * d(gen) * float(std::exp(-0.01 * i));
+  return x;
+}
+
+using ptest::Buffer;
+using ptest::Range;
+
+void UseTrace(int n, float dt, const char* unit = "ns") {
+  Profile.NumberOfSamples = uint16_t(n);
+  Profile.InputNumberOfSamples = n;
+  Profile.TimeIncrement = dt;
+  Profile.InputTimeIncrement = dt;
+  Profile.StartTime = 0;
+  Profile.TimeDimension = unit;
+  Profile.DataFormatCode = 3;
+}
+
+std::vector<float> Tail(const std::vector<float>& x) { return std::vector<float>(x.begin() + 1, x.end()); }
+
+// The result against the oracle's line, value by value.
+testing::AssertionResult MatchesOracle(const std::vector<double>& got, const std::string& line, double tolerance) {
+  const std::vector<double> ref = Numbers(line);
+  if (ref.size() != got.size())
+    return testing::AssertionFailure() << "oracle gave " << ref.size() << " values for " << got.size();
+  const double e = ptest::RelativeError(got, ref);
+  if (e >= tolerance) return testing::AssertionFailure() << "relative error " << e;
+  return testing::AssertionSuccess();
+}
+
+TEST(GainOracle, AgcEqualsAMovingSumGainInNumpy) {
+  struct Case {
+    int n;
+    float dt, window, level, peak, maxGain;
+    int normalise;
+  };
+  const Case cases[] = {
+      {400, 0.5f, 20, 1, 0, 1e6f, 0},  {400, 0.5f, 20, 0, 0, 1e6f, 0},   // level 0 counts as 1
+      {300, 1.0f, 51, 2, 0, 5, 0},     {257, 0.2f, 3, 1, 1000, 1e6f, 1},  // gain limit, normalised peak
+      {100, 1.0f, 1.4f, 1, 0, 1e6f, 0},                                  // under two samples: a copy
+  };
+  std::vector<std::string> lines;
+  std::vector<std::vector<float>> traces;
+  for (const Case& c : cases) {
+    traces.push_back(Noise(c.n, uint32_t(c.n)));
+    lines.push_back(oracle::Num(c.dt) + " " + oracle::Num(c.window) + " " + oracle::Num(c.level) + " " +
+                    oracle::Num(c.peak) + " " + oracle::Num(c.maxGain) + " " + std::to_string(c.normalise) + " " +
+                    std::to_string(c.n) + " " + Join(Tail(traces.back())));
+  }
+  std::vector<std::string> results;
+  ASSERT_TRUE(ptest::RunOracle("gain_oracle.py", "agc", lines, results));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    ResetProgramState();
+    UseTrace(c.n, c.dt);
+    auto x = Buffer(traces[i]);
+    auto y = std::make_unique<FilterArray>();
+    float window = c.window, level = c.level;
+    ApplyAgcGain(*x, *y, window, c.normalise, c.peak, c.maxGain, c.n, level);
+    EXPECT_TRUE(MatchesOracle(Range(*y, 1, c.n), results[i], 1e-5));
+    EXPECT_EQ(level, c.level == 0 ? 1.0f : c.level);
+  }
+  // A trace of zeros stays zero.
+  auto zero = std::make_unique<FilterArray>();
+  zero->fill(0);
+  auto y = std::make_unique<FilterArray>();
+  y->fill(7);
+  float window = 20, level = 1;
+  ApplyAgcGain(*zero, *y, window, 0, 0, 1e6f, 100, level);
+  EXPECT_EQ(Range(*y, 1, 100), std::vector<double>(100, 0.0));
+}
+
+TEST(GainOracle, GainFunctionEqualsNumpyAndKeepsItsLimits) {
+  struct Case {
+    const char* unit;
+    float nominal, v1, v2, v3, v4;
+  };
+  const Case cases[] = {
+      {"ns", 200, 5, 1, 2, 1e6f},   // radar unit factors
+      {"ms", 50, 0, 0.5f, 3, 40},   // gain limit V4
+      {"ns", 200, 10, 0, 500, 1e30f},  // exponent capped at 30
+  };
+  const int n = 200;
+  const float dt = 0.5f;
+  const std::vector<float> trace = Noise(n, 11);
+  std::vector<std::string> lines;
+  std::vector<std::pair<float, float>> factors;
+  for (const Case& c : cases) {
+    ResetProgramState();
+    UseTrace(n, dt, c.unit);
+    Profile.NominalFrequency = c.nominal;
+    auto x = Buffer(trace);
+    auto y = std::make_unique<FilterArray>();
+    float a = 0, f = 0;
+    GetGainFunctionFactors(*x, *y, a, false, f);
+    factors.emplace_back(a, f);
+    lines.push_back(oracle::Num(dt) + " 0 " + oracle::Num(c.v1) + " " + oracle::Num(c.v2) + " " + oracle::Num(c.v3) +
+                    " " + oracle::Num(c.v4) + " " + oracle::Num(a) + " " + oracle::Num(f) + " " + std::to_string(n) +
+                    " " + Join(Tail(trace)));
+  }
+  EXPECT_FLOAT_EQ(factors[0].first, 0.0115074795f);
+  EXPECT_FLOAT_EQ(factors[0].second, 0.2f);
+  EXPECT_FLOAT_EQ(factors[1].first, 0.1150748f);
+  std::vector<std::string> results;
+  ASSERT_TRUE(ptest::RunOracle("gain_oracle.py", "gainfn", lines, results));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    ResetProgramState();
+    UseTrace(n, dt, c.unit);
+    CurrentStep.CurStepValue1 = c.v1;
+    CurrentStep.CurStepValue2 = c.v2;
+    CurrentStep.CurStepValue3 = c.v3;
+    CurrentStep.CurStepValue4 = c.v4;
+    auto x = Buffer(trace);
+    auto y = std::make_unique<FilterArray>();
+    ApplyGainFunction(*x, *y, factors[i].first, factors[i].second);
+    EXPECT_TRUE(MatchesOracle(Range(*y, 1, n), results[i], 1e-5));
+    for (int s = 1; s <= n; ++s) {
+      const double g = trace[size_t(s)] != 0 ? (*y)[size_t(s)] / trace[size_t(s)] : 1;
+      EXPECT_LE(g, std::min(double(c.v4), 1e14) * 1.0001);
+    }
+  }
+}
+
+TEST(GainOracle, DecibelCurveEqualsNumpyInterp) {
+  struct Case {
+    std::vector<int32_t> positions;
+    std::vector<float> values;
+  };
+  const Case cases[] = {{{10, 50, 120}, {0, 12, -6}}, {{1, 200}, {-20, 20}}, {{30}, {6}}, {{-5, 80, 81, 300}, {3, 9, 0, 18}}};
+  const int n = 150;
+  std::vector<std::string> lines;
+  for (const Case& c : cases) {
+    lines.push_back(std::to_string(n) + " " + std::to_string(c.positions.size()) + " " + Join(c.positions) + " " + Join(c.values));
+  }
+  std::vector<std::string> results;
+  ASSERT_TRUE(ptest::RunOracle("gain_oracle.py", "interp", lines, results));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    ResetProgramState();
+    UseTrace(n, 1);
+    std::vector<int32_t> p = {0};
+    std::vector<float> g = {0};
+    p.insert(p.end(), cases[i].positions.begin(), cases[i].positions.end());
+    g.insert(g.end(), cases[i].values.begin(), cases[i].values.end());
+    auto gains = std::make_unique<FilterArray>();
+    InterpolateGainCurve(*gains, p, g, int32_t(cases[i].positions.size()), true);
+    EXPECT_TRUE(MatchesOracle(Range(*gains, 1, n), results[i], 1e-6));
+  }
+}
+
+TEST(GainCurve, PointsAtOnePositionAndAnEmptyCurve) {
+  UseTrace(6, 1);
+  auto gains = std::make_unique<FilterArray>();
+  // Two points at sample 3: the first one's value there, then towards the third.
+  const std::vector<int32_t> p = {0, 3, 3, 5};
+  const std::vector<float> g = {0, 2, 8, 4};
+  InterpolateGainCurve(*gains, p, g, 3, false);
+  EXPECT_EQ(Range(*gains, 1, 6), (std::vector<double>{2, 2, 2, 6, 4, 4}));
+  InterpolateGainCurve(*gains, p, g, 0, false);
+  EXPECT_EQ(Range(*gains, 1, 6), std::vector<double>(6, 1.0));
+}
+
+TEST(GainCurve, StripesScaleTheirPatternInsideTheRanges) {
+  struct Case {
+    float v4;
+    int32_t trace;
+    std::vector<double> expected;  // factors of samples 1..8
+  };
+  // V1 = 2, V2 = 3, V3 = 4; samples 2..7 of traces 2..9.
+  const Case cases[] = {
+      {-1, 4, std::vector<double>(8, 2.0)},  // whole even trace
+      {-1, 5, std::vector<double>(8, 1.0)},
+      {-1, 10, std::vector<double>(8, 1.0)},  // outside the traces
+      {1, 3, {1, 2, 1, 2, 1, 2, 1, 1}},
+      {6, 3, {1, 2, 3, 4, 1, 2, 3, 1}},
+      {7, 3, {1, 2, 3, 4, 4, 3, 2, 1}},
+      {0, 3, std::vector<double>(8, 1.0)},
+  };
+  for (const Case& c : cases) {
+    ResetProgramState();
+    UseTrace(8, 1);
+    CurrentStep.CurStepValue1 = 2;
+    CurrentStep.CurStepValue2 = 3;
+    CurrentStep.CurStepValue3 = 4;
+    CurrentStep.CurStepValue4 = c.v4;
+    CurrentStep.CurStepParam1 = 2;
+    CurrentStep.CurStepParam2 = 7;
+    CurrentStep.CurStepParam3 = 2;
+    CurrentStep.CurStepParam4 = 9;
+    auto x = std::make_unique<FilterArray>();
+    x->fill(1);
+    auto y = std::make_unique<FilterArray>();
+    CompensateStripes(*x, *y, c.trace, 8);
+    std::vector<double> expected = c.expected;
+    if (c.v4 < 0) expected.front() = expected.back() = 1;
+    EXPECT_EQ(Range(*y, 1, 8), expected) << c.v4 << " trace " << c.trace;
+  }
+}
+
+// The minimum-phase operator of one sample against a homomorphic
+// construction, and a zero-phase one symmetric in lag.
+TEST(GainOracle, MinimumPhaseOperatorEqualsNumpyHomomorphicConstruction) {
+  struct Case {
+    int N, K;
+    float t;  // the sample's time in base units
+  };
+  const Case cases[] = {{64, 20, 3}, {256, 100, 40}, {128, 63, 0}};
+  std::vector<std::string> lines;
+  std::vector<std::vector<float>> operators;
+  for (const Case& c : cases) {
+    ResetProgramState();
+    UseTrace(c.N / 2, 1);
+    std::vector<float> s(size_t(2 * c.N) + 1, 0.0f);
+    QCompensationAmplitude(s, int32_t(c.t) + 1, c.K, 1.0f / float(c.N), 50, 0, 0, 0, c.N);
+    std::vector<float> a;
+    for (int k = 1; k <= c.K; ++k) a.push_back(s[size_t(2 * (k + 1) - 1)]);
+    lines.push_back(std::to_string(c.N) + " " + std::to_string(c.K) + " " + Join(a));
+    MinimumPhaseFromAmplitude(s, c.K, c.N);
+    ApplySpectrumPhase(s, c.K, c.N);
+    ASSERT_TRUE(Fft(s, c.N, -1));
+    std::vector<float> op;
+    for (int j = 1; j <= c.N; ++j) op.push_back(s[size_t(2 * j - 1)]);
+    operators.push_back(op);
+  }
+  std::vector<std::string> results;
+  ASSERT_TRUE(ptest::RunOracle("gain_oracle.py", "minphase", lines, results));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<double> got(operators[i].begin(), operators[i].end());
+    EXPECT_TRUE(MatchesOracle(got, results[i], 2e-4));
+  }
+  // Zero phase: lag j and lag N + 2 - j agree.
+  ResetProgramState();
+  UseTrace(32, 1);
+  Profile.TimeIncrement = 1;
+  CurrentStep.CurStepValue1 = 0.3f;
+  CurrentStep.CurStepValue4 = 100;
+  CurrentStep.CurStepParam2 = 1;
+  Profile.TimeDimension = "s";
+  InverseQDesign d;
+  ASSERT_TRUE(d.Build(1e-4f));
+  for (int j = 2; j <= d.N / 2; ++j) EXPECT_NEAR(d.Operators.At(10, j), d.Operators.At(10, d.N + 2 - j), 1e-3) << j;
+}
+
+TEST(InverseQ, SizesAndTheGainLimit) {
+  ResetProgramState();
+  UseTrace(1000, 1);
+  int32_t N = 0, bin = 0;
+  float df = 0;
+  QCompensationFftSize(N, bin, df, 0.1f);
+  EXPECT_EQ(N, 2048);  // 1024 is below 1.2 n
+  EXPECT_NEAR(df, 1.0 / 2048, 1e-9);
+  EXPECT_EQ(bin, 206);
+  // thr = 1 allows no gain: one sample of full band, then the corner drops to 1.
+  int32_t length = 0;
+  QCompensationOperatorLength(length, 50, 0, 0, 0.1f, 1);
+  EXPECT_EQ(length, 1);
+  float Q = 50, alpha = 0, v = 0, fmax = 0.1f, thr = 1;
+  QCompensationCornerBin(2, bin, N, df, Q, alpha, v, fmax, thr);
+  EXPECT_EQ(bin, 1);
+}
+
+TEST(InverseQ, OperatorsThatDoNotFitAreRefused) {
+  ResetProgramState();
+  ScopedScriptedPrompter prompter;
+  FakeSystemInfo machine;
+  machine.available = 1 << 20;
+  SystemInfo* before = SetSystemInfo(&machine);
+  UseTrace(2000, 1);
+  CurrentStep.CurStepValue1 = 0.2f;
+  CurrentStep.CurStepValue4 = 50;
+  InverseQDesign d;
+  EXPECT_FALSE(d.Build(1e-4f));  // 2000 x 4096 singles
+  EXPECT_TRUE(prompter->sawText("not enough memory"));
+  EXPECT_EQ(d.Operators.Samples(), 0);
+  SetSystemInfo(before);
+}
+
+class GainStepTest : public wtest::EditStepTest {
+ protected:
+  bool Run() { return wtest::EditStepTest::Run() && handled && !errorFlag; }
+};
+
+float Wave(int t, int s) { return float((t + 1) * 10) * std::sin(0.3f * float(s)) * std::exp(-0.02f * float(s)) + float(t); }
+
+using wtest::SetEditRows;
+
+// The energy-decay curve of a whole file against scipy's median filter.
+TEST_F(GainStepTest, EnergyDecayCurveEqualsScipyMedian) {
+  const int traces = 6, n = 300;
+  MakeProfile(traces, n, Wave);
+  std::vector<float> all;
+  for (int t = 1; t <= traces; ++t)
+    for (int s = 1; s <= n; ++s) all.push_back(Wave(t, s));
+  std::vector<std::string> results;
+  ASSERT_TRUE(ptest::RunOracle("gain_oracle.py", "decay",
+                               {"2.5 " + std::to_string(traces) + " " + std::to_string(n) + " " + Join(all)}, results));
+  float scale = 2.5f;
+  ASSERT_TRUE(ComputeEnergyDecayCurve(Files.DataFileNames[1], scale));
+  ASSERT_EQ(EditValueTable.EditValueCount, n);
+  std::vector<double> got;
+  for (int i = 1; i <= n; ++i) {
+    EXPECT_EQ(EditValueTable.GainCurveSamples[size_t(i)], i);
+    got.push_back(EditValueTable.EditValuePositions[size_t(i)]);
+  }
+  EXPECT_TRUE(MatchesOracle(got, results[0], 1e-5));
+  // The step multiplies each trace by that curve.
+  Step("energy decay", 2.5f);
+  ASSERT_TRUE(Run());
+  const wtest::WrittenProfile out = Output();
+  ASSERT_EQ(out.data.size(), size_t(traces));
+  for (int s = 1; s <= n; s += 37)
+    EXPECT_NEAR(out.data[2][size_t(s - 1)], Wave(3, s) * got[size_t(s - 1)], 1e-3 * std::fabs(got[size_t(s - 1)]) + 1e-4);
+}
+
+TEST_F(GainStepTest, HeaderGainCurveIsRemovedAndManualCurveStored) {
+  // Three header points (6, 12, 18 dB at samples 10, 20, 40 from 0 ns).
+  MakeProfile(2, 60, [](int, int) { return 1.0f; });
+  Profile.GainValueCount = 3;
+  const float times[] = {0, 5, 10, 20}, dbs[] = {0, 6, 12, 18};
+  for (int k = 1; k <= 3; ++k) {
+    Profile.GainValueTimes[size_t(k)] = times[k];
+    Profile.GainValueDecibels[size_t(k)] = dbs[k];
+  }
+  RewriteInputHeader();
+  SaveCurrentHeaderGlobals();
+  Step("remove header gain");
+  ASSERT_TRUE(Run());
+  wtest::WrittenProfile out = Output();
+  EXPECT_EQ(out.header.GainValueCount, 0);
+  EXPECT_EQ(out.header.GainValueDecibels[1], 0);
+  const auto factor = [](double db) { return std::pow(10.0, db / 20); };
+  EXPECT_NEAR(out.data[0][4], factor(-6), 1e-6);    // before the first point
+  EXPECT_NEAR(out.data[0][14], factor(-9), 1e-6);   // halfway from 10 to 20
+  EXPECT_NEAR(out.data[1][59], factor(-18), 1e-6);  // behind the last
+
+  // Ten manual rows: eight reach the header, all ten the samples.
+  std::vector<std::pair<int32_t, float>> rows;
+  for (int k = 1; k <= 10; ++k) rows.emplace_back(k * 5, float(k));
+  SetEditRows(rows);
+  CurrentStep.ProcessingLabelNumber = 2;
+  MakeProcessedFileNames();
+  Step("manual gain (y)");
+  ASSERT_TRUE(Run());
+  out = Output();
+  EXPECT_EQ(out.header.GainValueCount, 8);
+  EXPECT_FLOAT_EQ(out.header.GainValueTimes[8], 39 * 0.5f);
+  EXPECT_FLOAT_EQ(out.header.GainValueDecibels[8], 8);
+  EXPECT_NEAR(out.data[0][54], factor(10), 1e-5);
+  EXPECT_FLOAT_EQ(CurrentStep.CurStepValue2, 10);
+}
+
+// Every amplitude step with CurStepParam8 = 1 changes output traces 2..4 only
+// (the window gain is not bound to the range); an all-zero trace stays zero.
+TEST_F(GainStepTest, TraceRangeRuleOfTheGainFamily) {
+  struct Case {
+    const char* name;
+    float v1, v2, v3, v4;
+    int32_t p1, p5;
+    bool ranged;
+  };
+  const Case cases[] = {
+      {"AGC-Gain", 5, 1, 1e6f, 0, 0, 0, true},
+      {"compensate stripes", 2, 0, 0, 1, 1, 0, true},
+      {"timedependent decon.", 200, 0, 0, 30, 10, 0, true},
+      {"trace normalize", 0, 0, 0, 0, 0, 0, true},
+      {"gain function", 0, 0, 1, 1e6f, 0, 0, true},
+      {"div. compensation", 2, 0, 0, 0, 1, 0, true},
+      {"scaled windowgain(x)", 1, 10, 0, 0, 0, 0, false},
+  };
+  const auto sample = [](int t, int s) { return t == 4 ? 0.0f : Wave(t, s); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetProgramState();
+    MakeProfile(5, 40, sample);
+    Profile.NominalFrequency = 100;
+    Step(c.name, c.v1, c.v2, c.v3, c.v4, c.p1);
+    CurrentStep.CurStepParam5 = c.p5;
+    CurrentStep.CurStepParam8 = 1;
+    CurrentStep.CurStepParam3 = 2;
+    CurrentStep.CurStepParam4 = 4;
+    if (std::string(c.name) == "compensate stripes") {
+      CurrentStep.CurStepParam2 = 40;
+      CurrentStep.CurStepParam3 = 2;
+      CurrentStep.CurStepParam4 = 4;
+    }
+    ASSERT_TRUE(Run());
+    const wtest::WrittenProfile out = Output();
+    ASSERT_EQ(out.data.size(), 5u);
+    for (int t = 1; t <= 5; ++t) {
+      bool same = true;
+      for (int s = 1; s <= 40; ++s) same = same && out.data[size_t(t - 1)][size_t(s - 1)] == sample(t, s);
+      const bool inside = t >= 2 && t <= 4;
+      if (t == 4) {
+        EXPECT_TRUE(same) << "zero trace";
+      } else {
+        EXPECT_EQ(same, c.ranged && !inside) << "trace " << t;
+      }
+    }
+  }
+}
+
+// The edit executor builds the inverse-Q operators once; the result equals
+// operators built afresh for every trace.
+TEST_F(GainStepTest, InverseQOperatorsBuiltOncePerRunGiveTheSameTraces) {
+  const int traces = 4, n = 120;
+  MakeProfile(traces, n, Wave);
+  Step("timedependent decon.", 400, 0.1f, 0.001f, 20, 30);
+  CurrentStep.CurStepParam4 = 2;
+  ASSERT_TRUE(Run());
+  const wtest::WrittenProfile out = Output();
+  ASSERT_EQ(out.data.size(), size_t(traces));
+  for (int t = 1; t <= traces; ++t) {
+    InverseQDesign fresh;
+    ASSERT_TRUE(fresh.Build(30 * 0.0001f));
+    auto x = std::make_unique<FilterArray>();
+    x->fill(0);
+    for (int s = 1; s <= n; ++s) (*x)[size_t(s)] = Wave(t, s);
+    auto y = std::make_unique<FilterArray>();
+    fresh.Apply(*x, *y);
+    EXPECT_EQ(Range(*y, 1, n), std::vector<double>(out.data[size_t(t - 1)].begin(), out.data[size_t(t - 1)].end()))
+        << t;
+  }
+}
+
+TEST_F(GainStepTest, WindowGainUsesTheLevelOfEachEnsemble) {
+  // Ensemble 1: traces 1-2 of amplitude 1; ensemble 2: traces 3-4 of amplitude 3.
+  MakeProfile(4, 20, [](int t, int s) { return (t <= 2 ? 1.0f : 3.0f) * (s % 2 ? 1.0f : -1.0f) * float(t); },
+              [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = t <= 2 ? 1 : 2; });
+  Step("scaled windowgain(x)", 0, 9.5f, 0, 0, 1);
+  ASSERT_TRUE(Run());
+  const wtest::WrittenProfile out = Output();
+  // Each trace scaled to its own mean 1, then to its ensemble's mean level.
+  EXPECT_NEAR(std::fabs(out.data[0][3]), 1.5, 1e-5);
+  EXPECT_NEAR(std::fabs(out.data[3][3]), 10.5, 1e-5);
+  EXPECT_NEAR(CurrentStep.CurStepValue3, (1 + 2 + 9 + 12) / 4.0, 1e-5);
+}
+
+// Two lines of one waveform, the second three times as strong.
+TEST_F(GainStepTest, NormalisationToALevelOfTheProfileOrOfEachLine) {
+  const auto sample = [](int t, int s) { return (t <= 3 ? 1.0f : 3.0f) * std::sin(0.8f * float(s)); };
+  const auto lines = [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = t <= 3 ? 1 : 2; };
+  // The whole profile to level 10 in 2..28 ns: one factor for every trace.
+  MakeProfile(6, 64, sample, lines);
+  std::vector<double> E;
+  auto work = std::make_unique<FilterArray>();
+  ComputeMeanEnvelope(Files.DataFileNames[1], E, *work, 6, 1, false, 0);
+  double mean = 0;
+  for (int i = 5; i <= 57; ++i) mean += E[size_t(i)];
+  mean /= 53;
+  Step("normalize profiles", 0, 2, 28, 10);
+  ASSERT_TRUE(Run());
+  wtest::WrittenProfile out = Output();
+  for (int t : {1, 5}) EXPECT_NEAR(out.data[size_t(t - 1)][19] / sample(t, 20), 10 / mean, 1e-4) << t;
+
+  // Each line of the 3D file to the data set's level: factors 2 and 2/3.
+  ResetProgramState();
+  MakeProfile(6, 64, sample, lines);
+  CurrentStep.ProcessingLabelNumber = 2;
+  MakeProcessedFileNames();
+  Step("normalize 3D-file", 0, 2, 28);
+  ASSERT_TRUE(Run());
+  out = Output();
+  EXPECT_NEAR(out.data[1][19] / sample(2, 20), 2.0, 0.06);
+  EXPECT_NEAR(out.data[4][19] / sample(5, 20), 2.0 / 3, 0.02);
+}
+
+}  // namespace
