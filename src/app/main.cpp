@@ -14,6 +14,7 @@
 #include "geometry/CorePositionInterpolation.h"
 #include "import/GeometryInputAdapter.h"
 #include "modelling/RandomMediumKernel.h"
+#include "output/BitmapExport.h"
 #include "output/VorlenPrint.h"
 #include "picking/PickSaveEntry.h"
 #include "picking/PickingServices.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
   InstallGeometryInputAdapters();
   InstallRandomMediumKernel();
   InstallIsolinePlotting();
+  InstallBitmapExport();
 
   const StartFace face = FaceFromProgramName(startPath);
   Startup.ApplicationTitle = TitleOfFace(face);
