@@ -3,30 +3,44 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <vector>
 
+#include "core/AxisTitles.h"
+#include "core/LongOperation.h"
+#include "core/ProjectFolders.h"
 #include "core/TraceFile.h"
 #include "core/UnitFactors.h"
 #include "display/Axes.h"
 #include "display/ColorIndex.h"
 #include "display/ColorValue.h"
 #include "display/DisplayTrace.h"
+#include "display/PlotInForm.h"
+#include "display/PointModeRaster.h"
 #include "display/TraceDrawing.h"
+#include "output/HeaderBoxes.h"
 #include "output/PrintLayout.h"
+#include "picking/PickList.h"
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
 #include "state/DisplayTraceState.h"
+#include "state/GlobalSettings.h"
+#include "state/HeaderBoxState.h"
 #include "state/LineSlots.h"
+#include "state/PickState.h"
+#include "state/PickUiState.h"
 #include "state/PrintSettings.h"
 #include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
+#include "state/TraceBuffers.h"
 
 namespace {
 
 constexpr int64_t kMaxStripBytes = 4000000;
 constexpr int kEmptyIndex = 64;
+constexpr int64_t kMaxRectangleRasterBytes = 100000000;
 
 int RoundPx(double v) { return int(std::lrint(v)); }
 
@@ -51,7 +65,9 @@ struct PageRect {
 };
 
 // The traces of the current profile between XStart and XEnd as a palette
-// raster, one column per trace and one row per sample.
+// raster, one column per trace and one row per sample. The records are read
+// in runs of consecutive traces, and each prepared trace is mapped to its
+// colours in one call.
 QImage TraceRaster(float XStart, float XEnd, float YMin, float YMax, int Slot, RecordFile& F) {
   const int first = int(std::trunc((XStart - Profile.ProfileStart) / Profile.TraceIncrement));
   const int last = int(std::trunc((XEnd - Profile.ProfileStart) / Profile.TraceIncrement));
@@ -60,21 +76,33 @@ QImage TraceRaster(float XStart, float XEnd, float YMin, float YMax, int Slot, R
   const int traces = last - first + 1, samples = s1 - s0 + 1;
   if (traces < 1 || samples < 1) return {};
   QImage raster(traces, samples, QImage::Format_Indexed8);
+  if (raster.isNull()) return {};
   QList<QRgb> table(256);
   for (int c = 0; c < 256; ++c) table[c] = ColorOfIndex(std::min(c, 127)).rgb();
   raster.setColorTable(table);
   raster.fill(kEmptyIndex);
-  for (int t = 0; t < traces; ++t) {
-    const int i = first + t + 1;  // 1-based trace number
-    if (i < 1 || i > Profile.NumberOfTraces) continue;
-    LargeSeek(F, int64_t(i) - 1);
-    if (!ReadTraceRecord(F, TraceData, Profile.NumberOfSamples)) continue;
-    const float x = float(Profile.ProfileStart + (i - 1) * double(Profile.TraceIncrement));
-    PrepareTraceForDisplay(s0, s1, 1, Slot, x, i);
-    for (int r = 0; r < samples; ++r) {
-      int index = kEmptyIndex;
-      GetSampleColorIndex(r + 1, index, s0, false, 0, 0);
-      raster.setPixel(t, r, uint(std::clamp(index, 0, 255)));
+  int32_t recordSize = 0;
+  TraceRecordSize(recordSize);
+  const int i0 = std::max(first + 1, 1), i1 = std::min(last + 1, Profile.NumberOfTraces);
+  if (i0 > i1 || recordSize <= 0) return raster;
+  const TRasterColorMapper mapper(false, 0, 0);
+  std::vector<uint8_t> column(static_cast<size_t>(samples), 0);
+  const int perRun = std::max(1, int(std::min<int64_t>(1024, (int64_t(4) << 20) / recordSize)));
+  std::vector<uint8_t> block(size_t(perRun) * size_t(recordSize));
+  const qsizetype stride = raster.bytesPerLine();
+  uchar* bits = raster.bits();
+  for (int run = i0; run <= i1; run += perRun) {
+    const int n = std::min(perRun, i1 - run + 1);
+    LargeSeek(F, int64_t(run) - 1);
+    if (!F.ReadBlock(block.data(), int64_t(n) * recordSize)) break;
+    for (int k = 0; k < n; ++k) {
+      const int i = run + k;
+      UnpackTraceRecord(block.data() + size_t(k) * size_t(recordSize), TraceData, Profile.NumberOfSamples);
+      const float x = float(Profile.ProfileStart + (i - 1) * double(Profile.TraceIncrement));
+      PrepareTraceForDisplay(s0, s1, 1, Slot, x, i);
+      mapper.Map(&DisplayTrace.DisplayTraceData[1], samples, column.data());
+      const int t = i - 1 - first;
+      for (int r = 0; r < samples; ++r) bits[r * stride + t] = uchar(column[size_t(r)] - kRasterIndexBase);
     }
   }
   return raster;
@@ -129,6 +157,133 @@ void DrawWiggles(QPainter& Canvas, const PageRect& R, float XStart, float XEnd, 
   }
 }
 
+
+// The samples of a raster as rectangles, one per run of equal colour down a
+// trace. The runs are found in one pass and drawn colour by colour, so the
+// pen and brush change at most 256 times. Returns the rectangles drawn.
+int64_t PrintRasterRectangles(QPainter& Canvas, const QImage& Raster, const PageRect& R, float XStart, float YMin,
+                              float YMax, float DistancePerPixel, float TimePerPixel, int FirstTrace,
+                              int FirstSample) {
+  int w = int(std::trunc(Profile.TraceIncrement / DistancePerPixel));
+  int h = int(std::trunc(Profile.TimeIncrement / TimePerPixel));
+  if (w % 2) ++w;
+  if (h % 2) ++h;
+  std::array<std::vector<QRect>, 256> runs;
+  const auto rowOf = [&](int sample) {
+    const double t = Profile.StartTime + double(sample - 1) * Profile.TimeIncrement;
+    return RoundPx((Plot.PlotFlipYAxis ? YMax - t : t - YMin) / TimePerPixel) + R.Top;
+  };
+  for (int c = 0; c < Raster.width(); ++c) {
+    const int trace = FirstTrace + c;
+    if (trace < 1 || trace > Profile.NumberOfTraces) continue;
+    const int x = RoundPx((Profile.ProfileStart - XStart + (trace - 1) * double(Profile.TraceIncrement)) /
+                          DistancePerPixel) + R.Left;
+    for (int r = 0; r < Raster.height();) {
+      const uchar index = Raster.constScanLine(r)[c];
+      int end = r + 1;
+      while (end < Raster.height() && Raster.constScanLine(end)[c] == index) ++end;
+      int y0 = rowOf(FirstSample + r), y1 = rowOf(FirstSample + end - 1);
+      if (y0 > y1) std::swap(y0, y1);
+      const int top = std::max(y0 - h / 2 - 1, R.Top);
+      runs[index].push_back(QRect(QPoint(x - w / 2 - 1, top), QPoint(x + w / 2 + 1, y1 + h / 2 + 1)));
+      r = end;
+    }
+  }
+  int64_t drawn = 0;
+  SetProgressBar(256, 16);
+  for (int c = 0; c < 256; ++c) {
+    if (c % 16 == 0) {
+      ProcessProgressEvents();
+      if (Flags.CancelFlag) break;
+    }
+    if (runs[size_t(c)].empty()) continue;
+    const QColor color = ColorOfIndex(std::min(c, 127));
+    Canvas.setPen(color);
+    Canvas.setBrush(color);
+    for (const QRect& q : runs[size_t(c)]) Canvas.drawRect(q.adjusted(0, 0, -1, -1));
+    drawn += int64_t(runs[size_t(c)].size());
+  }
+  Canvas.setBrush(Qt::NoBrush);
+  return drawn;
+}
+
+// The picks of the current list over the page's data rectangle.
+void PrintPicks(QPainter& Canvas, const PageRect& R, float XStart, float YMin, float YMax, float DistancePerPixel,
+                float TimePerPixel) {
+  const QFont& font = ProgramFonts.SymbolFont.Font;
+  const QFontMetricsF symbol = PrinterMetrics(font, PrintSettings.PrinterDotsPerInchY);
+  const int s = int(symbol.boundingRect("x").height() / 6);
+  const int width = font.bold() ? 2 : 1, e = font.bold() ? 0 : 1;
+  float velocityFactor = 1, timeFactor = 1;
+  std::string unit;
+  DimensionFactors(velocityFactor, timeFactor, unit, true);
+  const double v = double(Plot.MediumVelocity) * velocityFactor;
+  Canvas.save();
+  Canvas.setFont(font);
+  Canvas.setBackground(Qt::white);
+  Canvas.setBackgroundMode(PickUi.PickCodeTransparent ? Qt::TransparentMode : Qt::OpaqueMode);
+  const bool codeColors = GlobalSettings.PickUseCode && PickUi.PickUseLayerShowColorsBox;
+  for (int32_t n = 1; n <= PicksHeld(Picks.PickCount, Picks.PickList); ++n) {
+    const TPickRecord& p = Picks.PickList.Pick(n);
+    double t = p.Time;
+    if (Plot.PlotUseReductionVelocity && v != 0) t -= std::fabs(p.Distance - p.ShotX) / v;
+    const int column = RoundPx((p.Distance - XStart) / DistancePerPixel) + R.Left;
+    const int row = RoundPx((Plot.PlotFlipYAxis ? YMax - t : t - YMin) / TimePerPixel) + R.Top;
+    if (column < R.Left || column > R.Right || row < R.Top || row > R.Bottom) continue;
+    Canvas.setPen(QPen(ColorValueToQColor(codeColors ? LayerColorOfCode(p.Code) : PickUi.PickColorPanelColor), width));
+    if (GlobalSettings.PickSymbolSetting == 0) {
+      // The end point of a stroke is not part of it.
+      Canvas.drawLine(column - s, row - s, column + s + e - 1, row + s + e - 1);
+      Canvas.drawLine(column - s, row + s, column + s + e - 1, row - s - e + 1);
+    } else {
+      Canvas.drawLine(column - s, row, column + s, row);
+    }
+    if (PickUi.ShowPickCode)
+      Canvas.drawText(QPointF(column + s + 2, row - symbol.height() / 2 + symbol.ascent()), QString::number(p.Code));
+  }
+  Canvas.restore();
+}
+
+// Header markers as squares and comment markers as their texts at the top of
+// the data rectangle, for the traces of the page.
+void PrintTraceMarkers(QPainter& Canvas, const PageRect& R, float XStart, float XEnd, float DistancePerPixel,
+                       RecordFile& F) {
+  const QFontMetricsF numbers = PrinterMetrics(ProgramFonts.NumberFont.Font, PrintSettings.PrinterDotsPerInchY);
+  const int side = std::max(int(numbers.horizontalAdvance("H")), 1);
+  const int first = std::max(int(std::trunc((XStart - Profile.ProfileStart) / Profile.TraceIncrement)) + 1, 1);
+  const int last = std::min(int(std::trunc((XEnd - Profile.ProfileStart) / Profile.TraceIncrement)) + 1,
+                            Profile.NumberOfTraces);
+  Canvas.save();
+  Canvas.setFont(ProgramFonts.NumberFont.Font);
+  for (int i = first; i <= last; ++i) {
+    const double x = Profile.ProfileStart + (i - 1) * double(Profile.TraceIncrement);
+    if (x < XStart || x > XEnd) continue;
+    LargeSeek(F, int64_t(i) - 1);
+    if (!ReadTraceRecord(F, TraceData, Profile.NumberOfSamples)) continue;
+    const int32_t marker = CurrentTraceHeader.Marker;
+    const bool header = Profile.MarkerMode == 1 && marker != 0 && Plot.ShowHeadermarker;
+    const bool comment = marker > 100 && Plot.ShowCommentMarker;
+    if (!header && !comment) continue;
+    const int column = RoundPx((x - XStart) / DistancePerPixel) + R.Left;
+    std::string text;
+    if (comment) ReadCommentText(text, marker);
+    if (comment && !text.empty()) {
+      Canvas.setPen(Qt::black);
+      Canvas.setBackground(Qt::white);
+      Canvas.setBackgroundMode(GlobalSettings.CommentMarkerTransparent ? Qt::TransparentMode : Qt::OpaqueMode);
+      const QString q = QString::fromStdString(text);
+      Canvas.drawText(QPointF(column - numbers.horizontalAdvance(q) / 2, R.Top + numbers.ascent()), q);
+      Canvas.setBackgroundMode(Qt::TransparentMode);
+      if (!GlobalSettings.ConstructionChangeMarker.empty() && text.rfind(GlobalSettings.ConstructionChangeMarker, 0) == 0)
+        Canvas.drawLine(column, R.Top, column, R.Bottom);
+    } else if (Plot.ShowHeadermarker) {
+      Canvas.setPen(QPen(ColorValueToQColor(Plot.WiggleColor), PrintSettings.PrintLineWidth));
+      Canvas.setBrush(Qt::white);
+      Canvas.drawRect(column - side / 2, R.Top, side, side);
+    }
+  }
+  Canvas.restore();
+}
 
 }  // namespace
 
@@ -295,8 +450,20 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
                          int(std::trunc((pageStart - Profile.ProfileStart) / Profile.TraceIncrement)) + 1;
       const int samples = int(std::trunc((yMax - Profile.StartTime) / Profile.TimeIncrement)) -
                           int(std::trunc((yMin - Profile.StartTime) / Profile.TimeIncrement)) + 1;
-      const int strips = FastPrintStripCount(traces, samples, s.MaxScansPerPartition);
-      if (strips <= 0) {
+      const int strips = Request.FastPrint ? FastPrintStripCount(traces, samples, s.MaxScansPerPartition) : 0;
+      if (!Request.FastPrint) {
+        if ((int64_t(traces) + 3) / 4 * 4 * samples > kMaxRectangleRasterBytes) {
+          canvas.restore();
+          ShowErrorOk("bitmap too big - decrease plot size");
+          ok = false;
+          break;
+        }
+        const int firstTrace = int(std::trunc((pageStart - Profile.ProfileStart) / Profile.TraceIncrement)) + 1;
+        const int firstSample = int(std::trunc((yMin - Profile.StartTime) / Profile.TimeIncrement)) + 1;
+        const int64_t drawn = PrintRasterRectangles(canvas, TraceRaster(pageStart, pageEnd, yMin, yMax, slot, F), R,
+                                                    pageStart, yMin, yMax, dpp, tpp, firstTrace, firstSample);
+        AddStatusLine(std::to_string(drawn) + " rectangles printed");
+      } else if (strips <= 0) {
         PasteRaster(canvas, TraceRaster(pageStart, pageEnd, yMin, yMax, slot, F),
                     QRect(R.Left, R.Top, R.Width(), R.Height()));
       } else {
@@ -319,6 +486,8 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       DrawWiggles(canvas, R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, F);
     }
     canvas.restore();
+    if (Request.ShowPicks && Picks.PickCount > 0) PrintPicks(canvas, R, pageStart, yMin, yMax, dpp, tpp);
+    if (Plot.PlotShowMarker) PrintTraceMarkers(canvas, R, pageStart, pageEnd, dpp, F);
     canvas.setPen(QPen(ColorValueToQColor(ProgramFonts.NumberFont.Color), s.PrintLineWidth));
     const int gap = RoundPx(0.1 * ppy);
     if (Plot.PlotShowAxis) {
@@ -336,6 +505,20 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       DrawTimeDistanceAxes(R.Left - gap, R.Top, R.Width(), R.Height(), yMin, yMax, tpp, yInc, 1, kAxisVertical,
                            Plot.PlotFlipYAxis ? -1 : 1, true, Plot.PlotShowGrid && !Plot.PlotShowDepthAxis,
                            Plot.YAxisCaption, canvas, ml, mt, false);
+      if (Plot.PlotShowDepthAxis && (p == s.PrintPageCount || !s.PrinterWithoutCurveCaps)) {
+        float velocityFactor = 1, timeFactor = 1;
+        std::string unit;
+        DimensionFactors(velocityFactor, timeFactor, unit, true);
+        const float f = Profile.TimeAxisIsTime ? Plot.MediumVelocity * 0.5f * velocityFactor : 1;
+        float depthInc = Plot.ManualAxisIncrements && Slots.DepthAxisIncrement[slot] > 0
+                             ? Slots.DepthAxisIncrement[slot]
+                             : yInc * f;
+        std::string title;
+        BuildDepthAxisTitle(title, Profile.TimeAxisIsTime, kPlotKindSequenceWindow);
+        DrawTimeDistanceAxes(R.Right + gap, R.Top, R.Width(), R.Height(), f * yMin, f * yMax, f * tpp, depthInc, -1,
+                             kAxisVertical, Plot.PlotFlipYAxis ? -1 : 1, true, Plot.PlotShowGrid, title, canvas,
+                             RoundPx(L.RightLabelCm * ppx), mt, false);
+      }
     }
     canvas.setPen(QPen(ColorValueToQColor(ProgramFonts.TextFont.Color), s.PrintLineWidth));
     canvas.setFont(ProgramFonts.TextFont.Font);
@@ -354,6 +537,9 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
         canvas.drawText(QPointF(xText, base - 1.2f * h + float(text.ascent())),
                         QString::fromStdString(Profile.CommentText[2]));
     }
+    if (s.PrintWithGeneralComment && (p == 1 || s.PrintPageBlockingMode))
+      canvas.drawText(QPointF(L.FrameLeftPx, L.FrameTopPx - 2 * text.height() + text.ascent()),
+                      QString::fromStdString(Request.GeneralComment));
     const int pageWidthPx = RoundPx((pageAxis + L.LeftLabelCm + L.RightLabelCm + L.ColorBarCm +
                                      (s.PrintWithFrame ? 0.1f : 0)) * ppx);
     if (s.PrintWithFrame) {
@@ -367,6 +553,10 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       const int H = R.Height();
       canvas.setFont(ProgramFonts.NumberFont.Font);
       DrawColorBar(canvas, Qt::white, frameRight - offset, R.Top + H / 10, width, H - H / 5, "AMPLITUDE");
+    }
+    if (Request.WithHeaderBoxes && p <= kMaxHeaderPages && HeaderBoxes.PageHeaderBoxSets[size_t(p)]) {
+      HeaderBoxes.ActualHeaderBoxes = *HeaderBoxes.PageHeaderBoxSets[size_t(p)];
+      PrintCommentBoxes(canvas);
     }
     if (p < s.PrintPageCount) Device.NewPage();
   }
