@@ -482,24 +482,17 @@ void TPrintPreviewForm::DegreeEditChange() {
   DrawPreview(false, false);
 }
 
-void TPrintPreviewForm::BoxFrameColorClick() {
-  const int b = CurrentBox();
-  if (filling_ || b < 1) return;
-  const QColor c = QColorDialog::getColor(ColorValueToQColor(LiveBox(b).FrameColor), this);
-  if (!c.isValid()) return;
-  StoreBoxParameters();
-  LiveBox(b).FrameColor = QColorToColorValue(c);
-  ShowBoxParameters();
-  DrawPreview(false, false);
-}
+void TPrintPreviewForm::BoxFrameColorClick() { PickBoxColor(true); }
+void TPrintPreviewForm::BoxFillColorClick() { PickBoxColor(false); }
 
-void TPrintPreviewForm::BoxFillColorClick() {
+void TPrintPreviewForm::PickBoxColor(bool Frame) {
   const int b = CurrentBox();
   if (filling_ || b < 1) return;
-  const QColor c = QColorDialog::getColor(ColorValueToQColor(LiveBox(b).FillColor), this);
+  TColorValue& target = Frame ? LiveBox(b).FrameColor : LiveBox(b).FillColor;
+  const QColor c = QColorDialog::getColor(ColorValueToQColor(target), this);
   if (!c.isValid()) return;
   StoreBoxParameters();
-  LiveBox(b).FillColor = QColorToColorValue(c);
+  target = QColorToColorValue(c);
   ShowBoxParameters();
   DrawPreview(false, false);
 }

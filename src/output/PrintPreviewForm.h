@@ -85,6 +85,7 @@ class TPrintPreviewForm : public QDialog {
 
  private:
   int CurrentBox() const;
+  void PickBoxColor(bool Frame);
   void SetImageSize(int Width, int Height);
   std::string ChooseHeaderFile(bool Save);
 

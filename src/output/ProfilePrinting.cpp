@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/AxisTitles.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
 #include "core/ProjectFolders.h"
 #include "core/TraceFile.h"
@@ -86,8 +88,11 @@ QImage TraceRaster(float XStart, float XEnd, float YMin, float YMax, int Slot, R
   const int i0 = std::max(first + 1, 1), i1 = std::min(last + 1, Profile.NumberOfTraces);
   if (i0 > i1 || recordSize <= 0) return raster;
   const TRasterColorMapper mapper(false, 0, 0);
-  std::vector<uint8_t> column(static_cast<size_t>(samples), 0);
-  const int perRun = std::max(1, int(std::min<int64_t>(1024, (int64_t(4) << 20) / recordSize)));
+  // Columns are collected in tiles of kTile traces and written row by row,
+  // so that the raster is walked along its rows, not down its columns.
+  constexpr int kTile = 64;
+  std::vector<uint8_t> tile(size_t(kTile) * size_t(samples));
+  const int perRun = std::max(kTile, int(std::min<int64_t>(1024, (int64_t(4) << 20) / recordSize)) / kTile * kTile);
   std::vector<uint8_t> block(size_t(perRun) * size_t(recordSize));
   const qsizetype stride = raster.bytesPerLine();
   uchar* bits = raster.bits();
@@ -95,14 +100,20 @@ QImage TraceRaster(float XStart, float XEnd, float YMin, float YMax, int Slot, R
     const int n = std::min(perRun, i1 - run + 1);
     LargeSeek(F, int64_t(run) - 1);
     if (!F.ReadBlock(block.data(), int64_t(n) * recordSize)) break;
-    for (int k = 0; k < n; ++k) {
-      const int i = run + k;
-      UnpackTraceRecord(block.data() + size_t(k) * size_t(recordSize), TraceData, Profile.NumberOfSamples);
-      const float x = float(Profile.ProfileStart + (i - 1) * double(Profile.TraceIncrement));
-      PrepareTraceForDisplay(s0, s1, 1, Slot, x, i);
-      mapper.Map(&DisplayTrace.DisplayTraceData[1], samples, column.data());
-      const int t = i - 1 - first;
-      for (int r = 0; r < samples; ++r) bits[r * stride + t] = uchar(column[size_t(r)] - kRasterIndexBase);
+    for (int k0 = 0; k0 < n; k0 += kTile) {
+      const int width = std::min(kTile, n - k0);
+      for (int k = 0; k < width; ++k) {
+        const int i = run + k0 + k;
+        UnpackTraceRecord(block.data() + size_t(k0 + k) * size_t(recordSize), TraceData, Profile.NumberOfSamples);
+        const float x = float(Profile.ProfileStart + (i - 1) * double(Profile.TraceIncrement));
+        PrepareTraceForDisplay(s0, s1, 1, Slot, x, i);
+        mapper.Map(&DisplayTrace.DisplayTraceData[1], samples, tile.data() + size_t(k) * size_t(samples));
+      }
+      const int t0 = run + k0 - 1 - first;
+      for (int r = 0; r < samples; ++r) {
+        uchar* row = bits + r * stride + t0;
+        for (int k = 0; k < width; ++k) row[k] = uchar(tile[size_t(k) * size_t(samples) + size_t(r)] - kRasterIndexBase);
+      }
     }
   }
   return raster;
@@ -310,8 +321,15 @@ std::string PrinterTitleOfFile(const std::string& FileName1) {
 bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   PrintSettingsState& s = PrintSettings;
   const int slot = 1;
-  const float xRange = Slots.PlotXMax[slot] - Slots.PlotXMin[slot];
-  const float yRange = Slots.PlotYMax[slot] - Slots.PlotYMin[slot];
+  const bool severalLines = Plot.PlotShowSecondLine;
+  const int lineCount = severalLines ? std::clamp(int(Slots.ShownLineCount), 1, 4) : 1;
+  std::array<float, 5> xRanges{}, yRanges{};
+  for (int n = 1; n <= lineCount; ++n) {
+    xRanges[size_t(n)] = Slots.PlotXMax[n] - Slots.PlotXMin[n];
+    yRanges[size_t(n)] = Slots.PlotYMax[n] - Slots.PlotYMin[n];
+  }
+  const float xRange = *std::max_element(xRanges.begin() + 1, xRanges.begin() + 1 + lineCount);
+  const float yRange = *std::max_element(yRanges.begin() + 1, yRanges.begin() + 1 + lineCount);
   const bool pointMode = Plot.PlotMode == "Pointmode";
   if (pointMode && Plot.UseTraceHeaderDistances) {
     ShowErrorOk("pointmode with activated option TraceHeaderDistancies not supported for printing");
@@ -383,7 +401,11 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   in.ShowDepthAxis = Plot.PlotShowDepthAxis;
   in.SecondComment = !Profile.CommentText[2].empty();
   in.ColorBar = Request.ShowColorBar;
-  in.XRange = {0, xRange, 0, 0, 0};
+  in.ShowSecondLine = severalLines;
+  in.SplitHorizontal = Plot.SplitHorizontal;
+  in.SplitVertical = Plot.SplitVertical;
+  in.ShownLineCount = lineCount;
+  in.XRange = xRanges;
   in.LargestXRange = xRange;
   in.UnitsPerMeter = unitsPerMetre;
   in.SizeOnly = Request.SizeOnly;
@@ -401,48 +423,57 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     ShowErrorOk("flipXAxis only allowed for printing on one single page");
     return false;
   }
-  RecordFile F;
-  if (!OpenTraceFileForReading(F, Files.DataFileNames[1])) {
+  // Every printed line with its own header, trace file and page range.
+  struct PrintedLine {
+    ProfileState Header;
+    RecordFile File;
+    float PageStart = 0, PageEnd = 0, PageRange = 0;
+    bool Open = false;
+  };
+  std::array<PrintedLine, 5> lines;
+  const std::string primaryHeader = Files.HeaderFileName;
+  for (int n = 1; n <= lineCount; ++n) {
+    PrintedLine& line = lines[size_t(n)];
+    if (n > 1) {
+      if (Files.DataFileNames[n].empty()) continue;
+      Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[n]);
+      ReadParameterFile(n, 2, 0);
+      if (Flags.ParameterFileReadError) {
+        Profile = lines[1].Header;
+        continue;
+      }
+    }
+    line.Header = Profile;
+    line.Open = OpenTraceFileForReading(line.File, Files.DataFileNames[n]);
+    line.PageStart = line.PageEnd = Slots.PlotXMin[n];
+    line.PageRange = L.PageRange[size_t(n)];
+    Profile = lines[1].Header;
+  }
+  Files.HeaderFileName = primaryHeader;
+  if (!lines[1].Open) {
     endDoc();
     return false;
   }
+  RecordFile& F = lines[1].File;
   const float ppx = s.PrinterPixelsPerCmX, ppy = s.PrinterPixelsPerCmY;
   const float pixelsPerScreenPixel =
       Request.ImageWidth < 1 ? 1 : float(RoundPx(s.PrintXAxisLength * ppx)) / float(Request.ImageWidth);
   const float savedWiggleScale = Plot.WiggleScale;
   const TColorValue savedWiggleColor = Plot.WiggleColor;
   if (Plot.WiggleColor == kColorWhite) Plot.WiggleColor = kColorBlack;
+  const TColorValue printWiggleColor = Plot.WiggleColor;
   Plot.WiggleScale *= pixelsPerScreenPixel;
   const bool savedManual = Plot.PlotManualScaling;
   const bool several = s.PrintPageCount > 1;
-  float pageStart = Slots.PlotXMin[slot], pageEnd = Slots.PlotXMin[slot];
-  float pageRange = L.PageRange[1], pageAxis = L.PageXAxisLength;
+  float pageAxis = L.PageXAxisLength;
   bool ok = true;
   QPainter& canvas = *Device.Canvas();
-  for (int p = 1; p <= s.PrintPageCount && ok; ++p) {
-    if (p > 1) Plot.PlotManualScaling = true;
-    if (p == s.PrintPageCount && several) {
-      const float r = (Slots.PlotXMax[slot] - pageEnd + Profile.TraceIncrement / 2) / pageRange;
-      if (r < 1) {
-        pageRange *= r;
-        pageAxis *= r;
-      }
-    }
-    StepPrintPage(pageStart, pageEnd, pageRange, Profile.TraceIncrement, several, p == 1);
-    PageRect R;
-    R.Left = std::max(RoundPx((s.PrintLeftBorder + L.LeftLabelCm) * ppx) - s.PrinterOffsetX, 0);
-    R.Top = std::max(
-        RoundPx((s.PrintUpperBorder + (Plot.PlotFlipYAxis ? 0 : L.TopLabelCm)) * ppy) - s.PrinterOffsetY, 0);
-    R.Right = R.Left + RoundPx(pageAxis * ppx);
-    R.Bottom = R.Top + RoundPx(s.PrintYAxisLength * ppy);
-    if (R.Width() < 1 || R.Height() < 1) {
-      ShowErrorOk("printer points <= 0");
-      ok = false;
-      break;
-    }
-    const float yMin = Slots.PlotYMin[slot], yMax = Slots.PlotYMax[slot];
-    const float dpp = std::fabs(pageEnd - pageStart) / float(R.Width());
-    const float tpp = std::fabs(yMax - yMin) / float(R.Height());
+  const int gap = RoundPx(0.1 * ppy);
+  const int ml = RoundPx(L.LeftLabelCm * ppx), mt = RoundPx(L.TopLabelCm * ppy);
+
+  // The traces of line slot n in R; false after a refusal.
+  const auto drawTraces = [&](const PageRect& R, float pageStart, float pageEnd, float yMin, float yMax, float dpp,
+                              float tpp, int n, RecordFile& file) {
     canvas.save();
     canvas.setClipRect(QRect(R.Left, R.Top, R.Width() + 1, R.Height() + 1));
     if (pointMode) {
@@ -455,16 +486,15 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
         if ((int64_t(traces) + 3) / 4 * 4 * samples > kMaxRectangleRasterBytes) {
           canvas.restore();
           ShowErrorOk("bitmap too big - decrease plot size");
-          ok = false;
-          break;
+          return false;
         }
         const int firstTrace = int(std::trunc((pageStart - Profile.ProfileStart) / Profile.TraceIncrement)) + 1;
         const int firstSample = int(std::trunc((yMin - Profile.StartTime) / Profile.TimeIncrement)) + 1;
-        const int64_t drawn = PrintRasterRectangles(canvas, TraceRaster(pageStart, pageEnd, yMin, yMax, slot, F), R,
+        const int64_t drawn = PrintRasterRectangles(canvas, TraceRaster(pageStart, pageEnd, yMin, yMax, n, file), R,
                                                     pageStart, yMin, yMax, dpp, tpp, firstTrace, firstSample);
         AddStatusLine(std::to_string(drawn) + " rectangles printed");
       } else if (strips <= 0) {
-        PasteRaster(canvas, TraceRaster(pageStart, pageEnd, yMin, yMax, slot, F),
+        PasteRaster(canvas, TraceRaster(pageStart, pageEnd, yMin, yMax, n, file),
                     QRect(R.Left, R.Top, R.Width(), R.Height()));
       } else {
         // Every strip keeps the page's distance per pixel; the rest takes the remaining pixels.
@@ -473,61 +503,62 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
         for (int k = 1; k <= strips; ++k) {
           const float a = pageStart + float(k - 1) * perStrip;
           const int x = Plot.FlipXAxis ? R.Left + rest + (strips - k) * u : R.Left + (k - 1) * u;
-          PasteRaster(canvas, TraceRaster(a, a + perStrip, yMin, yMax, slot, F), QRect(x, R.Top, u, R.Height()));
+          PasteRaster(canvas, TraceRaster(a, a + perStrip, yMin, yMax, n, file), QRect(x, R.Top, u, R.Height()));
         }
         const float done = pageStart + float(strips) * perStrip;
         if (rest > 0 && done < pageEnd)
-          PasteRaster(canvas, TraceRaster(done, pageEnd, yMin, yMax, slot, F),
+          PasteRaster(canvas, TraceRaster(done, pageEnd, yMin, yMax, n, file),
                       QRect(Plot.FlipXAxis ? R.Left : R.Left + strips * u, R.Top, rest, R.Height()));
       }
     }
     if (!pointMode || Plot.PlotShowWiggle) {
       canvas.setPen(QPen(ColorValueToQColor(Plot.WiggleColor), s.PrintLineWidth));
-      DrawWiggles(canvas, R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, F);
+      DrawWiggles(canvas, R, pageStart, pageEnd, yMin, yMax, dpp, tpp, n, file);
     }
     canvas.restore();
-    if (Request.ShowPicks && Picks.PickCount > 0) PrintPicks(canvas, R, pageStart, yMin, yMax, dpp, tpp);
-    if (Plot.PlotShowMarker) PrintTraceMarkers(canvas, R, pageStart, pageEnd, dpp, F);
+    return true;
+  };
+
+  // Distance, time and depth axes of line slot n around R.
+  const auto drawAxes = [&](const PageRect& R, float pageStart, float pageEnd, float yMin, float yMax, float dpp,
+                            float tpp, int n, int p) {
     canvas.setPen(QPen(ColorValueToQColor(ProgramFonts.NumberFont.Color), s.PrintLineWidth));
-    const int gap = RoundPx(0.1 * ppy);
-    if (Plot.PlotShowAxis) {
-      float xInc = Slots.XAxisIncrement[slot], yInc = Slots.YAxisIncrement[slot];
-      const int ml = RoundPx(L.LeftLabelCm * ppx), mt = RoundPx(L.TopLabelCm * ppy);
-      canvas.setFont(ProgramFonts.NumberFont.Font);
-      if (Plot.PlotFlipYAxis)
-        DrawTimeDistanceAxes(R.Left, R.Bottom + gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, 1,
-                             kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false);
-      else
-        DrawTimeDistanceAxes(R.Left, R.Top - gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, -1,
-                             kAxisHorizontal, Plot.FlipXAxis ? -1 : 1, true, Plot.PlotShowGrid, Plot.XAxisCaption,
-                             canvas, ml, mt, false);
-      Plot.PlotManualScaling = savedManual;
-      DrawTimeDistanceAxes(R.Left - gap, R.Top, R.Width(), R.Height(), yMin, yMax, tpp, yInc, 1, kAxisVertical,
-                           Plot.PlotFlipYAxis ? -1 : 1, true, Plot.PlotShowGrid && !Plot.PlotShowDepthAxis,
-                           Plot.YAxisCaption, canvas, ml, mt, false);
-      if (Plot.PlotShowDepthAxis && (p == s.PrintPageCount || !s.PrinterWithoutCurveCaps)) {
-        float velocityFactor = 1, timeFactor = 1;
-        std::string unit;
-        DimensionFactors(velocityFactor, timeFactor, unit, true);
-        const float f = Profile.TimeAxisIsTime ? Plot.MediumVelocity * 0.5f * velocityFactor : 1;
-        float depthInc = Plot.ManualAxisIncrements && Slots.DepthAxisIncrement[slot] > 0
-                             ? Slots.DepthAxisIncrement[slot]
-                             : yInc * f;
-        std::string title;
-        BuildDepthAxisTitle(title, Profile.TimeAxisIsTime, kPlotKindSequenceWindow);
-        DrawTimeDistanceAxes(R.Right + gap, R.Top, R.Width(), R.Height(), f * yMin, f * yMax, f * tpp, depthInc, -1,
-                             kAxisVertical, Plot.PlotFlipYAxis ? -1 : 1, true, Plot.PlotShowGrid, title, canvas,
-                             RoundPx(L.RightLabelCm * ppx), mt, false);
-      }
+    if (!Plot.PlotShowAxis) return;
+    float xInc = Slots.XAxisIncrement[n], yInc = Slots.YAxisIncrement[n];
+    canvas.setFont(ProgramFonts.NumberFont.Font);
+    if (Plot.PlotFlipYAxis)
+      DrawTimeDistanceAxes(R.Left, R.Bottom + gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, 1,
+                           kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false);
+    else
+      DrawTimeDistanceAxes(R.Left, R.Top - gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, -1,
+                           kAxisHorizontal, Plot.FlipXAxis ? -1 : 1, true, Plot.PlotShowGrid, Plot.XAxisCaption,
+                           canvas, ml, mt, false);
+    Plot.PlotManualScaling = savedManual;
+    DrawTimeDistanceAxes(R.Left - gap, R.Top, R.Width(), R.Height(), yMin, yMax, tpp, yInc, 1, kAxisVertical,
+                         Plot.PlotFlipYAxis ? -1 : 1, true, Plot.PlotShowGrid && !Plot.PlotShowDepthAxis,
+                         Plot.YAxisCaption, canvas, ml, mt, false);
+    if (Plot.PlotShowDepthAxis && (p == s.PrintPageCount || !s.PrinterWithoutCurveCaps)) {
+      float velocityFactor = 1, timeFactor = 1;
+      std::string unit;
+      DimensionFactors(velocityFactor, timeFactor, unit, true);
+      const float f = Profile.TimeAxisIsTime ? Plot.MediumVelocity * 0.5f * velocityFactor : 1;
+      float depthInc = Plot.ManualAxisIncrements && Slots.DepthAxisIncrement[n] > 0 ? Slots.DepthAxisIncrement[n]
+                                                                                     : yInc * f;
+      std::string title;
+      BuildDepthAxisTitle(title, Profile.TimeAxisIsTime, kPlotKindSequenceWindow);
+      DrawTimeDistanceAxes(R.Right + gap, R.Top, R.Width(), R.Height(), f * yMin, f * yMax, f * tpp, depthInc, -1,
+                           kAxisVertical, Plot.PlotFlipYAxis ? -1 : 1, true, Plot.PlotShowGrid, title, canvas,
+                           RoundPx(L.RightLabelCm * ppx), mt, false);
     }
+  };
+
+  // File name and file comment of a panel.
+  const auto drawTexts = [&](const PageRect& R, const std::string& name, int p) {
     canvas.setPen(QPen(ColorValueToQColor(ProgramFonts.TextFont.Color), s.PrintLineWidth));
     canvas.setFont(ProgramFonts.TextFont.Font);
     const float xText = float(R.Left) - L.LeftLabelCm * ppx + 0.2f * ppx;
     const float yText = float(R.Top) - L.TopLabelCm * ppy + 0.2f * ppy;
-    if (s.PrintWithFileName) {
-      const std::string name = Request.FileName1.empty() ? NameOfPath(Files.DataFileNames[1]) : Request.FileName1;
-      canvas.drawText(QPointF(xText, yText + float(text.ascent())), QString::fromStdString(name));
-    }
+    if (s.PrintWithFileName) canvas.drawText(QPointF(xText, yText + float(text.ascent())), QString::fromStdString(name));
     if (s.PrintWithComment && (p == 1 || s.PrintPageBlockingMode)) {
       const float h = float(text.height());
       const float base = float(R.Bottom) + L.CommentCm * ppy;
@@ -537,6 +568,80 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
         canvas.drawText(QPointF(xText, base - 1.2f * h + float(text.ascent())),
                         QString::fromStdString(Profile.CommentText[2]));
     }
+  };
+
+  for (int p = 1; p <= s.PrintPageCount && ok; ++p) {
+    if (p > 1) Plot.PlotManualScaling = true;
+    if (p == s.PrintPageCount && several) {
+      // The last page shows what is left of the profile.
+      PrintedLine& first = lines[1];
+      const float r = (Slots.PlotXMax[slot] - first.PageEnd + Profile.TraceIncrement / 2) / first.PageRange;
+      if (r < 1) {
+        for (PrintedLine& line : lines) line.PageRange *= r;
+        pageAxis *= r;
+      }
+    }
+    for (int n = 1; n <= lineCount; ++n) {
+      PrintedLine& line = lines[size_t(n)];
+      if (line.Open)
+        StepPrintPage(line.PageStart, line.PageEnd, line.PageRange, line.Header.TraceIncrement, several, p == 1);
+    }
+    PageRect R;
+    R.Left = std::max(RoundPx((s.PrintLeftBorder + L.LeftLabelCm) * ppx) - s.PrinterOffsetX, 0);
+    R.Top = std::max(
+        RoundPx((s.PrintUpperBorder + (Plot.PlotFlipYAxis ? 0 : L.TopLabelCm)) * ppy) - s.PrinterOffsetY, 0);
+    R.Right = R.Left + RoundPx(pageAxis * ppx);
+    R.Bottom = R.Top + RoundPx(s.PrintYAxisLength * ppy);
+    if (R.Width() < 1 || R.Height() < 1) {
+      ShowErrorOk("printer points <= 0");
+      ok = false;
+      break;
+    }
+    const float pageStart = lines[1].PageStart, pageEnd = lines[1].PageEnd;
+    const float yMin = Slots.PlotYMin[slot], yMax = Slots.PlotYMax[slot];
+    const float dpp = std::fabs(pageEnd - pageStart) / float(R.Width());
+    const float tpp = std::fabs(yMax - yMin) / float(R.Height());
+    if (!drawTraces(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, F)) {
+      ok = false;
+      break;
+    }
+    if (Request.ShowPicks && Picks.PickCount > 0) PrintPicks(canvas, R, pageStart, yMin, yMax, dpp, tpp);
+    if (Plot.PlotShowMarker) PrintTraceMarkers(canvas, R, pageStart, pageEnd, dpp, F);
+    drawAxes(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p);
+    drawTexts(R, Request.FileName1.empty() ? NameOfPath(Files.DataFileNames[1]) : Request.FileName1, p);
+
+    // Further lines beside, below, in a two-by-two grid, or over line 1.
+    const int stepX = RoundPx((L.LeftLabelCm + L.RightLabelCm + pageAxis) * ppx);
+    const int stepY = RoundPx((L.TopLabelCm + L.CommentCm + s.PrintYAxisLength) * ppy);
+    PageRect last = R;
+    for (int n = 2; n <= lineCount && ok; ++n) {
+      PrintedLine& line = lines[size_t(n)];
+      if (!line.Open) continue;
+      int dx = 0, dy = 0;
+      bool overlay = false;
+      if (Plot.SplitHorizontal) dx = stepX * (n - 1);
+      else if (Plot.SplitVertical) dy = stepY * (n - 1);
+      else if (lineCount > 2) dx = stepX * ((n - 1) % 2), dy = stepY * ((n - 1) / 2);
+      else overlay = true;
+      PageRect Rn{R.Left + dx, R.Top + dy, R.Right + dx, R.Bottom + dy};
+      const float y0 = s.PrintYScaleMode ? yMin : Slots.PlotYMin[n], y1 = s.PrintYScaleMode ? yMax : Slots.PlotYMax[n];
+      const float dppN = std::fabs(line.PageEnd - line.PageStart) / float(Rn.Width());
+      const float tppN = std::fabs(y1 - y0) / float(Rn.Height());
+      Profile = line.Header;
+      if (overlay && lineCount <= 2) Plot.WiggleColor = Plot.SecondWiggleColor;
+      ok = drawTraces(Rn, line.PageStart, line.PageEnd, y0, y1, dppN, tppN, n, line.File);
+      if (ok && Plot.PlotShowMarker) PrintTraceMarkers(canvas, Rn, line.PageStart, line.PageEnd, dppN, line.File);
+      if (ok && !overlay) {
+        drawAxes(Rn, line.PageStart, line.PageEnd, y0, y1, dppN, tppN, n, p);
+        drawTexts(Rn, n == 2 && !Request.FileName2.empty() ? Request.FileName2 : NameOfPath(Files.DataFileNames[n]), p);
+      }
+      Plot.WiggleColor = printWiggleColor;
+      Profile = lines[1].Header;
+      if (Rn.Bottom > last.Bottom) last = Rn;
+    }
+    if (!ok) break;
+    canvas.setPen(QPen(ColorValueToQColor(ProgramFonts.TextFont.Color), s.PrintLineWidth));
+    canvas.setFont(ProgramFonts.TextFont.Font);
     if (s.PrintWithGeneralComment && (p == 1 || s.PrintPageBlockingMode))
       canvas.drawText(QPointF(L.FrameLeftPx, L.FrameTopPx - 2 * text.height() + text.ascent()),
                       QString::fromStdString(Request.GeneralComment));
@@ -550,7 +655,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       const int frameRight = L.FrameLeftPx + pageWidthPx;
       const int offset = RoundPx(0.66 * 3 * ppx);
       const int width = int(std::trunc(0.66 * 3 * ppx)) - 2;
-      const int H = R.Height();
+      const int H = last.Bottom - R.Top;
       canvas.setFont(ProgramFonts.NumberFont.Font);
       DrawColorBar(canvas, Qt::white, frameRight - offset, R.Top + H / 10, width, H - H / 5, "AMPLITUDE");
     }
@@ -560,7 +665,8 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     }
     if (p < s.PrintPageCount) Device.NewPage();
   }
-  F.Close();
+  for (PrintedLine& line : lines)
+    if (line.File.IsOpen()) line.File.Close();
   Plot.WiggleScale = savedWiggleScale;
   Plot.WiggleColor = savedWiggleColor;
   Plot.PlotManualScaling = savedManual;

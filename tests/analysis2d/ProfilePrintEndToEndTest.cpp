@@ -93,6 +93,15 @@ class ProfilePrintEndToEndTest : public vtest::AnalysisWindowFixture {
     ASSERT_FALSE(Files.DataFileNames[1].empty());
   }
 
+  // A 10 x 8 cm plot with its block 3 cm from the left and 4 cm from the top.
+  static void PlaceAt3By4() {
+    PrintSettings.PrintAutoCenter = false;
+    PrintSettings.PrintLeftBorder = 3;
+    PrintSettings.PrintUpperBorder = 4;
+    PrintSettings.PrintXAxisLength = 10;
+    PrintSettings.PrintYAxisLength = 8;
+  }
+
   std::unique_ptr<TVorlenPrint> dialog_;
   std::unique_ptr<QtPrintDevice> device_;
 };
@@ -115,11 +124,7 @@ std::pair<int, int> ZeroRun(const std::map<int, std::string>& line, int inside) 
 
 TEST_F(ProfilePrintEndToEndTest, PrintedPlotHasTheAxisLengthsAndTheReflectorInPlace) {
   LoadProfile();
-  PrintSettings.PrintAutoCenter = false;
-  PrintSettings.PrintLeftBorder = 3;
-  PrintSettings.PrintUpperBorder = 4;
-  PrintSettings.PrintXAxisLength = 10;
-  PrintSettings.PrintYAxisLength = 8;
+  PlaceAt3By4();
   PrintFromMenu();
   EXPECT_TRUE(Analysis.PrintConfirmed);
   ASSERT_TRUE(fs::exists(pdf()));
@@ -193,11 +198,7 @@ bool Reddish(const std::string& rgb) {
 
 TEST_F(ProfilePrintEndToEndTest, PickCrossIsPrintedAtItsDistanceAndTime) {
   LoadProfile();
-  PrintSettings.PrintAutoCenter = false;
-  PrintSettings.PrintLeftBorder = 3;
-  PrintSettings.PrintUpperBorder = 4;
-  PrintSettings.PrintXAxisLength = 10;
-  PrintSettings.PrintYAxisLength = 8;
+  PlaceAt3By4();
   const double xMin = Slots.PlotXMin[1], xMax = Slots.PlotXMax[1];
   const double yMin = Slots.PlotYMin[1], yMax = Slots.PlotYMax[1];
   TPickRecord pick;

@@ -14,6 +14,7 @@
 #include "output/HeaderBoxes.h"
 #include "output/PrintPreviewForm.h"
 #include "output/VorlenPrint.h"
+#include "PrintTestSupport.h"
 #include "platform/PrintDevice.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
@@ -26,17 +27,6 @@
 
 namespace {
 
-// A4 at 254 dpi: 100 pixels per cm, 0.5 cm unprintable all round.
-TPrinterCaps A4() {
-  TPrinterCaps c;
-  c.DotsPerInchX = c.DotsPerInchY = 254;
-  c.PhysicalWidth = 2100;
-  c.PhysicalHeight = 2970;
-  c.OffsetX = c.OffsetY = 50;
-  c.HorzRes = 2000;
-  c.VertRes = 2870;
-  return c;
-}
 
 class PrintPreviewTest : public ::testing::Test {
  protected:
@@ -80,7 +70,7 @@ class PrintPreviewTest : public ::testing::Test {
   }
   static const THeaderBox& Box(int b) { return HeaderBoxes.ActualHeaderBoxes.Boxes[size_t(b - 1)]; }
 
-  RecordingPrintDevice device_{A4()};
+  RecordingPrintDevice device_{vtest::A4At254()};
   PrintDevice* previous_ = nullptr;
   ScopedScriptedPrompter prompter_;
   std::unique_ptr<TPrintPreviewForm> form_;
@@ -187,7 +177,7 @@ TEST_F(PrintPreviewTest, PrintTakesTheDialogsRoadAndTheBoxesComeOutOnPaper) {
   EXPECT_FALSE(form_->isVisible());
 
   // Printed at 100 pixels per cm, less the 50-pixel margin.
-  RecordingPrintDevice paper(A4());
+  RecordingPrintDevice paper(vtest::A4At254());
   ASSERT_TRUE(paper.BeginDoc());
   PrintCommentBoxes(*paper.Canvas());
   paper.EndDoc();

@@ -6,6 +6,7 @@
 #include "ExportTestSupport.h"
 #include "output/HeaderBoxes.h"
 #include "output/ProfilePrinting.h"
+#include "PrintTestSupport.h"
 #include "platform/PrintDevice.h"
 #include "platform/Progress.h"
 #include "state/DisplaySettings.h"
@@ -19,17 +20,6 @@ namespace {
 
 using namespace vtest;
 
-// A4 at 254 dpi: 100 pixels per cm, 0.5 cm unprintable all round.
-TPrinterCaps A4() {
-  TPrinterCaps c;
-  c.DotsPerInchX = c.DotsPerInchY = 254;
-  c.PhysicalWidth = 2100;
-  c.PhysicalHeight = 2970;
-  c.OffsetX = c.OffsetY = 50;
-  c.HorzRes = 2000;
-  c.VertRes = 2870;
-  return c;
-}
 
 // 20 traces of 40 samples printed centred, 10 x 8 cm without axes: the data
 // rectangle starts at (500, 1035), one trace is 50 pixels wide and one
@@ -66,7 +56,7 @@ class ProfilePrintPagesTest : public ExportFixture {
   static int Column(double distance) { return kLeft + int(std::lrint((distance + 0.5) * 50)); }
   static int Row(double time) { return kTop + int(std::lrint(time * 20)); }
 
-  RecordingPrintDevice device_{A4()};
+  RecordingPrintDevice device_{vtest::A4At254()};
   ScopedRecordingProgress progress_;
 };
 
@@ -139,6 +129,40 @@ TEST_F(ProfilePrintPagesTest, HeaderMarkerAndHeaderBoxesOfThePage) {
   // Without header boxes the page keeps its place white.
   TPrintProfileRequest plain;
   EXPECT_EQ(Print(plain).pixelColor(300, 200), QColor(Qt::white));
+}
+
+TEST_F(ProfilePrintPagesTest, SecondLineBelowTheFirstWithItsOwnReflector) {
+  ProfileSpec spec;
+  spec.traces = 20;
+  spec.samples = 40;
+  spec.dx = 1;
+  spec.dt = 1;
+  spec.sample = [](int, int s) { return s == 11 ? 30000.0f : 0.0f; };  // time 10
+  Files.DataFileNames[2] = WriteProfile("LINE2", spec).string();
+  // The primary line is current again, as the 2D window leaves it.
+  ReadHeader(Files.DataFileNames[1]);
+  for (int n : {1, 2}) {
+    Slots.PlotXMin[n] = -0.5f;
+    Slots.PlotXMax[n] = 19.5f;
+    Slots.PlotYMin[n] = 0;
+    Slots.PlotYMax[n] = 40;
+  }
+  Plot.PlotShowSecondLine = true;
+  Plot.SplitVertical = true;
+  Slots.ShownLineCount = 2;
+  TPrintProfileRequest r;
+  r.FastPrint = true;
+  const QImage& page = Print(r);
+  EXPECT_FLOAT_EQ(PrintSettings.TotalPrintSizeY, 16);
+  // Centred 16 cm high: line 1 from row 635, line 2 from row 1435.
+  const int top1 = 635, top2 = 1435, x = Column(10);
+  const QColor strong = page.pixelColor(x, top1 + 20 * 20 + 5);
+  const QColor zero = page.pixelColor(x, top1 + 10 * 20 + 5);
+  EXPECT_NE(strong, zero);
+  EXPECT_EQ(page.pixelColor(x, top2 + 10 * 20 + 5), strong);
+  EXPECT_EQ(page.pixelColor(x, top2 + 20 * 20 + 5), zero);
+  EXPECT_EQ(Profile.NumberOfTraces, 20);
+  EXPECT_EQ(Files.HeaderFileName, HeaderFileNameFromDataName(Files.DataFileNames[1]));
 }
 
 }  // namespace
