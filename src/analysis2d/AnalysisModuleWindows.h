@@ -6,6 +6,8 @@
 // the pick tool offers. Each subsystem installs its part at start-up;
 // until then the default answers "not available" and the window keeps the
 // controls that open it disabled.
+#include <QImage>
+#include <functional>
 #include <string>
 
 // A processing step dialog: the filter (1D) dialog or the trace (2D) dialog.
@@ -25,6 +27,7 @@ struct TPrintRequest {
   int PrintWidth = 0;
   int LegendPosition = 0;
   bool WithHeaderBoxes = false;
+  bool Picks = false;  // the pick tool is on: the picks are printed
 };
 
 class DataAnalysisModuleWindows {
@@ -74,6 +77,9 @@ class DataAnalysisModuleWindows {
   // The print dialog (modal) and printing of the current profile.
   virtual bool PrintAvailable() const { return false; }
   virtual TPrintDialogChoice ShowPrintDialog(bool /*LayerShowOn*/) { return {}; }
+  // What the dialog's size print and preview show of the window: its colour
+  // bar choice and its picture.
+  virtual void PreparePrintDialog(bool /*ColorBar*/, std::function<QImage()> /*Picture*/) {}
   virtual void PrintProfile(const TPrintRequest& /*Request*/) {}
 
   // The trace-header coordinates of a data file computed from the geometry of
@@ -122,6 +128,9 @@ class ChainedDataAnalysisModuleWindows : public DataAnalysisModuleWindows {
   void ShowTraceHeaderTableForImport() override { rest().ShowTraceHeaderTableForImport(); }
   bool PrintAvailable() const override { return rest().PrintAvailable(); }
   TPrintDialogChoice ShowPrintDialog(bool LayerShowOn) override { return rest().ShowPrintDialog(LayerShowOn); }
+  void PreparePrintDialog(bool ColorBar, std::function<QImage()> Picture) override {
+    rest().PreparePrintDialog(ColorBar, std::move(Picture));
+  }
   void PrintProfile(const TPrintRequest& Request) override { rest().PrintProfile(Request); }
   bool TraceHeaderCoordinatesAvailable() const override { return rest().TraceHeaderCoordinatesAvailable(); }
   void CoordinatesFromFileHeader(const std::string& Name) override { rest().CoordinatesFromFileHeader(Name); }

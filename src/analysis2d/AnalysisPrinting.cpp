@@ -20,6 +20,10 @@ class PrintWindows : public ChainedDataAnalysisModuleWindows {
       : ChainedDataAnalysisModuleWindows(Rest), dialog_(Dialog) {}
 
   bool PrintAvailable() const override { return true; }
+  void PreparePrintDialog(bool ColorBar, std::function<QImage()> Picture) override {
+    dialog_.ColorBarForSize = ColorBar;
+    dialog_.PrintedPicture = std::move(Picture);
+  }
   TPrintDialogChoice ShowPrintDialog(bool LayerShowOn) override {
     dialog_.PrintUseActualScroll->setEnabled(true);
     if (LayerShowOn) {
@@ -46,6 +50,7 @@ class PrintWindows : public ChainedDataAnalysisModuleWindows {
     r.ImageWidth = Request.PrintWidth;
     r.LegendPosition = Request.LegendPosition;
     r.WithHeaderBoxes = Request.WithHeaderBoxes;
+    r.ShowPicks = Request.Picks;
     r.FastPrint = dialog_.FastPrint->isChecked();
     r.UseFileNameForPrinterTitle = dialog_.UseFileNameForPrinterTitle->isChecked();
     r.GeneralComment = dialog_.GeneralCommentEdit->text().toStdString();

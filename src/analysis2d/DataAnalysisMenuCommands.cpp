@@ -312,6 +312,7 @@ void TDataAnalysis::print1Click() {
   if (batchPrinting_ || !windows.PrintAvailable()) return;
   Analysis.PrintConfirmed = false;
   Analysis.PrintSource = 1;
+  windows.PreparePrintDialog(ShowColorBars->isChecked(), [this] { return Image[1]->Picture; });
   const TPrintDialogChoice choice = windows.ShowPrintDialog(false);
   Analysis.PrintConfirmed = choice.Confirmed;
   if (!choice.Confirmed) return;
@@ -319,6 +320,7 @@ void TDataAnalysis::print1Click() {
   request.ColorBar = ShowColorBars->isChecked();
   request.LegendPosition = choice.LegendPosition;
   request.WithHeaderBoxes = choice.WithHeaderBoxes;
+  request.Picks = SpeedPick->isChecked();
   request.PrintWidth = Image[1]->width() - Slots.PlotMarginRight - Slots.PlotMarginLeft;
   const auto printOne = [&] {
     const std::string one = Files.DataFileNames[1], two = Files.DataFileNames[2];

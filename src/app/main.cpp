@@ -15,6 +15,7 @@
 #include "geometry/CorePositionInterpolation.h"
 #include "import/GeometryInputAdapter.h"
 #include "modelling/RandomMediumKernel.h"
+#include "output/BitmapExport.h"
 #include "output/VorlenPrint.h"
 #include "picking/PickSaveEntry.h"
 #include "picking/PickingServices.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   InstallGeometryInputAdapters();
   InstallRandomMediumKernel();
   InstallIsolinePlotting();
+  InstallBitmapExport();
 
   const StartFace face = FaceFromProgramName(startPath);
   Startup.ApplicationTitle = TitleOfFace(face);

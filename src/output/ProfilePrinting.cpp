@@ -3,30 +3,46 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <vector>
 
+#include "core/AxisTitles.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/LongOperation.h"
+#include "core/ProjectFolders.h"
 #include "core/TraceFile.h"
 #include "core/UnitFactors.h"
 #include "display/Axes.h"
 #include "display/ColorIndex.h"
 #include "display/ColorValue.h"
 #include "display/DisplayTrace.h"
+#include "display/PlotInForm.h"
+#include "display/PointModeRaster.h"
 #include "display/TraceDrawing.h"
+#include "output/HeaderBoxes.h"
 #include "output/PrintLayout.h"
+#include "picking/PickList.h"
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
 #include "state/DisplayTraceState.h"
+#include "state/GlobalSettings.h"
+#include "state/HeaderBoxState.h"
 #include "state/LineSlots.h"
+#include "state/PickState.h"
+#include "state/PickUiState.h"
 #include "state/PrintSettings.h"
 #include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
+#include "state/TraceBuffers.h"
 
 namespace {
 
 constexpr int64_t kMaxStripBytes = 4000000;
 constexpr int kEmptyIndex = 64;
+constexpr int64_t kMaxRectangleRasterBytes = 100000000;
 
 int RoundPx(double v) { return int(std::lrint(v)); }
 
@@ -51,7 +67,9 @@ struct PageRect {
 };
 
 // The traces of the current profile between XStart and XEnd as a palette
-// raster, one column per trace and one row per sample.
+// raster, one column per trace and one row per sample. The records are read
+// in runs of consecutive traces, and each prepared trace is mapped to its
+// colours in one call.
 QImage TraceRaster(float XStart, float XEnd, float YMin, float YMax, int Slot, RecordFile& F) {
   const int first = int(std::trunc((XStart - Profile.ProfileStart) / Profile.TraceIncrement));
   const int last = int(std::trunc((XEnd - Profile.ProfileStart) / Profile.TraceIncrement));
@@ -60,21 +78,42 @@ QImage TraceRaster(float XStart, float XEnd, float YMin, float YMax, int Slot, R
   const int traces = last - first + 1, samples = s1 - s0 + 1;
   if (traces < 1 || samples < 1) return {};
   QImage raster(traces, samples, QImage::Format_Indexed8);
+  if (raster.isNull()) return {};
   QList<QRgb> table(256);
   for (int c = 0; c < 256; ++c) table[c] = ColorOfIndex(std::min(c, 127)).rgb();
   raster.setColorTable(table);
   raster.fill(kEmptyIndex);
-  for (int t = 0; t < traces; ++t) {
-    const int i = first + t + 1;  // 1-based trace number
-    if (i < 1 || i > Profile.NumberOfTraces) continue;
-    LargeSeek(F, int64_t(i) - 1);
-    if (!ReadTraceRecord(F, TraceData, Profile.NumberOfSamples)) continue;
-    const float x = float(Profile.ProfileStart + (i - 1) * double(Profile.TraceIncrement));
-    PrepareTraceForDisplay(s0, s1, 1, Slot, x, i);
-    for (int r = 0; r < samples; ++r) {
-      int index = kEmptyIndex;
-      GetSampleColorIndex(r + 1, index, s0, false, 0, 0);
-      raster.setPixel(t, r, uint(std::clamp(index, 0, 255)));
+  int32_t recordSize = 0;
+  TraceRecordSize(recordSize);
+  const int i0 = std::max(first + 1, 1), i1 = std::min(last + 1, Profile.NumberOfTraces);
+  if (i0 > i1 || recordSize <= 0) return raster;
+  const TRasterColorMapper mapper(false, 0, 0);
+  // Columns are collected in tiles of kTile traces and written row by row,
+  // so that the raster is walked along its rows, not down its columns.
+  constexpr int kTile = 64;
+  std::vector<uint8_t> tile(size_t(kTile) * size_t(samples));
+  const int perRun = std::max(kTile, int(std::min<int64_t>(1024, (int64_t(4) << 20) / recordSize)) / kTile * kTile);
+  std::vector<uint8_t> block(size_t(perRun) * size_t(recordSize));
+  const qsizetype stride = raster.bytesPerLine();
+  uchar* bits = raster.bits();
+  for (int run = i0; run <= i1; run += perRun) {
+    const int n = std::min(perRun, i1 - run + 1);
+    LargeSeek(F, int64_t(run) - 1);
+    if (!F.ReadBlock(block.data(), int64_t(n) * recordSize)) break;
+    for (int k0 = 0; k0 < n; k0 += kTile) {
+      const int width = std::min(kTile, n - k0);
+      for (int k = 0; k < width; ++k) {
+        const int i = run + k0 + k;
+        UnpackTraceRecord(block.data() + size_t(k0 + k) * size_t(recordSize), TraceData, Profile.NumberOfSamples);
+        const float x = float(Profile.ProfileStart + (i - 1) * double(Profile.TraceIncrement));
+        PrepareTraceForDisplay(s0, s1, 1, Slot, x, i);
+        mapper.Map(&DisplayTrace.DisplayTraceData[1], samples, tile.data() + size_t(k) * size_t(samples));
+      }
+      const int t0 = run + k0 - 1 - first;
+      for (int r = 0; r < samples; ++r) {
+        uchar* row = bits + r * stride + t0;
+        for (int k = 0; k < width; ++k) row[k] = uchar(tile[size_t(k) * size_t(samples) + size_t(r)] - kRasterIndexBase);
+      }
     }
   }
   return raster;
@@ -130,6 +169,133 @@ void DrawWiggles(QPainter& Canvas, const PageRect& R, float XStart, float XEnd, 
 }
 
 
+// The samples of a raster as rectangles, one per run of equal colour down a
+// trace. The runs are found in one pass and drawn colour by colour, so the
+// pen and brush change at most 256 times. Returns the rectangles drawn.
+int64_t PrintRasterRectangles(QPainter& Canvas, const QImage& Raster, const PageRect& R, float XStart, float YMin,
+                              float YMax, float DistancePerPixel, float TimePerPixel, int FirstTrace,
+                              int FirstSample) {
+  int w = int(std::trunc(Profile.TraceIncrement / DistancePerPixel));
+  int h = int(std::trunc(Profile.TimeIncrement / TimePerPixel));
+  if (w % 2) ++w;
+  if (h % 2) ++h;
+  std::array<std::vector<QRect>, 256> runs;
+  const auto rowOf = [&](int sample) {
+    const double t = Profile.StartTime + double(sample - 1) * Profile.TimeIncrement;
+    return RoundPx((Plot.PlotFlipYAxis ? YMax - t : t - YMin) / TimePerPixel) + R.Top;
+  };
+  for (int c = 0; c < Raster.width(); ++c) {
+    const int trace = FirstTrace + c;
+    if (trace < 1 || trace > Profile.NumberOfTraces) continue;
+    const int x = RoundPx((Profile.ProfileStart - XStart + (trace - 1) * double(Profile.TraceIncrement)) /
+                          DistancePerPixel) + R.Left;
+    for (int r = 0; r < Raster.height();) {
+      const uchar index = Raster.constScanLine(r)[c];
+      int end = r + 1;
+      while (end < Raster.height() && Raster.constScanLine(end)[c] == index) ++end;
+      int y0 = rowOf(FirstSample + r), y1 = rowOf(FirstSample + end - 1);
+      if (y0 > y1) std::swap(y0, y1);
+      const int top = std::max(y0 - h / 2 - 1, R.Top);
+      runs[index].push_back(QRect(QPoint(x - w / 2 - 1, top), QPoint(x + w / 2 + 1, y1 + h / 2 + 1)));
+      r = end;
+    }
+  }
+  int64_t drawn = 0;
+  SetProgressBar(256, 16);
+  for (int c = 0; c < 256; ++c) {
+    if (c % 16 == 0) {
+      ProcessProgressEvents();
+      if (Flags.CancelFlag) break;
+    }
+    if (runs[size_t(c)].empty()) continue;
+    const QColor color = ColorOfIndex(std::min(c, 127));
+    Canvas.setPen(color);
+    Canvas.setBrush(color);
+    for (const QRect& q : runs[size_t(c)]) Canvas.drawRect(q.adjusted(0, 0, -1, -1));
+    drawn += int64_t(runs[size_t(c)].size());
+  }
+  Canvas.setBrush(Qt::NoBrush);
+  return drawn;
+}
+
+// The picks of the current list over the page's data rectangle.
+void PrintPicks(QPainter& Canvas, const PageRect& R, float XStart, float YMin, float YMax, float DistancePerPixel,
+                float TimePerPixel) {
+  const QFont& font = ProgramFonts.SymbolFont.Font;
+  const QFontMetricsF symbol = PrinterMetrics(font, PrintSettings.PrinterDotsPerInchY);
+  const int s = int(symbol.boundingRect("x").height() / 6);
+  const int width = font.bold() ? 2 : 1, e = font.bold() ? 0 : 1;
+  float velocityFactor = 1, timeFactor = 1;
+  std::string unit;
+  DimensionFactors(velocityFactor, timeFactor, unit, true);
+  const double v = double(Plot.MediumVelocity) * velocityFactor;
+  Canvas.save();
+  Canvas.setFont(font);
+  Canvas.setBackground(Qt::white);
+  Canvas.setBackgroundMode(PickUi.PickCodeTransparent ? Qt::TransparentMode : Qt::OpaqueMode);
+  const bool codeColors = GlobalSettings.PickUseCode && PickUi.PickUseLayerShowColorsBox;
+  for (int32_t n = 1; n <= PicksHeld(Picks.PickCount, Picks.PickList); ++n) {
+    const TPickRecord& p = Picks.PickList.Pick(n);
+    double t = p.Time;
+    if (Plot.PlotUseReductionVelocity && v != 0) t -= std::fabs(p.Distance - p.ShotX) / v;
+    const int column = RoundPx((p.Distance - XStart) / DistancePerPixel) + R.Left;
+    const int row = RoundPx((Plot.PlotFlipYAxis ? YMax - t : t - YMin) / TimePerPixel) + R.Top;
+    if (column < R.Left || column > R.Right || row < R.Top || row > R.Bottom) continue;
+    Canvas.setPen(QPen(ColorValueToQColor(codeColors ? LayerColorOfCode(p.Code) : PickUi.PickColorPanelColor), width));
+    if (GlobalSettings.PickSymbolSetting == 0) {
+      // The end point of a stroke is not part of it.
+      Canvas.drawLine(column - s, row - s, column + s + e - 1, row + s + e - 1);
+      Canvas.drawLine(column - s, row + s, column + s + e - 1, row - s - e + 1);
+    } else {
+      Canvas.drawLine(column - s, row, column + s, row);
+    }
+    if (PickUi.ShowPickCode)
+      Canvas.drawText(QPointF(column + s + 2, row - symbol.height() / 2 + symbol.ascent()), QString::number(p.Code));
+  }
+  Canvas.restore();
+}
+
+// Header markers as squares and comment markers as their texts at the top of
+// the data rectangle, for the traces of the page.
+void PrintTraceMarkers(QPainter& Canvas, const PageRect& R, float XStart, float XEnd, float DistancePerPixel,
+                       RecordFile& F) {
+  const QFontMetricsF numbers = PrinterMetrics(ProgramFonts.NumberFont.Font, PrintSettings.PrinterDotsPerInchY);
+  const int side = std::max(int(numbers.horizontalAdvance("H")), 1);
+  const int first = std::max(int(std::trunc((XStart - Profile.ProfileStart) / Profile.TraceIncrement)) + 1, 1);
+  const int last = std::min(int(std::trunc((XEnd - Profile.ProfileStart) / Profile.TraceIncrement)) + 1,
+                            Profile.NumberOfTraces);
+  Canvas.save();
+  Canvas.setFont(ProgramFonts.NumberFont.Font);
+  for (int i = first; i <= last; ++i) {
+    const double x = Profile.ProfileStart + (i - 1) * double(Profile.TraceIncrement);
+    if (x < XStart || x > XEnd) continue;
+    LargeSeek(F, int64_t(i) - 1);
+    if (!ReadTraceRecord(F, TraceData, Profile.NumberOfSamples)) continue;
+    const int32_t marker = CurrentTraceHeader.Marker;
+    const bool header = Profile.MarkerMode == 1 && marker != 0 && Plot.ShowHeadermarker;
+    const bool comment = marker > 100 && Plot.ShowCommentMarker;
+    if (!header && !comment) continue;
+    const int column = RoundPx((x - XStart) / DistancePerPixel) + R.Left;
+    std::string text;
+    if (comment) ReadCommentText(text, marker);
+    if (comment && !text.empty()) {
+      Canvas.setPen(Qt::black);
+      Canvas.setBackground(Qt::white);
+      Canvas.setBackgroundMode(GlobalSettings.CommentMarkerTransparent ? Qt::TransparentMode : Qt::OpaqueMode);
+      const QString q = QString::fromStdString(text);
+      Canvas.drawText(QPointF(column - numbers.horizontalAdvance(q) / 2, R.Top + numbers.ascent()), q);
+      Canvas.setBackgroundMode(Qt::TransparentMode);
+      if (!GlobalSettings.ConstructionChangeMarker.empty() && text.rfind(GlobalSettings.ConstructionChangeMarker, 0) == 0)
+        Canvas.drawLine(column, R.Top, column, R.Bottom);
+    } else if (Plot.ShowHeadermarker) {
+      Canvas.setPen(QPen(ColorValueToQColor(Plot.WiggleColor), PrintSettings.PrintLineWidth));
+      Canvas.setBrush(Qt::white);
+      Canvas.drawRect(column - side / 2, R.Top, side, side);
+    }
+  }
+  Canvas.restore();
+}
+
 }  // namespace
 
 int FastPrintStripCount(int TraceCount, int SampleCount, int MaxScansPerPartition) {
@@ -155,8 +321,15 @@ std::string PrinterTitleOfFile(const std::string& FileName1) {
 bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   PrintSettingsState& s = PrintSettings;
   const int slot = 1;
-  const float xRange = Slots.PlotXMax[slot] - Slots.PlotXMin[slot];
-  const float yRange = Slots.PlotYMax[slot] - Slots.PlotYMin[slot];
+  const bool severalLines = Plot.PlotShowSecondLine;
+  const int lineCount = severalLines ? std::clamp(int(Slots.ShownLineCount), 1, 4) : 1;
+  std::array<float, 5> xRanges{}, yRanges{};
+  for (int n = 1; n <= lineCount; ++n) {
+    xRanges[size_t(n)] = Slots.PlotXMax[n] - Slots.PlotXMin[n];
+    yRanges[size_t(n)] = Slots.PlotYMax[n] - Slots.PlotYMin[n];
+  }
+  const float xRange = *std::max_element(xRanges.begin() + 1, xRanges.begin() + 1 + lineCount);
+  const float yRange = *std::max_element(yRanges.begin() + 1, yRanges.begin() + 1 + lineCount);
   const bool pointMode = Plot.PlotMode == "Pointmode";
   if (pointMode && Plot.UseTraceHeaderDistances) {
     ShowErrorOk("pointmode with activated option TraceHeaderDistancies not supported for printing");
@@ -228,7 +401,11 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   in.ShowDepthAxis = Plot.PlotShowDepthAxis;
   in.SecondComment = !Profile.CommentText[2].empty();
   in.ColorBar = Request.ShowColorBar;
-  in.XRange = {0, xRange, 0, 0, 0};
+  in.ShowSecondLine = severalLines;
+  in.SplitHorizontal = Plot.SplitHorizontal;
+  in.SplitVertical = Plot.SplitVertical;
+  in.ShownLineCount = lineCount;
+  in.XRange = xRanges;
   in.LargestXRange = xRange;
   in.UnitsPerMeter = unitsPerMetre;
   in.SizeOnly = Request.SizeOnly;
@@ -246,34 +423,169 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     ShowErrorOk("flipXAxis only allowed for printing on one single page");
     return false;
   }
-  RecordFile F;
-  if (!OpenTraceFileForReading(F, Files.DataFileNames[1])) {
+  // Every printed line with its own header, trace file and page range.
+  struct PrintedLine {
+    ProfileState Header;
+    RecordFile File;
+    float PageStart = 0, PageEnd = 0, PageRange = 0;
+    bool Open = false;
+  };
+  std::array<PrintedLine, 5> lines;
+  const std::string primaryHeader = Files.HeaderFileName;
+  for (int n = 1; n <= lineCount; ++n) {
+    PrintedLine& line = lines[size_t(n)];
+    if (n > 1) {
+      if (Files.DataFileNames[n].empty()) continue;
+      Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[n]);
+      ReadParameterFile(n, 2, 0);
+      if (Flags.ParameterFileReadError) {
+        Profile = lines[1].Header;
+        continue;
+      }
+    }
+    line.Header = Profile;
+    line.Open = OpenTraceFileForReading(line.File, Files.DataFileNames[n]);
+    line.PageStart = line.PageEnd = Slots.PlotXMin[n];
+    line.PageRange = L.PageRange[size_t(n)];
+    Profile = lines[1].Header;
+  }
+  Files.HeaderFileName = primaryHeader;
+  if (!lines[1].Open) {
     endDoc();
     return false;
   }
+  RecordFile& F = lines[1].File;
   const float ppx = s.PrinterPixelsPerCmX, ppy = s.PrinterPixelsPerCmY;
   const float pixelsPerScreenPixel =
       Request.ImageWidth < 1 ? 1 : float(RoundPx(s.PrintXAxisLength * ppx)) / float(Request.ImageWidth);
   const float savedWiggleScale = Plot.WiggleScale;
   const TColorValue savedWiggleColor = Plot.WiggleColor;
   if (Plot.WiggleColor == kColorWhite) Plot.WiggleColor = kColorBlack;
+  const TColorValue printWiggleColor = Plot.WiggleColor;
   Plot.WiggleScale *= pixelsPerScreenPixel;
   const bool savedManual = Plot.PlotManualScaling;
   const bool several = s.PrintPageCount > 1;
-  float pageStart = Slots.PlotXMin[slot], pageEnd = Slots.PlotXMin[slot];
-  float pageRange = L.PageRange[1], pageAxis = L.PageXAxisLength;
+  float pageAxis = L.PageXAxisLength;
   bool ok = true;
   QPainter& canvas = *Device.Canvas();
+  const int gap = RoundPx(0.1 * ppy);
+  const int ml = RoundPx(L.LeftLabelCm * ppx), mt = RoundPx(L.TopLabelCm * ppy);
+
+  // The traces of line slot n in R; false after a refusal.
+  const auto drawTraces = [&](const PageRect& R, float pageStart, float pageEnd, float yMin, float yMax, float dpp,
+                              float tpp, int n, RecordFile& file) {
+    canvas.save();
+    canvas.setClipRect(QRect(R.Left, R.Top, R.Width() + 1, R.Height() + 1));
+    if (pointMode) {
+      const int traces = int(std::trunc((pageEnd - Profile.ProfileStart) / Profile.TraceIncrement)) -
+                         int(std::trunc((pageStart - Profile.ProfileStart) / Profile.TraceIncrement)) + 1;
+      const int samples = int(std::trunc((yMax - Profile.StartTime) / Profile.TimeIncrement)) -
+                          int(std::trunc((yMin - Profile.StartTime) / Profile.TimeIncrement)) + 1;
+      const int strips = Request.FastPrint ? FastPrintStripCount(traces, samples, s.MaxScansPerPartition) : 0;
+      if (!Request.FastPrint) {
+        if ((int64_t(traces) + 3) / 4 * 4 * samples > kMaxRectangleRasterBytes) {
+          canvas.restore();
+          ShowErrorOk("bitmap too big - decrease plot size");
+          return false;
+        }
+        const int firstTrace = int(std::trunc((pageStart - Profile.ProfileStart) / Profile.TraceIncrement)) + 1;
+        const int firstSample = int(std::trunc((yMin - Profile.StartTime) / Profile.TimeIncrement)) + 1;
+        const int64_t drawn = PrintRasterRectangles(canvas, TraceRaster(pageStart, pageEnd, yMin, yMax, n, file), R,
+                                                    pageStart, yMin, yMax, dpp, tpp, firstTrace, firstSample);
+        AddStatusLine(std::to_string(drawn) + " rectangles printed");
+      } else if (strips <= 0) {
+        PasteRaster(canvas, TraceRaster(pageStart, pageEnd, yMin, yMax, n, file),
+                    QRect(R.Left, R.Top, R.Width(), R.Height()));
+      } else {
+        // Every strip keeps the page's distance per pixel; the rest takes the remaining pixels.
+        const int u = R.Width() / strips, rest = R.Width() - strips * u;
+        const float perStrip = (pageEnd - pageStart) * float(u) / float(R.Width());
+        for (int k = 1; k <= strips; ++k) {
+          const float a = pageStart + float(k - 1) * perStrip;
+          const int x = Plot.FlipXAxis ? R.Left + rest + (strips - k) * u : R.Left + (k - 1) * u;
+          PasteRaster(canvas, TraceRaster(a, a + perStrip, yMin, yMax, n, file), QRect(x, R.Top, u, R.Height()));
+        }
+        const float done = pageStart + float(strips) * perStrip;
+        if (rest > 0 && done < pageEnd)
+          PasteRaster(canvas, TraceRaster(done, pageEnd, yMin, yMax, n, file),
+                      QRect(Plot.FlipXAxis ? R.Left : R.Left + strips * u, R.Top, rest, R.Height()));
+      }
+    }
+    if (!pointMode || Plot.PlotShowWiggle) {
+      canvas.setPen(QPen(ColorValueToQColor(Plot.WiggleColor), s.PrintLineWidth));
+      DrawWiggles(canvas, R, pageStart, pageEnd, yMin, yMax, dpp, tpp, n, file);
+    }
+    canvas.restore();
+    return true;
+  };
+
+  // Distance, time and depth axes of line slot n around R.
+  const auto drawAxes = [&](const PageRect& R, float pageStart, float pageEnd, float yMin, float yMax, float dpp,
+                            float tpp, int n, int p) {
+    canvas.setPen(QPen(ColorValueToQColor(ProgramFonts.NumberFont.Color), s.PrintLineWidth));
+    if (!Plot.PlotShowAxis) return;
+    float xInc = Slots.XAxisIncrement[n], yInc = Slots.YAxisIncrement[n];
+    canvas.setFont(ProgramFonts.NumberFont.Font);
+    if (Plot.PlotFlipYAxis)
+      DrawTimeDistanceAxes(R.Left, R.Bottom + gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, 1,
+                           kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false);
+    else
+      DrawTimeDistanceAxes(R.Left, R.Top - gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, -1,
+                           kAxisHorizontal, Plot.FlipXAxis ? -1 : 1, true, Plot.PlotShowGrid, Plot.XAxisCaption,
+                           canvas, ml, mt, false);
+    Plot.PlotManualScaling = savedManual;
+    DrawTimeDistanceAxes(R.Left - gap, R.Top, R.Width(), R.Height(), yMin, yMax, tpp, yInc, 1, kAxisVertical,
+                         Plot.PlotFlipYAxis ? -1 : 1, true, Plot.PlotShowGrid && !Plot.PlotShowDepthAxis,
+                         Plot.YAxisCaption, canvas, ml, mt, false);
+    if (Plot.PlotShowDepthAxis && (p == s.PrintPageCount || !s.PrinterWithoutCurveCaps)) {
+      float velocityFactor = 1, timeFactor = 1;
+      std::string unit;
+      DimensionFactors(velocityFactor, timeFactor, unit, true);
+      const float f = Profile.TimeAxisIsTime ? Plot.MediumVelocity * 0.5f * velocityFactor : 1;
+      float depthInc = Plot.ManualAxisIncrements && Slots.DepthAxisIncrement[n] > 0 ? Slots.DepthAxisIncrement[n]
+                                                                                     : yInc * f;
+      std::string title;
+      BuildDepthAxisTitle(title, Profile.TimeAxisIsTime, kPlotKindSequenceWindow);
+      DrawTimeDistanceAxes(R.Right + gap, R.Top, R.Width(), R.Height(), f * yMin, f * yMax, f * tpp, depthInc, -1,
+                           kAxisVertical, Plot.PlotFlipYAxis ? -1 : 1, true, Plot.PlotShowGrid, title, canvas,
+                           RoundPx(L.RightLabelCm * ppx), mt, false);
+    }
+  };
+
+  // File name and file comment of a panel.
+  const auto drawTexts = [&](const PageRect& R, const std::string& name, int p) {
+    canvas.setPen(QPen(ColorValueToQColor(ProgramFonts.TextFont.Color), s.PrintLineWidth));
+    canvas.setFont(ProgramFonts.TextFont.Font);
+    const float xText = float(R.Left) - L.LeftLabelCm * ppx + 0.2f * ppx;
+    const float yText = float(R.Top) - L.TopLabelCm * ppy + 0.2f * ppy;
+    if (s.PrintWithFileName) canvas.drawText(QPointF(xText, yText + float(text.ascent())), QString::fromStdString(name));
+    if (s.PrintWithComment && (p == 1 || s.PrintPageBlockingMode)) {
+      const float h = float(text.height());
+      const float base = float(R.Bottom) + L.CommentCm * ppy;
+      canvas.drawText(QPointF(xText, base - 2.4f * h + float(text.ascent())),
+                      QString::fromStdString(Profile.CommentText[1]));
+      if (!Profile.CommentText[2].empty())
+        canvas.drawText(QPointF(xText, base - 1.2f * h + float(text.ascent())),
+                        QString::fromStdString(Profile.CommentText[2]));
+    }
+  };
+
   for (int p = 1; p <= s.PrintPageCount && ok; ++p) {
     if (p > 1) Plot.PlotManualScaling = true;
     if (p == s.PrintPageCount && several) {
-      const float r = (Slots.PlotXMax[slot] - pageEnd + Profile.TraceIncrement / 2) / pageRange;
+      // The last page shows what is left of the profile.
+      PrintedLine& first = lines[1];
+      const float r = (Slots.PlotXMax[slot] - first.PageEnd + Profile.TraceIncrement / 2) / first.PageRange;
       if (r < 1) {
-        pageRange *= r;
+        for (PrintedLine& line : lines) line.PageRange *= r;
         pageAxis *= r;
       }
     }
-    StepPrintPage(pageStart, pageEnd, pageRange, Profile.TraceIncrement, several, p == 1);
+    for (int n = 1; n <= lineCount; ++n) {
+      PrintedLine& line = lines[size_t(n)];
+      if (line.Open)
+        StepPrintPage(line.PageStart, line.PageEnd, line.PageRange, line.Header.TraceIncrement, several, p == 1);
+    }
     PageRect R;
     R.Left = std::max(RoundPx((s.PrintLeftBorder + L.LeftLabelCm) * ppx) - s.PrinterOffsetX, 0);
     R.Top = std::max(
@@ -285,75 +597,54 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       ok = false;
       break;
     }
+    const float pageStart = lines[1].PageStart, pageEnd = lines[1].PageEnd;
     const float yMin = Slots.PlotYMin[slot], yMax = Slots.PlotYMax[slot];
     const float dpp = std::fabs(pageEnd - pageStart) / float(R.Width());
     const float tpp = std::fabs(yMax - yMin) / float(R.Height());
-    canvas.save();
-    canvas.setClipRect(QRect(R.Left, R.Top, R.Width() + 1, R.Height() + 1));
-    if (pointMode) {
-      const int traces = int(std::trunc((pageEnd - Profile.ProfileStart) / Profile.TraceIncrement)) -
-                         int(std::trunc((pageStart - Profile.ProfileStart) / Profile.TraceIncrement)) + 1;
-      const int samples = int(std::trunc((yMax - Profile.StartTime) / Profile.TimeIncrement)) -
-                          int(std::trunc((yMin - Profile.StartTime) / Profile.TimeIncrement)) + 1;
-      const int strips = FastPrintStripCount(traces, samples, s.MaxScansPerPartition);
-      if (strips <= 0) {
-        PasteRaster(canvas, TraceRaster(pageStart, pageEnd, yMin, yMax, slot, F),
-                    QRect(R.Left, R.Top, R.Width(), R.Height()));
-      } else {
-        // Every strip keeps the page's distance per pixel; the rest takes the remaining pixels.
-        const int u = R.Width() / strips, rest = R.Width() - strips * u;
-        const float perStrip = (pageEnd - pageStart) * float(u) / float(R.Width());
-        for (int k = 1; k <= strips; ++k) {
-          const float a = pageStart + float(k - 1) * perStrip;
-          const int x = Plot.FlipXAxis ? R.Left + rest + (strips - k) * u : R.Left + (k - 1) * u;
-          PasteRaster(canvas, TraceRaster(a, a + perStrip, yMin, yMax, slot, F), QRect(x, R.Top, u, R.Height()));
-        }
-        const float done = pageStart + float(strips) * perStrip;
-        if (rest > 0 && done < pageEnd)
-          PasteRaster(canvas, TraceRaster(done, pageEnd, yMin, yMax, slot, F),
-                      QRect(Plot.FlipXAxis ? R.Left : R.Left + strips * u, R.Top, rest, R.Height()));
+    if (!drawTraces(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, F)) {
+      ok = false;
+      break;
+    }
+    if (Request.ShowPicks && Picks.PickCount > 0) PrintPicks(canvas, R, pageStart, yMin, yMax, dpp, tpp);
+    if (Plot.PlotShowMarker) PrintTraceMarkers(canvas, R, pageStart, pageEnd, dpp, F);
+    drawAxes(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p);
+    drawTexts(R, Request.FileName1.empty() ? NameOfPath(Files.DataFileNames[1]) : Request.FileName1, p);
+
+    // Further lines beside, below, in a two-by-two grid, or over line 1.
+    const int stepX = RoundPx((L.LeftLabelCm + L.RightLabelCm + pageAxis) * ppx);
+    const int stepY = RoundPx((L.TopLabelCm + L.CommentCm + s.PrintYAxisLength) * ppy);
+    PageRect last = R;
+    for (int n = 2; n <= lineCount && ok; ++n) {
+      PrintedLine& line = lines[size_t(n)];
+      if (!line.Open) continue;
+      int dx = 0, dy = 0;
+      bool overlay = false;
+      if (Plot.SplitHorizontal) dx = stepX * (n - 1);
+      else if (Plot.SplitVertical) dy = stepY * (n - 1);
+      else if (lineCount > 2) dx = stepX * ((n - 1) % 2), dy = stepY * ((n - 1) / 2);
+      else overlay = true;
+      PageRect Rn{R.Left + dx, R.Top + dy, R.Right + dx, R.Bottom + dy};
+      const float y0 = s.PrintYScaleMode ? yMin : Slots.PlotYMin[n], y1 = s.PrintYScaleMode ? yMax : Slots.PlotYMax[n];
+      const float dppN = std::fabs(line.PageEnd - line.PageStart) / float(Rn.Width());
+      const float tppN = std::fabs(y1 - y0) / float(Rn.Height());
+      Profile = line.Header;
+      if (overlay && lineCount <= 2) Plot.WiggleColor = Plot.SecondWiggleColor;
+      ok = drawTraces(Rn, line.PageStart, line.PageEnd, y0, y1, dppN, tppN, n, line.File);
+      if (ok && Plot.PlotShowMarker) PrintTraceMarkers(canvas, Rn, line.PageStart, line.PageEnd, dppN, line.File);
+      if (ok && !overlay) {
+        drawAxes(Rn, line.PageStart, line.PageEnd, y0, y1, dppN, tppN, n, p);
+        drawTexts(Rn, n == 2 && !Request.FileName2.empty() ? Request.FileName2 : NameOfPath(Files.DataFileNames[n]), p);
       }
+      Plot.WiggleColor = printWiggleColor;
+      Profile = lines[1].Header;
+      if (Rn.Bottom > last.Bottom) last = Rn;
     }
-    if (!pointMode || Plot.PlotShowWiggle) {
-      canvas.setPen(QPen(ColorValueToQColor(Plot.WiggleColor), s.PrintLineWidth));
-      DrawWiggles(canvas, R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, F);
-    }
-    canvas.restore();
-    canvas.setPen(QPen(ColorValueToQColor(ProgramFonts.NumberFont.Color), s.PrintLineWidth));
-    const int gap = RoundPx(0.1 * ppy);
-    if (Plot.PlotShowAxis) {
-      float xInc = Slots.XAxisIncrement[slot], yInc = Slots.YAxisIncrement[slot];
-      const int ml = RoundPx(L.LeftLabelCm * ppx), mt = RoundPx(L.TopLabelCm * ppy);
-      canvas.setFont(ProgramFonts.NumberFont.Font);
-      if (Plot.PlotFlipYAxis)
-        DrawTimeDistanceAxes(R.Left, R.Bottom + gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, 1,
-                             kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false);
-      else
-        DrawTimeDistanceAxes(R.Left, R.Top - gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, -1,
-                             kAxisHorizontal, Plot.FlipXAxis ? -1 : 1, true, Plot.PlotShowGrid, Plot.XAxisCaption,
-                             canvas, ml, mt, false);
-      Plot.PlotManualScaling = savedManual;
-      DrawTimeDistanceAxes(R.Left - gap, R.Top, R.Width(), R.Height(), yMin, yMax, tpp, yInc, 1, kAxisVertical,
-                           Plot.PlotFlipYAxis ? -1 : 1, true, Plot.PlotShowGrid && !Plot.PlotShowDepthAxis,
-                           Plot.YAxisCaption, canvas, ml, mt, false);
-    }
+    if (!ok) break;
     canvas.setPen(QPen(ColorValueToQColor(ProgramFonts.TextFont.Color), s.PrintLineWidth));
     canvas.setFont(ProgramFonts.TextFont.Font);
-    const float xText = float(R.Left) - L.LeftLabelCm * ppx + 0.2f * ppx;
-    const float yText = float(R.Top) - L.TopLabelCm * ppy + 0.2f * ppy;
-    if (s.PrintWithFileName) {
-      const std::string name = Request.FileName1.empty() ? NameOfPath(Files.DataFileNames[1]) : Request.FileName1;
-      canvas.drawText(QPointF(xText, yText + float(text.ascent())), QString::fromStdString(name));
-    }
-    if (s.PrintWithComment && (p == 1 || s.PrintPageBlockingMode)) {
-      const float h = float(text.height());
-      const float base = float(R.Bottom) + L.CommentCm * ppy;
-      canvas.drawText(QPointF(xText, base - 2.4f * h + float(text.ascent())),
-                      QString::fromStdString(Profile.CommentText[1]));
-      if (!Profile.CommentText[2].empty())
-        canvas.drawText(QPointF(xText, base - 1.2f * h + float(text.ascent())),
-                        QString::fromStdString(Profile.CommentText[2]));
-    }
+    if (s.PrintWithGeneralComment && (p == 1 || s.PrintPageBlockingMode))
+      canvas.drawText(QPointF(L.FrameLeftPx, L.FrameTopPx - 2 * text.height() + text.ascent()),
+                      QString::fromStdString(Request.GeneralComment));
     const int pageWidthPx = RoundPx((pageAxis + L.LeftLabelCm + L.RightLabelCm + L.ColorBarCm +
                                      (s.PrintWithFrame ? 0.1f : 0)) * ppx);
     if (s.PrintWithFrame) {
@@ -364,13 +655,18 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       const int frameRight = L.FrameLeftPx + pageWidthPx;
       const int offset = RoundPx(0.66 * 3 * ppx);
       const int width = int(std::trunc(0.66 * 3 * ppx)) - 2;
-      const int H = R.Height();
+      const int H = last.Bottom - R.Top;
       canvas.setFont(ProgramFonts.NumberFont.Font);
       DrawColorBar(canvas, Qt::white, frameRight - offset, R.Top + H / 10, width, H - H / 5, "AMPLITUDE");
     }
+    if (Request.WithHeaderBoxes && p <= kMaxHeaderPages && HeaderBoxes.PageHeaderBoxSets[size_t(p)]) {
+      HeaderBoxes.ActualHeaderBoxes = *HeaderBoxes.PageHeaderBoxSets[size_t(p)];
+      PrintCommentBoxes(canvas);
+    }
     if (p < s.PrintPageCount) Device.NewPage();
   }
-  F.Close();
+  for (PrintedLine& line : lines)
+    if (line.File.IsOpen()) line.File.Close();
   Plot.WiggleScale = savedWiggleScale;
   Plot.WiggleColor = savedWiggleColor;
   Plot.PlotManualScaling = savedManual;

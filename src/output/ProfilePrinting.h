@@ -17,6 +17,7 @@ struct TPrintProfileRequest {
   bool WithHeaderBoxes = false;
   // Choices of the print dialog.
   bool FastPrint = false;
+  bool ShowPicks = false;  // the 2D window's pick tool is on
   bool UseFileNameForPrinterTitle = false;
   std::string GeneralComment;
 };

@@ -13,14 +13,18 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "output/HeaderBoxes.h"
+#include "output/PrintPreviewForm.h"
 #include "output/ProfilePrinting.h"
 #include "core/HelpTopics.h"
+#include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/PrintDevice.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
 #include "state/GlobalSettings.h"
 #include "state/PrintSettings.h"
+#include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
 
 namespace {
@@ -143,9 +147,6 @@ TVorlenPrint::TVorlenPrint(QWidget* parent) : QDialog(parent) {
   CancelPrintButton = Button(this, l, "CancelPrintButton", "CANCEL");
   PreviewButton = Button(this, l, "PreviewButton", "Preview");
   PrinterSetup = Button(this, l, "PrinterSetup", "PrinterSetup");
-  // The preview with header boxes is not built yet.
-  PreviewButton->setEnabled(false);
-  PrintHeaderBoxes->setEnabled(false);
 
   connect(AutomaticCenter, &QCheckBox::clicked, this, [this] { AutomaticCenterClick(); });
   connect(XScaleOutput, &QCheckBox::clicked, this, [this] { XScaleOutputClick(); });
@@ -160,7 +161,8 @@ TVorlenPrint::TVorlenPrint(QWidget* parent) : QDialog(parent) {
   connect(PrintLandscape, &QCheckBox::clicked, this,
           [this] { copyFlag(PrintSettings.PrintLandscapeMode, PrintLandscape); });
   connect(GetTotalPrintSize, &QPushButton::clicked, this, [this] { GetTotalPrintSizeClick(); });
-  connect(PrintButton, &QPushButton::clicked, this, [this] { PrintButtonClick(); });
+  connect(PrintButton, &QPushButton::clicked, this, [this] { PrintButtonClick(true); });
+  connect(PreviewButton, &QPushButton::clicked, this, [this] { PreviewButtonClick(); });
   connect(CancelPrintButton, &QPushButton::clicked, this, [this] { CancelPrintButtonClick(); });
   connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(2500); });
   connect(PrinterSetup, &QPushButton::clicked, this, [this] {
@@ -273,9 +275,18 @@ void TVorlenPrint::GetTotalPrintSizeClick() {
                             QString::number(std::nearbyint(PrintSettings.TotalPrintSizeY)) + " cm");
 }
 
-void TVorlenPrint::PrintButtonClick() {
+void TVorlenPrint::PrintButtonClick(bool FromPrintButton) {
   ReadPrintEdits();
-  PrintSettings.PrintWithHeaderBoxes = PrintHeaderBoxes->isChecked() && PrintHeaderBoxes->isEnabled();
+  if (FromPrintButton && PrintHeaderBoxes->isChecked() && PrintHeaderBoxes->isEnabled()) {
+    FileDialogRequest request;
+    request.InitialFolder = Dirs.ProjectDirectory + "\\rohdata\\";
+    request.Filter = "header-files(*.hea)|*.hea";
+    request.DefaultExt = "HEA";
+    const FileDialogResult chosen = ChooseFileToOpen(request);
+    // A file that cannot be opened keeps the dialog open; a cancelled choice prints on.
+    if (chosen.Accepted && !chosen.Files.empty() && !LoadPageHeaderBoxSets(chosen.Files.front())) return;
+  }
+  if (FromPrintButton) PrintSettings.PrintWithHeaderBoxes = PrintHeaderBoxes->isChecked() && PrintHeaderBoxes->isEnabled();
   bool confirmed = true;
   auto* device = dynamic_cast<QtPrintDevice*>(&CurrentPrintDevice());
   if (device && !device->PrintsToFile()) {
@@ -285,6 +296,16 @@ void TVorlenPrint::PrintButtonClick() {
   }
   Analysis.PrintConfirmed = confirmed;
   accept();
+}
+
+void TVorlenPrint::PreviewButtonClick() {
+  ReadPrintEdits();
+  TPrintProfileRequest r;
+  r.SizeOnly = true;
+  r.ShowColorBar = ColorBarForSize;
+  TPrintPreviewForm preview(r, PrintedPicture ? PrintedPicture() : QImage(), [this] { PrintButtonClick(false); },
+                            this);
+  preview.exec();
 }
 
 void TVorlenPrint::CancelPrintButtonClick() {

@@ -3,6 +3,8 @@
 // comments of a profile print. The windows that print show it modally and
 // look at PrintConfirmed (Analysis) and its check boxes afterwards.
 #include <QDialog>
+#include <QImage>
+#include <functional>
 
 class QCheckBox;
 class QGroupBox;
@@ -33,6 +35,9 @@ class TVorlenPrint : public QDialog {
 
   // The 2D window's colour-bar choice, for "get total print size".
   bool ColorBarForSize = false;
+  // The picture of the window being printed, for the preview; none: the
+  // preview shows the outline of the printed block only.
+  std::function<QImage()> PrintedPicture;
 
   void ShowPrintSettings();
   // False when an edit does not hold a number; that setting keeps its value.
@@ -46,7 +51,10 @@ class TVorlenPrint : public QDialog {
   void PageBlockingClick();
   void PrintUseActualScrollClick();
   void GetTotalPrintSizeClick();
-  void PrintButtonClick();
+  // FromPrintButton: the dialog's own button, which asks for a print header
+  // file and takes "print header boxes"; the preview's print does neither.
+  void PrintButtonClick(bool FromPrintButton = true);
+  void PreviewButtonClick();
   void CancelPrintButtonClick();
 
  protected:

@@ -7,6 +7,7 @@
 #include "state/EditValueTable.h"
 #include "state/GeometryState.h"
 #include "state/GlobalSettings.h"
+#include "state/HeaderBoxState.h"
 #include "state/ImportState.h"
 #include "state/LayerCodes.h"
 #include "state/LayerModel.h"
@@ -45,6 +46,7 @@ void ResetProgramState() {
   ResetEditValueTable();
   ResetGeometryState();
   ResetGlobalSettingsState();
+  ResetHeaderBoxState();
   ResetImportState();
   ResetLayerCodeState();
   ResetLayerModelState();

@@ -7,6 +7,8 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
 #include <QTimer>
 #include <cmath>
 #include <map>
@@ -19,6 +21,7 @@
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/LineSlots.h"
+#include "state/PickState.h"
 #include "state/PrintSettings.h"
 #include "support/PythonScript.h"
 
@@ -90,6 +93,15 @@ class ProfilePrintEndToEndTest : public vtest::AnalysisWindowFixture {
     ASSERT_FALSE(Files.DataFileNames[1].empty());
   }
 
+  // A 10 x 8 cm plot with its block 3 cm from the left and 4 cm from the top.
+  static void PlaceAt3By4() {
+    PrintSettings.PrintAutoCenter = false;
+    PrintSettings.PrintLeftBorder = 3;
+    PrintSettings.PrintUpperBorder = 4;
+    PrintSettings.PrintXAxisLength = 10;
+    PrintSettings.PrintYAxisLength = 8;
+  }
+
   std::unique_ptr<TVorlenPrint> dialog_;
   std::unique_ptr<QtPrintDevice> device_;
 };
@@ -112,11 +124,7 @@ std::pair<int, int> ZeroRun(const std::map<int, std::string>& line, int inside) 
 
 TEST_F(ProfilePrintEndToEndTest, PrintedPlotHasTheAxisLengthsAndTheReflectorInPlace) {
   LoadProfile();
-  PrintSettings.PrintAutoCenter = false;
-  PrintSettings.PrintLeftBorder = 3;
-  PrintSettings.PrintUpperBorder = 4;
-  PrintSettings.PrintXAxisLength = 10;
-  PrintSettings.PrintYAxisLength = 8;
+  PlaceAt3By4();
   PrintFromMenu();
   EXPECT_TRUE(Analysis.PrintConfirmed);
   ASSERT_TRUE(fs::exists(pdf()));
@@ -176,6 +184,53 @@ TEST_F(ProfilePrintEndToEndTest, CancelledDialogPrintsNothing) {
   EXPECT_FALSE(Analysis.PrintConfirmed);
   EXPECT_FALSE(fs::exists(pdf()));
   EXPECT_FALSE(dialog_->PrintUseActualScroll->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+bool Reddish(const std::string& rgb) {
+  const int r = std::stoi(rgb.substr(0, 2), nullptr, 16), g = std::stoi(rgb.substr(2, 2), nullptr, 16),
+            b = std::stoi(rgb.substr(4, 2), nullptr, 16);
+  return r >= 0xC0 && g <= 0x60 && b <= 0x60;
+}
+
+TEST_F(ProfilePrintEndToEndTest, PickCrossIsPrintedAtItsDistanceAndTime) {
+  LoadProfile();
+  PlaceAt3By4();
+  const double xMin = Slots.PlotXMin[1], xMax = Slots.PlotXMax[1];
+  const double yMin = Slots.PlotYMin[1], yMax = Slots.PlotYMax[1];
+  TPickRecord pick;
+  pick.Distance = xMin + 0.75 * (xMax - xMin);
+  pick.Time = yMin + 0.25 * (yMax - yMin);
+  Picks.PickList.Picks = {pick};
+  Picks.PickCount = 1;
+  {
+    const QSignalBlocker quiet(window_->SpeedPick);
+    window_->SpeedPick->setChecked(true);
+  }
+  PrintFromMenu();
+  ASSERT_TRUE(fs::exists(pdf()));
+
+  const double ppcm = kDpi / 2.54;
+  const int left = int(std::lrint(3 * ppcm)), top = int(std::lrint(4 * ppcm));
+  const int width = int(std::lrint(10 * ppcm)), height = int(std::lrint(8 * ppcm));
+  const int column = left + width / 2 + 150, row = top + height / 4 + 100;
+  const PdfReading area = ReadPdf(pdf(), 1, column, 0, 1750, row, 0, 1235);
+  const auto [x0, x1] = ZeroRun(area.row, column);
+  const auto [y0, y1] = ZeroRun(area.column, row);
+  const int px = x0 + int(std::lrint(0.75 * (x1 - x0 + 1))), py = y0 + int(std::lrint(0.25 * (y1 - y0 + 1)));
+  const PdfReading r = ReadPdf(pdf(), 1, px, py - 12, py + 12, py, px - 12, px + 12);
+  std::vector<int> rows, columns;
+  for (const auto& [y, rgb] : r.column)
+    if (Reddish(rgb)) rows.push_back(y);
+  for (const auto& [x, rgb] : r.row)
+    if (Reddish(rgb)) columns.push_back(x);
+  ASSERT_FALSE(rows.empty()) << "no pick near " << px << "," << py;
+  ASSERT_FALSE(columns.empty());
+  for (int y : rows) EXPECT_NEAR(y, py, 6);
+  for (int x : columns) EXPECT_NEAR(x, px, 6);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "display/Palettes.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
 #include "state/PrintSettings.h"
@@ -26,6 +27,13 @@
 #include "support/PythonScript.h"
 
 namespace vtest {
+
+// Distinct colours for the amplitudes of a plot.
+inline void UseRainbowPalette() {
+  CreateDefaultPalettes(false);
+  const auto& rainbow = Palettes.PaletteList[1];
+  SetDisplayColorTable(rainbow.Red, rainbow.Green, rainbow.Blue);
+}
 
 struct ProfileSpec {
   int format = 3;  // float samples with the long header

@@ -6,6 +6,7 @@
 
 #include "output/ProfilePrinting.h"
 #include "output/VorlenPrint.h"
+#include "PrintTestSupport.h"
 #include "platform/PrintDevice.h"
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
@@ -17,17 +18,6 @@
 
 namespace {
 
-// A4 at 254 dpi: 100 pixels per cm, 0.5 cm unprintable all round.
-TPrinterCaps A4() {
-  TPrinterCaps c;
-  c.DotsPerInchX = c.DotsPerInchY = 254;
-  c.PhysicalWidth = 2100;
-  c.PhysicalHeight = 2970;
-  c.OffsetX = c.OffsetY = 50;
-  c.HorzRes = 2000;
-  c.VertRes = 2870;
-  return c;
-}
 
 class ProfilePrintingTest : public ::testing::Test {
  protected:
@@ -40,7 +30,7 @@ class ProfilePrintingTest : public ::testing::Test {
     Slots.PlotYMax[1] = 50;
   }
   ScopedScriptedPrompter prompter;
-  RecordingPrintDevice device{A4()};
+  RecordingPrintDevice device{vtest::A4At254()};
 };
 
 TEST(FastPrintStrips, PartitionsByTracesAndBytes) {
@@ -116,7 +106,7 @@ TEST_F(ProfilePrintingTest, SizeOnlyComputesWithoutADocument) {
 }
 
 TEST_F(ProfilePrintingTest, BannerPrinterSwitchesOffCentringBlockingAndFrameWithWarnings) {
-  TPrinterCaps caps = A4();
+  TPrinterCaps caps = vtest::A4At254();
   caps.CurveCaps = 0;
   caps.OffsetX = 0;
   RecordingPrintDevice banner(caps);

@@ -26,6 +26,7 @@
 #include "state/PickState.h"
 #include "state/PickUiState.h"
 #include "state/PlotInFormState.h"
+#include "state/HeaderBoxState.h"
 #include "state/PrintSettings.h"
 #include "state/ProfilePlotState.h"
 #include "state/ProfileState.h"
@@ -74,6 +75,8 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
        [] { return SecondaryWindows.ShowImageResizeEnabled; }},
       {"Palettes", [] { Palettes.PaletteCount = 3; }, [] { return Palettes.PaletteCount == 0; }},
       {"PaletteEdit", [] { PaletteEdit.PaletteFirstCell = 2; }, [] { return PaletteEdit.PaletteFirstCell == 0; }},
+      {"HeaderBoxes", [] { HeaderBoxes.ActualHeaderBoxes.Count = 2; HeaderBoxes.PageHeaderBoxSets[3] = std::make_unique<THeaderBoxSet>(); },
+       [] { return HeaderBoxes.ActualHeaderBoxes.Count == 0 && !HeaderBoxes.PageHeaderBoxSets[3]; }},
       {"ProgramFonts", [] { ProgramFonts.TextFont.Font.setPointSize(30); },
        [] { return ProgramFonts.TextFont.Font.pointSize() == 7; }},
       {"LayerCodes", [] { LayerCodes.LayerColors[11] = 0; },
