@@ -66,6 +66,12 @@ bool IsBuiltEditStep(const std::string& name) {
   return names.count(name) != 0;
 }
 
+}  // namespace
+
+bool EditStepNotBuilt(const std::string& StepName) { return NotBuiltEditSteps().count(StepName) != 0; }
+
+namespace {
+
 int32_t RoundedTraces(double value) {
   if (!std::isfinite(value)) return 0;
   return int32_t(std::nearbyint(std::clamp(value, -2e9, 2e9)));
@@ -615,6 +621,26 @@ bool FindZeroTraceRanges(const std::string& FileName) {
       t.EditValues[size_t(open)] = float(j - 1);
       open = 0;
     } else if (open != 0 && j == N) {
+      t.EditValues[size_t(open)] = float(j);
+    }
+  });
+}
+
+bool FindTraceRangesInArea(const std::string& FileName, double X1, double X2, double Y1, double Y2) {
+  ClearEditValues();
+  EditValueTableState& t = EditValueTable;
+  int32_t open = 0;
+  return ScanTraces(FileName, [&](int32_t j, const FilterArray&, int32_t) {
+    const TTraceHeaderRecord& h = CurrentTraceHeader;
+    const bool inside = h.ReceiverX >= X1 && h.ReceiverX <= X2 && h.ReceiverY >= Y1 && h.ReceiverY <= Y2;
+    if (inside && open == 0 && t.EditValueCount < kMaxEditValues) {
+      open = t.AppendRow();
+      t.EditValueTraceNumbers[size_t(open)] = j;
+    }
+    if (open != 0 && !inside) {
+      t.EditValues[size_t(open)] = float(j - 1);
+      open = 0;
+    } else if (open != 0) {
       t.EditValues[size_t(open)] = float(j);
     }
   });
