@@ -22,6 +22,7 @@
 #include "platform/QtPrompter.h"
 #include "processing/Isolines.h"
 #include "processing/OneDProcessingWindow.h"
+#include "processing/SequenceProcessingWindow.h"
 #include "processing/WholeFileAlgorithms.h"
 #include "shell/GlobalSettingsForm.h"
 #include "shell/ImportReordering.h"
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
   };
   // The 2D window's menus find the step dialog when the window is made.
   auto* oneDProcessing = new TOneDProcessing(mainWindow);
-  InstallAnalysisStepDialogs(oneDProcessing);
+  InstallAnalysisStepDialogs(oneDProcessing, new TSequenceProcessing(mainWindow));
   InstallAnalysisPrinting(new TVorlenPrint(mainWindow));
   auto* dataAnalysis = new TDataAnalysis();
   dataAnalysis->OnFormClosed = [mainWindow] { mainWindow->Button2Ddataanalysis->setChecked(false); };
