@@ -8,6 +8,7 @@
 #include "analysis2d/LineSlotLoading.h"
 #include "processing/OneDProcessingServices.h"
 #include "processing/OneDProcessingWindow.h"
+#include "processing/SequenceProcessingWindow.h"
 #include "state/AnalysisState.h"
 #include "state/CurrentStep.h"
 #include "state/OneDProcessingState.h"
@@ -18,8 +19,8 @@ namespace {
 // installed before (the trace dialog among them).
 class StepDialogWindows : public ChainedDataAnalysisModuleWindows {
  public:
-  StepDialogWindows(TOneDProcessing& Dialog, DataAnalysisModuleWindows* Rest)
-      : ChainedDataAnalysisModuleWindows(Rest), dialog_(Dialog) {}
+  StepDialogWindows(TOneDProcessing& Dialog, TSequenceProcessing* Sequence, DataAnalysisModuleWindows* Rest)
+      : ChainedDataAnalysisModuleWindows(Rest), dialog_(Dialog), sequence_(Sequence) {}
 
   bool StepDialogsAvailable() const override { return true; }
   bool StepDialogAvailable(TStepDialog d) const override {
@@ -50,14 +51,25 @@ class StepDialogWindows : public ChainedDataAnalysisModuleWindows {
     dialog_.SequenceProcessingCheck->setChecked(true);
     dialog_.raise();
   }
+  bool SequenceWindowAvailable() const override { return sequence_ || rest().SequenceWindowAvailable(); }
+  bool SequenceWindowVisible() const override {
+    return sequence_ ? sequence_->isVisible() : rest().SequenceWindowVisible();
+  }
+  void ShowSequenceWindow() override {
+    if (!sequence_) return rest().ShowSequenceWindow();
+    sequence_->show();
+    sequence_->raise();
+  }
 
  private:
   TOneDProcessing& dialog_;
+  TSequenceProcessing* sequence_;
 };
 
 // The 2D window as the 1D dialog sees it.
 class AnalysisHost : public OneDProcessingHost {
  public:
+  explicit AnalysisHost(TSequenceProcessing* Sequence) : sequence_(Sequence) {}
   void MakeLineCurrent(int Slot) override { ::MakeLineCurrent(Slot); }
   void SetDataWindowsEnabled(bool Enabled) override {
     if (DataAnalysis) DataAnalysis->setEnabled(Enabled);
@@ -73,6 +85,12 @@ class AnalysisHost : public OneDProcessingHost {
     DataAnalysisModuleWindows& w = CurrentDataAnalysisModuleWindows();
     if (w.SequenceWindowAvailable()) w.ShowSequenceWindow();
   }
+  void CloseSequenceWindow() override {
+    if (sequence_) sequence_->close();
+  }
+
+ private:
+  TSequenceProcessing* sequence_;
 };
 
 std::unique_ptr<StepDialogWindows> installedWindows;
@@ -80,7 +98,7 @@ std::unique_ptr<AnalysisHost> installedHost;
 
 }  // namespace
 
-void InstallAnalysisStepDialogs(TOneDProcessing* Dialog) {
+void InstallAnalysisStepDialogs(TOneDProcessing* Dialog, TSequenceProcessing* Sequence) {
   if (installedWindows) {
     SetDataAnalysisModuleWindows(installedWindows->Rest());
     SetOneDProcessingHost(nullptr);
@@ -88,8 +106,8 @@ void InstallAnalysisStepDialogs(TOneDProcessing* Dialog) {
     installedHost.reset();
   }
   if (!Dialog) return;
-  installedWindows = std::make_unique<StepDialogWindows>(*Dialog, SetDataAnalysisModuleWindows(nullptr));
+  installedWindows = std::make_unique<StepDialogWindows>(*Dialog, Sequence, SetDataAnalysisModuleWindows(nullptr));
   SetDataAnalysisModuleWindows(installedWindows.get());
-  installedHost = std::make_unique<AnalysisHost>();
+  installedHost = std::make_unique<AnalysisHost>(Sequence);
   SetOneDProcessingHost(installedHost.get());
 }

@@ -24,6 +24,7 @@
 #include "platform/QtPrompter.h"
 #include "processing/Isolines.h"
 #include "processing/OneDProcessingWindow.h"
+#include "processing/SequenceProcessingWindow.h"
 #include "processing/WholeFileAlgorithms.h"
 #include "shell/GlobalSettingsForm.h"
 #include "shell/ImportReordering.h"
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
   };
   // The 2D window's menus find the step dialog when the window is made.
   auto* oneDProcessing = new TOneDProcessing(mainWindow);
-  InstallAnalysisStepDialogs(oneDProcessing);
+  InstallAnalysisStepDialogs(oneDProcessing, new TSequenceProcessing(mainWindow));
   InstallAnalysisPrinting(new TVorlenPrint(mainWindow));
   InstallAnalysisHeaderEditors(true);
   auto* dataAnalysis = new TDataAnalysis();

@@ -70,6 +70,12 @@ bool IsBuiltEditStep(const std::string& name) {
          EditTraceInterpolation::Handles(name) || EditLineSteps::Handles(name) || EditSecondProfile::Handles(name);
 }
 
+}  // namespace
+
+bool EditStepNotBuilt(const std::string& StepName) { return NotBuiltEditSteps().count(StepName) != 0; }
+
+namespace {
+
 int32_t RoundedTraces(double value) {
   if (!std::isfinite(value)) return 0;
   return int32_t(std::nearbyint(std::clamp(value, -2e9, 2e9)));

@@ -14,6 +14,10 @@
 // published.
 bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool MakeNames, bool ClearStatus);
 
+// A step of the edit dialog whose computation this build lacks; the executor
+// refuses it with "not available in this build".
+bool EditStepNotBuilt(const std::string& StepName);
+
 // The table's rows as sorted, merged trace ranges (first trace in extra
 // column 1, last in column 3, EditValueRangeCount of them); then the rows
 // themselves sorted and thinned as StepName uses them.

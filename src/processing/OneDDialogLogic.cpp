@@ -84,6 +84,15 @@ bool SnapFrequencyResampling() {
   return true;
 }
 
+void SelectOneDStepGroup(int Group) {
+  OneDProcessingState& d = OneDDialog;
+  d.StepGroupFilter1D = Group == int(TOneDGroup::Filter1D);
+  d.StepGroupDeclipping = Group == int(TOneDGroup::Declipping);
+  d.StepGroupComplexTrace = Group == int(TOneDGroup::ComplexTrace);
+  d.StepGroupFilter2D = Group == int(TOneDGroup::Filter2D);
+  d.StepGroupMigration = Group == int(TOneDGroup::Migration);
+}
+
 bool ProcessingLabelFromText(const std::string& Text, int32_t& Label) {
   if (Text.empty()) return true;
   int32_t value = 0;

@@ -32,6 +32,10 @@ bool SpinStepValue(const TOneDStep& Step, int Row, bool Up);
 // written back only then).
 bool SnapFrequencyResampling();
 
+// The dialog's group flags: Group's set, the other four cleared (a value
+// outside the groups clears all five).
+void SelectOneDStepGroup(int Group);
+
 // The typed processing label: an integer held in 0..99; false (label 0) for
 // a text that is no integer. An empty text changes nothing (true).
 bool ProcessingLabelFromText(const std::string& Text, int32_t& Label);

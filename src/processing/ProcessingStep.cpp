@@ -1,6 +1,7 @@
 #include "processing/ProcessingStep.h"
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 
 #include "core/ProcessingFlow.h"
@@ -72,8 +73,13 @@ void ClearFlowStepFileNames() {
 
 bool LoadFlowFile(const std::string& FileName, TProcessingFlow& Flow) {
   std::array<uint8_t, kFlowBytes> bytes{};
-  std::ifstream f(ResolveCaseInsensitive(FromStoredName(FileName)), std::ios::binary);
-  if (!f || !f.read(reinterpret_cast<char*>(bytes.data()), kFlowBytes)) {
+  const std::filesystem::path path = ResolveCaseInsensitive(FromStoredName(FileName));
+  std::ifstream f(path, std::ios::binary);
+  // Only a whole flow is one: another size, or a name longer than an entry
+  // holds, is some other file.
+  bool ok = f && FileSizeOrMinusOne(path) == kFlowBytes && f.read(reinterpret_cast<char*>(bytes.data()), kFlowBytes);
+  for (int k = 0; ok && k < kFlowSteps; ++k) ok = bytes[size_t(k * kFlowEntryBytes)] <= kStr20Capacity;
+  if (!ok) {
     ShowErrorAbort("error during opening input file " + FileName);
     return false;
   }

@@ -25,8 +25,8 @@ bool IsFlowStepExcluded(const std::string& StepName);
 void ClearFlowStepFileNames();
 
 // A ".pfl" file into Flow: "error during opening input file " + name (error,
-// Abort) when it cannot be opened or holds less than one flow; Flow is then
-// unchanged. Bytes after the first 2,440 are not read.
+// Abort) when it cannot be opened, is not exactly 2,440 bytes long or holds a
+// name length above 20; Flow is then unchanged.
 bool LoadFlowFile(const std::string& FileName, TProcessingFlow& Flow);
 // Flow as one 2,440-byte ".pfl" file; an existing file is replaced only when
 // the new one is complete. "error during opening output file " + name (error,

@@ -22,6 +22,10 @@ struct CurrentStepState {
   std::array<std::string, kFlowSteps + 1> FlowStepFileNames;  // [1..40]
   int32_t ProcessingLabelNumber = 0;                         // 0..99
   bool FlowRunning = false;
+  // Check boxes of the sequence dialog, read by every run of a flow.
+  bool SingleProcessing = false, PlotProcData = false;
+  // 0 equidistant, 1 one marker file, 2 a marker file per profile.
+  int32_t MarkerIncrements = 0;
 };
 
 extern CurrentStepState CurrentStep;

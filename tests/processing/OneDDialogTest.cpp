@@ -63,12 +63,7 @@ class OneDDialogTest : public testing::Test {
 
   // Opened from a menu item: the group's flag, no step, shown and activated.
   void Open(TOneDGroup group) {
-    OneDProcessingState& d = OneDDialog;
-    d.StepGroupFilter1D = group == TOneDGroup::Filter1D;
-    d.StepGroupDeclipping = group == TOneDGroup::Declipping;
-    d.StepGroupComplexTrace = group == TOneDGroup::ComplexTrace;
-    d.StepGroupFilter2D = group == TOneDGroup::Filter2D;
-    d.StepGroupMigration = group == TOneDGroup::Migration;
+    SelectOneDStepGroup(int(group));
     CurrentStep.CurStepName.clear();
     dialog_->OpenWithCaption("");
   }

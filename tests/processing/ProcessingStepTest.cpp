@@ -167,16 +167,23 @@ TEST(ProcessingStep, FlowFilesMatchTheEntryLayoutBothWays) {
   std::filesystem::remove_all(folder);
 }
 
-TEST(ProcessingStep, AShortOrMissingFlowFileLeavesTheFlowAsItWas) {
+TEST(ProcessingStep, AFlowFileThatIsNoFlowLeavesTheFlowAsItWas) {
   ResetProgramState();
   ScopedScriptedPrompter prompter;
   const std::filesystem::path folder = UniqueTempPath("shortflow");
   std::filesystem::create_directories(folder);
   const std::string shortFile = (folder / "short.pfl").string();
   std::ofstream(shortFile, std::ios::binary) << std::string(2439, '\x01');
+  const std::string longFile = (folder / "long.pfl").string();
+  std::ofstream(longFile, std::ios::binary) << std::string(2441, '\x01');
+  // Entry 3 claims a name of 21 characters.
+  const std::string longName = (folder / "name.pfl").string();
+  std::string bytes(2440, '\0');
+  bytes[2 * 61] = char(21);
+  std::ofstream(longName, std::ios::binary) << bytes;
   TProcessingFlow flow{};
   flow[0].SetName("keep");
-  for (const std::string& name : {shortFile, (folder / "missing.pfl").string()}) {
+  for (const std::string& name : {shortFile, longFile, longName, (folder / "missing.pfl").string()}) {
     prompter->clear();
     EXPECT_FALSE(LoadFlowFile(name, flow));
     EXPECT_TRUE(prompter->sawText("error during opening input file " + name));

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/NumericOracle.h"
+#include "core/TraceFile.h"
 #include "state/GlobalSettings.h"
 #include "state/ProfileState.h"
 #include "support/ProfileFixture.h"
@@ -82,6 +84,45 @@ inline std::filesystem::path MakeCurrentProfile(const vtest::ProfileFixture& pro
   Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
   WriteParameterFile(false);
   return data;
+}
+
+struct Output {
+  int32_t traces = 0, samples = 0, format = -1;
+  float timeIncrement = 0;
+  double startTime = 0;
+  std::string timeUnit;
+  TProcessingFlow history{};
+  std::vector<std::vector<float>> data;   // [trace][sample 1..n at 0..n-1]
+  std::vector<int32_t> traceNumbers;
+};
+
+// Reads a processed profile back; the current profile state is saved around it.
+inline Output ReadOutput(const std::string& dataName) {
+  const ProfileState savedProfile = Profile;
+  const ProfileFileNames savedFiles = Files;
+  Output out;
+  Files.HeaderFileName = HeaderFileNameFromDataName(dataName);
+  ReadParameterFile(1, 1, 0);
+  out.traces = Profile.NumberOfTraces;
+  out.samples = Profile.NumberOfSamples;
+  out.format = Profile.DataFormatCode;
+  out.timeIncrement = Profile.TimeIncrement;
+  out.startTime = Profile.StartTime;
+  out.timeUnit = Profile.TimeDimension;
+  out.history = Profile.HeaderProcessingFlow;
+  int32_t size = 0;
+  TraceRecordSize(size);
+  RecordFile f;
+  if (f.Open(dataName, size, RecordFileMode::Read)) {
+    auto buffer = std::make_unique<FilterArray>();
+    while (ReadTraceRecord(f, *buffer, out.samples)) {
+      out.data.emplace_back(buffer->begin() + 1, buffer->begin() + 1 + out.samples);
+      out.traceNumbers.push_back(CurrentTraceHeader.TraceNumber);
+    }
+  }
+  Profile = savedProfile;
+  Files = savedFiles;
+  return out;
 }
 
 }  // namespace ptest

@@ -87,6 +87,8 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
       {"CurrentStep", [] { CurrentStep.CurStepDialog = 10; }, [] { return CurrentStep.CurStepDialog == 0; }},
       {"CurrentStep flow", [] { CurrentStep.ProcessingFlow[3].NameLength = 5; },
        [] { return CurrentStep.ProcessingFlow[3].NameLength == 0; }},
+      {"CurrentStep sequence boxes", [] { CurrentStep.SingleProcessing = true; },
+       [] { return !CurrentStep.SingleProcessing; }},
       {"ExampleImageScales", [] { ExampleImageScales.AxisZoom[2] = 4; },
        [] { return ExampleImageScales.AxisZoom[2] == 1; }},
       {"OneDDialog", [] { OneDDialog.ExampleTraceNumber = 7; OneDDialog.ResetStepValuesOnSelect = false; },

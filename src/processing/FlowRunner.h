@@ -1,0 +1,51 @@
+#pragma once
+// Running a processing flow: the first ProcessingFlowCount entries of
+// ProcessingFlow on the current input profile (DataFileNames[1] with
+// InputHeaderFileName), as a chain whose steps read each other's output or,
+// in single-processing mode, each step on the original input under the next
+// processing label.
+#include <cstdint>
+#include <string>
+
+#include "processing/FilterStepExecutor.h"
+
+class SequenceReport;
+
+// What a run needs of the sequence dialog and of the two executors. The
+// dialog installs the plots; tests put recorders in place of the executors.
+class FlowRunnerServices {
+ public:
+  virtual ~FlowRunnerServices() = default;
+  // Draws the profile just opened in line slot Slot into the dialog's upper
+  // (1, the input) or lower (2, a result) image.
+  virtual void PlotFlowProfile(int /*Slot*/, const std::string& /*DataFileName*/) {}
+  // The preview images the filter executor draws into.
+  virtual TStepImages StepImages() { return {}; }
+  // The first step of entries 1..Count this build cannot run (empty: none).
+  virtual std::string FirstUnavailableStep(int32_t Count);
+  virtual bool FilterStep(bool& Error, bool& Cancel, bool& Handled, bool& OwnScale);
+  virtual bool EditStep(bool& Error, bool& Cancel, bool& Handled);
+};
+
+FlowRunnerServices& CurrentFlowRunnerServices();
+// nullptr restores the default; returns the one installed before.
+FlowRunnerServices* SetFlowRunnerServices(FlowRunnerServices* Services);
+
+// The first step of entries 1..Count whose computation, or whose velocity
+// information, this build lacks; empty when every step can run.
+std::string FirstUnavailableFlowStep(int32_t Count);
+// Refuses such a flow: StepName + ": not available in this build" (error,
+// Abort); true when the flow may run.
+bool FlowStepsAvailable(int32_t Count);
+
+// FirstStep: the next step is the first of this file (cleared after each
+// executed step). Abort: set by refusals and the executors. Cancel: the
+// status window's cancel flag. MakeNames: derive the output names from the
+// input and ProcessingLabelNumber, else the caller has set them. FileNumber of
+// FileCount files; Report (may be null) receives the marker lines when
+// ReportMarkers. Afterwards the input names, their header and the label are
+// as at the call and FlowRunning is false, however the run ended. A chain
+// that is stopped (Abort or Cancel) leaves the final names as they were
+// before the run and says so.
+void RunProcessingFlow(bool& FirstStep, bool& Abort, bool& Cancel, bool MakeNames, int32_t FileNumber,
+                       int32_t FileCount, SequenceReport* Report, bool ReportMarkers, int32_t LineLength);

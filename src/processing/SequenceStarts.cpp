@@ -1,0 +1,272 @@
+#include "processing/SequenceStarts.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/FileNameRoutines.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/LongOperation.h"
+#include "core/ProcessingFlow.h"
+#include "core/TextRoutines.h"
+#include "platform/FileChooser.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "processing/FlowRunner.h"
+#include "processing/FlowStepFiles.h"
+#include "processing/ProcessingStep.h"
+#include "processing/SequenceFlowList.h"
+#include "processing/SequenceReport.h"
+#include "state/CurrentStep.h"
+#include "state/DisplaySettings.h"
+#include "state/ImportState.h"
+#include "state/ProfileState.h"
+
+namespace {
+
+class WindowLock {
+ public:
+  explicit WindowLock(SequenceStartHost& Host) : host_(Host) { host_.SetWindowsEnabled(false); }
+  ~WindowLock() { host_.SetWindowsEnabled(true); }
+  WindowLock(const WindowLock&) = delete;
+  WindowLock& operator=(const WindowLock&) = delete;
+
+ private:
+  SequenceStartHost& host_;
+};
+
+class StatusWindow {
+ public:
+  StatusWindow() { BeginLongOperation(); }
+  ~StatusWindow() { EndLongOperation(); }
+  StatusWindow(const StatusWindow&) = delete;
+  StatusWindow& operator=(const StatusWindow&) = delete;
+};
+
+void MakeInputCurrent(const std::string& DataName) {
+  Files.DataFileNames[1] = DataName;
+  Files.HeaderFileName = HeaderFileNameFromDataName(DataName);
+  Files.InputHeaderFileName = Files.HeaderFileName;
+  ReadParameterFile(1, 1, 0);
+}
+
+std::string FolderOf(const std::string& Name) {
+  const size_t cut = Name.find_last_of("\\/");
+  return cut == std::string::npos ? std::string() : Name.substr(0, cut);
+}
+
+std::string LeafOf(const std::string& Name) {
+  const size_t cut = Name.find_last_of("\\/");
+  return cut == std::string::npos ? Name : Name.substr(cut + 1);
+}
+
+int32_t FlowCount() {
+  int32_t count = 0;
+  CountFlowSteps(CurrentStep.ProcessingFlow, count);
+  return count;
+}
+
+// The data files of a run on several profiles.
+FileDialogResult ChooseDataFiles(SequenceStartHost& Host) {
+  FileDialogRequest request;
+  request.Title = "choose the datafiles to be processed";
+  if (Host.RawDataPath()) {
+    request.InitialFolder = Dirs.ProjectDirectory + "\\rohdata\\";
+    request.Filter = "rohdata(*.dat)|*.dat|ASCII-table|*.*";
+  } else {
+    request.InitialFolder = Dirs.ProjectDirectory + "\\procdata\\";
+    std::string& mask = Files.DataFileMask;
+    if (mask.empty() || mask.back() != 't') mask = "*.??t";
+    request.Filter = "procdata - filter |" + mask + "|ASCII-table|*.*";
+  }
+  FileDialogResult chosen = ChooseFilesToOpen(request);
+  if (chosen.Accepted && chosen.FilterIndex == 2) {
+    // The folder of the list is the data folder of the names in it.
+    std::string folder = request.InitialFolder;
+    if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    Dirs.ImportDirectory = folder;
+  }
+  return chosen;
+}
+
+}  // namespace
+
+bool ConfirmProcessingLabel(SequenceStartHost& Host) {
+  std::string shown;
+  TakeProcessingLabelText(Host.LabelText(), shown);
+  return AskYesNo("the processed data files are stored with the extension " + shown);
+}
+
+bool StartFlowOnCurrentLine(SequenceStartHost& Host) {
+  if (!ConfirmProcessingLabel(Host)) return false;
+  CurrentStepState& st = CurrentStep;
+  bool shown = false;
+  {
+    WindowLock lock(Host);
+    bool abort = false, first = true;
+    Flags.CancelFlag = false;
+    StatusWindow status;
+    st.ProcessingFlowCount = FlowCount();
+    if (FlowStepsAvailable(st.ProcessingFlowCount)) {
+      MakeInputCurrent(Files.DataFileNames[1]);
+      // The current profile is the one profile of this run.
+      Dirs.ImportDirectory = FolderOf(Files.DataFileNames[1]);
+      Import.FileNameList[1] = LeafOf(Files.DataFileNames[1]);
+      ChooseFlowStepFiles(abort, 1);
+      if (!abort) {
+        RunProcessingFlow(first, abort, Flags.CancelFlag, true, 1, 1, nullptr, false, kSequenceReportLineLength);
+        // A stopped run has no result to show.
+        if (!abort && !Flags.CancelFlag) {
+          Files.DataFileNames[2] = Files.OutputDataFileName;
+          Plot.PlotShowSecondLine = true;
+          bool failed = false;
+          OpenProfileHeader(failed, Files.DataFileNames[2], 2);
+          shown = true;
+        }
+      }
+    }
+  }
+  st.CurStepName.clear();
+  if (st.PlotProcData || shown) Host.ReplotDataWindow();
+  return shown;
+}
+
+void StartFlowOnSeveralLines(SequenceStartHost& Host, bool Batch, int BatchCount) {
+  if (!Batch && !ConfirmProcessingLabel(Host)) return;
+  CurrentStepState& st = CurrentStep;
+  st.ProcessingFlowCount = FlowCount();
+  if (!FlowStepsAvailable(st.ProcessingFlowCount)) return;
+  WindowLock lock(Host);
+  const std::string inputData = Files.DataFileNames[1], inputHeader = Files.InputHeaderFileName;
+  const bool hadInput = !inputData.empty();
+  int count = BatchCount;
+  bool abort = false;
+  if (!Batch) {
+    const FileDialogResult chosen = ChooseDataFiles(Host);
+    if (!chosen.Accepted || chosen.Files.empty()) return;
+    std::vector<std::string> names;
+    if (chosen.FilterIndex == 2) {
+      if (!ReadDataFileList(chosen.Files.front(), names) || names.empty()) return;
+    } else {
+      Dirs.ImportDirectory = FolderOf(chosen.Files.front());
+      // The dialog's last file is processed first.
+      for (auto it = chosen.Files.rbegin(); it != chosen.Files.rend(); ++it) names.push_back(LeafOf(*it));
+      Flags.CancelFlag = false;
+    }
+    count = int(std::min<size_t>(names.size(), kFileNameListCapacity));
+    for (int i = 1; i <= count; ++i) Import.FileNameList[size_t(i)] = names[size_t(i - 1)];
+  }
+  Import.FileNameListCount = count;
+  if (count < 1) return;
+  StatusWindow status;
+  SequenceReport report;
+  WriteSequenceReportHead(report, count);
+  MakeInputCurrent(Dirs.ImportDirectory + "\\" + Import.FileNameList[1]);
+  ChooseFlowStepFiles(abort, count);
+  if (!abort) {
+    for (int i = 1; i <= count && !abort && !Flags.CancelFlag; ++i) {
+      bool first = true;
+      MakeInputCurrent(Dirs.ImportDirectory + "\\" + Import.FileNameList[size_t(i)]);
+      RunProcessingFlow(first, abort, Flags.CancelFlag, true, i, count, &report, true, kSequenceReportLineLength);
+    }
+  }
+  if (hadInput) {
+    Files.DataFileNames[1] = inputData;
+    Files.InputHeaderFileName = inputHeader;
+    Files.HeaderFileName = inputHeader;
+    ReadParameterFile(1, 1, 0);
+    if (st.PlotProcData) Host.ReplotDataWindow();
+  }
+  report.Close();
+  bool opened = false;
+  const std::vector<std::string> lines = ReadSequenceReportLines(report.Name(), opened);
+  if (opened) Host.ShowReport(lines);
+  st.CurStepName.clear();
+}
+
+bool LoadFlowWithDialog(SequenceStartHost& Host) {
+  FileDialogRequest request;
+  request.Title = "load sequence processing";
+  request.InitialFolder = Dirs.ProjectDirectory;
+  request.Filter = "proc.flow(*.pfl)|*.pfl";
+  request.FileName = Host.FlowDialogFileName();
+  const FileDialogResult chosen = ChooseFileToOpen(request);
+  if (!chosen.Accepted || chosen.Files.empty() || chosen.Files.front().empty()) return false;
+  Host.FlowDialogFileName() = chosen.Files.front();
+  return LoadFlowFile(chosen.Files.front(), CurrentStep.ProcessingFlow);
+}
+
+bool SaveFlowWithDialog() {
+  FileDialogRequest request;
+  request.InitialFolder = Dirs.ProjectDirectory;
+  request.Filter = "proc.flow(*.pfl)|*.pfl";
+  request.DefaultExt = "pfl";
+  const FileDialogResult chosen = ChooseFileToSave(request);
+  if (!chosen.Accepted || chosen.Files.empty() || chosen.Files.front().empty()) return false;
+  return SaveFlowFile(chosen.Files.front(), CurrentStep.ProcessingFlow);
+}
+
+void GenerateBatchFileWithDialogs(SequenceStartHost& Host) {
+  std::string answer;
+  if (!InputQueryText("sequence ASCII-batchfile name", "enter the filename for the batch sequence", answer) ||
+      answer.empty() || !AcceptNewName(answer))
+    return;
+  const std::string batchName = Dirs.ProjectDirectory + "\\" + answer + ".SEQ";
+  std::string shown;
+  TakeProcessingLabelText(Host.LabelText(), shown);
+  LoadFlowWithDialog(Host);
+  TBatchFile batch;
+  batch.FlowFile = Host.FlowDialogFileName();
+  if (batch.FlowFile.empty()) return;
+  const FileDialogResult chosen = ChooseDataFiles(Host);
+  if (!chosen.Accepted || chosen.Files.empty()) return;
+  batch.DataFolder = FolderOf(chosen.Files.front());
+  Dirs.ImportDirectory = batch.DataFolder;
+  std::string label = std::to_string(CurrentStep.ProcessingLabelNumber);
+  if (InputQueryText("processing label", "enter the processing label for the processed datafiles", label) &&
+      !label.empty()) {
+    // A label that is no number writes no batch file at all.
+    try {
+      TextToInteger(label, CurrentStep.ProcessingLabelNumber);
+    } catch (const ConversionError&) {
+      ShowErrorAbort("'" + label + "' is not a valid integer value");
+      return;
+    }
+  }
+  batch.Label = CurrentStep.ProcessingLabelNumber;
+  for (const std::string& file : chosen.Files) {
+    std::string upper;
+    ExtractFileNameUpper(file, upper);
+    batch.Names.push_back(upper);
+  }
+  if (!WriteBatchFile(batchName, batch)) return;
+  bool opened = false;
+  const std::vector<std::string> lines = ReadSequenceReportLines(batchName, opened);
+  if (opened) Host.ShowReport(lines);
+}
+
+void StartBatchFilesWithDialog(SequenceStartHost& Host) {
+  FileDialogRequest request;
+  request.Title = "multi batchfilechoice";
+  request.InitialFolder = Dirs.ProjectDirectory;
+  request.Filter = "batchfile(*.seq)|*.seq";
+  const FileDialogResult chosen = ChooseFilesToOpen(request);
+  if (!chosen.Accepted) return;
+  std::vector<std::string> names = chosen.Files;
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+    });
+  });
+  for (const std::string& name : names) {
+    if (name.empty()) continue;
+    TBatchFile batch;
+    if (!ReadBatchFile(name, batch)) continue;
+    Dirs.ImportDirectory = batch.DataFolder;
+    if (!LoadFlowFile(batch.FlowFile, CurrentStep.ProcessingFlow)) return;
+    CurrentStep.ProcessingLabelNumber = batch.Label;
+    const int count = int(batch.Names.size());
+    for (int i = 1; i <= count; ++i) Import.FileNameList[size_t(i)] = batch.Names[size_t(i - 1)];
+    if (count >= 1) StartFlowOnSeveralLines(Host, true, count);
+  }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// What the sequence processing dialog needs of the 2D (trace-edit) step
+// dialog: the controls it reads when an f-k, static-correction or muting step
+// is put into a flow, and the way to reopen one of that dialog's stored steps.
+// The 2D dialog installs its own at start-up; until then its steps are "not
+// available in this build".
+#include <string>
+
+// The 2D dialog's step groups.
+enum class TTraceEditGroup { None, TraceInterpolation, EditTraces, Gain, StaticCorrection, FK };
+
+// The controls read when a step is added to a flow (item indexes, checked
+// states and the two taper widths).
+struct TTraceEditFlowControls {
+  int FKSpectrumFilterRange = 0, FKSpectrumTaper = 0, FKSpectrumInput = 0;
+  bool MoveToNegative = false, MovetoNegativeShift = false, MoveToPositive = false;
+  bool StaticCorrectionUseAutomaticName = false, StaticCorrectionUpdateTraceDelay = false;
+  bool MuteAbove = false, MuteBelow = false;
+  float FKTaperWidthF = 0, FKTaperWidthK = 0;
+};
+
+class TraceEditDialogServices {
+ public:
+  virtual ~TraceEditDialogServices() = default;
+  virtual bool Available() const { return false; }
+  // The controls as they stand; false when the dialog is missing.
+  virtual bool ReadFlowControls(TTraceEditFlowControls& /*Controls*/) { return false; }
+
+  // Reopening a stored step (the sequence dialog is the sender of each call).
+  virtual void ShowDialog() {}
+  virtual void CloseDialog() {}
+  // Checks or unchecks the dialog's "SequenceProc." box.
+  virtual void SetSequenceProcessingCheck(bool /*Checked*/) {}
+  virtual void ResetAllFilterChecked() {}
+  // Sets the group's flag and clears the other four (None clears all).
+  virtual void SelectGroup(TTraceEditGroup /*Group*/) {}
+  // Checks the button whose caption is StepName.
+  virtual void CheckStepButton(const std::string& /*StepName*/) {}
+  // Shows the group whose flag is set; CurStepDialog := 10.
+  virtual void FormActivate() {}
+  // The click handler of StepName's button, taking the parameters from the
+  // current step.
+  virtual void StepClick(const std::string& /*StepName*/) {}
+  virtual void GenerateSpectrumClick() {}
+};
+
+TraceEditDialogServices& CurrentTraceEditDialogServices();
+// nullptr restores the default; returns the one installed before.
+TraceEditDialogServices* SetTraceEditDialogServices(TraceEditDialogServices* Services);
