@@ -33,6 +33,7 @@
 #include "state/TraceLookupState.h"
 #include "state/TransformBuffers.h"
 #include "state/TravelTimeGrids.h"
+#include "state/Interpretation3DState.h"
 #include "state/Volume3DState.h"
 
 void ResetProgramState() {
@@ -69,5 +70,6 @@ void ResetProgramState() {
   ResetTraceLookupState();
   ResetTransformBufferState();
   ResetVolume3DState();
+  ResetInterpretation3DState();
   ResetWavefrontGridState();
 }
