@@ -599,6 +599,8 @@ void TVor3DAnalysis::FormShow() {
     DistortionFree->setChecked(Volume3D.DistortionFreeChecked);
     ShowSettingsInControls();
     Window3D.FirstShowPending = false;
+    // The size just set may have come before the window took resizes.
+    FormResize(T3DSender::ColorBarsMenu);
   }
   Plot.PlotXScale = Plot.PlotYScale = 1;
   Plot.PlotAutoInterpolation = true;
