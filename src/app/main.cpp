@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "analysis2d/AnalysisPickingCore.h"
+#include "analysis2d/AnalysisHeaderEditors.h"
 #include "analysis2d/AnalysisPrinting.h"
 #include "analysis2d/AnalysisStepDialogs.h"
 #include "analysis2d/DataAnalysisWindow.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
   auto* oneDProcessing = new TOneDProcessing(mainWindow);
   InstallAnalysisStepDialogs(oneDProcessing);
   InstallAnalysisPrinting(new TVorlenPrint(mainWindow));
+  InstallAnalysisHeaderEditors(true);
   auto* dataAnalysis = new TDataAnalysis();
   dataAnalysis->OnFormClosed = [mainWindow] { mainWindow->Button2Ddataanalysis->setChecked(false); };
   new TGlobalSettingsForm(mainWindow);
@@ -129,6 +131,7 @@ int main(int argc, char** argv) {
   SetProgress(nullptr);
   SetFileChooser(nullptr);
   delete dataAnalysis;
+  InstallAnalysisHeaderEditors(false);
   InstallAnalysisPrinting(nullptr);
   InstallAnalysisStepDialogs(nullptr);
   SetAnalysisPicking(nullptr);
