@@ -12,6 +12,7 @@
 #include "state/AnalysisState.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
+#include "volume3d/window/Vor3DAnalysis.h"
 
 TDataAnalysis::ImportLink::ImportLink(TDataAnalysis& window)
     : window_(window),
@@ -35,8 +36,9 @@ void TDataAnalysis::ImportLink::GenerateBoxSizes() { window_.GenerateBoxSizes(tr
 
 void TDataAnalysis::ImportLink::LoadImportedProfile() { window_.LoadDataClick(TAnalysisSender::import1); }
 
-void TDataAnalysis::ImportLink::ShowConvertedFile(int32_t CallerCode, const std::string&) {
+void TDataAnalysis::ImportLink::ShowConvertedFile(int32_t CallerCode, const std::string& DataFile) {
   if (CallerCode == 0) window_.LoadDataClick(TAnalysisSender::import1);
+  if (CallerCode == 1) Load3DFileAfterImport(DataFile);
 }
 
 void TDataAnalysis::ImportLink::SetModuleWindowsEnabled(bool Enabled) { window_.setEnabled(Enabled); }

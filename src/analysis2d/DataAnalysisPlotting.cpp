@@ -27,6 +27,7 @@
 #include "display/DIBPaintBox.h"
 #include "display/Palettes.h"
 #include "display/ProfilePlot.h"
+#include "display/SecondaryWindows.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
@@ -343,19 +344,7 @@ void TDataAnalysis::Reset1Click(TAnalysisSender Sender) {
     getzoomvalues1Click(TAnalysisSender::Reset1);
 }
 
-void TDataAnalysis::ChangeDisplayAmplitudeScale(float x) {
-  if (Plot.PlotMode != "Wigglemode") {
-    if (Plot.PlotTraceNormalize) Plot.PlotScaleNormalized *= 1 + x;
-    else Plot.PlotScale *= 1 + x;
-  } else if (!Plot.PlotTraceNormalize) {
-    Plot.WiggleScale *= 1 + x;
-  } else {
-    int32_t& n = Plot.WiggleScaleNorm;
-    if (n > 2) n = RoundToInt(n * (1.0 + double(x)));
-    else n += x >= 0 ? 1 : -1;
-    if (n <= 0) n = 1;
-  }
-}
+void TDataAnalysis::ChangeDisplayAmplitudeScale(float x) { ::ChangeDisplayAmplitudeScale(x); }
 
 void TDataAnalysis::SpinButton1UpClick() {
   ChangeDisplayAmplitudeScale(0.2f);

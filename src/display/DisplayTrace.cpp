@@ -175,6 +175,12 @@ void PrepareTraceForDisplay(int First, int Last, int Step, int Slot, float Dista
   Thin(out, count, Step);
 }
 
+bool DisplayTraceIsPlainCopy() {
+  return !Plot.PlotDewow && !Plot.PlotAGCGain && !Plot.PlotEnergyDecay && !Plot.PlotTraceGain &&
+         !Plot.UseTraceHeaderElevations && !Plot.PlotUseReductionVelocity && !Plot.PlotTraceNormalize &&
+         !DisplayTrace.DisplayCompensateStripes;
+}
+
 void ReduceAndCutDisplayTrace(int First, int Last, int Step, int Slot, float Distance, int Buffer) {
   DisplayTrace.DisplayNormalizationValue = 0;
   if (Buffer < 1 || Buffer > 2) return;  // the output buffer must exist

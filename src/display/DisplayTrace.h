@@ -36,6 +36,9 @@ DisplayGainServices* SetDisplayGainServices(DisplayGainServices* services);
 // First/Last: 1-based sample window (First may be <= 0); Step >= 1 the thinning;
 // Slot 1..4 (others count as 1). Result in DisplayTrace.DisplayTraceData.
 void PrepareTraceForDisplay(int First, int Last, int Step, int Slot, float Distance, int TraceIndex);
+// True when PrepareTraceForDisplay of slot 1 does nothing but cut and thin:
+// no display gain, shift, stripe compensation or normalisation is on.
+bool DisplayTraceIsPlainCopy();
 // Cut, reduction shift and thinning of stored buffer `Buffer` (1 or 2) into
 // buffer Buffer + 2.
 void ReduceAndCutDisplayTrace(int First, int Last, int Step, int Slot, float Distance, int Buffer);

@@ -31,6 +31,20 @@ std::string AmplitudeScaleText() {
   return FormatGeneral(Plot.PlotTraceNormalize ? Plot.PlotScaleNormalized : Plot.PlotScale, 7);
 }
 
+void ChangeDisplayAmplitudeScale(float x) {
+  if (!WiggleMode()) {
+    if (Plot.PlotTraceNormalize) Plot.PlotScaleNormalized *= 1 + x;
+    else Plot.PlotScale *= 1 + x;
+  } else if (!Plot.PlotTraceNormalize) {
+    Plot.WiggleScale *= 1 + x;
+  } else {
+    int32_t& n = Plot.WiggleScaleNorm;
+    if (n > 2) n = RoundToInt(n * (1.0 + double(x)));
+    else n += x >= 0 ? 1 : -1;
+    if (n <= 0) n = 1;
+  }
+}
+
 void ApplyAmplitudeScaleText(const std::string& Text) {
   if (WiggleMode()) {
     if (Plot.PlotTraceNormalize) TextToInteger(Text, Plot.WiggleScaleNorm);

@@ -35,6 +35,10 @@ void ZoomFactorOfChoice(const std::string& Choice, float& Factor);
 // The amplitude scale the image window shows: WiggleScale, WiggleScaleNorm,
 // PlotScale or PlotScaleNormalized by plot mode and trace normalisation.
 std::string AmplitudeScaleText();
+// Changes the displayed amplitude by a relative step: the point-mode scale
+// times 1 + x; in wiggle mode the wiggle scale, or with trace normalisation
+// the integer WiggleScaleNorm (kept at least 1).
+void ChangeDisplayAmplitudeScale(float RelativeStep);
 // Reads a typed scale into the same setting; an empty or half-typed text
 // ("-", ".", ",") leaves it. Throws ConversionError for anything else.
 void ApplyAmplitudeScaleText(const std::string& Text);

@@ -23,12 +23,14 @@
 #include "display/DIBPaintBox.h"
 #include "display/Palettes.h"
 #include "modelling/window/ModellingForm.h"
+#include "volume3d/window/Vor3DAnalysis.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "shell/GlobalSettingsForm.h"
 #include "shell/SettingsFile.h"
 #include "shell/Startup.h"
+#include "state/AnalysisState.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
@@ -86,12 +88,30 @@ class ShellServicesFor2DWindow : public DataAnalysisShellServices {
   void SaveSettings() override { SaveIniSettings(); }
 };
 
+class ShellServicesFor3DWindow : public Interpretation3DServices {
+ public:
+  void ReleaseLauncherButton() override {
+    if (VorlenWin) VorlenWin->Button3Ddatainterpretation->setChecked(false);
+  }
+  // The import dialog belongs to the 2D window; its result comes back to the
+  // 3D window through the caller code.
+  void ShowImportDialog() override {
+    if (!DataAnalysis) return;
+    const int32_t caller = Analysis.ImportCallerCode;
+    DataAnalysis->import1Click(TAnalysisSender::None);
+    Analysis.ImportCallerCode = caller;
+  }
+};
+
 }  // namespace
 
 TVorlenWin::TVorlenWin(const std::string& programDirectory, const std::string& settingsDirectory, QWidget* parent)
-    : QMainWindow(parent), services2D_(std::make_unique<ShellServicesFor2DWindow>()) {
+    : QMainWindow(parent),
+      services2D_(std::make_unique<ShellServicesFor2DWindow>()),
+      services3D_(std::make_unique<ShellServicesFor3DWindow>()) {
   VorlenWin = this;
   previousServices2D_ = SetDataAnalysisShellServices(services2D_.get());
+  previousServices3D_ = SetInterpretation3DServices(services3D_.get());
   const QStringList args = QCoreApplication::arguments();
   if (args.size() > 1) FirstArgument = args[1].toStdString();
   BuildControls();
@@ -101,6 +121,7 @@ TVorlenWin::TVorlenWin(const std::string& programDirectory, const std::string& s
 TVorlenWin::~TVorlenWin() {
   if (VorlenWin == this) VorlenWin = nullptr;
   SetDataAnalysisShellServices(previousServices2D_);
+  SetInterpretation3DServices(previousServices3D_);
 }
 
 void TVorlenWin::BuildControls() {
@@ -189,9 +210,8 @@ void TVorlenWin::BuildControls() {
 
   // The other module windows are not part of this build yet: their launchers
   // say so instead of opening nothing.
-  for (QAction* a : {CMPvelocityanalysis1, N3Ddatainterpretation1, traveltimeanalysis1}) MarkNotAvailable(a);
-  for (QWidget* w : std::initializer_list<QWidget*>{Button3Ddatainterpretation, ButtonCMPVelAnalysis,
-                                                    ButtonTravelTimeAnalysis})
+  for (QAction* a : {CMPvelocityanalysis1, traveltimeanalysis1}) MarkNotAvailable(a);
+  for (QWidget* w : std::initializer_list<QWidget*>{ButtonCMPVelAnalysis, ButtonTravelTimeAnalysis})
     MarkNotAvailable(w);
   // Printing is not part of this build yet.
   MarkNotAvailable(printer1);
@@ -385,7 +405,10 @@ void TVorlenWin::N2Ddataanalysis1Click() {
 }
 
 void TVorlenWin::CMPvelocityanalysis1Click() { ShowInformation(std::string("CMP-velocity analysis: ") + kNotAvailable); }
-void TVorlenWin::N3Ddatainterpretation1Click() { ShowInformation(std::string("3D-datainterpretation: ") + kNotAvailable); }
+void TVorlenWin::N3Ddatainterpretation1Click() {
+  ShowVor3DAnalysis(this);
+  Button3Ddatainterpretation->setChecked(true);
+}
 void TVorlenWin::modelling1Click() {
   ShowModellingForm(this);
 }

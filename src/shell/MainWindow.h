@@ -18,6 +18,7 @@ class QPlainTextEdit;
 class QPushButton;
 class RadioGroup;
 class TDIBPaintBox;
+class Interpretation3DServices;
 
 class TVorlenWin : public QMainWindow {
   Q_OBJECT
@@ -115,6 +116,8 @@ class TVorlenWin : public QMainWindow {
   bool closed_ = false;
   std::unique_ptr<DataAnalysisShellServices> services2D_;
   DataAnalysisShellServices* previousServices2D_ = nullptr;
+  std::unique_ptr<Interpretation3DServices> services3D_;
+  Interpretation3DServices* previousServices3D_ = nullptr;
 };
 
 extern TVorlenWin* VorlenWin;

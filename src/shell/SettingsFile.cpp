@@ -473,7 +473,8 @@ void ReadIniSettings() {
   const char* i3d = "3D-data-interpretation window";
   ReadWindowSize(r, i3d, w.Interpretation3DWindowWidth, w.Interpretation3DWindowHeight);
   Volume3D.Display3DSorting = 1;
-  r.IntD(i3d, "sorting", Volume3D.Display3DSorting, 1000);
+  // 1000 is no sorting of the windows mode; an unreadable value keeps "colums".
+  r.IntD(i3d, "sorting", Volume3D.Display3DSorting, 1);
   Volume3D.Display3DScroll = true;
   Volume3D.Display3DWindows = false;
   int32_t displayMode = -1;

@@ -36,6 +36,7 @@
 #include "state/TraceLookupState.h"
 #include "state/TransformBuffers.h"
 #include "state/TravelTimeGrids.h"
+#include "state/Interpretation3DState.h"
 #include "state/Volume3DState.h"
 
 void ResetProgramState() {
@@ -75,5 +76,6 @@ void ResetProgramState() {
   ResetTraceLookupState();
   ResetTransformBufferState();
   ResetVolume3DState();
+  ResetInterpretation3DState();
   ResetWavefrontGridState();
 }

@@ -41,6 +41,7 @@
 #include "state/TraceEditControls.h"
 #include "state/TraceLookupState.h"
 #include "state/TransformBuffers.h"
+#include "state/Interpretation3DState.h"
 #include "state/Volume3DState.h"
 
 // Every program-wide variable goes back to its start-up value, so that a test
@@ -102,6 +103,7 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
       {"ExportSettings", [] { ExportSettings.ExportFormat = "KML"; }, [] { return ExportSettings.ExportFormat.empty(); }},
       {"Volume3D", [] { Volume3D.Max3DPointsX = 10; }, [] { return Volume3D.Max3DPointsX == 0; }},
       {"Cut3D", [] { Cut3D.CutSmoothing = 5; }, [] { return Cut3D.CutSmoothing == 1; }},
+      {"Window3D", [] { Window3D.WindowColumns = 4; }, [] { return Window3D.WindowColumns == 1; }},
       {"Analysis", [] { Analysis.ColorBarWidth = 1; }, [] { return Analysis.ColorBarWidth == 100; }},
       {"TraceHeaderOptions", [] { TraceHeaderOptions.UTMComboBox = "utm32n"; },
        [] { return TraceHeaderOptions.UTMComboBox == "zone"; }},

@@ -102,6 +102,25 @@ inline bool LoadPrimary(const std::string& file, Load3DLineMemo* memo = nullptr,
   return aborted;
 }
 
+// A 3D file of `lines` lines of `traces` traces and 64 samples (format 3,
+// lines along x, 1 m apart, traces 0.5 m, 1 ns) with one reflector dipping
+// along the lines: trace k of every line has 2000 at sample 10 + k, else 0.
+constexpr int kDipStartSample = 10;
+inline std::string WriteDippingReflectorCube(const vtest::ProfileFixture& project, const std::string& name,
+                                             int traces = 20, int lines = 8) {
+  std::vector<int> lengths(size_t(lines), traces);
+  Cube3DFileSpec spec;
+  spec.ensembles = LinesOf(lengths);
+  spec.samples = 64;
+  spec.traceIncrement = 0.5f;
+  spec.lineIncrement = 1;
+  spec.timeIncrement = 1;
+  spec.startX = 0;
+  spec.startY = 0;
+  spec.sample = [traces](int t, int s) { return s == kDipStartSample + (t - 1) % traces + 1 ? 2000.0f : 0.0f; };
+  return Write3DFile(project, name, spec);
+}
+
 inline void WriteBytes(const std::filesystem::path& p, const void* data, size_t bytes) {
   std::ofstream out(p, std::ios::binary);
   out.write(static_cast<const char*>(data), std::streamsize(bytes));

@@ -1,0 +1,54 @@
+#pragma once
+// State of the 3D interpretation window itself: the windows of the windows
+// mode, zoom, the xyz-cuts geometry, the set of 2D files shown instead of a
+// cube and the mouse read-out. The cubes and the cut live in Volume3DState.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "state/Volume3DState.h"
+
+constexpr int32_t kMax2DFilesIn3DWindow = 25;
+
+// A window rectangle as the windows mode counts it: edges inclusive.
+struct TWindowRect {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool operator==(const TWindowRect&) const = default;
+};
+
+struct Interpretation3DState {
+  bool FirstShowPending = true;
+  // Windows mode.
+  int32_t WindowCount = 0, WindowColumns = 1, WindowRows = 1;
+  std::array<TWindowRect, kMaxCutWindows + 1> WindowPlotRects{};  // [0] unused
+  int32_t WindowPixelWidth = 0, WindowPixelHeight = 0;
+  // Zoom: part of the full range shown.
+  bool ManualZoom3DActive = false;
+  double ZoomXStartFraction = 0, ZoomXEndFraction = 1, ZoomYStartFraction = 0, ZoomYEndFraction = 1;
+  // Guards of the track bar and of the distortion-free boxes.
+  bool ScrollChangeEnabled = true;
+  bool XYZDepthAxisClickSuppressed = false;
+  bool SavedDepthAxisOption = false;
+  int32_t XYZCutsGrouping = 0;
+  // xyz-cuts geometry.
+  double XYZCutsXStart = 0, XYZCutsYStart = 0, XYZCutsZStart = 0;
+  double XYZCutsXIncrement = 0, XYZCutsYIncrement = 0, XYZCutsZIncrement = 0;
+  // Image area of the last layout.
+  int32_t ImageArea3DHeight = 0, ImageArea3DWidth = 0;
+  int32_t LastImageArea3DHeight = 0, LastImageArea3DWidth = 0;
+  // The set of 2D files, [1..25].
+  std::array<std::string, kMax2DFilesIn3DWindow + 1> TimeSliceFileNames;
+  int32_t Selected2DFileCount = 0, Loaded2DFileCount = 0;
+  bool ScanSectionFileLoaded = false;
+  // Mouse read-out.
+  int32_t MouseTraceNumber = 0, MouseCutColumn = 0, MouseCutRow = 0, LastHeaderWindow = 0;
+  // Raster of the last window drawn.
+  float PlotPixelsPerColumn = 1, PlotPixelsPerRow = 1;
+  bool DirectDIBRaster = true;
+  // The point-mode scale question is asked once per run.
+  bool PointmodeScaleCheckPending = true;
+};
+
+extern Interpretation3DState Window3D;
+
+void ResetInterpretation3DState();

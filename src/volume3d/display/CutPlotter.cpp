@@ -1,0 +1,565 @@
+#include "volume3d/display/CutPlotter.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/UnitFactors.h"
+#include "core/WholeProfile.h"
+#include "display/Axes.h"
+#include "display/ColorIndex.h"
+#include "display/DisplayTrace.h"
+#include "display/Palettes.h"
+#include "platform/Numbers.h"
+#include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/TraceBuffers.h"
+#include "state/Volume3DState.h"
+#include "volume3d/display/CutGrid.h"
+#include "volume3d/display/CutOverlays.h"
+
+namespace {
+
+constexpr int32_t kAxisGap3D = 5;
+constexpr int64_t kMaxRasterBytes = 10000000;
+constexpr int32_t kMaxStretchedSamples = 65000;
+// Raster bytes that hold no data value (the index raster starts with them).
+constexpr uint8_t kNoRasterValue = 255;
+
+int32_t Trunc(double v) { return int32_t(std::trunc(v)); }
+
+QRgb ColorOf(TColorValue c) {
+  // System colours are not RGB; they show as the button face.
+  if (c < 0) return qRgb(240, 240, 240);
+  return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+// Nearest-neighbour stretch of the surface onto the image rectangle, ANDed
+// with what the rectangle holds (dark marks drawn before stay visible).
+void StretchSurfaceAnd(const TDIBSurface& surface, QImage& image, const TWindowRect& r) {
+  const int32_t sw = surface.Width(), sh = surface.Height();
+  const int32_t dw = r.Right - r.Left, dh = r.Bottom - r.Top;
+  if (sw < 1 || sh < 1 || dw < 1 || dh < 1) return;
+  std::array<QRgb, 256> colors{};
+  for (int i = 0; i < 256; ++i) {
+    const TRgbQuad& q = surface.BitmapInfo.bmiColors[size_t(i)];
+    colors[size_t(i)] = qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
+  }
+  const int32_t x0 = std::max(0, r.Left), x1 = std::min(image.width(), r.Right);
+  const int32_t y0 = std::max(0, r.Top), y1 = std::min(image.height(), r.Bottom);
+  if (x0 >= x1 || y0 >= y1) return;
+  std::vector<int32_t> sourceX(size_t(x1 - x0));
+  for (int32_t x = x0; x < x1; ++x) sourceX[size_t(x - x0)] = int32_t(int64_t(x - r.Left) * sw / dw);
+  const uint8_t* bits = surface.Bits();
+  const int32_t stride = surface.Stride();
+  for (int32_t y = y0; y < y1; ++y) {
+    const int32_t sy = int32_t(int64_t(y - r.Top) * sh / dh);
+    // Surface rows are stored bottom-up.
+    const uint8_t* row = bits + size_t(sh - 1 - sy) * size_t(stride);
+    QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y)) + x0;
+    const int32_t* sx = sourceX.data();
+    for (int32_t i = 0, n = x1 - x0; i < n; ++i) out[i] &= colors[row[sx[i]]];
+  }
+}
+
+// The columns of a 2D profile, read whole for the window.
+struct TFileColumns {
+  ProfileSampleArray traces;
+};
+
+}  // namespace
+
+TLogPalette256 Cut3DPaletteEntries() {
+  TLogPalette256 pal = AppPaletteEntries();
+  for (int e = 0; e <= 9; ++e) {
+    const uint8_t v = e == 1 ? 0 : 255;
+    pal.palEntry[size_t(e)] = TPaletteEntry{v, v, v, 1};
+  }
+  for (int e = 10; e <= 245; ++e) {
+    uint8_t red = 0, green = 0, blue = 0;
+    DisplayColorTableColor(e - 10, red, green, blue);
+    pal.palEntry[size_t(e)] = TPaletteEntry{red, green, blue, 1};
+  }
+  return pal;
+}
+
+TCutInterpolation CutInterpolationFactors(bool autoInterpolation, int32_t areaWidth, int32_t areaHeight,
+                                          int32_t rawColumns, int32_t rawRows, int32_t rows) {
+  TCutInterpolation f;
+  if (!autoInterpolation) return f;
+  if (rawColumns >= 1) f.H = std::max(1, areaWidth / rawColumns);
+  if (rawRows >= 1) f.V = std::max(1, areaHeight / rawRows);
+  if (int64_t(rows) * f.V >= kMaxStretchedSamples + 1 && f.V >= 2) f.V = std::max(1, kMaxStretchedSamples / rows);
+  return f;
+}
+
+template <typename T>
+void StretchCutColumn(const T* v, int32_t rows, int32_t factor, float* out) {
+  if (rows < 1) return;
+  if (factor <= 1) {
+    for (int32_t j = 1; j <= rows; ++j) out[j] = float(v[j]);
+    return;
+  }
+  for (int32_t j = 1; j < rows; ++j) {
+    const float a = float(v[j]), d = float(v[j + 1]) - a;
+    float* o = out + size_t(j - 1) * size_t(factor);
+    for (int32_t m = 1; m <= factor; ++m) o[m] = a + d * float(m - 1) / float(factor);
+  }
+  float* o = out + size_t(rows - 1) * size_t(factor);
+  for (int32_t m = 1; m <= factor; ++m) o[m] = float(v[rows]);
+}
+template void StretchCutColumn<int32_t>(const int32_t*, int32_t, int32_t, float*);
+template void StretchCutColumn<float>(const float*, int32_t, int32_t, float*);
+
+namespace {
+
+// Lowest and highest data value present, -1 when none.
+void IndexRasterRange(const std::vector<uint8_t>& raster, int32_t& vmin, int32_t& vmax,
+                      std::array<int64_t, 128>& counts, int64_t& total) {
+  counts.fill(0);
+  total = 0;
+  for (uint8_t b : raster) {
+    if (b < 128) {
+      ++counts[b];
+      ++total;
+    }
+  }
+  vmin = vmax = -1;
+  for (int32_t i = 0; i < 128; ++i) {
+    if (counts[size_t(i)] == 0) continue;
+    if (vmin < 0) vmin = i;
+    vmax = i;
+  }
+}
+
+}  // namespace
+
+void ContrastStretchIndexRaster(std::vector<uint8_t>& raster) {
+  std::array<int64_t, 128> counts{};
+  int64_t total = 0;
+  int32_t vmin = -1, vmax = -1;
+  IndexRasterRange(raster, vmin, vmax, counts, total);
+  const double s = vmax - vmin > 0 ? 127.0 / double(vmax - vmin) : 1.0;
+  for (uint8_t& b : raster) {
+    if (b >= 128) continue;
+    b = uint8_t(std::clamp(RoundToInt((b - vmin) * s + vmin), 0, 127));
+  }
+}
+
+void EqualizeIndexRaster(std::vector<uint8_t>& raster) {
+  std::array<int64_t, 128> counts{};
+  int64_t total = 0;
+  int32_t vmin = -1, vmax = -1;
+  IndexRasterRange(raster, vmin, vmax, counts, total);
+  std::array<double, 128> c{};
+  double sum = 0;
+  for (int32_t i = 0; i < 128; ++i) {
+    sum += total > 0 ? double(counts[size_t(i)]) / double(total) : 1.0;
+    c[size_t(i)] = (vmax - vmin) * sum + vmin;
+  }
+  for (uint8_t& b : raster) {
+    if (b >= 128) continue;
+    const int32_t m = RoundToInt(c[b]);
+    if (m >= 0 && m < 128) b = uint8_t(m);
+  }
+}
+
+void DistortionFreeRange(double XStart, double& XEnd, double YStart, double& YEnd, int32_t width, int32_t height) {
+  const double dx = XEnd - XStart, dy = YEnd - YStart;
+  const double a = dy > 0 ? dx / dy : 0;
+  const double b = height >= 1 ? double(width) / double(height) : 0;
+  if (a > b && b > 0) {
+    YEnd = YStart + dy * a / b;
+  } else if (a < b && a > 0) {
+    XEnd = XStart + dx * b / a;
+  }
+}
+
+TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& rq) {
+  TCutPlotResult result;
+  Cut3DState& c = Cut3D;
+  Interpretation3DState& w = Window3D;
+  LineSlotState& s = Slots;
+  c.ActualCutPosition = Volume3D.Show3DXCuts   ? c.ActualXCutPosition
+                        : Volume3D.Show3DYCuts ? c.ActualYCutPosition
+                                               : c.ActualSliceTime;
+  if (rq.FileName.empty()) return result;
+  if (Plot.PlotXScale <= 0) Plot.PlotXScale = 1;
+  if (Plot.PlotYScale <= 0) Plot.PlotYScale = 1;
+  s.PlotMarginLeft = s.PlotMarginRight = s.PlotMarginTop = s.PlotMarginBottom = 0;
+  w.PlotPixelsPerColumn = w.PlotPixelsPerRow = 1;
+  const bool flipped = Plot.PlotFlipYAxis && !rq.XYZCutsDown;
+  if (Plot.PlotShowAxis) {
+    s.PlotMarginLeft = Plot.AxisHeight;
+    if (flipped) {
+      s.PlotMarginBottom = Plot.AxisWidth;
+    } else {
+      s.PlotMarginTop = Plot.AxisWidth;
+    }
+    if (Plot.PlotShowDepthAxis && c.CutVerticalIsTime) s.PlotMarginRight = Plot.AxisHeight;
+  }
+
+  double HStart = rq.HStart, VStart = rq.VStart, HInc = rq.HIncrement, VInc = rq.VIncrement;
+  double XEnd = rq.XEnd, YEnd = rq.YEnd;
+  const double XStart = rq.XStart, YStart = rq.YStart;
+  int32_t Columns = rq.Columns, Rows = rq.Rows;
+  TFileColumns file;
+  if (rq.FromFile) {
+    Files.HeaderFileName = Files.InputHeaderFileName = HeaderFileNameFromDataName(rq.FileName);
+    ReadParameterFile(1, rq.HeaderReadMode ? 1 : 0, 0);
+    HStart = Profile.ProfileStart;
+    VStart = Profile.StartTime;
+    HInc = Profile.TraceIncrement;
+    VInc = Profile.TimeIncrement;
+    if (!ReadProfileIntoArray(rq.FileName, file.traces)) return result;
+    Columns = file.traces.TraceCount();
+    Rows = file.traces.SampleCount();
+  }
+  const int32_t savedSamples = Profile.NumberOfSamples;
+  const float savedTimeIncrement = Profile.TimeIncrement;
+  struct Restore {
+    int32_t n;
+    float dt;
+    ~Restore() {
+      Profile.NumberOfSamples = n;
+      Profile.TimeIncrement = dt;
+      Window3D.DirectDIBRaster = true;
+    }
+  } restore{savedSamples, savedTimeIncrement};
+  if (!(HInc > 0) || !(VInc > 0) || Columns < 1 || Rows < 1) return result;
+
+  // The window image and its data area.
+  const bool windowsMode = Volume3D.Display3DWindows;
+  const int32_t boxW = rq.BoxWidth - 4, boxH = rq.BoxHeight - 4;
+  TWindowRect& dr = result.DataRect;
+  dr.Left = s.PlotMarginLeft + c.WindowOffsetX;
+  dr.Top = s.PlotMarginTop + c.WindowOffsetY;
+  int32_t bitmapW = 1, bitmapH = 1;
+  if (Plot.FixedPixelsPerTrace) {
+    dr.Right = dr.Left + RoundToInt(Columns * double(Plot.PixelsPerTrace));
+    dr.Bottom = dr.Top + RoundToInt(Rows * double(Plot.PixelsPerSample)) - s.PlotMarginBottom;
+    bitmapW = windowsMode ? boxW : RoundToInt(Columns * double(Plot.PixelsPerTrace)) + s.PlotMarginLeft + s.PlotMarginRight;
+    bitmapH = windowsMode ? boxH : RoundToInt(Rows * double(Plot.PixelsPerSample)) + s.PlotMarginTop;
+  } else {
+    dr.Right = dr.Left + RoundToInt(boxW * double(Plot.PlotXScale)) - s.PlotMarginLeft - s.PlotMarginRight;
+    dr.Bottom = dr.Top + RoundToInt(boxH * double(Plot.PlotYScale)) - s.PlotMarginTop - s.PlotMarginBottom;
+    bitmapW = windowsMode ? boxW : RoundToInt(boxW * double(Plot.PlotXScale));
+    bitmapH = windowsMode ? boxH : RoundToInt(boxH * double(Plot.PlotYScale));
+  }
+  bitmapW = std::max(bitmapW, 1);
+  bitmapH = std::max(bitmapH, 1);
+  if (bitmapW > 32767) {
+    const double largest = Plot.FixedPixelsPerTrace ? double(32000 - s.PlotMarginLeft - s.PlotMarginRight) / Columns
+                                                    : 32000.0 / std::max(boxW, 1);
+    ShowErrorAbort("image size too big - max XScale-value: " + FormatGeneral(largest, 6));
+    return result;
+  }
+  if (!rq.KeepPicture || target.Image.isNull()) {
+    target.Image = QImage(bitmapW, bitmapH, QImage::Format_RGB32);
+    target.Image.fill(ColorOf(Plot.TotalBackgroundColor));
+  }
+  if (rq.PrepareOnly) return result;
+
+  if (rq.FromFile && !Volume3D.Data3DLoaded && rq.FreeOfDistortion)
+    DistortionFreeRange(XStart, XEnd, YStart, YEnd, dr.Right - dr.Left, dr.Bottom - dr.Top);
+
+  const int32_t i1 = Trunc((XStart - HStart) / HInc) + (XStart > HStart ? 1 : 0);
+  const int32_t nc0 = Trunc((XEnd - HStart) / HInc) - i1 + 1;
+  const int32_t nr0 = Trunc((YEnd - VStart) / VInc) - Trunc((YStart - VStart) / VInc);
+  const bool pointMode = Plot.PlotMode != "Wigglemode";
+  const TCutInterpolation f = CutInterpolationFactors(Plot.PlotAutoInterpolation && !Plot.FixedPixelsPerTrace && pointMode,
+                                                      dr.Right - dr.Left + 1, dr.Bottom - dr.Top + 1, nc0, nr0, Rows);
+  c.CutInterpolH = f.H;
+  c.CutInterpolV = f.V;
+  Profile.NumberOfSamples = Rows;
+  const double hInc = HInc / f.H, vInc = VInc / f.V;
+  Profile.TimeIncrement = float(vInc);
+  const int32_t i1s = Trunc((XStart - HStart) / hInc) + (XStart > HStart ? 1 : 0);
+  const int32_t nCols = Trunc((XEnd - HStart) / hInc) - i1s + 1;
+  const int32_t j1 = Trunc((YStart - VStart) / vInc) + 1;
+  const int32_t nRows = Trunc((YEnd - VStart) / vInc) + 1 - j1 + 1;
+  if (nCols <= 0 || nRows < 1) {
+    ShowErrorAbort("plot range <= 0");
+    return result;
+  }
+  if (rq.BoxHeight < 5 || rq.BoxWidth < 1) {
+    ShowErrorAbort("window too small");
+    return result;
+  }
+  const bool rotated = Plot.PlotRotated90;
+  int32_t areaW = dr.Right - dr.Left + 1, areaH = dr.Bottom - dr.Top + 1;
+  if (rotated) std::swap(areaW, areaH);
+  const int32_t colStep = !Plot.FixedPixelsPerTrace && areaW < nCols ? nCols / areaW : 1;
+  const int32_t rowStep = !Plot.FixedPixelsPerTrace && areaH < nRows ? nRows / areaH : 1;
+  const int32_t displayRowStep = Plot.ShowAllDataPoints ? 1 : rowStep;
+  (void)displayRowStep;
+  const int32_t imageCols = nCols / colStep, imageRows = nRows / rowStep;
+  const int32_t dibW = rotated ? imageRows : imageCols, dibH = rotated ? imageCols : imageRows;
+  const int64_t padded = (int64_t(dibW) + 3) / 4 * 4;
+  if (padded * dibH > kMaxRasterBytes) {
+    ShowErrorAbort("bitmap too big - decrease plot size");
+    return result;
+  }
+  target.Surface.Resize(dibW, dibH);
+  w.DirectDIBRaster = !rq.HistogramEqualization && !rq.ContrastStretching;
+  std::vector<uint8_t> indexRaster;
+  if (!w.DirectDIBRaster) indexRaster.assign(size_t(padded) * size_t(dibH), kNoRasterValue);
+
+  if (Plot.FixedPixelsPerTrace) {
+    w.PlotPixelsPerColumn = Plot.PixelsPerTrace;
+    w.PlotPixelsPerRow = Plot.PixelsPerSample;
+  } else {
+    w.PlotPixelsPerColumn = float(dr.Right - dr.Left) / float(padded);
+    w.PlotPixelsPerRow = float(dr.Bottom - dr.Top) / float(dibH);
+  }
+  const size_t wi = size_t(std::clamp(rq.WindowIndex, 1, kMaxCutWindows));
+  float& xPerPixel = c.WindowXPerPixel[wi];
+  float& yPerPixel = c.WindowYPerPixel[wi];
+  if (rotated) {
+    xPerPixel = float(std::fabs(XEnd - XStart) / (dibH * double(w.PlotPixelsPerRow)));
+    yPerPixel = float((YEnd - YStart) / (double(padded) * w.PlotPixelsPerColumn));
+  } else {
+    xPerPixel = float(std::fabs(XEnd - XStart) / (double(padded) * w.PlotPixelsPerColumn));
+    yPerPixel = float((YEnd - YStart) / (dibH * double(w.PlotPixelsPerRow)));
+  }
+  if (Plot.PlotNthTrace < 1) Plot.PlotNthTrace = 1;
+  {
+    QPainter p(&target.Image);
+    p.fillRect(QRect(dr.Left, dr.Top, dr.Right - dr.Left, dr.Bottom - dr.Top),
+               pointMode ? QColor(Qt::white) : QColor(ColorOf(Plot.BackgroundColor)));
+  }
+
+  // Column loop: stretch, blend, map to colours.
+  const int32_t stretched = Rows * f.V;
+  Profile.NumberOfSamples = stretched;
+  const int32_t half = f.H / 2;
+  int32_t p = -half;
+  const int32_t firstDisplayRow = (j1 - 1) / rowStep + 1;
+  const int32_t lastDisplayElement = (stretched + rowStep - 1) / rowStep;
+  EnsureCutGrids();
+  uint8_t* bits = target.Surface.Bits();
+  const int32_t stride = target.Surface.Stride();
+  auto put = [&](int32_t r, int32_t j, int idx) {
+    const uint8_t v = uint8_t(idx - ColorIndexBase);
+    // Under a quarter turn raster rows run along x, columns down from the top.
+    const int32_t x = rotated ? j - 1 : r - 1;
+    const int32_t y = rotated ? imageCols - r : imageRows - j;
+    if (w.DirectDIBRaster) {
+      bits[size_t(y) * size_t(stride) + size_t(x)] = uint8_t(v + 10);
+    } else {
+      indexRaster[size_t(y) * size_t(padded) + size_t(x)] = v;
+    }
+  };
+  // Which source columns the blend of image column k takes, and how far.
+  int32_t columnA = 1, columnB = 1;
+  auto advance = [&](int32_t k, float& t, bool& blend) {
+    const int32_t g = i1 * f.H + k;
+    if (g >= 1 - half && g <= Columns * f.H && (p % f.H == 0 || k == 1)) {
+      columnA = std::max(1, (g + f.H - 1) / f.H);
+      columnB = columnA >= Columns || (k == 1 && p < 0) ? columnA : columnA + 1;
+    }
+    // The blend restarts at each loaded column, so every source column shows
+    // exactly in the middle of its image columns.
+    const int32_t phase = ((p % f.H) + f.H) % f.H;
+    blend = k + i1 >= 1 && phase != 0 && p >= 0;
+    t = float(phase) / float(f.H);
+    if (k + i1 >= 1) ++p;
+  };
+  // Without display processing a prepared sample is the stretched value
+  // itself, so only the samples the raster shows are computed; the colours
+  // are those GetSampleColorIndex gives.
+  const bool plain = pointMode && !Plot.UseTraceHeaderDistances && !Plot.PlotShowWiggle && !rq.FromFile &&
+                     !rq.ExactDisplayPath && DisplayTraceIsPlainCopy() &&
+                     !(Plot.ThreeComponentMode && Plot.ThreeCompColored);
+  if (plain) {
+    const float zero = Plot.AmplitudeZeroLevel, scale = Plot.PlotScale;
+    auto colorIndex = [zero, scale](float v) {
+      float x = (v - zero) * scale;
+      x = std::isnan(x) ? 0.0f : std::clamp(x, -10000.0f, 10000.0f);
+      return int(std::clamp<int64_t>((std::llrint(x) >> 5) + 64 + ColorIndexBase, ColorIndexBase, ColorIndexBase + 127));
+    };
+    const int32_t gridRows = std::min(Rows, kMaxCutPoints);
+    auto stretchedAt = [&](const int32_t* v, int32_t s) {
+      if (f.V <= 1) return float(v[s]);
+      const int32_t j = (s - 1) / f.V + 1, m = (s - 1) % f.V + 1;
+      if (j >= gridRows) return float(v[gridRows]);
+      const float a = float(v[j]), d = float(v[j + 1]) - a;
+      return a + d * float(m - 1) / float(f.V);
+    };
+    std::vector<int32_t> samples;  // stretched sample of each raster row, 0 for a zero
+    for (int32_t j = 1; j <= imageRows; ++j) {
+      const int32_t e = j + firstDisplayRow - 1;
+      if (e > lastDisplayElement) break;
+      samples.push_back(rowStep > 1 ? (e > stretched / rowStep ? 0 : e * rowStep) : e);
+    }
+    for (int32_t k = 1; k <= nCols; ++k) {
+      float t = 0;
+      bool blend = false;
+      advance(k, t, blend);
+      if (k % colStep != 0) continue;
+      const int32_t r = k / colStep;
+      if (r < 1 || r > imageCols) continue;
+      const int32_t* a = &CutGridAt(std::clamp(columnA, 1, kMaxCutPoints), 0);
+      const int32_t* b = &CutGridAt(std::clamp(columnB, 1, kMaxCutPoints), 0);
+      if (f.V == 1 && !blend && !rotated && w.DirectDIBRaster) {
+        // The common case of a cut larger than its window: raw grid values
+        // straight into the surface column, top row first.
+        size_t at = size_t(imageRows - 1) * size_t(stride) + size_t(r - 1);
+        for (const int32_t sample : samples) {
+          bits[at] = uint8_t(colorIndex(sample > 0 ? float(a[sample]) : 0.0f) - ColorIndexBase + 10);
+          at -= size_t(stride);
+        }
+        continue;
+      }
+      for (size_t q = 0; q < samples.size(); ++q) {
+        const int32_t s = samples[q];
+        float value = 0;
+        if (s > 0) {
+          const float va = stretchedAt(a, s);
+          value = blend ? va + (stretchedAt(b, s) - va) * t : va;
+        }
+        put(r, int32_t(q) + 1, colorIndex(value));
+      }
+    }
+  } else {
+    std::vector<float> bufferA(size_t(stretched) + 2, 0.0f), bufferB(size_t(stretched) + 2, 0.0f);
+    int32_t loadedA = -1, loadedB = -1;
+    auto loadColumn = [&](int32_t col, std::vector<float>& out) {
+      if (rq.FromFile) {
+        const int32_t tr = std::clamp(col, 1, Columns) - 1;
+        std::vector<float> v(size_t(Rows) + 1);
+        const float* src = file.traces.Trace(tr);
+        for (int32_t j = 1; j <= Rows; ++j) v[size_t(j)] = src[j - 1];
+        StretchCutColumn(v.data(), Rows, f.V, out.data());
+      } else {
+        StretchCutColumn(&CutGridAt(std::clamp(col, 1, kMaxCutPoints), 0), std::min(Rows, kMaxCutPoints), f.V,
+                         out.data());
+      }
+    };
+    for (int32_t k = 1; k <= nCols; ++k) {
+      float t = 0;
+      bool blend = false;
+      advance(k, t, blend);
+      if (columnA != loadedA) {
+        loadColumn(columnA, bufferA);
+        loadedA = columnA;
+      }
+      if (blend && columnB != loadedB) {
+        loadColumn(columnB, bufferB);
+        loadedB = columnB;
+      }
+      float* trace = TraceData.data();
+      if (blend) {
+        for (int32_t j = 1; j <= stretched; ++j)
+          trace[j] = bufferA[size_t(j)] + (bufferB[size_t(j)] - bufferA[size_t(j)]) * t;
+      } else {
+        std::copy(bufferA.begin() + 1, bufferA.begin() + 1 + stretched, trace + 1);
+      }
+      if (!pointMode || k % colStep != 0) continue;
+      const int32_t r = k / colStep;
+      if (r < 1 || r > imageCols) continue;
+      PrepareTraceForDisplay(1, stretched, rowStep, 1, 0, 0);
+      for (int32_t j = 1; j <= imageRows; ++j) {
+        if (j + firstDisplayRow - 1 > lastDisplayElement) break;
+        int idx = 0;
+        GetSampleColorIndex(j, idx, firstDisplayRow, false, 0, 0);
+        put(r, j, idx);
+      }
+    }
+  }
+  std::fill(DisplayTrace.DisplayTraceData.begin(), DisplayTrace.DisplayTraceData.end(), 0.0f);
+  if (!w.DirectDIBRaster) {
+    if (rq.HistogramEqualization) {
+      EqualizeIndexRaster(indexRaster);
+    } else {
+      ContrastStretchIndexRaster(indexRaster);
+    }
+    for (int32_t y = 0; y < dibH; ++y)
+      for (int32_t x = 0; x < dibW; ++x) {
+        const uint8_t b = indexRaster[size_t(y) * size_t(padded) + size_t(x)];
+        bits[size_t(y) * size_t(stride) + size_t(x)] = b < 128 ? uint8_t(b + 10) : 0;
+      }
+  }
+  target.Surface.SetPalette(Cut3DPaletteEntries());
+  StretchSurfaceAnd(target.Surface, target.Image, dr);
+
+  // Overlays.
+  const bool slice = Volume3D.Show3DSlices;
+  TCutWindowMapping m;
+  m.DataRect = QRect(QPoint(dr.Left, dr.Top), QPoint(dr.Right, dr.Bottom));
+  m.XStart = XStart;
+  m.XEnd = XEnd;
+  m.YStart = YStart;
+  m.YEnd = YEnd;
+  m.XPerPixel = xPerPixel;
+  m.YPerPixel = yPerPixel;
+  m.OriginX = s.PlotMarginLeft + c.WindowOffsetX;
+  m.OriginY = s.PlotMarginTop + c.WindowOffsetY;
+  m.Rotated90 = rotated;
+  m.Flipped = CutWindowFlipped(rq.XYZCutsDown);
+  if (Plot.PlotFlipYAxis && (!rq.XYZCutsDown || slice)) {
+    const QRect area = m.DataRect.adjusted(0, 0, -1, -1);
+    const QImage copy = target.Image.copy(area).mirrored(false, true);
+    QPainter(&target.Image).drawImage(area.topLeft(), copy);
+  }
+  QPainter canvas(&target.Image);
+  const int32_t dw = dr.Right - dr.Left, dh = dr.Bottom - dr.Top;
+  if (Plot.PlotShowAxis) {
+    const QColor band = ColorOf(Plot.TotalBackgroundColor);
+    const int32_t ml = s.PlotMarginLeft, mt = s.PlotMarginTop, mr = s.PlotMarginRight;
+    canvas.fillRect(QRect(dr.Left - ml, dr.Top - mt, dw + ml + mr, mt), band);
+    canvas.fillRect(QRect(dr.Left - ml, dr.Top - mt, ml, mt + dh), band);
+    if (Plot.PlotShowDepthAxis) canvas.fillRect(QRect(dr.Right, dr.Top - mt, mr, mt + dh), band);
+    float& xInc = s.XAxisIncrement[1];
+    float& yInc = s.YAxisIncrement[1];
+    double y0 = YStart, y1 = YEnd;
+    if (Volume3D.Cube3DFileKinds[size_t(std::clamp(rq.FileSlot, 1, 2))] == 1 && !slice) {
+      const double top = Volume3D.Cube3DZTop[size_t(std::clamp(rq.FileSlot, 1, 2))];
+      y0 = top - YEnd;
+      y1 = top - YStart;
+    }
+    const bool grid = Plot.PlotShowGrid, timeGrid = grid && !Plot.PlotShowDepthAxis;
+    const bool bottom = flipped && !rq.XYZCutsDown;
+    if (!rotated) {
+      DrawTimeDistanceAxes(dr.Left, bottom ? dr.Bottom + kAxisGap3D : dr.Top - kAxisGap3D, dw, dh, float(XStart),
+                           float(XEnd), xPerPixel, xInc, bottom ? 1 : -1, kAxisHorizontal, 1, true, grid,
+                           Plot.XAxisCaption, canvas, dr.Left, dr.Top, false);
+      DrawTimeDistanceAxes(dr.Left - kAxisGap3D, dr.Top, dw, dh, float(y0), float(y1), yPerPixel, yInc, 1,
+                           kAxisVertical, bottom ? -1 : 1, true, timeGrid, Plot.YAxisCaption, canvas, dr.Left,
+                           dr.Top, false);
+    } else {
+      DrawTimeDistanceAxes(dr.Left, dr.Top - kAxisGap3D, dw, dh, float(y0), float(y1), yPerPixel, yInc, -1,
+                           kAxisHorizontal, 1, true, timeGrid, Plot.YAxisCaption, canvas, dr.Left, dr.Top, false);
+      DrawTimeDistanceAxes(dr.Left - kAxisGap3D, dr.Top, dw, dh, float(XStart), float(XEnd), xPerPixel, xInc, 1,
+                           kAxisVertical, 1, true, grid, Plot.XAxisCaption, canvas, dr.Left, dr.Top, false);
+    }
+    if (Plot.PlotShowDepthAxis && !slice && !rotated) {
+      float distanceFactor = 1, timeFactor = 1;
+      std::string unit;
+      DimensionFactors(distanceFactor, timeFactor, unit, true);
+      const double depth = Profile.TimeAxisIsTime ? Plot.MediumVelocity * 0.5 * distanceFactor : 1.0;
+      float& dInc = s.DepthAxisIncrement[1];
+      if (!(Plot.ManualAxisIncrements && dInc > 0)) dInc = float(yInc * depth);
+      DrawTimeDistanceAxes(dr.Right + kAxisGap3D, dr.Top, dw, dh, float(YStart * depth), float(YEnd * depth),
+                           float(yPerPixel * depth), dInc, -1, kAxisVertical, bottom ? -1 : 1, true, false,
+                           Plot.DepthAxisCaption, canvas, dr.Left, dr.Top, false);
+    }
+  }
+  canvas.end();
+  if (rq.DrawCrosshair) DrawXYZCutCrosshair(target.Image, m, rq.CrossX, rq.CrossY, rq.CrossT);
+  if (target.ColorBars && !target.ColorBars->isNull()) {
+    QPainter bar(target.ColorBars);
+    DrawColorBar(bar, QColor(240, 240, 240), 0, 0, target.ColorBars->width(), target.ColorBars->height(), "AMPLITUDE");
+  }
+  QPainter frame(&target.Image);
+  frame.setPen(Qt::black);
+  frame.setBrush(Qt::NoBrush);
+  frame.drawRect(QRect(QPoint(dr.Left - s.PlotMarginLeft, dr.Top - s.PlotMarginTop),
+                       QPoint(dr.Right + s.PlotMarginRight, dr.Bottom + s.PlotMarginBottom)));
+  result.Drawn = true;
+  return result;
+}

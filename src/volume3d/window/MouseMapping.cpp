@@ -1,0 +1,235 @@
+#include "volume3d/window/MouseMapping.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/TracePositions.h"
+#include "core/UnitFactors.h"
+#include "platform/Numbers.h"
+#include "state/DisplaySettings.h"
+#include "state/Interpretation3DState.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/Volume3DState.h"
+#include "volume3d/display/CutGeometry.h"
+#include "volume3d/window/CutWindowLayout.h"
+#include "volume3d/window/LoadSequences.h"
+
+namespace {
+
+bool Inside(const TWindowRect& r, int32_t x, int32_t y) {
+  return x >= r.Left && x <= r.Right && y >= r.Top && y <= r.Bottom;
+}
+
+// Number of the raster point of coordinate v, 0 when the increment is not positive.
+int32_t RasterIndex(double v, double start, double increment) {
+  return increment > 0 ? RoundToInt((v - start) / increment) + 1 : 0;
+}
+
+// The window of the windows mode under (X, Y), snapping onto top and left
+// edges within 20 pixels; the highest window number wins.
+int32_t HitWindowAt(int32_t& X, int32_t& Y, int32_t first, int32_t last) {
+  int32_t hit = 0;
+  for (int32_t k = first; k <= last; ++k) {
+    const TWindowRect& r = Window3D.WindowPlotRects[size_t(k)];
+    if (r.Right <= r.Left && r.Bottom <= r.Top) continue;
+    int32_t x = X, y = Y;
+    if (Inside(r, x, y)) {
+    } else if (std::abs(y - r.Top) <= 20 && Inside(r, x, r.Top)) {
+      y = r.Top;
+    } else if (std::abs(x - r.Left) <= 20 && Inside(r, r.Left, y)) {
+      x = r.Left;
+    } else if (std::abs(x - r.Left) <= 20 && std::abs(y - r.Top) <= 20) {
+      x = r.Left;
+      y = r.Top;
+    } else {
+      continue;
+    }
+    hit = k;
+    X = x;
+    Y = y;
+  }
+  return hit;
+}
+
+}  // namespace
+
+void MouseToDataPoint(TMousePoint& pt, const TMouseMappingControls& ctl) {
+  Volume3DState& v = Volume3D;
+  Cut3DState& c = Cut3D;
+  Interpretation3DState& w = Window3D;
+  pt.Mapped = false;
+  // The cube view maps through its own point map, which belongs to the cube view.
+  if (v.Display3DCube) return;
+  const bool savedRotation = Plot.PlotRotated90;
+  if (v.XYZCutsMode && pt.Window == 3 && w.XYZCutsGrouping == 0) Plot.PlotRotated90 = true;
+  struct RestoreRotation {
+    bool value;
+    ~RestoreRotation() { Plot.PlotRotated90 = value; }
+  } restoreRotation{savedRotation};
+  const bool rotated = Plot.PlotRotated90;
+
+  float distanceFactor = 1, timeFactor = 1;
+  std::string unit;
+  DimensionFactors(distanceFactor, timeFactor, unit, true);
+  double F = Plot.MediumVelocity * 0.5 * distanceFactor;
+  if (!c.CutVerticalIsTime || !Profile.TimeAxisIsTime) F = 1;
+  pt.HitWindow = pt.Window;
+  pt.Amplitude = 0;
+  const bool cube = v.Data3DLoaded;
+  const bool windowsLike = v.XYZCutsMode || v.Display3DWindows;
+  const bool kindOne = v.Cube3DFileKinds[1] == 1;
+  double shownX = 0, shownY = 0, d = 0;
+  bool nthApplied = false;
+  auto applyNthTrace = [&](double& horizontal) {
+    pt.Column = RasterIndex(horizontal, c.CutHStart, c.CutHIncrement);
+    if (pt.Picking) {
+      const int32_t n = std::max(1, ctl.NthTrace);
+      pt.Column = pt.Column / n * n;
+      horizontal = (pt.Column - 1) * c.CutHIncrement + c.CutHStart;
+    }
+  };
+  if (!windowsLike) {
+    const size_t wi = size_t(std::clamp(pt.Window, 1, kMaxCutWindows));
+    const int32_t ml = Slots.PlotMarginLeft, mt = Slots.PlotMarginTop;
+    if (!rotated) {
+      pt.Horizontal = (pt.X - ml) * double(c.WindowXPerPixel[wi]) + c.WindowXStart[wi];
+      pt.Vertical = Plot.PlotFlipYAxis ? c.WindowYEnd[wi] - (pt.Y - mt) * double(c.WindowYPerPixel[wi])
+                                       : (pt.Y - mt) * double(c.WindowYPerPixel[wi]) + c.WindowYStart[wi];
+      if (pt.Picking && ctl.ShowAmplitudes) {
+        applyNthTrace(pt.Horizontal);
+        nthApplied = true;
+      }
+      shownX = pt.Horizontal;
+      shownY = pt.Vertical;
+      if (kindOne && !v.Show3DSlices) shownY = v.Cube3DZTop[1] - shownY;
+      d = shownY * F;
+    } else {
+      pt.Horizontal = (pt.X - ml) * double(c.WindowYPerPixel[wi]) + c.WindowYStart[wi];
+      pt.Vertical = (pt.Y - mt) * double(c.WindowXPerPixel[wi]) + c.WindowXStart[wi];
+      shownX = pt.Vertical;
+      shownY = pt.Horizontal;
+      d = pt.Horizontal * F;
+    }
+    if (!cube) pt.HitWindow = ctl.TrackPosition;
+  } else {
+    // A click outside every window reads nothing.
+    const int32_t first = v.XYZCutsMode ? pt.Window : 1, last = v.XYZCutsMode ? pt.Window : kMaxCutWindows;
+    pt.HitWindow = HitWindowAt(pt.X, pt.Y, first, last);
+    if (pt.HitWindow < 1) return;
+    const size_t s = size_t(cube && !v.XYZCutsMode ? 1 : pt.HitWindow);
+    const TWindowRect& r = w.WindowPlotRects[size_t(pt.HitWindow)];
+    const double dx = pt.X - r.Left, dy = pt.Y - r.Top;
+    if (rotated) {
+      pt.Horizontal = dx * double(c.WindowYPerPixel[s]) + c.WindowYStart[s];
+      pt.Vertical = dy * double(c.WindowXPerPixel[s]) + c.WindowXStart[s];
+    } else {
+      pt.Horizontal = dx * double(c.WindowXPerPixel[s]) + c.WindowXStart[s];
+      const bool flip = Plot.PlotFlipYAxis && !(v.XYZCutsMode && !v.Show3DSlices);
+      pt.Vertical = flip ? c.WindowYEnd[s] - dy * double(c.WindowYPerPixel[s])
+                         : dy * double(c.WindowYPerPixel[s]) + c.WindowYStart[s];
+    }
+    shownX = pt.Horizontal;
+    shownY = pt.Vertical;
+    if (!cube && pt.HitWindow != w.LastHeaderWindow) {
+      ReadListedFileHeader(pt.HitWindow, 0);
+      w.LastHeaderWindow = pt.HitWindow;
+    }
+    double& time = rotated ? shownX : shownY;
+    if (kindOne && !v.Show3DSlices) time = v.Cube3DZTop[1] - time;
+    d = time * F;
+  }
+  pt.Mapped = true;
+
+  if (v.Show3DXCuts) {
+    c.ActualYCutPosition = shownX;
+    c.ActualSliceTime = shownY;
+  } else if (v.Show3DYCuts) {
+    c.ActualXCutPosition = shownX;
+    c.ActualSliceTime = shownY;
+  } else {
+    c.ActualXCutPosition = shownX;
+    c.ActualYCutPosition = shownY;
+  }
+  if (pt.HitWindow > 0 && windowsLike) {
+    const double position = c.WindowCutPosition[size_t(std::clamp(pt.HitWindow, 1, kMaxCutWindows))];
+    if (v.Show3DXCuts) {
+      c.ActualXCutPosition = position;
+    } else if (v.Show3DYCuts) {
+      c.ActualYCutPosition = position;
+    } else {
+      c.ActualSliceTime = position;
+    }
+  }
+  c.CurrentCutWindow = std::max(1, pt.HitWindow);
+
+  pt.Coordinates[0] = "x: " + FormatReadoutNumber(shownX);
+  pt.Coordinates[1] = "y: " + FormatReadoutNumber(shownY);
+  if (v.Show3DSlices) {
+    pt.Cuts[0] = "x-cut: " + std::to_string(RasterIndex(shownX, c.CutHStart, c.CutHIncrement));
+    pt.Cuts[1] = "y-cut: " + std::to_string(RasterIndex(shownY, c.CutVStart, c.CutVIncrement));
+  } else {
+    pt.Cuts[0].clear();
+    pt.Cuts[1].clear();
+  }
+  int32_t cross = 0;
+  if (Profile.DataContent.compare(0, 12, "FD-Snapshots") == 0) {
+    cross = RasterIndex(ctl.XCutsButtonDown ? pt.Horizontal : pt.Vertical, Profile.LinePosition, Profile.LineIncrement);
+  } else {
+    cross = RasterIndex(pt.Vertical, Profile.StartTime, Profile.TimeIncrement);
+  }
+  c.CrossCutPosition = std::max(0, cross);
+  w.MouseCutColumn = RasterIndex(pt.Horizontal, c.CutHStart, c.CutHIncrement);
+  w.MouseCutRow = RasterIndex(pt.Vertical, c.CutVStart, c.CutVIncrement);
+
+  pt.Coordinates[2] = " ";
+  pt.Coordinates[3] = Plot.PlotShowDepthAxis ? "d: " + FormatReadoutNumber(d) : " ";
+  if (!ctl.ShowAmplitudes) return;
+  if (cube || pt.HitWindow < 1) {
+    if (!nthApplied) {
+      double h = pt.Horizontal;
+      applyNthTrace(h);
+    }
+    const int32_t row = RasterIndex(pt.Vertical, c.CutVStart, c.CutVIncrement);
+    if (v.Display3DWindows && pt.HitWindow > 0) {
+      const int32_t first = c.CutSpacing != 0 ? RoundToInt((c.ScrollStart - c.CutOrigin) / c.CutSpacing) : 0;
+      pt.Amplitude = GetCutPointValue(pt.HitWindow * c.CutStep + first, pt.Column, row, pt.Window);
+    } else if (v.XYZCutsMode) {
+      int32_t ix = ctl.XTrack, iy = ctl.YTrack, iz = ctl.ZTrack;
+      auto index = [&](double value, double start, double increment) {
+        return increment != 0 ? RoundToInt((value - start) / increment) + 1 : 0;
+      };
+      const double hx = pt.Horizontal, vy = pt.Vertical;
+      if (pt.Window == 1) {
+        ix = index(hx, w.XYZCutsXStart, w.XYZCutsXIncrement);
+        iz = index(vy, w.XYZCutsZStart, w.XYZCutsZIncrement);
+      } else if (pt.Window == 2) {
+        ix = index(hx, w.XYZCutsXStart, w.XYZCutsXIncrement);
+        iy = index(vy, w.XYZCutsYStart, w.XYZCutsYIncrement);
+      } else if (w.XYZCutsGrouping == 0) {
+        iy = index(vy, w.XYZCutsYStart, w.XYZCutsYIncrement);
+        iz = index(hx, w.XYZCutsZStart, w.XYZCutsZIncrement);
+      } else {
+        iy = index(hx, w.XYZCutsYStart, w.XYZCutsYIncrement);
+        iz = index(vy, w.XYZCutsZStart, w.XYZCutsZIncrement);
+      }
+      if (ix >= 1 && ix <= ctl.XTrackMax && iy >= 1 && iy <= ctl.YTrackMax && iz >= 1 && iz <= ctl.ZTrackMax &&
+          v.Cube3DData.Holds(ix, iy, iz))
+        pt.Amplitude = std::as_const(v.Cube3DData).At(ix, iy, iz);
+    } else if (pt.Column > 0 && row > 0) {
+      pt.Amplitude = GetCutPointValue(ctl.TrackPosition * c.CutStep, pt.Column, row, pt.Window);
+    }
+    pt.Coordinates[2] = "A: " + FormatReadoutAmplitude(pt.Amplitude);
+  } else {
+    if (!ReadListedFileHeader(pt.HitWindow, 0, false)) {
+      pt.Amplitude = 0;
+    } else {
+      w.MouseTraceNumber =
+          std::max(0, Profile.TraceIncrement > 0 ? RoundToInt((pt.Horizontal - Profile.ProfileStart) / Profile.TraceIncrement) + 1 : 0);
+      double position = 0;
+      ReadSampleAndPositionDouble(Files.AuxDataFileName, w.MouseTraceNumber, c.CrossCutPosition, pt.Amplitude, position);
+    }
+    pt.Coordinates[2] = "A: " + FormatReadoutAmplitude(pt.Amplitude);
+  }
+}

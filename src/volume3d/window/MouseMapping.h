@@ -1,0 +1,34 @@
+#pragma once
+// From a mouse position over one of the 3D window's images to a point of the
+// data: the window hit in the windows modes (positions near a window's top
+// or left edge snap onto it), the data coordinates, the cut positions and the
+// texts of the read-outs.
+#include <array>
+#include <cstdint>
+#include <string>
+
+// What the mapping reads of the window's controls.
+struct TMouseMappingControls {
+  bool ShowAmplitudes = false;     // menu "&Amplitudes"
+  int32_t NthTrace = 1;            // "n.trace:"
+  int32_t TrackPosition = 0;       // TrackBar2
+  int32_t XTrack = 0, YTrack = 0, ZTrack = 0;  // the xyz-cuts track edits
+  int32_t XTrackMax = 0, YTrackMax = 0, ZTrackMax = 0;
+  bool XCutsButtonDown = false;
+};
+
+struct TMousePoint {
+  int32_t X = 0, Y = 0;  // in and out: moved onto a window edge
+  bool Picking = false;
+  int32_t Column = 0;
+  float Amplitude = 0;
+  double Vertical = 0, Horizontal = 0;
+  int32_t Window = 1;     // image 1, 2 or 3
+  int32_t HitWindow = 0;  // window of the windows mode hit
+  bool Mapped = false;    // false when the position maps to nothing (cube view)
+  // "x: ", "y: ", "A: "/"z: ", "d: " lines and the two cut lines.
+  std::array<std::string, 4> Coordinates{"x:", "y:", "A:", "d:"};
+  std::array<std::string, 2> Cuts{"x-cut:", "y-cut:"};
+};
+
+void MouseToDataPoint(TMousePoint& point, const TMouseMappingControls& controls);

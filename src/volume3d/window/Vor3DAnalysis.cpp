@@ -1,0 +1,713 @@
+// The frame of the 3D window: controls and menus, first show, activation,
+// closing, the settings it keeps and the general menu items.
+#include "volume3d/window/Vor3DAnalysis.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/HeaderRecord.h"
+#include "core/FileNaming.h"
+#include "display/LanguageMenu.h"
+#include "display/Palettes.h"
+#include "platform/Numbers.h"
+#include "platform/Prompter.h"
+#include "state/AnalysisState.h"
+#include "state/DisplaySettings.h"
+#include "state/EditValueTable.h"
+#include "state/GlobalSettings.h"
+#include "state/ImportState.h"
+#include "state/Interpretation3DState.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/Volume3DState.h"
+#include "volume3d/display/CutGeometry.h"
+#include "volume3d/display/CutLabels.h"
+#include "volume3d/display/CutPlotter.h"
+#include "volume3d/window/Vor3DProcessingForm.h"
+
+namespace {
+
+QPointer<TVor3DAnalysis> g_window;
+Interpretation3DServices g_defaultServices;
+Interpretation3DServices* g_services = &g_defaultServices;
+
+template <class T>
+T* Named(T* widget, const char* name) {
+  widget->setObjectName(name);
+  return widget;
+}
+
+QToolButton* Button(QWidget* parent, const char* name, const char* caption, bool checkable = false,
+                    const char* hint = nullptr) {
+  auto* b = Named(new QToolButton(parent), name);
+  b->setText(caption);
+  b->setCheckable(checkable);
+  if (hint) b->setToolTip(hint);
+  return b;
+}
+
+QLineEdit* Edit(QWidget* parent, const char* name, const char* hint = nullptr) {
+  auto* e = Named(new QLineEdit(parent), name);
+  if (hint) e->setToolTip(hint);
+  return e;
+}
+
+QSlider* Track(QWidget* parent, const char* name) {
+  auto* t = Named(new QSlider(Qt::Horizontal, parent), name);
+  t->setTracking(true);
+  return t;
+}
+
+}  // namespace
+
+void Interpretation3DServices::ShowImportDialog() { ShowInformation("import: not available yet"); }
+void Interpretation3DServices::RunProcessingOptions(TVor3DProcessingForm& form) { form.exec(); }
+
+Interpretation3DServices& CurrentInterpretation3DServices() { return *g_services; }
+Interpretation3DServices* SetInterpretation3DServices(Interpretation3DServices* services) {
+  Interpretation3DServices* previous = g_services == &g_defaultServices ? nullptr : g_services;
+  g_services = services ? services : &g_defaultServices;
+  return previous;
+}
+
+TVor3DAnalysis* Vor3DAnalysis() { return g_window.data(); }
+
+TVor3DAnalysis* ShowVor3DAnalysis(QWidget* parent) {
+  if (!g_window) {
+    g_window = new TVor3DAnalysis(parent);
+    g_window->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  g_window->show();
+  g_window->raise();
+  g_window->activateWindow();
+  g_window->FormActivate(T3DSender::None);
+  return g_window.data();
+}
+
+void Load3DFileAfterImport(const std::string& DataFile) {
+  TVor3DAnalysis* w = Vor3DAnalysis();
+  if (!w) return;
+  Volume3D.Cube3DFileNames[1] = DataFile;
+  w->LoadDataClick(T3DSender::Import3DFile);
+}
+
+// --- the image views -------------------------------------------------------
+
+T3DImageView::T3DImageView(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
+
+void T3DImageView::SetPicture(const QImage& image) {
+  Picture = image;
+  resize(image.size());
+  update();
+}
+
+void T3DImageView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (!Picture.isNull()) p.drawImage(0, 0, Picture);
+}
+
+void T3DImageView::mouseMoveEvent(QMouseEvent* e) {
+  if (OnMouseMove) OnMouseMove(e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+void T3DImageView::mousePressEvent(QMouseEvent* e) {
+  if (OnMouseDown) OnMouseDown(e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+// --- creation ----------------------------------------------------------------
+
+TVor3DAnalysis::TVor3DAnalysis(QWidget* parent) : QMainWindow(parent, Qt::Window) {
+  setObjectName("Vor3DAnalysis");
+  setWindowTitle("Vorlenw - 3D-datainterpretation");
+  resize(1000, 750);
+  BuildMenus();
+  BuildControls();
+  AutoscrollTimer = new QTimer(this);
+  AutoscrollTimer->setInterval(0);
+  connect(AutoscrollTimer, &QTimer::timeout, this, [this] { AutoscrollTick(); });
+  N3Dfile1->setVisible(false);
+  Window3D.FirstShowPending = true;
+  previousPlotOptionsWindow_ = RegisterPlotOptionsWindow(PlotOptionsCaller::Interpretation3D, this);
+  InstallLoadLink();
+  RegisterLanguageMenu(2, this);
+}
+
+TVor3DAnalysis::~TVor3DAnalysis() {
+  RegisterLanguageMenu(2, nullptr);
+  RegisterPlotOptionsWindow(PlotOptionsCaller::Interpretation3D, previousPlotOptionsWindow_);
+}
+
+QAction* TVor3DAnalysis::MenuItem(T3DSender sender) const { return menuItems_[size_t(sender)]; }
+
+void TVor3DAnalysis::SetLanguageChecks(bool englishChecked, bool germanChecked) {
+  english->setChecked(englishChecked);
+  german->setChecked(germanChecked);
+}
+
+void TVor3DAnalysis::NotAvailable(const std::string& what) { ShowInformation(what + ": not available yet"); }
+
+void TVor3DAnalysis::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  auto item = [this](QMenu* menu, const char* name, const char* caption) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    return a;
+  };
+  // Items of the issues still to come say so.
+  auto later = [this, &item](QMenu* menu, const char* name, const char* caption) {
+    QAction* a = item(menu, name, caption);
+    const std::string what = QString(caption).remove('&').toStdString();
+    connect(a, &QAction::triggered, this, [this, what] { NotAvailable(what); });
+    return a;
+  };
+  auto load = [this, &item](QMenu* menu, const char* name, const char* caption, T3DSender sender) {
+    QAction* a = item(menu, name, caption);
+    menuItems_[size_t(sender)] = a;
+    connect(a, &QAction::triggered, this, [this, sender] { LoadDataClick(sender); });
+    return a;
+  };
+
+  QMenu* file = bar->addMenu("&File");
+  later(file, "ProjectDir1", "&ProjectDir");
+  QMenu* open3D = file->addMenu("&Open 3D-file");
+  load(open3D, "rohdata1", "&rawdata", T3DSender::rohdata1);
+  load(open3D, "procdata1", "&procdata", T3DSender::procdata1);
+  load(open3D, "procdatafilter1", "&procdata filter", T3DSender::procdatafilter1);
+  load(open3D, "duroRev3O1", "&DuroRev3O", T3DSender::duroRev3O1);
+  N3Dfile1 = load(open3D, "N3Dfile1", "3D-file", T3DSender::N3Dfile1);
+  QMenu* open2nd = file->addMenu("Open second 3D-file");
+  load(open2nd, "rohdata2", "&rawdata", T3DSender::rohdata2);
+  load(open2nd, "procdata2", "&procdata", T3DSender::procdata2);
+  load(open2nd, "procdatafilter2", "procdata &filter", T3DSender::procdatafilter2);
+  load(open2nd, "DuroRev3O2", "&DuroRev3O", T3DSender::DuroRev3O2);
+  later(file, "Generate3Dfile1", "&Generate 3D-file from 2D-lines");
+  QMenu* import = file->addMenu("&Import");
+  connect(item(import, "Import3DFile", "3D-file"), &QAction::triggered, this, [] {
+    Import.ImportCombineMode = "combine lines/shots";
+    Analysis.ImportCallerCode = 1;
+    CurrentInterpretation3DServices().ShowImportDialog();
+  });
+  connect(item(import, "Import2DLines", "2D-lines"), &QAction::triggered, this, [] {
+    Import.ImportCombineMode = "no";
+    Analysis.ImportCallerCode = 2;
+    CurrentInterpretation3DServices().ShowImportDialog();
+  });
+  later(file, "EnterScan3D", "enter Scan3D");
+  QMenu* several = file->addMenu("Open &several 2D-files");
+  load(several, "rohdata3", "&rawdata", T3DSender::rohdata3);
+  load(several, "procdata3", "&procdata", T3DSender::procdata3);
+  load(several, "procdatafilter3", "&procdata filter", T3DSender::procdatafilter3);
+  later(several, "interactivechoice1", "&interactive choice");
+  later(file, "GenerateTimeslices1", "Generate single &Timeslices");
+  later(file, "CopyToClipboard1", "&CopyToClipboard/File");
+  later(file, "export1", "e&xport");
+  later(file, "Print1", "&Print");
+  connect(item(file, "FileHeader1", "Edit File&Header"), &QAction::triggered, this, [this] { FileHeader1Click(); });
+  connect(item(file, "exit1", "&Exit"), &QAction::triggered, this, [this] { close(); });
+
+  QMenu* global = bar->addMenu("&Global");
+  later(global, "printer1", "printersetup");
+  later(global, "info1", "info");
+  QMenu* language = global->addMenu("language");
+  english = item(language, "english1", "english");
+  german = item(language, "german1", "german");
+  english->setCheckable(true);
+  german->setCheckable(true);
+  connect(english, &QAction::triggered, this, [] {
+    Profile.AxisLanguage = 0;
+    UpdateLanguageMenu(2);
+  });
+  connect(german, &QAction::triggered, this, [] {
+    Profile.AxisLanguage = 1;
+    UpdateLanguageMenu(2);
+  });
+  QMenu* cursor = global->addMenu("cursor");
+  const char* cursorNames[3] = {"Arrow1", "Cross1", "LargeCross1"};
+  const char* cursorCaptions[3] = {"Arrow", "Cross1", "LargeCross"};
+  for (int i = 0; i < 3; ++i) {
+    CursorItems[size_t(i)] = item(cursor, cursorNames[i], cursorCaptions[i]);
+    CursorItems[size_t(i)]->setCheckable(true);
+    connect(CursorItems[size_t(i)], &QAction::triggered, this, [this, i] {
+      for (int k = 0; k < 3; ++k) CursorItems[size_t(k)]->setChecked(k == i);
+      const Qt::CursorShape shape = i == 1 ? Qt::CrossCursor : Qt::ArrowCursor;
+      setCursor(shape);
+      if (ScrollBox[1]) ScrollBox[1]->setCursor(shape);
+    });
+  }
+  CursorItems[0]->setChecked(true);
+
+  QMenu* plot = bar->addMenu("&Plot");
+  later(plot, "Options1", "&Options");
+  connect(item(plot, "Plot2", "&Plot"), &QAction::triggered, this, [this] { PlotButtonClick(T3DSender::None); });
+  connect(item(plot, "Reset1", "&Reset"), &QAction::triggered, this, [this] { Reset1Click(); });
+  connect(item(plot, "Autoscroll1", "&Autoscroll"), &QAction::triggered, this, [this] { AutoscrollClick(true); });
+  later(plot, "ManualZoom1", "&ManualZoom");
+  later(plot, "MagnifyingGlass1", "Magnifying&Glass");
+
+  QMenu* view = bar->addMenu("&View");
+  ShowColorBars = item(view, "ShowColorBars", "&ColorBars");
+  ShowColorBars->setCheckable(true);
+  connect(ShowColorBars, &QAction::triggered, this, [this] { FormResize(T3DSender::ColorBarsMenu); });
+  ShowAmplitudes = item(view, "ShowAmplitudes", "&Amplitudes");
+  ShowAmplitudes->setCheckable(true);
+  Picks1 = later(view, "Picks1", "&Picks");
+  later(view, "fastdatacube1", "&fast data cube display");
+  later(view, "symbols1", "&symbols");
+  Second3DFile = item(view, "Second3DFile", "second 3D-file");
+  Second3DFile->setCheckable(true);
+  connect(Second3DFile, &QAction::triggered, this, [this] { Second3DFileClick(); });
+  overlaid3Dfile1 = item(view, "overlaid3Dfile1", "overlaid second 3D-file");
+  overlaid3Dfile1->setCheckable(true);
+  connect(overlaid3Dfile1, &QAction::triggered, this, [this] {
+    if (overlaid3Dfile1->isChecked()) return;  // only unchecking a checked item does anything
+    Second3DFile->setChecked(false);
+    ShowTimeSliceInAddition->setChecked(false);
+    Volume3D.OverlaySecond3DFile = false;
+    ScrollBox[2]->hide();
+    ArrangeImageBoxes();
+    NotAvailable("reload without overlay");
+  });
+  later(view, "picksurfaces1", "pick surfaces for 3D-cube");
+  later(view, "modelsurfaces1", "model contours");
+  later(view, "Coredata1", "&Core data/1D models");
+  later(view, "Effects1", "Effects");
+  later(view, "gpsmap1", "gps map");
+
+  QMenu* analyse = bar->addMenu("&Analyse");
+  later(analyse, "createMPEG1", "&create MPEG-file");
+  later(analyse, "Interpolate3Dfile1", "Interpolate current 3D-file");
+  later(analyse, "flipXYSorting1", "flipXYSorting 3D-file");
+  later(analyse, "Shift3Dcuts1", "Shift 3D-cuts");
+  later(analyse, "Normalize3Dcuts1", "Normalize 3D-cuts");
+  later(analyse, "adjust3Dfiles1", "adjust 2 3D-files");
+  QMenu* help = bar->addMenu("&Help");
+  later(help, "About1", "&About");
+  later(help, "Content1", "&Content");
+  QAction* exit3 = bar->addAction("&Exit");
+  exit3->setObjectName("exit3");
+  connect(exit3, &QAction::triggered, this, [this] { close(); });
+}
+
+void TVor3DAnalysis::BuildControls() {
+  auto* client = Named(new QWidget(this), "client");
+  setCentralWidget(client);
+  Panel1 = Named(new QWidget(client), "Panel1");
+  auto* row = new QHBoxLayout(Panel1);
+  row->setContentsMargins(2, 2, 2, 2);
+  SpeedButton1 = Button(Panel1, "SpeedButton1", "X-Cuts", true);
+  SpeedButton2 = Button(Panel1, "SpeedButton2", "Y-Cuts", true);
+  SpeedButton3 = Button(Panel1, "SpeedButton3", "Slices", true);
+  auto* indCut = Button(Panel1, "SpeedButton24", "indiv. cut");
+  SpeedButton25 = Button(Panel1, "SpeedButton25", "xyz-cuts", true);
+  SpeedButton6 = Button(Panel1, "SpeedButton6", "Options", true);
+  SpeedButton4 = Button(Panel1, "SpeedButton4", "Windows", true);
+  SpeedButton5 = Button(Panel1, "SpeedButton5", "Scroll", true);
+  auto* cube = Button(Panel1, "SpeedButton26", "3D-cube");
+  auto* processing = Button(Panel1, "Apply3DProcessing", "processing");
+  PlotButton = Button(Panel1, "PlotButton", "1/1 Replot", false, "replot actual line with actual zoom parameters");
+  SpeedButton17 = Button(Panel1, "SpeedButton17", "Reset", false,
+                         "resets the x- and y-scale values (zoomvalues) to 1 and replots the actual line  ");
+  SpeedButton12 = Button(Panel1, "SpeedButton12", "+", false, "increase zoom");
+  SpeedButton15 = Button(Panel1, "SpeedButton15", "-", false, "decrease zoom");
+  SpeedButton18 = Button(Panel1, "SpeedButton18", "3D-raw");
+  auto* pick = Button(Panel1, "SpeedPick", "pick");
+  SpeedButton22 = Button(Panel1, "SpeedButton22", "next");
+  SpeedButton23 = Button(Panel1, "SpeedButton23", "pred");
+  for (QWidget* b : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton3, indCut, SpeedButton25,
+                                                    SpeedButton6, SpeedButton4, SpeedButton5, cube, processing,
+                                                    PlotButton, SpeedButton17, SpeedButton12, SpeedButton15,
+                                                    SpeedButton18, pick, SpeedButton22, SpeedButton23})
+    row->addWidget(b);
+  row->addStretch();
+  SpeedButton1->setChecked(true);
+  SpeedButton5->setChecked(true);
+  SpeedButton6->setChecked(true);
+  SpeedButton22->setEnabled(false);
+  SpeedButton23->setEnabled(false);
+  connect(SpeedButton1, &QToolButton::clicked, this, [this] { DirectionClick(0); });
+  connect(SpeedButton2, &QToolButton::clicked, this, [this] { DirectionClick(1); });
+  connect(SpeedButton3, &QToolButton::clicked, this, [this] { DirectionClick(2); });
+  connect(SpeedButton4, &QToolButton::clicked, this, [this] { WindowsButtonClick(); });
+  connect(SpeedButton5, &QToolButton::clicked, this, [this] { ScrollButtonClick(); });
+  connect(SpeedButton25, &QToolButton::clicked, this, [this](bool down) { XYZCutsButtonClick(down); });
+  connect(SpeedButton6, &QToolButton::clicked, this, [this] { OptionsButtonClick(); });
+  connect(PlotButton, &QToolButton::clicked, this, [this] { PlotButtonClick(T3DSender::None); });
+  connect(SpeedButton17, &QToolButton::clicked, this, [this] { Reset1Click(); });
+  connect(SpeedButton12, &QToolButton::clicked, this, [this] { ZoomButtonClick(1.1f); });
+  connect(SpeedButton15, &QToolButton::clicked, this, [this] { ZoomButtonClick(0.9f); });
+  connect(SpeedButton18, &QToolButton::clicked, this, [this] { SpeedButton18Click(); });
+  connect(SpeedButton22, &QToolButton::clicked, this, [this] { SpeedButton22Click(true); });
+  connect(SpeedButton23, &QToolButton::clicked, this, [this] { SpeedButton22Click(false); });
+  for (auto [b, what] : {std::pair{indCut, "indiv. cut"}, {cube, "3D-cube"}, {processing, "processing"}, {pick, "pick"}})
+    connect(b, &QToolButton::clicked, this, [this, what = std::string(what)] { NotAvailable(what); });
+
+  // The options group: display settings of the scroll and windows modes.
+  ScrollGroupBox = Named(new QGroupBox("Options Menu", client), "ScrollGroupBox");
+  auto* form = new QFormLayout(ScrollGroupBox);
+  XStartEdit = Edit(ScrollGroupBox, "XStartEdit");
+  XEndEdit = Edit(ScrollGroupBox, "XEndEdit");
+  YStartEdit = Edit(ScrollGroupBox, "YStartEdit");
+  YEndEdit = Edit(ScrollGroupBox, "YEndEdit");
+  ScrollStartEdit = Edit(ScrollGroupBox, "ScrollStartEdit", "enter the starting value in scroll (window) direction");
+  ScrollEndEdit = Edit(ScrollGroupBox, "ScrollEndEdit", "enter the ending value in scroll (window) direction");
+  StepEdit = Edit(ScrollGroupBox, "StepEdit", "every step range line will be plotted into the windows or used for scrolling");
+  SmoothingEdit = Edit(ScrollGroupBox, "SmoothingEdit", "enter a value for smoothing the data in scroll direction");
+  form->addRow("XStart:", XStartEdit);
+  form->addRow("XEnd:", XEndEdit);
+  form->addRow("YStart:", YStartEdit);
+  form->addRow("YEnd:", YEndEdit);
+  form->addRow("ScrollStart:", ScrollStartEdit);
+  form->addRow("ScrollEnd:", ScrollEndEdit);
+  form->addRow("step", StepEdit);
+  form->addRow("smoothing", SmoothingEdit);
+  WindowCombinations = Named(new QComboBox(ScrollGroupBox), "WindowCombinations");
+  WindowCombinations->setToolTip(
+      "choose the combination of the windows to be subdivided in horizontal and vertical direction");
+  form->addRow("windows", WindowCombinations);
+  AmplScaleEdit = Edit(ScrollGroupBox, "AmplScaleEdit", "enter multiplication factor for the color-amplitude assignment ");
+  AmplScaleUp = Button(ScrollGroupBox, "AmplScaleSpinUp", "+", false,
+                       "change multiplication factor for the color-amplitude assignment ");
+  AmplScaleDown = Button(ScrollGroupBox, "AmplScaleSpinDown", "-");
+  auto* ampl = new QHBoxLayout;
+  ampl->addWidget(AmplScaleEdit);
+  ampl->addWidget(AmplScaleDown);
+  ampl->addWidget(AmplScaleUp);
+  form->addRow("ampl.", ampl);
+  PredefinedPalettes = Named(new QComboBox(ScrollGroupBox), "PredefinedPalettes");
+  PredefinedPalettes->setToolTip("load existing color palette");
+  form->addRow("palette", PredefinedPalettes);
+  ShowWindowNames = Named(new QCheckBox("show name", ScrollGroupBox), "ShowWindowNames");
+  DistortionFree = Named(new QCheckBox("free of distortion", ScrollGroupBox), "DistortionFree");
+  ShowTimeSliceInAddition = Named(new QCheckBox("show timeslice in add.", ScrollGroupBox), "ShowTimeSliceInAddition");
+  form->addRow(ShowWindowNames);
+  form->addRow(DistortionFree);
+  form->addRow(ShowTimeSliceInAddition);
+  auto* sort1 = Named(new QGroupBox("sorting", ScrollGroupBox), "SortGroup1Box");
+  auto* sort1Row = new QHBoxLayout(sort1);
+  SortGroup1 = new QButtonGroup(this);
+  SortGroup1->setObjectName("SortGroup1");
+  auto* rows = Named(new QRadioButton("rows", sort1), "SortRows");
+  auto* colums = Named(new QRadioButton("colums", sort1), "SortColums");
+  SortGroup1->addButton(rows, 0);
+  SortGroup1->addButton(colums, 1);
+  sort1Row->addWidget(rows);
+  sort1Row->addWidget(colums);
+  form->addRow(sort1);
+  SortGroup2Box = Named(new QGroupBox("2D-files", ScrollGroupBox), "SortGroup2Box");
+  auto* sort2Row = new QHBoxLayout(SortGroup2Box);
+  SortGroup2 = new QButtonGroup(this);
+  SortGroup2->setObjectName("SortGroup2");
+  const char* sort2[3] = {"filenames", "const.coord.", "prof.coord."};
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new QRadioButton(sort2[i], SortGroup2Box);
+    SortGroup2->addButton(b, i);
+    sort2Row->addWidget(b);
+  }
+  SortGroup2->button(0)->setChecked(true);
+  form->addRow(SortGroup2Box);
+  connect(SortGroup1, &QButtonGroup::idClicked, this, [this](int id) { SortGroup1Click(id); });
+  connect(SortGroup2, &QButtonGroup::idClicked, this, [this](int id) { SortGroup2Click(id); });
+  connect(StepEdit, &QLineEdit::editingFinished, this, [this] { StepEditChange(); });
+  connect(SmoothingEdit, &QLineEdit::editingFinished, this, [this] { SmoothingEditChange(); });
+  connect(ScrollStartEdit, &QLineEdit::textEdited, this, [this] { ScrollStartEditChange(); });
+  connect(ScrollEndEdit, &QLineEdit::textEdited, this, [this] { ScrollEndEditChange(); });
+  connect(WindowCombinations, &QComboBox::currentTextChanged, this, [this] { WindowCombinationsChange(); });
+  connect(PredefinedPalettes, &QComboBox::activated, this, [this] { PredefinedPalettesChange(); });
+  connect(AmplScaleEdit, &QLineEdit::textEdited, this, [this] { AmplScaleEditChange(); });
+  connect(AmplScaleUp, &QToolButton::clicked, this, [this] { AmplScaleSpin(0.1f); });
+  connect(AmplScaleDown, &QToolButton::clicked, this, [this] { AmplScaleSpin(-0.1f); });
+  connect(ShowWindowNames, &QCheckBox::clicked, this, [this](bool on) { Volume3D.Display3DShowName = on; });
+  connect(DistortionFree, &QCheckBox::clicked, this, [this](bool on) {
+    Volume3D.DistortionFreeChecked = on;
+    if (Volume3D.DistortionFreeReplot) Reset1Click();
+  });
+
+  // The options of the xyz-cuts mode.
+  XYZCutsGroupBox = Named(new QGroupBox("XYZ-cuts options", client), "XYZCutsGroupBox");
+  auto* xyz = new QFormLayout(XYZCutsGroupBox);
+  std::array<QSlider**, 3> bars{&XTrackBar, &YTrackBar, &ZTrackBar};
+  std::array<QLineEdit**, 3> edits{&XTrackEdit, &YTrackEdit, &ZTrackEdit};
+  const char* barNames[3] = {"XTrackBar", "YTrackBar", "ZTrackBar"};
+  const char* editNames[3] = {"XTrackEdit", "YTrackEdit", "ZTrackEdit"};
+  const char* labels[3] = {"x", "y", "z"};
+  for (int a = 0; a < 3; ++a) {
+    *bars[size_t(a)] = Track(XYZCutsGroupBox, barNames[a]);
+    *edits[size_t(a)] = Edit(XYZCutsGroupBox, editNames[a]);
+    auto* line = new QHBoxLayout;
+    line->addWidget(*bars[size_t(a)]);
+    line->addWidget(*edits[size_t(a)]);
+    xyz->addRow(labels[a], line);
+    (*bars[size_t(a)])->setRange(1, 1);
+    connect(*bars[size_t(a)], &QSlider::valueChanged, this, [this, a](int v) { XYZTrackChange(a, v, true); });
+    connect(*edits[size_t(a)], &QLineEdit::textEdited, this, [this, a](const QString& t) {
+      int32_t v = 0;
+      if (TryParseInt(t.toStdString(), v)) XYZTrackChange(a, v, false);
+    });
+  }
+  XYZCutsGrouping = Named(new QComboBox(XYZCutsGroupBox), "XYZCutsGrouping");
+  XYZCutsGrouping->addItems({"by geometry", "by colums/rows", "by rows/colums", "by colums", "by rows"});
+  XYZCutsGrouping->setToolTip("grouping");
+  xyz->addRow("grouping", XYZCutsGrouping);
+  DepthAxisSizeXYZ = Named(new QCheckBox("time-axis free of distortion", XYZCutsGroupBox), "DepthAxisSizeXYZ");
+  DistortionFreeXYZ = Named(new QCheckBox("xy-axis free of distortion", XYZCutsGroupBox), "DistortionFreeXYZ");
+  xyz->addRow(DepthAxisSizeXYZ);
+  xyz->addRow(DistortionFreeXYZ);
+  XYZStepRangeEdit = Edit(XYZCutsGroupBox, "XYZStepRangeEdit", "StepRate");
+  XYZStepRangeEdit->setText("1");
+  XYZSmoothingEdit = Edit(XYZCutsGroupBox, "XYZSmoothingEdit", "smoothing");
+  XYZSmoothingEdit->setText("1");
+  VelocityEdit = Edit(XYZCutsGroupBox, "VelocityEdit",
+                      "enter a velocity for the transformation of the time scale to a depth scale for the layer image");
+  xyz->addRow("StepRate", XYZStepRangeEdit);
+  xyz->addRow("smoothing", XYZSmoothingEdit);
+  xyz->addRow("velocity", VelocityEdit);
+  connect(XYZCutsGrouping, &QComboBox::activated, this, [this](int i) { XYZCutsGroupingChange(i, true); });
+  connect(DepthAxisSizeXYZ, &QCheckBox::clicked, this, [this] {
+    if (!Window3D.XYZDepthAxisClickSuppressed) Reset1Click();
+  });
+  connect(DistortionFreeXYZ, &QCheckBox::clicked, this, [this] {
+    if (Volume3D.DistortionFreeReplot) Reset1Click();
+  });
+  connect(XYZSmoothingEdit, &QLineEdit::editingFinished, this, [this] { PlotButtonClick(T3DSender::None); });
+  connect(VelocityEdit, &QLineEdit::textEdited, this, [](const QString& t) {
+    double v = 0;
+    if (!t.isEmpty() && t != "-" && TryParseReal(t.toStdString(), v)) Plot.MediumVelocity = float(v);
+  });
+  XYZCutsGroupBox->hide();
+
+  // Images, track bar, memo and read-outs.
+  const char* boxNames[4] = {"", "ScrollBox1", "ScrollBox2", "ScrollBox3"};
+  const char* imageNames[4] = {"", "Image1", "Image2", "Image3"};
+  for (int i = 1; i <= 3; ++i) {
+    ScrollBox[size_t(i)] = Named(new QScrollArea(client), boxNames[i]);
+    Image[size_t(i)] = Named(new T3DImageView(ScrollBox[size_t(i)]), imageNames[i]);
+    ScrollBox[size_t(i)]->setWidget(Image[size_t(i)]);
+    ScrollBox[size_t(i)]->setWidgetResizable(false);
+    ScrollBox[size_t(i)]->setFrameShape(QFrame::NoFrame);
+    Image[size_t(i)]->OnMouseMove = [this, i](int x, int y) { ImageMouseMove(i, x, y); };
+    ScrollBox[size_t(i)]->hide();
+  }
+  ColorBarsImage = Named(new QLabel(client), "ColorBarsImage");
+  ColorBarsImage->hide();
+  Image1Info = Named(new QLabel(client), "Image1Info");
+  TrackBar2 = Track(client, "TrackBar2");
+  TrackBar2->setToolTip("Move track to scroll the lines");
+  connect(TrackBar2, &QSlider::valueChanged, this, [this] { TrackBar2Change(); });
+  Panel5 = Named(new QWidget(client), "Panel5");
+  auto* p5 = new QHBoxLayout(Panel5);
+  p5->setContentsMargins(0, 0, 0, 0);
+  SpeedButton8 = Button(Panel5, "SpeedButton8", "<<", true, "autoscroll to lower cuts");
+  SpeedButton9 = Button(Panel5, "SpeedButton9", "||", false, "stop autoscroll");
+  SpeedButton10 = Button(Panel5, "SpeedButton10", ">>", true, "autoscroll to larger cuts");
+  p5->addWidget(SpeedButton8);
+  p5->addWidget(SpeedButton9);
+  p5->addWidget(SpeedButton10);
+  connect(SpeedButton8, &QToolButton::clicked, this, [this] { AutoscrollClick(false); });
+  connect(SpeedButton10, &QToolButton::clicked, this, [this] { AutoscrollClick(true); });
+  connect(SpeedButton9, &QToolButton::clicked, this, [this] { StopAutoscrollClick(); });
+  ScrollMemo = Named(new QPlainTextEdit(client), "ScrollMemo");
+  ScrollMemo->setReadOnly(true);
+  ShowCoordinates = Named(new QListWidget(client), "ShowCoordinates");
+  ShowCoordinates->addItems({"x:", "y:", "A:", "d:"});
+  ShowCuts = Named(new QListWidget(client), "ShowCuts");
+  ShowCuts->addItems({"x-cut:", "y-cut:"});
+}
+
+// --- show, activation, close -------------------------------------------------
+
+void TVor3DAnalysis::SetInitialValues() {
+  Volume3DState& v = Volume3D;
+  Plot.PlotMode = "Pointmode";
+  for (int s = 1; s <= 2; ++s) {
+    v.Cube3DFileNames[size_t(s)].clear();
+    v.Cube3DFileKinds[size_t(s)] = 0;
+    v.Cube3DZTop[size_t(s)] = 0;
+    v.Cube3DValueFactor[size_t(s)] = 1;
+    v.Cube3DMeanValue[size_t(s)] = 0;
+  }
+  for (int i = 1; i <= 3; ++i) ScrollBox[size_t(i)]->hide();
+  Image1Info->hide();
+  Window3D.ManualZoom3DActive = false;
+  v.KeepWindowPicture = false;
+  v.Show3DXCuts = true;
+  v.Show3DYCuts = v.Show3DSlices = false;
+  v.Data3DLoaded = false;
+  Plot.PlotShowAxis = true;
+  Plot.PlotManualScaling = false;
+  Plot.PlotShowWiggle = false;
+  Plot.PlotAGCGain = Plot.PlotEnergyDecay = Plot.PlotTraceGain = false;
+  Plot.PlotDataScale = 1;
+  Plot.PlotAGCWindow = 0;
+  Plot.AxisWidth = 40;
+  Plot.AxisHeight = 50;
+  Plot.PlotXScale = Plot.PlotYScale = 1;
+  Plot.PixelsPerTrace = Plot.PixelsPerSample = 1;
+  Plot.PlotTickNumber = 5;
+  Plot.PlotScaleNormalized = 1;
+  Plot.WiggleScale = 0.01f;
+  Plot.WiggleFillMode = 50;
+  Plot.WiggleScaleNorm = 4;
+  Plot.PlotNthTrace = 1;
+  Cut3D.CutSmoothing = 1;
+  Cut3D.CutStep = 1;
+  ResetEditValueTable();
+  for (int e = 1; e <= kShift3DCutEntries; ++e) v.Shift3DCutTable[size_t(e)] = TShift3DCutEntry{};
+  Cut3D.CutThickness = 1e-06;
+  Cut3D.CurrentCutWindow = 1;
+  Cut3D.CrossCutDrawing = false;
+  Window3D.ZoomXStartFraction = Window3D.ZoomYStartFraction = 0;
+  Window3D.ZoomXEndFraction = Window3D.ZoomYEndFraction = 1;
+}
+
+void TVor3DAnalysis::FormShow() {
+  if (Window3D.FirstShowPending) {
+    SetInitialValues();
+    const WindowSettingsState& ws = WindowSettings;
+    int width = ws.Interpretation3DWindowWidth > 0 ? ws.Interpretation3DWindowWidth : this->width();
+    int height = ws.Interpretation3DWindowHeight > 0 ? ws.Interpretation3DWindowHeight : this->height();
+    if (const QScreen* screen = this->screen()) {
+      width = std::min(width, screen->size().width());
+      height = std::min(height, screen->size().height());
+    }
+    resize(width, height);
+    ScrollGroupBox->setVisible(Volume3D.Display3DScroll || Volume3D.Display3DWindows);
+    SpeedButton4->setChecked(Volume3D.Display3DWindows);
+    SpeedButton5->setChecked(Volume3D.Display3DScroll);
+    SortGroup1->button(Volume3D.Display3DSorting == 0 ? 0 : 1)->setChecked(true);
+    ShowWindowNames->setChecked(Volume3D.Display3DShowName);
+    DistortionFree->setChecked(Volume3D.DistortionFreeChecked);
+    ShowSettingsInControls();
+    Window3D.FirstShowPending = false;
+    // The size just set may have come before the window took resizes.
+    FormResize(T3DSender::ColorBarsMenu);
+  }
+  Plot.PlotXScale = Plot.PlotYScale = 1;
+  Plot.PlotAutoInterpolation = true;
+}
+
+void TVor3DAnalysis::FormActivate(T3DSender Sender) {
+  UpdateLanguageMenu(2);
+  Plot.PlotUseReductionVelocity = false;
+  Plot.PlotManualScaling = Plot.Interpretation3DPlotFlags[0];
+  Plot.PlotShowDepthAxis = Plot.Interpretation3DPlotFlags[1];
+  Plot.PlotShowAxis = Plot.Interpretation3DPlotFlags[2];
+  Slots.XAxisIncrement[1] = Plot.Interpretation3DAxisIncrements[0];
+  Slots.YAxisIncrement[1] = Plot.Interpretation3DAxisIncrements[1];
+  Slots.DepthAxisIncrement[1] = Plot.Interpretation3DAxisIncrements[2];
+  const int32_t palette = Plot.Interpretation3DPaletteNumber;
+  if (palette >= 1 && palette <= Palettes.PaletteCount) {
+    Plot.ColorPaletteNumber = palette;
+    const TColorPaletteRecord& p = Palettes.PaletteList[size_t(palette)];
+    SetDisplayColorTable(p.Red, p.Green, p.Blue);
+  }
+  if (Window3D.PointmodeScaleCheckPending) {
+    Window3D.PointmodeScaleCheckPending = false;
+    if (Plot.FixedPixelsPerTrace &&
+        AskYesNo("Pointmode scale not set to XYScaledPlot mode - do you wish to reset the pointmode scale?"))
+      Plot.FixedPixelsPerTrace = false;
+  }
+  if (!Volume3D.Cube3DFileNames[1].empty()) {
+    Files.HeaderFileName = Files.InputHeaderFileName = HeaderFileNameFromDataName(Volume3D.Cube3DFileNames[1]);
+    ReadParameterFile(1, 1, 0);
+  }
+  CreateAppPalette(Sender);
+  Set3DAxisCaptions();
+  if (Sender != T3DSender::PredefinedPalettes) UpdatePaletteAndScaleControls(Sender);
+  if (SpeedButton25->isChecked() && (Analysis.LastActiveWindowCode < 41 || Analysis.LastActiveWindowCode > 44)) {
+    SpeedButton1->setChecked(true);
+    DirectionClick(0);
+  }
+  Analysis.LastActiveWindowCode = 40;
+}
+
+bool TVor3DAnalysis::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate && !Window3D.FirstShowPending) FormActivate(T3DSender::None);
+  return QMainWindow::event(e);
+}
+
+void TVor3DAnalysis::showEvent(QShowEvent* e) {
+  FormShow();
+  QMainWindow::showEvent(e);
+}
+
+void TVor3DAnalysis::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  if (!Window3D.FirstShowPending) FormResize(T3DSender::None);
+}
+
+void TVor3DAnalysis::closeEvent(QCloseEvent* e) {
+  FormClose();
+  QMainWindow::closeEvent(e);
+}
+
+void TVor3DAnalysis::FormClose() {
+  StopAutoscrollClick();
+  WindowSettings.Interpretation3DWindowWidth = width();
+  WindowSettings.Interpretation3DWindowHeight = height();
+  // The next window starts with the defaults again.
+  Window3D.FirstShowPending = true;
+  CurrentInterpretation3DServices().ReleaseLauncherButton();
+}
+
+void TVor3DAnalysis::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_F6) {
+    SpeedButton5->setChecked(true);
+    ScrollButtonClick();
+    return;
+  }
+  QMainWindow::keyPressEvent(e);
+}
+
+void TVor3DAnalysis::FileHeader1Click() {
+  if (Volume3D.Cube3DFileNames[1].empty()) {
+    ShowErrorAbort("no 3D file loaded");
+    return;
+  }
+  NotAvailable("Edit FileHeader");
+}
+
+// --- palette and plot options ------------------------------------------------
+
+void TVor3DAnalysis::CreateAppPalette(T3DSender) {
+  AppPalette = std::make_unique<TPalette>(TPalette::CreateLogPalette(Cut3DPaletteEntries()));
+  dpb.SetPalette(AppPalette->LogPalette);
+}
+
+void TVor3DAnalysis::RebuildPalette() { CreateAppPalette(T3DSender::PlotOptions); }
+void TVor3DAnalysis::Replot() { PlotButtonClick(T3DSender::plot1); }
+bool TVor3DAnalysis::ShowsColorBars() const { return ShowColorBars->isChecked(); }
+bool TVor3DAnalysis::Display3DCube() const { return Volume3D.Display3DCube; }
+bool TVor3DAnalysis::Data3DLoaded() const { return Volume3D.Data3DLoaded; }
+
+void TVor3DAnalysis::UpdatePaletteAndScaleControls(T3DSender) {
+  PredefinedPalettes->clear();
+  for (int i = 1; i <= Palettes.PaletteCount; ++i)
+    PredefinedPalettes->addItem(QString::fromStdString(Palettes.PaletteList[size_t(i)].Name));
+  if (Plot.ColorPaletteNumber >= 1 && Plot.ColorPaletteNumber <= std::min(kMaxPalettes, Palettes.PaletteCount))
+    PredefinedPalettes->setCurrentIndex(Plot.ColorPaletteNumber - 1);
+  const bool wiggle = Plot.PlotMode == "Wigglemode";
+  const double scale = wiggle ? (Plot.PlotTraceNormalize ? Plot.WiggleScaleNorm : Plot.WiggleScale)
+                              : (Plot.PlotTraceNormalize ? Plot.PlotScaleNormalized : Plot.PlotScale);
+  AmplScaleEdit->setText(QString::fromStdString(FormatGeneral(scale, 7)));
+}

@@ -1,0 +1,229 @@
+#pragma once
+// The 3D interpretation window: one 3D file (or a set of 2D files) shown as
+// x-cuts, y-cuts or time slices in scroll, windows or xyz-cuts mode. The
+// cubes live in Volume3DState; the window only shows them. It deletes itself
+// when closed: every caller reaches it through Vor3DAnalysis(), which is empty
+// while no window exists.
+#include <QImage>
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "display/DIBSurface.h"
+#include "display/LanguageMenu.h"
+#include "display/PlotOptionsService.h"
+#include "volume3d/data/CubeLoader.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QRadioButton;
+class QScrollArea;
+class QSlider;
+class QTimer;
+class QToolButton;
+class QButtonGroup;
+class TVor3DProcessingForm;
+
+// What the window asks of the program around it; the shell installs the real
+// one, the defaults say what is missing.
+class Interpretation3DServices {
+ public:
+  virtual ~Interpretation3DServices() = default;
+  // The main window's launcher button is let up when the window closes.
+  virtual void ReleaseLauncherButton() {}
+  // The import dialog, shown non-modally for a 3D target.
+  virtual void ShowImportDialog();
+  // The load options dialog, modal.
+  virtual void RunProcessingOptions(TVor3DProcessingForm& form);
+};
+Interpretation3DServices& CurrentInterpretation3DServices();
+Interpretation3DServices* SetInterpretation3DServices(Interpretation3DServices* services);
+
+// Who called a handler that several controls and other windows share.
+enum class T3DSender {
+  None,
+  rohdata1, procdata1, procdatafilter1, duroRev3O1, N3Dfile1,  // "&Open 3D-file"
+  rohdata2, procdata2, procdatafilter2, DuroRev3O2,            // "Open second 3D-file"
+  rohdata3, procdata3, procdatafilter3,                        // "Open &several 2D-files"
+  ShowTimeSliceInAddition,  // load the envelope time-slice cube
+  Import3DFile,             // after an import of 3D data
+  IntChoiceForm,            // the line-choice window
+  plot1,                    // the "&Plot" menu group (plot options after a change)
+  ManualZoom,               // the "&ManualZoom" menu item
+  PredefinedPalettes,
+  XYZCutsButton,
+  ColorBarsMenu,
+  EnterScan3D,
+  PlotOptions,              // the plot options dialog
+};
+
+// An image of the window: shows its picture and reports the mouse.
+class T3DImageView : public QWidget {
+ public:
+  explicit T3DImageView(QWidget* parent);
+  QImage Picture;
+  std::function<void(int x, int y)> OnMouseMove, OnMouseDown;
+  void SetPicture(const QImage& image);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+};
+
+class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public LanguageMenuView {
+ public:
+  explicit TVor3DAnalysis(QWidget* parent = nullptr);
+  ~TVor3DAnalysis() override;
+
+  // Handlers other windows call.
+  void LoadDataClick(T3DSender Sender);
+  void PlotButtonClick(T3DSender Sender);
+  void CreateAppPalette(T3DSender Sender);
+  void Reset1Click();
+  void FormActivate(T3DSender Sender);
+
+  // Modes and directions.
+  void DirectionClick(int direction);  // 0 "X-Cuts", 1 "Y-Cuts", 2 "Slices"
+  void WindowsButtonClick();
+  void ScrollButtonClick();
+  void XYZCutsButtonClick(bool down);
+  void OptionsButtonClick();
+  void TrackBar2Change();
+  void StepEditChange();
+  void SmoothingEditChange();
+  void ScrollEndEditChange();
+  void ScrollStartEditChange();
+  void WindowCombinationsChange();
+  void PredefinedPalettesChange();
+  void AmplScaleEditChange();
+  void AmplScaleSpin(float step);
+  void ZoomButtonClick(float factor);
+  void AutoscrollClick(bool forward);
+  void StopAutoscrollClick();
+  void SortGroup1Click(int item);
+  void SortGroup2Click(int item);
+  void SpeedButton18Click();
+  void SpeedButton22Click(bool next);
+  void Second3DFileClick();
+  void XYZTrackChange(int axis, int value, bool fromBar);  // 0 x, 1 y, 2 z
+  void XYZCutsGroupingChange(int item, bool byUser);
+  void FileHeader1Click();
+
+  // Layout.
+  void FormResize(T3DSender Sender);
+  void ArrangeImageBoxes();
+  void ArrangeXYZCutWindows();
+  void SetupCutDisplay(T3DSender Sender, bool Reinitialise, int WindowIndex, bool ArrangeWindows, bool ArrangeBoxes);
+  void Replot3DWindow(int Position, bool ResetRange, int ImageIndex, const TCube3D& Cube, int WindowIndex);
+  void UpdatePaletteAndScaleControls(T3DSender Sender);
+
+  // Mouse read-out over image 1..3.
+  void ImageMouseMove(int image, int x, int y);
+
+  // PlotOptionsService.
+  void RebuildPalette() override;
+  void Replot() override;
+  bool ShowsColorBars() const override;
+  bool Display3DCube() const override;
+  bool Data3DLoaded() const override;
+  // LanguageMenuView.
+  void SetLanguageChecks(bool englishChecked, bool germanChecked) override;
+
+  // Controls (named as the window names them).
+  QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
+  QToolButton *SpeedButton4 = nullptr, *SpeedButton5 = nullptr, *SpeedButton25 = nullptr;
+  QToolButton *SpeedButton6 = nullptr, *PlotButton = nullptr, *SpeedButton17 = nullptr;
+  QToolButton *SpeedButton8 = nullptr, *SpeedButton9 = nullptr, *SpeedButton10 = nullptr;
+  QToolButton *SpeedButton12 = nullptr, *SpeedButton15 = nullptr, *SpeedButton18 = nullptr;
+  QToolButton *SpeedButton22 = nullptr, *SpeedButton23 = nullptr;
+  QToolButton *AmplScaleUp = nullptr, *AmplScaleDown = nullptr;
+  QSlider* TrackBar2 = nullptr;
+  QLineEdit *SmoothingEdit = nullptr, *StepEdit = nullptr, *ScrollStartEdit = nullptr, *ScrollEndEdit = nullptr;
+  QLineEdit *XStartEdit = nullptr, *XEndEdit = nullptr, *YStartEdit = nullptr, *YEndEdit = nullptr;
+  QLineEdit* AmplScaleEdit = nullptr;
+  QComboBox *WindowCombinations = nullptr, *PredefinedPalettes = nullptr, *XYZCutsGrouping = nullptr;
+  QCheckBox *DistortionFree = nullptr, *ShowWindowNames = nullptr, *DistortionFreeXYZ = nullptr;
+  QCheckBox *DepthAxisSizeXYZ = nullptr, *ShowTimeSliceInAddition = nullptr;
+  QButtonGroup *SortGroup1 = nullptr, *SortGroup2 = nullptr;
+  QGroupBox *SortGroup2Box = nullptr;
+  QListWidget *ShowCoordinates = nullptr, *ShowCuts = nullptr;
+  QPlainTextEdit* ScrollMemo = nullptr;
+  QLabel* Image1Info = nullptr;
+  QWidget *Panel1 = nullptr, *Panel5 = nullptr;
+  QGroupBox *ScrollGroupBox = nullptr, *XYZCutsGroupBox = nullptr;
+  QSlider *XTrackBar = nullptr, *YTrackBar = nullptr, *ZTrackBar = nullptr;
+  QLineEdit *XTrackEdit = nullptr, *YTrackEdit = nullptr, *ZTrackEdit = nullptr;
+  QLineEdit *XYZStepRangeEdit = nullptr, *XYZSmoothingEdit = nullptr, *VelocityEdit = nullptr;
+  std::array<QScrollArea*, 4> ScrollBox{};   // [1..3]
+  std::array<T3DImageView*, 4> Image{};      // [1..3]
+  QLabel* ColorBarsImage = nullptr;
+  QAction *ShowColorBars = nullptr, *ShowAmplitudes = nullptr, *Second3DFile = nullptr, *overlaid3Dfile1 = nullptr;
+  QAction *Picks1 = nullptr, *N3Dfile1 = nullptr;
+  std::array<QAction*, 3> CursorItems{};
+  QAction *english = nullptr, *german = nullptr;
+  QTimer* AutoscrollTimer = nullptr;
+
+  // The palettised surface the cuts are drawn through, and its palette.
+  TDIBSurface dpb{1, 1};
+  std::unique_ptr<TPalette> AppPalette;
+  QImage ColorBarPicture;
+  // The last action of each menu item, for tests and the quick reload.
+  QAction* MenuItem(T3DSender sender) const;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool event(QEvent* e) override;
+
+ private:
+  void BuildMenus();
+  void BuildControls();
+  void SetInitialValues();
+  void FormShow();
+  void FormClose();
+  void ShowSettingsInControls();
+  void ReadRangeEdits();
+  void LoadCube(int slot, TCube3D& cube, bool keepSubdivision = false);
+  void SetButtonCaption(const std::string& caption);
+  void ReplotScrollWindows();
+  void SetDirection(int direction);
+  void SetTrackBarRange(bool reinitialise);
+  void AutoscrollTick();
+  int SideWidth() const;
+  TCube3D& PrimaryCubeForShownCut();
+  bool SecondShown() const;
+  void NotAvailable(const std::string& what);
+  void SetTrackPosition(int position);
+
+  class LoadLink;
+  void InstallLoadLink();
+  std::unique_ptr<Cube3DLoadServices> loadLink_;
+  std::array<QAction*, 24> menuItems_{};
+  bool autoscrollForward_ = true;
+  bool inSetup_ = false;
+  int lastXYZ_[3] = {1, 1, 1};
+  std::string lastLoadCaption_;
+  Load3DLineMemo memo_;
+  PlotOptionsService* previousPlotOptionsWindow_ = nullptr;
+};
+
+// The window while it exists; empty before the first use and after closing.
+TVor3DAnalysis* Vor3DAnalysis();
+// Creates the window when it does not exist and shows it.
+TVor3DAnalysis* ShowVor3DAnalysis(QWidget* parent);
+// After an import of 3D data: the window (when it exists) loads the file as
+// its primary cube.
+void Load3DFileAfterImport(const std::string& DataFile);

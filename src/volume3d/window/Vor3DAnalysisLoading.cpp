@@ -1,0 +1,357 @@
+// The load menus of the 3D window: which file goes into which cube slot,
+// with which option, in which order; the 2D-file sets; the quick reload and
+// the next/previous part buttons.
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QToolButton>
+
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "platform/FileChooser.h"
+#include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
+#include "state/Interpretation3DState.h"
+#include "state/ProfileState.h"
+#include "state/Volume3DState.h"
+#include "volume3d/window/LoadSequences.h"
+#include "volume3d/window/Vor3DAnalysis.h"
+#include "volume3d/window/Vor3DProcessingForm.h"
+
+namespace {
+
+struct TLoadItem {
+  T3DSender sender;
+  int slot;  // 1, 2, or 0 for the 2D-file set
+  int kind;
+  const char* caption;  // of SpeedButton18; nullptr keeps it
+  const char* folder;   // below the project folder
+  const char* filter;   // nullptr: the name filter query
+};
+
+constexpr char kFilterR[] = "rohdata(*.dat)|*.dat";
+constexpr char kFilterP[] = "procdata(*.??t)|*.??t";
+constexpr char kFilterS[] = "DuroRev3o-data(*.hd)|*.hd";
+constexpr char kFilterD[] = "3d-data(*.??t)|*.??t";
+
+constexpr TLoadItem kLoadItems[] = {
+    {T3DSender::rohdata1, 1, 0, "3D-raw", "\\rohdata\\", kFilterR},
+    {T3DSender::procdata1, 1, 0, "3D-proc", "\\procdata\\", kFilterP},
+    {T3DSender::procdatafilter1, 1, 0, "3D-procf", "\\procdata\\", nullptr},
+    {T3DSender::duroRev3O1, 1, 1, "DuroRev3o", "\\work\\", kFilterS},
+    {T3DSender::N3Dfile1, 1, 0, "3D-file", "", kFilterD},
+    {T3DSender::rohdata2, 2, 0, nullptr, "\\rohdata\\", kFilterR},
+    {T3DSender::procdata2, 2, 0, nullptr, "\\procdata\\", kFilterP},
+    {T3DSender::procdatafilter2, 2, 0, nullptr, "\\procdata\\", nullptr},
+    {T3DSender::DuroRev3O2, 2, 1, nullptr, "\\work\\", kFilterS},
+    {T3DSender::rohdata3, 0, 0, "2D-raw", "\\rohdata\\", kFilterR},
+    {T3DSender::procdata3, 0, 0, "2D-proc", "\\procdata\\", kFilterP},
+    {T3DSender::procdatafilter3, 0, 0, "2D-procf", "\\procdata\\", nullptr},
+};
+
+const TLoadItem* LoadItemOf(T3DSender sender) {
+  for (const TLoadItem& item : kLoadItems)
+    if (item.sender == sender) return &item;
+  return nullptr;
+}
+
+std::string DialogFilter(const TLoadItem& item) {
+  if (item.filter) return item.filter;
+  std::string mask = Files.DataFileMask;
+  const bool confirmed = InputText("name filter", "enter individual name filter", mask);
+  if (confirmed) Files.DataFileMask = mask;
+  return ProcDataNameFilter(confirmed, mask);
+}
+
+// The modal load-options dialog of the window, with the groups shown.
+void RunOptions(QWidget* parent, bool primaryGroup, bool secondaryGroup) {
+  static QPointer<TVor3DProcessingForm> form;
+  if (!form) form = new TVor3DProcessingForm(parent);
+  form->GroupBox1->setVisible(primaryGroup);
+  form->GroupBox2->setVisible(secondaryGroup);
+  CurrentInterpretation3DServices().RunProcessingOptions(*form);
+}
+
+}  // namespace
+
+// The window's side of a load.
+class TVor3DAnalysis::LoadLink : public Cube3DLoadServices {
+ public:
+  explicit LoadLink(TVor3DAnalysis& w) : w_(w), previous_(SetCube3DLoadServices(this)) {}
+  ~LoadLink() override { SetCube3DLoadServices(previous_); }
+  void SetCutDirectionCaptions(const std::string& x, const std::string& y, const std::string& z, bool, bool) override {
+    w_.SpeedButton1->setText(QString::fromStdString(x));
+    w_.SpeedButton2->setText(QString::fromStdString(y));
+    w_.SpeedButton3->setText(QString::fromStdString(z));
+  }
+  void EnableSubdivisionButtons(const std::string& next, const std::string& previous) override {
+    w_.SpeedButton22->setText(QString::fromStdString(next));
+    w_.SpeedButton23->setText(QString::fromStdString(previous));
+    w_.SpeedButton22->setEnabled(true);
+    w_.SpeedButton23->setEnabled(true);
+  }
+  void SecondViewOff() override {
+    w_.Second3DFile->setChecked(false);
+    Volume3D.Second3DFileChecked = false;
+    w_.ScrollBox[2]->hide();
+    w_.ArrangeImageBoxes();
+  }
+  void SetDistortionFreeChecked(bool checked) override {
+    Volume3D.DistortionFreeChecked = checked;
+    w_.DistortionFree->setChecked(checked);
+  }
+
+ private:
+  TVor3DAnalysis& w_;
+  Cube3DLoadServices* previous_;
+};
+
+void TVor3DAnalysis::InstallLoadLink() { loadLink_ = std::make_unique<LoadLink>(*this); }
+
+void TVor3DAnalysis::SetButtonCaption(const std::string& caption) {
+  SpeedButton18->setText(QString::fromStdString(caption));
+}
+
+void TVor3DAnalysis::LoadCube(int slot, TCube3D& cube, bool keepSubdivision) {
+  TCube3DLoadRequest request;
+  request.FileName = Volume3D.Cube3DFileNames[size_t(slot)];
+  request.Kind = Volume3D.Cube3DFileKinds[size_t(slot)];
+  request.Slot = slot;
+  request.KeepSubdivision = keepSubdivision;
+  bool aborted = false;
+  memo_.Clear();
+  Read3DDataIntoRam(request, cube, memo_, aborted);
+  Volume3D.Cube3DFileNames[size_t(slot)] = request.FileName;
+  QStringList lines;
+  for (const std::string& l : memo_.lines) lines << QString::fromStdString(l);
+  ScrollMemo->setPlainText(lines.join('\n'));
+  if (!aborted && slot == 1) {
+    SetupCutDisplay(T3DSender::None, true, 1, true, true);
+  } else if (!aborted && slot == 2 && Second3DFile->isChecked()) {
+    SetupCutDisplay(T3DSender::None, true, 2, false, true);
+  }
+}
+
+void TVor3DAnalysis::LoadDataClick(T3DSender Sender) {
+  Volume3DState& v = Volume3D;
+  const TLoadItem* item = LoadItemOf(Sender);
+  const bool secondItem = item && item->slot == 2;
+  const bool envelopeSender = Sender == T3DSender::ShowTimeSliceInAddition;
+  const bool secondOrEnvelope = envelopeSender || Sender == T3DSender::rohdata2 || Sender == T3DSender::procdata2 ||
+                                Sender == T3DSender::procdatafilter2;
+  if (!secondOrEnvelope) {
+    ShowTimeSliceInAddition->setChecked(false);
+    v.UseEnvelopeSlices = false;
+  }
+  if ((secondItem || envelopeSender) && !v.Data3DLoaded) {
+    ShowErrorAbort("no primary 3D-file loaded");
+    return;
+  }
+  if (!secondOrEnvelope) {
+    SpeedButton22->setEnabled(false);
+    SpeedButton23->setEnabled(false);
+    SpeedButton22->setText("next");
+    SpeedButton23->setText("pred");
+  }
+  v.OverlaySecond3DFile = false;
+
+  if (item && item->slot >= 1) {
+    const int slot = item->slot;
+    if (item->caption) SetButtonCaption(item->caption);
+    if (slot == 1) {
+      v.Normalize3DCutActive = false;
+      v.Shift3DCutActive = false;
+    }
+    v.Cube3DFileKinds[size_t(slot)] = item->kind;
+    v.Cube3DFileNames[size_t(slot)].clear();
+    FileDialogRequest request;
+    request.Title = "single 3D-file choice";
+    request.InitialFolder = Dirs.ProjectDirectory + item->folder;
+    request.Filter = DialogFilter(*item);
+    const FileDialogResult chosen = ChooseFileToOpen(request);
+    if (chosen.Accepted && !chosen.Files.empty()) {
+      v.Cube3DFileNames[size_t(slot)] = chosen.Files.front();
+      Files.VelocityFileName = BaseNameBeforeFirstDot(chosen.Files.front());
+      Plot.PlotXScale = Plot.PlotYScale = 1;
+      Plot.UseTraceHeaderDistances = false;
+      v.Data3DLoaded = true;
+      Picks1->setChecked(false);
+      if (slot == 2) {
+        if (v.UseEnvelopeSlices) v.Processing3DOptions[0] = 3;
+        RunOptions(this, v.UseEnvelopeSlices, true);
+        if (v.Processing3DOptions[1] != 3) v.UseEnvelopeSlices = false;
+        if (v.Processing3DOptions[1] == 3) {
+          Second3DFile->setChecked(false);
+          v.Second3DFileChecked = false;
+          v.OverlaySecond3DFile = true;
+          if (v.UseEnvelopeSlices) {
+            ShowTimeSliceInAddition->setChecked(false);
+            v.Processing3DOptions[1] = 0;
+            LoadCube(2, v.Cube3DData);
+            if (v.AdjustStartedOnLoad) {
+              v.AdjustStartedOnLoad = false;
+              return;
+            }
+            if (v.Load3DAborted) {
+              v.OverlaySecond3DFile = false;
+            } else {
+              v.Processing3DOptions[1] = 2;
+              LoadCube(2, v.Cube3DData2);
+              v.UseEnvelopeSlices = true;
+              ShowTimeSliceInAddition->setChecked(false);
+            }
+          } else {
+            v.Processing3DOptions[1] = v.Processing3DOptions[0];
+            LoadCube(2, v.Cube3DData);
+            if (v.Processing3DOptionsChanged) LoadCube(1, v.Cube3DData);
+          }
+          Second3DFile->setChecked(false);
+          ScrollBox[2]->hide();
+          Reset1Click();
+          v.Processing3DOptions[1] = 3;
+          overlaid3Dfile1->setChecked(true);
+          v.Overlaid3DFileChecked = true;
+        } else {
+          ShowTimeSliceInAddition->setChecked(false);
+          v.UseEnvelopeSlices = false;
+          Second3DFile->setChecked(true);
+          v.Second3DFileChecked = true;
+          LoadCube(2, v.Cube3DData2);
+          if (v.Processing3DOptionsChanged) LoadCube(1, v.Cube3DData);
+        }
+        Reset1Click();
+      } else {
+        v.Shift3DCutActive = false;
+        RunOptions(this, true, false);
+        if (v.Processing3DOptions[0] == 3) {
+          ShowTimeSliceInAddition->setChecked(false);
+          v.Processing3DOptions[0] = 0;
+          LoadCube(1, v.Cube3DData);
+          LoadDataClick(T3DSender::ShowTimeSliceInAddition);
+          v.UseEnvelopeSlices = true;
+          ShowTimeSliceInAddition->setChecked(false);
+          Second3DFile->setChecked(false);
+          v.Second3DFileChecked = false;
+          ScrollBox[2]->hide();
+          Reset1Click();
+        } else {
+          v.UseEnvelopeSlices = false;
+          LoadCube(1, v.Cube3DData);
+          Reset1Click();
+        }
+      }
+    }
+  } else if (envelopeSender) {
+    if (!Window3D.ScanSectionFileLoaded) {
+      v.Cube3DFileNames[2] = v.Cube3DFileNames[1];
+      v.Cube3DFileKinds[2] = v.Cube3DFileKinds[1];
+      v.Processing3DOptions[1] = Profile.DataContent.compare(0, 12, "FD-Snapshots") == 0 ? 0 : 2;
+    } else {
+      v.Processing3DOptions[1] = 0;
+    }
+    LoadCube(2, v.Cube3DData2);
+    Reset1Click();
+  } else if (Sender == T3DSender::Import3DFile) {
+    Image[1]->hide();
+    Plot.PlotXScale = Plot.PlotYScale = 1;
+    v.Data3DLoaded = true;
+    Picks1->setChecked(false);
+    v.Processing3DOptions[0] = 0;
+    ShowTimeSliceInAddition->setChecked(false);
+    v.UseEnvelopeSlices = false;
+    v.Cube3DFileKinds[1] = 0;
+    LoadCube(1, v.Cube3DData);
+    Image[1]->show();
+    Reset1Click();
+  } else if (item && item->slot == 0) {
+    SetButtonCaption(item->caption);
+    Image[1]->hide();
+    FileDialogRequest request;
+    request.Title = "several 2D-files choice";
+    request.InitialFolder = Dirs.ProjectDirectory + item->folder;
+    request.Filter = DialogFilter(*item);
+    const FileDialogResult chosen = ChooseFilesToOpen(request);
+    if (!chosen.Accepted) {
+      Window3D.Loaded2DFileCount = 0;
+    } else if (!chosen.Files.empty()) {
+      v.Cube3DFileNames[1].clear();
+      std::string folder = chosen.Files.front();
+      const size_t slash = folder.find_last_of("/\\");
+      Dirs.ImportDirectory = slash == std::string::npos ? std::string() : folder.substr(0, slash);
+      Take2DFileChoice(chosen.Files, SortGroup2->checkedId());
+      Plot.PlotXScale = Plot.PlotYScale = 1;
+      v.Data3DLoaded = false;
+      Window3D.Loaded2DFileCount = Window3D.Selected2DFileCount;
+      SetupCutDisplay(T3DSender::None, true, 1, true, true);
+      ReadListedFileHeader(1, 0);
+      Reset1Click();
+      Image[1]->show();
+    }
+  } else if (Sender == T3DSender::IntChoiceForm) {
+    Image[1]->hide();
+    Window3D.Selected2DFileCount = Window3D.Loaded2DFileCount;
+    if (Window3D.Selected2DFileCount > kMax2DFilesIn3DWindow) {
+      Warn2DFileLimit();
+      Window3D.Selected2DFileCount = Window3D.Loaded2DFileCount = kMax2DFilesIn3DWindow;
+    }
+    Plot.PlotXScale = Plot.PlotYScale = 1;
+    v.Data3DLoaded = false;
+    SetupCutDisplay(T3DSender::None, true, 1, true, true);
+    ReadListedFileHeader(1, 0);
+    Reset1Click();
+    Image[1]->show();
+  }
+  if (Sender != T3DSender::plot1) UpdatePaletteAndScaleControls(Sender);
+}
+
+void TVor3DAnalysis::SpeedButton18Click() {
+  static const std::pair<const char*, T3DSender> kRepeats[] = {
+      {"3D-raw", T3DSender::rohdata1},    {"DuroRev3o", T3DSender::duroRev3O1}, {"3D-file", T3DSender::N3Dfile1},
+      {"3D-proc", T3DSender::procdata1},  {"3D-procf", T3DSender::procdatafilter1}, {"2D-raw", T3DSender::rohdata3},
+      {"2D-proc", T3DSender::procdata3},  {"2D-procf", T3DSender::procdatafilter3}};
+  const std::string caption = SpeedButton18->text().toStdString();
+  for (const auto& [text, sender] : kRepeats)
+    if (caption == text) {
+      LoadDataClick(sender);
+      return;
+    }
+  if (caption == "2D-int.") NotAvailable("interactive choice");
+}
+
+void TVor3DAnalysis::SpeedButton22Click(bool next) {
+  Volume3DState& v = Volume3D;
+  if (next && v.CurrentSubdivision != v.SubdivisionCount) ++v.CurrentSubdivision;
+  if (!next && v.CurrentSubdivision != 1) --v.CurrentSubdivision;
+  const std::string of = std::to_string(v.CurrentSubdivision) + " of " + std::to_string(v.SubdivisionCount);
+  SpeedButton22->setText(QString::fromStdString("next " + of));
+  SpeedButton23->setText(QString::fromStdString("pred " + of));
+  v.OverlaySecond3DFile = false;
+  LoadCube(1, v.Cube3DData, true);
+  if (ShowTimeSliceInAddition->isChecked()) {
+    LoadDataClick(T3DSender::ShowTimeSliceInAddition);
+  } else if (Second3DFile->isChecked() && !v.Cube3DFileNames[2].empty()) {
+    LoadCube(2, v.Cube3DData2, true);
+    Reset1Click();
+  }
+}
+
+void TVor3DAnalysis::Second3DFileClick() {
+  Second3DFile->setChecked(false);
+  overlaid3Dfile1->setChecked(false);
+  Volume3D.Second3DFileChecked = Volume3D.Overlaid3DFileChecked = false;
+  ShowTimeSliceInAddition->setChecked(false);
+  ScrollBox[2]->hide();
+  ArrangeImageBoxes();
+  Reset1Click();
+}
+
+void TVor3DAnalysis::SortGroup1Click(int item) { Volume3D.Display3DSorting = item; }
+
+void TVor3DAnalysis::SortGroup2Click(int item) {
+  Sort2DFileList(item);
+  if (!Volume3D.Data3DLoaded && Window3D.Loaded2DFileCount > 0) Reset1Click();
+}

@@ -1,0 +1,371 @@
+// What the 3D window shows and how the user moves through it: directions,
+// display modes, step, smoothing and range, the track bar and autoscroll,
+// palette and amplitude scale, the xyz-cuts controls and the mouse read-out.
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+
+#include "display/Palettes.h"
+#include "display/SecondaryWindows.h"
+#include "platform/Numbers.h"
+#include "state/DisplaySettings.h"
+#include "state/Interpretation3DState.h"
+#include "state/PaletteState.h"
+#include "state/Volume3DState.h"
+#include "volume3d/display/CutGeometry.h"
+#include "volume3d/window/CutWindowLayout.h"
+#include "volume3d/window/MouseMapping.h"
+#include "volume3d/window/Vor3DAnalysis.h"
+
+void TVor3DAnalysis::SetDirection(int direction) {
+  Volume3DState& v = Volume3D;
+  v.Show3DXCuts = direction == 0;
+  v.Show3DYCuts = direction == 1;
+  v.Show3DSlices = direction == 2;
+  SpeedButton1->setChecked(direction == 0);
+  SpeedButton2->setChecked(direction == 1);
+  SpeedButton3->setChecked(direction == 2);
+}
+
+void TVor3DAnalysis::DirectionClick(int direction) {
+  Volume3DState& v = Volume3D;
+  const bool wasXYZ = v.XYZCutsMode;
+  if (wasXYZ) Plot.PlotShowDepthAxis = Window3D.SavedDepthAxisOption;
+  SetDirection(direction);
+  v.XYZCutsMode = false;
+  SpeedButton25->setChecked(false);
+  SetupCutDisplay(T3DSender::None, true, 1, true, false);
+  if (SecondShown()) SetupCutDisplay(T3DSender::None, true, 2, false, false);
+  if (v.Display3DScroll) {
+    Reset1Click();
+    if (wasXYZ) {
+      const QSlider* bar = direction == 0 ? XTrackBar : direction == 1 ? YTrackBar : ZTrackBar;
+      TrackBar2->setValue(bar->value() / std::max(1, Cut3D.CutStep));
+    }
+  }
+}
+
+void TVor3DAnalysis::WindowsButtonClick() {
+  Volume3DState& v = Volume3D;
+  if (v.XYZCutsMode) Plot.PlotShowDepthAxis = Window3D.SavedDepthAxisOption;
+  v.Display3DWindows = true;
+  v.Display3DScroll = v.Display3DCube = false;
+  SpeedButton4->setChecked(true);
+  SpeedButton5->setChecked(false);
+  SpeedButton25->setChecked(false);
+  v.XYZCutsMode = false;
+  if (ShowTimeSliceInAddition->isChecked()) ShowTimeSliceInAddition->setChecked(false);
+  ShowTimeSliceInAddition->setEnabled(false);
+  SpeedButton6->setChecked(true);
+  ScrollGroupBox->show();
+  XYZCutsGroupBox->hide();
+  SpeedButton12->setEnabled(false);
+  SpeedButton15->setEnabled(false);
+  Plot.FixedPixelsPerTrace = false;
+  for (int i = 2; i <= 3; ++i) ScrollBox[size_t(i)]->setVisible(i == 2 && SecondShown());
+  SetupCutDisplay(T3DSender::None, true, 1, true, true);
+  // With a cube the windows wait for the next replot.
+  if (!v.Data3DLoaded) Reset1Click();
+}
+
+void TVor3DAnalysis::ScrollButtonClick() {
+  Volume3DState& v = Volume3D;
+  v.Display3DScroll = true;
+  v.Display3DWindows = v.Display3DCube = false;
+  SpeedButton5->setChecked(true);
+  SpeedButton4->setChecked(false);
+  ShowTimeSliceInAddition->setEnabled(true);
+  SpeedButton6->setChecked(true);
+  ScrollGroupBox->setVisible(!v.XYZCutsMode);
+  SpeedButton12->setEnabled(true);
+  SpeedButton15->setEnabled(true);
+  Plot.PlotXScale = Plot.PlotYScale = 1;
+  Cut3D.WindowOffsetX = Cut3D.WindowOffsetY = 0;
+  v.KeepWindowPicture = false;
+  SetupCutDisplay(T3DSender::None, true, 1, true, true);
+  if (!v.Data3DLoaded) {
+    Reset1Click();
+  } else {
+    ReplotScrollWindows();
+  }
+}
+
+void TVor3DAnalysis::XYZCutsButtonClick(bool down) {
+  Volume3DState& v = Volume3D;
+  Interpretation3DState& w = Window3D;
+  if (!v.Data3DLoaded) {
+    SpeedButton25->setChecked(false);
+    return;
+  }
+  if (!down) {
+    Plot.PlotShowDepthAxis = w.SavedDepthAxisOption;
+    v.XYZCutsMode = false;
+    DirectionClick(0);
+    ScrollGroupBox->show();
+    XYZCutsGroupBox->hide();
+    ArrangeImageBoxes();
+    Reset1Click();
+    return;
+  }
+  w.SavedDepthAxisOption = Plot.PlotShowDepthAxis;
+  Second3DFile->setChecked(false);
+  ShowTimeSliceInAddition->setChecked(false);
+  ScrollButtonClick();
+  SpeedButton25->setChecked(true);
+  SpeedButton6->setChecked(true);
+  SetDirection(0);
+  v.XYZCutsMode = true;
+  ScrollMemo->hide();
+  ScrollGroupBox->hide();
+  XYZCutsGroupBox->show();
+  XYZCutsGroupingChange(XYZCutsGrouping->currentIndex(), false);
+  FormResize(T3DSender::ColorBarsMenu);
+  SetupCutDisplay(T3DSender::XYZCutsButton, true, 1, false, false);
+  ArrangeXYZCutWindows();
+  for (auto [bar, edit] : {std::pair{XTrackBar, XTrackEdit}, {YTrackBar, YTrackEdit}, {ZTrackBar, ZTrackEdit}})
+    edit->setText(QString::number(bar->value()));
+  Reset1Click();
+}
+
+void TVor3DAnalysis::XYZCutsGroupingChange(int item, bool byUser) {
+  Interpretation3DState& w = Window3D;
+  w.XYZCutsGrouping = std::clamp(item, 0, 4);
+  Plot.PlotShowDepthAxis = w.SavedDepthAxisOption;
+  DistortionFreeXYZ->setEnabled(true);
+  DepthAxisSizeXYZ->setEnabled(true);
+  Volume3D.DistortionFreeReplot = false;
+  if (item == 0) Plot.PlotShowDepthAxis = false;
+  if (item == 0 || item == 1) {
+    DistortionFreeXYZ->setChecked(true);
+    DistortionFreeXYZ->setEnabled(false);
+  }
+  if (item == 2 || item == 3) {
+    w.XYZDepthAxisClickSuppressed = true;
+    DepthAxisSizeXYZ->setChecked(false);
+    w.XYZDepthAxisClickSuppressed = false;
+  }
+  Volume3D.DistortionFreeReplot = true;
+  if (Volume3D.XYZCutsMode && byUser) {
+    ArrangeXYZCutWindows();
+    Reset1Click();
+  }
+}
+
+void TVor3DAnalysis::XYZTrackChange(int axis, int value, bool fromBar) {
+  QSlider* bars[3] = {XTrackBar, YTrackBar, ZTrackBar};
+  QLineEdit* edits[3] = {XTrackEdit, YTrackEdit, ZTrackEdit};
+  QSlider* bar = bars[axis];
+  QLineEdit* edit = edits[axis];
+  int32_t last = 0;
+  if (!TryParseInt(edit->text().toStdString(), last)) last = bar->value();
+  int position = value;
+  if (fromBar) {
+    // One step of the bar moves by the step rate.
+    int32_t rate = 1;
+    if (!TryParseInt(XYZStepRangeEdit->text().toStdString(), rate) || rate < 1) rate = 1;
+    if (std::abs(value - last) == 1) position = std::clamp(value + (value - last) * (rate - 1), bar->minimum(), bar->maximum());
+  }
+  {
+    const QSignalBlocker b(bar);
+    bar->setValue(position);
+  }
+  edit->setText(QString::number(bar->value()));
+  if (Volume3D.XYZCutsMode) PlotButtonClick(T3DSender::None);
+}
+
+void TVor3DAnalysis::OptionsButtonClick() {
+  if (Volume3D.Display3DCube) {
+    SpeedButton6->setChecked(false);
+    return;
+  }
+  QGroupBox* group = Volume3D.XYZCutsMode ? XYZCutsGroupBox : ScrollGroupBox;
+  group->setVisible(SpeedButton6->isChecked());
+  if (Volume3D.Display3DScroll) {
+    ArrangeImageBoxes();
+    Reset1Click();
+  }
+}
+
+void TVor3DAnalysis::TrackBar2Change() {
+  if (!Window3D.ScrollChangeEnabled) return;
+  if (Volume3D.Data3DLoaded) ReadRangeEdits();
+  if (TrackBar2->value() == Cut3D.LastScrollPosition) return;
+  ReplotScrollWindows();
+  Cut3D.LastScrollPosition = TrackBar2->value();
+}
+
+void TVor3DAnalysis::SmoothingEditChange() {
+  const std::string text = SmoothingEdit->text().toStdString();
+  if (text.empty()) return;
+  Cut3DState& c = Cut3D;
+  const int32_t before = c.CutSmoothing;
+  int32_t value = 0;
+  if (!TryParseInt(text, value) || value <= 0) {
+    c.CutSmoothing = 1;
+    ShowSettingsInControls();
+  } else {
+    c.CutSmoothing = value;
+  }
+  if (c.CutSmoothing != before && Volume3D.Display3DScroll) ReplotScrollWindows();
+}
+
+void TVor3DAnalysis::StepEditChange() {
+  Cut3DState& c = Cut3D;
+  c.LastCutStep = c.CutStep;
+  const std::string text = StepEdit->text().toStdString();
+  if (text.empty()) return;
+  int32_t value = 0;
+  if (!TryParseInt(text, value) || value <= 0) {
+    c.CutStep = 1;
+    ShowSettingsInControls();
+  } else {
+    c.CutStep = value;
+  }
+  if (c.CutStep == c.LastCutStep) return;
+  SetupCutDisplay(T3DSender::None, false, 1, true, false);
+  if (Volume3D.Display3DScroll) ReplotScrollWindows();
+}
+
+void TVor3DAnalysis::ScrollStartEditChange() {
+  ReadRangeEdits();
+  const Cut3DState& c = Cut3D;
+  if (c.ScrollEnd >= c.ScrollStart && c.ScrollStart >= c.CutOrigin) {
+    SetupCutDisplay(T3DSender::None, false, 1, true, false);
+    if (Volume3D.Display3DScroll) ReplotScrollWindows();
+  }
+}
+
+void TVor3DAnalysis::ScrollEndEditChange() {
+  const std::string text = ScrollEndEdit->text().toStdString();
+  ReadRangeEdits();
+  Cut3DState& c = Cut3D;
+  if (text.empty() || text == "-") return;
+  if (c.ScrollEnd < c.ScrollStart) return;
+  if (!(c.ScrollStart + (c.CutCount - 1) * c.CutSpacing >= c.ScrollEnd || Volume3D.Cube3DFileKinds[1] == 1)) return;
+  if (Volume3D.Display3DScroll) {
+    SetupCutDisplay(T3DSender::None, false, 1, true, false);
+    ReplotScrollWindows();
+    return;
+  }
+  const int32_t n = c.CutSpacing != 0 ? RoundToInt((c.ScrollEnd - c.ScrollStart) / c.CutSpacing) : 0;
+  c.CutStep = StartCutStep(n, true);
+  StepEdit->setText(QString::number(c.CutStep));
+  SetupCutDisplay(T3DSender::None, false, 1, true, false);
+}
+
+void TVor3DAnalysis::WindowCombinationsChange() {
+  int32_t columns = Window3D.WindowColumns, rows = Window3D.WindowRows;
+  if (ParseWindowCombination(WindowCombinations->currentText().toStdString(), columns, rows)) {
+    Window3D.WindowColumns = columns;
+    Window3D.WindowRows = rows;
+  }
+}
+
+void TVor3DAnalysis::PredefinedPalettesChange() {
+  const int item = PredefinedPalettes->currentIndex();
+  if (item < 0 || item + 1 > Palettes.PaletteCount) return;
+  Plot.ColorPaletteNumber = item + 1;
+  const TColorPaletteRecord& p = Palettes.PaletteList[size_t(item + 1)];
+  SetDisplayColorTable(p.Red, p.Green, p.Blue);
+  Plot.Interpretation3DPaletteNumber = Plot.ColorPaletteNumber;
+  FormActivate(T3DSender::PredefinedPalettes);
+  if (Volume3D.Display3DScroll || Volume3D.XYZCutsMode) {
+    ReplotScrollWindows();
+  } else {
+    PlotButtonClick(T3DSender::None);
+  }
+}
+
+void TVor3DAnalysis::AmplScaleEditChange() {
+  try {
+    ApplyAmplitudeScaleText(AmplScaleEdit->text().toStdString());
+  } catch (const std::exception&) {
+    // A half-typed number keeps the scale until it converts.
+  }
+}
+
+void TVor3DAnalysis::AmplScaleSpin(float step) {
+  ChangeDisplayAmplitudeScale(step);
+  UpdatePaletteAndScaleControls(T3DSender::None);
+  if (Volume3D.Display3DScroll) ReplotScrollWindows();
+}
+
+void TVor3DAnalysis::ZoomButtonClick(float factor) {
+  if (!Volume3D.Display3DScroll) return;
+  Plot.PlotXScale = std::max(1.0f, Plot.PlotXScale * factor);
+  Plot.PlotYScale = std::max(1.0f, Plot.PlotYScale * factor);
+  ReplotScrollWindows();
+}
+
+void TVor3DAnalysis::AutoscrollClick(bool forward) {
+  autoscrollForward_ = forward;
+  (forward ? SpeedButton8 : SpeedButton10)->setChecked(false);
+  (forward ? SpeedButton10 : SpeedButton8)->setChecked(true);
+  Window3D.ScrollChangeEnabled = !forward;
+  AutoscrollTimer->start();
+}
+
+void TVor3DAnalysis::StopAutoscrollClick() {
+  SpeedButton8->setChecked(false);
+  SpeedButton10->setChecked(false);
+  if (AutoscrollTimer) AutoscrollTimer->stop();
+  Window3D.ScrollChangeEnabled = true;
+}
+
+// One step per timer tick, so that "stop autoscroll", the track bar and the
+// mouse are served between the replots.
+void TVor3DAnalysis::AutoscrollTick() {
+  QToolButton* button = autoscrollForward_ ? SpeedButton10 : SpeedButton8;
+  TAutoscrollStep s;
+  s.Forward = autoscrollForward_;
+  s.Position = TrackBar2->value();
+  s.Min = TrackBar2->minimum();
+  s.Max = TrackBar2->maximum();
+  s.CubeMode = Volume3D.Display3DCube;
+  s.CutStep = Cut3D.CutStep;
+  const int next = button->isChecked() ? NextAutoscrollPosition(s) : -1;
+  if (next < 0) {
+    StopAutoscrollClick();
+    return;
+  }
+  const bool saved = Window3D.ScrollChangeEnabled;
+  Window3D.ScrollChangeEnabled = false;
+  TrackBar2->setValue(next);
+  Window3D.ScrollChangeEnabled = saved;
+  if (TrackBar2->value() != Cut3D.LastScrollPosition) ReplotScrollWindows();
+  Cut3D.LastScrollPosition = TrackBar2->value();
+  s.Position = next;
+  if (AutoscrollEndsAt(s)) StopAutoscrollClick();
+}
+
+void TVor3DAnalysis::ImageMouseMove(int image, int x, int y) {
+  TMousePoint point;
+  point.X = x;
+  point.Y = y;
+  point.Window = image;
+  TMouseMappingControls controls;
+  controls.ShowAmplitudes = ShowAmplitudes->isChecked();
+  controls.TrackPosition = TrackBar2->value();
+  int32_t v = 0;
+  controls.XTrack = TryParseInt(XTrackEdit->text().toStdString(), v) ? v : 0;
+  controls.YTrack = TryParseInt(YTrackEdit->text().toStdString(), v) ? v : 0;
+  controls.ZTrack = TryParseInt(ZTrackEdit->text().toStdString(), v) ? v : 0;
+  controls.XTrackMax = XTrackBar->maximum();
+  controls.YTrackMax = YTrackBar->maximum();
+  controls.ZTrackMax = ZTrackBar->maximum();
+  controls.XCutsButtonDown = SpeedButton1->isChecked();
+  MouseToDataPoint(point, controls);
+  if (!point.Mapped) return;
+  for (int i = 0; i < 4; ++i) ShowCoordinates->item(i)->setText(QString::fromStdString(point.Coordinates[size_t(i)]));
+  for (int i = 0; i < 2; ++i) ShowCuts->item(i)->setText(QString::fromStdString(point.Cuts[size_t(i)]));
+}

@@ -1,0 +1,524 @@
+// Cut setup, the replot of one window and of all windows, and the layout of
+// the image boxes of the 3D window.
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSlider>
+#include <QToolButton>
+#include <algorithm>
+
+#include "core/UnitFactors.h"
+#include "platform/Numbers.h"
+#include "platform/Prompter.h"
+#include "state/AnalysisState.h"
+#include "state/DisplaySettings.h"
+#include "state/Interpretation3DState.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/Volume3DState.h"
+#include "volume3d/display/CutGeometry.h"
+#include "volume3d/display/CutLabels.h"
+#include "volume3d/display/CutPlotter.h"
+#include "volume3d/window/CutWindowLayout.h"
+#include "volume3d/window/LoadSequences.h"
+#include "volume3d/window/Vor3DAnalysis.h"
+
+namespace {
+
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+
+void PlaceBox(QScrollArea* box, int left, int top, int width, int height) {
+  box->setGeometry(left, top, std::max(width, 1), std::max(height, 1));
+}
+
+int32_t TrackValue(const QLineEdit* edit) {
+  int32_t v = 0;
+  return TryParseInt(edit->text().toStdString(), v) ? v : 0;
+}
+
+}  // namespace
+
+bool TVor3DAnalysis::SecondShown() const { return Second3DFile->isChecked(); }
+
+TCube3D& TVor3DAnalysis::PrimaryCubeForShownCut() {
+  return Volume3D.UseEnvelopeSlices && Volume3D.Show3DSlices ? Volume3D.Cube3DData2 : Volume3D.Cube3DData;
+}
+
+int TVor3DAnalysis::SideWidth() const {
+  if (!ScrollGroupBox->isVisible() && !XYZCutsGroupBox->isVisible()) return 0;
+  return (Volume3D.XYZCutsMode ? XYZCutsGroupBox : ScrollGroupBox)->width();
+}
+
+void TVor3DAnalysis::ShowSettingsInControls() {
+  const Cut3DState& c = Cut3D;
+  XStartEdit->setText(Text(FormatGeneral(c.WindowXStart[1])));
+  XEndEdit->setText(Text(FormatGeneral(c.WindowXEnd[1])));
+  YStartEdit->setText(Text(FormatGeneral(c.WindowYStart[1])));
+  YEndEdit->setText(Text(FormatGeneral(c.WindowYEnd[1])));
+  ScrollStartEdit->setText(Text(FormatGeneral(c.ScrollStart)));
+  ScrollEndEdit->setText(Text(FormatGeneral(c.ScrollEnd)));
+  StepEdit->setText(QString::number(c.CutStep));
+  SmoothingEdit->setText(QString::number(c.CutSmoothing));
+}
+
+void TVor3DAnalysis::ReadRangeEdits() {
+  TCutRangeTexts t;
+  t.XStart = XStartEdit->text().toStdString();
+  t.XEnd = XEndEdit->text().toStdString();
+  t.YStart = YStartEdit->text().toStdString();
+  t.YEnd = YEndEdit->text().toStdString();
+  t.ScrollStart = ScrollStartEdit->text().toStdString();
+  t.ScrollEnd = ScrollEndEdit->text().toStdString();
+  ReadRangeTexts(t);
+}
+
+void TVor3DAnalysis::SetTrackPosition(int position) {
+  const bool saved = Window3D.ScrollChangeEnabled;
+  Window3D.ScrollChangeEnabled = false;
+  TrackBar2->setValue(position);
+  Window3D.ScrollChangeEnabled = saved;
+}
+
+void TVor3DAnalysis::SetTrackBarRange(bool reinitialise) {
+  const TCutScrollRange r = CutScrollRange();
+  const bool saved = Window3D.ScrollChangeEnabled;
+  Window3D.ScrollChangeEnabled = false;
+  const int position = reinitialise ? r.Min : CutScrollPositionAfterStepChange(TrackBar2->value());
+  TrackBar2->setRange(r.Min, std::max(r.Min, r.Max));
+  TrackBar2->setValue(position);
+  Window3D.ScrollChangeEnabled = saved;
+  Cut3D.LastScrollPosition = TrackBar2->value();
+  Cut3D.LastCutStep = Cut3D.CutStep;
+}
+
+void TVor3DAnalysis::SetupCutDisplay(T3DSender Sender, bool Reinitialise, int WindowIndex, bool ArrangeWindows,
+                                     bool ArrangeBoxes) {
+  Volume3DState& v = Volume3D;
+  Cut3DState& c = Cut3D;
+  if (v.XYZCutsMode && Sender != T3DSender::XYZCutsButton) {
+    ArrangeXYZCutWindows();
+    return;
+  }
+  inSetup_ = true;
+  WindowCombinations->setEnabled(v.Display3DWindows);
+  SortGroup2Box->setVisible(!v.Data3DLoaded && !v.Display3DCube);
+  for (QWidget* b : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton25})
+    b->setEnabled(v.Data3DLoaded);
+  XYZCutsGroupBox->setVisible(v.XYZCutsMode && SpeedButton6->isChecked());
+  ScrollGroupBox->setVisible(!v.XYZCutsMode && SpeedButton6->isChecked() && !v.Display3DCube);
+  if (v.Data3DLoaded && Reinitialise) {
+    Set3DAxisCaptions();
+    SetupCutGeometry(WindowIndex);
+  }
+  if (ArrangeBoxes) ArrangeImageBoxes();
+  if (v.Data3DLoaded) {
+    if (c.CutCount < 1) {
+      inSetup_ = false;
+      return;
+    }
+    ShowSettingsInControls();
+  } else if (Reinitialise) {
+    c.CutVerticalIsTime = true;
+    c.CutAxesBothSpatial = false;
+    Interpretation3DState& w = Window3D;
+    int32_t columns = 0, rows = 0;
+    for (int i = 1; i <= std::min(w.Loaded2DFileCount, kMax2DFilesIn3DWindow); ++i) {
+      if (!ReadListedFileHeader(i, 0)) continue;
+      columns = std::max(columns, Profile.NumberOfTraces);
+      rows = std::max<int32_t>(rows, Profile.NumberOfSamples);
+    }
+    v.Max3DPointsX = c.CutColumns = columns;
+    c.CutRows = rows;
+    c.ScrollStart = 1;
+    c.CutSpacing = 1;
+    c.CutCount = w.Loaded2DFileCount;
+    c.ScrollEnd = c.CutCount;
+    c.CutOrigin = 1;
+    c.CutSmoothing = 1;
+    c.CutStep = StartCutStep(c.CutCount, v.Display3DWindows);
+    ShowSettingsInControls();
+  }
+  DistortionFree->setEnabled(c.CutAxesBothSpatial || !v.Data3DLoaded);
+  if (c.CutCount > 0 && c.CutStep > 0) {
+    if (v.Display3DScroll || v.Display3DCube) {
+      Panel5->setVisible(!v.XYZCutsMode);
+      TrackBar2->setVisible(!v.XYZCutsMode);
+      SetTrackBarRange(Reinitialise);
+    } else if (v.Display3DWindows && ArrangeWindows) {
+      ScrollBox[1]->show();
+      Window3D.WindowCount = CutWindowCount();
+      const TWindowCombinations combinations = FillWindowCombinations(Window3D.WindowCount);
+      WindowCombinations->clear();
+      for (const std::string& item : combinations.Items) WindowCombinations->addItem(Text(item));
+      WindowCombinations->setCurrentIndex(combinations.Selected);
+      Window3D.WindowColumns = combinations.Columns;
+      Window3D.WindowRows = combinations.Rows;
+    }
+  }
+  if (v.Data3DLoaded) Image1Info->setText(Text(CutFileInformation(SecondShown() && !v.Cube3DData2.Empty())));
+  inSetup_ = false;
+}
+
+void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageIndex, const TCube3D& Cube,
+                                    int WindowIndex) {
+  Volume3DState& v = Volume3D;
+  Cut3DState& c = Cut3D;
+  if (v.Display3DCube) return;
+  const bool savedFlip = Plot.PlotFlipYAxis;
+  if (Plot.OnlyTimeSlices && !v.Show3DSlices) Plot.PlotFlipYAxis = false;
+  const bool xyz = v.XYZCutsMode;
+  if (xyz) {
+    c.CurrentCutWindow = WindowIndex;
+    if (ImageIndex == 1) {
+      const int32_t smoothing = std::max(1, TrackValue(XYZSmoothingEdit));
+      const bool savedRotation = Plot.PlotRotated90;
+      SetDirection(0);
+      v.XYZCutsMode = true;
+      Plot.PlotFlipYAxis = false;
+      Plot.PlotRotated90 = Window3D.XYZCutsGrouping == 0;
+      SetupCutGeometry(3);
+      c.CutSmoothing = smoothing;
+      Replot3DWindow(TrackValue(XTrackEdit), false, 3, v.Cube3DData, 3);
+      Plot.PlotRotated90 = savedRotation;
+      SetDirection(2);
+      v.XYZCutsMode = true;
+      Plot.PlotFlipYAxis = savedFlip;
+      SetupCutGeometry(2);
+      c.CutSmoothing = smoothing;
+      Replot3DWindow(TrackValue(ZTrackEdit), false, 2, v.UseEnvelopeSlices ? v.Cube3DData2 : v.Cube3DData, 2);
+      SetDirection(1);
+      v.XYZCutsMode = true;
+      Plot.PlotFlipYAxis = false;
+      c.CurrentCutWindow = WindowIndex;
+      SetupCutGeometry(1);
+      c.CutSmoothing = smoothing;
+      Position = TrackValue(YTrackEdit);
+    } else {
+      Position = ImageIndex == 3 ? TrackValue(XTrackEdit) : TrackValue(ZTrackEdit);
+    }
+  } else if (!v.Display3DWindows) {
+    Position = v.Data3DLoaded ? TrackBar2->value() * c.CutStep : TrackBar2->value();
+  }
+  TCutPlotRequest rq;
+  rq.WindowIndex = WindowIndex;
+  rq.XYZCutsDown = SpeedButton25->isChecked();
+  rq.KeepPicture = v.KeepWindowPicture;
+  rq.FreeOfDistortion = DistortionFree->isChecked();
+  rq.FileSlot = &Cube == &v.Cube3DData2 && !v.UseEnvelopeSlices ? 2 : 1;
+  const size_t range = size_t(v.Display3DWindows && v.Data3DLoaded ? 1 : std::clamp(WindowIndex, 1, kMaxCutWindows));
+  std::string label, depthLabel;
+  if (v.Data3DLoaded) {
+    Image1Info->setVisible(true);
+    label = MakeCutPositionLabel(Position);
+    depthLabel = c.CutDepthLabel;
+    if (!v.Display3DWindows && !xyz) {
+      QStringList lines;
+      for (const std::string& l : CutPositionMemoLines(label, Position)) lines << Text(l);
+      ScrollMemo->setPlainText(lines.join('\n'));
+    }
+    if (PrepareCutGrid(Cube, Position, WindowIndex)) UpdatePaletteAndScaleControls(T3DSender::None);
+    rq.FileName = v.Cube3DFileNames[1];
+    rq.Columns = c.CutColumns;
+    rq.Rows = c.CutRows;
+    rq.HStart = c.CutHStart;
+    rq.VStart = c.CutVStart;
+    rq.HIncrement = c.CutHIncrement;
+    rq.VIncrement = c.CutVIncrement;
+  } else {
+    const int k = Position;
+    if (k < 1 || k > kMax2DFilesIn3DWindow) {
+      Plot.PlotFlipYAxis = savedFlip;
+      return;
+    }
+    Files.AuxDataFileName = Window3D.TimeSliceFileNames[size_t(k)];
+    if (Files.AuxDataFileName.empty() || !ReadListedFileHeader(k, 0)) {
+      Plot.PlotFlipYAxis = savedFlip;
+      return;
+    }
+    if (!v.Display3DWindows)
+      Image1Info->setText(Text(Files.AuxDataFileName + " / traces: " + std::to_string(Profile.NumberOfTraces) +
+                               " / samples: " + std::to_string(Profile.NumberOfSamples)));
+    c.CutHIncrement = Profile.TraceIncrement;
+    c.CutVIncrement = Profile.TimeIncrement;
+    c.CutColumns = Profile.NumberOfTraces;
+    c.CutRows = Profile.NumberOfSamples;
+    const size_t slot = v.Display3DWindows ? size_t(std::clamp(k, 1, kMaxCutWindows)) : 1;
+    if (ResetRange) {
+      double xs = Profile.ProfileStart - c.CutHIncrement / 2, ys = Profile.StartTime - c.CutVIncrement / 2;
+      double xe = xs + c.CutColumns * c.CutHIncrement, ye = ys + c.CutRows * c.CutVIncrement;
+      const double width = xe - xs, height = ye - ys;
+      const Interpretation3DState& w = Window3D;
+      if (width > 0 && height > 0) {
+        xe = xs + width * w.ZoomXEndFraction;
+        xs = xs + width * w.ZoomXStartFraction;
+        ye = ys + height * w.ZoomYEndFraction;
+        ys = ys + height * w.ZoomYStartFraction;
+      }
+      c.WindowXStart[slot] = xs;
+      c.WindowXEnd[slot] = xe;
+      c.WindowYStart[slot] = ys;
+      c.WindowYEnd[slot] = ye;
+    }
+    rq.FileName = Files.AuxDataFileName;
+    rq.FromFile = true;
+    label = Files.AuxDataFileName;
+    std::transform(label.begin(), label.end(), label.begin(), ::toupper);
+    const size_t slash = label.find_last_of("/\\");
+    if (slash != std::string::npos) label = label.substr(slash + 1);
+  }
+  const size_t rs = v.Data3DLoaded ? range : size_t(v.Display3DWindows ? std::clamp(Position, 1, kMaxCutWindows) : 1);
+  rq.XStart = c.WindowXStart[rs];
+  rq.XEnd = c.WindowXEnd[rs];
+  rq.YStart = c.WindowYStart[rs];
+  rq.YEnd = c.WindowYEnd[rs];
+  QScrollArea* box = ScrollBox[size_t(std::clamp(ImageIndex, 1, 3))];
+  rq.BoxWidth = box->width();
+  rq.BoxHeight = box->height();
+  if (rq.DrawCrosshair = rq.XYZCutsDown; rq.DrawCrosshair) {
+    const Interpretation3DState& w = Window3D;
+    rq.CrossX = w.XYZCutsXStart + (TrackValue(XTrackEdit) - 1) * w.XYZCutsXIncrement;
+    rq.CrossY = w.XYZCutsYStart + (TrackValue(YTrackEdit) - 1) * w.XYZCutsYIncrement;
+    rq.CrossT = Profile.StartTime + (TrackValue(ZTrackEdit) - 1) * w.XYZCutsZIncrement;
+  }
+  T3DImageView* view = Image[size_t(std::clamp(ImageIndex, 1, 3))];
+  QImage picture = view->Picture;
+  TCutPlotTarget target{picture, dpb, ShowColorBars->isChecked() ? &ColorBarPicture : nullptr};
+  const TCutPlotResult result = Plot3DCutWindows(target, rq);
+  if (result.Drawn && ShowWindowNames->isChecked()) {
+    QPainter p(&picture);
+    p.setPen(Qt::black);
+    const int x = result.DataRect.Left + 2, h = p.fontMetrics().height();
+    const bool flipped = Plot.PlotFlipYAxis;
+    int y = flipped ? result.DataRect.Bottom - 2 - (v.Data3DLoaded && !depthLabel.empty() ? 2 * h : h)
+                    : result.DataRect.Top + 2;
+    p.drawText(x, y + p.fontMetrics().ascent(), Text(label));
+    if (v.Data3DLoaded && !depthLabel.empty()) p.drawText(x, y + h + p.fontMetrics().ascent(), Text(depthLabel));
+  }
+  if (result.Drawn && (xyz || !v.Display3DWindows)) Window3D.WindowPlotRects[size_t(std::clamp(ImageIndex, 1, 3))] = result.DataRect;
+  view->SetPicture(picture);
+  if (ShowColorBars->isChecked()) ColorBarsImage->setPixmap(QPixmap::fromImage(ColorBarPicture));
+  if (!v.Data3DLoaded) ShowSettingsInControls();
+  if (v.Data3DLoaded) SpeedButton25->setChecked(v.XYZCutsMode);
+  Plot.PlotFlipYAxis = savedFlip;
+}
+
+void TVor3DAnalysis::ReplotScrollWindows() {
+  Replot3DWindow(0, true, 1, PrimaryCubeForShownCut(), 1);
+  if (SecondShown()) Replot3DWindow(0, true, 2, Volume3D.Cube3DData2, 2);
+}
+
+void TVor3DAnalysis::PlotButtonClick(T3DSender) {
+  Volume3DState& v = Volume3D;
+  Cut3DState& c = Cut3D;
+  Interpretation3DState& w = Window3D;
+  c.CurrentCutWindow = 1;
+  PlotButton->setDown(true);
+  if (v.Data3DLoaded) ReadRangeEdits();
+  if (v.Display3DScroll || v.XYZCutsMode) {
+    ReplotScrollWindows();
+  } else if (v.Display3DWindows) {
+    ScrollGroupBox->hide();
+    if (c.CutSpacing > 0 || !v.Data3DLoaded) {
+      const int32_t first = c.CutSpacing != 0 ? RoundToInt((c.ScrollStart - c.CutOrigin) / c.CutSpacing) : 0;
+      for (auto& r : w.WindowPlotRects) r = TWindowRect{};
+      w.WindowCount = std::min(w.WindowCount, kMaxCutWindows);
+      TWindowsModeInput in;
+      in.Columns = w.WindowColumns;
+      in.Rows = w.WindowRows;
+      in.BoxWidth = ScrollBox[1]->width();
+      in.BoxHeight = ScrollBox[1]->height();
+      in.SortByRows = SortGroup1->checkedId() == 0;
+      if (Plot.PlotShowAxis) {
+        in.MarginLeft = Plot.AxisHeight;
+        in.MarginRight = Plot.PlotShowDepthAxis && !v.Show3DSlices ? Plot.AxisHeight : 0;
+        in.BottomMargin = Plot.PlotFlipYAxis && !v.XYZCutsMode;
+        (in.BottomMargin ? in.MarginBottom : in.MarginTop) = Plot.AxisWidth;
+      }
+      in.DistortionFree = DistortionFree->isChecked() && c.CutAxesBothSpatial && v.Data3DLoaded;
+      in.HExtent = c.WindowXEnd[1] - c.WindowXStart[1];
+      in.VExtent = c.WindowYEnd[1] - c.WindowYStart[1];
+      in.Rotated90 = Plot.PlotRotated90;
+      const TWindowsModeLayout layout = LayOutWindowsMode(in);
+      Plot.PlotXScale = layout.PlotXScale;
+      Plot.PlotYScale = layout.PlotYScale;
+      v.KeepWindowPicture = false;
+      for (const TWindowsModeWindow& win : layout.Windows) {
+        c.WindowOffsetX = win.OffsetX;
+        c.WindowOffsetY = win.OffsetY;
+        c.CurrentCutWindow = win.Number;
+        w.WindowPlotRects[size_t(win.Number)] = win.Rect;
+        w.WindowPixelWidth = win.Rect.Right - win.Rect.Left;
+        w.WindowPixelHeight = win.Rect.Bottom - win.Rect.Top;
+        const int32_t position = v.Data3DLoaded ? win.Number * c.CutStep + first : win.Number;
+        Replot3DWindow(position, true, 1, PrimaryCubeForShownCut(), win.Number);
+        v.KeepWindowPicture = true;
+      }
+      c.WindowOffsetX = c.WindowOffsetY = 0;
+      v.KeepWindowPicture = false;
+      if (layout.TooSmall) ShowErrorAbort("windows too small - please change window combinations");
+    }
+    ScrollGroupBox->setVisible(SpeedButton6->isChecked());
+  }
+  PlotButton->setDown(false);
+}
+
+void TVor3DAnalysis::Reset1Click() {
+  Interpretation3DState& w = Window3D;
+  w.ZoomXStartFraction = w.ZoomYStartFraction = 0;
+  w.ZoomXEndFraction = w.ZoomYEndFraction = 1;
+  SpeedButton17->setDown(true);
+  Plot.PlotXScale = Plot.PlotYScale = 1;
+  SetupCutDisplay(T3DSender::None, Volume3D.Display3DWindows, 1, false, true);
+  if (SecondShown() && Volume3D.Data3DLoaded && !Volume3D.XYZCutsMode)
+    SetupCutDisplay(T3DSender::None, Volume3D.Display3DWindows, 2, false, false);
+  PlotButtonClick(T3DSender::None);
+  SpeedButton17->setDown(false);
+}
+
+// --- layout ----------------------------------------------------------------------
+
+void TVor3DAnalysis::FormResize(T3DSender Sender) {
+  Interpretation3DState& w = Window3D;
+  const int fixed = menuBar()->height() + Panel1->height();
+  w.ImageArea3DHeight = height() - fixed - 40;
+  w.ImageArea3DWidth = width() - 20;
+  if (w.ImageArea3DHeight == w.LastImageArea3DHeight && w.ImageArea3DWidth == w.LastImageArea3DWidth &&
+      Sender != T3DSender::ColorBarsMenu)
+    return;
+  w.LastImageArea3DHeight = w.ImageArea3DHeight;
+  w.LastImageArea3DWidth = w.ImageArea3DWidth;
+  Panel1->setGeometry(0, 0, width(), Panel1->sizeHint().height());
+  const int side = Volume3D.XYZCutsMode ? XYZCutsGroupBox->sizeHint().width() : ScrollGroupBox->sizeHint().width();
+  ScrollGroupBox->setGeometry(0, Panel1->height() + 20, side, ScrollGroupBox->sizeHint().height());
+  XYZCutsGroupBox->setGeometry(0, Panel1->height() + 20, side, XYZCutsGroupBox->sizeHint().height());
+  ShowCoordinates->setGeometry(0, height() - menuBar()->height() - 190, 140, 80);
+  ShowCuts->setGeometry(0, height() - menuBar()->height() - 105, 140, 45);
+  SetupCutDisplay(T3DSender::None, false, 1, false, true);
+  if (Volume3D.Data3DLoaded && (Volume3D.Display3DScroll || Volume3D.XYZCutsMode)) ReplotScrollWindows();
+}
+
+void TVor3DAnalysis::ArrangeImageBoxes() {
+  Volume3DState& v = Volume3D;
+  Interpretation3DState& w = Window3D;
+  const bool bars = ShowColorBars->isChecked();
+  const int side = SideWidth();
+  ScrollBox[3]->hide();
+  ScrollBox[2]->setVisible(SecondShown());
+  const int top = Panel1->geometry().bottom() + 20;
+  int left = side + 10, width = 0, height = 0;
+  if (v.Display3DWindows) {
+    left = 10;
+    width = w.ImageArea3DWidth - (bars ? Analysis.ColorBarWidth : 0);
+    height = w.ImageArea3DHeight;
+    TrackBar2->hide();
+    Panel5->hide();
+    ScrollMemo->hide();
+  } else {
+    const int below = std::max(60, TrackBar2->sizeHint().height() + Panel5->sizeHint().height());
+    width = w.ImageArea3DWidth - side - 10 - (bars ? Analysis.ColorBarWidth : 0);
+    height = w.ImageArea3DHeight - below - 20;
+  }
+  if (SecondShown()) {
+    if (Plot.SplitHorizontal) {
+      width /= 2;
+    } else {
+      height /= 2;
+    }
+  }
+  PlaceBox(ScrollBox[1], left, top, width, height);
+  ScrollBox[1]->show();
+  if (SecondShown()) {
+    if (Plot.SplitHorizontal) {
+      PlaceBox(ScrollBox[2], left + width + 1, top, width, height);
+    } else {
+      PlaceBox(ScrollBox[2], left, top + height + 1, width, height);
+    }
+  }
+  if (!v.Display3DWindows) {
+    const QRect lowest = SecondShown() && !Plot.SplitHorizontal ? ScrollBox[2]->geometry() : ScrollBox[1]->geometry();
+    const int tw = std::max(200, width / 2);
+    TrackBar2->setGeometry(std::max(side, left + width / 2 - tw), lowest.bottom() + 8, tw, 22);
+    Panel5->setGeometry(TrackBar2->x(), TrackBar2->geometry().bottom() + 2, 90, 24);
+    ScrollMemo->setGeometry(TrackBar2->geometry().right() + 10, TrackBar2->y(), 260, 56);
+    ScrollMemo->setVisible(!v.XYZCutsMode);
+  }
+  Image1Info->setGeometry(side, Panel1->geometry().bottom() + 5, w.ImageArea3DWidth - side, 15);
+  if (bars) {
+    const int h = std::min(Analysis.ColorBarMaxHeight, w.ImageArea3DHeight);
+    ColorBarsImage->setGeometry(w.ImageArea3DWidth - Analysis.ColorBarWidth + 10,
+                                Panel1->geometry().bottom() + w.ImageArea3DHeight / 2 - h / 2 + 20,
+                                Analysis.ColorBarWidth, h);
+    ColorBarPicture = QImage(Analysis.ColorBarWidth, h, QImage::Format_RGB32);
+    ColorBarPicture.fill(QColor(240, 240, 240));
+    ColorBarsImage->setPixmap(QPixmap::fromImage(ColorBarPicture));
+    ColorBarsImage->show();
+  } else {
+    ColorBarsImage->hide();
+  }
+  QImage blank(std::max(1, width - 4), std::max(1, height - 4), QImage::Format_RGB32);
+  blank.fill(Qt::white);
+  Image[1]->SetPicture(blank);
+}
+
+void TVor3DAnalysis::ArrangeXYZCutWindows() {
+  Volume3DState& v = Volume3D;
+  Interpretation3DState& w = Window3D;
+  for (int i = 1; i <= 3; ++i) ScrollBox[size_t(i)]->show();
+  const bool bars = ShowColorBars->isChecked();
+  const int side = SideWidth();
+  const int top = Panel1->geometry().bottom() + 20, left = side + 1;
+  const bool alongY = !Profile.ProfileDirectionAxis.empty() && std::toupper(Profile.ProfileDirectionAxis[0]) == 'Y' &&
+                      !Profile.ProfileConstantAxis.empty() && std::toupper(Profile.ProfileConstantAxis[0]) == 'X';
+  const int32_t nx = alongY ? v.Max3DPointsY : v.Max3DPointsX, ny = alongY ? v.Max3DPointsX : v.Max3DPointsY;
+  w.XYZCutsXIncrement = alongY ? Profile.LineIncrement : Profile.TraceIncrement;
+  w.XYZCutsYIncrement = alongY ? Profile.TraceIncrement : Profile.LineIncrement;
+  w.XYZCutsXStart = alongY ? Profile.LinePosition : Profile.ProfileStart;
+  w.XYZCutsYStart = alongY ? Profile.ProfileStart : Profile.LinePosition;
+  w.XYZCutsZStart = 0;
+  w.XYZCutsZIncrement = Profile.TimeIncrement;
+  const int32_t nz = Profile.NumberOfSamples;
+  const std::array<std::pair<QSlider*, int32_t>, 3> maxima{{{XTrackBar, nx}, {YTrackBar, ny}, {ZTrackBar, nz}}};
+  for (const auto& [bar, n] : maxima) {
+    const QSignalBlocker block(bar);
+    bar->setRange(1, std::max(1, n));
+  }
+  TXYZLayoutInput in;
+  in.Grouping = w.XYZCutsGrouping;
+  in.Width = w.ImageArea3DWidth - side - (bars ? Analysis.ColorBarWidth : 0);
+  in.Height = w.ImageArea3DHeight;
+  in.ExtentX = (nx - 1) * w.XYZCutsXIncrement;
+  in.ExtentY = (ny - 1) * w.XYZCutsYIncrement;
+  in.ExtentTime = (nz - 1) * w.XYZCutsZIncrement;
+  in.TimeFreeOfDistortion = DepthAxisSizeXYZ->isChecked();
+  float distanceFactor = 1, timeFactor = 1;
+  std::string unit;
+  DimensionFactors(distanceFactor, timeFactor, unit, true);
+  in.DepthFactor = 0.5 * Plot.MediumVelocity * distanceFactor;
+  in.XYFreeOfDistortion = DistortionFreeXYZ->isChecked();
+  const TXYZLayout layout = LayOutXYZCutWindows(in);
+  if (layout.ZScaleRefused) {
+    ShowInformation(
+        "z-scale differs too much from x- and/or y-scale - option time axis free of distortion will be deactivated");
+    w.XYZDepthAxisClickSuppressed = true;
+    DepthAxisSizeXYZ->setChecked(false);
+    w.XYZDepthAxisClickSuppressed = false;
+  }
+  // The plotter draws into box - 4 pixels.
+  PlaceBox(ScrollBox[1], left + layout.YCut.Left, top + layout.YCut.Top, layout.YCut.Width + 4, layout.YCut.Height + 4);
+  PlaceBox(ScrollBox[2], left + layout.Slice.Left, top + layout.Slice.Top, layout.Slice.Width + 4,
+           layout.Slice.Height + 4);
+  PlaceBox(ScrollBox[3], left + layout.XCut.Left, top + layout.XCut.Top, layout.XCut.Width + 4, layout.XCut.Height + 4);
+  Image1Info->setGeometry(side, Panel1->geometry().bottom() + 5, w.ImageArea3DWidth - side, 15);
+  ScrollMemo->hide();
+  TrackBar2->hide();
+  Panel5->hide();
+}

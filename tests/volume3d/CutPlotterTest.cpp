@@ -1,0 +1,216 @@
+// Drawing one cut window: palette, interpolation, the raster in the
+// palettised surface, its AND composition and the contrast filters.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "display/Palettes.h"
+#include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
+#include "state/Interpretation3DState.h"
+#include "state/ProfileState.h"
+#include "state/ProgramState.h"
+#include "state/Volume3DState.h"
+#include "volume3d/display/CutGrid.h"
+#include "volume3d/display/CutPlotter.h"
+
+namespace {
+
+// A grid of `values` columns (one value per column, the same in every row).
+TCutPlotRequest GridOf(const std::vector<int32_t>& values, int rows) {
+  EnsureCutGrids();
+  Cut3D.CutColumns = int32_t(values.size());
+  Cut3D.CutRows = rows;
+  for (size_t c = 0; c < values.size(); ++c)
+    for (int r = 1; r <= rows; ++r) CutGridAt(int32_t(c + 1), r) = values[c];
+  TCutPlotRequest rq;
+  rq.FileName = "CUBE.DAT";
+  rq.Columns = int32_t(values.size());
+  rq.Rows = rows;
+  rq.HIncrement = rq.VIncrement = 1;
+  rq.XStart = -0.5;
+  rq.XEnd = rq.XStart + double(values.size());
+  rq.YStart = -0.5;
+  rq.YEnd = rq.YStart + rows;
+  return rq;
+}
+
+class CutPlotterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    CreateDefaultPalettes(false);
+    Plot.PlotShowAxis = false;
+    Plot.PlotScale = 1;
+    Plot.PlotAutoInterpolation = true;
+  }
+  ScopedScriptedPrompter prompter;
+  QImage image;
+  TDIBSurface surface{1, 1};
+};
+
+TEST(CutPalette, EntryOneBlackZeroAndTwoToNineWhiteThenTheDisplayColours) {
+  ResetProgramState();
+  CreateDefaultPalettes(false);
+  const TLogPalette256 p = Cut3DPaletteEntries();
+  EXPECT_EQ(p.palEntry[1], (TPaletteEntry{0, 0, 0, 1}));
+  for (int e : {0, 2, 5, 9}) EXPECT_EQ(p.palEntry[size_t(e)], (TPaletteEntry{255, 255, 255, 1})) << e;
+  uint8_t r = 0, g = 0, b = 0;
+  DisplayColorTableColor(64, r, g, b);
+  EXPECT_EQ(p.palEntry[74], (TPaletteEntry{r, g, b, 1}));
+}
+
+TEST(CutInterpolation, FactorsAndTheSampleLimit) {
+  EXPECT_EQ(CutInterpolationFactors(false, 900, 900, 10, 10, 10).H, 1);
+  const TCutInterpolation f = CutInterpolationFactors(true, 400, 90000, 100, 3000, 3000);
+  EXPECT_EQ(f.H, 4);
+  EXPECT_EQ(f.V, 65000 / 3000);
+  EXPECT_EQ(f.V, 21);
+  const int32_t v[] = {0, 0, 8};
+  float out[9] = {};
+  StretchCutColumn(v, 2, 4, out);
+  EXPECT_EQ(std::vector<float>(out + 1, out + 9), (std::vector<float>{0, 2, 4, 6, 8, 8, 8, 8}));
+}
+
+TEST_F(CutPlotterTest, FourfoldColumnsBlendTowardsTheNextColumnAndZeroIsEntry74) {
+  TCutPlotRequest rq = GridOf({0, 800, 1600}, 2);
+  // 13 pixels for 3 columns: interpolation factor 4.
+  rq.BoxWidth = 16;
+  rq.BoxHeight = 24;
+  TCutPlotTarget target{image, surface};
+  ASSERT_TRUE(Plot3DCutWindows(target, rq).Drawn);
+  EXPECT_EQ(Cut3D.CutInterpolH, 4);
+  ASSERT_EQ(surface.Width(), 13);
+  std::vector<int> row;
+  // The middle row lies inside the data (the top rows are the half row above it).
+  for (int x = 0; x < 8; ++x) row.push_back(surface.ReadPixel(x, surface.Height() / 2));
+  // Two columns repeat the first, the third shows it, three blend (200, 400,
+  // 600 -> 64 + v / 32), then the second column itself.
+  EXPECT_EQ(row, (std::vector<int>{74, 74, 74, 80, 86, 92, 99, 99 + 6}));
+  // The picture shows the palette colour of each raster value (AND with white);
+  // the frame runs round the data area.
+  const TLogPalette256 p = Cut3DPaletteEntries();
+  EXPECT_EQ(image.pixel(1, 10), qRgb(p.palEntry[74].peRed, p.palEntry[74].peGreen, p.palEntry[74].peBlue));
+  EXPECT_EQ(image.pixel(0, 10), qRgb(0, 0, 0));
+}
+
+TEST_F(CutPlotterTest, TheShortPathDrawsWhatTheDisplayEnginePreparesEverywhere) {
+  struct Case {
+    const char* name;
+    int columns, rows, boxWidth, boxHeight;
+    bool rotated;
+  };
+  const Case cases[] = {
+      {"stretched both ways", 5, 7, 40, 60, false},
+      {"decimated both ways", 90, 70, 44, 34, false},
+      {"quarter turn", 9, 6, 30, 50, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int32_t> values;
+    for (int k = 0; k < c.columns; ++k) values.push_back((k * 7919) % 4001 - 2000);
+    TCutPlotRequest rq = GridOf(values, c.rows);
+    // Rows differ too, so the vertical stretch matters.
+    for (int col = 1; col <= c.columns; ++col)
+      for (int r = 1; r <= c.rows; ++r) CutGridAt(col, r) += 97 * r * (col % 3 - 1);
+    rq.BoxWidth = c.boxWidth;
+    rq.BoxHeight = c.boxHeight;
+    Plot.PlotRotated90 = c.rotated;
+    Plot.PlotScale = 3.7f;
+    Plot.AmplitudeZeroLevel = 11.5f;
+    std::vector<std::vector<uint8_t>> pictures;
+    for (bool exact : {false, true}) {
+      rq.ExactDisplayPath = exact;
+      QImage picture;
+      TDIBSurface dib(1, 1);
+      TCutPlotTarget target{picture, dib};
+      ASSERT_TRUE(Plot3DCutWindows(target, rq).Drawn);
+      pictures.emplace_back(dib.Bits(), dib.Bits() + dib.Size());
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+  }
+}
+
+TEST_F(CutPlotterTest, DarkMarksUnderTheRasterStayVisible) {
+  TCutPlotRequest rq = GridOf({0, 0}, 2);
+  rq.BoxWidth = rq.BoxHeight = 24;
+  image = QImage(20, 20, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  rq.KeepPicture = true;
+  TCutPlotTarget target{image, surface};
+  const TCutPlotResult r = Plot3DCutWindows(target, rq);
+  ASSERT_TRUE(r.Drawn);
+  // The data area was filled white first, so it shows the raster's colour;
+  // outside it the black stays.
+  EXPECT_NE(image.pixel(5, 5), qRgb(0, 0, 0));
+  image.setPixel(5, 5, qRgb(0, 0, 0));
+  Plot3DCutWindows(target, rq);
+  EXPECT_NE(image.pixel(5, 5), qRgb(0, 0, 0));
+}
+
+TEST_F(CutPlotterTest, AnEmptyFileNameDrawsNothingAndKeepsTheState) {
+  TCutPlotRequest rq = GridOf({1, 2}, 2);
+  rq.FileName.clear();
+  rq.BoxWidth = rq.BoxHeight = 24;
+  Cut3D.CutInterpolH = 3;
+  TCutPlotTarget target{image, surface};
+  EXPECT_FALSE(Plot3DCutWindows(target, rq).Drawn);
+  EXPECT_TRUE(image.isNull());
+  EXPECT_EQ(Cut3D.CutInterpolH, 3);
+}
+
+TEST_F(CutPlotterTest, RefusalsUseTheirTexts) {
+  struct Case {
+    int boxWidth, boxHeight;
+    double xEnd;
+    const char* message;
+  };
+  const Case cases[] = {
+      {24, 4, 1.5, "window too small"},
+      {24, 24, -0.6, "plot range <= 0"},
+      {40000, 24, 1.5, "image size too big - max XScale-value: 0.80008"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    prompter->shown.clear();
+    TCutPlotRequest rq = GridOf({1, 2}, 2);
+    rq.BoxWidth = c.boxWidth;
+    rq.BoxHeight = c.boxHeight;
+    rq.XEnd = c.xEnd;
+    TCutPlotTarget target{image, surface};
+    EXPECT_FALSE(Plot3DCutWindows(target, rq).Drawn);
+    ASSERT_EQ(prompter->shown.size(), 1u);
+    EXPECT_EQ(prompter->shown[0].text, c.message);
+  }
+}
+
+TEST(ContrastFilters, StretchingAndEqualization) {
+  // A raster using only 40..60, two of each; 255 is no data and stays.
+  std::vector<uint8_t> raster;
+  for (int v = 40; v <= 60; ++v) raster.insert(raster.end(), 2, uint8_t(v));
+  raster.push_back(255);
+  std::vector<uint8_t> stretched = raster;
+  ContrastStretchIndexRaster(stretched);
+  EXPECT_EQ(stretched[0], 40);
+  EXPECT_EQ(stretched[2 * 5], 72);
+  for (int v = 54; v <= 60; ++v) EXPECT_EQ(stretched[size_t(2 * (v - 40))], 127) << v;
+  EXPECT_EQ(stretched.back(), 255);
+  std::vector<uint8_t> equalized = raster;
+  EqualizeIndexRaster(equalized);
+  // Even frequencies spread evenly over 40..60: the last value keeps 60.
+  EXPECT_EQ(equalized[size_t(2 * 20)], 60);
+  EXPECT_EQ(equalized[0], 41);
+  EXPECT_EQ(equalized.back(), 255);
+}
+
+TEST(DistortionFree, ARangeOfOneHundredByFiftyInASquareArea) {
+  double xEnd = 100, yEnd = 50;
+  DistortionFreeRange(0, xEnd, 0, yEnd, 400, 400);
+  EXPECT_DOUBLE_EQ(xEnd, 100);
+  EXPECT_DOUBLE_EQ(yEnd, 100);
+  double flatEnd = 5;
+  DistortionFreeRange(0, xEnd, 5, flatEnd, 400, 400);
+  EXPECT_DOUBLE_EQ(flatEnd, 5);
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The 3D interpretation window driven through its handlers: the load
+// sequences, the modes and the navigation through the cuts.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSlider>
+#include <QToolButton>
+
+#include "display/Palettes.h"
+#include "platform/FileChooser.h"
+#include "state/DisplaySettings.h"
+#include "state/Interpretation3DState.h"
+#include "support/TestApplication.h"
+#include "volume3d/CubeTestSupport.h"
+#include "volume3d/display/CutGrid.h"
+#include "volume3d/window/Vor3DAnalysis.h"
+#include "volume3d/window/Vor3DProcessingForm.h"
+
+namespace {
+
+// The options dialog answers with the option a test sets, without a modal loop.
+class ScriptedOptions : public Interpretation3DServices {
+ public:
+  int primaryOption = 0;
+  int dialogs = 0;
+  void RunProcessingOptions(TVor3DProcessingForm&) override {
+    ++dialogs;
+    Volume3D.Processing3DOptions[0] = primaryOption;
+  }
+  void ShowImportDialog() override {}
+};
+
+class Vor3DAnalysisTest : public cubetest::CubeProjectTest {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    CubeProjectTest::SetUp();
+    CreateDefaultPalettes(false);
+    previous = SetInterpretation3DServices(&options);
+    window = ShowVor3DAnalysis(nullptr);
+    window->resize(1000, 700);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    if (window) window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    SetInterpretation3DServices(previous);
+  }
+  ScriptedOptions options;
+  Interpretation3DServices* previous = nullptr;
+  ScopedScriptedFileChooser chooser;
+  QPointer<TVor3DAnalysis> window;
+};
+
+TEST_F(Vor3DAnalysisTest, LoadSequences) {
+  const std::string cube = cubetest::WriteDippingReflectorCube(project, "CUBE");
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+    std::function<void()> check;
+  };
+  const Step steps[] = {
+      {"second file without a primary",
+       [&] { window->LoadDataClick(T3DSender::rohdata2); },
+       [&] {
+         EXPECT_TRUE(prompter->sawText("no primary 3D-file loaded"));
+         EXPECT_TRUE(chooser->asked.empty());
+       }},
+      {"envelope timeslices only",
+       [&] {
+         options.primaryOption = 3;
+         chooser->answers.push_back({cube});
+         window->LoadDataClick(T3DSender::rohdata1);
+         options.primaryOption = 0;
+       },
+       [&] {
+         // The raw values, then the envelope of the same file for the slices.
+         EXPECT_EQ(Volume3D.Processing3DOptions[0], 0);
+         EXPECT_TRUE(Volume3D.UseEnvelopeSlices);
+         EXPECT_EQ(Volume3D.Cube3DFileNames[2], Volume3D.Cube3DFileNames[1]);
+         EXPECT_EQ(Volume3D.Processing3DOptions[1], 2);
+         EXPECT_FALSE(Volume3D.Cube3DData.Empty());
+         EXPECT_FALSE(Volume3D.Cube3DData2.Empty());
+         EXPECT_EQ(window->SpeedButton18->text(), "3D-raw");
+       }},
+      {"a plain primary load clears the envelope slices",
+       [&] {
+         chooser->answers.push_back({cube});
+         window->LoadDataClick(T3DSender::procdata1);
+       },
+       [&] {
+         EXPECT_FALSE(Volume3D.UseEnvelopeSlices);
+         EXPECT_TRUE(Volume3D.Data3DLoaded);
+         EXPECT_EQ(window->SpeedButton18->text(), "3D-proc");
+         EXPECT_EQ(chooser->asked.back().request.Filter, "procdata(*.??t)|*.??t");
+       }},
+      {"a name filter becomes the dialog's filter",
+       [&] {
+         prompter->inputs.push_back("LINE*.01T");
+         chooser->answers.push_back({});
+         window->LoadDataClick(T3DSender::procdatafilter1);
+       },
+       [&] {
+         EXPECT_EQ(chooser->asked.back().request.Filter, "procdata - filter |LINE*.01T");
+         // A cancelled dialog leaves the slot empty.
+         EXPECT_TRUE(Volume3D.Cube3DFileNames[1].empty());
+       }},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.run();
+    s.check();
+  }
+}
+
+TEST_F(Vor3DAnalysisTest, ThirtyTwoDFilesKeepTheFirstTwentyFive) {
+  std::vector<std::string> files;
+  for (int i = 30; i >= 1; --i) {
+    vtest::TraceFileOptions o;
+    o.traceCount = 3;
+    o.sampleCount = 8;
+    char name[16];
+    std::snprintf(name, sizeof name, "LINE%02d", i);
+    files.push_back(project.WriteRawTraces(name, o).string());
+    Profile.TraceIncrement = Profile.TimeIncrement = 1;
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(files.back());
+    WriteParameterFile(false);
+  }
+  chooser->answers.push_back(files);
+  window->LoadDataClick(T3DSender::rohdata3);
+  EXPECT_TRUE(prompter->sawText(
+      "attention - max. number of 2D-files is restricted to 25 some files have not been loaded"));
+  EXPECT_EQ(Window3D.Loaded2DFileCount, 25);
+  EXPECT_NE(Window3D.TimeSliceFileNames[1].find("LINE01"), std::string::npos);
+  EXPECT_NE(Window3D.TimeSliceFileNames[25].find("LINE25"), std::string::npos);
+  EXPECT_FALSE(Volume3D.Data3DLoaded);
+  EXPECT_EQ(window->SpeedButton18->text(), "2D-raw");
+  // The track bar moves through the files.
+  EXPECT_EQ(window->TrackBar2->maximum(), 25);
+}
+
+TEST_F(Vor3DAnalysisTest, TrackBarStepAndAutoscrollMoveThroughTheXCuts) {
+  chooser->answers.push_back({cubetest::WriteDippingReflectorCube(project, "CUBE")});
+  window->LoadDataClick(T3DSender::rohdata1);
+  ASSERT_TRUE(Volume3D.Data3DLoaded);
+  EXPECT_EQ(window->TrackBar2->minimum(), 1);
+  EXPECT_EQ(window->TrackBar2->maximum(), 20);
+  // The x-cut at trace n holds the reflector at sample 10 + n in every line.
+  for (int n : {1, 7, 20}) {
+    window->TrackBar2->setValue(n);
+    EXPECT_EQ(CutGridAt(3, cubetest::kDipStartSample + n), 2000) << n;
+    EXPECT_EQ(CutGridAt(3, cubetest::kDipStartSample + n - 1), 0) << n;
+  }
+  // A step of 5 keeps cut 20 shown: the track goes to 4.
+  window->StepEdit->setText("5");
+  window->StepEditChange();
+  EXPECT_EQ(window->TrackBar2->value(), 4);
+  EXPECT_EQ(window->TrackBar2->maximum(), 4);
+  window->StepEdit->setText("1");
+  window->StepEditChange();
+  // Autoscroll runs on the timer to the end and releases its button.
+  window->TrackBar2->setValue(15);
+  window->AutoscrollClick(true);
+  for (int i = 0; i < 50 && window->SpeedButton10->isChecked(); ++i) QApplication::processEvents();
+  EXPECT_FALSE(window->SpeedButton10->isChecked());
+  EXPECT_EQ(window->TrackBar2->value(), 20);
+  EXPECT_EQ(CutGridAt(1, cubetest::kDipStartSample + 20), 2000);
+  EXPECT_TRUE(Window3D.ScrollChangeEnabled);
+  // Stopping at once leaves the position.
+  window->AutoscrollClick(false);
+  window->StopAutoscrollClick();
+  QApplication::processEvents();
+  EXPECT_EQ(window->TrackBar2->value(), 20);
+}
+
+TEST_F(Vor3DAnalysisTest, WindowsModeDrawsItsWindowsAndRefusesTooSmallOnes) {
+  chooser->answers.push_back({cubetest::WriteDippingReflectorCube(project, "CUBE")});
+  window->LoadDataClick(T3DSender::rohdata1);
+  window->SpeedButton4->click();
+  EXPECT_TRUE(Volume3D.Display3DWindows);
+  EXPECT_EQ(Window3D.WindowCount, 20);
+  // The range of six cuts (0 .. 2.5 m) gives six windows, two columns of three.
+  window->ScrollEndEdit->setText("2.5");
+  window->ScrollEndEditChange();
+  EXPECT_EQ(Window3D.WindowCount, 6);
+  EXPECT_EQ(window->WindowCombinations->currentText(), "2/3");
+  window->PlotButtonClick(T3DSender::None);
+  for (int k = 1; k <= 6; ++k) EXPECT_GT(Window3D.WindowPlotRects[size_t(k)].Right, 0) << k;
+  EXPECT_EQ(Window3D.WindowPlotRects[7].Right, 0);
+  EXPECT_EQ(Cut3D.CurrentCutWindow, 6);
+  EXPECT_FALSE(prompter->sawText("windows too small - please change window combinations"));
+  window->ScrollEndEdit->setText("9.5");
+  window->ScrollEndEditChange();
+  window->WindowCombinations->setCurrentIndex(window->WindowCombinations->findText("20/1"));
+  window->PlotButtonClick(T3DSender::None);
+  EXPECT_TRUE(prompter->sawText("windows too small - please change window combinations"));
+  EXPECT_TRUE(window->ScrollGroupBox->isVisible());
+}
+
+}  // namespace
