@@ -4,7 +4,13 @@
 // the dialog's, and a run's lock and result shown as line 2. The windows of
 // other subsystems keep being answered by what was installed before.
 class TOneDProcessing;
+class TTraceInterpolationProcessing;
 
 // Installs both directions for Dialog; call before the 2D window is made.
 // Passing nullptr takes them back.
 void InstallAnalysisStepDialogs(TOneDProcessing* Dialog);
+
+// The same for the 2D processing step dialog (the trace dialog): the
+// Processing menu's five trace commands show it on their step group, a click
+// in the profile hands it the point, and its runs lock and use the 2D window.
+void InstallAnalysisTraceDialog(TTraceInterpolationProcessing* Dialog);

@@ -22,6 +22,7 @@
 #include "platform/QtPrompter.h"
 #include "processing/Isolines.h"
 #include "processing/OneDProcessingWindow.h"
+#include "processing/TraceInterpolationWindow.h"
 #include "processing/WholeFileAlgorithms.h"
 #include "shell/GlobalSettingsForm.h"
 #include "shell/ImportReordering.h"
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
 
   // The long-lived windows in their order. Not created, because their
   // subsystems are not part of this build yet:
-  // TTraceInterpolationProcessing, TDataImport,
+  // TDataImport,
   // TSequenceProcessing, TDataZoomForm, TVorlenPrint, TShowImageForm,
   // TIntChoiceForm, TLayerShowForm, TTraceHeaderForm and
   // TVorlenw2DLumoxGeometry_Processing.
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
   // The 2D window's menus find the step dialog when the window is made.
   auto* oneDProcessing = new TOneDProcessing(mainWindow);
   InstallAnalysisStepDialogs(oneDProcessing);
+  auto* traceProcessing = new TTraceInterpolationProcessing(mainWindow);
+  InstallAnalysisTraceDialog(traceProcessing);
   InstallAnalysisPrinting(new TVorlenPrint(mainWindow));
   auto* dataAnalysis = new TDataAnalysis();
   dataAnalysis->OnFormClosed = [mainWindow] { mainWindow->Button2Ddataanalysis->setChecked(false); };
@@ -130,6 +133,7 @@ int main(int argc, char** argv) {
   SetFileChooser(nullptr);
   delete dataAnalysis;
   InstallAnalysisPrinting(nullptr);
+  InstallAnalysisTraceDialog(nullptr);
   InstallAnalysisStepDialogs(nullptr);
   SetAnalysisPicking(nullptr);
   DestroyPickSaveDialog();

@@ -113,3 +113,28 @@ void TPreviewImage::mouseMoveEvent(QMouseEvent* Event) {
 void TPreviewImage::mousePressEvent(QMouseEvent* Event) {
   if (OnMouseDown) OnMouseDown(int(Event->position().x()), int(Event->position().y()));
 }
+
+QGroupBox* BuildStepButtonBox(QWidget* Parent, const std::string& BoxName, const std::string& Caption,
+                              const std::vector<TStepButtonFace>& Steps,
+                              std::map<std::string, QRadioButton*>& Buttons, std::function<void(size_t)> OnClick) {
+  auto* box = new QGroupBox(QString::fromStdString(Caption), Parent);
+  box->setObjectName(QString::fromStdString(BoxName));
+  auto* layout = new QVBoxLayout(box);
+  layout->setSpacing(0);
+  for (size_t i = 0; i < Steps.size(); ++i) {
+    auto* b = new QRadioButton(QString::fromStdString(Steps[i].Name), box);
+    b->setObjectName(QString::fromStdString(Steps[i].Control));
+    b->setToolTip(QString::fromStdString(Steps[i].Hint));
+    b->setAutoExclusive(false);
+    layout->addWidget(b);
+    Buttons[Steps[i].Name] = b;
+    QObject::connect(b, &QRadioButton::clicked, box, [&Buttons, b, i, OnClick] {
+      for (auto& [name, other] : Buttons)
+        if (other != b) other->setChecked(false);
+      b->setChecked(true);
+      OnClick(i);
+    });
+  }
+  layout->addStretch();
+  return box;
+}

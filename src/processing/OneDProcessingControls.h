@@ -6,12 +6,14 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "display/PlotInForm.h"
 
 class QButtonGroup;
+class QRadioButton;
 class QToolButton;
 class QVBoxLayout;
 
@@ -73,3 +75,14 @@ class TPreviewImage : public QWidget, public TPlotPictureTarget {
  private:
   QImage picture_;
 };
+
+// One step group of a step dialog: a radio button per step (caption Name,
+// object name Control, tool tip Hint). The buttons of all groups of the
+// dialog exclude each other: Buttons holds them all. A click runs OnClick
+// with the step's index in Steps.
+struct TStepButtonFace {
+  std::string Name, Control, Hint;
+};
+QGroupBox* BuildStepButtonBox(QWidget* Parent, const std::string& BoxName, const std::string& Caption,
+                              const std::vector<TStepButtonFace>& Steps,
+                              std::map<std::string, QRadioButton*>& Buttons, std::function<void(size_t)> OnClick);

@@ -74,26 +74,11 @@ QWidget* TOneDProcessing::BuildStepGroups() {
   for (int g = 1; g <= 5; ++g) {
     const TOneDGroup group = TOneDGroup(g);
     const TOneDGroupFace face = OneDGroupFace(group);
-    auto* box = new QGroupBox(Q(face.BoxCaption), holder);
-    box->setObjectName(Q(face.BoxName));
-    auto* layout = new QVBoxLayout(box);
-    layout->setSpacing(0);
-    for (const TOneDStep* step : OneDGroupSteps(group)) {
-      auto* b = new QRadioButton(Q(step->Name), box);
-      b->setObjectName(Q(step->Name));
-      b->setToolTip(Q(step->ButtonHint));
-      b->setAutoExclusive(false);
-      layout->addWidget(b);
-      StepButton[step->Name] = b;
-      connect(b, &QRadioButton::clicked, this, [this, step, b] {
-        // The buttons of all groups exclude each other.
-        for (auto& [name, other] : StepButton)
-          if (other != b) other->setChecked(false);
-        b->setChecked(true);
-        StepClick(*step, TStepSender::User);
-      });
-    }
-    layout->addStretch();
+    const std::vector<const TOneDStep*> steps = OneDGroupSteps(group);
+    std::vector<TStepButtonFace> faces;
+    for (const TOneDStep* step : steps) faces.push_back({step->Name, step->Name, step->ButtonHint});
+    QGroupBox* box = BuildStepButtonBox(holder, face.BoxName, face.BoxCaption, faces, StepButton,
+                                        [this, steps](size_t i) { StepClick(*steps[i], TStepSender::User); });
     // All five lie on one another; the activation shows one.
     stack->addWidget(box, 0, 0);
     box->setVisible(g == 1);

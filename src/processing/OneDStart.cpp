@@ -147,7 +147,7 @@ bool StepNeedsVelocityInformation() {
          (Is("prestack migration") && st.CurStepParam1 >= 1 && st.CurStepParam1 <= 3);
 }
 
-bool StartOneDStep(const TStepImages& Images) {
+bool StepStartAllowed() {
   if (CurrentStep.CurStepName.empty()) {
     ShowErrorAbort("no processing step choosen");
     return false;
@@ -156,6 +156,11 @@ bool StartOneDStep(const TStepImages& Images) {
     ShowErrorAbort("no primary file loaded");
     return false;
   }
+  return true;
+}
+
+bool StartOneDStep(const TStepImages& Images) {
+  if (!StepStartAllowed()) return false;
   OneDProcessingHost& host = CurrentOneDProcessingHost();
   bool shown = false;
   {

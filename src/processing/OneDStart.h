@@ -7,6 +7,10 @@
 
 #include "processing/FilterStepExecutor.h"
 
+// "no processing step choosen" / "no primary file loaded" (error, Abort);
+// true when a step of either step dialog can start.
+bool StepStartAllowed();
+
 // True when the step ran to its end and its result is shown. The windows the
 // run locks are enabled again on every path; afterwards the header variables
 // describe the primary data file.

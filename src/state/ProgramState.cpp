@@ -31,6 +31,7 @@
 #include "state/StartupState.h"
 #include "state/TraceBuffers.h"
 #include "state/TraceLookupState.h"
+#include "state/TraceProcessingState.h"
 #include "state/TransformBuffers.h"
 #include "state/TravelTimeGrids.h"
 #include "state/Volume3DState.h"
@@ -51,6 +52,7 @@ void ResetProgramState() {
   ResetModelRecordState();
   ResetModellingWindowState();
   ResetOneDProcessingState();
+  ResetTraceProcessingState();
   ResetPaletteEditState();
   ResetPaletteState();
   ResetPickExportState();
