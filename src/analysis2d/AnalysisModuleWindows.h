@@ -69,6 +69,11 @@ class DataAnalysisModuleWindows {
   virtual void CloseTraceHeaderTable() {}
   // Scrolls the table to a trace and writes its new gain into that row.
   virtual void ShowTraceGain(int /*Trace*/, float /*Gain*/) {}
+  // The trace header window on AuxDataFileName; EditSingleTraces edits the
+  // CMP geometry of single traces.
+  virtual void ShowTraceHeaderWindow(bool /*EditSingleTraces*/) {}
+  // The table of a profile just converted (modal, with its file-header buttons).
+  virtual void ShowTraceHeaderTableForImport() {}
 
   // The print dialog (modal) and printing of the current profile.
   virtual bool PrintAvailable() const { return false; }
@@ -118,6 +123,8 @@ class ChainedDataAnalysisModuleWindows : public DataAnalysisModuleWindows {
   bool TraceHeaderTableExists() const override { return rest().TraceHeaderTableExists(); }
   void CloseTraceHeaderTable() override { rest().CloseTraceHeaderTable(); }
   void ShowTraceGain(int Trace, float Gain) override { rest().ShowTraceGain(Trace, Gain); }
+  void ShowTraceHeaderWindow(bool EditSingleTraces) override { rest().ShowTraceHeaderWindow(EditSingleTraces); }
+  void ShowTraceHeaderTableForImport() override { rest().ShowTraceHeaderTableForImport(); }
   bool PrintAvailable() const override { return rest().PrintAvailable(); }
   TPrintDialogChoice ShowPrintDialog(bool LayerShowOn) override { return rest().ShowPrintDialog(LayerShowOn); }
   void PrintProfile(const TPrintRequest& Request) override { rest().PrintProfile(Request); }

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "analysis2d/DataAnalysisImportLink.h"
+#include "analysis2d/AnalysisModuleWindows.h"
 #include "import/DataImportWindow.h"
 #include "import/DirectConversion.h"
 #include "state/AnalysisState.h"
@@ -48,6 +49,14 @@ std::string TDataAnalysis::ImportLink::StartFile() {
 }
 
 bool TDataAnalysis::ImportLink::AnalysisVisible() { return window_.isVisible(); }
+
+void TDataAnalysis::ImportLink::ShowTraceHeaderTable() {
+  DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
+  if (!windows.TraceHeaderTableAvailable()) return ImportStartServices::ShowTraceHeaderTable();
+  // The table works on the primary profile: the one just converted.
+  if (!Files.NewDataFileName.empty()) Files.DataFileNames[1] = Files.NewDataFileName;
+  windows.ShowTraceHeaderTableForImport();
+}
 
 TDataImport& TDataAnalysis::ImportLink::Dialog() {
   if (!dialog_) {

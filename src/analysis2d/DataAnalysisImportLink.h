@@ -29,6 +29,7 @@ class TDataAnalysis::ImportLink : public ImportDisplayServices,
   void SetModuleWindowsEnabled(bool Enabled) override;
   std::string StartFile() override;
   bool AnalysisVisible() override;
+  void ShowTraceHeaderTable() override;
 
   // The import dialog, made on first use.
   TDataImport& Dialog();

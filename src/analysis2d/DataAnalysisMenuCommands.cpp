@@ -119,6 +119,8 @@ void TDataAnalysis::BuildMenuCommandItems() {
   SpeedButton13 = button("SpeedButton13", "print", "print");
   SpeedButton14 = button("SpeedButton14", "header", "edit file header");
   SpeedButton5 = button("SpeedButton5", "clip", "ClipBoard");
+  ShowSingleTrace = data_analysis::AddToolButton(Panel1, row, "ShowSingleTrace", "edit single traces",
+                                                 "edit single traces", true);
 
   DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
   if (!windows.StepDialogAvailable(TStepDialog::Filter))
@@ -137,6 +139,10 @@ void TDataAnalysis::BuildMenuCommandItems() {
     MarkNotAvailableYet(SpeedButton14, "file header editor");
   }
   if (!windows.ClipboardCopyAvailable()) MarkNotAvailableYet(SpeedButton5, "clipboard copy");
+  if (!windows.TraceHeaderTableAvailable()) {
+    MarkNotAvailableYet(TraceHeaderTabella1, "TraceHeaderTabella");
+    MarkNotAvailableYet(ShowSingleTrace, "edit single traces");
+  }
   if (!CurrentAnalysisPicking().Available()) {
     MarkNotAvailableYet(SpeedPick, "picking");
     MarkNotAvailableYet(Pick1, "picking");
@@ -150,6 +156,8 @@ void TDataAnalysis::BuildMenuCommandItems() {
   connect(SpeedButton13, &QToolButton::clicked, this, [this] { print1Click(); });
   connect(EditFileHeader1, &QAction::triggered, this, [this] { EditFileHeader1Click(); });
   connect(SpeedButton14, &QToolButton::clicked, this, [this] { EditFileHeader1Click(); });
+  connect(TraceHeaderTabella1, &QAction::triggered, this, [this] { TraceHeaderTabella1Click(); });
+  connect(ShowSingleTrace, &QToolButton::clicked, this, [this] { ShowSingleTraceClick(); });
   connect(SpeedButton5, &QToolButton::clicked, this, [] {
     if (CurrentDataAnalysisModuleWindows().ClipboardCopyAvailable())
       CurrentDataAnalysisModuleWindows().CopyImageToClipboard();
@@ -276,6 +284,18 @@ void TDataAnalysis::EditFileHeader1Click() {
     bool failed = true;
     OpenProfileHeader(failed, Files.DataFileNames[1], 1);
   }
+}
+
+void TDataAnalysis::TraceHeaderTabella1Click() {
+  DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
+  if (Files.DataFileNames[1].empty()) {
+    ShowErrorAbort("no file loaded");
+    return;
+  }
+  if (!windows.TraceHeaderTableAvailable()) return;
+  MakeLineCurrent(1);
+  windows.ShowTraceHeaderTableAsEditor();
+  SpeedButton6Click(TAnalysisSender::None);
 }
 
 void TDataAnalysis::export1Click() {

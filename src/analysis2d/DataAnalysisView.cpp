@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis2d/AnalysisModuleWindows.h"
 #include "analysis2d/ImageCoordinates.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "analysis2d/ShellServices.h"
@@ -69,7 +70,23 @@ void TDataAnalysis::TraceHeaderMenu1Click() {
     ShowErrorAbort("no file loaded");
     return;
   }
-  ShowInformation(std::string("TraceHeaderMenu: ") + kNotAvailableYet);
+  DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
+  if (!windows.TraceHeaderTableAvailable()) {
+    ShowInformation(std::string("TraceHeaderMenu: ") + kNotAvailableYet);
+    return;
+  }
+  windows.ShowTraceHeaderWindow(false);
+}
+
+void TDataAnalysis::ShowSingleTraceClick() {
+  DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
+  Files.AuxDataFileName = Files.DataFileNames[1];
+  if (Files.AuxDataFileName.empty() || !windows.TraceHeaderTableAvailable()) {
+    ShowSingleTrace->setChecked(false);
+    if (Files.AuxDataFileName.empty()) ShowErrorAbort("no file loaded");
+    return;
+  }
+  windows.ShowTraceHeaderWindow(true);
 }
 
 void TDataAnalysis::english1Click() {

@@ -147,6 +147,8 @@ class TDataAnalysis : public QWidget {
   QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *AutoScrollNextFile;
   QSpinBox* AutoScrollDelay;
   QToolButton *SpeedButton13, *SpeedButton14, *SpeedButton5;
+  // "edit single traces": the trace header window on the CMP geometry; released when it closes.
+  QToolButton* ShowSingleTrace = nullptr;
   // The edit action of a press on an image.
   QRadioButton *SetButton, *ChangeButton, *RemoveButton;
   QToolButton* SpeedPick;
@@ -351,6 +353,8 @@ class TDataAnalysis : public QWidget {
   void SequenceProcessing1Click();
   void RunNetClick();
   void EditFileHeader1Click();
+  void TraceHeaderTabella1Click();
+  void ShowSingleTraceClick();
   void print1Click();
   void export1Click();
   void ProjectDir1Click();

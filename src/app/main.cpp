@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "analysis2d/AnalysisPickingCore.h"
+#include "analysis2d/AnalysisHeaderEditors.h"
 #include "analysis2d/AnalysisPrinting.h"
 #include "analysis2d/AnalysisStepDialogs.h"
 #include "analysis2d/DataAnalysisWindow.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
   auto* traceProcessing = new TTraceInterpolationProcessing(mainWindow);
   InstallAnalysisTraceDialog(traceProcessing);
   InstallAnalysisPrinting(new TVorlenPrint(mainWindow));
+  InstallAnalysisHeaderEditors(true);
   auto* dataAnalysis = new TDataAnalysis();
   dataAnalysis->OnFormClosed = [mainWindow] { mainWindow->Button2Ddataanalysis->setChecked(false); };
   new TGlobalSettingsForm(mainWindow);
@@ -132,6 +134,7 @@ int main(int argc, char** argv) {
   SetProgress(nullptr);
   SetFileChooser(nullptr);
   delete dataAnalysis;
+  InstallAnalysisHeaderEditors(false);
   InstallAnalysisPrinting(nullptr);
   InstallAnalysisTraceDialog(nullptr);
   InstallAnalysisStepDialogs(nullptr);

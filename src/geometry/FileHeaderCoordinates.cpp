@@ -90,6 +90,26 @@ void CalcTraceCoordinates(int32_t n, int32_t m, double& X, double& Y, double& D,
   CalcTraceCoordinatesFor(n, m, X, Y, D, DirectionAxis, ConstantAxis, LineMode, CurrentTraceHeader.ScanDirection);
 }
 
+void SetFileHeaderLine(const TTraceHeaderRecord& First, double Low, double High) {
+  const bool alongY = Profile.ProfileDataType == 5 || Profile.ProfileDataType == 6;
+  const double cross = alongY ? First.ReceiverX : First.ReceiverY;
+  if (alongY) {
+    Profile.StartY = Low;
+    Profile.EndY = High;
+    Profile.StartX = cross;
+  } else {
+    Profile.StartX = Low;
+    Profile.EndX = High;
+    Profile.StartY = cross;
+  }
+  // The shot x and y of the first trace, not z values: as the header has always stored them.
+  Profile.StartZ = First.ShotX;
+  Profile.EndZ = First.ShotY;
+  Profile.ShotPosition = float(First.ShotX);
+  Profile.ShotOffset = float(First.ShotY);
+  Profile.TraceIncrement = Profile.NumberOfTraces > 1 ? float((High - Low) / (Profile.NumberOfTraces - 1)) : 0;
+}
+
 void SetFileHeaderFromTraceHeaders(const std::string& FileName, bool& Error) {
   Error = true;
   if (FileName.empty()) {
@@ -109,7 +129,6 @@ void SetFileHeaderFromTraceHeaders(const std::string& FileName, bool& Error) {
   const bool alongY = Profile.ProfileDataType == 5 || Profile.ProfileDataType == 6;
   if (!headers.empty()) {
     const TTraceHeaderRecord& first = headers.front();
-    const double cross = alongY ? first.ReceiverX : first.ReceiverY;
     double low = alongY ? first.ReceiverY : first.ReceiverX;
     double high = low;
     for (const TTraceHeaderRecord& h : headers) {
@@ -117,21 +136,7 @@ void SetFileHeaderFromTraceHeaders(const std::string& FileName, bool& Error) {
       low = std::min(low, along);
       high = std::max(high, along);
     }
-    if (alongY) {
-      Profile.StartY = low;
-      Profile.EndY = high;
-      Profile.StartX = cross;
-    } else {
-      Profile.StartX = low;
-      Profile.EndX = high;
-      Profile.StartY = cross;
-    }
-    // The shot x and y of the first trace, not z values: as the header has always stored them.
-    Profile.StartZ = first.ShotX;
-    Profile.EndZ = first.ShotY;
-    Profile.ShotPosition = float(first.ShotX);
-    Profile.ShotOffset = float(first.ShotY);
-    if (Profile.NumberOfTraces > 1) Profile.TraceIncrement = float((high - low) / (Profile.NumberOfTraces - 1));
+    SetFileHeaderLine(first, low, high);
   }
   Files.OutputHeaderFileName = Files.InputHeaderFileName;
   WriteParameterFile(false);

@@ -1,7 +1,12 @@
 #include "processing/WholeFileAlgorithms.h"
 
 #include "processing/ComponentRotation.h"
+#include "processing/Deconvolution.h"
+#include "processing/DiffractionSemblance.h"
+#include "processing/FDMigration.h"
+#include "processing/KirchhoffMigration.h"
 #include "processing/SmoothingFilters.h"
+#include "processing/TimeDepthConversion.h"
 #include "processing/TraceCompression.h"
 #include "processing/WaveletExtraction.h"
 #include "state/CurrentStep.h"
@@ -17,6 +22,12 @@ bool Serves(WholeFileRoutine Routine) {
     case R::ConstrainBorders:
     case R::CompressFile:
     case R::RotateTwoComponents:
+    case R::KirchhoffMigration2D:
+    case R::KirchhoffMigration3D:
+    case R::TimeDepthConversion:
+    case R::DeconvolutionShaping:
+    case R::FDMigration:
+    case R::DiffractionSemblance:
       return true;
     default:
       return false;
@@ -52,6 +63,24 @@ void WholeFileAlgorithms::Run(WholeFileCall& Call) {
       break;
     case WholeFileRoutine::CompressFile:
       CompressFile(stop, step, P);
+      break;
+    case WholeFileRoutine::KirchhoffMigration2D:
+      KirchhoffMigration2D(stop, step, P, Call.Buffer, Call.Row.Extra == 1);
+      break;
+    case WholeFileRoutine::KirchhoffMigration3D:
+      KirchhoffMigration3D(stop, step, P, Call.Buffer, Call.Row.Extra == 1);
+      break;
+    case WholeFileRoutine::TimeDepthConversion:
+      TimeDepthConversion(stop, step, P, Call.Buffer);
+      break;
+    case WholeFileRoutine::DeconvolutionShaping:
+      DeconvolutionShaping(stop, step, P, Call.Buffer);
+      break;
+    case WholeFileRoutine::FDMigration:
+      FDMigration(stop, step, P, Call.Buffer);
+      break;
+    case WholeFileRoutine::DiffractionSemblance:
+      DiffractionSemblance(stop, step, P, Call.Buffer);
       break;
     default:
       RotateTwoComponents(stop, step, P);

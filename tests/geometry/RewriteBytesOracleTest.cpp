@@ -19,6 +19,8 @@
 #include "geometry/MarkerHeaders.h"
 #include "geometry/PositionInterpolation.h"
 #include "geometry/ThreeComponentHeaders.h"
+#include "geometry/TraceHeaderTable.h"
+#include "geometry/TraceHeaderTools.h"
 #include "state/GeometryState.h"
 #include "state/ProfileState.h"
 #include "support/PythonScript.h"
@@ -122,6 +124,26 @@ TEST_F(RewriteBytesOracleTest, OperationsTouchOnlyTheirFields) {
          TakeMarkerHeadersFromSecondProfile(file, (project.rawData() / "SECOND.DAT").string(), error);
        },
        all},
+      {"trace-header table save",
+       [](const std::string& file, bool& error) {
+         TraceHeaderGrid g;
+         g.ColumnCount = TraceHeaderColumnsFor(Profile.DataFormatCode);
+         if (!LoadTraceHeaderTable(g, file)) return;
+         for (int32_t r = 1; r <= g.TraceCount(); ++r) {
+           g.At(r, kColShotX) += 1;
+           g.At(r, kColRecZ) = r;
+         }
+         SaveTraceHeaderTable(g, file, error);
+       },
+       kPositions + QStringList{"ReceiverZ"}},
+      {"projection onto the xy-plane",
+       [](const std::string& file, bool& error) { ProjectTraceHeadersOntoPlane(file, 1, error); },
+       kPositions + QStringList{"ShotZ", "ReceiverZ"}},
+      {"ensembles by distance markers",
+       [](const std::string& file, bool& error) {
+         CreateEnsembleNumbers(file, false, EnsembleKind::DistanceMarkers, 0, error);
+       },
+       {"EnsembleNumber"}},
   };
   for (int code = 0; code <= 3; ++code) {
     SCOPED_TRACE("format " + std::to_string(code));

@@ -70,9 +70,9 @@ TEST_F(WholeFileFrameTest, RoutinesReportAtTheirCadence) {
 
 TEST_F(WholeFileFrameTest, OtherRowsStayUnavailable) {
   MakeProfile(3, 4, Id);
-  Step("FD-migration");
+  Step("prestack migration");
   EXPECT_FALSE(Execute());
-  EXPECT_TRUE(prompter->sawText("FD-migration: not available in this build"));
+  EXPECT_TRUE(prompter->sawText("prestack migration: not available in this build"));
   EXPECT_FALSE(OutputExists());
 }
 
@@ -115,17 +115,17 @@ TEST_F(WholeFileFrameTest, ShortInputIsRefusedBeforeTheOutput) {
 TEST_F(WholeFileFrameTest, InstallingKeepsTheServicesBefore) {
   struct Later : WholeFileServices {
     int runs = 0;
-    bool Provides(WholeFileRoutine r) override { return r == WholeFileRoutine::FDMigration; }
+    bool Provides(WholeFileRoutine r) override { return r == WholeFileRoutine::PrestackMigration; }
     void Run(WholeFileCall&) override { ++runs; }
   } later;
   SetWholeFileServices(&later);
   InstallWholeFileAlgorithms();
   WholeFileServices& installed = CurrentWholeFileServices();
-  EXPECT_TRUE(installed.Provides(WholeFileRoutine::FDMigration));
+  EXPECT_TRUE(installed.Provides(WholeFileRoutine::PrestackMigration));
   EXPECT_TRUE(installed.Provides(WholeFileRoutine::CompressFile));
   EXPECT_FALSE(installed.Provides(WholeFileRoutine::StoltMigration));
   MakeProfile(3, 4, Id);
-  Step("FD-migration");
+  Step("prestack migration");
   Execute();
   EXPECT_EQ(later.runs, 1);
   SetWholeFileServices(&algorithms);

@@ -1,0 +1,279 @@
+#include "geometry/FileHeaderEditing.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "core/AxisCaptions.h"
+#include "core/HeaderRecord.h"
+#include "core/ProfileCoordinates.h"
+#include "core/TextRoutines.h"
+#include "core/TraceFile.h"
+#include "geometry/FileHeaderCoordinates.h"
+#include "geometry/HeaderEditorServices.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "state/GeometryState.h"
+#include "state/ProfileState.h"
+
+const char* const kFileHeaderDataTypes[kFileHeaderDataTypeCount] = {
+    "const.offset", "single shot",          "several shots",   "3D-const.offset",
+    "timeslice",    "single shot/borehole", "single shot/VSP", "single shot/borehole xyz"};
+
+namespace {
+
+double Number(const std::string& Text) {
+  double v = 0;
+  if (!TryParseReal(Text, v)) throw ConversionError("'" + Text + "' is not a valid floating point value");
+  return v;
+}
+int32_t Integer(const std::string& Text) {
+  const double v = Number(Text);
+  if (!(v >= -2147483648.0 && v <= 2147483647.0)) throw ConversionError("'" + Text + "' is not a valid integer value");
+  return RoundToInt(v);
+}
+std::string Str20Of(const std::string& Text) { return Text.substr(0, kStr20Capacity); }
+
+void SetAxes(const char* Direction, const char* Constant) {
+  Profile.ProfileDirectionAxis = Direction;
+  Profile.ProfileConstantAxis = Constant;
+}
+
+double EndOf(char Axis) { return Axis == 'X' ? Profile.EndX : (Axis == 'Y' ? Profile.EndY : Profile.EndZ); }
+double StartOf(char Axis) { return Axis == 'X' ? Profile.StartX : (Axis == 'Y' ? Profile.StartY : Profile.StartZ); }
+
+}  // namespace
+
+int32_t DataTypeFromText(const std::string& Text) {
+  for (int32_t i = 0; i < kFileHeaderDataTypeCount; ++i)
+    if (Text == kFileHeaderDataTypes[i]) return i;
+  return 0;
+}
+
+FileHeaderLayout LayoutFileHeader() {
+  FileHeaderLayout L;
+  const int32_t type = Profile.ProfileDataType;
+  auto show = [&L](bool xs, bool xe, bool ys, bool ye, bool zs, bool ze) { L.Coordinates = {xs, xe, ys, ye, zs, ze}; };
+  switch (type) {
+    case 1:
+      L.XStart = "rec.start";
+      L.XEnd = "rec.end";
+      L.YStart = "lat.offset";
+      show(true, true, true, false, false, false);
+      SetAxes("X", "Y");
+      L.ThirdDirectionItem.clear();
+      break;
+    case 2:
+      show(false, false, false, false, false, false);
+      SetAxes("X", "Y");
+      L.ThirdDirectionItem.clear();
+      break;
+    case 3:
+      show(true, false, true, false, true, false);
+      L.AxisBoxes = true;
+      break;
+    case 4:
+      L.TimeIncrementLabel = "y-increment";
+      L.StartTimeLabel = "y-start";
+      L.HeaderInput1 = "y-specification";
+      show(true, true, false, false, true, true);
+      L.AxisBoxes = true;
+      L.TimeUnit = false;
+      break;
+    case 5:
+    case 6:
+      L.XStart = "offset";
+      L.YStart = "rec.start";
+      L.YEnd = "rec.end";
+      L.ShotPositionLabel = "shot offset: ";
+      L.ShotOffsetLabel = "shot position: ";
+      L.XStartHint = "enter the offset of the receivers";
+      L.YStartHint = "enter the coordinate within the borehole of the first receiver";
+      L.YEndHint = "enter the coordinate of the last receiver";
+      L.ShotPositionHint = "enter the offset of the shot";
+      L.ShotOffsetHint = "enter the position of the shot within the borehole";
+      L.SRDistanceEnabled = false;
+      show(true, false, true, true, false, false);
+      SetAxes("Y", "X");
+      L.ThirdDirectionItem.clear();
+      break;
+    case 7:
+      L.XStart = "offset";
+      L.ZStart = "rec.start";
+      L.ZEnd = "rec.end";
+      L.ShotPositionLabel = "shot offset: ";
+      L.ShotOffsetLabel = "shot position: ";
+      show(true, false, false, false, true, true);
+      SetAxes("Z", "X");
+      L.ThirdDirectionItem.clear();
+      break;
+    default:
+      show(true, true, true, true, true, true);
+      L.AxisBoxes = true;
+      break;
+  }
+  L.UpdateFromTraceHeader = type == 1 || type == 5 || type == 6;
+  return L;
+}
+
+void FileHeaderValuesToTexts(FileHeaderTexts& T) {
+  const ProfileState& p = Profile;
+  T.XStart = FormatGeneral(p.StartX, 10);
+  T.XEnd = FormatGeneral(p.EndX, 10);
+  T.YStart = FormatGeneral(p.StartY, 10);
+  T.YEnd = FormatGeneral(p.EndY, 10);
+  T.ZStart = FormatGeneral(p.StartZ, 10);
+  T.ZEnd = FormatGeneral(p.EndZ, 10);
+  T.Number = FormatInt(p.LineNumber);
+  T.TraceIncrement = FormatGeneral(p.TraceIncrement, 7);
+  T.TraceNumber = FormatInt(p.NumberOfTraces);
+  T.LineIncrement = FormatGeneral(p.LineIncrement, 7);
+  T.TimeIncrement = FormatGeneral(p.TimeIncrement, 7);
+  T.SampleNumber = FormatInt(p.NumberOfSamples);
+  T.StartTime = FormatGeneral(p.StartTime, 10);
+  T.SRDistance = FormatGeneral(p.SourceReceiverDistance, 7);
+  T.ShotPosition = FormatGeneral(p.ShotPosition, 7);
+  T.ShotOffset = FormatGeneral(p.ShotOffset, 7);
+  T.NominalFrequency = FormatGeneral(p.NominalFrequency, 7);
+  T.FileNameFactor = FormatGeneral(p.FileNameFactor, 7);
+  T.ProfDir = p.ProfileDirectionAxis;
+  T.ProfConst = p.ProfileConstantAxis;
+  T.DistDim = p.DistanceDimension;
+  T.TimeDim = p.TimeDimension;
+  T.FileName = p.ManualFileName;
+  T.FileNameSpec = p.FileNameSpecification;
+  T.Comment = p.CommentText[1] + "\n" + p.CommentText[2];
+  const int32_t type = p.ProfileDataType;
+  T.DataType = kFileHeaderDataTypes[type >= 0 && type < kFileHeaderDataTypeCount ? type : 0];
+}
+
+void FillHeaderComments() {
+  ProfileState& p = Profile;
+  for (auto& slot : p.HeaderComments) slot.clear();
+  for (int line = 1; line <= 2; ++line)
+    for (int k = 0; k < 6; ++k) {
+      const std::string& text = p.CommentText[size_t(line)];
+      if (size_t(k) * 20 < text.size()) p.HeaderComments[size_t((line - 1) * 6 + k + 1)] = text.substr(size_t(k) * 20, 20);
+    }
+}
+
+void ConvertTextToInput(const FileHeaderTexts& T) {
+  ProfileState& p = Profile;
+  p.ProfileDataType = DataTypeFromText(T.DataType);
+  const int32_t type = p.ProfileDataType;
+  p.StartX = Number(T.XStart);
+  p.EndX = Number(T.XEnd);
+  if (type == 5 || type == 6 || type == 7) p.EndX = p.StartX;
+  p.StartY = Number(T.YStart);
+  p.EndY = Number(T.YEnd);
+  if (type == 1) p.EndY = p.StartY;
+  p.StartZ = Number(T.ZStart);
+  p.EndZ = Number(T.ZEnd);
+  if (type == 6) p.EndZ = 0;
+  p.LineNumber = Integer(T.Number);
+  p.TraceIncrement = float(Number(T.TraceIncrement));
+  p.NumberOfTraces = Integer(T.TraceNumber);
+  p.LineIncrement = float(Number(T.LineIncrement));
+  p.TimeIncrement = float(Number(T.TimeIncrement));
+  const int32_t samples = Integer(T.SampleNumber);
+  if (samples < 0 || samples > kMaxSamples) throw ConversionError("'" + T.SampleNumber + "' is not a valid integer value");
+  p.NumberOfSamples = uint16_t(samples);
+  p.StartTime = Number(T.StartTime);
+  p.SourceReceiverDistance = float(Number(T.SRDistance));
+  p.ShotPosition = float(Number(T.ShotPosition));
+  p.ShotOffset = float(Number(T.ShotOffset));
+  p.NominalFrequency = float(Number(T.NominalFrequency));
+  p.FileNameFactor = float(Number(T.FileNameFactor));
+  p.ProfileDirectionAxis = Str20Of(T.ProfDir);
+  p.ProfileConstantAxis = Str20Of(T.ProfConst);
+  p.DistanceDimension = Str20Of(T.DistDim);
+  p.TimeDimension = T.TimeDim == "distance-dim." ? p.DistanceDimension : Str20Of(T.TimeDim);
+  p.ManualFileName = Str20Of(T.FileName);
+  p.FileNameSpecification = Str20Of(T.FileNameSpec);
+  const size_t cut = T.Comment.find('\n');
+  p.CommentText[1] = T.Comment.substr(0, cut);
+  p.CommentText[2] = cut == std::string::npos ? std::string() : T.Comment.substr(cut + 1);
+  if (const size_t more = p.CommentText[2].find('\n'); more != std::string::npos) p.CommentText[2].erase(more);
+  FillHeaderComments();
+}
+
+bool CheckFileHeaderValues(const std::string& DataFile) {
+  const ProfileState& p = Profile;
+  if (p.TraceIncrement <= 0) {
+    ShowErrorAbort("traceincrement must not be <= 0");
+    return false;
+  }
+  const int32_t type = p.ProfileDataType;
+  if ((type == 0 || type == 1 || type == 4 || type == 5 || type == 6) && p.NumberOfTraces > 1) {
+    const char axis = AxisLetter(p.ProfileDirectionAxis);
+    if ((axis == 'X' || axis == 'Y' || axis == 'Z') && EndOf(axis) <= StartOf(axis)) {
+      ShowErrorAbort("endcoordinate in profile direction must not be smaller than startcoordinate");
+      return false;
+    }
+  }
+  // The counts size every later read of the file: they must describe it.
+  std::error_code ec;
+  const std::filesystem::path path = ResolveCaseInsensitive(FromStoredName(DataFile));
+  if (!DataFile.empty() && std::filesystem::is_regular_file(path, ec)) {
+    const auto bytes = std::filesystem::file_size(path, ec);
+    const int64_t record = TraceRecordSizeFor(p.DataFormatCode, p.NumberOfSamples);
+    if (!ec && (p.NumberOfTraces < 0 || record <= 0 || int64_t(bytes) / record != p.NumberOfTraces)) {
+      ShowErrorAbort("number of traces and samples do not match the size of the datafile " + DataFile);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SaveFileHeader(const FileHeaderTexts& T, const std::string& DataFile, const FileHeaderSaveFlags& F) {
+  if (!AskYesNo("you want to save the new fileheader - values")) {
+    ReadParameterFile(1, 3, 3);
+    return false;
+  }
+  try {
+    ConvertTextToInput(T);
+  } catch (const ConversionError& e) {
+    ShowErrorAbort(e.what());
+    return false;
+  }
+  if (!CheckFileHeaderValues(DataFile)) return false;
+  if (F.DistanceUnitChanged) SetDistanceAxisCaption();
+  if (F.TimeUnitChanged) SetTimeAxisCaption();
+  Files.OutputHeaderFileName = Files.InputHeaderFileName;
+  Files.HeaderFileName = Files.OutputHeaderFileName;
+  const int32_t type = Profile.ProfileDataType;
+  HeaderEditorServices& services = CurrentHeaderEditorServices();
+  if (type == 1 || type == 5 || type == 6 || type == 7) services.ApplyImportProfileGeometry(false);
+  if (type == 2) services.ResetImportProfileGeometry(false);
+  WriteParameterFile(false);
+  UpdateProfileCoordinates(true);
+  HeaderWindows.FileHeaderSaved = true;
+  return true;
+}
+
+bool RelocateByMarker(const std::string& DataFile, const std::string& PositionText, const std::string& MarkerText,
+                      bool WithComments) {
+  ProfileState& p = Profile;
+  std::vector<int32_t> traces;
+  if (!CurrentHeaderEditorServices().FindMarkerTraces(DataFile, WithComments, p.StartTime,
+                                                      p.StartTime + 0.1 * p.TimeRange, traces))
+    return false;
+  auto halfTyped = [](const std::string& t) { return t.empty() || t == "-" || t == "."; };
+  const double position = halfTyped(PositionText) ? 0 : Number(PositionText);
+  int32_t marker = halfTyped(MarkerText) ? 1 : Integer(MarkerText);
+  marker = std::min<int32_t>(marker, int32_t(traces.size()));
+  if (marker <= 0) return false;
+  const int32_t t = traces[size_t(marker - 1)];
+  p.ProfileStart = position - double(t - 1) * p.TraceIncrement;
+  p.ProfileEnd = p.ProfileStart + double(p.NumberOfTraces - 1) * p.TraceIncrement;
+  SetProfileDirectionRange(p.ProfileStart, p.ProfileEnd);
+  return true;
+}
+
+std::string ShortenedHeaderName(const std::string& Name) {
+  const size_t slash = Name.find_last_of("/\\");
+  std::string file = slash == std::string::npos ? Name : Name.substr(slash + 1);
+  for (char& c : file) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return (Name.empty() ? std::string() : Name.substr(0, 1)) + ":\\...\\" + file;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The file header editor's logic: the layout of the editor for each data
+// type, the header values as the editor's texts and back, the checks before
+// saving, saving, and relocating the profile by a distance marker.
+#include <array>
+#include <cstdint>
+#include <string>
+
+// The data types of the type box, value = index.
+constexpr int32_t kFileHeaderDataTypeCount = 8;
+extern const char* const kFileHeaderDataTypes[kFileHeaderDataTypeCount];
+int32_t DataTypeFromText(const std::string& Text);  // any other text: 0
+
+// The texts of the editor's value controls.
+struct FileHeaderTexts {
+  std::string XStart, XEnd, YStart, YEnd, ZStart, ZEnd;
+  std::string Number, TraceIncrement, TraceNumber, LineIncrement, TimeIncrement, SampleNumber, StartTime;
+  std::string SRDistance, ShotPosition, ShotOffset, NominalFrequency, FileNameFactor;
+  std::string ProfDir, ProfConst, DistDim, TimeDim, FileName, FileNameSpec;
+  std::string Comment;  // the memo: at most two lines joined by "\n"
+  std::string DataType;
+};
+
+// What the editor shows for a data type.
+struct FileHeaderLayout {
+  std::string XStart = "XStart:", XEnd = "XEnd:", YStart = "YStart:", YEnd = "YEnd:", ZStart = "ZStart:",
+              ZEnd = "ZEnd:";
+  std::string TimeIncrementLabel = "time increment", StartTimeLabel = "start time",
+              HeaderInput1 = "time specification";
+  std::string ShotPositionLabel = "Shot(CMP)-position: ", ShotOffsetLabel = "shot lateral offset: ";
+  std::string XStartHint = "enter the start coordinate in x-direction";
+  std::string YStartHint = "enter the start coordinate in y-direction";
+  std::string YEndHint = "enter the end coordinate in y-direction";
+  std::string ShotPositionHint = "enter the shot position along the line";
+  std::string ShotOffsetHint = "enter the offset of the shot";
+  // Visibility of x start, x end, y start, y end, z start, z end.
+  std::array<bool, 6> Coordinates{};
+  bool AxisBoxes = false;
+  bool TimeUnit = true;
+  bool SRDistanceEnabled = true;
+  std::string ThirdDirectionItem = "Z";
+  bool UpdateFromTraceHeader = false;
+};
+
+// Lays the editor out for the current data type; sets the axes of the types
+// that fix them.
+FileHeaderLayout LayoutFileHeader();
+// The current-profile variables into the texts.
+void FileHeaderValuesToTexts(FileHeaderTexts& T);
+// The texts into the current-profile variables (ConversionError on a number
+// that is none; the values taken before it stay).
+void ConvertTextToInput(const FileHeaderTexts& T);
+// The twelve comment slots from the two comment texts.
+void FillHeaderComments();
+
+// Error messages for the values; DataFile's size must fit the trace and
+// sample counts. False after the message.
+bool CheckFileHeaderValues(const std::string& DataFile);
+
+struct FileHeaderSaveFlags {
+  bool TimeUnitChanged = false, DistanceUnitChanged = false;
+};
+// "SAVE": the question, the texts taken back and checked, the header
+// written. True when written; false when the editor stays open. A "No" reads
+// the header file again.
+bool SaveFileHeader(const FileHeaderTexts& T, const std::string& DataFile, const FileHeaderSaveFlags& Flags);
+
+// Marker relocation: the profile start so that marker MarkerText (from 1,
+// "1" when empty) lies at PositionText ("0" when empty). True when it moved.
+bool RelocateByMarker(const std::string& DataFile, const std::string& PositionText, const std::string& MarkerText,
+                      bool WithComments);
+
+// The header name as the editor's label shows it when it is too wide: the
+// first character, ":\...\" and the file name in capitals.
+std::string ShortenedHeaderName(const std::string& Name);

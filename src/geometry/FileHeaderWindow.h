@@ -1,0 +1,65 @@
+#pragma once
+// The file header editor ("fileheader"): the header values of the current
+// profile for every data type. It works on the current-profile variables;
+// "SAVE" writes them, "CANCEL" reads the header file again.
+#include <QDialog>
+
+#include "geometry/FileHeaderEditing.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class TFileHeader : public QDialog {
+ public:
+  explicit TFileHeader(QWidget* parent = nullptr);
+  ~TFileHeader() override;
+
+  QGroupBox *ControlPanel, *HeaderInput1, *MarkerRelocate;
+  QLabel *XStart, *XEnd, *YStart, *YEnd, *ZStart, *ZEnd, *TimeIncrementLabel, *StartTimeLabel, *ShotPositionLabel,
+      *ShotOffsetLabel;
+  QLineEdit *XStartEdit, *XEndEdit, *YStartEdit, *YEndEdit, *ZStartEdit, *ZEndEdit, *NumberEdit,
+      *TraceIncrementEdit, *TraceNumberEdit, *LineIncrementEdit, *TimeIncrementEdit, *SampleNumberEdit,
+      *StartTimeEdit, *SRDistanceEdit, *ShotPositionEdit, *ShotOffsetEdit, *NominalFrequencyEdit,
+      *FileNameFactorEdit, *FileNameEdit, *MarkerRelocateEdit, *MarkerRelocateNumber;
+  QComboBox *ProfDirBox, *ProfConstBox, *DistDimBox, *TimeDimBox, *FileNameSpecBox, *DataTypeBox, *OutputFormatBox;
+  QPlainTextEdit* CommentMemo;
+  QLabel *ScansPerSecondLabel, *MultiChannelNumberLabel, *AcquisitionDate, *ActFileNameLabel, *ActDataFormat;
+  QCheckBox *FixTraceIncrement, *FixEndCoordinate, *CommentMarker;
+  QPushButton *SaveButton, *CancelButton, *ShowTraceHeader, *MarkerRelocateButton, *GetNominalFrequency,
+      *UpdateFileHeaderFromTraceheader, *GainValues, *Options1SpeedButton, *HelpButton, *SaveDataWithNewFormat,
+      *BatchSaveDataWithNewFormat;
+
+  // The texts of the value controls.
+  FileHeaderTexts Texts() const;
+  // Takes every value back; false after the conversion message.
+  bool ConvertTextToInput();
+  void ShowFileHeaderValues();
+
+  void FormActivate();
+  void DataTypeBoxChange();
+  void XStartEditExit();
+  void TraceIncrementEditExit();
+  void ShowTraceHeaderClick();
+  void MarkerRelocateClick();
+  void GetNominalFrequencyClick();
+  void UpdateFileHeaderFromTraceheaderClick();
+  void SaveFileHeaderClick();
+  void CancelClick();
+
+  bool TimeUnitChanged() const { return timeUnitChanged_; }
+  bool DistanceUnitChanged() const { return distanceUnitChanged_; }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void reject() override;
+
+ private:
+  bool timeUnitChanged_ = false, distanceUnitChanged_ = false;
+  bool filling_ = false;
+  bool closedBySaveOrCancel_ = false;
+};

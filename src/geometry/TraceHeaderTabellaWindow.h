@@ -1,0 +1,126 @@
+#pragma once
+// The trace-header table window ("edit trace header coordinates"): the grid
+// of every trace's header values, its file-header group, the crosshole
+// group and the geometry tools. It works on DataFileNames[1].
+#include <QDialog>
+#include <array>
+
+#include "geometry/TableFileHeader.h"
+#include "geometry/TraceHeaderTable.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class QTableWidget;
+class RadioGroup;
+class TraceHeaderTableModel;
+
+class TTraceHeaderTabellaForm : public QDialog {
+ public:
+  explicit TTraceHeaderTabellaForm(QWidget* parent = nullptr);
+  ~TTraceHeaderTabellaForm() override;
+
+  QTableView* StringGrid1;
+  QGroupBox *ControlPanel, *FileHeaderCoordinates, *CrossholeGroup, *EditGroup, *CheckGroup, *TopographyGroup,
+      *TransformationGroup, *EditSingleColumn;
+  QPushButton *SaveChanges, *ReloadFromFile, *CloseButton, *SaveOnAsciiFile, *LoadFromAsciiFile, *Interpolate;
+  QCheckBox* InterpolateAllCoordinates;
+  QLineEdit *ShotPosEdit, *ShotOffsEdit, *RecStartEdit, *RecEndEdit, *RecOffsetEdit;
+  QLabel* DataType;
+  QCheckBox *NonEquidistantSpread, *UpdateOnlyShotCoordinates;
+  QPushButton *ActualizeFromFileheader, *ActualizeFileHeader;
+  QLineEdit *StartTimeEdit, *NominalFrequencyEdit, *TimeIncrementEdit, *TraceIncEdit;
+  QComboBox* TimeDimBox;
+  QPushButton* GetNominalFrequency;
+  QLabel *TraceNumberLabel, *SampleNumberLabel;
+  QPushButton *ExchangeSourceReceiverButton, *ExchangeXandYCoordinates, *ExchangeYandZCoordinates,
+      *CopyReceiverToSourceButton, *ProjectOnXCoord, *CorrectForLateralOffset, *SmoothReceiverCoordinates,
+      *ApplyBoreholeDeviations, *Borehole_3DView;
+  QSpinBox *SmoothReceiverCoordinatesEdit, *CheckRecCoordinatesFactor;
+  QCheckBox* SmoothShotCoordinates;
+  QPushButton *CheckRecCoordinates, *ViewGeometry, *TopographyXZValues, *UpdateDistancies, *CoordinateTransformation;
+  QCheckBox *TopographyShot, *TopographyReceiver, *TopographyUseXReceiverCoordinates, *ApplyXZTopography,
+      *GetDistanceAlongTopography;
+  RadioGroup *TransformationRadioGroup1, *UTMConversionZone, *UTMConversionDegree, *UTMLatitudeCoordinate;
+  QComboBox* UTMComboBox;
+  QLabel* UTMActZone;
+  QTableWidget* ProjectiveTransformationStringGrid;
+  QPushButton *ProjectiveTransformationLoadPoints, *StartCoordinateTransformation;
+  QPushButton *AddConstValue, *MultiplyByValue, *TakeOverForAll, *ReadFromFile, *ViewGraph, *CloseSingleColumn;
+  QListWidget* CheckListBox;
+  QPushButton* CheckListClose;
+
+  // Shows the table for its caller (TraceHeaderTableCaller set before).
+  // FileHeaderButtons: "update from fileheader" and "update fileheader".
+  void ShowFor(bool FileHeaderButtons);
+  void FormShow();
+  void FormActivate();
+  void TraceHeaderTabellaSetTextForOneRow(bool FromDataAnalysis, int32_t Row);
+  // Trace-gain mode: the trace's row on top, its gain written.
+  void ShowTraceGain(int32_t Trace, float Gain);
+
+  void SaveChangesClick();
+  void ReloadFromFileClick();
+  void SaveOnAsciiFileClick();
+  void LoadFromAsciiFileClick();
+  void InterpolateClick();
+  void CellSelected(int32_t Row, int32_t Column);
+  void ActualizeFromFileheaderClick();
+  void ActualizeFileHeaderClick();
+  void NonEquidistantSpreadClick();
+  void UpdateOnlyShotCoordinatesClick();
+  void CrossholeEditChange(QLineEdit* Edit);
+  void GetNominalFrequencyClick();
+  void GridTool(void (*Tool)(TraceHeaderGrid&));
+  void ProjectOnXCoordClick();
+  void CheckRecCoordinatesClick();
+  void SmoothReceiverCoordinatesClick();
+  void ViewGeometryClick();
+  void TopographyXZValuesClick();
+  void ApplyBoreholeDeviationsClick();
+  void Borehole3DViewClick();
+  void UpdateDistanciesClick();
+  void TransformationChoice();
+  void LoadPointPairsClick();
+  void StartCoordinateTransformationClick();
+  void GridRightClick(const QPoint& Position);
+  void ColumnConstantClick(bool Multiply);
+  void TakeOverForAllClick();
+  void ReadFromFileClick();
+  void ViewGraphClick();
+
+  TraceHeaderGrid& Grid() { return grid_; }
+  TraceHeaderTableModel& Model() { return *model_; }
+  const std::string& DataFile() const;
+  // Whether the table runs beside the 2D window (caller 1).
+  bool Modeless() const { return !isModal(); }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void reject() override;
+
+ private:
+  void Reload(bool AsImport);
+  void SaveGrid(bool& Error);
+  FileHeaderCoordinateTexts CoordinateTexts() const;
+  UpdateFromFileHeaderOptions FileHeaderOptions(const FileHeaderCoordinateTexts& Texts) const;
+  void FormCloseQuery();
+
+  TraceHeaderGrid grid_;
+  TraceHeaderTableModel* model_;
+  bool fillingEdits_ = false;
+  bool closing_ = false;
+};
+
+// The table of the running program (one at a time), or nullptr.
+TTraceHeaderTabellaForm* TraceHeaderTabellaForm();
+// Opens the table for Caller: 0 import, 1 trace-gain mode (not modal), 2 the
+// header editors, 3 the geometry panel. Modal callers return when it closed.
+void ShowTraceHeaderTable(int32_t Caller, QWidget* Owner);
+void CloseTraceHeaderTable();

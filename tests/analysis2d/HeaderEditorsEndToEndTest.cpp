@@ -1,0 +1,232 @@
+// The header editors reached from the 2D window: "Edit File&Header" with its
+// trace header window, "TraceHeaderTabella", "edit single traces", the
+// trace-gain mode and the table the import opens after a single-shot file.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "AnalysisWindowFixture.h"
+#include "analysis2d/AnalysisHeaderEditors.h"
+#include "geometry/FileHeaderWindow.h"
+#include "geometry/TraceHeaderTabellaWindow.h"
+#include "geometry/TraceHeaderTableModel.h"
+#include "geometry/TraceHeaderWindow.h"
+#include "core/TraceFile.h"
+#include "geometry/HeaderRewrite.h"
+#include "import/DataImportWindow.h"
+#include "state/DisplayTraceState.h"
+#include "state/GeometryState.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HeaderEditorsEndToEndTest : public vtest::AnalysisWindowFixture {
+ protected:
+  void InstallServices() override { InstallAnalysisHeaderEditors(true); }
+  void TearDown() override {
+    AnalysisWindowFixture::TearDown();
+    InstallAnalysisHeaderEditors(false);
+  }
+
+  // A profile of 30 traces, markers 1 on traces 5 and 21, its header values set by Header.
+  fs::path LoadProfile(const std::function<void()>& Header = {},
+                       const std::function<void(int, TTraceRecordWithSamples&)>& Traces = {}) {
+    const fs::path data = fixture_.rawData() / "LINE.DAT";
+    vtest::TraceFileOptions o;
+    o.traceCount = 30;
+    o.sampleCount = 16;
+    o.sample = [](int t, int s) { return float(t * s % 17); };
+    o.header = [&](int t, TTraceRecordWithSamples& h) {
+      h.Marker = int16_t(t == 5 || t == 21 ? 1 : 0);
+      if (Traces) Traces(t, h);
+    };
+    EXPECT_TRUE(vtest::WriteProfileTraces(data, o));
+    Profile.TraceIncrement = 0.5f;
+    Profile.TimeIncrement = 1;
+    Profile.TimeRange = 16;
+    Profile.StartX = 0, Profile.EndX = 14.5;
+    Profile.ProfileStart = 0, Profile.ProfileEnd = 14.5;
+    Profile.ProfileDirectionAxis = "X", Profile.ProfileConstantAxis = "Y";
+    Profile.TimeDimension = "ns", Profile.DistanceDimension = "METER";
+    if (Header) Header();
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
+    WriteParameterFile(false);
+    Profile = ProfileState{};
+    Choose({data});
+    window_->LoadDataClick(TAnalysisSender::rohdata1);
+    EXPECT_FALSE(Files.DataFileNames[1].empty());
+    return data;
+  }
+  // Runs Act on the modal window of type W once it shows.
+  template <class W>
+  static void WhenShown(std::function<void(W&)> Act) {
+    QTimer::singleShot(0, [Act] {
+      if (auto* w = dynamic_cast<W*>(QApplication::activeModalWidget())) Act(*w);
+    });
+  }
+  static std::vector<TTraceHeaderRecord> Headers(const fs::path& data) {
+    Files.HeaderFileName = HeaderFileNameFromDataName(data.string());
+    ReadParameterFile(1, 3, 0);
+    RecordFile f;
+    int32_t size = 0;
+    TraceRecordSize(size);
+    std::vector<TTraceHeaderRecord> h;
+    if (f.Open(data.string(), size, RecordFileMode::Read)) ReadAllTraceHeaders(f, Profile.NumberOfTraces, h);
+    return h;
+  }
+};
+
+TEST_F(HeaderEditorsEndToEndTest, FileHeaderSaveStoresTheTypeAndCancelReadsTheFileAgain) {
+  const fs::path data = LoadProfile();
+  WhenShown<TFileHeader>([](TFileHeader& e) {
+    e.DataTypeBox->setCurrentText("single shot/borehole xyz");
+    EXPECT_EQ(e.ZStart->text(), "rec.start");
+    EXPECT_TRUE(e.ZStartEdit->isVisibleTo(&e));
+    e.ZStartEdit->setText("2");
+    e.ZEndEdit->setText("11");
+    e.SaveButton->click();
+  });
+  window_->EditFileHeader1Click();
+  EXPECT_TRUE(HeaderWindows.FileHeaderSaved);
+  Files.HeaderFileName = HeaderFileNameFromDataName(data.string());
+  ReadParameterFile(1, 3, 0);
+  EXPECT_EQ(Profile.ProfileDataType, 7);
+  EXPECT_EQ(Profile.StartZ, 2);
+  EXPECT_EQ(Profile.EndZ, 11);
+
+  WhenShown<TFileHeader>([](TFileHeader& e) {
+    e.NominalFrequencyEdit->setText("77");
+    e.ConvertTextToInput();
+    EXPECT_EQ(Profile.NominalFrequency, 77);
+    e.CancelButton->click();
+  });
+  window_->EditFileHeader1Click();
+  EXPECT_FALSE(HeaderWindows.FileHeaderSaved);
+  EXPECT_EQ(Profile.NominalFrequency, 0);
+}
+
+TEST_F(HeaderEditorsEndToEndTest, MarkerRelocationAndTheTraceHeaderWindow) {
+  LoadProfile([] {
+    Profile.StartX = 3, Profile.EndX = 17.5;
+    Profile.ProfileStart = 3, Profile.ProfileEnd = 17.5;
+  });
+  WhenShown<TFileHeader>([this](TFileHeader& e) {
+    e.MarkerRelocateEdit->setText("10.0");
+    e.MarkerRelocateNumber->setText("2");
+    e.MarkerRelocateButton->click();
+    EXPECT_DOUBLE_EQ(Profile.ProfileStart, 0.0);
+
+    e.ShowTraceHeader->click();
+    ASSERT_TRUE(TraceHeaderFormExists());
+    TTraceHeaderForm& t = TraceHeaderForm();
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_FALSE(t.EditMode());
+    t.TraceNumberSpinEdit->setText("0");
+    t.TraceNumberSpinEditChange();
+    EXPECT_EQ(t.TraceNumberSpinEdit->text(), "1");
+    t.TraceNumberSpinEdit->setText("99");
+    t.TraceNumberSpinEditChange();
+    EXPECT_EQ(t.CurrentTrace(), 30);
+
+    t.TypeEdit->setCurrentText("UTM-DEGREE-conversion");
+    EXPECT_FALSE(t.UTMPanel->isHidden());
+    t.ActualizeButton->click();
+    EXPECT_TRUE(prompter_->sawText("no valid UTM-zone chosen"));
+
+    // A borehole profile (direction "Z") refuses "fileheader".
+    Profile.ProfileDirectionAxis = "Z";
+    Files.OutputHeaderFileName = Files.InputHeaderFileName;
+    WriteParameterFile(false);
+    t.TypeEdit->setCurrentText("fileheader");
+    t.ActualizeButton->click();
+    EXPECT_TRUE(prompter_->sawText(
+        "actualizing trace header only possible for lines lying within the xy-plane"));
+    e.CancelButton->click();
+  });
+  window_->EditFileHeader1Click();
+  EXPECT_FALSE(TraceHeaderForm().isVisible());  // CANCEL closes it
+}
+
+TEST_F(HeaderEditorsEndToEndTest, TableFromTheMenuAndSingleTraces) {
+  LoadProfile({}, [](int t, TTraceRecordWithSamples& h) {
+    h.ShotX = 100 + t;
+    h.ReceiverX = 200 + t;
+  });
+  WhenShown<TTraceHeaderTabellaForm>([](TTraceHeaderTabellaForm& table) {
+    EXPECT_TRUE(table.windowTitle().startsWith("edit trace header coordinates for "));
+    EXPECT_TRUE(table.ActualizeFileHeader->isHidden());
+    EXPECT_EQ(table.Grid().TraceCount(), 30);
+    EXPECT_EQ(table.Model().data(table.Model().index(2, kColShotX)).toString(), "103");
+    table.close();
+  });
+  window_->TraceHeaderTabella1->trigger();
+
+  window_->ShowSingleTrace->click();
+  ASSERT_TRUE(TraceHeaderFormExists());
+  TTraceHeaderForm& t = TraceHeaderForm();
+  EXPECT_TRUE(t.EditMode());
+  EXPECT_TRUE(t.UpdateGroup->isHidden());
+  EXPECT_EQ(t.ShotXEdit->text(), "101");
+  EXPECT_FALSE(t.ShotXEdit->isReadOnly());
+  t.close();
+  EXPECT_FALSE(window_->ShowSingleTrace->isChecked());
+}
+
+TEST_F(HeaderEditorsEndToEndTest, TraceGainModeWritesTheGainTableAtOnce) {
+  LoadProfile();
+  window_->adjusttracegain1Click();
+  TTraceHeaderTabellaForm* table = TraceHeaderTabellaForm();
+  ASSERT_NE(table, nullptr);
+  EXPECT_FALSE(table->isModal());
+  ASSERT_GE(DisplayTrace.TraceGainFactors.size(), 3u);
+  EXPECT_TRUE(table->Model().setData(table->Model().index(2, kColGain), "1.5"));
+  EXPECT_FLOAT_EQ(DisplayTrace.TraceGainFactors[2], 1.5f);
+  EXPECT_TRUE(TraceHeaderTable.TraceHeaderTableModified);
+  prompter_->answers.push_back(PromptAnswer::No);  // do not save on closing
+  window_->adjusttracegain1Click();
+  QApplication::processEvents();
+  EXPECT_EQ(TraceHeaderTabellaForm(), nullptr);
+}
+
+TEST_F(HeaderEditorsEndToEndTest, ImportOfASingleShotFileWithReceiversAtZero) {
+  const fs::path data = LoadProfile([] {
+    Profile.ProfileDataType = 1;
+    Profile.StartX = 10, Profile.EndX = 24.5;
+    Profile.StartY = 2, Profile.EndY = 2;
+    Profile.ShotPosition = 5;
+  });
+  Files.NewDataFileName = data.string();
+  window_->import1Click(TAnalysisSender::None);
+  ASSERT_NE(DataImport, nullptr);
+  WhenShown<TTraceHeaderTabellaForm>([](TTraceHeaderTabellaForm& table) {
+    EXPECT_FALSE(table.FileHeaderCoordinates->isHidden());
+    EXPECT_TRUE(TraceHeaderTable.AllReceiverCoordinatesZero);
+    table.close();
+  });
+  ASSERT_NE(DataImport->StartServices, nullptr);
+  DataImport->StartServices->ShowTraceHeaderTable();
+  EXPECT_TRUE(prompter_->sawText("receiver positions all zero - traceheaders updated from fileheader"));
+  const auto h = Headers(data);
+  ASSERT_EQ(h.size(), 30u);
+  for (int t = 1; t <= 30; t += 29) {
+    SCOPED_TRACE(t);
+    EXPECT_DOUBLE_EQ(h[t - 1].ReceiverX, 10 + 0.5 * (t - 1));
+    EXPECT_DOUBLE_EQ(h[t - 1].ReceiverY, 2);
+    EXPECT_DOUBLE_EQ(h[t - 1].ShotX, 5);
+    EXPECT_DOUBLE_EQ(h[t - 1].CMPX, (5 + 10 + 0.5 * (t - 1)) / 2);
+  }
+  DataImport->hide();
+}
+
+}  // namespace

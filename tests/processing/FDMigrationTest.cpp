@@ -1,0 +1,111 @@
+// Finite-difference migration: the row solver against scipy's
+// solve_banded, the checks that come before anything is written, and the
+// end traces.
+#include <random>
+
+#include "MigrationTestSupport.h"
+#include "processing/FDMigration.h"
+
+namespace {
+
+using namespace wtest;
+
+TEST(FDTridiagonal, MatchesSolveBanded) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> u(-1, 1);
+  std::vector<std::string> cases;
+  std::vector<std::vector<float>> solutions;
+  for (int32_t M : {2, 3, 9, 40}) {
+    std::vector<float> b(size_t(M) + 1), e(size_t(M) + 1), r(size_t(M) + 1), P(size_t(M) + 1);
+    for (int32_t x = 1; x <= M; ++x) {
+      // The continuation's coefficients: a = c dz v + 0.167, b = a - 0.334, e = 2b + 1.
+      const float a = 0.2f + 0.1f * u(random);
+      b[size_t(x)] = a - 0.334f;
+      e[size_t(x)] = 2 * b[size_t(x)] + 1;
+      r[size_t(x)] = u(random);
+    }
+    SolveFDTridiagonal(M, b, e, r, P);
+    solutions.emplace_back(P.begin() + 1, P.end());
+    cases.push_back(std::to_string(M) + Join(std::vector<float>(b.begin() + 1, b.end())) +
+                    Join(std::vector<float>(e.begin() + 1, e.end())) + Join(std::vector<float>(r.begin() + 1, r.end())));
+  }
+  std::vector<std::string> results;
+  ASSERT_TRUE(ptest::RunOracle("migration_oracle.py", "banded", cases, results));
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const std::vector<double> expected = Numbers(results[k]);
+    ASSERT_EQ(expected.size(), solutions[k].size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(solutions[k][i], expected[i], 1e-5) << k << "/" << i;
+  }
+}
+
+class FDMigrationTest : public WholeFileTest {
+ protected:
+  void Make(int traces, int samples, float velocity, float frequency = 200) {
+    MakeProfile(traces, samples, [](int t, int s) { return float(t * 100 + s); });
+    if (velocity >= 0) {
+      mtest::WriteConstantVelocityFile("VELOC0001.DAT", velocity);
+    } else {
+      std::filesystem::remove(ResolveCaseInsensitive(FromStoredName(Dirs.ProjectDirectory + "\\ROHDATA\\VELOC0001.DAT")));
+    }
+    Step("FD-migration", frequency);
+  }
+  WrittenProfile Migrate() {
+    Flags.CancelFlag = false;
+    FDMigration(Flags.CancelFlag, "FD-migration", CurrentStepParameters(), *buffer);
+    RestoreCurrentHeaderGlobals();
+    return Output();
+  }
+  std::unique_ptr<FilterArray> buffer = std::make_unique<FilterArray>();
+};
+
+TEST_F(FDMigrationTest, ChecksBeforeAnythingIsWritten) {
+  struct Case {
+    int traces;
+    float velocity, frequency;
+    const char* message;
+  };
+  const Case cases[] = {
+      {6, 0.1f, 0, "main frequency must be greater than 0"},
+      {6, 0, 200, "velocity smaller/equal 0 at time sample 1"},
+      {1, 0.1f, 200, "FD-migration needs at least 2 traces"},
+      {6, 0.1f, 1e6f, "the timeincrement must be decreased by a factor of "},
+      {6, -1, 200, "error during reading velocity file "},
+  };
+  for (const Case& c : cases) {
+    ResetProgramState();
+    Make(c.traces, 16, c.velocity, c.frequency);
+    prompter->shown.clear();
+    Migrate();
+    EXPECT_TRUE(std::any_of(prompter->shown.begin(), prompter->shown.end(),
+                            [&](const auto& m) { return m.text.rfind(c.message, 0) == 0; }))
+        << c.message;
+    EXPECT_TRUE(Flags.CancelFlag) << c.message;
+    EXPECT_FALSE(OutputExists()) << c.message;
+  }
+  // A velocity field of other dimensions.
+  ResetProgramState();
+  Make(6, 16, 0.1f);
+  MakeProfile(7, 16, [](int, int) { return 0.0f; });
+  Migrate();
+  EXPECT_TRUE(prompter->sawText("number of points in x- and time-direction for data and velocity file not identical"));
+  EXPECT_FALSE(OutputExists());
+}
+
+TEST_F(FDMigrationTest, EndTracesFollowTheirNeighbours) {
+  for (int samples : {1, 24}) {
+    ResetProgramState();
+    Make(8, samples, 0.1f);
+    const WrittenProfile out = Migrate();
+    ASSERT_EQ(out.data.size(), 8u) << samples;
+    EXPECT_EQ(out.data[0], out.data[1]);
+    EXPECT_EQ(out.data[7], out.data[6]);
+    if (samples == 1) {
+      // No depth step: the inner traces are the input.
+      for (int t = 2; t <= 7; ++t) EXPECT_EQ(out.data[size_t(t - 1)][0], float(t * 100 + 1));
+    }
+    for (const auto& trace : out.data)
+      for (float v : trace) EXPECT_TRUE(std::isfinite(v));
+  }
+}
+
+}  // namespace
