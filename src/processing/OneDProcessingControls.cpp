@@ -1,7 +1,10 @@
 #include "processing/OneDProcessingControls.h"
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
@@ -137,4 +140,24 @@ QGroupBox* BuildStepButtonBox(QWidget* Parent, const std::string& BoxName, const
   }
   layout->addStretch();
   return box;
+}
+
+void BuildParameterRows(QWidget* Box, QGridLayout* Grid, QObject* Filter, std::array<QLabel*, 5>& Labels,
+                        std::array<QLineEdit*, 5>& Edits, std::array<TSpinButton*, 5>& Spins) {
+  for (int r = 1; r <= 4; ++r) {
+    const QString n = QString::number(r);
+    const size_t k = size_t(r);
+    Labels[k] = new QLabel(Box);
+    Labels[k]->setObjectName("Filter" + n + "Label");
+    Labels[k]->setMinimumWidth(110);
+    Edits[k] = new QLineEdit(Box);
+    Edits[k]->setObjectName("Filter" + n + "Edit");
+    Edits[k]->setFixedWidth(90);
+    Edits[k]->installEventFilter(Filter);
+    Spins[k] = new TSpinButton(Box);
+    Spins[k]->setObjectName("SpinButton" + n);
+    Grid->addWidget(Labels[k], r - 1, 0);
+    Grid->addWidget(Edits[k], r - 1, 1);
+    Grid->addWidget(Spins[k], r - 1, 2);
+  }
 }

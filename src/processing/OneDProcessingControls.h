@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -13,6 +14,9 @@
 #include "display/PlotInForm.h"
 
 class QButtonGroup;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
 class QRadioButton;
 class QToolButton;
 class QVBoxLayout;
@@ -86,3 +90,8 @@ struct TStepButtonFace {
 QGroupBox* BuildStepButtonBox(QWidget* Parent, const std::string& BoxName, const std::string& Caption,
                               const std::vector<TStepButtonFace>& Steps,
                               std::map<std::string, QRadioButton*>& Buttons, std::function<void(size_t)> OnClick);
+
+// The four parameter rows [1..4] of a step dialog in Grid rows 0..3:
+// FilterNLabel, FilterNEdit (watched by Filter for focus) and SpinButtonN.
+void BuildParameterRows(QWidget* Box, QGridLayout* Grid, QObject* Filter, std::array<QLabel*, 5>& Labels,
+                        std::array<QLineEdit*, 5>& Edits, std::array<TSpinButton*, 5>& Spins);

@@ -90,18 +90,7 @@ QWidget* TOneDProcessing::BuildStepGroups() {
 QWidget* TOneDProcessing::BuildParameterBox() {
   GroupBox1 = Named(new QGroupBox("Filter parameter", this), "GroupBox1");
   auto* grid = new QGridLayout(GroupBox1);
-  for (int r = 1; r <= 4; ++r) {
-    const std::string n = std::to_string(r);
-    FilterLabel[size_t(r)] = Named(new QLabel(GroupBox1), ("Filter" + n + "Label").c_str());
-    FilterLabel[size_t(r)]->setMinimumWidth(110);
-    FilterEdit[size_t(r)] = Named(new QLineEdit(GroupBox1), ("Filter" + n + "Edit").c_str());
-    FilterEdit[size_t(r)]->setFixedWidth(90);
-    FilterEdit[size_t(r)]->installEventFilter(this);
-    SpinButton[size_t(r)] = Named(new TSpinButton(GroupBox1), ("SpinButton" + n).c_str());
-    grid->addWidget(FilterLabel[size_t(r)], r - 1, 0);
-    grid->addWidget(FilterEdit[size_t(r)], r - 1, 1);
-    grid->addWidget(SpinButton[size_t(r)], r - 1, 2);
-  }
+  BuildParameterRows(GroupBox1, grid, this, FilterLabel, FilterEdit, SpinButton);
   ApplyFilterParameterChange = Named(new QCheckBox("Apply on example trace", GroupBox1), "ApplyFilterParameterChange");
   ApplyFilterParameterChange->setToolTip(
       "activate this option if you want to online control the effect of the changed filter parameters");

@@ -123,18 +123,7 @@ QWidget* TTraceInterpolationProcessing::BuildStepGroups() {
 QWidget* TTraceInterpolationProcessing::BuildParameterBox() {
   GroupBox1 = Named(new QGroupBox("Filter parameter", this), "GroupBox1");
   auto* grid = new QGridLayout(GroupBox1);
-  for (int r = 1; r <= 4; ++r) {
-    const std::string n = std::to_string(r);
-    FilterLabel[size_t(r)] = Named(new QLabel(GroupBox1), ("Filter" + n + "Label").c_str());
-    FilterLabel[size_t(r)]->setMinimumWidth(120);
-    FilterEdit[size_t(r)] = Named(new QLineEdit(GroupBox1), ("Filter" + n + "Edit").c_str());
-    FilterEdit[size_t(r)]->setFixedWidth(90);
-    FilterEdit[size_t(r)]->installEventFilter(this);
-    SpinButton[size_t(r)] = Named(new TSpinButton(GroupBox1), ("SpinButton" + n).c_str());
-    grid->addWidget(FilterLabel[size_t(r)], r - 1, 0);
-    grid->addWidget(FilterEdit[size_t(r)], r - 1, 1);
-    grid->addWidget(SpinButton[size_t(r)], r - 1, 2);
-  }
+  BuildParameterRows(GroupBox1, grid, this, FilterLabel, FilterEdit, SpinButton);
   FilterChangePercent = SpinEdit(GroupBox1, "FilterChangePercent", 0, 100, 10);
   grid->addWidget(new QLabel("change [%]", GroupBox1), 4, 0);
   grid->addWidget(FilterChangePercent, 4, 1);

@@ -5,7 +5,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
-#include "platform/Prompter.h"
+#include "processing/OneDStart.h"
 #include "processing/TraceProcessingServices.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
@@ -44,12 +44,7 @@ bool RunTraceStep() {
     bool error = false;
     const bool ran = CurrentTraceStepExecutor().Execute(error, Flags.CancelFlag, true, true);
     if (ran && !error && !Flags.CancelFlag) {
-      AddStatusLine("plotting data");
-      Files.DataFileNames[2] = Files.OutputDataFileName;
-      Plot.PlotShowSecondLine = true;
-      if (Plot.PlotMode == "Pointmode" && !Plot.SplitHorizontal && !Plot.SplitVertical) Plot.SplitVertical = true;
-      bool failed = false;
-      OpenProfileHeader(failed, Files.DataFileNames[2], 2);
+      OpenResultAsSecondLine();
       shown = true;
     }
     ReadPrimaryHeader();
