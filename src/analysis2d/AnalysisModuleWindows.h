@@ -45,6 +45,10 @@ class DataAnalysisModuleWindows {
   virtual bool StepDialogVisible(TStepDialog /*Dialog*/) const { return false; }
   // The trace dialog's f-k filter chosen alone and its spectrum asked for.
   virtual void SelectFKFilter() {}
+  // A click in the profile while the trace dialog is shown: a left click
+  // hands it the point (ExampleTraceNumber and the TraceDialog point), a
+  // right click only refreshes it.
+  virtual void TraceDialogProfileClick(bool /*Left*/) {}
   // Ticks a dialog's "sequence processing" box and brings it to the front.
   virtual void TickSequenceProcessing(TStepDialog /*Dialog*/) {}
   virtual bool SequenceWindowAvailable() const { return false; }
@@ -110,6 +114,7 @@ class ChainedDataAnalysisModuleWindows : public DataAnalysisModuleWindows {
   void CloseStepDialog(TStepDialog d) override { rest().CloseStepDialog(d); }
   bool StepDialogVisible(TStepDialog d) const override { return rest().StepDialogVisible(d); }
   void SelectFKFilter() override { rest().SelectFKFilter(); }
+  void TraceDialogProfileClick(bool Left) override { rest().TraceDialogProfileClick(Left); }
   void TickSequenceProcessing(TStepDialog d) override { rest().TickSequenceProcessing(d); }
   bool SequenceWindowAvailable() const override { return rest().SequenceWindowAvailable(); }
   bool SequenceWindowVisible() const override { return rest().SequenceWindowVisible(); }

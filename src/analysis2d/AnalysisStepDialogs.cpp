@@ -1,17 +1,25 @@
 #include "analysis2d/AnalysisStepDialogs.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <memory>
 
 #include "analysis2d/AnalysisModuleWindows.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "processing/OneDProcessingServices.h"
+#include "analysis2d/MenuCommandLogic.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/SequenceProcessingWindow.h"
+#include "processing/TraceEditDialogLink.h"
+#include "processing/TraceInterpolationWindow.h"
+#include "processing/TraceProcessingServices.h"
+#include "state/TraceProcessingState.h"
 #include "state/AnalysisState.h"
 #include "state/CurrentStep.h"
 #include "state/OneDProcessingState.h"
+#include "state/PickState.h"
 
 namespace {
 
@@ -110,4 +118,109 @@ void InstallAnalysisStepDialogs(TOneDProcessing* Dialog, TSequenceProcessing* Se
   SetDataAnalysisModuleWindows(installedWindows.get());
   installedHost = std::make_unique<AnalysisHost>(Sequence);
   SetOneDProcessingHost(installedHost.get());
+}
+
+namespace {
+
+class TraceDialogWindows : public ChainedDataAnalysisModuleWindows {
+ public:
+  TraceDialogWindows(TTraceInterpolationProcessing& Dialog, DataAnalysisModuleWindows* Rest)
+      : ChainedDataAnalysisModuleWindows(Rest), dialog_(Dialog) {}
+
+  bool StepDialogsAvailable() const override { return true; }
+  bool StepDialogAvailable(TStepDialog d) const override {
+    return d == TStepDialog::Trace || rest().StepDialogAvailable(d);
+  }
+  void SetCurrentStepName(const std::string& Name) override {
+    CurrentStep.CurStepName = Name;
+    rest().SetCurrentStepName(Name);
+  }
+  void ShowStepDialog(TStepDialog d, const std::string& Caption) override {
+    if (d != TStepDialog::Trace) return rest().ShowStepDialog(d, Caption);
+    // The menu's flags keep the group of the last command as the first set one.
+    const int group = FirstSetGroup(Analysis.TraceProcessingGroups);
+    if (group != 0) TraceDialog.DialogStepGroup = TDialogStepGroup(group);
+    dialog_.OpenWithCaption(Caption);
+  }
+  void CloseStepDialog(TStepDialog d) override {
+    if (d != TStepDialog::Trace) return rest().CloseStepDialog(d);
+    dialog_.close();
+  }
+  bool StepDialogVisible(TStepDialog d) const override {
+    return d == TStepDialog::Trace ? dialog_.isVisible() : rest().StepDialogVisible(d);
+  }
+  void SelectFKFilter() override {
+    const std::string name = CurrentStep.CurStepName;
+    CurrentStep.CurStepName.clear();
+    dialog_.ResetAllFilterChecked();
+    CurrentStep.CurStepName = name;
+    if (QRadioButton* b = dialog_.Button("fk filter")) b->setChecked(true);
+    if (const TTraceStep* step = FindTraceStep("fk filter")) dialog_.StepClick(*step, TTraceSender::User);
+  }
+  void TraceDialogProfileClick(bool Left) override {
+    dialog_.FormActivate(Left ? TActivationSender::DataAnalysis : TActivationSender::ProfileImage);
+  }
+  void TickSequenceProcessing(TStepDialog d) override {
+    if (d != TStepDialog::Trace) return rest().TickSequenceProcessing(d);
+    dialog_.SequenceProcessingCheck->setChecked(true);
+    dialog_.raise();
+  }
+
+ private:
+  TTraceInterpolationProcessing& dialog_;
+};
+
+// The 2D window as the trace dialog sees it.
+class TraceAnalysisHost : public TraceProcessingHost {
+ public:
+  void MakeLineCurrent(int Slot) override { ::MakeLineCurrent(Slot); }
+  void SetDataWindowsEnabled(bool Enabled) override {
+    if (DataAnalysis) DataAnalysis->setEnabled(Enabled);
+    if (OneDProcessing) OneDProcessing->setEnabled(Enabled);
+  }
+  void ShowProcessedLine() override {
+    if (!DataAnalysis) return;
+    Analysis.SmoothZoomReady = false;
+    DataAnalysis->EndSmoothZoom();
+    DataAnalysis->Reset1Click(TAnalysisSender::None);
+  }
+  void ShowSpectrumLine() override { ShowProcessedLine(); }
+  void ReplotProfile() override {
+    if (DataAnalysis) DataAnalysis->SpeedButton6Click(TAnalysisSender::None);
+  }
+  void SetWorkingInfo(const std::string& Text) override {
+    if (DataAnalysis) DataAnalysis->WorkingInfo->setText(QString::fromStdString(Text));
+  }
+  bool LoadPickFile() override {
+    if (!DataAnalysis) return false;
+    const int32_t before = Picks.PickCount;
+    DataAnalysis->LoadPickClick();
+    return Picks.PickCount > 0 || before > 0;
+  }
+  bool SequenceWindowVisible() const override { return CurrentDataAnalysisModuleWindows().SequenceWindowVisible(); }
+  void ShowSequenceWindow() override {
+    DataAnalysisModuleWindows& w = CurrentDataAnalysisModuleWindows();
+    if (w.SequenceWindowAvailable()) w.ShowSequenceWindow();
+  }
+};
+
+std::unique_ptr<TraceDialogWindows> installedTraceWindows;
+std::unique_ptr<TraceAnalysisHost> installedTraceHost;
+
+}  // namespace
+
+void InstallAnalysisTraceDialog(TTraceInterpolationProcessing* Dialog) {
+  if (installedTraceWindows) {
+    SetDataAnalysisModuleWindows(installedTraceWindows->Rest());
+    SetTraceProcessingHost(nullptr);
+    installedTraceWindows.reset();
+    installedTraceHost.reset();
+    InstallTraceEditDialogLink(nullptr);
+  }
+  if (!Dialog) return;
+  InstallTraceEditDialogLink(Dialog);
+  installedTraceWindows = std::make_unique<TraceDialogWindows>(*Dialog, SetDataAnalysisModuleWindows(nullptr));
+  SetDataAnalysisModuleWindows(installedTraceWindows.get());
+  installedTraceHost = std::make_unique<TraceAnalysisHost>();
+  SetTraceProcessingHost(installedTraceHost.get());
 }

@@ -5,8 +5,14 @@
 // other subsystems keep being answered by what was installed before.
 class TOneDProcessing;
 class TSequenceProcessing;
+class TTraceInterpolationProcessing;
 
 // Installs both directions for Dialog (and the sequence window its
 // "SequenceProc." box and the 2D window's menu show); call before the 2D
 // window is made. Passing nullptr takes them back.
 void InstallAnalysisStepDialogs(TOneDProcessing* Dialog, TSequenceProcessing* Sequence = nullptr);
+
+// The same for the 2D processing step dialog (the trace dialog): the
+// Processing menu's five trace commands show it on their step group, a click
+// in the profile hands it the point, and its runs lock and use the 2D window.
+void InstallAnalysisTraceDialog(TTraceInterpolationProcessing* Dialog);

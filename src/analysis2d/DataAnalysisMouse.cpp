@@ -25,9 +25,11 @@
 #include "state/DisplayTraceState.h"
 #include "state/GlobalSettings.h"
 #include "state/LineSlots.h"
+#include "state/OneDProcessingState.h"
 #include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
 #include "state/TraceBuffers.h"
+#include "state/TraceProcessingState.h"
 
 using data_analysis::AnySplit;
 
@@ -67,6 +69,7 @@ TMouseToolState TDataAnalysis::MouseToolState(int Slot) const {
   s.MoveTraceActive = Analysis.MoveTraceActive;
   s.ExampleTraceDragActive = Analysis.ExampleTraceDragActive;
   s.StepRectangleActive = Analysis.StepRectangleActive;
+  s.TwoDDialogVisible = CurrentDataAnalysisModuleWindows().StepDialogVisible(TStepDialog::Trace);
   // The x-distance tool, the velocity adaptation, the step dialogs' use of
   // the images, the comment markers and the three-component panel belong to
   // windows and panels not part of this build yet: their states stay off.
@@ -336,10 +339,33 @@ void TDataAnalysis::Image1MouseDown(int Slot, TMouseButton Button, int X, int Y)
       rubberStart();
       Analysis.StepRectangleActive = true;
       break;
+    case TPressAction::TwoDStep:
+      TraceDialogPress(Slot, Button, X, Y);
+      break;
     default:
       // The remaining tools belong to windows and panels not part of this build yet.
       break;
   }
+}
+
+void TDataAnalysis::TraceDialogPress(int Slot, TMouseButton Button, int X, int Y) {
+  DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
+  if (Button == TMouseButton::Right) {
+    windows.TraceDialogProfileClick(false);
+    return;
+  }
+  if (Button != TMouseButton::Left) return;
+  const TPixelData at = ImagePixelToData(X, Y, Slot == 2 ? 2 : 1, TReadoutSwitches{});
+  if (Slot == 2) MakeLineCurrent(1);
+  const double dx = Profile.TraceIncrement;
+  int32_t trace = 1;
+  if (dx != 0 && std::isfinite(at.Distance))
+    trace = std::max(int32_t(std::nearbyint(std::clamp((at.Distance - Profile.ProfileStart) / dx, -2e9, 2e9))) + 1, 1);
+  OneDDialog.ExampleTraceNumber = trace;
+  TraceDialog.ExampleTraceSecondNumber = trace;
+  TraceDialog.ExamplePickPosition = float(at.Distance);
+  TraceDialog.ExamplePickValue = float(at.Time);
+  windows.TraceDialogProfileClick(true);
 }
 
 void TDataAnalysis::ChangeTraceGain(int X, int Y, double Factor) {

@@ -304,6 +304,8 @@ class TDataAnalysis : public QWidget {
   void PickEnableOrDisablePlotOptions();
   void SetInitialPickValues();
   void LoadPickClick();
+  // A press on the profile while the trace dialog is shown.
+  void TraceDialogPress(int Slot, TMouseButton Button, int X, int Y);
   void LoadSecPicksClick();
   void SavePickClick();
   void ResetPickClick();

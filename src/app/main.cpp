@@ -25,6 +25,7 @@
 #include "processing/Isolines.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/SequenceProcessingWindow.h"
+#include "processing/TraceInterpolationWindow.h"
 #include "processing/WholeFileAlgorithms.h"
 #include "shell/GlobalSettingsForm.h"
 #include "shell/ImportReordering.h"
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
 
   // The long-lived windows in their order. Not created, because their
   // subsystems are not part of this build yet:
-  // TTraceInterpolationProcessing, TDataImport,
+  // TDataImport,
   // TSequenceProcessing, TDataZoomForm, TVorlenPrint, TShowImageForm,
   // TIntChoiceForm, TLayerShowForm, TTraceHeaderForm and
   // TVorlenw2DLumoxGeometry_Processing.
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
   // The 2D window's menus find the step dialog when the window is made.
   auto* oneDProcessing = new TOneDProcessing(mainWindow);
   InstallAnalysisStepDialogs(oneDProcessing, new TSequenceProcessing(mainWindow));
+  auto* traceProcessing = new TTraceInterpolationProcessing(mainWindow);
+  InstallAnalysisTraceDialog(traceProcessing);
   InstallAnalysisPrinting(new TVorlenPrint(mainWindow));
   InstallAnalysisHeaderEditors(true);
   auto* dataAnalysis = new TDataAnalysis();
@@ -136,6 +139,7 @@ int main(int argc, char** argv) {
   delete dataAnalysis;
   InstallAnalysisHeaderEditors(false);
   InstallAnalysisPrinting(nullptr);
+  InstallAnalysisTraceDialog(nullptr);
   InstallAnalysisStepDialogs(nullptr);
   SetAnalysisPicking(nullptr);
   DestroyPickSaveDialog();

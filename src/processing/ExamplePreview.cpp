@@ -251,11 +251,11 @@ bool LoadExternalTrace(TPlotPictureTarget* Image, int ImageNumber, TExternalTrac
   return true;
 }
 
-bool SaveReferenceTrace(const TStepImages& Images) {
+bool SaveReferenceTrace(const TStepImages& Images, const std::string& DefaultExt) {
   FileDialogRequest request;
   request.InitialFolder = Dirs.ProjectDirectory + "\\procdata\\";
   request.Filter = "reference trace(*.00t)|*.00t";
-  request.DefaultExt = "DAT";
+  request.DefaultExt = DefaultExt;
   const FileDialogResult chosen = ChooseFileToSave(request);
   if (!chosen.Accepted || chosen.Files.empty()) return false;
   const std::string name = chosen.Files.front();

@@ -4,6 +4,7 @@
 // amplitude spectra, the reference trace of the steps that build one, and
 // the external traces and wavelets the steps load from files.
 #include <cstdint>
+#include <string>
 
 #include "processing/FilterStepExecutor.h"
 
@@ -33,7 +34,8 @@ bool LoadExternalTrace(TPlotPictureTarget* Image, int ImageNumber, TExternalTrac
 
 // Asks for a name and writes the reference trace of the preview as a profile
 // of one trace with its header. False when cancelled or not written.
-bool SaveReferenceTrace(const TStepImages& Images);
+// DefaultExt: the extension a name typed without one gets.
+bool SaveReferenceTrace(const TStepImages& Images, const std::string& DefaultExt = "DAT");
 
 // Mode 0 the largest |sample|, mode 1 the largest jump between neighbouring
 // samples of the primary data file, scanned once per file state and kept

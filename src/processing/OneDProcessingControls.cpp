@@ -1,7 +1,10 @@
 #include "processing/OneDProcessingControls.h"
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
@@ -112,4 +115,49 @@ void TPreviewImage::mouseMoveEvent(QMouseEvent* Event) {
 
 void TPreviewImage::mousePressEvent(QMouseEvent* Event) {
   if (OnMouseDown) OnMouseDown(int(Event->position().x()), int(Event->position().y()));
+}
+
+QGroupBox* BuildStepButtonBox(QWidget* Parent, const std::string& BoxName, const std::string& Caption,
+                              const std::vector<TStepButtonFace>& Steps,
+                              std::map<std::string, QRadioButton*>& Buttons, std::function<void(size_t)> OnClick) {
+  auto* box = new QGroupBox(QString::fromStdString(Caption), Parent);
+  box->setObjectName(QString::fromStdString(BoxName));
+  auto* layout = new QVBoxLayout(box);
+  layout->setSpacing(0);
+  for (size_t i = 0; i < Steps.size(); ++i) {
+    auto* b = new QRadioButton(QString::fromStdString(Steps[i].Name), box);
+    b->setObjectName(QString::fromStdString(Steps[i].Control));
+    b->setToolTip(QString::fromStdString(Steps[i].Hint));
+    b->setAutoExclusive(false);
+    layout->addWidget(b);
+    Buttons[Steps[i].Name] = b;
+    QObject::connect(b, &QRadioButton::clicked, box, [&Buttons, b, i, OnClick] {
+      for (auto& [name, other] : Buttons)
+        if (other != b) other->setChecked(false);
+      b->setChecked(true);
+      OnClick(i);
+    });
+  }
+  layout->addStretch();
+  return box;
+}
+
+void BuildParameterRows(QWidget* Box, QGridLayout* Grid, QObject* Filter, std::array<QLabel*, 5>& Labels,
+                        std::array<QLineEdit*, 5>& Edits, std::array<TSpinButton*, 5>& Spins) {
+  for (int r = 1; r <= 4; ++r) {
+    const QString n = QString::number(r);
+    const size_t k = size_t(r);
+    Labels[k] = new QLabel(Box);
+    Labels[k]->setObjectName("Filter" + n + "Label");
+    Labels[k]->setMinimumWidth(110);
+    Edits[k] = new QLineEdit(Box);
+    Edits[k]->setObjectName("Filter" + n + "Edit");
+    Edits[k]->setFixedWidth(90);
+    Edits[k]->installEventFilter(Filter);
+    Spins[k] = new TSpinButton(Box);
+    Spins[k]->setObjectName("SpinButton" + n);
+    Grid->addWidget(Labels[k], r - 1, 0);
+    Grid->addWidget(Edits[k], r - 1, 1);
+    Grid->addWidget(Spins[k], r - 1, 2);
+  }
 }

@@ -5,13 +5,19 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QWidget>
+#include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "display/PlotInForm.h"
 
 class QButtonGroup;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
 class QToolButton;
 class QVBoxLayout;
 
@@ -73,3 +79,19 @@ class TPreviewImage : public QWidget, public TPlotPictureTarget {
  private:
   QImage picture_;
 };
+
+// One step group of a step dialog: a radio button per step (caption Name,
+// object name Control, tool tip Hint). The buttons of all groups of the
+// dialog exclude each other: Buttons holds them all. A click runs OnClick
+// with the step's index in Steps.
+struct TStepButtonFace {
+  std::string Name, Control, Hint;
+};
+QGroupBox* BuildStepButtonBox(QWidget* Parent, const std::string& BoxName, const std::string& Caption,
+                              const std::vector<TStepButtonFace>& Steps,
+                              std::map<std::string, QRadioButton*>& Buttons, std::function<void(size_t)> OnClick);
+
+// The four parameter rows [1..4] of a step dialog in Grid rows 0..3:
+// FilterNLabel, FilterNEdit (watched by Filter for focus) and SpinButtonN.
+void BuildParameterRows(QWidget* Box, QGridLayout* Grid, QObject* Filter, std::array<QLabel*, 5>& Labels,
+                        std::array<QLineEdit*, 5>& Edits, std::array<TSpinButton*, 5>& Spins);

@@ -74,26 +74,11 @@ QWidget* TOneDProcessing::BuildStepGroups() {
   for (int g = 1; g <= 5; ++g) {
     const TOneDGroup group = TOneDGroup(g);
     const TOneDGroupFace face = OneDGroupFace(group);
-    auto* box = new QGroupBox(Q(face.BoxCaption), holder);
-    box->setObjectName(Q(face.BoxName));
-    auto* layout = new QVBoxLayout(box);
-    layout->setSpacing(0);
-    for (const TOneDStep* step : OneDGroupSteps(group)) {
-      auto* b = new QRadioButton(Q(step->Name), box);
-      b->setObjectName(Q(step->Name));
-      b->setToolTip(Q(step->ButtonHint));
-      b->setAutoExclusive(false);
-      layout->addWidget(b);
-      StepButton[step->Name] = b;
-      connect(b, &QRadioButton::clicked, this, [this, step, b] {
-        // The buttons of all groups exclude each other.
-        for (auto& [name, other] : StepButton)
-          if (other != b) other->setChecked(false);
-        b->setChecked(true);
-        StepClick(*step, TStepSender::User);
-      });
-    }
-    layout->addStretch();
+    const std::vector<const TOneDStep*> steps = OneDGroupSteps(group);
+    std::vector<TStepButtonFace> faces;
+    for (const TOneDStep* step : steps) faces.push_back({step->Name, step->Name, step->ButtonHint});
+    QGroupBox* box = BuildStepButtonBox(holder, face.BoxName, face.BoxCaption, faces, StepButton,
+                                        [this, steps](size_t i) { StepClick(*steps[i], TStepSender::User); });
     // All five lie on one another; the activation shows one.
     stack->addWidget(box, 0, 0);
     box->setVisible(g == 1);
@@ -105,18 +90,7 @@ QWidget* TOneDProcessing::BuildStepGroups() {
 QWidget* TOneDProcessing::BuildParameterBox() {
   GroupBox1 = Named(new QGroupBox("Filter parameter", this), "GroupBox1");
   auto* grid = new QGridLayout(GroupBox1);
-  for (int r = 1; r <= 4; ++r) {
-    const std::string n = std::to_string(r);
-    FilterLabel[size_t(r)] = Named(new QLabel(GroupBox1), ("Filter" + n + "Label").c_str());
-    FilterLabel[size_t(r)]->setMinimumWidth(110);
-    FilterEdit[size_t(r)] = Named(new QLineEdit(GroupBox1), ("Filter" + n + "Edit").c_str());
-    FilterEdit[size_t(r)]->setFixedWidth(90);
-    FilterEdit[size_t(r)]->installEventFilter(this);
-    SpinButton[size_t(r)] = Named(new TSpinButton(GroupBox1), ("SpinButton" + n).c_str());
-    grid->addWidget(FilterLabel[size_t(r)], r - 1, 0);
-    grid->addWidget(FilterEdit[size_t(r)], r - 1, 1);
-    grid->addWidget(SpinButton[size_t(r)], r - 1, 2);
-  }
+  BuildParameterRows(GroupBox1, grid, this, FilterLabel, FilterEdit, SpinButton);
   ApplyFilterParameterChange = Named(new QCheckBox("Apply on example trace", GroupBox1), "ApplyFilterParameterChange");
   ApplyFilterParameterChange->setToolTip(
       "activate this option if you want to online control the effect of the changed filter parameters");

@@ -147,7 +147,16 @@ bool StepNeedsVelocityInformation() {
          (Is("prestack migration") && st.CurStepParam1 >= 1 && st.CurStepParam1 <= 3);
 }
 
-bool StartOneDStep(const TStepImages& Images) {
+void OpenResultAsSecondLine() {
+  AddStatusLine("plotting data");
+  Files.DataFileNames[2] = Files.OutputDataFileName;
+  Plot.PlotShowSecondLine = true;
+  if (Plot.PlotMode == "Pointmode" && !Plot.SplitHorizontal && !Plot.SplitVertical) Plot.SplitVertical = true;
+  bool failed = false;
+  OpenProfileHeader(failed, Files.DataFileNames[2], 2);
+}
+
+bool StepStartAllowed() {
   if (CurrentStep.CurStepName.empty()) {
     ShowErrorAbort("no processing step choosen");
     return false;
@@ -156,6 +165,11 @@ bool StartOneDStep(const TStepImages& Images) {
     ShowErrorAbort("no primary file loaded");
     return false;
   }
+  return true;
+}
+
+bool StartOneDStep(const TStepImages& Images) {
+  if (!StepStartAllowed()) return false;
   OneDProcessingHost& host = CurrentOneDProcessingHost();
   bool shown = false;
   {
@@ -172,12 +186,7 @@ bool StartOneDStep(const TStepImages& Images) {
       const bool ran = ExecuteFilterStep(error, Flags.CancelFlag, handled, Images, OneDDialog.FilteredTraceOwnScale,
                                          true, true);
       if (ran && !error && !Flags.CancelFlag) {
-        AddStatusLine("plotting data");
-        Files.DataFileNames[2] = Files.OutputDataFileName;
-        Plot.PlotShowSecondLine = true;
-        if (Plot.PlotMode == "Pointmode" && !Plot.SplitHorizontal && !Plot.SplitVertical) Plot.SplitVertical = true;
-        bool failed = false;
-        OpenProfileHeader(failed, Files.DataFileNames[2], 2);
+        OpenResultAsSecondLine();
         host.ShowProcessedLine();
         shown = true;
       }

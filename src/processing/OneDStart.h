@@ -7,6 +7,14 @@
 
 #include "processing/FilterStepExecutor.h"
 
+// "no processing step choosen" / "no primary file loaded" (error, Abort);
+// true when a step of either step dialog can start.
+bool StepStartAllowed();
+
+// The output just written becomes line 2 and is shown beside the input (in
+// point mode split vertically unless split already); its header is read.
+void OpenResultAsSecondLine();
+
 // True when the step ran to its end and its result is shown. The windows the
 // run locks are enabled again on every path; afterwards the header variables
 // describe the primary data file.

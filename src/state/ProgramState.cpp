@@ -34,6 +34,7 @@
 #include "state/TraceBuffers.h"
 #include "state/TraceEditControls.h"
 #include "state/TraceLookupState.h"
+#include "state/TraceProcessingState.h"
 #include "state/TransformBuffers.h"
 #include "state/TravelTimeGrids.h"
 #include "state/Interpretation3DState.h"
@@ -57,6 +58,7 @@ void ResetProgramState() {
   ResetModelRecordState();
   ResetModellingWindowState();
   ResetOneDProcessingState();
+  ResetTraceProcessingState();
   ResetPaletteEditState();
   ResetPaletteState();
   ResetPickExportState();

@@ -7,7 +7,8 @@
       pattern of its kind: reals in the 23-character scientific form
       (sign place, one digit, ".", 14 digits, "E", exponent sign, 4 digits),
       trace numbers as plain integers, one blank between the two numbers, and
-      for markers an optional comment after two blanks. The result line is
+      for markers an optional comment after two blanks (KIND batch: the marker
+      files of "batch save", the comment after one blank). The result line is
       "ok N a1 b1 a2 b2 ... | comment1 | comment2 ..." (N rows; numbers as
       Python reprs of the parsed values) or "bad LINE TEXT".
 
@@ -29,6 +30,7 @@ PATTERNS = {
     "position": re.compile(r"^(%s) (%s)$" % (REAL, REAL)),
     "trace": re.compile(r"^(-?\d+) (%s)$" % REAL),
     "marker": re.compile(r"^(-?\d+) (%s)(?:  (.*))?$" % REAL),
+    "batch": re.compile(r"^(-?\d+) (%s)(?: (\S.*))?$" % REAL),
 }
 
 
@@ -47,10 +49,10 @@ def parse(kind, path):
             return "bad %d %s" % (i, line)
         a = int(m.group(1)) if kind != "position" else float(m.group(1))
         numbers += [repr(a), repr(float(m.group(2)))]
-        if kind == "marker":
+        if kind in ("marker", "batch"):
             comments.append(m.group(3) or "")
     out = "ok %d %s" % (len(lines), " ".join(numbers))
-    if kind == "marker":
+    if kind in ("marker", "batch"):
         out += " | " + " | ".join(comments)
     return out
 

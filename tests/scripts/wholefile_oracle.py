@@ -9,6 +9,7 @@ of nt traces x ns samples is given trace by trace (row-major, [trace][sample]).
 Modes:
   argsort    n k(n)                    -> numpy.argsort(float32 keys, kind="stable") + 1
   transpose  nt ns x(nt*ns)            -> x.T, row-major (ns x nt)
+  flipud     nt ns x(nt*ns)            -> numpy.flipud(x): the traces in reverse order
   uniform1d  size nt ns x              -> scipy.ndimage.uniform_filter1d(x, size, axis=0)
   uniform2d  st ss nt ns x             -> scipy.ndimage.uniform_filter(x, (st, ss))
   median2d   st ss nt ns x             -> scipy.ndimage.median_filter(x, (st, ss))
@@ -40,6 +41,8 @@ def run(mode, tok):
         n = int(tok[0])
         keys = np.array(tok[1:1 + n], dtype=np.float64).astype(np.float32)
         return fmt(np.argsort(keys, kind="stable") + 1)
+    if mode == "flipud":
+        return fmt(np.flipud(profile(tok, 0)))
     if mode == "transpose":
         return fmt(profile(tok, 0).T)
     if mode == "uniform1d":

@@ -20,6 +20,7 @@
 #include "state/ModelParameters.h"
 #include "state/ModellingWindowState.h"
 #include "state/OneDProcessingState.h"
+#include "state/TraceProcessingState.h"
 #include "state/PaletteEditState.h"
 #include "state/PaletteState.h"
 #include "state/PickExportState.h"
@@ -94,6 +95,8 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
        [] { return ExampleImageScales.AxisZoom[2] == 1; }},
       {"OneDDialog", [] { OneDDialog.ExampleTraceNumber = 7; OneDDialog.ResetStepValuesOnSelect = false; },
        [] { return OneDDialog.ExampleTraceNumber == 1 && OneDDialog.ResetStepValuesOnSelect; }},
+      {"TraceDialog", [] { TraceDialog.DialogStepGroup = TDialogStepGroup::Gain; TraceDialog.FKZoneDefined = true; },
+       [] { return TraceDialog.DialogStepGroup == TDialogStepGroup::TraceInterpolation && !TraceDialog.FKZoneDefined; }},
       {"ButterworthSections", [] { ButterworthSections.A0[1] = 0.5; }, [] { return ButterworthSections.A0[1] == 0; }},
       {"GlobalSettings", [] { GlobalSettings.PlotDelay = 7; }, [] { return GlobalSettings.PlotDelay == 2; }},
       {"WindowSettings", [] { WindowSettings.ZoomFactor = 3; }, [] { return WindowSettings.ZoomFactor == 0; }},

@@ -1,0 +1,81 @@
+#include "processing/TraceStart.h"
+
+#include <string>
+
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/LongOperation.h"
+#include "processing/OneDStart.h"
+#include "processing/TraceProcessingServices.h"
+#include "state/CurrentStep.h"
+#include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
+#include "state/TraceProcessingState.h"
+
+namespace {
+
+// Hides the status window however the run ends.
+class StatusWindow {
+ public:
+  StatusWindow() { BeginLongOperation(); }
+  ~StatusWindow() { EndLongOperation(); }
+  StatusWindow(const StatusWindow&) = delete;
+  StatusWindow& operator=(const StatusWindow&) = delete;
+};
+
+void ReadPrimaryHeader() {
+  Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[1]);
+  Files.InputHeaderFileName = Files.HeaderFileName;
+  ReadParameterFile(1, 1, 0);
+}
+
+}  // namespace
+
+TraceWindowLock::TraceWindowLock() { CurrentTraceProcessingHost().SetDataWindowsEnabled(false); }
+TraceWindowLock::~TraceWindowLock() { CurrentTraceProcessingHost().SetDataWindowsEnabled(true); }
+
+bool RunTraceStep() {
+  TraceProcessingHost& host = CurrentTraceProcessingHost();
+  bool shown = false;
+  {
+    Flags.CancelFlag = false;
+    StatusWindow status;
+    host.MakeLineCurrent(1);
+    bool error = false;
+    const bool ran = CurrentTraceStepExecutor().Execute(error, Flags.CancelFlag, true, true);
+    if (ran && !error && !Flags.CancelFlag) {
+      OpenResultAsSecondLine();
+      shown = true;
+    }
+    ReadPrimaryHeader();
+  }
+  if (shown) host.ShowProcessedLine();
+  return shown;
+}
+
+bool GenerateZoneSpectrum(const std::string& FilterName) {
+  TraceProcessingHost& host = CurrentTraceProcessingHost();
+  CurrentStepState& st = CurrentStep;
+  Flags.CancelFlag = false;
+  StatusWindow status;
+  ReadPrimaryHeader();
+  Files.SavedInputDataFileName = Files.DataFileNames[1];
+  Files.OutputDataFileName = Dirs.ProjectDirectory + "\\DUMMYFK.DAT";
+  Files.OutputHeaderFileName = Dirs.ProjectDirectory + "\\DUMMYFK.PAR";
+  const std::string setAside = st.CurStepName;
+  st.CurStepName = FilterName == "2D-Walsh filter" ? "2D-Walsh spectrum" : "fk spectrum";
+  bool error = false;
+  const bool ran = CurrentTraceStepExecutor().Execute(error, Flags.CancelFlag, false, true);
+  const bool shown = ran && !error && !Flags.CancelFlag;
+  if (shown) {
+    AddStatusLine("plotting data");
+    Files.DataFileNames[1] = Files.OutputDataFileName;
+    bool failed = false;
+    OpenProfileHeader(failed, Files.DataFileNames[1], 1);
+  }
+  // The primary line is the spectrum now: its header describes the zone axes.
+  ReadPrimaryHeader();
+  st.CurStepName = setAside;
+  if (shown) host.ShowSpectrumLine();
+  return shown;
+}

@@ -1,0 +1,5 @@
+#include "state/TraceProcessingState.h"
+
+TraceProcessingState TraceDialog;
+
+void ResetTraceProcessingState() { TraceDialog = TraceProcessingState{}; }

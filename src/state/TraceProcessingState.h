@@ -1,0 +1,37 @@
+#pragma once
+// The variables of the 2D processing step dialog (the trace dialog): the step
+// group it shows, the point clicked in the 2D window, the edit mode of its
+// grid, and the f-k zone it is designing. The example trace number is the one
+// the 1D dialog uses too (OneDDialog.ExampleTraceNumber).
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The five step groups, in the order of the Processing menu's commands.
+enum class TDialogStepGroup { TraceInterpolation = 1, EditTraces, Gain, StaticCorrection, FKFilter };
+
+struct TraceProcessingState {
+  TDialogStepGroup DialogStepGroup = TDialogStepGroup::TraceInterpolation;
+  // The point a left click in the 2D window's profile chose.
+  int32_t ExampleTraceSecondNumber = 1;
+  float ExamplePickPosition = 0, ExamplePickValue = 0;
+  // The 2D window shows the stripe compensation on the data while this is set.
+  bool EditPreviewOnOriginalData = false;
+  // The grid's edit mode: "Remove", "Insert", "Change".
+  bool RemoveMarker = false, InsertMarker = false, ChangeMarker = false;
+  // f-k zone design: the spectrum is the primary line; a zone was made since
+  // the dialog opened (its velocities kept for the next spectrum).
+  bool FKSpectrumShown = false, FKZoneDefined = false;
+  std::array<float, 5> FKZoneVelocities{};  // [1..4]
+  int32_t FKTaperWidthF = 0, FKTaperWidthK = 0;
+  // The lines "combine files f.CMP", "merge files" and "merge in timedir."
+  // combine with the current one, in the order the user confirmed.
+  std::vector<std::string> ChosenLineFiles;
+  // Edge taper of the f-k and Walsh readers for the current step.
+  bool CurStepTaperEdges = false;
+};
+
+extern TraceProcessingState TraceDialog;
+
+void ResetTraceProcessingState();

@@ -1,0 +1,109 @@
+// The 2D processing step dialog opened from the 2D window's Processing menu:
+// a profile flipped in x and shown beside the input; the f-k spectrum asked
+// for while this build has no f-k executor.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <memory>
+
+#include "../processing/WholeFileTestSupport.h"
+#include "AnalysisWindowFixture.h"
+#include "analysis2d/AnalysisStepDialogs.h"
+#include "platform/Paths.h"
+#include "platform/Progress.h"
+#include "processing/TraceInterpolationWindow.h"
+#include "state/AnalysisState.h"
+#include "state/CurrentStep.h"
+#include "state/DisplaySettings.h"
+#include "state/TraceProcessingState.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTraces = 24, kSamples = 40;
+
+// Each trace its own ramp, so that the order of the traces shows.
+float Ramp(int trace, int sample) { return float(trace * 10 - sample); }
+
+class TraceProcessingEndToEndTest : public vtest::AnalysisWindowFixture {
+ protected:
+  void InstallServices() override {
+    dialog_ = std::make_unique<TTraceInterpolationProcessing>();
+    InstallAnalysisTraceDialog(dialog_.get());
+  }
+  void TearDown() override {
+    AnalysisWindowFixture::TearDown();
+    InstallAnalysisTraceDialog(nullptr);
+    dialog_.reset();
+  }
+
+  ScopedRecordingProgress progress_;
+  std::unique_ptr<TTraceInterpolationProcessing> dialog_;
+};
+
+TEST_F(TraceProcessingEndToEndTest, FlippedProfileIsWrittenAndShownBesideTheInput) {
+  const fs::path input = WriteProfile(fixture_.rawData() / "LINE.DAT", kTraces, kSamples, Ramp);
+  Choose({input});
+  window_->LoadDataClick(TAnalysisSender::rohdata1);
+  ASSERT_TRUE(window_->traceinterpolation1->isEnabled());
+  ASSERT_TRUE(window_->FKfilter1->isEnabled());
+
+  window_->traceinterpolation1->trigger();
+  ASSERT_TRUE(dialog_->isVisible());
+  EXPECT_EQ(dialog_->windowTitle(), "Trace Interpolation/Resorting");
+  EXPECT_EQ(TraceDialog.DialogStepGroup, TDialogStepGroup::TraceInterpolation);
+  dialog_->Button("XFlipProfile")->click();
+  dialog_->ProcessingLabelSpinEdit->setValue(3);
+  dialog_->Start->click();
+  EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+
+  const fs::path result = fixture_.procData() / "LINE.03T";
+  ASSERT_TRUE(fs::exists(result));
+  EXPECT_TRUE(fs::equivalent(FromStoredName(Files.DataFileNames[2]), result));
+  EXPECT_TRUE(window_->isEnabled());
+  EXPECT_TRUE(dialog_->isEnabled());
+
+  const wtest::WrittenProfile in = wtest::ReadWrittenProfile(input.string());
+  const wtest::WrittenProfile out = wtest::ReadWrittenProfile(result.string());
+  ASSERT_EQ(out.data.size(), size_t(kTraces));
+  std::vector<float> flat;
+  for (const auto& t : in.data) flat.insert(flat.end(), t.begin(), t.end());
+  std::vector<std::string> reference;
+  ASSERT_TRUE(ptest::RunOracle("wholefile_oracle.py", "flipud",
+                               {std::to_string(kTraces) + " " + std::to_string(kSamples) + wtest::Join(flat)},
+                               reference));
+  const std::vector<double> expected = wtest::Numbers(reference[0]);
+  ASSERT_EQ(expected.size(), size_t(kTraces * kSamples));
+  for (int t = 0; t < kTraces; ++t)
+    for (int s = 0; s < kSamples; ++s)
+      ASSERT_EQ(out.data[size_t(t)][size_t(s)], float(expected[size_t(t * kSamples + s)])) << t << " " << s;
+
+  // The result is drawn as line 2: its first trace is the input's last.
+  EXPECT_TRUE(Plot.PlotShowSecondLine);
+  ASSERT_TRUE(window_->Image[2]->isVisible());
+  EXPECT_NE(At(1, 0, 5), At(2, 0, 5));
+  EXPECT_EQ(At(1, kTraces - 1, 5), At(2, 0, 5));
+}
+
+TEST_F(TraceProcessingEndToEndTest, SpectrumWithoutAnFKExecutorSaysSoAndKeepsTheInput) {
+  const fs::path input = WriteProfile(fixture_.rawData() / "LINE.DAT", kTraces, kSamples, Ramp);
+  Choose({input});
+  window_->LoadDataClick(TAnalysisSender::rohdata1);
+  window_->FKfilter1->trigger();
+  ASSERT_TRUE(dialog_->isVisible());
+  EXPECT_EQ(CurrentStep.CurStepName, "fk filter");
+  EXPECT_TRUE(dialog_->Button("fk filter")->isChecked());
+  EXPECT_EQ(CurrentStep.CurStepValue2, float(kTraces));
+  dialog_->GenerateSpectrum->click();
+  EXPECT_TRUE(prompter_->sawText("fk spectrum: not available in this build"));
+  EXPECT_FALSE(TraceDialog.FKSpectrumShown);
+  EXPECT_EQ(Files.DataFileNames[1], input.string());
+  EXPECT_EQ(CurrentStep.CurStepName, "fk filter");
+  EXPECT_TRUE(window_->isEnabled());
+}
+
+}  // namespace
