@@ -3,6 +3,7 @@
 #include "core/HeaderRecord.h"
 #include "platform/Prompter.h"
 #include "processing/EditStepExecutor.h"
+#include "processing/WholeFileScans.h"
 #include "state/CurrentStep.h"
 #include "state/ProfileState.h"
 
@@ -29,23 +30,33 @@ bool NotAvailableYet(const char* what) {
   return false;
 }
 
+bool ScanSucceeded(bool Read, const std::string& DataFileName) {
+  if (Read) return true;
+  ShowErrorAbort("error during reading file " + DataFileName);
+  Flags.EditStepError = true;
+  return false;
+}
+
 }  // namespace
 
-bool TraceTableScans::ReadDistanceMarkers(const std::string&, int32_t, int32_t, float, float, int32_t, bool) {
-  return NotAvailableYet("read marker");
+bool TraceTableScans::ReadDistanceMarkers(const std::string& DataFileName, int32_t SkipTraces, int32_t MinExtrema,
+                                          float WindowStart, float WindowEnd, int32_t Scale, bool WithComments) {
+  return ScanSucceeded(::ReadDistanceMarkers(DataFileName, SkipTraces, MinExtrema, WithComments, Scale, WindowEnd,
+                                             WindowStart),
+                       DataFileName);
 }
-bool TraceTableScans::FindEnsembleStartTraces(const std::string&) { return NotAvailableYet("read ensembles"); }
-bool TraceTableScans::FindTraceRangesInArea(const std::string&, float, float, float, float) {
-  return NotAvailableYet("from xy-tracecoord.");
+bool TraceTableScans::FindEnsembleStartTraces(const std::string& DataFileName) {
+  return ScanSucceeded(::FindEnsembleStartTraces(DataFileName), DataFileName);
+}
+bool TraceTableScans::FindTraceRangesInArea(const std::string& DataFileName, float XMin, float XMax, float YMin,
+                                            float YMax) {
+  return ScanSucceeded(::FindTraceRangesInArea(DataFileName, XMin, XMax, YMin, YMax), DataFileName);
 }
 bool TraceTableScans::ComputeLineScaleFactors3D(const std::string&) {
   return NotAvailableYet("get factors for 3D-file");
 }
 bool TraceTableScans::FindZeroTraceRanges(const std::string& DataFileName) {
-  if (::FindZeroTraceRanges(DataFileName)) return true;
-  ShowErrorAbort("error during reading file " + DataFileName);
-  Flags.EditStepError = true;
-  return false;
+  return ScanSucceeded(::FindZeroTraceRanges(DataFileName), DataFileName);
 }
 
 namespace {
