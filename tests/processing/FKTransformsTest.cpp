@@ -220,7 +220,9 @@ TEST_F(FKTransforms, ReaderFailuresSetTheStopFlag) {
       ASSERT_EQ(prompter_->shown.size(), 1u) << c.what;
       EXPECT_EQ(prompter_->shown[0].text.rfind(c.message, 0), 0u) << c.what;
     }
-    if (c.mode == kFKReadMigration) EXPECT_TRUE(Files.OutputDataFileName.empty());
+    if (c.mode == kFKReadMigration) {
+      EXPECT_TRUE(Files.OutputDataFileName.empty());
+    }
   }
   // The Walsh reader refuses the same sizes.
   Profile = profile;
