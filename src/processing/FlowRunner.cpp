@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
+#include <fstream>
 #include <memory>
 #include <vector>
 
+#include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
 #include "core/TraceFile.h"
 #include "core/TracePositions.h"
 #include "core/WholeProfile.h"
+#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "processing/EditStepExecutor.h"
@@ -174,6 +178,52 @@ bool PrepareVelocityFile(int k) {
   return velocity.GenerateVelocityFile(Files.VelocityFileName, st.CurStepParam2, Is("FD-migration") ? 0 : 1);
 }
 
+// The marker traces and the distances between them of a "markerinterpol"
+// row k, and its two report lines.
+void PrepareMarkers(int k, SequenceReport* Report, bool ReportMarkers, int32_t FileNumber) {
+  CurrentStepState& st = CurrentStep;
+  EditValueTableState& t = EditValueTable;
+  const std::string input = Files.DataFileNames[1];
+  int32_t gap = st.CurStepParam1, changes = st.CurStepParam3, factor = st.CurStepParam4;
+  ReadDistanceMarkers(input, gap, changes, st.CurStepParam2 == 1, factor, st.CurStepValue4, st.CurStepValue3);
+  std::string& markerFile = st.FlowStepFileNames[size_t(k)];
+  if (st.MarkerIncrements == 2) {
+    std::string stem;
+    ExtractFileNameUpper(input, stem);
+    StripFileExt(stem);
+    markerFile = Dirs.ProjectDirectory + "\\" + stem + ".mar";
+  }
+  if (!markerFile.empty()) {
+    std::ifstream in(FromStoredName(markerFile));
+    if (!in) {
+      ShowErrorOk("error during reading markerfile " + markerFile);
+      for (int32_t j = 1; j <= t.EditValueCount; ++j) t.EditValues[size_t(j)] = 0;
+    } else {
+      const bool profileFile = st.MarkerIncrements == 2;
+      const int32_t wanted = profileFile ? kMaxEditValues : t.EditValueCount;
+      int32_t rows = 0;
+      std::string line;
+      while (rows < wanted && std::getline(in, line)) {
+        std::istringstream items(line);
+        std::string traceText, distanceText;
+        items >> traceText >> distanceText;
+        double trace = 0, distance = 0;
+        if (!TryParseReal(traceText, trace)) trace = 0;
+        if (!TryParseReal(distanceText, distance)) distance = 0;
+        ++rows;
+        t.EditValues[size_t(rows)] = float(distance);
+        if (profileFile) t.EditValueTraceNumbers[size_t(rows)] = int32_t(std::clamp(trace, -2e9, 2e9));
+      }
+      // Missing lines of one marker file give 0.
+      for (int32_t j = rows + 1; j <= wanted && !profileFile; ++j) t.EditValues[size_t(j)] = 0;
+      if (profileFile) t.EditValueCount = rows;
+    }
+  } else {
+    for (int32_t j = 1; j <= t.EditValueCount; ++j) t.EditValues[size_t(j)] = st.CurStepValue2;
+  }
+  if (ReportMarkers && Report) WriteMarkerReportLines(*Report, FileNumber, t.EditValueCount, st.CurStepValue2);
+}
+
 enum class Prepared { Run, Abort, EndFile };
 
 // The preparations of the current step against the current input.
@@ -276,9 +326,7 @@ std::string FirstUnavailableFlowStep(int32_t Count) {
     std::string name = CurrentStep.CurStepName;
     if (name == "extract_2D") name = "extract";
     WholeFileRow row{};
-    // A flow's marker interpolation needs the marker query and preparation,
-    // which the runner does not have yet.
-    if (EditStepNotBuilt(name) || name == "markerinterpol" ||
+    if (EditStepNotBuilt(name) ||
         (NeedsVelocityFile() && !CurrentStepVelocityServices().Available()) ||
         (FilterExecutorWholeFileRow(name, CurrentStep.CurStepParam1, row) &&
          !CurrentWholeFileServices().Provides(row.Routine)))
@@ -297,10 +345,7 @@ bool FlowStepsAvailable(int32_t Count) {
 
 void RunProcessingFlow(bool& FirstStep, bool& Abort, bool& Cancel, bool MakeNames, int32_t FileNumber,
                        int32_t FileCount, SequenceReport* Report, bool ReportMarkers, int32_t LineLength) {
-  // The marker lines are the only report lines of a run, and "markerinterpol"
-  // is refused above in this build; the report keeps its own line length.
-  (void)Report;
-  (void)ReportMarkers;
+  // The report keeps its own line length.
   (void)LineLength;
   CurrentStepState& st = CurrentStep;
   const int32_t count = std::clamp(st.ProcessingFlowCount, 0, kFlowSteps);
@@ -341,6 +386,8 @@ void RunProcessingFlow(bool& FirstStep, bool& Abort, bool& Cancel, bool MakeName
     if (entry.Name() == "fk filter-sequence") entry.SetName("fk filter");
     FlowEntryToCurrentStep(entry);
     const Prepared prepared = PrepareStep(k);
+    if (prepared == Prepared::Run && st.CurStepName == "markerinterpol")
+      PrepareMarkers(k, Report, ReportMarkers, FileNumber);
     if (prepared == Prepared::EndFile) return;
     if (prepared == Prepared::Abort) Abort = true;
     bool last = false;

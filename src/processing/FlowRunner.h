@@ -25,6 +25,9 @@ class FlowRunnerServices {
   virtual std::string FirstUnavailableStep(int32_t Count);
   virtual bool FilterStep(bool& Error, bool& Cancel, bool& Handled, bool& OwnScale);
   virtual bool EditStep(bool& Error, bool& Cancel, bool& Handled);
+  // The marker query of a "markerinterpol" row: 0 "equidistant", 1 "read
+  // from one markerfile", 2 "read from profile markerfile".
+  virtual int32_t AskMarkerIncrements() { return 0; }
 };
 
 FlowRunnerServices& CurrentFlowRunnerServices();

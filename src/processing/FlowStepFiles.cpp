@@ -10,6 +10,7 @@
 #include "core/TraceFile.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
+#include "processing/FlowRunner.h"
 #include "processing/ProcessingStep.h"
 #include "processing/SequenceFlowList.h"
 #include "processing/SpectraAttributes.h"
@@ -176,6 +177,17 @@ void ChooseFlowStepFiles(bool& Abort, int FileCount) {
       AskVelocitySource(k, par(2) == 0 ? 0 : par(2) == 1 ? 1 : 2, Abort);
     } else if (Begins(L, "3D-Kirchh. 2D-vel.")) {
       AskVelocitySource(k, par(2) == 0 || par(2) == 2 ? 0 : 1, Abort);
+    } else if (Begins(L, "markerinterpol")) {
+      // A cancelled marker file falls back to one increment for all markers.
+      st.MarkerIncrements = CurrentFlowRunnerServices().AskMarkerIncrements();
+      if (st.MarkerIncrements == 1) {
+        bool cancelled = false;
+        AskFile(k, "marker(*.mar)|*.mar", cancelled);
+        if (cancelled) {
+          st.FlowStepFileNames[size_t(k)].clear();
+          st.MarkerIncrements = 0;
+        }
+      }
     } else if (Begins(L, "normalize profiles")) {
       if (k != 1) {
         ShowErrorAbort(

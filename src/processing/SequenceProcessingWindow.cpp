@@ -1,5 +1,8 @@
 #include "processing/SequenceProcessingWindow.h"
 
+#include "core/InputQueryForm.h"
+#include "platform/RadioGroup.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -19,9 +22,11 @@
 #include <QVBoxLayout>
 
 #include "core/FileNaming.h"
+#include "core/InputQueryForm.h"
 #include "core/ProcessingFlow.h"
 #include "display/PlotInForm.h"
 #include "platform/Prompter.h"
+#include "platform/RadioGroup.h"
 #include "processing/FlowRunner.h"
 #include "processing/OneDDialogLogic.h"
 #include "processing/OneDProcessingControls.h"
@@ -66,6 +71,12 @@ class TSequenceProcessing::Services : public FlowRunnerServices {
     image.update();
   }
   TStepImages StepImages() override { return OneDProcessing ? OneDProcessing->PreviewImages() : TStepImages{}; }
+  int32_t AskMarkerIncrements() override {
+    TInputQueryForm form(&w_);
+    form.markerinterpolation->setVisible(true);
+    form.exec();
+    return std::max(form.Markerincrements->ItemIndex(), 0);
+  }
 
  private:
   TSequenceProcessing& w_;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 #include "ProcessingTestSupport.h"
@@ -18,6 +19,7 @@
 #include "processing/EditValueTable.h"
 #include "processing/FlowStepFiles.h"
 #include "processing/ProcessingStep.h"
+#include "processing/SequenceReport.h"
 #include "processing/SpectraAttributes.h"
 #include "processing/StepFrame.h"
 #include "state/CurrentStep.h"
@@ -417,3 +419,57 @@ TEST_F(FlowRunnerTest, NormalizeProfilesAveragesAllChosenFiles) {
 }
 
 }  // namespace
+
+// A "markerinterpol" row takes its distances from the profile's own marker
+// file, from one chosen file (an unreadable one gives zeros after a message)
+// or one increment for all markers, and reports its markers.
+TEST_F(FlowRunnerTest, MarkerInterpolationPreparesTheMarkerTable) {
+  RecordingExecutors executors;
+  FlowRunnerServices* previous = SetFlowRunnerServices(&executors);
+  Import.FileNameList[1] = "LINE1.01T";
+  {
+    std::ofstream mar(project.root() / "LINE1.mar", std::ios::binary);
+    mar << "1 0.0\r\n3 2.5\r\n4 7.25\r\n";
+  }
+  SetEntry(1, "markerinterpol", 10, 0.5f);
+  CurrentStep.ProcessingFlow[0].Value[1] = 2.5f;
+
+  CurrentStep.MarkerIncrements = 2;
+  const fs::path reportFile = project.root() / "SEQUENCE.OUT";
+  SequenceReport report;
+  ASSERT_TRUE(report.Create(reportFile.string()));
+  CountFlowSteps(CurrentStep.ProcessingFlow, CurrentStep.ProcessingFlowCount);
+  first = true;
+  abort = false;
+  RunProcessingFlow(first, abort, Flags.CancelFlag, true, 1, 1, &report, true, 80);
+  ASSERT_TRUE(report.Close());
+  EXPECT_FALSE(abort);
+  ASSERT_EQ(executors.calls.size(), 1u);
+  const EditValueTableState& t = EditValueTable;
+  ASSERT_EQ(t.EditValueCount, 3);
+  EXPECT_EQ(t.EditValueTraceNumbers[1], 1);
+  EXPECT_EQ(t.EditValueTraceNumbers[2], 3);
+  EXPECT_FLOAT_EQ(t.EditValues[3], 7.25f);
+  std::ifstream in(reportFile, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("markers for LINE1.01T found:3"), std::string::npos) << text;
+
+  // One chosen file that cannot be read: the markers found keep distance 0.
+  struct Case {
+    int32_t increments;
+    std::string file;
+    float expected;
+    bool told;
+  };
+  for (const Case& c : {Case{1, Dirs.ProjectDirectory + "\\missing.mar", 0.0f, true}, Case{0, "", 2.5f, false}}) {
+    prompter->clear();
+    CurrentStep.MarkerIncrements = c.increments;
+    CurrentStep.FlowStepFileNames[1] = c.file;
+    Run();
+    for (int32_t j = 1; j <= EditValueTable.EditValueCount; ++j) {
+      EXPECT_FLOAT_EQ(EditValueTable.EditValues[size_t(j)], c.expected);
+    }
+    EXPECT_EQ(prompter->sawText("error during reading markerfile " + c.file), c.told);
+  }
+  SetFlowRunnerServices(previous);
+}
