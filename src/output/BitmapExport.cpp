@@ -7,8 +7,10 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "core/FileNameRoutines.h"
+#include "core/ProcessingFlow.h"
 #include "core/FileNaming.h"
 #include "core/UnitFactors.h"
 #include "display/ColorValue.h"
@@ -19,6 +21,9 @@
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "processing/FlowRunner.h"
+#include "processing/SequenceReport.h"
+#include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
 #include "state/LineSlots.h"
 #include "state/PrintSettings.h"
@@ -34,6 +39,38 @@ constexpr char kBinaryPickFile = 1;
 
 BitmapResamplingService g_defaultResampling;
 BitmapResamplingService* g_resampling = &g_defaultResampling;
+
+// Resamples through a chained flow under label -1; the step settings of the
+// user's own flow are given back afterwards.
+class FlowBitmapResampling : public BitmapResamplingService {
+ public:
+  bool Available() const override { return true; }
+  bool Run(const TProcessingFlow& Flow, const std::string& Input, std::string& Output) override {
+    CurrentStepState& st = CurrentStep;
+    const CurrentStepState saved = st;
+    st.ProcessingFlow = Flow;
+    CountFlowSteps(st.ProcessingFlow, st.ProcessingFlowCount);
+    st.SingleProcessing = false;
+    st.PlotProcData = false;
+    st.ProcessingLabelNumber = -1;
+    const std::string dataName = Files.DataFileNames[1], headerName = Files.InputHeaderFileName;
+    Files.DataFileNames[1] = Input;
+    Files.InputHeaderFileName = HeaderFileNameFromDataName(Input);
+    bool first = true, abort = false;
+    RunProcessingFlow(first, abort, Flags.CancelFlag, true, 1, 1, nullptr, false, kSequenceReportLineLength);
+    Output = Files.OutputDataFileName;
+    st = saved;
+    Files.DataFileNames[1] = dataName;
+    Files.InputHeaderFileName = headerName;
+    std::error_code ec;
+    return !abort && !Flags.CancelFlag && std::filesystem::exists(FromStoredName(Output), ec);
+  }
+  void DeleteResult(const std::string& Output) override {
+    std::error_code ec;
+    std::filesystem::remove(FromStoredName(Output), ec);
+    std::filesystem::remove(FromStoredName(HeaderFileNameFromDataName(Output)), ec);
+  }
+};
 
 std::string WorldNumber(double v) { return FormatFixed(v, 20, 10); }
 
@@ -349,5 +386,7 @@ BitmapResamplingService* SetBitmapResamplingService(BitmapResamplingService* Ser
 
 void InstallBitmapExport() {
   static ProfileBitmapExport service;
+  static FlowBitmapResampling resampling;
   SetBitmapExportService(&service);
+  SetBitmapResamplingService(&resampling);
 }

@@ -46,8 +46,8 @@ std::string WorldFileText(double PixelSizeX, double PixelSizeY, double UpperLeft
 // A 24-bit run-length encoded PCX file.
 bool SavePcxImage(const QImage& Image, const std::string& DiskPath);
 
-// The resampling flow is run by the processing; until it is there the
-// export plots the profile as it is.
+// Runs the resampling flow before a bitmap export; the default plots the
+// profile as it is.
 class BitmapResamplingService {
  public:
   virtual ~BitmapResamplingService() = default;

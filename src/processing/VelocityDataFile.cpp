@@ -31,7 +31,7 @@ bool IsNanoOrPico(const std::string& unit) { return unit == "ns" || unit == "NSE
 
 }  // namespace
 
-bool ReadProfileHeaderOf(const std::string& DataName, ProfileState& Header) {
+bool ReadOtherProfileHeader(const std::string& DataName, ProfileState& Header) {
   const ProfileState savedProfile = Profile;
   const ProfileFileNames savedFiles = Files;
   const DisplaySettings savedPlot = Plot;
@@ -51,7 +51,7 @@ bool ReadProfileHeaderOf(const std::string& DataName, ProfileState& Header) {
 bool VelocityDataFile::Open(const std::string& DataName) {
   name_ = DataName;
   ProfileState h;
-  if (DataName.empty() || !ReadProfileHeaderOf(DataName, h)) return false;
+  if (DataName.empty() || !ReadOtherProfileHeader(DataName, h)) return false;
   header_.Traces = h.NumberOfTraces;
   header_.Samples = h.NumberOfSamples;
   header_.Start = h.ProfileStart;

@@ -25,7 +25,7 @@ struct VelocityDataFileHeader {
 // The header of profile DataName (header name from the data name) into
 // Header, leaving the current-profile state as it was. False when it cannot
 // be read.
-bool ReadProfileHeaderOf(const std::string& DataName, ProfileState& Header);
+bool ReadOtherProfileHeader(const std::string& DataName, ProfileState& Header);
 
 // A velocity data file read trace by trace during a run.
 class VelocityDataFile {

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <filesystem>
+#include <vector>
 
 #include "ExportTestSupport.h"
 #include "output/BitmapExport.h"
 #include "output/ExportDriver.h"
 #include "platform/Paths.h"
+#include "processing/WholeFileAlgorithms.h"
+#include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
 #include "support/TestApplication.h"
 
@@ -132,7 +137,10 @@ class BitmapExportRun : public ExportFixture {
     Plot.PlotMode = "Pointmode";
     Plot.PlotShowAxis = true;
   }
-  void TearDown() override { SetBitmapExportService(nullptr); }
+  void TearDown() override {
+    SetBitmapExportService(nullptr);
+    SetBitmapResamplingService(nullptr);
+  }
 
   struct View : ExportRunView {
     std::vector<std::string> lines;
@@ -246,16 +254,34 @@ TEST_F(BitmapExportRun, AnImageOverTheSizeLimitEndsTheRun) {
   EXPECT_NE(view_.lines.back().rfind("finished", 0), 0u);
 }
 
-TEST_F(BitmapExportRun, ResamplingIsAnnouncedUntilTheFlowRunnerIsThere) {
+// A bitmap larger than the profile resamples it through a flow first; the
+// resampled profile is plotted and removed afterwards, and the user's step
+// settings are kept.
+TEST_F(BitmapExportRun, ResamplingRunsThroughAFlowAndLeavesNothingBehind) {
   ExportSettings.Options.AutoSize = false;
   ExportSettings.Options.AutoInterpolation = true;
   ExportSettings.ExportBitmapWidth = 18;
   ExportSettings.ExportBitmapHeight = 10;
+  InstallWholeFileAlgorithms();
+  CurrentStep.ProcessingLabelNumber = 7;
+  CurrentStep.ProcessingFlow[0].SetName("multiplication");
+  namespace fs = std::filesystem;
+  std::vector<fs::path> before;
+  for (const auto& e : fs::recursive_directory_iterator(project_.root())) before.push_back(e.path());
   Run();
-  EXPECT_TRUE(prompter_->sawText("autointerpolation: not available yet - the profile is plotted without resampling"));
+  EXPECT_FALSE(prompter_->sawText("autointerpolation: not available yet - the profile is plotted without resampling"));
+  for (const auto& shown : prompter_->shown) ADD_FAILURE() << shown.text;
   QImage picture(QString::fromStdString((Ascii() / "LINE1.BMP").string()));
   EXPECT_EQ(picture.size(), QSize(Plot.AxisWidth + 18, Plot.AxisHeight + 10));
   EXPECT_EQ(view_.lines.back(), "finished - x-pixels:18  y-pixels:10");
+  EXPECT_EQ(CurrentStep.ProcessingLabelNumber, 7);
+  EXPECT_EQ(CurrentStep.ProcessingFlow[0].Name(), "multiplication");
+  for (const auto& e : fs::recursive_directory_iterator(project_.root())) {
+    const std::string name = e.path().filename().string();
+    // The bitmap, and the scratch pair every chained flow keeps.
+    if (name == "LINE1.BMP" || name.rfind("DUMMYDAT.", 0) == 0) continue;
+    EXPECT_NE(std::find(before.begin(), before.end(), e.path()), before.end()) << name;
+  }
 }
 
 }  // namespace
