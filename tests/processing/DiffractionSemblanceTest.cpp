@@ -1,5 +1,5 @@
-// Diffraction semblance: signs with a one-trace aperture, the norm, the
-// envelope against scipy.signal.hilbert, and a diffractor's apex.
+// Diffraction semblance: signs with a one-trace aperture, their envelope, the
+// norm and a diffractor's apex.
 #include "MigrationTestSupport.h"
 #include "processing/DiffractionSemblance.h"
 
@@ -50,6 +50,20 @@ TEST_F(SemblanceTest, NormToOneAndInputScale) {
       for (float v : t) largest = std::max(largest, std::fabs(v));
     EXPECT_NEAR(largest, 3.0f, 1e-3) << mode;
   }
+}
+
+// The envelope of the signs is never negative and keeps the norm.
+TEST_F(SemblanceTest, EnvelopeOfTheSignsIsNotSigned) {
+  MakeProfile(4, 64, Wave);
+  const WrittenProfile out = Run("semblance", 0.1f, 0.05f, 100, 0, 1, 1);
+  ASSERT_EQ(out.data.size(), 4u);
+  float largest = 0;
+  for (const auto& t : out.data)
+    for (float v : t) {
+      EXPECT_GE(v, 0.0f);
+      largest = std::max(largest, v);
+    }
+  EXPECT_FLOAT_EQ(largest, 1.0f);
 }
 
 }  // namespace

@@ -23,8 +23,6 @@ Modes:
                                        desired wavelets from the amplitude
                                        spectrum (5: homomorphic minimum phase,
                                        natural logarithm); kind 3 takes w.
-  envelope  n x(n)                  -> abs(scipy.signal.hilbert(x)) of x without
-                                       its zero-frequency and Nyquist terms
 """
 import sys
 
@@ -134,14 +132,6 @@ def run(mode, tok):
         for _ in range(runs):
             a = decon_trace(kind, ns, s1, n, lag, wn, m, nfft, w_ext, a)
         return a
-    if mode == "envelope":
-        from scipy.signal import hilbert
-        n = int(tok[0])
-        x = np.array(tok[1:1 + n], dtype=np.float32).astype(np.float64)
-        spectrum = np.fft.rfft(x)
-        spectrum[0] = 0
-        spectrum[-1] = 0
-        return np.abs(hilbert(np.fft.irfft(spectrum, n)))
     raise SystemExit("unknown mode " + mode)
 
 
