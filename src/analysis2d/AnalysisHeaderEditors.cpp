@@ -1,6 +1,7 @@
 #include "analysis2d/AnalysisHeaderEditors.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QToolButton>
 #include <algorithm>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "geometry/TraceHeaderWindow.h"
 #include "core/TracePositions.h"
 #include "import/ImportGeometry.h"
+#include "processing/GainValuesWindow.h"
 #include "processing/TraceReordering.h"
 #include "state/GeometryState.h"
 #include "state/ProfileState.h"
@@ -94,6 +96,11 @@ class AnalysisHeaderServices : public HeaderEditorServices {
     bool stop = false;
     ReorderTraces(stop, "XFlipProfile", WholeFileParameters{p1, p2, p3, p4, v1, v2, v3, v4}, false);
     return !stop;
+  }
+  // Made for each showing so that it always starts from the header.
+  void ShowGainValues() override {
+    TGainValuesMenu dialog(QApplication::activeWindow());
+    dialog.exec();
   }
 };
 

@@ -178,7 +178,7 @@ TFileHeader::TFileHeader(QWidget* parent) : QDialog(parent) {
       CommentMemo->setPlainText(lines[0] + "\n" + lines[1]);
     }
   });
-  connect(GainValues, &QPushButton::clicked, this, [] { ShowHeaderNeighbourMissing("gain values"); });
+  connect(GainValues, &QPushButton::clicked, this, [] { CurrentHeaderEditorServices().ShowGainValues(); });
   connect(Options1SpeedButton, &QPushButton::clicked, this, [this] {
     if (!PlotOptions) return ShowHeaderNeighbourMissing("plot options");
     if (PlotOptions->isVisible()) return ShowInformation("plot options menu already open - please close it");

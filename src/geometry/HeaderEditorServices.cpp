@@ -56,6 +56,7 @@ void HeaderEditorServices::ShowColumnChart(const std::string& /*Caption*/) {
 void HeaderEditorServices::Show3DPointView(const std::string& /*DataFile*/) {
   ShowHeaderNeighbourMissing("3D-view of boreholes");
 }
+void HeaderEditorServices::ShowGainValues() { ShowHeaderNeighbourMissing("gain values"); }
 void HeaderEditorServices::ShowLineChoice(int32_t /*SlotCount*/) {
   ShowHeaderNeighbourMissing("interactive line choice");
 }

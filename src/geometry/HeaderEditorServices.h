@@ -52,6 +52,8 @@ class HeaderEditorServices {
   virtual bool LineChoiceVisible() const { return false; }
   virtual void MarkLineChoicePosition(double /*X*/, double /*Y*/, bool /*Shot*/) {}
   virtual void CloseLineChoice() {}
+  // The gain-values dialog over the current header's gain curve (modal).
+  virtual void ShowGainValues();
 };
 
 HeaderEditorServices& CurrentHeaderEditorServices();

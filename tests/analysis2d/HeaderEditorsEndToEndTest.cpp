@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "core/TraceFile.h"
 #include "geometry/HeaderRewrite.h"
 #include "import/DataImportWindow.h"
+#include "processing/GainValuesWindow.h"
 #include "state/DisplayTraceState.h"
 #include "state/GeometryState.h"
 
@@ -114,6 +116,27 @@ TEST_F(HeaderEditorsEndToEndTest, FileHeaderSaveStoresTheTypeAndCancelReadsTheFi
   window_->EditFileHeader1Click();
   EXPECT_FALSE(HeaderWindows.FileHeaderSaved);
   EXPECT_EQ(Profile.NominalFrequency, 0);
+}
+
+// "gain values" in the file header editor shows the header's gain curve.
+TEST_F(HeaderEditorsEndToEndTest, GainValuesOfTheFileHeaderEditor) {
+  LoadProfile([] {
+    Profile.GainValueCount = 2;
+    Profile.GainValueTimes[2] = 12;
+    Profile.GainValueDecibels[2] = 6;
+  });
+  int rows = -1;
+  WhenShown<TFileHeader>([&rows](TFileHeader& e) {
+    WhenShown<TGainValuesMenu>([&rows](TGainValuesMenu& g) {
+      rows = g.StringGrid1->rowCount();
+      g.CancelGainValues->click();
+    });
+    e.GainValues->click();
+    e.CancelButton->click();
+  });
+  window_->EditFileHeader1Click();
+  EXPECT_GE(rows, 3);
+  EXPECT_FALSE(prompter_->sawText("gain values: not available yet"));
 }
 
 TEST_F(HeaderEditorsEndToEndTest, MarkerRelocationAndTheTraceHeaderWindow) {
