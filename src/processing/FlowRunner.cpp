@@ -3,19 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <sstream>
 #include <fstream>
 #include <memory>
 #include <vector>
 
-#include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
 #include "core/TraceFile.h"
+#include "core/TextRoutines.h"
 #include "core/TracePositions.h"
 #include "core/WholeProfile.h"
-#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "processing/EditStepExecutor.h"
@@ -25,6 +23,7 @@
 #include "processing/ProcessingStep.h"
 #include "processing/SequenceReport.h"
 #include "processing/StepFrame.h"
+#include "processing/TraceDialogLogic.h"
 #include "processing/TimeDomainFilters.h"
 #include "processing/WholeFileRoutines.h"
 #include "processing/WholeFileScans.h"
@@ -187,14 +186,9 @@ void PrepareMarkers(int k, SequenceReport* Report, bool ReportMarkers, int32_t F
   int32_t gap = st.CurStepParam1, changes = st.CurStepParam3, factor = st.CurStepParam4;
   ReadDistanceMarkers(input, gap, changes, st.CurStepParam2 == 1, factor, st.CurStepValue4, st.CurStepValue3);
   std::string& markerFile = st.FlowStepFileNames[size_t(k)];
-  if (st.MarkerIncrements == 2) {
-    std::string stem;
-    ExtractFileNameUpper(input, stem);
-    StripFileExt(stem);
-    markerFile = Dirs.ProjectDirectory + "\\" + stem + ".mar";
-  }
+  if (st.MarkerIncrements == 2) markerFile = MarkerFileNameOf(input);
   if (!markerFile.empty()) {
-    std::ifstream in(FromStoredName(markerFile));
+    std::ifstream in(ResolveCaseInsensitive(FromStoredName(markerFile)), std::ios::binary);
     if (!in) {
       ShowErrorOk("error during reading markerfile " + markerFile);
       for (int32_t j = 1; j <= t.EditValueCount; ++j) t.EditValues[size_t(j)] = 0;
@@ -204,12 +198,10 @@ void PrepareMarkers(int k, SequenceReport* Report, bool ReportMarkers, int32_t F
       int32_t rows = 0;
       std::string line;
       while (rows < wanted && std::getline(in, line)) {
-        std::istringstream items(line);
-        std::string traceText, distanceText;
-        items >> traceText >> distanceText;
+        const std::vector<std::string_view> items = LineFields(line);
         double trace = 0, distance = 0;
-        if (!TryParseReal(traceText, trace)) trace = 0;
-        if (!TryParseReal(distanceText, distance)) distance = 0;
+        if (items.empty() || !ParseFileNumber(items[0], trace)) trace = 0;
+        if (items.size() < 2 || !ParseFileNumber(items[1], distance)) distance = 0;
         ++rows;
         t.EditValues[size_t(rows)] = float(distance);
         if (profileFile) t.EditValueTraceNumbers[size_t(rows)] = int32_t(std::clamp(trace, -2e9, 2e9));
