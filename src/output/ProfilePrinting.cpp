@@ -24,6 +24,7 @@
 #include "display/TraceDrawing.h"
 #include "output/HeaderBoxes.h"
 #include "output/PrintLayout.h"
+#include "output/PrintOverlays.h"
 #include "picking/PickList.h"
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
@@ -607,6 +608,18 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     }
     if (Request.ShowPicks && Picks.PickCount > 0) PrintPicks(canvas, R, pageStart, yMin, yMax, dpp, tpp);
     if (Plot.PlotShowMarker) PrintTraceMarkers(canvas, R, pageStart, pageEnd, dpp, F);
+    {
+      TPrintOverlayFrame frame;
+      frame.DataArea = QRect(R.Left, R.Top, R.Width(), R.Height());
+      frame.XStart = pageStart, frame.XEnd = pageEnd, frame.YMin = yMin, frame.YMax = yMax;
+      frame.DistancePerPixel = dpp, frame.TimePerPixel = tpp, frame.Slot = slot;
+      frame.Dpi = PrintSettings.PrinterDotsPerInchY, frame.Page = p;
+      canvas.save();
+      canvas.setClipRect(frame.DataArea);
+      CurrentPrintOverlayServices().DrawCoresAndAdaptation(canvas, frame);
+      CurrentPrintOverlayServices().DrawLayerShow(canvas, frame);
+      canvas.restore();
+    }
     drawAxes(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p);
     drawTexts(R, Request.FileName1.empty() ? NameOfPath(Files.DataFileNames[1]) : Request.FileName1, p);
 
