@@ -1,6 +1,8 @@
 #include "state/ProgramState.h"
 
+#include "state/AdaptationState.h"
 #include "state/AnalysisState.h"
+#include "state/CoreState.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
 #include "state/DisplayTraceState.h"
@@ -43,6 +45,8 @@
 void ResetProgramState() {
   ResetDataAnalysisState();
   ResetCurrentStepState();
+  ResetCoreState();
+  ResetAdaptationState();
   ResetDisplayState();
   ResetDisplayTraceState();
   ResetEditValueTable();

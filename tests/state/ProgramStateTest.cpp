@@ -33,6 +33,8 @@
 #include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
 #include "state/ProgramState.h"
+#include "state/AdaptationState.h"
+#include "state/CoreState.h"
 #include "state/TravelTimeGrids.h"
 #include "state/QueryResults.h"
 #include "state/RandomState.h"
@@ -93,6 +95,12 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
        [] { return !CurrentStep.SingleProcessing; }},
       {"ExampleImageScales", [] { ExampleImageScales.AxisZoom[2] = 4; },
        [] { return ExampleImageScales.AxisZoom[2] == 1; }},
+      {"Cores", [] { Cores.SelectedCore = 3; Cores.CoreStore.at(7).LayerCount = 2; },
+       [] { return Cores.SelectedCore == 0 && Cores.CoreStore.size() == size_t(kMaxCores) + 1 &&
+                   Cores.CoreStore[7].LayerCount == 0; }},
+      {"Adaptation", [] { Adaptation.AdaptationObjectCount = 4; Adaptation.AdaptationAngle = 30; },
+       [] { return Adaptation.AdaptationObjectCount == 0 && Adaptation.AdaptationAngle == 90.0f &&
+                   Adaptation.AdaptationObjects.Objects[500].Width == 50; }},
       {"OneDDialog", [] { OneDDialog.ExampleTraceNumber = 7; OneDDialog.ResetStepValuesOnSelect = false; },
        [] { return OneDDialog.ExampleTraceNumber == 1 && OneDDialog.ResetStepValuesOnSelect; }},
       {"TraceDialog", [] { TraceDialog.DialogStepGroup = TDialogStepGroup::Gain; TraceDialog.FKZoneDefined = true; },

@@ -1,0 +1,5 @@
+#include "state/AdaptationState.h"
+
+AdaptationState Adaptation;
+
+void ResetAdaptationState() { Adaptation = AdaptationState{}; }
