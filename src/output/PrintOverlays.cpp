@@ -1,16 +1,22 @@
 #include "output/PrintOverlays.h"
 
 namespace {
-PrintOverlayServices DefaultPrintOverlays;
-PrintOverlayServices* InstalledPrintOverlays = nullptr;
+PrintOverlayDrawer* CoreOverlay = nullptr;
+PrintOverlayDrawer* LayerShowOverlay = nullptr;
+
+PrintOverlayDrawer* Exchange(PrintOverlayDrawer*& Slot, PrintOverlayDrawer* Drawer) {
+  PrintOverlayDrawer* previous = Slot;
+  Slot = Drawer;
+  return previous;
+}
 }  // namespace
 
-PrintOverlayServices& CurrentPrintOverlayServices() {
-  return InstalledPrintOverlays ? *InstalledPrintOverlays : DefaultPrintOverlays;
-}
+PrintOverlayDrawer* CurrentPrintCoreOverlay() { return CoreOverlay; }
+PrintOverlayDrawer* SetPrintCoreOverlay(PrintOverlayDrawer* Drawer) { return Exchange(CoreOverlay, Drawer); }
+PrintOverlayDrawer* CurrentPrintLayerShowOverlay() { return LayerShowOverlay; }
+PrintOverlayDrawer* SetPrintLayerShowOverlay(PrintOverlayDrawer* Drawer) { return Exchange(LayerShowOverlay, Drawer); }
 
-PrintOverlayServices* SetPrintOverlayServices(PrintOverlayServices* Services) {
-  PrintOverlayServices* previous = InstalledPrintOverlays;
-  InstalledPrintOverlays = Services;
-  return previous;
+void DrawPrintOverlays(QPainter& Canvas, const TPrintOverlayFrame& Frame) {
+  if (CoreOverlay) CoreOverlay->Draw(Canvas, Frame);
+  if (LayerShowOverlay) LayerShowOverlay->Draw(Canvas, Frame);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Overlays drawn on a printed page by subsystems that own their data
-// (cores and adaptation objects, layer shows). They install an
-// implementation; the print calls it for line 1 of every page.
+// (cores and adaptation objects, layer shows). Each owner installs its own
+// drawer; the print calls them for line 1 of every page, clipped to the
+// data area.
 #include <QRect>
 
 class QPainter;
@@ -16,15 +17,18 @@ struct TPrintOverlayFrame {
   int Page = 1;
 };
 
-class PrintOverlayServices {
+class PrintOverlayDrawer {
  public:
-  virtual ~PrintOverlayServices() = default;
-  // Drill cores and adaptation objects (hyperbolas, lines, segments).
-  virtual void DrawCoresAndAdaptation(QPainter& /*Canvas*/, const TPrintOverlayFrame& /*Frame*/) {}
-  // The layer show over the profile, if the print asks for it.
-  virtual void DrawLayerShow(QPainter& /*Canvas*/, const TPrintOverlayFrame& /*Frame*/) {}
+  virtual ~PrintOverlayDrawer() = default;
+  virtual void Draw(QPainter& Canvas, const TPrintOverlayFrame& Frame) = 0;
 };
 
-PrintOverlayServices& CurrentPrintOverlayServices();
-// Installs Services (nullptr restores the default); returns the previous one.
-PrintOverlayServices* SetPrintOverlayServices(PrintOverlayServices* Services);
+// Drill cores and adaptation objects (hyperbolas, lines, segments).
+PrintOverlayDrawer* CurrentPrintCoreOverlay();
+PrintOverlayDrawer* SetPrintCoreOverlay(PrintOverlayDrawer* Drawer);  // returns the previous one
+// The layer show over the profile.
+PrintOverlayDrawer* CurrentPrintLayerShowOverlay();
+PrintOverlayDrawer* SetPrintLayerShowOverlay(PrintOverlayDrawer* Drawer);
+
+// Calls every installed drawer.
+void DrawPrintOverlays(QPainter& Canvas, const TPrintOverlayFrame& Frame);

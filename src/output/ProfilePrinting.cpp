@@ -616,8 +616,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       frame.Dpi = PrintSettings.PrinterDotsPerInchY, frame.Page = p;
       canvas.save();
       canvas.setClipRect(frame.DataArea);
-      CurrentPrintOverlayServices().DrawCoresAndAdaptation(canvas, frame);
-      CurrentPrintOverlayServices().DrawLayerShow(canvas, frame);
+      DrawPrintOverlays(canvas, frame);
       canvas.restore();
     }
     drawAxes(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p);
