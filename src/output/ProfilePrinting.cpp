@@ -20,18 +20,21 @@
 #include "display/ColorValue.h"
 #include "display/DisplayTrace.h"
 #include "display/PlotInForm.h"
+#include "display/Palettes.h"
 #include "display/PointModeRaster.h"
 #include "display/TraceDrawing.h"
 #include "output/HeaderBoxes.h"
 #include "output/PrintLayout.h"
 #include "output/PrintOverlays.h"
 #include "picking/PickList.h"
+#include "processing/Isolines.h"
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
 #include "state/DisplayTraceState.h"
 #include "state/GlobalSettings.h"
 #include "state/HeaderBoxState.h"
 #include "state/LineSlots.h"
+#include "state/PaletteState.h"
 #include "state/PickState.h"
 #include "state/PickUiState.h"
 #include "state/PrintSettings.h"
@@ -553,6 +556,24 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     }
   };
 
+  // Cores, adaptation objects, the layer show (line 1 only) and isolines of line slot n in R.
+  const auto drawOverlays = [&](const PageRect& R, float pageStart, float pageEnd, float yMin, float yMax, float dpp,
+                                float tpp, int n, int p, bool withLayerShow) {
+    TPrintOverlayFrame frame;
+    frame.DataArea = QRect(R.Left, R.Top, R.Width(), R.Height());
+    frame.XStart = pageStart, frame.XEnd = pageEnd, frame.YMin = yMin, frame.YMax = yMax;
+    frame.DistancePerPixel = dpp, frame.TimePerPixel = tpp, frame.Slot = n;
+    frame.Dpi = s.PrinterDotsPerInchY, frame.Page = p;
+    canvas.save();
+    canvas.setClipRect(frame.DataArea);
+    if (withLayerShow) DrawPrintOverlays(canvas, frame);
+    else if (n == 2 && CurrentPrintCoreOverlay()) CurrentPrintCoreOverlay()->Draw(canvas, frame);
+    canvas.restore();
+    if (Plot.ShowIsolines)
+      PlotIsolines(canvas, Files.DataFileNames[size_t(n)], R.Left, frame.DataArea, R.Top, tpp, dpp, yMax, yMin,
+                   pageEnd, pageStart);
+  };
+
   // File name and file comment of a panel.
   const auto drawTexts = [&](const PageRect& R, const std::string& name, int p) {
     canvas.setPen(QPen(ColorValueToQColor(ProgramFonts.TextFont.Color), s.PrintLineWidth));
@@ -576,7 +597,10 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     if (p == s.PrintPageCount && several) {
       // The last page shows what is left of the profile.
       PrintedLine& first = lines[1];
-      const float r = (Slots.PlotXMax[slot] - first.PageEnd + Profile.TraceIncrement / 2) / first.PageRange;
+      float r = (Slots.PlotXMax[slot] - first.PageEnd + Profile.TraceIncrement / 2) / first.PageRange;
+      const PrintedLine& second = lines[2];
+      if (lineCount >= 2 && second.Open && second.PageRange != 0)
+        r = std::max(r, (Slots.PlotXMax[2] - second.PageEnd + second.Header.TraceIncrement / 2) / second.PageRange);
       if (r < 1) {
         for (PrintedLine& line : lines) line.PageRange *= r;
         pageAxis *= r;
@@ -607,20 +631,17 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       break;
     }
     if (Request.ShowPicks && Picks.PickCount > 0) PrintPicks(canvas, R, pageStart, yMin, yMax, dpp, tpp);
+    drawOverlays(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p, true);
     if (Plot.PlotShowMarker) PrintTraceMarkers(canvas, R, pageStart, pageEnd, dpp, F);
-    {
-      TPrintOverlayFrame frame;
-      frame.DataArea = QRect(R.Left, R.Top, R.Width(), R.Height());
-      frame.XStart = pageStart, frame.XEnd = pageEnd, frame.YMin = yMin, frame.YMax = yMax;
-      frame.DistancePerPixel = dpp, frame.TimePerPixel = tpp, frame.Slot = slot;
-      frame.Dpi = PrintSettings.PrinterDotsPerInchY, frame.Page = p;
-      canvas.save();
-      canvas.setClipRect(frame.DataArea);
-      DrawPrintOverlays(canvas, frame);
-      canvas.restore();
-    }
     drawAxes(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p);
     drawTexts(R, Request.FileName1.empty() ? NameOfPath(Files.DataFileNames[1]) : Request.FileName1, p);
+    if (Request.TraceHeaderAxis) {
+      canvas.save();
+      DrawTraceHeaderAxis(Files.DataFileNames[1], R.Left, R.Top, R.Width(), R.Height(), pageStart, dpp,
+                          Slots.XAxisIncrement[1], canvas, Request.TraceHeaderAxisTop, Request.TraceHeaderAxisBottom,
+                          Request.TraceHeaderAxisMinDistance, Request.TraceHeaderAxisTimeCollect);
+      canvas.restore();
+    }
 
     // Further lines beside, below, in a two-by-two grid, or over line 1.
     const int stepX = RoundPx((L.LeftLabelCm + L.RightLabelCm + pageAxis) * ppx);
@@ -641,7 +662,16 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       const float tppN = std::fabs(y1 - y0) / float(Rn.Height());
       Profile = line.Header;
       if (overlay && lineCount <= 2) Plot.WiggleColor = Plot.SecondWiggleColor;
+      const TDisplayColorTable shownColors = Palettes.DisplayColorTable;
+      const bool overlayPalette = Plot.SplitOverlay && lineCount == 2 && Plot.OverlayPaletteNumber >= 1 &&
+                                  Plot.OverlayPaletteNumber <= Palettes.PaletteCount;
+      if (overlayPalette) {
+        const TColorPaletteRecord& palette = Palettes.PaletteList[size_t(Plot.OverlayPaletteNumber)];
+        SetDisplayColorTable(palette.Red, palette.Green, palette.Blue);
+      }
       ok = drawTraces(Rn, line.PageStart, line.PageEnd, y0, y1, dppN, tppN, n, line.File);
+      Palettes.DisplayColorTable = shownColors;
+      if (ok) drawOverlays(Rn, line.PageStart, line.PageEnd, y0, y1, dppN, tppN, n, p, false);
       if (ok && Plot.PlotShowMarker) PrintTraceMarkers(canvas, Rn, line.PageStart, line.PageEnd, dppN, line.File);
       if (ok && !overlay) {
         drawAxes(Rn, line.PageStart, line.PageEnd, y0, y1, dppN, tppN, n, p);
@@ -662,6 +692,15 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     if (s.PrintWithFrame) {
       canvas.setBrush(Qt::NoBrush);
       canvas.drawRect(QRect(L.FrameLeftPx, L.FrameTopPx, pageWidthPx, L.TotalHeightPx));
+      if (severalLines && lineCount == 2) {
+        if (Plot.SplitHorizontal) {
+          const int x = L.FrameLeftPx + pageWidthPx / 2;
+          canvas.drawLine(x, L.FrameTopPx, x, L.FrameTopPx + L.TotalHeightPx);
+        } else if (Plot.SplitVertical) {
+          const int y = L.FrameTopPx + L.TotalHeightPx / 2;
+          canvas.drawLine(L.FrameLeftPx, y, L.FrameLeftPx + pageWidthPx, y);
+        }
+      }
     }
     if (Request.ShowColorBar && (p == s.PrintPageCount || !s.PrinterWithoutCurveCaps)) {
       const int frameRight = L.FrameLeftPx + pageWidthPx;
