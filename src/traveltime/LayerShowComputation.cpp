@@ -85,6 +85,26 @@ class VelocityFile {
   VelocityLine previous_, current_;
 };
 
+// The working store: per position the entries of layers 1..Width only. Layers
+// above the widest picked one carry nothing but a uniform velocity, so a show
+// of a few layers keeps a tenth of the memory of whole records.
+struct LayerStore {
+  int Width = 1;
+  float FillVelocity = 0;  // velocity of the layers above Width
+  std::vector<TLayerEntry> Entries;
+  std::vector<float> Positions;
+  TLayerEntry& At(int32_t n, int i) { return Entries[size_t(n - 1) * size_t(Width) + size_t(i - 1)]; }
+  void Get(int32_t n, TLayerShowRecord& R) {
+    R.Position = Positions[size_t(n - 1)];
+    R.Head2 = 0;
+    for (int i = 1; i <= kLayerShowLayers; ++i)
+      R.Entry[size_t(i)] = i <= Width ? At(n, i) : TLayerEntry{0, 0, FillVelocity, 0};
+  }
+  void Put(int32_t n, const TLayerShowRecord& R) {
+    for (int i = 1; i <= Width; ++i) At(n, i) = R.Entry[size_t(i)];
+  }
+};
+
 struct Neighbour {
   bool Found = false;
   float Time = 0, Depth = 0, Velocity = 0, Amplitude = 0, Position = 0;
@@ -147,7 +167,21 @@ void CreateLayerShowFromPicks(bool& Error) {
       return;
     }
   }
-  std::vector<TLayerShowRecord> records(static_cast<size_t>(count));
+  LayerStore store;
+  if (choice == 2) {
+    store.Width = kLayerShowLayers;
+  } else {
+    for (std::string name : S.LayerShowPickFiles) {
+      TPickList head;
+      int32_t n = 0;
+      bool headError = false;
+      LoadPickFile(n, head, headError, name, true, false, true, 1, false);
+      if (!headError && head.Header.LayerNumber >= 1 && head.Header.LayerNumber <= kLayerShowLayers)
+        store.Width = std::max(store.Width, int(head.Header.LayerNumber));
+    }
+  }
+  store.Entries.assign(size_t(count) * size_t(store.Width), TLayerEntry{});
+  store.Positions.assign(size_t(count), 0.0f);
   ClearLayerCodeTable(S.LayerShowLayerNames);
   float f = 1, timeFactor = 1;
   std::string unitCaption;
@@ -156,9 +190,9 @@ void CreateLayerShowFromPicks(bool& Error) {
   const bool withTimes = LayerShowTimeUnitCarriesTimes(Profile.TimeDimension, true);
 
   TLayerShowHeader fileHeader;
+  // A list of its own: the run must not drop the picks the 2D window shows.
+  TPickList list;
   for (std::string name : S.LayerShowPickFiles) {
-    // A list of its own: the run must not drop the picks the 2D window shows.
-    TPickList list;
     int32_t n = 0;
     bool loadError = false;
     LoadPickFile(n, list, loadError, name, true, false, false, 1, false);
@@ -192,11 +226,9 @@ void CreateLayerShowFromPicks(bool& Error) {
       }
       const double idx = RoundHalfEven((double(x) - start) / inc) + 1;
       if (idx < 1 || idx > count) continue;
-      TLayerShowRecord& r = records[size_t(idx) - 1];
       const float v = choice == 3 ? p.Velocity : list.Header.MeanVelocity;
-      r.Position = float(idx - 1) * inc;
-      r.Head2 = 0;
-      TLayerEntry& e = r.Entry[size_t(L)];
+      store.Positions[size_t(idx) - 1] = float(idx - 1) * inc;
+      TLayerEntry& e = store.At(int32_t(idx), L);
       e.Velocity = v;
       e.Amplitude = p.Amplitude;
       if (withTimes) {
@@ -205,15 +237,15 @@ void CreateLayerShowFromPicks(bool& Error) {
       }
     }
     if (choice == 1)
-      for (TLayerShowRecord& r : records) r.Entry[size_t(L)].Velocity = list.Header.MeanVelocity;
+      for (int32_t k = 1; k <= count; ++k) store.At(k, L).Velocity = list.Header.MeanVelocity;
   }
 
   if (choice == 2) {
     int wrong = 0;
-    for (const TLayerShowRecord& r : records) {
+    for (int32_t k = 1; k <= count; ++k) {
       float last = 0;
-      for (int i = 1; i <= kLayerShowLayers; ++i) {
-        const float t = r.Entry[size_t(i)].Time;
+      for (int i = 1; i <= store.Width; ++i) {
+        const float t = store.At(k, i).Time;
         if (t == 0) continue;
         if (last != 0 && t < last) wrong = i;
         last = t;
@@ -236,16 +268,16 @@ void CreateLayerShowFromPicks(bool& Error) {
   if (choice == 1 || choice == 2) {
     if (choice == 2) {
       std::array<float, kLayerShowLayers + 1> v{};
-      for (TLayerShowRecord& r : records) {
-        velocityFile.Sample(start + r.Position, v);
-        for (int i = 1; i <= kLayerShowLayers; ++i) r.Entry[size_t(i)].Velocity = v[size_t(i)];
+      for (int32_t k = 1; k <= count; ++k) {
+        velocityFile.Sample(start + store.Positions[size_t(k) - 1], v);
+        for (int i = 1; i <= store.Width; ++i) store.At(k, i).Velocity = v[size_t(i)];
       }
     } else {
       mean = false;
     }
-    for (TLayerShowRecord& r : records)
-      for (int i = 1; i <= kLayerShowLayers; ++i)
-        if (r.Entry[size_t(i)].Velocity == 0) r.Entry[size_t(i)].Velocity = Plot.MediumVelocity;
+    for (TLayerEntry& e : store.Entries)
+      if (e.Velocity == 0) e.Velocity = Plot.MediumVelocity;
+    store.FillVelocity = Plot.MediumVelocity;
 
     const float hiAll = start + float(count) * inc;
     const auto findNeighbours = [&](int j, int32_t n, std::array<float, kLayerShowLayers + 1>& vel, Neighbour& left,
@@ -253,19 +285,19 @@ void CreateLayerShowFromPicks(bool& Error) {
       left = right = Neighbour{};
       if (j >= kLayerShowLayers) return;
       float lo = start, hi = hiAll;
-      const float x = start + records[size_t(n - 1)].Position;
+      const float x = start + store.Positions[size_t(n - 1)];
       if (S.InterpolateLayer && S.InterpolateLayerBetweenComments)
         for (float m : markers) {
           if (x < m && m < hi) hi = m;
           if (lo < m && m < x) lo = m;
         }
       const auto probe = [&](int32_t k, Neighbour& out) {
-        const TLayerShowRecord& c = records[size_t(k - 1)];
-        if (vel[size_t(j + 1)] == 0) vel[size_t(j + 1)] = c.Entry[size_t(j + 1)].Velocity;
-        const float pos = start + c.Position;
-        const TLayerEntry& e = c.Entry[size_t(j)];
+        if (vel[size_t(j + 1)] == 0) vel[size_t(j + 1)] = store.At(k, j + 1).Velocity;
+        const float position = store.Positions[size_t(k - 1)];
+        const float pos = start + position;
+        const TLayerEntry& e = store.At(k, j);
         if (e.Time != 0 && vel[size_t(j + 1)] != 0 && lo <= pos && pos < hi) {
-          out = {true, e.Time, e.Depth, vel[size_t(j + 1)], e.Amplitude, c.Position, c.Head2};
+          out = {true, e.Time, e.Depth, vel[size_t(j + 1)], e.Amplitude, position, 0};
           return true;
         }
         return false;
@@ -277,7 +309,8 @@ void CreateLayerShowFromPicks(bool& Error) {
     };
 
     for (int32_t n = 1; n <= count; ++n) {
-      TLayerShowRecord R = records[size_t(n - 1)];
+      TLayerShowRecord R;
+      store.Get(n, R);
       std::array<float, kLayerShowLayers + 1> vel{};
       for (int i = 1; i <= kLayerShowLayers; ++i) vel[size_t(i)] = R.Entry[size_t(i)].Velocity;
       float c = 0;
@@ -338,7 +371,7 @@ void CreateLayerShowFromPicks(bool& Error) {
           ei.Depth = prevDepth + (ei.Time - prevTime) * f * ei.Velocity * 0.5f;
         }
       }
-      records[size_t(n - 1)] = R;
+      store.Put(n, R);
     }
   }
 
@@ -352,9 +385,9 @@ void CreateLayerShowFromPicks(bool& Error) {
   H.DistanceUnit = Profile.DistanceDimension;
   H.TimeUnit = Profile.TimeDimension;
   H.VelocityUnit = unitCaption;
-  WriteLayerShowFiles(S.LayerShowOutputName, H, records, S.LayerShowLayerNames);
-  records.clear();
-  records.shrink_to_fit();
+  WriteLayerShowFiles(
+      S.LayerShowOutputName, H, size_t(count), [&](size_t n, TLayerShowRecord& r) { store.Get(int32_t(n + 1), r); },
+      S.LayerShowLayerNames);
   if (unassigned) ShowWarning("picks without assignment to any layers found - these picks are not used");
 }
 

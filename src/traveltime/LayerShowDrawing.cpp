@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "core/AxisTitles.h"
 #include "core/UnitFactors.h"
@@ -54,23 +55,26 @@ void Line(QPainter& p, const DrawPen& pen, int x0, int y0, int x1, int y1) {
 }  // namespace
 
 void FillLayerBands(QImage& Image, int Left, int Top, int Right, int Bottom) {
-  const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0);
+  // Bottom-up and row by row: each white pixel takes the colour of the first
+  // boundary pixel below it in its column, and every boundary pixel turns black.
+  constexpr QRgb kWhite = 0xFFFFFF, kBlack = 0xFF000000, kNone = 0;
   Left = std::max(Left, 0);
   Top = std::max(Top, 0);
   Right = std::min(Right, Image.width());
   Bottom = std::min(Bottom, Image.height());
-  const qsizetype stride = Image.bytesPerLine() / 4;
-  QRgb* bits = reinterpret_cast<QRgb*>(Image.bits());
-  for (int x = Left; x < Right; ++x) {
-    int y = Top;
-    while (y < Bottom) {
-      int k = y;
-      while (k < Bottom && (bits[k * stride + x] & 0xFFFFFF) == (white & 0xFFFFFF)) ++k;
-      if (k >= Bottom) break;
-      const QRgb c = bits[k * stride + x];
-      for (int r = y; r < k; ++r) bits[r * stride + x] = c;
-      bits[k * stride + x] = black;
-      y = k + 1;
+  if (Right <= Left) return;
+  std::vector<QRgb> below(size_t(Right - Left), kNone);
+  for (int y = Bottom - 1; y >= Top; --y) {
+    QRgb* line = reinterpret_cast<QRgb*>(Image.scanLine(y));
+    for (int x = Left; x < Right; ++x) {
+      QRgb& p = line[x];
+      QRgb& next = below[size_t(x - Left)];
+      if ((p & 0xFFFFFF) != kWhite) {
+        next = p | 0xFF000000;
+        p = kBlack;
+      } else if (next != kNone) {
+        p = next;
+      }
     }
   }
 }
@@ -157,10 +161,13 @@ void DrawLayerShowFile(const std::string& FileName, const TLayerShowImages& I, c
   int prevX = 0;
   int64_t travel = 0;
   TLayerShowRecord r;
-  for (int64_t n = first + 1; n <= last && in.ReadNext(r); ++n) {
-    const float x = H.StartPosition + r.Position;
+  const uint8_t* bytes = nullptr;
+  for (int64_t n = first + 1; n <= last && (bytes = in.NextRaw()); ++n) {
+    const float x = H.StartPosition + LayerRecordPosition(bytes);
     const int X = RoundToInt((x - vs.PlotOriginX) / vs.XUnitsPerPixel) + left;
+    // Records on the column already drawn are not decoded: many records share a pixel.
     if (left <= X && X <= timeImage.width() - right && X != prevX) {
+      r = DecodeLayerRecord(bytes, in.OldLayout());
       travel += std::abs(X - prevX);
       for (int i = 1; i <= kLayerShowLayers; ++i) {
         const TLayerEntry& e = r.Entry[size_t(i)];
@@ -225,6 +232,7 @@ void DrawLayerShowFile(const std::string& FileName, const TLayerShowImages& I, c
   }
   tp.end();
   dp.end();
-  if (I.TimeWork) *I.TimeWork = timeImage.copy();
-  if (I.TargetWork) *I.TargetWork = target.copy();
+  // Shared until either side is drawn on again.
+  if (I.TimeWork) *I.TimeWork = timeImage;
+  if (I.TargetWork) *I.TargetWork = target;
 }

@@ -203,6 +203,7 @@ bool LayerShowReader::OpenShow(const std::string& Name) {
   count_ = size > kLayerShowHeaderSize ? (size - kLayerShowHeaderSize) / recordSize_ : 0;
   buffer_.assign(size_t(recordSize_), 0);
   next_ = 1;
+  blockFirst_ = blockCount_ = 0;
   return true;
 }
 
@@ -234,6 +235,25 @@ bool LayerShowReader::ReadNext(TLayerShowRecord& R) {
   return true;
 }
 
+const uint8_t* LayerShowReader::NextRaw() {
+  if (next_ < 1 || next_ > count_) return nullptr;
+  if (next_ < blockFirst_ || next_ >= blockFirst_ + blockCount_) {
+    constexpr int64_t kBlockRecords = 256;
+    const int64_t k = std::min(kBlockRecords, count_ - next_ + 1);
+    block_.resize(size_t(k * recordSize_));
+    file_.clear();
+    file_.seekg(std::streamoff(kLayerShowHeaderSize + (next_ - 1) * int64_t(recordSize_)));
+    if (!file_.read(reinterpret_cast<char*>(block_.data()), std::streamsize(block_.size()))) return nullptr;
+    blockFirst_ = next_;
+    blockCount_ = k;
+  }
+  const uint8_t* bytes = block_.data() + size_t((next_ - blockFirst_) * recordSize_);
+  ++next_;
+  return bytes;
+}
+
+float LayerRecordPosition(const uint8_t* Bytes) { return le::getF32(Bytes, 0); }
+
 bool LayerShowReader::Read(int64_t n, TLayerShowRecord& R) {
   if (n != next_ && !Seek(n)) return false;
   return ReadNext(R);
@@ -241,6 +261,12 @@ bool LayerShowReader::Read(int64_t n, TLayerShowRecord& R) {
 
 bool WriteLayerShowFiles(const std::string& Name, const TLayerShowHeader& Header,
                          const std::vector<TLayerShowRecord>& Records, const TLayerCodeTable& Codes) {
+  return WriteLayerShowFiles(
+      Name, Header, Records.size(), [&](size_t n, TLayerShowRecord& r) { r = Records[n]; }, Codes);
+}
+
+bool WriteLayerShowFiles(const std::string& Name, const TLayerShowHeader& Header, size_t Count,
+                         const std::function<void(size_t, TLayerShowRecord&)>& Record, const TLayerCodeTable& Codes) {
   bool ok = true;
   {
     ScratchFile scratch(Name);
@@ -253,9 +279,13 @@ bool WriteLayerShowFiles(const std::string& Name, const TLayerShowHeader& Header
     // Records go out in blocks: one write per record is the slow part of a large show.
     constexpr size_t kBlock = 256;
     std::vector<uint8_t> block(kBlock * size);
-    for (size_t n = 0; n < Records.size() && out; n += kBlock) {
-      const size_t k = std::min(kBlock, Records.size() - n);
-      for (size_t i = 0; i < k; ++i) EncodeLayerRecord(Records[n + i], old, block.data() + i * size);
+    TLayerShowRecord r;
+    for (size_t n = 0; n < Count && out; n += kBlock) {
+      const size_t k = std::min(kBlock, Count - n);
+      for (size_t i = 0; i < k; ++i) {
+        Record(n + i, r);
+        EncodeLayerRecord(r, old, block.data() + i * size);
+      }
       out.write(reinterpret_cast<const char*>(block.data()), std::streamsize(k * size));
     }
     out.close();

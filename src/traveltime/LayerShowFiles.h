@@ -5,6 +5,7 @@
 // written field by field.
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,10 @@ class LayerShowReader {
   // The next record after the last one read (or the first).
   bool ReadNext(TLayerShowRecord& Record);
   bool Seek(int64_t n);
+  // The bytes of the next record, read in blocks; nullptr at the end. The
+  // pointer holds until the next call. Not to be mixed with ReadNext.
+  const uint8_t* NextRaw();
+  bool OldLayout() const { return recordSize_ == kOldLayerRecordSize; }
   void Close() { file_.close(); }
 
  private:
@@ -74,12 +79,20 @@ class LayerShowReader {
   int recordSize_ = kLayerRecordSize;
   int64_t count_ = 0, next_ = 1;
   std::vector<uint8_t> buffer_;
+  std::vector<uint8_t> block_;
+  int64_t blockFirst_ = 0, blockCount_ = 0;
 };
+
+// The position of a record (its first field) without decoding the rest.
+float LayerRecordPosition(const uint8_t* Bytes);
 
 // Writes a show and its CODE file (current layouts), each beside its target
 // and renamed over it when complete. False when a file could not be written.
 bool WriteLayerShowFiles(const std::string& Name, const TLayerShowHeader& Header,
                          const std::vector<TLayerShowRecord>& Records, const TLayerCodeTable& Codes);
+// The same with record n (0-based) of Count made by Record on the way out.
+bool WriteLayerShowFiles(const std::string& Name, const TLayerShowHeader& Header, size_t Count,
+                         const std::function<void(size_t, TLayerShowRecord&)>& Record, const TLayerCodeTable& Codes);
 
 // The show mirrored at L: positions p become L - p, records in reverse order,
 // code ranges mirrored about the start position; layouts kept.
