@@ -10,6 +10,7 @@
 #include "PrintTestSupport.h"
 #include "platform/PrintDevice.h"
 #include "platform/Progress.h"
+#include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/HeaderBoxState.h"
 #include "state/LineSlots.h"
@@ -291,10 +292,40 @@ TEST_F(ProfilePrintPagesTest, IsolinesAndTheTraceHeaderAxisAreAddedWhenTheWindow
   // The trace-header labels hang from the top edge into the data area.
   Plot.PlotShowAxis = true;
   Slots.XAxisIncrement[1] = 5;
-  EXPECT_GT(changedPixels(QRect(0, 0, 2000, 2870), [&r] {
-    r.TraceHeaderAxis = true;
-    r.TraceHeaderAxisTop = true;
+  EXPECT_GT(changedPixels(QRect(0, 0, 2000, 2870), [] {
+    Analysis.TraceHeaderAxisShown = true;
+    Analysis.TraceHeaderAxisAtTop = true;
   }), 0);
+}
+
+TEST_F(ProfilePrintPagesTest, AProfileWiderThanThePrintShowsTheTraceAtEachColumnsCentre) {
+  // f traces per pixel on 1,000 pixels: column c shows the 0-based trace floor((c + 0.5) f) = c f + f div 2
+  // (3 per pixel reads blocks, 5 reads the shown records one by one).
+  for (int f : {3, 5}) {
+    SCOPED_TRACE(f);
+    const auto print = [&](int strongRemainder) {
+      ProfileSpec spec;
+      spec.traces = 1000 * f;
+      spec.samples = 40;
+      spec.dx = 1;
+      spec.dt = 1;
+      spec.sample = [f, strongRemainder](int t, int) { return (t - 1) % f == strongRemainder ? 30000.0f : 0.0f; };
+      Files.DataFileNames[1] = WriteProfile("WIDE" + std::to_string(strongRemainder), spec).string();
+      Slots.PlotXMin[1] = -0.5f;
+      Slots.PlotXMax[1] = float(spec.traces) - 0.5f;
+      TPrintProfileRequest r;
+      r.FastPrint = true;
+      RecordingPrintDevice device(vtest::A4At254());
+      EXPECT_TRUE(PrintProfile(r, device));
+      return device.Pages().empty() ? QImage() : device.Pages().front();
+    };
+    const QImage shown = print(f / 2), neighbour = print(f / 2 + 1);
+    const QColor strong = shown.pixelColor(kLeft + 10, Row(20));
+    for (int c : {0, 1, 500, 998, 999}) {
+      EXPECT_EQ(shown.pixelColor(kLeft + c, Row(20)), strong) << c;
+      EXPECT_NE(neighbour.pixelColor(kLeft + c, Row(20)), strong) << c;
+    }
+  }
 }
 
 }  // namespace
