@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "core/FileNameRoutines.h"
+#include "core/TextRoutines.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -33,19 +35,25 @@ namespace {
 
 std::string S(const QString& t) { return t.toStdString(); }
 
-std::string Upper(std::string t) {
-  for (char& c : t) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return t;
+std::string Upper(const std::string& t) { return UpperCaseAscii(t); }
+
+// The file name without folder and, with Strip, without extension.
+std::string BaseName(const std::string& path, bool Strip) {
+  const size_t slash = path.find_last_of("\\/");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (Strip) StripFileExt(name);
+  return name;
 }
 
-// The file name without folder (either separator) and, with Strip, without extension.
-std::string BaseName(const std::string& path, bool Strip) {
-  std::string name = path.substr(path.find_last_of("\\/") == std::string::npos ? 0 : path.find_last_of("\\/") + 1);
-  if (Strip) {
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && name.size() - dot <= 4) name.resize(dot);
-  }
-  return name;
+// One file of Folder chosen with Filter: its upper-case name without folder, or empty.
+std::string ChooseOneFileName(const std::string& Folder, const std::string& Filter, const std::string& Ext) {
+  FileDialogRequest request;
+  request.InitialFolder = Dirs.ProjectDirectory + Folder;
+  request.Filter = Filter;
+  request.DefaultExt = Ext;
+  const FileDialogResult chosen = ChooseFileToOpen(request);
+  if (!chosen.Accepted || chosen.Files.empty()) return {};
+  return Upper(BaseName(chosen.Files[0], false));
 }
 
 QCheckBox* Box(QWidget* parent, QLayout* l, const char* name, const char* caption) {
@@ -462,23 +470,16 @@ void TLayerShowForm::PickFileChoiceClick(QListWidget* Sender) {
 }
 
 void TLayerShowForm::VelocityFileChoiceClick() {
-  FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory + "\\ASCII\\";
-  request.Filter = "velocity files(*.vla)|*.vla";
-  request.DefaultExt = "VLA";
-  const FileDialogResult chosen = ChooseFileToOpen(request);
-  if (!chosen.Accepted || chosen.Files.empty()) return;
-  LayerShow.LayerVelocityFileName = Upper(BaseName(chosen.Files[0], false));
+  const std::string name = ChooseOneFileName("\\ASCII\\", "velocity files(*.vla)|*.vla", "VLA");
+  if (name.empty()) return;
+  LayerShow.LayerVelocityFileName = name;
   ShowLayerShowParameters();
 }
 
 void TLayerShowForm::ReferenceFileChoiceClick() {
-  FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory + "\\LINEDATA\\";
-  request.Filter = "pick data (*.PCK,*.TRV)|*.PCK;*.TRV";
-  const FileDialogResult chosen = ChooseFileToOpen(request);
-  if (!chosen.Accepted || chosen.Files.empty()) return;
-  LayerShow.ReferencePickFileName = Upper(BaseName(chosen.Files[0], false));
+  const std::string name = ChooseOneFileName("\\LINEDATA\\", "pick data (*.PCK,*.TRV)|*.PCK;*.TRV", "");
+  if (name.empty()) return;
+  LayerShow.ReferencePickFileName = name;
   ShowLayerShowParameters();
 }
 
