@@ -152,12 +152,17 @@ bool PrintReportPages(const std::string& Title, const std::vector<std::string>& 
   if (!device.BeginDoc()) return false;
   QPainter* p = device.Canvas();
   const TPrinterCaps caps = device.Caps();
-  p->setFont(ProgramFonts.ReportFont.Font);
-  const QFontMetrics fm(ProgramFonts.ReportFont.Font, p->device());
+  // A report font made before the application has no metrics; a fixed font then stands in.
+  QFont font = ProgramFonts.ReportFont.Font;
+  if (QFontMetrics(font, p->device()).height() <= 0) font = QFont(QStringLiteral("Courier"), 10);
+  p->setFont(font);
+  const QFontMetrics fm(font, p->device());
   int y = fm.height();
   for (const std::string& l : Lines) {
     if (y + fm.height() > caps.VertRes) {
       device.NewPage();
+      p = device.Canvas();
+      p->setFont(font);
       y = fm.height();
     }
     p->drawText(0, y, QString::fromStdString(Cp1252ToUtf8(l)));

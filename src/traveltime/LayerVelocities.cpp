@@ -220,6 +220,8 @@ void DetermineLayerVelocities(bool& Error) {
             CorrectPickAmplitude(a, above.Time, R, S.CorrectGainCurve, S.CorrectSpreading, S.CorrectTransmissionLoss,
                                  L);
             const float u = a / reference;
+            // At u = -1 the velocity would divide by zero, below it turn negative.
+            if (u <= -1) continue;
             sum += (1 - u) * prev / (1 + u);
             ++count;
           } else if (rr.Entry[size_t(L)].Velocity != 0) {

@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "LayerShowTestSupport.h"
+#include "platform/PrintDevice.h"
 #include "platform/Prompter.h"
+#include "support/TestApplication.h"
 #include "state/LayerCodes.h"
 #include "state/LayerShowState.h"
 #include "state/ProgramState.h"
@@ -166,6 +168,44 @@ TEST_F(LayerReportTest, VelocityFileLinesAreElevenHundredElevenCharacters) {
   const std::string row2 = v.substr(3 * 1113, 1111);
   EXPECT_EQ(row2.substr(0, 43), "      2.00      0.100      0.080      0.060");
   EXPECT_EQ(v.substr(3 * 1113 + 1111, 2), "\r\n");
+}
+
+TEST_F(LayerReportTest, CalibratedVelocitiesSkipAmplitudesAtMinusTheReference) {
+  Profile.TraceIncrement = 1;
+  LayerShowState& S = LayerShow;
+  S.LayerShowOutputName = project_->Stored("ASCII\\C.VLA");
+  S.LayerShowIncrement = 1;
+  S.ReferenceAmplitudeText = "2";
+  LayerCodes.LayerVelocities[1] = 0.3f;
+  LayerCodes.LayerVelocityModes[1] = kVelocityCalibration;  // layer 1 gets no calibrated velocity
+  LayerCodes.LayerVelocityModes[2] = kVelocityCalibration;
+  // Boundary 1: u = 0.5 at x = 0 gives 0.3 * 0.5 / 1.5; u = -1 at x = 1 gives nothing.
+  S.LayerShowPickFiles = {WritePicks("C1", "x", 1, 0.3f, {{0, 20, 1}, {1, 20, -2}})};
+  bool error = true;
+  DetermineLayerVelocities(error);
+  ASSERT_FALSE(error);
+  const std::string v = ReadAll(project_->Root() / "ASCII" / "C.VLA");
+  const std::string description = "velocity file based on reference amplitude   2.00 / corrected for: ";
+  EXPECT_EQ(v.substr(0, description.size() + 1), description + " ");
+  EXPECT_EQ(v.substr(2 * 1113, 32), "      0.00      0.000      0.100");
+  EXPECT_EQ(v.substr(3 * 1113, 32), "      1.00      0.000      0.000");
+}
+
+TEST_F(LayerReportTest, DeviceReportsGoToThePrinterAsTextPages) {
+  TestApplication();
+  TPrinterCaps caps;
+  caps.DotsPerInchX = caps.DotsPerInchY = 100;
+  caps.HorzRes = 800, caps.VertRes = 40;  // a few lines per page
+  RecordingPrintDevice device(caps);
+  PrintDevice* previous = SetPrintDevice(&device);
+  LayerShow.LayerShowOutputName = "LPT1";
+  bool error = true;
+  CreateLayerReport(error);
+  SetPrintDevice(previous);
+  EXPECT_FALSE(error);
+  EXPECT_EQ(device.DocumentsEnded(), 1);
+  EXPECT_GT(device.Pages().size(), 1u);
+  EXPECT_FALSE(fs::exists(project_->Root() / "ASCII" / "LPT1.REP"));
 }
 
 }  // namespace
