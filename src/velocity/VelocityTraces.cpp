@@ -91,19 +91,21 @@ void ComputeTwoModelTrace(const TEnclosingModels& M, float StartVelocity, int32_
   RunningVelocity runLeft, runRight;
   runLeft.velocity = left.First();
   runRight.velocity = right.First();
+  const bool useLeft = lw != 0, useRight = rw != 0;
   float w = StartVelocity;
   float prev = float(StartTime);
   if (DepthModels) prev = float(StartTime * 0.5 * w);
   for (int32_t i = First; i <= Last; ++i) {
     const double t = StartTime + double(i - 1) * dt;
     float z = DepthModels ? float(t * 0.5 * w * f) : float(t);
-    const float vl = left.StepVelocity(z), vr = right.StepVelocity(z);
+    // A model weighted 0 adds 0 times a finite velocity: its sums are skipped.
+    const float vl = useLeft ? left.StepVelocity(z) : 0.0f, vr = useRight ? right.StepVelocity(z) : 0.0f;
     if (DepthModels) {
       if (i >= 2) prev = float((StartTime + double(i - 2) * dt) * 0.5 * w * f);
       z = float(prev + 0.5 * (lw * vl + rw * vr) * dt * f);
     }
-    runLeft.Add(vl, z - prev, Mean);
-    runRight.Add(vr, z - prev, Mean);
+    if (useLeft) runLeft.Add(vl, z - prev, Mean);
+    if (useRight) runRight.Add(vr, z - prev, Mean);
     w = lw * runLeft.velocity + rw * runRight.velocity;
     prev = z;
     StoreSample(Output, i, Interval ? lw * vl + rw * vr : w);

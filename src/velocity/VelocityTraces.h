@@ -58,3 +58,12 @@ void ComputeAverageVelocityTrace1D(const TVelocityModelArray& Velocities, const 
                                    int32_t Count, int32_t FirstSample, int32_t LastSample, double StartTime,
                                    double TimeIncrement, bool DepthModel, bool UseUnitFactor, FilterArray& Output,
                                    int32_t Mean);
+
+// Rewrites a 2D velocity data file (a profile of velocity traces, or relative
+// permittivities for "ns"/"ps" data) onto the grid of a profile: each output
+// trace from the input trace at or before its position, decimated to at most
+// 1,024 rows and turned into the interval velocity of every sample. Nothing
+// happens when OutputName is the input.
+void ResampleVelocityFileToProfile(const std::string& InputName, const std::string& OutputName, int32_t Traces,
+                                   double StartPosition, double StartTime, float TraceIncrement, float TimeIncrement,
+                                   int32_t Samples, const std::string& TimeDimension);

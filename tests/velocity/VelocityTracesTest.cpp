@@ -7,8 +7,12 @@
 #include <memory>
 #include <sstream>
 
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/TraceFile.h"
 #include "platform/Prompter.h"
 #include "state/AdaptationState.h"
+#include "state/GlobalSettings.h"
 #include "state/ProgramState.h"
 #include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
@@ -216,6 +220,69 @@ TEST_F(VelocityTraces, DefaultServicesServeTheModelListAndTheAdaptationObjects) 
   Profile.TimeIncrement = 1;
   services.VelocityTrace(kAdaptationObjects, 150, axis, VelocityKind::Average, *got);
   EXPECT_FLOAT_EQ((*got)[30], 0.07f);
+}
+
+}  // namespace
+
+namespace {
+
+class VelocityResampling : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    project.MakeCurrentProject();
+    GlobalSettings.CheckDiskSpaceSetting = 0;
+  }
+  // Two traces of 3,000 samples, one value each, 10 apart from position 50.
+  fs::path MakeVelocityFile(float first, float second) {
+    vtest::TraceFileOptions o;
+    o.formatCode = 3;
+    o.traceCount = 2;
+    o.sampleCount = 3000;
+    o.sample = [=](int t, int) { return t == 1 ? first : second; };
+    o.header = [](int t, TTraceRecordWithSamples& h) { h.FieldRecordNumber = 40 + t; };
+    const fs::path data = project.WriteRawTraces("VEL", o);
+    Profile.TimeIncrement = 0.1f;
+    Profile.TraceIncrement = 10;
+    Profile.ProfileStart = 50;
+    Profile.TimeDimension = "ns";
+    Profile.DistanceDimension = "METER";
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
+    WriteParameterFile(false);
+    return data;
+  }
+  vtest::ProfileFixture project;
+  ScopedScriptedPrompter prompter;
+};
+
+TEST_F(VelocityResampling, OntoTheProfileGrid) {
+  struct Case {
+    float first, second;
+    float want1, want2;
+  } cases[] = {{0.1f, 0.2f, 0.1f, 0.2f}, {4, 9, 0.15f, 0.1f}};  // relative permittivities become velocities
+  for (const Case& c : cases) {
+    const fs::path input = MakeVelocityFile(c.first, c.second);
+    const std::string output = (project.rawData() / "VELOC0001.DAT").string();
+    ResampleVelocityFileToProfile(input.string(), output, 4, 50, 0, 5, 0.5f, 20, "ns");
+    EXPECT_EQ(Profile.NumberOfTraces, 4);
+    EXPECT_EQ(Profile.NumberOfSamples, 20);
+    EXPECT_EQ(Profile.ProfileEnd, 65);
+    int32_t size = 0;
+    TraceRecordSize(size);
+    RecordFile f;
+    ASSERT_TRUE(f.Open(output, size, RecordFileMode::Read));
+    auto data = std::make_unique<FilterArray>();
+    for (int k = 1; k <= 4; ++k) {
+      ASSERT_TRUE(ReadTraceRecord(f, *data, 20));
+      EXPECT_NEAR((*data)[20], k <= 2 ? c.want1 : c.want2, 1e-6) << k;
+      EXPECT_EQ(CurrentTraceHeader.FieldRecordNumber, k <= 2 ? 41 : 42) << k;
+    }
+  }
+  const fs::path input = MakeVelocityFile(1, 1);
+  const auto before = fs::last_write_time(input);
+  ResampleVelocityFileToProfile(input.string(), input.string(), 4, 50, 0, 5, 0.5f, 20, "ns");
+  EXPECT_EQ(fs::last_write_time(input), before);
+  EXPECT_EQ(Profile.NumberOfSamples, 3000);
 }
 
 }  // namespace
