@@ -121,7 +121,7 @@ void LoadEnclosing1DModels(const std::vector<std::string>& ModelList, int32_t& M
   TEnclosingModels& m = Models;
   const bool inside = m.Loaded && (m.LeftModel == 0 || X >= m.LeftBound) && X < m.RightBound;
   if (!inside) {
-    const int32_t count = std::clamp<int32_t>(ModelCount, 0, int32_t(ModelList.size()) - 1);
+    const int32_t count = std::clamp<int32_t>(ModelCount, 0, std::max<int32_t>(int32_t(ModelList.size()) - 1, 0));
     if (!m.Loaded) {
       m.Stored.assign(size_t(std::max(count, 0)) + 1, {});
       for (int32_t g = 1; g <= count; ++g) {
