@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -8,8 +9,12 @@
 #include "core/ProfileCoordinates.h"
 #include "core/TraceFile.h"
 #include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
+#include "velocity/VelocityModelRows.h"
+#include "velocity/VelocityModels.h"
 #include "velocity/VelocityTraces.h"
 
 void ResampleVelocityFileToProfile(const std::string& InputName, const std::string& OutputName, int32_t Traces,
@@ -88,4 +93,83 @@ void ResampleVelocityFileToProfile(const std::string& InputName, const std::stri
   Files.OutputHeaderFileName = HeaderFileNameFromDataName(OutputName);
   WriteParameterFile(false);
   Files.InputHeaderFileName = keptInputHeader;
+}
+
+void Write2DModelVelocitySection(const std::vector<std::string>& ModelList, int32_t& Count, float& XMin, float& XMax,
+                                 float& ZMin, float& ZMax, float& MinVelocity, float& MaxVelocity,
+                                 const std::string& Name) {
+  const std::filesystem::path project(Dirs.ProjectDirectory);
+  const std::string data = Name.empty() ? (project / "DUMMYDAT.DAT").string()
+                                        : (project / "ROHDATA" / (Name + ".DAT")).string();
+  if (!Name.empty() && !IsSafeNewFileName(Name)) {
+    ShowErrorAbort("error during opening outputfile " + data);
+    return;
+  }
+  SaveCurrentHeaderGlobals();
+  ProfileState& p = Profile;
+  constexpr int32_t kTraces = 256, kDepths = 100;
+  p.NumberOfTraces = kTraces;
+  p.NumberOfSamples = kDepths;
+  p.TraceIncrement = (XMax - XMin) / float(kTraces - 1);
+  p.TimeIncrement = (ZMax - ZMin) / float(kDepths - 1);
+  p.DataFormatCode = 1;
+  p.ProfileDirectionAxis = "X";
+  p.StartX = XMin;
+  p.EndX = XMax;
+  p.StartTime = ZMin;
+  Plot.XAxisCaption = "distance [" + p.DistanceDimension + "]";
+  Plot.YAxisCaption = "depth [" + p.DistanceDimension + "]";
+  p.TimeDimension = p.DistanceDimension;
+  Plot.PlotMode = "Pointmode";
+  p.InputValueScaling = 1;
+  MinVelocity = 1e20f;
+  MaxVelocity = -1e20f;
+  const std::string header = data.substr(0, data.size() - 3) + "PAR";
+  Files.DataFileNames[1] = Files.OutputDataFileName = data;
+  Files.HeaderFileName = Files.NewHeaderFileName = header;
+  int32_t size = 0;
+  TraceRecordSize(size);
+  RecordFile output;
+  if (!output.Open(data, size, RecordFileMode::Create)) {
+    ShowErrorAbort("error during opening outputfile " + data);
+    return;
+  }
+  TEnclosingModels models;
+  auto samples = std::make_unique<FilterArray>();
+  auto record = std::make_unique<TTraceRecordWithSamples>();
+  for (int32_t trace = 1; trace <= kTraces; ++trace) {
+    const float x = float(trace - 1) * p.TraceIncrement + XMin;
+    LoadEnclosing1DModels(ModelList, Count, models, x, true);
+    samples->fill(0);
+    if (models.LeftModel != 0 || models.RightModel != 0) {
+      VelocityModelRows left(models.LeftVelocities, models.LeftDepths, models.LeftCount),
+          right(models.RightVelocities, models.RightDepths, models.RightCount);
+      float sumL = 0, timeL = 0, weightedL = 0, rmsL = 0, sumR = 0, timeR = 0, weightedR = 0, rmsR = 0;
+      float prev = ZMin;
+      for (int32_t y = 1; y <= kDepths; ++y) {
+        const float z = float(y - 1) * p.TimeIncrement + ZMin;
+        AccumulateLayerVelocity(sumL, timeL, rmsL, left.StepVelocity(z), z - prev, weightedL, 0);
+        AccumulateLayerVelocity(sumR, timeR, rmsR, right.StepVelocity(z), z - prev, weightedR, 0);
+        prev = z;
+        const float value = models.LeftWeight * rmsL + models.RightWeight * rmsR;
+        MinVelocity = std::min(MinVelocity, value);
+        MaxVelocity = std::max(MaxVelocity, value);
+        (*samples)[size_t(y)] = value;
+      }
+    }
+    *record = TTraceRecordWithSamples{};
+    record->TraceNumber = trace;
+    record->Distance = x;
+    bool failed = false;
+    WriteTraceRecord(output, *samples, *record, kDepths, data, size, failed);
+    if (failed) break;
+  }
+  if (!(MinVelocity > 0)) MinVelocity = 0;
+  output.Close();
+  if (MaxVelocity > MinVelocity) {
+    Plot.AmplitudeZeroLevel = (MaxVelocity + MinVelocity) / 2;
+    Plot.PlotScale = 4096 / (MaxVelocity - MinVelocity);
+  }
+  Files.OutputHeaderFileName = header;
+  WriteParameterFile(false);
 }

@@ -4,61 +4,10 @@
 
 #include "core/UnitFactors.h"
 #include "velocity/VelocityModelFiles.h"
+#include "velocity/VelocityModelRows.h"
 #include "velocity/VelocityModels.h"
 
 namespace {
-
-// Row lookup of one model over rows 1..Count + 1. Sample depths mostly grow,
-// so the last row found is tried first.
-class ModelRows {
- public:
-  ModelRows(const TVelocityModelArray& velocities, const TVelocityModelArray& depths, int32_t count)
-      : v_(velocities), d_(depths), last_(std::clamp(count + 1, 1, kVelocityModelRows)) {
-    for (int32_t k = 2; k <= last_ && sorted_; ++k) sorted_ = d_[size_t(k)] >= d_[size_t(k - 1)];
-  }
-
-  // The last row whose depth is <= z; 0 when z lies above the first row.
-  int32_t RowAt(float z) {
-    if (!sorted_) {
-      int32_t row = 0;
-      for (int32_t k = 1; k <= last_; ++k)
-        if (d_[size_t(k)] <= z) row = k;
-      return row;
-    }
-    if (hint_ >= 1 && d_[size_t(hint_)] <= z && (hint_ == last_ || d_[size_t(hint_ + 1)] > z)) return hint_;
-    if (hint_ >= 1 && hint_ < last_ && d_[size_t(hint_ + 1)] <= z &&
-        (hint_ + 1 == last_ || d_[size_t(hint_ + 2)] > z))
-      return ++hint_;
-    const float* first = d_.data() + 1;
-    hint_ = int32_t(std::upper_bound(first, first + last_, z) - first);
-    return hint_;
-  }
-
-  float StepVelocity(float z) {
-    const int32_t row = RowAt(z);
-    return row >= 1 ? v_[size_t(row)] : 0.0f;
-  }
-
-  float LinearVelocity(float z) {
-    const int32_t row = RowAt(z);
-    if (row < 1) return 0;
-    const float d0 = d_[size_t(row)];
-    if (z > d0 && row < last_ && d_[size_t(row + 1)] > d0) {
-      const float v0 = v_[size_t(row)], v1 = v_[size_t(row + 1)];
-      return v0 + (v1 - v0) * (z - d0) / (d_[size_t(row + 1)] - d0);
-    }
-    return v_[size_t(row)];
-  }
-
-  float First() const { return v_[1]; }
-
- private:
-  const TVelocityModelArray& v_;
-  const TVelocityModelArray& d_;
-  int32_t last_;
-  int32_t hint_ = 0;
-  bool sorted_ = true;
-};
 
 struct RunningVelocity {
   float sumTime = 0, layerTime = 0, sumWeighted = 0, velocity = 0;
@@ -87,7 +36,7 @@ void ComputeTwoModelTrace(const TEnclosingModels& M, float StartVelocity, int32_
   }
   const float f = VelocityUnitFactor(UseUnitFactor);
   const float lw = M.LeftWeight, rw = M.RightWeight;
-  ModelRows left(M.LeftVelocities, M.LeftDepths, M.LeftCount), right(M.RightVelocities, M.RightDepths, M.RightCount);
+  VelocityModelRows left(M.LeftVelocities, M.LeftDepths, M.LeftCount), right(M.RightVelocities, M.RightDepths, M.RightCount);
   RunningVelocity runLeft, runRight;
   runLeft.velocity = left.First();
   runRight.velocity = right.First();
@@ -197,7 +146,7 @@ void ComputeAverageVelocityTrace1D(const TVelocityModelArray& Velocities, const 
                                    double TimeIncrement, bool DepthModel, bool UseUnitFactor, FilterArray& Output,
                                    int32_t Mean) {
   const float f = VelocityUnitFactor(UseUnitFactor);
-  ModelRows rows(Velocities, Depths, Count);
+  VelocityModelRows rows(Velocities, Depths, Count);
   RunningVelocity run;
   run.velocity = rows.First();
   float w = rows.First();

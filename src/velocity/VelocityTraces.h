@@ -67,3 +67,11 @@ void ComputeAverageVelocityTrace1D(const TVelocityModelArray& Velocities, const 
 void ResampleVelocityFileToProfile(const std::string& InputName, const std::string& OutputName, int32_t Traces,
                                    double StartPosition, double StartTime, float TraceIncrement, float TimeIncrement,
                                    int32_t Samples, const std::string& TimeDimension);
+
+// Writes the RMS velocity section (256 traces of 100 depths over the extent
+// of Get2DModelExtent) of a model list as <project>/ROHDATA/<Name>.DAT, or
+// <project>/DUMMYDAT.DAT for an empty name, and makes it the primary data
+// file. A name holding a path separator or ".." is refused.
+void Write2DModelVelocitySection(const std::vector<std::string>& ModelList, int32_t& Count, float& XMin, float& XMax,
+                                 float& ZMin, float& ZMax, float& MinVelocity, float& MaxVelocity,
+                                 const std::string& Name);

@@ -12,6 +12,7 @@
 #include "core/TraceFile.h"
 #include "platform/Prompter.h"
 #include "state/AdaptationState.h"
+#include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/ProgramState.h"
 #include "support/ProfileFixture.h"
@@ -283,6 +284,38 @@ TEST_F(VelocityResampling, OntoTheProfileGrid) {
   ResampleVelocityFileToProfile(input.string(), input.string(), 4, 50, 0, 5, 0.5f, 20, "ns");
   EXPECT_EQ(fs::last_write_time(input), before);
   EXPECT_EQ(Profile.NumberOfSamples, 3000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VelocityResampling, VelocitySectionOfAModelList) {
+  Profile.DistanceDimension = "METER";
+  Profile.TimeDimension = "ns";
+  WriteModel(project.rawData() / "A.VEL", 0, {{{0, 0.1f}}});
+  WriteModel(project.rawData() / "B.VEL", 255, {{{0, 0.2f}}});
+  std::vector<std::string> list = {"", "A.VEL", "B.VEL"};
+  int32_t count = 2;
+  float xmin = 0, xmax = 255, zmin = 0, zmax = 99, vmin = 0, vmax = 0;
+  Write2DModelVelocitySection(list, count, xmin, xmax, zmin, zmax, vmin, vmax, "SEC");
+  EXPECT_NEAR(vmin, 0.1f, 1e-6);
+  EXPECT_NEAR(vmax, 0.2f, 1e-6);
+  EXPECT_NEAR(Plot.PlotScale, 40960, 5);
+  EXPECT_EQ(Files.DataFileNames[1], (project.rawData() / "SEC.DAT").string());
+  int32_t size = 0;
+  TraceRecordSize(size);
+  RecordFile f;
+  ASSERT_TRUE(f.Open(Files.DataFileNames[1], size, RecordFileMode::Read));
+  EXPECT_EQ(f.SizeBytes(), int64_t(size) * 256);
+  auto data = std::make_unique<FilterArray>();
+  LargeSeek(f, 51);  // x = 51: weights 0.8 and 0.2
+  ASSERT_TRUE(ReadTraceRecord(f, *data, 100));
+  EXPECT_NEAR((*data)[100], 0.12f, 1e-6);
+
+  prompter->clear();
+  Write2DModelVelocitySection(list, count, xmin, xmax, zmin, zmax, vmin, vmax, "..");
+  EXPECT_TRUE(prompter->sawText("error during opening outputfile " + (project.rawData() / "...DAT").string()));
 }
 
 }  // namespace
