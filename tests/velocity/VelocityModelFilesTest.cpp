@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "VelocityTestSupport.h"
 #include "platform/Prompter.h"
 #include "state/ProgramState.h"
 #include "support/ProfileFixture.h"
@@ -35,17 +36,7 @@ struct Model {
   }
 };
 
-class VelocityFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetProgramState();
-    project.MakeCurrentProject();
-    Profile.DistanceDimension = "METER";
-    Profile.TimeDimension = "ns";
-  }
-  vtest::ProfileFixture project;
-  ScopedScriptedPrompter prompter;
-};
+using VelocityFiles = VelocityProjectTest;
 
 TEST_F(VelocityFiles, WrittenModelReadsBackWithItsCountAndClosingRow) {
   Profile.DistanceDimension = "CM";  // depths are metres in the file

@@ -10,6 +10,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
+#include "VelocityTestSupport.h"
 #include "platform/Prompter.h"
 #include "state/AdaptationState.h"
 #include "state/DisplaySettings.h"
@@ -36,17 +37,7 @@ void WriteModel(const fs::path& file, float position, const Rows& r) {
   for (auto [d, v] : r.rows) out << d << " " << v << "\r\n";
 }
 
-class VelocityTraces : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetProgramState();
-    project.MakeCurrentProject();
-    Profile.DistanceDimension = "METER";
-    Profile.TimeDimension = "ns";
-  }
-  vtest::ProfileFixture project;
-  ScopedScriptedPrompter prompter;
-};
+using VelocityTraces = VelocityProjectTest;
 
 TEST_F(VelocityTraces, EnclosingModelsAlongAProfileFromOneCache) {
   // Velocities tell the models apart; C shares B's position and is listed later.
