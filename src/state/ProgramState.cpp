@@ -42,12 +42,16 @@
 #include "state/TravelTimeGrids.h"
 #include "state/Interpretation3DState.h"
 #include "state/Volume3DState.h"
+#include "state/VelocityModelState.h"
+#include "state/CmpGeometryState.h"
 
 void ResetProgramState() {
   ResetDataAnalysisState();
   ResetCurrentStepState();
   ResetCoreState();
   ResetAdaptationState();
+  ResetVelocityModelState();
+  ResetCmpGeometryState();
   ResetDisplayState();
   ResetDisplayTraceState();
   ResetEditValueTable();
