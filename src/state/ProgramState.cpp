@@ -39,6 +39,7 @@
 #include "state/TraceProcessingState.h"
 #include "state/TransformBuffers.h"
 #include "state/TravelTimeGrids.h"
+#include "state/TravelTimeState.h"
 #include "state/Interpretation3DState.h"
 #include "state/Volume3DState.h"
 
@@ -84,4 +85,5 @@ void ResetProgramState() {
   ResetVolume3DState();
   ResetInterpretation3DState();
   ResetWavefrontGridState();
+  ResetTravelTimeState();
 }
