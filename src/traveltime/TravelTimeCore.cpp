@@ -39,66 +39,79 @@ void SortPicksByShotPosition(TPickList& Set, int32_t& Count, bool Renumber, bool
   const auto shotS = [UseZ](const TPickRecord& p) { return UseZ ? p.ShotZ : p.ShotY; };
   const auto receiverS = [UseZ](const TPickRecord& p) { return UseZ ? p.ReceiverZ : p.ReceiverY; };
 
+  // The sort works on small keys; the records move once, at the end.
   struct Key {
-    double s, x;
-    int32_t index;
+    double s, x, receiverSum;
+    int32_t code, index;
   };
   std::vector<Key> keys(static_cast<size_t>(n));
   double distanceSum = 0;
   for (int32_t i = 0; i < n; ++i) {
     const TPickRecord& p = Set.Picks[size_t(i)];
-    keys[size_t(i)] = {shotS(p), p.ShotX, i};
+    keys[size_t(i)] = {shotS(p), p.ShotX, p.ReceiverX + receiverS(p), UseCodes ? p.Code : 0, i};
     distanceSum += std::sqrt(p.ShotX * p.ShotX + shotS(p) * shotS(p));
   }
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const Key& a, const Key& b) { return a.s < b.s || (a.s == b.s && a.x < b.x); });
-  std::vector<TPickRecord> sorted(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) sorted[size_t(i)] = Set.Picks[size_t(keys[size_t(i)].index)];
-  keys = {};
+  // One sort by shot position, then code and receiver, the index breaking
+  // ties. Where every pick of a shot sits at exactly one position this is
+  // already the order within the shot, so only shots whose picks spread
+  // within the tolerance are sorted again.
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.s != b.s) return a.s < b.s;
+    if (a.x != b.x) return a.x < b.x;
+    if (a.code != b.code) return a.code < b.code;
+    if (a.receiverSum != b.receiverSum) return a.receiverSum < b.receiverSum;
+    return a.index < b.index;
+  });
   const double tolerance = ShotPositionTolerance(distanceSum / n);
 
-  // A shot holds the picks that lie within the tolerance of its first pick.
-  const auto sameShot = [&](const TPickRecord& a, const TPickRecord& b) {
-    return std::abs(a.ShotX - b.ShotX) + std::abs(shotS(a) - shotS(b)) <= tolerance;
-  };
-  for (size_t g = 0; g < sorted.size();) {
+  // A shot holds the picks that lie within the tolerance of its first pick;
+  // inside it codes, then receivers ascend, ties keeping the shot-position order.
+  for (size_t g = 0; g < keys.size();) {
     size_t e = g + 1;
-    while (e < sorted.size() && sameShot(sorted[e], sorted[g])) ++e;
-    if (e - g > 1)
-      std::stable_sort(sorted.begin() + long(g), sorted.begin() + long(e),
-                       [&](const TPickRecord& a, const TPickRecord& b) {
-                         if (UseCodes && a.Code != b.Code) return a.Code < b.Code;
-                         return a.ReceiverX + receiverS(a) < b.ReceiverX + receiverS(b);
-                       });
+    bool onePosition = true;
+    while (e < keys.size() && std::abs(keys[e].x - keys[g].x) + std::abs(keys[e].s - keys[g].s) <= tolerance) {
+      onePosition = onePosition && keys[e].x == keys[g].x && keys[e].s == keys[g].s;
+      ++e;
+    }
+    if (!onePosition)
+      std::stable_sort(keys.begin() + long(g), keys.begin() + long(e), [](const Key& a, const Key& b) {
+        if (a.code != b.code) return a.code < b.code;
+        return a.receiverSum < b.receiverSum;
+      });
     g = e;
   }
 
+  std::vector<TPickRecord> sorted;
+  sorted.reserve(size_t(n));
   int32_t shot = 1;
-  if (Renumber) sorted[0].Tag = 1;
-  double refShotX = sorted[0].ShotX, refShotS = shotS(sorted[0]);
-  double refRecX = sorted[0].ReceiverX, refRecS = receiverS(sorted[0]), refTime = sorted[0].Time;
-  size_t kept = 1;
-  for (size_t k = 1; k < sorted.size(); ++k) {
-    TPickRecord p = sorted[k];
-    const double c = std::abs(p.ShotX - refShotX) + std::abs(shotS(p) - refShotS);
-    const double d = std::abs(p.ReceiverX - refRecX) + std::abs(receiverS(p) - refRecS);
-    if (Renumber) p.Tag = shot;
-    if (c > tolerance) {
-      ++shot;
-      if (Renumber) p.Tag = shot;
+  double refShotX = 0, refShotS = 0, refRecX = 0, refRecS = 0, refTime = 0;
+  constexpr size_t kPrefetchAhead = 16;  // the records are read in random order
+  for (size_t k = 0; k < keys.size(); ++k) {
+    if (k + kPrefetchAhead < keys.size()) __builtin_prefetch(&Set.Picks[size_t(keys[k + kPrefetchAhead].index)]);
+    TPickRecord p = Set.Picks[size_t(keys[k].index)];
+    if (sorted.empty()) {
+      if (Renumber) p.Tag = 1;
       refShotX = p.ShotX;
       refShotS = shotS(p);
-    } else if (d <= kRepeatEpsilon && std::abs(p.Time - refTime) <= kRepeatEpsilon) {
-      continue;
+    } else {
+      const double c = std::abs(p.ShotX - refShotX) + std::abs(shotS(p) - refShotS);
+      const double d = std::abs(p.ReceiverX - refRecX) + std::abs(receiverS(p) - refRecS);
+      if (c > tolerance) {
+        ++shot;
+        refShotX = p.ShotX;
+        refShotS = shotS(p);
+      } else if (d <= kRepeatEpsilon && std::abs(p.Time - refTime) <= kRepeatEpsilon) {
+        continue;
+      }
+      if (Renumber) p.Tag = shot;
     }
     refRecX = p.ReceiverX;
     refRecS = receiverS(p);
     refTime = p.Time;
-    sorted[kept++] = p;
+    sorted.push_back(p);
   }
-  sorted.resize(kept);
+  Count = int32_t(sorted.size());
   Set.Picks = std::move(sorted);
-  Count = int32_t(kept);
 }
 
 void RemoveRepeatedPositions(int32_t& Count, TPickList& Set) {
