@@ -4,14 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "state/ProgramFontState.h"
 #include "state/ProgramState.h"
 #include "state/TravelTimeState.h"
@@ -21,15 +20,6 @@
 namespace {
 
 constexpr int kWidth = 2000, kHeight = 1000;
-
-QGuiApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QGuiApplication app(argc, argv);
-  return app;
-}
 
 // Shots every 10 m along a line, each heard at receivers every 1 m up to
 // 500 m either side, in random order.
@@ -87,7 +77,7 @@ struct PlotFixture {
   TPickList set;
   int32_t count = 0;
   PlotFixture() {
-    App();
+    bench::OffscreenApplication();
     ResetProgramState();
     Plot.PlotShowAxis = false;
     set.Picks = Survey(1000000);
