@@ -40,6 +40,7 @@
 #include "state/TraceProcessingState.h"
 #include "state/TransformBuffers.h"
 #include "state/TravelTimeGrids.h"
+#include "state/TravelTimeState.h"
 #include "state/Interpretation3DState.h"
 #include "state/Volume3DState.h"
 #include "state/VelocityModelState.h"
@@ -90,4 +91,5 @@ void ResetProgramState() {
   ResetVolume3DState();
   ResetInterpretation3DState();
   ResetWavefrontGridState();
+  ResetTravelTimeState();
 }
