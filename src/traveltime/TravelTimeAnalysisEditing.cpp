@@ -24,6 +24,7 @@
 #include "traveltime/ReciprocalTimes.h"
 #include "traveltime/TravelTimeAnalysisForm.h"
 #include "traveltime/TravelTimeServices.h"
+#include "velocity/AdaptationVelocity.h"
 
 namespace {
 
@@ -123,12 +124,11 @@ void TTravelTimeAnalysisForm::Image1MouseMove(int X, int Y) {
       t = t > LineStartTime ? t + back : t - back;
     }
     float length = 0, velocity = 0;
-    if (TravelTimeLineVelocity(length, velocity, LineStartDistance, LineStartTime, MouseDistance, t)) {
-      AdaptationVelocity = velocity;
-      std::string text;
-      FloatToTextShort(text, velocity);
-      ShowCoordinates->item(2)->setText(QString::fromStdString("v: " + text));
-    }
+    ComputeLineVelocity(length, velocity, LineStartDistance, LineStartTime, MouseDistance, t);
+    AdaptationVelocity = velocity;
+    std::string text;
+    FloatToTextShort(text, velocity);
+    ShowCoordinates->item(2)->setText(QString::fromStdString("v: " + text));
   } else if (SpeedChange->isChecked() && MoveStartMarked && PlotButtonDown) {
     const int32_t last = std::min(MoveLastPick, WorkCount());
     for (int32_t i = std::max(MoveFirstPick, 1); i <= last; ++i) WorkSet().Pick(i).Time += MouseTime - MoveReferenceTime;

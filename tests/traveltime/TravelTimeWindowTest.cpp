@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <filesystem>
 
+#include "core/TextRoutines.h"
 #include "picking/PickFiles.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
@@ -173,28 +174,20 @@ TEST_F(TravelTimeWindow, StoredCombinedPicksOfAnotherLayerAreReported) {
   EXPECT_TRUE(prompter_->sawText("layernumber 2 of stored combined picks not equal actual layernumber"));
 }
 
-TEST_F(TravelTimeWindow, LineVelocityIsReadOutOnlyThroughTheHook) {
+TEST_F(TravelTimeWindow, LineVelocityIsReadOutWhileALineIsDragged) {
   Load({WritePicks("A", "ms", {Pick(0, 10, 5, 0), Pick(0, 100, 50, 0)})});
   TTravelTimeAnalysisForm& w = *window_;
   w.Velocityadaptation1Click(true);
-  const auto drag = [&] {
-    w.Image1MouseDown(100, 100);
-    w.Image1MouseMove(300, 200);
-    w.Image1MouseUp(300, 200);
-    return w.ShowCoordinates->item(2)->text().toStdString();
-  };
-  EXPECT_EQ(drag(), "x:");
-  double seen[4] = {};
-  SetTravelTimeLineVelocityHook([&](float& length, float& velocity, double x1, double t1, double x2, double t2) {
-    seen[0] = x1, seen[1] = t1, seen[2] = x2, seen[3] = t2;
-    length = 1;
-    velocity = 2.5f;
-  });
-  EXPECT_EQ(drag().substr(0, 3), "v: ");
-  EXPECT_FLOAT_EQ(w.AdaptationVelocity, 2.5f);
-  EXPECT_LT(seen[0], seen[2]) << "from the press to the mouse";
-  EXPECT_LT(seen[1], seen[3]);
-  SetTravelTimeLineVelocityHook(nullptr);
+  w.Image1MouseDown(100, 100);
+  w.Image1MouseMove(300, 200);
+  const std::string shown = w.ShowCoordinates->item(2)->text().toStdString();
+  w.Image1MouseUp(300, 200);
+  // Down and to the right: later times farther out, a positive apparent velocity.
+  ASSERT_EQ(shown.substr(0, 3), "v: ");
+  EXPECT_GT(w.AdaptationVelocity, 0);
+  std::string text;
+  FloatToTextShort(text, w.AdaptationVelocity);
+  EXPECT_EQ(shown, "v: " + text);
 }
 
 }  // namespace
