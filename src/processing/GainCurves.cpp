@@ -297,3 +297,49 @@ bool MeanAmplitudePerEnsemble(const std::string& FileName, float& Mean, std::vec
     if (counts[e] > 0) PerEnsemble[e] = float(sums[e] / (double(counts[e]) * width));
   return ok;
 }
+
+bool ComputeLineScaleFactors3D(const std::string& FileName) {
+  EditValueTableState& t = EditValueTable;
+  t.EditValueCount = 0;
+  std::fill(t.EditValues.begin(), t.EditValues.end(), 0.0f);
+  std::fill(t.EditValuePositions.begin(), t.EditValuePositions.end(), 0.0f);
+  int32_t from = 0, to = 0;
+  if (FileName.empty() || Profile.NumberOfTraces <= 0 || !StepWindow(from, to)) return true;
+  struct Line {
+    int32_t First, Last;
+    double Sum;
+  };
+  // One pass gathers the file's and every line's sums; the factors need the
+  // file's mean first, so the rows are written after it.
+  std::vector<Line> lines;
+  double total = 0;
+  int32_t ensemble = 0;
+  const bool ok = ScanFileTraces(FileName, [&](int32_t k, const float* x) {
+    double s = 0;
+    for (int32_t i = from; i <= to; ++i) s += std::fabs(double(x[i - 1]));
+    total += s;
+    const int32_t e = CurrentTraceHeader.EnsembleNumber;
+    if (lines.empty() || e != ensemble) lines.push_back({k, k, 0.0});
+    ensemble = e;
+    lines.back().Last = k;
+    lines.back().Sum += s;
+  });
+  if (!ok) return false;
+  const double width = double(to - from + 1);
+  const double overall = total / (double(Profile.NumberOfTraces) * width);
+  const auto position = [](int32_t k) {
+    return float(double(Profile.ProfileStart) + double(k - 1) * double(Profile.TraceIncrement));
+  };
+  // Two rows a line: a file of more lines than the table holds stops there.
+  for (const Line& l : lines) {
+    if (t.EditValueCount + 2 > kMaxEditValues) break;
+    const double mean = l.Sum / (double(l.Last - l.First + 1) * width);
+    const float factor = mean > 0 ? float(overall / mean) : 1.0f;
+    for (const int32_t k : {l.First, l.Last}) {
+      const int32_t row = t.AppendRow();
+      t.EditValuePositions[size_t(row)] = position(k);
+      t.EditValues[size_t(row)] = factor;
+    }
+  }
+  return true;
+}

@@ -497,4 +497,27 @@ TEST_F(GainStepTest, NormalisationToALevelOfTheProfileOrOfEachLine) {
   EXPECT_NEAR(out.data[4][19] / sample(5, 20), 2.0 / 3, 0.02);
 }
 
+// Every run of one ensemble number is a line (also when a number comes
+// back), scaled to the file's mean: rows at its first and last trace.
+TEST_F(GainStepTest, LineScaleFactorsOfA3DFile) {
+  const std::vector<std::pair<int, float>> lines = {{1, 1}, {1, 1}, {2, 2}, {2, 2}, {2, 2}, {1, 4}};
+  MakeProfile(6, 20, [&](int t, int s) { return lines[size_t(t - 1)].second * (s % 2 ? 1.0f : -1.0f); },
+              [&](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = lines[size_t(t - 1)].first; });
+  Profile.ProfileStart = 10;
+  Profile.TraceIncrement = 0.5f;
+  Step("manual gain (x)", 1, 5);
+  ASSERT_TRUE(ComputeLineScaleFactors3D(Files.DataFileNames[1]));
+  // Mean 12 / 6 = 2 over the three lines' means 1, 2 and 4.
+  const std::vector<std::pair<float, float>> expected = {{10, 2}, {10.5f, 2}, {11, 1}, {12, 1}, {12.5f, 0.5f},
+                                                          {12.5f, 0.5f}};
+  ASSERT_EQ(EditValueTable.EditValueCount, int32_t(expected.size()));
+  for (size_t r = 0; r < expected.size(); ++r) {
+    EXPECT_FLOAT_EQ(EditValueTable.EditValuePositions[r + 1], expected[r].first) << r;
+    EXPECT_FLOAT_EQ(EditValueTable.EditValues[r + 1], expected[r].second) << r;
+  }
+  // A file that cannot be read empties the table and fails.
+  EXPECT_FALSE(ComputeLineScaleFactors3D(Files.DataFileNames[1] + ".missing"));
+  EXPECT_EQ(EditValueTable.EditValueCount, 0);
+}
+
 }  // namespace
