@@ -12,6 +12,7 @@
 #include "state/HeaderBoxState.h"
 #include "state/ImportState.h"
 #include "state/LayerCodes.h"
+#include "state/LayerShowState.h"
 #include "state/LayerModel.h"
 #include "state/LineSlots.h"
 #include "state/MachineCapsState.h"
@@ -55,6 +56,7 @@ void ResetProgramState() {
   ResetHeaderBoxState();
   ResetImportState();
   ResetLayerCodeState();
+  ResetLayerShowState();
   ResetLayerModelState();
   ResetLineSlotState();
   ResetMachineCapsState();

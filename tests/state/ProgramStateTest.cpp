@@ -13,6 +13,7 @@
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/LayerCodes.h"
+#include "state/LayerShowState.h"
 #include "state/LayerModel.h"
 #include "state/LineSlots.h"
 #include "state/MachineCapsState.h"
@@ -85,6 +86,8 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
        [] { return ProgramFonts.TextFont.Font.pointSize() == 7; }},
       {"LayerCodes", [] { LayerCodes.LayerColors[11] = 0; },
        [] { return LayerCodes.LayerColors[11] == kDefaultLayerCodeColors[0] && LayerCodes.LayerColors[10] == 0x800000; }},
+      {"LayerShow", [] { LayerShow.LayerShowFileName = "A.LAY"; LayerShow.LayerShowLayerNames[2][3].Low = 0; },
+       [] { return LayerShow.LayerShowFileName.empty() && LayerShow.LayerShowLayerNames[2][3].Low == 1.0e10f; }},
       {"MachineCaps", [] { MachineCaps.ScreenWidth = 800; }, [] { return MachineCaps.ScreenWidth == 0; }},
       {"QueryResults", [] { QueryResults.Max3DRescaleChosen = true; }, [] { return !QueryResults.Max3DRescaleChosen; }},
       {"EditValueTable", [] { EditValueTable.AppendRow(); }, [] { return EditValueTable.EditValueCount == 0; }},
