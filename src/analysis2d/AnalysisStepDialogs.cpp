@@ -2,6 +2,9 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QRadioButton>
 #include <memory>
 
@@ -10,6 +13,7 @@
 #include "analysis2d/LineSlotLoading.h"
 #include "processing/OneDProcessingServices.h"
 #include "analysis2d/MenuCommandLogic.h"
+#include "analysis2d/TraceDialogMarks.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/SequenceProcessingWindow.h"
 #include "processing/TraceEditDialogLink.h"
@@ -170,9 +174,39 @@ class TraceDialogWindows : public ChainedDataAnalysisModuleWindows {
   TTraceInterpolationProcessing& dialog_;
 };
 
+QPointer<TTraceInterpolationProcessing> traceDialog;
+
+TTraceDialogMarks MarksOf(const TTraceInterpolationProcessing& d, const std::string& StepName) {
+  TTraceDialogMarks m;
+  m.StepName = StepName;
+  m.MuteAbove = d.MuteAbove->isChecked();
+  m.MuteBelow = d.MuteBelow->isChecked();
+  m.ZoneInside = d.FKSpectrumFilterRange->ItemIndex() == 1;
+  m.GridShown = d.StringGrid1->isVisible();
+  m.EditTracesGroup = TraceDialog.DialogStepGroup == TDialogStepGroup::EditTraces;
+  m.MarkerViewOnly = d.MarkerInterpolViewOnly->isChecked();
+  return m;
+}
+
 // The 2D window as the trace dialog sees it.
 class TraceAnalysisHost : public TraceProcessingHost {
  public:
+  void DrawEditValueMarks(const std::string& StepName, bool MuteAbove, bool MuteBelow) override {
+    if (!DataAnalysis) return;
+    QImage& picture = DataAnalysis->Image[1]->Picture;
+    if (!DataAnalysis->ImageWork[1].isNull()) picture = DataAnalysis->ImageWork[1];
+    TTraceDialogMarks marks;
+    if (traceDialog) marks = MarksOf(*traceDialog, StepName);
+    marks.StepName = StepName;
+    marks.MuteAbove = MuteAbove;
+    marks.MuteBelow = MuteBelow;
+    // The table was just edited: every row is marked, the marker traces are
+    // in the clean copy already.
+    marks.GridShown = true;
+    marks.MarkerViewOnly = false;
+    DrawTraceDialogMarks(picture, nullptr, marks);
+    DataAnalysis->Image[1]->update();
+  }
   void MakeLineCurrent(int Slot) override { ::MakeLineCurrent(Slot); }
   void SetDataWindowsEnabled(bool Enabled) override {
     if (DataAnalysis) DataAnalysis->setEnabled(Enabled);
@@ -197,6 +231,12 @@ class TraceAnalysisHost : public TraceProcessingHost {
     DataAnalysis->LoadPickClick();
     return Picks.PickCount > 0 || before > 0;
   }
+  void ShowSecondaryPicks() override {
+    if (DataAnalysis) DataAnalysis->LoadSecPicks->setChecked(true);
+  }
+  void SavePicks() override {
+    if (DataAnalysis) DataAnalysis->SavePickClick();
+  }
   bool SequenceWindowVisible() const override { return CurrentDataAnalysisModuleWindows().SequenceWindowVisible(); }
   void ShowSequenceWindow() override {
     DataAnalysisModuleWindows& w = CurrentDataAnalysisModuleWindows();
@@ -217,10 +257,29 @@ void InstallAnalysisTraceDialog(TTraceInterpolationProcessing* Dialog) {
     installedTraceHost.reset();
     InstallTraceEditDialogLink(nullptr);
   }
+  traceDialog = Dialog;
   if (!Dialog) return;
   InstallTraceEditDialogLink(Dialog);
   installedTraceWindows = std::make_unique<TraceDialogWindows>(*Dialog, SetDataAnalysisModuleWindows(nullptr));
   SetDataAnalysisModuleWindows(installedTraceWindows.get());
   installedTraceHost = std::make_unique<TraceAnalysisHost>();
   SetTraceProcessingHost(installedTraceHost.get());
+}
+
+void DrawOpenTraceDialogMarks(QImage& Picture, QImage& CleanCopy) {
+  if (!traceDialog || !traceDialog->isVisible()) return;
+  DrawTraceDialogMarks(Picture, &CleanCopy, MarksOf(*traceDialog, traceDialog->SelectedName()));
+}
+
+TTwoDStepKind OpenTraceDialogStepKind() {
+  if (!traceDialog) return TTwoDStepKind::Other;
+  TTraceInterpolationProcessing& d = *traceDialog;
+  const std::string name = d.SelectedName();
+  if (name == "move") return TTwoDStepKind::MoveTraces;
+  // A zone filter takes points only once it is the active step (its zone drawn).
+  const bool zone = name == "fk filter" || name == "2D-Walsh filter" || name == "fk filter-lineparts";
+  if (name == "static correction" || name == "muting" || (zone && d.Highlighted[name]))
+    return TTwoDStepKind::EditPoints;
+  if (d.EditTracesButton->isChecked()) return TTwoDStepKind::EditTraces;
+  return TTwoDStepKind::Other;
 }

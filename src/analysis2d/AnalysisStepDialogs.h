@@ -3,6 +3,9 @@
 // 2D window as that dialog reaches it: the menus' step groups mapped onto
 // the dialog's, and a run's lock and result shown as line 2. The windows of
 // other subsystems keep being answered by what was installed before.
+#include "analysis2d/MouseTools.h"
+
+class QImage;
 class TOneDProcessing;
 class TSequenceProcessing;
 class TTraceInterpolationProcessing;
@@ -16,3 +19,12 @@ void InstallAnalysisStepDialogs(TOneDProcessing* Dialog, TSequenceProcessing* Se
 // Processing menu's five trace commands show it on their step group, a click
 // in the profile hands it the point, and its runs lock and use the 2D window.
 void InstallAnalysisTraceDialog(TTraceInterpolationProcessing* Dialog);
+
+// After line 1 is plotted: the marks of the 2D processing step dialog's
+// table, while the dialog is shown. Marker traces of a viewed marker
+// interpolation go into CleanCopy as well.
+void DrawOpenTraceDialogMarks(QImage& Picture, QImage& CleanCopy);
+
+// How a press on the profile serves the shown 2D processing step dialog:
+// a dragged trace, a point handed over, or (Other) a rectangle of traces.
+TTwoDStepKind OpenTraceDialogStepKind();

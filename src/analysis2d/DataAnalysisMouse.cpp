@@ -14,6 +14,7 @@
 #include "analysis2d/AnalysisModuleWindows.h"
 #include "analysis2d/CursorReadout.h"
 #include "analysis2d/DataAnalysisInternal.h"
+#include "analysis2d/AnalysisStepDialogs.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/ImageCoordinates.h"
 #include "analysis2d/LineSlotLoading.h"
@@ -21,6 +22,7 @@
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"
 #include "state/AnalysisState.h"
+#include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
 #include "state/DisplayTraceState.h"
 #include "state/GlobalSettings.h"
@@ -70,6 +72,7 @@ TMouseToolState TDataAnalysis::MouseToolState(int Slot) const {
   s.ExampleTraceDragActive = Analysis.ExampleTraceDragActive;
   s.StepRectangleActive = Analysis.StepRectangleActive;
   s.TwoDDialogVisible = CurrentDataAnalysisModuleWindows().StepDialogVisible(TStepDialog::Trace);
+  if (s.TwoDDialogVisible) s.TwoDStep = OpenTraceDialogStepKind();
   // The x-distance tool, the velocity adaptation, the step dialogs' use of
   // the images, the comment markers and the three-component panel belong to
   // windows and panels not part of this build yet: their states stay off.
@@ -281,6 +284,15 @@ void TDataAnalysis::DrawCrossHair(int Slot, int X, int Y) {
 
 // ---------------------------------------------------------------------- press
 
+namespace {
+// The trace at a distance of line 1 (at least 1).
+int32_t TraceOfDistance(double Distance) {
+  const double dx = Profile.TraceIncrement;
+  if (dx == 0 || !std::isfinite(Distance)) return 1;
+  return std::max(int32_t(std::nearbyint(std::clamp((Distance - Profile.ProfileStart) / dx, -2e9, 2e9))) + 1, 1);
+}
+}  // namespace
+
 void TDataAnalysis::Image1MouseDown(int Slot, TMouseButton Button, int X, int Y) {
   if (Slot < 1 || Slot > 4) return;
   const TPress press = ChoosePressAction(MouseToolState(Slot), Button);
@@ -340,7 +352,14 @@ void TDataAnalysis::Image1MouseDown(int Slot, TMouseButton Button, int X, int Y)
       Analysis.StepRectangleActive = true;
       break;
     case TPressAction::TwoDStep:
-      TraceDialogPress(Slot, Button, X, Y);
+      if (OpenTraceDialogStepKind() == TTwoDStepKind::Other && Button != TMouseButton::Right) {
+        // The other steps take a range of traces (and samples) from a rectangle.
+        convert(Slot == 2 ? 2 : 1);
+        rubberStart();
+        Analysis.StepRectangleActive = true;
+      } else {
+        TraceDialogPress(Slot, Button, X, Y);
+      }
       break;
     default:
       // The remaining tools belong to windows and panels not part of this build yet.
@@ -357,15 +376,46 @@ void TDataAnalysis::TraceDialogPress(int Slot, TMouseButton Button, int X, int Y
   if (Button != TMouseButton::Left) return;
   const TPixelData at = ImagePixelToData(X, Y, Slot == 2 ? 2 : 1, TReadoutSwitches{});
   if (Slot == 2) MakeLineCurrent(1);
-  const double dx = Profile.TraceIncrement;
-  int32_t trace = 1;
-  if (dx != 0 && std::isfinite(at.Distance))
-    trace = std::max(int32_t(std::nearbyint(std::clamp((at.Distance - Profile.ProfileStart) / dx, -2e9, 2e9))) + 1, 1);
+  const int32_t trace = TraceOfDistance(at.Distance);
   OneDDialog.ExampleTraceNumber = trace;
   TraceDialog.ExampleTraceSecondNumber = trace;
   TraceDialog.ExamplePickPosition = float(at.Distance);
   TraceDialog.ExamplePickValue = float(at.Time);
   windows.TraceDialogProfileClick(true);
+}
+
+void TDataAnalysis::StepRectangleRelease(int X, int Y) {
+  const int n = Analysis.DragImageNumber;
+  if (n >= 1 && n <= 4 && !ImageWork[n].isNull()) {
+    Image[n]->Picture = ImageWork[n];
+    Image[n]->update();
+  }
+  Analysis.MouseDragActive = false;
+  Analysis.ManualZoomActive = false;
+  const TPixelData end = ImagePixelToData(X, Y, 1, TReadoutSwitches{});
+  const int32_t first = TraceOfDistance(Analysis.DragStartDistance), last = TraceOfDistance(end.Distance);
+  OneDDialog.ExampleTraceNumber = first;
+  TraceDialog.ExampleTraceSecondNumber = last;
+  // Steps that take a position and a value take the press.
+  TraceDialog.ExamplePickPosition = float(Analysis.DragStartDistance);
+  TraceDialog.ExamplePickValue = float(Analysis.DragStartTime);
+  CurrentStepState& st = CurrentStep;
+  const std::string& name = st.CurStepName;
+  if (name == "fk filter" || name == "fk filter-lineparts" || name == "fk spectrum" || name == "2D-Walsh spectrum" ||
+      name == "2D-Walsh filter") {
+    st.CurStepValue1 = float(first);
+    st.CurStepValue2 = float(last);
+    const double dt = Profile.TimeIncrement;
+    if (dt > 0) {
+      const auto sample = [&](double t) {
+        return float(std::nearbyint(std::clamp((t - Profile.StartTime) / dt, -2e9, 2e9)) + 1);
+      };
+      st.CurStepValue3 = sample(Analysis.DragStartTime);
+      st.CurStepValue4 = sample(end.Time);
+    }
+  }
+  CurrentDataAnalysisModuleWindows().TraceDialogProfileClick(true);
+  Analysis.StepRectangleActive = false;
 }
 
 void TDataAnalysis::ChangeTraceGain(int X, int Y, double Factor) {
@@ -385,7 +435,7 @@ void TDataAnalysis::ChangeTraceGain(int X, int Y, double Factor) {
 
 // -------------------------------------------------------------------- release
 
-void TDataAnalysis::Image1MouseUp(int Slot, TMouseButton, int, int, bool LeftHeld, bool RightHeld) {
+void TDataAnalysis::Image1MouseUp(int Slot, TMouseButton, int X, int Y, bool LeftHeld, bool RightHeld) {
   if (Slot < 1 || Slot > 4) return;
   Analysis.ExampleTraceDragActive = false;
   TMouseToolState state = MouseToolState(Slot);
@@ -411,6 +461,9 @@ void TDataAnalysis::Image1MouseUp(int Slot, TMouseButton, int, int, bool LeftHel
     }
     case TReleaseAction::EndContinuousPick:
       Analysis.MouseButtonDown = false;
+      break;
+    case TReleaseAction::StepRectangle:
+      StepRectangleRelease(X, Y);
       break;
     case TReleaseAction::HistogramRange:
       Analysis.MouseDragActive = false;

@@ -1,5 +1,6 @@
 // Plotting in the 2D data analysis window: drawing a line slot into its
 // picture, the replots, the amplitude scale, the palettes and plot mode.
+#include "analysis2d/AnalysisStepDialogs.h"
 #include "analysis2d/DataAnalysisWindow.h"
 
 #include <QAction>
@@ -211,6 +212,7 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
     // After the axis, which goes into the working copy: that copy stays without picks.
     DrawPicksAfterPlot(1);
     DrawLayerShowAfterPlot();
+    if (isVisible()) DrawOpenTraceDialogMarks(Image[1]->Picture, ImageWork[1]);
   } else if (Slot == 2) {
     const TColorValue wiggleColor = Plot.WiggleColor, background = Plot.BackgroundColor;
     if (sharesImage1) {

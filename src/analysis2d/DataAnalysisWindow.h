@@ -299,6 +299,8 @@ class TDataAnalysis : public QWidget {
   void Image1MouseMove(int Slot, int X, int Y, bool LeftHeld = false, bool RightHeld = false);
   void Image1MouseDown(int Slot, TMouseButton Button, int X, int Y);
   void Image1MouseUp(int Slot, TMouseButton Button, int X, int Y, bool LeftHeld = false, bool RightHeld = false);
+  // The 2D step dialog's rectangle of traces (and samples) handed over.
+  void StepRectangleRelease(int X, int Y);
   void ShowCursorInSecondWindowClick();
 
   // ---- Keys (DataAnalysisKeys.cpp) ----

@@ -23,6 +23,7 @@
 #include "platform/QtFileChooser.h"
 #include "platform/QtPrompter.h"
 #include "processing/Isolines.h"
+#include "processing/KernelGainServices.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/SequenceProcessingWindow.h"
 #include "processing/TraceInterpolationWindow.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
   SetFileChooser(&fileChooser);
   InstallPickListService();
   InstallWholeFileAlgorithms();
+  InstallDisplayGainKernel();
   InstallImportReordering();
   // The 2D window enables its pick tool when it finds the picking at creation.
   AnalysisPickingCore picking;

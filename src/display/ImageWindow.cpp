@@ -1,6 +1,7 @@
 #include "display/ImageWindow.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,4 +163,10 @@ void TShowImageForm::resizeEvent(QResizeEvent* event) {
 void TShowImageForm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+TShowImageForm& ProgramImageWindow() {
+  static QPointer<TShowImageForm> window;
+  if (!window) window = new TShowImageForm;
+  return *window;
 }

@@ -56,3 +56,7 @@ class TShowImageForm : public QWidget {
   // Rotation workspace; kept at 2 x 2 pixels between turns.
   TDIBSurface rotationWorkspace_{2, 2};
 };
+
+// The program's one image window, made on first use (a QApplication must
+// exist); its callers set caption, kind and picture.
+TShowImageForm& ProgramImageWindow();

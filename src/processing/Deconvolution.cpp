@@ -399,9 +399,11 @@ void DeconvolutionShaping(bool& Stop, const std::string& StepName, const WholeFi
     ShowWarning("singular filter system in " + std::to_string(singular) + " traces - passed unfiltered");
   if (!run.CreateOutput()) return;
   TTraceHeaderRecord header;
+  std::fill(OutputSamples.begin() + 1 + d.ns, OutputSamples.end(), 0.0f);
   for (int32_t t = 0; t < d.ntr; ++t) {
     if (!run.ReadHeader(t + 1, header)) break;
-    OutputSamples.fill(0);
+    // Every written sample is replaced: clearing the whole buffer per trace
+    // cost more than the filter.
     std::copy_n(&d.B[size_t(t) * size_t(d.ns)], d.ns, OutputSamples.begin() + 1);
     if (!run.Write(OutputSamples, header)) break;
   }

@@ -746,5 +746,6 @@ bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool 
     result = run.Run(ClearStatus);
   }
   RestoreCurrentHeaderGlobals();
+  EditTraceInterpolation::UpdatePicks(name, result && !CancelFlag);
   return result;
 }

@@ -9,7 +9,9 @@
 #include "state/TraceBuffers.h"
 #include "state/CurrentStep.h"
 #include "state/EditValueTable.h"
+#include "state/PickState.h"
 #include "state/TraceEditControls.h"
+#include "processing/TraceProcessingServices.h"
 
 namespace {
 
@@ -103,7 +105,20 @@ void EditTraceInterpolation::Prepare(const std::string& Name, int32_t Traces) {
     if (ends == 1 || ends == 3) AppendEndRow(Traces);
     if (ends == 2 || ends == 3) AppendEndRow(1);
     // Picks in a flow, or without picks, are not carried along.
-    TraceEditControls.MarkerInterpolUpdatePicks = false;
+    bool& update = TraceEditControls.MarkerInterpolUpdatePicks;
+    if (st.FlowRunning || Picks.PickCount <= 0) update = false;
+    if (update) {
+      CurrentTraceProcessingHost().ShowSecondaryPicks();
+      Picks.PickCount3 = 0;
+      Picks.PickList3.Picks.clear();
+      pickOfTrace_.assign(size_t(std::max(Traces, 0)) + 1, -1);
+      const int32_t count = std::min<int32_t>(Picks.PickCount, int32_t(Picks.PickList.Picks.size()));
+      for (int32_t n = 0; n < count; ++n) {
+        const int32_t k = Picks.PickList.Picks[size_t(n)].TraceNumber;
+        if (k >= 1 && k <= Traces) pickOfTrace_[size_t(k)] = n;
+      }
+    }
+    updatePicks_ = update;
     SortEditValues();
     RemoveDuplicateEditValues();
   }
@@ -149,8 +164,35 @@ bool EditTraceInterpolation::Emit(const std::string& Name, const FilterArray& X,
   return Write(X, h);
 }
 
+void EditTraceInterpolation::AddInterpolatedPick(int32_t K, int32_t Output) const {
+  if (K < 1 || size_t(K) >= pickOfTrace_.size() || pickOfTrace_[size_t(K)] < 0) return;
+  TPickRecord pick = Picks.PickList.Picks[size_t(pickOfTrace_[size_t(K)])];
+  pick.TraceNumber = Output;
+  pick.Distance = double(Profile.ProfileStart) + double(Output - 1) * double(Profile.TraceIncrement);
+  Picks.PickList3.Picks.push_back(pick);
+  Picks.PickCount3 = int32_t(Picks.PickList3.Picks.size());
+}
+
+void EditTraceInterpolation::UpdatePicks(const std::string& Name, bool Completed) {
+  // The run cleared the check where it carried no picks along.
+  if (Name != "markerinterpol" || !TraceEditControls.MarkerInterpolUpdatePicks || !Completed || Picks.PickCount < 1)
+    return;
+  Picks.PickList.Picks = Picks.PickList3.Picks;
+  Picks.PickCount = Picks.PickCount3;
+  Picks.PickListChanged = true;
+  CurrentTraceProcessingHost().SavePicks();
+}
+
 bool EditTraceInterpolation::Trace(const std::string& Name, int32_t K, const FilterArray& X, int32_t Written,
-                                   const Writer& Write) {
+                                   const Writer& Output) {
+  // Every output of a pick-updating run carries its input trace's pick along.
+  int32_t outputs = Written;
+  const Writer withPicks = [&](const FilterArray& x, const TTraceHeaderRecord& h) {
+    if (!Output(x, h)) return false;
+    AddInterpolatedPick(K, ++outputs);
+    return true;
+  };
+  const Writer& Write = updatePicks_ ? withPicks : Output;
   const int32_t count = EditValueTable.EditValueCount;
   const int16_t marker = CurrentTraceHeader.Marker;
   if (marker != 0) remembered_ = marker;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
@@ -31,11 +32,17 @@ class EditTraceInterpolation {
   // and the line of the last trace of a cut/padded 3D file filled.
   bool Finish(const std::string& Name, int32_t Written, const Writer& Write);
   void WarnAfterHeader(const std::string& Name) const;
+  // After the header globals are back: with pick update the renumbered
+  // picks replace the profile's and the 2D window saves them. Only a
+  // complete run does so; a cancelled one keeps the picks.
+  static void UpdatePicks(const std::string& Name, bool Completed);
 
  private:
   int32_t Row(int32_t r) const;
   float RowValue(int32_t r) const;
   int32_t SegmentOutputs(int32_t r) const;
+  // The pick of input trace K, renumbered to output trace Output, into PickList3.
+  void AddInterpolatedPick(int32_t K, int32_t Output) const;
   bool Emit(const std::string& Name, const FilterArray& X, int32_t Written, const Writer& Write, bool Repeated,
             bool FirstCopy);
 
@@ -46,4 +53,7 @@ class EditTraceInterpolation {
   int32_t written_ = 0;
   TTraceHeaderRecord lastWritten_{};
   std::unique_ptr<FilterArray> zero_;
+  // Input trace -> index of its last pick in PickList, -1 without one.
+  std::vector<int32_t> pickOfTrace_;
+  bool updatePicks_ = false;
 };

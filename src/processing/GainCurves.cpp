@@ -124,28 +124,43 @@ void ApplyAgcGain(const FilterArray& InTrace, FilterArray& OutTrace, float& Wind
   const int64_t m = RoundToInt64(std::clamp(double(Window) / dt, -1e9, 1e9));
   if (m < 2) return;
   const int64_t h = m / 2;
-  const auto at = [&](int64_t i) { return std::fabs(double(InTrace[size_t(i)])); };
+  // |x| laid out from sample 1 - h - 1 to n + h, so that the running sum
+  // needs no tests: positions before the trace stand for the mean of its
+  // first h + 1 samples, those behind it for its last sample. A window
+  // wider than the trace is held to what the sums can reach.
+  const int64_t reach = std::min<int64_t>(h, int64_t(n) + 1);
+  thread_local std::vector<double> padded, S;
+  padded.resize(size_t(n + 2 * reach + 2));
+  double* A = padded.data() + reach + 1;  // A[i] for i = -reach .. n + reach
+  for (int64_t i = 1; i <= n; ++i) A[i] = std::fabs(double(InTrace[size_t(i)]));
   double lead = 0;
-  for (int64_t i = 1; i <= std::min<int64_t>(h + 1, n); ++i) lead += at(i);
-  // Positions before the trace stand for the mean of its first h + 1 samples,
-  // those behind it for its last sample.
+  for (int64_t i = 1; i <= std::min<int64_t>(h + 1, n); ++i) lead += A[i];
   const double before = lead / double(h + 1);
-  const auto fill = [&](int64_t i) { return i < 1 ? before : i > n ? at(n) : at(i); };
-  std::vector<double> S(size_t(n) + 1, 0.0);
+  for (int64_t i = -reach; i <= 0; ++i) A[i] = before;
+  for (int64_t i = n + 1; i <= n + reach; ++i) A[i] = A[n];
+  const auto fill = [&](int64_t i) { return i < 1 ? before : i > n ? A[n] : A[i]; };
+  S.resize(size_t(n) + 1);
   double sum = 0;
   for (int64_t i = 1 - h; i <= 1 + h; ++i) sum += fill(i);
   S[1] = sum;
-  for (int64_t i = 2; i <= n; ++i) {
-    sum += fill(i + h) - fill(i - 1 - h);
-    S[size_t(i)] = sum;
+  if (h <= reach) {
+    for (int64_t i = 2; i <= n; ++i) {
+      sum += A[i + h] - A[i - 1 - h];
+      S[size_t(i)] = sum;
+    }
+  } else {
+    for (int64_t i = 2; i <= n; ++i) {
+      sum += fill(i + h) - fill(i - 1 - h);
+      S[size_t(i)] = sum;
+    }
   }
-  const double T = *std::max_element(S.begin() + 1, S.end());
+  const double T = *std::max_element(S.begin() + 1, S.begin() + 1 + n);
+  const double scaled = double(Level) * T, limit = double(MaxGain);
   const bool integers = Profile.DataFormatCode == 0 || Profile.DataFormatCode == 2;
   for (int64_t i = 1; i <= n; ++i) {
     const double s = S[size_t(i)];
-    double y = s > 0 ? InTrace[size_t(i)] * std::min(double(MaxGain), Level * T / s) : 0.0;
-    if (integers) y = std::clamp(std::nearbyint(y), -32000.0, 32000.0);
-    OutTrace[size_t(i)] = float(y);
+    const double y = s > 0 ? InTrace[size_t(i)] * std::min(limit, scaled / s) : 0.0;
+    OutTrace[size_t(i)] = integers ? float(std::clamp(std::nearbyint(y), -32000.0, 32000.0)) : float(y);
   }
   if (Normalise == 1) {
     float R = 0;
@@ -296,4 +311,50 @@ bool MeanAmplitudePerEnsemble(const std::string& FileName, float& Mean, std::vec
   for (size_t e = 0; e < sums.size(); ++e)
     if (counts[e] > 0) PerEnsemble[e] = float(sums[e] / (double(counts[e]) * width));
   return ok;
+}
+
+bool ComputeLineScaleFactors3D(const std::string& FileName) {
+  EditValueTableState& t = EditValueTable;
+  t.EditValueCount = 0;
+  std::fill(t.EditValues.begin(), t.EditValues.end(), 0.0f);
+  std::fill(t.EditValuePositions.begin(), t.EditValuePositions.end(), 0.0f);
+  int32_t from = 0, to = 0;
+  if (FileName.empty() || Profile.NumberOfTraces <= 0 || !StepWindow(from, to)) return true;
+  struct Line {
+    int32_t First, Last;
+    double Sum;
+  };
+  // One pass gathers the file's and every line's sums; the factors need the
+  // file's mean first, so the rows are written after it.
+  std::vector<Line> lines;
+  double total = 0;
+  int32_t ensemble = 0;
+  const bool ok = ScanFileTraces(FileName, [&](int32_t k, const float* x) {
+    double s = 0;
+    for (int32_t i = from; i <= to; ++i) s += std::fabs(double(x[i - 1]));
+    total += s;
+    const int32_t e = CurrentTraceHeader.EnsembleNumber;
+    if (lines.empty() || e != ensemble) lines.push_back({k, k, 0.0});
+    ensemble = e;
+    lines.back().Last = k;
+    lines.back().Sum += s;
+  });
+  if (!ok) return false;
+  const double width = double(to - from + 1);
+  const double overall = total / (double(Profile.NumberOfTraces) * width);
+  const auto position = [](int32_t k) {
+    return float(double(Profile.ProfileStart) + double(k - 1) * double(Profile.TraceIncrement));
+  };
+  // Two rows a line: a file of more lines than the table holds stops there.
+  for (const Line& l : lines) {
+    if (t.EditValueCount + 2 > kMaxEditValues) break;
+    const double mean = l.Sum / (double(l.Last - l.First + 1) * width);
+    const float factor = mean > 0 ? float(overall / mean) : 1.0f;
+    for (const int32_t k : {l.First, l.Last}) {
+      const int32_t row = t.AppendRow();
+      t.EditValuePositions[size_t(row)] = position(k);
+      t.EditValues[size_t(row)] = factor;
+    }
+  }
+  return true;
 }

@@ -39,3 +39,7 @@ bool MeanAbsoluteAmplitudeInWindow(const std::string& FileName, float& Mean);
 // As above, and PerEnsemble[e] (e = 0..65000, resized) the mean of the traces
 // of ensemble number e.
 bool MeanAmplitudePerEnsemble(const std::string& FileName, float& Mean, std::vector<float>& PerEnsemble);
+// Two rows (EditValuePositions, EditValues) a line of a 3D file (a run of one
+// ensemble number): the positions of its first and last trace and the file's
+// mean |sample| in the step's window over the line's. False when unreadable.
+bool ComputeLineScaleFactors3D(const std::string& FileName);

@@ -7,7 +7,9 @@
 #include <tuple>
 
 #include "platform/Numbers.h"
+#include "display/DisplayTrace.h"
 #include "processing/GainCurves.h"
+#include "processing/TraceEditDialogServices.h"
 #include "processing/InverseQ.h"
 #include "processing/TraceKernel.h"
 #include "processing/WholeFileScans.h"
@@ -95,7 +97,31 @@ class GainServices : public TraceKernelServices {
   std::tuple<int32_t, float, std::string, float, float, float, float, int32_t, int32_t, int32_t> key_;
 };
 
+// The display's gains on the kernel's routines. The dewow keeps the
+// display's own running mean.
+class DisplayGains : public DisplayGainServices {
+ public:
+  bool ApplyAgcGain(const FilterArray& in, FilterArray& out, float windowTime, float& scale, int count,
+                    float maxGain) override {
+    // Without a time increment the kernel writes nothing worth drawing.
+    if (!(Profile.TimeIncrement > 0)) return false;
+    ::ApplyAgcGain(in, out, windowTime, 0, 0, maxGain, count, scale);
+    return true;
+  }
+  bool StripeCompensationAvailable() override {
+    return CurrentTraceEditDialogServices().Available() && CurrentStep.CurStepName == "compensate stripes";
+  }
+  void CompensateStripes(const FilterArray& in, FilterArray& out, int traceNumber, int count) override {
+    ::CompensateStripes(in, out, traceNumber, count);
+  }
+};
+
 }  // namespace
+
+void InstallDisplayGainKernel() {
+  static DisplayGains gains;
+  SetDisplayGainServices(&gains);
+}
 
 TraceKernelServices& ProcessingKernelServices() {
   static GainServices services;

@@ -4,3 +4,7 @@
 #include "processing/TraceKernelServices.h"
 
 TraceKernelServices& ProcessingKernelServices();
+
+// The display's AGC and stripe compensation through the kernel's gain
+// routines; the program installs them at start-up.
+void InstallDisplayGainKernel();

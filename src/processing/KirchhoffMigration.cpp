@@ -304,6 +304,7 @@ void KirchhoffMigration2D(bool& Stop, const std::string& StepName, const WholeFi
   newRow(direct);
   auto input = std::make_unique<FilterArray>();
   std::vector<float> fileTrace(inMemory ? 0 : stride);
+  std::fill(OutputSamples.begin() + 1 + N, OutputSamples.end(), 0.0f);
   for (int32_t j = 1; j <= M; ++j) {
     const int32_t lo = std::max(j - h, partStart[size_t(j)]), hi = std::min(j + h, partEnd[size_t(j)]);
     std::fill(S.begin(), S.end(), 0.0f);
@@ -350,7 +351,7 @@ void KirchhoffMigration2D(bool& Stop, const std::string& StepName, const WholeFi
     }
     if (!run.Read(j, *input)) return;
     const TTraceHeaderRecord header = CurrentTraceHeader;
-    OutputSamples.fill(0);
+    // Samples 1..N are all written below; the rest of the buffer is never read.
     for (int32_t i = 1; i <= N; ++i) {
       if (i < i1 || i > i2) {
         OutputSamples[size_t(i)] = (*input)[size_t(i)];

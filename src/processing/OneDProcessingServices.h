@@ -34,23 +34,26 @@ OneDProcessingHost* SetOneDProcessingHost(OneDProcessingHost* Host);
 
 // The velocity information of the 2D-velocity steps: velocity model lists
 // (".2DM"), hyperbola adaptations (".hyp"), velocity data files resampled
-// onto the profile, and the velocity raster generated from them. Until the
-// velocity analysis and whole-file units install theirs, such steps are
-// "not available in this build".
+// onto the profile, and the velocity raster generated from them. The
+// defaults generate and show velocity data files; reading model lists and
+// adaptations and resampling belong to the velocity analysis, and say "not
+// available yet" until it installs its own.
 class StepVelocityServices {
  public:
   virtual ~StepVelocityServices() = default;
-  virtual bool Available() const { return false; }
+  virtual bool Available() const { return true; }
   // Read2DModelFile into the velocity model list; false after its message.
-  virtual bool ReadVelocityModelList(const std::string& /*FileName*/) { return false; }
+  virtual bool ReadVelocityModelList(const std::string& FileName);
   // LoadAdaptationFile of the 2D window; false after its message.
-  virtual bool LoadAdaptationFile(const std::string& /*FileName*/) { return false; }
+  virtual bool LoadAdaptationFile(const std::string& FileName);
   // ResampleVelocityFileToProfile onto the current profile's traces and samples.
-  virtual bool ResampleVelocityFile(const std::string& /*Source*/, const std::string& /*Target*/) { return false; }
-  // GenerateVelocityFile from the model list (kind 0) or the adaptations (1).
-  virtual bool GenerateVelocityFile(const std::string& /*Target*/, int /*Kind*/, int /*Flag*/) { return false; }
+  virtual bool ResampleVelocityFile(const std::string& Source, const std::string& Target);
+  // GenerateVelocityFile from the model list (kind 0) or the adaptations (1)
+  // over the input's traces, with average velocities matched through depths;
+  // Flag 1 shows the file afterwards. False when it stopped.
+  virtual bool GenerateVelocityFile(const std::string& Target, int Kind, int Flag);
   // ShowVelocityFile (kind 2 for "prestack migration", 1 otherwise).
-  virtual void ShowVelocityFile(int /*Kind*/, const std::string& /*FileName*/) {}
+  virtual void ShowVelocityFile(int Kind, const std::string& FileName);
 };
 
 StepVelocityServices& CurrentStepVelocityServices();

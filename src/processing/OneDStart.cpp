@@ -58,13 +58,14 @@ void AskTopographyFile() {
   if (chosen.Accepted && !chosen.Files.empty()) OneDDialog.TopographyFileName = chosen.Files.front();
 }
 
-void GenerateRaster(int Kind, int Flag) {
+// False when the raster could not be made: the step must not run on it.
+bool GenerateRaster(int Kind, int Flag) {
   StepVelocityServices& velocity = CurrentStepVelocityServices();
   StartStatusReport();
   AddStatusLine("generate 2D-velocity file");
   AddStatusLine("from input file: " + Files.DataFileNames[1]);
   AddStatusLine("velocity file: " + VelocityRasterFileName());
-  velocity.GenerateVelocityFile(VelocityRasterFileName(), Kind, Flag);
+  return velocity.GenerateVelocityFile(VelocityRasterFileName(), Kind, Flag);
 }
 
 // The velocity information of a 2D-velocity step; false when the step is
@@ -119,12 +120,12 @@ bool PrepareVelocityInformation() {
       Files.VelocityFileName = VelocityRasterFileName();
       if (!velocity.ResampleVelocityFile(name, VelocityRasterFileName())) return false;
     } else if (kirchhoff3D) {
-      GenerateRaster(source - 2, 1);
+      if (!GenerateRaster(source - 2, 1)) return false;
     } else {
       velocity.ShowVelocityFile(Is("prestack migration") ? 2 : 1, name);
     }
-  } else if (!Is("prestack migration")) {
-    GenerateRaster(source, Is("FD-migration") ? 0 : 1);
+  } else if (!Is("prestack migration") && !GenerateRaster(source, Is("FD-migration") ? 0 : 1)) {
+    return false;
   }
   CurrentOneDProcessingHost().MakeLineCurrent(1);
   return true;

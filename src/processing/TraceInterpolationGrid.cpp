@@ -30,6 +30,7 @@
 #include "processing/TraceStart.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
+#include "state/DisplayTraceState.h"
 #include "state/EditValueTable.h"
 #include "state/OneDProcessingState.h"
 #include "state/PickState.h"
@@ -333,6 +334,14 @@ void TTraceInterpolationProcessing::GetZeroTracesButtonClick() {
   GridToEditValues();
 }
 
+void TTraceInterpolationProcessing::GetFactorsFor3DFileClick() {
+  Flags.EditStepError = false;
+  if (!CurrentTraceTableScans().ComputeLineScaleFactors3D(Files.DataFileNames[1])) return;
+  TableRowsToGrid(Grid, true);
+  ShowGrid();
+  GridToEditValues();
+}
+
 void TTraceInterpolationProcessing::LoadPickDataClick() {
   Flags.EditStepError = false;
   if (!CurrentTraceProcessingHost().LoadPickFile()) return;
@@ -481,7 +490,7 @@ void TTraceInterpolationProcessing::Filter1EditChange(int Row) {
     RefillGridFromTable();
   }
   if (ApplyOnOriginalData->isChecked() && ApplyOnOriginalData->isEnabled()) {
-    TraceDialog.EditPreviewOnOriginalData = IsSelected("compensate stripes");
+    DisplayTrace.DisplayCompensateStripes = IsSelected("compensate stripes");
     CurrentTraceProcessingHost().ReplotProfile();
   }
 }
@@ -491,7 +500,7 @@ void TTraceInterpolationProcessing::SpinButton1UpClick(int Row) { SpinStepValue(
 void TTraceInterpolationProcessing::SpinButton1DownClick(int Row) { SpinStepValue(Row, false); }
 
 void TTraceInterpolationProcessing::SpinStepValue(int Row, bool Up) {
-  TraceDialog.EditPreviewOnOriginalData = IsSelected("compensate stripes") && ApplyOnOriginalData->isChecked();
+  DisplayTrace.DisplayCompensateStripes = IsSelected("compensate stripes") && ApplyOnOriginalData->isChecked();
   const std::string n = SelectedName();
   // These values count things: they step by one.
   const bool unit = (Row == 3 && (n == "suppress multiples" || n == "normalize profiles")) ||

@@ -21,6 +21,7 @@
 #include "processing/TraceProcessingServices.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
+#include "state/DisplayTraceState.h"
 #include "state/OneDProcessingState.h"
 #include "state/PickState.h"
 #include "state/ProfileState.h"
@@ -172,7 +173,7 @@ void TTraceInterpolationProcessing::ApplyStepOptions(const TTraceStep& Step, TTr
     st.CurStepValue4 = StripePatternValue(std::max(RemoveStripesPattern->ItemIndex(), 0),
                                           RemoveStripesDirection->ItemIndex() == 1);
     if (user) DistanceRangeComplete->setChecked(false);
-    TraceDialog.EditPreviewOnOriginalData = ApplyOnOriginalData->isChecked();
+    DisplayTrace.DisplayCompensateStripes = ApplyOnOriginalData->isChecked();
   } else if (n == "normalize profiles" || n == "normalize 3D-file") {
     ApplyNormalize(Sender);
   } else if (n == "manual gain (y)") {
@@ -412,7 +413,7 @@ void TTraceInterpolationProcessing::ArrangeStepGroup() {
       "The actual choosen muting points (starting at trace 1) are periodically repeated for the complete line");
   GetZeroTracesButton->setText("get 0 traces");
   HideOptionBoxes();
-  TraceDialog.EditPreviewOnOriginalData = false;
+  DisplayTrace.DisplayCompensateStripes = false;
   ApplyOnOriginalData->setEnabled(false);
   GroupBox1->show();
   TraceGroupBox->hide();
@@ -536,7 +537,7 @@ void TTraceInterpolationProcessing::ArrangeStepGroup() {
       if (n == "compensate stripes") {
         RemoveStripesGroupBox->show();
         ApplyOnOriginalData->setEnabled(true);
-        TraceDialog.EditPreviewOnOriginalData = ApplyOnOriginalData->isChecked();
+        DisplayTrace.DisplayCompensateStripes = ApplyOnOriginalData->isChecked();
       }
       break;
     case TDialogStepGroup::StaticCorrection:
@@ -635,7 +636,7 @@ void TTraceInterpolationProcessing::NormalizeProfilesAllTracesClick() { UpdateNo
 
 void TTraceInterpolationProcessing::RemoveStripesClickOptions() {
   if (!ApplyOnOriginalData->isChecked() || !ApplyOnOriginalData->isEnabled()) return;
-  TraceDialog.EditPreviewOnOriginalData = IsSelected("compensate stripes") && ApplyOnOriginalData->isChecked();
+  DisplayTrace.DisplayCompensateStripes = IsSelected("compensate stripes") && ApplyOnOriginalData->isChecked();
   CurrentTraceProcessingHost().ReplotProfile();
 }
 
@@ -763,7 +764,7 @@ void TTraceInterpolationProcessing::ConnectOptionHandlers() {
       RemoveStripesClickOptions();
     });
   connect(ApplyOnOriginalData, &QCheckBox::clicked, this, [this] {
-    TraceDialog.EditPreviewOnOriginalData = IsSelected("compensate stripes") && ApplyOnOriginalData->isChecked();
+    DisplayTrace.DisplayCompensateStripes = IsSelected("compensate stripes") && ApplyOnOriginalData->isChecked();
   });
   NormalizeProfilesRadioGroupBox->OnClick = [this, rerun] {
     if (settingControls_) return;

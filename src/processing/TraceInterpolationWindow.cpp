@@ -34,6 +34,8 @@
 #include "processing/TraceProcessingServices.h"
 #include "processing/TraceStart.h"
 #include "state/CurrentStep.h"
+#include "state/DisplayTraceState.h"
+#include "state/TraceEditControls.h"
 #include "state/EditValueTable.h"
 #include "state/OneDProcessingState.h"
 #include "state/ProfileState.h"
@@ -604,6 +606,7 @@ void TTraceInterpolationProcessing::ConnectHandlers() {
   connect(BatchSaveMarkerFile, &QPushButton::clicked, this, [this] { BatchSaveMarkerFileClick(); });
   connect(InterpolateGroups, &QPushButton::clicked, this, [this] { InterpolateGroupsClick(); });
   connect(GetZeroTracesButton, &QPushButton::clicked, this, [this] { GetZeroTracesButtonClick(); });
+  connect(GetFactorsFor3DFile, &QPushButton::clicked, this, [this] { GetFactorsFor3DFileClick(); });
   connect(LoadPickData, &QPushButton::clicked, this, [this] { LoadPickDataClick(); });
   connect(GenerateSpectrum, &QPushButton::clicked, this, [this] { GenerateSpectrumClick(); });
   connect(ResetFKPolygon, &QPushButton::clicked, this, [this] { ResetFKPolygonClick(); });
@@ -724,7 +727,7 @@ void TTraceInterpolationProcessing::FormActivate(TActivationSender Sender) {
 
 void TTraceInterpolationProcessing::FormClose() {
   ShowGainCurveView(false);
-  TraceDialog.EditPreviewOnOriginalData = false;
+  DisplayTrace.DisplayCompensateStripes = false;
   const std::string name = SelectedName();
   if (IsZoneFilterStep(name) && Highlighted[name]) {
     Highlighted["fk filter"] = Highlighted["fk filter-lineparts"] = false;
@@ -891,6 +894,9 @@ void TTraceInterpolationProcessing::ProcessingLabelSpinEditExit() { ProcLabelsMe
 void TTraceInterpolationProcessing::ReadStartOptions() {
   CurrentStepState& st = CurrentStep;
   const std::string name = SelectedName();
+  TraceEditControls.MarkerInterpolUpdatePicks = UpdateActualPicks->isChecked();
+  TraceEditControls.TrueDistanceSecondLine = TrueDistanceSecondLine->isChecked();
+  TraceEditControls.AttachSecondProfile = AttachSecondProfile->isChecked();
   if (name == "static correction") {
     st.CurStepParam1 = MoveToNegativeTimes->isChecked()        ? 0
                        : MoveToNegativeTimesShift->isChecked() ? 1
@@ -915,7 +921,7 @@ void TTraceInterpolationProcessing::ReadStartOptions() {
 }
 
 void TTraceInterpolationProcessing::StartClick() {
-  TraceDialog.EditPreviewOnOriginalData = false;
+  DisplayTrace.DisplayCompensateStripes = false;
   if (!StepStartAllowed()) return;
   const std::string name = SelectedName();
   bool shown = false;
@@ -936,12 +942,14 @@ void TTraceInterpolationProcessing::StartClick() {
     } disable(this);
     shown = RunTraceStep();
   }
+  // The run clears the pick update where it carried no picks along.
+  UpdateActualPicks->setChecked(TraceEditControls.MarkerInterpolUpdatePicks);
   if (IsZoneFilterStep(name)) {
     Highlighted["fk filter"] = Highlighted["fk filter-lineparts"] = false;
     if (const TTraceStep* step = SelectedStep()) StepClick(*step, TTraceSender::User);
     EditValueTable.EditValueCount = 0;
   }
-  TraceDialog.EditPreviewOnOriginalData = false;
+  DisplayTrace.DisplayCompensateStripes = false;
   (void)shown;
   if (CloseAfterProcessing->isChecked()) ExitClick();
 }

@@ -225,6 +225,7 @@ class TTraceInterpolationProcessing : public QWidget {
   void InsertMarkerClick();
   void InterpolateGroupsClick();
   void GetZeroTracesButtonClick();
+  void GetFactorsFor3DFileClick();
   void LoadPickDataClick();
   void GenerateSpectrumClick(TTraceSender Sender = TTraceSender::User);
   void ResetFKPolygonClick();

@@ -3,6 +3,7 @@
 #include "core/HeaderRecord.h"
 #include "platform/Prompter.h"
 #include "processing/EditStepExecutor.h"
+#include "processing/GainCurves.h"
 #include "processing/WholeFileScans.h"
 #include "state/CurrentStep.h"
 #include "state/ProfileState.h"
@@ -23,12 +24,6 @@ bool TraceStepExecutor::Execute(bool& ErrorFlag, bool& CancelFlag, bool MakeName
 }
 
 namespace {
-
-bool NotAvailableYet(const char* what) {
-  ShowInformation(std::string(what) + ": not available yet");
-  Flags.EditStepError = true;
-  return false;
-}
 
 bool ScanSucceeded(bool Read, const std::string& DataFileName) {
   if (Read) return true;
@@ -52,8 +47,8 @@ bool TraceTableScans::FindTraceRangesInArea(const std::string& DataFileName, flo
                                             float YMax) {
   return ScanSucceeded(::FindTraceRangesInArea(DataFileName, XMin, XMax, YMin, YMax), DataFileName);
 }
-bool TraceTableScans::ComputeLineScaleFactors3D(const std::string&) {
-  return NotAvailableYet("get factors for 3D-file");
+bool TraceTableScans::ComputeLineScaleFactors3D(const std::string& DataFileName) {
+  return ScanSucceeded(::ComputeLineScaleFactors3D(DataFileName), DataFileName);
 }
 bool TraceTableScans::FindZeroTraceRanges(const std::string& DataFileName) {
   return ScanSucceeded(::FindZeroTraceRanges(DataFileName), DataFileName);

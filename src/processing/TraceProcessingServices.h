@@ -31,6 +31,11 @@ class TraceProcessingHost {
   // LoadPickClick: the user loads a pick file into the pick list; false
   // when nothing was loaded.
   virtual bool LoadPickFile() { return false; }
+  // "markerinterpol" with pick update: the secondary picks (where the run
+  // puts the renumbered picks) shown, and afterwards the window's pick-save
+  // command for the picks that follow the new trace numbers.
+  virtual void ShowSecondaryPicks() {}
+  virtual void SavePicks() {}
 
   virtual bool SequenceWindowVisible() const { return false; }
   virtual void ShowSequenceWindow() {}

@@ -16,8 +16,6 @@ struct TraceProcessingState {
   // The point a left click in the 2D window's profile chose.
   int32_t ExampleTraceSecondNumber = 1;
   float ExamplePickPosition = 0, ExamplePickValue = 0;
-  // The 2D window shows the stripe compensation on the data while this is set.
-  bool EditPreviewOnOriginalData = false;
   // The grid's edit mode: "Remove", "Insert", "Change".
   bool RemoveMarker = false, InsertMarker = false, ChangeMarker = false;
   // f-k zone design: the spectrum is the primary line; a zone was made since

@@ -2,6 +2,8 @@
 // norm and a diffractor's apex.
 #include "MigrationTestSupport.h"
 #include "processing/DiffractionSemblance.h"
+#include "processing/FrequencyFilters.h"
+#include "ProcessingTestSupport.h"
 
 namespace {
 
@@ -64,6 +66,42 @@ TEST_F(SemblanceTest, EnvelopeOfTheSignsIsNotSigned) {
       largest = std::max(largest, v);
     }
   EXPECT_FLOAT_EQ(largest, 1.0f);
+}
+
+// The envelope stage against scipy: the band-passed signs of each trace
+// through scipy.signal.hilbert give the same shape, up to the common norm.
+TEST_F(SemblanceTest, EnvelopeEqualsScipyHilbertOfTheFilteredSigns) {
+  const int traces = 4, n = 64;
+  const float f0 = 100;
+  MakeProfile(traces, n, Wave);
+  const float dt = Profile.TimeIncrement;
+  const WrittenProfile out = Run("semblance", 0.1f, 0.05f, f0, 0, 1, 1);
+  ASSERT_EQ(out.data.size(), size_t(traces));
+  std::vector<std::string> cases;
+  auto in = std::make_unique<FilterArray>(), filtered = std::make_unique<FilterArray>();
+  for (int t = 1; t <= traces; ++t) {
+    in->fill(0);
+    filtered->fill(0);
+    for (int s = 1; s <= n; ++s) {
+      const float w = Wave(t, s);
+      (*in)[size_t(s)] = w == 0 ? 0.0f : (w > 0 ? 1.0f : -1.0f);
+    }
+    FrequencyFilterTrace(*in, *filtered, n, dt * 1000, 0, 0, 2 * f0, 3 * f0, false, 0, 0);
+    cases.push_back(std::to_string(n) + Join(std::vector<float>(filtered->begin() + 1, filtered->begin() + 1 + n)));
+  }
+  std::vector<std::string> results;
+  ASSERT_TRUE(ptest::RunOracle("migration_oracle.py", "hilbert", cases, results));
+  std::vector<std::vector<double>> expected;
+  double largest = 0;
+  for (const std::string& r : results) {
+    expected.push_back(Numbers(r));
+    ASSERT_EQ(expected.back().size(), size_t(n));
+    for (double v : expected.back()) largest = std::max(largest, v);
+  }
+  ASSERT_GT(largest, 0);
+  for (int t = 0; t < traces; ++t)
+    for (int s = 0; s < n; ++s)
+      EXPECT_NEAR(out.data[size_t(t)][size_t(s)], expected[size_t(t)][size_t(s)] / largest, 2e-5) << t << "/" << s;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // operators against numpy and scipy (tests/scripts/gain_oracle.py).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -98,6 +99,67 @@ TEST(GainOracle, AgcEqualsAMovingSumGainInNumpy) {
   float window = 20, level = 1;
   ApplyAgcGain(*zero, *y, window, 0, 0, 1e6f, 100, level);
   EXPECT_EQ(Range(*y, 1, 100), std::vector<double>(100, 0.0));
+}
+
+// The running window as first written: one sum carried along with a test
+// for each end, a fresh buffer per trace.
+std::vector<float> LiteralAgc(const std::vector<float>& x, int n, double dt, float window, float level,
+                              float maxGain, bool integers) {
+  std::vector<float> out(x.begin(), x.begin() + n + 1);
+  const int64_t m = std::llrint(std::clamp(double(window) / dt, -1e9, 1e9));
+  if (m < 2) return out;
+  const int64_t h = m / 2;
+  const auto at = [&](int64_t i) { return std::fabs(double(x[size_t(i)])); };
+  double lead = 0;
+  for (int64_t i = 1; i <= std::min<int64_t>(h + 1, n); ++i) lead += at(i);
+  const double before = lead / double(h + 1);
+  const auto fill = [&](int64_t i) { return i < 1 ? before : i > n ? at(n) : at(i); };
+  std::vector<double> S(size_t(n) + 1, 0.0);
+  double sum = 0;
+  for (int64_t i = 1 - h; i <= 1 + h; ++i) sum += fill(i);
+  S[1] = sum;
+  for (int64_t i = 2; i <= n; ++i) {
+    sum += fill(i + h) - fill(i - 1 - h);
+    S[size_t(i)] = sum;
+  }
+  const double T = *std::max_element(S.begin() + 1, S.end());
+  for (int64_t i = 1; i <= n; ++i) {
+    const double s = S[size_t(i)];
+    double y = s > 0 ? x[size_t(i)] * std::min(double(maxGain), level * T / s) : 0.0;
+    if (integers) y = std::clamp(std::nearbyint(y), -32000.0, 32000.0);
+    out[size_t(i)] = float(y);
+  }
+  return out;
+}
+
+// The padded running sum gives every bit of the literal one: windows inside
+// the trace, at both ends, wider than the trace, integer rounding and limits.
+TEST(GainCurve, AgcEqualsTheLiteralRunningWindow) {
+  struct Case {
+    int n;
+    float window;
+    int format;
+    float maxGain;
+  };
+  const Case cases[] = {{1024, 25, 3, 1e6f}, {1024, 3, 3, 1e6f},  {64, 200, 3, 1e6f}, {64, 31.5f, 3, 1e6f},
+                        {500, 40, 2, 1e6f},  {500, 40, 3, 2.5f},  {7, 5, 3, 1e6f},    {3, 2, 0, 1e6f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.n) + " / " + std::to_string(c.window));
+    ResetProgramState();
+    UseTrace(c.n, 0.5f);
+    Profile.DataFormatCode = c.format;
+    std::vector<float> trace = Noise(c.n, uint32_t(c.n + c.format));
+    // Equal magnitudes and zero stretches make ties and empty windows.
+    for (int i = 1; i <= c.n; i += 5) trace[size_t(i)] = i % 2 ? 100.0f : -100.0f;
+    for (int i = c.n / 2; i <= std::min(c.n, c.n / 2 + 8); ++i) trace[size_t(i)] = 0;
+    auto x = Buffer(trace);
+    auto y = std::make_unique<FilterArray>();
+    float window = c.window, level = 1.5f;
+    ApplyAgcGain(*x, *y, window, 0, 0, c.maxGain, c.n, level);
+    const std::vector<float> expected =
+        LiteralAgc(trace, c.n, 0.5, c.window, 1.5f, c.maxGain, c.format == 0 || c.format == 2);
+    for (int i = 1; i <= c.n; ++i) ASSERT_EQ((*y)[size_t(i)], expected[size_t(i)]) << i;
+  }
 }
 
 TEST(GainOracle, GainFunctionEqualsNumpyAndKeepsItsLimits) {
@@ -495,6 +557,29 @@ TEST_F(GainStepTest, NormalisationToALevelOfTheProfileOrOfEachLine) {
   out = Output();
   EXPECT_NEAR(out.data[1][19] / sample(2, 20), 2.0, 0.06);
   EXPECT_NEAR(out.data[4][19] / sample(5, 20), 2.0 / 3, 0.02);
+}
+
+// Every run of one ensemble number is a line (also when a number comes
+// back), scaled to the file's mean: rows at its first and last trace.
+TEST_F(GainStepTest, LineScaleFactorsOfA3DFile) {
+  const std::vector<std::pair<int, float>> lines = {{1, 1}, {1, 1}, {2, 2}, {2, 2}, {2, 2}, {1, 4}};
+  MakeProfile(6, 20, [&](int t, int s) { return lines[size_t(t - 1)].second * (s % 2 ? 1.0f : -1.0f); },
+              [&](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = lines[size_t(t - 1)].first; });
+  Profile.ProfileStart = 10;
+  Profile.TraceIncrement = 0.5f;
+  Step("manual gain (x)", 1, 5);
+  ASSERT_TRUE(ComputeLineScaleFactors3D(Files.DataFileNames[1]));
+  // Mean 12 / 6 = 2 over the three lines' means 1, 2 and 4.
+  const std::vector<std::pair<float, float>> expected = {{10, 2}, {10.5f, 2}, {11, 1}, {12, 1}, {12.5f, 0.5f},
+                                                          {12.5f, 0.5f}};
+  ASSERT_EQ(EditValueTable.EditValueCount, int32_t(expected.size()));
+  for (size_t r = 0; r < expected.size(); ++r) {
+    EXPECT_FLOAT_EQ(EditValueTable.EditValuePositions[r + 1], expected[r].first) << r;
+    EXPECT_FLOAT_EQ(EditValueTable.EditValues[r + 1], expected[r].second) << r;
+  }
+  // A file that cannot be read empties the table and fails.
+  EXPECT_FALSE(ComputeLineScaleFactors3D(Files.DataFileNames[1] + ".missing"));
+  EXPECT_EQ(EditValueTable.EditValueCount, 0);
 }
 
 }  // namespace

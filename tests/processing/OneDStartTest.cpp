@@ -7,7 +7,9 @@
 
 #include <stdexcept>
 
+#include "MigrationTestSupport.h"
 #include "ProcessingTestSupport.h"
+#include "WholeFileTestSupport.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
 #include "platform/Progress.h"
@@ -173,22 +175,63 @@ TEST_F(OneDStartTest, ACancelledRunShowsNoSecondLine) {
   ExpectLockedAround();
 }
 
-// Without the velocity units a 2D-velocity step says so and nothing runs.
-TEST_F(OneDStartTest, VelocityStepsWaitForTheVelocityUnits) {
+// Model lists belong to the velocity analysis: until it is installed such a
+// step says so after the file choice and nothing runs. Velocity data files
+// need nothing more: the chosen file is shown and the step runs on it.
+TEST_F(OneDStartTest, DefaultVelocityServicesRefuseModelListsAndShowVelocityFiles) {
   RecordingRoutines routines;
   SetWholeFileServices(&routines);
   Step("timedepth conversion", {0, 0, 0, 0});
+  chooser_->answers = {{"a.2DM"}};
   EXPECT_FALSE(StartOneDStep({}));
-  EXPECT_TRUE(prompter_->sawText("timedepth conversion: not available in this build"));
+  EXPECT_TRUE(prompter_->sawText("CMP-analysis: not available yet"));
   EXPECT_TRUE(routines.ran.empty());
-  EXPECT_TRUE(chooser_->asked.empty());
   ExpectLockedAround();
   // With constant velocity no velocity information is needed.
   Step("timedepth conversion", {0, 0, 0, 1});
-  prompter_->clear();
+  chooser_->asked.clear();
   StartOneDStep({});
   EXPECT_EQ(routines.ran, (std::vector<std::string>{"timedepth conversion"}));
   EXPECT_TRUE(chooser_->asked.empty());
+
+  routines.ran.clear();
+  Step("diffraction 2D-veloc", {0, 0, 2});
+  chooser_->answers = {{data_.string()}};
+  StartOneDStep({});
+  EXPECT_EQ(Files.DataFileNames[6], data_.string());
+  EXPECT_EQ(Files.SecondDataFileName, data_.string());
+  EXPECT_EQ(routines.ran, (std::vector<std::string>{"diffraction 2D-veloc"}));
+}
+
+// The default generator writes the raster over the input's traces from the
+// velocity model, and a model the build lacks stops the step before it runs.
+TEST_F(OneDStartTest, DefaultGeneratorWritesTheRasterFromTheModel) {
+  class ModelListRead : public StepVelocityServices {
+   public:
+    bool ReadVelocityModelList(const std::string&) override { return true; }
+  } velocity;
+  SetStepVelocityServices(&velocity);
+  RecordingRoutines routines;
+  SetWholeFileServices(&routines);
+  Step("3D-Kirchh. 2D-vel.", {0, 0, 2});
+  chooser_->answers = {{"a.2DM"}};
+  EXPECT_FALSE(StartOneDStep({}));
+  EXPECT_TRUE(prompter_->sawText("CMP-analysis: not available yet"));
+  EXPECT_TRUE(routines.ran.empty());
+
+  mtest::ConstantVelocityModel model(0.1f);
+  chooser_->answers = {{"a.2DM"}};
+  StartOneDStep({});
+  EXPECT_EQ(routines.ran, (std::vector<std::string>{"3D-Kirchh. 2D-vel."}));
+  const wtest::WrittenProfile raster = wtest::ReadWrittenProfile(VelocityRasterFileName());
+  ASSERT_TRUE(raster.exists);
+  ASSERT_EQ(raster.data.size(), 4u);
+  for (const auto& trace : raster.data) {
+    ASSERT_EQ(trace.size(), 16u);
+    for (float v : trace) EXPECT_FLOAT_EQ(v, 0.1f);
+  }
+  // Shown afterwards in the image window's slot.
+  EXPECT_EQ(Files.DataFileNames[6], VelocityRasterFileName());
 }
 
 // Which file each velocity source asks for, and what becomes of it.

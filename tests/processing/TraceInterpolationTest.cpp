@@ -7,6 +7,9 @@
 #include "WholeFileTestSupport.h"
 #include "processing/EditStepExecutor.h"
 #include "processing/EditValueTable.h"
+#include "processing/TraceProcessingServices.h"
+#include "state/CurrentStep.h"
+#include "state/PickState.h"
 #include "state/EditValueTable.h"
 #include "state/TraceEditControls.h"
 #include "state/Volume3DState.h"
@@ -43,6 +46,81 @@ TEST_F(TraceInterpolationTest, MarkerSegmentsKeepEveryNthTrace) {
   EXPECT_FLOAT_EQ(out.header.TraceIncrement, 0.5f);
   EXPECT_FLOAT_EQ(TraceEditControls.LastMarkerInterpolIncrement, 0.5f);
   EXPECT_TRUE(prompter->shown.empty());
+}
+
+// The picks follow their traces to the new numbers and positions, the 2D
+// window shows them as secondary picks and saves them; a trace without a pick
+// adds none, and a flow, a profile without picks or a cancelled run keeps the
+// profile's picks as they were.
+TEST_F(TraceInterpolationTest, PickUpdateRenumbersThePicksWithTheirTraces) {
+  struct Host : TraceProcessingHost {
+    std::vector<std::string> calls;
+    void ShowSecondaryPicks() override { calls.push_back("secondary"); }
+    void SavePicks() override { calls.push_back("save " + std::to_string(Picks.PickCount)); }
+  } host;
+  TraceProcessingHost* previous = SetTraceProcessingHost(&host);
+  const auto pick = [](int32_t trace, double time) {
+    TPickRecord p;
+    p.TraceNumber = trace;
+    p.Time = time;
+    return p;
+  };
+  struct Case {
+    const char* what;
+    bool flow;
+    std::vector<TPickRecord> picks;
+    std::vector<std::pair<int32_t, double>> expected;  // (trace, time); empty: picks unchanged
+  };
+  // Outputs: input 2 -> 1, 4 -> 2, 6 -> 3, 8 -> 4, 10 -> 5, 11 (end marker) -> 6.
+  const Case cases[] = {
+      {"renumbered", false, {pick(2, 7), pick(4, 8), pick(4, 9), pick(5, 4), pick(11, 2)},
+       {{1, 7}, {2, 9}, {6, 2}}},
+      {"flow", true, {pick(3, 7)}, {}},
+      {"no picks", false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.calls.clear();
+    MakeProfile(11, 4, Sample, [](int t, TTraceRecordWithSamples& h) { h.Marker = t == 1 || t == 11 ? 200 : 0; });
+    Profile.ProfileStart = 100;
+    RewriteInputHeader();
+    Picks.PickList.Picks = c.picks;
+    Picks.PickCount = int32_t(c.picks.size());
+    CurrentStep.FlowRunning = c.flow;
+    TraceEditControls.MarkerInterpolUpdatePicks = true;
+    wtest::SetEditRows({{1, 2.5f}, {11, 2.5f}});
+    Step("markerinterpol", 0.5f, 2.5f);
+    const wtest::WrittenProfile out = RunToOutput();
+    ASSERT_EQ(out.traces.size(), 6u);
+    if (c.expected.empty()) {
+      EXPECT_FALSE(TraceEditControls.MarkerInterpolUpdatePicks);
+      EXPECT_TRUE(host.calls.empty());
+      EXPECT_EQ(Picks.PickCount, int32_t(c.picks.size()));
+      continue;
+    }
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"secondary", "save 3"}));
+    ASSERT_EQ(Picks.PickCount, int32_t(c.expected.size()));
+    ASSERT_EQ(Picks.PickCount3, Picks.PickCount);
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_EQ(Picks.PickList.Picks[i].TraceNumber, c.expected[i].first) << i;
+      EXPECT_DOUBLE_EQ(Picks.PickList.Picks[i].Time, c.expected[i].second) << i;
+      EXPECT_DOUBLE_EQ(Picks.PickList.Picks[i].Distance, 100 + 0.5 * (c.expected[i].first - 1)) << i;
+    }
+  }
+  CurrentStep.FlowRunning = false;
+  // A cancelled run leaves the profile's picks.
+  host.calls.clear();
+  MakeProfile(121, 4, Sample);
+  Picks.PickList.Picks = {pick(3, 7)};
+  Picks.PickCount = 1;
+  TraceEditControls.MarkerInterpolUpdatePicks = true;
+  wtest::SetEditRows({{1, 60}, {121, 60}});
+  Step("markerinterpol", 0.5f, 60);
+  progress->cancelAfterPoints = 1;
+  Run();
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"secondary"}));
+  EXPECT_EQ(Picks.PickList.Picks[0].TraceNumber, 3);
+  SetTraceProcessingHost(previous);
 }
 
 TEST_F(TraceInterpolationTest, SegmentsOffTheIncrementWarnOfTheCount) {

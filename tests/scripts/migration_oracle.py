@@ -23,6 +23,7 @@ Modes:
                                        desired wavelets from the amplitude
                                        spectrum (5: homomorphic minimum phase,
                                        natural logarithm); kind 3 takes w.
+  hilbert   n x(n)                  -> the envelope |scipy.signal.hilbert(x)|
 """
 import sys
 
@@ -132,6 +133,11 @@ def run(mode, tok):
         for _ in range(runs):
             a = decon_trace(kind, ns, s1, n, lag, wn, m, nfft, w_ext, a)
         return a
+    if mode == "hilbert":
+        from scipy.signal import hilbert
+        n = int(tok[0])
+        x = np.array(tok[1:1 + n], dtype=np.float32).astype(np.float64)
+        return np.abs(hilbert(x))
     raise SystemExit("unknown mode " + mode)
 
 

@@ -1,0 +1,58 @@
+#include "processing/VelocityFileView.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QScrollArea>
+
+#include "core/FileNaming.h"
+#include "display/ImageControl.h"
+#include "display/ImageWindow.h"
+#include "display/PlotInForm.h"
+#include "state/DisplaySettings.h"
+#include "state/OneDProcessingState.h"
+#include "state/ProfileState.h"
+
+namespace {
+constexpr int kVelocitySlot = 6;
+
+// Blocks like a modal dialog until the user closes the window.
+void ShowModal(TShowImageForm& window) {
+  window.setWindowModality(Qt::ApplicationModal);
+  window.show();
+  while (window.isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  window.setWindowModality(Qt::NonModal);
+}
+}  // namespace
+
+void ShowVelocityFile(int ShowMode, const std::string& FileName) {
+  const std::string plotMode = Plot.PlotMode;
+  const bool wiggle = Plot.PlotShowWiggle;
+  const float plotScale = Plot.PlotScale, zeroLevel = Plot.AmplitudeZeroLevel;
+  const int32_t format = Profile.DataFormatCode;
+  Files.DataFileNames[kVelocitySlot] = FileName;
+  OpenProfileHeader(OneDDialog.FilterStepError, FileName, kVelocitySlot);
+  // Without a widget application (a headless run) there is no window to show.
+  if (!OneDDialog.FilterStepError && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    TShowImageForm& window = ProgramImageWindow();
+    window.setWindowTitle(QStringLiteral("2D-velocity file"));
+    window.ShowImageMode = kPlotKindVelocity;
+    PlotProfileInForm(kPlotKindVelocity, *window.Image1, window.ScrollBox1->size(), FileName, kVelocitySlot, false);
+    window.Image1->RepaintPicture();
+    window.Label1->setText(QString::fromStdString(FileName));
+    if (ShowMode == 0 && window.isVisible()) {
+      window.raise();
+    } else if (ShowMode == 0 || ShowMode == 2) {
+      window.hide();
+      ShowModal(window);
+    } else {
+      window.show();
+      window.raise();
+    }
+  }
+  Plot.PlotMode = plotMode;
+  Plot.PlotShowWiggle = wiggle;
+  Plot.PlotScale = plotScale;
+  Plot.AmplitudeZeroLevel = zeroLevel;
+  Profile.DataFormatCode = format;
+}
