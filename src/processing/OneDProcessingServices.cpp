@@ -1,17 +1,24 @@
 #include "processing/OneDProcessingServices.h"
 
+#include <filesystem>
+
 #include "core/HeaderRecord.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "processing/VelocityDataFile.h"
 #include "processing/VelocityFileView.h"
 #include "state/ProfileState.h"
+#include "state/VelocityModelState.h"
+#include "velocity/VelocityModelFiles.h"
 #include "velocity/VelocityModels.h"
+#include "velocity/VelocityTraces.h"
 
 void OneDProcessingHost::MakeLineCurrent(int Slot) { ReadHeaderOfLineSlot(Slot); }
 
-bool StepVelocityServices::ReadVelocityModelList(const std::string&) {
-  ShowInformation(VelocityModelSourceName(kVelocityModelList) + ": not available yet");
-  return false;
+bool StepVelocityServices::ReadVelocityModelList(const std::string& FileName) {
+  bool error = false;
+  Read2DModelFile(VelocityModels.VelocityModelFileList, VelocityModels.VelocityModelFileCount, FileName, error);
+  return !error;
 }
 
 bool StepVelocityServices::LoadAdaptationFile(const std::string&) {
@@ -19,9 +26,19 @@ bool StepVelocityServices::LoadAdaptationFile(const std::string&) {
   return false;
 }
 
-bool StepVelocityServices::ResampleVelocityFile(const std::string&, const std::string&) {
-  ShowInformation("resample velocity file: not available yet");
-  return false;
+bool StepVelocityServices::ResampleVelocityFile(const std::string& Source, const std::string& Target) {
+  std::error_code ec;
+  std::filesystem::remove(FromStoredName(Target), ec);
+  const ProfileState& p = Profile;
+  ResampleVelocityFileToProfile(Source, Target, p.NumberOfTraces, p.ProfileStart, p.StartTime, p.TraceIncrement,
+                                p.TimeIncrement, p.NumberOfSamples, p.TimeDimension);
+  // An unreadable source leaves an empty raster; that stops the step instead of migrating with nothing.
+  const auto size = std::filesystem::file_size(FromStoredName(Target), ec);
+  if (ec || size == 0) {
+    ShowErrorAbort("error during opening file " + Source);
+    return false;
+  }
+  return true;
 }
 
 bool StepVelocityServices::GenerateVelocityFile(const std::string& Target, int Kind, int Flag) {
