@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <memory>
 
@@ -10,6 +11,8 @@
 #include "analysis2d/LineSlotLoading.h"
 #include "processing/OneDProcessingServices.h"
 #include "analysis2d/MenuCommandLogic.h"
+#include "display/ImageWindow.h"
+#include "processing/FKFilterSteps.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/SequenceProcessingWindow.h"
 #include "processing/TraceEditDialogLink.h"
@@ -204,8 +207,27 @@ class TraceAnalysisHost : public TraceProcessingHost {
   }
 };
 
+// The 2D window and an image window of its own as the f-k filter shows its result.
+class AnalysisFKDisplay : public FKFilterDisplay {
+ public:
+  void ResetDataAnalysis() override {
+    if (DataAnalysis) DataAnalysis->Reset1Click(TAnalysisSender::None);
+  }
+  void ShowFilteredSection() override {
+    if (!image_) image_ = std::make_unique<TShowImageForm>();
+    image_->setWindowTitle(QStringLiteral("filtered fk-section"));
+    image_->ShowImageMode = kPlotKindProcessingResult;
+    image_->show();
+    image_->FormResize(image_->PlotscaleEdit);
+  }
+
+ private:
+  std::unique_ptr<TShowImageForm> image_;
+};
+
 std::unique_ptr<TraceDialogWindows> installedTraceWindows;
 std::unique_ptr<TraceAnalysisHost> installedTraceHost;
+std::unique_ptr<AnalysisFKDisplay> installedFKDisplay;
 
 }  // namespace
 
@@ -215,6 +237,8 @@ void InstallAnalysisTraceDialog(TTraceInterpolationProcessing* Dialog) {
     SetTraceProcessingHost(nullptr);
     installedTraceWindows.reset();
     installedTraceHost.reset();
+    SetFKFilterDisplay(nullptr);
+    installedFKDisplay.reset();
     InstallTraceEditDialogLink(nullptr);
   }
   if (!Dialog) return;
@@ -223,4 +247,6 @@ void InstallAnalysisTraceDialog(TTraceInterpolationProcessing* Dialog) {
   SetDataAnalysisModuleWindows(installedTraceWindows.get());
   installedTraceHost = std::make_unique<TraceAnalysisHost>();
   SetTraceProcessingHost(installedTraceHost.get());
+  installedFKDisplay = std::make_unique<AnalysisFKDisplay>();
+  SetFKFilterDisplay(installedFKDisplay.get());
 }
