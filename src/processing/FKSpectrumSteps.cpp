@@ -72,6 +72,8 @@ void SetDispersionFrequencyAxis(float df, float fmax, const std::string& frequen
   p.ProfileStart = 0;
   float start = 0, end = float(p.NumberOfTraces - 1) * df;
   SetProfileRangeFromSingles(start, end);
+  p.ProfileStart = start;
+  p.ProfileEnd = end;
   p.DistanceDimension = frequencyUnit;
   Plot.XAxisCaption = "frequency [" + frequencyUnit + "]";
 }
@@ -99,6 +101,9 @@ void SetFKSpectrumHeader(int32_t nx, int32_t nt, float FrequencyStep, float Wave
   p.TraceIncrement = WavenumberStep;
   float start = -float(nx / 2) * WavenumberStep, end = float(nx - 1) * WavenumberStep - float(nx / 2) * WavenumberStep;
   SetProfileRangeFromSingles(start, end);
+  // The wavenumber axis whatever the profile's direction axis says.
+  p.ProfileStart = start;
+  p.ProfileEnd = end;
   p.DistanceDimension = k;
   Plot.XAxisCaption = "KX [" + k + "]";
   p.TimeDimension = f;

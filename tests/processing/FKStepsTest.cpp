@@ -135,7 +135,7 @@ TEST_F(FKSteps, FilteredWindowMatchesNumpy) {
       FilterStep(kFKZoneNegativeK);
     }
     ASSERT_TRUE(Run()) << (prompter->shown.empty() ? "" : prompter->shown.front().text);
-    EXPECT_EQ(Files.DataFileNames[1], input.string());
+    EXPECT_TRUE(SameDataFile(Files.DataFileNames[1], input.string()));
     EXPECT_EQ(EditValueTable.EditValueCount, 0);
     const WrittenProfile out = Output();
     const int traces = c.lastTrace - c.firstTrace + 1, samples = c.lastSample - c.firstSample + 1;
@@ -251,13 +251,16 @@ class FKMigrationSteps : public wtest::WholeFileTest {
  protected:
   void SetUp() override {
     WholeFileTest::SetUp();
-    InstallWholeFileAlgorithms();
+    previous_ = SetWholeFileServices(&algorithms_);
   }
+  void TearDown() override { SetWholeFileServices(previous_); }
   bool RunFilterStep() {
     bool error = false, cancel = false, handled = true, ownScale = false;
     const TStepImages images{};
     return ExecuteFilterStep(error, cancel, handled, images, ownScale, true, true);
   }
+  WholeFileAlgorithms algorithms_;
+  WholeFileServices* previous_ = nullptr;
 };
 
 // A diffraction hyperbola of the step's velocity collapses to its apex.
