@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <memory>
 
@@ -14,6 +15,8 @@
 #include "processing/OneDProcessingServices.h"
 #include "analysis2d/MenuCommandLogic.h"
 #include "analysis2d/TraceDialogMarks.h"
+#include "display/ImageWindow.h"
+#include "processing/FKFilterSteps.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/SequenceProcessingWindow.h"
 #include "processing/TraceEditDialogLink.h"
@@ -244,8 +247,27 @@ class TraceAnalysisHost : public TraceProcessingHost {
   }
 };
 
+// The 2D window and an image window of its own as the f-k filter shows its result.
+class AnalysisFKDisplay : public FKFilterDisplay {
+ public:
+  void ResetDataAnalysis() override {
+    if (DataAnalysis) DataAnalysis->Reset1Click(TAnalysisSender::None);
+  }
+  void ShowFilteredSection() override {
+    if (!image_) image_ = std::make_unique<TShowImageForm>();
+    image_->setWindowTitle(QStringLiteral("filtered fk-section"));
+    image_->ShowImageMode = kPlotKindProcessingResult;
+    image_->show();
+    image_->FormResize(image_->PlotscaleEdit);
+  }
+
+ private:
+  std::unique_ptr<TShowImageForm> image_;
+};
+
 std::unique_ptr<TraceDialogWindows> installedTraceWindows;
 std::unique_ptr<TraceAnalysisHost> installedTraceHost;
+std::unique_ptr<AnalysisFKDisplay> installedFKDisplay;
 
 }  // namespace
 
@@ -255,6 +277,8 @@ void InstallAnalysisTraceDialog(TTraceInterpolationProcessing* Dialog) {
     SetTraceProcessingHost(nullptr);
     installedTraceWindows.reset();
     installedTraceHost.reset();
+    SetFKFilterDisplay(nullptr);
+    installedFKDisplay.reset();
     InstallTraceEditDialogLink(nullptr);
   }
   traceDialog = Dialog;
@@ -264,6 +288,8 @@ void InstallAnalysisTraceDialog(TTraceInterpolationProcessing* Dialog) {
   SetDataAnalysisModuleWindows(installedTraceWindows.get());
   installedTraceHost = std::make_unique<TraceAnalysisHost>();
   SetTraceProcessingHost(installedTraceHost.get());
+  installedFKDisplay = std::make_unique<AnalysisFKDisplay>();
+  SetFKFilterDisplay(installedFKDisplay.get());
 }
 
 void DrawOpenTraceDialogMarks(QImage& Picture, QImage& CleanCopy) {

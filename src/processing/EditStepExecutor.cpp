@@ -22,6 +22,7 @@
 #include "processing/EditTraceInterpolation.h"
 #include "processing/EditValueTable.h"
 #include "processing/EquidistantTraces.h"
+#include "processing/FKFilterSteps.h"
 #include "processing/StepFrame.h"
 #include "processing/SurgicalMuting.h"
 #include "processing/TimeDomainFilters.h"
@@ -42,8 +43,7 @@ constexpr char kNotAvailable[] = "not available in this build";
 const std::set<std::string>& NotBuiltEditSteps() {
   static const std::set<std::string> names = {
       "Yo-Yo section", "VSP corridor stack", "suppress multiples", "combine files f.CMP", "correct 3Dtopography",
-      "merge files", "merge in timedir.", "fk filter", "fk filter-lineparts", "fk filter-sequence", "fk spectrum",
-      "dispersion curve", "2D-Walsh spectrum", "fk-antenna char.", "3D-project/reconstr.", "2D-Walsh filter",
+      "merge files", "merge in timedir.", "2D-Walsh spectrum", "3D-project/reconstr.", "2D-Walsh filter",
       "speckle filter"};
   return names;
 }
@@ -706,7 +706,7 @@ bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool 
   if (MakeNames) MakeProcessedFileNames();
   ErrorFlag = false;
   CancelFlag = false;
-  const bool known = IsBuiltEditStep(name) || WholeFileEditStep(name) != 0;
+  const bool known = IsBuiltEditStep(name) || WholeFileEditStep(name) != 0 || IsFKEditStep(name);
   if (!known && NotBuiltEditSteps().count(name) == 0) {
     // No branch for the name: nothing is written, another executor may know it.
     StepHandled = false;
@@ -730,6 +730,12 @@ bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool 
       WriteStepStatusHeader(ClearStatus);
       MakeEquidistantTraces(CancelFlag, name, P);
     }
+    RestoreCurrentHeaderGlobals();
+    return !CancelFlag;
+  }
+  if (IsFKEditStep(name)) {
+    SaveCurrentHeaderGlobals();
+    RunFKEditStep(CancelFlag, name, MakeNames);
     RestoreCurrentHeaderGlobals();
     return !CancelFlag;
   }

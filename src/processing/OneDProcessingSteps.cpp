@@ -337,6 +337,7 @@ void TOneDProcessing::StepClick(const TOneDStep& Step, TStepSender Sender) {
   // A change of its own option shows the step again without clearing values.
   const bool fkAgain = Step.Option == O::FKMigration3D && st.CurStepName == Step.Name;
   if (fkAgain) d.ResetStepValuesOnSelect = false;
+  st.CurStepTaperEdges = false;
 
   if (Step.ExternalTraces > 0) {
     for (int e = 1; e <= Step.ExternalTraces; ++e) d.ExternalTrace[size_t(e)].assign(kExternalTraceLength, 0.0);

@@ -69,6 +69,7 @@ void TTraceInterpolationProcessing::StepClick(const TTraceStep& Step, TTraceSend
         CurStepValue(r) = TraceDefaultValue(Step.Defaults[size_t(r)]);
   }
   ApplyStepOptions(Step, Sender);
+  CurrentStep.CurStepTaperEdges = false;
   settingControls_ = false;
   UpdateStepPrompts();
   const bool marker = Step.Name == "markerinterpol" || Step.Name == "split file";

@@ -912,6 +912,9 @@ void TTraceInterpolationProcessing::ReadStartOptions() {
     st.CurStepParam5 = FKSpectrumInput->ItemIndex();
     st.CurStepValue1 = float(TraceDialog.FKTaperWidthF);
     st.CurStepValue2 = float(TraceDialog.FKTaperWidthK);
+  } else if (name == "fk-antenna char.") {
+    st.CurStepParam1 = FKAntennaCharactGroupBox->ItemIndex();
+    st.CurStepParam2 = FKAntennaCheckBox1->isChecked() ? 1 : 0;
   } else if (name == "timedependent decon.") {
     st.CurStepParam1 = TimeDecoNoiseEdit->value();
     st.CurStepParam2 = TimeDecoZeroPhase->isChecked() ? 1 : 0;

@@ -4,6 +4,7 @@
 #include "processing/Deconvolution.h"
 #include "processing/DiffractionSemblance.h"
 #include "processing/FDMigration.h"
+#include "processing/FKMigrationSteps.h"
 #include "processing/KirchhoffMigration.h"
 #include "processing/SmoothingFilters.h"
 #include "processing/TimeDepthConversion.h"
@@ -28,6 +29,8 @@ bool Serves(WholeFileRoutine Routine) {
     case R::DeconvolutionShaping:
     case R::FDMigration:
     case R::DiffractionSemblance:
+    case R::StoltMigration:
+    case R::FKMigration3D:
       return true;
     default:
       return false;
@@ -81,6 +84,12 @@ void WholeFileAlgorithms::Run(WholeFileCall& Call) {
       break;
     case WholeFileRoutine::DiffractionSemblance:
       DiffractionSemblance(stop, step, P, Call.Buffer);
+      break;
+    case WholeFileRoutine::StoltMigration:
+      StoltMigration(stop, step, P);
+      break;
+    case WholeFileRoutine::FKMigration3D:
+      FKMigration3D(stop, step, P);
       break;
     default:
       RotateTwoComponents(stop, step, P);

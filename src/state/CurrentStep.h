@@ -15,6 +15,8 @@ struct CurrentStepState {
   int32_t CurStepDialog = 0;  // 0 the 1D step dialog, 10 the 2D step dialog
   float CurStepValue1 = 0, CurStepValue2 = 0, CurStepValue3 = 0, CurStepValue4 = 0;
   std::array<bool, 5> CurStepValueUsed{};  // [1..4]
+  // Edge taper of the f-k windows; the step handlers clear it and flows do not keep it.
+  bool CurStepTaperEdges = false;
   TProcessingFlowEntry NewFlowEntry;
 
   TProcessingFlow ProcessingFlow{};
