@@ -27,6 +27,7 @@
 #include "processing/TimeDomainFilters.h"
 #include "processing/TraceKernel.h"
 #include "processing/TraceReordering.h"
+#include "processing/WalshSpeckleSteps.h"
 #include "processing/WholeFileFrame.h"
 #include "processing/WholeFileScans.h"
 #include "state/CurrentStep.h"
@@ -43,8 +44,7 @@ const std::set<std::string>& NotBuiltEditSteps() {
   static const std::set<std::string> names = {
       "Yo-Yo section", "VSP corridor stack", "suppress multiples", "combine files f.CMP", "correct 3Dtopography",
       "merge files", "merge in timedir.", "fk filter", "fk filter-lineparts", "fk filter-sequence", "fk spectrum",
-      "dispersion curve", "2D-Walsh spectrum", "fk-antenna char.", "3D-project/reconstr.", "2D-Walsh filter",
-      "speckle filter"};
+      "dispersion curve", "fk-antenna char.", "3D-project/reconstr."};
   return names;
 }
 
@@ -706,7 +706,7 @@ bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool 
   if (MakeNames) MakeProcessedFileNames();
   ErrorFlag = false;
   CancelFlag = false;
-  const bool known = IsBuiltEditStep(name) || WholeFileEditStep(name) != 0;
+  const bool known = IsBuiltEditStep(name) || WholeFileEditStep(name) != 0 || IsWalshSpeckleStep(name);
   if (!known && NotBuiltEditSteps().count(name) == 0) {
     // No branch for the name: nothing is written, another executor may know it.
     StepHandled = false;
@@ -718,6 +718,7 @@ bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool 
     RestoreCurrentHeaderGlobals();
     return false;
   }
+  if (IsWalshSpeckleStep(name)) return RunWalshSpeckleStep(ErrorFlag, CancelFlag, ClearStatus);
   if (const int routine = WholeFileEditStep(name); routine != 0) {
     // Steps that rewrite the whole file in another order or shape.
     const WholeFileParameters P = CurrentStepParameters();

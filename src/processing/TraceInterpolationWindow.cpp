@@ -906,6 +906,8 @@ void TTraceInterpolationProcessing::ReadStartOptions() {
     st.CurStepParam5 = FKSpectrumInput->ItemIndex();
     st.CurStepValue1 = float(TraceDialog.FKTaperWidthF);
     st.CurStepValue2 = float(TraceDialog.FKTaperWidthK);
+  } else if (name == "speckle filter") {
+    st.CurStepParam1 = SpeckleRadioGroup->ItemIndex();
   } else if (name == "timedependent decon.") {
     st.CurStepParam1 = TimeDecoNoiseEdit->value();
     st.CurStepParam2 = TimeDecoZeroPhase->isChecked() ? 1 : 0;

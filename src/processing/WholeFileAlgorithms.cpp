@@ -5,7 +5,9 @@
 #include "processing/DiffractionSemblance.h"
 #include "processing/FDMigration.h"
 #include "processing/KirchhoffMigration.h"
+#include "processing/MovingWindowSpectrum.h"
 #include "processing/SmoothingFilters.h"
+#include "processing/SpectrumSpikes.h"
 #include "processing/TimeDepthConversion.h"
 #include "processing/TraceCompression.h"
 #include "processing/WaveletExtraction.h"
@@ -28,6 +30,8 @@ bool Serves(WholeFileRoutine Routine) {
     case R::DeconvolutionShaping:
     case R::FDMigration:
     case R::DiffractionSemblance:
+    case R::MovingWindowSpectrum:
+    case R::FilterSpectrumSpikes:
       return true;
     default:
       return false;
@@ -81,6 +85,12 @@ void WholeFileAlgorithms::Run(WholeFileCall& Call) {
       break;
     case WholeFileRoutine::DiffractionSemblance:
       DiffractionSemblance(stop, step, P, Call.Buffer);
+      break;
+    case WholeFileRoutine::MovingWindowSpectrum:
+      MovingWindowSpectrum(stop, step, P);
+      break;
+    case WholeFileRoutine::FilterSpectrumSpikes:
+      FilterSpectrumSpikes(stop, step, P, Call.Buffer);
       break;
     default:
       RotateTwoComponents(stop, step, P);
