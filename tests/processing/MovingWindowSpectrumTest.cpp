@@ -8,6 +8,7 @@
 
 #include "WholeFileTestSupport.h"
 #include "core/ProcessingFlow.h"
+#include "state/DisplaySettings.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ TEST_F(MovingWindowTest, SectionHeaderAndFrequencyUnits) {
     MakeNoise(3, 200, 0.1f);
     Profile.TimeDimension = c.unit;
     Profile.StartTime = 2.0;
+    const int32_t before = HistoryLength(Profile.HeaderProcessingFlow);
     Run(10, 5, 3.0f, 12.0f);
     const WrittenProfile out = Output();
     EXPECT_EQ(out.header.NumberOfTraces, 64);
@@ -125,7 +127,7 @@ TEST_F(MovingWindowTest, SectionHeaderAndFrequencyUnits) {
     EXPECT_NEAR(out.header.TimeIncrement, 0.5, 1e-6);
     EXPECT_NEAR(out.header.ProfileEnd, 63 * 78.125, 1e-2);
     EXPECT_NEAR(out.traces[0].TimeDelay, 3.0, 1e-5);
-    EXPECT_EQ(HistoryLength(out.header.HeaderProcessingFlow), 1);
+    EXPECT_EQ(HistoryLength(out.header.HeaderProcessingFlow), before + 1);
   }
 }
 
@@ -184,19 +186,19 @@ TEST_F(MovingWindowTest, PerTraceRefusalsAndShortenedName) {
   prompter->inputs = {};
   Run(16, 4, 0, 63, 1, 1, 3, 1);
   EXPECT_FALSE(Flags.CancelFlag);
-  EXPECT_TRUE(prompter->shown.empty());
+  EXPECT_EQ(prompter->shown.size(), 1u);  // the query alone
   prompter->inputs = {std::string(80, 'a')};
   Run(16, 4, 0, 63, 1, 1, 1, 1);
   EXPECT_TRUE(prompter->sawText("entered filename too long - filename has been shortened to " + std::string(72, 'a')));
-  EXPECT_TRUE(std::filesystem::exists(project.root() / "PROCDATA" / (std::string(72, 'a') + "0001.00t")));
+  EXPECT_TRUE(ReadWrittenProfile(Dirs.ProjectDirectory + "\\PROCDATA\\" + std::string(72, 'a') + "0001.00t").exists);
 }
 
 TEST_F(MovingWindowTest, CancelledRunHoldsTheMeanOfTheTracesCounted) {
   MakeNoise(40, 64, 1.0f);
-  progress.cancelAfterPoints = 10;
+  progress->cancelAfterPoints = 10;
   Run(16, 4, 0, 63, 0, 1, 40, 1);
   const WrittenProfile cancelled = Output();
-  progress.cancelAfterPoints = 0;
+  progress->cancelAfterPoints = 0;
   Flags.CancelFlag = false;
   Run(16, 4, 0, 63, 0, 1, 10, 1);
   const WrittenProfile first10 = Output();

@@ -139,25 +139,25 @@ TEST(SpeckleImage, StepEdgeClosedCases) {
     return w * a + (1 - w) * mu;
   };
   ASSERT_LT(L(3.0f), 1.0);
-  ASSERT_GT(L(2.2f), 1.0);
-  ASSERT_LT(L(2.2f), 1.414);
-  ASSERT_GT(L(1.5f), 2.0);
-  const double alpha = 2 / (L(2.2f) * L(2.2f) - 1);
+  ASSERT_GT(L(1.7f), 1.0);
+  ASSERT_LT(L(1.7f), 1.414);
+  ASSERT_GT(L(1.2f), 2.0);
+  const double alpha = 2 / (L(1.7f) * L(1.7f) - 1);
   const double gamma = (std::sqrt((alpha - 2) * (alpha - 2) * mu * mu + 4 * alpha * mu) + (alpha - 2) * mu) / (2 * alpha);
   const Case cases[] = {
       {kSpeckleBox, 3.0f, mu},
       {kSpeckleLee, 3.0f, mu},  // L < 1: the weight clamps to 0
-      {kSpeckleLee, 2.2f, lee(2.2f, 1)},
-      {kSpeckleKuan, 2.2f, lee(2.2f, 0.5)},
+      {kSpeckleLee, 1.7f, lee(1.7f, 1)},
+      {kSpeckleKuan, 1.7f, lee(1.7f, 0.5)},
       {kSpeckleEnhancedLee, 3.0f, mu},
-      {kSpeckleEnhancedLee, 2.2f, lee(2.2f, 1)},
-      {kSpeckleEnhancedLee, 1.5f, a},
+      {kSpeckleEnhancedLee, 1.7f, lee(1.7f, 1)},
+      {kSpeckleEnhancedLee, 1.2f, a},
       {kSpeckleGammaMap, 3.0f, mu},
-      {kSpeckleGammaMap, 2.2f, gamma},
-      {kSpeckleGammaMap, 1.5f, a},
+      {kSpeckleGammaMap, 1.7f, gamma},
+      {kSpeckleGammaMap, 1.2f, a},
       {kSpeckleCos, 3.0f, mu},
-      {kSpeckleCos, 2.2f, (std::cos(3.14159 * L(2.2f)) + 1) * 0.5 * a + (1 - (std::cos(3.14159 * L(2.2f)) + 1) * 0.5) * mu},
-      {kSpeckleCos, 1.5f, a},
+      {kSpeckleCos, 1.7f, (std::cos(3.14159 * L(1.7f)) + 1) * 0.5 * a + (1 - (std::cos(3.14159 * L(1.7f)) + 1) * 0.5) * mu},
+      {kSpeckleCos, 1.2f, a},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " strength " << c.strength);
@@ -249,7 +249,7 @@ TEST(SpeckleImage, LeeInteriorEqualsNumpy) {
 
 TEST_F(SpeckleStepTest, CancelAfterTwentyTracesWritesTwentyTraces) {
   MakeValues(Noisy(100, 12, 50, 20, 41));
-  progress.cancelAfterPoints = 2;  // progress points every 10 traces
+  progress->cancelAfterPoints = 2;  // progress points every 10 traces
   Step("speckle filter", 5, 3, 0, 0, kSpeckleLee - 1);
   EXPECT_FALSE(Run());
   const WrittenProfile out = Output();

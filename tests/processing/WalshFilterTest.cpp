@@ -9,6 +9,7 @@
 #include <random>
 
 #include "WholeFileTestSupport.h"
+#include "state/DisplaySettings.h"
 #include "state/TransformBuffers.h"
 
 namespace {
