@@ -28,6 +28,7 @@
 #include "processing/TimeDomainFilters.h"
 #include "processing/TraceKernel.h"
 #include "processing/TraceReordering.h"
+#include "processing/WalshSpeckleSteps.h"
 #include "processing/WholeFileFrame.h"
 #include "processing/WholeFileScans.h"
 #include "state/CurrentStep.h"
@@ -43,8 +44,7 @@ constexpr char kNotAvailable[] = "not available in this build";
 const std::set<std::string>& NotBuiltEditSteps() {
   static const std::set<std::string> names = {
       "Yo-Yo section", "VSP corridor stack", "suppress multiples", "combine files f.CMP", "correct 3Dtopography",
-      "merge files", "merge in timedir.", "2D-Walsh spectrum", "3D-project/reconstr.", "2D-Walsh filter",
-      "speckle filter"};
+      "merge files", "merge in timedir.", "3D-project/reconstr."};
   return names;
 }
 
@@ -706,7 +706,8 @@ bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool 
   if (MakeNames) MakeProcessedFileNames();
   ErrorFlag = false;
   CancelFlag = false;
-  const bool known = IsBuiltEditStep(name) || WholeFileEditStep(name) != 0 || IsFKEditStep(name);
+  const bool known =
+      IsBuiltEditStep(name) || WholeFileEditStep(name) != 0 || IsFKEditStep(name) || IsWalshSpeckleStep(name);
   if (!known && NotBuiltEditSteps().count(name) == 0) {
     // No branch for the name: nothing is written, another executor may know it.
     StepHandled = false;
@@ -718,6 +719,7 @@ bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool 
     RestoreCurrentHeaderGlobals();
     return false;
   }
+  if (IsWalshSpeckleStep(name)) return RunWalshSpeckleStep(ErrorFlag, CancelFlag, ClearStatus);
   if (const int routine = WholeFileEditStep(name); routine != 0) {
     // Steps that rewrite the whole file in another order or shape.
     const WholeFileParameters P = CurrentStepParameters();

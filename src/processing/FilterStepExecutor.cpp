@@ -55,15 +55,6 @@ bool Refuse(bool& ErrorFlag, bool& CancelFlag, const std::string& message, bool 
   return false;
 }
 
-// The time unit of a profile becomes the unit of its spectrum.
-std::string FrequencyUnitOf(const std::string& timeUnit) {
-  const std::string two = timeUnit.substr(0, 2);
-  if (two == "MS" || two == "ms") return "HZ";
-  if (StartsWith(timeUnit, "\xC2\xB5s")) return "KHZ";
-  if (two == "ps") return "GHZ";
-  return "MHZ";
-}
-
 // The input read in blocks of whole records straight into one buffer kept
 // from run to run, and unpacked record by record.
 class InputBlocks {
@@ -308,7 +299,7 @@ bool FilterRun::SetUp() {
                                                " reached", false);
     }
     Profile.NumberOfSamples = uint16_t(N / 2);
-    Profile.TimeDimension = FrequencyUnitOf(Profile.TimeDimension);
+    Profile.TimeDimension = FrequencyUnitOfTime(Profile.TimeDimension);
     SetFrequencyAxisCaption(false);
     Profile.StartTime = 0;
     auto zero = std::make_unique<FilterArray>();

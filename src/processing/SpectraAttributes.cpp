@@ -41,6 +41,14 @@ void AmplitudeSpectrum(FilterArray& InTrace, FilterArray& OutTrace, int32_t N, f
   }
 }
 
+std::string FrequencyUnitOfTime(const std::string& TimeUnit) {
+  const std::string two = TimeUnit.substr(0, 2);
+  if (two == "MS" || two == "ms") return "HZ";
+  if (TimeUnit.rfind("\xC2\xB5s", 0) == 0) return "KHZ";
+  if (two == "ps") return "GHZ";
+  return "MHZ";
+}
+
 void PhaseSpectrum(FilterArray& InTrace, FilterArray& OutTrace, int32_t N, float& FrequencyIncrement, float dt) {
   if (!ClearedSpectrum(InTrace, OutTrace, N, FrequencyIncrement, dt)) return;
   const double pi = std::numbers::pi;

@@ -11,6 +11,9 @@
 // k of InTrace[1..N]; pair 1 is cleared first. FrequencyIncrement :=
 // 1000 / (N dt), 0 when N dt <= 0. N a power of two, 2..65536.
 void AmplitudeSpectrum(FilterArray& InTrace, FilterArray& OutTrace, int32_t N, float& FrequencyIncrement, float dt);
+// The frequency unit of spectra of data in TimeUnit.
+std::string FrequencyUnitOfTime(const std::string& TimeUnit);
+
 void PhaseSpectrum(FilterArray& InTrace, FilterArray& OutTrace, int32_t N, float& FrequencyIncrement, float dt);
 
 // OutTrace[1..N] := "envelope", "instant.frequency" (absolute, in the

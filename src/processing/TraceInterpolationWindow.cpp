@@ -915,6 +915,8 @@ void TTraceInterpolationProcessing::ReadStartOptions() {
   } else if (name == "fk-antenna char.") {
     st.CurStepParam1 = FKAntennaCharactGroupBox->ItemIndex();
     st.CurStepParam2 = FKAntennaCheckBox1->isChecked() ? 1 : 0;
+  } else if (name == "speckle filter") {
+    st.CurStepParam1 = SpeckleRadioGroup->ItemIndex();
   } else if (name == "timedependent decon.") {
     st.CurStepParam1 = TimeDecoNoiseEdit->value();
     st.CurStepParam2 = TimeDecoZeroPhase->isChecked() ? 1 : 0;

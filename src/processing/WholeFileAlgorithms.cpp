@@ -6,7 +6,9 @@
 #include "processing/FDMigration.h"
 #include "processing/FKMigrationSteps.h"
 #include "processing/KirchhoffMigration.h"
+#include "processing/MovingWindowSpectrum.h"
 #include "processing/SmoothingFilters.h"
+#include "processing/SpectrumSpikes.h"
 #include "processing/TimeDepthConversion.h"
 #include "processing/TraceCompression.h"
 #include "processing/WaveletExtraction.h"
@@ -31,6 +33,8 @@ bool Serves(WholeFileRoutine Routine) {
     case R::DiffractionSemblance:
     case R::StoltMigration:
     case R::FKMigration3D:
+    case R::MovingWindowSpectrum:
+    case R::FilterSpectrumSpikes:
       return true;
     default:
       return false;
@@ -90,6 +94,12 @@ void WholeFileAlgorithms::Run(WholeFileCall& Call) {
       break;
     case WholeFileRoutine::FKMigration3D:
       FKMigration3D(stop, step, P);
+      break;
+    case WholeFileRoutine::MovingWindowSpectrum:
+      MovingWindowSpectrum(stop, step, P);
+      break;
+    case WholeFileRoutine::FilterSpectrumSpikes:
+      FilterSpectrumSpikes(stop, step, P, Call.Buffer);
       break;
     default:
       RotateTwoComponents(stop, step, P);
