@@ -2,7 +2,9 @@
 
 #include "state/AdaptationState.h"
 #include "state/AnalysisState.h"
+#include "state/CommentMarkerState.h"
 #include "state/CoreState.h"
+#include "state/TwoColumnDataState.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
 #include "state/DisplayTraceState.h"
@@ -47,6 +49,8 @@ void ResetProgramState() {
   ResetCurrentStepState();
   ResetCoreState();
   ResetAdaptationState();
+  ResetCommentMarkerState();
+  ResetTwoColumnDataState();
   ResetDisplayState();
   ResetDisplayTraceState();
   ResetEditValueTable();
