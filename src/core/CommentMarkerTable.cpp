@@ -161,8 +161,9 @@ bool ForEachStoredTrace(const std::string& DataFileName, const std::function<voi
   RecordFile f;
   if (!f.Open(DataFileName, size, RecordFileMode::Read)) return false;
   const int32_t n = Profile.NumberOfTraces;
-  constexpr int32_t kBlock = 256;
-  std::vector<uint8_t> block(size_t(size) * kBlock);
+  // Runs of about 8 MB: few system calls, and the buffer stays small.
+  const int32_t kBlock = std::max(1, (8 << 20) / std::max(size, 1));
+  std::vector<uint8_t> block(size_t(size) * size_t(kBlock));
   for (int32_t first = 0; first < n; first += kBlock) {
     const int32_t count = std::min(kBlock, n - first);
     if (!f.ReadAt(int64_t(first) * size, block.data(), int64_t(count) * size)) return false;
@@ -379,8 +380,9 @@ bool WriteMarkersIntoDataFile(const std::string& FileName) {
     codeOfText.emplace(r.Comment, c);
     return c;
   };
-  constexpr int32_t kBlock = 256;
-  std::vector<uint8_t> block(size_t(size) * kBlock);
+  // Runs of about 8 MB: few system calls, and the buffer stays small.
+  const int32_t kBlock = std::max(1, (8 << 20) / std::max(size, 1));
+  std::vector<uint8_t> block(size_t(size) * size_t(kBlock));
   for (int32_t first = 0; first < n; first += kBlock) {
     const int32_t count = std::min(kBlock, n - first);
     if (!in.ReadAt(int64_t(first) * size, block.data(), int64_t(count) * size)) {

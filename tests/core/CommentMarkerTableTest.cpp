@@ -48,11 +48,11 @@ class CommentMarkerTableTest : public ::testing::Test {
   CountingMarkerCodes codes_;
   CommentMarkerService* previous_ = nullptr;
   // A profile of `traces` traces with the given marker codes; distances 0, 1, 2, ...
-  fs::path WriteProfile(const std::vector<int16_t>& codes, int format = 2) {
+  fs::path WriteProfile(const std::vector<int16_t>& codes, int format = 2, int samples = 6) {
     vtest::TraceFileOptions o;
     o.formatCode = format;
     o.traceCount = int(codes.size());
-    o.sampleCount = 6;
+    o.sampleCount = samples;
     o.sample = [](int t, int s) { return float(t * 100 + s); };
     o.header = [&codes](int t, TTraceRecordWithSamples& h) {
       h.Marker = codes[size_t(t - 1)];
@@ -209,17 +209,23 @@ std::vector<int> LiteralMarkerCodes(const std::vector<int16_t>& old, const std::
 }
 
 TEST_F(CommentMarkerTableTest, WritingChangesOnlyMarkerFieldsAndFindsRowsAsTheRowByRowSearch) {
-  const std::vector<int16_t> old = {5, 0, 0, 150, 0, 7, 0, 0, 99, 0};
+  const std::vector<int16_t> ten = {5, 0, 0, 150, 0, 7, 0, 0, 99, 0};
   struct Case {
     const char* name;
     int format;
     bool distanceBased, replaceAll;
-  } cases[] = {{"by trace", 2, false, false},     {"by trace, replace all", 3, false, true},
-               {"by distance", 0, true, false},   {"by distance, replace all", 1, true, true}};
+    int samples, repeat;
+  } cases[] = {{"by trace", 2, false, false, 6, 1},
+               {"by trace, replace all", 3, false, true, 6, 1},
+               {"by distance", 0, true, false, 6, 1},
+               {"by distance, replace all", 1, true, true, 6, 1},
+               {"records over several read runs", 3, false, false, 40000, 8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     codes_.codes.clear();
-    const fs::path data = WriteProfile(old, c.format);
+    std::vector<int16_t> old;
+    for (int k = 0; k < c.repeat; ++k) old.insert(old.end(), ten.begin(), ten.end());
+    const fs::path data = WriteProfile(old, c.format, c.samples);
     const fs::path before = project_.root() / "before.dat";
     fs::copy_file(data, before, fs::copy_options::overwrite_existing);
     CommentMarkers.DistanceBased = c.distanceBased;
@@ -231,7 +237,7 @@ TEST_F(CommentMarkerTableTest, WritingChangesOnlyMarkerFieldsAndFindsRowsAsTheRo
     ASSERT_TRUE(WriteMarkersIntoDataFile(data.string()));
     EXPECT_FALSE(CommentMarkers.MarkersChanged);
     const ScriptResult r = RunTestScript("velocity_overlay_files.py",
-                                         {"markers", before.string(), data.string(), std::to_string(c.format), "6"});
+                                         {"markers", before.string(), data.string(), std::to_string(c.format), std::to_string(c.samples)});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::vector<float> distances;
     for (int t = 0; t < int(old.size()); ++t) distances.push_back(float(t));

@@ -2,12 +2,17 @@
 // travel times numpy computes (tests/scripts/velocity_overlay_files.py).
 #include "display/VelocityOverlays.h"
 
-#include "display/ColorValue.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include "display/AdditionalDataCurve.h"
+#include "display/ColorValue.h"
+#include "platform/Prompter.h"
+#include "state/TwoColumnDataState.h"
 
 #include "state/AdaptationState.h"
 #include "state/AnalysisState.h"
@@ -215,6 +220,46 @@ TEST_F(VelocityOverlaysTest, CoreBarsSitAtTheLayerTimesAndAreHitByTheMouse) {
   Plot.PlotRotated90 = true;
   DrawCoreData(image, 1, 130, 80, 20, true, hc, hl, true);
   EXPECT_EQ(hc, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The strip over the primary line's data columns 30..(300 - 10), distance 0..15.
+TEST_F(VelocityOverlaysTest, TwoColumnCurveRowsFollowTheValueRangeAndFlip) {
+  Slots.PlotMarginRight = 10;
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "vo_two_columns.txt";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool flip;
+    int column, row;  // a point of the curve
+  } cases[] = {
+      // All values equal: value scale 0, every point on the top offset row.
+      {"equal values", "0 3\n7.5 3\n15 3\n", false, 30 + 150, 4},
+      {"equal values flipped", "0 3\n7.5 3\n15 3\n", true, 30 + 150, 4 + 92},
+      // Values 0..10 over 92 rows: 5 at row 4 + 46, flipped 4 + 46 too; 10 at 96, flipped 4.
+      {"range", "0 0\n7.5 5\n15 10\n", false, 30 + 260, 96},
+      {"range flipped", "0 0\n7.5 5\n15 10\n", true, 30 + 260, 4},
+      {"short line skipped", "0 0\n5\n15 10\n", false, 30 + 260, 96},
+  };
+  ProgramFonts.NumberFont.Color = QColorToColorValue(kPen);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(file, std::ios::binary) << c.text;
+    TwoColumnData.TwoColumnDataFileName = file.string();
+    QImage strip(kWidth, 100, QImage::Format_RGB32);
+    DrawAdditionalDataCurve(strip, kWidth, true, c.flip, false, 1, 2);
+    EXPECT_EQ(strip.pixelColor(c.column, c.row), kPen);
+  }
+  std::filesystem::remove(file);
+  ScopedScriptedPrompter prompter;
+  TwoColumnData.TwoColumnDataFileName = file.string();
+  float lo = 7, hi = 8;
+  EXPECT_FALSE(GetAdditionalDataRange(lo, hi, false, 2));
+  EXPECT_TRUE(prompter->sawText("error during assignment of file " + file.string()));
+  EXPECT_EQ(lo, 7.0f);
 }
 
 }  // namespace
