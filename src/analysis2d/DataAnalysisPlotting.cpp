@@ -228,6 +228,7 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
     Plot.WiggleColor = wiggleColor;
     ImageWork[2] = Image[2]->Picture;
     DrawPicksAfterPlot(2);
+    DrawVelocityToolOverlays(2);
     if (ImageInfo1->isChecked()) UpdateFileInfoLabel(2);
     Plot.BackgroundColor = background;
   } else {
@@ -236,6 +237,7 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
     Image[Slot]->show();
     ImageWork[Slot] = Image[Slot]->Picture;
     DrawPicksAfterPlot(Slot);
+    DrawVelocityToolOverlays(Slot);
   }
 
   if (Slots.ShownLineCount < 3) {
