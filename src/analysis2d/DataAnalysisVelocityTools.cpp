@@ -22,12 +22,14 @@
 #include "core/CommentMarkerTable.h"
 #include "core/CoreFiles.h"
 #include "core/FileNameRoutines.h"
+#include "core/LongOperation.h"
 #include "core/TextRoutines.h"
 #include "core/UnitFactors.h"
 #include "display/AdditionalDataCurve.h"
 #include "display/Overlays.h"
 #include "display/VelocityOverlays.h"
 #include "platform/FileChooser.h"
+#include "processing/VelocityDataFile.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -441,9 +443,16 @@ void TDataAnalysis::SaveAdaptationClick() {
 }
 
 void TDataAnalysis::SpeedButton7Click() {
-  // The 2D velocity model waits for the velocity models' generator.
+  SpeedButton7->setChecked(true);
+  HypConvertTextToInput();
+  Adaptation.AdaptationObjects.XWeight = Adaptation.AdaptationXWeight;
+  StartStatusReport();
+  AddStatusLine("generate 2D-velocity file");
+  setEnabled(false);
+  const int32_t source = CoreAdaptation->isChecked() && GlobalSettings.SaveVel2DMFiles ? 0 : 1;
+  GenerateVelocityFile(Dirs.ProjectDirectory + "\\ROHDATA\\VELOC0001.DAT", source, true, true, true);
+  setEnabled(true);
   SpeedButton7->setChecked(false);
-  ShowInformation("2D-velocity file: not available yet");
 }
 
 void TDataAnalysis::AdaptationPress(int Slot, int X, int Y) {
