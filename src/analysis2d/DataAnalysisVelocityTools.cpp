@@ -37,6 +37,7 @@
 #include "state/AnalysisState.h"
 #include "state/CommentMarkerState.h"
 #include "state/CoreState.h"
+#include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
@@ -170,6 +171,13 @@ void TDataAnalysis::BuildVelocityToolControls() {
     connect(edits[k], &QLineEdit::selectionChanged, this, [this, k] { hypActualEdit_ = k + 1; });
   }
   connect(UseSRDistance, &QCheckBox::toggled, this, [](bool on) { Adaptation.UseSRDistance = on; });
+  // The adaptation starts from the depth axis velocity.
+  Adaptation.AdaptationVelocity = Plot.MediumVelocity;
+  Adaptation.AdaptationWidth = 50;
+  Adaptation.AdaptationRadius = 0;
+  Adaptation.AdaptationAngle = 90;
+  Adaptation.AdaptationChangePercent = 10;
+  Adaptation.AdaptationXWeight = 1;
   TwoColumnData.Add2ColumOverlay = false;
   TwoColumnData.Add2ColumManualRange = false;
   TwoColumnData.Add2ColumFlip = true;
