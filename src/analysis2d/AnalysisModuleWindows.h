@@ -28,8 +28,6 @@ struct TPrintRequest {
   int LegendPosition = 0;
   bool WithHeaderBoxes = false;
   bool Picks = false;  // the pick tool is on: the picks are printed
-  bool TraceHeaderAxis = false, TraceHeaderAxisTop = false, TraceHeaderAxisBottom = false;
-  bool TraceHeaderAxisMinDistance = false, TraceHeaderAxisTimeCollect = false;
 };
 
 class DataAnalysisModuleWindows {

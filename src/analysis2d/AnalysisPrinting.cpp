@@ -51,11 +51,6 @@ class PrintWindows : public ChainedDataAnalysisModuleWindows {
     r.LegendPosition = Request.LegendPosition;
     r.WithHeaderBoxes = Request.WithHeaderBoxes;
     r.ShowPicks = Request.Picks;
-    r.TraceHeaderAxis = Request.TraceHeaderAxis;
-    r.TraceHeaderAxisTop = Request.TraceHeaderAxisTop;
-    r.TraceHeaderAxisBottom = Request.TraceHeaderAxisBottom;
-    r.TraceHeaderAxisMinDistance = Request.TraceHeaderAxisMinDistance;
-    r.TraceHeaderAxisTimeCollect = Request.TraceHeaderAxisTimeCollect;
     r.FastPrint = dialog_.FastPrint->isChecked();
     r.UseFileNameForPrinterTitle = dialog_.UseFileNameForPrinterTitle->isChecked();
     r.GeneralComment = dialog_.GeneralCommentEdit->text().toStdString();

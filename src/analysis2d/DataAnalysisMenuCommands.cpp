@@ -322,11 +322,6 @@ void TDataAnalysis::print1Click() {
   request.WithHeaderBoxes = choice.WithHeaderBoxes;
   request.Picks = SpeedPick->isChecked();
   request.PrintWidth = Image[1]->width() - Slots.PlotMarginRight - Slots.PlotMarginLeft;
-  request.TraceHeaderAxis = traceheaderaxis1->isChecked();
-  request.TraceHeaderAxisTop = traceheaderaxisatthetop->isChecked();
-  request.TraceHeaderAxisBottom = traceheaderaxisatthebottom->isChecked();
-  request.TraceHeaderAxisMinDistance = traceheaderaxisatmindistance->isChecked();
-  request.TraceHeaderAxisTimeCollect = traceheaderaxistimecollect->isChecked();
   const auto printOne = [&] {
     const std::string one = Files.DataFileNames[1], two = Files.DataFileNames[2];
     // A raster drawn with interpolated traces or samples prints from a file

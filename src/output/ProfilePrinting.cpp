@@ -29,6 +29,7 @@
 #include "picking/PickList.h"
 #include "processing/Isolines.h"
 #include "platform/Prompter.h"
+#include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/DisplayTraceState.h"
 #include "state/GlobalSettings.h"
@@ -662,11 +663,12 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     if (Plot.PlotShowMarker) PrintTraceMarkers(canvas, R, pageStart, pageEnd, dpp, F);
     drawAxes(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p);
     drawTexts(R, Request.FileName1.empty() ? NameOfPath(Files.DataFileNames[1]) : Request.FileName1, p);
-    if (Request.TraceHeaderAxis) {
+    if (Analysis.TraceHeaderAxisShown) {
       canvas.save();
       DrawTraceHeaderAxis(Files.DataFileNames[1], R.Left, R.Top, R.Width(), R.Height(), pageStart, dpp,
-                          Slots.XAxisIncrement[1], canvas, Request.TraceHeaderAxisTop, Request.TraceHeaderAxisBottom,
-                          Request.TraceHeaderAxisMinDistance, Request.TraceHeaderAxisTimeCollect);
+                          Slots.XAxisIncrement[1], canvas, Analysis.TraceHeaderAxisAtTop,
+                          Analysis.TraceHeaderAxisAtBottom, Analysis.TraceHeaderAxisAtMinDistance,
+                          Analysis.TraceHeaderAxisTimeCollect);
       canvas.restore();
     }
 

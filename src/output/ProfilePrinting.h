@@ -20,9 +20,6 @@ struct TPrintProfileRequest {
   bool ShowPicks = false;  // the 2D window's pick tool is on
   bool UseFileNameForPrinterTitle = false;
   std::string GeneralComment;
-  // The 2D window's "TraceHeader axis" item and its sub-items.
-  bool TraceHeaderAxis = false, TraceHeaderAxisTop = false, TraceHeaderAxisBottom = false;
-  bool TraceHeaderAxisMinDistance = false, TraceHeaderAxisTimeCollect = false;
 };
 
 // True when the document was printed (or, size-only, the size computed).

@@ -10,6 +10,7 @@
 #include "PrintTestSupport.h"
 #include "platform/PrintDevice.h"
 #include "platform/Progress.h"
+#include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/HeaderBoxState.h"
 #include "state/LineSlots.h"
@@ -291,9 +292,9 @@ TEST_F(ProfilePrintPagesTest, IsolinesAndTheTraceHeaderAxisAreAddedWhenTheWindow
   // The trace-header labels hang from the top edge into the data area.
   Plot.PlotShowAxis = true;
   Slots.XAxisIncrement[1] = 5;
-  EXPECT_GT(changedPixels(QRect(0, 0, 2000, 2870), [&r] {
-    r.TraceHeaderAxis = true;
-    r.TraceHeaderAxisTop = true;
+  EXPECT_GT(changedPixels(QRect(0, 0, 2000, 2870), [] {
+    Analysis.TraceHeaderAxisShown = true;
+    Analysis.TraceHeaderAxisAtTop = true;
   }), 0);
 }
 
