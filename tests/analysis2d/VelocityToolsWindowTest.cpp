@@ -48,7 +48,7 @@ TEST_F(VelocityToolsWindowTest, CoreDataItemDrawsTheBarsOfTheChosenFile) {
   Choose({cores});
   window_->Coredata1->setChecked(true);
   window_->Coredata1Click();
-  EXPECT_TRUE(window_->CoreAdaptation->isEnabled());
+  EXPECT_TRUE(window_->CoreAdaptation->isEnabledTo(window_->HyperbelPanel));
   // 2 m at 0.1 m/ns: the bar runs from 0 to 40 ns at distance 20.
   const QImage& picture = window_->Image[1]->Picture;
   const QPoint mid = PixelOf(20, 20);
