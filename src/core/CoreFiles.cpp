@@ -16,6 +16,7 @@
 #include "platform/Text1252.h"
 #include "state/GlobalSettings.h"
 #include "state/ProfileState.h"
+#include "state/VelocityModelState.h"
 
 bool ReadCoreTextLines(const std::string& name, std::vector<std::string>& lines) {
   std::ifstream in(ResolveCaseInsensitive(FromStoredName(name)), std::ios::binary);
@@ -180,7 +181,7 @@ void SaveCoreVelocityModels(std::string& Name) {
   int32_t n = 0;
   for (int32_t c = 1; c <= kMaxCores; ++c)
     if (Cores.CoreStore[size_t(c)].LayerCount > 0) ++n;
-  Cores.VelocityModelFileCount = 0;
+  VelocityModels.VelocityModelFileCount = 0;
   std::string base = Name;
   StripFileExt(base);
   const std::string folder = Dirs.ProjectDirectory + "\\ROHDATA\\";
@@ -195,7 +196,7 @@ void SaveCoreVelocityModels(std::string& Name) {
     std::string number = FormatInt(c);
     while (number.size() < 3) number = "0" + number;
     const std::string model = base + "_" + number + ".VEL";
-    Cores.VelocityModelFileList[size_t(++Cores.VelocityModelFileCount)] = model;
+    VelocityModels.VelocityModelFileList[size_t(++VelocityModels.VelocityModelFileCount)] = model;
     list += model + "\r\n";
     std::string text = "velocity file generated from core data\r\n \r\n" + FormatFixed(core.X, 10, 2) + " 0.0\r\n";
     double d = 0;

@@ -23,10 +23,6 @@ struct CoreDataState {
   std::vector<TCoreRecord> CoreStore;  // indexed 1..kMaxCores
   std::string CoreFileName;
   int32_t SelectedCore = 0, SelectedCoreLayer = 0;
-  // The 1D velocity models (".VEL") making up the current 2D velocity model,
-  // [1..VelocityModelFileCount]; the core writer fills it.
-  std::vector<std::string> VelocityModelFileList = std::vector<std::string>(kMaxCores + 1);
-  int32_t VelocityModelFileCount = 0;
 };
 
 extern CoreDataState Cores;

@@ -14,6 +14,7 @@
 #include "state/HeaderBoxState.h"
 #include "state/ImportState.h"
 #include "state/LayerCodes.h"
+#include "state/LayerShowState.h"
 #include "state/LayerModel.h"
 #include "state/LineSlots.h"
 #include "state/MachineCapsState.h"
@@ -43,6 +44,8 @@
 #include "state/TravelTimeGrids.h"
 #include "state/Interpretation3DState.h"
 #include "state/Volume3DState.h"
+#include "state/VelocityModelState.h"
+#include "state/CmpGeometryState.h"
 
 void ResetProgramState() {
   ResetDataAnalysisState();
@@ -51,6 +54,8 @@ void ResetProgramState() {
   ResetAdaptationState();
   ResetCommentMarkerState();
   ResetTwoColumnDataState();
+  ResetVelocityModelState();
+  ResetCmpGeometryState();
   ResetDisplayState();
   ResetDisplayTraceState();
   ResetEditValueTable();
@@ -59,6 +64,7 @@ void ResetProgramState() {
   ResetHeaderBoxState();
   ResetImportState();
   ResetLayerCodeState();
+  ResetLayerShowState();
   ResetLayerModelState();
   ResetLineSlotState();
   ResetMachineCapsState();

@@ -18,6 +18,7 @@
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "state/VelocityModelState.h"
 #include "support/PythonScript.h"
 #include "support/TempFolder.h"
 
@@ -311,8 +312,8 @@ TEST_F(VelocityOverlayFilesTest, VelocityModelsPerCoreAndTheirList) {
   EXPECT_EQ(Script({"2dm", Path("ROHDATA/LINE7.2DM")}), "count 2\nmodel LINE7_003.VEL\nmodel LINE7_012.VEL\n");
   EXPECT_EQ(Script({"vel", Path("ROHDATA/LINE7_012.VEL")}),
             "position 12\npoint 0 0.1\npoint 1 0.1\npoint 1 0.12\npoint 3 0.12\npoint 3 0.12\npoint 3.3 0.12\n");
-  EXPECT_EQ(Cores.VelocityModelFileCount, 2);
-  EXPECT_EQ(Cores.VelocityModelFileList[2], "LINE7_012.VEL");
+  EXPECT_EQ(VelocityModels.VelocityModelFileCount, 2);
+  EXPECT_EQ(VelocityModels.VelocityModelFileList[2], "LINE7_012.VEL");
 }
 
 TEST(OffsetVelocityFitTest, MatchesTheNumpyGridSearch) {
