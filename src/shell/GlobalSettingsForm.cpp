@@ -23,6 +23,7 @@
 #include "shell/GlobalSettingsRules.h"
 #include "state/LayerCodes.h"
 #include "state/ProfileState.h"
+#include "state/TravelTimeState.h"
 
 TGlobalSettingsForm* GlobalSettingsForm = nullptr;
 
@@ -214,6 +215,9 @@ void TGlobalSettingsForm::BuildControls() {
                                                 "ModUseShotForTravelTimeDiscrimation");
     ModUseShotForTravelTimeDiscrimation->setChecked(true);
     f->addRow(ModUseCodeForTravelTimeDiscrimation);
+    // The travel-time sorts read the box through the setting.
+    QObject::connect(ModUseCodeForTravelTimeDiscrimation, &QCheckBox::toggled,
+                     [](bool on) { TravelTime.UseCodeForDiscrimination = on; });
     f->addRow(ModUseShotForTravelTimeDiscrimation);
   }
 

@@ -23,6 +23,8 @@
 #include "display/DIBPaintBox.h"
 #include "display/Palettes.h"
 #include "modelling/window/ModellingForm.h"
+#include "traveltime/TravelTimeAnalysisForm.h"
+#include "traveltime/TravelTimeServices.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
@@ -103,15 +105,29 @@ class ShellServicesFor3DWindow : public Interpretation3DServices {
   }
 };
 
+class ShellServicesForTravelTimeWindow : public TravelTimeServices {
+ public:
+  void ReleaseLauncherButton() override {
+    if (VorlenWin) VorlenWin->ButtonTravelTimeAnalysis->setChecked(false);
+  }
+  void ShowGlobalSettings() override {
+    if (!GlobalSettingsForm) return;
+    GlobalSettingsForm->show();
+    GlobalSettingsForm->raise();
+  }
+};
+
 }  // namespace
 
 TVorlenWin::TVorlenWin(const std::string& programDirectory, const std::string& settingsDirectory, QWidget* parent)
     : QMainWindow(parent),
       services2D_(std::make_unique<ShellServicesFor2DWindow>()),
-      services3D_(std::make_unique<ShellServicesFor3DWindow>()) {
+      services3D_(std::make_unique<ShellServicesFor3DWindow>()),
+      servicesTravelTime_(std::make_unique<ShellServicesForTravelTimeWindow>()) {
   VorlenWin = this;
   previousServices2D_ = SetDataAnalysisShellServices(services2D_.get());
   previousServices3D_ = SetInterpretation3DServices(services3D_.get());
+  previousServicesTravelTime_ = SetTravelTimeServices(servicesTravelTime_.get());
   const QStringList args = QCoreApplication::arguments();
   if (args.size() > 1) FirstArgument = args[1].toStdString();
   BuildControls();
@@ -122,6 +138,7 @@ TVorlenWin::~TVorlenWin() {
   if (VorlenWin == this) VorlenWin = nullptr;
   SetDataAnalysisShellServices(previousServices2D_);
   SetInterpretation3DServices(previousServices3D_);
+  SetTravelTimeServices(previousServicesTravelTime_);
 }
 
 void TVorlenWin::BuildControls() {
@@ -210,9 +227,8 @@ void TVorlenWin::BuildControls() {
 
   // The other module windows are not part of this build yet: their launchers
   // say so instead of opening nothing.
-  for (QAction* a : {CMPvelocityanalysis1, traveltimeanalysis1}) MarkNotAvailable(a);
-  for (QWidget* w : std::initializer_list<QWidget*>{ButtonCMPVelAnalysis, ButtonTravelTimeAnalysis})
-    MarkNotAvailable(w);
+  MarkNotAvailable(CMPvelocityanalysis1);
+  MarkNotAvailable(ButtonCMPVelAnalysis);
   // Printing is not part of this build yet.
   MarkNotAvailable(printer1);
 
@@ -412,7 +428,10 @@ void TVorlenWin::N3Ddatainterpretation1Click() {
 void TVorlenWin::modelling1Click() {
   ShowModellingForm(this);
 }
-void TVorlenWin::traveltimeanalysis1Click() { ShowInformation(std::string("traveltime analysis: ") + kNotAvailable); }
+void TVorlenWin::traveltimeanalysis1Click() {
+  ShowTravelTimeAnalysisForm(this);
+  ButtonTravelTimeAnalysis->setChecked(true);
+}
 
 void TVorlenWin::tervalatesting1Click() {
   if (Button2Ddataanalysis->isChecked()) {

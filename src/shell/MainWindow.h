@@ -19,6 +19,7 @@ class QPushButton;
 class RadioGroup;
 class TDIBPaintBox;
 class Interpretation3DServices;
+class TravelTimeServices;
 
 class TVorlenWin : public QMainWindow {
   Q_OBJECT
@@ -118,6 +119,8 @@ class TVorlenWin : public QMainWindow {
   DataAnalysisShellServices* previousServices2D_ = nullptr;
   std::unique_ptr<Interpretation3DServices> services3D_;
   Interpretation3DServices* previousServices3D_ = nullptr;
+  std::unique_ptr<TravelTimeServices> servicesTravelTime_;
+  TravelTimeServices* previousServicesTravelTime_ = nullptr;
 };
 
 extern TVorlenWin* VorlenWin;

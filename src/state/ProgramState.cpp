@@ -42,6 +42,7 @@
 #include "state/TraceProcessingState.h"
 #include "state/TransformBuffers.h"
 #include "state/TravelTimeGrids.h"
+#include "state/TravelTimeState.h"
 #include "state/Interpretation3DState.h"
 #include "state/Volume3DState.h"
 #include "state/VelocityModelState.h"
@@ -94,4 +95,5 @@ void ResetProgramState() {
   ResetVolume3DState();
   ResetInterpretation3DState();
   ResetWavefrontGridState();
+  ResetTravelTimeState();
 }

@@ -49,6 +49,7 @@
 #include "state/TraceEditControls.h"
 #include "state/TraceLookupState.h"
 #include "state/TransformBuffers.h"
+#include "state/TravelTimeState.h"
 #include "state/Interpretation3DState.h"
 #include "state/Volume3DState.h"
 
@@ -152,6 +153,9 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
        [] { return ModelRecords.ModelParameters.BoundaryCondition == 1 && ModelRecords.RasterValueWidth == 12; }},
       {"ModellingWindow", [] { ModellingWindow.RayTracingType = "FD-Vidale"; },
        [] { return ModellingWindow.RayTracingType == "network"; }},
+      {"TravelTime", [] { TravelTime.Counts[kTravelTimes] = 3; TravelTime.Sets[kSecondTravelTimes].Picks.resize(2); },
+       [] { return TravelTime.Counts[kTravelTimes] == 0 && TravelTime.Sets[kSecondTravelTimes].Picks.empty() &&
+                   TravelTime.LayerNumber == 1; }},
       {"WavefrontGrids", [] { WavefrontGrids.WavefrontTimeGridA.NodesX = 3; },
        [] { return WavefrontGrids.WavefrontTimeGridA.NodesX == 0 && WavefrontGrids.WavefrontTimeGridB.Values.empty(); }},
   };

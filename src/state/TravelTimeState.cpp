@@ -1,0 +1,5 @@
+#include "state/TravelTimeState.h"
+
+TravelTimeState TravelTime;
+
+void ResetTravelTimeState() { TravelTime = TravelTimeState(); }

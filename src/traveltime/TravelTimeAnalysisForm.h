@@ -1,0 +1,158 @@
+#pragma once
+// The travel-time analysis window: first arrivals of many shots as
+// time-distance curves, assigned to layers, edited with the mouse and
+// combined into one forward and one reverse curve per layer. Created on
+// first use and freed when closed; the sets live in TravelTime.
+#include <QImage>
+#include <QMainWindow>
+#include <QWidget>
+#include <string>
+
+#include "display/PlotOptionsService.h"
+#include "traveltime/TravelTimePlot.h"
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QScrollBar;
+class QSpinBox;
+class RadioGroup;
+
+// The plot surface: shows the window's picture and passes the mouse on.
+class TTravelTimeImage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TTravelTimeImage(QWidget* parent);
+  QImage Picture;
+
+ signals:
+  void MouseDown(int x, int y);
+  void MouseMove(int x, int y);
+  void MouseUp(int x, int y);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService {
+  Q_OBJECT
+ public:
+  explicit TTravelTimeAnalysisForm(QWidget* parent = nullptr);
+  ~TTravelTimeAnalysisForm() override;
+
+  // Controls (names as the handlers use them).
+  QWidget* Panel1;
+  QPushButton *LoadButton, *AddButton, *SaveButton, *ResetButton, *ResetPlotButton, *ManualZoomButton;
+  QPushButton *SpeedAssign, *SpeedChange, *Line2PointsAdaptation, *SpeedCombine;
+  QSpinBox* LayerNumberEdit;
+  QLineEdit *ForwardShotNoEdit, *ReverseShotNoEdit, *FileNameEdit, *ShiftShotTopographyEdit;
+  RadioGroup *SetRemoveGroup, *AutoManualCombine;
+  QCheckBox *ForwardTimes, *ReverseTimes, *KeepLastShotBox, *KeepAssignedPickBox, *AutoInterpolation,
+      *RemoveCompleteShot, *ShiftShotTopography, *MedianFitCheck, *ShowOriginalData;
+  QGroupBox *AssignPanel, *MovePanel, *CombinePanel, *CombinePanelLayer1;
+  QPushButton *AssignAllTheRest, *AssignChangeLayerNumber, *AssignInterpolate;
+  QPushButton *GenerateCombinePicks, *GetAllCombinePicks, *BalanceCombinePicks, *SaveCombineButton,
+      *LoadCombineButton;
+  QListWidget* ShowCoordinates;
+  TTravelTimeImage* Image1;
+  QImage Image1Work;
+  QScrollBar *HorScrollBar1, *VerScrollBar1;
+  QListWidget* ListBox1;
+  QPushButton* ExitListBox1;
+
+  QAction *loadtraveltimes1, *addtraveltimes1, *loadsecondtraveltimes1, *savetraveltimes1, *resetmodel1;
+  QAction *Undo1, *InsertZero1, *CMPsort1, *generatesingleshottraveltimes1;
+  QAction *showtraveltimepoints1, *showtraveltimelines1, *shotnumber1, *secondtraveltimes1;
+  QAction *Options1, *GlobalSettings1, *Assign1, *Change1, *Velocityadaptation1, *combine1;
+  QAction *calculatetraveltimedifferences1, *ManualZoom1, *Reset1, *exit1;
+
+  // Mouse state.
+  bool ZoomArmed = false, PlotButtonDown = false;
+  int ZoomStartX = 0, ZoomStartY = 0, LastPlotMouseX = 0, LastPlotMouseY = 0;
+  float LineStartDistance = 0, LineStartTime = 0, MouseDistance = 0, MouseTime = 0;
+  int32_t PlotMoveCount = 0, AssignClickCount = 0;
+  int32_t LastMarkedPick = 0, PreviousMarkedPick = 0, LastMarkedShot = 0;
+  bool MoveStartMarked = false;
+  int32_t MoveFirstPick = 0, MoveLastPick = 0;
+  float MoveReferenceTime = 0;
+  bool CombineMoveActive = false;
+  int32_t CombineMoveFirst = 0, CombineMoveLast = 0;
+  float DistanceScrollStep = 0, TimeScrollStep = 0;
+  float AdaptationVelocity = 0;
+  int HelpContext = 50000;
+
+  void ReadAnalysisEdits();
+  void WriteAnalysisEdits();
+  void ResetAnalysisModes();
+  void TakeUndoCopy();
+
+  void loadtraveltimes1Click();
+  void addtraveltimes1Click();
+  void loadsecondtraveltimes1Click();
+  void savetraveltimes1Click();
+  void ResetButtonClick();
+  void Undo1Click();
+  void InsertZero1Click();
+  void CMPsort1Click();
+  void generatesingleshottraveltimes1Click();
+  void LayerNumberEditChange();
+  void Options1Click();
+
+  void PlotPickSet(TPickList& Set, int32_t& Count, bool Reset);
+  void ReplotTravelTimes();
+  void ResetPlotButtonClick();
+
+  // Mode switches: FromMenu when the menu item (not the speed button) called.
+  void Assign1Click(bool FromMenu);
+  void Change1Click(bool FromMenu);
+  void Velocityadaptation1Click(bool FromMenu);
+  void combine1Click(bool FromMenu);
+  void AssignAllTheRestClick();
+  void AssignChangeLayerNumberClick();
+  void GenerateCombinePicksClick();
+  void GetAllCombinePicksClick();
+  void AutoManualCombineClick();
+  void BalanceCombinePicksClick();
+  void SaveCombineButtonClick();
+  void LoadCombineButtonClick();
+  void calculatetraveltimedifferences1Click();
+
+  int32_t FindNearestTravelTime(float Distance, float Time, int32_t Count, const TPickList& Set, bool KeepEqual,
+                                bool Unfiltered, bool Mark);
+  void ShowPlotReadout(int X, int Y, float& Time, float& Distance);
+  void Image1MouseDown(int X, int Y);
+  void Image1MouseMove(int X, int Y);
+  void Image1MouseUp(int X, int Y);
+  void ManualZoomButtonClick();
+  void AssignInterpolateClick();
+  void HorScrollBar1Scroll();
+  void VerScrollBar1Scroll();
+
+  void FormActivate();
+  void FormShow();
+
+  // Plot options service.
+  void Replot() override { ResetPlotButtonClick(); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildControls();
+  void ModeSwitch(QPushButton* Button, QAction* Item, bool FromMenu, int Help);
+  void LoadFiles(int Kind);
+  TTravelTimePlotControls PlotControls() const;
+  void LayoutPlotArea();
+  PlotOptionsService* previousPlotOptions_ = nullptr;
+};
+
+// The window, created on first use (nullptr while closed).
+TTravelTimeAnalysisForm* TravelTimeAnalysisForm();
+TTravelTimeAnalysisForm* ShowTravelTimeAnalysisForm(QWidget* parent);

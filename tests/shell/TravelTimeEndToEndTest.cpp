@@ -1,0 +1,138 @@
+// From the main window into the travel-time analysis: two pick files of a
+// refraction survey are loaded, one shot's head waves assigned with the
+// mouse, the layer combined and saved, the assignment undone, and the
+// window comes back empty after closing.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/FileChooser.h"
+#include "shell/MainWindow.h"
+#include "shell/ShellFixture.h"
+#include "shell/Startup.h"
+#include "state/PickState.h"
+#include "state/TravelTimeState.h"
+#include "support/ProfileFixture.h"
+#include "support/PythonScript.h"
+#include "traveltime/TravelTimeAnalysisForm.h"
+
+namespace {
+
+void FlushDeletes() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+}
+
+class TravelTimeEndToEnd : public ShellTest {};
+
+// Indices of shot 1's head-wave picks (receivers 30 m and more from it).
+std::vector<int32_t> ShotOneHeadWaves() {
+  std::vector<int32_t> found;
+  const TPickList& set = TravelTime.Sets[kTravelTimes];
+  for (int32_t i = 1; i <= TravelTime.Counts[kTravelTimes]; ++i)
+    if (set.Pick(i).Tag == 1 && set.Pick(i).ReceiverX >= 30) found.push_back(i);
+  return found;
+}
+
+QPoint PixelOf(int32_t index) {
+  const TravelTimeViewState& v = TravelTime.View;
+  int32_t x = 0, y = 0;
+  TravelTimePickPixel(TravelTime.Sets[kTravelTimes].Pick(index), v, v.MarginLeft, v.MarginTop, x, y);
+  return {x, y};
+}
+
+TEST_F(TravelTimeEndToEnd, LoadAssignCombineSaveUndoAndReopen) {
+  Startup.ApplicationTitle = "Vorlen-Win";
+  auto win = std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
+  vtest::ProfileFixture project;
+  project.MakeCurrentProject();
+  const std::filesystem::path lineData = project.root() / "LINEDATA";
+  std::filesystem::create_directories(lineData);
+  const ScriptResult written = RunTestScript("refraction_survey.py", {"write", lineData.string()});
+  ASSERT_EQ(written.exitCode, 0) << written.output;
+
+  ScopedScriptedFileChooser chooser;
+  chooser->answers.push_back({(lineData / "survey_a.PCK").string(), (lineData / "survey_b.PCK").string()});
+  win->traveltimeanalysis1->trigger();
+  QPointer<TTravelTimeAnalysisForm> w = TravelTimeAnalysisForm();
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(win->ButtonTravelTimeAnalysis->isChecked());
+  w->resize(1000, 700);
+  QApplication::processEvents();
+
+  w->LoadButton->click();
+  ASSERT_EQ(TravelTime.Counts[kTravelTimes], 88) << "every pick of both files";
+  const std::vector<int32_t> head = ShotOneHeadWaves();
+  ASSERT_GE(head.size(), 3u);
+  for (int32_t i : head) ASSERT_EQ(TravelTime.Sets[kTravelTimes].Pick(i).Code, 0);
+
+  // Press on the first head-wave pick of shot 1, release on its last.
+  w->LayerNumberEdit->setValue(2);
+  w->SpeedAssign->click();
+  QTest::mousePress(w->Image1, Qt::LeftButton, {}, PixelOf(head.front()));
+  QTest::mouseRelease(w->Image1, Qt::LeftButton, {}, PixelOf(head.back()));
+  for (int32_t i : head) EXPECT_EQ(TravelTime.Sets[kTravelTimes].Pick(i).Code, 2) << "pick " << i;
+
+  w->SpeedCombine->click();
+  ASSERT_TRUE(w->combine1->isChecked());
+  w->ForwardShotNoEdit->setText("1");
+  w->ReverseShotNoEdit->setText("5");
+  w->GenerateCombinePicks->click();
+  ASSERT_GT(Picks.PickCount2, 0);
+  {
+    QJsonArray forward, reverse;
+    const TProfileFrame frame = TravelTimeFrame(TravelTime.View);
+    for (int32_t i = 1; i <= Picks.PickCount2; ++i) {
+      const TPickRecord& p = Picks.PickList2.Pick(i);
+      (p.Tag == 1 ? forward : reverse).append(QJsonArray{frame.DistanceOf(p.ReceiverX, p.ReceiverY), p.Time});
+    }
+    const std::filesystem::path curve = project.root() / "curve.json";
+    std::ofstream(curve) << QJsonDocument(QJsonObject{{"forward", forward}, {"reverse", reverse}}).toJson().toStdString();
+    const ScriptResult checked = RunTestScript("refraction_survey.py", {"check", curve.string()});
+    EXPECT_EQ(checked.exitCode, 0) << checked.output;
+  }
+
+  prompter_->inputs = {"layer2"};
+  w->SaveCombineButton->click();
+  const ScriptResult read = RunTestScript("pick_layout.py", {"read", (lineData / "layer2.PCK").string(), "84"});
+  ASSERT_EQ(read.exitCode, 0) << read.output;
+  const QJsonObject stored = QJsonDocument::fromJson(QByteArray::fromStdString(read.output)).object();
+  const QJsonArray storedPicks = stored["picks"].toArray();
+  ASSERT_EQ(storedPicks.size(), Picks.PickCount2);
+  for (int32_t i = 1; i <= Picks.PickCount2; ++i) {
+    const QJsonObject p = storedPicks[i - 1].toObject();
+    EXPECT_DOUBLE_EQ(p["Time"].toDouble(), Picks.PickList2.Pick(i).Time) << i;
+    EXPECT_DOUBLE_EQ(p["ReceiverX"].toDouble(), Picks.PickList2.Pick(i).ReceiverX) << i;
+    EXPECT_EQ(p["Tag"].toInt(), Picks.PickList2.Pick(i).Tag) << i;
+  }
+
+  // Undo returns to the set before the last press on the plot.
+  w->Undo1->trigger();
+  for (int32_t i : ShotOneHeadWaves()) EXPECT_EQ(TravelTime.Sets[kTravelTimes].Pick(i).Code, 0) << "pick " << i;
+
+  w->close();
+  FlushDeletes();
+  EXPECT_FALSE(TravelTimeAnalysisForm());
+  EXPECT_FALSE(win->ButtonTravelTimeAnalysis->isChecked());
+  EXPECT_EQ(TravelTime.Counts[kTravelTimes], 0);
+
+  win->traveltimeanalysis1->trigger();
+  ASSERT_TRUE(TravelTimeAnalysisForm());
+  EXPECT_EQ(TravelTime.Counts[kTravelTimes], 0);
+  EXPECT_EQ(Picks.PickCount2, 0);
+  TravelTimeAnalysisForm()->close();
+  FlushDeletes();
+}
+
+}  // namespace
