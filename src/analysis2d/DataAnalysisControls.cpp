@@ -257,6 +257,7 @@ void TDataAnalysis::BuildControls() {
   BuildNavigationControls(view1, Panel1);
   BuildMenuCommandItems();
   BuildPickPanel();
+  BuildVelocityToolControls();
   ShowCursorInSecondWindow = view1->addAction("show cursor in 2. window");
   ShowCursorInSecondWindow->setObjectName("ShowCursorInSecondWindow");
   ShowCursorInSecondWindow->setCheckable(true);
@@ -283,7 +284,6 @@ void TDataAnalysis::BuildControls() {
   row->addStretch(1);
 
   // Tools whose windows and panels are not part of this build yet.
-  MarkNotAvailableYet(SpeedVelAdaptation, "velocity adaptation");
   MarkNotAvailableYet(SpeedCMPProcessing, "CMP processing");
   MarkNotAvailableYet(Speed3Comp, "three-component analysis");
   BuildLayerShowPanel();

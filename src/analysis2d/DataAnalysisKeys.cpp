@@ -7,6 +7,7 @@
 
 #include "analysis2d/AnalysisModuleWindows.h"
 #include "analysis2d/DataAnalysisWindow.h"
+#include "state/AdaptationState.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
@@ -93,7 +94,11 @@ char TDataAnalysis::FormKeyPress(char Key) {
       Analysis.AutoScrollRight = false;
     }
   }
-  // The velocity adaptation, which takes "<" and ">" first, is not part of this build yet.
+  if (SpeedVelAdaptation->isChecked() && (Key == '<' || Key == '>')) {
+    const float step = 0.01f * Adaptation.AdaptationChangePercent;
+    ChangeActualAdaptationParameter(Key == '<' ? -step : step);
+    return ' ';
+  }
   if (SpeedButton1->isChecked() || SpeedButton2->isChecked()) {
     if (Key == 27) SpeedButton3Click();
     return Key;

@@ -18,6 +18,7 @@
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/ImageCoordinates.h"
 #include "analysis2d/LineSlotLoading.h"
+#include "core/CommentMarkerTable.h"
 #include "core/TracePositions.h"
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"
@@ -76,6 +77,9 @@ TMouseToolState TDataAnalysis::MouseToolState(int Slot) const {
   // The x-distance tool, the velocity adaptation, the step dialogs' use of
   // the images, the comment markers and the three-component panel belong to
   // windows and panels not part of this build yet: their states stay off.
+  s.VelocityAdaptation = SpeedVelAdaptation->isChecked();
+  if (s.VelocityAdaptation) s.Adaptation = CurrentAdaptationKind();
+  s.EditCommentMarkers = editcommentmarker1 != nullptr && editcommentmarker1->isChecked();
   s.Image = Slot;
   return s;
 }
@@ -179,6 +183,9 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
       break;
     case TMoveAction::ContinuousPick:
       PickAtMove(Slot, X, Y);
+      break;
+    case TMoveAction::LiveAdaptation:
+      AdaptationMove(Slot, X, Y);
       break;
     default:
       break;
@@ -361,6 +368,17 @@ void TDataAnalysis::Image1MouseDown(int Slot, TMouseButton Button, int X, int Y)
         TraceDialogPress(Slot, Button, X, Y);
       }
       break;
+    case TPressAction::AdaptationObject:
+      AdaptationPress(Slot, X, Y);
+      break;
+    case TPressAction::CoreHit:
+      CoreLayerPress(Slot, X, Y);
+      break;
+    case TPressAction::CommentMarker: {
+      const TPixelData at = ImagePixelToData(X, Y, 1, TReadoutSwitches{});
+      SetOrRemoveCommentMarker(MarkerTraceOfDistance(at.Distance, Files.DataFileNames[1]), float(at.Distance));
+      break;
+    }
     default:
       // The remaining tools belong to windows and panels not part of this build yet.
       break;

@@ -211,6 +211,7 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
     }
     // After the axis, which goes into the working copy: that copy stays without picks.
     DrawPicksAfterPlot(1);
+    DrawVelocityToolOverlays(1);
     DrawLayerShowAfterPlot();
     if (isVisible()) DrawOpenTraceDialogMarks(Image[1]->Picture, ImageWork[1]);
   } else if (Slot == 2) {
@@ -231,6 +232,7 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
     Plot.WiggleColor = wiggleColor;
     ImageWork[2] = Image[2]->Picture;
     DrawPicksAfterPlot(2);
+    DrawVelocityToolOverlays(2);
     if (ImageInfo1->isChecked()) UpdateFileInfoLabel(2);
     Plot.BackgroundColor = background;
   } else {
@@ -239,6 +241,7 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
     Image[Slot]->show();
     ImageWork[Slot] = Image[Slot]->Picture;
     DrawPicksAfterPlot(Slot);
+    DrawVelocityToolOverlays(Slot);
   }
 
   if (Slots.ShownLineCount < 3) {

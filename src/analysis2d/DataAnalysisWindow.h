@@ -43,6 +43,7 @@ class QScrollBar;
 class QSlider;
 class QSpinBox;
 class QToolButton;
+class QTableWidget;
 class TDIBPaintBox;
 class TDataAnalysis;
 class TDataZoomForm;
@@ -188,6 +189,45 @@ class TDataAnalysis : public QWidget {
       *NotActivePickColorPanel, *ChangePickCode, *CorrectForSecPicks, *PickCodeApplyOnAll;
   QCheckBox *SecPicksUseLayerShowColors, *SecPicksPlotOnlyOnSecondaryLines, *ShowPickCode, *PickCodeTransparent,
       *IncreasePickCode, *ChangePickPosition;
+
+  // Cores, velocity adaptation, comment markers and the two-column data strip
+  // (DataAnalysisVelocityTools.cpp).
+  QAction *Coredata1 = nullptr, *Velocityadaptation1 = nullptr, *editcommentmarker1 = nullptr,
+          *add2columdata1 = nullptr;
+  QWidget* HyperbelPanel = nullptr;
+  QLineEdit *HypEdit1 = nullptr, *HypEdit2 = nullptr, *HypEdit3 = nullptr, *HypEdit4 = nullptr, *HypEdit6 = nullptr,
+            *HypEdit7 = nullptr;
+  QToolButton *DiffractionAdaptation = nullptr, *ReflectionAdaptation = nullptr, *LineAdaptation = nullptr,
+              *CoreAdaptation = nullptr, *InterceptAdaptation = nullptr, *Line2PointsAdaptation = nullptr,
+              *VSPAdaptation = nullptr;
+  QToolButton *ResetAdaptation = nullptr, *LoadAdaptation = nullptr, *SaveAdaptation = nullptr,
+              *SpeedButton7 = nullptr;
+  QCheckBox *CoreAdaptationChangeAll = nullptr, *UseSRDistance = nullptr, *ShowAdaptationOnSecondLine = nullptr;
+  QWidget* CommentMarkerPanel = nullptr;
+  QToolButton *CloseMarkers = nullptr, *SaveMarkers = nullptr, *ResetMarkers = nullptr, *UpdateMarkers = nullptr,
+              *SortMarkers = nullptr, *SaveMarkerTable = nullptr;
+  QCheckBox* UpdateAllMarkers = nullptr;
+  QTableWidget* EditStringGrid1 = nullptr;
+  TImageBox* Add2ColumData = nullptr;
+  void BuildVelocityToolControls();
+  void Coredata1Click();
+  void SpeedVelAdaptationClick();
+  void HypConvertTextToInput();
+  void HypEnableOrDisablePlotOptions();
+  void ChangeActualAdaptationParameter(float Step);
+  void DiffractionAdaptationClick(QToolButton* Sender);
+  void ResetAdaptationClick();
+  void LoadAdaptationClick();
+  void SaveAdaptationClick();
+  void SpeedButton7Click();
+  void editcommentmarker1Click();
+  void SetOrRemoveCommentMarker(int Trace, float Distance);
+  void UpdateMarkersClick();
+  void SaveMarkersClick();
+  void add2columdata1Click();
+  // The tools' marks after a slot was plotted.
+  void DrawVelocityToolOverlays(int Slot);
+  TAdaptationKind CurrentAdaptationKind() const;
 
   // Images and their companions, index 1..4
   std::array<TImageBox*, 5> Image{};
@@ -500,6 +540,13 @@ class TDataAnalysis : public QWidget {
   // Short trace files the user has been told of. Opening a file into a slot
   // forgets it: each opening tells once, a replot never.
   std::set<std::string> shortFilesToldOf_;
+  // The adaptation edit whose parameter "<", ">" and the track bar change (1..4).
+  int hypActualEdit_ = 1;
+  void RedrawAdaptation(bool RestoreImages);
+  void AdaptationPress(int Slot, int X, int Y);
+  void AdaptationMove(int Slot, int X, int Y);
+  void CoreLayerPress(int Slot, int X, int Y);
+  void RefillMarkerGrid();
 };
 
 extern TDataAnalysis* DataAnalysis;

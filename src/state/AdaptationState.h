@@ -31,6 +31,8 @@ struct AdaptationState {
   int32_t AdaptationTrackBarPosition = 0;
   float AdaptationCursorDistance = 0, AdaptationCursorTime = 0;
   float DragStartDistance = 0, DragStartTime = 0;
+  // The panel's "use S/R-dist." box: diffraction curves for separated source and receiver.
+  bool UseSRDistance = false;
 };
 
 extern AdaptationState Adaptation;

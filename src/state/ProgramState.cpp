@@ -2,7 +2,9 @@
 
 #include "state/AdaptationState.h"
 #include "state/AnalysisState.h"
+#include "state/CommentMarkerState.h"
 #include "state/CoreState.h"
+#include "state/TwoColumnDataState.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
 #include "state/DisplayTraceState.h"
@@ -51,6 +53,8 @@ void ResetProgramState() {
   ResetCurrentStepState();
   ResetCoreState();
   ResetAdaptationState();
+  ResetCommentMarkerState();
+  ResetTwoColumnDataState();
   ResetVelocityModelState();
   ResetCmpGeometryState();
   ResetDisplayState();

@@ -35,9 +35,11 @@
 #include "state/ProgramFontState.h"
 #include "state/ProgramState.h"
 #include "state/AdaptationState.h"
+#include "state/CommentMarkerState.h"
 #include "state/VelocityModelState.h"
 #include "state/CmpGeometryState.h"
 #include "state/CoreState.h"
+#include "state/TwoColumnDataState.h"
 #include "state/TravelTimeGrids.h"
 #include "state/QueryResults.h"
 #include "state/RandomState.h"
@@ -104,6 +106,10 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
       {"Cores", [] { Cores.SelectedCore = 3; Cores.CoreStore.at(7).LayerCount = 2; },
        [] { return Cores.SelectedCore == 0 && Cores.CoreStore.size() == size_t(kMaxCores) + 1 &&
                    Cores.CoreStore[7].LayerCount == 0; }},
+      {"CommentMarkers", [] { CommentMarkers.Rows.resize(3); CommentMarkers.MarkersChanged = true; },
+       [] { return CommentMarkers.Rows.empty() && !CommentMarkers.MarkersChanged; }},
+      {"TwoColumnData", [] { TwoColumnData.Add2ColumFlip = false; TwoColumnData.TwoColumnDataFileName = "x"; },
+       [] { return TwoColumnData.Add2ColumFlip && TwoColumnData.TwoColumnDataFileName.empty(); }},
       {"Adaptation", [] { Adaptation.AdaptationObjectCount = 4; Adaptation.AdaptationAngle = 30; },
        [] { return Adaptation.AdaptationObjectCount == 0 && Adaptation.AdaptationAngle == 90.0f &&
                    Adaptation.AdaptationObjects.Objects[500].Width == 50; }},

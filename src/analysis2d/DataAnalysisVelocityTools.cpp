@@ -1,0 +1,648 @@
+// The 2D window's drill cores, velocity adaptation panel, comment-marker
+// editing and additional two-column data strip.
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QLabel>
+#include <QTableWidget>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+
+#include "analysis2d/CorePrintOverlay.h"
+#include "analysis2d/DataAnalysisInternal.h"
+#include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/ImageCoordinates.h"
+#include "analysis2d/LineSlotLoading.h"
+#include "analysis2d/VelocityToolServices.h"
+#include "core/AdaptationFiles.h"
+#include "core/CommentMarkerTable.h"
+#include "core/CoreFiles.h"
+#include "core/FileNameRoutines.h"
+#include "core/LongOperation.h"
+#include "core/TextRoutines.h"
+#include "core/UnitFactors.h"
+#include "display/AdditionalDataCurve.h"
+#include "display/Overlays.h"
+#include "display/VelocityOverlays.h"
+#include "platform/FileChooser.h"
+#include "processing/VelocityDataFile.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "state/AdaptationState.h"
+#include "state/AnalysisState.h"
+#include "state/CommentMarkerState.h"
+#include "state/CoreState.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/TwoColumnDataState.h"
+
+namespace {
+
+QToolButton* VelocityToolButton(QWidget* panel, QBoxLayout* row, const char* name, const char* caption,
+                                bool checkable = false) {
+  auto* b = new QToolButton(panel);
+  b->setObjectName(name);
+  b->setText(caption);
+  b->setCheckable(checkable);
+  row->addWidget(b);
+  return b;
+}
+
+QLineEdit* VelocityToolEdit(QWidget* panel, QBoxLayout* row, const char* name) {
+  auto* e = new QLineEdit(panel);
+  e->setObjectName(name);
+  e->setFixedWidth(60);
+  row->addWidget(e);
+  return e;
+}
+
+}  // namespace
+
+void TDataAnalysis::BuildVelocityToolControls() {
+  Coredata1 = Analysis1->addAction("&Core data/1D models");
+  Coredata1->setObjectName("Coredata1");
+  Coredata1->setCheckable(true);
+  Velocityadaptation1 = Analysis1->addAction("&Velocity adaptation");
+  Velocityadaptation1->setObjectName("Velocityadaptation1");
+  editcommentmarker1 = Analysis1->addAction("&edit comment markers");
+  editcommentmarker1->setObjectName("editcommentmarker1");
+  editcommentmarker1->setCheckable(true);
+  add2columdata1 = view1->addAction("add. 2colum data");
+  add2columdata1->setObjectName("add2columdata1");
+  add2columdata1->setCheckable(true);
+  add2columdata1->setToolTip("load an ASCII-file each line consisting of 2 colums - data are shown in a separate window");
+
+  HyperbelPanel = new QWidget(this);
+  HyperbelPanel->setObjectName("HyperbelPanel");
+  auto* row = new QHBoxLayout(HyperbelPanel);
+  HypEdit1 = VelocityToolEdit(HyperbelPanel, row, "HypEdit1");
+  HypEdit2 = VelocityToolEdit(HyperbelPanel, row, "HypEdit2");
+  HypEdit3 = VelocityToolEdit(HyperbelPanel, row, "HypEdit3");
+  HypEdit4 = VelocityToolEdit(HyperbelPanel, row, "HypEdit4");
+  HypEdit6 = VelocityToolEdit(HyperbelPanel, row, "HypEdit6");
+  HypEdit7 = VelocityToolEdit(HyperbelPanel, row, "HypEdit7");
+  DiffractionAdaptation = VelocityToolButton(HyperbelPanel, row, "DiffractionAdaptation", "diffr.", true);
+  ReflectionAdaptation = VelocityToolButton(HyperbelPanel, row, "ReflectionAdaptation", "refl.", true);
+  LineAdaptation = VelocityToolButton(HyperbelPanel, row, "LineAdaptation", "line", true);
+  CoreAdaptation = VelocityToolButton(HyperbelPanel, row, "CoreAdaptation", "core", true);
+  InterceptAdaptation = VelocityToolButton(HyperbelPanel, row, "InterceptAdaptation", "intercept", true);
+  Line2PointsAdaptation = VelocityToolButton(HyperbelPanel, row, "Line2PointsAdaptation", "2 points", true);
+  VSPAdaptation = VelocityToolButton(HyperbelPanel, row, "VSPAdaptation", "VSP", true);
+  ResetAdaptation = VelocityToolButton(HyperbelPanel, row, "ResetAdaptation", "reset");
+  LoadAdaptation = VelocityToolButton(HyperbelPanel, row, "LoadAdaptation", "load");
+  SaveAdaptation = VelocityToolButton(HyperbelPanel, row, "SaveAdaptation", "save");
+  SpeedButton7 = VelocityToolButton(HyperbelPanel, row, "SpeedButton7", "2D", true);
+  CoreAdaptationChangeAll = new QCheckBox("change all", HyperbelPanel);
+  UseSRDistance = new QCheckBox("use S/R-dist.", HyperbelPanel);
+  ShowAdaptationOnSecondLine = new QCheckBox("view on 2. line", HyperbelPanel);
+  for (QCheckBox* c : {CoreAdaptationChangeAll, UseSRDistance, ShowAdaptationOnSecondLine}) row->addWidget(c);
+  HyperbelPanel->hide();
+  HyperbelPanel->setEnabled(false);
+  CoreAdaptation->setEnabled(false);
+
+  CommentMarkerPanel = new QWidget(this);
+  CommentMarkerPanel->setObjectName("CommentMarkerPanel");
+  auto* markers = new QHBoxLayout(CommentMarkerPanel);
+  CloseMarkers = VelocityToolButton(CommentMarkerPanel, markers, "CloseMarkers", "close");
+  SaveMarkers = VelocityToolButton(CommentMarkerPanel, markers, "SaveMarkers", "save");
+  ResetMarkers = VelocityToolButton(CommentMarkerPanel, markers, "ResetMarkers", "reset");
+  UpdateMarkers = VelocityToolButton(CommentMarkerPanel, markers, "UpdateMarkers", "update profile");
+  SortMarkers = VelocityToolButton(CommentMarkerPanel, markers, "SortMarkers", "sort table");
+  SaveMarkerTable = VelocityToolButton(CommentMarkerPanel, markers, "SaveMarkerTable", "save table");
+  UpdateAllMarkers = new QCheckBox("replace all exist.", CommentMarkerPanel);
+  markers->addWidget(UpdateAllMarkers);
+  CommentMarkerPanel->hide();
+  EditStringGrid1 = new QTableWidget(this);
+  EditStringGrid1->setObjectName("EditStringGrid1");
+  EditStringGrid1->hide();
+  Add2ColumData = new TImageBox(this);
+  Add2ColumData->setObjectName("Add2ColumData");
+  Add2ColumData->hide();
+
+  connect(Coredata1, &QAction::triggered, this, [this] { Coredata1Click(); });
+  connect(Velocityadaptation1, &QAction::triggered, this, [this] {
+    SpeedVelAdaptation->setChecked(!SpeedVelAdaptation->isChecked());
+    SpeedVelAdaptationClick();
+  });
+  connect(SpeedVelAdaptation, &QToolButton::clicked, this, [this] { SpeedVelAdaptationClick(); });
+  connect(editcommentmarker1, &QAction::triggered, this, [this] {
+    // The item toggles itself in the handler.
+    editcommentmarker1->setChecked(!editcommentmarker1->isChecked());
+    editcommentmarker1Click();
+  });
+  connect(CloseMarkers, &QToolButton::clicked, this, [this] { editcommentmarker1Click(); });
+  connect(SaveMarkers, &QToolButton::clicked, this, [this] { SaveMarkersClick(); });
+  connect(UpdateMarkers, &QToolButton::clicked, this, [this] { UpdateMarkersClick(); });
+  connect(SortMarkers, &QToolButton::clicked, this, [this] {
+    SortMarkerRows();
+    RefillMarkerGrid();
+  });
+  connect(SaveMarkerTable, &QToolButton::clicked, this, [this] {
+    FileDialogRequest r;
+    r.InitialFolder = Dirs.ProjectDirectory + "\\ascii\\";
+    r.Filter = "comment marker table (*.tab)|*.tab";
+    r.DefaultExt = "TAB";
+    const FileDialogResult chosen = ChooseFileToSave(r);
+    if (chosen.Accepted && !chosen.Files.empty()) ::SaveMarkerTable(chosen.Files.front());
+  });
+  connect(ResetMarkers, &QToolButton::clicked, this, [this] {
+    if (!AskYesNo("you want to reset all comment markers ?")) return;
+    CommentMarkers.Rows.clear();
+    RefillMarkerGrid();
+    SpeedButton6Click(TAnalysisSender::None);
+  });
+  connect(add2columdata1, &QAction::triggered, this, [this] { add2columdata1Click(); });
+  for (QToolButton* b : {DiffractionAdaptation, ReflectionAdaptation, LineAdaptation, CoreAdaptation,
+                         InterceptAdaptation, Line2PointsAdaptation, VSPAdaptation})
+    connect(b, &QToolButton::clicked, this, [this, b] { DiffractionAdaptationClick(b); });
+  connect(ResetAdaptation, &QToolButton::clicked, this, [this] { ResetAdaptationClick(); });
+  connect(LoadAdaptation, &QToolButton::clicked, this, [this] { LoadAdaptationClick(); });
+  connect(SaveAdaptation, &QToolButton::clicked, this, [this] { SaveAdaptationClick(); });
+  connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
+  QLineEdit* edits[] = {HypEdit1, HypEdit2, HypEdit3, HypEdit4};
+  for (int k = 0; k < 4; ++k) {
+    connect(edits[k], &QLineEdit::selectionChanged, this, [this, k] { hypActualEdit_ = k + 1; });
+  }
+  connect(UseSRDistance, &QCheckBox::toggled, this, [](bool on) { Adaptation.UseSRDistance = on; });
+  // The adaptation starts from the depth axis velocity.
+  Adaptation.AdaptationVelocity = Plot.MediumVelocity;
+  Adaptation.AdaptationWidth = 50;
+  Adaptation.AdaptationRadius = 0;
+  Adaptation.AdaptationAngle = 90;
+  Adaptation.AdaptationChangePercent = 10;
+  Adaptation.AdaptationXWeight = 1;
+  TwoColumnData.Add2ColumOverlay = false;
+  TwoColumnData.Add2ColumManualRange = false;
+  TwoColumnData.Add2ColumFlip = true;
+  InstallCoreAdaptationPrintOverlay();
+}
+
+// ------------------------------------------------------------------ cores
+
+void TDataAnalysis::Coredata1Click() {
+  // The action has toggled its own check mark.
+  if (Coredata1->isChecked()) {
+    FileDialogRequest r;
+    r.InitialFolder = Dirs.ProjectDirectory + "\\ASCII\\";
+    r.Filter = "core-files(*.cor)|*.cor";
+    r.DefaultExt = "COR";
+    const FileDialogResult chosen = ChooseFileToOpen(r);
+    if (chosen.Accepted && !chosen.Files.empty() && !chosen.Files.front().empty()) {
+      Cores.CoreFileName = chosen.Files.front();
+      LoadCoreData(Cores.CoreFileName, Files.DataFileNames[1]);
+      Cores.SelectedCore = Cores.SelectedCoreLayer = 0;
+      MakeLineCurrent(1);
+      int32_t hc = 0, hl = 0;
+      const bool timeAxis = Profile.TimeDimension != Profile.DistanceDimension;
+      DrawCoreData(Image[1]->Picture, 1, 0, 0, Slots.PlotMarginTop, false, hc, hl, timeAxis);
+      Image[1]->update();
+      for (int slot = 2; slot <= std::min(Slots.ShownLineCount, 4); ++slot) {
+        MakeLineCurrent(slot);
+        DrawCoreData(Image[slot]->Picture, slot, 0, 0, Slots.PlotMarginTop, false, hc, hl, timeAxis);
+        Image[slot]->update();
+      }
+      // Slot 1 is current between operations.
+      MakeLineCurrent(1);
+    } else {
+      Coredata1->setChecked(false);
+    }
+  }
+  CoreAdaptation->setEnabled(Coredata1->isChecked());
+}
+
+// ------------------------------------------------------------- adaptation
+
+TAdaptationKind TDataAnalysis::CurrentAdaptationKind() const {
+  if (ReflectionAdaptation->isChecked()) return TAdaptationKind::Reflection;
+  if (LineAdaptation->isChecked()) return TAdaptationKind::Line;
+  if (CoreAdaptation->isChecked()) return TAdaptationKind::Core;
+  if (InterceptAdaptation->isChecked()) return TAdaptationKind::InterceptTime;
+  if (Line2PointsAdaptation->isChecked()) return TAdaptationKind::TwoPointLine;
+  if (VSPAdaptation->isChecked()) return TAdaptationKind::VSP;
+  return TAdaptationKind::Diffraction;
+}
+
+namespace {
+TAdaptationRequest RequestOfKind(TAdaptationKind kind) {
+  TAdaptationRequest r;
+  r.Reflection = kind == TAdaptationKind::Reflection;
+  r.Line = kind == TAdaptationKind::Line;
+  r.TwoPointLine = kind == TAdaptationKind::TwoPointLine;
+  r.Core = kind == TAdaptationKind::Core;
+  r.InterceptOrVSP = kind == TAdaptationKind::InterceptTime || kind == TAdaptationKind::VSP;
+  r.Diffraction = kind == TAdaptationKind::Diffraction;
+  r.Velocity = Adaptation.AdaptationVelocity;
+  r.Angle = Adaptation.AdaptationAngle;
+  r.Radius = Adaptation.AdaptationRadius;
+  r.Width = Adaptation.AdaptationWidth;
+  r.X = Adaptation.AdaptationCursorDistance;
+  r.T = Adaptation.AdaptationCursorTime;
+  r.StartX = Adaptation.DragStartDistance;
+  r.StartT = Adaptation.DragStartTime;
+  return r;
+}
+}  // namespace
+
+void TDataAnalysis::SpeedVelAdaptationClick() {
+  EditStringGrid1->hide();
+  const bool open = SpeedVelAdaptation->isChecked();
+  if (open) {
+    Slots.ShownLineCount = std::max(Slots.ShownLineCount, 2);
+    if (Profile.TimeDimension == "ns" && Adaptation.AdaptationVelocity > 1) Adaptation.AdaptationVelocity = 0.1f;
+    if (editcommentmarker1->isChecked()) editcommentmarker1Click();
+  }
+  HyperbelPanel->setVisible(open);
+  HyperbelPanel->setEnabled(open);
+  if (open) {
+    HyperbelPanel->setGeometry(0, menuHeight() + data_analysis::kPanel1Height, width(), HyperbelPanel->sizeHint().height());
+    HypEnableOrDisablePlotOptions();
+    DiffractionAdaptationClick(DiffractionAdaptation);
+    WorkingInfo->setText("velocity-adaptation - use key \"<\" or \">\" for changing the actual (aqua) parameter - "
+                         "fix the adaptation or choose the watned core-layer by mouse click");
+    Adaptation.AdaptationObjectCount = 0;
+  }
+}
+
+void TDataAnalysis::HypConvertTextToInput() {
+  float v = Adaptation.AdaptationVelocity;
+  TextToSingle(HypEdit1->text().toStdString(), v);
+  Adaptation.AdaptationVelocity = v;
+  auto take = [](QLineEdit* e, float& value) {
+    double d = 0;
+    if (!e->text().isEmpty() && TryParseReal(e->text().toStdString(), d)) value = float(d);
+  };
+  float width = float(Adaptation.AdaptationWidth);
+  take(HypEdit2, width);
+  Adaptation.AdaptationWidth = RoundToInt(width);
+  take(HypEdit3, Adaptation.AdaptationRadius);
+  take(HypEdit4, Adaptation.AdaptationAngle);
+  take(HypEdit6, Adaptation.AdaptationChangePercent);
+  take(HypEdit7, Adaptation.AdaptationXWeight);
+}
+
+void TDataAnalysis::HypEnableOrDisablePlotOptions() {
+  auto put = [](QLineEdit* e, double v) { e->setText(QString::fromStdString(FormatGeneral(v, 7))); };
+  put(HypEdit1, Adaptation.AdaptationVelocity);
+  put(HypEdit2, Adaptation.AdaptationWidth);
+  put(HypEdit3, Adaptation.AdaptationRadius);
+  put(HypEdit4, Adaptation.AdaptationAngle);
+  put(HypEdit6, Adaptation.AdaptationChangePercent);
+  put(HypEdit7, Adaptation.AdaptationXWeight);
+}
+
+void TDataAnalysis::RedrawAdaptation(bool RestoreImages) {
+  if (RestoreImages) {
+    for (int slot : {2, 1})
+      if (!ImageWork[slot].isNull()) Image[slot]->Picture = ImageWork[slot];
+  }
+  TAdaptationRequest r;
+  r.TargetLine = 1;
+  DrawAdaptationObjects(r, Image[1]->Picture, Image[2]->Picture);
+  if (ShowAdaptationOnSecondLine->isChecked()) {
+    r.TargetLine = 2;
+    DrawAdaptationObjects(r, Image[1]->Picture, Image[2]->Picture);
+  }
+  Image[1]->update();
+  Image[2]->update();
+}
+
+void TDataAnalysis::ChangeActualAdaptationParameter(float Step) {
+  switch (hypActualEdit_) {
+    case 2:
+      Adaptation.AdaptationWidth = RoundToInt(Adaptation.AdaptationWidth + Step * Adaptation.AdaptationWidth);
+      break;
+    case 3:
+      Adaptation.AdaptationRadius += Step * Adaptation.AdaptationRadius;
+      break;
+    case 4:
+      Adaptation.AdaptationAngle += Step * Adaptation.AdaptationAngle;
+      break;
+    default:
+      Adaptation.AdaptationVelocity += Step * Adaptation.AdaptationVelocity;
+      break;
+  }
+  const bool line = LineAdaptation->isChecked();
+  if (!(Adaptation.AdaptationVelocity >= 0) && !line) Adaptation.AdaptationVelocity = 0;
+  Adaptation.AdaptationRadius = std::max(Adaptation.AdaptationRadius, 0.0f);
+  Adaptation.AdaptationWidth = std::max(Adaptation.AdaptationWidth, 0);
+  if (Adaptation.AdaptationAngle > 90) Adaptation.AdaptationAngle = 90;
+  if (!(Adaptation.AdaptationAngle >= 0)) Adaptation.AdaptationAngle = 0;
+  HypEnableOrDisablePlotOptions();
+  HypConvertTextToInput();
+  const int slot = std::clamp(Analysis.DragImageNumber, 1, 2);
+  if (!ImageWork[slot].isNull()) Image[slot]->Picture = ImageWork[slot];
+  if (!CoreAdaptation->isChecked()) {
+    const TAdaptationKind kind = CurrentAdaptationKind();
+    if (kind == TAdaptationKind::Diffraction || kind == TAdaptationKind::Reflection ||
+        kind == TAdaptationKind::Line) {
+      TAdaptationRequest r = RequestOfKind(kind);
+      r.Slot = slot;
+      DrawActualAdaptation(r, Image[1]->Picture, Image[2]->Picture);
+    }
+    RedrawAdaptation(false);
+  } else if (hypActualEdit_ == 1 && Cores.SelectedCore > 0 && Cores.SelectedCoreLayer > 0) {
+    Cores.CoreStore[size_t(Cores.SelectedCore)].IntervalVelocity[size_t(Cores.SelectedCoreLayer)] =
+        Adaptation.AdaptationVelocity;
+    MakeLineCurrent(1);
+    int32_t hc = 0, hl = 0;
+    DrawCoreData(Image[slot]->Picture, slot, 0, 0, Slots.PlotMarginTop, false, hc, hl,
+                 Profile.TimeDimension != Profile.DistanceDimension);
+    CurrentVelocityToolServices().CoresToAdaptationObjects();
+  }
+  Image[slot]->update();
+}
+
+void TDataAnalysis::DiffractionAdaptationClick(QToolButton* Sender) {
+  EditStringGrid1->hide();
+  for (QToolButton* b : {DiffractionAdaptation, ReflectionAdaptation, LineAdaptation, CoreAdaptation,
+                         InterceptAdaptation, Line2PointsAdaptation, VSPAdaptation})
+    b->setChecked(b == Sender);
+  if (Sender == InterceptAdaptation) SetButton->setChecked(true);
+  if (Sender == CoreAdaptation && Coredata1->isChecked()) {
+    MakeLineCurrent(1);
+    int32_t hc = 0, hl = 0;
+    DrawCoreData(Image[1]->Picture, 1, 0, 0, Slots.PlotMarginTop, false, hc, hl,
+                 Profile.TimeDimension != Profile.DistanceDimension);
+    CurrentVelocityToolServices().CoresToAdaptationObjects();
+  }
+  CoreAdaptationChangeAll->setEnabled(Sender == CoreAdaptation);
+  UseSRDistance->setEnabled(Sender == DiffractionAdaptation);
+}
+
+void TDataAnalysis::ResetAdaptationClick() {
+  ResetAdaptationObjects();
+  RedrawAdaptation(true);
+}
+
+void TDataAnalysis::LoadAdaptationClick() {
+  FileDialogRequest r;
+  r.InitialFolder = Dirs.ProjectDirectory + "\\rohdata\\";
+  r.Filter = "adaptations(*.hyp)|*.hyp|ASCII-file(*.txt)|*.txt";
+  r.DefaultExt = "HYP";
+  const FileDialogResult chosen = ChooseFileToOpen(r);
+  if (!chosen.Accepted || chosen.Files.empty()) return;
+  bool error = false;
+  if (chosen.FilterIndex == 2)
+    ImportAdaptationText(chosen.Files.front(), error, Adaptation.AdaptationXWeight, false, Adaptation.AdaptationWidth);
+  else
+    LoadAdaptationFile(chosen.Files.front(), error, Adaptation.AdaptationXWeight, false);
+  RedrawAdaptation(true);
+}
+
+void TDataAnalysis::SaveAdaptationClick() {
+  const bool core = CoreAdaptation->isChecked();
+  std::string base = Files.DataFileNames[1];
+  if (core) {
+    CurrentVelocityToolServices().CoresToAdaptationObjects();
+    if (GlobalSettings.SaveCoreFile && !Cores.CoreFileName.empty()) SaveCoreData(Cores.CoreFileName);
+    if (GlobalSettings.SaveVLAFile) {
+      std::string name = base;
+      SaveCoreVLAFile(name);
+    }
+    if (GlobalSettings.SaveVel2DMFiles) {
+      std::string name = FromStoredName(base).filename().string();
+      SaveCoreVelocityModels(name);
+    }
+  }
+  FileDialogRequest r;
+  r.InitialFolder = Dirs.ProjectDirectory + "\\rohdata\\";
+  r.Filter = "adaptations(*.hyp)|*.hyp|ASCII-Colums (*.asc)|*.asc";
+  r.DefaultExt = "HYP";
+  const FileDialogResult chosen = ChooseFileToSave(r);
+  std::string name;
+  if (chosen.Accepted && !chosen.Files.empty()) {
+    name = chosen.Files.front();
+    std::string ext;
+    FileExtUpper(name, ext);
+    if (ext != "HYP") {
+      name = name.substr(0, name.size() - ext.size()) + (chosen.FilterIndex == 2 ? "ASC" : "HYP");
+    }
+    const TAdaptationTextMode mode = InterceptAdaptation->isChecked() ? TAdaptationTextMode::Intercept
+                                     : VSPAdaptation->isChecked()     ? TAdaptationTextMode::VSP
+                                                                      : TAdaptationTextMode::Other;
+    bool error = false;
+    SaveAdaptationObjects(error, name, chosen.FilterIndex, mode);
+  }
+  // A cancelled dialog writes no model: there is no name to write it under.
+  if ((InterceptAdaptation->isChecked() || VSPAdaptation->isChecked()) && !name.empty()) {
+    std::string ext;
+    FileExtUpper(name, ext);
+    std::string model = name.substr(0, name.size() - ext.size()) + "VEL", title;
+    const int32_t n = Adaptation.AdaptationObjectCount;
+    const auto& o = Adaptation.AdaptationObjects.Objects;
+    std::vector<float> v, d;
+    for (int32_t i = 1; i <= n; ++i) {
+      v.push_back(o[size_t(i)].Velocity);
+      d.push_back(i == 1 ? 0.0f : o[size_t(i - 1)].Depth);
+      v.push_back(o[size_t(i)].Velocity);
+      d.push_back(i == n && n > 1 ? 1.2f * o[size_t(n - 1)].Depth : o[size_t(i)].Depth);
+    }
+    float position = Profile.ShotPosition, second = 0;
+    CurrentVelocityToolServices().WriteVelocityFile1D(model, title, v, d, "METER", 2 * n - 1, position, second,
+                                                      true);
+  }
+}
+
+void TDataAnalysis::SpeedButton7Click() {
+  SpeedButton7->setChecked(true);
+  HypConvertTextToInput();
+  Adaptation.AdaptationObjects.XWeight = Adaptation.AdaptationXWeight;
+  StartStatusReport();
+  AddStatusLine("generate 2D-velocity file");
+  setEnabled(false);
+  const int32_t source = CoreAdaptation->isChecked() && GlobalSettings.SaveVel2DMFiles ? 0 : 1;
+  GenerateVelocityFile(Dirs.ProjectDirectory + "\\ROHDATA\\VELOC0001.DAT", source, true, true, true);
+  setEnabled(true);
+  SpeedButton7->setChecked(false);
+}
+
+void TDataAnalysis::AdaptationPress(int Slot, int X, int Y) {
+  HypConvertTextToInput();
+  const TPixelData at = ImagePixelToData(X, Y, Slot == 2 ? 2 : 1, TReadoutSwitches{});
+  Adaptation.AdaptationCursorDistance = float(at.Distance);
+  Adaptation.AdaptationCursorTime = float(at.Time);
+  Analysis.DragImageNumber = Slot;
+  TAdaptationRequest r = RequestOfKind(CurrentAdaptationKind());
+  r.Slot = Slot == 2 ? 2 : 1;
+  r.Add = SetButton->isChecked();
+  r.Delete = RemoveButton->isChecked();
+  r.Replace = ChangeButton->isChecked();
+  for (int slot : {2, 1})
+    if (!ImageWork[slot].isNull()) Image[slot]->Picture = ImageWork[slot];
+  r.TargetLine = 1;
+  DrawAdaptationObjects(r, Image[1]->Picture, Image[2]->Picture);
+  if (ShowAdaptationOnSecondLine->isChecked()) {
+    r.Add = r.Delete = r.Replace = false;
+    r.TargetLine = 2;
+    DrawAdaptationObjects(r, Image[1]->Picture, Image[2]->Picture);
+  }
+  Image[1]->update();
+  Image[2]->update();
+}
+
+void TDataAnalysis::AdaptationMove(int Slot, int X, int Y) {
+  const TPixelData at = ImagePixelToData(X, Y, Slot == 2 ? 2 : 1, TReadoutSwitches{});
+  Adaptation.AdaptationCursorDistance = float(at.Distance);
+  Adaptation.AdaptationCursorTime = float(at.Time);
+  Analysis.DragImageNumber = Slot;
+  HypConvertTextToInput();
+  if (!ImageWork[Slot].isNull()) Image[Slot]->Picture = ImageWork[Slot];
+  TAdaptationRequest r = RequestOfKind(CurrentAdaptationKind());
+  r.Slot = Slot;
+  DrawActualAdaptation(r, Image[1]->Picture, Image[2]->Picture);
+  RedrawAdaptation(false);
+}
+
+void TDataAnalysis::CoreLayerPress(int Slot, int X, int Y) {
+  int32_t hc = 0, hl = 0;
+  DrawCoreData(Image[Slot]->Picture, Slot, X, Y, Slots.PlotMarginTop, true, hc, hl,
+               Profile.TimeDimension != Profile.DistanceDimension);
+  Cores.SelectedCore = hc;
+  Cores.SelectedCoreLayer = hl;
+  if (!ImageWork[Slot].isNull()) Image[Slot]->Picture = ImageWork[Slot];
+  DrawCoreData(Image[Slot]->Picture, Slot, X, Y, Slots.PlotMarginTop, false, hc, hl,
+               Profile.TimeDimension != Profile.DistanceDimension);
+  if (Cores.SelectedCore > 0) {
+    Adaptation.AdaptationVelocity =
+        Cores.CoreStore[size_t(Cores.SelectedCore)].IntervalVelocity[size_t(Cores.SelectedCoreLayer)];
+    HypEnableOrDisablePlotOptions();
+  }
+  Image[Slot]->update();
+}
+
+// --------------------------------------------------------- comment markers
+
+void TDataAnalysis::RefillMarkerGrid() {
+  const int n = int(CommentMarkers.Rows.size());
+  EditStringGrid1->setColumnCount(4);
+  EditStringGrid1->setRowCount(std::max(1, n));
+  EditStringGrid1->setHorizontalHeaderLabels({"trace no", "distance", "increment", "comment"});
+  EditStringGrid1->clearContents();
+  for (int r = 1; r <= n; ++r) {
+    const std::string cells[] = {MarkerTraceCell(r), MarkerDistanceCell(r), MarkerIncrementCell(r),
+                                 CommentMarkers.Rows[size_t(r - 1)].Comment};
+    for (int c = 0; c < 4; ++c)
+      EditStringGrid1->setItem(r - 1, c, new QTableWidgetItem(QString::fromStdString(cells[c])));
+  }
+}
+
+void TDataAnalysis::editcommentmarker1Click() {
+  const bool on = !CommentMarkerPanel->isVisible();
+  editcommentmarker1->setChecked(on);
+  CommentMarkerPanel->setVisible(on);
+  CommentMarkers.EditingOn = on;
+  if (!on) {
+    if (CommentMarkers.MarkersChanged &&
+        AskYesNo("comment markers have been change but not saved - save comment markers?"))
+      SaveMarkersClick();
+    CommentMarkers.MarkersChanged = false;
+    EditStringGrid1->hide();
+    return;
+  }
+  if (SpeedVelAdaptation->isChecked()) {
+    SpeedVelAdaptation->setChecked(false);
+    HyperbelPanel->hide();
+    HyperbelPanel->setEnabled(false);
+  }
+  CommentMarkerPanel->setGeometry(0, menuHeight() + data_analysis::kPanel1Height, width(), CommentMarkerPanel->sizeHint().height());
+  CommentMarkers.Rows.clear();
+  MakeLineCurrent(1);
+  LoadMarkersFromDataFile(Files.DataFileNames[1], false);
+  CommentMarkers.Rows.erase(std::remove_if(CommentMarkers.Rows.begin(), CommentMarkers.Rows.end(),
+                                           [](const TCommentMarkerRow& r) { return r.Trace <= 0; }),
+                            CommentMarkers.Rows.end());
+  RefillMarkerGrid();
+  EditStringGrid1->setGeometry(Image[1]->x() + Image[1]->width() / 2, Image[1]->y() + Image[1]->height() / 2,
+                               Image[1]->width() / 2, Image[1]->height() / 2);
+  EditStringGrid1->show();
+  SpeedButton6Click(TAnalysisSender::None);
+}
+
+void TDataAnalysis::SetOrRemoveCommentMarker(int Trace, float Distance) {
+  if (SetButton->isChecked()) {
+    if (!AppendMarkerRow(Trace, 1, Distance, "")) return;
+    CommentMarkers.MarkersChanged = true;
+    DrawTracePositionMark(Image[1]->Picture, Trace, 1, true);
+  } else if (RemoveButton->isChecked() && !CommentMarkers.Rows.empty()) {
+    int32_t row = 0;
+    FindNearestMarkerRow(row, Distance);
+    RemoveMarkerRow(row);
+    CommentMarkers.MarkersChanged = true;
+    UpdateMarkersClick();
+  }
+  RefillMarkerGrid();
+  Image[1]->update();
+}
+
+void TDataAnalysis::UpdateMarkersClick() {
+  if (!ImageWork[1].isNull()) Image[1]->Picture = ImageWork[1];
+  for (const TCommentMarkerRow& r : CommentMarkers.Rows) DrawTracePositionMark(Image[1]->Picture, r.Trace, 1, r.Kind > 0);
+  Image[1]->update();
+}
+
+void TDataAnalysis::SaveMarkersClick() {
+  // The comments typed into the grid belong to the rows.
+  for (int r = 0; r < int(CommentMarkers.Rows.size()) && r < EditStringGrid1->rowCount(); ++r)
+    if (QTableWidgetItem* item = EditStringGrid1->item(r, 3))
+      CommentMarkers.Rows[size_t(r)].Comment = item->text().toStdString();
+  CommentMarkers.UpdateAllMarkers = UpdateAllMarkers->isChecked();
+  const std::string primary = Files.DataFileNames[1];
+  WriteMarkersIntoDataFile(primary);
+  MakeLineCurrent(1);
+}
+
+// ------------------------------------------------------- two-column data
+
+void TDataAnalysis::add2columdata1Click() {
+  if (add2columdata1->isChecked()) {
+    FileDialogRequest r;
+    r.InitialFolder = Dirs.ProjectDirectory + "\\ASCII\\";
+    r.Filter = "all data (*.*)|*.*";
+    const FileDialogResult chosen = ChooseFileToOpen(r);
+    if (chosen.Accepted && !chosen.Files.empty()) TwoColumnData.TwoColumnDataFileName = chosen.Files.front();
+    GetAdditionalDataRange(TwoColumnData.Add2ColumMinValue, TwoColumnData.Add2ColumMaxValue, TwoColumnData.MultiColumn,
+                           TwoColumnData.SecondColumn);
+  }
+  const bool strip = add2columdata1->isChecked() && !TwoColumnData.Add2ColumOverlay;
+  Add2ColumData->setVisible(strip);
+  if (strip) {
+    Add2ColumData->setGeometry(Image[1]->x(), std::max(0, Image[1]->y() - TwoColumnData.StripHeight),
+                               Image[1]->width(), TwoColumnData.StripHeight);
+    QImage blank(std::max(1, Image[1]->width()), TwoColumnData.StripHeight, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    Add2ColumData->Picture = blank;
+  }
+  SpeedButton6Click(TAnalysisSender::None);
+}
+
+void TDataAnalysis::DrawVelocityToolOverlays(int Slot) {
+  if (Coredata1 == nullptr) return;
+  int32_t hc = 0, hl = 0;
+  if (Coredata1->isChecked() && Slot <= 4) {
+    if (Slot == 1 && !SpeedVelAdaptation->isChecked() && !SpeedLayerShow->isChecked())
+      LoadCoreData(Cores.CoreFileName, Files.DataFileNames[1]);
+    DrawCoreData(Image[Slot]->Picture, Slot, 0, 0, Slots.PlotMarginTop, false, hc, hl,
+                 Profile.TimeDimension != Profile.DistanceDimension);
+  }
+  if (Slot == 1 && CommentMarkers.EditingOn)
+    for (const TCommentMarkerRow& r : CommentMarkers.Rows)
+      DrawTracePositionMark(Image[1]->Picture, r.Trace, 1, r.Kind > 0);
+  if (Slot == 1 && add2columdata1->isChecked()) {
+    if (TwoColumnData.Add2ColumOverlay) {
+      DrawAdditionalDataCurve(Image[1]->Picture, Image[1]->Picture.width(), false, TwoColumnData.Add2ColumFlip,
+                              TwoColumnData.MultiColumn, TwoColumnData.FirstColumn, TwoColumnData.SecondColumn);
+    } else if (!Add2ColumData->Picture.isNull()) {
+      DrawAdditionalDataCurve(Add2ColumData->Picture, Image[1]->Picture.width(), true, TwoColumnData.Add2ColumFlip,
+                              TwoColumnData.MultiColumn, TwoColumnData.FirstColumn, TwoColumnData.SecondColumn);
+      Add2ColumData->update();
+    }
+  }
+  Image[Slot]->update();
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The curve of an additional two-column data file (TwoColumnData settings)
+// over the primary line or in its own strip above it.
+#include <QImage>
+
+// Smallest and largest value of the file; false (reported) when it cannot be read.
+bool GetAdditionalDataRange(float& Min, float& Max, bool MultiColumn, int ValueColumn);
+// Data1Width is the width of the primary line's picture (the strip follows it).
+void DrawAdditionalDataCurve(QImage& Image, int Data1Width, bool OwnStrip, bool Flip, bool MultiColumn,
+                             int XColumn, int ValueColumn);

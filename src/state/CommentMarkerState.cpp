@@ -1,0 +1,5 @@
+#include "state/CommentMarkerState.h"
+
+CommentMarkerState CommentMarkers;
+
+void ResetCommentMarkerState() { CommentMarkers = CommentMarkerState{}; }

@@ -1,0 +1,5 @@
+#include "state/TwoColumnDataState.h"
+
+TwoColumnDataState TwoColumnData;
+
+void ResetTwoColumnDataState() { TwoColumnData = TwoColumnDataState{}; }
