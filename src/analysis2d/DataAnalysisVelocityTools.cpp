@@ -11,13 +11,13 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "analysis2d/CorePrintOverlay.h"
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/ImageCoordinates.h"
 #include "analysis2d/LineSlotLoading.h"
-#include "analysis2d/VelocityToolServices.h"
 #include "core/AdaptationFiles.h"
 #include "core/CommentMarkerTable.h"
 #include "core/CoreFiles.h"
@@ -30,6 +30,8 @@
 #include "display/VelocityOverlays.h"
 #include "platform/FileChooser.h"
 #include "processing/VelocityDataFile.h"
+#include "velocity/AdaptationVelocity.h"
+#include "velocity/VelocityModelFiles.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -354,7 +356,7 @@ void TDataAnalysis::ChangeActualAdaptationParameter(float Step) {
     int32_t hc = 0, hl = 0;
     DrawCoreData(Image[slot]->Picture, slot, 0, 0, Slots.PlotMarginTop, false, hc, hl,
                  Profile.TimeDimension != Profile.DistanceDimension);
-    CurrentVelocityToolServices().CoresToAdaptationObjects();
+    CoresToAdaptationObjects();
   }
   Image[slot]->update();
 }
@@ -370,7 +372,7 @@ void TDataAnalysis::DiffractionAdaptationClick(QToolButton* Sender) {
     int32_t hc = 0, hl = 0;
     DrawCoreData(Image[1]->Picture, 1, 0, 0, Slots.PlotMarginTop, false, hc, hl,
                  Profile.TimeDimension != Profile.DistanceDimension);
-    CurrentVelocityToolServices().CoresToAdaptationObjects();
+    CoresToAdaptationObjects();
   }
   CoreAdaptationChangeAll->setEnabled(Sender == CoreAdaptation);
   UseSRDistance->setEnabled(Sender == DiffractionAdaptation);
@@ -400,7 +402,7 @@ void TDataAnalysis::SaveAdaptationClick() {
   const bool core = CoreAdaptation->isChecked();
   std::string base = Files.DataFileNames[1];
   if (core) {
-    CurrentVelocityToolServices().CoresToAdaptationObjects();
+    CoresToAdaptationObjects();
     if (GlobalSettings.SaveCoreFile && !Cores.CoreFileName.empty()) SaveCoreData(Cores.CoreFileName);
     if (GlobalSettings.SaveVLAFile) {
       std::string name = base;
@@ -435,18 +437,19 @@ void TDataAnalysis::SaveAdaptationClick() {
     std::string ext;
     FileExtUpper(name, ext);
     std::string model = name.substr(0, name.size() - ext.size()) + "VEL", title;
-    const int32_t n = Adaptation.AdaptationObjectCount;
+    // Two rows per layer, its top and its base; the model file holds rows 1..Count + 1.
+    const int32_t n = std::min(Adaptation.AdaptationObjectCount, kVelocityModelRows / 2);
     const auto& o = Adaptation.AdaptationObjects.Objects;
-    std::vector<float> v, d;
+    auto v = std::make_unique<TVelocityModelArray>(), d = std::make_unique<TVelocityModelArray>();
+    v->fill(0);
+    d->fill(0);
     for (int32_t i = 1; i <= n; ++i) {
-      v.push_back(o[size_t(i)].Velocity);
-      d.push_back(i == 1 ? 0.0f : o[size_t(i - 1)].Depth);
-      v.push_back(o[size_t(i)].Velocity);
-      d.push_back(i == n && n > 1 ? 1.2f * o[size_t(n - 1)].Depth : o[size_t(i)].Depth);
+      (*v)[size_t(2 * i - 1)] = (*v)[size_t(2 * i)] = o[size_t(i)].Velocity;
+      (*d)[size_t(2 * i - 1)] = i == 1 ? 0.0f : o[size_t(i - 1)].Depth;
+      (*d)[size_t(2 * i)] = i == n && n > 1 ? 1.2f * o[size_t(n - 1)].Depth : o[size_t(i)].Depth;
     }
-    float position = Profile.ShotPosition, second = 0;
-    CurrentVelocityToolServices().WriteVelocityFile1D(model, title, v, d, "METER", 2 * n - 1, position, second,
-                                                      true);
+    int32_t count = 2 * n - 1;
+    if (n > 0) WriteVelocityFile1D(model, title, *v, *d, "METER", count, Profile.ShotPosition, 0, true);
   }
 }
 

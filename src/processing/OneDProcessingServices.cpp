@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/AdaptationFiles.h"
 #include "core/HeaderRecord.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -21,9 +22,11 @@ bool StepVelocityServices::ReadVelocityModelList(const std::string& FileName) {
   return !error;
 }
 
-bool StepVelocityServices::LoadAdaptationFile(const std::string&) {
-  ShowInformation(VelocityModelSourceName(kAdaptationObjects) + ": not available yet");
-  return false;
+bool StepVelocityServices::LoadAdaptationFile(const std::string& FileName) {
+  bool error = false;
+  float xWeight = 1;
+  ::LoadAdaptationFile(FileName, error, xWeight, true);
+  return !error;
 }
 
 bool StepVelocityServices::ResampleVelocityFile(const std::string& Source, const std::string& Target) {
