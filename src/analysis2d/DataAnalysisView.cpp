@@ -45,6 +45,11 @@ void TDataAnalysis::traceheaderaxis1Click(TTraceHeaderAxisItem Item) {
   traceheaderaxistimecollect->setChecked(t.TimeCollect);
   traceheaderaxisatthebottom->setChecked(t.AtTheBottom);
   traceheaderaxisatmindistance->setChecked(t.AtMinDistance);
+  Analysis.TraceHeaderAxisShown = t.Axis;
+  Analysis.TraceHeaderAxisAtTop = t.AtTheTop;
+  Analysis.TraceHeaderAxisAtBottom = t.AtTheBottom;
+  Analysis.TraceHeaderAxisAtMinDistance = t.AtMinDistance;
+  Analysis.TraceHeaderAxisTimeCollect = t.TimeCollect;
   Reset1Click(TAnalysisSender::None);
 }
 

@@ -13,6 +13,7 @@
 #include "core/ProcessingFlow.h"
 #include "core/FileNaming.h"
 #include "core/UnitFactors.h"
+#include "display/Axes.h"
 #include "display/ColorValue.h"
 #include "display/PlotInForm.h"
 #include "output/ExportDriver.h"
@@ -23,6 +24,7 @@
 #include "platform/Prompter.h"
 #include "processing/FlowRunner.h"
 #include "processing/SequenceReport.h"
+#include "state/AnalysisState.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
 #include "state/LineSlots.h"
@@ -227,13 +229,26 @@ BitmapExportResult ProfileBitmapExport::ExportProfileToBitmap(const std::string&
   const double viewX0 = Slots.ViewXMin[kExportSlot], viewX1 = Slots.ViewXMax[kExportSlot];
   const double y0 = Slots.PlotYMin[kExportSlot], y1 = Slots.PlotYMax[kExportSlot];
   const double dt = Profile.TimeIncrement;
-  if (resampled) CurrentBitmapResamplingService().DeleteResult(plotted);
+  // The trace-header axis reads the plotted file, so a resampled one is removed only afterwards.
+  struct ResultRemover {
+    bool Resampled;
+    const std::string& Plotted;
+    ~ResultRemover() {
+      if (Resampled) CurrentBitmapResamplingService().DeleteResult(Plotted);
+    }
+  } remover{resampled, plotted};
   if (picture.isNull() || picture.width() < area.right() + 1 || picture.height() < area.bottom() + 1) return result;
 
   QImage bitmap = picture.convertToFormat(QImage::Format_RGB32);
   {
     QPainter canvas(&bitmap);
     if (o.ShowPicks && !PickFiles.empty()) DrawExportPicks(canvas, PickFiles, plotted, area);
+    if (Analysis.TraceHeaderAxisShown)
+      DrawTraceHeaderAxis(plotted, area.left(), area.top(), area.width(), area.height(),
+                          float(Slots.View[kExportSlot].PlotOriginX), Slots.View[kExportSlot].XUnitsPerPixel,
+                          Slots.XAxisIncrement[kExportSlot], canvas,
+                          Analysis.TraceHeaderAxisAtTop, Analysis.TraceHeaderAxisAtBottom,
+                          Analysis.TraceHeaderAxisAtMinDistance, Analysis.TraceHeaderAxisTimeCollect);
     if (o.ShowFileName) {
       std::string name;
       ExtractFileNameUpper(plotted, name);

@@ -20,18 +20,22 @@
 #include "display/ColorValue.h"
 #include "display/DisplayTrace.h"
 #include "display/PlotInForm.h"
+#include "display/Palettes.h"
 #include "display/PointModeRaster.h"
 #include "display/TraceDrawing.h"
 #include "output/HeaderBoxes.h"
 #include "output/PrintLayout.h"
 #include "output/PrintOverlays.h"
 #include "picking/PickList.h"
+#include "processing/Isolines.h"
 #include "platform/Prompter.h"
+#include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/DisplayTraceState.h"
 #include "state/GlobalSettings.h"
 #include "state/HeaderBoxState.h"
 #include "state/LineSlots.h"
+#include "state/PaletteState.h"
 #include "state/PickState.h"
 #include "state/PickUiState.h"
 #include "state/PrintSettings.h"
@@ -68,17 +72,20 @@ struct PageRect {
 };
 
 // The traces of the current profile between XStart and XEnd as a palette
-// raster, one column per trace and one row per sample. The records are read
-// in runs of consecutive traces, and each prepared trace is mapped to its
-// colours in one call.
-QImage TraceRaster(float XStart, float XEnd, float YMin, float YMax, int Slot, RecordFile& F) {
+// raster, one row per sample and one column per trace, or, with Columns
+// between 1 and the number of traces, Columns columns each showing the trace
+// nearest to its centre: a print narrower than the profile then prepares only
+// the traces it shows. Consecutive records are read in runs; sparse ones one
+// by one. Each prepared trace is mapped to its colours in one call.
+QImage TraceRaster(float XStart, float XEnd, float YMin, float YMax, int Slot, RecordFile& F, int Columns = 0) {
   const int first = int(std::trunc((XStart - Profile.ProfileStart) / Profile.TraceIncrement));
   const int last = int(std::trunc((XEnd - Profile.ProfileStart) / Profile.TraceIncrement));
   const int s0 = int(std::trunc((YMin - Profile.StartTime) / Profile.TimeIncrement)) + 1;
   const int s1 = int(std::trunc((YMax - Profile.StartTime) / Profile.TimeIncrement)) + 1;
   const int traces = last - first + 1, samples = s1 - s0 + 1;
   if (traces < 1 || samples < 1) return {};
-  QImage raster(traces, samples, QImage::Format_Indexed8);
+  const int width = Columns >= 1 && Columns < traces ? Columns : traces;
+  QImage raster(width, samples, QImage::Format_Indexed8);
   if (raster.isNull()) return {};
   QList<QRgb> table(256);
   for (int c = 0; c < 256; ++c) table[c] = ColorOfIndex(std::min(c, 127)).rgb();
@@ -86,35 +93,59 @@ QImage TraceRaster(float XStart, float XEnd, float YMin, float YMax, int Slot, R
   raster.fill(kEmptyIndex);
   int32_t recordSize = 0;
   TraceRecordSize(recordSize);
-  const int i0 = std::max(first + 1, 1), i1 = std::min(last + 1, Profile.NumberOfTraces);
-  if (i0 > i1 || recordSize <= 0) return raster;
+  if (recordSize <= 0) return raster;
+  // Trace number (1-based) shown in each column; 0 outside the file.
+  std::vector<int> shown(size_t(width), 0);
+  for (int c = 0; c < width; ++c) {
+    const int t = width == traces ? c : int((int64_t(2 * c + 1) * traces) / (2 * int64_t(width)));
+    const int i = first + 1 + t;
+    if (i >= 1 && i <= Profile.NumberOfTraces) shown[size_t(c)] = i;
+  }
+  const bool sparse = traces >= 4 * width;
   const TRasterColorMapper mapper(false, 0, 0);
-  // Columns are collected in tiles of kTile traces and written row by row,
-  // so that the raster is walked along its rows, not down its columns.
+  // Columns are collected in tiles of kTile and written row by row, so that
+  // the raster is walked along its rows, not down its columns.
   constexpr int kTile = 64;
   std::vector<uint8_t> tile(size_t(kTile) * size_t(samples));
   const int perRun = std::max(kTile, int(std::min<int64_t>(1024, (int64_t(4) << 20) / recordSize)) / kTile * kTile);
-  std::vector<uint8_t> block(size_t(perRun) * size_t(recordSize));
+  std::vector<uint8_t> block(size_t(sparse ? 1 : perRun) * size_t(recordSize));
+  int blockFirst = 0, blockCount = 0;  // traces now in the block
   const qsizetype stride = raster.bytesPerLine();
   uchar* bits = raster.bits();
-  for (int run = i0; run <= i1; run += perRun) {
-    const int n = std::min(perRun, i1 - run + 1);
-    LargeSeek(F, int64_t(run) - 1);
-    if (!F.ReadBlock(block.data(), int64_t(n) * recordSize)) break;
-    for (int k0 = 0; k0 < n; k0 += kTile) {
-      const int width = std::min(kTile, n - k0);
-      for (int k = 0; k < width; ++k) {
-        const int i = run + k0 + k;
-        UnpackTraceRecord(block.data() + size_t(k0 + k) * size_t(recordSize), TraceData, Profile.NumberOfSamples);
-        const float x = float(Profile.ProfileStart + (i - 1) * double(Profile.TraceIncrement));
-        PrepareTraceForDisplay(s0, s1, 1, Slot, x, i);
-        mapper.Map(&DisplayTrace.DisplayTraceData[1], samples, tile.data() + size_t(k) * size_t(samples));
+  const auto record = [&](int i) -> const uint8_t* {
+    if (i < blockFirst || i >= blockFirst + blockCount) {
+      const int n = sparse ? 1 : std::min(perRun, Profile.NumberOfTraces - i + 1);
+      LargeSeek(F, int64_t(i) - 1);
+      if (!F.ReadBlock(block.data(), int64_t(n) * recordSize)) return nullptr;
+      blockFirst = i, blockCount = n;
+    }
+    return block.data() + size_t(i - blockFirst) * size_t(recordSize);
+  };
+  bool readFailed = false;
+  for (int c0 = 0; c0 < width && !readFailed; c0 += kTile) {
+    const int count = std::min(kTile, width - c0);
+    std::fill(tile.begin(), tile.begin() + ptrdiff_t(count) * samples, uint8_t(kEmptyIndex + kRasterIndexBase));
+    for (int k = 0; k < count; ++k) {
+      const int i = shown[size_t(c0 + k)];
+      if (i == 0) continue;
+      uint8_t* colours = tile.data() + size_t(k) * size_t(samples);
+      if (k > 0 && shown[size_t(c0 + k - 1)] == i) {
+        std::copy_n(colours - samples, samples, colours);
+        continue;
       }
-      const int t0 = run + k0 - 1 - first;
-      for (int r = 0; r < samples; ++r) {
-        uchar* row = bits + r * stride + t0;
-        for (int k = 0; k < width; ++k) row[k] = uchar(tile[size_t(k) * size_t(samples) + size_t(r)] - kRasterIndexBase);
+      const uint8_t* data = record(i);
+      if (!data) {
+        readFailed = true;
+        break;
       }
+      UnpackTraceRecord(data, TraceData, Profile.NumberOfSamples);
+      const float x = float(Profile.ProfileStart + (i - 1) * double(Profile.TraceIncrement));
+      PrepareTraceForDisplay(s0, s1, 1, Slot, x, i);
+      mapper.Map(&DisplayTrace.DisplayTraceData[1], samples, colours);
+    }
+    for (int r = 0; r < samples; ++r) {
+      uchar* row = bits + r * stride + c0;
+      for (int k = 0; k < count; ++k) row[k] = uchar(tile[size_t(k) * size_t(samples) + size_t(r)] - kRasterIndexBase);
     }
   }
   return raster;
@@ -495,7 +526,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
                                                     pageStart, yMin, yMax, dpp, tpp, firstTrace, firstSample);
         AddStatusLine(std::to_string(drawn) + " rectangles printed");
       } else if (strips <= 0) {
-        PasteRaster(canvas, TraceRaster(pageStart, pageEnd, yMin, yMax, n, file),
+        PasteRaster(canvas, TraceRaster(pageStart, pageEnd, yMin, yMax, n, file, R.Width()),
                     QRect(R.Left, R.Top, R.Width(), R.Height()));
       } else {
         // Every strip keeps the page's distance per pixel; the rest takes the remaining pixels.
@@ -504,11 +535,11 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
         for (int k = 1; k <= strips; ++k) {
           const float a = pageStart + float(k - 1) * perStrip;
           const int x = Plot.FlipXAxis ? R.Left + rest + (strips - k) * u : R.Left + (k - 1) * u;
-          PasteRaster(canvas, TraceRaster(a, a + perStrip, yMin, yMax, n, file), QRect(x, R.Top, u, R.Height()));
+          PasteRaster(canvas, TraceRaster(a, a + perStrip, yMin, yMax, n, file, u), QRect(x, R.Top, u, R.Height()));
         }
         const float done = pageStart + float(strips) * perStrip;
         if (rest > 0 && done < pageEnd)
-          PasteRaster(canvas, TraceRaster(done, pageEnd, yMin, yMax, n, file),
+          PasteRaster(canvas, TraceRaster(done, pageEnd, yMin, yMax, n, file, rest),
                       QRect(Plot.FlipXAxis ? R.Left : R.Left + strips * u, R.Top, rest, R.Height()));
       }
     }
@@ -553,6 +584,24 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     }
   };
 
+  // Cores, adaptation objects, the layer show (line 1 only) and isolines of line slot n in R.
+  const auto drawOverlays = [&](const PageRect& R, float pageStart, float pageEnd, float yMin, float yMax, float dpp,
+                                float tpp, int n, int p, bool withLayerShow) {
+    TPrintOverlayFrame frame;
+    frame.DataArea = QRect(R.Left, R.Top, R.Width(), R.Height());
+    frame.XStart = pageStart, frame.XEnd = pageEnd, frame.YMin = yMin, frame.YMax = yMax;
+    frame.DistancePerPixel = dpp, frame.TimePerPixel = tpp, frame.Slot = n;
+    frame.Dpi = s.PrinterDotsPerInchY, frame.Page = p;
+    canvas.save();
+    canvas.setClipRect(frame.DataArea);
+    if (withLayerShow) DrawPrintOverlays(canvas, frame);
+    else if (n == 2 && CurrentPrintCoreOverlay()) CurrentPrintCoreOverlay()->Draw(canvas, frame);
+    canvas.restore();
+    if (Plot.ShowIsolines)
+      PlotIsolines(canvas, Files.DataFileNames[size_t(n)], R.Left, frame.DataArea, R.Top, tpp, dpp, yMax, yMin,
+                   pageEnd, pageStart);
+  };
+
   // File name and file comment of a panel.
   const auto drawTexts = [&](const PageRect& R, const std::string& name, int p) {
     canvas.setPen(QPen(ColorValueToQColor(ProgramFonts.TextFont.Color), s.PrintLineWidth));
@@ -576,7 +625,10 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     if (p == s.PrintPageCount && several) {
       // The last page shows what is left of the profile.
       PrintedLine& first = lines[1];
-      const float r = (Slots.PlotXMax[slot] - first.PageEnd + Profile.TraceIncrement / 2) / first.PageRange;
+      float r = (Slots.PlotXMax[slot] - first.PageEnd + Profile.TraceIncrement / 2) / first.PageRange;
+      const PrintedLine& second = lines[2];
+      if (lineCount >= 2 && second.Open && second.PageRange != 0)
+        r = std::max(r, (Slots.PlotXMax[2] - second.PageEnd + second.Header.TraceIncrement / 2) / second.PageRange);
       if (r < 1) {
         for (PrintedLine& line : lines) line.PageRange *= r;
         pageAxis *= r;
@@ -607,20 +659,18 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       break;
     }
     if (Request.ShowPicks && Picks.PickCount > 0) PrintPicks(canvas, R, pageStart, yMin, yMax, dpp, tpp);
+    drawOverlays(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p, true);
     if (Plot.PlotShowMarker) PrintTraceMarkers(canvas, R, pageStart, pageEnd, dpp, F);
-    {
-      TPrintOverlayFrame frame;
-      frame.DataArea = QRect(R.Left, R.Top, R.Width(), R.Height());
-      frame.XStart = pageStart, frame.XEnd = pageEnd, frame.YMin = yMin, frame.YMax = yMax;
-      frame.DistancePerPixel = dpp, frame.TimePerPixel = tpp, frame.Slot = slot;
-      frame.Dpi = PrintSettings.PrinterDotsPerInchY, frame.Page = p;
-      canvas.save();
-      canvas.setClipRect(frame.DataArea);
-      DrawPrintOverlays(canvas, frame);
-      canvas.restore();
-    }
     drawAxes(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p);
     drawTexts(R, Request.FileName1.empty() ? NameOfPath(Files.DataFileNames[1]) : Request.FileName1, p);
+    if (Analysis.TraceHeaderAxisShown) {
+      canvas.save();
+      DrawTraceHeaderAxis(Files.DataFileNames[1], R.Left, R.Top, R.Width(), R.Height(), pageStart, dpp,
+                          Slots.XAxisIncrement[1], canvas, Analysis.TraceHeaderAxisAtTop,
+                          Analysis.TraceHeaderAxisAtBottom, Analysis.TraceHeaderAxisAtMinDistance,
+                          Analysis.TraceHeaderAxisTimeCollect);
+      canvas.restore();
+    }
 
     // Further lines beside, below, in a two-by-two grid, or over line 1.
     const int stepX = RoundPx((L.LeftLabelCm + L.RightLabelCm + pageAxis) * ppx);
@@ -641,7 +691,16 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       const float tppN = std::fabs(y1 - y0) / float(Rn.Height());
       Profile = line.Header;
       if (overlay && lineCount <= 2) Plot.WiggleColor = Plot.SecondWiggleColor;
+      const TDisplayColorTable shownColors = Palettes.DisplayColorTable;
+      const bool overlayPalette = Plot.SplitOverlay && lineCount == 2 && Plot.OverlayPaletteNumber >= 1 &&
+                                  Plot.OverlayPaletteNumber <= Palettes.PaletteCount;
+      if (overlayPalette) {
+        const TColorPaletteRecord& palette = Palettes.PaletteList[size_t(Plot.OverlayPaletteNumber)];
+        SetDisplayColorTable(palette.Red, palette.Green, palette.Blue);
+      }
       ok = drawTraces(Rn, line.PageStart, line.PageEnd, y0, y1, dppN, tppN, n, line.File);
+      Palettes.DisplayColorTable = shownColors;
+      if (ok) drawOverlays(Rn, line.PageStart, line.PageEnd, y0, y1, dppN, tppN, n, p, false);
       if (ok && Plot.PlotShowMarker) PrintTraceMarkers(canvas, Rn, line.PageStart, line.PageEnd, dppN, line.File);
       if (ok && !overlay) {
         drawAxes(Rn, line.PageStart, line.PageEnd, y0, y1, dppN, tppN, n, p);
@@ -662,6 +721,15 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     if (s.PrintWithFrame) {
       canvas.setBrush(Qt::NoBrush);
       canvas.drawRect(QRect(L.FrameLeftPx, L.FrameTopPx, pageWidthPx, L.TotalHeightPx));
+      if (severalLines && lineCount == 2) {
+        if (Plot.SplitHorizontal) {
+          const int x = L.FrameLeftPx + pageWidthPx / 2;
+          canvas.drawLine(x, L.FrameTopPx, x, L.FrameTopPx + L.TotalHeightPx);
+        } else if (Plot.SplitVertical) {
+          const int y = L.FrameTopPx + L.TotalHeightPx / 2;
+          canvas.drawLine(L.FrameLeftPx, y, L.FrameLeftPx + pageWidthPx, y);
+        }
+      }
     }
     if (Request.ShowColorBar && (p == s.PrintPageCount || !s.PrinterWithoutCurveCaps)) {
       const int frameRight = L.FrameLeftPx + pageWidthPx;

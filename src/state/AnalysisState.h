@@ -74,6 +74,9 @@ struct DataAnalysisState {
   // Who opened the pick save dialog: 0 this window.
   int32_t PickSaveSource = 0;
   bool PrintConfirmed = false;
+  // The "TraceHeader axis" item and its sub-items; prints and bitmap exports draw it too.
+  bool TraceHeaderAxisShown = false, TraceHeaderAxisAtTop = false, TraceHeaderAxisAtBottom = false;
+  bool TraceHeaderAxisAtMinDistance = false, TraceHeaderAxisTimeCollect = false;
   // Help page of the window: 10000, 13000 while picking.
   int32_t HelpContext = 10000;
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+
+#include "state/AnalysisState.h"
 #include <algorithm>
 #include <filesystem>
 #include <vector>
@@ -282,6 +284,28 @@ TEST_F(BitmapExportRun, ResamplingRunsThroughAFlowAndLeavesNothingBehind) {
     if (name == "LINE1.BMP" || name.rfind("DUMMYDAT.", 0) == 0) continue;
     EXPECT_NE(std::find(before.begin(), before.end(), e.path()), before.end()) << name;
   }
+}
+
+// The trace-header axis of the 2D window is drawn into the bitmap from the
+// plotted (here resampled) profile's trace headers.
+TEST_F(BitmapExportRun, TraceHeaderAxisOfTheWindowIsDrawnFromThePlottedFile) {
+  ExportSettings.Options.AutoSize = false;
+  ExportSettings.Options.AutoInterpolation = true;
+  InstallWholeFileAlgorithms();
+  const auto exported = [this] {
+    ExportSettings.ExportBitmapWidth = 120;
+    ExportSettings.ExportBitmapHeight = 100;
+    std::filesystem::remove(Ascii() / "LINE1.BMP");
+    Run();
+    return QImage(QString::fromStdString((Ascii() / "LINE1.BMP").string()));
+  };
+  const QImage plain = exported();
+  Analysis.TraceHeaderAxisShown = true;
+  Analysis.TraceHeaderAxisAtTop = true;
+  const QImage labelled = exported();
+  ASSERT_EQ(plain.size(), labelled.size());
+  EXPECT_NE(plain, labelled);
+  for (const auto& shown : prompter_->shown) ADD_FAILURE() << shown.text;
 }
 
 }  // namespace

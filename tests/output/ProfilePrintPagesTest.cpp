@@ -5,13 +5,16 @@
 
 #include "ExportTestSupport.h"
 #include "output/HeaderBoxes.h"
+#include "output/PrintOverlays.h"
 #include "output/ProfilePrinting.h"
 #include "PrintTestSupport.h"
 #include "platform/PrintDevice.h"
 #include "platform/Progress.h"
+#include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/HeaderBoxState.h"
 #include "state/LineSlots.h"
+#include "state/PaletteState.h"
 #include "state/PickState.h"
 #include "state/PickUiState.h"
 #include "support/TestApplication.h"
@@ -20,6 +23,19 @@ namespace {
 
 using namespace vtest;
 
+
+// Records the panels it is asked to draw and marks each with a red line
+// along a row that runs past the panel on both sides.
+class RecordingOverlay : public PrintOverlayDrawer {
+ public:
+  void Draw(QPainter& Canvas, const TPrintOverlayFrame& Frame) override {
+    frames.push_back(Frame);
+    const int y = Frame.DataArea.top() + 100;
+    Canvas.setPen(QPen(Qt::red, 3));
+    Canvas.drawLine(Frame.DataArea.left() - 200, y, Frame.DataArea.right() + 200, y);
+  }
+  std::vector<TPrintOverlayFrame> frames;
+};
 
 // 20 traces of 40 samples printed centred, 10 x 8 cm without axes: the data
 // rectangle starts at (500, 1035), one trace is 50 pixels wide and one
@@ -163,6 +179,153 @@ TEST_F(ProfilePrintPagesTest, SecondLineBelowTheFirstWithItsOwnReflector) {
   EXPECT_EQ(page.pixelColor(x, top2 + 20 * 20 + 5), zero);
   EXPECT_EQ(Profile.NumberOfTraces, 20);
   EXPECT_EQ(Files.HeaderFileName, HeaderFileNameFromDataName(Files.DataFileNames[1]));
+}
+
+// Both lines of a vertical split: line 2's reflector at time 10.
+void ShowSecondLineBelow(const std::function<std::filesystem::path(const std::string&, const ProfileSpec&)>& Write) {
+  ProfileSpec spec;
+  spec.traces = 20;
+  spec.samples = 40;
+  spec.dx = 1;
+  spec.dt = 1;
+  spec.sample = [](int, int s) { return s == 11 ? 30000.0f : 0.0f; };
+  Files.DataFileNames[2] = Write("LINE2", spec).string();
+  for (int n : {1, 2}) {
+    Slots.PlotXMin[n] = -0.5f;
+    Slots.PlotXMax[n] = 19.5f;
+    Slots.PlotYMin[n] = 0;
+    Slots.PlotYMax[n] = 40;
+  }
+  Plot.PlotShowSecondLine = true;
+  Slots.ShownLineCount = 2;
+}
+
+TEST_F(ProfilePrintPagesTest, OverlaysDrawInsideTheirPanelsAndLayerShowsOnlyOnLineOne) {
+  ShowSecondLineBelow([this](const std::string& n, const ProfileSpec& s) { return WriteProfile(n, s); });
+  ReadHeader(Files.DataFileNames[1]);
+  Plot.SplitVertical = true;
+  RecordingOverlay cores, layers;
+  SetPrintCoreOverlay(&cores);
+  SetPrintLayerShowOverlay(&layers);
+  TPrintProfileRequest r;
+  r.FastPrint = true;
+  const QImage& page = Print(r);
+  SetPrintCoreOverlay(nullptr);
+  SetPrintLayerShowOverlay(nullptr);
+  ASSERT_EQ(cores.frames.size(), 2u);
+  ASSERT_EQ(layers.frames.size(), 1u);
+  EXPECT_EQ(cores.frames[0].Slot, 1);
+  EXPECT_EQ(cores.frames[1].Slot, 2);
+  EXPECT_EQ(layers.frames[0].Slot, 1);
+  // Centred 16 cm high: line 1 from row 635, line 2 from row 1435, 1000 x 800 pixels each.
+  EXPECT_EQ(cores.frames[0].DataArea, QRect(500, 635, 1000, 800));
+  EXPECT_EQ(cores.frames[1].DataArea, QRect(500, 1435, 1000, 800));
+  EXPECT_FLOAT_EQ(cores.frames[0].XStart, -0.5f);
+  EXPECT_FLOAT_EQ(cores.frames[0].YMax, 40);
+  EXPECT_FLOAT_EQ(cores.frames[1].TimePerPixel, 0.05f);
+  for (int top : {635, 1435}) {
+    EXPECT_EQ(page.pixelColor(Column(10), top + 100), QColor(Qt::red)) << top;
+    EXPECT_EQ(page.pixelColor(kLeft - 50, top + 100), QColor(Qt::white)) << "clipped at the data area";
+  }
+}
+
+TEST_F(ProfilePrintPagesTest, FrameDividesTwoSplitLinesAndAnOverlaidLineTakesTheOverlayPalette) {
+  ShowSecondLineBelow([this](const std::string& n, const ProfileSpec& s) { return WriteProfile(n, s); });
+  ReadHeader(Files.DataFileNames[1]);
+  TPrintProfileRequest r;
+  r.FastPrint = true;
+  const auto printed = [&r](RecordingPrintDevice& device) {
+    EXPECT_TRUE(PrintProfile(r, device));
+    return device.Pages().empty() ? QImage() : device.Pages().front();
+  };
+  PrintSettings.PrintWithFrame = true;
+  Plot.SplitVertical = true;
+  RecordingPrintDevice framed(vtest::A4At254());
+  const QImage frame = printed(framed);
+  // Down a column between the frame's left edge and the data: the frame's top, the divider, its bottom.
+  std::vector<int> dark;
+  const auto black = [&frame](int y) { return frame.pixelColor(kLeft - 10, y).value() < 60; };
+  for (int y = 1; y < frame.height(); ++y)
+    if (black(y) && !black(y - 1)) dark.push_back(y);
+  ASSERT_EQ(dark.size(), 3u) << ::testing::PrintToString(dark);
+  EXPECT_NEAR(dark[1], 1435, 3);
+
+  PrintSettings.PrintWithFrame = false;
+  Plot.SplitVertical = false;
+  Plot.SplitOverlay = true;
+  Plot.OverlayPaletteNumber = 2;
+  const TDisplayColorTable before = Palettes.DisplayColorTable;
+  RecordingPrintDevice overlaid(vtest::A4At254());
+  const QImage page = printed(overlaid);
+  // Line 2 covers line 1 in the overlay: its reflector (time 10) in the overlay palette's colours.
+  const QColor overlayStrong = page.pixelColor(Column(10), Row(10) + 5);
+  EXPECT_NE(overlayStrong, page.pixelColor(Column(10), Row(20) + 5));
+  EXPECT_TRUE(Palettes.DisplayColorTable.Rows == before.Rows) << "the shown palette is restored";
+  Plot.SplitOverlay = false;
+  RecordingPrintDevice plain(vtest::A4At254());
+  EXPECT_NE(printed(plain).pixelColor(Column(10), Row(10) + 5), overlayStrong) << "palette 2 is not palette 1";
+}
+
+TEST_F(ProfilePrintPagesTest, IsolinesAndTheTraceHeaderAxisAreAddedWhenTheWindowShowsThem) {
+  TPrintProfileRequest r;
+  r.FastPrint = true;
+  const auto changedPixels = [&r](const QRect& area, const std::function<void()>& Switch) {
+    RecordingPrintDevice before(vtest::A4At254()), after(vtest::A4At254());
+    EXPECT_TRUE(PrintProfile(r, before));
+    Switch();
+    EXPECT_TRUE(PrintProfile(r, after));
+    int changed = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        changed += before.Pages().front().pixel(x, y) != after.Pages().front().pixel(x, y);
+    return changed;
+  };
+  // The reflector's edges are isolines of the amplitude; they lie in the data area.
+  const QRect data(kLeft, kTop, 1000, 800);
+  EXPECT_GT(changedPixels(data, [] {
+    Plot.ShowIsolines = true;
+    Plot.IsolinesIncrementText = "10000";
+    Plot.IsolinesStartText = "5000";
+    Plot.IsolinesEndText = "25000";
+  }), 0);
+  Plot.ShowIsolines = false;
+  // The trace-header labels hang from the top edge into the data area.
+  Plot.PlotShowAxis = true;
+  Slots.XAxisIncrement[1] = 5;
+  EXPECT_GT(changedPixels(QRect(0, 0, 2000, 2870), [] {
+    Analysis.TraceHeaderAxisShown = true;
+    Analysis.TraceHeaderAxisAtTop = true;
+  }), 0);
+}
+
+TEST_F(ProfilePrintPagesTest, AProfileWiderThanThePrintShowsTheTraceAtEachColumnsCentre) {
+  // f traces per pixel on 1,000 pixels: column c shows the 0-based trace floor((c + 0.5) f) = c f + f div 2
+  // (3 per pixel reads blocks, 5 reads the shown records one by one).
+  for (int f : {3, 5}) {
+    SCOPED_TRACE(f);
+    const auto print = [&](int strongRemainder) {
+      ProfileSpec spec;
+      spec.traces = 1000 * f;
+      spec.samples = 40;
+      spec.dx = 1;
+      spec.dt = 1;
+      spec.sample = [f, strongRemainder](int t, int) { return (t - 1) % f == strongRemainder ? 30000.0f : 0.0f; };
+      Files.DataFileNames[1] = WriteProfile("WIDE" + std::to_string(strongRemainder), spec).string();
+      Slots.PlotXMin[1] = -0.5f;
+      Slots.PlotXMax[1] = float(spec.traces) - 0.5f;
+      TPrintProfileRequest r;
+      r.FastPrint = true;
+      RecordingPrintDevice device(vtest::A4At254());
+      EXPECT_TRUE(PrintProfile(r, device));
+      return device.Pages().empty() ? QImage() : device.Pages().front();
+    };
+    const QImage shown = print(f / 2), neighbour = print(f / 2 + 1);
+    const QColor strong = shown.pixelColor(kLeft + 10, Row(20));
+    for (int c : {0, 1, 500, 998, 999}) {
+      EXPECT_EQ(shown.pixelColor(kLeft + c, Row(20)), strong) << c;
+      EXPECT_NE(neighbour.pixelColor(kLeft + c, Row(20)), strong) << c;
+    }
+  }
 }
 
 }  // namespace
