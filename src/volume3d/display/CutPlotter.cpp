@@ -79,7 +79,7 @@ TSurfaceStretch SurfaceStretchMap(int32_t sw, int32_t sh, const QImage& image, c
 
 // Nearest-neighbour stretch of the surface onto the image rectangle, ANDed
 // with what the rectangle holds (dark marks drawn before stay visible).
-void StretchSurfaceAnd(const TDIBSurface& surface, QImage& image, const TSurfaceStretch& m) {
+void StretchSurfaceAnd(const TDIBSurface& surface, QImage& image, const TSurfaceStretch& m, bool replace) {
   if (m.sourceX.empty() || m.sourceY.empty()) return;
   std::array<QRgb, 256> colors{};
   for (int i = 0; i < 256; ++i) {
@@ -95,7 +95,11 @@ void StretchSurfaceAnd(const TDIBSurface& surface, QImage& image, const TSurface
     // Surface rows are stored bottom-up.
     const uint8_t* row = bits + size_t(sh - 1 - m.sourceY[size_t(y - m.y0)]) * size_t(stride);
     QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y)) + m.x0;
-    for (int32_t i = 0; i < n; ++i) out[i] &= colors[row[sx[i]]];
+    if (replace) {
+      for (int32_t i = 0; i < n; ++i) out[i] = colors[row[sx[i]]];
+    } else {
+      for (int32_t i = 0; i < n; ++i) out[i] &= colors[row[sx[i]]];
+    }
   }
 }
 
@@ -416,7 +420,16 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
     yPerPixel = float((YEnd - YStart) / (dibH * double(w.PlotPixelsPerRow)));
   }
   if (Plot.PlotNthTrace < 1) Plot.PlotNthTrace = 1;
-  {
+  // Without display processing a prepared sample is the stretched value
+  // itself, so only the samples the raster shows are computed; the colours
+  // are those GetSampleColorIndex gives.
+  const bool plain = pointMode && !Plot.UseTraceHeaderDistances && !Plot.PlotShowWiggle && !rq.FromFile &&
+                     !rq.ExactDisplayPath && DisplayTraceIsPlainCopy() &&
+                     !(Plot.ThreeComponentMode && Plot.ThreeCompColored);
+  // Nothing is drawn under a plain raster, and the raster covers the whole
+  // area: the stretch writes it over what was there, as AND over white would.
+  const bool rasterReplacesArea = plain && w.DirectDIBRaster;
+  if (!rasterReplacesArea) {
     QPainter p(&target.Image);
     p.fillRect(QRect(dr.Left, dr.Top, dr.Right - dr.Left, dr.Bottom - dr.Top),
                pointMode ? QColor(Qt::white) : QColor(ColorOf(Plot.BackgroundColor)));
@@ -458,12 +471,6 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
     t = float(phase) / float(f.H);
     if (k + i1 >= 1) ++p;
   };
-  // Without display processing a prepared sample is the stretched value
-  // itself, so only the samples the raster shows are computed; the colours
-  // are those GetSampleColorIndex gives.
-  const bool plain = pointMode && !Plot.UseTraceHeaderDistances && !Plot.PlotShowWiggle && !rq.FromFile &&
-                     !rq.ExactDisplayPath && DisplayTraceIsPlainCopy() &&
-                     !(Plot.ThreeComponentMode && Plot.ThreeCompColored);
   // Only the raster pixels the stretch onto the data area shows are needed,
   // unless a contrast filter counts every one of them.
   const TSurfaceStretch stretch = SurfaceStretchMap(dibW, dibH, target.Image, dr);
@@ -502,6 +509,31 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
       if (!rowUsed[size_t(j - 1)]) continue;
       rows.push_back({j, rowStep > 1 ? (e > stretched / rowStep ? 0 : e * rowStep) : e});
     }
+    // Raw columns are coloured down the grid column into a small block and
+    // written to the surface row by row, so neither side is read or written
+    // across its lines.
+    constexpr size_t kBlockColumns = 64;
+    struct TPendingColumn {
+      int32_t r;
+      const int32_t* a;
+    };
+    std::vector<TPendingColumn> pending;
+    pending.reserve(kBlockColumns);
+    std::vector<uint8_t> block(kBlockColumns * rows.size());
+    auto flush = [&] {
+      const size_t n = rows.size();
+      for (size_t q = 0; q < pending.size(); ++q) {
+        uint8_t* out = block.data() + q * n;
+        const int32_t* a = pending[q].a;
+        for (size_t i = 0; i < n; ++i)
+          out[i] = uint8_t(integerValue(rows[i].sample > 0 ? a[rows[i].sample] : 0) + 10);
+      }
+      for (size_t i = 0; i < n; ++i) {
+        uint8_t* line = bits + size_t(imageRows - rows[i].j) * size_t(stride);
+        for (size_t q = 0; q < pending.size(); ++q) line[pending[q].r - 1] = block[q * n + i];
+      }
+      pending.clear();
+    };
     for (int32_t k = 1; k <= nCols; ++k) {
       float t = 0;
       bool blend = false;
@@ -512,12 +544,9 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
       const int32_t* a = &CutGridAt(std::clamp(columnA, 1, kMaxCutPoints), 0);
       const int32_t* b = &CutGridAt(std::clamp(columnB, 1, kMaxCutPoints), 0);
       if (f.V == 1 && !blend && !rotated && w.DirectDIBRaster) {
-        // The common case of a cut larger than its window: raw grid values
-        // straight into the surface column.
-        uint8_t* column = bits + size_t(r - 1);
-        for (const TRasterRow& row : rows)
-          column[size_t(imageRows - row.j) * size_t(stride)] =
-              uint8_t(integerValue(row.sample > 0 ? a[row.sample] : 0) + 10);
+        // The common case of a cut larger than its window: raw grid values.
+        pending.push_back({r, a});
+        if (pending.size() == kBlockColumns) flush();
         continue;
       }
       for (const TRasterRow& row : rows) {
@@ -529,6 +558,7 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
         put(r, row.j, colorValue(value) + ColorIndexBase);
       }
     }
+    flush();
   } else {
     std::vector<float> bufferA(size_t(stretched) + 2, 0.0f), bufferB(size_t(stretched) + 2, 0.0f);
     int32_t loadedA = -1, loadedB = -1;
@@ -627,7 +657,7 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
       }
   }
   target.Surface.SetPalette(Cut3DPaletteEntries());
-  if (pointMode && !Plot.UseTraceHeaderDistances) StretchSurfaceAnd(target.Surface, target.Image, stretch);
+  if (pointMode && !Plot.UseTraceHeaderDistances) StretchSurfaceAnd(target.Surface, target.Image, stretch, rasterReplacesArea);
 
   // Overlays.
   const bool slice = Volume3D.Show3DSlices;
