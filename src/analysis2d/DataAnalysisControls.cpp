@@ -286,7 +286,7 @@ void TDataAnalysis::BuildControls() {
   MarkNotAvailableYet(SpeedVelAdaptation, "velocity adaptation");
   MarkNotAvailableYet(SpeedCMPProcessing, "CMP processing");
   MarkNotAvailableYet(Speed3Comp, "three-component analysis");
-  MarkNotAvailableYet(SpeedLayerShow, "layer show");
+  BuildLayerShowPanel();
   MarkNotAvailableYet(SpeedGPSCom, "GPS synchronisation");
   MarkNotAvailableYet(interactivechoice1, "interactive line choice");
   MarkNotAvailableYet(interactivechoice2, "interactive line choice");

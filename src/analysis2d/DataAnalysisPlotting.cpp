@@ -210,6 +210,7 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
     }
     // After the axis, which goes into the working copy: that copy stays without picks.
     DrawPicksAfterPlot(1);
+    DrawLayerShowAfterPlot();
   } else if (Slot == 2) {
     const TColorValue wiggleColor = Plot.WiggleColor, background = Plot.BackgroundColor;
     if (sharesImage1) {

@@ -190,6 +190,7 @@ TDataAnalysis::TDataAnalysis(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 TDataAnalysis::~TDataAnalysis() {
+  ReleaseLayerShowPanel();
   importLink_.reset();
   if (qApp) qApp->removeEventFilter(this);
   if (PlotOptionsWindow(PlotOptionsCaller::DataAnalysis) == plotOptionsHost_.get())

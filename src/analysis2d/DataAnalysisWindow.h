@@ -24,8 +24,11 @@
 #include "display/DIBSurface.h"
 #include "display/PlotGeometry.h"
 #include "display/SecondaryWindows.h"
+#include "traveltime/LayerShowHost.h"
 
 class QAction;
+class RadioGroup;
+class TLayerShowForm;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -154,6 +157,16 @@ class TDataAnalysis : public QWidget {
   QToolButton* SpeedPick;
   // Tools of windows and panels not part of this build yet.
   QToolButton *SpeedVelAdaptation, *SpeedCMPProcessing, *Speed3Comp, *SpeedLayerShow, *SpeedGPSCom;
+
+  // Layer-show panel (a tool window of its own while "layer" is down)
+  QWidget* LayerShowPanel = nullptr;
+  QToolButton *CreateButton, *CreateLayerReport, *CreateLayerVelocity;
+  QCheckBox *ShowPicks, *LayerShowUseColors, *LayerShowFill, *LayerShowFillWithVelocities;
+  RadioGroup* LegendRadioGroup;
+  QLineEdit* LegendNameEdit;
+  TLayerShowForm* LayerShowForm = nullptr;
+  void SpeedLayerShowClick();
+  void LayerShowModeClick(QToolButton* Sender);
 
   // Pick panel
   QWidget* PickPanel;
@@ -412,6 +425,13 @@ class TDataAnalysis : public QWidget {
   int crossX_ = -1, crossY_ = -1, crossSlot_ = 0;
   // DataAnalysisPickPanel.cpp
   void BuildPickPanel();
+  // DataAnalysisLayerShow.cpp
+  void BuildLayerShowPanel();
+  // The current layer show over line 1 and in the second image.
+  void DrawLayerShowAfterPlot();
+  void ReleaseLayerShowPanel();
+  class LayerShowPanelHost;
+  std::unique_ptr<LayerShowHost> layerShowHost_;
   // DataAnalysisPicking.cpp
   void PickAtPress(int Slot, TMouseButton Button, int X, int Y);
   void PickAtMove(int Slot, int X, int Y);

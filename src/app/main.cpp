@@ -33,6 +33,7 @@
 #include "shell/SingleInstance.h"
 #include "shell/Startup.h"
 #include "shell/VorlenApplication.h"
+#include "velocity/VelocityDepthAxis.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   InstallRandomMediumKernel();
   InstallIsolinePlotting();
   InstallBitmapExport();
+  InstallVelocityDepthAxis();
 
   const StartFace face = FaceFromProgramName(startPath);
   Startup.ApplicationTitle = TitleOfFace(face);

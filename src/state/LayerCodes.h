@@ -21,6 +21,10 @@ struct LayerCodeState {
   PerLayerCode<bool> LayerDashedLines{};
   PerLayerCode<int32_t> LayerVelocityModes{};
   PerLayerCode<float> LayerVelocities{};
+  // Layer-show legend: widest name in characters, and rows (below 1 means 3).
+  int32_t LayerLegendSize = 20, LayerLegendRows = 3;
+  // Pen width of thick layer lines and of layer-show time lines.
+  int32_t ThickLineWidth = 2;
 };
 
 extern LayerCodeState LayerCodes;

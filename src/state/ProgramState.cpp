@@ -12,6 +12,7 @@
 #include "state/HeaderBoxState.h"
 #include "state/ImportState.h"
 #include "state/LayerCodes.h"
+#include "state/LayerShowState.h"
 #include "state/LayerModel.h"
 #include "state/LineSlots.h"
 #include "state/MachineCapsState.h"
@@ -41,12 +42,16 @@
 #include "state/TravelTimeGrids.h"
 #include "state/Interpretation3DState.h"
 #include "state/Volume3DState.h"
+#include "state/VelocityModelState.h"
+#include "state/CmpGeometryState.h"
 
 void ResetProgramState() {
   ResetDataAnalysisState();
   ResetCurrentStepState();
   ResetCoreState();
   ResetAdaptationState();
+  ResetVelocityModelState();
+  ResetCmpGeometryState();
   ResetDisplayState();
   ResetDisplayTraceState();
   ResetEditValueTable();
@@ -55,6 +60,7 @@ void ResetProgramState() {
   ResetHeaderBoxState();
   ResetImportState();
   ResetLayerCodeState();
+  ResetLayerShowState();
   ResetLayerModelState();
   ResetLineSlotState();
   ResetMachineCapsState();

@@ -3,27 +3,52 @@
 #include <cmath>
 
 #include "platform/Prompter.h"
+#include "state/VelocityModelState.h"
+#include "velocity/AdaptationVelocity.h"
+#include "velocity/VelocityTraces.h"
 
 namespace {
 
-VelocityModelServices defaultServices;
-VelocityModelServices* current = &defaultServices;
+// Velocities from the program's 2D model list and adaptation objects.
+class ProgramVelocityModels : public VelocityModelServices {
+ public:
+  bool Provides(int32_t Source) override { return Source == kVelocityModelList || Source == kAdaptationObjects; }
 
-void AddLayer(float& SumTime, float LayerTime, float& Velocity, float v, float& SumWeighted, int32_t Mean) {
-  SumTime += LayerTime;
-  if (Mean != 0) {
-    SumWeighted += v * LayerTime;
-    Velocity = SumTime > 0 ? SumWeighted / SumTime : v;
-    return;
+  void BeginRun(int32_t /*Source*/) override { ResetEnclosingModels(models_); }
+
+  void VelocityTrace(int32_t Source, double Position, const VelocitySampleAxis& Axis, VelocityKind Kind,
+                     FilterArray& Output) override {
+    if (Source == kAdaptationObjects) {
+      double x = Position;
+      for (int32_t i = Axis.First; i <= Axis.Last && i <= kMaxSamples; ++i) {
+        double t = Axis.Start + double(i - 1) * Axis.Increment;
+        InterpolateAdaptationVelocity(x, t, Output[size_t(i)], Profile.TimeIncrement, Profile.TraceIncrement,
+                                      "ALLE");
+      }
+      return;
+    }
+    // Model velocities are in the profile's velocity unit, as callers expect.
+    LoadEnclosing1DModels(VelocityModels.VelocityModelFileList, VelocityModels.VelocityModelFileCount, models_,
+                          float(Position), false);
+    const float start = models_.LeftWeight * models_.LeftVelocities[1] +
+                        models_.RightWeight * models_.RightVelocities[1];
+    const int32_t mean = Kind == VelocityKind::Rms ? 0 : 1;
+    if (Kind == VelocityKind::Interval)
+      ComputeIntervalVelocityTrace(models_, start, Axis.First, Axis.Last, Axis.Start, Axis.Increment, Axis.TimeAxis,
+                                   true, Output, mean);
+    else
+      ComputeAverageVelocityTrace(models_, start, Axis.First, Axis.Last, Axis.Start, Axis.Increment, Axis.TimeAxis,
+                                  true, Output, mean);
   }
-  SumWeighted += v * v * LayerTime;
-  if (SumTime > 0) {
-    Velocity = SumWeighted / SumTime;
-    if (Velocity > 0) Velocity = std::sqrt(Velocity);
-  } else {
-    Velocity = v;
-  }
-}
+
+  const TEnclosingModels& Models() const { return models_; }
+
+ private:
+  TEnclosingModels models_;
+};
+
+ProgramVelocityModels defaultServices;
+VelocityModelServices* current = &defaultServices;
 
 }  // namespace
 
@@ -44,15 +69,4 @@ bool RefuseVelocityModelSource(int32_t Source, bool& Stop) {
   ShowInformation(VelocityModelSourceName(Source) + ": not available yet");
   Stop = true;
   return true;
-}
-
-void AccumulateLayerVelocity(float& SumTime, float& LayerTime, float& Velocity, float IntervalVelocity,
-                             float Thickness, float& SumWeighted, int32_t Mean) {
-  LayerTime = IntervalVelocity > 0 ? Thickness / IntervalVelocity : 0;
-  AddLayer(SumTime, LayerTime, Velocity, IntervalVelocity, SumWeighted, Mean);
-}
-
-void AccumulateLayerVelocityByTime(float& SumTime, float& LayerTime, float& Velocity, float IntervalVelocity,
-                                   float& SumWeighted, int32_t Mean) {
-  AddLayer(SumTime, LayerTime, Velocity, IntervalVelocity, SumWeighted, Mean);
 }

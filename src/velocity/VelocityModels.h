@@ -2,8 +2,10 @@
 // What the migrations and the time-depth conversion ask of the velocity
 // models: a velocity for every sample of a trace at a position, from the 2D
 // velocity model list ("CMP-analysis") or the adaptation objects of the 2D
-// window ("hyperb.adapt."). The models come with the velocity analysis; until
-// it installs its services, both sources are refused and nothing is written.
+// window ("hyperb.adapt."). The default services read both from the program's
+// model list and adaptation objects; a source that installed services do not
+// provide is refused and nothing is written.
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -58,9 +60,27 @@ bool RefuseVelocityModelSource(int32_t Source, bool& Stop);
 // to SumTime; Mean <> 0: SumWeighted += v * LayerTime, Velocity := SumWeighted
 // / SumTime; Mean = 0 (RMS): SumWeighted += v * v * LayerTime, Velocity := its
 // square root; while SumTime is not above 0, Velocity := v. A run starts with
-// SumTime = SumWeighted = 0.
-void AccumulateLayerVelocity(float& SumTime, float& LayerTime, float& Velocity, float IntervalVelocity,
-                             float Thickness, float& SumWeighted, int32_t Mean);
-// The same with the layer's time given.
-void AccumulateLayerVelocityByTime(float& SumTime, float& LayerTime, float& Velocity, float IntervalVelocity,
-                                   float& SumWeighted, int32_t Mean);
+// SumTime = SumWeighted = 0. Inline: it runs for every sample of a profile.
+inline void AccumulateLayerVelocityByTime(float& SumTime, float& LayerTime, float& Velocity, float IntervalVelocity,
+                                          float& SumWeighted, int32_t Mean) {
+  const float v = IntervalVelocity;
+  SumTime += LayerTime;
+  if (Mean != 0) {
+    SumWeighted += v * LayerTime;
+    Velocity = SumTime > 0 ? SumWeighted / SumTime : v;
+    return;
+  }
+  SumWeighted += v * v * LayerTime;
+  if (SumTime > 0) {
+    Velocity = SumWeighted / SumTime;
+    if (Velocity > 0) Velocity = std::sqrt(Velocity);
+  } else {
+    Velocity = v;
+  }
+}
+
+inline void AccumulateLayerVelocity(float& SumTime, float& LayerTime, float& Velocity, float IntervalVelocity,
+                                    float Thickness, float& SumWeighted, int32_t Mean) {
+  LayerTime = IntervalVelocity > 0 ? Thickness / IntervalVelocity : 0;
+  AccumulateLayerVelocityByTime(SumTime, LayerTime, Velocity, IntervalVelocity, SumWeighted, Mean);
+}

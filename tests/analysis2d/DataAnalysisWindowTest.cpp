@@ -314,7 +314,7 @@ TEST_F(DataAnalysisWindowTest, ActivationTakesBackTheWindowsOwnPalette) {
 
 TEST_F(DataAnalysisWindowTest, ToolsOfOtherWindowsSayTheyAreNotAvailable) {
   for (QToolButton* b : {window_->SpeedPick, window_->SpeedVelAdaptation, window_->SpeedCMPProcessing,
-                         window_->Speed3Comp, window_->SpeedLayerShow, window_->SpeedGPSCom,
+                         window_->Speed3Comp, window_->SpeedGPSCom,
                          window_->Options1SpeedButton}) {
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_NE(b->toolTip().toStdString().find("not available yet"), std::string::npos);

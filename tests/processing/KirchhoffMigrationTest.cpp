@@ -127,6 +127,7 @@ TEST_F(KirchhoffTest, RefusalsWriteNothing) {
     MakeDiffractor(0);
     Files.SecondDataFileName = c.secondFile;
     prompter->shown.clear();
+    mtest::RefusingVelocityModels refusing;
     Migrate(c.step, 5, c.v, c.source);
     EXPECT_TRUE(Flags.CancelFlag) << c.message;
     EXPECT_TRUE(prompter->sawText(c.message)) << c.message;
@@ -290,7 +291,10 @@ TEST_F(Kirchhoff3DTest, Refusals) {
   EXPECT_TRUE(prompter->sawText("profileincrement smaller/equal 0"));
   ResetProgramState();
   MakeCube(3, 3, 0.1f);
-  Migrate("3D-Kirchh. 2D-vel.", 0.3f, false);
+  {
+    mtest::RefusingVelocityModels refusing;
+    Migrate("3D-Kirchh. 2D-vel.", 0.3f, false);
+  }
   EXPECT_TRUE(prompter->sawText("CMP-analysis: not available yet"));
   EXPECT_FALSE(OutputExists());
 }

@@ -25,6 +25,14 @@ class ConstantVelocityModel : public VelocityModelServices {
   VelocityModelServices* previous = nullptr;
 };
 
+// Services that provide no model source, for the refusal paths.
+class RefusingVelocityModels : public VelocityModelServices {
+ public:
+  RefusingVelocityModels() { previous = SetVelocityModelServices(this); }
+  ~RefusingVelocityModels() override { SetVelocityModelServices(previous); }
+  VelocityModelServices* previous = nullptr;
+};
+
 // A Gaussian pulse of width sigma (time units) along the diffraction
 // hyperbola of the apex (trace apex, two-way time T0) at velocity v.
 inline float Diffractor(int trace, int sample, int apex, double T0, double v, double dt, double t0, double dx,

@@ -134,7 +134,10 @@ TEST_F(TimeDepthTest, VelocityFileRefusals) {
     EXPECT_TRUE(Flags.CancelFlag);
     EXPECT_FALSE(OutputExists()) << c.file;
   }
-  Convert(0, kAdaptationObjects, 0, 1, 0);
+  {
+    mtest::RefusingVelocityModels refusing;
+    Convert(0, kAdaptationObjects, 0, 1, 0);
+  }
   EXPECT_TRUE(prompter->sawText("hyperb.adapt.: not available yet"));
   EXPECT_FALSE(OutputExists());
 }

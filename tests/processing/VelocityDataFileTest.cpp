@@ -1,6 +1,7 @@
 // The 2D velocity data file: written over the profile from a velocity
 // model, its colour range, and what it leaves of the current profile.
 #include "MigrationTestSupport.h"
+#include "state/AdaptationState.h"
 #include "state/DisplaySettings.h"
 
 namespace {
@@ -52,6 +53,19 @@ TEST_F(VelocityFileTest, ConstantFieldAndItsColourRange) {
   EXPECT_TRUE(prompter->shown.empty());
 }
 
+TEST_F(VelocityFileTest, AdaptationObjectsThroughTheProgramsModels) {
+  MakeProfile(3, 6, [](int, int) { return 1.0f; });
+  Adaptation.AdaptationObjectCount = 1;
+  Adaptation.AdaptationObjects.Objects[1].Velocity = 0.12f;
+  const std::string file = Dirs.ProjectDirectory + "\\ROHDATA\\VELOC0001.DAT";
+  GenerateVelocityFile(file, kAdaptationObjects, true, true, true);
+  EXPECT_FALSE(Flags.CancelFlag);
+  const WrittenProfile out = ReadWrittenProfile(file);
+  ASSERT_EQ(out.data.size(), 3u);
+  for (const auto& t : out.data)
+    for (float v : t) EXPECT_EQ(v, 0.12f);
+}
+
 TEST_F(VelocityFileTest, OtherSourcesAndRefusals) {
   MakeProfile(3, 6, [](int, int) { return 1.0f; });
   Plot.PlotScale = 3;
@@ -65,7 +79,10 @@ TEST_F(VelocityFileTest, OtherSourcesAndRefusals) {
   EXPECT_EQ(zeros.header.DataFormatCode, 1);
 
   std::filesystem::remove(ResolveCaseInsensitive(FromStoredName(file)));
-  GenerateVelocityFile(file, kAdaptationObjects, true, true, true);
+  {
+    mtest::RefusingVelocityModels refusing;
+    GenerateVelocityFile(file, kAdaptationObjects, true, true, true);
+  }
   EXPECT_TRUE(Flags.CancelFlag);
   EXPECT_TRUE(prompter->sawText("hyperb.adapt.: not available yet"));
   EXPECT_FALSE(ReadWrittenProfile(file).exists);

@@ -13,6 +13,7 @@
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/LayerCodes.h"
+#include "state/LayerShowState.h"
 #include "state/LayerModel.h"
 #include "state/LineSlots.h"
 #include "state/MachineCapsState.h"
@@ -34,6 +35,8 @@
 #include "state/ProgramFontState.h"
 #include "state/ProgramState.h"
 #include "state/AdaptationState.h"
+#include "state/VelocityModelState.h"
+#include "state/CmpGeometryState.h"
 #include "state/CoreState.h"
 #include "state/TravelTimeGrids.h"
 #include "state/QueryResults.h"
@@ -85,6 +88,8 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
        [] { return ProgramFonts.TextFont.Font.pointSize() == 7; }},
       {"LayerCodes", [] { LayerCodes.LayerColors[11] = 0; },
        [] { return LayerCodes.LayerColors[11] == kDefaultLayerCodeColors[0] && LayerCodes.LayerColors[10] == 0x800000; }},
+      {"LayerShow", [] { LayerShow.LayerShowFileName = "A.LAY"; LayerShow.LayerShowLayerNames[2][3].Low = 0; },
+       [] { return LayerShow.LayerShowFileName.empty() && LayerShow.LayerShowLayerNames[2][3].Low == 1.0e10f; }},
       {"MachineCaps", [] { MachineCaps.ScreenWidth = 800; }, [] { return MachineCaps.ScreenWidth == 0; }},
       {"QueryResults", [] { QueryResults.Max3DRescaleChosen = true; }, [] { return !QueryResults.Max3DRescaleChosen; }},
       {"EditValueTable", [] { EditValueTable.AppendRow(); }, [] { return EditValueTable.EditValueCount == 0; }},
@@ -101,6 +106,11 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
       {"Adaptation", [] { Adaptation.AdaptationObjectCount = 4; Adaptation.AdaptationAngle = 30; },
        [] { return Adaptation.AdaptationObjectCount == 0 && Adaptation.AdaptationAngle == 90.0f &&
                    Adaptation.AdaptationObjects.Objects[500].Width == 50; }},
+      {"VelocityModels", [] { VelocityModels.VelocityModelFileCount = 2; VelocityModels.Vel1DTimes[3] = 1; },
+       [] { return VelocityModels.VelocityModelFileCount == 0 && VelocityModels.Vel1DTimes[3] == 0 &&
+                   VelocityModels.VelocityModelFileList.size() == size_t(kMaxVelocityModelFiles) + 1; }},
+      {"CmpGeometry", [] { CmpGeometry.CMPGeometryAllocated = true; CmpGeometry.CMPShotX.assign(3, 1); CmpGeometry.LastCMP = 4; },
+       [] { return !CmpGeometry.CMPGeometryAllocated && CmpGeometry.CMPShotX.empty() && CmpGeometry.LastCMP == 0; }},
       {"OneDDialog", [] { OneDDialog.ExampleTraceNumber = 7; OneDDialog.ResetStepValuesOnSelect = false; },
        [] { return OneDDialog.ExampleTraceNumber == 1 && OneDDialog.ResetStepValuesOnSelect; }},
       {"TraceDialog", [] { TraceDialog.DialogStepGroup = TDialogStepGroup::Gain; TraceDialog.FKZoneDefined = true; },

@@ -45,8 +45,11 @@ TEST(LayerVelocity, ByTimeAndTheFirstLayerWithoutTime) {
   EXPECT_NEAR(velocity, 0.15, 1e-7);
 }
 
-TEST(VelocityModelSources, RefusedUntilProvided) {
+TEST(VelocityModelSources, RefusedWhenNotProvided) {
   ResetProgramState();
+  struct Refusing : VelocityModelServices {
+  } refusing;
+  VelocityModelServices* before = SetVelocityModelServices(&refusing);
   for (int32_t source : {kVelocityModelList, kAdaptationObjects}) {
     ScopedScriptedPrompter prompter;
     bool stop = false;
@@ -55,14 +58,10 @@ TEST(VelocityModelSources, RefusedUntilProvided) {
     ASSERT_EQ(prompter->shown.size(), 1u);
     EXPECT_EQ(prompter->shown[0].text, VelocityModelSourceName(source) + ": not available yet");
   }
-  struct Installed : VelocityModelServices {
-    bool Provides(int32_t) override { return true; }
-  } installed;
-  VelocityModelServices* before = SetVelocityModelServices(&installed);
+  SetVelocityModelServices(before);
   bool stop = false;
   EXPECT_FALSE(RefuseVelocityModelSource(kVelocityModelList, stop));
   EXPECT_FALSE(stop);
-  SetVelocityModelServices(before);
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+// The layer-show panel of the 2D data analysis window: the mode buttons that
+// choose the task of the layer-show window, the drawing choices, and the
+// layer show drawn over line 1 and into the second image after a plot.
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "analysis2d/DataAnalysisInternal.h"
+#include "analysis2d/DataAnalysisWindow.h"
+#include "platform/RadioGroup.h"
+#include "state/LayerShowState.h"
+#include "traveltime/LayerShowDrawing.h"
+#include "traveltime/LayerShowForm.h"
+#include "traveltime/LayerShowHost.h"
+#include "traveltime/LayerShowPrinting.h"
+
+class TDataAnalysis::LayerShowPanelHost : public LayerShowHost {
+ public:
+  explicit LayerShowPanelHost(TDataAnalysis& Window) : w_(Window) {}
+  TLayerShowTask Task() const override {
+    if (w_.CreateButton->isChecked()) return TLayerShowTask::Create;
+    if (w_.CreateLayerReport->isChecked()) return TLayerShowTask::Report;
+    if (w_.CreateLayerVelocity->isChecked()) return TLayerShowTask::Velocity;
+    return TLayerShowTask::None;
+  }
+  TLayerShowDrawChoices DrawChoices() const override {
+    TLayerShowDrawChoices c;
+    c.ShowPicks = w_.ShowPicks->isChecked();
+    c.UseColors = w_.LayerShowUseColors->isChecked();
+    c.Fill = w_.LayerShowFill->isChecked();
+    c.FillWithVelocities = w_.LayerShowFillWithVelocities->isChecked();
+    c.LegendPosition = std::max(0, w_.LegendRadioGroup->ItemIndex());
+    c.LegendName = w_.LegendNameEdit->text().toStdString();
+    c.VelocityText = w_.VelocityEdit->text().toStdString();
+    return c;
+  }
+  bool LayerShowShown() const override { return w_.SpeedLayerShow->isChecked(); }
+  void Redraw() override { w_.Reset1Click(TAnalysisSender::None); }
+  QImage* Image(int n) override { return n >= 1 && n <= 2 ? &w_.Image[n]->Picture : nullptr; }
+  QImage* WorkImage(int n) override { return n >= 1 && n <= 2 ? &w_.ImageWork[n] : nullptr; }
+  void ImagesChanged() override {
+    w_.Image[1]->update();
+    w_.Image[2]->show();
+    w_.Image[2]->update();
+  }
+
+ private:
+  TDataAnalysis& w_;
+};
+
+void TDataAnalysis::BuildLayerShowPanel() {
+  LayerShowPanel = new QWidget(this, Qt::Tool);
+  LayerShowPanel->setObjectName("LayerShowPanel");
+  LayerShowPanel->setWindowTitle("layer show");
+  auto* column = new QVBoxLayout(LayerShowPanel);
+  auto* modes = new QHBoxLayout;
+  column->addLayout(modes);
+  CreateButton = data_analysis::AddToolButton(LayerShowPanel, modes, "CreateButton", "create", "", true);
+  CreateLayerReport = data_analysis::AddToolButton(LayerShowPanel, modes, "CreateLayerReport", "report", "", true);
+  CreateLayerVelocity = data_analysis::AddToolButton(LayerShowPanel, modes, "CreateLayerVelocity", "velocity", "", true);
+  auto* boxes = new QHBoxLayout;
+  column->addLayout(boxes);
+  ShowPicks = data_analysis::AddCheckBox(LayerShowPanel, boxes, "ShowPicks", "show picks");
+  ShowPicks->setChecked(true);
+  LayerShowUseColors = data_analysis::AddCheckBox(LayerShowPanel, boxes, "LayerShowUseColors", "use colors");
+  LayerShowFill = data_analysis::AddCheckBox(LayerShowPanel, boxes, "LayerShowFill", "fill layers");
+  LayerShowFillWithVelocities =
+      data_analysis::AddCheckBox(LayerShowPanel, boxes, "LayerShowFillWithVelocities", "with velocities");
+  LegendRadioGroup = new RadioGroup("legend", {"above image", "upper left", "lower left"}, LayerShowPanel);
+  LegendRadioGroup->setObjectName("LegendRadioGroup");
+  LegendRadioGroup->SetItemIndex(0);
+  column->addWidget(LegendRadioGroup);
+  auto* form = new QFormLayout;
+  column->addLayout(form);
+  LegendNameEdit = new QLineEdit("layer ", LayerShowPanel);
+  LegendNameEdit->setObjectName("LegendNameEdit");
+  form->addRow("legend name", LegendNameEdit);
+  LayerShowPanel->hide();
+
+  layerShowHost_ = std::make_unique<LayerShowPanelHost>(*this);
+  SetLayerShowHost(layerShowHost_.get());
+  InstallLayerShowPrintOverlay();
+
+  connect(SpeedLayerShow, &QToolButton::clicked, this, [this] { SpeedLayerShowClick(); });
+  for (QToolButton* b : {CreateButton, CreateLayerReport, CreateLayerVelocity})
+    connect(b, &QToolButton::clicked, this, [this, b] { LayerShowModeClick(b); });
+}
+
+void TDataAnalysis::SpeedLayerShowClick() {
+  LayerShowPanel->setVisible(SpeedLayerShow->isChecked());
+  if (!Files.DataFileNames[1].empty()) Reset1Click(TAnalysisSender::None);
+}
+
+void TDataAnalysis::LayerShowModeClick(QToolButton* Sender) {
+  // Exactly one mode button is down at a time; it chooses the window's task.
+  for (QToolButton* b : {CreateButton, CreateLayerReport, CreateLayerVelocity})
+    if (b != Sender) b->setChecked(false);
+  if (!Sender->isChecked()) return;
+  if (!LayerShowForm) LayerShowForm = new TLayerShowForm(this);
+  LayerShowForm->FormActivate();
+  LayerShowForm->show();
+}
+
+void TDataAnalysis::DrawLayerShowAfterPlot() {
+  if (!SpeedLayerShow->isChecked() || LayerShow.LayerShowFileName.empty()) return;
+  QImage& target = Image[2]->Picture;
+  const QImage& time = Image[1]->Picture;
+  if (target.size() != time.size() || target.format() != QImage::Format_RGB32)
+    target = QImage(time.size(), QImage::Format_RGB32);
+  TLayerShowImages images{&Image[1]->Picture, &ImageWork[1], &target, &ImageWork[2], 1, 2};
+  bool error = false;
+  DrawLayerShowFile(LayerShow.LayerShowFileName, images, layerShowHost_->DrawChoices(), error,
+                    LayerShow.LayerShowLayerNames);
+  layerShowHost_->ImagesChanged();
+}
+
+void TDataAnalysis::ReleaseLayerShowPanel() {
+  if (dynamic_cast<LayerShowPrintOverlay*>(CurrentPrintLayerShowOverlay())) SetPrintLayerShowOverlay(nullptr);
+  if (&CurrentLayerShowHost() == layerShowHost_.get()) SetLayerShowHost(nullptr);
+}

@@ -1,0 +1,5 @@
+#include "state/CmpGeometryState.h"
+
+CmpGeometryState CmpGeometry;
+
+void ResetCmpGeometryState() { CmpGeometry = CmpGeometryState{}; }

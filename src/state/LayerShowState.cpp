@@ -1,0 +1,5 @@
+#include "state/LayerShowState.h"
+
+LayerShowState LayerShow;
+
+void ResetLayerShowState() { LayerShow = LayerShowState{}; }

@@ -1,0 +1,5 @@
+#include "state/VelocityModelState.h"
+
+VelocityModelState VelocityModels;
+
+void ResetVelocityModelState() { VelocityModels = VelocityModelState{}; }

@@ -1,0 +1,472 @@
+#include "traveltime/LayerReport.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+
+#include "core/NumericBasics.h"
+#include "core/ScratchFile.h"
+#include "core/UnitFactors.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "platform/PrintDevice.h"
+#include "platform/Prompter.h"
+#include "platform/Text1252.h"
+#include "state/CoreState.h"
+#include "state/ProgramFontState.h"
+#include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
+#include "traveltime/LayerShowFiles.h"
+#include "traveltime/LayerShowHost.h"
+
+std::vector<int> ParseReportLayerList(const std::string& Text) {
+  std::vector<int> out;
+  const auto take = [&](long v) {
+    if (v >= 1 && v <= kLayerShowLayers && out.size() < size_t(kLayerShowLayers)) out.push_back(int(v));
+  };
+  size_t i = 0;
+  const auto number = [&](long& v) {
+    if (i >= Text.size() || !std::isdigit(static_cast<unsigned char>(Text[i]))) return false;
+    v = 0;
+    while (i < Text.size() && std::isdigit(static_cast<unsigned char>(Text[i]))) {
+      v = std::min(v * 10 + (Text[i] - '0'), 1000000L);
+      ++i;
+    }
+    return true;
+  };
+  while (i < Text.size()) {
+    long a;
+    if (!number(a)) {
+      ++i;
+      continue;
+    }
+    if (i >= Text.size()) {
+      take(a);
+    } else if (Text[i] == ',') {
+      take(a);
+      ++i;
+    } else if (Text[i] == '-') {
+      ++i;
+      long b;
+      if (number(b)) {
+        if (a < b)
+          for (long v = a; v <= b; ++v) take(v);
+        if (i < Text.size()) ++i;
+      }
+    } else {
+      ++i;
+    }
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+void CorrectPickAmplitude(float& Amplitude, float Time, const TReflectionCoefficients& R, bool GainCurve,
+                          bool Spreading, bool TransmissionLoss, int Layer) {
+  if (GainCurve) {
+    const int n = std::min(Profile.GainValueCount, 8);
+    if (n > 0) {
+      int before = 0;
+      for (int k = 1; k <= n; ++k)
+        if (Profile.GainValueTimes[size_t(k)] - Profile.StartTime <= Time) before = k;
+      float dB;
+      if (before == 0) dB = Profile.GainValueDecibels[1];
+      else if (before == n) dB = Profile.GainValueDecibels[size_t(n)];
+      else {
+        const float t0 = Profile.GainValueTimes[size_t(before)] - float(Profile.StartTime);
+        const float t1 = Profile.GainValueTimes[size_t(before + 1)] - float(Profile.StartTime);
+        const float d0 = Profile.GainValueDecibels[size_t(before)], d1 = Profile.GainValueDecibels[size_t(before + 1)];
+        dB = t1 - t0 > 0 ? d0 + (Time - t0) / (t1 - t0) * (d1 - d0) : d0;
+      }
+      const float factor = DecibelToFactor(dB);
+      if (factor != 0) Amplitude /= factor;
+    }
+  }
+  if (TransmissionLoss && Layer > 2) {
+    float T = 1;
+    for (int k = 2; k <= Layer - 1; ++k)
+      if (R[size_t(k)] != 0) T *= 1 - R[size_t(k)] * R[size_t(k)];
+    T = T * T;
+    if (T > 0 && T <= 1) Amplitude /= T;
+  }
+  if (Spreading) Amplitude *= Time;
+}
+
+bool IsReportDevice(const std::string& Name) {
+  std::string u = Name;
+  for (char& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return u == "LPT1" || u == "LPT2" || u == "COM1" || u == "COM2";
+}
+
+namespace {
+
+struct ReportWriter {
+  int D = 9, Dec = 3;
+  char Sep = '\t';
+  std::string Line;  // Windows-1252 bytes
+  void Number(double v) {
+    Line += FormatFixed(v, D, Dec);
+    Line += Sep;
+  }
+  void Text(const std::string& utf8) {
+    std::string t = Utf8ToCp1252(utf8);
+    if (int(t.size()) < D) t.append(size_t(D - int(t.size())), ' ');
+    Line += t;
+    Line += Sep;
+  }
+};
+
+const char* AmplitudeSymbol(float u, float f) {
+  if (u > 0 && u < 0.25f / f) return "-        ";
+  if (u < 0.33f / f) return " -       ";
+  if (u < 0.5f / f) return "  -      ";
+  if (u < 0.75f / f) return "   -     ";
+  if (u < 1.5f * f) return "    O    ";
+  if (u < 2 * f) return "     +   ";
+  if (u < 3 * f) return "      +  ";
+  if (u < 4 * f) return "       + ";
+  return "        +";
+}
+
+TReflectionCoefficients ReflectionCoefficients(const TLayerShowRecord& r) {
+  TReflectionCoefficients R{};
+  float prev = r.Entry[1].Velocity;
+  for (int i = 2; i <= kLayerShowLayers; ++i) {
+    const float v = r.Entry[size_t(i)].Velocity;
+    if (v > 0 && v + prev > 0) {
+      R[size_t(i)] = (v - prev) / (v + prev);
+      prev = v;
+    }
+  }
+  return R;
+}
+
+// Lines of the report font down each page, a new page when one is full.
+bool PrintReportPages(const std::string& Title, const std::vector<std::string>& Lines) {
+  PrintDevice& device = CurrentPrintDevice();
+  device.SetTitle(Title);
+  if (!device.BeginDoc()) return false;
+  QPainter* p = device.Canvas();
+  const TPrinterCaps caps = device.Caps();
+  // A report font made before the application has no metrics; a fixed font then stands in.
+  QFont font = ProgramFonts.ReportFont.Font;
+  if (QFontMetrics(font, p->device()).height() <= 0) font = QFont(QStringLiteral("Courier"), 10);
+  p->setFont(font);
+  const QFontMetrics fm(font, p->device());
+  int y = fm.height();
+  for (const std::string& l : Lines) {
+    if (y + fm.height() > caps.VertRes) {
+      device.NewPage();
+      p = device.Canvas();
+      p->setFont(font);
+      y = fm.height();
+    }
+    p->drawText(0, y, QString::fromStdString(Cp1252ToUtf8(l)));
+    y += fm.height();
+  }
+  device.EndDoc();
+  return true;
+}
+
+bool WriteReportLines(const std::string& Name, const std::vector<std::string>& Lines, size_t L, bool Device) {
+  std::string text;
+  text.reserve(Lines.size() * (L + 2) + 1);
+  for (const std::string& l : Lines) {
+    text += l;
+    text.append(L - std::min(L, l.size()), ' ');
+    text += "\r\n";
+  }
+  if (Device) {
+    // A report to a printer port goes to the printing device as text pages.
+    text += char(12);
+    return PrintReportPages(Name, Lines);
+  }
+  ScratchFile scratch(Name);
+  {
+    std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.good()) return false;
+  }
+  return scratch.Commit();
+}
+
+}  // namespace
+
+void CreateLayerReport(bool& Error) {
+  LayerShowState& S = LayerShow;
+  const float delta = S.LayerShowHeader.Increment;
+  if (delta <= 0) return;
+  LayerShowHost& host = CurrentLayerShowHost();
+  const std::vector<int> layers = ParseReportLayerList(S.ReportLayerList);
+  const int n = int(layers.size());
+  const int every = std::max(1, RoundToInt(S.LayerShowIncrement / delta));
+  const int avg = std::max(1, RoundToInt(S.LayerShowAverage / delta));
+  const int half = std::max(1, every / 2), halfAvg = avg / 2;
+  S.LayerShowIncrement = float(every) * delta;
+  S.LayerShowAverage = float(avg) * delta;
+
+  const bool device = IsReportDevice(S.LayerShowOutputName);
+  const bool normalised = S.ReportAmplitudes && S.AmplitudeOutput != 3;
+  const float normFactor = std::array<float, 4>{3.0f, 2.0f, 1.0f, 0}[size_t(std::clamp(S.AmplitudeOutput, 0, 3))];
+  const bool cores = S.ReportCoreData && host.CoresShown();
+  const bool useGrid = S.ReportMarkerComments || S.ReportConstructionData;
+  const std::vector<TCommentGridRow> grid = useGrid ? host.CommentGrid() : std::vector<TCommentGridRow>{};
+
+  ReportWriter w;
+  w.D = S.ReportDigits;
+  w.Dec = S.ReportDecimals;
+  w.Sep = S.Separator == 0 ? '\t' : S.Separator == 1 ? ' ' : ',';
+  const int D = w.D;
+
+  Error = false;
+  LayerShowReader in;
+  TLayerCodeTable codes;
+  ClearLayerCodeTable(codes);
+  ReadLayerCodeFile(LayerCodeFileName(S.LayerShowFileName), codes, true);
+  if (!in.OpenQuiet(S.LayerShowFileName)) {
+    ShowErrorAbort("error during opening layershowfile " + S.LayerShowFileName);
+    Error = true;
+    return;
+  }
+  const TLayerShowHeader H = in.Header();
+  S.LayerShowHeader = H;
+  if (S.LayerShowStart < H.StartPosition) S.LayerShowStart = H.StartPosition;
+  const int64_t first = std::max<int64_t>(0, RoundToInt64((S.LayerShowStart - H.StartPosition) / delta));
+  const int64_t end = std::min<int64_t>(RoundToInt64((S.LayerShowEnd - H.StartPosition) / delta) + 1, in.RecordCount());
+
+  std::string depthUnit = H.DistanceUnit;
+  float mm = 1;
+  if (S.DepthThicknessInMM) {
+    const std::string saved = Profile.DistanceDimension;
+    Profile.DistanceDimension = H.DistanceUnit;
+    float perMeter = 1;
+    DistanceUnitsPerMeter(perMeter);
+    Profile.DistanceDimension = saved;
+    mm = 1000 / perMeter;
+    depthUnit = "MM";
+  }
+  const bool german = Profile.AxisLanguage == 1;
+  std::vector<std::string> lines;
+  const auto pushLine = [&] {
+    lines.push_back(w.Line);
+    w.Line.clear();
+  };
+
+  if (S.ReportComments)
+    for (const std::string& c : S.ReportComment) {
+      w.Line = Utf8ToCp1252(c);
+      pushLine();
+    }
+  const bool layerVel = H.VelocityKind == 1;
+  if (layerVel)
+    w.Line = S.ReportThickness ? (german ? "Schichtdicken und Schichtgeschwindigkeiten bis Schichtgrenze"
+                                         : "layer thicknesses and layer velocities to layer boundary")
+                               : (german ? "Schichttiefen und Schichtgeschwindigkeiten bis Schichtgrenze"
+                                         : "layer depths and layer velocities to layer boundary");
+  else
+    w.Line = S.ReportThickness ? (german ? "Schichtdicken und mittl. Geschwindigkeiten bis Schichtgrenze"
+                                         : "layer thicknesses and mean velocities to layer boundary")
+                               : (german ? "Schichttiefen und mittl. Geschwindigkeiten bis Schichtgrenze"
+                                         : "layer depths and mean velocities to layer boundary");
+  pushLine();
+  w.Line = Utf8ToCp1252(S.ReportCode);
+  pushLine();
+  pushLine();
+  w.Line = (german ? "Ausgabe zwischen " : "output between ") + FormatFixed(S.LayerShowStart, 8, 2) +
+           (german ? " und " : " and ") + FormatFixed(S.LayerShowEnd, 8, 2) + " [" + Utf8ToCp1252(H.DistanceUnit) + "]";
+  pushLine();
+  w.Line = (german ? "Werte im Abstand " : "values with increment ") + FormatFixed(S.LayerShowIncrement, 8, 2) + " [" +
+           Utf8ToCp1252(H.DistanceUnit) + "]";
+  pushLine();
+  w.Line = (german ? "Mittelung ueber " : "average over ") + FormatFixed(avg, 4, 0) + (german ? " Werte." : " values.");
+  pushLine();
+  const int columns = 1 + S.ReportVelocity + S.ReportAmplitudes + S.ReportTravelTimes;
+  const auto layerTitles = [&](bool codesLine) {
+    w.Text("        ");
+    if (S.XYZCoordinates)
+      for (int k = 0; k < 3; ++k) w.Text("        ");
+    for (int j = 0; j < n; ++j) {
+      if (codesLine) w.Text(codes[1][size_t(layers[size_t(j)])].Name);
+      else w.Text((german ? "Schicht " : "layer ") + FormatFixed(layers[size_t(j)], w.Dec, 0));
+      if (j + 1 < n) w.Line.append(size_t(columns - 1), w.Sep);
+    }
+    pushLine();
+  };
+  layerTitles(false);
+  if (S.ReportLayerCodes) layerTitles(true);
+  const auto amplitudeText = [&](const std::string& t) {
+    if (!normalised) return w.Text(t);
+    std::string u = Utf8ToCp1252(t);
+    u.resize(9, ' ');
+    w.Line += u;
+    w.Line += w.Sep;
+  };
+  w.Text("Position");
+  if (S.XYZCoordinates)
+    for (const char* c : {"X-Coord", "Y-Coord", "Z-Coord"}) w.Text(c);
+  for (int j = 0; j < n; ++j) {
+    w.Text(S.ReportThickness ? (german ? "Dicke" : "thickness") : (german ? "Tiefe" : "depth"));
+    if (S.ReportVelocity) w.Text(german ? "Geschw." : "velocity");
+    if (S.ReportAmplitudes) amplitudeText("Ampl.");
+    if (S.ReportTravelTimes) w.Text(german ? "Laufzeit" : "trv.time");
+  }
+  pushLine();
+  const std::string posUnit = "[" + H.DistanceUnit + "]";
+  w.Text(posUnit);
+  if (S.XYZCoordinates)
+    for (int k = 0; k < 3; ++k) w.Text(posUnit);
+  for (int j = 0; j < n; ++j) {
+    w.Text("[" + depthUnit + "]");
+    if (S.ReportVelocity) w.Text("[" + H.VelocityUnit + "]");
+    if (S.ReportAmplitudes) amplitudeText("");
+    if (S.ReportTravelTimes) w.Text("[" + H.TimeUnit + "]");
+  }
+  pushLine();
+  const size_t headerCount = lines.size();
+
+  TLayerShowRecord r;
+  if (S.ReportThickness) {
+    bool wrong = false;
+    for (int64_t k = first + 1; k <= end && in.Read(k, r) && !wrong; ++k) {
+      float last = 0;
+      for (int i = 1; i <= kLayerShowLayers; ++i) {
+        const float t = r.Entry[size_t(i)].Time;
+        if (t == 0) continue;
+        if (last != 0 && t < last) wrong = true;
+        last = t;
+      }
+    }
+    if (wrong)
+      ShowWarning("layer order wrong - layer depths must increase with ascending layer number when using layer thicknesses");
+  }
+  const auto corrected = [&](const TLayerShowRecord& rec, int l) {
+    float a = rec.Entry[size_t(l)].Amplitude;
+    CorrectPickAmplitude(a, rec.Entry[size_t(l)].Time,
+                         S.CorrectTransmissionLoss ? ReflectionCoefficients(rec) : TReflectionCoefficients{},
+                         S.CorrectGainCurve, S.CorrectSpreading, S.CorrectTransmissionLoss, l);
+    return a;
+  };
+  std::vector<double> reference(static_cast<size_t>(n), 0.0);
+  if (S.ReportAmplitudes) {
+    std::vector<int64_t> counts(static_cast<size_t>(n), 0);
+    for (int64_t k = first + 1; k <= end && in.Read(k, r); ++k)
+      for (int j = 0; j < n; ++j)
+        if (r.Entry[size_t(layers[size_t(j)])].Velocity > 0) {
+          reference[size_t(j)] += std::fabs(corrected(r, layers[size_t(j)]));
+          ++counts[size_t(j)];
+        }
+    for (int j = 0; j < n; ++j)
+      if (counts[size_t(j)] > 0) reference[size_t(j)] /= double(counts[size_t(j)]);
+  }
+
+  struct Sums {
+    int count = 0;
+    double depth = 0, velocity = 0, amplitude = 0, thickness = 0;
+  };
+  std::vector<Sums> sums(static_cast<size_t>(n));
+  int64_t k = -(every / 2) - 1, wnd = every / 2, row = 0;
+  float G = 0;
+  if (first < in.RecordCount()) in.Seek(first + 1);
+  for (int64_t rec = first + 1; rec <= end && in.ReadNext(r); ++rec) {
+    ++k;
+    ++wnd;
+    bool accepted = !S.CheckForAmplitudes;
+    const bool isRow = k % every == 0;
+    float x = 0;
+    if (isRow) {
+      x = float(row) * S.LayerShowIncrement + S.LayerShowStart;
+      if (row == 0) G = x;
+      ++row;
+      w.Line.clear();
+      w.Number(x);
+    }
+    float above = 0;
+    for (int j = 0; j < n; ++j) {
+      const TLayerEntry& e = r.Entry[size_t(layers[size_t(j)])];
+      const bool sample = e.Amplitude != 0 || (!S.CheckForAmplitudes && e.Depth != 0);
+      const float thickness = j == 0 ? e.Depth : (e.Depth > 0 ? e.Depth - above : 0);
+      if (e.Depth != 0) above = e.Depth;
+      if (sample && std::abs(wnd - (half + 1)) % every <= halfAvg) {
+        Sums& s = sums[size_t(j)];
+        ++s.count;
+        s.depth += e.Depth;
+        s.velocity += e.Velocity;
+        s.amplitude += corrected(r, layers[size_t(j)]);
+        s.thickness += thickness;
+        accepted = true;
+      }
+    }
+    if (!isRow) continue;
+    for (int j = 0; j < n; ++j) {
+      const Sums& s = sums[size_t(j)];
+      const double c = s.count > 0 ? s.count : 1;
+      w.Number((S.ReportThickness ? s.thickness : s.depth) / c * mm);
+      if (S.ReportVelocity) w.Number(s.velocity / c);
+      if (S.ReportAmplitudes) {
+        if (!normalised) {
+          w.Number(s.amplitude / c);
+        } else {
+          const double ref = reference[size_t(j)];
+          w.Line += AmplitudeSymbol(ref != 0 ? float(s.amplitude / c / ref) : 0, normFactor);
+          w.Line += w.Sep;
+        }
+      }
+      if (S.ReportTravelTimes) w.Number(r.Entry[size_t(layers[size_t(j)])].Time);
+    }
+    if (!accepted) continue;
+    if (cores) {
+      const TCoreRecord* core = nullptr;
+      for (size_t c = 1; c < Cores.CoreStore.size() && !core; ++c) {
+        const TCoreRecord& cr = Cores.CoreStore[c];
+        if (cr.LayerCount > 0 && ((cr.X >= G && cr.X < x) || (cr.X == G && cr.X == x))) core = &cr;
+      }
+      for (int j = 0; j < n; ++j) {
+        float value = 0;
+        if (core)
+          for (int m = 1; m <= std::min(core->LayerCount, kMaxCoreLayers); ++m)
+            if (core->LayerCode[size_t(m)] == layers[size_t(j)]) {
+              value = core->Thickness[size_t(m)];
+              break;
+            }
+        w.Number(value * mm);
+      }
+    }
+    bool marked = false;
+    for (const TCommentGridRow& g : grid) {
+      if ((g.Position > G || (row == 1 && S.ReportMarkerComments)) && g.Position <= x) {
+        if (S.ReportMarkerComments) w.Line += Utf8ToCp1252(g.Text);
+        if (S.ReportConstructionData && g.Text.rfind(GlobalSettings.ConstructionChangeMarker, 0) == 0) marked = true;
+        break;
+      }
+    }
+    std::fill(sums.begin(), sums.end(), Sums{});
+    wnd = 0;
+    if (!S.ReportConstructionData || marked) lines.push_back(w.Line);
+    w.Line.clear();
+    G = x;
+  }
+  in.Close();
+  if (!device && S.ReverseChainage)
+    std::reverse(lines.begin() + std::ptrdiff_t(headerCount), lines.end());
+  int specL = (D + 1) * n * (S.ReportVelocity ? 2 : 1) + D + 1;
+  if (S.ReportAmplitudes) specL += n * (normalised ? 10 : D + 1);
+  if (S.ReportTravelTimes) specL += (D + 1) * n;
+  if (cores) specL += (D + 1) * n;
+  if (S.ReportMarkerComments) {
+    size_t longest = 0;
+    for (const TCommentGridRow& g : grid) longest = std::max(longest, Utf8ToCp1252(g.Text).size());
+    specL += int(longest);
+  }
+  if (S.XYZCoordinates) specL += 3 * D + 3;
+  // A line longer than the fields promise widens every line rather than losing its line end.
+  size_t L = size_t(std::max({specL, 50, 7 * (D + 1)}));
+  for (const std::string& l : lines) L = std::max(L, l.size());
+  if (!WriteReportLines(S.LayerShowOutputName, lines, L, device)) {
+    ShowErrorAbort("error during opening outputfile " + S.LayerShowOutputName);
+    Error = true;
+  }
+}

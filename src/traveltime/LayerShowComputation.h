@@ -1,0 +1,19 @@
+#pragma once
+// The layer-show run: pick files, one layer boundary each, sampled onto
+// equally spaced positions, times turned into depths with the chosen
+// velocities, written as a layer show with its CODE file.
+#include <string>
+
+// Writes LayerShow.LayerShowOutputName and its CODE file from
+// LayerShow.LayerShowPickFiles. Error is set by every stop that shows an error.
+void CreateLayerShowFromPicks(bool& Error);
+
+// Whether picks of a profile with this time unit carry times (and so depths).
+bool LayerShowTimeUnitCarriesTimes(const std::string& TimeUnit, bool AllowMeter);
+
+// The edits of the layer-show window moved into the run parameters and back.
+struct TLayerShowEdits {
+  std::string Start, End, Increment, Average;
+};
+void TakeOverLayerShowParameters(TLayerShowEdits& Edits);
+TLayerShowEdits ShownLayerShowParameters();

@@ -1,0 +1,537 @@
+#include "traveltime/LayerShowForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "core/FileNameRoutines.h"
+#include "core/TextRoutines.h"
+#include "platform/FileChooser.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "platform/RadioGroup.h"
+#include "state/LayerCodes.h"
+#include "state/LayerShowState.h"
+#include "state/ProfileState.h"
+#include "state/GlobalSettings.h"
+#include "traveltime/LayerReport.h"
+#include "traveltime/LayerShowComputation.h"
+#include "traveltime/LayerShowDrawing.h"
+#include "traveltime/LayerShowFiles.h"
+#include "traveltime/LayerVelocities.h"
+
+namespace {
+
+std::string S(const QString& t) { return t.toStdString(); }
+
+std::string Upper(const std::string& t) { return UpperCaseAscii(t); }
+
+// The file name without folder and, with Strip, without extension.
+std::string BaseName(const std::string& path, bool Strip) {
+  const size_t slash = path.find_last_of("\\/");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (Strip) StripFileExt(name);
+  return name;
+}
+
+// One file of Folder chosen with Filter: its upper-case name without folder, or empty.
+std::string ChooseOneFileName(const std::string& Folder, const std::string& Filter, const std::string& Ext) {
+  FileDialogRequest request;
+  request.InitialFolder = Dirs.ProjectDirectory + Folder;
+  request.Filter = Filter;
+  request.DefaultExt = Ext;
+  const FileDialogResult chosen = ChooseFileToOpen(request);
+  if (!chosen.Accepted || chosen.Files.empty()) return {};
+  return Upper(BaseName(chosen.Files[0], false));
+}
+
+QCheckBox* Box(QWidget* parent, QLayout* l, const char* name, const char* caption) {
+  auto* b = new QCheckBox(caption, parent);
+  b->setObjectName(name);
+  l->addWidget(b);
+  return b;
+}
+
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+TLayerShowForm::TLayerShowForm(QWidget* parent) : QDialog(parent) {
+  setObjectName("LayerShowForm");
+  setWindowTitle("layer show");
+  auto* main = new QVBoxLayout(this);
+  const auto group = [&](const char* name, const char* caption) {
+    auto* g = new QGroupBox(caption, this);
+    g->setObjectName(name);
+    main->addWidget(g);
+    return g;
+  };
+  const auto edit = [&](QFormLayout* f, const char* name, const char* caption, const char* text = "") {
+    auto* e = new QLineEdit(text);
+    e->setObjectName(name);
+    f->addRow(caption, e);
+    return e;
+  };
+  const auto button = [&](QWidget* parent, QLayout* l, const char* name, const char* caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    l->addWidget(b);
+    return b;
+  };
+
+  CreateGroupBox1 = group("CreateGroupBox1", "input ");
+  {
+    auto* l = new QVBoxLayout(CreateGroupBox1);
+    VelocityChoice = new RadioGroup(
+        "", {"mean single vel.", "layer single vel.", "velocity file", "mean pick velocities"}, CreateGroupBox1);
+    VelocityChoice->SetItemIndex(0);
+    l->addWidget(VelocityChoice);
+    InterpolateLayer = Box(CreateGroupBox1, l, "InterpolateLayer", "interpolate layer");
+    InterpolateLayer->setToolTip("every upper layer is assumed to be continuous even if it is not picked");
+    InterpolateLayerBetweenComments = Box(CreateGroupBox1, l, "InterpolateLayerBetweenComments", "< comments >");
+    InterpolateLayerBetweenComments->setEnabled(false);
+    PickFileChoice = button(CreateGroupBox1, l, "PickFileChoice", "pick files");
+    PickFilesListBox = new QListWidget(CreateGroupBox1);
+    l->addWidget(PickFilesListBox);
+    VelocityFileChoice = button(CreateGroupBox1, l, "VelocityFileChoice", "velocity file");
+    VelocityFileLabel = new QLabel(CreateGroupBox1);
+    l->addWidget(VelocityFileLabel);
+  }
+  VelGroupBox1 = group("VelGroupBox1", "amplitude calibration input");
+  {
+    auto* f = new QFormLayout(VelGroupBox1);
+    ReferenceChoice = new RadioGroup("", {"manual", "reference picks"}, VelGroupBox1);
+    ReferenceChoice->SetItemIndex(0);
+    f->addRow(ReferenceChoice);
+    ReferenceFileChoice = new QPushButton("ref.pick file", VelGroupBox1);
+    ReferenceFileChoice->setObjectName("ReferenceFileChoice");
+    ReferenceFileLabel = new QLabel(VelGroupBox1);
+    f->addRow(ReferenceFileChoice, ReferenceFileLabel);
+    ReferenceAmplitudeEdit = edit(f, "ReferenceAmplitudeEdit", "ref.amplitude:");
+    CorrectGroupBox = new QGroupBox("correction for amplitude calibration", VelGroupBox1);
+    auto* c = new QVBoxLayout(CorrectGroupBox);
+    CorrectGainCurve = Box(CorrectGroupBox, c, "CorrectGainCurve", "correct gain curve");
+    CorrectTransmissionLoss = Box(CorrectGroupBox, c, "CorrectTransmissionLoss", "correct transmission loss");
+    CorrectSpreading = Box(CorrectGroupBox, c, "CorrectSpreading", "correct geom.spreading");
+    f->addRow(CorrectGroupBox);
+  }
+  VelGroupBox2 = group("VelGroupBox2", "");
+  {
+    auto* l = new QVBoxLayout(VelGroupBox2);
+    PickfileChoice1 = button(VelGroupBox2, l, "PickfileChoice1", "pick files");
+    PickFilesListBox1 = new QListWidget(VelGroupBox2);
+    l->addWidget(PickFilesListBox1);
+  }
+  LayerVelocityGroupBox = group("LayerVelocityGroupBox", "velocity box / layer");
+  {
+    auto* f = new QFormLayout(LayerVelocityGroupBox);
+    LayerShowColorEdit = new QSpinBox(LayerVelocityGroupBox);
+    LayerShowColorEdit->setObjectName("LayerShowColorEdit");
+    LayerShowColorEdit->setRange(1, kLayerShowLayers);
+    f->addRow("layer number", LayerShowColorEdit);
+    LayerVelocity = new RadioGroup("layer velocity determination",
+                                   {"manual", "amplitude calibration", "multioffset picks", "core data/1D-models",
+                                    "pick velocities"},
+                                   LayerVelocityGroupBox);
+    LayerVelocity->SetItemIndex(0);
+    f->addRow(LayerVelocity);
+    LayerVelocityEdit = edit(f, "LayerVelocityEdit", "", "0");
+    UseConstructionChanges = new QCheckBox("use construction change", LayerVelocityGroupBox);
+    f->addRow(UseConstructionChanges);
+    LayerVelocitySetAll = new QPushButton("set all layer velocities", LayerVelocityGroupBox);
+    f->addRow(LayerVelocitySetAll);
+    VelocityType = new RadioGroup("velocity type", {"layer velocities", "mean velocities"}, LayerVelocityGroupBox);
+    VelocityType->SetItemIndex(0);
+    f->addRow(VelocityType);
+    LayerVelocityTakeOverAll = new QPushButton("apply on all layers", LayerVelocityGroupBox);
+    f->addRow(LayerVelocityTakeOverAll);
+  }
+  DistanceGroupBox = group("DistanceGroupBox", "distance parameters");
+  {
+    auto* f = new QFormLayout(DistanceGroupBox);
+    StartPosEdit = edit(f, "StartPosEdit", "start position:");
+    EndPosEdit = edit(f, "EndPosEdit", "end position:");
+    IncrementEdit = edit(f, "IncrementEdit", "increment:");
+    AverageEdit = edit(f, "AverageEdit", "average:");
+  }
+  ReportGroupBox1 = group("ReportGroupBox1", "report input");
+  {
+    auto* f = new QFormLayout(ReportGroupBox1);
+    ReportCodeEdit = edit(f, "ReportCodeEdit", "report code:");
+    ReportLayerEdit = edit(f, "ReportLayerEdit", "layers:");
+  }
+  ReportOutput = group("ReportOutput", "");
+  {
+    auto* l = new QVBoxLayout(ReportOutput);
+    auto* f = new QFormLayout;
+    l->addLayout(f);
+    TotalDigitNumberEdit = edit(f, "TotalDigitNumberEdit", "number of digits: ", "9");
+    DecimalPointNumberEdit = edit(f, "DecimalPointNumberEdit", "decimal places: ", "3");
+    ReportThickness = Box(ReportOutput, l, "ReportThickness", "thicknesses");
+    ReportAmplitudes = Box(ReportOutput, l, "ReportAmplitudes", "amplitudes");
+    ReportVelocity = Box(ReportOutput, l, "ReportVelocity", "velocities");
+    CheckForAmplitudes = Box(ReportOutput, l, "CheckForAmplitudes", "check amplitudes");
+    ReportCoreData = Box(ReportOutput, l, "ReportCoreData", "core data");
+    ReverseChainage = Box(ReportOutput, l, "ReverseChainage", "reverse chainage");
+    ReportMarkerComments = Box(ReportOutput, l, "ReportMarkerComments", "marker comments");
+    ReportConstructionData = Box(ReportOutput, l, "ReportConstructionData", "only construction data");
+    ReportComments = Box(ReportOutput, l, "ReportComments", "comments");
+    DepthThicknessInMM = Box(ReportOutput, l, "DepthThicknessInMM", "mm-output for depths");
+    XYZCoordinates = Box(ReportOutput, l, "XYZCoordinates", "xyz-coordinates");
+    ReportLayerCodes = Box(ReportOutput, l, "ReportLayerCodes", "layer codes");
+    ReportTravelTimes = Box(ReportOutput, l, "ReportTravelTimes", "traveltimes");
+    AmplitudeOutput = new RadioGroup("amplitude-norm.", {"low", "mean", "high", "unnorm."}, ReportOutput);
+    AmplitudeOutput->SetItemIndex(3);
+    l->addWidget(AmplitudeOutput);
+  }
+  ControlPanel = group("ControlPanel", "control panel");
+  {
+    auto* l = new QVBoxLayout(ControlPanel);
+    auto* f = new QFormLayout;
+    l->addLayout(f);
+    FileNameEdit = edit(f, "FileNameEdit", "filename: ");
+    FileNameExistLabel = new QLabel(ControlPanel);
+    l->addWidget(FileNameExistLabel);
+    AutomaticName = Box(ControlPanel, l, "AutomaticName", "automatic name");
+    StartButton = button(ControlPanel, l, "StartButton", "start");
+    BatchStart = button(ControlPanel, l, "BatchStart", "batch create");
+    CloseButton = button(ControlPanel, l, "CloseButton", "close");
+    SeparatorGroupBox = new RadioGroup("Separator", {"Tab", "Blank", "Comma"}, ControlPanel);
+    SeparatorGroupBox->SetItemIndex(0);
+    l->addWidget(SeparatorGroupBox);
+  }
+  ListBox1 = new QListWidget(this);
+  ListBox1->setObjectName("ListBox1");
+  ListBox1->hide();
+  main->addWidget(ListBox1);
+
+  connect(StartButton, &QPushButton::clicked, this, [this] { StartButtonClick(); });
+  connect(BatchStart, &QPushButton::clicked, this, [this] { BatchStartClick(); });
+  connect(CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(); });
+  connect(FileNameEdit, &QLineEdit::textChanged, this, [this] { FileNameEditChange(); });
+  connect(AutomaticName, &QCheckBox::clicked, this, [this] { AutomaticNameClick(); });
+  connect(PickFileChoice, &QPushButton::clicked, this, [this] { PickFileChoiceClick(PickFilesListBox); });
+  connect(PickfileChoice1, &QPushButton::clicked, this, [this] { PickFileChoiceClick(PickFilesListBox1); });
+  connect(VelocityFileChoice, &QPushButton::clicked, this, [this] { VelocityFileChoiceClick(); });
+  connect(ReferenceFileChoice, &QPushButton::clicked, this, [this] { ReferenceFileChoiceClick(); });
+  connect(IncrementEdit, &QLineEdit::textChanged, this, [this] { TakeOverParameters(); });
+  connect(AverageEdit, &QLineEdit::textChanged, this, [this] { TakeOverParameters(); });
+  connect(InterpolateLayer, &QCheckBox::clicked, this, [this] { InterpolateLayerClick(); });
+  connect(LayerShowColorEdit, &QSpinBox::valueChanged, this, [this] { LayerShowColorEditChange(); });
+  connect(LayerVelocityEdit, &QLineEdit::textChanged, this, [this] { LayerVelocityEditChange(); });
+  connect(LayerVelocitySetAll, &QPushButton::clicked, this, [this] { LayerVelocitySetAllClick(); });
+  connect(LayerVelocityTakeOverAll, &QPushButton::clicked, this, [this] { LayerVelocityTakeOverAllClick(); });
+  connect(ReportLayerEdit, &QLineEdit::returnPressed, this, [this] { ReportLayerEditClick(); });
+  for (int i = 0; i < LayerVelocity->ItemCount(); ++i)
+    connect(LayerVelocity->Item(i), &QAbstractButton::clicked, this, [this] { LayerVelocityClick(); });
+  for (RadioGroup* g : {VelocityChoice, ReferenceChoice})
+    for (int i = 0; i < g->ItemCount(); ++i)
+      connect(g->Item(i), &QAbstractButton::clicked, this, [this] { ShowLayerShowParameters(); });
+}
+
+void TLayerShowForm::ShowLayerShowParameters() {
+  LayerShow.VelocityChoice = VelocityChoice->ItemIndex();
+  LayerShow.ReferenceChoice = ReferenceChoice->ItemIndex();
+  const TLayerShowEdits e = ShownLayerShowParameters();
+  writing_ = true;
+  StartPosEdit->setText(QString::fromStdString(e.Start));
+  EndPosEdit->setText(QString::fromStdString(e.End));
+  IncrementEdit->setText(QString::fromStdString(e.Increment));
+  AverageEdit->setText(QString::fromStdString(e.Average));
+  writing_ = false;
+  if (LayerShow.VelocityChoice == 2) VelocityFileChoice->setEnabled(true);
+  else if (LayerShow.VelocityChoice < 2) VelocityFileChoice->setEnabled(false);
+  const bool manualReference = LayerShow.ReferenceChoice == 0;
+  ReferenceFileChoice->setEnabled(!manualReference);
+  ReferenceAmplitudeEdit->setEnabled(manualReference);
+  VelocityFileLabel->setText(QString::fromStdString(LayerShow.LayerVelocityFileName));
+  ReferenceFileLabel->setText(QString::fromStdString(LayerShow.ReferencePickFileName));
+}
+
+void TLayerShowForm::TakeOverParameters() {
+  if (writing_) return;
+  TLayerShowEdits e{S(StartPosEdit->text()), S(EndPosEdit->text()), S(IncrementEdit->text()), S(AverageEdit->text())};
+  TakeOverLayerShowParameters(e);
+  writing_ = true;
+  AverageEdit->setText(QString::fromStdString(e.Average));
+  writing_ = false;
+}
+
+void TLayerShowForm::FormActivate() {
+  Task = CurrentLayerShowHost().Task();
+  PickFilesListBox->clear();
+  PickFilesListBox1->clear();
+  const bool create = Task == TLayerShowTask::Create, report = Task == TLayerShowTask::Report,
+             velocity = Task == TLayerShowTask::Velocity;
+  CreateGroupBox1->setVisible(create);
+  VelGroupBox1->setVisible(velocity);
+  VelGroupBox2->setVisible(velocity);
+  LayerVelocityGroupBox->setVisible(velocity);
+  CorrectGroupBox->setVisible(velocity);
+  ReportOutput->setVisible(report);
+  ReportGroupBox1->setVisible(report);
+  SeparatorGroupBox->setVisible(report);
+  BatchStart->setVisible(report);
+  AverageEdit->setVisible(report);
+  DistanceGroupBox->setVisible(true);
+  if (create && GlobalSettings.Lumox2DMode) VelocityChoice->Item(2)->hide();
+  LayerShowState& L = LayerShow;
+  L.LayerShowStart = float(Profile.ProfileStart);
+  L.LayerShowEnd = float(Profile.ProfileStart + double(Profile.NumberOfTraces - 1) * Profile.TraceIncrement);
+  L.LayerShowSRDistance = Profile.SourceReceiverDistance;
+  if (create) {
+    L.LayerShowReferenceAmplitude = 0;
+    L.LayerShowIncrement = Profile.TraceIncrement;
+    for (const std::string& f : L.LayerShowPickFiles) PickFilesListBox->addItem(QString::fromStdString(Upper(BaseName(f, false))));
+  } else if (report) {
+    L.LayerShowIncrement = L.LayerShowAverage = L.LayerShowHeader.Increment;
+    std::string layers;
+    for (int i = 1; i <= kLayerShowLayers; ++i)
+      if (L.LayerPresent[size_t(i)]) layers += (layers.empty() ? "" : ",") + std::to_string(i);
+    ReportLayerEdit->setText(QString::fromStdString(layers));
+  } else if (velocity) {
+    L.LayerShowIncrement = Profile.TraceIncrement;
+    for (const std::string& f : L.LayerShowPickFiles) PickFilesListBox1->addItem(QString::fromStdString(Upper(BaseName(f, false))));
+  }
+  FileNameEditChange();
+  ShowLayerShowParameters();
+  if (velocity) LayerShowColorEditChange();
+}
+
+void TLayerShowForm::TakeOverReportChoices() {
+  LayerShowState& L = LayerShow;
+  L.ReportLayerList = S(ReportLayerEdit->text());
+  L.ReportCode = S(ReportCodeEdit->text());
+  L.Separator = SeparatorGroupBox->ItemIndex();
+  L.ReportThickness = ReportThickness->isChecked();
+  L.ReportAmplitudes = ReportAmplitudes->isChecked();
+  L.ReportVelocity = ReportVelocity->isChecked();
+  L.CheckForAmplitudes = CheckForAmplitudes->isChecked();
+  L.ReportCoreData = ReportCoreData->isChecked();
+  L.ReverseChainage = ReverseChainage->isChecked();
+  L.ReportMarkerComments = ReportMarkerComments->isChecked();
+  L.ReportConstructionData = ReportConstructionData->isChecked();
+  L.ReportComments = ReportComments->isChecked();
+  L.DepthThicknessInMM = DepthThicknessInMM->isChecked();
+  L.XYZCoordinates = XYZCoordinates->isChecked();
+  L.ReportLayerCodes = ReportLayerCodes->isChecked();
+  L.ReportTravelTimes = ReportTravelTimes->isChecked();
+  L.AmplitudeOutput = AmplitudeOutput->ItemIndex();
+  int32_t v;
+  if (TryParseInt(S(TotalDigitNumberEdit->text()), v)) L.ReportDigits = v;
+  if (TryParseInt(S(DecimalPointNumberEdit->text()), v)) L.ReportDecimals = v;
+  L.CorrectGainCurve = CorrectGainCurve->isChecked();
+  L.CorrectTransmissionLoss = CorrectTransmissionLoss->isChecked();
+  L.CorrectSpreading = CorrectSpreading->isChecked();
+}
+
+void TLayerShowForm::StartButtonClick() {
+  LayerShowState& L = LayerShow;
+  LayerShowHost& host = CurrentLayerShowHost();
+  // Names typed here must stay inside the project's folders.
+  if (!L.LayerShowBaseName.empty() && !IsSafeNewFileName(L.LayerShowBaseName)) {
+    ShowErrorAbort("wrong file name " + L.LayerShowBaseName);
+    return;
+  }
+  L.VelocityChoice = VelocityChoice->ItemIndex();
+  L.InterpolateLayer = InterpolateLayer->isChecked();
+  L.InterpolateLayerBetweenComments = InterpolateLayerBetweenComments->isChecked();
+  L.VelocityType = VelocityType->ItemIndex();
+  L.ReferenceChoice = ReferenceChoice->ItemIndex();
+  L.ReferenceAmplitudeText = S(ReferenceAmplitudeEdit->text());
+  L.UseConstructionChanges = UseConstructionChanges->isChecked();
+  TakeOverReportChoices();
+  bool error = false;
+  if (Task == TLayerShowTask::Velocity && Profile.TraceIncrement > 0) {
+    double inc;
+    if (TryParseReal(S(IncrementEdit->text()), inc))
+      IncrementEdit->setText(QString::fromStdString(
+          FormatGeneral(RoundHalfEven(inc / Profile.TraceIncrement) * Profile.TraceIncrement)));
+  }
+  TakeOverParameters();
+  if (Task == TLayerShowTask::Create) {
+    L.LayerShowOutputName = Dirs.ProjectDirectory + "\\LINEDATA\\" + L.LayerShowBaseName + ".LAY";
+    {
+      WaitCursor wait;
+      CreateLayerShowFromPicks(error);
+    }
+    if (!error) {
+      L.LayerShowFileName = L.LayerShowOutputName;
+      host.Redraw();
+    }
+  } else if (Task == TLayerShowTask::Report) {
+    if (L.ReportMarkerComments) host.ReloadCommentMarkers();
+    const float last = float(Profile.ProfileStart + double(Profile.NumberOfTraces - 1) * Profile.TraceIncrement);
+    if (L.LayerShowStart < Profile.ProfileStart) L.LayerShowStart = float(Profile.ProfileStart);
+    if (L.LayerShowEnd > last) L.LayerShowEnd = last;
+    ShowLayerShowParameters();
+    L.LayerShowBaseName = Upper(L.LayerShowBaseName);
+    L.LayerShowOutputName = IsReportDevice(L.LayerShowBaseName)
+                                ? L.LayerShowBaseName
+                                : Dirs.ProjectDirectory + "\\ASCII\\" + L.LayerShowBaseName +
+                                      (L.Separator == 2 ? ".CSV" : ".REP");
+    {
+      WaitCursor wait;
+      CreateLayerReport(error);
+    }
+    if (L.ReportComments) SaveReportComment(L.ReportComment);
+  } else if (Task == TLayerShowTask::Velocity) {
+    L.LayerShowOutputName = Dirs.ProjectDirectory + "\\ASCII\\" + L.LayerShowBaseName + ".VLA";
+    WaitCursor wait;
+    DetermineLayerVelocities(error);
+  }
+}
+
+void TLayerShowForm::BatchStartClick() {
+  FileDialogRequest request;
+  request.InitialFolder = Dirs.ProjectDirectory + "\\LINEDATA\\";
+  request.Filter = "layer show (*.LAY)|*.LAY";
+  const FileDialogResult chosen = ChooseFilesToOpen(request);
+  if (!chosen.Accepted) return;
+  LayerShowState& L = LayerShow;
+  LayerShowHost& host = CurrentLayerShowHost();
+  // The batch leaves the layer show that was current before it.
+  const std::string before = L.LayerShowFileName;
+  TakeOverReportChoices();
+  for (const std::string& file : chosen.Files) {
+    L.LayerShowFileName = file;
+    const TLayerShowDrawChoices c = host.DrawChoices();
+    TLayerShowImages images{host.Image(1), host.WorkImage(1), host.Image(2), host.WorkImage(2), 1, 2};
+    bool error = false;
+    DrawLayerShowFile(file, images, c, error, L.LayerShowLayerNames);
+    host.ImagesChanged();
+    if (L.ReportMarkerComments) host.ReloadCommentMarkers();
+    FileNameEdit->setText(QString::fromStdString(Upper(BaseName(file, true))));
+    TakeOverParameters();
+    L.LayerShowBaseName = Upper(L.LayerShowBaseName);
+    L.LayerShowOutputName = IsReportDevice(L.LayerShowBaseName)
+                                ? L.LayerShowBaseName
+                                : Dirs.ProjectDirectory + "\\ASCII\\" + L.LayerShowBaseName + ".REP";
+    WaitCursor wait;
+    CreateLayerReport(error);
+    if (L.ReportComments) SaveReportComment(L.ReportComment);
+  }
+  L.LayerShowFileName = before;
+}
+
+void TLayerShowForm::CloseButtonClick() {
+  CurrentLayerShowHost().HideCommentGrid();
+  ListBox1->clear();
+  ListBox1->hide();
+  close();
+}
+
+void TLayerShowForm::FileNameEditChange() {
+  LayerShowState& L = LayerShow;
+  L.LayerShowBaseName = BaseName(S(FileNameEdit->text()), true);
+  FileNameExistLabel->clear();
+  if (L.LayerShowBaseName.empty() || !IsSafeNewFileName(L.LayerShowBaseName)) return;
+  std::string name;
+  if (Task == TLayerShowTask::Create) name = Dirs.ProjectDirectory + "\\LINEDATA\\" + L.LayerShowBaseName + ".LAY";
+  else if (Task == TLayerShowTask::Report && !IsReportDevice(L.LayerShowBaseName))
+    name = Dirs.ProjectDirectory + "\\ASCII\\" + Upper(L.LayerShowBaseName) + ".REP";
+  else if (Task == TLayerShowTask::Velocity) name = Dirs.ProjectDirectory + "\\ASCII\\" + L.LayerShowBaseName + ".VLA";
+  if (!name.empty() && std::filesystem::is_regular_file(ResolveCaseInsensitive(FromStoredName(name))))
+    FileNameExistLabel->setText("file already exists");
+}
+
+void TLayerShowForm::AutomaticNameClick() {
+  if (!AutomaticName->isChecked()) return;
+  const std::string source = GlobalSettings.Lumox2DMode ? Files.ProfileBaseName : Files.DataFileNames[1];
+  FileNameEdit->setText(QString::fromStdString(Upper(BaseName(source, true))));
+}
+
+void TLayerShowForm::PickFileChoiceClick(QListWidget* Sender) {
+  FileDialogRequest request;
+  request.InitialFolder = Dirs.ProjectDirectory + "\\LINEDATA\\";
+  request.Filter = "pick data (*.PCK,*.TRV)|*.PCK;*.TRV";
+  const FileDialogResult chosen = ChooseFilesToOpen(request);
+  if (!chosen.Accepted) return;
+  LayerShowState& L = LayerShow;
+  L.LayerShowPickFiles.assign(chosen.Files.begin(),
+                              chosen.Files.begin() + std::ptrdiff_t(std::min<size_t>(chosen.Files.size(), kMaxLayerShowPickFiles)));
+  Sender->clear();
+  for (const std::string& f : L.LayerShowPickFiles) Sender->addItem(QString::fromStdString(Upper(BaseName(f, false))));
+}
+
+void TLayerShowForm::VelocityFileChoiceClick() {
+  const std::string name = ChooseOneFileName("\\ASCII\\", "velocity files(*.vla)|*.vla", "VLA");
+  if (name.empty()) return;
+  LayerShow.LayerVelocityFileName = name;
+  ShowLayerShowParameters();
+}
+
+void TLayerShowForm::ReferenceFileChoiceClick() {
+  const std::string name = ChooseOneFileName("\\LINEDATA\\", "pick data (*.PCK,*.TRV)|*.PCK;*.TRV", "");
+  if (name.empty()) return;
+  LayerShow.ReferencePickFileName = name;
+  ShowLayerShowParameters();
+}
+
+void TLayerShowForm::LayerShowColorEditChange() {
+  const size_t L = size_t(LayerShowColorEdit->value());
+  const int type = LayerCodes.LayerVelocityModes[L];
+  if (type >= kVelocityCalibration && type <= kVelocityPicks) {
+    LayerVelocity->SetItemIndex(type);
+    LayerVelocityEdit->setEnabled(false);
+  } else {
+    LayerVelocity->SetItemIndex(0);
+    LayerVelocityEdit->setEnabled(true);
+    LayerVelocityEdit->setText(QString::fromStdString(FormatGeneral(LayerCodes.LayerVelocities[L])));
+  }
+}
+
+void TLayerShowForm::LayerVelocityClick() {
+  const size_t L = size_t(LayerShowColorEdit->value());
+  int choice = LayerVelocity->ItemIndex();
+  if (choice == kVelocityCalibration && L == 1) {
+    choice = kVelocityManual;
+    LayerVelocity->SetItemIndex(0);
+  }
+  if (choice == kVelocityCalibration) VelocityType->SetItemIndex(0);
+  LayerCodes.LayerVelocityModes[L] = choice;
+  LayerVelocityEdit->setEnabled(choice == kVelocityManual);
+  VelGroupBox1->setVisible(choice == kVelocityCalibration);
+  VelGroupBox2->setVisible(choice == kVelocityCalibration || choice == kVelocityMultiOffset || choice == kVelocityPicks);
+}
+
+void TLayerShowForm::LayerVelocityEditChange() {
+  double v;
+  if (TryParseReal(S(LayerVelocityEdit->text()), v))
+    LayerCodes.LayerVelocities[size_t(LayerShowColorEdit->value())] = float(v);
+}
+
+void TLayerShowForm::LayerVelocitySetAllClick() {
+  double v;
+  if (!AskYesNo("you want to set all layer velocities to the actual value?")) return;
+  if (!TryParseReal(S(LayerVelocityEdit->text()), v)) return;
+  for (int L = 1; L <= kLayerShowLayers; ++L) LayerCodes.LayerVelocities[size_t(L)] = float(v);
+}
+
+void TLayerShowForm::LayerVelocityTakeOverAllClick() {
+  for (int L = 1; L <= kLayerShowLayers; ++L) LayerCodes.LayerVelocityModes[size_t(L)] = LayerVelocity->ItemIndex();
+}
+
+void TLayerShowForm::ReportLayerEditClick() {
+  if (ReportThickness->isChecked())
+    ShowWarning("the thicknesses are calculated until the next upper layer boundary specified within this field");
+}
+
+void TLayerShowForm::InterpolateLayerClick() {
+  InterpolateLayerBetweenComments->setEnabled(InterpolateLayer->isChecked());
+}

@@ -1,0 +1,208 @@
+#include "velocity/VelocityModelFiles.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/TextRoutines.h"
+#include "core/UnitFactors.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "platform/Text1252.h"
+#include "state/ProfileState.h"
+
+namespace {
+
+constexpr std::string_view kMicroseconds = "\xC2\xB5s";  // "µs"
+constexpr size_t kModelLabelLength = 20;
+
+std::filesystem::path OpenablePath(const std::string& name) { return ResolveCaseInsensitive(FromStoredName(name)); }
+
+// The lines of a text file; a final line terminator does not add an empty
+// line. False when the file cannot be read.
+bool ReadModelTextLines(const std::string& name, std::vector<std::string>& lines) {
+  std::ifstream in(OpenablePath(name), std::ios::binary);
+  if (!in) return false;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  lines.clear();
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = bytes.size();
+    lines.push_back(Cp1252ToUtf8(std::string_view(bytes).substr(start, end - start)));
+    if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
+  return true;
+}
+
+float NextItemValue(const std::string& line, int32_t& position) {
+  std::string item;
+  GetNextTextItem(line, position, item);
+  double value = 0;
+  return ParseFileNumber(item, value) ? float(value) : 0.0f;
+}
+
+// Model files are read by other programs too: "." whatever the separator.
+std::string ModelNumberText(double value) {
+  std::string text = FormatFixed(value, 10, 4);
+  std::replace(text.begin(), text.end(), DecimalSeparator(), '.');
+  return text;
+}
+
+float TimeUnitVelocityFactor() {
+  const std::string& t = Profile.TimeDimension;
+  if (t == "MSEK" || t == "MSEC" || t == "ms") return 0.001f;
+  if (t == kMicroseconds) return 0.001f * 0.001f;
+  return 1;
+}
+
+}  // namespace
+
+void ClearVelocityModel1D(TVelocityModelArray& Values1, TVelocityModelArray& Values2) {
+  std::fill(Values1.begin() + 1, Values1.end(), 0.0f);
+  std::fill(Values2.begin() + 1, Values2.end(), 0.0f);
+}
+
+void ReadVelocityFile1D(const std::string& FileName, std::string& Title, TVelocityModelArray& Velocities,
+                        TVelocityModelArray& Depths, std::string& Label, int32_t& Count, float& Position,
+                        float& SecondValue, bool& Error, bool ConvertTimeUnits) {
+  ClearVelocityModel1D(Velocities, Depths);
+  Count = 0;
+  std::vector<std::string> lines;
+  if (!ReadModelTextLines(FileName, lines)) {
+    ShowErrorOk("1D-velocityfile " + FileName + " not found - velocities set to 0");
+    Error = true;
+    return;
+  }
+  auto line = [&](size_t k) { return k < lines.size() ? lines[k] : std::string(); };
+  Title = line(0);
+  Label = Utf8Left(line(1), kModelLabelLength);
+  int32_t at = 1;
+  const std::string third = line(2);
+  Position = NextItemValue(third, at);
+  SecondValue = NextItemValue(third, at);
+
+  float distanceFactor = 1;
+  DistanceUnitsPerMeter(distanceFactor);
+  const float timeFactor = ConvertTimeUnits ? TimeUnitVelocityFactor() : 1.0f;
+  // Every line read counts, the ending empty one too; the last counted row is
+  // the closing row.
+  for (size_t k = 3; k < lines.size(); ++k) {
+    if (Count == kVelocityModelRows) {
+      ShowWarning("1D-velocityfile " + FileName + " holds more than " + std::to_string(kVelocityModelRows) +
+                  " rows - further rows are ignored");
+      break;
+    }
+    ++Count;
+    if (lines[k].empty()) break;
+    int32_t position = 1;
+    Depths[size_t(Count)] = NextItemValue(lines[k], position) * distanceFactor;
+    float v = NextItemValue(lines[k], position);
+    if (!(v > 0)) v = 0.001f;
+    Velocities[size_t(Count)] = v * timeFactor;
+  }
+  Count = std::max(Count - 1, 0);
+  Error = false;
+}
+
+bool WriteVelocityFile1D(const std::string& FileName, const std::string& Title, const TVelocityModelArray& Velocities,
+                         const TVelocityModelArray& Depths, const std::string& Label, int32_t& Count,
+                         float Position, float SecondValue, bool AskOverwrite) {
+  const std::filesystem::path path = OpenablePath(FileName);
+  std::error_code ec;
+  if (AskOverwrite && std::filesystem::exists(path, ec) &&
+      !AskYesNo("file " + FileName + " already exists - overwrite?"))
+    return false;
+  float factor = 1;
+  DistanceUnitsPerMeter(factor);
+  if (!(factor > 0)) factor = 1;
+  const int32_t rows = std::clamp(Count + 1, 0, kVelocityModelRows);
+  std::string text = Utf8ToCp1252(Title) + "\r\n" + Utf8ToCp1252(Utf8Left(Label, kModelLabelLength)) + "\r\n";
+  text += ModelNumberText(Position) + ModelNumberText(SecondValue) + "\r\n";
+  for (int32_t i = 1; i <= rows; ++i)
+    text += ModelNumberText(Depths[size_t(i)] / factor) + ModelNumberText(Velocities[size_t(i)]) + "\r\n";
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) out.write(text.data(), std::streamsize(text.size()));
+  if (out) out.close();
+  if (!out) {
+    ShowErrorAbort("error during opening outputfile " + FileName);
+    return false;
+  }
+  return true;
+}
+
+void Read2DModelFile(std::vector<std::string>& ModelList, int32_t& Count, const std::string& FileName,
+                     bool& Error) {
+  Error = false;
+  Count = 0;
+  std::vector<std::string> lines;
+  if (!ReadModelTextLines(FileName, lines)) {
+    ShowErrorAbort("error during opening 2D-file");
+    Error = true;
+    return;
+  }
+  int32_t n = 0;
+  if (!lines.empty()) {
+    int32_t at = 1;
+    std::string item;
+    GetNextTextItem(lines[0], at, item);
+    if (!TryParseInt(item, n)) n = 0;
+  }
+  if (n > kMaxVelocityModelFiles) {
+    ShowWarning("2D-file " + FileName + " lists more than " + std::to_string(kMaxVelocityModelFiles) +
+                " 1D-models - further models are ignored");
+    n = kMaxVelocityModelFiles;
+  }
+  if (ModelList.size() < size_t(kMaxVelocityModelFiles) + 1) ModelList.resize(size_t(kMaxVelocityModelFiles) + 1);
+  for (int32_t i = 1; i <= n && size_t(i) < lines.size(); ++i) {
+    ModelList[size_t(i)] = Utf8Left(lines[size_t(i)], kVelocityModelFileNameLength);
+    Count = i;
+  }
+  if (Count <= 0) {
+    ShowErrorAbort("no 1D-models found");
+    Error = true;
+  }
+}
+
+std::string VelocityModelFilePath(const std::string& Name) {
+  const std::filesystem::path stored = FromStoredName(Name);
+  if (stored.is_absolute()) return stored.string();
+  return (std::filesystem::path(Dirs.ProjectDirectory) / "ROHDATA" / stored).string();
+}
+
+void Get2DModelExtent(TVelocityModelArray& Velocities, TVelocityModelArray& Depths,
+                      const std::vector<std::string>& ModelList, int32_t& Count, float& XMin, float& XMax,
+                      float& ZMin, float& ZMax) {
+  XMin = 1e20f;
+  XMax = -1e20f;
+  ZMin = 1e20f;
+  ZMax = -1e20f;
+  const int32_t models = std::min<int32_t>(Count, int32_t(ModelList.size()) - 1);
+  for (int32_t g = 1; g <= models; ++g) {
+    std::string title, label;
+    int32_t rows = 0;
+    float position = 0, second = 0;
+    bool error = false;
+    ReadVelocityFile1D(VelocityModelFilePath(ModelList[size_t(g)]), title, Velocities, Depths, label, rows,
+                       position, second, error, true);
+    XMin = std::min(XMin, position);
+    XMax = std::max(XMax, position);
+    for (int32_t i = 1; i <= rows; ++i) {
+      ZMin = std::min(ZMin, Depths[size_t(i)]);
+      ZMax = std::max(ZMax, Depths[size_t(i)]);
+    }
+  }
+  if (Count >= 1) {
+    XMax = XMax + 0.1f * (XMax - XMin);
+    XMin = XMin - 0.1f * (XMax - XMin);
+    if (XMin == XMax) {
+      XMin -= 1;
+      XMax += 1;
+    }
+  }
+  ZMin = 0;
+  ZMax = ZMax + 0.1f * ZMax;
+}

@@ -1,0 +1,99 @@
+// The layer show from the 2D window: "layer" down, task "create" on its
+// panel, two pick files chosen, start; the show read back by the struct
+// script and seen in image 2; then "report" and "velocity" from the same panel.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <fstream>
+#include <sstream>
+
+#include "AnalysisWindowFixture.h"
+#include "platform/RadioGroup.h"
+#include "state/LayerCodes.h"
+#include "state/LayerShowState.h"
+#include "state/LineSlots.h"
+#include "support/PythonScript.h"
+#include "traveltime/LayerShowForm.h"
+#include "traveltime/LayerShowTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class LayerShowEndToEndTest : public vtest::AnalysisWindowFixture {};
+
+TEST_F(LayerShowEndToEndTest, CreateReportAndVelocitiesFromTheLayerShowPanel) {
+  const fs::path input = WriteProfile(fixture_.rawData() / "LINE.DAT", 10, 100, [](int, int) { return 0.0f; });
+  Choose({input});
+  window_->LoadDataClick(TAnalysisSender::rohdata1);
+  ASSERT_FALSE(Files.DataFileNames[1].empty());
+  fs::create_directories(fixture_.root() / "LINEDATA");
+  fs::create_directories(fixture_.root() / "ASCII");
+  using layershow_test::Boundary;
+  const std::string p1 = layershow_test::WritePicks("TOP", "top", 1, 0.1f, Boundary([](int x) { return 20.0 + x; }));
+  const std::string p2 = layershow_test::WritePicks("BASE", "base", 2, 0.08f, Boundary([](int) { return 60.0; }));
+
+  window_->SpeedLayerShow->click();
+  ASSERT_TRUE(window_->LayerShowPanel->isVisible());
+  window_->CreateButton->click();
+  TLayerShowForm* form = window_->LayerShowForm;
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Task, TLayerShowTask::Create);
+  Choose({p1, p2});
+  form->PickFileChoice->click();
+  ASSERT_EQ(form->PickFilesListBox->count(), 2);
+  form->VelocityChoice->SetItemIndex(1);
+  form->FileNameEdit->setText("SHOW");
+  form->StartButton->click();
+  ASSERT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "\\LINEDATA\\SHOW.LAY");
+  const ScriptResult read =
+      RunTestScript("layer_show_layout.py", {"read", (fixture_.root() / "LINEDATA" / "SHOW.LAY").string()});
+  ASSERT_EQ(read.exitCode, 0) << read.output;
+  const QJsonObject show = QJsonDocument::fromJson(QByteArray::fromStdString(read.output)).object();
+  EXPECT_EQ(show["records"].toArray().size(), 10);
+  EXPECT_EQ(show["codes"].toObject()["1,1"].toArray()[0].toString(), "top");
+
+  // Boundary 1 at x = 3 lies at depth 23 * 0.1 / 2 in image 2, in the colour of layer 1.
+  const PlotSlotView& vs = Slots.View[1];
+  const PlotSlotView& vt = Slots.View[2];
+  const int column = int(std::lrint((3 - vs.PlotOriginX) / vs.XUnitsPerPixel)) + Slots.PlotMarginLeft;
+  const int row = int(std::lrint((23 * 0.05 - vt.PlotOriginY) / vt.YUnitsPerPixel)) + LayerShow.SavedPlotMarginTop;
+  const QImage& image2 = window_->Image[2]->Picture;
+  ASSERT_TRUE(image2.rect().contains(column, row));
+  const QColor layer1(int(LayerCodes.LayerColors[1] & 0xFF), int((LayerCodes.LayerColors[1] >> 8) & 0xFF),
+                      int((LayerCodes.LayerColors[1] >> 16) & 0xFF));
+  EXPECT_EQ(image2.pixelColor(column, row), layer1);
+
+  window_->CreateLayerReport->click();
+  EXPECT_FALSE(window_->CreateButton->isChecked());
+  EXPECT_EQ(form->Task, TLayerShowTask::Report);
+  EXPECT_EQ(form->ReportLayerEdit->text(), "1,2");
+  form->FileNameEdit->setText("layers");
+  form->SeparatorGroupBox->SetItemIndex(1);
+  form->StartButton->click();
+  EXPECT_EQ(ReadAll(fixture_.root() / "ASCII" / "LAYERS.REP"),
+            ReadAll(fs::path(__FILE__).parent_path().parent_path() / "traveltime" / "golden" / "PANEL.REP"));
+
+  window_->CreateLayerVelocity->click();
+  form->FileNameEdit->setText("vel");
+  form->StartButton->click();
+  const std::string vla = ReadAll(fixture_.root() / "ASCII" / "vel.VLA");
+  ASSERT_FALSE(vla.empty());
+  EXPECT_EQ(vla.size() % 1113, 0u);
+  EXPECT_TRUE(prompter_->shown.empty()) << (prompter_->shown.empty() ? "" : prompter_->shown[0].text);
+}
+
+}  // namespace
