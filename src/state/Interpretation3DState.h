@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "state/Volume3DState.h"
 
@@ -45,6 +46,11 @@ struct Interpretation3DState {
   // Raster of the last window drawn.
   float PlotPixelsPerColumn = 1, PlotPixelsPerRow = 1;
   bool DirectDIBRaster = true;
+  // Overlays: pick files shown on a 2D-file set (full names) and the symbol file.
+  int32_t PickFileCount3D = 0;
+  std::string PickFileDir3D;
+  std::vector<std::string> PickFileNames3D;
+  std::string SymbolFileName;
   // The point-mode scale question is asked once per run.
   bool PointmodeScaleCheckPending = true;
 };

@@ -5,11 +5,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "display/ColorValue.h"
+#include "state/AdaptationState.h"
+#include "state/CoreState.h"
 #include "state/DisplaySettings.h"
 #include "state/LayerCodes.h"
 #include "state/LayerModel.h"
 #include "state/PickState.h"
 #include "state/ProgramFontState.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
 #include "state/Volume3DState.h"
 #include "support/TempFolder.h"
@@ -162,4 +166,59 @@ TEST(CutOverlays, SymbolFileCirclesModelContoursAndCrosshair) {
   EXPECT_EQ(cross.pixelColor(30, 10), QColor(Qt::black));
   EXPECT_EQ(cross.pixelColor(10, 70), QColor(Qt::black));
   EXPECT_EQ(cross.pixelColor(10, 10), QColor(Qt::white));
+}
+
+// Two cores on a y-cut of depth data (bars in depth units, one per pixel):
+// only the core on the cut is drawn, layer by layer in its code colour.
+TEST(CutOverlays, CoresOnTheCutAreDrawnAndSearchedLayerByLayer) {
+  TestApplication();
+  ResetProgramState();
+  Volume3D.Show3DYCuts = true;
+  Volume3D.Show3DXCuts = Volume3D.Show3DSlices = false;
+  Volume3D.CubeYIncrement = 1;
+  Cut3D.CutSmoothing = 1;
+  Cut3D.ActualCutPosition = 5;
+  Profile.TimeAxisIsTime = false;
+  Adaptation.AdaptationVelocity = 0.2f;
+  auto core = [](double x, double y) {
+    TCoreRecord c;
+    c.Name = "CORE" + std::to_string(int(x));
+    c.X = x;
+    c.Y = y;
+    c.LayerCount = 2;
+    c.LayerCode[1] = 1;
+    c.LayerCode[2] = 2;
+    c.Thickness[1] = 10;
+    c.Thickness[2] = 20;
+    c.IntervalVelocity[1] = 0.1f;
+    c.IntervalVelocity[2] = 0;  // takes the adaptation velocity
+    return c;
+  };
+  Cores.CoreStore[1] = core(40, 5);
+  Cores.CoreStore[2] = core(70, 7);  // two spacings off the cut
+  TCoreDrawStyle style;
+  style.ShowLabel = false;
+  QImage image = WhiteImage();
+  const TCoreHit none = DrawCoreDataInCut(image, UnitMapping(), style, false, 0, 0);
+  EXPECT_EQ(none.Core, 0);
+  EXPECT_EQ(image.pixelColor(40, 5), ColorValueToQColor(LayerCodes.LayerColors[1]));
+  EXPECT_EQ(image.pixelColor(40, 20), ColorValueToQColor(LayerCodes.LayerColors[2]));
+  EXPECT_EQ(image.pixelColor(40, 40), QColor(Qt::white)) << "below the core";
+  EXPECT_EQ(CountNotWhite(image, QRect(60, 0, 20, 100)), 0) << "the core off the cut";
+  EXPECT_FLOAT_EQ(Cores.CoreStore[1].IntervalVelocity[2], 0.2f);
+
+  // The search finds the layer under the mouse and takes its velocity.
+  Adaptation.AdaptationVelocity = 0.5f;
+  image = WhiteImage();
+  const TCoreHit hit = DrawCoreDataInCut(image, UnitMapping(), style, true, 41, 6);
+  EXPECT_EQ(hit.Core, 1);
+  EXPECT_EQ(hit.Layer, 1);
+  EXPECT_FLOAT_EQ(Adaptation.AdaptationVelocity, 0.1f);
+
+  // Time slices show no cores.
+  Volume3D.Show3DYCuts = false;
+  Volume3D.Show3DSlices = true;
+  image = WhiteImage();
+  DrawCoreDataInCut(image, UnitMapping(), style, false, 0, 0);
+  EXPECT_EQ(CountNotWhite(image), 0);
 }

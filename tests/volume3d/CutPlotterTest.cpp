@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <fstream>
 
 #include "display/Palettes.h"
 #include "platform/Prompter.h"
@@ -12,6 +13,7 @@
 #include "state/ProgramState.h"
 #include "state/Volume3DState.h"
 #include "volume3d/display/CutGrid.h"
+#include "support/TempFolder.h"
 #include "volume3d/display/CutPlotter.h"
 
 namespace {
@@ -94,40 +96,53 @@ TEST_F(CutPlotterTest, FourfoldColumnsBlendTowardsTheNextColumnAndZeroIsEntry74)
   EXPECT_EQ(image.pixel(0, 10), qRgb(0, 0, 0));
 }
 
+// The short path computes only the raster pixels the stretch shows; the
+// window picture must equal the one drawn from fully prepared traces.
 TEST_F(CutPlotterTest, TheShortPathDrawsWhatTheDisplayEnginePreparesEverywhere) {
   struct Case {
     const char* name;
     int columns, rows, boxWidth, boxHeight;
-    bool rotated;
+    bool rotated, contrast;
+    int offsetX, offsetY;  // a later window of the windows mode
   };
   const Case cases[] = {
-      {"stretched both ways", 5, 7, 40, 60, false},
-      {"decimated both ways", 90, 70, 44, 34, false},
-      {"quarter turn", 9, 6, 30, 50, true},
+      {"stretched both ways", 5, 7, 40, 60, false, false, 0, 0},
+      {"decimated both ways", 90, 70, 44, 34, false, false, 0, 0},
+      {"larger than the window, odd ratios", 203, 157, 131, 97, false, false, 0, 0},
+      {"quarter turn", 9, 6, 30, 50, true, false, 0, 0},
+      {"quarter turn, decimated", 120, 80, 50, 37, true, false, 0, 0},
+      {"a window right of and below the first", 77, 61, 40, 30, false, false, 17, 9},
+      {"contrast stretching counts every pixel", 90, 70, 44, 34, false, true, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<int32_t> values;
     for (int k = 0; k < c.columns; ++k) values.push_back((k * 7919) % 4001 - 2000);
     TCutPlotRequest rq = GridOf(values, c.rows);
-    // Rows differ too, so the vertical stretch matters.
+    // Rows differ too, so the vertical stretch matters; a few values leave
+    // the range of 16-bit amplitudes.
     for (int col = 1; col <= c.columns; ++col)
-      for (int r = 1; r <= c.rows; ++r) CutGridAt(col, r) += 97 * r * (col % 3 - 1);
+      for (int r = 1; r <= c.rows; ++r) CutGridAt(col, r) += 97 * r * (col % 3 - 1) + (col == 2 ? 90000 : 0);
     rq.BoxWidth = c.boxWidth;
     rq.BoxHeight = c.boxHeight;
+    rq.ContrastStretching = c.contrast;
     Plot.PlotRotated90 = c.rotated;
     Plot.PlotScale = 3.7f;
     Plot.AmplitudeZeroLevel = 11.5f;
-    std::vector<std::vector<uint8_t>> pictures;
+    Cut3D.WindowOffsetX = c.offsetX;
+    Cut3D.WindowOffsetY = c.offsetY;
+    std::vector<QImage> pictures;
     for (bool exact : {false, true}) {
       rq.ExactDisplayPath = exact;
-      QImage picture;
+      QImage picture(c.boxWidth + c.offsetX, c.boxHeight + c.offsetY, QImage::Format_RGB32);
+      picture.fill(Qt::gray);
+      rq.KeepPicture = c.offsetX > 0;
       TDIBSurface dib(1, 1);
       TCutPlotTarget target{picture, dib};
       ASSERT_TRUE(Plot3DCutWindows(target, rq).Drawn);
-      pictures.emplace_back(dib.Bits(), dib.Bits() + dib.Size());
+      pictures.push_back(picture);
     }
-    EXPECT_EQ(pictures[0], pictures[1]);
+    EXPECT_TRUE(pictures[0] == pictures[1]);
   }
 }
 
@@ -182,6 +197,54 @@ TEST_F(CutPlotterTest, RefusalsUseTheirTexts) {
     ASSERT_EQ(prompter->shown.size(), 1u);
     EXPECT_EQ(prompter->shown[0].text, c.message);
   }
+}
+
+// Wiggle mode draws every n-th column as a trace at its own position over the
+// background and stretches no raster over it; 5 columns in 100 pixels sit at
+// x = 10, 30, .., 90.
+TEST_F(CutPlotterTest, WiggleModeDrawsEveryNthColumnAsATrace) {
+  TCutPlotRequest rq = GridOf({0, 0, 0, 0, 0}, 20);
+  rq.BoxWidth = 104;
+  rq.BoxHeight = 64;
+  Plot.PlotMode = "Wigglemode";
+  Plot.PlotShowWiggle = true;
+  Plot.WiggleFillMode = 100;
+  Plot.WiggleColor = 0;  // black
+  Plot.BackgroundColor = 0xFFFFFF;
+  Plot.PlotNthTrace = 2;
+  TCutPlotTarget target{image, surface};
+  ASSERT_TRUE(Plot3DCutWindows(target, rq).Drawn);
+  EXPECT_EQ(Cut3D.CutInterpolH, 1);
+  const int y = 30;
+  std::vector<int> dark;
+  for (int x = 1; x < 99; ++x)
+    if (qGray(image.pixel(x, y)) < 128) dark.push_back(x);
+  EXPECT_EQ(dark, (std::vector<int>{10, 50, 90}));
+}
+
+// The overlay switches of the request reach the picture.
+TEST_F(CutPlotterTest, TheSymbolFileIsDrawnOnlyWhenNamed) {
+  const auto folder = UniqueTempPath("cutsymbols");
+  std::filesystem::create_directories(folder);
+  const std::string symbols = (folder / "a.sym").string();
+  std::ofstream(symbols) << "2\n1\n2 10 0\n**\n";
+  TCutPlotRequest rq = GridOf({0, 0, 0, 0, 0}, 20);
+  rq.BoxWidth = 104;
+  rq.BoxHeight = 64;
+  Volume3D.Show3DSlices = true;
+  Volume3D.Show3DXCuts = Volume3D.Show3DYCuts = false;
+  std::vector<QImage> pictures;
+  for (const std::string& name : {std::string(), symbols}) {
+    rq.SymbolFileName = name;
+    QImage picture;
+    TCutPlotTarget target{picture, surface};
+    ASSERT_TRUE(Plot3DCutWindows(target, rq).Drawn);
+    pictures.push_back(picture);
+  }
+  int differing = 0;
+  for (int y = 0; y < pictures[0].height(); ++y)
+    for (int x = 0; x < pictures[0].width(); ++x) differing += pictures[0].pixel(x, y) != pictures[1].pixel(x, y);
+  EXPECT_GT(differing, 10);
 }
 
 TEST(ContrastFilters, StretchingAndEqualization) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
 #include "state/Interpretation3DState.h"
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
@@ -127,3 +128,43 @@ TEST(MouseToDataPoint, DuroRevCubesReadElevationsAndSlicesTheirCutNumbers) {
 }
 
 }  // namespace
+
+TEST(ScrollZoomFromRectangle, ScalesCornerAndTheEnlargedRange) {
+  ResetProgramState();
+  Slots.PlotMarginLeft = 10;
+  Slots.PlotMarginTop = 20;
+  Cut3D.WindowXStart[1] = 100;
+  Cut3D.WindowYStart[1] = 0;
+  Cut3D.WindowXPerPixel[1] = 0.5f;
+  Cut3D.WindowYPerPixel[1] = 2;
+  struct Case {
+    const char* name;
+    int x0, y0, x1, y1, width, height;
+    bool apply, enlarged;
+    float xScale, yScale;
+    double xStart, yStart;
+  };
+  const Case cases[] = {
+      {"no width", 30, 40, 30, 90, 200, 100, false, false, 1, 1, 0, 0},
+      {"dragged up and left", 60, 70, 10, 20, 200, 100, true, false, 4, 2, 100, 0},
+      {"dragged down and right", 30, 40, 80, 65, 200, 100, true, false, 4, 4, 110, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TScrollZoom z = ScrollZoomFromRectangle(c.x0, c.y0, c.x1, c.y1, c.width, c.height);
+    EXPECT_EQ(z.Apply, c.apply);
+    if (!c.apply) continue;
+    EXPECT_EQ(z.Enlarged, c.enlarged);
+    EXPECT_FLOAT_EQ(z.XScale, c.xScale);
+    EXPECT_FLOAT_EQ(z.YScale, c.yScale);
+    EXPECT_DOUBLE_EQ(z.XStart, c.xStart);
+    EXPECT_DOUBLE_EQ(z.YStart, c.yStart);
+  }
+  // A rectangle of one pixel in a large picture would pass the pixel limit:
+  // both scales shrink by the same ratio.
+  const TScrollZoom z = ScrollZoomFromRectangle(0, 0, 1, 1, 3000, 3000);
+  EXPECT_TRUE(z.Enlarged);
+  EXPECT_LT(z.XScale, 3000);
+  EXPECT_FLOAT_EQ(z.XScale, z.YScale);
+  EXPECT_LE((double(z.XScale) * 3000 + 1) * (double(z.YScale) * 3000 + 1), GlobalSettings.BitmapPixelLimit * 1.01);
+}

@@ -10,11 +10,16 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QSlider>
+#include <QKeyEvent>
 #include <QToolButton>
+#include <optional>
 
 #include "display/Palettes.h"
 #include "platform/FileChooser.h"
+#include "state/AdaptationState.h"
 #include "state/DisplaySettings.h"
+#include "state/PickState.h"
+#include "state/ProgramFontState.h"
 #include "state/Interpretation3DState.h"
 #include "support/TestApplication.h"
 #include "volume3d/CubeTestSupport.h"
@@ -28,12 +33,28 @@ namespace {
 class ScriptedOptions : public Interpretation3DServices {
  public:
   int primaryOption = 0;
+  int secondaryOption = -1;  // -1 leaves the option
   int dialogs = 0;
   void RunProcessingOptions(TVor3DProcessingForm&) override {
     ++dialogs;
     Volume3D.Processing3DOptions[0] = primaryOption;
+    if (secondaryOption >= 0) Volume3D.Processing3DOptions[1] = secondaryOption;
   }
   void ShowImportDialog() override {}
+  // The general dialogs answer as scripted; the core loader keeps its default.
+  int projectDialogs = 0, headerDialogs = 0;
+  bool saveHeader = false;
+  std::optional<QFont> fontAnswer;
+  void ShowProjectDirectory() override { ++projectDialogs; }
+  bool ChooseFont(QFont& font, QColor&) override {
+    if (!fontAnswer) return false;
+    font = *fontAnswer;
+    return true;
+  }
+  bool EditFileHeader() override {
+    ++headerDialogs;
+    return saveHeader;
+  }
 };
 
 class Vor3DAnalysisTest : public cubetest::CubeProjectTest {
@@ -202,6 +223,118 @@ TEST_F(Vor3DAnalysisTest, WindowsModeDrawsItsWindowsAndRefusesTooSmallOnes) {
   window->PlotButtonClick(T3DSender::None);
   EXPECT_TRUE(prompter->sawText("windows too small - please change window combinations"));
   EXPECT_TRUE(window->ScrollGroupBox->isVisible());
+}
+
+TEST_F(Vor3DAnalysisTest, ProjectFontAndHeaderDialogsGoThroughTheServices) {
+  window->FileHeader1Click();
+  EXPECT_TRUE(prompter->sawText("no 3D file loaded"));
+  EXPECT_EQ(options.headerDialogs, 0);
+
+  const std::string cube = cubetest::WriteDippingReflectorCube(project, "CUBE");
+  chooser->answers.push_back({cube});
+  window->LoadDataClick(T3DSender::rohdata1);
+  ASSERT_TRUE(Volume3D.Data3DLoaded);
+  for (bool saved : {false, true}) {
+    SCOPED_TRACE(saved ? "saved" : "cancelled");
+    options.saveHeader = saved;
+    Cut3D.CutCount = 0;  // set again only by the setup after a saved header
+    window->FileHeader1Click();
+    EXPECT_EQ(Files.HeaderFileName, HeaderFileNameFromDataName(cube));
+    EXPECT_EQ(Cut3D.CutCount > 0, saved);
+  }
+  EXPECT_EQ(options.headerDialogs, 2);
+
+  window->findChild<QAction*>("ProjectDir1")->trigger();
+  EXPECT_EQ(options.projectDialogs, 1);
+
+  // A larger number font widens the axis band; a cancelled text font
+  // changes no font but still recomputes the band.
+  const int32_t before = Plot.AxisWidth;
+  QFont big = ProgramFonts.NumberFont.Font;
+  big.setPointSize(40);
+  options.fontAnswer = big;
+  window->findChild<QAction*>("Numberfont1")->trigger();
+  EXPECT_EQ(ProgramFonts.NumberFont.Font.pointSize(), 40);
+  EXPECT_GT(Plot.AxisWidth, before);
+  const QFont text = ProgramFonts.TextFont.Font;
+  options.fontAnswer.reset();
+  Plot.AxisWidth = 0;
+  window->findChild<QAction*>("Textfont1")->trigger();
+  EXPECT_EQ(ProgramFonts.TextFont.Font, text);
+  EXPECT_GT(Plot.AxisWidth, 0);
+}
+
+TEST_F(Vor3DAnalysisTest, KeysChangeThePickCodeAndTheAdaptationVelocity) {
+  auto press = [&](int key, const QString& text = QString()) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(window, &e);
+  };
+  press(Qt::Key_F4);
+  press(Qt::Key_F4);
+  press(Qt::Key_F5);
+  EXPECT_EQ(window->PickCodeEdit->text(), "1");
+  EXPECT_EQ(Picks.CurrentPickCode, 1);
+  Adaptation.AdaptationVelocity = 0.1f;
+  press(Qt::Key_Less, "<");
+  EXPECT_FLOAT_EQ(Adaptation.AdaptationVelocity, 0.098f);
+  EXPECT_EQ(window->HypEdit1->text(), "0.098");
+  // ">" only while the core adaptation is shown.
+  press(Qt::Key_Greater, ">");
+  EXPECT_FLOAT_EQ(Adaptation.AdaptationVelocity, 0.098f);
+  window->CoreAdaptations->show();
+  press(Qt::Key_Greater, ">");
+  EXPECT_FLOAT_EQ(Adaptation.AdaptationVelocity, 0.098f * 1.02f);
+}
+
+TEST_F(Vor3DAnalysisTest, CoreDataLoadsThroughTheServicesOrStaysOff) {
+  window->Coredata1->setChecked(true);
+  chooser->answers.push_back({});
+  window->Coredata1Click();
+  EXPECT_FALSE(window->Coredata1->isChecked());
+  EXPECT_FALSE(prompter->sawText("core data: not available yet"));
+  window->Coredata1->setChecked(true);
+  chooser->answers.push_back({project.root().string() + "/CORES.COR"});
+  window->Coredata1Click();
+  EXPECT_TRUE(prompter->sawText("core data: not available yet"));
+  EXPECT_FALSE(window->Coredata1->isChecked());
+  EXPECT_FALSE(window->CoreAdaptations->isVisible());
+  EXPECT_EQ(chooser->asked.back().request.Filter, "core-files(*.cor)|*.cor");
+}
+
+// A second file overlaid on the primary averages into its cube; unticking
+// "overlaid second 3D-file" reloads the primary file alone.
+TEST_F(Vor3DAnalysisTest, UntickingTheOverlayReloadsWithoutTheSecondFile) {
+  const std::string primary = cubetest::WriteDippingReflectorCube(project, "CUBE");
+  cubetest::Cube3DFileSpec spec;
+  spec.ensembles = cubetest::LinesOf(std::vector<int>(8, 20));
+  spec.samples = 64;
+  spec.traceIncrement = 0.5f;
+  spec.lineIncrement = 1;
+  spec.timeIncrement = 1;
+  spec.startX = spec.startY = 0;
+  spec.sample = [](int, int) { return 0.0f; };
+  const std::string empty = cubetest::Write3DFile(project, "EMPTY", spec);
+  const int reflector = cubetest::kDipStartSample + 5;  // trace 5 of every line
+  chooser->answers.push_back({primary});
+  window->LoadDataClick(T3DSender::rohdata1);
+  ASSERT_EQ(Volume3D.Cube3DData.At(5, 1, reflector), 2000);
+  options.secondaryOption = 3;
+  chooser->answers.push_back({empty});
+  window->LoadDataClick(T3DSender::rohdata2);
+  EXPECT_TRUE(window->overlaid3Dfile1->isChecked());
+  EXPECT_EQ(Volume3D.Cube3DData.At(5, 1, reflector), 1000);
+  const int dialogs = options.dialogs;
+  options.secondaryOption = -1;
+  window->overlaid3Dfile1->trigger();
+  EXPECT_EQ(options.dialogs, dialogs + 1);
+  EXPECT_FALSE(window->overlaid3Dfile1->isChecked());
+  EXPECT_FALSE(window->Second3DFile->isChecked());
+  EXPECT_FALSE(Volume3D.OverlaySecond3DFile);
+  EXPECT_EQ(Volume3D.Cube3DData.At(5, 1, reflector), 2000);
+  // Ticking the unticked item does nothing.
+  window->overlaid3Dfile1->trigger();
+  EXPECT_FALSE(window->overlaid3Dfile1->isChecked());
+  EXPECT_EQ(options.dialogs, dialogs + 1);
 }
 
 }  // namespace

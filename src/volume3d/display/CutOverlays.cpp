@@ -10,15 +10,21 @@
 #include <vector>
 
 #include "display/ColorValue.h"
+#include "core/UnitFactors.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
+#include "state/AdaptationState.h"
+#include "state/CoreState.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/LayerCodes.h"
 #include "state/LayerModel.h"
+#include "state/LineSlots.h"
 #include "state/PickState.h"
+#include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
 #include "state/Volume3DState.h"
+#include "velocity/VelocityModels.h"
 
 namespace {
 
@@ -157,6 +163,97 @@ int32_t DrawPicksInCut(QImage& image, const TCutWindowMapping& m, const TPickMar
     ++drawn;
   }
   return drawn;
+}
+
+TCoreHit DrawCoreDataInCut(QImage& image, const TCutWindowMapping& m, const TCoreDrawStyle& style, bool Search,
+                           int32_t MouseX, int32_t MouseY) {
+  TCoreHit hit;
+  if (Volume3D.Show3DSlices || Plot.PlotRotated90) return hit;
+  float fv = 1, timeFactor = 1;
+  std::string unit;
+  DimensionFactors(fv, timeFactor, unit, true);
+  const double mediumFactor = double(Plot.MediumVelocity) * fv;
+  const double position = CutPositionOfWindow();
+  const LineSlotState& s = Slots;
+  const int32_t topMargin = s.PlotMarginTop;
+  const QRect clip(QPoint(s.PlotMarginLeft, topMargin),
+                   QPoint(image.width() - s.PlotMarginRight - 1, image.height() - s.PlotMarginBottom - 1));
+  auto pixelY = [&](double t) {
+    return (m.Flipped ? RoundToInt((m.YEnd - t) / m.YPerPixel) : RoundToInt((t - m.YStart) / m.YPerPixel)) +
+           Cut3D.WindowOffsetY;
+  };
+  double elevationReference = 0;
+  if (!TryParseReal(Plot.ElevationReferenceText, elevationReference)) elevationReference = 0;
+  QPainter p(&image);
+  p.setFont(ProgramFonts.SymbolFont.Font);
+  auto& store = Cores.CoreStore;
+  const int32_t count = std::min<int32_t>(kMaxCores, int32_t(store.size()) - 1);
+  for (int32_t i = 1; i <= count; ++i) {
+    TCoreRecord& core = store[size_t(i)];
+    const TCutFramePoint f = PointToCutFrame(core.X, core.Y, 0);
+    if (std::fabs(position - f.n) > Cut3D.CutThickness / 2 || core.LayerCount < 1) continue;
+    double zb = 0, tt = 0;
+    float sumTime = 0, sumWeighted = 0;
+    const int32_t xc = RoundToInt((f.h - m.XStart) / m.XPerPixel) + Cut3D.WindowOffsetX;
+    for (int32_t l = 1; l <= std::min(core.LayerCount, kMaxCoreLayers); ++l) {
+      const size_t li = size_t(l);
+      const int32_t u = std::clamp<int32_t>(style.Quality == 2 ? core.QualityCode[li] : core.LayerCode[li], 1, 100);
+      zb += core.Thickness[li];
+      if (l == 1 && Plot.PlotShowDepthAxis && core.Z != 0) {
+        const double e = Plot.ElevationAxis && Plot.ElevationAxisEnabled && !Plot.PlotRotated90
+                             ? elevationReference - core.Z
+                             : core.Z;
+        zb += e;
+        if (mediumFactor > 0) tt = 2 * e / mediumFactor;
+      }
+      if (core.IntervalVelocity[li] == 0) core.IntervalVelocity[li] = Adaptation.AdaptationVelocity;
+      float layerTime = 0, velocity = 0;
+      AccumulateLayerVelocity(sumTime, layerTime, velocity, core.IntervalVelocity[li], core.Thickness[li],
+                              sumWeighted, 1);
+      core.MeanVelocity[li] = velocity;
+      double tb = double(velocity) * fv > 0 ? 2 * zb / (double(velocity) * fv) : 0;
+      core.LayerTime[li] = float(tb);
+      if (!Profile.TimeAxisIsTime) tb = zb;
+      if (Plot.PlotUseReductionVelocity && mediumFactor != 0)
+        tb -= std::fabs(core.X - Profile.ShotPosition) / mediumFactor;
+      const int32_t top = pixelY(tt), bottom = pixelY(tb);
+      if (std::abs(xc) <= 100000 && std::abs(top) <= 100000 && std::abs(bottom) <= 100000) {
+        const int32_t left = s.PlotMarginLeft + xc - style.BarSize / 2, right = left + style.BarSize;
+        const QRect bar = QRect(QPoint(left, topMargin + top), QPoint(right, topMargin + bottom)).normalized();
+        if (Search && bar.contains(MouseX, MouseY)) {
+          hit = TCoreHit{i, l};
+          Adaptation.AdaptationVelocity = core.IntervalVelocity[li];
+        }
+        const bool selected = hit.Core == i && hit.Layer == l;
+        const QColor color = ColorValueToQColor(LayerCodes.LayerColors[size_t(u)]);
+        p.setBrush(QBrush(color, selected ? Qt::DiagCrossPattern : Qt::SolidPattern));
+        p.setPen(style.ShowBorder ? QPen(Qt::black) : QPen(color));
+        const QRect shown = bar.intersected(clip);
+        if (!shown.isEmpty()) {
+          p.drawRect(shown.adjusted(0, 0, -1, -1));
+          if (style.Quality == 1) {
+            const int32_t q = core.QualityCode[li];
+            const QRect quality = QRect(QPoint(right, bar.top()), QPoint(right + style.BarSize, bar.bottom()))
+                                      .intersected(clip);
+            p.setBrush(q == 2 ? QColor(Qt::yellow) : q == 3 ? QColor(Qt::red) : QColor(Qt::white));
+            if (!quality.isEmpty()) p.drawRect(quality.adjusted(0, 0, -1, -1));
+          }
+          p.setPen(Qt::black);
+          p.setBrush(Qt::white);
+          if (l == 1 && style.ShowLabel) {
+            const QString name = QString::fromStdString(core.Name.size() > 4 ? core.Name.substr(4) : std::string());
+            const QFontMetrics fm(p.font());
+            p.setPen(ColorValueToQColor(ProgramFonts.SymbolFont.Color));
+            p.drawText((left + right) / 2 - fm.horizontalAdvance(name) / 2, bar.top() + fm.ascent(), name);
+          }
+        }
+      }
+      tt = tb;
+    }
+  }
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(Qt::white);
+  return hit;
 }
 
 void DrawSymbolFile(QImage& image, const TCutWindowMapping& m, const std::string& fileName) {

@@ -48,6 +48,23 @@ void DrawPickSymbol3D(QImage& image, int32_t x, int32_t y, int32_t pickIndex, bo
 // width of the window's cut. Returns how many were drawn.
 int32_t DrawPicksInCut(QImage& image, const TCutWindowMapping& m, const TPickMarkStyle& style);
 
+// How the core bars look: the global core settings.
+struct TCoreDrawStyle {
+  int32_t Quality = 0;  // 0 "ignore", 1 "show", 2 "use f.colors"
+  bool ShowBorder = false, ShowLabel = true;
+  int32_t BarSize = 10;
+};
+// The core and layer under the mouse point, 0 for none.
+struct TCoreHit {
+  int32_t Core = 0, Layer = 0;
+};
+// Draws the cores of the core store that lie on the window's cut as bars of
+// their layers; with Search the layer bar under (MouseX, MouseY) is found and
+// its interval velocity becomes the adaptation velocity. Layers without an
+// interval velocity take the adaptation velocity and keep it.
+TCoreHit DrawCoreDataInCut(QImage& image, const TCutWindowMapping& m, const TCoreDrawStyle& style, bool Search,
+                           int32_t MouseX, int32_t MouseY);
+
 // The shapes of the symbol file; a file that cannot be opened draws nothing.
 void DrawSymbolFile(QImage& image, const TCutWindowMapping& m, const std::string& fileName);
 // The layer boundaries of a model as polylines of the points inside DataRect;

@@ -2,22 +2,35 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <memory>
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/TraceFile.h"
+#include "core/TraceScan.h"
 #include "core/UnitFactors.h"
 #include "core/WholeProfile.h"
 #include "display/Axes.h"
 #include "display/ColorIndex.h"
 #include "display/DisplayTrace.h"
+#include "display/Overlays.h"
 #include "display/Palettes.h"
+#include "display/TraceDrawing.h"
 #include "platform/Numbers.h"
+#include "picking/PickDrawing.h"
+#include "picking/PickFiles.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "processing/Isolines.h"
 #include "state/DisplaySettings.h"
+#include "state/LayerModel.h"
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
 #include "state/TraceBuffers.h"
+#include "state/TransformBuffers.h"
 #include "state/Volume3DState.h"
 #include "volume3d/display/CutGrid.h"
 #include "volume3d/display/CutOverlays.h"
@@ -38,33 +51,80 @@ QRgb ColorOf(TColorValue c) {
   return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
+// Which surface pixel each image pixel of the data area shows under the
+// nearest-neighbour stretch (clipped to the image); sourceY counts display
+// rows from the top.
+struct TSurfaceStretch {
+  int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  std::vector<int32_t> sourceX, sourceY;
+};
+
+TSurfaceStretch SurfaceStretchMap(int32_t sw, int32_t sh, const QImage& image, const TWindowRect& r) {
+  TSurfaceStretch m;
+  const int32_t dw = r.Right - r.Left, dh = r.Bottom - r.Top;
+  if (sw < 1 || sh < 1 || dw < 1 || dh < 1) return m;
+  m.x0 = std::max(0, r.Left);
+  m.x1 = std::min(image.width(), r.Right);
+  m.y0 = std::max(0, r.Top);
+  m.y1 = std::min(image.height(), r.Bottom);
+  if (m.x0 >= m.x1 || m.y0 >= m.y1) {
+    m.x1 = m.x0;
+    m.y1 = m.y0;
+    return m;
+  }
+  for (int32_t x = m.x0; x < m.x1; ++x) m.sourceX.push_back(int32_t(int64_t(x - r.Left) * sw / dw));
+  for (int32_t y = m.y0; y < m.y1; ++y) m.sourceY.push_back(int32_t(int64_t(y - r.Top) * sh / dh));
+  return m;
+}
+
 // Nearest-neighbour stretch of the surface onto the image rectangle, ANDed
 // with what the rectangle holds (dark marks drawn before stay visible).
-void StretchSurfaceAnd(const TDIBSurface& surface, QImage& image, const TWindowRect& r) {
-  const int32_t sw = surface.Width(), sh = surface.Height();
-  const int32_t dw = r.Right - r.Left, dh = r.Bottom - r.Top;
-  if (sw < 1 || sh < 1 || dw < 1 || dh < 1) return;
+void StretchSurfaceAnd(const TDIBSurface& surface, QImage& image, const TSurfaceStretch& m, bool replace) {
+  if (m.sourceX.empty() || m.sourceY.empty()) return;
   std::array<QRgb, 256> colors{};
   for (int i = 0; i < 256; ++i) {
     const TRgbQuad& q = surface.BitmapInfo.bmiColors[size_t(i)];
     colors[size_t(i)] = qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
   }
-  const int32_t x0 = std::max(0, r.Left), x1 = std::min(image.width(), r.Right);
-  const int32_t y0 = std::max(0, r.Top), y1 = std::min(image.height(), r.Bottom);
-  if (x0 >= x1 || y0 >= y1) return;
-  std::vector<int32_t> sourceX(size_t(x1 - x0));
-  for (int32_t x = x0; x < x1; ++x) sourceX[size_t(x - x0)] = int32_t(int64_t(x - r.Left) * sw / dw);
+  const int32_t sh = surface.Height();
   const uint8_t* bits = surface.Bits();
   const int32_t stride = surface.Stride();
-  for (int32_t y = y0; y < y1; ++y) {
-    const int32_t sy = int32_t(int64_t(y - r.Top) * sh / dh);
+  const int32_t* sx = m.sourceX.data();
+  const int32_t n = m.x1 - m.x0;
+  for (int32_t y = m.y0; y < m.y1; ++y) {
     // Surface rows are stored bottom-up.
-    const uint8_t* row = bits + size_t(sh - 1 - sy) * size_t(stride);
-    QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y)) + x0;
-    const int32_t* sx = sourceX.data();
-    for (int32_t i = 0, n = x1 - x0; i < n; ++i) out[i] &= colors[row[sx[i]]];
+    const uint8_t* row = bits + size_t(sh - 1 - m.sourceY[size_t(y - m.y0)]) * size_t(stride);
+    QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y)) + m.x0;
+    if (replace) {
+      for (int32_t i = 0; i < n; ++i) out[i] = colors[row[sx[i]]];
+    } else {
+      for (int32_t i = 0; i < n; ++i) out[i] &= colors[row[sx[i]]];
+    }
   }
 }
+
+// Raster values 0..127 of the integer amplitudes a cube cut holds, built once
+// for each plot scale and zero level; others are computed.
+class TCutColorTable {
+ public:
+  template <typename F>
+  void Prepare(float zero, float scale, F&& colorValue) {
+    if (built_ && zero == zero_ && scale == scale_) return;
+    table_.resize(kSize);
+    for (int32_t i = 0; i < kSize; ++i) table_[size_t(i)] = uint8_t(colorValue(float(i + kLowest)));
+    zero_ = zero;
+    scale_ = scale;
+    built_ = true;
+  }
+  bool Holds(int32_t v) const { return v >= kLowest && v < kLowest + kSize; }
+  uint8_t operator[](int32_t v) const { return table_[size_t(v - kLowest)]; }
+
+ private:
+  static constexpr int32_t kLowest = -32768, kSize = 65536;
+  std::vector<uint8_t> table_;
+  float zero_ = 0, scale_ = 0;
+  bool built_ = false;
+};
 
 // The columns of a 2D profile, read whole for the window.
 struct TFileColumns {
@@ -178,6 +238,40 @@ void DistortionFreeRange(double XStart, double& XEnd, double YStart, double& YEn
     XEnd = XStart + dx * b / a;
   }
 }
+
+namespace {
+
+// Upper-case file name without folder and extension.
+std::string PlainUpperName(const std::string& path) {
+  std::string name = path;
+  const size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name = name.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos) name = name.substr(0, dot);
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return char(std::toupper(ch)); });
+  return name;
+}
+
+// The chosen pick files that belong to the profile drawn.
+void DrawPickFilesInCut(QImage& image, const TCutWindowMapping& m, const std::vector<std::string>& files,
+                        const std::string& dataFile) {
+  const std::string wanted = PlainUpperName(dataFile);
+  for (const std::string& file : files) {
+    TPickList list;
+    int32_t count = 0;
+    bool error = false;
+    std::string name = file;
+    LoadPickFile(count, list, error, name, true, false, true, 0, false);
+    if (error || PlainUpperName(list.Header.DataFileName) != wanted) continue;
+    name = file;
+    LoadPickFile(count, list, error, name, true, false, false, 0, false);
+    if (error || count < 1) continue;
+    DrawPicksScaled(image, count, list, 1, count, m.XStart, m.YStart, m.YEnd, float(m.XPerPixel),
+                    float(m.YPerPixel), m.OriginY, m.OriginX, image.width(), image.height());
+  }
+}
+
+}  // namespace
 
 TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& rq) {
   TCutPlotResult result;
@@ -296,7 +390,6 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
   const int32_t colStep = !Plot.FixedPixelsPerTrace && areaW < nCols ? nCols / areaW : 1;
   const int32_t rowStep = !Plot.FixedPixelsPerTrace && areaH < nRows ? nRows / areaH : 1;
   const int32_t displayRowStep = Plot.ShowAllDataPoints ? 1 : rowStep;
-  (void)displayRowStep;
   const int32_t imageCols = nCols / colStep, imageRows = nRows / rowStep;
   const int32_t dibW = rotated ? imageRows : imageCols, dibH = rotated ? imageCols : imageRows;
   const int64_t padded = (int64_t(dibW) + 3) / 4 * 4;
@@ -327,7 +420,16 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
     yPerPixel = float((YEnd - YStart) / (dibH * double(w.PlotPixelsPerRow)));
   }
   if (Plot.PlotNthTrace < 1) Plot.PlotNthTrace = 1;
-  {
+  // Without display processing a prepared sample is the stretched value
+  // itself, so only the samples the raster shows are computed; the colours
+  // are those GetSampleColorIndex gives.
+  const bool plain = pointMode && !Plot.UseTraceHeaderDistances && !Plot.PlotShowWiggle && !rq.FromFile &&
+                     !rq.ExactDisplayPath && DisplayTraceIsPlainCopy() &&
+                     !(Plot.ThreeComponentMode && Plot.ThreeCompColored);
+  // Nothing is drawn under a plain raster, and the raster covers the whole
+  // area: the stretch writes it over what was there, as AND over white would.
+  const bool rasterReplacesArea = plain && w.DirectDIBRaster;
+  if (!rasterReplacesArea) {
     QPainter p(&target.Image);
     p.fillRect(QRect(dr.Left, dr.Top, dr.Right - dr.Left, dr.Bottom - dr.Top),
                pointMode ? QColor(Qt::white) : QColor(ColorOf(Plot.BackgroundColor)));
@@ -369,19 +471,26 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
     t = float(phase) / float(f.H);
     if (k + i1 >= 1) ++p;
   };
-  // Without display processing a prepared sample is the stretched value
-  // itself, so only the samples the raster shows are computed; the colours
-  // are those GetSampleColorIndex gives.
-  const bool plain = pointMode && !Plot.UseTraceHeaderDistances && !Plot.PlotShowWiggle && !rq.FromFile &&
-                     !rq.ExactDisplayPath && DisplayTraceIsPlainCopy() &&
-                     !(Plot.ThreeComponentMode && Plot.ThreeCompColored);
+  // Only the raster pixels the stretch onto the data area shows are needed,
+  // unless a contrast filter counts every one of them.
+  const TSurfaceStretch stretch = SurfaceStretchMap(dibW, dibH, target.Image, dr);
   if (plain) {
     const float zero = Plot.AmplitudeZeroLevel, scale = Plot.PlotScale;
-    auto colorIndex = [zero, scale](float v) {
+    auto colorValue = [zero, scale](float v) {
       float x = (v - zero) * scale;
       x = std::isnan(x) ? 0.0f : std::clamp(x, -10000.0f, 10000.0f);
-      return int(std::clamp<int64_t>((std::llrint(x) >> 5) + 64 + ColorIndexBase, ColorIndexBase, ColorIndexBase + 127));
+      return int32_t(std::clamp<int64_t>((std::llrint(x) >> 5) + 64, 0, 127));
     };
+    static TCutColorTable table;
+    table.Prepare(zero, scale, colorValue);
+    auto integerValue = [&](int32_t v) { return table.Holds(v) ? int32_t(table[v]) : colorValue(float(v)); };
+    std::vector<uint8_t> usedX(size_t(dibW), !w.DirectDIBRaster), usedY(size_t(dibH), !w.DirectDIBRaster);
+    for (const int32_t x : stretch.sourceX) usedX[size_t(x)] = 1;
+    for (const int32_t y : stretch.sourceY) usedY[size_t(y)] = 1;
+    // Raster column r and row j sit at display column r - 1 and row j - 1,
+    // exchanged under a quarter turn.
+    const std::vector<uint8_t>& columnUsed = rotated ? usedY : usedX;
+    const std::vector<uint8_t>& rowUsed = rotated ? usedX : usedY;
     const int32_t gridRows = std::min(Rows, kMaxCutPoints);
     auto stretchedAt = [&](const int32_t* v, int32_t s) {
       if (f.V <= 1) return float(v[s]);
@@ -390,41 +499,66 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
       const float a = float(v[j]), d = float(v[j + 1]) - a;
       return a + d * float(m - 1) / float(f.V);
     };
-    std::vector<int32_t> samples;  // stretched sample of each raster row, 0 for a zero
+    struct TRasterRow {
+      int32_t j, sample;  // stretched sample, 0 for a zero
+    };
+    std::vector<TRasterRow> rows;
     for (int32_t j = 1; j <= imageRows; ++j) {
       const int32_t e = j + firstDisplayRow - 1;
       if (e > lastDisplayElement) break;
-      samples.push_back(rowStep > 1 ? (e > stretched / rowStep ? 0 : e * rowStep) : e);
+      if (!rowUsed[size_t(j - 1)]) continue;
+      rows.push_back({j, rowStep > 1 ? (e > stretched / rowStep ? 0 : e * rowStep) : e});
     }
+    // Raw columns are coloured down the grid column into a small block and
+    // written to the surface row by row, so neither side is read or written
+    // across its lines.
+    constexpr size_t kBlockColumns = 64;
+    struct TPendingColumn {
+      int32_t r;
+      const int32_t* a;
+    };
+    std::vector<TPendingColumn> pending;
+    pending.reserve(kBlockColumns);
+    std::vector<uint8_t> block(kBlockColumns * rows.size());
+    auto flush = [&] {
+      const size_t n = rows.size();
+      for (size_t q = 0; q < pending.size(); ++q) {
+        uint8_t* out = block.data() + q * n;
+        const int32_t* a = pending[q].a;
+        for (size_t i = 0; i < n; ++i)
+          out[i] = uint8_t(integerValue(rows[i].sample > 0 ? a[rows[i].sample] : 0) + 10);
+      }
+      for (size_t i = 0; i < n; ++i) {
+        uint8_t* line = bits + size_t(imageRows - rows[i].j) * size_t(stride);
+        for (size_t q = 0; q < pending.size(); ++q) line[pending[q].r - 1] = block[q * n + i];
+      }
+      pending.clear();
+    };
     for (int32_t k = 1; k <= nCols; ++k) {
       float t = 0;
       bool blend = false;
       advance(k, t, blend);
       if (k % colStep != 0) continue;
       const int32_t r = k / colStep;
-      if (r < 1 || r > imageCols) continue;
+      if (r < 1 || r > imageCols || !columnUsed[size_t(r - 1)]) continue;
       const int32_t* a = &CutGridAt(std::clamp(columnA, 1, kMaxCutPoints), 0);
       const int32_t* b = &CutGridAt(std::clamp(columnB, 1, kMaxCutPoints), 0);
       if (f.V == 1 && !blend && !rotated && w.DirectDIBRaster) {
-        // The common case of a cut larger than its window: raw grid values
-        // straight into the surface column, top row first.
-        size_t at = size_t(imageRows - 1) * size_t(stride) + size_t(r - 1);
-        for (const int32_t sample : samples) {
-          bits[at] = uint8_t(colorIndex(sample > 0 ? float(a[sample]) : 0.0f) - ColorIndexBase + 10);
-          at -= size_t(stride);
-        }
+        // The common case of a cut larger than its window: raw grid values.
+        pending.push_back({r, a});
+        if (pending.size() == kBlockColumns) flush();
         continue;
       }
-      for (size_t q = 0; q < samples.size(); ++q) {
-        const int32_t s = samples[q];
+      for (const TRasterRow& row : rows) {
         float value = 0;
-        if (s > 0) {
-          const float va = stretchedAt(a, s);
-          value = blend ? va + (stretchedAt(b, s) - va) * t : va;
+        if (row.sample > 0) {
+          const float va = stretchedAt(a, row.sample);
+          value = blend ? va + (stretchedAt(b, row.sample) - va) * t : va;
         }
-        put(r, int32_t(q) + 1, colorIndex(value));
+        put(r, row.j, colorValue(value) + ColorIndexBase);
       }
     }
+    flush();
   } else {
     std::vector<float> bufferA(size_t(stretched) + 2, 0.0f), bufferB(size_t(stretched) + 2, 0.0f);
     int32_t loadedA = -1, loadedB = -1;
@@ -439,6 +573,43 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
         StretchCutColumn(&CutGridAt(std::clamp(col, 1, kMaxCutPoints), 0), std::min(Rows, kMaxCutPoints), f.V,
                          out.data());
       }
+    };
+    // Traces: the wiggle mode, wiggles over the raster, or columns placed by
+    // their trace-header distances.
+    const bool drawTraces = !pointMode || Plot.PlotShowWiggle || Plot.UseTraceHeaderDistances;
+    std::unique_ptr<QPainter> tracePainter;
+    if (drawTraces) tracePainter = std::make_unique<QPainter>(&target.Image);
+    const int32_t originX = s.PlotMarginLeft + c.WindowOffsetX, originY = s.PlotMarginTop + c.WindowOffsetY;
+    int wiggleColor = 0;
+    auto drawTrace = [&](int32_t k) {
+      const int32_t g = i1 * f.H + k;
+      const int32_t x = RoundToInt((HStart - XStart + (g - 1) * hInc) / xPerPixel) + originX;
+      if (x < dr.Left || x > dr.Right) return;
+      PrepareTraceForDisplay(1, stretched, displayRowStep, 1, 0, 0);
+      TraceDrawParams tp;
+      tp.SampleOffset = 1;
+      tp.Count = (stretched + displayRowStep - 1) / displayRowStep;
+      tp.TraceNumber = g;
+      tp.Step = displayRowStep;
+      tp.OriginX = float(XStart);
+      tp.OriginTime = float(YStart);
+      tp.ProfileStart = float(HStart);
+      tp.StartTime = float(VStart);
+      tp.TraceIncrement = float(hInc);
+      tp.TimeIncrement = float(vInc);
+      tp.XUnitsPerPixel = xPerPixel;
+      tp.YUnitsPerPixel = yPerPixel;
+      tp.Left = originX;
+      tp.Top = originY;
+      tp.ExtentAcross = dr.Right - dr.Left;
+      tp.ExtentAlong = dr.Bottom - dr.Top;
+      if (pointMode && Plot.UseTraceHeaderDistances) {
+        DrawPointModeTrace(*tracePainter, tp, std::max(1, RoundToInt(hInc / xPerPixel)),
+                           std::max(1, RoundToInt(vInc * displayRowStep / yPerPixel)));
+        return;
+      }
+      if (!pointMode && std::abs(Plot.WiggleFillMode) < 100) DrawWiggleFill(*tracePainter, wiggleColor, tp);
+      if (Plot.PlotShowWiggle) DrawWiggleTrace(*tracePainter, tp);
     };
     for (int32_t k = 1; k <= nCols; ++k) {
       float t = 0;
@@ -459,7 +630,8 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
       } else {
         std::copy(bufferA.begin() + 1, bufferA.begin() + 1 + stretched, trace + 1);
       }
-      if (!pointMode || k % colStep != 0) continue;
+      if (drawTraces && (k - 1) % Plot.PlotNthTrace == 0) drawTrace(k);
+      if (!pointMode || Plot.UseTraceHeaderDistances || k % colStep != 0) continue;
       const int32_t r = k / colStep;
       if (r < 1 || r > imageCols) continue;
       PrepareTraceForDisplay(1, stretched, rowStep, 1, 0, 0);
@@ -485,7 +657,7 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
       }
   }
   target.Surface.SetPalette(Cut3DPaletteEntries());
-  StretchSurfaceAnd(target.Surface, target.Image, dr);
+  if (pointMode && !Plot.UseTraceHeaderDistances) StretchSurfaceAnd(target.Surface, target.Image, stretch, rasterReplacesArea);
 
   // Overlays.
   const bool slice = Volume3D.Show3DSlices;
@@ -550,6 +722,62 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
     }
   }
   canvas.end();
+  if (rq.FromFile && Plot.PlotShowMarker) {
+    const int32_t borrowed = Profile.NumberOfSamples;
+    Profile.NumberOfSamples = savedSamples;
+    RecordFile F;
+    if (OpenTraceFileForReading(F, rq.FileName)) {
+      QPainter marks(&target.Image);
+      ScanTraceHeaders(F, Columns, savedSamples, [&](int64_t i) {
+        const int32_t k = int32_t(i) + 1;
+        const int32_t x = RoundToInt((HStart - XStart + (k - 1) * hInc * f.H) / xPerPixel) + m.OriginX;
+        if (x < dr.Left || x > dr.Right) return;
+        const int32_t marker = CurrentTraceHeader.Marker;
+        if ((marker != 0 && Profile.MarkerMode == 1) || marker >= 101)
+          DrawTraceMarkerInCut(marks, k, m.OriginX, xPerPixel, float(XStart), float(HStart), false, dh, dr.Top);
+      });
+    }
+    Profile.NumberOfSamples = borrowed;
+  }
+  if (rq.ShowCubePicks && Volume3D.Data3DLoaded) {
+    DrawPicksInCut(target.Image, m, rq.PickStyle);
+  } else if (!rq.PickFiles.empty()) {
+    DrawPickFilesInCut(target.Image, m, rq.PickFiles, rq.FromFile ? rq.FileName : Files.AuxDataFileName);
+  }
+  if (rq.ShowCores && Volume3D.Data3DLoaded) DrawCoreDataInCut(target.Image, m, rq.CoreStyle, false, 0, 0);
+  if (Plot.ShowIsolines) {
+    SaveCurrentHeaderGlobals();
+    if (!rq.FromFile) {
+      Profile.NumberOfTraces = Columns;
+      Profile.NumberOfSamples = Rows;
+      Profile.TraceIncrement = float(c.CutHIncrement);
+      Profile.TimeIncrement = float(c.CutVIncrement);
+      Profile.ProfileStart = c.CutHStart;
+      Profile.StartTime = float(c.CutVStart);
+      TTransformGrid<float>& grid = Transform.IsolineGrid;
+      grid.Resize(Columns, Rows);
+      for (int32_t col = 1; col <= std::min(Columns, kMaxCutPoints); ++col)
+        for (int32_t row = 1; row <= std::min(Rows, kMaxCutPoints); ++row)
+          grid.At(col - 1, row - 1) = float(CutGridAt(col, row));
+    }
+    QPainter lines(&target.Image);
+    PlotIsolines(lines, rq.FromFile ? rq.FileName : std::string(), m.OriginX, m.DataRect, m.OriginY, yPerPixel,
+                 xPerPixel, float(YEnd), float(YStart), float(XEnd), float(XStart));
+    lines.end();
+    RestoreCurrentHeaderGlobals();
+  }
+  if (rq.ShowModelContours && Volume3D.Data3DLoaded) {
+    const bool snapshots = Profile.DataContent.rfind("FD-Snapshots", 0) == 0;
+    if ((slice && !snapshots) || (Volume3D.Show3DYCuts && snapshots)) {
+      const TLayerModel* model = rq.FileSlot == 2 && rq.SecondaryModelContours ? LayerModels.SecondModel.get()
+                                                                                 : LayerModels.CurrentModel.get();
+      const QFont& font = ProgramFonts.SymbolFont.Font;
+      const bool bold = font.bold() && !font.italic() && !font.underline() && !font.strikeOut();
+      if (model)
+        DrawModelContoursInCut(target.Image, *model, m, ColorOf(ProgramFonts.SymbolFont.Color), bold ? 2 : 1);
+    }
+  }
+  if (!rq.SymbolFileName.empty()) DrawSymbolFile(target.Image, m, rq.SymbolFileName);
   if (rq.DrawCrosshair) DrawXYZCutCrosshair(target.Image, m, rq.CrossX, rq.CrossY, rq.CrossT);
   if (target.ColorBars && !target.ColorBars->isNull()) {
     QPainter bar(target.ColorBars);

@@ -10,6 +10,7 @@
 
 #include "display/DIBSurface.h"
 #include "state/Interpretation3DState.h"
+#include "volume3d/display/CutOverlays.h"
 
 // The window palette: entry 1 black, 0 and 2..9 white, 10 + c display colour c.
 TLogPalette256 Cut3DPaletteEntries();
@@ -59,6 +60,14 @@ struct TCutPlotRequest {
   bool ExactDisplayPath = false;
   bool DrawCrosshair = false;
   double CrossX = 0, CrossY = 0, CrossT = 0;
+  // Overlays the window's menus switch on.
+  bool ShowCubePicks = false;  // "pick" down with a cube: the picks near the cut
+  TPickMarkStyle PickStyle;
+  std::vector<std::string> PickFiles;  // "&Picks" on 2D files: the chosen pick files
+  bool ShowCores = false;
+  TCoreDrawStyle CoreStyle;
+  bool ShowModelContours = false, SecondaryModelContours = false;
+  std::string SymbolFileName;  // "&symbols"; empty draws none
 };
 
 struct TCutPlotResult {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/ScreenGeometry.h"
 #include "core/TracePositions.h"
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"
@@ -232,4 +233,27 @@ void MouseToDataPoint(TMousePoint& pt, const TMouseMappingControls& ctl) {
     }
     pt.Coordinates[2] = "A: " + FormatReadoutAmplitude(pt.Amplitude);
   }
+}
+
+TScrollZoom ScrollZoomFromRectangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t imageWidth,
+                                    int32_t imageHeight) {
+  TScrollZoom z;
+  const int32_t width = std::abs(x1 - x0), height = std::abs(y1 - y0);
+  if (width == 0 || height == 0) return z;
+  const Cut3DState& c = Cut3D;
+  const int32_t left = std::min(x0, x1), top = std::min(y0, y1);
+  z.Apply = true;
+  z.XStart = (left - Slots.PlotMarginLeft) * double(c.WindowXPerPixel[1]) + c.WindowXStart[1];
+  z.YStart = (top - Slots.PlotMarginTop) * double(c.WindowYPerPixel[1]) + c.WindowYStart[1];
+  double sx = double(imageWidth) / width, sy = double(imageHeight) / height;
+  const int32_t plannedWidth = RoundToInt(imageWidth * sx) + 1, plannedHeight = RoundToInt(imageHeight * sy) + 1;
+  int32_t w = plannedWidth, h = plannedHeight;
+  if (LimitToMaxPixels(w, h)) {
+    z.Enlarged = true;
+    if (plannedWidth > 0) sx *= double(w) / plannedWidth;
+    if (plannedHeight > 0) sy *= double(h) / plannedHeight;
+  }
+  z.XScale = float(sx);
+  z.YScale = float(sy);
+  return z;
 }

@@ -32,3 +32,16 @@ struct TMousePoint {
 };
 
 void MouseToDataPoint(TMousePoint& point, const TMouseMappingControls& controls);
+
+// The scroll-mode zoom of a rectangle dragged over window 1 from (x0, y0) to
+// (x1, y1): the new plot scales and the rectangle's corner in data
+// coordinates. A rectangle without width or height does nothing; one so small
+// that the picture would pass the pixel limit is enlarged.
+struct TScrollZoom {
+  bool Apply = false;
+  float XScale = 1, YScale = 1;
+  double XStart = 0, YStart = 0;
+  bool Enlarged = false;
+};
+TScrollZoom ScrollZoomFromRectangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t imageWidth,
+                                    int32_t imageHeight);

@@ -26,12 +26,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <QFontDialog>
+
 #include "core/HeaderRecord.h"
+#include "core/ProjectDirectoryDialog.h"
 #include "core/FileNaming.h"
 #include "display/LanguageMenu.h"
 #include "display/Palettes.h"
+#include "display/PlotOptionsDialog.h"
+#include "display/ZoomWindow.h"
+#include "geometry/FileHeaderWindow.h"
+#include "state/GeometryState.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "state/AdaptationState.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/EditValueTable.h"
@@ -83,6 +91,26 @@ QSlider* Track(QWidget* parent, const char* name) {
 
 void Interpretation3DServices::ShowImportDialog() { ShowInformation("import: not available yet"); }
 void Interpretation3DServices::RunProcessingOptions(TVor3DProcessingForm& form) { form.exec(); }
+void Interpretation3DServices::ShowProjectDirectory() {
+  TProjectdirectory dialog(Vor3DAnalysis());
+  dialog.exec();
+}
+bool Interpretation3DServices::ChooseFont(QFont& font, QColor&) {
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, font, Vor3DAnalysis());
+  if (ok) font = chosen;
+  return ok;
+}
+bool Interpretation3DServices::EditFileHeader() {
+  TFileHeader editor(Vor3DAnalysis());
+  editor.exec();
+  return HeaderWindows.FileHeaderSaved;
+}
+// The core file reader belongs to the 2D window's cores.
+bool Interpretation3DServices::LoadCoreData(const std::string&, const std::string&) {
+  ShowInformation("core data: not available yet");
+  return false;
+}
 
 Interpretation3DServices& CurrentInterpretation3DServices() { return *g_services; }
 Interpretation3DServices* SetInterpretation3DServices(Interpretation3DServices* services) {
@@ -125,6 +153,11 @@ void T3DImageView::SetPicture(const QImage& image) {
 void T3DImageView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (!Picture.isNull()) p.drawImage(0, 0, Picture);
+  if (!ZoomBand.isNull()) {
+    p.setPen(QPen(Qt::black, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(ZoomBand);
+  }
 }
 
 void T3DImageView::mouseMoveEvent(QMouseEvent* e) {
@@ -133,6 +166,10 @@ void T3DImageView::mouseMoveEvent(QMouseEvent* e) {
 
 void T3DImageView::mousePressEvent(QMouseEvent* e) {
   if (OnMouseDown) OnMouseDown(e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+void T3DImageView::mouseReleaseEvent(QMouseEvent* e) {
+  if (OnMouseUp) OnMouseUp(e->position().toPoint().x(), e->position().toPoint().y());
 }
 
 // --- creation ----------------------------------------------------------------
@@ -189,7 +226,7 @@ void TVor3DAnalysis::BuildMenus() {
   };
 
   QMenu* file = bar->addMenu("&File");
-  later(file, "ProjectDir1", "&ProjectDir");
+  connect(item(file, "ProjectDir1", "&ProjectDir"), &QAction::triggered, this, [this] { ProjectDir1Click(); });
   QMenu* open3D = file->addMenu("&Open 3D-file");
   load(open3D, "rohdata1", "&rawdata", T3DSender::rohdata1);
   load(open3D, "procdata1", "&procdata", T3DSender::procdata1);
@@ -229,6 +266,11 @@ void TVor3DAnalysis::BuildMenus() {
   QMenu* global = bar->addMenu("&Global");
   later(global, "printer1", "printersetup");
   later(global, "info1", "info");
+  QMenu* fonts = global->addMenu("fonts");
+  const char* fontNames[3] = {"Textfont1", "Numberfont1", "Symbolfont1"};
+  const char* fontCaptions[3] = {"&Text font", "&Number font", "&Symbol font"};
+  for (int i = 0; i < 3; ++i)
+    connect(item(fonts, fontNames[i], fontCaptions[i]), &QAction::triggered, this, [this, i] { FontItemClick(i); });
   QMenu* language = global->addMenu("language");
   english = item(language, "english1", "english");
   german = item(language, "german1", "german");
@@ -258,12 +300,20 @@ void TVor3DAnalysis::BuildMenus() {
   CursorItems[0]->setChecked(true);
 
   QMenu* plot = bar->addMenu("&Plot");
-  later(plot, "Options1", "&Options");
+  connect(item(plot, "Options1", "&Options"), &QAction::triggered, this, [] {
+    if (PlotOptions) PlotOptions->OpenFor(PlotOptionsCaller::Interpretation3D);
+  });
   connect(item(plot, "Plot2", "&Plot"), &QAction::triggered, this, [this] { PlotButtonClick(T3DSender::None); });
   connect(item(plot, "Reset1", "&Reset"), &QAction::triggered, this, [this] { Reset1Click(); });
   connect(item(plot, "Autoscroll1", "&Autoscroll"), &QAction::triggered, this, [this] { AutoscrollClick(true); });
-  later(plot, "ManualZoom1", "&ManualZoom");
-  later(plot, "MagnifyingGlass1", "Magnifying&Glass");
+  ManualZoom1 = item(plot, "ManualZoom1", "&ManualZoom");
+  connect(ManualZoom1, &QAction::triggered, this, [this] { ManualZoom1Click(); });
+  MagnifyingGlass1 = item(plot, "MagnifyingGlass1", "Magnifying&Glass");
+  MagnifyingGlass1->setCheckable(true);
+  connect(MagnifyingGlass1, &QAction::triggered, this, [this] { StatGlassButtonClick(true); });
+  WindowMagnifyingGlass1 = item(plot, "WindowMagnifyingGlass1", "&WindowMagnifyingGlass");
+  WindowMagnifyingGlass1->setCheckable(true);
+  connect(WindowMagnifyingGlass1, &QAction::triggered, this, [this] { StatGlassWinButtonClick(true); });
 
   QMenu* view = bar->addMenu("&View");
   ShowColorBars = item(view, "ShowColorBars", "&ColorBars");
@@ -271,26 +321,30 @@ void TVor3DAnalysis::BuildMenus() {
   connect(ShowColorBars, &QAction::triggered, this, [this] { FormResize(T3DSender::ColorBarsMenu); });
   ShowAmplitudes = item(view, "ShowAmplitudes", "&Amplitudes");
   ShowAmplitudes->setCheckable(true);
-  Picks1 = later(view, "Picks1", "&Picks");
+  Picks1 = item(view, "Picks1", "&Picks");
+  Picks1->setCheckable(true);
+  connect(Picks1, &QAction::triggered, this, [this] { Picks1Click(); });
   later(view, "fastdatacube1", "&fast data cube display");
-  later(view, "symbols1", "&symbols");
+  symbols1 = item(view, "symbols1", "&symbols");
+  symbols1->setCheckable(true);
+  connect(symbols1, &QAction::triggered, this, [this] { symbols1Click(); });
   Second3DFile = item(view, "Second3DFile", "second 3D-file");
   Second3DFile->setCheckable(true);
   connect(Second3DFile, &QAction::triggered, this, [this] { Second3DFileClick(); });
   overlaid3Dfile1 = item(view, "overlaid3Dfile1", "overlaid second 3D-file");
   overlaid3Dfile1->setCheckable(true);
-  connect(overlaid3Dfile1, &QAction::triggered, this, [this] {
-    if (overlaid3Dfile1->isChecked()) return;  // only unchecking a checked item does anything
-    Second3DFile->setChecked(false);
-    ShowTimeSliceInAddition->setChecked(false);
-    Volume3D.OverlaySecond3DFile = false;
-    ScrollBox[2]->hide();
-    ArrangeImageBoxes();
-    NotAvailable("reload without overlay");
-  });
+  connect(overlaid3Dfile1, &QAction::triggered, this, [this] { overlaid3Dfile1Click(); });
   later(view, "picksurfaces1", "pick surfaces for 3D-cube");
-  later(view, "modelsurfaces1", "model contours");
-  later(view, "Coredata1", "&Core data/1D models");
+  modelsurfaces1 = item(view, "modelsurfaces1", "model contours");
+  modelsurfaces1->setCheckable(true);
+  modelsurfaces1->setToolTip("allows to load a modelfile and shows the contours of the individual layers");
+  connect(modelsurfaces1, &QAction::triggered, this, [this] { modelsurfaces1Click(); });
+  modelcontourssecondaryfile1 = item(view, "modelcontourssecondaryfile1", "secondary file");
+  modelcontourssecondaryfile1->setCheckable(true);
+  connect(modelcontourssecondaryfile1, &QAction::triggered, this, [this] { PlotButtonClick(T3DSender::None); });
+  Coredata1 = item(view, "Coredata1", "&Core data/1D models");
+  Coredata1->setCheckable(true);
+  connect(Coredata1, &QAction::triggered, this, [this] { Coredata1Click(); });
   later(view, "Effects1", "Effects");
   later(view, "gpsmap1", "gps map");
 
@@ -331,13 +385,27 @@ void TVor3DAnalysis::BuildControls() {
   SpeedButton12 = Button(Panel1, "SpeedButton12", "+", false, "increase zoom");
   SpeedButton15 = Button(Panel1, "SpeedButton15", "-", false, "decrease zoom");
   SpeedButton18 = Button(Panel1, "SpeedButton18", "3D-raw");
+  SpeedButton11 = Button(Panel1, "SpeedButton11", "zoom", true, "enable manual zoom");
+  StatGlassButton = Button(Panel1, "StatGlassButton", "glass", true, "enable magnifying glass function");
+  StatGlassWinButton = Button(Panel1, "StatGlassWinButton", "win", true);
   auto* pick = Button(Panel1, "SpeedPick", "pick");
+  PickCodeEdit = Edit(Panel1, "PickCodeEdit", "code of new picks");
+  PickCodeEdit->setText("0");
+  PickCodeEdit->setMaximumWidth(40);
+  CoreAdaptations = Named(new QGroupBox("core adapt", Panel1), "CoreAdaptations");
+  auto* adapt = new QHBoxLayout(CoreAdaptations);
+  adapt->setContentsMargins(2, 2, 2, 2);
+  HypEdit1 = Edit(CoreAdaptations, "HypEdit1", "velocity of the core adaptation");
+  adapt->addWidget(HypEdit1);
+  CoreAdaptations->hide();
   SpeedButton22 = Button(Panel1, "SpeedButton22", "next");
   SpeedButton23 = Button(Panel1, "SpeedButton23", "pred");
   for (QWidget* b : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton3, indCut, SpeedButton25,
                                                     SpeedButton6, SpeedButton4, SpeedButton5, cube, processing,
                                                     PlotButton, SpeedButton17, SpeedButton12, SpeedButton15,
-                                                    SpeedButton18, pick, SpeedButton22, SpeedButton23})
+                                                    SpeedButton18, SpeedButton11, StatGlassButton,
+                                                    StatGlassWinButton, pick, PickCodeEdit, CoreAdaptations,
+                                                    SpeedButton22, SpeedButton23})
     row->addWidget(b);
   row->addStretch();
   SpeedButton1->setChecked(true);
@@ -359,7 +427,22 @@ void TVor3DAnalysis::BuildControls() {
   connect(SpeedButton18, &QToolButton::clicked, this, [this] { SpeedButton18Click(); });
   connect(SpeedButton22, &QToolButton::clicked, this, [this] { SpeedButton22Click(true); });
   connect(SpeedButton23, &QToolButton::clicked, this, [this] { SpeedButton22Click(false); });
-  for (auto [b, what] : {std::pair{indCut, "indiv. cut"}, {cube, "3D-cube"}, {processing, "processing"}, {pick, "pick"}})
+  connect(processing, &QToolButton::clicked, this, [this] { Apply3DProcessingClick(T3DSender::None); });
+  connect(SpeedButton11, &QToolButton::clicked, this, [this](bool down) {
+    if (down) {
+      ManualZoom1Click();
+      SpeedButton11->setChecked(Window3D.ManualZoom3DActive);
+    } else {
+      Window3D.ManualZoom3DActive = false;
+    }
+  });
+  connect(StatGlassButton, &QToolButton::clicked, this, [this] { StatGlassButtonClick(false); });
+  connect(StatGlassWinButton, &QToolButton::clicked, this, [this] { StatGlassWinButtonClick(false); });
+  connect(HypEdit1, &QLineEdit::editingFinished, this, [this] {
+    double v = 0;
+    if (TryParseReal(HypEdit1->text().toStdString(), v)) Adaptation.AdaptationVelocity = float(v);
+  });
+  for (auto [b, what] : {std::pair{indCut, "indiv. cut"}, {cube, "3D-cube"}, {pick, "pick"}})
     connect(b, &QToolButton::clicked, this, [this, what = std::string(what)] { NotAvailable(what); });
 
   // The options group: display settings of the scroll and windows modes.
@@ -506,6 +589,8 @@ void TVor3DAnalysis::BuildControls() {
     ScrollBox[size_t(i)]->setWidgetResizable(false);
     ScrollBox[size_t(i)]->setFrameShape(QFrame::NoFrame);
     Image[size_t(i)]->OnMouseMove = [this, i](int x, int y) { ImageMouseMove(i, x, y); };
+    Image[size_t(i)]->OnMouseDown = [this, i](int x, int y) { ImageMouseDown(i, x, y); };
+    Image[size_t(i)]->OnMouseUp = [this, i](int x, int y) { ImageMouseUp(i, x, y); };
     ScrollBox[size_t(i)]->hide();
   }
   ColorBarsImage = Named(new QLabel(client), "ColorBarsImage");
@@ -668,23 +753,6 @@ void TVor3DAnalysis::FormClose() {
   // The next window starts with the defaults again.
   Window3D.FirstShowPending = true;
   CurrentInterpretation3DServices().ReleaseLauncherButton();
-}
-
-void TVor3DAnalysis::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F6) {
-    SpeedButton5->setChecked(true);
-    ScrollButtonClick();
-    return;
-  }
-  QMainWindow::keyPressEvent(e);
-}
-
-void TVor3DAnalysis::FileHeader1Click() {
-  if (Volume3D.Cube3DFileNames[1].empty()) {
-    ShowErrorAbort("no 3D file loaded");
-    return;
-  }
-  NotAvailable("Edit FileHeader");
 }
 
 // --- palette and plot options ------------------------------------------------

@@ -32,6 +32,10 @@ class QSlider;
 class QTimer;
 class QToolButton;
 class QButtonGroup;
+class QColor;
+class QFont;
+class TDataZoomForm;
+class ZoomWindowHost;
 class TVor3DProcessingForm;
 
 // What the window asks of the program around it; the shell installs the real
@@ -45,6 +49,16 @@ class Interpretation3DServices {
   virtual void ShowImportDialog();
   // The load options dialog, modal.
   virtual void RunProcessingOptions(TVor3DProcessingForm& form);
+  // The project directory dialog, modal.
+  virtual void ShowProjectDirectory();
+  // A font dialog preset with the font; true when the user chose one.
+  virtual bool ChooseFont(QFont& font, QColor& color);
+  // The file-header dialog on the current header, modal; true when it saved
+  // the header.
+  virtual bool EditFileHeader();
+  // Reads a core file into the core store, the cores placed by the traces of
+  // the data file; false when nothing was read.
+  virtual bool LoadCoreData(const std::string& coreFile, const std::string& dataFile);
 };
 Interpretation3DServices& CurrentInterpretation3DServices();
 Interpretation3DServices* SetInterpretation3DServices(Interpretation3DServices* services);
@@ -65,6 +79,7 @@ enum class T3DSender {
   ColorBarsMenu,
   EnterScan3D,
   PlotOptions,              // the plot options dialog
+  overlaid3Dfile1,          // "overlaid second 3D-file": reload without the overlay
 };
 
 // An image of the window: shows its picture and reports the mouse.
@@ -72,13 +87,15 @@ class T3DImageView : public QWidget {
  public:
   explicit T3DImageView(QWidget* parent);
   QImage Picture;
-  std::function<void(int x, int y)> OnMouseMove, OnMouseDown;
+  QRect ZoomBand;  // the manual-zoom rectangle being dragged
+  std::function<void(int x, int y)> OnMouseMove, OnMouseDown, OnMouseUp;
   void SetPicture(const QImage& image);
 
  protected:
   void paintEvent(QPaintEvent*) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
 class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public LanguageMenuView {
@@ -119,6 +136,19 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void XYZTrackChange(int axis, int value, bool fromBar);  // 0 x, 1 y, 2 z
   void XYZCutsGroupingChange(int item, bool byUser);
   void FileHeader1Click();
+  void ProjectDir1Click();
+  void FontItemClick(int which);  // 0 text, 1 number, 2 symbol font
+  void Apply3DProcessingClick(T3DSender Sender);
+  void overlaid3Dfile1Click();
+  // Zoom and the magnifying glasses.
+  void ManualZoom1Click();
+  void StatGlassButtonClick(bool fromMenu);
+  void StatGlassWinButtonClick(bool fromMenu);
+  // Overlays of the View menu.
+  void Coredata1Click();
+  void Picks1Click();
+  void symbols1Click();
+  void modelsurfaces1Click();
 
   // Layout.
   void FormResize(T3DSender Sender);
@@ -128,8 +158,10 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void Replot3DWindow(int Position, bool ResetRange, int ImageIndex, const TCube3D& Cube, int WindowIndex);
   void UpdatePaletteAndScaleControls(T3DSender Sender);
 
-  // Mouse read-out over image 1..3.
+  // Mouse read-out over image 1..3, the zoom rectangle and the glasses.
   void ImageMouseMove(int image, int x, int y);
+  void ImageMouseDown(int image, int x, int y);
+  void ImageMouseUp(int image, int x, int y);
 
   // PlotOptionsService.
   void RebuildPalette() override;
@@ -170,6 +202,14 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   QLabel* ColorBarsImage = nullptr;
   QAction *ShowColorBars = nullptr, *ShowAmplitudes = nullptr, *Second3DFile = nullptr, *overlaid3Dfile1 = nullptr;
   QAction *Picks1 = nullptr, *N3Dfile1 = nullptr;
+  QAction *ManualZoom1 = nullptr, *MagnifyingGlass1 = nullptr, *WindowMagnifyingGlass1 = nullptr;
+  QAction *Coredata1 = nullptr, *modelsurfaces1 = nullptr, *modelcontourssecondaryfile1 = nullptr;
+  QAction* symbols1 = nullptr;
+  QToolButton *SpeedButton11 = nullptr, *StatGlassButton = nullptr, *StatGlassWinButton = nullptr;
+  QLineEdit *PickCodeEdit = nullptr, *HypEdit1 = nullptr;
+  QGroupBox* CoreAdaptations = nullptr;
+  // The zoom window of the magnifying glasses while it is open.
+  QPointer<TDataZoomForm> DataZoomForm;
   std::array<QAction*, 3> CursorItems{};
   QAction *english = nullptr, *german = nullptr;
   QTimer* AutoscrollTimer = nullptr;
@@ -207,6 +247,12 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   bool SecondShown() const;
   void NotAvailable(const std::string& what);
   void SetTrackPosition(int position);
+  void ShowGlassPicture(int image, int x, int y);
+  void ApplyZoomRectangle(int image, int x, int y);
+  void OpenZoomWindow(int width, int height);
+  void MergeSecondFile();
+  void RunLoadOptionsDialog(bool primaryGroup, bool secondaryGroup);
+  void LoadPrimaryAsEnvelope();
 
   class LoadLink;
   void InstallLoadLink();
@@ -216,6 +262,12 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   bool inSetup_ = false;
   int lastXYZ_[3] = {1, 1, 1};
   std::string lastLoadCaption_;
+  // The zoom rectangle being dragged.
+  bool zoomRectActive_ = false;
+  int zoomStartPixelX_ = 0, zoomStartPixelY_ = 0, zoomEndPixelX_ = 0, zoomEndPixelY_ = 0, zoomWindow_ = 0;
+  double zoomStartX_ = 0, zoomStartY_ = 0;
+  float glassWinFactor_ = 0;
+  std::shared_ptr<ZoomWindowHost> glassHost_;
   Load3DLineMemo memo_;
   PlotOptionsService* previousPlotOptionsWindow_ = nullptr;
 };

@@ -116,6 +116,10 @@ void TVor3DAnalysis::SetButtonCaption(const std::string& caption) {
   SpeedButton18->setText(QString::fromStdString(caption));
 }
 
+void TVor3DAnalysis::RunLoadOptionsDialog(bool primaryGroup, bool secondaryGroup) {
+  RunOptions(this, primaryGroup, secondaryGroup);
+}
+
 void TVor3DAnalysis::LoadCube(int slot, TCube3D& cube, bool keepSubdivision) {
   TCube3DLoadRequest request;
   request.FileName = Volume3D.Cube3DFileNames[size_t(slot)];

@@ -349,6 +349,14 @@ void TVor3DAnalysis::AutoscrollTick() {
 }
 
 void TVor3DAnalysis::ImageMouseMove(int image, int x, int y) {
+  if (zoomRectActive_ && Window3D.ManualZoom3DActive) {
+    zoomEndPixelX_ = x;
+    zoomEndPixelY_ = y;
+    Image[1]->ZoomBand = QRect(QPoint(zoomStartPixelX_, zoomStartPixelY_), QPoint(x, y)).normalized();
+    Image[1]->update();
+  }
+  if (StatGlassButton->isChecked() || (StatGlassWinButton->isChecked() && Volume3D.Display3DWindows))
+    ShowGlassPicture(image, x, y);
   TMousePoint point;
   point.X = x;
   point.Y = y;

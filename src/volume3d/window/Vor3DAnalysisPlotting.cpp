@@ -21,6 +21,7 @@
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
 #include "state/Interpretation3DState.h"
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
@@ -214,6 +215,14 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
   rq.KeepPicture = v.KeepWindowPicture;
   rq.FreeOfDistortion = DistortionFree->isChecked();
   rq.FileSlot = &Cube == &v.Cube3DData2 && !v.UseEnvelopeSlices ? 2 : 1;
+  rq.ShowCores = Coredata1->isChecked();
+  rq.CoreStyle.ShowBorder = GlobalSettings.ShowCoreBorderSetting != 0;
+  rq.CoreStyle.ShowLabel = GlobalSettings.ShowCoreLabelSetting != 0;
+  rq.CoreStyle.BarSize = GlobalSettings.CoreBarSize;
+  rq.ShowModelContours = modelsurfaces1->isChecked();
+  rq.SecondaryModelContours = modelcontourssecondaryfile1->isChecked();
+  if (symbols1->isChecked()) rq.SymbolFileName = Window3D.SymbolFileName;
+  if (Picks1->isChecked() && Window3D.PickFileCount3D >= 1) rq.PickFiles = Window3D.PickFileNames3D;
   const size_t range = size_t(v.Display3DWindows && v.Data3DLoaded ? 1 : std::clamp(WindowIndex, 1, kMaxCutWindows));
   std::string label, depthLabel;
   if (v.Data3DLoaded) {
