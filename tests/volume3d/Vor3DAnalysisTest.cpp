@@ -2,6 +2,8 @@
 // sequences, the modes and the navigation through the cuts.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +24,7 @@
 #include "state/ProgramFontState.h"
 #include "state/Interpretation3DState.h"
 #include "support/TestApplication.h"
+#include "state/CoreState.h"
 #include "volume3d/CubeTestSupport.h"
 #include "volume3d/display/CutGrid.h"
 #include "volume3d/window/Vor3DAnalysis.h"
@@ -292,13 +295,26 @@ TEST_F(Vor3DAnalysisTest, CoreDataLoadsThroughTheServicesOrStaysOff) {
   window->Coredata1Click();
   EXPECT_FALSE(window->Coredata1->isChecked());
   EXPECT_FALSE(prompter->sawText("core data: not available yet"));
+  // A file that cannot be read leaves the box off.
   window->Coredata1->setChecked(true);
-  chooser->answers.push_back({project.root().string() + "/CORES.COR"});
+  chooser->answers.push_back({project.root().string() + "/MISSING.COR"});
   window->Coredata1Click();
-  EXPECT_TRUE(prompter->sawText("core data: not available yet"));
   EXPECT_FALSE(window->Coredata1->isChecked());
   EXPECT_FALSE(window->CoreAdaptations->isVisible());
   EXPECT_EQ(chooser->asked.back().request.Filter, "core-files(*.cor)|*.cor");
+  // A core file read by the 2D window's reader fills the store and shows the core adaptation.
+  const std::string cores = project.root().string() + "/CORES.COR";
+  {
+    std::ofstream out(cores, std::ios::binary);
+    out << "CORE 1\r\n5 0 0\r\n1 2.0 0 0.1 0.1\r\n2 3.0 0 0.12 0.15\r\n";
+  }
+  window->Coredata1->setChecked(true);
+  chooser->answers.push_back({cores});
+  window->Coredata1Click();
+  EXPECT_TRUE(window->Coredata1->isChecked());
+  EXPECT_FALSE(window->CoreAdaptations->isHidden());
+  EXPECT_EQ(Cores.CoreStore[1].LayerCount, 2);
+  EXPECT_EQ(Cores.CoreStore[1].Name, "CORE 1");
 }
 
 // A second file overlaid on the primary averages into its cube; unticking

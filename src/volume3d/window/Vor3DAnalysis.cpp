@@ -28,6 +28,7 @@
 
 #include <QFontDialog>
 
+#include "core/CoreFiles.h"
 #include "core/HeaderRecord.h"
 #include "core/ProjectDirectoryDialog.h"
 #include "core/FileNaming.h"
@@ -106,9 +107,12 @@ bool Interpretation3DServices::EditFileHeader() {
   editor.exec();
   return HeaderWindows.FileHeaderSaved;
 }
-// The core file reader belongs to the 2D window's cores.
-bool Interpretation3DServices::LoadCoreData(const std::string&, const std::string&) {
-  ShowInformation("core data: not available yet");
+// The 2D window's core file reader; false when no core with layers was read.
+bool Interpretation3DServices::LoadCoreData(const std::string& coreFile, const std::string& dataFile) {
+  std::string name = coreFile;
+  ::LoadCoreData(name, dataFile);
+  for (int32_t c = 1; c <= kMaxCores; ++c)
+    if (CoreHasLayers(Cores.CoreStore[size_t(c)])) return true;
   return false;
 }
 
