@@ -175,16 +175,16 @@ TEST_F(OneDStartTest, ACancelledRunShowsNoSecondLine) {
   ExpectLockedAround();
 }
 
-// Model lists belong to the velocity analysis: until it is installed such a
-// step says so after the file choice and nothing runs. Velocity data files
-// need nothing more: the chosen file is shown and the step runs on it.
-TEST_F(OneDStartTest, DefaultVelocityServicesRefuseModelListsAndShowVelocityFiles) {
+// A model list that cannot be read stops the step after the file choice and
+// nothing runs. Velocity data files need nothing more: the chosen file is
+// shown and the step runs on it.
+TEST_F(OneDStartTest, DefaultVelocityServicesStopOnAnUnreadableModelListAndShowVelocityFiles) {
   RecordingRoutines routines;
   SetWholeFileServices(&routines);
   Step("timedepth conversion", {0, 0, 0, 0});
   chooser_->answers = {{"a.2DM"}};
   EXPECT_FALSE(StartOneDStep({}));
-  EXPECT_TRUE(prompter_->sawText("CMP-analysis: not available yet"));
+  EXPECT_TRUE(prompter_->sawText("error during opening 2D-file"));
   EXPECT_TRUE(routines.ran.empty());
   ExpectLockedAround();
   // With constant velocity no velocity information is needed.
@@ -204,7 +204,7 @@ TEST_F(OneDStartTest, DefaultVelocityServicesRefuseModelListsAndShowVelocityFile
 }
 
 // The default generator writes the raster over the input's traces from the
-// velocity model, and a model the build lacks stops the step before it runs.
+// velocity model.
 TEST_F(OneDStartTest, DefaultGeneratorWritesTheRasterFromTheModel) {
   class ModelListRead : public StepVelocityServices {
    public:
@@ -214,11 +214,6 @@ TEST_F(OneDStartTest, DefaultGeneratorWritesTheRasterFromTheModel) {
   RecordingRoutines routines;
   SetWholeFileServices(&routines);
   Step("3D-Kirchh. 2D-vel.", {0, 0, 2});
-  chooser_->answers = {{"a.2DM"}};
-  EXPECT_FALSE(StartOneDStep({}));
-  EXPECT_TRUE(prompter_->sawText("CMP-analysis: not available yet"));
-  EXPECT_TRUE(routines.ran.empty());
-
   mtest::ConstantVelocityModel model(0.1f);
   chooser_->answers = {{"a.2DM"}};
   StartOneDStep({});
