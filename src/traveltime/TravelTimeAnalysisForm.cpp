@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,9 +20,14 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "core/AboutBox.h"
 #include "core/FileNameRoutines.h"
+#include "core/HelpTopics.h"
+#include "core/ProjectDirectoryDialog.h"
 #include "core/ScreenGeometry.h"
 #include "core/TextRoutines.h"
+#include "display/ColorValue.h"
+#include "display/LanguageMenu.h"
 #include "display/PlotOptionsDialog.h"
 #include "picking/PickFiles.h"
 #include "picking/PickList.h"
@@ -120,6 +126,7 @@ TTravelTimeAnalysisForm::TTravelTimeAnalysisForm(QWidget* parent) : QMainWindow(
 }
 
 TTravelTimeAnalysisForm::~TTravelTimeAnalysisForm() {
+  RegisterLanguageMenu(4, nullptr);
   if (PlotOptionsWindow(PlotOptionsCaller::TravelTime) == this)
     RegisterPlotOptionsWindow(PlotOptionsCaller::TravelTime, previousPlotOptions_);
 }
@@ -157,6 +164,7 @@ void TTravelTimeAnalysisForm::FormShow() {
 
 void TTravelTimeAnalysisForm::FormActivate() {
   ZoomArmed = PlotButtonDown = MoveStartMarked = CombineMoveActive = false;
+  UpdateLanguageMenu(4);
   if (GlobalSettings.PlotDelay < 1) GlobalSettings.PlotDelay = 2;
   Profile.TimeDimension = TravelTime.Sets[kTravelTimes].Header.PickTimeUnit.empty()
                               ? Profile.TimeDimension
@@ -314,9 +322,42 @@ void TTravelTimeAnalysisForm::BuildControls() {
   showtraveltimelines1->setChecked(true);
   ManualZoom1 = item(view, "ManualZoom1", "&ManualZoom");
   Reset1 = item(view, "Reset1", "&Reset");
+  ProjectDir1 = item(file, "ProjectDir1", "&ProjectDir");
   QMenu* options = bar->addMenu("&Options");
   Options1 = item(options, "Options1", "&Options");
   GlobalSettings1 = item(options, "GlobalSettings1", "global settings");
+  Textfont1 = item(options, "Textfont1", "Textfont");
+  Numberfont1 = item(options, "Numberfont1", "Numberfont");
+  SymbolFont1 = item(options, "SymbolFont1", "Symbolfont");
+  printer1 = item(options, "printer1", "printersetup");
+  QMenu* language = options->addMenu("language");
+  english1 = item(language, "english1", "english", true);
+  german1 = item(language, "german1", "german", true);
+  QMenu* help = bar->addMenu("&Help");
+  content1 = item(help, "content1", "&content");
+  About = item(help, "About", "&About");
+  ChooseFont = [this](QFont& font, QColor& color) {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, this);
+    if (ok) font = chosen;
+    (void)color;
+    return ok;
+  };
+  for (QAction* font : {Textfont1, Numberfont1, SymbolFont1})
+    connect(font, &QAction::triggered, this, [this, font] { FontItemClick(font); });
+  connect(printer1, &QAction::triggered, this, [] { ShowInformation("printersetup: not available yet"); });
+  connect(english1, &QAction::triggered, this, [this] { LanguageClick(0); });
+  connect(german1, &QAction::triggered, this, [this] { LanguageClick(1); });
+  connect(content1, &QAction::triggered, this, [] { ShowHelpTopic(100); });
+  connect(About, &QAction::triggered, this, [this] {
+    TAboutBox box(this);
+    box.exec();
+  });
+  connect(ProjectDir1, &QAction::triggered, this, [this] {
+    TProjectdirectory dialog(this);
+    dialog.exec();
+  });
+  RegisterLanguageMenu(4, this);
 
   connect(LoadButton, &QPushButton::clicked, this, [this] { loadtraveltimes1Click(); });
   connect(loadtraveltimes1, &QAction::triggered, this, [this] { loadtraveltimes1Click(); });
@@ -478,6 +519,35 @@ void TTravelTimeAnalysisForm::LayerNumberEditChange() {
 
 void TTravelTimeAnalysisForm::Options1Click() {
   if (PlotOptions) PlotOptions->OpenFor(PlotOptionsCaller::TravelTime);
+}
+
+void TTravelTimeAnalysisForm::FontItemClick(QAction* Item) {
+  TProgramFont& font = Item == Textfont1     ? ProgramFonts.TextFont
+                       : Item == Numberfont1 ? ProgramFonts.NumberFont
+                                             : ProgramFonts.SymbolFont;
+  QFont chosen = font.Font;
+  QColor color = ColorValueToQColor(font.Color);
+  if (ChooseFont && ChooseFont(chosen, color)) {
+    font.Font.setFamily(chosen.family());
+    font.Font.setPointSize(chosen.pointSize());
+    font.Font.setBold(chosen.bold());
+    font.Font.setItalic(chosen.italic());
+    font.Font.setUnderline(chosen.underline());
+    font.Font.setStrikeOut(chosen.strikeOut());
+    font.Color = QColorToColorValue(color);
+  }
+  ReplotTravelTimes();
+}
+
+void TTravelTimeAnalysisForm::SetLanguageChecks(bool English, bool German) {
+  english1->setChecked(English);
+  german1->setChecked(German);
+}
+
+void TTravelTimeAnalysisForm::LanguageClick(int AxisLanguage) {
+  Profile.AxisLanguage = AxisLanguage;
+  UpdateLanguageMenu(4);
+  ReplotTravelTimes();
 }
 
 // --- file commands ----------------------------------------------------------

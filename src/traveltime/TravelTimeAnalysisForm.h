@@ -3,11 +3,13 @@
 // time-distance curves, assigned to layers, edited with the mouse and
 // combined into one forward and one reverse curve per layer. Created on
 // first use and freed when closed; the sets live in TravelTime.
+#include <functional>
 #include <QImage>
 #include <QMainWindow>
 #include <QWidget>
 #include <string>
 
+#include "display/LanguageMenu.h"
 #include "display/PlotOptionsService.h"
 #include "traveltime/TravelTimePlot.h"
 
@@ -40,7 +42,7 @@ class TTravelTimeImage : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService {
+class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService, public LanguageMenuView {
   Q_OBJECT
  public:
   explicit TTravelTimeAnalysisForm(QWidget* parent = nullptr);
@@ -70,6 +72,9 @@ class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService {
   QAction *Undo1, *InsertZero1, *CMPsort1, *generatesingleshottraveltimes1;
   QAction *showtraveltimepoints1, *showtraveltimelines1, *shotnumber1, *secondtraveltimes1;
   QAction *Options1, *GlobalSettings1, *Assign1, *Change1, *Velocityadaptation1, *combine1;
+  QAction *Textfont1, *Numberfont1, *SymbolFont1, *printer1, *english1, *german1, *About, *content1, *ProjectDir1;
+  // The font dialog; replaceable so that tests answer it.
+  std::function<bool(QFont& Font, QColor& Color)> ChooseFont;
   QAction *calculatetraveltimedifferences1, *ManualZoom1, *Reset1, *exit1;
 
   // Mouse state.
@@ -103,6 +108,10 @@ class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService {
   void generatesingleshottraveltimes1Click();
   void LayerNumberEditChange();
   void Options1Click();
+  // Text, number or symbol font; the axis spaces follow at the next replot.
+  void FontItemClick(QAction* Item);
+  void LanguageClick(int AxisLanguage);
+  void SetLanguageChecks(bool English, bool German) override;
 
   void PlotPickSet(TPickList& Set, int32_t& Count, bool Reset);
   void ReplotTravelTimes();

@@ -21,6 +21,7 @@
 #include "state/ProgramState.h"
 #include "support/TempFolder.h"
 #include "support/TestApplication.h"
+#include "state/ProgramFontState.h"
 #include "traveltime/TravelTimeAnalysisForm.h"
 #include "traveltime/TravelTimeServices.h"
 
@@ -188,6 +189,37 @@ TEST_F(TravelTimeWindow, LineVelocityIsReadOutWhileALineIsDragged) {
   std::string text;
   FloatToTextShort(text, w.AdaptationVelocity);
   EXPECT_EQ(shown, "v: " + text);
+}
+
+TEST_F(TravelTimeWindow, FontAndLanguageCommandsChangeTheProgramSettings) {
+  TTravelTimeAnalysisForm& w = *window_;
+  // A confirmed dialog takes name, size and style; a cancelled one changes nothing.
+  w.ChooseFont = [](QFont& font, QColor& color) {
+    font.setPointSize(17);
+    font.setBold(true);
+    color = QColor(0, 0, 255);
+    return true;
+  };
+  w.Numberfont1->trigger();
+  EXPECT_EQ(ProgramFonts.NumberFont.Font.pointSize(), 17);
+  EXPECT_TRUE(ProgramFonts.NumberFont.Font.bold());
+  EXPECT_EQ(ProgramFonts.NumberFont.Color, TColorValue(0xFF0000));
+  const int textSize = ProgramFonts.TextFont.Font.pointSize();
+  w.ChooseFont = [](QFont& font, QColor&) {
+    font.setPointSize(3);
+    return false;
+  };
+  w.Textfont1->trigger();
+  EXPECT_EQ(ProgramFonts.TextFont.Font.pointSize(), textSize);
+
+  w.german1->trigger();
+  EXPECT_EQ(Profile.AxisLanguage, 1);
+  EXPECT_TRUE(w.german1->isChecked());
+  EXPECT_FALSE(w.english1->isChecked());
+  w.english1->trigger();
+  EXPECT_EQ(Profile.AxisLanguage, 0);
+  EXPECT_TRUE(w.english1->isChecked());
+  EXPECT_FALSE(w.german1->isChecked());
 }
 
 }  // namespace
