@@ -8,6 +8,7 @@
 #include "BenchSupport.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
+#include "processing/EditValueTable.h"
 #include "processing/FKFilterSteps.h"
 #include "processing/FKMigrationSteps.h"
 #include "processing/FKTransforms.h"

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <filesystem>
 
@@ -89,10 +88,7 @@ void BM_DrawLayerShow(benchmark::State& state) {
     bool error = false;
     CreateLayerShowFromPicks(error);
   }
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
+  bench::OffscreenApplication();
   Slots.PlotMarginLeft = Slots.PlotMarginRight = Slots.PlotMarginTop = Slots.PlotMarginBottom = 20;
   Slots.PlotXMin[1] = 0, Slots.PlotXMax[1] = kPositions;
   PlotSlotView& v = Slots.View[1];
