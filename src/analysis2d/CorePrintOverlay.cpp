@@ -33,10 +33,12 @@ void CoreAdaptationPrintOverlay::Draw(QPainter& Canvas, const TPrintOverlayFrame
   Canvas.save();
   Canvas.setClipRect(Frame.DataArea);
   int32_t hitCore = 0, hitLayer = 0;
-  DrawCoreData(Canvas, g, 0, 0, g.MarginTop, false, hitCore, hitLayer, Profile.TimeDimension != Profile.DistanceDimension);
+  if (ShowCores)
+    DrawCoreData(Canvas, g, 0, 0, g.MarginTop, false, hitCore, hitLayer,
+                 Profile.TimeDimension != Profile.DistanceDimension);
   const Str20 time = Profile.TimeDimension, distance = Profile.DistanceDimension;
   const int width = std::max(1, Frame.Dpi / 150);
-  for (int32_t i = 1; i <= Adaptation.AdaptationObjectCount; ++i) {
+  for (int32_t i = 1; ShowAdaptation && i <= Adaptation.AdaptationObjectCount; ++i) {
     const TAdaptationObject& o = Adaptation.AdaptationObjects.Objects[size_t(i)];
     if (o.Slot != Frame.Slot) continue;
     const int slot = std::clamp(o.Slot, 1, kLineSlots);
@@ -49,7 +51,8 @@ void CoreAdaptationPrintOverlay::Draw(QPainter& Canvas, const TPrintOverlayFrame
   Canvas.restore();
 }
 
-void InstallCoreAdaptationPrintOverlay() {
+CoreAdaptationPrintOverlay& InstallCoreAdaptationPrintOverlay() {
   static CoreAdaptationPrintOverlay drawer;
   SetPrintCoreOverlay(&drawer);
+  return drawer;
 }

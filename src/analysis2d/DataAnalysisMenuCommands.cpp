@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "analysis2d/AnalysisModuleWindows.h"
+#include "analysis2d/CorePrintOverlay.h"
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/LineSlotLoading.h"
@@ -342,6 +343,9 @@ void TDataAnalysis::print1Click() {
     request.Title1 = GlobalSettings.Lumox2DMode ? Files.ProfileBaseName : FileNameOfPath(one);
     request.Title2 = FileNameOfPath(two);
     setEnabled(false);
+    CoreAdaptationPrintOverlay& overlays = InstallCoreAdaptationPrintOverlay();
+    overlays.ShowCores = Coredata1->isChecked();
+    overlays.ShowAdaptation = SpeedVelAdaptation->isChecked();
     windows.PrintProfile(request);
     setEnabled(true);
     show();
