@@ -51,16 +51,16 @@ void Cmp(int t, TTraceRecordWithSamples& h) {
 }
 
 TEST_F(AsciiExportTest, ColumnLayoutsFromEitherCoordinateSource) {
-  ProfileSpec spec;
-  spec.traces = 2;
-  spec.samples = 3;
-  spec.dt = 0.5f;
-  spec.startTime = 1;
-  spec.profileStart = 100;
-  spec.sample = Sample;
-  spec.header = Cmp;
-  spec.more = [] { Profile.StartY = Profile.EndY = 50; };
-  const auto data = WriteProfile("LINE1", spec);
+  ProfileRecipe recipe;
+  recipe.traces = 2;
+  recipe.samples = 3;
+  recipe.dt = 0.5f;
+  recipe.startTime = 1;
+  recipe.profileStart = 100;
+  recipe.sample = Sample;
+  recipe.header = Cmp;
+  recipe.more = [] { Profile.StartY = Profile.EndY = 50; };
+  const auto data = WriteProfile("LINE1", recipe);
   SetDecimalSeparator(',');
   struct Case {
     int kind, source;
@@ -108,21 +108,21 @@ TEST_F(AsciiExportTest, ColumnLayoutsFromEitherCoordinateSource) {
 }
 
 TEST_F(AsciiExportTest, ZeroCoordinatesWarnAfterTheFileAndTimeSlicesSwapColumns) {
-  ProfileSpec spec;
-  spec.traces = 2;
-  spec.samples = 2;
-  spec.sample = Sample;
-  const auto data = WriteProfile("LINE1", spec);
+  ProfileRecipe recipe;
+  recipe.traces = 2;
+  recipe.samples = 2;
+  recipe.sample = Sample;
+  const auto data = WriteProfile("LINE1", recipe);
   ExportSettings.Options.AsciiColums = 1;
   Export(data, kAsciiKindFourColumns);
   EXPECT_TRUE(ok_);
   EXPECT_TRUE(prompter_->sawText(kZeroDistanceWarning));
   EXPECT_EQ(Table(Ascii() / "OUT.ASC").size(), 4u);
 
-  spec.dataType = 4;
-  spec.header = Cmp;
-  spec.more = [] { Profile.ProfileConstantAxis = "Z"; };
-  const auto slice = WriteProfile("SLICE", spec);
+  recipe.dataType = 4;
+  recipe.header = Cmp;
+  recipe.more = [] { Profile.ProfileConstantAxis = "Z"; };
+  const auto slice = WriteProfile("SLICE", recipe);
   prompter_->clear();
   const double t1 = 0, v = Sample(2, 1);
   Export(slice, kAsciiKindFourColumns);
@@ -135,12 +135,12 @@ TEST_F(AsciiExportTest, ZeroCoordinatesWarnAfterTheFileAndTimeSlicesSwapColumns)
 TEST_F(AsciiExportTest, MatricesHoldATracePerRowOrPerColumn) {
   for (int format : {3, 2}) {
     SCOPED_TRACE(format);
-    ProfileSpec spec;
-    spec.format = format;
-    spec.traces = 3;
-    spec.samples = 4;
-    spec.sample = [format](int t, int s) { return format == 3 ? Sample(t, s) : float(t * 100 - s * 7); };
-    const auto data = WriteProfile("LINE1", spec);
+    ProfileRecipe recipe;
+    recipe.format = format;
+    recipe.traces = 3;
+    recipe.samples = 4;
+    recipe.sample = [format](int t, int s) { return format == 3 ? Sample(t, s) : float(t * 100 - s * 7); };
+    const auto data = WriteProfile("LINE1", recipe);
     const auto rows = Table(Export(data, kAsciiKindMatrixTraceRows));
     ASSERT_TRUE(ok_);
     const auto columns = Table(Export(data, kAsciiKindMatrixTraceColumns));
@@ -149,8 +149,8 @@ TEST_F(AsciiExportTest, MatricesHoldATracePerRowOrPerColumn) {
     ASSERT_EQ(columns.size(), 4u);
     for (int t = 1; t <= 3; ++t)
       for (int s = 1; s <= 4; ++s) {
-        EXPECT_EQ(rows[size_t(t - 1)][size_t(s - 1)], spec.sample(t, s));
-        EXPECT_EQ(columns[size_t(s - 1)][size_t(t - 1)], spec.sample(t, s));
+        EXPECT_EQ(rows[size_t(t - 1)][size_t(s - 1)], recipe.sample(t, s));
+        EXPECT_EQ(columns[size_t(s - 1)][size_t(t - 1)], recipe.sample(t, s));
       }
     const std::string first = Lines(Ascii() / "OUT.ASC")[0];
     EXPECT_EQ(first.size(), format == 3 ? 3u * 14 : 3u * 7);
@@ -158,8 +158,8 @@ TEST_F(AsciiExportTest, MatricesHoldATracePerRowOrPerColumn) {
 }
 
 TEST_F(AsciiExportTest, ColumnMatrixOfAnUnreadableProfileSaysSoAndCancels) {
-  ProfileSpec spec;
-  const auto data = WriteProfile("LINE1", spec);
+  ProfileRecipe recipe;
+  const auto data = WriteProfile("LINE1", recipe);
   Profile.NumberOfTraces = 5;  // more than the file holds
   Export(data, kAsciiKindMatrixTraceColumns);
   EXPECT_FALSE(ok_);
@@ -169,13 +169,13 @@ TEST_F(AsciiExportTest, ColumnMatrixOfAnUnreadableProfileSaysSoAndCancels) {
 }
 
 TEST_F(AsciiExportTest, GeosoftLineNumbersThresholdAndScales) {
-  ProfileSpec spec;
-  spec.traces = 2;
-  spec.samples = 4;
-  spec.dx = 0.05f;
-  spec.profileStart = 2.37;
-  spec.sample = [](int t, int s) { return float(s * s) * (t == 1 ? 1.0f : -1.0f); };  // 1 4 9 16
-  const auto data = WriteProfile("LINE1", spec);
+  ProfileRecipe recipe;
+  recipe.traces = 2;
+  recipe.samples = 4;
+  recipe.dx = 0.05f;
+  recipe.profileStart = 2.37;
+  recipe.sample = [](int t, int s) { return float(s * s) * (t == 1 ? 1.0f : -1.0f); };  // 1 4 9 16
+  const auto data = WriteProfile("LINE1", recipe);
   ExportSettings.ExportThreshold = 10;
   ExportSettings.ExportScalingFactor = 1;
   ExportSettings.ExportXScale = 1;
@@ -192,9 +192,9 @@ TEST_F(AsciiExportTest, GeosoftLineNumbersThresholdAndScales) {
   ExportSettings.ExportThreshold = 0;
   ExportSettings.ExportScalingFactor = 10;
   ExportSettings.ExportYScale = 2;
-  spec.dx = 2;
-  spec.profileStart = 3;
-  const auto wide = WriteProfile("LINE2", spec);
+  recipe.dx = 2;
+  recipe.profileStart = 3;
+  const auto wide = WriteProfile("LINE2", recipe);
   const auto table = Lines(Export(wide, kAsciiKindGeosoft, "OUT.XYZ"));
   EXPECT_EQ(table[0], "line          3");
   EXPECT_EQ(table[2], "       3.000        1.000       40.000");
@@ -251,15 +251,15 @@ std::string GridByPasses(const std::string& input, bool xSorted) {
 }
 
 TEST_F(AsciiExportTest, SurferGridInBothSortingsAsGdalReadsIt) {
-  ProfileSpec spec;
-  spec.traces = 3;
-  spec.samples = 4;
-  spec.dx = 0.5f;
-  spec.profileStart = 10;
-  spec.dt = 2;
-  spec.startTime = -2;
-  spec.sample = Sample;
-  const auto data = WriteProfile("LINE1", spec);
+  ProfileRecipe recipe;
+  recipe.traces = 3;
+  recipe.samples = 4;
+  recipe.dx = 0.5f;
+  recipe.profileStart = 10;
+  recipe.dt = 2;
+  recipe.startTime = -2;
+  recipe.sample = Sample;
+  const auto data = WriteProfile("LINE1", recipe);
   for (int sorting : {1, 0}) {
     SCOPED_TRACE(sorting);
     ExportSettings.Options.ASCIIGrdSorting = sorting;
@@ -289,14 +289,14 @@ TEST_F(AsciiExportTest, SurferGridInBothSortingsAsGdalReadsIt) {
 }
 
 TEST_F(AsciiExportTest, XSortedGridIsTheSameInOneReadOrInPasses) {
-  ProfileSpec spec;
-  spec.traces = 7;
-  spec.samples = 5;
+  ProfileRecipe recipe;
+  recipe.traces = 7;
+  recipe.samples = 5;
   // Ties in the extremes, negative zero and tiny values.
-  spec.sample = [](int t, int s) {
+  recipe.sample = [](int t, int s) {
     return t == 3 ? 4.0f : s == 2 ? -0.0f : float(t - s) * 1e-7f + (t == 6 ? 4.0f : 0);
   };
-  const auto data = WriteProfile("LINE1", spec);
+  const auto data = WriteProfile("LINE1", recipe);
   ExportSettings.Options.ASCIIGrdSorting = 1;
   const std::string reference = GridByPasses(data.string(), true);
   for (int64_t buffer : {int64_t(1), int64_t(7), int64_t(14), int64_t(20), int64_t(35), kSurferGridBufferSamples}) {
@@ -308,19 +308,19 @@ TEST_F(AsciiExportTest, XSortedGridIsTheSameInOneReadOrInPasses) {
 }
 
 TEST_F(AsciiExportTest, PointListSeparatesLinesByEnsemble) {
-  ProfileSpec spec;
-  spec.traces = 4;
-  spec.samples = 2;
-  spec.dx = 0.5f;
-  spec.profileStart = 1;
-  spec.dt = 10;
-  spec.sample = Sample;
-  spec.header = [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = t <= 2 ? 1 : 2; };
-  spec.more = [] {
+  ProfileRecipe recipe;
+  recipe.traces = 4;
+  recipe.samples = 2;
+  recipe.dx = 0.5f;
+  recipe.profileStart = 1;
+  recipe.dt = 10;
+  recipe.sample = Sample;
+  recipe.header = [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = t <= 2 ? 1 : 2; };
+  recipe.more = [] {
     Profile.StartY = Profile.EndY = 20;  // the position of the first line
     Profile.LineIncrement = 3;
   };
-  const auto data = WriteProfile("LINE1", spec);
+  const auto data = WriteProfile("LINE1", recipe);
   Plot.MediumVelocity = 0.1f;  // m/ns: depth = t * 0.05
   struct Case {
     int mode;
@@ -364,15 +364,15 @@ TEST_F(AsciiExportTest, PointListSeparatesLinesByEnsemble) {
 }
 
 TEST_F(AsciiExportTest, SyntheticSeismogramText) {
-  ProfileSpec spec;
-  spec.traces = 8;
-  spec.samples = 20;
-  spec.dt = 250;
-  spec.startTime = 4;
-  spec.timeUnit = "ms";
-  spec.sample = [](int t, int s) { return t == 2 ? 0.0f : float(s - 10) * 0.5f * float(t); };
-  spec.header = [](int t, TTraceRecordWithSamples& h) { h.Distance = 1500.0 * t; };
-  const auto data = WriteProfile("LINE1", spec);
+  ProfileRecipe recipe;
+  recipe.traces = 8;
+  recipe.samples = 20;
+  recipe.dt = 250;
+  recipe.startTime = 4;
+  recipe.timeUnit = "ms";
+  recipe.sample = [](int t, int s) { return t == 2 ? 0.0f : float(s - 10) * 0.5f * float(t); };
+  recipe.header = [](int t, TTraceRecordWithSamples& h) { h.Distance = 1500.0 * t; };
+  const auto data = WriteProfile("LINE1", recipe);
   const auto lines = Lines(Export(data, kAsciiKindSynth, "OUT.PSV"));
   ASSERT_TRUE(ok_);
   const std::vector<std::string> head = {
@@ -404,8 +404,8 @@ TEST_F(AsciiExportTest, SyntheticSeismogramText) {
 }
 
 TEST_F(AsciiExportTest, InputAndOutputFailuresAreReported) {
-  ProfileSpec spec;
-  const auto data = WriteProfile("LINE1", spec);
+  ProfileRecipe recipe;
+  const auto data = WriteProfile("LINE1", recipe);
   Files.OutputDataFileName = (Root() / "NOFOLDER" / "OUT.ASC").string();
   EXPECT_FALSE(ExportProfileToAscii(data.string(), kAsciiKindFourColumns));
   EXPECT_TRUE(prompter_->sawText("error during opening outputfile " + Files.OutputDataFileName));

@@ -33,19 +33,19 @@ class BinaryFormatsTest : public ExportFixture {
 };
 
 TEST_F(BinaryFormatsTest, Seg2PointersDescriptorsAndStrings) {
-  ProfileSpec spec;
-  spec.format = 2;
-  spec.traces = 2;
-  spec.samples = 100;
-  spec.sample = [](int t, int s) { return float(t * 1000 - s); };
-  spec.header = [](int t, TTraceRecordWithSamples& h) {
+  ProfileRecipe recipe;
+  recipe.format = 2;
+  recipe.traces = 2;
+  recipe.samples = 100;
+  recipe.sample = [](int t, int s) { return float(t * 1000 - s); };
+  recipe.header = [](int t, TTraceRecordWithSamples& h) {
     h.ReceiverX = 12.5 * t;
     h.ReceiverY = -3;
     h.ReceiverZ = 0;
     h.ShotX = 1e6 + t;
     h.TimeDelay = 4;  // ns
   };
-  const auto data = WriteProfile("LINE1", spec);
+  const auto data = WriteProfile("LINE1", recipe);
   ASSERT_TRUE(Export(data, "SEG2", "LINE1.SG2"));
   const QJsonObject s = Oracle({"seg2", (Ascii() / "LINE1.SG2").string()}).toObject();
   EXPECT_EQ(s["id"].toInt(), 0x3A55);
@@ -96,12 +96,12 @@ TEST_F(BinaryFormatsTest, Seg2FloatDepthAndMillisecondProfiles) {
   for (const Case& c : {Case{"ms", 2, "Y_AXIS  TIME", "SAMPLE_INTERVAL  2.00000E-03"},
                         Case{"METER", 0.25f, "Y_AXIS DEPTH", "SAMPLE_INTERVAL  2.50000E-01"}}) {
     SCOPED_TRACE(c.timeUnit);
-    ProfileSpec spec;
-    spec.timeUnit = c.timeUnit;
-    spec.dt = c.dt;
-    spec.samples = 5;
-    spec.sample = [](int t, int s) { return t + s / 8.0f; };
-    const auto data = WriteProfile("LINE1", spec);
+    ProfileRecipe recipe;
+    recipe.timeUnit = c.timeUnit;
+    recipe.dt = c.dt;
+    recipe.samples = 5;
+    recipe.sample = [](int t, int s) { return t + s / 8.0f; };
+    const auto data = WriteProfile("LINE1", recipe);
     ASSERT_TRUE(Export(data, "SEG2", "LINE1.SG2"));
     const QJsonObject s = Oracle({"seg2", (Ascii() / "LINE1.SG2").string()}).toObject();
     EXPECT_EQ(s["strings"].toArray()[2].toString(), c.axis);
@@ -114,11 +114,11 @@ TEST_F(BinaryFormatsTest, Seg2FloatDepthAndMillisecondProfiles) {
 }
 
 TEST_F(BinaryFormatsTest, Seg2KeepsTheFirst16383Traces) {
-  ProfileSpec spec;
-  spec.format = 2;
-  spec.traces = 20000;
-  spec.samples = 1;
-  const auto data = WriteProfile("LINE1", spec);
+  ProfileRecipe recipe;
+  recipe.format = 2;
+  recipe.traces = 20000;
+  recipe.samples = 1;
+  const auto data = WriteProfile("LINE1", recipe);
   ASSERT_TRUE(Export(data, "SEG2", "LINE1.SG2"));
   EXPECT_TRUE(prompter_->sawText("max. number of traces for SEG2-format is restricted to 16383"));
   EXPECT_EQ(Profile.NumberOfTraces, 16383);
@@ -132,16 +132,16 @@ TEST_F(BinaryFormatsTest, Seg2KeepsTheFirst16383Traces) {
 }
 
 TEST_F(BinaryFormatsTest, RadanSixteenBitsPadsToPowerOfTwoWithMarkers) {
-  ProfileSpec spec;
-  spec.format = 2;
-  spec.traces = 2;
-  spec.samples = 500;
-  spec.dt = 0.5f;
-  spec.startTime = -2;
-  spec.dx = 0.25f;
-  spec.sample = [](int t, int s) { return s == 3 ? -32000.0f : float(t * 10 + s); };
-  spec.header = [](int t, TTraceRecordWithSamples& h) { h.Marker = t == 2 ? 5 : 0; };
-  const auto data = WriteProfile("LINE1", spec);
+  ProfileRecipe recipe;
+  recipe.format = 2;
+  recipe.traces = 2;
+  recipe.samples = 500;
+  recipe.dt = 0.5f;
+  recipe.startTime = -2;
+  recipe.dx = 0.25f;
+  recipe.sample = [](int t, int s) { return s == 3 ? -32000.0f : float(t * 10 + s); };
+  recipe.header = [](int t, TTraceRecordWithSamples& h) { h.Marker = t == 2 ? 5 : 0; };
+  const auto data = WriteProfile("LINE1", recipe);
   ASSERT_TRUE(Export(data, "RADAN 16Bit", "LINE1.DZT"));
   const QJsonObject d = Oracle({"dzt", (Ascii() / "LINE1.DZT").string()}).toObject();
   EXPECT_EQ(d["tag"].toInt(), 255);
@@ -167,12 +167,12 @@ TEST_F(BinaryFormatsTest, RadanSixteenBitsPadsToPowerOfTwoWithMarkers) {
 }
 
 TEST_F(BinaryFormatsTest, RadanThirtyTwoBitsKeepsTheFloatValues) {
-  ProfileSpec spec;
-  spec.traces = 2;
-  spec.samples = 6;
-  spec.sample = [](int t, int s) { return s == 4 ? 2e9f : s == 5 ? -2e9f : float(t) * 2.5f + float(s); };
-  spec.header = [](int t, TTraceRecordWithSamples& h) { h.Marker = t == 1 ? 1 : 0; };
-  const auto data = WriteProfile("LINE1", spec);
+  ProfileRecipe recipe;
+  recipe.traces = 2;
+  recipe.samples = 6;
+  recipe.sample = [](int t, int s) { return s == 4 ? 2e9f : s == 5 ? -2e9f : float(t) * 2.5f + float(s); };
+  recipe.header = [](int t, TTraceRecordWithSamples& h) { h.Marker = t == 1 ? 1 : 0; };
+  const auto data = WriteProfile("LINE1", recipe);
   ExportSettings.ExportInputScaling = 3;  // not for 32-bit samples
   ASSERT_TRUE(Export(data, "RADAN 32Bit", "LINE1.DZT"));
   const QJsonObject d = Oracle({"dzt", (Ascii() / "LINE1.DZT").string()}).toObject();
@@ -189,17 +189,17 @@ TEST_F(BinaryFormatsTest, PulseEkkoHeaderTextAndTraceRecords) {
     std::ofstream comments(Root() / "COMMENT.FIL", std::ios::binary);
     comments << "one\r\ntwo\r\nthree\r\nfour\r\nfifth comment line, longer than 28 characters\r\n";
   }
-  ProfileSpec spec;
-  spec.format = 2;
-  spec.traces = 3;
-  spec.samples = 4;
-  spec.dt = 0.5f;
-  spec.startTime = -2;
-  spec.dx = 0.05f;
-  spec.profileStart = 10;
-  spec.dataType = 1;
-  spec.sample = [](int t, int s) { return float(t * 100 + s); };
-  spec.header = [](int t, TTraceRecordWithSamples& h) {
+  ProfileRecipe recipe;
+  recipe.format = 2;
+  recipe.traces = 3;
+  recipe.samples = 4;
+  recipe.dt = 0.5f;
+  recipe.startTime = -2;
+  recipe.dx = 0.05f;
+  recipe.profileStart = 10;
+  recipe.dataType = 1;
+  recipe.sample = [](int t, int s) { return float(t * 100 + s); };
+  recipe.header = [](int t, TTraceRecordWithSamples& h) {
     h.Marker = t == 2 ? 5 : t == 3 ? 105 : 0;
     h.ReceiverX = 1.5;
     h.ReceiverY = 2.5;
@@ -208,13 +208,13 @@ TEST_F(BinaryFormatsTest, PulseEkkoHeaderTextAndTraceRecords) {
     h.ShotY = 5.5;
     h.ShotZ = 6.5;
   };
-  spec.more = [] {
+  recipe.more = [] {
     Profile.HeaderComments[1] = "first comment";
     Profile.HeaderComments[2] = "second";
     Profile.NominalFrequency = 250;
     Profile.SourceReceiverDistance = 0.4f;
   };
-  const auto data = WriteProfile("LINE1", spec);
+  const auto data = WriteProfile("LINE1", recipe);
   ExportSettings.ExportInputScaling = 2;
   ASSERT_TRUE(Export(data, "PULSEEKKO", "LINE1.DT1", "LINE1.HD"));
   EXPECT_EQ(Text(Ascii() / "LINE1.HD"),
@@ -270,20 +270,20 @@ TEST_F(BinaryFormatsTest, PulseEkkoHeaderTextAndTraceRecords) {
 }
 
 TEST_F(BinaryFormatsTest, MalaAndRamacTextsBesideTheSamples) {
-  ProfileSpec spec;
-  spec.format = 2;
-  spec.traces = 2;
-  spec.samples = 3;
-  spec.dt = 0.25f;
-  spec.startTime = 1.5;
-  spec.dx = 0.1f;
-  spec.sample = [](int t, int s) { return float(t - 10 * s); };
-  spec.more = [] {
+  ProfileRecipe recipe;
+  recipe.format = 2;
+  recipe.traces = 2;
+  recipe.samples = 3;
+  recipe.dt = 0.25f;
+  recipe.startTime = 1.5;
+  recipe.dx = 0.1f;
+  recipe.sample = [](int t, int s) { return float(t - 10 * s); };
+  recipe.more = [] {
     Profile.NominalFrequency = 500;
     Profile.SourceReceiverDistance = 0.2f;
     Profile.HeaderComments[1] = "site A";
   };
-  const auto data = WriteProfile("LINE1", spec);
+  const auto data = WriteProfile("LINE1", recipe);
   ASSERT_TRUE(Export(data, "MALA RD3", "LINE1.RD3", "LINE1.RAD"));
   EXPECT_EQ(Lines(Ascii() / "LINE1.RAD"), (std::vector<std::string>{"SAMPLES:   3",
                                                                     "FREQUENCY:  4000.000",
@@ -338,15 +338,15 @@ TEST_F(BinaryFormatsTest, BgrEmrWritesOneSafeUniqueFilePerTrace) {
     std::ofstream bge(Root() / "ROHDATA" / "LINE1.BGE", std::ios::binary);
     bge << records;
   }
-  ProfileSpec spec;
-  spec.format = 2;
-  spec.traces = 4;
-  spec.samples = 3;
-  spec.dt = 0.5f;
-  spec.startTime = -12;
-  spec.sample = [](int t, int s) { return float(t * 10 + s); };
-  spec.header = [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = t == 4 ? 1 : t; };
-  const auto data = WriteProfile("LINE1", spec);
+  ProfileRecipe recipe;
+  recipe.format = 2;
+  recipe.traces = 4;
+  recipe.samples = 3;
+  recipe.dt = 0.5f;
+  recipe.startTime = -12;
+  recipe.sample = [](int t, int s) { return float(t * 10 + s); };
+  recipe.header = [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = t == 4 ? 1 : t; };
+  const auto data = WriteProfile("LINE1", recipe);
   ExportSettings.ExportFormat = "BGREMR";
   Files.OutputDataFileName.clear();
   ASSERT_TRUE(ExportProfileToBinary(data.string(), kBinaryKindBgrEmr));
@@ -362,8 +362,8 @@ TEST_F(BinaryFormatsTest, BgrEmrWritesOneSafeUniqueFilePerTrace) {
   EXPECT_EQ(le::getI16(b.data(), 1024 + 4), 23);
 
   // A trace whose ensemble names a record the file does not hold.
-  spec.header = [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = t == 2 ? 9 : 1; };
-  const auto other = WriteProfile("LINE1", spec);
+  recipe.header = [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = t == 2 ? 9 : 1; };
+  const auto other = WriteProfile("LINE1", recipe);
   EXPECT_FALSE(ExportProfileToBinary(other.string(), kBinaryKindBgrEmr));
   EXPECT_TRUE(prompter_->sawText("error during reading inputfile " + BgrEmrRecordFileName(other.string())));
 
@@ -374,17 +374,17 @@ TEST_F(BinaryFormatsTest, BgrEmrWritesOneSafeUniqueFilePerTrace) {
 }
 
 TEST_F(BinaryFormatsTest, NwfGeotelAndFree32Bit) {
-  ProfileSpec spec;
-  spec.format = 3;
-  spec.traces = 3;
-  spec.samples = 100;
-  spec.dt = 0.8f;
-  spec.startTime = 2.5;
-  spec.sample = [](int t, int s) {
+  ProfileRecipe recipe;
+  recipe.format = 3;
+  recipe.traces = 3;
+  recipe.samples = 100;
+  recipe.dt = 0.8f;
+  recipe.startTime = 2.5;
+  recipe.sample = [](int t, int s) {
     const float v[] = {-1, -16, 32000, -32000, 15.5f, 40000};
     return s <= 6 ? v[s - 1] : float(t + s);
   };
-  const auto data = WriteProfile("LINE1", spec);
+  const auto data = WriteProfile("LINE1", recipe);
   ASSERT_TRUE(Export(data, "NWF", "LINE1"));
   const QJsonObject n = Oracle({"nwf", (Ascii() / "LINE1").string()}).toObject();
   EXPECT_EQ(n["traces"].toInt(), 3);

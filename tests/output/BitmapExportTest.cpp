@@ -125,16 +125,16 @@ class BitmapExportRun : public ExportFixture {
     TestApplication();
     ExportFixture::SetUp();
     InstallBitmapExport();
-    ProfileSpec spec;
-    spec.traces = 6;
-    spec.samples = 5;
-    spec.dx = 0.5f;
-    spec.dt = 2;
-    spec.profileStart = 10;
-    spec.startTime = 4;
+    ProfileRecipe recipe;
+    recipe.traces = 6;
+    recipe.samples = 5;
+    recipe.dx = 0.5f;
+    recipe.dt = 2;
+    recipe.profileStart = 10;
+    recipe.startTime = 4;
     // One strong sample: trace 1, sample 1.
-    spec.sample = [](int t, int s) { return t == 1 && s == 1 ? 30000.0f : (t == 6 && s == 5 ? -30000.0f : 0.0f); };
-    input_ = WriteProfile("LINE1", spec).string();
+    recipe.sample = [](int t, int s) { return t == 1 && s == 1 ? 30000.0f : (t == 6 && s == 5 ? -30000.0f : 0.0f); };
+    input_ = WriteProfile("LINE1", recipe).string();
     UseRainbowPalette();
     Plot.PlotMode = "Pointmode";
     Plot.PlotShowAxis = true;

@@ -30,13 +30,13 @@ class CutKmlTest : public ExportFixture {
 };
 
 TEST_F(CutKmlTest, OverlayBoxFromTheFileHeader) {
-  ProfileSpec spec;
-  spec.traces = 101;
-  spec.dx = 0.5f;
-  spec.profileStart = 10;
-  spec.samples = 201;
-  spec.dt = 1;
-  const auto cut = WriteProfile("DUMMYDAT", spec);
+  ProfileRecipe recipe;
+  recipe.traces = 101;
+  recipe.dx = 0.5f;
+  recipe.profileStart = 10;
+  recipe.samples = 201;
+  recipe.dt = 1;
+  const auto cut = WriteProfile("DUMMYDAT", recipe);
   for (int latitude : {0, 1}) {
     SCOPED_TRACE(latitude);
     KmlCutOptions o;
@@ -60,16 +60,16 @@ TEST_F(CutKmlTest, OverlayBoxFromTheFileHeader) {
 }
 
 TEST_F(CutKmlTest, IconsConvertedFromUtmAgreeWithCs2cs) {
-  ProfileSpec spec;
-  spec.traces = 3;
-  spec.samples = 2;
-  spec.sample = [](int t, int s) { return t == 2 && s == 1 ? 0.0f : float(t * 100 + s); };
+  ProfileRecipe recipe;
+  recipe.traces = 3;
+  recipe.samples = 2;
+  recipe.sample = [](int t, int s) { return t == 2 && s == 1 ? 0.0f : float(t * 100 + s); };
   // x holds the northing, y the easting (zone 32 north).
-  spec.header = [](int t, TTraceRecordWithSamples& h) {
+  recipe.header = [](int t, TTraceRecordWithSamples& h) {
     h.ReceiverX = 5400000.0 + 1000.0 * t;
     h.ReceiverY = 480000.0 + 2500.0 * t;
   };
-  const auto cut = WriteProfile("DUMMYDAT", spec);
+  const auto cut = WriteProfile("DUMMYDAT", recipe);
   // The colour of amplitude 0 (palette index 64, table entry 65).
   auto& table = Palettes.DisplayColorTable.Rows;
   table[TDisplayColorTable::Blue][65] = 0x11;
@@ -118,14 +118,14 @@ TEST_F(CutKmlTest, IconsConvertedFromUtmAgreeWithCs2cs) {
 }
 
 TEST_F(CutKmlTest, TraceHeaderBoxHonoursTheLatitudeChoice) {
-  ProfileSpec spec;
-  spec.traces = 2;
-  spec.samples = 1;
-  spec.header = [](int t, TTraceRecordWithSamples& h) {
+  ProfileRecipe recipe;
+  recipe.traces = 2;
+  recipe.samples = 1;
+  recipe.header = [](int t, TTraceRecordWithSamples& h) {
     h.ReceiverX = t == 1 ? 7 : 3;
     h.ReceiverY = t == 1 ? 40 : 90;
   };
-  const auto cut = WriteProfile("DUMMYDAT", spec);
+  const auto cut = WriteProfile("DUMMYDAT", recipe);
   KmlCutOptions o;
   o.KMLUseTraceHeaderCoordinates = true;
   for (auto [latitude, north, south, east, west] :
@@ -140,10 +140,10 @@ TEST_F(CutKmlTest, TraceHeaderBoxHonoursTheLatitudeChoice) {
 }
 
 TEST_F(CutKmlTest, TextsAreEscapedAndAllZeroCutsKeepTheFrame) {
-  ProfileSpec spec;
-  spec.traces = 2;
-  spec.samples = 2;
-  const auto cut = WriteProfile("DUMMYDAT", spec);
+  ProfileRecipe recipe;
+  recipe.traces = 2;
+  recipe.samples = 2;
+  const auto cut = WriteProfile("DUMMYDAT", recipe);
   KmlCutOptions o;
   const auto file = Export(cut, o, "A&B<1>.KML", "pic \"1\" & <2>.png");
   ASSERT_TRUE(ok_);
@@ -162,8 +162,8 @@ TEST_F(CutKmlTest, TextsAreEscapedAndAllZeroCutsKeepTheFrame) {
 }
 
 TEST_F(CutKmlTest, MissingCutWritesNothing) {
-  ProfileSpec spec;
-  WriteProfile("DUMMYDAT", spec);
+  ProfileRecipe recipe;
+  WriteProfile("DUMMYDAT", recipe);
   const std::string missing = (Root() / "NONE.DAT").string();
   Export(missing, KmlCutOptions{});
   EXPECT_FALSE(ok_);

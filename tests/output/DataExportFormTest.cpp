@@ -185,12 +185,12 @@ TEST_F(DataExportFormTest, TwoDFacesHideTheFileChoice) {
 }
 
 TEST_F(DataExportFormTest, StartLogsTheRunAndCloseRestoresLineSlotOne) {
-  ProfileSpec spec;
-  spec.timeUnit = "ps";
-  spec.dt = 400;
-  const auto line1 = WriteProfile("LINE1", spec);
-  spec.traces = 5;
-  const auto line2 = WriteProfile("LINE2", spec);
+  ProfileRecipe recipe;
+  recipe.timeUnit = "ps";
+  recipe.dt = 400;
+  const auto line1 = WriteProfile("LINE1", recipe);
+  recipe.traces = 5;
+  const auto line2 = WriteProfile("LINE2", recipe);
   Files.DataFileNames[1] = line1.string();
   TDataExportForm form;
   form.show();

@@ -31,9 +31,9 @@ class ExportDriverTest : public ExportFixture {
  protected:
   void SetUp() override {
     ExportFixture::SetUp();
-    ProfileSpec spec;
-    spec.sample = [](int t, int s) { return float(t + s); };
-    for (const char* name : {"LINE1", "LINE2", "LINE3"}) inputs_.push_back(WriteProfile(name, spec).string());
+    ProfileRecipe recipe;
+    recipe.sample = [](int t, int s) { return float(t + s); };
+    for (const char* name : {"LINE1", "LINE2", "LINE3"}) inputs_.push_back(WriteProfile(name, recipe).string());
   }
   void Run(const std::string& format) {
     ExportSettings.ExportFormat = format;

@@ -35,7 +35,7 @@ inline void UseRainbowPalette() {
   SetDisplayColorTable(rainbow.Red, rainbow.Green, rainbow.Blue);
 }
 
-struct ProfileSpec {
+struct ProfileRecipe {
   int format = 3;  // float samples with the long header
   int traces = 3;
   int samples = 8;
@@ -63,30 +63,30 @@ class ExportFixture : public ::testing::Test {
 
   // Writes ROHDATA/<base>.DAT and its header, then reads the header back as
   // the export run does, so the profile is the current one.
-  std::filesystem::path WriteProfile(const std::string& base, const ProfileSpec& spec) {
+  std::filesystem::path WriteProfile(const std::string& base, const ProfileRecipe& recipe) {
     TraceFileOptions o;
-    o.formatCode = spec.format;
-    o.traceCount = spec.traces;
-    o.sampleCount = spec.samples;
-    o.sample = spec.sample;
-    o.header = spec.header;
-    o.distanceIncrement = spec.dx;
+    o.formatCode = recipe.format;
+    o.traceCount = recipe.traces;
+    o.sampleCount = recipe.samples;
+    o.sample = recipe.sample;
+    o.header = recipe.header;
+    o.distanceIncrement = recipe.dx;
     const std::filesystem::path data = project_.WriteRawTraces(base, o);
-    Profile.TimeIncrement = spec.dt;
-    Profile.TraceIncrement = spec.dx;
-    Profile.ProfileStart = spec.profileStart;
-    Profile.ProfileEnd = spec.profileStart + (spec.traces - 1) * double(spec.dx);
-    Profile.StartTime = spec.startTime;
-    Profile.TimeRange = spec.dt * float(spec.samples);
-    Profile.TimeDimension = spec.timeUnit;
-    Profile.DistanceDimension = spec.distanceUnit;
-    Profile.ProfileDataType = spec.dataType;
+    Profile.TimeIncrement = recipe.dt;
+    Profile.TraceIncrement = recipe.dx;
+    Profile.ProfileStart = recipe.profileStart;
+    Profile.ProfileEnd = recipe.profileStart + (recipe.traces - 1) * double(recipe.dx);
+    Profile.StartTime = recipe.startTime;
+    Profile.TimeRange = recipe.dt * float(recipe.samples);
+    Profile.TimeDimension = recipe.timeUnit;
+    Profile.DistanceDimension = recipe.distanceUnit;
+    Profile.ProfileDataType = recipe.dataType;
     // The positions along the line follow from the start and end x.
     Profile.StartX = Profile.ProfileStart;
     Profile.EndX = Profile.ProfileEnd;
     Profile.ProfileDirectionAxis = "X";
     Profile.ProfileConstantAxis = "Y";
-    if (spec.more) spec.more();
+    if (recipe.more) recipe.more();
     Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
     WriteParameterFile(false);
     Profile = ProfileState{};

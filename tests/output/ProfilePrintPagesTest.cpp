@@ -45,15 +45,15 @@ class ProfilePrintPagesTest : public ExportFixture {
   void SetUp() override {
     TestApplication();
     ExportFixture::SetUp();
-    ProfileSpec spec;
-    spec.traces = 20;
-    spec.samples = 40;
-    spec.dx = 1;
-    spec.dt = 1;
-    spec.sample = [](int, int s) { return s == 21 ? 30000.0f : 0.0f; };  // time 20
-    spec.header = [](int t, TTraceRecordWithSamples& h) { h.Marker = t == 10 ? 1 : 0; };
-    spec.more = [] { Profile.MarkerMode = 1; };
-    Files.DataFileNames[1] = WriteProfile("LINE1", spec).string();
+    ProfileRecipe recipe;
+    recipe.traces = 20;
+    recipe.samples = 40;
+    recipe.dx = 1;
+    recipe.dt = 1;
+    recipe.sample = [](int, int s) { return s == 21 ? 30000.0f : 0.0f; };  // time 20
+    recipe.header = [](int t, TTraceRecordWithSamples& h) { h.Marker = t == 10 ? 1 : 0; };
+    recipe.more = [] { Profile.MarkerMode = 1; };
+    Files.DataFileNames[1] = WriteProfile("LINE1", recipe).string();
     UseRainbowPalette();
     Slots.PlotXMin[1] = -0.5f;
     Slots.PlotXMax[1] = 19.5f;
@@ -148,13 +148,13 @@ TEST_F(ProfilePrintPagesTest, HeaderMarkerAndHeaderBoxesOfThePage) {
 }
 
 TEST_F(ProfilePrintPagesTest, SecondLineBelowTheFirstWithItsOwnReflector) {
-  ProfileSpec spec;
-  spec.traces = 20;
-  spec.samples = 40;
-  spec.dx = 1;
-  spec.dt = 1;
-  spec.sample = [](int, int s) { return s == 11 ? 30000.0f : 0.0f; };  // time 10
-  Files.DataFileNames[2] = WriteProfile("LINE2", spec).string();
+  ProfileRecipe recipe;
+  recipe.traces = 20;
+  recipe.samples = 40;
+  recipe.dx = 1;
+  recipe.dt = 1;
+  recipe.sample = [](int, int s) { return s == 11 ? 30000.0f : 0.0f; };  // time 10
+  Files.DataFileNames[2] = WriteProfile("LINE2", recipe).string();
   // The primary line is current again, as the 2D window leaves it.
   ReadHeader(Files.DataFileNames[1]);
   for (int n : {1, 2}) {
@@ -182,14 +182,14 @@ TEST_F(ProfilePrintPagesTest, SecondLineBelowTheFirstWithItsOwnReflector) {
 }
 
 // Both lines of a vertical split: line 2's reflector at time 10.
-void ShowSecondLineBelow(const std::function<std::filesystem::path(const std::string&, const ProfileSpec&)>& Write) {
-  ProfileSpec spec;
-  spec.traces = 20;
-  spec.samples = 40;
-  spec.dx = 1;
-  spec.dt = 1;
-  spec.sample = [](int, int s) { return s == 11 ? 30000.0f : 0.0f; };
-  Files.DataFileNames[2] = Write("LINE2", spec).string();
+void ShowSecondLineBelow(const std::function<std::filesystem::path(const std::string&, const ProfileRecipe&)>& Write) {
+  ProfileRecipe recipe;
+  recipe.traces = 20;
+  recipe.samples = 40;
+  recipe.dx = 1;
+  recipe.dt = 1;
+  recipe.sample = [](int, int s) { return s == 11 ? 30000.0f : 0.0f; };
+  Files.DataFileNames[2] = Write("LINE2", recipe).string();
   for (int n : {1, 2}) {
     Slots.PlotXMin[n] = -0.5f;
     Slots.PlotXMax[n] = 19.5f;
@@ -201,7 +201,7 @@ void ShowSecondLineBelow(const std::function<std::filesystem::path(const std::st
 }
 
 TEST_F(ProfilePrintPagesTest, OverlaysDrawInsideTheirPanelsAndLayerShowsOnlyOnLineOne) {
-  ShowSecondLineBelow([this](const std::string& n, const ProfileSpec& s) { return WriteProfile(n, s); });
+  ShowSecondLineBelow([this](const std::string& n, const ProfileRecipe& s) { return WriteProfile(n, s); });
   ReadHeader(Files.DataFileNames[1]);
   Plot.SplitVertical = true;
   RecordingOverlay cores, layers;
@@ -230,7 +230,7 @@ TEST_F(ProfilePrintPagesTest, OverlaysDrawInsideTheirPanelsAndLayerShowsOnlyOnLi
 }
 
 TEST_F(ProfilePrintPagesTest, FrameDividesTwoSplitLinesAndAnOverlaidLineTakesTheOverlayPalette) {
-  ShowSecondLineBelow([this](const std::string& n, const ProfileSpec& s) { return WriteProfile(n, s); });
+  ShowSecondLineBelow([this](const std::string& n, const ProfileRecipe& s) { return WriteProfile(n, s); });
   ReadHeader(Files.DataFileNames[1]);
   TPrintProfileRequest r;
   r.FastPrint = true;
@@ -304,15 +304,15 @@ TEST_F(ProfilePrintPagesTest, AProfileWiderThanThePrintShowsTheTraceAtEachColumn
   for (int f : {3, 5}) {
     SCOPED_TRACE(f);
     const auto print = [&](int strongRemainder) {
-      ProfileSpec spec;
-      spec.traces = 1000 * f;
-      spec.samples = 40;
-      spec.dx = 1;
-      spec.dt = 1;
-      spec.sample = [f, strongRemainder](int t, int) { return (t - 1) % f == strongRemainder ? 30000.0f : 0.0f; };
-      Files.DataFileNames[1] = WriteProfile("WIDE" + std::to_string(strongRemainder), spec).string();
+      ProfileRecipe recipe;
+      recipe.traces = 1000 * f;
+      recipe.samples = 40;
+      recipe.dx = 1;
+      recipe.dt = 1;
+      recipe.sample = [f, strongRemainder](int t, int) { return (t - 1) % f == strongRemainder ? 30000.0f : 0.0f; };
+      Files.DataFileNames[1] = WriteProfile("WIDE" + std::to_string(strongRemainder), recipe).string();
       Slots.PlotXMin[1] = -0.5f;
-      Slots.PlotXMax[1] = float(spec.traces) - 0.5f;
+      Slots.PlotXMax[1] = float(recipe.traces) - 0.5f;
       TPrintProfileRequest r;
       r.FastPrint = true;
       RecordingPrintDevice device(vtest::A4At254());

@@ -65,13 +65,13 @@ TEST_F(SegyExportTest, SegyioReadsEveryVariantInBothByteOrders) {
   };
   for (const Variant& v : variants) {
     SCOPED_TRACE(std::string(v.format) + " data " + std::to_string(v.dataFormat) + (v.ibm ? " ibm" : " ieee"));
-    ProfileSpec spec;
-    spec.format = v.dataFormat;
-    spec.sample = v.dataFormat % 2 ? SampleOf : [](int t, int s) { return float(t * 1000 - s * 333); };
-    spec.header = Coordinates;
-    spec.dt = 0.5f;
-    spec.timeUnit = "ms";
-    const auto data = WriteProfile("LINE1", spec);
+    ProfileRecipe recipe;
+    recipe.format = v.dataFormat;
+    recipe.sample = v.dataFormat % 2 ? SampleOf : [](int t, int s) { return float(t * 1000 - s * 333); };
+    recipe.header = Coordinates;
+    recipe.dt = 0.5f;
+    recipe.timeUnit = "ms";
+    const auto data = WriteProfile("LINE1", recipe);
     ExportSettings.ExportScalingFactor = 100;
     ExportSettings.Options.SEGY_Ibm_format = v.ibm;
     const auto file = Export(data, v.format);
@@ -130,9 +130,9 @@ TEST_F(SegyExportTest, SegyioReadsEveryVariantInBothByteOrders) {
 }
 
 TEST_F(SegyExportTest, BinaryHeaderBytesAndEnsembleFold) {
-  ProfileSpec spec;
-  spec.dataType = 5;  // one ensemble holds every trace
-  const auto data = WriteProfile("LINE1", spec);
+  ProfileRecipe recipe;
+  recipe.dataType = 5;  // one ensemble holds every trace
+  const auto data = WriteProfile("LINE1", recipe);
   const auto b = Bytes(Export(data, "SEGY-DOS"));
   ASSERT_EQ(b.size(), 3600u + 3 * (240 + 8 * 4));
   for (size_t at : {3200u, 3204u, 3208u}) EXPECT_EQ(Long(b, at, false), 0);
@@ -189,13 +189,13 @@ TEST_F(SegyExportTest, SampleIntervalFollowsTheTimeUnit) {
 }
 
 TEST_F(SegyExportTest, LaterOfTwoPicksAndTimesOfDayInTheTraceHeader) {
-  ProfileSpec spec;
-  spec.traces = 5;
-  spec.header = [](int t, TTraceRecordWithSamples& h) {
+  ProfileRecipe recipe;
+  recipe.traces = 5;
+  recipe.header = [](int t, TTraceRecordWithSamples& h) {
     h.TraceTime = t == 2 ? ((2 * 24 + 3) * 3600 + 4 * 60 + 5) * 100 + 6 : 0;
     h.TimeCollect = t == 2 ? 3725.25 : 0;
   };
-  const auto data = WriteProfile("LINE1", spec);
+  const auto data = WriteProfile("LINE1", recipe);
   TPickRecord p;
   for (auto [trace, time] : {std::pair{5, 12.5}, {3, 7.0}, {5, 13.25}, {9, 1.0}}) {
     p.TraceNumber = trace;
@@ -238,9 +238,9 @@ class OriginalSegyTest : public SegyExportTest {
 TEST_F(OriginalSegyTest, HeadersAreTakenOverInTheOriginalsByteOrder) {
   for (auto [endian, format] : {std::pair{"little", 5}, {"big", 1}, {"big", 3}}) {
     SCOPED_TRACE(std::string(endian) + " " + std::to_string(format));
-    ProfileSpec spec;
-    spec.sample = SampleOf;
-    const auto data = WriteProfile("LINE1", spec);
+    ProfileRecipe recipe;
+    recipe.sample = SampleOf;
+    const auto data = WriteProfile("LINE1", recipe);
     const auto original = MakeOriginal(endian, format, 4);
     chooser_->answers.push_back({original.string()});
     const auto out = Run(data);
@@ -269,8 +269,8 @@ TEST_F(OriginalSegyTest, HeadersAreTakenOverInTheOriginalsByteOrder) {
 }
 
 TEST_F(OriginalSegyTest, RefusalsLeaveNoFile) {
-  ProfileSpec spec;
-  const auto data = WriteProfile("LINE1", spec);
+  ProfileRecipe recipe;
+  const auto data = WriteProfile("LINE1", recipe);
   // A cancelled choice ends before anything is created.
   Run(data);
   EXPECT_FALSE(ok_);
@@ -298,8 +298,8 @@ TEST_F(OriginalSegyTest, RefusalsLeaveNoFile) {
 }
 
 TEST_F(SegyExportTest, FailuresAreReportedAndLeaveNothingBehind) {
-  ProfileSpec spec;
-  const auto data = WriteProfile("LINE1", spec);
+  ProfileRecipe recipe;
+  const auto data = WriteProfile("LINE1", recipe);
   // A header promising more traces than the file holds.
   Profile.NumberOfTraces = 4;
   Files.OutputDataFileName = (Ascii() / "LINE1.SGY").string();
