@@ -153,9 +153,9 @@ TEST_F(ImportDialogWindowTest, ANonNumberIsReportedAndStopsTheHandler) {
 
 TEST_F(ImportDialogWindowTest, AFileNamedAtStartIsConvertedAsTheDialogShows) {
   const fs::path data = Project() / "data" / "LINE.DZT";
-  vtest::DztSpec spec;
-  spec.scans = 12;
-  vtest::WriteBytes(data, vtest::BuildDzt(spec));
+  vtest::DztSpec recipe;
+  recipe.scans = 12;
+  vtest::WriteBytes(data, vtest::BuildDzt(recipe));
   Import.DirectImportFormat = 1;
   window_->StartFileArgument = data.string();
   window_->OpenStartFile();
@@ -188,9 +188,9 @@ TEST_F(ImportDialogWindowTest, TheTwoDFaceQuickOpenConvertsThroughTheDialog) {
   Startup.ApplicationTitle = "vorlen2dlumox";
   Import.ImportFormat = "RADAN";
   const fs::path data = Project() / "field" / "LINE.DZT";
-  vtest::DztSpec spec;
-  spec.scans = 9;
-  vtest::WriteBytes(data, vtest::BuildDzt(spec));
+  vtest::DztSpec recipe;
+  recipe.scans = 9;
+  vtest::WriteBytes(data, vtest::BuildDzt(recipe));
   Choose({data});
   chooser_->filterIndexAnswers.push_back(4);
   window_->import1->trigger();

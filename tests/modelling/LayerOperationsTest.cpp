@@ -118,12 +118,12 @@ TEST_F(LayerOperationsTest, PointSearchesTakeTheFirstOfEquallyNearPoints) {
 
 TEST_F(LayerOperationsTest, BoundaryDepthAgreesWithNumpyInterpWithHeldEnds) {
   // Unsorted points; the queries reach beyond both ends and hit points.
-  const std::vector<PointSpec> points = {{7, 3}, {-2, 1}, {3.5f, 8}, {0, -4}, {12, 6}};
+  const std::vector<PointRecipe> points = {{7, 3}, {-2, 1}, {3.5f, 8}, {0, -4}, {12, 6}};
   TLayerSlot& s = Model().Layers[7];
   s.PointCount = int16_t(points.size());
   for (size_t j = 0; j < points.size(); ++j) s.Points[j + 1] = MakePoint(points[j]);
   std::string xs, zs, queries, results;
-  for (const PointSpec& p : points) {
+  for (const PointRecipe& p : points) {
     xs += (xs.empty() ? "" : ",") + std::to_string(p.x);
     zs += (zs.empty() ? "" : ",") + std::to_string(p.z);
   }

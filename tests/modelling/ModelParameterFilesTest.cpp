@@ -388,10 +388,10 @@ TEST_F(CriticalValuesTest, FromTheSlowestAndFastestPointOfTheModel) {
     int32_t wave, source, signal, dimension;
     float frequency, maxFrequency;
     bool topography;
-    std::vector<PointSpec> points;  // layer 2, every point counted
+    std::vector<PointRecipe> points;  // layer 2, every point counted
     float dx, dt;
   };
-  std::vector<PointSpec> many;
+  std::vector<PointRecipe> many;
   for (int j = 0; j < 25; ++j) many.push_back({float(j), 1, 1, 1});
   many[22].p1 = 4;  // velocity 0.15: the slowest, beyond the 20th point
   const Case cases[] = {

@@ -23,13 +23,13 @@
 
 namespace mtest {
 
-struct PointSpec {
+struct PointRecipe {
   float x, z;
   float p1 = 0, p2 = 0, p3 = 0;
   float g1 = 0, g2 = 0, g3 = 0;
 };
 
-inline TLayerPoint MakePoint(const PointSpec& s) {
+inline TLayerPoint MakePoint(const PointRecipe& s) {
   TLayerPoint p;
   p.X = s.x;
   p.Z = s.z;
@@ -73,11 +73,11 @@ class ModellingTest : public ::testing::Test {
   TLayerModel& Model() { return *LayerModels.CurrentModel; }
 
   // Layer `layer` of the current model gets exactly these points.
-  TLayerSlot& SetLayer(int layer, std::initializer_list<PointSpec> points) {
+  TLayerSlot& SetLayer(int layer, std::initializer_list<PointRecipe> points) {
     TLayerSlot& s = Model().Layers[layer];
     s.PointCount = int16_t(points.size());
     int j = 1;
-    for (const PointSpec& p : points) s.Points[j++] = MakePoint(p);
+    for (const PointRecipe& p : points) s.Points[j++] = MakePoint(p);
     return s;
   }
 

@@ -180,7 +180,7 @@ TEST_F(RasterizeModelTest, DefaultsCapsAndTheirWarnings) {
   struct Case {
     const char* what;
     int32_t wave;
-    PointSpec point;
+    PointRecipe point;
     std::vector<float> values;  // parameters 1..3 of the rows in the layer
     bool undefinedWarning, sigmaWarning;
   };
@@ -194,7 +194,7 @@ TEST_F(RasterizeModelTest, DefaultsCapsAndTheirWarnings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetModel(LayerModels.CurrentModel, true);
-    PointSpec right = c.point;
+    PointRecipe right = c.point;
     right.x = 10;
     SetLayer(1, {c.point, right});
     prompter_->clear();

@@ -19,7 +19,7 @@ data = rng.uniform(-20000, 20000, size=(lines, traces, samples)).astype(np.float
 TF = segyio.TraceField
 
 
-def spec(count):
+def recipe(count):
     s = segyio.spec()
     s.format = 5
     s.samples = list(range(samples))
@@ -28,7 +28,7 @@ def spec(count):
 
 
 for j in range(lines):
-    with segyio.create(os.path.join(folder, f"LINE{j + 1}.SGY"), spec(traces)) as f:
+    with segyio.create(os.path.join(folder, f"LINE{j + 1}.SGY"), recipe(traces)) as f:
         for i in range(traces):
             f.header[i] = {TF.TRACE_SEQUENCE_FILE: i + 1, TF.CDP: i + 1, TF.TRACE_SAMPLE_INTERVAL: 1000,
                            TF.TRACE_SAMPLE_COUNT: samples}
@@ -36,7 +36,7 @@ for j in range(lines):
         f.bin.update({segyio.BinField.Interval: 1000, segyio.BinField.Samples: samples})
 
 full = os.path.join(folder, "full.sgy")
-s = spec(lines * traces)
+s = recipe(lines * traces)
 s.ilines = list(range(1, lines + 1))
 s.xlines = list(range(1, traces + 1))
 s.sorting = 2

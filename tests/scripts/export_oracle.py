@@ -69,13 +69,13 @@ def make_segy(name, endian, fmt, count, samples):
     import warnings
     import segyio
     warnings.simplefilter("ignore")  # 16-bit originals take the values narrowed
-    spec = segyio.spec()
-    spec.format = fmt
-    spec.samples = list(range(samples))
-    spec.tracecount = count
-    spec.endian = endian
+    recipe = segyio.spec()
+    recipe.format = fmt
+    recipe.samples = list(range(samples))
+    recipe.tracecount = count
+    recipe.endian = endian
     T = segyio.TraceField
-    with segyio.create(name, spec) as f:
+    with segyio.create(name, recipe) as f:
         for i in range(count):
             f.header[i] = {T.FieldRecord: 101 + i, T.CDP: 501 + i, T.SourceX: 1000 * (i + 1),
                            T.TRACE_SAMPLE_COUNT: samples, T.TRACE_SAMPLE_INTERVAL: 4000}

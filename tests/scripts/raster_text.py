@@ -40,8 +40,8 @@ def expected_column(model, content):
     return out
 
 
-def check_file(model, spec, problems):
-    name, width, content = spec["name"], spec["width"], spec["content"]
+def check_file(model, recipe, problems):
+    name, width, content = recipe["name"], recipe["width"], recipe["content"]
     nx, nz, ny = model["nx"], model["nz"], model["ny"]
     rows = nz + 1
     lines_per_block = math.ceil(rows / 10)
@@ -66,7 +66,7 @@ def check_file(model, spec, problems):
     table = table.reshape(-1, 10)
     columns = table.reshape((nx + 1) * (ny + 1), lines_per_block * 10)[:, :rows]
     want = expected_column(model, content)
-    tolerance = 0.5 if content == "layer" else 0.5 * 10.0 ** (-spec["decimals"]) + 1e-6 * np.abs(want)
+    tolerance = 0.5 if content == "layer" else 0.5 * 10.0 ** (-recipe["decimals"]) + 1e-6 * np.abs(want)
     bad = np.argwhere(np.abs(columns - want[None, :]) > tolerance)
     for c, k in bad[:10]:
         problems.append("%s column %d row %d: %r, expected %r" % (name, c, k, columns[c, k], want[k]))
@@ -76,8 +76,8 @@ def main():
     with open(sys.argv[1]) as f:
         model = json.load(f)
     problems = []
-    for spec in model["files"]:
-        check_file(model, spec, problems)
+    for recipe in model["files"]:
+        check_file(model, recipe, problems)
     for p in problems:
         print(p)
     return 1 if problems else 0

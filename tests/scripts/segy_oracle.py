@@ -28,12 +28,12 @@ def main():
     elif command == "write":
         name, endian = sys.argv[2], sys.argv[3]
         interval, samples, fmt, sweep = (int(v) for v in sys.argv[4:8])
-        spec = segyio.spec()
-        spec.format = 5
-        spec.samples = list(range(samples))
-        spec.tracecount = 2
-        spec.endian = endian
-        with segyio.create(name, spec) as f:
+        recipe = segyio.spec()
+        recipe.format = 5
+        recipe.samples = list(range(samples))
+        recipe.tracecount = 2
+        recipe.endian = endian
+        with segyio.create(name, recipe) as f:
             for i in range(2):
                 f.header[i] = {segyio.TraceField.TRACE_SEQUENCE_FILE: i + 1}
                 f.trace[i] = np.arange(samples, dtype=np.float32) * (i + 1)

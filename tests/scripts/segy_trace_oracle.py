@@ -51,14 +51,14 @@ def repack_as_int8(name, endian):
 
 
 def fixture(name, endian, fmt):
-    spec = segyio.spec()
-    spec.format = 5 if fmt == 8 else fmt
-    spec.samples = list(range(SAMPLES))
-    spec.tracecount = 5
-    spec.endian = endian
+    recipe = segyio.spec()
+    recipe.format = 5 if fmt == 8 else fmt
+    recipe.samples = list(range(SAMPLES))
+    recipe.tracecount = 5
+    recipe.endian = endian
     rng = np.random.default_rng(fmt)
     scalars = [-100, 0, 10, -100, 1]
-    with segyio.create(name, spec) as f:
+    with segyio.create(name, recipe) as f:
         for i in range(5):
             elevations = {F.ReceiverGroupElevation: 1234 + i, F.SourceSurfaceElevation: 1200 - i}
             if i == 3:  # both zero: the datum elevations stand in

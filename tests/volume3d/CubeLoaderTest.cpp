@@ -73,9 +73,9 @@ TEST_F(CubeLoaderTest, LinesGroupByEnsembleRunsAndEqualLengthsNeedEveryLineFull)
     SCOPED_TRACE(c.name);
     ResetProgramState();
     project.MakeCurrentProject();
-    Cube3DFileSpec spec;
-    spec.ensembles = c.ensembles;
-    const std::string file = Write3DFile(project, "LINES", spec);
+    Cube3DFileRecipe recipe;
+    recipe.ensembles = c.ensembles;
+    const std::string file = Write3DFile(project, "LINES", recipe);
     EXPECT_FALSE(LoadPrimary(file));
     EXPECT_EQ(Volume3D.Max3DPointsY, c.lines);
     EXPECT_EQ(Volume3D.Max3DPointsX, c.longest);
@@ -84,9 +84,9 @@ TEST_F(CubeLoaderTest, LinesGroupByEnsembleRunsAndEqualLengthsNeedEveryLineFull)
 }
 
 TEST_F(CubeLoaderTest, ShortLinesLeaveZerosBeyondTheirEnd) {
-  Cube3DFileSpec spec;
-  spec.ensembles = LinesOf({10, 12, 12});
-  const std::string file = Write3DFile(project, "SHORT", spec);
+  Cube3DFileRecipe recipe;
+  recipe.ensembles = LinesOf({10, 12, 12});
+  const std::string file = Write3DFile(project, "SHORT", recipe);
   ASSERT_FALSE(LoadPrimary(file));
   const TCube3D& c = Volume3D.Cube3DData;
   EXPECT_EQ(Volume3D.CubeNX, 12);
@@ -103,12 +103,12 @@ TEST_F(CubeLoaderTest, NumpyWrittenFileGivesTheSameCubeInBothOrientations) {
     ResetProgramState();
     project.MakeCurrentProject();
     // The header of the file the script writes: 4 lines x 6 traces x 7 samples.
-    Cube3DFileSpec spec;
-    spec.ensembles = LinesOf({6, 6, 6, 6});
-    spec.samples = 7;
-    spec.direction = orient[0] == 'x' ? "X" : "y";
-    spec.constant = orient[0] == 'x' ? "Y" : "x";
-    const std::string file = Write3DFile(project, "NUMPY", spec);
+    Cube3DFileRecipe recipe;
+    recipe.ensembles = LinesOf({6, 6, 6, 6});
+    recipe.samples = 7;
+    recipe.direction = orient[0] == 'x' ? "X" : "y";
+    recipe.constant = orient[0] == 'x' ? "Y" : "x";
+    const std::string file = Write3DFile(project, "NUMPY", recipe);
     const auto expected = project.root() / "expected.bin";
     const ScriptResult r = RunTestScript("cube_oracle.py", {"write3d", file, expected.string(), orient});
     ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -127,13 +127,13 @@ TEST_F(CubeLoaderTest, NumpyWrittenFileGivesTheSameCubeInBothOrientations) {
 }
 
 TEST_F(CubeLoaderTest, GeometryFollowsTheAxesAndLineIncrementZeroIsRewritten) {
-  Cube3DFileSpec spec;
-  spec.ensembles = LinesOf({4, 4, 4});
-  spec.lineIncrement = 0;
-  spec.traceIncrement = 0.25f;
-  spec.direction = "y";
-  spec.constant = "x";
-  const std::string file = Write3DFile(project, "GEOM", spec);
+  Cube3DFileRecipe recipe;
+  recipe.ensembles = LinesOf({4, 4, 4});
+  recipe.lineIncrement = 0;
+  recipe.traceIncrement = 0.25f;
+  recipe.direction = "y";
+  recipe.constant = "x";
+  const std::string file = Write3DFile(project, "GEOM", recipe);
   ASSERT_FALSE(LoadPrimary(file));
   EXPECT_TRUE(prompter->sawText("attention - profile increment = 0 - was set to traceincrement"));
   // Lines along y: x runs across the lines.
@@ -171,10 +171,10 @@ TEST_F(CubeLoaderTest, ValuesRoundHalfToEvenClipAndWarn) {
     ResetProgramState();
     project.MakeCurrentProject();
     prompter->clear();
-    Cube3DFileSpec spec;
-    spec.ensembles = LinesOf({2, 2});
-    spec.sample = [&](int, int) { return c.value; };
-    ASSERT_FALSE(LoadPrimary(Write3DFile(project, "VALUES", spec)));
+    Cube3DFileRecipe recipe;
+    recipe.ensembles = LinesOf({2, 2});
+    recipe.sample = [&](int, int) { return c.value; };
+    ASSERT_FALSE(LoadPrimary(Write3DFile(project, "VALUES", recipe)));
     EXPECT_EQ(Volume3D.Cube3DData.At(1, 1, 1), c.cell);
     if (c.warning) {
       EXPECT_TRUE(prompter->sawText(c.warning));
@@ -185,14 +185,14 @@ TEST_F(CubeLoaderTest, ValuesRoundHalfToEvenClipAndWarn) {
 }
 
 TEST_F(CubeLoaderTest, EnvelopeOptionMatchesScipyHilbertOfThePaddedTrace) {
-  Cube3DFileSpec spec;
-  spec.ensembles = LinesOf({3, 3});
-  spec.samples = 50;  // padded to 64
-  spec.timeIncrement = 0.8f;
-  spec.sample = [](int t, int s) {
+  Cube3DFileRecipe recipe;
+  recipe.ensembles = LinesOf({3, 3});
+  recipe.samples = 50;  // padded to 64
+  recipe.timeIncrement = 0.8f;
+  recipe.sample = [](int t, int s) {
     return float(3000.0 * std::sin(0.35 * s + t) * std::exp(-0.002 * (s - 20) * (s - 20)) + (t == 4 ? 34000 : 0));
   };
-  const std::string file = Write3DFile(project, "ENV", spec);
+  const std::string file = Write3DFile(project, "ENV", recipe);
   Volume3D.Processing3DOptions[0] = 2;
   ASSERT_FALSE(LoadPrimary(file));
   std::vector<float> traces;
@@ -200,7 +200,7 @@ TEST_F(CubeLoaderTest, EnvelopeOptionMatchesScipyHilbertOfThePaddedTrace) {
   for (int t = 1; t <= 6; ++t) {
     const int i = (t - 1) % 3 + 1, j = (t - 1) / 3 + 1;
     for (int s = 1; s <= 50; ++s) {
-      traces.push_back(spec.sample(t, s));
+      traces.push_back(recipe.sample(t, s));
       cells.push_back(Volume3D.Cube3DData.At(i, j, s));
     }
   }
@@ -212,16 +212,16 @@ TEST_F(CubeLoaderTest, EnvelopeOptionMatchesScipyHilbertOfThePaddedTrace) {
 }
 
 TEST_F(CubeLoaderTest, AbsoluteValuesOptionAndOverlayMerge) {
-  Cube3DFileSpec spec;
-  spec.ensembles = LinesOf({2, 2});
-  spec.sample = [](int, int) { return -100.0f; };
-  const std::string first = Write3DFile(project, "FIRST", spec);
+  Cube3DFileRecipe recipe;
+  recipe.ensembles = LinesOf({2, 2});
+  recipe.sample = [](int, int) { return -100.0f; };
+  const std::string first = Write3DFile(project, "FIRST", recipe);
   Volume3D.Processing3DOptions[0] = 1;
   ASSERT_FALSE(LoadPrimary(first));
   EXPECT_EQ(Volume3D.Cube3DData.At(1, 1, 1), 100);
 
-  spec.sample = [](int, int) { return -51.0f; };
-  const std::string second = Write3DFile(project, "SECOND", spec);
+  recipe.sample = [](int, int) { return -51.0f; };
+  const std::string second = Write3DFile(project, "SECOND", recipe);
   struct Case {
     int option;
     bool alwaysMax;
@@ -244,9 +244,9 @@ TEST_F(CubeLoaderTest, AbsoluteValuesOptionAndOverlayMerge) {
 }
 
 TEST_F(CubeLoaderTest, MemoryNeedBeyondEightyPercentOrTheGroupLimitIsRefused) {
-  Cube3DFileSpec spec;
-  spec.ensembles = LinesOf({4, 4, 4});
-  const std::string file = Write3DFile(project, "MEM", spec);
+  Cube3DFileRecipe recipe;
+  recipe.ensembles = LinesOf({4, 4, 4});
+  const std::string file = Write3DFile(project, "MEM", recipe);
   // 2 x 5 x 4 x 6 = 240 bytes.
   EXPECT_EQ(Cube3DMemoryNeed(4, 3, 5), 240u);
   struct Case {
@@ -271,12 +271,12 @@ TEST_F(CubeLoaderTest, MemoryNeedBeyondEightyPercentOrTheGroupLimitIsRefused) {
 }
 
 TEST_F(CubeLoaderTest, RescaleKeepsTheLastSampleOfEachGroupAndCancelAborts) {
-  Cube3DFileSpec spec;
-  spec.ensembles = LinesOf({2});
-  spec.samples = 5000;
-  spec.formatCode = 1;
-  spec.sample = [](int, int s) { return float(s); };
-  const std::string file = Write3DFile(project, "LONG", spec);
+  Cube3DFileRecipe recipe;
+  recipe.ensembles = LinesOf({2});
+  recipe.samples = 5000;
+  recipe.formatCode = 1;
+  recipe.sample = [](int, int s) { return float(s); };
+  const std::string file = Write3DFile(project, "LONG", recipe);
   RecordingServices services;
   ScopedServices scope(&services);
   services.rescale = true;
@@ -294,17 +294,17 @@ TEST_F(CubeLoaderTest, RescaleKeepsTheLastSampleOfEachGroupAndCancelAborts) {
 }
 
 TEST_F(CubeLoaderTest, SecondFileOfOtherSamplesIsRefusedAndOfOtherTracesGoesToAdjustment) {
-  Cube3DFileSpec spec;
-  spec.ensembles = LinesOf({3, 3});
-  ASSERT_FALSE(LoadPrimary(Write3DFile(project, "PRIMARY", spec)));
+  Cube3DFileRecipe recipe;
+  recipe.ensembles = LinesOf({3, 3});
+  ASSERT_FALSE(LoadPrimary(Write3DFile(project, "PRIMARY", recipe)));
   RecordingServices services;
   ScopedServices scope(&services);
 
-  spec.samples = 6;
-  const std::string samples = Write3DFile(project, "SAMPLES", spec);
-  spec.samples = 5;
-  spec.ensembles = LinesOf({4, 4});
-  const std::string traces = Write3DFile(project, "TRACES", spec);
+  recipe.samples = 6;
+  const std::string samples = Write3DFile(project, "SAMPLES", recipe);
+  recipe.samples = 5;
+  recipe.ensembles = LinesOf({4, 4});
+  const std::string traces = Write3DFile(project, "TRACES", recipe);
 
   EXPECT_TRUE(LoadSlot(samples, 2, Volume3D.Cube3DData2));
   EXPECT_TRUE(prompter->sawText("second line must have the same number of samples"));
@@ -318,10 +318,10 @@ TEST_F(CubeLoaderTest, SecondFileOfOtherSamplesIsRefusedAndOfOtherTracesGoesToAd
 }
 
 TEST_F(CubeLoaderTest, ProjectReconstructSaysItIsNotAvailableYet) {
-  Cube3DFileSpec spec;
-  spec.ensembles = LinesOf({2, 2});
+  Cube3DFileRecipe recipe;
+  recipe.ensembles = LinesOf({2, 2});
   Volume3D.Processing3DOptions[0] = 4;
-  ASSERT_FALSE(LoadPrimary(Write3DFile(project, "RECON", spec)));
+  ASSERT_FALSE(LoadPrimary(Write3DFile(project, "RECON", recipe)));
   EXPECT_TRUE(prompter->sawText("not available yet"));
 }
 
@@ -404,12 +404,12 @@ TEST_F(CubeLoaderTest, DuroScatteredPointsMatchNumpyBruteForce) {
 }
 
 TEST_F(CubeLoaderTest, EnvelopeSlicesAreFilteredPlaneByPlaneWithClampedValues) {
-  Cube3DFileSpec spec;
-  spec.ensembles = LinesOf({3, 3, 3});
-  spec.samples = 2;
+  Cube3DFileRecipe recipe;
+  recipe.ensembles = LinesOf({3, 3, 3});
+  recipe.samples = 2;
   // One spike in the middle of the first plane.
-  spec.sample = [](int t, int s) { return s == 1 && t == 5 ? 30000.0f : 20.0f; };
-  const std::string file = Write3DFile(project, "SLICES", spec);
+  recipe.sample = [](int t, int s) { return s == 1 && t == 5 ? 30000.0f : 20.0f; };
+  const std::string file = Write3DFile(project, "SLICES", recipe);
   ASSERT_FALSE(LoadPrimary(file));
   Volume3D.UseEnvelopeSlices = true;
   Volume3D.LoadFilters.MedianFilter = true;
@@ -420,12 +420,12 @@ TEST_F(CubeLoaderTest, EnvelopeSlicesAreFilteredPlaneByPlaneWithClampedValues) {
 }
 
 TEST_F(CubeLoaderTest, SubdividedLinesLoadOnePartAtATime) {
-  Cube3DFileSpec spec;
-  spec.ensembles = LinesOf({5000});
-  spec.samples = 2;
-  spec.traceIncrement = 0.5f;
-  spec.sample = [](int t, int) { return float(t % 30000); };
-  const std::string file = Write3DFile(project, "PARTS", spec);
+  Cube3DFileRecipe recipe;
+  recipe.ensembles = LinesOf({5000});
+  recipe.samples = 2;
+  recipe.traceIncrement = 0.5f;
+  recipe.sample = [](int t, int) { return float(t % 30000); };
+  const std::string file = Write3DFile(project, "PARTS", recipe);
   RecordingServices services;
   ScopedServices scope(&services);
   services.subdivide = true;
@@ -444,20 +444,20 @@ TEST_F(CubeLoaderTest, SubdividedLinesLoadOnePartAtATime) {
 }
 
 TEST_F(CubeLoaderTest, SquareValuesOverTheWholeCube) {
-  Cube3DFileSpec spec;
-  spec.ensembles = LinesOf({3});
-  spec.samples = 1;
-  spec.sample = [](int t, int) { return t == 1 ? 100.0f : t == 2 ? 50.0f : -100.0f; };
-  const std::string file = Write3DFile(project, "SQUARE", spec);
+  Cube3DFileRecipe recipe;
+  recipe.ensembles = LinesOf({3});
+  recipe.samples = 1;
+  recipe.sample = [](int t, int) { return t == 1 ? 100.0f : t == 2 ? 50.0f : -100.0f; };
+  const std::string file = Write3DFile(project, "SQUARE", recipe);
   Volume3D.LoadFilters.SquareAmplitudes = true;
   ASSERT_FALSE(LoadPrimary(file));
   const TCube3D& c = Volume3D.Cube3DData;
   EXPECT_EQ(std::vector<int16_t>({c.At(1, 1, 1), c.At(2, 1, 1), c.At(3, 1, 1)}), (std::vector<int16_t>{100, 25, -100}));
   // Squared to the mean (about 6673) the strong value passes the limit of 32000.
   Volume3D.LoadFilters.SquareAmplitudesUseMean = true;
-  spec.sample = [](int t, int) { return t == 1 ? 20000.0f : 10.0f; };
+  recipe.sample = [](int t, int) { return t == 1 ? 20000.0f : 10.0f; };
   prompter->clear();
-  ASSERT_FALSE(LoadPrimary(Write3DFile(project, "SQUARE", spec)));
+  ASSERT_FALSE(LoadPrimary(Write3DFile(project, "SQUARE", recipe)));
   EXPECT_EQ(c.At(1, 1, 1), 32000);
   EXPECT_TRUE(prompter->sawText("warning - datavalues > 32767 found - clipping has been done - please decrase data "
                                 "values using arithmetic function multiplication"));

@@ -19,7 +19,7 @@
 
 namespace cubetest {
 
-struct Cube3DFileSpec {
+struct Cube3DFileRecipe {
   std::vector<int32_t> ensembles;  // one per trace
   int samples = 5;
   std::string direction = "X", constant = "Y";
@@ -50,23 +50,23 @@ inline std::vector<int32_t> LinesOf(const std::vector<int>& lengths) {
 
 // Writes ROHDATA/<name>.DAT and its header; returns the data file name.
 inline std::string Write3DFile(const vtest::ProfileFixture& project, const std::string& name,
-                               const Cube3DFileSpec& spec) {
+                               const Cube3DFileRecipe& recipe) {
   vtest::TraceFileOptions o;
-  o.formatCode = spec.formatCode;
-  o.traceCount = int(spec.ensembles.size());
-  o.sample = spec.sample;
-  o.sampleCount = spec.samples;
-  const auto ensembles = spec.ensembles;
+  o.formatCode = recipe.formatCode;
+  o.traceCount = int(recipe.ensembles.size());
+  o.sample = recipe.sample;
+  o.sampleCount = recipe.samples;
+  const auto ensembles = recipe.ensembles;
   o.header = [ensembles](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = ensembles[size_t(t - 1)]; };
   const std::string file = project.WriteRawTraces(name, o).string();
-  Profile.TraceIncrement = spec.traceIncrement;
-  Profile.LineIncrement = spec.lineIncrement;
-  Profile.TimeIncrement = spec.timeIncrement;
+  Profile.TraceIncrement = recipe.traceIncrement;
+  Profile.LineIncrement = recipe.lineIncrement;
+  Profile.TimeIncrement = recipe.timeIncrement;
   Profile.StartTime = 0;
-  Profile.StartX = spec.startX;
-  Profile.StartY = spec.startY;
-  Profile.ProfileDirectionAxis = spec.direction;
-  Profile.ProfileConstantAxis = spec.constant;
+  Profile.StartX = recipe.startX;
+  Profile.StartY = recipe.startY;
+  Profile.ProfileDirectionAxis = recipe.direction;
+  Profile.ProfileConstantAxis = recipe.constant;
   Profile.DistanceDimension = "METER";
   Profile.TimeDimension = "ns";
   Profile.DataContent = "ZERO-OFFSET";
@@ -109,16 +109,16 @@ constexpr int kDipStartSample = 10;
 inline std::string WriteDippingReflectorCube(const vtest::ProfileFixture& project, const std::string& name,
                                              int traces = 20, int lines = 8) {
   std::vector<int> lengths(size_t(lines), traces);
-  Cube3DFileSpec spec;
-  spec.ensembles = LinesOf(lengths);
-  spec.samples = 64;
-  spec.traceIncrement = 0.5f;
-  spec.lineIncrement = 1;
-  spec.timeIncrement = 1;
-  spec.startX = 0;
-  spec.startY = 0;
-  spec.sample = [traces](int t, int s) { return s == kDipStartSample + (t - 1) % traces + 1 ? 2000.0f : 0.0f; };
-  return Write3DFile(project, name, spec);
+  Cube3DFileRecipe recipe;
+  recipe.ensembles = LinesOf(lengths);
+  recipe.samples = 64;
+  recipe.traceIncrement = 0.5f;
+  recipe.lineIncrement = 1;
+  recipe.timeIncrement = 1;
+  recipe.startX = 0;
+  recipe.startY = 0;
+  recipe.sample = [traces](int t, int s) { return s == kDipStartSample + (t - 1) % traces + 1 ? 2000.0f : 0.0f; };
+  return Write3DFile(project, name, recipe);
 }
 
 inline void WriteBytes(const std::filesystem::path& p, const void* data, size_t bytes) {

@@ -261,13 +261,13 @@ TEST_F(CutGridEqualityOfLoadedFiles, EveryCutOfLoadedFilesEqualsThePlainReading)
     SCOPED_TRACE(c.name);
     ResetProgramState();
     project.MakeCurrentProject();
-    Cube3DFileSpec spec;
-    spec.ensembles = LinesOf(c.lines);
-    spec.samples = c.samples;
-    spec.direction = c.direction;
-    spec.constant = c.constant;
-    spec.sample = [](int t, int s) { return float((t * 37 + s * 11) % 301 - 150); };
-    ASSERT_FALSE(LoadPrimary(Write3DFile(project, c.name, spec)));
+    Cube3DFileRecipe recipe;
+    recipe.ensembles = LinesOf(c.lines);
+    recipe.samples = c.samples;
+    recipe.direction = c.direction;
+    recipe.constant = c.constant;
+    recipe.sample = [](int t, int s) { return float((t * 37 + s * 11) % 301 - 150); };
+    ASSERT_FALSE(LoadPrimary(Write3DFile(project, c.name, recipe)));
     for (CutDirection d : {CutDirection::X, CutDirection::Y, CutDirection::Slice}) {
       ShowDirection(d);
       SetupCutGeometry(1);

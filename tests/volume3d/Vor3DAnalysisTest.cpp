@@ -321,15 +321,15 @@ TEST_F(Vor3DAnalysisTest, CoreDataLoadsThroughTheServicesOrStaysOff) {
 // "overlaid second 3D-file" reloads the primary file alone.
 TEST_F(Vor3DAnalysisTest, UntickingTheOverlayReloadsWithoutTheSecondFile) {
   const std::string primary = cubetest::WriteDippingReflectorCube(project, "CUBE");
-  cubetest::Cube3DFileSpec spec;
-  spec.ensembles = cubetest::LinesOf(std::vector<int>(8, 20));
-  spec.samples = 64;
-  spec.traceIncrement = 0.5f;
-  spec.lineIncrement = 1;
-  spec.timeIncrement = 1;
-  spec.startX = spec.startY = 0;
-  spec.sample = [](int, int) { return 0.0f; };
-  const std::string empty = cubetest::Write3DFile(project, "EMPTY", spec);
+  cubetest::Cube3DFileRecipe recipe;
+  recipe.ensembles = cubetest::LinesOf(std::vector<int>(8, 20));
+  recipe.samples = 64;
+  recipe.traceIncrement = 0.5f;
+  recipe.lineIncrement = 1;
+  recipe.timeIncrement = 1;
+  recipe.startX = recipe.startY = 0;
+  recipe.sample = [](int, int) { return 0.0f; };
+  const std::string empty = cubetest::Write3DFile(project, "EMPTY", recipe);
   const int reflector = cubetest::kDipStartSample + 5;  // trace 5 of every line
   chooser->answers.push_back({primary});
   window->LoadDataClick(T3DSender::rohdata1);
