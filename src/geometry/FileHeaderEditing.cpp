@@ -142,7 +142,7 @@ void FileHeaderValuesToTexts(FileHeaderTexts& T) {
   T.DistDim = p.DistanceDimension;
   T.TimeDim = p.TimeDimension;
   T.FileName = p.ManualFileName;
-  T.FileNameSpec = p.FileNameSpecification;
+  T.FileNameRecipe = p.FileNameSpecification;
   T.Comment = p.CommentText[1] + "\n" + p.CommentText[2];
   const int32_t type = p.ProfileDataType;
   T.DataType = kFileHeaderDataTypes[type >= 0 && type < kFileHeaderDataTypeCount ? type : 0];
@@ -190,7 +190,7 @@ void ConvertTextToInput(const FileHeaderTexts& T) {
   p.DistanceDimension = Str20Of(T.DistDim);
   p.TimeDimension = T.TimeDim == "distance-dim." ? p.DistanceDimension : Str20Of(T.TimeDim);
   p.ManualFileName = Str20Of(T.FileName);
-  p.FileNameSpecification = Str20Of(T.FileNameSpec);
+  p.FileNameSpecification = Str20Of(T.FileNameRecipe);
   const size_t cut = T.Comment.find('\n');
   p.CommentText[1] = T.Comment.substr(0, cut);
   p.CommentText[2] = cut == std::string::npos ? std::string() : T.Comment.substr(cut + 1);

@@ -16,7 +16,7 @@ struct FileHeaderTexts {
   std::string XStart, XEnd, YStart, YEnd, ZStart, ZEnd;
   std::string Number, TraceIncrement, TraceNumber, LineIncrement, TimeIncrement, SampleNumber, StartTime;
   std::string SRDistance, ShotPosition, ShotOffset, NominalFrequency, FileNameFactor;
-  std::string ProfDir, ProfConst, DistDim, TimeDim, FileName, FileNameSpec;
+  std::string ProfDir, ProfConst, DistDim, TimeDim, FileName, FileNameRecipe;
   std::string Comment;  // the memo: at most two lines joined by "\n"
   std::string DataType;
 };

@@ -250,7 +250,7 @@ FileHeaderTexts TFileHeader::Texts() const {
   t.DistDim = DistDimBox->currentText().toStdString();
   t.TimeDim = TimeDimBox->currentText().toStdString();
   t.FileName = Text(FileNameEdit);
-  t.FileNameSpec = FileNameSpecBox->currentText().toStdString();
+  t.FileNameRecipe = FileNameSpecBox->currentText().toStdString();
   t.Comment = CommentMemo->toPlainText().toStdString();
   t.DataType = DataTypeBox->currentText().toStdString();
   return t;
@@ -322,7 +322,7 @@ void TFileHeader::ShowFileHeaderValues() {
   DistDimBox->setCurrentText(Q(t.DistDim));
   TimeDimBox->setCurrentText(Q(t.TimeDim));
   FileNameEdit->setText(Q(t.FileName));
-  FileNameSpecBox->setCurrentText(Q(t.FileNameSpec));
+  FileNameSpecBox->setCurrentText(Q(t.FileNameRecipe));
   CommentMemo->setPlainText(Q(t.Comment));
   DataTypeBox->setCurrentText(Q(t.DataType));
   FixEndCoordinate->setEnabled(FixTraceIncrement->isChecked());

@@ -121,13 +121,13 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
   ApplyProcessingFlow = check(panel, m.ApplyProcessingFlow);
   grid->addWidget(ControlPanel, 0, 0, 1, 3);
 
-  // FilenameSpec
-  FilenameSpec = group(m.FilenameSpec, "filename specification");
-  auto* naming = new QFormLayout(FilenameSpec);
+  // FilenameRecipe
+  FilenameRecipe = group(m.FilenameRecipe, "filename specification");
+  auto* naming = new QFormLayout(FilenameRecipe);
   FileNameSpecBox = combo(naming, m.FileNameSpecBox, true);
   FileNameEdit = edit(naming, m.FileNameEdit);
   FileNameFactorEdit = edit(naming, m.FileNameFactorEdit);
-  grid->addWidget(FilenameSpec, 1, 0);
+  grid->addWidget(FilenameRecipe, 1, 0);
 
   // FormatSpecification
   FormatSpecification = new QGroupBox("format specification", this);
@@ -253,7 +253,7 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
   for (QWidget* w : std::initializer_list<QWidget*>{ListBox1, ExitListBox1, SaveListBox1}) w->hide();
 
   // After a direct conversion the first mouse move over these closes the dialog.
-  for (QWidget* w : std::initializer_list<QWidget*>{this, ControlPanel, FilenameSpec, FormatSpecification,
+  for (QWidget* w : std::initializer_list<QWidget*>{this, ControlPanel, FilenameRecipe, FormatSpecification,
                                                     SpecialInput, ConversionMode, Coordinates}) {
     w->setMouseTracking(true);
     w->installEventFilter(this);

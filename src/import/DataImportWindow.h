@@ -39,8 +39,8 @@ class TDataImport : public QDialog {
   QPushButton *StartConversion, *EndButton, *Help;
   QRadioButton *PrimaryFile, *SecondaryFile;
   QCheckBox *CheckExistingFilesButton, *CheckDataForNANValues, *ApplyProcessingFlow;
-  // FilenameSpec
-  QGroupBox* FilenameSpec;
+  // FilenameRecipe
+  QGroupBox* FilenameRecipe;
   QComboBox* FileNameSpecBox;
   QLineEdit *FileNameEdit, *FileNameFactorEdit;
   // FormatSpecification

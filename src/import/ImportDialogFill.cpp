@@ -243,7 +243,7 @@ void FillFormatOptions(TImportDialogModel& M) {
         static_cast<TControlState*>(&M.ReadMarkerEvent), static_cast<TControlState*>(&M.IEEEBoolean),
         static_cast<TControlState*>(&M.UnsignedBoolean), static_cast<TControlState*>(&M.SwapHeader)})
     c->Visible = false;
-  M.ConversionMode.Visible = M.FilenameSpec.Visible = M.HeaderInput.Visible = true;
+  M.ConversionMode.Visible = M.FilenameRecipe.Visible = M.HeaderInput.Visible = true;
   RestoreDefault(M, &TImportDialogModel::SwapBytesBoolean);
   RestoreDefault(M, &TImportDialogModel::ReadFileHeader);
   RestoreDefault(M, &TImportDialogModel::ReadMarkerEvent);
@@ -420,7 +420,7 @@ void FillFormatOptions(TImportDialogModel& M) {
     SetTimeAxisCaption();
   }
   if (f == "RADAN_TAPE") {
-    M.ConversionMode.Visible = M.FilenameSpec.Visible = M.HeaderInput.Visible = false;
+    M.ConversionMode.Visible = M.FilenameRecipe.Visible = M.HeaderInput.Visible = false;
     M.ControlFormatBoolean.Enabled() = M.OutputFormatBox.Enabled() = false;
   }
   if (f == "FD-total wavefield") {
@@ -478,7 +478,7 @@ TImportDialogModel::TImportDialogModel() {
            "if activated the processing flow named importprocessingflow will be automatically applied",
            &S::ApplyProcessingFlow);
 
-  FilenameSpec.Caption = "filename specification";
+  FilenameRecipe.Caption = "filename specification";
   FileNameSpecBox.Items = kFileNameSpecItems;
   SetEdit(FileNameEdit, "filename:");
   SetEdit(FileNameFactorEdit, "filename factor:");

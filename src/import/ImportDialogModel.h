@@ -73,8 +73,8 @@ struct TImportDialogModel {
   TCheckState CheckExistingFilesButton, CheckDataForNANValues, ApplyProcessingFlow;
   // PrimaryFile / SecondaryFile show Import.ImportTargetSlot.
 
-  // FilenameSpec
-  TControlState FilenameSpec;
+  // FilenameRecipe
+  TControlState FilenameRecipe;
   TComboState FileNameSpecBox;
   TEditState FileNameEdit, FileNameFactorEdit;
 

@@ -153,7 +153,7 @@ TEST_F(ImportDialogWindowTest, ANonNumberIsReportedAndStopsTheHandler) {
 
 TEST_F(ImportDialogWindowTest, AFileNamedAtStartIsConvertedAsTheDialogShows) {
   const fs::path data = Project() / "data" / "LINE.DZT";
-  vtest::DztSpec recipe;
+  vtest::DztRecipe recipe;
   recipe.scans = 12;
   vtest::WriteBytes(data, vtest::BuildDzt(recipe));
   Import.DirectImportFormat = 1;
@@ -188,7 +188,7 @@ TEST_F(ImportDialogWindowTest, TheTwoDFaceQuickOpenConvertsThroughTheDialog) {
   Startup.ApplicationTitle = "vorlen2dlumox";
   Import.ImportFormat = "RADAN";
   const fs::path data = Project() / "field" / "LINE.DZT";
-  vtest::DztSpec recipe;
+  vtest::DztRecipe recipe;
   recipe.scans = 9;
   vtest::WriteBytes(data, vtest::BuildDzt(recipe));
   Choose({data});

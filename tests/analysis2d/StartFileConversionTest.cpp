@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Scans with a band of strong samples, so the picture has a shape.
-vtest::DztSpec VariedRecording() {
-  vtest::DztSpec d;
+vtest::DztRecipe VariedRecording() {
+  vtest::DztRecipe d;
   d.scans = 60;
   d.samples = 100;
   d.value = [](int k, int, int s) { return int64_t(32768 + ((k * 37 + s * 11) % 4000 - 2000) * 8); };

@@ -20,7 +20,7 @@ using ConversionDriverTest = ConversionTest;
 constexpr char kSamplesDiffer[] = "number of samples must be equal for all original files";
 
 TEST_F(ConversionDriverTest, ReadingOnlyWritesNoProfileButTheReport) {
-  vtest::DztSpec d;
+  vtest::DztRecipe d;
   Write("A.DZT", d);
   d.scans = 7;
   Write("B.DZT", d);
@@ -65,7 +65,7 @@ TEST_F(ConversionDriverTest, CodeWithoutAFormatMakesAnEmptyLine) {
 }
 
 TEST_F(ConversionDriverTest, InputThatCannotBeOpenedSetsTheErrorFlag) {
-  vtest::DztSpec d;
+  vtest::DztRecipe d;
   Write("A.DZT", d);
   Import.ImportCombineMode = "several lines";
   EXPECT_TRUE(Convert({"A.DZT", "MISSING.DZT", "A.DZT"}));
@@ -75,7 +75,7 @@ TEST_F(ConversionDriverTest, InputThatCannotBeOpenedSetsTheErrorFlag) {
 }
 
 TEST_F(ConversionDriverTest, ACombinedLineEndedByAMissingFileGetsItsHeader) {
-  Write("A.DZT", vtest::DztSpec{});
+  Write("A.DZT", vtest::DztRecipe{});
   Import.ImportCombineMode = "combine lines/shots";
   EXPECT_TRUE(Convert({"A.DZT", "MISSING.DZT"}));
   const std::vector<fs::path> outputs = RawFiles();
@@ -85,7 +85,7 @@ TEST_F(ConversionDriverTest, ACombinedLineEndedByAMissingFileGetsItsHeader) {
 }
 
 TEST_F(ConversionDriverTest, TraceLimitLeavesAProfileWithAHeaderForItsTraces) {
-  vtest::DztSpec d;
+  vtest::DztRecipe d;
   Write("A.DZT", d);
   EXPECT_TRUE(Convert({"A.DZT"}, 1, true, 4));
   EXPECT_TRUE(prompter->sawText("max. number 4 of traces reached"));
@@ -97,7 +97,7 @@ TEST_F(ConversionDriverTest, TraceLimitLeavesAProfileWithAHeaderForItsTraces) {
 }
 
 TEST_F(ConversionDriverTest, SplitBeyondTheLastLineNumberIsTold) {
-  vtest::DztSpec d;
+  vtest::DztRecipe d;
   d.scans = 12;
   Write("A.DZT", d);
   Import.ImportMaxTracesPerLine = 5;
@@ -123,7 +123,7 @@ TEST_F(ConversionDriverTest, EveryOutputCreationIsChecked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    vtest::DztSpec d;
+    vtest::DztRecipe d;
     d.scans = 12;
     Write("A.DZT", d);
     Import.ImportMaxTracesPerLine = 6;
@@ -139,7 +139,7 @@ TEST_F(ConversionDriverTest, EveryOutputCreationIsChecked) {
 }
 
 TEST_F(ConversionDriverTest, ExistingOutputIsReplacedOnlyWhenConfirmed) {
-  vtest::DztSpec d;
+  vtest::DztRecipe d;
   Write("A.DZT", d);
   ASSERT_FALSE(Convert({"A.DZT"}));
   const fs::path output = RawFiles().at(0);
@@ -158,7 +158,7 @@ TEST_F(ConversionDriverTest, ExistingOutputIsReplacedOnlyWhenConfirmed) {
 }
 
 TEST_F(ConversionDriverTest, CombinedFilesShareOneLine) {
-  vtest::DztSpec d;
+  vtest::DztRecipe d;
   Write("A.DZT", d);
   d.scans = 4;
   Write("B.DZT", d);
@@ -174,7 +174,7 @@ TEST_F(ConversionDriverTest, CombinedFilesShareOneLine) {
 }
 
 TEST_F(ConversionDriverTest, CombinedFilesOfOtherSampleCountsStopBeforeTheirTraces) {
-  vtest::DztSpec d;
+  vtest::DztRecipe d;
   Write("A.DZT", d);
   d.samples = 32;
   Write("B.DZT", d);
@@ -190,7 +190,7 @@ TEST_F(ConversionDriverTest, CombinedFilesOfOtherSampleCountsStopBeforeTheirTrac
 }
 
 TEST_F(ConversionDriverTest, SeveralLinesAndCancel) {
-  vtest::DztSpec d;
+  vtest::DztRecipe d;
   for (const char* name : {"A.DZT", "B.DZT", "C.DZT"}) Write(name, d);
   Import.ImportCombineMode = "several lines";
   ASSERT_FALSE(Convert({"A.DZT", "B.DZT", "C.DZT"}));
@@ -221,7 +221,7 @@ TEST_F(ConversionDriverTest, FinishedLinesAreShownWhereTheTargetSays) {
     SetUp();
     prompter->clear();
     display = RecordingDisplay{};
-    vtest::DztSpec d;
+    vtest::DztRecipe d;
     d.channels = c.channels;
     Write("A.DZT", d);
     Import.ImportDisplayTarget = c.target;
@@ -250,7 +250,7 @@ TEST_F(ConversionDriverTest, FinishedLinesAreShownWhereTheTargetSays) {
 }
 
 TEST_F(ConversionDriverTest, MultiComponentsAreRotatedIntoThreeTraces) {
-  vtest::DztSpec d;
+  vtest::DztRecipe d;
   d.samples = 8;
   d.scans = 3;
   d.value = [](int k, int, int s) { return int64_t(32768 + (k + 1) * 100 + s); };
@@ -281,7 +281,7 @@ TEST_F(ConversionDriverTest, MultiComponentsAreRotatedIntoThreeTraces) {
 }
 
 TEST_F(ConversionDriverTest, DamagedRecordingsGiveAMessageOrAShorterProfile) {
-  vtest::DztSpec d;
+  vtest::DztRecipe d;
   d.samples = 32;
   d.scans = 12;
   const std::vector<uint8_t> whole = vtest::BuildDzt(d);
@@ -309,14 +309,14 @@ TEST_F(ConversionDriverTest, ChannelNumberFromTheFileName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    Write(c.name, vtest::DztSpec{});
+    Write(c.name, vtest::DztRecipe{});
     ASSERT_FALSE(Convert({c.name}, 1, false));
     EXPECT_EQ(Profile.MultiChannelNumber, c.number);
   }
 }
 
 TEST_F(ConversionDriverTest, MeanderingParallelLines) {
-  vtest::DztSpec d;
+  vtest::DztRecipe d;
   d.scans = 11;
   d.scansPerMeter = 1;
   for (const char* name : {"A.DZT", "B.DZT", "C.DZT"}) Write(name, d);

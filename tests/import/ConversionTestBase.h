@@ -51,7 +51,7 @@ class ConversionTest : public ::testing::Test {
   }
 
   fs::path Input(const std::string& name) const { return project.root() / "input" / name; }
-  void Write(const std::string& name, const vtest::DztSpec& d) { vtest::WriteBytes(Input(name), vtest::BuildDzt(d)); }
+  void Write(const std::string& name, const vtest::DztRecipe& d) { vtest::WriteBytes(Input(name), vtest::BuildDzt(d)); }
 
   // Converts the named files of the input folder; the error flag.
   bool Convert(std::vector<std::string> names, int32_t code = 1, bool write = true,

@@ -43,7 +43,7 @@ TEST_F(DirectConversionTest, TheFilesFolderBecomesTheProject) {
     project.MakeCurrentProject();
     GlobalSettings.Lumox2DMode = c.reducedFace;
     Startup.ApplicationTitle = "Vorlen2D";
-    vtest::WriteBytes(c.folder / "line.dzt", vtest::BuildDzt(vtest::DztSpec{}));
+    vtest::WriteBytes(c.folder / "line.dzt", vtest::BuildDzt(vtest::DztRecipe{}));
     Import.DirectImportFormat = 1;
     EXPECT_TRUE(ConvertStartFileDirectly((c.folder / "line.dzt").string()));
     EXPECT_EQ(Import.DirectImportFormat, 0);
@@ -62,7 +62,7 @@ TEST_F(DirectConversionTest, TheFilesFolderBecomesTheProject) {
 
 TEST_F(DirectConversionTest, NamesLongerThanTheListHoldsAreRefused) {
   const fs::path file = project.root() / (std::string(81, 'A') + ".DZT");
-  vtest::WriteBytes(file, vtest::BuildDzt(vtest::DztSpec{}));
+  vtest::WriteBytes(file, vtest::BuildDzt(vtest::DztRecipe{}));
   Import.DirectImportFormat = 1;
   EXPECT_FALSE(ConvertStartFileDirectly(file.string()));
   EXPECT_TRUE(prompter->sawText("length of original filename (without path) must not exceed 80 characters - please check"));

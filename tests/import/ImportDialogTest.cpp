@@ -252,7 +252,7 @@ TEST_F(ImportDialogTest, FormatChoicesSetTheirDefaultsAndLocks) {
 
   ChooseFormat("RADAN_TAPE");
   EXPECT_EQ(m.StartConversion.Caption, "open SCSI-menu");
-  EXPECT_FALSE(m.ConversionMode.Visible || m.FilenameSpec.Visible || m.HeaderInput.Visible);
+  EXPECT_FALSE(m.ConversionMode.Visible || m.FilenameRecipe.Visible || m.HeaderInput.Visible);
   EXPECT_FALSE(m.OutputFormatBox.Enabled());
 }
 

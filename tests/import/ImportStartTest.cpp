@@ -49,7 +49,7 @@ class ImportStartTest : public ConversionTest {
     StartImportConversion(m, services);
   }
   void Dzt(const std::string& name, int scans = 10) {
-    vtest::DztSpec d;
+    vtest::DztRecipe d;
     d.scans = scans;
     Write(name, d);
   }
@@ -155,7 +155,7 @@ TEST_F(ImportStartTest, ListFilesAndTheirNames) {
 TEST_F(ImportStartTest, NamesFromListsStayInsideTheProjectsRawData) {
   Dzt("ONE.DZT");
   fs::create_directories(project.root() / "other");
-  vtest::DztSpec d;
+  vtest::DztRecipe d;
   vtest::WriteBytes(project.root() / "other" / "TWO.DZT", vtest::BuildDzt(d));
   WriteText(Input("FILES.LST"), "ONE.DZT\n../other/TWO.DZT\n");
   Import.ImportCombineMode = "several lines";

@@ -43,7 +43,7 @@ TEST_F(RadanConversionTest, SampleWidthsAndChannelsBecomeOneProfilePerChannel) {
     SCOPED_TRACE(c.name);
     SetUp();
     Import.SwapBytesBoolean = c.singleHeader;
-    vtest::DztSpec d;
+    vtest::DztRecipe d;
     d.bits = c.bits;
     d.channels = c.channels;
     d.dataOffset = c.dataOffset;
@@ -83,7 +83,7 @@ TEST_F(RadanConversionTest, SampleWidthsAndChannelsBecomeOneProfilePerChannel) {
 }
 
 TEST_F(RadanConversionTest, ReportLinesAre162BytesAndTellEveryChannel) {
-  vtest::DztSpec d;
+  vtest::DztRecipe d;
   d.channels = 2;
   Write("LINE.DZT", d);
   ASSERT_FALSE(Convert({"LINE.DZT"}));
@@ -104,7 +104,7 @@ TEST_F(RadanConversionTest, ReportLinesAre162BytesAndTellEveryChannel) {
 }
 
 TEST_F(RadanConversionTest, LongRecordingIsSplitIntoContinuingLines) {
-  vtest::DztSpec d;
+  vtest::DztRecipe d;
   d.samples = 4;
   d.scans = 25000;
   d.scansPerMeter = 10;
@@ -137,7 +137,7 @@ TEST_F(RadanConversionTest, LongRecordingIsSplitIntoContinuingLines) {
 }
 
 TEST_F(RadanConversionTest, SplitWithoutIncrementDerivesItFromTheEnteredLine) {
-  vtest::DztSpec d;
+  vtest::DztRecipe d;
   d.samples = 4;
   d.scans = 101;
   d.scansPerMeter = 0;
@@ -177,7 +177,7 @@ TEST_F(RadanConversionTest, MarkerScans) {
     SCOPED_TRACE(c.name);
     SetUp();
     Import.ReadMarkerEvent = c.autodetect;
-    vtest::DztSpec d;
+    vtest::DztRecipe d;
     d.bits = c.bits;
     d.channels = c.channels;
     d.samples = 100;
@@ -238,7 +238,7 @@ TEST_F(RadanConversionTest, DzxMarksHitTheirScanInEveryChannel) {
   for (int channels : {1, 2}) {
     SCOPED_TRACE(channels);
     SetUp();
-    vtest::DztSpec d;
+    vtest::DztRecipe d;
     d.bits = 32;
     d.channels = channels;
     d.value = [](int, int, int s) { return int64_t(s == 1 ? 0 : 1000 + s); };
@@ -273,7 +273,7 @@ TEST_F(RadanConversionTest, GpsTimeMarks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    vtest::DztSpec d;
+    vtest::DztRecipe d;
     Write("LINE.DZT", d);
     std::vector<uint8_t> tmf(80 + 8 * c.entries.size(), 0);
     record(tmf, 0, 0, 4830.0, 1215.0, 500, 120000.0);
@@ -323,7 +323,7 @@ TEST_F(RadanConversionTest, DamagedHeadersAreTold) {
     SCOPED_TRACE(c.name);
     SetUp();
     prompter->clear();
-    std::vector<uint8_t> bytes = vtest::BuildDzt(vtest::DztSpec{});
+    std::vector<uint8_t> bytes = vtest::BuildDzt(vtest::DztRecipe{});
     c.damage(bytes);
     vtest::WriteBytes(Input("BAD.DZT"), bytes);
     EXPECT_TRUE(Convert({"BAD.DZT"}));

@@ -26,7 +26,7 @@ class RadanHeaderTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(folder); }
 
   // Writes the recording and reads its first header; the file stays open in `in`.
-  TRadanHeaderInfo ReadFirst(const vtest::DztSpec& d) {
+  TRadanHeaderInfo ReadFirst(const vtest::DztRecipe& d) {
     const fs::path file = folder / "H.DZT";
     vtest::WriteBytes(file, vtest::BuildDzt(d));
     EXPECT_TRUE(in.Open(file.string(), 1, RecordFileMode::Read));
@@ -41,7 +41,7 @@ class RadanHeaderTest : public ::testing::Test {
 };
 
 TEST_F(RadanHeaderTest, FieldsOfTheFirstHeader) {
-  vtest::DztSpec d;
+  vtest::DztRecipe d;
   d.samples = 512;
   d.range = 64;
   d.position = -3;
@@ -91,7 +91,7 @@ TEST_F(RadanHeaderTest, IncrementStartTimeAndHeaderBlock) {
     in.Close();
     Import.ImportReadTraceIncrement = c.readIncrement;
     Import.SavedImportReadStartTime = c.readStartTime;
-    vtest::DztSpec d;
+    vtest::DztRecipe d;
     d.bits = c.bits;
     d.dataOffset = c.dataOffset;
     d.scansPerMeter = c.scansPerMeter;
@@ -107,7 +107,7 @@ TEST_F(RadanHeaderTest, IncrementStartTimeAndHeaderBlock) {
 }
 
 TEST_F(RadanHeaderTest, FurtherChannelHeaders) {
-  vtest::DztSpec d;
+  vtest::DztRecipe d;
   d.channels = 2;
   d.scansPerMeter = 40;
   ReadFirst(d);
@@ -131,7 +131,7 @@ TEST_F(RadanHeaderTest, FurtherChannelHeaders) {
 }
 
 TEST_F(RadanHeaderTest, GainsAndTextBlocks) {
-  vtest::DztSpec d;
+  vtest::DztRecipe d;
   d.range = 110;
   for (int k = 1; k <= 12; ++k) d.rangeGains.push_back(float(k));
   d.text = std::string("ABCDEFGHIJKLMNOPQRST") + "abcdefghij\x01klmnopqrs" + "UVWXY";
@@ -163,7 +163,7 @@ TEST_F(RadanHeaderTest, MarkerRangeFollowsTheSampleWidth) {
     SetUp();
     in.Close();
     Import.ImportMinMarkerValue = c.before;
-    vtest::DztSpec d;
+    vtest::DztRecipe d;
     d.bits = c.bits;
     ReadFirst(d);
     EXPECT_EQ(Import.ImportMinMarkerValue, c.low);
@@ -181,7 +181,7 @@ TEST_F(RadanHeaderTest, RefusedHeaders) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     in.Close();
-    vtest::DztSpec d;
+    vtest::DztRecipe d;
     d.samples = c.samples;
     d.scans = 0;
     std::vector<uint8_t> bytes = vtest::BuildDzt(d);

@@ -54,7 +54,7 @@ inline void PutF64(std::vector<uint8_t>& b, size_t at, double v) {
 
 // A GSSI DZT recording: one header block per channel (or one with
 // singleHeader), then the scans of all channels in turn.
-struct DztSpec {
+struct DztRecipe {
   int channels = 1;
   int samples = 64;
   int bits = 16;
@@ -70,7 +70,7 @@ struct DztSpec {
   };
 };
 
-inline std::vector<uint8_t> DztHeaderBlock(const DztSpec& d, int channel) {
+inline std::vector<uint8_t> DztHeaderBlock(const DztRecipe& d, int channel) {
   const int block = std::max(d.dataOffset, 128);
   std::vector<uint8_t> h(size_t(block), 0);
   PutU16(h, 0, 0x00FF);
@@ -105,7 +105,7 @@ inline std::vector<uint8_t> DztHeaderBlock(const DztSpec& d, int channel) {
   return h;
 }
 
-inline std::vector<uint8_t> BuildDzt(const DztSpec& d) {
+inline std::vector<uint8_t> BuildDzt(const DztRecipe& d) {
   std::vector<uint8_t> file;
   const int headers = d.singleHeader ? 1 : d.channels;
   for (int c = 0; c < headers; ++c) {

@@ -13,20 +13,20 @@
 
 namespace layershow_test {
 
-struct PickSpec {
+struct PickRecipe {
   double Distance, Time;
   float Amplitude = 0, Velocity = 0;
 };
 
 inline std::string WritePicks(const std::string& Name, const std::string& Code, int Layer, float MeanVelocity,
-                              const std::vector<PickSpec>& Picks) {
+                              const std::vector<PickRecipe>& Picks) {
   TPickList list;
   list.Header.GlobalCode = Code;
   list.Header.LayerNumber = Layer;
   list.Header.MeanVelocity = MeanVelocity;
   list.Header.PickDistanceUnit = "METER";
   list.Header.PickTimeUnit = "ns";
-  for (const PickSpec& p : Picks) {
+  for (const PickRecipe& p : Picks) {
     TPickRecord r;
     r.Distance = p.Distance;
     r.Time = p.Time;
@@ -40,9 +40,9 @@ inline std::string WritePicks(const std::string& Name, const std::string& Code, 
 }
 
 // Picks of a boundary at x = 0..9 where Time(x) > 0.
-inline std::vector<PickSpec> Boundary(const std::function<double(int)>& Time,
+inline std::vector<PickRecipe> Boundary(const std::function<double(int)>& Time,
                                       const std::function<float(int)>& Velocity = nullptr) {
-  std::vector<PickSpec> out;
+  std::vector<PickRecipe> out;
   for (int x = 0; x <= 9; ++x) {
     const double t = Time(x);
     if (t > 0) out.push_back({double(x), t, float(x + 1), Velocity ? Velocity(x) : 0.0f});
