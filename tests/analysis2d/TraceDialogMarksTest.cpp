@@ -10,7 +10,7 @@
 #include <QTableWidget>
 #include <memory>
 
-#include "AnalysisWindowFixture.h"
+#include "TraceDialogFixture.h"
 #include "analysis2d/AnalysisStepDialogs.h"
 #include "analysis2d/ImageCoordinates.h"
 #include "processing/TraceInterpolationWindow.h"
@@ -31,17 +31,8 @@ constexpr QRgb kAquaRgb = 0x00FFFF, kRedRgb = 0xFF0000, kWhiteRgb = 0xFFFFFF;
 
 float Wave(int trace, int sample) { return float(((trace + sample) % 9) - 4) * 100.0f; }
 
-class TraceDialogMarksTest : public vtest::AnalysisWindowFixture {
+class TraceDialogMarksTest : public vtest::TraceDialogFixture {
  protected:
-  void InstallServices() override {
-    dialog_ = std::make_unique<TTraceInterpolationProcessing>();
-    InstallAnalysisTraceDialog(dialog_.get());
-  }
-  void TearDown() override {
-    AnalysisWindowFixture::TearDown();
-    InstallAnalysisTraceDialog(nullptr);
-    dialog_.reset();
-  }
   void OpenProfile() {
     const fs::path input = WriteProfile(fixture_.rawData() / "LINE.DAT", kTraces, kSamples, Wave);
     Choose({input});
@@ -55,7 +46,6 @@ class TraceDialogMarksTest : public vtest::AnalysisWindowFixture {
   // Just inside the data area, where a single trace is marked.
   QRgb InsideTop(int trace) const { return Pixel(Column(trace), Slots.PlotMarginTop + 10); }
 
-  std::unique_ptr<TTraceInterpolationProcessing> dialog_;
 };
 
 TEST_F(TraceDialogMarksTest, DraggedRectangleBecomesAMarkedTraceRange) {

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "../processing/WholeFileTestSupport.h"
-#include "AnalysisWindowFixture.h"
+#include "TraceDialogFixture.h"
 #include "analysis2d/AnalysisStepDialogs.h"
 #include "platform/Paths.h"
 #include "platform/Progress.h"
@@ -30,20 +30,10 @@ constexpr int kTraces = 24, kSamples = 40;
 // Each trace its own ramp, so that the order of the traces shows.
 float Ramp(int trace, int sample) { return float(trace * 10 - sample); }
 
-class TraceProcessingEndToEndTest : public vtest::AnalysisWindowFixture {
+class TraceProcessingEndToEndTest : public vtest::TraceDialogFixture {
  protected:
-  void InstallServices() override {
-    dialog_ = std::make_unique<TTraceInterpolationProcessing>();
-    InstallAnalysisTraceDialog(dialog_.get());
-  }
-  void TearDown() override {
-    AnalysisWindowFixture::TearDown();
-    InstallAnalysisTraceDialog(nullptr);
-    dialog_.reset();
-  }
 
   ScopedRecordingProgress progress_;
-  std::unique_ptr<TTraceInterpolationProcessing> dialog_;
 };
 
 TEST_F(TraceProcessingEndToEndTest, FlippedProfileIsWrittenAndShownBesideTheInput) {
