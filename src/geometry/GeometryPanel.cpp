@@ -556,3 +556,61 @@ void ChoosePanelWorkingDirectory(GeometryPanelModel& m, int32_t Item) {
   }
   m.WorkingDirectoryCaption = WorkingDirectoryCaptionFor(Dirs.ProjectDirectory);
 }
+
+void TakeTraceCoordinateEdits(GeometryPanelModel& m) {
+  ProfileState& p = Profile;
+  TextToSingle(m.TraceIncEdit, p.TraceIncrement);
+  TextToDouble(m.StartEdit, p.ProfileStart);
+  TextToSingle(m.ShotPosEdit, p.ShotPosition);
+  p.ProfileEnd = p.ProfileStart + double(p.NumberOfTraces - 1) * p.TraceIncrement;
+  SetProfileDirectionRange(p.ProfileStart, p.ProfileEnd);
+}
+
+void ShowTraceCoordinateResult(GeometryPanelModel& m) {
+  ProfileState& p = Profile;
+  GetProfileDirectionRange(p.ProfileStart, p.ProfileEnd);
+  GeometryPanel.PanelEditsReady = false;
+  m.TraceIncEdit = G(p.TraceIncrement);
+  m.StartEdit = G(p.ProfileStart);
+  m.EndEdit = G(p.ProfileEnd);
+  m.ShotPosEdit = G(p.ShotPosition);
+  GeometryPanel.PanelEditsReady = true;
+}
+
+void ChooseProjectProcessing(GeometryPanelModel& m, bool Checked) {
+  GeometryPanelState& g = GeometryPanel;
+  m.ProjectProcessing = Checked;
+  if (Checked) {
+    FileDialogRequest request;
+    request.InitialFolder = Dirs.ProjectDirectory + "\\procdata\\";
+    request.DefaultExt = "PAR";
+    const FileDialogResult chosen = ChooseFileToOpen(request);
+    g.ProjectProcessingFileName = chosen.Accepted && !chosen.Files.empty() ? chosen.Files.front() : std::string();
+  } else {
+    g.ProjectProcessingFileName.clear();
+  }
+  Files.DataFileNames[1] = Files.NewProcessedDataFileName;
+  g.DataJustImported = true;
+  ActivateGeometryPanel(m);
+  std::string name;
+  ExtractFileNameUpper(g.ProjectProcessingFileName, name);
+  m.ProjectProcessingLabel = name;
+}
+
+bool SaveActualProcessing(GeometryPanelModel& m) {
+  FileDialogRequest request;
+  request.InitialFolder = Dirs.ProjectDirectory + "\\procdata\\";
+  request.DefaultExt = "PAR";
+  const FileDialogResult chosen = ChooseFileToSave(request);
+  if (!chosen.Accepted || chosen.Files.empty()) return false;
+  BuildAndRunPanelFlow(m);
+  Files.OutputHeaderFileName = chosen.Files.front();
+  WriteParameterFile(false);
+  return true;
+}
+
+void StepPanelAmplitude(GeometryPanelModel& m, bool Up) {
+  GeometryPanelServices& services = CurrentGeometryPanelServices();
+  services.ChangeDisplayAmplitudeScale(Up ? 0.2f : -0.2f);
+  m.PlotscaleEdit = services.PlotScaleText();
+}

@@ -104,6 +104,18 @@ void PanelTraceIncrementChanged(GeometryPanelModel& Model);
 void PanelStartChanged(GeometryPanelModel& Model);
 void PanelEndChanged(GeometryPanelModel& Model);
 void PanelLateralOffsetChanged(GeometryPanelModel& Model);
+// "trace coordinates": the edits into the profile before the trace-header
+// table opens, and the profile range back into the edits afterwards.
+void TakeTraceCoordinateEdits(GeometryPanelModel& Model);
+void ShowTraceCoordinateResult(GeometryPanelModel& Model);
+// "project processing" ticked or cleared: the file chosen (or dropped) and
+// the panel activated as after an import.
+void ChooseProjectProcessing(GeometryPanelModel& Model, bool Checked);
+// "save act.processing": the flow built and run, the header then written to
+// the chosen file too. False when no file was chosen.
+bool SaveActualProcessing(GeometryPanelModel& Model);
+// The amplitude buttons: the 2D window's scale up or down by 20 %.
+void StepPanelAmplitude(GeometryPanelModel& Model, bool Up);
 // "working directory" item chosen.
 void ChoosePanelWorkingDirectory(GeometryPanelModel& Model, int32_t Item);
 std::string WorkingDirectoryCaptionFor(const std::string& Directory);

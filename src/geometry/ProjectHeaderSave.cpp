@@ -182,9 +182,9 @@ void RunFollowUps(const std::string& data, const ProjectHeaderSaveOptions& o, co
     CoordinateRun.StartDistance = 0;
     TraceHeaderOptions.CalculateDistanciesUseZCoordinate = false;
     rt.CoordinateOperation(data, kOpCalculateDistances, 0, 0, 0, 0, error);
+    // The trace header window is released: its options start from their defaults.
+    TraceHeaderOptions = TraceHeaderOptionsState{};
   }
-  // The trace header window is released: its options start from their defaults.
-  TraceHeaderOptions = TraceHeaderOptionsState{};
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
                                         processing-flow block (struct module):
                                         "step <name> <int1..int8> <dialog> <v1..v4>"
   project_table.py header HEADER        chosen header values: "<name> <value>"
+  project_table.py pdftext PDF          the text pdftotext finds in a printout
   project_table.py traces DATA FORMAT SAMPLES
                                         numpy: per trace "trace <k> <distance>
                                         <receiver x> <receiver y> <sample sum>"
@@ -17,6 +18,7 @@ The offsets are written from the published layout tables, not from the C++ code.
 """
 import csv
 import struct
+import subprocess
 import sys
 
 import numpy as np
@@ -89,6 +91,9 @@ def main(argv):
         flow(argv[2])
     elif mode == "header":
         header(argv[2])
+    elif mode == "pdftext":
+        print(subprocess.run(["pdftotext", "-layout", argv[2], "-"], check=True, capture_output=True,
+                             text=True).stdout)
     elif mode == "traces":
         traces(argv[2], int(argv[3]), int(argv[4]))
     else:
