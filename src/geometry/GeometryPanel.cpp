@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/AxisCaptions.h"
+#include "core/ColorScale.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -613,4 +614,17 @@ void StepPanelAmplitude(GeometryPanelModel& m, bool Up) {
   GeometryPanelServices& services = CurrentGeometryPanelServices();
   services.ChangeDisplayAmplitudeScale(Up ? 0.2f : -0.2f);
   m.PlotscaleEdit = services.PlotScaleText();
+}
+
+void PanelPlotScaleChanged(GeometryPanelModel& m) {
+  DisplaySettings& d = Plot;
+  if (d.PlotMode != "Wigglemode") {
+    TextToSingle(m.PlotscaleEdit, d.PlotTraceNormalize ? d.PlotScaleNormalized : d.PlotScale);
+  } else if (d.PlotTraceNormalize) {
+    TextToInteger(m.PlotscaleEdit, d.WiggleScaleNorm);
+  } else {
+    TextToSingle(m.PlotscaleEdit, d.WiggleScale);
+  }
+  CurrentGeometryPanelServices().SetPlotScaleText(m.PlotscaleEdit);
+  SyncColorScaleAndRange(false);
 }

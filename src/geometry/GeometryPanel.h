@@ -116,6 +116,8 @@ void ChooseProjectProcessing(GeometryPanelModel& Model, bool Checked);
 bool SaveActualProcessing(GeometryPanelModel& Model);
 // The amplitude buttons: the 2D window's scale up or down by 20 %.
 void StepPanelAmplitude(GeometryPanelModel& Model, bool Up);
+// The plot-scale edit into the scale of the plot mode and the 2D window.
+void PanelPlotScaleChanged(GeometryPanelModel& Model);
 // "working directory" item chosen.
 void ChoosePanelWorkingDirectory(GeometryPanelModel& Model, int32_t Item);
 std::string WorkingDirectoryCaptionFor(const std::string& Directory);

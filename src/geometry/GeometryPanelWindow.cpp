@@ -11,6 +11,7 @@
 #include "core/TextRoutines.h"
 #include "geometry/TraceHeaderTabellaWindow.h"
 #include "platform/Prompter.h"
+#include "state/MessageSettings.h"
 #include "state/ProjectHeaderState.h"
 
 namespace {
@@ -210,11 +211,17 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
   edited("StartEdit", PanelStartChanged);
   edited("EndEdit", PanelEndChanged);
   edited("LatOffsetEdit", PanelLateralOffsetChanged);
+  edited("PlotscaleEdit", PanelPlotScaleChanged);
   connect(WorkingDirectory, &QComboBox::activated, this, [this](int item) {
     TakeControls();
     ChoosePanelWorkingDirectory(Model, item);
     ShowModel();
   });
+  ShowWarningMessage = new QCheckBox("show warning messages", this);
+  ShowWarningMessage->setObjectName("ShowWarningMessage");
+  root->addWidget(ShowWarningMessage);
+  connect(ShowWarningMessage, &QCheckBox::clicked, this,
+          [](bool on) { MessageSettings.ShowWarningMessages = on; });
   ShowModel();
 }
 
@@ -226,6 +233,7 @@ void TVorlenw2DLumoxGeometry_Processing::showEvent(QShowEvent* e) {
 void TVorlenw2DLumoxGeometry_Processing::FormActivate() {
   TakeControls();
   ActivateGeometryPanel(Model);
+  ShowWarningMessage->setChecked(MessageSettings.ShowWarningMessages);
   ShowModel();
 }
 

@@ -21,6 +21,7 @@ class TVorlenw2DLumoxGeometry_Processing : public QDialog {
   // The row check boxes and edits by their names ("SubtractMean", "SubtractMeanEdit1", ...).
   std::map<std::string, QCheckBox*> Boxes;
   std::map<std::string, QLineEdit*> Edits;
+  QCheckBox* ShowWarningMessage;
   QComboBox *TimeDimBox, *StaticCorrectionGroup, *StaticCorrectionPolarity, *WorkingDirectory;
   QPushButton *CloseButton, *ApplyButton, *ResetProc, *ResetGeom, *SpeedPickDown, *SpeedPickUp, *SaveProc,
       *ShowTraceHeaderTabella, *SpinButtonUp, *SpinButtonDown;

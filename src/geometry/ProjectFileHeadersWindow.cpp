@@ -127,6 +127,15 @@ TProjectFileHeadersForm::TProjectFileHeadersForm(QWidget* parent) : QDialog(pare
   UpdateCorrectLatOffsetEdit = new QLineEdit("0", this);
   UpdateCorrectReadFromAsciiFile = box("UpdateCorrectReadFromAsciiFile", "offsets from file");
   UpdateCorrectReadFromFileHeader = box("UpdateCorrectReadFromFileHeader", "offsets from header");
+  AsciiInterpolUseDistancies = box("AsciiInterpolUseDistancies", "distancies instead of tracenos");
+  NoDegreeConversion = box("NoDegreeConversion", "NMEA-string no degree");
+  ConsiderBlankGPSLines = box("ConsiderBlankGPSLines", "consider blank lines");
+  GPSReadFromoneSingleFile = box("GPSReadFromoneSingleFile", "read from one file");
+  UTMLatitudeCoordinate = new QComboBox(this);
+  UTMLatitudeCoordinate->setToolTip("latitude");
+  GPSLatitudeCoordinate = new QComboBox(this);
+  GPSLatitudeCoordinate->setToolTip("1.orig.coord");
+  for (QComboBox* b : {UTMLatitudeCoordinate, GPSLatitudeCoordinate}) b->addItems({"x-coord", "y-coord"});
   const std::vector<QWidget*> row1 = {SaveButton, ParameterFileOldFormat, CloseButton, UpdateButton, PrintButton,
                                       Interpolate, UpdatePlotSettings, UpdateAxisNames, FixTraceIncrement,
                                       FixEndCoordinate};
@@ -137,8 +146,10 @@ TProjectFileHeadersForm::TProjectFileHeadersForm(QWidget* parent) : QDialog(pare
                                       UtmToDegreeZoneCombo, CorrectForOffset, OffsetOnXPostition,
                                       UpdateCorrectOffsetEdit, UpdateCorrectLatOffsetEdit,
                                       UpdateCorrectReadFromAsciiFile, UpdateCorrectReadFromFileHeader};
+  const std::vector<QWidget*> row4 = {AsciiInterpolUseDistancies, NoDegreeConversion, ConsiderBlankGPSLines,
+                                      GPSReadFromoneSingleFile, UTMLatitudeCoordinate, GPSLatitudeCoordinate};
   int r = 0;
-  for (const auto* row : {&row1, &row2, &row3}) {
+  for (const auto* row : {&row1, &row2, &row3, &row4}) {
     for (size_t c = 0; c < row->size(); ++c) controls->addWidget((*row)[c], r, int(c));
     ++r;
   }
@@ -183,6 +194,7 @@ TProjectFileHeadersForm::TProjectFileHeadersForm(QWidget* parent) : QDialog(pare
     if (on) UpdateCorrectReadFromAsciiFile->setChecked(false);
     UpdateTraceHeadersChange();
   });
+  connect(UTMLatitudeCoordinate, &QComboBox::activated, this, [](int item) { Import.LatLongStoreCode = item; });
   // The list is emptied for this window's run.
   Import.FileNameListCount = 0;
   for (std::string& name : Import.FileNameList) name.clear();
@@ -194,7 +206,8 @@ void TProjectFileHeadersForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   FileFilterEdit->setText(Q(Files.DataFileMask));
   FixEndCoordinate->setEnabled(FixTraceIncrement->isChecked());
-  Model.Save.UTMLatitudeCoordinate = Model.Save.GPSLatitudeCoordinate = Import.LatLongStoreCode;
+  UTMLatitudeCoordinate->setCurrentIndex(Import.LatLongStoreCode);
+  GPSLatitudeCoordinate->setCurrentIndex(Import.LatLongStoreCode);
   UpdateTraceHeadersChange();
 }
 
@@ -229,6 +242,12 @@ void TProjectFileHeadersForm::TakeControls() {
   o.UpdateCorrectLatOffsetEdit = S(UpdateCorrectLatOffsetEdit->text());
   o.UpdateCorrectReadFromAsciiFile = UpdateCorrectReadFromAsciiFile->isChecked();
   o.UpdateCorrectReadFromFileHeader = UpdateCorrectReadFromFileHeader->isChecked();
+  o.AsciiInterpolUseDistancies = AsciiInterpolUseDistancies->isChecked();
+  o.NoDegreeConversion = NoDegreeConversion->isChecked();
+  o.ConsiderBlankGPSLines = ConsiderBlankGPSLines->isChecked();
+  o.GPSReadFromoneSingleFile = GPSReadFromoneSingleFile->isChecked();
+  o.UTMLatitudeCoordinate = UTMLatitudeCoordinate->currentIndex();
+  o.GPSLatitudeCoordinate = GPSLatitudeCoordinate->currentIndex();
 }
 
 void TProjectFileHeadersForm::ShowModel() {
@@ -331,6 +350,14 @@ void TProjectFileHeadersForm::UpdateTraceHeadersChange() {
   UtmConversion->setEnabled(p.UtmConversionEnabled);
   CalculateDistancies->setEnabled(p.CalculateDistanciesEnabled);
   OffsetOnXPostition->setVisible(p.OffsetOnX);
+  UTMLatitudeCoordinate->setVisible(p.Latitude);
+  GPSLatitudeCoordinate->setVisible(p.OrigCoord);
+  GPSReadFromoneSingleFile->setVisible(p.ReadFromOneFile);
+  AsciiInterpolUseDistancies->setVisible(p.AsciiInterpolUseDistancies);
+  NoDegreeConversion->setVisible(p.NoDegree);
+  ConsiderBlankGPSLines->setVisible(p.BlankLines);
+  ConsiderBlankGPSLines->setText(Q(p.BlankLinesCaption));
+  ConsiderBlankGPSLines->setToolTip(Q(p.BlankLinesHint));
 }
 
 void TProjectFileHeadersForm::ExitListBox1Click() {

@@ -29,7 +29,9 @@ class TProjectFileHeadersForm : public QDialog {
   QCheckBox *ParameterFileOldFormat, *UpdatePlotSettings, *UpdateAxisNames, *FixTraceIncrement, *FixEndCoordinate,
       *UpdateDistanceDimension, *UpdateTimeDimension, *UpdateDataType, *CommentMarker, *CalculateDistancies,
       *UtmConversion, *UtmToDegreeConversion, *CorrectForOffset, *UpdateCorrectReadFromAsciiFile,
-      *UpdateCorrectReadFromFileHeader, *OffsetOnXPostition;
+      *UpdateCorrectReadFromFileHeader, *OffsetOnXPostition, *AsciiInterpolUseDistancies, *NoDegreeConversion,
+      *ConsiderBlankGPSLines, *GPSReadFromoneSingleFile;
+  QComboBox *UTMLatitudeCoordinate, *GPSLatitudeCoordinate;
   QSpinBox* ProcessingLabelSpinEdit;
   QListWidget* ListBox1;
 
