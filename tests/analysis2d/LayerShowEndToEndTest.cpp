@@ -85,7 +85,7 @@ TEST_F(LayerShowEndToEndTest, CreateReportAndVelocitiesFromTheLayerShowPanel) {
   form->SeparatorGroupBox->SetItemIndex(1);
   form->StartButton->click();
   EXPECT_EQ(ReadAll(fixture_.root() / "ASCII" / "LAYERS.REP"),
-            ReadAll(fs::path(__FILE__).parent_path().parent_path() / "traveltime" / "golden" / "PANEL.REP"));
+            ReadAll(fs::path(VORLEN_TESTS_DIR) / "traveltime" / "golden" / "PANEL.REP"));
 
   window_->CreateLayerVelocity->click();
   form->FileNameEdit->setText("vel");

@@ -130,7 +130,7 @@ TEST_F(LayerShowFormTest, CreateReportAndVelocitiesFromThePanel) {
   form.SeparatorGroupBox->SetItemIndex(1);
   form.StartButton->click();
   EXPECT_EQ(ReadAll(project_->Root() / "ASCII" / "LAYERS.REP"),
-            ReadAll(fs::path(__FILE__).parent_path() / "golden" / "PANEL.REP"));
+            ReadAll(fs::path(VORLEN_TESTS_DIR) / "traveltime" / "golden" / "PANEL.REP"));
   form.FileNameEditChange();
   EXPECT_EQ(form.FileNameExistLabel->text(), "file already exists");
 
