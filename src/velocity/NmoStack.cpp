@@ -1,13 +1,18 @@
 #include "velocity/NmoStack.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
+#include <unordered_map>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -194,6 +199,9 @@ class NmoRun {
                                scratch_ = std::make_unique<FilterArray>();
   std::unique_ptr<TTraceRecordWithSamples> record_ = std::make_unique<TTraceRecordWithSamples>();
   std::unique_ptr<FilterArray> rasterTrace_ = std::make_unique<FilterArray>();
+  static constexpr size_t kKeptMoveouts = 4096;
+  std::vector<float> previousVelocity_;
+  std::unordered_map<uint64_t, std::vector<int32_t>> moveouts_;
   int32_t rasterTraceRead_ = 0;
   std::vector<int32_t> limit_;       // largest offset number stacked at sample j
   bool perSampleCounts_ = false;
@@ -247,6 +255,67 @@ class NmoRun {
   }
 
   void VelocityFunction(double Position, float SlantMinVel) {
+    ComputeVelocityFunction(Position, SlantMinVel);
+    // The moveouts computed for the ensembles before hold while the
+    // velocities stay the same (one raster trace, one constant velocity).
+    const float* v = velocity_->data();
+    if (previousVelocity_.size() != size_t(n_) + 1 ||
+        !std::equal(previousVelocity_.begin() + 1, previousVelocity_.end(), v + 1)) {
+      previousVelocity_.assign(v, v + n_ + 1);
+      moveouts_.clear();
+    }
+  }
+
+  // Input sample (0: none) of every output sample at a squared offset.
+  const int32_t* MoveoutIndices(double xx) {
+    std::vector<int32_t>& idx = moveouts_[std::bit_cast<uint64_t>(xx)];
+    if (!idx.empty()) return idx.data();
+    if (moveouts_.size() > kKeptMoveouts) {
+      moveouts_.clear();
+      return MoveoutIndices(xx);
+    }
+    const FilterArray& v = *velocity_;
+    idx.resize(size_t(n_) + 1, 0);
+    const auto one = [&](int32_t j) {
+      const double vj = v[size_t(j)];
+      const double t = vj > 0 ? std::sqrt(t0Squared_[size_t(j)] + xx / (vj * vj)) : t0_[size_t(j)];
+      idx[size_t(j)] = MoveoutSampleIndex(t, startTime_, dt_, n_);
+    };
+    int32_t j = 1;
+#if defined(__SSE2__)
+    // Two samples at a time with the same IEEE operations as MoveoutSampleIndex
+    // (no fused steps), so the indices are those of the rule; samples whose
+    // time falls outside the trace take the rule itself.
+    if (dt_ > 0) {
+      const __m128d vxx = _mm_set1_pd(xx), start = _mm_set1_pd(startTime_), step = _mm_set1_pd(dt_);
+      const __m128d zero = _mm_setzero_pd(), magic = _mm_set1_pd(0x1p52), count = _mm_set1_pd(double(n_));
+      for (; j + 1 <= n_; j += 2) {
+        const __m128d vj =
+            _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v.data() + j))));
+        const __m128d positive = _mm_cmpgt_pd(vj, zero);
+        const __m128d moved =
+            _mm_sqrt_pd(_mm_add_pd(_mm_loadu_pd(t0Squared_.data() + j), _mm_div_pd(vxx, _mm_mul_pd(vj, vj))));
+        const __m128d t = _mm_or_pd(_mm_and_pd(positive, moved), _mm_andnot_pd(positive, _mm_loadu_pd(t0_.data() + j)));
+        const __m128d q = _mm_div_pd(_mm_sub_pd(t, start), step);
+        if (_mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(q, zero), _mm_cmplt_pd(q, count))) != 3) {
+          one(j);
+          one(j + 1);
+          continue;
+        }
+        const __m128d r = _mm_sub_pd(_mm_add_pd(q, magic), magic);
+        const int keep = _mm_movemask_pd(_mm_cmplt_pd(r, count));
+        alignas(16) int32_t k[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(k), _mm_cvttpd_epi32(r));
+        idx[size_t(j)] = keep & 1 ? k[0] + 1 : 0;
+        idx[size_t(j) + 1] = keep & 2 ? k[1] + 1 : 0;
+      }
+    }
+#endif
+    for (; j <= n_; ++j) one(j);
+    return idx.data();
+  }
+
+  void ComputeVelocityFunction(double Position, float SlantMinVel) {
     FilterArray& v = *velocity_;
     std::fill(v.begin(), v.begin() + n_ + 1, 0.0f);
     if (mode_ == kNmoConstantVelocityStack) {
@@ -384,18 +453,20 @@ class NmoRun {
   // One trace moved by its moveout into the buffers of the mode.
   void Moveout(double x, int32_t OffsetNumber, bool FirstPass) {
     const FilterArray& in = *in_;
-    const FilterArray& v = *velocity_;
     FilterArray& stack = *stack_;
     const bool residuals = mode_ == kNmoStackResiduals || mode_ == kNmoCorrectResiduals;
     FilterArray& target = residuals ? (FirstPass ? *pilot_ : *corrected_) : stack;
     if (residuals && !FirstPass) std::fill(target.begin(), target.begin() + n_ + 1, 0.0f);
-    const double xx = x * x;
+    const int32_t* idx = MoveoutIndices(x * x);
+    if (!perSampleCounts_ && !residuals && mode_ != kNmoInverseCorrect) {
+      for (int32_t j = 1; j <= n_; ++j)
+        if (const int32_t i = idx[j]) stack[size_t(j)] += in[size_t(i)];
+      return;
+    }
     for (int32_t j = 1; j <= n_; ++j) {
       if (limit_[size_t(j)] < OffsetNumber) continue;
       if (perSampleCounts_) (*counts_)[size_t(j)] += 1;
-      const double vj = v[size_t(j)];
-      const double t = vj > 0 ? std::sqrt(t0Squared_[size_t(j)] + xx / (vj * vj)) : t0_[size_t(j)];
-      const int32_t i = MoveoutSampleIndex(t, startTime_, dt_, n_);
+      const int32_t i = idx[j];
       if (i == 0) continue;
       if (mode_ == kNmoInverseCorrect) {
         if (std::fabs(in[size_t(j)]) > std::fabs(stack[size_t(i)])) stack[size_t(i)] = in[size_t(j)];
