@@ -121,7 +121,10 @@ class TraceBlockReader {
     recordSize_ = RecordSize;
     traces_ = Traces;
     perBlock_ = std::max<int32_t>(1, int32_t(kBlockBytes / std::max(RecordSize, 1)));
-    blocks_.clear();
+    std::vector<std::unique_ptr<uint8_t[]>>& store = BlockStore();
+    while (store.size() < kKeptBlocks) store.push_back(std::make_unique_for_overwrite<uint8_t[]>(size_t(kBlockBytes)));
+    blocks_.assign(kKeptBlocks, Block{});
+    for (size_t b = 0; b < kKeptBlocks; ++b) blocks_[b].bytes = store[b].get();
   }
 
   // The record of trace t (1-based) into CurrentTraceHeader and Data, as
@@ -137,13 +140,20 @@ class TraceBlockReader {
   }
 
  private:
-  static constexpr int64_t kBlockBytes = 4 << 20;
+  // Records are at most 260,158 bytes, so a block holds several.
+  static constexpr int64_t kBlockBytes = 2 << 20;
   static constexpr size_t kKeptBlocks = 8;
   struct Block {
     int32_t index = -1;
     uint64_t used = 0;
-    std::vector<uint8_t> bytes;
+    uint8_t* bytes = nullptr;
   };
+
+  // Kept from run to run: fresh memory costs its page faults again each time.
+  static std::vector<std::unique_ptr<uint8_t[]>>& BlockStore() {
+    static std::vector<std::unique_ptr<uint8_t[]>> store;
+    return store;
+  }
 
   const uint8_t* Record(int32_t Trace) {
     if (!file_ || Trace < 1 || Trace > traces_) return nullptr;
@@ -152,22 +162,15 @@ class TraceBlockReader {
     for (Block& b : blocks_)
       if (b.index == index) block = &b;
     if (!block) {
-      if (blocks_.size() < kKeptBlocks) {
-        blocks_.emplace_back();
-        block = &blocks_.back();
-      } else {
-        block = &*std::min_element(blocks_.begin(), blocks_.end(),
-                                   [](const Block& a, const Block& b) { return a.used < b.used; });
-      }
+      block = &*std::min_element(blocks_.begin(), blocks_.end(),
+                                 [](const Block& a, const Block& b) { return a.used < b.used; });
       const int32_t first = index * perBlock_, records = std::min(perBlock_, traces_ - first);
-      block->bytes.resize(size_t(records) * size_t(recordSize_));
       block->index = -1;
-      if (!file_->ReadAt(int64_t(first) * recordSize_, block->bytes.data(), int64_t(block->bytes.size())))
-        return nullptr;
+      if (!file_->ReadAt(int64_t(first) * recordSize_, block->bytes, int64_t(records) * recordSize_)) return nullptr;
       block->index = index;
     }
     block->used = ++clock_;
-    return block->bytes.data() + size_t((Trace - 1) - index * perBlock_) * size_t(recordSize_);
+    return block->bytes + size_t((Trace - 1) - index * perBlock_) * size_t(recordSize_);
   }
 
   RecordFile* file_ = nullptr;
