@@ -30,7 +30,7 @@ std::string ReadAll(const fs::path& p) {
 }
 
 std::string Golden(const std::string& name) {
-  return ReadAll(fs::path(__FILE__).parent_path() / "golden" / name);
+  return ReadAll(GoldenFile(name));
 }
 
 TEST(ReportLayerLists, ParsedLikeTheEditIsRead) {

@@ -2,9 +2,13 @@
 // A project folder with LINEDATA and ASCII, a profile in metres and
 // nanoseconds, and pick files of one layer boundary each.
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
 
 #include "picking/PickFiles.h"
 #include "state/PickState.h"
@@ -13,14 +17,21 @@
 
 namespace layershow_test {
 
+// A golden file of tests/traveltime/golden; by the source folder, since the
+// tests do not run where they were compiled.
+inline std::filesystem::path GoldenFile(const std::string& Name) {
+  return std::filesystem::path(VORLEN_TEST_SCRIPTS_DIR).parent_path() / "traveltime" / "golden" / Name;
+}
+
 struct PickRecipe {
   double Distance, Time;
   float Amplitude = 0, Velocity = 0;
 };
 
 inline std::string WritePicks(const std::string& Name, const std::string& Code, int Layer, float MeanVelocity,
-                              const std::vector<PickRecipe>& Picks) {
+                              const std::vector<PickRecipe>& Picks, float SRDistance = 0) {
   TPickList list;
+  list.Header.SRDistance = SRDistance;
   list.Header.GlobalCode = Code;
   list.Header.LayerNumber = Layer;
   list.Header.MeanVelocity = MeanVelocity;
@@ -61,6 +72,30 @@ class Project {
   }
   std::filesystem::path Root() const { return fixture_.root(); }
   std::string Stored(const std::string& Relative) const { return Dirs.ProjectDirectory + "\\" + Relative; }
+
+  // ROHDATA/<Name>.DAT with one trace per metre from 0 becomes the current
+  // data file; Markers[t - 1] is the marker word of trace t, Comments the
+  // text of COMMENT.FIL (marker 101 is its first line).
+  std::string WriteMarkedProfile(const std::string& Name, const std::vector<int16_t>& Markers,
+                                 const std::string& Comments, vtest::SampleGenerator Sample = {}) {
+    std::ofstream(fixture_.root() / "COMMENT.FIL", std::ios::binary) << Comments;
+    vtest::TraceFileOptions o;
+    o.formatCode = 1;
+    o.traceCount = int(Markers.size());
+    o.sampleCount = 4;
+    o.sample = std::move(Sample);
+    o.header = [&](int t, TTraceRecordWithSamples& h) { h.Marker = Markers[size_t(t - 1)]; };
+    const std::string data = fixture_.WriteRawTraces(Name, o).string();
+    Profile.ProfileStart = 0;
+    Profile.TraceIncrement = 1;
+    Profile.TimeIncrement = 1;
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data);
+    WriteParameterFile(false);
+    Files.HeaderFileName = Files.OutputHeaderFileName;
+    ReadParameterFile(1, 1, 0);
+    Files.DataFileNames[1] = data;
+    return data;
+  }
 
  private:
   vtest::ProfileFixture fixture_;
