@@ -6,10 +6,12 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <memory>
 
 #include "core/NumericBasics.h"
 #include "core/TextRoutines.h"
 #include "core/TraceChecks.h"
+#include "core/TraceFile.h"
 #include "core/ScratchFile.h"
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"
@@ -19,6 +21,7 @@
 #include "platform/Text1252.h"
 #include "state/CoreState.h"
 #include "state/EditValueTable.h"
+#include "state/TraceBuffers.h"
 #include "state/ProgramFontState.h"
 #include "state/GlobalSettings.h"
 #include "state/ProfileState.h"
@@ -558,8 +561,30 @@ void CreateLayerReport(bool& Error) {
       b.depthStep = std::max(b.depthStep, std::fabs(s.depth - previousDepth[size_t(j)]));
   };
 
+  // Receiver coordinates of a trace of the current data file; zeros for a trace that cannot be read.
+  RecordFile data;
+  auto samples = std::make_unique<FilterArray>();
+  bool dataOpen = false;
+  if (S.XYZCoordinates) {
+    int32_t size = 0;
+    TraceRecordSize(size);
+    dataOpen = !Files.DataFileNames[1].empty() && size > 0 && data.Open(Files.DataFileNames[1], size, RecordFileMode::Read);
+  }
+  const auto appendTraceCoordinates = [&](double position) {
+    const int64_t trace = RoundToInt64((position - Profile.ProfileStart) / Profile.TraceIncrement) + 1;
+    double c[3] = {0, 0, 0};
+    if (trace >= 1 && trace <= Profile.NumberOfTraces) {
+      LargeSeek(data, trace - 1);
+      if (ReadTraceRecord(data, *samples, Profile.NumberOfSamples))
+        c[0] = CurrentTraceHeader.ReceiverX, c[1] = CurrentTraceHeader.ReceiverY, c[2] = CurrentTraceHeader.ReceiverZ;
+    }
+    for (double v : c) w.Number(v);
+  };
+
   if (first < in.RecordCount()) in.Seek(first + 1);
-  if (summary) {
+  if (S.XYZCoordinates && !dataOpen) {
+    // Without the data file there are no coordinates: the header lines only.
+  } else if (summary) {
     // Sections between successive comment markers p_1..p_m.
     const int m = int(markers.size());
     const auto p = [&](int i) { return markers[size_t(i) - 1]; };
@@ -599,6 +624,10 @@ void CreateLayerReport(bool& Error) {
       w.Line += w.Sep;
       w.Number(a - z);
       w.Number(b - z);
+      if (S.XYZCoordinates) {
+        appendTraceCoordinates(a);
+        appendTraceCoordinates(b);
+      }
       double above = 0;
       for (int j = 0; j < n; ++j) {
         Sums& sm = sums[size_t(j)];
@@ -648,6 +677,7 @@ void CreateLayerReport(bool& Error) {
         ++row;
         w.Line.clear();
         w.Number(x);
+        if (S.XYZCoordinates) appendTraceCoordinates(x);
       }
       const std::vector<float> t = thicknesses(r);
       for (int j = 0; j < n; ++j) {

@@ -140,6 +140,11 @@ TEST_F(LayerReportSectionsTest, OneRowPerStretchBetweenCommentMarkers) {
         "construct     5.000     7.000     2.500     0.000"}},
       {"start behind the last marker", [](LayerShowState& S) { S.LayerShowStart = 6; },
        {"              6.000     8.000     2.667     0.000"}},
+      // Receiver coordinates of the traces at both ends of each stretch.
+      {"coordinates", [](LayerShowState& S) { S.XYZCoordinates = true; },
+       {"              0.000     2.000   101.000   201.000     0.500   103.000   203.000     1.500     1.167     0.000",
+        "pipe          2.000     5.000   103.000   203.000     1.500   106.000   206.000     3.000     1.333     6.000",
+        "construct     5.000     8.000   106.000   206.000     3.000   109.000   209.000     4.500     2.667     0.000"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,6 +179,23 @@ TEST_F(LayerReportSectionsTest, WithoutCommentMarkersNothingIsWritten) {
   CreateLayerReport(error);
   EXPECT_FALSE(error);
   EXPECT_FALSE(fs::exists(project_->Root() / "ASCII" / "S.REP"));
+}
+
+TEST_F(LayerReportSectionsTest, SampledRowsCarryTheCoordinatesOfTheirTrace) {
+  LayerShowState& S = LayerShow;
+  S.XYZCoordinates = true;
+  S.LayerShowEnd = 2;
+  bool error = true;
+  CreateLayerReport(error);
+  ASSERT_FALSE(error);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"    0.000   101.000   201.000     0.500     1.000     0.000",
+                                              "    1.000   102.000   202.000     1.000     1.000     0.000",
+                                              "    2.000   103.000   203.000     1.500     1.500     0.000"}));
+  // Without the data file the report keeps its header lines only.
+  Files.DataFileNames[1] = project_->Stored("ROHDATA\\NONE.DAT");
+  CreateLayerReport(error);
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_FALSE(Report().empty());
 }
 
 TEST_F(LayerReportSectionsTest, StatisticBlocksCloseAtMarkerCommentsAndAtTheEnd) {

@@ -75,7 +75,8 @@ class Project {
 
   // ROHDATA/<Name>.DAT with one trace per metre from 0 becomes the current
   // data file; Markers[t - 1] is the marker word of trace t, Comments the
-  // text of COMMENT.FIL (marker 101 is its first line).
+  // text of COMMENT.FIL (marker 101 is its first line). Trace t stands at
+  // receiver coordinates (100 + t, 200 + t, t / 2).
   std::string WriteMarkedProfile(const std::string& Name, const std::vector<int16_t>& Markers,
                                  const std::string& Comments, vtest::SampleGenerator Sample = {}) {
     std::ofstream(fixture_.root() / "COMMENT.FIL", std::ios::binary) << Comments;
@@ -84,7 +85,10 @@ class Project {
     o.traceCount = int(Markers.size());
     o.sampleCount = 4;
     o.sample = std::move(Sample);
-    o.header = [&](int t, TTraceRecordWithSamples& h) { h.Marker = Markers[size_t(t - 1)]; };
+    o.header = [&](int t, TTraceRecordWithSamples& h) {
+      h.Marker = Markers[size_t(t - 1)];
+      h.ReceiverX = 100 + t, h.ReceiverY = 200 + t, h.ReceiverZ = 0.5 * t;
+    };
     const std::string data = fixture_.WriteRawTraces(Name, o).string();
     Profile.ProfileStart = 0;
     Profile.TraceIncrement = 1;
