@@ -36,12 +36,7 @@ class LayerReportSectionsTest : public ::testing::Test {
     project_->WriteMarkedProfile("MARKED", {0, 0, 101, 0, 0, 102, 0, 0, 0}, "pipe\r\nconstruction change B\r\n");
     host_.grid = {{2, "pipe"}, {5, "construction change B"}};
     previous_ = SetLayerShowHost(&host_);
-    TLayerShowHeader h;
-    h.VelocityKind = 1;
-    h.Increment = 1;
-    h.DistanceUnit = "METER";
-    h.TimeUnit = "ns";
-    h.VelocityUnit = "m/ns";
+    const TLayerShowHeader h = ReportShowHeader();
     const float depth1[] = {1, 1, 1.5f, 1, 2, 1, 3, 2, 3};
     std::vector<TLayerShowRecord> r(9);
     for (int n = 0; n < 9; ++n) {

@@ -11,6 +11,7 @@
 #include "core/HeaderRecord.h"
 
 #include "picking/PickFiles.h"
+#include "state/LayerShowState.h"
 #include "state/PickState.h"
 #include "state/ProfileState.h"
 #include "support/ProfileFixture.h"
@@ -48,6 +49,17 @@ inline std::string WritePicks(const std::string& Name, const std::string& Code, 
   bool error = false;
   SavePickFile(int32_t(Picks.size()), list, error, Name);
   return Dirs.ProjectDirectory + "\\LINEDATA\\" + Name + ".PCK";
+}
+
+// A show of layer velocities, one position per metre, times in ns.
+inline TLayerShowHeader ReportShowHeader() {
+  TLayerShowHeader h;
+  h.VelocityKind = 1;
+  h.Increment = 1;
+  h.DistanceUnit = "METER";
+  h.TimeUnit = "ns";
+  h.VelocityUnit = "m/ns";
+  return h;
 }
 
 // Picks of a boundary at x = 0..9 where Time(x) > 0.
