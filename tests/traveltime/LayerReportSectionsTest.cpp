@@ -228,4 +228,33 @@ TEST_F(LayerReportSectionsTest, StatisticBlocksCloseAtMarkerCommentsAndAtTheEnd)
   EXPECT_EQ(Rows(), expected);
 }
 
+TEST_F(LayerReportSectionsTest, TheTwoHundredFirstMarkerBlockGetsNoSummary) {
+  std::vector<TLayerShowRecord> r(210);
+  host_.grid.clear();
+  for (int n = 0; n < 210; ++n) {
+    r[size_t(n)].Position = float(n);
+    r[size_t(n)].Entry[1] = {20, 1, 0.1f, 1};
+    if (n >= 1 && n <= 205) host_.grid.push_back({float(n), "m" + std::to_string(n)});
+  }
+  TLayerCodeTable codes;
+  ClearLayerCodeTable(codes);
+  ASSERT_TRUE(WriteLayerShowFiles(LayerShow.LayerShowFileName, ReportShowHeader(), r, codes));
+  LayerShowState& S = LayerShow;
+  S.LayerShowEnd = 209;
+  S.ReportLayerList = "1";
+  S.ReportMarkerComments = S.ReportStatisticSummary = true;
+  ScopedScriptedPrompter prompter;
+  bool error = true;
+  CreateLayerReport(error);
+  ASSERT_FALSE(error);
+  std::vector<std::string> blocks;
+  for (const std::string& line : Rows())
+    if (line.rfind("statistics for ", 0) == 0) blocks.push_back(line);
+  ASSERT_EQ(blocks.size(), 201u);  // 200 at markers, one at the end
+  EXPECT_EQ(blocks[199], "statistics for m200");
+  EXPECT_EQ(blocks[200], "statistics for m205");
+  ASSERT_EQ(prompter->shown.size(), 1u);
+  EXPECT_EQ(prompter->shown[0].text, "max.number 200 of diff. statistic summaries reached");
+}
+
 }  // namespace
