@@ -114,6 +114,7 @@ void TDataAnalysis::DrawLayerShowAfterPlot() {
   bool error = false;
   DrawLayerShowFile(LayerShow.LayerShowFileName, images, layerShowHost_->DrawChoices(), error,
                     LayerShow.LayerShowLayerNames);
+  DrawCoresOnLayerShowImage();
   layerShowHost_->ImagesChanged();
 }
 
