@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
 #include <QSlider>
@@ -31,6 +32,7 @@
 #include "state/CoreState.h"
 #include "state/DisplaySettings.h"
 #include "state/EditValueTable.h"
+#include "state/GlobalSettings.h"
 #include "state/LayerShowState.h"
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
@@ -291,6 +293,16 @@ void TDataAnalysis::DrawCoresOnLayerShowImage() {
   int32_t hc = 0, hl = 0;
   DrawCoreData(Image[2]->Picture, 2, 0, 0, LayerShow.SavedPlotMarginTop, false, hc, hl, false);
   Image[2]->update();
+}
+
+void TDataAnalysis::EndLayerShowForAdaptation() {
+  if (!SpeedLayerShow->isChecked()) return;
+  SpeedLayerShow->setChecked(false);
+  SecondLineMenu->setEnabled(true);
+  SecondToPrimary->setEnabled(true);
+  if (LayerShowPanel != nullptr) LayerShowPanel->hide();
+  LayerShowFillWithVelocities->setChecked(false);
+  if (GlobalSettings.Lumox2DMode) Plot.SplitVertical = Plot.SplitHorizontal = Plot.PlotShowSecondLine = false;
 }
 
 // ------------------------------------------------------- two-column data

@@ -264,8 +264,12 @@ void TDataAnalysis::SpeedVelAdaptationClick() {
   if (open) {
     AdaptationPanelOpened();
     Slots.ShownLineCount = std::max(Slots.ShownLineCount, 2);
+    Analysis.HelpContext = 15000;
     if (Profile.TimeDimension == "ns" && Adaptation.AdaptationVelocity > 1) Adaptation.AdaptationVelocity = 0.1f;
     if (editcommentmarker1->isChecked()) editcommentmarker1Click();
+    EndLayerShowForAdaptation();
+  } else {
+    Analysis.HelpContext = 10000;
   }
   HyperbelPanel->setVisible(open);
   HyperbelPanel->setEnabled(open);

@@ -251,6 +251,8 @@ class TDataAnalysis : public QWidget {
   void AdaptationLineEnd(int Slot, int X, int Y);
   // The cores over the layer show's depth image (image 2) while both are shown.
   void DrawCoresOnLayerShowImage();
+  // The adaptation and the layer show share image 2: opening the panel ends the layer show.
+  void EndLayerShowForAdaptation();
 
   // Images and their companions, index 1..4
   std::array<TImageBox*, 5> Image{};

@@ -76,6 +76,24 @@ class AdaptationPanelWindowTest : public vtest::AnalysisWindowFixture {
   }
 };
 
+TEST_F(AdaptationPanelWindowTest, OpeningThePanelEndsTheLayerShowAndStartsAfresh) {
+  Open();
+  window_->SpeedLayerShow->setChecked(true);
+  window_->LayerShowPanel->show();
+  Adaptation.AdaptationVelocity = 5;  // not a radar velocity in ns data
+  Adaptation.AdaptationObjectCount = 3;
+  OpenPanel();
+  EXPECT_FALSE(window_->SpeedLayerShow->isChecked());
+  EXPECT_FALSE(window_->LayerShowPanel->isVisible());
+  EXPECT_FLOAT_EQ(Adaptation.AdaptationVelocity, 0.1f);
+  EXPECT_EQ(Adaptation.AdaptationObjectCount, 0);
+  EXPECT_TRUE(window_->DiffractionAdaptation->isChecked());
+  EXPECT_EQ(Analysis.HelpContext, 15000);
+  window_->SpeedVelAdaptation->click();
+  EXPECT_FALSE(window_->HyperbelPanel->isVisible());
+  EXPECT_EQ(Analysis.HelpContext, 10000);
+}
+
 TEST_F(AdaptationPanelWindowTest, TrackBarStepsTheEnteredParameter) {
   Open();
   OpenPanel();
