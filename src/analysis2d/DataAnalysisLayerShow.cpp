@@ -133,6 +133,7 @@ void TDataAnalysis::DrawLayerShowAfterPlot() {
   bool error = false;
   DrawLayerShowFile(LayerShow.LayerShowFileName, images, layerShowHost_->DrawChoices(), error,
                     LayerShow.LayerShowLayerNames);
+  DrawCoresOnLayerShowImage();
   layerShowHost_->ImagesChanged();
 }
 

@@ -15,6 +15,7 @@
 #include "state/GlobalSettings.h"
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
+#include "state/TwoColumnDataState.h"
 
 using data_analysis::IsPointMode;
 using data_analysis::kPanel1Height;
@@ -47,9 +48,17 @@ void TDataAnalysis::GenerateBoxSizes(bool ResetImageBitmap, TAnalysisSender) {
   in.PlotShowSecondLine = Plot.PlotShowSecondLine;
   in.ScrollBarThickness = kScrollBarThickness;
   in.VisiblePanelsHeight = PickPanel->isHidden() ? 0 : PickPanel->height();
+  if (HyperbelPanel != nullptr && !HyperbelPanel->isHidden()) in.VisiblePanelsHeight += HyperbelPanel->height();
   in.ImageShowSizeLeft = ImageShowSize->x();
   in.ImageShowSizeWidth = ImageShowSize->width();
+  if (add2columdata1 != nullptr) {
+    in.Add2ColumInStrip = add2columdata1->isChecked() && !TwoColumnData.Add2ColumOverlay;
+    in.Add2ColumVisible = !Add2ColumData->isHidden();
+    in.Add2ColumHeight = TwoColumnData.StripHeight;
+  }
   const TBoxSizes out = ::GenerateBoxSizes(in, ResetImageBitmap);
+  if (out.Add2ColumWidth >= 0 && out.Add2ColumTop >= 0)
+    Add2ColumData->setGeometry(out.Image[1].Left, out.Add2ColumTop, out.Add2ColumWidth, in.Add2ColumHeight);
 
   Analysis.ImageInfoHeight = out.ImageInfoHeight;
   Analysis.ImageAreaHeight = out.ImageAreaHeight;

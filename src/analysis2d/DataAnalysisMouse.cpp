@@ -91,6 +91,7 @@ void TDataAnalysis::Image1MouseMove(int Slot, int X, int Y, bool LeftHeld, bool 
   // While the phase follower runs the read-outs stand still.
   if (PhaseFollowerActive->isChecked()) return;
   ++Analysis.MouseMoveCount;
+  AdaptationTrackBarTakesWheel();
   if (Analysis.MagnifyingGlassOn) UpdateMagnifyingGlass(Slot, X, Y);
   ShowReadouts(Slot, X, Y);
   // The read-out leaves the slot under the cursor current; others rely on slot 1.
@@ -186,6 +187,9 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
       break;
     case TMoveAction::LiveAdaptation:
       AdaptationMove(Slot, X, Y);
+      break;
+    case TMoveAction::RubberLine:
+      AdaptationRubberLine(Slot, X, Y);
       break;
     default:
       break;
@@ -371,6 +375,10 @@ void TDataAnalysis::Image1MouseDown(int Slot, TMouseButton Button, int X, int Y)
     case TPressAction::AdaptationObject:
       AdaptationPress(Slot, X, Y);
       break;
+    case TPressAction::LineStart:
+      // The x-distance tool is not part of this build: only the adaptation lines.
+      if (SpeedVelAdaptation->isChecked()) AdaptationLineStart(Slot, X, Y);
+      break;
     case TPressAction::CoreHit:
       CoreLayerPress(Slot, X, Y);
       break;
@@ -486,6 +494,9 @@ void TDataAnalysis::Image1MouseUp(int Slot, TMouseButton, int X, int Y, bool Lef
     case TReleaseAction::HistogramRange:
       Analysis.MouseDragActive = false;
       Analysis.ManualZoomActive = false;
+      break;
+    case TReleaseAction::LineEnd:
+      AdaptationLineEnd(Slot, X, Y);
       break;
     default:
       break;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QToolButton>
 #include <cmath>
 #include <filesystem>
@@ -144,6 +145,7 @@ void TDataAnalysis::SpeedPickClick(TAnalysisSender Sender) {
     return;
   }
   if (Sender == TAnalysisSender::Pick1) SpeedPick->setChecked(!SpeedPick->isChecked());
+  if (EditStringGrid1 != nullptr) EditStringGrid1->hide();
   if (SpeedPick->isChecked()) {
     if (!(pick_.PickVelocity > 0)) pick_.PickVelocity = Plot.MediumVelocity;
     MakeLineCurrent(1);

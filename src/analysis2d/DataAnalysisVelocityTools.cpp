@@ -173,6 +173,7 @@ void TDataAnalysis::BuildVelocityToolControls() {
     connect(edits[k], &QLineEdit::selectionChanged, this, [this, k] { hypActualEdit_ = k + 1; });
   }
   connect(UseSRDistance, &QCheckBox::toggled, this, [](bool on) { Adaptation.UseSRDistance = on; });
+  BuildAdaptationPanelControls();
   // The adaptation starts from the depth axis velocity.
   Adaptation.AdaptationVelocity = Plot.MediumVelocity;
   Adaptation.AdaptationWidth = 50;
@@ -205,7 +206,10 @@ void TDataAnalysis::Coredata1Click() {
       const bool timeAxis = Profile.TimeDimension != Profile.DistanceDimension;
       DrawCoreData(Image[1]->Picture, 1, 0, 0, Slots.PlotMarginTop, false, hc, hl, timeAxis);
       Image[1]->update();
-      for (int slot = 2; slot <= std::min(Slots.ShownLineCount, 4); ++slot) {
+      // The layer show's second image is a depth section of line 1.
+      const int further = SpeedLayerShow->isChecked() ? 1 : std::min(Slots.ShownLineCount, 4);
+      DrawCoresOnLayerShowImage();
+      for (int slot = 2; slot <= further; ++slot) {
         MakeLineCurrent(slot);
         DrawCoreData(Image[slot]->Picture, slot, 0, 0, Slots.PlotMarginTop, false, hc, hl, timeAxis);
         Image[slot]->update();
@@ -252,18 +256,28 @@ TAdaptationRequest RequestOfKind(TAdaptationKind kind) {
 }
 }  // namespace
 
+TAdaptationRequest TDataAnalysis::PanelAdaptationRequest() const { return RequestOfKind(CurrentAdaptationKind()); }
+
 void TDataAnalysis::SpeedVelAdaptationClick() {
   EditStringGrid1->hide();
   const bool open = SpeedVelAdaptation->isChecked();
   if (open) {
+    AdaptationPanelOpened();
     Slots.ShownLineCount = std::max(Slots.ShownLineCount, 2);
+    Analysis.HelpContext = 15000;
     if (Profile.TimeDimension == "ns" && Adaptation.AdaptationVelocity > 1) Adaptation.AdaptationVelocity = 0.1f;
     if (editcommentmarker1->isChecked()) editcommentmarker1Click();
+    EndLayerShowForAdaptation();
+  } else {
+    Analysis.HelpContext = 10000;
   }
   HyperbelPanel->setVisible(open);
   HyperbelPanel->setEnabled(open);
-  if (open) {
+  if (open)
     HyperbelPanel->setGeometry(0, menuHeight() + data_analysis::kPanel1Height, width(), HyperbelPanel->sizeHint().height());
+  ComputePanelsHeight(Analysis.TopPanelsHeight);
+  FormResize(TAnalysisSender::SpeedVelAdaptation);
+  if (open) {
     HypEnableOrDisablePlotOptions();
     DiffractionAdaptationClick(DiffractionAdaptation);
     WorkingInfo->setText("velocity-adaptation - use key \"<\" or \">\" for changing the actual (aqua) parameter - "
@@ -274,7 +288,11 @@ void TDataAnalysis::SpeedVelAdaptationClick() {
 
 void TDataAnalysis::HypConvertTextToInput() {
   float v = Adaptation.AdaptationVelocity;
-  TextToSingle(HypEdit1->text().toStdString(), v);
+  try {
+    TextToSingle(HypEdit1->text().toStdString(), v);
+  } catch (const ConversionError&) {
+    // A text that is no number leaves the velocity as it was.
+  }
   Adaptation.AdaptationVelocity = v;
   auto take = [](QLineEdit* e, float& value) {
     double d = 0;
@@ -317,6 +335,8 @@ void TDataAnalysis::RedrawAdaptation(bool RestoreImages) {
 
 void TDataAnalysis::ChangeActualAdaptationParameter(float Step) {
   switch (hypActualEdit_) {
+    case 0:
+      break;
     case 2:
       Adaptation.AdaptationWidth = RoundToInt(Adaptation.AdaptationWidth + Step * Adaptation.AdaptationWidth);
       break;
@@ -366,12 +386,22 @@ void TDataAnalysis::DiffractionAdaptationClick(QToolButton* Sender) {
   for (QToolButton* b : {DiffractionAdaptation, ReflectionAdaptation, LineAdaptation, CoreAdaptation,
                          InterceptAdaptation, Line2PointsAdaptation, VSPAdaptation})
     b->setChecked(b == Sender);
-  if (Sender == InterceptAdaptation) SetButton->setChecked(true);
+  if (Sender == InterceptAdaptation) {
+    SetButtonClick();
+    ResetEditString1ForInterceptTime(InterceptAdaptation);
+  } else if (Sender == VSPAdaptation) {
+    ResetEditString1ForInterceptTime(VSPAdaptation);
+  }
   if (Sender == CoreAdaptation && Coredata1->isChecked()) {
-    MakeLineCurrent(1);
     int32_t hc = 0, hl = 0;
-    DrawCoreData(Image[1]->Picture, 1, 0, 0, Slots.PlotMarginTop, false, hc, hl,
-                 Profile.TimeDimension != Profile.DistanceDimension);
+    for (int slot = 1; slot <= std::min(Slots.ShownLineCount, 2); ++slot) {
+      MakeLineCurrent(slot);
+      DrawCoreData(Image[slot]->Picture, slot, 0, 0, Slots.PlotMarginTop, false, hc, hl,
+                   Profile.TimeDimension != Profile.DistanceDimension);
+      Image[slot]->update();
+    }
+    // Slot 1 is current between operations.
+    MakeLineCurrent(1);
     CoresToAdaptationObjects();
   }
   CoreAdaptationChangeAll->setEnabled(Sender == CoreAdaptation);
@@ -603,28 +633,6 @@ void TDataAnalysis::SaveMarkersClick() {
 
 // ------------------------------------------------------- two-column data
 
-void TDataAnalysis::add2columdata1Click() {
-  if (add2columdata1->isChecked()) {
-    FileDialogRequest r;
-    r.InitialFolder = Dirs.ProjectDirectory + "\\ASCII\\";
-    r.Filter = "all data (*.*)|*.*";
-    const FileDialogResult chosen = ChooseFileToOpen(r);
-    if (chosen.Accepted && !chosen.Files.empty()) TwoColumnData.TwoColumnDataFileName = chosen.Files.front();
-    GetAdditionalDataRange(TwoColumnData.Add2ColumMinValue, TwoColumnData.Add2ColumMaxValue, TwoColumnData.MultiColumn,
-                           TwoColumnData.SecondColumn);
-  }
-  const bool strip = add2columdata1->isChecked() && !TwoColumnData.Add2ColumOverlay;
-  Add2ColumData->setVisible(strip);
-  if (strip) {
-    Add2ColumData->setGeometry(Image[1]->x(), std::max(0, Image[1]->y() - TwoColumnData.StripHeight),
-                               Image[1]->width(), TwoColumnData.StripHeight);
-    QImage blank(std::max(1, Image[1]->width()), TwoColumnData.StripHeight, QImage::Format_RGB32);
-    blank.fill(Qt::white);
-    Add2ColumData->Picture = blank;
-  }
-  SpeedButton6Click(TAnalysisSender::None);
-}
-
 void TDataAnalysis::DrawVelocityToolOverlays(int Slot) {
   if (Coredata1 == nullptr) return;
   int32_t hc = 0, hl = 0;
@@ -639,10 +647,10 @@ void TDataAnalysis::DrawVelocityToolOverlays(int Slot) {
       DrawTracePositionMark(Image[1]->Picture, r.Trace, 1, r.Kind > 0);
   if (Slot == 1 && add2columdata1->isChecked()) {
     if (TwoColumnData.Add2ColumOverlay) {
-      DrawAdditionalDataCurve(Image[1]->Picture, Image[1]->Picture.width(), false, TwoColumnData.Add2ColumFlip,
+      DrawAdditionalDataCurve(Image[1]->Picture, Image[1]->Picture.width(), false, false, TwoColumnData.Add2ColumFlip,
                               TwoColumnData.MultiColumn, TwoColumnData.FirstColumn, TwoColumnData.SecondColumn);
     } else if (!Add2ColumData->Picture.isNull()) {
-      DrawAdditionalDataCurve(Add2ColumData->Picture, Image[1]->Picture.width(), true, TwoColumnData.Add2ColumFlip,
+      DrawAdditionalDataCurve(Add2ColumData->Picture, Image[1]->Picture.width(), true, true, TwoColumnData.Add2ColumFlip,
                               TwoColumnData.MultiColumn, TwoColumnData.FirstColumn, TwoColumnData.SecondColumn);
       Add2ColumData->update();
     }

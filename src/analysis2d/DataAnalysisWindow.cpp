@@ -44,6 +44,7 @@
 #include "state/PickUiState.h"
 #include "state/ProfileState.h"
 #include "state/StartupState.h"
+#include "state/TwoColumnDataState.h"
 
 using data_analysis::AnySplit;
 using data_analysis::kPanel1Height;
@@ -299,6 +300,9 @@ void TDataAnalysis::ComputePanelsHeight(int& Height) {
   const int clientHeight = height() - menuHeight();
   Height = frameGeometry().height() - clientHeight + kPanel1Height;
   if (!PickPanel->isHidden()) Height += PickPanel->height();
+  if (HyperbelPanel != nullptr && !HyperbelPanel->isHidden()) Height += HyperbelPanel->height();
+  if (Add2ColumData != nullptr && !Add2ColumData->isHidden() && !TwoColumnData.Add2ColumOverlay)
+    Height += TwoColumnData.StripHeight;
   Analysis.ImageAreaHeight = clientHeight;
 }
 
@@ -406,7 +410,8 @@ void TDataAnalysis::closeEvent(QCloseEvent* event) {
 
 void TDataAnalysis::FormResize(TAnalysisSender Sender) {
   // A panel shown or hidden needs the layout whether the window is active or not.
-  const bool panels = Sender == TAnalysisSender::ShowColorBars || Sender == TAnalysisSender::SpeedPick;
+  const bool panels = Sender == TAnalysisSender::ShowColorBars || Sender == TAnalysisSender::SpeedPick ||
+                      Sender == TAnalysisSender::add2columdata1 || Sender == TAnalysisSender::SpeedVelAdaptation;
   if (!isActiveWindow() && !panels) return;
   if (Sender == TAnalysisSender::SpeedPick) {
     PickPanel->setGeometry(0, menuHeight() + kPanel1Height, width(), PickPanel->sizeHint().height());
@@ -423,6 +428,8 @@ void TDataAnalysis::FormResize(TAnalysisSender Sender) {
   Plot.PlotScaleChanged = true;
   LoadDataClick(TAnalysisSender::Plot1);
   EndSmoothZoom();
+  if (SpeedVelAdaptation->isChecked() && (InterceptAdaptation->isChecked() || VSPAdaptation->isChecked()))
+    ResizeEditString1ForInterceptTime();
 }
 
 // --------------------------------------------- recent files, file information

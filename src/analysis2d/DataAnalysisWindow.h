@@ -47,6 +47,7 @@ class QTableWidget;
 class TDIBPaintBox;
 class TDataAnalysis;
 class TDataZoomForm;
+struct TAdaptationRequest;
 
 // The plot options dialog is another window; until it is part of the build
 // its button stays disabled. Set before the window is shown.
@@ -63,7 +64,7 @@ enum class TAnalysisSender {
   SpeedButton24, SpeedButton25, SecondToPrimary,
   PlotOptions, ImportDialog, PredefinedPalettes, AutoScale, ShowColorBars, SpeedCMPProcessing,
   SpeedButton20, SpeedButton17, getzoomvalues1, N1DFilter1, StaticCorrectionmuting1, Pick1, SpeedPick,
-  CheckUndoPicks, ManualPick, ContinuousPick, DifferencePick, PhaseFollower,
+  CheckUndoPicks, ManualPick, ContinuousPick, DifferencePick, PhaseFollower, add2columdata1, SpeedVelAdaptation,
 };
 
 // The scroll code of a scroll-bar event: the thumb is being dragged, or it
@@ -224,10 +225,34 @@ class TDataAnalysis : public QWidget {
   void SetOrRemoveCommentMarker(int Trace, float Distance);
   void UpdateMarkersClick();
   void SaveMarkersClick();
-  void add2columdata1Click();
+  // FromMultiOffsetTool: the multi-offset tool has set the file; no file dialog.
+  void add2columdata1Click(bool FromMultiOffsetTool = false);
   // The tools' marks after a slot was plotted.
   void DrawVelocityToolOverlays(int Slot);
   TAdaptationKind CurrentAdaptationKind() const;
+  // The adaptation panel's track bar, typed velocity, intercept-time table and
+  // rubber lines (DataAnalysisAdaptationPanel.cpp).
+  QSlider* VelocityAdaptationTrackBar = nullptr;
+  QToolButton* VelocityAdaptationTrackBarActive = nullptr;
+  void BuildAdaptationPanelControls();
+  void AdaptationPanelOpened();
+  void HypEdit1Enter(int Edit);
+  void HypEdit1Change();
+  void VelocityAdaptationTrackBarChange();
+  // With "wheel" down the track bar takes the focus, so the wheel steps the active parameter.
+  void AdaptationTrackBarTakesWheel();
+  // The panel's kind and parameters at the adaptation cursor.
+  TAdaptationRequest PanelAdaptationRequest() const;
+  void ResizeEditString1ForInterceptTime();
+  void ResetEditString1ForInterceptTime(QToolButton* Sender);
+  void UpdateInterceptTimeAndEditString1ForInterceptTime(bool UpdateEditStringGrid1);
+  void AdaptationLineStart(int Slot, int X, int Y);
+  void AdaptationRubberLine(int Slot, int X, int Y);
+  void AdaptationLineEnd(int Slot, int X, int Y);
+  // The cores over the layer show's depth image (image 2) while both are shown.
+  void DrawCoresOnLayerShowImage();
+  // The adaptation and the layer show share image 2: opening the panel ends the layer show.
+  void EndLayerShowForAdaptation();
 
   // Images and their companions, index 1..4
   std::array<TImageBox*, 5> Image{};
@@ -547,6 +572,8 @@ class TDataAnalysis : public QWidget {
   void AdaptationMove(int Slot, int X, int Y);
   void CoreLayerPress(int Slot, int X, int Y);
   void RefillMarkerGrid();
+  // The picture a rubber line of the adaptation is erased to.
+  QImage rubberBase_;
 };
 
 extern TDataAnalysis* DataAnalysis;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/TextRoutines.h"
+#include "display/Axes.h"
 #include "display/ColorValue.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -60,8 +61,8 @@ bool GetAdditionalDataRange(float& Min, float& Max, bool MultiColumn, int ValueC
   return true;
 }
 
-void DrawAdditionalDataCurve(QImage& Image, int Data1Width, bool OwnStrip, bool Flip, bool MultiColumn,
-                             int XColumn, int ValueColumn) {
+void DrawAdditionalDataCurve(QImage& Image, int Data1Width, bool OwnStrip, bool DrawAxes, bool Flip,
+                             bool MultiColumn, int XColumn, int ValueColumn) {
   if (Plot.PlotRotated90 || Plot.PlotFlipYAxis || Image.isNull()) return;
   std::vector<DataPoint> points;
   if (!ReadAdditionalData(points, MultiColumn, XColumn, ValueColumn)) return;
@@ -94,6 +95,23 @@ void DrawAdditionalDataCurve(QImage& Image, int Data1Width, bool OwnStrip, bool 
   const PlotSlotView& v = Slots.View[1];
   const double range = v.PlotEndX - v.PlotOriginX;
   const double sx = range > 0 ? w / range : 0.0;
+  if (DrawAxes && sv > 0) {
+    // Values grow upward with Flip: the axis runs from the bottom.
+    const int direction = Flip ? -1 : 1;
+    const float unitsPerPixel = float((hi - lo) / h);
+    float increment = 0;
+    const std::string caption;
+    DrawTimeDistanceAxes(Slots.PlotMarginLeft - 5, o, w, h, float(lo), float(hi), unitsPerPixel, increment, 1,
+                         kAxisVertical, direction, Plot.PlotShowAxis, Plot.PlotShowGrid, caption, p,
+                         Slots.PlotMarginLeft, o, false);
+    if (Plot.PlotShowDepthAxis) {
+      increment = 0;
+      DrawTimeDistanceAxes(Slots.PlotMarginLeft + w + 5, o, w, h, float(lo), float(hi), unitsPerPixel, increment,
+                           -1, kAxisVertical, direction, Plot.PlotShowAxis, false, caption, p,
+                           Slots.PlotMarginLeft, o, false);
+    }
+    p.setPen(QPen(ColorValueToQColor(font.Color), boldOnly ? 2 : 1));
+  }
   std::vector<QPoint> line;
   for (const DataPoint& d : points) {
     if (int(line.size()) >= kMaxDataPoints) break;

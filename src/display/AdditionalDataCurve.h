@@ -6,5 +6,7 @@
 // Smallest and largest value of the file; false (reported) when it cannot be read.
 bool GetAdditionalDataRange(float& Min, float& Max, bool MultiColumn, int ValueColumn);
 // Data1Width is the width of the primary line's picture (the strip follows it).
-void DrawAdditionalDataCurve(QImage& Image, int Data1Width, bool OwnStrip, bool Flip, bool MultiColumn,
-                             int XColumn, int ValueColumn);
+// DrawAxes gives the curve a value axis at the left of the plot area (and at
+// its right while the depth axis is shown).
+void DrawAdditionalDataCurve(QImage& Image, int Data1Width, bool OwnStrip, bool DrawAxes, bool Flip,
+                             bool MultiColumn, int XColumn, int ValueColumn);

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "core/CoreFiles.h"
 #include "core/HelpTopics.h"
 #include "core/TextRoutines.h"
 #include "platform/Numbers.h"
@@ -284,6 +285,13 @@ void TGlobalSettingsForm::BuildControls() {
   connect(ModMaxDistanceForLineCombination, &QLineEdit::textChanged, this,
           [this] { ModMaxDistanceForLineCombinationChange(); });
   connect(CoreUseXYTraceHeaderCoordinates, &QCheckBox::toggled, this, [this] { CoreUseXYTraceHeaderCoordinatesClick(); });
+  connect(SaveCoreFile, &QCheckBox::toggled, this, [](bool on) { GlobalSettings.SaveCoreFile = on; });
+  connect(SaveVLAFile, &QCheckBox::toggled, this, [](bool on) { GlobalSettings.SaveVLAFile = on; });
+  connect(SaveVel2DMFiles, &QCheckBox::toggled, this, [](bool on) { GlobalSettings.SaveVel2DMFiles = on; });
+  for (int i = 0; i < CoreQuality->ItemCount(); ++i)
+    connect(CoreQuality->Item(i), &QAbstractButton::toggled, this, [this](bool on) {
+      if (on) GlobalSettings.CoreQuality = CoreQuality->ItemIndex();
+    });
   connect(CommentMarkerEdit, &QLineEdit::textChanged, this, [this] { CommentMarkerEditChange(); });
   for (int i = 0; i < PickSymbols->ItemCount(); ++i)
     connect(PickSymbols->Item(i), &QAbstractButton::clicked, this, [this] { PickSymbolsClick(); });
@@ -303,6 +311,11 @@ void TGlobalSettingsForm::FormCreate() {
       {ShowCoreLabel, g.ShowCoreLabelSetting},           {CMPRepaint, g.CMPRepaintSetting},
       {CompletePlotScroll, g.CompletePlotScrollSetting}};
   for (const auto& [box, value] : boxes) box->setChecked(value == 1);
+  SaveCoreFile->setChecked(g.SaveCoreFile);
+  SaveVLAFile->setChecked(g.SaveVLAFile);
+  SaveVel2DMFiles->setChecked(g.SaveVel2DMFiles);
+  CoreUseXYTraceHeaderCoordinates->setChecked(g.CoreUseXYTraceHeaderCoordinates);
+  if (g.CoreQuality >= 0 && g.CoreQuality <= 2) CoreQuality->SetItemIndex(g.CoreQuality);
   if (Profile.DistanceDimension == "FOOT") ModDefDistDim->SetItemIndex(1);
   ModDefDistDimClick();
   if (g.PickSymbolSetting >= 0 && g.PickSymbolSetting <= 2) PickSymbols->SetItemIndex(g.PickSymbolSetting);
@@ -469,8 +482,9 @@ void TGlobalSettingsForm::ModMaxDistanceForLineCombinationChange() {
 }
 
 void TGlobalSettingsForm::CoreUseXYTraceHeaderCoordinatesClick() {
-  // Assigning the cores by trace coordinates belongs to the 2D data analysis
-  // window, which is not part of this build; the box is read by others.
+  GlobalSettings.CoreUseXYTraceHeaderCoordinates = CoreUseXYTraceHeaderCoordinates->isChecked();
+  if (GlobalSettings.CoreUseXYTraceHeaderCoordinates && !Files.DataFileNames[1].empty())
+    AssignCoresToTracesByXY(Files.DataFileNames[1]);
 }
 
 void TGlobalSettingsForm::CommentMarkerEditChange() {

@@ -48,7 +48,8 @@ struct GlobalSettingsState {
   int32_t ShowCoreBorderSetting = 0, ShowCoreLabelSetting = 1;
   int32_t CoreQuality = 0;  // 0 "ignore", 1 "show", 2 "use f.colors"
   bool CoreUseXYTraceHeaderCoordinates = false;
-  bool SaveCoreFile = false, SaveVLAFile = false, SaveVel2DMFiles = false;
+  // The dialog starts with the three save boxes ticked.
+  bool SaveCoreFile = true, SaveVLAFile = true, SaveVel2DMFiles = true;
   // The dialog's "def.dist.dim." choice, "METER" or "FOOT"; written to the
   // settings file at the end of the run.
   std::string ModDefDistDimChoice = "METER";

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QCheckBox>
 #include <QTableWidget>
 #include <QToolButton>
@@ -10,6 +13,7 @@
 #include <sstream>
 
 #include "AnalysisWindowFixture.h"
+#include "analysis2d/Additional2ColumDataForm.h"
 #include "import/GeometryInputAdapter.h"
 #include "state/AdaptationState.h"
 #include "state/CommentMarkerState.h"
@@ -113,6 +117,11 @@ TEST_F(VelocityToolsWindowTest, TwoColumnDataShowsItsStrip) {
   const fs::path curve = fixture_.root() / "ASCII" / "C.TXT";
   std::ofstream(curve, std::ios::binary) << "0 1\n10 5\n20 2\n39 4\n";
   Choose({curve});
+  // The settings window comes up modally; "show" gives the strip its picture.
+  QTimer::singleShot(0, [] {
+    if (auto* f = dynamic_cast<TAdditional2ColumDataForm*>(QApplication::activeModalWidget()))
+      f->Add2ColumDataShowe->click();
+  });
   window_->add2columdata1->trigger();
   ASSERT_TRUE(window_->Add2ColumData->isVisible());
   const QImage& strip = window_->Add2ColumData->Picture;

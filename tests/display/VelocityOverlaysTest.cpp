@@ -250,7 +250,7 @@ TEST_F(VelocityOverlaysTest, TwoColumnCurveRowsFollowTheValueRangeAndFlip) {
     std::ofstream(file, std::ios::binary) << c.text;
     TwoColumnData.TwoColumnDataFileName = file.string();
     QImage strip(kWidth, 100, QImage::Format_RGB32);
-    DrawAdditionalDataCurve(strip, kWidth, true, c.flip, false, 1, 2);
+    DrawAdditionalDataCurve(strip, kWidth, true, false, c.flip, false, 1, 2);
     EXPECT_EQ(strip.pixelColor(c.column, c.row), kPen);
   }
   std::filesystem::remove(file);

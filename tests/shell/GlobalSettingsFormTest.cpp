@@ -16,7 +16,10 @@
 #include "platform/RadioGroup.h"
 #include "shell/GlobalSettingsForm.h"
 #include "shell/ShellFixture.h"
+#include "state/CoreState.h"
 #include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
+#include "support/ProfileFixture.h"
 #include "state/LayerCodes.h"
 
 namespace {
@@ -126,6 +129,52 @@ TEST_F(GlobalSettingsFormTest, ControlsStartFromTheCarriedSettings) {
   EXPECT_EQ(g.CheckDiskSpaceSetting, 0);
   EXPECT_EQ(g.ShowCoreLabelSetting, 1);
   EXPECT_EQ(g.MarkerTypeSetting, 1);
+}
+
+TEST_F(GlobalSettingsFormTest, CoreBoxesAreTheCoreSettings) {
+  TGlobalSettingsForm form;
+  struct Case {
+    const char* name;
+    QCheckBox* box;
+    bool GlobalSettingsState::*setting;
+    bool start;
+  } cases[] = {{"save corefile", form.SaveCoreFile, &GlobalSettingsState::SaveCoreFile, true},
+               {"save VLA-file", form.SaveVLAFile, &GlobalSettingsState::SaveVLAFile, true},
+               {"save vel, 2dm-files", form.SaveVel2DMFiles, &GlobalSettingsState::SaveVel2DMFiles, true},
+               {"use xy-traceh.coord.", form.CoreUseXYTraceHeaderCoordinates,
+                &GlobalSettingsState::CoreUseXYTraceHeaderCoordinates, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.box->isChecked(), c.start);
+    EXPECT_EQ(GlobalSettings.*c.setting, c.start);
+    c.box->setChecked(!c.start);
+    EXPECT_EQ(GlobalSettings.*c.setting, !c.start);
+    c.box->setChecked(c.start);
+    EXPECT_EQ(GlobalSettings.*c.setting, c.start);
+  }
+  EXPECT_EQ(form.CoreQuality->ItemIndex(), 0);
+  for (int item : {2, 1, 0}) {
+    form.CoreQuality->Item(item)->click();
+    EXPECT_EQ(GlobalSettings.CoreQuality, item);
+  }
+}
+
+TEST_F(GlobalSettingsFormTest, TickingTraceHeaderCoordinatesPlacesTheCoresOfTheCurrentFile) {
+  // Receivers at x = 10 (t - 1): the core at x 31 is nearest trace 4.
+  vtest::TraceFileOptions o;
+  o.traceCount = 6;
+  o.header = [](int t, TTraceRecordWithSamples& h) { h.ReceiverX = 10.0 * (t - 1); };
+  const auto data = root_ / "LINE.DAT";
+  ASSERT_TRUE(vtest::WriteProfileTraces(data, o));
+  Cores.CoreStore[1].X = 31;
+  Cores.CoreStore[1].LayerCount = 1;
+  TGlobalSettingsForm form;
+  form.CoreUseXYTraceHeaderCoordinates->setChecked(true);
+  EXPECT_EQ(Cores.CoreStore[1].TraceNumber, 0);  // no current file yet
+  form.CoreUseXYTraceHeaderCoordinates->setChecked(false);
+  Files.DataFileNames[1] = data.string();
+  form.CoreUseXYTraceHeaderCoordinates->setChecked(true);
+  EXPECT_EQ(Cores.CoreStore[1].TraceNumber, 4);
 }
 
 TEST_F(GlobalSettingsFormTest, TheTwoDFaceHidesTheModuleGroups) {
