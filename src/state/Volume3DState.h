@@ -106,6 +106,9 @@ struct Volume3DState {
   float TimeSliceTimeBegin = 0, TimeSliceTimeEnd = 0;
   int32_t TimeSliceCount = 0, TimeSliceFileNumber = 0, TimeSliceSorting = 0, TimeSliceSumming = 0,
           TimeSliceInterpolation = 0;
+  std::string TimeSliceAxis1 = "X", TimeSliceAxis2 = "Y";
+  // Set when a time-slice run found no lines; a batch stops there.
+  bool TimeSliceNoFilesStop = false;
 
   // Cube slots: [1] the primary file, [2] the second file.
   std::array<std::string, 3> Cube3DFileNames;
