@@ -33,37 +33,20 @@ constexpr int kSamples = 512;
 const std::vector<std::string>& LineFiles() {
   static const std::vector<std::string> files = [] {
     std::vector<std::string> names;
-    ResetProgramState();
-    GlobalSettings.CheckDiskSpaceSetting = 0;
-    Dirs.ProjectDirectory = bench::Folder().Root().string();
-    std::filesystem::create_directories(bench::Folder().Root() / "PROCDATA");
     for (int l = 0; l < kLines; ++l) {
       const std::string file = bench::Folder().File("L" + std::to_string(1000 + l) + ".DAT");
-      Profile.DataFormatCode = 1;
-      Profile.NumberOfSamples = kSamples;
-      Profile.NumberOfTraces = kTraces;
+      bench::WriteBenchProfile(file, kTraces, kSamples, 1);
+      // The header placed on the raster: 1 m traces, lines at y = l.
       Profile.TraceIncrement = 1;
       Profile.TimeIncrement = 1;
-      Profile.StartTime = 0;
       Profile.StartX = 0, Profile.EndX = kTraces - 1, Profile.StartY = Profile.EndY = l;
       Profile.ProfileDirectionAxis = "X";
       Profile.ProfileConstantAxis = "Y";
-      Profile.DistanceDimension = "METER";
-      Profile.TimeDimension = "ns";
-      int32_t size = 0;
-      TraceRecordSize(size);
-      RecordFile f;
-      bool failed = !f.Open(file, size, RecordFileMode::Create);
-      for (int t = 1; t <= kTraces && !failed; ++t) {
-        CurrentTraceHeader.TraceNumber = t;
-        for (int s = 1; s <= kSamples; ++s) TraceData[size_t(s)] = float((t * 31 + l * 7 + s * 17) % 4001 - 2000);
-        WriteTraceRecord(f, TraceData, CurrentTraceHeader, kSamples, file, size, failed);
-      }
-      f.Close();
-      Files.OutputHeaderFileName = HeaderFileNameFromDataName(file);
       WriteParameterFile(false);
       names.push_back(file);
     }
+    Dirs.ProjectDirectory = bench::Folder().Root().string();
+    std::filesystem::create_directories(bench::Folder().Root() / "PROCDATA");
     return names;
   }();
   return files;
