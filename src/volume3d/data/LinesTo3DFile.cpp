@@ -30,14 +30,18 @@ bool ReadLineTraces(const std::string& DataFileName, TLineTraces& Line) {
   const int32_t samples = Profile.NumberOfSamples;
   const int64_t records = f.SizeBytes() / recordSize;
   Line.SampleCount = samples;
-  Line.Headers.clear();
-  Line.Samples.clear();
-  Line.Headers.reserve(size_t(records));
-  Line.Samples.reserve(size_t(records) * size_t(samples));
+  Line.Headers.resize(size_t(records));
+  Line.Samples.resize(size_t(records) * size_t(samples));
+  // One read of the whole line, then the records unpacked in memory.
+  std::vector<uint8_t> block(size_t(records) * size_t(recordSize));
+  if (records > 0 && !f.ReadAt(0, block.data(), int64_t(block.size()))) {
+    ShowErrorAbort("error during reading file " + DataFileName);
+    return false;
+  }
   for (int64_t k = 0; k < records; ++k) {
-    if (!ReadTraceRecord(f, TraceData, samples)) break;
-    Line.Headers.push_back(CurrentTraceHeader);
-    Line.Samples.insert(Line.Samples.end(), TraceData.begin() + 1, TraceData.begin() + 1 + samples);
+    UnpackTraceRecord(block.data() + size_t(k) * size_t(recordSize), TraceData, samples);
+    Line.Headers[size_t(k)] = CurrentTraceHeader;
+    std::copy(TraceData.begin() + 1, TraceData.begin() + 1 + samples, Line.Samples.begin() + k * samples);
   }
   return true;
 }
