@@ -267,6 +267,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void MergeSecondFile();
   void RunLoadOptionsDialog(bool primaryGroup, bool secondaryGroup);
   void LoadPrimaryAsEnvelope();
+  // Load option "envelope timeslices only": the primary file with its envelope slices.
+  void LoadPrimaryWithEnvelopeSlices();
 
   class LoadLink;
   void InstallLoadLink();

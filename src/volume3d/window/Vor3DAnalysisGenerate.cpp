@@ -112,16 +112,7 @@ void TVor3DAnalysis::StartGenerateClick() {
   RunLoadOptionsDialog(true, false);
   if (v.Cube3DFileNames[1].empty()) return;
   if (v.Processing3DOptions[0] == 3) {
-    ShowTimeSliceInAddition->setChecked(false);
-    v.Processing3DOptions[0] = 0;
-    LoadCube(1, v.Cube3DData);
-    LoadDataClick(T3DSender::ShowTimeSliceInAddition);
-    v.UseEnvelopeSlices = true;
-    ShowTimeSliceInAddition->setChecked(false);
-    Second3DFile->setChecked(false);
-    Image[2]->hide();
-    ScrollBox[2]->hide();
-    Reset1Click();
+    LoadPrimaryWithEnvelopeSlices();
   } else {
     v.UseEnvelopeSlices = false;
     LoadCube(1, v.Cube3DData);
