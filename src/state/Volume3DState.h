@@ -106,6 +106,11 @@ struct Volume3DState {
   float TimeSliceTimeBegin = 0, TimeSliceTimeEnd = 0;
   int32_t TimeSliceCount = 0, TimeSliceFileNumber = 0, TimeSliceSorting = 0, TimeSliceSumming = 0,
           TimeSliceInterpolation = 0;
+  std::string TimeSliceAxis1 = "X", TimeSliceAxis2 = "Y";
+  // Interpolation factors of the whole-file interpolation (1, 2, 4 or 8).
+  int32_t Interpol3DFactorX = 1, Interpol3DFactorY = 1, Interpol3DFactorZ = 1;
+  // Set when a time-slice run found no lines; a batch stops there.
+  bool TimeSliceNoFilesStop = false;
 
   // Cube slots: [1] the primary file, [2] the second file.
   std::array<std::string, 3> Cube3DFileNames;

@@ -242,7 +242,8 @@ void TVor3DAnalysis::BuildMenus() {
   load(open2nd, "procdata2", "&procdata", T3DSender::procdata2);
   load(open2nd, "procdatafilter2", "procdata &filter", T3DSender::procdatafilter2);
   load(open2nd, "DuroRev3O2", "&DuroRev3O", T3DSender::DuroRev3O2);
-  later(file, "Generate3Dfile1", "&Generate 3D-file from 2D-lines");
+  connect(item(file, "Generate3Dfile1", "&Generate 3D-file from 2D-lines"), &QAction::triggered, this,
+          [this] { Load2Click(); });
   QMenu* import = file->addMenu("&Import");
   connect(item(import, "Import3DFile", "3D-file"), &QAction::triggered, this, [] {
     Import.ImportCombineMode = "combine lines/shots";
@@ -260,7 +261,8 @@ void TVor3DAnalysis::BuildMenus() {
   load(several, "procdata3", "&procdata", T3DSender::procdata3);
   load(several, "procdatafilter3", "&procdata filter", T3DSender::procdatafilter3);
   later(several, "interactivechoice1", "&interactive choice");
-  later(file, "GenerateTimeslices1", "Generate single &Timeslices");
+  connect(item(file, "GenerateTimeslices1", "Generate single &Timeslices"), &QAction::triggered, this,
+          [this] { GenerateTimeslicesfrom2Dlines1Click(); });
   later(file, "CopyToClipboard1", "&CopyToClipboard/File");
   later(file, "export1", "e&xport");
   later(file, "Print1", "&Print");
@@ -354,10 +356,16 @@ void TVor3DAnalysis::BuildMenus() {
 
   QMenu* analyse = bar->addMenu("&Analyse");
   later(analyse, "createMPEG1", "&create MPEG-file");
-  later(analyse, "Interpolate3Dfile1", "Interpolate current 3D-file");
-  later(analyse, "flipXYSorting1", "flipXYSorting 3D-file");
-  later(analyse, "Shift3Dcuts1", "Shift 3D-cuts");
-  later(analyse, "Normalize3Dcuts1", "Normalize 3D-cuts");
+  struct Operation {
+    const char *name, *caption, *mode;
+  };
+  const Operation operations[] = {{"Interpolate3Dfile1", "Interpolate current 3D-file", "interpolate 3D-data"},
+                                  {"flipXYSorting1", "flipXYSorting 3D-file", "flipXY sorting 3D-data"},
+                                  {"Shift3Dcuts1", "Shift 3D-cuts", "shift_3D-cuts"},
+                                  {"Normalize3Dcuts1", "Normalize 3D-cuts", "normalize_3D-cuts"}};
+  for (const Operation& op : operations)
+    connect(item(analyse, op.name, op.caption), &QAction::triggered, this,
+            [this, mode = std::string(op.mode)] { Run3DFileOperation(mode); });
   later(analyse, "adjust3Dfiles1", "adjust 2 3D-files");
   QMenu* help = bar->addMenu("&Help");
   later(help, "About1", "&About");

@@ -37,6 +37,9 @@ class QFont;
 class TDataZoomForm;
 class ZoomWindowHost;
 class TVor3DProcessingForm;
+class TGenerate3DPanel;
+class TGenerateTimeslices;
+class TUse3DInterpolationForm;
 
 // What the window asks of the program around it; the shell installs the real
 // one, the defaults say what is missing.
@@ -59,6 +62,9 @@ class Interpretation3DServices {
   // Reads a core file into the core store, the cores placed by the traces of
   // the data file; false when nothing was read.
   virtual bool LoadCoreData(const std::string& coreFile, const std::string& dataFile);
+  // The time-slice window and the launcher of the file operations, modal.
+  virtual void RunTimeSlicesWindow(TGenerateTimeslices& form);
+  virtual void RunUse3DInterpolation(TUse3DInterpolationForm& form);
 };
 Interpretation3DServices& CurrentInterpretation3DServices();
 Interpretation3DServices* SetInterpretation3DServices(Interpretation3DServices* services);
@@ -140,6 +146,14 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void FontItemClick(int which);  // 0 text, 1 number, 2 symbol font
   void Apply3DProcessingClick(T3DSender Sender);
   void overlaid3Dfile1Click();
+  // 3D files from 2D lines, time slices and the whole-file operations.
+  void Load2Click();
+  void StartGenerateClick();
+  void CancelGenerateClick();
+  void GenerateTimeslicesfrom2Dlines1Click();
+  // Mode: "interpolate 3D-data", "flipXY sorting 3D-data", "shift_3D-cuts", "normalize_3D-cuts".
+  void Run3DFileOperation(const std::string& Mode);
+  TGenerate3DPanel* GenerateGroupBox = nullptr;
   // Zoom and the magnifying glasses.
   void ManualZoom1Click();
   void StatGlassButtonClick(bool fromMenu);
@@ -253,6 +267,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void MergeSecondFile();
   void RunLoadOptionsDialog(bool primaryGroup, bool secondaryGroup);
   void LoadPrimaryAsEnvelope();
+  // Load option "envelope timeslices only": the primary file with its envelope slices.
+  void LoadPrimaryWithEnvelopeSlices();
 
   class LoadLink;
   void InstallLoadLink();

@@ -232,16 +232,7 @@ void TVor3DAnalysis::LoadDataClick(T3DSender Sender) {
         v.Shift3DCutActive = false;
         RunOptions(this, true, false);
         if (v.Processing3DOptions[0] == 3) {
-          ShowTimeSliceInAddition->setChecked(false);
-          v.Processing3DOptions[0] = 0;
-          LoadCube(1, v.Cube3DData);
-          LoadDataClick(T3DSender::ShowTimeSliceInAddition);
-          v.UseEnvelopeSlices = true;
-          ShowTimeSliceInAddition->setChecked(false);
-          Second3DFile->setChecked(false);
-          v.Second3DFileChecked = false;
-          ScrollBox[2]->hide();
-          Reset1Click();
+          LoadPrimaryWithEnvelopeSlices();
         } else {
           v.UseEnvelopeSlices = false;
           LoadCube(1, v.Cube3DData);
@@ -358,4 +349,18 @@ void TVor3DAnalysis::SortGroup1Click(int item) { Volume3D.Display3DSorting = ite
 void TVor3DAnalysis::SortGroup2Click(int item) {
   Sort2DFileList(item);
   if (!Volume3D.Data3DLoaded && Window3D.Loaded2DFileCount > 0) Reset1Click();
+}
+
+void TVor3DAnalysis::LoadPrimaryWithEnvelopeSlices() {
+  Volume3DState& v = Volume3D;
+  ShowTimeSliceInAddition->setChecked(false);
+  v.Processing3DOptions[0] = 0;
+  LoadCube(1, v.Cube3DData);
+  LoadDataClick(T3DSender::ShowTimeSliceInAddition);
+  v.UseEnvelopeSlices = true;
+  ShowTimeSliceInAddition->setChecked(false);
+  Second3DFile->setChecked(false);
+  v.Second3DFileChecked = false;
+  ScrollBox[2]->hide();
+  Reset1Click();
 }

@@ -1,0 +1,33 @@
+#pragma once
+// Whole-file operations on the loaded 3D file: interpolation by powers of two
+// per axis through its spectrum, exchange of the x/y sorting and
+// normalisation of cuts, each written as a processed 3D file that then
+// replaces the operated file's name in Cube3DFileNames.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "state/Volume3DState.h"
+
+// The processing label typed in the dialog: empty or not a number 0, below 0
+// 0, 100 and more 99.
+int32_t ProcessingLabelFromText(const std::string& Text);
+
+struct TCube3DOperation {
+  int32_t FileIndex = 1;            // 1 primary, 2 second file
+  bool CheckZeroTracesAndGeometry = false;
+  int32_t FactorX = 1, FactorY = 1, FactorZ = 1;  // interpolation: 1, 2, 4 or 8
+};
+
+// Each sets CancelFlag when it refused or was cancelled (after its message)
+// and then leaves every file and name as it was.
+void Interpolate3DFile(const TCube3DOperation& Op, TCube3D& Cube);
+void FlipXYSorting3DFile(const TCube3DOperation& Op, TCube3D& Cube);
+void Normalize3DCutsIntoFile(const TCube3DOperation& Op, TCube3D& Cube);
+
+// The spectral interpolation alone: Values (point (x, y, t) from 0 at
+// (x * ny + y) * nt + t) padded with zeros to powers of two, expanded by the
+// factors and transformed back; Out gets nx*fx x ny*fy x nt*fz points, the
+// same layout, unrounded.
+void SpectralInterpolate(const std::vector<float>& Values, int32_t nx, int32_t ny, int32_t nt, int32_t fx,
+                         int32_t fy, int32_t fz, std::vector<float>& Out);

@@ -1,0 +1,289 @@
+#include "volume3d/data/TimeSliceGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/LongOperation.h"
+#include "core/ScratchFile.h"
+#include "core/TextRoutines.h"
+#include "core/TraceFile.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "platform/Text1252.h"
+#include "state/ProfileState.h"
+#include "state/TraceBuffers.h"
+#include "state/Volume3DState.h"
+#include "volume3d/data/CubeLoader.h"
+#include "volume3d/data/LineRaster.h"
+#include "volume3d/data/LinesTo3DFile.h"
+
+std::string TimeSliceReportFileName() { return Dirs.ProjectDirectory + "\\TIMESLIC.REP"; }
+
+float TimeSliceNameFactor(double T) {
+  if (T < 0.01) return 1000000;
+  if (T < 0.1) return 100000;
+  if (T < 1) return 10000;
+  if (T < 10) return 1000;
+  if (T < 100) return 100;
+  if (T < 1000) return 10;
+  return 1;
+}
+
+namespace {
+
+// Sample window a..b (from 1) of a slice in the current line.
+void sampleWindow(double start, double end, int32_t& a, int32_t& b) {
+  const double dt = Profile.TimeIncrement;
+  const int32_t n = Profile.NumberOfSamples;
+  const double fa = RoundHalfEven((start - Profile.StartTime) / dt), fb = RoundHalfEven((end - Profile.StartTime) / dt);
+  a = fa < 1 ? 1 : fa >= n ? n : int32_t(fa);
+  b = fb >= n ? n : fb < 1 ? 1 : int32_t(fb);
+  if (a >= n) a = n;
+  if (b < a) a = b;
+}
+
+float sliceValue(const float* s, int32_t a, int32_t b, int32_t mode) {
+  switch (mode) {
+    case 1: {
+      float m = 0;
+      for (int32_t k = a; k <= b; ++k) m = std::max(m, std::fabs(s[k - 1]));
+      return m;
+    }
+    case 2: {
+      float sum = 0;
+      for (int32_t k = a; k <= b; ++k) sum += s[k - 1];
+      return sum / float(b - a + 1);
+    }
+    case 3: return s[a - 1];
+    default: {
+      float sum = 0;
+      for (int32_t k = a; k <= b; ++k) sum += std::fabs(s[k - 1]);
+      return sum / float(b - a + 1);
+    }
+  }
+}
+
+class ReportFile {
+ public:
+  explicit ReportFile(const std::string& name)
+      : out_(ResolveCaseInsensitive(FromStoredName(name)).string(), std::ios::binary | std::ios::trunc) {}
+  void Line(const std::string& text) {
+    const std::string bytes = Utf8ToCp1252(text) + "\r\n";
+    out_.write(bytes.data(), std::streamsize(bytes.size()));
+    out_.flush();
+  }
+
+ private:
+  std::ofstream out_;
+};
+
+}  // namespace
+
+void RunTimeSliceGenerator(TTimeSliceRun& Run, bool& Error) {
+  Volume3DState& v = Volume3D;
+  Error = true;
+  v.TimeSliceNoFilesStop = false;
+  Run.Tracks.clear();
+  Run.Written.clear();
+  if (Run.Lines.empty()) {
+    ShowErrorOk("no files loaded");
+    v.TimeSliceNoFilesStop = true;
+    return;
+  }
+  std::vector<std::string> lines = Run.Lines;
+  if (int32_t(lines.size()) > kMaxTimeSliceLines) {
+    ShowWarning("max. number of files is restricted to " + std::to_string(kMaxTimeSliceLines));
+    lines.resize(kMaxTimeSliceLines);
+  }
+  if (v.TimeSliceXStart >= v.TimeSliceXEnd || v.TimeSliceYStart >= v.TimeSliceYEnd)
+    return ShowErrorOk("error for defining the xy-range of the timeslices");
+  if (v.TimeSliceTimeBegin > v.TimeSliceTimeEnd || v.TimeSliceCount < 1)
+    return ShowErrorOk("error for defining the time-range of the timeslices");
+  if (v.TimeSliceXRaster <= 0 || v.TimeSliceYRaster <= 0)
+    return ShowErrorOk("error for defining the rasterincrement in x- or y-direction");
+  const double spanX = std::fabs(RoundHalfEven((v.TimeSliceXEnd - v.TimeSliceXStart) / v.TimeSliceXRaster));
+  const double spanY = std::fabs(RoundHalfEven((v.TimeSliceYEnd - v.TimeSliceYStart) / v.TimeSliceYRaster));
+  if (spanX + 1 > kMaxTimeSliceRasterPoints || spanY + 1 > kMaxTimeSliceRasterPoints)
+    return ShowErrorOk("max. size of the raster field reached (65000*65000)- please decrease xy-range or increase "
+                       "xy-rasterincrements");
+  const int32_t nx = int32_t(spanX) + 1, ny = int32_t(spanY) + 1;
+
+  // Slice spacing and count; "no summing" snaps the window to samples.
+  int32_t count = v.TimeSliceCount;
+  double s = 0;
+  if (v.TimeSliceSumming == 3) {
+    if (!ReadLineHeader(lines[0])) return;
+    const double dt = Profile.TimeIncrement;
+    if (dt <= 0) return ShowErrorAbort("timeincrement <= 0 for file " + lines[0]);
+    v.TimeSliceTimeBegin = float(RoundHalfEven(v.TimeSliceTimeBegin / dt) * dt);
+    v.TimeSliceTimeEnd = float(RoundHalfEven(v.TimeSliceTimeEnd / dt) * dt);
+    s = dt * double(v.TimeSliceCount);
+    if (s > 0) count = RoundToInt((double(v.TimeSliceTimeEnd) - double(v.TimeSliceTimeBegin)) / s) + 1;
+  } else {
+    s = std::fabs(double(v.TimeSliceTimeBegin) - double(v.TimeSliceTimeEnd)) / double(v.TimeSliceCount);
+  }
+  if (!Run.Create) count = 1;
+
+  // All rasters of the run at once, so each line is read once.
+  const uint64_t need = uint64_t(count) * uint64_t(nx) * uint64_t(ny) * sizeof(float);
+  if (need > Cube3DMemoryLimit() &&
+      !AskYesNo("needed memory of " + std::to_string(need / 1048576) +
+                " Mbyte exceeds 80 % of physical memory - do you want to proceed nevertheless?")) {
+    Flags.CancelFlag = true;
+    return;
+  }
+  std::vector<std::vector<float>> rasters(size_t(count), std::vector<float>(size_t(nx) * size_t(ny), 0.0f));
+  std::vector<double> starts(static_cast<size_t>(count)), ends(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    starts[size_t(i)] = double(i) * s + v.TimeSliceTimeBegin;
+    ends[size_t(i)] = v.TimeSliceSumming == 3 ? starts[size_t(i)] : starts[size_t(i)] + s;
+  }
+  const TRasterInterpolation range = RasterInterpolationFromSettings();
+  const auto savedPairs = Profile.TimeSliceClassRanges;
+  const bool absolute = v.TimeSliceSumming == 0 || v.TimeSliceSumming == 1;
+  v.TimeSliceAxis1 = "X", v.TimeSliceAxis2 = "Y";
+
+  ReportFile report(TimeSliceReportFileName());
+  report.Line("report output on " + Dirs.ProjectDirectory + "\\TIMESLIC.REP");
+  report.Line("timeslice calculation based on the following files: ");
+  for (const std::string& name : lines) report.Line(std::filesystem::path(FromStoredName(name)).filename().string());
+
+  // Reading: every line once, its values going into every slice's raster.
+  StartStatusReport();
+  AddStatusLine("reading datavalues from 2D-lines");
+  const double px = Run.ImageWidth / (v.TimeSliceXEnd - v.TimeSliceXStart);
+  const double py = Run.ImageHeight / (v.TimeSliceYEnd - v.TimeSliceYStart);
+  TLineTraces line;
+  std::vector<int32_t> wa(static_cast<size_t>(count)), wb(static_cast<size_t>(count));
+  for (size_t l = 0; l < lines.size(); ++l) {
+    const std::string& name = lines[l];
+    if (!ReadLineHeader(name)) return;
+    if (Profile.TimeIncrement <= 0) return ShowErrorAbort("timeincrement <= 0 for file " + name);
+    for (int32_t i = 0; i < count; ++i) sampleWindow(starts[size_t(i)], ends[size_t(i)], wa[size_t(i)], wb[size_t(i)]);
+    if (!ReadLineTraces(name, line)) return;
+    auto& track = Run.Tracks.emplace_back();
+    for (int32_t k = 0; k < line.Count(); ++k) {
+      static_cast<TTraceHeaderRecord&>(CurrentTraceHeader) = line.Headers[size_t(k)];
+      double x = 0, y = 0;
+      GetTraceXYCoordinates(k, "X", "Y", x, y);
+      int32_t ix = 0, iy = 0;
+      if (!RasterCellOf(x, y, nx, ny, ix, iy)) continue;
+      const size_t cell = size_t(ix - 1) * size_t(ny) + size_t(iy - 1);
+      const float* samples = line.Trace(k);
+      for (int32_t i = 0; i < count; ++i) {
+        const float value = sliceValue(samples, wa[size_t(i)], wb[size_t(i)], v.TimeSliceSumming);
+        float& c = rasters[size_t(i)][cell];
+        c = c == 0 ? value : (c + value) / 2;
+      }
+      track.emplace_back(RoundToInt((x - v.TimeSliceXStart) * px), RoundToInt((y - v.TimeSliceYStart) * py));
+    }
+    ProcessProgressEvents();
+    if (Flags.CancelFlag) return;
+  }
+
+  SetProgressBar(count, 1);
+  std::set<std::string> names;
+  std::vector<double> result;
+  const TTraceRecordWithSamples lastTrace = CurrentTraceHeader;
+  const ProfileState lineHeader = Profile;
+  for (int32_t i = 1; i <= count; ++i) {
+    StartStatusReport();
+    AddStatusLine("calculate timeslice nr. " + std::to_string(i) + " of " + std::to_string(count));
+    const double start = starts[size_t(i - 1)], end = ends[size_t(i - 1)];
+    if (Run.Create) {
+      Profile = lineHeader;
+      const float factor = TimeSliceNameFactor(double(Profile.NumberOfSamples) * Profile.TimeIncrement);
+      Profile.NumberOfSamples = uint16_t(ny);
+      Profile.NumberOfTraces = nx;
+      Profile.StartTime = v.TimeSliceYStart;
+      Profile.TimeRange = float(v.TimeSliceYEnd - v.TimeSliceYStart);
+      Profile.TimeIncrement = v.TimeSliceYRaster;
+      Profile.TraceIncrement = v.TimeSliceXRaster;
+      Profile.DataContent = "timeslice";
+      Profile.ProfileDataType = 4;
+      Profile.ProfileDirectionAxis = "X";
+      Profile.ProfileConstantAxis = "Z";
+      Profile.StartX = v.TimeSliceXStart, Profile.EndX = v.TimeSliceXEnd;
+      Profile.StartY = Profile.EndY = 0;
+      Profile.StartZ = start, Profile.EndZ = end;
+      Profile.LineNumber = v.TimeSliceFileNumber;
+      Profile.TimeDimension = Profile.DistanceDimension;
+      for (int32_t q = 1; q <= 16; ++q) {
+        auto& pair = Profile.TimeSliceClassRanges[size_t(q - 1)];
+        if (q == 1 || q == 16) pair = {0, 0};
+        else if (absolute) pair = {int16_t(142 * q - 284), int16_t(142 * q - 142)};
+        else pair = {int16_t(285 * q - 2565), int16_t(285 * q - 2280)};
+      }
+      Profile.FileNameFactor = factor;
+      const bool named = MakeNewProcDataNames(true, factor);
+      Profile.FileNameFactor = 1;
+      if (!named) break;
+      const std::string target = Files.NewProcessedDataFileName;
+      // Two slices of one run under one name would leave only the last.
+      if (!names.insert(UpperCaseAscii(target)).second) {
+        ShowErrorAbort("the naming gives slice " + std::to_string(i) + " the name of an earlier slice (" + target +
+                       ") - please choose another file name specification");
+        break;
+      }
+      AddStatusLine("storing timeslice under " + target);
+      Files.OutputDataFileName = target;
+      Files.OutputHeaderFileName = Files.NewProcessedHeaderFileName;
+      AddStatusLine("interpolate datavalues");
+      InterpolateRasterSlice(rasters[size_t(i - 1)], nx, ny, range.HalfX, range.HalfY, range.Square, result);
+      int32_t recordSize = 0;
+      TraceRecordSize(recordSize);
+      ScratchFile scratch(target);
+      RecordFile out;
+      bool failed = !out.Open(scratch.Name(), recordSize, RecordFileMode::Create);
+      if (failed) ShowErrorAbort("error during assigning output file " + target);
+      TTraceRecordWithSamples h = lastTrace;
+      for (int32_t H = 1; H <= nx && !failed; ++H) {
+        if (H % 10 == 0) {
+          ReplaceLastStatusLine("interpolation of line " + std::to_string(H) + " of " + std::to_string(nx) + " lines");
+          ProcessProgressEvents();
+          if (Flags.CancelFlag) failed = true;
+        }
+        const double* column = result.data() + size_t(H - 1) * size_t(ny);
+        for (int32_t j = 1; j <= ny; ++j) TraceData[size_t(j)] = float(RoundHalfEven(column[j - 1]));
+        h.TraceNumber = H, h.SampleCount = ny, h.FieldRecordNumber = 1, h.EnsembleNumber = H;
+        h.TimeDelay = float(v.TimeSliceYStart);
+        h.Distance = v.TimeSliceXStart + double(H - 1) * v.TimeSliceXRaster;
+        h.ShotX = h.ShotY = h.ShotZ = h.ReceiverX = h.ReceiverY = h.ReceiverZ = 0;
+        h.CMPNumber = h.ShotNumber = h.ReceiverNumber = 0, h.Marker = 0, h.TraceTime = 0;
+        h.TraceGain = 0, h.TimeCollect = 0, h.ExtraValue = 0, h.ScanDirection = 0;
+        WriteTraceRecord(out, TraceData, h, ny, target, recordSize, failed);
+      }
+      if (out.IsOpen() && !out.Close()) failed = true;
+      if (failed || !scratch.Commit()) {
+        Flags.CancelFlag = true;
+        break;
+      }
+      WriteParameterFile(false);
+      Files.DataFileNames[1] = target;
+      Run.Written.push_back(target);
+    }
+    report.Line(std::to_string(i) + ". timeslice: " + Files.NewProcessedDataFileName);
+    report.Line("time range: " + FormatGeneral(start, 7) + " - " + FormatGeneral(end, 7) + " [" +
+                Profile.TimeDimension + "]");
+    ReportProgress(i, 1, "calculate timeslice nr. " + std::to_string(i), false);
+    if (i == count) Error = false;
+    if (Flags.CancelFlag) break;
+  }
+  Profile.TimeSliceClassRanges = savedPairs;
+}
+
+void RunTimeSliceBatch(const std::vector<std::string>& ParameterFiles, TTimeSliceRun& Run) {
+  for (const std::string& file : ParameterFiles) {
+    ReadTimeSliceParameters(file, false);
+    bool error = false;
+    Run.Create = true;
+    RunTimeSliceGenerator(Run, error);
+    if (Volume3D.TimeSliceNoFilesStop) break;
+  }
+}

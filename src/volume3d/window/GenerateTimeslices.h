@@ -1,0 +1,64 @@
+#pragma once
+// The window "GenerateTimeslices": time slices of a set of 2D lines written
+// as profiles, the tracks of the lines, the report of a run, the raster
+// settings saved and loaded as parameter files and run in batches.
+#include <QDialog>
+#include <QImage>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class TGenerateTimeslices : public QDialog {
+ public:
+  explicit TGenerateTimeslices(QWidget* parent);
+
+  QLineEdit* FileNumberEdit = nullptr;
+  QLabel *FileNumberLabel = nullptr, *FileNameLabel = nullptr;
+  QComboBox* FileNameSpecBox = nullptr;
+  QLineEdit* FileNameEdit = nullptr;
+  QLineEdit *XStartEdit = nullptr, *XEndEdit = nullptr, *YStartEdit = nullptr, *YEndEdit = nullptr;
+  QLineEdit *XRasterEdit = nullptr, *YRasterEdit = nullptr, *XInterpolEdit = nullptr, *YInterpolEdit = nullptr;
+  QComboBox* InterpolationBox = nullptr;
+  QComboBox* Filepath = nullptr;
+  QListWidget* ListBox1 = nullptr;
+  QLineEdit *TimeBeginEdit = nullptr, *TimeEndEdit = nullptr, *SliceNumberEdit = nullptr;
+  QComboBox *SortingBox = nullptr, *SummingBox = nullptr;
+  QLabel *Image1 = nullptr, *Image2 = nullptr;
+  QListWidget* ListBox2 = nullptr;
+  QPushButton* ExitListBox2 = nullptr;
+  QPushButton *CreateTimeSlices = nullptr, *ShowLines = nullptr, *CloseButton = nullptr;
+
+  // The folder of the lines, without trailing separator.
+  std::string TimeSliceLinesDir;
+  // The track picture of the last run.
+  QImage TrackPicture;
+
+  void FormShow();
+  void FormClose();
+  // "create" (ShowLinesOnly false) and "show lines"; Batch: the edits are not read.
+  void CreateTimeSlicesClick(bool ShowLinesOnly, bool Batch = false);
+  void BatchCreateTimeSlicesClick();
+  void LoadDataButtonClick(bool FromAscii);
+  void CreateXYCoordinatesClick();
+  void SaveTimeSliceParametersClick();
+  void LoadTimeSliceParametersClick();
+  void FileNameSpecBoxChange();
+  void ExitListBox2Click();
+  bool ReadTimeSliceSettings();
+  void ShowTimeSliceSettings();
+  void ShowTimeSliceReport();
+  std::vector<std::string> LineFileNames() const;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void DrawTracks(const std::vector<std::vector<std::pair<int32_t, int32_t>>>& tracks);
+  bool shown_ = false;
+};

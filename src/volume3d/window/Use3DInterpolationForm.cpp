@@ -1,0 +1,119 @@
+#include "volume3d/window/Use3DInterpolationForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "core/FileNaming.h"
+#include "core/LongOperation.h"
+#include "core/ProcessingFlow.h"
+#include "processing/FlowRunner.h"
+#include "state/CurrentStep.h"
+#include "state/ProfileState.h"
+#include "state/Volume3DState.h"
+#include "volume3d/data/Cube3DFileOperations.h"
+
+TUse3DInterpolationForm::TUse3DInterpolationForm(QWidget* parent, const std::string& Mode)
+    : QDialog(parent), mode_(Mode) {
+  setObjectName("Use3DInterpolationForm");
+  setWindowTitle(QString::fromStdString(Mode));
+  auto* form = new QFormLayout(this);
+  XInterGroup = new QComboBox(this);
+  YInterGroup = new QComboBox(this);
+  ZInterGroup = new QComboBox(this);
+  form->addRow("x-interpolation: ", XInterGroup);
+  form->addRow("y-interpolation: ", YInterGroup);
+  form->addRow("z-interpolation: ", ZInterGroup);
+  Label1 = new QLabel("processing label", this);
+  SpinEdit1 = new QSpinBox(this);
+  SpinEdit1->setRange(-1000, 1000);
+  form->addRow(Label1, SpinEdit1);
+  ProcLabelsMemo = new QListWidget(this);
+  form->addRow(ProcLabelsMemo);
+  CheckZeroTracesAndGeometry = new QCheckBox("check zero traces and traceheader", this);
+  form->addRow(CheckZeroTracesAndGeometry);
+  CloseButton = new QPushButton("start", this);
+  CancelButton = new QPushButton("cancel", this);
+  form->addRow(CloseButton, CancelButton);
+  connect(CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(); });
+  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
+  FormActivate();
+}
+
+void TUse3DInterpolationForm::FormActivate() {
+  for (QComboBox* g : {XInterGroup, YInterGroup, ZInterGroup}) g->clear();
+  CheckZeroTracesAndGeometry->show();
+  const bool interpolation =
+      mode_ != "flipXY sorting 3D-data" && mode_ != "shift_3D-cuts" && mode_ != "normalize_3D-cuts";
+  if (interpolation) {
+    const int factors[3] = {Volume3D.Interpol3DFactorX, Volume3D.Interpol3DFactorY, Volume3D.Interpol3DFactorZ};
+    QComboBox* groups[3] = {XInterGroup, YInterGroup, ZInterGroup};
+    for (int a = 0; a < 3; ++a) {
+      groups[a]->addItems({"1", "2", "4", "8"});
+      int e = 0;
+      while ((1 << e) < factors[a] && e < 3) ++e;
+      groups[a]->setCurrentIndex(e);
+    }
+  }
+  // Labels already used by the primary 3D file.
+  const std::string previous = Files.DataFileNames[1];
+  Files.DataFileNames[1] = Volume3D.Cube3DFileNames[1];
+  std::array<bool, 100> used{};
+  GetUsedProcessingNumbers(used);
+  Files.DataFileNames[1] = previous;
+  ProcLabelsMemo->clear();
+  for (int n = 0; n < 100; ++n) ProcLabelsMemo->addItem(used[size_t(n)] ? QString::number(n) : QString());
+}
+
+void TUse3DInterpolationForm::CloseButtonClick() {
+  Flags.CancelFlag = false;
+  FormClose();
+  accept();
+}
+
+void TUse3DInterpolationForm::CancelButtonClick() {
+  Flags.CancelFlag = true;
+  reject();
+}
+
+void TUse3DInterpolationForm::FormClose() {
+  if (Flags.CancelFlag) return;
+  Volume3DState& v = Volume3D;
+  CurrentStep.ProcessingLabelNumber = ProcessingLabelFromText(SpinEdit1->text().toStdString());
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  TCube3DOperation op;
+  op.CheckZeroTracesAndGeometry = CheckZeroTracesAndGeometry->isChecked();
+  if (mode_ == "flipXY sorting 3D-data") {
+    FlipXYSorting3DFile(op, v.Cube3DData);
+  } else if (mode_ == "normalize_3D-cuts") {
+    Normalize3DCutsIntoFile(op, v.Cube3DData);
+  } else if (mode_ == "shift_3D-cuts") {
+    const std::string previous = Files.DataFileNames[1];
+    Files.DataFileNames[1] = v.Cube3DFileNames[1];
+    ClearFlowSteps(CurrentStep.ProcessingFlow);
+    CurrentStep.ProcessingFlow[0].SetName(mode_);
+    CurrentStep.ProcessingFlow[0].DialogCode = 10;
+    CurrentStep.ProcessingFlowCount = 1;
+    CurrentStep.CurStepName = mode_;
+    bool first = true, abort = false;
+    BeginLongOperation();
+    RunProcessingFlow(first, abort, Flags.CancelFlag, true, 1, 1, nullptr, false, 0);
+    EndLongOperation();
+    if (abort) Flags.CancelFlag = true;
+    else v.Cube3DFileNames[1] = Files.OutputDataFileName;
+    Files.DataFileNames[1] = previous;
+  } else {
+    auto factor = [](QComboBox* g) { return 1 << std::max(0, g->currentIndex()); };
+    v.Interpol3DFactorX = op.FactorX = factor(XInterGroup);
+    v.Interpol3DFactorY = op.FactorY = factor(YInterGroup);
+    v.Interpol3DFactorZ = op.FactorZ = factor(ZInterGroup);
+    Interpolate3DFile(op, v.Cube3DData);
+  }
+  QGuiApplication::restoreOverrideCursor();
+}

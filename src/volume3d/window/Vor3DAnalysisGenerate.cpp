@@ -1,0 +1,137 @@
+// The 3D window's tools that make files: the 3D file from 2D lines, the
+// time-slice window and the whole-file operations.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+
+#include "core/FileNaming.h"
+#include "core/LongOperation.h"
+#include "core/TextRoutines.h"
+#include "platform/Prompter.h"
+#include "state/ProfileState.h"
+#include "state/Volume3DState.h"
+#include "volume3d/data/LineRaster.h"
+#include "volume3d/data/LinesTo3DFile.h"
+#include "volume3d/window/Generate3DPanel.h"
+#include "volume3d/window/GenerateTimeslices.h"
+#include "volume3d/window/Use3DInterpolationForm.h"
+#include "volume3d/window/Vor3DAnalysis.h"
+
+void Interpretation3DServices::RunTimeSlicesWindow(TGenerateTimeslices& form) { form.exec(); }
+void Interpretation3DServices::RunUse3DInterpolation(TUse3DInterpolationForm& form) { form.exec(); }
+
+void TVor3DAnalysis::Load2Click() {
+  if (!GenerateGroupBox) {
+    GenerateGroupBox = new TGenerate3DPanel(this);
+    connect(GenerateGroupBox->StartGenerate, &QPushButton::clicked, this, [this] { StartGenerateClick(); });
+    connect(GenerateGroupBox->CancelGenerate, &QPushButton::clicked, this, [this] { CancelGenerateClick(); });
+  }
+  TGenerate3DPanel& p = *GenerateGroupBox;
+  p.move(0, menuBar()->height());
+  p.resize(p.sizeHint().expandedTo(QSize(420, 0)));
+  p.show();
+  p.raise();
+  Volume3D.Data3DLoaded = true;
+  if (Picks1) Picks1->setChecked(false);
+  p.Construction3DTypeChange();
+  ReadTimeSliceParameters("", true);
+  p.ShowGenerateParameters();
+}
+
+void TVor3DAnalysis::CancelGenerateClick() {
+  if (GenerateGroupBox) GenerateGroupBox->hide();
+}
+
+void TVor3DAnalysis::StartGenerateClick() {
+  TGenerate3DPanel& p = *GenerateGroupBox;
+  Volume3DState& v = Volume3D;
+  const bool read = p.ReadGenerateParameters();
+  if (v.TimeSliceXStart >= 1e7 || v.TimeSliceXEnd >= 1e7 || v.TimeSliceYStart >= 1e7 || v.TimeSliceYEnd >= 1e7) {
+    p.ShowGenerateParameters();
+    ShowInformation("3D-coordinates > 10000000 - the coordinates might have been rescaled - please check");
+  }
+  if (!read) {
+    ShowInformation("wrong 3D-input parameters - please check");
+    return;
+  }
+  const std::string name = p.FileName3DEdit->text().toStdString();
+  if (name.empty()) {
+    ShowErrorAbort("no file name entered");
+    return;
+  }
+  if (!AcceptNewName(name)) return;
+  auto finish = [&] {
+    p.ReadGenerateParameters();
+    WriteTimeSliceParameters("", true);
+    p.hide();
+  };
+  TGenerate3DRequest q;
+  q.Type = p.SelectedType();
+  try {
+    TextToSingle(p.InputScalingEdit->text().toStdString(), q.InputScaling);
+  } catch (const ConversionError& e) {
+    finish();
+    ShowErrorOk(e.what());
+    return;
+  }
+  v.OverlaySecond3DFile = false;
+  if (q.Type == 0) p.SortGenerateFileList();
+  q.Lines = p.LineFileNames();
+  q.OutputDataFileName = Dirs.ProjectDirectory + "\\ROHDATA\\" + name + ".DAT";
+  q.TimeIncrementScale = p.TimeIncrementSpinEdit->value();
+  q.AddByMaxAbs = p.AddXYScansByXOR->isChecked();
+  q.MeanFilter = p.AddXYScansApplyMeanFilter->isChecked();
+  q.MeanFilterSize = p.AddXYScansApplyMeanFilterSize->value();
+  q.LineIncrement = Profile.LineIncrement;
+  bool error = false;
+  std::vector<std::string> joined;
+  if (q.Type >= 0) {
+    BeginLongOperation();
+    setEnabled(false);
+    RunGenerate3DFile(q, p.UpdateTraceheaderCoordinates->isChecked(), error, &joined);
+    setEnabled(true);
+    EndLongOperation();
+  }
+  finish();
+  if (error) return;
+  if (q.Type == 0) {
+    std::string text = "3D-files consists of the following files:";
+    for (const std::string& l : joined) text += "\n" + l;
+    ShowInformation(text);
+  }
+
+  ShowTimeSliceInAddition->setChecked(false);
+  v.UseEnvelopeSlices = false;
+  v.Processing3DOptions[0] = 0;
+  RunLoadOptionsDialog(true, false);
+  if (v.Cube3DFileNames[1].empty()) return;
+  if (v.Processing3DOptions[0] == 3) {
+    LoadPrimaryWithEnvelopeSlices();
+  } else {
+    v.UseEnvelopeSlices = false;
+    LoadCube(1, v.Cube3DData);
+  }
+}
+
+void TVor3DAnalysis::GenerateTimeslicesfrom2Dlines1Click() {
+  TGenerateTimeslices form(this);
+  CurrentInterpretation3DServices().RunTimeSlicesWindow(form);
+}
+
+void TVor3DAnalysis::Run3DFileOperation(const std::string& Mode) {
+  Volume3DState& v = Volume3D;
+  if (v.Cube3DFileNames[1].empty()) return;
+  {
+    TUse3DInterpolationForm form(this, Mode);
+    CurrentInterpretation3DServices().RunUse3DInterpolation(form);
+  }
+  v.OverlaySecond3DFile = false;
+  if (Flags.CancelFlag) return;
+  Apply3DProcessingClick(T3DSender::overlaid3Dfile1);
+}

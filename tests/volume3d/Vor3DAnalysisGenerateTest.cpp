@@ -1,0 +1,176 @@
+// The 3D window's tools that make files, driven from its menus: a 3D file
+// from nine 2D lines, time slices of them and the interpolation of the
+// loaded file, each ending in what the window then shows.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <filesystem>
+#include <functional>
+
+#include "display/Palettes.h"
+#include "platform/FileChooser.h"
+#include "platform/Paths.h"
+#include "state/Volume3DState.h"
+#include "support/TestApplication.h"
+#include "volume3d/CubeTestSupport.h"
+#include "volume3d/LineGridTestSupport.h"
+#include "volume3d/window/Generate3DPanel.h"
+#include "volume3d/window/GenerateTimeslices.h"
+#include "volume3d/window/Use3DInterpolationForm.h"
+#include "volume3d/window/Vor3DAnalysis.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ScriptedTools : public Interpretation3DServices {
+ public:
+  std::function<void(TGenerateTimeslices&)> timeSlices;
+  std::function<void(TUse3DInterpolationForm&)> operation;
+  int optionDialogs = 0;
+  void RunProcessingOptions(TVor3DProcessingForm&) override {
+    ++optionDialogs;
+    Volume3D.Processing3DOptions[0] = 0;
+  }
+  void ShowImportDialog() override {}
+  void RunTimeSlicesWindow(TGenerateTimeslices& form) override {
+    if (timeSlices) timeSlices(form);
+  }
+  void RunUse3DInterpolation(TUse3DInterpolationForm& form) override {
+    if (operation) operation(form);
+  }
+};
+
+class Vor3DToolsTest : public cubetest::CubeProjectTest {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    CubeProjectTest::SetUp();
+    CreateDefaultPalettes(false);
+    previous = SetInterpretation3DServices(&tools);
+    window = ShowVor3DAnalysis(nullptr);
+    window->resize(1000, 700);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    if (window) window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    SetInterpretation3DServices(previous);
+  }
+  QAction* Action(const char* name) { return window->findChild<QAction*>(name); }
+  // Nine lines along x, 2 m apart in y, in ROHDATA.
+  std::vector<std::string> NineLines() {
+    std::vector<std::string> lines;
+    for (int l = 0; l < 9; ++l) {
+      linegrid::LineSpec s;
+      s.name = "LINE" + std::to_string(l);
+      s.x0 = 0, s.x1 = 16, s.y0 = s.y1 = 2 * l;
+      s.traces = 17;
+      s.samples = 20;
+      s.sample = [l](int t, int k) { return float(100 * l + 10 * t + k); };
+      lines.push_back(linegrid::WriteLine(project, s));
+    }
+    return lines;
+  }
+  ScriptedTools tools;
+  Interpretation3DServices* previous = nullptr;
+  ScopedScriptedFileChooser chooser;
+  QPointer<TVor3DAnalysis> window;
+};
+
+}  // namespace
+
+TEST_F(Vor3DToolsTest, GeneratedFileFromNineLinesIsLoaded) {
+  chooser->answers.push_back(NineLines());
+  Action("Generate3Dfile1")->trigger();
+  TGenerate3DPanel* p = window->GenerateGroupBox;
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(p->isVisible());
+  p->Construction3DType->setCurrentIndex(1);
+  EXPECT_TRUE(p->Generate3DCoordinates->isVisible());
+  EXPECT_FALSE(p->EquidistantGroupBox->isVisible());
+  EXPECT_FALSE(p->UpdateTraceheaderCoordinates->isEnabled());
+  p->Filepath->setCurrentText("rawdata");
+  p->LoadDataButton->click();
+  ASSERT_EQ(p->ListBox1->count(), 9);
+  p->CreateXYCoordinates->click();
+  EXPECT_EQ(p->GenerateXEndEdit->text(), "16");
+  EXPECT_EQ(p->GenerateYEndEdit->text(), "16");
+  p->XRasterEdit->setText("1");
+  p->YRasterEdit->setText("1");
+  p->XInterpolEdit->setText("1");
+  p->YInterpolEdit->setText("5");
+  p->TimeEndEdit->setText("19");
+  p->FileName3DEdit->setText("GRID3D");
+  p->StartGenerate->click();
+  EXPECT_FALSE(p->isVisible());
+  const std::string file = Dirs.ProjectDirectory + "\\ROHDATA\\GRID3D.DAT";
+  EXPECT_EQ(Volume3D.Cube3DFileNames[1], file);
+  EXPECT_EQ(tools.optionDialogs, 1);
+  EXPECT_EQ(Volume3D.CubeNX, 17);
+  EXPECT_EQ(Volume3D.CubeNY, 17);
+  EXPECT_EQ(Volume3D.CubeNZ, 20);
+  // Line 4 lies in row 9; its trace 6 at column 6.
+  EXPECT_EQ(Volume3D.Cube3DData.At(6, 9, 3), 100 * 4 + 10 * 6 + 3);
+  EXPECT_TRUE(fs::exists(project.root() / "PARM.TSL"));
+  EXPECT_TRUE(prompter->shown.empty()) << prompter->shown[0].text;
+}
+
+TEST_F(Vor3DToolsTest, TimeSlicesOfTheLinesFillProcdataAndTheReport) {
+  const auto lines = NineLines();
+  tools.timeSlices = [&](TGenerateTimeslices& form) {
+    form.FormShow();
+    chooser->answers.push_back(lines);
+    form.Filepath->setCurrentText("rawdata");
+    form.LoadDataButtonClick(false);
+    ASSERT_EQ(form.ListBox1->count(), 9);
+    form.XStartEdit->setText("0"), form.XEndEdit->setText("16");
+    form.YStartEdit->setText("0"), form.YEndEdit->setText("16");
+    form.XRasterEdit->setText("1"), form.YRasterEdit->setText("1");
+    form.XInterpolEdit->setText("1"), form.YInterpolEdit->setText("5");
+    form.TimeBeginEdit->setText("2"), form.TimeEndEdit->setText("10"), form.SliceNumberEdit->setText("4");
+    form.SummingBox->setCurrentIndex(0);
+    form.FileNameSpecBox->setCurrentIndex(0);
+    form.CreateTimeSlices->click();
+    EXPECT_TRUE(form.ListBox2->isVisibleTo(&form));
+    EXPECT_EQ(form.ListBox2->count(), 2 + 9 + 8);
+    form.FormClose();
+  };
+  Action("GenerateTimeslices1")->trigger();
+  int slices = 0;
+  for (const auto& e : fs::directory_iterator(project.procData()))
+    if (e.path().extension() == ".00T") ++slices;
+  EXPECT_EQ(slices, 4);
+  EXPECT_TRUE(fs::exists(project.root() / "TIMESLIC.REP"));
+  EXPECT_EQ(Volume3D.TimeSliceCount, 4);
+  EXPECT_TRUE(prompter->shown.empty()) << prompter->shown[0].text;
+}
+
+TEST_F(Vor3DToolsTest, InterpolationFromTheMenuReloadsTheNewFile) {
+  const std::string cube = cubetest::WriteDippingReflectorCube(project, "CUBE", 8, 4);
+  ASSERT_FALSE(cubetest::LoadPrimary(cube));
+  tools.operation = [](TUse3DInterpolationForm& form) {
+    EXPECT_EQ(form.windowTitle(), "interpolate 3D-data");
+    ASSERT_EQ(form.ZInterGroup->count(), 4);
+    form.ZInterGroup->setCurrentIndex(1);
+    form.SpinEdit1->setValue(120);
+    form.CloseButtonClick();
+  };
+  Action("Interpolate3Dfile1")->trigger();
+  EXPECT_EQ(fs::path(FromStoredName(Volume3D.Cube3DFileNames[1])).filename().string(), "CUBE.99T");
+  EXPECT_EQ(Volume3D.CubeNZ, 128);
+  EXPECT_TRUE(fs::exists(project.procData() / "CUBE.99T"));
+
+  // Cancel writes nothing.
+  tools.operation = [](TUse3DInterpolationForm& form) { form.CancelButtonClick(); };
+  Action("flipXYSorting1")->trigger();
+  EXPECT_EQ(fs::path(FromStoredName(Volume3D.Cube3DFileNames[1])).filename().string(), "CUBE.99T");
+}
