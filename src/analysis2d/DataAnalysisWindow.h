@@ -220,10 +220,13 @@ class TDataAnalysis : public QWidget {
   void LoadAdaptationClick();
   void SaveAdaptationClick();
   void SpeedButton7Click();
+  // The comment-marker editing (DataAnalysisCommentMarkers.cpp).
+  void BuildCommentMarkerControls();
   void editcommentmarker1Click();
   void SetOrRemoveCommentMarker(int Trace, float Distance);
   void UpdateMarkersClick();
   void SaveMarkersClick();
+  void DrawCommentMarkerMarks();
   void add2columdata1Click();
   // The tools' marks after a slot was plotted.
   void DrawVelocityToolOverlays(int Slot);
