@@ -28,6 +28,7 @@
 
 class QAction;
 class RadioGroup;
+enum class TMarkerCreationKind;
 class TLayerShowForm;
 class QCheckBox;
 class QComboBox;
@@ -208,6 +209,13 @@ class TDataAnalysis : public QWidget {
               *SortMarkers = nullptr, *SaveMarkerTable = nullptr;
   QCheckBox* UpdateAllMarkers = nullptr;
   QTableWidget* EditStringGrid1 = nullptr;
+  QToolButton *SaveMarkersOn2Profile = nullptr, *LoadCommentMarkers = nullptr, *LoadDistanceMarkers = nullptr,
+              *SetCCComment = nullptr, *CreateCommentMarkers = nullptr, *MoveCommentMarkers = nullptr;
+  QCheckBox *SaveMarkersOn2ProfilebasedOnDistancies = nullptr, *BatchCreateCommentMarkers = nullptr,
+            *CreateCommentMarkersKeepExisting = nullptr;
+  RadioGroup* CreateCommentMarkersRadioBox = nullptr;
+  QLineEdit *CreateCommentMarkersEdit = nullptr, *ResetMarkersString = nullptr;
+  QLabel* CreateCommentMarkersLabel = nullptr;
   TImageBox* Add2ColumData = nullptr;
   void BuildVelocityToolControls();
   void Coredata1Click();
@@ -225,7 +233,16 @@ class TDataAnalysis : public QWidget {
   void editcommentmarker1Click();
   void SetOrRemoveCommentMarker(int Trace, float Distance);
   void UpdateMarkersClick();
-  void SaveMarkersClick();
+  // Senders: "save", "save 2.lines", the menu item, the batch box.
+  void SaveMarkersClick(QObject* Sender);
+  // Senders: "load comm.marker", "load dist. marker".
+  void LoadCommentMarkersClick(QObject* Sender);
+  // Senders: "reset" (asks), the batch box (does not ask).
+  void ResetMarkersClick(QObject* Sender);
+  void SetCCCommentClick();
+  void CreateCommentMarkersRadioBoxClick();
+  void CreateCommentMarkersClick();
+  void MoveCommentMarkersClick();
   void DrawCommentMarkerMarks();
   void add2columdata1Click();
   // The tools' marks after a slot was plotted.
@@ -550,6 +567,8 @@ class TDataAnalysis : public QWidget {
   void AdaptationMove(int Slot, int X, int Y);
   void CoreLayerPress(int Slot, int X, int Y);
   void RefillMarkerGrid();
+  void TakeMarkerCommentsFromGrid();
+  void CreateCommentMarkersBatch(TMarkerCreationKind Kind);
 };
 
 extern TDataAnalysis* DataAnalysis;
