@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/DataAnalysisWindow.h"
@@ -28,21 +29,6 @@
 #include "state/ProfileState.h"
 
 namespace {
-
-QToolButton* MarkerToolButton(QWidget* panel, QBoxLayout* row, const char* name, const char* caption) {
-  auto* b = new QToolButton(panel);
-  b->setObjectName(name);
-  b->setText(caption);
-  row->addWidget(b);
-  return b;
-}
-
-QCheckBox* MarkerCheckBox(QWidget* panel, QBoxLayout* row, const char* name, const char* caption) {
-  auto* c = new QCheckBox(caption, panel);
-  c->setObjectName(name);
-  row->addWidget(c);
-  return c;
-}
 
 class MarkerBusyCursor {
  public:
@@ -89,23 +75,23 @@ void TDataAnalysis::BuildCommentMarkerControls() {
   auto* creation = new QHBoxLayout();
   rows->addLayout(markers);
   rows->addLayout(creation);
-  CloseMarkers = MarkerToolButton(CommentMarkerPanel, markers, "CloseMarkers", "close");
-  SaveMarkers = MarkerToolButton(CommentMarkerPanel, markers, "SaveMarkers", "save");
-  SaveMarkersOn2Profile = MarkerToolButton(CommentMarkerPanel, markers, "SaveMarkersOn2Profile", "save 2.lines");
-  UpdateAllMarkers = MarkerCheckBox(CommentMarkerPanel, markers, "UpdateAllMarkers", "replace all exist.");
+  CloseMarkers = data_analysis::AddToolButton(CommentMarkerPanel, markers, "CloseMarkers", "close");
+  SaveMarkers = data_analysis::AddToolButton(CommentMarkerPanel, markers, "SaveMarkers", "save");
+  SaveMarkersOn2Profile = data_analysis::AddToolButton(CommentMarkerPanel, markers, "SaveMarkersOn2Profile", "save 2.lines");
+  UpdateAllMarkers = data_analysis::AddCheckBox(CommentMarkerPanel, markers, "UpdateAllMarkers", "replace all exist.");
   SaveMarkersOn2ProfilebasedOnDistancies =
-      MarkerCheckBox(CommentMarkerPanel, markers, "SaveMarkersOn2ProfilebasedOnDistancies", "distance based");
-  LoadCommentMarkers = MarkerToolButton(CommentMarkerPanel, markers, "LoadCommentMarkers", "load comm.marker");
-  LoadDistanceMarkers = MarkerToolButton(CommentMarkerPanel, markers, "LoadDistanceMarkers", "load dist. marker");
-  ResetMarkers = MarkerToolButton(CommentMarkerPanel, markers, "ResetMarkers", "reset");
+      data_analysis::AddCheckBox(CommentMarkerPanel, markers, "SaveMarkersOn2ProfilebasedOnDistancies", "distance based");
+  LoadCommentMarkers = data_analysis::AddToolButton(CommentMarkerPanel, markers, "LoadCommentMarkers", "load comm.marker");
+  LoadDistanceMarkers = data_analysis::AddToolButton(CommentMarkerPanel, markers, "LoadDistanceMarkers", "load dist. marker");
+  ResetMarkers = data_analysis::AddToolButton(CommentMarkerPanel, markers, "ResetMarkers", "reset");
   ResetMarkersString = new QLineEdit(CommentMarkerPanel);
   ResetMarkersString->setObjectName("ResetMarkersString");
   markers->addWidget(ResetMarkersString);
-  UpdateMarkers = MarkerToolButton(CommentMarkerPanel, markers, "UpdateMarkers", "update profile");
-  SortMarkers = MarkerToolButton(CommentMarkerPanel, markers, "SortMarkers", "sort table");
-  SaveMarkerTable = MarkerToolButton(CommentMarkerPanel, markers, "SaveMarkerTable", "save table");
-  SetCCComment = MarkerToolButton(CommentMarkerPanel, markers, "SetCCComment", "set CC comment");
-  CreateCommentMarkers = MarkerToolButton(CommentMarkerPanel, creation, "CreateCommentMarkers", "create");
+  UpdateMarkers = data_analysis::AddToolButton(CommentMarkerPanel, markers, "UpdateMarkers", "update profile");
+  SortMarkers = data_analysis::AddToolButton(CommentMarkerPanel, markers, "SortMarkers", "sort table");
+  SaveMarkerTable = data_analysis::AddToolButton(CommentMarkerPanel, markers, "SaveMarkerTable", "save table");
+  SetCCComment = data_analysis::AddToolButton(CommentMarkerPanel, markers, "SetCCComment", "set CC comment");
+  CreateCommentMarkers = data_analysis::AddToolButton(CommentMarkerPanel, creation, "CreateCommentMarkers", "create");
   CreateCommentMarkersRadioBox = new RadioGroup(
       "create box", {"equidistant", "ASCII dist.", "ASCII XY", "cur. picks", "filenames", "start/end"},
       CommentMarkerPanel);
@@ -118,10 +104,10 @@ void TDataAnalysis::BuildCommentMarkerControls() {
   CreateCommentMarkersEdit = new QLineEdit(CommentMarkerPanel);
   CreateCommentMarkersEdit->setObjectName("CreateCommentMarkersEdit");
   creation->addWidget(CreateCommentMarkersEdit);
-  MoveCommentMarkers = MarkerToolButton(CommentMarkerPanel, creation, "MoveCommentMarkers", "move");
-  BatchCreateCommentMarkers = MarkerCheckBox(CommentMarkerPanel, creation, "BatchCreateCommentMarkers", "batch");
+  MoveCommentMarkers = data_analysis::AddToolButton(CommentMarkerPanel, creation, "MoveCommentMarkers", "move");
+  BatchCreateCommentMarkers = data_analysis::AddCheckBox(CommentMarkerPanel, creation, "BatchCreateCommentMarkers", "batch");
   CreateCommentMarkersKeepExisting =
-      MarkerCheckBox(CommentMarkerPanel, creation, "CreateCommentMarkersKeepExisting", "keep exist.");
+      data_analysis::AddCheckBox(CommentMarkerPanel, creation, "CreateCommentMarkersKeepExisting", "keep exist.");
   CommentMarkerPanel->hide();
   EditStringGrid1 = new QTableWidget(this);
   EditStringGrid1->setObjectName("EditStringGrid1");
@@ -382,7 +368,6 @@ void TDataAnalysis::CreateCommentMarkersClick() {
 void TDataAnalysis::CreateCommentMarkersBatch(TMarkerCreationKind Kind) {
   const std::vector<std::string> files = ChooseMarkerBatchFiles();
   if (files.empty()) return;
-  const std::string remembered = Files.DataFileNames[1];
   int32_t fileType = 0;
   float w = 0;
   if (Kind == TMarkerCreationKind::AsciiXY) fileType = AskMarkerXYFileType(this);
@@ -391,22 +376,28 @@ void TDataAnalysis::CreateCommentMarkersBatch(TMarkerCreationKind Kind) {
     w = MarkerEditValue(CreateCommentMarkersEdit);
     if (!(w > 0)) return;
   }
+  RunMarkerBatch(files, [&](const std::string& file) { CreateMarkersOfBatchFile(Kind, file, w, fileType); });
+  ResetMarkersClick(ResetMarkers);
+  Reset1Click(TAnalysisSender::None);
+}
+
+void TDataAnalysis::RunMarkerBatch(const std::vector<std::string>& DataFiles,
+                                   const std::function<void(const std::string&)>& EachFile) {
+  const std::string remembered = Files.DataFileNames[1];
   {
     MarkerBusyCursor busy;
     CommentMarkers.UpdateAllMarkers = UpdateAllMarkers->isChecked();
     CommentMarkers.DistanceBased = SaveMarkersOn2ProfilebasedOnDistancies->isChecked();
-    for (const std::string& file : files) {
+    for (const std::string& file : DataFiles) {
       Files.DataFileNames[1] = file;
       MakeLineCurrent(1);
-      CreateMarkersOfBatchFile(Kind, file, w, fileType);
+      EachFile(file);
       RefillMarkerGrid();
       Reset1Click(TAnalysisSender::None);
     }
   }
   Files.DataFileNames[1] = remembered;
   MakeLineCurrent(1);
-  ResetMarkersClick(ResetMarkers);
-  Reset1Click(TAnalysisSender::None);
 }
 
 void TDataAnalysis::MoveCommentMarkersClick() {
@@ -425,21 +416,7 @@ void TDataAnalysis::MoveCommentMarkersClick() {
   const std::vector<std::string> files = ChooseMarkerBatchFiles();
   if (files.empty()) return;
   UpdateAllMarkers->setChecked(true);
-  const std::string remembered = Files.DataFileNames[1];
-  {
-    MarkerBusyCursor busy;
-    CommentMarkers.UpdateAllMarkers = true;
-    CommentMarkers.DistanceBased = SaveMarkersOn2ProfilebasedOnDistancies->isChecked();
-    for (const std::string& file : files) {
-      Files.DataFileNames[1] = file;
-      MakeLineCurrent(1);
-      ShiftMarkersOfBatchFile(file, w);
-      RefillMarkerGrid();
-      Reset1Click(TAnalysisSender::None);
-    }
-  }
-  Files.DataFileNames[1] = remembered;
-  MakeLineCurrent(1);
+  RunMarkerBatch(files, [&](const std::string& file) { ShiftMarkersOfBatchFile(file, w); });
   ResetMarkersClick(BatchCreateCommentMarkers);
   Reset1Click(TAnalysisSender::None);
 }

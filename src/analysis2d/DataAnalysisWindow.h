@@ -569,6 +569,9 @@ class TDataAnalysis : public QWidget {
   void RefillMarkerGrid();
   void TakeMarkerCommentsFromGrid();
   void CreateCommentMarkersBatch(TMarkerCreationKind Kind);
+  // Each file in turn as the primary line, replotted after EachFile; the primary line again afterwards.
+  void RunMarkerBatch(const std::vector<std::string>& DataFiles,
+                      const std::function<void(const std::string&)>& EachFile);
 };
 
 extern TDataAnalysis* DataAnalysis;
