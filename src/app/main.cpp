@@ -8,6 +8,7 @@
 #include "analysis2d/AnalysisHeaderEditors.h"
 #include "analysis2d/AnalysisPrinting.h"
 #include "analysis2d/AnalysisStepDialogs.h"
+#include "analysis2d/CmpStackServices.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/AboutBox.h"
 #include "core/ProcessingStatusWindow.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   SetFileChooser(&fileChooser);
   InstallPickListService();
   InstallWholeFileAlgorithms();
+  InstallCmpStackServices();
   InstallDisplayGainKernel();
   InstallImportReordering();
   // The 2D window enables its pick tool when it finds the picking at creation.
