@@ -28,6 +28,7 @@
 
 class QAction;
 class RadioGroup;
+enum class TMarkerCreationKind;
 class TLayerShowForm;
 class QCheckBox;
 class QComboBox;
@@ -209,6 +210,13 @@ class TDataAnalysis : public QWidget {
               *SortMarkers = nullptr, *SaveMarkerTable = nullptr;
   QCheckBox* UpdateAllMarkers = nullptr;
   QTableWidget* EditStringGrid1 = nullptr;
+  QToolButton *SaveMarkersOn2Profile = nullptr, *LoadCommentMarkers = nullptr, *LoadDistanceMarkers = nullptr,
+              *SetCCComment = nullptr, *CreateCommentMarkers = nullptr, *MoveCommentMarkers = nullptr;
+  QCheckBox *SaveMarkersOn2ProfilebasedOnDistancies = nullptr, *BatchCreateCommentMarkers = nullptr,
+            *CreateCommentMarkersKeepExisting = nullptr;
+  RadioGroup* CreateCommentMarkersRadioBox = nullptr;
+  QLineEdit *CreateCommentMarkersEdit = nullptr, *ResetMarkersString = nullptr;
+  QLabel* CreateCommentMarkersLabel = nullptr;
   TImageBox* Add2ColumData = nullptr;
   void BuildVelocityToolControls();
   void Coredata1Click();
@@ -221,10 +229,22 @@ class TDataAnalysis : public QWidget {
   void LoadAdaptationClick();
   void SaveAdaptationClick();
   void SpeedButton7Click();
+  // The comment-marker editing (DataAnalysisCommentMarkers.cpp).
+  void BuildCommentMarkerControls();
   void editcommentmarker1Click();
   void SetOrRemoveCommentMarker(int Trace, float Distance);
   void UpdateMarkersClick();
-  void SaveMarkersClick();
+  // Senders: "save", "save 2.lines", the menu item, the batch box.
+  void SaveMarkersClick(QObject* Sender);
+  // Senders: "load comm.marker", "load dist. marker".
+  void LoadCommentMarkersClick(QObject* Sender);
+  // Senders: "reset" (asks), the batch box (does not ask).
+  void ResetMarkersClick(QObject* Sender);
+  void SetCCCommentClick();
+  void CreateCommentMarkersRadioBoxClick();
+  void CreateCommentMarkersClick();
+  void MoveCommentMarkersClick();
+  void DrawCommentMarkerMarks();
   // FromMultiOffsetTool: the multi-offset tool has set the file; no file dialog.
   void add2columdata1Click(bool FromMultiOffsetTool = false);
   // The tools' marks after a slot was plotted.
@@ -574,6 +594,11 @@ class TDataAnalysis : public QWidget {
   void RefillMarkerGrid();
   // The picture a rubber line of the adaptation is erased to.
   QImage rubberBase_;
+  void TakeMarkerCommentsFromGrid();
+  void CreateCommentMarkersBatch(TMarkerCreationKind Kind);
+  // Each file in turn as the primary line, replotted after EachFile; the primary line again afterwards.
+  void RunMarkerBatch(const std::vector<std::string>& DataFiles,
+                      const std::function<void(const std::string&)>& EachFile);
 };
 
 extern TDataAnalysis* DataAnalysis;

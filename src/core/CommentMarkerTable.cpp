@@ -27,6 +27,7 @@
 #include "platform/Text1252.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
+#include "state/PickState.h"
 #include "state/ProfileState.h"
 #include "state/TraceLookupState.h"
 
@@ -154,6 +155,21 @@ void SetConstructionChangeComments() {
 }
 
 namespace {
+// Runs of about 1 MB: few system calls, and a run stays in the cache between
+// its read and its write. The buffer is kept, so a batch of files does not
+// clear and fault in fresh pages for every file.
+std::vector<uint8_t>& MarkerRunBuffer(int32_t RecordSize) {
+  static std::vector<uint8_t> buffer;
+  const size_t records = std::max<size_t>(1, size_t(1 << 20) / size_t(std::max(RecordSize, 1)));
+  const size_t bytes = records * size_t(std::max(RecordSize, 1));
+  if (buffer.size() != bytes) {
+    buffer.clear();
+    buffer.shrink_to_fit();
+    buffer.resize(bytes);
+  }
+  return buffer;
+}
+
 // Visits the stored header bytes of every trace of the data file (current header).
 bool ForEachStoredTrace(const std::string& DataFileName, const std::function<void(int32_t, const uint8_t*)>& visit) {
   int32_t size = 0;
@@ -161,9 +177,8 @@ bool ForEachStoredTrace(const std::string& DataFileName, const std::function<voi
   RecordFile f;
   if (!f.Open(DataFileName, size, RecordFileMode::Read)) return false;
   const int32_t n = Profile.NumberOfTraces;
-  // Runs of about 8 MB: few system calls, and the buffer stays small.
-  const int32_t kBlock = std::max(1, (8 << 20) / std::max(size, 1));
-  std::vector<uint8_t> block(size_t(size) * size_t(kBlock));
+  std::vector<uint8_t>& block = MarkerRunBuffer(size);
+  const int32_t kBlock = int32_t(block.size() / size_t(size));
   for (int32_t first = 0; first < n; first += kBlock) {
     const int32_t count = std::min(kBlock, n - first);
     if (!f.ReadAt(int64_t(first) * size, block.data(), int64_t(count) * size)) return false;
@@ -210,6 +225,14 @@ void CreateStartEndMarkers() {
   AppendMarkerRow(1, 1, float(Profile.ProfileStart), "");
   AppendMarkerRow(Profile.NumberOfTraces, 1,
                   float(Profile.ProfileStart + double(Profile.NumberOfTraces - 1) * Profile.TraceIncrement), "");
+}
+
+void CreateMarkersFromPicks(int32_t StartNumber) {
+  const int32_t n = std::min<int32_t>(Picks.PickCount, int32_t(Picks.PickList.Picks.size()));
+  for (int32_t i = 1; i <= n; ++i) {
+    const TPickRecord& p = Picks.PickList.Pick(i);
+    if (!AppendMarkerRow(p.TraceNumber, 1, float(p.Distance), FormatInt(i + StartNumber - 1))) break;
+  }
 }
 
 bool CreateMarkersFromFileNames(const std::vector<std::string>& FileNames) {
@@ -380,9 +403,8 @@ bool WriteMarkersIntoDataFile(const std::string& FileName) {
     codeOfText.emplace(r.Comment, c);
     return c;
   };
-  // Runs of about 8 MB: few system calls, and the buffer stays small.
-  const int32_t kBlock = std::max(1, (8 << 20) / std::max(size, 1));
-  std::vector<uint8_t> block(size_t(size) * size_t(kBlock));
+  std::vector<uint8_t>& block = MarkerRunBuffer(size);
+  const int32_t kBlock = int32_t(block.size() / size_t(size));
   for (int32_t first = 0; first < n; first += kBlock) {
     const int32_t count = std::min(kBlock, n - first);
     if (!in.ReadAt(int64_t(first) * size, block.data(), int64_t(count) * size)) {
@@ -435,4 +457,40 @@ bool WriteMarkersIntoDataFile(const std::string& FileName) {
   }
   CommentMarkers.MarkersChanged = false;
   return true;
+}
+
+std::string BatchMarkerInputFileName(const std::string& DataFileName) {
+  std::string name = FromStoredName(DataFileName).filename().string();
+  StripFileExtAny(name);
+  return Dirs.ProjectDirectory + "\\ASCII\\" + UpperCaseAscii(name) + ".txt";
+}
+
+bool CreateMarkersOfBatchFile(TMarkerCreationKind Kind, const std::string& DataFileName, float Increment,
+                              int32_t XYFileType) {
+  Rows().clear();
+  switch (Kind) {
+    case TMarkerCreationKind::AsciiDistance:
+    case TMarkerCreationKind::AsciiXY:
+      // Without its marker list the file keeps its markers: an empty table
+      // would remove them all.
+      if (!ImportMarkersFromAscii(BatchMarkerInputFileName(DataFileName),
+                                  Kind == TMarkerCreationKind::AsciiXY ? XYFileType : 0, DataFileName))
+        return false;
+      break;
+    case TMarkerCreationKind::StartEnd:
+      CreateStartEndMarkers();
+      break;
+    default:
+      CreateEquidistantMarkers(DataFileName, Increment);
+      break;
+  }
+  return WriteMarkersIntoDataFile(DataFileName);
+}
+
+bool ShiftMarkersOfBatchFile(const std::string& DataFileName, float Increment) {
+  Rows().clear();
+  LoadMarkersFromDataFile(DataFileName, false);
+  LoadMarkersFromDataFile(DataFileName, true);
+  ShiftMarkerTable(Increment);
+  return WriteMarkersIntoDataFile(DataFileName);
 }

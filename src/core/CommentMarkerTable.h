@@ -37,6 +37,8 @@ void LoadMarkersFromDataFile(const std::string& DataFileName, bool DistanceMarke
 // Rows at the file's distance markers and every Increment between them.
 void CreateEquidistantMarkers(const std::string& DataFileName, float Increment);
 void CreateStartEndMarkers();
+// One row per current pick, numbered from StartNumber.
+void CreateMarkersFromPicks(int32_t StartNumber);
 // False with the message when a name has no trace number before its extension.
 bool CreateMarkersFromFileNames(const std::vector<std::string>& FileNames);
 // FileType 0: distance list (".TAB", ".MAR" or any other), 1 XY, 2 Hypack.
@@ -51,3 +53,17 @@ bool SaveMarkerTable(const std::string& FileName);
 // header is read first) through a complete new file renamed over it. False
 // when nothing was changed (a message says why).
 bool WriteMarkersIntoDataFile(const std::string& FileName);
+
+// The kinds of "create box", in its item order.
+enum class TMarkerCreationKind { Equidistant, AsciiDistance, AsciiXY, CurrentPicks, FileNames, StartEnd };
+
+// The marker input file of a data file in batch runs: "<project>\ASCII\<NAME>.txt".
+std::string BatchMarkerInputFileName(const std::string& DataFileName);
+// One data file of a batch creation, its header current: the table is
+// emptied, filled by Kind (XYFileType 1 XY, 2 Hypack) and written into the
+// file. False, the file unchanged, when its list cannot be read or the write failed.
+bool CreateMarkersOfBatchFile(TMarkerCreationKind Kind, const std::string& DataFileName, float Increment,
+                              int32_t XYFileType);
+// One data file of a batch move, its header current: its own comment and
+// distance markers, shifted by Increment, are written back into it.
+bool ShiftMarkersOfBatchFile(const std::string& DataFileName, float Increment);

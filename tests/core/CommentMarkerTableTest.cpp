@@ -18,6 +18,7 @@
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
+#include "state/PickState.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
 #include "support/ProfileFixture.h"
@@ -110,6 +111,18 @@ TEST_F(CommentMarkerTableTest, EditingCases) {
        {{1, 1, 0, ""}, {11, 1, 10, ""}}},
       {"filenames give trace and comment", {}, [] { CreateMarkersFromFileNames({"/x/img_00000017.jpg"}); },
        {{17, 1, 16, "IMG_00000017.JPG"}}},
+      {"cur. picks are numbered from the start number",
+       {},
+       [] {
+         Picks.PickList.Picks = {TPickRecord{}, TPickRecord{}};
+         Picks.PickList.Pick(1).TraceNumber = 4;
+         Picks.PickList.Pick(1).Distance = 3;
+         Picks.PickList.Pick(2).TraceNumber = 9;
+         Picks.PickList.Pick(2).Distance = 8;
+         Picks.PickCount = 2;
+         CreateMarkersFromPicks(7);
+       },
+       {{4, 1, 3, "7"}, {9, 1, 8, "8"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,6 +257,59 @@ TEST_F(CommentMarkerTableTest, WritingChangesOnlyMarkerFieldsAndFindsRowsAsTheRo
     std::string expected;
     for (int code : LiteralMarkerCodes(old, distances)) expected += (expected.empty() ? "" : " ") + std::to_string(code);
     EXPECT_EQ(r.output, expected + "\n");
+  }
+}
+
+TEST_F(CommentMarkerTableTest, BatchFilesGetMarkersFromTheirOwnMarkersOrTheirList) {
+  // Distance markers at traces 2 and 7, the comment marker "pipe" at trace 4.
+  const std::vector<int16_t> old = {0, 3, 0, 101, 0, 0, 4, 0};
+  std::ofstream(project_.root() / "COMMENT.FIL", std::ios::binary) << "pipe\r\n";
+  using K = TMarkerCreationKind;
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string&)> run;
+    const char* list;  // the file's ASCII\LINE.txt, nullptr: none
+    bool written;
+    const char* codes;
+  } cases[] = {
+      {"start/end", [](const std::string& f) { return CreateMarkersOfBatchFile(K::StartEnd, f, 0, 0); }, nullptr, true,
+       "1 3 0 0 0 0 4 1"},
+      {"equidistant fills between the file's distance markers",
+       [](const std::string& f) { return CreateMarkersOfBatchFile(K::Equidistant, f, 2, 0); }, nullptr, true,
+       "0 101 0 101 0 101 101 0"},
+      {"ASCII dist. reads the file's own list",
+       [](const std::string& f) { return CreateMarkersOfBatchFile(K::AsciiDistance, f, 0, 0); }, "2 pipe\r\n5\r\n",
+       true, "0 3 101 0 0 102 4 0"},
+      {"a missing list leaves the file's markers alone",
+       [](const std::string& f) { return CreateMarkersOfBatchFile(K::AsciiDistance, f, 0, 0); }, nullptr, false,
+       "0 3 0 101 0 0 4 0"},
+      {"move shifts the file's own markers, distance markers become comment markers",
+       [](const std::string& f) {
+         CommentMarkers.UpdateAllMarkers = true;
+         return ShiftMarkersOfBatchFile(f, 2);
+       },
+       nullptr, true, "0 0 0 1 0 101 0 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    codes_.codes.clear();
+    CommentMarkers.UpdateAllMarkers = false;
+    CommentMarkers.Rows = {{1, 1, 0, "left over from the last file"}};
+    const fs::path data = WriteProfile(old);
+    const fs::path before = project_.root() / "before.dat";
+    fs::copy_file(data, before, fs::copy_options::overwrite_existing);
+    fs::create_directories(project_.root() / "ASCII");
+    fs::remove(project_.root() / "ASCII" / "LINE.txt");
+    if (c.list) std::ofstream(project_.root() / "ASCII" / "LINE.txt", std::ios::binary) << c.list;
+    prompter_->clear();
+    EXPECT_EQ(c.run(data.string()), c.written);
+    const ScriptResult r =
+        RunTestScript("velocity_overlay_files.py", {"markers", before.string(), data.string(), "2", "6"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, std::string(c.codes) + "\n");
+    if (!c.written) {
+      EXPECT_TRUE(prompter_->sawText("error during opening Ascii-file " + BatchMarkerInputFileName(data.string())));
+    }
   }
 }
 
