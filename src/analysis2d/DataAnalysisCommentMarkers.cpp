@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
@@ -112,6 +113,18 @@ void TDataAnalysis::BuildCommentMarkerControls() {
   EditStringGrid1 = new QTableWidget(this);
   EditStringGrid1->setObjectName("EditStringGrid1");
   EditStringGrid1->hide();
+  connect(EditStringGrid1, &QTableWidget::cellPressed, this, [this](int row, int column) {
+    if (column != 0 || !CommentMarkers.EditingOn) return;
+    TakeMarkerCommentsFromGrid();
+    if (!ToggleMarkerRowKind(row + 1)) return;
+    RefillMarkerGrid();
+    const TCommentMarkerRow& r = CommentMarkers.Rows[size_t(row)];
+    DrawTracePositionMark(Image[1]->Picture, r.Trace, 1, r.Kind > 0);
+    Image[1]->update();
+  });
+  connect(EditStringGrid1, &QTableWidget::itemChanged, this, [](QTableWidgetItem*) {
+    CommentMarkers.MarkersChanged = true;
+  });
   connect(editcommentmarker1, &QAction::triggered, this, [this] {
     // The item toggles itself in the handler.
     editcommentmarker1->setChecked(!editcommentmarker1->isChecked());
@@ -156,12 +169,18 @@ void TDataAnalysis::RefillMarkerGrid() {
   EditStringGrid1->setColumnCount(4);
   EditStringGrid1->setRowCount(std::max(1, n));
   EditStringGrid1->setHorizontalHeaderLabels({"trace no", "distance", "increment", "comment"});
+  // Filling the grid is no edit of the user's.
+  const QSignalBlocker quiet(EditStringGrid1);
   EditStringGrid1->clearContents();
   for (int r = 1; r <= n; ++r) {
-    const std::string cells[] = {MarkerTraceCell(r), MarkerDistanceCell(r), MarkerIncrementCell(r),
-                                 CommentMarkers.Rows[size_t(r - 1)].Comment};
-    for (int c = 0; c < 4; ++c)
-      EditStringGrid1->setItem(r - 1, c, new QTableWidgetItem(QString::fromStdString(cells[c])));
+    const TCommentMarkerRow& row = CommentMarkers.Rows[size_t(r - 1)];
+    const std::string cells[] = {MarkerTraceCell(r), MarkerDistanceCell(r), MarkerIncrementCell(r), row.Comment};
+    for (int c = 0; c < 4; ++c) {
+      auto* item = new QTableWidgetItem(QString::fromStdString(cells[c]));
+      // Only a comment marker's text can be typed; distance markers have none.
+      if (c < 3 || row.Kind < 0) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+      EditStringGrid1->setItem(r - 1, c, item);
+    }
   }
 }
 

@@ -112,6 +112,15 @@ void RemoveMarkerRow(int32_t Row) {
   if (Row >= 1 && Row <= int32_t(Rows().size())) Rows().erase(Rows().begin() + (Row - 1));
 }
 
+bool ToggleMarkerRowKind(int32_t Row) {
+  if (Row < 1 || Row > kMaxToggledMarkerRow || Row > int32_t(Rows().size())) return false;
+  TCommentMarkerRow& r = Rows()[size_t(Row - 1)];
+  r.Kind = r.Kind > 0 ? -1 : 1;
+  if (r.Kind < 0) r.Comment.clear();
+  CommentMarkers.MarkersChanged = true;
+  return true;
+}
+
 void FindNearestMarkerRow(int32_t& Row, float Position) {
   Row = 0;
   double best = 0;

@@ -21,6 +21,10 @@ std::string MarkerIncrementCell(int32_t Row);
 // False (nothing added) when the table is full.
 bool AppendMarkerRow(int32_t Trace, int32_t Kind, float Distance, const std::string& Comment);
 void RemoveMarkerRow(int32_t Row);
+// A press on the trace cell of row 1..250 turns a comment marker into a
+// distance marker (its comment emptied) or back; false for other rows.
+constexpr int32_t kMaxToggledMarkerRow = 250;
+bool ToggleMarkerRowKind(int32_t Row);
 // Row := the row nearest to Position by distance, the first of equal ones (0 when empty).
 void FindNearestMarkerRow(int32_t& Row, float Position);
 void SortMarkerRows();

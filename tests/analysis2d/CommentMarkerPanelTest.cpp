@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 #include "import/GeometryInputAdapter.h"
 #include "platform/BinaryIO.h"
 #include "platform/RadioGroup.h"
+#include "core/CommentMarkerTable.h"
 #include "state/CommentMarkerState.h"
 #include "state/LineSlots.h"
 #include "state/PickState.h"
@@ -249,6 +251,48 @@ TEST_F(CommentMarkerPanelTest, LoadDistanceMarkersAndSetCCCommentAddToTheTable) 
   window_->SetCCComment->click();
   window_->SortMarkers->click();
   EXPECT_EQ(CommentMarkers.Rows[2].Comment, "pipe");
+}
+
+TEST_F(CommentMarkerPanelTest, PressOnTheTraceCellTogglesTheRowKind) {
+  Open({{5, 2}, {9, 7}});
+  window_->LoadDistanceMarkers->click();
+  ASSERT_EQ(Traces(), (std::vector<int>{5, 9}));
+  QTableWidget* grid = window_->EditStringGrid1;
+  const auto editable = [grid](int row, int column) {
+    return bool(grid->item(row, column)->flags() & Qt::ItemIsEditable);
+  };
+  EXPECT_FALSE(editable(0, 0));
+  EXPECT_FALSE(editable(0, 3));  // a distance marker has no text
+  CommentMarkers.MarkersChanged = false;
+
+  const auto press = [grid](int row) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 0)).center());
+  };
+  press(0);
+  EXPECT_EQ(CommentMarkers.Rows[0].Kind, 1);
+  EXPECT_EQ(grid->item(0, 0)->text().toStdString(), "5 x");
+  EXPECT_TRUE(editable(0, 3));
+  EXPECT_TRUE(CommentMarkers.MarkersChanged);
+  EXPECT_EQ(MarkAt(5), qRgb(0, 255, 255) & 0xFFFFFF);
+
+  grid->item(0, 3)->setText("pipe");
+  press(0);
+  EXPECT_EQ(CommentMarkers.Rows[0].Kind, -1);
+  EXPECT_EQ(CommentMarkers.Rows[0].Comment, "");
+  EXPECT_EQ(grid->item(0, 0)->text().toStdString(), "5");
+  EXPECT_EQ(MarkAt(5), qRgb(255, 255, 255) & 0xFFFFFF);
+  // Pressing another column changes nothing.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 1)).center());
+  EXPECT_EQ(CommentMarkers.Rows[1].Kind, -1);
+
+  // Rows beyond 250 keep their kind.
+  CommentMarkers.Rows.clear();
+  for (int t = 1; t <= 300; ++t) AppendMarkerRow(t, 1, float(t), "c");
+  EXPECT_TRUE(ToggleMarkerRowKind(250));
+  EXPECT_FALSE(ToggleMarkerRowKind(251));
+  EXPECT_FALSE(ToggleMarkerRowKind(300));
+  EXPECT_EQ(CommentMarkers.Rows[299].Kind, 1);
+  EXPECT_EQ(CommentMarkers.Rows[249].Kind, -1);
 }
 
 }  // namespace
