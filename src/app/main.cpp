@@ -35,6 +35,7 @@
 #include "shell/Startup.h"
 #include "shell/VorlenApplication.h"
 #include "velocity/VelocityDepthAxis.h"
+#include "volume3d/data/TimeSliceProfiles.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   SetFileChooser(&fileChooser);
   InstallPickListService();
   InstallWholeFileAlgorithms();
+  InstallTimeSliceProfiles();
   InstallDisplayGainKernel();
   InstallImportReordering();
   // The 2D window enables its pick tool when it finds the picking at creation.
