@@ -7,6 +7,7 @@
 #include "processing/ProfileMerging.h"
 #include "processing/ProjectionFilter3D.h"
 #include "processing/TopographyStatics.h"
+#include "processing/YoYoSection.h"
 #include "processing/TraceKernel.h"
 #include "processing/WholeFileFrame.h"
 #include "state/CurrentStep.h"
@@ -14,7 +15,8 @@
 
 bool IsEditWholeFileStep(const std::string& StepName) {
   return StepName == "combine files f.CMP" || StepName == "merge files" || StepName == "merge in timedir." ||
-         StepName == "correct 3Dtopography" || StepName == "3D-project/reconstr.";
+         StepName == "correct 3Dtopography" || StepName == "3D-project/reconstr." ||
+         StepName == "Yo-Yo section";
 }
 
 bool RunEditWholeFileStep(bool& CancelFlag, bool ClearStatus) {
@@ -32,6 +34,9 @@ bool RunEditWholeFileStep(bool& CancelFlag, bool ClearStatus) {
   } else if (name == "3D-project/reconstr.") {
     auto buffer = std::make_unique<FilterArray>();
     ProjectReconstruct3D(CancelFlag, name, P, *buffer);
+  } else if (name == "Yo-Yo section") {
+    auto buffer = std::make_unique<FilterArray>();
+    YoYoSection(CancelFlag, name, P, *buffer);
   } else if (name == "combine files f.CMP") {
     CombineFilesForCmp(CancelFlag, name, P);
   } else if (name == "merge files") {
