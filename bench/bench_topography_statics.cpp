@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr int kPoints = 65000, kQueries = 2000;
+// 10,000 traces, each asking for its shot and its receiver point.
+constexpr int kPoints = 65000, kQueries = 20000;
 
 const TopographyPointTable& Table() {
   static TopographyPointTable t;
@@ -30,8 +31,8 @@ const TopographyPointTable& Table() {
 const std::vector<std::pair<double, double>>& Queries() {
   static std::vector<std::pair<double, double>> q;
   if (q.empty()) {
-    // Two lines of traces across the area, as shots and receivers of a survey.
-    for (int k = 0; k < kQueries; ++k) q.emplace_back(k * 2000.0 / kQueries, k % 2 == 0 ? 700.0 : 1300.0);
+    // Shots and receivers of a line across the area, 1 m apart.
+    for (int k = 0; k < kQueries; ++k) q.emplace_back(k / 10.0, k % 2 == 0 ? 999.5 : 1000.5);
   }
   return q;
 }
@@ -48,12 +49,12 @@ void BM_StaticsLiteralScan(benchmark::State& state) {
 void BM_StaticsIndexed(benchmark::State& state) {
   const TopographyPointTable& t = Table();
   const auto s0 = std::chrono::steady_clock::now();
-  for (int k = 0; k < 3; ++k) {
+  {
     double sum = 0;
     for (const auto& [x, y] : Queries()) sum += TopographyElevationAt(t, x, y, false);
     benchmark::DoNotOptimize(sum);
   }
-  const double scan = std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count() / 3;
+  const double scan = std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count();
   double total = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
