@@ -32,10 +32,6 @@ CubeShape CubeShapeOfHeaders(const std::vector<int32_t>& Ensembles) {
   return c;
 }
 
-namespace {
-
-// The shape of the run's input from its trace headers; false when one
-// cannot be read (the run has said so).
 bool ReadCubeShape(WholeFileRun& run, CubeShape& shape) {
   std::vector<int32_t> ensembles(size_t(run.InputTraces()) + 1, 0);
   TTraceHeaderRecord h;
@@ -47,16 +43,59 @@ bool ReadCubeShape(WholeFileRun& run, CubeShape& shape) {
   return true;
 }
 
-// One progress point of a loop counted in Cells: the progress line, the bar
-// and the pending messages. True when Cancel was pressed.
-bool CellProgress(bool& Stop, int64_t c, int64_t cells) {
-  ReplaceProgressLine("processing cell no: " + std::to_string(c) + " of " + std::to_string(cells) + " cells");
-  CurrentProgress().stepIt();
-  if (CurrentProgress().processEvents()) {
-    Flags.CancelFlag = true;
-    Stop = true;
+bool LoadCubeOfRun(WholeFileRun& Run, const CubeShape& Shape, int64_t Kilobytes, std::vector<float>& Cube,
+                   FilterArray& Buffer, bool& Stop) {
+  AddStatusLine("needed memory: " + std::to_string(Kilobytes) + " kybte");
+  const int64_t nz = Run.InputSamples(), np = Shape.Longest;
+  bool loaded = TransformMemoryAccepted(Kilobytes);
+  try {
+    if (loaded) Cube.assign(size_t(nz * np * Shape.Lines), 0.0f);
+  } catch (const std::bad_alloc&) {
+    loaded = false;
   }
-  return Stop;
+  const int32_t N = Run.InputTraces();
+  for (int32_t t = 1; t <= N && loaded; ++t) {
+    if (t % kTraceProgressInterval == 0)
+      ReplaceProgressLine("read trace no: " + std::to_string(t) + " of " + std::to_string(N) + " traces");
+    loaded = Run.Read(t, Buffer);
+    const int64_t at = ((int64_t(Shape.Line[size_t(t)]) - 1) * np + (Shape.Place[size_t(t)] - 1)) * nz;
+    if (loaded) std::copy(Buffer.begin() + 1, Buffer.begin() + 1 + nz, Cube.begin() + at);
+  }
+  if (loaded) return true;
+  Run.Abandon();
+  Stop = true;
+  return false;
+}
+
+void WriteCubeOfRun(WholeFileRun& Run, const CubeShape& Shape, const std::vector<float>& Cube, FilterArray& Buffer,
+                    bool& Stop) {
+  const int32_t N = Run.InputTraces();
+  const int64_t nz = Run.InputSamples(), np = Shape.Longest;
+  SetProgressBar(N, kTraceProgressInterval);
+  TTraceHeaderRecord h;
+  for (int32_t t = 1; t <= N; ++t) {
+    if (!Run.ReadHeader(t, h)) break;
+    Buffer.fill(0.0f);
+    const int64_t at = ((int64_t(Shape.Line[size_t(t)]) - 1) * np + (Shape.Place[size_t(t)] - 1)) * nz;
+    std::copy(Cube.begin() + at, Cube.begin() + at + nz, Buffer.begin() + 1);
+    if (!Run.Write(Buffer, h)) break;
+    if (t % kTraceProgressInterval == 0 || Stop) {
+      ReplaceLastStatusLine(ProcessingTraceText(t, N));
+      CurrentProgress().stepIt();
+      if (CurrentProgress().processEvents()) {
+        Flags.CancelFlag = true;
+        Stop = true;
+      }
+      if (Stop) break;
+    }
+  }
+}
+
+namespace {
+
+// One progress point of a loop counted in cells; true when Cancel was pressed.
+bool CellProgress(bool& Stop, int64_t c, int64_t cells) {
+  return StepProgressPoint(Stop, "processing cell no: " + std::to_string(c) + " of " + std::to_string(cells) + " cells");
 }
 
 }  // namespace
@@ -214,29 +253,9 @@ void FilterTimeSlices3D(bool& Stop, const std::string& StepName, const WholeFile
   CubeShape shape;
   if (!ReadCubeShape(run, shape)) return;
   const int64_t nz = run.InputSamples(), np = shape.Longest, nl = shape.Lines;
-  const int64_t need = nz * np * nl * 4;
-  AddStatusLine("needed memory: " + std::to_string(need / 1024) + " kybte");
-  if (!TransformMemoryAccepted(need / 1024)) {
-    run.Abandon();
-    Stop = true;
-    return;
-  }
   std::vector<float> cube;
-  try {
-    cube.assign(size_t(nz * np * nl), 0.0f);
-  } catch (const std::bad_alloc&) {
-    run.Abandon();
-    Stop = true;
-    return;
-  }
+  if (!LoadCubeOfRun(run, shape, nz * np * nl * 4 / 1024, cube, Buffer, Stop)) return;
   const auto trace = [&](int64_t line, int64_t place) { return cube.data() + ((line - 1) * np + (place - 1)) * nz; };
-  const int32_t N = run.InputTraces();
-  for (int32_t t = 1; t <= N; ++t) {
-    if (t % kTraceProgressInterval == 0)
-      ReplaceProgressLine("read trace no: " + std::to_string(t) + " of " + std::to_string(N) + " traces");
-    if (!run.Read(t, Buffer)) return;
-    std::copy(Buffer.begin() + 1, Buffer.begin() + 1 + nz, trace(shape.Line[size_t(t)], shape.Place[size_t(t)]));
-  }
   TimeSliceRaster raster{int32_t(np), int32_t(nl), 1, int32_t(nz), float(prof.StartTime), prof.TimeIncrement,
                          prof.TraceIncrement, prof.LineIncrement, prof.LinePosition, prof.ProfileStart};
   std::vector<std::vector<float>> cells(size_t(np), std::vector<float>(static_cast<size_t>(nl)));
@@ -292,23 +311,6 @@ void FilterTimeSlices3D(bool& Stop, const std::string& StepName, const WholeFile
     restore();
   }
   if (!run.CreateOutput()) return;
-  SetProgressBar(N, kTraceProgressInterval);
-  TTraceHeaderRecord h;
-  for (int32_t t = 1; t <= N; ++t) {
-    if (!run.ReadHeader(t, h)) break;
-    Buffer.fill(0.0f);
-    const float* cells0 = trace(shape.Line[size_t(t)], shape.Place[size_t(t)]);
-    std::copy(cells0, cells0 + nz, Buffer.begin() + 1);
-    if (!run.Write(Buffer, h)) break;
-    if (t % kTraceProgressInterval == 0 || Stop) {
-      ReplaceLastStatusLine(ProcessingTraceText(t, N));
-      CurrentProgress().stepIt();
-      if (CurrentProgress().processEvents()) {
-        Flags.CancelFlag = true;
-        Stop = true;
-      }
-      if (Stop) break;
-    }
-  }
+  WriteCubeOfRun(run, shape, cube, Buffer, Stop);
   run.Finish(P);
 }

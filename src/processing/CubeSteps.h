@@ -20,6 +20,19 @@ struct CubeShape {
   std::vector<int32_t> Line, Place;
 };
 CubeShape CubeShapeOfHeaders(const std::vector<int32_t>& Ensembles);  // Ensembles[0] unused
+// The shape of the run's opened input from its trace headers; false when one
+// cannot be read (the run has said so).
+bool ReadCubeShape(WholeFileRun& Run, CubeShape& Shape);
+// The run's input as Cube [line][place][sample] (short lines zero), after the
+// status line "needed memory: " + Kilobytes + " kybte" and the memory
+// question; false, Stop set and the run abandoned, when refused or not to be
+// had or a trace cannot be read.
+bool LoadCubeOfRun(WholeFileRun& Run, const CubeShape& Shape, int64_t Kilobytes, std::vector<float>& Cube,
+                   FilterArray& Buffer, bool& Stop);
+// Every input trace written again with its header and its cells of Cube, the
+// count line every 50 traces; a Cancel ends the loop. The run is left to Finish.
+void WriteCubeOfRun(WholeFileRun& Run, const CubeShape& Shape, const std::vector<float>& Cube, FilterArray& Buffer,
+                    bool& Stop);
 
 // The raster a time slice is written with: its traces are the places along
 // the lines, its samples the lines.

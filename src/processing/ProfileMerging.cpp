@@ -177,24 +177,24 @@ bool CheckFiles(bool& Stop, MergeFiles_& files, size_t from, bool clearOutput) {
 
 // "processing file no: f of n files" in the progress line; true at Cancel.
 bool FileProgress(bool& Stop, size_t f, size_t n) {
-  ReplaceProgressLine("processing file no: " + std::to_string(f) + " of " + std::to_string(n) + " files");
-  CurrentProgress().stepIt();
-  if (CurrentProgress().processEvents()) {
-    Flags.CancelFlag = true;
-    Stop = true;
-  }
-  return Stop;
+  return StepProgressPoint(Stop, "processing file no: " + std::to_string(f) + " of " + std::to_string(n) + " files");
+}
+
+// The frame's first refusals and the dialog's choice of files; false when
+// the run is to end.
+bool ChosenFilesAccepted(bool& Stop, WholeFileRun& run, std::vector<std::string>& names) {
+  if (!(Profile.TimeIncrement > 0) || run.RefuseSameFile()) return false;
+  names = TraceDialog.ChosenLineFiles;
+  return !TooManyFiles(Stop, names.size());
 }
 
 }  // namespace
 
 void CombineFilesForCmp(bool& Stop, const std::string& StepName, const WholeFileParameters& P) {
   (void)StepName;
-  if (!(Profile.TimeIncrement > 0)) return;
   WholeFileRun run(Stop);
-  if (run.RefuseSameFile()) return;
-  const std::vector<std::string> names = TraceDialog.ChosenLineFiles;
-  if (TooManyFiles(Stop, names.size())) return;
+  std::vector<std::string> names;
+  if (!ChosenFilesAccepted(Stop, run, names)) return;
   P.Param1 = RoundedStepValue(P.Value1);
   P.Param2 = RoundedStepValue(P.Value2);
   P.Param3 = RoundedStepValue(P.Value3);
@@ -259,11 +259,9 @@ void CombineFilesForCmp(bool& Stop, const std::string& StepName, const WholeFile
 
 void MergeFiles(bool& Stop, const std::string& StepName, const WholeFileParameters& P) {
   (void)StepName;
-  if (!(Profile.TimeIncrement > 0)) return;
   WholeFileRun run(Stop);
-  if (run.RefuseSameFile()) return;
-  const std::vector<std::string> names = TraceDialog.ChosenLineFiles;
-  if (TooManyFiles(Stop, names.size())) return;
+  std::vector<std::string> names;
+  if (!ChosenFilesAccepted(Stop, run, names)) return;
   const std::string primary = Files.DataFileNames[1];
   for (const std::string& name : names)
     if (UpperCaseAscii(name) == UpperCaseAscii(primary) || SameFile(FromStoredName(name), FromStoredName(primary)))

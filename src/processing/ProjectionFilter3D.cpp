@@ -41,15 +41,7 @@ void ProjectionCellSize(const ProjectReconstructSettings& S, int64_t NX, int64_t
 
 namespace {
 
-bool PointProgress(bool& Stop, const std::string& text) {
-  ReplaceProgressLine(text);
-  CurrentProgress().stepIt();
-  if (CurrentProgress().processEvents()) {
-    Flags.CancelFlag = true;
-    Stop = true;
-  }
-  return Stop;
-}
+bool PointProgress(bool& Stop, const std::string& text) { return StepProgressPoint(Stop, text); }
 
 }  // namespace
 
@@ -180,39 +172,11 @@ void ProjectReconstruct3D(bool& Stop, const std::string& StepName, const WholeFi
   WholeFileRun run(Stop);
   if (run.RefuseSameFile()) return;
   if (!run.OpenInput()) return;
-  std::vector<int32_t> ensembles(size_t(run.InputTraces()) + 1, 0);
-  TTraceHeaderRecord h;
-  for (int32_t k = 1; k <= run.InputTraces(); ++k) {
-    if (!run.ReadHeader(k, h)) return;
-    ensembles[size_t(k)] = h.EnsembleNumber;
-  }
-  const CubeShape shape = CubeShapeOfHeaders(ensembles);
+  CubeShape shape;
+  if (!ReadCubeShape(run, shape)) return;
   const int64_t nz = run.InputSamples(), nx = shape.Longest, ny = shape.Lines;
-  const int64_t need = nz * nx * ny * 24;
-  AddStatusLine("needed memory: " + std::to_string(need / 1024) + " kybte");
-  if (!TransformMemoryAccepted(need / 1024)) {
-    run.Abandon();
-    Stop = true;
-    return;
-  }
   std::vector<float> D;
-  try {
-    D.assign(size_t(nz * nx * ny), 0.0f);
-  } catch (const std::bad_alloc&) {
-    run.Abandon();
-    Stop = true;
-    return;
-  }
-  const auto trace = [&](int32_t t) {
-    return D.data() + ((int64_t(shape.Line[size_t(t)]) - 1) * nx + (shape.Place[size_t(t)] - 1)) * nz;
-  };
-  const int32_t N = run.InputTraces();
-  for (int32_t t = 1; t <= N; ++t) {
-    if (t % kTraceProgressInterval == 0)
-      ReplaceProgressLine("read trace no: " + std::to_string(t) + " of " + std::to_string(N) + " traces");
-    if (!run.Read(t, Buffer)) return;
-    std::copy(Buffer.begin() + 1, Buffer.begin() + 1 + nz, trace(t));
-  }
+  if (!LoadCubeOfRun(run, shape, nz * nx * ny * 24 / 1024, D, Buffer, Stop)) return;
   bool cancelled = false;
   try {
     cancelled = nz > 0 && nx > 0 && ny > 0 && !ProjectReconstructCells(D, nx, ny, nz, S, Stop);
@@ -222,22 +186,7 @@ void ProjectReconstruct3D(bool& Stop, const std::string& StepName, const WholeFi
   }
   if (cancelled) return run.Abandon();
   if (!run.CreateOutput()) return;
-  SetProgressBar(N, kTraceProgressInterval);
-  for (int32_t t = 1; t <= N; ++t) {
-    if (!run.ReadHeader(t, h)) break;
-    Buffer.fill(0.0f);
-    std::copy(trace(t), trace(t) + nz, Buffer.begin() + 1);
-    if (!run.Write(Buffer, h)) break;
-    if (t % kTraceProgressInterval == 0 || Stop) {
-      ReplaceLastStatusLine(ProcessingTraceText(t, N));
-      CurrentProgress().stepIt();
-      if (CurrentProgress().processEvents()) {
-        Flags.CancelFlag = true;
-        Stop = true;
-      }
-      if (Stop) break;
-    }
-  }
+  WriteCubeOfRun(run, shape, D, Buffer, Stop);
   run.Finish(P);
 }
 
