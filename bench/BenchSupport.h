@@ -169,7 +169,7 @@ inline double PlainReadWriteRuns(benchmark::State& state, const std::string& inp
 // "name seconds" to `out`, which land in `times`. False when it failed.
 inline bool RunReferenceScript(const std::string& script, const std::vector<std::string>& args,
                                const std::string& out, std::map<std::string, double>& times) {
-  std::vector<std::string> all = {(std::filesystem::path(__FILE__).parent_path() / script).string()};
+  std::vector<std::string> all = {(std::filesystem::path(VORLEN_BENCH_DIR) / script).string()};
   all.insert(all.end(), args.begin(), args.end());
   all.push_back(out);
   if (CurrentProcessRunner().runAndWait("/usr/bin/python3", all, {}).Failed()) return false;
@@ -184,7 +184,7 @@ inline bool RunReferenceScript(const std::string& script, const std::vector<std:
 // seconds of one run, which become the iteration's time.
 inline void PythonTimedReference(benchmark::State& state, const std::string& script, const std::string& file,
                                  const std::string& repeats) {
-  const QString path = QString::fromStdString((std::filesystem::path(__FILE__).parent_path() / script).string());
+  const QString path = QString::fromStdString((std::filesystem::path(VORLEN_BENCH_DIR) / script).string());
   for (auto _ : state) {
     QProcess python;
     python.start("/usr/bin/python3", {path, QString::fromStdString(file), QString::fromStdString(repeats)});

@@ -24,7 +24,7 @@ void BM_PlainReadWrite(benchmark::State& state) { PlainReadWrite(state); }
 BENCHMARK(BM_PlainReadWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Numpy(benchmark::State& state, const std::string& operation) {
-  ReportReference(state, RunReferenceScript(std::filesystem::path(__FILE__).parent_path() / "correlation_reference.py", {}),
+  ReportReference(state, RunReferenceScript(std::filesystem::path(VORLEN_BENCH_DIR) / "correlation_reference.py", {}),
                   operation);
 }
 BENCHMARK_CAPTURE(BM_Numpy, autocorrelation, std::string("autocorrelation"))

@@ -69,7 +69,7 @@ void BM_PlainRead(benchmark::State& state) {
 BENCHMARK(BM_PlainRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_NumpyAgc(benchmark::State& state) {
-  const bool ran = RunReferenceScript(std::filesystem::path(__FILE__).parent_path() / "edit_steps_reference.py",
+  const bool ran = RunReferenceScript(std::filesystem::path(VORLEN_BENCH_DIR) / "edit_steps_reference.py",
                                       {std::to_string(kTimeIncrement), std::to_string(kAgcWindow)});
   ReportReference(state, ran, "agc_numpy");
 }

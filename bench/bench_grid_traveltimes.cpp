@@ -141,7 +141,7 @@ void BM_ScipyDijkstra1000(benchmark::State& state) {
   static double seconds = -1;
   if (seconds < 0 && !Folder().Root().empty()) {
     const std::filesystem::path script =
-        std::filesystem::path(__FILE__).parent_path() / "grid_traveltime_reference.py";
+        std::filesystem::path(VORLEN_BENCH_DIR) / "grid_traveltime_reference.py";
     const std::string out = Folder().File("dijkstra.txt");
     const ProcessOutcome r = CurrentProcessRunner().runAndWait("/usr/bin/python3", {script.string(), "1000", out}, {});
     std::ifstream f(out);

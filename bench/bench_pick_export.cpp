@@ -206,7 +206,7 @@ void BM_GNMigrationNumpyReference(benchmark::State& state) {
     std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(v.data()), std::streamsize(v.size() * 8));
   }
   const std::string script =
-      (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/scripts/pick_export_check.py").string();
+      (std::filesystem::path(VORLEN_BENCH_DIR).parent_path() / "tests/scripts/pick_export_check.py").string();
   double seconds = 0, kept = 0;
   for (auto _ : state) {
     QProcess python;

@@ -66,7 +66,7 @@ BENCHMARK(BM_FftwR2cC2r)->Unit(benchmark::kMillisecond);
 // numpy/scipy: one run of the script measures all its operations; each is
 // reported as its own benchmark with the script's time.
 void BM_NumpyScipy(benchmark::State& state, const std::string& operation) {
-  const bool ran = RunReferenceScript(std::filesystem::path(__FILE__).parent_path() / "processing_reference.py",
+  const bool ran = RunReferenceScript(std::filesystem::path(VORLEN_BENCH_DIR) / "processing_reference.py",
                                       {std::to_string(kTimeIncrement)});
   ReportReference(state, ran, operation);
 }

@@ -5,11 +5,15 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/LineSlotLoading.h"
+#include "core/CommentMarkerTable.h"
+#include "state/CommentMarkerState.h"
 #include "platform/RadioGroup.h"
 #include "state/LayerShowState.h"
 #include "traveltime/LayerShowDrawing.h"
@@ -38,6 +42,21 @@ class TDataAnalysis::LayerShowPanelHost : public LayerShowHost {
     return c;
   }
   bool LayerShowShown() const override { return w_.SpeedLayerShow->isChecked(); }
+  std::vector<TCommentGridRow> CommentGrid() const override {
+    std::vector<TCommentGridRow> rows;
+    for (const TCommentMarkerRow& r : CommentMarkers.Rows) rows.push_back({r.Distance, r.Comment});
+    return rows;
+  }
+  void ReloadCommentMarkers() override {
+    CommentMarkers.Rows.clear();
+    ::MakeLineCurrent(1);
+    LoadMarkersFromDataFile(Files.DataFileNames[1], false);
+    std::erase_if(CommentMarkers.Rows, [](const TCommentMarkerRow& r) { return r.Trace <= 0; });
+    w_.RefillMarkerGrid();
+  }
+  void HideCommentGrid() override { w_.EditStringGrid1->hide(); }
+  bool CoresShown() const override { return w_.Coredata1 && w_.Coredata1->isChecked(); }
+  void MakeLineCurrent(int Slot) override { ::MakeLineCurrent(Slot); }
   void Redraw() override { w_.Reset1Click(TAnalysisSender::None); }
   QImage* Image(int n) override { return n >= 1 && n <= 2 ? &w_.Image[n]->Picture : nullptr; }
   QImage* WorkImage(int n) override { return n >= 1 && n <= 2 ? &w_.ImageWork[n] : nullptr; }

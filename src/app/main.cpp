@@ -8,6 +8,7 @@
 #include "analysis2d/AnalysisHeaderEditors.h"
 #include "analysis2d/AnalysisPrinting.h"
 #include "analysis2d/AnalysisStepDialogs.h"
+#include "analysis2d/CmpStackServices.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/AboutBox.h"
 #include "core/ProcessingStatusWindow.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
   InstallPickListService();
   InstallWholeFileAlgorithms();
   InstallTimeSliceProfiles();
+  InstallCmpStackServices();
   InstallDisplayGainKernel();
   InstallImportReordering();
   // The 2D window enables its pick tool when it finds the picking at creation.

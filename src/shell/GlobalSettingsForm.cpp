@@ -276,6 +276,7 @@ void TGlobalSettingsForm::BuildControls() {
   connect(LayerShowColorEdit, &QSpinBox::valueChanged, this, [this] { LayerShowColorEditChange(); });
   connect(LayerShowThickA, &QCheckBox::clicked, this, [this] { LayerShowThickAClick(); });
   connect(LayerShowDashA, &QCheckBox::clicked, this, [this] { LayerShowDashAClick(); });
+  connect(ThickLineEdit, &QSpinBox::valueChanged, this, [](int v) { LayerCodes.ThickLineWidth = v; });
   for (int i = 0; i < ModDefDistDim->ItemCount(); ++i)
     connect(ModDefDistDim->Item(i), &QAbstractButton::toggled, this, [this](bool on) {
       if (on) ModDefDistDimClick();
@@ -339,6 +340,7 @@ void TGlobalSettingsForm::FormActivate() {
   BitmapSizeEdit->setValue(g.MaxBitmapSize / 1024);
   PickCorrXYCoordEdit->setValue(g.PickCorrXYCoordBin);
   ShowLayerShowEntry();
+  ThickLineEdit->setValue(LayerCodes.ThickLineWidth);
   ModMaxDistanceForLineCombination->setText(Q(FormatGeneral(g.MaxDistanceForLineCombination)));
 }
 

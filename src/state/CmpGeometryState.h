@@ -20,6 +20,8 @@ struct CmpGeometryState {
           FirstOffset = 1, LastOffset = 0;
   // Traces listed in the index file of the primary data file.
   int32_t CMPIndexCount = 0;
+  // Velocity-analysis ensemble files of the last run listed in Import.FileNameList.
+  int32_t EnsembleFileCount = 0;
   // Mean distance between and within the ensembles of the last extraction.
   double MeanEnsembleIncrement = 0, MeanEnsembleTraceIncrement = 0;
 };

@@ -70,6 +70,10 @@ struct LayerShowState {
   bool ReportConstructionData = false, XYZCoordinates = false, ReportLayerCodes = false;
   bool DepthThicknessInMM = false, ReverseChainage = false, ReportComments = false;
   bool ReportStatisticSummary = false;
+  // One row per stretch between comment markers instead of equally spaced rows.
+  bool SummaryConstructionData = false, SummaryConstructionRezero = false;
+  bool SummaryConstructionCheckForSingleValues = false, SummaryConstructionCalculateThicknesses = false;
+  int32_t SummaryAverage = 0;  // aver, med, mode
   bool CorrectGainCurve = false, CorrectTransmissionLoss = false, CorrectSpreading = false;
 
   // Layer velocities.

@@ -47,6 +47,7 @@
 #include "state/Volume3DState.h"
 #include "state/VelocityModelState.h"
 #include "state/CmpGeometryState.h"
+#include "state/CmpPanelState.h"
 
 void ResetProgramState() {
   ResetDataAnalysisState();
@@ -57,6 +58,7 @@ void ResetProgramState() {
   ResetTwoColumnDataState();
   ResetVelocityModelState();
   ResetCmpGeometryState();
+  ResetCmpPanelState();
   ResetDisplayState();
   ResetDisplayTraceState();
   ResetEditValueTable();

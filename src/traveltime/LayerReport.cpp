@@ -6,8 +6,12 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <memory>
 
 #include "core/NumericBasics.h"
+#include "core/TextRoutines.h"
+#include "core/TraceChecks.h"
+#include "core/TraceFile.h"
 #include "core/ScratchFile.h"
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"
@@ -16,6 +20,8 @@
 #include "platform/Prompter.h"
 #include "platform/Text1252.h"
 #include "state/CoreState.h"
+#include "state/EditValueTable.h"
+#include "state/TraceBuffers.h"
 #include "state/ProgramFontState.h"
 #include "state/GlobalSettings.h"
 #include "state/ProfileState.h"
@@ -196,11 +202,59 @@ bool WriteReportLines(const std::string& Name, const std::vector<std::string>& L
 
 }  // namespace
 
+namespace {
+
+// Statistic sums of one block of the report, per report layer.
+struct BlockStatistics {
+  int rows = 0;
+  double absAmplitude = 0, amplitude = 0, thickness = 0, squares = 0, depthStep = 0, coreDeviation = 0;
+};
+
+constexpr int kMaxReportSections = 200;
+
+// Median (type 1) of the depths and thicknesses of a row, or the most frequent
+// depth (type 2, the first one reached on a tie) with the median thickness.
+void ReportMedianOrMode(std::vector<float> Depths, std::vector<float> Thicknesses, double& Depth, double& Thickness,
+                        int Type) {
+  const size_t n = Depths.size();
+  if (n <= 1) return;
+  const size_t at = n / 2 - 1;  // position n div 2, 1-based
+  std::vector<float> sortedDepths = Depths;
+  std::sort(sortedDepths.begin(), sortedDepths.end());
+  std::sort(Thicknesses.begin(), Thicknesses.end());
+  Thickness = Thicknesses[at];
+  if (Type == 1) {
+    Depth = sortedDepths[at];
+    return;
+  }
+  size_t best = 0;
+  int bestCount = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const int c = int(std::count(Depths.begin(), Depths.end(), Depths[i]));
+    if (c > bestCount) best = i, bestCount = c;
+  }
+  Depth = Depths[best];
+}
+
+}  // namespace
+
 void CreateLayerReport(bool& Error) {
   LayerShowState& S = LayerShow;
   const float delta = S.LayerShowHeader.Increment;
   if (delta <= 0) return;
   LayerShowHost& host = CurrentLayerShowHost();
+  const bool summary = S.SummaryConstructionData;
+  const bool statistics = S.ReportStatisticSummary;
+  // The stretches between the comment markers of the profile are the rows.
+  std::vector<float> markers;
+  if (summary) {
+    CollectCommentMarkerPositions(Files.DataFileNames[1]);
+    for (int32_t k = 1; k <= EditValueTable.EditValueCount; ++k) markers.push_back(EditValueTable.EditValues[size_t(k)]);
+    if (markers.empty()) {
+      Error = false;
+      return;
+    }
+  }
   const std::vector<int> layers = ParseReportLayerList(S.ReportLayerList);
   const int n = int(layers.size());
   const int every = std::max(1, RoundToInt(S.LayerShowIncrement / delta));
@@ -213,7 +267,7 @@ void CreateLayerReport(bool& Error) {
   const bool normalised = S.ReportAmplitudes && S.AmplitudeOutput != 3;
   const float normFactor = std::array<float, 4>{3.0f, 2.0f, 1.0f, 0}[size_t(std::clamp(S.AmplitudeOutput, 0, 3))];
   const bool cores = S.ReportCoreData && host.CoresShown();
-  const bool useGrid = S.ReportMarkerComments || S.ReportConstructionData;
+  const bool useGrid = S.ReportMarkerComments || S.ReportConstructionData || summary;
   const std::vector<TCommentGridRow> grid = useGrid ? host.CommentGrid() : std::vector<TCommentGridRow>{};
 
   ReportWriter w;
@@ -279,16 +333,23 @@ void CreateLayerReport(bool& Error) {
   w.Line = (german ? "Ausgabe zwischen " : "output between ") + FormatFixed(S.LayerShowStart, 8, 2) +
            (german ? " und " : " and ") + FormatFixed(S.LayerShowEnd, 8, 2) + " [" + Utf8ToCp1252(H.DistanceUnit) + "]";
   pushLine();
-  w.Line = (german ? "Werte im Abstand " : "values with increment ") + FormatFixed(S.LayerShowIncrement, 8, 2) + " [" +
-           Utf8ToCp1252(H.DistanceUnit) + "]";
+  if (!summary)
+    w.Line = (german ? "Werte im Abstand " : "values with increment ") + FormatFixed(S.LayerShowIncrement, 8, 2) + " [" +
+             Utf8ToCp1252(H.DistanceUnit) + "]";
   pushLine();
-  w.Line = (german ? "Mittelung ueber " : "average over ") + FormatFixed(avg, 4, 0) + (german ? " Werte." : " values.");
+  if (!summary)
+    w.Line = (german ? "Mittelung ueber " : "average over ") + FormatFixed(avg, 4, 0) + (german ? " Werte." : " values.");
   pushLine();
-  const int columns = 1 + S.ReportVelocity + S.ReportAmplitudes + S.ReportTravelTimes;
+  const bool deviationColumn = summary && statistics;
+  const int columns = 1 + deviationColumn + S.ReportVelocity + S.ReportAmplitudes + S.ReportTravelTimes;
   const auto layerTitles = [&](bool codesLine) {
-    w.Text("        ");
-    if (S.XYZCoordinates)
-      for (int k = 0; k < 3; ++k) w.Text("        ");
+    if (summary) {
+      for (int k = 0; k < (S.XYZCoordinates ? 9 : 3); ++k) w.Text("");
+    } else {
+      w.Text("        ");
+      if (S.XYZCoordinates)
+        for (int k = 0; k < 3; ++k) w.Text("        ");
+    }
     for (int j = 0; j < n; ++j) {
       if (codesLine) w.Text(codes[1][size_t(layers[size_t(j)])].Name);
       else w.Text((german ? "Schicht " : "layer ") + FormatFixed(layers[size_t(j)], w.Dec, 0));
@@ -305,22 +366,29 @@ void CreateLayerReport(bool& Error) {
     w.Line += u;
     w.Line += w.Sep;
   };
-  w.Text("Position");
-  if (S.XYZCoordinates)
-    for (const char* c : {"X-Coord", "Y-Coord", "Z-Coord"}) w.Text(c);
+  if (summary) {
+    for (const char* c : {"comment", "Start", "End"}) w.Text(c);
+    if (S.XYZCoordinates)
+      for (const char* c : {"start X", "start Y", "start Z", "end X", "end Y", "end Z"}) w.Text(c);
+  } else {
+    w.Text("Position");
+    if (S.XYZCoordinates)
+      for (const char* c : {"X-Coord", "Y-Coord", "Z-Coord"}) w.Text(c);
+  }
   for (int j = 0; j < n; ++j) {
     w.Text(S.ReportThickness ? (german ? "Dicke" : "thickness") : (german ? "Tiefe" : "depth"));
+    if (deviationColumn) w.Text("std.dev.");
     if (S.ReportVelocity) w.Text(german ? "Geschw." : "velocity");
     if (S.ReportAmplitudes) amplitudeText("Ampl.");
     if (S.ReportTravelTimes) w.Text(german ? "Laufzeit" : "trv.time");
   }
   pushLine();
   const std::string posUnit = "[" + H.DistanceUnit + "]";
-  w.Text(posUnit);
-  if (S.XYZCoordinates)
-    for (int k = 0; k < 3; ++k) w.Text(posUnit);
+  if (summary) w.Text("");
+  for (int k = 0; k < (summary ? 2 : 1) + (S.XYZCoordinates ? (summary ? 6 : 3) : 0); ++k) w.Text(posUnit);
   for (int j = 0; j < n; ++j) {
     w.Text("[" + depthUnit + "]");
+    if (deviationColumn) w.Text("[" + depthUnit + "]");
     if (S.ReportVelocity) w.Text("[" + H.VelocityUnit + "]");
     if (S.ReportAmplitudes) amplitudeText("");
     if (S.ReportTravelTimes) w.Text("[" + H.TimeUnit + "]");
@@ -362,92 +430,332 @@ void CreateLayerReport(bool& Error) {
     for (int j = 0; j < n; ++j)
       if (counts[size_t(j)] > 0) reference[size_t(j)] /= double(counts[size_t(j)]);
   }
+  const auto isSample = [&](const TLayerEntry& e) {
+    return e.Amplitude != 0 || (!S.CheckForAmplitudes && e.Depth != 0);
+  };
+  // Thickness of report layer j in a record: down from the nearest report layer above with a depth.
+  const auto thicknesses = [&](const TLayerShowRecord& rec) {
+    std::vector<float> t(static_cast<size_t>(n), 0.0f);
+    float above = 0;
+    for (int j = 0; j < n; ++j) {
+      const TLayerEntry& e = rec.Entry[size_t(layers[size_t(j)])];
+      t[size_t(j)] = j == 0 ? e.Depth : (e.Depth > 0 ? e.Depth - above : 0);
+      if (e.Depth != 0) above = e.Depth;
+    }
+    return t;
+  };
+
+  // Mean thickness per comment section of the grid, the reference of the deviations.
+  std::vector<std::vector<double>> sectionMean(kMaxReportSections + 1, std::vector<double>(size_t(n), 0.0));
+  if (useGrid) {
+    std::vector<std::vector<int64_t>> counts(kMaxReportSections + 1, std::vector<int64_t>(size_t(n), 0));
+    int F = 1;
+    double G = -1.0e20;
+    for (int64_t k = first + 1; k <= end && in.Read(k, r); ++k) {
+      const double x = H.StartPosition + double(k - 1) * delta;
+      for (const TCommentGridRow& g : grid)
+        if ((G < g.Position && g.Position < x) || g.Position == x) {
+          F = std::min(F + 1, kMaxReportSections);
+          G = x;
+          break;
+        }
+      for (int j = 0; j < n; ++j)
+        if (const TLayerEntry& e = r.Entry[size_t(layers[size_t(j)])]; isSample(e)) {
+          sectionMean[size_t(F)][size_t(j)] += e.Depth;
+          ++counts[size_t(F)][size_t(j)];
+        }
+    }
+    for (int F2 = 1; F2 <= kMaxReportSections; ++F2) {
+      std::vector<double>& m = sectionMean[size_t(F2)];
+      for (int j = 0; j < n; ++j)
+        if (counts[size_t(F2)][size_t(j)] > 0) m[size_t(j)] /= double(counts[size_t(F2)][size_t(j)]);
+      for (int j = n - 1; j >= 1; --j)
+        for (int a = j - 1; a >= 0; --a)
+          if (m[size_t(a)] > 0) {
+            m[size_t(j)] -= m[size_t(a)];
+            break;
+          }
+    }
+  }
 
   struct Sums {
     int count = 0;
     double depth = 0, velocity = 0, amplitude = 0, thickness = 0;
+    bool inner = false;  // a sample away from the section's boundary records
+    std::vector<float> depths, thicknesses;
   };
   std::vector<Sums> sums(static_cast<size_t>(n));
-  int64_t k = -(every / 2) - 1, wnd = every / 2, row = 0;
-  float G = 0;
-  if (first < in.RecordCount()) in.Seek(first + 1);
-  for (int64_t rec = first + 1; rec <= end && in.ReadNext(r); ++rec) {
-    ++k;
-    ++wnd;
-    bool accepted = !S.CheckForAmplitudes;
-    const bool isRow = k % every == 0;
-    float x = 0;
-    if (isRow) {
-      x = float(row) * S.LayerShowIncrement + S.LayerShowStart;
-      if (row == 0) G = x;
-      ++row;
-      w.Line.clear();
-      w.Number(x);
-    }
-    float above = 0;
+  const auto addSample = [&](Sums& s, int j, float thickness) {
+    const TLayerEntry& e = r.Entry[size_t(layers[size_t(j)])];
+    ++s.count;
+    s.depth += e.Depth;
+    s.velocity += e.Velocity;
+    s.amplitude += corrected(r, layers[size_t(j)]);
+    s.thickness += thickness;
+  };
+  std::vector<BlockStatistics> block(static_cast<size_t>(n));
+  std::vector<double> previousDepth(static_cast<size_t>(n), 0.0);
+  std::vector<int> rowsWithValues(static_cast<size_t>(n), 0);
+  int coreRows = 0, blocks = 0, F = 1;
+  bool blockLimitShown = false;
+  std::string comment;
+  float blockStart = S.LayerShowStart;
+  const auto writeStatistics = [&](float rowPosition) {
+    w.Line = "statistics for " + Utf8ToCp1252(comment);
+    pushLine();
+    w.Line = "Length of section: ";
+    w.Number(rowPosition - blockStart);
+    pushLine();
+    for (const char* c : {"abs.ampl.", "av.ampl.", "av.thick.", "std.dev.", "max.dev.", "nr.cores", "dev.(%)"}) w.Text(c);
+    pushLine();
     for (int j = 0; j < n; ++j) {
-      const TLayerEntry& e = r.Entry[size_t(layers[size_t(j)])];
-      const bool sample = e.Amplitude != 0 || (!S.CheckForAmplitudes && e.Depth != 0);
-      const float thickness = j == 0 ? e.Depth : (e.Depth > 0 ? e.Depth - above : 0);
-      if (e.Depth != 0) above = e.Depth;
-      if (sample && std::abs(wnd - (half + 1)) % every <= halfAvg) {
-        Sums& s = sums[size_t(j)];
-        ++s.count;
-        s.depth += e.Depth;
-        s.velocity += e.Velocity;
-        s.amplitude += corrected(r, layers[size_t(j)]);
-        s.thickness += thickness;
-        accepted = true;
+      const BlockStatistics& b = block[size_t(j)];
+      if (b.rows == 0) continue;
+      w.Number(b.absAmplitude / b.rows);
+      w.Number(b.amplitude / b.rows);
+      w.Number(b.thickness / b.rows * mm);
+      w.Number((b.rows > 1 ? std::sqrt(b.squares / (b.rows - 1)) : 0.0) * mm);
+      w.Number(b.depthStep * mm);
+      w.Line += FormatFixed(coreRows, D, 0);
+      w.Line += w.Sep;
+      w.Number(b.coreDeviation);
+      pushLine();
+    }
+    std::fill(block.begin(), block.end(), BlockStatistics{});
+    coreRows = 0;
+    blockStart = rowPosition;
+  };
+  // Means of a row into the sums themselves; what the statistics and the fields read.
+  const auto rowMeans = [&](int j) {
+    Sums& s = sums[size_t(j)];
+    if (s.count > 0) {
+      s.depth /= s.count, s.velocity /= s.count, s.amplitude /= s.count, s.thickness /= s.count;
+    }
+  };
+  const auto layerFields = [&](int j, const TLayerShowRecord& rec, double deviation) {
+    const Sums& s = sums[size_t(j)];
+    w.Number((S.ReportThickness ? s.thickness : s.depth) * mm);
+    if (deviationColumn) w.Number(deviation * mm);
+    if (S.ReportVelocity) w.Number(s.velocity);
+    if (S.ReportAmplitudes) {
+      if (!normalised) {
+        w.Number(s.amplitude);
+      } else {
+        const double ref = reference[size_t(j)];
+        w.Line += AmplitudeSymbol(ref != 0 ? float(s.amplitude / ref) : 0, normFactor);
+        w.Line += w.Sep;
       }
     }
-    if (!isRow) continue;
-    for (int j = 0; j < n; ++j) {
-      const Sums& s = sums[size_t(j)];
-      const double c = s.count > 0 ? s.count : 1;
-      w.Number((S.ReportThickness ? s.thickness : s.depth) / c * mm);
-      if (S.ReportVelocity) w.Number(s.velocity / c);
-      if (S.ReportAmplitudes) {
-        if (!normalised) {
-          w.Number(s.amplitude / c);
-        } else {
-          const double ref = reference[size_t(j)];
-          w.Line += AmplitudeSymbol(ref != 0 ? float(s.amplitude / c / ref) : 0, normFactor);
-          w.Line += w.Sep;
+    if (S.ReportTravelTimes) w.Number(rec.Entry[size_t(layers[size_t(j)])].Time);
+  };
+  const auto addStatistics = [&](int j, bool squares) {
+    const Sums& s = sums[size_t(j)];
+    if (s.count == 0) return;
+    BlockStatistics& b = block[size_t(j)];
+    ++b.rows;
+    b.absAmplitude += std::fabs(s.amplitude);
+    b.amplitude += s.amplitude;
+    b.thickness += s.thickness;
+    if (squares) b.squares += (s.thickness - sectionMean[size_t(F)][size_t(j)]) * (s.thickness - sectionMean[size_t(F)][size_t(j)]);
+    if (s.depth > 0 && previousDepth[size_t(j)] > 0)
+      b.depthStep = std::max(b.depthStep, std::fabs(s.depth - previousDepth[size_t(j)]));
+  };
+
+  // Receiver coordinates of a trace of the current data file; zeros for a trace that cannot be read.
+  RecordFile data;
+  auto samples = std::make_unique<FilterArray>();
+  bool dataOpen = false;
+  if (S.XYZCoordinates) {
+    int32_t size = 0;
+    TraceRecordSize(size);
+    dataOpen = !Files.DataFileNames[1].empty() && size > 0 && data.Open(Files.DataFileNames[1], size, RecordFileMode::Read);
+  }
+  const auto appendTraceCoordinates = [&](double position) {
+    const int64_t trace = RoundToInt64((position - Profile.ProfileStart) / Profile.TraceIncrement) + 1;
+    double c[3] = {0, 0, 0};
+    if (trace >= 1 && trace <= Profile.NumberOfTraces) {
+      LargeSeek(data, trace - 1);
+      if (ReadTraceRecord(data, *samples, Profile.NumberOfSamples))
+        c[0] = CurrentTraceHeader.ReceiverX, c[1] = CurrentTraceHeader.ReceiverY, c[2] = CurrentTraceHeader.ReceiverZ;
+    }
+    for (double v : c) w.Number(v);
+  };
+
+  if (first < in.RecordCount()) in.Seek(first + 1);
+  if (S.XYZCoordinates && !dataOpen) {
+    // Without the data file there are no coordinates: the header lines only.
+  } else if (summary) {
+    // Sections between successive comment markers p_1..p_m.
+    const int m = int(markers.size());
+    const auto p = [&](int i) { return markers[size_t(i) - 1]; };
+    int s = 1;
+    while (s <= m && p(s) < S.LayerShowStart) ++s;
+    float a = 0, b = 0, z = 0;
+    int64_t sectionEnd = 0, sectionFirst = 0;
+    const auto setSection = [&] {
+      if (S.SummaryConstructionRezero && !StartsWithText(comment, GlobalSettings.ConstructionChangeMarker))
+        z = s == 1 ? S.LayerShowStart : p(std::min(s - 1, m));
+      if (s == 1) a = S.LayerShowStart, b = p(1);
+      else if (s > m) a = std::max(p(m), S.LayerShowStart), b = S.LayerShowEnd;
+      else a = std::max(p(s - 1), S.LayerShowStart), b = p(s);
+      b = std::min(b, S.LayerShowEnd);
+      S.LayerShowIncrement = b - a;
+      sectionFirst = RoundToInt64((a - H.StartPosition) / delta) + 2;
+      sectionEnd = RoundToInt64((b - H.StartPosition) / delta) + 1;
+    };
+    setSection();
+    for (int64_t rec = first + 1; rec <= end && in.ReadNext(r); ++rec) {
+      const std::vector<float> t = thicknesses(r);
+      const bool boundary = rec == sectionFirst || rec == sectionEnd;
+      for (int j = 0; j < n; ++j) {
+        const TLayerEntry& e = r.Entry[size_t(layers[size_t(j)])];
+        if (!isSample(e)) continue;
+        Sums& sm = sums[size_t(j)];
+        addSample(sm, j, t[size_t(j)]);
+        sm.depths.push_back(e.Depth);
+        sm.thicknesses.push_back(t[size_t(j)]);
+        sm.inner |= !boundary;
+      }
+      if (rec < sectionEnd) continue;
+      w.Line.clear();
+      std::string label = Utf8ToCp1252(comment);
+      label.resize(size_t(std::max(D, 0)), ' ');
+      w.Line += label;
+      w.Line += w.Sep;
+      w.Number(a - z);
+      w.Number(b - z);
+      if (S.XYZCoordinates) {
+        appendTraceCoordinates(a);
+        appendTraceCoordinates(b);
+      }
+      double above = 0;
+      for (int j = 0; j < n; ++j) {
+        Sums& sm = sums[size_t(j)];
+        if (S.SummaryConstructionCheckForSingleValues && !sm.inner) sm = Sums{};
+        rowMeans(j);
+        if (S.SummaryAverage > 0 && rowsWithValues[size_t(j)] >= 2 && sm.count > 1)
+          ReportMedianOrMode(sm.depths, sm.thicknesses, sm.depth, sm.thickness, S.SummaryAverage);
+        double deviation = 0;
+        if (sm.count > 1) {
+          for (float th : sm.thicknesses)
+            deviation += (th - sectionMean[size_t(F)][size_t(j)]) * (th - sectionMean[size_t(F)][size_t(j)]);
+          deviation = std::sqrt(deviation / (sm.count - 1));
+        }
+        if (S.SummaryConstructionCalculateThicknesses && sm.count > 0) sm.thickness = sm.depth - above;
+        if (sm.depth != 0) above = sm.depth;
+        layerFields(j, r, deviation);
+        if (sm.count > 0) ++rowsWithValues[size_t(j)];
+        addStatistics(j, false);
+        previousDepth[size_t(j)] = sm.depth;
+      }
+      bool marked = false;
+      for (const TCommentGridRow& g : grid)
+        if (std::fabs(g.Position - b) <= Profile.TraceIncrement) {
+          comment = g.Text;
+          if (S.ReportMarkerComments) w.Line += Utf8ToCp1252(g.Text);
+          if (S.ReportConstructionData && StartsWithText(g.Text, GlobalSettings.ConstructionChangeMarker)) marked = true;
+          break;
+        }
+      if (rec != 1 && (!S.ReportConstructionData || marked)) lines.push_back(w.Line);
+      w.Line.clear();
+      std::fill(sums.begin(), sums.end(), Sums{});
+      ++s;
+      setSection();
+      F = std::min(F + 1, kMaxReportSections);
+    }
+  } else {
+    int64_t k = -(every / 2) - 1, wnd = every / 2, row = 0;
+    float G = 0, x = 0;
+    for (int64_t rec = first + 1; rec <= end && in.ReadNext(r); ++rec) {
+      ++k;
+      ++wnd;
+      bool accepted = !S.CheckForAmplitudes;
+      const bool isRow = k % every == 0;
+      if (isRow) {
+        x = float(row) * S.LayerShowIncrement + S.LayerShowStart;
+        if (row == 0) G = x;
+        ++row;
+        w.Line.clear();
+        w.Number(x);
+        if (S.XYZCoordinates) appendTraceCoordinates(x);
+      }
+      const std::vector<float> t = thicknesses(r);
+      for (int j = 0; j < n; ++j) {
+        const TLayerEntry& e = r.Entry[size_t(layers[size_t(j)])];
+        if (isSample(e) && std::abs(wnd - (half + 1)) % every <= halfAvg) {
+          addSample(sums[size_t(j)], j, t[size_t(j)]);
+          accepted = true;
         }
       }
-      if (S.ReportTravelTimes) w.Number(r.Entry[size_t(layers[size_t(j)])].Time);
-    }
-    if (!accepted) continue;
-    if (cores) {
-      const TCoreRecord* core = nullptr;
-      for (size_t c = 1; c < Cores.CoreStore.size() && !core; ++c) {
-        const TCoreRecord& cr = Cores.CoreStore[c];
-        if (cr.LayerCount > 0 && ((cr.X >= G && cr.X < x) || (cr.X == G && cr.X == x))) core = &cr;
-      }
+      if (!isRow) continue;
+      // A row not accepted keeps its sums for the next one.
+      std::vector<Sums> kept;
+      if (S.CheckForAmplitudes && !accepted) kept = sums;
       for (int j = 0; j < n; ++j) {
-        float value = 0;
-        if (core)
-          for (int m = 1; m <= std::min(core->LayerCount, kMaxCoreLayers); ++m)
-            if (core->LayerCode[size_t(m)] == layers[size_t(j)]) {
-              value = core->Thickness[size_t(m)];
-              break;
+        rowMeans(j);
+        layerFields(j, r, 0);
+      }
+      if (!accepted) {
+        sums = kept;
+        continue;
+      }
+      for (int j = 0; j < n; ++j) addStatistics(j, true);
+      if (cores) {
+        const TCoreRecord* core = nullptr;
+        for (size_t c = 1; c < Cores.CoreStore.size() && !core; ++c) {
+          const TCoreRecord& cr = Cores.CoreStore[c];
+          if (cr.LayerCount > 0 && ((cr.X >= G && cr.X < x) || (cr.X == G && cr.X == x))) core = &cr;
+        }
+        if (core) ++coreRows;
+        for (int j = 0; j < n; ++j) {
+          float value = 0;
+          if (core)
+            for (int mIdx = 1; mIdx <= std::min(core->LayerCount, kMaxCoreLayers); ++mIdx)
+              if (core->LayerCode[size_t(mIdx)] == layers[size_t(j)]) {
+                value = core->Thickness[size_t(mIdx)];
+                break;
+              }
+          const double thick = sums[size_t(j)].thickness;
+          if (value > 0 && thick > 0) {
+            BlockStatistics& bs = block[size_t(j)];
+            bs.coreDeviation = std::max(bs.coreDeviation, std::fabs(value - thick) * 100 / value);
+          }
+          w.Number(value * mm);
+        }
+      }
+      bool marked = false;
+      for (const TCommentGridRow& g : grid) {
+        if ((g.Position > G || (row == 1 && S.ReportMarkerComments)) && g.Position <= x) {
+          comment = g.Text;
+          if (S.ReportMarkerComments) {
+            w.Line += Utf8ToCp1252(g.Text);
+            if (statistics) {
+              if (blocks < kMaxReportSections) {
+                // The block's lines go before the row that closes it.
+                const std::string rowLine = w.Line;
+                w.Line.clear();
+                writeStatistics(x);
+                w.Line = rowLine;
+                ++blocks;
+              } else if (!blockLimitShown) {
+                ShowInformation("max.number 200 of diff. statistic summaries reached");
+                blockLimitShown = true;
+              }
             }
-        w.Number(value * mm);
+          }
+          if (S.ReportConstructionData && StartsWithText(g.Text, GlobalSettings.ConstructionChangeMarker)) marked = true;
+          F = std::min(F + 1, kMaxReportSections);
+          break;
+        }
       }
+      for (int j = 0; j < n; ++j) previousDepth[size_t(j)] = sums[size_t(j)].depth;
+      std::fill(sums.begin(), sums.end(), Sums{});
+      wnd = 0;
+      if (!S.ReportConstructionData || marked) lines.push_back(w.Line);
+      w.Line.clear();
+      G = x;
     }
-    bool marked = false;
-    for (const TCommentGridRow& g : grid) {
-      if ((g.Position > G || (row == 1 && S.ReportMarkerComments)) && g.Position <= x) {
-        if (S.ReportMarkerComments) w.Line += Utf8ToCp1252(g.Text);
-        if (S.ReportConstructionData && g.Text.rfind(GlobalSettings.ConstructionChangeMarker, 0) == 0) marked = true;
-        break;
-      }
-    }
-    std::fill(sums.begin(), sums.end(), Sums{});
-    wnd = 0;
-    if (!S.ReportConstructionData || marked) lines.push_back(w.Line);
-    w.Line.clear();
-    G = x;
+    if (statistics) writeStatistics(x);
   }
   in.Close();
   if (!device && S.ReverseChainage)
@@ -456,12 +764,13 @@ void CreateLayerReport(bool& Error) {
   if (S.ReportAmplitudes) specL += n * (normalised ? 10 : D + 1);
   if (S.ReportTravelTimes) specL += (D + 1) * n;
   if (cores) specL += (D + 1) * n;
+  if (summary) specL += 2 * D + 2 + (statistics ? (D + 1) * n : 0);
   if (S.ReportMarkerComments) {
     size_t longest = 0;
     for (const TCommentGridRow& g : grid) longest = std::max(longest, Utf8ToCp1252(g.Text).size());
     specL += int(longest);
   }
-  if (S.XYZCoordinates) specL += 3 * D + 3;
+  if (S.XYZCoordinates) specL += (summary ? 6 : 3) * D + (summary ? 6 : 3);
   // A line longer than the fields promise widens every line rather than losing its line end.
   size_t L = size_t(std::max({specL, 50, 7 * (D + 1)}));
   for (const std::string& l : lines) L = std::max(L, l.size());

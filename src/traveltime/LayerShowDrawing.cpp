@@ -6,17 +6,23 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "core/AxisTitles.h"
 #include "core/UnitFactors.h"
 #include "display/Axes.h"
 #include "display/ColorValue.h"
+#include "display/Overlays.h"
+#include "display/Palettes.h"
+#include "display/ProfilePlot.h"
+#include "core/TraceFile.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
 #include "state/LayerCodes.h"
 #include "state/LineSlots.h"
+#include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
 #include "traveltime/LayerShowFiles.h"
 
@@ -38,6 +44,75 @@ void DrawLayerShowAxes(QPainter& p, int s, int t, int Left, int Top, int Width, 
   BuildDepthAxisTitle(title, false, 0);
   DrawTimeDistanceAxes(Left - 5, Top, Width, Height, float(vt.PlotOriginY), float(vt.PlotEndY), vt.YUnitsPerPixel,
                        depthInc, 1, kAxisVertical, 1, true, C.Grid, title, p, Left, Top, false);
+}
+
+// The velocity section of line slot 7 behind the depth section, over the
+// target slot's distance and depth ranges; what the plot changes of the
+// display state and of the profile is put back afterwards.
+void PlotVelocityBackground(QImage& Target, int t, int SavedTop) {
+  const std::string& file = Files.DataFileNames[7];
+  if (file.empty()) return;
+  const DisplaySettings plot = Plot;
+  const ProfileState profile = Profile;
+  const ProfileFileNames files = Files;
+  const PlotSlotView view7 = Slots.View[7];
+  const int top = Slots.PlotMarginTop;
+  const float xMin = Slots.PlotXMin[7], xMax = Slots.PlotXMax[7], yMin = Slots.PlotYMin[7], yMax = Slots.PlotYMax[7];
+  Slots.PlotXMin[7] = Slots.PlotXMin[size_t(t)];
+  Slots.PlotXMax[7] = Slots.PlotXMax[size_t(t)];
+  Slots.PlotYMin[7] = Slots.PlotYMin[size_t(t)];
+  Slots.PlotYMax[7] = Slots.PlotYMax[size_t(t)];
+  Slots.PlotMarginTop = SavedTop;
+  Plot.PlotFlipYAxis = false;
+  Plot.PlotManualScaling = false;
+  Plot.PlotXScale = Plot.PlotYScale = 1;
+  Plot.PlotShowAxis = false;
+  TDIBSurface work(4, 4), result(4, 4);
+  const TLogPalette256 palette = AppPaletteEntries();
+  QImage bitmap;
+  TScrollBarState hor, ver;
+  TProfilePlotTargets targets;
+  targets.Image = &Target;
+  targets.Bitmap = &bitmap;
+  targets.HorScrollBar = &hor;
+  targets.VerScrollBar = &ver;
+  targets.WorkSurface = &work;
+  targets.ResultSurface = &result;
+  targets.Palette = &palette;
+  TProfilePlotRequest request;
+  request.DataFileName = file;
+  request.Slot = 7;
+  request.FullXMin = Slots.PlotXMin[7];
+  request.FullXMax = Slots.PlotXMax[7];
+  request.FullYMin = Slots.PlotYMin[7];
+  request.FullYMax = Slots.PlotYMax[7];
+  request.DrawAxes = false;
+  PlotProfileImage(targets, request);
+  Plot = plot;
+  Profile = profile;
+  Files = files;
+  Slots.View[7] = view7;
+  Slots.PlotMarginTop = top;
+  Slots.PlotXMin[7] = xMin, Slots.PlotXMax[7] = xMax, Slots.PlotYMin[7] = yMin, Slots.PlotYMax[7] = yMax;
+}
+
+// The markers of the source line's marker traces over the depth section.
+void DrawLayerShowMarkers(QImage& Target, int s, int t, int SavedTop, int DataHeight) {
+  CurrentLayerShowHost().MakeLineCurrent(s);
+  RecordFile file;
+  int32_t size = 0;
+  TraceRecordSize(size);
+  if (Files.DataFileNames[size_t(s)].empty() || !file.Open(Files.DataFileNames[size_t(s)], size, RecordFileMode::Read))
+    return;
+  const int top = Slots.PlotMarginTop;
+  Slots.PlotMarginTop = SavedTop;
+  const PlotSlotView& vt = Slots.View[size_t(t)];
+  auto data = std::make_unique<FilterArray>();
+  for (int32_t c = 1; c <= Profile.NumberOfTraces && ReadTraceRecord(file, *data, Profile.NumberOfSamples); ++c)
+    if (IsMarkerTrace(CurrentTraceHeader.Marker))
+      DrawTraceMarkerInImage(Target, c, t, vt.XUnitsPerPixel, float(vt.PlotEndX), float(vt.PlotOriginX), false,
+                             DataHeight);
+  Slots.PlotMarginTop = top;
 }
 
 struct DrawPen {
@@ -126,6 +201,7 @@ void DrawLayerShowFile(const std::string& FileName, const TLayerShowImages& I, c
   if (dataHeight > 0) vt.YUnitsPerPixel = float((vt.PlotEndY - vt.PlotOriginY) / dataHeight);
   target.fill(Qt::white);
   Error = false;
+  if (C.Fill && C.FillWithVelocities) PlotVelocityBackground(target, t, savedTop);
 
   std::array<std::string, kLayerShowLayers + 1> legend{};
   LayerShow.LayerPresent.fill(false);
@@ -235,4 +311,5 @@ void DrawLayerShowFile(const std::string& FileName, const TLayerShowImages& I, c
   // Shared until either side is drawn on again.
   if (I.TimeWork) *I.TimeWork = timeImage;
   if (I.TargetWork) *I.TargetWork = target;
+  if (Plot.PlotShowMarker) DrawLayerShowMarkers(target, s, t, savedTop, dataHeight);
 }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +15,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <fstream>
 
 #include "core/FileNameRoutines.h"
 #include "core/TextRoutines.h"
@@ -21,6 +24,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "platform/Text1252.h"
 #include "state/LayerCodes.h"
 #include "state/LayerShowState.h"
 #include "state/ProfileState.h"
@@ -166,8 +170,13 @@ TLayerShowForm::TLayerShowForm(QWidget* parent) : QDialog(parent) {
     auto* f = new QFormLayout(DistanceGroupBox);
     StartPosEdit = edit(f, "StartPosEdit", "start position:");
     EndPosEdit = edit(f, "EndPosEdit", "end position:");
-    IncrementEdit = edit(f, "IncrementEdit", "increment:");
-    AverageEdit = edit(f, "AverageEdit", "average:");
+    DistanceGroupPanel = new QWidget(DistanceGroupBox);
+    DistanceGroupPanel->setObjectName("DistanceGroupPanel");
+    auto* panel = new QFormLayout(DistanceGroupPanel);
+    panel->setContentsMargins(0, 0, 0, 0);
+    f->addRow(DistanceGroupPanel);
+    IncrementEdit = edit(panel, "IncrementEdit", "increment:");
+    AverageEdit = edit(panel, "AverageEdit", "average:");
   }
   ReportGroupBox1 = group("ReportGroupBox1", "report input");
   {
@@ -195,6 +204,22 @@ TLayerShowForm::TLayerShowForm(QWidget* parent) : QDialog(parent) {
     XYZCoordinates = Box(ReportOutput, l, "XYZCoordinates", "xyz-coordinates");
     ReportLayerCodes = Box(ReportOutput, l, "ReportLayerCodes", "layer codes");
     ReportTravelTimes = Box(ReportOutput, l, "ReportTravelTimes", "traveltimes");
+    SummaryConstructionData = Box(ReportOutput, l, "SummaryConstructionData", "summary comment data");
+    SummaryConstructionData->setToolTip("all picks between two comment markers are averaged");
+    ReportStatisticSummary = Box(ReportOutput, l, "ReportStatisticSummary", "statistic summary");
+    SummaryConstructionRezero = Box(ReportOutput, l, "SummaryConstructionRezero", "rezero at comment");
+    SummaryConstructionCalculateThicknesses = Box(ReportOutput, l, "SummaryConstructionCalculateThicknesses",
+                                                  "calculate thicknesses from average depths");
+    SummaryConstructionCheckForSingleValues =
+        Box(ReportOutput, l, "SummaryConstructionCheckForSingleValues", "check single values");
+    for (QCheckBox* b : {SummaryConstructionRezero, SummaryConstructionCalculateThicknesses,
+                         SummaryConstructionCheckForSingleValues})
+      b->setEnabled(false);
+    SummaryAverageBox = new RadioGroup("summary over", {"aver", "med", "mode"}, ReportOutput);
+    SummaryAverageBox->setObjectName("SummaryAverageBox");
+    SummaryAverageBox->SetItemIndex(0);
+    SummaryAverageBox->hide();
+    l->addWidget(SummaryAverageBox);
     AmplitudeOutput = new RadioGroup("amplitude-norm.", {"low", "mean", "high", "unnorm."}, ReportOutput);
     AmplitudeOutput->SetItemIndex(3);
     l->addWidget(AmplitudeOutput);
@@ -219,6 +244,11 @@ TLayerShowForm::TLayerShowForm(QWidget* parent) : QDialog(parent) {
   ListBox1->setObjectName("ListBox1");
   ListBox1->hide();
   main->addWidget(ListBox1);
+  ExitListBox1 = new QPushButton("close", this);
+  ExitListBox1->setObjectName("ExitListBox1");
+  ExitListBox1->hide();
+  main->addWidget(ExitListBox1, 0, Qt::AlignHCenter);
+  connect(ExitListBox1, &QPushButton::clicked, this, [this] { ExitListBox1Click(); });
 
   connect(StartButton, &QPushButton::clicked, this, [this] { StartButtonClick(); });
   connect(BatchStart, &QPushButton::clicked, this, [this] { BatchStartClick(); });
@@ -232,6 +262,8 @@ TLayerShowForm::TLayerShowForm(QWidget* parent) : QDialog(parent) {
   connect(IncrementEdit, &QLineEdit::textChanged, this, [this] { TakeOverParameters(); });
   connect(AverageEdit, &QLineEdit::textChanged, this, [this] { TakeOverParameters(); });
   connect(InterpolateLayer, &QCheckBox::clicked, this, [this] { InterpolateLayerClick(); });
+  connect(SummaryConstructionData, &QCheckBox::clicked, this, [this] { SummaryConstructionDataClick(); });
+  connect(ReportConstructionData, &QCheckBox::clicked, this, [this] { ReportConstructionDataClick(); });
   connect(LayerShowColorEdit, &QSpinBox::valueChanged, this, [this] { LayerShowColorEditChange(); });
   connect(LayerVelocityEdit, &QLineEdit::textChanged, this, [this] { LayerVelocityEditChange(); });
   connect(LayerVelocitySetAll, &QPushButton::clicked, this, [this] { LayerVelocitySetAllClick(); });
@@ -289,6 +321,7 @@ void TLayerShowForm::FormActivate() {
   BatchStart->setVisible(report);
   AverageEdit->setVisible(report);
   DistanceGroupBox->setVisible(true);
+  DistanceGroupPanel->setVisible(!report || !SummaryConstructionData->isChecked());
   if (create && GlobalSettings.Lumox2DMode) VelocityChoice->Item(2)->hide();
   LayerShowState& L = LayerShow;
   L.LayerShowStart = float(Profile.ProfileStart);
@@ -304,6 +337,15 @@ void TLayerShowForm::FormActivate() {
     for (int i = 1; i <= kLayerShowLayers; ++i)
       if (L.LayerPresent[size_t(i)]) layers += (layers.empty() ? "" : ",") + std::to_string(i);
     ReportLayerEdit->setText(QString::fromStdString(layers));
+    if (GlobalSettings.Lumox2DMode) {
+      AmplitudeOutput->SetItemIndex(3);
+      ReportComments->setChecked(false);
+      for (QWidget* w : std::initializer_list<QWidget*>{
+               CorrectGroupBox, SummaryConstructionData, ReportConstructionData, ReverseChainage, DepthThicknessInMM,
+               AmplitudeOutput, ReportComments, SummaryConstructionRezero, SummaryConstructionCheckForSingleValues,
+               SummaryAverageBox, ReportMarkerComments, BatchStart})
+        w->hide();
+    }
   } else if (velocity) {
     L.LayerShowIncrement = Profile.TraceIncrement;
     for (const std::string& f : L.LayerShowPickFiles) PickFilesListBox1->addItem(QString::fromStdString(Upper(BaseName(f, false))));
@@ -332,6 +374,12 @@ void TLayerShowForm::TakeOverReportChoices() {
   L.ReportLayerCodes = ReportLayerCodes->isChecked();
   L.ReportTravelTimes = ReportTravelTimes->isChecked();
   L.AmplitudeOutput = AmplitudeOutput->ItemIndex();
+  L.SummaryConstructionData = SummaryConstructionData->isChecked();
+  L.ReportStatisticSummary = ReportStatisticSummary->isChecked();
+  L.SummaryConstructionRezero = SummaryConstructionRezero->isChecked();
+  L.SummaryConstructionCalculateThicknesses = SummaryConstructionCalculateThicknesses->isChecked();
+  L.SummaryConstructionCheckForSingleValues = SummaryConstructionCheckForSingleValues->isChecked();
+  L.SummaryAverage = SummaryAverageBox->ItemIndex();
   int32_t v;
   if (TryParseInt(S(TotalDigitNumberEdit->text()), v)) L.ReportDigits = v;
   if (TryParseInt(S(DecimalPointNumberEdit->text()), v)) L.ReportDecimals = v;
@@ -375,7 +423,7 @@ void TLayerShowForm::StartButtonClick() {
       host.Redraw();
     }
   } else if (Task == TLayerShowTask::Report) {
-    if (L.ReportMarkerComments) host.ReloadCommentMarkers();
+    if (L.ReportMarkerComments || L.SummaryConstructionData) host.ReloadCommentMarkers();
     const float last = float(Profile.ProfileStart + double(Profile.NumberOfTraces - 1) * Profile.TraceIncrement);
     if (L.LayerShowStart < Profile.ProfileStart) L.LayerShowStart = float(Profile.ProfileStart);
     if (L.LayerShowEnd > last) L.LayerShowEnd = last;
@@ -392,8 +440,11 @@ void TLayerShowForm::StartButtonClick() {
     if (L.ReportComments) SaveReportComment(L.ReportComment);
   } else if (Task == TLayerShowTask::Velocity) {
     L.LayerShowOutputName = Dirs.ProjectDirectory + "\\ASCII\\" + L.LayerShowBaseName + ".VLA";
-    WaitCursor wait;
-    DetermineLayerVelocities(error);
+    {
+      WaitCursor wait;
+      DetermineLayerVelocities(error, this);
+    }
+    if (!error) ShowFileInListBox(L.LayerShowOutputName);
   }
 }
 
@@ -415,7 +466,7 @@ void TLayerShowForm::BatchStartClick() {
     bool error = false;
     DrawLayerShowFile(file, images, c, error, L.LayerShowLayerNames);
     host.ImagesChanged();
-    if (L.ReportMarkerComments) host.ReloadCommentMarkers();
+    if (L.ReportMarkerComments || L.SummaryConstructionData) host.ReloadCommentMarkers();
     FileNameEdit->setText(QString::fromStdString(Upper(BaseName(file, true))));
     TakeOverParameters();
     L.LayerShowBaseName = Upper(L.LayerShowBaseName);
@@ -431,9 +482,48 @@ void TLayerShowForm::BatchStartClick() {
 
 void TLayerShowForm::CloseButtonClick() {
   CurrentLayerShowHost().HideCommentGrid();
+  close();
+}
+
+void TLayerShowForm::closeEvent(QCloseEvent* event) {
+  ExitListBox1Click();
+  QDialog::closeEvent(event);
+}
+
+void TLayerShowForm::ExitListBox1Click() {
   ListBox1->clear();
   ListBox1->hide();
-  close();
+  ExitListBox1->hide();
+  if (waitLoop_) waitLoop_->quit();
+}
+
+void TLayerShowForm::Prepare() { ExitListBox1->setText("okay"); }
+
+void TLayerShowForm::Wait(const std::string& Line) {
+  ListBox1->addItem(QString::fromStdString(Line));
+  ListBox1->show();
+  ExitListBox1->show();
+  // The window stays usable for the new velocities until the list is closed.
+  QApplication::restoreOverrideCursor();
+  QEventLoop loop;
+  waitLoop_ = &loop;
+  loop.exec();
+  waitLoop_ = nullptr;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TLayerShowForm::Finish() { ExitListBox1->setText("close"); }
+
+void TLayerShowForm::ShowFileInListBox(const std::string& Name) {
+  std::ifstream in(ResolveCaseInsensitive(FromStoredName(Name)), std::ios::binary);
+  ListBox1->clear();
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ListBox1->addItem(QString::fromStdString(Cp1252ToUtf8(line)));
+  }
+  ListBox1->show();
+  ExitListBox1->show();
 }
 
 void TLayerShowForm::FileNameEditChange() {
@@ -534,4 +624,26 @@ void TLayerShowForm::ReportLayerEditClick() {
 
 void TLayerShowForm::InterpolateLayerClick() {
   InterpolateLayerBetweenComments->setEnabled(InterpolateLayer->isChecked());
+}
+
+void TLayerShowForm::SummaryConstructionDataClick() {
+  const bool on = SummaryConstructionData->isChecked();
+  if (on) {
+    ReportConstructionData->setChecked(false);
+    ReportMarkerComments->setChecked(false);
+  } else {
+    DistanceGroupBox->show();
+  }
+  DistanceGroupPanel->setVisible(!on);
+  ReportMarkerComments->setEnabled(!on);
+  for (QCheckBox* b : {SummaryConstructionCalculateThicknesses, SummaryConstructionRezero,
+                       SummaryConstructionCheckForSingleValues})
+    b->setEnabled(on);
+  SummaryAverageBox->setVisible(on);
+}
+
+void TLayerShowForm::ReportConstructionDataClick() {
+  if (!ReportConstructionData->isChecked()) return;
+  SummaryConstructionData->setChecked(false);
+  CurrentLayerShowHost().ReloadCommentMarkers();
 }

@@ -6,6 +6,9 @@
 #include <QDialog>
 
 #include "traveltime/LayerShowHost.h"
+#include "traveltime/LayerVelocities.h"
+
+class QEventLoop;
 
 class QCheckBox;
 class QGroupBox;
@@ -16,7 +19,7 @@ class QPushButton;
 class QSpinBox;
 class RadioGroup;
 
-class TLayerShowForm : public QDialog {
+class TLayerShowForm : public QDialog, public ConstructionChangeWait {
  public:
   explicit TLayerShowForm(QWidget* parent = nullptr);
 
@@ -39,25 +42,40 @@ class TLayerShowForm : public QDialog {
   void LayerVelocityTakeOverAllClick();
   void ReportLayerEditClick();
   void InterpolateLayerClick();
+  void SummaryConstructionDataClick();
+  void ReportConstructionDataClick();
+  void ExitListBox1Click();
+  // The velocity run's stops at construction changes.
+  void Prepare() override;
+  void Wait(const std::string& Line) override;
+  void Finish() override;
 
   TLayerShowTask Task = TLayerShowTask::None;
   QGroupBox *CreateGroupBox1, *VelGroupBox1, *VelGroupBox2, *LayerVelocityGroupBox, *ControlPanel, *DistanceGroupBox,
       *ReportGroupBox1, *ReportOutput, *CorrectGroupBox;
-  RadioGroup *VelocityChoice, *ReferenceChoice, *LayerVelocity, *VelocityType, *SeparatorGroupBox, *AmplitudeOutput;
+  RadioGroup *VelocityChoice, *ReferenceChoice, *LayerVelocity, *VelocityType, *SeparatorGroupBox, *AmplitudeOutput,
+      *SummaryAverageBox;
+  QWidget* DistanceGroupPanel;
   QCheckBox *InterpolateLayer, *InterpolateLayerBetweenComments, *CorrectGainCurve, *CorrectTransmissionLoss,
       *CorrectSpreading, *UseConstructionChanges, *AutomaticName;
   QCheckBox *ReportThickness, *ReportAmplitudes, *ReportVelocity, *CheckForAmplitudes, *ReportCoreData,
       *ReverseChainage, *ReportMarkerComments, *ReportConstructionData, *ReportComments, *DepthThicknessInMM,
-      *XYZCoordinates, *ReportLayerCodes, *ReportTravelTimes;
+      *XYZCoordinates, *ReportLayerCodes, *ReportTravelTimes, *SummaryConstructionData, *ReportStatisticSummary,
+      *SummaryConstructionRezero, *SummaryConstructionCalculateThicknesses, *SummaryConstructionCheckForSingleValues;
   QPushButton *PickFileChoice, *PickfileChoice1, *VelocityFileChoice, *ReferenceFileChoice, *StartButton,
-      *BatchStart, *CloseButton, *LayerVelocitySetAll, *LayerVelocityTakeOverAll;
+      *BatchStart, *CloseButton, *LayerVelocitySetAll, *LayerVelocityTakeOverAll, *ExitListBox1;
   QListWidget *PickFilesListBox, *PickFilesListBox1, *ListBox1;
   QLabel *VelocityFileLabel, *ReferenceFileLabel, *FileNameExistLabel;
   QLineEdit *ReferenceAmplitudeEdit, *FileNameEdit, *StartPosEdit, *EndPosEdit, *IncrementEdit, *AverageEdit,
       *ReportCodeEdit, *ReportLayerEdit, *LayerVelocityEdit, *TotalDigitNumberEdit, *DecimalPointNumberEdit;
   QSpinBox* LayerShowColorEdit;
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void TakeOverReportChoices();
+  void ShowFileInListBox(const std::string& Name);
+  QEventLoop* waitLoop_ = nullptr;
   bool writing_ = false;
 };

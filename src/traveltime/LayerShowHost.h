@@ -39,6 +39,8 @@ class LayerShowHost {
   virtual void ReloadCommentMarkers() {}
   virtual void HideCommentGrid() {}
   virtual bool CoresShown() const { return false; }
+  // The profile of line slot Slot becomes the current one (its header in Profile).
+  virtual void MakeLineCurrent(int /*Slot*/) {}
   // Zoom reset and replot with the current layer show.
   virtual void Redraw() {}
   // The time image and the layer-show image with their work copies.

@@ -5,12 +5,19 @@
 #include <fstream>
 #include <vector>
 
+#include "core/CoreFiles.h"
+#include "core/OffsetVelocityFit.h"
 #include "core/ScratchFile.h"
+#include "core/TraceChecks.h"
 #include "core/UnitFactors.h"
 #include "picking/PickFiles.h"
+#include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/Text1252.h"
+#include "state/CoreState.h"
+#include "state/EditValueTable.h"
+#include "state/GlobalSettings.h"
 #include "state/LayerCodes.h"
 #include "state/LayerShowState.h"
 #include "state/ProfileState.h"
@@ -27,7 +34,7 @@ std::string Padded(std::string Line) {
 
 }  // namespace
 
-void DetermineLayerVelocities(bool& Error) {
+void DetermineLayerVelocities(bool& Error, ConstructionChangeWait* Wait) {
   LayerShowState& S = LayerShow;
   auto& types = LayerCodes.LayerVelocityModes;
   auto& manual = LayerCodes.LayerVelocities;
@@ -79,7 +86,16 @@ void DetermineLayerVelocities(bool& Error) {
     reference = n > 0 ? float(sum / n) : 0;
   }
   S.LayerShowReferenceAmplitude = reference;
-  if (core) return stop("no coredata file loaded");
+  if (core) {
+    FileDialogRequest request;
+    request.InitialFolder = Dirs.ProjectDirectory + "\\ASCII\\";
+    request.Filter = "core-files(*.cor)|*.cor";
+    request.DefaultExt = "COR";
+    const FileDialogResult chosen = ChooseFileToOpen(request);
+    if (!chosen.Accepted || chosen.Files.empty()) return stop("no coredata file loaded");
+    Cores.CoreFileName = chosen.Files[0];
+    LoadCoreData(Cores.CoreFileName, Files.DataFileNames[1]);
+  }
   if (calibration && reference == 0) return stop("reference signal amplitude = 0 - please check");
   const double countD = RoundHalfEven((double(S.LayerShowEnd) - S.LayerShowStart) / traceInc) + 1;
   if (countD < 1) return stop("wrong distance range choosen - please check");
@@ -88,10 +104,47 @@ void DetermineLayerVelocities(bool& Error) {
     return stop("number of picks too big - please change increment or start-, end-positions");
   const int32_t N = int32_t(countD);
   std::vector<TLayerShowRecord> rec(static_cast<size_t>(N));
-  float f = 1, timeFactor = 1;
+  float f = 1, timeFactor = 1, offsetFactor = 1;
   std::string caption;
   DimensionFactors(f, timeFactor, caption, true);
+  DimensionFactors(offsetFactor, timeFactor, caption, false);
   const auto index = [&](double distance) { return RoundHalfEven((distance - S.LayerShowStart) / traceInc) + 1; };
+
+  std::vector<float> markers;
+  if (S.UseConstructionChanges) {
+    CollectConstructionChangeMarkers(Files.DataFileNames[1]);
+    for (int32_t k = 1; k <= EditValueTable.EditValueCount; ++k) markers.push_back(EditValueTable.EditValues[size_t(k)]);
+  }
+  if (markers.empty()) Wait = nullptr;
+  if (Wait) Wait->Prepare();
+
+  if (core) {
+    const bool byTraces = GlobalSettings.CoreUseXYTraceHeaderCoordinates;
+    if (byTraces) AssignCoresToTracesByXY(Files.DataFileNames[1]);
+    const size_t coreCount = std::min<size_t>(Cores.CoreStore.size(), size_t(kMaxCores) + 1);
+    for (int L = 1; L <= kLayerShowLayers; ++L) {
+      if (types[size_t(L)] != kVelocityCores) continue;
+      for (size_t c = 1; c < coreCount; ++c) {
+        const TCoreRecord& cr = Cores.CoreStore[c];
+        const double x = byTraces && cr.TraceNumber > 0
+                             ? Profile.ProfileStart + double(cr.TraceNumber - 1) * traceInc
+                             : cr.X;
+        for (int m = 1; m <= std::min(cr.LayerCount, kMaxCoreLayers); ++m) {
+          if (cr.LayerCode[size_t(m)] != L) continue;
+          const float d = cr.Thickness[size_t(m)], mean = cr.MeanVelocity[size_t(m)];
+          const float layer = cr.IntervalVelocity[size_t(m)];
+          const float t = mean > 0 ? 2 * d / mean : 0;
+          float v;
+          if (S.VelocityType == 1 || (m == 1 && layer <= 0)) v = mean;
+          else if (layer > 0) v = layer;
+          else v = t > 0 ? d / (t / 2) : 0;
+          const double k = index(x);
+          if (k >= 1 && k <= N) rec[size_t(k) - 1].Entry[size_t(L)] = {t, d, v, 0};
+          break;
+        }
+      }
+    }
+  }
 
   std::vector<TPickList> files;
   for (std::string name : S.LayerShowPickFiles) {
@@ -108,23 +161,58 @@ void DetermineLayerVelocities(bool& Error) {
     files.push_back(std::move(list));
   }
 
-  bool noUpper = false;
+  bool noUpper = false, oneOffset = false;
   if (multi) {
     for (int L = 1; L <= kLayerShowLayers; ++L) {
-      if (types[size_t(L)] != kVelocityPicks) continue;
+      const int type = types[size_t(L)];
+      if (type != kVelocityPicks && type != kVelocityMultiOffset) continue;
       std::vector<TPickRecord> picks;
+      std::string timeUnit;
       for (const TPickList& file : files)
-        if (file.Header.LayerNumber == L) picks.insert(picks.end(), file.Picks.begin(), file.Picks.end());
+        if (file.Header.LayerNumber == L) {
+          if (timeUnit.empty()) timeUnit = file.Header.PickTimeUnit;
+          for (TPickRecord p : file.Picks) {
+            // A multi-offset pick carries its file's offset.
+            p.Amplitude = file.Header.SRDistance;
+            picks.push_back(p);
+          }
+        }
       std::stable_sort(picks.begin(), picks.end(),
                        [](const TPickRecord& a, const TPickRecord& b) { return a.Distance < b.Distance; });
-      for (const TPickRecord& p : picks) {
+      for (size_t i = 0; i < picks.size();) {
+        const TPickRecord& p = picks[i];
+        TLayerEntry found;
+        size_t next = i + 1;
+        if (type == kVelocityMultiOffset) {
+          std::array<float, kMaxOffsetPicks + 1> offsets{}, times{};
+          int count = 0;
+          while (i + size_t(count) < picks.size() && count < kMaxOffsetPicks &&
+                 std::fabs(picks[i + size_t(count)].Distance - p.Distance) <= 0.6 * traceInc) {
+            ++count;
+            offsets[size_t(count)] = picks[i + size_t(count) - 1].Amplitude;
+            times[size_t(count)] = float(picks[i + size_t(count) - 1].Time);
+          }
+          next = i + size_t(count);
+          if (count < 2) {
+            oneOffset = true;
+            i = next;
+            continue;
+          }
+          FitVelocityFromOffsetPicks(offsets, times, count, timeUnit, offsetFactor, found.Velocity, found.Time,
+                                     found.Depth);
+        } else {
+          found.Time = float(p.Time);
+          found.Velocity = p.Velocity;
+          found.Depth = 0.5f * found.Time * found.Velocity;
+        }
+        i = next;
         const double k = index(p.Distance);
         if (k < 1 || k > N) continue;
         TLayerShowRecord& r = rec[size_t(k) - 1];
         TLayerEntry& e = r.Entry[size_t(L)];
-        e.Time = float(p.Time);
-        e.Velocity = p.Velocity;
-        e.Depth = 0.5f * e.Time * e.Velocity;
+        e.Time = found.Time;
+        e.Velocity = found.Velocity;
+        e.Depth = found.Depth;
         if (S.VelocityType == 0 && L >= 2) {
           const TLayerEntry& up = r.Entry[size_t(L - 1)];
           if (up.Time != 0) {
@@ -140,6 +228,7 @@ void DetermineLayerVelocities(bool& Error) {
       ShowWarning(
           "transformation into layer velocities not always successful because no upper picks found - mean velocity "
           "type recommended");
+    if (oneOffset) ShowWarning("for some layerpoints only picks with one offset found - velocity interpolated there");
   } else if (calibration) {
     for (const TPickList& file : files) {
       const int L = file.Header.LayerNumber;
@@ -156,7 +245,24 @@ void DetermineLayerVelocities(bool& Error) {
       }
     }
   }
-  if (multi || calibration)
+  // At a construction change a core layer keeps its velocity up to the change
+  // and takes the next one right behind it, rather than blending across.
+  if (core)
+    for (int L = 1; L <= kLayerShowLayers; ++L) {
+      if (types[size_t(L)] != kVelocityCores) continue;
+      const auto v = [&](int32_t n) -> float& { return rec[size_t(n) - 1].Entry[size_t(L)].Velocity; };
+      for (float m : markers) {
+        int32_t k = 1;
+        while (k <= N && S.LayerShowStart + double(k - 1) * traceInc < m) ++k;
+        if (k > N) continue;
+        float before = 0, after = 0;
+        for (int32_t n = k - 1; n >= 1 && before == 0; --n) before = v(n);
+        for (int32_t n = k + 1; n <= N && after == 0; ++n) after = v(n);
+        if (v(k) == 0) v(k) = before;
+        if (k < N && v(k + 1) == 0) v(k + 1) = after;
+      }
+    }
+  if (multi || calibration || core)
     for (int L = 1; L <= kLayerShowLayers; ++L) {
       if (types[size_t(L)] == kVelocityManual) continue;
       int32_t last = 0;
@@ -197,8 +303,14 @@ void DetermineLayerVelocities(bool& Error) {
   text += Padded(S.VelocityType == 1 && !calibration ? "mean velocities" : "layer velocities");
   const int32_t M = std::max(1, RoundToInt(S.LayerShowIncrement / traceInc));
   const int64_t rows = RoundToInt64((double(S.LayerShowEnd) - S.LayerShowStart) / S.LayerShowIncrement) + 1;
+  size_t nextMarker = 0;
   for (int64_t r = 1; r <= rows; ++r) {
-    std::string line = FormatFixed(S.LayerShowStart + float(r - 1) * S.LayerShowIncrement, 10, 2);
+    const float x = S.LayerShowStart + float(r - 1) * S.LayerShowIncrement;
+    if (Wait && nextMarker < markers.size() && x >= markers[nextMarker]) {
+      ++nextMarker;
+      Wait->Wait(std::to_string(nextMarker) + ". construction change found - please enter new velocities");
+    }
+    std::string line = FormatFixed(x, 10, 2);
     TReflectionCoefficients R{};
     float prev = manual[1];
     for (int L = 1; L <= kLayerShowLayers; ++L) {
@@ -245,5 +357,6 @@ void DetermineLayerVelocities(bool& Error) {
     out.close();
     if (out.good()) scratch.Commit();
   }
+  if (Wait) Wait->Finish();
   if (unassigned) ShowWarning("picks without assignment to any layers found - these picks are not used");
 }

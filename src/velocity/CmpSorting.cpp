@@ -223,6 +223,57 @@ void CollectEnsembleTraces(int32_t EnsembleNumber, int32_t& Count, int32_t Trace
   }
 }
 
+namespace {
+
+const std::vector<int32_t>* EnsembleKeyOf(const TEnsembleKind& Kind) {
+  CmpGeometryState& g = CmpGeometry;
+  return Kind.CMP ? &g.CMPSortNumbers4 : Kind.Receiver ? &g.CMPSortNumbers3 : Kind.Shot ? &g.CMPSortNumbers2
+                                   : Kind.Offset     ? &g.CMPSortNumbers5
+                                                     : nullptr;
+}
+
+void AppendWorkRow(int32_t Trace, int32_t Row) {
+  CmpGeometryState& g = CmpGeometry;
+  auto& list = g.CMPGeometryArrays;
+  const size_t k = size_t(Trace - 1), r = size_t(Row);
+  list[0][r] = Trace;
+  list[1][r] = g.CMPSortNumbers2[k];
+  list[2][r] = g.CMPSortNumbers3[k];
+  list[3][r] = g.CMPSortNumbers4[k];
+  list[4][r] = g.CMPSortNumbers5[k];
+}
+
+}  // namespace
+
+TEnsembleTraceIndex::TEnsembleTraceIndex(int32_t TraceCount, const TEnsembleKind& Kind) {
+  const std::vector<int32_t>* key = EnsembleKeyOf(Kind);
+  if (!key) return;
+  const int32_t n = std::max(std::min<int32_t>(TraceCount, int32_t(key->size())), 0);
+  int32_t last = 0;
+  for (int32_t i = 0; i < n; ++i) last = std::max(last, (*key)[size_t(i)]);
+  // Counting sort by ensemble number; stable, so each ensemble keeps trace order.
+  start_.assign(size_t(last) + 2, 0);
+  for (int32_t i = 0; i < n; ++i)
+    if ((*key)[size_t(i)] > 0) ++start_[size_t((*key)[size_t(i)]) + 1];
+  for (size_t e = 1; e < start_.size(); ++e) start_[e] += start_[e - 1];
+  traces_.resize(size_t(start_.back()));
+  std::vector<int32_t> next(start_.begin(), start_.end() - 1);
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t e = (*key)[size_t(i)];
+    if (e > 0) traces_[size_t(next[size_t(e)]++)] = i + 1;
+  }
+  auto& list = CmpGeometry.CMPGeometryArrays;
+  for (auto& column : list)
+    if (column.size() < size_t(n)) column.resize(size_t(n));
+}
+
+void TEnsembleTraceIndex::Collect(int32_t EnsembleNumber, int32_t& Count) const {
+  Count = 0;
+  if (EnsembleNumber < 1 || size_t(EnsembleNumber) + 1 >= start_.size()) return;
+  for (int32_t r = start_[size_t(EnsembleNumber)]; r < start_[size_t(EnsembleNumber) + 1]; ++r)
+    AppendWorkRow(traces_[size_t(r)], Count++);
+}
+
 void SortEnsembleTraces(int32_t Count, const TEnsembleKind& Kind) {
   const int column = Kind.Shot || Kind.CMP ? 2 : Kind.Receiver ? 1 : Kind.Offset ? 3 : -1;
   if (column < 0 || Count < 2) return;

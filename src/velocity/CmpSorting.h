@@ -4,6 +4,7 @@
 // the collection and sorting of the traces of one ensemble.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Ensemble kinds; exactly one is set by the callers.
 struct TEnsembleKind {
@@ -33,3 +34,16 @@ void CollectEnsembleTraces(int32_t EnsembleNumber, int32_t& Count, int32_t Trace
 // ensembles) or CMP number (offset ensembles) with the system's shell sort
 // (gaps halved), whose order of equal keys callers see.
 void SortEnsembleTraces(int32_t Count, const TEnsembleKind& Kind);
+
+// The traces of every ensemble of one kind gathered in a single pass, so that
+// a run over many ensembles does not scan all traces for each one. Collect
+// fills the work list exactly as CollectEnsembleTraces does.
+class TEnsembleTraceIndex {
+ public:
+  TEnsembleTraceIndex(int32_t TraceCount, const TEnsembleKind& Kind);
+  void Collect(int32_t EnsembleNumber, int32_t& Count) const;
+
+ private:
+  std::vector<int32_t> start_;   // rows of ensemble e: traces_[start_[e] .. start_[e + 1])
+  std::vector<int32_t> traces_;  // trace numbers in trace order within each ensemble
+};

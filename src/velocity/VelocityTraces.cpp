@@ -27,6 +27,72 @@ void StoreSample(FilterArray& Output, int32_t i, float value) {
   if (i >= 0 && i <= kMaxSamples) Output[size_t(i)] = value;
 }
 
+// The step and running velocities of one model on a time axis, as the
+// per-sample loop below accumulates them; kept while model and axis stay.
+const TEnclosingModels::TModelRun& ModelRunOnTimeAxis(TEnclosingModels::TModelRun& run, int32_t stored,
+                                                      const TVelocityModelArray& velocities,
+                                                      const TVelocityModelArray& depths, int32_t count,
+                                                      int32_t First, int32_t Last, double StartTime, double dt,
+                                                      int32_t Mean) {
+  if (run.Stored == stored && run.StartTime == StartTime && run.Increment == dt && run.First == First &&
+      run.Last == Last && run.Mean == Mean)
+    return run;
+  VelocityModelRows rows(velocities, depths, count);
+  RunningVelocity running;
+  running.velocity = rows.First();
+  run.Step.resize(size_t(Last - First + 1));
+  run.Running.resize(run.Step.size());
+  float prev = float(StartTime);
+  for (int32_t i = First; i <= Last; ++i) {
+    const float z = float(StartTime + double(i - 1) * dt);
+    const float v = rows.StepVelocity(z);
+    running.Add(v, z - prev, Mean);
+    prev = z;
+    run.Step[size_t(i - First)] = v;
+    run.Running[size_t(i - First)] = running.velocity;
+  }
+  run.Stored = stored;
+  run.StartTime = StartTime;
+  run.Increment = dt;
+  run.First = First;
+  run.Last = Last;
+  run.Mean = Mean;
+  return run;
+}
+
+// Time models of the stored list: both sides' velocities come from their
+// shared runs; a side weighted 0 adds 0 times its first velocity, as below.
+bool ComputeTraceFromModelRuns(const TEnclosingModels& M, int32_t First, int32_t Last, double StartTime, double dt,
+                               FilterArray& Output, int32_t Mean, bool Interval) {
+  const bool useLeft = M.LeftWeight != 0, useRight = M.RightWeight != 0;
+  if ((useLeft && M.LeftStored == 0) || (useRight && M.RightStored == 0) || Last < First) return false;
+  static const std::vector<float> none;
+  const TEnclosingModels::TModelRun* left =
+      useLeft ? &ModelRunOnTimeAxis(M.LeftRun, M.LeftStored, M.LeftVelocities, M.LeftDepths, M.LeftCount, First,
+                                    Last, StartTime, dt, Mean)
+              : nullptr;
+  const TEnclosingModels::TModelRun* right =
+      useRight ? &ModelRunOnTimeAxis(M.RightRun, M.RightStored, M.RightVelocities, M.RightDepths, M.RightCount,
+                                     First, Last, StartTime, dt, Mean)
+               : nullptr;
+  const float lw = M.LeftWeight, rw = M.RightWeight;
+  const float leftFirst = M.LeftVelocities[1], rightFirst = M.RightVelocities[1];
+  const int32_t stored = std::min(Last, kMaxSamples);
+  for (int32_t i = std::max(First, 0); i <= stored; ++i) {
+    const size_t k = size_t(i - First);
+    float a, b;
+    if (Interval) {
+      a = left ? left->Step[k] : 0.0f;
+      b = right ? right->Step[k] : 0.0f;
+    } else {
+      a = left ? left->Running[k] : leftFirst;
+      b = right ? right->Running[k] : rightFirst;
+    }
+    Output[size_t(i)] = lw * a + rw * b;
+  }
+  return true;
+}
+
 void ComputeTwoModelTrace(const TEnclosingModels& M, float StartVelocity, int32_t First, int32_t Last,
                           double StartTime, double dt, bool DepthModels, bool UseUnitFactor, FilterArray& Output,
                           int32_t Mean, bool Interval) {
@@ -34,6 +100,7 @@ void ComputeTwoModelTrace(const TEnclosingModels& M, float StartVelocity, int32_
     for (int32_t i = First; i <= Last; ++i) StoreSample(Output, i, 0);
     return;
   }
+  if (!DepthModels && ComputeTraceFromModelRuns(M, First, Last, StartTime, dt, Output, Mean, Interval)) return;
   const float f = VelocityUnitFactor(UseUnitFactor);
   const float lw = M.LeftWeight, rw = M.RightWeight;
   VelocityModelRows left(M.LeftVelocities, M.LeftDepths, M.LeftCount), right(M.RightVelocities, M.RightDepths, M.RightCount);
@@ -113,6 +180,8 @@ void LoadEnclosing1DModels(const std::vector<std::string>& ModelList, int32_t& M
     };
     take(m.LeftModel, m.LeftVelocities, m.LeftDepths, m.LeftCount, m.LeftPosition, m.LeftSecondValue);
     take(m.RightModel, m.RightVelocities, m.RightDepths, m.RightCount, m.RightPosition, m.RightSecondValue);
+    m.LeftStored = m.LeftModel;
+    m.RightStored = m.RightModel;
   }
   if (m.LeftModel == 0) {
     m.LeftWeight = 0;

@@ -29,6 +29,20 @@ struct TEnclosingModels {
   };
   std::vector<TStoredModel> Stored;
   int64_t ModelReads = 0;  // files read since the reset
+
+  // The stored model (g) LoadEnclosing1DModels put into the Left and Right
+  // arrays; 0 when they hold anything else.
+  int32_t LeftStored = 0, RightStored = 0;
+  // A model's step and running velocities on one time axis. They depend on
+  // the model and the axis only, so the traces between the same two models
+  // share them instead of accumulating every sample again.
+  struct TModelRun {
+    int32_t Stored = 0;
+    double StartTime = 0, Increment = 0;
+    int32_t First = 0, Last = -1, Mean = -1;
+    std::vector<float> Step, Running;  // sample i at [i - First]
+  };
+  mutable TModelRun LeftRun, RightRun;
 };
 
 void ResetEnclosingModels(TEnclosingModels& Models);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QToolButton>
 #include <fstream>
 #include <sstream>
@@ -85,7 +86,7 @@ TEST_F(LayerShowEndToEndTest, CreateReportAndVelocitiesFromTheLayerShowPanel) {
   form->SeparatorGroupBox->SetItemIndex(1);
   form->StartButton->click();
   EXPECT_EQ(ReadAll(fixture_.root() / "ASCII" / "LAYERS.REP"),
-            ReadAll(fs::path(__FILE__).parent_path().parent_path() / "traveltime" / "golden" / "PANEL.REP"));
+            ReadAll(layershow_test::GoldenFile("PANEL.REP")));
 
   window_->CreateLayerVelocity->click();
   form->FileNameEdit->setText("vel");
@@ -93,6 +94,51 @@ TEST_F(LayerShowEndToEndTest, CreateReportAndVelocitiesFromTheLayerShowPanel) {
   const std::string vla = ReadAll(fixture_.root() / "ASCII" / "vel.VLA");
   ASSERT_FALSE(vla.empty());
   EXPECT_EQ(vla.size() % 1113, 0u);
+  EXPECT_TRUE(prompter_->shown.empty()) << (prompter_->shown.empty() ? "" : prompter_->shown[0].text);
+}
+
+// The report by comment sections reads the comment markers of the profile
+// shown in the window: the marker at x = 3 splits the line into two rows.
+TEST_F(LayerShowEndToEndTest, SectionReportSplitsAtTheCommentMarkersOfTheShownProfile) {
+  const fs::path input = fixture_.rawData() / "MARK.DAT";
+  vtest::TraceFileOptions o;
+  o.traceCount = 10;
+  o.sampleCount = 100;
+  o.header = [](int t, TTraceRecordWithSamples& h) { h.Marker = t == 4 ? 101 : 0; };
+  ASSERT_TRUE(vtest::WriteProfileTraces(input, o));
+  Profile.TraceIncrement = 1;
+  Profile.TimeIncrement = 1;
+  Profile.TimeRange = 100;
+  Profile.TimeDimension = "ns";
+  Profile.DistanceDimension = "METER";
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(input.string());
+  WriteParameterFile(false);
+  Profile = ProfileState{};
+  std::ofstream(fixture_.root() / "COMMENT.FIL", std::ios::binary) << "pipe\r\n";
+  Choose({input});
+  window_->LoadDataClick(TAnalysisSender::rohdata1);
+  fs::create_directories(fixture_.root() / "LINEDATA");
+  fs::create_directories(fixture_.root() / "ASCII");
+  const std::string p1 = layershow_test::WritePicks("TOP", "top", 1, 0.1f,
+                                                    layershow_test::Boundary([](int x) { return 20.0 + x; }));
+  window_->SpeedLayerShow->click();
+  window_->CreateButton->click();
+  TLayerShowForm* form = window_->LayerShowForm;
+  Choose({p1});
+  form->PickFileChoice->click();
+  form->FileNameEdit->setText("SHOW");
+  form->StartButton->click();
+  ASSERT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "\\LINEDATA\\SHOW.LAY");
+
+  window_->CreateLayerReport->click();
+  form->FileNameEdit->setText("sections");
+  form->SeparatorGroupBox->SetItemIndex(1);
+  form->SummaryConstructionData->click();
+  form->StartButton->click();
+  const std::string report = ReadAll(fixture_.root() / "ASCII" / "SECTIONS.REP");
+  // Times 20..23 and 24..29 ns at 0.1 m/ns, the depths averaged over each stretch.
+  EXPECT_NE(report.find("\r\n              0.000     3.000     1.075 "), std::string::npos) << report;
+  EXPECT_NE(report.find("\r\npipe          3.000     9.000     1.325 "), std::string::npos) << report;
   EXPECT_TRUE(prompter_->shown.empty()) << (prompter_->shown.empty() ? "" : prompter_->shown[0].text);
 }
 

@@ -166,6 +166,9 @@ TEST_F(GlobalSettingsFormTest, ColoursAndLayerEntries) {
   EXPECT_FALSE(LayerCodes.LayerThickLines[41]);
   form.LayerShowColorEdit->setValue(41);
   EXPECT_FALSE(form.LayerShowThickA->isChecked());
+  // The width of thick lines is read by the layer-show drawing and printing.
+  form.ThickLineEdit->setValue(7);
+  EXPECT_EQ(LayerCodes.ThickLineWidth, 7);
 }
 
 TEST_F(GlobalSettingsFormTest, ATypedNonNumberIsReportedByTheApplicationAndChangesNothing) {

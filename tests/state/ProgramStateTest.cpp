@@ -38,6 +38,7 @@
 #include "state/CommentMarkerState.h"
 #include "state/VelocityModelState.h"
 #include "state/CmpGeometryState.h"
+#include "state/CmpPanelState.h"
 #include "state/CoreState.h"
 #include "state/TwoColumnDataState.h"
 #include "state/TravelTimeGrids.h"
@@ -118,6 +119,8 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
                    VelocityModels.VelocityModelFileList.size() == size_t(kMaxVelocityModelFiles) + 1; }},
       {"CmpGeometry", [] { CmpGeometry.CMPGeometryAllocated = true; CmpGeometry.CMPShotX.assign(3, 1); CmpGeometry.LastCMP = 4; },
        [] { return !CmpGeometry.CMPGeometryAllocated && CmpGeometry.CMPShotX.empty() && CmpGeometry.LastCMP == 0; }},
+      {"CmpPanel", [] { CmpPanel.NmoVelocityModelKind = 2; CmpPanel.MaxOffsetLinearIncreaseValue = 4; },
+       [] { return CmpPanel.NmoVelocityModelKind == 0 && CmpPanel.MaxOffsetLinearIncreaseValue == 1; }},
       {"OneDDialog", [] { OneDDialog.ExampleTraceNumber = 7; OneDDialog.ResetStepValuesOnSelect = false; },
        [] { return OneDDialog.ExampleTraceNumber == 1 && OneDDialog.ResetStepValuesOnSelect; }},
       {"TraceDialog", [] { TraceDialog.DialogStepGroup = TDialogStepGroup::Gain; TraceDialog.FKZoneDefined = true; },

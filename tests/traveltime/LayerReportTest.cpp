@@ -30,7 +30,7 @@ std::string ReadAll(const fs::path& p) {
 }
 
 std::string Golden(const std::string& name) {
-  return ReadAll(fs::path(__FILE__).parent_path() / "golden" / name);
+  return ReadAll(GoldenFile(name));
 }
 
 TEST(ReportLayerLists, ParsedLikeTheEditIsRead) {
@@ -74,12 +74,7 @@ class LayerReportTest : public ::testing::Test {
     ResetProgramState();
     project_ = std::make_unique<Project>();
     // Five positions 0..4: layer 1 deepening by 0.1 per position, layer 2 flat.
-    TLayerShowHeader h;
-    h.VelocityKind = 1;
-    h.Increment = 1;
-    h.DistanceUnit = "METER";
-    h.TimeUnit = "ns";
-    h.VelocityUnit = "m/ns";
+    const TLayerShowHeader h = ReportShowHeader();
     std::vector<TLayerShowRecord> r(5);
     for (int n = 0; n < 5; ++n) {
       r[size_t(n)].Position = float(n);

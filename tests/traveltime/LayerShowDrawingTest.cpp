@@ -178,4 +178,52 @@ TEST_F(LayerShowDrawingTest, FailuresAreReported) {
       "velocity <= 0 - please enter a correct value for the calculation of the total depth range of the layershow"));
 }
 
+TEST_F(LayerShowDrawingTest, VelocitySectionOfSlotSevenBehindTheBoundaries) {
+  const std::string name = TwoLayers();
+  TLayerShowDrawChoices c;
+  c.Fill = c.FillWithVelocities = true;
+  const int x = Column(2.5f);
+  // Between the two boundaries, away from both lines.
+  const auto painted = [&] {
+    int n = 0;
+    for (int y = DepthRow(1) + 3; y < DepthRow(3) - 2; ++y) n += At(target_, x, y) != 0xFFFFFFu;
+    return n;
+  };
+  ASSERT_TRUE(Draw(name, c));
+  EXPECT_EQ(painted(), 0) << "no velocity section loaded";
+
+  // Velocities growing with depth, one trace per metre.
+  project_->WriteMarkedProfile("VEL", std::vector<int16_t>(10, 0), "", [](int, int s) { return float(s * 100); });
+  Files.DataFileNames[7] = Files.DataFileNames[1];
+  Files.DataFileNames[1].clear();
+  const ProfileState before = Profile;
+  Profile.TimeDimension = "ns";
+  const float xMin7 = Slots.PlotXMin[7];
+  ASSERT_TRUE(Draw(name, c));
+  EXPECT_GT(painted(), 0);
+  EXPECT_EQ(At(target_, x, DepthRow(1)), kRed) << "boundaries over the section";
+  EXPECT_EQ(Profile.TimeDimension, "ns");
+  EXPECT_EQ(Profile.NumberOfTraces, before.NumberOfTraces);
+  EXPECT_EQ(Slots.PlotXMin[7], xMin7);
+  EXPECT_TRUE(Files.DataFileNames[1].empty());
+  // Filled without velocities, the bands take the boundary colours instead.
+  c.FillWithVelocities = false;
+  ASSERT_TRUE(Draw(name, c));
+  EXPECT_EQ(At(target_, x, DepthRow(3) - 3), kBlue);
+}
+
+TEST_F(LayerShowDrawingTest, MarkersOfTheSourceLineOverTheDepthSection) {
+  // A comment marker on the trace at x = 2 of the profile of slot 1.
+  project_->WriteMarkedProfile("LINE", {0, 0, 101, 0, 0, 0, 0, 0, 0, 0}, "pipe\r\n");
+  Plot.ShowCommentMarker = true;
+  const std::string name = TwoLayers();
+  for (bool shown : {false, true}) {
+    Plot.PlotShowMarker = shown;
+    ASSERT_TRUE(Draw(name, {}));
+    const int top = LayerShow.SavedPlotMarginTop;
+    EXPECT_EQ(At(target_, Column(2), top + 5), shown ? 0x00FFFFu : 0xFFFFFFu) << shown;
+    EXPECT_EQ(At(target_, Column(4), top + 5), 0xFFFFFFu);
+  }
+}
+
 }  // namespace

@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QSpinBox>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +21,7 @@
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
 #include "state/LayerCodes.h"
 #include "state/LineSlots.h"
 #include "state/ProgramState.h"
@@ -130,7 +134,7 @@ TEST_F(LayerShowFormTest, CreateReportAndVelocitiesFromThePanel) {
   form.SeparatorGroupBox->SetItemIndex(1);
   form.StartButton->click();
   EXPECT_EQ(ReadAll(project_->Root() / "ASCII" / "LAYERS.REP"),
-            ReadAll(fs::path(__FILE__).parent_path() / "golden" / "PANEL.REP"));
+            ReadAll(GoldenFile("PANEL.REP")));
   form.FileNameEditChange();
   EXPECT_EQ(form.FileNameExistLabel->text(), "file already exists");
 
@@ -171,6 +175,74 @@ TEST_F(LayerShowFormTest, BatchReportsEachShowAndRestoresTheCurrentOne) {
   EXPECT_TRUE(fs::exists(project_->Root() / "ASCII" / "B.REP"));
   EXPECT_EQ(LayerShow.LayerShowFileName, "EARLIER.LAY");
   EXPECT_EQ(host_.images[1].pixelColor(80, 56), QColor(Qt::red));  // each show drawn before its report
+}
+
+TEST_F(LayerShowFormTest, TheVelocityRunWaitsAtAConstructionChangeForNewVelocities) {
+  TestApplication();
+  project_->WriteMarkedProfile("ROAD", {0, 0, 101, 0, 0}, "construction change 1\r\n");
+  ScopedScriptedPrompter prompter;
+  TLayerShowForm form;
+  host_.task = TLayerShowTask::Velocity;
+  form.FormActivate();
+  form.FileNameEdit->setText("road");
+  form.UseConstructionChanges->setChecked(true);
+  form.LayerShowColorEdit->setValue(1);
+  form.LayerVelocityEdit->setText("0.1");
+  // The user reads the list, types a new velocity into the still usable window and closes the list.
+  std::vector<QString> seen;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    if (!form.ListBox1->isVisibleTo(&form) || form.ExitListBox1->text() != "okay") return;
+    seen.push_back(form.ListBox1->item(form.ListBox1->count() - 1)->text());
+    form.LayerVelocityEdit->setText("0.2");
+    form.ExitListBox1->click();
+  });
+  user.start(5);
+  form.StartButton->click();
+  user.stop();
+  EXPECT_EQ(seen, std::vector<QString>{"1. construction change found - please enter new velocities"});
+  const std::string v = ReadAll(project_->Root() / "ASCII" / "road.VLA");
+  ASSERT_EQ(v.size(), 7u * 1113);
+  EXPECT_EQ(v.substr(3 * 1113, 21), "      1.00      0.100");
+  EXPECT_EQ(v.substr(4 * 1113, 21), "      2.00      0.200");
+  // Afterwards the list shows the written file.
+  EXPECT_TRUE(form.ListBox1->isVisibleTo(&form));
+  EXPECT_EQ(form.ListBox1->count(), 7);
+  EXPECT_EQ(form.ExitListBox1->text(), "close");
+  form.ExitListBox1->click();
+  EXPECT_FALSE(form.ListBox1->isVisibleTo(&form));
+}
+
+TEST_F(LayerShowFormTest, SummaryCommentDataTakesThePlaceOfTheSpacedRows) {
+  TestApplication();
+  TLayerShowForm form;
+  host_.task = TLayerShowTask::Report;
+  form.FormActivate();
+  form.ReportConstructionData->setChecked(true);
+  form.ReportMarkerComments->setChecked(true);
+  form.SummaryConstructionData->click();
+  EXPECT_FALSE(form.ReportConstructionData->isChecked());
+  EXPECT_FALSE(form.ReportMarkerComments->isChecked());
+  EXPECT_FALSE(form.ReportMarkerComments->isEnabled());
+  EXPECT_FALSE(form.DistanceGroupPanel->isVisibleTo(&form));
+  EXPECT_TRUE(form.SummaryAverageBox->isVisibleTo(&form));
+  EXPECT_TRUE(form.SummaryConstructionRezero->isEnabled());
+  form.ReportConstructionData->click();
+  EXPECT_FALSE(form.SummaryConstructionData->isChecked());
+  form.SummaryConstructionData->click();
+  form.SummaryConstructionData->click();
+  EXPECT_TRUE(form.DistanceGroupPanel->isVisibleTo(&form));
+  EXPECT_TRUE(form.ReportMarkerComments->isEnabled());
+  EXPECT_FALSE(form.SummaryConstructionCheckForSingleValues->isEnabled());
+  EXPECT_FALSE(form.SummaryAverageBox->isVisibleTo(&form));
+  // The 2D face offers neither the sections nor the amplitude norms.
+  GlobalSettings.Lumox2DMode = true;
+  form.AmplitudeOutput->SetItemIndex(0);
+  form.FormActivate();
+  EXPECT_FALSE(form.SummaryConstructionData->isVisibleTo(&form));
+  EXPECT_FALSE(form.BatchStart->isVisibleTo(&form));
+  EXPECT_EQ(form.AmplitudeOutput->ItemIndex(), 3);
+  EXPECT_TRUE(form.ReportStatisticSummary->isVisibleTo(&form));
 }
 
 }  // namespace

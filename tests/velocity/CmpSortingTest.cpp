@@ -247,4 +247,38 @@ TEST_F(CmpSortingTest, EnsembleCollectedAndSortedByItsKey) {
             (std::vector<int32_t>{4, 4, 7, 9}));
 }
 
+TEST_F(CmpSortingTest, EnsembleIndexCollectsAsTheScanDoes) {
+  // Unnumbered traces, an ensemble without traces and a trace count short of
+  // the arrays: every kind's index gives the scan's work list, row by row.
+  Allocate(7);
+  CmpGeometryState& g = CmpGeometry;
+  g.CMPSortNumbers2 = {2, 1, 0, 2, 3, 1, 2};
+  g.CMPSortNumbers3 = {1, 4, 2, 2, 0, 1, 5};
+  g.CMPSortNumbers4 = {3, 1, 3, 0, 1, 3, 1};
+  g.CMPSortNumbers5 = {1, 1, 2, 2, 1, 2, 1};
+  TEnsembleKind kinds[4];
+  kinds[0].Shot = kinds[1].Receiver = kinds[2].CMP = kinds[3].Offset = true;
+  for (const TEnsembleKind& kind : kinds) {
+    const TEnsembleTraceIndex index(6, kind);
+    for (int32_t e = 0; e <= 6; ++e) {
+      int32_t scanned = 0, indexed = 0;
+      CollectEnsembleTraces(e, scanned, 6, kind);
+      std::vector<std::vector<int32_t>> want;
+      for (const auto& column : g.CMPGeometryArrays) want.emplace_back(column.begin(), column.begin() + scanned);
+      index.Collect(e, indexed);
+      // Ensemble 0 means "not numbered": no ensemble of its own.
+      if (e == 0) {
+        EXPECT_EQ(indexed, 0);
+        continue;
+      }
+      ASSERT_EQ(indexed, scanned) << e;
+      for (size_t c = 0; c < 5; ++c) {
+        EXPECT_EQ(std::vector<int32_t>(g.CMPGeometryArrays[c].begin(), g.CMPGeometryArrays[c].begin() + indexed),
+                  want[c])
+            << "ensemble " << e << " column " << c;
+      }
+    }
+  }
+}
+
 }  // namespace

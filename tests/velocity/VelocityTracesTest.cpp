@@ -309,4 +309,48 @@ TEST_F(VelocityResampling, VelocitySectionOfAModelList) {
   EXPECT_TRUE(prompter->sawText("error during opening outputfile " + (project.rawData() / "...DAT").string()));
 }
 
+TEST_F(VelocityTraces, SharedModelRunsGiveTheSampleBySampleResult) {
+  // Three time models, their rows at uneven times; traces left of, between
+  // and right of them, on axes with and without a start time. Loaded arrays
+  // marked as not from the list take the sample-by-sample loop.
+  const struct {
+    const char* name;
+    float position;
+    Rows rows;
+  } models[] = {{"P.VEL", 10, {{{0, 0.1f}, {7.3f, 0.13f}, {19.1f, 0.11f}, {31, 0.17f}}}},
+                {"Q.VEL", 20, {{{2.5f, 0.09f}, {11, 0.15f}, {40, 0.2f}}}},
+                {"R.VEL", 35, {{{0, 0.12f}, {5, 0.0f}, {12.2f, 0.14f}}}}};
+  std::vector<std::string> list = {""};
+  for (const auto& m : models) {
+    WriteModel(project.rawData() / m.name, m.position, m.rows);
+    list.push_back(m.name);
+  }
+  int32_t count = 3;
+  TEnclosingModels shared;
+  auto literal = std::make_unique<TEnclosingModels>();
+  auto a = std::make_unique<FilterArray>(), b = std::make_unique<FilterArray>();
+  for (const double start : {0.0, 3.25}) {
+    for (const int32_t first : {1, 4}) {
+      for (int32_t mean = 0; mean <= 1; ++mean) {
+        for (float x = 0; x <= 45; x += 2.5f) {
+          LoadEnclosing1DModels(list, count, shared, x, false);
+          *literal = shared;
+          literal->LeftStored = literal->RightStored = 0;
+          for (const bool interval : {false, true}) {
+            a->fill(-1);
+            b->fill(-1);
+            const auto run = interval ? ComputeIntervalVelocityTrace : ComputeAverageVelocityTrace;
+            run(shared, 0.1f, first, 300, start, 0.37, false, false, *a, mean);
+            run(*literal, 0.1f, first, 300, start, 0.37, false, false, *b, mean);
+            for (size_t i = 0; i <= 301; ++i) {
+              ASSERT_EQ((*a)[i], (*b)[i]) << "x " << x << " sample " << i << " start " << start << " first "
+                                          << first << " mean " << mean << " interval " << interval;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

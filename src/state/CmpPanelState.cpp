@@ -1,0 +1,5 @@
+#include "state/CmpPanelState.h"
+
+CmpPanelState CmpPanel;
+
+void ResetCmpPanelState() { CmpPanel = CmpPanelState{}; }
