@@ -1,6 +1,8 @@
 #include "analysis2d/AnalysisHeaderEditors.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QPointer>
 #include <QApplication>
 #include <QToolButton>
 #include <algorithm>
@@ -10,18 +12,26 @@
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "geometry/FileHeaderWindow.h"
+#include "geometry/GeometryPanelWindow.h"
+#include "geometry/ProjectFileHeadersWindow.h"
 #include "geometry/HeaderEditorServices.h"
 #include "geometry/TraceHeaderTabellaWindow.h"
 #include "geometry/TraceHeaderWindow.h"
 #include "core/TracePositions.h"
 #include "import/ImportGeometry.h"
+#include "processing/FlowRunner.h"
 #include "processing/GainValuesWindow.h"
+#include "processing/SequenceReport.h"
 #include "processing/TraceReordering.h"
+#include "state/CurrentStep.h"
 #include "state/GeometryState.h"
 #include "state/ProfileState.h"
 #include "state/TraceLookupState.h"
 
 namespace {
+
+// Owned by the 2D window, which may go first.
+QPointer<TVorlenw2DLumoxGeometry_Processing> geometryPanel;
 
 class HeaderEditorWindows : public ChainedDataAnalysisModuleWindows {
  public:
@@ -32,6 +42,17 @@ class HeaderEditorWindows : public ChainedDataAnalysisModuleWindows {
     TFileHeader editor(DataAnalysis);
     editor.exec();
     return HeaderWindows.FileHeaderSaved;
+  }
+  bool QuickGeometryAvailable() const override { return true; }
+  void ShowQuickGeometryProcessing() override {
+    // Made once: the panel keeps its rows from one profile to the next.
+    if (!geometryPanel) geometryPanel = new TVorlenw2DLumoxGeometry_Processing(DataAnalysis);
+    geometryPanel->exec();
+  }
+  bool ProjectFileHeadersAvailable() const override { return true; }
+  void ShowProjectFileHeaders() override {
+    TProjectFileHeadersForm table(DataAnalysis);
+    table.exec();
   }
   bool TraceHeaderTableAvailable() const override { return true; }
   void ShowTraceHeaderTableAsEditor() override { ShowTraceHeaderTable(2, DataAnalysis); }
@@ -104,7 +125,40 @@ class AnalysisHeaderServices : public HeaderEditorServices {
   }
 };
 
+// The 2D panel's run of its flow and its calls on the 2D window.
+class AnalysisPanelServices : public GeometryPanelServices {
+ public:
+  bool RunPanelFlow() override {
+    CurrentStepState& st = CurrentStep;
+    const bool single = st.SingleProcessing, plot = st.PlotProcData;
+    st.SingleProcessing = false;
+    st.PlotProcData = false;
+    bool first = true, abort = false;
+    Flags.CancelFlag = false;
+    RunProcessingFlow(first, abort, Flags.CancelFlag, true, 1, 1, nullptr, false, kSequenceReportLineLength);
+    st.SingleProcessing = single;
+    st.PlotProcData = plot;
+    return !abort && !Flags.CancelFlag;
+  }
+  void ResetZoomAndReplot() override {
+    if (DataAnalysis) DataAnalysis->Reset1Click(TAnalysisSender::None);
+  }
+  void ChangeDisplayAmplitudeScale(float Step) override {
+    if (DataAnalysis) DataAnalysis->ChangeDisplayAmplitudeScale(Step);
+  }
+  std::string PlotScaleText() override {
+    return DataAnalysis && DataAnalysis->PlotscaleEdit ? DataAnalysis->PlotscaleEdit->text().toStdString() : "";
+  }
+  void SetPlotScaleText(const std::string& Text) override {
+    if (DataAnalysis && DataAnalysis->PlotscaleEdit) DataAnalysis->PlotscaleEdit->setText(QString::fromStdString(Text));
+  }
+  std::string ProgramWorkingDirectory() override {
+    return Lumox2DProgramDirectoryRule ? Lumox2DProgramDirectoryRule() : GeometryPanelServices::ProgramWorkingDirectory();
+  }
+};
+
 std::unique_ptr<HeaderEditorWindows> installedWindows;
+std::unique_ptr<AnalysisPanelServices> installedPanelServices;
 std::unique_ptr<AnalysisHeaderServices> installedServices;
 
 }  // namespace
@@ -117,10 +171,19 @@ void InstallAnalysisHeaderEditors(bool On) {
     installedServices.reset();
     CloseTraceHeaderTable();
     DestroyTraceHeaderForm();
+    delete geometryPanel.data();
+    SetGeometryPanelServices(nullptr);
+    installedPanelServices.reset();
   }
   if (!On) return;
   installedWindows = std::make_unique<HeaderEditorWindows>(SetDataAnalysisModuleWindows(nullptr));
   SetDataAnalysisModuleWindows(installedWindows.get());
   installedServices = std::make_unique<AnalysisHeaderServices>();
   SetHeaderEditorServices(installedServices.get());
+  installedPanelServices = std::make_unique<AnalysisPanelServices>();
+  SetGeometryPanelServices(installedPanelServices.get());
 }
+
+std::function<std::string()> Lumox2DProgramDirectoryRule;
+
+TVorlenw2DLumoxGeometry_Processing* GeometryProcessingPanel() { return geometryPanel.data(); }

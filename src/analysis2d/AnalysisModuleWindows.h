@@ -62,6 +62,9 @@ class DataAnalysisModuleWindows {
   // The 2D edition's geometry and quick-processing dialog, shown modally.
   virtual bool QuickGeometryAvailable() const { return false; }
   virtual void ShowQuickGeometryProcessing() {}
+  // "Edit se&veral FileHeaders": the project file-header table, modal.
+  virtual bool ProjectFileHeadersAvailable() const { return false; }
+  virtual void ShowProjectFileHeaders() {}
 
   // The trace-header table: as a header editor (modal) or beside the
   // adjust-trace-gain mode (stay on top, its file-header buttons hidden).
@@ -123,6 +126,8 @@ class ChainedDataAnalysisModuleWindows : public DataAnalysisModuleWindows {
   bool EditFileHeader() override { return rest().EditFileHeader(); }
   bool QuickGeometryAvailable() const override { return rest().QuickGeometryAvailable(); }
   void ShowQuickGeometryProcessing() override { rest().ShowQuickGeometryProcessing(); }
+  bool ProjectFileHeadersAvailable() const override { return rest().ProjectFileHeadersAvailable(); }
+  void ShowProjectFileHeaders() override { rest().ShowProjectFileHeaders(); }
   bool TraceHeaderTableAvailable() const override { return rest().TraceHeaderTableAvailable(); }
   void ShowTraceHeaderTableAsEditor() override { rest().ShowTraceHeaderTableAsEditor(); }
   void ShowTraceHeaderTableForGains() override { rest().ShowTraceHeaderTableForGains(); }

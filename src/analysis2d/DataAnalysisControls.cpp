@@ -290,7 +290,6 @@ void TDataAnalysis::BuildControls() {
   MarkNotAvailableYet(SpeedGPSCom, "GPS synchronisation");
   MarkNotAvailableYet(interactivechoice1, "interactive line choice");
   MarkNotAvailableYet(interactivechoice2, "interactive line choice");
-  MarkNotAvailableYet(ProjectFileHeaders1, "Edit several FileHeaders");
   MarkNotAvailableYet(ProfileInformation, "profile sum spectrum/histogram");
   MarkNotAvailableYet(printer1, "printersetup");
 

@@ -21,6 +21,7 @@
 #include "import/ImportDisplay.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
+#include "state/ProjectHeaderState.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
@@ -471,6 +472,7 @@ void TDataAnalysis::QuickOpenForeignFile() {
   LoadCurrentTracePositions(recordSize);
   DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
   if (!windows.QuickGeometryAvailable()) return;
+  GeometryPanel.DataJustImported = true;
   windows.ShowQuickGeometryProcessing();
   Reset1Click(TAnalysisSender::None);
   LoadCurrentTracePositions(recordSize);

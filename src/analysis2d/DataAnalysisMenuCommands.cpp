@@ -140,6 +140,7 @@ void TDataAnalysis::BuildMenuCommandItems() {
     MarkNotAvailableYet(SpeedButton14, "file header editor");
   }
   if (!windows.ClipboardCopyAvailable()) MarkNotAvailableYet(SpeedButton5, "clipboard copy");
+  if (!windows.ProjectFileHeadersAvailable()) MarkNotAvailableYet(ProjectFileHeaders1, "Edit several FileHeaders");
   if (!windows.TraceHeaderTableAvailable()) {
     MarkNotAvailableYet(TraceHeaderTabella1, "TraceHeaderTabella");
     MarkNotAvailableYet(ShowSingleTrace, "edit single traces");
@@ -156,6 +157,8 @@ void TDataAnalysis::BuildMenuCommandItems() {
   connect(print1, &QAction::triggered, this, [this] { print1Click(); });
   connect(SpeedButton13, &QToolButton::clicked, this, [this] { print1Click(); });
   connect(EditFileHeader1, &QAction::triggered, this, [this] { EditFileHeader1Click(); });
+  connect(ProjectFileHeaders1, &QAction::triggered, this,
+          [] { CurrentDataAnalysisModuleWindows().ShowProjectFileHeaders(); });
   connect(SpeedButton14, &QToolButton::clicked, this, [this] { EditFileHeader1Click(); });
   connect(TraceHeaderTabella1, &QAction::triggered, this, [this] { TraceHeaderTabella1Click(); });
   connect(ShowSingleTrace, &QToolButton::clicked, this, [this] { ShowSingleTraceClick(); });

@@ -35,6 +35,7 @@
 #include "shell/SingleInstance.h"
 #include "shell/Startup.h"
 #include "shell/VorlenApplication.h"
+#include "state/ProfileState.h"
 #include "velocity/VelocityDepthAxis.h"
 #include "volume3d/data/TimeSliceProfiles.h"
 
@@ -102,8 +103,7 @@ int main(int argc, char** argv) {
   // subsystems are not part of this build yet:
   // TDataImport,
   // TSequenceProcessing, TDataZoomForm, TVorlenPrint, TShowImageForm,
-  // TIntChoiceForm, TLayerShowForm, TTraceHeaderForm and
-  // TVorlenw2DLumoxGeometry_Processing.
+  // TIntChoiceForm, TLayerShowForm and TTraceHeaderForm.
   auto* mainWindow = new TVorlenWin(programDirectory, DefaultSettingsDirectory());
   prompter.setParent(mainWindow);
   QtFileChooser fileChooser(mainWindow);
@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
   InstallAnalysisTraceDialog(traceProcessing);
   InstallAnalysisPrinting(new TVorlenPrint(mainWindow));
   InstallAnalysisHeaderEditors(true);
+  Lumox2DProgramDirectoryRule = [] { return Lumox2DProjectDirectory(Dirs.ProgramDirectory, DefaultDataDirectory()); };
   auto* dataAnalysis = new TDataAnalysis();
   dataAnalysis->OnFormClosed = [mainWindow] { mainWindow->Button2Ddataanalysis->setChecked(false); };
   new TGlobalSettingsForm(mainWindow);

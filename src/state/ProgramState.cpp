@@ -32,6 +32,7 @@
 #include "state/ProfilePlotState.h"
 #include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
+#include "state/ProjectHeaderState.h"
 #include "state/QueryResults.h"
 #include "state/RandomState.h"
 #include "state/SecondaryWindowState.h"
@@ -86,6 +87,7 @@ void ResetProgramState() {
   ResetProfilePlotState();
   ResetProfileState();
   ResetProgramFonts();
+  ResetProjectHeaderState();
   ResetQueryResultsState();
   ResetRandomState();
   ResetSecondaryWindowState();

@@ -18,6 +18,7 @@
 #include "state/LineSlots.h"
 #include "state/MachineCapsState.h"
 #include "state/MessageSettings.h"
+#include "state/ProjectHeaderState.h"
 #include "state/ModelParameters.h"
 #include "state/ModellingWindowState.h"
 #include "state/OneDProcessingState.h"
@@ -67,6 +68,9 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
       {"Files", [] { Files.DataFileNames[1] = "A.DAT"; }, [] { return Files.DataFileNames[1].empty(); }},
       {"Dirs", [] { Dirs.ProjectDirectory = "/p"; }, [] { return Dirs.ProjectDirectory.empty(); }},
       {"Flags", [] { Flags.CancelFlag = true; }, [] { return !Flags.CancelFlag; }},
+      {"ProjectHeaderTable", [] { ProjectHeaderTable.SameDataType = false; },
+       [] { return ProjectHeaderTable.SameDataType; }},
+      {"GeometryPanel", [] { GeometryPanel.DataJustImported = true; }, [] { return !GeometryPanel.DataJustImported; }},
       {"MessageSettings", [] { MessageSettings.ShowWarningMessages = false; },
        [] { return MessageSettings.ShowWarningMessages; }},
       {"TraceEditControls", [] { TraceEditControls.LastMarkerInterpolIncrement = 2; },

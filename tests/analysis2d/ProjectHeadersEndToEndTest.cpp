@@ -1,0 +1,289 @@
+// "Edit se&veral FileHeaders" from the 2D window and the 2D face's geometry
+// and processing panel after an import, driven through their controls.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+
+#include "AnalysisWindowFixture.h"
+#include "analysis2d/AnalysisHeaderEditors.h"
+#include "core/ProjectFolders.h"
+#include "geometry/GeometryPanelWindow.h"
+#include "geometry/ProjectFileHeadersWindow.h"
+#include "platform/Paths.h"
+#include "platform/PrintDevice.h"
+#include "processing/FlowRunner.h"
+#include "processing/SequenceReport.h"
+#include "processing/WholeFileAlgorithms.h"
+#include "state/CurrentStep.h"
+#include "state/GlobalSettings.h"
+#include "state/ImportState.h"
+#include "state/ProjectHeaderState.h"
+#include "state/StartupState.h"
+#include "support/PythonScript.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kDztSample = fs::path(VORLEN_SAMPLES_DIR) / "gssi" / "FILE____032.DZT";
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Script(const std::vector<std::string>& args) {
+  const ScriptResult r = RunTestScript("project_table.py", args);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  return r.output;
+}
+
+// "<name> <value>" lines of the header script.
+double HeaderValue(const std::string& output, const std::string& name) {
+  std::istringstream in(output);
+  std::string key;
+  double value = 0;
+  while (in >> key) {
+    if (key == name && in >> value) return value;
+    in.ignore(1000, '\n');
+  }
+  ADD_FAILURE() << name << " not in " << output;
+  return 0;
+}
+
+class ProjectHeadersEndToEndTest : public vtest::AnalysisWindowFixture {
+ protected:
+  void InstallServices() override {
+    Import.ImportCombineMode = "no";
+    Profile.FileNameFactor = 1;
+    Profile.InputValueScaling = 1;
+    Profile.DataFormatCode = 3;
+    Profile.DistanceDimension = "METER";
+    Profile.TimeDimension = "ns";
+    CreateProjectFolders(Dirs.ProjectDirectory);
+    InstallAnalysisHeaderEditors(true);
+    previousWholeFile_ = SetWholeFileServices(&algorithms_);
+    algorithms_.Next = previousWholeFile_;
+  }
+  void TearDown() override {
+    AnalysisWindowFixture::TearDown();
+    InstallAnalysisHeaderEditors(false);
+    SetWholeFileServices(previousWholeFile_);
+  }
+  fs::path Project() const { return fs::path(FromStoredName(Dirs.ProjectDirectory)); }
+
+  // Runs Act on the modal window of type W once it shows.
+  template <class W>
+  static void WhenShown(std::function<void(W&)> Act) {
+    QTimer::singleShot(0, [Act] {
+      if (auto* w = dynamic_cast<W*>(QApplication::activeModalWidget())) Act(*w);
+      else ADD_FAILURE() << "the window did not show";
+    });
+  }
+
+  WholeFileAlgorithms algorithms_;
+  WholeFileServices* previousWholeFile_ = nullptr;
+};
+
+TEST_F(ProjectHeadersEndToEndTest, TwoDFaceImportAppliesGeometryRunsTheStepsAndRestoresThemNextTime) {
+  if (!fs::exists(kDztSample)) GTEST_SKIP() << "samples folder absent: " << kDztSample;
+  GlobalSettings.Lumox2DMode = true;
+  Startup.ApplicationTitle = "vorlen2dlumox";
+  Import.ImportFormat = "RADAN";
+  const fs::path input = Project() / "field" / "FILE____032.DZT";
+  fs::create_directories(input.parent_path());
+  fs::copy_file(kDztSample, input);
+
+  std::string imported, result;
+  int32_t traces = 0;
+  WhenShown<TVorlenw2DLumoxGeometry_Processing>([&](TVorlenw2DLumoxGeometry_Processing& panel) {
+    imported = Files.NewProcessedDataFileName;
+    traces = Profile.NumberOfTraces;
+    panel.Edits["StartEdit"]->setText("10");
+    panel.Edits["TraceIncEdit"]->setText("0.5");
+    for (const char* row : {"SubtractMean", "Bandpassbutterworth", "BackgroundRemoval"})
+      panel.Boxes[row]->setChecked(true);
+    panel.CloseButton->click();
+  });
+  Choose({input});
+  chooser_->filterIndexAnswers.push_back(4);
+  window_->import1->trigger();
+  ASSERT_FALSE(imported.empty());
+  ASSERT_GT(traces, 1);
+  for (const auto& s : prompter_->shown) ADD_FAILURE() << "unexpected message: " << s.text;
+
+  // The window shows the processed result.
+  result = Files.DataFileNames[1];
+  EXPECT_NE(result, imported);
+  EXPECT_EQ(fs::path(FromStoredName(result)).extension(), ".00T");
+  EXPECT_FALSE(window_->Image[1]->Picture.isNull());
+  const std::string resultBytes = Bytes(ResolveCaseInsensitive(FromStoredName(result)));
+
+  // The imported header carries the geometry.
+  const std::string header =
+      Script({"header", ResolveCaseInsensitive(FromStoredName(HeaderFileNameFromDataName(imported))).string()});
+  EXPECT_DOUBLE_EQ(HeaderValue(header, "StartX"), 10);
+  EXPECT_DOUBLE_EQ(HeaderValue(header, "EndX"), 10 + 0.5 * (traces - 1));
+
+  // The parameter file's flow block holds the steps.
+  const fs::path par =
+      ResolveCaseInsensitive(FromStoredName(Dirs.ProjectDirectory + "\\procdata\\" + Files.ProfileBaseName + ".par"));
+  ASSERT_TRUE(fs::exists(par)) << par;
+  const std::string flow = Script({"flow", par.string()});
+  EXPECT_NE(flow.find("step subtract-mean(dewow)"), std::string::npos) << flow;
+  EXPECT_NE(flow.find("step bandpass"), std::string::npos) << flow;
+  EXPECT_NE(flow.find("step background_removal"), std::string::npos) << flow;
+
+  // The same entries run directly give the same bytes.
+  Files.DataFileNames[1] = imported;
+  Files.InputHeaderFileName = HeaderFileNameFromDataName(imported);
+  bool first = true, abort = false;
+  Flags.CancelFlag = false;
+  RunProcessingFlow(first, abort, Flags.CancelFlag, true, 1, 1, nullptr, false, kSequenceReportLineLength);
+  ASSERT_FALSE(abort);
+  EXPECT_TRUE(Bytes(ResolveCaseInsensitive(FromStoredName(Files.OutputDataFileName))) == resultBytes);
+
+  // A second import finds the parameter file and ticks the rows again.
+  bool restored = false;
+  WhenShown<TVorlenw2DLumoxGeometry_Processing>([&](TVorlenw2DLumoxGeometry_Processing& panel) {
+    for (QCheckBox* box : {panel.Boxes["SubtractMean"], panel.Boxes["Bandpassbutterworth"],
+                           panel.Boxes["BackgroundRemoval"]})
+      EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
+    EXPECT_FALSE(panel.Boxes["StackTraces"]->isChecked());
+    EXPECT_EQ(panel.Edits["StartEdit"]->text(), "10");
+    restored = true;
+    panel.reject();
+  });
+  Choose({input});
+  chooser_->filterIndexAnswers.push_back(4);
+  window_->import1->trigger();
+  EXPECT_TRUE(restored);
+  EXPECT_TRUE(prompter_->sawText(
+      "processing/geometry parameterfile already found - do you wish to load the geometry and filter informations "
+      "from this file?"));
+}
+
+TEST_F(ProjectHeadersEndToEndTest, SeveralFileHeadersFromTheTwoDWindow) {
+  // Profiles of 20 traces 0.5 apart along x; a marker at trace 11 of LINE_A.
+  auto writeLine = [](const fs::path& data, int traces, bool marker) {
+    vtest::TraceFileOptions o;
+    o.traceCount = traces;
+    o.sampleCount = 8;
+    o.sample = [](int t, int s) { return float(t * 3 + s); };
+    o.header = [marker](int t, TTraceRecordWithSamples& h) { h.Marker = int16_t(marker && t == 11 ? 1 : 0); };
+    EXPECT_TRUE(vtest::WriteProfileTraces(data, o));
+    Profile.TraceIncrement = 0.5f;
+    Profile.TimeIncrement = 1;
+    Profile.TimeRange = 8;
+    Profile.StartX = 0, Profile.EndX = 0.5 * (traces - 1);
+    Profile.ProfileStart = 0, Profile.ProfileEnd = Profile.EndX;
+    Profile.ProfileDirectionAxis = "X", Profile.ProfileConstantAxis = "Y";
+    Profile.TimeDimension = "ns", Profile.DistanceDimension = "METER";
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
+    WriteParameterFile(false);
+    Profile = ProfileState{};
+    return data;
+  };
+  std::vector<fs::path> lines;
+  for (const char* name : {"LINE_A", "LINE_B", "LINE_C"})
+    lines.push_back(writeLine(fixture_.rawData() / (std::string(name) + ".DAT"), 20, name == std::string("LINE_A")));
+  std::string before;
+  for (const fs::path& l : lines) before += Script({"traces", l.string(), "2", "8"});
+  const fs::path pdf = fixture_.root() / "table.pdf";
+  QtPrintDevice printer;
+  printer.SetOutputFile(pdf.string());
+  PrintDevice* previousPrinter = SetPrintDevice(&printer);
+  fs::create_directories(fixture_.root() / "ASCII");
+  // Processed files of label 03 for the label change.
+  const fs::path processed = fixture_.procData() / "P.03T";
+  writeLine(processed, 5, false);
+
+  bool ran = false;
+  WhenShown<TProjectFileHeadersForm>([&](TProjectFileHeadersForm& t) {
+    t.Filepath->setEditText("rawdata");
+    Choose(lines);
+    t.LoadData->click();
+    ASSERT_EQ(t.StringGrid1->rowCount(), 9);
+    EXPECT_EQ(t.StringGrid1->verticalHeaderItem(1)->text(), "LINE_B.DAT");
+    t.StringGrid1->item(1, 2)->setText("10");  // x-start of LINE_B
+    t.UpdateButton->click();
+    EXPECT_EQ(t.StringGrid1->item(1, 3)->text(), "19.5");  // the end follows, the increment stays
+    t.UpdateTraceHeaders->setCurrentIndex(1);            // "fileheader"
+    t.SaveButton->click();
+    EXPECT_FALSE(t.SaveButton->isChecked());
+
+    prompter_->inputs.push_back("lines");
+    t.SaveASCIITable->click();
+    const auto cells = t.Model.Cells;
+    chooser_->answers.push_back({(fixture_.root() / "ASCII" / "lines.TAB").string()});
+    t.LoadASCIIButton->click();
+    for (int r = 1; r <= 3; ++r)
+      for (int c = 0; c < kHeaderTableColumns; ++c) EXPECT_EQ(t.Model.Cell(r, c), cells[size_t(r)][size_t(c)]);
+
+    t.PrintButton->click();
+
+    t.MarkerRelocateEdit->setText("100");
+    t.MarkerRelocate->click();
+    EXPECT_EQ(t.StringGrid1->item(0, 2)->text(), "95");
+    EXPECT_TRUE(t.ListBox1->isVisibleTo(&t));  // LINE_B and LINE_C have no markers
+
+    t.Filepath->setEditText("procdata");
+    Choose({processed});
+    t.LoadData->click();
+    t.ProcessingLabelSpinEdit->setValue(5);
+    t.StartChangeProcLabel->click();
+    EXPECT_EQ(t.StringGrid1->verticalHeaderItem(0)->text(), "P.05T");
+    ran = true;
+    t.close();
+  });
+  window_->ProjectFileHeaders1->trigger();
+  SetPrintDevice(previousPrinter);
+  ASSERT_TRUE(ran);
+
+  // Headers and trace headers of LINE_B follow the table; the samples stay.
+  const std::string header =
+      Script({"header", HeaderFileNameFromDataName(lines[1].string())});
+  EXPECT_DOUBLE_EQ(HeaderValue(header, "StartX"), 10);
+  EXPECT_DOUBLE_EQ(HeaderValue(header, "EndX"), 19.5);
+  std::string after;
+  for (const fs::path& l : lines) after += Script({"traces", l.string(), "2", "8"});
+  std::istringstream a(after), b(before);
+  std::string la, lb;
+  int row = 0;
+  while (std::getline(a, la) && std::getline(b, lb)) {
+    std::istringstream fa(la), fb(lb);
+    std::string word, number, distance, rx, ry, sumA, sumB;
+    fa >> word >> number >> distance >> rx >> ry >> sumA;
+    fb >> word >> number >> word >> word >> word >> sumB;
+    EXPECT_EQ(sumA, sumB) << la;
+    if (row >= 20 && row < 40) {
+      EXPECT_DOUBLE_EQ(std::stod(rx), 10 + 0.5 * (row - 20)) << la;
+    }
+    ++row;
+  }
+  EXPECT_EQ(row, 60);
+
+  const std::string text = Script({"pdftext", pdf.string()});
+  for (const char* name : {"LINE_A.DAT", "LINE_B.DAT", "LINE_C.DAT", "filename"})
+    EXPECT_NE(text.find(name), std::string::npos) << name << " in " << text;
+
+  EXPECT_FALSE(fs::exists(processed));
+  EXPECT_TRUE(fs::exists(fixture_.procData() / "P.05T"));
+  EXPECT_TRUE(fs::exists(fixture_.procData() / "P.05R"));
+}
+
+}  // namespace
