@@ -37,6 +37,7 @@
 #include "shell/VorlenApplication.h"
 #include "state/ProfileState.h"
 #include "velocity/VelocityDepthAxis.h"
+#include "volume3d/data/TimeSliceProfiles.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
   SetFileChooser(&fileChooser);
   InstallPickListService();
   InstallWholeFileAlgorithms();
+  InstallTimeSliceProfiles();
   InstallCmpStackServices();
   InstallDisplayGainKernel();
   InstallImportReordering();

@@ -21,6 +21,7 @@
 #include "processing/EditSecondProfile.h"
 #include "processing/EditTraceInterpolation.h"
 #include "processing/EditValueTable.h"
+#include "processing/EditWholeFileSteps.h"
 #include "processing/EquidistantTraces.h"
 #include "processing/FKFilterSteps.h"
 #include "processing/StepFrame.h"
@@ -43,8 +44,7 @@ constexpr char kNotAvailable[] = "not available in this build";
 // are refused with a message, so that a flow stops instead of skipping them.
 const std::set<std::string>& NotBuiltEditSteps() {
   static const std::set<std::string> names = {
-      "Yo-Yo section", "VSP corridor stack", "suppress multiples", "combine files f.CMP", "correct 3Dtopography",
-      "merge files", "merge in timedir.", "3D-project/reconstr."};
+      "VSP corridor stack", "suppress multiples"};
   return names;
 }
 
@@ -707,7 +707,8 @@ bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool 
   ErrorFlag = false;
   CancelFlag = false;
   const bool known =
-      IsBuiltEditStep(name) || WholeFileEditStep(name) != 0 || IsFKEditStep(name) || IsWalshSpeckleStep(name);
+      IsBuiltEditStep(name) || WholeFileEditStep(name) != 0 || IsFKEditStep(name) || IsWalshSpeckleStep(name) ||
+      IsEditWholeFileStep(name);
   if (!known && NotBuiltEditSteps().count(name) == 0) {
     // No branch for the name: nothing is written, another executor may know it.
     StepHandled = false;
@@ -720,6 +721,11 @@ bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool 
     return false;
   }
   if (IsWalshSpeckleStep(name)) return RunWalshSpeckleStep(ErrorFlag, CancelFlag, ClearStatus);
+  if (IsEditWholeFileStep(name)) {
+    const bool finished = RunEditWholeFileStep(CancelFlag, ClearStatus);
+    RestoreCurrentHeaderGlobals();
+    return finished;
+  }
   if (const int routine = WholeFileEditStep(name); routine != 0) {
     // Steps that rewrite the whole file in another order or shape.
     const WholeFileParameters P = CurrentStepParameters();

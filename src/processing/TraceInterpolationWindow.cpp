@@ -897,6 +897,8 @@ void TTraceInterpolationProcessing::ReadStartOptions() {
   TraceEditControls.MarkerInterpolUpdatePicks = UpdateActualPicks->isChecked();
   TraceEditControls.TrueDistanceSecondLine = TrueDistanceSecondLine->isChecked();
   TraceEditControls.AttachSecondProfile = AttachSecondProfile->isChecked();
+  TraceDialog.TimeSliceFilter3D =
+      (name == "speckle filter" || name == "2D-Walsh filter") && TimeSliceCheckBox->isChecked();
   if (name == "static correction") {
     st.CurStepParam1 = MoveToNegativeTimes->isChecked()        ? 0
                        : MoveToNegativeTimesShift->isChecked() ? 1
@@ -917,6 +919,8 @@ void TTraceInterpolationProcessing::ReadStartOptions() {
     st.CurStepParam2 = FKAntennaCheckBox1->isChecked() ? 1 : 0;
   } else if (name == "speckle filter") {
     st.CurStepParam1 = SpeckleRadioGroup->ItemIndex();
+  } else if (name == "combine files f.CMP") {
+    st.CurStepValue1 = float(std::max(CMPCombineButtonBox->ItemIndex(), 0));
   } else if (name == "timedependent decon.") {
     st.CurStepParam1 = TimeDecoNoiseEdit->value();
     st.CurStepParam2 = TimeDecoZeroPhase->isChecked() ? 1 : 0;

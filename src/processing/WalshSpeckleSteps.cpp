@@ -3,11 +3,13 @@
 #include <memory>
 
 #include "core/HeaderRecord.h"
+#include "processing/CubeSteps.h"
 #include "processing/SpeckleFilter.h"
 #include "processing/TraceKernel.h"
 #include "processing/WalshFilter.h"
 #include "state/CurrentStep.h"
 #include "state/ProfileState.h"
+#include "state/TraceProcessingState.h"
 
 bool IsWalshSpeckleStep(const std::string& StepName) {
   return StepName == "2D-Walsh spectrum" || StepName == "2D-Walsh filter" || StepName == "speckle filter";
@@ -19,7 +21,10 @@ bool RunWalshSpeckleStep(bool& ErrorFlag, bool& CancelFlag, bool ClearStatus) {
   const WholeFileParameters P = CurrentStepParameters();
   SaveCurrentHeaderGlobals();
   WriteStepStatusHeader(ClearStatus);
-  if (name == "2D-Walsh spectrum") {
+  if (name != "2D-Walsh spectrum" && TraceDialog.TimeSliceFilter3D) {
+    auto buffer = std::make_unique<FilterArray>();
+    FilterTimeSlices3D(CancelFlag, name, P, *buffer);
+  } else if (name == "2D-Walsh spectrum") {
     Walsh2DSpectrum(CancelFlag, name, P, true, {st.CurStepValue1, st.CurStepValue2, st.CurStepValue3, st.CurStepValue4});
   } else if (name == "2D-Walsh filter") {
     // The window of the spectrum run, as its history entry holds it.

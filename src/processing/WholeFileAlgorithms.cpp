@@ -1,6 +1,7 @@
 #include "processing/WholeFileAlgorithms.h"
 
 #include "processing/ComponentRotation.h"
+#include "processing/CubeSteps.h"
 #include "processing/Deconvolution.h"
 #include "processing/DiffractionSemblance.h"
 #include "processing/FDMigration.h"
@@ -35,6 +36,7 @@ bool Serves(WholeFileRoutine Routine) {
     case R::FKMigration3D:
     case R::MovingWindowSpectrum:
     case R::FilterSpectrumSpikes:
+    case R::Expand3DFile:
       return true;
     default:
       return false;
@@ -100,6 +102,9 @@ void WholeFileAlgorithms::Run(WholeFileCall& Call) {
       break;
     case WholeFileRoutine::FilterSpectrumSpikes:
       FilterSpectrumSpikes(stop, step, P, Call.Buffer);
+      break;
+    case WholeFileRoutine::Expand3DFile:
+      Expand3DFile(stop, step, P);
       break;
     default:
       RotateTwoComponents(stop, step, P);

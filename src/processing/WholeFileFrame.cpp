@@ -231,6 +231,16 @@ bool WholeFileRun::Write(const FilterArray& Data, const TTraceHeaderRecord& Head
   return WriteKeepingNumber(Data, h);
 }
 
+bool StepProgressPoint(bool& Stop, const std::string& Text) {
+  ReplaceProgressLine(Text);
+  CurrentProgress().stepIt();
+  if (CurrentProgress().processEvents()) {
+    Flags.CancelFlag = true;
+    Stop = true;
+  }
+  return Stop;
+}
+
 bool WholeFileRun::Progress(int32_t k, int32_t N, int32_t Interval, const std::string& Text) {
   if (!ProgressDue(k, Interval, stop_)) return false;
   ReplaceProgressLine(Text.empty() ? ProcessingTraceText(k, N) : Text);

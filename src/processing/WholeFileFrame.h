@@ -33,6 +33,11 @@ int32_t RoundedStepValue(float Value);
 // (Value - Start) / Increment rounded, + 1, for a positive increment; 0 else.
 int32_t IndexOfValue(double Value, double Start, double Increment);
 
+// A progress point of a loop that is not counted in traces: Text in the
+// progress line, the bar steps, pending messages run (Cancel sets the
+// flags). True when the loop is to end.
+bool StepProgressPoint(bool& Stop, const std::string& Text);
+
 // NewFlowEntry := CurStepName, the used flags, CurStepDialog, P's parameters
 // and values, CurStepParam5..8; appended to HeaderProcessingFlow.
 void AppendStepToHistory(const WholeFileParameters& P);

@@ -28,6 +28,9 @@ struct TraceProcessingState {
   std::vector<std::string> ChosenLineFiles;
   // Edge taper of the f-k and Walsh readers for the current step.
   bool CurStepTaperEdges = false;
+  // "use 3D-data": the speckle and 2D-Walsh filters work on the time slices
+  // of the 3D file.
+  bool TimeSliceFilter3D = false;
 };
 
 extern TraceProcessingState TraceDialog;

@@ -227,12 +227,12 @@ TEST_F(EditStepTest, UnknownAndUnbuiltNamesWriteNothing) {
   EXPECT_FALSE(handled);
   EXPECT_FALSE(OutputExists());
 
-  Step("Yo-Yo section");
+  Step("VSP corridor stack");
   EXPECT_FALSE(Run());
   EXPECT_TRUE(handled);
   EXPECT_TRUE(errorFlag);
   EXPECT_TRUE(cancelFlag);
-  EXPECT_TRUE(prompter->sawText("Yo-Yo section: not available in this build"));
+  EXPECT_TRUE(prompter->sawText("VSP corridor stack: not available in this build"));
   EXPECT_FALSE(OutputExists());
 }
 

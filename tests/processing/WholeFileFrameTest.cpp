@@ -123,7 +123,7 @@ TEST_F(WholeFileFrameTest, InstallingKeepsTheServicesBefore) {
   WholeFileServices& installed = CurrentWholeFileServices();
   EXPECT_TRUE(installed.Provides(WholeFileRoutine::PrestackMigration));
   EXPECT_TRUE(installed.Provides(WholeFileRoutine::CompressFile));
-  EXPECT_FALSE(installed.Provides(WholeFileRoutine::Expand3DFile));
+  EXPECT_TRUE(installed.Provides(WholeFileRoutine::Expand3DFile));
   MakeProfile(3, 4, Id);
   Step("prestack migration");
   Execute();

@@ -60,6 +60,14 @@ inline WrittenProfile ReadWrittenProfile(const std::string& dataName) {
   return out;
 }
 
+// The last step a history holds (an empty entry when it holds none).
+inline TProcessingFlowEntry LastFlowEntry(const TProcessingFlow& flow) {
+  TProcessingFlowEntry last{};
+  for (const TProcessingFlowEntry& e : flow)
+    if (!e.IsEmpty()) last = e;
+  return last;
+}
+
 // The numbers of a text line.
 inline std::vector<double> Numbers(const std::string& line) {
   std::istringstream s(line);

@@ -317,12 +317,31 @@ TEST_F(CubeLoaderTest, SecondFileOfOtherSamplesIsRefusedAndOfOtherTracesGoesToAd
   EXPECT_EQ(services.adjustmentLabel, "07");
 }
 
-TEST_F(CubeLoaderTest, ProjectReconstructSaysItIsNotAvailableYet) {
+TEST_F(CubeLoaderTest, ProjectReconstructLeavesOnlyMarksInTheCube) {
   Cube3DFileRecipe recipe;
   recipe.ensembles = LinesOf({2, 2});
+  const std::string file = Write3DFile(project, "RECON", recipe);
+  ASSERT_FALSE(LoadPrimary(file));
+  int amax = 0;
+  for (int16_t v : Volume3D.Cube3DData.Cells) amax = std::max(amax, std::abs(int(v)));
+  ASSERT_GT(amax, 0);
+
   Volume3D.Processing3DOptions[0] = 4;
-  ASSERT_FALSE(LoadPrimary(Write3DFile(project, "RECON", recipe)));
-  EXPECT_TRUE(prompter->sawText("not available yet"));
+  Volume3D.ReconstructParameters[1].NominalFrequency = 0;
+  const std::vector<int16_t> before = Volume3D.Cube3DData.Cells;
+  ASSERT_FALSE(LoadPrimary(file));
+  EXPECT_TRUE(prompter->sawText("nominal frequency <= 0"));
+  EXPECT_EQ(Volume3D.Cube3DData.Cells, before);
+
+  Volume3D.ReconstructParameters[1] = {};
+  Volume3D.ReconstructParameters[1].NominalFrequency = 100;
+  Volume3D.ReconstructParameters[1].Velocity = 0.1f;
+  Volume3D.ReconstructParameters[1].ThresholdFactor1 = 1.5f;
+  Volume3D.ReconstructParameters[1].ThresholdFactor2 = 2;
+  Volume3D.ReconstructParameters[1].CellSize = 1;
+  ASSERT_FALSE(LoadPrimary(file));
+  const int16_t mark = int16_t(std::nearbyint(0.8f * float(amax)));
+  for (int16_t v : Volume3D.Cube3DData.Cells) EXPECT_TRUE(v == 0 || v == mark) << v;
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
+#include "processing/ProjectionFilter3D.h"
 #include "processing/SpectraAttributes.h"
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
@@ -316,9 +317,14 @@ void Load3DLineMemo::ReplaceLine(int index, const std::string& line) {
   lines[size_t(index)] = line;
 }
 
-bool Cube3DLoadServices::ProjectReconstruct3D(const TProjectReconstructRequest&) {
-  ShowInformation("not available yet");
-  return false;
+bool Cube3DLoadServices::ProjectReconstruct3D(const TProjectReconstructRequest& request) {
+  TCube3D& cube = request.Slot == 1 ? Volume3D.Cube3DData : Volume3D.Cube3DData2;
+  const ProjectReconstructSettings s{request.CellSize, request.Second, request.NominalFrequency, request.Velocity,
+                                     request.ThresholdFactor1, request.ThresholdFactor2};
+  bool stop = false;
+  const bool done = ProjectReconstructCube16(cube.Cells, cube.Size1, cube.Size2, cube.Size3, request.LinesAlongY, s, stop);
+  if (done) cube.Touch();
+  return done;
 }
 
 Cube3DLoadServices& CurrentCube3DLoadServices() { return g_services ? *g_services : g_defaultServices; }
