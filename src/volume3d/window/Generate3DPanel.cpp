@@ -149,11 +149,12 @@ void TGenerate3DPanel::Construction3DTypeChange() {
   AddXYScansApplyMeanFilter->setEnabled(SelectedType() == 2);
 }
 
-void TGenerate3DPanel::LoadDataButtonClick() {
+bool ChooseLineFilesIntoList(const QString& Source, const std::string& ProcessedMask, QListWidget* List,
+                             std::string& Folder) {
   FileDialogRequest r;
   r.Title = "multi file choice";
-  if (Filepath->currentText() != "rawdata") {
-    Files.DataFileMask = FileFilterEdit->text().toStdString();
+  if (Source != "rawdata") {
+    Files.DataFileMask = ProcessedMask;
     r.InitialFolder = Dirs.ProjectDirectory + "\\procdata\\";
     r.Filter = "procdata - filter |" + Files.DataFileMask;
   } else {
@@ -161,12 +162,17 @@ void TGenerate3DPanel::LoadDataButtonClick() {
     r.Filter = "rohdata(*.dat)|*.dat";
   }
   const FileDialogResult result = ChooseFilesToOpen(r);
-  if (!result.Accepted || result.Files.empty()) return;
-  GenerateLinesDir = FromStoredName(result.Files[0]).parent_path().string();
-  ListBox1->clear();
-  ListBox1->setSortingEnabled(true);
+  if (!result.Accepted || result.Files.empty()) return false;
+  Folder = FromStoredName(result.Files[0]).parent_path().string();
+  List->clear();
+  List->setSortingEnabled(true);
   for (const std::string& f : result.Files)
-    ListBox1->addItem(QString::fromStdString(FromStoredName(f).filename().string()));
+    List->addItem(QString::fromStdString(FromStoredName(f).filename().string()));
+  return true;
+}
+
+void TGenerate3DPanel::LoadDataButtonClick() {
+  ChooseLineFilesIntoList(Filepath->currentText(), FileFilterEdit->text().toStdString(), ListBox1, GenerateLinesDir);
 }
 
 void TGenerate3DPanel::CreateSortByFilenamesClick() { SortGenerateFileList(); }

@@ -14,6 +14,13 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
+// The multi-file choice of 2D lines shared by the 3D-file and time-slice
+// windows: from "rawdata" or processed data under ProcessedMask; the chosen
+// names fill List (sorted) and their folder goes to Folder. False when
+// nothing was chosen.
+bool ChooseLineFilesIntoList(const QString& Source, const std::string& ProcessedMask, QListWidget* List,
+                             std::string& Folder);
+
 class TGenerate3DPanel : public QGroupBox {
  public:
   explicit TGenerate3DPanel(QWidget* parent);

@@ -24,6 +24,7 @@
 #include "state/Volume3DState.h"
 #include "volume3d/data/LineRaster.h"
 #include "volume3d/data/TimeSliceGenerator.h"
+#include "volume3d/window/Generate3DPanel.h"
 
 namespace {
 
@@ -315,22 +316,7 @@ void TGenerateTimeslices::LoadDataButtonClick(bool FromAscii) {
     }
     return;
   }
-  r.Title = "multi file choice";
-  if (Filepath->currentText() != "rawdata") {
-    Files.DataFileMask = "*.??t";
-    r.InitialFolder = Dirs.ProjectDirectory + "\\procdata\\";
-    r.Filter = "procdata - filter |" + Files.DataFileMask;
-  } else {
-    r.InitialFolder = Dirs.ProjectDirectory + "\\rohdata\\";
-    r.Filter = "rohdata(*.dat)|*.dat";
-  }
-  const FileDialogResult result = ChooseFilesToOpen(r);
-  if (!result.Accepted || result.Files.empty()) return;
-  TimeSliceLinesDir = FromStoredName(result.Files[0]).parent_path().string();
-  ListBox1->clear();
-  ListBox1->setSortingEnabled(true);
-  for (const std::string& f : result.Files)
-    ListBox1->addItem(QString::fromStdString(FromStoredName(f).filename().string()));
+  ChooseLineFilesIntoList(Filepath->currentText(), "*.??t", ListBox1, TimeSliceLinesDir);
 }
 
 void TGenerateTimeslices::CreateXYCoordinatesClick() {
