@@ -180,10 +180,8 @@ TFileHeader::TFileHeader(QWidget* parent) : QDialog(parent) {
   });
   connect(GainValues, &QPushButton::clicked, this, [] { CurrentHeaderEditorServices().ShowGainValues(); });
   connect(Options1SpeedButton, &QPushButton::clicked, this, [this] {
-    if (!PlotOptions) return ShowHeaderNeighbourMissing("plot options");
-    if (PlotOptions->isVisible()) return ShowInformation("plot options menu already open - please close it");
-    ConvertTextToInput();
-    PlotOptions->OpenFor(PlotOptionsCaller::FileHeaderEditor);
+    if (PlotOptions && !PlotOptions->isVisible()) ConvertTextToInput();
+    OpenPlotOptionsFromHeaderWindow(PlotOptionsCaller::FileHeaderEditor);
   });
   connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(kFileHeaderHelp); });
   connect(ShowTraceHeader, &QPushButton::clicked, this, [this] { ShowTraceHeaderClick(); });
@@ -409,4 +407,17 @@ void TFileHeader::CancelClick() {
 void TFileHeader::reject() {
   // Escape acts as CANCEL.
   CancelClick();
+}
+
+bool OpenPlotOptionsFromHeaderWindow(PlotOptionsCaller Caller) {
+  if (!PlotOptions) {
+    ShowHeaderNeighbourMissing("plot options");
+    return false;
+  }
+  if (PlotOptions->isVisible()) {
+    ShowInformation("plot options menu already open - please close it");
+    return false;
+  }
+  PlotOptions->OpenFor(Caller);
+  return true;
 }

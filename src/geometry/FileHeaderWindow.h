@@ -14,6 +14,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+enum class PlotOptionsCaller;
+
+// The plot-options button of the header windows: the dialog opens for Caller
+// unless it is open already or not part of this build (both said); false then.
+bool OpenPlotOptionsFromHeaderWindow(PlotOptionsCaller Caller);
+
 class TFileHeader : public QDialog {
  public:
   explicit TFileHeader(QWidget* parent = nullptr);

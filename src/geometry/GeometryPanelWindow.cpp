@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "core/TextRoutines.h"
+#include "display/PlotOptionsService.h"
+#include "geometry/FileHeaderWindow.h"
 #include "geometry/TraceHeaderTabellaWindow.h"
 #include "platform/Prompter.h"
 #include "state/MessageSettings.h"
@@ -139,9 +141,11 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
   ShowTraceHeaderTabella = new QPushButton("trace coordinates", this);
   SpinButtonUp = new QPushButton("+", this);
   SpinButtonDown = new QPushButton("-", this);
+  Options1SpeedButton = new QPushButton("plot options", this);
+  Options1SpeedButton->setObjectName("Options1SpeedButton");
   int c = 0;
   for (QPushButton* b : {CloseButton, ApplyButton, ResetProc, ResetGeom, SpeedPickDown, SpeedPickUp, SaveProc,
-                         ShowTraceHeaderTabella, SpinButtonUp, SpinButtonDown})
+                         ShowTraceHeaderTabella, SpinButtonUp, SpinButtonDown, Options1SpeedButton})
     buttons->addWidget(b, 0, c++);
   root->addLayout(buttons);
 
@@ -152,6 +156,8 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
     ResetGeometryPanel(Model, false, true);
     ShowModel();
   });
+  connect(Options1SpeedButton, &QPushButton::clicked, this,
+          [] { OpenPlotOptionsFromHeaderWindow(PlotOptionsCaller::Other); });
   connect(ResetGeom, &QPushButton::clicked, this, [this] {
     TakeControls();
     ResetGeometryPanel(Model, true, false);

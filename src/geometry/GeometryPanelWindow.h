@@ -24,7 +24,7 @@ class TVorlenw2DLumoxGeometry_Processing : public QDialog {
   QCheckBox* ShowWarningMessage;
   QComboBox *TimeDimBox, *StaticCorrectionGroup, *StaticCorrectionPolarity, *WorkingDirectory;
   QPushButton *CloseButton, *ApplyButton, *ResetProc, *ResetGeom, *SpeedPickDown, *SpeedPickUp, *SaveProc,
-      *ShowTraceHeaderTabella, *SpinButtonUp, *SpinButtonDown;
+      *ShowTraceHeaderTabella, *SpinButtonUp, *SpinButtonDown, *Options1SpeedButton;
 
   // "apply/close" (Close) and "apply".
   void CloseButtonClick(bool Close);

@@ -14,7 +14,9 @@
 
 #include "core/HeaderRecord.h"
 #include "core/TextRoutines.h"
+#include "display/PlotOptionsService.h"
 #include "geometry/FileHeaderEditing.h"
+#include "geometry/FileHeaderWindow.h"
 #include "geometry/ProjectHeaderSave.h"
 #include "geometry/TraceHeaderUpdates.h"
 #include "platform/Prompter.h"
@@ -84,6 +86,7 @@ TProjectFileHeadersForm::TProjectFileHeadersForm(QWidget* parent) : QDialog(pare
   CloseButton = button("CloseButton", "close");
   UpdateButton = button("UpdateButton", "update table");
   PrintButton = button("PrintButton", "print");
+  Options1SpeedButton = button("Options1SpeedButton", "plot options");
   Interpolate = button("Interpolate", "interpolate");
   Interpolate->setCheckable(true);
   UpdatePlotSettings = box("UpdatePlotSettings", "update plot settings");
@@ -136,9 +139,10 @@ TProjectFileHeadersForm::TProjectFileHeadersForm(QWidget* parent) : QDialog(pare
   GPSLatitudeCoordinate = new QComboBox(this);
   GPSLatitudeCoordinate->setToolTip("1.orig.coord");
   for (QComboBox* b : {UTMLatitudeCoordinate, GPSLatitudeCoordinate}) b->addItems({"x-coord", "y-coord"});
-  const std::vector<QWidget*> row1 = {SaveButton, ParameterFileOldFormat, CloseButton, UpdateButton, PrintButton,
-                                      Interpolate, UpdatePlotSettings, UpdateAxisNames, FixTraceIncrement,
-                                      FixEndCoordinate};
+  const std::vector<QWidget*> row1 = {SaveButton,        ParameterFileOldFormat, Options1SpeedButton,
+                                      CloseButton,       UpdateButton,           PrintButton,
+                                      Interpolate,       UpdatePlotSettings,     UpdateAxisNames,
+                                      FixTraceIncrement, FixEndCoordinate};
   const std::vector<QWidget*> row2 = {UpdateDistanceDimension, UpdateTimeDimension, UpdateDataType, DistDimBox,
                                       TimeDimBox, DataTypeBox, MarkerRelocateEdit, MarkerRelocateNumber, CommentMarker,
                                       MarkerRelocate};
@@ -173,6 +177,8 @@ TProjectFileHeadersForm::TProjectFileHeadersForm(QWidget* parent) : QDialog(pare
   connect(SaveASCIITable, &QPushButton::clicked, this, [this] { SaveASCIITableClick(); });
   connect(LoadASCIIButton, &QPushButton::clicked, this, [this] { LoadASCIIButtonClick(); });
   connect(PrintButton, &QPushButton::clicked, this, [this] { PrintButtonClick(); });
+  connect(Options1SpeedButton, &QPushButton::clicked, this,
+          [] { OpenPlotOptionsFromHeaderWindow(PlotOptionsCaller::Other); });
   connect(SaveButton, &QPushButton::clicked, this, [this] { SaveButtonClick(); });
   connect(MarkerRelocate, &QPushButton::clicked, this, [this] { MarkerRelocateClick(); });
   connect(StartChangeProcLabel, &QPushButton::clicked, this, [this] { StartChangeProcLabelClick(); });

@@ -25,7 +25,7 @@ class TProjectFileHeadersForm : public QDialog {
       *UpdateCorrectLatOffsetEdit;
   QComboBox *Filepath, *DistDimBox, *TimeDimBox, *DataTypeBox, *UpdateTraceHeaders, *UtmToDegreeZoneCombo;
   QPushButton *LoadData, *LoadASCIIButton, *SaveASCIITable, *SaveButton, *CloseButton, *UpdateButton, *PrintButton,
-      *Interpolate, *MarkerRelocate, *StartChangeProcLabel, *ExitListBox1;
+      *Options1SpeedButton, *Interpolate, *MarkerRelocate, *StartChangeProcLabel, *ExitListBox1;
   QCheckBox *ParameterFileOldFormat, *UpdatePlotSettings, *UpdateAxisNames, *FixTraceIncrement, *FixEndCoordinate,
       *UpdateDistanceDimension, *UpdateTimeDimension, *UpdateDataType, *CommentMarker, *CalculateDistancies,
       *UtmConversion, *UtmToDegreeConversion, *CorrectForOffset, *UpdateCorrectReadFromAsciiFile,
