@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <fstream>
 
 #include "core/LongOperation.h"
 #include "platform/Prompter.h"
 #include "state/ProgramState.h"
 #include "support/ProfileFixture.h"
+#include "support/PythonScript.h"
 #include "volume3d/data/LineRaster.h"
 #include "volume3d/data/LinesTo3DFile.h"
 #include "volume3d/data/ScanAssembly.h"
@@ -200,6 +203,48 @@ TEST_F(ScanAssemblyTest, EnvelopeFileHoldsTheLargerEnvelope) {
   for (int k = 0; k < e.Count(); ++k)
     for (int s = 0; s < n; ++s) EXPECT_NEAR(e.Trace(k)[s], 5.0f, 1e-3) << k << " " << s;
   EXPECT_EQ(Profile.NumberOfTraces, 4);
+}
+
+// Pulses at other times in x and y, 40 samples padded to 64: the envelope
+// file against scipy's analytic signal, sample by sample.
+TEST_F(ScanAssemblyTest, EnvelopeFileMatchesTheAnalyticSignal) {
+  const int n = 40;
+  auto pulse = [](float at, float a) {
+    return [at, a](int t, int s) {
+      const float d = float(s) - at - float(t);
+      return a * std::exp(-d * d / 8.0f) * std::cos(0.9f * d);
+    };
+  };
+  LineSpec l;
+  l.x1 = 2, l.traces = 3, l.samples = n;
+  l.name = "SX", l.sample = pulse(10, 3);
+  TScanVolumeRequest rq;
+  rq.Grid = {3, 3, 1, 3, 1};
+  rq.XFile = WriteLine(project, l);
+  const auto xs = l.sample;
+  l.name = "SY", l.sample = pulse(22, -2);
+  rq.YFile = WriteLine(project, l);
+  const auto ys = l.sample;
+  rq.OutputFile = (project.rawData() / "PULSES.dat").string();
+  rq.WriteEnvelope = true;
+  float maxAbs = 0;
+  ASSERT_TRUE(BuildScanVolume(rq, maxAbs));
+  const TLineTraces e = ReadBack(ScanEnvelopeFileName(rq.OutputFile));
+  ASSERT_EQ(e.Count(), 3);
+  auto dump = [&](const fs::path& file, const std::function<float(int, int)>& value) {
+    std::ofstream out(file, std::ios::binary);
+    for (int t = 1; t <= 3; ++t)
+      for (int s = 1; s <= n; ++s) {
+        const float v = value(t, s);
+        out.write(reinterpret_cast<const char*>(&v), 4);
+      }
+  };
+  const fs::path x = project.root() / "x.f32", y = project.root() / "y.f32", sec = project.root() / "sec.f32";
+  dump(x, xs);
+  dump(y, ys);
+  dump(sec, [&](int t, int s) { return e.Trace(t - 1)[s - 1]; });
+  const ScriptResult r = RunTestScript("scan_envelope_oracle.py", {x.string(), y.string(), sec.string(), std::to_string(n)});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
 TEST(ScanVolumeNames, BaseNameFromTheFileNameEdit) {
