@@ -227,6 +227,13 @@ TEST_F(VspTest, RefusalsStopAndLeaveNoOutput) {
          t.runner.fail = true;
        },
        nullptr},
+      {"more traces than the inner flow's 16-bit count",
+       [](VspTest& t) {
+         t.ConstantModel();
+         CurrentStep.CurStepParam5 = 1;
+         Profile.NumberOfTraces = 32768;
+       },
+       [] { return std::string("max. traces for the upgoing filter restricted to 32767"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
