@@ -44,7 +44,7 @@ constexpr char kNotAvailable[] = "not available in this build";
 // are refused with a message, so that a flow stops instead of skipping them.
 const std::set<std::string>& NotBuiltEditSteps() {
   static const std::set<std::string> names = {
-      "VSP corridor stack", "suppress multiples"};
+      "suppress multiples"};
   return names;
 }
 

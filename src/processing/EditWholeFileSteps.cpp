@@ -7,6 +7,7 @@
 #include "processing/ProfileMerging.h"
 #include "processing/ProjectionFilter3D.h"
 #include "processing/TopographyStatics.h"
+#include "processing/VspCorridorStack.h"
 #include "processing/YoYoSection.h"
 #include "processing/TraceKernel.h"
 #include "processing/WholeFileFrame.h"
@@ -16,7 +17,7 @@
 bool IsEditWholeFileStep(const std::string& StepName) {
   return StepName == "combine files f.CMP" || StepName == "merge files" || StepName == "merge in timedir." ||
          StepName == "correct 3Dtopography" || StepName == "3D-project/reconstr." ||
-         StepName == "Yo-Yo section";
+         StepName == "Yo-Yo section" || StepName == "VSP corridor stack";
 }
 
 bool RunEditWholeFileStep(bool& CancelFlag, bool ClearStatus) {
@@ -37,6 +38,9 @@ bool RunEditWholeFileStep(bool& CancelFlag, bool ClearStatus) {
   } else if (name == "Yo-Yo section") {
     auto buffer = std::make_unique<FilterArray>();
     YoYoSection(CancelFlag, name, P, *buffer);
+  } else if (name == "VSP corridor stack") {
+    auto buffer = std::make_unique<FilterArray>();
+    VspCorridorStack(CancelFlag, name, P, VspModelFileName(P.Param4), *buffer);
   } else if (name == "combine files f.CMP") {
     CombineFilesForCmp(CancelFlag, name, P);
   } else if (name == "merge files") {

@@ -227,12 +227,12 @@ TEST_F(EditStepTest, UnknownAndUnbuiltNamesWriteNothing) {
   EXPECT_FALSE(handled);
   EXPECT_FALSE(OutputExists());
 
-  Step("VSP corridor stack");
+  Step("suppress multiples");
   EXPECT_FALSE(Run());
   EXPECT_TRUE(handled);
   EXPECT_TRUE(errorFlag);
   EXPECT_TRUE(cancelFlag);
-  EXPECT_TRUE(prompter->sawText("VSP corridor stack: not available in this build"));
+  EXPECT_TRUE(prompter->sawText("suppress multiples: not available in this build"));
   EXPECT_FALSE(OutputExists());
 }
 
