@@ -6,6 +6,8 @@
 
 #include "CubeTestSupport.h"
 #include "platform/Paths.h"
+#include "processing/WholeFileAlgorithms.h"
+#include "state/CurrentStep.h"
 #include "volume3d/data/Adjust3DFiles.h"
 #include "volume3d/data/LineRaster.h"
 #include "volume3d/data/LinesTo3DFile.h"
@@ -124,4 +126,55 @@ TEST_F(AdjustFileTest, AScratchFileThatCannotBeWrittenLeavesTheTargetAsItWas) {
   EXPECT_FALSE(prompter->shown.empty());
   EXPECT_EQ(cubetest::ReadBytes(FromStoredName(file)), before);
   EXPECT_EQ(Volume3D.Cube3DFileNames[1], file);
+}
+
+TEST_F(AdjustFileTest, ResamplingAndExpansionFillTheLinesBetween) {
+  cubetest::Cube3DFileRecipe r;
+  r.ensembles = cubetest::LinesOf({4, 4, 4});
+  r.samples = 6;
+  const std::string file = cubetest::Write3DFile(project, "CUBE", r);  // lines 2 apart
+  Volume3D.Cube3DFileNames[1] = file;
+  bool flipped = true;
+  WholeFileAlgorithms algorithms;  // the expansion step, as the program installs it
+  algorithms.Next = SetWholeFileServices(&algorithms);
+  const bool failed = ResampleAndExpand3DFile(1, 4, 1.0, flipped);
+  SetWholeFileServices(algorithms.Next);
+  ASSERT_FALSE(failed);
+  EXPECT_FALSE(flipped);
+  const std::string out = Volume3D.Cube3DFileNames[1];
+  EXPECT_EQ(fs::path(FromStoredName(out)).filename().string(), "CUBE.04T");
+  T3DFileRaster raster;
+  ASSERT_TRUE(Analyse3DFileGeometry(out, raster));
+  EXPECT_EQ(raster.PointsX, 4);
+  EXPECT_EQ(raster.PointsY, 5);
+  EXPECT_DOUBLE_EQ(raster.YIncrement, 1);
+}
+
+TEST_F(AdjustFileTest, AFileWithLinesAlongYIsTurnedToLinesAlongX) {
+  cubetest::Cube3DFileRecipe r;
+  r.ensembles = cubetest::LinesOf({3, 3});
+  r.samples = 6;
+  r.direction = "Y", r.constant = "X";
+  r.lineIncrement = 1;
+  const std::string file = cubetest::Write3DFile(project, "YCUBE", r);
+  T3DFileRaster before;
+  ASSERT_TRUE(Analyse3DFileGeometry(file, before));
+  EXPECT_EQ(before.Orientation, 1);
+  EXPECT_EQ(before.PointsX, 2);
+  EXPECT_EQ(before.PointsY, 3);
+  Volume3D.Cube3DFileNames[1] = file;
+  CurrentStep.ProcessingLabelNumber = 3;
+  const TAdjustRange range{before.XStart, before.XEnd, before.YStart, before.YEnd};
+  ASSERT_FALSE(IncludeZeroTraces3DFile(1, true, range, false, Volume3D.Cube3DData));
+  EXPECT_EQ(Volume3D.Cube3DFileNames[1], file);
+  T3DFileRaster after;
+  ASSERT_TRUE(Analyse3DFileGeometry(file, after));
+  EXPECT_EQ(after.Orientation, 0);
+  EXPECT_EQ(after.PointsX, 2);
+  EXPECT_EQ(after.PointsY, 3);
+  TLineTraces t;
+  ASSERT_TRUE(ReadLineTraces(file, t));
+  ASSERT_EQ(t.Count(), 6);
+  // Point (x 2, y 1) was input trace 4 (second line along y, first place).
+  EXPECT_EQ(t.Trace(1)[0], 401.0f);
 }
