@@ -22,6 +22,7 @@
 #include "state/TraceBuffers.h"
 #include "volume3d/data/Cube3DFileOperations.h"
 #include "volume3d/data/CubeLoader.h"
+#include "volume3d/data/LineRaster.h"
 #include "volume3d/data/LinesTo3DFile.h"
 
 namespace {
@@ -31,11 +32,7 @@ bool headerLinesAlongX() {
          StartsWithText(UpperCaseAscii(Profile.ProfileConstantAxis), "Y");
 }
 
-bool readHeaderOf(const std::string& data) {
-  Files.HeaderFileName = HeaderFileNameFromDataName(data);
-  ReadParameterFile(1, 3, 0);
-  return !Flags.ParameterFileReadError;
-}
+bool readHeaderOf(const std::string& data) { return ReadLineHeader(data); }
 
 // Line (from 0) and place in it (from 0) of every trace, by ensemble changes.
 struct LineLayout {
