@@ -213,6 +213,8 @@ TEST_F(Vor3DToolsTest, AdjustingTwoFilesLoadsBothOnTheCommonRaster) {
   EXPECT_EQ(fs::path(FromStoredName(Volume3D.Cube3DFileNames[2])).filename().string(), "ADJB.03T");
   EXPECT_EQ(Volume3D.CubeNX, 5);
   EXPECT_EQ(Volume3D.CubeNY, 3);
+  EXPECT_TRUE(window->Second3DFile->isChecked());
+  EXPECT_FALSE(prompter->sawText("second line must have the same number of traces and samples in all directions"));
   // Both files now share the range 10..14 x 20..22 at 1 m.
   for (int k = 1; k <= 2; ++k) {
     T3DFileRaster ra;

@@ -52,6 +52,9 @@ void TVor3DAnalysis::adjust23Dfiles1Click() {
       Volume3DState& v = Volume3D;
       ShowTimeSliceInAddition->setChecked(false);
       v.UseEnvelopeSlices = false;
+      // As after a file choice: without it the cut set-up takes the window
+      // for 2D lines and the second file no longer matches the first.
+      v.Data3DLoaded = true;
       LoadCube(1, v.Cube3DData);
       Second3DFile->setChecked(true);
       v.Second3DFileChecked = true;
