@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <filesystem>
@@ -21,6 +22,9 @@
 #include "support/TestApplication.h"
 #include "volume3d/CubeTestSupport.h"
 #include "volume3d/LineGridTestSupport.h"
+#include "processing/WholeFileAlgorithms.h"
+#include "volume3d/window/Adjust3DFilesPanel.h"
+#include "volume3d/data/Adjust3DFiles.h"
 #include "volume3d/window/Generate3DPanel.h"
 #include "volume3d/window/GenerateTimeslices.h"
 #include "volume3d/window/Use3DInterpolationForm.h"
@@ -173,4 +177,51 @@ TEST_F(Vor3DToolsTest, InterpolationFromTheMenuReloadsTheNewFile) {
   tools.operation = [](TUse3DInterpolationForm& form) { form.CancelButtonClick(); };
   Action("flipXYSorting1")->trigger();
   EXPECT_EQ(fs::path(FromStoredName(Volume3D.Cube3DFileNames[1])).filename().string(), "CUBE.99T");
+}
+
+TEST_F(Vor3DToolsTest, AdjustingTwoFilesLoadsBothOnTheCommonRaster) {
+  // Two files of 3 lines x 4 traces, 1 m apart; the second starts 1 m further in x.
+  cubetest::Cube3DFileRecipe r;
+  r.ensembles = cubetest::LinesOf({4, 4, 4});
+  r.samples = 6;
+  r.lineIncrement = 1;
+  const std::string a = cubetest::Write3DFile(project, "ADJA", r);
+  r.startX = 11;
+  const std::string b = cubetest::Write3DFile(project, "ADJB", r);
+  WholeFileAlgorithms algorithms;  // the expansion step, as the program installs it
+  algorithms.Next = SetWholeFileServices(&algorithms);
+
+  Action("adjust23Dfiles1")->trigger();
+  auto* panel = window->findChild<TAdjust3DFilesPanel*>("Adjust3DFilesGroupBox");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isVisible());
+  chooser->answers.push_back({a, b});
+  panel->AdjustSelect3DFiles->click();
+  ASSERT_FALSE(chooser->asked.empty());
+  EXPECT_EQ(chooser->asked.back().request.Title, "single 3D-file choice");
+  EXPECT_EQ(chooser->asked.back().kind, FileDialogKind::OpenMulti);
+  EXPECT_TRUE(panel->AdjustSecondaryFileInfo->toPlainText().contains("xmin: 11 / xmax: 14"));
+  EXPECT_EQ(panel->AdjustXStartEdit->text(), "10");
+  EXPECT_EQ(panel->AdjustXEndEdit->text(), "14");
+  EXPECT_EQ(panel->AdjustRasterIncrementEdit->text(), "1");
+  panel->AdjustProcessingSpinEdit->setValue(3);
+  panel->AdjustStart->click();
+  SetWholeFileServices(algorithms.Next);
+
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_EQ(fs::path(FromStoredName(Volume3D.Cube3DFileNames[1])).filename().string(), "ADJA.03T");
+  EXPECT_EQ(fs::path(FromStoredName(Volume3D.Cube3DFileNames[2])).filename().string(), "ADJB.03T");
+  EXPECT_EQ(Volume3D.CubeNX, 5);
+  EXPECT_EQ(Volume3D.CubeNY, 3);
+  EXPECT_TRUE(window->Second3DFile->isChecked());
+  EXPECT_FALSE(prompter->sawText("second line must have the same number of traces and samples in all directions"));
+  // Both files now share the range 10..14 x 20..22 at 1 m.
+  for (int k = 1; k <= 2; ++k) {
+    T3DFileRaster ra;
+    ASSERT_TRUE(Analyse3DFileGeometry(Volume3D.Cube3DFileNames[size_t(k)], ra));
+    EXPECT_EQ(ra.XStart, 10) << k;
+    EXPECT_EQ(ra.XEnd, 14) << k;
+    EXPECT_EQ(ra.PointsX, 5) << k;
+    EXPECT_EQ(ra.PointsY, 3) << k;
+  }
 }

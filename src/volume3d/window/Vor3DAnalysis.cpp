@@ -366,7 +366,8 @@ void TVor3DAnalysis::BuildMenus() {
   for (const Operation& op : operations)
     connect(item(analyse, op.name, op.caption), &QAction::triggered, this,
             [this, mode = std::string(op.mode)] { Run3DFileOperation(mode); });
-  later(analyse, "adjust3Dfiles1", "adjust 2 3D-files");
+  connect(item(analyse, "adjust23Dfiles1", "adjust 2 3D-files"), &QAction::triggered, this,
+          [this] { adjust23Dfiles1Click(); });
   QMenu* help = bar->addMenu("&Help");
   later(help, "About1", "&About");
   later(help, "Content1", "&Content");

@@ -38,6 +38,7 @@ class TDataZoomForm;
 class ZoomWindowHost;
 class TVor3DProcessingForm;
 class TGenerate3DPanel;
+class TAdjust3DFilesPanel;
 class TGenerateTimeslices;
 class TUse3DInterpolationForm;
 class TVor3DKarnForm;
@@ -159,6 +160,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   // Mode: "interpolate 3D-data", "flipXY sorting 3D-data", "shift_3D-cuts", "normalize_3D-cuts".
   void Run3DFileOperation(const std::string& Mode);
   TGenerate3DPanel* GenerateGroupBox = nullptr;
+  void adjust23Dfiles1Click();
+  TAdjust3DFilesPanel* Adjust3DFilesGroupBox = nullptr;
   // Zoom and the magnifying glasses.
   void ManualZoom1Click();
   void StatGlassButtonClick(bool fromMenu);

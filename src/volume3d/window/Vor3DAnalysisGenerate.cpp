@@ -20,6 +20,7 @@
 #include "volume3d/data/LinesTo3DFile.h"
 #include "volume3d/window/Generate3DPanel.h"
 #include "volume3d/window/GenerateTimeslices.h"
+#include "volume3d/window/Adjust3DFilesPanel.h"
 #include "volume3d/window/Use3DInterpolationForm.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 #include "volume3d/window/Vor3DKarnForm.h"
@@ -43,6 +44,34 @@ void TVor3DAnalysis::Load2Click() {
   p.Construction3DTypeChange();
   ReadTimeSliceParameters("", true);
   p.ShowGenerateParameters();
+}
+
+void TVor3DAnalysis::adjust23Dfiles1Click() {
+  if (!Adjust3DFilesGroupBox) {
+    TAdjust3DFilesPanel* p = Adjust3DFilesGroupBox = new TAdjust3DFilesPanel(this);
+    p->LoadBothFiles = [this] {
+      Volume3DState& v = Volume3D;
+      ShowTimeSliceInAddition->setChecked(false);
+      v.UseEnvelopeSlices = false;
+      // As after a file choice: without it the cut set-up takes the window
+      // for 2D lines and the second file no longer matches the first.
+      v.Data3DLoaded = true;
+      LoadCube(1, v.Cube3DData);
+      Second3DFile->setChecked(true);
+      v.Second3DFileChecked = true;
+      LoadCube(2, v.Cube3DData2);
+      Apply3DProcessingClick(T3DSender::None);
+    };
+    connect(p->AdjustStart, &QPushButton::clicked, this, [this] {
+      Second3DFile->setChecked(false);
+      Adjust3DFilesGroupBox->AdjustStartClick(Volume3D.Cube3DData);
+    });
+  }
+  TAdjust3DFilesPanel& p = *Adjust3DFilesGroupBox;
+  p.move(0, menuBar()->height());
+  p.resize(p.sizeHint().expandedTo(QSize(420, 0)));
+  p.show();
+  p.raise();
 }
 
 void TVor3DAnalysis::CancelGenerateClick() {
