@@ -255,7 +255,7 @@ void TVor3DAnalysis::BuildMenus() {
     Analysis.ImportCallerCode = 2;
     CurrentInterpretation3DServices().ShowImportDialog();
   });
-  later(file, "EnterScan3D", "enter Scan3D");
+  connect(item(file, "EnterScan3D", "enter Scan3D"), &QAction::triggered, this, [this] { EnterScan3DClick(); });
   QMenu* several = file->addMenu("Open &several 2D-files");
   load(several, "rohdata3", "&rawdata", T3DSender::rohdata3);
   load(several, "procdata3", "&procdata", T3DSender::procdata3);

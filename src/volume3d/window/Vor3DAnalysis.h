@@ -41,6 +41,7 @@ class TGenerate3DPanel;
 class TAdjust3DFilesPanel;
 class TGenerateTimeslices;
 class TUse3DInterpolationForm;
+class TVor3DKarnForm;
 
 // What the window asks of the program around it; the shell installs the real
 // one, the defaults say what is missing.
@@ -66,6 +67,8 @@ class Interpretation3DServices {
   // The time-slice window and the launcher of the file operations, modal.
   virtual void RunTimeSlicesWindow(TGenerateTimeslices& form);
   virtual void RunUse3DInterpolation(TUse3DInterpolationForm& form);
+  // The 3D radar scan window, modal.
+  virtual void RunScan3DWindow(TVor3DKarnForm& form);
 };
 Interpretation3DServices& CurrentInterpretation3DServices();
 Interpretation3DServices* SetInterpretation3DServices(Interpretation3DServices* services);
@@ -152,6 +155,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void StartGenerateClick();
   void CancelGenerateClick();
   void GenerateTimeslicesfrom2Dlines1Click();
+  // "enter Scan3D": the scan window, then its 3D file (and envelope file) loaded.
+  void EnterScan3DClick();
   // Mode: "interpolate 3D-data", "flipXY sorting 3D-data", "shift_3D-cuts", "normalize_3D-cuts".
   void Run3DFileOperation(const std::string& Mode);
   TGenerate3DPanel* GenerateGroupBox = nullptr;

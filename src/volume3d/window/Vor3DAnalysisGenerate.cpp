@@ -23,6 +23,7 @@
 #include "volume3d/window/Adjust3DFilesPanel.h"
 #include "volume3d/window/Use3DInterpolationForm.h"
 #include "volume3d/window/Vor3DAnalysis.h"
+#include "volume3d/window/Vor3DKarnForm.h"
 
 void Interpretation3DServices::RunTimeSlicesWindow(TGenerateTimeslices& form) { form.exec(); }
 void Interpretation3DServices::RunUse3DInterpolation(TUse3DInterpolationForm& form) { form.exec(); }
@@ -151,6 +152,21 @@ void TVor3DAnalysis::StartGenerateClick() {
 void TVor3DAnalysis::GenerateTimeslicesfrom2Dlines1Click() {
   TGenerateTimeslices form(this);
   CurrentInterpretation3DServices().RunTimeSlicesWindow(form);
+}
+
+void Interpretation3DServices::RunScan3DWindow(TVor3DKarnForm& form) { form.exec(); }
+
+void TVor3DAnalysis::EnterScan3DClick() {
+  Volume3DState& v = Volume3D;
+  {
+    TVor3DKarnForm form(this);
+    CurrentInterpretation3DServices().RunScan3DWindow(form);
+    if (form.result() != QDialog::Accepted || v.Cube3DFileNames[1].empty()) return;
+  }
+  v.Data3DLoaded = false;
+  v.OverlaySecond3DFile = false;
+  LoadCube(1, v.Cube3DData);
+  if (!v.Cube3DFileNames[2].empty()) LoadCube(2, v.Cube3DData2);
 }
 
 void TVor3DAnalysis::Run3DFileOperation(const std::string& Mode) {
