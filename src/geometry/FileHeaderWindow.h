@@ -4,7 +4,9 @@
 // "SAVE" writes them, "CANCEL" reads the header file again.
 #include <QDialog>
 
+#include "core/TextRoutines.h"
 #include "geometry/FileHeaderEditing.h"
+#include "platform/Prompter.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,6 +17,17 @@ class QPlainTextEdit;
 class QPushButton;
 
 enum class PlotOptionsCaller;
+
+// Runs a header window's action; a conversion error of a typed value ends it
+// with its message.
+template <typename F>
+void RunHeaderWindowAction(F&& Action) {
+  try {
+    Action();
+  } catch (const ConversionError& e) {
+    ShowErrorAbort(e.what());
+  }
+}
 
 // The plot-options button of the header windows: the dialog opens for Caller
 // unless it is open already or not part of this build (both said); false then.

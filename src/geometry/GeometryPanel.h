@@ -11,7 +11,7 @@
 #include "state/ProfileState.h"
 
 struct GeometryPanelModel {
-  // The step rows ("filter specification"), top to bottom.
+  // The processing step rows of the panel, top to bottom.
   bool SubtractDCShift = false;
   std::string SubtractDCShiftEdit1;
   bool StackTraces = false;

@@ -83,15 +83,6 @@ const EditBinding kEdits[] = {
     {"ExtractDataPartEdit2", &GeometryPanelModel::ExtractDataPartEdit2},
 };
 
-template <typename F>
-void Guarded(F&& f) {
-  try {
-    f();
-  } catch (const ConversionError& e) {
-    ShowErrorAbort(e.what());
-  }
-}
-
 }  // namespace
 
 TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* parent) : QDialog(parent) {
@@ -175,7 +166,7 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
   });
   connect(SaveProc, &QPushButton::clicked, this, [this] {
     TakeControls();
-    Guarded([this] { SaveActualProcessing(Model); });
+    RunHeaderWindowAction([this] { SaveActualProcessing(Model); });
     ShowModel();
   });
   connect(Boxes["ProjectProcessing"], &QCheckBox::clicked, this, [this](bool on) {
@@ -193,7 +184,7 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
   });
   connect(ShowTraceHeaderTabella, &QPushButton::clicked, this, [this] {
     TakeControls();
-    Guarded([this] { TakeTraceCoordinateEdits(Model); });
+    RunHeaderWindowAction([this] { TakeTraceCoordinateEdits(Model); });
     ShowTraceHeaderTable(3, this);
     ShowTraceCoordinateResult(Model);
     ShowModel();
@@ -209,7 +200,7 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
     connect(Edits[name], &QLineEdit::textEdited, this, [this, handler] {
       if (filling_) return;
       TakeControls();
-      Guarded([&] { handler(Model); });
+      RunHeaderWindowAction([&] { handler(Model); });
       ShowModel();
     });
   };
@@ -266,7 +257,7 @@ void TVorlenw2DLumoxGeometry_Processing::ShowModel() {
 
 void TVorlenw2DLumoxGeometry_Processing::CloseButtonClick(bool Close) {
   TakeControls();
-  Guarded([this] { ApplyGeometryPanel(Model); });
+  RunHeaderWindowAction([this] { ApplyGeometryPanel(Model); });
   CurrentGeometryPanelServices().ResetZoomAndReplot();
   if (Close) {
     accept();

@@ -31,16 +31,6 @@ constexpr int kWidths[kHeaderTableColumns] = {100, 28, 30, 58, 60, 61, 61, 62, 3
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
-// A conversion error ends the action with its message.
-template <typename F>
-void Guarded(F&& f) {
-  try {
-    f();
-  } catch (const ConversionError& e) {
-    ShowErrorAbort(e.what());
-  }
-}
-
 }  // namespace
 
 TProjectFileHeadersForm::TProjectFileHeadersForm(QWidget* parent) : QDialog(parent) {
@@ -292,7 +282,7 @@ void TProjectFileHeadersForm::LoadDataClick() {
 
 void TProjectFileHeadersForm::UpdateButtonClick() {
   TakeControls();
-  Guarded([this] { UpdateHeaderTable(Model); });
+  RunHeaderWindowAction([this] { UpdateHeaderTable(Model); });
   ShowModel();
 }
 
@@ -303,7 +293,7 @@ void TProjectFileHeadersForm::InterpolateClick() {
 void TProjectFileHeadersForm::StringGrid1SelectCell(int Row, int Column) {
   if (!Interpolate->isChecked()) return;
   bool release = false;
-  Guarded([&] { release = HeaderTableInterpolationCell(Model, Row, Column); });
+  RunHeaderWindowAction([&] { release = HeaderTableInterpolationCell(Model, Row, Column); });
   if (release) Interpolate->setChecked(false);
   ShowModel();
 }
@@ -321,7 +311,7 @@ void TProjectFileHeadersForm::PrintButtonClick() { PrintHeaderTable(Model); }
 void TProjectFileHeadersForm::SaveButtonClick(TraceHeaderUpdateRoutines* Routines) {
   TakeControls();
   TraceHeaderUpdateRoutines real;
-  Guarded([&] { SaveProjectFileHeaders(Model, Routines ? *Routines : real); });
+  RunHeaderWindowAction([&] { SaveProjectFileHeaders(Model, Routines ? *Routines : real); });
   UpdateCorrectReadFromAsciiFile->setChecked(Model.Save.UpdateCorrectReadFromAsciiFile);
   SaveButton->setChecked(false);
   ShowModel();
@@ -329,7 +319,7 @@ void TProjectFileHeadersForm::SaveButtonClick(TraceHeaderUpdateRoutines* Routine
 
 void TProjectFileHeadersForm::MarkerRelocateClick() {
   TakeControls();
-  Guarded([this] {
+  RunHeaderWindowAction([this] {
     RelocateTableMarkers(Model, S(MarkerRelocateEdit->text()), S(MarkerRelocateNumber->text()),
                          CommentMarker->isChecked());
   });

@@ -36,7 +36,7 @@ class MergeTest : public EditStepTest {
     MakeProfile(l.traces, l.samples, [](int t, int s) { return Tag(0, t, s); }, nullptr, l.format, l.timeIncrement);
     Place(l);
     RewriteInputHeader();
-    specs_ = {Spec(Files.DataFileNames[1], l)};
+    inputArgs_ = {InputArg(Files.DataFileNames[1], l)};
     TraceDialog.ChosenLineFiles.clear();
   }
   // A secondary ROHDATA/<base>.DAT with its header, file tag f; appended to
@@ -60,7 +60,7 @@ class MergeTest : public EditStepTest {
     Files = files;
     if (choose) {
       TraceDialog.ChosenLineFiles.push_back(path);
-      specs_.push_back(Spec(path, l));
+      inputArgs_.push_back(InputArg(path, l));
     }
     return path;
   }
@@ -71,19 +71,19 @@ class MergeTest : public EditStepTest {
     SetProfileDirectionRange(l.start, l.start + double(l.traces - 1) * l.traceIncrement);
     Profile.SourceReceiverDistance = l.sourceReceiver;
   }
-  static std::string Spec(const std::string& path, const Layout& l) {
+  static std::string InputArg(const std::string& path, const Layout& l) {
     return OnDisk(path) + ":" + std::to_string(l.format) + ":" + std::to_string(l.samples) + ":" + std::to_string(l.start) +
            ":" + std::to_string(l.traceIncrement);
   }
   testing::AssertionResult Oracle(const std::string& mode, const wtest::WrittenProfile& out) {
     std::vector<std::string> args{mode, OnDisk(Files.OutputDataFileName), std::to_string(out.header.DataFormatCode),
-                                  std::to_string(out.header.NumberOfSamples), std::to_string(specs_.empty() ? 1.0f : inc_)};
-    args.insert(args.end(), specs_.begin(), specs_.end());
+                                  std::to_string(out.header.NumberOfSamples), std::to_string(inputArgs_.empty() ? 1.0f : inc_)};
+    args.insert(args.end(), inputArgs_.begin(), inputArgs_.end());
     const ScriptResult r = RunTestScript("merge_oracle.py", args);
     if (r.exitCode != 0) return testing::AssertionFailure() << r.output;
     return testing::AssertionSuccess();
   }
-  std::vector<std::string> specs_;
+  std::vector<std::string> inputArgs_;
   float inc_ = 1;
 };
 
@@ -367,7 +367,7 @@ TEST_F(MergeTest, TimeDirectionStacksChannelsAsNumpyDoes) {
   TraceDialog.ChosenLineFiles.clear();
   const std::string zero = Secondary("LINE0", 5, l, false);
   const std::string two = Secondary("LINE2", 2, l, false);
-  specs_ = {Spec(zero, l), Spec(Files.DataFileNames[1], l), Spec(two, l)};
+  inputArgs_ = {InputArg(zero, l), InputArg(Files.DataFileNames[1], l), InputArg(two, l)};
   Step("merge in timedir.", 0, 0, 0, 0, 0);
   const wtest::WrittenProfile out = RunToOutput();
   EXPECT_EQ(out.header.NumberOfSamples, 1536);

@@ -76,19 +76,19 @@ def slices(raster, result, nx, ny, hx, hy, square):
     print("ok")
 
 
-def expand_axis(spec, axis, f):
-    n = spec.shape[axis]
+def expand_axis(spectrum, axis, f):
+    n = spectrum.shape[axis]
     if f == 1:
-        return spec
+        return spectrum
     m = f * n
-    shape = list(spec.shape)
+    shape = list(spectrum.shape)
     shape[axis] = m
     out = np.zeros(shape, dtype=complex)
-    take = lambda a, b: tuple(slice(a, b) if k == axis else slice(None) for k in range(spec.ndim))
-    out[take(0, n // 2)] = spec[take(0, n // 2)]
-    out[take(m - n // 2 + 1, m)] = spec[take(n // 2 + 1, n)]
-    out[take(n // 2, n // 2 + 1)] = 0.5 * spec[take(n // 2, n // 2 + 1)]
-    out[take(m - n // 2, m - n // 2 + 1)] = 0.5 * spec[take(n // 2, n // 2 + 1)]
+    take = lambda a, b: tuple(slice(a, b) if k == axis else slice(None) for k in range(spectrum.ndim))
+    out[take(0, n // 2)] = spectrum[take(0, n // 2)]
+    out[take(m - n // 2 + 1, m)] = spectrum[take(n // 2 + 1, n)]
+    out[take(n // 2, n // 2 + 1)] = 0.5 * spectrum[take(n // 2, n // 2 + 1)]
+    out[take(m - n // 2, m - n // 2 + 1)] = 0.5 * spectrum[take(n // 2, n // 2 + 1)]
     return out
 
 
@@ -100,10 +100,10 @@ def spectral(inp, outp, nx, ny, nt, fx, fy, fz):
     N = (p2(nx), p2(ny), p2(nt))
     padded = np.zeros(N)
     padded[:nx, :ny, :nt] = v
-    spec = np.fft.fftn(padded, norm="ortho")
+    spectrum = np.fft.fftn(padded, norm="ortho")
     for axis, f in enumerate((fx, fy, fz)):
-        spec = expand_axis(spec, axis, f)
-    layout = np.real(np.fft.ifftn(spec, norm="ortho")) * np.sqrt(fx * fy * fz)
+        spectrum = expand_axis(spectrum, axis, f)
+    layout = np.real(np.fft.ifftn(spectrum, norm="ortho")) * np.sqrt(fx * fy * fz)
     resampled = padded
     for axis, f in enumerate((fx, fy, fz)):
         if f > 1:

@@ -38,8 +38,8 @@ def fit(trace, n):
 def main():
     mode, out, fmt, n, inc = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), float(sys.argv[5])
     inputs = []
-    for spec in sys.argv[6:]:
-        path, f, s, start, step = spec.rsplit(":", 4)
+    for arg in sys.argv[6:]:
+        path, f, s, start, step = arg.rsplit(":", 4)
         inputs.append((read(path, int(f), int(s)), float(start), float(step)))
     expected = []
     if mode == "timedir":

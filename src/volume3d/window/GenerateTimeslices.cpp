@@ -205,8 +205,8 @@ void TGenerateTimeslices::ShowTimeSliceSettings() {
   InterpolationBox->setCurrentIndex(v.TimeSliceInterpolation == 1 ? 1 : 0);
   SortingBox->setCurrentIndex(v.TimeSliceSorting >= 0 && v.TimeSliceSorting <= 3 ? v.TimeSliceSorting : 0);
   SummingBox->setCurrentIndex(v.TimeSliceSumming >= 0 && v.TimeSliceSumming <= 3 ? v.TimeSliceSumming : 0);
-  const int spec = FileNameSpecBox->findText(QString::fromStdString(Profile.FileNameSpecification));
-  if (spec >= 0) FileNameSpecBox->setCurrentIndex(spec);
+  const int naming = FileNameSpecBox->findText(QString::fromStdString(Profile.FileNameSpecification));
+  if (naming >= 0) FileNameSpecBox->setCurrentIndex(naming);
   FileNameEdit->setText(QString::fromStdString(Files.TimeSliceBaseName));
   const std::string& mode = Profile.FileNameSpecification;
   FileNumberEdit->setEnabled(true);
