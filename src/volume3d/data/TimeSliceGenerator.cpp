@@ -228,7 +228,7 @@ void RunTimeSliceGenerator(TTimeSliceRun& Run, bool& Error) {
       // Two slices of one run under one name would leave only the last.
       if (!names.insert(UpperCaseAscii(target)).second) {
         ShowErrorAbort("the naming gives slice " + std::to_string(i) + " the name of an earlier slice (" + target +
-                       ") - please choose another file name specification");
+                       ") - please choose another way of naming the slices");
         break;
       }
       AddStatusLine("storing timeslice under " + target);
