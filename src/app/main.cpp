@@ -38,6 +38,7 @@
 #include "state/ProfileState.h"
 #include "velocity/VelocityDepthAxis.h"
 #include "volume3d/data/TimeSliceProfiles.h"
+#include "volume3d/pointview/PointViewServices.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
   InstallCmpStackServices();
   InstallDisplayGainKernel();
   InstallImportReordering();
+  InstallPointViewForPickSave();
   // The 2D window enables its pick tool when it finds the picking at creation.
   AnalysisPickingCore picking;
   SetAnalysisPicking(&picking);
