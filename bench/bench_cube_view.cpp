@@ -56,9 +56,9 @@ void CubeViewDrawing(benchmark::State& state) {
   const TCubeViewSettings s = Settings(full, full ? 1 : 3);
   const TCubeViewSources src{&Volume3D.Cube3DData, nullptr, false, false, false};
   CubeViewState v;
+  TCubeCanvas canvas;
   for (auto _ : state) {
     SetupCubeProjection(s, 2000, 2000, v);
-    TCubeCanvas canvas;
     PaintCubeData(s, src, v, canvas, {});
     benchmark::DoNotOptimize(canvas.Index.data());
     state.counters["points"] = double(canvas.PointsTried);
@@ -75,9 +75,11 @@ void PlainProjection(benchmark::State& state) {
   SetupCubeProjection(s, 2000, 2000, v);
   const int w = v.CubePlotRect.Right + 1, h = v.CubePlotRect.Bottom + 1;
   const TCube3D& cube = Volume3D.Cube3DData;
+  std::vector<float> depth;
+  std::vector<uint8_t> index;
   for (auto _ : state) {
-    std::vector<float> depth(size_t(w + 1) * size_t(h + 1), 1e20f);
-    std::vector<uint8_t> index(size_t(w) * size_t(h), 0);
+    depth.assign(size_t(w + 1) * size_t(h + 1), 1e20f);
+    index.assign(size_t(w) * size_t(h), 0);
     int64_t points = 0;
     auto point = [&](float x, float y, float z, int16_t value) {
       ++points;

@@ -33,6 +33,13 @@ struct TCubeMapPoint {
   double X = 0, Y = 0, T = 0, V1 = 0, V2 = 0;
 };
 
+// What the drawing keeps per pixel: the winning sub-point in cube units and
+// its value. The data coordinates are made from it on demand, so a large
+// block does not fill 40 bytes a pixel.
+struct TCubeMapCell {
+  float X = 0, Y = 0, Z = 0, V = 0;
+};
+
 struct CubeViewState {
   float CubeRotCosX = 1, CubeRotSinX = 0, CubeRotCosY = 1, CubeRotSinY = 0, CubeRotCosZ = 1, CubeRotSinZ = 0;
   int32_t CubeCutCorner = 0;  // 0 none, else 1..8
@@ -48,7 +55,14 @@ struct CubeViewState {
   std::array<TCubeFace, 7> Faces{};      // [1..6]
   // [column][row] of the cube surface, (MapWidth) x (MapHeight) entries.
   int32_t MapWidth = 0, MapHeight = 0;
-  std::vector<TCubeMapPoint> CubePointMap;
+  // Per pixel 0 nothing, 1 data, 2 contour; only painted cells of
+  // CubePointMap hold a point (the others keep whatever an earlier drawing left).
+  std::vector<uint8_t> CubePointMapState;
+  std::vector<TCubeMapCell> CubePointMap;
+  // Data units per cube unit and the origins of the drawing, and the window
+  // whose value column the map fills.
+  double MapUnitX = 1, MapUnitY = 1, MapUnitZ = 1, MapOriginX = 0, MapOriginY = 0, MapOriginZ = 0;
+  int32_t MapWindow = 1;
   // The depth buffer of the last drawing (depths with hide, largest |v| without).
   std::vector<float> DepthBuffer;
   bool Hide = true;
@@ -60,9 +74,18 @@ struct CubeViewState {
   int32_t Cube3DPlotKind = 0;
   int32_t CubePointViewMaxPoints = 50000;
   bool PointViewAnglesUpdating = false;
-  TCubeMapPoint& MapAt(int32_t column, int32_t row) { return CubePointMap[size_t(column) * size_t(MapHeight) + size_t(row)]; }
-  const TCubeMapPoint& MapAt(int32_t column, int32_t row) const {
-    return CubePointMap[size_t(column) * size_t(MapHeight) + size_t(row)];
+  bool MapPainted(int32_t column, int32_t row) const {
+    return CubePointMapState[size_t(column) * size_t(MapHeight) + size_t(row)] != 0;
+  }
+  TCubeMapPoint MapAt(int32_t column, int32_t row) const {
+    TCubeMapPoint p;
+    if (!MapPainted(column, row)) return p;
+    const TCubeMapCell& c = CubePointMap[size_t(column) * size_t(MapHeight) + size_t(row)];
+    p.X = double(c.X) * MapUnitX + MapOriginX;
+    p.Y = double(c.Y) * MapUnitY + MapOriginY;
+    p.T = double(c.Z) * MapUnitZ + MapOriginZ;
+    (MapWindow == 2 ? p.V2 : p.V1) = c.V;
+    return p;
   }
 };
 

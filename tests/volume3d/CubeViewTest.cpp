@@ -60,7 +60,7 @@ TCubeViewSources Sources() { return {&Volume3D.Cube3DData, nullptr, false, false
 
 int PaintedCells(const CubeViewState& v) {
   int n = 0;
-  for (const TCubeMapPoint& p : v.CubePointMap) n += p.V1 != 0 || p.X != 0 || p.Y != 0 || p.T != 0;
+  for (uint8_t c : v.CubePointMapState) n += c != 0;
   return n;
 }
 
@@ -131,8 +131,8 @@ TEST_F(CubeViewTest, WithoutHideEveryPixelHoldsTheLargestMagnitudeAlongItsRay) {
     Plot3DCubeView(image, s, Sources(), Cut3DPaletteEntries(), CubeView);
     const auto mapPath = folder / "map.bin";
     std::ofstream out(mapPath, std::ios::binary);
-    for (const TCubeMapPoint& p : CubeView.CubePointMap) {
-      const double a = std::fabs(p.V1);
+    for (size_t i = 0; i < CubeView.CubePointMap.size(); ++i) {
+      const double a = CubeView.CubePointMapState[i] ? std::fabs(CubeView.CubePointMap[i].V) : 0.0;
       out.write(reinterpret_cast<const char*>(&a), sizeof a);
     }
     out.close();
@@ -197,7 +197,7 @@ TEST_F(CubeViewTest, PaintingRules) {
     s.ZMin = s.ZMax = 4;
     Plot3DCubeView(image, s, Sources(), Cut3DPaletteEntries(), CubeView);
     EXPECT_EQ(PaintedCells(CubeView), 1);
-    const TCubeMapPoint& p = CubeView.MapAt(0, 0);
+    const TCubeMapPoint p = CubeView.MapAt(0, 0);
     // The map holds the sample's data coordinates and value.
     EXPECT_DOUBLE_EQ(p.X, 100 + 2 * 1.0);
     EXPECT_DOUBLE_EQ(p.Y, 200 + 1 * 2.0);
@@ -235,7 +235,7 @@ TEST_F(CubeViewTest, PaintingRules) {
     SCOPED_TRACE("outline only paints no data");
     TCubeViewSettings s = WholeCube();
     s.OutlineOnly = true;
-    CubeView.CubePointMap.clear();
+    CubeView.CubePointMapState.clear();
     Plot3DCubeView(image, s, Sources(), Cut3DPaletteEntries(), CubeView);
     EXPECT_EQ(PaintedCells(CubeView), 0);
   }
@@ -354,6 +354,59 @@ TEST_F(CubeViewTest, PicksShowOnlyWhereThePointMapMatches) {
   Picks.PickCount = 2;
   Picks.PickList.Pick(1).ShotY = 204;  // now behind the face as well
   EXPECT_EQ(DrawPicksInCubeView(nullptr, CubeView, col, row, true).Pick, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CubeViewTest, FillScaleLookupFindsThePaintedCell) {
+  MakeCube(30, 20, 40, [](int i, int j, int k) { return int16_t(i + 40 * j + 1000 * k % 7); });
+  QImage image(400, 400, QImage::Format_RGB32);
+  TCubeViewSettings s = WholeCube();
+  s.AngleX = s.AngleY = s.AngleZ = 0;
+  s.FillScale = 200;  // half resolution
+  Plot3DCubeView(image, s, Sources(), Cut3DPaletteEntries(), CubeView);
+  ASSERT_FLOAT_EQ(CubeView.FillFactor, 0.5f);
+  // A sample of the front face, looked up through its screen position.
+  for (const auto& [x, t] : std::vector<std::pair<int, int>>{{4, 6}, {20, 30}, {29, 39}}) {
+    int32_t col = 0, row = 0, mc = 0, mr = 0;
+    ASSERT_TRUE(CubeScreenPosition(CubeView, 100 + (x - 1), 200, (t - 1) * 0.5, col, row));
+    ASSERT_TRUE(CubeMapCellAt(CubeView, col, row, mc, mr));
+    const TCubeMapPoint p = CubeView.MapAt(mc, mr);
+    EXPECT_LE(std::fabs(p.X - (100 + (x - 1))), 2.0) << x;
+    EXPECT_LE(std::fabs(p.T - (t - 1) * 0.5), 1.0) << t;
+  }
+}
+
+TEST_F(CubeViewTest, EdgeNamesAndBlackBackground) {
+  Profile.DistanceDimension = "METER";
+  Cut3D.Saved3DYAxisCaption = "time[ns]";
+  struct Case {
+    bool showAxis;
+    int kind;
+    bool vertical;
+    double sign;
+    const char* name;
+  };
+  const Case cases[] = {{false, 0, false, 1, "x->"},         {false, 1, false, -1, "<-y"},
+                        {false, 2, true, 1, "z->"},          {true, 0, false, -1, "x[METER]"},
+                        {true, 2, true, 1, "time[ns]"}};
+  for (const Case& c : cases) {
+    Plot.PlotShowAxis = c.showAxis;
+    EXPECT_EQ(CubeEdgeName(c.kind, c.vertical, c.sign), c.name);
+  }
+  MakeCube(6, 5, 8, [](int i, int j, int k) { return int16_t(i + 10 * j + 100 * k); });
+  QImage image(300, 300, QImage::Format_RGB32);
+  TCubeViewSettings s = WholeCube();
+  Plot3DCubeView(image, s, Sources(), Cut3DPaletteEntries(), CubeView);
+  const QRgb ground = image.pixel(2, 2);
+  const QRgb data = image.pixel(CubeView.CubeViewRect.Left + 3, CubeView.CubeViewRect.Top + 3);
+  s.BlackBackground = true;
+  Plot3DCubeView(image, s, Sources(), Cut3DPaletteEntries(), CubeView);
+  EXPECT_EQ(image.pixel(2, 2) & 0xFFFFFF, ~ground & 0xFFFFFF);
+  // The data keep their colours.
+  EXPECT_EQ(image.pixel(CubeView.CubeViewRect.Left + 3, CubeView.CubeViewRect.Top + 3), data);
 }
 
 }  // namespace

@@ -110,8 +110,8 @@ TEST_F(CubeViewWindowTest, BrightBlockLiesWhereNumpyProjectsIt) {
   o.SBAngZ->setValue(120);
   const CubeViewState& v = CubeView;
   ASSERT_TRUE(v.Drawn);
-  std::vector<uint8_t> painted(v.CubePointMap.size());
-  for (size_t i = 0; i < painted.size(); ++i) painted[i] = v.CubePointMap[i].V1 != 0;
+  std::vector<uint8_t> painted(v.CubePointMapState.size());
+  for (size_t i = 0; i < painted.size(); ++i) painted[i] = v.CubePointMapState[i] != 0;
   const auto folder = UniqueTempPath("cubewindow");
   std::filesystem::create_directories(folder);
   cubetest::WriteBytes(folder / "map.bin", painted.data(), painted.size());
@@ -147,7 +147,7 @@ TEST_F(CubeViewWindowTest, CubeControls) {
     o.SBAngX->setValue(40);
     auto painted = [] {
       int n = 0;
-      for (const TCubeMapPoint& p : CubeView.CubePointMap) n += p.X != 0 || p.Y != 0 || p.T != 0 || p.V1 != 0;
+      for (uint8_t c : CubeView.CubePointMapState) n += c != 0;
       return n;
     };
     EXPECT_EQ(painted(), 0);
@@ -239,7 +239,7 @@ TEST_F(CubeViewWindowTest, IndividualCutAndCubeParameterFile) {
     EXPECT_FALSE(g.Plane().Valid);
     window->PlotButtonClick(T3DSender::None);
     int painted = 0;
-    for (const TCubeMapPoint& p : CubeView.CubePointMap) painted += p.X != 0 || p.V1 != 0;
+    for (uint8_t c : CubeView.CubePointMapState) painted += c != 0;
     EXPECT_EQ(painted, 0);
   }
   {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <cmath>
 #include <fstream>
 #include <random>
@@ -196,6 +197,34 @@ TEST_F(PointViewTest, RaysAndPickSaveMigrationView) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Cube3DForm(), nullptr);
   }
+}
+
+}  // namespace
+
+#include "platform/PrintDevice.h"
+
+namespace {
+
+TEST_F(PointViewTest, PrintsThePlotOnThePrintDevice) {
+  MakeGridCube(4, 4, 4, [](int i, int, int) { return int16_t(i == 2 ? 2000 : 0); });
+  TCube3DForm* form = ShowCube3DForm(nullptr);
+  form->LoadDataClick();
+  ASSERT_GT(form->Rot3D1->Plot.Marks().size(), 0u);
+  TPrinterCaps caps;
+  caps.DotsPerInchX = caps.DotsPerInchY = 100;
+  caps.HorzRes = caps.PhysicalWidth = 1200;
+  caps.VertRes = caps.PhysicalHeight = 1200;
+  RecordingPrintDevice device(caps);
+  PrintDevice* previous = SetPrintDevice(&device);
+  form->PrintScaleEdit->setText("2");
+  form->PrintButtonClick();
+  SetPrintDevice(previous);
+  ASSERT_EQ(device.Pages().size(), 1u);
+  const QImage& page = device.Pages()[0];
+  int blue = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) blue += (page.pixel(x, y) & 0xFFFFFF) == 0x0000FF;
+  EXPECT_GT(blue, 0);
 }
 
 }  // namespace

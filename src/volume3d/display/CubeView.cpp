@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "core/NumericGeometry.h"
 #include "core/ScreenGeometry.h"
@@ -176,6 +177,8 @@ class CubePainter {
     const bool report = hooks_.Memo && (!s_.RecordPoints || (total >= 1000001 && !s_.ScrollPlanes));
     if (report) hooks_.Memo("plot " + std::to_string(total) + " points");
     int64_t done = 0;
+    const ptrdiff_t strideX = ptrdiff_t(cube.Size2) * cube.Size3, strideY = cube.Size3;
+    BuildWeights(sx, sy, sz);
     for (int32_t ix = x0; ix <= x1; ++ix)
       for (int32_t iy = y0; iy <= y1; ++iy) {
         const int16_t* col = cube.Column(ix, iy);
@@ -191,38 +194,65 @@ class CubePainter {
               hooks_.Memo("plot " + std::to_string(done) + " point of " + std::to_string(total) + " points");
             continue;
           }
-          for (int32_t dx = -hx; dx <= hx; ++dx)
-            for (int32_t dy = -hy; dy <= hy; ++dy)
+          const size_t base = cube.IndexOf(ix, iy, iz);
+          const int16_t* cells = cube.Cells.data();
+          for (int32_t dx = -hx; dx <= hx; ++dx) {
+            // Offsets leaving the cube count as zero for the neighbour.
+            const int32_t ex = (ix == 1 && dx < 0) || (ix == nx && dx > 0) ? 0 : dx;
+            const float px = float(ix * sx + dx);
+            for (int32_t dy = -hy; dy <= hy; ++dy) {
+              const int32_t ey = (iy == 1 && dy < 0) || (iy == ny && dy > 0) ? 0 : dy;
+              const ptrdiff_t partial = ptrdiff_t(base) + ptrdiff_t((ex > 0) - (ex < 0)) * strideX +
+                                        ptrdiff_t((ey > 0) - (ey < 0)) * strideY;
+              const float py = float(iy * sy + dy);
               for (int32_t dz = -hz; dz <= hz; ++dz) {
-                // Offsets leaving the cube count as zero for the neighbour.
-                const int32_t ex = (ix == 1 && dx < 0) || (ix == nx && dx > 0) ? 0 : dx;
-                const int32_t ey = (iy == 1 && dy < 0) || (iy == ny && dy > 0) ? 0 : dy;
                 const int32_t ez = (iz == 1 && dz < 0) || (iz == nz && dz > 0) ? 0 : dz;
                 float value = own;
                 if (ex != 0 || ey != 0 || ez != 0) {
-                  const int32_t jx = ix + (ex > 0) - (ex < 0), jy = iy + (ey > 0) - (ey < 0),
-                                jz = iz + (ez > 0) - (ez < 0);
-                  const float nb = cube.At(jx, jy, jz);
-                  double num = 0, den = 0;
-                  if (ex != 0) num += double(ex) * ex, den += double(sx) * sx;
-                  if (ey != 0) num += double(ey) * ey, den += double(sy) * sy;
-                  if (ez != 0) num += double(ez) * ez, den += double(sz) * sz;
-                  const float w = float(std::sqrt(num) / std::sqrt(den));
-                  value = own + (nb - own) * w;
+                  const float nb = cells[partial + ((ez > 0) - (ez < 0))];
+                  value = own + (nb - own) * Weight(ex, ey, ez);
                 }
                 const bool subEdge = edge && ((ix == x0 || ix == x1) && dx == 0) + ((iy == y0 || iy == y1) && dy == 0) +
                                                      ((iz == z0 || iz == z1) && dz == 0) >=
                                                  2;
-                Point(float(ix * sx + dx), float(iy * sy + dy), float(iz * sz + dz), value, subEdge);
+                Point(px, py, float(iz * sz + dz), value, subEdge);
                 if (report && ++done % 10000 == 0)
                   hooks_.Memo("plot " + std::to_string(done) + " point of " + std::to_string(total) + " points");
               }
+            }
+          }
         }
       }
   }
 
  private:
-  void Point(float x, float y, float z, float value, bool contour) {
+  // Distance weight of an offset towards its neighbour: the offset's length
+  // over the length of the full step along the same axes.
+  static float WeightOf(int32_t ex, int32_t ey, int32_t ez, int32_t sx, int32_t sy, int32_t sz) {
+    double num = 0, den = 0;
+    if (ex != 0) num += double(ex) * ex, den += double(sx) * sx;
+    if (ey != 0) num += double(ey) * ey, den += double(sy) * sy;
+    if (ez != 0) num += double(ez) * ez, den += double(sz) * sz;
+    return float(std::sqrt(num) / std::sqrt(den));
+  }
+  void BuildWeights(int32_t sx, int32_t sy, int32_t sz) {
+    sx_ = sx, sy_ = sy, sz_ = sz;
+    useTable_ = hx < 51 && hy < 51 && hz < 51;
+    if (!useTable_) return;
+    weights_.resize(size_t(2 * hx + 1) * size_t(2 * hy + 1) * size_t(2 * hz + 1));
+    for (int32_t dx = -hx; dx <= hx; ++dx)
+      for (int32_t dy = -hy; dy <= hy; ++dy)
+        for (int32_t dz = -hz; dz <= hz; ++dz)
+          weights_[WeightIndex(dx, dy, dz)] = dx || dy || dz ? WeightOf(dx, dy, dz, sx, sy, sz) : 0.0f;
+  }
+  size_t WeightIndex(int32_t dx, int32_t dy, int32_t dz) const {
+    return (size_t(dx + hx) * size_t(2 * hy + 1) + size_t(dy + hy)) * size_t(2 * hz + 1) + size_t(dz + hz);
+  }
+  float Weight(int32_t ex, int32_t ey, int32_t ez) const {
+    return useTable_ ? weights_[WeightIndex(ex, ey, ez)] : WeightOf(ex, ey, ez, sx_, sy_, sz_);
+  }
+
+  inline __attribute__((always_inline)) void Point(float x, float y, float z, float value, bool contour) {
     ++c_.PointsTried;
     if (!CubeValueInRange(s_, value)) return;
     const float mx = x - float(hx + 1) - float(s_.ScaleX - 1);
@@ -244,24 +274,11 @@ class CubePainter {
       if (!(a > depth)) return;
       depth = a;
     }
-    int index = 0;
-    GetValueColorIndex(index, false, value, 0, 0);
-    const size_t pixel = size_t(pz) * size_t(c_.W) + size_t(px);
-    if (!c_.Color.empty()) {
-      const QColor q = ColorOfIndex(index);
-      c_.Color[size_t(px) * size_t(depthRows_) + size_t(pz)] = q.red() | (q.green() << 8) | (q.blue() << 16);
-    } else {
-      c_.Index[pixel] = uint8_t(index + 10);
-    }
-    if (contour) c_.Index[pixel] = 1;
-    if (s_.RecordPoints && !v_.CubePointMap.empty()) {
-      const Volume3DState& g = Volume3D;
-      TCubeMapPoint& p = v_.MapAt(px, pz);
-      p.X = double(mx) * g.CubeXIncrement / s_.ScaleX + g.RasterXOrigin;
-      p.Y = double(my) * g.CubeYIncrement / s_.ScaleY + g.RasterYOrigin;
-      p.T = double(mz) * g.CubeZIncrement / s_.ScaleZ + g.RasterZOrigin;
-      (s_.WindowNumber == 2 ? p.V2 : p.V1) = value;
-    }
+    // The last winner of a pixel decides its colour and its map entry; both
+    // are made once, after all boxes.
+    const size_t cell = size_t(px) * size_t(depthRows_) + size_t(pz);
+    v_.CubePointMap[cell] = {mx, my, mz, value};
+    v_.CubePointMapState[cell] = contour ? 2 : 1;
   }
 
   const TCubeViewSettings& s_;
@@ -270,7 +287,38 @@ class CubePainter {
   const TCubeViewHooks& hooks_;
   int32_t wPlot_ = 0, hPlot_ = 0, depthRows_ = 0;
   float f_ = 1;
+  std::vector<float> weights_;
+  bool useTable_ = true;
+  int32_t sx_ = 1, sy_ = 1, sz_ = 1;
 };
+
+// Colours of the last winners.
+void FinishCubeCanvas(CubeViewState& v, TCubeCanvas& c) {
+  const int32_t rows = v.MapHeight;
+  uint8_t lastIndex = 0;
+  float lastValue = 0;
+  bool haveLast = false;
+  for (int32_t px = 0; px < c.W; ++px)
+    for (int32_t pz = 0; pz < c.H; ++pz) {
+      const size_t cell = size_t(px) * size_t(rows) + size_t(pz);
+      const uint8_t state = v.CubePointMapState[cell];
+      if (state == 0) continue;
+      const TCubeMapCell& m = v.CubePointMap[cell];
+      if (!haveLast || m.V != lastValue) {
+        int index = 0;
+        GetValueColorIndex(index, false, m.V, 0, 0);
+        lastIndex = uint8_t(index);
+        lastValue = m.V;
+        haveLast = true;
+      }
+      if (!c.Color.empty()) {
+        const QColor q = ColorOfIndex(lastIndex);
+        c.Color[cell] = q.red() | (q.green() << 8) | (q.blue() << 16);
+      } else {
+        c.Index[size_t(pz) * size_t(c.W) + size_t(px)] = state == 2 ? 1 : uint8_t(lastIndex + 10);
+      }
+    }
+}
 
 }  // namespace
 
@@ -279,6 +327,8 @@ bool PaintCubeData(const TCubeViewSettings& s, const TCubeViewSources& src, Cube
   const int32_t wPlot = v.CubePlotRect.Right + 1, hPlot = v.CubePlotRect.Bottom + 1;
   const size_t cells = size_t(wPlot + 1) * size_t(hPlot + 1);
   const float empty = s.Hide ? kFarDepth : 0.0f;
+  // The buffers of the last drawing lend their memory.
+  if (canvas.Depth.empty()) canvas.Depth.swap(v.DepthBuffer);
   canvas.Depth.assign(cells, empty);
   const bool shading = s.Shading && s.Hide && s.FullPlanes;
   canvas.Color.assign(shading ? cells : 0, 0);
@@ -288,10 +338,17 @@ bool PaintCubeData(const TCubeViewSettings& s, const TCubeViewSources& src, Cube
   canvas.PointsTried = 0;
   v.MapWidth = wPlot + 1;
   v.MapHeight = hPlot + 1;
-  if (s.RecordPoints)
-    v.CubePointMap.assign(cells, TCubeMapPoint{});
-  else
-    v.CubePointMap.clear();
+  // Printing records no points: the map stays empty afterwards.
+  v.CubePointMapState.assign(cells, 0);
+  v.CubePointMap.resize(cells);
+  const Volume3DState& g = Volume3D;
+  v.MapUnitX = double(g.CubeXIncrement) / s.ScaleX;
+  v.MapUnitY = double(g.CubeYIncrement) / s.ScaleY;
+  v.MapUnitZ = double(g.CubeZIncrement) / s.ScaleZ;
+  v.MapOriginX = g.RasterXOrigin;
+  v.MapOriginY = g.RasterYOrigin;
+  v.MapOriginZ = g.RasterZOrigin;
+  v.MapWindow = s.WindowNumber;
 
   CubePainter painter(s, v, canvas, hooks);
   auto cubeFor = [&](bool zPlane, bool fullPlane, bool scrollPlane) -> const TCube3D& {
@@ -356,9 +413,15 @@ bool PaintCubeData(const TCubeViewSettings& s, const TCubeViewSources& src, Cube
     const bool contour = s.ContourCut && cornerCut;
     for (int32_t n = lo; n <= hi; ++n) {
       plane(axis, n, s.XMin, s.XMax, s.YMin, s.YMax, s.ZMin, s.ZMax, contour, true, false);
-      if (hooks.FullPlaneDone && hooks.FullPlaneDone(n - lo + 1, hi - lo + 1)) return false;
+      if (hooks.FullPlaneDone && hooks.FullPlaneDone(n - lo + 1, hi - lo + 1)) {
+        FinishCubeCanvas(v, canvas);
+        if (!s.RecordPoints) v.CubePointMapState.clear();
+        return false;
+      }
     }
   }
+  FinishCubeCanvas(v, canvas);
+  if (!s.RecordPoints) v.CubePointMapState.clear();
   return true;
 }
 
@@ -491,7 +554,7 @@ void Plot3DCubeView(QImage& image, const TCubeViewSettings& s, const TCubeViewSo
   DrawCubeEdgesAndAxes(image, s, v, true);
   if (s.OutlineOnly) {
     // The block moved: the points of the last drawing no longer lie under its pixels.
-    v.CubePointMap.clear();
+    v.CubePointMapState.clear();
     v.DepthBuffer.clear();
     v.MapWidth = v.MapHeight = 0;
     if (s.BlackBackground) image.invertPixels();

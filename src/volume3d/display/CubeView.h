@@ -5,6 +5,7 @@
 // onto the window image. The state the overlays and the mouse read is left in
 // CubeView (state/CubeViewState.h).
 #include <QImage>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>

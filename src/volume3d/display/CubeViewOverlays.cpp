@@ -69,6 +69,23 @@ std::vector<TCubeTick> CubeAxisTicks(double start, double end, double& increment
   return ticks;
 }
 
+std::string CubeEdgeName(int kind, bool vertical, double valueSign) {
+  const DisplaySettings& d = Plot;
+  if (!d.PlotShowAxis) {
+    // Without numbers an arrow tells which way the values grow.
+    const std::string letter = vertical ? "z" : kind == 0 ? "x" : "y";
+    return valueSign > 0 ? letter + "->" : "<-" + letter;
+  }
+  if (vertical) {
+    if (d.ZAxisCaptionFixed) return d.ZAxisEditText;
+    if (d.UseDepthAxis3D) return "depth[" + std::string(Profile.DistanceDimension) + "]";
+    return Cut3D.Saved3DYAxisCaption;
+  }
+  if (kind == 0 && d.XAxisCaptionFixed) return d.XAxisEditText;
+  if (kind == 1 && d.YAxisCaptionFixed) return d.YAxisEditText;
+  return std::string(kind == 0 ? "x" : "y") + "[" + std::string(Profile.DistanceDimension) + "]";
+}
+
 QPoint CubeCornerScreen(const CubeViewState& v, int corner) {
   const TCubeCorner& c = v.Corners[size_t(corner)];
   return {RoundNearest(c.X - v.ProjMinXMagnified) + v.CubeViewRect.Left,
@@ -133,24 +150,6 @@ void DrawCubeRotationAxes(QImage& image, const CubeViewState& v) {
 
 namespace {
 
-std::string HorizontalName(int kind) {
-  const DisplaySettings& d = Plot;
-  const char letter = kind == 0 ? 'x' : 'y';
-  if (d.PlotShowAxis) {
-    if (kind == 0 && d.XAxisCaptionFixed) return d.XAxisEditText;
-    if (kind == 1 && d.YAxisCaptionFixed) return d.YAxisEditText;
-  }
-  return std::string(1, letter) + "[" + std::string(Profile.DistanceDimension) + "]";
-}
-
-std::string VerticalName() {
-  const DisplaySettings& d = Plot;
-  if (!d.PlotShowAxis) return "z";
-  if (d.ZAxisCaptionFixed) return d.ZAxisEditText;
-  if (d.UseDepthAxis3D) return "depth[" + std::string(Profile.DistanceDimension) + "]";
-  return Cut3D.Saved3DYAxisCaption;
-}
-
 // Value range of a sub-cube axis in data units, and whether values grow from
 // the edge's start end.
 bool AxisRange(const TCubeViewSettings& s, int kind, double& a, double& b, double& sign) {
@@ -204,8 +203,7 @@ void DrawEdgeName(QPainter& p, const TCubeViewSettings& s, const CubeViewState& 
     reversed = true;
   }
   const double valueSign = reversed ? -sign : sign;
-  std::string name = vertical ? VerticalName() : HorizontalName(kind);
-  if (!Plot.PlotShowAxis) name = valueSign > 0 ? name + "->" : "<-" + name;
+  const std::string name = CubeEdgeName(kind, vertical, valueSign);
   const double dx = p2.x() - p1.x(), dz = p2.y() - p1.y();
   const double angle = dx == 0 ? M_PI / 2 : std::atan(-dz / dx);
   double nx = std::cos(M_PI / 2 - angle), ny = std::sin(M_PI / 2 - angle);
@@ -289,7 +287,7 @@ void DrawCubeEdgesAndAxes(QImage& image, const TCubeViewSettings& s, const CubeV
 }
 
 bool CubeMapCellAt(const CubeViewState& v, int32_t column, int32_t row, int32_t& mapColumn, int32_t& mapRow) {
-  if (v.Magnification <= 0 || v.CubePointMap.empty()) return false;
+  if (v.Magnification <= 0 || v.CubePointMapState.empty()) return false;
   mapColumn = RoundNearest((column - v.CubeViewRect.Left) / double(v.Magnification) * v.FillFactor);
   mapRow = RoundNearest((row - v.CubeViewRect.Top) / double(v.Magnification) * v.FillFactor);
   return mapColumn >= 0 && mapColumn < v.MapWidth && mapRow >= 0 && mapRow < v.MapHeight;
@@ -308,7 +306,8 @@ TCubePickHit DrawPicksInCubeView(QImage* image, const CubeViewState& v, int32_t 
     int32_t column = 0, row = 0, mc = 0, mr = 0;
     if (!CubeScreenPosition(v, pk.ShotX, pk.ShotY, t, column, row)) return hit;
     if (!CubeMapCellAt(v, column, row, mc, mr)) continue;
-    const TCubeMapPoint& m = v.MapAt(mc, mr);
+    if (!v.MapPainted(mc, mr)) continue;
+    const TCubeMapPoint m = v.MapAt(mc, mr);
     const bool visible = std::fabs(m.X - pk.ShotX) < g.CubeXIncrement && std::fabs(m.Y - pk.ShotY) < g.CubeYIncrement &&
                          std::fabs(m.T - t) < g.CubeZIncrement;
     if (!visible) continue;

@@ -31,6 +31,9 @@ std::vector<TCubeTick> CubeAxisTicks(double start, double end, double& increment
 void FillCubeFaces(QImage& image, const CubeViewState& v, bool outlineOnly);
 void DrawCubeRotationAxes(QImage& image, const CubeViewState& v);
 void DrawCubeEdgesAndAxes(QImage& image, const TCubeViewSettings& s, const CubeViewState& v, bool hiddenEdges);
+// The name along an edge: axis kind 0 x, 1 y, 2 z (vertical); the sign
+// says whether values grow in reading direction.
+std::string CubeEdgeName(int kind, bool vertical, double valueSign);
 // Screen position of a projected corner.
 QPoint CubeCornerScreen(const CubeViewState& v, int corner);
 

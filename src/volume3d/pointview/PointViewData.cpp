@@ -89,7 +89,12 @@ int32_t PlotCubePoints(const TCube3D& cube, const TPointViewGrid& g, const TCube
   // count and the largest magnitude of the stretched grid.
   std::vector<uint32_t> columnStart(size_t(g.nA + 1) * size_t(g.nB + 1), 0), columnEnd(columnStart.size(), 0);
   std::vector<int64_t> columnWeight(columnStart.size(), 0);  // passing values of the stretched column
-  std::vector<std::pair<int32_t, int16_t>> passing;
+  struct Passing {
+    uint16_t k;
+    int16_t v;
+  };
+  std::vector<Passing> passing;
+  passing.reserve(size_t(g.nA) * size_t(g.nB) * size_t(g.nC));
   int64_t count = 0;
   float largest = 0;
   for (int32_t i = 1; i <= g.nA; ++i)
@@ -100,7 +105,7 @@ int32_t PlotCubePoints(const TCube3D& cube, const TPointViewGrid& g, const TCube
       for (int32_t k = 1; k <= g.nC; ++k) {
         const int16_t v = col[std::min(k, nC)];
         if (!Passes(v, o.Threshold, o.Polarity)) continue;
-        passing.emplace_back(k, v);
+        passing.push_back({uint16_t(k), v});
         reps += rc.count[size_t(k)];
         largest = std::max(largest, std::fabs(float(v)));
       }
@@ -125,7 +130,8 @@ int32_t PlotCubePoints(const TCube3D& cube, const TPointViewGrid& g, const TCube
         continue;
       }
       for (uint32_t q = columnStart[c0]; q < columnEnd[c0]; ++q) {
-        const auto [k, v] = passing[q];
+        const int32_t k = passing[q].k;
+        const int16_t v = passing[q].v;
         const int32_t reps = rc.count[size_t(k)], c1 = rc.first[size_t(k)];
         // The marked positions among this run of equal values.
         int64_t next = (n / stride + 1) * stride;
