@@ -4,6 +4,10 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <type_traits>
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "core/NumericBasics.h"
 #include "core/ProfileCoordinates.h"
@@ -27,6 +31,15 @@ enum Method : int32_t { kConstant = 0, kModel2D = 1, kCurvedFast = 2, kCurvedSlo
 enum Topography : int32_t { kNoTopography = 0, kAltitudeFile, kDepthFile, kAltitudeHeader, kDepthHeader };
 
 bool IsNanoOrPico(const std::string& unit) { return unit == "ns" || unit == "NSEK" || unit == "NSEC" || unit == "ps"; }
+
+// Nearest integer, halves to even, in the current (default) rounding mode.
+inline long RoundToEven(double x) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  return long(_mm_cvtsd_si64(_mm_set_sd(x)));
+#else
+  return std::lrint(x);
+#endif
+}
 
 int64_t Round(double x) { return std::isfinite(x) && std::fabs(x) < 4e18 ? int64_t(std::nearbyint(x)) : 0; }
 
@@ -424,6 +437,14 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
   auto modelTrace = std::make_unique<FilterArray>();
   std::vector<float> rasterColumn;
   const auto sampleTime = [&](int32_t j) { return (j - 1) * dtIn + t0In; };
+  // rnd((t - t0) / dt) by a multiplication; a quotient that may lie on a
+  // half is divided exactly, so that ties still go to the even sample.
+  const double perSample = 1.0 / dtIn;
+  const auto SampleOf = [&](double t) -> long {
+    const double q = (t - t0In) * perSample;
+    const long n = RoundToEven(q);
+    return std::fabs(q - double(n)) > 0.499999 ? RoundToEven((t - t0In) / dtIn) : n;
+  };
   const auto axisValue = [&](int32_t j) { return (j - 1) * dz + z0; };
 
   std::vector<double> out(size_t(NS) + 1), hits(size_t(NS) + 1), amp, sq, num, den;
@@ -522,10 +543,31 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
           weight[size_t(j)] = d > 0 ? std::cos(std::atan(a / d)) : 1.0;
         }
       }
+      if (L == 0 && !semblance) {
+        // The common case without a path window: one sample per hit, without
+        // branches; a miss reads the zero in front of the trace.
+        const auto sum = [&](auto weighted) {
+          for (int32_t j = 1; j <= NS; ++j) {
+            const float a = ts[j], b = tr[j];
+            const long n = SampleOf(double(a) + b) + 1;
+            const bool hit = (a > 0) & (b > 0) & (n >= 1) & (n <= nsIn);
+            hits[size_t(j)] += hit ? 1.0 : 0.0;
+            if constexpr (decltype(weighted)::value)
+              out[size_t(j)] += weight[size_t(j)] * data[hit ? n : 0];
+            else
+              out[size_t(j)] += data[hit ? n : 0];
+          }
+        };
+        if (kirchhoff)
+          sum(std::true_type{});
+        else
+          sum(std::false_type{});
+        continue;
+      }
       for (int32_t j = 1; j <= NS; ++j) {
         const double a = ts[j], b = tr[j];
         if (!(a > 0) || !(b > 0)) continue;
-        const int64_t n = Round((a + b - t0In) / dtIn) + 1;
+        const long n = SampleOf(a + b) + 1;
         if (n < 1 || n > nsIn) continue;
         hits[size_t(j)] += 1;
         const double w = weight[size_t(j)];
