@@ -204,11 +204,55 @@ struct CurvedTables {
 // The velocity data file over the output line (NumberOfTraces columns from
 // XMin at Dx, Rows samples at Dx) and the tables of every source. False,
 // with Stop set, when the run is to end.
+// The velocity data file moved down by each column's row offset, its top
+// filled with the first value, through the scratch pair DUMMYDAT.
+bool ShiftVelocityFileForTopography(const std::string& Name, const std::vector<int32_t>& Offsets) {
+  const ProfileState saved = Profile;
+  const ProfileFileNames names = Files;
+  ProfileState header;
+  bool ok = ReadOtherProfileHeader(Name, header);
+  if (ok) {
+    Profile = header;
+    SaveCurrentHeaderGlobals();
+    Files.DataFileNames[1] = Name;
+    const std::string scratch = Dirs.ProjectDirectory + "\\DUMMYDAT.DAT";
+    Files.OutputDataFileName = scratch;
+    Files.OutputHeaderFileName = Dirs.ProjectDirectory + "\\DUMMYDAT.PAR";
+    bool stop = false;
+    WholeFileRun run(stop);
+    ok = run.Open();
+    auto trace = std::make_unique<FilterArray>();
+    const int32_t n = run.InputSamples();
+    for (int32_t k = 1; ok && k <= run.InputTraces(); ++k) {
+      ok = run.Read(k, *trace);
+      if (!ok) break;
+      // The surface value lands on the column's surface row.
+      const int32_t e =
+          std::clamp(k < int32_t(Offsets.size()) ? Offsets[size_t(k)] - 1 : 0, 0, std::max(n - 1, 0));
+      for (int32_t i = n; i >= 1; --i) (*trace)[size_t(i)] = i > e ? (*trace)[size_t(i - e)] : (*trace)[1];
+      ok = run.WriteKeepingNumber(*trace, CurrentTraceHeader);
+    }
+    int32_t p[4] = {};
+    float v[4] = {};
+    const WholeFileParameters none{p[0], p[1], p[2], p[3], v[0], v[1], v[2], v[3]};
+    ok = ok && run.Finish(none) && CopyProfileData(scratch, Name, false, 1, 1);
+  }
+  Profile = saved;
+  Files = names;
+  return ok;
+}
+
 bool BuildCurvedTables(bool& Stop, CurvedTables& T, int32_t Method, int32_t Model, double MaxDepth, double Dx,
                        double XMin, int32_t NT, bool ShotAcross, bool ReceiverAcross, double FirstShotX,
-                       double FirstReceiverX) {
-  const int64_t rows = Round(MaxDepth / Dx) + 1;
-  if (rows < 2 || rows > kMaxSamples) {
+                       double FirstReceiverX, const PrestackTopography* Surface, const std::vector<double>& E) {
+  const int64_t depthRows = Round(MaxDepth / Dx) + 1;
+  double highest = 0, lowest = 0;
+  if (Surface && !Surface->E.empty()) {
+    highest = *std::max_element(Surface->E.begin(), Surface->E.end());
+    lowest = *std::min_element(Surface->E.begin(), Surface->E.end());
+  }
+  const int64_t rows = depthRows + (Surface ? Round((highest - lowest) / Dx) : 0);
+  if (depthRows < 2 || rows > kMaxSamples) {
     ShowErrorOk("max. depth and trace increment give no depth grid");
     Stop = true;
     return false;
@@ -246,10 +290,22 @@ bool BuildCurvedTables(bool& Stop, CurvedTables& T, int32_t Method, int32_t Mode
       return false;
     }
   }
+  // The row of every column at which its surface lies.
+  std::vector<int32_t> top(size_t(NT) + 1, 1);
+  if (Surface) {
+    for (int32_t k = 1; k <= NT; ++k)
+      top[size_t(k)] = int32_t(std::clamp<double>(std::trunc((highest - E[size_t(k)]) / Dx) + 1, 1, nz));
+    if (!ShiftVelocityFileForTopography(velocityName, top)) {
+      ShowErrorOk("error during reading velocity file " + velocityName);
+      Stop = true;
+      return false;
+    }
+  }
 
   const bool fast = Method == kCurvedFast;
   T.Columns = NT;
-  T.Entries = nz;
+  // Fast tables hold the depth rows below each column's surface.
+  T.Entries = fast ? int32_t(depthRows) : nz;
   T.ShotSources = ShotAcross ? nz : NT;
   T.ReceiverSources = ReceiverAcross ? nz : 0;
   T.OwnReceivers = ReceiverAcross;
@@ -278,8 +334,8 @@ bool BuildCurvedTables(bool& Stop, CurvedTables& T, int32_t Method, int32_t Mode
     }
   }
   try {
-    if (!T.InFile) T.T1.assign(size_t(NT) * size_t(T.ShotSources) * size_t(nz), 0.0f);
-    if (ReceiverAcross) T.T2.assign(size_t(NT) * size_t(T.ReceiverSources) * size_t(nz), 0.0f);
+    if (!T.InFile) T.T1.assign(size_t(NT) * size_t(T.ShotSources) * size_t(T.Entries), 0.0f);
+    if (ReceiverAcross) T.T2.assign(size_t(NT) * size_t(T.ReceiverSources) * size_t(T.Entries), 0.0f);
   } catch (const std::bad_alloc&) {
     ShowErrorOk("not enough memory for the traveltime tables");
     Stop = true;
@@ -312,14 +368,19 @@ bool BuildCurvedTables(bool& Stop, CurvedTables& T, int32_t Method, int32_t Mode
     if (!ok) Stop = true;
     return ok;
   };
-  const auto keepAll = [&](std::vector<float>& table, int32_t sources, int32_t source) {
+  // Entry j of a kept column lies j - 1 rows below the column's first row.
+  const auto keepAll = [&](std::vector<float>& table, int32_t sources, int32_t source, bool belowSurface) {
+    std::vector<float> column(size_t(T.Entries), 0.0f);
     for (int32_t c = 1; c <= NT; ++c) {
+      const int32_t first = belowSurface ? top[size_t(c)] : 1;
       const float* from = times.data() + size_t(c - 1) * size_t(grid.Rows);
-      if (table.empty()) {
-        T.Scratch.write(reinterpret_cast<const char*>(from), std::streamsize(nz) * std::streamsize(sizeof(float)));
-      } else {
-        std::copy(from, from + std::min(grid.Rows, nz), T.At(table, sources, c, source));
-      }
+      for (int32_t j = 1; j <= T.Entries; ++j)
+        column[size_t(j - 1)] = first + j - 1 <= grid.Rows ? from[first + j - 2] : 0.0f;
+      if (table.empty())
+        T.Scratch.write(reinterpret_cast<const char*>(column.data()),
+                        std::streamsize(T.Entries) * std::streamsize(sizeof(float)));
+      else
+        std::copy(column.begin(), column.end(), T.At(table, sources, c, source));
     }
   };
   const auto keepRow = [&](std::vector<float>& table, int32_t sources, int32_t source, int32_t k) {
@@ -329,8 +390,8 @@ bool BuildCurvedTables(bool& Stop, CurvedTables& T, int32_t Method, int32_t Mode
 
   if (fast) {
     for (int32_t s = 1; s <= NT; ++s) {
-      if (!run(s, 1, nz)) return false;
-      keepAll(T.T1, T.ShotSources, s);
+      if (!run(s, top[size_t(s)], nz)) return false;
+      keepAll(T.T1, T.ShotSources, s, true);
       if (progress(s, NT, "")) break;
     }
     if (T.InFile && !T.Scratch) {
@@ -340,7 +401,7 @@ bool BuildCurvedTables(bool& Stop, CurvedTables& T, int32_t Method, int32_t Mode
     }
     for (int32_t j = 1; ReceiverAcross && j <= nz && !Flags.CancelFlag; ++j) {
       if (!run(cr, j, nz)) return false;
-      keepAll(T.T2, T.ReceiverSources, j);
+      keepAll(T.T2, T.ReceiverSources, j, true);
       if (progress(j, nz, "receiver ")) break;
     }
     return true;
@@ -353,7 +414,7 @@ bool BuildCurvedTables(bool& Stop, CurvedTables& T, int32_t Method, int32_t Mode
       const int32_t c = alongLine ? sourceColumn : j, r = alongLine ? j : 1;
       if (wholeField) {
         if (!run(c, r, nz)) return false;
-        keepAll(table, sources, j);
+        keepAll(table, sources, j, false);
       } else {
         for (int32_t k = std::max(alongLine ? j : 1, 1); k <= nz; ++k) {
           if (!run(c, r, k)) return false;
@@ -423,11 +484,6 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
     return;
   }
   if (curved && (model == 0 || model == 1) && RefuseVelocityModelSource(model, Stop)) return;
-  if (curved && topography != kNoTopography) {
-    ShowInformation("topography with curved rays: not available yet");
-    Stop = true;
-    return;
-  }
   // A velocity of 1 in the distance unit per time unit gives times no data
   // hold: the run would write an empty section and call it done.
   if (method == kConstant && !(v > 0)) {
@@ -642,7 +698,7 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
   // data file over the output line.
   CurvedTables tables;
   if (curved && !BuildCurvedTables(Stop, tables, method, model, P.Value1, dx, xmin, NT, shotAcross, receiverAcross,
-                                   firstShotX, firstReceiverX)) {
+                                   firstShotX, firstReceiverX, topography != kNoTopography ? &points : nullptr, E)) {
     run.Abandon();
     return;
   }

@@ -160,9 +160,10 @@ struct StraightGridTimes : PrestackTravelTimeServices {
 TEST_F(PrestackTest, CurvedRaysInAConstantModelImageLikeStraightOnes) {
   struct Case {
     const char* name;
-    int32_t method;
+    int32_t method, topography;
   };
-  for (const Case c : {Case{"curved ray fast", 2}, Case{"curved ray slow", 3}}) {
+  for (const Case c : {Case{"curved ray fast", 2, 0}, Case{"curved ray slow", 3, 0},
+                       Case{"curved ray fast under a level surface", 2, 1}}) {
     SCOPED_TRACE(c.name);
     ResetProgramState();
     std::vector<Trace> survey;
@@ -174,10 +175,16 @@ TEST_F(PrestackTest, CurvedRaysInAConstantModelImageLikeStraightOnes) {
       const double time = (std::hypot(z0, tr.shotX - x0) + std::hypot(z0, tr.receiverX - x0)) / kV;
       return Pulse(s, time + 1);
     });
-    mtest::ConstantVelocityModel model(float(kV));
+    mtest::ConstantVelocityModel model{float(kV)};
     StraightGridTimes engine(kV);
     // 6.35 m over 128 samples: 0.05 m per sample, 3 m at sample 61.
     Prestack(c.method, 0, 2, 0, 6.35f, float(kV), 0, 100);
+    if (c.topography) {
+      const std::filesystem::path topography = project.root() / "surface.txt";
+      std::ofstream(topography) << "0 0 5\n10 0 5\n20 0 5\n";
+      OneDDialog.TopographyFileName = topography.string();
+      CurrentStep.CurStepParam8 = 1;
+    }
     ASSERT_TRUE(Execute());
     const wtest::WrittenProfile out = Output();
     ASSERT_EQ(out.data.size(), 21u);
