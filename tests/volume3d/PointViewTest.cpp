@@ -228,3 +228,47 @@ TEST_F(PointViewTest, PrintsThePlotOnThePrintDevice) {
 }
 
 }  // namespace
+
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "platform/Prompter.h"
+#include "support/ProfileFixture.h"
+
+namespace {
+
+TEST_F(PointViewTest, SourcesAndReceiversOfAProfile) {
+  ScopedScriptedPrompter prompter;
+  vtest::ProfileFixture project;
+  project.MakeCurrentProject();
+  vtest::TraceFileOptions o;
+  o.formatCode = 3;
+  o.traceCount = 3;
+  o.sampleCount = 4;
+  // Sources at depth 0..20 in one borehole, receivers at one depth in another.
+  o.header = [](int t, TTraceRecordWithSamples& h) {
+    h.ShotX = 0, h.ShotY = 0, h.ShotZ = 10 * (t - 1);
+    h.ReceiverX = 10, h.ReceiverY = 40, h.ReceiverZ = 5;
+  };
+  const std::string file = project.WriteRawTraces("HOLES", o).string();
+  Profile.NumberOfTraces = 3;
+  Profile.NumberOfSamples = 4;
+  Profile.DataFormatCode = 3;
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(file);
+  WriteParameterFile(false);
+  Profile.NumberOfTraces = 99;  // the caller's profile stays as it was
+  TPointPlot3DModel plot;
+  plot.BoundBoxSize = 100;
+  int32_t marks = 0;
+  ASSERT_TRUE(PlotSourcesAndReceivers(file, TPointDistortion::XY, 1, plot, marks));
+  EXPECT_EQ(Profile.NumberOfTraces, 99);
+  ASSERT_EQ(marks, 6);
+  // "XY": x 10 widened to y's 40 about its centre; plot z holds data x.
+  const TPointPlotMark& receiver = plot.Marks()[1];
+  EXPECT_EQ(receiver.Color, kPointViewRed);
+  EXPECT_DOUBLE_EQ(receiver.Z + 50, 100 * (10 - -15.0) / 40);
+  EXPECT_DOUBLE_EQ(receiver.Y + 50, 100);
+  EXPECT_DOUBLE_EQ(plot.Marks()[4].X + 50, 100 * (20 - 0) / 20.0);
+  EXPECT_FALSE(PlotSourcesAndReceivers(project.root().string() + "/none.DAT", TPointDistortion::No, 1, plot, marks));
+}
+
+}  // namespace

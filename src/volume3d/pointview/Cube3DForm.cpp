@@ -245,6 +245,13 @@ void TCube3DForm::PlotTomographyRaysInto3DCube(std::string& InputDatafile, bool 
   ShowCount(marks);
 }
 
+void TCube3DForm::PlotXYZCoordinatesOfSourceAndReceiverInto3DCube(std::string& InputDatafile) {
+  int32_t marks = 0;
+  if (!PlotSourcesAndReceivers(InputDatafile, Distortion(), MarkCode(), Rot3D1->Plot, marks)) return;
+  Rot3D1->MakeVisible();
+  ShowCount(marks);
+}
+
 void TCube3DForm::ClearDataClick() {
   Rot3D1->Clear();
   Rot3D1->MakeVisible();
@@ -302,6 +309,7 @@ void TCube3DForm::DataRadioGroupClick() { CubeView.Cube3DPlotKind = DataRadioGro
 
 void TCube3DForm::NoXYDistortionClick() {
   if (CubeView.Cube3DPlotKind == 5) LoadDataClick();
+  if (CubeView.Cube3DPlotKind == 4) PlotXYZCoordinatesOfSourceAndReceiverInto3DCube(Files.DataFileNames[1]);
 }
 
 void TCube3DForm::FormShow() {
@@ -360,6 +368,7 @@ void TCube3DForm::FormResize() {
   p.BoundBoxSize = p.AxSize;
   const int32_t kind = CubeView.Cube3DPlotKind;
   if (kind == 1 || kind == 3 || kind == 5 || kind == 6) LoadDataClick();
+  if (kind == 4) PlotXYZCoordinatesOfSourceAndReceiverInto3DCube(Files.DataFileNames[1]);
   Rot3D1->update();
 }
 

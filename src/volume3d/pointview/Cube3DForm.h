@@ -38,6 +38,7 @@ class TCube3DForm : public QWidget {
   void PlotXYZCoordinatesOfBoreholeANDGNMigData(const std::string& BoreholeDataFile,
                                                 const std::string& GNMigDAtaFile);
   void PlotTomographyRaysInto3DCube(std::string& InputDatafile, bool ShowRayColors);
+  void PlotXYZCoordinatesOfSourceAndReceiverInto3DCube(std::string& InputDatafile);
   // The ray-velocity range of the tomography file, set by the modelling
   // window when it scans the file; seismic models multiply ray velocities by 1000.
   float TomographyVelocityMin = 0, TomographyVelocityMax = 0;

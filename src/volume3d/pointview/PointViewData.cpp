@@ -4,10 +4,14 @@
 #include <cmath>
 #include <fstream>
 
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
 #include "core/TextRoutines.h"
+#include "core/TraceScan.h"
 #include "display/ColorIndex.h"
 #include "state/LayerCodes.h"
 #include "state/ProfileState.h"
+#include "state/TraceBuffers.h"
 
 namespace {
 
@@ -310,6 +314,50 @@ bool PlotTomographyRays(const std::string& file, bool colored, float velocityMin
     plot.MarkAt(x2, y2, z2, mark);
     plot.Line(x2, y2, z2, x1, y1, z1);
     marks += 2;
+  }
+  return true;
+}
+
+bool PlotSourcesAndReceivers(const std::string& dataFile, TPointDistortion mode, int32_t mark,
+                             TPointPlot3DModel& plot, int32_t& marks) {
+  marks = 0;
+  if (dataFile.empty()) return false;
+  SaveCurrentHeaderGlobals();
+  struct Restore {
+    ~Restore() { RestoreCurrentHeaderGlobals(); }
+  } restore;
+  Files.HeaderFileName = HeaderFileNameFromDataName(dataFile);
+  ReadParameterFile(1, 2, 0);
+  if (Flags.ParameterFileReadError) return false;
+  RecordFile f;
+  if (!OpenTraceFileForReading(f, dataFile)) return false;
+  struct Ends {
+    double sx, sy, sz, rx, ry, rz;
+  };
+  std::vector<Ends> traces;
+  ScanTraceHeaders(f, std::max(Profile.NumberOfTraces, 0), Profile.NumberOfSamples, [&](int64_t) {
+    const TTraceHeaderRecord& h = CurrentTraceHeader;
+    traces.push_back({h.ShotX, h.ShotY, h.ShotZ, h.ReceiverX, h.ReceiverY, h.ReceiverZ});
+  });
+  f.Close();
+  Bounds b;
+  for (const Ends& t : traces) {
+    b.Add(t.sx, t.sy, t.sz);
+    b.Add(t.rx, t.ry, t.rz);
+  }
+  b.Finish(mode);
+  plot.Clear();
+  UnitPlot(plot);
+  const double B = plot.BoundBoxSize;
+  auto at = [&](double x, double y, double z) {
+    plot.MarkAt(B * (z - b.min[2]) / b.range[2], B * (y - b.min[1]) / b.range[1], B * (x - b.min[0]) / b.range[0], mark);
+    ++marks;
+  };
+  for (const Ends& t : traces) {
+    plot.SetColorData(kPointViewBlue);
+    at(t.sx, t.sy, t.sz);
+    plot.SetColorData(kPointViewRed);
+    at(t.rx, t.ry, t.rz);
   }
   return true;
 }

@@ -52,3 +52,8 @@ bool PlotBoreholeAndMigration(const std::string& boreholeFile, const std::string
 // Rays: travel time, an integer, x1 y1 z1 x2 y2 z2 a line.
 bool PlotTomographyRays(const std::string& file, bool colored, float velocityMin, float velocityMax, bool seismic,
                         TPointDistortion mode, int32_t mark, TPointPlot3DModel& plot, int32_t& marks);
+// Shot (blue) and receiver (red) positions of every trace of a profile;
+// false when its header or trace file does not open. The current profile's
+// header state is kept.
+bool PlotSourcesAndReceivers(const std::string& dataFile, TPointDistortion mode, int32_t mark,
+                             TPointPlot3DModel& plot, int32_t& marks);
