@@ -410,3 +410,40 @@ TEST_F(CubeViewTest, EdgeNamesAndBlackBackground) {
 }
 
 }  // namespace
+
+#include "state/CoreState.h"
+
+namespace {
+
+TEST_F(CubeViewTest, CoresHideBehindThePaintedSurface) {
+  MakeCube(6, 5, 8, [](int i, int j, int k) { return int16_t(i + 10 * j + 100 * k); });
+  Profile.TimeAxisIsTime = false;
+  Cores.CoreStore.resize(2);
+  TCoreRecord& core = Cores.CoreStore[1];
+  core.X = 102;
+  core.Y = 204;
+  core.LayerCount = 1;
+  core.Thickness[1] = 3.5f;
+  core.IntervalVelocity[1] = 0.1f;
+  QImage image(300, 300, QImage::Format_RGB32);
+  TCubeViewSettings s = WholeCube();
+  s.AngleX = 45;
+  s.AngleY = s.AngleZ = 0;
+  s.FrontPlanes = false;
+  s.SinglePlanes = true;
+  s.ShowCores = true;
+  // Nothing painted: the whole core shows.
+  Plot3DCubeView(image, s, Sources(), Cut3DPaletteEntries(), CubeView);
+  const int32_t free = DrawCoresInCubeView(image, s, CubeView);
+  EXPECT_GT(free, 3);
+  EXPECT_FLOAT_EQ(core.MeanVelocity[1], 0.1f);
+  EXPECT_FLOAT_EQ(core.LayerTime[1], 3.5f);
+  // A time slice at sample 4 covers the deeper part of the core.
+  s.ZCuts = {4};
+  Plot3DCubeView(image, s, Sources(), Cut3DPaletteEntries(), CubeView);
+  const int32_t behind = DrawCoresInCubeView(image, s, CubeView);
+  EXPECT_LT(behind, free);
+  EXPECT_GT(behind, 0);
+}
+
+}  // namespace

@@ -129,6 +129,12 @@ void SetupCubeProjection(const TCubeViewSettings& s, int32_t imageWidth, int32_t
 }
 
 bool CubeScreenPosition(const CubeViewState& v, double x, double y, double t, int32_t& column, int32_t& row) {
+  float depth = 0;
+  return CubeScreenPositionAndDepth(v, x, y, t, column, row, depth);
+}
+
+bool CubeScreenPositionAndDepth(const CubeViewState& v, double x, double y, double t, int32_t& column, int32_t& row,
+                                float& depth) {
   const Volume3DState& c = Volume3D;
   if (c.CubeXIncrement == 0 || c.CubeYIncrement == 0 || c.CubeZIncrement == 0) return false;
   float X = float(RoundNearest(v.ScaleX * (x - c.RasterXOrigin) / c.CubeXIncrement) + v.ScaleX);
@@ -138,6 +144,7 @@ bool CubeScreenPosition(const CubeViewState& v, double x, double y, double t, in
   Rotate3D(X, Y, Z, v.CubeRotCosX, v.CubeRotSinX, v.CubeRotCosY, v.CubeRotSinY, v.CubeRotCosZ, v.CubeRotSinZ);
   column = RoundNearest((X - v.CubeProjMinX) * v.Magnification) + v.CubeViewRect.Left;
   row = RoundNearest((Z - v.CubeProjMinZ) * v.Magnification) + v.CubeViewRect.Top;
+  depth = Y;
   return true;
 }
 
@@ -591,5 +598,6 @@ void Plot3DCubeView(QImage& image, const TCubeViewSettings& s, const TCubeViewSo
   v.DepthBuffer = std::move(canvas.Depth);
   DrawCubeEdgesAndAxes(image, s, v, s.ShowBorder);
   if (s.BlackBackground) image.invertPixels();
+  if (s.ShowCores) DrawCoresInCubeView(image, s, v);
   v.Drawn = true;
 }

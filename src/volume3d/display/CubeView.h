@@ -56,6 +56,7 @@ struct TCubeViewSettings {
   bool BlackBackground = false;
   bool ShowRotationAxes = true;
   bool PointMode = false;  // PlotMode "Pointmode": the rectangle takes the total background
+  bool ShowCores = false;  // "Core data" of the View menu
 };
 
 // Where the boxes take their values from.
@@ -78,6 +79,9 @@ bool PointInTriangle(float x1, float y1, float x2, float y2, float x3, float y3,
 // Screen position of a 3D point in data units (x, y, time); false when the
 // view has not been set up.
 bool CubeScreenPosition(const CubeViewState& v, double x, double y, double t, int32_t& column, int32_t& row);
+// The same with the point's depth in the units of the depth buffer.
+bool CubeScreenPositionAndDepth(const CubeViewState& v, double x, double y, double t, int32_t& column, int32_t& row,
+                                float& depth);
 // Whether a value is painted under the value-range setting.
 bool CubeValueInRange(const TCubeViewSettings& s, float v);
 

@@ -6,14 +6,20 @@
 #include <cmath>
 
 #include "core/NumericGeometry.h"
+#include "core/UnitFactors.h"
 #include "display/ColorValue.h"
 #include "platform/Numbers.h"
+#include "state/AdaptationState.h"
+#include "state/CoreState.h"
 #include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/LayerCodes.h"
 #include "state/PickState.h"
 #include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
 #include "state/Volume3DState.h"
 #include "volume3d/display/CubeView.h"
+#include "velocity/VelocityModels.h"
 #include "volume3d/display/CutOverlays.h"
 
 namespace {
@@ -322,4 +328,69 @@ TCubePickHit DrawPicksInCubeView(QImage* image, const CubeViewState& v, int32_t 
     }
   }
   return hit;
+}
+
+int32_t DrawCoresInCubeView(QImage& image, const TCubeViewSettings& s, const CubeViewState& v) {
+  const Volume3DState& g = Volume3D;
+  if (v.Magnification <= 0 || v.DepthBuffer.empty()) return 0;
+  float distanceFactor = 1, timeFactor = 1;
+  std::string unit;
+  DimensionFactors(distanceFactor, timeFactor, unit, true);
+  double elevationReference = 0;
+  if (!TryParseReal(Plot.ElevationReferenceText, elevationReference)) elevationReference = 0;
+  const double x0 = (s.XMin - 1) * double(g.CubeXIncrement) + g.RasterXOrigin;
+  const double x1 = (s.XMax - 1) * double(g.CubeXIncrement) + g.RasterXOrigin;
+  const double y0 = (s.YMin - 1) * double(g.CubeYIncrement) + g.RasterYOrigin;
+  const double y1 = (s.YMax - 1) * double(g.CubeYIncrement) + g.RasterYOrigin;
+  const double t0 = (s.ZMin - 1) * double(g.CubeZIncrement) + g.RasterZOrigin;
+  const double t1 = (s.ZMax - 1) * double(g.CubeZIncrement) + g.RasterZOrigin;
+  QPainter p(&image);
+  int32_t drawn = 0;
+  const int32_t cores = std::min<int32_t>(kMaxCores, int32_t(Cores.CoreStore.size()) - 1);
+  for (int32_t n = 1; n <= cores; ++n) {
+    TCoreRecord& core = Cores.CoreStore[size_t(n)];
+    if (core.LayerCount < 1) continue;
+    double depth = 0;
+    float sumTime = 0, sumWeighted = 0, velocity = 0, layerTime = 0;
+    double top = g.CubeZStart;
+    for (int32_t j = 1; j <= std::min(core.LayerCount, kMaxCoreLayers); ++j) {
+      const int32_t code = std::clamp<int32_t>(
+          GlobalSettings.CoreQuality == 2 ? core.QualityCode[size_t(j)] : core.LayerCode[size_t(j)], 1, 100);
+      const TColorValue color = LayerCodes.LayerColors[size_t(code)];
+      depth += core.Thickness[size_t(j)];
+      if (j == 1 && Plot.PlotShowDepthAxis && core.Z != 0)
+        depth += Plot.ElevationAxis && Plot.ElevationAxisEnabled && !Plot.PlotRotated90 ? elevationReference - core.Z
+                                                                                         : core.Z;
+      if (core.IntervalVelocity[size_t(j)] == 0) core.IntervalVelocity[size_t(j)] = Adaptation.AdaptationVelocity;
+      AccumulateLayerVelocity(sumTime, layerTime, velocity, core.IntervalVelocity[size_t(j)],
+                              core.Thickness[size_t(j)], sumWeighted, 1);
+      core.MeanVelocity[size_t(j)] = velocity;
+      double bottom = depth;
+      if (Profile.TimeAxisIsTime) bottom = velocity > 0 ? 2 * depth / (velocity * distanceFactor) : top;
+      if (Plot.PlotUseReductionVelocity && Plot.MediumVelocity > 0)
+        bottom -= std::fabs(core.X - Profile.ShotPosition) / (Plot.MediumVelocity * distanceFactor);
+      core.LayerTime[size_t(j)] = float(bottom);
+      int32_t c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+      float d = 0;
+      if (!CubeScreenPosition(v, core.X, core.Y, top, c0, r0) || !CubeScreenPosition(v, core.X, core.Y, bottom, c1, r1))
+        return drawn;
+      p.setPen(QPen(ColorValueToQColor(color), 3));
+      const int32_t length = std::max(std::abs(c1 - c0), std::abs(r1 - r0));
+      for (int32_t k = 1; k <= length; ++k) {
+        const int32_t col = c0 + int32_t(std::lround(double(c1 - c0) * k / length));
+        const int32_t row = r0 + int32_t(std::lround(double(r1 - r0) * k / length));
+        const double t = std::clamp(top + (bottom - top) * k / length, std::min(t0, t1), std::max(t0, t1));
+        if (core.X < x0 || core.X > x1 || core.Y < y0 || core.Y > y1) continue;
+        int32_t pc = 0, pr = 0, mc = 0, mr = 0;
+        if (!CubeScreenPositionAndDepth(v, core.X, core.Y, t, pc, pr, d) || !CubeMapCellAt(v, col, row, mc, mr)) continue;
+        const size_t cell = size_t(mc) * size_t(v.MapHeight) + size_t(mr);
+        // Without hide the buffer holds amplitudes: nothing hides a core then.
+        if (cell >= v.DepthBuffer.size() || (v.Hide && !(v.DepthBuffer[cell] > d))) continue;
+        p.drawPoint(col, row);
+        ++drawn;
+      }
+      top = bottom;
+    }
+  }
+  return drawn;
 }

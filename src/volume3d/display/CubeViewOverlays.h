@@ -34,6 +34,10 @@ void DrawCubeEdgesAndAxes(QImage& image, const TCubeViewSettings& s, const CubeV
 // The name along an edge: axis kind 0 x, 1 y, 2 z (vertical); the sign
 // says whether values grow in reading direction.
 std::string CubeEdgeName(int kind, bool vertical, double valueSign);
+// The cores of the core store as coloured lines down from the cube's first
+// time, each pixel only where nothing painted lies in front of it. Writes the
+// layers' mean velocities and bottom times back into the cores.
+int32_t DrawCoresInCubeView(QImage& image, const TCubeViewSettings& s, const CubeViewState& v);
 // Screen position of a projected corner.
 QPoint CubeCornerScreen(const CubeViewState& v, int corner);
 

@@ -83,6 +83,7 @@ void TVor3DAnalysis::Plot3DCubeView(int window, bool outlineOnly) {
   s.WindowNumber = window;
   s.RecordPoints = true;
   s.PointMode = std::string(Plot.PlotMode) == "Pointmode";
+  s.ShowCores = Coredata1->isChecked();
   if (SpeedButton24->isChecked()) {
     const TIndCutPlane& plane = IndCutGroupBox->Plane();
     // No plane through the three points: nothing lies on the cut.
