@@ -7,7 +7,6 @@
 #include <fstream>
 #include <limits>
 #include <numeric>
-#include <queue>
 #include <string>
 
 #include "ExchangeText.h"
@@ -252,33 +251,131 @@ int Run(const fs::path& folder) {
 
 }  // namespace
 
+namespace {
+
+// Nodes keyed by their current time, each at most once, so the heap holds the
+// wave front only and a better time moves a node up instead of adding it again.
+class FrontHeap {
+ public:
+  FrontHeap(size_t nodes, const double* key) : position_(nodes, -1), key_(key) {}
+  bool Empty() const { return heap_.empty(); }
+  void Update(int64_t node) {
+    int64_t at = position_[size_t(node)];  // -1: not in the front
+    if (at < 0) {
+      at = int64_t(heap_.size());
+      heap_.push_back(node);
+    }
+    while (at > 0) {
+      const int64_t parent = (at - 1) / 2;
+      if (!(key_[node] < key_[heap_[size_t(parent)]])) break;
+      Place(heap_[size_t(parent)], at);
+      at = parent;
+    }
+    Place(node, at);
+  }
+  int64_t Pop() {
+    const int64_t top = heap_[0];
+    const int64_t last = heap_.back();
+    heap_.pop_back();
+    position_[size_t(top)] = -1;
+    if (heap_.empty()) return top;
+    int64_t at = 0;
+    const int64_t size = int64_t(heap_.size());
+    while (true) {
+      int64_t child = 2 * at + 1;
+      if (child >= size) break;
+      if (child + 1 < size && key_[heap_[size_t(child + 1)]] < key_[heap_[size_t(child)]]) ++child;
+      if (!(key_[heap_[size_t(child)]] < key_[last])) break;
+      Place(heap_[size_t(child)], at);
+      at = child;
+    }
+    Place(last, at);
+    return top;
+  }
+
+ private:
+  void Place(int64_t node, int64_t at) {
+    heap_[size_t(at)] = node;
+    position_[size_t(node)] = int32_t(at);
+  }
+  std::vector<int64_t> heap_;
+  std::vector<int32_t> position_;
+  const double* key_;
+};
+
+}  // namespace
+
 NetworkPaths ShortestNetworkPaths(const NetworkGrid& g, int starSize, size_t source) {
   const std::vector<Offset> offsets = StarOffsets(g, starSize);
   const size_t n = g.Slowness.size();
   NetworkPaths p;
   p.Time.assign(n, kInf);
   p.Predecessor.assign(n, -1);
-  using Entry = std::pair<double, int64_t>;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
+  // The samples of all offsets side by side, so the inner loop runs over flat arrays.
+  std::vector<int64_t> step(offsets.size()), first(offsets.size() + 1, 0);
+  std::vector<int32_t> rel;
+  std::vector<float> weight;
+  std::vector<double> scale(offsets.size());
+  for (size_t e = 0; e < offsets.size(); ++e) {
+    step[e] = (int64_t(offsets[e].dj) * g.NX + offsets[e].di) * g.NZ + offsets[e].dk;
+    scale[e] = offsets[e].length * g.Spacing;
+    for (const auto& [r, w] : offsets[e].samples) {
+      rel.push_back(int32_t(r));
+      weight.push_back(float(w));
+    }
+    first[e + 1] = int64_t(rel.size());
+  }
+  // Edges are costed in single precision (a few 1e-7 of an edge); times add up in double.
+  std::vector<float> single(g.Slowness.begin(), g.Slowness.end());
+  const float* s = single.data();
+  // The least slowness within the star around each node bounds every edge
+  // from it from below; an edge that cannot beat its end's time is not costed.
+  std::vector<double> least(g.Slowness);
+  {
+    const int ys = g.NY > 1 ? starSize : 0;
+    std::vector<double> line;
+    auto pass = [&](int count, int64_t stride, int reach, int outerA, int64_t strideA, int outerB, int64_t strideB) {
+      line.resize(size_t(count));
+      for (int a = 0; a < outerA; ++a)
+        for (int b = 0; b < outerB; ++b) {
+          double* row = least.data() + a * strideA + b * strideB;
+          for (int c = 0; c < count; ++c) line[size_t(c)] = row[c * stride];
+          for (int c = 0; c < count; ++c) {
+            double m = kInf;
+            for (int d = std::max(0, c - reach); d <= std::min(count - 1, c + reach); ++d) m = std::min(m, line[size_t(d)]);
+            row[c * stride] = m;
+          }
+        }
+    };
+    const int64_t sk = 1, si = g.NZ, sj = int64_t(g.NZ) * g.NX;
+    pass(g.NZ, sk, starSize, g.NY, sj, g.NX, si);
+    pass(g.NX, si, starSize, g.NY, sj, g.NZ, sk);
+    if (ys > 0) pass(g.NY, sj, ys, g.NX, si, g.NZ, sk);
+  }
+  // A settled node's time is final: the edges back to it are never costed.
+  std::vector<uint8_t> settled(n, 0);
+  FrontHeap front(n, p.Time.data());
   p.Time[source] = 0;
-  queue.push({0.0, int64_t(source)});
-  const double* s = g.Slowness.data();
-  while (!queue.empty()) {
-    const auto [t, at] = queue.top();
-    queue.pop();
-    if (t > p.Time[size_t(at)]) continue;
+  front.Update(int64_t(source));
+  while (!front.Empty()) {
+    const int64_t at = front.Pop();
+    settled[size_t(at)] = 1;
+    const double t = p.Time[size_t(at)];
     const int k = int(at % g.NZ), i = int((at / g.NZ) % g.NX), j = int(at / (int64_t(g.NZ) * g.NX));
-    for (const Offset& o : offsets) {
+    const float* base = s + at;
+    for (size_t e = 0; e < offsets.size(); ++e) {
+      const Offset& o = offsets[e];
       const int ii = i + o.di, kk = k + o.dk, jj = j + o.dj;
       if (ii < 0 || ii >= g.NX || kk < 0 || kk >= g.NZ || jj < 0 || jj >= g.NY) continue;
-      double mean = 0;
-      for (const auto& [rel, w] : o.samples) mean += w * s[at + rel];
-      const double next = t + o.length * g.Spacing * mean;
-      const int64_t to = at + (int64_t(o.dj) * g.NX + o.di) * g.NZ + o.dk;
+      const int64_t to = at + step[e];
+      if (settled[size_t(to)] || t + scale[e] * least[size_t(at)] >= p.Time[size_t(to)]) continue;
+      float mean = 0;
+      for (int64_t q = first[e]; q < first[e + 1]; ++q) mean += weight[size_t(q)] * base[rel[size_t(q)]];
+      const double next = t + scale[e] * mean;
       if (next < p.Time[size_t(to)]) {
         p.Time[size_t(to)] = next;
         p.Predecessor[size_t(to)] = at;
-        queue.push({next, to});
+        front.Update(to);
       }
     }
   }

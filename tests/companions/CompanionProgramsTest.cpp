@@ -124,7 +124,9 @@ class CompanionProgramsTest : public ::testing::Test {
     };
     std::string fdem;
     for (const char* ext : {".FDR", ".FDP", ".FDS", ".FDD", ".FDQ", ".FDI"}) fdem += stored(Model(std::string("M") + ext)) + "\r\n";
-    for (const char* c : {"EX", "EY", "EZ", "HX", "HY", "HZ"}) {
+    const char* first = s.waveType == 11 ? "PT" : s.waveType == 12 ? "SH" : s.waveType == 10 ? "WZ" : "EX";
+    const char* second = s.waveType == 10 ? "UX" : "EY";
+    for (const char* c : {first, second, "EZ", "HX", "HY", "HZ"}) {
       const fs::path out = s.outputType == 2 || s.outputType == 3 ? Raw(o + c + ".DAT")
                                                                   : project.root() / "ASCII" / (o + "." + c);
       fdem += stored(out) + "\r\n";
@@ -280,6 +282,33 @@ TEST_F(CompanionProgramsTest, AbsorbingBordersReturnLittleOfWhatWallsReflect) {
   ExpectOracle({"late-energy", Raw("ABSORBEY.DAT").string(), Raw("WALLSEY.DAT").string(), "300", "0.05"});
 }
 
+TEST_F(CompanionProgramsTest, ExplodingReflectorArrivesAtTwoWayTime) {
+  // Acoustic, 2000 m/s, a reflector at 50 m with strength 0.2, receivers at
+  // 10 m: 2 x 40 m / 2 m/ms = 40 ms two-way, plus the Ricker's onset of
+  // 1.2 periods, in output samples of 2 x DeltaT.
+  FdSpec s;
+  s.waveType = 11, s.sourceType = 2, s.period = 20;
+  s.xEnd = 200, s.zEnd = 100, s.dx = 1;
+  s.recXStart = 50, s.recXEnd = 150, s.recZStart = s.recZEnd = 10;
+  s.tMax = 100, s.dt = 0.2;
+  s.permittivity = [](double, double) { return 2000.0; };
+  WriteFdTask(s, "ZERO");
+  WriteRaster(Model("M.FDQ"), 201, 101, [](int, int k) { return k == 49 ? 0.2 : 0.0; }, "%12.5f");
+  ASSERT_EQ(Start("kestrova").ExitCode, 0) << Log("kestrova");
+  ResetProgramState();
+  const vtest::ReadProfile p = vtest::ReadConvertedProfile(Raw("ZEROPT.DAT").string());
+  ASSERT_TRUE(p.ok);
+  EXPECT_EQ(p.samples, 251) << "half of TMax in steps of DeltaT";
+  EXPECT_FLOAT_EQ(p.timeIncrement, 0.4f);
+  const std::vector<float>& middle = p.data[50];
+  size_t peak = 0;
+  for (size_t k = 0; k < middle.size(); ++k)
+    if (std::fabs(middle[k]) > std::fabs(middle[peak])) peak = k;
+  const double expected = (40.0 + 2 * 1.2 * 20 / 2) / 0.4;
+  EXPECT_NEAR(double(peak), expected, 15) << "two-way time of the reflector";
+  EXPECT_GT(std::fabs(middle[peak]), 0.0f);
+}
+
 // ------------------------------------------------------------------ outputs
 
 TEST_F(CompanionProgramsTest, SnapshotsAsProfileAndAsTextTheImportReads) {
@@ -432,6 +461,46 @@ TEST_F(NetworkRaytracerTest, HomogeneousTimesAreDistanceOverVelocityAtStarFive) 
   ASSERT_EQ(Start("pallit").ExitCode, 0) << Log("pallit");
   ExpectOracle({"network", Model("V.FDP").string(), std::to_string(n), std::to_string(n), "1", "0", "0", "5", "0",
                 "0", Listing().string(), "1e-4", "2500", "0.005"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NetworkRaytracerTest, ThreeDimensionalRunsCrossPlanesAndListTheirY) {
+  const int n = 21;
+  auto field = [](double v) { return Format("%12.2f", v); };
+  WriteRaster(Model("V.FDP"), n, n, [](int, int) { return 1000.0; }, "%8.2f", n);
+  std::string control = "21 21 21 /\r\n";
+  for (int a = 0; a < 3; ++a) control += field(-0.5) + field(n - 0.5);
+  control += " /\r\n3\r\n/\r\n";
+  auto q = [](const fs::path& p) { return "'" + p.string() + "'"; };
+  control += q(Model("S.NSO")) + " " + q(Model("S.NRE")) + " " + q(Listing()) + " /\r\n/\r\n";
+  control += "' ' " + q(Model("V.FDP")) + " " + q(Model("V.FDI")) + " '' '' /\r\n";
+  WriteText(Exchange() / "PALLIT.DAT", control);
+  WriteText(Model("S.NSO"), "/\r\n" + field(0) + field(0) + field(0) + field(0) + " /\r\n/\r\n");
+  // (depth, x, y): along a star direction (1, 2, 2), and off every direction.
+  WriteText(Model("S.NRE"), "/\r\n" + field(10) + field(20) + field(20) + " /\r\n" + field(7) + field(20) + field(13) +
+                                " /\r\n/\r\n");
+  ASSERT_EQ(Start("pallit").ExitCode, 0) << Log("pallit");
+  std::istringstream listing(ReadText(Listing()));
+  std::string line;
+  std::vector<std::vector<double>> firsts;
+  bool inRay = false;
+  std::getline(listing, line);
+  while (std::getline(listing, line)) {
+    std::istringstream items(line);
+    std::vector<double> v;
+    double x;
+    while (items >> x) v.push_back(x);
+    if (v.size() >= 4 && !inRay) firsts.push_back(v);
+    inRay = v.size() >= 4;
+  }
+  ASSERT_EQ(firsts.size(), 2u);
+  EXPECT_DOUBLE_EQ(firsts[0][2], 20.0) << "the third column holds y in 3D";
+  EXPECT_NEAR(firsts[0][3], 30.0, 1e-4) << "1000 x 30 m / 1000: a straight star edge";
+  EXPECT_NEAR(firsts[1][3], std::sqrt(49.0 + 400 + 169), 0.03 * std::sqrt(49.0 + 400 + 169));
+  EXPECT_GT(firsts[1][3], std::sqrt(49.0 + 400 + 169) - 1e-9) << "a network path is never shorter than the line";
 }
 
 }  // namespace
