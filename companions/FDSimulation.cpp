@@ -434,6 +434,7 @@ double SourceSignal(const FDTask& t, double time, double factor) {
     case 0: return f > 0 ? Kuepper(time, 1.5 / f, 2) : 0.0;
     case 1: return time >= 0 && time * f <= 1 ? std::sin(2 * kPi * f * time) : 0.0;
     case 2: {
+      if (time < 0) return 0.0;
       const double a = kPi * f * (time - 1.2 / f);
       return (1 - 2 * a * a) * std::exp(-a * a);
     }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "FDSimulation.h"
+#include "ExchangeText.h"
 #include "import/ConversionDriver.h"
 #include "import/DirectConversion.h"
 #include "platform/ProcessRunner.h"
@@ -73,6 +75,7 @@ struct FdSpec {
   int outputType = 3;
   int registration[6] = {0, 1, 0, 0, 0, 0};
   std::function<double(double x, double z)> permittivity = [](double, double) { return 4.0; };
+  double conductivity = 0;  // S/m
   std::string badLine;  // replaces the parameter line badLineNumber
   int badLineNumber = 0;
 };
@@ -114,7 +117,7 @@ class CompanionProgramsTest : public ::testing::Test {
     WriteRaster(Model("M.FDP"), nx + 1, nz + 1, [&](int i, int k) { return s.permittivity(i * s.dx, k * s.dx); },
                 "%12.4f", s.ny + 1);
     WriteRaster(Model("M.FDS"), nx + 1, nz + 1, [](int, int) { return 1.0; }, "%12.4f", s.ny + 1);
-    WriteRaster(Model("M.FDD"), nx + 1, nz + 1, [](int, int) { return 0.0; }, "%12.8f", s.ny + 1);
+    WriteRaster(Model("M.FDD"), nx + 1, nz + 1, [&](int, int) { return s.conductivity; }, "%12.8f", s.ny + 1);
 
     auto stored = [](const fs::path& p) {
       std::string t = p.string();
@@ -210,6 +213,7 @@ TEST_F(CompanionProgramsTest, SimulatorRefusesBadTasksWithALogLineAndRunsAGoodOn
 TEST_F(CompanionProgramsTest, SimulatorLogsTheCutOfA3DTaskAndComponentsItDoesNotCarry) {
   FdSpec s;
   s.tMax = 5;
+  s.dt = 0.5;  // above the stable 0.6 x 0.05 m / 0.15 m/ns = 0.2 ns
   s.ny = 2;
   s.cutY = 0.06;  // nearest plane 1 at y = 0.05
   s.registration[0] = 1;
@@ -220,6 +224,7 @@ TEST_F(CompanionProgramsTest, SimulatorLogsTheCutOfA3DTaskAndComponentsItDoesNot
   EXPECT_NE(log.find("plane y = 0.05"), std::string::npos) << log;
   EXPECT_NE(log.find("component EX is not carried"), std::string::npos) << log;
   EXPECT_NE(log.find("component HY is not carried"), std::string::npos) << log;
+  EXPECT_NE(log.find("3 sub-steps per time step"), std::string::npos) << log;
   ResetProgramState();
   const vtest::ReadProfile ex = vtest::ReadConvertedProfile(Raw("CUTEX.DAT").string());
   const vtest::ReadProfile ey = vtest::ReadConvertedProfile(Raw("CUTEY.DAT").string());
@@ -231,9 +236,46 @@ TEST_F(CompanionProgramsTest, SimulatorLogsTheCutOfA3DTaskAndComponentsItDoesNot
     for (float v : t) eyPeak = std::max(eyPeak, double(std::fabs(v)));
   EXPECT_EQ(exPeak, 0.0);
   EXPECT_GT(eyPeak, 0.0);
+  EXPECT_LT(eyPeak, 10.0) << "the sub-steps keep the field stable";
   EXPECT_FALSE(fs::exists(Raw("CUTEZ.DAT"))) << "not registered";
   EXPECT_EQ(Profile.TimeDimension, "ns");
-  EXPECT_FLOAT_EQ(ey.timeIncrement, 0.1f);
+  EXPECT_FLOAT_EQ(ey.timeIncrement, 0.5f);
+}
+
+TEST(SourceSignals, EachSignalPeaksNearItsFrequencyAndUnknownCodesAreRefused) {
+  // Nominal 200 MHz (period 5 ns); the sweep from 100 to 300 MHz.
+  FDTask t;
+  t.NominalPeriod = 5;
+  t.DeltaT = 0.05;
+  t.MinFrequency = 100, t.MaxFrequency = 300;
+  for (int k = 0; k < 200; ++k) t.Wavelet.push_back(std::sin(2 * M_PI * 0.2 * k * 0.05) * std::exp(-k * 0.02));
+  struct Case {
+    int code;
+    double low, high;  // where the spectrum peaks, in 1/ns
+  };
+  const Case cases[] = {{0, 0.12, 0.28}, {1, 0.1, 0.25}, {2, 0.14, 0.26}, {3, 0.15, 0.25},
+                        {4, 0.12, 0.28}, {5, 0.12, 0.28}, {6, 0.195, 0.205}, {7, 0.1, 0.3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    t.SignalType = c.code;
+    const int n = 2000;  // 100 ns at 0.05 ns
+    std::vector<double> w(n);
+    for (int k = 0; k < n; ++k) w[size_t(k)] = SourceSignal(t, k * 0.05, 1.0);
+    EXPECT_NEAR(SourceSignal(t, -1, 1.0), 0.0, 1e-12) << "nothing before the start";
+    double best = 0, at = 0;
+    for (double f = 0.01; f < 1.0; f += 0.005) {
+      double re = 0, im = 0;
+      for (int k = 0; k < n; ++k) re += w[size_t(k)] * std::cos(2 * M_PI * f * k * 0.05), im += w[size_t(k)] * std::sin(2 * M_PI * f * k * 0.05);
+      if (re * re + im * im > best) best = re * re + im * im, at = f;
+    }
+    EXPECT_GE(at, c.low);
+    EXPECT_LE(at, c.high);
+  }
+  // An exploding reflector runs at twice the frequency.
+  t.SignalType = 6;
+  EXPECT_NEAR(SourceSignal(t, 1.25, 2.0), std::sin(2 * M_PI * 0.4 * 1.25), 1e-12);
+  t.SignalType = 8;
+  EXPECT_THROW(SourceSignal(t, 0, 1.0), CompanionRefusal);
 }
 
 // ------------------------------------------------------------------ physics
@@ -266,6 +308,30 @@ TEST_F(CompanionProgramsTest, PlaneWaveReflectsOffPermittivityNineAtTwoDepthsOve
   // 2 x 3 m later; (2 - 3) / (2 + 3) = -0.2.
   ExpectOracle({"reflection", Raw("PLANEEY.DAT").string(), "21", Format("%.6f", 0.5 / 0.15 / 0.1 + 60),
                 Format("%.6f", 6 / 0.15 / 0.1), "-0.2", "0.05"});
+}
+
+TEST_F(CompanionProgramsTest, ConductivityDampsAPlaneWaveByItsAttenuation) {
+  // 0.01 S/m in permittivity 4: alpha = sigma Z0 / (2 sqrt(4)) = 0.94 per m.
+  FdSpec s;
+  s.dx = 0.025;
+  s.xEnd = 10, s.zEnd = 6;
+  s.sourceType = 1, s.sourceZ = 1.5;
+  s.recXStart = s.recXEnd = 5, s.recZStart = 2.5, s.recZEnd = 3.5;
+  s.tMax = 40;
+  s.conductivity = 0.01;
+  WriteFdTask(s, "LOSS");
+  ASSERT_EQ(Start("kestrova").ExitCode, 0) << Log("kestrova");
+  ResetProgramState();
+  const vtest::ReadProfile p = vtest::ReadConvertedProfile(Raw("LOSSEY.DAT").string());
+  ASSERT_TRUE(p.ok);
+  ASSERT_EQ(p.traces, 41);
+  auto peak = [](const std::vector<float>& t) {
+    float m = 0;
+    for (float v : t) m = std::max(m, std::fabs(v));
+    return double(m);
+  };
+  const double alpha = 0.01 * 376.73 / (2 * 2);
+  EXPECT_NEAR(peak(p.data[40]) / peak(p.data[0]), std::exp(-alpha * 1.0), 0.05);
 }
 
 TEST_F(CompanionProgramsTest, AbsorbingBordersReturnLittleOfWhatWallsReflect) {
