@@ -62,7 +62,10 @@ fs::path ExchangePath(const std::string& stored) {
   return ResolveCaseInsensitive(FromStoredName(Trimmed(stored)));
 }
 
-bool ParseExchangeReal(const std::string& text, double& value) {
+namespace {
+
+template <typename Number>
+bool ParseWhole(const std::string& text, Number& value) {
   const std::string t = Trimmed(text);
   if (t.empty()) return false;
   const char* first = t.data();
@@ -72,15 +75,11 @@ bool ParseExchangeReal(const std::string& text, double& value) {
   return r.ec == std::errc() && r.ptr == last;
 }
 
-bool ParseExchangeInteger(const std::string& text, int64_t& value) {
-  const std::string t = Trimmed(text);
-  if (t.empty()) return false;
-  const char* first = t.data();
-  const char* last = t.data() + t.size();
-  if (*first == '+') ++first;
-  const auto r = std::from_chars(first, last, value);
-  return r.ec == std::errc() && r.ptr == last;
-}
+}  // namespace
+
+bool ParseExchangeReal(const std::string& text, double& value) { return ParseWhole(text, value); }
+
+bool ParseExchangeInteger(const std::string& text, int64_t& value) { return ParseWhole(text, value); }
 
 RasterTextFile::RasterTextFile(const fs::path& file) : name_(file.string()) {
   std::ifstream in(file, std::ios::binary);

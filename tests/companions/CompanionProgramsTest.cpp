@@ -200,6 +200,14 @@ TEST_F(CompanionProgramsTest, SimulatorRefusesBadTasksWithALogLineAndRunsAGoodOn
     FdSpec good;
     good.tMax = 2;
     WriteFdTask(good, "GOOD");
+    if (std::string(program) == "kestrova_64bit") {
+      // The same task with "/" and LF only.
+      std::string fdem = ReadText(Exchange() / "FDEM.DAT");
+      std::string plain;
+      for (char c : fdem)
+        if (c != '\r') plain += c == '\\' ? '/' : c;
+      WriteText(Exchange() / "FDEM.DAT", plain);
+    }
     WriteText(Raw("GOODEY.DAT"), "old");
     const ProcessOutcome r = Start(program);
     EXPECT_EQ(r.ExitCode, 0) << Log("kestrova");
