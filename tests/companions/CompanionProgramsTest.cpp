@@ -73,6 +73,7 @@ struct FdSpec {
   double tMax = 40, dt = 0.1, period = 5;  // 200 MHz
   int xzScaling = 1, timeScaling = 1, sourceType = 0, signal = 2, boundary = 1, freeSurface = 0, waveType = 0;
   int outputType = 3;
+  int excitation[6] = {0, 1, 0, 0, 0, 0};
   int registration[6] = {0, 1, 0, 0, 0, 0};
   std::function<double(double x, double z)> permittivity = [](double, double) { return 4.0; };
   double conductivity = 0;  // S/m
@@ -106,7 +107,7 @@ class CompanionProgramsTest : public ::testing::Test {
     for (int v : {s.xzScaling, s.timeScaling, s.sourceType, s.signal, s.boundary, s.freeSurface, s.waveType,
                   s.ny > 0 ? 11 : 1, 0, s.outputType})
       in(v);
-    for (int v : {0, 1, 0, 0, 0, 0}) in(v);
+    for (int v : s.excitation) in(v);
     for (int v : s.registration) in(v);
     for (double v : {s.dx, 0.0, 0.0, 0.0}) r12(v);
     if (s.badLineNumber > 0) lines[size_t(s.badLineNumber - 1)] = s.badLine;
@@ -116,7 +117,8 @@ class CompanionProgramsTest : public ::testing::Test {
 
     WriteRaster(Model("M.FDP"), nx + 1, nz + 1, [&](int i, int k) { return s.permittivity(i * s.dx, k * s.dx); },
                 "%12.4f", s.ny + 1);
-    WriteRaster(Model("M.FDS"), nx + 1, nz + 1, [](int, int) { return 1.0; }, "%12.4f", s.ny + 1);
+    WriteRaster(Model("M.FDS"), nx + 1, nz + 1, [&](int, int) { return s.waveType >= 10 ? 1200.0 : 1.0; }, "%12.4f",
+                s.ny + 1);
     WriteRaster(Model("M.FDD"), nx + 1, nz + 1, [&](int, int) { return s.conductivity; }, "%12.8f", s.ny + 1);
 
     auto stored = [](const fs::path& p) {
@@ -381,6 +383,44 @@ TEST_F(CompanionProgramsTest, ExplodingReflectorArrivesAtTwoWayTime) {
   const double expected = (40.0 + 2 * 1.2 * 20 / 2) / 0.4;
   EXPECT_NEAR(double(peak), expected, 15) << "two-way time of the reflector";
   EXPECT_GT(std::fabs(middle[peak]), 0.0f);
+}
+
+TEST_F(CompanionProgramsTest, ElasticDisplacementsAreTheDerivativesOfTheirPotential) {
+  // Above a P source the motion is vertical; above an S source horizontal.
+  struct Case {
+    const char* name;
+    int excitation[2];
+    bool vertical;
+  };
+  const Case cases[] = {{"P", {1, 0}, true}, {"S", {0, 1}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FdSpec s;
+    s.waveType = 10, s.period = 20;  // 50 Hz; 2000 m/s P, 1200 m/s S
+    s.excitation[0] = c.excitation[0], s.excitation[1] = c.excitation[1];
+    s.registration[0] = s.registration[1] = 1;
+    s.xEnd = 200, s.zEnd = 100, s.dx = 1;
+    s.sourceX = 100, s.sourceZ = 60;
+    s.recXStart = s.recXEnd = 100, s.recZStart = 10, s.recZEnd = 40;
+    s.tMax = 60, s.dt = 0.2;
+    s.permittivity = [](double, double) { return 2000.0; };
+    WriteFdTask(s, c.name);
+    ASSERT_EQ(Start("kestrova").ExitCode, 0) << Log("kestrova");
+    ResetProgramState();
+    const vtest::ReadProfile wz = vtest::ReadConvertedProfile(Raw(std::string(c.name) + "WZ.DAT").string());
+    const vtest::ReadProfile ux = vtest::ReadConvertedProfile(Raw(std::string(c.name) + "UX.DAT").string());
+    ASSERT_TRUE(wz.ok && ux.ok);
+    EXPECT_EQ(Profile.TimeDimension, "ms");
+    auto energy = [](const vtest::ReadProfile& p) {
+      double e = 0;
+      for (const auto& t : p.data)
+        for (float v : t) e += double(v) * v;
+      return e;
+    };
+    const double along = c.vertical ? energy(wz) : energy(ux), across = c.vertical ? energy(ux) : energy(wz);
+    EXPECT_GT(along, 0.0);
+    EXPECT_LT(across, 1e-6 * along);
+  }
 }
 
 // ------------------------------------------------------------------ outputs
