@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <numbers>
 
@@ -84,10 +85,9 @@ void CheckTask(const FDTask& t) {
   if ((t.NX + 1) * (t.NZ + 1) > kMaxNodes) refuse("raster of " + std::to_string((t.NX + 1) * (t.NZ + 1)) + " nodes is too large");
   if (!(t.DeltaT > 0) || !std::isfinite(t.DeltaT)) refuse("time increment DeltaT must be above 0");
   if (!(t.TMax > 0) || !std::isfinite(t.TMax)) refuse("simulated time TMax must be above 0");
-  for (int64_t w : {0, 5, 10, 11, 12})
-    if (t.WaveType == w) goto waveOk;
-  refuse("unknown wave type " + std::to_string(t.WaveType));
-waveOk:
+  const int64_t waveTypes[] = {0, 5, 10, 11, 12};
+  if (std::find(std::begin(waveTypes), std::end(waveTypes), t.WaveType) == std::end(waveTypes))
+    refuse("unknown wave type " + std::to_string(t.WaveType));
   if (t.SourceType < 0 || t.SourceType > 2) refuse("unknown source type " + std::to_string(t.SourceType));
   if (t.SignalType < 0 || t.SignalType > 7) refuse("unknown signal type " + std::to_string(t.SignalType));
   if (!((t.BoundaryCondition >= 0 && t.BoundaryCondition <= 4) || t.BoundaryCondition == 10))
