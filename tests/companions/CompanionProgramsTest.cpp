@@ -423,6 +423,38 @@ TEST_F(CompanionProgramsTest, ElasticDisplacementsAreTheDerivativesOfTheirPotent
   }
 }
 
+TEST_F(CompanionProgramsTest, FreeSurfaceSendsBackAGhostOfOppositeSign) {
+  // Acoustic, 2000 m/s, 200 Hz; source 40 m deep, receiver at 20 m: the
+  // direct wave after 10 ms, the surface ghost (60 m) after 30 ms.
+  FdSpec s;
+  s.waveType = 11, s.period = 5;
+  s.xEnd = 200, s.zEnd = 100, s.dx = 1;
+  s.sourceX = 100, s.sourceZ = 40;
+  s.recXStart = s.recXEnd = 100, s.recZStart = s.recZEnd = 20;
+  s.tMax = 60, s.dt = 0.2;
+  s.permittivity = [](double, double) { return 2000.0; };
+  for (int free : {0, 1}) {
+    s.freeSurface = free;
+    WriteFdTask(s, free ? "FREE" : "BURIED");
+    ASSERT_EQ(Start("kestrova").ExitCode, 0) << Log("kestrova");
+  }
+  ResetProgramState();
+  const vtest::ReadProfile free = vtest::ReadConvertedProfile(Raw("FREEPT.DAT").string());
+  const vtest::ReadProfile buried = vtest::ReadConvertedProfile(Raw("BURIEDPT.DAT").string());
+  ASSERT_TRUE(free.ok && buried.ok);
+  ASSERT_EQ(free.traces, 1);
+  // The difference of the two runs is the ghost alone; it is the direct wave
+  // 100 samples (20 ms) later, weaker and of opposite sign.
+  double direct = 0, ghost = 0, product = 0;
+  for (size_t k = 40; k < 130; ++k) {
+    const double d = buried.data[0][k], g = double(free.data[0][k + 100]) - buried.data[0][k + 100];
+    direct += d * d, ghost += g * g, product += d * g;
+  }
+  EXPECT_GT(ghost, 0.1 * direct);
+  EXPECT_LT(ghost, direct);
+  EXPECT_LT(product, -0.8 * std::sqrt(direct * ghost));
+}
+
 // ------------------------------------------------------------------ outputs
 
 TEST_F(CompanionProgramsTest, SnapshotsAsProfileAndAsTextTheImportReads) {
