@@ -2,6 +2,7 @@
 // choose the task of the layer-show window, the drawing choices, and the
 // layer show drawn over line 1 and into the second image after a plot.
 #include <QCheckBox>
+#include <filesystem>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -16,7 +17,17 @@
 #include "state/CommentMarkerState.h"
 #include "platform/RadioGroup.h"
 #include "state/LayerShowState.h"
+#include "core/FileNaming.h"
+#include "core/TextRoutines.h"
+#include "platform/FileChooser.h"
+#include "platform/Paths.h"
+#include "platform/Numbers.h"
+#include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
 #include "traveltime/LayerShowDrawing.h"
+#include "traveltime/LayerShowExport.h"
+#include "traveltime/LayerShowFiles.h"
 #include "traveltime/LayerShowForm.h"
 #include "traveltime/LayerShowHost.h"
 #include "traveltime/LayerShowPrinting.h"
@@ -70,6 +81,61 @@ class TDataAnalysis::LayerShowPanelHost : public LayerShowHost {
   TDataAnalysis& w_;
 };
 
+namespace {
+
+std::string LineDataFolder() { return Dirs.ProjectDirectory + "\\LINEDATA\\"; }
+
+// "load": another layer show becomes the current one.
+void LoadLayerShowClick(TDataAnalysis& w) {
+  FileDialogRequest r;
+  r.InitialFolder = LineDataFolder();
+  r.Filter = "layer show (*.LAY)|*.LAY";
+  const FileDialogResult chosen = ChooseFileToOpen(r);
+  if (!chosen.Accepted || chosen.Files.empty()) return;
+  LayerShow.LayerShowFileName = chosen.Files.front();
+  w.Reset1Click(TAnalysisSender::None);
+}
+
+// "x-flip": the current show mirrored into a new file, which then is shown.
+void XFlipLayerShowClick(TDataAnalysis& w) {
+  std::string name;
+  if (!InputQueryText("new layer-show name", "enter new layer show name", name) || name.empty()) return;
+  if (!AcceptNewName(name)) return;
+  std::string distance = FormatGeneral(Profile.ProfileEnd - Profile.ProfileStart, 7);
+  if (!InputQueryText("flip distance", "enter flip distance", distance) || distance.empty()) return;
+  double flip = 0;
+  if (!TryParseReal(distance, flip)) {
+    ShowErrorAbort("'" + distance + "' is not a valid floating point value");
+    return;
+  }
+  const std::string target = LineDataFolder() + name + ".LAY";
+  const std::filesystem::path disk = FromStoredName(target);
+  if (SameTextAnsi(target, LayerShow.LayerShowFileName) || SameFile(disk, FromStoredName(LayerShow.LayerShowFileName))) {
+    ShowErrorAbort("the new layer show may not replace the shown one");
+    return;
+  }
+  std::error_code ec;
+  if (std::filesystem::exists(disk, ec) && !AskYesNo("file " + target + " already exists - overwrite?")) return;
+  bool error = false;
+  FlipLayerShowFile(LayerShow.LayerShowFileName, target, error, float(flip));
+  if (error) return;
+  LayerShow.LayerShowFileName = target;
+  w.Reset1Click(TAnalysisSender::None);
+}
+
+void LayerShowColorFileClick(bool Save) {
+  FileDialogRequest r;
+  r.InitialFolder = Dirs.ProjectDirectory + "\\";
+  r.Filter = "layershow colors(*.lco)|*.lco";
+  r.DefaultExt = "LCO";
+  const FileDialogResult chosen = Save ? ChooseFileToSave(r) : ChooseFileToOpen(r);
+  if (!chosen.Accepted || chosen.Files.empty()) return;
+  if (Save) SaveLayerShowColors(chosen.Files.front());
+  else LoadLayerShowColors(chosen.Files.front());
+}
+
+}  // namespace
+
 void TDataAnalysis::BuildLayerShowPanel() {
   LayerShowPanel = new QWidget(this, Qt::Tool);
   LayerShowPanel->setObjectName("LayerShowPanel");
@@ -97,6 +163,16 @@ void TDataAnalysis::BuildLayerShowPanel() {
   LegendNameEdit = new QLineEdit("layer ", LayerShowPanel);
   LegendNameEdit->setObjectName("LegendNameEdit");
   form->addRow("legend name", LegendNameEdit);
+  auto* files = new QHBoxLayout;
+  column->addLayout(files);
+  QToolButton* load = data_analysis::AddToolButton(LayerShowPanel, files, "LoadLayerShow", "load");
+  QToolButton* flip = data_analysis::AddToolButton(LayerShowPanel, files, "XFlipLayerShow", "x-flip");
+  QToolButton* colorSave = data_analysis::AddToolButton(LayerShowPanel, files, "LayerShowColorSave", "save colors");
+  QToolButton* colorLoad = data_analysis::AddToolButton(LayerShowPanel, files, "LayerShowColorLoad", "load colors");
+  connect(load, &QToolButton::clicked, this, [this] { LoadLayerShowClick(*this); });
+  connect(flip, &QToolButton::clicked, this, [this] { XFlipLayerShowClick(*this); });
+  connect(colorSave, &QToolButton::clicked, this, [] { LayerShowColorFileClick(true); });
+  connect(colorLoad, &QToolButton::clicked, this, [] { LayerShowColorFileClick(false); });
   LayerShowPanel->hide();
 
   layerShowHost_ = std::make_unique<LayerShowPanelHost>(*this);
@@ -109,6 +185,18 @@ void TDataAnalysis::BuildLayerShowPanel() {
 }
 
 void TDataAnalysis::SpeedLayerShowClick() {
+  if (SpeedLayerShow->isChecked()) {
+    // The layer show is drawn against an upright, unreduced time axis.
+    const char* refusal = Plot.PlotRotated90            ? "layer show not supported with Rotate90Degree display"
+                          : Plot.PlotFlipYAxis          ? "layer show not supported with FlipYAxis display"
+                          : Plot.PlotUseReductionVelocity ? "layer show not supported with reduction velocity display"
+                                                        : nullptr;
+    if (refusal) {
+      ShowInformation(refusal);
+      SpeedLayerShow->setChecked(false);
+      return;
+    }
+  }
   LayerShowPanel->setVisible(SpeedLayerShow->isChecked());
   if (!Files.DataFileNames[1].empty()) Reset1Click(TAnalysisSender::None);
 }

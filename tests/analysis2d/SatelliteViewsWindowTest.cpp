@@ -1,0 +1,229 @@
+// The borehole view, the chart window's editing mode, the layer-show panel's
+// refusals and mirroring, and the multi-offset panel, driven from the 2D window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <cstdio>
+#include <fstream>
+
+#include "AnalysisWindowFixture.h"
+#include "analysis2d/Additional2ColumDataForm.h"
+#include "analysis2d/BoreholeView.h"
+#include "analysis2d/DataAnalysisCmpTools.h"
+#include "analysis2d/SingleChartWindow.h"
+#include "picking/PickSaveServices.h"
+#include "platform/Numbers.h"
+#include "platform/RadioGroup.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/LayerShowState.h"
+#include "state/PickExportState.h"
+#include "state/PickState.h"
+#include "state/TraceBuffers.h"
+#include "state/TwoColumnDataState.h"
+#include "support/PythonScript.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SatelliteViewsTest : public vtest::AnalysisWindowFixture {
+ protected:
+  void OpenLine() {
+    const fs::path input = WriteProfile(fixture_.rawData() / "LINE.DAT", 10, 50, [](int, int) { return 0.0f; });
+    Choose({input});
+    window_->LoadDataClick(TAnalysisSender::rohdata1);
+    ASSERT_FALSE(Files.DataFileNames[1].empty());
+  }
+};
+
+TEST_F(SatelliteViewsTest, BoreholeTrackIsDrawnAndClosingUnticksTheItem) {
+  OpenLine();
+  // A vertical hole: x, y 0, z 0 .. -9 in the columns of the track file.
+  const fs::path track = fixture_.root() / "HOLE.TXT";
+  {
+    std::ofstream out(track, std::ios::binary);
+    for (int i = 0; i < 10; ++i) {
+      char line[100];
+      std::snprintf(line, sizeof line, "%48s%12.3f%12.3f%10.3f\r\n", "", 0.0, 0.0, -double(i));
+      out << line;
+    }
+  }
+  TBoreholeLink* link = BoreholeLinkOf(*window_);
+  ASSERT_NE(link, nullptr);
+  Choose({track});
+  link->Borehole1->trigger();
+  ASSERT_TRUE(link->Borehole1->isChecked());
+  TBoreholeForm* view = link->BoreholeForm;
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->isVisible());
+  EXPECT_EQ(view->windowTitle(), "borehole");
+  const QImage& image = view->Image1->Picture;
+  ASSERT_FALSE(image.isNull());
+  const double hs = (image.width() - 10) / (view->X1 - view->X0), vs = (image.height() - 25) / 9.0;
+  for (int i = 2; i <= 8; ++i) {
+    const int x = int(std::lrint((i - view->X0) * hs)) + 5, y = image.height() - 5 - int(std::lrint((9 - i) * vs));
+    if (!image.rect().contains(x, y)) continue;
+    EXPECT_EQ(image.pixel(x, y) & 0xFFFFFF, 0u) << "point " << i;
+  }
+  EXPECT_EQ(image.pixel(image.width() - 2, image.height() - 2) & 0xFFFFFF, 0x00FFFFu);  // aqua ground
+
+  // The pick save reaches the same view through its services.
+  EXPECT_TRUE(CurrentPickSaveServices().BoreholeLineShown());
+  view->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(link->Borehole1->isChecked());
+  EXPECT_GT(WindowSettings.BoreholeWindowWidth, 0);
+  EXPECT_TRUE(link->BoreholeForm.isNull());
+
+  // Cancelling the file choice leaves the item unticked.
+  link->Borehole1->trigger();
+  EXPECT_FALSE(link->Borehole1->isChecked());
+}
+
+TEST_F(SatelliteViewsTest, PickSaveChartsVelocityOverDepth) {
+  OpenLine();
+  for (int i = 1; i <= 3; ++i) {
+    TraceData3[size_t(i)] = 0.1f * float(i);
+    TraceData4[size_t(i)] = float(i);
+  }
+  CurrentPickSaveServices().ShowVelocityDepthChart(3);
+  TSingleChartForm& chart = SingleChartFormOf(*window_);
+  EXPECT_TRUE(chart.isVisible());
+  EXPECT_EQ(chart.ChartMode, TChartMode::SavePick);
+  EXPECT_EQ(chart.ChartCaption(), "velocity depth");
+  // Depth grows downward: the deepest point lies lowest.
+  EXPECT_GT(chart.PixelY(3), chart.PixelY(1));
+}
+
+TEST_F(SatelliteViewsTest, ChartEditingWritesBackEveryChangedTrace) {
+  OpenLine();
+  TSingleChartForm& chart = SingleChartFormOf(*window_);
+  std::vector<std::pair<int32_t, double>> written;
+  chart.WriteBack = [&](int32_t t, double v) { written.push_back({t, v}); };
+  chart.show();
+  chart.FormShow(TChartMode::TraceHeader);
+  EXPECT_EQ(chart.windowTitle(), "view graph traceheader coordinate");
+  EXPECT_TRUE(chart.CoordinatePanel->isVisible());
+  chart.ShowSingleChart(std::vector<double>{0, 0, 0, 0, 0, 0}, 1.0, "rec.-z");
+  chart.Interpolate->setChecked(true);
+  chart.ActualChartMouseDown(chart.PixelX(1.5), chart.PixelY(0));
+  EXPECT_EQ(chart.InterpolateGroupBox->ItemIndex(), 1);
+  chart.ActualChartMouseDown(chart.PixelX(4.5), chart.PixelY(0));
+  EXPECT_EQ(chart.InterpolateGroupBox->ItemIndex(), 0);
+  EXPECT_FALSE(chart.Interpolate->isChecked());
+  ASSERT_EQ(written.size(), 4u);  // traces 2..5
+  EXPECT_EQ(written.front().first, 2);
+  EXPECT_EQ(written.back().first, 5);
+
+  written.clear();
+  chart.SmoothFactorValue->setValue(10);  // window 11 > 6 values: nothing
+  chart.Smooth->click();
+  EXPECT_TRUE(written.empty());
+}
+
+TEST_F(SatelliteViewsTest, LayerShowRefusesUnsupportedDisplaysAndMirrors) {
+  OpenLine();
+  struct Case {
+    bool* flag;
+    const char* message;
+  };
+  const Case cases[] = {{&Plot.PlotRotated90, "layer show not supported with Rotate90Degree display"},
+                        {&Plot.PlotFlipYAxis, "layer show not supported with FlipYAxis display"},
+                        {&Plot.PlotUseReductionVelocity, "layer show not supported with reduction velocity display"}};
+  for (const Case& c : cases) {
+    *c.flag = true;
+    window_->SpeedLayerShow->click();
+    EXPECT_TRUE(prompter_->sawText(c.message)) << c.message;
+    EXPECT_FALSE(window_->SpeedLayerShow->isChecked());
+    EXPECT_FALSE(window_->LayerShowPanel->isVisible());
+    *c.flag = false;
+  }
+
+  const fs::path lineData = fixture_.root() / "LINEDATA";
+  fs::create_directories(lineData);
+  const ScriptResult made = RunTestScript("layer_show_layout.py", {"write", lineData.string()});
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  window_->SpeedLayerShow->click();
+  ASSERT_TRUE(window_->LayerShowPanel->isVisible());
+  Choose({lineData / "NEW.LAY"});
+  window_->LayerShowPanel->findChild<QToolButton*>("LoadLayerShow")->click();
+  EXPECT_EQ(LayerShow.LayerShowFileName, (lineData / "NEW.LAY").string());
+
+  // Mirrored at 100: positions 0, 0.5 and 1 become 100, 99.5 and 99, in reverse order.
+  prompter_->inputs = {"FLIPPED", "100"};
+  window_->LayerShowPanel->findChild<QToolButton*>("XFlipLayerShow")->click();
+  EXPECT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "\\LINEDATA\\FLIPPED.LAY");
+  const ScriptResult read = RunTestScript("layer_show_layout.py", {"read", (lineData / "FLIPPED.LAY").string()});
+  ASSERT_EQ(read.exitCode, 0) << read.output;
+  const QJsonArray records = QJsonDocument::fromJson(QByteArray::fromStdString(read.output))["records"].toArray();
+  ASSERT_EQ(records.size(), 3);
+  EXPECT_DOUBLE_EQ(records[0].toObject()["position"].toDouble(), 99.0);
+  EXPECT_DOUBLE_EQ(records[2].toObject()["position"].toDouble(), 100.0);
+
+  // A name leaving the folder is refused; the shown show stays.
+  prompter_->inputs = {"..\\OUT", "100"};
+  window_->LayerShowPanel->findChild<QToolButton*>("XFlipLayerShow")->click();
+  EXPECT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "\\LINEDATA\\FLIPPED.LAY");
+}
+
+TEST_F(SatelliteViewsTest, MultiOffsetStartWritesItsOwnResultAndShowsIt) {
+  OpenLine();
+  TMultiOffsetPanel* panel = MultiOffsetPanelOf(*window_);
+  ASSERT_NE(panel, nullptr);
+  window_->SpeedPick->click();
+  window_->PickMultiOffset->click();
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->PickMultiOffsetMinVelocity->text().toStdString(), FormatGeneral(Plot.MediumVelocity, 7));
+  // The line itself as the only common-offset profile.
+  fs::copy_file(fixture_.rawData() / "LINE.DAT", fixture_.procData() / "LINE.01T");
+  fs::copy_file(fixture_.rawData() / "LINE.PAR", fixture_.procData() / "LINE.01R");
+  Choose({fixture_.procData() / "LINE.01T"});
+  panel->PickMultiOffsetFiles->click();
+  ASSERT_EQ(panel->MultiOffsetFilesListBox->count(), 1);
+  EXPECT_EQ(panel->MultiOffsetFilesListBox->item(0)->text(), "LINE.01T");
+  Picks.PickList.Picks.assign(2, TPickRecord{});
+  Picks.PickList.Picks[1].Distance = 3;
+  Picks.PickList.Picks[1].TraceNumber = 4;
+  Picks.PickCount = 2;
+  const fs::path dummy = fixture_.root() / "DUMMY.DAT";
+  std::ofstream(dummy, std::ios::binary) << "binary scratch";
+  panel->PickMultiOffsetMinVelocity->setText("0.05");
+  panel->PickMultiOffsetMaxVelocity->setText("0.15");
+  bool modal = false;
+  QTimer::singleShot(0, [&] {
+    if (auto* form = dynamic_cast<TAdditional2ColumDataForm*>(QApplication::activeModalWidget())) {
+      modal = true;
+      form->close();
+    }
+  });
+  panel->PickMultiOffsetStart->click();
+  EXPECT_TRUE(modal);
+  EXPECT_TRUE(window_->add2columdata1->isChecked());
+  EXPECT_EQ(TwoColumnData.TwoColumnDataFileName, (fixture_.root() / "MULTIOFF.DAT").string());
+  std::ifstream in(fixture_.root() / "MULTIOFF.DAT");
+  std::string a, b;
+  EXPECT_TRUE(std::getline(in, a) && std::getline(in, b));
+  // Nothing found on a silent profile: the default (min + max) / 2.
+  EXPECT_FLOAT_EQ(Picks.PickList.Picks[0].Velocity, 0.1f);
+  std::ifstream scratch(dummy, std::ios::binary);
+  std::string kept;
+  std::getline(scratch, kept);
+  EXPECT_EQ(kept, "binary scratch");
+  // A text that is no number stops the start.
+  panel->PickMultiOffsetTShift->setText("x");
+  panel->PickMultiOffsetStart->click();
+  EXPECT_TRUE(prompter_->sawText("'x' is not a valid floating point value"));
+}
+
+}  // namespace
