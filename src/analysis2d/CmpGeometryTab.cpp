@@ -197,6 +197,10 @@ void TCmpProcessingPanel::ReadGeometryFromAsciiFileClick() {
   MakeLineCurrent(1);
   if (failed) return;
   // The table goes into the geometry; the trace headers follow on "save geometry".
+  TakeTraceHeaderWindowGeometry();
+}
+
+void TCmpProcessingPanel::TakeTraceHeaderWindowGeometry() {
   CmpGeometryState& g = CmpGeometry;
   const TraceLookupState& t = TraceLookup;
   const size_t n = std::min(g.CMPShotX.size(), t.CMPShotX.size());
@@ -205,9 +209,12 @@ void TCmpProcessingPanel::ReadGeometryFromAsciiFileClick() {
     g.CMPShotY[k] = t.CMPShotY[k];
     g.CMPReceiverX[k] = t.CMPReceiverX[k];
     g.CMPReceiverY[k] = t.CMPReceiverY[k];
-    g.CMPMidpointX[k] = t.CMPMidpointX[k];
-    g.CMPMidpointY[k] = t.CMPMidpointY[k];
-    if (k < g.CMPOffsets.size()) g.CMPOffsets[k] = t.CMPOffset[k];
+    if (k < t.CMPMidpointX.size()) {
+      g.CMPMidpointX[k] = t.CMPMidpointX[k];
+      g.CMPMidpointY[k] = t.CMPMidpointY[k];
+    }
+    if (k < g.CMPOffsets.size())
+      g.CMPOffsets[k] = std::hypot(t.CMPReceiverX[k] - t.CMPShotX[k], t.CMPReceiverY[k] - t.CMPShotY[k]);
   }
   AfterGeometryChange();
 }

@@ -119,6 +119,9 @@ class TCmpProcessingPanel : public QWidget {
   void ViewCompleteGeometryClick();
   void DrawCMPCoverageChart();
   void CMPCoverageClick();
+  // The trace-header window's "apply": its edited geometry becomes the CMP
+  // geometry, sorted anew, and the table is refilled.
+  void TakeTraceHeaderWindowGeometry();
 
  private:
   TDataAnalysis& w_;

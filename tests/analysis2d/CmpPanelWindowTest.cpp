@@ -279,6 +279,24 @@ TEST_F(CmpPanelWindowTest, GeometryTableAndShotGeometryFilesBothWays) {
   EXPECT_TRUE(CmpPanel.GeometryChanged);
   EXPECT_EQ(Table(t), before);
 
+  // A file written by the independent writer: every shot moved 10 m along x.
+  const fs::path moved = fixture_.root() / "ASCII" / "MOVED.DST";
+  std::vector<std::string> rows = {"dst-write", moved.string()};
+  for (int i = 1; i <= 12; ++i) {
+    const int shot = (i - 1) / kChannels + 1, channel = (i - 1) % kChannels + 1;
+    const double sx = 3.0 * (shot - 1) + 10;
+    std::ostringstream row;
+    row << (i - 1) << "," << sx << ",0," << sx + channel << ",0";
+    rows.push_back(row.str());
+  }
+  const ScriptResult written = RunTestScript("cmp_panel_formats.py", rows);
+  ASSERT_EQ(written.exitCode, 0) << written.output;
+  Choose({moved});
+  panel.ReadGeometryFromAsciiFile->click();
+  EXPECT_EQ(Table(t)[1], (QStringList{"2", "7", "12", "13", "0", "14", "19", "0", "0"}));
+  Choose({dst});
+  panel.ReadGeometryFromAsciiFile->click();
+
   // The index-file view lists the sort numbers per trace.
   panel.ShowCMPGeometry->Item(1)->click();
   ASSERT_EQ(t->rowCount(), 12);

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -18,13 +19,17 @@
 
 #include "AnalysisWindowFixture.h"
 #include "analysis2d/Additional2ColumDataForm.h"
+#include "analysis2d/AnalysisHeaderEditors.h"
 #include "analysis2d/BoreholeView.h"
 #include "analysis2d/DataAnalysisCmpTools.h"
 #include "analysis2d/SingleChartWindow.h"
+#include "geometry/TraceHeaderTable.h"
+#include "geometry/TraceHeaderTabellaWindow.h"
 #include "picking/PickSaveServices.h"
 #include "platform/Numbers.h"
 #include "platform/RadioGroup.h"
 #include "state/DisplaySettings.h"
+#include "state/GeometryState.h"
 #include "state/GlobalSettings.h"
 #include "state/LayerShowState.h"
 #include "state/PickExportState.h"
@@ -89,6 +94,44 @@ TEST_F(SatelliteViewsTest, BoreholeTrackIsDrawnAndClosingUnticksTheItem) {
   // Cancelling the file choice leaves the item unticked.
   link->Borehole1->trigger();
   EXPECT_FALSE(link->Borehole1->isChecked());
+}
+
+TEST_F(SatelliteViewsTest, PickSaveShowsTrackAndReflectorsEachFromItsFirstPoint) {
+  OpenLine();
+  const fs::path track = fixture_.root() / "HOLE.TXT", result = fixture_.root() / "MIG.GNZ";
+  {
+    std::ofstream out(track, std::ios::binary);
+    char line[100];
+    for (int i = 0; i < 10; ++i) {
+      std::snprintf(line, sizeof line, "%48s%12.3f%12.3f%10.3f\r\n", "", 0.0, 0.0, -double(i));
+      out << line;
+    }
+    std::ofstream gnz(result, std::ios::binary);
+    const double points[][3] = {{1, 2, -2}, {1, 4, -2}, {2, 6, -6}, {2, 8, -6}};  // code, position, z
+    for (const auto& p : points) {
+      std::snprintf(line, sizeof line, "%4d%20s%8.3f%24s%10.3f\r\n", int(p[0]), "", p[1], "", p[2]);
+      gnz << line;
+    }
+  }
+  PickExport.BoreholeFileName = track.string();
+  PickExport.GNMigDataFileName = result.string();
+  CurrentPickSaveServices().ShowBoreholeView();
+  TBoreholeForm* view = BoreholeLinkOf(*window_)->BoreholeForm;
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->BoreholeFromPickSave, 1);
+  const QImage& image = view->Image1->Picture;
+  const double hs = (image.width() - 10) / (view->X1 - view->X0), vs = (image.height() - 25) / 9.0;
+  const auto at = [&](double along, double z) {
+    const int x = int(std::lrint((along - view->X0) * hs)) + 5, y = image.height() - 5 - int(std::lrint((z + 9) * vs));
+    return image.pixel(x, y) & 0xFFFFFF;
+  };
+  EXPECT_EQ(at(4.5, -4.5), 0xFF0000u);  // the track in red
+  EXPECT_EQ(at(3, -2), 0u);             // reflector 1
+  EXPECT_EQ(at(7, -6), 0u);             // reflector 2 from its own first point
+  EXPECT_EQ(at(5, -4), 0x00FFFFu);      // no line from one reflector to the next
+  CurrentPickSaveServices().CloseBoreholeView();
+  QApplication::processEvents();
+  EXPECT_TRUE(BoreholeLinkOf(*window_)->BoreholeForm.isNull());
 }
 
 TEST_F(SatelliteViewsTest, PickSaveChartsVelocityOverDepth) {
@@ -224,6 +267,42 @@ TEST_F(SatelliteViewsTest, MultiOffsetStartWritesItsOwnResultAndShowsIt) {
   panel->PickMultiOffsetTShift->setText("x");
   panel->PickMultiOffsetStart->click();
   EXPECT_TRUE(prompter_->sawText("'x' is not a valid floating point value"));
+}
+
+class ChartFromTraceHeaderTableTest : public SatelliteViewsTest {
+ protected:
+  void InstallServices() override { InstallAnalysisHeaderEditors(true); }
+  void TearDown() override {
+    SatelliteViewsTest::TearDown();
+    InstallAnalysisHeaderEditors(false);
+  }
+};
+
+TEST_F(ChartFromTraceHeaderTableTest, ViewGraphChartsTheColumnAndSmoothingWritesItBack) {
+  OpenLine();
+  window_->adjusttracegain1Click();  // the table beside the window
+  TTraceHeaderTabellaForm* table = TraceHeaderTabellaForm();
+  ASSERT_NE(table, nullptr);
+  for (int32_t r = 1; r <= table->Grid().TraceCount(); ++r) table->Grid().At(r, kColRecZ) = r % 2 ? 0 : 3;
+  TraceHeaderTable.TraceHeaderGridColumn = kColRecZ;
+  table->SmoothShotCoordinates->setChecked(true);
+  table->ViewGraph->setChecked(true);
+  table->ViewGraphClick();
+  TSingleChartForm& chart = SingleChartFormOf(*window_);
+  ASSERT_TRUE(chart.isVisible());
+  EXPECT_EQ(chart.ChartMode, TChartMode::TraceHeader);
+  ASSERT_EQ(chart.ViewedColumnValues.size(), 10u);
+  chart.SmoothFactorValue->setValue(2);  // h = 1: running mean of three, ends kept
+  chart.Smooth->click();
+  EXPECT_DOUBLE_EQ(table->Grid().At(2, kColRecZ), (0 + 3 + 0) / 3.0);
+  EXPECT_NEAR(table->Grid().At(3, kColRecZ), (1 + 0 + 3) / 3.0, 1e-11);  // the window holds trace 2 smoothed
+  EXPECT_DOUBLE_EQ(table->Grid().At(3, kColShotZ), table->Grid().At(3, kColRecZ));  // "smooth shot coord."
+  EXPECT_DOUBLE_EQ(table->Grid().At(1, kColRecZ), 0);
+  chart.close();
+  EXPECT_FALSE(table->ViewGraph->isChecked());
+  prompter_->answers.push_back(PromptAnswer::No);
+  window_->adjusttracegain1Click();
+  QApplication::processEvents();
 }
 
 }  // namespace

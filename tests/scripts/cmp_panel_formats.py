@@ -11,6 +11,8 @@
       blanks, then five numbers each after one blank, each 23 characters (a
       blank or "-", a digit, ".", 14 digits, "E", sign, 4 digits), equal to
       ROWi ("position,shotx,shoty,recx,recy") to 15 significant digits.
+  cmp_panel_formats.py dst-write FILE ROW1 ROW2 ...
+      Writes a shot geometry file of those rows in the same form.
 Exit 0 when all is well, 1 with the differences otherwise.
 """
 import re
@@ -65,12 +67,28 @@ def dst_check(path, rows):
     return 1 if problems else 0
 
 
+def number23(value):
+    mantissa, exponent = ("%.14E" % value).split("E")
+    sign = "-" if mantissa.startswith("-") else " "
+    return "%s%sE%s%04d" % (sign, mantissa.lstrip("-"), "-" if int(exponent) < 0 else "+", abs(int(exponent)))
+
+
+def dst_write(path, rows):
+    with open(path, "wb") as f:
+        for i, row in enumerate(rows, start=1):
+            values = [float(v) for v in row.split(",")]
+            f.write((str(i) + "".join(" " + number23(v) for v in values) + "\r\n").encode("ascii"))
+    return 0
+
+
 def main():
     cmd = sys.argv[1]
     if cmd == "list-read":
         return list_read(sys.argv[2])
     if cmd == "list-write":
         return list_write(sys.argv[2], sys.argv[3:])
+    if cmd == "dst-write":
+        return dst_write(sys.argv[2], sys.argv[3:])
     if cmd == "dst-check":
         return dst_check(sys.argv[2], sys.argv[3:])
     print("unknown command", cmd)
