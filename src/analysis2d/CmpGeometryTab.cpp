@@ -2,7 +2,9 @@
 // geometry, shot geometry files, write-back and the CMP coverage.
 #include <QLabel>
 #include <QLineEdit>
+#include <QCheckBox>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -180,7 +182,7 @@ void TCmpProcessingPanel::ApplyStdGeometryClick() {
   if (!CMPConvertTextToInput()) return;
   TStandardGeometry g = StandardGeometry();
   bool error = false;
-  ApplyStandardGeometry(g, false, {}, error);
+  ApplyStandardGeometry(g, StdNoEquidistantReceivers->isChecked(), ReceiverDistances, error);
   if (error) return;
   TakeStandardGeometry(g);
   AfterGeometryChange();
@@ -300,9 +302,58 @@ void TCmpProcessingPanel::StdXOrYLineDirectionClick() {
 }
 
 void TCmpProcessingPanel::StdGeometryBoxClick() {
+  const bool table = StdNoEquidistantReceivers->isChecked();
   const bool moving = StdGeometryBox->ItemIndex() == 0;
-  StdLeftRecEdit->setEnabled(moving);
-  StdRightRecEdit->setEnabled(moving);
+  StdFirstRecEdit->setEnabled(!table);
+  StdLastRecEdit->setEnabled(!table);
+  StdLeftRecEdit->setEnabled(!table && moving);
+  StdRightRecEdit->setEnabled(!table && moving);
+}
+
+void TCmpProcessingPanel::StdNoEquidistantReceiversClick() {
+  const bool on = StdNoEquidistantReceivers->isChecked();
+  StdLoadNonEquidistantReceivers->setEnabled(on);
+  StdNonEquidistantReceiverRichEdit->setEnabled(on);
+  StdGeometryBoxClick();
+}
+
+void TCmpProcessingPanel::StdLoadNonEquidistantReceiversClick() {
+  if (!CMPConvertTextToInput()) return;
+  const int32_t channels = CmpPanel.StdChannelCount;
+  if (channels < 1) {
+    ShowErrorAbort("nr. of channels is set to 0 - please change before loading the receiver configuration file");
+    return;
+  }
+  FileDialogRequest r;
+  r.InitialFolder = (fs::path(Dirs.ProjectDirectory) / "ascii").string();
+  r.Filter = "receiver configuration(*.txt)|*.txt";
+  const FileDialogResult chosen = ChooseFileToOpen(r);
+  if (!chosen.Accepted || chosen.Files.empty()) return;
+  const std::string name = chosen.Files.front();
+  std::ifstream in(name, std::ios::binary);
+  if (!in) {
+    ShowErrorAbort("error during opening receiver configuration file " + name);
+    return;
+  }
+  ReceiverDistances.assign(size_t(channels), 0.0);
+  StdNonEquidistantReceiverRichEdit->clear();
+  int32_t count = 0;
+  std::string line;
+  while (count < channels && std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) break;
+    const size_t end = line.find_first_of(" \t,;", start);
+    double v = 0;
+    if (!TryParseReal(line.substr(start, end == std::string::npos ? std::string::npos : end - start), v)) break;
+    ReceiverDistances[size_t(count)] = v;
+    ++count;
+    std::string number = std::to_string(count);
+    if (number.size() < 4) number.insert(0, 4 - number.size(), ' ');
+    StdNonEquidistantReceiverRichEdit->appendPlainText(QString::fromStdString(FormatFixed(v, 8, 2) + " " + number));
+  }
+  if (count < channels)
+    ShowWarning("number of receivers within receiver configuration file smaller than entered nr. of channels");
 }
 
 void TCmpProcessingPanel::SaveStdGeometryClick() {

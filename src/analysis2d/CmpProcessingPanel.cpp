@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -283,8 +284,18 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   kinds->addWidget(StdXOrYLineDirection);
   StdNoEquidistantReceivers = new QCheckBox("non equidist.rec.", GeometryPanel);
   StdNoEquidistantReceivers->setObjectName("StdNoEquidistantReceivers");
-  data_analysis::MarkNotAvailableYet(StdNoEquidistantReceivers, "non equidistant receivers");
   kinds->addWidget(StdNoEquidistantReceivers);
+  auto* receivers = new QHBoxLayout;
+  kinds->addLayout(receivers);
+  StdLoadNonEquidistantReceivers =
+      Button(GeometryPanel, receivers, "StdLoadNonEquidistantReceivers", "load from ASCII-file");
+  StdLoadNonEquidistantReceivers->setEnabled(false);
+  StdNonEquidistantReceiverRichEdit = new QPlainTextEdit(GeometryPanel);
+  StdNonEquidistantReceiverRichEdit->setObjectName("StdNonEquidistantReceiverRichEdit");
+  StdNonEquidistantReceiverRichEdit->setReadOnly(true);
+  StdNonEquidistantReceiverRichEdit->setEnabled(false);
+  StdNonEquidistantReceiverRichEdit->setFixedHeight(60);
+  kinds->addWidget(StdNonEquidistantReceiverRichEdit);
   StandardGeometryImage = new TImageBox(GeometryPanel);
   StandardGeometryImage->setObjectName("StandardGeometryImage");
   StandardGeometryImage->setFixedSize(160, 80);
@@ -342,6 +353,9 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
     connect(b, &QToolButton::clicked, this, [this, b] { NMOStackStartClick(b); });
   connect(MaxOffsetLinearIncrease, &QCheckBox::clicked, this, [this] { MaxOffsetLinearIncreaseClick(); });
   connect(TabControl2, &QTabWidget::currentChanged, this, [this] { TabControl2Change(); });
+  connect(StdNoEquidistantReceivers, &QCheckBox::clicked, this, [this] { StdNoEquidistantReceiversClick(); });
+  connect(StdLoadNonEquidistantReceivers, &QToolButton::clicked, this,
+          [this] { StdLoadNonEquidistantReceiversClick(); });
   connect(ApplyStdGeometry, &QToolButton::clicked, this, [this] { ApplyStdGeometryClick(); });
   connect(ReadGeometryFromAsciiFile, &QToolButton::clicked, this, [this] { ReadGeometryFromAsciiFileClick(); });
   connect(SaveOnAsciiFile, &QToolButton::clicked, this, [this] { SaveOnAsciiFileClick(); });

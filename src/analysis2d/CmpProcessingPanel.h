@@ -18,6 +18,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -66,6 +67,8 @@ class TCmpProcessingPanel : public QWidget {
   QLineEdit *StdFirstRecEdit, *StdLeftRecEdit, *StdRightRecEdit, *StdLastRecEdit, *CMPBinEdit, *OffsetBinEdit;
   QLabel* StdShotIncLabel;
   QCheckBox* StdNoEquidistantReceivers;
+  QToolButton* StdLoadNonEquidistantReceivers;
+  QPlainTextEdit* StdNonEquidistantReceiverRichEdit;
   QToolButton *ApplyStdGeometry, *ReadGeometryFromAsciiFile, *SaveOnAsciiFile, *SaveGeometry, *ReloadGeometry;
   QToolButton *ShowStandardGeometry, *GetAllRecords, *SaveStdGeometry, *LoadStandardGeometry, *ViewCompleteGeometry;
   TImageBox *StandardGeometryImage, *CMPCoverage;
@@ -113,6 +116,10 @@ class TCmpProcessingPanel : public QWidget {
   void GetAllRecordsClick();
   void StdXOrYLineDirectionClick();
   void StdGeometryBoxClick();
+  void StdNoEquidistantReceiversClick();
+  void StdLoadNonEquidistantReceiversClick();
+  // Receiver distances of a non-equidistant spread, channel w at [w].
+  std::vector<double> ReceiverDistances;
   void SaveStdGeometryClick();
   void LoadStandardGeometryClick();
   void DrawStandardGeometrySketch();

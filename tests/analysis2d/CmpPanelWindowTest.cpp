@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -343,6 +344,43 @@ TEST_F(CmpPanelWindowTest, SketchMarksShotAndReceivers) {
   EXPECT_EQ(at(0, 0), 0x000000u);   // shot: black filled circle
   EXPECT_EQ(at(1, 2), 0xFF0000u);   // first receiver: red filled square
   EXPECT_EQ(at(11, 2), 0x00FF00u);  // last receiver: green filled square
+}
+
+TEST_F(CmpPanelWindowTest, ReceiverDistancesFromAConfigurationFile) {
+  WriteSurvey();
+  TCmpProcessingPanel& panel = EnterCmpMode();
+  panel.TabControl2->setCurrentIndex(1);
+  panel.StdNoEquidistantReceivers->click();
+  EXPECT_TRUE(panel.StdLoadNonEquidistantReceivers->isEnabled());
+  EXPECT_FALSE(panel.StdFirstRecEdit->isEnabled());
+  EXPECT_FALSE(panel.StdLeftRecEdit->isEnabled());
+
+  panel.StdChannelNrEdit->setText("0");
+  panel.StdLoadNonEquidistantReceivers->click();
+  EXPECT_TRUE(prompter_->sawText(
+      "nr. of channels is set to 0 - please change before loading the receiver configuration file"));
+
+  const fs::path ascii = fixture_.root() / "ASCII";
+  fs::create_directories(ascii);
+  std::ofstream(ascii / "LONG.txt", std::ios::binary) << "0.5\r\n1 first\r\n2.5\r\n4\r\n7\r\n11\r\n99\r\n";
+  std::ofstream(ascii / "SHORT.txt", std::ios::binary) << "3\r\n6\r\n";
+  panel.StdChannelNrEdit->setText("6");
+  prompter_->clear();
+  Choose({ascii / "LONG.txt"});
+  panel.StdLoadNonEquidistantReceivers->click();
+  EXPECT_EQ(panel.ReceiverDistances, (std::vector<double>{0.5, 1, 2.5, 4, 7, 11}));  // only six, no message
+  EXPECT_TRUE(prompter_->shown.empty());
+  EXPECT_TRUE(panel.StdNonEquidistantReceiverRichEdit->toPlainText().startsWith("    0.50    1\n    1.00    2"));
+
+  Choose({ascii / "SHORT.txt"});
+  panel.StdLoadNonEquidistantReceivers->click();
+  EXPECT_EQ(panel.ReceiverDistances, (std::vector<double>{3, 6, 0, 0, 0, 0}));
+  EXPECT_TRUE(prompter_->sawText(
+      "number of receivers within receiver configuration file smaller than entered nr. of channels"));
+
+  Choose({ascii / "NONE.txt"});
+  panel.StdLoadNonEquidistantReceivers->click();
+  EXPECT_TRUE(prompter_->sawText("error during opening receiver configuration file " + (ascii / "NONE.txt").string()));
 }
 
 }  // namespace
