@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,7 +19,11 @@
 #include "state/CommentMarkerState.h"
 #include "platform/RadioGroup.h"
 #include "state/LayerShowState.h"
+#include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
+#include "core/InputQueryForm.h"
+#include "display/PlotInForm.h"
+#include "state/QueryResults.h"
 #include "core/TextRoutines.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
@@ -85,6 +91,8 @@ namespace {
 
 std::string LineDataFolder() { return Dirs.ProjectDirectory + "\\LINEDATA\\"; }
 
+void ExportLayerShowClick(TDataAnalysis& w);
+
 // "load": another layer show becomes the current one.
 void LoadLayerShowClick(TDataAnalysis& w) {
   FileDialogRequest r;
@@ -94,6 +102,7 @@ void LoadLayerShowClick(TDataAnalysis& w) {
   if (!chosen.Accepted || chosen.Files.empty()) return;
   LayerShow.LayerShowFileName = chosen.Files.front();
   w.Reset1Click(TAnalysisSender::None);
+  if (w.LayerShowFill->isChecked() && w.LayerShowFillWithVelocities->isChecked()) ExportLayerShowClick(w);
 }
 
 // "x-flip": the current show mirrored into a new file, which then is shown.
@@ -120,6 +129,37 @@ void XFlipLayerShowClick(TDataAnalysis& w) {
   FlipLayerShowFile(LayerShow.LayerShowFileName, target, error, float(flip));
   if (error) return;
   LayerShow.LayerShowFileName = target;
+  w.Reset1Click(TAnalysisSender::None);
+}
+
+// "export": the layer boundaries as an ASCII model file <project>/ASCII/<name>.mod.
+void ExportLayerShowClick(TDataAnalysis& w) {
+  if (LayerShow.LayerShowFileName.empty()) return;
+  TInputQueryForm query(&w);
+  std::string upper;
+  UpperCaseText(FileNameOfPath(LayerShow.LayerShowFileName), upper);
+  StripFileExt(upper);
+  query.ExportLayerShowFileNameEdit->setText(QString::fromStdString(upper));
+  query.ExportLayerShowXRasterEdit->setValue(Profile.NumberOfTraces);
+  query.ExportLayerShowYRasterEdit->setValue(Profile.NumberOfSamples);
+  query.ExportLayerShow->show();
+  QueryResults.ExportLayerShowStarted = false;
+  query.exec();
+  if (!QueryResults.ExportLayerShowStarted) return;
+  QueryResults.ExportLayerShowStarted = false;
+  std::string name = query.ExportLayerShowFileNameEdit->text().toStdString();
+  const bool raster = query.ExportLayerShowVorlenwFile->isChecked();
+  Profile.InputNumberOfTraces = query.ExportLayerShowXRasterEdit->value();
+  Profile.InputNumberOfSamples = query.ExportLayerShowYRasterEdit->value();
+  if (name.empty() || !AcceptNewName(name)) return;
+  const std::filesystem::path model = FromStoredName(Dirs.ProjectDirectory + "\\ASCII\\" + name + ".mod");
+  std::error_code ec;
+  if (std::filesystem::exists(model, ec) && !AskYesNo("file " + model.string() + " already exists - overwrite?")) return;
+  std::string show = LayerShow.LayerShowFileName;
+  ExportLayerShowToModel(show, name, query.ExportLayerShowPinchedOutLayers->isChecked());
+  // Filling the model into a raster profile is the modelling window's.
+  if (raster) ShowInformation("generate Vorlenw rasterfile: not available yet");
+  MakeLineCurrent(1);
   w.Reset1Click(TAnalysisSender::None);
 }
 
@@ -173,6 +213,14 @@ void TDataAnalysis::BuildLayerShowPanel() {
   connect(flip, &QToolButton::clicked, this, [this] { XFlipLayerShowClick(*this); });
   connect(colorSave, &QToolButton::clicked, this, [] { LayerShowColorFileClick(true); });
   connect(colorLoad, &QToolButton::clicked, this, [] { LayerShowColorFileClick(false); });
+  QToolButton* exportShow = data_analysis::AddToolButton(LayerShowPanel, files, "ExportLayerShow", "export");
+  connect(exportShow, &QToolButton::clicked, this, [this] { ExportLayerShowClick(*this); });
+  LayerShowFillWithVelocities->setEnabled(false);
+  connect(LayerShowFill, &QCheckBox::clicked, this,
+          [this] { LayerShowFillWithVelocities->setEnabled(LayerShowFill->isChecked()); });
+  connect(LayerShowFillWithVelocities, &QCheckBox::clicked, this, [this] {
+    if (LayerShowFill->isChecked() && LayerShowFillWithVelocities->isChecked()) ExportLayerShowClick(*this);
+  });
   LayerShowPanel->hide();
 
   layerShowHost_ = std::make_unique<LayerShowPanelHost>(*this);

@@ -23,6 +23,7 @@
 #include "analysis2d/BoreholeView.h"
 #include "analysis2d/DataAnalysisCmpTools.h"
 #include "analysis2d/SingleChartWindow.h"
+#include "core/InputQueryForm.h"
 #include "geometry/TraceHeaderTable.h"
 #include "geometry/TraceHeaderTabellaWindow.h"
 #include "picking/PickSaveServices.h"
@@ -213,6 +214,29 @@ TEST_F(SatelliteViewsTest, LayerShowRefusesUnsupportedDisplaysAndMirrors) {
   ASSERT_EQ(records.size(), 3);
   EXPECT_DOUBLE_EQ(records[0].toObject()["position"].toDouble(), 99.0);
   EXPECT_DOUBLE_EQ(records[2].toObject()["position"].toDouble(), 100.0);
+
+  // "export" writes the boundaries as ASCII/<name>.mod; cancelled, it writes nothing.
+  fs::create_directories(fixture_.root() / "ASCII");
+  QTimer::singleShot(0, [] {
+    auto* query = dynamic_cast<TInputQueryForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->ExportLayerShowFileNameEdit->text(), "FLIPPED");
+    query->ExportLayerShowFileNameEdit->setText("MODEL");
+    query->ExportLayerShowStart->click();
+  });
+  window_->LayerShowPanel->findChild<QToolButton*>("ExportLayerShow")->click();
+  EXPECT_TRUE(fs::exists(fixture_.root() / "ASCII" / "MODEL.mod"));
+  QTimer::singleShot(0, [] {
+    auto* query = dynamic_cast<TInputQueryForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(query, nullptr);
+    query->ExportLayerShowFileNameEdit->setText("NOTHING");
+    query->ExportLayerShowCancel->click();
+  });
+  window_->LayerShowPanel->findChild<QToolButton*>("ExportLayerShow")->click();
+  EXPECT_FALSE(fs::exists(fixture_.root() / "ASCII" / "NOTHING.mod"));
+  EXPECT_FALSE(window_->LayerShowFillWithVelocities->isEnabled());
+  window_->LayerShowFill->click();
+  EXPECT_TRUE(window_->LayerShowFillWithVelocities->isEnabled());
 
   // A name leaving the folder is refused; the shown show stays.
   prompter_->inputs = {"..\\OUT", "100"};
