@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -18,6 +19,7 @@
 #include "core/CommentMarkerTable.h"
 #include "state/CommentMarkerState.h"
 #include "platform/RadioGroup.h"
+#include "state/LayerCodes.h"
 #include "state/LayerShowState.h"
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
@@ -207,12 +209,56 @@ void TDataAnalysis::BuildLayerShowPanel() {
   column->addLayout(files);
   QToolButton* load = data_analysis::AddToolButton(LayerShowPanel, files, "LoadLayerShow", "load");
   QToolButton* flip = data_analysis::AddToolButton(LayerShowPanel, files, "XFlipLayerShow", "x-flip");
-  QToolButton* colorSave = data_analysis::AddToolButton(LayerShowPanel, files, "LayerShowColorSave", "save colors");
-  QToolButton* colorLoad = data_analysis::AddToolButton(LayerShowPanel, files, "LayerShowColorLoad", "load colors");
+  // The drawing style of one layer code at a time, in a box of its own while "colors" is down.
+  QToolButton* colors = data_analysis::AddToolButton(LayerShowPanel, files, "LayerShowColor", "colors", "", true);
+  auto* box = new QWidget(LayerShowPanel, Qt::Tool);
+  box->setObjectName("LayerShowColors");
+  box->setWindowTitle("LayerShowColors");
+  auto* boxRow = new QHBoxLayout(box);
+  auto* code = new QSpinBox(box);
+  code->setObjectName("LayerShowColorEdit");
+  code->setRange(1, kLayerCodes);
+  boxRow->addWidget(new QLabel("number", box));
+  boxRow->addWidget(code);
+  QToolButton* color = data_analysis::AddToolButton(box, boxRow, "LayerShowColorA", "color");
+  QCheckBox* thick = data_analysis::AddCheckBox(box, boxRow, "LayerShowThickA", "thick");
+  QCheckBox* dash = data_analysis::AddCheckBox(box, boxRow, "LayerShowDashA", "dash");
+  QToolButton* colorLoad = data_analysis::AddToolButton(box, boxRow, "LayerShowColorLoad", "load");
+  QToolButton* colorSave = data_analysis::AddToolButton(box, boxRow, "LayerShowColorSave", "save");
+  box->hide();
+  const auto showEntry = [code, color, thick, dash] {
+    const int n = code->value();
+    const TColorValue c = LayerCodes.LayerColors[size_t(n)];
+    QPalette p = color->palette();
+    p.setColor(QPalette::ButtonText, QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+    color->setPalette(p);
+    thick->setChecked(LayerCodes.LayerThickLines[size_t(n)]);
+    dash->setChecked(LayerCodes.LayerDashedLines[size_t(n)]);
+  };
+  connect(colors, &QToolButton::clicked, this, [this, colors, box] {
+    box->setVisible(SpeedLayerShow->isChecked() && colors->isChecked());
+  });
+  connect(code, &QSpinBox::valueChanged, this, showEntry);
+  connect(color, &QToolButton::clicked, this, [this, code, showEntry] {
+    const TColorValue c = LayerCodes.LayerColors[size_t(code->value())];
+    QColor chosen(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    if (!ChooseColor || !ChooseColor(chosen)) return;
+    LayerCodes.LayerColors[size_t(code->value())] =
+        TColorValue(chosen.red()) | TColorValue(chosen.green()) << 8 | TColorValue(chosen.blue()) << 16;
+    showEntry();
+  });
+  connect(thick, &QCheckBox::clicked, this,
+          [code, thick] { LayerCodes.LayerThickLines[size_t(code->value())] = thick->isChecked(); });
+  connect(dash, &QCheckBox::clicked, this,
+          [code, dash] { LayerCodes.LayerDashedLines[size_t(code->value())] = dash->isChecked(); });
+  showEntry();
   connect(load, &QToolButton::clicked, this, [this] { LoadLayerShowClick(*this); });
   connect(flip, &QToolButton::clicked, this, [this] { XFlipLayerShowClick(*this); });
   connect(colorSave, &QToolButton::clicked, this, [] { LayerShowColorFileClick(true); });
-  connect(colorLoad, &QToolButton::clicked, this, [] { LayerShowColorFileClick(false); });
+  connect(colorLoad, &QToolButton::clicked, this, [showEntry] {
+    LayerShowColorFileClick(false);
+    showEntry();
+  });
   QToolButton* exportShow = data_analysis::AddToolButton(LayerShowPanel, files, "ExportLayerShow", "export");
   connect(exportShow, &QToolButton::clicked, this, [this] { ExportLayerShowClick(*this); });
   LayerShowFillWithVelocities->setEnabled(false);

@@ -32,6 +32,7 @@
 #include "state/DisplaySettings.h"
 #include "state/GeometryState.h"
 #include "state/GlobalSettings.h"
+#include "state/LayerCodes.h"
 #include "state/LayerShowState.h"
 #include "state/PickExportState.h"
 #include "state/PickState.h"
@@ -237,6 +238,29 @@ TEST_F(SatelliteViewsTest, LayerShowRefusesUnsupportedDisplaysAndMirrors) {
   EXPECT_FALSE(window_->LayerShowFillWithVelocities->isEnabled());
   window_->LayerShowFill->click();
   EXPECT_TRUE(window_->LayerShowFillWithVelocities->isEnabled());
+
+  // The colour box: code 3's look set and written to a colour file the independent reader reads.
+  window_->LayerShowPanel->findChild<QToolButton*>("LayerShowColor")->click();
+  QWidget* box = window_->LayerShowPanel->findChild<QWidget*>("LayerShowColors");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  box->findChild<QSpinBox*>("LayerShowColorEdit")->setValue(3);
+  window_->ChooseColor = [](QColor& c) {
+    c = QColor(1, 2, 3);
+    return true;
+  };
+  box->findChild<QToolButton*>("LayerShowColorA")->click();
+  box->findChild<QCheckBox*>("LayerShowThickA")->click();
+  EXPECT_EQ(LayerCodes.LayerColors[3], 0x030201u);
+  EXPECT_TRUE(LayerCodes.LayerThickLines[3]);
+  const fs::path lco = fixture_.root() / "MINE.lco";
+  Choose({lco});
+  box->findChild<QToolButton*>("LayerShowColorSave")->click();
+  const ScriptResult colors = RunTestScript("layer_show_layout.py", {"colors", lco.string()});
+  ASSERT_EQ(colors.exitCode, 0) << colors.output;
+  const QJsonArray entry = QJsonDocument::fromJson(QByteArray::fromStdString(colors.output))["entries"].toArray()[2].toArray();
+  EXPECT_EQ(entry[0].toInt(), 0x030201);
+  EXPECT_EQ(entry[1].toInt(), 1);
 
   // A name leaving the folder is refused; the shown show stays.
   prompter_->inputs = {"..\\OUT", "100"};
