@@ -37,6 +37,7 @@
 #include "core/TraceFile.h"
 #include "core/TracePositions.h"
 #include "core/WholeProfile.h"
+#include "display/CurveOverlays.h"
 #include "display/ImageWindow.h"
 #include "display/PlotInForm.h"
 #include "geometry/TraceHeaderTable.h"
@@ -941,6 +942,11 @@ TCmpProcessingPanel& CmpProcessingPanelOf(TDataAnalysis& Window) {
 }
 
 void DrawCmpEnsembleAxisAfterPlot(TDataAnalysis& Window) {
+  const auto* check = Window.findChild<QAction*>("ViewGeometryCheck");
+  if (check && check->isChecked() && !Files.DataFileNames[1].empty()) {
+    DrawGeometryCheckMarks(Files.DataFileNames[1], Window.Image[1]->Picture, 1);
+    Window.Image[1]->update();
+  }
   if (!CmpPanel.CMPEnsemblesShown) return;
   auto* panel = Window.findChild<TCmpProcessingPanel*>("CMPProcessingPanel", Qt::FindDirectChildrenOnly);
   if (!panel) return;

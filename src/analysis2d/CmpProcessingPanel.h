@@ -151,5 +151,6 @@ class TCmpProcessingPanel : public QWidget {
 
 // The panel of the window, made on first use.
 TCmpProcessingPanel& CmpProcessingPanelOf(TDataAnalysis& Window);
-// The ensemble axis after line 1 was plotted (nothing outside CMP mode).
+// After line 1 was plotted: the trace-header geometry check while its View
+// item is ticked, and the ensemble axis while ensembles are shown.
 void DrawCmpEnsembleAxisAfterPlot(TDataAnalysis& Window);

@@ -223,6 +223,30 @@ TEST_F(CmpPanelWindowTest, VelocityAnalysisWithoutItsWindowSaysSoAndComesUp) {
   EXPECT_FALSE(panel.CMPVelocityAnalysis->isChecked());
 }
 
+TEST_F(CmpPanelWindowTest, GeometryCheckMarksTheDirectWaveWhileTicked) {
+  WriteSurvey();
+  const QImage plain = window_->Image[1]->Picture;
+  auto* check = window_->findChild<QAction*>("ViewGeometryCheck");
+  ASSERT_NE(check, nullptr);
+  check->trigger();
+  EXPECT_TRUE(check->isChecked());
+  EXPECT_NE(window_->Image[1]->Picture, plain);
+  check->trigger();
+  EXPECT_EQ(window_->Image[1]->Picture, plain);
+}
+
+TEST_F(CmpPanelWindowTest, CmpModeWithoutALineShowsNothingAndLeavesCleanly) {
+  TCmpProcessingPanel& panel = EnterCmpMode();
+  panel.CMPSortingGroup->Item(0)->click();
+  panel.ShowCMP->click();
+  EXPECT_FALSE(CmpPanel.CMPEnsemblesShown);
+  panel.TabControl2->setCurrentIndex(1);
+  panel.TabControl2->setCurrentIndex(0);
+  window_->SpeedCMPProcessing->click();
+  EXPECT_FALSE(panel.isVisible());
+  EXPECT_TRUE(Files.DataFileNames[1].empty());
+}
+
 TEST_F(CmpPanelWindowTest, RotatedDisplayRefusesCmpMode) {
   WriteSurvey();
   Plot.PlotRotated90 = true;
