@@ -22,6 +22,7 @@
 #include "analysis2d/CmpVelocityWindowServices.h"
 #include "analysis2d/SingleChartWindow.h"
 #include "core/TraceFile.h"
+#include "display/ImageWindow.h"
 #include "platform/RadioGroup.h"
 #include "state/CmpGeometryState.h"
 #include "state/CmpPanelState.h"
@@ -245,6 +246,28 @@ TEST_F(CmpPanelWindowTest, CmpModeWithoutALineShowsNothingAndLeavesCleanly) {
   window_->SpeedCMPProcessing->click();
   EXPECT_FALSE(panel.isVisible());
   EXPECT_TRUE(Files.DataFileNames[1].empty());
+}
+
+TEST_F(CmpPanelWindowTest, ConstantVelocityStackIsShownInTheImageWindow) {
+  const fs::path data = WriteSurvey();
+  TCmpProcessingPanel& panel = EnterCmpMode();
+  panel.CMPSortingGroup->Item(0)->click();
+  panel.ShowCMP->click();  // line 1 shows ensembles; the stack works on the line's own profile
+  panel.StackGroup1->Item(1)->click();
+  EXPECT_FALSE(panel.NMOStackGroupBox->isVisible());
+  EXPECT_EQ(panel.SlantMinVelLabel->text(), "velocity");
+  EXPECT_FALSE(panel.SlantMaxVelEdit->isVisible());
+  panel.SlantMinVelEdit->setText("0.1");
+  prompter_->inputs.push_back("STACK");
+  panel.SlantStackStart->click();
+  ASSERT_FALSE(Files.DataFileNames[6].empty());
+  EXPECT_TRUE(fs::exists(Files.DataFileNames[6])) << Files.DataFileNames[6];
+  EXPECT_EQ(ProgramImageWindow().windowTitle(), "stack result");
+  EXPECT_TRUE(ProgramImageWindow().Label1->text().contains(" / traces: 12 / samples: 16"))
+      << ProgramImageWindow().Label1->text().toStdString();
+  EXPECT_EQ(Files.DataFileNames[1], data.string());
+  EXPECT_EQ(Profile.NumberOfTraces, 12);
+  ProgramImageWindow().hide();
 }
 
 TEST_F(CmpPanelWindowTest, RotatedDisplayRefusesCmpMode) {
