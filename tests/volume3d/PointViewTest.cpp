@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <cmath>
 #include <fstream>
 #include <random>
@@ -269,6 +270,12 @@ TEST_F(PointViewTest, SourcesAndReceiversOfAProfile) {
   EXPECT_DOUBLE_EQ(receiver.Y + 50, 100);
   EXPECT_DOUBLE_EQ(plot.Marks()[4].X + 50, 100 * (20 - 0) / 20.0);
   EXPECT_FALSE(PlotSourcesAndReceivers(project.root().string() + "/none.DAT", TPointDistortion::No, 1, plot, marks));
+  // The header windows' view: kind 4 with the source and receiver legend.
+  ShowSourcesAndReceiversInPointView(file);
+  ASSERT_NE(Cube3DForm(), nullptr);
+  EXPECT_EQ(CubeView.Cube3DPlotKind, 4);
+  EXPECT_EQ(Cube3DForm()->NrOfPointsFound->text(), "6");
+  EXPECT_FALSE(Cube3DForm()->LoadData->isEnabled());
 }
 
 }  // namespace

@@ -50,3 +50,10 @@ void InstallPointViewForPickSave() {
   installed = new PointViewPickSave(previous);
   SetPickSaveServices(installed);
 }
+
+void ShowSourcesAndReceiversInPointView(const std::string& DataFile) {
+  CubeView.Cube3DPlotKind = 4;
+  TCube3DForm* form = ShowCube3DForm(nullptr);
+  std::string file = DataFile;
+  form->PlotXYZCoordinatesOfSourceAndReceiverInto3DCube(file);
+}
