@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "core/TextRoutines.h"
 #include "picking/PickList.h"
 #include "platform/Prompter.h"
 #include "processing/LineFits.h"
@@ -12,21 +11,12 @@
 #include "state/ProfileState.h"
 #include "state/TravelTimeState.h"
 #include "traveltime/TravelTimeCore.h"
+#include "traveltime/TravelTimeEdits.h"
 
 namespace {
 
 constexpr int32_t kSurfaceCapacity = 65000;
 constexpr double kZeroDistance = 1e-20;
-
-float NumberOrZero(const std::string& text) {
-  float v = 0;
-  try {
-    TextToSingle(text, v);
-  } catch (...) {
-    v = 0;
-  }
-  return v;
-}
 
 // Empties every layer slot and refreshes the modelling window's undo copy,
 // as the modelling window's own reset does when asked to.
@@ -106,7 +96,7 @@ struct BranchFit {
 class StartModelBuilder {
  public:
   StartModelBuilder(TStartModelControls& c, float timeFactor, TLayerModel& m)
-      : c_(c), tf_(timeFactor), m_(m), altitudeReference_(NumberOrZero(c.AltitudeReferenceText)) {}
+      : c_(c), tf_(timeFactor), m_(m), altitudeReference_(TravelTimeEditNumber(c.AltitudeReferenceText)) {}
 
   void Walk(int32_t step) {
     const TPickList& set = TravelTime.Sets[kTravelTimes];
@@ -283,7 +273,7 @@ TModellingWindowPresets BuildFirstLayerStartModel(TStartModelControls& Controls,
   out.AltitudeReferenceText = Controls.AltitudeReferenceText;
   m.Topography = out.Topography ? 1 : 0;
   m.AltitudeAxis = out.Altitude ? 1 : 0;
-  m.AltitudeReference = NumberOrZero(Controls.AltitudeReferenceText);
+  m.AltitudeReference = TravelTimeEditNumber(Controls.AltitudeReferenceText);
 
   StartModelBuilder builder(Controls, TimeFactor, m);
   builder.Walk(step);
@@ -302,16 +292,8 @@ TModellingWindowPresets BuildFirstLayerStartModel(TStartModelControls& Controls,
 }
 
 void SortSurfaceProfile(TSurfaceProfile& P) {
-  const auto sortPairs = [](std::vector<double>& d, std::vector<double>& z, bool ascending) {
-    std::vector<std::pair<double, double>> v;
-    for (size_t i = 1; i < d.size(); ++i) v.emplace_back(d[i], z[i]);
-    std::stable_sort(v.begin(), v.end(), [ascending](const auto& a, const auto& b) {
-      return ascending ? a.first < b.first : a.first > b.first;
-    });
-    for (size_t i = 0; i < v.size(); ++i) d[i + 1] = v[i].first, z[i + 1] = v[i].second;
-  };
-  sortPairs(P.RightD, P.RightZ, true);
-  sortPairs(P.LeftD, P.LeftZ, false);
+  SortTopographyPairs(P.RightD, P.RightZ, true);
+  SortTopographyPairs(P.LeftD, P.LeftZ, false);
 }
 
 void SmoothSurfaceProfile(TSurfaceProfile& P, int32_t h) {
@@ -401,7 +383,7 @@ void ApplyPickTopographyToFirstLayer(const TStartModelControls& Controls) {
   const int32_t n = PicksHeld(TravelTime.Counts[kTravelTimes], set);
   const TravelTimeViewState& v = TravelTime.View;
   const TProfileFrame frame{v.ReceiverXMin, v.ReceiverYMin, v.DistanceOrigin};
-  const float reference = NumberOrZero(Controls.AltitudeReferenceText);
+  const float reference = TravelTimeEditNumber(Controls.AltitudeReferenceText);
   std::vector<float> dist{0}, elev{0};
   for (int32_t l = 1; l <= n && int32_t(dist.size()) <= kSurfaceCapacity; ++l) {
     const TPickRecord& p = set.Pick(l);

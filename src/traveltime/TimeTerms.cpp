@@ -17,18 +17,9 @@
 #include "state/ProfileState.h"
 #include "state/TravelTimeState.h"
 #include "state/Volume3DState.h"
+#include "traveltime/TravelTimeCore.h"
 
 namespace {
-
-float TermNumber(const std::string& text) {
-  float v = 0;
-  try {
-    TextToSingle(text, v);
-  } catch (...) {
-    v = 0;
-  }
-  return v;
-}
 
 bool TakesPart(const TPickRecord& p, float MinTime) {
   return TravelTime.LayerNumber == 0 ? p.Time >= MinTime : p.Code == TravelTime.LayerNumber;
@@ -172,13 +163,13 @@ TTimeTermRun RunTimeTermAnalysis(const TTimeTermControls& Controls) {
   float fv = 1, ft = 1;
   std::string caption;
   DimensionFactors(fv, ft, caption, true);
-  const float minTime = TermNumber(Controls.MinTravelTimeText);
-  const float maxFirstTime = TermNumber(Controls.MaxTimeForFirstVelText);
+  const float minTime = TravelTimeEditNumber(Controls.MinTravelTimeText);
+  const float maxFirstTime = TravelTimeEditNumber(Controls.MaxTimeForFirstVelText);
 
   BeginLongOperation();
   StartStatusReport();
   if (Controls.ConvertToDepths) {
-    const float v1 = TermNumber(Controls.FirstLayerVelocityText);
+    const float v1 = TravelTimeEditNumber(Controls.FirstLayerVelocityText);
     if (Controls.AutoVelocityAnalyse)
       AnalyseFirstLayerVelocities(maxFirstTime, ft);
     else

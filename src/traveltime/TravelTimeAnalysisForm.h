@@ -195,6 +195,15 @@ class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService, p
   void correctlateraloffset1Click();
   void exchangesourcereceiver1Click();
 
+  QAction* calculatereciprocaltimes1;
+  QGroupBox* ShowReciprocalTimesBox;
+  RadioGroup *ReciprocalTypes, *ReciprocalOutput;
+  QLineEdit *ReciprocalShot, *ReciprocalLayer;
+  QPushButton *StartReciprocalTimes, *ReciprocalCancel;
+  void calculatereciprocaltimes1Click();
+  void ReciprocalTypesClick();
+  void StartReciprocalTimesClick();
+
   QCheckBox* ShowSeismicData;
   RadioGroup* SeisFilepath;
   QLineEdit* SeisFileFilter;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -36,8 +37,10 @@
 #include "state/PrintSettings.h"
 #include "state/ProfileState.h"
 #include "state/TravelTimeState.h"
+#include "traveltime/ReciprocalTimes.h"
 #include "traveltime/StartModel.h"
 #include "traveltime/ThreeDPickExtraction.h"
+#include "traveltime/TravelTimeCore.h"
 #include "traveltime/TimeTerms.h"
 #include "traveltime/TravelTimeAnalysisForm.h"
 #include "traveltime/TravelTimeEdits.h"
@@ -57,15 +60,7 @@ W* Named(W* w, const char* name) {
 
 std::string Text(const QLineEdit* e) { return e->text().toStdString(); }
 
-float SingleOf(const QLineEdit* e) {
-  float v = 0;
-  try {
-    TextToSingle(Text(e), v);
-  } catch (...) {
-    v = 0;
-  }
-  return v;
-}
+float SingleOf(const QLineEdit* e) { return TravelTimeEditNumber(Text(e)); }
 
 QAction* Item(QMenu* menu, const char* name, const char* caption, bool checkable = false) {
   QAction* a = menu->addAction(caption);
@@ -193,11 +188,28 @@ void TTravelTimeAnalysisForm::BuildToolControls(QWidget* Panels, QMenu* File, QM
   ExtractFrom3DDataClose = button(ExtractFrom3DDataBox, "ExtractFrom3DDataClose", "close");
   InitExtractGrid();
 
-  for (QGroupBox* box : {TimeTermBox, ApplyXZTopographyGroupBox, ProjectOnXGroupBox, ExtractFrom3DDataBox}) {
+  ShowReciprocalTimesBox = Named(new QGroupBox("show reverse traveltimes", Panels), "ShowReciprocalTimesBox");
+  ShowReciprocalTimesBox->setLayout(new QHBoxLayout);
+  ReciprocalTypes = Named(new RadioGroup("", {"all", "one shot", "one layer"}, ShowReciprocalTimesBox),
+                          "ReciprocalTypes");
+  ReciprocalTypes->SetItemIndex(0);
+  ShowReciprocalTimesBox->layout()->addWidget(ReciprocalTypes);
+  ReciprocalShot = edit(ShowReciprocalTimesBox, "ReciprocalShot", "1");
+  ReciprocalLayer = edit(ShowReciprocalTimesBox, "ReciprocalLayer", "1");
+  ReciprocalOutput = Named(new RadioGroup("", {"file", "screen"}, ShowReciprocalTimesBox), "ReciprocalOutput");
+  ReciprocalOutput->SetItemIndex(0);
+  ShowReciprocalTimesBox->layout()->addWidget(ReciprocalOutput);
+  StartReciprocalTimes = button(ShowReciprocalTimesBox, "StartReciprocalTimes", "start");
+  ReciprocalCancel = button(ShowReciprocalTimesBox, "ReciprocalCancel", "cancel");
+  ReciprocalTypesClick();
+
+  for (QGroupBox* box : {TimeTermBox, ApplyXZTopographyGroupBox, ProjectOnXGroupBox, ExtractFrom3DDataBox,
+                         ShowReciprocalTimesBox}) {
     panelRow->insertWidget(panelRow->count() - 1, box);
     box->hide();
   }
 
+  calculatereciprocaltimes1 = Item(Edit, "calculatereciprocaltimes1", "calculate &reverse traveltimes");
   print1 = Item(File, "print1", "&print traveltimes");
   exporttoASCII1 = Item(File, "exporttoASCII1", "export to &ASCII");
   copytoclipboard1 = Item(File, "copytoclipboard1", "copy to clipboard");
@@ -244,6 +256,11 @@ void TTravelTimeAnalysisForm::BuildToolControls(QWidget* Panels, QMenu* File, QM
   connect(ExtractFrom3DDataClose, &QPushButton::clicked, this, [this] { ExtractFrom3DDataBox->hide(); });
   connect(ExtractFrom3DDataLoad, &QPushButton::clicked, this, [this] { ExtractFrom3DDataLoadClick(); });
   connect(ExtractFrom3DDataGenerate, &QPushButton::clicked, this, [this] { ExtractFrom3DDataGenerateClick(); });
+  connect(calculatereciprocaltimes1, &QAction::triggered, this, [this] { calculatereciprocaltimes1Click(); });
+  for (int i = 0; i < ReciprocalTypes->ItemCount(); ++i)
+    connect(ReciprocalTypes->Item(i), &QAbstractButton::clicked, this, [this] { ReciprocalTypesClick(); });
+  connect(StartReciprocalTimes, &QPushButton::clicked, this, [this] { StartReciprocalTimesClick(); });
+  connect(ReciprocalCancel, &QPushButton::clicked, this, [this] { ShowReciprocalTimesBox->hide(); });
   connect(AutoInterpolation, &QCheckBox::clicked, this, [this] { AssignClickCount = 0; });
   TimeTermAutoVelocityAnalyseClick();
   ApplyXZ_ConvertAltitudesToDepthsClick();
@@ -419,6 +436,33 @@ void TTravelTimeAnalysisForm::correctlateraloffset1Click() {
 
 void TTravelTimeAnalysisForm::exchangesourcereceiver1Click() {
   ExchangePickSourceReceiver(TravelTime.Counts[kTravelTimes], TravelTime.Sets[kTravelTimes]);
+}
+
+// --- reverse times -------------------------------------------------------------
+
+void TTravelTimeAnalysisForm::calculatereciprocaltimes1Click() { ShowReciprocalTimesBox->show(); }
+
+void TTravelTimeAnalysisForm::ReciprocalTypesClick() {
+  ReciprocalShot->setEnabled(ReciprocalTypes->ItemIndex() == 1);
+  ReciprocalLayer->setEnabled(ReciprocalTypes->ItemIndex() == 2);
+}
+
+void TTravelTimeAnalysisForm::StartReciprocalTimesClick() {
+  ReplotTravelTimes();
+  TReciprocalRequest request;
+  request.ToScreen = ReciprocalOutput->ItemIndex() == 1;
+  request.Types = std::max(ReciprocalTypes->ItemIndex(), 0);
+  request.Shot = int32_t(SingleOf(ReciprocalShot));
+  request.Layer = int32_t(SingleOf(ReciprocalLayer));
+  request.OutputFile = Dirs.ProjectDirectory + "\\reciprocal.times";
+  bool written = false;
+  {
+    QPainter painter(&Image1->Picture);
+    ComputeReciprocalTimes(TravelTime.Sets[kTravelTimes], TravelTime.Counts[kTravelTimes], request, &painter,
+                           written);
+  }
+  Image1->update();
+  ShowReciprocalTimesBox->hide();
 }
 
 // --- shot record, clipboard, print, export ---------------------------------

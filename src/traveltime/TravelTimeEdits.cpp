@@ -15,6 +15,7 @@
 #include "state/GlobalSettings.h"
 #include "state/ProfileState.h"
 #include "state/TravelTimeState.h"
+#include "traveltime/TravelTimeCore.h"
 
 namespace {
 
@@ -23,16 +24,13 @@ constexpr int32_t kTopographyCapacity = 65000;
 TPickList& Set() { return TravelTime.Sets[kTravelTimes]; }
 int32_t Held() { return PicksHeld(TravelTime.Counts[kTravelTimes], Set()); }
 
-template <typename T>
-T EditNumber(const std::string& text, T fallback) {
-  T v = fallback;
+// The start distance is kept in double: positions of long lines need it.
+double EditDouble(const std::string& text) {
+  double v = 0;
   try {
-    if constexpr (std::is_same_v<T, double>)
-      TextToDouble(text, v);
-    else
-      TextToSingle(text, v);
+    TextToDouble(text, v);
   } catch (...) {
-    v = fallback;
+    v = 0;
   }
   return v;
 }
@@ -51,19 +49,6 @@ bool FirstTwoNumbers(const std::string& line, double& a, double& b) {
   }
   if (!item.empty() && items.size() < 2) items.push_back(item);
   return items.size() == 2 && TryParseReal(items[0], a) && TryParseReal(items[1], b);
-}
-
-void SortLists(TXZTopography& T) {
-  const auto sortPairs = [](std::vector<double>& x, std::vector<double>& z, bool ascending) {
-    std::vector<std::pair<double, double>> v;
-    for (size_t i = 1; i < x.size(); ++i) v.emplace_back(x[i], z[i]);
-    std::stable_sort(v.begin(), v.end(), [ascending](const auto& a, const auto& b) {
-      return ascending ? a.first < b.first : a.first > b.first;
-    });
-    for (size_t i = 0; i < v.size(); ++i) x[i + 1] = v[i].first, z[i + 1] = v[i].second;
-  };
-  sortPairs(T.RightX, T.RightZ, true);
-  sortPairs(T.LeftX, T.LeftZ, false);
 }
 
 // Walks a list from x = 0 along the ground to the length |x|.
@@ -95,6 +80,15 @@ double SignOf(double v) { return v >= 0 ? 1 : -1; }
 
 }  // namespace
 
+void SortTopographyPairs(std::vector<double>& X, std::vector<double>& Z, bool Ascending) {
+  std::vector<std::pair<double, double>> v;
+  for (size_t i = 1; i < X.size(); ++i) v.emplace_back(X[i], Z[i]);
+  std::stable_sort(v.begin(), v.end(), [Ascending](const auto& a, const auto& b) {
+    return Ascending ? a.first < b.first : a.first > b.first;
+  });
+  for (size_t i = 0; i < v.size(); ++i) X[i + 1] = v[i].first, Z[i + 1] = v[i].second;
+}
+
 void TakeTravelTimeUndoCopy() {
   const int32_t n = Held();
   TPickList& undo = TravelTime.Sets[kUndoTravelTimes];
@@ -123,7 +117,8 @@ bool ReadXZTopographyFile(const std::string& Name, bool Convert, float RefLevel,
     if (x >= 0 && int32_t(T.RightX.size()) <= kTopographyCapacity) T.RightX.push_back(x), T.RightZ.push_back(z);
     if (x <= 0 && int32_t(T.LeftX.size()) <= kTopographyCapacity) T.LeftX.push_back(x), T.LeftZ.push_back(z);
   }
-  SortLists(T);
+  SortTopographyPairs(T.RightX, T.RightZ, true);
+  SortTopographyPairs(T.LeftX, T.LeftZ, false);
   return true;
 }
 
@@ -137,7 +132,7 @@ bool ApplyXZTopography(bool ConvertAltitudes, const std::string& RefLevelText) {
     ShowErrorAbort("no traveltimes loaded");
     return false;
   }
-  const float ref = ConvertAltitudes ? EditNumber<float>(RefLevelText, 0) : 0;
+  const float ref = ConvertAltitudes ? TravelTimeEditNumber(RefLevelText) : 0;
   const double y0 = Set().Pick(1).ShotY;
   for (int32_t l = 1; l <= n; ++l) {
     if (std::fabs(Set().Pick(l).ReceiverY - y0) > 1e-6) {
@@ -172,17 +167,23 @@ bool ApplyXZTopography(bool ConvertAltitudes, const std::string& RefLevelText) {
   return true;
 }
 
-void ProjectTravelTimesOnX(const TProjectOnXControls& C) {
+bool ProjectTravelTimesOnX(const TProjectOnXControls& C) {
   const int32_t n = Held();
-  if (n < 1) return;
-  const double s0 = EditNumber<double>(C.StartDistanceText, 0);
+  if (n < 1) return true;
+  const double s0 = EditDouble(C.StartDistanceText);
   std::ofstream dst;
   if (C.CreateDSTFile) {
     // Shot geometry files of the line live in the project's ASCII folder.
     const bool plain = C.DSTFileName.find_first_of("/\\") == std::string::npos &&
                        C.DSTFileName.find("..") == std::string::npos;
     const auto folder = ResolveCaseInsensitive(FromStoredName(Dirs.ProjectDirectory) / "ASCII");
-    if (plain) dst.open(folder / (C.DSTFileName + ".DST"), std::ios::binary | std::ios::trunc);
+    const auto file = folder / (C.DSTFileName + ".DST");
+    if (plain) dst.open(file, std::ios::binary | std::ios::trunc);
+    // Without its file the projection would lose the coordinates it replaces.
+    if (!dst.is_open()) {
+      ShowErrorAbort("error during opening file " + file.string());
+      return false;
+    }
   }
   TPickList& set = Set();
   // The origin receiver; ties keep the first travel time.
@@ -224,6 +225,14 @@ void ProjectTravelTimesOnX(const TProjectOnXControls& C) {
     p.ShotX = ds;
     p.ShotY = 0;
   }
+  if (dst.is_open()) {
+    dst.close();
+    if (!dst) {
+      ShowErrorAbort("error during writing file " + C.DSTFileName + ".DST");
+      return false;
+    }
+  }
+  return true;
 }
 
 void MoveShotTimes(float Shift, int32_t FirstShot, int32_t LastShot) {

@@ -15,6 +15,8 @@ struct TXZTopography {
 
 // Reads an x-z file (Convert: z := RefLevel - z) and sorts the lists; false
 // with the message when the file cannot be opened.
+// Pairs [1..] of X with their Z sorted by X (stable), ascending or descending.
+void SortTopographyPairs(std::vector<double>& X, std::vector<double>& Z, bool Ascending);
 bool ReadXZTopographyFile(const std::string& Name, bool Convert, float RefLevel, TXZTopography& Topography);
 void PlaceOnRightTopography(const TXZTopography& Topography, double& X, double& Z);
 void PlaceOnLeftTopography(const TXZTopography& Topography, double& X, double& Z);
@@ -41,8 +43,10 @@ struct TProjectOnXControls {
 
 // Shot and receiver positions become distances along x from the origin
 // receiver; with the file, their previous coordinates go into a ".DST" shot
-// geometry file. The caller takes the undo copy.
-void ProjectTravelTimesOnX(const TProjectOnXControls& Controls);
+// geometry file. The caller takes the undo copy. False when the file could
+// not be made or written (reported); the travel times are unchanged when it
+// could not be made.
+bool ProjectTravelTimesOnX(const TProjectOnXControls& Controls);
 void MoveShotTimes(float Shift, int32_t FirstShot, int32_t LastShot);
 void CorrectLateralOffset();
 // Copies the travel times into the undo set.

@@ -182,7 +182,16 @@ TEST_F(TravelTimeEdits, ShotGeometryFileReadsBackUnchanged) {
   controls.Origin = kOriginMinX;
   controls.CreateDSTFile = true;
   controls.DSTFileName = "LINE";
-  ProjectTravelTimesOnX(controls);
+  {
+    // A typed name may not lead out of the ASCII folder.
+    controls.DSTFileName = "../LINE";
+    ScopedScriptedPrompter prompter;
+    EXPECT_FALSE(ProjectTravelTimesOnX(controls));
+    EXPECT_EQ(prompter->shown.size(), 1u);
+    EXPECT_EQ(At(1).ShotX, -3.25);
+    controls.DSTFileName = "LINE";
+  }
+  ASSERT_TRUE(ProjectTravelTimesOnX(controls));
   const auto dst = project_.root() / "ASCII" / "LINE.DST";
   ASSERT_TRUE(std::filesystem::exists(dst));
   std::ifstream in(dst, std::ios::binary);

@@ -17,6 +17,7 @@
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/RadioGroup.h"
 #include "state/GlobalSettings.h"
 #include "state/LayerModel.h"
 #include "state/ProfileState.h"
@@ -162,6 +163,58 @@ TEST_F(TravelTimeTools, ExtractionLoadsEditsAndSavesALine) {
   LoadPickFile(count, back, error, name, true, false, false, 1, false);
   ASSERT_FALSE(error);
   EXPECT_EQ(count, 2);
+}
+
+TEST_F(TravelTimeTools, ProjectionReloadsUnsortedAndWritesTheShotGeometry) {
+  Load();
+  window_->projectonx1->setChecked(true);
+  window_->projectonx1Click();
+  EXPECT_EQ(window_->ProjectOnXCreateDSTFileName->text(), "SURVEY");
+  window_->ProjectOnXCreateDSTFile->setChecked(true);
+  window_->ProjectOnXReloadPicksWithoutSorting->setChecked(true);
+  window_->ProjectOnXStartDistanceEdit->setText("1000");
+  window_->projectonx_startClick();
+  EXPECT_TRUE(window_->ProjectOnXGroupBox->isHidden());
+  ASSERT_EQ(TravelTime.Counts[kTravelTimes], 12);
+  EXPECT_EQ(TravelTime.Counts[kUndoTravelTimes], 12);
+  std::ifstream dst(project_ / "ASCII" / "SURVEY.DST", std::ios::binary);
+  std::string line;
+  int lines = 0;
+  while (std::getline(dst, line)) ++lines;
+  EXPECT_EQ(lines, 12);
+  // The reloaded picks carry no shot numbers yet; the replot numbers them again.
+  double smallest = 1e30;
+  for (const TPickRecord& p : TravelTime.Sets[kTravelTimes].Picks) smallest = std::min(smallest, p.ReceiverX);
+  EXPECT_EQ(smallest, 1000);
+}
+
+TEST_F(TravelTimeTools, ExportReverseTimesAndShotRecord) {
+  Load();
+  prompter_->inputs = {"TT"};
+  window_->exporttoASCII1Click();
+  EXPECT_TRUE(std::filesystem::exists(project_ / "ASCII" / "TT.TOM"));
+  EXPECT_FALSE(window_->ListBox1->isHidden());
+
+  window_->calculatereciprocaltimes1Click();
+  EXPECT_FALSE(window_->ShowReciprocalTimesBox->isHidden());
+  window_->ReciprocalTypes->SetItemIndex(1);
+  window_->ReciprocalTypesClick();
+  EXPECT_TRUE(window_->ReciprocalShot->isEnabled());
+  EXPECT_FALSE(window_->ReciprocalLayer->isEnabled());
+  window_->ReciprocalTypes->SetItemIndex(0);
+  prompter_->inputs = {"1"};
+  window_->StartReciprocalTimesClick();
+  EXPECT_TRUE(std::filesystem::exists(project_ / "reciprocal.times"));
+  EXPECT_TRUE(window_->ShowReciprocalTimesBox->isHidden());
+
+  // Without a shot record on disk the open dialog is asked; cancelled, nothing is shown.
+  window_->ShowSeismicData->setChecked(true);
+  window_->MouseDistance = 20;
+  window_->MouseTime = 40;
+  window_->Image1DblClick();
+  ASSERT_FALSE(chooser_->asked.empty());
+  EXPECT_EQ(chooser_->asked.back().request.Filter, "rohdata(*.dat)|*.dat");
+  EXPECT_TRUE(Files.DataFileNames[6].empty());
 }
 
 }  // namespace
