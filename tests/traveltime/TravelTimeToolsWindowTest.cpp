@@ -13,7 +13,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/HeaderRecord.h"
+#include "display/ImageWindow.h"
 #include "picking/PickFiles.h"
+#include "state/DisplaySettings.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
@@ -22,6 +25,7 @@
 #include "state/LayerModel.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/ProfileFixture.h"
 #include "support/TempFolder.h"
 #include "support/TestApplication.h"
 #include "traveltime/TravelTimeAnalysisForm.h"
@@ -215,6 +219,40 @@ TEST_F(TravelTimeTools, ExportReverseTimesAndShotRecord) {
   ASSERT_FALSE(chooser_->asked.empty());
   EXPECT_EQ(chooser_->asked.back().request.Filter, "rohdata(*.dat)|*.dat");
   EXPECT_TRUE(Files.DataFileNames[6].empty());
+}
+
+TEST_F(TravelTimeTools, DoubleClickShowsTheShotRecordWithItsPicks) {
+  Load();
+  // The shot at x = 50 was recorded as rohdata/SHOT.dat with its header SHOT.PAR.
+  std::filesystem::create_directories(project_ / "ROHDATA");
+  vtest::TraceFileOptions o;
+  o.traceCount = 6;
+  o.sampleCount = 16;
+  o.sample = [](int t, int s) { return float((t * s) % 7) - 3; };
+  const auto data = project_ / "ROHDATA" / "SHOT.dat";
+  ASSERT_TRUE(vtest::WriteProfileTraces(data, o));
+  Profile.ShotPosition = 50;
+  Profile.ShotOffset = 0;
+  Profile.TraceIncrement = 1;
+  Profile.TimeIncrement = 0.5f;
+  Profile.ProfileEnd = 5;
+  Files.HeaderFileName = Files.InputHeaderFileName = Files.OutputHeaderFileName =
+      (project_ / "ROHDATA" / "SHOT.PAR").string();
+  WriteParameterFile(false);
+  Profile.ShotPosition = 0;
+
+  window_->ShowSeismicData->setChecked(true);
+  window_->MouseDistance = 50;  // the pick of shot 50 at its own position
+  window_->MouseTime = 0.6f;
+  window_->Image1DblClick();
+  EXPECT_TRUE(chooser_->asked.size() == 1) << "only the load asked for a file";
+  ASSERT_FALSE(Files.DataFileNames[6].empty());
+  EXPECT_TRUE(std::filesystem::equivalent(Files.DataFileNames[6], data));
+  EXPECT_EQ(Picks.PickCount, 6) << (prompter_->shown.empty() ? "" : prompter_->shown.back().text);
+  for (int32_t i = 1; i <= Picks.PickCount; ++i) EXPECT_EQ(Picks.PickList.Pick(i).ShotX, 50);
+  EXPECT_EQ(ProgramImageWindow().windowTitle(), "shot data");
+  EXPECT_EQ(Plot.PlotMode, "Wigglemode");
+  ProgramImageWindow().hide();
 }
 
 }  // namespace
