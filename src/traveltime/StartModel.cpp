@@ -251,7 +251,13 @@ TModellingWindowPresets BuildFirstLayerStartModel(TStartModelControls& Controls,
   EmptyModelWithUndo(LayerModels.CurrentModel);
   TLayerModel& m = *LayerModels.CurrentModel;
 
-  const int32_t shots = TravelTime.ShotCount;
+  // The highest shot number of the travel times, whatever was drawn last.
+  int32_t shots = 0;
+  {
+    const TPickList& set = TravelTime.Sets[kTravelTimes];
+    for (int32_t l = 1; l <= PicksHeld(TravelTime.Counts[kTravelTimes], set); ++l)
+      shots = std::max(shots, set.Pick(l).Tag);
+  }
   int32_t step = Controls.OneVelocityPerShot ? shots / 250 + 1 : (2 * shots) / 250 + 1;
   if (step > 1 && !Controls.OneVelocityPerShot &&
       AskYesNo("total number of shots exceeds max. number of layerpoints - do you want to activate the option "

@@ -457,6 +457,8 @@ void TTravelTimeAnalysisForm::ResetAnalysisModes() {
   for (QWidget* w : {static_cast<QWidget*>(CombinePanel), static_cast<QWidget*>(CombinePanelLayer1),
                      static_cast<QWidget*>(AssignPanel), static_cast<QWidget*>(MovePanel)})
     w->hide();
+  SpeedWavefrontInversion->setEnabled(false);
+  wavefrontinversion1->setEnabled(false);
 }
 
 void TTravelTimeAnalysisForm::TakeUndoCopy() { TakeTravelTimeUndoCopy(); }

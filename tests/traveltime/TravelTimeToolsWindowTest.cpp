@@ -113,6 +113,10 @@ TEST_F(TravelTimeTools, WavefrontInversionHandsOverByLayer) {
   EXPECT_EQ(services_.requestSeen, 1);
   EXPECT_FALSE(services_.presetsGiven);
   EXPECT_FALSE(LayerModels.CurrentModel) << "layer 3 leaves the model alone";
+  window_->Assign1Click(true);
+  EXPECT_FALSE(window_->SpeedWavefrontInversion->isEnabled()) << "only in combine mode";
+  window_->combine1Click(true);
+  ASSERT_TRUE(window_->wavefrontinversion1->isEnabled());
 
   window_->LayerNumberEdit->setValue(1);
   window_->TopographyBox->setChecked(false);
