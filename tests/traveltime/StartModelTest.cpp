@@ -180,6 +180,29 @@ TEST_F(StartModel, RadarVelocitiesBecomePermittivitiesBelowLightSpeed) {
   EXPECT_EQ(layer.Points[4].X, layer.Points[3].X);
 }
 
+TEST_F(StartModel, SmoothInversionTakesTheGradientFit) {
+  // Velocity 0.5 + 0.00045 u along the forward branch of one shot.
+  TPickList& set = TravelTime.Sets[kTravelTimes];
+  set.Picks.clear();
+  for (int r = 0; r <= 20; ++r) {
+    TPickRecord p;
+    p.ReceiverX = 5.0 * r;
+    p.Time = p.ReceiverX / (0.5 + 0.00045 * p.ReceiverX);
+    p.Code = 1;
+    p.Tag = 1;
+    set.Picks.push_back(p);
+  }
+  TravelTime.Counts[kTravelTimes] = 21;
+  TStartModelControls controls;
+  controls.SmoothInversion = true;
+  BuildFirstLayerStartModel(controls, 1000);
+  const TLayerSlot& layer = LayerModels.CurrentModel->Layers[1];
+  ASSERT_EQ(layer.PointCount, 3);
+  EXPECT_NEAR(layer.Points[1].Parameter[1], 500, 10);
+  EXPECT_NEAR(layer.Points[1].Gradient[1], 4.5, 0.8);  // the fit returns the gradient times 10
+  EXPECT_EQ(layer.Points[1].X, 50);
+}
+
 TEST_F(StartModel, TopographyRebuildsTheLayerOnTheReceivers) {
   // Two shots with 300 receivers each along a slope z = 200 - 0.1 x.
   TPickList& set = TravelTime.Sets[kTravelTimes];
