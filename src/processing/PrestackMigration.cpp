@@ -4,6 +4,8 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <fstream>
+#include <filesystem>
 #include <type_traits>
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
@@ -13,10 +15,20 @@
 #include "core/ProfileCoordinates.h"
 #include "core/UnitFactors.h"
 #include "core/WholeProfile.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
 #include "processing/FrequencyFilters.h"
 #include "processing/KirchhoffMigration.h"
+#include "processing/OneDStart.h"
+#include "processing/PrestackTravelTimes.h"
+#include "processing/TimeDomainFilters.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/ProfileResampling.h"
+#include "core/TextRoutines.h"
+#include "core/TraceFile.h"
 #include "processing/VelocityDataFile.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
@@ -150,6 +162,277 @@ bool PrestackTopographyQuadrants(const PrestackTopography& Points, bool AdaptWid
   return true;
 }
 
+
+// First-arrival tables of the curved-ray methods: for output column c and
+// source s the times of Entries grid rows, in memory or in the scratch file
+// DUMMYFILE.TIM (records of Entries times, source by source).
+struct CurvedTables {
+  int32_t Columns = 0, Entries = 0, ShotSources = 0, ReceiverSources = 0;
+  std::vector<float> T1, T2;
+  bool InFile = false, OwnReceivers = false;
+  std::string ScratchName;
+  std::fstream Scratch;
+
+  float* At(std::vector<float>& T, int32_t Sources, int32_t c, int32_t s) {
+    return T.data() + (size_t(c - 1) * size_t(Sources) + size_t(s - 1)) * size_t(Entries);
+  }
+  // Out[1..Entries] := the times of source s (from 1) at column c; false
+  // for a source the tables do not hold.
+  bool Column(bool Receiver, int32_t c, int32_t s, FilterArray& Out) {
+    const bool own = Receiver && OwnReceivers;
+    const int32_t sources = own ? ReceiverSources : ShotSources;
+    if (s < 1 || s > sources || c < 1 || c > Columns) return false;
+    if (InFile) {
+      Scratch.clear();
+      Scratch.seekg(std::streamoff((int64_t(s - 1) * Columns + (c - 1)) * Entries * int64_t(sizeof(float))));
+      Scratch.read(reinterpret_cast<char*>(Out.data() + 1), std::streamsize(Entries) * std::streamsize(sizeof(float)));
+      return bool(Scratch);
+    }
+    const float* t = At(own ? T2 : T1, sources, c, s);
+    std::copy(t, t + Entries, Out.begin() + 1);
+    return true;
+  }
+  ~CurvedTables() {
+    if (Scratch.is_open()) Scratch.close();
+    if (!ScratchName.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(FromStoredName(ScratchName), ec);
+    }
+  }
+};
+
+// The velocity data file over the output line (NumberOfTraces columns from
+// XMin at Dx, Rows samples at Dx) and the tables of every source. False,
+// with Stop set, when the run is to end.
+// The velocity data file moved down by each column's row offset, its top
+// filled with the first value, through the scratch pair DUMMYDAT.
+bool ShiftVelocityFileForTopography(const std::string& Name, const std::vector<int32_t>& Offsets) {
+  const ProfileState saved = Profile;
+  const ProfileFileNames names = Files;
+  ProfileState header;
+  bool ok = ReadOtherProfileHeader(Name, header);
+  if (ok) {
+    Profile = header;
+    SaveCurrentHeaderGlobals();
+    Files.DataFileNames[1] = Name;
+    const std::string scratch = Dirs.ProjectDirectory + "\\DUMMYDAT.DAT";
+    Files.OutputDataFileName = scratch;
+    Files.OutputHeaderFileName = Dirs.ProjectDirectory + "\\DUMMYDAT.PAR";
+    bool stop = false;
+    WholeFileRun run(stop);
+    ok = run.Open();
+    auto trace = std::make_unique<FilterArray>();
+    const int32_t n = run.InputSamples();
+    for (int32_t k = 1; ok && k <= run.InputTraces(); ++k) {
+      ok = run.Read(k, *trace);
+      if (!ok) break;
+      // The surface value lands on the column's surface row.
+      const int32_t e =
+          std::clamp(k < int32_t(Offsets.size()) ? Offsets[size_t(k)] - 1 : 0, 0, std::max(n - 1, 0));
+      for (int32_t i = n; i >= 1; --i) (*trace)[size_t(i)] = i > e ? (*trace)[size_t(i - e)] : (*trace)[1];
+      ok = run.WriteKeepingNumber(*trace, CurrentTraceHeader);
+    }
+    int32_t p[4] = {};
+    float v[4] = {};
+    const WholeFileParameters none{p[0], p[1], p[2], p[3], v[0], v[1], v[2], v[3]};
+    ok = ok && run.Finish(none) && CopyProfileData(scratch, Name, false, 1, 1);
+  }
+  Profile = saved;
+  Files = names;
+  return ok;
+}
+
+bool BuildCurvedTables(bool& Stop, CurvedTables& T, int32_t Method, int32_t Model, double MaxDepth, double Dx,
+                       double XMin, int32_t NT, bool ShotAcross, bool ReceiverAcross, double FirstShotX,
+                       double FirstReceiverX, const PrestackTopography* Surface, const std::vector<double>& E) {
+  const int64_t depthRows = Round(MaxDepth / Dx) + 1;
+  double highest = 0, lowest = 0;
+  if (Surface && !Surface->E.empty()) {
+    highest = *std::max_element(Surface->E.begin(), Surface->E.end());
+    lowest = *std::min_element(Surface->E.begin(), Surface->E.end());
+  }
+  const int64_t rows = depthRows + (Surface ? Round((highest - lowest) / Dx) : 0);
+  if (depthRows < 2 || rows > kMaxSamples) {
+    ShowErrorOk("max. depth and trace increment give no depth grid");
+    Stop = true;
+    return false;
+  }
+  const int32_t nz = int32_t(rows);
+  const std::string velocityName = VelocityRasterFileName();
+  {
+    const ProfileState saved = Profile;
+    const ProfileFileNames names = Files;
+    Profile.NumberOfTraces = NT;
+    Profile.ProfileStart = XMin;
+    Profile.TraceIncrement = float(Dx);
+    Profile.ProfileEnd = XMin + (NT - 1) * Dx;
+    Profile.NumberOfSamples = uint16_t(std::min<int32_t>(nz, 65535));
+    Profile.TimeIncrement = float(Dx);
+    Profile.StartTime = 0;
+    bool made = true;
+    if (Model == 0 || Model == 1) {
+      StartStatusReport();
+      AddStatusLine("generate 2D-velocity file");
+      AddStatusLine("from input file: " + names.DataFileNames[1]);
+      AddStatusLine("velocity file: " + velocityName);
+      Flags.CancelFlag = false;
+      GenerateVelocityFile(velocityName, Model, false, false, false);
+      made = !Flags.CancelFlag;
+    } else {
+      made = CutProfileWindow(names.SecondDataFileName, velocityName, NT, float(XMin), 0, float(Dx), float(Dx),
+                              uint16_t(std::min<int32_t>(nz, 65535)));
+      if (!made) ShowErrorOk("error during reading velocity file " + names.SecondDataFileName);
+    }
+    Profile = saved;
+    Files = names;
+    if (!made) {
+      Stop = true;
+      return false;
+    }
+  }
+  // The row of every column at which its surface lies.
+  std::vector<int32_t> top(size_t(NT) + 1, 1);
+  if (Surface) {
+    for (int32_t k = 1; k <= NT; ++k)
+      top[size_t(k)] = int32_t(std::clamp<double>(std::trunc((highest - E[size_t(k)]) / Dx) + 1, 1, nz));
+    if (!ShiftVelocityFileForTopography(velocityName, top)) {
+      ShowErrorOk("error during reading velocity file " + velocityName);
+      Stop = true;
+      return false;
+    }
+  }
+
+  const bool fast = Method == kCurvedFast;
+  T.Columns = NT;
+  // Fast tables hold the depth rows below each column's surface.
+  T.Entries = fast ? int32_t(depthRows) : nz;
+  T.ShotSources = ShotAcross ? nz : NT;
+  T.ReceiverSources = ReceiverAcross ? nz : 0;
+  T.OwnReceivers = ReceiverAcross;
+  const uint64_t need = uint64_t(NT + 1) * uint64_t(nz + 1) * 4 * uint64_t(NT + 1) * 2;
+  SystemInfo& system = CurrentSystemInfo();
+  if (need > system.availableMemory() && fast) {
+    if (ReceiverAcross) {
+      ShowErrorOk("the traveltime tables of receivers along y or z do not fit into memory");
+      Stop = true;
+      return false;
+    }
+    T.InFile = true;
+    T.ScratchName = Dirs.ProjectDirectory + "\\DUMMYFILE.TIM";
+    T.Scratch.open(FromStoredName(T.ScratchName), std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+    if (!T.Scratch) {
+      ShowErrorOk("error during opening file " + T.ScratchName);
+      Stop = true;
+      return false;
+    }
+  } else if (need > uint64_t(std::llround(0.8 * double(system.totalMemory())))) {
+    if (!AskYesNo("needed memory of " + std::to_string(need / 1048576) +
+                  " Mbyte exceeds 80 % of physical memory - do you want to proceed nevertheless?")) {
+      OneDDialog.FilterStepError = true;
+      Stop = true;
+      return false;
+    }
+  }
+  try {
+    if (!T.InFile) T.T1.assign(size_t(NT) * size_t(T.ShotSources) * size_t(T.Entries), 0.0f);
+    if (ReceiverAcross) T.T2.assign(size_t(NT) * size_t(T.ReceiverSources) * size_t(T.Entries), 0.0f);
+  } catch (const std::bad_alloc&) {
+    ShowErrorOk("not enough memory for the traveltime tables");
+    Stop = true;
+    return false;
+  }
+
+  PrestackTravelTimeServices& engine = CurrentPrestackTravelTimeServices();
+  PrestackGrid grid;
+  grid.XMin = XMin;
+  grid.Spacing = Dx;
+  grid.Columns = NT;
+  grid.Rows = nz;
+  grid.WaveType = IsNanoOrPico(Profile.TimeDimension) ? 5 : 10;
+  const auto column = [&](double x) {
+    return int32_t(std::clamp<int64_t>(int64_t(std::trunc((x - XMin) / Dx)) + 1, 1, NT));
+  };
+  const int32_t cs = column(FirstShotX), cr = column(FirstReceiverX);
+  std::vector<float> times;
+  const auto progress = [&](int32_t k, int32_t n, const std::string& what) {
+    if (k % 2 != 0 && !Flags.CancelFlag) return false;
+    ReplaceProgressLine("performing " + what + "raytracing for trace no: " + std::to_string(k) + " of " +
+                        std::to_string(n) + " traces");
+    CurrentProgress().stepIt();
+    if (CurrentProgress().processEvents()) Flags.CancelFlag = true;
+    return Flags.CancelFlag;
+  };
+  const auto run = [&](int32_t c, int32_t r, int32_t depthRows) {
+    grid.Rows = depthRows;
+    const bool ok = engine.FirstArrivals(grid, c, r, times);
+    if (!ok) Stop = true;
+    return ok;
+  };
+  // Entry j of a kept column lies j - 1 rows below the column's first row.
+  const auto keepAll = [&](std::vector<float>& table, int32_t sources, int32_t source, bool belowSurface) {
+    std::vector<float> column(size_t(T.Entries), 0.0f);
+    for (int32_t c = 1; c <= NT; ++c) {
+      const int32_t first = belowSurface ? top[size_t(c)] : 1;
+      const float* from = times.data() + size_t(c - 1) * size_t(grid.Rows);
+      for (int32_t j = 1; j <= T.Entries; ++j)
+        column[size_t(j - 1)] = first + j - 1 <= grid.Rows ? from[first + j - 2] : 0.0f;
+      if (table.empty())
+        T.Scratch.write(reinterpret_cast<const char*>(column.data()),
+                        std::streamsize(T.Entries) * std::streamsize(sizeof(float)));
+      else
+        std::copy(column.begin(), column.end(), T.At(table, sources, c, source));
+    }
+  };
+  const auto keepRow = [&](std::vector<float>& table, int32_t sources, int32_t source, int32_t k) {
+    for (int32_t c = 1; c <= NT; ++c)
+      T.At(table, sources, c, source)[k - 1] = times[size_t(c - 1) * size_t(grid.Rows) + size_t(k - 1)];
+  };
+
+  if (fast) {
+    for (int32_t s = 1; s <= NT; ++s) {
+      if (!run(s, top[size_t(s)], nz)) return false;
+      keepAll(T.T1, T.ShotSources, s, true);
+      if (progress(s, NT, "")) break;
+    }
+    if (T.InFile && !T.Scratch) {
+      ShowErrorOk("error during writing file " + T.ScratchName);
+      Stop = true;
+      return false;
+    }
+    for (int32_t j = 1; ReceiverAcross && j <= nz && !Flags.CancelFlag; ++j) {
+      if (!run(cr, j, nz)) return false;
+      keepAll(T.T2, T.ReceiverSources, j, true);
+      if (progress(j, nz, "receiver ")) break;
+    }
+    return true;
+  }
+  // Slow: one run per source and image row, the grid ending at that row, so
+  // that no path passes below the image point.
+  const auto slow = [&](std::vector<float>& table, int32_t sources, int32_t sourceColumn, bool alongLine,
+                        bool wholeField, const std::string& what) {
+    for (int32_t j = 1; j <= sources; ++j) {
+      const int32_t c = alongLine ? sourceColumn : j, r = alongLine ? j : 1;
+      if (wholeField) {
+        if (!run(c, r, nz)) return false;
+        keepAll(table, sources, j, false);
+      } else {
+        for (int32_t k = std::max(alongLine ? j : 1, 1); k <= nz; ++k) {
+          if (!run(c, r, k)) return false;
+          keepRow(table, sources, j, k);
+        }
+      }
+      if (progress(j, sources, what)) break;
+    }
+    return true;
+  };
+  const bool crosshole = ShotAcross && ReceiverAcross;
+  if (!slow(T.T1, T.ShotSources, cs, ShotAcross, crosshole, ShotAcross ? "shot " : "")) return false;
+  if (ReceiverAcross && !Flags.CancelFlag &&
+      !slow(T.T2, T.ReceiverSources, cr, true, crosshole, "receiver "))
+    return false;
+  return true;
+}
+
 }  // namespace
 
 bool PrestackTopographyAt(const PrestackTopography& Points, bool OnInputGrid, bool AdaptWidth, int32_t Index,
@@ -178,25 +461,29 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
   if (run.RefuseSameFile()) return;
 
   const int32_t method = P.Param1, model = P.Param2;
-  const bool timeMigration = P.Param3 == 1;
+  const bool curved = method == kCurvedFast || method == kCurvedSlow;
+  // Curved-ray times are depth tables: such a run is a depth migration.
+  const bool timeMigration = P.Param3 == 1 && !curved;
   const int32_t offsetRule = P.Param4;
   const bool kirchhoff = (st.CurStepParam5 & 1) != 0, smooth = (st.CurStepParam5 & 2) != 0,
              semblance = (st.CurStepParam5 & 4) != 0;
   const bool adaptWidth = st.CurStepParam6 == 1;
   const double maxAngle = double(st.CurStepParam7) * M_PI / 180;
-  const int32_t topography = std::clamp(st.CurStepParam8, 0, 4);
+  int32_t topography = std::clamp(st.CurStepParam8, 0, 4);
   const double minOffset = P.Value3, maxOffset = P.Value4;
   float f = 1, timeFactor = 1;
   std::string caption;
   DimensionFactors(f, timeFactor, caption, true);
   const double v = double(P.Value2) * f;
 
-  if (method == kCurvedFast || method == kCurvedSlow) {
+  PrestackTravelTimeServices& engine = CurrentPrestackTravelTimeServices();
+  if (curved && !engine.Available()) {
     ShowInformation(std::string(method == kCurvedFast ? "curved ray fast" : "curved ray slow") +
                     ": not available yet");
     Stop = true;
     return;
   }
+  if (curved && (model == 0 || model == 1) && RefuseVelocityModelSource(model, Stop)) return;
   // A velocity of 1 in the distance unit per time unit gives times no data
   // hold: the run would write an empty section and call it done.
   if (method == kConstant && !(v > 0)) {
@@ -293,6 +580,7 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
     if (shotY) shotZ = false;
     if (receiverY) receiverZ = false;
   }
+  const double firstShotX = M >= 1 ? headers[1].ShotX : 0, firstReceiverX = M >= 1 ? headers[1].ReceiverX : 0;
   std::vector<TracePlace> place(size_t(M) + 1);
   std::vector<double> shotXs(size_t(M) + 1), receiverXs(size_t(M) + 1);
   double xmin = 0, xmax = 0, shotMin = 0, shotMax = 0, receiverMin = 0, receiverMax = 0;
@@ -326,15 +614,44 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
   const bool receiverAcross = receiverZ || receiverY, shotAcross = shotZ || shotY;
   if (!receiverAcross) receiverMin = xmin, receiverMax = xmax;
   if (!shotAcross) shotMin = xmin, shotMax = xmax;
+  double dx = dxIn;
   if (shotAcross && receiverAcross) {
+    if (method != kCurvedSlow) {
+      ShowErrorAbort(
+          "the calculation of traveltimes must be based on curved ray slow for this shot/receiver geometry");
+      run.Abandon();
+      Stop = true;
+      return;
+    }
+    std::string answer = FormatGeneral(dxIn, 7);
+    if (InputQueryText("trace increment",
+                       "enter the traceincrement in x-direction of the migrated section (shots and receivers are "
+                       "located along y(z) coordinates)",
+                       answer) &&
+        !answer.empty()) {
+      double typed = 0;
+      if (TryParseReal(answer, typed)) dx = typed;
+    }
+    L = 0;
+    topography = kNoTopography;
+    st.CurStepParam8 = 0;
+  }
+  // A line along y or z with straight rays would read the surface tables at
+  // depths: it takes the curved rays, as does a crosshole survey.
+  if ((shotAcross || receiverAcross) && !curved) {
     ShowErrorAbort("the calculation of traveltimes must be based on curved ray slow for this shot/receiver geometry");
+    run.Abandon();
+    Stop = true;
+    return;
+  }
+  if (method == kCurvedFast && shotAcross) {
+    ShowErrorAbort("curved ray fast is not possible for shots along y or z - please use curved ray slow");
     run.Abandon();
     Stop = true;
     return;
   }
 
   // Output line.
-  const double dx = dxIn;
   if (!(dx > 0)) {
     ShowErrorOk("the trace increment must be greater than 0");
     run.Abandon();
@@ -377,14 +694,25 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
       }
   }
 
+  // Curved rays: first-arrival tables from the grid engine in a velocity
+  // data file over the output line.
+  CurvedTables tables;
+  if (curved && !BuildCurvedTables(Stop, tables, method, model, P.Value1, dx, xmin, NT, shotAcross, receiverAcross,
+                                   firstShotX, firstReceiverX, topography != kNoTopography ? &points : nullptr, E)) {
+    run.Abandon();
+    return;
+  }
+  // A cancel during the tables lets one output trace be written.
+  const bool cancelledTables = curved && Flags.CancelFlag;
+
   // Output positions of every trace's shot and receiver.
   std::vector<int32_t> sIndex(size_t(M) + 1), rIndex(size_t(M) + 1);
   std::vector<double> xsGrid(size_t(M) + 1), xrGrid(size_t(M) + 1);
   for (int32_t i = 1; i <= M; ++i) {
     const int64_t s = Round((place[size_t(i)].shot - shotMin) / dx) + 1;
     const int64_t rr = Round((place[size_t(i)].receiver - receiverMin) / dx) + 1;
-    sIndex[size_t(i)] = int32_t(std::clamp<int64_t>(s, 0, int64_t(NT) + 1));
-    rIndex[size_t(i)] = int32_t(std::clamp<int64_t>(rr, 0, int64_t(NT) + 1));
+    sIndex[size_t(i)] = int32_t(std::clamp<int64_t>(s, 0, int64_t(1) << 30));
+    rIndex[size_t(i)] = int32_t(std::clamp<int64_t>(rr, 0, int64_t(1) << 30));
     xsGrid[size_t(i)] = double(s - 1) * dx + shotMin;
     xrGrid[size_t(i)] = double(rr - 1) * dx + receiverMin;
   }
@@ -452,6 +780,11 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
       den.resize(size_t(NS) + 1);
   std::vector<double> weight(size_t(NS) + 1, 1.0);
   std::vector<int64_t> shift(size_t(L) + 1);
+  const size_t sourceSlots = curved ? size_t(std::max(tables.ShotSources, tables.ReceiverSources)) + 1 : 0;
+  std::vector<std::vector<float>> shotColumns(sourceSlots), receiverColumns(sourceSlots);
+  std::vector<int32_t> shotOwner(sourceSlots, -1), receiverOwner(sourceSlots, -1);
+  auto gridColumn = std::make_unique<FilterArray>(), depthColumn = std::make_unique<FilterArray>();
+  if (curved) gridColumn->fill(0.0f);
   for (int64_t m = 0; m <= L; ++m) shift[size_t(m)] = Round(double(m) * r);
 
   for (int32_t o = 1; o <= NT; ++o) {
@@ -514,6 +847,25 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
       return t.data();
     };
 
+    // Curved rays: the times of a source at this output column, resampled
+    // from the grid spacing onto the output's depth samples.
+    const auto curvedColumn = [&](bool receiver, int32_t source, double xGrid) -> const float* {
+      auto& cache = receiver ? receiverColumns : shotColumns;
+      auto& owner = receiver ? receiverOwner : shotOwner;
+      if (source < 1 || size_t(source) >= cache.size()) return nullptr;
+      std::vector<float>& t = cache[size_t(source)];
+      if (owner[size_t(source)] == o) return t.empty() ? nullptr : t.data();
+      owner[size_t(source)] = o;
+      t.clear();
+      if (!tables.Column(receiver, o, source, *gridColumn)) return nullptr;
+      ResampleTrace(*gridColumn, *depthColumn, NS, float(dz), float(dx));
+      t.assign(depthColumn->begin(), depthColumn->begin() + NS + 1);
+      t[0] = 0;
+      const double h = std::fabs(X - xGrid);
+      if (offsetRule != 0 && (h < minOffset || h > maxOffset)) std::fill(t.begin(), t.end(), 0.0f);
+      return t.data();
+    };
+
     std::fill(out.begin(), out.end(), 0.0);
     std::fill(hits.begin(), hits.end(), 0.0);
     if (semblance) {
@@ -524,8 +876,8 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
       const double xs = xsGrid[size_t(i)], xr = xrGrid[size_t(i)];
       const bool pairOk = offsetRule == 1 || (std::fabs(xr - xs) >= minOffset && std::fabs(xr - xs) <= maxOffset);
       if (!pairOk) continue;
-      const float* ts = row(sIndex[size_t(i)]);
-      const float* tr = row(rIndex[size_t(i)]);
+      const float* ts = curved ? curvedColumn(false, sIndex[size_t(i)], xs) : row(sIndex[size_t(i)]);
+      const float* tr = curved ? curvedColumn(true, rIndex[size_t(i)], xr) : row(rIndex[size_t(i)]);
       if (!ts || !tr) continue;
       const float* data = nullptr;
       if (inMemory) {
@@ -535,11 +887,13 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
         data = fileTrace.data();
       }
       if (kirchhoff) {
-        const double a = std::fabs(X - xs) + std::fabs(X - xr);
+        const bool crosshole = shotAcross && receiverAcross;
+        const double a = crosshole ? std::fabs(X - firstShotX) + std::fabs(X - firstReceiverX)
+                                   : std::fabs(X - xs) + std::fabs(X - xr);
         for (int32_t j = 1; j <= NS; ++j) {
           // The obliquity is measured at the image point's depth, also when
           // the output axis is time.
-          const double d = 2 * imageDepth[size_t(j)];
+          const double d = crosshole ? std::fabs(2 * imageDepth[size_t(j)] - xs - xr) : 2 * imageDepth[size_t(j)];
           weight[size_t(j)] = d > 0 ? std::cos(std::atan(a / d)) : 1.0;
         }
       }
@@ -614,6 +968,7 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
       written = run.Write(OutputSamples, h);
     }
     if (!written) break;
+    if (cancelledTables) break;
     if (run.Progress(o, NT, 2)) break;
   }
 

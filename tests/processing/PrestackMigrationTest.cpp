@@ -10,6 +10,8 @@
 #include "WholeFileTestSupport.h"
 #include "processing/FilterStepExecutor.h"
 #include "processing/PrestackMigration.h"
+#include "processing/PrestackTravelTimes.h"
+#include "MigrationTestSupport.h"
 #include "processing/WholeFileAlgorithms.h"
 #include "processing/WholeFileRoutines.h"
 #include "state/OneDProcessingState.h"
@@ -134,6 +136,75 @@ TEST_F(PrestackTest, PointDiffractorFocusesAtItsPlace) {
   }
 }
 
+// First arrivals of a homogeneous grid: straight distances over v, as an
+// exact engine would give them; rows below the grid's depth limit are left
+// out, as the engine leaves them.
+struct StraightGridTimes : PrestackTravelTimeServices {
+  explicit StraightGridTimes(double v) : velocity(v), previous(SetPrestackTravelTimeServices(this)) {}
+  ~StraightGridTimes() override { SetPrestackTravelTimeServices(previous); }
+  bool Available() override { return true; }
+  bool FirstArrivals(const PrestackGrid& g, int32_t c0, int32_t r0, std::vector<float>& t) override {
+    ++runs;
+    t.assign(size_t(g.Columns) * size_t(g.Rows), 0.0f);
+    for (int32_t c = 1; c <= g.Columns; ++c)
+      for (int32_t r = 1; r <= g.Rows; ++r)
+        t[size_t(c - 1) * size_t(g.Rows) + size_t(r - 1)] =
+            float(std::hypot(double(c - c0), double(r - r0)) * g.Spacing / velocity);
+    return true;
+  }
+  double velocity;
+  int runs = 0;
+  PrestackTravelTimeServices* previous;
+};
+
+TEST_F(PrestackTest, CurvedRaysInAConstantModelImageLikeStraightOnes) {
+  struct Case {
+    const char* name;
+    int32_t method, topography;
+  };
+  for (const Case c : {Case{"curved ray fast", 2, 0}, Case{"curved ray slow", 3, 0},
+                       Case{"curved ray fast under a level surface", 2, 1}}) {
+    SCOPED_TRACE(c.name);
+    ResetProgramState();
+    std::vector<Trace> survey;
+    for (int sx = 0; sx <= 20; sx += 5)
+      for (int r = 0; r <= 20; ++r) survey.push_back({double(sx), double(r)});
+    constexpr double x0 = 10, z0 = 3;
+    MakeSurvey(survey, 128, [this](int t, int s) {
+      const Trace& tr = traces_[size_t(t - 1)];
+      const double time = (std::hypot(z0, tr.shotX - x0) + std::hypot(z0, tr.receiverX - x0)) / kV;
+      return Pulse(s, time + 1);
+    });
+    mtest::ConstantVelocityModel model{float(kV)};
+    StraightGridTimes engine(kV);
+    // 6.35 m over 128 samples: 0.05 m per sample, 3 m at sample 61.
+    Prestack(c.method, 0, 2, 0, 6.35f, float(kV), 0, 100);
+    if (c.topography) {
+      const std::filesystem::path topography = project.root() / "surface.txt";
+      std::ofstream(topography) << "0 0 5\n10 0 5\n20 0 5\n";
+      OneDDialog.TopographyFileName = topography.string();
+      CurrentStep.CurStepParam8 = 1;
+    }
+    ASSERT_TRUE(Execute());
+    const wtest::WrittenProfile out = Output();
+    ASSERT_EQ(out.data.size(), 21u);
+    const auto [trace, sample] = Peak(out);
+    EXPECT_EQ(trace, 11);
+    EXPECT_LE(std::abs(sample - 61), 1);
+    // Fast: one run per surface position; slow: one per position and grid
+    // row (round(6.35 / 1) + 1 = 7 rows of 1 m).
+    EXPECT_EQ(engine.runs, c.method == 2 ? 21 : 21 * 7);
+    EXPECT_TRUE(std::filesystem::exists(ResolveCaseInsensitive(project.rawData() / "VELOC0001.DAT")));
+  }
+}
+
+TEST_F(PrestackTest, CurvedRaysWithoutTheEngineAreNotAvailable) {
+  MakeSurvey({{0, 1}, {0, 2}}, 8, [](int, int) { return 1.0f; });
+  Prestack(2, 0, 1, 0, 1, 0.2f, 0, 100);
+  EXPECT_FALSE(Execute());
+  EXPECT_TRUE(prompter->sawText("curved ray fast: not available yet"));
+}
+
 TEST_F(PrestackTest, OffsetRules) {
   // One trace, shot at 0 and receiver at 4 m: output positions 0..4.
   struct Case {
@@ -190,7 +261,9 @@ TEST_F(PrestackTest, RefusalsWriteNothing) {
   };
   const Case cases[] = {
       {"velocity 0", {{0, 1}, {0, 2}}, 0, 0, "velocity smaller/equal 0", nullptr},
-      {"curved rays", {{0, 1}, {0, 2}}, 2, 0.2f, "curved ray fast: not available yet", nullptr},
+      {"receivers along z with straight rays", {{0, 1}, {0, 1}}, 0, 0.2f,
+       "the calculation of traveltimes must be based on curved ray slow for this shot/receiver geometry",
+       [](TTraceRecordWithSamples& h, int t) { h.ReceiverZ = 2 * t; }},
       {"crosshole with straight rays", {{0, 1}, {0, 1}}, 0, 0.2f,
        "the calculation of traveltimes must be based on curved ray slow for this shot/receiver geometry",
        [](TTraceRecordWithSamples& h, int t) {
