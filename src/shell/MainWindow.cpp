@@ -25,6 +25,7 @@
 #include "modelling/window/ModellingForm.h"
 #include "traveltime/TravelTimeAnalysisForm.h"
 #include "traveltime/TravelTimeServices.h"
+#include "volume3d/pointview/Cube3DForm.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
@@ -33,6 +34,7 @@
 #include "shell/SettingsFile.h"
 #include "shell/Startup.h"
 #include "state/AnalysisState.h"
+#include "state/CubeViewState.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
@@ -114,6 +116,10 @@ class ShellServicesForTravelTimeWindow : public TravelTimeServices {
     if (!GlobalSettingsForm) return;
     GlobalSettingsForm->show();
     GlobalSettingsForm->raise();
+  }
+  void ShowCubePointView(QWidget* Owner) override {
+    CubeView.Cube3DPlotKind = 3;
+    ShowCube3DForm(Owner)->LoadDataClick();
   }
 };
 
