@@ -285,12 +285,10 @@ void TDataAnalysis::BuildControls() {
 
   // Tools whose windows and panels are not part of this build yet.
   MarkNotAvailableYet(SpeedCMPProcessing, "CMP processing");
-  MarkNotAvailableYet(Speed3Comp, "three-component analysis");
   BuildLayerShowPanel();
   MarkNotAvailableYet(SpeedGPSCom, "GPS synchronisation");
   MarkNotAvailableYet(interactivechoice1, "interactive line choice");
   MarkNotAvailableYet(interactivechoice2, "interactive line choice");
-  MarkNotAvailableYet(ProfileInformation, "profile sum spectrum/histogram");
   MarkNotAvailableYet(printer1, "printersetup");
 
   // Menu items

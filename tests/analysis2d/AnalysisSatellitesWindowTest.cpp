@@ -1,0 +1,277 @@
+// The 2D window's satellite windows offscreen: the wiggle window follows the
+// mouse, the histogram window exports its sum spectrum, the flow view saves
+// and exports, camera pictures follow the cursor trace, the three-component
+// save, and the crosshole face from shot files to loaded depth files.
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <cmath>
+#include <fstream>
+
+#include "AnalysisWindowFixture.h"
+#include "analysis2d/CrossholePanel.h"
+#include "analysis2d/DataAnalysisSatellites.h"
+#include "analysis2d/HistogramWindow.h"
+#include "analysis2d/ProcessingFlowView.h"
+#include "analysis2d/ThreeCompPanel.h"
+#include "analysis2d/ViewImageWindow.h"
+#include "analysis2d/WiggleWindow.h"
+#include "import/DirectConversion.h"
+#include "platform/Paths.h"
+#include "platform/Progress.h"
+#include "platform/RadioGroup.h"
+#include "state/AnalysisState.h"
+#include "state/AnalysisToolsState.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/ImportState.h"
+#include "state/LineSlots.h"
+#include "support/PythonScript.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kTraces = 12, kSamples = 40;
+
+// A sine burst whose amplitude grows with the trace.
+float Burst(int t, int s) { return float(t) * 50.0f * std::sin(0.5f * float(s)); }
+
+class SatellitesTest : public vtest::AnalysisWindowFixture {
+ protected:
+  fs::path LoadLine() {
+    const fs::path file = WriteProfile(fixture_.rawData() / "LINE1.DAT", kTraces, kSamples, Burst);
+    Choose({file});
+    window_->LoadDataClick(TAnalysisSender::rohdata1);
+    return file;
+  }
+  TAnalysisSatellites& S() { return SatellitesOf(*window_); }
+  // The satellites follow every PlotDelay-th move.
+  void Move(QPoint at) {
+    for (int k = 0; k < std::max(1, GlobalSettings.PlotDelay); ++k) window_->Image1MouseMove(1, at.x(), at.y());
+  }
+};
+
+TEST_F(SatellitesTest, WiggleWindowDrawsTheTraceUnderTheMouse) {
+  LoadLine();
+  Plot.PlotTraceNormalize = true;
+  S().WiggleWindow1->trigger();
+  ASSERT_TRUE(S().WiggleWindowForm);
+  TWiggleWindowForm& w = *S().WiggleWindowForm;
+  w.resize(220, 400);
+  w.FormShow();
+  const QPoint at = PixelOf(5, 20);  // trace 6, 20 ns
+  Move(at);
+  ASSERT_EQ(Analysis.CursorTraceNumber, 6);
+  const QImage& p = w.Picture;
+  ASSERT_FALSE(p.isNull());
+  EXPECT_GT(w.WiggleAmplitudeScale, 0.0f);
+  // Aqua behind, the red cursor line at 20 ns, the wiggle's peak where the
+  // largest sample puts it (normalised to half the width less 5 pixels).
+  EXPECT_EQ(p.pixel(2, p.height() - 2) & 0xFFFFFF, 0x00FFFFu);
+  const int cursorY = int(std::nearbyint(((20.0 - w.WiggleShownStart) / w.WiggleSampleInterval + 1) * w.WiggleTimeScale)) +
+                      Slots.PlotMarginTop;
+  ASSERT_LT(cursorY, p.height());
+  EXPECT_EQ(p.pixel(3, cursorY) & 0xFFFFFF, 0xFF0000u);
+  int black = 0;
+  for (int y = 0; y < p.height(); ++y)
+    for (int x = 0; x < p.width(); ++x) black += (p.pixel(x, y) & 0xFFFFFF) == 0;
+  EXPECT_GT(black, 50) << "the wiggle is drawn";
+  // Reading back over the picture: the time under the mouse.
+  w.Image1MouseMove(p.width() / 2 + 5, cursorY);
+  EXPECT_EQ(w.ListBox1->item(1)->text().left(3), "t: ");
+  EXPECT_NEAR(w.ListBox1->item(1)->text().mid(3).toDouble(), 20.0, 1.0);
+  EXPECT_EQ(Files.DataFileNames[1], (fixture_.rawData() / "LINE1.DAT").string());
+
+  // The amplitude spectrum shows every bin of the 64-point transform.
+  w.RadioGroup1->SetItemIndex(1);
+  w.RadioGroup1Click();
+  Move(at);
+  EXPECT_EQ(w.WiggleSampleCount, 32);
+}
+
+TEST_F(SatellitesTest, HistogramWindowExportsTheSumSpectrum) {
+  LoadLine();
+  window_->ProfileInformation->trigger();
+  ASSERT_TRUE(S().HistogramForm);
+  THistogramForm& h = *S().HistogramForm;
+  EXPECT_EQ(h.Last.T2, kTraces);
+  h.ShowHistogram->setChecked(true);
+  h.ShowHistogramClick(h.ShowHistogram);
+  ASSERT_TRUE(h.Last.LowerChart);
+  int64_t counted = 0;
+  for (int64_t c : h.Last.Classes) counted += c;
+  EXPECT_EQ(counted, int64_t(kTraces) * kSamples) << "the largest sample counts too";
+  const fs::path csv = fixture_.root() / "ASCII" / "spec";
+  fs::create_directories(csv.parent_path());
+  Choose({csv});
+  h.SpeedButton8->click();
+  std::ifstream in(csv.string() + ".csv", std::ios::binary);
+  ASSERT_TRUE(in) << "\".csv\" appended";
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 32);
+  EXPECT_EQ(text.substr(0, 31), "      0.000000,      0.000000\r\n");
+}
+
+TEST_F(SatellitesTest, FlowViewSavesAndExportsTheHistory) {
+  LoadLine();
+  Profile.HeaderProcessingFlow[0].SetName("medianfilter");
+  TProcFlow1Form view(window_.get());
+  view.FormActivate();
+  ASSERT_EQ(view.ListBox1->count(), 42);
+  EXPECT_EQ(view.ListBox1->item(2)->text().toStdString(),
+            "medianfilter / 0 / 0 / 0 / 0 / / 0 / 0 / 0 / 0 / 0 / 0 / 0 / 0");
+  prompter_->inputs = {"myflow", "myflow"};
+  view.SaveButtonClick();
+  EXPECT_EQ(fs::file_size(fixture_.root() / "myflow.PFL"), 2440u);
+  view.ExportToAsciiClick();
+  std::ifstream in(fixture_.root() / "myflow.PFL.txt", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 41);
+  // Names that would leave the project folder are refused; a folder that
+  // cannot take the file is reported.
+  prompter_->inputs = {"../x"};
+  view.SaveButtonClick();
+  EXPECT_FALSE(fs::exists(fixture_.root().parent_path() / "x.PFL"));
+  Dirs.ProjectDirectory = (fixture_.root() / "missing").string();
+  prompter_->clear();
+  prompter_->inputs = {"y"};
+  view.SaveButtonClick();
+  EXPECT_TRUE(prompter_->sawText("error during opening output file " + Dirs.ProjectDirectory + "\\y.PFL"));
+}
+
+TEST_F(SatellitesTest, CameraPicturesFollowTheCursorTrace) {
+  LoadLine();
+  const fs::path a = fixture_.root() / "CAM00000010.JPG", b = fixture_.root() / "CAM00000020.JPG";
+  QImage red(8, 8, QImage::Format_RGB32), blue(8, 8, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  blue.fill(Qt::blue);
+  ASSERT_TRUE(red.save(QString::fromStdString(a.string()), "PNG"));
+  ASSERT_TRUE(blue.save(QString::fromStdString(b.string()), "PNG"));
+  Choose({a, b});
+  S().viewcameratracenumber1->trigger();
+  ASSERT_TRUE(S().ViewImageForm);
+  EXPECT_TRUE(S().viewcameraimages1->isChecked());
+  struct Case {
+    int trace;
+    fs::path shown;
+  };
+  for (const Case& c : std::vector<Case>{{14, a}, {15, a}, {16, b}, {3, a}}) {
+    S().ShowCameraPictureOfTrace(c.trace);
+    EXPECT_EQ(AnalysisTools.ViewImageFileName, c.shown.string()) << c.trace;
+  }
+  const QImage& shown = S().ViewImageForm->Picture;
+  EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2) & 0xFFFFFF, 0xFF0000u);
+  // Clicking the ticked item again ends the mode and closes the view.
+  S().viewcameratracenumber1->trigger();
+  EXPECT_FALSE(S().viewcameraimages1->isChecked());
+  EXPECT_FALSE(S().ViewImageForm->isVisible());
+  // A cancelled dialog leaves no mode ticked.
+  S().viewcameramarker1->trigger();
+  EXPECT_FALSE(S().viewcameramarker1->isChecked());
+}
+
+TEST_F(SatellitesTest, ThreeComponentModeSavesAzimuthAndLinearity) {
+  vtest::TraceFileOptions o;
+  o.traceCount = 9;
+  o.sampleCount = kSamples;
+  o.sample = [](int t, int s) { return float(((t - 1) % 3 + 1) * 100) * std::sin(0.3f * float(s + t / 3)); };
+  o.header = [](int t, TTraceRecordWithSamples& h) { h.FieldRecordNumber = (t - 1) % 3 + 1; };
+  const fs::path file = fixture_.rawData() / "THREEC.DAT";
+  ASSERT_TRUE(vtest::WriteProfileTraces(file, o));
+  Profile.TraceIncrement = 1;
+  Profile.TimeIncrement = 1;
+  Profile.TimeDimension = "ns";
+  Profile.DistanceDimension = "METER";
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(file.string());
+  WriteParameterFile(false);
+  Choose({file});
+  window_->LoadDataClick(TAnalysisSender::rohdata1);
+  TThreeCompPanel& panel = *S().ThreeCompPanel;
+  window_->Speed3Comp->click();
+  EXPECT_TRUE(Plot.ThreeComponentMode);
+  EXPECT_TRUE(prompter_->shown.empty()) << "numbered 1,2,3: nothing to ask";
+  panel.ThreeCompAnalysisLength->setText("6");
+  panel.ThreeCompSave->setChecked(true);
+  panel.ThreeCompSaveClick();
+  EXPECT_FALSE(panel.ThreeCompSave->isChecked());
+  EXPECT_TRUE(fs::exists(fixture_.rawData() / "THREEC_ang.dat"));
+  EXPECT_EQ(fs::file_size(fixture_.rawData() / "THREEC_lin.dat"), fs::file_size(file) / 3);
+  EXPECT_EQ(Profile.NumberOfTraces, 9) << "line 1 is current again";
+  // "xyz" disables save and colouring.
+  panel.ThreeCompPlanes->SetItemIndex(3);
+  panel.ThreeCompPlanesClick();
+  EXPECT_FALSE(panel.ThreeCompSave->isEnabled());
+  EXPECT_FALSE(panel.ThreeCompColorAssignment->isEnabled());
+}
+
+class CrossholeFaceTest : public vtest::AnalysisWindowFixture {
+ protected:
+  void InstallServices() override {
+    GlobalSettings.CrossholeMode = true;
+    GlobalSettings.CheckDiskSpaceSetting = 0;
+    Dirs.ProgramDirectory = fixture_.root().string();
+  }
+};
+
+TEST_F(CrossholeFaceTest, ShotFilesToLoadedDepthFiles) {
+  TCrossholePanel* panel = SatellitesOf(*window_).CrossholePanel;
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isVisible());
+  const fs::path shots = fixture_.root() / "shots";
+  fs::create_directories(shots);
+  const ScriptResult r = RunTestScript("crosshole_oracle.py", {"shots", shots.string(), "32", "3", "3", "3", "3", "3"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::vector<fs::path> files;
+  for (int i = 5; i >= 1; --i) files.push_back(shots / ("SHOT" + std::to_string(i) + ".SGY"));
+  Choose(files);
+  chooser_->filterIndexAnswers.push_back(2);  // SEG-Y
+  panel->WorkingDirectory->SetItemIndex(1);
+  panel->Crosshole_LoadOriginalFiles->click();
+  ASSERT_EQ(Import.FileNameListCount, 5);
+  EXPECT_EQ(panel->CellText(0, 1), "SHOT1.SGY") << "sorted by name";
+  EXPECT_EQ(Dirs.ProjectDirectory, shots.string()) << "data directory";
+  panel->Crosshole_ShotPos_edit->setText("2");
+  panel->Crosshole_ShotIncrement_edit->setText("0.5");
+  panel->CrossHole_GenerateDepths->click();
+  EXPECT_EQ(panel->CellText(1, 5), "4");
+  panel->CrossHole_VorlenFilenanme_Edit->setText("bh");
+  panel->Crosshole_dewow->setChecked(true);
+  panel->crosshole_dewow_edit1->setText("3");
+  SetFormatDefaults();
+  Import.ReadFileHeader = true;
+  Import.ReadTraceHeader = false;
+  Import.ImportSwapHeader = true;
+  Import.SavedImportSwapBytes = true;
+  panel->CrossHole_GenerateVorlenwFiles->click();
+  for (int k = 1; k <= 3; ++k) {
+    const std::string c = "bh_plus_C0" + std::to_string(k);
+    EXPECT_TRUE(fs::exists(shots / (c + ".DAT"))) << c;
+    EXPECT_TRUE(fs::exists(shots / (c + ".PAR"))) << c;
+  }
+  EXPECT_FALSE(fs::exists(shots / "bh_plus_C04.DAT"));
+  std::vector<std::string> result;
+  {
+    std::ofstream cases(fixture_.root() / "cases.txt");
+    cases << shots.string() << " bh _plus 1 0 3 " << shots.string() << " 2,2.5,3,3.5,4\n";
+  }
+  const ScriptResult check = RunTestScript(
+      "crosshole_oracle.py", {"check", (fixture_.root() / "cases.txt").string(), (fixture_.root() / "out.txt").string()});
+  ASSERT_EQ(check.exitCode, 0) << check.output;
+  std::ifstream out(fixture_.root() / "out.txt");
+  std::string verdict;
+  std::getline(out, verdict);
+  EXPECT_EQ(verdict, "ok");
+
+  // "load depth files" opens channel 1.
+  Choose({shots / "bh_plus_C01.DAT"});
+  panel->CrossHole_LoadVorlenwFiles->click();
+  EXPECT_EQ(Files.DataFileNames[1], (shots / "bh_plus_C01.DAT").string());
+  EXPECT_EQ(Profile.NumberOfTraces, 5);
+  EXPECT_FALSE(window_->Image[1]->isHidden());
+}
+
+}  // namespace
