@@ -16,6 +16,9 @@
 #include "analysis2d/CrossholePanel.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/HistogramWindow.h"
+#include "analysis2d/HodogramWindow.h"
+#include "analysis2d/ThreeComponentServices.h"
+#include "support/ImportFixtures.h"
 #include "analysis2d/ProcessingFlowView.h"
 #include "analysis2d/ThreeCompPanel.h"
 #include "analysis2d/ViewImageWindow.h"
@@ -272,6 +275,56 @@ TEST_F(CrossholeFaceTest, ShotFilesToLoadedDepthFiles) {
   EXPECT_EQ(Files.DataFileNames[1], (shots / "bh_plus_C01.DAT").string());
   EXPECT_EQ(Profile.NumberOfTraces, 5);
   EXPECT_FALSE(window_->Image[1]->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SatellitesTest, HodogramOfASilentWindowLiesInTheCentre) {
+  LoadLine();
+  const fs::path silent = WriteProfile(fixture_.rawData() / "SILENT.DAT", 6, kSamples, [](int, int) { return 0.0f; });
+  ReadHeaderOfLineSlot(1);
+  THodogramForm h(window_.get());
+  h.resize(200, 240);
+  h.show();
+  std::string file = silent.string();
+  int32_t trace = 5;
+  AnalysisTools.ThreeCompPlane = 0;
+  h.PlotHodogramAndTracesIntoImage(file, 4, 10, trace, 1, 1, 2, false);
+  EXPECT_EQ(trace, 4) << "the group's first trace";
+  EXPECT_EQ(h.Linearity, 0.0f);
+  const QImage& p = h.Picture;
+  int offAxisBlack = 0;
+  const int cx = p.width() / 2, cy = p.height() / 2;
+  for (int y = 40; y < p.height(); ++y)
+    for (int x = 0; x < p.width(); ++x)
+      if ((p.pixel(x, y) & 0xFFFFFF) == 0 && std::abs(x - cx) > 3 && std::abs(y - cy) > 3) ++offAxisBlack;
+  EXPECT_EQ(offAxisBlack, 0) << "every point at the centre";
+  EXPECT_EQ(Files.DataFileNames[1], (fixture_.rawData() / "LINE1.DAT").string());
+  EXPECT_EQ(Profile.NumberOfTraces, kTraces) << "line 1 is current again";
+}
+
+TEST_F(SatellitesTest, RenumberingAFileIsAskedFirst) {
+  vtest::TraceFileOptions o;
+  o.traceCount = 6;
+  o.sampleCount = 8;
+  const fs::path file = fixture_.rawData() / "PLAIN.DAT";
+  ASSERT_TRUE(vtest::WriteProfileTraces(file, o));
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(file.string());
+  WriteParameterFile(false);
+  std::string name = file.string();
+  const auto before = fs::last_write_time(file);
+  prompter_->answers.push_back(PromptAnswer::No);
+  CheckThreeComponentHeaders(name);
+  EXPECT_EQ(fs::last_write_time(file), before) << "declined: the file stays";
+  prompter_->answers.push_back(PromptAnswer::Yes);
+  CheckThreeComponentHeaders(name);
+  EXPECT_TRUE(prompter_->sawText("3component traceheader values (ensembleno and component) have been automatically set"));
+  const vtest::ReadProfile p = vtest::ReadConvertedProfile(name);
+  ASSERT_EQ(p.headers.size(), 6u);
+  EXPECT_EQ(p.headers[4].FieldRecordNumber, 2);
+  EXPECT_EQ(p.headers[4].EnsembleNumber, 2);
 }
 
 }  // namespace

@@ -172,3 +172,20 @@ TEST_F(CrossholeGeneration, RefusalsAndACancelledReceiverFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CrossholeGeneration, MoreThanTwentyChannelsAreCutToTwenty) {
+  WriteShots({22, 3}, 8);
+  request.Positions = {"1", "2"};
+  request.BaseName = "many";
+  const TCrossholeResult r = GenerateCrossholeDepthFiles(request, {});
+  ASSERT_TRUE(r.Completed);
+  EXPECT_TRUE(prompter->sawText("max. number of channels restricted to 20"));
+  EXPECT_EQ(r.Channels, 20);
+  EXPECT_TRUE(fs::exists(project.root() / "many_plus_C20.DAT"));
+  EXPECT_FALSE(fs::exists(project.root() / "many_plus_C21.DAT"));
+  EXPECT_EQ(r.TracesWritten[3], 1) << "channel 4 only in the first shot";
+}
+
+}  // namespace
