@@ -500,10 +500,13 @@ void TDataAnalysis::Image1MouseUp(int Slot, TMouseButton, int X, int Y, bool Lef
     case TReleaseAction::StepRectangle:
       StepRectangleRelease(X, Y);
       break;
-    case TReleaseAction::HistogramRange:
+    case TReleaseAction::HistogramRange: {
       Analysis.MouseDragActive = false;
       Analysis.ManualZoomActive = false;
+      const TPixelData at = ImagePixelToData(X, Y, 1, TReadoutSwitches{});
+      SatellitesOf(*this).HistogramRangeDrawn(Analysis.DragStartDistance, Analysis.DragStartTime, at.Distance, at.Time);
       break;
+    }
     case TReleaseAction::LineEnd:
       AdaptationLineEnd(Slot, X, Y);
       break;

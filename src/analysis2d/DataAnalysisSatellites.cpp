@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
+#include <cmath>
 #include <memory>
 
 #include "analysis2d/AnalysisFileTools.h"
@@ -246,4 +247,21 @@ void TAnalysisSatellites::ShowCrossholePanel() {
   Analysis.ImageAreaWidth =
       Window.frameGeometry().width() - WindowSettings.ImageLeftOffset - WindowSettings.WindowFrameWidth;
   Window.GenerateBoxSizes(true, TAnalysisSender::None);
+}
+
+void TAnalysisSatellites::HistogramRangeDrawn(double StartDistance, double StartTime, double EndDistance,
+                                              double EndTime) {
+  MakeLineCurrent(1);
+  const double dx = Profile.TraceIncrement, dt = Profile.TimeIncrement;
+  if (!(dx > 0) || !(dt > 0)) return;
+  const double q0 = (StartDistance - Profile.ProfileStart) / dx, q1 = (EndDistance - Profile.ProfileStart) / dx;
+  PlotSlotView& v = Slots.View[1];
+  v.ShownFirstTrace = q0 == std::floor(q0) ? int32_t(q0) + 1 : int32_t(std::floor(q0)) + 2;
+  v.ShownLastTrace = int32_t(std::floor(q1)) + 1;
+  v.ShownFirstSample = int32_t(std::nearbyint((StartTime - Profile.StartTime) / dt)) + 1;
+  v.ShownLastSample = int32_t(std::nearbyint((EndTime - Profile.StartTime) / dt)) + 1;
+  if (HistogramForm) {
+    HistogramForm->ShowSpectrumandHistogram(0);
+    HistogramForm->raise();
+  }
 }

@@ -46,6 +46,9 @@ class TAnalysisSatellites : public QObject {
   // The camera lookup of the cursor trace; the trace of the picture shown.
   void ShowCameraPictureOfTrace(int32_t Trace);
   void CloseCameraView();
+  // A rectangle drawn on image 1 while the histogram waits for a range:
+  // its traces and samples become line 1's shown range, the window recomputes.
+  void HistogramRangeDrawn(double StartDistance, double StartTime, double EndDistance, double EndTime);
   // The crosshole face's panel on the left; the images move right of it.
   void ShowCrossholePanel();
 

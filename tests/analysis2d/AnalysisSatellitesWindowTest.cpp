@@ -117,6 +117,21 @@ TEST_F(SatellitesTest, HistogramWindowExportsTheSumSpectrum) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 32);
   EXPECT_EQ(text.substr(0, 31), "      0.000000,      0.000000\r\n");
+
+  // A rectangle drawn on image 1: traces at or after its start, at or before its end.
+  h.SelectRange->click();
+  ASSERT_TRUE(Analysis.HistogramRangeSelect);
+  struct Case {
+    double d0, d1;
+    int first, last;
+  };
+  for (const Case& c : std::vector<Case>{{2.0, 6.5, 3, 7}, {2.5, 7.0, 4, 8}}) {
+    S().HistogramRangeDrawn(c.d0, 5, c.d1, 20);
+    EXPECT_EQ(h.Last.T1, c.first) << c.d0;
+    EXPECT_EQ(h.Last.T2, c.last) << c.d1;
+    EXPECT_EQ(h.Last.S1, 6);
+    EXPECT_EQ(h.Last.S2, 21);
+  }
 }
 
 TEST_F(SatellitesTest, FlowViewSavesAndExportsTheHistory) {
