@@ -20,6 +20,7 @@
 #include "core/HeaderRecord.h"
 #include "core/NumericBasics.h"
 #include "core/TraceFile.h"
+#include "display/DisplayTrace.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -210,6 +211,7 @@ void TWiggleWindowForm::ActualizeImage(float YStart, float YEnd, float CursorTim
     WiggleShownEnd = YEnd;
     Draw d;
     d.values = &TraceData;
+    d.slot = ActWindow;
     d.cursorTime = CursorTime;
     d.title = "act.trace";
     d.valueTime = float(Profile.StartTime);
@@ -231,6 +233,7 @@ void TWiggleWindowForm::ActualizeImage(float YStart, float YEnd, float CursorTim
         ReadTraceRecord(f, *second, int32_t(Profile.NumberOfSamples));
         Draw s;
         s.values = second.get();
+        s.slot = other;
         s.erase = false;
         s.cursorTime = CursorTime;
         s.valueTime = float(Profile.StartTime);
@@ -316,6 +319,7 @@ void TWiggleWindowForm::DrawWiggleWindowTraces(const Draw& D) {
   int32_t traces = 1, count = D.count;
   float valueTime = D.valueTime, interval = D.interval;
   auto buffer = std::make_unique<FilterArray>();
+  static FilterArray gained;
   const bool fromFile = D.secondFile;
   const auto finishFile = [&] {
     f.Close();
@@ -360,6 +364,19 @@ void TWiggleWindowForm::DrawWiggleWindowTraces(const Draw& D) {
       buffer->fill(0);
       if (!ReadTraceRecord(f, *buffer, count)) break;
       v = buffer.get();
+    }
+    // The display gains of the plot, as the section shows the trace.
+    if (!D.spectrum && (Plot.PlotAGCGain || Plot.PlotEnergyDecay)) {
+      if (v != &gained) gained = *v;
+      auto out = std::make_unique<FilterArray>();
+      if (Plot.PlotAGCGain &&
+          CurrentDisplayGainServices().ApplyAgcGain(gained, *out, Plot.PlotAGCWindow, Plot.PlotDataScale, count, 10000.0f))
+        std::copy(out->begin() + 1, out->begin() + 1 + count, gained.begin() + 1);
+      if (Plot.PlotEnergyDecay) {
+        const FilterArray& curve = StoredTraceBuffer(std::clamp(D.slot, 1, 4));
+        for (int32_t i = 1; i <= count; ++i) gained[size_t(i)] *= curve[size_t(i)];
+      }
+      v = &gained;
     }
     float largest = 0;
     for (int32_t i = 1; i <= count; ++i) largest = std::max(largest, std::fabs((*v)[size_t(i)]));

@@ -58,6 +58,7 @@ class TWiggleWindowForm : public QWidget {
     const FilterArray* values = nullptr;
     bool erase = true, spectrum = false, secondFile = false;
     float cursorTime = 0;
+    int slot = 1;  // whose energy-decay curve applies
     std::string title;
     float valueTime = 0, interval = 0;
     int32_t count = 0;

@@ -33,6 +33,7 @@
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/LineSlots.h"
+#include "state/TraceBuffers.h"
 #include "support/PythonScript.h"
 
 namespace {
@@ -88,6 +89,15 @@ TEST_F(SatellitesTest, WiggleWindowDrawsTheTraceUnderTheMouse) {
   EXPECT_EQ(w.ListBox1->item(1)->text().left(3), "t: ");
   EXPECT_NEAR(w.ListBox1->item(1)->text().mid(3).toDouble(), 20.0, 1.0);
   EXPECT_EQ(Files.DataFileNames[1], (fixture_.rawData() / "LINE1.DAT").string());
+
+  // The display's energy-decay gain applies as in the section: a curve of 2
+  // halves the normalising scale.
+  const float plain = w.WiggleAmplitudeScale;
+  TraceData3.fill(2.0f);
+  Plot.PlotEnergyDecay = true;
+  Move(at);
+  EXPECT_FLOAT_EQ(w.WiggleAmplitudeScale, plain / 2);
+  Plot.PlotEnergyDecay = false;
 
   // The amplitude spectrum shows every bin of the 64-point transform.
   w.RadioGroup1->SetItemIndex(1);
