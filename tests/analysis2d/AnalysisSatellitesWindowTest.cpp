@@ -353,3 +353,40 @@ TEST_F(SatellitesTest, RenumberingAFileIsAskedFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SatellitesTest, SeveralFilesSkipAHeaderThatCannotBeRead) {
+  const fs::path line = LoadLine();
+  const fs::path good = WriteProfile(fixture_.procData() / "A.01T", 3, 8, [](int, int) { return 1.0f; });
+  const fs::path orphan = fixture_.procData() / "B.01T";
+  fs::copy_file(good, orphan);
+  TProcFlow1Form view(window_.get());
+  view.ExportToAsciiSeveralFiles->setChecked(true);
+  prompter_->inputs = {"both"};
+  Choose({orphan, good});
+  view.ExportToAsciiClick();
+  EXPECT_FALSE(prompter_->shown.empty()) << "the unreadable header is reported";
+  std::ifstream in(fixture_.root() / "both.PFL.txt", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 41) << "one section, of the readable file";
+  EXPECT_EQ(text.substr(0, 6 + good.string().size()), "file: " + good.string());
+  EXPECT_EQ(Files.DataFileNames[1], line.string());
+  EXPECT_EQ(Profile.NumberOfTraces, kTraces) << "line 1's header is current again";
+
+  // Resetting several files empties the flow of each readable one on disk.
+  Files.HeaderFileName = HeaderFileNameFromDataName(good.string());
+  ReadParameterFile(1, 1, 0);
+  Profile.HeaderProcessingFlow[0].SetName("medianfilter");
+  Files.OutputHeaderFileName = Files.HeaderFileName;
+  WriteParameterFile(false);
+  ReadHeaderOfLineSlot(1);
+  prompter_->answers.push_back(PromptAnswer::Yes);
+  Choose({good});
+  view.ResetButtonClick();
+  Files.HeaderFileName = HeaderFileNameFromDataName(good.string());
+  ReadParameterFile(1, 1, 0);
+  EXPECT_TRUE(Profile.HeaderProcessingFlow[0].IsEmpty());
+}
+
+}  // namespace
