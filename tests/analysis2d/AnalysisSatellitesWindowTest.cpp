@@ -390,3 +390,41 @@ TEST_F(SatellitesTest, SeveralFilesSkipAHeaderThatCannotBeRead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SatellitesTest, SecondLineModeDrawsEveryTraceOfTheFileOrSaysTheWindowIsTooSmall) {
+  LoadLine();
+  const fs::path second = WriteProfile(fixture_.procData() / "S.01T", 4, 16, Burst);
+  S().WiggleWindow1->trigger();
+  TWiggleWindowForm& w = *S().WiggleWindowForm;
+  w.resize(220, 400);
+  w.FormShow();
+  w.RadioGroup1->SetItemIndex(3);
+  w.RadioGroup1Click();
+  EXPECT_TRUE(w.OpenSecondLine->isVisibleTo(&w));
+  w.WiggleShownStart = 0;
+  w.WiggleShownEnd = 15;
+  Choose({second});
+  w.OpenSecondLineClick();
+  EXPECT_EQ(w.WiggleTraceCount, 4);
+  EXPECT_EQ(w.WiggleTraceWidth, int(std::nearbyint((w.Picture.width() - 10) / 4.0)));
+  // Each trace's band holds its wiggle.
+  for (int t = 0; t < 4; ++t) {
+    int black = 0;
+    for (int y = 0; y < w.Picture.height(); ++y)
+      for (int x = 5 + t * w.WiggleTraceWidth; x < 5 + (t + 1) * w.WiggleTraceWidth; ++x)
+        black += (w.Picture.pixel(x, y) & 0xFFFFFF) == 0;
+    EXPECT_GT(black, 10) << "trace " << t + 1;
+  }
+  EXPECT_EQ(Profile.NumberOfTraces, kTraces) << "line 1 is current again";
+
+  // More traces than the picture has pixels.
+  const fs::path wide = WriteProfile(fixture_.procData() / "W.01T", 2 * w.Picture.width() + 40, 16, Burst);
+  Choose({wide});
+  w.OpenSecondLineClick();
+  EXPECT_TRUE(prompter_->sawText("window too small for secondary file"));
+  EXPECT_EQ(w.Mode(), 0);
+}
+
+}  // namespace
