@@ -1,6 +1,8 @@
 #include "analysis2d/DataAnalysisSatellites.h"
 
 #include <QAction>
+#include <QBoxLayout>
+#include <QCheckBox>
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -238,7 +240,15 @@ bool TAnalysisSatellites::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TAnalysisSatellites::ShowCrossholePanel() {
-  if (!CrossholePanel) CrossholePanel = new TCrossholePanel(Window, &Window);
+  if (!CrossholePanel) {
+    CrossholePanel = new TCrossholePanel(Window, &Window);
+    Crosshole_smallSize = new QCheckBox(Window.Panel1);
+    Crosshole_smallSize->setObjectName("Crosshole_smallSize");
+    Crosshole_smallSize->setChecked(true);
+    Crosshole_smallSize->setToolTip("if deactivated the crosshole_filehandling menu will be invisible");
+    if (auto* row = qobject_cast<QBoxLayout*>(Window.Panel1->layout())) row->insertWidget(0, Crosshole_smallSize);
+    connect(Crosshole_smallSize, &QCheckBox::clicked, this, [this] { Crosshole_smallSizeClick(); });
+  }
   const int top = Window.MainMenu1->sizeHint().height() + Analysis.TopPanelsHeight;
   CrossholePanel->setGeometry(0, top, CrossholePanel->width(), std::max(Window.height() - top, 100));
   CrossholePanel->show();
@@ -264,4 +274,17 @@ void TAnalysisSatellites::HistogramRangeDrawn(double StartDistance, double Start
     HistogramForm->ShowSpectrumandHistogram(0);
     HistogramForm->raise();
   }
+}
+
+void TAnalysisSatellites::Crosshole_smallSizeClick() {
+  if (!CrossholePanel) return;
+  const bool shown = Crosshole_smallSize->isChecked();
+  CrossholePanel->setVisible(shown);
+  CrossholePanel->setTitle(shown ? "      Crosshole_filehandling" : "");
+  // A folded panel keeps a strip of 20 pixels.
+  WindowSettings.ImageLeftOffset = (shown ? CrossholePanel->width() : 20) + 6;
+  Analysis.ImageAreaWidth =
+      Window.frameGeometry().width() - WindowSettings.ImageLeftOffset - WindowSettings.WindowFrameWidth;
+  Window.GenerateBoxSizes(true, TAnalysisSender::None);
+  if (!Files.DataFileNames[1].empty()) Window.Reset1Click(TAnalysisSender::None);
 }

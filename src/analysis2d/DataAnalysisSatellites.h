@@ -12,6 +12,7 @@
 #include <vector>
 
 class QAction;
+class QCheckBox;
 class QMenu;
 class TDataAnalysis;
 class TWiggleWindowForm;
@@ -51,6 +52,8 @@ class TAnalysisSatellites : public QObject {
   void HistogramRangeDrawn(double StartDistance, double StartTime, double EndDistance, double EndTime);
   // The crosshole face's panel on the left; the images move right of it.
   void ShowCrossholePanel();
+  void Crosshole_smallSizeClick();
+  QCheckBox* Crosshole_smallSize = nullptr;
 
   // The readout reads the cursor trace while one of these follows the cursor.
   bool FollowsCursor() const;

@@ -300,6 +300,12 @@ TEST_F(CrossholeFaceTest, ShotFilesToLoadedDepthFiles) {
   EXPECT_EQ(Files.DataFileNames[1], (shots / "bh_plus_C01.DAT").string());
   EXPECT_EQ(Profile.NumberOfTraces, 5);
   EXPECT_FALSE(window_->Image[1]->isHidden());
+
+  // Folding the panel moves the images left by what the panel lost.
+  const int left = window_->Image[1]->x();
+  SatellitesOf(*window_).Crosshole_smallSize->click();
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_EQ(window_->Image[1]->x(), left - (panel->width() - 20));
 }
 
 }  // namespace
