@@ -19,6 +19,9 @@
 #include "analysis2d/HodogramWindow.h"
 #include "analysis2d/ThreeComponentServices.h"
 #include "support/ImportFixtures.h"
+#include "display/ProfilePlot.h"
+#include "picking/PickSaveServices.h"
+#include "processing/ThreeComponentValues.h"
 #include "analysis2d/ProcessingFlowView.h"
 #include "analysis2d/ThreeCompPanel.h"
 #include "analysis2d/ViewImageWindow.h"
@@ -431,6 +434,45 @@ TEST_F(SatellitesTest, SecondLineModeDrawsEveryTraceOfTheFileOrSaysTheWindowIsTo
   w.OpenSecondLineClick();
   EXPECT_TRUE(prompter_->sawText("window too small for secondary file"));
   EXPECT_EQ(w.Mode(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SatellitesTest, PlotColouringAndPickAnglesReachTheGroupAnalysis) {
+  vtest::TraceFileOptions o;
+  o.traceCount = 6;
+  o.sampleCount = kSamples;
+  o.sample = [](int t, int s) { return float(((t - 1) % 3 + 1) * 40) * std::sin(0.4f * float(s)) + float(t % 5); };
+  o.header = [](int t, TTraceRecordWithSamples& h) { h.FieldRecordNumber = (t - 1) % 3 + 1; };
+  const fs::path file = fixture_.rawData() / "COLOUR.DAT";
+  ASSERT_TRUE(vtest::WriteProfileTraces(file, o));
+  Profile.TimeIncrement = 1;
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(file.string());
+  WriteParameterFile(false);
+  Files.DataFileNames[1] = file.string();
+  ReadHeaderOfLineSlot(1);
+  AnalysisTools.ThreeCompWindowTime = 5;
+  std::string name = file.string();
+  RecordFile unused;
+  float window = 5;
+  auto az = std::make_unique<FilterArray>(), lin = std::make_unique<FilterArray>();
+  ReadThreeComponentValues(name, unused, false, window, 4, 1, false, 1, 1, *az, *lin);
+
+  InstallAnalysisThreeComponent(true);
+  CurrentTraceHeader.FieldRecordNumber = 1;
+  CurrentTraceHeader.TraceNumber = 77;
+  TraceData3.fill(0);
+  CurrentProfilePlotServices().ReadThreeComponentValues(file.string(), 4);
+  EXPECT_EQ(CurrentTraceHeader.TraceNumber, 77) << "the plot keeps the header it read";
+  for (int s = 1; s <= kSamples; ++s) EXPECT_EQ(TraceData3[size_t(s)], (*az)[size_t(s)]) << s;
+  EXPECT_TRUE(CurrentPickSaveServices().ThreeComponentAnglesAvailable());
+  double angle = 0;
+  CurrentPickSaveServices().ThreeComponentAngle(file.string(), 4, 10, angle);
+  EXPECT_FLOAT_EQ(float(angle), (*az)[10]);
+  InstallAnalysisThreeComponent(false);
+  EXPECT_FALSE(CurrentPickSaveServices().ThreeComponentAnglesAvailable());
 }
 
 }  // namespace
