@@ -106,7 +106,7 @@ void TAnalysisSatellites::WiggleWindow1Click() {
   }
   if (!WiggleWindowForm) {
     WiggleWindowForm = new TWiggleWindowForm(&Window);
-    connect(WiggleWindowForm, &QObject::destroyed, this, [this] { WiggleWindow1->setChecked(false); });
+    WiggleWindowForm->installEventFilter(this);
   }
   if (on) {
     WiggleWindowForm->show();
@@ -231,6 +231,7 @@ void TAnalysisSatellites::ShowCameraPictureOfTrace(int32_t Trace) {
 
 bool TAnalysisSatellites::eventFilter(QObject* watched, QEvent* event) {
   // Closing the view in any way ends the camera mode.
+  if (watched == WiggleWindowForm && event->type() == QEvent::Close) WiggleWindow1->setChecked(false);
   if (watched == ViewImageForm && event->type() == QEvent::Close) {
     viewcameraimages1->setChecked(false);
     viewcameramarker1->setChecked(false);

@@ -107,6 +107,11 @@ TEST_F(SatellitesTest, WiggleWindowDrawsTheTraceUnderTheMouse) {
   w.RadioGroup1Click();
   Move(at);
   EXPECT_EQ(w.WiggleSampleCount, 32);
+
+  // Closing keeps the size for the next showing and unticks the menu item.
+  w.close();
+  EXPECT_FALSE(S().WiggleWindow1->isChecked());
+  EXPECT_EQ(WindowSettings.WiggleWindowWidth, w.width());
 }
 
 TEST_F(SatellitesTest, HistogramWindowExportsTheSumSpectrum) {
