@@ -64,24 +64,25 @@ void TwoComponentWindowValues(const float* A, const float* B, int32_t ns, int32_
     if (first < 0) first = 1;
     // The literal analysis counts a window that starts at 0 from sample 1 on.
     const int32_t from = std::max(first, 1);
-    const int32_t c = last - from + 1;
-    TPolarisationMatrix m{}, v{};
-    TPolarisationVector d{};
+    double a = 0, b = 0, c = 0;  // variances of A and B, their covariance
     // One sample has no spread; running sums would leave rounding noise.
-    if (c > 1) {
-      const double count = c;
+    if (last - from + 1 > 1) {
+      const double count = last - from + 1;
       const double mx = (sa[size_t(last)] - sa[size_t(from - 1)]) / count;
       const double my = (sb[size_t(last)] - sb[size_t(from - 1)]) / count;
-      m[1][1] = float(std::max(0.0, (saa[size_t(last)] - saa[size_t(from - 1)]) / count - mx * mx));
-      m[2][2] = float(std::max(0.0, (sbb[size_t(last)] - sbb[size_t(from - 1)]) / count - my * my));
-      m[1][2] = m[2][1] = float((sab[size_t(last)] - sab[size_t(from - 1)]) / count - mx * my);
+      a = std::max(0.0, (saa[size_t(last)] - saa[size_t(from - 1)]) / count - mx * mx);
+      b = std::max(0.0, (sbb[size_t(last)] - sbb[size_t(from - 1)]) / count - my * my);
+      c = (sab[size_t(last)] - sab[size_t(from - 1)]) / count - mx * my;
     }
-    int32_t order = 2, rotations = 0;
-    JacobiEigen(m, v, d, rotations, order);
-    SortEigenDescending(v, d, order);
+    // The 2 x 2 eigen problem in closed form: what the Jacobi rotation of the
+    // literal analysis converges to. Without covariance its sorted vectors
+    // are the axes, whose azimuth is 0.
+    const double half = 0.5 * (a - b), r = std::sqrt(half * half + c * c);
+    const double l1 = 0.5 * (a + b) + r, l2 = std::max(0.5 * (a + b) - r, 0.0);
+    double angle = 0;
+    if (c != 0) angle = std::atan(a >= b ? (l1 - b) / c : c / (l1 - a));
     float degree = 0;
-    DegreeOfPolarisation(d[1], d[2], 0.0f, degree);
-    const float angle = v[2][1] != 0.0f ? std::atan(v[1][1] / v[2][1]) : 0.0f;
+    DegreeOfPolarisation(float(l1), float(l2), 0.0f, degree);
     Azimuth[k] = float(angle * kDegreesPerRadian);
     Linearity[k] = 100.0f * degree;
   }
@@ -251,11 +252,12 @@ TThreeComponentSaveResult SaveThreeComponentProfiles() {
   for (int32_t i = 0; i < traces && !failed; ++i) {
     LargeSeek(in, i);
     if (!ReadTraceRecord(in, TraceData, ns)) break;
+    // The analyses of the other traces of a group would be thrown away.
+    const bool firstInPlane = plane == 2 ? (i - 1) % 3 == 0 : i % 3 == 0;
+    if (!firstInPlane) continue;
     const int32_t component = CurrentTraceHeader.FieldRecordNumber;
     ReadThreeComponentValues(input, in, true, windowTime, i + 1, component, AnalysisTools.ThreeCompColorTransfer, 1,
                              1, TraceData3, TraceData4);
-    const bool firstInPlane = plane == 2 ? (i - 1) % 3 == 0 : i % 3 == 0;
-    if (!firstInPlane) continue;
     WriteTraceRecord(az, TraceData3, CurrentTraceHeader, ns, result.AzimuthFile, size, failed);
     if (!failed) WriteTraceRecord(lin, TraceData4, CurrentTraceHeader, ns, result.LinearityFile, size, failed);
     if (!failed) ++result.TracesWritten;
