@@ -20,6 +20,7 @@
 #include "analysis2d/ThreeCompPanel.h"
 #include "analysis2d/ViewImageWindow.h"
 #include "analysis2d/WiggleWindow.h"
+#include "core/AdaptationFiles.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
@@ -87,6 +88,16 @@ TAnalysisSatellites::TAnalysisSatellites(TDataAnalysis& W) : QObject(&W), Window
   W.Speed3Comp->setToolTip(QString());
   connect(W.Speed3Comp, &QToolButton::clicked, this, [this] { ThreeCompPanel->Speed3CompClick(false); });
   connect(N3componentanalysis1, &QAction::triggered, this, [this] { ThreeCompPanel->Speed3CompClick(true); });
+  SpeedDistance = new QToolButton(W.Panel1);
+  SpeedDistance->setObjectName("SpeedDistance");
+  SpeedDistance->setText("x-dist.");
+  SpeedDistance->setToolTip("allows to measure the x-distance between two points");
+  SpeedDistance->setCheckable(true);
+  if (auto* row = qobject_cast<QBoxLayout*>(W.Panel1->layout())) row->addWidget(SpeedDistance);
+  connect(SpeedDistance, &QToolButton::clicked, this, [this] { SpeedDistanceClick(); });
+  profileline1 = AddItem(W.view1, "profileline1", "profile line (trace header coord.)", true);
+  profileline1->setToolTip("if activated the profileline based on the traceheadercoordinate is shown in a separate window");
+  connect(profileline1, &QAction::triggered, this, [this] { profileline1Click(); });
   W.ProfileInformation->setEnabled(true);
   W.ProfileInformation->setToolTip(QString());
   connect(W.ProfileInformation, &QAction::triggered, this, [this] { ProfileInformationClick(); });
@@ -288,4 +299,22 @@ void TAnalysisSatellites::Crosshole_smallSizeClick() {
       Window.frameGeometry().width() - WindowSettings.ImageLeftOffset - WindowSettings.WindowFrameWidth;
   Window.GenerateBoxSizes(true, TAnalysisSender::None);
   if (!Files.DataFileNames[1].empty()) Window.Reset1Click(TAnalysisSender::None);
+}
+
+void TAnalysisSatellites::SpeedDistanceClick() {
+  ResetAdaptationObjects();
+  if (!SpeedDistance->isChecked()) return;
+  // A drag on an image measures the distance, not an adaptation.
+  for (QToolButton* b : {Window.SpeedVelAdaptation, Window.DiffractionAdaptation, Window.ReflectionAdaptation,
+                         Window.LineAdaptation, Window.Line2PointsAdaptation, Window.InterceptAdaptation,
+                         Window.VSPAdaptation, Window.CoreAdaptation})
+    if (b) b->setChecked(false);
+}
+
+void TAnalysisSatellites::profileline1Click() {
+  if (!profileline1->isChecked()) return;
+  Window.ShowAmplitudes->setChecked(true);
+  // The map is drawn by the line-choice window, another window.
+  ShowInformation(std::string("profile line (trace header coord.): ") + kNotAvailableYet);
+  profileline1->setChecked(false);
 }

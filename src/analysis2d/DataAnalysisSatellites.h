@@ -13,6 +13,7 @@
 
 class QAction;
 class QCheckBox;
+class QToolButton;
 class QMenu;
 class TDataAnalysis;
 class TWiggleWindowForm;
@@ -52,6 +53,11 @@ class TAnalysisSatellites : public QObject {
   void HistogramRangeDrawn(double StartDistance, double StartTime, double EndDistance, double EndTime);
   // The crosshole face's panel on the left; the images move right of it.
   void ShowCrossholePanel();
+  // The x-distance button empties the adaptation objects and releases the adaptation tools.
+  void SpeedDistanceClick();
+  void profileline1Click();
+  QToolButton* SpeedDistance = nullptr;
+  QAction* profileline1 = nullptr;
   void Crosshole_smallSizeClick();
   QCheckBox* Crosshole_smallSize = nullptr;
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -99,6 +101,10 @@ THistogramForm::THistogramForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   ShowGrid = new QCheckBox("show grid", this);
   SpeedButton8 = new QToolButton(this);
   SpeedButton8->setText("ascii");
+  SpeedButton7 = new QToolButton(this);
+  SpeedButton7->setText("copy b/w");
+  SpeedButton1 = new QToolButton(this);
+  SpeedButton1->setText("copy b/w");
   ShowSingleSpectra = new QCheckBox("single spectra", this);
   DBScaleFrequency = new QCheckBox("db scale", this);
   TrackBar1 = new QSlider(Qt::Horizontal, this);
@@ -128,10 +134,10 @@ THistogramForm::THistogramForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   arrow("trace +", true, 1);
   arrow("sample -", false, -1);
   arrow("sample +", false, 1);
-  for (QWidget* w : std::initializer_list<QWidget*>{Replot, SelectRange, UseActualZoom, ShowGrid, SpeedButton8,
+  for (QWidget* w : std::initializer_list<QWidget*>{Replot, SelectRange, UseActualZoom, ShowGrid, SpeedButton7, SpeedButton8,
                                                      ShowSingleSpectra, DBScaleFrequency, TrackBar1,
                                                      MinDBScaleFrequency, ShowSumTrace, ShowHistogram, HistogramNumber,
-                                                     LogScaleHistogram, StringGrid1, MouseCoordinates})
+                                                     LogScaleHistogram, SpeedButton1, StringGrid1, MouseCoordinates})
     panel->addWidget(w);
   panel->addLayout(steps);
   panel->addStretch(1);
@@ -146,6 +152,8 @@ THistogramForm::THistogramForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(UseActualZoom, &QCheckBox::clicked, this, [this] { UseActualZoomClick(); });
   connect(SelectRange, &QToolButton::clicked, this, [this] { SelectRangeClick(); });
   connect(SpeedButton8, &QToolButton::clicked, this, [this] { ShowSpectrumandHistogram(1); });
+  connect(SpeedButton7, &QToolButton::clicked, this, [this] { CopyChart(SpectrumPicture, false); });
+  connect(SpeedButton1, &QToolButton::clicked, this, [this] { CopyChart(LowerPicture, false); });
   connect(StringGrid1, &QTableWidget::cellChanged, this, [this] {
     if (!filling_) StringGrid1SetEditText();
   });
@@ -336,7 +344,15 @@ void THistogramForm::ExportSumSpectrum() {
     ShowErrorAbort("error during opening output file " + name);
 }
 
+void THistogramForm::CopyChart(const QImage& Chart, bool Colour) {
+  if (Chart.isNull()) return;
+  QGuiApplication::clipboard()->setImage(
+      Colour ? Chart : Chart.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither).convertToFormat(QImage::Format_RGB32));
+}
+
 bool THistogramForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == SpectrumChart && event->type() == QEvent::MouseButtonDblClick) CopyChart(SpectrumPicture, true);
+  if (watched == HistogramChart && event->type() == QEvent::MouseButtonPress) CopyChart(LowerPicture, true);
   if ((watched == SpectrumChart || watched == HistogramChart) && event->type() == QEvent::MouseMove) {
     const auto* e = static_cast<QMouseEvent*>(event);
     MouseCoordinates->setText(QString::fromStdString("x: " + FormatGeneral(e->pos().x(), 7) +

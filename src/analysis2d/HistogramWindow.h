@@ -24,7 +24,7 @@ class THistogramForm : public QWidget {
   QLabel *SpectrumChart, *HistogramChart, *MouseCoordinates;
   QImage SpectrumPicture, LowerPicture;
   QPushButton* Replot;
-  QToolButton *SelectRange, *SpeedButton8;
+  QToolButton *SelectRange, *SpeedButton8, *SpeedButton7, *SpeedButton1;
   QCheckBox *UseActualZoom, *ShowGrid, *ShowSingleSpectra, *DBScaleFrequency, *ShowSumTrace, *ShowHistogram,
       *LogScaleHistogram;
   QSlider* TrackBar1;
@@ -39,6 +39,8 @@ class THistogramForm : public QWidget {
   void SelectRangeClick();
   void StepRange(bool Traces, int Step);
   void StringGrid1SetEditText();
+  // To the clipboard, in colour or in black and white.
+  void CopyChart(const QImage& Chart, bool Colour);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

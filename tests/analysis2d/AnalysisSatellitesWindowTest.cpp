@@ -3,6 +3,8 @@
 // and exports, camera pictures follow the cursor trace, the three-component
 // save, and the crosshole face from shot files to loaded depth files.
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -135,6 +137,18 @@ TEST_F(SatellitesTest, HistogramWindowExportsTheSumSpectrum) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 32);
   EXPECT_EQ(text.substr(0, 31), "      0.000000,      0.000000\r\n");
+
+  // "copy" in black and white leaves only black and white pixels.
+  h.SpeedButton7->click();
+  const QImage copied = QGuiApplication::clipboard()->image();
+  ASSERT_FALSE(copied.isNull());
+  bool twoColours = true;
+  for (int y = 0; y < copied.height(); y += 3)
+    for (int x = 0; x < copied.width(); x += 3) {
+      const QRgb c = copied.pixel(x, y) & 0xFFFFFF;
+      twoColours = twoColours && (c == 0 || c == 0xFFFFFF);
+    }
+  EXPECT_TRUE(twoColours);
 
   // A rectangle drawn on image 1: traces at or after its start, at or before its end.
   h.SelectRange->click();
@@ -478,6 +492,21 @@ TEST_F(SatellitesTest, PlotColouringAndPickAnglesReachTheGroupAnalysis) {
   EXPECT_FLOAT_EQ(float(angle), (*az)[10]);
   InstallAnalysisThreeComponent(false);
   EXPECT_FALSE(CurrentPickSaveServices().ThreeComponentAnglesAvailable());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SatellitesTest, DistanceButtonReleasesTheAdaptationTools) {
+  window_->SpeedVelAdaptation->setChecked(true);
+  S().SpeedDistance->click();
+  EXPECT_TRUE(S().SpeedDistance->isChecked());
+  EXPECT_FALSE(window_->SpeedVelAdaptation->isChecked());
+  S().profileline1->trigger();
+  EXPECT_TRUE(window_->ShowAmplitudes->isChecked());
+  EXPECT_FALSE(S().profileline1->isChecked()) << "the map is not available yet";
+  EXPECT_TRUE(prompter_->sawText("profile line (trace header coord.): not available yet"));
 }
 
 }  // namespace
