@@ -1,5 +1,7 @@
 #include "analysis2d/WiggleWindow.h"
 
+#include "analysis2d/DataAnalysisWindow.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -58,6 +60,7 @@ TWiggleWindowForm::TWiggleWindowForm(QWidget* parent) : QWidget(parent, Qt::Wind
   layout->setContentsMargins(0, 0, 0, 0);
   auto* panel = new QWidget(this);
   panel->setObjectName("Panel1");
+  panel_ = panel;
   auto* top = new QHBoxLayout(panel);
   RadioGroup1 = new RadioGroup("", {"current trace", "ampl.spectrum", "phase spectr.", "2. line", "other channels"},
                                panel);
@@ -106,6 +109,10 @@ TWiggleWindowForm::TWiggleWindowForm(QWidget* parent) : QWidget(parent, Qt::Wind
   connect(SpinDown, &QToolButton::clicked, this, [this] { SpinButtonClick(false); });
   connect(AutoDock, &QCheckBox::clicked, this, [this] {
     if (AutoDock->isChecked()) AutoSize->setChecked(true);
+    DoAutoSize();
+  });
+  connect(AutoSize, &QCheckBox::clicked, this, [this] {
+    if (AutoSize->isChecked()) DoAutoSize();
   });
   resize(300, 600);
 }
@@ -128,9 +135,30 @@ void TWiggleWindowForm::FormShow() {
     RadioGroup1->Item(3)->show();
     RadioGroup1->Item(4)->show();
   }
+  WiggleFrameHeight = height() - Image1->height() - panel_->height();
+  if (AutoSize->isChecked()) DoAutoSize();
   OpenSecondLine->setVisible(Mode() == 3);
   WiggleManualScale = Plot.WiggleScale;
   NewPicture();
+}
+
+void TWiggleWindowForm::DoAutoSize() {
+  if (!AutoSize->isChecked()) {
+    panel_->setFixedHeight(100);
+    return;
+  }
+  const auto* analysis = qobject_cast<const TDataAnalysis*>(parentWidget());
+  if (!analysis || !analysis->Image[1]) return;
+  // The two images start at the same height on the screen.
+  const QWidget* image = analysis->Image[1];
+  panel_->setFixedHeight(std::max(image->y() + WindowSettings.MainWindowFrameHeight - WiggleFrameHeight, 20));
+  const int h = height() + (image->height() - Image1->height());
+  int x = this->x();
+  const QRect frame = analysis->frameGeometry();
+  if (AutoDock->isChecked() && (Analysis.ScreenWidth <= 0 || frame.right() + width() < Analysis.ScreenWidth))
+    x = frame.right() + 1;
+  resize(width(), std::max(h, 100));
+  move(x, frame.top());
 }
 
 void TWiggleWindowForm::NewPicture() {
@@ -302,6 +330,7 @@ void TWiggleWindowForm::ActualizeImage(float YStart, float YEnd, float CursorTim
 }
 
 void TWiggleWindowForm::DrawWiggleWindowTraces(const Draw& D) {
+  if (AutoSize->isChecked()) DoAutoSize();
   if (Picture.isNull() || Picture.size() != Image1->size()) NewPicture();
   const int w = Picture.width(), h = Picture.height(), top = Slots.PlotMarginTop;
   QPainter p(&Picture);

@@ -39,6 +39,10 @@ class TWiggleWindowForm : public QWidget {
   float WiggleManualScale = 0;
 
   void FormShow();
+  // With "AutoSize" the image starts at the height of the 2D window's first
+  // image; with "dock" the window stands at the 2D window's right edge.
+  void DoAutoSize();
+  int32_t WiggleFrameHeight = 0;
   // TraceData holds the trace under the cursor of image ActWindow.
   void ActualizeImage(float YStart, float YEnd, float CursorTime, int ActWindow);
   void Image1MouseMove(int X, int Y);
@@ -67,6 +71,7 @@ class TWiggleWindowForm : public QWidget {
   void Redraw();
   void NewPicture();
   float lastYStart_ = 0, lastYEnd_ = 0;
+  QWidget* panel_ = nullptr;
 };
 
 // Text of a read-out number: 1 decimal above 1000, 3 above 10, else 5.

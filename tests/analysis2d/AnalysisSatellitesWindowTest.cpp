@@ -110,6 +110,13 @@ TEST_F(SatellitesTest, WiggleWindowDrawsTheTraceUnderTheMouse) {
   Move(at);
   EXPECT_EQ(w.WiggleSampleCount, 32);
 
+  // "dock" puts the window at the 2D window's right edge, at its top.
+  Analysis.ScreenWidth = 0;
+  w.AutoDock->click();
+  EXPECT_TRUE(w.AutoSize->isChecked());
+  EXPECT_EQ(w.x(), window_->frameGeometry().right() + 1);
+  EXPECT_EQ(w.y(), window_->frameGeometry().top());
+
   // Closing keeps the size for the next showing and unticks the menu item.
   w.close();
   EXPECT_FALSE(S().WiggleWindow1->isChecked());
