@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "../processing/ProcessingTestSupport.h"
+#include "analysis2d/AnalysisHeaderEditors.h"
 #include "analysis2d/CrossholeDepthFiles.h"
 #include "core/TextRoutines.h"
 #include "import/DirectConversion.h"
@@ -186,6 +187,25 @@ TEST_F(CrossholeGeneration, MoreThanTwentyChannelsAreCutToTwenty) {
   EXPECT_TRUE(fs::exists(project.root() / "many_plus_C20.DAT"));
   EXPECT_FALSE(fs::exists(project.root() / "many_plus_C21.DAT"));
   EXPECT_EQ(r.TracesWritten[3], 1) << "channel 4 only in the first shot";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CrossholeGeneration, AReadOnlyProgramFolderIsNotWrittenInto) {
+  WriteShots({2, 2}, 8);
+  const fs::path userData = project.root() / "userdata";
+  fs::create_directories(userData);
+  Dirs.ProgramDirectory = "/proc/vorlen-read-only";
+  const auto kept = Lumox2DProgramDirectoryRule;
+  Lumox2DProgramDirectoryRule = [&] { return userData.string(); };
+  request.Positions = {"1", "2"};
+  request.BaseName = "ro";
+  const TCrossholeResult r = GenerateCrossholeDepthFiles(request, {});
+  Lumox2DProgramDirectoryRule = kept;
+  ASSERT_TRUE(r.Completed) << (prompter->shown.empty() ? "" : prompter->shown.back().text);
+  EXPECT_EQ(FromStoredName(r.CombinedFile).parent_path(), userData) << "the user's data folder takes the combined profile";
 }
 
 }  // namespace
