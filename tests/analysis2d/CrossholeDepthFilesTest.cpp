@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
+#include "state/CurrentStep.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/ProgramState.h"
@@ -206,6 +207,31 @@ TEST_F(CrossholeGeneration, AReadOnlyProgramFolderIsNotWrittenInto) {
   Lumox2DProgramDirectoryRule = kept;
   ASSERT_TRUE(r.Completed) << (prompter->shown.empty() ? "" : prompter->shown.back().text);
   EXPECT_EQ(FromStoredName(r.CombinedFile).parent_path(), userData) << "the user's data folder takes the combined profile";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CrossholeGeneration, BandpassRunsAsASecondFlowStep) {
+  WriteShots({2, 2}, 64);
+  request.Positions = {"1", "2"};
+  request.BaseName = "bp";
+  request.HoleOffset = "0";
+  request.Dewow = true;
+  request.DewowWindow = "5";
+  request.Bandpass = true;
+  request.LowerCutoff = "20";
+  request.UpperCutoff = "200";
+  const TCrossholeResult r = GenerateCrossholeDepthFiles(request, {});
+  ASSERT_TRUE(r.Completed) << (prompter->shown.empty() ? "" : prompter->shown.back().text);
+  ASSERT_EQ(CurrentStep.ProcessingFlowCount, 2);
+  EXPECT_EQ(CurrentStep.ProcessingFlow[1].Name(), "bandpassfrequency");
+  EXPECT_EQ(CurrentStep.ProcessingFlow[1].IntPar[0], 2);
+  EXPECT_FLOAT_EQ(CurrentStep.ProcessingFlow[1].Value[2], 200.0f);
+  // Filtered: no longer the dewowed recording alone.
+  EXPECT_NE(Check("_plus", 1, "1,2", 5), "ok");
+  EXPECT_FALSE(fs::exists(FromStoredName(Files.OutputDataFileName))) << "the flow's output is folded back and deleted";
 }
 
 }  // namespace
