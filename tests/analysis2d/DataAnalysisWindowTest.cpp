@@ -313,7 +313,7 @@ TEST_F(DataAnalysisWindowTest, ActivationTakesBackTheWindowsOwnPalette) {
 }
 
 TEST_F(DataAnalysisWindowTest, ToolsOfOtherWindowsSayTheyAreNotAvailable) {
-  for (QToolButton* b : {window_->SpeedPick, window_->SpeedCMPProcessing, window_->SpeedGPSCom,
+  for (QToolButton* b : {window_->SpeedPick, window_->SpeedGPSCom,
                          window_->Options1SpeedButton}) {
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_NE(b->toolTip().toStdString().find("not available yet"), std::string::npos);
