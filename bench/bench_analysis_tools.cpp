@@ -37,30 +37,10 @@ std::map<std::string, double>& References() {
 
 // A float profile; three-component groups carry components 1, 2, 3.
 void WriteProfile(const std::string& name, int traces, int samples) {
-  ResetProgramState();
-  GlobalSettings.CheckDiskSpaceSetting = 0;
-  Profile.DataFormatCode = 3;
-  Profile.NumberOfSamples = uint16_t(samples);
-  Profile.NumberOfTraces = traces;
-  Profile.TraceIncrement = 0.05f;
-  Profile.TimeIncrement = 0.1f;
-  Profile.TimeDimension = "ns";
-  Profile.DistanceDimension = "METER";
-  int32_t size = 0;
-  TraceRecordSize(size);
-  RecordFile f;
-  bool failed = !f.Open(name, size, RecordFileMode::Create);
-  for (int t = 1; t <= traces && !failed; ++t) {
-    CurrentTraceHeader.TraceNumber = t;
-    CurrentTraceHeader.FieldRecordNumber = (t - 1) % 3 + 1;
-    CurrentTraceHeader.EnsembleNumber = (t - 1) / 3 + 1;
-    for (int s = 1; s <= samples; ++s)
-      TraceData[size_t(s)] = float(std::sin(0.01 * s * (1 + t % 7)) * 1000 + (t * 31 + s * 17) % 101);
-    WriteTraceRecord(f, TraceData, CurrentTraceHeader, samples, name, size, failed);
-  }
-  f.Close();
-  Files.OutputHeaderFileName = HeaderFileNameFromDataName(name);
-  WriteParameterFile(false);
+  bench::WriteBenchProfile(name, traces, samples, 3, nullptr, [](int t, TTraceRecordWithSamples& h) {
+    h.FieldRecordNumber = (t - 1) % 3 + 1;
+    h.EnsembleNumber = (t - 1) / 3 + 1;
+  });
 }
 
 const std::string& SpectrumProfile() {
