@@ -33,6 +33,10 @@
 namespace {
 
 constexpr char kNotAvailableYet[] = "not available yet";
+// The electromagnetic components of "excitation" and "registration" (1..6).
+const char* const kExcitation[] = {"EXExcitation", "EYExcitation", "EZExcitation",
+                                   "HXExcitation", "HYExcitation", "HZExcitation"};
+const char* const kRegistration[] = {"EXOutput", "EYOutput", "EZOutput", "HXOutput", "HYOutput", "HZOutput"};
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 
@@ -138,9 +142,6 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   edit(fd, "FD3DYMaxEdit", "ymax:", &C::FD3DYMax);
   edit(fd, "FD3DYCoordEdit", "ycoord:", &C::FD3DYCoord);
   check(fd, "FD3DCheckBox", "3D-FD", &C::FD3D);
-  static const char* const kExcitation[] = {"EXExcitation", "EYExcitation", "EZExcitation",
-                                            "HXExcitation", "HYExcitation", "HZExcitation"};
-  static const char* const kRegistration[] = {"EXOutput", "EYOutput", "EZOutput", "HXOutput", "HYOutput", "HZOutput"};
   static const char* const kComponents[] = {"EX", "EY", "EZ", "HX", "HY", "HZ"};
   auto* emr = new QWidget;
   emr->setObjectName("EMRExcitation");
@@ -323,9 +324,6 @@ TRunPanelControls TModellingForm::ReadRunPanels() const {
   c.RayOutputType = RayOutputType->currentText().toStdString();
   c.RaySourceDepthChoice = RaySourceZType->currentIndex();
   c.RayReceiverDepthChoice = RayRecZType->currentIndex();
-  static const char* const kExcitation[] = {"EXExcitation", "EYExcitation", "EZExcitation",
-                                            "HXExcitation", "HYExcitation", "HZExcitation"};
-  static const char* const kRegistration[] = {"EXOutput", "EYOutput", "EZOutput", "HXOutput", "HYOutput", "HZOutput"};
   for (size_t i = 1; i <= 6; ++i) {
     c.Excitation[i] = findChild<QCheckBox*>(kExcitation[i - 1])->isChecked();
     c.Registration[i] = findChild<QCheckBox*>(kRegistration[i - 1])->isChecked();
@@ -354,9 +352,6 @@ void TModellingForm::WriteRunPanels(const TRunPanelControls& c) {
   ShowBoxText(RayOutputType, c.RayOutputType);
   RaySourceZType->setCurrentIndex(c.RaySourceDepthChoice);
   RayRecZType->setCurrentIndex(c.RayReceiverDepthChoice);
-  static const char* const kExcitation[] = {"EXExcitation", "EYExcitation", "EZExcitation",
-                                            "HXExcitation", "HYExcitation", "HZExcitation"};
-  static const char* const kRegistration[] = {"EXOutput", "EYOutput", "EZOutput", "HXOutput", "HYOutput", "HZOutput"};
   for (size_t i = 1; i <= 6; ++i) {
     findChild<QCheckBox*>(kExcitation[i - 1])->setChecked(c.Excitation[i]);
     findChild<QCheckBox*>(kRegistration[i - 1])->setChecked(c.Registration[i]);
