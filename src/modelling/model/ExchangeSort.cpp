@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // Why the fast order is the same: pass a puts the first occurrence of the
 // smallest remaining key at a, and every strict running minimum met on the way
@@ -42,9 +43,13 @@ bool HoldsNan(const Key* keys, int n) {
 template <class Key, class OnGroup>
 void WalkEqualKeys(const Key* keys, int n, std::vector<int>& byKey, std::vector<int>& counts,
                    std::vector<int>& tree, OnGroup&& onGroup) {
+  // Key and index side by side: ties in input order without reaching into
+  // the keys at random, which is what large inputs pay for.
+  std::vector<std::pair<Key, int>> sorted(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) sorted[size_t(i)] = {keys[i], i};
+  std::sort(sorted.begin(), sorted.end());
   byKey.resize(size_t(n));
-  for (int i = 0; i < n; ++i) byKey[size_t(i)] = i;
-  std::stable_sort(byKey.begin(), byKey.end(), [keys](int x, int y) { return keys[x] < keys[y]; });
+  for (int i = 0; i < n; ++i) byKey[size_t(i)] = sorted[size_t(i)].second;
 
   // counts[j]: items of a smaller key standing before group item j.
   counts.assign(size_t(n), 0);
@@ -61,7 +66,7 @@ void WalkEqualKeys(const Key* keys, int n, std::vector<int>& byKey, std::vector<
   int start = 0;
   while (start < n) {
     int end = start + 1;
-    while (end < n && !(keys[byKey[size_t(start)]] < keys[byKey[size_t(end)]])) ++end;
+    while (end < n && !(sorted[size_t(start)].first < sorted[size_t(end)].first)) ++end;
     const int size = end - start;
     const int* group = byKey.data() + start;  // in input order
     int untouched = 0;
