@@ -1,7 +1,10 @@
 #include "modelling/model/ExchangeSort.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 // Why the fast order is the same: pass a puts the first occurrence of the
@@ -45,28 +48,41 @@ void WalkEqualKeys(const Key* keys, int n, std::vector<int>& byKey, std::vector<
                    std::vector<int>& tree, OnGroup&& onGroup) {
   // Key and index side by side: ties in input order without reaching into
   // the keys at random, which is what large inputs pay for.
-  std::vector<std::pair<Key, int>> sorted(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) sorted[size_t(i)] = {keys[i], i};
-  std::sort(sorted.begin(), sorted.end());
-  byKey.resize(size_t(n));
-  for (int i = 0; i < n; ++i) byKey[size_t(i)] = sorted[size_t(i)].second;
-
-  // counts[j]: items of a smaller key standing before group item j.
-  counts.assign(size_t(n), 0);
-  tree.assign(size_t(n) + 1, 0);
-  auto countBefore = [&tree](int pos) {
-    int sum = 0;
-    for (int i = pos; i > 0; i -= i & -i) sum += tree[size_t(i)];
-    return sum;
+  struct KeyIndex {
+    Key key;
+    int index;
   };
-  auto insert = [&tree, n](int pos) {
-    for (int i = pos + 1; i <= n; i += i & -i) ++tree[size_t(i)];
+  // Filled at once below: no zeroing of a large block first.
+  const std::unique_ptr<KeyIndex[]> sorted(new KeyIndex[size_t(n)]);
+  for (int i = 0; i < n; ++i) sorted[size_t(i)] = {keys[i], i};
+  std::sort(sorted.get(), sorted.get() + n, [](const KeyIndex& a, const KeyIndex& b) {
+    return a.key < b.key || (!(b.key < a.key) && a.index < b.index);
+  });
+  byKey.resize(size_t(n));
+  for (int i = 0; i < n; ++i) byKey[size_t(i)] = sorted[size_t(i)].index;
+
+  // counts[j]: items of a smaller key standing before group item j, for the
+  // group at hand only.
+  // Placed positions as bits, with a Fenwick tree over blocks of 1,024: a
+  // count touches one short tree walk and at most 16 words, all in cache.
+  const int blocks = (n >> 10) + 1;
+  tree.assign(size_t(blocks) + 1, 0);
+  std::vector<uint64_t> bits(size_t(n >> 6) + 1, 0);
+  auto countBefore = [&tree, &bits](int pos) {
+    int sum = 0;
+    for (int i = pos >> 10; i > 0; i -= i & -i) sum += tree[size_t(i)];
+    for (int w = (pos >> 10) << 4; w < (pos >> 6); ++w) sum += std::popcount(bits[size_t(w)]);
+    return sum + std::popcount(bits[size_t(pos >> 6)] & ((uint64_t(1) << (pos & 63)) - 1));
+  };
+  auto insert = [&tree, &bits, blocks](int pos) {
+    bits[size_t(pos >> 6)] |= uint64_t(1) << (pos & 63);
+    for (int i = (pos >> 10) + 1; i <= blocks; i += i & -i) ++tree[size_t(i)];
   };
 
   int start = 0;
   while (start < n) {
     int end = start + 1;
-    while (end < n && !(sorted[size_t(start)].first < sorted[size_t(end)].first)) ++end;
+    while (end < n && !(sorted[size_t(start)].key < sorted[size_t(end)].key)) ++end;
     const int size = end - start;
     const int* group = byKey.data() + start;  // in input order
     int untouched = 0;
@@ -75,6 +91,7 @@ void WalkEqualKeys(const Key* keys, int n, std::vector<int>& byKey, std::vector<
       ++length;
     };
     if (size > 1) {
+      if (counts.size() < size_t(size)) counts.resize(size_t(size));
       for (int j = 0; j < size; ++j) counts[size_t(j)] = countBefore(group[j]);
       // Item j of the group stands at counts[j] + j among the items of keys
       // up to this one; `start` smaller items are placed by passes 0 .. start-1.
