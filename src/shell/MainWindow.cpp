@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QCloseEvent>
 #include <QFontDialog>
 #include <QGroupBox>
@@ -114,6 +117,20 @@ class ShellServicesForTravelTimeWindow : public TravelTimeServices {
     if (!GlobalSettingsForm) return;
     GlobalSettingsForm->show();
     GlobalSettingsForm->raise();
+  }
+  // The start model's settings go into the modelling window before it shows,
+  // so that its FormShow takes the request with them.
+  void ShowModellingWindow(QWidget* Owner, const TModellingWindowPresets* Presets) override {
+    TModellingForm* form = EnsureModellingForm(Owner);
+    if (Presets) {
+      const int wave = form->WaveTypeBox->findText(QString::fromStdString(Presets->WaveTypeText));
+      if (wave >= 0) form->WaveTypeBox->setCurrentIndex(wave);
+      form->TopographyBox->setChecked(Presets->Topography);
+      form->AltitudeBox->setChecked(Presets->Altitude);
+      form->AltitudeReferenceEdit->setText(QString::fromStdString(Presets->AltitudeReferenceText));
+      form->GetParametersFromControls();
+    }
+    ShowModellingForm(Owner);
   }
 };
 

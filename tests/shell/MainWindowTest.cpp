@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -11,6 +14,7 @@
 #include "ModalCloser.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "modelling/window/ModellingForm.h"
+#include "traveltime/TravelTimeServices.h"
 #include "platform/IniFile.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellFixture.h"
@@ -153,6 +157,24 @@ TEST_F(MainWindowTest, TheModellingLauncherOpensTheModellingWindow) {
   EXPECT_EQ(ModellingFormInstance(), form);  // one window, shown again
   delete form;
   EXPECT_EQ(ModellingFormInstance(), nullptr);
+}
+
+TEST_F(MainWindowTest, TheTravelTimeWindowHandsItsStartModelSettingsToTheModellingWindow) {
+  auto win = Create("Vorlen-Win");
+  TModellingWindowPresets presets;
+  presets.WaveTypeText = "seismic(elastic)";
+  presets.Topography = true;
+  presets.Altitude = true;
+  presets.AltitudeReferenceText = "412.5";
+  CurrentTravelTimeServices().ShowModellingWindow(win.get(), &presets);
+  TModellingForm* form = ModellingFormInstance();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->WaveTypeBox->currentText(), "seismic(elastic)");
+  EXPECT_TRUE(form->TopographyBox->isChecked());
+  EXPECT_TRUE(form->AltitudeBox->isChecked());
+  EXPECT_EQ(form->AltitudeReferenceEdit->text(), "412.5");
+  delete form;
 }
 
 TEST_F(MainWindowTest, FirstActivationOfTheFullFace) {

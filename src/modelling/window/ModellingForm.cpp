@@ -104,11 +104,16 @@ QString Text(const std::string& s) { return QString::fromStdString(s); }
 
 TModellingForm* ModellingFormInstance() { return g_form; }
 
-TModellingForm* ShowModellingForm(QWidget* parent) {
+TModellingForm* EnsureModellingForm(QWidget* parent) {
   if (!g_form) {
     g_form = new TModellingForm(parent);
     g_form->setAttribute(Qt::WA_DeleteOnClose);
   }
+  return g_form;
+}
+
+TModellingForm* ShowModellingForm(QWidget* parent) {
+  EnsureModellingForm(parent);
   const bool wasVisible = g_form->isVisible();
   g_form->show();
   // Shown again by another window: its request is taken as at the first show.

@@ -176,5 +176,7 @@ class TModellingForm : public QMainWindow {
 
 // The one modelling window while it is open (nullptr otherwise).
 TModellingForm* ModellingFormInstance();
+// Creates the window on first use, without showing it.
+TModellingForm* EnsureModellingForm(QWidget* parent);
 // Creates the window on first use and shows it.
 TModellingForm* ShowModellingForm(QWidget* parent);
