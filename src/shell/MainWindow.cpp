@@ -25,6 +25,8 @@
 #include "modelling/window/ModellingForm.h"
 #include "traveltime/TravelTimeAnalysisForm.h"
 #include "traveltime/TravelTimeServices.h"
+#include "velocity/CmpVelocityServices.h"
+#include "velocity/VorNmoForm.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
@@ -52,11 +54,6 @@ void MarkNotAvailable(QAction* action) {
   action->setEnabled(false);
   action->setToolTip(kNotAvailable);
   action->setStatusTip(kNotAvailable);
-}
-
-void MarkNotAvailable(QWidget* widget) {
-  widget->setEnabled(false);
-  widget->setToolTip(kNotAvailable);
 }
 
 // The picture of the start window: the active colour palette as a band.
@@ -117,17 +114,31 @@ class ShellServicesForTravelTimeWindow : public TravelTimeServices {
   }
 };
 
+class ShellServicesForCmpWindow : public CmpVelocityServices {
+ public:
+  void ReleaseLaunchers() override {
+    if (VorlenWin) VorlenWin->ButtonCMPVelAnalysis->setChecked(false);
+  }
+  void ShowGlobalSettings() override {
+    if (!GlobalSettingsForm) return;
+    GlobalSettingsForm->show();
+    GlobalSettingsForm->raise();
+  }
+};
+
 }  // namespace
 
 TVorlenWin::TVorlenWin(const std::string& programDirectory, const std::string& settingsDirectory, QWidget* parent)
     : QMainWindow(parent),
       services2D_(std::make_unique<ShellServicesFor2DWindow>()),
       services3D_(std::make_unique<ShellServicesFor3DWindow>()),
-      servicesTravelTime_(std::make_unique<ShellServicesForTravelTimeWindow>()) {
+      servicesTravelTime_(std::make_unique<ShellServicesForTravelTimeWindow>()),
+      servicesCmp_(std::make_unique<ShellServicesForCmpWindow>()) {
   VorlenWin = this;
   previousServices2D_ = SetDataAnalysisShellServices(services2D_.get());
   previousServices3D_ = SetInterpretation3DServices(services3D_.get());
   previousServicesTravelTime_ = SetTravelTimeServices(servicesTravelTime_.get());
+  previousServicesCmp_ = SetCmpVelocityServices(servicesCmp_.get());
   const QStringList args = QCoreApplication::arguments();
   if (args.size() > 1) FirstArgument = args[1].toStdString();
   BuildControls();
@@ -139,6 +150,7 @@ TVorlenWin::~TVorlenWin() {
   SetDataAnalysisShellServices(previousServices2D_);
   SetInterpretation3DServices(previousServices3D_);
   SetTravelTimeServices(previousServicesTravelTime_);
+  SetCmpVelocityServices(previousServicesCmp_);
 }
 
 void TVorlenWin::BuildControls() {
@@ -225,10 +237,6 @@ void TVorlenWin::BuildControls() {
   exit3 = bar->addAction("&Exit");
   exit3->setObjectName("exit3");
 
-  // The other module windows are not part of this build yet: their launchers
-  // say so instead of opening nothing.
-  MarkNotAvailable(CMPvelocityanalysis1);
-  MarkNotAvailable(ButtonCMPVelAnalysis);
   // Printing is not part of this build yet.
   MarkNotAvailable(printer1);
 
@@ -420,7 +428,10 @@ void TVorlenWin::N2Ddataanalysis1Click() {
   DataAnalysis->activateWindow();
 }
 
-void TVorlenWin::CMPvelocityanalysis1Click() { ShowInformation(std::string("CMP-velocity analysis: ") + kNotAvailable); }
+void TVorlenWin::CMPvelocityanalysis1Click() {
+  ShowVorNmoForm(this);
+  ButtonCMPVelAnalysis->setChecked(true);
+}
 void TVorlenWin::N3Ddatainterpretation1Click() {
   ShowVor3DAnalysis(this);
   Button3Ddatainterpretation->setChecked(true);
