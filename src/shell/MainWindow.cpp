@@ -23,6 +23,8 @@
 #include "display/DIBPaintBox.h"
 #include "display/Palettes.h"
 #include "modelling/window/ModellingForm.h"
+#include "picking/PickFiles.h"
+#include "state/PickState.h"
 #include "traveltime/TravelTimeAnalysisForm.h"
 #include "traveltime/TravelTimeServices.h"
 #include "velocity/CmpVelocityServices.h"
@@ -123,6 +125,23 @@ class ShellServicesForCmpWindow : public CmpVelocityServices {
     if (!GlobalSettingsForm) return;
     GlobalSettingsForm->show();
     GlobalSettingsForm->raise();
+  }
+  bool LoadTravelTimes(const std::string& FileName, int32_t FilterIndex, std::vector<TNmoTravelTime>& Picks,
+                       std::string& DistanceDimension, std::string& TimeDimension) override {
+    TPickList list;
+    int32_t count = 0;
+    bool error = false;
+    std::string name = FileName;
+    LoadPickFile(count, list, error, name, true, false, false, FilterIndex, false);
+    if (error) return false;
+    Picks.clear();
+    for (int32_t i = 1; i <= count && i <= int32_t(list.Picks.size()); ++i) {
+      const TPickRecord& p = list.Pick(i);
+      Picks.push_back({p.ShotX, p.ShotY, p.ReceiverX, p.ReceiverY, p.Distance, p.Time, p.Code});
+    }
+    DistanceDimension = list.Header.PickDistanceUnit;
+    TimeDimension = list.Header.PickTimeUnit;
+    return true;
   }
 };
 

@@ -223,6 +223,52 @@ bool ComputeAnalysisRaster(int32_t Mode, const TNmoGather& g, const TAnalysisSet
   return true;
 }
 
+bool ComputeConstantVelocityStack(const std::vector<TNmoGather>& Ensembles, double TraceIncrement,
+                                  const TAnalysisSettings& s, TAnalysisRaster& r,
+                                  const std::function<bool(int32_t, int32_t)>& Progress) {
+  r = TAnalysisRaster{};
+  r.Mode = kConstantVelocityStack;
+  const int32_t NV = TrialVelocityCount(s);
+  if (NV < 1 || Ensembles.empty()) return false;
+  const int32_t ns = Ensembles.front().Samples;
+  const int32_t E = int32_t(Ensembles.size());
+  r.Samples = ns;
+  r.Velocities = NV;
+  r.TracesPerPanel = E;
+  r.Traces = NV * E;
+  r.Values.assign(size_t(r.Traces) * size_t(ns), 0.0f);
+  std::vector<double> sum(static_cast<size_t>(ns));
+  for (int32_t k = 1; k <= NV; ++k) {
+    const double v = (double(k - 1) * s.VelocityStep + s.MinVelocity) / s.Units.VelocityFactor;
+    for (int32_t e = 0; e < E; ++e) {
+      TNmoGather g = Ensembles[size_t(e)];
+      g.TraceIncrement = TraceIncrement;
+      std::fill(sum.begin(), sum.end(), 0.0);
+      int32_t used = 0;
+      for (int32_t l = 1; l <= g.Traces; ++l) {
+        if (l < s.FirstTrace || l > s.LastTrace) continue;
+        const float* in = g.Trace(l);
+        const double q = v > 0 ? SquaredOffset(g, s.CmpPosition, l, s.Units) / (v * v) : 0.0;
+        for (int32_t j = 1; j <= std::min(ns, g.Samples); ++j) {
+          const double t0 = ElementTime(g, j);
+          const int32_t n = AnalysisSampleAt(std::sqrt(t0 * t0 + q), g);
+          if (n > 0) sum[size_t(j - 1)] += in[n - 1];
+        }
+        ++used;
+      }
+      float* o = r.Values.data() + (size_t(k - 1) * size_t(E) + size_t(e)) * size_t(ns);
+      const double scale = used > 1 ? 1.0 / (used * 0.5) : 1.0;
+      for (int32_t j = 0; j < ns; ++j) {
+        o[j] = float(sum[size_t(j)] * scale);
+        r.MinValue = std::min(r.MinValue, o[j]);
+        r.MaxValue = std::max(r.MaxValue, o[j]);
+      }
+    }
+    if (Progress && !Progress(k, NV)) return false;
+  }
+  return true;
+}
+
 TNmoModel CurrentNmoModel() {
   TNmoModel m;
   m.Depths = VelocityModels.Vel1DTimes;
@@ -265,6 +311,47 @@ double ModelRmsVelocityAt(const TModelLayers& L, double T0) {
   return sum > 0 ? std::sqrt(sum / T0) : 0;
 }
 
+namespace {
+
+// One VSP trace: muted behind the direct arrival of the model and shifted by it.
+bool CorridorTrace(const TNmoGather& g, const TModelLayers& layers, const TNmoCorrectionSettings& s, int32_t j,
+                   float* out) {
+  const int32_t ns = g.Samples;
+  const double dt = g.TimeIncrement;
+  const double offset = g.HeaderOffsets.size() >= size_t(j) ? g.HeaderOffsets[size_t(j - 1)] / s.Units.DistanceFactor
+                                                           : 0.0;
+  // The direct arrival: the walk goes down the layers one time step a step.
+  size_t k = 0;
+  double z = 0, bottom = layers.Thickness.empty() ? 0 : layers.Thickness[0];
+  double T = -1;
+  for (int32_t q = 1; q <= ns; ++q) {
+    z += dt * layers.Velocity[k];
+    if (bottom <= z && k + 1 < layers.Velocity.size()) bottom += layers.Thickness[++k];
+    if (z >= offset) {
+      T = q * dt;
+      break;
+    }
+  }
+  if (T < 0) return false;
+  const int32_t N = int32_t(std::lround(s.CorridorWidth / dt)), O = int32_t(std::lround(s.CorridorTaper / dt));
+  const double taper = O >= 1 ? 3.14159265358979323846 / O : 0;
+  const int64_t M = std::llround((T - g.StartTime) / dt) + 1;
+  std::vector<float> muted(g.Trace(j), g.Trace(j) + ns);
+  for (int32_t q = 1; q <= ns; ++q) {
+    float& v = muted[size_t(q - 1)];
+    if (q <= M) v = 0;
+    else if (q <= M + O) v = float(v * (0.5 - 0.5 * std::cos(double(q - M) * taper)));
+    else if (q >= M + N) v = 0;
+  }
+  for (int32_t q = 1; q <= ns; ++q) {
+    const int32_t n = AnalysisSampleAt(MoveoutSampleTime(q, g.StartTime, dt) - T, g);
+    out[q - 1] = n > 0 ? muted[size_t(n - 1)] : 0.0f;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool NmoCorrectGather(const TNmoGather& g, const TNmoModel& m, const TNmoCorrectionSettings& s,
                       std::vector<float>& Corrected, int32_t& UsedTraces, std::vector<float>& Stack) {
   Corrected.clear();
@@ -272,7 +359,8 @@ bool NmoCorrectGather(const TNmoGather& g, const TNmoModel& m, const TNmoCorrect
   const int32_t ns = g.Samples;
   Stack.assign(size_t(std::max(ns, 0)), 0.0f);
   if (ns < 1 || !(g.TimeIncrement > 0)) return true;
-  const TModelLayers layers = ModelLayers(m, s.Units, std::max<int32_t>(1, m.Count / 2));
+  const int32_t layerCount = s.Vsp ? std::max<int32_t>(1, (m.Count + 1) / 2) : std::max<int32_t>(1, m.Count / 2);
+  const TModelLayers layers = ModelLayers(m, s.Units, layerCount);
   for (double w : layers.Velocity)
     if (!(w > 0)) {
       ShowErrorAbort("velocity <= 0");
@@ -286,22 +374,31 @@ bool NmoCorrectGather(const TNmoGather& g, const TNmoModel& m, const TNmoCorrect
     slowness2[size_t(q - 1)] = V > 0 ? 1.0 / (V * V) : 0.0;
   }
   std::vector<double> sum(size_t(ns), 0.0);
+  const int32_t first = s.Vsp ? 1 : s.FirstTrace, last = s.Vsp ? g.Traces : s.LastTrace;
   for (int32_t j = 1; j <= g.Traces; ++j) {
-    if (j < s.FirstTrace || j > s.LastTrace) continue;
-    ++UsedTraces;
-    const float* in = g.Trace(j);
-    const double off = SignedOffset(g, s.CmpPosition, j, s.Units);
-    const double off2 = off * off;
+    if (j < first || j > last) continue;
     const size_t base = Corrected.size();
     Corrected.resize(base + size_t(ns), 0.0f);
-    for (int32_t q = 1; q <= ns; ++q) {
-      const double a = t0[size_t(q - 1)];
-      const double t = a > 0 && slowness2[size_t(q - 1)] > 0 ? std::sqrt(a * a + off2 * slowness2[size_t(q - 1)]) : a;
-      const int32_t n = AnalysisSampleAt(t, g);
-      const float value = n > 0 ? in[n - 1] : 0.0f;
-      Corrected[base + size_t(q - 1)] = value;
-      sum[size_t(q - 1)] += value;
+    float* out = Corrected.data() + base;
+    if (s.Vsp) {
+      if (!CorridorTrace(g, layers, s, j, out)) {
+        Corrected.resize(base);
+        continue;
+      }
+    } else {
+      const float* in = g.Trace(j);
+      const double off = SignedOffset(g, s.CmpPosition, j, s.Units);
+      const double off2 = off * off;
+      for (int32_t q = 1; q <= ns; ++q) {
+        const double a = t0[size_t(q - 1)];
+        const double t =
+            a > 0 && slowness2[size_t(q - 1)] > 0 ? std::sqrt(a * a + off2 * slowness2[size_t(q - 1)]) : a;
+        const int32_t n = AnalysisSampleAt(t, g);
+        out[q - 1] = n > 0 ? in[n - 1] : 0.0f;
+      }
     }
+    ++UsedTraces;
+    for (int32_t q = 0; q < ns; ++q) sum[size_t(q)] += out[q];
   }
   const double scale = UsedTraces > 1 ? 1.0 / (double(UsedTraces) * 0.5) : 1.0;
   for (int32_t q = 0; q < ns; ++q) Stack[size_t(q)] = float(sum[size_t(q)] * scale);

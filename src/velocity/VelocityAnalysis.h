@@ -37,7 +37,12 @@ struct TNmoUnits {
 };
 TNmoUnits CurrentNmoUnits();
 
-enum NmoAnalysisMode : int32_t { kSemblance = 1, kCorrelation = 2, kConstantVelocityPanels = 3 };
+enum NmoAnalysisMode : int32_t {
+  kSemblance = 1,
+  kCorrelation = 2,
+  kConstantVelocityPanels = 3,
+  kConstantVelocityStack = 4
+};
 
 struct TAnalysisSettings {
   float MinVelocity = 0, MaxVelocity = 0, VelocityStep = 0;
@@ -76,6 +81,14 @@ void SumMoveoutWindow(int32_t Mode, const TNmoGather& Gather, const TAnalysisSet
 bool ComputeAnalysisRaster(int32_t Mode, const TNmoGather& Gather, const TAnalysisSettings& Settings,
                            TAnalysisRaster& Raster, const std::function<bool(int32_t, int32_t)>& Progress = {});
 
+// The constant-velocity stack (mode 4) of the ensembles in their order along
+// the line: for each trial velocity one trace per ensemble, the traces
+// FirstTrace..LastTrace of it corrected and stacked (twice the mean). Offsets
+// use each ensemble's ProfileStart and the primary gather's TraceIncrement.
+bool ComputeConstantVelocityStack(const std::vector<TNmoGather>& Ensembles, double TraceIncrement,
+                                  const TAnalysisSettings& Settings, TAnalysisRaster& Raster,
+                                  const std::function<bool(int32_t, int32_t)>& Progress = {});
+
 // The current 1D model as the window edits it: rows 1..Count, the closing row
 // at Count + 1 mirrors row Count.
 struct TNmoModel {
@@ -97,13 +110,19 @@ struct TNmoCorrectionSettings {
   int32_t FirstTrace = 1, LastTrace = 0;
   double CmpPosition = 0;
   TNmoUnits Units;
+  // VSP: every trace is muted outside a corridor of CorridorWidth behind the
+  // model's direct arrival (a cosine taper of CorridorTaper), shifted by
+  // that arrival and stacked; offsets come from the trace headers.
+  bool Vsp = false;
+  double CorridorWidth = 0, CorridorTaper = 0;
 };
 
 // NMO correction of the used traces with the RMS velocity of the model at
 // each zero-offset time; Corrected holds the used traces one after the other,
 // Stack the stack trace (twice the mean of more than one trace, the trace
 // itself for one). False after "velocity <= 0" (Error, Abort) for a layer
-// velocity not above 0.
+// velocity not above 0. A VSP trace whose receiver the direct arrival does not
+// reach within the trace is left out.
 bool NmoCorrectGather(const TNmoGather& Gather, const TNmoModel& Model, const TNmoCorrectionSettings& Settings,
                       std::vector<float>& Corrected, int32_t& UsedTraces, std::vector<float>& Stack);
 

@@ -41,6 +41,7 @@
 #include "velocity/NmoModelFiles.h"
 #include "velocity/VelocityModelFiles.h"
 #include "velocity/VelocityModels.h"
+#include "velocity/VspCurves.h"
 
 namespace fs = std::filesystem;
 
@@ -193,6 +194,10 @@ void TVorNmoForm::BuildControls() {
   LastCMP = button("LastCMP", "back", 1030, 54, 50, Panel1);
   CalculateMultiples = box("CalculateMultiples", "mutiples", 1030, 78, Panel1);
   DipCorrectButton = box("DipCorrectButton", "correct dip", 1030, 100, Panel1);
+  CorridorWidthEdit = edit("CorridorWidthEdit", "corridor", 1030, 122, Panel1);
+  CorridorWidthEdit->setText("0");
+  CorridorTaperEdit = edit("CorridorTaperEdit", "taper", 1030, 144, Panel1);
+  CorridorTaperEdit->setText("0");
 
   SemblancePanel = new QGroupBox(Panel1);
   SemblancePanel->setObjectName("SemblancePanel");
@@ -514,7 +519,9 @@ void TVorNmoForm::LoadDataClick(QAction* Sender) {
     if (!chosen.Accepted || chosen.Files.empty()) return;
     std::vector<TNmoTravelTime> picks;
     std::string distance, time;
-    CurrentCmpVelocityServices().LoadTravelTimes(chosen.Files[0], chosen.FilterIndex, picks, distance, time);
+    if (CurrentCmpVelocityServices().LoadTravelTimes(chosen.Files[0], chosen.FilterIndex, picks, distance, time))
+      TravelTimePicks = picks;
+    RedrawAnalysis(false);
     return;
   }
   FileDialogRequest r;
@@ -552,6 +559,8 @@ void TVorNmoForm::LoadGather(const std::string& DataFileName, bool FromEnsembleL
   LayoutNmoWindow();
   ResetAnalysisForEnsemble(false);
   ReadNmoSettings();
+  if (ReflectionTypeGroupBox->ItemIndex() == 2)
+    CorridorWidthEdit->setText(Num(double(Gather.Samples) * Gather.TimeIncrement));
   Reset();
 }
 
@@ -743,6 +752,21 @@ void TVorNmoForm::DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map) {
     }
     return;
   }
+  if (ReflectionTypeGroupBox->ItemIndex() == 2) {
+    // The display is not turned: receiver depth runs along the distance axis.
+    TVspGeometry vsp;
+    vsp.HasGather = Gather.Traces > 0;
+    vsp.Traces = Gather.Traces;
+    vsp.TraceIncrement = Gather.TraceIncrement;
+    vsp.ProfileStart = Gather.ProfileStart;
+    vsp.ShotPosition = Profile.ShotPosition;
+    vsp.ShotOffset = Profile.ShotOffset;
+    vsp.LinePosition = Profile.LinePosition;
+    TVspCurve curve;
+    if (VspDirectArrival(model, units, VelocityGroupBox->ItemIndex() == 1, vsp, TravelTimePicks, curve))
+      polyline(curve.Points, color);
+    return;
+  }
   TReflectionCurveOptions o;
   o.Mean = VelocityGroupBox->ItemIndex() == 1;
   o.DipCorrect = DipCorrectButton->isChecked();
@@ -772,6 +796,9 @@ bool TVorNmoForm::NmoCorrectEnsemble(bool WriteOutput) {
   s.LastTrace = Analysis.LastTrace > 0 ? Analysis.LastTrace : Gather.Traces;
   s.CmpPosition = CmpPosition;
   s.Units = CurrentNmoUnits();
+  s.Vsp = ReflectionTypeGroupBox->ItemIndex() == 2;
+  TakeEdit(CorridorWidthEdit, s.CorridorWidth);
+  TakeEdit(CorridorTaperEdit, s.CorridorTaper);
   std::vector<float> corrected;
   int32_t used = 0;
   if (!NmoCorrectGather(Gather, CurrentNmoModel(), s, corrected, used, StackTraceValues)) return false;
@@ -802,7 +829,7 @@ bool TVorNmoForm::NmoCorrectEnsemble(bool WriteOutput) {
   Profile.ProfileStart = Profile.StartX = 1.0;
   Profile.ProfileEnd = Profile.EndX = double(used);
   Profile.ProfileDirectionAxis = "X";
-  Plot.XAxisCaption = "normal moveout";
+  Plot.XAxisCaption = ReflectionTypeGroupBox->ItemIndex() == 2 ? "corridor timeshifted" : "normal moveout";
   Files.OutputHeaderFileName = HeaderFileNameFromDataName(name);
   WriteParameterFile(false);
   Files.DataFileNames[kNmoSlot] = name;

@@ -137,6 +137,8 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   std::vector<float> DipAngles = std::vector<float>(kVelocityModelRows, 0.0f);
   std::vector<std::string> TwoDModelList;
   std::vector<float> StackTraceValues;
+  std::vector<TNmoTravelTime> TravelTimePicks;
+  QLineEdit *CorridorWidthEdit, *CorridorTaperEdit;
   // Settings read from the edits.
   double CmpPosition = 0;
   TAnalysisSettings Analysis;
@@ -174,6 +176,9 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   // The analyses and picks.
   void StartAnalysisClick();
   bool ComputeSemblancePanel(int32_t Mode);
+  // The gather's neighbours of the same extension and number of samples,
+  // CVSEnsembles div 2 on each side, from the leftmost to the rightmost.
+  std::vector<std::string> CollectNeighbourEnsembles();
   void AnalysisImageMouseDown(int X, int Y);
   void AnalysisImageMouseMove(int X, int Y);
   void AnalysisImageMouseUp(int X, int Y);

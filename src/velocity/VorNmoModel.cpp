@@ -328,14 +328,41 @@ void TVorNmoForm::StartAnalysisClick() {
   const int mode = TabControl2->currentIndex();
   if (mode < 1 || mode > 4) return;
   ReadNmoSettings();
-  if (mode == 4) {
-    ShowInformation("const.velocity stack: not available yet");
-    return;
-  }
   if (!ComputeSemblancePanel(mode)) return;
   TabControl2->setCurrentIndex(0);
   CurrentTab = -1;
   TabControl2Change();
+}
+
+std::vector<std::string> TVorNmoForm::CollectNeighbourEnsembles() {
+  const std::string gather = Files.DataFileNames[kGatherSlot];
+  std::string ext;
+  FileExtUpperAny(gather, ext);
+  Files.DataFileMask = "*." + ext;
+  const int32_t half = std::min(CVSEnsembles->value(), 100) / 2;
+  NmoKeepProfile keep;
+  const int32_t samples = Gather.Samples;
+  auto sameSamples = [&](const std::string& file) {
+    Files.HeaderFileName = HeaderFileNameFromDataName(file);
+    ReadParameterFile(11, 1, 0);
+    return !Flags.ParameterFileReadError && Profile.NumberOfSamples == samples;
+  };
+  std::vector<std::string> left, right;
+  for (bool forward : {true, false}) {
+    std::vector<std::string>& side = forward ? right : left;
+    std::string name = gather;
+    for (int32_t i = 0; i < half; ++i) {
+      std::string next = name;
+      GetNeighbourDataFile(next, "procf", forward);
+      if (next == name) break;
+      name = next;
+      if (sameSamples(next)) side.push_back(next);
+    }
+  }
+  std::vector<std::string> list(left.rbegin(), left.rend());
+  list.push_back(gather);
+  list.insert(list.end(), right.begin(), right.end());
+  return list;
 }
 
 bool TVorNmoForm::ComputeSemblancePanel(int32_t Mode) {
@@ -354,17 +381,31 @@ bool TVorNmoForm::ComputeSemblancePanel(int32_t Mode) {
   AddStatusLine("");
   SetProgressBar(NV, 1);
   TAnalysisRaster raster;
-  const bool done = ComputeAnalysisRaster(Mode, Gather, s, raster, [&](int32_t k, int32_t n) {
+  auto progress = [&](int32_t k, int32_t n) {
     const bool failed = false;
     const std::string text = FormatFixed(double(k) / n * 100, 4, 0) + " % finished";
     return !ReportProgress(k, 1, text, failed) && !Flags.CancelFlag;
-  });
+  };
+  bool done = false;
+  if (Mode == kConstantVelocityStack) {
+    std::vector<TNmoGather> ensembles;
+    for (const std::string& file : CollectNeighbourEnsembles()) {
+      NmoKeepProfile keep;
+      Files.HeaderFileName = HeaderFileNameFromDataName(file);
+      ReadParameterFile(11, 1, 0);
+      TNmoGather g;
+      if (!Flags.ParameterFileReadError && ReadNmoGather(file, g)) ensembles.push_back(std::move(g));
+    }
+    done = ComputeConstantVelocityStack(ensembles, Gather.TraceIncrement, s, raster, progress);
+  } else {
+    done = ComputeAnalysisRaster(Mode, Gather, s, raster, progress);
+  }
   const bool kept = EndLongOperation();
   // A cancelled or failed analysis leaves the shown raster and line slot 5 as they were.
   if (!done || !kept) return false;
 
-  const std::string& base = Mode == kConstantVelocityPanels ? CVSRasterFileName->text().toStdString()
-                                                             : SemblanceRasterFileName->text().toStdString();
+  const bool cv = Mode == kConstantVelocityPanels || Mode == kConstantVelocityStack;
+  const std::string base = cv ? CVSRasterFileName->text().toStdString() : SemblanceRasterFileName->text().toStdString();
   std::string name = base;
   if (!name.empty()) {
     StripFileExt(name);
@@ -375,18 +416,19 @@ bool TVorNmoForm::ComputeSemblancePanel(int32_t Mode) {
     NmoKeepProfile keep;
     Profile.DataFormatCode = 1;
     Profile.NumberOfTraces = raster.Traces;
-    const float increment = Mode == kConstantVelocityPanels ? s.VelocityStep / float(raster.TracesPerPanel)
-                                                            : s.VelocityStep;
+    const float increment = cv ? s.VelocityStep / float(raster.TracesPerPanel) : s.VelocityStep;
     Profile.TraceIncrement = increment;
     Profile.ProfileDirectionAxis = "X";
     Profile.InputValueScaling = 1.0f;
-    if (Mode == kConstantVelocityPanels) {
+    if (cv) {
       Profile.StartX = Profile.ProfileStart = s.MinVelocity - 0.5 * increment * raster.TracesPerPanel;
     } else {
       Profile.StartX = Profile.ProfileStart = s.MinVelocity;
     }
     Profile.EndX = Profile.ProfileEnd = s.MaxVelocity;
-    Plot.XAxisCaption = std::string(Mode == kConstantVelocityPanels ? "CV panel [" : "velocity [") +
+    Plot.XAxisCaption = std::string(Mode == kConstantVelocityPanels ? "CV panel ["
+                                    : Mode == kConstantVelocityStack  ? "CV stack ["
+                                                                      : "velocity [") +
                         Profile.VelocityUnit + "]";
     Plot.PlotMode = "Pointmode";
     Plot.PlotShowWiggle = false;
@@ -412,7 +454,7 @@ bool TVorNmoForm::ComputeSemblancePanel(int32_t Mode) {
       h.TraceNumber = r;
       h.SampleCount = raster.Samples;
       h.Distance = Profile.ProfileStart + double(r - 1) * increment;
-      if (Mode == kConstantVelocityPanels) h.EnsembleNumber = (r - 1) / raster.TracesPerPanel + 1;
+      if (cv) h.EnsembleNumber = (r - 1) / raster.TracesPerPanel + 1;
       WriteTraceRecord(out, *trace, h, raster.Samples, data, recordSize, failed);
     }
     out.Close();
@@ -424,7 +466,10 @@ bool TVorNmoForm::ComputeSemblancePanel(int32_t Mode) {
   MinValue = raster.MinValue;
   MaxValue = raster.MaxValue;
   for (QCheckBox* b : {SemblanceButton, CorrelationButton, CVMoveoutButton, CVStackButton}) b->setChecked(false);
-  (Mode == kSemblance ? SemblanceButton : Mode == kCorrelation ? CorrelationButton : CVMoveoutButton)
+  (Mode == kSemblance      ? SemblanceButton
+   : Mode == kCorrelation  ? CorrelationButton
+   : Mode == kConstantVelocityPanels ? CVMoveoutButton
+                           : CVStackButton)
       ->setChecked(true);
   return true;
 }

@@ -13,6 +13,7 @@
 #include "velocity/MoveoutTime.h"
 #include "velocity/NmoModelFiles.h"
 #include "velocity/VelocityAnalysis.h"
+#include "velocity/VspCurves.h"
 #include "VelocityTestSupport.h"
 
 namespace {
@@ -382,4 +383,97 @@ TEST_F(NmoModelFilesTest, CoreFileExportsAndModelListParse) {
     EXPECT_FALSE(AcceptTypedFileName(bad)) << bad;
   }
   EXPECT_TRUE(AcceptTypedFileName("LINE_1"));
+}
+
+class VspTest : public VelocityProjectTest {
+ protected:
+  static TNmoModel Homogeneous(float v) {
+    TNmoModel m;
+    m.Count = 3;
+    m.Depths[2] = m.Depths[3] = m.Depths[4] = 100;
+    for (int r = 1; r <= 4; ++r) m.Velocities[size_t(r)] = v;
+    return m;
+  }
+};
+
+// The direct arrival of a homogeneous model is the straight distance over
+// the velocity; picks on it differ by nothing, picks 1 late by -1.
+TEST_F(VspTest, DirectArrivalAndItsDifferencesToPicks) {
+  TVspGeometry g;
+  g.HasGather = true;
+  g.Traces = 120;  // no oversampling from 100 traces on
+  g.TraceIncrement = 0.5;
+  g.LinePosition = 3;
+  std::vector<TNmoTravelTime> picks;
+  for (int k = 0; k < 10; ++k) {
+    TNmoTravelTime p;
+    p.ReceiverY = 2.0 * k;
+    p.ReceiverX = 3;
+    p.Time = std::sqrt(9.0 + p.ReceiverY * p.ReceiverY) / 0.1 + (k % 2);
+    picks.push_back(p);
+  }
+  TVspCurve c;
+  ASSERT_TRUE(VspDirectArrival(Homogeneous(0.1f), TNmoUnits{}, true, g, picks, c));
+  ASSERT_EQ(c.Points.size(), 120u);
+  for (const TCurvePoint& p : c.Points) EXPECT_NEAR(p.Time, std::sqrt(9 + p.Distance * p.Distance) / 0.1, 1e-3);
+  ASSERT_EQ(c.Layers.size(), 1u);
+  EXPECT_EQ(c.Layers[0].Count, 10);
+  EXPECT_NEAR(c.Layers[0].Mean, -0.5, 1e-3);
+  EXPECT_NEAR(c.Layers[0].MeanAbsolute, 0.5, 1e-3);
+  EXPECT_NEAR(c.Layers[0].Rms, std::sqrt(0.5), 1e-3);
+  EXPECT_EQ(c.ShotReceiverOffset, 3);
+  // Fewer than 50 receivers are drawn four times as dense, for the curve only.
+  g.Traces = 20;
+  ASSERT_TRUE(VspDirectArrival(Homogeneous(0.1f), TNmoUnits{}, true, g, {}, c));
+  EXPECT_EQ(c.Used.Traces, 80);
+  EXPECT_DOUBLE_EQ(c.Used.TraceIncrement, 0.125);
+  EXPECT_EQ(g.Traces, 20);
+}
+
+TEST_F(VspTest, ArraysAreLimitedWithAMessage) {
+  TVspGeometry g;
+  g.HasGather = true;
+  g.Traces = kMaxVspReceivers + 1;
+  g.TraceIncrement = 0.01;
+  TVspCurve c;
+  ASSERT_TRUE(VspDirectArrival(Homogeneous(0.1f), TNmoUnits{}, false, g, {}, c));
+  EXPECT_EQ(c.Points.size(), size_t(kMaxVspReceivers));
+  EXPECT_TRUE(prompter->sawText("too many receivers for the VSP curve - limited to 65000"));
+  std::vector<TNmoTravelTime> picks(size_t(kMaxVspPicks) + 1);
+  for (size_t k = 0; k < picks.size(); ++k) {
+    picks[k].ReceiverY = 0.01 * double(k);
+    picks[k].Time = 0.1 * double(k);
+  }
+  const TCurve local = VspLocalVelocities(picks, 0.05, 0.01, 1);
+  EXPECT_TRUE(prompter->sawText("too many picks for local velocities - limited to 65536"));
+  ASSERT_EQ(local.size(), size_t(kMaxVspPicks));
+  EXPECT_NEAR(local[100].Distance, 0.1, 1e-9) << "receiver step over time step";
+  g.TraceIncrement = 0;
+  EXPECT_FALSE(VspDirectArrival(Homogeneous(0.1f), TNmoUnits{}, false, g, {}, c));
+}
+
+// The corridor: a width of 0 keeps only the taper zone behind the direct
+// arrival, shifted down by the arrival's time.
+TEST_F(VspTest, CorridorOfNoWidthKeepsTheTaperZone) {
+  TNmoGather g;
+  g.Samples = 100;
+  g.Traces = 1;
+  g.TimeIncrement = 1;
+  g.Values.assign(100, 1.0f);
+  g.HeaderOffsets = {2.0};  // 20 time steps at 0.1
+  TNmoCorrectionSettings s;
+  s.Vsp = true;
+  s.CorridorWidth = 0;
+  s.CorridorTaper = 4;
+  std::vector<float> corrected, stack;
+  int32_t used = 0;
+  ASSERT_TRUE(NmoCorrectGather(g, Homogeneous(0.1f), s, corrected, used, stack));
+  ASSERT_EQ(used, 1);
+  // Direct arrival T = 20 at sample 21; taper samples 22..25 move to 42..45.
+  for (int q = 1; q <= 100; ++q) {
+    const int m = q - 20;  // the input sample shown at q
+    const float want = m >= 22 && m <= 25 ? float(0.5 - 0.5 * std::cos((m - 21) * 3.14159265358979 / 4)) : 0.0f;
+    EXPECT_NEAR(corrected[size_t(q - 1)], want, 1e-6) << q;
+  }
+  EXPECT_EQ(stack, corrected) << "one trace is its own stack";
 }

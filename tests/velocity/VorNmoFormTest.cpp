@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
 #include <cmath>
@@ -16,6 +17,7 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/TraceFile.h"
 #include "platform/FileChooser.h"
 #include "platform/Progress.h"
 #include "state/VelocityModelState.h"
@@ -70,6 +72,7 @@ class VorNmoFormTest : public VelocityProjectTest {
 
   fs::path gather;
   ScopedScriptedFileChooser chooser;
+ public:
   QPointer<TVorNmoForm> window;
 };
 
@@ -138,6 +141,38 @@ TEST_F(VorNmoFormTest, ShowingATwoDModelKeepsUnsavedEdits) {
   EXPECT_TRUE(fs::exists(project.root() / "ASCII" / "LINE.COR"));
   EXPECT_FLOAT_EQ(VelocityModels.Vel1DVelocities[1], 0.077f);
   EXPECT_EQ(Files.DataFileNames[1], "") << "the section does not become the primary profile";
+}
+
+}  // namespace
+
+namespace {
+
+// Neighbouring ensembles by name; one with another number of samples is skipped.
+TEST_F(VorNmoFormTest, ConstantVelocityStackOfTheNeighbours) {
+  for (const auto& [name, samples] : {std::pair<const char*, int>{"A", 120}, {"H", 80}, {"Z", 120}}) {
+    vtest::TraceFileOptions o;
+    o.formatCode = 3;
+    o.traceCount = 12;
+    o.sampleCount = samples;
+    o.sample = [](int, int i) { return float(i % 7); };
+    const fs::path file = project.WriteRawTraces(name, o);
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(file.string());
+    WriteParameterFile(false);
+  }
+  window->CVSEnsembles->setValue(4);
+  window->TabControl2->setCurrentIndex(4);
+  window->MinVelocity1->setText("0.06");
+  window->MaxVelocity1->setText("0.16");
+  window->VelocityIncrement->setText("0.01");
+  window->StartAnalysis->click();
+  ASSERT_TRUE(window->CVStackButton->isChecked());
+  const std::vector<std::string> list = window->CollectNeighbourEnsembles();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(fs::path(list[0]).filename(), "A.DAT");
+  EXPECT_EQ(fs::path(list[1]).filename(), "GATHER.DAT");
+  EXPECT_EQ(fs::path(list[2]).filename(), "Z.DAT");
+  // 11 trial velocities of 3 ensembles each.
+  EXPECT_EQ(fs::file_size(project.root() / "DUMMYDA0.DAT"), size_t(33) * size_t(TraceRecordSizeFor(1, 120)));
 }
 
 }  // namespace
