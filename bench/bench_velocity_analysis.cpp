@@ -98,7 +98,7 @@ void BM_PlainRead(benchmark::State& state) {
   Gather();
   bench::PlainReadWholeFile(state, bench::Folder().File("gather.f32"));
 }
-BENCHMARK(BM_PlainRead)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 // One drag step: the row moves, the curves follow, the gather is corrected
 // and written as the window's NMO view, the stack trace formed.

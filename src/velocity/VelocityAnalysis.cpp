@@ -42,6 +42,32 @@ inline double ElementTime(const TNmoGather& g, int32_t a) {
   return t0 < 0 ? 0 : t0;
 }
 
+// Where[e] := the sample position (0-based, rounded, halves to even) of
+// time sqrt(T0Squared[e] + Q). The loop vectorises (the file is built
+// without errno for the square root), with AVX2 where the processor has it;
+// square root and division are exact IEEE operations on every path.
+__attribute__((target_clones("avx2", "default"))) void MoveoutPositions(
+    const double* T0Squared, double Q, double Start, double Dt, size_t Count, double* Where) {
+  for (size_t e = 0; e < Count; ++e) {
+    const double x = (std::sqrt(T0Squared[e] + Q) - Start) / Dt;
+    Where[e] = (x + 0x1p52) - 0x1p52;
+  }
+}
+
+// S[e] += the sample at Where[e] of Trace, Q[e] += its square; positions
+// outside the trace add nothing. Branch-free, so that it vectorises too.
+__attribute__((target_clones("avx2", "default"))) void AddMoveoutSamples(const double* Where, const float* Trace,
+                                                                          double Samples, size_t Count, double* S,
+                                                                          double* Q) {
+  for (size_t e = 0; e < Count; ++e) {
+    const double r = Where[e];
+    const bool inside = r >= 0 && r < Samples;
+    const double value = inside ? double(Trace[inside ? int32_t(r) : 0]) : 0.0;
+    S[e] += value;
+    Q[e] += value * value;
+  }
+}
+
 void MirrorClosingRow(TNmoModel& m) {
   if (m.Count >= 1 && m.Count + 1 <= kVelocityModelRows) {
     m.Depths[size_t(m.Count + 1)] = m.Depths[size_t(m.Count)];
@@ -126,20 +152,21 @@ void SumMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings
   const int32_t aFirst = 1 + firstOffset, aLast = ns + firstOffset + W - 1;
   const size_t elements = size_t(aLast - aFirst + 1);
   std::vector<double> S(elements, 0.0), Q(elements, 0.0);
-  std::vector<double> t0(elements);
-  for (size_t e = 0; e < elements; ++e) t0[e] = ElementTime(g, aFirst + int32_t(e));
-  const double v = Velocity;
+  std::vector<double> t0Squared(elements);
+  for (size_t e = 0; e < elements; ++e) {
+    const double t = ElementTime(g, aFirst + int32_t(e));
+    t0Squared[e] = t * t;
+  }
+  // Two passes per trace: the sample of every element (vectorisable, the
+  // rounding of MoveoutSampleIndex: adding 2^52 leaves no fraction, halves
+  // go to even), then the sums over the samples that lie in the trace.
+  std::vector<double> where(elements);
+  const double v = Velocity, start = g.StartTime, dt = g.TimeIncrement, samples = double(g.Samples);
   for (int32_t k : Traces) {
     const float* trace = g.Trace(k);
     const double q = v > 0 ? SquaredOffset(g, s.CmpPosition, k, s.Units) / (v * v) : 0.0;
-    for (size_t e = 0; e < elements; ++e) {
-      const double t = std::sqrt(t0[e] * t0[e] + q);
-      const int32_t n = AnalysisSampleAt(t, g);
-      if (n <= 0) continue;
-      const double value = trace[n - 1];
-      S[e] += value;
-      Q[e] += value * value;
-    }
+    MoveoutPositions(t0Squared.data(), q, start, dt, elements, where.data());
+    AddMoveoutSamples(where.data(), trace, samples, elements, S.data(), Q.data());
   }
   // Running sums over the elements, so that each window costs two lookups.
   std::vector<double> sumA(elements + 1, 0.0), sumB(elements + 1, 0.0);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -76,6 +77,45 @@ std::string BaseNameUpper(const std::string& path) {
   return name;
 }
 
+// Traces 1..Count of Values (Samples each) written as the scratch profile
+// Name in the gather's layout, at positions 1..Count with Caption on the
+// x axis, and its header opened for Slot; false when a record could not be
+// written. The caller keeps the gather's header globals.
+bool WriteSideProfile(const std::string& Name, const std::vector<float>& Values, int32_t Count, int32_t Samples,
+                      const std::string& Caption, int Slot) {
+  int32_t recordSize = 0;
+  TraceRecordSize(recordSize);
+  {
+    RecordFile out;
+    if (!out.Open(Name, recordSize, RecordFileMode::Create)) return false;
+    auto data = std::make_unique<FilterArray>();
+    bool failed = false;
+    for (int32_t k = 1; k <= Count && !failed; ++k) {
+      std::copy(Values.begin() + ptrdiff_t(k - 1) * Samples, Values.begin() + ptrdiff_t(k) * Samples,
+                data->begin() + 1);
+      TTraceRecordWithSamples h{};
+      h.TraceNumber = k;
+      h.SampleCount = Samples;
+      h.Distance = double(k);
+      WriteTraceRecord(out, *data, h, Samples, Name, recordSize, failed);
+    }
+    out.Close();
+    if (failed) return false;
+  }
+  Profile.NumberOfTraces = Count;
+  Profile.TraceIncrement = 1;
+  Profile.ProfileStart = Profile.StartX = 1.0;
+  Profile.ProfileEnd = Profile.EndX = double(Count);
+  Profile.ProfileDirectionAxis = "X";
+  Plot.XAxisCaption = Caption;
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(Name);
+  WriteParameterFile(false);
+  Files.DataFileNames[Slot] = Name;
+  bool openFailed = true;
+  OpenProfileHeader(openFailed, Name, Slot);
+  return !openFailed;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TNmoImage
@@ -105,13 +145,15 @@ void TNmoPlotMap::FromPixel(int px, int py, double& x, double& t) const {
 
 TVorNmoForm* VorNmoForm() { return g_window.data(); }
 
-TVorNmoForm* ShowVorNmoForm(QWidget* Parent, const std::vector<std::string>& Ensembles) {
+TVorNmoForm* ShowVorNmoForm(QWidget* Parent, const std::vector<std::string>& Ensembles,
+                            std::function<void()> OnClosed) {
   const bool created = !g_window;
   if (created) {
     g_window = new TVorNmoForm(Parent);
     g_window->setAttribute(Qt::WA_DeleteOnClose);
     g_window->setWindowFlag(Qt::Window);
   }
+  if (OnClosed) g_window->OnClosed = std::move(OnClosed);
   g_window->show();
   g_window->raise();
   if (created || !Ensembles.empty()) g_window->FormShow(Ensembles);
@@ -194,6 +236,16 @@ void TVorNmoForm::BuildControls() {
   LastCMP = button("LastCMP", "back", 1030, 54, 50, Panel1);
   CalculateMultiples = box("CalculateMultiples", "mutiples", 1030, 78, Panel1);
   DipCorrectButton = box("DipCorrectButton", "correct dip", 1030, 100, Panel1);
+  DipAngleLayer = new QSpinBox(Panel1);
+  DipAngleLayer->setObjectName("DipAngleLayer");
+  DipAngleLayer->setRange(1, 100);
+  DipAngleLayer->setGeometry(1130, 100, 50, 20);
+  DipAngleText = new QLineEdit("0", Panel1);
+  DipAngleText->setObjectName("DipAngleText");
+  DipAngleText->setGeometry(1130, 122, 50, 20);
+  DipCorrectReset = button("DipCorrectReset", "reset", 1130, 144, 50, Panel1);
+  SpeedButton21 = button("SpeedButton21", "wiggle", 965, 102, 60, Panel1);
+  SpeedButton21->setCheckable(true);
   CorridorWidthEdit = edit("CorridorWidthEdit", "corridor", 1030, 122, Panel1);
   CorridorWidthEdit->setText("0");
   CorridorTaperEdit = edit("CorridorTaperEdit", "taper", 1030, 144, Panel1);
@@ -273,6 +325,7 @@ void TVorNmoForm::BuildControls() {
   AnalysisImage = image("AnalysisImage");
   NMOCorrectImage1 = image("NMOCorrectImage1");
   StackTraceImage = image("StackTraceImage");
+  StackTracesAdjacentCMPSImage = image("StackTracesAdjacentCMPSImage");
 
   QMenuBar* bar = menuBar();
   auto item = [](QMenu* menu, const char* name, const char* caption) {
@@ -289,12 +342,16 @@ void TVorNmoForm::BuildControls() {
   savemodel1 = item(File1, "savemodel1", "&save model");
   savemodelastimevrms1 = item(File1, "savemodelastimevrms1", "save model as time,vrms...");
   print1 = item(File1, "print1", "&Print");
+  copytoclipboard1 = item(File1, "copytoclipboard1", "copy to clipboard");
+  LoadSemblanceRasterFile = item(File1, "LoadSemblanceRasterFile", "load raster file");
   printer1 = item(File1, "printer1", "printersetup");
   FileHeader1 = item(File1, "FileHeader1", "Edit File&Header");
   exit3 = item(File1, "exit3", "&Exit");
   QMenu* view = bar->addMenu("&View");
   StackTrace = item(view, "StackTrace", "&StackTrace");
   StackTrace->setCheckable(true);
+  stacktracesAdjacentCMPS = item(view, "stacktracesAdjacentCMPS", "stacktraces adjacent CMPs");
+  stacktracesAdjacentCMPS->setCheckable(true);
   NMOcorrectedfile1 = item(view, "NMOcorrectedfile1", "NMO corrected file");
   NMOcorrectedfile1->setCheckable(true);
   raybasedreflections1 = item(view, "raybasedreflections1", "ray based reflections");
@@ -317,6 +374,39 @@ void TVorNmoForm::BuildControls() {
   connect(SaveModelStop, &QPushButton::clicked, this, [this] { SaveModelGroupBox->hide(); });
   connect(SaveModelStart, &QPushButton::clicked, this, [this] { SaveModelStartClick(); });
   connect(print1, &QAction::triggered, this, [this] { print1Click(); });
+  connect(copytoclipboard1, &QAction::triggered, this, [this] { SpeedButton5Click(); });
+  connect(LoadSemblanceRasterFile, &QAction::triggered, this, [this] { LoadSemblanceRasterFileClick(); });
+  connect(stacktracesAdjacentCMPS, &QAction::triggered, this, [this] {
+    if (Files.DataFileNames[kGatherSlot].empty()) stacktracesAdjacentCMPS->setChecked(false);
+    LayoutNmoWindow();
+    Reset();
+  });
+  connect(DipAngleLayer, &QSpinBox::valueChanged, this, [this](int layer) {
+    DipAngleText->setText(QString::number(double(DipAngles[size_t(layer - 1)]), 'f', 1));
+  });
+  connect(DipAngleText, &QLineEdit::textEdited, this, [this] {
+    float angle = DipAngles[size_t(DipAngleLayer->value() - 1)];
+    TakeEdit(DipAngleText, angle);
+    DipAngles[size_t(DipAngleLayer->value() - 1)] = angle;
+    RedrawAnalysis(false);
+  });
+  connect(DipCorrectReset, &QPushButton::clicked, this, [this] {
+    std::fill(DipAngles.begin(), DipAngles.end(), 0.0f);
+    DipAngleText->setText("0");
+    RedrawAnalysis(false);
+  });
+  connect(DipCorrectButton, &QCheckBox::clicked, this, [this] {
+    // Dips belong to reflections.
+    if (ReflectionTypeGroupBox->ItemIndex() != 0) DipCorrectButton->setChecked(false);
+    RedrawAnalysis(false);
+  });
+  connect(SpeedButton21, &QPushButton::clicked, this, [this](bool down) {
+    Plot.PlotMode = down ? "Wigglemode" : "Pointmode";
+    Plot.PlotShowWiggle = down;
+    Plot.PlotNthTrace = down ? 1 : 10;
+    Plot.PlotFirstTrace = 1;
+    Reset();
+  });
   connect(printer1, &QAction::triggered, this, [] { CurrentCmpVelocityServices().ShowPrinterSetup(); });
   connect(FileHeader1, &QAction::triggered, this, [this] { FileHeader1Click(); });
   connect(exit3, &QAction::triggered, this, [this] { close(); });
@@ -402,6 +492,7 @@ void TVorNmoForm::closeEvent(QCloseEvent* event) {
   WindowSettings.CMPReflectionType = ReflectionTypeGroupBox->ItemIndex();
   event->accept();
   CurrentCmpVelocityServices().ReleaseLaunchers();
+  if (OnClosed) OnClosed();
 }
 
 void TVorNmoForm::resizeEvent(QResizeEvent* event) {
@@ -430,7 +521,8 @@ void TVorNmoForm::LayoutNmoWindow() {
   int stripNmo = 0;
   if (NMOcorrectedfile1->isChecked()) stripNmo = analysis ? int(E / (0.5 + 1 + 1.0)) : int(E / 2.0);
   const int stripStack = StackTrace->isChecked() ? kStackTraceWidth : 0;
-  int dataWidth = E - stripNmo - stripStack;
+  const int stripAdjacent = stacktracesAdjacentCMPS->isChecked() ? CVSEnsembles->value() * 10 + 10 : 0;
+  int dataWidth = E - stripNmo - stripStack - stripAdjacent;
   int analysisWidth = 0;
   if (analysis) {
     analysisWidth = dataWidth / 2;
@@ -442,6 +534,9 @@ void TVorNmoForm::LayoutNmoWindow() {
   StackTraceImage->setVisible(stripStack > 0);
   if (stripStack > 0) StackTraceImage->setGeometry(left, top, stripStack, H);
   left += stripStack;
+  StackTracesAdjacentCMPSImage->setVisible(stripAdjacent > 0);
+  if (stripAdjacent > 0) StackTracesAdjacentCMPSImage->setGeometry(left, top, stripAdjacent, H);
+  left += stripAdjacent;
   AnalysisImage->setVisible(analysis);
   AnalysisImageInfo->setVisible(analysis);
   if (analysis) {
@@ -452,7 +547,8 @@ void TVorNmoForm::LayoutNmoWindow() {
   NMOCorrectImage1->setVisible(stripNmo > 0);
   if (stripNmo > 0) NMOCorrectImage1->setGeometry(left, top, stripNmo, H);
   WorkingInfo->setGeometry(1, top + H + 2, W, 16);
-  for (TNmoImage* i : {ModelImage, DataImage1, AnalysisImage, NMOCorrectImage1, StackTraceImage}) {
+  for (TNmoImage* i :
+       {ModelImage, DataImage1, AnalysisImage, NMOCorrectImage1, StackTraceImage, StackTracesAdjacentCMPSImage}) {
     i->Picture() = QImage(std::max(i->width(), 1), std::max(i->height(), 1), QImage::Format_RGB32);
     i->Picture().fill(Qt::white);
   }
@@ -785,9 +881,71 @@ void TVorNmoForm::DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map) {
 
 void TVorNmoForm::ShowSideImages() {
   if (Files.DataFileNames[kGatherSlot].empty() || Gather.Samples < 1) return;
+  if (stacktracesAdjacentCMPS->isChecked()) BuildAdjacentCmpStack();
   if (!NMOcorrectedfile1->isChecked() && !StackTrace->isChecked()) return;
   if (!NmoCorrectEnsemble(NMOcorrectedfile1->isChecked())) return;
   if (StackTrace->isChecked()) DrawStackTrace();
+}
+
+void TVorNmoForm::BuildAdjacentCmpStack() {
+  const std::vector<std::string> files = CollectNeighbourEnsembles();
+  TNmoCorrectionSettings s;
+  s.FirstTrace = std::max(1, Analysis.FirstTrace);
+  s.LastTrace = Analysis.LastTrace > 0 ? Analysis.LastTrace : Gather.Traces;
+  s.CmpPosition = CmpPosition;
+  s.Units = CurrentNmoUnits();
+  const TNmoModel model = CurrentNmoModel();
+  const std::string name = ProjectPath("", "DUMMYDA1.DAT");
+  NmoKeepProfile keep;
+  std::vector<std::vector<float>> stacks;
+  for (const std::string& file : files) {
+    NmoKeepProfile inner;
+    Files.HeaderFileName = HeaderFileNameFromDataName(file);
+    ReadParameterFile(11, 1, 0);
+    TNmoGather g;
+    if (Flags.ParameterFileReadError || !ReadNmoGather(file, g)) continue;
+    std::vector<float> corrected, stack;
+    int32_t used = 0;
+    if (!NmoCorrectGather(g, model, s, corrected, used, stack)) return;
+    stacks.push_back(std::move(stack));
+  }
+  if (stacks.empty()) return;
+  std::vector<float> values;
+  for (const std::vector<float>& stack : stacks) values.insert(values.end(), stack.begin(), stack.end());
+  if (!WriteSideProfile(name, values, int32_t(stacks.size()), Gather.Samples, "CMP stack", 11)) return;
+  if (StackTracesAdjacentCMPSImage->isVisible() && StackTracesAdjacentCMPSImage->width() > 10) {
+    Slots.PlotYMin[11] = Slots.PlotYMin[kGatherSlot];
+    Slots.PlotYMax[11] = Slots.PlotYMax[kGatherSlot];
+    Plot.PlotShowAxis = false;
+    PlotProfileInForm(kPlotKindCmpStack, *StackTracesAdjacentCMPSImage, StackTracesAdjacentCMPSImage->size(), name,
+                      11, false);
+    StackTracesAdjacentCMPSImage->update();
+  }
+}
+
+void TVorNmoForm::SpeedButton5Click() {
+  WorkingInfo->hide();
+  QWidget* client = centralWidget();
+  const QPixmap picture = client->grab(QRect(1, ModelImage->y(), client->width() - 1,
+                                             client->height() - ModelImage->y()));
+  WorkingInfo->show();
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setPixmap(picture);
+}
+
+void TVorNmoForm::LoadSemblanceRasterFileClick() {
+  FileDialogRequest r;
+  r.Title = "single file choice";
+  r.InitialFolder = ProjectPath("rohdata", "");
+  r.Filter = kRawFilter;
+  const FileDialogResult chosen = ChooseFileToOpen(r);
+  if (!chosen.Accepted || chosen.Files.empty()) return;
+  Files.DataFileNames[kRasterSlot] = chosen.Files[0];
+  const int tab = TabControl2->currentIndex();
+  QCheckBox* boxes[] = {SemblanceButton, CorrelationButton, CVMoveoutButton, CVStackButton};
+  for (QCheckBox* b : boxes) b->setChecked(false);
+  boxes[std::clamp(tab, 1, 4) - 1]->setChecked(true);
+  LayoutNmoWindow();
+  Reset();
 }
 
 bool TVorNmoForm::NmoCorrectEnsemble(bool WriteOutput) {
@@ -805,37 +963,10 @@ bool TVorNmoForm::NmoCorrectEnsemble(bool WriteOutput) {
   if (!WriteOutput || used < 1) return true;
   const std::string name = ProjectPath("", "DUMMY.DAT");
   NmoKeepProfile keep;
-  int32_t recordSize = 0;
-  TraceRecordSize(recordSize);
-  {
-    RecordFile out;
-    if (!out.Open(name, recordSize, RecordFileMode::Create)) return false;
-    auto data = std::make_unique<FilterArray>();
-    bool failed = false;
-    for (int32_t k = 1; k <= used && !failed; ++k) {
-      std::copy(corrected.begin() + ptrdiff_t(k - 1) * Gather.Samples,
-                corrected.begin() + ptrdiff_t(k) * Gather.Samples, data->begin() + 1);
-      TTraceRecordWithSamples h{};
-      h.TraceNumber = k;
-      h.SampleCount = Gather.Samples;
-      h.Distance = double(k);
-      WriteTraceRecord(out, *data, h, Gather.Samples, name, recordSize, failed);
-    }
-    out.Close();
-    if (failed) return false;
-  }
-  Profile.NumberOfTraces = used;
-  Profile.TraceIncrement = 1;
-  Profile.ProfileStart = Profile.StartX = 1.0;
-  Profile.ProfileEnd = Profile.EndX = double(used);
-  Profile.ProfileDirectionAxis = "X";
-  Plot.XAxisCaption = ReflectionTypeGroupBox->ItemIndex() == 2 ? "corridor timeshifted" : "normal moveout";
-  Files.OutputHeaderFileName = HeaderFileNameFromDataName(name);
-  WriteParameterFile(false);
-  Files.DataFileNames[kNmoSlot] = name;
-  bool openFailed = true;
-  OpenProfileHeader(openFailed, name, kNmoSlot);
-  if (!openFailed && NMOCorrectImage1->isVisible() && NMOCorrectImage1->width() > 10) {
+  const std::string caption =
+      ReflectionTypeGroupBox->ItemIndex() == 2 ? "corridor timeshifted" : "normal moveout";
+  if (!WriteSideProfile(name, corrected, used, Gather.Samples, caption, kNmoSlot)) return false;
+  if (NMOCorrectImage1->isVisible() && NMOCorrectImage1->width() > 10) {
     Slots.PlotYMin[kNmoSlot] = Slots.PlotYMin[kGatherSlot];
     Slots.PlotYMax[kNmoSlot] = Slots.PlotYMax[kGatherSlot];
     PlotProfileInForm(kPlotKindNmoGather, *NMOCorrectImage1, NMOCorrectImage1->size(), name, kNmoSlot, false);

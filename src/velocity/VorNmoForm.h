@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,9 +116,15 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
 
   QAction *rohdata1, *procdata1, *loadtraveltimes1, *loadmodel1, *savemodel1, *savemodelastimevrms1, *print1,
       *printer1, *FileHeader1, *exit3, *GlobalSettings1, *StackTrace, *NMOcorrectedfile1, *raybasedreflections1,
-      *showsecondmodel1, *Options1, *Reset1;
+      *showsecondmodel1, *Options1, *Reset1, *copytoclipboard1, *stacktracesAdjacentCMPS, *LoadSemblanceRasterFile;
+  QSpinBox* DipAngleLayer;
+  QLineEdit* DipAngleText;
+  QPushButton *DipCorrectReset, *SpeedButton21;
+  TNmoImage* StackTracesAdjacentCMPSImage;
   QMenu* File1;
   std::vector<QAction*> RecentItems;
+
+  std::function<void()> OnClosed;
 
   // Window state.
   int32_t EnsembleIndex = 0;
@@ -198,6 +205,11 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   void SaveModelStartClick();
 
   void print1Click();
+  // The window's image area as a bitmap on the clipboard.
+  void SpeedButton5Click();
+  void LoadSemblanceRasterFileClick();
+  // One stack trace per neighbouring ensemble into <project>/DUMMYDA1.DAT.
+  void BuildAdjacentCmpStack();
   void FileHeader1Click();
 
   // Plot options service.
@@ -218,7 +230,9 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
 // The window, created on first use, shown and raised. With Ensembles (base
 // names of <project>/ROHDATA/<name>.DAT, as the 2D window writes them) the
 // first ensemble is loaded and "next" and "back" step through them; without,
-// they are disabled.
-TVorNmoForm* ShowVorNmoForm(QWidget* Parent, const std::vector<std::string>& Ensembles = {});
+// they are disabled. OnClosed runs when the window closes (the opener raises
+// its button), beside the installed services' ReleaseLaunchers.
+TVorNmoForm* ShowVorNmoForm(QWidget* Parent, const std::vector<std::string>& Ensembles = {},
+                            std::function<void()> OnClosed = {});
 // nullptr while no window exists.
 TVorNmoForm* VorNmoForm();

@@ -173,6 +173,53 @@ TEST_F(VorNmoFormTest, ConstantVelocityStackOfTheNeighbours) {
   EXPECT_EQ(fs::path(list[2]).filename(), "Z.DAT");
   // 11 trial velocities of 3 ensembles each.
   EXPECT_EQ(fs::file_size(project.root() / "DUMMYDA0.DAT"), size_t(33) * size_t(TraceRecordSizeFor(1, 120)));
+
+  // The stack traces of the same neighbours, one each.
+  window->stacktracesAdjacentCMPS->trigger();
+  ASSERT_TRUE(window->stacktracesAdjacentCMPS->isChecked());
+  EXPECT_EQ(fs::file_size(project.root() / "DUMMYDA1.DAT"), size_t(3) * size_t(TraceRecordSizeFor(3, 120)));
+}
+
+}  // namespace
+
+namespace {
+
+// The 2D window's entry: the ensembles are stepped with "next" and "back",
+// each asking for its model file once a model is set.
+TEST_F(VorNmoFormTest, EnsemblesFromTheTwoDWindow) {
+  for (const char* name : {"CMP_0001", "CMP_0002"}) {
+    vtest::TraceFileOptions o;
+    o.formatCode = 3;
+    o.traceCount = 6;
+    o.sampleCount = 120;
+    const fs::path file = project.WriteRawTraces(name, o);
+    Profile.ShotPosition = name[7] == '1' ? 10.0f : 20.0f;
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(file.string());
+    WriteParameterFile(false);
+  }
+  TNmoModel m;
+  m.Count = 3;
+  m.Depths = {0, 0, 4, 4, 4};
+  m.Velocities = {0, 0.11f, 0.11f, 0.11f, 0.11f};
+  int32_t count = m.Count;
+  ASSERT_TRUE(WriteVelocityFile1D((project.rawData() / "CMP_0002.VEL").string(), "t", m.Velocities, m.Depths, "l",
+                                  count, 20, 0, false));
+  bool closed = false;
+  ShowVorNmoForm(nullptr, {"CMP_0001", "CMP_0002"}, [&] { closed = true; });
+  EXPECT_TRUE(window->NextCMP->isEnabled());
+  EXPECT_EQ(window->Gather.Traces, 6);
+  EXPECT_EQ(Files.VelocityFileName, "CMP_0001");
+  EXPECT_EQ(window->ShotPositionEdit->text(), "10");
+  window->LastCMP->click();  // at the first: nothing
+  EXPECT_EQ(window->EnsembleIndex, 1);
+  prompter->shown.clear();
+  window->NextCMP->click();
+  EXPECT_EQ(window->EnsembleIndex, 2);
+  EXPECT_TRUE(prompter->sawText("do you wish to load the corresponding model file"));
+  EXPECT_FLOAT_EQ(VelocityModels.Vel1DVelocities[1], 0.11f);
+  EXPECT_EQ(window->ShotPositionEdit->text(), "20");
+  window->close();
+  EXPECT_TRUE(closed);
 }
 
 }  // namespace
