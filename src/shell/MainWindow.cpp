@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <malloc.h>
 
+#include "analysis2d/CmpVelocityWindowServices.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/AboutBox.h"
 #include "core/HelpTopics.h"
@@ -37,6 +39,7 @@
 #include "shell/SettingsFile.h"
 #include "shell/Startup.h"
 #include "state/AnalysisState.h"
+#include "state/CmpGeometryState.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
@@ -145,6 +148,26 @@ class ShellServicesForCmpWindow : public CmpVelocityServices {
   }
 };
 
+// The 2D window's CMP panel opens the CMP window with the ensembles it wrote.
+class ShellServicesForCmpPanel : public CmpVelocityWindowServices {
+ public:
+  bool ShowCmpVelocityWindow(QWidget* Owner) override {
+    std::vector<std::string> names;
+    for (int32_t k = 1; k <= CmpGeometry.EnsembleFileCount && k <= kFileNameListCapacity; ++k)
+      names.push_back(Import.FileNameList[size_t(k)]);
+    QPointer<QWidget> owner = Owner;
+    ShowVorNmoForm(Owner, names, [owner] {
+      if (!owner) return;
+      if (auto* button = owner->findChild<QAbstractButton*>("CMPVelocityAnalysis")) button->setChecked(false);
+      if (VorlenWin) VorlenWin->CMPvelocityanalysis1->setEnabled(true);
+    });
+    return true;
+  }
+  void EnableMainWindowVelocityAnalysis(bool Enabled) override {
+    if (VorlenWin) VorlenWin->CMPvelocityanalysis1->setEnabled(Enabled);
+  }
+};
+
 }  // namespace
 
 TVorlenWin::TVorlenWin(const std::string& programDirectory, const std::string& settingsDirectory, QWidget* parent)
@@ -152,12 +175,14 @@ TVorlenWin::TVorlenWin(const std::string& programDirectory, const std::string& s
       services2D_(std::make_unique<ShellServicesFor2DWindow>()),
       services3D_(std::make_unique<ShellServicesFor3DWindow>()),
       servicesTravelTime_(std::make_unique<ShellServicesForTravelTimeWindow>()),
-      servicesCmp_(std::make_unique<ShellServicesForCmpWindow>()) {
+      servicesCmp_(std::make_unique<ShellServicesForCmpWindow>()),
+      servicesCmpPanel_(std::make_unique<ShellServicesForCmpPanel>()) {
   VorlenWin = this;
   previousServices2D_ = SetDataAnalysisShellServices(services2D_.get());
   previousServices3D_ = SetInterpretation3DServices(services3D_.get());
   previousServicesTravelTime_ = SetTravelTimeServices(servicesTravelTime_.get());
   previousServicesCmp_ = SetCmpVelocityServices(servicesCmp_.get());
+  previousServicesCmpPanel_ = SetCmpVelocityWindowServices(servicesCmpPanel_.get());
   const QStringList args = QCoreApplication::arguments();
   if (args.size() > 1) FirstArgument = args[1].toStdString();
   BuildControls();
@@ -170,6 +195,7 @@ TVorlenWin::~TVorlenWin() {
   SetInterpretation3DServices(previousServices3D_);
   SetTravelTimeServices(previousServicesTravelTime_);
   SetCmpVelocityServices(previousServicesCmp_);
+  SetCmpVelocityWindowServices(previousServicesCmpPanel_);
 }
 
 void TVorlenWin::BuildControls() {

@@ -21,6 +21,7 @@ class TDIBPaintBox;
 class Interpretation3DServices;
 class TravelTimeServices;
 class CmpVelocityServices;
+class CmpVelocityWindowServices;
 
 class TVorlenWin : public QMainWindow {
   Q_OBJECT
@@ -124,6 +125,8 @@ class TVorlenWin : public QMainWindow {
   TravelTimeServices* previousServicesTravelTime_ = nullptr;
   std::unique_ptr<CmpVelocityServices> servicesCmp_;
   CmpVelocityServices* previousServicesCmp_ = nullptr;
+  std::unique_ptr<CmpVelocityWindowServices> servicesCmpPanel_;
+  CmpVelocityWindowServices* previousServicesCmpPanel_ = nullptr;
 };
 
 extern TVorlenWin* VorlenWin;

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "analysis2d/CmpVelocityWindowServices.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
@@ -25,6 +26,8 @@
 #include "shell/MainWindow.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
+#include "state/CmpGeometryState.h"
+#include "state/ImportState.h"
 #include "state/PrintSettings.h"
 #include "state/VelocityModelState.h"
 #include "support/ProfileFixture.h"
@@ -219,6 +222,53 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
   EXPECT_FALSE(w);
   EXPECT_FALSE(win->ButtonCMPVelAnalysis->isChecked());
   EXPECT_EQ(VelocityModels.Vel1DCount, 3) << "the model outlives the window";
+}
+
+}  // namespace
+
+namespace {
+
+// The 2D window's CMP panel reaches the window through the program's
+// services: the ensembles it wrote are stepped, and closing raises its button.
+TEST_F(CmpVelocityEndToEnd, TheCmpPanelOpensTheWindowWithItsEnsembles) {
+  Startup.ApplicationTitle = "Vorlen-Win";
+  auto win = std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
+  vtest::ProfileFixture project;
+  project.MakeCurrentProject();
+  Profile.DistanceDimension = "METER";
+  Profile.TimeDimension = "ns";
+  Profile.TimeIncrement = 0.5f;
+  Profile.TraceIncrement = 0.1f;
+  for (const char* name : {"CMP_0003", "CMP_0004"}) {
+    vtest::TraceFileOptions o;
+    o.formatCode = 3;
+    o.traceCount = 4;
+    o.sampleCount = 50;
+    const fs::path file = project.WriteRawTraces(name, o);
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(file.string());
+    WriteParameterFile(false);
+  }
+  Import.FileNameList[1] = "CMP_0003";
+  Import.FileNameList[2] = "CMP_0004";
+  CmpGeometry.EnsembleFileCount = 2;
+  QWidget owner;
+  auto* button = new QPushButton(&owner);
+  button->setObjectName("CMPVelocityAnalysis");
+  button->setCheckable(true);
+  button->setChecked(true);
+  CurrentCmpVelocityWindowServices().EnableMainWindowVelocityAnalysis(false);
+  EXPECT_FALSE(win->CMPvelocityanalysis1->isEnabled());
+  ASSERT_TRUE(CurrentCmpVelocityWindowServices().ShowCmpVelocityWindow(&owner));
+  QPointer<TVorNmoForm> w = VorNmoForm();
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->NextCMP->isEnabled());
+  EXPECT_EQ(Files.VelocityFileName, "CMP_0003");
+  w->NextCMP->click();
+  EXPECT_EQ(Files.VelocityFileName, "CMP_0004");
+  w->close();
+  EXPECT_FALSE(button->isChecked());
+  EXPECT_TRUE(win->CMPvelocityanalysis1->isEnabled());
+  delete w.data();
 }
 
 }  // namespace
