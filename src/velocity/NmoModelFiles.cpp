@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/ScratchFile.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -123,24 +124,15 @@ std::string TwoDModelListText(const std::vector<std::string>& Names) {
 }
 
 bool WriteNmoTextFile(const std::string& FileName, const std::string& Text) {
-  const std::filesystem::path path = FromStoredName(FileName);
-  std::filesystem::path temp = path;
-  temp += ".part";
+  ScratchFile scratch(FileName);
   {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out.write(Text.data(), std::streamsize(Text.size()));
     out.close();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
+    if (!out) return false;
   }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) std::filesystem::remove(temp, ec);
-  return !ec;
+  return scratch.Commit();
 }
 
 bool AcceptTypedFileName(const std::string& Name) {

@@ -116,6 +116,22 @@ bool WriteSideProfile(const std::string& Name, const std::vector<float>& Values,
   return !openFailed;
 }
 
+// The pixel mapping the last plot of Slot left.
+TNmoPlotMap PlotMapOfSlot(int Slot) {
+  const PlotSlotView& v = Slots.View[Slot];
+  TNmoPlotMap m;
+  m.Valid = v.XUnitsPerPixel != 0 && v.YUnitsPerPixel != 0;
+  m.OriginX = v.PlotOriginX;
+  m.OriginY = v.PlotOriginY;
+  m.EndX = v.PlotEndX;
+  m.EndY = v.PlotEndY;
+  m.XUnitsPerPixel = v.XUnitsPerPixel;
+  m.YUnitsPerPixel = v.YUnitsPerPixel;
+  m.Left = Slots.PlotMarginLeft;
+  m.Top = Slots.PlotMarginTop;
+  return m;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TNmoImage
@@ -761,16 +777,7 @@ void TVorNmoForm::PlotGather() {
   {
     NmoKeepProfile keep;
     PlotProfileInForm(kPlotKindNmoGather, *DataImage1, DataImage1->size(), file, kGatherSlot, false);
-    const PlotSlotView& v = Slots.View[kGatherSlot];
-    DataMap.Valid = v.XUnitsPerPixel != 0 && v.YUnitsPerPixel != 0;
-    DataMap.OriginX = v.PlotOriginX;
-    DataMap.OriginY = v.PlotOriginY;
-    DataMap.EndX = v.PlotEndX;
-    DataMap.EndY = v.PlotEndY;
-    DataMap.XUnitsPerPixel = v.XUnitsPerPixel;
-    DataMap.YUnitsPerPixel = v.YUnitsPerPixel;
-    DataMap.Left = Slots.PlotMarginLeft;
-    DataMap.Top = Slots.PlotMarginTop;
+    DataMap = PlotMapOfSlot(kGatherSlot);
   }
   DataImage1Work = DataImage1->Picture();
   DataImage1Info->setText(QString::fromStdString(FileNameOfPath(file)) +
@@ -794,16 +801,7 @@ void TVorNmoForm::PlotAnalysisRaster() {
   Plot.ColorPaletteNumber = Plot.SemblancePaletteNumber;
   PlotProfileInForm(kPlotKindNmoGather, *AnalysisImage, AnalysisImage->size(), file, kRasterSlot, true);
   Plot.ColorPaletteNumber = palette;
-  const PlotSlotView& v = Slots.View[kRasterSlot];
-  AnalysisMap.Valid = v.XUnitsPerPixel != 0 && v.YUnitsPerPixel != 0;
-  AnalysisMap.OriginX = v.PlotOriginX;
-  AnalysisMap.OriginY = v.PlotOriginY;
-  AnalysisMap.EndX = v.PlotEndX;
-  AnalysisMap.EndY = v.PlotEndY;
-  AnalysisMap.XUnitsPerPixel = v.XUnitsPerPixel;
-  AnalysisMap.YUnitsPerPixel = v.YUnitsPerPixel;
-  AnalysisMap.Left = Slots.PlotMarginLeft;
-  AnalysisMap.Top = Slots.PlotMarginTop;
+  AnalysisMap = PlotMapOfSlot(kRasterSlot);
   AnalysisImageWork = AnalysisImage->Picture();
   AnalysisImageInfo->setText(QString::fromStdString(FileNameOfPath(file)));
 }
