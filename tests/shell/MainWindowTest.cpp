@@ -92,22 +92,18 @@ TEST_F(MainWindowTest, TheTitleChoosesTheFace) {
 
 TEST_F(MainWindowTest, ModulesNotInThisBuildSaySo) {
   auto win = Create("Vorlen-Win");
-  for (QAction* a : {win->CMPvelocityanalysis1}) {
-    EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
+  for (QAction* a : {win->printer1}) {
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_EQ(a->toolTip(), kNotAvailable);
   }
-  for (QPushButton* b : {win->ButtonCMPVelAnalysis}) {
-    EXPECT_FALSE(b->isHidden());
-    EXPECT_FALSE(b->isEnabled());
-    EXPECT_EQ(b->toolTip(), kNotAvailable);
-  }
   for (QAction* a : {win->N3Ddatainterpretation1, win->ProjectDir1, win->info1, win->Textfont1,
                      win->globalsettings1, win->About1, win->Content1,
-                     win->N2Ddataanalysis1, win->tervalatesting1, win->traveltimeanalysis1})
+                     win->N2Ddataanalysis1, win->tervalatesting1, win->traveltimeanalysis1,
+                     win->CMPvelocityanalysis1})
     EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
   EXPECT_TRUE(win->Button2Ddataanalysis->isEnabled());
   EXPECT_TRUE(win->ButtonTravelTimeAnalysis->isEnabled());
+  EXPECT_TRUE(win->ButtonCMPVelAnalysis->isEnabled());
 
   win->Button2Ddataanalysis->setChecked(true);
   win->tervalatesting1Click();
