@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QCloseEvent>
 #include <QFontDialog>
 #include <QGroupBox>
@@ -9,6 +12,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -16,6 +20,7 @@
 #include <filesystem>
 #include <malloc.h>
 
+#include "analysis2d/CmpVelocityWindowServices.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/AboutBox.h"
 #include "core/HelpTopics.h"
@@ -23,8 +28,12 @@
 #include "display/DIBPaintBox.h"
 #include "display/Palettes.h"
 #include "modelling/window/ModellingForm.h"
+#include "picking/PickFiles.h"
+#include "state/PickState.h"
 #include "traveltime/TravelTimeAnalysisForm.h"
 #include "traveltime/TravelTimeServices.h"
+#include "velocity/CmpVelocityServices.h"
+#include "velocity/VorNmoForm.h"
 #include "volume3d/pointview/Cube3DForm.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 #include "platform/Numbers.h"
@@ -34,6 +43,7 @@
 #include "shell/SettingsFile.h"
 #include "shell/Startup.h"
 #include "state/AnalysisState.h"
+#include "state/CmpGeometryState.h"
 #include "state/CubeViewState.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
@@ -54,11 +64,6 @@ void MarkNotAvailable(QAction* action) {
   action->setEnabled(false);
   action->setToolTip(kNotAvailable);
   action->setStatusTip(kNotAvailable);
-}
-
-void MarkNotAvailable(QWidget* widget) {
-  widget->setEnabled(false);
-  widget->setToolTip(kNotAvailable);
 }
 
 // The picture of the start window: the active colour palette as a band.
@@ -121,6 +126,69 @@ class ShellServicesForTravelTimeWindow : public TravelTimeServices {
     CubeView.Cube3DPlotKind = 3;
     ShowCube3DForm(Owner)->LoadDataClick();
   }
+  // The start model's settings go into the modelling window before it shows,
+  // so that its FormShow takes the request with them.
+  void ShowModellingWindow(QWidget* Owner, const TModellingWindowPresets* Presets) override {
+    TModellingForm* form = EnsureModellingForm(Owner);
+    if (Presets) {
+      const int wave = form->WaveTypeBox->findText(QString::fromStdString(Presets->WaveTypeText));
+      if (wave >= 0) form->WaveTypeBox->setCurrentIndex(wave);
+      form->TopographyBox->setChecked(Presets->Topography);
+      form->AltitudeBox->setChecked(Presets->Altitude);
+      form->AltitudeReferenceEdit->setText(QString::fromStdString(Presets->AltitudeReferenceText));
+      form->GetParametersFromControls();
+    }
+    ShowModellingForm(Owner);
+  }
+};
+
+class ShellServicesForCmpWindow : public CmpVelocityServices {
+ public:
+  void ReleaseLaunchers() override {
+    if (VorlenWin) VorlenWin->ButtonCMPVelAnalysis->setChecked(false);
+  }
+  void ShowGlobalSettings() override {
+    if (!GlobalSettingsForm) return;
+    GlobalSettingsForm->show();
+    GlobalSettingsForm->raise();
+  }
+  bool LoadTravelTimes(const std::string& FileName, int32_t FilterIndex, std::vector<TNmoTravelTime>& Picks,
+                       std::string& DistanceDimension, std::string& TimeDimension) override {
+    TPickList list;
+    int32_t count = 0;
+    bool error = false;
+    std::string name = FileName;
+    LoadPickFile(count, list, error, name, true, false, false, FilterIndex, false);
+    if (error) return false;
+    Picks.clear();
+    for (int32_t i = 1; i <= count && i <= int32_t(list.Picks.size()); ++i) {
+      const TPickRecord& p = list.Pick(i);
+      Picks.push_back({p.ShotX, p.ShotY, p.ReceiverX, p.ReceiverY, p.Distance, p.Time, p.Code});
+    }
+    DistanceDimension = list.Header.PickDistanceUnit;
+    TimeDimension = list.Header.PickTimeUnit;
+    return true;
+  }
+};
+
+// The 2D window's CMP panel opens the CMP window with the ensembles it wrote.
+class ShellServicesForCmpPanel : public CmpVelocityWindowServices {
+ public:
+  bool ShowCmpVelocityWindow(QWidget* Owner) override {
+    std::vector<std::string> names;
+    for (int32_t k = 1; k <= CmpGeometry.EnsembleFileCount && k <= kFileNameListCapacity; ++k)
+      names.push_back(Import.FileNameList[size_t(k)]);
+    QPointer<QWidget> owner = Owner;
+    ShowVorNmoForm(Owner, names, [owner] {
+      if (!owner) return;
+      if (auto* button = owner->findChild<QAbstractButton*>("CMPVelocityAnalysis")) button->setChecked(false);
+      if (VorlenWin) VorlenWin->CMPvelocityanalysis1->setEnabled(true);
+    });
+    return true;
+  }
+  void EnableMainWindowVelocityAnalysis(bool Enabled) override {
+    if (VorlenWin) VorlenWin->CMPvelocityanalysis1->setEnabled(Enabled);
+  }
 };
 
 }  // namespace
@@ -129,11 +197,15 @@ TVorlenWin::TVorlenWin(const std::string& programDirectory, const std::string& s
     : QMainWindow(parent),
       services2D_(std::make_unique<ShellServicesFor2DWindow>()),
       services3D_(std::make_unique<ShellServicesFor3DWindow>()),
-      servicesTravelTime_(std::make_unique<ShellServicesForTravelTimeWindow>()) {
+      servicesTravelTime_(std::make_unique<ShellServicesForTravelTimeWindow>()),
+      servicesCmp_(std::make_unique<ShellServicesForCmpWindow>()),
+      servicesCmpPanel_(std::make_unique<ShellServicesForCmpPanel>()) {
   VorlenWin = this;
   previousServices2D_ = SetDataAnalysisShellServices(services2D_.get());
   previousServices3D_ = SetInterpretation3DServices(services3D_.get());
   previousServicesTravelTime_ = SetTravelTimeServices(servicesTravelTime_.get());
+  previousServicesCmp_ = SetCmpVelocityServices(servicesCmp_.get());
+  previousServicesCmpPanel_ = SetCmpVelocityWindowServices(servicesCmpPanel_.get());
   const QStringList args = QCoreApplication::arguments();
   if (args.size() > 1) FirstArgument = args[1].toStdString();
   BuildControls();
@@ -145,6 +217,8 @@ TVorlenWin::~TVorlenWin() {
   SetDataAnalysisShellServices(previousServices2D_);
   SetInterpretation3DServices(previousServices3D_);
   SetTravelTimeServices(previousServicesTravelTime_);
+  SetCmpVelocityServices(previousServicesCmp_);
+  SetCmpVelocityWindowServices(previousServicesCmpPanel_);
 }
 
 void TVorlenWin::BuildControls() {
@@ -231,10 +305,6 @@ void TVorlenWin::BuildControls() {
   exit3 = bar->addAction("&Exit");
   exit3->setObjectName("exit3");
 
-  // The other module windows are not part of this build yet: their launchers
-  // say so instead of opening nothing.
-  MarkNotAvailable(CMPvelocityanalysis1);
-  MarkNotAvailable(ButtonCMPVelAnalysis);
   // Printing is not part of this build yet.
   MarkNotAvailable(printer1);
 
@@ -426,7 +496,10 @@ void TVorlenWin::N2Ddataanalysis1Click() {
   DataAnalysis->activateWindow();
 }
 
-void TVorlenWin::CMPvelocityanalysis1Click() { ShowInformation(std::string("CMP-velocity analysis: ") + kNotAvailable); }
+void TVorlenWin::CMPvelocityanalysis1Click() {
+  ShowVorNmoForm(this);
+  ButtonCMPVelAnalysis->setChecked(true);
+}
 void TVorlenWin::N3Ddatainterpretation1Click() {
   ShowVor3DAnalysis(this);
   Button3Ddatainterpretation->setChecked(true);

@@ -20,6 +20,8 @@ class RadioGroup;
 class TDIBPaintBox;
 class Interpretation3DServices;
 class TravelTimeServices;
+class CmpVelocityServices;
+class CmpVelocityWindowServices;
 
 class TVorlenWin : public QMainWindow {
   Q_OBJECT
@@ -121,6 +123,10 @@ class TVorlenWin : public QMainWindow {
   Interpretation3DServices* previousServices3D_ = nullptr;
   std::unique_ptr<TravelTimeServices> servicesTravelTime_;
   TravelTimeServices* previousServicesTravelTime_ = nullptr;
+  std::unique_ptr<CmpVelocityServices> servicesCmp_;
+  CmpVelocityServices* previousServicesCmp_ = nullptr;
+  std::unique_ptr<CmpVelocityWindowServices> servicesCmpPanel_;
+  CmpVelocityWindowServices* previousServicesCmpPanel_ = nullptr;
 };
 
 extern TVorlenWin* VorlenWin;

@@ -135,7 +135,7 @@ TEST_F(SatellitesTest, HistogramWindowExportsTheSumSpectrum) {
   int64_t counted = 0;
   for (int64_t c : h.Last.Classes) counted += c;
   EXPECT_EQ(counted, int64_t(kTraces) * kSamples) << "the largest sample counts too";
-  const fs::path csv = fixture_.root() / "ASCII" / "spec";
+  const fs::path csv = fixture_.root() / "ASCII" / "spectrum";
   fs::create_directories(csv.parent_path());
   Choose({csv});
   h.SpeedButton8->click();

@@ -62,17 +62,17 @@ TEST_F(AnalysisWindowsLogic, SumSpectrumHistogramAndMeanTraceEqualNumpy) {
   };
   // The whole profile, a range after trace 1, one sample, dB.
   const std::vector<Case> cases = {{1, 6, 1, 20, false}, {3, 5, 4, 17, false}, {2, 4, 9, 9, false}, {1, 6, 2, 19, true}};
-  std::vector<std::string> spec, hist, mean;
+  std::vector<std::string> spectrumCases, hist, mean;
   for (const Case& c : cases) {
     const std::string range = " " + std::to_string(kTraces) + " " + std::to_string(kSamples) + " " +
                               std::to_string(c.s1) + " " + std::to_string(c.s2) + " " + std::to_string(c.t1) + " " +
                               std::to_string(c.t2);
-    spec.push_back(std::string("0.5 ") + (c.db ? "1" : "0") + " -40" + range + ProfileText());
+    spectrumCases.push_back(std::string("0.5 ") + (c.db ? "1" : "0") + " -40" + range + ProfileText());
     hist.push_back("7" + range + ProfileText());
     mean.push_back(range.substr(1) + ProfileText());
   }
-  std::vector<std::string> specs, hists, means;
-  ASSERT_TRUE(ptest::RunOracle("analysis_windows_oracle.py", "sumspec", spec, specs));
+  std::vector<std::string> spectrumResults, hists, means;
+  ASSERT_TRUE(ptest::RunOracle("analysis_windows_oracle.py", "sumspectrum", spectrumCases, spectrumResults));
   ASSERT_TRUE(ptest::RunOracle("analysis_windows_oracle.py", "hist", hist, hists));
   ASSERT_TRUE(ptest::RunOracle("analysis_windows_oracle.py", "mean", mean, means));
   for (size_t k = 0; k < cases.size(); ++k) {
@@ -91,7 +91,7 @@ TEST_F(AnalysisWindowsLogic, SumSpectrumHistogramAndMeanTraceEqualNumpy) {
     ASSERT_TRUE(h.Opened);
     EXPECT_EQ(h.Points, 32);
     EXPECT_FLOAT_EQ(h.FrequencyIncrement, 1000.0f / (32 * 0.5f));
-    const std::vector<double> es = Numbers(specs[k]);
+    const std::vector<double> es = Numbers(spectrumResults[k]);
     ASSERT_EQ(h.SumSpectrum.size(), es.size());
     for (size_t i = 0; i < es.size(); ++i) EXPECT_NEAR(h.SumSpectrum[i], es[i], c.db ? 1e-3 : 1e-5) << i;
     EXPECT_EQ(h.SumSpectrum[0], c.db ? -40.0f : 0.0f) << "zero frequency";
@@ -141,7 +141,7 @@ TEST_F(AnalysisWindowsLogic, SumSpectrumCsvHoldsEveryFrequency) {
   o.TrackBar = 4;  // the chart shows a quarter; the file all of them
   const TSpectrumHistogramResult r = ComputeSpectrumHistogram(data, o, {});
   EXPECT_EQ(r.ShownFrequencies, 4);
-  const std::string csv = (project.root() / "spec.csv").string();
+  const std::string csv = (project.root() / "spectrum.csv").string();
   SetDecimalSeparator(',');
   ASSERT_TRUE(WriteSumSpectrumCsv(csv, r, 14, 6));
   SetDecimalSeparator('.');
@@ -152,7 +152,7 @@ TEST_F(AnalysisWindowsLogic, SumSpectrumCsvHoldsEveryFrequency) {
   std::vector<std::string> result;
   ASSERT_TRUE(ptest::RunOracle("analysis_windows_oracle.py", "csv", {line.str()}, result));
   EXPECT_EQ(result[0], "ok");
-  EXPECT_FALSE(WriteSumSpectrumCsv((project.root() / "no" / "spec.csv").string(), r, 14, 6));
+  EXPECT_FALSE(WriteSumSpectrumCsv((project.root() / "no" / "spectrum.csv").string(), r, 14, 6));
 }
 
 TProcessingFlow SampleFlow() {

@@ -5,7 +5,7 @@ Usage: analysis_windows_oracle.py MODE INPUT OUTPUT
 Each input line is one case; each output line the result of that case.
 
 Modes:
-  sumspec dt db mindb T S s1 s2 t1 t2 x(T*S)   -> sum spectrum h values
+  sumspectrum dt db mindb T S s1 s2 t1 t2 x(T*S)   -> sum spectrum h values
         traces t1..t2 (1-based) of a T x S profile; each trace's samples
         s1..s2 at the start of a zero buffer of m = next power of two of S
         (at least 2); 2 |rfft| / m with DC set to 0, values 0..h-1 (h = m/2);
@@ -43,7 +43,7 @@ def profile(tok, T, S):
     return np.array(tok[:T * S], dtype=np.float32).astype(np.float64).reshape(T, S)
 
 
-def sumspec(tok):
+def sumspectrum(tok):
     dt, db, mindb = float(tok[0]), int(tok[1]), float(tok[2])
     T, S, s1, s2, t1, t2 = (int(v) for v in tok[3:9])
     x = profile(tok[9:], T, S)
@@ -155,7 +155,7 @@ def sums(tok):
 
 def main():
     mode, src, dst = sys.argv[1:4]
-    funcs = {"sumspec": sumspec, "hist": hist, "mean": mean, "pfl": pfl, "csv": csv, "flowtxt": flowtxt,
+    funcs = {"sumspectrum": sumspectrum, "hist": hist, "mean": mean, "pfl": pfl, "csv": csv, "flowtxt": flowtxt,
              "sums": sums}
     with open(src) as f, open(dst, "w") as out:
         for line in f:

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -11,6 +14,7 @@
 #include "ModalCloser.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "modelling/window/ModellingForm.h"
+#include "traveltime/TravelTimeServices.h"
 #include "platform/IniFile.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellFixture.h"
@@ -88,22 +92,18 @@ TEST_F(MainWindowTest, TheTitleChoosesTheFace) {
 
 TEST_F(MainWindowTest, ModulesNotInThisBuildSaySo) {
   auto win = Create("Vorlen-Win");
-  for (QAction* a : {win->CMPvelocityanalysis1}) {
-    EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
+  for (QAction* a : {win->printer1}) {
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_EQ(a->toolTip(), kNotAvailable);
   }
-  for (QPushButton* b : {win->ButtonCMPVelAnalysis}) {
-    EXPECT_FALSE(b->isHidden());
-    EXPECT_FALSE(b->isEnabled());
-    EXPECT_EQ(b->toolTip(), kNotAvailable);
-  }
   for (QAction* a : {win->N3Ddatainterpretation1, win->ProjectDir1, win->info1, win->Textfont1,
                      win->globalsettings1, win->About1, win->Content1,
-                     win->N2Ddataanalysis1, win->tervalatesting1, win->traveltimeanalysis1})
+                     win->N2Ddataanalysis1, win->tervalatesting1, win->traveltimeanalysis1,
+                     win->CMPvelocityanalysis1})
     EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
   EXPECT_TRUE(win->Button2Ddataanalysis->isEnabled());
   EXPECT_TRUE(win->ButtonTravelTimeAnalysis->isEnabled());
+  EXPECT_TRUE(win->ButtonCMPVelAnalysis->isEnabled());
 
   win->Button2Ddataanalysis->setChecked(true);
   win->tervalatesting1Click();
@@ -153,6 +153,24 @@ TEST_F(MainWindowTest, TheModellingLauncherOpensTheModellingWindow) {
   EXPECT_EQ(ModellingFormInstance(), form);  // one window, shown again
   delete form;
   EXPECT_EQ(ModellingFormInstance(), nullptr);
+}
+
+TEST_F(MainWindowTest, TheTravelTimeWindowHandsItsStartModelSettingsToTheModellingWindow) {
+  auto win = Create("Vorlen-Win");
+  TModellingWindowPresets presets;
+  presets.WaveTypeText = "seismic(elastic)";
+  presets.Topography = true;
+  presets.Altitude = true;
+  presets.AltitudeReferenceText = "412.5";
+  CurrentTravelTimeServices().ShowModellingWindow(win.get(), &presets);
+  TModellingForm* form = ModellingFormInstance();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->WaveTypeBox->currentText(), "seismic(elastic)");
+  EXPECT_TRUE(form->TopographyBox->isChecked());
+  EXPECT_TRUE(form->AltitudeBox->isChecked());
+  EXPECT_EQ(form->AltitudeReferenceEdit->text(), "412.5");
+  delete form;
 }
 
 TEST_F(MainWindowTest, FirstActivationOfTheFullFace) {

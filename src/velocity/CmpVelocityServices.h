@@ -1,0 +1,40 @@
+#pragma once
+// What the CMP velocity analysis window needs of the folders above it,
+// installed at start-up: the launcher buttons it raises when it closes, the
+// global settings and print settings dialogs, pick files, the header editor
+// and the adaptation objects of the 2D window. The defaults say "not
+// available yet" where a service is missing.
+#include <string>
+#include <vector>
+
+// A travel-time pick as the window uses it.
+struct TNmoTravelTime {
+  double ShotX = 0, ShotY = 0, ReceiverX = 0, ReceiverY = 0, Distance = 0, Time = 0;
+  int32_t Code = 0;
+};
+
+class CmpVelocityServices {
+ public:
+  virtual ~CmpVelocityServices() = default;
+  // The window closed: the main window's launcher and the 2D window's
+  // "velocity analysis" button are raised.
+  virtual void ReleaseLaunchers() {}
+  virtual void ShowGlobalSettings();
+  // The print settings dialog serving this window; true when confirmed. The
+  // default prints with the settings as they are.
+  virtual bool ShowPrintSettings() { return true; }
+  virtual void ShowPrinterSetup();
+  // Pick file FileName read with the filter index of the dialog; false after
+  // a message.
+  virtual bool LoadTravelTimes(const std::string& FileName, int32_t FilterIndex, std::vector<TNmoTravelTime>& Picks,
+                               std::string& DistanceDimension, std::string& TimeDimension);
+  // The file-header editor on a header file, shown modally; true when the
+  // editor saved new values.
+  virtual bool EditFileHeader(const std::string& HeaderFileName);
+  // The intercept-time model of the 2D window's adaptation objects.
+  virtual bool InterceptTimesAvailable() { return false; }
+};
+
+CmpVelocityServices& CurrentCmpVelocityServices();
+// nullptr restores the default; returns the one installed before.
+CmpVelocityServices* SetCmpVelocityServices(CmpVelocityServices* services);

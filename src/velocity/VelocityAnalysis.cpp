@@ -1,0 +1,621 @@
+#include "velocity/VelocityAnalysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "core/TraceFile.h"
+#include "core/UnitFactors.h"
+#include "platform/Prompter.h"
+#include "state/ProfileState.h"
+#include "state/TraceBuffers.h"
+#include "velocity/MoveoutTime.h"
+#include "velocity/VelocityModels.h"
+
+namespace {
+
+// Times this far beyond the trace are no sample at all (and no overflow).
+constexpr double kFarBeyond = 1000000.0;
+
+inline int32_t AnalysisSampleAt(double t, const TNmoGather& g) {
+  if (std::fabs(t / g.TimeIncrement) >= kFarBeyond) return 0;
+  return MoveoutSampleIndex(t, g.StartTime, g.TimeIncrement, g.Samples);
+}
+
+// Squared offset of trace k in base distance units.
+double SquaredOffset(const TNmoGather& g, double CmpPosition, int32_t k, const TNmoUnits& u) {
+  const double x = g.ProfileStart - CmpPosition + double(k - 1) * g.TraceIncrement;
+  const double y = g.SourceReceiverDistance;
+  return (x * x + y * y) / (u.DistanceFactor * u.DistanceFactor);
+}
+
+double SignedOffset(const TNmoGather& g, double CmpPosition, int32_t k, const TNmoUnits& u) {
+  const double x = g.ProfileStart - CmpPosition + double(k - 1) * g.TraceIncrement;
+  const double y = g.SourceReceiverDistance;
+  const double r = std::sqrt(x * x + y * y) / u.DistanceFactor;
+  return x < 0 ? -r : r;
+}
+
+// Zero-offset time of window element a; the analyses take no negative time.
+inline double ElementTime(const TNmoGather& g, int32_t a) {
+  const double t0 = MoveoutSampleTime(a, g.StartTime, g.TimeIncrement);
+  return t0 < 0 ? 0 : t0;
+}
+
+// Where[e] := the sample position (0-based, rounded, halves to even) of
+// time sqrt(T0Squared[e] + Q). The loop vectorises (the file is built
+// without errno for the square root), with AVX2 where the processor has it;
+// square root and division are exact IEEE operations on every path.
+__attribute__((target_clones("avx2", "default"))) void MoveoutPositions(
+    const double* T0Squared, double Q, double Start, double Dt, size_t Count, double* Where) {
+  for (size_t e = 0; e < Count; ++e) {
+    const double x = (std::sqrt(T0Squared[e] + Q) - Start) / Dt;
+    Where[e] = (x + 0x1p52) - 0x1p52;
+  }
+}
+
+// S[e] += the sample at Where[e] of Trace, Q[e] += its square; positions
+// outside the trace add nothing. Branch-free, so that it vectorises too.
+__attribute__((target_clones("avx2", "default"))) void AddMoveoutSamples(const double* Where, const float* Trace,
+                                                                          double Samples, size_t Count, double* S,
+                                                                          double* Q) {
+  for (size_t e = 0; e < Count; ++e) {
+    const double r = Where[e];
+    const bool inside = r >= 0 && r < Samples;
+    const double value = inside ? double(Trace[inside ? int32_t(r) : 0]) : 0.0;
+    S[e] += value;
+    Q[e] += value * value;
+  }
+}
+
+void MirrorClosingRow(TNmoModel& m) {
+  if (m.Count >= 1 && m.Count + 1 <= kVelocityModelRows) {
+    m.Depths[size_t(m.Count + 1)] = m.Depths[size_t(m.Count)];
+    m.Velocities[size_t(m.Count + 1)] = m.Velocities[size_t(m.Count)];
+  }
+}
+
+}  // namespace
+
+bool ReadNmoGather(const std::string& DataFileName, TNmoGather& Gather) {
+  Gather = TNmoGather{};
+  const int32_t ns = Profile.NumberOfSamples, traces = Profile.NumberOfTraces;
+  if (ns < 1 || ns > kMaxSamples || traces < 1) return false;
+  RecordFile f;
+  if (!OpenTraceFileForReading(f, DataFileName)) return false;
+  if (!CheckTraceFileLength(f, traces, DataFileName)) return false;
+  Gather.Samples = ns;
+  Gather.Traces = traces;
+  Gather.StartTime = Profile.StartTime;
+  Gather.TimeIncrement = Profile.TimeIncrement;
+  Gather.ProfileStart = Profile.ProfileStart;
+  Gather.TraceIncrement = Profile.TraceIncrement;
+  Gather.SourceReceiverDistance = Profile.SourceReceiverDistance;
+  try {
+    Gather.Values.resize(size_t(ns) * size_t(traces));
+    Gather.HeaderOffsets.resize(size_t(traces));
+  } catch (const std::bad_alloc&) {
+    ShowErrorAbort("not enough memory");
+    Gather = TNmoGather{};
+    return false;
+  }
+  auto data = std::make_unique<FilterArray>();
+  for (int32_t k = 1; k <= traces; ++k) {
+    if (!ReadTraceRecord(f, *data, ns)) {
+      ShowErrorAbort(ShortTraceFileMessage(DataFileName));
+      Gather = TNmoGather{};
+      return false;
+    }
+    std::copy(data->begin() + 1, data->begin() + 1 + ns, Gather.Values.begin() + ptrdiff_t(k - 1) * ns);
+    const TTraceRecordWithSamples& h = CurrentTraceHeader;
+    const double dx = h.ShotX - h.ReceiverX, dy = h.ShotY - h.ReceiverY, dz = h.ShotZ - h.ReceiverZ;
+    Gather.HeaderOffsets[size_t(k - 1)] = std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+  return true;
+}
+
+TNmoUnits CurrentNmoUnits() {
+  TNmoUnits u;
+  float distance = 1, time = 1, base = 1;
+  std::string caption;
+  DimensionFactors(distance, time, caption, true);
+  DistanceUnitsPerBaseUnit(base);
+  u.VelocityFactor = time > 0 ? time : 1;
+  u.DistanceFactor = base > 0 ? base : 1;
+  return u;
+}
+
+int32_t TrialVelocityCount(const TAnalysisSettings& s) {
+  if (!(s.VelocityStep > 0)) return 0;
+  const double n = std::nearbyint((double(s.MaxVelocity) - s.MinVelocity) / s.VelocityStep) + 1;
+  return n >= 1 && n < 1e7 ? int32_t(n) : 0;
+}
+
+std::vector<int32_t> SelectedAnalysisTraces(const TAnalysisSettings& s, int32_t Traces) {
+  std::vector<int32_t> out;
+  const int32_t first = s.FirstTrace < 2 ? 1 : s.FirstTrace;
+  const int32_t last = s.LastTrace > Traces ? Traces : s.LastTrace;
+  const int32_t step = s.TraceStep < 1 ? 1 : s.TraceStep;
+  if (step > Traces) return out;
+  for (int32_t k = step; k <= last; k += step)
+    if (k >= first) out.push_back(k);
+  return out;
+}
+
+void SumMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings& s,
+                      const std::vector<int32_t>& Traces, double Velocity, int32_t Window,
+                      std::vector<double>& Numerator, std::vector<double>& Denominator, std::vector<double>& Output) {
+  const int32_t ns = g.Samples, W = std::max(Window, 1);
+  // Elements a of all windows: mode 1 centres the window on the sample,
+  // mode 2 starts it there.
+  const int32_t firstOffset = Mode == kSemblance ? -(W / 2) : 0;
+  const int32_t aFirst = 1 + firstOffset, aLast = ns + firstOffset + W - 1;
+  const size_t elements = size_t(aLast - aFirst + 1);
+  std::vector<double> S(elements, 0.0), Q(elements, 0.0);
+  std::vector<double> t0Squared(elements);
+  for (size_t e = 0; e < elements; ++e) {
+    const double t = ElementTime(g, aFirst + int32_t(e));
+    t0Squared[e] = t * t;
+  }
+  // Two passes per trace: the sample of every element (vectorisable, the
+  // rounding of MoveoutSampleIndex: adding 2^52 leaves no fraction, halves
+  // go to even), then the sums over the samples that lie in the trace.
+  std::vector<double> where(elements);
+  const double v = Velocity, start = g.StartTime, dt = g.TimeIncrement, samples = double(g.Samples);
+  for (int32_t k : Traces) {
+    const float* trace = g.Trace(k);
+    const double q = v > 0 ? SquaredOffset(g, s.CmpPosition, k, s.Units) / (v * v) : 0.0;
+    MoveoutPositions(t0Squared.data(), q, start, dt, elements, where.data());
+    AddMoveoutSamples(where.data(), trace, samples, elements, S.data(), Q.data());
+  }
+  // Running sums over the elements, so that each window costs two lookups.
+  std::vector<double> sumA(elements + 1, 0.0), sumB(elements + 1, 0.0);
+  for (size_t e = 0; e < elements; ++e) {
+    sumA[e + 1] = sumA[e] + S[e] * S[e];
+    sumB[e + 1] = sumB[e] + Q[e];
+  }
+  Numerator.assign(size_t(ns), 0.0);
+  Denominator.assign(size_t(ns), 0.0);
+  Output.assign(size_t(ns), 0.0);
+  for (int32_t i = 1; i <= ns; ++i) {
+    const size_t from = size_t(i - 1), to = from + size_t(W);
+    const double a = sumA[to] - sumA[from], b = sumB[to] - sumB[from];
+    if (Mode == kSemblance) {
+      Numerator[size_t(i - 1)] = a;
+      Denominator[size_t(i - 1)] = b;
+    } else {
+      Output[size_t(i - 1)] = std::max(a - b, 0.0);
+    }
+  }
+}
+
+bool ComputeAnalysisRaster(int32_t Mode, const TNmoGather& g, const TAnalysisSettings& s, TAnalysisRaster& r,
+                           const std::function<bool(int32_t, int32_t)>& Progress) {
+  r = TAnalysisRaster{};
+  r.Mode = Mode;
+  const int32_t NV = TrialVelocityCount(s);
+  if (NV < 1 || g.Samples < 1 || !(g.TimeIncrement > 0)) return false;
+  const std::vector<int32_t> traces = SelectedAnalysisTraces(s, g.Traces);
+  if (traces.empty()) return false;
+  const int32_t ns = g.Samples, N = int32_t(traces.size());
+  const int32_t W = std::max<int32_t>(1, int32_t(std::nearbyint(s.TimeWindow / g.TimeIncrement)));
+  r.Samples = ns;
+  r.Velocities = NV;
+  r.TracesPerPanel = Mode == kConstantVelocityPanels ? N : 1;
+  r.Traces = NV * r.TracesPerPanel;
+  r.Values.assign(size_t(r.Traces) * size_t(ns), 0.0f);
+  std::vector<double> num, den, out;
+  double largest = 0;
+  for (int32_t k = 1; k <= NV; ++k) {
+    const double v = (double(k - 1) * s.VelocityStep + s.MinVelocity) / s.Units.VelocityFactor;
+    if (Mode == kConstantVelocityPanels) {
+      for (int32_t p = 0; p < N; ++p) {
+        const int32_t trace = traces[size_t(p)];
+        const float* in = g.Trace(trace);
+        const double q = v > 0 ? SquaredOffset(g, s.CmpPosition, trace, s.Units) / (v * v) : 0.0;
+        float* o = r.Values.data() + (size_t(k - 1) * size_t(N) + size_t(p)) * size_t(ns);
+        for (int32_t j = 1; j <= ns; ++j) {
+          const double t0 = ElementTime(g, j);
+          const int32_t n = AnalysisSampleAt(std::sqrt(t0 * t0 + q), g);
+          o[j - 1] = n > 0 ? in[n - 1] : 0.0f;
+          r.MinValue = std::min(r.MinValue, o[j - 1]);
+          r.MaxValue = std::max(r.MaxValue, o[j - 1]);
+        }
+      }
+    } else {
+      SumMoveoutWindow(Mode, g, s, traces, v, W, num, den, out);
+      float* o = r.Values.data() + size_t(k - 1) * size_t(ns);
+      for (int32_t i = 0; i < ns; ++i) {
+        if (Mode == kSemblance) {
+          double value = den[size_t(i)] > 0 ? num[size_t(i)] / den[size_t(i)] : 0.0;
+          value /= double(N);
+          o[i] = float(value);
+          r.MinValue = std::min(r.MinValue, o[i]);
+          r.MaxValue = std::max(r.MaxValue, o[i]);
+        } else {
+          o[i] = float(out[size_t(i)]);
+          largest = std::max(largest, std::fabs(out[size_t(i)]));
+        }
+      }
+    }
+    if (Progress && !Progress(k, NV)) return false;
+  }
+  if (Mode == kCorrelation) {
+    for (float& value : r.Values) {
+      if (largest != 0) value = float(2.0 * double(value) / largest);
+      r.MinValue = std::min(r.MinValue, value);
+      r.MaxValue = std::max(r.MaxValue, value);
+    }
+  }
+  return true;
+}
+
+bool ComputeConstantVelocityStack(const std::vector<TNmoGather>& Ensembles, double TraceIncrement,
+                                  const TAnalysisSettings& s, TAnalysisRaster& r,
+                                  const std::function<bool(int32_t, int32_t)>& Progress) {
+  r = TAnalysisRaster{};
+  r.Mode = kConstantVelocityStack;
+  const int32_t NV = TrialVelocityCount(s);
+  if (NV < 1 || Ensembles.empty()) return false;
+  const int32_t ns = Ensembles.front().Samples;
+  const int32_t E = int32_t(Ensembles.size());
+  r.Samples = ns;
+  r.Velocities = NV;
+  r.TracesPerPanel = E;
+  r.Traces = NV * E;
+  r.Values.assign(size_t(r.Traces) * size_t(ns), 0.0f);
+  std::vector<double> sum(static_cast<size_t>(ns));
+  for (int32_t k = 1; k <= NV; ++k) {
+    const double v = (double(k - 1) * s.VelocityStep + s.MinVelocity) / s.Units.VelocityFactor;
+    for (int32_t e = 0; e < E; ++e) {
+      TNmoGather g = Ensembles[size_t(e)];
+      g.TraceIncrement = TraceIncrement;
+      std::fill(sum.begin(), sum.end(), 0.0);
+      int32_t used = 0;
+      for (int32_t l = 1; l <= g.Traces; ++l) {
+        if (l < s.FirstTrace || l > s.LastTrace) continue;
+        const float* in = g.Trace(l);
+        const double q = v > 0 ? SquaredOffset(g, s.CmpPosition, l, s.Units) / (v * v) : 0.0;
+        for (int32_t j = 1; j <= std::min(ns, g.Samples); ++j) {
+          const double t0 = ElementTime(g, j);
+          const int32_t n = AnalysisSampleAt(std::sqrt(t0 * t0 + q), g);
+          if (n > 0) sum[size_t(j - 1)] += in[n - 1];
+        }
+        ++used;
+      }
+      float* o = r.Values.data() + (size_t(k - 1) * size_t(E) + size_t(e)) * size_t(ns);
+      const double scale = used > 1 ? 1.0 / (used * 0.5) : 1.0;
+      for (int32_t j = 0; j < ns; ++j) {
+        o[j] = float(sum[size_t(j)] * scale);
+        r.MinValue = std::min(r.MinValue, o[j]);
+        r.MaxValue = std::max(r.MaxValue, o[j]);
+      }
+    }
+    if (Progress && !Progress(k, NV)) return false;
+  }
+  return true;
+}
+
+TNmoModel CurrentNmoModel() {
+  TNmoModel m;
+  m.Depths = VelocityModels.Vel1DTimes;
+  m.Velocities = VelocityModels.Vel1DVelocities;
+  m.Count = VelocityModels.Vel1DCount;
+  return m;
+}
+
+void StoreNmoModel(const TNmoModel& m) {
+  VelocityModels.Vel1DTimes = m.Depths;
+  VelocityModels.Vel1DVelocities = m.Velocities;
+  VelocityModels.Vel1DCount = m.Count;
+}
+
+TModelLayers ModelLayers(const TNmoModel& m, const TNmoUnits& u, int32_t Layers) {
+  TModelLayers out;
+  for (int32_t k = 1; k <= Layers && 2 * k <= kVelocityModelRows; ++k) {
+    const double w =
+        (double(m.Velocities[size_t(2 * k - 1)]) + m.Velocities[size_t(2 * k)]) * 0.5 / u.VelocityFactor;
+    const double h = std::max(0.0, double(m.Depths[size_t(2 * k)]) - m.Depths[size_t(2 * k - 1)]) / u.DistanceFactor;
+    out.Velocity.push_back(w);
+    out.Thickness.push_back(h);
+  }
+  return out;
+}
+
+double ModelRmsVelocityAt(const TModelLayers& L, double T0) {
+  if (!(T0 > 0) || L.Velocity.empty()) return 0;
+  double sum = 0, T = 0;
+  for (size_t k = 0; k < L.Velocity.size(); ++k) {
+    const double w = L.Velocity[k];
+    const double dt = w > 0 ? 2 * L.Thickness[k] / w : 0;
+    if (T + dt >= T0 || k + 1 == L.Velocity.size()) {
+      sum += w * w * (T0 - T);
+      break;
+    }
+    sum += w * w * dt;
+    T += dt;
+  }
+  return sum > 0 ? std::sqrt(sum / T0) : 0;
+}
+
+namespace {
+
+// One VSP trace: muted behind the direct arrival of the model and shifted by it.
+bool CorridorTrace(const TNmoGather& g, const TModelLayers& layers, const TNmoCorrectionSettings& s, int32_t j,
+                   float* out) {
+  const int32_t ns = g.Samples;
+  const double dt = g.TimeIncrement;
+  const double offset = g.HeaderOffsets.size() >= size_t(j) ? g.HeaderOffsets[size_t(j - 1)] / s.Units.DistanceFactor
+                                                           : 0.0;
+  // The direct arrival: the walk goes down the layers one time step a step.
+  size_t k = 0;
+  double z = 0, bottom = layers.Thickness.empty() ? 0 : layers.Thickness[0];
+  double T = -1;
+  for (int32_t q = 1; q <= ns; ++q) {
+    z += dt * layers.Velocity[k];
+    if (bottom <= z && k + 1 < layers.Velocity.size()) bottom += layers.Thickness[++k];
+    if (z >= offset) {
+      T = q * dt;
+      break;
+    }
+  }
+  if (T < 0) return false;
+  const int32_t N = int32_t(std::lround(s.CorridorWidth / dt)), O = int32_t(std::lround(s.CorridorTaper / dt));
+  const double taper = O >= 1 ? 3.14159265358979323846 / O : 0;
+  const int64_t M = std::llround((T - g.StartTime) / dt) + 1;
+  std::vector<float> muted(g.Trace(j), g.Trace(j) + ns);
+  for (int32_t q = 1; q <= ns; ++q) {
+    float& v = muted[size_t(q - 1)];
+    if (q <= M) v = 0;
+    else if (q <= M + O) v = float(v * (0.5 - 0.5 * std::cos(double(q - M) * taper)));
+    else if (q >= M + N) v = 0;
+  }
+  for (int32_t q = 1; q <= ns; ++q) {
+    const int32_t n = AnalysisSampleAt(MoveoutSampleTime(q, g.StartTime, dt) - T, g);
+    out[q - 1] = n > 0 ? muted[size_t(n - 1)] : 0.0f;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool NmoCorrectGather(const TNmoGather& g, const TNmoModel& m, const TNmoCorrectionSettings& s,
+                      std::vector<float>& Corrected, int32_t& UsedTraces, std::vector<float>& Stack) {
+  Corrected.clear();
+  UsedTraces = 0;
+  const int32_t ns = g.Samples;
+  Stack.assign(size_t(std::max(ns, 0)), 0.0f);
+  if (ns < 1 || !(g.TimeIncrement > 0)) return true;
+  const int32_t layerCount = s.Vsp ? std::max<int32_t>(1, (m.Count + 1) / 2) : std::max<int32_t>(1, m.Count / 2);
+  const TModelLayers layers = ModelLayers(m, s.Units, layerCount);
+  for (double w : layers.Velocity)
+    if (!(w > 0)) {
+      ShowErrorAbort("velocity <= 0");
+      return false;
+    }
+  // The velocity depends on the sample only: one square root per sample of a trace.
+  std::vector<double> t0(static_cast<size_t>(ns)), slowness2(static_cast<size_t>(ns));
+  for (int32_t q = 1; q <= ns; ++q) {
+    t0[size_t(q - 1)] = MoveoutSampleTime(q, g.StartTime, g.TimeIncrement);
+    const double V = ModelRmsVelocityAt(layers, t0[size_t(q - 1)]);
+    slowness2[size_t(q - 1)] = V > 0 ? 1.0 / (V * V) : 0.0;
+  }
+  std::vector<double> sum(size_t(ns), 0.0);
+  const int32_t first = s.Vsp ? 1 : s.FirstTrace, last = s.Vsp ? g.Traces : s.LastTrace;
+  for (int32_t j = 1; j <= g.Traces; ++j) {
+    if (j < first || j > last) continue;
+    const size_t base = Corrected.size();
+    Corrected.resize(base + size_t(ns), 0.0f);
+    float* out = Corrected.data() + base;
+    if (s.Vsp) {
+      if (!CorridorTrace(g, layers, s, j, out)) {
+        Corrected.resize(base);
+        continue;
+      }
+    } else {
+      const float* in = g.Trace(j);
+      const double off = SignedOffset(g, s.CmpPosition, j, s.Units);
+      const double off2 = off * off;
+      for (int32_t q = 1; q <= ns; ++q) {
+        const double a = t0[size_t(q - 1)];
+        const double t =
+            a > 0 && slowness2[size_t(q - 1)] > 0 ? std::sqrt(a * a + off2 * slowness2[size_t(q - 1)]) : a;
+        const int32_t n = AnalysisSampleAt(t, g);
+        out[q - 1] = n > 0 ? in[n - 1] : 0.0f;
+      }
+    }
+    ++UsedTraces;
+    for (int32_t q = 0; q < ns; ++q) sum[size_t(q)] += out[q];
+  }
+  const double scale = UsedTraces > 1 ? 1.0 / (double(UsedTraces) * 0.5) : 1.0;
+  for (int32_t q = 0; q < ns; ++q) Stack[size_t(q)] = float(sum[size_t(q)] * scale);
+  return true;
+}
+
+std::vector<TVelocityPick> PicksFromModel(const TNmoModel& m, const TNmoUnits& u, bool Mean) {
+  std::vector<TVelocityPick> picks;
+  float sumTime = 0, layerTime = 0, velocity = 0, sumWeighted = 0;
+  double t = 0;
+  for (int32_t k = 1; k <= CompleteLayers(m); ++k) {
+    const int32_t i = 2 * k;
+    const float thickness = m.Depths[size_t(i)] - m.Depths[size_t(i - 1)];
+    const float v = m.Velocities[size_t(i)];
+    if (v > 0) t += 2.0 * (double(thickness) / u.DistanceFactor) / double(v) * u.VelocityFactor;
+    AccumulateLayerVelocity(sumTime, layerTime, velocity, v, thickness, sumWeighted, Mean ? 1 : 0);
+    picks.push_back({t, double(velocity)});
+  }
+  return picks;
+}
+
+void ModelFromVelocityPicks(std::vector<TVelocityPick>& Picks, bool Mean, const TNmoUnits& u, TNmoModel& m) {
+  if (Picks.empty()) return;
+  if (int32_t(Picks.size()) > kMaxVelocityPicks) Picks.resize(size_t(kMaxVelocityPicks));
+  std::stable_sort(Picks.begin(), Picks.end(),
+                   [](const TVelocityPick& a, const TVelocityPick& b) { return a.Time < b.Time; });
+  // Per time unit while the rows are built.
+  std::vector<TVelocityPick> p = Picks;
+  for (TVelocityPick& q : p) {
+    q.Velocity /= u.VelocityFactor;
+    if (!(q.Velocity > 0)) q.Velocity = 0.001;
+  }
+  std::vector<double> depth(kVelocityModelRows + 2, 0.0), vel(kVelocityModelRows + 2, 0.0);
+  depth[1] = 0;
+  vel[1] = p[0].Velocity;
+  depth[2] = p[0].Velocity * p[0].Time * 0.5;
+  vel[2] = p[0].Velocity;
+  int32_t f = 1;
+  size_t i = 1;
+  while (i < p.size()) {
+    const double z = depth[size_t(f + 1)];
+    const TVelocityPick &cur = p[i], &prev = p[i - 1];
+    double zi = 0, w = 0;
+    bool ok = false;
+    if (Mean) {
+      zi = cur.Velocity * cur.Time * 0.5;
+      if (zi - z > 0) {
+        ok = true;
+        w = cur.Time > prev.Time ? 2 * (zi - z) / (cur.Time - prev.Time) : vel[size_t(f + 1)];
+      }
+    } else {
+      const double a = cur.Velocity * cur.Velocity * 0.5 * cur.Time;
+      const double b = prev.Velocity * prev.Velocity * 0.5 * prev.Time;
+      const double half = (cur.Time - prev.Time) * 0.5;
+      // Two picks at one time give no layer either (Dix divides by the time).
+      if (a > b && half > 0) {
+        ok = true;
+        w = std::sqrt((a - b) / half);
+        zi = z + half * w;
+      }
+    }
+    if (!ok) {
+      ShowErrorAbort("choosen velocity too small - calculated layer velocity <= 0");
+      p.erase(p.begin() + ptrdiff_t(i));
+      Picks.erase(Picks.begin() + ptrdiff_t(i));
+      continue;
+    }
+    depth[size_t(f + 2)] = z;
+    vel[size_t(f + 2)] = w;
+    depth[size_t(f + 3)] = zi;
+    vel[size_t(f + 3)] = w;
+    f += 2;
+    ++i;
+  }
+  m.Count = f + 2;
+  depth[size_t(f + 2)] = depth[size_t(f + 1)];
+  vel[size_t(f + 2)] = vel[size_t(f + 1)];
+  for (int32_t r = 1; r <= m.Count; ++r) {
+    m.Velocities[size_t(r)] = float(vel[size_t(r)] * u.VelocityFactor);
+    m.Depths[size_t(r)] = float(depth[size_t(r)] * u.DistanceFactor);
+  }
+  MirrorClosingRow(m);
+}
+
+int32_t EditModelAtPoint(TNmoModel& m, double d, double v, ModelEditOperation op, DragTarget target,
+                         VelocitySide side, bool& Changed) {
+  Changed = false;
+  const int32_t count = m.Count;
+  int32_t s = 0;
+  const bool firstDeeper = op == ModelEditOperation::Insert ||
+                           (op == ModelEditOperation::Change && target == DragTarget::Velocity &&
+                            side == VelocitySide::InLayer);
+  if (firstDeeper) {
+    s = count + 1;
+    for (int32_t r = 1; r <= count; ++r)
+      if (double(m.Depths[size_t(r)]) > d) {
+        s = r;
+        break;
+      }
+  } else {
+    double best = 0;
+    for (int32_t r = 1; r <= count - 1; ++r) {
+      if (!(m.Depths[size_t(r)] > 0)) continue;
+      const double distance = std::fabs(double(m.Depths[size_t(r)]) - d);
+      if (s == 0 || distance < best - 0.001) {
+        s = r;
+        best = distance;
+      }
+    }
+  }
+  if (op == ModelEditOperation::Insert) {
+    // The two new rows and the closing row behind them must fit the table.
+    const int32_t highest = s > count ? s + 2 : count + 2;
+    if (count > kVelocityModelRows - 2 || highest > kVelocityModelRows) {
+      ShowErrorAbort("max. number of layers reached");
+      return -1;
+    }
+  }
+  // A row behind the table (a click below a full model) is left alone.
+  if (s > kVelocityModelRows) return 0;
+  if (firstDeeper && s == count + 1) {
+    m.Velocities[size_t(s)] = count >= 1 ? m.Velocities[size_t(count)] : float(v);
+    m.Depths[size_t(s)] = float(d);
+  }
+  if (op == ModelEditOperation::Remove && s > 0) {
+    if (count >= s + 3) {
+      m.Depths[size_t(s)] = m.Depths[size_t(s + 2)];
+      for (int32_t r = s + 1; r <= count - 2; ++r) {
+        m.Depths[size_t(r)] = m.Depths[size_t(r + 2)];
+        m.Velocities[size_t(r)] = m.Velocities[size_t(r + 2)];
+      }
+    }
+    m.Count = std::max(count - 2, 0);
+    MirrorClosingRow(m);
+    Changed = true;
+  } else if (op == ModelEditOperation::Insert && s > 0) {
+    if (s > count) {
+      m.Depths[size_t(s + 1)] = m.Depths[size_t(s + 2)] = float(d);
+      m.Velocities[size_t(s + 1)] = m.Velocities[size_t(s + 2)] = float(v);
+    } else {
+      for (int32_t r = count; r >= s; --r) {
+        m.Depths[size_t(r + 2)] = m.Depths[size_t(r)];
+        m.Velocities[size_t(r + 2)] = m.Velocities[size_t(r)];
+      }
+      const float oldDepth = m.Depths[size_t(s)];
+      m.Depths[size_t(s + 1)] = float(d);
+      m.Velocities[size_t(s + 1)] = float(v);
+      m.Depths[size_t(s + 2)] = oldDepth;
+      m.Velocities[size_t(s + 2)] = float(v);
+      m.Depths[size_t(s)] = float(d);
+    }
+    m.Count = count + 2;
+    MirrorClosingRow(m);
+    Changed = true;
+  }
+  return s;
+}
+
+void DragModelRow(TNmoModel& m, int32_t s, double v, double z, DragTarget target, VelocitySide side) {
+  if (s < 1 || s + 1 > kVelocityModelRows) return;
+  auto positive = [](double value) { return float(value > 0 ? value : 0.001); };
+  if (target == DragTarget::Boundary) {
+    const float depth = float(z > 0 ? z : 0.0001);
+    m.Depths[size_t(s)] = m.Depths[size_t(s + 1)] = depth;
+  } else {
+    switch (side) {
+      case VelocitySide::Upper: m.Velocities[size_t(s)] = positive(v); break;
+      case VelocitySide::Lower: m.Velocities[size_t(s + 1)] = positive(v); break;
+      case VelocitySide::AtBoundary: m.Velocities[size_t(s)] = m.Velocities[size_t(s + 1)] = positive(v); break;
+      case VelocitySide::InLayer:
+        if (s > 1) {
+          const double gradient = double(m.Velocities[size_t(s)]) - m.Velocities[size_t(s - 1)];
+          m.Velocities[size_t(s)] = positive(v);
+          m.Velocities[size_t(s - 1)] = positive(v - gradient);
+        }
+        break;
+    }
+  }
+  MirrorClosingRow(m);
+}
+
+int32_t NearestPickInTime(const std::vector<TVelocityPick>& Picks, double Time) {
+  int32_t best = -1;
+  double distance = 0;
+  for (size_t i = 0; i < Picks.size(); ++i) {
+    const double d = std::fabs(Picks[i].Time - Time);
+    if (best < 0 || d < distance) {
+      best = int32_t(i);
+      distance = d;
+    }
+  }
+  return best;
+}

@@ -1,0 +1,163 @@
+#pragma once
+// The computations of the CMP velocity analysis window on one gather held in
+// memory: semblance, unnormalised cross-correlation and constant-velocity
+// panels, the NMO-corrected gather with its stack trace, and the layered model
+// built from velocity picks or edited with the mouse. Every moveout keeps the
+// time rule of MoveoutTime.h: sample i lies at t(i) = StartTime + (i - 1) dt.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "state/VelocityModelState.h"
+
+// One gather: Values[(k - 1) * Samples + (i - 1)] is sample i of trace k.
+struct TNmoGather {
+  int32_t Samples = 0, Traces = 0;
+  double StartTime = 0, TimeIncrement = 0;
+  double ProfileStart = 0, TraceIncrement = 0, SourceReceiverDistance = 0;
+  std::vector<float> Values;
+  // Source-receiver distance of every trace from its header (VSP).
+  std::vector<double> HeaderOffsets;
+  const float* Trace(int32_t k) const { return Values.data() + size_t(k - 1) * size_t(Samples); }
+};
+
+// Reads the data file of the current profile header (NumberOfSamples,
+// NumberOfTraces, DataFormatCode as set) into Gather with the current
+// StartTime, TimeIncrement, ProfileStart, TraceIncrement and
+// SourceReceiverDistance. False, with its message, when the file is short or
+// cannot be opened.
+bool ReadNmoGather(const std::string& DataFileName, TNmoGather& Gather);
+
+// Velocities in the profile's unit are divided by VelocityFactor (the time
+// factor of DimensionFactors), offsets and depths by DistanceFactor
+// (DistanceUnitsPerBaseUnit) before they meet times.
+struct TNmoUnits {
+  double VelocityFactor = 1, DistanceFactor = 1;
+};
+TNmoUnits CurrentNmoUnits();
+
+enum NmoAnalysisMode : int32_t {
+  kSemblance = 1,
+  kCorrelation = 2,
+  kConstantVelocityPanels = 3,
+  kConstantVelocityStack = 4
+};
+
+struct TAnalysisSettings {
+  float MinVelocity = 0, MaxVelocity = 0, VelocityStep = 0;
+  int32_t FirstTrace = 1, LastTrace = 0, TraceStep = 1;
+  float TimeWindow = 0;
+  double CmpPosition = 0;
+  TNmoUnits Units;
+};
+
+// The raster of an analysis: trace r (1..Traces) holds Samples values.
+struct TAnalysisRaster {
+  int32_t Mode = 0, Traces = 0, Samples = 0, TracesPerPanel = 0, Velocities = 0;
+  std::vector<float> Values;
+  float MinValue = 1e20f, MaxValue = -1e20f;
+};
+
+// Number of trial velocities; 0 when the step is not positive.
+int32_t TrialVelocityCount(const TAnalysisSettings& Settings);
+// Traces k with k mod step = 0 inside first..last, after the limits are taken
+// in (first < 2 -> 1, last > traces -> traces, step < 1 -> 1). Empty for a step
+// above the number of traces.
+std::vector<int32_t> SelectedAnalysisTraces(const TAnalysisSettings& Settings, int32_t Traces);
+
+// One trial velocity V (profile unit) of modes 1 and 2 for every output
+// sample 1..Samples: Numerator[i - 1], Denominator[i - 1] (mode 1) or
+// Output[i - 1] (mode 2) := the window sums. Mode 1 sums the W window
+// elements centred on the sample, mode 2 those from the sample on. Each
+// moveout is computed once per element, not once per window position.
+void SumMoveoutWindow(int32_t Mode, const TNmoGather& Gather, const TAnalysisSettings& Settings,
+                      const std::vector<int32_t>& Traces, double Velocity, int32_t Window, std::vector<double>& Numerator,
+                      std::vector<double>& Denominator, std::vector<double>& Output);
+
+// Modes 1 to 3 over all trial velocities. Progress(k, NV) is asked after each
+// velocity; false from it stops and returns false. False also when the
+// settings select nothing (no message).
+bool ComputeAnalysisRaster(int32_t Mode, const TNmoGather& Gather, const TAnalysisSettings& Settings,
+                           TAnalysisRaster& Raster, const std::function<bool(int32_t, int32_t)>& Progress = {});
+
+// The constant-velocity stack (mode 4) of the ensembles in their order along
+// the line: for each trial velocity one trace per ensemble, the traces
+// FirstTrace..LastTrace of it corrected and stacked (twice the mean). Offsets
+// use each ensemble's ProfileStart and the primary gather's TraceIncrement.
+bool ComputeConstantVelocityStack(const std::vector<TNmoGather>& Ensembles, double TraceIncrement,
+                                  const TAnalysisSettings& Settings, TAnalysisRaster& Raster,
+                                  const std::function<bool(int32_t, int32_t)>& Progress = {});
+
+// The current 1D model as the window edits it: rows 1..Count, the closing row
+// at Count + 1 mirrors row Count.
+struct TNmoModel {
+  TVelocityModelArray Depths{}, Velocities{};
+  int32_t Count = 0;
+};
+TNmoModel CurrentNmoModel();
+void StoreNmoModel(const TNmoModel& Model);
+
+// Interval velocity (per time unit) and thickness (base distance unit) of
+// layers 1..L, L = (Count - 1) div 2 (layer k: rows 2k - 1, 2k).
+struct TModelLayers {
+  std::vector<double> Velocity, Thickness;
+};
+TModelLayers ModelLayers(const TNmoModel& Model, const TNmoUnits& Units, int32_t Layers);
+inline int32_t CompleteLayers(const TNmoModel& Model) { return Model.Count >= 1 ? (Model.Count - 1) / 2 : 0; }
+
+struct TNmoCorrectionSettings {
+  int32_t FirstTrace = 1, LastTrace = 0;
+  double CmpPosition = 0;
+  TNmoUnits Units;
+  // VSP: every trace is muted outside a corridor of CorridorWidth behind the
+  // model's direct arrival (a cosine taper of CorridorTaper), shifted by
+  // that arrival and stacked; offsets come from the trace headers.
+  bool Vsp = false;
+  double CorridorWidth = 0, CorridorTaper = 0;
+};
+
+// NMO correction of the used traces with the RMS velocity of the model at
+// each zero-offset time; Corrected holds the used traces one after the other,
+// Stack the stack trace (twice the mean of more than one trace, the trace
+// itself for one). False after "velocity <= 0" (Error, Abort) for a layer
+// velocity not above 0. A VSP trace whose receiver the direct arrival does not
+// reach within the trace is left out.
+bool NmoCorrectGather(const TNmoGather& Gather, const TNmoModel& Model, const TNmoCorrectionSettings& Settings,
+                      std::vector<float>& Corrected, int32_t& UsedTraces, std::vector<float>& Stack);
+
+// RMS velocity (per time unit) at zero-offset time T0 of the model's layers
+// (the deepest one continued below its bottom); 0 for T0 <= 0.
+double ModelRmsVelocityAt(const TModelLayers& Layers, double T0);
+
+// A velocity pick on the analysis raster: zero-offset time and average velocity.
+struct TVelocityPick {
+  double Time = 0, Velocity = 0;
+};
+constexpr int32_t kMaxVelocityPicks = (kVelocityModelRows - 2) / 2;
+
+// The picks of the model: the zero-offset time and RMS (Mean false) or mean
+// velocity at the bottom of each complete layer.
+std::vector<TVelocityPick> PicksFromModel(const TNmoModel& Model, const TNmoUnits& Units, bool Mean);
+
+// The layered model of the picks by Dix's equation (vrms) or from mean
+// velocities. A pick that would give a layer of no thickness is dropped after
+// "choosen velocity too small - calculated layer velocity <= 0" (Error,
+// Abort); Picks keeps the ones used, sorted by time.
+void ModelFromVelocityPicks(std::vector<TVelocityPick>& Picks, bool Mean, const TNmoUnits& Units, TNmoModel& Model);
+
+// Operations of the model image.
+enum class ModelEditOperation { Change = 0, Insert = 1, Remove = 2 };
+enum class DragTarget { Boundary = 0, Velocity = 1 };
+enum class VelocitySide { Upper = 0, Lower = 1, AtBoundary = 2, InLayer = 3 };
+
+// The click at (Depth, Velocity). Returns the selected row (0 = none); an
+// insert that would need a row beyond the table says "max. number of layers
+// reached" and changes nothing (returns -1). Changed is set when rows moved.
+int32_t EditModelAtPoint(TNmoModel& Model, double Depth, double Velocity, ModelEditOperation Operation,
+                         DragTarget Target, VelocitySide Side, bool& Changed);
+// A drag of selected row Row to (Velocity, Depth).
+void DragModelRow(TNmoModel& Model, int32_t Row, double Velocity, double Depth, DragTarget Target, VelocitySide Side);
+
+// Index of the pick nearest in time (the first of equally near ones); -1 for none.
+int32_t NearestPickInTime(const std::vector<TVelocityPick>& Picks, double Time);

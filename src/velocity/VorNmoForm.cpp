@@ -1,0 +1,1007 @@
+#include "velocity/VorNmoForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "core/FileNameRoutines.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/NumericBasics.h"
+#include "core/TraceFile.h"
+#include "core/UnitFactors.h"
+#include "display/PlotOptionsDialog.h"
+#include "platform/FileChooser.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "platform/RadioGroup.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/VelocityModelState.h"
+#include "velocity/NmoModelFiles.h"
+#include "velocity/VelocityModelFiles.h"
+#include "velocity/VelocityModels.h"
+#include "velocity/VspCurves.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QPointer<TVorNmoForm> g_window;
+
+constexpr int kRasterSlot = 5, kGatherSlot = 8, kNmoSlot = 10;
+constexpr int kStackTraceWidth = 50;
+constexpr const char* kRawFilter = "rohdata(*.dat)|*.dat";
+constexpr const char* kProcFilter = "procdata(*.??t)|*.??t";
+constexpr const char* kModelFilter = "1D-model(*.vel)|*.vel";
+
+QString Num(double value) { return QString::fromStdString(FormatGeneral(value, 7)); }
+
+// An edit is taken over only when it holds more than "" or "-".
+template <typename T>
+void TakeEdit(const QLineEdit* edit, T& value) {
+  const std::string text = edit->text().trimmed().toStdString();
+  if (text.empty() || text == "-") return;
+  double parsed = 0;
+  if (TryParseReal(text, parsed)) value = T(parsed);
+}
+
+bool NsOrPs(const std::string& t) { return t == "NSEK" || t == "NSEC" || t == "ns" || t == "ps"; }
+
+QColor ColorOfSetting(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+std::string BaseNameUpper(const std::string& path) {
+  std::string name = FromStoredName(path).stem().string();
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  return name;
+}
+
+// Traces 1..Count of Values (Samples each) written as the scratch profile
+// Name in the gather's layout, at positions 1..Count with Caption on the
+// x axis, and its header opened for Slot; false when a record could not be
+// written. The caller keeps the gather's header globals.
+bool WriteSideProfile(const std::string& Name, const std::vector<float>& Values, int32_t Count, int32_t Samples,
+                      const std::string& Caption, int Slot) {
+  int32_t recordSize = 0;
+  TraceRecordSize(recordSize);
+  {
+    RecordFile out;
+    if (!out.Open(Name, recordSize, RecordFileMode::Create)) return false;
+    auto data = std::make_unique<FilterArray>();
+    bool failed = false;
+    for (int32_t k = 1; k <= Count && !failed; ++k) {
+      std::copy(Values.begin() + ptrdiff_t(k - 1) * Samples, Values.begin() + ptrdiff_t(k) * Samples,
+                data->begin() + 1);
+      TTraceRecordWithSamples h{};
+      h.TraceNumber = k;
+      h.SampleCount = Samples;
+      h.Distance = double(k);
+      WriteTraceRecord(out, *data, h, Samples, Name, recordSize, failed);
+    }
+    out.Close();
+    if (failed) return false;
+  }
+  Profile.NumberOfTraces = Count;
+  Profile.TraceIncrement = 1;
+  Profile.ProfileStart = Profile.StartX = 1.0;
+  Profile.ProfileEnd = Profile.EndX = double(Count);
+  Profile.ProfileDirectionAxis = "X";
+  Plot.XAxisCaption = Caption;
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(Name);
+  WriteParameterFile(false);
+  Files.DataFileNames[Slot] = Name;
+  bool openFailed = true;
+  OpenProfileHeader(openFailed, Name, Slot);
+  return !openFailed;
+}
+
+// The pixel mapping the last plot of Slot left.
+TNmoPlotMap PlotMapOfSlot(int Slot) {
+  const PlotSlotView& v = Slots.View[Slot];
+  TNmoPlotMap m;
+  m.Valid = v.XUnitsPerPixel != 0 && v.YUnitsPerPixel != 0;
+  m.OriginX = v.PlotOriginX;
+  m.OriginY = v.PlotOriginY;
+  m.EndX = v.PlotEndX;
+  m.EndY = v.PlotEndY;
+  m.XUnitsPerPixel = v.XUnitsPerPixel;
+  m.YUnitsPerPixel = v.YUnitsPerPixel;
+  m.Left = Slots.PlotMarginLeft;
+  m.Top = Slots.PlotMarginTop;
+  return m;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TNmoImage
+
+TNmoImage::TNmoImage(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
+
+void TNmoImage::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::white);
+  if (!picture_.isNull()) p.drawImage(0, 0, picture_);
+}
+
+void TNmoImage::mousePressEvent(QMouseEvent* e) { emit MouseDown(int(e->position().x()), int(e->position().y())); }
+void TNmoImage::mouseMoveEvent(QMouseEvent* e) { emit MouseMove(int(e->position().x()), int(e->position().y())); }
+void TNmoImage::mouseReleaseEvent(QMouseEvent* e) { emit MouseUp(int(e->position().x()), int(e->position().y())); }
+
+QPointF TNmoPlotMap::ToPixel(double x, double t) const {
+  return {Left + (x - OriginX) / XUnitsPerPixel, Top + (t - OriginY) / YUnitsPerPixel};
+}
+
+void TNmoPlotMap::FromPixel(int px, int py, double& x, double& t) const {
+  x = OriginX + double(px - Left) * XUnitsPerPixel;
+  t = OriginY + double(py - Top) * YUnitsPerPixel;
+}
+
+// ---------------------------------------------------------------- opening
+
+TVorNmoForm* VorNmoForm() { return g_window.data(); }
+
+TVorNmoForm* ShowVorNmoForm(QWidget* Parent, const std::vector<std::string>& Ensembles,
+                            std::function<void()> OnClosed) {
+  const bool created = !g_window;
+  if (created) {
+    g_window = new TVorNmoForm(Parent);
+    g_window->setAttribute(Qt::WA_DeleteOnClose);
+    g_window->setWindowFlag(Qt::Window);
+  }
+  if (OnClosed) g_window->OnClosed = std::move(OnClosed);
+  g_window->show();
+  g_window->raise();
+  if (created || !Ensembles.empty()) g_window->FormShow(Ensembles);
+  return g_window.data();
+}
+
+TVorNmoForm::TVorNmoForm(QWidget* parent) : QMainWindow(parent) {
+  setWindowTitle("Vorlenw-CMP velocity analysis");
+  BuildControls();
+  previousPlotOptions_ = RegisterPlotOptionsWindow(PlotOptionsCaller::CMPVelocity, this);
+}
+
+TVorNmoForm::~TVorNmoForm() {
+  if (PlotOptionsWindow(PlotOptionsCaller::CMPVelocity) == this)
+    RegisterPlotOptionsWindow(PlotOptionsCaller::CMPVelocity, previousPlotOptions_);
+}
+
+void TVorNmoForm::BuildControls() {
+  auto* client = new QWidget(this);
+  setCentralWidget(client);
+  Panel1 = new QWidget(client);
+  Panel1->setObjectName("Panel1");
+  Panel1->setGeometry(0, 0, 1200, 200);
+
+  TabControl2 = new QTabBar(Panel1);
+  TabControl2->setObjectName("TabControl2");
+  for (const char* t : {"interactive adaptation", "semblance", "unnormalized corr.", "const.velocity panels",
+                        "const.velocity stack", "2D-model"})
+    TabControl2->addTab(t);
+  TabControl2->setGeometry(0, 0, 760, 26);
+
+  auto edit = [&](const char* name, const char* caption, int x, int y, QWidget* parent) {
+    auto* label = new QLabel(caption, parent);
+    label->setGeometry(x, y, 70, 20);
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setGeometry(x + 70, y, 70, 20);
+    return e;
+  };
+  auto box = [&](const char* name, const char* caption, int x, int y, QWidget* parent) {
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(name);
+    c->setGeometry(x, y, 130, 20);
+    return c;
+  };
+  auto button = [&](const char* name, const char* caption, int x, int y, int w, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(x, y, w, 22);
+    return b;
+  };
+  auto radio = [&](const char* name, const char* caption, const QStringList& items, int x, int y, int w, int h) {
+    auto* r = new RadioGroup(caption, items, Panel1);
+    r->setObjectName(name);
+    r->setGeometry(x, y, w, h);
+    return r;
+  };
+  ShotPositionEdit = edit("ShotPositionEdit", "shot pos.", 0, 30, Panel1);
+  ModelPositionEdit = edit("ModelPositionEdit", "model pos.", 0, 52, Panel1);
+  MinVelocityEdit = edit("MinVelocityEdit", "min.vel.", 150, 30, Panel1);
+  MaxVelocityEdit = edit("MaxVelocityEdit", "max.vel.", 150, 52, Panel1);
+  DVVelocityEdit = edit("DVVelocityEdit", "dv", 150, 74, Panel1);
+  MinDepthEdit = edit("MinDepthEdit", "min.depth", 300, 30, Panel1);
+  MaxDepthEdit = edit("MaxDepthEdit", "max.depth", 300, 52, Panel1);
+  DeltaDepthEdit = edit("DeltaDepthEdit", "dz", 300, 74, Panel1);
+  ChangeGroupBox = radio("ChangeGroupBox", "", {"change", "insert", "remove"}, 450, 28, 100, 80);
+  ChangeGroupBox->SetItemIndex(1);
+  UpperLowerGroupBox = radio("UpperLowerGroupBox", "", {"upper", "lower", "at boundary", "in layer"}, 555, 28, 110, 96);
+  UpperLowerGroupBox->SetItemIndex(3);
+  BoundaryVelocity = radio("BoundaryVelocity", "", {"boundary", "velocity"}, 670, 28, 90, 60);
+  BoundaryVelocity->SetItemIndex(0);
+  VelocityGroupBox = radio("VelocityGroupBox", "", {"vrms", "mean"}, 765, 28, 80, 60);
+  VelocityGroupBox->SetItemIndex(0);
+  ReflectionTypeGroupBox = radio("ReflectionTypeGroupBox", "", {"reflection", "refraction", "VSP"}, 850, 28, 110, 80);
+  ReflectionTypeGroupBox->SetItemIndex(0);
+  SaveModel = button("SaveModel", "save", 965, 30, 60, Panel1);
+  UndoModel = button("UndoModel", "undo", 965, 54, 60, Panel1);
+  ResetModel = button("ResetModel", "reset", 965, 78, 60, Panel1);
+  NextCMP = button("NextCMP", "next", 1030, 30, 50, Panel1);
+  LastCMP = button("LastCMP", "back", 1030, 54, 50, Panel1);
+  CalculateMultiples = box("CalculateMultiples", "mutiples", 1030, 78, Panel1);
+  DipCorrectButton = box("DipCorrectButton", "correct dip", 1030, 100, Panel1);
+  DipAngleLayer = new QSpinBox(Panel1);
+  DipAngleLayer->setObjectName("DipAngleLayer");
+  DipAngleLayer->setRange(1, 100);
+  DipAngleLayer->setGeometry(1130, 100, 50, 20);
+  DipAngleText = new QLineEdit("0", Panel1);
+  DipAngleText->setObjectName("DipAngleText");
+  DipAngleText->setGeometry(1130, 122, 50, 20);
+  DipCorrectReset = button("DipCorrectReset", "reset", 1130, 144, 50, Panel1);
+  SpeedButton21 = button("SpeedButton21", "wiggle", 965, 102, 60, Panel1);
+  SpeedButton21->setCheckable(true);
+  CorridorWidthEdit = edit("CorridorWidthEdit", "corridor", 1030, 122, Panel1);
+  CorridorWidthEdit->setText("0");
+  CorridorTaperEdit = edit("CorridorTaperEdit", "taper", 1030, 144, Panel1);
+  CorridorTaperEdit->setText("0");
+
+  SemblancePanel = new QGroupBox(Panel1);
+  SemblancePanel->setObjectName("SemblancePanel");
+  SemblancePanel->setGeometry(0, 100, 1020, 96);
+  MinVelocity1 = edit("MinVelocity1", "min.vel.", 0, 4, SemblancePanel);
+  MaxVelocity1 = edit("MaxVelocity1", "max.vel.", 0, 26, SemblancePanel);
+  VelocityIncrement = edit("VelocityIncrement", "vel.incr.", 0, 48, SemblancePanel);
+  FirstTraceEdit = edit("FirstTraceEdit", "first trace", 150, 4, SemblancePanel);
+  LastTraceEdit = edit("LastTraceEdit", "last trace", 150, 26, SemblancePanel);
+  TraceIncrementEdit = edit("TraceIncrementEdit", "trace incr.", 150, 48, SemblancePanel);
+  TimeWindowEdit = edit("TimeWindowEdit", "time window", 300, 4, SemblancePanel);
+  SemblanceRasterFileName = edit("SemblanceRasterFileName", "raster name", 300, 26, SemblancePanel);
+  CVSRasterFileName = edit("CVSRasterFileName", "CV name", 300, 48, SemblancePanel);
+  CVSEnsembles = new QSpinBox(SemblancePanel);
+  CVSEnsembles->setObjectName("CVSEnsembles");
+  CVSEnsembles->setRange(1, 100);
+  CVSEnsembles->setValue(10);
+  CVSEnsembles->setGeometry(450, 48, 60, 20);
+  StartAnalysis = button("StartAnalysis", "start", 450, 4, 60, SemblancePanel);
+  SemblanceButton = box("SemblanceButton", "semblance", 520, 4, SemblancePanel);
+  CorrelationButton = box("CorrelationButton", "correlation", 520, 26, SemblancePanel);
+  CVMoveoutButton = box("CVMoveoutButton", "CV-panels", 650, 4, SemblancePanel);
+  CVStackButton = box("CVStackButton", "CV-stack", 650, 26, SemblancePanel);
+
+  TwoDModelPanel = new QGroupBox(Panel1);
+  TwoDModelPanel->setObjectName("TwoDModelPanel");
+  TwoDModelPanel->setGeometry(0, 100, 1020, 96);
+  TwoDModelSave = button("TwoDModelSave", "create", 0, 4, 60, TwoDModelPanel);
+  TwoDModelLoad = button("TwoDModelLoad", "load", 0, 28, 60, TwoDModelPanel);
+  TwoDModelShow = button("TwoDModelShow", "show", 0, 52, 60, TwoDModelPanel);
+  TwoDMinDistEdit = edit("TwoDMinDistEdit", "min.dist.", 70, 4, TwoDModelPanel);
+  TwoDMaxDistEdit = edit("TwoDMaxDistEdit", "max.dist.", 70, 26, TwoDModelPanel);
+  TwoDMinDepthEdit = edit("TwoDMinDepthEdit", "min.depth", 220, 4, TwoDModelPanel);
+  TwoDMaxDepthEdit = edit("TwoDMaxDepthEdit", "max.depth", 220, 26, TwoDModelPanel);
+  TwoDRasterFileEdit = edit("TwoDRasterFileEdit", "raster name", 370, 4, TwoDModelPanel);
+  GenerateCoreFile = box("GenerateCoreFile", "create corefile", 370, 26, TwoDModelPanel);
+  TwoDModelName = new QLabel("2D-model filename", TwoDModelPanel);
+  TwoDModelName->setObjectName("TwoDModelName");
+  TwoDModelName->setGeometry(70, 52, 600, 20);
+
+  SaveModelGroupBox = new QGroupBox("save model", Panel1);
+  SaveModelGroupBox->setObjectName("SaveModelGroupBox");
+  SaveModelGroupBox->setGeometry(0, 100, 400, 96);
+  SaveModelFormat = new RadioGroup("", {"depth-vrms", "depth-mean", "time-vrms", "time-mean", "time-interval"},
+                                   SaveModelGroupBox);
+  SaveModelFormat->setObjectName("SaveModelFormat");
+  SaveModelFormat->setGeometry(4, 16, 200, 78);
+  SaveModelFormat->SetItemIndex(0);
+  SaveModelStart = button("SaveModelStart", "start", 220, 20, 60, SaveModelGroupBox);
+  SaveModelStop = button("SaveModelStop", "cancel", 220, 50, 60, SaveModelGroupBox);
+  SaveModelGroupBox->hide();
+
+  auto label = [&](const char* name) {
+    auto* l = new QLabel(client);
+    l->setObjectName(name);
+    return l;
+  };
+  ModelImageInfo = label("ModelImageInfo");
+  DataImage1Info = label("DataImage1Info");
+  AnalysisImageInfo = label("AnalysisImageInfo");
+  WorkingInfo = label("WorkingInfo");
+  ShowCoordinates = new QListWidget(Panel1);
+  ShowCoordinates->setObjectName("ShowCoordinates");
+  ShowCoordinates->setGeometry(1090, 28, 110, 70);
+
+  auto image = [&](const char* name) {
+    auto* i = new TNmoImage(client);
+    i->setObjectName(name);
+    return i;
+  };
+  ModelImage = image("ModelImage");
+  DataImage1 = image("DataImage1");
+  AnalysisImage = image("AnalysisImage");
+  NMOCorrectImage1 = image("NMOCorrectImage1");
+  StackTraceImage = image("StackTraceImage");
+  StackTracesAdjacentCMPSImage = image("StackTracesAdjacentCMPSImage");
+
+  QMenuBar* bar = menuBar();
+  auto item = [](QMenu* menu, const char* name, const char* caption) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    return a;
+  };
+  File1 = bar->addMenu("&File");
+  QMenu* load = File1->addMenu("&Load data");
+  rohdata1 = item(load, "rohdata1", "rawdata");
+  procdata1 = item(load, "procdata1", "procdata");
+  loadtraveltimes1 = item(File1, "loadtraveltimes1", "Load &traveltimes");
+  loadmodel1 = item(File1, "loadmodel1", "&load model");
+  savemodel1 = item(File1, "savemodel1", "&save model");
+  savemodelastimevrms1 = item(File1, "savemodelastimevrms1", "save model as time,vrms...");
+  print1 = item(File1, "print1", "&Print");
+  copytoclipboard1 = item(File1, "copytoclipboard1", "copy to clipboard");
+  LoadSemblanceRasterFile = item(File1, "LoadSemblanceRasterFile", "load raster file");
+  printer1 = item(File1, "printer1", "printersetup");
+  FileHeader1 = item(File1, "FileHeader1", "Edit File&Header");
+  exit3 = item(File1, "exit3", "&Exit");
+  QMenu* view = bar->addMenu("&View");
+  StackTrace = item(view, "StackTrace", "&StackTrace");
+  StackTrace->setCheckable(true);
+  stacktracesAdjacentCMPS = item(view, "stacktracesAdjacentCMPS", "stacktraces adjacent CMPs");
+  stacktracesAdjacentCMPS->setCheckable(true);
+  NMOcorrectedfile1 = item(view, "NMOcorrectedfile1", "NMO corrected file");
+  NMOcorrectedfile1->setCheckable(true);
+  raybasedreflections1 = item(view, "raybasedreflections1", "ray based reflections");
+  raybasedreflections1->setCheckable(true);
+  showsecondmodel1 = item(view, "showsecondmodel1", "show second model");
+  showsecondmodel1->setCheckable(true);
+  Options1 = item(view, "Options1", "&Options");
+  Options1->setShortcut(Qt::Key_F2);
+  Reset1 = item(view, "Reset1", "&Reset");
+  Reset1->setShortcut(Qt::Key_F3);
+  GlobalSettings1 = item(view, "GlobalSettings1", "GlobalSettings");
+
+  connect(rohdata1, &QAction::triggered, this, [this] { LoadDataClick(rohdata1); });
+  connect(procdata1, &QAction::triggered, this, [this] { LoadDataClick(procdata1); });
+  connect(loadtraveltimes1, &QAction::triggered, this, [this] { LoadDataClick(loadtraveltimes1); });
+  connect(loadmodel1, &QAction::triggered, this, [this] { loadmodel1Click(); });
+  connect(savemodel1, &QAction::triggered, this, [this] { savemodel1Click(); });
+  connect(SaveModel, &QPushButton::clicked, this, [this] { savemodel1Click(); });
+  connect(savemodelastimevrms1, &QAction::triggered, this, [this] { SaveModelGroupBox->show(); });
+  connect(SaveModelStop, &QPushButton::clicked, this, [this] { SaveModelGroupBox->hide(); });
+  connect(SaveModelStart, &QPushButton::clicked, this, [this] { SaveModelStartClick(); });
+  connect(print1, &QAction::triggered, this, [this] { print1Click(); });
+  connect(copytoclipboard1, &QAction::triggered, this, [this] { SpeedButton5Click(); });
+  connect(LoadSemblanceRasterFile, &QAction::triggered, this, [this] { LoadSemblanceRasterFileClick(); });
+  connect(stacktracesAdjacentCMPS, &QAction::triggered, this, [this] {
+    if (Files.DataFileNames[kGatherSlot].empty()) stacktracesAdjacentCMPS->setChecked(false);
+    LayoutNmoWindow();
+    Reset();
+  });
+  connect(DipAngleLayer, &QSpinBox::valueChanged, this, [this](int layer) {
+    DipAngleText->setText(QString::number(double(DipAngles[size_t(layer - 1)]), 'f', 1));
+  });
+  connect(DipAngleText, &QLineEdit::textEdited, this, [this] {
+    float angle = DipAngles[size_t(DipAngleLayer->value() - 1)];
+    TakeEdit(DipAngleText, angle);
+    DipAngles[size_t(DipAngleLayer->value() - 1)] = angle;
+    RedrawAnalysis(false);
+  });
+  connect(DipCorrectReset, &QPushButton::clicked, this, [this] {
+    std::fill(DipAngles.begin(), DipAngles.end(), 0.0f);
+    DipAngleText->setText("0");
+    RedrawAnalysis(false);
+  });
+  connect(DipCorrectButton, &QCheckBox::clicked, this, [this] {
+    // Dips belong to reflections.
+    if (ReflectionTypeGroupBox->ItemIndex() != 0) DipCorrectButton->setChecked(false);
+    RedrawAnalysis(false);
+  });
+  connect(SpeedButton21, &QPushButton::clicked, this, [this](bool down) {
+    Plot.PlotMode = down ? "Wigglemode" : "Pointmode";
+    Plot.PlotShowWiggle = down;
+    Plot.PlotNthTrace = down ? 1 : 10;
+    Plot.PlotFirstTrace = 1;
+    Reset();
+  });
+  connect(printer1, &QAction::triggered, this, [] { CurrentCmpVelocityServices().ShowPrinterSetup(); });
+  connect(FileHeader1, &QAction::triggered, this, [this] { FileHeader1Click(); });
+  connect(exit3, &QAction::triggered, this, [this] { close(); });
+  connect(GlobalSettings1, &QAction::triggered, this, [] { CurrentCmpVelocityServices().ShowGlobalSettings(); });
+  connect(Options1, &QAction::triggered, this, [] {
+    if (PlotOptions) PlotOptions->OpenFor(PlotOptionsCaller::CMPVelocity);
+  });
+  connect(Reset1, &QAction::triggered, this, [this] { Reset(); });
+  auto sideToggle = [this](QAction* a) {
+    if (Files.DataFileNames[kGatherSlot].empty()) a->setChecked(false);
+    LayoutNmoWindow();
+    Reset();
+  };
+  connect(StackTrace, &QAction::triggered, this, [this, sideToggle] { sideToggle(StackTrace); });
+  connect(NMOcorrectedfile1, &QAction::triggered, this, [this, sideToggle] { sideToggle(NMOcorrectedfile1); });
+  connect(raybasedreflections1, &QAction::triggered, this, [this] { RedrawAnalysis(false); });
+  connect(showsecondmodel1, &QAction::triggered, this, [this] { showsecondmodel1Click(); });
+  connect(NextCMP, &QPushButton::clicked, this, [this] { NextCMPClick(true); });
+  connect(LastCMP, &QPushButton::clicked, this, [this] { NextCMPClick(false); });
+  connect(UndoModel, &QPushButton::clicked, this, [this] { UndoModelClick(); });
+  connect(ResetModel, &QPushButton::clicked, this, [this] { ResetModelClick(); });
+  connect(StartAnalysis, &QPushButton::clicked, this, [this] { StartAnalysisClick(); });
+  connect(TabControl2, &QTabBar::currentChanged, this, [this] { TabControl2Change(); });
+  connect(TwoDModelSave, &QPushButton::clicked, this, [this] { TwoDModelSaveClick(); });
+  connect(TwoDModelLoad, &QPushButton::clicked, this, [this] { TwoDModelLoadClick(); });
+  connect(TwoDModelShow, &QPushButton::clicked, this, [this] { TwoDModelShowClick(); });
+  connect(CalculateMultiples, &QCheckBox::clicked, this, [this] { RedrawAnalysis(false); });
+  for (int i = 0; i < VelocityGroupBox->ItemCount(); ++i)
+    connect(VelocityGroupBox->Item(i), &QAbstractButton::clicked, this, [this] { Reset(); });
+  for (int i = 0; i < ReflectionTypeGroupBox->ItemCount(); ++i)
+    connect(ReflectionTypeGroupBox->Item(i), &QAbstractButton::clicked, this, [this] { Reset(); });
+  // The check boxes are not the user's to switch on: only an analysis or a
+  // loaded raster checks them.
+  for (QCheckBox* b : {SemblanceButton, CorrelationButton, CVMoveoutButton, CVStackButton})
+    connect(b, &QCheckBox::clicked, this, [this, b](bool checked) {
+      if (checked) b->setChecked(false);
+      LayoutNmoWindow();
+      Reset();
+    });
+  connect(ShotPositionEdit, &QLineEdit::textEdited, this, [this] {
+    ReadNmoSettings();
+    RedrawAnalysis(true);
+  });
+  connect(ModelImage, &TNmoImage::MouseDown, this, [this](int x, int y) { ModelImageMouseDown(x, y); });
+  connect(ModelImage, &TNmoImage::MouseMove, this, [this](int x, int y) { ModelImageMouseMove(x, y); });
+  connect(ModelImage, &TNmoImage::MouseUp, this, [this](int x, int y) { ModelImageMouseUp(x, y); });
+  connect(AnalysisImage, &TNmoImage::MouseDown, this, [this](int x, int y) { AnalysisImageMouseDown(x, y); });
+  connect(AnalysisImage, &TNmoImage::MouseMove, this, [this](int x, int y) { AnalysisImageMouseMove(x, y); });
+  connect(AnalysisImage, &TNmoImage::MouseUp, this, [this](int x, int y) { AnalysisImageMouseUp(x, y); });
+}
+
+std::string TVorNmoForm::ProjectPath(const std::string& Folder, const std::string& Name) const {
+  fs::path p = FromStoredName(Dirs.ProjectDirectory);
+  if (!Folder.empty()) p /= Folder;
+  return (p / Name).string();
+}
+
+void TVorNmoForm::FormShow(const std::vector<std::string>& Ensembles) {
+  if (WindowSettings.VelocityAnalysisWindowWidth > 0 && WindowSettings.VelocityAnalysisWindowHeight > 0)
+    resize(WindowSettings.VelocityAnalysisWindowWidth, WindowSettings.VelocityAnalysisWindowHeight);
+  if (WindowSettings.CMPReflectionType > 0) ReflectionTypeGroupBox->SetItemIndex(WindowSettings.CMPReflectionType);
+  Dragging = AnalysisDragging = false;
+  FirstInitialisation = true;
+  for (QCheckBox* b : {SemblanceButton, CorrelationButton, CVMoveoutButton, CVStackButton}) b->setChecked(false);
+  CurrentTab = -1;
+  ModelUndoCopy = CurrentNmoModel();
+  EnsembleNames = Ensembles;
+  NextCMP->setEnabled(!Ensembles.empty());
+  LastCMP->setEnabled(!Ensembles.empty());
+  TabControl2Change();
+  if (!Ensembles.empty()) {
+    EnsembleIndex = 1;
+    LoadGather(ProjectPath("ROHDATA", Ensembles[0] + ".DAT"), true);
+  } else {
+    LayoutNmoWindow();
+    LoadVelocityModel(!VelocityModels.Vel1DFileName.empty());
+  }
+}
+
+void TVorNmoForm::closeEvent(QCloseEvent* event) {
+  WindowSettings.VelocityAnalysisWindowWidth = width();
+  WindowSettings.VelocityAnalysisWindowHeight = height();
+  WindowSettings.CMPReflectionType = ReflectionTypeGroupBox->ItemIndex();
+  event->accept();
+  CurrentCmpVelocityServices().ReleaseLaunchers();
+  if (OnClosed) OnClosed();
+}
+
+void TVorNmoForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  LayoutNmoWindow();
+  if (!Files.DataFileNames[kGatherSlot].empty() && Gather.Samples > 0) Reset();
+}
+
+bool TVorNmoForm::AnalysisShown() const {
+  return SemblanceButton->isChecked() || CorrelationButton->isChecked() || CVMoveoutButton->isChecked() ||
+         CVStackButton->isChecked();
+}
+
+void TVorNmoForm::LayoutNmoWindow() {
+  const int infoHeight = 20, margin = 20;
+  QWidget* client = centralWidget();
+  const int top = Panel1->height() + infoHeight;
+  const int H = std::max(50, client->height() - top - margin);
+  const int W = std::max(100, client->width() - 2);
+  const float scale = std::clamp(GlobalSettings.CMPDisplayScale, 0.0f, 1.0f);
+  const int modelWidth = std::max(60, int(std::lround(scale * 0.5 * W)));
+  ModelImage->setGeometry(1, top, modelWidth, H);
+  ModelImageInfo->setGeometry(1, top - infoHeight, modelWidth, infoHeight);
+  int left = modelWidth + 4, E = W - left;
+  const bool analysis = AnalysisShown() || (TabControl2->currentIndex() >= 1);
+  int stripNmo = 0;
+  if (NMOcorrectedfile1->isChecked()) stripNmo = analysis ? int(E / (0.5 + 1 + 1.0)) : int(E / 2.0);
+  const int stripStack = StackTrace->isChecked() ? kStackTraceWidth : 0;
+  const int stripAdjacent = stacktracesAdjacentCMPS->isChecked() ? CVSEnsembles->value() * 10 + 10 : 0;
+  int dataWidth = E - stripNmo - stripStack - stripAdjacent;
+  int analysisWidth = 0;
+  if (analysis) {
+    analysisWidth = dataWidth / 2;
+    dataWidth -= analysisWidth;
+  }
+  DataImage1->setGeometry(left, top, std::max(dataWidth, 10), H);
+  DataImage1Info->setGeometry(left, top - infoHeight, std::max(dataWidth, 10), infoHeight);
+  left += dataWidth;
+  StackTraceImage->setVisible(stripStack > 0);
+  if (stripStack > 0) StackTraceImage->setGeometry(left, top, stripStack, H);
+  left += stripStack;
+  StackTracesAdjacentCMPSImage->setVisible(stripAdjacent > 0);
+  if (stripAdjacent > 0) StackTracesAdjacentCMPSImage->setGeometry(left, top, stripAdjacent, H);
+  left += stripAdjacent;
+  AnalysisImage->setVisible(analysis);
+  AnalysisImageInfo->setVisible(analysis);
+  if (analysis) {
+    AnalysisImage->setGeometry(left, top, analysisWidth, H);
+    AnalysisImageInfo->setGeometry(left, top - infoHeight, analysisWidth, infoHeight);
+  }
+  left += analysisWidth;
+  NMOCorrectImage1->setVisible(stripNmo > 0);
+  if (stripNmo > 0) NMOCorrectImage1->setGeometry(left, top, stripNmo, H);
+  WorkingInfo->setGeometry(1, top + H + 2, W, 16);
+  for (TNmoImage* i :
+       {ModelImage, DataImage1, AnalysisImage, NMOCorrectImage1, StackTraceImage, StackTracesAdjacentCMPSImage}) {
+    i->Picture() = QImage(std::max(i->width(), 1), std::max(i->height(), 1), QImage::Format_RGB32);
+    i->Picture().fill(Qt::white);
+  }
+}
+
+void TVorNmoForm::ReadNmoSettings() {
+  VelocityModelState& m = VelocityModels;
+  float cmp = float(CmpPosition), position = m.Vel1DPosition;
+  TakeEdit(ShotPositionEdit, cmp);
+  CmpPosition = cmp;
+  TakeEdit(ModelPositionEdit, position);
+  m.Vel1DPosition = position;
+  const int tab = TabControl2->currentIndex();
+  if (tab == 0 || tab == 5) {
+    TakeEdit(MinVelocityEdit, m.Vel1DMinVelocity);
+    TakeEdit(MaxVelocityEdit, m.Vel1DMaxVelocity);
+    TakeEdit(DVVelocityEdit, m.Vel1DVelocityTick);
+  }
+  TakeEdit(MinDepthEdit, m.Vel1DMinDepth);
+  TakeEdit(MaxDepthEdit, m.Vel1DMaxDepth);
+  TakeEdit(DeltaDepthEdit, m.Vel1DDepthTick);
+  if (tab >= 1 && tab <= 4) {
+    TakeEdit(MinVelocity1, Analysis.MinVelocity);
+    TakeEdit(MaxVelocity1, Analysis.MaxVelocity);
+    TakeEdit(VelocityIncrement, Analysis.VelocityStep);
+    TakeEdit(FirstTraceEdit, Analysis.FirstTrace);
+    TakeEdit(LastTraceEdit, Analysis.LastTrace);
+    TakeEdit(TraceIncrementEdit, Analysis.TraceStep);
+    TakeEdit(TimeWindowEdit, Analysis.TimeWindow);
+  }
+  Analysis.CmpPosition = CmpPosition;
+}
+
+void TVorNmoForm::WriteNmoSettings() {
+  const VelocityModelState& m = VelocityModels;
+  ShotPositionEdit->setText(Num(CmpPosition));
+  ModelPositionEdit->setText(Num(m.Vel1DPosition));
+  MinVelocityEdit->setText(Num(m.Vel1DMinVelocity));
+  MaxVelocityEdit->setText(Num(m.Vel1DMaxVelocity));
+  DVVelocityEdit->setText(Num(m.Vel1DVelocityTick));
+  MinDepthEdit->setText(Num(m.Vel1DMinDepth));
+  MaxDepthEdit->setText(Num(m.Vel1DMaxDepth));
+  DeltaDepthEdit->setText(Num(m.Vel1DDepthTick));
+  MinVelocity1->setText(Num(Analysis.MinVelocity));
+  MaxVelocity1->setText(Num(Analysis.MaxVelocity));
+  VelocityIncrement->setText(Num(Analysis.VelocityStep));
+  FirstTraceEdit->setText(Num(Analysis.FirstTrace));
+  LastTraceEdit->setText(Num(Analysis.LastTrace));
+  TraceIncrementEdit->setText(Num(Analysis.TraceStep));
+  TimeWindowEdit->setText(Num(Analysis.TimeWindow));
+}
+
+// ---------------------------------------------------------------- loading
+
+void TVorNmoForm::LoadDataClick(QAction* Sender) {
+  if (Sender == loadtraveltimes1) {
+    FileDialogRequest r;
+    r.Title = "single file choice";
+    r.InitialFolder = ProjectPath("LINEDATA", "");
+    r.Filter =
+        "pick data (*.PCK,*.TRV)|*.PCK;*.TRV|ASCII-2Colums (*.*)|*.*|Tomo-3D-coordinates (*.*)|*.*|"
+        "Tomo-2D-coordinates (*.*)|*.*";
+    const FileDialogResult chosen = ChooseFileToOpen(r);
+    if (!chosen.Accepted || chosen.Files.empty()) return;
+    std::vector<TNmoTravelTime> picks;
+    std::string distance, time;
+    if (CurrentCmpVelocityServices().LoadTravelTimes(chosen.Files[0], chosen.FilterIndex, picks, distance, time))
+      TravelTimePicks = picks;
+    RedrawAnalysis(false);
+    return;
+  }
+  FileDialogRequest r;
+  r.Title = "single file choice";
+  const bool raw = Sender == rohdata1;
+  r.InitialFolder = ProjectPath(raw ? "rohdata" : "procdata", "");
+  r.Filter = raw ? kRawFilter : kProcFilter;
+  Files.DataFileNames[kGatherSlot].clear();
+  const FileDialogResult chosen = ChooseFileToOpen(r);
+  if (!chosen.Accepted || chosen.Files.empty()) return;
+  LoadGather(chosen.Files[0], false);
+}
+
+void TVorNmoForm::LoadGather(const std::string& DataFileName, bool FromEnsembleList) {
+  bool failed = true;
+  Files.DataFileNames[kGatherSlot] = DataFileName;
+  OpenProfileHeader(failed, DataFileName, kGatherSlot);
+  if (failed) {
+    Files.DataFileNames[kGatherSlot].clear();
+    return;
+  }
+  if (!FromEnsembleList && Profile.SourceReceiverDistance != 0 &&
+      AskYesNo("S/R-distance (= lateral offset) <> 0 - do you wish to set to zero?")) {
+    Profile.SourceReceiverDistance = 0;
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(DataFileName);
+    WriteParameterFile(false);
+  }
+  if (!ReadNmoGather(DataFileName, Gather)) {
+    Files.DataFileNames[kGatherSlot].clear();
+    return;
+  }
+  Files.VelocityFileName = BaseNameUpper(DataFileName);
+  for (QCheckBox* b : {SemblanceButton, CorrelationButton, CVMoveoutButton, CVStackButton}) b->setChecked(false);
+  UpdateRecentFiles(DataFileName);
+  LayoutNmoWindow();
+  ResetAnalysisForEnsemble(false);
+  ReadNmoSettings();
+  if (ReflectionTypeGroupBox->ItemIndex() == 2)
+    CorridorWidthEdit->setText(Num(double(Gather.Samples) * Gather.TimeIncrement));
+  Reset();
+}
+
+void TVorNmoForm::UpdateRecentFiles(const std::string& Name) {
+  auto& recent = VelocityModels.NmoRecentFiles;
+  if (recent[1] != Name) {
+    size_t drop = 4;
+    for (size_t k = 1; k <= 4; ++k)
+      if (recent[k] == Name) drop = k;
+    for (size_t k = drop; k > 1; --k) recent[k] = recent[k - 1];
+    recent[1] = Name;
+  }
+  for (QAction* a : RecentItems) File1->removeAction(a);
+  RecentItems.clear();
+  for (int k = 1; k <= 4; ++k) {
+    if (recent[size_t(k)].empty()) continue;
+    const std::string file = recent[size_t(k)];
+    QAction* a = File1->addAction(QString("&%1 %2").arg(k).arg(QString::fromStdString(file)));
+    connect(a, &QAction::triggered, this, [this, file] { LoadGather(file, false); });
+    RecentItems.push_back(a);
+  }
+}
+
+void TVorNmoForm::ResetAnalysisForEnsemble(bool FromResetButton) {
+  CmpPosition = Profile.ShotPosition;
+  VelocityModels.Vel1DPosition = Profile.ShotPosition;
+  VelocityModels.Vel1DSecondValue = 0;
+  const std::string M = ProjectPath("ROHDATA", Files.VelocityFileName + ".VEL");
+  bool load = true;
+  if (!VelocityModels.Vel1DFileName.empty() && !FromResetButton)
+    load = CanOpenFile(M) && AskYesNo("do you wish to load the corresponding model file");
+  if (load) {
+    VelocityModels.Vel1DFileName = M;
+    LoadVelocityModel(true);
+  }
+  Analysis.FirstTrace = 1;
+  Analysis.LastTrace = Profile.NumberOfTraces;
+  Analysis.TraceStep = 1;
+  const float dt = Profile.TimeIncrement;
+  if (!(Analysis.TimeWindow >= dt && Analysis.TimeWindow < dt * float(Profile.NumberOfSamples) * 0.1f))
+    Analysis.TimeWindow = dt;
+  if (!(Analysis.VelocityStep > 0)) Analysis.VelocityStep = (Analysis.MaxVelocity - Analysis.MinVelocity) * 0.1f;
+  for (QCheckBox* b : {SemblanceButton, CorrelationButton, CVMoveoutButton, CVStackButton}) b->setChecked(false);
+  WriteNmoSettings();
+}
+
+void TVorNmoForm::NextCMPClick(bool Forward) {
+  const int32_t n = int32_t(EnsembleNames.size());
+  if ((Forward && EnsembleIndex >= n) || (!Forward && EnsembleIndex <= 1)) return;
+  EnsembleIndex += Forward ? 1 : -1;
+  LoadGather(ProjectPath("ROHDATA", EnsembleNames[size_t(EnsembleIndex - 1)] + ".DAT"), true);
+}
+
+void TVorNmoForm::TabControl2Change() {
+  const int tab = TabControl2->currentIndex();
+  if (tab == CurrentTab) return;
+  if (tab >= 1 && tab <= 4 && ReflectionTypeGroupBox->ItemIndex() != 0) {
+    ShowWarning(
+        "semblance, unnormalized corr. and const.velocity moveaout only availabe for the adaption of reflections");
+    TabControl2->setCurrentIndex(0);
+    return;
+  }
+  CurrentTab = tab;
+  SemblancePanel->setVisible(tab >= 1 && tab <= 4);
+  TwoDModelPanel->setVisible(tab == 5);
+  TimeWindowEdit->setEnabled(tab == 1 || tab == 2);
+  TraceIncrementEdit->setEnabled(tab == 3);
+  static const char* const infos[] = {
+      "change interactively the velocity model on the left hand side",
+      "start the semblance analysis for the entered parameters and then choose the wanted velocities within the "
+      "semblance window",
+      "start the correlation analysis for the entered parameters and then choose the wanted velocities within the "
+      "semblance window",
+      "start the constant velocity panels analysis for the entered parameters and then choose the wanted "
+      "velocities within the CV-window",
+      "start the constant velocity stack analysis for the entered parameters and then choose the wanted velocities "
+      "within the CV-window",
+      "create/load a 2D-velocity model"};
+  QString info = infos[std::clamp(tab, 0, 5)];
+  if (tab == 0 && AnalysisShown())
+    info = "change interactively the velocity model on the left hand side or choose the wanted velocities within "
+           "the semblance window";
+  if (tab == 5)
+    for (QCheckBox* b : {SemblanceButton, CorrelationButton, CVMoveoutButton, CVStackButton}) b->setChecked(false);
+  WorkingInfo->setText(info);
+  LayoutNmoWindow();
+  Reset();
+}
+
+// ---------------------------------------------------------------- plotting
+
+void TVorNmoForm::Reset() {
+  if (AnalysisShown()) PlotAnalysisRaster();
+  PlotGather();
+  RedrawAnalysis(true);
+}
+
+void TVorNmoForm::PlotGather() {
+  DataMap = TNmoPlotMap{};
+  const std::string& file = Files.DataFileNames[kGatherSlot];
+  if (file.empty() || DataImage1->width() < 10) return;
+  {
+    NmoKeepProfile keep;
+    PlotProfileInForm(kPlotKindNmoGather, *DataImage1, DataImage1->size(), file, kGatherSlot, false);
+    DataMap = PlotMapOfSlot(kGatherSlot);
+  }
+  DataImage1Work = DataImage1->Picture();
+  DataImage1Info->setText(QString::fromStdString(FileNameOfPath(file)) +
+                          QString(" / traces: %1 / samples: %2").arg(Gather.Traces).arg(Gather.Samples));
+}
+
+void TVorNmoForm::PlotAnalysisRaster() {
+  AnalysisMap = TNmoPlotMap{};
+  const std::string& file = Files.DataFileNames[kRasterSlot];
+  if (file.empty() || AnalysisImage->width() < 10) return;
+  NmoKeepProfile keep;
+  bool failed = true;
+  OpenProfileHeader(failed, file, kRasterSlot);
+  if (failed) return;
+  // Raster and gather share their time axis.
+  Slots.PlotYMin[kRasterSlot] = Slots.PlotYMin[kGatherSlot];
+  Slots.PlotYMax[kRasterSlot] = Slots.PlotYMax[kGatherSlot];
+  Plot.PlotMode = "Pointmode";
+  Plot.PlotShowWiggle = false;
+  const int32_t palette = Plot.ColorPaletteNumber;
+  Plot.ColorPaletteNumber = Plot.SemblancePaletteNumber;
+  PlotProfileInForm(kPlotKindNmoGather, *AnalysisImage, AnalysisImage->size(), file, kRasterSlot, true);
+  Plot.ColorPaletteNumber = palette;
+  AnalysisMap = PlotMapOfSlot(kRasterSlot);
+  AnalysisImageWork = AnalysisImage->Picture();
+  AnalysisImageInfo->setText(QString::fromStdString(FileNameOfPath(file)));
+}
+
+void TVorNmoForm::RedrawAnalysis(bool WithSideImages) {
+  RedrawVelocityModel();
+  if (!DataImage1Work.isNull() && DataMap.Valid) {
+    DataImage1->Picture() = DataImage1Work;
+    QPainter p(&DataImage1->Picture());
+    DrawModelCurves(p, DataMap);
+    p.end();
+    DataImage1->update();
+  }
+  if (AnalysisShown()) DrawSemblancePicks();
+  if (WithSideImages) ShowSideImages();
+}
+
+void TVorNmoForm::DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map) {
+  if (!Map.Valid || GlobalSettings.CMPCurvesSize <= 1) return;
+  const TNmoModel model = CurrentNmoModel();
+  const TNmoUnits units = CurrentNmoUnits();
+  TCurveGeometry g;
+  g.PlotStart = Map.OriginX;
+  g.PlotEnd = Map.EndX;
+  g.ShotPosition = CmpPosition;
+  g.SourceReceiverDistance = Gather.SourceReceiverDistance;
+  g.Points = GlobalSettings.CMPCurvesSize;
+  g.Units = units;
+  const QColor color = ColorOfSetting(GlobalSettings.CMPCurvesColor);
+  auto polyline = [&](const TCurve& c, const QColor& col) {
+    Canvas.setPen(QPen(col, std::max(1, GlobalSettings.CMPCurvesPenSize)));
+    for (size_t i = 1; i < c.size(); ++i)
+      Canvas.drawLine(Map.ToPixel(c[i - 1].Distance, c[i - 1].Time), Map.ToPixel(c[i].Distance, c[i].Time));
+  };
+  Canvas.setClipRect(QRect(Map.Left, Map.Top, Canvas.device()->width() - Map.Left,
+                           Canvas.device()->height() - Map.Top));
+  if (ReflectionTypeGroupBox->ItemIndex() == 1) {
+    for (const TCurve& rays : TurningRayCurves(model, units, NsOrPs(Profile.TimeDimension))) {
+      TCurve c = rays;
+      for (TCurvePoint& p : c) p.Distance += CmpPosition;
+      polyline(c, color);
+    }
+    return;
+  }
+  if (ReflectionTypeGroupBox->ItemIndex() == 2) {
+    // The display is not turned: receiver depth runs along the distance axis.
+    TVspGeometry vsp;
+    vsp.HasGather = Gather.Traces > 0;
+    vsp.Traces = Gather.Traces;
+    vsp.TraceIncrement = Gather.TraceIncrement;
+    vsp.ProfileStart = Gather.ProfileStart;
+    vsp.ShotPosition = Profile.ShotPosition;
+    vsp.ShotOffset = Profile.ShotOffset;
+    vsp.LinePosition = Profile.LinePosition;
+    TVspCurve curve;
+    if (VspDirectArrival(model, units, VelocityGroupBox->ItemIndex() == 1, vsp, TravelTimePicks, curve))
+      polyline(curve.Points, color);
+    return;
+  }
+  TReflectionCurveOptions o;
+  o.Mean = VelocityGroupBox->ItemIndex() == 1;
+  o.DipCorrect = DipCorrectButton->isChecked();
+  o.DipAngles = &DipAngles;
+  o.Multiples = CalculateMultiples->isChecked();
+  o.RayBased = raybasedreflections1->isChecked();
+  const TModelCurves curves = ReflectionCurves(model, g, o);
+  if (curves.Suppressed) return;
+  for (const TCurve& c : curves.Reflections) polyline(c, color);
+  for (const TCurve& c : curves.RayBased) polyline(c, Qt::green);
+  const QColor multiple = color == QColor(Qt::red) ? QColor(Qt::green) : QColor(Qt::red);
+  for (const TCurve& c : curves.Multiples) polyline(c, multiple);
+}
+
+// ---------------------------------------------------------------- side images
+
+void TVorNmoForm::ShowSideImages() {
+  if (Files.DataFileNames[kGatherSlot].empty() || Gather.Samples < 1) return;
+  if (stacktracesAdjacentCMPS->isChecked()) BuildAdjacentCmpStack();
+  if (!NMOcorrectedfile1->isChecked() && !StackTrace->isChecked()) return;
+  if (!NmoCorrectEnsemble(NMOcorrectedfile1->isChecked())) return;
+  if (StackTrace->isChecked()) DrawStackTrace();
+}
+
+void TVorNmoForm::BuildAdjacentCmpStack() {
+  const std::vector<std::string> files = CollectNeighbourEnsembles();
+  TNmoCorrectionSettings s;
+  s.FirstTrace = std::max(1, Analysis.FirstTrace);
+  s.LastTrace = Analysis.LastTrace > 0 ? Analysis.LastTrace : Gather.Traces;
+  s.CmpPosition = CmpPosition;
+  s.Units = CurrentNmoUnits();
+  const TNmoModel model = CurrentNmoModel();
+  const std::string name = ProjectPath("", "DUMMYDA1.DAT");
+  NmoKeepProfile keep;
+  std::vector<std::vector<float>> stacks;
+  for (const std::string& file : files) {
+    NmoKeepProfile inner;
+    Files.HeaderFileName = HeaderFileNameFromDataName(file);
+    ReadParameterFile(11, 1, 0);
+    TNmoGather g;
+    if (Flags.ParameterFileReadError || !ReadNmoGather(file, g)) continue;
+    std::vector<float> corrected, stack;
+    int32_t used = 0;
+    if (!NmoCorrectGather(g, model, s, corrected, used, stack)) return;
+    stacks.push_back(std::move(stack));
+  }
+  if (stacks.empty()) return;
+  std::vector<float> values;
+  for (const std::vector<float>& stack : stacks) values.insert(values.end(), stack.begin(), stack.end());
+  if (!WriteSideProfile(name, values, int32_t(stacks.size()), Gather.Samples, "CMP stack", 11)) return;
+  if (StackTracesAdjacentCMPSImage->isVisible() && StackTracesAdjacentCMPSImage->width() > 10) {
+    Slots.PlotYMin[11] = Slots.PlotYMin[kGatherSlot];
+    Slots.PlotYMax[11] = Slots.PlotYMax[kGatherSlot];
+    Plot.PlotShowAxis = false;
+    PlotProfileInForm(kPlotKindCmpStack, *StackTracesAdjacentCMPSImage, StackTracesAdjacentCMPSImage->size(), name,
+                      11, false);
+    StackTracesAdjacentCMPSImage->update();
+  }
+}
+
+void TVorNmoForm::SpeedButton5Click() {
+  WorkingInfo->hide();
+  QWidget* client = centralWidget();
+  const QPixmap picture = client->grab(QRect(1, ModelImage->y(), client->width() - 1,
+                                             client->height() - ModelImage->y()));
+  WorkingInfo->show();
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setPixmap(picture);
+}
+
+void TVorNmoForm::LoadSemblanceRasterFileClick() {
+  FileDialogRequest r;
+  r.Title = "single file choice";
+  r.InitialFolder = ProjectPath("rohdata", "");
+  r.Filter = kRawFilter;
+  const FileDialogResult chosen = ChooseFileToOpen(r);
+  if (!chosen.Accepted || chosen.Files.empty()) return;
+  Files.DataFileNames[kRasterSlot] = chosen.Files[0];
+  const int tab = TabControl2->currentIndex();
+  QCheckBox* boxes[] = {SemblanceButton, CorrelationButton, CVMoveoutButton, CVStackButton};
+  for (QCheckBox* b : boxes) b->setChecked(false);
+  boxes[std::clamp(tab, 1, 4) - 1]->setChecked(true);
+  LayoutNmoWindow();
+  Reset();
+}
+
+bool TVorNmoForm::NmoCorrectEnsemble(bool WriteOutput) {
+  TNmoCorrectionSettings s;
+  s.FirstTrace = std::max(1, Analysis.FirstTrace);
+  s.LastTrace = Analysis.LastTrace > 0 ? Analysis.LastTrace : Gather.Traces;
+  s.CmpPosition = CmpPosition;
+  s.Units = CurrentNmoUnits();
+  s.Vsp = ReflectionTypeGroupBox->ItemIndex() == 2;
+  TakeEdit(CorridorWidthEdit, s.CorridorWidth);
+  TakeEdit(CorridorTaperEdit, s.CorridorTaper);
+  std::vector<float> corrected;
+  int32_t used = 0;
+  if (!NmoCorrectGather(Gather, CurrentNmoModel(), s, corrected, used, StackTraceValues)) return false;
+  if (!WriteOutput || used < 1) return true;
+  const std::string name = ProjectPath("", "DUMMY.DAT");
+  NmoKeepProfile keep;
+  const std::string caption =
+      ReflectionTypeGroupBox->ItemIndex() == 2 ? "corridor timeshifted" : "normal moveout";
+  if (!WriteSideProfile(name, corrected, used, Gather.Samples, caption, kNmoSlot)) return false;
+  if (NMOCorrectImage1->isVisible() && NMOCorrectImage1->width() > 10) {
+    Slots.PlotYMin[kNmoSlot] = Slots.PlotYMin[kGatherSlot];
+    Slots.PlotYMax[kNmoSlot] = Slots.PlotYMax[kGatherSlot];
+    PlotProfileInForm(kPlotKindNmoGather, *NMOCorrectImage1, NMOCorrectImage1->size(), name, kNmoSlot, false);
+    NMOCorrectImage1->update();
+  }
+  return true;
+}
+
+void TVorNmoForm::DrawStackTrace() {
+  QImage& img = StackTraceImage->Picture();
+  img.fill(Qt::white);
+  if (!DataMap.Valid || StackTraceValues.empty()) return;
+  QPainter p(&img);
+  p.setPen(Qt::black);
+  p.drawText(2, 12, "stack");
+  float largest = 0;
+  for (float v : StackTraceValues) largest = std::max(largest, std::fabs(v));
+  if (largest == 0) largest = 1;
+  const double mid = img.width() / 2.0, half = img.width() / 2.0 - 2;
+  QPointF last;
+  for (size_t i = 0; i < StackTraceValues.size(); ++i) {
+    const double t = Gather.StartTime + double(i) * Gather.TimeIncrement;
+    const QPointF pt(mid + StackTraceValues[i] / largest * half, DataMap.ToPixel(0, t).y());
+    if (i > 0) p.drawLine(last, pt);
+    last = pt;
+  }
+  p.end();
+  StackTraceImage->update();
+}
+
+// ---------------------------------------------------------------- header
+
+void TVorNmoForm::FileHeader1Click() {
+  const std::string& file = Files.DataFileNames[kGatherSlot];
+  if (file.empty()) {
+    ShowErrorAbort("no file loaded");
+    return;
+  }
+  if (CurrentCmpVelocityServices().EditFileHeader(HeaderFileNameFromDataName(file))) LoadGather(file, true);
+}

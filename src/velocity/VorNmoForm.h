@@ -1,0 +1,238 @@
+#pragma once
+// The CMP velocity analysis window: the current 1D model beside a gather with
+// the model's travel-time curves, the semblance, correlation or
+// constant-velocity raster on which velocities are picked, the NMO-corrected
+// gather and its stack trace. Created on first use and freed when closed; the
+// model, its file and the recent gathers live in VelocityModels.
+#include <QImage>
+#include <QMainWindow>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "display/PlotInForm.h"
+#include "display/PlotOptionsService.h"
+#include "velocity/CmpVelocityServices.h"
+#include "velocity/ModelCurves.h"
+#include "velocity/VelocityAnalysis.h"
+#include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
+
+// The header globals of the gather are put back after work on another file.
+class NmoKeepProfile {
+ public:
+  NmoKeepProfile()
+      : profile_(Profile),
+        plot_(Plot),
+        header_(Files.HeaderFileName),
+        input_(Files.InputHeaderFileName),
+        output_(Files.OutputHeaderFileName) {}
+  ~NmoKeepProfile() {
+    Profile = profile_;
+    Plot = plot_;
+    Files.HeaderFileName = header_;
+    Files.InputHeaderFileName = input_;
+    Files.OutputHeaderFileName = output_;
+  }
+
+ private:
+  ProfileState profile_;
+  DisplaySettings plot_;
+  std::string header_, input_, output_;
+};
+
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QTabBar;
+class RadioGroup;
+
+// An image of the window: shows its picture and passes the mouse on.
+class TNmoImage : public QWidget, public TPlotPictureTarget {
+  Q_OBJECT
+ public:
+  explicit TNmoImage(QWidget* parent);
+  QImage& Picture() override { return picture_; }
+  void RepaintPicture() override { update(); }
+
+ signals:
+  void MouseDown(int x, int y);
+  void MouseMove(int x, int y);
+  void MouseUp(int x, int y);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QImage picture_;
+};
+
+// Pixel mapping of a plotted line slot.
+struct TNmoPlotMap {
+  bool Valid = false;
+  double OriginX = 0, OriginY = 0, XUnitsPerPixel = 0, YUnitsPerPixel = 0, EndX = 0, EndY = 0;
+  int Left = 0, Top = 0;
+  QPointF ToPixel(double x, double t) const;
+  void FromPixel(int px, int py, double& x, double& t) const;
+};
+
+class TVorNmoForm : public QMainWindow, public PlotOptionsService {
+  Q_OBJECT
+ public:
+  explicit TVorNmoForm(QWidget* parent = nullptr);
+  ~TVorNmoForm() override;
+
+  // Controls (names as the handlers use them).
+  QWidget* Panel1;
+  QTabBar* TabControl2;
+  QLineEdit *ShotPositionEdit, *ModelPositionEdit;
+  QLineEdit *MinVelocityEdit, *MaxVelocityEdit, *DVVelocityEdit, *MinDepthEdit, *MaxDepthEdit, *DeltaDepthEdit;
+  QLineEdit *MinVelocity1, *MaxVelocity1, *VelocityIncrement, *FirstTraceEdit, *LastTraceEdit,
+      *TraceIncrementEdit, *TimeWindowEdit, *SemblanceRasterFileName, *CVSRasterFileName;
+  QSpinBox* CVSEnsembles;
+  RadioGroup *ChangeGroupBox, *UpperLowerGroupBox, *BoundaryVelocity, *VelocityGroupBox, *ReflectionTypeGroupBox;
+  QCheckBox *SemblanceButton, *CorrelationButton, *CVMoveoutButton, *CVStackButton;
+  QCheckBox *CalculateMultiples, *DipCorrectButton, *GenerateCoreFile;
+  QPushButton *StartAnalysis, *SaveModel, *UndoModel, *ResetModel, *NextCMP, *LastCMP;
+  QGroupBox *SemblancePanel, *TwoDModelPanel, *SaveModelGroupBox;
+  QPushButton *TwoDModelSave, *TwoDModelLoad, *TwoDModelShow, *SaveModelStart, *SaveModelStop;
+  QLineEdit *TwoDMinDistEdit, *TwoDMaxDistEdit, *TwoDMinDepthEdit, *TwoDMaxDepthEdit, *TwoDRasterFileEdit;
+  QLabel *TwoDModelName, *ModelImageInfo, *DataImage1Info, *AnalysisImageInfo, *WorkingInfo;
+  RadioGroup* SaveModelFormat;
+  QListWidget* ShowCoordinates;
+  TNmoImage *ModelImage, *DataImage1, *AnalysisImage, *NMOCorrectImage1, *StackTraceImage;
+  QImage DataImage1Work, AnalysisImageWork;
+
+  QAction *rohdata1, *procdata1, *loadtraveltimes1, *loadmodel1, *savemodel1, *savemodelastimevrms1, *print1,
+      *printer1, *FileHeader1, *exit3, *GlobalSettings1, *StackTrace, *NMOcorrectedfile1, *raybasedreflections1,
+      *showsecondmodel1, *Options1, *Reset1, *copytoclipboard1, *stacktracesAdjacentCMPS, *LoadSemblanceRasterFile;
+  QSpinBox* DipAngleLayer;
+  QLineEdit* DipAngleText;
+  QPushButton *DipCorrectReset, *SpeedButton21;
+  TNmoImage* StackTracesAdjacentCMPSImage;
+  QMenu* File1;
+  std::vector<QAction*> RecentItems;
+
+  std::function<void()> OnClosed;
+
+  // Window state.
+  int32_t EnsembleIndex = 0;
+  std::vector<std::string> EnsembleNames;
+  TNmoGather Gather;
+  TNmoPlotMap DataMap, AnalysisMap;
+  int ModelLeft = 46, ModelTop = 24;
+  int32_t SelectedModelRow = 0;
+  bool Dragging = false, AnalysisDragging = false;
+  TNmoModel ModelUndoCopy;
+  std::vector<TVelocityPick> VelocityPicks;
+  float MinValue = 0, MaxValue = 0;
+  int32_t CurrentTab = -1;
+  bool FirstInitialisation = true;
+  std::string SecondModelFile;
+  int32_t MoveCount = 0;
+  std::vector<float> DipAngles = std::vector<float>(kVelocityModelRows, 0.0f);
+  std::vector<std::string> TwoDModelList;
+  std::vector<float> StackTraceValues;
+  std::vector<TNmoTravelTime> TravelTimePicks;
+  QLineEdit *CorridorWidthEdit, *CorridorTaperEdit;
+  // Settings read from the edits.
+  double CmpPosition = 0;
+  TAnalysisSettings Analysis;
+
+  // Opening: with ensemble names the first one is loaded and "next"/"back" work.
+  void FormShow(const std::vector<std::string>& Ensembles);
+  void LayoutNmoWindow();
+  void ReadNmoSettings();
+  void WriteNmoSettings();
+
+  // Loading (the sender is the menu item); Reset replots.
+  void LoadDataClick(QAction* Sender);
+  void Reset();
+  void LoadGather(const std::string& DataFileName, bool FromEnsembleList);
+  void ResetAnalysisForEnsemble(bool FromResetButton);
+  void UpdateRecentFiles(const std::string& Name);
+  void NextCMPClick(bool Forward);
+  void TabControl2Change();
+
+  // The model.
+  void LoadVelocityModel(bool Load);
+  void DrawVelocityModelImage(QPainter& Canvas, const QRect& Area, bool Screen);
+  void RedrawVelocityModel();
+  void RedrawAnalysis(bool WithSideImages);
+  void ModelImageMouseDown(int X, int Y);
+  void ModelImageMouseMove(int X, int Y);
+  void ModelImageMouseUp(int X, int Y);
+  void PixelToModelValues(int X, int Y, double& Velocity, double& Depth) const;
+  void UndoModelClick();
+  void ResetModelClick();
+  void loadmodel1Click();
+  void savemodel1Click();
+  void showsecondmodel1Click();
+
+  // The analyses and picks.
+  void StartAnalysisClick();
+  bool ComputeSemblancePanel(int32_t Mode);
+  // The gather's neighbours of the same extension and number of samples,
+  // CVSEnsembles div 2 on each side, from the leftmost to the rightmost.
+  std::vector<std::string> CollectNeighbourEnsembles();
+  void AnalysisImageMouseDown(int X, int Y);
+  void AnalysisImageMouseMove(int X, int Y);
+  void AnalysisImageMouseUp(int X, int Y);
+  void DrawSemblancePicks();
+  bool AnalysisShown() const;
+
+  // Curves and side images.
+  void DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map);
+  void ShowSideImages();
+  bool NmoCorrectEnsemble(bool WriteOutput);
+  void DrawStackTrace();
+
+  // 2D models and exports.
+  void TwoDModelSaveClick();
+  void TwoDModelLoadClick();
+  void TwoDModelShowClick();
+  void SaveModelStartClick();
+
+  void print1Click();
+  // The window's image area as a bitmap on the clipboard.
+  void SpeedButton5Click();
+  void LoadSemblanceRasterFileClick();
+  // One stack trace per neighbouring ensemble into <project>/DUMMYDA1.DAT.
+  void BuildAdjacentCmpStack();
+  void FileHeader1Click();
+
+  // Plot options service.
+  void Replot() override { Reset(); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildControls();
+  void PlotGather();
+  void PlotAnalysisRaster();
+  std::string ProjectPath(const std::string& Folder, const std::string& Name) const;
+  PlotOptionsService* previousPlotOptions_ = nullptr;
+};
+
+// The window, created on first use, shown and raised. With Ensembles (base
+// names of <project>/ROHDATA/<name>.DAT, as the 2D window writes them) the
+// first ensemble is loaded and "next" and "back" step through them; without,
+// they are disabled. OnClosed runs when the window closes (the opener raises
+// its button), beside the installed services' ReleaseLaunchers.
+TVorNmoForm* ShowVorNmoForm(QWidget* Parent, const std::vector<std::string>& Ensembles = {},
+                            std::function<void()> OnClosed = {});
+// nullptr while no window exists.
+TVorNmoForm* VorNmoForm();

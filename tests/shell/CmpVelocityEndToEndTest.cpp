@@ -1,0 +1,274 @@
+// From the main window into the CMP velocity analysis: a gather of one
+// reflection is loaded, its semblance computed, the raster's peak clicked,
+// the model's curve and the flat NMO view checked, the model saved and read
+// back independently, the window printed to PDF, and closing raises the
+// launcher.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "analysis2d/CmpVelocityWindowServices.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/TraceFile.h"
+#include "platform/FileChooser.h"
+#include "platform/PrintDevice.h"
+#include "shell/MainWindow.h"
+#include "shell/ShellFixture.h"
+#include "shell/Startup.h"
+#include "state/CmpGeometryState.h"
+#include "state/ImportState.h"
+#include "state/PrintSettings.h"
+#include "state/VelocityModelState.h"
+#include "support/ProfileFixture.h"
+#include "support/PythonScript.h"
+#include "velocity/MoveoutTime.h"
+#include "velocity/VorNmoForm.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSamples = 200, kTraces = 24;
+constexpr double kStart = 2, kDt = 0.5, kDx = 0.1, kT0 = 30, kV = 0.1;
+
+class CmpVelocityEndToEnd : public ShellTest {};
+
+std::vector<std::vector<float>> ReadTraces(const fs::path& file, int format, int samples) {
+  std::vector<std::vector<float>> out;
+  const int32_t code = Profile.DataFormatCode;
+  const uint16_t count = Profile.NumberOfSamples;
+  Profile.DataFormatCode = format;
+  Profile.NumberOfSamples = uint16_t(samples);
+  RecordFile f;
+  if (!f.Open(file.string(), TraceRecordSizeFor(format, samples), RecordFileMode::Read)) {
+    Profile.DataFormatCode = code;
+    Profile.NumberOfSamples = count;
+    return out;
+  }
+  auto data = std::make_unique<FilterArray>();
+  while (ReadTraceRecord(f, *data, samples)) out.emplace_back(data->begin() + 1, data->begin() + 1 + samples);
+  Profile.DataFormatCode = code;
+  Profile.NumberOfSamples = count;
+  return out;
+}
+
+// Pixels within one of p that hold the colour.
+bool ColourNear(const QImage& image, QPointF p, QRgb colour) {
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy) {
+      const QPoint q(int(std::lround(p.x())) + dx, int(std::lround(p.y())) + dy);
+      if (image.rect().contains(q) && (image.pixel(q) & 0xFFFFFF) == (colour & 0xFFFFFF)) return true;
+    }
+  return false;
+}
+
+TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
+  Startup.ApplicationTitle = "Vorlen-Win";
+  auto win = std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
+  vtest::ProfileFixture project;
+  project.MakeCurrentProject();
+  Profile.DistanceDimension = "METER";
+  Profile.TimeDimension = "ns";
+  Profile.VelocityUnit = "m/ns";
+  Profile.TimeIncrement = float(kDt);
+  Profile.StartTime = kStart;
+  Profile.TraceIncrement = float(kDx);
+  Profile.ProfileStart = 0;
+  Profile.ShotPosition = 0;
+  vtest::TraceFileOptions o;
+  o.formatCode = 3;
+  o.traceCount = kTraces;
+  o.sampleCount = kSamples;
+  o.distanceIncrement = kDx;
+  o.sample = [](int k, int i) {
+    const double d = MoveoutSampleTime(i, kStart, kDt) - NmoTravelTime(kT0, (k - 1) * kDx, kV);
+    return float(std::exp(-d * d));
+  };
+  const fs::path gather = project.WriteRawTraces("CMPGATHER", o);
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(gather.string());
+  WriteParameterFile(false);
+
+  ScopedScriptedFileChooser chooser;
+  chooser->answers.push_back({gather.string()});
+  win->CMPvelocityanalysis1->trigger();
+  QPointer<TVorNmoForm> w = VorNmoForm();
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(win->ButtonCMPVelAnalysis->isChecked());
+  EXPECT_FALSE(w->NextCMP->isEnabled());
+  w->resize(1400, 800);
+  QApplication::processEvents();
+  w->rohdata1->trigger();
+  ASSERT_EQ(w->Gather.Traces, kTraces);
+  EXPECT_EQ(VelocityModels.NmoRecentFiles[1], gather.string());
+
+  w->TabControl2->setCurrentIndex(1);
+  w->MinVelocity1->setText("0.06");
+  w->MaxVelocity1->setText("0.16");
+  w->VelocityIncrement->setText("0.005");
+  w->TimeWindowEdit->setText("0.5");
+  w->StartAnalysis->click();
+  ASSERT_TRUE(w->SemblanceButton->isChecked());
+  ASSERT_TRUE(w->AnalysisMap.Valid);
+  EXPECT_EQ(w->TabControl2->currentIndex(), 0);
+
+  // The peak of the raster file lies at the reflection's velocity and time.
+  const std::vector<std::vector<float>> raster = ReadTraces(project.root() / "DUMMYDA0.DAT", 1, kSamples);
+  ASSERT_EQ(raster.size(), 21u);
+  size_t bestTrace = 0, bestSample = 0;
+  for (size_t r = 0; r < raster.size(); ++r)
+    for (size_t i = 0; i < raster[r].size(); ++i)
+      if (raster[r][i] > raster[bestTrace][bestSample]) {
+        bestTrace = r;
+        bestSample = i;
+      }
+  const double peakV = 0.06 + 0.005 * double(bestTrace);
+  const double peakT = MoveoutSampleTime(int(bestSample) + 1, kStart, kDt);
+  EXPECT_NEAR(peakV, kV, 1e-6);
+  EXPECT_NEAR(peakT, kT0, kDt);
+
+  // A click on the peak makes it the model's first layer.
+  const QPoint click = w->AnalysisMap.ToPixel(peakV, peakT).toPoint();
+  QTest::mouseClick(w->AnalysisImage, Qt::LeftButton, {}, click);
+  ASSERT_EQ(VelocityModels.Vel1DCount, 3);
+  const double pixelV = w->AnalysisMap.XUnitsPerPixel, pixelT = w->AnalysisMap.YUnitsPerPixel;
+  const float v1 = VelocityModels.Vel1DVelocities[1];
+  EXPECT_NEAR(v1, kV, pixelV);
+  const double t0 = 2 * VelocityModels.Vel1DTimes[2] / v1;
+  EXPECT_NEAR(t0, kT0, pixelT + kDt);
+
+  // The model's hyperbola is drawn over the gather where its times lie.
+  const QImage& data = w->DataImage1->Picture();
+  const QRgb red = qRgb(255, 0, 0);
+  for (double x : {0.3, 1.0, 1.8}) {
+    const QPointF p = w->DataMap.ToPixel(x, std::sqrt(t0 * t0 + x * x / (double(v1) * v1)));
+    EXPECT_TRUE(ColourNear(data, p, red)) << "curve at offset " << x;
+  }
+
+  // The NMO view of the gather is flat at the reflection.
+  w->NMOcorrectedfile1->trigger();
+  ASSERT_TRUE(w->NMOcorrectedfile1->isChecked());
+  const std::vector<std::vector<float>> nmo = ReadTraces(project.root() / "DUMMY.DAT", 3, kSamples);
+  ASSERT_EQ(nmo.size(), size_t(kTraces));
+  const int event = MoveoutSampleIndex(kT0, kStart, kDt, kSamples);
+  for (size_t k = 0; k < nmo.size(); ++k) {
+    const auto first = nmo[k].begin() + event - 8, last = nmo[k].begin() + event + 7;
+    const int peak = int(std::max_element(first, last) - nmo[k].begin()) + 1;
+    EXPECT_LE(std::abs(peak - event), 1) << "trace " << k + 1;
+  }
+  const QImage& view = w->NMOCorrectImage1->Picture();
+  bool drawn = false;
+  for (int y = 0; y < view.height() && !drawn; y += 3)
+    for (int x = 0; x < view.width() && !drawn; x += 3) drawn = (view.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+  EXPECT_TRUE(drawn);
+
+  // "save" writes the model beside the data, read back independently.
+  prompter_->inputs.push_back("CMPTEST");
+  w->SaveModel->click();
+  const fs::path model = project.rawData() / "CMPTEST.VEL";
+  ASSERT_TRUE(fs::exists(model));
+  const ScriptResult rows = RunTestScript("vel_file_read.py", {model.string()});
+  ASSERT_EQ(rows.exitCode, 0) << rows.output;
+  std::istringstream lines(rows.output);
+  std::string word;
+  double depth = 0, velocity = 0, position = 0, second = 0;
+  lines >> word >> position >> second;
+  EXPECT_EQ(word, "position");
+  lines >> word >> depth >> velocity;
+  EXPECT_NEAR(velocity, v1, 1e-4);
+  lines >> word >> depth >> velocity;
+  EXPECT_NEAR(depth, VelocityModels.Vel1DTimes[2], 1e-3);
+
+  // "&Print" gives one PDF page; a printout too wide for the page none.
+  const fs::path pdf = project.root() / "cmp.pdf";
+  {
+    QtPrintDevice device;
+    device.SetOutputFile(pdf.string());
+    PrintDevice* previous = SetPrintDevice(&device);
+    PrintSettings.PrintXAxisLength = 5;
+    PrintSettings.PrintYAxisLength = 8;
+    w->print1->trigger();
+    SetPrintDevice(previous);
+  }
+  const ScriptResult pages = RunTestScript("pdf_pages.py", {pdf.string(), "30", "1", "10", "0", "5", "10", "0", "5"});
+  ASSERT_EQ(pages.exitCode, 0) << pages.output;
+  EXPECT_NE(pages.output.find("pages 1\n"), std::string::npos) << pages.output;
+  {
+    QtPrintDevice device;
+    const fs::path wide = project.root() / "wide.pdf";
+    device.SetOutputFile(wide.string());
+    PrintDevice* previous = SetPrintDevice(&device);
+    PrintSettings.PrintXAxisLength = 100;
+    prompter_->clear();
+    w->print1->trigger();
+    SetPrintDevice(previous);
+    EXPECT_TRUE(prompter_->sawText("print size in x-direction too big - abort"));
+    EXPECT_FALSE(fs::exists(wide));
+  }
+
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  EXPECT_FALSE(w);
+  EXPECT_FALSE(win->ButtonCMPVelAnalysis->isChecked());
+  EXPECT_EQ(VelocityModels.Vel1DCount, 3) << "the model outlives the window";
+}
+
+}  // namespace
+
+namespace {
+
+// The 2D window's CMP panel reaches the window through the program's
+// services: the ensembles it wrote are stepped, and closing raises its button.
+TEST_F(CmpVelocityEndToEnd, TheCmpPanelOpensTheWindowWithItsEnsembles) {
+  Startup.ApplicationTitle = "Vorlen-Win";
+  auto win = std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
+  vtest::ProfileFixture project;
+  project.MakeCurrentProject();
+  Profile.DistanceDimension = "METER";
+  Profile.TimeDimension = "ns";
+  Profile.TimeIncrement = 0.5f;
+  Profile.TraceIncrement = 0.1f;
+  for (const char* name : {"CMP_0003", "CMP_0004"}) {
+    vtest::TraceFileOptions o;
+    o.formatCode = 3;
+    o.traceCount = 4;
+    o.sampleCount = 50;
+    const fs::path file = project.WriteRawTraces(name, o);
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(file.string());
+    WriteParameterFile(false);
+  }
+  Import.FileNameList[1] = "CMP_0003";
+  Import.FileNameList[2] = "CMP_0004";
+  CmpGeometry.EnsembleFileCount = 2;
+  QWidget owner;
+  auto* button = new QPushButton(&owner);
+  button->setObjectName("CMPVelocityAnalysis");
+  button->setCheckable(true);
+  button->setChecked(true);
+  CurrentCmpVelocityWindowServices().EnableMainWindowVelocityAnalysis(false);
+  EXPECT_FALSE(win->CMPvelocityanalysis1->isEnabled());
+  ASSERT_TRUE(CurrentCmpVelocityWindowServices().ShowCmpVelocityWindow(&owner));
+  QPointer<TVorNmoForm> w = VorNmoForm();
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->NextCMP->isEnabled());
+  EXPECT_EQ(Files.VelocityFileName, "CMP_0003");
+  w->NextCMP->click();
+  EXPECT_EQ(Files.VelocityFileName, "CMP_0004");
+  w->close();
+  EXPECT_FALSE(button->isChecked());
+  EXPECT_TRUE(win->CMPvelocityanalysis1->isEnabled());
+  delete w.data();
+}
+
+}  // namespace
