@@ -1,17 +1,19 @@
 // Movie encoding: 240 profile slides of 1,008 x 624 (mixed intra and
 // predicted pictures, one picture a slide) beside Debian's ffmpeg encoding
-// the same frames single-threaded with its MPEG-1 encoder, at a quantiser
-// whose PSNR equals ours within 0.5 dB. Both PSNRs come from ffmpeg's psnr
-// filter against the same RGB source.
+// the same frames single-threaded with its MPEG-1 encoder. Our quality
+// position and ffmpeg's quantiser are chosen so that both PSNRs agree within
+// 0.5 dB; both come from ffmpeg's psnr filter against the same RGB source.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -47,6 +49,7 @@ const QImage& Section() {
 }
 
 QImage Slide(int k) {
+  bench::OffscreenApplication();  // text needs the fonts of a GUI application
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
@@ -79,13 +82,16 @@ QString Size() { return QString("%1x%2").arg(kWidth).arg(kHeight); }
 
 // Y PSNR of a movie against the RGB frames, by ffmpeg's psnr filter.
 double MoviePsnr(const std::string& movie) {
+  WriteFrames();
   QProcess p;
-  p.start("ffmpeg", {"-v", "info", "-nostats", "-fps_mode", "passthrough", "-i", QString::fromStdString(movie),
-                     "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", Size(), "-i", QString::fromStdString(Frames()),
-                     "-lavfi", "[0:v][1:v]psnr", "-f", "null", "-"});
+  // Both inputs get the same time stamps, so the filter pairs picture k with frame k.
+  p.start("ffmpeg", {"-v", "info", "-nostats", "-r", "24", "-i", QString::fromStdString(movie), "-f", "rawvideo",
+                     "-pix_fmt", "rgb24", "-s", Size(), "-r", "24", "-i", QString::fromStdString(Frames()), "-lavfi",
+                     "[0:v][1:v]psnr", "-f", "null", "-"});
   p.waitForFinished(600000);
   const QString log = QString::fromUtf8(p.readAllStandardError());
   const int at = log.lastIndexOf(" y:");
+  if (at < 0) fprintf(stderr, "psnr of %s not found:\n%s\n", movie.c_str(), qPrintable(log.right(2000)));
   return at < 0 ? -1 : log.mid(at + 3).section(' ', 0, 0).toDouble();
 }
 
@@ -128,44 +134,52 @@ Encoded EncodeFfmpeg(int q) {
   return {seconds, MoviePsnr(movie)};
 }
 
-// The ffmpeg quantiser whose PSNR is nearest to that of our quality 1.
-int& MatchedQuantiser() {
-  static int q = 0;
-  return q;
+// Our quality position and ffmpeg's quantiser whose PSNRs agree within
+// 0.5 dB: our default position first, then the neighbouring ones.
+struct Match {
+  int quality = -1, q = 0;
+  double ours = 0, theirs = 0;
+};
+const Match& Matched() {
+  static const Match match = [] {
+    std::map<int, double> ffmpeg;
+    Match best;
+    double bestDifference = 1e9;
+    for (int quality : {1, 2, 0, 3}) {
+      const double ours = EncodeOurs(quality).psnr;
+      for (int q = 1; q <= 31; ++q) {
+        if (!ffmpeg.count(q)) ffmpeg[q] = EncodeFfmpeg(q).psnr;
+        const double d = std::abs(ffmpeg[q] - ours);
+        if (d < bestDifference) bestDifference = d, best = {quality, q, ours, ffmpeg[q]};
+        if (ffmpeg[q] < ours - 3) break;
+      }
+      if (bestDifference <= 0.5) break;
+    }
+    return best;
+  }();
+  return match;
 }
-double& OurPsnr() {
-  static double psnr = 0;
-  return psnr;
+
+// Runs one encoder and reports its frames per second and PSNR.
+template <typename Encoder>
+void Measure(benchmark::State& state, Encoder encode) {
+  Encoded e;
+  for (auto _ : state) {
+    e = encode();
+    state.SetIterationTime(e.seconds);
+  }
+  state.counters["fps"] = kSlides / e.seconds;
+  state.counters["psnr_y"] = e.psnr;
 }
 
 void FfmpegMpeg1Single(benchmark::State& state) {
-  if (OurPsnr() == 0) OurPsnr() = EncodeOurs(1).psnr;
-  if (MatchedQuantiser() == 0) {
-    double best = 1e9;
-    for (int q = 1; q <= 31; ++q) {
-      const double d = std::abs(EncodeFfmpeg(q).psnr - OurPsnr());
-      if (d < best) best = d, MatchedQuantiser() = q;
-      if (d > best + 3) break;
-    }
-  }
-  Encoded e;
-  for (auto _ : state) {
-    e = EncodeFfmpeg(MatchedQuantiser());
-    state.SetIterationTime(e.seconds);
-  }
-  state.counters["fps"] = kSlides / e.seconds;
-  state.counters["psnr_y"] = e.psnr;
-  state.counters["qscale"] = MatchedQuantiser();
+  Measure(state, [] { return EncodeFfmpeg(Matched().q); });
+  state.counters["qscale"] = Matched().q;
 }
 
 void MovieWriterMixed(benchmark::State& state) {
-  Encoded e;
-  for (auto _ : state) {
-    e = EncodeOurs(1);
-    state.SetIterationTime(e.seconds);
-  }
-  state.counters["fps"] = kSlides / e.seconds;
-  state.counters["psnr_y"] = e.psnr;
+  Measure(state, [] { return EncodeOurs(Matched().quality); });
+  state.counters["quality"] = Matched().quality;
 }
 
 }  // namespace

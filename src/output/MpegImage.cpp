@@ -148,26 +148,36 @@ void TImageBW::FindMotion(const TImageBW& cimage, int32_t x, int32_t y, int32_t&
     return;
   }
   alignas(16) uint8_t cur[256];
-  for (int32_t r = 0; r < 16; ++r)
-    for (int32_t c = 0; c < 16; ++c) cur[16 * r + c] = GetPixel(x + c, y + r);
   const auto valid = [&](int32_t cx, int32_t cy) {
     return cx >= 0 && cy >= 0 && cx + 15 < width && cy + 15 < height;
   };
-  // The unmoved block bounds every score that can still win.
-  int32_t centre = kMpegNoMatch;
   if (valid(x, y)) {
-    centre = BoundedBlockSsd(cur, cimage.Row(y) + x, cimage.truewidth, kMpegNoMatch);
-    if (centre == 0) {
-      err = 0;
-      return;
-    }
+    for (int32_t r = 0; r < 16; ++r) std::memcpy(cur + 16 * r, Row(y + r) + x, 16);
+  } else {
+    for (int32_t r = 0; r < 16; ++r)
+      for (int32_t c = 0; c < 16; ++c) cur[16 * r + c] = GetPixel(x + c, y + r);
   }
+  // The score of any one candidate bounds every score that can still win:
+  // the unmoved block, and the vector the search found last (neighbouring
+  // blocks mostly move alike).
+  const auto score = [&](int32_t j, int32_t i) {
+    if (!valid(x + j, y + i)) return kMpegNoMatch;
+    return BoundedBlockSsd(cur, cimage.Row(y + i) + x + j, cimage.truewidth, kMpegNoMatch) +
+           16 * (std::abs(j) + std::abs(i));
+  };
+  const int32_t centre = score(0, 0);
+  if (centre == 0) {
+    err = 0;
+    return;
+  }
+  int32_t bound = centre;
+  if (lastdx_ != 0 || lastdy_ != 0) bound = std::min(bound, score(lastdx_, lastdy_));
   for (int32_t i = -kMpegSearchRange; i <= kMpegSearchRange; ++i)
     for (int32_t j = -kMpegSearchRange; j <= kMpegSearchRange; ++j) {
       const int32_t cx = x + j, cy = y + i;
       if (!valid(cx, cy)) continue;
       const int32_t penalty = 16 * (std::abs(j) + std::abs(i));
-      const int32_t limit = std::min(err - 1, centre) - penalty;
+      const int32_t limit = std::min(err - 1, bound) - penalty;
       if (limit < 0) continue;
       const int32_t ssd =
           (i == 0 && j == 0) ? centre : BoundedBlockSsd(cur, cimage.Row(cy) + cx, cimage.truewidth, limit);
@@ -176,6 +186,8 @@ void TImageBW::FindMotion(const TImageBW& cimage, int32_t x, int32_t y, int32_t&
       dx = j;
       dy = i;
     }
+  lastdx_ = dx;
+  lastdy_ = dy;
 }
 
 // ------------------------------------------------------------------- pictures
@@ -189,6 +201,11 @@ void TMpegImage::SetSize(int32_t x, int32_t y) {
 }
 
 int32_t TMpegImage::RGBToY(int32_t r, int32_t g, int32_t b) {
+  // The weights are 330/1280, 649/1280 and 121/1280: away from an exact half
+  // the rounded floating value is the integer quotient; at a half the
+  // floating formula decides, as it always did.
+  const int32_t n = 330 * r + 649 * g + 121 * b;
+  if (n % 1280 != 640) return (n + 640) / 1280 + 16;
   return static_cast<int32_t>(std::nearbyint(0.2578125 * r + 0.50703125 * g + 0.09453125 * b)) + 16;
 }
 int32_t TMpegImage::RGBToCb(int32_t r, int32_t g, int32_t b) { return (63 * b - 21 * r - 42 * g) / 128 + 128; }

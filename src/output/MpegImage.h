@@ -34,6 +34,8 @@ class TImageBW {
 
  private:
   std::vector<uint8_t> pix;
+  // The vector found last: only a starting bound of the search, never its result.
+  mutable int32_t lastdx_ = 0, lastdy_ = 0;
 };
 
 class TMpegImage {

@@ -176,14 +176,17 @@ void TMpegStream::AssignStream(std::ostream* stout) {
   buffer.fill(0);
 }
 
+void TMpegStream::NextByteWhenFull() {
+  if (bitmask != 0) return;
+  bitmask = 128;
+  if (pos == kMpegBufferSize - 1)
+    Flush();
+  else
+    ++pos;
+}
+
 void TMpegStream::WriteBit(int32_t b) {
-  if (bitmask == 0) {
-    bitmask = 128;
-    if (pos == kMpegBufferSize - 1)
-      Flush();
-    else
-      ++pos;
-  }
+  NextByteWhenFull();
   if (b != 0) buffer[pos] |= static_cast<uint8_t>(bitmask);
   bitmask >>= 1;
 }
@@ -192,13 +195,7 @@ void TMpegStream::WriteNumber(uint32_t n, int32_t bits) {
   // Whole runs of bits go into the current byte at once; the result is that
   // of WriteBit for each bit, most significant first.
   while (bits > 0) {
-    if (bitmask == 0) {
-      bitmask = 128;
-      if (pos == kMpegBufferSize - 1)
-        Flush();
-      else
-        ++pos;
-    }
+    NextByteWhenFull();
     int32_t room = 0;
     for (int32_t m = bitmask; m != 0; m >>= 1) ++room;
     const int32_t take = bits < room ? bits : room;
@@ -426,15 +423,22 @@ int32_t QuantizeAndCodeBlock(int32_t quantization, int32_t dcpredictor, TMpegBlo
 
 void CodeRunLevel(int32_t run, int32_t level, int32_t& length, int32_t& code) {
   const int32_t magnitude = std::abs(level);
-  for (const AcEntry& e : kAcTable) {
-    if (e.run != run || e.level != magnitude) continue;
-    if (e.run == 255) {
-      code = e.code;
-      length = e.length;
-    } else {
-      code = (e.code << 1) | (level < 0 ? 1 : 0);
-      length = e.length + 1;
-    }
+  if (run == 255 && magnitude == 0) {
+    code = kAcTable[0].code;
+    length = kAcTable[0].length;
+    return;
+  }
+  // The table's pairs by run and level; -1 where the table has none.
+  static const auto index = [] {
+    std::array<std::array<int8_t, 32>, 32> table;
+    for (auto& row : table) row.fill(-1);
+    for (int32_t k = 1; k < 80; ++k) table[kAcTable[k].run][kAcTable[k].level] = static_cast<int8_t>(k);
+    return table;
+  }();
+  const int32_t k = run >= 0 && run < 32 && magnitude < 32 ? index[run][magnitude] : -1;
+  if (k > 0) {
+    code = (kAcTable[k].code << 1) | (level < 0 ? 1 : 0);
+    length = kAcTable[k].length + 1;
     return;
   }
   int32_t levelLength = 0, levelCode = 0;

@@ -34,6 +34,8 @@ class TMpegStream {
 
  private:
   void WriteMotionVector(int32_t x, int32_t y);
+  // A full byte moves the writing on to the next one (through Flush at the buffer's end).
+  void NextByteWhenFull();
   void Pad();
   void StartCode(uint8_t code);
 

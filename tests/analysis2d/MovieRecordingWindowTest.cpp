@@ -3,6 +3,8 @@
 // closes the movie; an independent decoder reads it back.
 #include <QAction>
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -109,6 +111,24 @@ TEST_F(MovieRecordingWindowTest, ClosingTheWindowEndsTheRecordingAndFreesTheReco
   CreateMPEGFile->MPEGRecord->click();
   EXPECT_FALSE(CreateMPEGFile->Recording());
   EXPECT_FALSE(fs::exists(fs::path(Dirs.ProjectDirectory).parent_path() / "escape.mpg"));
+}
+
+TEST_F(MovieRecordingWindowTest, TotalScreenFilmsTheDesktop) {
+  Proc("A.01T", 3);
+  Choose({fixture_.procData() / "A.01T"});
+  window_->LoadDataClick(TAnalysisSender::procdata1);
+  window_->creatempegfile1->trigger();
+  ASSERT_NE(CreateMPEGFile, nullptr);
+  CreateMPEGFile->MPEGTotalScreen->setChecked(true);
+  CreateMPEGFile->MPEGFileNameEdit->setText("desktop");
+  CreateMPEGFile->MPEGRecord->click();
+  ASSERT_TRUE(CreateMPEGFile->Recording());
+  CreateMPEGFile->MPEGStop->click();
+  const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+  const QJsonObject r = Check(fs::path(Dirs.ProjectDirectory) / "desktop.mpg");
+  EXPECT_EQ(r["width"].toInt(), (screen.width() + 15) / 16 * 16);
+  EXPECT_EQ(r["height"].toInt(), (screen.height() + 15) / 16 * 16);
+  EXPECT_EQ(r["frames"].toInt(), 3);
 }
 
 }  // namespace

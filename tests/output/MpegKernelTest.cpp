@@ -260,7 +260,15 @@ TEST(MpegPictures, ColourConversionOfWhiteBlackAndOddWidth) {
     EXPECT_EQ(TMpegImage::RGBToCb(qRed(c.rgb), qGreen(c.rgb), qBlue(c.rgb)), c.cb);
     EXPECT_EQ(TMpegImage::RGBToCr(qRed(c.rgb), qGreen(c.rgb), qBlue(c.rgb)), c.cr);
   }
-  // 3 x 3 picture in 24 and 32 bits: chroma is 1 x 1 from the pair of row 0;
+  // The integer luminance equals the floating formula for every colour.
+  int differing = 0;
+  for (int r = 0; r < 256; ++r)
+    for (int g = 0; g < 256; ++g)
+      for (int b = 0; b < 256; ++b)
+        differing += TMpegImage::RGBToY(r, g, b) !=
+                     static_cast<int>(std::nearbyint(0.2578125 * r + 0.50703125 * g + 0.09453125 * b)) + 16;
+  EXPECT_EQ(differing, 0);
+    // 3 x 3 picture in 24 and 32 bits: chroma is 1 x 1 from the pair of row 0;
   // the last column and row 1 and 2 do not reach it.
   for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
     QImage bmp(3, 3, format);
