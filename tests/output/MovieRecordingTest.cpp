@@ -157,6 +157,19 @@ TEST_F(MovieRecordingTest, FailuresEndTheRecordingWithACompleteMovie) {
   EXPECT_TRUE(prompter_->sawText(kMpegOpenFailedMessage));
   recording.Stop();
 
+  // A device that refuses the bytes: the slide step reports it and ends.
+  if (std::filesystem::exists("/dev/full")) {
+    prompter_->clear();
+    TMovieRecording full;
+    ASSERT_TRUE(full.Start("/dev/full"));
+    bool ended = false;
+    for (int k = 0; k < 20 && !ended; ++k) ended = !full.AddSlide(ProfileSlide(320, 240, k), k > 0, mixed);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(prompter_->sawText("write error on the MPEG file"));
+    full.Stop();
+    EXPECT_FALSE(full.Recording());
+  }
+
   // A slide before the movie was opened, and a file that cannot be created.
   TMovieRecording unopened;
   ASSERT_TRUE(unopened.Start(MovieFilePath("unopened")));
