@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
+#include <cctype>
 
 #include "analysis2d/AnalysisModuleWindows.h"
 #include "analysis2d/CorePrintOverlay.h"
@@ -22,10 +23,12 @@
 #include "core/HelpTopics.h"
 #include "core/LongOperation.h"
 #include "core/ProfileResampling.h"
+#include "core/ProgramRunner.h"
 #include "core/ProjectDirectoryDialog.h"
 #include "display/PlotInForm.h"
 #include "display/PlotOptionsLogic.h"
 #include "display/PlotOptionsService.h"
+#include "modelling/raster/CompanionExchange.h"
 #include "output/DataExportForm.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
@@ -253,9 +256,17 @@ void TDataAnalysis::SequenceProcessing1Click() {
 }
 
 void TDataAnalysis::RunNetClick() {
-  // Started as it is, without a shell; where it lies is a setting.
-  const std::string& program = WindowSettings.RunNetProgram;
-  if (!CurrentProcessRunner().startDetached(FromStoredName(program), {}, FromStoredName(WindowSettings.RunNetFolder)))
+  // Started as it is, without a shell; where it lies is a setting. A Windows
+  // place ("c:\\vorlen\\kestrova.exe", the default) means the simulator beside
+  // this program, working in the exchange folder the modelling runs use.
+  std::string program = WindowSettings.RunNetProgram;
+  std::string folder = WindowSettings.RunNetFolder;
+  if (program.size() >= 2 && std::isalpha(static_cast<unsigned char>(program[0])) && program[1] == ':') {
+    const size_t slash = program.find_last_of("\\/");
+    program = CompanionProgramPath(slash == std::string::npos ? program.substr(2) : program.substr(slash + 1));
+    folder = CompanionExchangeDirectory();
+  }
+  if (!CurrentProcessRunner().startDetached(FromStoredName(program), {}, FromStoredName(folder)))
     ShowErrorOk("error during starting program " + program);
 }
 

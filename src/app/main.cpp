@@ -16,6 +16,7 @@
 #include "geometry/CorePositionInterpolation.h"
 #include "import/GeometryInputAdapter.h"
 #include "modelling/RandomMediumKernel.h"
+#include "modelling/engines/PrestackGridTimes.h"
 #include "output/BitmapExport.h"
 #include "output/VorlenPrint.h"
 #include "picking/PickSaveEntry.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
   InstallCorePositionInterpolation();
   InstallGeometryInputAdapters();
   InstallRandomMediumKernel();
+  InstallPrestackGridTimes();
   InstallIsolinePlotting();
   InstallBitmapExport();
   InstallVelocityDepthAxis();

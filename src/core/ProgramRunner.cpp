@@ -1,18 +1,45 @@
 #include "core/ProgramRunner.h"
 
+#include <cctype>
+#include <filesystem>
+
 #include "platform/Paths.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Prompter.h"
 #include "state/ProfileState.h"
 
-void ExecuteProgramAndWait(const std::string& CommandLine) { ExecuteProgramAndWait(CommandLine, {}); }
+namespace {
 
-void ExecuteProgramAndWait(const std::string& Program, const std::vector<std::string>& Arguments) {
-  const ProcessOutcome outcome =
-      CurrentProcessRunner().runAndWait(FromStoredName(Program), Arguments, FromStoredName(Dirs.ProgramDirectory));
+void RunAndWait(const std::string& Program, const std::vector<std::string>& Arguments, const std::string& Folder) {
+  const ProcessOutcome outcome = CurrentProcessRunner().runAndWait(FromStoredName(Program), Arguments, FromStoredName(Folder));
   if (!outcome.Started) {
     ShowInformation("ERROR exceuting " + Program);
     return;
   }
   if (outcome.Crashed || outcome.ExitCode != 0) Flags.CancelFlag = true;
+}
+
+}  // namespace
+
+void ExecuteProgramAndWait(const std::string& CommandLine) { ExecuteProgramAndWait(CommandLine, {}); }
+
+void ExecuteProgramAndWait(const std::string& Program, const std::vector<std::string>& Arguments) {
+  RunAndWait(Program, Arguments, Dirs.ProgramDirectory);
+}
+
+void ExecuteCompanionAndWait(const std::string& Program, const std::string& WorkingFolder) {
+  RunAndWait(Program, {}, WorkingFolder);
+}
+
+std::string CompanionProgramPath(const std::string& Name) {
+  std::string name = Name;
+  while (!name.empty() && (name.front() == '\\' || name.front() == '/')) name.erase(0, 1);
+  const std::filesystem::path folder = FromStoredName(Dirs.ProgramDirectory);
+  const std::filesystem::path stored = ResolveCaseInsensitive(folder / name);
+  std::error_code ec;
+  if (std::filesystem::exists(stored, ec) || name.size() < 4) return stored.string();
+  std::string ending = name.substr(name.size() - 4);
+  for (char& c : ending) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (ending != ".exe") return stored.string();
+  return ResolveCaseInsensitive(folder / name.substr(0, name.size() - 4)).string();
 }

@@ -12,3 +12,11 @@
 // and arguments.
 void ExecuteProgramAndWait(const std::string& CommandLine);
 void ExecuteProgramAndWait(const std::string& Program, const std::vector<std::string>& Arguments);
+
+// A companion program ("kestrova.exe", "\\pallit.exe", ...) in ProgramDirectory;
+// on this system it is installed without ".exe", which is dropped when only
+// that name exists.
+std::string CompanionProgramPath(const std::string& Name);
+// As ExecuteProgramAndWait, with WorkingFolder (the running copy's exchange
+// folder, where the companion finds its task) as the working folder.
+void ExecuteCompanionAndWait(const std::string& Program, const std::string& WorkingFolder);

@@ -43,8 +43,7 @@ constexpr char kNotAvailable[] = "not available in this build";
 // Names of the edit dialog whose computation is not part of this build: they
 // are refused with a message, so that a flow stops instead of skipping them.
 const std::set<std::string>& NotBuiltEditSteps() {
-  static const std::set<std::string> names = {
-      "suppress multiples"};
+  static const std::set<std::string> names;
   return names;
 }
 

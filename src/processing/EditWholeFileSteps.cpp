@@ -4,6 +4,7 @@
 
 #include "core/HeaderRecord.h"
 #include "platform/Prompter.h"
+#include "processing/MultipleSuppression.h"
 #include "processing/ProfileMerging.h"
 #include "processing/ProjectionFilter3D.h"
 #include "processing/TopographyStatics.h"
@@ -17,7 +18,7 @@
 bool IsEditWholeFileStep(const std::string& StepName) {
   return StepName == "combine files f.CMP" || StepName == "merge files" || StepName == "merge in timedir." ||
          StepName == "correct 3Dtopography" || StepName == "3D-project/reconstr." ||
-         StepName == "Yo-Yo section" || StepName == "VSP corridor stack";
+         StepName == "Yo-Yo section" || StepName == "VSP corridor stack" || StepName == "suppress multiples";
 }
 
 bool RunEditWholeFileStep(bool& CancelFlag, bool ClearStatus) {
@@ -41,6 +42,8 @@ bool RunEditWholeFileStep(bool& CancelFlag, bool ClearStatus) {
   } else if (name == "VSP corridor stack") {
     auto buffer = std::make_unique<FilterArray>();
     VspCorridorStack(CancelFlag, name, P, VspModelFileName(P.Param4), *buffer);
+  } else if (name == "suppress multiples") {
+    SuppressMultiples(CancelFlag, name, P);
   } else if (name == "combine files f.CMP") {
     CombineFilesForCmp(CancelFlag, name, P);
   } else if (name == "merge files") {

@@ -2,13 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 
+#include <fstream>
+#include <locale>
+
+#include "core/FileNaming.h"
+#include "core/ProfileCoordinates.h"
 #include "core/HeaderRecord.h"
+#include "core/TopographyFiles.h"
+#include "core/TracePositions.h"
 #include "core/UnitFactors.h"
+#include "core/WholeProfile.h"
+#include "geometry/CoordinateOperations.h"
 #include "geometry/FileHeaderCoordinates.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "processing/EquidistantTraces.h"
+#include "state/GeometryState.h"
 #include "state/CurrentStep.h"
 #include "state/OneDProcessingState.h"
 #include "state/ProfileState.h"
@@ -142,6 +155,118 @@ bool Refuse(bool& Stop, const std::string& message) {
   return false;
 }
 
+bool AlongY(const ProfileState& prof) {
+  return !prof.ProfileDirectionAxis.empty() &&
+         (prof.ProfileDirectionAxis[0] == 'Y' || prof.ProfileDirectionAxis[0] == 'y');
+}
+
+// Receiver point of trace k (from 1) as the correction pass takes it; Line
+// and Place follow the ensembles of a 3D file.
+void ReceiverPoint(const TTraceHeaderRecord& h, int32_t k, int32_t Line, int32_t Place, bool HeaderCoordinates,
+                   double& X, double& Y) {
+  X = h.ReceiverX, Y = h.ReceiverY;
+  if (HeaderCoordinates) return;
+  const ProfileState& prof = Profile;
+  const bool cube = prof.ProfileDataType == 3;
+  double d = 0;
+  int32_t scan = 0;
+  CalcTraceCoordinatesFor(cube ? Place : k, cube ? Line : 1, X, Y, d, prof.ProfileDirectionAxis,
+                          prof.ProfileConstantAxis, cube, scan);
+}
+
+// The line projected onto its axis in the scratch pair DUMMYDAT.DAT/.PAR:
+// trace-header coordinates (from the file header when they are not used),
+// elevations from the text file of (position along the axis, elevation) the
+// traces give, distances along the axis. False when the projection was not
+// made; Stop is set only when the run must end.
+bool ProjectOntoAxis(bool& Stop, bool& HeaderCoordinates, bool HeaderElevations, const TopographyIndex& Index,
+                     bool Squares, std::string& Projected) {
+  ProfileState& prof = Profile;
+  CurrentStepState& st = CurrentStep;
+  const bool alongY = AlongY(prof);
+  if (std::fabs(prof.LinePositionEnd - prof.LinePosition) > 0.01 * std::fabs(prof.ProfileStart - prof.ProfileEnd)) {
+    ShowWarning("projection only possible for lines strictly orientated into x- or y-direction");
+    st.CurStepParam5 = 0;
+    return false;
+  }
+  const std::string textName = Dirs.ProjectDirectory + "\\ASCII\\dummy_topography.txt";
+  std::error_code ec;
+  std::filesystem::create_directories(FromStoredName(Dirs.ProjectDirectory + "\\ASCII"), ec);
+  std::ofstream text(FromStoredName(textName), std::ios::binary | std::ios::trunc);
+  if (!text) {
+    ShowErrorOk("error during opening dummy topography file - no x-axis project will be done");
+    st.CurStepParam5 = 0;
+    return false;
+  }
+  text.imbue(std::locale::classic());
+  text.precision(10);
+  const ProfileFileNames names = Files;
+  Projected = Dirs.ProjectDirectory + "\\DUMMYDAT.DAT";
+  Files.OutputDataFileName = Projected;
+  Files.OutputHeaderFileName = Dirs.ProjectDirectory + "\\DUMMYDAT.PAR";
+  SaveCurrentHeaderGlobals();
+  bool ok = false;
+  {
+    WholeFileRun copy(Stop);
+    if (copy.Open()) {
+      ok = true;
+      auto trace = std::make_unique<FilterArray>();
+      const int32_t M = copy.InputTraces();
+      int32_t line = 1, place = 0, ensemble = 0, nearest = 0;
+      double nearestX = 0, nearestZ = 0;
+      bool atZero = false;
+      for (int32_t k = 1; k <= M && ok; ++k) {
+        if (!copy.Read(k, *trace)) {
+          ok = false;
+          break;
+        }
+        const TTraceHeaderRecord h = CurrentTraceHeader;
+        if (k > 1 && h.EnsembleNumber != ensemble) ++line, place = 0;
+        ensemble = h.EnsembleNumber;
+        ++place;
+        double x = 0, y = 0;
+        ReceiverPoint(h, k, line, place, HeaderCoordinates, x, y);
+        const double X = alongY ? y : x;
+        const double z = HeaderElevations ? h.ReceiverZ : Index.ElevationAt(x, y, Squares);
+        text << X << ' ' << z << "\r\n";
+        atZero = atZero || X == 0;
+        if (nearest == 0 || std::fabs(X) < std::fabs(nearestX)) nearest = k, nearestX = X, nearestZ = z;
+        if (!copy.WriteKeepingNumber(*trace, h)) ok = false;
+      }
+      if (ok && !atZero && nearest > 0) text << 0.0 << ' ' << nearestZ << "\r\n";
+      if (ok) ok = copy.Finish(CurrentStepParameters());
+    }
+  }
+  text.close();
+  RestoreCurrentHeaderGlobals();
+  const std::string step = st.CurStepName;
+  if (ok && !text.fail()) {
+    // The scratch pair's header is the input's own, so that the coordinate
+    // operations see the line as it was recorded.
+    WriteParameterFile(false);
+    bool failed = false;
+    if (!HeaderCoordinates) {
+      const float distance = prof.SourceReceiverDistance;
+      if (prof.ProfileDataType == 0) prof.SourceReceiverDistance = 0;
+      ApplyTraceHeaderCoordinateOperation(Projected, kOpFileHeader, failed);
+      prof.SourceReceiverDistance = distance;
+      HeaderCoordinates = true;
+    }
+    if (!failed && alongY) ApplyTraceHeaderCoordinateOperation(Projected, kOpExchangeXY, failed);
+    if (!failed) ImportTopographyFile(failed, Projected, textName, true, true, true, false, false);
+    if (!failed) {
+      CoordinateRun.StartDistance = float(prof.ProfileStart);
+      ApplyTraceHeaderCoordinateOperation(Projected, kOpCalculateDistances, failed);
+    }
+    if (!failed && alongY) ApplyTraceHeaderCoordinateOperation(Projected, kOpExchangeXY, failed);
+    ok = !failed;
+  }
+  st.CurStepName = step;
+  Files = names;
+  if (!ok) Stop = true;
+  return ok;
+}
+
 }  // namespace
 
 void Correct3DTopography(bool& Stop, const std::string& StepName, const WholeFileParameters& P) {
@@ -154,21 +279,17 @@ void Correct3DTopography(bool& Stop, const std::string& StepName, const WholeFil
   DimensionFactors(f, timeFactor, caption, true);
   const double V = double(P.Value4) * f;
   if (!(V > 0)) return void(Refuse(Stop, "velocity <= 0"));
-  WholeFileRun run(Stop);
-  if (run.RefuseSameFile()) return;
-  const bool headerCoordinates = P.Param1 == 1;
+  {
+    WholeFileRun check(Stop);
+    if (check.RefuseSameFile()) return;
+  }
+  bool headerCoordinates = P.Param1 == 1;
   const bool headerElevations = P.Param2 == 1;
   const bool squares = P.Param3 == 1;
   const bool depths = P.Param4 == 1;
   const bool pureProjection = st.CurStepParam7 == 1;
   const bool manualReference = st.CurStepParam8 == 1;
-  // The projection onto the line's axis rewrites the trace coordinates
-  // through the geometry's header operations, which this build lacks.
-  if (st.CurStepParam5 == 1 || pureProjection) {
-    ShowInformation("project on x- or y-axis: not available yet");
-    Stop = true;
-    return;
-  }
+  bool project = (st.CurStepParam5 == 1 || pureProjection) && !(headerCoordinates && headerElevations);
   const double dt = prof.TimeIncrement;
   TopographyPointTable points;
   double zRef = 0, tMax = 0, tMin = 0;
@@ -192,13 +313,14 @@ void Correct3DTopography(bool& Stop, const std::string& StepName, const WholeFil
     if (!(tMax - tMin > 0))
       return void(Refuse(Stop, "topography values not correct -please check topography file " + topographyName));
   }
-  if (!run.OpenInput()) return;
-  const int32_t M = run.InputTraces();
   TTraceHeaderRecord header;
   if (headerElevations) {
+    WholeFileRun scan(Stop);
+    if (!scan.OpenInput()) return;
+    const int32_t M = scan.InputTraces();
     double shotMax = -1e300, shotMin = 1e300, recMax = -1e300, recMin = 1e300;
     for (int32_t k = 1; k <= M; ++k) {
-      if (!run.ReadHeader(k, header)) return;
+      if (!scan.ReadHeader(k, header)) return;
       shotMax = std::max(shotMax, header.ShotZ);
       shotMin = std::min(shotMin, header.ShotZ);
       recMax = std::max(recMax, header.ReceiverZ);
@@ -209,9 +331,24 @@ void Correct3DTopography(bool& Stop, const std::string& StepName, const WholeFil
     tMax = 2 * zRef / V;
     tMin = (shotMin + recMin) / V;
   }
-  const int64_t S = tMax - tMin > 0 ? int64_t(std::nearbyint((tMax - tMin) / dt)) : 0;
+  const int64_t S = !pureProjection && tMax - tMin > 0 ? int64_t(std::nearbyint((tMax - tMin) / dt)) : 0;
 
   const TopographyIndex index(points);
+  // The correction pass reads the projected scratch copy instead of the input.
+  const std::string input = Files.DataFileNames[1];
+  struct InputBack {
+    const std::string& name;
+    ~InputBack() { Files.DataFileNames[1] = name; }
+  } inputBack{input};
+  if (project) {
+    std::string projected;
+    project = ProjectOntoAxis(Stop, headerCoordinates, headerElevations, index, squares, projected);
+    if (Stop) return;
+    if (project) Files.DataFileNames[1] = projected;
+  }
+  WholeFileRun run(Stop);
+  if (!run.OpenInput()) return;
+  const int32_t M = run.InputTraces();
   // Elevation sum of shot and receiver of every trace, before any output.
   std::vector<double> zt(size_t(M) + 1, 0);
   {
@@ -263,10 +400,14 @@ void Correct3DTopography(bool& Stop, const std::string& StepName, const WholeFil
     if (!run.Read(k, *in)) break;
     const double tt = zt[size_t(k)] / V;
     const double shift = depths ? (tMax - tt) / dt : (tt - tMin) / dt;
-    const int64_t s = std::isfinite(shift) ? int64_t(std::nearbyint(std::clamp(shift, -1e15, 1e15))) : 0;
+    const int64_t s = pureProjection || !std::isfinite(shift)
+                          ? 0
+                          : int64_t(std::nearbyint(std::clamp(shift, -1e15, 1e15)));
     TTraceHeaderRecord h = CurrentTraceHeader;
-    h.ShotZ = zRef;
-    h.ReceiverZ = zRef;
+    if (!pureProjection) {
+      h.ShotZ = zRef;
+      h.ReceiverZ = zRef;
+    }
     out->fill(0.0f);
     for (int32_t i = 1; i <= nOut; ++i) {
       const int64_t j = int64_t(i) + s - S;
@@ -276,5 +417,50 @@ void Correct3DTopography(bool& Stop, const std::string& StepName, const WholeFil
     if (run.Progress(k, M)) break;
   }
   P.Value3 = float(zRef);
-  run.Finish(P);
+  P.Param1 = headerCoordinates ? 1 : 0;
+  if (!run.Finish(P) || !project) return;
+
+  // The projected line's increment from its new distances.
+  std::string output = Files.OutputDataFileName;
+  float dMin = 0, dMax = 0;
+  bool failed = false;
+  GetTraceHeaderDistanceRange(output, dMin, dMax, failed);
+  const int32_t written = prof.NumberOfTraces;
+  prof.TraceIncrement = written > 1 ? float((double(dMax) - dMin) / (written - 1)) : 1.0f;
+  prof.ProfileEnd = (written - 1) * double(prof.TraceIncrement) + prof.ProfileStart;
+  SetProfileDirectionRange(prof.ProfileStart, prof.ProfileEnd);
+  WriteParameterFile(false);
+  if (st.CurStepParam6 != 1 || failed) return;
+
+  // "make equidistant": resampled into the scratch pair, then copied over
+  // the corrected output.
+  const ProfileFileNames names = Files;
+  const ProfileState before = Profile;
+  const std::string stepName = st.CurStepName;
+  const std::string scratch = Dirs.ProjectDirectory + "\\DUMMYDAT.DAT";
+  Files.DataFileNames[1] = output;
+  Files.OutputDataFileName = scratch;
+  Files.OutputHeaderFileName = Dirs.ProjectDirectory + "\\DUMMYDAT.PAR";
+  SaveCurrentHeaderGlobals();
+  int32_t interpolate = 0, noDelays = 0, unused3 = 0, unused4 = 0;
+  float increment = prof.TraceIncrement, first = dMin, last = dMax, bin = 0;
+  const WholeFileParameters E{interpolate, noDelays, unused3, unused4, increment, first, last, bin};
+  st.CurStepName = "make equidist.traces";
+  MakeEquidistantTraces(Stop, st.CurStepName, E);
+  st.CurStepName = stepName;
+  if (!Stop) {
+    Files.OutputHeaderFileName = names.OutputHeaderFileName;
+    WriteParameterFile(false);
+    if (!CopyProfileData(scratch, output, false, 1, 1)) Stop = true;
+  }
+  Files = names;
+  // The executor puts the input's layout back from these afterwards.
+  prof.InputTraceIncrement = before.InputTraceIncrement;
+  prof.InputTimeIncrement = before.InputTimeIncrement;
+  prof.InputNumberOfSamples = before.InputNumberOfSamples;
+  prof.InputNumberOfTraces = before.InputNumberOfTraces;
+  prof.InputStartTime = before.InputStartTime;
+  prof.InputDataFormatCode = before.InputDataFormatCode;
+  prof.InputProfileDirectionAxis = before.InputProfileDirectionAxis;
+  prof.InputProfileConstantAxis = before.InputProfileConstantAxis;
 }

@@ -8,6 +8,8 @@
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"
 #include "core/TextRoutines.h"
+#include "core/WholeProfile.h"
+#include "geometry/CoordinateOperations.h"
 #include "platform/Prompter.h"
 #include "processing/FlowRunner.h"
 #include "processing/StepFrame.h"
@@ -84,6 +86,39 @@ std::string BaseNameOf(const std::string& Name) {
   return dot == std::string::npos ? base : base.substr(0, dot);
 }
 
+// Some trace of the profile has a receiver y or z other than 0.
+bool ReceiverHeadersPlaced(const std::string& Data) {
+  bool stop = false;
+  const std::string saved = Files.DataFileNames[1];
+  Files.DataFileNames[1] = Data;
+  bool placed = false;
+  {
+    WholeFileRun scan(stop);
+    if (scan.OpenInput()) {
+      TTraceHeaderRecord h;
+      for (int32_t t = 1; t <= scan.InputTraces() && !placed; ++t)
+        placed = scan.ReadHeader(t, h) && (h.ReceiverY != 0 || h.ReceiverZ != 0);
+    } else {
+      placed = true;  // the run itself reports the unreadable input
+    }
+  }
+  Files.DataFileNames[1] = saved;
+  return placed;
+}
+
+// Copy of Data as Copy with its header, trace-header coordinates rewritten
+// from the file header. False (reported) when it could not be made.
+bool CopyWithFileHeaderPositions(const std::string& Data, const std::string& Copy) {
+  const ProfileFileNames names = Files;
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(Copy);
+  WriteParameterFile(false);
+  Files = names;
+  if (!CopyProfileData(Data, Copy, false, 1, 1)) return false;
+  bool failed = false;
+  ApplyTraceHeaderCoordinateOperation(Copy, kOpFileHeader, failed);
+  return !failed;
+}
+
 }  // namespace
 
 std::string VspModelFileName(int32_t Param4) {
@@ -121,6 +156,17 @@ void VspCorridorStack(bool& Stop, const std::string& StepName, const WholeFilePa
   {
     WholeFileRun check(Stop);
     if (check.RefuseSameFile()) return;
+  }
+
+  // Receivers without a y or z in their headers get the positions the file
+  // header gives them, on a scratch copy: the input itself stays as it is.
+  if (!ReceiverHeadersPlaced(input)) {
+    const std::string copy = Dirs.ProjectDirectory + "\\DUMMYVSP.DAT";
+    if (!CopyWithFileHeaderPositions(input, copy)) {
+      Stop = true;
+      return;
+    }
+    Files.DataFileNames[1] = copy;
   }
 
   LayeredModel model;

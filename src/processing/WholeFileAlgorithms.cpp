@@ -8,6 +8,7 @@
 #include "processing/FKMigrationSteps.h"
 #include "processing/KirchhoffMigration.h"
 #include "processing/MovingWindowSpectrum.h"
+#include "processing/PrestackMigration.h"
 #include "processing/SmoothingFilters.h"
 #include "processing/SpectrumSpikes.h"
 #include "processing/TimeDepthConversion.h"
@@ -37,6 +38,7 @@ bool Serves(WholeFileRoutine Routine) {
     case R::MovingWindowSpectrum:
     case R::FilterSpectrumSpikes:
     case R::Expand3DFile:
+    case R::PrestackMigration:
       return true;
     default:
       return false;
@@ -105,6 +107,9 @@ void WholeFileAlgorithms::Run(WholeFileCall& Call) {
       break;
     case WholeFileRoutine::Expand3DFile:
       Expand3DFile(stop, step, P);
+      break;
+    case WholeFileRoutine::PrestackMigration:
+      PrestackMigration(stop, step, P, Call.Buffer);
       break;
     default:
       RotateTwoComponents(stop, step, P);

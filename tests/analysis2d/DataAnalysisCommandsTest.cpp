@@ -10,9 +10,11 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <fstream>
 
 #include "AnalysisWindowFixture.h"
 #include "analysis2d/AnalysisModuleWindows.h"
+#include "modelling/raster/CompanionExchange.h"
 #include "platform/Paths.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Progress.h"
@@ -22,6 +24,7 @@
 #include "state/GlobalSettings.h"
 #include "state/LineSlots.h"
 #include "state/TraceBuffers.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -212,8 +215,20 @@ TEST_F(DataAnalysisCommandsTest, RunNetStartsTheConfiguredProgramAndTellsAFailed
   runner->outcomes.push_back(failed);
   window_->RunNet->trigger();
   EXPECT_TRUE(prompter_->sawText("error during starting program /opt/sim/kestrova"));
-  // Its place by default is the system's own.
+  // Its place by default is the system's own, which here is the simulator
+  // beside the program, working in the modelling runs' exchange folder.
   EXPECT_EQ(WindowSettingsState{}.RunNetProgram, "c:\\vorlen\\kestrova.exe");
+  const fs::path programs = UniqueTempPath("runnet");
+  fs::create_directories(programs);
+  std::ofstream(programs / "kestrova") << "#!/bin/sh\n";
+  Dirs.ProgramDirectory = programs.string();
+  WindowSettings.RunNetProgram = WindowSettingsState{}.RunNetProgram;
+  WindowSettings.RunNetFolder = WindowSettingsState{}.RunNetFolder;
+  window_->RunNet->trigger();
+  ASSERT_EQ(runner->calls.size(), 3u);
+  EXPECT_EQ(runner->calls[2].program, programs / "kestrova");
+  EXPECT_EQ(runner->calls[2].workingDirectory, fs::path(CompanionExchangeDirectory()));
+  fs::remove_all(programs);
 }
 
 TEST_F(DataAnalysisCommandsTest, FileHeaderEditorNeedsALineAndReopensItsHeaderWhenSaved) {

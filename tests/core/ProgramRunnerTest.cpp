@@ -99,3 +99,34 @@ TEST(ExecuteProgramAndWait, ArgumentsAndStoredNamesReachTheRunner) {
   EXPECT_EQ(runner->calls[0].workingDirectory, fs::path("/opt/vorlen"));
   EXPECT_TRUE(Flags.CancelFlag);
 }
+
+TEST(ExecuteProgramAndWait, CompanionsAreFoundBesideTheProgramAndRunInTheirFolder) {
+  RunnerFolder f;
+  ResetProgramState();
+  Dirs.ProgramDirectory = f.dir.string();
+  WriteScript(f.dir / "kestrova", "exit 0");
+  WriteScript(f.dir / "legacy.exe", "exit 0");
+  struct Case {
+    const char* stored;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {"\\kestrova.exe", f.dir / "kestrova"},         // the Windows name, installed without ".exe"
+      {"\\KESTROVA.EXE", f.dir / "kestrova"},         // in other letter case
+      {"legacy.exe", f.dir / "legacy.exe"},           // a name that exists as it is
+      {"\\pallit.exe", f.dir / "pallit"},             // neither exists: the Linux name
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(fs::path(CompanionProgramPath(c.stored)), c.expected);
+  }
+
+  fs::create_directories(f.dir / "exchange");
+  ScopedScriptedProcessRunner runner;
+  runner->outcomes.push_back(ProcessOutcome{true, false, 2});
+  ExecuteCompanionAndWait(CompanionProgramPath("\\kestrova.exe"), (f.dir / "exchange").string());
+  ASSERT_EQ(runner->calls.size(), 1u);
+  EXPECT_TRUE(runner->calls[0].arguments.empty());
+  EXPECT_EQ(runner->calls[0].workingDirectory, f.dir / "exchange");
+  EXPECT_TRUE(Flags.CancelFlag) << "a non-zero exit counts as failure";
+}

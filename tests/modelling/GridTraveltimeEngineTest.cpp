@@ -7,6 +7,8 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "modelling/engines/GridRays.h"
+#include "modelling/engines/PrestackGridTimes.h"
+#include "processing/PrestackTravelTimes.h"
 #include "modelling/engines/GridResultFiles.h"
 #include "picking/PickFiles.h"
 #include "state/GlobalSettings.h"
@@ -404,6 +406,38 @@ TEST_F(GridEngineTest, VelocityProfileRun) {
       EXPECT_EQ(prompter_->shown[0].text.rfind("error during reading file ", 0), 0u);
     }
   }
+}
+
+// The services the prestack migration takes its curved-ray times from:
+// the whole field of one source, column by column, in a homogeneous profile
+// of 2,000 m/s (times in ms).
+TEST_F(GridEngineTest, PrestackServicesGiveTheWholeField) {
+  vtest::TraceFileOptions o;
+  o.formatCode = 3;
+  o.traceCount = 21;
+  o.sampleCount = 11;
+  o.sample = [](int, int) { return 2000.0f; };
+  const std::string data = project_.WriteRawTraces("VELOC0001", o).string();
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(data);
+  WriteParameterFile(false);
+  InstallPrestackGridTimes();
+  PrestackTravelTimeServices& engine = CurrentPrestackTravelTimeServices();
+  ASSERT_TRUE(engine.Available());
+  PrestackGrid grid;
+  grid.XMin = 100;
+  grid.Spacing = 1;
+  grid.Columns = 21;
+  grid.Rows = 11;
+  grid.WaveType = 10;
+  std::vector<float> t;
+  ASSERT_TRUE(engine.FirstArrivals(grid, 11, 1, t));
+  ASSERT_EQ(t.size(), 21u * 11u);
+  const auto at = [&](int c, int r) { return t[size_t(c - 1) * 11 + size_t(r - 1)]; };
+  EXPECT_NEAR(at(11, 1), 0, 1e-6);
+  EXPECT_NEAR(at(21, 1), 10 / 2.0, 1e-3);
+  EXPECT_NEAR(at(11, 11), 10 / 2.0, 1e-3);
+  EXPECT_NEAR(at(1, 11), std::hypot(10.0, 10.0) / 2.0, 0.02 * std::hypot(10.0, 10.0) / 2.0);
+  SetPrestackTravelTimeServices(nullptr);
 }
 
 TEST_F(GridEngineTest, WavefrontAccumulation) {

@@ -220,19 +220,11 @@ TEST_F(EditStepTest, IdleScanOfTwoEqualTracesFindsNothing) {
   EXPECT_EQ(EditValueTable.EditValueCount, 0);
 }
 
-TEST_F(EditStepTest, UnknownAndUnbuiltNamesWriteNothing) {
+TEST_F(EditStepTest, UnknownNamesWriteNothing) {
   MakeProfile(3, 2, Sample);
   Step("Remove");  // the name test is exact
   EXPECT_FALSE(Run());
   EXPECT_FALSE(handled);
-  EXPECT_FALSE(OutputExists());
-
-  Step("suppress multiples");
-  EXPECT_FALSE(Run());
-  EXPECT_TRUE(handled);
-  EXPECT_TRUE(errorFlag);
-  EXPECT_TRUE(cancelFlag);
-  EXPECT_TRUE(prompter->sawText("suppress multiples: not available in this build"));
   EXPECT_FALSE(OutputExists());
 }
 

@@ -291,10 +291,10 @@ TEST_F(FlowRunnerTest, RefusalsBeforeAnythingIsWritten) {
 
   // A step this build lacks.
   prompter->clear();
-  SetEntry(2, "suppress multiples", 10, 2);
+  SetEntry(2, "prestack migration", 0, 2);
   Run();
   EXPECT_TRUE(abort);
-  EXPECT_TRUE(prompter->sawText("suppress multiples: not available in this build"));
+  EXPECT_TRUE(prompter->sawText("prestack migration: not available in this build"));
   EXPECT_FALSE(fs::exists(project.root() / "DUMMYDAT.DAT"));
 
   // Nothing to run: the names are made, nothing is written.

@@ -218,4 +218,72 @@ TEST_F(TopographyTest, TraceOnATopographyPointTakesItsElevation) {
   EXPECT_EQ(Peak(out.data[1]), 1);
 }
 
+TEST_F(TopographyTest, ProjectionOntoTheLineAxis) {
+  // Receivers along x at 0, 1, 2.5, 3, 4 (trace-header coordinates) with
+  // stored distances that are wrong, on a surface sloping by 0.5 per metre.
+  const std::vector<double> x = {0, 1, 2.5, 3, 4};
+  struct Case {
+    const char* what;
+    int32_t pureProjection, equidistant;
+    double lineEnd;  // LinePositionEnd of a line whose start lies at 0
+    bool projected, corrected;
+    int traces;
+  };
+  const Case cases[] = {
+      {"project and correct", 0, 0, 0, true, true, 5},
+      {"only project-no correct", 1, 0, 0, true, false, 5},
+      {"a line not along x is corrected without projection", 0, 0, 1, false, true, 5},
+      {"projected and made equidistant", 0, 1, 0, true, true, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetProgramState();
+    prompter->clear();
+    MakeProfile(int(x.size()), kSamples, [](int t, int s) { return s == 20 ? float(t) : 0.0f; },
+                [&](int t, TTraceRecordWithSamples& h) {
+                  h.ShotX = h.ReceiverX = x[size_t(t - 1)];
+                  h.ShotY = h.ReceiverY = 0;
+                  h.Distance = 100 + t;
+                },
+                3, kDt);
+    Profile.ProfileStart = 0;
+    Profile.ProfileEnd = 4;
+    Profile.LinePosition = 0;
+    Profile.LinePositionEnd = c.lineEnd;
+    RewriteInputHeader();
+    SaveCurrentHeaderGlobals();
+    WriteTopography({{0, 0, 10}, {2, 0, 9}, {4, 0, 8}, {6, 0, 7}, {0, 2, 10}, {4, 2, 8}});
+    Step("correct 3Dtopography", 0, 0, 0, float(0.1 / VelocityFactor()), 1, 0);
+    CurrentStep.CurStepParam5 = 1;
+    CurrentStep.CurStepParam6 = c.equidistant;
+    CurrentStep.CurStepParam7 = c.pureProjection;
+    const wtest::WrittenProfile out = RunToOutput();
+    ASSERT_EQ(out.data.size(), size_t(c.traces));
+    if (!c.projected) {
+      EXPECT_TRUE(prompter->sawText("projection only possible for lines strictly orientated into x- or y-direction"));
+      EXPECT_EQ(out.traces[0].Distance, 101);
+    } else if (c.equidistant) {
+      for (int t = 1; t <= c.traces; ++t) EXPECT_NEAR(out.traces[size_t(t - 1)].Distance, t - 1, 1e-9) << t;
+      EXPECT_FLOAT_EQ(out.header.TraceIncrement, 1.0f);
+    } else {
+      // Distances along the axis from the line start.
+      for (size_t k = 0; k < x.size(); ++k) EXPECT_NEAR(out.traces[k].Distance, x[k], 1e-9) << k;
+      EXPECT_FLOAT_EQ(out.header.TraceIncrement, 1.0f);
+      EXPECT_DOUBLE_EQ(out.header.ProfileEnd, 4);
+    }
+    if (c.corrected) {
+      // The reference is the table's highest point; room for its lowest (7 m).
+      EXPECT_EQ(out.traces[0].ReceiverZ, 10);
+      EXPECT_EQ(out.header.NumberOfSamples, kSamples + int(std::nearbyint(2 * 3.0 / 0.1 / kDt)));
+    } else {
+      EXPECT_EQ(out.header.NumberOfSamples, kSamples);
+      for (size_t k = 0; k < x.size(); ++k) {
+        EXPECT_EQ(Peak(out.data[k]), 20) << k;
+        // The elevations the projection put into the headers stay.
+        EXPECT_NEAR(out.traces[k].ReceiverZ, 10 - 0.5 * x[k], 1e-9) << k;
+      }
+    }
+  }
+}
+
 }  // namespace

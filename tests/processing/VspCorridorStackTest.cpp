@@ -210,6 +210,39 @@ TEST_F(VspTest, UpgoingFilterRunsAsANestedFlowOnAScratchCopy) {
   EXPECT_EQ(Files.OutputDataFileName, output);
 }
 
+TEST_F(VspTest, ReceiversWithoutHeaderPositionsTakeTheFileHeadersOnACopy) {
+  // No receiver y or z in any header: the positions along the line (y, from
+  // 3 m at 1 m) come from the file header, and the first arrivals with them.
+  MakeProfile(2, 12, [](int, int) { return 1.0f; });
+  Profile.ProfileDirectionAxis = "Y";
+  Profile.ProfileConstantAxis = "X";
+  Profile.ProfileStart = 3;
+  Profile.ProfileEnd = 4;
+  Profile.StartX = Profile.EndX = 0;
+  Profile.StartY = 3;
+  Profile.EndY = 4;
+  Profile.TraceIncrement = 1;
+  Profile.ProfileDataType = 0;
+  RewriteInputHeader();
+  SaveCurrentHeaderGlobals();
+  ConstantModel();
+  const std::vector<uint8_t> before = InputBytes();
+  Vsp(1, 1, 0, 100, 0);
+  const wtest::WrittenProfile out = RunToOutput();
+  EXPECT_EQ(InputBytes(), before);
+  ASSERT_EQ(out.data.size(), 2u);
+  for (int t = 1; t <= 2; ++t) {
+    SCOPED_TRACE(t);
+    const TTraceHeaderRecord& h = out.traces[size_t(t - 1)];
+    EXPECT_DOUBLE_EQ(h.ReceiverY, 2.0 + t);
+    // 1 m of travel per sample, and at least one sample.
+    const double d = std::hypot(h.ShotX - h.ReceiverX, h.ShotY - h.ReceiverY);
+    const int arrival = std::max(1, int(std::ceil(d - 1e-9)));
+    for (int u = 1; u <= 12; ++u)
+      EXPECT_EQ(out.data[size_t(t - 1)][size_t(u - 1)], u > arrival ? 1.0f : 0.0f) << u;
+  }
+}
+
 TEST_F(VspTest, RefusalsStopAndLeaveNoOutput) {
   struct Case {
     const char* name;

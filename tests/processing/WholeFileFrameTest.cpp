@@ -68,10 +68,12 @@ TEST_F(WholeFileFrameTest, RoutinesReportAtTheirCadence) {
   }
 }
 
-TEST_F(WholeFileFrameTest, OtherRowsStayUnavailable) {
+TEST_F(WholeFileFrameTest, RowsWithoutInstalledRoutinesStayUnavailable) {
   MakeProfile(3, 4, Id);
+  SetWholeFileServices(nullptr);
   Step("prestack migration");
   EXPECT_FALSE(Execute());
+  SetWholeFileServices(&algorithms);
   EXPECT_TRUE(prompter->sawText("prestack migration: not available in this build"));
   EXPECT_FALSE(OutputExists());
 }
@@ -124,10 +126,12 @@ TEST_F(WholeFileFrameTest, InstallingKeepsTheServicesBefore) {
   EXPECT_TRUE(installed.Provides(WholeFileRoutine::PrestackMigration));
   EXPECT_TRUE(installed.Provides(WholeFileRoutine::CompressFile));
   EXPECT_TRUE(installed.Provides(WholeFileRoutine::Expand3DFile));
+  // The algorithms serve every routine themselves now; the services before
+  // them are only asked for what they lack.
   MakeProfile(3, 4, Id);
   Step("prestack migration");
   Execute();
-  EXPECT_EQ(later.runs, 1);
+  EXPECT_EQ(later.runs, 0);
   SetWholeFileServices(&algorithms);
 }
 
