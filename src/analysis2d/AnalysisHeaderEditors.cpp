@@ -1,7 +1,9 @@
 #include "analysis2d/AnalysisHeaderEditors.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QApplication>
 #include <QToolButton>
@@ -9,13 +11,18 @@
 #include <memory>
 
 #include "analysis2d/AnalysisModuleWindows.h"
+#include "analysis2d/CmpProcessingPanel.h"
+#include "analysis2d/SingleChartWindow.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "geometry/FileHeaderWindow.h"
 #include "geometry/GeometryPanelWindow.h"
 #include "geometry/ProjectFileHeadersWindow.h"
 #include "geometry/HeaderEditorServices.h"
+#include "geometry/TraceHeaderTable.h"
+#include "geometry/TraceHeaderTableModel.h"
 #include "geometry/TraceHeaderTabellaWindow.h"
+#include "platform/Numbers.h"
 #include "geometry/TraceHeaderWindow.h"
 #include "core/TracePositions.h"
 #include "import/ImportGeometry.h"
@@ -117,6 +124,46 @@ class AnalysisHeaderServices : public HeaderEditorServices {
     bool stop = false;
     ReorderTraces(stop, "XFlipProfile", WholeFileParameters{p1, p2, p3, p4, v1, v2, v3, v4}, false);
     return !stop;
+  }
+  // The chart window on the table's charted column; its edits go into the table at once.
+  void ShowColumnChart(const std::string& Caption) override {
+    if (!DataAnalysis) return;
+    TSingleChartForm& chart = SingleChartFormOf(*DataAnalysis);
+    chart.WriteBack = [](int32_t Trace, double Value) {
+      TTraceHeaderTabellaForm* table = TraceHeaderTabellaForm();
+      const int32_t column = TraceHeaderTable.TraceHeaderGridColumn;
+      if (!table || !table->Grid().HasColumn(column) || Trace < 1 || Trace > table->Grid().TraceCount()) return;
+      const double cell = TraceHeaderCellValue(FormatGeneral(Value, 12));
+      table->Grid().At(Trace, column) = cell;
+      if (column == kColRecZ && table->SmoothShotCoordinates->isChecked()) table->Grid().At(Trace, kColShotZ) = cell;
+      table->Model().RowChanged(Trace);
+      TraceHeaderTable.TraceHeaderTableModified = true;
+    };
+    chart.OnClosed = [] {
+      if (TTraceHeaderTabellaForm* table = TraceHeaderTabellaForm()) table->ViewGraph->setChecked(false);
+    };
+    chart.FormShow(TChartMode::TraceHeader);
+    chart.show();
+    std::string heading = Caption;
+    if (TTraceHeaderTabellaForm* table = TraceHeaderTabellaForm()) {
+      const QVariant h = table->Model().headerData(TraceHeaderTable.TraceHeaderGridColumn, Qt::Horizontal);
+      if (h.isValid()) heading = h.toString().toStdString();
+    }
+    chart.ShowSingleChart(TraceHeaderTable.ViewedColumnValues, Profile.TraceIncrement, heading);
+  }
+  void CloseColumnChart() override {
+    if (DataAnalysis)
+      if (auto* chart = DataAnalysis->findChild<TSingleChartForm*>("SingleChartForm", Qt::FindDirectChildrenOnly))
+        chart->hide();
+  }
+  // The trace-header window's "apply" while the 2D window is in CMP mode.
+  bool CMPGeometryAvailable() const override { return DataAnalysis && DataAnalysis->SpeedCMPProcessing->isChecked(); }
+  void ApplyCMPGeometry() override {
+    if (!CMPGeometryAvailable()) {
+      HeaderEditorServices::ApplyCMPGeometry();
+      return;
+    }
+    CmpProcessingPanelOf(*DataAnalysis).TakeTraceHeaderWindowGeometry();
   }
   // Made for each showing so that it always starts from the header.
   void ShowGainValues() override {

@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include "analysis2d/DataAnalysisCmpTools.h"
 #include "analysis2d/DataAnalysisInternal.h"
 #include "display/DIBPaintBox.h"
 #include "state/AnalysisState.h"
@@ -284,9 +285,9 @@ void TDataAnalysis::BuildControls() {
   row->addStretch(1);
 
   // Tools whose windows and panels are not part of this build yet.
-  MarkNotAvailableYet(SpeedCMPProcessing, "CMP processing");
   MarkNotAvailableYet(Speed3Comp, "three-component analysis");
   BuildLayerShowPanel();
+  InstallCmpAndChartTools(*this);
   MarkNotAvailableYet(SpeedGPSCom, "GPS synchronisation");
   MarkNotAvailableYet(interactivechoice1, "interactive line choice");
   MarkNotAvailableYet(interactivechoice2, "interactive line choice");

@@ -2,9 +2,13 @@
 // choose the task of the layer-show window, the drawing choices, and the
 // layer show drawn over line 1 and into the second image after a plot.
 #include <QCheckBox>
+#include <filesystem>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -15,8 +19,23 @@
 #include "core/CommentMarkerTable.h"
 #include "state/CommentMarkerState.h"
 #include "platform/RadioGroup.h"
+#include "state/LayerCodes.h"
 #include "state/LayerShowState.h"
+#include "core/FileNameRoutines.h"
+#include "core/FileNaming.h"
+#include "core/InputQueryForm.h"
+#include "display/PlotInForm.h"
+#include "state/QueryResults.h"
+#include "core/TextRoutines.h"
+#include "platform/FileChooser.h"
+#include "platform/Paths.h"
+#include "platform/Numbers.h"
+#include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
 #include "traveltime/LayerShowDrawing.h"
+#include "traveltime/LayerShowExport.h"
+#include "traveltime/LayerShowFiles.h"
 #include "traveltime/LayerShowForm.h"
 #include "traveltime/LayerShowHost.h"
 #include "traveltime/LayerShowPrinting.h"
@@ -70,6 +89,95 @@ class TDataAnalysis::LayerShowPanelHost : public LayerShowHost {
   TDataAnalysis& w_;
 };
 
+namespace {
+
+std::string LineDataFolder() { return Dirs.ProjectDirectory + "\\LINEDATA\\"; }
+
+void ExportLayerShowClick(TDataAnalysis& w);
+
+// "load": another layer show becomes the current one.
+void LoadLayerShowClick(TDataAnalysis& w) {
+  FileDialogRequest r;
+  r.InitialFolder = LineDataFolder();
+  r.Filter = "layer show (*.LAY)|*.LAY";
+  const FileDialogResult chosen = ChooseFileToOpen(r);
+  if (!chosen.Accepted || chosen.Files.empty()) return;
+  LayerShow.LayerShowFileName = chosen.Files.front();
+  w.Reset1Click(TAnalysisSender::None);
+  if (w.LayerShowFill->isChecked() && w.LayerShowFillWithVelocities->isChecked()) ExportLayerShowClick(w);
+}
+
+// "x-flip": the current show mirrored into a new file, which then is shown.
+void XFlipLayerShowClick(TDataAnalysis& w) {
+  std::string name;
+  if (!InputQueryText("new layer-show name", "enter new layer show name", name) || name.empty()) return;
+  if (!AcceptNewName(name)) return;
+  std::string distance = FormatGeneral(Profile.ProfileEnd - Profile.ProfileStart, 7);
+  if (!InputQueryText("flip distance", "enter flip distance", distance) || distance.empty()) return;
+  double flip = 0;
+  if (!TryParseReal(distance, flip)) {
+    ShowErrorAbort("'" + distance + "' is not a valid floating point value");
+    return;
+  }
+  const std::string target = LineDataFolder() + name + ".LAY";
+  const std::filesystem::path disk = FromStoredName(target);
+  if (SameTextAnsi(target, LayerShow.LayerShowFileName) || SameFile(disk, FromStoredName(LayerShow.LayerShowFileName))) {
+    ShowErrorAbort("the new layer show may not replace the shown one");
+    return;
+  }
+  std::error_code ec;
+  if (std::filesystem::exists(disk, ec) && !AskYesNo("file " + target + " already exists - overwrite?")) return;
+  bool error = false;
+  FlipLayerShowFile(LayerShow.LayerShowFileName, target, error, float(flip));
+  if (error) return;
+  LayerShow.LayerShowFileName = target;
+  w.Reset1Click(TAnalysisSender::None);
+}
+
+// "export": the layer boundaries as an ASCII model file <project>/ASCII/<name>.mod.
+void ExportLayerShowClick(TDataAnalysis& w) {
+  if (LayerShow.LayerShowFileName.empty()) return;
+  TInputQueryForm query(&w);
+  std::string upper;
+  UpperCaseText(FileNameOfPath(LayerShow.LayerShowFileName), upper);
+  StripFileExt(upper);
+  query.ExportLayerShowFileNameEdit->setText(QString::fromStdString(upper));
+  query.ExportLayerShowXRasterEdit->setValue(Profile.NumberOfTraces);
+  query.ExportLayerShowYRasterEdit->setValue(Profile.NumberOfSamples);
+  query.ExportLayerShow->show();
+  QueryResults.ExportLayerShowStarted = false;
+  query.exec();
+  if (!QueryResults.ExportLayerShowStarted) return;
+  QueryResults.ExportLayerShowStarted = false;
+  std::string name = query.ExportLayerShowFileNameEdit->text().toStdString();
+  const bool raster = query.ExportLayerShowVorlenwFile->isChecked();
+  Profile.InputNumberOfTraces = query.ExportLayerShowXRasterEdit->value();
+  Profile.InputNumberOfSamples = query.ExportLayerShowYRasterEdit->value();
+  if (name.empty() || !AcceptNewName(name)) return;
+  const std::filesystem::path model = FromStoredName(Dirs.ProjectDirectory + "\\ASCII\\" + name + ".mod");
+  std::error_code ec;
+  if (std::filesystem::exists(model, ec) && !AskYesNo("file " + model.string() + " already exists - overwrite?")) return;
+  std::string show = LayerShow.LayerShowFileName;
+  ExportLayerShowToModel(show, name, query.ExportLayerShowPinchedOutLayers->isChecked());
+  // Filling the model into a raster profile is the modelling window's.
+  if (raster) ShowInformation("generate Vorlenw rasterfile: not available yet");
+  MakeLineCurrent(1);
+  w.Reset1Click(TAnalysisSender::None);
+}
+
+void LayerShowColorFileClick(bool Save) {
+  FileDialogRequest r;
+  r.InitialFolder = Dirs.ProjectDirectory + "\\";
+  r.Filter = "layershow colors(*.lco)|*.lco";
+  r.DefaultExt = "LCO";
+  const FileDialogResult chosen = Save ? ChooseFileToSave(r) : ChooseFileToOpen(r);
+  if (!chosen.Accepted || chosen.Files.empty()) return;
+  if (Save) SaveLayerShowColors(chosen.Files.front());
+  else LoadLayerShowColors(chosen.Files.front());
+}
+
+}  // namespace
+
 void TDataAnalysis::BuildLayerShowPanel() {
   LayerShowPanel = new QWidget(this, Qt::Tool);
   LayerShowPanel->setObjectName("LayerShowPanel");
@@ -97,6 +205,68 @@ void TDataAnalysis::BuildLayerShowPanel() {
   LegendNameEdit = new QLineEdit("layer ", LayerShowPanel);
   LegendNameEdit->setObjectName("LegendNameEdit");
   form->addRow("legend name", LegendNameEdit);
+  auto* files = new QHBoxLayout;
+  column->addLayout(files);
+  QToolButton* load = data_analysis::AddToolButton(LayerShowPanel, files, "LoadLayerShow", "load");
+  QToolButton* flip = data_analysis::AddToolButton(LayerShowPanel, files, "XFlipLayerShow", "x-flip");
+  // The drawing style of one layer code at a time, in a box of its own while "colors" is down.
+  QToolButton* colors = data_analysis::AddToolButton(LayerShowPanel, files, "LayerShowColor", "colors", "", true);
+  auto* box = new QWidget(LayerShowPanel, Qt::Tool);
+  box->setObjectName("LayerShowColors");
+  box->setWindowTitle("LayerShowColors");
+  auto* boxRow = new QHBoxLayout(box);
+  auto* code = new QSpinBox(box);
+  code->setObjectName("LayerShowColorEdit");
+  code->setRange(1, kLayerCodes);
+  boxRow->addWidget(new QLabel("number", box));
+  boxRow->addWidget(code);
+  QToolButton* color = data_analysis::AddToolButton(box, boxRow, "LayerShowColorA", "color");
+  QCheckBox* thick = data_analysis::AddCheckBox(box, boxRow, "LayerShowThickA", "thick");
+  QCheckBox* dash = data_analysis::AddCheckBox(box, boxRow, "LayerShowDashA", "dash");
+  QToolButton* colorLoad = data_analysis::AddToolButton(box, boxRow, "LayerShowColorLoad", "load");
+  QToolButton* colorSave = data_analysis::AddToolButton(box, boxRow, "LayerShowColorSave", "save");
+  box->hide();
+  const auto showEntry = [code, color, thick, dash] {
+    const int n = code->value();
+    const TColorValue c = LayerCodes.LayerColors[size_t(n)];
+    QPalette p = color->palette();
+    p.setColor(QPalette::ButtonText, QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+    color->setPalette(p);
+    thick->setChecked(LayerCodes.LayerThickLines[size_t(n)]);
+    dash->setChecked(LayerCodes.LayerDashedLines[size_t(n)]);
+  };
+  connect(colors, &QToolButton::clicked, this, [this, colors, box] {
+    box->setVisible(SpeedLayerShow->isChecked() && colors->isChecked());
+  });
+  connect(code, &QSpinBox::valueChanged, this, showEntry);
+  connect(color, &QToolButton::clicked, this, [this, code, showEntry] {
+    const TColorValue c = LayerCodes.LayerColors[size_t(code->value())];
+    QColor chosen(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    if (!ChooseColor || !ChooseColor(chosen)) return;
+    LayerCodes.LayerColors[size_t(code->value())] =
+        TColorValue(chosen.red()) | TColorValue(chosen.green()) << 8 | TColorValue(chosen.blue()) << 16;
+    showEntry();
+  });
+  connect(thick, &QCheckBox::clicked, this,
+          [code, thick] { LayerCodes.LayerThickLines[size_t(code->value())] = thick->isChecked(); });
+  connect(dash, &QCheckBox::clicked, this,
+          [code, dash] { LayerCodes.LayerDashedLines[size_t(code->value())] = dash->isChecked(); });
+  showEntry();
+  connect(load, &QToolButton::clicked, this, [this] { LoadLayerShowClick(*this); });
+  connect(flip, &QToolButton::clicked, this, [this] { XFlipLayerShowClick(*this); });
+  connect(colorSave, &QToolButton::clicked, this, [] { LayerShowColorFileClick(true); });
+  connect(colorLoad, &QToolButton::clicked, this, [showEntry] {
+    LayerShowColorFileClick(false);
+    showEntry();
+  });
+  QToolButton* exportShow = data_analysis::AddToolButton(LayerShowPanel, files, "ExportLayerShow", "export");
+  connect(exportShow, &QToolButton::clicked, this, [this] { ExportLayerShowClick(*this); });
+  LayerShowFillWithVelocities->setEnabled(false);
+  connect(LayerShowFill, &QCheckBox::clicked, this,
+          [this] { LayerShowFillWithVelocities->setEnabled(LayerShowFill->isChecked()); });
+  connect(LayerShowFillWithVelocities, &QCheckBox::clicked, this, [this] {
+    if (LayerShowFill->isChecked() && LayerShowFillWithVelocities->isChecked()) ExportLayerShowClick(*this);
+  });
   LayerShowPanel->hide();
 
   layerShowHost_ = std::make_unique<LayerShowPanelHost>(*this);
@@ -109,6 +279,18 @@ void TDataAnalysis::BuildLayerShowPanel() {
 }
 
 void TDataAnalysis::SpeedLayerShowClick() {
+  if (SpeedLayerShow->isChecked()) {
+    // The layer show is drawn against an upright, unreduced time axis.
+    const char* refusal = Plot.PlotRotated90            ? "layer show not supported with Rotate90Degree display"
+                          : Plot.PlotFlipYAxis          ? "layer show not supported with FlipYAxis display"
+                          : Plot.PlotUseReductionVelocity ? "layer show not supported with reduction velocity display"
+                                                        : nullptr;
+    if (refusal) {
+      ShowInformation(refusal);
+      SpeedLayerShow->setChecked(false);
+      return;
+    }
+  }
   LayerShowPanel->setVisible(SpeedLayerShow->isChecked());
   if (!Files.DataFileNames[1].empty()) Reset1Click(TAnalysisSender::None);
 }

@@ -135,7 +135,6 @@ void TDataAnalysis::BuildPickPanel() {
   PickPanel->hide();
 
   // Windows not part of this build yet.
-  MarkNotAvailableYet(PickMultiOffset, "multioffset velocity determination");
   if (!CurrentAnalysisPicking().PickSaveAvailable()) MarkNotAvailableYet(SavePick, "pick save");
   if (!CurrentAnalysisPicking().AutoPickAvailable()) MarkNotAvailableYet(AutoPick, "auto pick");
 

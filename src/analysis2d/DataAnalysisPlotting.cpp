@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "analysis2d/CmpProcessingPanel.h"
 #include "analysis2d/CursorSampleReader.h"
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/LineSlotLoading.h"
@@ -213,6 +214,7 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
     DrawPicksAfterPlot(1);
     DrawVelocityToolOverlays(1);
     DrawLayerShowAfterPlot();
+    DrawCmpEnsembleAxisAfterPlot(*this);
     if (isVisible()) DrawOpenTraceDialogMarks(Image[1]->Picture, ImageWork[1]);
   } else if (Slot == 2) {
     const TColorValue wiggleColor = Plot.WiggleColor, background = Plot.BackgroundColor;

@@ -475,10 +475,8 @@ void MigrateGNReflectors(int32_t Count, TPickList& List, const std::string& File
     ShowWarning(std::to_string(skipped) +
                 " picks not migrated: no borehole axis point within 0.01 of their distance or no readable trace");
   Listing.Shown = ShowTextFileInListBox(path, Listing.Lines);
-  if (Options.View3D) {
-    PickExport.GNMigDataFileName = path;
-    CurrentPickSaveServices().ShowMigrationIn3DPointView(axisFile, path);
-  }
+  PickExport.GNMigDataFileName = path;
+  if (Options.View3D) CurrentPickSaveServices().ShowMigrationIn3DPointView(axisFile, path);
 }
 
 bool SaveDirectionAngleFile(const std::string& Path, const std::array<int32_t, kGNDirectionClasses + 1>& Angles) {

@@ -18,7 +18,7 @@ struct PickExportState {
   // The class code the GN migration works on (the angle file save leaves the
   // last row's code here).
   int32_t GNMigrationClassCode = 0;
-  // The last GN migration result shown in the 3D point view.
+  // The last GN migration result; the 3D point view and the borehole view read it.
   std::string GNMigDataFileName;
   // The borehole track file of the 2D window's borehole line or of the save.
   std::string BoreholeFileName;

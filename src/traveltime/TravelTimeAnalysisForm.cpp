@@ -41,6 +41,7 @@
 #include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
 #include "state/TravelTimeState.h"
+#include "traveltime/TravelTimeEdits.h"
 #include "traveltime/TravelTimeServices.h"
 
 namespace {
@@ -95,6 +96,7 @@ void TTravelTimeImage::paintEvent(QPaintEvent*) {
 void TTravelTimeImage::mousePressEvent(QMouseEvent* e) { emit MouseDown(e->pos().x(), e->pos().y()); }
 void TTravelTimeImage::mouseMoveEvent(QMouseEvent* e) { emit MouseMove(e->pos().x(), e->pos().y()); }
 void TTravelTimeImage::mouseReleaseEvent(QMouseEvent* e) { emit MouseUp(e->pos().x(), e->pos().y()); }
+void TTravelTimeImage::mouseDoubleClickEvent(QMouseEvent*) { emit DoubleClick(); }
 
 // --- life cycle -------------------------------------------------------------
 
@@ -418,6 +420,8 @@ void TTravelTimeAnalysisForm::BuildControls() {
     ListBox1->hide();
     ExitListBox1->hide();
   });
+  connect(Image1, &TTravelTimeImage::DoubleClick, this, [this] { Image1DblClick(); });
+  BuildToolControls(panels, file, edit);
   WriteAnalysisEdits();
 }
 
@@ -453,14 +457,11 @@ void TTravelTimeAnalysisForm::ResetAnalysisModes() {
   for (QWidget* w : {static_cast<QWidget*>(CombinePanel), static_cast<QWidget*>(CombinePanelLayer1),
                      static_cast<QWidget*>(AssignPanel), static_cast<QWidget*>(MovePanel)})
     w->hide();
+  SpeedWavefrontInversion->setEnabled(false);
+  wavefrontinversion1->setEnabled(false);
 }
 
-void TTravelTimeAnalysisForm::TakeUndoCopy() {
-  const int32_t n = PicksHeld(TravelTime.Counts[kTravelTimes], TravelTime.Sets[kTravelTimes]);
-  TPickList& undo = TravelTime.Sets[kUndoTravelTimes];
-  undo.Picks.assign(TravelTime.Sets[kTravelTimes].Picks.begin(), TravelTime.Sets[kTravelTimes].Picks.begin() + n);
-  TravelTime.Counts[kUndoTravelTimes] = n;
-}
+void TTravelTimeAnalysisForm::TakeUndoCopy() { TakeTravelTimeUndoCopy(); }
 
 void TTravelTimeAnalysisForm::ModeSwitch(QPushButton* Button, QAction* Item, bool FromMenu, int Help) {
   // Exclusive: the other speed buttons go up when one goes down.
@@ -507,6 +508,8 @@ void TTravelTimeAnalysisForm::combine1Click(bool FromMenu) {
   const bool down = SpeedCombine->isChecked();
   CombinePanel->setVisible(down && LayerNumberEdit->value() != 1);
   CombinePanelLayer1->setVisible(down && LayerNumberEdit->value() == 1);
+  SpeedWavefrontInversion->setEnabled(down);
+  wavefrontinversion1->setEnabled(down);
 }
 
 void TTravelTimeAnalysisForm::LayerNumberEditChange() {
@@ -574,6 +577,10 @@ void TTravelTimeAnalysisForm::LoadFiles(int Kind) {
   if (!chosen.Accepted || chosen.Files.empty()) return;
   g_lastFilterIndex = chosen.FilterIndex;
   const int format = chosen.FilterIndex;
+  if (Kind == kLoad) {
+    LastLoadedFiles = chosen.Files;
+    LastLoadedFormat = format;
+  }
   if (Kind == kLoad) {
     if (chosen.Files.size() == 1) {
       std::string name;

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "display/LanguageMenu.h"
 #include "display/PlotOptionsService.h"
@@ -18,9 +19,12 @@ class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class QScrollBar;
 class QSpinBox;
+class QTableWidget;
+class PrintDevice;
 class RadioGroup;
 
 // The plot surface: shows the window's picture and passes the mouse on.
@@ -34,8 +38,10 @@ class TTravelTimeImage : public QWidget {
   void MouseDown(int x, int y);
   void MouseMove(int x, int y);
   void MouseUp(int x, int y);
+  void DoubleClick();
 
  protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -146,6 +152,84 @@ class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService, p
   void FormActivate();
   void FormShow();
 
+  // --- wavefront inversion, time terms, coordinate edits, shot records,
+  // printing, export and 3D extraction (TravelTimeAnalysisTools.cpp) ---
+  QPushButton* SpeedWavefrontInversion;
+  QAction* wavefrontinversion1;
+  QCheckBox *TopographyBox, *AltitudeBox, *MeanTopographyBox, *SmoothInversion, *OneVelocityPerShot;
+  QLineEdit *AltitudeReferenceEdit, *MeanTopographyValue;
+  void SpeedWavefrontInversionClick();
+
+  QAction* N3Dtimeterminterpretation1;
+  QGroupBox* TimeTermBox;
+  QLineEdit *TimeTermMinTravelTime, *TimeTermFirstLayerVelocity, *TimeTermMaxTimeForFirstVel;
+  RadioGroup* TimeTermRecsShots;
+  QWidget* TimeTermConvertPanel;
+  QCheckBox *TimeTermConvertToDepths, *TimeTermAutoVelocityAnalyse;
+  QPushButton *TimeTermStart, *TimeTermCancel;
+  void N3Dtimeterminterpretation1Click();
+  void TimeTermAutoVelocityAnalyseClick();
+  void TimeTermStartClick();
+  void TimeTermCancelClick();
+
+  QAction *applytopography1, *projectonx1, *PickShowXYProjection, *correctlateraloffset1, *exchangesourcereceiver1;
+  QGroupBox* ApplyXZTopographyGroupBox;
+  QCheckBox* ApplyXZ_ConvertAltitudesToDepths;
+  QLineEdit* ApplyXZ_Reflevel_Edit;
+  QPushButton *ApplyXZ_Start, *ApplyXZ_Cancel;
+  QGroupBox* ProjectOnXGroupBox;
+  RadioGroup* ProjectOnXOriginal;
+  QLineEdit *ProjectOnXStartDistanceEdit, *ProjectOnXCreateDSTFileName;
+  QCheckBox *ProjectOnXCreateDSTFile, *ProjectOnXReloadPicksWithoutSorting;
+  QPushButton *projectonx_start, *projectonx_cancel;
+  QLineEdit *MoveEdit, *MoveStartShot, *MoveEndShot;
+  QPushButton* MoveShots;
+  void applytopography1Click();
+  void ApplyXZ_StartClick();
+  void ApplyXZ_ConvertAltitudesToDepthsClick();
+  void projectonx1Click();
+  void projectonx_startClick();
+  void ReloadPickFilesUnsorted();
+  void PickShowXYProjectionClick();
+  void MoveShotsClick();
+  void correctlateraloffset1Click();
+  void exchangesourcereceiver1Click();
+
+  QAction* calculatereciprocaltimes1;
+  QGroupBox* ShowReciprocalTimesBox;
+  RadioGroup *ReciprocalTypes, *ReciprocalOutput;
+  QLineEdit *ReciprocalShot, *ReciprocalLayer;
+  QPushButton *StartReciprocalTimes, *ReciprocalCancel;
+  void calculatereciprocaltimes1Click();
+  void ReciprocalTypesClick();
+  void StartReciprocalTimesClick();
+
+  QCheckBox* ShowSeismicData;
+  RadioGroup* SeisFilepath;
+  QLineEdit* SeisFileFilter;
+  QPushButton *CopyToClipboardButton, *PrintButton;
+  QAction *print1, *exporttoASCII1, *copytoclipboard1;
+  void Image1DblClick();
+  void CopyToClipboardButtonClick();
+  // Device: where the pages go (the current print device when null).
+  void print1Click(PrintDevice* Device = nullptr);
+  void exporttoASCII1Click();
+
+  QAction* extractfrom3Ddata1;
+  QGroupBox* ExtractFrom3DDataBox;
+  QTableWidget* StringGrid1;
+  QPushButton *ExtractFrom3DDataLoad, *ExtractFrom3DDataGenerate, *ExtractFrom3DDataClose;
+  QLineEdit *ExtractFrom3DDataLatPos, *ExtractFrom3DDataLatDev, *ExtractFrom3DDataFileName;
+  RadioGroup* ExtractFrom3DDataProfileOrientation;
+  void extractfrom3Ddata1Click();
+  void ExtractFrom3DDataLoadClick();
+  void ExtractFrom3DDataGenerateClick();
+  void InitExtractGrid();
+
+  // The files of the last load through the open dialog and their kind.
+  std::vector<std::string> LastLoadedFiles;
+  int LastLoadedFormat = 1;
+
   // Plot options service.
   void Replot() override { ResetPlotButtonClick(); }
 
@@ -155,6 +239,7 @@ class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService, p
 
  private:
   void BuildControls();
+  void BuildToolControls(QWidget* Panels, QMenu* File, QMenu* Edit);
   void ModeSwitch(QPushButton* Button, QAction* Item, bool FromMenu, int Help);
   void LoadFiles(int Kind);
   TTravelTimePlotControls PlotControls() const;

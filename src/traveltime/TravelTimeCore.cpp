@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/TextRoutines.h"
 #include "core/UnitFactors.h"
 #include "picking/PickFiles.h"
 #include "picking/PickList.h"
@@ -464,4 +465,14 @@ void CheckForwardReversePicks(TPickList& Set, int32_t& Count) {
 
 void PermittivityFromVelocity(float& Value) {
   if (Value > 0) Value = (GlobalSettings.LightSpeed / Value) * (GlobalSettings.LightSpeed / Value);
+}
+
+float TravelTimeEditNumber(const std::string& Text) {
+  float v = 0;
+  try {
+    TextToSingle(Text, v);
+  } catch (...) {
+    v = 0;
+  }
+  return v;
 }

@@ -62,3 +62,6 @@ void InterpolateBranchTime(const TPickList& Set, int32_t Count, float D, float& 
 void ResamplePicksEquidistant(TPickList& Set, TPickList& Scratch, int32_t& Count, float Increment);
 void CheckForwardReversePicks(TPickList& Set, int32_t& Count);
 void PermittivityFromVelocity(float& Value);
+// A number typed into one of the window's edits; empty, half-typed or wrong
+// text gives 0.
+float TravelTimeEditNumber(const std::string& Text);

@@ -1,12 +1,33 @@
 #pragma once
 // What the travel-time analysis window needs of the folders above and beside
-// it, installed at start-up: the main window's launcher button and its global settings.
+// it, installed at start-up: the main window's launcher button and its global
+// settings, the modelling window, the 3D point view and the line choice.
+#include <string>
+
+class QWidget;
+
+// The start model's settings for the modelling window's controls.
+struct TModellingWindowPresets {
+  std::string WaveTypeText;  // "electromagnetic" or "seismic(elastic)"
+  bool Topography = false, Altitude = false;
+  std::string AltitudeReferenceText;
+};
+
 class TravelTimeServices {
  public:
   virtual ~TravelTimeServices() = default;
   // The window closed: the main window raises its launcher button.
   virtual void ReleaseLauncherButton() {}
   virtual void ShowGlobalSettings() {}
+  // Creates the modelling window when absent (owner: Owner), fills the
+  // controls from Presets when given, and shows it; the window reacts to
+  // GlobalSettings.ModellingStartRequest when it is shown and resets it.
+  virtual void ShowModellingWindow(QWidget* Owner, const TModellingWindowPresets* Presets);
+  // The 3D point view draws the points of PickList2 in the cube the
+  // current-profile state describes (plot kind 3).
+  virtual void ShowCubePointView(QWidget* Owner);
+  // The interactive line choice in its "show pick xy-projection" mode on PickList.
+  virtual void ShowPickXYProjection(QWidget* Owner);
 };
 
 TravelTimeServices& CurrentTravelTimeServices();

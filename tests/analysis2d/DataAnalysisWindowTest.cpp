@@ -313,7 +313,7 @@ TEST_F(DataAnalysisWindowTest, ActivationTakesBackTheWindowsOwnPalette) {
 }
 
 TEST_F(DataAnalysisWindowTest, ToolsOfOtherWindowsSayTheyAreNotAvailable) {
-  for (QToolButton* b : {window_->SpeedPick, window_->SpeedCMPProcessing,
+  for (QToolButton* b : {window_->SpeedPick,
                          window_->Speed3Comp, window_->SpeedGPSCom,
                          window_->Options1SpeedButton}) {
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();

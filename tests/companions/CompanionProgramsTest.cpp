@@ -65,7 +65,7 @@ void WriteRaster(const fs::path& file, int columns, int rows, const std::functio
 }
 
 // The simulator's task, in the order of the parameter file.
-struct FdSpec {
+struct FdTaskFields {
   double xEnd = 6, zEnd = 4, dx = 0.05;
   int ny = 0;
   double sourceX = 3, sourceZ = 2, cutY = 0;
@@ -93,7 +93,7 @@ class CompanionProgramsTest : public ::testing::Test {
   fs::path Raw(const std::string& name) const { return project.rawData() / name; }
 
   // Writes M.FDR, the rasters and FDEM.DAT (backslashes, CR LF) for output name o.
-  void WriteFdTask(const FdSpec& s, const std::string& o) {
+  void WriteFdTask(const FdTaskFields& s, const std::string& o) {
     const int nx = int(std::lround(s.xEnd / s.dx)), nz = int(std::lround(s.zEnd / s.dx));
     std::vector<std::string> lines;
     auto r10 = [&](double v) { lines.push_back(Format("%10.4f", v)); };
@@ -161,23 +161,23 @@ class CompanionProgramsTest : public ::testing::Test {
 TEST_F(CompanionProgramsTest, SimulatorRefusesBadTasksWithALogLineAndRunsAGoodOne) {
   struct Case {
     const char* name;
-    std::function<void(FdSpec&)> change;
+    std::function<void(FdTaskFields&)> change;
     bool writeTask;
     const char* logged;
   };
   const std::vector<Case> cases = {
-      {"no FDEM.DAT", [](FdSpec&) {}, false, "communication file"},
-      {"malformed number", [](FdSpec& s) { s.badLineNumber = 7, s.badLine = "  0.05x"; }, true, "line 7"},
-      {"impossible counts", [](FdSpec& s) { s.badLineNumber = 8, s.badLine = "         0"; }, true, "impossible raster"},
-      {"unknown signal code", [](FdSpec& s) { s.signal = 9; }, true, "unknown signal type 9"},
-      {"unknown wave type", [](FdSpec& s) { s.waveType = 7; }, true, "unknown wave type 7"},
-      {"source outside", [](FdSpec& s) { s.sourceX = 7; }, true, "source outside model"},
+      {"no FDEM.DAT", [](FdTaskFields&) {}, false, "communication file"},
+      {"malformed number", [](FdTaskFields& s) { s.badLineNumber = 7, s.badLine = "  0.05x"; }, true, "line 7"},
+      {"impossible counts", [](FdTaskFields& s) { s.badLineNumber = 8, s.badLine = "         0"; }, true, "impossible raster"},
+      {"unknown signal code", [](FdTaskFields& s) { s.signal = 9; }, true, "unknown signal type 9"},
+      {"unknown wave type", [](FdTaskFields& s) { s.waveType = 7; }, true, "unknown wave type 7"},
+      {"source outside", [](FdTaskFields& s) { s.sourceX = 7; }, true, "source outside model"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::error_code ec;
     fs::remove(Exchange() / "FDEM.DAT", ec);
-    FdSpec s;
+    FdTaskFields s;
     s.tMax = 2;
     c.change(s);
     if (c.writeTask) WriteFdTask(s, "BAD");
@@ -189,7 +189,7 @@ TEST_F(CompanionProgramsTest, SimulatorRefusesBadTasksWithALogLineAndRunsAGoodOn
   }
 
   // A raster value wider than its field breaks the fixed fields.
-  FdSpec s;
+  FdTaskFields s;
   s.tMax = 2;
   s.permittivity = [](double x, double) { return x > 5 ? 1e12 : 4.0; };
   WriteFdTask(s, "WIDE");
@@ -199,7 +199,7 @@ TEST_F(CompanionProgramsTest, SimulatorRefusesBadTasksWithALogLineAndRunsAGoodOn
   // Both names start the same simulator; an earlier result is replaced whole.
   for (const char* program : {"kestrova", "kestrova_64bit"}) {
     SCOPED_TRACE(program);
-    FdSpec good;
+    FdTaskFields good;
     good.tMax = 2;
     WriteFdTask(good, "GOOD");
     if (std::string(program) == "kestrova_64bit") {
@@ -221,7 +221,7 @@ TEST_F(CompanionProgramsTest, SimulatorRefusesBadTasksWithALogLineAndRunsAGoodOn
 }
 
 TEST_F(CompanionProgramsTest, SimulatorLogsTheCutOfA3DTaskAndComponentsItDoesNotCarry) {
-  FdSpec s;
+  FdTaskFields s;
   s.tMax = 5;
   s.dt = 0.5;  // above the stable 0.6 x 0.05 m / 0.15 m/ns = 0.2 ns
   s.ny = 2;
@@ -293,7 +293,7 @@ TEST(SourceSignals, EachSignalPeaksNearItsFrequencyAndUnknownCodesAreRefused) {
 TEST_F(CompanionProgramsTest, ArrivalsMoveOutByDistanceOverVelocity) {
   // 200 MHz in permittivity 4 (0.15 m/ns): 30 cells a wavelength, where the
   // second-order stencil's dispersion stays below a sample over 3 m.
-  FdSpec s;
+  FdTaskFields s;
   s.dx = 0.025;
   s.xEnd = 12, s.zEnd = 8, s.sourceX = 3, s.sourceZ = 4;
   s.recXStart = 5, s.recXEnd = 8, s.recZStart = s.recZEnd = 4;
@@ -305,7 +305,7 @@ TEST_F(CompanionProgramsTest, ArrivalsMoveOutByDistanceOverVelocity) {
 }
 
 TEST_F(CompanionProgramsTest, PlaneWaveReflectsOffPermittivityNineAtTwoDepthsOverVelocity) {
-  FdSpec s;
+  FdTaskFields s;
   s.dx = 0.025;
   s.xEnd = 20, s.zEnd = 8;
   s.sourceType = 1, s.sourceZ = 2;
@@ -322,7 +322,7 @@ TEST_F(CompanionProgramsTest, PlaneWaveReflectsOffPermittivityNineAtTwoDepthsOve
 
 TEST_F(CompanionProgramsTest, ConductivityDampsAPlaneWaveByItsAttenuation) {
   // 0.01 S/m in permittivity 4: alpha = sigma Z0 / (2 sqrt(4)) = 0.94 per m.
-  FdSpec s;
+  FdTaskFields s;
   s.dx = 0.025;
   s.xEnd = 10, s.zEnd = 6;
   s.sourceType = 1, s.sourceZ = 1.5;
@@ -345,7 +345,7 @@ TEST_F(CompanionProgramsTest, ConductivityDampsAPlaneWaveByItsAttenuation) {
 }
 
 TEST_F(CompanionProgramsTest, AbsorbingBordersReturnLittleOfWhatWallsReflect) {
-  FdSpec s;
+  FdTaskFields s;
   s.xEnd = 5, s.zEnd = 5, s.sourceX = 2.5, s.sourceZ = 2.5;
   s.recXStart = 0.5, s.recXEnd = 4.5, s.recZStart = s.recZEnd = 2.5;
   s.tMax = 90;
@@ -362,7 +362,7 @@ TEST_F(CompanionProgramsTest, ExplodingReflectorArrivesAtTwoWayTime) {
   // Acoustic, 2000 m/s, a reflector at 50 m with strength 0.2, receivers at
   // 10 m: 2 x 40 m / 2 m/ms = 40 ms two-way, plus the Ricker's onset of
   // 1.2 periods, in output samples of 2 x DeltaT.
-  FdSpec s;
+  FdTaskFields s;
   s.waveType = 11, s.sourceType = 2, s.period = 20;
   s.xEnd = 200, s.zEnd = 100, s.dx = 1;
   s.recXStart = 50, s.recXEnd = 150, s.recZStart = s.recZEnd = 10;
@@ -395,7 +395,7 @@ TEST_F(CompanionProgramsTest, ElasticDisplacementsAreTheDerivativesOfTheirPotent
   const Case cases[] = {{"P", {1, 0}, true}, {"S", {0, 1}, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FdSpec s;
+    FdTaskFields s;
     s.waveType = 10, s.period = 20;  // 50 Hz; 2000 m/s P, 1200 m/s S
     s.excitation[0] = c.excitation[0], s.excitation[1] = c.excitation[1];
     s.registration[0] = s.registration[1] = 1;
@@ -426,7 +426,7 @@ TEST_F(CompanionProgramsTest, ElasticDisplacementsAreTheDerivativesOfTheirPotent
 TEST_F(CompanionProgramsTest, FreeSurfaceSendsBackAGhostOfOppositeSign) {
   // Acoustic, 2000 m/s, 200 Hz; source 40 m deep, receiver at 20 m: the
   // direct wave after 10 ms, the surface ghost (60 m) after 30 ms.
-  FdSpec s;
+  FdTaskFields s;
   s.waveType = 11, s.period = 5;
   s.xEnd = 200, s.zEnd = 100, s.dx = 1;
   s.sourceX = 100, s.sourceZ = 40;
@@ -458,7 +458,7 @@ TEST_F(CompanionProgramsTest, FreeSurfaceSendsBackAGhostOfOppositeSign) {
 // ------------------------------------------------------------------ outputs
 
 TEST_F(CompanionProgramsTest, SnapshotsAsProfileAndAsTextTheImportReads) {
-  FdSpec s;
+  FdTaskFields s;
   s.xEnd = 4, s.zEnd = 3, s.sourceX = 1, s.sourceZ = 1.5;
   s.tMax = 16, s.xzScaling = 2, s.timeScaling = 40;
   s.outputType = 2;

@@ -123,8 +123,10 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
                    VelocityModels.VelocityModelFileList.size() == size_t(kMaxVelocityModelFiles) + 1; }},
       {"CmpGeometry", [] { CmpGeometry.CMPGeometryAllocated = true; CmpGeometry.CMPShotX.assign(3, 1); CmpGeometry.LastCMP = 4; },
        [] { return !CmpGeometry.CMPGeometryAllocated && CmpGeometry.CMPShotX.empty() && CmpGeometry.LastCMP == 0; }},
-      {"CmpPanel", [] { CmpPanel.NmoVelocityModelKind = 2; CmpPanel.MaxOffsetLinearIncreaseValue = 4; },
-       [] { return CmpPanel.NmoVelocityModelKind == 0 && CmpPanel.MaxOffsetLinearIncreaseValue == 1; }},
+      {"CmpPanel", [] { CmpPanel.NmoVelocityModelKind = 2; CmpPanel.MaxOffsetLinearIncreaseValue = 4;
+                        CmpPanel.EnsembleLast = 9; CmpPanel.CMPOriginalDataFile = "x"; },
+       [] { return CmpPanel.NmoVelocityModelKind == 0 && CmpPanel.MaxOffsetLinearIncreaseValue == 1 &&
+                   CmpPanel.EnsembleLast == 0 && CmpPanel.CMPOriginalDataFile.empty(); }},
       {"OneDDialog", [] { OneDDialog.ExampleTraceNumber = 7; OneDDialog.ResetStepValuesOnSelect = false; },
        [] { return OneDDialog.ExampleTraceNumber == 1 && OneDDialog.ResetStepValuesOnSelect; }},
       {"TraceDialog", [] { TraceDialog.DialogStepGroup = TDialogStepGroup::Gain; TraceDialog.FKZoneDefined = true; },
