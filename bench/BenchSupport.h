@@ -200,8 +200,10 @@ inline void PythonTimedReference(benchmark::State& state, const std::string& scr
 // Writes a raw profile of `traces` x `samples` in layout `formatCode` (2 by
 // default; 0.05 m, 0.1 ns) with its header, through the program's own writers.
 // Trace t lies at Distance(t) when given, else at 0.05 (t - 1).
+// Header, when given, fills further fields of trace t's header.
 inline bool WriteBenchProfile(const std::string& name, int traces, int samples, int formatCode = 2,
-                              const std::function<double(int)>& Distance = nullptr) {
+                              const std::function<double(int)>& Distance = nullptr,
+                              const std::function<void(int, TTraceRecordWithSamples&)>& Header = nullptr) {
   ResetProgramState();
   GlobalSettings.CheckDiskSpaceSetting = 0;
   Profile.DataFormatCode = formatCode;
@@ -221,6 +223,7 @@ inline bool WriteBenchProfile(const std::string& name, int traces, int samples, 
   for (int t = 1; t <= traces && !failed; ++t) {
     CurrentTraceHeader.TraceNumber = t;
     CurrentTraceHeader.Distance = Distance ? Distance(t) : 0.05 * (t - 1);
+    if (Header) Header(t, CurrentTraceHeader);
     for (int s = 1; s <= samples; ++s) TraceData[size_t(s)] = float((t * 31 + s * 17) % 4001 - 2000);
     WriteTraceRecord(f, TraceData, CurrentTraceHeader, samples, name, size, failed);
   }

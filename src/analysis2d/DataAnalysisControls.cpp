@@ -285,13 +285,11 @@ void TDataAnalysis::BuildControls() {
   row->addStretch(1);
 
   // Tools whose windows and panels are not part of this build yet.
-  MarkNotAvailableYet(Speed3Comp, "three-component analysis");
   BuildLayerShowPanel();
   InstallCmpAndChartTools(*this);
   MarkNotAvailableYet(SpeedGPSCom, "GPS synchronisation");
   MarkNotAvailableYet(interactivechoice1, "interactive line choice");
   MarkNotAvailableYet(interactivechoice2, "interactive line choice");
-  MarkNotAvailableYet(ProfileInformation, "profile sum spectrum/histogram");
   MarkNotAvailableYet(printer1, "printersetup");
 
   // Menu items

@@ -16,6 +16,8 @@
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/AnalysisStepDialogs.h"
 #include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/DataAnalysisSatellites.h"
+#include "analysis2d/ThreeCompPanel.h"
 #include "analysis2d/ImageCoordinates.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "core/CommentMarkerTable.h"
@@ -69,13 +71,14 @@ TMouseToolState TDataAnalysis::MouseToolState(int Slot) const {
   s.MouseButtonDown = Analysis.MouseButtonDown;
   s.AdjustTraceGain = adjusttracegain1->isChecked();
   s.HistogramRangeSelect = Analysis.HistogramRangeSelect;
+  s.ThreeComponent = Plot.ThreeComponentMode;
   s.MoveTraceActive = Analysis.MoveTraceActive;
   s.ExampleTraceDragActive = Analysis.ExampleTraceDragActive;
   s.StepRectangleActive = Analysis.StepRectangleActive;
   s.TwoDDialogVisible = CurrentDataAnalysisModuleWindows().StepDialogVisible(TStepDialog::Trace);
   if (s.TwoDDialogVisible) s.TwoDStep = OpenTraceDialogStepKind();
   // The x-distance tool, the velocity adaptation, the step dialogs' use of
-  // the images, the comment markers and the three-component panel belong to
+  // the images and the comment markers belong to
   // windows and panels not part of this build yet: their states stay off.
   s.VelocityAdaptation = SpeedVelAdaptation->isChecked();
   if (s.VelocityAdaptation) s.Adaptation = CurrentAdaptationKind();
@@ -105,6 +108,7 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
   TReadoutSwitches readout;
   readout.ShowAmplitudes = ShowAmplitudes->isChecked();
   readout.TraceHeaderDistances = TraceHeaderDistancies1->isChecked();
+  readout.WiggleWindow = SatellitesOf(*this).FollowsCursor();
   const TPixelData at = ImagePixelToData(X, Y, Slot, readout);
   const double horizontal = at.HorizontalValue, vertical = at.VerticalValue, distance = at.Distance, time = at.Time;
   const float amplitude = at.Amplitude;
@@ -171,8 +175,10 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
       ShowDepthAmplitude->item(2)->setText(QString::fromStdString(
           "code" + FormatFixed(picking.Pick(TPickListKind::Current, nearest).Code, 5, 0)));
   }
-  // The wiggle window, the camera images, the line-choice map and the profile
-  // line of the plan view are windows not part of this build yet.
+  // The line-choice map and the profile line of the plan view are windows
+  // not part of this build yet.
+  if (readout.WiggleWindow && Analysis.MouseMoveCount % std::max(1, GlobalSettings.PlotDelay) == 0)
+    SatellitesOf(*this).CursorMoved(Slot, time);
   if (ShowCursorInSecondWindow->isChecked() && Slot == 1) ShowCursorInOtherImages(X, Y);
 
   // The tools that follow the mouse.
@@ -190,6 +196,9 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
       break;
     case TMoveAction::RubberLine:
       AdaptationRubberLine(Slot, X, Y);
+      break;
+    case TMoveAction::Hodogram:
+      SatellitesOf(*this).ThreeCompPanel->HodogramMove(Slot, time);
       break;
     default:
       break;
@@ -491,10 +500,13 @@ void TDataAnalysis::Image1MouseUp(int Slot, TMouseButton, int X, int Y, bool Lef
     case TReleaseAction::StepRectangle:
       StepRectangleRelease(X, Y);
       break;
-    case TReleaseAction::HistogramRange:
+    case TReleaseAction::HistogramRange: {
       Analysis.MouseDragActive = false;
       Analysis.ManualZoomActive = false;
+      const TPixelData at = ImagePixelToData(X, Y, 1, TReadoutSwitches{});
+      SatellitesOf(*this).HistogramRangeDrawn(Analysis.DragStartDistance, Analysis.DragStartTime, at.Distance, at.Time);
       break;
+    }
     case TReleaseAction::LineEnd:
       AdaptationLineEnd(Slot, X, Y);
       break;

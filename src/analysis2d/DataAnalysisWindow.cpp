@@ -2,6 +2,7 @@
 // Qt events drive, the recent-files menu and the file information strips.
 // The handler groups live beside it in the other DataAnalysis*.cpp files.
 #include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/DataAnalysisSatellites.h"
 
 #include "analysis2d/DataAnalysisImportLink.h"
 
@@ -188,6 +189,7 @@ TDataAnalysis::TDataAnalysis(QWidget* parent) : QWidget(parent, Qt::Window) {
   // The window sees every key before its focused control.
   qApp->installEventFilter(this);
   FormCreate();
+  SatellitesOf(*this);
 }
 
 TDataAnalysis::~TDataAnalysis() {
@@ -251,6 +253,7 @@ void TDataAnalysis::FormShow() {
     Plot.PlotFirstTrace = 1;
   }
   SetInitialValues();
+  if (crosshole) SatellitesOf(*this).ShowCrossholePanel();
 
   WindowSettingsState& ws = WindowSettings;
   if (QScreen* screen = QGuiApplication::primaryScreen()) {

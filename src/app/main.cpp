@@ -9,6 +9,7 @@
 #include "analysis2d/AnalysisPrinting.h"
 #include "analysis2d/AnalysisStepDialogs.h"
 #include "analysis2d/CmpStackServices.h"
+#include "analysis2d/ThreeComponentServices.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/AboutBox.h"
 #include "core/ProcessingStatusWindow.h"
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
   InstallAnalysisTraceDialog(traceProcessing);
   InstallAnalysisPrinting(new TVorlenPrint(mainWindow));
   InstallAnalysisHeaderEditors(true);
+  InstallAnalysisThreeComponent(true);
   Lumox2DProgramDirectoryRule = [] { return Lumox2DProjectDirectory(Dirs.ProgramDirectory, DefaultDataDirectory()); };
   auto* dataAnalysis = new TDataAnalysis();
   dataAnalysis->OnFormClosed = [mainWindow] { mainWindow->Button2Ddataanalysis->setChecked(false); };
@@ -148,6 +150,7 @@ int main(int argc, char** argv) {
   SetProgress(nullptr);
   SetFileChooser(nullptr);
   delete dataAnalysis;
+  InstallAnalysisThreeComponent(false);
   InstallAnalysisHeaderEditors(false);
   InstallAnalysisPrinting(nullptr);
   InstallAnalysisTraceDialog(nullptr);

@@ -560,7 +560,7 @@ TProfilePlotResult PlotProfileImage(const TProfilePlotTargets& Targets, const TP
           ++markerCount;
       }
       if (threeComp && (wiggle || rasterColumn)) {
-        services.ReadThreeComponentValues(i);
+        services.ReadThreeComponentValues(Request.DataFileName, i);
         ReduceAndCutDisplayTrace(View.ShownFirstSample, View.ShownLastSample, steps.WiggleSampleStep, slot, distance,
                                  1);
       }

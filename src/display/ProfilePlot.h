@@ -61,9 +61,9 @@ class ProfilePlotServices {
   // Display energy-decay gain of the whole file into the slot's gain curve
   // (stored trace buffer of the slot); false when not available.
   virtual bool ComputeDisplayEnergyDecay(const std::string& /*DataFileName*/, int /*Slot*/) { return false; }
-  // Polarisation values of trace TraceNumber (header and samples just read)
-  // into stored trace buffer 1, for three-component colouring.
-  virtual void ReadThreeComponentValues(int /*TraceNumber*/) {}
+  // Polarisation values of trace TraceNumber of DataFileName (header and
+  // samples just read) into stored trace buffer 1, for three-component colouring.
+  virtual void ReadThreeComponentValues(const std::string& /*DataFileName*/, int /*TraceNumber*/) {}
   // Marker of a marker trace (CurrentTraceHeader holds its header) on the
   // image; the overlay drawing unless a window draws its own.
   virtual void DrawTraceMarkerInImage(QImage& Image, int TraceNumber, int Slot, float XUnitsPerPixel, double PlotEndX,

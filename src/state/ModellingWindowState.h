@@ -43,6 +43,13 @@ struct ModellingWindowState {
   bool GridRayTracingSelected = false;
   bool AdaptationRunning = false;  // the reflector adaptation rasters quietly
 
+  // The loaded tomography data file (eight numbers a line); empty when none.
+  std::string TomographyDataFileName;
+  int32_t DataTraveltimeCount = 0;  // data travel times loaded into the window
+  // "restrict to max. angle °" and its angle (0..45), read when the data are prepared.
+  bool RestrictToMaxAngle = false;
+  int32_t RestrictToMaxAngleValue = 45;
+
   // --- Geometry of the model image as the last redraw left it. The window
   // keeps its own margins, so that plots of other windows never move them.
   int32_t ModelPlotWidth = 0, ModelPlotHeight = 0;
@@ -51,6 +58,8 @@ struct ModellingWindowState {
   // Room for a vertical axis with its numbers and for a horizontal axis, as
   // measured with the program fonts.
   int32_t VerticalAxisLabelWidth = 0, HorizontalAxisLabelHeight = 0;
+  // Tick increments of the distance and depth axes (0: the axes choose them).
+  float XAxisIncrement = 0, YAxisIncrement = 0;
   // Model units per scroll step, set when a zoom rectangle is applied.
   float HorizontalScrollStep = 0, VerticalScrollStep = 0;
 

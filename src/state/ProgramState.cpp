@@ -2,6 +2,7 @@
 
 #include "state/AdaptationState.h"
 #include "state/AnalysisState.h"
+#include "state/AnalysisToolsState.h"
 #include "state/CommentMarkerState.h"
 #include "state/CoreState.h"
 #include "state/TwoColumnDataState.h"
@@ -52,6 +53,7 @@
 
 void ResetProgramState() {
   ResetDataAnalysisState();
+  ResetAnalysisToolsState();
   ResetCurrentStepState();
   ResetCoreState();
   ResetAdaptationState();

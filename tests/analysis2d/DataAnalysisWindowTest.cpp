@@ -313,14 +313,14 @@ TEST_F(DataAnalysisWindowTest, ActivationTakesBackTheWindowsOwnPalette) {
 }
 
 TEST_F(DataAnalysisWindowTest, ToolsOfOtherWindowsSayTheyAreNotAvailable) {
-  for (QToolButton* b : {window_->SpeedPick,
-                         window_->Speed3Comp, window_->SpeedGPSCom,
+  for (QToolButton* b : {window_->SpeedPick, window_->SpeedGPSCom,
                          window_->Options1SpeedButton}) {
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_NE(b->toolTip().toStdString().find("not available yet"), std::string::npos);
   }
-  for (QAction* a : {window_->interactivechoice1, window_->ProfileInformation})
-    EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+  EXPECT_FALSE(window_->interactivechoice1->isEnabled());
+  EXPECT_TRUE(window_->Speed3Comp->isEnabled());
+  EXPECT_TRUE(window_->ProfileInformation->isEnabled());
 
   window_->TraceHeaderMenu1Click();
   EXPECT_TRUE(prompter_->sawText("no file loaded"));

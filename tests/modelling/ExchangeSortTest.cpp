@@ -61,6 +61,47 @@ TEST(ExchangeSort, NanAndSignedZerosFollowTheDoubleLoop) {
   for (const auto& keys : cases) EXPECT_EQ(FastOrder(keys), LiteralOrder(keys));
 }
 
+// The first item of each key after the double loop: the one that survives
+// when equal keys are dropped after sorting.
+std::vector<int> LiteralFirsts(const std::vector<double>& keys) {
+  std::vector<int> order(keys.size()), firsts;
+  ExchangeSortOrderLiteral(keys.data(), int(keys.size()), order.data());
+  for (size_t i = 0; i < order.size(); ++i)
+    if (i == 0 || keys[size_t(order[i - 1])] < keys[size_t(order[i])]) firsts.push_back(order[i]);
+  return firsts;
+}
+
+std::vector<int> FastFirsts(const std::vector<double>& keys) {
+  std::vector<int> firsts;
+  ExchangeSorter().FirstOfEachKey(keys.data(), int(keys.size()), firsts);
+  return firsts;
+}
+
+TEST(ExchangeSort, FirstOfEachKeyIsTheDoubleLoopsFirst) {
+  std::mt19937 random(5);
+  for (int trial = 0; trial < 20000; ++trial) {
+    const int n = int(random() % 70);
+    const int values = 1 + int(random() % 8);
+    std::vector<double> keys(static_cast<size_t>(n));
+    for (double& k : keys) k = double(random() % values) * 0.5;
+    ASSERT_EQ(FastFirsts(keys), LiteralFirsts(keys)) << "trial " << trial;
+  }
+  // Receivers of shots: the same positions again and again, in long regular
+  // runs, some shots reversed and some positions missing.
+  for (int trial = 0; trial < 20; ++trial) {
+    std::vector<double> keys;
+    const int shots = 5 + int(random() % 30), receivers = 5 + int(random() % 40);
+    for (int s = 0; s < shots; ++s)
+      for (int r = 0; r < receivers; ++r) {
+        const int at = s % 3 == 1 ? receivers - 1 - r : r;
+        if (random() % 7 != 0) keys.push_back(100.0 + at * 2.5);
+      }
+    ASSERT_EQ(FastFirsts(keys), LiteralFirsts(keys)) << "trial " << trial;
+  }
+  const std::vector<std::vector<double>> cases = {{}, {4}, {2, 2, 2}, {3, NAN, 1, 1, NAN, 0}};
+  for (const auto& keys : cases) EXPECT_EQ(FastFirsts(keys), LiteralFirsts(keys));
+}
+
 class CoincidentBoundaries : public ModellingTest {};
 
 // An object's two halves share their end points: at those columns both

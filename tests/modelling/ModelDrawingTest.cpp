@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <fstream>
 
 #include "ModellingFixture.h"
 #include "modelling/model/LayerOperations.h"
 #include "modelling/window/ModelDrawing.h"
 #include "modelling/window/ModelPlotGeometry.h"
 #include "state/DisplaySettings.h"
+#include "state/LayerCodes.h"
 #include "state/ProgramFontState.h"
 #include "support/TestApplication.h"
 
@@ -62,10 +64,76 @@ TEST_F(ModelDrawingTest, TheCurrentLayerIsRedOthersBlackAndTheMarginsWhite) {
   EXPECT_TRUE(IsRed(image.pixel(120, 90)));
   // Layer 1 follows the model surface and is then cut away with the top margin.
   EXPECT_EQ(Model().Layers[1].PointCount, 2);
-  for (int x = 0; x < 220; x += 7) EXPECT_EQ(image.pixel(x, 5), qRgb(255, 255, 255)) << x;
-  for (int y = 0; y < 110; y += 7) EXPECT_EQ(image.pixel(5, y), qRgb(255, 255, 255)) << y;
+  // Only the axes are drawn into the margins: a layer running through them
+  // leaves no trace there.
+  SetLayer(4, {{-40, -6}, {140, -6}, {140, 30}});
+  const QImage crossing = Draw();
+  for (int x = 0; x < 220; ++x)
+    for (int y = 0; y < 10; ++y) ASSERT_EQ(crossing.pixel(x, y), image.pixel(x, y)) << x << "," << y;
+  for (int y = 0; y < 110; ++y)
+    for (int x = 0; x < 20; ++x) ASSERT_EQ(crossing.pixel(x, y), image.pixel(x, y)) << x << "," << y;
   // The plot area was cleared before drawing.
   EXPECT_EQ(image.pixel(60, 70), qRgb(255, 255, 255));
+}
+
+TEST_F(ModelDrawingTest, AxesAreDrawnIntoTheMarginsWhenShown) {
+  ModellingWindow.VerticalAxisLabelWidth = 40;
+  ModellingWindow.HorizontalAxisLabelHeight = 30;
+  QImage image(300, 200, QImage::Format_RGB32);
+  ASSERT_TRUE(PlotModelImage(image, false));
+  auto inked = [&image](int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += image.pixel(x, y) != qRgb(255, 255, 255);
+    return n;
+  };
+  EXPECT_GT(inked(40, 300, 0, 30), 0);  // distance axis on top
+  EXPECT_GT(inked(0, 40, 30, 200), 0);  // depth axis on the left
+}
+
+TEST_F(ModelDrawingTest, CoverageBarGreysFollowTheCounts) {
+  EXPECT_EQ(CoverageGrey(0, 8), 255);
+  EXPECT_EQ(CoverageGrey(8, 8), 0);
+  EXPECT_EQ(CoverageGrey(4, 8), 128);  // 127.5 to even
+  EXPECT_EQ(CoverageGrey(5, 0), 255);
+  const auto report = project_.root() / "MODEL" / "ADAPTATION.REP";
+  std::ofstream(report, std::ios::binary) << "adaptation of layer 3\r\nposition   coverage\r\n"
+                                          << "20 8\r\n50 0\r\n80 4\r\nend\r\n90 8\r\n";
+  std::vector<TCoverageRow> rows;
+  ASSERT_TRUE(ReadCoverageRows(report.string(), rows));
+  ASSERT_EQ(rows.size(), 3u);  // stops at the first line that is no row
+  ModellingWindow.AdaptActualReflectorDown = true;
+  ModelRecords.RayRasterParameters.DeltaX = 0;
+  const QImage image = Draw();
+  // Bar rows 110 - 20 = 90 .. 101, clipped by the image at 109; x 20 at column 60.
+  EXPECT_EQ(image.pixel(30, 95), qRgb(0, 0, 0));        // up to x 20: the greatest count
+  EXPECT_EQ(image.pixel(100, 95), qRgb(255, 255, 255));  // 20..50: none
+  EXPECT_EQ(image.pixel(150, 95), qRgb(128, 128, 128));  // 50..80: half
+  EXPECT_EQ(image.pixel(200, 95), qRgb(255, 255, 255));  // beyond the last row: no bar
+  // All counts 0: no bar.
+  std::ofstream(report, std::ios::binary | std::ios::trunc) << "position coverage\r\n20 0\r\n";
+  const QImage empty = Draw();
+  EXPECT_EQ(empty.pixel(30, 95), qRgb(255, 255, 255));
+}
+
+TEST_F(ModelDrawingTest, AdditionalModelsAreDottedInTheirLayerColours) {
+  SetLayer(2, {{0, 25}, {100, 25}});
+  ModelRecords.ModelParameters = {};
+  ModellingWindow.FileNameEdit = "SECOND";
+  ASSERT_TRUE(SaveCurrentModel());
+  Model().Layers[2].PointCount = 0;
+  LayerCodes.LayerColors[1] = 0x0000FF;  // red in 0x00BBGGRR
+  ModellingWindow.AdditionalModelFiles = {ModelPath("SECOND.MOD").string()};
+  ModellingWindow.showadditionalmodel = true;
+  const QImage image = Draw();
+  int red = 0, gaps = 0;
+  for (int x = 20; x < 220; ++x) {
+    const QRgb c = image.pixel(x, 60);
+    if (IsRed(c)) ++red;
+    else if (c == qRgb(255, 255, 255)) ++gaps;
+  }
+  EXPECT_GT(red, 40);
+  EXPECT_GT(gaps, 40);  // dotted
 }
 
 TEST_F(ModelDrawingTest, MarkersFollowTheSymbolFontAndTheViewSwitches) {
@@ -95,16 +163,19 @@ TEST_F(ModelDrawingTest, LabelsNearTheEdgesMoveInsideThePlot) {
   ModellingWindow.showmodelparameters = true;
   SetLayer(2, {{0, 10, 1234}, {100, 10, 5678}});
   const QImage image = Draw();
+  ModellingWindow.showmodelparameters = false;
+  const QImage bare = Draw();
   // Something was written right of the left margin and left of the right edge.
-  auto darkIn = [&](int x0, int x1) {
+  auto darkIn = [](const QImage& drawn, int x0, int x1) {
     int n = 0;
     for (int y = 20; y < 60; ++y)
-      for (int x = x0; x < x1; ++x) n += qGray(image.pixel(x, y)) < 128;
+      for (int x = x0; x < x1; ++x) n += qGray(drawn.pixel(x, y)) < 128;
     return n;
   };
-  EXPECT_GT(darkIn(20, 50), 0);
-  EXPECT_GT(darkIn(190, 220), 0);
-  EXPECT_EQ(darkIn(0, 20), 0);
+  EXPECT_GT(darkIn(image, 20, 50), 0);
+  EXPECT_GT(darkIn(image, 190, 220), 0);
+  // The left margin holds the depth axis alone.
+  EXPECT_EQ(darkIn(image, 0, 20), darkIn(bare, 0, 20));
 }
 
 TEST_F(ModelDrawingTest, PointsOutsideTheBoundsGoWithAWarningWhenAsked) {

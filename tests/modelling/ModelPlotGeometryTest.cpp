@@ -202,3 +202,28 @@ TEST_F(ModelPlotGeometryTest, ControlsToRecordsAndBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DistortionFreeSize, TheCoarserAxisSetsTheOther) {
+  struct Case {
+    float ux, uz;
+    int width, height;
+    bool changes;
+    int widthChange, heightChange;
+  } cases[] = {
+      {0.5f, 1.0f, 600, 400, true, -300, 0},
+      {1.0f, 0.5f, 600, 400, true, 0, -200},
+      {0.7f, 0.7f, 600, 400, false, 0, 0},
+      {0.25f, 0.75f, 601, 400, true, -401, 0},  // 200.33 rounds to 200
+      {0, 1.0f, 600, 400, false, 0, 0},          // no plotted range: no collapse
+  };
+  for (const Case& c : cases) {
+    int dw = 7, dh = 7;
+    EXPECT_EQ(DistortionFreeSizeChange(c.ux, c.uz, c.width, c.height, dw, dh), c.changes) << c.ux << "/" << c.uz;
+    EXPECT_EQ(dw, c.widthChange) << c.ux << "/" << c.uz;
+    EXPECT_EQ(dh, c.heightChange) << c.ux << "/" << c.uz;
+  }
+}
+
+}  // namespace

@@ -239,3 +239,235 @@ TEST_F(ModellingFormTest, WholeModelMovesAndFlipAndTheTopographySwitch) {
 }
 
 }  // namespace
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <fstream>
+
+#include "state/AnalysisState.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+
+namespace {
+
+QLineEdit* Edit(TModellingForm* form, const char* name) { return form->findChild<QLineEdit*>(name); }
+
+TEST_F(ModellingFormTest, RunPanelsFollowTheirButtonsAndTheirRunsWait) {
+  TModellingForm* form = Open();
+  const struct {
+    QToolButton* button;
+    QGroupBox* box;
+    QAction* menu;
+  } modes[] = {{form->FDButton, form->FDGroupBox, form->FDParameter1},
+               {form->TomographyButton, form->TomographyGroupBox, form->TomographyParameter1},
+               {form->RayButton, form->RayGroupBox, form->rayParameter1}};
+  for (const auto& m : modes) {
+    m.button->click();
+    EXPECT_TRUE(m.box->isVisible());
+    EXPECT_TRUE(m.menu->isChecked());
+    m.menu->trigger();  // the menu item toggles the button back
+    EXPECT_FALSE(m.button->isChecked());
+    EXPECT_FALSE(m.box->isVisible());
+    EXPECT_FALSE(m.menu->isChecked());
+  }
+  for (QPushButton* start : {form->StartFD, form->DoRaster, form->BatchStartFD, form->StartTomoButton,
+                             form->BatchStartTomoButton, form->TomoRaster, form->LoadTomographyData,
+                             form->StartRayButton}) {
+    EXPECT_FALSE(start->isEnabled()) << start->objectName().toStdString();
+    EXPECT_EQ(start->toolTip(), "not available yet");
+  }
+  EXPECT_EQ(form->RayTracingType->currentText(), "FD-Vidale");
+}
+
+TEST_F(ModellingFormTest, PanelControlsAndRecordsStayInStep) {
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  // An edit's handler takes the value at once.
+  Edit(form, "DeltaXEdit")->setText("0.5");
+  EXPECT_FLOAT_EQ(ModelRecords.ModelParameters.DeltaX, 0.5f);
+  EXPECT_EQ(Edit(form, "EleXIncrementEdit")->text(), "0.5");
+  // The raster counts follow DeltaX whatever is typed.
+  UpdateRasterParameters(0);
+  Edit(form, "EleNXEdit")->setText("17");
+  EXPECT_EQ(ModelRecords.ModelParameters.NX, 200);
+
+  // Wave type 12: the boundary box offers the one absorbing text three times.
+  form->WaveTypeBox->setCurrentText("sh-seismic");
+  EXPECT_EQ(Model().WaveType, kWaveSH);
+  ASSERT_EQ(form->BoundaryConditions->count(), 5);
+  EXPECT_EQ(form->BoundaryConditions->itemText(2), "absorbing-bound. REY.");
+  form->BoundaryConditions->setCurrentIndex(3);
+  EXPECT_EQ(ModelRecords.ModelParameters.BoundaryCondition, 1);
+  EXPECT_FALSE(form->findChild<QWidget*>("EMRExcitation")->isVisibleTo(form));
+
+  // "several single lines" disables the source fields whatever the source.
+  form->WaveTypeBox->setCurrentText("electromagnetic");
+  form->OutputType->setCurrentText("several single lines");
+  EXPECT_EQ(ModelRecords.ModelParameters.OutputType, 4);
+  EXPECT_FALSE(Edit(form, "SourceXEdit")->isEnabled());
+  EXPECT_FALSE(Edit(form, "SourcezEdit")->isEnabled());
+  form->OutputType->setCurrentText("single line");
+  form->SourceType->setCurrentText("plane wave");
+  EXPECT_FALSE(Edit(form, "SourceXEdit")->isEnabled());
+  EXPECT_TRUE(Edit(form, "SourcezEdit")->isEnabled());
+  EXPECT_TRUE(Edit(form, "RecXStartEdit")->isEnabled());
+
+  // The run checks see the panel as typed.
+  Edit(form, "DeltaTEdit")->setText("0");
+  EXPECT_FALSE(form->RunInputOk(0));
+  EXPECT_TRUE(prompter_->sawText("time increment <= 0"));
+
+  // Typed angles are held to 0..45.
+  form->RestrictToMaxAngleEdit->setValue(60);
+  EXPECT_EQ(form->RestrictToMaxAngleEdit->value(), 45);
+  EXPECT_EQ(ModellingWindow.RestrictToMaxAngleValue, 45);
+
+  // "podvin" stays ticked while "reflections" is.
+  form->RayButton->click();
+  form->Reflections_check->setChecked(true);
+  form->RayPodvin->click();
+  EXPECT_TRUE(form->RayPodvin->isChecked());
+  form->RayPodvin->click();
+  EXPECT_TRUE(form->RayPodvin->isChecked());
+  EXPECT_TRUE(Edit(form, "RayIterationEdit")->isEnabled());
+}
+
+TEST_F(ModellingFormTest, ReopeningResetsTheRunPanelFields) {
+  TModellingForm* form = Open();
+  Edit(form, "DeltaXEdit")->setText("3");
+  Edit(form, "MaxIterationsEdit")->setText("99");
+  Edit(form, "RayDXEdit")->setText("7");
+  form->GetParametersFromControls();
+  EXPECT_EQ(ModelRecords.TomographyParameters.MaxIterations, 99);
+  form->close();
+  delete ModellingFormInstance();
+  form = Open();
+  EXPECT_EQ(Edit(form, "DeltaXEdit")->text(), "0");
+  EXPECT_EQ(Edit(form, "MaxIterationsEdit")->text(), "10");
+  EXPECT_EQ(Edit(form, "RayDXEdit")->text(), "0");
+  EXPECT_EQ(Edit(form, "NetStarSizeEdit")->text(), "10");
+}
+
+class ModellingFormDataTest : public ModellingFormTest {
+ protected:
+  std::string WriteData(const std::string& text) {
+    const std::string name = (project_.root() / "ASCII" / "DATA.TOM").string();
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << text;
+    ModellingWindow.TomographyDataFileName = name;
+    return name;
+  }
+};
+
+TEST_F(ModellingFormDataTest, MinMaxValuesTakeTheBoundsFromTheData) {
+  TModellingForm* form = Open();
+  WriteData("10 1 -5 1 2 20 3 4\r\n\r\n10 1 0 -2 8 40 6 -1\r\n");
+  form->SecCoordBox->setCurrentIndex(0);  // "y-coord.": z from the y columns
+  form->MinMaxValuesClick();
+  EXPECT_EQ(form->XMinEdit->text(), "-5");
+  EXPECT_EQ(form->XMaxEdit->text(), "40");
+  EXPECT_EQ(form->ZMinEdit->text(), "-2");
+  EXPECT_EQ(form->ZMaxEdit->text(), "6");
+  form->SecCoordBox->setCurrentIndex(1);
+  EXPECT_EQ(GlobalSettings.ModellingSecondCoordinate, 1);
+  form->MinMaxValuesClick();
+  EXPECT_EQ(form->ZMaxEdit->text(), "8");
+  // No file: nothing changes.
+  ModellingWindow.TomographyDataFileName = (project_.root() / "missing.tom").string();
+  form->XMinEdit->setText("1");
+  form->MinMaxValuesClick();
+  EXPECT_EQ(form->XMinEdit->text(), "1");
+}
+
+TEST_F(ModellingFormDataTest, TopographyFromTheReceiversOfTheData) {
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  SetLayer(2, {{0, 30}, {100, 30}});
+  form->SecCoordBox->setCurrentIndex(1);
+  // 600 receivers at 300 positions: each twice, the second with another depth.
+  std::string text;
+  for (int copy = 0; copy < 2; ++copy)
+    for (int i = 1; i <= 300; ++i)
+      text += "10 1 0 0 0 " + std::to_string(i * 0.25) + " 0 " + std::to_string(copy * 3 + 1) + "\r\n";
+  WriteData(text);
+  form->TopographyFromTomographyData();
+  EXPECT_TRUE(form->TopographyBox->isChecked());
+  EXPECT_EQ(Model().Topography, 1);
+  EXPECT_EQ(ModellingWindow.RaySourceDepthChoice, 1);
+  EXPECT_EQ(form->RayRecZType->currentIndex(), 1);
+  const TLayerSlot& top = Model().Layers[1];
+  // s = 299 div 250 + 1 = 2: 150 points from x = 0.5; the extrapolation adds the ends.
+  ASSERT_GE(top.PointCount, 150);
+  int at = 0;
+  for (int i = 1; i <= top.PointCount; ++i)
+    if (top.Points[size_t(i)].X == 0.5f) at = i;
+  ASSERT_GT(at, 0);
+  EXPECT_FLOAT_EQ(top.Points[size_t(at)].Z, 1);  // the first copy in the sort's order
+  EXPECT_FLOAT_EQ(top.Points[size_t(at + 1)].X, 1.0f);
+  EXPECT_EQ(LayerModels.CurrentLayer, 1);
+  for (QWidget* w : {static_cast<QWidget*>(form->LoadButton), static_cast<QWidget*>(form->ExtrapolateButton)})
+    EXPECT_TRUE(w->isEnabled());
+}
+
+TEST_F(ModellingFormTest, ActivationAndTheTravelTimeRequest) {
+  // A model built by the travel-time analysis, shown with request 2.
+  Model().XMin = 10;
+  Model().XMax = 90;
+  Model().ZMax = 40;
+  Model().Topography = 1;
+  SetLayer(1, {{10, 0, 7}, {90, 2}});
+  GlobalSettings.ModellingStartRequest = 2;
+  TModellingForm* form = Open();
+  EXPECT_EQ(GlobalSettings.ModellingStartRequest, 0);
+  EXPECT_EQ(form->XMinEdit->text(), "10");
+  EXPECT_EQ(form->ZMaxEdit->text(), "40");
+  EXPECT_FLOAT_EQ(ModellingWindow.ModelPlotXMax, 90);
+  EXPECT_TRUE(form->TopographyBox->isChecked());
+  EXPECT_FLOAT_EQ(LayerModels.NewPointTemplate.Parameter[1], 7);
+  EXPECT_FALSE(prompter_->sawText("you want to disable the topography - the topography will be lost - okay?"));
+
+  Analysis.ModellingWindowWasActive = false;
+  GlobalSettings.PlotDelay = 0;
+  Plot.FlipXAxis = true;
+  ModellingWindow.DraggingLayerPoint = true;
+  form->FormActivate();
+  EXPECT_TRUE(Analysis.ModellingWindowWasActive);
+  EXPECT_EQ(GlobalSettings.PlotDelay, 2);
+  EXPECT_FALSE(Plot.FlipXAxis);
+  EXPECT_FALSE(ModellingWindow.DraggingLayerPoint);
+}
+
+TEST_F(ModellingFormTest, EditLayerModesWorkOnTheLayerNearestTheClick) {
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "70");
+  SetLayer(2, {{0, 20}, {30, 22}, {60, 24}, {90, 26}});
+  SetLayer(3, {{0, 50}, {100, 50}});
+  form->PlotModelWindow(false, false, false, false);
+  form->SetChangeBox->setCurrentIndex(4);
+  EXPECT_TRUE(form->EditGroupBox->isEnabled());
+  form->EditGroupBox->setCurrentIndex(3);  // vert.move
+  form->AmountEdit->setText("5");
+  Click(form, 50, 51);
+  EXPECT_FLOAT_EQ(Model().Layers[3].Points[1].Z, 55);
+  EXPECT_FLOAT_EQ(Model().Layers[2].Points[1].Z, 20);
+  form->Undo1->trigger();
+  EXPECT_FLOAT_EQ(Model().Layers[3].Points[1].Z, 50);
+
+  form->EditGroupBox->setCurrentIndex(1);  // average
+  form->AmountEdit->setText("0.4");
+  Click(form, 30, 22);
+  EXPECT_TRUE(prompter_->sawText("average value must be greater or equal 1"));
+  EXPECT_EQ(Model().Layers[2].PointCount, 4);
+  form->AmountEdit->setText("2.4");
+  Click(form, 30, 22);
+  EXPECT_EQ(Model().Layers[2].PointCount, 2);
+  EXPECT_EQ(LayerModels.CurrentLayer, 1);
+  form->SetChangeBox->setCurrentIndex(0);
+  EXPECT_FALSE(form->EditGroupBox->isEnabled());
+  // Objects take the table; the point modes wait for "layer" again.
+  form->LayerTypeBox->setCurrentIndex(1);
+  EXPECT_FALSE(form->SetChangeBox->isEnabled());
+  form->LayerTypeBox->setCurrentIndex(0);
+  EXPECT_TRUE(form->SetChangeBox->isEnabled());
+}
+
+}  // namespace

@@ -46,6 +46,7 @@
 #include "state/QueryResults.h"
 #include "state/RandomState.h"
 #include "state/SecondaryWindowState.h"
+#include "state/AnalysisToolsState.h"
 #include "state/StartupState.h"
 #include "state/TraceBuffers.h"
 #include "state/TraceEditControls.h"
@@ -86,6 +87,8 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
       {"DisplayTrace", [] { DisplayTrace.TraceGainFactors = {2}; }, [] { return DisplayTrace.TraceGainFactors.empty(); }},
       {"ProfilePlot", [] { ProfilePlot.Frames[2].Valid = true; }, [] { return !ProfilePlot.Frames[2].Valid; }},
       {"PlotInForm", [] { PlotInForm.MarkTraceJumps = true; }, [] { return !PlotInForm.MarkTraceJumps; }},
+      {"AnalysisTools", [] { AnalysisTools.ThreeCompWindowTime = 4; AnalysisTools.CameraMarkerTraces.push_back(3); },
+       [] { return AnalysisTools.ThreeCompWindowTime == 0 && AnalysisTools.CameraMarkerTraces.empty(); }},
       {"SecondaryWindows", [] { SecondaryWindows.ShowImageResizeEnabled = false; },
        [] { return SecondaryWindows.ShowImageResizeEnabled; }},
       {"Palettes", [] { Palettes.PaletteCount = 3; }, [] { return Palettes.PaletteCount == 0; }},

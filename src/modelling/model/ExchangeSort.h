@@ -15,10 +15,17 @@ class ExchangeSorter {
  public:
   // order[i] := the input index of the item that ends at position i (n items).
   void Order(const float* keys, int n, int* order);
+  // For each distinct key, ascending: the input index of the item of that key
+  // that the exchange sort puts first. This is the survivor when equal keys
+  // are dropped after the sort; it costs O(n log n) even when the keys repeat
+  // in long regular runs, where the full order would not.
+  void FirstOfEachKey(const double* keys, int n, std::vector<int>& firsts);
 
  private:
   std::vector<int> byKey_, counts_, tree_, run_;
+  std::vector<int> turns_;  // per run step: the turn (>= 0) or -1 for a taken-in item
 };
 
 // The double loop itself, for the fallback and as the reference of the tests.
 void ExchangeSortOrderLiteral(const float* keys, int n, int* order);
+void ExchangeSortOrderLiteral(const double* keys, int n, int* order);

@@ -1,7 +1,11 @@
 #include "modelling/window/ModelDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include <QFontMetrics>
@@ -9,11 +13,18 @@
 #include <QLine>
 #include <QPolygon>
 
+#include "display/Axes.h"
+#include "display/ColorValue.h"
 #include "modelling/model/LayerOperations.h"
+#include "modelling/model/ModelFiles.h"
 #include "modelling/window/ModelPlotGeometry.h"
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/LayerCodes.h"
 #include "state/LayerModel.h"
+#include "state/ModelParameters.h"
+#include "state/ProfileState.h"
 #include "state/ModellingWindowState.h"
 #include "state/ProgramFontState.h"
 
@@ -73,6 +84,103 @@ bool ModelLayersStrictlyIncreasing(const TLayerModel& model) {
   return true;
 }
 
+bool ReadCoverageRows(const std::string& fileName, std::vector<TCoverageRow>& rows) {
+  rows.clear();
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  bool head = false;
+  while (std::getline(in, line)) {
+    if (!head) {
+      head = !line.empty() && line[0] == 'p';
+      continue;
+    }
+    std::istringstream fields(line);
+    TCoverageRow row;
+    if (!(fields >> row.Position >> row.Count)) break;
+    // The table of the report holds this many rows; later ones are not drawn.
+    if (int(rows.size()) >= kMaxCoverageRows) break;
+    rows.push_back(row);
+  }
+  return true;
+}
+
+int CoverageGrey(int32_t count, int32_t maximum) {
+  if (maximum <= 0) return 255;
+  return std::clamp(int(std::nearbyint(255.0 - 255.0 * count / maximum)), 0, 255);
+}
+
+namespace {
+
+// The dotted outlines of the additional models, each file in its layer colour.
+void DrawAdditionalModels(QPainter& painter) {
+  const ModellingWindowState& w = ModellingWindow;
+  int f = 0;
+  for (const std::string& name : w.AdditionalModelFiles) {
+    ++f;
+    if (!LoadModelFile(name, false, LayerModels.SecondModel, false) || !LayerModels.SecondModel) continue;
+    const QColor colour = f <= kLayerCodes ? ColorValueToQColor(LayerCodes.LayerColors[size_t(f)]) : QColor(Qt::black);
+    painter.setPen(QPen(colour, 1, Qt::DotLine));
+    if (!w.showmodellayers) continue;
+    for (int layer = 1; layer <= kMaxModelLayers; ++layer) {
+      const TLayerSlot& slot = LayerModels.SecondModel->Layers[size_t(layer)];
+      if (slot.PointCount <= 0) continue;
+      QPolygon line;
+      for (int i = 1; i <= slot.PointCount; ++i)
+        line << QPoint(ModelPixelX(slot.Points[size_t(i)].X), ModelPixelZ(slot.Points[size_t(i)].Z));
+      painter.drawPolyline(line);
+    }
+  }
+  painter.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+}
+
+void DrawCoverageBar(QPainter& painter, int plotHeight, int topMargin, int leftMargin) {
+  const ModellingWindowState& w = ModellingWindow;
+  std::vector<TCoverageRow> rows;
+  const std::string name = (std::filesystem::path(Dirs.ProjectDirectory) / "MODEL" / "ADAPTATION.REP").string();
+  if (!ReadCoverageRows(name, rows)) return;
+  int32_t maximum = 0;
+  for (const TCoverageRow& r : rows) maximum = std::max(maximum, r.Count);
+  if (maximum <= 0) return;
+  const double deltaX = ModelRecords.RayRasterParameters.DeltaX;
+  int previous = 0;
+  for (const TCoverageRow& r : rows) {
+    const int right =
+        int(std::nearbyint((r.Position - w.ModelPlotXMin + 0.5 * deltaX) / w.PlotUnitsPerPixelX)) + leftMargin;
+    const int g = CoverageGrey(r.Count, maximum);
+    painter.fillRect(previous, plotHeight + topMargin - 20, right - previous, 12, QColor(g, g, g));
+    previous = right;
+  }
+}
+
+void DrawModelAxes(QPainter& painter, const TLayerModel& model, int plotWidth, int plotHeight, int topMargin,
+                   int leftMargin) {
+  ModellingWindowState& w = ModellingWindow;
+  const bool german = Profile.AxisLanguage == 1;
+  const std::string unit = GlobalSettings.ModelDistanceUnit;
+  std::string distance = (german ? "Entfernung [" : "distance [") + unit + "]";
+  std::string depth = (german ? "Tiefe [" : "depth [") + unit + "]";
+  std::string altitude = (german ? "Höhe [" : "altitude [") + unit + "]";
+  if (Plot.XAxisCaptionFixed) distance = Plot.XAxisCaption;
+  if (Plot.YAxisCaptionFixed) depth = Plot.YAxisCaption;
+  if (Plot.DepthAxisCaptionFixed) altitude = Plot.DepthAxisCaption;
+  DrawTimeDistanceAxes(leftMargin, topMargin - 5, plotWidth, plotHeight, w.ModelPlotXMin, w.ModelPlotXMax,
+                       w.PlotUnitsPerPixelX, w.XAxisIncrement, -1, kAxisHorizontal, 1, true, Plot.PlotShowGrid,
+                       distance, painter, leftMargin, topMargin, false);
+  if (model.AltitudeAxis) {
+    // Altitudes fall with depth: the axis runs upwards from its bottom.
+    const float top = model.AltitudeReference - w.ModelPlotZMin, bottom = model.AltitudeReference - w.ModelPlotZMax;
+    DrawTimeDistanceAxes(plotWidth + leftMargin + 5, topMargin, plotWidth, plotHeight, bottom, top,
+                         w.PlotUnitsPerPixelZ, w.YAxisIncrement, -1, kAxisVertical, -1, true, false, altitude,
+                         painter, leftMargin, topMargin, false);
+  }
+  DrawTimeDistanceAxes(leftMargin - 5, topMargin, plotWidth, plotHeight, w.ModelPlotZMin, w.ModelPlotZMax,
+                       w.PlotUnitsPerPixelZ, w.YAxisIncrement, 1, kAxisVertical, 1, true, Plot.PlotShowGrid, depth,
+                       painter, leftMargin, topMargin, false);
+}
+
+}  // namespace
+
 void DrawModel(QImage& image, int plotWidth, int plotHeight, int topMargin, int rightMargin, int leftMargin) {
   TLayerModel* model = LayerModels.CurrentModel.get();
   if (!model) return;
@@ -122,6 +230,8 @@ void DrawModel(QImage& image, int plotWidth, int plotHeight, int topMargin, int 
     if (!markers.empty()) DrawMarkerStrokes(image, painter, markers, shape.PenWidth, painter.pen().color());
     if (w.showmodellayers) painter.drawPolyline(line);
   }
+  if (w.showadditionalmodel) DrawAdditionalModels(painter);
+  if (w.AdaptActualReflectorDown) DrawCoverageBar(painter, plotHeight, topMargin, leftMargin);
 
   painter.setPen(QPen(Qt::black, 1));
   painter.setBrush(Qt::white);
@@ -130,6 +240,7 @@ void DrawModel(QImage& image, int plotWidth, int plotHeight, int topMargin, int 
   if (model->AltitudeAxis)
     painter.fillRect(plotWidth + leftMargin, 0, plotWidth + rightMargin + leftMargin, plotHeight + topMargin,
                      Qt::white);
+  if (Plot.PlotShowAxis) DrawModelAxes(painter, *model, plotWidth, plotHeight, topMargin, leftMargin);
 }
 
 bool PlotModelImage(QImage& image, bool warnOutOfBounds) {

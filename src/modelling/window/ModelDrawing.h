@@ -5,6 +5,23 @@
 
 #include "state/LayerModel.h"
 
+#include <string>
+#include <vector>
+
+// One row of the adaptation report's coverage table.
+struct TCoverageRow {
+  double Position = 0;
+  int32_t Count = 0;
+};
+// At most this many rows are read.
+constexpr int kMaxCoverageRows = 50000;
+// The rows after the head line (the first beginning with "p"), until the end
+// or the first line that is not a position and a count. False when the file
+// cannot be opened.
+bool ReadCoverageRows(const std::string& fileName, std::vector<TCoverageRow>& rows);
+// The grey of a row: the greatest count black (0), no coverage white (255).
+int CoverageGrey(int32_t count, int32_t maximum);
+
 // True when every layer's points are in strictly increasing x order.
 bool ModelLayersStrictlyIncreasing(const TLayerModel& model);
 

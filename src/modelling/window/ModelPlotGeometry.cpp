@@ -142,6 +142,18 @@ int32_t LayerForRequest(int32_t requested) {
 
 int32_t NextFreeLayer() { return std::min(LastUsedLayer() + 1, kMaxModelLayers); }
 
+bool DistortionFreeSizeChange(float ux, float uz, int plotWidth, int plotHeight, int& widthChange,
+                              int& heightChange) {
+  widthChange = heightChange = 0;
+  // Without a plotted range the sizes would collapse to nothing.
+  if (ux == uz || !(ux > 0) || !(uz > 0)) return false;
+  if (uz > ux)
+    widthChange = Nearest(double(ux) * plotWidth / uz) - plotWidth;
+  else
+    heightChange = Nearest(double(uz) * plotHeight / ux) - plotHeight;
+  return true;
+}
+
 int32_t WaveTypeCodeOfText(const std::string& text) {
   for (const auto& row : kWaveTypeTexts)
     if (text == row[0]) return std::stoi(row[1]);

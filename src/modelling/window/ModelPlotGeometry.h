@@ -45,6 +45,12 @@ int32_t LayerForRequest(int32_t requested);
 // The first free layer ("new"), at most 500.
 int32_t NextFreeLayer();
 
+// "1:1": the change of the window's width (x units per pixel below z's) or
+// height that gives both axes of the plot the same units per pixel. False
+// when they have already, or when the plot has no units per pixel.
+bool DistortionFreeSizeChange(float unitsPerPixelX, float unitsPerPixelZ, int plotWidth, int plotHeight,
+                              int& widthChange, int& heightChange);
+
 // The text controls of the model bounds and head, as the window shows them.
 struct TModellingControls {
   std::string XMin = "0", XMax = "0", ZMin = "0", ZMax = "0";

@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGroupBox>
+#include <QScreen>
+#include <QShowEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,6 +30,8 @@
 #include "modelling/window/ModelWideCommands.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
+#include "state/AnalysisState.h"
+#include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/LayerModel.h"
 #include "state/ModelParameters.h"
@@ -104,7 +109,10 @@ TModellingForm* ShowModellingForm(QWidget* parent) {
     g_form = new TModellingForm(parent);
     g_form->setAttribute(Qt::WA_DeleteOnClose);
   }
+  const bool wasVisible = g_form->isVisible();
   g_form->show();
+  // Shown again by another window: its request is taken as at the first show.
+  if (wasVisible) g_form->FormShow();
   g_form->raise();
   g_form->activateWindow();
   return g_form;
@@ -137,6 +145,11 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   w.ManualZoomActive = w.VelocityLineDragging = w.DraggingLayerPoint = false;
   LayerModels.TableLayer = 0;
   LayerModels.CurrentLayer = 1;
+  w.RayTracingType = "FD-Vidale";
+  w.RayOutputType = "single shot";
+  w.RaySourceDepthChoice = w.RayReceiverDepthChoice = 0;
+  w.TomographyDataFileName.clear();
+  w.DataTraveltimeCount = 0;
 
   auto* central = new QWidget(this);
   auto* top = new QGridLayout;
@@ -177,6 +190,25 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   LinExtrapolateButton = Named(new QPushButton("lin.extrap."), "LinExtrapolateButton");
   AddTopographyButton = Named(new QPushButton("add topog."), "AddTopographyButton");
   RemoveTopographyButton = Named(new QPushButton("remove top."), "RemoveTopographyButton");
+  EditGroupBox = Named(new QComboBox, "EditGroupBox");
+  EditGroupBox->addItems({"remove", "average", "running mean", "vert.move", "hor.move", "comb.f.add.mod."});
+  EditGroupBox->setToolTip("edit current layer");
+  EditGroupBox->setEnabled(false);
+  auto modeButton = [](const char* name, const char* caption) {
+    auto* b = Named(new QToolButton, name);
+    b->setText(caption);
+    b->setCheckable(true);
+    return b;
+  };
+  FDButton = modeButton("FDButton", "FD");
+  TomographyButton = modeButton("TomographyButton", "Tomo");
+  RayButton = modeButton("RayButton", "ray");
+  DistortionFree = Named(new QToolButton, "DistortionFree");
+  DistortionFree->setText("1:1");
+  DistortionFree->setToolTip("activate this option if you want the model display to be free of distortion");
+  SecCoordBox = Named(new QComboBox, "SecCoordBox");
+  SecCoordBox->addItems({"y-coord.", "z-coord."});
+  SecCoordBox->setCurrentIndex(std::clamp(GlobalSettings.ModellingSecondCoordinate, 0, 1));
 
   int col = 0;
   auto add = [&](const char* caption, QWidget* widget) {
@@ -203,11 +235,16 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   add(nullptr, AltitudeBox);
   add("ref.level", AltitudeReferenceEdit);
   add("ycoord", YCoordEdit);
+  add(nullptr, FDButton);
+  add(nullptr, TomographyButton);
+  add(nullptr, RayButton);
+  add(nullptr, DistortionFree);
+  add("sec.coord.", SecCoordBox);
   col = 0;
   auto addEdit = [&](QWidget* widget) { top->addWidget(widget, 2, col++); };
   for (QWidget* widget : std::initializer_list<QWidget*>{AmountEdit, TotalVerMove, TotalHorMove, ExtrapolateButton,
                                                           HorExtrapolateButton, LinExtrapolateButton,
-                                                          AddTopographyButton, RemoveTopographyButton})
+                                                          AddTopographyButton, RemoveTopographyButton, EditGroupBox})
     addEdit(widget);
 
   Image1 = new TModelImage(this, central);
@@ -219,10 +256,20 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   imageGrid->addWidget(Image1, 0, 0);
   imageGrid->addWidget(VerScrollBar1, 0, 1);
   imageGrid->addWidget(HorScrollBar1, 1, 0);
+  auto* panels = new QWidget(central);
+  panels->setObjectName("RunPanels");
+  BuildRunPanels(panels);
+  panels->setVisible(false);
+  auto* body = new QHBoxLayout;
+  body->addLayout(imageGrid, 1);
+  body->addWidget(panels);
   auto* outer = new QVBoxLayout(central);
   outer->addLayout(top);
-  outer->addLayout(imageGrid, 1);
+  outer->addLayout(body, 1);
   setCentralWidget(central);
+  editCommands_ = {LoadButton, SaveButton, ResetButton, NewLayer, LayerNumberEdit, TotalVerMove, TotalHorMove,
+                   ExtrapolateButton, HorExtrapolateButton, LinExtrapolateButton, AddTopographyButton,
+                   RemoveTopographyButton, MinMaxValues, Image1};
 
   QMenu* edit = menuBar()->addMenu("&Edit");
   Undo1 = edit->addAction("&Undo");
@@ -232,6 +279,25 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   showmodellayers1 = view->addAction("model&layers");
   showmodelparameters1 = view->addAction("modelparameters");
   for (QAction* a : {showmodelpoints1, showmodellayers1, showmodelparameters1}) a->setCheckable(true);
+  QMenu* analyse = menuBar()->addMenu("&Analyse");
+  FDParameter1 = analyse->addAction("&FD-Parameter");
+  TomographyParameter1 = analyse->addAction("&Tomography-Parameter");
+  rayParameter1 = analyse->addAction("&ray-Parameter");
+  for (QAction* a : {FDParameter1, TomographyParameter1, rayParameter1}) a->setCheckable(true);
+  // The menu item toggles its button and runs the button's handler.
+  const std::pair<QAction*, QToolButton*> modes[] = {
+      {FDParameter1, FDButton}, {TomographyParameter1, TomographyButton}, {rayParameter1, RayButton}};
+  for (const auto& [action, modeButtonOf] : modes) {
+    QToolButton* b = modeButtonOf;
+    connect(action, &QAction::triggered, this, [b] { b->click(); });
+  }
+  connect(FDButton, &QToolButton::clicked, this, [this] { FDButtonClick(); });
+  connect(TomographyButton, &QToolButton::clicked, this, [this] { TomographyButtonClick(); });
+  connect(RayButton, &QToolButton::clicked, this, [this] { RayButtonClick(); });
+  connect(DistortionFree, &QToolButton::clicked, this, [this] { DistortionFreeClick(); });
+  connect(SecCoordBox, &QComboBox::currentIndexChanged, this, [this] { SecCoordBoxClick(); });
+  connect(AltitudeBox, &QCheckBox::toggled, this, [this] { AltitudeBoxClick(); });
+  connect(EditGroupBox, &QComboBox::currentIndexChanged, this, [](int index) { ModellingWindow.EditGroupBox = index; });
   showmodelpoints1->setChecked(w.showmodelpoints);
   showmodellayers1->setChecked(w.showmodellayers);
   showmodelparameters1->setChecked(w.showmodelparameters);
@@ -277,10 +343,10 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   connect(WaveTypeBox, &QComboBox::currentTextChanged, this, [this] {
     if (!filling_) WaveTypeBoxChange();
   });
-  connect(SetChangeBox, &QComboBox::currentIndexChanged, this,
-          [](int index) { ModellingWindow.SetChangeBox = index; });
-  connect(LayerTypeBox, &QComboBox::currentIndexChanged, this,
-          [](int index) { ModellingWindow.LayerTypeBox = index; });
+  connect(SetChangeBox, &QComboBox::currentIndexChanged, this, [this] { SetChangeBoxClick(); });
+  connect(LayerTypeBox, &QComboBox::currentIndexChanged, this, [this] {
+    if (!filling_) LayerTypeBoxClick();
+  });
   connect(HorScrollBar1, &QScrollBar::sliderReleased, this, [this] { HorScrollBar1Scroll(false); });
   connect(HorScrollBar1, &QScrollBar::actionTriggered, this, [this](int action) {
     if (action != QAbstractSlider::SliderMove) QMetaObject::invokeMethod(this, [this] { HorScrollBar1Scroll(false); },
@@ -327,6 +393,61 @@ bool TModellingForm::GetParametersFromStringGrid1(bool showModel) {
   return !ModelTableForm || ModelTableForm->GetParametersFromStringGrid1(showModel);
 }
 
+void TModellingForm::FormShow() {
+  LayerModels.TableLayer = 0;
+  if (!LayerModels.UndoModel) LayerModels.UndoModel = std::make_unique<TLayerModel>();
+  if (!LayerModels.CurrentModel) ResetModel(LayerModels.CurrentModel, true);
+  if (!LayerModels.SecondModel) ResetModel(LayerModels.SecondModel, false);
+  ShowModelTable();
+  int32_t& request = GlobalSettings.ModellingStartRequest;
+  ModellingWindowState& w = ModellingWindow;
+  if (request == 1) {
+    // Stays 1 until the raytracing start takes the request.
+    loadmodel1Click();
+    ModelTableForm->lower();
+    raise();
+    if (!RayButton->isChecked()) RayButton->click();
+    RayTracingType->setCurrentIndex(2);
+  } else if (request == 2) {
+    request = 0;
+    LayerModels.CurrentLayer = 1;
+    const TLayerModel& m = *LayerModels.CurrentModel;
+    w.ModelXMin = w.ModelPlotXMin = m.XMin;
+    w.ModelXMax = w.ModelPlotXMax = m.XMax;
+    w.ModelZMin = w.ModelPlotZMin = m.ZMin;
+    w.ModelZMax = w.ModelPlotZMax = m.ZMax;
+    LayerModels.NewPointTemplate = m.Layers[1].Points[1];
+    w.TopographyPromptEnabled = false;
+    TopographyBox->setChecked(m.Topography != 0);
+    w.TopographyPromptEnabled = true;
+    AltitudeBox->setChecked(m.AltitudeAxis != 0);
+    ActualizeControls();
+    PlotModelWindow(false, true, false, true);
+  }
+  ActualizeControls();
+}
+
+void TModellingForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TModellingForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TModellingForm::FormActivate() {
+  // The 2D window resets its zoom when it is activated next.
+  Analysis.ModellingWindowWasActive = true;
+  if (GlobalSettings.PlotDelay < 1) GlobalSettings.PlotDelay = 2;
+  ModellingWindowState& w = ModellingWindow;
+  w.VelocityLineDragging = w.DraggingLayerPoint = false;
+  EditGroupBox->setEnabled(SetChangeBox->currentIndex() == 4);
+  Plot.FlipXAxis = false;
+  Plot.PlotRotated90 = false;
+}
+
 void TModellingForm::closeEvent(QCloseEvent* event) {
   WindowSettings.ModellingWindowWidth = width();
   WindowSettings.ModellingWindowHeight = height();
@@ -352,8 +473,12 @@ void TModellingForm::GetParametersFromControls() {
   w.ModelOldFormat = ModelOldFormat->isChecked();
   w.SetChangeBox = SetChangeBox->currentIndex();
   w.LayerTypeBox = LayerTypeBox->currentIndex();
+  w.FinalModelEdit = findChild<QLineEdit*>("FinalModelEdit")->text().toStdString();
+  w.RayOutputFileEdit = findChild<QLineEdit*>("RayFileNameEdit")->text().toStdString();
+  w.PodvinCheck = RayPodvin->isChecked();
   try {
     ModelControlsToRecords(c);
+    RunControlsToRecords(ReadRunPanels());
   } catch (const ConversionError& e) {
     ShowErrorAbort(e.what());
   }
@@ -375,6 +500,10 @@ void TModellingForm::ActualizeControls() {
   AltitudeBox->setChecked(c.Altitude);
   FileNameEdit->setText(Text(ModellingWindow.FileNameEdit));
   filling_ = false;
+  const TLayerModel* m = LayerModels.CurrentModel.get();
+  const int32_t waveType = m ? m->WaveType : ModelRecords.ModelParameters.WaveType;
+  WriteRunPanels(RunControlsFromRecords(waveType, ReadRunPanels()));
+  EditGroupBox->setEnabled(SetChangeBox->currentIndex() == 4);
 }
 
 void TModellingForm::PlotModelWindow(bool warnOutOfBounds, bool, bool, bool newBitmap) {
@@ -455,8 +584,42 @@ void TModellingForm::Image1MouseDown(Qt::MouseButton button, int x, int y) {
     PlotModelWindow(false, true, false, false);
     return;
   }
+  if (w.SetChangeBox == 4 && w.EditGroupBox >= 1 && w.EditGroupBox <= 4) {
+    EditLayerNearPoint(mx, mz);
+    return;
+  }
   w.DraggingLayerPoint = w.SetChangeBox == 1;
   EditLayerPoint(mx, mz, true, true, true);
+}
+
+void TModellingForm::EditLayerNearPoint(float x, float z) {
+  ModellingWindowState& w = ModellingWindow;
+  if (!GetParametersFromStringGrid1(false)) return;
+  SelectLayerNearPoint(x, z, w.PlotUnitsPerPixelX, w.PlotUnitsPerPixelZ, true, 1);
+  float amount = 0;
+  try {
+    TextToSingle(AmountEdit->text().toStdString(), amount);
+  } catch (const ConversionError& e) {
+    ShowErrorAbort(e.what());
+    return;
+  }
+  TLayerSlot& slot = LayerModels.CurrentModel->Layers[size_t(std::clamp(LayerModels.CurrentLayer, 1, kMaxModelLayers))];
+  if (w.EditGroupBox <= 2) {
+    const double n = std::nearbyint(double(amount));
+    if (!(n >= 1)) {
+      ShowErrorAbort("average value must be greater or equal 1");
+      return;
+    }
+    const int32_t size = n > kMaxLayerPoints ? kMaxLayerPoints : int32_t(n);
+    if (w.EditGroupBox == 1) AverageLayerPoints(slot, size);
+    else SmoothLayerDepths(slot, size);
+    LayerModels.CurrentLayer = 1;
+  } else {
+    for (int i = 1; i <= slot.PointCount; ++i) (w.EditGroupBox == 3 ? slot.Points[size_t(i)].Z : slot.Points[size_t(i)].X) += amount;
+  }
+  ActualizeControls();
+  ActualizeStringGrid1(true);
+  PlotModelWindow(false, true, false, true);
 }
 
 void TModellingForm::Image1MouseMove(int x, int y) {
@@ -535,6 +698,7 @@ void TModellingForm::loadmodel1Click() {
   request.DefaultExt = "DAT";
   const FileDialogResult chosen = ChooseFileToOpen(request);
   if (!chosen.Accepted || chosen.Files.empty()) return;
+  BusyCommands busy(this);
   const std::string& name = chosen.Files.front();
   LayerModels.ModelFileName = name;
   std::string stem = std::filesystem::path(name).stem().string();
@@ -544,7 +708,10 @@ void TModellingForm::loadmodel1Click() {
   LoadModelFile(name, true, LayerModels.CurrentModel, true);
 }
 
-void TModellingForm::savemodel1Click() { SaveCurrentModel(); }
+void TModellingForm::savemodel1Click() {
+  BusyCommands busy(this);
+  SaveCurrentModel();
+}
 
 void TModellingForm::LayerNumberEditChange() {
   ShowModelTable();

@@ -6,13 +6,18 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPoint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "modelling/ModellingServices.h"
 #include "modelling/window/ModelPlotGeometry.h"
+#include "modelling/window/ModellingRunControls.h"
 
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
@@ -45,6 +50,20 @@ class TModellingForm : public QMainWindow {
   QScrollBar *HorScrollBar1, *VerScrollBar1;
   TModelTableForm* ModelTableForm = nullptr;  // created on first use
   QAction *Undo1, *flipmodel1, *showmodelpoints1, *showmodellayers1, *showmodelparameters1;
+  QComboBox* EditGroupBox;  // "edit current layer"
+  QToolButton *FDButton, *TomographyButton, *RayButton, *DistortionFree;
+  QAction *FDParameter1, *TomographyParameter1, *rayParameter1;
+  QComboBox* SecCoordBox;
+  // The run panels. Their edits and check boxes carry the component names
+  // (findChild); the boxes and commands used by handlers are kept here.
+  QGroupBox *FDGroupBox, *TomographyGroupBox, *RayGroupBox;
+  QComboBox *SourceType, *SignalType, *BoundaryConditions, *OutputType;
+  QComboBox *RayTracingType, *RayOutputType, *RaySourceZType, *RayRecZType;
+  QPushButton *StartFD, *DoRaster, *BatchStartFD;
+  QPushButton *StartTomoButton, *BatchStartTomoButton, *TomoRaster, *LoadTomographyData, *MinMaxValues;
+  QPushButton* StartRayButton;
+  QCheckBox *RestrictToMaxAngle, *CreateTopographyFromInputData, *RayPodvin, *Reflections_check;
+  QSpinBox* RestrictToMaxAngleEdit;
 
   // --- records and controls ---
   void GetParametersFromControls();
@@ -54,6 +73,11 @@ class TModellingForm : public QMainWindow {
 
   // Creates the table window when needed and shows it.
   void ShowModelTable();
+  // Taken each time the window is shown: the model table, and the request
+  // the travel-time analysis left in ModellingStartRequest.
+  void FormShow();
+  // Each activation: tells the 2D window, clears the drag states.
+  void FormActivate();
   void ActualizeStringGrid1(bool resetTakeOver);
   bool GetParametersFromStringGrid1(bool showModel);
 
@@ -78,13 +102,65 @@ class TModellingForm : public QMainWindow {
   void TopographyBoxClick();
   void flipmodelClick();
 
+  // --- run panels and their boxes ---
+  void FDButtonClick();
+  void TomographyButtonClick();
+  void RayButtonClick();
+  void SourceTypeChange();
+  void SignalTypeChange();
+  void OutputTypeChange();
+  void BoundaryConditionsChange();
+  void RaySourceZTypeChange();  // also "curved ray"
+  void RayPodvinClick();
+  void DeltaXEditChange();
+  void NomFrequencyEditChange();
+  void FDMaxFrequencyEditChange();
+  void AltitudeBoxClick();
+  void SetChangeBoxClick();
+  void LayerTypeBoxClick();
+  void SecCoordBoxClick();
+  void DistortionFreeClick();
+  void MinMaxValuesClick();
+  void RestrictToMaxAngleEditChange();
+  void RestrictToMaxAngleClick();
+  void TopographyFromTomographyData();
+  // The run-start checks on the controls as they stand.
+  bool RunInputOk(int which);  // 0 FD, 1 raytracing, 2 tomography
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void SetScrollBars();
+  void EditLayerNearPoint(float x, float z);
   void MeasureAxisLabelSpace();
+  void BuildRunPanels(QWidget* column);
+  TRunPanelControls ReadRunPanels() const;
+  void WriteRunPanels(const TRunPanelControls& controls);
+  void ShowRunPanels();
+  void UncheckParameterMenus();
+  void RasterParameterEditChange(QLineEdit* edit);
+  // Commands that let events run keep the run and edit commands disabled
+  // meanwhile; the guard enables them again on every way out.
+  void SetCommandsEnabled(bool enabled);
+  class BusyCommands {
+   public:
+    explicit BusyCommands(TModellingForm* form) : form_(form) {
+      if (form_->busyDepth_++ == 0) form_->SetCommandsEnabled(false);
+    }
+    ~BusyCommands() {
+      if (--form_->busyDepth_ == 0) form_->SetCommandsEnabled(true);
+    }
+    BusyCommands(const BusyCommands&) = delete;
+    BusyCommands& operator=(const BusyCommands&) = delete;
+
+   private:
+    TModellingForm* form_;
+  };
+  int busyDepth_ = 0;
 
   class Services;
   Services* services_ = nullptr;
@@ -92,6 +168,9 @@ class TModellingForm : public QMainWindow {
   QImage image_;
   TModelScrollBar horizontal_, vertical_;
   QPoint dragStart_, dragLast_;
+  std::vector<std::pair<std::string TRunPanelControls::*, QLineEdit*>> runEdits_;
+  std::vector<std::pair<bool TRunPanelControls::*, QCheckBox*>> runChecks_;
+  std::vector<QWidget*> editCommands_;  // disabled while a command lets events run
   bool filling_ = false;  // controls are being filled: their change handlers stay quiet
 };
 

@@ -1,0 +1,320 @@
+#include "analysis2d/DataAnalysisSatellites.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+#include <cmath>
+#include <memory>
+
+#include "analysis2d/AnalysisFileTools.h"
+#include "analysis2d/ChannelGather.h"
+#include "analysis2d/CrossholePanel.h"
+#include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/HistogramWindow.h"
+#include "analysis2d/LineSlotLoading.h"
+#include "analysis2d/ProcessingFlowView.h"
+#include "analysis2d/ThreeCompPanel.h"
+#include "analysis2d/ViewImageWindow.h"
+#include "analysis2d/WiggleWindow.h"
+#include "core/AdaptationFiles.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/TraceFile.h"
+#include "platform/FileChooser.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "state/AnalysisState.h"
+#include "state/AnalysisToolsState.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/TraceBuffers.h"
+
+namespace {
+
+QAction* AddItem(QMenu* menu, const char* name, const char* caption, bool checkable) {
+  QAction* a = menu->addAction(caption);
+  a->setObjectName(name);
+  a->setCheckable(checkable);
+  return a;
+}
+
+// TraceData := trace Trace of line Slot's file (the header of that line is current).
+bool ReadCursorTrace(int Slot, int32_t Trace) {
+  const std::string& name = Files.DataFileNames[size_t(Slot)];
+  if (name.empty() || Trace < 1 || Trace > Profile.NumberOfTraces) return false;
+  int32_t size = 0;
+  TraceRecordSize(size);
+  RecordFile f;
+  if (!f.Open(name, size, RecordFileMode::Read)) return false;
+  LargeSeek(f, Trace - 1);
+  TTraceHeaderRecord kept = CurrentTraceHeader;
+  const bool ok = ReadTraceRecord(f, TraceData, int32_t(Profile.NumberOfSamples));
+  static_cast<TTraceHeaderRecord&>(CurrentTraceHeader) = kept;
+  return ok;
+}
+
+}  // namespace
+
+TAnalysisSatellites::TAnalysisSatellites(TDataAnalysis& W) : QObject(&W), Window(W) {
+  setObjectName("AnalysisSatellites");
+  WiggleWindow1 = AddItem(W.view1, "WiggleWindow1", "&WiggleWindow", true);
+  viewcameraimages1Menu = W.view1->addMenu("view camera images");
+  viewcameraimages1 = viewcameraimages1Menu->menuAction();
+  viewcameraimages1->setObjectName("viewcameraimages1");
+  viewcameraimages1->setCheckable(true);
+  viewcameramarker1 = AddItem(viewcameraimages1Menu, "viewcameramarker1", "marker", true);
+  viewcameratracenumber1 = AddItem(viewcameraimages1Menu, "viewcameratracenumber1", "tracenumber", true);
+  ProcessingFlow1 = AddItem(W.file1, "ProcessingFlow1", "Processing&Flow", false);
+  analysis1 = W.MainMenu1->addMenu("Anal&ysis");
+  analysis1->setObjectName("analysis1");
+  sum1 = AddItem(analysis1, "sum1", "sum amplitudes for each trace", false);
+  connect(WiggleWindow1, &QAction::triggered, this, [this] { WiggleWindow1Click(); });
+  connect(ProcessingFlow1, &QAction::triggered, this, [this] { ProcessingFlow1Click(); });
+  connect(sum1, &QAction::triggered, this, [this] { sum1Click(); });
+  connect(viewcameramarker1, &QAction::triggered, this, [this] { viewcameraimages1Click(viewcameramarker1); });
+  connect(viewcameratracenumber1, &QAction::triggered, this,
+          [this] { viewcameraimages1Click(viewcameratracenumber1); });
+  N3componentanalysis1 = AddItem(analysis1, "N3componentanalysis1", "&3-component-analysis", false);
+  ThreeCompPanel = new TThreeCompPanel(W, &W);
+  ThreeCompPanel->setWindowFlags(Qt::Tool);
+  ThreeCompPanel->hide();
+  W.Speed3Comp->setEnabled(true);
+  W.Speed3Comp->setToolTip(QString());
+  connect(W.Speed3Comp, &QToolButton::clicked, this, [this] { ThreeCompPanel->Speed3CompClick(false); });
+  connect(N3componentanalysis1, &QAction::triggered, this, [this] { ThreeCompPanel->Speed3CompClick(true); });
+  SpeedDistance = new QToolButton(W.Panel1);
+  SpeedDistance->setObjectName("SpeedDistance");
+  SpeedDistance->setText("x-dist.");
+  SpeedDistance->setToolTip("allows to measure the x-distance between two points");
+  SpeedDistance->setCheckable(true);
+  if (auto* row = qobject_cast<QBoxLayout*>(W.Panel1->layout())) row->addWidget(SpeedDistance);
+  connect(SpeedDistance, &QToolButton::clicked, this, [this] { SpeedDistanceClick(); });
+  profileline1 = AddItem(W.view1, "profileline1", "profile line (trace header coord.)", true);
+  profileline1->setToolTip("if activated the profileline based on the traceheadercoordinate is shown in a separate window");
+  connect(profileline1, &QAction::triggered, this, [this] { profileline1Click(); });
+  W.ProfileInformation->setEnabled(true);
+  W.ProfileInformation->setToolTip(QString());
+  connect(W.ProfileInformation, &QAction::triggered, this, [this] { ProfileInformationClick(); });
+}
+
+TAnalysisSatellites& SatellitesOf(TDataAnalysis& Window) {
+  if (auto* s = Window.findChild<TAnalysisSatellites*>("AnalysisSatellites", Qt::FindDirectChildrenOnly)) return *s;
+  return *new TAnalysisSatellites(Window);
+}
+
+void TAnalysisSatellites::WiggleWindow1Click() {
+  // The action has toggled its tick already.
+  const bool on = WiggleWindow1->isChecked();
+  if (on && !(Plot.WiggleScale > 0) && !Plot.PlotTraceNormalize) {
+    Plot.WiggleScale = 0.01f;
+    ShowInformation("wigglescale < 0 - set to 0.01");
+  }
+  if (!WiggleWindowForm) {
+    WiggleWindowForm = new TWiggleWindowForm(&Window);
+    WiggleWindowForm->installEventFilter(this);
+  }
+  if (on) {
+    WiggleWindowForm->show();
+    WiggleWindowForm->FormShow();
+  } else {
+    WiggleWindowForm->close();
+  }
+}
+
+void TAnalysisSatellites::ProcessingFlow1Click() {
+  MakeLineCurrent(1);
+  TProcFlow1Form view(&Window);
+  view.exec();
+  MakeLineCurrent(1);
+}
+
+void TAnalysisSatellites::sum1Click() {
+  std::string name;
+  if (!InputText("enter ASCII-filename for amplitude sums", "enter ASCII-filename", name) || name.empty()) return;
+  if (!AcceptNewName(name)) return;
+  MakeLineCurrent(1);
+  const std::string out = Dirs.ProjectDirectory + "\\ASCII\\" + name + ".txt";
+  if (!WriteAmplitudeSums(Files.DataFileNames[1], out)) ShowErrorAbort("error during opening output file " + out);
+}
+
+void TAnalysisSatellites::ProfileInformationClick() {
+  if (!HistogramForm) HistogramForm = new THistogramForm(&Window);
+  HistogramForm->show();
+  HistogramForm->FormShow();
+  HistogramForm->ShowSpectrumandHistogram(0);
+}
+
+bool TAnalysisSatellites::FollowsCursor() const {
+  return (WiggleWindowForm && WiggleWindowForm->isVisible()) || Plot.ThreeComponentMode || viewcameramarker1->isChecked() ||
+         viewcameratracenumber1->isChecked();
+}
+
+void TAnalysisSatellites::CursorMoved(int Slot, double Time) {
+  const int32_t trace = Analysis.CursorTraceNumber;
+  if (WiggleWindowForm && WiggleWindowForm->isVisible() && WiggleWindow1->isChecked()) {
+    const PlotSlotView& v = Slots.View[size_t(Slot)];
+    if (WiggleWindowForm->Mode() == 4) BuildChannelGather(trace, Slot);
+    if (ReadCursorTrace(Slot, trace) || WiggleWindowForm->Mode() >= 3)
+      WiggleWindowForm->ActualizeImage(float(v.PlotOriginY), float(v.PlotEndY), float(Time), Slot);
+  }
+  if (ViewImageForm && (viewcameramarker1->isChecked() || viewcameratracenumber1->isChecked()))
+    ShowCameraPictureOfTrace(trace);
+}
+
+void TAnalysisSatellites::CloseCameraView() {
+  viewcameraimages1->setChecked(false);
+  viewcameramarker1->setChecked(false);
+  viewcameratracenumber1->setChecked(false);
+  if (ViewImageForm) ViewImageForm->close();
+}
+
+void TAnalysisSatellites::viewcameraimages1Click(QAction* Sender) {
+  // The action has toggled its own tick.
+  QAction* other = Sender == viewcameramarker1 ? viewcameratracenumber1 : viewcameramarker1;
+  if (Sender->isChecked()) other->setChecked(false);
+  if (!viewcameramarker1->isChecked() && !viewcameratracenumber1->isChecked()) {
+    CloseCameraView();
+    return;
+  }
+  if (!ViewImageForm) {
+    ViewImageForm = new TViewImageForm(&Window);
+    ViewImageForm->installEventFilter(this);
+  }
+  FileDialogRequest q;
+  q.InitialFolder = Dirs.ProjectDirectory;
+  const bool marker = Sender == viewcameramarker1;
+  const FileDialogResult r = marker ? ChooseFileToOpen(q) : ChooseFilesToOpen(q);
+  if (!r.Accepted || r.Files.empty()) {
+    CloseCameraView();
+    return;
+  }
+  cameraFiles_ = r.Files;
+  viewcameraimages1->setChecked(true);
+  ViewImageForm->show();
+  ViewImageForm->FormShow();
+  if (!marker) {
+    AnalysisTools.ViewImageFileName = r.Files[0];
+    bool error = false;
+    ViewImageForm->ShowImageFile(AnalysisTools.ViewImageFileName, error);
+    if (error) CloseCameraView();
+    return;
+  }
+  MakeLineCurrent(1);
+  CollectCameraMarkers(Files.DataFileNames[1], AnalysisTools.CameraMarkerNames, AnalysisTools.CameraMarkerTraces);
+  AnalysisTools.ViewImageFileName.clear();
+}
+
+void TAnalysisSatellites::ShowCameraPictureOfTrace(int32_t Trace) {
+  std::string file;
+  if (viewcameratracenumber1->isChecked()) {
+    std::vector<int32_t> numbers;
+    for (const std::string& f : cameraFiles_) {
+      int32_t n = 0;
+      if (!PictureTraceNumber(f, n)) {
+        ShowErrorAbort("'" + f + "' holds no trace number");
+        CloseCameraView();
+        return;
+      }
+      numbers.push_back(n);
+    }
+    const int32_t k = NearestTraceIndex(numbers, Trace);
+    if (k < 0) return;
+    file = cameraFiles_[size_t(k)];
+    CameraPictureTrace = numbers[size_t(k)];
+  } else {
+    const int32_t k = NearestTraceIndex(AnalysisTools.CameraMarkerTraces, Trace);
+    if (k < 0 || cameraFiles_.empty()) return;
+    file = (FromStoredName(cameraFiles_[0]).parent_path() / AnalysisTools.CameraMarkerNames[size_t(k)]).string();
+    CameraPictureTrace = AnalysisTools.CameraMarkerTraces[size_t(k)];
+  }
+  if (file == AnalysisTools.ViewImageFileName) return;
+  AnalysisTools.ViewImageFileName = file;
+  bool error = false;
+  ViewImageForm->ShowImageFile(file, error);
+  if (error) CloseCameraView();
+}
+
+bool TAnalysisSatellites::eventFilter(QObject* watched, QEvent* event) {
+  // Closing the view in any way ends the camera mode.
+  if (watched == WiggleWindowForm && event->type() == QEvent::Close) WiggleWindow1->setChecked(false);
+  if (watched == ViewImageForm && event->type() == QEvent::Close) {
+    viewcameraimages1->setChecked(false);
+    viewcameramarker1->setChecked(false);
+    viewcameratracenumber1->setChecked(false);
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void TAnalysisSatellites::ShowCrossholePanel() {
+  if (!CrossholePanel) {
+    CrossholePanel = new TCrossholePanel(Window, &Window);
+    Crosshole_smallSize = new QCheckBox(Window.Panel1);
+    Crosshole_smallSize->setObjectName("Crosshole_smallSize");
+    Crosshole_smallSize->setChecked(true);
+    Crosshole_smallSize->setToolTip("if deactivated the crosshole_filehandling menu will be invisible");
+    if (auto* row = qobject_cast<QBoxLayout*>(Window.Panel1->layout())) row->insertWidget(0, Crosshole_smallSize);
+    connect(Crosshole_smallSize, &QCheckBox::clicked, this, [this] { Crosshole_smallSizeClick(); });
+  }
+  const int top = Window.MainMenu1->sizeHint().height() + Analysis.TopPanelsHeight;
+  CrossholePanel->setGeometry(0, top, CrossholePanel->width(), std::max(Window.height() - top, 100));
+  CrossholePanel->show();
+  CrossholePanel->raise();
+  WindowSettings.ImageLeftOffset = CrossholePanel->width() + 6;
+  Analysis.ImageAreaWidth =
+      Window.frameGeometry().width() - WindowSettings.ImageLeftOffset - WindowSettings.WindowFrameWidth;
+  Window.GenerateBoxSizes(true, TAnalysisSender::None);
+}
+
+void TAnalysisSatellites::HistogramRangeDrawn(double StartDistance, double StartTime, double EndDistance,
+                                              double EndTime) {
+  MakeLineCurrent(1);
+  const double dx = Profile.TraceIncrement, dt = Profile.TimeIncrement;
+  if (!(dx > 0) || !(dt > 0)) return;
+  const double q0 = (StartDistance - Profile.ProfileStart) / dx, q1 = (EndDistance - Profile.ProfileStart) / dx;
+  PlotSlotView& v = Slots.View[1];
+  v.ShownFirstTrace = q0 == std::floor(q0) ? int32_t(q0) + 1 : int32_t(std::floor(q0)) + 2;
+  v.ShownLastTrace = int32_t(std::floor(q1)) + 1;
+  v.ShownFirstSample = int32_t(std::nearbyint((StartTime - Profile.StartTime) / dt)) + 1;
+  v.ShownLastSample = int32_t(std::nearbyint((EndTime - Profile.StartTime) / dt)) + 1;
+  if (HistogramForm) {
+    HistogramForm->ShowSpectrumandHistogram(0);
+    HistogramForm->raise();
+  }
+}
+
+void TAnalysisSatellites::Crosshole_smallSizeClick() {
+  if (!CrossholePanel) return;
+  const bool shown = Crosshole_smallSize->isChecked();
+  CrossholePanel->setVisible(shown);
+  CrossholePanel->setTitle(shown ? "      Crosshole_filehandling" : "");
+  // A folded panel keeps a strip of 20 pixels.
+  WindowSettings.ImageLeftOffset = (shown ? CrossholePanel->width() : 20) + 6;
+  Analysis.ImageAreaWidth =
+      Window.frameGeometry().width() - WindowSettings.ImageLeftOffset - WindowSettings.WindowFrameWidth;
+  Window.GenerateBoxSizes(true, TAnalysisSender::None);
+  if (!Files.DataFileNames[1].empty()) Window.Reset1Click(TAnalysisSender::None);
+}
+
+void TAnalysisSatellites::SpeedDistanceClick() {
+  ResetAdaptationObjects();
+  if (!SpeedDistance->isChecked()) return;
+  // A drag on an image measures the distance, not an adaptation.
+  for (QToolButton* b : {Window.SpeedVelAdaptation, Window.DiffractionAdaptation, Window.ReflectionAdaptation,
+                         Window.LineAdaptation, Window.Line2PointsAdaptation, Window.InterceptAdaptation,
+                         Window.VSPAdaptation, Window.CoreAdaptation})
+    if (b) b->setChecked(false);
+}
+
+void TAnalysisSatellites::profileline1Click() {
+  if (!profileline1->isChecked()) return;
+  Window.ShowAmplitudes->setChecked(true);
+  // The map is drawn by the line-choice window, another window.
+  ShowInformation(std::string("profile line (trace header coord.): ") + kNotAvailableYet);
+  profileline1->setChecked(false);
+}

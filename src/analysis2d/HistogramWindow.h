@@ -1,0 +1,54 @@
+#pragma once
+// The window "sum spectrum / trace / histogram": the normalised sum of the
+// amplitude spectra of line 1's traces within a range, and below it the
+// amplitude histogram or the mean trace; the sum spectrum exports as CSV.
+// Both charts are drawn into pictures of their own.
+#include <QImage>
+#include <QWidget>
+#include <string>
+
+#include "analysis2d/ProfileSpectrumHistogram.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QTableWidget;
+class QToolButton;
+
+class THistogramForm : public QWidget {
+ public:
+  explicit THistogramForm(QWidget* parent = nullptr);
+
+  QLabel *SpectrumChart, *HistogramChart, *MouseCoordinates;
+  QImage SpectrumPicture, LowerPicture;
+  QPushButton* Replot;
+  QToolButton *SelectRange, *SpeedButton8, *SpeedButton7, *SpeedButton1;
+  QCheckBox *UseActualZoom, *ShowGrid, *ShowSingleSpectra, *DBScaleFrequency, *ShowSumTrace, *ShowHistogram,
+      *LogScaleHistogram;
+  QSlider* TrackBar1;
+  QSpinBox *MinDBScaleFrequency, *HistogramNumber;
+  QTableWidget* StringGrid1;
+  TSpectrumHistogramResult Last;
+
+  void FormShow();
+  void ShowSpectrumandHistogram(int InputCode);
+  void ShowHistogramClick(QCheckBox* Sender);
+  void UseActualZoomClick();
+  void SelectRangeClick();
+  void StepRange(bool Traces, int Step);
+  void StringGrid1SetEditText();
+  // To the clipboard, in colour or in black and white.
+  void CopyChart(const QImage& Chart, bool Colour);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void DrawCharts();
+  void ExportSumSpectrum();
+  float frequencyIncrement_ = 0;
+  bool filling_ = false;
+};

@@ -1,0 +1,243 @@
+#include "analysis2d/ThreeCompPanel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "analysis2d/DataAnalysisSatellites.h"
+#include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/HodogramWindow.h"
+#include "analysis2d/LineSlotLoading.h"
+#include "analysis2d/ThreeComponentServices.h"
+#include "core/FileNaming.h"
+#include "core/TextRoutines.h"
+#include "platform/Numbers.h"
+#include "platform/Prompter.h"
+#include "platform/RadioGroup.h"
+#include "processing/ThreeComponentValues.h"
+#include "state/AnalysisState.h"
+#include "state/AnalysisToolsState.h"
+#include "state/DisplaySettings.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/TraceBuffers.h"
+
+TThreeCompPanel::TThreeCompPanel(TDataAnalysis& Window, QWidget* parent)
+    : QGroupBox("3-component", parent), window_(Window) {
+  setObjectName("ThreeCompPanel");
+  auto* g = new QGridLayout(this);
+  ThreeCompSortBox = new RadioGroup("sorting", {"ensembles", "components"}, this);
+  ThreeCompSortBox->setObjectName("ThreeCompSortBox");
+  ThreeCompPlanes = new RadioGroup("planes", {"xy", "xz", "yz", "xyz"}, this);
+  ThreeCompPlanes->setObjectName("ThreeCompPlanes");
+  ThreeCompAnalysisLength = new QLineEdit("0", this);
+  ThreeCompAnalysisLength->setObjectName("ThreeCompAnalysisLength");
+  ThreeCompAnalysisLength->setToolTip("analysis window");
+  ThreeCompAnalysisStart = new RadioGroup("start time for analysis window", {"act.time", "-wind./2", "-window"}, this);
+  ThreeCompHodogram = new QToolButton(this);
+  ThreeCompHodogram->setText("hodogram");
+  ThreeCompHodogram->setCheckable(true);
+  ThreeCompSave = new QToolButton(this);
+  ThreeCompSave->setText("save");
+  ThreeCompSave->setCheckable(true);
+  ThreeCompColorAssignment = new QCheckBox("colored", this);
+  ThreeCompColorTransfer = new QCheckBox("use colors f.3.comp.", this);
+  ThreeCompColorTransfer->setEnabled(false);
+  ThreeCompGPR = new QCheckBox("dipole/frame", this);
+  ThreeCompYCoord = new QCheckBox("angle on y-coord.", this);
+  ThreeCompView = new RadioGroup("show", {"xyz", "xy", "xz", "yz", "x", "y", "z"}, this);
+  ThreeCompView->setEnabled(false);
+  ThreeCompSortBox->SetItemIndex(0);
+  ThreeCompPlanes->SetItemIndex(0);
+  ThreeCompAnalysisStart->SetItemIndex(2);
+  ThreeCompView->SetItemIndex(0);
+  g->addWidget(ThreeCompSortBox, 0, 0);
+  g->addWidget(ThreeCompPlanes, 0, 1);
+  g->addWidget(ThreeCompAnalysisLength, 1, 0);
+  g->addWidget(ThreeCompAnalysisStart, 1, 1);
+  g->addWidget(ThreeCompHodogram, 2, 0);
+  g->addWidget(ThreeCompSave, 2, 1);
+  g->addWidget(ThreeCompColorAssignment, 3, 0);
+  g->addWidget(ThreeCompColorTransfer, 3, 1);
+  g->addWidget(ThreeCompGPR, 4, 0);
+  g->addWidget(ThreeCompYCoord, 4, 1);
+  g->addWidget(ThreeCompView, 5, 0, 1, 2);
+  const auto each = [this](RadioGroup* r, auto handler) {
+    for (int i = 0; i < r->ItemCount(); ++i) connect(r->Item(i), &QRadioButton::clicked, this, handler);
+  };
+  each(ThreeCompSortBox, [this] { ThreeCompSortBoxClick(); });
+  each(ThreeCompPlanes, [this] { ThreeCompPlanesClick(); });
+  each(ThreeCompView, [this] { ThreeCompViewClick(); });
+  each(ThreeCompAnalysisStart, [this] { TakeSettings(); });
+  connect(ThreeCompAnalysisLength, &QLineEdit::textChanged, this, [this] { ThreeCompConvertTextToInput(); });
+  connect(ThreeCompHodogram, &QToolButton::clicked, this, [this] { ThreeCompHodogramClick(); });
+  connect(ThreeCompSave, &QToolButton::clicked, this, [this] { ThreeCompSaveClick(); });
+  connect(ThreeCompColorAssignment, &QCheckBox::clicked, this, [this] { ThreeCompColorAssignmentClick(); });
+  connect(ThreeCompColorTransfer, &QCheckBox::clicked, this, [this] { TakeSettings(); });
+  connect(ThreeCompGPR, &QCheckBox::clicked, this, [this] { ThreeCompGPRClick(); });
+  connect(ThreeCompYCoord, &QCheckBox::clicked, this, [this] { TakeSettings(); });
+  hide();
+}
+
+void TThreeCompPanel::TakeSettings() {
+  AnalysisToolsState& t = AnalysisTools;
+  t.ThreeCompPlane = ThreeCompPlanes->ItemIndex();
+  t.ThreeCompAnalysisStart = ThreeCompAnalysisStart->ItemIndex();
+  t.ThreeCompGPR = ThreeCompGPR->isChecked();
+  t.ThreeCompYCoord = ThreeCompYCoord->isChecked();
+  t.ThreeCompColorTransfer = ThreeCompColorTransfer->isChecked();
+}
+
+void TThreeCompPanel::ThreeCompConvertTextToInput() {
+  try {
+    TextToSingle(ThreeCompAnalysisLength->text().toStdString(), AnalysisTools.ThreeCompWindowTime);
+  } catch (const ConversionError&) {
+    // A half-typed number keeps the value before it.
+  }
+}
+
+void TThreeCompPanel::ThreeCompEnableOrDisableOptions() {
+  const QSignalBlocker block(ThreeCompAnalysisLength);
+  ThreeCompAnalysisLength->setText(QString::fromStdString(FormatGeneral(AnalysisTools.ThreeCompWindowTime, 7)));
+}
+
+void TThreeCompPanel::Speed3CompClick(bool FromMenu) {
+  QToolButton* button = window_.Speed3Comp;
+  if (FromMenu) button->setChecked(!button->isChecked());
+  Plot.ThreeComponentMode = button->isChecked();
+  setVisible(Plot.ThreeComponentMode);
+  if (Plot.ThreeComponentMode) {
+    Plot.PlotMode = "Wigglemode";
+    ThreeCompSortBox->SetItemIndex(0);
+    Plot.ThreeComponentSorting = 0;
+    ThreeCompEnableOrDisableOptions();
+    Plot.ThreeCompColoredEnabled = ThreeCompColorAssignment->isEnabled();
+    Slots.ShownLineCount = 2;
+    window_.ShowAmplitudes->setChecked(true);
+    Plot.PlotEnergyDecay = false;
+    TakeSettings();
+    CheckThreeComponentHeaders(Files.DataFileNames[1]);
+    MakeLineCurrent(1);
+  } else {
+    ThreeCompColorAssignment->setChecked(false);
+    Plot.ThreeCompColored = false;
+  }
+  if (!Files.DataFileNames[1].empty()) window_.Reset1Click(TAnalysisSender::None);
+}
+
+void TThreeCompPanel::ReplotWithSlots() {
+  if (!Files.DataFileNames[1].empty()) window_.Reset1Click(TAnalysisSender::None);
+}
+
+void TThreeCompPanel::ThreeCompSortBoxClick() {
+  const bool components = ThreeCompSortBox->ItemIndex() == 1;
+  Plot.ThreeComponentSorting = components ? 1 : 0;
+  ThreeCompView->setEnabled(components);
+  if (components) {
+    ThreeCompView->SetItemIndex(0);
+    Slots.ShownLineCount = 3;
+    Plot.PlotShowSecondLine = true;
+    for (int slot : {2, 3}) {
+      Files.DataFileNames[size_t(slot)] = Files.DataFileNames[1];
+      bool failed = false;
+      OpenProfileHeader(failed, Files.DataFileNames[1], slot);
+    }
+  } else {
+    Slots.ShownLineCount = 1;
+    Plot.PlotShowSecondLine = false;
+    Plot.SplitHorizontal = Plot.SplitVertical = false;
+  }
+  MakeLineCurrent(1);
+  ReplotWithSlots();
+}
+
+void TThreeCompPanel::ThreeCompViewClick() {
+  const int v = ThreeCompView->ItemIndex();
+  if (v == 0) {
+    Slots.ShownLineCount = 3;
+    Plot.PlotShowSecondLine = true;
+    Plot.SplitHorizontal = Plot.SplitVertical = false;
+    for (int slot : {2, 3}) Files.DataFileNames[size_t(slot)] = Files.DataFileNames[1];
+  } else if (v <= 3) {
+    Plot.SplitHorizontal = true;
+    Slots.ShownLineCount = 2;
+    Plot.PlotShowSecondLine = true;
+    Files.DataFileNames[2] = Files.DataFileNames[1];
+  } else {
+    Slots.ShownLineCount = 1;
+    Plot.PlotShowSecondLine = false;
+  }
+  MakeLineCurrent(1);
+  ReplotWithSlots();
+}
+
+void TThreeCompPanel::ThreeCompPlanesClick() {
+  const bool xyz = ThreeCompPlanes->ItemIndex() == 3;
+  ThreeCompColorAssignment->setEnabled(!xyz);
+  ThreeCompColorTransfer->setEnabled(!xyz && ThreeCompColorAssignment->isChecked());
+  ThreeCompSave->setEnabled(!xyz);
+  Plot.ThreeCompColoredEnabled = ThreeCompColorAssignment->isEnabled();
+  TakeSettings();
+  if (ThreeCompHodogram->isChecked()) ThreeCompHodogramClick();
+}
+
+void TThreeCompPanel::ThreeCompHodogramClick() {
+  TAnalysisSatellites& s = SatellitesOf(window_);
+  if (!ThreeCompHodogram->isChecked()) {
+    if (s.HodogramForm) s.HodogramForm->close();
+    return;
+  }
+  if (ThreeCompPlanes->ItemIndex() == 3) {
+    if (s.HodogramForm) s.HodogramForm->close();
+    ShowInformation(std::string("3D point view: ") + kNotAvailableYet);
+    return;
+  }
+  if (!s.HodogramForm) s.HodogramForm = new THodogramForm(&window_);
+  s.HodogramForm->show();
+}
+
+void TThreeCompPanel::ThreeCompColorAssignmentClick() {
+  Plot.ThreeCompColored = ThreeCompColorAssignment->isChecked();
+  ThreeCompColorTransfer->setEnabled(Plot.ThreeCompColored);
+  if (Plot.ThreeCompColored) {
+    Plot.PlotMode = "Wigglemode";
+    AnalysisTools.SavedWiggleFillMode = Plot.WiggleFillMode;
+    Plot.WiggleFillMode = 0;
+    ThreeCompGPRClick();
+    Plot.AmplitudeUnit = "angle \xc2\xb0";
+  } else {
+    Plot.AmplitudeUnit = "amplitude";
+    Plot.WiggleFillMode = AnalysisTools.SavedWiggleFillMode;
+  }
+  ReplotWithSlots();
+}
+
+void TThreeCompPanel::ThreeCompGPRClick() {
+  const bool gpr = ThreeCompGPR->isChecked();
+  Plot.PlotScale = gpr ? 11.375f : 22.75f;
+  Plot.AmplitudeZeroLevel = gpr ? 180.0f : 0.0f;
+  TakeSettings();
+}
+
+void TThreeCompPanel::ThreeCompSaveClick() {
+  if (!ThreeCompSave->isChecked()) return;
+  ThreeCompConvertTextToInput();
+  TakeSettings();
+  SaveThreeComponentProfiles();
+  MakeLineCurrent(1);
+  ThreeCompSave->setChecked(false);
+}
+
+void TThreeCompPanel::HodogramMove(int Slot, double Time) {
+  TAnalysisSatellites& s = SatellitesOf(window_);
+  if (!ThreeCompHodogram->isChecked() || !s.HodogramForm || !s.HodogramForm->isVisible()) return;
+  ThreeCompConvertTextToInput();
+  TakeSettings();
+  std::string file = Files.DataFileNames[1];
+  int32_t trace = Analysis.CursorTraceNumber;
+  s.HodogramForm->PlotHodogramAndTracesIntoImage(file, AnalysisTools.ThreeCompWindowTime, float(Time), trace, 1, Slot,
+                                                 CurrentTraceHeader.FieldRecordNumber, Plot.ThreeComponentSorting == 1);
+}

@@ -1,0 +1,5 @@
+#include "state/AnalysisToolsState.h"
+
+AnalysisToolsState AnalysisTools;
+
+void ResetAnalysisToolsState() { AnalysisTools = AnalysisToolsState{}; }

@@ -1,0 +1,519 @@
+// The 2D window's satellite windows offscreen: the wiggle window follows the
+// mouse, the histogram window exports its sum spectrum, the flow view saves
+// and exports, camera pictures follow the cursor trace, the three-component
+// save, and the crosshole face from shot files to loaded depth files.
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <cmath>
+#include <fstream>
+
+#include "AnalysisWindowFixture.h"
+#include "analysis2d/CrossholePanel.h"
+#include "analysis2d/DataAnalysisSatellites.h"
+#include "analysis2d/HistogramWindow.h"
+#include "analysis2d/HodogramWindow.h"
+#include "analysis2d/ThreeComponentServices.h"
+#include "support/ImportFixtures.h"
+#include "display/ProfilePlot.h"
+#include "picking/PickSaveServices.h"
+#include "processing/ThreeComponentValues.h"
+#include "analysis2d/ProcessingFlowView.h"
+#include "analysis2d/ThreeCompPanel.h"
+#include "analysis2d/ViewImageWindow.h"
+#include "analysis2d/WiggleWindow.h"
+#include "import/DirectConversion.h"
+#include "platform/Paths.h"
+#include "platform/Progress.h"
+#include "platform/RadioGroup.h"
+#include "state/AnalysisState.h"
+#include "state/AnalysisToolsState.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/ImportState.h"
+#include "state/LineSlots.h"
+#include "state/TraceBuffers.h"
+#include "support/PythonScript.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kTraces = 12, kSamples = 40;
+
+// A sine burst whose amplitude grows with the trace.
+float Burst(int t, int s) { return float(t) * 50.0f * std::sin(0.5f * float(s)); }
+
+class SatellitesTest : public vtest::AnalysisWindowFixture {
+ protected:
+  fs::path LoadLine() {
+    const fs::path file = WriteProfile(fixture_.rawData() / "LINE1.DAT", kTraces, kSamples, Burst);
+    Choose({file});
+    window_->LoadDataClick(TAnalysisSender::rohdata1);
+    return file;
+  }
+  TAnalysisSatellites& S() { return SatellitesOf(*window_); }
+  // The satellites follow every PlotDelay-th move.
+  void Move(QPoint at) {
+    for (int k = 0; k < std::max(1, GlobalSettings.PlotDelay); ++k) window_->Image1MouseMove(1, at.x(), at.y());
+  }
+};
+
+TEST_F(SatellitesTest, WiggleWindowDrawsTheTraceUnderTheMouse) {
+  LoadLine();
+  Plot.PlotTraceNormalize = true;
+  S().WiggleWindow1->trigger();
+  ASSERT_TRUE(S().WiggleWindowForm);
+  TWiggleWindowForm& w = *S().WiggleWindowForm;
+  w.resize(220, 400);
+  w.FormShow();
+  const QPoint at = PixelOf(5, 20);  // trace 6, 20 ns
+  Move(at);
+  ASSERT_EQ(Analysis.CursorTraceNumber, 6);
+  const QImage& p = w.Picture;
+  ASSERT_FALSE(p.isNull());
+  EXPECT_GT(w.WiggleAmplitudeScale, 0.0f);
+  // Aqua behind, the red cursor line at 20 ns, the wiggle's peak where the
+  // largest sample puts it (normalised to half the width less 5 pixels).
+  EXPECT_EQ(p.pixel(2, p.height() - 2) & 0xFFFFFF, 0x00FFFFu);
+  const int cursorY = int(std::nearbyint(((20.0 - w.WiggleShownStart) / w.WiggleSampleInterval + 1) * w.WiggleTimeScale)) +
+                      Slots.PlotMarginTop;
+  ASSERT_LT(cursorY, p.height());
+  EXPECT_EQ(p.pixel(3, cursorY) & 0xFFFFFF, 0xFF0000u);
+  int black = 0;
+  for (int y = 0; y < p.height(); ++y)
+    for (int x = 0; x < p.width(); ++x) black += (p.pixel(x, y) & 0xFFFFFF) == 0;
+  EXPECT_GT(black, 50) << "the wiggle is drawn";
+  // Reading back over the picture: the time under the mouse.
+  w.Image1MouseMove(p.width() / 2 + 5, cursorY);
+  EXPECT_EQ(w.ListBox1->item(1)->text().left(3), "t: ");
+  EXPECT_NEAR(w.ListBox1->item(1)->text().mid(3).toDouble(), 20.0, 1.0);
+  EXPECT_EQ(Files.DataFileNames[1], (fixture_.rawData() / "LINE1.DAT").string());
+
+  // The display's energy-decay gain applies as in the section: a curve of 2
+  // halves the normalising scale.
+  const float plain = w.WiggleAmplitudeScale;
+  TraceData3.fill(2.0f);
+  Plot.PlotEnergyDecay = true;
+  Move(at);
+  EXPECT_FLOAT_EQ(w.WiggleAmplitudeScale, plain / 2);
+  Plot.PlotEnergyDecay = false;
+
+  // The amplitude spectrum shows every bin of the 64-point transform.
+  w.RadioGroup1->SetItemIndex(1);
+  w.RadioGroup1Click();
+  Move(at);
+  EXPECT_EQ(w.WiggleSampleCount, 32);
+
+  // "dock" puts the window at the 2D window's right edge, at its top.
+  Analysis.ScreenWidth = 0;
+  w.AutoDock->click();
+  EXPECT_TRUE(w.AutoSize->isChecked());
+  EXPECT_EQ(w.x(), window_->frameGeometry().right() + 1);
+  EXPECT_EQ(w.y(), window_->frameGeometry().top());
+
+  // Closing keeps the size for the next showing and unticks the menu item.
+  w.close();
+  EXPECT_FALSE(S().WiggleWindow1->isChecked());
+  EXPECT_EQ(WindowSettings.WiggleWindowWidth, w.width());
+}
+
+TEST_F(SatellitesTest, HistogramWindowExportsTheSumSpectrum) {
+  LoadLine();
+  window_->ProfileInformation->trigger();
+  ASSERT_TRUE(S().HistogramForm);
+  THistogramForm& h = *S().HistogramForm;
+  EXPECT_EQ(h.Last.T2, kTraces);
+  h.ShowHistogram->setChecked(true);
+  h.ShowHistogramClick(h.ShowHistogram);
+  ASSERT_TRUE(h.Last.LowerChart);
+  int64_t counted = 0;
+  for (int64_t c : h.Last.Classes) counted += c;
+  EXPECT_EQ(counted, int64_t(kTraces) * kSamples) << "the largest sample counts too";
+  const fs::path csv = fixture_.root() / "ASCII" / "spectrum";
+  fs::create_directories(csv.parent_path());
+  Choose({csv});
+  h.SpeedButton8->click();
+  std::ifstream in(csv.string() + ".csv", std::ios::binary);
+  ASSERT_TRUE(in) << "\".csv\" appended";
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 32);
+  EXPECT_EQ(text.substr(0, 31), "      0.000000,      0.000000\r\n");
+
+  // "copy" in black and white leaves only black and white pixels.
+  h.SpeedButton7->click();
+  const QImage copied = QGuiApplication::clipboard()->image();
+  ASSERT_FALSE(copied.isNull());
+  bool twoColours = true;
+  for (int y = 0; y < copied.height(); y += 3)
+    for (int x = 0; x < copied.width(); x += 3) {
+      const QRgb c = copied.pixel(x, y) & 0xFFFFFF;
+      twoColours = twoColours && (c == 0 || c == 0xFFFFFF);
+    }
+  EXPECT_TRUE(twoColours);
+
+  // A rectangle drawn on image 1: traces at or after its start, at or before its end.
+  h.SelectRange->click();
+  ASSERT_TRUE(Analysis.HistogramRangeSelect);
+  struct Case {
+    double d0, d1;
+    int first, last;
+  };
+  for (const Case& c : std::vector<Case>{{2.0, 6.5, 3, 7}, {2.5, 7.0, 4, 8}}) {
+    S().HistogramRangeDrawn(c.d0, 5, c.d1, 20);
+    EXPECT_EQ(h.Last.T1, c.first) << c.d0;
+    EXPECT_EQ(h.Last.T2, c.last) << c.d1;
+    EXPECT_EQ(h.Last.S1, 6);
+    EXPECT_EQ(h.Last.S2, 21);
+  }
+}
+
+TEST_F(SatellitesTest, FlowViewSavesAndExportsTheHistory) {
+  LoadLine();
+  Profile.HeaderProcessingFlow[0].SetName("medianfilter");
+  TProcFlow1Form view(window_.get());
+  view.FormActivate();
+  ASSERT_EQ(view.ListBox1->count(), 42);
+  EXPECT_EQ(view.ListBox1->item(2)->text().toStdString(),
+            "medianfilter / 0 / 0 / 0 / 0 / / 0 / 0 / 0 / 0 / 0 / 0 / 0 / 0");
+  prompter_->inputs = {"myflow", "myflow"};
+  view.SaveButtonClick();
+  EXPECT_EQ(fs::file_size(fixture_.root() / "myflow.PFL"), 2440u);
+  view.ExportToAsciiClick();
+  std::ifstream in(fixture_.root() / "myflow.PFL.txt", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 41);
+  // Names that would leave the project folder are refused; a folder that
+  // cannot take the file is reported.
+  prompter_->inputs = {"../x"};
+  view.SaveButtonClick();
+  EXPECT_FALSE(fs::exists(fixture_.root().parent_path() / "x.PFL"));
+  Dirs.ProjectDirectory = (fixture_.root() / "missing").string();
+  prompter_->clear();
+  prompter_->inputs = {"y"};
+  view.SaveButtonClick();
+  EXPECT_TRUE(prompter_->sawText("error during opening output file " + Dirs.ProjectDirectory + "\\y.PFL"));
+}
+
+TEST_F(SatellitesTest, CameraPicturesFollowTheCursorTrace) {
+  LoadLine();
+  const fs::path a = fixture_.root() / "CAM00000010.JPG", b = fixture_.root() / "CAM00000020.JPG";
+  QImage red(8, 8, QImage::Format_RGB32), blue(8, 8, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  blue.fill(Qt::blue);
+  ASSERT_TRUE(red.save(QString::fromStdString(a.string()), "PNG"));
+  ASSERT_TRUE(blue.save(QString::fromStdString(b.string()), "PNG"));
+  Choose({a, b});
+  S().viewcameratracenumber1->trigger();
+  ASSERT_TRUE(S().ViewImageForm);
+  EXPECT_TRUE(S().viewcameraimages1->isChecked());
+  struct Case {
+    int trace;
+    fs::path shown;
+  };
+  for (const Case& c : std::vector<Case>{{14, a}, {15, a}, {16, b}, {3, a}}) {
+    S().ShowCameraPictureOfTrace(c.trace);
+    EXPECT_EQ(AnalysisTools.ViewImageFileName, c.shown.string()) << c.trace;
+  }
+  const QImage& shown = S().ViewImageForm->Picture;
+  EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2) & 0xFFFFFF, 0xFF0000u);
+  // Clicking the ticked item again ends the mode and closes the view.
+  S().viewcameratracenumber1->trigger();
+  EXPECT_FALSE(S().viewcameraimages1->isChecked());
+  EXPECT_FALSE(S().ViewImageForm->isVisible());
+  // A cancelled dialog leaves no mode ticked.
+  S().viewcameramarker1->trigger();
+  EXPECT_FALSE(S().viewcameramarker1->isChecked());
+}
+
+TEST_F(SatellitesTest, ThreeComponentModeSavesAzimuthAndLinearity) {
+  vtest::TraceFileOptions o;
+  o.traceCount = 9;
+  o.sampleCount = kSamples;
+  o.sample = [](int t, int s) { return float(((t - 1) % 3 + 1) * 100) * std::sin(0.3f * float(s + t / 3)); };
+  o.header = [](int t, TTraceRecordWithSamples& h) { h.FieldRecordNumber = (t - 1) % 3 + 1; };
+  const fs::path file = fixture_.rawData() / "THREEC.DAT";
+  ASSERT_TRUE(vtest::WriteProfileTraces(file, o));
+  Profile.TraceIncrement = 1;
+  Profile.TimeIncrement = 1;
+  Profile.TimeDimension = "ns";
+  Profile.DistanceDimension = "METER";
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(file.string());
+  WriteParameterFile(false);
+  Choose({file});
+  window_->LoadDataClick(TAnalysisSender::rohdata1);
+  TThreeCompPanel& panel = *S().ThreeCompPanel;
+  window_->Speed3Comp->click();
+  EXPECT_TRUE(Plot.ThreeComponentMode);
+  EXPECT_TRUE(prompter_->shown.empty()) << "numbered 1,2,3: nothing to ask";
+  panel.ThreeCompAnalysisLength->setText("6");
+  panel.ThreeCompSave->setChecked(true);
+  panel.ThreeCompSaveClick();
+  EXPECT_FALSE(panel.ThreeCompSave->isChecked());
+  EXPECT_TRUE(fs::exists(fixture_.rawData() / "THREEC_ang.dat"));
+  EXPECT_EQ(fs::file_size(fixture_.rawData() / "THREEC_lin.dat"), fs::file_size(file) / 3);
+  EXPECT_EQ(Profile.NumberOfTraces, 9) << "line 1 is current again";
+  // "xyz" disables save and colouring.
+  panel.ThreeCompPlanes->SetItemIndex(3);
+  panel.ThreeCompPlanesClick();
+  EXPECT_FALSE(panel.ThreeCompSave->isEnabled());
+  EXPECT_FALSE(panel.ThreeCompColorAssignment->isEnabled());
+}
+
+class CrossholeFaceTest : public vtest::AnalysisWindowFixture {
+ protected:
+  void InstallServices() override {
+    GlobalSettings.CrossholeMode = true;
+    GlobalSettings.CheckDiskSpaceSetting = 0;
+    Dirs.ProgramDirectory = fixture_.root().string();
+  }
+};
+
+TEST_F(CrossholeFaceTest, ShotFilesToLoadedDepthFiles) {
+  TCrossholePanel* panel = SatellitesOf(*window_).CrossholePanel;
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isVisible());
+  const fs::path shots = fixture_.root() / "shots";
+  fs::create_directories(shots);
+  const ScriptResult r = RunTestScript("crosshole_oracle.py", {"shots", shots.string(), "32", "3", "3", "3", "3", "3"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::vector<fs::path> files;
+  for (int i = 5; i >= 1; --i) files.push_back(shots / ("SHOT" + std::to_string(i) + ".SGY"));
+  Choose(files);
+  chooser_->filterIndexAnswers.push_back(2);  // SEG-Y
+  panel->WorkingDirectory->SetItemIndex(1);
+  panel->Crosshole_LoadOriginalFiles->click();
+  ASSERT_EQ(Import.FileNameListCount, 5);
+  EXPECT_EQ(panel->CellText(0, 1), "SHOT1.SGY") << "sorted by name";
+  EXPECT_EQ(Dirs.ProjectDirectory, shots.string()) << "data directory";
+  panel->Crosshole_ShotPos_edit->setText("2");
+  panel->Crosshole_ShotIncrement_edit->setText("0.5");
+  panel->CrossHole_GenerateDepths->click();
+  EXPECT_EQ(panel->CellText(1, 5), "4");
+  panel->CrossHole_VorlenFilenanme_Edit->setText("bh");
+  panel->Crosshole_dewow->setChecked(true);
+  panel->crosshole_dewow_edit1->setText("3");
+  SetFormatDefaults();
+  Import.ReadFileHeader = true;
+  Import.ReadTraceHeader = false;
+  Import.ImportSwapHeader = true;
+  Import.SavedImportSwapBytes = true;
+  panel->CrossHole_GenerateVorlenwFiles->click();
+  for (int k = 1; k <= 3; ++k) {
+    const std::string c = "bh_plus_C0" + std::to_string(k);
+    EXPECT_TRUE(fs::exists(shots / (c + ".DAT"))) << c;
+    EXPECT_TRUE(fs::exists(shots / (c + ".PAR"))) << c;
+  }
+  EXPECT_FALSE(fs::exists(shots / "bh_plus_C04.DAT"));
+  std::vector<std::string> result;
+  {
+    std::ofstream cases(fixture_.root() / "cases.txt");
+    cases << shots.string() << " bh _plus 1 0 3 " << shots.string() << " 2,2.5,3,3.5,4\n";
+  }
+  const ScriptResult check = RunTestScript(
+      "crosshole_oracle.py", {"check", (fixture_.root() / "cases.txt").string(), (fixture_.root() / "out.txt").string()});
+  ASSERT_EQ(check.exitCode, 0) << check.output;
+  std::ifstream out(fixture_.root() / "out.txt");
+  std::string verdict;
+  std::getline(out, verdict);
+  EXPECT_EQ(verdict, "ok");
+
+  // "load depth files" opens channel 1.
+  Choose({shots / "bh_plus_C01.DAT"});
+  panel->CrossHole_LoadVorlenwFiles->click();
+  EXPECT_EQ(Files.DataFileNames[1], (shots / "bh_plus_C01.DAT").string());
+  EXPECT_EQ(Profile.NumberOfTraces, 5);
+  EXPECT_FALSE(window_->Image[1]->isHidden());
+
+  // Folding the panel moves the images left by what the panel lost.
+  const int left = window_->Image[1]->x();
+  SatellitesOf(*window_).Crosshole_smallSize->click();
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_EQ(window_->Image[1]->x(), left - (panel->width() - 20));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SatellitesTest, HodogramOfASilentWindowLiesInTheCentre) {
+  LoadLine();
+  const fs::path silent = WriteProfile(fixture_.rawData() / "SILENT.DAT", 6, kSamples, [](int, int) { return 0.0f; });
+  ReadHeaderOfLineSlot(1);
+  THodogramForm h(window_.get());
+  h.resize(200, 240);
+  h.show();
+  std::string file = silent.string();
+  int32_t trace = 5;
+  AnalysisTools.ThreeCompPlane = 0;
+  h.PlotHodogramAndTracesIntoImage(file, 4, 10, trace, 1, 1, 2, false);
+  EXPECT_EQ(trace, 4) << "the group's first trace";
+  EXPECT_EQ(h.Linearity, 0.0f);
+  const QImage& p = h.Picture;
+  int offAxisBlack = 0;
+  const int cx = p.width() / 2, cy = p.height() / 2;
+  for (int y = 40; y < p.height(); ++y)
+    for (int x = 0; x < p.width(); ++x)
+      if ((p.pixel(x, y) & 0xFFFFFF) == 0 && std::abs(x - cx) > 3 && std::abs(y - cy) > 3) ++offAxisBlack;
+  EXPECT_EQ(offAxisBlack, 0) << "every point at the centre";
+  EXPECT_EQ(Files.DataFileNames[1], (fixture_.rawData() / "LINE1.DAT").string());
+  EXPECT_EQ(Profile.NumberOfTraces, kTraces) << "line 1 is current again";
+}
+
+TEST_F(SatellitesTest, RenumberingAFileIsAskedFirst) {
+  vtest::TraceFileOptions o;
+  o.traceCount = 6;
+  o.sampleCount = 8;
+  const fs::path file = fixture_.rawData() / "PLAIN.DAT";
+  ASSERT_TRUE(vtest::WriteProfileTraces(file, o));
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(file.string());
+  WriteParameterFile(false);
+  std::string name = file.string();
+  const auto before = fs::last_write_time(file);
+  prompter_->answers.push_back(PromptAnswer::No);
+  CheckThreeComponentHeaders(name);
+  EXPECT_EQ(fs::last_write_time(file), before) << "declined: the file stays";
+  prompter_->answers.push_back(PromptAnswer::Yes);
+  CheckThreeComponentHeaders(name);
+  EXPECT_TRUE(prompter_->sawText("3component traceheader values (ensembleno and component) have been automatically set"));
+  const vtest::ReadProfile p = vtest::ReadConvertedProfile(name);
+  ASSERT_EQ(p.headers.size(), 6u);
+  EXPECT_EQ(p.headers[4].FieldRecordNumber, 2);
+  EXPECT_EQ(p.headers[4].EnsembleNumber, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SatellitesTest, SeveralFilesSkipAHeaderThatCannotBeRead) {
+  const fs::path line = LoadLine();
+  const fs::path good = WriteProfile(fixture_.procData() / "A.01T", 3, 8, [](int, int) { return 1.0f; });
+  const fs::path orphan = fixture_.procData() / "B.01T";
+  fs::copy_file(good, orphan);
+  TProcFlow1Form view(window_.get());
+  view.ExportToAsciiSeveralFiles->setChecked(true);
+  prompter_->inputs = {"both"};
+  Choose({orphan, good});
+  view.ExportToAsciiClick();
+  EXPECT_FALSE(prompter_->shown.empty()) << "the unreadable header is reported";
+  std::ifstream in(fixture_.root() / "both.PFL.txt", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 41) << "one section, of the readable file";
+  EXPECT_EQ(text.substr(0, 6 + good.string().size()), "file: " + good.string());
+  EXPECT_EQ(Files.DataFileNames[1], line.string());
+  EXPECT_EQ(Profile.NumberOfTraces, kTraces) << "line 1's header is current again";
+
+  // Resetting several files empties the flow of each readable one on disk.
+  Files.HeaderFileName = HeaderFileNameFromDataName(good.string());
+  ReadParameterFile(1, 1, 0);
+  Profile.HeaderProcessingFlow[0].SetName("medianfilter");
+  Files.OutputHeaderFileName = Files.HeaderFileName;
+  WriteParameterFile(false);
+  ReadHeaderOfLineSlot(1);
+  prompter_->answers.push_back(PromptAnswer::Yes);
+  Choose({good});
+  view.ResetButtonClick();
+  Files.HeaderFileName = HeaderFileNameFromDataName(good.string());
+  ReadParameterFile(1, 1, 0);
+  EXPECT_TRUE(Profile.HeaderProcessingFlow[0].IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SatellitesTest, SecondLineModeDrawsEveryTraceOfTheFileOrSaysTheWindowIsTooSmall) {
+  LoadLine();
+  const fs::path second = WriteProfile(fixture_.procData() / "S.01T", 4, 16, Burst);
+  S().WiggleWindow1->trigger();
+  TWiggleWindowForm& w = *S().WiggleWindowForm;
+  w.resize(220, 400);
+  w.FormShow();
+  w.RadioGroup1->SetItemIndex(3);
+  w.RadioGroup1Click();
+  EXPECT_TRUE(w.OpenSecondLine->isVisibleTo(&w));
+  w.WiggleShownStart = 0;
+  w.WiggleShownEnd = 15;
+  Choose({second});
+  w.OpenSecondLineClick();
+  EXPECT_EQ(w.WiggleTraceCount, 4);
+  EXPECT_EQ(w.WiggleTraceWidth, int(std::nearbyint((w.Picture.width() - 10) / 4.0)));
+  // Each trace's band holds its wiggle.
+  for (int t = 0; t < 4; ++t) {
+    int black = 0;
+    for (int y = 0; y < w.Picture.height(); ++y)
+      for (int x = 5 + t * w.WiggleTraceWidth; x < 5 + (t + 1) * w.WiggleTraceWidth; ++x)
+        black += (w.Picture.pixel(x, y) & 0xFFFFFF) == 0;
+    EXPECT_GT(black, 10) << "trace " << t + 1;
+  }
+  EXPECT_EQ(Profile.NumberOfTraces, kTraces) << "line 1 is current again";
+
+  // More traces than the picture has pixels.
+  const fs::path wide = WriteProfile(fixture_.procData() / "W.01T", 2 * w.Picture.width() + 40, 16, Burst);
+  Choose({wide});
+  w.OpenSecondLineClick();
+  EXPECT_TRUE(prompter_->sawText("window too small for secondary file"));
+  EXPECT_EQ(w.Mode(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SatellitesTest, PlotColouringAndPickAnglesReachTheGroupAnalysis) {
+  vtest::TraceFileOptions o;
+  o.traceCount = 6;
+  o.sampleCount = kSamples;
+  o.sample = [](int t, int s) { return float(((t - 1) % 3 + 1) * 40) * std::sin(0.4f * float(s)) + float(t % 5); };
+  o.header = [](int t, TTraceRecordWithSamples& h) { h.FieldRecordNumber = (t - 1) % 3 + 1; };
+  const fs::path file = fixture_.rawData() / "COLOUR.DAT";
+  ASSERT_TRUE(vtest::WriteProfileTraces(file, o));
+  Profile.TimeIncrement = 1;
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(file.string());
+  WriteParameterFile(false);
+  Files.DataFileNames[1] = file.string();
+  ReadHeaderOfLineSlot(1);
+  AnalysisTools.ThreeCompWindowTime = 5;
+  std::string name = file.string();
+  RecordFile unused;
+  float window = 5;
+  auto az = std::make_unique<FilterArray>(), lin = std::make_unique<FilterArray>();
+  ReadThreeComponentValues(name, unused, false, window, 4, 1, false, 1, 1, *az, *lin);
+
+  InstallAnalysisThreeComponent(true);
+  CurrentTraceHeader.FieldRecordNumber = 1;
+  CurrentTraceHeader.TraceNumber = 77;
+  TraceData3.fill(0);
+  CurrentProfilePlotServices().ReadThreeComponentValues(file.string(), 4);
+  EXPECT_EQ(CurrentTraceHeader.TraceNumber, 77) << "the plot keeps the header it read";
+  for (int s = 1; s <= kSamples; ++s) EXPECT_EQ(TraceData3[size_t(s)], (*az)[size_t(s)]) << s;
+  EXPECT_TRUE(CurrentPickSaveServices().ThreeComponentAnglesAvailable());
+  double angle = 0;
+  CurrentPickSaveServices().ThreeComponentAngle(file.string(), 4, 10, angle);
+  EXPECT_FLOAT_EQ(float(angle), (*az)[10]);
+  InstallAnalysisThreeComponent(false);
+  EXPECT_FALSE(CurrentPickSaveServices().ThreeComponentAnglesAvailable());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SatellitesTest, DistanceButtonReleasesTheAdaptationTools) {
+  window_->SpeedVelAdaptation->setChecked(true);
+  S().SpeedDistance->click();
+  EXPECT_TRUE(S().SpeedDistance->isChecked());
+  EXPECT_FALSE(window_->SpeedVelAdaptation->isChecked());
+  S().profileline1->trigger();
+  EXPECT_TRUE(window_->ShowAmplitudes->isChecked());
+  EXPECT_FALSE(S().profileline1->isChecked()) << "the map is not available yet";
+  EXPECT_TRUE(prompter_->sawText("profile line (trace header coord.): not available yet"));
+}
+
+}  // namespace
