@@ -81,6 +81,7 @@ void TDataAnalysis::LoadDataClick(TAnalysisSender Sender, const std::string& Rec
   }
   Plot.PlotScaleChanged = false;
   if (Sender != TAnalysisSender::Plot1) ActualizePredefinedPalettesAndPlotScale(Sender);
+  AddMovieSlideAfterPlot();
 }
 
 bool TDataAnalysis::AskNameFilter(std::string& Mask) {

@@ -109,6 +109,7 @@ void TDataAnalysis::BuildMenuCommandItems() {
   MainMenu1->insertMenu(exit3, Analysis1);
   Pick1 = item(Analysis1, "Pick1", "&Pick", true);
   adjusttracegain1 = item(Analysis1, "adjusttracegain1", "adjust trace &gain", true);
+  BuildMovieItem();
 
   Help1 = new QMenu("&Help", MainMenu1);
   Help1->setObjectName("Help1");

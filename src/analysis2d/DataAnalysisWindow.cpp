@@ -360,6 +360,7 @@ void TDataAnalysis::FormClose() {
   CurrentAnalysisPicking().Clear(TPickListKind::Secondary);
   Analysis.AutoScrollRight = Analysis.AutoScrollLeft = false;
   if (DataZoomForm) DataZoomForm->close();
+  StopMovieOnClose();
   WindowSettings.DataAnalysisWindowWidth = width();
   WindowSettings.DataAnalysisWindowHeight = height();
   if (GlobalSettings.Lumox2DMode || (GlobalSettings.CrossholeMode && !GlobalSettings.CrossholeFromModuleMenu)) {

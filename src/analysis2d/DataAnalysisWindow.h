@@ -471,6 +471,17 @@ class TDataAnalysis : public QWidget {
   // The picture of the image area (all shown images at their places).
   QImage ImageAreaPicture() const;
 
+  // ---- Movie recording (DataAnalysisMovie.cpp) ----
+  QAction* creatempegfile1 = nullptr;  // "create mpeg file"
+  void BuildMovieItem();
+  void creatempegfile1Click();
+  // The picture grab with "create mpeg file" as sender: the window's picture,
+  // or the desktop with "total screen", goes to the recorder's slide step.
+  void GrabMovieSlide();
+  // After each plot while the movie item is checked and the recorder plays.
+  void AddMovieSlideAfterPlot();
+  void StopMovieOnClose();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -482,6 +493,8 @@ class TDataAnalysis : public QWidget {
  private:
   class PlotOptionsHost;
   std::unique_ptr<PlotOptionsHost> plotOptionsHost_;
+  class MovieSource;
+  std::shared_ptr<MovieSource> movieSource_;
   // DataAnalysisWindow.cpp
   void RebuildRecentFilesMenu();
   int menuHeight() const;

@@ -1,4 +1,5 @@
 #include "shell/MainWindow.h"
+#include "shell/MovieServices3D.h"
 
 #include <QAction>
 #include <QApplication>
@@ -197,6 +198,7 @@ TVorlenWin::TVorlenWin(const std::string& programDirectory, const std::string& s
     : QMainWindow(parent),
       services2D_(std::make_unique<ShellServicesFor2DWindow>()),
       services3D_(std::make_unique<ShellServicesFor3DWindow>()),
+      movieServices3D_(std::make_unique<ShellMovieServicesFor3DWindow>()),
       servicesTravelTime_(std::make_unique<ShellServicesForTravelTimeWindow>()),
       servicesCmp_(std::make_unique<ShellServicesForCmpWindow>()),
       servicesCmpPanel_(std::make_unique<ShellServicesForCmpPanel>()) {

@@ -10,6 +10,7 @@
 #include "analysis2d/ShellServices.h"
 #include "display/DIBSurface.h"
 
+class ShellMovieServicesFor3DWindow;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -120,6 +121,7 @@ class TVorlenWin : public QMainWindow {
   std::unique_ptr<DataAnalysisShellServices> services2D_;
   DataAnalysisShellServices* previousServices2D_ = nullptr;
   std::unique_ptr<Interpretation3DServices> services3D_;
+  std::unique_ptr<ShellMovieServicesFor3DWindow> movieServices3D_;
   Interpretation3DServices* previousServices3D_ = nullptr;
   std::unique_ptr<TravelTimeServices> servicesTravelTime_;
   TravelTimeServices* previousServicesTravelTime_ = nullptr;

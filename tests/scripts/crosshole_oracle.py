@@ -35,11 +35,11 @@ def value(shot, channel, sample):
 def shots(args):
     folder, samples = args[0], int(args[1])
     for i, channels in enumerate(int(c) for c in args[2:]):
-        spec = segyio.spec()
-        spec.format = 5
-        spec.samples = list(range(samples))
-        spec.tracecount = channels
-        with segyio.create(os.path.join(folder, "SHOT%d.SGY" % (i + 1)), spec) as f:
+        layout = segyio.spec()
+        layout.format = 5
+        layout.samples = list(range(samples))
+        layout.tracecount = channels
+        with segyio.create(os.path.join(folder, "SHOT%d.SGY" % (i + 1)), layout) as f:
             for k in range(channels):
                 f.header[k] = {segyio.TraceField.TRACE_SEQUENCE_FILE: k + 1,
                                segyio.TraceField.TRACE_SAMPLE_INTERVAL: 1000,

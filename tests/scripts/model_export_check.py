@@ -26,11 +26,11 @@ def lines_of(path):
 
 
 def main():
-    spec = {}
+    request = {}
     for line in open(sys.argv[1]):
         w = line.split()
-        spec[w[0]] = w[1:]
-    rows = [float(x) for x in spec["model"]]
+        request[w[0]] = w[1:]
+    rows = [float(x) for x in request["model"]]
     depth, vel = rows[0::2], rows[1::2]
     failures = []
 
@@ -57,7 +57,7 @@ def main():
         return abs(a - b) <= tol
 
     # Core file.
-    text = lines_of(spec["core"][0])
+    text = lines_of(request["core"][0])
     blocks = [(1, 12.5, len(depth)), (2, 20.25, 3)]
     at = 0
     for number, pos, count in blocks:
@@ -85,7 +85,7 @@ def main():
     ls = layers(len(depth))
     for ext, caption in ((".DEPTH_VRMS", "depth-vrms"), (".DEPTH_MEAN", "depth-mean"), (".TIME_VRMS", "time-vrms"),
                          (".TIME_MEAN", "time-mean"), (".TIME_VEL", "time-interval")):
-        text = lines_of(spec["exports"][0] + ext)
+        text = lines_of(request["exports"][0] + ext)
         if text[0] != caption or text[1] != " ":
             failures.append("%s head %r" % (ext, text[:2]))
         if [float(x) for x in text[2].split()] != [12.5, 3.0]:
@@ -111,7 +111,7 @@ def main():
             failures.append("%s rows %r, expected %r" % (ext, values, want))
 
     # 2D model list: the first 500 in the order chosen, sorted.
-    path, n = spec["list"][0], int(spec["list"][1])
+    path, n = request["list"][0], int(request["list"][1])
     text = lines_of(path)
     kept = ["CMP_%d.VEL" % i for i in range(n, 0, -1)][:500]
     if text[0] != "%4d" % len(kept) or text[1:] != sorted(kept):

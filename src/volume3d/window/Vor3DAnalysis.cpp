@@ -1,6 +1,7 @@
 // The frame of the 3D window: controls and menus, first show, activation,
 // closing, the settings it keeps and the general menu items.
 #include "volume3d/window/Vor3DAnalysis.h"
+#include "volume3d/window/Vor3DMovieServices.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -357,7 +358,7 @@ void TVor3DAnalysis::BuildMenus() {
   later(view, "gpsmap1", "gps map");
 
   QMenu* analyse = bar->addMenu("&Analyse");
-  later(analyse, "createMPEG1", "&create MPEG-file");
+  BuildMovieItem(analyse);
   struct Operation {
     const char *name, *caption, *mode;
   };
@@ -769,6 +770,7 @@ void TVor3DAnalysis::FormClose() {
   WindowSettings.Interpretation3DWindowHeight = height();
   // The next window starts with the defaults again.
   Window3D.FirstShowPending = true;
+  CurrentVor3DMovieServices().WindowClosing(*this);
   CurrentInterpretation3DServices().ReleaseLauncherButton();
 }
 

@@ -268,6 +268,16 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   // The last action of each menu item, for tests and the quick reload.
   QAction* MenuItem(T3DSender sender) const;
 
+  // Movie recording (Vor3DAnalysisMovie.cpp).
+  QAction* createMPEGfile1 = nullptr;  // "&create MPEG-file"
+  void createMPEGfile1Click();
+  // The picture grab with createMPEGfile1 as sender: the displayed picture
+  // goes to the recorder's slide step.
+  void SpeedButton0MovieSlide();
+  QImage MoviePicture() const;
+  // After a cut is drawn, while the recorder plays.
+  void AddMovieSlideAfterPlot(int ImageIndex);
+
  protected:
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
@@ -277,6 +287,7 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
 
  private:
   void BuildMenus();
+  void BuildMovieItem(QMenu* menu);
   void BuildControls();
   void BuildCubeControls(QWidget* client);
   void SetInitialValues();

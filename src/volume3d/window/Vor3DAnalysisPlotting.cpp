@@ -319,6 +319,7 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
   if (!v.Data3DLoaded) ShowSettingsInControls();
   if (v.Data3DLoaded) SpeedButton25->setChecked(v.XYZCutsMode);
   Plot.PlotFlipYAxis = savedFlip;
+  AddMovieSlideAfterPlot(ImageIndex);
 }
 
 void TVor3DAnalysis::ReplotScrollWindows() {

@@ -1,0 +1,89 @@
+// The 2D window's side of movie recording: the "create mpeg file" item, the
+// picture grab that feeds the recorder, and the end of a recording when the
+// window closes.
+#include <QAction>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPixmap>
+#include <QScreen>
+#include <QToolButton>
+
+#include "analysis2d/DataAnalysisWindow.h"
+#include "output/CreateMPEGFile.h"
+
+class TDataAnalysis::MovieSource : public TMovieSource {
+ public:
+  explicit MovieSource(TDataAnalysis& window) : window_(window) {}
+  ~MovieSource() override {
+    if (CreateMPEGFile && CreateMPEGFile->Source2D == this) CreateMPEGFile->Source2D = nullptr;
+  }
+  bool MovieItemChecked() const override { return window_.creatempegfile1->isChecked(); }
+  void UncheckMovieItem() override { window_.creatempegfile1->setChecked(false); }
+  void GrabMovieSlide() override { window_.GrabMovieSlide(); }
+
+ private:
+  TDataAnalysis& window_;
+};
+
+namespace {
+
+// The whole desktop; an offscreen platform gives a blank picture of the screen's size.
+QImage CaptureDesktop() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return QImage();
+  QImage desktop = screen->grabWindow(0).toImage();
+  if (desktop.isNull()) {
+    desktop = QImage(screen->geometry().size(), QImage::Format_RGB32);
+    desktop.fill(Qt::white);
+  }
+  return desktop.convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+void TDataAnalysis::BuildMovieItem() {
+  creatempegfile1 = Analysis1->addAction("create mpeg file");
+  creatempegfile1->setObjectName("creatempegfile1");
+  creatempegfile1->setCheckable(true);
+  movieSource_ = std::make_shared<MovieSource>(*this);
+  connect(creatempegfile1, &QAction::triggered, this, [this] {
+    // The check mark is the handler's to toggle.
+    creatempegfile1->setChecked(!creatempegfile1->isChecked());
+    creatempegfile1Click();
+  });
+}
+
+void TDataAnalysis::creatempegfile1Click() {
+  creatempegfile1->setChecked(!creatempegfile1->isChecked());
+  if (creatempegfile1->isChecked()) {
+    if (!CreateMPEGFile) CreateMPEGFile = new TCreateMPEGFile();
+    CreateMPEGFile->Source2D = movieSource_.get();
+    CreateMPEGFile->show();
+    CreateMPEGFile->FormActivate();
+    return;
+  }
+  if (!CreateMPEGFile) return;
+  if (CreateMPEGFile->MPEGRecord->isChecked()) CreateMPEGFile->MPEGStopClick();
+  CreateMPEGFile->close();
+}
+
+void TDataAnalysis::GrabMovieSlide() {
+  if (!CreateMPEGFile) return;
+  const QImage picture = CreateMPEGFile->MPEGTotalScreen->isChecked() ? CaptureDesktop() : ImageAreaPicture();
+  if (!CreateMPEGFile->AddSlide(picture) && creatempegfile1->isChecked()) creatempegfile1Click();
+}
+
+void TDataAnalysis::AddMovieSlideAfterPlot() {
+  if (creatempegfile1 && creatempegfile1->isChecked() && CreateMPEGFile && CreateMPEGFile->MPEGPlay->isChecked())
+    GrabMovieSlide();
+}
+
+void TDataAnalysis::StopMovieOnClose() {
+  if (!CreateMPEGFile || !creatempegfile1->isChecked()) return;
+  if (CreateMPEGFile->MPEGRecord->isChecked()) CreateMPEGFile->MPEGStopClick();
+  CreateMPEGFile->close();
+  delete CreateMPEGFile;
+  CreateMPEGFile = nullptr;
+  creatempegfile1->setChecked(false);
+}
