@@ -40,6 +40,7 @@
 #include "state/ProfileState.h"
 #include "velocity/VelocityDepthAxis.h"
 #include "volume3d/data/TimeSliceProfiles.h"
+#include "volume3d/pointview/PointViewServices.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   InstallCmpStackServices();
   InstallDisplayGainKernel();
   InstallImportReordering();
+  InstallPointViewForPickSave();
   // The 2D window enables its pick tool when it finds the picking at creation.
   AnalysisPickingCore picking;
   SetAnalysisPicking(&picking);

@@ -35,6 +35,7 @@
 #include "traveltime/TravelTimeServices.h"
 #include "velocity/CmpVelocityServices.h"
 #include "velocity/VorNmoForm.h"
+#include "volume3d/pointview/Cube3DForm.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
@@ -44,6 +45,7 @@
 #include "shell/Startup.h"
 #include "state/AnalysisState.h"
 #include "state/CmpGeometryState.h"
+#include "state/CubeViewState.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
@@ -120,6 +122,10 @@ class ShellServicesForTravelTimeWindow : public TravelTimeServices {
     if (!GlobalSettingsForm) return;
     GlobalSettingsForm->show();
     GlobalSettingsForm->raise();
+  }
+  void ShowCubePointView(QWidget* Owner) override {
+    CubeView.Cube3DPlotKind = 3;
+    ShowCube3DForm(Owner)->LoadDataClick();
   }
   // The start model's settings go into the modelling window before it shows,
   // so that its FormShow takes the request with them.

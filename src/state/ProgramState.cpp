@@ -47,6 +47,7 @@
 #include "state/TravelTimeState.h"
 #include "state/Interpretation3DState.h"
 #include "state/Volume3DState.h"
+#include "state/CubeViewState.h"
 #include "state/VelocityModelState.h"
 #include "state/CmpGeometryState.h"
 #include "state/CmpPanelState.h"
@@ -100,6 +101,7 @@ void ResetProgramState() {
   ResetTransformBufferState();
   ResetVolume3DState();
   ResetInterpretation3DState();
+  ResetCubeViewState();
   ResetWavefrontGridState();
   ResetTravelTimeState();
 }

@@ -55,6 +55,7 @@
 #include "state/TravelTimeState.h"
 #include "state/Interpretation3DState.h"
 #include "state/Volume3DState.h"
+#include "state/CubeViewState.h"
 
 // Every program-wide variable goes back to its start-up value, so that a test
 // (or a second start in one process) never sees what an earlier one left.
@@ -144,6 +145,7 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
       {"Volume3D", [] { Volume3D.Max3DPointsX = 10; }, [] { return Volume3D.Max3DPointsX == 0; }},
       {"Cut3D", [] { Cut3D.CutSmoothing = 5; }, [] { return Cut3D.CutSmoothing == 1; }},
       {"Window3D", [] { Window3D.WindowColumns = 4; }, [] { return Window3D.WindowColumns == 1; }},
+      {"CubeView", [] { CubeView.CubeCutCorner = 3; }, [] { return CubeView.CubeCutCorner == 0; }},
       {"Analysis", [] { Analysis.ColorBarWidth = 1; }, [] { return Analysis.ColorBarWidth == 100; }},
       {"TraceHeaderOptions", [] { TraceHeaderOptions.UTMComboBox = "utm32n"; },
        [] { return TraceHeaderOptions.UTMComboBox == "zone"; }},

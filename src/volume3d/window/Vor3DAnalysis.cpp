@@ -331,7 +331,9 @@ void TVor3DAnalysis::BuildMenus() {
   Picks1 = item(view, "Picks1", "&Picks");
   Picks1->setCheckable(true);
   connect(Picks1, &QAction::triggered, this, [this] { Picks1Click(); });
-  later(view, "fastdatacube1", "&fast data cube display");
+  N3Dcube1 = item(view, "N3Dcube1", "&fast data cube display");
+  N3Dcube1->setCheckable(true);
+  connect(N3Dcube1, &QAction::triggered, this, [this] { N3Dcube1Click(false); });
   symbols1 = item(view, "symbols1", "&symbols");
   symbols1->setCheckable(true);
   connect(symbols1, &QAction::triggered, this, [this] { symbols1Click(); });
@@ -386,12 +388,12 @@ void TVor3DAnalysis::BuildControls() {
   SpeedButton1 = Button(Panel1, "SpeedButton1", "X-Cuts", true);
   SpeedButton2 = Button(Panel1, "SpeedButton2", "Y-Cuts", true);
   SpeedButton3 = Button(Panel1, "SpeedButton3", "Slices", true);
-  auto* indCut = Button(Panel1, "SpeedButton24", "indiv. cut");
+  auto* indCut = SpeedButton24 = Button(Panel1, "SpeedButton24", "indiv. cut", true);
   SpeedButton25 = Button(Panel1, "SpeedButton25", "xyz-cuts", true);
   SpeedButton6 = Button(Panel1, "SpeedButton6", "Options", true);
   SpeedButton4 = Button(Panel1, "SpeedButton4", "Windows", true);
   SpeedButton5 = Button(Panel1, "SpeedButton5", "Scroll", true);
-  auto* cube = Button(Panel1, "SpeedButton26", "3D-cube");
+  auto* cube = SpeedButton19 = Button(Panel1, "SpeedButton19", "3D-cube", true);
   auto* processing = Button(Panel1, "Apply3DProcessing", "processing");
   PlotButton = Button(Panel1, "PlotButton", "1/1 Replot", false, "replot actual line with actual zoom parameters");
   SpeedButton17 = Button(Panel1, "SpeedButton17", "Reset", false,
@@ -402,7 +404,7 @@ void TVor3DAnalysis::BuildControls() {
   SpeedButton11 = Button(Panel1, "SpeedButton11", "zoom", true, "enable manual zoom");
   StatGlassButton = Button(Panel1, "StatGlassButton", "glass", true, "enable magnifying glass function");
   StatGlassWinButton = Button(Panel1, "StatGlassWinButton", "win", true);
-  auto* pick = Button(Panel1, "SpeedPick", "pick");
+  auto* pick = SpeedPick = Button(Panel1, "SpeedPick", "pick");
   PickCodeEdit = Edit(Panel1, "PickCodeEdit", "code of new picks");
   PickCodeEdit->setText("0");
   PickCodeEdit->setMaximumWidth(40);
@@ -456,8 +458,9 @@ void TVor3DAnalysis::BuildControls() {
     double v = 0;
     if (TryParseReal(HypEdit1->text().toStdString(), v)) Adaptation.AdaptationVelocity = float(v);
   });
-  for (auto [b, what] : {std::pair{indCut, "indiv. cut"}, {cube, "3D-cube"}, {pick, "pick"}})
-    connect(b, &QToolButton::clicked, this, [this, what = std::string(what)] { NotAvailable(what); });
+  connect(pick, &QToolButton::clicked, this, [this] { NotAvailable("pick"); });
+  connect(cube, &QToolButton::clicked, this, [this] { SpeedButton19Click(); });
+  connect(indCut, &QToolButton::clicked, this, [this] { SpeedButton24Click(); });
 
   // The options group: display settings of the scroll and windows modes.
   ScrollGroupBox = Named(new QGroupBox("Options Menu", client), "ScrollGroupBox");
@@ -631,6 +634,7 @@ void TVor3DAnalysis::BuildControls() {
   ShowCoordinates->addItems({"x:", "y:", "A:", "d:"});
   ShowCuts = Named(new QListWidget(client), "ShowCuts");
   ShowCuts->addItems({"x-cut:", "y-cut:"});
+  BuildCubeControls(client);
 }
 
 // --- show, activation, close -------------------------------------------------

@@ -42,6 +42,8 @@ class TAdjust3DFilesPanel;
 class TGenerateTimeslices;
 class TUse3DInterpolationForm;
 class TVor3DKarnForm;
+class TCube3DOptions;
+class TIndCutGroupBox;
 
 // What the window asks of the program around it; the shell installs the real
 // one, the defaults say what is missing.
@@ -172,6 +174,29 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void symbols1Click();
   void modelsurfaces1Click();
 
+  // The rotatable cube view.
+  void SBAngXChange();
+  void Cube3DShadingClick();
+  void CubeCutSizeXChange(int which);  // 0 x, 1 y, 2 z
+  void Cube3DCutSetToZeroClick();
+  void Cube3DCutSetToMaxClick();
+  void SpeedButton19Click();
+  // "&fast data cube display"; the pick button opens it on the picks.
+  void N3Dcube1Click(bool fromPickButton);
+  // Draws the cube of one window; outline only without data.
+  void Plot3DCubeView(int window, bool outlineOnly);
+  // The individual cut and the cube parameter file.
+  void SpeedButton24Click();
+  void Save3DCubeParametersClick();
+  void Get3DCubeParametersClick();
+  TCube3DOptions* Cube3DOptions = nullptr;
+  QScrollArea* Cube3DOptionsArea = nullptr;
+  TIndCutGroupBox* IndCutGroupBox = nullptr;
+  QToolButton *SpeedButton19 = nullptr, *SpeedButton24 = nullptr, *SpeedPick = nullptr;
+  QAction* N3Dcube1 = nullptr;
+  bool CubeScaleEditsFrozen = false;
+  bool CubeCutEditsActive = true;
+
   // Layout.
   void FormResize(T3DSender Sender);
   void ArrangeImageBoxes();
@@ -264,6 +289,7 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void BuildMenus();
   void BuildMovieItem(QMenu* menu);
   void BuildControls();
+  void BuildCubeControls(QWidget* client);
   void SetInitialValues();
   void FormShow();
   void FormClose();

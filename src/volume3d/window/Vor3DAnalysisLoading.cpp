@@ -19,6 +19,8 @@
 #include "state/ProfileState.h"
 #include "state/Volume3DState.h"
 #include "volume3d/window/LoadSequences.h"
+#include "volume3d/window/Cube3DOptions.h"
+#include "volume3d/window/IndCutGroupBox.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 #include "volume3d/window/Vor3DProcessingForm.h"
 
@@ -134,6 +136,11 @@ void TVor3DAnalysis::LoadCube(int slot, TCube3D& cube, bool keepSubdivision) {
   for (const std::string& l : memo_.lines) lines << QString::fromStdString(l);
   ScrollMemo->setPlainText(lines.join('\n'));
   if (!aborted && slot == 1) {
+    // The cube view's sub-cube and the cut points follow the new cube.
+    CubeScaleEditsFrozen = true;
+    Cube3DOptions->SetCubeRanges(Volume3D.CubeNX, Volume3D.CubeNY, Volume3D.CubeNZ);
+    IndCutGroupBox->SetCubeRanges(Volume3D.CubeNX, Volume3D.CubeNY, Volume3D.CubeNZ);
+    CubeScaleEditsFrozen = false;
     SetupCutDisplay(T3DSender::None, true, 1, true, true);
   } else if (!aborted && slot == 2 && Second3DFile->isChecked()) {
     SetupCutDisplay(T3DSender::None, true, 2, false, true);

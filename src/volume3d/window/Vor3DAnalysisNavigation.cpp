@@ -62,6 +62,8 @@ void TVor3DAnalysis::WindowsButtonClick() {
   v.Display3DScroll = v.Display3DCube = false;
   SpeedButton4->setChecked(true);
   SpeedButton5->setChecked(false);
+  SpeedButton19->setChecked(false);
+  Cube3DOptionsArea->hide();
   SpeedButton25->setChecked(false);
   v.XYZCutsMode = false;
   if (ShowTimeSliceInAddition->isChecked()) ShowTimeSliceInAddition->setChecked(false);
@@ -84,6 +86,8 @@ void TVor3DAnalysis::ScrollButtonClick() {
   v.Display3DWindows = v.Display3DCube = false;
   SpeedButton5->setChecked(true);
   SpeedButton4->setChecked(false);
+  SpeedButton19->setChecked(false);
+  Cube3DOptionsArea->hide();
   ShowTimeSliceInAddition->setEnabled(true);
   SpeedButton6->setChecked(true);
   ScrollGroupBox->setVisible(!v.XYZCutsMode);

@@ -55,6 +55,7 @@ TCube3D& TVor3DAnalysis::PrimaryCubeForShownCut() {
 }
 
 int TVor3DAnalysis::SideWidth() const {
+  if (Volume3D.Display3DCube) return Cube3DOptionsArea->isVisible() ? Cube3DOptionsArea->width() : 0;
   if (!ScrollGroupBox->isVisible() && !XYZCutsGroupBox->isVisible()) return 0;
   return (Volume3D.XYZCutsMode ? XYZCutsGroupBox : ScrollGroupBox)->width();
 }
@@ -333,7 +334,10 @@ void TVor3DAnalysis::PlotButtonClick(T3DSender) {
   c.CurrentCutWindow = 1;
   PlotButton->setDown(true);
   if (v.Data3DLoaded) ReadRangeEdits();
-  if (v.Display3DScroll || v.XYZCutsMode) {
+  if (v.Display3DCube) {
+    Plot3DCubeView(1, false);
+    if (SecondShown()) Plot3DCubeView(2, false);
+  } else if (v.Display3DScroll || v.XYZCutsMode) {
     ReplotScrollWindows();
   } else if (v.Display3DWindows) {
     ScrollGroupBox->hide();

@@ -1,0 +1,5 @@
+#include "state/CubeViewState.h"
+
+CubeViewState CubeView;
+
+void ResetCubeViewState() { CubeView = CubeViewState{}; }

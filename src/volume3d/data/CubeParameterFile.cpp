@@ -1,0 +1,37 @@
+#include "volume3d/data/CubeParameterFile.h"
+
+#include <filesystem>
+#include <cmath>
+#include <fstream>
+
+#include "core/TextRoutines.h"
+#include "state/ProfileState.h"
+
+std::string CubeParameterFilePath() {
+  return (std::filesystem::path(Dirs.ProjectDirectory) / kCubeParameterFileName).string();
+}
+
+bool WriteCubeParameterFile(const std::string& path, const TCubeParameters& values) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  for (int i = 1; i <= kCubeParameterLines; ++i) out << values[size_t(i)] << "\r\n";
+  out.close();
+  return bool(out);
+}
+
+int ReadCubeParameterFile(const std::string& path, TCubeParameters& values) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return 0;
+  std::string line;
+  int n = 0;
+  while (n < kCubeParameterLines && std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) break;
+    double v = 0;
+    if (!ParseFileNumber(std::string_view(line).substr(start), v) || v != std::trunc(v) || std::abs(v) > 2147483647.0)
+      break;
+    values[size_t(++n)] = int32_t(v);
+  }
+  return n;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// What the rotatable point view shows: the cube as points above a threshold,
+// picks, borehole and migration points and tomography rays, each turned into
+// marks of the point plot. Data axes map to the plot's: vertical to x, data
+// y to y, data x (or the along-line axis) to z.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "state/PickState.h"
+#include "state/Volume3DState.h"
+#include "volume3d/display/PointPlot3DModel.h"
+
+constexpr uint32_t kPointViewBlue = 16711680, kPointViewRed = 255;
+
+// The stretched grid of the cube and pick kinds: axis A along the lines, B
+// across them, C time; each stretched by a whole factor towards the longest.
+struct TPointViewGrid {
+  int32_t nA = 0, nB = 0, nC = 0, fA = 1, fB = 1, fC = 1, NA = 0, NB = 0, NC = 0;
+  double startA = 0, incA = 0, startB = 0, incB = 0, startC = 0, incC = 0;
+};
+// False when no cube is loaded (or its sizes are not set).
+bool PointViewGrid(TPointViewGrid& g);
+// Scale factors and origins for the grid, and the plot cleared.
+void SetupPointViewGrid(const TPointViewGrid& g, TPointPlot3DModel& plot);
+
+enum class TPointPolarity { Positive = 0, Negative = 1, Both = 2 };
+struct TCubePointOptions {
+  float Threshold = 1000;
+  TPointPolarity Polarity = TPointPolarity::Both;
+  int32_t MaxPoints = 25000;
+  bool ActualPalette = false;
+  int32_t Mark = 1;
+};
+// Marks every stride-th value above the threshold, at its stretched grid
+// positions; each cube cell is read once. Returns the marks set.
+int32_t PlotCubePoints(const TCube3D& cube, const TPointViewGrid& g, const TCubePointOptions& o,
+                       TPointPlot3DModel& plot);
+
+// Picks of a list at their grid positions; layerColors: colour by pick code.
+int32_t PlotPickPoints(const TPickList& list, int32_t count, const TPointViewGrid& g, int32_t maxPoints, int32_t mark,
+                       bool elevationCube, float zTop, bool layerColors, TPointPlot3DModel& plot);
+
+enum class TPointDistortion { No = 0, XY = 1, XYZ = 2 };
+// Widens ranges about their centres so that axes share one scale.
+void CorrectPointDistortion(TPointDistortion mode, double mins[3], double maxs[3], double ranges[3]);
+
+// Borehole file: six numbers a line, x y z the 4th to 6th; migration file:
+// seven, x y z the 5th to 7th. False when a file does not open.
+bool PlotBoreholeAndMigration(const std::string& boreholeFile, const std::string& migrationFile,
+                              TPointDistortion mode, int32_t mark, TPointPlot3DModel& plot, int32_t& marks);
+// Rays: travel time, an integer, x1 y1 z1 x2 y2 z2 a line.
+bool PlotTomographyRays(const std::string& file, bool colored, float velocityMin, float velocityMax, bool seismic,
+                        TPointDistortion mode, int32_t mark, TPointPlot3DModel& plot, int32_t& marks);
+// Shot (blue) and receiver (red) positions of every trace of a profile;
+// false when its header or trace file does not open. The current profile's
+// header state is kept.
+bool PlotSourcesAndReceivers(const std::string& dataFile, TPointDistortion mode, int32_t mark,
+                             TPointPlot3DModel& plot, int32_t& marks);

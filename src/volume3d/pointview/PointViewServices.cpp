@@ -1,0 +1,59 @@
+#include "volume3d/pointview/PointViewServices.h"
+
+#include "picking/PickSaveServices.h"
+#include "state/CubeViewState.h"
+#include "volume3d/pointview/Cube3DForm.h"
+
+namespace {
+
+class PointViewPickSave : public PickSaveServices {
+ public:
+  explicit PointViewPickSave(PickSaveServices* previous) : previous_(previous) {}
+  bool ThreeComponentAnglesAvailable() const override {
+    return previous_ ? previous_->ThreeComponentAnglesAvailable() : PickSaveServices::ThreeComponentAnglesAvailable();
+  }
+  void ThreeComponentAngle(const std::string& DataFileName, int32_t Trace, int32_t Sample, double& Angle) override {
+    if (previous_) previous_->ThreeComponentAngle(DataFileName, Trace, Sample, Angle);
+    else PickSaveServices::ThreeComponentAngle(DataFileName, Trace, Sample, Angle);
+  }
+  void ShowVelocityDepthChart(int32_t Count) override {
+    if (previous_) previous_->ShowVelocityDepthChart(Count);
+    else PickSaveServices::ShowVelocityDepthChart(Count);
+  }
+  bool BoreholeLineShown() const override {
+    return previous_ ? previous_->BoreholeLineShown() : PickSaveServices::BoreholeLineShown();
+  }
+  void ShowBoreholeView() override {
+    if (previous_) previous_->ShowBoreholeView();
+    else PickSaveServices::ShowBoreholeView();
+  }
+  void CloseBoreholeView() override {
+    if (previous_) previous_->CloseBoreholeView();
+  }
+  void ShowMigrationIn3DPointView(const std::string& AxisFile, const std::string& ResultFile) override {
+    CubeView.Cube3DPlotKind = 5;
+    TCube3DForm* form = ShowCube3DForm(nullptr);
+    form->PlotXYZCoordinatesOfBoreholeANDGNMigData(AxisFile, ResultFile);
+  }
+  void Close3DPointView() override { CloseCube3DForm(); }
+
+ private:
+  PickSaveServices* previous_;
+};
+
+}  // namespace
+
+void InstallPointViewForPickSave() {
+  static PointViewPickSave* installed = nullptr;
+  if (installed) return;
+  PickSaveServices* previous = SetPickSaveServices(nullptr);
+  installed = new PointViewPickSave(previous);
+  SetPickSaveServices(installed);
+}
+
+void ShowSourcesAndReceiversInPointView(const std::string& DataFile) {
+  CubeView.Cube3DPlotKind = 4;
+  TCube3DForm* form = ShowCube3DForm(nullptr);
+  std::string file = DataFile;
+  form->PlotXYZCoordinatesOfSourceAndReceiverInto3DCube(file);
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The point view serves the pick save dialog: the borehole axis and a
+// migration result shown as points. The rest of the dialog's services stay
+// with whatever was installed before.
+#include <string>
+
+void InstallPointViewForPickSave();
+// "3D-view of boreholes" of the 2D window and the trace-header table: the
+// shot and receiver positions of a profile in the point view.
+void ShowSourcesAndReceiversInPointView(const std::string& DataFile);

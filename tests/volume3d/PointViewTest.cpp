@@ -1,0 +1,281 @@
+// The rotatable point view's data: the stretched cube grid and its thinning
+// against the plain loops over the stretched grid, picks, the distortion
+// correction, rays, and the pick save dialog's use of the view.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+#include <fstream>
+#include <random>
+
+#include "display/ColorIndex.h"
+#include "display/Palettes.h"
+#include "picking/PickSaveServices.h"
+#include "state/CubeViewState.h"
+#include "state/ProfileState.h"
+#include "state/ProgramState.h"
+#include "support/TempFolder.h"
+#include "support/TestApplication.h"
+#include "volume3d/pointview/Cube3DForm.h"
+#include "volume3d/pointview/PointPlot3D.h"
+#include "volume3d/pointview/PointViewData.h"
+#include "volume3d/pointview/PointViewServices.h"
+
+namespace {
+
+void MakeGridCube(int nA, int nB, int nC, const std::function<int16_t(int, int, int)>& value) {
+  Volume3DState& v = Volume3D;
+  v.Max3DPointsX = nA;
+  v.Max3DPointsY = nB;
+  v.Data3DLoaded = true;
+  Profile.NumberOfSamples = uint16_t(nC);
+  Profile.ProfileDirectionAxis = "X";
+  Profile.ProfileConstantAxis = "Y";
+  Profile.TraceIncrement = 0.5f;
+  Profile.LineIncrement = 2;
+  Profile.TimeIncrement = 1;
+  Profile.ProfileStart = 10;
+  Profile.LinePosition = 20;
+  Profile.StartTime = 0;
+  TCube3D& c = v.Cube3DData;
+  c.Size1 = nA + 1;
+  c.Size2 = nB + 1;
+  c.Size3 = nC + 1;
+  c.Cells.assign(size_t(c.Size1) * c.Size2 * c.Size3, 0);
+  for (int i = 1; i <= nA; ++i)
+    for (int j = 1; j <= nB; ++j)
+      for (int k = 1; k <= nC; ++k) c.At(i, j, k) = value(i, j, k);
+}
+
+// The literal two passes over the stretched grid.
+std::vector<TPointPlotMark> PlainCubePoints(const TPointViewGrid& g, const TCubePointOptions& o) {
+  const TCube3D& cube = Volume3D.Cube3DData;
+  auto index = [](int p, int f, int n) { return std::min(n, p / f + (f > 1 ? 1 : 0)); };
+  auto passes = [&](int16_t v) {
+    if (!(std::fabs(float(v)) > std::fabs(o.Threshold))) return false;
+    return o.Polarity == TPointPolarity::Both || (o.Polarity == TPointPolarity::Positive ? v > 0 : v < 0);
+  };
+  int64_t count = 0;
+  for (int a = 1; a <= g.NA; ++a)
+    for (int b = 1; b <= g.NB; ++b)
+      for (int c = 1; c <= g.NC; ++c) count += passes(cube.At(index(a, g.fA, g.nA), index(b, g.fB, g.nB), index(c, g.fC, g.nC)));
+  const int64_t stride = std::max<int64_t>(1, count / o.MaxPoints);
+  TPointPlot3DModel plot;
+  SetupPointViewGrid(g, plot);
+  int64_t n = 0;
+  for (int a = 1; a <= g.NA; ++a)
+    for (int b = 1; b <= g.NB; ++b)
+      for (int c = 1; c <= g.NC; ++c)
+        if (passes(cube.At(index(a, g.fA, g.nA), index(b, g.fB, g.nB), index(c, g.fC, g.nC))) && ++n % stride == 0)
+          plot.MarkAt(c - 1, b - 1, a - 1, o.Mark);
+  return plot.Marks();
+}
+
+class PointViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    ResetProgramState();
+    CreateDefaultPalettes(false);
+  }
+  void TearDown() override {
+    CloseCube3DForm();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+};
+
+TEST_F(PointViewTest, StretchedGridVisitsEveryCellOnceWithTheSameMarks) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> value(-3000, 3000);
+  MakeGridCube(100, 50, 400, [&](int, int, int) { return int16_t(value(rng)); });
+  TPointViewGrid g;
+  ASSERT_TRUE(PointViewGrid(g));
+  EXPECT_EQ(std::vector<int>({g.fA, g.fB, g.fC}), std::vector<int>({4, 8, 1}));
+  EXPECT_EQ(std::vector<int>({g.NA, g.NB, g.NC}), std::vector<int>({400, 400, 400}));
+  struct Case {
+    const char* name;
+    float threshold;
+    TPointPolarity polarity;
+    int32_t maxPoints;
+  };
+  const Case cases[] = {
+      {"thinned, both signs", 1000, TPointPolarity::Both, 25000},
+      {"positive only", 2900, TPointPolarity::Positive, 25000},
+      {"negative, a stride of 1", 2990, TPointPolarity::Negative, 1 << 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCubePointOptions o;
+    o.Threshold = c.threshold;
+    o.Polarity = c.polarity;
+    o.MaxPoints = c.maxPoints;
+    TPointPlot3DModel plot;
+    SetupPointViewGrid(g, plot);
+    const int32_t marks = PlotCubePoints(Volume3D.Cube3DData, g, o, plot);
+    const std::vector<TPointPlotMark> want = PlainCubePoints(g, o);
+    ASSERT_EQ(size_t(marks), want.size());
+    ASSERT_EQ(plot.Marks().size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      const TPointPlotMark& m = plot.Marks()[i];
+      ASSERT_TRUE(m.X == want[i].X && m.Y == want[i].Y && m.Z == want[i].Z) << i;
+    }
+  }
+}
+
+TEST_F(PointViewTest, ThresholdAndPolarity) {
+  MakeGridCube(2, 2, 2, [](int i, int j, int k) { return int16_t(i == 1 && j == 1 && k == 1 ? -2000 : 0); });
+  TPointViewGrid g;
+  ASSERT_TRUE(PointViewGrid(g));
+  const std::pair<TPointPolarity, int> cases[] = {
+      {TPointPolarity::Positive, 0}, {TPointPolarity::Negative, 1}, {TPointPolarity::Both, 1}};
+  for (const auto& [polarity, shown] : cases) {
+    TCubePointOptions o;
+    o.Polarity = polarity;
+    TPointPlot3DModel plot;
+    EXPECT_EQ(PlotCubePoints(Volume3D.Cube3DData, g, o, plot), shown) << int(polarity);
+  }
+}
+
+TEST_F(PointViewTest, DistortionCorrectionTable) {
+  struct Case {
+    const char* name;
+    TPointDistortion mode;
+    std::array<double, 3> range, wantRange;
+    double wantMinX;
+  };
+  const Case cases[] = {
+      {"XY widens x 10 to 40 about its centre", TPointDistortion::XY, {10, 40, 5}, {40, 40, 5}, -15},
+      {"XY leaves a range of exactly 1", TPointDistortion::XY, {1, 40, 5}, {1, 40, 5}, 0},
+      {"XYZ widens the others to the strict largest", TPointDistortion::XYZ, {10, 40, 1}, {40, 40, 40}, -15},
+      {"XYZ with a shared largest widens nothing", TPointDistortion::XYZ, {40, 40, 1}, {40, 40, 1}, 0},
+      {"no", TPointDistortion::No, {10, 40, 5}, {10, 40, 5}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double mins[3] = {0, 0, 0}, maxs[3] = {c.range[0], c.range[1], c.range[2]};
+    double ranges[3] = {c.range[0], c.range[1], c.range[2]};
+    CorrectPointDistortion(c.mode, mins, maxs, ranges);
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(ranges[i], c.wantRange[size_t(i)]) << i;
+    EXPECT_DOUBLE_EQ(mins[0], c.wantMinX);
+  }
+}
+
+TEST_F(PointViewTest, RaysAndPickSaveMigrationView) {
+  const auto folder = UniqueTempPath("pointview");
+  std::filesystem::create_directories(folder);
+  {
+    SCOPED_TRACE("rays: an empty last line is skipped");
+    const auto rays = folder / "rays.txt";
+    std::ofstream(rays) << "10 1 0 0 0 10 0 0\n20 1 0 5 0 10 5 10\n\n";
+    TPointPlot3DModel plot;
+    int32_t marks = 0;
+    ASSERT_TRUE(PlotTomographyRays(rays.string(), true, 0, 2, false, TPointDistortion::No, 1, plot, marks));
+    EXPECT_EQ(marks, 4);
+    EXPECT_EQ(plot.Lines().size(), 2u);
+    EXPECT_FALSE(PlotTomographyRays((folder / "none.txt").string(), true, 0, 2, false, TPointDistortion::No, 1, plot,
+                                    marks));
+  }
+  {
+    SCOPED_TRACE("the pick save dialog shows borehole and migration points");
+    const auto bore = folder / "emrbohr.txt";
+    const auto mig = folder / "mig.txt";
+    std::ofstream(bore) << "1 2 3 0 0 0\n1 2 3 0 0 10\n1 2 3 0 0 20\n";
+    std::ofstream(mig) << "1 2 3 4 5 0 10\n1 2 3 4 -5 0 12\n";
+    InstallPointViewForPickSave();
+    CurrentPickSaveServices().ShowMigrationIn3DPointView(bore.string(), mig.string());
+    TCube3DForm* form = Cube3DForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(CubeView.Cube3DPlotKind, 5);
+    const auto& marks = form->Rot3D1->Plot.Marks();
+    ASSERT_EQ(marks.size(), 5u);
+    EXPECT_EQ(marks[0].Color, kPointViewRed);
+    EXPECT_EQ(marks[4].Color, kPointViewBlue);
+    EXPECT_EQ(form->NrOfPointsFound->text(), "5");
+    CurrentPickSaveServices().Close3DPointView();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Cube3DForm(), nullptr);
+  }
+}
+
+}  // namespace
+
+#include "platform/PrintDevice.h"
+
+namespace {
+
+TEST_F(PointViewTest, PrintsThePlotOnThePrintDevice) {
+  MakeGridCube(4, 4, 4, [](int i, int, int) { return int16_t(i == 2 ? 2000 : 0); });
+  TCube3DForm* form = ShowCube3DForm(nullptr);
+  form->LoadDataClick();
+  ASSERT_GT(form->Rot3D1->Plot.Marks().size(), 0u);
+  TPrinterCaps caps;
+  caps.DotsPerInchX = caps.DotsPerInchY = 100;
+  caps.HorzRes = caps.PhysicalWidth = 1200;
+  caps.VertRes = caps.PhysicalHeight = 1200;
+  RecordingPrintDevice device(caps);
+  PrintDevice* previous = SetPrintDevice(&device);
+  form->PrintScaleEdit->setText("2");
+  form->PrintButtonClick();
+  SetPrintDevice(previous);
+  ASSERT_EQ(device.Pages().size(), 1u);
+  const QImage& page = device.Pages()[0];
+  int blue = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) blue += (page.pixel(x, y) & 0xFFFFFF) == 0x0000FF;
+  EXPECT_GT(blue, 0);
+}
+
+}  // namespace
+
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "platform/Prompter.h"
+#include "support/ProfileFixture.h"
+
+namespace {
+
+TEST_F(PointViewTest, SourcesAndReceiversOfAProfile) {
+  ScopedScriptedPrompter prompter;
+  vtest::ProfileFixture project;
+  project.MakeCurrentProject();
+  vtest::TraceFileOptions o;
+  o.formatCode = 3;
+  o.traceCount = 3;
+  o.sampleCount = 4;
+  // Sources at depth 0..20 in one borehole, receivers at one depth in another.
+  o.header = [](int t, TTraceRecordWithSamples& h) {
+    h.ShotX = 0, h.ShotY = 0, h.ShotZ = 10 * (t - 1);
+    h.ReceiverX = 10, h.ReceiverY = 40, h.ReceiverZ = 5;
+  };
+  const std::string file = project.WriteRawTraces("HOLES", o).string();
+  Profile.NumberOfTraces = 3;
+  Profile.NumberOfSamples = 4;
+  Profile.DataFormatCode = 3;
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(file);
+  WriteParameterFile(false);
+  Profile.NumberOfTraces = 99;  // the caller's profile stays as it was
+  TPointPlot3DModel plot;
+  plot.BoundBoxSize = 100;
+  int32_t marks = 0;
+  ASSERT_TRUE(PlotSourcesAndReceivers(file, TPointDistortion::XY, 1, plot, marks));
+  EXPECT_EQ(Profile.NumberOfTraces, 99);
+  ASSERT_EQ(marks, 6);
+  // "XY": x 10 widened to y's 40 about its centre; plot z holds data x.
+  const TPointPlotMark& receiver = plot.Marks()[1];
+  EXPECT_EQ(receiver.Color, kPointViewRed);
+  EXPECT_DOUBLE_EQ(receiver.Z + 50, 100 * (10 - -15.0) / 40);
+  EXPECT_DOUBLE_EQ(receiver.Y + 50, 100);
+  EXPECT_DOUBLE_EQ(plot.Marks()[4].X + 50, 100 * (20 - 0) / 20.0);
+  EXPECT_FALSE(PlotSourcesAndReceivers(project.root().string() + "/none.DAT", TPointDistortion::No, 1, plot, marks));
+  // The header windows' view: kind 4 with the source and receiver legend.
+  ShowSourcesAndReceiversInPointView(file);
+  ASSERT_NE(Cube3DForm(), nullptr);
+  EXPECT_EQ(CubeView.Cube3DPlotKind, 4);
+  EXPECT_EQ(Cube3DForm()->NrOfPointsFound->text(), "6");
+  EXPECT_FALSE(Cube3DForm()->LoadData->isEnabled());
+}
+
+}  // namespace
