@@ -26,6 +26,8 @@
 #include "geometry/TraceHeaderWindow.h"
 #include "core/TracePositions.h"
 #include "import/ImportGeometry.h"
+#include "volume3d/pointview/Cube3DForm.h"
+#include "volume3d/pointview/PointViewServices.h"
 #include "processing/FlowRunner.h"
 #include "processing/GainValuesWindow.h"
 #include "processing/SequenceReport.h"
@@ -125,6 +127,9 @@ class AnalysisHeaderServices : public HeaderEditorServices {
     ReorderTraces(stop, "XFlipProfile", WholeFileParameters{p1, p2, p3, p4, v1, v2, v3, v4}, false);
     return !stop;
   }
+  // "3D-view" of the trace-header table: sources and receivers as points.
+  void Show3DPointView(const std::string& DataFile) override { ShowSourcesAndReceiversInPointView(DataFile); }
+  void Close3DPointView() override { CloseCube3DForm(); }
   // The chart window on the table's charted column; its edits go into the table at once.
   void ShowColumnChart(const std::string& Caption) override {
     if (!DataAnalysis) return;

@@ -37,7 +37,9 @@
 #include "state/PickExportState.h"
 #include "state/PickState.h"
 #include "state/TraceBuffers.h"
+#include "state/CubeViewState.h"
 #include "state/TwoColumnDataState.h"
+#include "volume3d/pointview/Cube3DForm.h"
 #include "support/PythonScript.h"
 
 namespace fs = std::filesystem;
@@ -348,6 +350,25 @@ TEST_F(ChartFromTraceHeaderTableTest, ViewGraphChartsTheColumnAndSmoothingWrites
   EXPECT_DOUBLE_EQ(table->Grid().At(1, kColRecZ), 0);
   chart.close();
   EXPECT_FALSE(table->ViewGraph->isChecked());
+  prompter_->answers.push_back(PromptAnswer::No);
+  window_->adjusttracegain1Click();
+  QApplication::processEvents();
+}
+
+TEST_F(ChartFromTraceHeaderTableTest, ThreeDViewShowsTheSourcesAndReceiversAsPoints) {
+  OpenLine();
+  window_->adjusttracegain1Click();
+  TTraceHeaderTabellaForm* table = TraceHeaderTabellaForm();
+  ASSERT_NE(table, nullptr);
+  table->Borehole_3DView->setChecked(true);
+  table->Borehole3DViewClick();
+  TCube3DForm* view = Cube3DForm();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_EQ(CubeView.Cube3DPlotKind, 4);
+  table->Borehole_3DView->setChecked(false);
+  table->Borehole3DViewClick();
+  EXPECT_EQ(Cube3DForm(), nullptr);
   prompter_->answers.push_back(PromptAnswer::No);
   window_->adjusttracegain1Click();
   QApplication::processEvents();
