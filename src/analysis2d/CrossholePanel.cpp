@@ -27,6 +27,8 @@
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
+#include "volume3d/pointview/Cube3DForm.h"
+#include "volume3d/pointview/PointViewServices.h"
 
 namespace {
 
@@ -251,8 +253,8 @@ void TCrossholePanel::CrossHole_ViewTraceHeaderClick() {
 }
 
 void TCrossholePanel::Crosshole_3DViewClick() {
-  if (Crosshole_3DView->isChecked()) {
-    ShowInformation(std::string("3D point view: ") + kNotAvailableYet);
-    Crosshole_3DView->setChecked(false);
-  }
+  if (Crosshole_3DView->isChecked())
+    ShowSourcesAndReceiversInPointView(Files.DataFileNames[1]);
+  else
+    CloseCube3DForm();
 }

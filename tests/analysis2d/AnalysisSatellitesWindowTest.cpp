@@ -16,6 +16,8 @@
 
 #include "AnalysisWindowFixture.h"
 #include "analysis2d/CrossholePanel.h"
+#include "state/CubeViewState.h"
+#include "volume3d/pointview/Cube3DForm.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/HistogramWindow.h"
 #include "analysis2d/HodogramWindow.h"
@@ -329,6 +331,14 @@ TEST_F(CrossholeFaceTest, ShotFilesToLoadedDepthFiles) {
   EXPECT_EQ(Files.DataFileNames[1], (shots / "bh_plus_C01.DAT").string());
   EXPECT_EQ(Profile.NumberOfTraces, 5);
   EXPECT_FALSE(window_->Image[1]->isHidden());
+
+  // "3D-view of boreholes" shows the shots and receivers of that file.
+  panel->Crosshole_3DView->click();
+  ASSERT_NE(Cube3DForm(), nullptr);
+  EXPECT_TRUE(Cube3DForm()->isVisible());
+  EXPECT_EQ(CubeView.Cube3DPlotKind, 4);
+  panel->Crosshole_3DView->click();
+  EXPECT_EQ(Cube3DForm(), nullptr);
 
   // Folding the panel moves the images left by what the panel lost.
   const int left = window_->Image[1]->x();
