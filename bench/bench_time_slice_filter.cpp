@@ -15,7 +15,7 @@
 #include "core/LongOperation.h"
 #include "core/TraceFile.h"
 #include "processing/CubeSteps.h"
-#include "processing/SpeckleFilter.h"
+#include "processing/AdaptiveNoiseFilters.h"
 #include "processing/StepFrame.h"
 #include "state/CurrentStep.h"
 #include "state/ProgramState.h"

@@ -10,7 +10,7 @@
 #include "core/LongOperation.h"
 #include "platform/Prompter.h"
 #include "processing/FKTransforms.h"
-#include "processing/SpeckleFilter.h"
+#include "processing/AdaptiveNoiseFilters.h"
 #include "processing/WalshFilter.h"
 #include "state/ProfileState.h"
 

@@ -29,7 +29,7 @@
 #include "processing/TimeDomainFilters.h"
 #include "processing/TraceKernel.h"
 #include "processing/TraceReordering.h"
-#include "processing/WalshSpeckleSteps.h"
+#include "processing/WalshAndNoiseFilterSteps.h"
 #include "processing/WholeFileFrame.h"
 #include "processing/WholeFileScans.h"
 #include "state/CurrentStep.h"

@@ -5,7 +5,7 @@
 #include "WholeFileTestSupport.h"
 #include "platform/SystemInfo.h"
 #include "processing/CubeSteps.h"
-#include "processing/SpeckleFilter.h"
+#include "processing/AdaptiveNoiseFilters.h"
 #include "core/FileNaming.h"
 #include "state/TraceProcessingState.h"
 #include <QTemporaryDir>

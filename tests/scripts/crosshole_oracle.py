@@ -22,6 +22,7 @@ import sys
 
 import numpy as np
 import segyio
+import types
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import header_layout  # noqa: E402
@@ -35,10 +36,9 @@ def value(shot, channel, sample):
 def shots(args):
     folder, samples = args[0], int(args[1])
     for i, channels in enumerate(int(c) for c in args[2:]):
-        layout = segyio.spec()
-        layout.format = 5
-        layout.samples = list(range(samples))
-        layout.tracecount = channels
+        # An unstructured file: the inline/crossline header bytes are segyio's defaults.
+        layout = types.SimpleNamespace(iline=189, xline=193, format=5, samples=list(range(samples)),
+                                       tracecount=channels)
         with segyio.create(os.path.join(folder, "SHOT%d.SGY" % (i + 1)), layout) as f:
             for k in range(channels):
                 f.header[k] = {segyio.TraceField.TRACE_SEQUENCE_FILE: k + 1,

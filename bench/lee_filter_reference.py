@@ -3,7 +3,7 @@
 2,000 x 2,000 image held in memory: window mean and sample variance from
 uniform filters, the Lee weight and the weighted sum.
 
-Usage: speckle_reference.py OUTPUT
+Usage: lee_filter_reference.py OUTPUT
 Writes "lee_9x9 SECONDS" (the better of two runs) to OUTPUT.
 """
 import math

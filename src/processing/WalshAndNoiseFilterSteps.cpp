@@ -1,10 +1,10 @@
-#include "processing/WalshSpeckleSteps.h"
+#include "processing/WalshAndNoiseFilterSteps.h"
 
 #include <memory>
 
 #include "core/HeaderRecord.h"
 #include "processing/CubeSteps.h"
-#include "processing/SpeckleFilter.h"
+#include "processing/AdaptiveNoiseFilters.h"
 #include "processing/TraceKernel.h"
 #include "processing/WalshFilter.h"
 #include "state/CurrentStep.h"

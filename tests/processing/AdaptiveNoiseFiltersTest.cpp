@@ -2,7 +2,7 @@
 // closed cases (constant, step edge), the margin, the Lee filter against
 // numpy, the box low-pass against scipy's uniform filter with the energy
 // balance, the edge-keeping sector filter and the step's frame.
-#include "processing/SpeckleFilter.h"
+#include "processing/AdaptiveNoiseFilters.h"
 
 #include <cmath>
 #include <random>

@@ -1,4 +1,4 @@
-#include "processing/SpeckleFilter.h"
+#include "processing/AdaptiveNoiseFilters.h"
 
 #include <algorithm>
 #include <array>

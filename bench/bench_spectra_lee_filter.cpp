@@ -1,5 +1,5 @@
 // The Lee speckle filter (9 x 9 on 2,000 x 2,000) beside numpy's uniform
-// filter Lee (bench/speckle_reference.py), and the moving-window spectrum of
+// filter Lee (bench/lee_filter_reference.py), and the moving-window spectrum of
 // 1,000 traces x 8,000 samples (window 256, every 16th sample) beside FFTW's
 // real-to-complex transform of the same tapered windows. Both in memory.
 #include <benchmark/benchmark.h>
@@ -13,7 +13,7 @@
 
 #include "BenchSupport.h"
 #include "processing/MovingWindowSpectrum.h"
-#include "processing/SpeckleFilter.h"
+#include "processing/AdaptiveNoiseFilters.h"
 
 #ifdef VORLEN_HAVE_FFTW
 #include <fftw3.h>
@@ -36,7 +36,7 @@ bench::BenchFolder& Folder() {
 
 void BM_NumpyLee(benchmark::State& state) {
   if (!References().count("lee_9x9") &&
-      !bench::RunReferenceScript("speckle_reference.py", {}, Folder().File("lee.txt"), References()))
+      !bench::RunReferenceScript("lee_filter_reference.py", {}, Folder().File("lee.txt"), References()))
     return state.SkipWithError("numpy reference script failed");
   for (auto _ : state) state.SetIterationTime(References()["lee_9x9"]);
 }
