@@ -24,6 +24,7 @@
 #include "processing/OneDStart.h"
 #include "processing/PrestackTravelTimes.h"
 #include "processing/TimeDomainFilters.h"
+#include "processing/TopographyStatics.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProfileResampling.h"
@@ -125,44 +126,6 @@ class RasterVelocity {
   std::vector<uint8_t> filled_;
 };
 
-bool PrestackTopographyQuadrants(const PrestackTopography& Points, bool AdaptWidth, double X, double Y,
-                                 double& Elevation, double& Slope) {
-  double best[4] = {1e20, 1e20, 1e20, 1e20};
-  int64_t kept[4] = {-1, -1, -1, -1};
-  for (size_t p = 0; p < Points.X.size(); ++p) {
-    const double dx = Points.X[p] - X, dy = Points.Y[p] - Y;
-    const int q = dx >= 0 ? (dy >= 0 ? 0 : 1) : (dy < 0 ? 2 : 3);
-    const double d = std::sqrt(dx * dx + dy * dy);
-    if (d < best[q]) {
-      best[q] = d;
-      kept[q] = int64_t(p);
-    }
-  }
-  double sum = 0, weights = 0;
-  bool found = false, exact = false;
-  for (int q = 0; q < 4 && !exact; ++q) {
-    if (kept[q] < 0) continue;
-    found = true;
-    const double e = Points.E[size_t(kept[q])];
-    if (best[q] == 0) {
-      Elevation = e;
-      exact = true;
-      break;
-    }
-    sum += e / best[q];
-    weights += 1 / best[q];
-  }
-  if (!found) return false;
-  if (!exact) Elevation = sum / weights;
-  Slope = 0;
-  if (AdaptWidth) {
-    const auto at = [&](int q, const std::vector<double>& v) { return kept[q] < 0 ? 0.0 : v[size_t(kept[q])]; };
-    Slope = ArcTan2Full(at(0, Points.E) - at(3, Points.E), at(0, Points.X) - at(3, Points.X));
-  }
-  return true;
-}
-
-
 // First-arrival tables of the curved-ray methods: for output column c and
 // source s the times of Entries grid rows, in memory or in the scratch file
 // DUMMYFILE.TIM (records of Entries times, source by source).
@@ -244,7 +207,7 @@ bool ShiftVelocityFileForTopography(const std::string& Name, const std::vector<i
 
 bool BuildCurvedTables(bool& Stop, CurvedTables& T, int32_t Method, int32_t Model, double MaxDepth, double Dx,
                        double XMin, int32_t NT, bool ShotAcross, bool ReceiverAcross, double FirstShotX,
-                       double FirstReceiverX, const PrestackTopography* Surface, const std::vector<double>& E) {
+                       double FirstReceiverX, const TopographyPointTable* Surface, const std::vector<double>& E) {
   const int64_t depthRows = Round(MaxDepth / Dx) + 1;
   double highest = 0, lowest = 0;
   if (Surface && !Surface->E.empty()) {
@@ -435,20 +398,30 @@ bool BuildCurvedTables(bool& Stop, CurvedTables& T, int32_t Method, int32_t Mode
 
 }  // namespace
 
-bool PrestackTopographyAt(const PrestackTopography& Points, bool OnInputGrid, bool AdaptWidth, int32_t Index,
-                          double X, double Y, double& Elevation, double& Slope) {
+bool PrestackTopographyAt(const TopographyPointTable& Points, const TopographyIndex& Nearest, bool OnInputGrid,
+                          bool AdaptWidth, int32_t Position, double X, double Y, double& Elevation, double& Slope) {
   const int32_t count = int32_t(Points.X.size());
-  if (OnInputGrid && Index >= 1 && Index <= count) {
-    Elevation = Points.E[size_t(Index - 1)];
-    Slope = 0;
+  if (count == 0) return false;
+  Slope = 0;
+  if (OnInputGrid && Position >= 1 && Position <= count) {
+    Elevation = Points.E[size_t(Position - 1)];
     if (AdaptWidth && count >= 2) {
-      const int32_t p = Index == 1 ? 2 : Index, q = p - 1;
+      const int32_t p = Position == 1 ? 2 : Position, q = p - 1;
       Slope = ArcTan2Full(Points.E[size_t(p - 1)] - Points.E[size_t(q - 1)],
                           Points.X[size_t(p - 1)] - Points.X[size_t(q - 1)]);
     }
     return true;
   }
-  return PrestackTopographyQuadrants(Points, AdaptWidth, X, Y, Elevation, Slope);
+  Elevation = Nearest.ElevationAt(X, Y, false);
+  if (AdaptWidth) {
+    // From the nearest point of quadrant 4 to that of quadrant 1; a quadrant
+    // without a point stands at 0.
+    double d = 0;
+    const int64_t first = Nearest.Nearest(0, X, Y, false, d), fourth = Nearest.Nearest(3, X, Y, false, d);
+    const auto at = [](int64_t k, const std::vector<double>& v) { return k < 0 ? 0.0 : v[size_t(k)]; };
+    Slope = ArcTan2Full(at(first, Points.E) - at(fourth, Points.E), at(first, Points.X) - at(fourth, Points.X));
+  }
+  return true;
 }
 
 void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileParameters& P,
@@ -549,7 +522,7 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
   }
   const double dz = prof.TimeIncrement, z0 = prof.StartTime;
 
-  PrestackTopography points;
+  TopographyPointTable points;
   const bool headerTopography = topography == kAltitudeHeader || topography == kDepthHeader;
 
   // Geometry scan.
@@ -671,21 +644,20 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
   prof.ProfileEnd = (NT - 1) * dx + xmin;
 
   if (topography == kAltitudeFile || topography == kDepthFile) {
-    TopographyPointTable table;
-    if (!ReadTopographyPoints(OneDDialog.TopographyFileName, topography == kDepthFile, table)) {
+    if (!ReadTopographyPoints(OneDDialog.TopographyFileName, topography == kDepthFile, points)) {
       run.Abandon();
       Stop = true;
       return;
     }
-    points.X = std::move(table.X), points.Y = std::move(table.Y), points.E = std::move(table.E);
   }
   // Elevation and slope of every output position; they do not change with
   // the output trace.
   std::vector<double> E(size_t(NT) + 1, 0), S(size_t(NT) + 1, 0);
   if (topography != kNoTopography) {
     const bool onInputGrid = headerTopography && NT == M && dx == dxIn;
+    const TopographyIndex nearest(points);
     for (int32_t k = 1; k <= NT; ++k)
-      if (!PrestackTopographyAt(points, onInputGrid, adaptWidth, k, xmin + (k - 1) * dx, 0, E[size_t(k)],
+      if (!PrestackTopographyAt(points, nearest, onInputGrid, adaptWidth, k, xmin + (k - 1) * dx, 0, E[size_t(k)],
                                 S[size_t(k)])) {
         ShowErrorOk("error during reading topography file " + OneDDialog.TopographyFileName);
         run.Abandon();

@@ -7,22 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "processing/KirchhoffMigration.h"
 #include "processing/WholeFileFrame.h"
 
-// The surface points of a run, elevations positive upwards.
-struct PrestackTopography {
-  std::vector<double> X, Y, E;
-};
+class TopographyIndex;
 
-// Elevation and surface slope (radians) at output position Index (from 1)
-// of the output line at X. Header points on the input's own grid give point
-// Index itself; otherwise the nearest point of each quadrant, weighted by
-// inverse distance, a point on (X, Y) giving its own elevation. The slope is
-// 0 unless AdaptWidth: then the angle of the vector from the earlier to the
-// later point (header grid) or from quadrant 4's to quadrant 1's nearest
-// point. False when the table holds no point.
-bool PrestackTopographyAt(const PrestackTopography& Points, bool OnInputGrid, bool AdaptWidth, int32_t Index,
-                          double X, double Y, double& Elevation, double& Slope);
+// Elevation and surface slope (radians) at output position Position (from
+// 1) of the output line at X. Header points on the input's own grid give
+// point Position itself; otherwise the quadrant rule of the statics over
+// Points (Nearest indexes them). The slope is 0 unless AdaptWidth: then the
+// angle of the vector from the earlier to the later point (header grid) or
+// from quadrant 4's to quadrant 1's nearest point. False when the table
+// holds no point.
+bool PrestackTopographyAt(const TopographyPointTable& Points, const TopographyIndex& Nearest, bool OnInputGrid,
+                          bool AdaptWidth, int32_t Position, double X, double Y, double& Elevation, double& Slope);
 
 // Step "prestack migration" on DataFileNames[1]: Param1 the travel times (0
 // constant velocity, 1 2D velocity model, 2/3 curved rays), Param2 the 2D

@@ -11,6 +11,7 @@
 #include "processing/FilterStepExecutor.h"
 #include "processing/PrestackMigration.h"
 #include "processing/PrestackTravelTimes.h"
+#include "processing/TopographyStatics.h"
 #include "MigrationTestSupport.h"
 #include "processing/WholeFileAlgorithms.h"
 #include "processing/WholeFileRoutines.h"
@@ -299,10 +300,11 @@ TEST_F(PrestackTest, RefusalsWriteNothing) {
 }
 
 TEST(PrestackTopography, Lookups) {
-  PrestackTopography p;
+  TopographyPointTable p;
   p.X = {0, 10, 20};
   p.Y = {0, 0, 0};
   p.E = {100, 102, 98};
+  const TopographyIndex nearest(p);
   double e = 0, s = 0;
   struct Case {
     const char* name;
@@ -322,11 +324,12 @@ TEST(PrestackTopography, Lookups) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(PrestackTopographyAt(p, c.grid, c.adapt, c.index, c.x, 0, e, s));
+    ASSERT_TRUE(PrestackTopographyAt(p, nearest, c.grid, c.adapt, c.index, c.x, 0, e, s));
     EXPECT_NEAR(e, c.elevation, 1e-9);
     EXPECT_NEAR(s, c.slope, 1e-9);
   }
-  EXPECT_FALSE(PrestackTopographyAt(PrestackTopography{}, false, false, 1, 0, 0, e, s));
+  const TopographyPointTable none;
+  EXPECT_FALSE(PrestackTopographyAt(none, TopographyIndex(none), false, false, 1, 0, 0, e, s));
 }
 
 }  // namespace
