@@ -111,6 +111,8 @@ void ApplyDepthGroup(std::string& UnitCaption) {
 
 }  // namespace
 
+bool IsRadarTimeUnit(const std::string& TimeUnit) { return IsNanoseconds(TimeUnit) || TimeUnit == "ps"; }
+
 void DimensionFactors(float& DistanceFactor, float& TimeFactor, std::string& UnitCaption, bool Direct) {
   DistanceFactor = 1;
   TimeFactor = 1;

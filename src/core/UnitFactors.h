@@ -11,3 +11,7 @@ void TimeUnitsPerBaseTime(float& Factor);
 void TimeFactorToMsOrNs(float& Factor);
 void FrequencyUnitsPerBaseFrequency(float& Factor);
 void FrequencyToPeriodFactor(float& Factor);
+
+// A radar time unit: nanoseconds in any of their spellings, or picoseconds.
+// Velocity rasters on such profiles may hold relative permittivities.
+bool IsRadarTimeUnit(const std::string& TimeUnit);

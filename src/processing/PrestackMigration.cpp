@@ -43,7 +43,6 @@ constexpr size_t kMaxTopographyPoints = 65000;
 enum Method : int32_t { kConstant = 0, kModel2D = 1, kCurvedFast = 2, kCurvedSlow = 3 };
 enum Topography : int32_t { kNoTopography = 0, kAltitudeFile, kDepthFile, kAltitudeHeader, kDepthHeader };
 
-bool IsNanoOrPico(const std::string& unit) { return unit == "ns" || unit == "NSEK" || unit == "NSEC" || unit == "ps"; }
 
 // Nearest integer, halves to even, in the current (default) rounding mode.
 inline long RoundToEven(double x) {
@@ -82,7 +81,7 @@ class RasterVelocity {
     const int32_t k = ClampedIndex(X, h.Start, h.TraceIncrement, h.Traces);
     if (!file_.ReadTrace(k, V)) return false;
     const int32_t n = h.Samples;
-    if (n >= 1 && V[1] >= 1.0f && IsNanoOrPico(Profile.TimeDimension))
+    if (n >= 1 && V[1] >= 1.0f && IsRadarTimeUnit(Profile.TimeDimension))
       for (int32_t i = 1; i <= n; ++i)
         if (V[size_t(i)] > 0) V[size_t(i)] = float(0.3 / std::sqrt(double(V[size_t(i)])));
     const bool depthToTime = h.DepthSampled() && TimeMigration;
@@ -311,7 +310,7 @@ bool BuildCurvedTables(bool& Stop, CurvedTables& T, int32_t Method, int32_t Mode
   grid.Spacing = Dx;
   grid.Columns = NT;
   grid.Rows = nz;
-  grid.WaveType = IsNanoOrPico(Profile.TimeDimension) ? 5 : 10;
+  grid.WaveType = IsRadarTimeUnit(Profile.TimeDimension) ? 5 : 10;
   const auto column = [&](double x) {
     return int32_t(std::clamp<int64_t>(int64_t(std::trunc((x - XMin) / Dx)) + 1, 1, NT));
   };

@@ -27,8 +27,6 @@ int32_t RoundedIndex(double x) {
   return int32_t(std::nearbyint(x)) + 1;
 }
 
-bool IsNanoOrPico(const std::string& unit) { return unit == "ns" || unit == "NSEK" || unit == "NSEC" || unit == "ps"; }
-
 }  // namespace
 
 bool ReadOtherProfileHeader(const std::string& DataName, ProfileState& Header) {
@@ -98,7 +96,7 @@ bool VelocityDataFile::TraceAt(double Position, int32_t Source, float f, std::ve
   int32_t k = h.TraceIncrement != 0 ? RoundedIndex((Position - h.Start) / h.TraceIncrement) : 1;
   k = std::clamp(k, 1, h.Traces);
   if (!ReadTrace(k, V)) return false;
-  if (V[1] >= 1 && IsNanoOrPico(Profile.TimeDimension))
+  if (V[1] >= 1 && IsRadarTimeUnit(Profile.TimeDimension))
     for (int32_t m = 1; m <= n2; ++m)
       if (V[size_t(m)] > 0) V[size_t(m)] = 0.3f / std::sqrt(V[size_t(m)]);
   if (Source == 3) {

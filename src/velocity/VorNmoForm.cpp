@@ -67,7 +67,6 @@ void TakeEdit(const QLineEdit* edit, T& value) {
   if (TryParseReal(text, parsed)) value = T(parsed);
 }
 
-bool NsOrPs(const std::string& t) { return t == "NSEK" || t == "NSEC" || t == "ns" || t == "ps"; }
 
 QColor ColorOfSetting(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
@@ -839,7 +838,7 @@ void TVorNmoForm::DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map) {
   Canvas.setClipRect(QRect(Map.Left, Map.Top, Canvas.device()->width() - Map.Left,
                            Canvas.device()->height() - Map.Top));
   if (ReflectionTypeGroupBox->ItemIndex() == 1) {
-    for (const TCurve& rays : TurningRayCurves(model, units, NsOrPs(Profile.TimeDimension))) {
+    for (const TCurve& rays : TurningRayCurves(model, units, IsRadarTimeUnit(Profile.TimeDimension))) {
       TCurve c = rays;
       for (TCurvePoint& p : c) p.Distance += CmpPosition;
       polyline(c, color);

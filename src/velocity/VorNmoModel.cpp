@@ -41,7 +41,6 @@ namespace {
 
 constexpr int kRasterSlot = 5, kGatherSlot = 8;
 
-bool NsOrPsUnit(const std::string& t) { return t == "NSEK" || t == "NSEC" || t == "ns" || t == "ps"; }
 
 QString ModelNum(double value) { return QString::fromStdString(FormatGeneral(value, 7)); }
 
@@ -68,7 +67,7 @@ void TVorNmoForm::LoadVelocityModel(bool Load) {
     read = !error;
     if (!read) m.Count = 0;
   }
-  const bool ns = NsOrPsUnit(Profile.TimeDimension);
+  const bool ns = IsRadarTimeUnit(Profile.TimeDimension);
   const bool feet = Profile.DistanceDimension == "INCH" || Profile.DistanceDimension == "FOOT";
   if (read && m.Count > 0) {
     float lo = 1e20f, hi = -1e20f;
