@@ -43,7 +43,6 @@ constexpr size_t kMaxTopographyPoints = 65000;
 enum Method : int32_t { kConstant = 0, kModel2D = 1, kCurvedFast = 2, kCurvedSlow = 3 };
 enum Topography : int32_t { kNoTopography = 0, kAltitudeFile, kDepthFile, kAltitudeHeader, kDepthHeader };
 
-
 // Nearest integer, halves to even, in the current (default) rounding mode.
 inline long RoundToEven(double x) {
 #if defined(__SSE2__) && defined(__x86_64__)

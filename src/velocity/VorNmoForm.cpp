@@ -67,7 +67,6 @@ void TakeEdit(const QLineEdit* edit, T& value) {
   if (TryParseReal(text, parsed)) value = T(parsed);
 }
 
-
 QColor ColorOfSetting(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 std::string BaseNameUpper(const std::string& path) {

@@ -41,7 +41,6 @@ namespace {
 
 constexpr int kRasterSlot = 5, kGatherSlot = 8;
 
-
 QString ModelNum(double value) { return QString::fromStdString(FormatGeneral(value, 7)); }
 
 // The name typed for a file, its extension stripped; empty when refused or cancelled.
