@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/HeaderRecord.h"
+#include "core/ProcessingFlow.h"
 #include "core/LongOperation.h"
 #include "platform/Prompter.h"
 #include "processing/FKMigrationSteps.h"
@@ -13,6 +14,7 @@
 #include "processing/FKTransforms.h"
 #include "processing/EditValueTable.h"
 #include "processing/FilterZoneMask.h"
+#include "processing/FlowRunner.h"
 #include "processing/StepFrame.h"
 #include "processing/TraceKernel.h"
 #include "state/CurrentStep.h"
@@ -433,4 +435,27 @@ void RunFKEditStep(bool& CancelFlag, const std::string& StepName, bool MakeNames
   } else if (StepName == "fk-antenna char.") {
     FKAntennaCharacteristic(CancelFlag, StepName, P);
   }
+}
+
+bool RunLinePartsFKFlow(int32_t Side, int32_t TracesPerPart, const std::string& DataName,
+                        const std::string& HeaderName) {
+  CurrentStepState& st = CurrentStep;
+  ClearFlowSteps(st.ProcessingFlow);
+  st.ProcessingFlowCount = 1;
+  TProcessingFlowEntry& e = st.ProcessingFlow[0];
+  e.SetName("fk filter-lineparts");
+  e.DialogCode = 10;
+  e.IntPar[0] = 1;
+  e.IntPar[1] = int16_t(std::clamp(TracesPerPart, -32768, 32767));
+  e.IntPar[4] = int16_t(Side);
+  st.FlowStepFileNames[1].clear();
+  OneDDialog.FilterStepError = false;
+  const ProfileFileNames names = Files;
+  Files.OutputDataFileName = DataName;
+  Files.OutputHeaderFileName = HeaderName;
+  bool first = true, abort = false, cancel = false;
+  RunProcessingFlow(first, abort, cancel, false, 1, 1, nullptr, false, 0);
+  const bool failed = abort || cancel || OneDDialog.FilterStepError || Flags.CancelFlag;
+  Files = names;
+  return !failed;
 }

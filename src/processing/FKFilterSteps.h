@@ -54,6 +54,13 @@ void BuildKxHalfZone(int32_t Side, float kN, float fN, float dk, int32_t nx);
 void BuildSingleVelocityZone(float Velocity, float kN, float fN, float dk, int32_t nx);
 
 void FKFilterLineParts(bool& Stop, const std::string& StepName, const WholeFileParameters& P);
+// "fk filter-lineparts" keeping the wavenumbers of Side (3 positive, 2
+// negative) over parts of TracesPerPart traces, run as a one-step flow on
+// the current input into DataName / HeaderName; the output names and
+// FilterStepError are cleared before, the names put back after. False when
+// the run failed or was cancelled.
+bool RunLinePartsFKFlow(int32_t Side, int32_t TracesPerPart, const std::string& DataName,
+                        const std::string& HeaderName);
 
 // The f-k steps of the 2D dialog the edit executor hands over here.
 bool IsFKEditStep(const std::string& StepName);

@@ -11,7 +11,7 @@
 #include "core/WholeProfile.h"
 #include "geometry/CoordinateOperations.h"
 #include "platform/Prompter.h"
-#include "processing/FlowRunner.h"
+#include "processing/FKFilterSteps.h"
 #include "processing/StepFrame.h"
 #include "state/CurrentStep.h"
 #include "state/LayerModel.h"
@@ -36,31 +36,6 @@ struct LayeredModel {
     return 2 * k >= 1 && 2 * k <= kVelocityModelRows ? double(depths[size_t(2 * k)]) : 0.0;
   }
 };
-
-// The f-k filter on line parts keeping the upgoing waves, run as a one-step
-// flow into the scratch pair DUMMYUP.DAT / .PAR. False when it failed or was
-// cancelled.
-bool RunUpgoingFilter(int32_t Traces, const std::string& Data, const std::string& Header) {
-  CurrentStepState& st = CurrentStep;
-  ClearFlowSteps(st.ProcessingFlow);
-  st.ProcessingFlowCount = 1;
-  TProcessingFlowEntry& e = st.ProcessingFlow[0];
-  e.SetName("fk filter-lineparts");
-  e.DialogCode = 10;
-  e.IntPar[0] = 1;
-  e.IntPar[1] = int16_t(Traces);
-  e.IntPar[4] = 2;
-  st.FlowStepFileNames[1].clear();
-  OneDDialog.FilterStepError = false;
-  const ProfileFileNames names = Files;
-  Files.OutputDataFileName = Data;
-  Files.OutputHeaderFileName = Header;
-  bool first = true, abort = false, cancel = false;
-  RunProcessingFlow(first, abort, cancel, false, 1, 1, nullptr, false, 0);
-  const bool failed = abort || cancel || OneDDialog.FilterStepError || Flags.CancelFlag;
-  Files = names;
-  return !failed;
-}
 
 // The layout (format, samples, traces) of a profile written beside its header.
 bool TakeLayoutOf(const std::string& Data) {
@@ -190,7 +165,7 @@ void VspCorridorStack(bool& Stop, const std::string& StepName, const WholeFilePa
       return;
     }
     const std::string data = Dirs.ProjectDirectory + "\\DUMMYUP.DAT";
-    const bool ok = RunUpgoingFilter(Profile.NumberOfTraces, data, Dirs.ProjectDirectory + "\\DUMMYUP.PAR");
+    const bool ok = RunLinePartsFKFlow(2, Profile.NumberOfTraces, data, Dirs.ProjectDirectory + "\\DUMMYUP.PAR");
     restoreStep();
     Profile.DataFormatCode = savedFormat;
     if (!ok || !TakeLayoutOf(data)) {

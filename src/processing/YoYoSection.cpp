@@ -12,7 +12,7 @@
 #include "core/TextRoutines.h"
 #include "core/UnitFactors.h"
 #include "platform/Prompter.h"
-#include "processing/FlowRunner.h"
+#include "processing/FKFilterSteps.h"
 #include "state/CurrentStep.h"
 #include "state/OneDProcessingState.h"
 #include "state/ProfileState.h"
@@ -20,31 +20,6 @@
 namespace {
 
 constexpr int32_t kMaxYoYoTraces = 65000;
-
-// One run of the one-step flow "fk filter-lineparts" keeping the wavenumbers
-// of Side (3 positive, 2 negative) into the scratch pair Base.DAT / .PAR.
-// False when the run failed or was cancelled.
-bool RunWavenumberPart(int32_t Side, int32_t TracesPerPart, const std::string& Base) {
-  CurrentStepState& st = CurrentStep;
-  ClearFlowSteps(st.ProcessingFlow);
-  st.ProcessingFlowCount = 1;
-  TProcessingFlowEntry& e = st.ProcessingFlow[0];
-  e.SetName("fk filter-lineparts");
-  e.DialogCode = 10;
-  e.IntPar[0] = 1;
-  e.IntPar[1] = int16_t(std::clamp(TracesPerPart, -32768, 32767));
-  e.IntPar[4] = int16_t(Side);
-  st.FlowStepFileNames[1].clear();
-  OneDDialog.FilterStepError = false;
-  const ProfileFileNames names = Files;
-  Files.OutputDataFileName = Dirs.ProjectDirectory + "\\" + Base + ".DAT";
-  Files.OutputHeaderFileName = Dirs.ProjectDirectory + "\\" + UpperCaseAscii(Base) + ".PAR";
-  bool first = true, abort = false, cancel = false;
-  RunProcessingFlow(first, abort, cancel, false, 1, 1, nullptr, false, 0);
-  const bool failed = abort || cancel || OneDDialog.FilterStepError || Flags.CancelFlag;
-  Files = names;
-  return !failed;
-}
 
 }  // namespace
 
@@ -73,7 +48,11 @@ void YoYoSection(bool& Stop, const std::string& StepName, const WholeFileParamet
   const int32_t perPart = RoundedStepValue(saved[2]);
   // A failed or cancelled part would pair traces with whatever an earlier
   // run left in the scratch file: the step stops there.
-  if (!RunWavenumberPart(3, perPart, "DUMMYUP") || !RunWavenumberPart(2, perPart, "DUMMYDown")) {
+  const auto part = [&](int32_t Side, const std::string& Base) {
+    return RunLinePartsFKFlow(Side, perPart, Dirs.ProjectDirectory + "\\" + Base + ".DAT",
+                              Dirs.ProjectDirectory + "\\" + UpperCaseAscii(Base) + ".PAR");
+  };
+  if (!part(3, "DUMMYUP") || !part(2, "DUMMYDown")) {
     restoreStep();
     ClearFlowSteps(st.ProcessingFlow);
     st.ProcessingFlowCount = 0;

@@ -597,17 +597,22 @@ void TModellingForm::Image1MouseDown(Qt::MouseButton button, int x, int y) {
   EditLayerPoint(mx, mz, true, true, true);
 }
 
+bool TModellingForm::ReadAmount(float& Amount) {
+  try {
+    TextToSingle(AmountEdit->text().toStdString(), Amount);
+    return true;
+  } catch (const ConversionError& e) {
+    ShowErrorAbort(e.what());
+    return false;
+  }
+}
+
 void TModellingForm::EditLayerNearPoint(float x, float z) {
   ModellingWindowState& w = ModellingWindow;
   if (!GetParametersFromStringGrid1(false)) return;
   SelectLayerNearPoint(x, z, w.PlotUnitsPerPixelX, w.PlotUnitsPerPixelZ, true, 1);
   float amount = 0;
-  try {
-    TextToSingle(AmountEdit->text().toStdString(), amount);
-  } catch (const ConversionError& e) {
-    ShowErrorAbort(e.what());
-    return;
-  }
+  if (!ReadAmount(amount)) return;
   TLayerSlot& slot = LayerModels.CurrentModel->Layers[size_t(std::clamp(LayerModels.CurrentLayer, 1, kMaxModelLayers))];
   if (w.EditGroupBox <= 2) {
     const double n = std::nearbyint(double(amount));
@@ -766,12 +771,7 @@ void TModellingForm::WaveTypeBoxChange() {
 void TModellingForm::TotalVerMoveClick(bool vertical) {
   GetParametersFromControls();
   float amount = 0;
-  try {
-    TextToSingle(AmountEdit->text().toStdString(), amount);
-  } catch (const ConversionError& e) {
-    ShowErrorAbort(e.what());
-    return;
-  }
+  if (!ReadAmount(amount)) return;
   MoveAllLayers(amount, vertical);
   ActualizeControls();
   PlotModelWindow(true, true, false, true);

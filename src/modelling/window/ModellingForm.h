@@ -136,6 +136,8 @@ class TModellingForm : public QMainWindow {
  private:
   void SetScrollBars();
   void EditLayerNearPoint(float x, float z);
+  // The edit-amount box as a number; false (after its message) when it is none.
+  bool ReadAmount(float& Amount);
   void MeasureAxisLabelSpace();
   void BuildRunPanels(QWidget* column);
   TRunPanelControls ReadRunPanels() const;
