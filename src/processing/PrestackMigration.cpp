@@ -66,64 +66,6 @@ struct TracePlace {
   double shot = 0, receiver = 0;
 };
 
-// The velocity raster of "rasterfile mean" / "rasterfile layer" read as one
-// velocity function per output position.
-class RasterVelocity {
- public:
-  bool Open(const std::string& Name, bool& Stop) { return OpenStepVelocityFile(file_, Name, Stop); }
-  const VelocityDataFileHeader& Header() const { return file_.Header(); }
-
-  // V[1..raster samples] at position X in the velocity unit.
-  bool Column(double X, bool Layer, bool TimeMigration, float f, double InputStart, double InputIncrement,
-              std::vector<float>& V) {
-    const VelocityDataFileHeader& h = file_.Header();
-    const int32_t k = ClampedIndex(X, h.Start, h.TraceIncrement, h.Traces);
-    if (!file_.ReadTrace(k, V)) return false;
-    const int32_t n = h.Samples;
-    if (n >= 1 && V[1] >= 1.0f && IsRadarTimeUnit(Profile.TimeDimension))
-      for (int32_t i = 1; i <= n; ++i)
-        if (V[size_t(i)] > 0) V[size_t(i)] = float(0.3 / std::sqrt(double(V[size_t(i)])));
-    const bool depthToTime = h.DepthSampled() && TimeMigration;
-    if (Layer) {
-      float sumTime = 0, layerTime = 0, velocity = 0, sumWeighted = 0;
-      for (int32_t i = 1; i <= n; ++i) {
-        if (depthToTime) {
-          AccumulateLayerVelocity(sumTime, layerTime, velocity, f * V[size_t(i)], float(h.TimeIncrement),
-                                  sumWeighted, 1);
-          V[size_t(i)] = f != 0 ? velocity / f : velocity;
-        } else {
-          layerTime = float(h.TimeIncrement);
-          AccumulateLayerVelocityByTime(sumTime, layerTime, velocity, V[size_t(i)], sumWeighted, 1);
-          V[size_t(i)] = velocity;
-        }
-      }
-    }
-    if (depthToTime) {
-      moved_.assign(size_t(n) + 1, 0.0f);
-      filled_.assign(size_t(n) + 1, 0);
-      for (int32_t s = 0; s < n; ++s) {
-        const double v = double(f) * V[size_t(s + 1)];
-        if (!(v > 0) || !(InputIncrement > 0)) continue;
-        const double d = h.StartTime + s * h.TimeIncrement;
-        const int64_t idx = Round((2 * d / v - InputStart) / InputIncrement);
-        if (idx >= 1 && idx <= n) {
-          moved_[size_t(idx)] = V[size_t(s + 1)];
-          filled_[size_t(idx)] = 1;
-        }
-      }
-      for (int32_t i = 2; i <= n; ++i)
-        if (!filled_[size_t(i)]) moved_[size_t(i)] = moved_[size_t(i - 1)];
-      std::copy(moved_.begin() + 1, moved_.end(), V.begin() + 1);
-    }
-    return true;
-  }
-
- private:
-  VelocityDataFile file_;
-  std::vector<float> moved_;
-  std::vector<uint8_t> filled_;
-};
-
 // First-arrival tables of the curved-ray methods: for output column c and
 // source s the times of Entries grid rows, in memory or in the scratch file
 // DUMMYFILE.TIM (records of Entries times, source by source).
@@ -481,9 +423,9 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
     L = smooth ? Round(1.5 * period) : 0;
   }
 
-  RasterVelocity rasterVelocity;
+  VelocityDataFile rasterVelocity;
   if (raster) {
-    if (!rasterVelocity.Open(Files.SecondDataFileName, Stop)) return;
+    if (!OpenStepVelocityFile(rasterVelocity, Files.SecondDataFileName, Stop)) return;
     const VelocityDataFileHeader& h = rasterVelocity.Header();
     if (h.Samples < nsIn) {
       ShowErrorAbort(
@@ -763,7 +705,7 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
     if (method == kModel2D) {
       if (raster) {
         const VelocityDataFileHeader& h = rasterVelocity.Header();
-        if (!rasterVelocity.Column(X, model == 3, timeMigration, f, t0In, dtIn, rasterColumn)) {
+        if (!rasterVelocity.TraceAt(X, model, f, rasterColumn, timeMigration)) {
           ShowErrorOk("error during reading velocity file " + Files.SecondDataFileName);
           run.Abandon();
           Stop = true;

@@ -90,8 +90,9 @@ bool VelocityDataFile::ReadTrace(int32_t k, std::vector<float>& V) {
   return true;
 }
 
-bool VelocityDataFile::TraceAt(double Position, int32_t Source, float f, std::vector<float>& V) {
+bool VelocityDataFile::TraceAt(double Position, int32_t Source, float f, std::vector<float>& V, bool DepthToTime) {
   const VelocityDataFileHeader& h = header_;
+  const bool depthToTime = h.DepthSampled() && DepthToTime;
   const int32_t n2 = h.Samples;
   int32_t k = h.TraceIncrement != 0 ? RoundedIndex((Position - h.Start) / h.TraceIncrement) : 1;
   k = std::clamp(k, 1, h.Traces);
@@ -103,7 +104,7 @@ bool VelocityDataFile::TraceAt(double Position, int32_t Source, float f, std::ve
     float sumTime = 0, layerTime = 0, velocity = 0, sum = 0;
     for (int32_t m = 1; m <= n2; ++m) {
       const float u = V[size_t(m)];
-      if (h.DepthSampled()) {
+      if (depthToTime) {
         AccumulateLayerVelocity(sumTime, layerTime, velocity, u * f, float(h.TimeIncrement), sum, 1);
         V[size_t(m)] = f != 0 ? velocity / f : 0;
       } else {
@@ -113,7 +114,7 @@ bool VelocityDataFile::TraceAt(double Position, int32_t Source, float f, std::ve
       }
     }
   }
-  if (h.DepthSampled()) {
+  if (depthToTime) {
     // Sample m of the input's time axis sits at rnd(...) + 1, the same index
     // the lookups of AtTime use.
     std::vector<float> moved(size_t(n2) + 1, 0.0f);

@@ -44,8 +44,10 @@ class VelocityDataFile {
   // (Source 3) running averages from the top, and a depth-sampled file is
   // moved onto the input's time axis (InputStartTime, InputTimeIncrement), f
   // the velocity factor of the profile. CurrentTraceHeader is kept. False
-  // when the trace cannot be read.
-  bool TraceAt(double Position, int32_t Source, float f, std::vector<float>& V);
+  // when the trace cannot be read. DepthToTime false (a depth migration)
+  // keeps a depth-sampled file on its depths, its layers averaged by
+  // sample as for a time-sampled one.
+  bool TraceAt(double Position, int32_t Source, float f, std::vector<float>& V, bool DepthToTime = true);
   // The value of V for time t: V[rnd((t - start) / increment) + 1] within
   // 1..Samples, on the input's time axis for a depth-sampled file.
   float AtTime(const std::vector<float>& V, double t) const;

@@ -98,6 +98,7 @@ TEST_F(PrestackTest, PointDiffractorFocusesAtItsPlace) {
     int32_t type, options;
     int sample;  // expected output sample of the diffractor
     int tolerance;
+    int32_t method = 0, model = 0;  // 2D velocity from a raster of model 2 or 3
   };
   // Depth: 12.75 m over 256 samples is 0.05 m per sample, 4 m at sample 81.
   // Time: two-way 2 z0 / v = 40 ns at sample 41.
@@ -108,6 +109,9 @@ TEST_F(PrestackTest, PointDiffractorFocusesAtItsPlace) {
       // depth, two output samples) off the pulse centre.
       {"depth, Kirchhoff", 0, 1, 81, 4},
       {"time, semblance", 1, 4, 41, 1},
+      // A constant raster, as averages or as interval velocities.
+      {"depth, 2D raster mean", 0, 0, 81, 1, 1, 2},
+      {"time, 2D raster layer", 1, 0, 41, 1, 1, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,7 +121,11 @@ TEST_F(PrestackTest, PointDiffractorFocusesAtItsPlace) {
       const double time = (std::hypot(kZ0, tr.shotX - kX0) + std::hypot(kZ0, tr.receiverX - kX0)) / kV;
       return Pulse(s, time + 1);
     });
-    Prestack(0, c.type, 2, c.options, 12.75f, float(kV), 0, 100);
+    Prestack(c.method, c.type, 2, c.options, 12.75f, float(kV), 0, 100);
+    if (c.model != 0) {
+      Files.SecondDataFileName = mtest::WriteConstantVelocityFile("VELAVG.DAT", float(kV));
+      CurrentStep.CurStepParam2 = c.model;
+    }
     ASSERT_TRUE(Execute());
     const wtest::WrittenProfile out = Output();
     ASSERT_EQ(out.data.size(), 41u);
