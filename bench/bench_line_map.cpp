@@ -19,12 +19,15 @@ const std::vector<std::string>& LineFiles() {
   static const std::vector<std::string> names = [] {
     std::filesystem::create_directories(bench::Folder().Root() / "rohdata");
     const std::string first = bench::Folder().File("rohdata/L000.DAT");
-    Profile.ProfileDirectionAxis = "X";
-    Profile.ProfileConstantAxis = "Y";
     bench::WriteBenchProfile(first, kTraces, kSamples, 2, nullptr, [](int t, TTraceRecordWithSamples& h) {
       h.ReceiverX = 1000 + 0.05 * t;
       h.ReceiverY = 2000 + 0.01 * t;
     });
+    // The map takes lines that run in its plane.
+    Profile.ProfileDirectionAxis = "X";
+    Profile.ProfileConstantAxis = "Y";
+    Profile.EndX = 500;
+    WriteParameterFile(false);
     std::vector<std::string> all{first};
     for (int i = 1; i < kLines; ++i) {
       char name[32];
@@ -40,6 +43,7 @@ const std::vector<std::string>& LineFiles() {
 }
 
 void Redraw(benchmark::State& state, bool cached) {
+  bench::OffscreenApplication();
   LineFiles();
   ResetProgramState();
   Dirs.ProjectDirectory = bench::Folder().Root().string();

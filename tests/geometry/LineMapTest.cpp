@@ -395,3 +395,15 @@ TEST_F(LineMapPictureTest, BackgroundPictureFlippedAsTicked) {
   }
   fs::remove_all(folder);
 }
+
+TEST_F(LineMapFilesTest, ShowProfileKeepsOneLineChosen) {
+  WriteLine("A", 0, 0, 100, 0, 5);
+  WriteLine("B", 0, 50, 100, 50, 5);
+  LineChoice.ShowOnlyProfile = true;
+  ListLines(LineChoice, true);
+  for (double y : {0.0, 50.0, 0.0}) {
+    ChooseLineAtPoint(LineChoice, 4, 50, y);
+    ASSERT_EQ(LineChoice.ChosenList.size(), 1u);
+    EXPECT_EQ(LineChoice.ChosenList[0], LineChoice.ListFolder + (y == 0 ? "A.DAT" : "B.DAT"));
+  }
+}
