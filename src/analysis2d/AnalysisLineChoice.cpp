@@ -1,6 +1,7 @@
 #include "analysis2d/AnalysisLineChoice.h"
 
 #include <QAction>
+#include <QToolButton>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -8,6 +9,7 @@
 
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
+#include "geometry/IntChoiceForm.h"
 #include "geometry/LineChoiceServices.h"
 #include "output/LineMapPrint.h"
 #include "output/VorlenPrint.h"
@@ -17,6 +19,7 @@
 #include "state/AnalysisState.h"
 #include "state/GlobalSettings.h"
 #include "state/LineChoiceState.h"
+#include "state/TraceBuffers.h"
 #include "traveltime/TravelTimeAnalysisForm.h"
 
 namespace {
@@ -67,6 +70,22 @@ std::unique_ptr<AnalysisLineChoiceServices> installed;
 
 void WarnOfZeroTraceHeaderCoordinates() {
   if (LineChoice.ZeroTraceHeaderCoordinatesFound) ShowWarning("0 values for traceheadercoordinates found");
+}
+
+void MarkCursorOnLineChoiceMap(TDataAnalysis& Window, bool ContinuousPickDown) {
+  TIntChoiceForm* form = IntChoiceForm;
+  if (!form || !form->isVisible()) return;
+  const TTraceHeaderRecord& h = CurrentTraceHeader;
+  if (Window.SpeedPick->isChecked() && form->ShowCurrentPicks->isChecked()) {
+    form->ActualizeActPosition(h.ReceiverX, h.ReceiverY, true, kColorRed, 3);
+    if (ContinuousPickDown) form->ActualizeCurrentPicks(false, GlobalSettings.PicksColor, 2);
+  }
+  if (SatellitesOf(Window).profileline1->isChecked()) {
+    const bool z = form->ZCoordAsSecondary->isChecked();
+    form->ActualizeActPosition(h.ReceiverX, z ? h.ReceiverZ : h.ReceiverY, true, kColorRed, 5);
+    if (form->ShowShotPositions->isChecked())
+      form->ActualizeActPosition(h.ShotX, z ? h.ShotZ : h.ShotY, false, 0x00FF00, 5);
+  }
 }
 
 void InstallAnalysisLineChoice(bool On) {

@@ -303,9 +303,7 @@ void TDataAnalysis::BuildControls() {
           [this] { LoadDataClick(TAnalysisSender::procdatafilter14); });
   connect(import1, &QAction::triggered, this, [this] { import1Click(TAnalysisSender::import1); });
   connect(interactivechoice1, &QAction::triggered, this, [this] { interactivechoice1Click(); });
-  connect(interactivechoice2, &QAction::triggered, this, [this] {
-    if (interactivechoice2->isChecked()) interactivechoice2Click();
-  });
+  connect(interactivechoice2, &QAction::triggered, this, [this] { interactivechoice2Click(); });
   connect(TraceHeaderMenu1, &QAction::triggered, this, [this] { TraceHeaderMenu1Click(); });
   connect(exit1, &QAction::triggered, this, [this] { exit3Click(); });
   connect(exit3, &QAction::triggered, this, [this] { exit3Click(); });

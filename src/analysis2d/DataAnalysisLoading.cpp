@@ -408,16 +408,23 @@ void TDataAnalysis::SpeedButton18Click(TAnalysisSender Sender) {
 void TDataAnalysis::interactivechoice1Click() {
   SpeedButton8->setText("int.");
   TIntChoiceForm* form = EnsureIntChoiceForm(this);
+  if (form->isVisible()) form->close();
   form->FormShow(TLineChoiceSender::DataAnalysis);
   form->show();
   form->raise();
-  // A first opening has nothing listed yet.
-  if (LineChoice.Lines.empty()) form->ShowAllLinesClick();
+  interactivechoice2->setChecked(true);
   WarnOfZeroTraceHeaderCoordinates();
 }
 
 void TDataAnalysis::interactivechoice2Click() {
+  // The action has toggled its tick already.
+  if (!interactivechoice2->isChecked()) {
+    if (IntChoiceForm) IntChoiceForm->close();
+    return;
+  }
   TIntChoiceForm* form = EnsureIntChoiceForm(this);
+  if (form->isVisible()) form->close();
+  interactivechoice2->setChecked(true);
   form->FormShow(TLineChoiceSender::DataAnalysis);
   form->show();
   form->raise();

@@ -15,6 +15,7 @@
 #include "geometry/IntChoiceForm.h"
 #include "geometry/LineMap.h"
 #include "state/LineChoiceState.h"
+#include "state/GlobalSettings.h"
 #include "state/LineSlots.h"
 
 namespace {
@@ -48,7 +49,8 @@ TEST_F(LineChoiceEndToEndTest, TwoClickedLinesAreLoadedInNameOrder) {
   ASSERT_NE(IntChoiceForm, nullptr);
   TIntChoiceForm& form = *IntChoiceForm;
   QApplication::processEvents();
-  form.SpeedButton5Click();
+  EXPECT_TRUE(window_->interactivechoice2->isChecked());
+  form.ShowAllLines->click();
   ASSERT_EQ(LineChoice.ListedLineCount, 4);
   ASSERT_EQ(form.InputListBox->count(), 4);
 
@@ -73,9 +75,14 @@ TEST_F(LineChoiceEndToEndTest, TwoClickedLinesAreLoadedInNameOrder) {
   EXPECT_EQ(At(1, 5, 29), At(2, 5, 9));
   EXPECT_FALSE(window_->interactivechoice2->isChecked());
 
-  // The loaded lines from their trace headers, which hold no positions here.
+  // The loaded lines from their trace headers, which hold no positions here;
+  // the trace under the 2D window's cursor is marked on the map.
   QAction* profileLine = SatellitesOf(*window_).profileline1;
   profileLine->trigger();
+  const QPoint cursor = PixelOf(5, 20);
+  // Every PlotDelay-th move reaches the map.
+  for (int i = 0; i < GlobalSettings.PlotDelay; ++i) window_->Image1MouseMove(1, cursor.x(), cursor.y());
+  EXPECT_EQ(form.MapImage().pixelColor(MapColumn(LineChoice, 0) + 2, MapRow(LineChoice, 0) + 2), QColor(Qt::red));
   EXPECT_EQ(LineChoice.LineMapMode, 3);
   EXPECT_EQ(form.windowTitle(), "show line(s) position");
   EXPECT_TRUE(form.UseTraceHeaderCoordinates->isChecked());
