@@ -669,6 +669,10 @@ void TIntChoiceForm::keyPressEvent(QKeyEvent* event) {
     close();
     return;
   }
+  if (event->key() == Qt::Key_V && event->modifiers() == Qt::ControlModifier) {
+    PasteBackgroundBitmap();
+    return;
+  }
   QWidget::keyPressEvent(event);
 }
 
@@ -841,6 +845,26 @@ void TIntChoiceForm::LoadBackgroundBitmapClick() {
     return;
   }
   s.BackgroundFileName = chosen.Files.front();
+  LoadBackgroundBitmapGroupBox->show();
+  XMinEdit->setText(QString::fromStdString(FormatGeneral(s.MapXMin)));
+  XMaxEdit->setText(QString::fromStdString(FormatGeneral(s.MapXMax)));
+  YMinEdit->setText(QString::fromStdString(FormatGeneral(s.MapYMin)));
+  YMaxEdit->setText(QString::fromStdString(FormatGeneral(s.MapYMax)));
+  SpeedButton5Click();
+}
+
+void TIntChoiceForm::PasteBackgroundBitmap() {
+  LineChoiceState& s = LineChoice;
+  const QImage picture = QApplication::clipboard()->image();
+  if (picture.isNull() || MapRangeUnset(s)) return;
+  // The pasted picture covers the current map range until the edits change.
+  const std::string file = Dirs.ProjectDirectory + "/dummy_background.bmp";
+  if (!picture.save(QString::fromStdString(file), "BMP")) {
+    ShowErrorOk("error during writing bitmap " + file);
+    return;
+  }
+  s.BackgroundFileName = file;
+  LoadBackgroundBitmap->setChecked(true);
   LoadBackgroundBitmapGroupBox->show();
   XMinEdit->setText(QString::fromStdString(FormatGeneral(s.MapXMin)));
   XMaxEdit->setText(QString::fromStdString(FormatGeneral(s.MapXMax)));

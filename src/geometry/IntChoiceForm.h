@@ -86,6 +86,8 @@ class TIntChoiceForm : public QWidget {
   void CopyToClipboardButtonClick();
   void LoadBackgroundBitmapClick();
   void ShowCoordinateScalingsClick();
+  // Ctrl+V: the clipboard's picture under the map, covering its range.
+  void PasteBackgroundBitmap();
   void SpeedButton3Click();  // print
   void ExportToKmlClick();
   void KMLColorClick();

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QTemporaryDir>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QRadioButton>
@@ -19,6 +23,7 @@
 #include "state/GlobalSettings.h"
 #include "state/LineChoiceState.h"
 #include "state/PickState.h"
+#include "state/ProfileState.h"
 #include "state/ProgramState.h"
 #include "support/TestApplication.h"
 
@@ -137,6 +142,25 @@ TEST_F(IntChoiceFormTest, PlaneLettersAndEscape) {
   QTest::keyClick(form_.get(), Qt::Key_Escape);
   EXPECT_FALSE(form_->isVisible());
   EXPECT_EQ(services_.closedModes, std::vector<int32_t>{1});
+}
+
+TEST_F(IntChoiceFormTest, PastedPictureCoversTheMap) {
+  QImage picture(40, 40, QImage::Format_RGB32);
+  picture.fill(Qt::green);
+  QApplication::clipboard()->setImage(picture);
+  // Without a map the paste is ignored.
+  QTest::keyClick(form_.get(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_FALSE(form_->LoadBackgroundBitmap->isChecked());
+
+  TravelTimePicks();
+  QTemporaryDir project;
+  Dirs.ProjectDirectory = project.path().toStdString();
+  form_->FormShow(TLineChoiceSender::TravelTimeXYProjection);
+  QTest::keyClick(form_.get(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_TRUE(form_->LoadBackgroundBitmap->isChecked());
+  EXPECT_EQ(form_->XMaxEdit->text(), "90");
+  const QImage& map = form_->MapImage();
+  EXPECT_EQ(map.pixelColor(MapColumn(LineChoice, 30), MapRow(LineChoice, 5)), QColor(Qt::green));
 }
 
 }  // namespace
