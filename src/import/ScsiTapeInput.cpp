@@ -108,6 +108,10 @@ TSCSITapeInput::TSCSITapeInput(QWidget* parent) : QDialog(parent), session_(*thi
   top->addLayout(controls);
   top->addLayout(right, 1);
   resize(900, 600);
+  imageTimer_.setSingleShot(true);
+  imageTimer_.setInterval(40);
+  connect(&imageTimer_, &QTimer::timeout, this,
+          [this] { Image1->setPixmap(QPixmap::fromImage(session_.TapeImage())); });
 
   connect(RewindButton, &QPushButton::clicked, this, [this] { Run([this] { session_.RewindClick(); }); });
   connect(LoadButton, &QPushButton::clicked, this, [this] { Run([this] { session_.LoadClick(); }); });
@@ -226,7 +230,10 @@ int32_t TSCSITapeInput::ImageWidth() { return Image1->width(); }
 
 int32_t TSCSITapeInput::ImageHeight() { return Image1->height(); }
 
-void TSCSITapeInput::ImageChanged() { Image1->setPixmap(QPixmap::fromImage(session_.Image)); }
+// The picture follows the reading at most every 40 ms.
+void TSCSITapeInput::ImageChanged() {
+  if (!imageTimer_.isActive()) imageTimer_.start();
+}
 
 void ShowScsiTapeInput() {
   // Made on first use and kept, as the import dialog keeps it.

@@ -2,6 +2,7 @@
 // The tape input window "SCSI-Tape Input" (TSCSITapeInput): its controls and
 // handlers; the reading is TapeInputSession's.
 #include <QDialog>
+#include <QTimer>
 #include <memory>
 
 #include "import/TapeInput.h"
@@ -59,5 +60,6 @@ class TSCSITapeInput : public QDialog, private TapeInputView {
   template <typename F>
   void Run(F&& handler);
   TapeInputSession session_;
+  QTimer imageTimer_;
   bool open_ = false;
 };

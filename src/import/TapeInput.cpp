@@ -10,6 +10,7 @@
 #include "core/MachineCaps.h"
 #include "display/ColorIndex.h"
 #include "display/DisplayTrace.h"
+#include "display/PointModeRaster.h"
 #include "import/GeometryFile.h"
 #include "import/RadanHeader.h"
 #include "platform/BinaryIO.h"
@@ -358,39 +359,78 @@ void TapeInputSession::WriteTapeHeaders() {
 void TapeInputSession::SetupTapeImage(int32_t TotalSamples) {
   const int32_t width = std::max(kTapeScrollStep, view_.ImageWidth() / kTapeScrollStep * kTapeScrollStep);
   const int32_t height = std::max(1, view_.ImageHeight());
-  imageTotal_ = std::max(TotalSamples, 1);
+  imageTotal_ = std::clamp(TotalSamples, 1, kFilterArrayLength - 1);
   imageFactor_ = imageTotal_ / height + 1;
-  imageRows_ = std::max(1, imageTotal_ / imageFactor_);
-  if (Image.width() != width || Image.height() != height) {
-    const QList<QRgb> palette = Image.colorTable();
-    Image = QImage(width, height, QImage::Format_Indexed8);
-    Image.setColorTable(palette);
+  imageRows_ = std::min(imageTotal_ / imageFactor_, height);
+  if (ring_.width() != width || ring_.height() != height) {
+    ring_ = QImage(width, height, QImage::Format_Indexed8);
+    ring_.setColorTable(Image.colorTable());
   }
-  Image.fill(0);
+  ring_.fill(0);
+  column_.assign(size_t(imageRows_), 0);
+  ringScans_.assign(size_t(width) * size_t(imageTotal_), 0.0f);
+  slotPosition_.assign(size_t(width), 0);
+  slotDrawn_.assign(size_t(width), 0);
+  lastPosition_ = 0;
+  imageDirty_ = true;
   view_.ImageChanged();
 }
 
+// The scans of the last image-width positions are kept; a column is coloured
+// only when the picture is looked at, so reading runs at the speed of the
+// drive whether or not anyone watches.
+void TapeInputSession::KeepTapeTrace(int32_t Position) {
+  if (ringScans_.empty()) return;
+  const size_t slot = size_t((Position - 1) % ring_.width());
+  std::copy_n(TraceData.begin() + 1, imageTotal_, ringScans_.begin() + std::ptrdiff_t(slot * size_t(imageTotal_)));
+  slotPosition_[slot] = Position;
+  lastPosition_ = Position;
+  imageDirty_ = true;
+}
+
 void TapeInputSession::DrawTapeTrace(int32_t Position) {
-  const int32_t width = Image.width();
-  int32_t x = Position - 1;
-  if (x >= width) {
-    // Past the right edge the picture moves ten columns left at a time.
-    if ((Position - 1) % kTapeScrollStep == 0) {
-      for (int32_t y = 0; y < Image.height(); ++y) {
-        uchar* row = Image.scanLine(y);
-        std::memmove(row, row + kTapeScrollStep, size_t(width - kTapeScrollStep));
-        std::memset(row + width - kTapeScrollStep, 0, size_t(kTapeScrollStep));
-      }
+  const size_t slot = size_t((Position - 1) % ring_.width());
+  uchar* bits = ring_.bits();
+  const qsizetype stride = ring_.bytesPerLine();
+  slotDrawn_[slot] = Position;
+  if (slotPosition_[slot] != Position) {
+    for (int32_t r = 0; r < ring_.height(); ++r) bits[r * stride + qsizetype(slot)] = 0;
+    return;
+  }
+  std::copy_n(ringScans_.begin() + std::ptrdiff_t(slot * size_t(imageTotal_)), imageTotal_, TraceData.begin() + 1);
+  PrepareTraceForDisplay(1, imageTotal_, imageFactor_, 1, 0.0f, Position);
+  const TRasterColorMapper mapper(false, 0, 0);
+  mapper.Map(&DisplayTrace.DisplayTraceData[1], imageRows_, column_.data());
+  for (int32_t r = 0; r < imageRows_; ++r) bits[r * stride + qsizetype(slot)] = column_[size_t(r)];
+}
+
+const QImage& TapeInputSession::TapeImage() {
+  if (!imageDirty_ || ring_.isNull()) return Image;
+  imageDirty_ = false;
+  const int32_t width = ring_.width(), t = lastPosition_;
+  if (Image.width() != width || Image.height() != ring_.height()) {
+    const QList<QRgb> palette = Image.colorTable();
+    Image = QImage(width, ring_.height(), QImage::Format_Indexed8);
+    Image.setColorTable(palette);
+  }
+  // Past the right edge the picture has moved ten columns left each time a
+  // position one beyond a multiple of ten was drawn.
+  int32_t offset = 0;
+  if (t > width) {
+    const int32_t lastScroll = (t - 1) - (t - 1) % kTapeScrollStep;
+    offset = lastScroll - width + kTapeScrollStep;
+  }
+  for (int32_t p = offset + 1; p <= t && p <= offset + width; ++p)
+    if (slotDrawn_[size_t((p - 1) % width)] != p) DrawTapeTrace(p);
+  for (int32_t y = 0; y < ring_.height(); ++y) {
+    const uchar* from = ring_.constScanLine(y);
+    uchar* to = Image.scanLine(y);
+    for (int32_t j = 0; j < width; ++j) {
+      const int32_t p = j + 1 + offset;
+      to[j] = p <= t ? from[(p - 1) % width] : 0;
     }
-    x = width - kTapeScrollStep + (Position - 1) % kTapeScrollStep;
   }
-  PrepareTraceForDisplay(1, imageTotal_, 1, 1, 0.0f, Position);
-  const int32_t rows = std::min(imageRows_, Image.height());
-  for (int32_t r = 0; r < rows; ++r) {
-    int index = 0;
-    GetSampleColorIndex(r * imageFactor_ + 1, index, 1, false, 0, 0);
-    Image.scanLine(r)[x] = uchar(std::clamp(index + kTapePaletteFirst, kTapePaletteFirst, kTapePaletteLast));
-  }
+  return Image;
 }
 
 void TapeInputSession::ConvertTapeScan(const uint8_t* Scan) {
@@ -455,7 +495,7 @@ void TapeInputSession::ConvertTapeScan(const uint8_t* Scan) {
     ++TapeTraceCounter;
     Profile.NumberOfTraces = TapeTraceCounter / C;
   }
-  if (ch == C && Image.width() > 1) DrawTapeTrace(position);
+  if (ch == C && !constant) KeepTapeTrace(position);
 }
 
 void TapeInputSession::FeedScans(const uint8_t* Bytes, int32_t Length) {
@@ -555,6 +595,7 @@ void TapeInputSession::ReadTapeFile(bool Save) {
       if (writeFailed_) break;
     }
     if (TapeTraceCounter % kTapeProgressBlocks == 0) {
+      view_.ImageChanged();
       view_.ProcessEvents();
       const std::string line = "read trace no " + FormatInt(TapeTraceCounter / TapeChannelCount);
       if (progressLine) ReplaceLastLine(line);
@@ -636,9 +677,7 @@ bool TapeInputSession::StopLoop(bool Found) const {
          (!Found && TapeFileNumber >= 5);
 }
 
-void TapeInputSession::ReadAllHeadersClick() {
-  if (!device_) return;
-  TapeDirectory = {};
+void TapeInputSession::LoopOverFiles(TapeReadKind Kind) {
   TapeFileNumber = std::max(TapeFileNumber, 1);
   bool first = true;
   for (;;) {
@@ -649,13 +688,19 @@ void TapeInputSession::ReadAllHeadersClick() {
     }
     first = false;
     view_.ShowFileNumber(TapeFileNumber);
-    ReadOneOfLoop(TapeReadKind::ReadAllHeaders, Fastread);
+    ReadOneOfLoop(Kind, Fastread);
     const bool found = TapeFileFound;
     ++TapeFileNumber;
     if (StopLoop(found)) break;
   }
   RewindClick();
   view_.ReleaseLoopButtons();
+}
+
+void TapeInputSession::ReadAllHeadersClick() {
+  if (!device_) return;
+  TapeDirectory = {};
+  LoopOverFiles(TapeReadKind::ReadAllHeaders);
   bool firstLine = true;
   for (int32_t e = 1; e < kTapeDirectoryEntries; ++e) {
     if (TapeDirectory[size_t(e)][0] == 0) continue;
@@ -665,24 +710,7 @@ void TapeInputSession::ReadAllHeadersClick() {
 }
 
 void TapeInputSession::ShowTapeClick() {
-  if (!device_) return;
-  TapeFileNumber = std::max(TapeFileNumber, 1);
-  bool first = true;
-  for (;;) {
-    if (!Fastread || first) {
-      Pause();
-      GoToFile(TapeFileNumber);
-      Pause();
-    }
-    first = false;
-    view_.ShowFileNumber(TapeFileNumber);
-    ReadOneOfLoop(TapeReadKind::ShowTape, Fastread);
-    const bool found = TapeFileFound;
-    ++TapeFileNumber;
-    if (StopLoop(found)) break;
-  }
-  RewindClick();
-  view_.ReleaseLoopButtons();
+  if (device_) LoopOverFiles(TapeReadKind::ShowTape);
 }
 
 void TapeInputSession::SaveFilesClick(const std::string& FileList) {

@@ -97,8 +97,9 @@ class TapeInputSession {
   // The error of the last header, empty when it could be read.
   std::string TapeError;
   std::vector<std::string> Memo;
-  // The tape image: palette entries 10..245 the colour scale, the rest white.
-  QImage Image;
+  // The tape image as it shows now: palette entries 10..245 the colour
+  // scale, the rest white.
+  const QImage& TapeImage();
 
   // One read of the current file: to its end (ReadTapeFile) or its first
   // block only (ReadTapeHeader).
@@ -120,6 +121,7 @@ class TapeInputSession {
   void FeedScans(const uint8_t* Bytes, int32_t Length);
   void ConvertTapeScan(const uint8_t* Scan);
   void SetupTapeImage(int32_t TotalSamples);
+  void KeepTapeTrace(int32_t Position);
   void DrawTapeTrace(int32_t Position);
   void ResetMarkerState();
   void Pause();
@@ -128,6 +130,9 @@ class TapeInputSession {
   void GoToFile(int32_t FileNumber);
   bool StopLoop(bool Found) const;
   void ReadOneOfLoop(TapeReadKind Kind, bool FastreadNow);
+  // "read all headers" and "show tape": from the current file on until the
+  // tape, the buttons or the files end; then rewound.
+  void LoopOverFiles(TapeReadKind Kind);
 
   TapeInputView& view_;
   std::unique_ptr<TapeDevice> device_;
@@ -142,6 +147,14 @@ class TapeInputSession {
   std::vector<uint16_t> scanWords_;
   int64_t scansInStream_ = 0;
   int32_t imageTotal_ = 0, imageFactor_ = 1, imageRows_ = 0;
+  QImage Image, ring_;
+  std::vector<uint8_t> column_;
+  // Per column of the ring: the samples of all channels and the position they
+  // belong to, and the position last coloured there.
+  std::vector<float> ringScans_;
+  std::vector<int32_t> slotPosition_, slotDrawn_;
+  int32_t lastPosition_ = 0;
+  bool imageDirty_ = false;
   bool saving_ = false, outputsFailed_ = false, writeFailed_ = false;
   int32_t headerLength_ = 0;
   // Marker state.

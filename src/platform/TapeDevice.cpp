@@ -1,6 +1,11 @@
 #include "platform/TapeDevice.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -9,6 +14,7 @@ namespace {
 // for good: the repeats end here.
 constexpr int32_t kMaxSpaceRepeats = 256;
 constexpr uint32_t kImageEndOfData = 0xFFFFFFFFu;
+constexpr int64_t kImageBufferBytes = 4 << 20;
 
 TapeDeviceMaker& InstalledTapeMaker() {
   static TapeDeviceMaker maker;
@@ -125,20 +131,16 @@ int32_t TapeDevice::ModeSense() {
 TapeImageDevice::TapeImageDevice(std::string ImageFile) : file_(std::move(ImageFile)) {}
 
 TapeImageDevice::~TapeImageDevice() {
-  if (image_) std::fclose(image_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 int32_t TapeImageDevice::Open() {
-  if (!image_) {
-    image_ = std::fopen(file_.c_str(), "rb");
-    if (!image_) return kTapeNoDrive;
-    std::setvbuf(image_, nullptr, _IOFBF, 1 << 20);
-  }
-  std::fseek(image_, 0, SEEK_END);
-  size_ = std::ftell(image_);
-  std::fseek(image_, 0, SEEK_SET);
+  if (fd_ < 0) fd_ = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return kTapeNoDrive;
+  struct stat st {};
+  size_ = ::fstat(fd_, &st) == 0 ? int64_t(st.st_size) : 0;
   position_ = 0;
-  filePos_ = 0;
+  bufferStart_ = bufferLength_ = 0;
   SetOpened(true);
   return kTapeDone;
 }
@@ -160,12 +162,32 @@ void TapeImageDevice::Abort(TapeRequest&) {
   result_ = kTapeAborted;
 }
 
+// Reads go through a buffer of some megabytes, as a drive streams ahead.
 bool TapeImageDevice::ReadAt(int64_t Offset, void* Buffer, int64_t Bytes) {
   if (Offset < 0 || Bytes < 0 || Offset + Bytes > size_) return false;
-  if (Offset != filePos_ && std::fseek(image_, long(Offset), SEEK_SET) != 0) return false;
-  const bool whole = std::fread(Buffer, 1, size_t(Bytes), image_) == size_t(Bytes);
-  filePos_ = whole ? Offset + Bytes : -1;
-  return whole;
+  uint8_t* out = static_cast<uint8_t*>(Buffer);
+  while (Bytes > 0) {
+    if (Offset < bufferStart_ || Offset >= bufferStart_ + bufferLength_) {
+      buffer_.resize(kImageBufferBytes);
+      bufferStart_ = Offset;
+      bufferLength_ = 0;
+      const int64_t wanted = std::min<int64_t>(kImageBufferBytes, size_ - Offset);
+      while (bufferLength_ < wanted) {
+        const ssize_t n = ::pread(fd_, buffer_.data() + bufferLength_, size_t(wanted - bufferLength_),
+                                  off_t(Offset + bufferLength_));
+        if (n <= 0) break;
+        bufferLength_ += n;
+      }
+      if (bufferLength_ == 0) return false;
+    }
+    const int64_t from = Offset - bufferStart_;
+    const int64_t take = std::min(Bytes, bufferLength_ - from);
+    std::memcpy(out, buffer_.data() + from, size_t(take));
+    out += take;
+    Offset += take;
+    Bytes -= take;
+  }
+  return true;
 }
 
 bool TapeImageDevice::ReadU32(int64_t Offset, uint32_t& Value) {

@@ -4,7 +4,6 @@
 // st driver (/dev/nstN) and a tape image file for tests and benchmarks.
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -135,10 +134,11 @@ class TapeImageDevice : public TapeDevice {
   bool ReadU32(int64_t Offset, uint32_t& Value);
   bool ReadAt(int64_t Offset, void* Buffer, int64_t Bytes);
   std::string file_;
-  std::FILE* image_ = nullptr;
+  int fd_ = -1;
   int64_t position_ = 0;
   int64_t size_ = 0;
-  int64_t filePos_ = 0;  // where the stream stands, -1 when unknown
+  std::vector<uint8_t> buffer_;
+  int64_t bufferStart_ = 0, bufferLength_ = 0;
   bool loaded_ = true;
   int32_t pollsLeft_ = 0;
   std::optional<int32_t> result_;

@@ -39,6 +39,9 @@ struct RecordingTapeView : TapeInputView {
   int breakAsks = 0;
   int events = 0;
   std::vector<int32_t> fileNumbers;
+  int32_t width = 400, height = 300;
+  int32_t ImageWidth() override { return width; }
+  int32_t ImageHeight() override { return height; }
   void ProcessEvents() override { ++events; }
   bool CancelDown() override { return cancel; }
   bool BreakDown() override { return breakAfterAsks >= 0 && ++breakAsks > breakAfterAsks; }
@@ -494,6 +497,39 @@ TEST_F(TapeTest, OpenFailuresAreTold) {
   EXPECT_TRUE(RawFiles().empty());
 }
 
+// Scans repeating every 20 positions on an image 20 columns wide: once past
+// the edge the picture moves ten columns left every ten positions.
+TEST_F(TapeTest, TapeImageScrollsByTenColumns) {
+  view_.width = 25;  // made 20 wide
+  view_.height = 10;
+  auto show = [&](int scans) {
+    vtest::DztRecipe d;
+    d.samples = 64;
+    d.scans = scans;
+    d.value = [](int k, int, int s) -> int64_t { return 32768 + ((k % 20) - 10) * 1500 + s; };
+    UseTape({"mark", "blocks=" + Dzt("s.dzt", d), "mark", "end"});
+    TapeInputSession tape(view_);
+    EXPECT_TRUE(tape.Open());
+    tape.GoToFileClick(1);
+    tape.ReadClick(TapeReadKind::ShowFile);
+    return tape.TapeImage().copy();
+  };
+  const QImage first = show(20);
+  ASSERT_EQ(first.width(), 20);
+  for (int j = 1; j < 20; ++j) ASSERT_NE(first.pixelIndex(j, 0), first.pixelIndex(j - 1, 0)) << "distinct scans";
+  struct Case {
+    int scans, shift, filled;
+  } cases[] = {{30, 10, 20}, {37, 0, 17}, {20, 0, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scans);
+    const QImage image = show(c.scans);
+    for (int j = 0; j < 20; ++j)
+      for (int y = 0; y < image.height(); ++y)
+        ASSERT_EQ(image.pixelIndex(j, y), j < c.filled ? first.pixelIndex((j + c.shift) % 20, y) : 0)
+            << "column " << j << " row " << y;
+  }
+}
+
 TEST_F(TapeTest, WindowShowsTheDriveAndRunsItsButtons) {
   TestApplication();
   vtest::DztRecipe d;
@@ -516,7 +552,7 @@ TEST_F(TapeTest, WindowShowsTheDriveAndRunsItsButtons) {
   window.ShowFile->click();
   EXPECT_TRUE(window.Memo1->toPlainText().contains("read trace no 40"));
   // The image shows the scans: palette entries beyond the white ones.
-  const QImage& image = window.Session().Image;
+  const QImage& image = window.Session().TapeImage();
   ASSERT_GT(image.width(), 40);
   int coloured = 0;
   for (int x = 0; x < 40; ++x) coloured += image.pixelIndex(x, 0) >= 10;
