@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -237,7 +238,8 @@ void TSCSITapeInput::ImageChanged() {
 
 void ShowScsiTapeInput() {
   // Made on first use and kept, as the import dialog keeps it.
-  static TSCSITapeInput* window = nullptr;
+  // The owner may go before it; the pointer then empties and a new one is made.
+  static QPointer<TSCSITapeInput> window;
   if (!window) window = new TSCSITapeInput(QApplication::activeWindow());
   window->exec();
 }

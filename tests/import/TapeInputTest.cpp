@@ -76,6 +76,14 @@ class TapeTest : public ConversionTest {
   }
 
   void UseTape(const std::vector<std::string>& items) { MakeTapeImage(image_, items); }
+  // "save file" of file 1; the profiles of the raw-data folder then.
+  std::vector<fs::path> SaveFirstFile() {
+    TapeInputSession tape(view_);
+    EXPECT_TRUE(tape.Open());
+    tape.GoToFileClick(1);
+    tape.ReadClick(TapeReadKind::SaveFile);
+    return RawFiles();
+  }
   // A DZT recording written to a file of the test, for the tape maker.
   std::string Dzt(const std::string& name, const vtest::DztRecipe& d) {
     const fs::path file = folder_ / name;
@@ -306,11 +314,7 @@ TEST_F(TapeTest, TwoChannelsAlternateAndShareTheFirstChannelsMarker) {
     return 32768 + 1000 * c + 10 * k + s;
   };
   UseTape({"mark", "blocks=" + Dzt("two.dzt", d), "mark", "end"});
-  TapeInputSession tape(view_);
-  ASSERT_TRUE(tape.Open());
-  tape.GoToFileClick(1);
-  tape.ReadClick(TapeReadKind::SaveFile);
-  const std::vector<fs::path> saved = RawFiles();
+  const std::vector<fs::path> saved = SaveFirstFile();
   ASSERT_EQ(saved.size(), 2u);
   for (int c = 0; c < 2; ++c) {
     SCOPED_TRACE(c);
@@ -324,6 +328,23 @@ TEST_F(TapeTest, TwoChannelsAlternateAndShareTheFirstChannelsMarker) {
   }
 }
 
+TEST_F(TapeTest, SixteenBitMarkerWords) {
+  Import.ImportMinMarkerValue = 20000;
+  Import.ImportMaxMarkerValue = 30000;
+  struct Case {
+    int word;
+    int16_t marker;
+  } cases[] = {{25600, 1}, {20000, 1}, {30001, 0}, {57600, 1}, {58624, 2}, {55552, 2}, {40000, 0}};
+  vtest::DztRecipe d;
+  d.samples = 64;
+  d.scans = int(std::size(cases));
+  d.value = [&](int k, int, int s) -> int64_t { return s == 1 ? cases[k].word : 32768 + s + k; };
+  UseTape({"mark", "blocks=" + Dzt("m.dzt", d), "mark", "end"});
+  const vtest::ReadProfile p = vtest::ReadConvertedProfile(SaveFirstFile().at(0).string());
+  ASSERT_EQ(p.traces, d.scans);
+  for (int k = 0; k < d.scans; ++k) EXPECT_EQ(p.headers[size_t(k)].Marker, cases[k].marker) << cases[k].word;
+}
+
 TEST_F(TapeTest, EightBitMarkerScansShowTheirPatternTwice) {
   for (const int markerMode : {0, 1}) {
     SCOPED_TRACE(markerMode);
@@ -335,11 +356,7 @@ TEST_F(TapeTest, EightBitMarkerScansShowTheirPatternTwice) {
     d.scans = 4;
     d.value = [](int k, int, int s) -> int64_t { return s == 1 && k == 1 ? 217 : 128 + (s % 7) + k; };
     UseTape({"mark", "blocks=" + Dzt("eight.dzt", d), "mark", "end"});
-    TapeInputSession tape(view_);
-    ASSERT_TRUE(tape.Open());
-    tape.GoToFileClick(1);
-    tape.ReadClick(TapeReadKind::SaveFile);
-    const std::vector<fs::path> saved = RawFiles();
+    const std::vector<fs::path> saved = SaveFirstFile();
     ASSERT_EQ(saved.size(), 1u);
     const vtest::ReadProfile p = vtest::ReadConvertedProfile(saved[0].string());
     ASSERT_EQ(p.traces, 4);
@@ -369,11 +386,7 @@ TEST_F(TapeTest, ScansAreAssembledAcrossBlocksAndConstantScansDropped) {
     d.scans = 7;
     d.value = [](int k, int, int s) -> int64_t { return k == 3 ? 32768 : 30000 + 7 * k + s; };
     UseTape({"mark", "blocks=" + Dzt("a.dzt", d), "mark", "end"});
-    TapeInputSession tape(view_);
-    ASSERT_TRUE(tape.Open());
-    tape.GoToFileClick(1);
-    tape.ReadClick(TapeReadKind::SaveFile);
-    const std::vector<fs::path> saved = RawFiles();
+    const std::vector<fs::path> saved = SaveFirstFile();
     ASSERT_EQ(saved.size(), 1u);
     const vtest::ReadProfile p = vtest::ReadConvertedProfile(saved[0].string());
     ASSERT_EQ(p.traces, 6) << "the constant scan 4 is dropped";
@@ -392,11 +405,7 @@ TEST_F(TapeTest, FiveHundredTwelveByteHeaderLeavesTheBlockToScans) {
   d.samples = 128;  // 256 bytes: two scans behind the header, four in each block
   d.scans = 6;
   UseTape({"mark", "blocks=" + Dzt("h.dzt", d), "mark", "end"});
-  TapeInputSession tape(view_);
-  ASSERT_TRUE(tape.Open());
-  tape.GoToFileClick(1);
-  tape.ReadClick(TapeReadKind::SaveFile);
-  const vtest::ReadProfile p = vtest::ReadConvertedProfile(RawFiles().at(0).string());
+  const vtest::ReadProfile p = vtest::ReadConvertedProfile(SaveFirstFile().at(0).string());
   ASSERT_EQ(p.traces, 6);
   EXPECT_EQ(p.data[0][5], float(5));
   EXPECT_EQ(p.data[5][5], float(505));
