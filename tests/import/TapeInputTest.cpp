@@ -480,6 +480,35 @@ TEST_F(TapeTest, ReadAllHeadersListsTheFilesAndStopsAfterFileFour) {
   }
 }
 
+// File 1 holds the directory: a first block, then one block per file with
+// its number, name and date, and its position in byte 35.
+TEST_F(TapeTest, ReadDirectoryListsTheEntriesOfFileOne) {
+  auto entry = [](int number, const std::string& name, int position) {
+    std::vector<uint8_t> b(1024, 0);
+    b[0] = uint8_t(number);
+    std::copy(name.begin(), name.end(), b.begin() + 1);
+    // 1999-12-31 23:59:58
+    const uint32_t date = (uint32_t(1999 - 1980) << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
+    for (int k = 0; k < 4; ++k) b[size_t(11 + k)] = uint8_t(date >> (8 * k));
+    b[35] = uint8_t(position);
+    return "record=" + [&] {
+      std::string hex;
+      for (uint8_t v : b) {
+        hex += "0123456789abcdef"[v >> 4];
+        hex += "0123456789abcdef"[v & 15];
+      }
+      return hex;
+    }();
+  };
+  UseTape({"mark", "record=00", entry(2, "LINE0001", 7), entry(3, "LINE0002", 19), "mark", "end"});
+  TapeInputSession tape(view_);
+  ASSERT_TRUE(tape.Open());
+  tape.ReadDirectoryClick();
+  EXPECT_EQ(tape.Memo, (std::vector<std::string>{"file-nr.  file-pos.  file-name  date: ",
+                                                 "         2         7  LINE0001  1999-12-31 23:59:58",
+                                                 "         3        19  LINE0002  1999-12-31 23:59:58"}));
+}
+
 TEST_F(TapeTest, BreakDuringAReadPublishesNothing) {
   vtest::DztRecipe d;
   d.samples = 512;
