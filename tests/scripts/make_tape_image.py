@@ -27,8 +27,8 @@ def main():
         elif item == "end":
             out += struct.pack("<I", 0xFFFFFFFF)
         elif item.startswith("blocks="):
-            spec = item[len("blocks="):]
-            path, _, size = spec.rpartition(":") if ":" in spec else (spec, "", "1024")
+            argument = item[len("blocks="):]
+            path, _, size = argument.rpartition(":") if ":" in argument else (argument, "", "1024")
             size = int(size)
             with open(path, "rb") as f:
                 data = f.read()
