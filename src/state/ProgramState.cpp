@@ -28,6 +28,7 @@
 #include "state/PickExportState.h"
 #include "state/PickState.h"
 #include "state/PickUiState.h"
+#include "state/RayRunState.h"
 #include "state/PlotInFormState.h"
 #include "state/PrintSettings.h"
 #include "state/ProfilePlotState.h"
@@ -104,4 +105,5 @@ void ResetProgramState() {
   ResetCubeViewState();
   ResetWavefrontGridState();
   ResetTravelTimeState();
+  ResetRayRunState();
 }
