@@ -16,6 +16,7 @@
 #include "modelling/window/ModelPlotGeometry.h"
 #include "modelling/window/ModellingForm.h"
 #include "picking/PickFiles.h"
+#include "platform/FileChooser.h"
 #include "state/RayRunState.h"
 #include "support/TestApplication.h"
 
@@ -236,6 +237,49 @@ TEST_F(RayRunsTest, DataTraveltimeShotsAreNamedByPositionAndMergedIntoOneFile) {
   EXPECT_TRUE(fs::exists(project_.root() / "ASCII" / "linetest.nra"));
   for (const char* n : names) EXPECT_FALSE(fs::exists(project_.root() / "LINEDATA" / (std::string(n) + ".PCK"))) << n;
   EXPECT_EQ(f->findChild<QLineEdit*>("RayFileNameEdit")->text().toStdString(), "linetest");
+}
+
+// Two pick files in µs: the first replaces, the second appends, the times are
+// divided by 1000 once; y values become altitudes below the reference.
+TEST_F(RayRunsTest, LoadedTravelTimesTakeTheWindowsUnitsAndAltitudes) {
+  for (const char* name : {"A", "B"}) {
+    TPickList l;
+    l.Header.PickTimeUnit = "µs";
+    for (int k = 0; k < 2; ++k) {
+      TPickRecord p;
+      p.ShotX = name[0] == 'A' ? 0 : 50;
+      p.ReceiverX = 10 + k;
+      p.ReceiverY = k == 1 && name[0] == 'B' ? 3 : 0;
+      p.Time = 5000 + k;
+      l.Picks.push_back(p);
+    }
+    bool error = false;
+    SavePickFile(2, l, error, name);
+    ASSERT_FALSE(error);
+  }
+  Model().AltitudeAxis = 1;
+  Model().AltitudeReference = 100;
+  TModellingForm* f = Open();
+  ScopedScriptedFileChooser chooser;
+  const std::string folder = (project_.root() / "LINEDATA").string();
+  chooser->answers.push_back({folder + "/A.PCK", folder + "/B.PCK"});
+  f->loadtraveltimes1Click(false);
+  ASSERT_EQ(ModellingWindow.DataTraveltimeCount, 4);
+  EXPECT_EQ(Profile.TimeDimension, "ms");
+  const TPickList& d = RayRuns.DataTraveltimePicks;
+  EXPECT_DOUBLE_EQ(d.Pick(1).Time, 5.0);
+  EXPECT_DOUBLE_EQ(d.Pick(4).Time, 5.001);
+  EXPECT_DOUBLE_EQ(d.Pick(1).ReceiverY, 100);
+  EXPECT_DOUBLE_EQ(d.Pick(4).ReceiverY, 97);
+  EXPECT_TRUE(f->findChild<QWidget*>("Image2")->isVisible());
+
+  // Calculated sets name the files of the panel's rays, sorted.
+  chooser->answers.push_back({folder + "/B.PCK", folder + "/A.PCK"});
+  f->loadtraveltimes1Click(true);
+  EXPECT_EQ(RayRuns.CalcTraveltimeCount, 4);
+  EXPECT_EQ(RayRuns.RayShotNumber, 2);
+  EXPECT_EQ(RayRuns.FileNameList[1], "A");
+  EXPECT_EQ(RayRuns.FileNameList[2], "B");
 }
 
 // A run whose engine call fails loads nothing stale and says so.

@@ -10,6 +10,7 @@
 #include "modelling/model/ModelParameterFiles.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/runs/NetworkRaytracerRun.h"
+#include "modelling/runs/TraveltimePanel.h"
 #include "picking/PickFiles.h"
 #include "platform/Numbers.h"
 #include "platform/Text1252.h"
@@ -211,6 +212,12 @@ bool RunDataTraveltimeShots(const TRayRunChoices& c, TRayRunHost& host) {
         if (firstArrivals) {
           LoadCalculatedPickFile(r.OutputName, RayRuns.CalcTraveltimePicks, RayRuns.CalcTraveltimeCount, firstLoad);
           lastLoaded = r.OutputName;
+        }
+        if (c.SynchronizeDistancies && !lastLoaded.empty()) {
+          LoadCalculatedPickFile(lastLoaded, RayRuns.RayPickSet, RayRuns.RayPickCount, true);
+          int32_t dataCount = ModellingWindow.DataTraveltimeCount;
+          AttachDataTraveltimes(RayRuns.RayPickSet, RayRuns.DataTraveltimePicks, RayRuns.RayPickCount, dataCount, 0,
+                                r.OutputName);
         }
         firstLoad = false;
         ++shot;

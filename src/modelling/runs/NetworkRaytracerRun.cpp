@@ -19,7 +19,7 @@
 
 namespace fs = std::filesystem;
 
-void ConvertPermittivityRaster(bool& converted) {
+bool ConvertPermittivityRaster(bool& converted) {
   converted = true;
   const TRayRasterParameters& r = ModelRecords.RayRasterParameters;
   const bool narrow = ModellingWindow.NetworkRayTracingSelected && ModelRecords.ModelParameters.WaveType < 5;
@@ -48,8 +48,8 @@ void ConvertPermittivityRaster(bool& converted) {
           if (v > 30) converted = false;
         return converted;
       }))
-    return;
-  if (!converted) return;
+    return true;
+  if (!converted) return true;
   std::string out;
   const float c = GlobalSettings.LightSpeed;
   std::vector<float> velocities(static_cast<size_t>(rows));
@@ -62,8 +62,15 @@ void ConvertPermittivityRaster(bool& converted) {
     AppendRasterBlock(out, velocities.data(), rows, width, decimals);
     return true;
   });
-  std::ofstream f(ProjectFolderFile("MODEL", r.ModelName + ".FDP1"), std::ios::binary | std::ios::trunc);
+  const std::string target = ProjectFolderFile("MODEL", r.ModelName + ".FDP1");
+  std::ofstream f(target, std::ios::binary | std::ios::trunc);
   f.write(out.data(), std::streamsize(out.size()));
+  f.close();
+  if (!f) {
+    ShowErrorAbort("error during writing file " + target);
+    return false;
+  }
+  return true;
 }
 
 void CheckNetworkShotGeometry(bool threeDimensions) {
@@ -88,7 +95,11 @@ void CheckNetworkShotGeometry(bool threeDimensions) {
 bool RunNetworkRaytracer(bool threeDimensions, int secondCoordinate) {
   TRayRasterParameters& r = ModelRecords.RayRasterParameters;
   bool converted = false;
-  ConvertPermittivityRaster(converted);
+  // Without its velocity raster the shot cannot run: it ends here.
+  if (!ConvertPermittivityRaster(converted)) {
+    RayRuns.RayRunError = true;
+    return false;
+  }
   const std::string control = NetworkControlFileName();
   const std::string sources = ProjectFolderFile("MODEL", r.OutputName + ".NSO");
   const std::string receivers = ProjectFolderFile("MODEL", r.OutputName + ".NRE");

@@ -6,7 +6,8 @@
 
 // Writes MODEL/<ModelName>.FDP1 (velocities) when the raster holds relative
 // permittivities (no value above 30); `converted` tells which raster serves.
-void ConvertPermittivityRaster(bool& converted);
+// False (after its message) when the velocity raster could not be written.
+bool ConvertPermittivityRaster(bool& converted);
 // Sets RayRuns.RayRunError (after its messages) when the source or the
 // receiver line lies outside the raster.
 void CheckNetworkShotGeometry(bool threeDimensions);

@@ -3,12 +3,15 @@
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
 
 #include "display/ColorValue.h"
+#include "picking/PickFiles.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "platform/Numbers.h"
 #include "state/DisplaySettings.h"
@@ -28,17 +31,64 @@ double Projected(const TPickRecord& p, int projection, bool receiver) {
   return receiver ? p.ReceiverX : p.ShotX;
 }
 
-// First two numbers of a ray-file line (depth, x); false when it is no point line.
-bool PointLine(const std::string& line, double& z, double& x) {
-  std::string s = line;
-  for (char& c : s)
-    if (c == ',' || c == ';' || c == '\t') c = ' ';
-  std::istringstream in(s);
-  std::string a, b;
-  if (!(in >> a)) return false;
-  if (!TryParseReal(a, z)) return false;
-  if (!(in >> b) || !TryParseReal(b, x)) return false;
-  return true;
+// First two numbers of a ray-file line (depth, x), items separated by blanks,
+// tabs, commas or semicolons; false when it is no point line.
+bool PointLine(std::string_view line, double& z, double& x) {
+  auto separator = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == ';'; };
+  size_t at = 0;
+  auto next = [&](double& value) {
+    while (at < line.size() && separator(line[at])) ++at;
+    const char* first = line.data() + at;
+    const char* last = line.data() + line.size();
+    if (first < last && *first == '+') ++first;
+    // Plain decimals of up to 15 digits are exact as integer / power of ten
+    // (one correctly rounded division); anything else goes to from_chars.
+    {
+      const char* c = first;
+      const bool negative = c < last && *c == '-';
+      if (negative) ++c;
+      int64_t mantissa = 0;
+      int digits = 0, decimals = 0;
+      bool point = false;
+      for (; c < last; ++c) {
+        if (*c >= '0' && *c <= '9') {
+          mantissa = mantissa * 10 + (*c - '0');
+          ++digits;
+          if (point) ++decimals;
+        } else if (*c == '.' && !point) {
+          point = true;
+        } else {
+          break;
+        }
+      }
+      static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                           1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+      if (digits > 0 && digits <= 15 && (c == last || separator(*c))) {
+        value = double(mantissa) / kPowers[decimals];
+        if (negative) value = -value;
+        at = size_t(c - line.data());
+        return true;
+      }
+    }
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || (end < last && !separator(*end))) return false;
+    at = size_t(end - line.data());
+    return true;
+  };
+  return next(z) && next(x);
+}
+
+// The whole file in one read.
+bool ReadWhole(const std::string& name, std::string& text) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  text.resize(size_t(size));
+  in.seekg(0);
+  in.read(text.data(), size);
+  return bool(in) || in.gcount() == size;
 }
 
 }  // namespace
@@ -138,35 +188,42 @@ int32_t PlotTraveltimesAndRays(QImage* model, QImage& panel, const TPickList& pi
   // The rays of the last run, one file per name.
   RayRunState& r = RayRuns;
   r.RayPointCount = 0;
-  r.RayPointX.assign(kMaxStoredRayPoints + 1, 0);
-  r.RayPointZ.assign(kMaxStoredRayPoints + 1, 0);
-  r.RayPointShot.assign(kMaxStoredRayPoints + 1, 0);
-  r.RayPointRay.assign(kMaxStoredRayPoints + 1, 0);
+  r.RayPointX.resize(kMaxStoredRayPoints + 1);
+  r.RayPointZ.resize(kMaxStoredRayPoints + 1);
+  r.RayPointShot.resize(kMaxStoredRayPoints + 1);
+  r.RayPointRay.resize(kMaxStoredRayPoints + 1);
   QPainter mp(model);
   const QRect clip(leftMargin, modelTopMargin, model->width() - leftMargin + 1, model->height() - modelTopMargin + 1);
   int16_t shotIndex = 0;
   int32_t total = 0;
+  std::string text;
   for (int32_t k = 1; k <= std::min(r.RayShotNumber, kMaxRayRunFiles); ++k) {
-    std::ifstream in(ProjectFolderFile("ASCII", r.FileNameList[size_t(k)] + ".NRA"), std::ios::binary);
-    if (!in) break;
+    if (!ReadWhole(ProjectFolderFile("ASCII", r.FileNameList[size_t(k)] + ".NRA"), text)) break;
     const bool highlighted = views.HighlightShot > 0 && k == views.HighlightShot;
     if (views.HideOtherShots && views.HighlightShot > 0 && !highlighted) continue;
     mp.setPen(QPen(QColor(ShotColor(k)), highlighted ? 2 : 1));
     ++shotIndex;
-    std::string line;
-    std::getline(in, line);  // first line: anything
     QPolygon ray;
     int16_t rayNumber = 1;
-    std::string before1, before2;
+    std::string_view before1, before2;
     auto endRay = [&] {
       if (ray.size() > 1) mp.drawPolyline(ray);
       else if (ray.size() == 1) mp.drawPoint(ray[0]);
       if (!ray.isEmpty()) ++rayNumber;
       ray.clear();
     };
-    bool newShot = false;
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    bool newShot = false, first = true;
+    const std::string_view all(text);
+    for (size_t at = 0; at < all.size();) {
+      size_t end = all.find('\n', at);
+      if (end == std::string_view::npos) end = all.size();
+      std::string_view line = all.substr(at, end - at);
+      at = end + 1;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (first) {  // the first line: anything
+        first = false;
+        continue;
+      }
       double z = 0, x = 0;
       if (!PointLine(line, z, x)) {
         endRay();
@@ -242,4 +299,33 @@ TTraveltimeStatistics ComputeTraveltimeStatistics(const TPickList& data, int32_t
     s.Rms = float(std::sqrt(sumSq / s.Count));
   }
   return s;
+}
+
+std::vector<std::string> TraveltimeDifferenceLines(const TTraveltimeStatistics& s, int32_t dataCount) {
+  return {"total absolute timedifference: " + FormatGeneral(s.AbsMean, 7) + " ",
+          "total timedifference: " + FormatGeneral(s.Mean, 7) + " ", "RMS deviation: " + FormatGeneral(s.Rms, 7) + " ",
+          "nr. of identical positions: " + std::to_string(s.Count) + " of max. " + std::to_string(dataCount) + " "};
+}
+
+void AttachDataTraveltimes(TPickList& calc, const TPickList& data, int32_t& calcCount, int32_t& dataCount,
+                           int32_t projection, const std::string& outputName) {
+  const int32_t nc = std::min<int32_t>(calcCount, int32_t(calc.Picks.size()));
+  const int32_t nd = std::min<int32_t>(dataCount, int32_t(data.Picks.size()));
+  for (int32_t i = 0; i < nc; ++i) {
+    TPickRecord& c = calc.Picks[size_t(i)];
+    double best = 1e20;
+    int32_t found = -1;
+    for (int32_t j = 0; j < nd; ++j) {
+      const TPickRecord& d = data.Picks[size_t(j)];
+      const double measure = std::fabs(Projected(c, projection, false) - Projected(d, projection, false)) +
+                             std::fabs(Projected(c, projection, true) - Projected(d, projection, true));
+      if (measure <= best) {
+        best = measure;
+        found = j;
+      }
+    }
+    if (found >= 0) c.Distance = data.Picks[size_t(found)].Distance;
+  }
+  bool error = false;
+  SavePickFile(calcCount, calc, error, outputName);
 }

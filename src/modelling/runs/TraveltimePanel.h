@@ -6,6 +6,7 @@
 #include <QImage>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "state/PickState.h"
 
@@ -38,6 +39,15 @@ struct TTraveltimeStatistics {
 // within tolerance, or with allCoordinates false only the projected one of
 // source and receiver; a data pick whose source and receiver coincide is
 // passed over. Differences are data minus calculated.
+// The statistics lines of the panel (lines 1 to 4).
+std::vector<std::string> TraveltimeDifferenceLines(const TTraveltimeStatistics& s, int32_t dataCount);
+
+// Each calculated pick takes the distance of the nearest data pick by the
+// projected source and receiver (the later of equals); the calculated set is
+// saved as LINEDATA/<outputName>.PCK.
+void AttachDataTraveltimes(TPickList& calc, const TPickList& data, int32_t& calcCount, int32_t& dataCount,
+                           int32_t projection, const std::string& outputName);
+
 TTraveltimeStatistics ComputeTraveltimeStatistics(const TPickList& data, int32_t dataCount, const TPickList& calc,
                                                   int32_t calcCount, bool onlyHighlighted, int32_t highlightShot,
                                                   bool allCoordinates, int32_t projection, float tolerance);

@@ -121,7 +121,8 @@ class TModellingForm::RayRunPanel : public QObject, public TWavefrontHost {
   }
 
   void RayRasterClick();
-  QAction* calculatetraveltimedifferences1 = nullptr;
+  QAction *calculatetraveltimedifferences1 = nullptr, *calculatetraveltimedifferences2 = nullptr;
+  QAction* Resettraveltimesrays1 = nullptr;
   std::string lastPickFile;
 
   void ShowList(const std::string& file) {
@@ -158,7 +159,8 @@ class TModellingForm::RayRunPanel : public QObject, public TWavefrontHost {
   void AdaptActualReflectorClick();
   void CheckRaysButtonClick();
   void ShowRaysButtonClick();
-  void calculatetraveltimedifferences1Click();
+  void calculatetraveltimedifferences1Click(bool allCoordinates);
+  void ShowTraveltimeDifferences(bool allCoordinates);
 
   QCheckBox* Check(const char* name) const { return form_->findChild<QCheckBox*>(name); }
   QLineEdit* RayFileNameEdit() const { return form_->findChild<QLineEdit*>("RayFileNameEdit"); }
@@ -328,9 +330,18 @@ void TModellingForm::CreateRayRunPanel() {
   for (QAction* a : {P.datatraveltimes1, P.calctraveltimes1, P.calcrays1})
     connect(a, &QAction::toggled, this, [this] { PlotModelWindow(false, false, false, true); });
 
-  P.calculatetraveltimedifferences1 = times->addAction("calculate traveltime &differences");
+  P.calculatetraveltimedifferences1 = times->addAction("calculate traveltime &differences using actual coord.projection");
+  P.calculatetraveltimedifferences2 = times->addAction("calculate traveltime differences using all coordinates");
+  for (QAction* a : {P.calculatetraveltimedifferences1, P.calculatetraveltimedifferences2}) a->setCheckable(true);
   connect(P.calculatetraveltimedifferences1, &QAction::triggered, this,
-          [this] { rayPanel_->calculatetraveltimedifferences1Click(); });
+          [this] { rayPanel_->calculatetraveltimedifferences1Click(false); });
+  connect(P.calculatetraveltimedifferences2, &QAction::triggered, this,
+          [this] { rayPanel_->calculatetraveltimedifferences1Click(true); });
+  P.Resettraveltimesrays1 = times->addAction("Reset &traveltimes/rays");
+  connect(P.Resettraveltimesrays1, &QAction::triggered, this, [this] {
+    for (QAction* a : {rayPanel_->calctraveltimes1, rayPanel_->datatraveltimes1, rayPanel_->calcrays1})
+      a->setChecked(false);
+  });
 
   P.Image2 = new TTravelTimeImage(P.panelImage, centralWidget());
   P.Image2->setVisible(false);
@@ -379,6 +390,8 @@ void TModellingForm::DrawRayRunPanel() {
   if (data)
     PlotTraveltimesAndRays(nullptr, P.panelImage, RayRuns.DataTraveltimePicks, ModellingWindow.DataTraveltimeCount,
                            false, views, lo, hi, w.PlotMarginLeft, w.PlotMarginTop, w.PlotMarginTop);
+  if (P.calculatetraveltimedifferences1->isChecked() || P.calculatetraveltimedifferences2->isChecked())
+    P.ShowTraveltimeDifferences(P.calculatetraveltimedifferences2->isChecked());
   P.Image2->update();
   Image1->update();
 }
@@ -530,23 +543,33 @@ void TModellingForm::RayRunPanel::ShowRaysButtonClick() {
   form_->PlotModelWindow(false, false, true, true);
 }
 
-void TModellingForm::RayRunPanel::calculatetraveltimedifferences1Click() {
+void TModellingForm::RayRunPanel::calculatetraveltimedifferences1Click(bool allCoordinates) {
+  QAction* own = allCoordinates ? calculatetraveltimedifferences2 : calculatetraveltimedifferences1;
+  QAction* other = allCoordinates ? calculatetraveltimedifferences1 : calculatetraveltimedifferences2;
+  other->setChecked(false);
+  if (!own->isChecked()) return;
+  float& tolerance = RayRuns.PositionTolerance;
+  if (tolerance == 0) tolerance = float(ModelRecords.RayRasterParameters.DeltaX);
+  if (tolerance == 0) tolerance = ModelRecords.ModelParameters.DeltaX;
+  std::string answer = FormatGeneral(tolerance, 7);
+  if (!InputText("calculate traveltime differences", "enter position-bin", answer)) return;
+  double value = 0;
+  if (!TryParseReal(answer, value)) return;
+  tolerance = float(value);
+  ShowTraveltimeDifferences(allCoordinates);
+}
+
+void TModellingForm::RayRunPanel::ShowTraveltimeDifferences(bool allCoordinates) {
   const TTraveltimeStatistics s = ComputeTraveltimeStatistics(
       RayRuns.DataTraveltimePicks, ModellingWindow.DataTraveltimeCount, RayRuns.CalcTraveltimePicks,
-      RayRuns.CalcTraveltimeCount, false, 0, true, 0, RayRuns.PositionTolerance);
+      RayRuns.CalcTraveltimeCount, false, 0, allCoordinates, 0, RayRuns.PositionTolerance);
   if (panelImage.isNull()) return;
   QPainter p(&panelImage);
   p.setPen(Qt::black);
   const int h = p.fontMetrics().height();
-  const std::string lines[] = {
-      "total absolute timedifference: " + FormatGeneral(s.AbsMean, 7) + " ",
-      "total timedifference: " + FormatGeneral(s.Mean, 7) + " ",
-      "rms timedifference: " + FormatGeneral(s.Rms, 7) + " ",
-      "nr. of identical positions: " + std::to_string(s.Count) + " of max. " +
-          std::to_string(ModellingWindow.DataTraveltimeCount) + " ",
-  };
   int k = 1;
-  for (const std::string& l : lines) p.drawText(0, k++ * h, QString::fromStdString(l));
+  for (const std::string& l : TraveltimeDifferenceLines(s, ModellingWindow.DataTraveltimeCount))
+    p.drawText(0, k++ * h, QString::fromStdString(l));
   p.end();
   Image2->update();
 }
