@@ -179,10 +179,7 @@ bool RunDataTraveltimeShots(const TRayRunChoices& c, TRayRunHost& host) {
         r.ReceiverYEnd = geometry.ReceiverYEnd;
         if (!c.RasterFromModel && !RayRuns.ChosenRasterName.empty())
           r.ModelName = Utf8Left(RayRuns.ChosenRasterName, 40);
-        TModelParameters& mp = ModelRecords.ModelParameters;
-        InitFDParameters(mp);
-        RayRasterToFDParameters(r, mp, LayerModels.CurrentModel ? LayerModels.CurrentModel->WaveType : 0);
-        WriteFDParameterFile(mp, c.ModelNameText);
+        WriteRayFDParameters(c.ModelNameText);
         const bool firstArrivals = c.Refractions || !c.Reflections;
         if (c.Grid()) {
           if (c.RasterFromModel) FindSourceReceiverRows(false, RayRunTables().Rows);

@@ -115,6 +115,14 @@ bool RunRayGridEngine(int32_t shotNumber, int32_t reflectionLayer, int32_t outpu
   return ok;
 }
 
+void WriteRayFDParameters(const std::string& modelName) {
+  TModelParameters& mp = ModelRecords.ModelParameters;
+  InitFDParameters(mp);
+  RayRasterToFDParameters(ModelRecords.RayRasterParameters, mp,
+                          LayerModels.CurrentModel ? LayerModels.CurrentModel->WaveType : 0);
+  WriteFDParameterFile(mp, modelName);
+}
+
 void RasterRayModelIn3D(const std::vector<std::string>& cuts, bool rasterButton, bool& error) {
   error = false;
   const TRayRasterParameters& r = ModelRecords.RayRasterParameters;
@@ -195,14 +203,6 @@ void TakeChosenRaster(const TRayRunChoices& choices) {
 
 std::string ReflectorRasterName(const TRayRunChoices& choices) {
   return choices.RasterFromModel ? ModelRecords.RayRasterParameters.ModelName : choices.ModelNameText;
-}
-
-void WriteRayFDParameters(const TRayRunChoices& choices) {
-  TModelParameters& mp = ModelRecords.ModelParameters;
-  InitFDParameters(mp);
-  RayRasterToFDParameters(ModelRecords.RayRasterParameters, mp,
-                          LayerModels.CurrentModel ? LayerModels.CurrentModel->WaveType : 0);
-  WriteFDParameterFile(mp, choices.ModelNameText);
 }
 
 }  // namespace
@@ -331,7 +331,7 @@ void RunSeveralRayShots(const TRayRunChoices& choices, TRayRunHost& host) {
     p.ReceiverZEnd = kept.ReceiverZEnd;
     RayRuns.RayRunError = error;
     TakeChosenRaster(choices);
-    WriteRayFDParameters(choices);
+    WriteRayFDParameters(choices.ModelNameText);
     if (choices.Grid()) {
       if (choices.RasterFromModel) FindSourceReceiverRows(false, g_tables.Rows);
       RunRayGridEngine(shot, 0, 0, 0, 0, 0, choices.SecondCoordinate);

@@ -77,6 +77,10 @@ bool RunRayGridEngine(int32_t shotNumber, int32_t reflectionLayer, int32_t outpu
                       int32_t firstPick, int32_t lastPick, int32_t secondCoordinate, float timeOffset = 0,
                       bool accumulateIntoA = true);
 
+// InitFDParameters, the ray raster into ModelParameters and the .FDR file of
+// `modelName`: from now on they describe the ray raster.
+void WriteRayFDParameters(const std::string& modelName);
+
 // The raster stage of a run (RayRunError holds the input check's result);
 // `cuts` are the model files of a three-dimensional raster.
 void RunRayRasterStage(const TRayRunChoices& choices, TRayRunHost& host, const std::vector<std::string>& cuts);

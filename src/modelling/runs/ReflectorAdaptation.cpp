@@ -7,6 +7,7 @@
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/RasterText.h"
 #include "modelling/runs/RayRunDriver.h"
+#include "modelling/runs/TraveltimePanel.h"
 #include "platform/Numbers.h"
 #include "platform/Text1252.h"
 #include "state/GlobalSettings.h"
@@ -18,12 +19,6 @@
 namespace {
 
 TAdaptationCells g_cells;
-
-double Along(const TPickRecord& p, int projection, bool receiver) {
-  if (projection == 1) return receiver ? p.ReceiverY : p.ShotY;
-  if (projection == 2) return receiver ? p.ReceiverZ : p.ShotZ;
-  return receiver ? p.ReceiverX : p.ShotX;
-}
 
 }  // namespace
 
@@ -85,9 +80,11 @@ bool AdaptReflectorDepths(int32_t mode, double tolerance, int32_t projection) {
       continue;
     for (int32_t k = 1; k <= dataCount; ++k) {
       const TPickRecord& q = data.Pick(k);
-      if (std::fabs(Along(p, projection, false) - Along(q, projection, false)) > tolerance ||
-          std::fabs(Along(p, projection, true) - Along(q, projection, true)) > tolerance)
-        continue;
+      auto apart = [&](bool receiver) {
+        return std::fabs(ProjectedPickCoordinate(p, projection, receiver) -
+                         ProjectedPickCoordinate(q, projection, receiver)) > tolerance;
+      };
+      if (apart(false) || apart(true)) continue;
       const double dt = q.Time - p.Time;
       const double h = std::fabs(p.ReceiverX - p.ShotX) / 2;
       const double xm = p.ShotX + (p.ReceiverX - p.ShotX) / 2;

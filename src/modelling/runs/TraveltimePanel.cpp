@@ -25,12 +25,6 @@ const QRgb kShotColors[10] = {qRgb(0, 128, 0),   qRgb(0, 0, 255),   qRgb(255, 0,
                               qRgb(128, 0, 128), qRgb(128, 128, 0), qRgb(0, 255, 255), qRgb(128, 0, 0),
                               qRgb(0, 255, 0),   qRgb(0, 0, 0)};
 
-double Projected(const TPickRecord& p, int projection, bool receiver) {
-  if (projection == 1) return receiver ? p.ReceiverY : p.ShotY;
-  if (projection == 2) return receiver ? p.ReceiverZ : p.ShotZ;
-  return receiver ? p.ReceiverX : p.ShotX;
-}
-
 // First two numbers of a ray-file line (depth, x), items separated by blanks,
 // tabs, commas or semicolons; false when it is no point line.
 bool PointLine(std::string_view line, double& z, double& x) {
@@ -93,6 +87,12 @@ bool ReadWhole(const std::string& name, std::string& text) {
 
 }  // namespace
 
+double ProjectedPickCoordinate(const TPickRecord& p, int32_t projection, bool receiver) {
+  if (projection == 1) return receiver ? p.ReceiverY : p.ShotY;
+  if (projection == 2) return receiver ? p.ReceiverZ : p.ShotZ;
+  return receiver ? p.ReceiverX : p.ShotX;
+}
+
 QRgb ShotColor(int32_t shot) {
   int k = int(((shot % 10) + 10) % 10);
   if (k == 0) k = 10;
@@ -147,12 +147,12 @@ int32_t PlotTraveltimesAndRays(QImage* model, QImage& panel, const TPickList& pi
                                       65000);
   for (int32_t i = 0; i < count; ++i) {
     const TPickRecord& p = picks.Picks[size_t(i)];
-    const double pos = Projected(p, views.Projection, true);
+    const double pos = ProjectedPickCoordinate(p, views.Projection, true);
     double d = 0;
     if (previous && previous->Tag == p.Tag)
       d = std::hypot(p.ReceiverX - previous->ReceiverX, p.ReceiverY - previous->ReceiverY);
     const bool continues = previous && p.Tag == previousShot && d <= GlobalSettings.MaxDistanceForLineCombination &&
-                           pos >= Projected(*previous, views.Projection, true);
+                           pos >= ProjectedPickCoordinate(*previous, views.Projection, true);
     if (!continues) {
       finish();
       QRgb c = isCalculated ? ShotColor(p.Tag) : color;
@@ -280,8 +280,8 @@ TTraveltimeStatistics ComputeTraveltimeStatistics(const TPickList& data, int32_t
                 std::fabs(d.ShotZ - c.ShotZ) <= tol && std::fabs(d.ReceiverX - c.ReceiverX) <= tol &&
                 std::fabs(d.ReceiverY - c.ReceiverY) <= tol && std::fabs(d.ReceiverZ - c.ReceiverZ) <= tol;
       else
-        match = std::fabs(Projected(d, projection, false) - Projected(c, projection, false)) <= tol &&
-                std::fabs(Projected(d, projection, true) - Projected(c, projection, true)) <= tol;
+        match = std::fabs(ProjectedPickCoordinate(d, projection, false) - ProjectedPickCoordinate(c, projection, false)) <= tol &&
+                std::fabs(ProjectedPickCoordinate(d, projection, true) - ProjectedPickCoordinate(c, projection, true)) <= tol;
       if (!match) continue;
       const double delta = d.Time - c.Time;
       ++s.Count;
@@ -317,8 +317,8 @@ void AttachDataTraveltimes(TPickList& calc, const TPickList& data, int32_t& calc
     int32_t found = -1;
     for (int32_t j = 0; j < nd; ++j) {
       const TPickRecord& d = data.Picks[size_t(j)];
-      const double measure = std::fabs(Projected(c, projection, false) - Projected(d, projection, false)) +
-                             std::fabs(Projected(c, projection, true) - Projected(d, projection, true));
+      const double measure = std::fabs(ProjectedPickCoordinate(c, projection, false) - ProjectedPickCoordinate(d, projection, false)) +
+                             std::fabs(ProjectedPickCoordinate(c, projection, true) - ProjectedPickCoordinate(d, projection, true));
       if (measure <= best) {
         best = measure;
         found = j;

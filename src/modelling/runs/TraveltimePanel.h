@@ -28,6 +28,10 @@ int32_t PlotTraveltimesAndRays(QImage* model, QImage& panel, const TPickList& pi
                                bool isCalculated, const TTraveltimeViews& views, float plotMin, float plotMax,
                                int32_t leftMargin, int32_t topMargin, int32_t modelTopMargin);
 
+// The source or receiver coordinate of a pick along "x-project", "y-project"
+// or "z-project" (0, 1, 2).
+double ProjectedPickCoordinate(const TPickRecord& p, int32_t projection, bool receiver);
+
 // Colour of shot n (n mod 10, entry 10 for 0).
 QRgb ShotColor(int32_t shot);
 

@@ -172,10 +172,7 @@ TWavefrontOutcome RunWavefrontInversion(const TRayRunChoices& c, TWavefrontHost&
     r.CalculateRays = false;
     r.ExactRays = true;
     r.SmoothRays = false;
-    TModelParameters& mp = ModelRecords.ModelParameters;
-    InitFDParameters(mp);
-    RayRasterToFDParameters(r, mp, LayerModels.CurrentModel ? LayerModels.CurrentModel->WaveType : 0);
-    WriteFDParameterFile(mp, c.ModelNameText);
+    WriteRayFDParameters(c.ModelNameText);
     if (c.RasterFromModel) FindSourceReceiverRows(false, RayRunTables().Rows);
     const bool forward = p.ShotX >= 0;
     const float offset = float((forward ? maxForward : maxReverse) - p.Time);

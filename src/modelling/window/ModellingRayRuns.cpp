@@ -418,11 +418,7 @@ void TModellingForm::StartRayButtonClick(bool fromAdaptation) {
   } release{P.running};
   c = P.Choices(fromAdaptation);
   const std::string modelName = FileNameEdit->text().toStdString();
-  TModelParameters& mp = ModelRecords.ModelParameters;
-  InitFDParameters(mp);
-  RayRasterToFDParameters(ModelRecords.RayRasterParameters, mp,
-                          LayerModels.CurrentModel ? LayerModels.CurrentModel->WaveType : 0);
-  WriteFDParameterFile(mp, modelName);
+  WriteRayFDParameters(modelName);
   CheckRaytracingInput(RayRuns.RayRunError, false);
   if (c.RasterFromModel) ModellingWindow.showadditionalrasterfile = false;
   RunRayRasterStage(c, P, P.Cuts());
@@ -682,11 +678,7 @@ void TModellingForm::RayRunPanel::RayRasterClick() {
   running = true;
   BusyCommands busy(form_);
   const std::string modelName = f.FileNameEdit->text().toStdString();
-  TModelParameters& mp = ModelRecords.ModelParameters;
-  InitFDParameters(mp);
-  RayRasterToFDParameters(ModelRecords.RayRasterParameters, mp,
-                          LayerModels.CurrentModel ? LayerModels.CurrentModel->WaveType : 0);
-  WriteFDParameterFile(mp, modelName);
+  WriteRayFDParameters(modelName);
   CheckRaytracingInput(error, true);
   if (Check("Ray3DCheckBox")->isChecked() && !error) {
     bool planeError = false;
@@ -697,7 +689,7 @@ void TModellingForm::RayRunPanel::RayRasterClick() {
     float px = w.PlotUnitsPerPixelX, pz = w.PlotUnitsPerPixelZ;
     bool rasterError = false;
     RasterizeModel(f.image_.isNull() ? nullptr : &f.image_, px, pz, w.ModelPlotXMin, w.ModelPlotZMin,
-                   w.PlotMarginLeft, w.PlotMarginTop, modelName, mp, w.ModelNominalFrequency, !f.image_.isNull(),
+                   w.PlotMarginLeft, w.PlotMarginTop, modelName, ModelRecords.ModelParameters, w.ModelNominalFrequency, !f.image_.isNull(),
                    w.NetworkRayTracingSelected, w.GridRayTracingSelected, true, true, false, false, 0, rasterError);
     f.Image1->update();
   }
