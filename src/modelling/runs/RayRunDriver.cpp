@@ -89,10 +89,6 @@ bool RunRayGridEngine(int32_t shotNumber, int32_t reflectionLayer, int32_t outpu
   TRayRasterParameters& p = ModelRecords.RayRasterParameters;
   std::string pickName = p.OutputName;
   if (reflectionLayer > 0) pickName = outputTypeCode == 4 ? "dummy01" : p.OutputName + "R" + std::to_string(reflectionLayer);
-  if (p.RayMethod != 2) {
-    RemoveFileQuietly(ProjectFolderFile("LINEDATA", pickName + ".PCK"));
-    RemoveFileQuietly(ProjectFolderFile("ASCII", pickName + ".NRA"));
-  }
   TTravelTimeGrid grid;
   std::vector<float> lengths;
   TRayNodeTable rayColumns, rayRows;
@@ -110,8 +106,17 @@ bool RunRayGridEngine(int32_t shotNumber, int32_t reflectionLayer, int32_t outpu
       accumulateIntoA, secondCoordinate, grid, columns, rows, lengths, rayColumns, rayRows, segments, pointCount,
       kRunRaytracing, reflectionLayer, outputTypeCode, receiversFromPicks, firstPick, lastPick, secondCoordinate,
       RayRuns.DataTraveltimePicks);
-  if (ok) g_failedOutputs.erase(UpperName(pickName));
-  else g_failedOutputs.insert(UpperName(pickName));
+  if (ok) {
+    g_failedOutputs.erase(UpperName(pickName));
+  } else {
+    // A refused call writes nothing: what an earlier run left under these
+    // names must not be taken for its result.
+    g_failedOutputs.insert(UpperName(pickName));
+    if (p.RayMethod != 2) {
+      RemoveFileQuietly(ProjectFolderFile("LINEDATA", pickName + ".PCK"));
+      RemoveFileQuietly(ProjectFolderFile("ASCII", pickName + ".NRA"));
+    }
+  }
   return ok;
 }
 

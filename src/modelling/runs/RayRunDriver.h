@@ -71,8 +71,8 @@ void KeepEarlierTravelTimes(TPickList& first, const TPickList& second, int32_t& 
 // one that cannot be read, sets RayRuns.RayRunError and leaves the set.
 void LoadCalculatedPickFile(const std::string& name, TPickList& set, int32_t& count, bool replace);
 
-// One call of the grid engine on the run's tables. The files it is to write
-// are removed first, so a failed call leaves nothing stale to be loaded.
+// One call of the grid engine on the run's tables. The files of a failed
+// call are removed and the call is marked, so nothing stale is loaded.
 bool RunRayGridEngine(int32_t shotNumber, int32_t reflectionLayer, int32_t outputTypeCode, int32_t receiversFromPicks,
                       int32_t firstPick, int32_t lastPick, int32_t secondCoordinate, float timeOffset = 0,
                       bool accumulateIntoA = true);
