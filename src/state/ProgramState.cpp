@@ -44,6 +44,7 @@
 #include "state/TraceProcessingState.h"
 #include "state/TransformBuffers.h"
 #include "state/TravelTimeGrids.h"
+#include "state/TomographyState.h"
 #include "state/TravelTimeState.h"
 #include "state/Interpretation3DState.h"
 #include "state/Volume3DState.h"
@@ -103,5 +104,6 @@ void ResetProgramState() {
   ResetInterpretation3DState();
   ResetCubeViewState();
   ResetWavefrontGridState();
+  ResetTomographyState();
   ResetTravelTimeState();
 }
