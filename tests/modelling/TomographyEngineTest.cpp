@@ -299,3 +299,118 @@ TEST_F(TomographyEngineTest, ScientificFieldAndMemoryEstimate) {
 }
 
 }  // namespace
+
+namespace {
+
+class Tomography3DTest : public TomographyEngineTest {
+ protected:
+  static TTomographyParameters Cube(int n) {
+    TTomographyParameters p = CrossholeParameters();
+    p.Tomography3D = true;
+    p.SpaceIncrement = 1;
+    p.XMin = p.YMin = p.ZMin = 0;
+    p.XMax = p.YMax = p.ZMax = float(n);
+    p.NX = p.NY = p.NZ = n;
+    p.MaxIterations = 3;
+    return p;
+  }
+  bool Run3D(const TTomographyParameters& p) {
+    bool failed = true;
+    RunTomography3D(p, failed);
+    return !failed;
+  }
+};
+
+TEST_F(Tomography3DTest, CoverageRasterHasNoStepFactorUnlike2D) {
+  // One ray along x through cell rows of depth 2 (and y 2): full cells hold 1 after normalising.
+  TTomographyParameters p = Cube(4);
+  WriteStartModel(ModelFolder(), p, 1000);
+  WriteData("3 1 0 1 1 4 1 1\r\n");
+  ASSERT_TRUE(Run3D(p)) << (prompter_->shown.empty() ? "" : prompter_->shown.back().text);
+  const std::vector<float> cover = ReadRasterValues(ModelPath("FINAL.CON"), 25, 5);
+  ASSERT_EQ(cover.size(), 125u);
+  // Plane y = 1 (index 2), columns x = 1..3 (2..4), depth 1 (row 2): file order plane, column, row.
+  for (int i = 2; i <= 4; ++i) EXPECT_EQ(cover[size_t(((2 - 1) * 5 + i - 1) * 5 + 1)], 1) << i;
+  EXPECT_EQ(cover[0], 0);
+  // The same ray in 2D: the coverage raster is scaled by 100 / step.
+  TTomographyParameters q = CrossholeParameters();
+  q.SpaceIncrement = 1;
+  q.XMax = q.ZMax = 4;
+  q.NX = q.NZ = 4;
+  q.MaxIterations = 3;
+  WriteStartModel(ModelFolder(), q, 1000);
+  WriteData("3 1 0 0 1 4 0 1\r\n");
+  ASSERT_TRUE(Run2D(q));
+  const std::vector<float> cover2 = ReadRasterValues(ModelPath("FINAL.CON"), 5, 5);
+  for (int i = 2; i <= 4; ++i) EXPECT_EQ(cover2[size_t((i - 1) * 5 + 1)], 100) << i;
+}
+
+TEST_F(Tomography3DTest, WithoutAnImprovingIterationTheStartModelIsStoredAndSaid) {
+  TTomographyParameters p = Cube(3);
+  p.ConvergenceSearch = 3;
+  WriteStartModel(ModelFolder(), p, 1000);
+  // Times of the start model itself: no later iteration can do better.
+  WriteData("3 1 0 1 1 3 1 1\r\n2 1 1 0 1 1 2 1\r\n");
+  ASSERT_TRUE(Run3D(p));
+  const std::vector<float> v = ReadRasterValues(ModelPath("FINAL.FDP"), 16, 4);
+  ASSERT_EQ(v.size(), 64u);
+  for (float x : v) EXPECT_NEAR(x, 1000, 1e-3);
+  EXPECT_NE(std::find(Tomography.Memo1.begin(), Tomography.Memo1.end(),
+                      "no iteration lowered the misfit - the start model has been stored"),
+            Tomography.Memo1.end());
+  Files.HeaderFileName = (project_.root() / "ROHDATA" / "FINAL.PAR").string();
+  ReadParameterFile(0, 0, 0);
+  EXPECT_EQ(Profile.NumberOfTraces, 16);
+  EXPECT_EQ(Profile.NumberOfSamples, 4);
+  EXPECT_EQ(Profile.ProfileDataType, 3);
+}
+
+TEST_F(Tomography3DTest, MemoryWarningAndRecordLimit) {
+  TTomographyParameters p = Cube(1);
+  p.NX = 7314;
+  p.NY = p.NZ = 99;
+  prompter_->answers.push_back(PromptAnswer::No);
+  EXPECT_FALSE(Run3D(p));
+  EXPECT_TRUE(prompter_->sawText("program needs more than 2 Bbyte memory - go on?"));
+  EXPECT_FALSE(fs::exists(ModelPath("FINAL.INF")));
+
+  prompter_->clear();
+  p = Cube(1);
+  p.MaxIterations = 1;
+  WriteStartModel(ModelFolder(), p, 1000);
+  std::string data;
+  const std::string line = "0.001 1 0 0 0 1 1 1\n";
+  data.reserve(line.size() * 1000001);
+  for (int i = 0; i < 1000000; ++i) data += line;
+  WriteData(data);
+  EXPECT_TRUE(Run3D(p));
+  EXPECT_NE(Report().find("Number of Rays        : 1000000\r\n"), std::string::npos);
+  WriteData(data + line);
+  EXPECT_FALSE(Run3D(p));
+  EXPECT_TRUE(prompter_->sawText("max. number 1000000 of rays reached"));
+}
+
+TEST_F(Tomography3DTest, RejectedRecordsStopTheScan) {
+  TTomographyParameters p = Cube(2);
+  WriteStartModel(ModelFolder(), p, 1000);
+  struct Case {
+    const char* data;
+    const char* message;
+  };
+  for (const Case& c : {Case{"0 0 0 0 0 0 0 0\r\n", "blank line found - tomography will be cancelled"},
+                        Case{"-1 1 0 0 0 2 2 2\r\n", "traveltime <= 0 - tomography will be cancelled"},
+                        Case{"1 1 0 9 0 2 2 2\r\n", "source outside model - tomography will be cancelled"},
+                        Case{"1 1 0 0 0 2 2 9\r\n", "receiver outside model - tomography will be cancelled"},
+                        Case{"1 1 0 0 0 2 x 2\r\n", "error found in traveltime data - tomography will be cancelled"}}) {
+    SCOPED_TRACE(c.data);
+    prompter_->clear();
+    WriteData(c.data);
+    EXPECT_FALSE(Run3D(p));
+    EXPECT_TRUE(prompter_->sawText(c.message));
+  }
+  prompter_->clear();
+  WriteData("0 1 0 0 0 2 2 2\r\n");
+  EXPECT_TRUE(Run3D(p)) << "a time of 0 is accepted";
+}
+
+}  // namespace
