@@ -133,6 +133,31 @@ TEST_F(TomographyEngineTest, CrossholeBlockIsFoundWithItsSignAndPlaceAsLsqrFinds
   EXPECT_EQ(Tomography.Memo1.back(), "final model has been stored under " + Dirs.ProjectDirectory + "\\rohdata\\FINAL.DAT");
 }
 
+TEST_F(TomographyEngineTest, CurvedRaysFindTheBlockAndLeaveTheDataFileAlone) {
+  ASSERT_EQ(RunTestScript("tomography_oracle.py", {"survey", Data().string()}).exitCode, 0);
+  ModellingWindow.TomographyDataFileName = Data().string();
+  const std::string before = mtest::ReadText(Data());
+  TTomographyParameters p = CrossholeParameters();
+  p.CurvedRay = true;
+  p.StartCurvedRay = 3;
+  p.MaxIterations = 8;
+  WriteStartModel(ModelFolder(), p, 1000);
+  ASSERT_TRUE(Run2D(p)) << (prompter_->shown.empty() ? "" : prompter_->shown.back().text);
+  EXPECT_EQ(mtest::ReadText(Data()), before);
+  const std::vector<float> v = ReadRasterValues(ModelPath("FINAL.FDP"), 21, 21);
+  ASSERT_EQ(v.size(), 441u);
+  size_t peak = 0;
+  for (size_t c = 0; c < v.size(); ++c)
+    if (std::fabs(v[c] - 1000) > std::fabs(v[peak] - 1000)) peak = c;
+  EXPECT_GT(v[peak], 1000);
+  EXPECT_NEAR(int(peak / 21) + 1, 11, 3);
+  EXPECT_NEAR(int(peak % 21) + 1, 11, 3);
+  // One source position is no curved run.
+  WriteData("10 1 0 0 1 10 0 9\r\n10 1 0 0 1 10 0 5\r\n");
+  EXPECT_FALSE(Run2D(p));
+  EXPECT_TRUE(prompter_->sawText("error - curved ray not allowed if only one shot is present"));
+}
+
 TEST_F(TomographyEngineTest, ProfileStepEqualsSpaceIncrementWhateverTheUnitFactor) {
   struct Case {
     float step;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "TomographyFixture.h"
 #include "modelling/runs/TomographySetup.h"
 
@@ -104,6 +106,47 @@ TEST_F(TomographySetupTest, ScansOffsetsAndTheShortFormat) {
   EXPECT_TRUE(shortFormat);
   EXPECT_FALSE(CheckTomographyDataFormat(file.string(), true, shortFormat));
   EXPECT_TRUE(prompter_->sawText("3D-tomography - wrong dataformat for " + file.string()));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::vector<double>> Numbers(const std::string& file) {
+  std::vector<std::vector<double>> rows;
+  std::ifstream in(file, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::vector<double> row;
+    double v;
+    while (s >> v) row.push_back(v);
+    if (!row.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST_F(TomographySetupTest, DataThroughThePickListKeepTheirNumbersAndLoseSteepRays) {
+  const fs::path file = project_.root() / "ASCII" / "R.TOM";
+  std::ofstream(file, std::ios::binary) << "1.5 2 0 0 1 10 0 2\r\n2.25 1 0 0 3 1 0 4.1\r\n";
+  std::string data = file.string();
+  ASSERT_TRUE(ConvertTomographyDataFile(data, false, false, 0, false, 45));
+  EXPECT_EQ(fs::path(data).filename(), "DUMMY.TOM");
+  const auto rows = Numbers(data);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (std::vector<double>{1.5, 2, 0, 0, 1, 10, 0, 2}));
+  EXPECT_EQ(rows[1], (std::vector<double>{2.25, 1, 0, 0, 3, 1, 0, 4.1}));
+  // The second ray is 42.3 degrees from the x and the depth axis (folded): refused at 40.
+  data = file.string();
+  ASSERT_TRUE(ConvertTomographyDataFile(data, false, false, 0, true, 40));
+  EXPECT_EQ(Numbers(data).size(), 1u);
+  // The short format becomes eight columns, its second coordinate in y.
+  std::ofstream(file, std::ios::binary) << "1.5 2 0 4 10 6\r\n";
+  data = file.string();
+  ASSERT_TRUE(ConvertTomographyDataFile(data, true, false, 0, false, 45));
+  const auto shortRows = Numbers(data);
+  ASSERT_EQ(shortRows.size(), 1u);
+  EXPECT_EQ(shortRows[0], (std::vector<double>{1.5, 2, 0, 4, 0, 10, 6, 0}));
 }
 
 }  // namespace

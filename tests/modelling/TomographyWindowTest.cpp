@@ -9,8 +9,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
+#include <memory>
 
 #include "TomographyFixture.h"
+#include "core/HeaderRecord.h"
+#include "core/TraceFile.h"
 #include "display/ImageControl.h"
 #include "display/ImageWindow.h"
 #include "modelling/window/ModellingForm.h"
@@ -151,6 +155,35 @@ TEST_F(TomographyWindowTest, StartWithoutDataAndBatchRunsTakeTheirParameterSets)
   EXPECT_NE(mtest::ReadText(ModelPath("FINAL2.INF")).find("Number Of Iterations  : 2\r\n"), std::string::npos);
   EXPECT_EQ(form->findChild<QLineEdit*>("FinalModelEdit")->text(), "FINAL");
   EXPECT_FALSE(form->BatchStartTomoButton->isChecked());
+}
+
+TEST_F(TomographyWindowTest, ConfidenceProfileBlanksTheResultOutsideTheRays) {
+  TModellingForm* form = Open();
+  const fs::path file = project_.root() / "ASCII" / "UPPER.TOM";
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (int a = 0; a <= 8; ++a)
+      for (int b = 0; b <= 8; ++b) out << std::hypot(10.0, 0.5 * (a - b)) << " 1 0 0 " << 0.5 * a << " 10 0 " << 0.5 * b << "\r\n";
+  }
+  Load(form, {file.string()});
+  form->findChild<QCheckBox*>("ConfidenceFileCheck")->setChecked(true);
+  form->findChild<QCheckBox*>("RestrictToCoveredArea")->setChecked(true);
+  prompter_->inputs.push_back("CONF");
+  form->StartTomoButton->click();
+  for (const auto& s : prompter_->shown)
+    if (s.text != "enter confidence filename (without path and extension)") ADD_FAILURE() << s.text;
+  ASSERT_TRUE(fs::exists(project_.root() / "ROHDATA" / "CONF.DAT"));
+  EXPECT_EQ(Files.DataFileNames[7], (project_.root() / "ROHDATA" / "CONF.DAT").string());
+  // The result keeps its values in the covered depths 0..4 m and is 0 below.
+  const fs::path result = project_.root() / "ROHDATA" / "FINAL.DAT";
+  Files.HeaderFileName = (project_.root() / "ROHDATA" / "FINAL.PAR").string();
+  ReadParameterFile(0, 0, 0);
+  RecordFile f;
+  ASSERT_TRUE(OpenTraceFileForReading(f, result.string()));
+  auto trace = std::make_unique<FilterArray>();
+  for (int t = 1; t <= 11; ++t) ASSERT_TRUE(ReadTraceRecord(f, *trace, Profile.NumberOfSamples));
+  EXPECT_GT((*trace)[5], 500);
+  EXPECT_EQ((*trace)[18], 0);
 }
 
 }  // namespace

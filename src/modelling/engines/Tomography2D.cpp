@@ -1,14 +1,17 @@
 // The two-dimensional run: records are read once, in the scan, and kept as
 // grid positions; every pass traces them again through the current model.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
 #include "core/LongOperation.h"
+#include "modelling/engines/GridTraveltimes.h"
 #include "modelling/engines/TomographyRun.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/ModellingWindowState.h"
+#include "state/PickState.h"
 #include "state/ProfileState.h"
 #include "state/TomographyState.h"
 
@@ -62,6 +65,7 @@ class Run2D {
 
   // One pass of iteration k; false when it was broken off by Cancel.
   bool Pass(int32_t k, bool coverageOnly) {
+    r_.PassRecords = 0;
     int32_t n = 0;
     bool cancelled = false;
     for (const TRecord2D& rec : records_) {
@@ -118,6 +122,93 @@ class Run2D {
   }
 
   void SetIteration(int32_t k) { current_ = k; }
+
+  // Shots of equal source cell, receivers ordered by their column. The
+  // records in memory are ordered; the data file is left as it is.
+  bool PrepareCurved() {
+    if (records_.size() > size_t(kMaxCurvedRayRecords)) {
+      ShowErrorAbort("max ray number restricted to " + FormatInt(kMaxCurvedRayRecords));
+      return false;
+    }
+    std::stable_sort(records_.begin(), records_.end(), [](const TRecord2D& a, const TRecord2D& b) {
+      const int32_t ka[3] = {Nearest(a.SX), Nearest(a.SZ), Nearest(a.RX)};
+      const int32_t kb[3] = {Nearest(b.SX), Nearest(b.SZ), Nearest(b.RX)};
+      return std::lexicographical_compare(ka, ka + 3, kb, kb + 3);
+    });
+    shots_.clear();
+    for (size_t i = 0; i < records_.size(); ++i)
+      if (i == 0 || Nearest(records_[i].SX) != Nearest(records_[i - 1].SX) ||
+          Nearest(records_[i].SZ) != Nearest(records_[i - 1].SZ))
+        shots_.push_back(i);
+    shots_.push_back(records_.size());
+    if (shots_.size() <= 2) {
+      ShowErrorAbort("error - curved ray not allowed if only one shot is present");
+      return false;
+    }
+    return true;
+  }
+
+  // One curved pass through the grid engine, a call per shot; false when the
+  // engine refused a shot.
+  bool CurvedPass(int32_t k, bool final, TRayRasterParameters& ray, int32_t shotNumber, const float& offset,
+                  bool accumulate) {
+    TTravelTimeGrid grid;
+    grid.NodesX = r_.NXc;
+    grid.NodesZ = r_.NZc;
+    std::vector<int32_t> columns, rows;
+    std::vector<float> lengths;
+    TRayNodeTable rayColumns, rayRows;
+    TRaySegmentTable raySegments;
+    int32_t n = 0;
+    for (size_t shot = 0; shot + 1 < shots_.size(); ++shot) {
+      const size_t first = shots_[shot], last = shots_[shot + 1];
+      grid.Values.assign(size_t(r_.NXc + 2) * size_t(r_.NZc + 2), 0.0f);
+      for (int32_t i = 1; i <= r_.NXc; ++i)
+        for (int32_t j = 1; j <= r_.NZc; ++j) grid.At(i, j) = r_.Slowness[r_.Index(i, j)];
+      const int32_t count = int32_t(last - first);
+      columns.assign(size_t(count) + 1, 0);
+      rows.assign(size_t(count) + 1, 0);
+      columns[0] = Nearest(records_[first].SX);
+      rows[0] = Nearest(records_[first].SZ);
+      for (int32_t m = 1; m <= count; ++m) {
+        columns[size_t(m)] = Nearest(records_[first + size_t(m) - 1].RX);
+        rows[size_t(m)] = Nearest(records_[first + size_t(m) - 1].RZ);
+      }
+      if (!ComputeGridTraveltimes(ray, shotNumber, topRow_, topRow_, topRow_, offset, accumulate, second_, grid,
+                                  columns, rows, lengths, rayColumns, rayRows, raySegments, count + 1,
+                                  final ? kRunTomographyFinal : kRunTomography, 0, 0, 0, 0, 0, 0, Picks.PickList))
+        return false;
+      for (int32_t m = 1; m <= count; ++m) {
+        const TRecord2D& rec = records_[first + size_t(m) - 1];
+        ++n;
+        const double res = rec.Time - grid.At(columns[size_t(m)], rows[size_t(m)]);
+        r_.ResidualTotal[size_t(k)] += res;
+        r_.AbsResidualTotal[size_t(k)] += std::fabs(res);
+        r_.SquaredResidualTotal[size_t(k)] += res * res;
+        r_.RayCount[size_t(k)] += 1;
+        segments_.clear();
+        const size_t limit = size_t(r_.NXc + r_.NZc);
+        const auto& segs = size_t(m) < raySegments.size() ? raySegments[size_t(m)] : std::vector<float>{};
+        for (size_t e = 0; e < segs.size() && e < limit && segs[e] > 0; ++e) {
+          TRaySegment g;
+          g.Column = RayEntry(rayColumns[size_t(m)], int(e));
+          g.Row = RayEntry(rayRows[size_t(m)], int(e));
+          // The engine counts in cells; the straight rays in lengths.
+          g.Length = segs[e] * r_.Delta;
+          segments_.push_back(g);
+        }
+        const double length = (size_t(m) < lengths.size() ? lengths[size_t(m)] : 0.0f) * double(r_.Delta);
+        if (length > 0) Project(rec, length, res, final);
+        if (n % 100 == 0) {
+          ReplaceLastStatusLine("ray: " + FormatInt(n));
+          ProcessProgressEvents();
+        }
+      }
+      if (final && (shot + 1) % 10 == 0) ReplaceLastStatusLine("shot: " + FormatInt(int64_t(shot) + 1));
+    }
+    r_.PassRecords = n;
+    return true;
+  }
 
  private:
   bool Inside(int32_t i, int32_t j) const { return i >= 1 && i <= r_.NXc && j >= 1 && j <= r_.NZc; }
@@ -207,6 +298,7 @@ class Run2D {
   const std::vector<int32_t>& topRow_;
   int32_t second_ = 1;
   std::vector<TRecord2D> records_;
+  std::vector<size_t> shots_;  // first record of each shot, then the end
   double meanVariance_ = 1;
   std::vector<TRaySegment> segments_;
   std::vector<float> units_;
@@ -242,9 +334,9 @@ void Fill(TTomographyRun& run, const std::vector<int32_t>& topRow, double meanVa
 
 }  // namespace
 
-void RunTomography(TTomographyParameters& Params, bool& Failed, TRayRasterParameters& Ray, int32_t /*ShotNumber*/,
-                   const std::vector<int32_t>& TopRow, const float& /*AccumulationOffset*/,
-                   bool /*AccumulateIntoGridA*/, int32_t SecondCoordinateIndex) {
+void RunTomography(TTomographyParameters& Params, bool& Failed, TRayRasterParameters& Ray, int32_t ShotNumber,
+                   const std::vector<int32_t>& TopRow, const float& AccumulationOffset, bool AccumulateIntoGridA,
+                   int32_t SecondCoordinateIndex) {
   Failed = false;
   const float f = TomographyUnitFactorFor(Params.SpaceIncrement);
   Tomography.TomographyUnitFactor = f;
@@ -284,7 +376,30 @@ void RunTomography(TTomographyParameters& Params, bool& Failed, TRayRasterParame
   }
   const double meanVariance = rays.MeanVariance();
   WriteTomographyModelProfile(run, TopRow);
-  if (run.P.CurvedRay) AddTomographyMemoLine("curved rays are not available - straight rays used");
+  int32_t curvedFrom = 0;
+  if (run.P.CurvedRay) {
+    if (!rays.PrepareCurved()) {
+      Failed = true;
+      return;
+    }
+    Ray.XMin = Params.XMin;
+    Ray.XMax = Params.XMin + Params.NX * Params.SpaceIncrement;
+    Ray.ZMin = Params.ZMin;
+    Ray.ZMax = Params.ZMin + Params.NZ * Params.SpaceIncrement;
+    Ray.NX = Params.NX;
+    Ray.NZ = Params.NZ;
+    Ray.DeltaX = Params.SpaceIncrement;
+    Ray.OutputName = "dummy_tomo";
+    Ray.ModelName = Params.StartModelName;
+    Ray.Podvin = Ray.CalculateRays = Ray.ExactRays = true;
+    Ray.RayMethod = 1;
+    curvedFrom = run.P.StartCurvedRay < 1 || run.P.StartCurvedRay > run.MaxIterations ? 1 : run.P.StartCurvedRay;
+  }
+  auto pass = [&](int32_t k, bool final) {
+    if (curvedFrom > 0 && (final || k >= curvedFrom))
+      return rays.CurvedPass(k, final, Ray, ShotNumber, AccumulationOffset, AccumulateIntoGridA) ? 1 : -1;
+    return rays.Pass(k, final) ? 1 : 0;
+  };
 
   BeginLongOperation();
   SetProgressBar(int32_t(std::min<size_t>(rays.Records(), INT32_MAX)), 100);
@@ -300,7 +415,12 @@ void RunTomography(TTomographyParameters& Params, bool& Failed, TRayRasterParame
     std::fill(run.ResidualSum.begin(), run.ResidualSum.end(), 0.0f);
     std::fill(run.Coverage.begin(), run.Coverage.end(), 0.0f);
     rays.SetIteration(k);
-    if (!rays.Pass(k, false)) {
+    const int passed = pass(k, false);
+    if (passed < 0) {
+      Failed = true;
+      break;
+    }
+    if (passed == 0) {
       if (k > 2) {
         FindBestIteration(run, k);
         UpdateSlownessModel(run, run.BestIteration[size_t(k)] == k);
@@ -318,11 +438,17 @@ void RunTomography(TTomographyParameters& Params, bool& Failed, TRayRasterParame
       run.BestIteration[1] = 1;
       UpdateSlownessModel(run, true);
     } else {
+      // The misfits of the straight passes do not compete with the curved ones.
+      if (curvedFrom > 1 && k == curvedFrom) {
+        for (int32_t a = 1; a <= k; ++a) run.SavedMisfit[size_t(a)] = run.Misfit[size_t(a)];
+        for (int32_t a = 1; a < k; ++a) run.Misfit[size_t(a)] = run.Misfit[size_t(k)] + 1;
+      }
       FindBestIteration(run, k);
       UpdateSlownessModel(run, run.BestIteration[size_t(k)] == k);
-      CheckStopCriteria(run, k, run.PassRecords, false);
+      CheckStopCriteria(run, k, run.PassRecords, curvedFrom > 0 && k >= curvedFrom && Flags.CancelFlag);
     }
     if (run.Stop) break;
+    if (curvedFrom > 0 && k >= curvedFrom - 1 && run.P.CheckNoRayArea) Fill(run, TopRow, meanVariance);
     Smooth(run, TopRow);
     WriteTomographyModelProfile(run, TopRow);
   }
@@ -331,7 +457,11 @@ void RunTomography(TTomographyParameters& Params, bool& Failed, TRayRasterParame
     run.Slowness = run.SavedSlowness;
     std::fill(run.Coverage.begin(), run.Coverage.end(), 0.0f);
     rays.SetIteration(k);
-    rays.Pass(k, true);
+    if (pass(k, true) < 0) Failed = true;
+    if (curvedFrom > 1 && k >= curvedFrom)
+      for (int32_t a = 1; a < curvedFrom; ++a) run.Misfit[size_t(a)] = run.SavedMisfit[size_t(a)];
+  }
+  if (!Failed) {
     if (run.P.CheckNoRayArea) Fill(run, TopRow, meanVariance);
     Smooth(run, TopRow);
     for (float& c : run.Coverage) c = float(c * meanVariance / run.Delta);

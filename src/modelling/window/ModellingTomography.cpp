@@ -249,6 +249,13 @@ void TModellingForm::StartTomoButtonClick() {
 
   BusyCommands busy(this);
   TomoRaster->setChecked(true);
+  bool shortFormat = false;
+  if (CheckTomographyDataFormat(w.TomographyDataFileName, t.Tomography3D, shortFormat)) {
+    std::string converted = w.TomographyDataFileName;
+    if (ConvertTomographyDataFile(converted, shortFormat, false, 0, w.RestrictToMaxAngle,
+                                  float(w.RestrictToMaxAngleValue)))
+      w.TomographyDataFileName = converted;
+  }
   CheckTomographyInput(error);
   if (!error) {
     if (t.Tomography3D || findChild<QCheckBox*>("TomoRasterCheck")->isChecked()) {
