@@ -19,9 +19,9 @@ struct Ray {
 };
 
 std::vector<Ray> Rays(int count, int n, int planes, unsigned seed) {
-  std::mt19937 random(seed);
+  std::mt19937 random{seed};
   std::uniform_real_distribution<float> u(0.6f, float(n) + 0.4f), w(0.6f, float(planes) + 0.4f);
-  std::vector<Ray> rays(size_t(count));
+  std::vector<Ray> rays(static_cast<size_t>(count));
   // Crosshole-like: sources left, receivers right.
   for (Ray& r : rays) {
     r.s[0] = 1;
@@ -44,7 +44,8 @@ struct Pass {
   // One ray as the runs' passes take it.
   size_t Step(const Ray& ray, float time, float variance) {
     const int32_t cells[3] = {n, n, planes};
-    TraceStraightRay3D(ray.s, ray.r, 1.0f, cells, segments);
+    if (planes == 1) TraceStraightRay(ray.s[0], ray.s[1], ray.r[0], ray.r[1], 1.0f, n, n, segments);
+    else TraceStraightRay3D(ray.s, ray.r, 1.0f, cells, segments);
     double t = 0, length = 0;
     for (const TRaySegment& g : segments) {
       const float s = slowness[Index(g)];
@@ -53,12 +54,14 @@ struct Pass {
       length += g.Length;
     }
     const double res = time - t;
-    if (length > 0)
+    if (length > 0) {
+      const float a = float(res / (length * variance)), b = 1.0f / variance;
       for (const TRaySegment& g : segments) {
         const size_t c = Index(g);
-        residual[c] += float(g.Length * res / (length * variance));
-        coverage[c] += float(g.Length / variance);
+        residual[c] += g.Length * a;
+        coverage[c] += g.Length * b;
       }
+    }
     return segments.size();
   }
 };
@@ -88,9 +91,8 @@ void BM_CsrTwoMatVecs2D(benchmark::State& state) {
   std::vector<int32_t> columns;
   std::vector<float> values;
   std::vector<TRaySegment> segments;
-  const int32_t cells[3] = {n, n, 1};
   for (const Ray& r : rays) {
-    TraceStraightRay3D(r.s, r.r, 1.0f, cells, segments);
+    TraceStraightRay(r.s[0], r.s[1], r.r[0], r.r[1], 1.0f, n, n, segments);
     for (const TRaySegment& g : segments) {
       columns.push_back((g.Column - 1) * n + g.Row - 1);
       values.push_back(g.Length);

@@ -114,10 +114,12 @@ class Run2D {
     if (!coverageOnly && var != 0) r_.Misfit[size_t(current_)] += res * res / var;
     units_.resize(segments_.size());
     if (!coverageOnly) {
-      for (size_t i = 0; i < segments_.size(); ++i) units_[i] = float(segments_[i].Length * res / (length * var));
+      const float a = float(res / (length * var));
+      for (size_t i = 0; i < segments_.size(); ++i) units_[i] = segments_[i].Length * a;
       Spread(r_.ResidualSum, rec, length, true);
     }
-    for (size_t i = 0; i < segments_.size(); ++i) units_[i] = float(segments_[i].Length / var);
+    const float b = float(1 / var);
+    for (size_t i = 0; i < segments_.size(); ++i) units_[i] = segments_[i].Length * b;
     Spread(r_.Coverage, rec, length, false);
   }
 

@@ -93,11 +93,12 @@ class Run3D {
         const double length = lengths_[index];
         if (length > 0) {
           r_.Misfit[size_t(k)] += res * res / rec.Variance;
+          const float a = float(res / (length * rec.Variance)), b = 1.0f / rec.Variance;
           for (const TRaySegment& g : segments_) {
             if (!Inside(g)) continue;
             const size_t c = r_.Index(g.Column, g.Row, g.Plane);
-            r_.ResidualSum[c] += float(g.Length * res / (length * rec.Variance));
-            if (k == 1) r_.Coverage[c] += float(g.Length / rec.Variance);
+            r_.ResidualSum[c] += g.Length * a;
+            if (k == 1) r_.Coverage[c] += g.Length * b;
           }
         }
       }

@@ -45,65 +45,76 @@ bool BelowSurface(const std::vector<int32_t>& topRow, int32_t i, int32_t j) {
 
 }  // namespace
 
+namespace {
+
+// The traversal along A axes. A segment's length is the step of the ray
+// parameter times the ray's length, so no root is taken per segment; the
+// parameter counts from the source, so a ray ends at its receiver even when
+// rounding lets it pass beside the receiver's cell.
+template <int A>
+void Traverse(const float* s, const float* r, float delta, const int32_t* cells, std::vector<TRaySegment>& segments) {
+  segments.clear();
+  // next[a]: ray parameter (0 at the source, 1 at the receiver) of the next
+  // face across axis a; every crossing moves it on by gap[a].
+  double next[A], gap[A];
+  int32_t step[A], c[A], target[A];
+  double norm = 0;
+  for (int a = 0; a < A; ++a) {
+    const double d = double(r[a]) - double(s[a]);
+    norm += d * d;
+    step[a] = d < 0 ? -1 : 1;
+    c[a] = Nearest(s[a]);
+    target[a] = Nearest(r[a]);
+    next[a] = d == 0 ? 2.0 : (0.5 * step[a] + c[a] - double(s[a])) / d;
+    gap[a] = d == 0 ? 0.0 : 1 / std::fabs(d);
+  }
+  const double scale = double(delta) * std::sqrt(norm);
+  auto append = [&](double dt) {
+    TRaySegment g;
+    g.Column = std::min(c[0], cells[0]);
+    g.Row = std::min(c[1], cells[1]);
+    g.Plane = A > 2 ? std::min(c[A - 1], cells[A - 1]) : 1;
+    g.Length = float(scale * dt);
+    segments.push_back(g);
+  };
+  const size_t limit = size_t(8) * size_t(cells[0] + cells[1] + (A > 2 ? cells[A - 1] : 1) + 4);
+  double tau = 0;
+  while (segments.size() < limit) {
+    double t = next[0];
+    for (int a = 1; a < A; ++a) t = std::min(t, next[a]);
+    if (t >= 1) {
+      append(1 - tau);
+      return;
+    }
+    append(t - tau);
+    tau = t;
+    bool there = true;
+    for (int a = 0; a < A; ++a) {
+      if (next[a] == t) {
+        c[a] += step[a];
+        next[a] += gap[a];
+      }
+      there = there && c[a] == target[a];
+    }
+    if (there) {
+      append(1 - tau);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 void TraceStraightRay(float sx, float sz, float rx, float rz, float delta, int32_t columns, int32_t rows,
                       std::vector<TRaySegment>& segments) {
-  const float s[3] = {sx, sz, 0}, r[3] = {rx, rz, 0};
-  const int32_t cells[3] = {columns, rows, 1};
-  TraceStraightRay3D(s, r, delta, cells, segments);
-  for (TRaySegment& g : segments) g.Plane = 1;
+  const float s[2] = {sx, sz}, r[2] = {rx, rz};
+  const int32_t cells[2] = {columns, rows};
+  Traverse<2>(s, r, delta, cells, segments);
 }
 
 void TraceStraightRay3D(const float s[3], const float r[3], float delta, const int32_t cells[3],
                         std::vector<TRaySegment>& segments) {
-  segments.clear();
-  double d[3], p[3];
-  int32_t step[3], c[3], target[3];
-  for (int a = 0; a < 3; ++a) {
-    d[a] = double(r[a]) - double(s[a]);
-    step[a] = d[a] < 0 ? -1 : 1;
-    c[a] = Nearest(s[a]);
-    target[a] = Nearest(r[a]);
-    p[a] = s[a];
-  }
-  auto append = [&](double length) {
-    TRaySegment g;
-    g.Column = std::min(c[0], cells[0]);
-    g.Row = std::min(c[1], cells[1]);
-    g.Plane = std::min(c[2], cells[2]);
-    g.Length = float(delta * length);
-    segments.push_back(g);
-  };
-  const size_t limit = size_t(8) * size_t(cells[0] + cells[1] + cells[2] + 4);
-  while (segments.size() < limit) {
-    double ta[3], t = 2;
-    for (int a = 0; a < 3; ++a) {
-      ta[a] = d[a] == 0 ? 2.0 : (0.5 * step[a] + c[a] - p[a]) / d[a];
-      t = std::min(t, ta[a]);
-    }
-    // t is the fraction of the whole ray to the next face; beyond the
-    // receiver the segment ends at the receiver.
-    if (t >= 1) {
-      double q[3], len = 0;
-      for (int a = 0; a < 3; ++a) q[a] = r[a], len += (q[a] - p[a]) * (q[a] - p[a]);
-      append(std::sqrt(len));
-      return;
-    }
-    double len = 0;
-    for (int a = 0; a < 3; ++a) {
-      const double q = p[a] + t * d[a];
-      len += (q - p[a]) * (q - p[a]);
-      p[a] = q;
-    }
-    append(std::sqrt(len));
-    for (int a = 0; a < 3; ++a)
-      if (ta[a] == t) c[a] += step[a];
-    if (c[0] == target[0] && c[1] == target[1] && c[2] == target[2]) {
-      double rest = 0;
-      for (int a = 0; a < 3; ++a) rest += (double(r[a]) - p[a]) * (double(r[a]) - p[a]);
-      append(std::sqrt(rest));
-      return;
-    }
-  }
+  Traverse<3>(s, r, delta, cells, segments);
 }
 
 void SmoothBelowSurface(TCellRaster& m, const std::vector<int32_t>& topRow, int32_t hx, int32_t hz) {
