@@ -96,11 +96,9 @@ TEST_F(TomographyEngineTest, CrossholeBlockIsFoundWithItsSignAndPlaceAsLsqrFinds
   ASSERT_TRUE(Run2D(p)) << (prompter_->shown.empty() ? "" : prompter_->shown.back().text);
   const std::vector<float> v = ReadRasterValues(ModelPath("FINAL.FDP"), 21, 21);
   ASSERT_EQ(v.size(), 441u);
-  size_t peak = 0;
-  for (size_t c = 0; c < v.size(); ++c)
-    if (std::fabs(v[c] - 1000) > std::fabs(v[peak] - 1000)) peak = c;
-  const int pi = int(peak / 21) + 1, pj = int(peak % 21) + 1;
-  EXPECT_GT(v[peak], 1000) << "faster block";
+  const TPeak peak = PeakCell(v, 21, 1000);
+  const int pi = peak.Column, pj = peak.Row;
+  EXPECT_GT(peak.Value, 1000) << "faster block";
   // The block covers cells 9..13 (x and depth 4..6 m); one cell more either side.
   EXPECT_GE(pi, 8);
   EXPECT_LE(pi, 14);
@@ -146,12 +144,10 @@ TEST_F(TomographyEngineTest, CurvedRaysFindTheBlockAndLeaveTheDataFileAlone) {
   EXPECT_EQ(mtest::ReadText(Data()), before);
   const std::vector<float> v = ReadRasterValues(ModelPath("FINAL.FDP"), 21, 21);
   ASSERT_EQ(v.size(), 441u);
-  size_t peak = 0;
-  for (size_t c = 0; c < v.size(); ++c)
-    if (std::fabs(v[c] - 1000) > std::fabs(v[peak] - 1000)) peak = c;
-  EXPECT_GT(v[peak], 1000);
-  EXPECT_NEAR(int(peak / 21) + 1, 11, 3);
-  EXPECT_NEAR(int(peak % 21) + 1, 11, 3);
+  const TPeak peak = PeakCell(v, 21, 1000);
+  EXPECT_GT(peak.Value, 1000);
+  EXPECT_NEAR(peak.Column, 11, 3);
+  EXPECT_NEAR(peak.Row, 11, 3);
   // One source position is no curved run.
   WriteData("10 1 0 0 1 10 0 9\r\n10 1 0 0 1 10 0 5\r\n");
   EXPECT_FALSE(Run2D(p));

@@ -64,4 +64,17 @@ inline std::vector<float> ReadRasterValues(const fs::path& file, int columns, in
   return v;
 }
 
+// Column and row (1-based) of the cell furthest from `background` in a
+// columns x rows raster, and its value.
+struct TPeak {
+  int Column = 0, Row = 0;
+  float Value = 0;
+};
+inline TPeak PeakCell(const std::vector<float>& v, int rows, float background) {
+  size_t peak = 0;
+  for (size_t c = 0; c < v.size(); ++c)
+    if (std::fabs(v[c] - background) > std::fabs(v[peak] - background)) peak = c;
+  return {int(peak / size_t(rows)) + 1, int(peak % size_t(rows)) + 1, v.empty() ? 0.0f : v[peak]};
+}
+
 }  // namespace ttest

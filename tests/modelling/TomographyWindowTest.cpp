@@ -98,12 +98,10 @@ TEST_F(TomographyWindowTest, CrossholeRunFromThePanelWritesItsFilesAndShowsTheMo
   EXPECT_TRUE(fs::exists(project_.root() / "ROHDATA" / "FINAL.DAT"));
   const std::vector<float> v = ReadRasterValues(ModelPath("FINAL.FDP"), 21, 21);
   ASSERT_EQ(v.size(), 441u);
-  size_t peak = 0;
-  for (size_t c = 0; c < v.size(); ++c)
-    if (std::fabs(v[c] - 1000) > std::fabs(v[peak] - 1000)) peak = c;
-  EXPECT_GT(v[peak], 1000);
-  EXPECT_NEAR(int(peak / 21) + 1, 11, 3);
-  EXPECT_NEAR(int(peak % 21) + 1, 11, 3);
+  const TPeak peak = PeakCell(v, 21, 1000);
+  EXPECT_GT(peak.Value, 1000);
+  EXPECT_NEAR(peak.Column, 11, 3);
+  EXPECT_NEAR(peak.Row, 11, 3);
 
   TShowImageForm& image = ProgramImageWindow();
   EXPECT_EQ(image.windowTitle(), "2D-velocity file");

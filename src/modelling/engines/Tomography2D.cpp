@@ -31,30 +31,19 @@ class Run2D {
 
   // Reads and checks every record; false after the message.
   bool Scan(const std::string& dataFile) {
-    std::ifstream in(ResolveCaseInsensitive(FromStoredName(dataFile)), std::ios::binary);
-    if (!in) {
-      ShowErrorAbort("error during assigning datafile " + dataFile);
-      return false;
-    }
-    std::string line;
     double sum = 0;
-    while (std::getline(in, line)) {
-      double v[8];
-      bool empty = false;
-      const bool ok = ParseTomographyLine(line, v, empty);
-      // Empty lines, a trailing one too, are no records.
-      if (empty) continue;
-      std::string reason;
+    const bool read = ForEachTomographyRecordLine(dataFile, [&](const double v[8], bool complete) {
       TRecord2D rec;
-      if (!ok) reason = "blank line found";
-      else reason = Accept(v, rec);
+      const std::string reason = complete ? Accept(v, rec) : std::string("blank line found");
       if (!reason.empty()) {
         ShowErrorAbort(reason + " - tomography will be cancelled");
         return false;
       }
       records_.push_back(rec);
       sum += rec.Variance;
-    }
+      return true;
+    });
+    if (!read) return false;
     const double n = double(records_.size());
     meanVariance_ = n < 1 ? 1.0 : sum / n;
     return true;
@@ -408,48 +397,20 @@ void RunTomography(TTomographyParameters& Params, bool& Failed, TRayRasterParame
   int32_t k = 0;
   for (;;) {
     ++k;
-    StartStatusReport();
-    AddStatusLine("tomography started");
-    AddStatusLine("");
-    AddStatusLine("iteration: " + FormatInt(k));
-    AddStatusLine("");
-    run.Misfit[size_t(k)] = 0;
-    std::fill(run.ResidualSum.begin(), run.ResidualSum.end(), 0.0f);
-    std::fill(run.Coverage.begin(), run.Coverage.end(), 0.0f);
+    BeginTomographyIteration(run, k, true);
     rays.SetIteration(k);
     const int passed = pass(k, false);
     if (passed < 0) {
       Failed = true;
       break;
     }
-    if (passed == 0) {
-      if (k > 2) {
-        FindBestIteration(run, k);
-        UpdateSlownessModel(run, run.BestIteration[size_t(k)] == k);
-        CheckStopCriteria(run, k, run.PassRecords, true);
-      } else {
-        ShowWarning("tomography broken off before 2. iteration was finished - no new model found");
-        Failed = true;
-      }
-      run.Stop = true;
-      --k;
+    // The misfits of the straight passes do not compete with the curved ones.
+    if (passed > 0 && curvedFrom > 1 && k == curvedFrom) {
+      for (int32_t a = 1; a <= k; ++a) run.SavedMisfit[size_t(a)] = run.Misfit[size_t(a)];
+      for (int32_t a = 1; a < k; ++a) run.Misfit[size_t(a)] = run.Misfit[size_t(k)] + 1;
+    }
+    if (FinishTomographyIteration(run, k, passed == 0, curvedFrom > 0 && k >= curvedFrom && Flags.CancelFlag, Failed))
       break;
-    }
-    if (k == 1) {
-      run.BestMisfit = run.Misfit[1];
-      run.BestIteration[1] = 1;
-      UpdateSlownessModel(run, true);
-    } else {
-      // The misfits of the straight passes do not compete with the curved ones.
-      if (curvedFrom > 1 && k == curvedFrom) {
-        for (int32_t a = 1; a <= k; ++a) run.SavedMisfit[size_t(a)] = run.Misfit[size_t(a)];
-        for (int32_t a = 1; a < k; ++a) run.Misfit[size_t(a)] = run.Misfit[size_t(k)] + 1;
-      }
-      FindBestIteration(run, k);
-      UpdateSlownessModel(run, run.BestIteration[size_t(k)] == k);
-      CheckStopCriteria(run, k, run.PassRecords, curvedFrom > 0 && k >= curvedFrom && Flags.CancelFlag);
-    }
-    if (run.Stop) break;
     if (curvedFrom > 0 && k >= curvedFrom - 1 && run.P.CheckNoRayArea) Fill(run, TopRow, meanVariance);
     Smooth(run, TopRow);
     WriteTomographyModelProfile(run, TopRow);

@@ -27,32 +27,27 @@ class Run3D {
   explicit Run3D(TTomographyRun& run) : r_(run) {}
 
   bool Scan(const std::string& dataFile) {
-    std::ifstream in(ResolveCaseInsensitive(FromStoredName(dataFile)), std::ios::binary);
-    if (!in) {
-      ShowErrorAbort("error during assigning datafile " + dataFile);
-      return false;
-    }
-    std::string line;
     double sum = 0;
-    while (std::getline(in, line)) {
-      double v[8];
-      bool empty = false;
-      const bool ok = ParseTomographyLine(line, v, empty);
-      if (empty) continue;
+    const bool read = ForEachTomographyRecordLine(dataFile, [&](const double v[8], bool complete) {
       if (records_.size() >= size_t(kMaxTomography3DRecords)) {
         ShowErrorOk("max. number 1000000 of rays reached");
         return false;
       }
       TRecord3D rec;
-      std::string reason = ok ? Accept(v, rec) : std::string();
-      if (!ok || !reason.empty()) {
-        ShowErrorAbort(reason.empty() ? std::string("error found in traveltime data - tomography will be cancelled")
-                                      : reason + " - tomography will be cancelled");
+      const std::string reason = complete ? Accept(v, rec) : std::string();
+      if (reason.empty() && !complete) {
+        ShowErrorAbort("error found in traveltime data - tomography will be cancelled");
+        return false;
+      }
+      if (!reason.empty()) {
+        ShowErrorAbort(reason + " - tomography will be cancelled");
         return false;
       }
       records_.push_back(rec);
       sum += rec.Variance;
-    }
+      return true;
+    });
+    if (!read) return false;
     lengths_.assign(records_.size(), 0.0f);
     meanVariance_ = records_.empty() ? 1.0 : sum / double(records_.size());
     return true;
@@ -258,37 +253,8 @@ void RunTomography3D(const TTomographyParameters& Params, bool& Failed) {
   int32_t k = 0;
   for (;;) {
     ++k;
-    StartStatusReport();
-    AddStatusLine("tomography started");
-    AddStatusLine("");
-    AddStatusLine("iteration: " + FormatInt(k));
-    AddStatusLine("");
-    run.Misfit[size_t(k)] = 0;
-    std::fill(run.ResidualSum.begin(), run.ResidualSum.end(), 0.0f);
-    if (k == 1) std::fill(run.Coverage.begin(), run.Coverage.end(), 0.0f);
-    if (!rays.Pass(k)) {
-      if (k > 2) {
-        FindBestIteration(run, k);
-        UpdateSlownessModel(run, run.BestIteration[size_t(k)] == k);
-        CheckStopCriteria(run, k, run.PassRecords, true);
-      } else {
-        ShowWarning("tomography broken off before 2. iteration was finished - no new model found");
-        Failed = true;
-      }
-      run.Stop = true;
-      --k;
-      break;
-    }
-    if (k == 1) {
-      run.BestMisfit = run.Misfit[1];
-      run.BestIteration[1] = 1;
-      UpdateSlownessModel(run, true);
-    } else {
-      FindBestIteration(run, k);
-      UpdateSlownessModel(run, run.BestIteration[size_t(k)] == k);
-      CheckStopCriteria(run, k, run.PassRecords, false);
-    }
-    if (run.Stop) break;
+    BeginTomographyIteration(run, k, k == 1);
+    if (FinishTomographyIteration(run, k, !rays.Pass(k), false, Failed)) break;
     Smooth3D(run);
     WriteTomographyModelProfile(run, noSurface);
   }

@@ -4,6 +4,7 @@
 // column together), the class tables, the start model, the model update, the
 // stop tests and the output files.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,15 @@ void UpdateSlownessModel(TTomographyRun& run, bool improving);
 void FindBestIteration(TTomographyRun& run, int32_t k);
 // Tests 1..6 (3D: without the cancel test and without memo texts).
 void CheckStopCriteria(TTomographyRun& run, int32_t k, int32_t records, bool cancelled);
+// Clears the status memo and the accumulators of iteration k (coverage
+// only when clearCoverage).
+void BeginTomographyIteration(TTomographyRun& run, int32_t k, bool clearCoverage);
+// What follows pass k. A pass broken off by Cancel ends the run: after two
+// full iterations the model is still updated and judged, before that the
+// run fails; k then names the last full iteration. Iteration 1 counts as
+// improving; later ones are judged, updated and tested (cancelled: the
+// stop test that sees Cancel). True when the run stops.
+bool FinishTomographyIteration(TTomographyRun& run, int32_t& k, bool brokenOff, bool cancelled, bool& Failed);
 // Cell value as the rasters and the profile hold it.
 float TomographyCellValue(const TTomographyRun& run, float s);
 void WriteFinalModelRasters(const TTomographyRun& run);
@@ -62,5 +72,11 @@ void WriteTomographyReport(const TTomographyRun& run, int32_t k);
 // Writes the slowness model as the profile and shows it in the image window.
 void WriteTomographyModelProfile(const TTomographyRun& run, const std::vector<int32_t>& topRow);
 void AddTomographyMemoLine(const std::string& line);
+// Every record line of the data file (empty lines, a trailing one too, are
+// no records) to onLine with its numbers and whether it held eight; onLine
+// returns false to stop. False after the message when the file cannot be
+// opened or onLine stopped.
+bool ForEachTomographyRecordLine(const std::string& dataFile,
+                                 const std::function<bool(const double v[8], bool complete)>& onLine);
 // The record's line split into eight numbers; false when it does not hold them.
 bool ParseTomographyLine(const std::string& line, double v[8], bool& empty);

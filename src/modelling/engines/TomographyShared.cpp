@@ -8,6 +8,7 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/LongOperation.h"
 #include "core/ProcessingFlow.h"
 #include "core/TraceFile.h"
 #include "core/TraceHeaderReset.h"
@@ -124,6 +125,24 @@ bool ParseTomographyLine(const std::string& line, double v[8], bool& empty) {
   }
   empty = count == 0;
   return count == 8;
+}
+
+bool ForEachTomographyRecordLine(const std::string& dataFile,
+                                 const std::function<bool(const double v[8], bool complete)>& onLine) {
+  std::ifstream in(FileOf(dataFile), std::ios::binary);
+  if (!in) {
+    ShowErrorAbort("error during assigning datafile " + dataFile);
+    return false;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    double v[8];
+    bool empty = false;
+    const bool complete = ParseTomographyLine(line, v, empty);
+    if (empty) continue;
+    if (!onLine(v, complete)) return false;
+  }
+  return true;
 }
 
 void PrepareTomographyRun(TTomographyRun& run) {
@@ -317,6 +336,43 @@ void CheckStopCriteria(TTomographyRun& run, int32_t k, int32_t records, bool can
     stop("no significant changes anymore");
   const double n = records, upper = n + std::sqrt(2 * n);
   if (run.P.StatisticalCriterion && run.Misfit[size_t(k)] < upper) stop("stat. criterium fulfilled");
+}
+
+void BeginTomographyIteration(TTomographyRun& run, int32_t k, bool clearCoverage) {
+  StartStatusReport();
+  AddStatusLine("tomography started");
+  AddStatusLine("");
+  AddStatusLine("iteration: " + FormatInt(k));
+  AddStatusLine("");
+  run.Misfit[size_t(k)] = 0;
+  std::fill(run.ResidualSum.begin(), run.ResidualSum.end(), 0.0f);
+  if (clearCoverage) std::fill(run.Coverage.begin(), run.Coverage.end(), 0.0f);
+}
+
+bool FinishTomographyIteration(TTomographyRun& run, int32_t& k, bool brokenOff, bool cancelled, bool& Failed) {
+  if (brokenOff) {
+    if (k > 2) {
+      FindBestIteration(run, k);
+      UpdateSlownessModel(run, run.BestIteration[size_t(k)] == k);
+      CheckStopCriteria(run, k, run.PassRecords, true);
+    } else {
+      ShowWarning("tomography broken off before 2. iteration was finished - no new model found");
+      Failed = true;
+    }
+    run.Stop = true;
+    --k;
+    return true;
+  }
+  if (k == 1) {
+    run.BestMisfit = run.Misfit[1];
+    run.BestIteration[1] = 1;
+    UpdateSlownessModel(run, true);
+    return false;
+  }
+  FindBestIteration(run, k);
+  UpdateSlownessModel(run, run.BestIteration[size_t(k)] == k);
+  CheckStopCriteria(run, k, run.PassRecords, cancelled);
+  return run.Stop;
 }
 
 float TomographyCellValue(const TTomographyRun& run, float s) {
