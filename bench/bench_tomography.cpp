@@ -1,4 +1,4 @@
-// Tomography passes: a straight 2D pass of 100,000 rays over 500 x 500 cells
+// Tomography passes (and the traversal alone): a straight 2D pass of 100,000 rays over 500 x 500 cells
 // (trace, time, back-project residual and coverage, as the run's pass does)
 // beside two CSR mat-vecs (G s and G^T r, the loop of scipy's csr_matvec)
 // with the ray matrix of the same rays (goal: at most 3x); a 3D pass of 1 M
@@ -168,5 +168,27 @@ void BM_ScatterAdd3D(benchmark::State& state) {
   state.counters["segments"] = double(total);
 }
 BENCHMARK(BM_ScatterAdd3D)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+// The traversal alone, to tell its share of the pass.
+void BM_TraceOnly2D(benchmark::State& state) {
+  const int n = 500;
+  const auto rays = Rays(100000, n, 1, 1);
+  std::vector<TRaySegment> segments;
+  size_t total = 0;
+  for (auto _ : state) {
+    total = 0;
+    for (const Ray& r : rays) {
+      TraceStraightRay(r.s[0], r.s[1], r.r[0], r.r[1], 1.0f, n, n, segments);
+      total += segments.size();
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.counters["segments"] = double(total);
+}
+BENCHMARK(BM_TraceOnly2D)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -119,6 +119,25 @@ TEST_F(TomographyWindowTest, CrossholeRunFromThePanelWritesItsFilesAndShowsTheMo
   EXPECT_FALSE(form->Memo1->isVisible());
 }
 
+TEST_F(TomographyWindowTest, WithoutAModelRangeTheStartModelComesFromTheData) {
+  TModellingForm* form = Open();
+  Load(form, {Survey().string()});
+  form->XMaxEdit->setText("0");
+  form->ZMaxEdit->setText("0");
+  form->ResetPlotButtonClick(TModellingCaller::Window);
+  form->StartTomoButton->click();
+  for (const auto& s : prompter_->shown) ADD_FAILURE() << s.text;
+  EXPECT_FLOAT_EQ(Model().XMax, 10);
+  EXPECT_FLOAT_EQ(Model().ZMax, 10);
+  ASSERT_EQ(Model().Layers[1].PointCount, 2);
+  // The mean apparent velocity of the survey, in m/s.
+  EXPECT_NEAR(Model().Layers[1].Points[1].Parameter[1], 1000, 30);
+  const std::vector<float> start = ReadRasterValues(ModelPath("START.FDP"), 21, 21);
+  ASSERT_EQ(start.size(), 441u);
+  EXPECT_NEAR(start[100], Model().Layers[1].Points[1].Parameter[1], 0.01);
+  EXPECT_TRUE(fs::exists(ModelPath("FINAL.INF")));
+}
+
 TEST_F(TomographyWindowTest, TwoFilesAreJoinedWithoutTheirEmptyLines) {
   TModellingForm* form = Open();
   const fs::path a = project_.root() / "ASCII" / "A.TOM", b = project_.root() / "ASCII" / "B.TOM";

@@ -183,7 +183,7 @@ void ScanTomographyDataFile(const std::string& file, int32_t secondCoordinate, b
 }
 
 TTomographyDataScan ScanTomographyDataStatistics(const std::string& file, int32_t secondCoordinate, bool threeD,
-                                                 int32_t /*waveType*/) {
+                                                 int32_t waveType) {
   TTomographyDataScan s;
   double sum = 0;
   int64_t n = 0;
@@ -202,6 +202,7 @@ TTomographyDataScan ScanTomographyDataStatistics(const std::string& file, int32_
     for (double z : {v[4], v[7]}) s.ZMin = std::min(s.ZMin, z), s.ZMax = std::max(s.ZMax, z);
   });
   s.MeanVelocity = n > 0 ? sum / double(n) : 0;
+  if (waveType > 9) s.MeanVelocity *= 1000;
   return s;
 }
 

@@ -165,10 +165,10 @@ void TModellingForm::DeriveStartModelFromData() {
                            ModelRecords.TomographyParameters);
   }
   if (m.WaveType < 5 && v > 0) v = std::pow(GlobalSettings.LightSpeed / v, 2);
-  m.XMin = float(s.XMin);
-  m.XMax = float(s.XMax);
-  m.ZMin = float(s.ZMin);
-  m.ZMax = float(s.ZMax);
+  m.XMin = w.ModelXMin = float(s.XMin);
+  m.XMax = w.ModelXMax = float(s.XMax);
+  m.ZMin = w.ModelZMin = float(s.ZMin);
+  m.ZMax = w.ModelZMax = float(s.ZMax);
   ModelRecords.TomographyParameters.YMin = float(s.YMin);
   ModelRecords.TomographyParameters.YMax = float(s.YMax);
   TLayerSlot& layer = m.Layers[1];
