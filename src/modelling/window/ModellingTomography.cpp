@@ -279,6 +279,8 @@ void TModellingForm::StartTomoButtonClick() {
     t.XMin -= float(Tomography.TomographyXOffset);
     t.XMax = float(w.ModelPlotXMax - Tomography.TomographyXOffset);
     bool failed = false;
+    // The 2D run scales its record in place; the blanking wants the grid as set.
+    const TTomographyParameters grid = t;
     if (t.Tomography3D) {
       RunTomography3D(t, failed);
     } else {
@@ -300,7 +302,7 @@ void TModellingForm::StartTomoButtonClick() {
         const std::string base = TomographyRasterFileName(t.FinalModelName);
         ConvertRasterToDataFile(ProjectFolderFile("MODEL", base.substr(0, base.size() - 4) + ".CON"), confidence, 3,
                                 false);
-        if (restrict) RestrictModelToCoveredArea(confidence, result, Tomography.TopRow, t);
+        if (restrict) RestrictModelToCoveredArea(confidence, result, Tomography.TopRow, grid);
       }
       if (!failed && findChild<QCheckBox*>("ShowTomographyResult")->isChecked()) {
         Files.DataFileNames[7] = result;
