@@ -46,6 +46,7 @@
 #include "state/TraceProcessingState.h"
 #include "state/TransformBuffers.h"
 #include "state/TravelTimeGrids.h"
+#include "state/TomographyState.h"
 #include "state/TravelTimeState.h"
 #include "state/Interpretation3DState.h"
 #include "state/Volume3DState.h"
@@ -106,6 +107,7 @@ void ResetProgramState() {
   ResetInterpretation3DState();
   ResetCubeViewState();
   ResetWavefrontGridState();
+  ResetTomographyState();
   ResetTravelTimeState();
   ResetRayRunState();
 }

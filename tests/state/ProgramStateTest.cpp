@@ -38,6 +38,7 @@
 #include "state/ProgramFontState.h"
 #include "state/ProgramState.h"
 #include "state/AdaptationState.h"
+#include "state/TomographyState.h"
 #include "state/CommentMarkerState.h"
 #include "state/VelocityModelState.h"
 #include "state/CmpGeometryState.h"
@@ -123,6 +124,8 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
        [] { return CommentMarkers.Rows.empty() && !CommentMarkers.MarkersChanged; }},
       {"TwoColumnData", [] { TwoColumnData.Add2ColumFlip = false; TwoColumnData.TwoColumnDataFileName = "x"; },
        [] { return TwoColumnData.Add2ColumFlip && TwoColumnData.TwoColumnDataFileName.empty(); }},
+      {"Tomography", [] { Tomography.TomographyXOffset = 3e6; Tomography.TopRow[5] = 7; },
+       [] { return Tomography.TomographyXOffset == 0 && Tomography.TopRow.size() == 32001 && Tomography.TopRow[5] == 0; }},
       {"Adaptation", [] { Adaptation.AdaptationObjectCount = 4; Adaptation.AdaptationAngle = 30; },
        [] { return Adaptation.AdaptationObjectCount == 0 && Adaptation.AdaptationAngle == 90.0f &&
                    Adaptation.AdaptationObjects.Objects[500].Width == 50; }},

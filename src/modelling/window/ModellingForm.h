@@ -19,6 +19,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 class QSpinBox;
@@ -124,6 +125,15 @@ class TModellingForm : public QMainWindow {
   void RestrictToMaxAngleEditChange();
   void RestrictToMaxAngleClick();
   void TopographyFromTomographyData();
+  // Tomography runs (ModellingTomography.cpp).
+  QPlainTextEdit* Memo1 = nullptr;  // the run report
+  QPushButton* ExitMemo1 = nullptr;
+  void LoadTomographyDataClick();
+  void StartTomoButtonClick();
+  void BatchStartTomoButtonClick();
+  void TomoRasterClick();
+  void Tomo3DCheckClick();
+  void ExitMemo1Click();
   // The run-start checks on the controls as they stand.
   bool RunInputOk(int which);  // 0 FD, 1 raytracing, 2 tomography
 
@@ -151,6 +161,9 @@ class TModellingForm : public QMainWindow {
   void ShowRunPanels();
   void UncheckParameterMenus();
   void RasterParameterEditChange(QLineEdit* edit);
+  void ConnectTomographyPanel();
+  void DeriveStartModelFromData();
+  bool MakeTomographyRaster();
   // Commands that let events run keep the run and edit commands disabled
   // meanwhile; the guard enables them again on every way out.
   void SetCommandsEnabled(bool enabled);

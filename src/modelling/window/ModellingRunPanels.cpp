@@ -310,6 +310,7 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   connect(MinMaxValues, &QPushButton::clicked, this, [this] { MinMaxValuesClick(); });
   connect(RestrictToMaxAngleEdit, &QSpinBox::valueChanged, this, [this] { RestrictToMaxAngleEditChange(); });
   connect(RestrictToMaxAngle, &QCheckBox::clicked, this, [this] { RestrictToMaxAngleClick(); });
+  ConnectTomographyPanel();
 }
 
 TRunPanelControls TModellingForm::ReadRunPanels() const {

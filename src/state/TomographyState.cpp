@@ -1,0 +1,5 @@
+#include "state/TomographyState.h"
+
+TomographyState Tomography;
+
+void ResetTomographyState() { Tomography = TomographyState{}; }
