@@ -270,8 +270,7 @@ TEST_F(ModellingFormTest, RunPanelsFollowTheirButtonsAndTheirRunsWait) {
     EXPECT_FALSE(m.box->isVisible());
     EXPECT_FALSE(m.menu->isChecked());
   }
-  for (QPushButton* start : {form->StartFD, form->DoRaster, form->BatchStartFD, form->StartTomoButton,
-                             form->BatchStartTomoButton, form->TomoRaster, form->LoadTomographyData,
+  for (QPushButton* start : {form->StartTomoButton, form->BatchStartTomoButton, form->TomoRaster, form->LoadTomographyData,
                              form->StartRayButton}) {
     EXPECT_FALSE(start->isEnabled()) << start->objectName().toStdString();
     EXPECT_EQ(start->toolTip(), "not available yet");

@@ -264,6 +264,7 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   auto* panels = new QWidget(central);
   panels->setObjectName("RunPanels");
   BuildRunPanels(panels);
+  BuildFdRunControls();
   panels->setVisible(false);
   auto* body = new QHBoxLayout;
   body->addLayout(imageGrid, 1);
@@ -366,6 +367,7 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   services_ = new Services(this);
   previousServices_ = SetModellingWindowServices(services_);
   g_form = this;
+  BuildModelExchangeControls();
   resize(WindowSettings.ModellingWindowWidth > 0 ? WindowSettings.ModellingWindowWidth : 900,
          WindowSettings.ModellingWindowHeight > 0 ? WindowSettings.ModellingWindowHeight : 600);
   ActualizeControls();
