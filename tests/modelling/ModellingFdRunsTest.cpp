@@ -335,3 +335,60 @@ TEST_F(ModellingFdRunsTest, ThreeDimensionalRasterInterpolatesTheListAndKeepsThe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModellingFdRunsTest, BatchRunsEveryChosenModelUnderItsOwnName) {
+  TModellingForm* form = OpenTwoLayerModel();
+  for (const char* name : {"FIRST", "SECOND"}) {
+    ModellingWindow.FileNameEdit = name;
+    ASSERT_TRUE(SaveCurrentModel());
+  }
+  form->findChild<QCheckBox*>("BackgroundProcess")->setChecked(true);
+  chooser_->answers.push_back({ModelPath("FIRST.MOD").string(), ModelPath("SECOND.MOD").string()});
+  form->BatchStartFD->click();
+  const std::string log = Log();
+  EXPECT_EQ(Count(log, "run "), 2) << "batched runs are waited for, one after the other";
+  EXPECT_LT(log.find("FIRST.FDP"), log.find("SECOND.FDP"));
+  EXPECT_EQ(form->FileNameEdit->text(), "SECOND");
+  const std::string memo = Memo(form);
+  EXPECT_NE(memo.find("FIRSTEY.DAT"), std::string::npos) << "the batch keeps every listing";
+  EXPECT_NE(memo.find("SECONDEY.DAT"), std::string::npos);
+  EXPECT_FALSE(form->BatchStartFD->isChecked());
+  EXPECT_FALSE(form->findChild<QCheckBox*>("BackgroundProcess")->isChecked());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModellingFdRunsTest, FillButtonFillsTheModelBehindItAndTheLayerExportAsksBeforeOverwriting) {
+  TModellingForm* form = OpenTwoLayerModel();
+  form->FillButton->click();
+  const fs::path dummy = project_.root() / "DUMMYDAT.DAT";
+  EXPECT_EQ(Files.DataFileNames[7], dummy.string());
+  EXPECT_TRUE(fs::exists(dummy));
+  EXPECT_TRUE(ModellingWindow.showadditionalrasterfile);
+  form->FillButton->click();  // released: the raster leaves the view
+  EXPECT_FALSE(ModellingWindow.showadditionalrasterfile);
+
+  // The 2D window's layer export: the profile's size, named after the model file.
+  LayerModels.ModelFileName = (project_.root() / "ASCII" / "Layers.mod").string();
+  Profile.InputNumberOfTraces = 12;
+  Profile.InputNumberOfSamples = 30;
+  const fs::path raster = project_.rawData() / "LAYERS.DAT";
+  fs::create_directories(raster.parent_path());
+  form->FillButton->setChecked(true);
+  form->FillButtonClick(TModelExchangeCaller::DataAnalysis);
+  ASSERT_TRUE(fs::exists(raster));
+  EXPECT_EQ(Profile.NumberOfTraces, 12);
+  EXPECT_EQ(Profile.NumberOfSamples, 30);
+  const auto written = fs::last_write_time(raster);
+  prompter_->answers.push_back(PromptAnswer::No);
+  form->FillButtonClick(TModelExchangeCaller::DataAnalysis);
+  EXPECT_TRUE(prompter_->sawText("Vorlenw file " + raster.string() +
+                                 " already exists - do yo want to overwrite it?"));
+  EXPECT_EQ(fs::last_write_time(raster), written);
+}
+
+}  // namespace

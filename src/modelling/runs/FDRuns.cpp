@@ -14,6 +14,7 @@
 
 #include "core/FileNameRoutines.h"
 #include "core/ProgramRunner.h"
+#include "core/TextRoutines.h"
 #include "modelling/FileReplace.h"
 #include "modelling/model/ModelFiles.h"
 #include "modelling/model/ModelParameterFiles.h"
@@ -43,9 +44,10 @@ std::map<std::string, QProcess*>& BackgroundSolvers() {
   return *solvers;
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+std::string Upper(const std::string& s) {
+  std::string upper;
+  UpperCaseText(s, upper);
+  return upper;
 }
 
 void DeleteModelRasterFiles(const std::string& modelName) {

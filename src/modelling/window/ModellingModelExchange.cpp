@@ -39,9 +39,10 @@ std::vector<std::string>& OneDModelFiles() {
   return files;
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+std::string Upper(const std::string& s) {
+  std::string upper;
+  UpperCaseText(s, upper);
+  return upper;
 }
 
 // A name typed for a new file stays in its project folder.
@@ -78,8 +79,12 @@ void TModellingForm::BuildModelExchangeControls() {
           [this] { create2Dmodelfrom1Dmodels1Click(); });
   connect(edit->addAction("create several 1D-models"), &QAction::triggered, this,
           [this] { createseveral1Dmodels1Click(); });
-  connect(edit->addAction("fill actual model"), &QAction::triggered, this,
-          [this] { FillButtonClick(TModelExchangeCaller::Window); });
+  QAction* fill = edit->addAction("fill actual model");
+  fill->setCheckable(true);
+  connect(fill, &QAction::triggered, this, [this](bool ticked) {
+    FillButton->setChecked(ticked);
+    FillButtonClick(TModelExchangeCaller::Window);
+  });
   QMenu* analyse = MenuNamed(menuBar(), "&Analyse");
   QAction* picks = analyse->addAction("generate &pickfile (2-way traveltimes)");
   picks->setToolTip("generates 2-way traveltimes from the model and stores them as a pickfile");
@@ -106,6 +111,7 @@ void TModellingForm::BuildModelExchangeControls() {
   FillButton->setCheckable(true);
   grid->addWidget(FillButton, row++, 0, 1, 2);
   connect(FillButton, &QToolButton::clicked, this, [this] { FillButtonClick(TModelExchangeCaller::Window); });
+  connect(FillButton, &QToolButton::toggled, fill, &QAction::setChecked);
   QPushButton* combine = button("CombineLayers", "combine layers");
   combine->setToolTip("combine different layer to one layer");
   connect(combine, &QPushButton::clicked, this, [this] { CombineLayersClick(); });
