@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -389,6 +390,48 @@ TEST_F(ModellingFdRunsTest, FillButtonFillsTheModelBehindItAndTheLayerExportAsks
   EXPECT_TRUE(prompter_->sawText("Vorlenw file " + raster.string() +
                                  " already exists - do yo want to overwrite it?"));
   EXPECT_EQ(fs::last_write_time(raster), written);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModellingFdRunsTest, ThreeDimensionalListTakesTheCurrentModelAndFilesOfItsFolderOnly) {
+  TModellingForm* form = OpenTwoLayerModel();
+  LayerModels.ModelFileName = ModelPath("base.mod").string();
+  chooser_->answers.push_back({ModelPath("b.mod").string(), ModelPath("c.MOD").string()});
+  form->FD3DLoadModelsClick();
+  ASSERT_EQ(form->FD3DListBox->count(), 3);
+  EXPECT_EQ(form->FD3DListBox->item(0)->text(), "BASE.MOD");
+  EXPECT_EQ(form->FD3DListBox->item(2)->text(), "C.MOD");
+
+  chooser_->answers.push_back({(project_.root() / "elsewhere.mod").string()});
+  form->FD3DLoadModelsClick();
+  EXPECT_EQ(form->FD3DListBox->count(), 0);
+  EXPECT_TRUE(prompter_->sawText("file path must be identical to that of the actual model"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModellingFdRunsTest, AdditionalModelsAndOneDModelsAreChosenAndShown) {
+  TModellingForm* form = OpenTwoLayerModel();
+  chooser_->answers.push_back({});  // cancelled: nothing changes
+  form->loadadditionalmodel1Click();
+  EXPECT_FALSE(ModellingWindow.showadditionalmodel);
+  chooser_->answers.push_back({ModelPath("A.MOD").string(), ModelPath("B.MOD").string()});
+  form->loadadditionalmodel1Click();
+  EXPECT_TRUE(ModellingWindow.showadditionalmodel);
+  EXPECT_TRUE(form->showadditionalmodel1->isChecked());
+  EXPECT_EQ(ModellingWindow.AdditionalModelFiles.size(), 2u);
+  form->showadditionalmodel1->trigger();
+  EXPECT_FALSE(ModellingWindow.showadditionalmodel);
+
+  chooser_->answers.push_back({(project_.rawData() / "CUT_001.VEL").string()});
+  form->load1Dmodels1Click();
+  EXPECT_TRUE(ModellingWindow.show1Dmodels);
+  EXPECT_EQ(chooser_->asked.back().request.Filter, "model datafiles(*.vel)|*.vel");
 }
 
 }  // namespace

@@ -74,6 +74,10 @@ void TModellingForm::BuildFdRunControls() {
   FD3DListBox->setObjectName("FD3DListBox");
   FD3DListBox->setMaximumHeight(60);
   grid->addWidget(FD3DListBox, row++, 0, 1, 2);
+  auto* load = new QPushButton("load");
+  load->setObjectName("FD3DLoadModels");
+  grid->addWidget(load, row++, 0, 1, 2);
+  connect(load, &QPushButton::clicked, this, [this] { FD3DLoadModelsClick(); });
   auto* generate = new QPushButton("create SeveralLines file");
   generate->setObjectName("GenerateBachFile");
   grid->addWidget(generate, row++, 0, 1, 2);
@@ -305,4 +309,29 @@ void TModellingForm::BatchGenerateClick() {
     return;
   }
   if (GenerateShotFile(g)) BatchGroupBox->setVisible(false);
+}
+
+void TModellingForm::FD3DLoadModelsClick() {
+  FileDialogRequest request;
+  request.InitialFolder = (std::filesystem::path(Dirs.ProjectDirectory) / "model").string() + "/";
+  request.Filter = "model datafiles(*.dat,*.MOD)|*.dat;*.mod";
+  request.DefaultExt = "MOD";
+  const FileDialogResult chosen = ChooseFilesToOpen(request);
+  if (!chosen.Accepted || chosen.Files.empty()) return;
+  FD3DListBox->clear();
+  if (auto* rays = findChild<QListWidget*>("Ray3DListBox")) rays->clear();
+  std::string chosenFolder, modelFolder;
+  ExtractFilePathPart(chosen.Files.front(), false, chosenFolder);
+  ExtractFilePathPart(LayerModels.ModelFileName, false, modelFolder);
+  if (chosenFolder != modelFolder) {
+    ShowErrorAbort("file path must be identical to that of the actual model");
+    return;
+  }
+  std::string name;
+  ExtractFileNameUpper(LayerModels.ModelFileName, name);
+  FD3DListBox->addItem(QString::fromStdString(name));
+  for (const std::string& file : chosen.Files) {
+    ExtractFileNameUpper(file, name);
+    FD3DListBox->addItem(QString::fromStdString(name));
+  }
 }

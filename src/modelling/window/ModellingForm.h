@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "modelling/ModellingServices.h"
-#include "modelling/window/ModelPlotGeometry.h"
 #include "modelling/runs/FDRuns.h"
+#include "modelling/window/ModelPlotGeometry.h"
 #include "modelling/window/ModellingRunControls.h"
 
 class QAction;
@@ -143,11 +143,15 @@ class TModellingForm : public QMainWindow {
   void StartFDClick(bool fromBatch);
   void BatchStartFDClick();
   void BatchGenerateClick();
+  // Fills "FD3DListBox" with the current model and the chosen files of its folder.
+  void FD3DLoadModelsClick();
   void ExitMemo1Click();
 
   // --- model exchange and derived models (ModellingModelExchange.cpp) ---
   QToolButton* FillButton = nullptr;
   QLineEdit* TwoDRasterFileEdit = nullptr;
+  QAction *showadditionalmodel1 = nullptr, *show1Dmodels1 = nullptr;
+  void loadadditionalmodel1Click();
   void exporttoASCII1Click();
   void loadfromASCII1Click(TModelExchangeCaller caller);
   void ExportModelTotabellaClick();

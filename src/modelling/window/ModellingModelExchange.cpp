@@ -72,6 +72,7 @@ void TModellingForm::BuildModelExchangeControls() {
   connect(exportMenu->addAction("each modelpoint"), &QAction::triggered, this, [this] { exporttoASCII1Click(); });
   connect(exportMenu->addAction("csv tabella"), &QAction::triggered, this, [this] { ExportModelTotabellaClick(); });
   connect(file->addAction("load &1D-models"), &QAction::triggered, this, [this] { load1Dmodels1Click(); });
+  connect(file->addAction("load &additional model"), &QAction::triggered, this, [this] { loadadditionalmodel1Click(); });
   connect(file->addAction("&print model"), &QAction::triggered, this, [this] { print1Click(); });
   connect(file->addAction("copy &to clipboard"), &QAction::triggered, this, [this] { CopyToClipboardButtonClick(); });
   QMenu* edit = MenuNamed(menuBar(), "&Edit");
@@ -85,6 +86,12 @@ void TModellingForm::BuildModelExchangeControls() {
     FillButton->setChecked(ticked);
     FillButtonClick(TModelExchangeCaller::Window);
   });
+  QMenu* view = MenuNamed(menuBar(), "&View");
+  showadditionalmodel1 = view->addAction("show &additional models");
+  show1Dmodels1 = view->addAction("show &1D models");
+  for (QAction* a : {showadditionalmodel1, show1Dmodels1}) a->setCheckable(true);
+  connect(showadditionalmodel1, &QAction::toggled, this, [](bool on) { ModellingWindow.showadditionalmodel = on; });
+  connect(show1Dmodels1, &QAction::toggled, this, [](bool on) { ModellingWindow.show1Dmodels = on; });
   QMenu* analyse = MenuNamed(menuBar(), "&Analyse");
   QAction* picks = analyse->addAction("generate &pickfile (2-way traveltimes)");
   picks->setToolTip("generates 2-way traveltimes from the model and stores them as a pickfile");
@@ -199,7 +206,19 @@ void TModellingForm::load1Dmodels1Click() {
   const FileDialogResult chosen = ChooseFilesToOpen(request);
   if (!chosen.Accepted || chosen.Files.empty()) return;
   OneDModelFiles() = chosen.Files;
-  ModellingWindow.show1Dmodels = true;
+  show1Dmodels1->setChecked(true);
+  PlotModelWindow(true, true, false, true);
+}
+
+void TModellingForm::loadadditionalmodel1Click() {
+  FileDialogRequest request;
+  request.InitialFolder = ProjectSubfolder("model");
+  request.Filter = "model datafiles(*.dat,*.MOD)|*.dat;*.MOD";
+  request.DefaultExt = "DAT";
+  const FileDialogResult chosen = ChooseFilesToOpen(request);
+  if (!chosen.Accepted || chosen.Files.empty()) return;
+  ModellingWindow.AdditionalModelFiles = chosen.Files;
+  showadditionalmodel1->setChecked(true);
   PlotModelWindow(true, true, false, true);
 }
 
