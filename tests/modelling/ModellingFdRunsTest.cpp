@@ -435,3 +435,24 @@ TEST_F(ModellingFdRunsTest, AdditionalModelsAndOneDModelsAreChosenAndShown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModellingFdRunsTest, RasterViewTakesAProfileAndLeavesWithTheFillButton) {
+  TModellingForm* form = OpenTwoLayerModel();
+  ModellingWindow.SHWaveMode = 1;
+  const std::string profile = (project_.rawData() / "LINE.DAT").string();
+  chooser_->answers.push_back({profile});
+  form->showadditionalrasterfile1Click();
+  EXPECT_EQ(chooser_->asked.back().request.Filter,
+            "rasterfiles(*.fds)|*.fds|vorlen-files(*.??t)|*.??t|confidence-files(*.con)|*.con");
+  EXPECT_EQ(Files.DataFileNames[7], profile);
+  EXPECT_TRUE(ModellingWindow.showadditionalrasterfile);
+  EXPECT_TRUE(form->FillButton->isChecked());
+  form->showadditionalrasterfile1Click();
+  EXPECT_FALSE(ModellingWindow.showadditionalrasterfile);
+  EXPECT_FALSE(form->FillButton->isChecked());
+  EXPECT_FALSE(form->showadditionalrasterfile1->isChecked());
+}
+
+}  // namespace

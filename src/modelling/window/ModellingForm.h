@@ -150,8 +150,10 @@ class TModellingForm : public QMainWindow {
   // --- model exchange and derived models (ModellingModelExchange.cpp) ---
   QToolButton* FillButton = nullptr;
   QLineEdit* TwoDRasterFileEdit = nullptr;
-  QAction *showadditionalmodel1 = nullptr, *show1Dmodels1 = nullptr;
+  QAction *showadditionalmodel1 = nullptr, *show1Dmodels1 = nullptr, *showadditionalrasterfile1 = nullptr;
   void loadadditionalmodel1Click();
+  // Toggles the raster view; ticked, a profile chosen goes behind the model.
+  void showadditionalrasterfile1Click();
   void exporttoASCII1Click();
   void loadfromASCII1Click(TModelExchangeCaller caller);
   void ExportModelTotabellaClick();

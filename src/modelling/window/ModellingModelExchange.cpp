@@ -89,7 +89,9 @@ void TModellingForm::BuildModelExchangeControls() {
   QMenu* view = MenuNamed(menuBar(), "&View");
   showadditionalmodel1 = view->addAction("show &additional models");
   show1Dmodels1 = view->addAction("show &1D models");
-  for (QAction* a : {showadditionalmodel1, show1Dmodels1}) a->setCheckable(true);
+  showadditionalrasterfile1 = view->addAction("show additional rasterfile");
+  for (QAction* a : {showadditionalmodel1, show1Dmodels1, showadditionalrasterfile1}) a->setCheckable(true);
+  connect(showadditionalrasterfile1, &QAction::triggered, this, [this] { showadditionalrasterfile1Click(); });
   connect(showadditionalmodel1, &QAction::toggled, this, [](bool on) { ModellingWindow.showadditionalmodel = on; });
   connect(show1Dmodels1, &QAction::toggled, this, [](bool on) { ModellingWindow.show1Dmodels = on; });
   QMenu* analyse = MenuNamed(menuBar(), "&Analyse");
@@ -222,6 +224,33 @@ void TModellingForm::loadadditionalmodel1Click() {
   PlotModelWindow(true, true, false, true);
 }
 
+void TModellingForm::showadditionalrasterfile1Click() {
+  ModellingWindowState& w = ModellingWindow;
+  w.showadditionalrasterfile = !w.showadditionalrasterfile;
+  showadditionalrasterfile1->setChecked(w.showadditionalrasterfile);
+  FillButton->setChecked(w.showadditionalrasterfile);
+  if (!w.showadditionalrasterfile) {
+    ResetPlotButtonClick(TModellingCaller::Window);
+    return;
+  }
+  static const char* const kRasterKinds[] = {"fdp", "fds", "fdd"};
+  const char* kind = kRasterKinds[std::clamp(w.SHWaveMode, 0, 2)];
+  FileDialogRequest request;
+  request.InitialFolder = ProjectSubfolder("rohdata");
+  request.Filter = std::string("rasterfiles(*.") + kind + ")|*." + kind +
+                   "|vorlen-files(*.??t)|*.??t|confidence-files(*.con)|*.con";
+  request.FilterIndex = 2;
+  const FileDialogResult chosen = ChooseFileToOpen(request);
+  if (!chosen.Accepted || chosen.Files.empty()) return;
+  if (chosen.FilterIndex == 2) {
+    Files.DataFileNames[7] = chosen.Files.front();
+  } else {
+    ShowInformation("raster file conversion: not available yet");
+    return;
+  }
+  PlotModelWindow(false, true, false, false);
+}
+
 void TModellingForm::create2Dmodelfrom1Dmodels1Click() {
   if (OneDModelFiles().empty()) return;
   Create2DModelFrom1DModels(OneDModelFiles());
@@ -250,6 +279,7 @@ void TModellingForm::FillButtonClick(TModelExchangeCaller caller) {
   if (!FillButton->isChecked()) {
     // Released: the model leaves the raster view.
     ModellingWindow.showadditionalrasterfile = false;
+    showadditionalrasterfile1->setChecked(false);
     ResetPlotButtonClick(TModellingCaller::Window);
     return;
   }
@@ -282,6 +312,7 @@ void TModellingForm::FillButtonClick(TModelExchangeCaller caller) {
   Files.DataFileNames[7] = file;
   if (caller != TModelExchangeCaller::Print) {
     w.showadditionalrasterfile = true;
+    showadditionalrasterfile1->setChecked(true);
     PlotModelWindow(false, true, false, false);
   }
 }
