@@ -27,6 +27,8 @@
 #include "display/PlotInForm.h"
 #include "state/QueryResults.h"
 #include "core/TextRoutines.h"
+#include "modelling/window/ModellingForm.h"
+#include "state/LayerModel.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "platform/Numbers.h"
@@ -159,8 +161,14 @@ void ExportLayerShowClick(TDataAnalysis& w) {
   if (std::filesystem::exists(model, ec) && !AskYesNo("file " + model.string() + " already exists - overwrite?")) return;
   std::string show = LayerShow.LayerShowFileName;
   ExportLayerShowToModel(show, name, query.ExportLayerShowPinchedOutLayers->isChecked());
-  // Filling the model into a raster profile is the modelling window's.
-  if (raster) ShowInformation("generate Vorlenw rasterfile: not available yet");
+  // The modelling window reads the model and fills it into a profile of this one's size.
+  if (raster) {
+    TModellingForm* modelling = EnsureModellingForm(&w);
+    LayerModels.ModelFileName = model.string();
+    modelling->loadfromASCII1Click(TModelExchangeCaller::DataAnalysis);
+    modelling->FillButton->setChecked(true);
+    modelling->FillButtonClick(TModelExchangeCaller::DataAnalysis);
+  }
   MakeLineCurrent(1);
   w.Reset1Click(TAnalysisSender::None);
 }

@@ -270,11 +270,12 @@ TEST_F(ModellingFormTest, RunPanelsFollowTheirButtonsAndTheirRunsWait) {
     EXPECT_FALSE(m.box->isVisible());
     EXPECT_FALSE(m.menu->isChecked());
   }
-  for (QPushButton* start : {form->StartFD, form->DoRaster, form->BatchStartFD}) {
-    EXPECT_FALSE(start->isEnabled()) << start->objectName().toStdString();
-    EXPECT_EQ(start->toolTip(), "not available yet");
+  for (QPushButton* start : {form->StartFD, form->DoRaster, form->BatchStartFD, form->StartTomoButton,
+                             form->BatchStartTomoButton, form->TomoRaster, form->LoadTomographyData,
+                             form->StartRayButton}) {
+    EXPECT_TRUE(start->isEnabled()) << start->objectName().toStdString();
+    EXPECT_TRUE(start->toolTip().isEmpty()) << start->objectName().toStdString();
   }
-  EXPECT_TRUE(form->StartRayButton->isEnabled());
   EXPECT_EQ(form->RayTracingType->currentText(), "FD-Vidale");
 }
 

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -263,7 +264,17 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   imageGrid->addWidget(HorScrollBar1, 1, 0);
   auto* panels = new QWidget(central);
   panels->setObjectName("RunPanels");
+  // One listing area for FD, ray and tomography runs.
+  Memo1 = new QPlainTextEdit(central);
+  Memo1->setObjectName("Memo1");
+  Memo1->setReadOnly(true);
+  Memo1->setVisible(false);
+  ExitMemo1 = new QPushButton("close", central);
+  ExitMemo1->setObjectName("ExitMemo1");
+  ExitMemo1->setVisible(false);
+  connect(ExitMemo1, &QPushButton::clicked, this, [this] { ExitMemo1Click(); });
   BuildRunPanels(panels);
+  BuildFdRunControls();
   panels->setVisible(false);
   auto* body = new QHBoxLayout;
   body->addLayout(imageGrid, 1);
@@ -271,6 +282,8 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   auto* outer = new QVBoxLayout(central);
   outer->addLayout(top);
   outer->addLayout(body, 1);
+  outer->addWidget(Memo1);
+  outer->addWidget(ExitMemo1);
   setCentralWidget(central);
   editCommands_ = {LoadButton, SaveButton, ResetButton, NewLayer, LayerNumberEdit, TotalVerMove, TotalHorMove,
                    ExtrapolateButton, HorExtrapolateButton, LinExtrapolateButton, AddTopographyButton,
@@ -367,6 +380,7 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   services_ = new Services(this);
   previousServices_ = SetModellingWindowServices(services_);
   g_form = this;
+  BuildModelExchangeControls();
   resize(WindowSettings.ModellingWindowWidth > 0 ? WindowSettings.ModellingWindowWidth : 900,
          WindowSettings.ModellingWindowHeight > 0 ? WindowSettings.ModellingWindowHeight : 600);
   ActualizeControls();

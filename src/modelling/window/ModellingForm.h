@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "modelling/ModellingServices.h"
+#include "modelling/runs/FDRuns.h"
 #include "modelling/window/ModelPlotGeometry.h"
 #include "modelling/window/ModellingRunControls.h"
 
@@ -19,15 +20,20 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 class QSpinBox;
 class QToolButton;
 class TModelTableForm;
+class PrintDevice;
 
 // Who asks for a handler that other windows call too.
 enum class TModellingCaller { Window, OtherWindow };
+// Who asks for the fill and the ASCII model load: the window, its print, or
+// the 2D window's layer export.
+enum class TModelExchangeCaller { Window, Print, DataAnalysis };
 // The three extrapolate buttons; other callers get the plain one.
 enum class TExtrapolateKind { Plain, Horizontal, Linear };
 
@@ -143,6 +149,42 @@ class TModellingForm : public QMainWindow {
   void StartRayButtonClick(bool fromAdaptation = false);
   void loadtraveltimes1Click(bool calculated);
 
+  // --- FD runs (ModellingFdRuns.cpp) ---
+  QGroupBox* BatchGroupBox = nullptr;
+  QListWidget* FD3DListBox = nullptr;
+  void DoRasterClick();
+  void StartFDClick(bool fromBatch);
+  void BatchStartFDClick();
+  void BatchGenerateClick();
+  // Fills "FD3DListBox" with the current model and the chosen files of its folder.
+  void FD3DLoadModelsClick();
+
+  // --- model exchange and derived models (ModellingModelExchange.cpp) ---
+  QToolButton* FillButton = nullptr;
+  QLineEdit* TwoDRasterFileEdit = nullptr;
+  QAction *showadditionalmodel1 = nullptr, *show1Dmodels1 = nullptr, *showadditionalrasterfile1 = nullptr;
+  void loadadditionalmodel1Click();
+  // Toggles the raster view; ticked, a profile chosen goes behind the model.
+  void showadditionalrasterfile1Click();
+  void exporttoASCII1Click();
+  void loadfromASCII1Click(TModelExchangeCaller caller);
+  void ExportModelTotabellaClick();
+  void ExportRasterClick();
+  void ImportRasterClick();
+  void load1Dmodels1Click();
+  void create2Dmodelfrom1Dmodels1Click();
+  void createseveral1Dmodels1Click();
+  void FillButtonClick(TModelExchangeCaller caller);
+  void generatepickfile1Click();
+  void CombineLayersClick();
+
+  // --- printing (ModellingPrintCommands.cpp) ---
+  // nullptr prints on the current print device.
+  void print1Click(PrintDevice* device = nullptr);
+  void CopyToClipboardButtonClick();
+  // The model area of the window as the clipboard and the print preview take it.
+  QImage ModelAreaPicture();
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -156,6 +198,9 @@ class TModellingForm : public QMainWindow {
   bool ReadAmount(float& Amount);
   void MeasureAxisLabelSpace();
   void BuildRunPanels(QWidget* column);
+  void BuildFdRunControls();
+  void BuildModelExchangeControls();
+  TFDRunOptions ReadFdRunOptions(bool fromBatch) const;
   TRunPanelControls ReadRunPanels() const;
   void WriteRunPanels(const TRunPanelControls& controls);
   void ShowRunPanels();

@@ -297,11 +297,7 @@ void TModellingForm::CreateRayRunPanel() {
   tomo->addWidget(P.ShowColorRays, trow++, 1);
   connect(P.CheckRaysButton, &QPushButton::clicked, this, [this] { rayPanel_->CheckRaysButtonClick(); });
   connect(P.ShowRaysButton, &QPushButton::clicked, this, [this] { rayPanel_->ShowRaysButtonClick(); });
-  P.Memo1 = new QPlainTextEdit;
-  P.Memo1->setObjectName("Memo1");
-  P.Memo1->setReadOnly(true);
-  P.Memo1->setVisible(false);
-  grid->addWidget(P.Memo1, row++, 0, 1, 2);
+  P.Memo1 = Memo1;
 
   StartRayButton->setEnabled(true);
   StartRayButton->setToolTip(QString());

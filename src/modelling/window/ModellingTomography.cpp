@@ -70,15 +70,6 @@ void TModellingForm::ConnectTomographyPanel() {
   auto* label = new QLabel("filename");
   label->setObjectName("TomographyFileNameLabel");
   grid->addWidget(label, row++, 0, 1, 2);
-  Memo1 = new QPlainTextEdit;
-  Memo1->setObjectName("Memo1");
-  Memo1->setReadOnly(true);
-  Memo1->setVisible(false);
-  grid->addWidget(Memo1, row++, 0, 1, 2);
-  ExitMemo1 = new QPushButton("close");
-  ExitMemo1->setObjectName("ExitMemo1");
-  ExitMemo1->setVisible(false);
-  grid->addWidget(ExitMemo1, row++, 0, 1, 2);
   for (QPushButton* b : {LoadTomographyData, TomoRaster, StartTomoButton, BatchStartTomoButton}) {
     b->setEnabled(true);
     b->setToolTip(QString());
@@ -89,7 +80,6 @@ void TModellingForm::ConnectTomographyPanel() {
   connect(StartTomoButton, &QPushButton::clicked, this, [this] { StartTomoButtonClick(); });
   connect(BatchStartTomoButton, &QPushButton::clicked, this, [this] { BatchStartTomoButtonClick(); });
   connect(TomoRaster, &QPushButton::clicked, this, [this] { TomoRasterClick(); });
-  connect(ExitMemo1, &QPushButton::clicked, this, [this] { ExitMemo1Click(); });
   connect(findChild<QCheckBox*>("Tomo3DCheck"), &QCheckBox::clicked, this, [this] { Tomo3DCheckClick(); });
 }
 
