@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -19,6 +20,8 @@
 #include "AnalysisWindowFixture.h"
 #include "analysis2d/GpsSynchronization.h"
 #include "analysis2d/GpsSynchronizationPanel.h"
+#include "geometry/UtmSeries.h"
+#include "output/CreateMPEGFile.h"
 #include "platform/SerialPort.h"
 #include "state/LineSlots.h"
 #include "support/PythonScript.h"
@@ -90,15 +93,20 @@ class GpsSynchronizationWindowTest : public vtest::AnalysisWindowFixture {
     SetSerialPortFactory(nullptr);
     AnalysisWindowFixture::TearDown();
   }
-  void WriteProfileWithCoordinates(const fs::path& data) {
+  // Utm: the coordinates as northing and easting of zone 32 north.
+  void WriteProfileWithCoordinates(const fs::path& data, bool Utm = false) {
     fs::create_directories(data.parent_path());
     vtest::TraceFileOptions o;
     o.traceCount = kTraces;
     o.sampleCount = 32;
     o.sample = [](int trace, int sample) { return float(100 * ((trace + sample) % 7)); };
-    o.header = [](int trace, TTraceRecordWithSamples& h) {
+    o.header = [Utm](int trace, TTraceRecordWithSamples& h) {
       h.ReceiverX = TraceLatitude(trace);
       h.ReceiverY = 11.5;
+      if (!Utm) return;
+      std::string zone;
+      bool error = false;
+      GeographicToUtm(TraceLatitude(trace), 11.5, h.ReceiverX, h.ReceiverY, zone, error);
     };
     ASSERT_TRUE(vtest::WriteProfileTraces(data, o));
     Profile.TraceIncrement = 1;
@@ -235,6 +243,39 @@ TEST_F(GpsSynchronizationWindowTest, FailuresPutTheButtonUpAndHidingThePanelEnds
   window_->close();
   EXPECT_FALSE(panel.Running());
   EXPECT_FALSE(line->open);
+}
+
+TEST_F(GpsSynchronizationWindowTest, UtmTracesAreMatchedInDegreesAndAMovieTakesEachStep) {
+  const fs::path data = fixture_.procData() / "UTM.01T";
+  WriteProfileWithCoordinates(data, true);
+  Choose({data});
+  window_->LoadDataClick(TAnalysisSender::procdata1);
+  for (int k = 0; k < 3; ++k) window_->SpeedButton12->click();
+  auto line = InstallPort();
+  TGpsSynchronizationPanel& panel = OpenPanel();
+  panel.GPSSynchronizationUtmToDegreeConversion->setChecked(true);
+  panel.GPSSynchronizationUtmToDegreeZoneCombo->setCurrentText("utm32n");
+
+  window_->creatempegfile1->trigger();
+  ASSERT_NE(CreateMPEGFile, nullptr);
+  CreateMPEGFile->MPEGFileNameEdit->setText("gps");
+  CreateMPEGFile->MPEGRecord->click();
+  ASSERT_TRUE(CreateMPEGFile->Recording());
+  EXPECT_EQ(CreateMPEGFile->MPEGActSlide->text(), "1");
+
+  panel.ActivatePort->click();
+  ASSERT_TRUE(panel.Running());
+  ASSERT_EQ(panel.GpsTraceX.size(), size_t(kTraces));
+  // Back from UTM to within a centimetre.
+  EXPECT_NEAR(panel.GpsTraceX[69], TraceLatitude(70), 1e-7);
+  EXPECT_NEAR(panel.GpsTraceY[69], 11.5, 1e-7);
+  Send(*line, GgaAt(TraceLatitude(70)));
+  ASSERT_TRUE(WaitForTrace(70));
+  EXPECT_EQ(CreateMPEGFile->MPEGActSlide->text(), "2");
+  panel.ActivatePort->click();
+  CreateMPEGFile->MPEGStop->click();
+  delete CreateMPEGFile;
+  CreateMPEGFile = nullptr;
 }
 
 // socat joins two pseudo-terminals; Python writes timed bursts into one, the
