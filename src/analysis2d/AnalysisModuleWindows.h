@@ -93,10 +93,6 @@ class DataAnalysisModuleWindows {
   // its file header (the operation "fileheader").
   virtual bool TraceHeaderCoordinatesAvailable() const { return false; }
   virtual void CoordinatesFromFileHeader(const std::string& /*DataFileName*/) {}
-
-  // The current picture on the clipboard (F6).
-  virtual bool ClipboardCopyAvailable() const { return false; }
-  virtual void CopyImageToClipboard() {}
 };
 
 DataAnalysisModuleWindows& CurrentDataAnalysisModuleWindows();
@@ -144,8 +140,6 @@ class ChainedDataAnalysisModuleWindows : public DataAnalysisModuleWindows {
   void PrintProfile(const TPrintRequest& Request) override { rest().PrintProfile(Request); }
   bool TraceHeaderCoordinatesAvailable() const override { return rest().TraceHeaderCoordinatesAvailable(); }
   void CoordinatesFromFileHeader(const std::string& Name) override { rest().CoordinatesFromFileHeader(Name); }
-  bool ClipboardCopyAvailable() const override { return rest().ClipboardCopyAvailable(); }
-  void CopyImageToClipboard() override { rest().CopyImageToClipboard(); }
 
  protected:
   DataAnalysisModuleWindows& rest() const { return rest_ ? *rest_ : fallback_; }

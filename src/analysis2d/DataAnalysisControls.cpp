@@ -144,6 +144,7 @@ void TDataAnalysis::BuildControls() {
   interactivechoice2 = check(view1, "interactivechoice2", "interactive choice");
   SecondToPrimary = item(view1, "SecondToPrimary", "&ChangeSecondToPrimary");
   Plot2 = item(view1, "Plot2", "&Plot");
+  GpsComSynchronization = check(view1, "GpsComSynchronization", "GPS_Com_synchronization");
   Reset1 = item(view1, "Reset1", "&Reset");
 
   global1 = MainMenu1->addMenu("&Global");
@@ -287,7 +288,6 @@ void TDataAnalysis::BuildControls() {
   // Tools whose windows and panels are not part of this build yet.
   BuildLayerShowPanel();
   InstallCmpAndChartTools(*this);
-  MarkNotAvailableYet(SpeedGPSCom, "GPS synchronisation");
   MarkNotAvailableYet(printer1, "printersetup");
 
   // Menu items
@@ -327,6 +327,12 @@ void TDataAnalysis::BuildControls() {
   connect(TraceHeaderDistancies1, &QAction::triggered, this, [this] { TraceHeaderDistancies1Click(); });
   connect(ShowAmplitudes, &QAction::triggered, this, [this] { ShowAmplitudesClick(); });
   connect(ShowColorBars, &QAction::triggered, this, [this] { ShowColorBarsClick(); });
+  connect(SpeedGPSCom, &QToolButton::clicked, this, [this] { SpeedGPSComClick(false); });
+  connect(GpsComSynchronization, &QAction::triggered, this, [this] {
+    // The check mark follows the button; the handler sets it.
+    GpsComSynchronization->setChecked(!GpsComSynchronization->isChecked());
+    SpeedGPSComClick(true);
+  });
   connect(ImageInfo1, &QAction::triggered, this, [this] { Reset1Click(TAnalysisSender::Reset1); });
   connect(SecondToPrimary, &QAction::triggered, this,
           [this] { SecondToPrimaryClick(TAnalysisSender::SecondToPrimary); });

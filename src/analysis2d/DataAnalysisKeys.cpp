@@ -71,8 +71,7 @@ void TDataAnalysis::FormKeyDown(int Key, Qt::KeyboardModifiers Shift) {
       PickCodeEdit->setValue(PickCodeEdit->value() - 1);
       break;
     case Qt::Key_F6:
-      if (CurrentDataAnalysisModuleWindows().ClipboardCopyAvailable())
-        CurrentDataAnalysisModuleWindows().CopyImageToClipboard();
+      SpeedButton5Click(TCaptureSender::SpeedButton5);
       break;
     case Qt::Key_F7:
       savezoomvalues1Click();

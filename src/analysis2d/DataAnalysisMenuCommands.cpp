@@ -126,6 +126,7 @@ void TDataAnalysis::BuildMenuCommandItems() {
   SpeedButton5 = button("SpeedButton5", "clip", "ClipBoard");
   ShowSingleTrace = data_analysis::AddToolButton(Panel1, row, "ShowSingleTrace", "edit single traces",
                                                  "edit single traces", true);
+  BuildCaptureItems();
 
   DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
   if (!windows.StepDialogAvailable(TStepDialog::Filter))
@@ -143,7 +144,6 @@ void TDataAnalysis::BuildMenuCommandItems() {
     MarkNotAvailableYet(EditFileHeader1, "file header editor");
     MarkNotAvailableYet(SpeedButton14, "file header editor");
   }
-  if (!windows.ClipboardCopyAvailable()) MarkNotAvailableYet(SpeedButton5, "clipboard copy");
   if (!windows.ProjectFileHeadersAvailable()) MarkNotAvailableYet(ProjectFileHeaders1, "Edit several FileHeaders");
   if (!windows.TraceHeaderTableAvailable()) {
     MarkNotAvailableYet(TraceHeaderTabella1, "TraceHeaderTabella");
@@ -166,10 +166,6 @@ void TDataAnalysis::BuildMenuCommandItems() {
   connect(SpeedButton14, &QToolButton::clicked, this, [this] { EditFileHeader1Click(); });
   connect(TraceHeaderTabella1, &QAction::triggered, this, [this] { TraceHeaderTabella1Click(); });
   connect(ShowSingleTrace, &QToolButton::clicked, this, [this] { ShowSingleTraceClick(); });
-  connect(SpeedButton5, &QToolButton::clicked, this, [] {
-    if (CurrentDataAnalysisModuleWindows().ClipboardCopyAvailable())
-      CurrentDataAnalysisModuleWindows().CopyImageToClipboard();
-  });
   for (QAction* a : {Textfont1, Numberfont1, Symbolfont1, ReportFont1})
     connect(a, &QAction::triggered, this, [this, a] { FontItemClick(a); });
   for (auto [a, which] : {std::pair{Arrow1, TCursorItem::Arrow}, {Blackarrow1, TCursorItem::BlackArrow},

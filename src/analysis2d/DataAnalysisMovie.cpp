@@ -3,10 +3,7 @@
 // window closes.
 #include <QAction>
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QPixmap>
-#include <QScreen>
 #include <QToolButton>
 
 #include "analysis2d/DataAnalysisWindow.h"
@@ -26,21 +23,6 @@ class TDataAnalysis::MovieSource : public TMovieSource {
   TDataAnalysis& window_;
 };
 
-namespace {
-
-// The whole desktop; an offscreen platform gives a blank picture of the screen's size.
-QImage CaptureDesktop() {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return QImage();
-  QImage desktop = screen->grabWindow(0).toImage();
-  if (desktop.isNull()) {
-    desktop = QImage(screen->geometry().size(), QImage::Format_RGB32);
-    desktop.fill(Qt::white);
-  }
-  return desktop.convertToFormat(QImage::Format_RGB32);
-}
-
-}  // namespace
 
 void TDataAnalysis::BuildMovieItem() {
   creatempegfile1 = Analysis1->addAction("create mpeg file");
@@ -69,9 +51,7 @@ void TDataAnalysis::creatempegfile1Click() {
 }
 
 void TDataAnalysis::GrabMovieSlide() {
-  if (!CreateMPEGFile) return;
-  const QImage picture = CreateMPEGFile->MPEGTotalScreen->isChecked() ? CaptureDesktop() : ImageAreaPicture();
-  if (!CreateMPEGFile->AddSlide(picture) && creatempegfile1->isChecked()) creatempegfile1Click();
+  SpeedButton5Click(TCaptureSender::creatempegfile1);
 }
 
 void TDataAnalysis::AddMovieSlideAfterPlot() {

@@ -5,6 +5,7 @@
 #include "analysis2d/DataAnalysisSatellites.h"
 
 #include "analysis2d/DataAnalysisImportLink.h"
+#include "analysis2d/GpsSynchronizationPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -229,7 +230,7 @@ void TDataAnalysis::FormShow() {
                            SpeedButton18, SpeedButton24, SpeedButton25, HorizontalSplit, VerticalSplit, OverlaySplit})
       b->hide();
     for (QAction* a : {ProfileInformation, SecondLineMenu->menuAction(), Open14Line1->menuAction(),
-                       ProjectFileHeaders1})
+                       ProjectFileHeaders1, Image2ToClipboard})
       a->setVisible(false);
     SpeedButton8->setText("load");
     import1->setText("load");
@@ -240,7 +241,7 @@ void TDataAnalysis::FormShow() {
     for (QToolButton* b : {SpeedButton4, SpeedCMPProcessing, Speed3Comp, SpeedLayerShow, SpeedGPSCom})
       b->hide();
     for (QAction* a : {ProfileInformation, SecondLineMenu->menuAction(), Open14Line1->menuAction(), SecondToPrimary,
-                       ProjectFileHeaders1})
+                       ProjectFileHeaders1, GpsComSynchronization, Image2ToClipboard})
       a->setVisible(false);
     SpeedButton8->setText("load");
     import1->setText("load");
@@ -361,6 +362,7 @@ void TDataAnalysis::FormClose() {
   Analysis.AutoScrollRight = Analysis.AutoScrollLeft = false;
   if (DataZoomForm) DataZoomForm->close();
   StopMovieOnClose();
+  if (GPSSynchronizationPanel) GPSSynchronizationPanel->StopSynchronization();
   WindowSettings.DataAnalysisWindowWidth = width();
   WindowSettings.DataAnalysisWindowHeight = height();
   if (GlobalSettings.Lumox2DMode || (GlobalSettings.CrossholeMode && !GlobalSettings.CrossholeFromModuleMenu)) {

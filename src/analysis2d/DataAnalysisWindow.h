@@ -48,6 +48,7 @@ class QTableWidget;
 class TDIBPaintBox;
 class TDataAnalysis;
 class TDataZoomForm;
+class TGpsSynchronizationPanel;
 struct TAdaptationRequest;
 
 // The plot options dialog is another window; until it is part of the build
@@ -481,6 +482,29 @@ class TDataAnalysis : public QWidget {
   // After each plot while the movie item is checked and the recorder plays.
   void AddMovieSlideAfterPlot();
   void StopMovieOnClose();
+
+  // ---- Picture copy and image files (DataAnalysisCapture.cpp) ----
+  enum class TCaptureSender { SpeedButton5, ClipBoard, File, creatempegfile1 };
+  QMenu* CopyToClipboardFileMenu = nullptr;  // "&CopyToClipboard/File"
+  QAction *CopyToClipBoard1 = nullptr, *CopyToFile1 = nullptr;
+  QAction *Image1ToClipBoard1 = nullptr, *Image2ToClipboard = nullptr;
+  void BuildCaptureItems();
+  // The window's picture to the clipboard, an image file or the movie.
+  void SpeedButton5Click(TCaptureSender Sender);
+  void Image1ToClipBoard1Click();
+  void Image2ToClipboardClick();
+  // The window's data area as a copy (tool bar, scroll bars and status line
+  // hidden) or as a movie frame takes it; the hidden controls come back.
+  QImage CaptureWindowPicture();
+
+  // ---- GPS synchronisation (GpsSynchronizationPanel.cpp) ----
+  QAction* GpsComSynchronization = nullptr;  // "GPS_Com_synchronization"
+  TGpsSynchronizationPanel* GPSSynchronizationPanel = nullptr;
+  void SpeedGPSComClick(bool FromMenu);
+  // One scroll step to Trace of the primary line: image 1 (and line 2) at
+  // the offset that puts the trace at its place, the marks, the status text
+  // and a movie frame.
+  void GpsScrollStep(int32_t Trace, const std::string& BurstText);
 
  protected:
   void showEvent(QShowEvent* event) override;

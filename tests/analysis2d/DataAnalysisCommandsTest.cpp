@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -78,8 +80,6 @@ class RecordingWindows : public DataAnalysisModuleWindows {
   }
   std::vector<std::string> printedFiles;
   std::vector<int32_t> printedTraces;
-  bool ClipboardCopyAvailable() const override { return true; }
-  void CopyImageToClipboard() override { calls.push_back("clipboard"); }
 };
 
 class DataAnalysisCommandsTest : public vtest::AnalysisWindowFixture {
@@ -135,8 +135,9 @@ TEST_F(DataAnalysisCommandsTest, FunctionKeysAndEscape) {
   QTest::keyClick(window_.get(), Qt::Key_F2);
   ShowPlotOptionsFor2DWindow = nullptr;
   EXPECT_EQ(options, 1);
+  QGuiApplication::clipboard()->clear();
   QTest::keyClick(window_.get(), Qt::Key_F6);
-  EXPECT_EQ(windows_.calls, std::vector<std::string>{"clipboard"});
+  EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
   Flags.CancelFlag = false;
   QTest::keyClick(window_.get(), Qt::Key_Escape);
   EXPECT_TRUE(Flags.CancelFlag);
@@ -386,7 +387,7 @@ TEST(DataAnalysisCommandsUnavailable, ControlsOfWindowsNotThereSayWhy) {
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_NE(a->toolTip().toStdString().find("not available yet"), std::string::npos);
   }
-  for (QToolButton* b : {window.SpeedButton13, window.SpeedButton14, window.SpeedButton5, window.SavePick})
+  for (QToolButton* b : {window.SpeedButton13, window.SpeedButton14, window.SavePick})
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
   EXPECT_TRUE(window.RunNet->isEnabled());
   EXPECT_TRUE(window.adjusttracegain1->isEnabled());

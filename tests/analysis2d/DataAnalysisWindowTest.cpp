@@ -313,13 +313,13 @@ TEST_F(DataAnalysisWindowTest, ActivationTakesBackTheWindowsOwnPalette) {
 }
 
 TEST_F(DataAnalysisWindowTest, ToolsOfOtherWindowsSayTheyAreNotAvailable) {
-  for (QToolButton* b : {window_->SpeedPick, window_->SpeedGPSCom,
-                         window_->Options1SpeedButton}) {
+  for (QToolButton* b : {window_->SpeedPick, window_->Options1SpeedButton}) {
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_NE(b->toolTip().toStdString().find("not available yet"), std::string::npos);
   }
   EXPECT_TRUE(window_->interactivechoice1->isEnabled());
   EXPECT_TRUE(window_->Speed3Comp->isEnabled());
+  EXPECT_TRUE(window_->SpeedGPSCom->isEnabled());
   EXPECT_TRUE(window_->ProfileInformation->isEnabled());
 
   window_->TraceHeaderMenu1Click();

@@ -12,7 +12,11 @@ altitude exactly. Exit code 0 when all agree, 1 with the differences.
 import json
 import sys
 
-import pynmea2
+try:
+    import pynmea2
+except ImportError:
+    print("python3-nmea2 is not installed")
+    sys.exit(77)
 
 
 def main():
