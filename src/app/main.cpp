@@ -25,6 +25,7 @@
 #include "platform/Progress.h"
 #include "platform/QtFileChooser.h"
 #include "platform/QtPrompter.h"
+#include "processing/AutoPickKernel.h"
 #include "processing/Isolines.h"
 #include "processing/KernelGainServices.h"
 #include "processing/OneDProcessingWindow.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   InstallTimeSliceProfiles();
   InstallCmpStackServices();
   InstallDisplayGainKernel();
+  InstallAutoPickKernel(true);
   InstallImportReordering();
   InstallPointViewForPickSave();
   // The 2D window enables its pick tool when it finds the picking at creation.
