@@ -311,6 +311,7 @@ bool AutoPickPhase(int Window, const std::string& FileName, const TAutoPickParam
   const int32_t xs = RoundClamped(P.XSize / dx), ys = RoundClamped(P.YSize / dt);
   int32_t xi = RoundClamped(P.XInterval / dx);
   if (xi < 1) xi = 0;
+  xi = std::min(xi, std::max(Profile.NumberOfTraces, 0));  // the trace loop may not overflow
   int32_t D = 0, h = 0;
   if (objects) {
     // A negative size has no neighbours to compare with.

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -99,6 +100,16 @@ TEST_F(AutoPickEndToEndTest, DraggedAreaAndStartPickTheReflectorInsideIt) {
     EXPECT_EQ(At(1, pick.Distance, pick.Time), kPickRgb) << "trace " << pick.TraceNumber;
   }
   EXPECT_TRUE(picking_.ChangedSinceLoadOrSave());
+
+  // A right press during a drag tilts the area: its lower edge at the right
+  // end passes through the press; the slope box follows.
+  const QPoint from = PixelOf(5, 10), to = PixelOf(25, 50), press = PixelOf(25, 70);
+  window_->Image1MouseDown(1, TMouseButton::Left, from.x(), from.y());
+  window_->Image1MouseMove(1, to.x(), to.y(), true, false);
+  window_->Image1MouseDown(1, TMouseButton::Right, press.x(), press.y());
+  EXPECT_NEAR(p.AreaSlope, std::atan(20.0 / 20.0) * 180 / 3.14159265358979, 3);
+  EXPECT_EQ(AutoPickForm->SlopeEdit->text().toStdString(), FormatGeneral(p.AreaSlope));
+  window_->Image1MouseUp(1, TMouseButton::Left, to.x(), to.y(), false, false);
 
   // Closing the dialog unticks the box.
   AutoPickForm->Closebutton->click();
