@@ -28,6 +28,7 @@
 #include "core/ProjectDirectoryDialog.h"
 #include "display/DIBPaintBox.h"
 #include "display/Palettes.h"
+#include "geometry/IntChoiceForm.h"
 #include "modelling/window/ModellingForm.h"
 #include "picking/PickFiles.h"
 #include "state/PickState.h"
@@ -122,6 +123,12 @@ class ShellServicesForTravelTimeWindow : public TravelTimeServices {
     if (!GlobalSettingsForm) return;
     GlobalSettingsForm->show();
     GlobalSettingsForm->raise();
+  }
+  void ShowPickXYProjection(QWidget* Owner) override {
+    TIntChoiceForm* form = EnsureIntChoiceForm(Owner);
+    form->FormShow(TLineChoiceSender::TravelTimeXYProjection);
+    form->show();
+    form->raise();
   }
   void ShowCubePointView(QWidget* Owner) override {
     CubeView.Cube3DPlotKind = 3;
