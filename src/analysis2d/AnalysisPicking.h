@@ -164,6 +164,10 @@ class AnalysisPicking {
   virtual void AutoSaveCurrentPicks() {}
   virtual bool AutoPickAvailable() const { return false; }
   virtual void ShowAutoPick(bool /*Show*/) {}
+  // The dragged search area (AutoPickParameters) changed: the dialog shows it.
+  virtual void AutoPickAreaChanged() {}
+  virtual void AutoPickSlopeChanged() {}
+  virtual void DestroyAutoPick() {}
 };
 
 AnalysisPicking& CurrentAnalysisPicking();

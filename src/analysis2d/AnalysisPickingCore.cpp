@@ -1,4 +1,5 @@
 #include "analysis2d/AnalysisPickingCore.h"
+#include "picking/AutoPickEntry.h"
 #include "picking/PickSaveEntry.h"
 
 #include <vector>
@@ -307,3 +308,9 @@ void AnalysisPickingCore::ShowPickSave(TColorValue PickColor) { ShowPickSaveDial
 bool AnalysisPickingCore::AutoSaveOffered() const { return PickSaveAutomaticSaveTicked(); }
 
 void AnalysisPickingCore::AutoSaveCurrentPicks() { ::AutoSaveCurrentPicks(); }
+
+bool AnalysisPickingCore::AutoPickAvailable() const { return AutoPickDialogAvailable(); }
+void AnalysisPickingCore::ShowAutoPick(bool Show) { ShowAutoPickDialog(Show); }
+void AnalysisPickingCore::AutoPickAreaChanged() { ::AutoPickAreaChanged(); }
+void AnalysisPickingCore::AutoPickSlopeChanged() { ::AutoPickSlopeChanged(); }
+void AnalysisPickingCore::DestroyAutoPick() { DestroyAutoPickDialog(); }

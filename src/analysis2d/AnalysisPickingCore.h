@@ -52,4 +52,9 @@ class AnalysisPickingCore : public AnalysisPicking {
   void ShowPickSave(TColorValue PickColor) override;
   bool AutoSaveOffered() const override;
   void AutoSaveCurrentPicks() override;
+  bool AutoPickAvailable() const override;
+  void ShowAutoPick(bool Show) override;
+  void AutoPickAreaChanged() override;
+  void AutoPickSlopeChanged() override;
+  void DestroyAutoPick() override;
 };

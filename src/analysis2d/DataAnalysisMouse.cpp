@@ -32,6 +32,7 @@
 #include "state/GlobalSettings.h"
 #include "state/LineSlots.h"
 #include "state/OneDProcessingState.h"
+#include "state/PickState.h"
 #include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
 #include "state/TraceBuffers.h"
@@ -97,6 +98,7 @@ void TDataAnalysis::Image1MouseMove(int Slot, int X, int Y, bool LeftHeld, bool 
   ++Analysis.MouseMoveCount;
   AdaptationTrackBarTakesWheel();
   if (Analysis.MagnifyingGlassOn) UpdateMagnifyingGlass(Slot, X, Y);
+  moveRightHeld_ = RightHeld;
   ShowReadouts(Slot, X, Y);
   // The read-out leaves the slot under the cursor current; others rely on slot 1.
   if (Slot != 1) {
@@ -186,6 +188,14 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
   if (counted)
     MarkCursorOnLineChoiceMap(*this, state.Picking && state.PickMode == TPickMode::Continuous && state.MouseButtonDown);
   switch (ChooseMoveAction(state, counted)) {
+    case TMoveAction::AutoPickArea:
+      AutoPickAreaMove(X, Y, moveRightHeld_);
+      if (moveRightHeld_) {
+        Analysis.DragEndX = X;
+        Analysis.DragEndY = Y;
+        return;
+      }
+      break;
     case TMoveAction::RubberRectangle:
       DrawRubberRectangle(Analysis.DragImageNumber, Analysis.DragStartX, Analysis.DragStartY, X, Y);
       break;
@@ -343,6 +353,9 @@ void TDataAnalysis::Image1MouseDown(int Slot, TMouseButton Button, int X, int Y)
     case TPressAction::AutoPickToFront:
       CurrentAnalysisPicking().ShowAutoPick(true);
       break;
+    case TPressAction::AutoPickSlope:
+      AutoPickSlopeTo(ImagePixelToData(X, Y, 1, TReadoutSwitches{}).Time);
+      break;
     case TPressAction::ToggleSetChange:
       if (SetButton->isChecked()) ChangeButton->setChecked(true);
       else if (ChangeButton->isChecked()) SetButton->setChecked(true);
@@ -361,7 +374,10 @@ void TDataAnalysis::Image1MouseDown(int Slot, TMouseButton Button, int X, int Y)
     case TPressAction::RubberRectangle:
       convert(Slot == 2 ? 2 : 1);
       rubberStart();
-      if (AutoPick->isChecked() && !Analysis.ManualZoomActive) Analysis.AutoPickSlope = 0;
+      if (AutoPick->isChecked() && !Analysis.ManualZoomActive) {
+        Picks.AutoPickParameters.AreaSlope = 0;
+        CurrentAnalysisPicking().AutoPickSlopeChanged();
+      }
       break;
     case TPressAction::EditPick:
     case TPressAction::FollowPhase:
@@ -486,10 +502,12 @@ void TDataAnalysis::Image1MouseUp(int Slot, TMouseButton, int X, int Y, bool Lef
       }
       Analysis.MouseDragActive = false;
       WorkingInfo->clear();
-      // The zoom window is drawn on image 1; the automatic picker's area
-      // belongs to its window, not part of this build yet.
+      // The zoom window and the automatic picker's area are drawn on image 1.
       if (Analysis.ManualZoomActive && n == 1)
         FinishManualZoom(Analysis.DragStartX, Analysis.DragStartY, Analysis.DragEndX, Analysis.DragEndY);
+      else if (!Analysis.ManualZoomActive && AutoPick->isChecked() && Analysis.DragEndX != Analysis.DragStartX &&
+               Analysis.DragEndY != Analysis.DragStartY && Analysis.DragEndX != 0)
+        AutoPickAreaReleased();
       Analysis.ManualZoomActive = false;
       SpeedButton9->setChecked(false);
       Analysis.DragEndX = Analysis.DragEndY = 0;

@@ -186,6 +186,7 @@ TDataAnalysis::TDataAnalysis(QWidget* parent) : QWidget(parent, Qt::Window) {
   plotOptionsHost_ = std::make_unique<PlotOptionsHost>(*this);
   RegisterPlotOptionsWindow(PlotOptionsCaller::DataAnalysis, plotOptionsHost_.get());
   pickingHost_ = std::make_unique<PickingHost>(*this);
+  InstallAutoPickHost();
   importLink_ = std::make_unique<ImportLink>(*this);
   // The window sees every key before its focused control.
   qApp->installEventFilter(this);
@@ -194,6 +195,7 @@ TDataAnalysis::TDataAnalysis(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 TDataAnalysis::~TDataAnalysis() {
+  ReleaseAutoPickHost();
   ReleaseLayerShowPanel();
   importLink_.reset();
   if (qApp) qApp->removeEventFilter(this);

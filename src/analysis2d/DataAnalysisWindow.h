@@ -582,6 +582,16 @@ class TDataAnalysis : public QWidget {
   // What the pick routines ask of this window, installed while it exists.
   class PickingHost;
   std::unique_ptr<PickingHost> pickingHost_;
+  // DataAnalysisAutoPick.cpp: the auto-pick dialog's area and its services.
+  void AutoPickAreaMove(int X, int Y, bool RightHeld);
+  void AutoPickSlopeTo(double Time);
+  void AutoPickAreaReleased();
+  void DrawAutoPickArea();
+  void InstallAutoPickHost();
+  void ReleaseAutoPickHost();
+  class AutoPickHost;
+  AutoPickHost* autoPickHost_ = nullptr;
+  bool moveRightHeld_ = false;
   // DataAnalysisMenuCommands.cpp
   void BuildMenuCommandItems();
   bool batchPrinting_ = false;

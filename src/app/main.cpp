@@ -26,6 +26,7 @@
 #include "platform/Progress.h"
 #include "platform/QtFileChooser.h"
 #include "platform/QtPrompter.h"
+#include "processing/AutoPickKernel.h"
 #include "processing/Isolines.h"
 #include "processing/KernelGainServices.h"
 #include "processing/OneDProcessingWindow.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
   InstallTimeSliceProfiles();
   InstallCmpStackServices();
   InstallDisplayGainKernel();
+  InstallAutoPickKernel(true);
   InstallImportReordering();
   InstallPointViewForPickSave();
   // The 2D window enables its pick tool when it finds the picking at creation.

@@ -63,8 +63,6 @@ struct DataAnalysisState {
   int32_t DragStartX = 0, DragStartY = 0, DragEndX = 0, DragEndY = 0;
   double DragStartDistance = 0, DragStartTime = 0;
   int32_t DragImageNumber = 1;
-  float AutoPickStartDistance = 0, AutoPickEndDistance = 0, AutoPickStartTime = 0, AutoPickEndTime = 0;
-  float AutoPickSlope = 0;
 
   // Menu commands: the step group each processing dialog shows ([1..5]),
   // whom the print dialog serves and whether it was confirmed.

@@ -47,10 +47,25 @@ struct TPickList {
   const TPickRecord& Pick(int32_t n) const { return Picks[size_t(n - 1)]; }
 };
 
-// The field of the automatic picking's parameter record that the pick
-// correction reads; the rest of the record belongs with the automatic picking.
+// The automatic picking's parameters, also the whole content of an ".api"
+// file (200 bytes, read and written field by field by the automatic picking).
+// Distances and times are in the profile's units, AreaSlope in degrees.
 struct TAutoPickParameters {
-  bool UpDownTendency = false;
+  int32_t ObjectType = 0;  // 0 single objects, 1 first arrivals, 2 continuous reflector
+  int32_t Polarity = 0;    // 1 positive, -1 negative
+  int32_t CorrectMode = 0;  // 0 none, 1 max., 2 zero, 3 max/min.time, 4 max/dist.range
+  bool TotalRange = false;  // all traces, not only those between the area's distances
+  bool InterpolatePicks = false;
+  bool CheckPreviousPick = false;
+  bool CheckPhase = false;
+  bool UpDownTendency = false;  // read by the median smoothing of the pick correction
+  bool UseOverallMax = false;
+  float AreaStartTime = 0, AreaEndTime = 0;  // at AreaStartDistance
+  float AreaStartDistance = 0, AreaEndDistance = 0;
+  float AmpScale = 0, ContrastScale = 0;
+  float XSize = 0, YSize = 0;
+  float AreaSlope = 0;
+  float XInterval = 0;  // distance after a pick in which none is searched
 };
 
 struct PickSetState {
