@@ -179,7 +179,7 @@ TEST_F(AutoPickTest, AnObjectInNoiseGetsOnePickAtItsPeak) {
   EXPECT_GT(Picks.PickList.Pick(1).Velocity, 0);  // the quality
 }
 
-TEST_F(AutoPickTest, ObjectsCloserThanXSizeKeepTheBetterOrRespectTheInterval) {
+TEST_F(AutoPickTest, ObjectsCloserThanXSizeKeepTheBetterOrKeepTheInterval) {
   struct Case {
     const char* what;
     float amplitude20, amplitude21, xinterval;
