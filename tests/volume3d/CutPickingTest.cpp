@@ -14,6 +14,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <fstream>
 #include <random>
 
 #include "display/Palettes.h"
@@ -25,11 +26,13 @@
 #include "state/GlobalSettings.h"
 #include "state/Interpretation3DState.h"
 #include "state/LineSlots.h"
+#include "state/CoreState.h"
 #include "state/PickState.h"
 #include "support/TestApplication.h"
 #include "volume3d/CubeTestSupport.h"
 #include "volume3d/Window3DFixture.h"
 #include "volume3d/window/Cube3DOptions.h"
+#include "volume3d/window/CoreAdaptation.h"
 #include "volume3d/window/CutPicking.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 
@@ -247,6 +250,166 @@ TEST_F(CutPickListTest, UnreadablePickFilesKeepThePicks) {
   Add(5, 2, 11, 17);
   EXPECT_FALSE(LoadPickFiles3D({"/nonexistent/A.PCK"}, 1, 0));
   EXPECT_EQ(Picks.PickCount, 2);
+}
+
+// A cube of 10 lines of 10 traces (x and y 0..9, 1 m apart) and 40 samples
+// of 1 ns: a reflector of 2000 at sample 20 with 1000 beside it, on line 4
+// (y = 3) at sample 17.
+class CutCorrectionTest : public cubetest::CubeProjectTest {
+ protected:
+  void SetUp() override {
+    CubeProjectTest::SetUp();
+    cubetest::Cube3DFileRecipe recipe;
+    recipe.ensembles = cubetest::LinesOf(std::vector<int>(10, 10));
+    recipe.samples = 40;
+    recipe.traceIncrement = 1;
+    recipe.lineIncrement = 1;
+    recipe.timeIncrement = 1;
+    recipe.startX = recipe.startY = 0;
+    recipe.sample = [](int t, int s) {
+      const int r = (t - 1) / 10 + 1 == 4 ? 17 : 20;
+      return s == r ? 2000.0f : std::abs(s - r) == 1 ? 1000.0f : 0.0f;
+    };
+    ASSERT_FALSE(cubetest::LoadPrimary(cubetest::Write3DFile(project, "CUBE", recipe)));
+    Volume3DState& v = Volume3D;
+    v.Data3DLoaded = true;
+    v.Display3DScroll = true;
+    v.Show3DXCuts = true;
+    v.Show3DYCuts = v.Show3DSlices = false;
+    Cut3D.CutSmoothing = 1;
+    Cut3D.CutStep = 1;
+    Cut3D.CurrentCutWindow = 1;
+    Cut3D.WindowCutPosition[1] = 5;  // the x-cut at x = 5
+    Picks.PickCount = 0;
+    Picks.PickList.Picks.clear();
+  }
+  static TPickRecord& Add(double x, double y, double t, int32_t code = 0) {
+    TPickRecord p;
+    p.ShotX = p.ReceiverX = x;
+    p.ShotY = p.ReceiverY = y;
+    p.Time = t;
+    p.TraceNumber = PickTraceNumber3D(int32_t(x) + 1, int32_t(y) + 1);
+    p.Code = code;
+    Picks.PickList.Picks.resize(size_t(Picks.PickCount));
+    Picks.PickList.Picks.push_back(p);
+    return Picks.PickList.Pick(++Picks.PickCount);
+  }
+  static void Correct(int type) {
+    CorrectPicks3D(true, 5, type, 0, 1, Picks.PickCount, true, 1, TCutPickOptions{});
+  }
+};
+
+TEST_F(CutCorrectionTest, CorrectionTypesThroughThePickingCore) {
+  const struct {
+    int type;
+    double time, y;  // the pick before
+    double expectedTime, expectedY;
+    float amplitude;
+  } rows[] = {
+      {0, 18, 2, 18, 2, 1000},   // only the amplitude
+      {1, 17, 2, 19, 2, 2000},   // onto the maximum of the half-wave
+      {3, 18, 2, 16, 3, 2000},   // the earlier maximum on the neighbour line
+      {4, 18, 2, 19, 0, 2000},   // the first neighbour of the strongest maximum
+      {10, 18, 2, 17, 2, 0},     // one sample up
+      {11, 18, 2, 19, 2, 0},     // one sample down
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.type);
+    Picks.PickCount = 0;
+    Add(5, r.y, r.time);
+    Correct(r.type);
+    const TPickRecord& p = Picks.PickList.Pick(1);
+    EXPECT_DOUBLE_EQ(p.Time, r.expectedTime);
+    EXPECT_DOUBLE_EQ(p.ShotY, r.expectedY);
+    EXPECT_EQ(p.TraceNumber, PickTraceNumber3D(6, int32_t(r.expectedY) + 1));
+    if (r.type < 10) EXPECT_FLOAT_EQ(p.Amplitude, r.amplitude);
+  }
+  // Picks outside the cut and every pick of a time slice stay.
+  Picks.PickCount = 0;
+  Add(7, 2, 17);
+  Correct(1);
+  EXPECT_DOUBLE_EQ(Picks.PickList.Pick(1).Time, 17.0);
+  Volume3D.Show3DXCuts = false;
+  Volume3D.Show3DSlices = true;
+  Add(5, 2, 17);
+  Correct(11);
+  EXPECT_DOUBLE_EQ(Picks.PickList.Pick(2).Time, 17.0);
+}
+
+TEST_F(CutCorrectionTest, DipCorrectionStepsByThePreviousCutsAndStopsAtTheCube) {
+  // No pairs in the two cuts before: no step.
+  Add(5, 2, 30);
+  Correct(5);
+  EXPECT_DOUBLE_EQ(Picks.PickList.Pick(1).Time, 30.0);
+  // Picks at x = 4 and x = 3 on the same y six samples apart.
+  Picks.PickCount = 0;
+  Add(4, 2, 10);
+  Add(3, 2, 4);
+  Add(5, 2, 30);
+  Add(5, 6, 37);
+  CorrectPicks3D(true, 5, 5, 0, 3, 4, true, 1, TCutPickOptions{});
+  EXPECT_FLOAT_EQ(Window3D.CodeDips[0], 6.0f);
+  EXPECT_DOUBLE_EQ(Picks.PickList.Pick(3).Time, 36.0);
+  EXPECT_DOUBLE_EQ(Picks.PickList.Pick(4).Time, Volume3D.CubeZEnd);
+}
+
+TEST_F(CutCorrectionTest, TakeOverCopiesThePreviousCut) {
+  // Nothing in the previous cut: nothing copied.
+  EXPECT_EQ(CopyPreviousCutPicks3D(1, TCutPickOptions{}), 0);
+  EXPECT_EQ(Picks.PickCount, 0);
+  Add(4, 1, 12, 1);
+  Add(4, 3, 14, 2);
+  Add(2, 3, 14, 1);
+  TCutPickOptions onlyCode;
+  onlyCode.UseCode = onlyCode.OnlyActCode = true;
+  Picks.CurrentPickCode = 2;
+  EXPECT_FALSE(CutHasPicks3D(1, TCutPickOptions{}));
+  EXPECT_EQ(CopyPreviousCutPicks3D(1, onlyCode), 3);
+  ASSERT_EQ(Picks.PickCount, 4);
+  const TPickRecord& copy = Picks.PickList.Pick(4);
+  EXPECT_DOUBLE_EQ(copy.ShotX, 5.0);
+  EXPECT_DOUBLE_EQ(copy.ShotY, 3.0);
+  EXPECT_DOUBLE_EQ(copy.Time, 14.0);
+  EXPECT_EQ(copy.TraceNumber, PickTraceNumber3D(6, 4));
+  EXPECT_FLOAT_EQ(copy.Amplitude, 0.0f);
+  EXPECT_TRUE(CutHasPicks3D(1, onlyCode));
+}
+
+TEST_F(CutCorrectionTest, TwoColumnPickFilesLandInTheShownCut) {
+  const auto file = project.root() / "picks.txt";
+  std::ofstream(file) << "1.0 12.0\n2.0 13.5\n";
+  Cut3D.ActualCutPosition = 5;
+  Add(1, 1, 1);
+  ASSERT_TRUE(LoadPickFiles3D({file.string()}, 2, 7));
+  ASSERT_EQ(Picks.PickCount, 2);
+  for (int i = 1; i <= 2; ++i) {
+    const TPickRecord& p = Picks.PickList.Pick(i);
+    EXPECT_DOUBLE_EQ(p.ShotX, 5.0);
+    EXPECT_DOUBLE_EQ(p.ShotY, double(i));
+    EXPECT_EQ(p.Code, 7);
+  }
+  EXPECT_DOUBLE_EQ(Picks.PickList.Pick(2).Time, 13.5);
+}
+
+TEST(CoreAdaptation, ChangeAllAndTheSelectedLayer) {
+  ResetProgramState();
+  Cores.CoreStore.assign(size_t(kMaxCores) + 1, TCoreRecord{});
+  Cores.CoreStore[1].LayerCount = 2;
+  Cores.CoreStore[1].IntervalVelocity[1] = 0.08f;
+  Cores.CoreStore[3].LayerCount = 1;
+  EXPECT_FALSE(AdaptCoreVelocities(0, true));
+  EXPECT_FALSE(AdaptCoreVelocities(-1, true));
+  EXPECT_FLOAT_EQ(Cores.CoreStore[1].IntervalVelocity[1], 0.08f);
+  EXPECT_FALSE(AdaptCoreVelocities(0.12f, false));  // nothing selected
+  EXPECT_TRUE(AdaptCoreVelocities(0.1f, true));
+  EXPECT_FLOAT_EQ(Cores.CoreStore[1].IntervalVelocity[2], 0.1f);
+  EXPECT_FLOAT_EQ(Cores.CoreStore[3].IntervalVelocity[1], 0.1f);
+  EXPECT_FLOAT_EQ(Cores.CoreStore[2].IntervalVelocity[1], 0.0f);  // no layers
+  Cores.SelectedCore = 1;
+  Cores.SelectedCoreLayer = 2;
+  EXPECT_TRUE(AdaptCoreVelocities(0.13f, false));
+  EXPECT_FLOAT_EQ(Cores.CoreStore[1].IntervalVelocity[2], 0.13f);
+  EXPECT_FLOAT_EQ(Cores.CoreStore[1].IntervalVelocity[1], 0.1f);
 }
 
 }  // namespace

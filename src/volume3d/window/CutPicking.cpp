@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -239,23 +240,36 @@ TNearestPick3D FindNearestPick3D(int32_t X, int32_t Y, int32_t Trace, bool Horiz
   const int32_t code = Picks.CurrentPickCode;
   const int32_t count = PicksHeld(Picks.PickCount, Picks.PickList);
   const TPickRecord* picks = Picks.PickList.Picks.data();
-  double best = 1e20;
+  // Squared pixel distances order the picks as the distances do.
+  double best = 1e40;
   int32_t bestX = 0, bestY = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    const TPickRecord& p = picks[i];
-    if (!frame.InCut(p, position)) continue;
-    if (sameTraceOnly && p.TraceNumber != Trace) continue;
-    if (codeOnly && p.Code != code) continue;
-    int32_t px = 0, py = 0;
-    map.Map(frame.Horizontal(p), frame.Vertical(p), px, py);
-    const double dx = X - px, dy = Y - py;
-    const double d = HorizontalOnly ? std::abs(dx) : std::sqrt(dx * dx + dy * dy);
-    if (d < best) {
-      best = d;
-      result.Index = i + 1;
-      bestX = px;
-      bestY = py;
+  auto scan = [&](auto normal, auto horizontal, auto vertical) {
+    for (int32_t i = 0; i < count; ++i) {
+      const TPickRecord& p = picks[i];
+      if (!(std::abs(position - normal(p)) <= frame.halfWidth)) continue;
+      if (sameTraceOnly && p.TraceNumber != Trace) continue;
+      if (codeOnly && p.Code != code) continue;
+      int32_t px = 0, py = 0;
+      map.Map(horizontal(p), vertical(p), px, py);
+      const double dx = X - px, dy = Y - py;
+      const double d = HorizontalOnly ? dx * dx : dx * dx + dy * dy;
+      if (d < best) {
+        best = d;
+        result.Index = i + 1;
+        bestX = px;
+        bestY = py;
+      }
     }
+  };
+  auto shotX = [](const TPickRecord& p) { return p.ShotX; };
+  auto shotY = [](const TPickRecord& p) { return p.ShotY; };
+  auto time = [](const TPickRecord& p) { return p.Time; };
+  if (frame.direction == 0) {
+    scan(shotX, shotY, time);
+  } else if (frame.direction == 1) {
+    scan(shotY, shotX, time);
+  } else {
+    scan(time, shotX, shotY);
   }
   if (!Remove || result.Index == 0) return result;
   const TPickRecord& found = Picks.PickList.Pick(result.Index);
@@ -464,23 +478,24 @@ void RemoveDoublePicks3D(bool All, const TCutPickOptions& Options) {
   auto& picks = Picks.PickList.Picks;
   // A pick removes only later picks of its own trace, so the list is taken
   // trace by trace in list order: the same removals as comparing every pair.
-  std::vector<int32_t> order(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) order[size_t(i)] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int32_t a, int32_t b) { return picks[size_t(a)].TraceNumber < picks[size_t(b)].TraceNumber; });
+  std::vector<uint64_t> order(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i)
+    order[size_t(i)] = (uint64_t(uint32_t(picks[size_t(i)].TraceNumber) ^ 0x80000000u) << 32) | uint32_t(i);
+  std::sort(order.begin(), order.end());
+  auto indexOf = [&](size_t k) { return int32_t(uint32_t(order[k])); };
+  auto traceOf = [&](size_t k) { return uint32_t(order[k] >> 32); };
   std::vector<char> removed(static_cast<size_t>(count), 0);
   for (size_t g = 0; g < order.size();) {
     size_t end = g + 1;
-    const int32_t trace = picks[size_t(order[g])].TraceNumber;
-    while (end < order.size() && picks[size_t(order[end])].TraceNumber == trace) ++end;
+    while (end < order.size() && traceOf(end) == traceOf(g)) ++end;
     for (size_t i = g; i + 1 < end; ++i) {
-      const int32_t a = order[i];
+      const int32_t a = indexOf(i);
       if (removed[size_t(a)]) continue;
       const TPickRecord& pa = picks[size_t(a)];
       if (codeOnly && pa.Code != code) continue;
       if (!everyPickInCut && !frame.InCut(pa, position)) continue;
       for (size_t j = i + 1; j < end; ++j) {
-        const int32_t b = order[j];
+        const int32_t b = indexOf(j);
         if (removed[size_t(b)]) continue;
         const TPickRecord& pb = picks[size_t(b)];
         const bool same = codeOnly ? pb.Code == pa.Code : std::abs(pa.Time - pb.Time) <= tolerance;
@@ -491,9 +506,12 @@ void RemoveDoublePicks3D(bool All, const TCutPickOptions& Options) {
   }
   int32_t kept = 0;
   for (int32_t i = 0; i < count; ++i)
-    if (!removed[size_t(i)]) picks[size_t(kept++)] = picks[size_t(i)];
+    if (!removed[size_t(i)]) {
+      if (kept != i) picks[size_t(kept)] = picks[size_t(i)];
+      ++kept;
+    }
+  // The block keeps its size; it holds at least the picks counted.
   Picks.PickCount = kept;
-  ShrinkPickBlock(Picks.PickCount, Picks.PickList);
 }
 
 bool LoadPickFiles3D(const std::vector<std::string>& Files, int32_t Format, int32_t Code) {

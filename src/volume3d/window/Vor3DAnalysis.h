@@ -346,6 +346,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   QCheckBox* CoreAdaptationChangeAll = nullptr;
   QToolButton* SaveCoreAdaptation = nullptr;
   void HypEdit1Change();
+  // "&Core data/1D models" ticked: the core layer under the click is selected.
+  void SelectCoreUnderMouse(int x, int y);
   void SaveCoreAdaptationClick();
   QAction *modelcontoursprimaryfile1 = nullptr;
   void modelcontoursprimaryfile1Click();
@@ -427,6 +429,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   TMousePoint MapMousePoint(int image, int x, int y, bool picking);
   void DrawZoomBand(int x0, int y0, int x1, int y1);
   void RotateCubeByDrag(int dx, int dy);
+  // The other two windows of the xyz-cuts mode go through the mapped point.
+  void FollowMouseInXYZCuts(int image, const TMousePoint& p);
   // Colour of all picks while codes are not used.
   TColorValue UiPickColor_ = kColorRed;
 

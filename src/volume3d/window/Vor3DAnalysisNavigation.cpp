@@ -428,11 +428,41 @@ void TVor3DAnalysis::ImageMouseMove(int image, int x, int y) {
   } else if (SpeedPick->isChecked() && ContinuousPick->isChecked() && Analysis.MouseButtonDown) {
     if (Analysis.MouseMoveCount % delay == 0 && point.Mapped)
       PickWithMouse(image, x, y, point.Amplitude, w.MouseCutColumn, true);
+  } else if (leftHeld && vs.XYZCutsMode && point.Mapped) {
+    FollowMouseInXYZCuts(image, point);
   } else if (leftHeld && vs.Display3DCube && vs.Data3DLoaded && Cube3DOptions) {
     RotateCubeByDrag(x - w.CrossCutMouseX, y - w.CrossCutMouseY);
   }
   w.CrossCutMouseX = x;
   w.CrossCutMouseY = y;
+}
+
+void TVor3DAnalysis::FollowMouseInXYZCuts(int image, const TMousePoint& p) {
+  const Interpretation3DState& w = Window3D;
+  auto index = [](double v, double origin, double increment) {
+    return increment != 0 ? RoundToInt((v - origin) / increment) + 1 : 1;
+  };
+  const double xs = w.XYZCutsXStart, ys = w.XYZCutsYStart, zs = w.XYZCutsZStart;
+  const double xi = w.XYZCutsXIncrement, yi = w.XYZCutsYIncrement, zi = w.XYZCutsZIncrement;
+  int axisA = 0, axisB = 2, a = 0, b = 0;
+  if (image == 1) {
+    axisA = 0, a = index(p.Horizontal, xs, xi), axisB = 2, b = index(p.Vertical, zs, zi);
+  } else if (image == 2) {
+    axisA = 0, a = index(p.Horizontal, xs, xi), axisB = 1, b = index(p.Vertical, ys, yi);
+  } else if (w.XYZCutsGrouping == 0) {
+    axisA = 2, a = index(p.Horizontal, zs, zi), axisB = 1, b = index(p.Vertical, ys, yi);
+  } else {
+    axisA = 1, a = index(p.Horizontal, ys, yi), axisB = 2, b = index(p.Vertical, zs, zi);
+  }
+  QSlider* bars[3] = {XTrackBar, YTrackBar, ZTrackBar};
+  QLineEdit* edits[3] = {XTrackEdit, YTrackEdit, ZTrackEdit};
+  if (edits[axisA]->text() == QString::number(a) && edits[axisB]->text() == QString::number(b)) return;
+  {
+    const QSignalBlocker blocker(bars[axisA]);
+    bars[axisA]->setValue(a);
+  }
+  edits[axisA]->setText(QString::number(bars[axisA]->value()));
+  XYZTrackChange(axisB, b, false);
 }
 
 void TVor3DAnalysis::RotateCubeByDrag(int dx, int dy) {

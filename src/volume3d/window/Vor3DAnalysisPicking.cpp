@@ -26,6 +26,8 @@
 #include "state/AnalysisState.h"
 #include "state/CoreState.h"
 #include "state/LayerModel.h"
+#include "state/LineSlots.h"
+#include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/Interpretation3DState.h"
 #include "state/LayerCodes.h"
@@ -442,6 +444,32 @@ void TVor3DAnalysis::HypEdit1Change() {
   Adaptation.AdaptationVelocity = float(value);
   if (!(value > 0)) return;
   AdaptCoreVelocities(float(value), CoreAdaptationChangeAll->isChecked());
+  PlotButtonClick(T3DSender::None);
+}
+
+void TVor3DAnalysis::SelectCoreUnderMouse(int x, int y) {
+  const Cut3DState& c = Cut3D;
+  TCutWindowMapping m;
+  m.XStart = c.WindowXStart[1];
+  m.XEnd = c.WindowXEnd[1];
+  m.YStart = c.WindowYStart[1];
+  m.YEnd = c.WindowYEnd[1];
+  m.XPerPixel = c.WindowXPerPixel[1];
+  m.YPerPixel = c.WindowYPerPixel[1];
+  m.OriginX = Slots.PlotMarginLeft + c.WindowOffsetX;
+  m.OriginY = Slots.PlotMarginTop + c.WindowOffsetY;
+  m.Flipped = CutWindowFlipped(Volume3D.XYZCutsMode);
+  m.Rotated90 = Plot.PlotRotated90;
+  QImage scratch = Image[1]->Picture.copy();
+  m.DataRect = QRect(m.OriginX, m.OriginY, std::max(0, scratch.width() - m.OriginX), std::max(0, scratch.height() - m.OriginY));
+  TCoreDrawStyle style;
+  style.ShowBorder = GlobalSettings.ShowCoreBorderSetting != 0;
+  style.ShowLabel = GlobalSettings.ShowCoreLabelSetting != 0;
+  style.BarSize = GlobalSettings.CoreBarSize;
+  const TCoreHit hit = DrawCoreDataInCut(scratch, m, style, true, x, y);
+  Cores.SelectedCore = hit.Core;
+  Cores.SelectedCoreLayer = hit.Layer;
+  HypEdit1->setText(QString::fromStdString(FormatGeneral(Adaptation.AdaptationVelocity, 7)));
   PlotButtonClick(T3DSender::None);
 }
 

@@ -457,8 +457,11 @@ void TVor3DAnalysis::ImageMouseDown(int image, int x, int y) {
              !(v.Display3DScroll && !v.Display3DWindows && image != 1)) {
     // A click outside every window reads no point and sets no pick.
     if (point.Mapped) PickWithMouse(image, x, y, point.Amplitude, w.MouseCutColumn, false);
+  } else if (v.XYZCutsMode && point.Mapped) {
+    FollowMouseInXYZCuts(image, point);
   }
   if (!continuous) Analysis.MouseButtonDown = true;
+  if (Coredata1->isChecked()) SelectCoreUnderMouse(x, y);
 }
 
 void TVor3DAnalysis::ImageMouseUp(int image, int x, int y) {
