@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QSlider>
 #include <QToolButton>
@@ -21,6 +22,7 @@
 #include "volume3d/Window3DFixture.h"
 #include "volume3d/display/CutExport.h"
 #include "volume3d/display/CutGrid.h"
+#include "volume3d/window/IndCutGroupBox.h"
 
 namespace {
 
@@ -212,6 +214,41 @@ TEST_F(CutExportWindowTest, GeoTiffPngAndKml) {
   window->SpeedButton1->click();
   window->ExportManual->click();
   EXPECT_TRUE(prompter->sawText("KML-export only possible for Slices"));
+}
+
+TEST_F(CutExportWindowTest, IndividualCutRunsFromTheFirstPoint) {
+  TIndCutGroupBox* box = window->IndCutGroupBox;
+  ASSERT_NE(box, nullptr);
+  box->EditsSuppressed = true;
+  // A vertical cut from (10, 2) west and north to (2, 6): mostly along x, x falling.
+  const int points[3][3] = {{10, 2, 1}, {2, 6, 1}, {10, 2, 30}};
+  for (int k = 0; k < 3; ++k) {
+    box->IndCutX[size_t(k + 1)]->setValue(points[k][0]);
+    box->IndCutY[size_t(k + 1)]->setValue(points[k][1]);
+    box->IndCutZ[size_t(k + 1)]->setValue(points[k][2]);
+  }
+  box->EditsSuppressed = false;
+  box->GenerateIndCutClick(true);
+  window->ExportToVorlenIndCutClick();
+  ASSERT_FALSE(prompter->sawText("at present export to Vorlen2D-file only for a vertical cut available (dip: 90\xC2\xB0)"));
+  const std::string data = FromStoredName(Files.OutputDataFileName).string();
+  ASSERT_TRUE(std::filesystem::exists(data)) << data;
+  const ScriptResult r = RunTestScript("cut_profile_oracle.py", {data, "3", std::to_string(Volume3D.CubeNZ)});
+  const QJsonArray traces = Json(r)["traces"].toArray();
+  ASSERT_GE(traces.size(), 5) << r.output;
+  const QJsonObject first = traces.first().toObject(), last = traces.last().toObject();
+  // The plane meets the cube beyond both points; the traces run from the
+  // side of point 1 to the side of point 2.
+  EXPECT_GE(first["ShotX"].toDouble(), 9 * Volume3D.CubeXIncrement);
+  EXPECT_LE(last["ShotX"].toDouble(), 1 * Volume3D.CubeXIncrement);
+  EXPECT_LT(first["ShotY"].toDouble(), last["ShotY"].toDouble());
+  for (int k = 1; k < traces.size(); ++k)
+    EXPECT_LE(traces[k].toObject()["ShotX"].toDouble(), traces[k - 1].toObject()["ShotX"].toDouble()) << k;
+  // Three points at the top span no vertical cut.
+  box->IndCutZ[3]->setValue(1);
+  box->GenerateIndCutClick(true);
+  window->ExportToVorlenIndCutClick();
+  EXPECT_TRUE(prompter->sawText("at present export to Vorlen2D-file only for a vertical cut available (dip: 90\xC2\xB0)"));
 }
 
 }  // namespace

@@ -75,10 +75,7 @@ bool WriteCutToProfileFile(const std::string& MemoLine) {
     p.StartZ = p.EndZ = position;
     p.TimeDimension = p.DistanceDimension;
   }
-  for (int slot = 7; slot <= 12; ++slot) {
-    const size_t from = size_t(slot - 7) * 20;
-    p.HeaderComments[size_t(slot)] = from < MemoLine.size() ? MemoLine.substr(from, 20) : std::string();
-  }
+  SetCutHeaderComments(MemoLine);
   WriteParameterFile(false);
   const std::string dataName = Files.OutputDataFileName;
   int32_t recordSize = 0;
@@ -132,6 +129,13 @@ bool WriteCutToProfileFile(const std::string& MemoLine) {
   p.StartX = savedStartX;
   p.StartY = savedStartY;
   return !failed;
+}
+
+void SetCutHeaderComments(const std::string& Line) {
+  for (int slot = 7; slot <= 12; ++slot) {
+    const size_t from = size_t(slot - 7) * 20;
+    Profile.HeaderComments[size_t(slot)] = from < Line.size() ? Line.substr(from, 20) : std::string();
+  }
 }
 
 std::string CutExportName(const std::string& CubeFileName, const std::string& CutLabel, size_t MaxLength) {

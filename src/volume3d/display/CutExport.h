@@ -13,6 +13,9 @@
 // could not be written; nothing is left under the data file's name then.
 bool WriteCutToProfileFile(const std::string& MemoLine);
 
+// Header comments 7..12 take characters 1-20, 21-40, ... 101-120 of Line.
+void SetCutHeaderComments(const std::string& Line);
+
 // <upper-case base of the primary cube file>_<CutLabel> with ',', '.', '/'
 // and ':' made safe; the base is cut so that the whole stays within MaxLength
 // (0: no limit).

@@ -287,11 +287,7 @@ void TVor3DAnalysis::ExportToVorlenIndCutClick() {
   p.StartZ = p.EndZ = 0;
   p.NumberOfSamples = uint16_t(std::min(v.CubeNZ, 65000));
   p.StartTime = Cut3D.CutVStart;
-  const std::string memo = MemoFirstLine();
-  for (int slot = 7; slot <= 12; ++slot) {
-    const size_t from = size_t(slot - 7) * 20;
-    p.HeaderComments[size_t(slot)] = from < memo.size() ? memo.substr(from, 20) : std::string();
-  }
+  SetCutHeaderComments(MemoFirstLine());
   // The columns on the plane, ordered by their projection on the line from
   // the first to the second point, so that the profile starts at the first.
   struct Column {
