@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "import/ConversionDriver.h"
 #include "import/DirectConversion.h"
+#include "platform/BinaryIO.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
@@ -23,6 +25,19 @@ inline std::string InputFolder() {
   const std::filesystem::path folder = bench::Folder().Root() / "input";
   std::filesystem::create_directories(folder);
   return folder.string();
+}
+
+// The fixed fields of a one-channel 16-bit DZT header block of 1,024 bytes
+// at the start of b.
+inline void PutDzt16Header(std::vector<uint8_t>& b, int samples) {
+  le::putU16(b.data(), 0, 0x00FF);
+  le::putU16(b.data(), 2, 1024);
+  le::putU16(b.data(), 4, uint16_t(samples));
+  le::putU16(b.data(), 6, 16);
+  le::putF32(b.data(), 10, 64);
+  le::putF32(b.data(), 14, 50);
+  le::putF32(b.data(), 26, 100);
+  le::putU16(b.data(), 52, 1);
 }
 
 // One file of InputFolder() converted alone under its original name into a

@@ -35,14 +35,7 @@ const std::string& DztInput() {
   if (!name.empty()) return name;
   name = InputFolder() + "/LINE.DZT";
   std::vector<uint8_t> b(1024 + size_t(kTraces) * kSamples * 2, 0);
-  le::putU16(b.data(), 0, 0x00FF);
-  le::putU16(b.data(), 2, 1024);
-  le::putU16(b.data(), 4, kSamples);
-  le::putU16(b.data(), 6, 16);
-  le::putF32(b.data(), 10, 64);
-  le::putF32(b.data(), 14, 50);
-  le::putF32(b.data(), 26, 100);
-  le::putU16(b.data(), 52, 1);
+  convbench::PutDzt16Header(b, kSamples);
   for (int t = 0; t < kTraces; ++t)
     for (int s = 0; s < kSamples; ++s)
       le::putU16(b.data(), 1024 + (size_t(t) * kSamples + size_t(s)) * 2, uint16_t(32768 + (t * 31 + s * 17) % 4001 - 2000));

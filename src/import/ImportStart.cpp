@@ -21,6 +21,7 @@
 #include "import/ImportServices.h"
 #include "import/RadarHdf5Import.h"
 #include "import/RadarVolumeImport.h"
+#include "import/TapeInput.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -180,7 +181,7 @@ void RunRoute(TImportDialogModel& M) {
 
 }  // namespace
 
-void ImportStartServices::ShowTapeDialog() { ShowInformation(std::string("SCSI tape input: ") + kNotAvailableYet); }
+void ImportStartServices::ShowTapeDialog() { ShowScsiTapeInput(); }
 
 void ImportStartServices::ShowTraceHeaderTable() {
   ShowInformation(std::string("TraceHeaderTabella: ") + kNotAvailableYet);

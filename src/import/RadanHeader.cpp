@@ -21,7 +21,6 @@ namespace {
 constexpr int32_t kFixedFields = 68;
 constexpr int32_t kMaxGainPoints = 8;
 constexpr int32_t kMaxProcessingGains = 19;
-constexpr int kCommentSlots = 10;
 
 // Reads the blocks between the fixed fields and the data offset. Values are
 // taken only where they lie wholly inside the header block, so a bad block
@@ -67,24 +66,6 @@ void StoreGain(int32_t& k, float value) {
   ++k;
   if (k <= kMaxGainPoints) Profile.GainValueDecibels[size_t(k)] = value;
 }
-
-// Text block characters into the header comment slots, 20 to a slot.
-class CommentWriter {
- public:
-  void Put(uint8_t c) {
-    if (count_ == kStr20Capacity) {
-      count_ = 0;
-      if (slot_ < kCommentSlots) ++slot_;
-      Profile.HeaderComments[size_t(slot_)].clear();
-    }
-    Profile.HeaderComments[size_t(slot_)] += Cp1252ToUtf8(std::string(1, char(c < 34 ? ' ' : c)));
-    ++count_;
-  }
-
- private:
-  int slot_ = 1;
-  int count_ = 0;
-};
 
 void ApplyMarkerRange(int32_t bits) {
   uint16_t& low = Import.ImportMinMarkerValue;
@@ -173,7 +154,7 @@ void ReadRadanHeader(RecordFile& Input, TRadanHeaderInfo& Info, bool FirstHeader
   Info.DataOffset = dataOffset;
 
   BlockScanner scan(Input, dataOffset);
-  CommentWriter comments;
+  RadanCommentWriter comments;
   int32_t k = p.GainValueCount;
   while (scan.counter < dataOffset && !scan.failed()) {
     if (scan.counter == rangeGainOffset) {
@@ -206,6 +187,16 @@ void ReadRadanHeader(RecordFile& Input, TRadanHeaderInfo& Info, bool FirstHeader
     for (int32_t i = 1; i <= p.GainValueCount; ++i)
       p.GainValueTimes[size_t(i)] = float(double(i - 1) * double(p.TimeRange) / double(k - 1) + p.StartTime);
   ApplyMarkerRange(bits);
+}
+
+void RadanCommentWriter::Put(uint8_t c) {
+  if (count_ == kStr20Capacity) {
+    count_ = 0;
+    if (slot_ < kRadanCommentSlots) ++slot_;
+    Profile.HeaderComments[size_t(slot_)].clear();
+  }
+  Profile.HeaderComments[size_t(slot_)] += Cp1252ToUtf8(std::string(1, char(c < 34 ? ' ' : c)));
+  ++count_;
 }
 
 bool NumberAfterTag(const std::string& Line, const std::string& Tag, double& Value) {

@@ -27,6 +27,18 @@ struct TRadanHeaderInfo {
   int32_t Samples = 0;
 };
 
+// Text block characters into the header comment slots 1..10, 20 to a slot;
+// codes up to 33 become blanks and further text keeps overwriting slot 10.
+constexpr int kRadanCommentSlots = 10;
+class RadanCommentWriter {
+ public:
+  void Put(uint8_t c);
+
+ private:
+  int slot_ = 1;
+  int count_ = 0;
+};
+
 // Reads one channel header at the current position of Input into the
 // current-profile variables (NumberOfSamples, ImportBitsPerSample,
 // ScansPerSecond, TraceIncrement, StartTime, TimeRange, TimeIncrement,

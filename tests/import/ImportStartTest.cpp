@@ -3,6 +3,9 @@
 // conversion, and the ways out, every one of which enables the windows again.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 #include <fstream>
 
 #include "ConversionTestBase.h"
@@ -10,6 +13,7 @@
 #include "import/ImportStart.h"
 #include "platform/FileChooser.h"
 #include "support/TempFolder.h"
+#include "support/TestApplication.h"
 
 namespace {
 
@@ -251,9 +255,17 @@ TEST_F(ImportStartTest, ShotDataOpensTheTraceHeaderTableAndTapeHasItsDialog) {
   EXPECT_EQ(services.tapes, 1);
   EXPECT_FALSE(m.StartConversionDown);
   ImportStartServices defaults;
+  // The tape window is modal: it is closed as soon as it shows.
+  TestApplication();
+  QWidget* shown = nullptr;
+  QTimer::singleShot(0, [&] {
+    shown = QApplication::activeModalWidget();
+    if (shown) shown->close();
+  });
   defaults.ShowTapeDialog();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->windowTitle(), "SCSI-Tape Input");
   defaults.ShowTraceHeaderTable();
-  EXPECT_TRUE(prompter->sawText("SCSI tape input: not available yet"));
   EXPECT_TRUE(prompter->sawText("TraceHeaderTabella: not available yet"));
 }
 

@@ -1,0 +1,145 @@
+#pragma once
+// A tape drive for the tape input: the positioning and block commands of a
+// sequential-access device, each ending in a result code. Backends: the Linux
+// st driver (/dev/nstN) and a tape image file for tests and benchmarks.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Results of a request: 0 done, otherwise the sense key byte of the device
+// (file mark 128, blank check 8 at the end of the recorded data, incorrect
+// length 32 ...) or the outcome of a request that did not complete.
+constexpr int32_t kTapeDone = 0;
+constexpr int32_t kTapeFileMark = 128;
+constexpr int32_t kTapeIncorrectLength = 32;
+constexpr int32_t kTapeEndOfMedium = 64;
+constexpr int32_t kTapeBlankCheck = 8;
+constexpr int32_t kTapeNotReady = 2;
+constexpr int32_t kTapeMediumError = 3;
+constexpr int32_t kTapeDataProtect = 7;
+constexpr int32_t kTapeAborted = 8;
+constexpr int32_t kTapeFailed = 9;
+// Results of Open.
+constexpr int32_t kTapeNoDriver = -1;
+constexpr int32_t kTapeNoAdapter = -2;
+constexpr int32_t kTapeNoDrive = -3;
+
+// What a pending request does while it waits.
+struct TapeRequestControl {
+  // Lets the message loop run.
+  std::function<void()> ProcessEvents;
+  // True while the user asks to abort (the break button is down).
+  std::function<bool()> BreakDown;
+  // The pause after positioning commands.
+  std::function<void()> PauseAfterPositioning;
+  // A request that has not completed by then is aborted.
+  std::chrono::milliseconds Timeout{std::chrono::minutes(5)};
+};
+
+class TapeDevice {
+ public:
+  virtual ~TapeDevice() = default;
+
+  TapeRequestControl Control;
+
+  // 0, or kTapeNoDriver, kTapeNoAdapter, kTapeNoDrive.
+  virtual int32_t Open() = 0;
+  // Vendor and product of the drive (24 characters at most).
+  virtual std::string DeviceName() const = 0;
+  // Target id of the drive, -1 until opened.
+  virtual int32_t ScsiId() const = 0;
+
+  // One block of at most MaxLen bytes; ReadLen the bytes received.
+  int32_t ReadBlock(uint8_t* Data, int32_t MaxLen, int32_t& ReadLen);
+  // -1 without a request when DataLen exceeds the block size set.
+  int32_t WriteBlock(const uint8_t* Data, int32_t DataLen);
+  int32_t WriteFileMark();
+  int32_t FlushWrite();
+  int32_t SetBlockSize(int32_t NewBlockSize);
+  int32_t LoadMedium();
+  int32_t UnloadMedium();
+  // Spaces over N file marks, backwards for negative N.
+  int32_t SkipFMForward(int32_t N);
+  int32_t Rewind(bool Waiting);
+  int32_t TestUnitReady();
+  int32_t ModeSense();
+  int32_t BlockSize() const { return blockSize_; }
+  // The last request was aborted (break or time-out), not ended by the device.
+  bool LastRequestAborted() const { return lastAborted_; }
+
+ protected:
+  enum class TapeOp { TestUnitReady, Rewind, Read, Write, WriteFileMark, Flush, SetBlockSize, ModeSense, Load, Unload,
+                      Space };
+  struct TapeRequest {
+    TapeOp Op = TapeOp::TestUnitReady;
+    int32_t Count = 0;  // space count, file marks, block size; Rewind: 1 immediate
+    uint8_t* Data = nullptr;
+    const uint8_t* OutData = nullptr;
+    int32_t Length = 0;
+    int32_t Transferred = 0;
+  };
+  // Starts a request; Poll gives nothing while it is pending, then its
+  // result; Abort ends a pending request.
+  virtual void Submit(TapeRequest& Request) = 0;
+  virtual std::optional<int32_t> Poll(TapeRequest& Request) = 0;
+  virtual void Abort(TapeRequest& Request) = 0;
+  bool Opened() const { return opened_; }
+  void SetOpened(bool Opened) { opened_ = Opened; }
+
+ private:
+  int32_t Execute(TapeRequest& Request);
+  void Pause();
+  int32_t blockSize_ = 0;
+  bool lastAborted_ = false;
+  bool opened_ = false;
+};
+
+// The drive the tape window uses: the st driver unless a test installed a
+// maker of its own.
+using TapeDeviceMaker = std::function<std::unique_ptr<TapeDevice>()>;
+std::unique_ptr<TapeDevice> MakeTapeDevice();
+// An empty maker restores the st driver; returns the maker installed before.
+TapeDeviceMaker SetTapeDeviceMaker(TapeDeviceMaker Maker);
+
+// A tape image: records as a 32-bit little-endian length, the bytes and the
+// length again; a length of 0 is a file mark, 0xFFFFFFFF the end of the
+// recorded data (so is the end of the file).
+class TapeImageDevice : public TapeDevice {
+ public:
+  explicit TapeImageDevice(std::string ImageFile);
+  ~TapeImageDevice() override;
+  int32_t Open() override;
+  std::string DeviceName() const override { return "VORLEN  TAPE IMAGE"; }
+  int32_t ScsiId() const override { return Opened() ? 0 : -1; }
+  // Test hooks: the next requests stay pending for Polls polls each (-1:
+  // until aborted), and how many requests have been submitted.
+  int32_t PendingPolls = 0;
+  int32_t Submitted = 0;
+  int32_t Aborts = 0;
+
+ protected:
+  void Submit(TapeRequest& Request) override;
+  std::optional<int32_t> Poll(TapeRequest& Request) override;
+  void Abort(TapeRequest& Request) override;
+
+ private:
+  int32_t Run(TapeRequest& Request);
+  int32_t ReadRecord(uint8_t* Data, int32_t MaxLen, int32_t& ReadLen);
+  int32_t SpaceForward(int32_t Marks);
+  int32_t SpaceBackward(int32_t Marks);
+  bool ReadU32(int64_t Offset, uint32_t& Value);
+  bool ReadAt(int64_t Offset, void* Buffer, int64_t Bytes);
+  std::string file_;
+  int fd_ = -1;
+  int64_t position_ = 0;
+  int64_t size_ = 0;
+  std::vector<uint8_t> buffer_;
+  int64_t bufferStart_ = 0, bufferLength_ = 0;
+  bool loaded_ = true;
+  int32_t pollsLeft_ = 0;
+  std::optional<int32_t> result_;
+};
