@@ -288,8 +288,6 @@ void TDataAnalysis::BuildControls() {
   BuildLayerShowPanel();
   InstallCmpAndChartTools(*this);
   MarkNotAvailableYet(SpeedGPSCom, "GPS synchronisation");
-  MarkNotAvailableYet(interactivechoice1, "interactive line choice");
-  MarkNotAvailableYet(interactivechoice2, "interactive line choice");
   MarkNotAvailableYet(printer1, "printersetup");
 
   // Menu items
@@ -304,6 +302,8 @@ void TDataAnalysis::BuildControls() {
   connect(procdatafilter14, &QAction::triggered, this,
           [this] { LoadDataClick(TAnalysisSender::procdatafilter14); });
   connect(import1, &QAction::triggered, this, [this] { import1Click(TAnalysisSender::import1); });
+  connect(interactivechoice1, &QAction::triggered, this, [this] { interactivechoice1Click(); });
+  connect(interactivechoice2, &QAction::triggered, this, [this] { interactivechoice2Click(); });
   connect(TraceHeaderMenu1, &QAction::triggered, this, [this] { TraceHeaderMenu1Click(); });
   connect(exit1, &QAction::triggered, this, [this] { exit3Click(); });
   connect(exit3, &QAction::triggered, this, [this] { exit3Click(); });

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "analysis2d/AnalysisLineChoice.h"
 #include "analysis2d/AnalysisModuleWindows.h"
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/LineSlotLoading.h"
@@ -17,6 +18,7 @@
 #include "core/ProjectFolders.h"
 #include "core/TraceFile.h"
 #include "core/TracePositions.h"
+#include "geometry/IntChoiceForm.h"
 #include "import/DirectConversion.h"
 #include "import/ImportDisplay.h"
 #include "platform/FileChooser.h"
@@ -26,6 +28,7 @@
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
+#include "state/LineChoiceState.h"
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
 
@@ -404,11 +407,29 @@ void TDataAnalysis::SpeedButton18Click(TAnalysisSender Sender) {
 
 void TDataAnalysis::interactivechoice1Click() {
   SpeedButton8->setText("int.");
-  ShowInformation(std::string("interactive choice: ") + kNotAvailableYet);
+  TIntChoiceForm* form = EnsureIntChoiceForm(this);
+  if (form->isVisible()) form->close();
+  form->FormShow(TLineChoiceSender::DataAnalysis);
+  form->show();
+  form->raise();
+  interactivechoice2->setChecked(true);
+  WarnOfZeroTraceHeaderCoordinates();
 }
 
 void TDataAnalysis::interactivechoice2Click() {
-  ShowInformation(std::string("interactive choice: ") + kNotAvailableYet);
+  // The action has toggled its tick already.
+  if (!interactivechoice2->isChecked()) {
+    if (IntChoiceForm) IntChoiceForm->close();
+    return;
+  }
+  TIntChoiceForm* form = EnsureIntChoiceForm(this);
+  if (form->isVisible()) form->close();
+  interactivechoice2->setChecked(true);
+  form->FormShow(TLineChoiceSender::DataAnalysis);
+  form->show();
+  form->raise();
+  form->ShowAllLinesClick();
+  WarnOfZeroTraceHeaderCoordinates();
 }
 
 void TDataAnalysis::QuickOpenForeignFile() {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis2d/AnalysisLineChoice.h"
 #include "analysis2d/AnalysisModuleWindows.h"
 #include "analysis2d/CursorReadout.h"
 #include "analysis2d/DataAnalysisInternal.h"
@@ -175,8 +176,6 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
       ShowDepthAmplitude->item(2)->setText(QString::fromStdString(
           "code" + FormatFixed(picking.Pick(TPickListKind::Current, nearest).Code, 5, 0)));
   }
-  // The line-choice map and the profile line of the plan view are windows
-  // not part of this build yet.
   if (readout.WiggleWindow && Analysis.MouseMoveCount % std::max(1, GlobalSettings.PlotDelay) == 0)
     SatellitesOf(*this).CursorMoved(Slot, time);
   if (ShowCursorInSecondWindow->isChecked() && Slot == 1) ShowCursorInOtherImages(X, Y);
@@ -184,6 +183,8 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
   // The tools that follow the mouse.
   TMouseToolState state = MouseToolState(Slot);
   const bool counted = Analysis.MouseMoveCount % std::max(1, GlobalSettings.PlotDelay) == 0;
+  if (counted)
+    MarkCursorOnLineChoiceMap(*this, state.Picking && state.PickMode == TPickMode::Continuous && state.MouseButtonDown);
   switch (ChooseMoveAction(state, counted)) {
     case TMoveAction::RubberRectangle:
       DrawRubberRectangle(Analysis.DragImageNumber, Analysis.DragStartX, Analysis.DragStartY, X, Y);

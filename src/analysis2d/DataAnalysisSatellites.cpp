@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "analysis2d/AnalysisFileTools.h"
+#include "analysis2d/AnalysisLineChoice.h"
 #include "analysis2d/ChannelGather.h"
 #include "analysis2d/CrossholePanel.h"
 #include "analysis2d/DataAnalysisWindow.h"
@@ -20,6 +21,7 @@
 #include "analysis2d/ThreeCompPanel.h"
 #include "analysis2d/ViewImageWindow.h"
 #include "analysis2d/WiggleWindow.h"
+#include "geometry/IntChoiceForm.h"
 #include "core/AdaptationFiles.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -314,7 +316,9 @@ void TAnalysisSatellites::SpeedDistanceClick() {
 void TAnalysisSatellites::profileline1Click() {
   if (!profileline1->isChecked()) return;
   Window.ShowAmplitudes->setChecked(true);
-  // The map is drawn by the line-choice window, another window.
-  ShowInformation(std::string("profile line (trace header coord.): ") + kNotAvailableYet);
-  profileline1->setChecked(false);
+  TIntChoiceForm* form = EnsureIntChoiceForm(&Window);
+  form->FormShow(TLineChoiceSender::profileline1);
+  form->show();
+  form->raise();
+  WarnOfZeroTraceHeaderCoordinates();
 }

@@ -6,6 +6,7 @@
 
 #include "analysis2d/AnalysisPickingCore.h"
 #include "analysis2d/AnalysisHeaderEditors.h"
+#include "analysis2d/AnalysisLineChoice.h"
 #include "analysis2d/AnalysisPrinting.h"
 #include "analysis2d/AnalysisStepDialogs.h"
 #include "analysis2d/CmpStackServices.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
   InstallAnalysisTraceDialog(traceProcessing);
   InstallAnalysisPrinting(new TVorlenPrint(mainWindow));
   InstallAnalysisHeaderEditors(true);
+  InstallAnalysisLineChoice(true);
   InstallAnalysisThreeComponent(true);
   Lumox2DProgramDirectoryRule = [] { return Lumox2DProjectDirectory(Dirs.ProgramDirectory, DefaultDataDirectory()); };
   auto* dataAnalysis = new TDataAnalysis();
@@ -153,6 +155,7 @@ int main(int argc, char** argv) {
   SetFileChooser(nullptr);
   delete dataAnalysis;
   InstallAnalysisThreeComponent(false);
+  InstallAnalysisLineChoice(false);
   InstallAnalysisHeaderEditors(false);
   InstallAnalysisPrinting(nullptr);
   InstallAnalysisTraceDialog(nullptr);

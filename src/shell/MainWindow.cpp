@@ -28,6 +28,7 @@
 #include "core/ProjectDirectoryDialog.h"
 #include "display/DIBPaintBox.h"
 #include "display/Palettes.h"
+#include "geometry/IntChoiceForm.h"
 #include "modelling/model/ModelFiles.h"
 #include "state/LayerModel.h"
 #include "modelling/window/ModellingForm.h"
@@ -130,6 +131,12 @@ class ShellServicesForTravelTimeWindow : public TravelTimeServices {
     if (!GlobalSettingsForm) return;
     GlobalSettingsForm->show();
     GlobalSettingsForm->raise();
+  }
+  void ShowPickXYProjection(QWidget* Owner) override {
+    TIntChoiceForm* form = EnsureIntChoiceForm(Owner);
+    form->FormShow(TLineChoiceSender::TravelTimeXYProjection);
+    form->show();
+    form->raise();
   }
   void ShowCubePointView(QWidget* Owner) override {
     CubeView.Cube3DPlotKind = 3;

@@ -15,6 +15,7 @@
 #include "state/HeaderBoxState.h"
 #include "state/ImportState.h"
 #include "state/LayerCodes.h"
+#include "state/LineChoiceState.h"
 #include "state/LayerShowState.h"
 #include "state/LayerModel.h"
 #include "state/LineSlots.h"
@@ -71,6 +72,7 @@ void ResetProgramState() {
   ResetHeaderBoxState();
   ResetImportState();
   ResetLayerCodeState();
+  ResetLineChoiceState();
   ResetLayerShowState();
   ResetLayerModelState();
   ResetLineSlotState();

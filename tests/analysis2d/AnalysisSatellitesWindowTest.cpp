@@ -19,6 +19,7 @@
 #include "state/CubeViewState.h"
 #include "volume3d/pointview/Cube3DForm.h"
 #include "analysis2d/DataAnalysisSatellites.h"
+#include "geometry/IntChoiceForm.h"
 #include "analysis2d/HistogramWindow.h"
 #include "analysis2d/HodogramWindow.h"
 #include "analysis2d/ThreeComponentServices.h"
@@ -522,8 +523,9 @@ TEST_F(SatellitesTest, DistanceButtonReleasesTheAdaptationTools) {
   EXPECT_FALSE(window_->SpeedVelAdaptation->isChecked());
   S().profileline1->trigger();
   EXPECT_TRUE(window_->ShowAmplitudes->isChecked());
-  EXPECT_FALSE(S().profileline1->isChecked()) << "the map is not available yet";
-  EXPECT_TRUE(prompter_->sawText("profile line (trace header coord.): not available yet"));
+  ASSERT_NE(IntChoiceForm, nullptr);
+  EXPECT_EQ(IntChoiceForm->windowTitle(), "show line(s) position");
+  delete IntChoiceForm;
 }
 
 }  // namespace

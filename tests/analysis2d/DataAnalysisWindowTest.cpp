@@ -318,7 +318,7 @@ TEST_F(DataAnalysisWindowTest, ToolsOfOtherWindowsSayTheyAreNotAvailable) {
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_NE(b->toolTip().toStdString().find("not available yet"), std::string::npos);
   }
-  EXPECT_FALSE(window_->interactivechoice1->isEnabled());
+  EXPECT_TRUE(window_->interactivechoice1->isEnabled());
   EXPECT_TRUE(window_->Speed3Comp->isEnabled());
   EXPECT_TRUE(window_->ProfileInformation->isEnabled());
 

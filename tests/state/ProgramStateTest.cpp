@@ -13,6 +13,7 @@
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/LayerCodes.h"
+#include "state/LineChoiceState.h"
 #include "state/LayerShowState.h"
 #include "state/LayerModel.h"
 #include "state/LineSlots.h"
@@ -98,6 +99,8 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
        [] { return HeaderBoxes.ActualHeaderBoxes.Count == 0 && !HeaderBoxes.PageHeaderBoxSets[3]; }},
       {"ProgramFonts", [] { ProgramFonts.TextFont.Font.setPointSize(30); },
        [] { return ProgramFonts.TextFont.Font.pointSize() == 7; }},
+      {"LineChoice", [] { LineChoice.ChosenList = {"A"}; LineChoice.MapXMin = 0; },
+       [] { return LineChoice.ChosenList.empty() && LineChoice.MapXMin == kMapRangeUnset; }},
       {"LayerCodes", [] { LayerCodes.LayerColors[11] = 0; },
        [] { return LayerCodes.LayerColors[11] == kDefaultLayerCodeColors[0] && LayerCodes.LayerColors[10] == 0x800000; }},
       {"LayerShow", [] { LayerShow.LayerShowFileName = "A.LAY"; LayerShow.LayerShowLayerNames[2][3].Low = 0; },

@@ -1,0 +1,99 @@
+#include "analysis2d/AnalysisLineChoice.h"
+
+#include <QAction>
+#include <QToolButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <memory>
+
+#include "analysis2d/DataAnalysisSatellites.h"
+#include "analysis2d/DataAnalysisWindow.h"
+#include "geometry/IntChoiceForm.h"
+#include "geometry/LineChoiceServices.h"
+#include "output/LineMapPrint.h"
+#include "output/VorlenPrint.h"
+#include "picking/PickFiles.h"
+#include "platform/Prompter.h"
+#include "platform/PrintDevice.h"
+#include "state/AnalysisState.h"
+#include "state/GlobalSettings.h"
+#include "state/LineChoiceState.h"
+#include "state/TraceBuffers.h"
+#include "traveltime/TravelTimeAnalysisForm.h"
+
+namespace {
+
+class AnalysisLineChoiceServices : public LineChoiceServices {
+ public:
+  void Load2DWindowLines() override {
+    if (DataAnalysis) DataAnalysis->LoadDataClick(TAnalysisSender::LineChoice);
+  }
+  bool LoadPickFiles(const std::vector<std::string>& Names, TPickList& List, int32_t& Count) override {
+    bool first = true;
+    for (std::string name : Names) {
+      bool error = false;
+      LoadPickFile(Count, List, error, name, first, false, false, 0, false);
+      first = false;
+    }
+    return Count > 0;
+  }
+  void PrintLineMap() override {
+    Analysis.PrintSource = 6;
+    Analysis.PrintConfirmed = false;
+    std::string comment;
+    {
+      TVorlenPrint dialog(DataAnalysis);
+      for (QCheckBox* b : {dialog.FastPrint, dialog.PageBlocking, dialog.PrintSeveralFiles, dialog.PrintFileName,
+                           dialog.PrintComment})
+        b->setEnabled(false);
+      dialog.exec();
+      comment = dialog.GeneralCommentEdit->text().toStdString();
+    }
+    if (!Analysis.PrintConfirmed) return;
+    PrintLineMapOn(LineChoice, CurrentPrintDevice(), comment);
+  }
+  void LineChoiceClosed(int32_t Mode) override {
+    if (DataAnalysis) {
+      DataAnalysis->interactivechoice2->setChecked(false);
+      SatellitesOf(*DataAnalysis).profileline1->setChecked(false);
+    }
+    if (Mode == 6 && TravelTimeAnalysisForm()) TravelTimeAnalysisForm()->PickShowXYProjection->setChecked(false);
+  }
+  uint32_t CurrentPickColor() const override { return GlobalSettings.PicksColor; }
+  bool PickSetButtonSelected() const override { return !DataAnalysis || DataAnalysis->SetButton->isChecked(); }
+};
+
+std::unique_ptr<AnalysisLineChoiceServices> installed;
+
+}  // namespace
+
+void WarnOfZeroTraceHeaderCoordinates() {
+  if (LineChoice.ZeroTraceHeaderCoordinatesFound) ShowWarning("0 values for traceheadercoordinates found");
+}
+
+void MarkCursorOnLineChoiceMap(TDataAnalysis& Window, bool ContinuousPickDown) {
+  TIntChoiceForm* form = IntChoiceForm;
+  if (!form || !form->isVisible()) return;
+  const TTraceHeaderRecord& h = CurrentTraceHeader;
+  if (Window.SpeedPick->isChecked() && form->ShowCurrentPicks->isChecked()) {
+    form->ActualizeActPosition(h.ReceiverX, h.ReceiverY, true, kColorRed, 3);
+    if (ContinuousPickDown) form->ActualizeCurrentPicks(false, GlobalSettings.PicksColor, 2);
+  }
+  if (SatellitesOf(Window).profileline1->isChecked()) {
+    const bool z = form->ZCoordAsSecondary->isChecked();
+    form->ActualizeActPosition(h.ReceiverX, z ? h.ReceiverZ : h.ReceiverY, true, kColorRed, 5);
+    if (form->ShowShotPositions->isChecked())
+      form->ActualizeActPosition(h.ShotX, z ? h.ShotZ : h.ShotY, false, 0x00FF00, 5);
+  }
+}
+
+void InstallAnalysisLineChoice(bool On) {
+  if (installed) {
+    SetLineChoiceServices(nullptr);
+    installed.reset();
+  }
+  if (!On) return;
+  installed = std::make_unique<AnalysisLineChoiceServices>();
+  SetLineChoiceServices(installed.get());
+}

@@ -1,0 +1,132 @@
+#include "output/LineMapPrint.h"
+
+#include <QFontMetrics>
+#include <cmath>
+
+#include "core/UnitFactors.h"
+#include "geometry/LineMap.h"
+#include "output/HeaderBoxes.h"
+#include "output/PrintLayout.h"
+#include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
+#include "state/PrintSettings.h"
+#include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
+
+namespace {
+
+int truncated(double v) { return int(std::trunc(v)); }
+
+// Puts the screen margins back whatever way the print ends.
+struct ScreenMargins {
+  LineChoiceState& S;
+  ~ScreenMargins() {
+    S.MapMarginTop = S.MapMarginRight = 0;
+    S.MapMarginLeft = Plot.AxisHeight;
+    S.MapMarginBottom = Plot.AxisWidth;
+    S.MapPlotWidth = S.MapImageWidth - S.MapMarginLeft - S.MapMarginRight;
+    S.MapPlotHeight = S.MapImageHeight - S.MapMarginTop - S.MapMarginBottom;
+  }
+};
+
+}  // namespace
+
+bool PrintLineMapOn(LineChoiceState& S, PrintDevice& Device, const std::string& GeneralComment) {
+  PrintSettingsState& p = PrintSettings;
+  float u = 1;
+  DistanceUnitsPerMeter(u);
+  if (p.PrintXScaleMode && p.PrintXScaleRelation != 0)
+    p.PrintXAxisLength = float((S.MapXMax - S.MapXMin) / p.PrintXScaleRelation * 100 / u);
+  if (p.PrintYScaleMode && p.PrintYScaleRelation != 0)
+    p.PrintYAxisLength = float((S.MapYMax - S.MapYMin) / p.PrintYScaleRelation * 100 / u);
+
+  const bool landscape = Device.Landscape();
+  Device.SetLandscape(p.PrintLandscapeMode);
+  bool failed = false;
+  ReadPrinterCaps(Device.Caps(), failed);
+  if (failed || !Device.BeginDoc() || !Device.Canvas()) {
+    if (Device.Printing()) Device.EndDoc();
+    Device.SetLandscape(landscape);
+    ShowErrorAbort("error in printer device");
+    return false;
+  }
+  ScreenMargins restore{S};
+  QPainter& c = *Device.Canvas();
+  const float ppcx = p.PrinterPixelsPerCmX, ppcy = p.PrinterPixelsPerCmY;
+  c.setFont(ProgramFonts.TextFont.Font);
+  const float H = float(QFontMetrics(c.font(), c.device()).height());
+  c.setFont(ProgramFonts.NumberFont.Font);
+  const float D = float(QFontMetrics(c.font(), c.device()).height());
+
+  float L = 2 * H / ppcx + 3 * D / ppcx, R = 0, B = 2 * H / ppcy + 2 * D / ppcy;
+  float Wc = p.PrintXAxisLength + L + R, Hc = p.PrintYAxisLength + B, C = 0;
+  if (p.PrintWithComment) {
+    C = 3.2f * H / ppcy;
+    if (!(C > 0)) C = 1;
+    if (!Profile.CommentText[2].empty()) C = ppcy > 0 ? float(std::nearbyint(1.5 * C)) : 2 * C;
+  }
+  Hc += C;
+  if (p.PrintWithFrame) {
+    Hc += 0.2f;
+    L += 0.1f;
+    R += 0.1f;
+    Wc += 0.4f;
+    B += 0.1f;
+  }
+  const char* tooBig = Hc > p.PrintableHeightCm   ? "print size in y-direction too big - abort"
+                       : Wc > p.PrintableWidthCm ? "print size in x-direction too big - abort"
+                                                 : nullptr;
+  if (tooBig) {
+    Device.EndDoc();
+    Device.SetLandscape(landscape);
+    ShowErrorAbort(tooBig);
+    return false;
+  }
+  if (p.PrintAutoCenter) {
+    p.PrintLeftBorder = (p.PrinterPhysicalWidth - truncated(Wc * ppcx)) / ppcx * 0.5f;
+    p.PrintUpperBorder = (p.PrinterPhysicalHeight - truncated(Hc * ppcy)) / ppcy * 0.5f;
+  }
+  int x0 = int(std::nearbyint(p.PrintLeftBorder * ppcx)) - p.PrinterOffsetX;
+  int y0 = int(std::nearbyint(p.PrintUpperBorder * ppcy)) - p.PrinterOffsetY;
+  if (x0 < 0) x0 = 0;
+  if (p.PrintAutoCenter) {
+    if (x0 < p.PrinterRightMargin - p.PrinterOffsetX || x0 < 0) x0 = 0;
+    if (y0 < p.PrinterBottomMargin - p.PrinterOffsetY || y0 < 0) y0 = 0;
+    p.PrintLeftBorder = (p.PrinterOffsetX + x0) / ppcx;
+    p.PrintUpperBorder = (p.PrinterOffsetY + y0) / ppcy;
+  }
+  const int left = std::max(0, int(std::nearbyint((p.PrintLeftBorder + L) * ppcx)) - p.PrinterOffsetX);
+  const int top = std::max(0, int(std::nearbyint(p.PrintUpperBorder * ppcy)) - p.PrinterOffsetY);
+  const int width = int(std::nearbyint(p.PrintXAxisLength * ppcx));
+  const int height = int(std::nearbyint(p.PrintYAxisLength * ppcy));
+  // The map is drawn at the plot rectangle, so lines and axes meet.
+  S.MapMarginTop = top;
+  S.MapMarginLeft = left;
+  S.MapMarginRight = 0;
+  S.MapMarginBottom = int(std::nearbyint(B * ppcy));
+  S.MapPlotWidth = width;
+  S.MapPlotHeight = height;
+  if (S.BackgroundBitmap) {
+    if (width > 0 && height > 0) {
+      S.MapXScale = (S.MapXMax - S.MapXMin) / width;
+      S.MapYScale = (S.MapYMax - S.MapYMin) / height;
+    }
+    ShowBackgroundBitmap(S, c, true, QRect(left, top, width, height));
+  }
+  DrawLineMap(S, S.MapHorizontalAxis, S.MapVerticalAxis, top, left, height, width, c);
+  if (p.PrintWithGeneralComment) {
+    c.setFont(ProgramFonts.TextFont.Font);
+    c.setPen(Qt::black);
+    const int y = y0 + int(std::nearbyint(Hc * ppcy)) + int(std::nearbyint(2 * H));
+    c.drawText(x0, y, QString::fromStdString(GeneralComment));
+  }
+  if (p.PrintWithFrame) {
+    c.setBrush(Qt::NoBrush);
+    c.setPen(Qt::black);
+    c.drawRect(x0, y0, int(std::nearbyint(Wc * ppcx)), int(std::nearbyint(Hc * ppcy)));
+  }
+  if (p.PrintWithHeaderBoxes) PrintCommentBoxes(c);
+  Device.EndDoc();
+  Device.SetLandscape(landscape);
+  return true;
+}

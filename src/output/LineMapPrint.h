@@ -1,0 +1,9 @@
+#pragma once
+// The print of the line choice's map with the print settings: scale lengths,
+// the page layout, the background picture, the map, comment and frame.
+#include "platform/PrintDevice.h"
+#include "state/LineChoiceState.h"
+
+// False after its message when the printer cannot be used or the layout does
+// not fit the printable area; nothing is printed then.
+bool PrintLineMapOn(LineChoiceState& S, PrintDevice& Device, const std::string& GeneralComment);

@@ -1,0 +1,5 @@
+#include "state/LineChoiceState.h"
+
+LineChoiceState LineChoice;
+
+void ResetLineChoiceState() { LineChoice = LineChoiceState{}; }

@@ -1,0 +1,96 @@
+// The interactive line choice from the 2D window: four lines on the map, two
+// clicks, "close", and both chosen lines shown in their slots.
+#include <QTest>
+#include <QApplication>
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollArea>
+
+#include "AnalysisWindowFixture.h"
+#include "analysis2d/AnalysisLineChoice.h"
+#include "analysis2d/DataAnalysisSatellites.h"
+#include "geometry/IntChoiceForm.h"
+#include "geometry/LineMap.h"
+#include "state/LineChoiceState.h"
+#include "state/GlobalSettings.h"
+#include "state/LineSlots.h"
+
+namespace {
+
+class LineChoiceEndToEndTest : public vtest::AnalysisWindowFixture {
+ protected:
+  void InstallServices() override { InstallAnalysisLineChoice(true); }
+  void TearDown() override {
+    delete IntChoiceForm;
+    vtest::AnalysisWindowFixture::TearDown();
+    InstallAnalysisLineChoice(false);
+  }
+  // Line along x at y = Y, with a bright reflector at sample Reflector.
+  void WriteLine(const std::string& name, double y, int reflector) {
+    Profile.ProfileDirectionAxis = "X";
+    Profile.ProfileConstantAxis = "Y";
+    Profile.StartX = 0;
+    Profile.EndX = 19;
+    Profile.StartY = Profile.EndY = y;
+    WriteProfile(fixture_.procData() / name, 20, 40,
+                 [=](int, int s) { return s == reflector ? 20000.0f : 0.0f; });
+  }
+};
+
+TEST_F(LineChoiceEndToEndTest, TwoClickedLinesAreLoadedInNameOrder) {
+  WriteLine("A.01T", 0, 10);
+  WriteLine("B.01T", 10, 30);
+  WriteLine("C.01T", 20, 10);
+  WriteLine("D.01T", 30, 10);
+  window_->interactivechoice1->trigger();
+  ASSERT_NE(IntChoiceForm, nullptr);
+  TIntChoiceForm& form = *IntChoiceForm;
+  QApplication::processEvents();
+  EXPECT_TRUE(window_->interactivechoice2->isChecked());
+  form.ShowAllLines->click();
+  ASSERT_EQ(LineChoice.ListedLineCount, 4);
+  ASSERT_EQ(form.InputListBox->count(), 4);
+
+  // B first, then A: the slots take them in name order.
+  for (double y : {10.0, 0.0}) {
+    const QPoint p(MapColumn(LineChoice, 9.3), MapRow(LineChoice, y));
+    QTest::mouseClick(form.Image1, Qt::LeftButton, {}, p);
+  }
+  ASSERT_EQ(form.OutputListBox->count(), 2);
+  EXPECT_EQ(form.MapImage().pixelColor(MapColumn(LineChoice, 5), MapRow(LineChoice, 10)), QColor(Qt::red));
+  EXPECT_EQ(form.MapImage().pixelColor(MapColumn(LineChoice, 5), MapRow(LineChoice, 20)), QColor(Qt::black));
+
+  form.CloseButton->click();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(Files.DataFileNames[1], (fixture_.procData() / "A.01T").string());
+  EXPECT_EQ(Files.DataFileNames[2], (fixture_.procData() / "B.01T").string());
+  EXPECT_TRUE(Plot.PlotShowSecondLine);
+  ASSERT_FALSE(window_->Image[2]->isHidden());
+  // A's reflector is at time 9, B's at 29.
+  EXPECT_NE(At(1, 5, 9), At(1, 5, 29));
+  EXPECT_EQ(At(1, 5, 9), At(2, 5, 29));
+  EXPECT_EQ(At(1, 5, 29), At(2, 5, 9));
+  EXPECT_FALSE(window_->interactivechoice2->isChecked());
+
+  // The loaded lines from their trace headers, which hold no positions here;
+  // the trace under the 2D window's cursor is marked on the map.
+  QAction* profileLine = SatellitesOf(*window_).profileline1;
+  profileLine->trigger();
+  const QPoint cursor = PixelOf(5, 20);
+  // Every PlotDelay-th move reaches the map.
+  for (int i = 0; i < GlobalSettings.PlotDelay; ++i) window_->Image1MouseMove(1, cursor.x(), cursor.y());
+  EXPECT_EQ(form.MapImage().pixelColor(MapColumn(LineChoice, 0) + 2, MapRow(LineChoice, 0) + 2), QColor(Qt::red));
+  EXPECT_EQ(LineChoice.LineMapMode, 3);
+  EXPECT_EQ(form.windowTitle(), "show line(s) position");
+  EXPECT_TRUE(form.UseTraceHeaderCoordinates->isChecked());
+  EXPECT_EQ(LineChoice.ListedLineCount, 2);
+  EXPECT_TRUE(prompter_->sawText("0 values for traceheadercoordinates found"));
+  form.close();
+  EXPECT_FALSE(profileLine->isChecked());
+  EXPECT_FALSE(form.UseTraceHeaderCoordinates->isChecked());
+}
+
+}  // namespace
