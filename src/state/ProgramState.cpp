@@ -29,6 +29,7 @@
 #include "state/PickExportState.h"
 #include "state/PickState.h"
 #include "state/PickUiState.h"
+#include "state/RayRunState.h"
 #include "state/PlotInFormState.h"
 #include "state/PrintSettings.h"
 #include "state/ProfilePlotState.h"
@@ -106,4 +107,5 @@ void ResetProgramState() {
   ResetCubeViewState();
   ResetWavefrontGridState();
   ResetTravelTimeState();
+  ResetRayRunState();
 }

@@ -271,11 +271,11 @@ TEST_F(ModellingFormTest, RunPanelsFollowTheirButtonsAndTheirRunsWait) {
     EXPECT_FALSE(m.menu->isChecked());
   }
   for (QPushButton* start : {form->StartFD, form->DoRaster, form->BatchStartFD, form->StartTomoButton,
-                             form->BatchStartTomoButton, form->TomoRaster, form->LoadTomographyData,
-                             form->StartRayButton}) {
+                             form->BatchStartTomoButton, form->TomoRaster, form->LoadTomographyData}) {
     EXPECT_FALSE(start->isEnabled()) << start->objectName().toStdString();
     EXPECT_EQ(start->toolTip(), "not available yet");
   }
+  EXPECT_TRUE(form->StartRayButton->isEnabled());
   EXPECT_EQ(form->RayTracingType->currentText(), "FD-Vidale");
 }
 

@@ -22,6 +22,7 @@
 #include "state/ProjectHeaderState.h"
 #include "state/ModelParameters.h"
 #include "state/ModellingWindowState.h"
+#include "state/RayRunState.h"
 #include "state/OneDProcessingState.h"
 #include "state/TraceProcessingState.h"
 #include "state/PaletteEditState.h"
@@ -173,6 +174,8 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
       {"TravelTime", [] { TravelTime.Counts[kTravelTimes] = 3; TravelTime.Sets[kSecondTravelTimes].Picks.resize(2); },
        [] { return TravelTime.Counts[kTravelTimes] == 0 && TravelTime.Sets[kSecondTravelTimes].Picks.empty() &&
                    TravelTime.LayerNumber == 1; }},
+      {"RayRuns", [] { RayRuns.RayShotNumber = 3; RayRuns.FileNameList[1] = "A"; },
+       [] { return RayRuns.RayShotNumber == 0 && RayRuns.FileNameList[1].empty() && RayRuns.FileNameList.size() == 5001; }},
       {"WavefrontGrids", [] { WavefrontGrids.WavefrontTimeGridA.NodesX = 3; },
        [] { return WavefrontGrids.WavefrontTimeGridA.NodesX == 0 && WavefrontGrids.WavefrontTimeGridB.Values.empty(); }},
   };

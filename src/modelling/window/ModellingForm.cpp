@@ -275,6 +275,7 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   editCommands_ = {LoadButton, SaveButton, ResetButton, NewLayer, LayerNumberEdit, TotalVerMove, TotalHorMove,
                    ExtrapolateButton, HorExtrapolateButton, LinExtrapolateButton, AddTopographyButton,
                    RemoveTopographyButton, MinMaxValues, Image1};
+  CreateRayRunPanel();
 
   QMenu* edit = menuBar()->addMenu("&Edit");
   Undo1 = edit->addAction("&Undo");
@@ -521,6 +522,7 @@ void TModellingForm::PlotModelWindow(bool warnOutOfBounds, bool, bool, bool newB
     image_.fill(Qt::white);
   }
   if (PlotModelImage(image_, warnOutOfBounds)) Image1->update();
+  DrawRayRunPanel();
 }
 
 void TModellingForm::SetScrollBars() {

@@ -127,6 +127,12 @@ class TModellingForm : public QMainWindow {
   // The run-start checks on the controls as they stand.
   bool RunInputOk(int which);  // 0 FD, 1 raytracing, 2 tomography
 
+  // --- raytracing runs and the travel-time panel (ModellingRayRuns.cpp) ---
+  class RayRunPanel;
+  RayRunPanel* RayPanel() const { return rayPanel_; }
+  void StartRayButtonClick(bool fromAdaptation = false);
+  void loadtraveltimes1Click(bool calculated);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -164,6 +170,9 @@ class TModellingForm : public QMainWindow {
   };
   int busyDepth_ = 0;
 
+  void CreateRayRunPanel();
+  void DrawRayRunPanel();
+  RayRunPanel* rayPanel_ = nullptr;
   class Services;
   Services* services_ = nullptr;
   ModellingWindowServices* previousServices_ = nullptr;

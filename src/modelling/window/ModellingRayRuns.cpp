@@ -1,0 +1,698 @@
+// The ray panel's runs and the travel-time panel of the modelling window:
+// "start", the loading of travel-time sets and the panel's view switches.
+// The runs themselves are logic in modelling/runs.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "core/TextRoutines.h"
+#include "modelling/RayRunServices.h"
+#include "modelling/model/ModelParameterFiles.h"
+#include "modelling/raster/CompanionExchange.h"
+#include "core/FileNameRoutines.h"
+#include "core/LongOperation.h"
+#include "modelling/raster/RasterizeModel.h"
+#include "modelling/runs/CheckRayReport.h"
+#include "modelling/runs/DataTraveltimeRuns.h"
+#include "modelling/runs/RayRunDriver.h"
+#include "modelling/runs/ReflectorAdaptation.h"
+#include "modelling/runs/TraveltimePanel.h"
+#include "modelling/runs/WavefrontInversion.h"
+#include "modelling/window/LinearRegressionForm.h"
+#include "modelling/window/ModellingForm.h"
+#include "picking/PickFiles.h"
+#include "platform/FileChooser.h"
+#include "platform/Numbers.h"
+#include "platform/Prompter.h"
+#include "state/GlobalSettings.h"
+#include "state/LayerModel.h"
+#include "state/ModelParameters.h"
+#include "state/ModellingWindowState.h"
+#include "state/ProfileState.h"
+#include "state/RayRunState.h"
+#include "state/TravelTimeState.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Shows the travel-time panel's bitmap.
+class TTravelTimeImage : public QWidget {
+ public:
+  TTravelTimeImage(const QImage& image, QWidget* parent) : QWidget(parent), image_(image) {
+    setObjectName("Image2");
+    setMinimumHeight(120);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.drawImage(0, 0, image_);
+  }
+
+ private:
+  const QImage& image_;
+};
+
+}  // namespace
+
+class TModellingForm::RayRunPanel : public QObject, public TWavefrontHost {
+ public:
+  explicit RayRunPanel(TModellingForm* form) : QObject(form), form_(form) {}
+
+  TModellingForm* form_;
+  QCheckBox *RayCheckRaster = nullptr, *ReflectionsActLayer = nullptr;
+  QPushButton* RayRaster = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;
+  QAction *loadtraveltimes1 = nullptr, *loadcalctraveltimes1 = nullptr;
+  QAction *datatraveltimes1 = nullptr, *calctraveltimes1 = nullptr, *calcrays1 = nullptr;
+  QWidget* Image2 = nullptr;
+  QImage panelImage;
+  bool running = false;
+  QPushButton *AdaptActualReflector = nullptr, *CheckRaysButton = nullptr, *ShowRaysButton = nullptr;
+  QPushButton* ExitListBox1 = nullptr;
+  QCheckBox* ShowColorRays = nullptr;
+  QListWidget* ListBox1 = nullptr;
+  QSpinBox* WavefrontVelocityNumber = nullptr;
+  QGroupBox* Ray3DBox = nullptr;
+  QListWidget* Ray3DListBox = nullptr;
+  QAction *showtraveltimepoints1 = nullptr, *showtraveltimepoints2 = nullptr;
+  QAction *showtraveltimelines0 = nullptr, *showtraveltimelines1 = nullptr;
+
+  std::vector<std::string> Cuts() const {
+    std::vector<std::string> cuts;
+    for (int i = 0; i < Ray3DListBox->count(); ++i) cuts.push_back(Ray3DListBox->item(i)->text().toStdString());
+    return cuts;
+  }
+
+  void Ray3DCheckBoxClick() {
+    QCheckBox* ray3D = Check("Ray3DCheckBox");
+    if (!ray3D->isChecked()) {
+      Ray3DBox->setVisible(false);
+      form_->RayTracingType->setEnabled(true);
+      return;
+    }
+    Ray3DBox->raise();
+    Ray3DBox->setVisible(true);
+    RayCheckRaster->setChecked(true);
+    form_->RayTracingType->setCurrentIndex(0);
+    form_->RayTracingType->setEnabled(false);
+    Ray3DListBox->clear();
+    Ray3DListBox->addItem(
+        QString::fromStdString(UpperCaseAscii(fs::path(LayerModels.ModelFileName).filename().string())));
+    form_->SecCoordBox->setCurrentIndex(1);
+  }
+
+  void RayRasterClick();
+  QAction *calculatetraveltimedifferences1 = nullptr, *calculatetraveltimedifferences2 = nullptr;
+  QAction* Resettraveltimesrays1 = nullptr;
+  std::string lastPickFile;
+
+  void ShowList(const std::string& file) {
+    std::vector<std::string> lines;
+    ListBox1->clear();
+    if (!ShowTextFileInListBox(file, lines)) return;
+    for (const std::string& l : lines) ListBox1->addItem(QString::fromStdString(l));
+    ListBox1->setVisible(true);
+    ExitListBox1->setVisible(true);
+  }
+
+  // "reflections", "refractions" and "act layer" kept consistent.
+  void Reflections_checkClick() {
+    QCheckBox* refl = form_->Reflections_check;
+    QCheckBox* refr = Check("Refractions_check");
+    const bool exploding = form_->RayOutputType->currentText() == "exploding reflector";
+    if (exploding) refl->setChecked(true);
+    if (refl->isChecked()) {
+      form_->RayPodvin->setChecked(true);
+      Check("Smooth_RayCheck")->setText("high resol.");
+      refr->setVisible(true);
+      AdaptActualReflector->setEnabled(!refr->isChecked() && ReflectionsActLayer->isChecked());
+      if (exploding) refr->setChecked(false);
+      Check("Ray3DCheckBox")->setEnabled(false);
+      Check("SingleFileForDataTravelTimes")->setChecked(false);
+    } else {
+      Check("Smooth_RayCheck")->setText("smooth rays");
+      refr->setVisible(false);
+      AdaptActualReflector->setEnabled(false);
+      Check("Ray3DCheckBox")->setEnabled(true);
+    }
+  }
+
+  void AdaptActualReflectorClick();
+  void CheckRaysButtonClick();
+  void ShowRaysButtonClick();
+  void calculatetraveltimedifferences1Click(bool allCoordinates);
+  void ShowTraveltimeDifferences(bool allCoordinates);
+
+  QCheckBox* Check(const char* name) const { return form_->findChild<QCheckBox*>(name); }
+  QLineEdit* RayFileNameEdit() const { return form_->findChild<QLineEdit*>("RayFileNameEdit"); }
+
+  TRayRunChoices Choices(bool fromAdaptation) const {
+    TRayRunChoices c;
+    c.RayTracingType = form_->RayTracingType->currentText().toStdString();
+    c.OutputItem = form_->RayOutputType->currentIndex();
+    c.RasterFromModel = RayCheckRaster->isChecked();
+    c.Topography = form_->TopographyBox->isChecked();
+    c.Reflections = form_->Reflections_check->isChecked();
+    c.ReflectionsActLayer = ReflectionsActLayer->isChecked();
+    c.Refractions = Check("Refractions_check")->isChecked();
+    c.CalcRays = Check("CalcRaysCheck")->isChecked();
+    c.Ray3D = Check("Ray3DCheckBox")->isChecked();
+    c.SynchronizeDistancies = Check("RaySynchronizeDistancies")->isChecked();
+    c.SingleFile = Check("SingleFileForDataTravelTimes")->isChecked();
+    c.SecondCoordinate = form_->SecCoordBox->currentIndex();
+    c.FromAdaptation = fromAdaptation;
+    c.ModelNameText = form_->FileNameEdit->text().toStdString();
+    return c;
+  }
+
+  // --- TRayRunHost ---
+  void SetRayFileName(const std::string& name) override {
+    QLineEdit* e = RayFileNameEdit();
+    const bool blocked = e->blockSignals(true);
+    e->setText(QString::fromStdString(name));
+    e->blockSignals(blocked);
+    ModellingWindow.RayOutputFileEdit = name;
+  }
+  void MemoClear() override { Memo1->clear(); }
+  void MemoAdd(const std::string& line) override { Memo1->appendPlainText(QString::fromStdString(line)); }
+  void MemoShow(bool visible) override { Memo1->setVisible(visible); }
+  bool ChooseShotFile(std::string& fileName) override {
+    FileDialogRequest r;
+    r.InitialFolder = Dirs.ProjectDirectory + "\\model\\";
+    r.Filter = "fd-shotfiles(fdshots.*)|fdshots.*";
+    const FileDialogResult res = ChooseFileToOpen(r);
+    if (!res.Accepted || res.Files.empty()) return false;
+    fileName = res.Files.front();
+    return true;
+  }
+  bool ChooseRasterFile(std::string& fileName, int32_t& filterIndex) override {
+    FileDialogRequest r;
+    r.InitialFolder = Dirs.ProjectDirectory + "\\model\\";
+    r.Filter = "rasterfiles(*.fdp)|*.fdp|vorlen-files(*.??t)|*.??t";
+    r.FilterIndex = 1;
+    const FileDialogResult res = ChooseFileToOpen(r);
+    if (!res.Accepted || res.Files.empty()) return false;
+    filterIndex = res.FilterIndex;
+    if (filterIndex == 2) {
+      // Profiles become rasters through the raster conversions, which are not here yet.
+      ShowInformation(kRayServiceNotAvailable);
+      return false;
+    }
+    fileName = res.Files.front();
+    return true;
+  }
+  void ShowCalculatedViews(bool calcRays) override {
+    calctraveltimes1->setChecked(true);
+    calcrays1->setChecked(calcRays);
+  }
+  void ProcessEvents() override { QCoreApplication::processEvents(); }
+  bool ChoosePickFile(std::string& fileName, int32_t& fileType) override {
+    FileDialogRequest r;
+    r.InitialFolder = Dirs.ProjectDirectory + "\\LINEDATA\\";
+    r.Filter = "pick data (*.PCK,*.TTC)|*.PCK;*.TTC";
+    const FileDialogResult res = ChooseFileToOpen(r);
+    if (!res.Accepted || res.Files.empty()) return false;
+    fileName = res.Files.front();
+    fileType = res.FilterIndex;
+    return true;
+  }
+  void ShowRegressionWindow() override {
+    TLinearRegressionForm regression(form_);
+    regression.setWindowTitle("velocity determination using linear regression");
+    regression.ShowLinRegressionPoints(true);
+    regression.exec();
+  }
+};
+
+void TModellingForm::CreateRayRunPanel() {
+  rayPanel_ = new RayRunPanel(this);
+  RayRunPanel& P = *rayPanel_;
+  auto* grid = static_cast<QGridLayout*>(RayGroupBox->layout());
+  int row = grid->rowCount();
+  P.RayCheckRaster = new QCheckBox("raster");
+  P.RayCheckRaster->setObjectName("RayCheckRaster");
+  P.RayCheckRaster->setChecked(true);
+  P.ReflectionsActLayer = new QCheckBox("act layer");
+  P.ReflectionsActLayer->setObjectName("ReflectionsActLayer");
+  P.RayRaster = new QPushButton("DoRaster");
+  P.RayRaster->setObjectName("RayRaster");
+  grid->addWidget(P.RayCheckRaster, row++, 0, 1, 2);
+  grid->addWidget(P.ReflectionsActLayer, row++, 0, 1, 2);
+  grid->addWidget(P.RayRaster, row++, 0, 1, 2);
+  P.Ray3DBox = new QGroupBox("3D-raytracing");
+  P.Ray3DBox->setObjectName("Ray3DBox");
+  P.Ray3DBox->setVisible(false);
+  P.Ray3DListBox = new QListWidget;
+  P.Ray3DListBox->setObjectName("Ray3DListBox");
+  (new QVBoxLayout(P.Ray3DBox))->addWidget(P.Ray3DListBox);
+  grid->addWidget(P.Ray3DBox, row++, 0, 1, 2);
+  connect(P.Check("Ray3DCheckBox"), &QCheckBox::clicked, this, [this] { rayPanel_->Ray3DCheckBoxClick(); });
+  connect(P.RayRaster, &QPushButton::clicked, this, [this] { rayPanel_->RayRasterClick(); });
+  P.WavefrontVelocityNumber = new QSpinBox;
+  P.WavefrontVelocityNumber->setObjectName("WavefrontVelocityNumber");
+  P.WavefrontVelocityNumber->setRange(1, 100);
+  P.WavefrontVelocityNumber->setValue(1);
+  P.WavefrontVelocityNumber->setToolTip("nr. of diff. velocities");
+  grid->addWidget(P.WavefrontVelocityNumber, row++, 0, 1, 2);
+  P.AdaptActualReflector = new QPushButton("adapt reflector");
+  P.AdaptActualReflector->setObjectName("AdaptActualReflector");
+  P.AdaptActualReflector->setCheckable(true);
+  P.AdaptActualReflector->setEnabled(false);
+  grid->addWidget(P.AdaptActualReflector, row++, 0, 1, 2);
+  connect(P.AdaptActualReflector, &QPushButton::clicked, this, [this] { rayPanel_->AdaptActualReflectorClick(); });
+  for (QCheckBox* box : {Reflections_check, P.Check("Refractions_check"), P.ReflectionsActLayer})
+    connect(box, &QCheckBox::clicked, this, [this] { rayPanel_->Reflections_checkClick(); });
+  connect(RayOutputType, &QComboBox::currentIndexChanged, this, [this] { rayPanel_->Reflections_checkClick(); });
+
+  // The tomography panel's ray check and display.
+  auto* tomo = static_cast<QGridLayout*>(TomographyGroupBox->layout());
+  int trow = tomo->rowCount();
+  P.CheckRaysButton = new QPushButton("check rays");
+  P.CheckRaysButton->setObjectName("CheckRaysButton");
+  P.ShowRaysButton = new QPushButton("show rays");
+  P.ShowRaysButton->setObjectName("ShowRaysButton");
+  P.ShowColorRays = new QCheckBox("colored");
+  P.ShowColorRays->setObjectName("ShowColorRays");
+  tomo->addWidget(P.CheckRaysButton, trow++, 0, 1, 2);
+  tomo->addWidget(P.ShowRaysButton, trow, 0);
+  tomo->addWidget(P.ShowColorRays, trow++, 1);
+  connect(P.CheckRaysButton, &QPushButton::clicked, this, [this] { rayPanel_->CheckRaysButtonClick(); });
+  connect(P.ShowRaysButton, &QPushButton::clicked, this, [this] { rayPanel_->ShowRaysButtonClick(); });
+  P.Memo1 = new QPlainTextEdit;
+  P.Memo1->setObjectName("Memo1");
+  P.Memo1->setReadOnly(true);
+  P.Memo1->setVisible(false);
+  grid->addWidget(P.Memo1, row++, 0, 1, 2);
+
+  StartRayButton->setEnabled(true);
+  StartRayButton->setToolTip(QString());
+  connect(StartRayButton, &QPushButton::clicked, this, [this] { StartRayButtonClick(false); });
+  editCommands_.push_back(StartRayButton);
+
+  QMenu* times = menuBar()->addMenu("&Traveltimes");
+  P.loadtraveltimes1 = times->addAction("load &data traveltimes");
+  P.loadcalctraveltimes1 = times->addAction("load &calc.traveltimes");
+  times->addSeparator();
+  P.datatraveltimes1 = times->addAction("&data traveltimes");
+  P.calctraveltimes1 = times->addAction("&calc. traveltimes");
+  P.calcrays1 = times->addAction("calc. ra&ys");
+  P.showtraveltimepoints1 = times->addAction("show data traveltimepoints");
+  P.showtraveltimepoints2 = times->addAction("show calc. traveltimepoints");
+  P.showtraveltimelines0 = times->addAction("show data traveltimelines");
+  P.showtraveltimelines1 = times->addAction("sho&w calc. traveltimelines");
+  for (QAction* a : {P.datatraveltimes1, P.calctraveltimes1, P.calcrays1, P.showtraveltimepoints1,
+                     P.showtraveltimepoints2, P.showtraveltimelines0, P.showtraveltimelines1})
+    a->setCheckable(true);
+  for (QAction* a : {P.showtraveltimepoints1, P.showtraveltimepoints2, P.showtraveltimelines0}) a->setChecked(true);
+  for (QAction* a : {P.showtraveltimepoints1, P.showtraveltimepoints2, P.showtraveltimelines0, P.showtraveltimelines1})
+    connect(a, &QAction::toggled, this, [this] { PlotModelWindow(false, false, false, false); });
+  connect(P.loadtraveltimes1, &QAction::triggered, this, [this] { loadtraveltimes1Click(false); });
+  connect(P.loadcalctraveltimes1, &QAction::triggered, this, [this] { loadtraveltimes1Click(true); });
+  for (QAction* a : {P.datatraveltimes1, P.calctraveltimes1, P.calcrays1})
+    connect(a, &QAction::toggled, this, [this] { PlotModelWindow(false, false, false, true); });
+
+  P.calculatetraveltimedifferences1 = times->addAction("calculate traveltime &differences using actual coord.projection");
+  P.calculatetraveltimedifferences2 = times->addAction("calculate traveltime differences using all coordinates");
+  for (QAction* a : {P.calculatetraveltimedifferences1, P.calculatetraveltimedifferences2}) a->setCheckable(true);
+  connect(P.calculatetraveltimedifferences1, &QAction::triggered, this,
+          [this] { rayPanel_->calculatetraveltimedifferences1Click(false); });
+  connect(P.calculatetraveltimedifferences2, &QAction::triggered, this,
+          [this] { rayPanel_->calculatetraveltimedifferences1Click(true); });
+  P.Resettraveltimesrays1 = times->addAction("Reset &traveltimes/rays");
+  connect(P.Resettraveltimesrays1, &QAction::triggered, this, [this] {
+    for (QAction* a : {rayPanel_->calctraveltimes1, rayPanel_->datatraveltimes1, rayPanel_->calcrays1})
+      a->setChecked(false);
+  });
+
+  P.Image2 = new TTravelTimeImage(P.panelImage, centralWidget());
+  P.Image2->setVisible(false);
+  P.ListBox1 = new QListWidget(centralWidget());
+  P.ListBox1->setObjectName("ListBox1");
+  P.ListBox1->setVisible(false);
+  P.ExitListBox1 = new QPushButton("close", centralWidget());
+  P.ExitListBox1->setObjectName("ExitListBox1");
+  P.ExitListBox1->setVisible(false);
+  connect(P.ExitListBox1, &QPushButton::clicked, this, [this] {
+    rayPanel_->ListBox1->clear();
+    rayPanel_->ListBox1->setVisible(false);
+    rayPanel_->ExitListBox1->setVisible(false);
+  });
+  if (auto* outer = qobject_cast<QVBoxLayout*>(centralWidget()->layout())) {
+    outer->addWidget(P.Image2, 1);
+    outer->addWidget(P.ListBox1);
+    outer->addWidget(P.ExitListBox1);
+  }
+  editCommands_.push_back(P.AdaptActualReflector);
+}
+
+void TModellingForm::DrawRayRunPanel() {
+  if (!rayPanel_) return;
+  RayRunPanel& P = *rayPanel_;
+  const bool data = P.datatraveltimes1->isChecked(), calc = P.calctraveltimes1->isChecked();
+  P.Image2->setVisible(data || calc);
+  if (!data && !calc) return;
+  QSize size = P.Image2->size();
+  if (size.width() < 50 || size.height() < 50) size = QSize(std::max(Image1->width(), 200), 200);
+  P.panelImage = QImage(size, QImage::Format_RGB32);
+  P.panelImage.fill(Qt::white);
+  float lo = 0, hi = 1;
+  ComputeTraveltimeRange(data, calc, lo, hi);
+  TTraveltimeViews views;
+  views.CalcRays = P.calcrays1->isChecked();
+  views.DataPoints = P.showtraveltimepoints1->isChecked();
+  views.CalcPoints = P.showtraveltimepoints2->isChecked();
+  views.DataLines = P.showtraveltimelines0->isChecked();
+  views.CalcLines = P.showtraveltimelines1->isChecked();
+  const ModellingWindowState& w = ModellingWindow;
+  if (calc)
+    PlotTraveltimesAndRays(image_.isNull() ? nullptr : &image_, P.panelImage, RayRuns.CalcTraveltimePicks,
+                           RayRuns.CalcTraveltimeCount, true, views, lo, hi, w.PlotMarginLeft, w.PlotMarginTop,
+                           w.PlotMarginTop);
+  if (data)
+    PlotTraveltimesAndRays(nullptr, P.panelImage, RayRuns.DataTraveltimePicks, ModellingWindow.DataTraveltimeCount,
+                           false, views, lo, hi, w.PlotMarginLeft, w.PlotMarginTop, w.PlotMarginTop);
+  if (P.calculatetraveltimedifferences1->isChecked() || P.calculatetraveltimedifferences2->isChecked())
+    P.ShowTraveltimeDifferences(P.calculatetraveltimedifferences2->isChecked());
+  P.Image2->update();
+  Image1->update();
+}
+
+void TModellingForm::StartRayButtonClick(bool fromAdaptation) {
+  RayRunPanel& P = *rayPanel_;
+  if (P.running) return;  // no second run inside the first
+  GetParametersFromControls();
+  TRayRunChoices c = P.Choices(fromAdaptation);
+  if (c.Network() && c.Topography && !c.RasterFromModel) {
+    ShowInformation("network raytracing not supported for topography and no raster - please use FD-Vidale");
+    return;
+  }
+  Profile.TimeDimension = ModelRecords.ModelParameters.WaveType < 10 ? "ns" : "ms";
+  const TModelParameters saved = ModelRecords.ModelParameters;
+  ResetPlotButtonClick(TModellingCaller::Window);
+  UpdateRayRasterParameters(RayRuns.RayRunError);
+  if (RayRuns.RayRunError) return;
+  P.running = true;
+  BusyCommands busy(this);
+  struct Release {
+    bool& flag;
+    ~Release() { flag = false; }
+  } release{P.running};
+  c = P.Choices(fromAdaptation);
+  const std::string modelName = FileNameEdit->text().toStdString();
+  WriteRayFDParameters(modelName);
+  CheckRaytracingInput(RayRuns.RayRunError, false);
+  if (c.RasterFromModel) ModellingWindow.showadditionalrasterfile = false;
+  RunRayRasterStage(c, P, P.Cuts());
+  if (!RayRuns.RayRunError) {
+    RayRuns.ColourRaysByDifferences = false;
+    bool dataRun = false;
+    if (c.RayTracingType == "wavefront-inversion") {
+      RunWavefrontInversion(c, P, P.WavefrontVelocityNumber->value());
+      SetChangeBox->setCurrentIndex(ModellingWindow.SetChangeBox);
+      ActualizeControls();
+      ActualizeStringGrid1(true);
+    }
+    else if (c.OutputItem == kRaySeveralShots) RunSeveralRayShots(c, P);
+    else if (c.OutputItem == kRayDataTraveltimes) dataRun = RunDataTraveltimeShots(c, P);
+    else RunSingleRayShot(c, P);
+    FinishRayRunPicks();
+    if (dataRun) MergeDataTraveltimeShots(c, P);
+  }
+  ModelRecords.ModelParameters = saved;
+  WriteFDParameterFile(ModelRecords.ModelParameters, modelName);
+  PlotModelWindow(false, true, false, true);
+  if (RayRuns.RayPointCount >= kMaxStoredRayPoints && P.calcrays1->isChecked())
+    ShowWarning("total ray number exceeds 65000 - ray plotting is quite timeconsuming");
+}
+
+void TModellingForm::loadtraveltimes1Click(bool calculated) {
+  RayRunPanel& P = *rayPanel_;
+  if (P.running) return;
+  static int lastDataFilter = 1;
+  FileDialogRequest r;
+  r.InitialFolder = Dirs.ProjectDirectory + (!calculated && lastDataFilter >= 2 ? "\\ASCII\\" : "\\LINEDATA\\");
+  r.Filter = calculated ? "pick data (*.PCK,*.TRV)|*.PCK;*.TRV"
+                        : "pick data (*.PCK,*.TRV)|*.PCK;*.TRV|ASCII-2Colums (*.*)|*.*|Tomo-3D-coordinates "
+                          "(*.*)|*.*|Tomo-2D-coordinates (*.*)|*.*|Shot-Rec.Matrix (*.*)|*.*";
+  r.FilterIndex = calculated ? 1 : lastDataFilter;
+  const FileDialogResult res = ChooseFilesToOpen(r);
+  if (!res.Accepted || res.Files.empty()) return;
+  const int filter = res.FilterIndex;
+  if (!calculated) lastDataFilter = filter;
+  TPickList& set = calculated ? RayRuns.CalcTraveltimePicks : RayRuns.DataTraveltimePicks;
+  int32_t& count = calculated ? RayRuns.CalcTraveltimeCount : ModellingWindow.DataTraveltimeCount;
+  const bool seismic = LayerModels.CurrentModel && LayerModels.CurrentModel->WaveType >= 10;
+  std::string asciiUnit;
+  if (!calculated && filter >= 2 && filter <= 5) {
+    asciiUnit = "ns";
+    if (seismic) {
+      std::string answer = "ms";
+      asciiUnit = InputText("time dimension", "time dimension (ms or µs)", answer) && answer == "µs" ? "µs" : "ms";
+    }
+  }
+  int32_t loaded = 0;
+  for (size_t k = 0; k < res.Files.size(); ++k) {
+    std::string name = res.Files[k];
+    bool error = false;
+    LoadPickFile(count, set, error, name, k == 0, false, false, filter == 1 ? 0 : filter, false);
+    if (!error) ++loaded;
+    CurrentRayRunServices().SortPicksByShotPosition(set, count, RayRuns.ModUseShotForTravelTimeDiscrimation,
+                                                    SecCoordBox->currentIndex() == 1,
+                                                    TravelTime.UseCodeForDiscrimination);
+    (calculated ? P.calctraveltimes1 : P.datatraveltimes1)->setChecked(true);
+  }
+  if (!asciiUnit.empty()) set.Header.PickTimeUnit = asciiUnit;
+  Profile.TimeDimension = set.Header.PickTimeUnit;
+  const std::string unit = Profile.TimeDimension;
+  if (unit == "µs" || unit == "ps") {
+    for (int32_t i = 0; i < std::min<int32_t>(count, int32_t(set.Picks.size())); ++i) set.Picks[size_t(i)].Time *= 0.001;
+    Profile.TimeDimension = unit == "µs" ? "ms" : "ns";
+    set.Header.PickTimeUnit = Profile.TimeDimension;
+  }
+  if (!calculated && LayerModels.CurrentModel && LayerModels.CurrentModel->AltitudeAxis) {
+    const bool z = SecCoordBox->currentIndex() == 1;
+    const float ref = LayerModels.CurrentModel->AltitudeReference;
+    bool any = false;
+    for (int32_t i = 0; i < count; ++i) {
+      const TPickRecord& p = set.Picks[size_t(i)];
+      any = any || (z ? p.ShotZ != 0 || p.ReceiverZ != 0 : p.ShotY != 0 || p.ReceiverY != 0);
+    }
+    if (any)
+      for (int32_t i = 0; i < count; ++i) {
+        TPickRecord& p = set.Picks[size_t(i)];
+        double& a = z ? p.ShotZ : p.ShotY;
+        double& b = z ? p.ReceiverZ : p.ReceiverY;
+        a = ref - a;
+        b = ref - b;
+      }
+  }
+  if (calculated) {
+    RayRuns.ColourRaysByDifferences = false;
+    std::vector<std::string> names;
+    for (const std::string& f : res.Files) names.push_back(UpperCaseAscii(fs::path(f).stem().string()));
+    std::sort(names.begin(), names.end());
+    RayRuns.RayShotNumber = std::min<int32_t>(int32_t(names.size()), kMaxRayRunFiles);
+    for (int32_t k = 1; k <= RayRuns.RayShotNumber; ++k) RayRuns.FileNameList[size_t(k)] = names[size_t(k - 1)];
+  }
+  if (RayButton->isChecked() && SecCoordBox->currentIndex() == 1 && filter == 4) SecCoordBox->setCurrentIndex(0);
+  ResetPlotButtonClick(TModellingCaller::Window);
+}
+
+void TModellingForm::RayRunPanel::CheckRaysButtonClick() {
+  TCheckRayOptions o;
+  o.Tomography3D = Check("Tomo3DCheck")->isChecked();
+  o.YAsDepth = form_->SecCoordBox->currentIndex() == 0;
+  o.Seismic = LayerModels.CurrentModel && LayerModels.CurrentModel->WaveType >= 10;
+  o.DistanceUnit = GlobalSettings.ModelDistanceUnit;
+  const std::string report = ProjectFolderFile("MODEL", "CHECKRAY.REP");
+  if (!WriteCheckRayReport(ModellingWindow.TomographyDataFileName, o, report)) return;
+  ShowList(report);
+}
+
+void TModellingForm::RayRunPanel::ShowRaysButtonClick() {
+  form_->GetParametersFromControls();
+  if (Check("Tomo3DCheck")->isChecked()) {
+    if (!CurrentRayRunServices().PlotTomographyRaysInto3DCube(ModellingWindow.TomographyDataFileName,
+                                                             ShowColorRays->isChecked()))
+      ShowInformation(kRayServiceNotAvailable);
+    return;
+  }
+  form_->PlotModelWindow(false, false, true, true);
+}
+
+void TModellingForm::RayRunPanel::calculatetraveltimedifferences1Click(bool allCoordinates) {
+  QAction* own = allCoordinates ? calculatetraveltimedifferences2 : calculatetraveltimedifferences1;
+  QAction* other = allCoordinates ? calculatetraveltimedifferences1 : calculatetraveltimedifferences2;
+  other->setChecked(false);
+  if (!own->isChecked()) return;
+  float& tolerance = RayRuns.PositionTolerance;
+  if (tolerance == 0) tolerance = float(ModelRecords.RayRasterParameters.DeltaX);
+  if (tolerance == 0) tolerance = ModelRecords.ModelParameters.DeltaX;
+  std::string answer = FormatGeneral(tolerance, 7);
+  if (!InputText("calculate traveltime differences", "enter position-bin", answer)) return;
+  double value = 0;
+  if (!TryParseReal(answer, value)) return;
+  tolerance = float(value);
+  ShowTraveltimeDifferences(allCoordinates);
+}
+
+void TModellingForm::RayRunPanel::ShowTraveltimeDifferences(bool allCoordinates) {
+  const TTraveltimeStatistics s = ComputeTraveltimeStatistics(
+      RayRuns.DataTraveltimePicks, ModellingWindow.DataTraveltimeCount, RayRuns.CalcTraveltimePicks,
+      RayRuns.CalcTraveltimeCount, false, 0, allCoordinates, 0, RayRuns.PositionTolerance);
+  if (panelImage.isNull()) return;
+  QPainter p(&panelImage);
+  p.setPen(Qt::black);
+  const int h = p.fontMetrics().height();
+  int k = 1;
+  for (const std::string& l : TraveltimeDifferenceLines(s, ModellingWindow.DataTraveltimeCount))
+    p.drawText(0, k++ * h, QString::fromStdString(l));
+  p.end();
+  Image2->update();
+}
+
+void TModellingForm::RayRunPanel::AdaptActualReflectorClick() {
+  TModellingForm& f = *form_;
+  f.GetParametersFromControls();
+  f.ResetPlotButtonClick(TModellingCaller::Window);
+  if (!AdaptActualReflector->isChecked()) return;
+  bool error = false;
+  UpdateRayRasterParameters(error);
+  if (!error) {
+    if (f.RayOutputType->currentText() != "data traveltimes") {
+      ShowErrorAbort("calculate must be set to data traveltimes");
+      error = true;
+    }
+    if (ModellingWindow.DataTraveltimeCount <= 0) {
+      ShowErrorAbort("no data traveltimes loaded");
+      error = true;
+    }
+    if (!(ModelRecords.RayRasterParameters.DeltaX > 0)) {
+      ShowErrorAbort("space increment <= 0");
+      error = true;
+    }
+  }
+  if (error) {
+    AdaptActualReflector->setChecked(false);
+    return;
+  }
+  // The answer is checked before the report is made, so a refused answer
+  // leaves an earlier report as it was.
+  std::string answer = "5";
+  if (!InputText("number of iteration steps", "enter the number of iterations", answer) || answer.empty()) {
+    f.ResetPlotButtonClick(TModellingCaller::Window);
+    return;
+  }
+  int32_t N = 0;
+  if (!TryParseInt(answer, N) || N < 1) {
+    ShowErrorAbort("invalid number of iterations: " + answer);
+    f.ResetPlotButtonClick(TModellingCaller::Window);
+    return;
+  }
+  const std::string reportName = ProjectFolderFile("MODEL", "ADAPTATION.REP");
+  std::ofstream report(reportName, std::ios::binary | std::ios::trunc);
+  WriteAdaptationLine(report, "Report for the adaption of the reflections from layer number " +
+                                  std::to_string(LayerModels.CurrentLayer));
+  BusyCommands busy(form_);
+  ModellingWindow.AdaptationRunning = true;
+  BeginLongOperation();
+  SetProgressBar(N, 100);
+  const double tau = ModelRecords.RayRasterParameters.DeltaX / 2;
+  int32_t mode = 1;
+  float best = 1e20f;
+  auto misfit = [&] {
+    return ComputeTraveltimeStatistics(RayRuns.DataTraveltimePicks, ModellingWindow.DataTraveltimeCount,
+                                       RayRuns.CalcTraveltimePicks, RayRuns.CalcTraveltimeCount, false, 0, false, 0,
+                                       float(tau));
+  };
+  auto restore = [&] {
+    if (LayerModels.UndoModel && LayerModels.CurrentModel) *LayerModels.CurrentModel = *LayerModels.UndoModel;
+  };
+  for (int32_t k = 1; k <= N; ++k) {
+    StartStatusReport();
+    AddStatusLine("reflector adaptation started");
+    AddStatusLine("");
+    AddStatusLine("iteration: " + std::to_string(k));
+    Flags.CancelFlag = false;
+    if (!ProcessProgressEvents()) break;
+    f.StartRayButtonClick(k > 1);
+    if (RayRuns.RayRunError) break;
+    AdaptReflectorDepths(mode, tau, 0);
+    f.ResetPlotButtonClick(TModellingCaller::Window);
+    TTraveltimeStatistics s = misfit();
+    const float A = s.AbsMean;
+    const int32_t dataCount = ModellingWindow.DataTraveltimeCount;
+    if (k < N) WriteAdaptationReportEntry(report, k, A, s.Mean, s.Count, dataCount, false);
+    else if (best >= A) WriteAdaptationReportEntry(report, k, A, s.Mean, s.Count, dataCount, true);
+    if (k >= 2 && A > best) {
+      restore();
+      if (mode == 1) {
+        mode = 2;
+        --k;
+      } else {
+        f.StartRayButtonClick(true);
+        f.ResetPlotButtonClick(TModellingCaller::Window);
+        s = misfit();
+        WriteAdaptationReportEntry(report, k, s.AbsMean, s.Mean, s.Count, dataCount, true);
+        k = N;
+      }
+    }
+    best = A;
+  }
+  report.close();
+  ModellingWindow.AdaptationRunning = false;
+  EndLongOperation();
+  ShowList(reportName);
+  f.ResetPlotButtonClick(TModellingCaller::Window);
+}
+
+void TModellingForm::RayRunPanel::RayRasterClick() {
+  TModellingForm& f = *form_;
+  if (running) return;
+  Profile.TimeDimension = ModelRecords.ModelParameters.WaveType < 10 ? "ns" : "ms";
+  f.GetParametersFromControls();
+  const TModelParameters saved = ModelRecords.ModelParameters;
+  f.ResetPlotButtonClick(TModellingCaller::Window);
+  bool error = false;
+  UpdateRayRasterParameters(error);
+  if (error) return;
+  running = true;
+  BusyCommands busy(form_);
+  const std::string modelName = f.FileNameEdit->text().toStdString();
+  WriteRayFDParameters(modelName);
+  CheckRaytracingInput(error, true);
+  if (Check("Ray3DCheckBox")->isChecked() && !error) {
+    bool planeError = false;
+    RasterRayModelIn3D(Cuts(), true, planeError);
+  } else {
+    // The cells are painted into the model image while they are computed.
+    const ModellingWindowState& w = ModellingWindow;
+    float px = w.PlotUnitsPerPixelX, pz = w.PlotUnitsPerPixelZ;
+    bool rasterError = false;
+    RasterizeModel(f.image_.isNull() ? nullptr : &f.image_, px, pz, w.ModelPlotXMin, w.ModelPlotZMin,
+                   w.PlotMarginLeft, w.PlotMarginTop, modelName, ModelRecords.ModelParameters, w.ModelNominalFrequency, !f.image_.isNull(),
+                   w.NetworkRayTracingSelected, w.GridRayTracingSelected, true, true, false, false, 0, rasterError);
+    f.Image1->update();
+  }
+  ModelRecords.ModelParameters = saved;
+  running = false;
+}

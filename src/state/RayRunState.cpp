@@ -1,0 +1,5 @@
+#include "state/RayRunState.h"
+
+RayRunState RayRuns;
+
+void ResetRayRunState() { RayRuns = RayRunState{}; }

@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ModellingFixture.h"
+#include "modelling/RayRunServices.h"
+#include "modelling/runs/CheckRayReport.h"
+#include "modelling/runs/RayRunDriver.h"
+#include "modelling/runs/WavefrontInversion.h"
+#include "modelling/window/LinearRegressionForm.h"
+#include "modelling/window/ModellingForm.h"
+#include "state/EditValueTable.h"
+#include "state/GlobalSettings.h"
+#include "state/RayRunState.h"
+#include "state/TraceBuffers.h"
+#include "support/PythonScript.h"
+#include "support/TestApplication.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The travel-time analysis routines the inversion needs, for picks that are
+// already equidistant: forward picks carry shot x +1, reverse picks -1.
+struct EquidistantPicks : RayRunServices {
+  bool FindMaxForwardReverseTimes(const TPickList& p, int32_t n, float& f, float& r) override {
+    f = r = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+      float& m = p.Pick(i).ShotX >= 0 ? f : r;
+      m = std::max(m, float(p.Pick(i).Time));
+    }
+    return true;
+  }
+  bool GetReceiverSpan(const TPickList&, int32_t, float& x0, float& y0, float& start) override {
+    x0 = y0 = start = 0;
+    return true;
+  }
+  bool ResamplePicksEquidistant(TPickList&, TPickList&, int32_t&, float) override { return true; }
+  bool CheckForwardReversePicks(TPickList&, int32_t&) override { return true; }
+};
+
+class RayInversionTest : public mtest::ModellingTest {
+ protected:
+  void SetUp() override {
+    ModellingTest::SetUp();
+    TestApplication();
+    fs::create_directories(project_.root() / "LINEDATA");
+  }
+  void TearDown() override { delete ModellingFormInstance(); }
+
+  TModellingForm* Open(const char* name) {
+    TModellingForm* form = ShowModellingForm(nullptr);
+    form->resize(1000, 800);
+    QTest::qWait(1);
+    form->FileNameEdit->setText(name);
+    form->WaveTypeBox->setCurrentText("seismic(elastic)");
+    form->RayButton->click();
+    return form;
+  }
+  static void Text(TModellingForm* f, const char* name, const char* value) {
+    QLineEdit* e = f->findChild<QLineEdit*>(name);
+    ASSERT_TRUE(e) << name;
+    e->setText(value);
+  }
+  static void Tick(TModellingForm* f, const char* name, bool on) {
+    QCheckBox* c = f->findChild<QCheckBox*>(name);
+    ASSERT_TRUE(c) << name;
+    c->setChecked(on);
+  }
+  void Bounds(float xMax, float zMax) {
+    TLayerModel& m = Model();
+    m.XMin = 0;
+    m.XMax = xMax;
+    m.ZMin = 0;
+    m.ZMax = zMax;
+    m.WaveType = 10;
+  }
+};
+
+// Head-wave times of a refractor at 10 m (1000 m/s above, 3000 m/s below)
+// from shots at both ends of a 200 m spread: the inversion through the upper
+// layer finds the refractor and its velocity.
+TEST_F(RayInversionTest, WavefrontInversionPlacesTheRefractorAndItsVelocity) {
+  Bounds(200, 30);
+  SetLayer(1, {{0, 0, 1000}, {200, 0, 1000}});
+  LayerModels.CurrentLayer = 1;
+  const double intercept = 2 * 10 * std::sqrt(1 - 1.0 / 9);  // ms
+  TPickList& p = Picks.PickList2;
+  p.Picks.clear();
+  for (int dir = 0; dir < 2; ++dir)
+    for (int x = 0; x <= 200; ++x) {
+      TPickRecord r;
+      r.ShotX = dir == 0 ? 1 : -1;
+      r.ReceiverX = x;
+      r.Time = (dir == 0 ? x : 200 - x) / 3.0 + intercept;
+      p.Picks.push_back(r);
+    }
+  Picks.PickCount2 = int32_t(p.Picks.size());
+  GlobalSettings.ModellingStartRequest = 1;
+
+  TModellingForm* f = Open("REFR");
+  f->RayTracingType->setCurrentText("wavefront-inversion");
+  Text(f, "RayDXEdit", "1");
+  Text(f, "OutputScaleEdit", "1");
+  f->findChild<QSpinBox*>("WavefrontVelocityNumber")->setValue(2);
+  EquidistantPicks services;
+  RayRunServices* previous = SetRayRunServices(&services);
+  QTimer closer;
+  bool regressionShown = false;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* w = dynamic_cast<TLinearRegressionForm*>(QApplication::activeModalWidget())) {
+      regressionShown = true;
+      w->reject();
+    }
+  });
+  closer.start(10);
+  f->StartRayButton->click();
+  closer.stop();
+  SetRayRunServices(previous);
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+
+  EXPECT_TRUE(regressionShown);
+  ASSERT_EQ(LayerModels.CurrentLayer, 2);
+  const TLayerSlot& refractor = Model().Layers[2];
+  ASSERT_GT(refractor.PointCount, 150);
+  for (int k = 1; k <= refractor.PointCount; ++k)
+    EXPECT_NEAR(refractor.Points[k].Z, 10, 1.0) << "x " << refractor.Points[k].X;
+  EXPECT_EQ(RayRuns.CalcTraveltimeCount, 0);
+  EXPECT_EQ(GlobalSettings.ModellingStartRequest, 0);
+
+  // Two sections, each fitted as scipy fits the same points.
+  const EditValueTableState& e = EditValueTable;
+  ASSERT_EQ(e.EditValueCount, 4);
+  for (int s = 1; s <= 2; ++s) {
+    const int first = e.EditValueTraceNumbers[size_t(2 * s - 1)], last = e.EditValueTraceNumbers[size_t(2 * s)];
+    const fs::path pairs = project_.root() / ("section" + std::to_string(s) + ".txt");
+    {
+      std::ofstream out(pairs);
+      out.precision(9);
+      for (int i = first; i <= last; ++i) out << TraceData2[size_t(i)] << " " << TraceData3[size_t(i)] << "\n";
+    }
+    const ScriptResult r = RunTestScript("linregress_oracle.py", {"fit", pairs.string(), "0"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::istringstream in(r.output);
+    double b = 0, v = 0;
+    in >> b >> v;
+    EXPECT_NEAR(e.EditValues[size_t(2 * s - 1)], b, 1e-3 * std::max(1.0, std::fabs(b)));
+    EXPECT_NEAR(e.EditValues[size_t(2 * s)], v, 1e-3 * std::fabs(v));
+    EXPECT_NEAR(std::fabs(e.EditValues[size_t(2 * s)]) * 1000, 3000, 150);
+    EXPECT_NEAR(std::fabs(e.EditValuePositions[size_t(2 * s)]) * 1000, 3000, 150);
+  }
+  // The section velocity is parameter 1 of the refractor's points.
+  EXPECT_NEAR(refractor.Points[1].Parameter[1], 3000, 150);
+}
+
+// Without the travel-time analysis the inversion says it cannot run yet.
+TEST_F(RayInversionTest, WavefrontInversionWithoutTheAnalysisRoutinesIsNotAvailable) {
+  Bounds(20, 10);
+  SetLayer(1, {{0, 0, 1000}, {20, 0, 1000}});
+  Picks.PickList2.Picks.assign(4, TPickRecord{});
+  Picks.PickCount2 = 4;
+  GlobalSettings.ModellingStartRequest = 1;
+  TModellingForm* f = Open("NA");
+  f->RayTracingType->setCurrentText("wavefront-inversion");
+  Text(f, "RayDXEdit", "1");
+  f->StartRayButton->click();
+  EXPECT_TRUE(prompter_->sawText("not available yet"));
+  EXPECT_EQ(Model().Layers[2].PointCount, 0);
+}
+
+// Reflections from 20 m against a model whose reflector lies at 24 m.
+TEST_F(RayInversionTest, ReflectorAdaptationMovesTheLayerTowardsTheData) {
+  Bounds(100, 40);
+  SetLayer(1, {{0, 0, 1000}, {100, 0, 1000}});
+  SetLayer(2, {{0, 24, 3000}, {100, 24, 3000}});
+  LayerModels.CurrentLayer = 2;
+  TPickList& data = RayRuns.DataTraveltimePicks;
+  data.Picks.clear();
+  for (int shot = 0; shot < 2; ++shot)
+    for (int x = 10; x <= 90; x += 4) {
+      TPickRecord p;
+      p.ShotX = shot == 0 ? 20 : 80;
+      p.ReceiverX = x;
+      p.Time = std::hypot(x - p.ShotX, 40.0);  // ms at 1000 m/s
+      p.Tag = shot + 1;
+      data.Picks.push_back(p);
+    }
+  TModellingForm* f = Open("ADAPT");
+  ModellingWindow.DataTraveltimeCount = int32_t(data.Picks.size());
+  f->LayerNumberEdit->setValue(2);
+  ASSERT_EQ(LayerModels.CurrentLayer, 2);
+  f->RayTracingType->setCurrentText("FD-Vidale");
+  f->RayOutputType->setCurrentText("data traveltimes");
+  Text(f, "RayFileNameEdit", "adap");
+  Text(f, "RayDXEdit", "1");
+  Text(f, "OutputScaleEdit", "1");
+  Tick(f, "Reflections_check", true);
+  Tick(f, "Refractions_check", false);
+  auto* actLayer = f->findChild<QCheckBox*>("ReflectionsActLayer");
+  actLayer->click();
+  auto* adapt = f->findChild<QPushButton*>("AdaptActualReflector");
+  ASSERT_TRUE(adapt->isEnabled());
+  prompter_->inputs.push_back("4");
+  adapt->click();
+  for (const auto& m : prompter_->shown)
+    if (m.text != "enter the number of iterations") ADD_FAILURE() << m.text;
+  EXPECT_FALSE(RayRuns.RayRunError);
+  EXPECT_GT(RayRuns.CalcTraveltimeCount, 0);
+
+  const TLayerSlot& layer = Model().Layers[2];
+  ASSERT_GT(layer.PointCount, 10);
+  double mean = 0;
+  for (int k = 1; k <= layer.PointCount; ++k) mean += layer.Points[k].Z;
+  mean /= layer.PointCount;
+  EXPECT_LT(mean, 23.0);
+  EXPECT_GT(mean, 18.0);
+  EXPECT_FALSE(ModellingWindow.AdaptationRunning);
+
+  // The report: lines of 82 bytes, the misfit of the last pass below the first.
+  const std::string report = mtest::ReadText(project_.root() / "MODEL" / "ADAPTATION.REP");
+  ASSERT_FALSE(report.empty());
+  EXPECT_EQ(report.size() % 82, 0u);
+  std::vector<double> misfits;
+  for (size_t at = 0; at + 82 <= report.size(); at += 82) {
+    EXPECT_EQ(report.substr(at + 80, 2), "\r\n");
+    const std::string line = report.substr(at, 80);
+    const std::string key = "total absolute timedifference: ";
+    if (line.rfind(key, 0) == 0) misfits.push_back(std::stod(line.substr(key.size())));
+  }
+  ASSERT_GE(misfits.size(), 2u);
+  EXPECT_LT(misfits.back(), misfits.front());
+  EXPECT_TRUE(f->findChild<QListWidget*>("ListBox1")->isVisible());
+}
+
+TEST_F(RayInversionTest, CheckRayReportRecords) {
+  const fs::path data = project_.root() / "rays.tom";
+  {
+    std::ofstream out(data, std::ios::binary);
+    out << "10 1 0 5 0 10 5 0\n"   // y is the depth: d = 10
+           "0 2 0 0 0 3 0 4\n"     // time 0: v = 0, still counted
+           "\n\n";
+  }
+  struct Case {
+    bool tomo3D;
+    size_t title, width;
+  } cases[] = {{false, 120, 120}, {true, 140, 160}};
+  for (const Case& c : cases) {
+    TCheckRayOptions o;
+    o.Tomography3D = c.tomo3D;
+    o.YAsDepth = true;
+    o.Seismic = true;
+    const fs::path report = project_.root() / "MODEL" / "CHECKRAY.REP";
+    ASSERT_TRUE(WriteCheckRayReport(data.string(), o, report.string()));
+    const std::string text = mtest::ReadText(report);
+    ASSERT_EQ(text.size(), c.title + 2 + 4 * (c.width + 2)) << c.tomo3D;
+    EXPECT_EQ(text.substr(c.title, 2), "\r\n");
+    const std::string first = text.substr(c.title + 2 + (c.width + 2), c.width);
+    if (!c.tomo3D) {
+      EXPECT_EQ(first.substr(0, 84),
+                "     10.0000      0.0000      5.0000     10.0000      5.0000     10.0000     1000.00");
+    }
+    const std::string last = text.substr(c.title + 2 + 3 * (c.width + 2), c.width);
+    EXPECT_EQ(last.rfind("number of rays: 2    mean velocity: ", 0), 0u) << last;
+  }
+  EXPECT_FALSE(WriteCheckRayReport((project_.root() / "missing.tom").string(), {}, "x"));
+}
+
+// "take over" and "close": radar velocities become permittivities.
+TEST_F(RayInversionTest, RegressionTakeOverWritesSectionVelocities) {
+  TestApplication();
+  Model().WaveType = 0;
+  LayerModels.CurrentLayer = 2;
+  SetLayer(2, {{0, 5, 4}, {10, 5, 4}, {20, 5, 4}, {30, 5, 4}});
+  RayRuns.RegressionPointCount = 4;
+  for (int i = 1; i <= 4; ++i) {
+    TraceData2[size_t(i)] = float(10 * (i - 1));
+    TraceData3[size_t(i)] = float(10 * (i - 1)) / 0.1f;
+    TraceData4[size_t(i)] = float(40 - 10 * i) / 0.1f;
+  }
+  EditValueTableState& e = EditValueTable;
+  e.EditValueCount = 2;
+  e.EditValueTraceNumbers[1] = 1;
+  e.EditValueTraceNumbers[2] = 4;
+  e.EditValues[2] = 0.1f;
+  e.EditValuePositions[2] = -0.1f;
+  TLinearRegressionForm form(nullptr);
+  // One section: nothing is taken over.
+  EXPECT_FALSE(form.TakeOverButtonClick());
+  EXPECT_FLOAT_EQ(Model().Layers[2].Points[1].Parameter[1], 4);
+  e.EditValueCount = 4;
+  e.EditValueTraceNumbers[2] = 2;
+  e.EditValueTraceNumbers[3] = 2;
+  e.EditValueTraceNumbers[4] = 4;
+  e.EditValues[4] = 0.15f;
+  e.EditValuePositions[4] = 0.15f;
+  ASSERT_TRUE(form.TakeOverButtonClick());
+  EXPECT_NEAR(Model().Layers[2].Points[1].Parameter[1], 9, 1e-4);    // (0.3 / 0.1)²
+  EXPECT_NEAR(Model().Layers[2].Points[4].Parameter[1], 4, 1e-4);    // (0.3 / 0.15)²
+  // Boundaries: left of a shared point picks the end, on it the start.
+  form.ShowLinRegressionPoints(true);
+  const int column = form.PixelX(10);
+  EXPECT_EQ(form.FindNearestSegmentBoundary(column - 1, false), 2);
+  EXPECT_EQ(form.FindNearestSegmentBoundary(column, false), 3);
+}
+
+}  // namespace

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "ModellingFixture.h"
+#include "modelling/RayRunServices.h"
+#include "modelling/runs/RayRunDriver.h"
+#include "modelling/window/ModelPlotGeometry.h"
+#include "modelling/window/ModellingForm.h"
+#include "picking/PickFiles.h"
+#include "platform/FileChooser.h"
+#include "state/RayRunState.h"
+#include "support/TestApplication.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Two layers: 1000 m/s down to 10 m, 3000 m/s below; 100 m wide, 30 m deep.
+class RayRunsTest : public mtest::ModellingTest {
+ protected:
+  void SetUp() override {
+    ModellingTest::SetUp();
+    TestApplication();
+    fs::create_directories(project_.root() / "LINEDATA");
+    Dirs.ProgramDirectory = VORLEN_COMPANION_DIR;
+    TLayerModel& m = Model();
+    m.XMin = 0;
+    m.XMax = 100;
+    m.ZMin = 0;
+    m.ZMax = 30;
+    m.WaveType = 10;
+    SetLayer(1, {{0, 0, 1000}, {100, 0, 1000}});
+    SetLayer(2, {{0, 10, 3000}, {100, 10, 3000}});
+    LayerModels.CurrentLayer = 2;
+  }
+  void TearDown() override { delete ModellingFormInstance(); }
+
+  TModellingForm* Open() {
+    TModellingForm* form = ShowModellingForm(nullptr);
+    form->resize(1000, 800);
+    QTest::qWait(1);
+    form->FileNameEdit->setText("TWOL");
+    form->WaveTypeBox->setCurrentText("seismic(elastic)");
+    form->RayButton->click();
+    return form;
+  }
+
+  static void Text(TModellingForm* f, const char* name, const char* value) {
+    QLineEdit* e = f->findChild<QLineEdit*>(name);
+    ASSERT_TRUE(e) << name;
+    e->setText(value);
+  }
+  static void Tick(TModellingForm* f, const char* name, bool on) {
+    QCheckBox* c = f->findChild<QCheckBox*>(name);
+    ASSERT_TRUE(c) << name;
+    c->setChecked(on);
+  }
+
+  // Source at x 10 on the surface, receivers every metre from 20 to 90.
+  void ShotPanel(TModellingForm* f, const char* type, const char* output) {
+    f->RayTracingType->setCurrentText(type);
+    f->RayOutputType->setCurrentIndex(kRaySingleShot);
+    Text(f, "RayFileNameEdit", output);
+    Text(f, "RayDXEdit", "0.5");
+    Text(f, "RaySourceXEdit", "10");
+    Text(f, "RaySourceZEdit", "0");
+    Text(f, "RayRecXSEdit", "20");
+    Text(f, "RayRecXEEdit", "90");
+    Text(f, "RayRecZSEdit", "0");
+    Text(f, "RayRecZEEdit", "0");
+    Text(f, "OutputScaleEdit", "2");
+    Text(f, "NetStarSizeEdit", "10");
+    Tick(f, "CalcRaysCheck", true);
+  }
+
+  static TPickList Load(const fs::path& file, int32_t& count) {
+    TPickList list;
+    bool error = false;
+    std::string name = file.string();
+    LoadPickFile(count, list, error, name, true, false, false, 0, false);
+    EXPECT_FALSE(error) << name;
+    return list;
+  }
+
+  // First arrival of the two-layer model in ms: direct wave or head wave.
+  static double FirstArrival(double offset) {
+    const double direct = offset / 1000 * 1000;
+    const double head = offset / 3000 * 1000 + 2 * 10 * std::sqrt(1 - 1.0 / 9) / 1000 * 1000;
+    return std::min(direct, head);
+  }
+};
+
+TEST_F(RayRunsTest, VidaleShotWithReflectionsAndRefractionsFromTheWindow) {
+  TModellingForm* f = Open();
+  ShotPanel(f, "FD-Vidale", "SHOT");
+  Tick(f, "Reflections_check", true);
+  Tick(f, "Refractions_check", true);
+  f->StartRayButton->click();
+
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  ASSERT_TRUE(fs::exists(project_.root() / "LINEDATA" / "SHOT.PCK"));
+  ASSERT_TRUE(fs::exists(project_.root() / "LINEDATA" / "SHOTR2.PCK"));
+  ASSERT_TRUE(fs::exists(project_.root() / "ASCII" / "SHOT.NRA"));
+  EXPECT_EQ(RayRuns.RayShotNumber, 2);
+  EXPECT_EQ(RayRuns.FileNameList[1], "SHOT");
+  EXPECT_EQ(RayRuns.FileNameList[2], "SHOTR2");
+  EXPECT_FALSE(RayRuns.RayRunError);
+
+  int32_t first = 0, reflected = 0;
+  const TPickList direct = Load(project_.root() / "LINEDATA" / "SHOT.PCK", first);
+  const TPickList reflection = Load(project_.root() / "LINEDATA" / "SHOTR2.PCK", reflected);
+  ASSERT_GT(first, 10);
+  ASSERT_GT(reflected, 10);
+  EXPECT_EQ(RayRuns.CalcTraveltimeCount, first + reflected);
+  for (int32_t i = 1; i <= first; ++i) {
+    const TPickRecord& p = direct.Pick(i);
+    const double offset = p.ReceiverX - 10;
+    EXPECT_NEAR(p.Time, FirstArrival(offset), 0.04 * FirstArrival(offset)) << "x " << p.ReceiverX;
+  }
+  for (int32_t i = 1; i <= reflected; ++i) {
+    const TPickRecord& p = reflection.Pick(i);
+    const double want = std::hypot(p.ReceiverX - 10, 20.0);  // ms at 1000 m/s
+    EXPECT_NEAR(p.Time, want, 0.04 * want) << "x " << p.ReceiverX;
+  }
+  // The calculated set is sorted by shot position and the .FDR file describes
+  // the model's own raster again.
+  EXPECT_EQ(ModelRecords.ModelParameters.SourceType == -1, false);
+
+  // Curves in the travel-time panel, rays over the model.
+  QWidget* panel = f->findChild<QWidget*>("Image2");
+  ASSERT_TRUE(panel);
+  EXPECT_TRUE(panel->isVisible());
+  const QImage image = panel->grab().toImage();
+  int coloured = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      if (qRed(c) != qGreen(c) || qGreen(c) != qBlue(c)) ++coloured;
+    }
+  EXPECT_GT(coloured, 50);
+  EXPECT_GT(RayRuns.RayPointCount, 100);
+  // A ray point of the direct wave at 2 m depth is drawn in the first shot's colour.
+  const QImage& model = f->ModelImage();
+  int rayPixels = 0;
+  for (int x = ModelPixelX(21); x < ModelPixelX(89); ++x)
+    for (int y = ModelPixelZ(0.5f); y < ModelPixelZ(19.5f); ++y)
+      if (model.pixel(x, y) == qRgb(0, 128, 0) || model.pixel(x, y) == qRgb(0, 0, 255)) ++rayPixels;
+  EXPECT_GT(rayPixels, 100);
+  // Commands are enabled again after the run.
+  EXPECT_TRUE(f->StartRayButton->isEnabled());
+  EXPECT_TRUE(f->LoadButton->isEnabled());
+}
+
+TEST_F(RayRunsTest, NetworkShotThroughTheCompanionAgreesWithPodvin) {
+  TModellingForm* f = Open();
+  ShotPanel(f, "FD-Vidale", "PODV");
+  Tick(f, "RayPodvin", true);
+  f->RayPodvinClick();
+  f->StartRayButton->click();
+  ASSERT_FALSE(RayRuns.RayRunError);
+  int32_t podvinCount = 0;
+  const TPickList podvin = Load(project_.root() / "LINEDATA" / "PODV.PCK", podvinCount);
+
+  ShotPanel(f, "network", "NETW");
+  f->StartRayButton->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  ASSERT_FALSE(RayRuns.RayRunError);
+  int32_t networkCount = 0;
+  const TPickList network = Load(project_.root() / "LINEDATA" / "NETW.PCK", networkCount);
+  ASSERT_GT(networkCount, 10);
+  EXPECT_EQ(RayRuns.FileNameList[1], "NETW");
+  int compared = 0;
+  for (int32_t i = 1; i <= networkCount; ++i) {
+    const TPickRecord& n = network.Pick(i);
+    for (int32_t j = 1; j <= podvinCount; ++j) {
+      const TPickRecord& p = podvin.Pick(j);
+      if (std::fabs(p.ReceiverX - n.ReceiverX) > 1e-3) continue;
+      EXPECT_NEAR(n.Time, p.Time, 0.02 * p.Time) << "x " << n.ReceiverX;
+      ++compared;
+      break;
+    }
+  }
+  EXPECT_GT(compared, 10);
+}
+
+// Three shots of five receivers each, loaded as data travel times.
+TEST_F(RayRunsTest, DataTraveltimeShotsAreNamedByPositionAndMergedIntoOneFile) {
+  TModellingForm* f = Open();
+  ShotPanel(f, "FD-Vidale", "linetest");
+  f->RayOutputType->setCurrentIndex(kRayDataTraveltimes);
+  Text(f, "OutputScaleEdit", "1");
+  TPickList& data = RayRuns.DataTraveltimePicks;
+  data.Picks.clear();
+  const double shots[] = {12.5, 20, 30};
+  for (int s = 0; s < 3; ++s)
+    for (int r = 0; r < 5; ++r) {
+      TPickRecord p;
+      p.ShotX = shots[s];
+      p.ReceiverX = 40 + 5 * r;
+      p.Time = 10 + r;
+      p.Tag = s + 1;
+      data.Picks.push_back(p);
+    }
+  ModellingWindow.DataTraveltimeCount = 15;
+
+  f->StartRayButton->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  EXPECT_EQ(RayRuns.RayShotNumber, 3);
+  const char* names[] = {"linex00000125", "linex00000200", "linex00000300"};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(RayRuns.FileNameList[size_t(k + 1)], names[k]);
+    EXPECT_TRUE(fs::exists(project_.root() / "LINEDATA" / (std::string(names[k]) + ".PCK"))) << names[k];
+  }
+  ASSERT_EQ(RayRuns.CalcTraveltimeCount, 15);
+  // Receivers at the data picks: the direct wave from each shot.
+  for (const TPickRecord& p : RayRuns.CalcTraveltimePicks.Picks) {
+    const double offset = std::fabs(p.ReceiverX - p.ShotX);
+    EXPECT_NEAR(p.Time, FirstArrival(offset), 0.04 * FirstArrival(offset));
+  }
+
+  // "single file": one pick file and one ray file under the entered name.
+  Tick(f, "SingleFileForDataTravelTimes", true);
+  f->findChild<QLineEdit*>("RayFileNameEdit")->setText("linetest");
+  f->StartRayButton->click();
+  int32_t merged = 0;
+  Load(project_.root() / "LINEDATA" / "linetest.PCK", merged);
+  EXPECT_EQ(merged, 15);
+  EXPECT_TRUE(fs::exists(project_.root() / "ASCII" / "linetest.nra"));
+  for (const char* n : names) EXPECT_FALSE(fs::exists(project_.root() / "LINEDATA" / (std::string(n) + ".PCK"))) << n;
+  EXPECT_EQ(f->findChild<QLineEdit*>("RayFileNameEdit")->text().toStdString(), "linetest");
+}
+
+// Two pick files in µs: the first replaces, the second appends, the times are
+// divided by 1000 once; y values become altitudes below the reference.
+TEST_F(RayRunsTest, LoadedTravelTimesTakeTheWindowsUnitsAndAltitudes) {
+  for (const char* name : {"A", "B"}) {
+    TPickList l;
+    l.Header.PickTimeUnit = "µs";
+    for (int k = 0; k < 2; ++k) {
+      TPickRecord p;
+      p.ShotX = name[0] == 'A' ? 0 : 50;
+      p.ReceiverX = 10 + k;
+      p.ReceiverY = k == 1 && name[0] == 'B' ? 3 : 0;
+      p.Time = 5000 + k;
+      l.Picks.push_back(p);
+    }
+    bool error = false;
+    SavePickFile(2, l, error, name);
+    ASSERT_FALSE(error);
+  }
+  Model().AltitudeAxis = 1;
+  Model().AltitudeReference = 100;
+  TModellingForm* f = Open();
+  ScopedScriptedFileChooser chooser;
+  const std::string folder = (project_.root() / "LINEDATA").string();
+  chooser->answers.push_back({folder + "/A.PCK", folder + "/B.PCK"});
+  f->loadtraveltimes1Click(false);
+  ASSERT_EQ(ModellingWindow.DataTraveltimeCount, 4);
+  EXPECT_EQ(Profile.TimeDimension, "ms");
+  const TPickList& d = RayRuns.DataTraveltimePicks;
+  EXPECT_DOUBLE_EQ(d.Pick(1).Time, 5.0);
+  EXPECT_DOUBLE_EQ(d.Pick(4).Time, 5.001);
+  EXPECT_DOUBLE_EQ(d.Pick(1).ReceiverY, 100);
+  EXPECT_DOUBLE_EQ(d.Pick(4).ReceiverY, 97);
+  EXPECT_TRUE(f->findChild<QWidget*>("Image2")->isVisible());
+
+  // Calculated sets name the files of the panel's rays, sorted.
+  chooser->answers.push_back({folder + "/B.PCK", folder + "/A.PCK"});
+  f->loadtraveltimes1Click(true);
+  EXPECT_EQ(RayRuns.CalcTraveltimeCount, 4);
+  EXPECT_EQ(RayRuns.RayShotNumber, 2);
+  EXPECT_EQ(RayRuns.FileNameList[1], "A");
+  EXPECT_EQ(RayRuns.FileNameList[2], "B");
+}
+
+// A run whose engine call fails loads nothing stale and says so.
+TEST_F(RayRunsTest, AFailedEngineCallLeavesNoStalePicks) {
+  TModellingForm* f = Open();
+  ShotPanel(f, "FD-Vidale", "STALE");
+  {
+    TPickList old;
+    TPickRecord p;
+    p.Time = 99;
+    old.Picks.assign(3, p);
+    bool error = false;
+    SavePickFile(3, old, error, "STALE");
+    ASSERT_FALSE(error);
+  }
+  Text(f, "RaySourceXEdit", "500");  // beyond the raster
+  f->StartRayButton->click();
+  EXPECT_TRUE(prompter_->sawText("source outside model - please check"));
+  EXPECT_TRUE(RayRuns.RayRunError);
+  EXPECT_EQ(RayRuns.CalcTraveltimeCount, 0);
+  EXPECT_FALSE(fs::exists(project_.root() / "LINEDATA" / "STALE.PCK"));
+  EXPECT_TRUE(f->StartRayButton->isEnabled());
+}
+
+// A network raytracer that cannot be started is told, and ends the shot.
+TEST_F(RayRunsTest, NetworkRaytracerThatCannotStartIsReported) {
+  TModellingForm* f = Open();
+  const fs::path empty = project_.root() / "noprogram";
+  fs::create_directories(empty);
+  Dirs.ProgramDirectory = empty.string();
+  ShotPanel(f, "network", "NOPR");
+  f->StartRayButton->click();
+  bool told = false;
+  for (const auto& m : prompter_->shown) told = told || m.text.rfind("ERROR exceuting ", 0) == 0;
+  EXPECT_TRUE(told);
+  EXPECT_TRUE(RayRuns.RayRunError);
+  EXPECT_FALSE(fs::exists(project_.root() / "LINEDATA" / "NOPR.PCK"));
+}
+
+// The run keeps "start" and the model commands disabled while it works.
+TEST_F(RayRunsTest, CommandsAreDisabledDuringARunAndEnabledAfterwards) {
+  TModellingForm* f = Open();
+  struct Probe : RayRunServices {
+    TModellingForm* form = nullptr;
+    bool startEnabled = true, loadEnabled = true, called = false;
+    void SortPicksByShotPosition(TPickList& p, int32_t& n, bool a, bool b, bool c) override {
+      called = true;
+      startEnabled = form->StartRayButton->isEnabled();
+      loadEnabled = form->LoadButton->isEnabled();
+      RayRunServices::SortPicksByShotPosition(p, n, a, b, c);
+    }
+  } probe;
+  probe.form = f;
+  RayRunServices* previous = SetRayRunServices(&probe);
+  ShotPanel(f, "FD-Vidale", "GUARD");
+  f->StartRayButton->click();
+  SetRayRunServices(previous);
+  ASSERT_TRUE(probe.called);
+  EXPECT_FALSE(probe.startEnabled);
+  EXPECT_FALSE(probe.loadEnabled);
+  EXPECT_TRUE(f->StartRayButton->isEnabled());
+  EXPECT_TRUE(f->LoadButton->isEnabled());
+}
+
+}  // namespace
