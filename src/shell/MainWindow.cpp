@@ -29,6 +29,8 @@
 #include "display/DIBPaintBox.h"
 #include "display/Palettes.h"
 #include "geometry/IntChoiceForm.h"
+#include "modelling/model/ModelFiles.h"
+#include "state/LayerModel.h"
 #include "modelling/window/ModellingForm.h"
 #include "picking/PickFiles.h"
 #include "state/PickState.h"
@@ -111,6 +113,12 @@ class ShellServicesFor3DWindow : public Interpretation3DServices {
     const int32_t caller = Analysis.ImportCallerCode;
     DataAnalysis->import1Click(TAnalysisSender::None);
     Analysis.ImportCallerCode = caller;
+  }
+  // The model contours of the 3D window: the model record only, with undo copy.
+  bool LoadModelFile(const std::string& fileName, bool Second) override {
+    TLayerModelPointer& model = Second ? LayerModels.SecondModel : LayerModels.CurrentModel;
+    if (!model) ResetModel(model, true);
+    return ::LoadModelFile(fileName, false, model, true);
   }
 };
 

@@ -53,6 +53,15 @@ struct Interpretation3DState {
   std::string SymbolFileName;
   // The point-mode scale question is asked once per run.
   bool PointmodeScaleCheckPending = true;
+  // Picking on cuts: correction type and dip step per code (entry code mod
+  // 100), and the trace of the last pick set with the mouse.
+  std::array<int32_t, 100> CodeCorrectionTypes{};
+  std::array<float, 100> CodeDips{};
+  int32_t LastPickTrace = 0;
+  // Mouse: the last position seen by a move.
+  int32_t CrossCutMouseX = 0, CrossCutMouseY = 0;
+  // Enlargement of copies and of the KML picture.
+  float ClipboardScaleFactor = 1.0f;
 };
 
 extern Interpretation3DState Window3D;

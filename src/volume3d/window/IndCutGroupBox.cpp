@@ -50,6 +50,10 @@ TIndCutGroupBox::TIndCutGroupBox(QWidget* parent) : QGroupBox("define individual
   grid->addWidget(AutoGenerateIndCut, 4, 0);
   grid->addWidget(GenerateIndCut, 4, 1);
   grid->addWidget(CloseIndCut, 4, 2);
+  ExportToVorlenIndCut = new QPushButton("Vorlen 2D-file", this);
+  ExportToVorlenIndCut->setObjectName("ExportToVorlenIndCut");
+  ExportToVorlenIndCut->setToolTip("generate a Vorlen 2D-file of the actual cut");
+  grid->addWidget(ExportToVorlenIndCut, 5, 0, 1, 2);
   IndCutAzimuth = new QLabel("azimuth:", this);
   IndCutAzimuth->setObjectName("IndCutAzimuth");
   IndCutDip = new QLabel("dip: ", this);

@@ -20,7 +20,7 @@ class TIndCutGroupBox : public QGroupBox {
   std::array<QSpinBox*, 4> IndCutX{}, IndCutY{}, IndCutZ{};
   QSpinBox* IndCutTolerance = nullptr;
   QCheckBox* AutoGenerateIndCut = nullptr;
-  QPushButton *GenerateIndCut = nullptr, *CloseIndCut = nullptr;
+  QPushButton *GenerateIndCut = nullptr, *CloseIndCut = nullptr, *ExportToVorlenIndCut = nullptr;
   std::array<QLabel*, 4> IndCutPoint{};
   QLabel *IndCutAzimuth = nullptr, *IndCutDip = nullptr, *IndCutImage = nullptr;
   QLabel *Image15 = nullptr, *Image16 = nullptr;

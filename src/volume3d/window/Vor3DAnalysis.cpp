@@ -158,22 +158,21 @@ void T3DImageView::SetPicture(const QImage& image) {
 void T3DImageView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (!Picture.isNull()) p.drawImage(0, 0, Picture);
-  if (!ZoomBand.isNull()) {
-    p.setPen(QPen(Qt::black, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(ZoomBand);
-  }
 }
 
 void T3DImageView::mouseMoveEvent(QMouseEvent* e) {
+  Buttons = e->buttons();
   if (OnMouseMove) OnMouseMove(e->position().toPoint().x(), e->position().toPoint().y());
 }
 
 void T3DImageView::mousePressEvent(QMouseEvent* e) {
+  Buttons = e->buttons();
+  PressedButton = e->button();
   if (OnMouseDown) OnMouseDown(e->position().toPoint().x(), e->position().toPoint().y());
 }
 
 void T3DImageView::mouseReleaseEvent(QMouseEvent* e) {
+  Buttons = e->buttons();
   if (OnMouseUp) OnMouseUp(e->position().toPoint().x(), e->position().toPoint().y());
 }
 
@@ -264,9 +263,17 @@ void TVor3DAnalysis::BuildMenus() {
   later(several, "interactivechoice1", "&interactive choice");
   connect(item(file, "GenerateTimeslices1", "Generate single &Timeslices"), &QAction::triggered, this,
           [this] { GenerateTimeslicesfrom2Dlines1Click(); });
-  later(file, "CopyToClipboard1", "&CopyToClipboard/File");
+  QMenu* copies = file->addMenu("&CopyToClipboard/File");
+  CopyToClipboard1 = item(copies, "CopyToClipboard1", "ClipBoard");
+  CopyToFile1 = item(copies, "CopyToFile1", "File");
+  Image1ToClipboard1 = item(copies, "Image1ToClipboard1", "Image&1ToClipboard");
+  connect(CopyToClipboard1, &QAction::triggered, this, [this] { SpeedButton0Click(T3DCopySender::CopyToClipboard1); });
+  connect(CopyToFile1, &QAction::triggered, this, [this] { SpeedButton0Click(T3DCopySender::CopyToFile1); });
+  connect(Image1ToClipboard1, &QAction::triggered, this,
+          [this] { SpeedButton0Click(T3DCopySender::Image1ToClipboard1); });
   later(file, "export1", "e&xport");
-  later(file, "Print1", "&Print");
+  print1 = item(file, "Print1", "&Print");
+  connect(print1, &QAction::triggered, this, [this] { print1Click(); });
   connect(item(file, "FileHeader1", "Edit File&Header"), &QAction::triggered, this, [this] { FileHeader1Click(); });
   connect(item(file, "exit1", "&Exit"), &QAction::triggered, this, [this] { close(); });
 
@@ -347,10 +354,17 @@ void TVor3DAnalysis::BuildMenus() {
   modelsurfaces1 = item(view, "modelsurfaces1", "model contours");
   modelsurfaces1->setCheckable(true);
   modelsurfaces1->setToolTip("allows to load a modelfile and shows the contours of the individual layers");
-  connect(modelsurfaces1, &QAction::triggered, this, [this] { modelsurfaces1Click(); });
+  connect(modelsurfaces1, &QAction::triggered, this, [this] { modelcontoursprimaryfile1Click(); });
+  modelcontoursprimaryfile1 = item(view, "modelcontoursprimaryfile1", "primary file");
+  modelcontoursprimaryfile1->setCheckable(true);
+  connect(modelcontoursprimaryfile1, &QAction::triggered, this, [this] {
+    // "primary file" acts as "model contours" does.
+    modelsurfaces1->setChecked(modelcontoursprimaryfile1->isChecked());
+    modelcontoursprimaryfile1Click();
+  });
   modelcontourssecondaryfile1 = item(view, "modelcontourssecondaryfile1", "secondary file");
   modelcontourssecondaryfile1->setCheckable(true);
-  connect(modelcontourssecondaryfile1, &QAction::triggered, this, [this] { PlotButtonClick(T3DSender::None); });
+  connect(modelcontourssecondaryfile1, &QAction::triggered, this, [this] { modelcontourssecondaryfile1Click(); });
   Coredata1 = item(view, "Coredata1", "&Core data/1D models");
   Coredata1->setCheckable(true);
   connect(Coredata1, &QAction::triggered, this, [this] { Coredata1Click(); });
@@ -454,11 +468,14 @@ void TVor3DAnalysis::BuildControls() {
   });
   connect(StatGlassButton, &QToolButton::clicked, this, [this] { StatGlassButtonClick(false); });
   connect(StatGlassWinButton, &QToolButton::clicked, this, [this] { StatGlassWinButtonClick(false); });
-  connect(HypEdit1, &QLineEdit::editingFinished, this, [this] {
-    double v = 0;
-    if (TryParseReal(HypEdit1->text().toStdString(), v)) Adaptation.AdaptationVelocity = float(v);
-  });
-  connect(pick, &QToolButton::clicked, this, [this] { NotAvailable("pick"); });
+  connect(HypEdit1, &QLineEdit::textEdited, this, [this] { HypEdit1Change(); });
+  BuildPickPanelControls();
+  CoreAdaptationChangeAll = Named(new QCheckBox("change all", CoreAdaptations), "CoreAdaptationChangeAll");
+  CoreAdaptationChangeAll->setToolTip("if activated all layervelocites of the actual cores are changed simultaneously");
+  SaveCoreAdaptation = Button(CoreAdaptations, "SaveCoreAdaptation", "save", false, "saves adapted cores on file");
+  adapt->addWidget(CoreAdaptationChangeAll);
+  adapt->addWidget(SaveCoreAdaptation);
+  connect(SaveCoreAdaptation, &QToolButton::clicked, this, [this] { SaveCoreAdaptationClick(); });
   connect(cube, &QToolButton::clicked, this, [this] { SpeedButton19Click(); });
   connect(indCut, &QToolButton::clicked, this, [this] { SpeedButton24Click(); });
 
@@ -526,6 +543,7 @@ void TVor3DAnalysis::BuildControls() {
   }
   SortGroup2->button(0)->setChecked(true);
   form->addRow(SortGroup2Box);
+  BuildExportControls();
   connect(SortGroup1, &QButtonGroup::idClicked, this, [this](int id) { SortGroup1Click(id); });
   connect(SortGroup2, &QButtonGroup::idClicked, this, [this](int id) { SortGroup2Click(id); });
   connect(StepEdit, &QLineEdit::editingFinished, this, [this] { StepEditChange(); });

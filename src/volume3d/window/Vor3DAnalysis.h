@@ -16,6 +16,8 @@
 #include "display/LanguageMenu.h"
 #include "display/PlotOptionsService.h"
 #include "volume3d/data/CubeLoader.h"
+#include "volume3d/window/CutPicking.h"
+#include "volume3d/window/MouseMapping.h"
 
 class QAction;
 class QCheckBox;
@@ -32,6 +34,8 @@ class QSlider;
 class QTimer;
 class QToolButton;
 class QButtonGroup;
+class QSpinBox;
+class RadioGroup;
 class QColor;
 class QFont;
 class TDataZoomForm;
@@ -44,6 +48,14 @@ class TUse3DInterpolationForm;
 class TVor3DKarnForm;
 class TCube3DOptions;
 class TIndCutGroupBox;
+
+// What the print settings dialog answered for a print of the window.
+struct TPrint3DChoice {
+  bool Confirmed = false;
+  bool SeveralFiles = false;
+  bool ControlFontsize = false;
+  std::string GeneralComment;
+};
 
 // What the window asks of the program around it; the shell installs the real
 // one, the defaults say what is missing.
@@ -71,6 +83,15 @@ class Interpretation3DServices {
   virtual void RunUse3DInterpolation(TUse3DInterpolationForm& form);
   // The 3D radar scan window, modal.
   virtual void RunScan3DWindow(TVor3DKarnForm& form);
+  // The pick save dialog for the window's picks, modal.
+  virtual void ShowPickSaveDialog();
+  // Brings the automatic-picking dialog to the front when it exists.
+  virtual void BringAutoPickToFront() {}
+  // Reads a model file into the current (Second false) or the second model;
+  // false when nothing was read.
+  virtual bool LoadModelFile(const std::string& fileName, bool Second);
+  // The print settings dialog adapted to the picture print, modal.
+  virtual TPrint3DChoice RunPrintDialog(bool windowsMode, bool fileLoaded);
 };
 Interpretation3DServices& CurrentInterpretation3DServices();
 Interpretation3DServices* SetInterpretation3DServices(Interpretation3DServices* services);
@@ -94,13 +115,18 @@ enum class T3DSender {
   overlaid3Dfile1,          // "overlaid second 3D-file": reload without the overlay
 };
 
+// Who asked for a copy of the picture.
+enum class T3DCopySender { None, SpeedButton0, CopyToClipboard1, CopyToFile1, Image1ToClipboard1, createMPEGfile1 };
+
 // An image of the window: shows its picture and reports the mouse.
 class T3DImageView : public QWidget {
  public:
   explicit T3DImageView(QWidget* parent);
   QImage Picture;
-  QRect ZoomBand;  // the manual-zoom rectangle being dragged
   std::function<void(int x, int y)> OnMouseMove, OnMouseDown, OnMouseUp;
+  // The buttons of the last mouse event, and the one pressed last.
+  Qt::MouseButtons Buttons = Qt::NoButton;
+  Qt::MouseButton PressedButton = Qt::NoButton;
   void SetPicture(const QImage& image);
 
  protected:
@@ -255,6 +281,77 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   QToolButton *SpeedButton11 = nullptr, *StatGlassButton = nullptr, *StatGlassWinButton = nullptr;
   QLineEdit *PickCodeEdit = nullptr, *HypEdit1 = nullptr;
   QGroupBox* CoreAdaptations = nullptr;
+  // Picking on cuts (Vor3DAnalysisPicking.cpp).
+  QGroupBox* PickPanel = nullptr;
+  QRadioButton *ContinuousPick = nullptr, *ManualPick = nullptr;
+  QRadioButton *SetButton = nullptr, *ChangeButton = nullptr, *RemoveButton = nullptr;
+  QLineEdit* NthTraceEdit = nullptr;
+  QCheckBox *AutoPick = nullptr, *PickShow3DCube = nullptr, *PickShowXYProjection = nullptr;
+  QCheckBox *UsePickCode = nullptr, *ResetTakeOverOnlyActCode = nullptr, *PickAutoCorrect = nullptr;
+  QToolButton *PickCodeColor = nullptr, *PickCodesShow = nullptr, *TakeOverPick = nullptr;
+  QToolButton *LoadPick = nullptr, *SavePick = nullptr, *ResetPick = nullptr, *ResetActCutPick = nullptr;
+  QToolButton *SpeedPickUp = nullptr, *SpeedPickDown = nullptr;
+  QToolButton *PickCorrectAllButton = nullptr, *PickCorrectActButton = nullptr, *PickCorrectApplyToAllCodes = nullptr;
+  QToolButton *RemoveAllDoublePicksButton = nullptr, *RemoveActDoublePicksButton = nullptr;
+  QToolButton *SpeedButton20 = nullptr, *SpeedButton21 = nullptr;
+  QComboBox* CorrectPicks = nullptr;
+  QLabel* ActPickCode = nullptr;
+  QPlainTextEdit* PickCodeRichEdit = nullptr;
+  QColor PickCodeButtonColor() const;
+  TCutPickOptions PickOptions() const;
+  int32_t ReadPickCodeEdit();
+  void SpeedPickClick();
+  void ManualPickClick(bool continuous);
+  void ResetPickClick();
+  void ResetActCutPickClick(bool fromResetButton);
+  void SavePickClick();
+  void LoadPickClick();
+  // 0 "correct all", 1 "corr.act cut", 10 up, 11 down.
+  void PickCorrectAllButtonClick(int which);
+  void TakeOverPickClick();
+  void TakeOverPicksToCut(int Window);
+  void SpeedButton20Click(bool forward);
+  void RemoveAllDoublePicksButtonClick(bool all);
+  void UsePickCodeClick();
+  void PickCodeEditChange();
+  void CorrectPicksChange();
+  void PickCorrectApplyToAllCodesClick();
+  void PickCodesShowClick();
+  // A click (Continuous false) or a continuous-picking step at (x, y).
+  void PickWithMouse(int image, int x, int y, float amplitude, int32_t column, bool continuousStep);
+  // Exports (Vor3DAnalysisExport.cpp).
+  RadioGroup* ExportItems = nullptr;
+  QCheckBox* ExportAuto = nullptr;
+  QToolButton* ExportManual = nullptr;
+  QGroupBox *KMLGroupBox = nullptr, *KMLCreateIcons = nullptr;
+  RadioGroup *KMLLatitudeCoordinate = nullptr, *KMLCreateBox = nullptr;
+  QSpinBox* KLMIconSize = nullptr;
+  QCheckBox *KMLIgnoreZeroValues = nullptr, *KMLUtmToDegreeConversion = nullptr;
+  QComboBox* KMLUtmToDegreeZoneCombo = nullptr;
+  QToolButton *ExportToKMLStart = nullptr, *ExportToKMLClose = nullptr;
+  void ExportManualClick();
+  void ExportAutoClick();
+  void ExportToASCIIClick(bool kml);
+  void ExportToVorlenClick();
+  void ExportToGeotiffClick();
+  void ExportToKMLStartClick(bool fromAuto);
+  void ExportToVorlenIndCutClick();
+  void ExportCutImageToPNG();
+  // <primary file>_<cut label>, made safe, within maxLength (0: any length).
+  std::string ExportName(size_t maxLength = 0) const;
+  std::string MemoFirstLine() const;
+  // Window 1 redrawn without axes, y upward, and copied.
+  QImage NorthUpPicture();
+  // Core adaptation.
+  QCheckBox* CoreAdaptationChangeAll = nullptr;
+  QToolButton* SaveCoreAdaptation = nullptr;
+  void HypEdit1Change();
+  // "&Core data/1D models" ticked: the core layer under the click is selected.
+  void SelectCoreUnderMouse(int x, int y);
+  void SaveCoreAdaptationClick();
+  QAction *modelcontoursprimaryfile1 = nullptr;
+  void modelcontoursprimaryfile1Click();
+  void modelcontourssecondaryfile1Click();
   // The zoom window of the magnifying glasses while it is open.
   QPointer<TDataZoomForm> DataZoomForm;
   std::array<QAction*, 3> CursorItems{};
@@ -268,6 +365,18 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   // The last action of each menu item, for tests and the quick reload.
   QAction* MenuItem(T3DSender sender) const;
 
+  // Copies of the picture (Vor3DAnalysisMovie.cpp): to the clipboard, to an
+  // image file, or as the next movie frame.
+  QToolButton* SpeedButton0 = nullptr;
+  QAction *CopyToClipboard1 = nullptr, *CopyToFile1 = nullptr, *Image1ToClipboard1 = nullptr;
+  void SpeedButton0Click(T3DCopySender Sender);
+  // The picture a copy delivers: window 1, with window 2 beside or below it
+  // while the second file is shown, and the colour bar.
+  QImage CopyPicture() const;
+  // Printing (Vor3DAnalysisPrint.cpp).
+  QAction* print1 = nullptr;
+  QToolButton* SpeedButton13 = nullptr;
+  void print1Click();
   // Movie recording (Vor3DAnalysisMovie.cpp).
   QAction* createMPEGfile1 = nullptr;  // "&create MPEG-file"
   void createMPEGfile1Click();
@@ -314,6 +423,16 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void LoadPrimaryAsEnvelope();
   // Load option "envelope timeslices only": the primary file with its envelope slices.
   void LoadPrimaryWithEnvelopeSlices();
+  void BuildPickPanelControls();
+  void BuildExportControls();
+  void SetXYZDirectionOfImage(int image);
+  TMousePoint MapMousePoint(int image, int x, int y, bool picking);
+  void DrawZoomBand(int x0, int y0, int x1, int y1);
+  void RotateCubeByDrag(int dx, int dy);
+  // The other two windows of the xyz-cuts mode go through the mapped point.
+  void FollowMouseInXYZCuts(int image, const TMousePoint& p);
+  // Colour of all picks while codes are not used.
+  TColorValue UiPickColor_ = kColorRed;
 
   class LoadLink;
   void InstallLoadLink();
@@ -325,6 +444,7 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   std::string lastLoadCaption_;
   // The zoom rectangle being dragged.
   bool zoomRectActive_ = false;
+  bool zoomBandShown_ = false;
   int zoomStartPixelX_ = 0, zoomStartPixelY_ = 0, zoomEndPixelX_ = 0, zoomEndPixelY_ = 0, zoomWindow_ = 0;
   double zoomStartX_ = 0, zoomStartY_ = 0;
   float glassWinFactor_ = 0;

@@ -1,6 +1,7 @@
 // The 3D window's rotatable cube: its option group, the change handlers, the
 // individual cut, the cube parameter file and the point view item.
 #include <QAction>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -50,6 +51,7 @@ void TVor3DAnalysis::BuildCubeControls(QWidget* client) {
   connect(Cube3DOptions->Get3DCubeParameters, &QToolButton::clicked, this, [this] { Get3DCubeParametersClick(); });
 
   IndCutGroupBox = new TIndCutGroupBox(client);
+  connect(IndCutGroupBox->ExportToVorlenIndCut, &QPushButton::clicked, this, [this] { ExportToVorlenIndCutClick(); });
   IndCutGroupBox->hide();
   IndCutGroupBox->CutButtonDown = [this] { return SpeedButton24->isChecked(); };
   IndCutGroupBox->FlipZ = [this] { return Cube3DOptions->FlipZAxis->isChecked(); };

@@ -1,8 +1,27 @@
 // The 3D window's side of movie recording: the "&create MPEG-file" item and
 // the picture it hands to the recorder after each drawn cut.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QToolButton>
+#include <cmath>
+
+#include "core/FileNameRoutines.h"
+#include "core/ScreenGeometry.h"
+#include "output/BitmapExport.h"
+#include "platform/FileChooser.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
+#include "state/Interpretation3DState.h"
+#include "volume3d/display/CutExport.h"
+#include "volume3d/window/Cube3DOptions.h"
 
 #include "state/Volume3DState.h"
 #include "volume3d/window/Vor3DAnalysis.h"
@@ -66,8 +85,111 @@ QImage TVor3DAnalysis::MoviePicture() const {
   return picture;
 }
 
-void TVor3DAnalysis::SpeedButton0MovieSlide() {
-  if (!CurrentVor3DMovieServices().AddSlide(MoviePicture()) && createMPEGfile1->isChecked()) createMPEGfile1Click();
+void TVor3DAnalysis::SpeedButton0MovieSlide() { SpeedButton0Click(T3DCopySender::createMPEGfile1); }
+
+QImage TVor3DAnalysis::CopyPicture() const {
+  QImage picture = Image[1]->Picture;
+  if (Second3DFile->isChecked() && !Image[2]->Picture.isNull()) {
+    const QImage& second = Image[2]->Picture;
+    const bool below = Plot.SplitHorizontal;
+    QImage both(below ? picture.width() : picture.width() + second.width() + 5,
+                below ? picture.height() + second.height() + 5 : picture.height(), QImage::Format_RGB32);
+    both.fill(Qt::white);
+    QPainter p(&both);
+    p.drawImage(0, 0, picture);
+    p.drawImage(below ? 0 : picture.width() + 5, below ? picture.height() + 5 : 0, second);
+    p.end();
+    picture = both;
+  }
+  if (ShowColorBars->isChecked()) picture = PictureWithColorBar(picture, ColorBarPicture);
+  return picture;
+}
+
+void TVor3DAnalysis::SpeedButton0Click(T3DCopySender Sender) {
+  if (Sender == T3DCopySender::None) return;
+  const bool movie = Sender == T3DCopySender::createMPEGfile1;
+  const Volume3DState& v = Volume3D;
+  if (SpeedButton0) SpeedButton0->setDown(true);
+  struct Release {
+    QToolButton* b;
+    ~Release() {
+      if (b) b->setDown(false);
+    }
+  } release{SpeedButton0};
+  if (Sender == T3DCopySender::Image1ToClipboard1 && !v.XYZCutsMode) {
+    QApplication::clipboard()->setImage(Image[1]->Picture);
+    return;
+  }
+  const bool cube = v.Display3DCube && Cube3DOptions;
+  std::array<int, 3> scales{};
+  QSpinBox* scaleEdits[3] = {};
+  if (cube) {
+    scaleEdits[0] = Cube3DOptions->Cube3DScaleXEdit;
+    scaleEdits[1] = Cube3DOptions->Cube3DScaleYEdit;
+    scaleEdits[2] = Cube3DOptions->Cube3DScaleZEdit;
+    for (int i = 0; i < 3; ++i) scales[size_t(i)] = scaleEdits[i]->value();
+  }
+  float& factor = Window3D.ClipboardScaleFactor;
+  QImage picture;
+  if (v.XYZCutsMode) {
+    // The three windows as they stand, right of the options.
+    const QImage form = grab().toImage();
+    const int top = std::min(ScrollBox[1]->y(), ScrollBox[2]->y());
+    const int left = XYZCutsGroupBox->width();
+    picture = form.copy(left, top, form.width() - left, form.height() - top);
+  } else {
+    if (factor < 1) factor = 1;
+    if (!movie) {
+      std::string text = FormatGeneral(factor, 7);
+      if (!InputText("clipboard scale factor", "enter clipboard scale factor", text)) return;
+      double value = 0;
+      if (TryParseReal(text, value)) factor = float(value);
+      if (factor < 1) factor = 1;
+      if (cube && factor > 1) factor = std::trunc(factor);
+    }
+    if (factor != 1) {
+      const int bar = ShowColorBars->isChecked() ? ColorBarPicture.width() + 20 : 0;
+      int32_t h = RoundToInt(ScrollBox[1]->height() * double(factor)) + bar;
+      int32_t w = RoundToInt(ScrollBox[1]->width() * double(factor));
+      if (LimitToMaxPixels(w, h))
+        ShowInformation("choosen scale factor too big - factor has been automatically decreased");
+      ScrollBox[1]->resize(w, h - bar);
+      if (cube) {
+        CubeScaleEditsFrozen = true;
+        for (int i = 0; i < 3; ++i) scaleEdits[i]->setValue(RoundToInt(scales[size_t(i)] * double(factor)));
+        CubeScaleEditsFrozen = false;
+      }
+      PlotButtonClick(T3DSender::None);
+    }
+    picture = CopyPicture();
+  }
+  if (Sender == T3DCopySender::CopyToFile1) {
+    FileDialogRequest request;
+    request.Title = "save picture";
+    request.Filter =
+        "JPEG Bitmap (JPG)|*.jpg|TIFF Bitmap (TIF)|*.tif|PaintBrush (PCX)|*.pcx|Portable Network Graphics (PNG)|*.png|"
+        "Windows Bitmap (BMP)|*.bmp";
+    const FileDialogResult chosen = ChooseFileToSave(request);
+    if (chosen.Accepted && !chosen.Files.empty()) {
+      const std::string name = chosen.Files.front();
+      std::string ext;
+      FileExtUpperAny(name, ext);
+      const std::filesystem::path disk = FromStoredName(name);
+      const bool saved = ext == "PCX" ? SavePcxImage(picture, disk.string()) : picture.save(QString::fromStdString(disk.string()));
+      if (!saved) ShowErrorAbort("error during writing " + name);
+    }
+  } else if (movie) {
+    if (!CurrentVor3DMovieServices().AddSlide(picture) && createMPEGfile1 && createMPEGfile1->isChecked())
+      createMPEGfile1Click();
+  } else {
+    QApplication::clipboard()->setImage(picture);
+  }
+  if (cube) {
+    CubeScaleEditsFrozen = true;
+    for (int i = 0; i < 3; ++i) scaleEdits[i]->setValue(scales[size_t(i)]);
+    CubeScaleEditsFrozen = false;
+  }
+  if (!movie && factor != 1) Reset1Click();
 }
 
 void TVor3DAnalysis::AddMovieSlideAfterPlot(int ImageIndex) {

@@ -2,6 +2,11 @@
 // display modes, step, smoothing and range, the track bar and autoscroll,
 // palette and amplitude scale, the xyz-cuts controls and the mouse read-out.
 #include <QAction>
+#include <QPainter>
+#include <QRadioButton>
+#include <QPen>
+#include <QScrollBar>
+#include <cmath>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,11 +23,14 @@
 #include "display/Palettes.h"
 #include "display/SecondaryWindows.h"
 #include "platform/Numbers.h"
+#include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
 #include "state/Interpretation3DState.h"
 #include "state/PaletteState.h"
 #include "state/Volume3DState.h"
 #include "volume3d/display/CutGeometry.h"
+#include "volume3d/window/Cube3DOptions.h"
 #include "volume3d/window/CutWindowLayout.h"
 #include "volume3d/window/MouseMapping.h"
 #include "volume3d/window/Vor3DAnalysis.h"
@@ -352,23 +360,25 @@ void TVor3DAnalysis::AutoscrollTick() {
   if (AutoscrollEndsAt(s)) StopAutoscrollClick();
 }
 
-void TVor3DAnalysis::ImageMouseMove(int image, int x, int y) {
-  if (zoomRectActive_ && Window3D.ManualZoom3DActive) {
-    zoomEndPixelX_ = x;
-    zoomEndPixelY_ = y;
-    Image[1]->ZoomBand = QRect(QPoint(zoomStartPixelX_, zoomStartPixelY_), QPoint(x, y)).normalized();
-    Image[1]->update();
-  }
-  if (StatGlassButton->isChecked() || (StatGlassWinButton->isChecked() && Volume3D.Display3DWindows))
-    ShowGlassPicture(image, x, y);
+void TVor3DAnalysis::SetXYZDirectionOfImage(int image) {
+  Volume3DState& v = Volume3D;
+  if (!v.XYZCutsMode) return;
+  v.Show3DYCuts = image == 1;
+  v.Show3DSlices = image == 2;
+  v.Show3DXCuts = image == 3;
+}
+
+TMousePoint TVor3DAnalysis::MapMousePoint(int image, int x, int y, bool picking) {
   TMousePoint point;
   point.X = x;
   point.Y = y;
   point.Window = image;
+  point.Picking = picking;
   TMouseMappingControls controls;
   controls.ShowAmplitudes = ShowAmplitudes->isChecked();
   controls.TrackPosition = TrackBar2->value();
   int32_t v = 0;
+  controls.NthTrace = NthTraceEdit && TryParseInt(NthTraceEdit->text().toStdString(), v) && v > 0 ? v : 1;
   controls.XTrack = TryParseInt(XTrackEdit->text().toStdString(), v) ? v : 0;
   controls.YTrack = TryParseInt(YTrackEdit->text().toStdString(), v) ? v : 0;
   controls.ZTrack = TryParseInt(ZTrackEdit->text().toStdString(), v) ? v : 0;
@@ -377,7 +387,92 @@ void TVor3DAnalysis::ImageMouseMove(int image, int x, int y) {
   controls.ZTrackMax = ZTrackBar->maximum();
   controls.XCutsButtonDown = SpeedButton1->isChecked();
   MouseToDataPoint(point, controls);
-  if (!point.Mapped) return;
-  for (int i = 0; i < 4; ++i) ShowCoordinates->item(i)->setText(QString::fromStdString(point.Coordinates[size_t(i)]));
-  for (int i = 0; i < 2; ++i) ShowCuts->item(i)->setText(QString::fromStdString(point.Cuts[size_t(i)]));
+  return point;
+}
+
+// Not-xor with a black pen inverts what it covers, so drawing the same
+// rectangle twice leaves the picture as it was.
+void TVor3DAnalysis::DrawZoomBand(int x0, int y0, int x1, int y1) {
+  QImage& picture = Image[1]->Picture;
+  if (picture.isNull()) return;
+  QPainter p(&picture);
+  p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+  p.setPen(QPen(Qt::black, 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRect(QPoint(x0, y0), QPoint(x1, y1)).normalized());
+  p.end();
+  Image[1]->update();
+}
+
+void TVor3DAnalysis::ImageMouseMove(int image, int x, int y) {
+  Interpretation3DState& w = Window3D;
+  const Volume3DState& vs = Volume3D;
+  if (!Image[1]->isEnabled()) return;
+  ++Analysis.MouseMoveCount;
+  SetXYZDirectionOfImage(image);
+  const TMousePoint point = MapMousePoint(image, x, y, false);
+  if (point.Mapped) {
+    for (int i = 0; i < 4; ++i) ShowCoordinates->item(i)->setText(QString::fromStdString(point.Coordinates[size_t(i)]));
+    for (int i = 0; i < 2; ++i) ShowCuts->item(i)->setText(QString::fromStdString(point.Cuts[size_t(i)]));
+  }
+  if (StatGlassButton->isChecked() || (StatGlassWinButton->isChecked() && vs.Display3DWindows))
+    ShowGlassPicture(image, x, y);
+  const bool leftHeld = Image[size_t(image)]->Buttons & Qt::LeftButton;
+  const int32_t delay = std::max(1, GlobalSettings.PlotDelay);
+  if (zoomRectActive_ && w.ManualZoom3DActive) {
+    if (zoomBandShown_) DrawZoomBand(zoomStartPixelX_, zoomStartPixelY_, zoomEndPixelX_, zoomEndPixelY_);
+    DrawZoomBand(zoomStartPixelX_, zoomStartPixelY_, x, y);
+    zoomBandShown_ = true;
+    zoomEndPixelX_ = x;
+    zoomEndPixelY_ = y;
+  } else if (SpeedPick->isChecked() && ContinuousPick->isChecked() && Analysis.MouseButtonDown) {
+    if (Analysis.MouseMoveCount % delay == 0 && point.Mapped)
+      PickWithMouse(image, x, y, point.Amplitude, w.MouseCutColumn, true);
+  } else if (leftHeld && vs.XYZCutsMode && point.Mapped) {
+    FollowMouseInXYZCuts(image, point);
+  } else if (leftHeld && vs.Display3DCube && vs.Data3DLoaded && Cube3DOptions) {
+    RotateCubeByDrag(x - w.CrossCutMouseX, y - w.CrossCutMouseY);
+  }
+  w.CrossCutMouseX = x;
+  w.CrossCutMouseY = y;
+}
+
+void TVor3DAnalysis::FollowMouseInXYZCuts(int image, const TMousePoint& p) {
+  const Interpretation3DState& w = Window3D;
+  auto index = [](double v, double origin, double increment) {
+    return increment != 0 ? RoundToInt((v - origin) / increment) + 1 : 1;
+  };
+  const double xs = w.XYZCutsXStart, ys = w.XYZCutsYStart, zs = w.XYZCutsZStart;
+  const double xi = w.XYZCutsXIncrement, yi = w.XYZCutsYIncrement, zi = w.XYZCutsZIncrement;
+  int axisA = 0, axisB = 2, a = 0, b = 0;
+  if (image == 1) {
+    axisA = 0, a = index(p.Horizontal, xs, xi), axisB = 2, b = index(p.Vertical, zs, zi);
+  } else if (image == 2) {
+    axisA = 0, a = index(p.Horizontal, xs, xi), axisB = 1, b = index(p.Vertical, ys, yi);
+  } else if (w.XYZCutsGrouping == 0) {
+    axisA = 2, a = index(p.Horizontal, zs, zi), axisB = 1, b = index(p.Vertical, ys, yi);
+  } else {
+    axisA = 1, a = index(p.Horizontal, ys, yi), axisB = 2, b = index(p.Vertical, zs, zi);
+  }
+  QSlider* bars[3] = {XTrackBar, YTrackBar, ZTrackBar};
+  QLineEdit* edits[3] = {XTrackEdit, YTrackEdit, ZTrackEdit};
+  if (edits[axisA]->text() == QString::number(a) && edits[axisB]->text() == QString::number(b)) return;
+  {
+    const QSignalBlocker blocker(bars[axisA]);
+    bars[axisA]->setValue(a);
+  }
+  edits[axisA]->setText(QString::number(bars[axisA]->value()));
+  XYZTrackChange(axisB, b, false);
+}
+
+void TVor3DAnalysis::RotateCubeByDrag(int dx, int dy) {
+  Analysis.MouseMoveCount = 0;
+  const float c = float(std::cos(Cube3DOptions->SBAngY->value() * M_PI / 180.0));
+  CubeScaleEditsFrozen = true;
+  Cube3DOptions->SBAngZ->setValue(Cube3DOptions->SBAngZ->value() + RoundToInt(dx * double(c)));
+  Cube3DOptions->SBAngX->setValue(Cube3DOptions->SBAngX->value() + dy);
+  ShowSettingsInControls();
+  Plot3DCubeView(1, false);
+  if (SecondShown()) Plot3DCubeView(2, false);
+  CubeScaleEditsFrozen = false;
 }

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -410,7 +411,13 @@ void TVor3DAnalysis::FormResize(T3DSender Sender) {
     return;
   w.LastImageArea3DHeight = w.ImageArea3DHeight;
   w.LastImageArea3DWidth = w.ImageArea3DWidth;
-  Panel1->setGeometry(0, 0, width(), Panel1->sizeHint().height());
+  // The pick panel lies below the button row while picking is on.
+  int panelHeight = Panel1->layout()->sizeHint().height();
+  if (PickPanel && !PickPanel->isHidden()) {
+    PickPanel->setGeometry(0, panelHeight, width(), PickPanel->sizeHint().height());
+    panelHeight += PickPanel->sizeHint().height();
+  }
+  Panel1->setGeometry(0, 0, width(), panelHeight);
   const int side = Volume3D.XYZCutsMode ? XYZCutsGroupBox->sizeHint().width() : ScrollGroupBox->sizeHint().width();
   ScrollGroupBox->setGeometry(0, Panel1->height() + 20, side, ScrollGroupBox->sizeHint().height());
   XYZCutsGroupBox->setGeometry(0, Panel1->height() + 20, side, XYZCutsGroupBox->sizeHint().height());

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -323,14 +324,7 @@ void TVor3DAnalysis::symbols1Click() {
   PlotButtonClick(T3DSender::None);
 }
 
-void TVor3DAnalysis::modelsurfaces1Click() {
-  if (modelsurfaces1->isChecked() && !LayerModels.CurrentModel) {
-    ShowInformation("model contours: no model loaded");
-    modelsurfaces1->setChecked(false);
-    return;
-  }
-  PlotButtonClick(T3DSender::None);
-}
+void TVor3DAnalysis::modelsurfaces1Click() { modelcontoursprimaryfile1Click(); }
 
 // --- manual zoom and the magnifying glasses ----------------------------------
 
@@ -430,37 +424,48 @@ void TVor3DAnalysis::ShowGlassPicture(int image, int x, int y) {
 }
 
 void TVor3DAnalysis::ImageMouseDown(int image, int x, int y) {
-  Analysis.MouseButtonDown = true;
-  if (!Window3D.ManualZoom3DActive) return;
   Interpretation3DState& w = Window3D;
   const Cut3DState& c = Cut3D;
-  zoomStartPixelX_ = zoomEndPixelX_ = x;
-  zoomStartPixelY_ = zoomEndPixelY_ = y;
-  if (!Volume3D.Display3DWindows) {
-    zoomStartX_ = (x - Slots.PlotMarginLeft) * double(c.WindowXPerPixel[1]) + c.WindowXStart[1];
-    zoomStartY_ = (y - Slots.PlotMarginTop) * double(c.WindowYPerPixel[1]) + c.WindowYStart[1];
-    zoomRectActive_ = true;
-    return;
+  Volume3DState& v = Volume3D;
+  SetXYZDirectionOfImage(image);
+  const bool continuous = SpeedPick->isChecked() && ContinuousPick->isChecked();
+  TMousePoint point = MapMousePoint(image, x, y, continuous);
+  const bool left = Image[size_t(image)]->PressedButton == Qt::LeftButton;
+  if (w.ManualZoom3DActive) {
+    zoomStartPixelX_ = zoomEndPixelX_ = x;
+    zoomStartPixelY_ = zoomEndPixelY_ = y;
+    zoomBandShown_ = false;
+    w.CrossCutMouseX = x;
+    w.CrossCutMouseY = y;
+    if (!v.Display3DWindows) {
+      zoomStartX_ = (x - Slots.PlotMarginLeft) * double(c.WindowXPerPixel[1]) + c.WindowXStart[1];
+      zoomStartY_ = (y - Slots.PlotMarginTop) * double(c.WindowYPerPixel[1]) + c.WindowYStart[1];
+      zoomRectActive_ = true;
+    } else if (point.HitWindow >= 1) {
+      zoomStartX_ = point.Horizontal;
+      zoomStartY_ = point.Vertical;
+      zoomRectActive_ = true;
+      zoomWindow_ = point.HitWindow;
+      const size_t k = size_t(point.HitWindow);
+      if (!v.Data3DLoaded && c.WindowXEnd[k] > c.WindowXStart[k] && c.WindowYEnd[k] > c.WindowYStart[k]) {
+        w.ZoomXStartFraction = (point.Horizontal - c.WindowXStart[k]) / (c.WindowXEnd[k] - c.WindowXStart[k]);
+        w.ZoomYStartFraction = (point.Vertical - c.WindowYStart[k]) / (c.WindowYEnd[k] - c.WindowYStart[k]);
+        w.ZoomXEndFraction = w.ZoomYEndFraction = 0;
+      }
+    }
+  } else if (SpeedPick->isChecked() && v.Data3DLoaded && !(left && (v.XYZCutsMode || v.Display3DCube)) &&
+             !(v.Display3DScroll && !v.Display3DWindows && image != 1)) {
+    // A click outside every window reads no point and sets no pick.
+    if (point.Mapped) PickWithMouse(image, x, y, point.Amplitude, w.MouseCutColumn, false);
+  } else if (v.XYZCutsMode && point.Mapped) {
+    FollowMouseInXYZCuts(image, point);
   }
-  TMousePoint point;
-  point.X = x;
-  point.Y = y;
-  point.Window = image;
-  MouseToDataPoint(point, TMouseMappingControls{});
-  if (point.HitWindow < 1) return;
-  zoomStartX_ = point.Horizontal;
-  zoomStartY_ = point.Vertical;
-  zoomRectActive_ = true;
-  zoomWindow_ = point.HitWindow;
-  const size_t k = size_t(point.HitWindow);
-  if (!Volume3D.Data3DLoaded && c.WindowXEnd[k] > c.WindowXStart[k] && c.WindowYEnd[k] > c.WindowYStart[k]) {
-    w.ZoomXStartFraction = (point.Horizontal - c.WindowXStart[k]) / (c.WindowXEnd[k] - c.WindowXStart[k]);
-    w.ZoomYStartFraction = (point.Vertical - c.WindowYStart[k]) / (c.WindowYEnd[k] - c.WindowYStart[k]);
-    w.ZoomXEndFraction = w.ZoomYEndFraction = 0;
-  }
+  if (!continuous) Analysis.MouseButtonDown = true;
+  if (Coredata1->isChecked()) SelectCoreUnderMouse(x, y);
 }
 
 void TVor3DAnalysis::ImageMouseUp(int image, int x, int y) {
+  SetXYZDirectionOfImage(image);
   Analysis.MouseButtonDown = false;
   if (!Window3D.ManualZoom3DActive || !zoomRectActive_) return;
   ApplyZoomRectangle(image, x, y);
@@ -472,8 +477,9 @@ void TVor3DAnalysis::ApplyZoomRectangle(int image, int x, int y) {
   Volume3DState& v = Volume3D;
   zoomRectActive_ = false;
   w.ManualZoom3DActive = false;
-  Image[1]->ZoomBand = QRect();
-  Image[1]->update();
+  if (zoomBandShown_) DrawZoomBand(zoomStartPixelX_, zoomStartPixelY_, zoomEndPixelX_, zoomEndPixelY_);
+  zoomBandShown_ = false;
+  w.CrossCutMouseX = w.CrossCutMouseY = 0;
   SpeedButton11->setChecked(false);
   if (!v.Display3DWindows) {
     const QImage& picture = Image[1]->Picture;

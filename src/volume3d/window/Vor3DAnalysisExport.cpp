@@ -1,0 +1,334 @@
+// The exports of the 3D window: the cut of window 1 as ASCII grid, 2D
+// profile, GeoTIFF with world file, PNG with KML document, and the
+// individual cut as 2D profile.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <numeric>
+
+#include "core/HeaderRecord.h"
+#include "core/TraceFile.h"
+#include "output/AsciiExport.h"
+#include "output/CutKmlExport.h"
+#include "output/ExportFormats.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "platform/RadioGroup.h"
+#include "state/DisplaySettings.h"
+#include "state/Interpretation3DState.h"
+#include "state/PrintSettings.h"
+#include "state/ProfileState.h"
+#include "state/TraceBuffers.h"
+#include "state/Volume3DState.h"
+#include "volume3d/data/IndividualCut.h"
+#include "volume3d/display/CutExport.h"
+#include "volume3d/window/IndCutGroupBox.h"
+#include "volume3d/window/Vor3DAnalysis.h"
+
+namespace {
+
+std::string ProjectFile(const std::string& folder, const std::string& name) {
+  return Dirs.ProjectDirectory + (folder.empty() ? "" : "\\" + folder) + "\\" + name;
+}
+
+// Keeps the header variables of the current profile over an export.
+struct HeaderGlobalsKept {
+  HeaderGlobalsKept() { SaveCurrentHeaderGlobals(); }
+  ~HeaderGlobalsKept() { RestoreCurrentHeaderGlobals(); }
+};
+
+bool SaveTextFile(const std::string& storedName, const std::string& text) {
+  std::ofstream out(FromStoredName(storedName), std::ios::binary);
+  out << text;
+  return bool(out);
+}
+
+}  // namespace
+
+void TVor3DAnalysis::BuildExportControls() {
+  SpeedButton0 = new QToolButton(Panel1);
+  SpeedButton0->setObjectName("SpeedButton0");
+  SpeedButton0->setText("copy");
+  SpeedButton0->setToolTip("copy file  to clipboard");
+  SpeedButton13 = new QToolButton(Panel1);
+  SpeedButton13->setObjectName("SpeedButton13");
+  SpeedButton13->setText("print");
+  SpeedButton13->setToolTip("print actual line");
+  Panel1->layout()->addWidget(SpeedButton0);
+  Panel1->layout()->addWidget(SpeedButton13);
+  connect(SpeedButton0, &QToolButton::clicked, this, [this] { SpeedButton0Click(T3DCopySender::SpeedButton0); });
+  connect(SpeedButton13, &QToolButton::clicked, this, [this] { print1Click(); });
+  auto* form = static_cast<QFormLayout*>(ScrollGroupBox->layout());
+  auto* box = new QGroupBox("export single cuts", ScrollGroupBox);
+  box->setObjectName("ExportGroupBox");
+  auto* rows = new QFormLayout(box);
+  ExportItems = new RadioGroup("format", {"ASCII", "Vorlenw", "GeoTiff", "KML"}, box);
+  ExportItems->setObjectName("ExportItems");
+  ExportItems->SetItemIndex(1);
+  ExportAuto = new QCheckBox("automatic", box);
+  ExportAuto->setObjectName("ExportAuto");
+  ExportManual = new QToolButton(box);
+  ExportManual->setObjectName("ExportManual");
+  ExportManual->setText("export");
+  rows->addRow(ExportItems);
+  rows->addRow(ExportAuto, ExportManual);
+  form->addRow(box);
+  KMLGroupBox = new QGroupBox("KML", ScrollGroupBox);
+  KMLGroupBox->setObjectName("KMLGroupBox");
+  auto* kml = new QFormLayout(KMLGroupBox);
+  KMLLatitudeCoordinate = new RadioGroup("latitude", {"x-coord", "y-coord"}, KMLGroupBox);
+  KMLLatitudeCoordinate->SetItemIndex(0);
+  KMLLatitudeCoordinate->setToolTip("specifies where the latitude has been stored during importing gps coordinates");
+  KMLCreateBox = new RadioGroup("creation type", {"image overlay", "create single icons"}, KMLGroupBox);
+  KMLCreateBox->SetItemIndex(0);
+  KMLCreateIcons = new QGroupBox("create single icons", KMLGroupBox);
+  auto* icons = new QFormLayout(KMLCreateIcons);
+  KLMIconSize = new QSpinBox(KMLCreateIcons);
+  KLMIconSize->setRange(1, 10);
+  KLMIconSize->setValue(5);
+  KMLIgnoreZeroValues = new QCheckBox("ignore zero values", KMLCreateIcons);
+  KMLIgnoreZeroValues->setChecked(true);
+  icons->addRow("icon size", KLMIconSize);
+  icons->addRow(KMLIgnoreZeroValues);
+  KMLCreateIcons->hide();
+  KMLUtmToDegreeConversion = new QCheckBox("UtmToDegree", KMLGroupBox);
+  KMLUtmToDegreeZoneCombo = new QComboBox(KMLGroupBox);
+  KMLUtmToDegreeZoneCombo->setToolTip("choose the wanted utm zone from the list");
+  for (int zone = 1; zone <= 60; ++zone)
+    for (const char* half : {"n", "s"}) KMLUtmToDegreeZoneCombo->addItem(QString("utm%1%2").arg(zone, 2, 10, QChar('0')).arg(half));
+  ExportToKMLStart = new QToolButton(KMLGroupBox);
+  ExportToKMLStart->setText("start");
+  ExportToKMLClose = new QToolButton(KMLGroupBox);
+  ExportToKMLClose->setText("close");
+  kml->addRow(KMLLatitudeCoordinate);
+  kml->addRow(KMLCreateBox);
+  kml->addRow(KMLCreateIcons);
+  kml->addRow(KMLUtmToDegreeConversion, KMLUtmToDegreeZoneCombo);
+  kml->addRow(ExportToKMLStart, ExportToKMLClose);
+  form->addRow(KMLGroupBox);
+  KMLGroupBox->hide();
+  connect(ExportManual, &QToolButton::clicked, this, [this] { ExportManualClick(); });
+  connect(ExportAuto, &QCheckBox::clicked, this, [this] { ExportAutoClick(); });
+  connect(ExportToKMLStart, &QToolButton::clicked, this, [this] { ExportToKMLStartClick(false); });
+  connect(ExportToKMLClose, &QToolButton::clicked, this, [this] { KMLGroupBox->hide(); });
+  for (int i = 0; i < KMLCreateBox->ItemCount(); ++i)
+    connect(KMLCreateBox->Item(i), &QRadioButton::clicked, this,
+            [this] { KMLCreateIcons->setVisible(KMLCreateBox->ItemIndex() == 1); });
+}
+
+std::string TVor3DAnalysis::ExportName(size_t maxLength) const {
+  return CutExportName(Volume3D.Cube3DFileNames[1], Cut3D.CutLabel, maxLength);
+}
+
+std::string TVor3DAnalysis::MemoFirstLine() const {
+  const QString text = ScrollMemo->toPlainText();
+  return text.section('\n', 0, 0).toStdString();
+}
+
+void TVor3DAnalysis::ExportToASCIIClick(bool kml) {
+  HeaderGlobalsKept kept;
+  const std::string picture = Files.OutputDataFileName;
+  Cut3D.CutInterpolH = Cut3D.CutInterpolV = 1;
+  const std::string dummy = ProjectFile("", "DUMMYDAT.DAT"), dummyHeader = ProjectFile("", "DUMMYDAT.PAR");
+  Files.OutputDataFileName = dummy;
+  Files.OutputHeaderFileName = dummyHeader;
+  if (!WriteCutToProfileFile(MemoFirstLine())) return;
+  Files.OutputDataFileName = ProjectFile("ASCII", ExportName() + (kml ? ".KML" : ".GRD"));
+  ExportSettings.Options.ASCIIGrdSorting = 1;
+  Files.HeaderFileName = Files.InputHeaderFileName = dummyHeader;
+  ReadParameterFile(1, 3, 0);
+  if (kml) {
+    KmlCutOptions o;
+    o.KMLCreateBox = KMLCreateBox->ItemIndex();
+    o.KMLLatitudeCoordinate = KMLLatitudeCoordinate->ItemIndex();
+    o.KMLUtmToDegreeConversion = KMLUtmToDegreeConversion->isChecked();
+    o.KMLUtmToDegreeZoneCombo = KMLUtmToDegreeZoneCombo->currentText().toStdString();
+    o.KLMIconSize = KLMIconSize->value();
+    o.KMLIgnoreZeroValues = KMLIgnoreZeroValues->isChecked();
+    ExportCutToKml(dummy, picture, o);
+  } else {
+    ExportProfileToAscii(dummy, kAsciiKindSurferGrid);
+  }
+}
+
+void TVor3DAnalysis::ExportToVorlenClick() {
+  HeaderGlobalsKept kept;
+  Cut3D.CutInterpolH = Cut3D.CutInterpolV = 1;
+  const std::string name = ExportName(76);
+  Files.OutputDataFileName = ProjectFile("ROHDATA", name + ".DAT");
+  Files.OutputHeaderFileName = ProjectFile("ROHDATA", name + ".PAR");
+  WriteCutToProfileFile(MemoFirstLine());
+}
+
+QImage TVor3DAnalysis::NorthUpPicture() {
+  const bool flip = Plot.PlotFlipYAxis, axis = Plot.PlotShowAxis;
+  Plot.PlotFlipYAxis = true;
+  Plot.PlotShowAxis = false;
+  Reset1Click();
+  Reset1Click();
+  const QImage picture = Image[1]->Picture.copy();
+  Plot.PlotFlipYAxis = flip;
+  Plot.PlotShowAxis = axis;
+  return picture;
+}
+
+void TVor3DAnalysis::ExportToGeotiffClick() {
+  const QImage picture = NorthUpPicture();
+  const std::string name = ExportName();
+  Files.OutputDataFileName = ProjectFile("ASCII", name + ".tif");
+  if (!picture.save(QString::fromStdString(FromStoredName(Files.OutputDataFileName).string()), "TIFF"))
+    ShowErrorAbort("error during writing " + Files.OutputDataFileName);
+  const std::string world = ProjectFile("ASCII", name + ".tfw");
+  if (!SaveTextFile(world, CutWorldFileText(picture.width(), picture.height())))
+    ShowErrorAbort("error during writing world file " + world);
+  Reset1Click();
+  Reset1Click();
+}
+
+void TVor3DAnalysis::ExportCutImageToPNG() {
+  QImage picture = Image[1]->Picture;
+  if (ShowColorBars->isChecked()) picture = PictureWithColorBar(picture, ColorBarPicture);
+  Files.OutputDataFileName = ProjectFile("ASCII", ExportName() + ".png");
+  picture.save(QString::fromStdString(FromStoredName(Files.OutputDataFileName).string()), "PNG");
+}
+
+void TVor3DAnalysis::ExportManualClick() {
+  switch (ExportItems->ItemIndex()) {
+    case 0: ExportToASCIIClick(false); break;
+    case 1: ExportToVorlenClick(); break;
+    case 2: ExportToGeotiffClick(); break;
+    case 3:
+      if (Volume3D.Show3DSlices) {
+        KMLGroupBox->show();
+      } else {
+        ShowErrorAbort("KML-export only possible for Slices");
+      }
+      break;
+    default: break;
+  }
+}
+
+void TVor3DAnalysis::ExportAutoClick() {
+  const bool on = ExportAuto->isChecked();
+  ExportItems->SetItemText(2, on ? "PNG" : "GeoTiff");
+  ExportItems->SetItemText(3, "KML");
+  ExportManual->setEnabled(!on);
+}
+
+void TVor3DAnalysis::ExportToKMLStartClick(bool fromAuto) {
+  if (KMLCreateBox->ItemIndex() == 0) {
+    float& factor = Window3D.ClipboardScaleFactor;
+    if (factor < 1) factor = 1;
+    if (!fromAuto) {
+      std::string text = FormatGeneral(factor, 7);
+      double value = 0;
+      if (InputText("clipboard scale factor", "enter clipboard scale factor", text) && TryParseReal(text, value))
+        factor = std::max(1.0f, float(value));
+    }
+    const QImage picture = NorthUpPicture();
+    Files.OutputDataFileName = ProjectFile("ASCII", ExportName() + ".png");
+    picture.save(QString::fromStdString(FromStoredName(Files.OutputDataFileName).string()), "PNG");
+    Reset1Click();
+  }
+  ExportToASCIIClick(true);
+  KMLGroupBox->hide();
+}
+
+void TVor3DAnalysis::ExportToVorlenIndCutClick() {
+  const Volume3DState& v = Volume3D;
+  HeaderGlobalsKept kept;
+  Cut3D.CutInterpolH = Cut3D.CutInterpolV = 1;
+  const TIndCutPoints pts = IndCutGroupBox->Points();
+  const TIndCutPlane& plane = IndCutGroupBox->Plane();
+  const std::string dip = IndCutGroupBox->IndCutDip->text().toStdString();
+  const std::string azimuth = IndCutGroupBox->IndCutAzimuth->text().toStdString();
+  auto middle = [](const std::string& s, size_t from) {
+    return s.size() > from + 1 ? s.substr(from, s.size() - from - 2) : std::string();
+  };
+  Cut3D.CutLabel = middle(dip, 4) + "_" + middle(azimuth, 7);
+  const std::string name = ExportName(76);
+  Files.OutputDataFileName = ProjectFile("ROHDATA", name + ".DAT");
+  Files.OutputHeaderFileName = ProjectFile("ROHDATA", name + ".PAR");
+  const int deep = (pts.Z[1] > 1) + (pts.Z[2] > 1) + (pts.Z[3] > 1);
+  const int top = (pts.Z[1] == 1) + (pts.Z[2] == 1) + (pts.Z[3] == 1);
+  if (!(deep == 1 && top == 2)) {
+    ShowErrorAbort("at present export to Vorlen2D-file only for a vertical cut available (dip: 90\xC2\xB0)");
+    return;
+  }
+  ProfileState& p = Profile;
+  const std::string savedDirection = p.ProfileDirectionAxis, savedConstant = p.ProfileConstantAxis;
+  const double savedStartX = p.StartX, savedStartY = p.StartY;
+  p.ProfileDataType = 0;
+  // The line runs between the two points at the top.
+  int a = 0, b = 0;
+  for (int i = 1; i <= 3; ++i)
+    if (pts.Z[size_t(i)] == 1) (a == 0 ? a : b) = i;
+  p.StartX = (pts.X[size_t(a)] - 1) * double(v.CubeXIncrement) + v.RasterXOrigin;
+  p.EndX = (pts.X[size_t(b)] - 1) * double(v.CubeXIncrement) + v.RasterXOrigin;
+  p.StartY = (pts.Y[size_t(a)] - 1) * double(v.CubeYIncrement) + v.RasterYOrigin;
+  p.EndY = (pts.Y[size_t(b)] - 1) * double(v.CubeYIncrement) + v.RasterYOrigin;
+  const bool alongY = std::abs(p.EndY - p.StartY) > std::abs(p.EndX - p.StartX);
+  p.ProfileDirectionAxis = alongY ? "Y" : "X";
+  p.ProfileConstantAxis = alongY ? "X" : "Y";
+  p.ProfileStart = alongY ? p.StartY : p.StartX;
+  p.ProfileEnd = alongY ? p.EndY : p.EndX;
+  p.StartZ = p.EndZ = 0;
+  p.NumberOfSamples = uint16_t(std::min(v.CubeNZ, 65000));
+  p.StartTime = Cut3D.CutVStart;
+  SetCutHeaderComments(MemoFirstLine());
+  // The columns on the plane, ordered by their projection on the line from
+  // the first to the second point, so that the profile starts at the first.
+  struct Column {
+    int32_t i, j;
+    double along;
+  };
+  std::vector<Column> columns;
+  const double lx = p.EndX - p.StartX, ly = p.EndY - p.StartY;
+  for (int32_t i = 1; i <= v.CubeNX; ++i)
+    for (int32_t j = 1; j <= v.CubeNY; ++j) {
+      if (!OnIndividualCut(plane, i, j, 1)) continue;
+      const double x = (i - 1) * double(v.CubeXIncrement) + v.RasterXOrigin;
+      const double y = (j - 1) * double(v.CubeYIncrement) + v.RasterYOrigin;
+      columns.push_back({i, j, (x - p.StartX) * lx + (y - p.StartY) * ly});
+    }
+  std::stable_sort(columns.begin(), columns.end(), [](const Column& l, const Column& r) { return l.along < r.along; });
+  p.NumberOfTraces = int32_t(columns.size());
+  p.TraceIncrement =
+      columns.size() < 2 ? 1.0f : float(std::hypot(lx, ly) / double(columns.size() - 1));
+  WriteParameterFile(false);
+  int32_t recordSize = 0;
+  TraceRecordSize(recordSize);
+  RecordFile F;
+  bool failed = !F.Open(Files.OutputDataFileName, recordSize, RecordFileMode::Create);
+  if (failed) ShowErrorAbort("error during opening outputfile " + Files.OutputDataFileName);
+  TTraceRecordWithSamples& h = CurrentTraceHeader;
+  int32_t written = 0;
+  for (const Column& col : columns) {
+    if (failed) break;
+    h = TTraceRecordWithSamples{};
+    h.TraceNumber = h.EnsembleNumber = ++written;
+    h.SampleCount = p.NumberOfSamples;
+    h.ShotX = h.ReceiverX = (col.i - 1) * double(v.CubeXIncrement) + v.RasterXOrigin;
+    h.ShotY = h.ReceiverY = (col.j - 1) * double(v.CubeYIncrement) + v.RasterYOrigin;
+    const int16_t* samples = v.Cube3DData.Column(col.i, col.j);
+    for (int32_t k = 1; k <= p.NumberOfSamples; ++k) TraceData[size_t(k)] = samples[k];
+    WriteTraceRecord(F, TraceData, h, p.NumberOfSamples, Files.OutputDataFileName, recordSize, failed);
+  }
+  F.Close();
+  p.ProfileDirectionAxis = savedDirection;
+  p.ProfileConstantAxis = savedConstant;
+  p.StartX = savedStartX;
+  p.StartY = savedStartY;
+}

@@ -1,0 +1,254 @@
+// The cut leaving the 3D window: as profile (read back by numpy), as Surfer
+// grid (gdal_translate), as GeoTIFF with world file (gdalinfo), as PNG
+// (Pillow) and as KML (xmllint, ogrinfo), and the individual cut.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QSpinBox>
+#include <QLineEdit>
+#include <QSlider>
+#include <QToolButton>
+#include <filesystem>
+#include <map>
+
+#include "core/HeaderRecord.h"
+#include "platform/Paths.h"
+#include "platform/RadioGroup.h"
+#include "state/ProfileState.h"
+#include "support/PythonScript.h"
+#include "volume3d/Window3DFixture.h"
+#include "volume3d/display/CutExport.h"
+#include "volume3d/display/CutGrid.h"
+#include "volume3d/window/IndCutGroupBox.h"
+
+namespace {
+
+QJsonObject Json(const ScriptResult& r) {
+  return QJsonDocument::fromJson(QByteArray::fromStdString(r.output)).object();
+}
+
+class CutProfileTest : public cubetest::CubeProjectTest {
+ protected:
+  void SetUp() override {
+    CubeProjectTest::SetUp();
+    EnsureCutGrids();
+    Profile.DataFormatCode = 3;
+    Profile.DistanceDimension = "METER";
+    Profile.TimeDimension = "ns";
+    Files.OutputDataFileName = (project.root() / "CUT.DAT").string();
+    Files.OutputHeaderFileName = (project.root() / "CUT.PAR").string();
+  }
+  void FillGrid(int columns, int rows) {
+    Cut3DState& c = Cut3D;
+    c.CutColumns = columns;
+    c.CutRows = rows;
+    for (int i = 1; i <= columns; ++i)
+      for (int j = 1; j <= rows; ++j) CutGridAt(i, j) = 100 * i + j;
+  }
+  QJsonArray Traces(int samples) {
+    const ScriptResult r = RunTestScript("cut_profile_oracle.py", {Files.OutputDataFileName, "3", std::to_string(samples)});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return Json(r)["traces"].toArray();
+  }
+  void ReadBackHeader() {
+    Files.HeaderFileName = Files.OutputHeaderFileName;
+    ReadParameterFile(1, 3, 0);
+  }
+};
+
+TEST_F(CutProfileTest, XCutRunsAlongYAtTheCutPosition) {
+  FillGrid(200, 4);
+  Volume3D.Show3DXCuts = true;
+  Volume3D.Show3DYCuts = Volume3D.Show3DSlices = false;
+  Cut3D.CutHStart = 0;
+  Cut3D.CutHIncrement = 0.05;
+  Cut3D.CutVStart = 2;
+  Cut3D.CutVIncrement = 0.5;
+  Cut3D.WindowCutPosition[1] = 12.5;
+  ASSERT_TRUE(WriteCutToProfileFile("a memo line of more than twenty characters"));
+  const QJsonArray traces = Traces(4);
+  ASSERT_EQ(traces.size(), 200);
+  for (int i : {0, 1, 199}) {
+    const QJsonObject t = traces[i].toObject();
+    EXPECT_DOUBLE_EQ(t["ShotX"].toDouble(), 12.5) << i;
+    EXPECT_NEAR(t["ShotY"].toDouble(), 0.05 * i, 1e-6) << i;
+    EXPECT_DOUBLE_EQ(t["Distance"].toDouble(), t["ShotY"].toDouble()) << i;
+    EXPECT_EQ(t["EnsembleNumber"].toInt(), i + 1);
+    EXPECT_DOUBLE_EQ(t["samples"].toArray()[2].toDouble(), 100.0 * (i + 1) + 3);
+  }
+  ReadBackHeader();
+  EXPECT_EQ(Profile.NumberOfTraces, 200);
+  EXPECT_EQ(Profile.ProfileDirectionAxis, "Y");
+  EXPECT_EQ(Profile.ProfileConstantAxis, "X");
+  EXPECT_NEAR(Profile.EndY, 9.95, 1e-6);
+  EXPECT_DOUBLE_EQ(Profile.StartX, 12.5);
+  EXPECT_EQ(Profile.HeaderComments[8], "than twenty characte");
+}
+
+TEST_F(CutProfileTest, SliceIsTypeFourAtItsTime) {
+  FillGrid(5, 3);
+  Volume3D.Show3DSlices = true;
+  Volume3D.Show3DXCuts = Volume3D.Show3DYCuts = false;
+  Cut3D.CutHStart = 1;
+  Cut3D.CutHIncrement = 1;
+  Cut3D.CutVIncrement = 1;
+  Cut3D.WindowCutPosition[1] = 7.5;
+  ASSERT_TRUE(WriteCutToProfileFile(""));
+  for (const QJsonValue& v : Traces(3)) {
+    EXPECT_DOUBLE_EQ(v.toObject()["ShotZ"].toDouble(), 7.5);
+    EXPECT_DOUBLE_EQ(v.toObject()["ShotY"].toDouble(), 0.0);
+  }
+  ReadBackHeader();
+  EXPECT_EQ(Profile.ProfileDataType, 4);
+  EXPECT_EQ(Profile.ProfileDirectionAxis, "X");
+  EXPECT_EQ(Profile.ProfileConstantAxis, "Z");
+}
+
+TEST_F(CutProfileTest, HorizontalInterpolationPutsMeansBetweenTheColumns) {
+  FillGrid(10, 2);
+  Volume3D.Show3DXCuts = true;
+  Cut3D.CutHIncrement = 1;
+  Cut3D.CutVIncrement = 1;
+  Cut3D.CutInterpolH = 2;
+  ASSERT_TRUE(WriteCutToProfileFile(""));
+  const QJsonArray traces = Traces(2);
+  ASSERT_EQ(traces.size(), 19);
+  for (int i = 0; i < 19; ++i) {
+    const double expected = i % 2 == 0 ? 100.0 * (i / 2 + 1) + 1 : 100.0 * (i / 2 + 1) + 51;
+    EXPECT_DOUBLE_EQ(traces[i].toObject()["samples"].toArray()[0].toDouble(), expected) << i;
+  }
+}
+
+TEST(CutWorldFile, CentreOfTheUpperLeftPixel) {
+  ResetProgramState();
+  Cut3DState& c = Cut3D;
+  c.CutColumns = 200;
+  c.CutRows = 100;
+  c.CutHIncrement = 0.05;
+  c.CutVIncrement = 0.1;
+  c.CutHStart = 10.0;
+  c.CutVStart = 5.0;
+  const std::string text = CutWorldFileText(400, 200);
+  std::vector<double> values;
+  std::istringstream in(text);
+  for (double v = 0; in >> v;) values.push_back(v);
+  ASSERT_EQ(values.size(), 6u);
+  const double expected[6] = {0.025, 0, 0, -0.05, 9.9875, 14.925};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(values[size_t(i)], expected[i], 1e-9) << i;
+}
+
+TEST(CutExportNames, UnsafeCharactersAndTheLengthLimit) {
+  EXPECT_EQ(CutExportName("C:\\DATA\\LINE3D.DAT", "x: 12.5"), "LINE3D_x_ 12_5");
+  EXPECT_EQ(CutExportName("/p/ROHDATA/site_a.dat", "x: 12.5"), "SITE_A_x_ 12_5");
+  const std::string base(70, 'A');
+  EXPECT_EQ(CutExportName(base + ".DAT", "0123456789", 76), std::string(65, 'A') + "_0123456789");
+}
+
+using CutExportWindowTest = window3dtest::Window3DTest;
+
+TEST_F(CutExportWindowTest, GridAndProfileByTheExportButton) {
+  std::filesystem::create_directories(project.root() / "ASCII");
+  window->TrackBar2->setValue(4);
+  window->ExportItems->SetItemIndex(0);
+  window->ExportManual->click();
+  const std::string grd = (project.root() / "ASCII" / (window->ExportName() + ".GRD")).string();
+  ASSERT_TRUE(std::filesystem::exists(grd)) << grd;
+  const QJsonObject grid = Json(RunTestScript("export_oracle.py", {"grid", grd}));
+  const QJsonArray points = grid["points"].toArray();
+  ASSERT_EQ(points.size(), Cut3D.CutColumns * Cut3D.CutRows);
+  std::map<std::pair<long, long>, double> byPoint;
+  for (const QJsonValue& p : points) {
+    const QJsonArray xyz = p.toArray();
+    byPoint[{std::lround(xyz[0].toDouble() * 1000), std::lround(xyz[1].toDouble() * 1000)}] = xyz[2].toDouble();
+  }
+  for (int i = 1; i <= Cut3D.CutColumns; ++i)
+    for (int j = 1; j <= Cut3D.CutRows; ++j) {
+      const double x = Cut3D.CutHStart + (i - 1) * Cut3D.CutHIncrement;
+      const double y = Cut3D.CutVStart + (j - 1) * Cut3D.CutVIncrement;
+      const auto found = byPoint.find({std::lround(x * 1000), std::lround(y * 1000)});
+      ASSERT_NE(found, byPoint.end()) << i << " " << j;
+      EXPECT_DOUBLE_EQ(found->second, CutGridAt(i, j)) << i << " " << j;
+    }
+
+  window->ExportItems->SetItemIndex(1);
+  window->ExportManual->click();
+  EXPECT_TRUE(std::filesystem::exists(project.root() / "ROHDATA" / (window->ExportName() + ".DAT")));
+}
+
+TEST_F(CutExportWindowTest, GeoTiffPngAndKml) {
+  std::filesystem::create_directories(project.root() / "ASCII");
+  window->SpeedButton3->click();  // time slices
+  ASSERT_TRUE(Volume3D.Show3DSlices);
+  window->ExportItems->SetItemIndex(2);
+  window->ExportManual->click();
+  const auto tif = project.root() / "ASCII" / (window->ExportName() + ".tif");
+  ASSERT_TRUE(std::filesystem::exists(tif));
+  const QJsonObject info = Json(RunTestScript("bitmap_check.py", {tif.string(), "0", "0"}));
+  const QJsonArray gt = info["geotransform"].toArray();
+  const QJsonArray size = info["size"].toArray();
+  ASSERT_EQ(gt.size(), 6);
+  // The corner gdal reports is the edge of the cut, half a cell outside its first point.
+  EXPECT_NEAR(gt[0].toDouble(), Cut3D.CutHStart - 0.5 * Cut3D.CutHIncrement, 1e-6);
+  EXPECT_NEAR(gt[3].toDouble(), Cut3D.CutVStart + (Cut3D.CutRows - 0.5) * Cut3D.CutVIncrement, 1e-6);
+  EXPECT_NEAR(gt[1].toDouble(), Cut3D.CutColumns * Cut3D.CutHIncrement / size[0].toDouble(), 1e-9);
+
+  window->ExportCutImageToPNG();
+  const QJsonObject png = Json(RunTestScript("bitmap_check.py", {FromStoredName(Files.OutputDataFileName).string()}));
+  EXPECT_EQ(png["format"].toString(), "PNG");
+  ASSERT_EQ(png["size"].toArray().size(), 2);
+  EXPECT_EQ(png["size"].toArray()[0].toInt(), window->Image[1]->Picture.width());
+
+  window->ExportItems->SetItemIndex(3);
+  window->ExportManual->click();
+  EXPECT_FALSE(window->KMLGroupBox->isHidden());
+  window->ExportToKMLStartClick(false);
+  const auto kml = project.root() / "ASCII" / (window->ExportName() + ".KML");
+  ASSERT_TRUE(std::filesystem::exists(kml));
+  const QJsonObject checked = Json(RunTestScript("export_oracle.py", {"kml", kml.string()}));
+  EXPECT_EQ(checked["xmllint"].toInt(), 0) << checked["xmllint_output"].toString().toStdString();
+  EXPECT_EQ(checked["ogrinfo"].toInt(), 0) << checked["ogrinfo_output"].toString().toStdString();
+  // Outside slices the KML format refuses.
+  window->SpeedButton1->click();
+  window->ExportManual->click();
+  EXPECT_TRUE(prompter->sawText("KML-export only possible for Slices"));
+}
+
+TEST_F(CutExportWindowTest, IndividualCutRunsFromTheFirstPoint) {
+  TIndCutGroupBox* box = window->IndCutGroupBox;
+  ASSERT_NE(box, nullptr);
+  box->EditsSuppressed = true;
+  // A vertical cut from (10, 2) west and north to (2, 6): mostly along x, x falling.
+  const int points[3][3] = {{10, 2, 1}, {2, 6, 1}, {10, 2, 30}};
+  for (int k = 0; k < 3; ++k) {
+    box->IndCutX[size_t(k + 1)]->setValue(points[k][0]);
+    box->IndCutY[size_t(k + 1)]->setValue(points[k][1]);
+    box->IndCutZ[size_t(k + 1)]->setValue(points[k][2]);
+  }
+  box->EditsSuppressed = false;
+  box->GenerateIndCutClick(true);
+  window->ExportToVorlenIndCutClick();
+  ASSERT_FALSE(prompter->sawText("at present export to Vorlen2D-file only for a vertical cut available (dip: 90\xC2\xB0)"));
+  const std::string data = FromStoredName(Files.OutputDataFileName).string();
+  ASSERT_TRUE(std::filesystem::exists(data)) << data;
+  const ScriptResult r = RunTestScript("cut_profile_oracle.py", {data, "3", std::to_string(Volume3D.CubeNZ)});
+  const QJsonArray traces = Json(r)["traces"].toArray();
+  ASSERT_GE(traces.size(), 5) << r.output;
+  const QJsonObject first = traces.first().toObject(), last = traces.last().toObject();
+  // The plane meets the cube beyond both points; the traces run from the
+  // side of point 1 to the side of point 2.
+  EXPECT_GE(first["ShotX"].toDouble(), 9 * Volume3D.CubeXIncrement);
+  EXPECT_LE(last["ShotX"].toDouble(), 1 * Volume3D.CubeXIncrement);
+  EXPECT_LT(first["ShotY"].toDouble(), last["ShotY"].toDouble());
+  for (int k = 1; k < traces.size(); ++k)
+    EXPECT_LE(traces[k].toObject()["ShotX"].toDouble(), traces[k - 1].toObject()["ShotX"].toDouble()) << k;
+  // Three points at the top span no vertical cut.
+  box->IndCutZ[3]->setValue(1);
+  box->GenerateIndCutClick(true);
+  window->ExportToVorlenIndCutClick();
+  EXPECT_TRUE(prompter->sawText("at present export to Vorlen2D-file only for a vertical cut available (dip: 90\xC2\xB0)"));
+}
+
+}  // namespace
