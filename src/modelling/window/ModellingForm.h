@@ -148,6 +148,9 @@ class TModellingForm : public QMainWindow {
   RayRunPanel* RayPanel() const { return rayPanel_; }
   void StartRayButtonClick(bool fromAdaptation = false);
   void loadtraveltimes1Click(bool calculated);
+  // The calculated or the data travel times as a tomography data file.
+  void exportcalctraveltimestoASCII1Click(bool calculated);
+  QAction *exportcalctraveltimestoASCII1 = nullptr, *exportdatatraveltimestoASCII1 = nullptr;
 
   // --- FD runs (ModellingFdRuns.cpp) ---
   QGroupBox* BatchGroupBox = nullptr;
