@@ -173,6 +173,8 @@ class TModellingForm : public QMainWindow {
   void loadfromASCII1Click(TModelExchangeCaller caller);
   void ExportModelTotabellaClick();
   void ExportRasterClick();
+  // The data export window, modal, owned by this window.
+  void exportVorlenwrasterfiles1Click();
   void ImportRasterClick();
   void load1Dmodels1Click();
   void create2Dmodelfrom1Dmodels1Click();

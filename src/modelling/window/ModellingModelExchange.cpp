@@ -16,6 +16,7 @@
 
 #include "core/FileNameRoutines.h"
 #include "core/TextRoutines.h"
+#include "output/DataExportForm.h"
 #include "modelling/model/DerivedModels.h"
 #include "modelling/model/LayerOperations.h"
 #include "modelling/model/ModelExchange.h"
@@ -81,6 +82,8 @@ void TModellingForm::BuildModelExchangeControls() {
     exportcalctraveltimestoASCII1->setEnabled(RayRuns.CalcTraveltimeCount > 0);
     exportdatatraveltimestoASCII1->setEnabled(ModellingWindow.DataTraveltimeCount > 0);
   });
+  connect(file->addAction("export Vorlenw rasterfiles"), &QAction::triggered, this,
+          [this] { exportVorlenwrasterfiles1Click(); });
   connect(file->addAction("load &1D-models"), &QAction::triggered, this, [this] { load1Dmodels1Click(); });
   connect(file->addAction("load &additional model"), &QAction::triggered, this, [this] { loadadditionalmodel1Click(); });
   connect(file->addAction("&print model"), &QAction::triggered, this, [this] { print1Click(); });
@@ -355,4 +358,9 @@ void TModellingForm::CombineLayersClick() {
   CombineLayers(layers);
   ActualizeStringGrid1(true);
   PlotModelWindow(true, true, false, true);
+}
+
+void TModellingForm::exportVorlenwrasterfiles1Click() {
+  TDataExportForm form(this);
+  form.exec();
 }
