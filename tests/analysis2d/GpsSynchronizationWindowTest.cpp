@@ -88,14 +88,15 @@ class GpsSynchronizationWindowTest : public vtest::AnalysisWindowFixture {
  protected:
   void SetUp() override {
     AnalysisWindowFixture::SetUp();
-    const fs::path data = fixture_.procData() / "GPS.01T";
-    WriteProfileWithCoordinates(data);
+    LoadZoomedProfile("GPS.01T");
+  }
+  void LoadZoomedProfile(const char* name, bool Utm = false) {
+    const fs::path data = fixture_.procData() / name;
+    WriteProfileWithCoordinates(data, Utm);
     Choose({data});
     window_->LoadDataClick(TAnalysisSender::procdata1);
     // Zoomed in, so that the line scrolls.
-    window_->SpeedButton12->click();
-    window_->SpeedButton12->click();
-    window_->SpeedButton12->click();
+    for (int k = 0; k < 3; ++k) window_->SpeedButton12->click();
   }
   void TearDown() override {
     SetSerialPortFactory(nullptr);
@@ -259,11 +260,7 @@ TEST_F(GpsSynchronizationWindowTest, FailuresPutTheButtonUpAndHidingThePanelEnds
 }
 
 TEST_F(GpsSynchronizationWindowTest, UtmTracesAreMatchedInDegreesAndAMovieTakesEachStep) {
-  const fs::path data = fixture_.procData() / "UTM.01T";
-  WriteProfileWithCoordinates(data, true);
-  Choose({data});
-  window_->LoadDataClick(TAnalysisSender::procdata1);
-  for (int k = 0; k < 3; ++k) window_->SpeedButton12->click();
+  LoadZoomedProfile("UTM.01T", true);
   auto line = InstallPort();
   TGpsSynchronizationPanel& panel = OpenPanel();
   panel.GPSSynchronizationUtmToDegreeConversion->setChecked(true);
@@ -356,11 +353,7 @@ TEST_F(GpsLineMapTest, EachFixIsCrossedOnTheOpenMapAndTheCursorKeepsOff) {
 }
 
 TEST_F(GpsLineMapTest, DegreeFixesCrossTheStoredShotPosition) {
-  const fs::path data = fixture_.procData() / "UTM.01T";
-  WriteProfileWithCoordinates(data, true);
-  Choose({data});
-  window_->LoadDataClick(TAnalysisSender::procdata1);
-  for (int k = 0; k < 3; ++k) window_->SpeedButton12->click();
+  LoadZoomedProfile("UTM.01T", true);
   TIntChoiceForm& form = OpenMap();
   auto line = InstallPort();
   TGpsSynchronizationPanel& panel = OpenPanel();
