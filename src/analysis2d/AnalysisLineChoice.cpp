@@ -9,6 +9,7 @@
 
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/GpsSynchronizationPanel.h"
 #include "geometry/IntChoiceForm.h"
 #include "geometry/LineChoiceServices.h"
 #include "output/LineMapPrint.h"
@@ -80,12 +81,19 @@ void MarkCursorOnLineChoiceMap(TDataAnalysis& Window, bool ContinuousPickDown) {
     form->ActualizeActPosition(h.ReceiverX, h.ReceiverY, true, kColorRed, 3);
     if (ContinuousPickDown) form->ActualizeCurrentPicks(false, GlobalSettings.PicksColor, 2);
   }
-  if (SatellitesOf(Window).profileline1->isChecked()) {
+  const bool gpsRunning = Window.GPSSynchronizationPanel && Window.GPSSynchronizationPanel->Running();
+  if (SatellitesOf(Window).profileline1->isChecked() && !gpsRunning) {
     const bool z = form->ZCoordAsSecondary->isChecked();
     form->ActualizeActPosition(h.ReceiverX, z ? h.ReceiverZ : h.ReceiverY, true, kColorRed, 5);
     if (form->ShowShotPositions->isChecked())
       form->ActualizeActPosition(h.ShotX, z ? h.ShotZ : h.ShotY, false, 0x00FF00, 5);
   }
+}
+
+void MarkGpsPositionOnLineChoiceMap(TDataAnalysis& Window, double X, double Y) {
+  TIntChoiceForm* form = IntChoiceForm;
+  if (!form || !SatellitesOf(Window).profileline1->isChecked()) return;
+  form->ActualizeActPosition(X, Y, true, kColorRed, 5);
 }
 
 void InstallAnalysisLineChoice(bool On) {

@@ -14,3 +14,7 @@ class TDataAnalysis;
 // "profile line (trace header coord.)" is ticked. ContinuousPickDown: the
 // current picks are drawn there as well.
 void MarkCursorOnLineChoiceMap(TDataAnalysis& Window, bool ContinuousPickDown);
+// The GPS position followed on image 1 (trace position X, Y) marked on the
+// line-choice map while "profile line (trace header coord.)" is ticked; the
+// cursor's marks stay off the map while the synchronisation runs.
+void MarkGpsPositionOnLineChoiceMap(TDataAnalysis& Window, double X, double Y);

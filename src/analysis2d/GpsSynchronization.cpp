@@ -130,9 +130,15 @@ int32_t GpsScrollDelayFor(int32_t ScrollTypeIndex) { return ScrollTypeIndex <= 0
 
 bool LoadGpsTraceCoordinates(const std::string& DataFileName, int32_t NumberOfTraces, bool UtmToDegree,
                              const std::string& UtmZone, std::vector<double>& GpsTraceX,
-                             std::vector<double>& GpsTraceY) {
-  GpsTraceX.clear();
-  GpsTraceY.clear();
+                             std::vector<double>& GpsTraceY, std::vector<double>* ShotX,
+                             std::vector<double>* ShotY) {
+  const auto clearAll = [&] {
+    GpsTraceX.clear();
+    GpsTraceY.clear();
+    if (ShotX) ShotX->clear();
+    if (ShotY) ShotY->clear();
+  };
+  clearAll();
   bool error = false;
   if (UtmToDegree && (UtmZone.empty() || UtmZone == "zone")) {
     ShowErrorAbort(kGpsNoUtmZoneMessage);
@@ -152,11 +158,12 @@ bool LoadGpsTraceCoordinates(const std::string& DataFileName, int32_t NumberOfTr
         }
         GpsTraceX.push_back(x);
         GpsTraceY.push_back(y);
+        if (ShotX) ShotX->push_back(CurrentTraceHeader.ShotX);
+        if (ShotY) ShotY->push_back(CurrentTraceHeader.ShotY);
       });
   }
   if (error) {
-    GpsTraceX.clear();
-    GpsTraceY.clear();
+    clearAll();
     ShowErrorAbort(kGpsReadCoordinatesMessage);
   }
   return !error;

@@ -62,6 +62,8 @@ int32_t GpsScrollDelayFor(int32_t ScrollTypeIndex);
 // Receiver x (north) and y (east) of every trace of the primary data file,
 // as latitude and longitude when UtmZone is not empty. False after the
 // messages when the zone is missing ("zone") or the file cannot be read.
+// ShotX/ShotY, when given, take the shot x and y of every trace as stored.
 bool LoadGpsTraceCoordinates(const std::string& DataFileName, int32_t NumberOfTraces, bool UtmToDegree,
                              const std::string& UtmZone, std::vector<double>& GpsTraceX,
-                             std::vector<double>& GpsTraceY);
+                             std::vector<double>& GpsTraceY, std::vector<double>* ShotX = nullptr,
+                             std::vector<double>* ShotY = nullptr);

@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include "analysis2d/AnalysisLineChoice.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/HeaderRecord.h"
 #include "display/ColorValue.h"
@@ -145,9 +146,10 @@ void TGpsSynchronizationPanel::ActivatePortClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SaveCurrentHeaderGlobals();
     ReadHeaderOfLineSlot(1);
-    loaded = LoadGpsTraceCoordinates(
-        Files.DataFileNames[1], Profile.NumberOfTraces, GPSSynchronizationUtmToDegreeConversion->isChecked(),
-        GPSSynchronizationUtmToDegreeZoneCombo->currentText().toStdString(), GpsTraceX, GpsTraceY);
+    const bool degrees = GPSSynchronizationUtmToDegreeConversion->isChecked();
+    loaded = LoadGpsTraceCoordinates(Files.DataFileNames[1], Profile.NumberOfTraces, degrees,
+                                     GPSSynchronizationUtmToDegreeZoneCombo->currentText().toStdString(), GpsTraceX,
+                                     GpsTraceY, degrees ? &GpsShotX : nullptr, degrees ? &GpsShotY : nullptr);
     RestoreCurrentHeaderGlobals();
     QApplication::restoreOverrideCursor();
   }
@@ -183,6 +185,10 @@ void TGpsSynchronizationPanel::StopSynchronization() {
   GpsTraceX.shrink_to_fit();
   GpsTraceY.clear();
   GpsTraceY.shrink_to_fit();
+  for (std::vector<double>* v : {&GpsShotX, &GpsShotY}) {
+    v->clear();
+    v->shrink_to_fit();
+  }
   bursts_.clear();
   steps_.clear();
 }
@@ -225,6 +231,16 @@ void TGpsSynchronizationPanel::NextScrollStep() {
     stepTimer_.start(std::max(0, GPSComScrollDelay->value()));
   else
     TakeNextBurst();
+}
+
+bool TGpsSynchronizationPanel::LineMapPosition(int32_t Trace, double& X, double& Y) const {
+  const bool shots = !GpsShotX.empty();
+  const std::vector<double>& xs = shots ? GpsShotX : GpsTraceX;
+  const std::vector<double>& ys = shots ? GpsShotY : GpsTraceY;
+  if (Trace < 1 || size_t(Trace) > xs.size() || size_t(Trace) > ys.size()) return false;
+  X = xs[Trace - 1];
+  Y = ys[Trace - 1];
+  return true;
 }
 
 void TGpsSynchronizationPanel::ComPortClick() {
@@ -284,5 +300,7 @@ void TDataAnalysis::GpsScrollStep(int32_t Trace, const std::string& BurstText) {
     Slots.View[2].ScrollOffsetX = v.ScrollOffsetX;
     PlotLine(2, Files.DataFileNames[2], false, false, false, false);
   }
+  double mapX = 0, mapY = 0;
+  if (panel.LineMapPosition(Trace, mapX, mapY)) MarkGpsPositionOnLineChoiceMap(*this, mapX, mapY);
   AddMovieSlideAfterPlot();
 }

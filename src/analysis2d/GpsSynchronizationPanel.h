@@ -44,6 +44,11 @@ class TGpsSynchronizationPanel : public QWidget {
   bool Running() const { return port_ != nullptr; }
   TGpsTracePlace TracePlace() const;
   std::vector<double> GpsTraceX, GpsTraceY;
+  // Shot x and y of every trace as stored, kept when the trace positions are
+  // degrees: the line-choice map is drawn in the file's coordinates.
+  std::vector<double> GpsShotX, GpsShotY;
+  // Where Trace (1-based) stands on the line-choice map; false out of range.
+  bool LineMapPosition(int32_t Trace, double& X, double& Y) const;
   // The burst text of the last usable position, for the status line.
   std::string LastBurst;
 

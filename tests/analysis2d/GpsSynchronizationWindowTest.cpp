@@ -3,6 +3,7 @@
 // button, the panel or the window. A stand-in port feeds the bursts; the end
 // to end case runs a real pseudo-terminal pair made by socat.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -18,9 +19,15 @@
 #include <memory>
 
 #include "AnalysisWindowFixture.h"
+#include "analysis2d/AnalysisLineChoice.h"
+#include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/GpsSynchronization.h"
 #include "analysis2d/GpsSynchronizationPanel.h"
+#include "geometry/IntChoiceForm.h"
+#include "geometry/LineMap.h"
 #include "geometry/UtmSeries.h"
+#include "state/GlobalSettings.h"
+#include "state/LineChoiceState.h"
 #include "output/CreateMPEGFile.h"
 #include "platform/SerialPort.h"
 #include "state/LineSlots.h"
@@ -32,6 +39,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kTraces = 200;
+constexpr int kShotLead = 10;
 // Trace t lies at latitude 48 + (t - 1) * 0.0001 degrees, longitude 11.5.
 double TraceLatitude(int t) { return 48.0 + (t - 1) * 0.0001; }
 
@@ -80,20 +88,22 @@ class GpsSynchronizationWindowTest : public vtest::AnalysisWindowFixture {
  protected:
   void SetUp() override {
     AnalysisWindowFixture::SetUp();
-    const fs::path data = fixture_.procData() / "GPS.01T";
-    WriteProfileWithCoordinates(data);
+    LoadZoomedProfile("GPS.01T");
+  }
+  void LoadZoomedProfile(const char* name, bool Utm = false) {
+    const fs::path data = fixture_.procData() / name;
+    WriteProfileWithCoordinates(data, Utm);
     Choose({data});
     window_->LoadDataClick(TAnalysisSender::procdata1);
     // Zoomed in, so that the line scrolls.
-    window_->SpeedButton12->click();
-    window_->SpeedButton12->click();
-    window_->SpeedButton12->click();
+    for (int k = 0; k < 3; ++k) window_->SpeedButton12->click();
   }
   void TearDown() override {
     SetSerialPortFactory(nullptr);
     AnalysisWindowFixture::TearDown();
   }
-  // Utm: the coordinates as northing and easting of zone 32 north.
+  // Utm: the coordinates as northing and easting of zone 32 north, each
+  // trace's shot kShotLead traces further on.
   void WriteProfileWithCoordinates(const fs::path& data, bool Utm = false) {
     fs::create_directories(data.parent_path());
     vtest::TraceFileOptions o;
@@ -107,6 +117,7 @@ class GpsSynchronizationWindowTest : public vtest::AnalysisWindowFixture {
       std::string zone;
       bool error = false;
       GeographicToUtm(TraceLatitude(trace), 11.5, h.ReceiverX, h.ReceiverY, zone, error);
+      GeographicToUtm(TraceLatitude(trace + kShotLead), 11.5, h.ShotX, h.ShotY, zone, error);
     };
     ASSERT_TRUE(vtest::WriteProfileTraces(data, o));
     Profile.TraceIncrement = 1;
@@ -115,6 +126,9 @@ class GpsSynchronizationWindowTest : public vtest::AnalysisWindowFixture {
     Profile.TimeRange = 32;
     Profile.TimeDimension = "ns";
     Profile.DistanceDimension = "METER";
+    // Axes the line-choice map can place the line on.
+    Profile.ProfileDirectionAxis = "X";
+    Profile.ProfileConstantAxis = "Y";
     Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
     WriteParameterFile(false);
     Profile = ProfileState{};
@@ -246,11 +260,7 @@ TEST_F(GpsSynchronizationWindowTest, FailuresPutTheButtonUpAndHidingThePanelEnds
 }
 
 TEST_F(GpsSynchronizationWindowTest, UtmTracesAreMatchedInDegreesAndAMovieTakesEachStep) {
-  const fs::path data = fixture_.procData() / "UTM.01T";
-  WriteProfileWithCoordinates(data, true);
-  Choose({data});
-  window_->LoadDataClick(TAnalysisSender::procdata1);
-  for (int k = 0; k < 3; ++k) window_->SpeedButton12->click();
+  LoadZoomedProfile("UTM.01T", true);
   auto line = InstallPort();
   TGpsSynchronizationPanel& panel = OpenPanel();
   panel.GPSSynchronizationUtmToDegreeConversion->setChecked(true);
@@ -276,6 +286,92 @@ TEST_F(GpsSynchronizationWindowTest, UtmTracesAreMatchedInDegreesAndAMovieTakesE
   CreateMPEGFile->MPEGStop->click();
   delete CreateMPEGFile;
   CreateMPEGFile = nullptr;
+}
+
+// With "profile line (trace header coord.)" the line-choice map follows the
+// fixes: a red cross of half-size 5 at each matched trace, the last one wiped.
+class GpsLineMapTest : public GpsSynchronizationWindowTest {
+ protected:
+  void InstallServices() override { InstallAnalysisLineChoice(true); }
+  void TearDown() override {
+    delete IntChoiceForm;
+    GpsSynchronizationWindowTest::TearDown();
+    InstallAnalysisLineChoice(false);
+  }
+  TIntChoiceForm& OpenMap() {
+    SatellitesOf(*window_).profileline1->trigger();
+    EXPECT_NE(IntChoiceForm, nullptr);
+    // Room for the map beside the lists; a resize redraws it.
+    IntChoiceForm->resize(1000, 700);
+    QApplication::processEvents();
+    return *IntChoiceForm;
+  }
+  // A pixel on the cross's diagonal, off the line itself.
+  static QColor CrossAt(const TIntChoiceForm& form, double x, double y) {
+    return form.MapImage().pixelColor(MapColumn(LineChoice, x) + 4, MapRow(LineChoice, y) + 4);
+  }
+  static QColor BeyondCrossAt(const TIntChoiceForm& form, double x, double y) {
+    return form.MapImage().pixelColor(MapColumn(LineChoice, x) + 6, MapRow(LineChoice, y) + 6);
+  }
+};
+
+TEST_F(GpsLineMapTest, EachFixIsCrossedOnTheOpenMapAndTheCursorKeepsOff) {
+  TIntChoiceForm& form = OpenMap();
+  ASSERT_TRUE(form.isVisible());
+  ASSERT_EQ(LineChoice.LineMapMode, 3);
+  auto line = InstallPort();
+  TGpsSynchronizationPanel& panel = OpenPanel();
+  panel.ActivatePort->click();
+  ASSERT_TRUE(panel.Running());
+  const QColor red(Qt::red);
+  EXPECT_NE(CrossAt(form, TraceLatitude(120), 11.5), red);
+
+  Send(*line, GgaAt(TraceLatitude(120)));
+  ASSERT_TRUE(WaitForTrace(120));
+  EXPECT_EQ(CrossAt(form, TraceLatitude(120), 11.5), red);
+  EXPECT_NE(BeyondCrossAt(form, TraceLatitude(120), 11.5), red);
+
+  // The cursor over image 1 does not mark the map while the run goes on.
+  const QPoint cursor = PixelOf(125, 5);  // trace 126, in view beside the fix
+  ASSERT_TRUE(window_->Image[1]->Picture.rect().contains(cursor));
+  for (int i = 0; i < GlobalSettings.PlotDelay; ++i) window_->Image1MouseMove(1, cursor.x(), cursor.y());
+  EXPECT_EQ(CrossAt(form, TraceLatitude(120), 11.5), red);
+  EXPECT_NE(CrossAt(form, TraceLatitude(126), 11.5), red);
+
+  Send(*line, GgaAt(TraceLatitude(40)));
+  ASSERT_TRUE(WaitForTrace(40));
+  EXPECT_EQ(CrossAt(form, TraceLatitude(40), 11.5), red);
+  EXPECT_NE(CrossAt(form, TraceLatitude(120), 11.5), red);
+
+  // Closed map: the item is released and the next fix leaves the picture be.
+  form.close();
+  EXPECT_FALSE(SatellitesOf(*window_).profileline1->isChecked());
+  Send(*line, GgaAt(TraceLatitude(150)));
+  ASSERT_TRUE(WaitForTrace(150));
+  EXPECT_NE(CrossAt(form, TraceLatitude(150), 11.5), red);
+  panel.ActivatePort->click();
+}
+
+TEST_F(GpsLineMapTest, DegreeFixesCrossTheStoredShotPosition) {
+  LoadZoomedProfile("UTM.01T", true);
+  TIntChoiceForm& form = OpenMap();
+  auto line = InstallPort();
+  TGpsSynchronizationPanel& panel = OpenPanel();
+  panel.GPSSynchronizationUtmToDegreeConversion->setChecked(true);
+  panel.GPSSynchronizationUtmToDegreeZoneCombo->setCurrentText("utm32n");
+  panel.ActivatePort->click();
+  ASSERT_TRUE(panel.Running());
+
+  Send(*line, GgaAt(TraceLatitude(70)));
+  ASSERT_TRUE(WaitForTrace(70));
+  double shotX = 0, shotY = 0, receiverX = 0, receiverY = 0;
+  std::string zone;
+  bool error = false;
+  GeographicToUtm(TraceLatitude(70 + kShotLead), 11.5, shotX, shotY, zone, error);
+  GeographicToUtm(TraceLatitude(70), 11.5, receiverX, receiverY, zone, error);
+  EXPECT_EQ(CrossAt(form, shotX, shotY), QColor(Qt::red));
+  EXPECT_NE(CrossAt(form, receiverX, receiverY), QColor(Qt::red));
+  panel.ActivatePort->click();
 }
 
 // socat joins two pseudo-terminals; Python writes timed bursts into one, the
