@@ -165,14 +165,7 @@ void TDataAnalysis::SpeedButton5Click(TCaptureSender Sender) {
   const FileDialogResult chosen = ChooseFileToSave(request);
   if (!chosen.Accepted || chosen.Files.empty()) return;
   std::string name = chosen.Files.front();
-  TPictureFormat format = PictureFormatFor(name, chosen.FilterIndex == 7);
-  if (format == TPictureFormat::Unknown) {
-    // A name without a known extension takes the chosen filter's.
-    static constexpr const char* kExtensions[] = {".jpg", ".gif", ".tif", ".pcx", ".png", ".bmp", ".bmp"};
-    const int k = std::clamp(chosen.FilterIndex, 1, 7) - 1;
-    name += kExtensions[k];
-    format = PictureFormatFor(name, k == 6);
-  }
+  const TPictureFormat format = PictureFormatForChoice(name, chosen.FilterIndex);
   if (!SavePictureFile(bitmap, name, format)) ShowErrorOk("error during writing file " + name);
 }
 

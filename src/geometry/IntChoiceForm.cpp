@@ -845,6 +845,12 @@ void TIntChoiceForm::LoadBackgroundBitmapClick() {
     return;
   }
   s.BackgroundFileName = chosen.Files.front();
+  ShowBackgroundPlacement();
+}
+
+// The picture's placement starts as the current map range.
+void TIntChoiceForm::ShowBackgroundPlacement() {
+  const LineChoiceState& s = LineChoice;
   LoadBackgroundBitmapGroupBox->show();
   XMinEdit->setText(QString::fromStdString(FormatGeneral(s.MapXMin)));
   XMaxEdit->setText(QString::fromStdString(FormatGeneral(s.MapXMax)));
@@ -865,12 +871,7 @@ void TIntChoiceForm::PasteBackgroundBitmap() {
   }
   s.BackgroundFileName = file;
   LoadBackgroundBitmap->setChecked(true);
-  LoadBackgroundBitmapGroupBox->show();
-  XMinEdit->setText(QString::fromStdString(FormatGeneral(s.MapXMin)));
-  XMaxEdit->setText(QString::fromStdString(FormatGeneral(s.MapXMax)));
-  YMinEdit->setText(QString::fromStdString(FormatGeneral(s.MapYMin)));
-  YMaxEdit->setText(QString::fromStdString(FormatGeneral(s.MapYMax)));
-  SpeedButton5Click();
+  ShowBackgroundPlacement();
 }
 
 void TIntChoiceForm::ShowCoordinateScalingsClick() {

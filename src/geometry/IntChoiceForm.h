@@ -88,6 +88,7 @@ class TIntChoiceForm : public QWidget {
   void ShowCoordinateScalingsClick();
   // Ctrl+V: the clipboard's picture under the map, covering its range.
   void PasteBackgroundBitmap();
+  void ShowBackgroundPlacement();
   void SpeedButton3Click();  // print
   void ExportToKmlClick();
   void KMLColorClick();

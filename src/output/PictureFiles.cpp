@@ -122,6 +122,17 @@ TPictureFormat PictureFormatFor(const std::string& FileName, bool Os2FilterChose
   return TPictureFormat::Unknown;
 }
 
+TPictureFormat PictureFormatForChoice(std::string& Name, int FilterIndex) {
+  TPictureFormat format = PictureFormatFor(Name, FilterIndex == 7);
+  if (format == TPictureFormat::Unknown) {
+    static constexpr const char* kExtensions[] = {".jpg", ".gif", ".tif", ".pcx", ".png", ".bmp", ".bmp"};
+    const int k = std::clamp(FilterIndex, 1, 7) - 1;
+    Name += kExtensions[k];
+    format = PictureFormatFor(Name, k == 6);
+  }
+  return format;
+}
+
 bool SaveOs2Bitmap(const QImage& Picture, const std::string& DiskPath) {
   const QImage rgb = Picture.convertToFormat(QImage::Format_RGB888);
   const int w = rgb.width(), h = rgb.height();

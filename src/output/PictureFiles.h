@@ -15,6 +15,11 @@ enum class TPictureFormat { Jpeg, Gif, Tiff, Pcx, Png, WindowsBmp, Os2Bmp, Unkno
 // that filter was chosen.
 TPictureFormat PictureFormatFor(const std::string& FileName, bool Os2FilterChosen);
 
+// The format for a name chosen in the save dialog with kPictureFileFilter
+// (FilterIndex 1-based); a name without a known extension gets the chosen
+// filter's.
+TPictureFormat PictureFormatForChoice(std::string& Name, int FilterIndex);
+
 // False (nothing published) when the file cannot be written completely.
 bool SavePictureFile(const QImage& Picture, const std::string& DiskPath, TPictureFormat Format);
 

@@ -2,6 +2,7 @@
 // (checked with poppler's pdfinfo and pdftoppm), and its clipboard copy.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
@@ -19,6 +20,7 @@
 #include "display/Palettes.h"
 #include "modelling/window/ModelPrinting.h"
 #include "modelling/window/ModellingForm.h"
+#include "output/DataExportForm.h"
 #include "output/PrintLayout.h"
 #include "output/VorlenPrint.h"
 #include "platform/PrintDevice.h"
@@ -204,6 +206,25 @@ TEST_F(ModellingPrintTest, ClipboardTakesTheModelArea) {
   for (int x = ModelPixelX(1); x < ModelPixelX(9); ++x) dark += Dark(copied.pixel(x - 1, y)) || Dark(copied.pixel(x - 1, y - 1));
   EXPECT_GT(dark, (ModelPixelX(9) - ModelPixelX(1)) * 3 / 4);
   EXPECT_TRUE(form->HorScrollBar1->isVisible());
+}
+
+// "export Vorlenw rasterfiles" shows the data export window modally, owned by this window.
+TEST_F(ModellingPrintTest, RasterExportOpensTheDataExportWindow) {
+  TModellingForm* form = Open();
+  QWidget* owner = nullptr;
+  QTimer::singleShot(0, [&] {
+    if (auto* dialog = dynamic_cast<TDataExportForm*>(QApplication::activeModalWidget())) {
+      owner = dialog->parentWidget();
+      dialog->reject();
+    }
+  });
+  QAction* item = nullptr;
+  for (QAction* a : form->findChildren<QAction*>())
+    if (a->text() == "export Vorlenw rasterfiles") item = a;
+  ASSERT_TRUE(item);
+  item->trigger();
+  EXPECT_EQ(owner, form);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace

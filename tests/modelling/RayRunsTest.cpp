@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "ModellingFixture.h"
 #include "modelling/RayRunServices.h"
@@ -17,6 +18,7 @@
 #include "modelling/window/ModellingForm.h"
 #include "picking/PickFiles.h"
 #include "platform/FileChooser.h"
+#include "state/ModellingWindowState.h"
 #include "state/RayRunState.h"
 #include "support/TestApplication.h"
 
@@ -158,6 +160,33 @@ TEST_F(RayRunsTest, VidaleShotWithReflectionsAndRefractionsFromTheWindow) {
   // Commands are enabled again after the run.
   EXPECT_TRUE(f->StartRayButton->isEnabled());
   EXPECT_TRUE(f->LoadButton->isEnabled());
+}
+
+// The travel-time panel's lists leave as tomography data files; an empty list asks nothing.
+TEST_F(RayRunsTest, TravelTimeListsExportAsTomographyData) {
+  TModellingForm* f = Open();
+  RayRuns.CalcTraveltimePicks.Picks.assign(3, TPickRecord{});
+  for (int32_t i = 1; i <= 3; ++i) {
+    TPickRecord& p = RayRuns.CalcTraveltimePicks.Pick(i);
+    p.ShotX = 10;
+    p.ReceiverX = 10 + 10 * i;
+    p.Time = 10 * i;
+  }
+  RayRuns.CalcTraveltimeCount = 3;
+  ModellingWindow.DataTraveltimeCount = 0;
+  prompter_->inputs.push_back("CALCTT");
+  f->exportcalctraveltimestoASCII1Click(true);
+  const fs::path file = project_.root() / "ASCII" / "CALCTT.TOM";
+  ASSERT_TRUE(fs::exists(file));
+  std::ifstream in(file);
+  int lines = 0;
+  for (std::string line; std::getline(in, line);) lines += line.find_first_not_of(" \r") != std::string::npos;
+  EXPECT_EQ(lines, 3);
+  EXPECT_TRUE(f->findChild<QWidget*>("ListBox1")->isVisible());
+
+  f->exportcalctraveltimestoASCII1Click(false);
+  EXPECT_TRUE(prompter_->inputs.empty());
+  EXPECT_FALSE(fs::exists(project_.root() / "ASCII" / "DATA.TOM"));
 }
 
 TEST_F(RayRunsTest, NetworkShotThroughTheCompanionAgreesWithPodvin) {

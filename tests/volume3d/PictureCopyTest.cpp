@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <filesystem>
+#include <fstream>
 
 #include "output/MovieRecording.h"
 #include "support/PythonScript.h"
@@ -28,12 +29,14 @@ class SnapshotChooser : public FileChooser {
   TVor3DAnalysis* window = nullptr;
   std::string answer;
   std::array<int, 3> scales{};
+  int filter = 1;
   FileDialogResult choose(FileDialogKind, const FileDialogRequest&) override {
     if (window && window->Cube3DOptions) {
       scales = {window->Cube3DOptions->Cube3DScaleXEdit->value(), window->Cube3DOptions->Cube3DScaleYEdit->value(),
                 window->Cube3DOptions->Cube3DScaleZEdit->value()};
     }
     FileDialogResult r;
+    r.FilterIndex = filter;
     r.Accepted = !answer.empty();
     if (r.Accepted) r.Files = {answer};
     return r;
@@ -76,16 +79,34 @@ TEST_F(PictureCopyTest, CubeFactorIsWholeAndScalesComeBack) {
 }
 
 TEST_F(PictureCopyTest, FilesByExtension) {
-  for (const char* ext : {"jpg", "tif", "pcx", "bmp"}) {
+  // The OS/2 bitmap is the seventh filter; the plain name takes the chosen filter's extension.
+  const struct {
+    const char* name;
+    int filter;
+    const char* saved;
+  } cases[] = {{"copy.jpg", 1, "copy.jpg"}, {"copy.gif", 2, "copy.gif"}, {"copy.tif", 3, "copy.tif"},
+               {"copy.pcx", 4, "copy.pcx"}, {"copy.bmp", 6, "copy.bmp"}, {"os2.bmp", 7, "os2.bmp"},
+               {"plain", 2, "plain.gif"}};
+  for (const auto& c : cases) {
     SnapshotChooser chooser;
-    chooser.answer = (project.root() / (std::string("copy.") + ext)).string();
+    chooser.answer = (project.root() / c.name).string();
+    chooser.filter = c.filter;
+    const char* ext = c.saved;
     FileChooser* before = SetFileChooser(&chooser);
     prompter->inputs.push_back("1");
     window->SpeedButton0Click(T3DCopySender::CopyToFile1);
     SetFileChooser(before);
-    ASSERT_TRUE(std::filesystem::exists(chooser.answer)) << ext;
-    const ScriptResult r = RunTestScript("bitmap_check.py", {chooser.answer});
+    const std::string saved = (project.root() / c.saved).string();
+    ASSERT_TRUE(std::filesystem::exists(saved)) << ext;
+    const ScriptResult r = RunTestScript("bitmap_check.py", {saved});
     EXPECT_EQ(r.exitCode, 0) << ext << r.output;
+    if (c.filter == 7) {
+      // The 12-byte core header of the OS/2 bitmap.
+      std::ifstream in(saved, std::ios::binary);
+      char header[18] = {};
+      in.read(header, sizeof header);
+      EXPECT_EQ(uint8_t(header[14]), 12u);
+    }
   }
 }
 

@@ -78,10 +78,7 @@ class Run2D {
         }
         if (usable) {
           const double res = rec.Time - time;
-          r_.ResidualTotal[size_t(k)] += res;
-          r_.AbsResidualTotal[size_t(k)] += std::fabs(res);
-          r_.SquaredResidualTotal[size_t(k)] += res * res;
-          r_.RayCount[size_t(k)] += 1;
+          r_.AddResidual(k, res);
           if (length > 0) Project(rec, length, res, false);
         }
       }
@@ -173,10 +170,7 @@ class Run2D {
         const TRecord2D& rec = records_[first + size_t(m) - 1];
         ++n;
         const double res = rec.Time - grid.At(columns[size_t(m)], rows[size_t(m)]);
-        r_.ResidualTotal[size_t(k)] += res;
-        r_.AbsResidualTotal[size_t(k)] += std::fabs(res);
-        r_.SquaredResidualTotal[size_t(k)] += res * res;
-        r_.RayCount[size_t(k)] += 1;
+        r_.AddResidual(k, res);
         segments_.clear();
         const size_t limit = size_t(r_.NXc + r_.NZc);
         const auto& segs = size_t(m) < raySegments.size() ? raySegments[size_t(m)] : std::vector<float>{};

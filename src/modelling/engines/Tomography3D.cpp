@@ -76,10 +76,7 @@ class Run3D {
       }
       if (usable) {
         const double res = rec.Time - time;
-        r_.ResidualTotal[size_t(k)] += res;
-        r_.AbsResidualTotal[size_t(k)] += std::fabs(res);
-        r_.SquaredResidualTotal[size_t(k)] += res * res;
-        r_.RayCount[size_t(k)] += 1;
+        r_.AddResidual(k, res);
         if (k == 1) {
           double length = 0;
           for (const TRaySegment& g : segments_) length += g.Length;

@@ -3,6 +3,7 @@
 // cells in file order (plane after plane, column after column, the rows of a
 // column together), the class tables, the start model, the model update, the
 // stop tests and the output files.
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,6 +36,13 @@ struct TTomographyRun {
 
   size_t Index(int32_t i, int32_t j, int32_t k = 1) const {
     return (size_t(k - 1) * size_t(NXc) + size_t(i - 1)) * size_t(NZc) + size_t(j - 1);
+  }
+  // One usable ray's residual into iteration k's statistics.
+  void AddResidual(int32_t k, double res) {
+    ResidualTotal[size_t(k)] += res;
+    AbsResidualTotal[size_t(k)] += std::fabs(res);
+    SquaredResidualTotal[size_t(k)] += res * res;
+    RayCount[size_t(k)] += 1;
   }
   size_t Cells() const { return size_t(NXc) * size_t(NYc) * size_t(NZc); }
 };

@@ -148,6 +148,9 @@ class TModellingForm : public QMainWindow {
   RayRunPanel* RayPanel() const { return rayPanel_; }
   void StartRayButtonClick(bool fromAdaptation = false);
   void loadtraveltimes1Click(bool calculated);
+  // The calculated or the data travel times as a tomography data file.
+  void exportcalctraveltimestoASCII1Click(bool calculated);
+  QAction *exportcalctraveltimestoASCII1 = nullptr, *exportdatatraveltimestoASCII1 = nullptr;
 
   // --- FD runs (ModellingFdRuns.cpp) ---
   QGroupBox* BatchGroupBox = nullptr;
@@ -170,6 +173,8 @@ class TModellingForm : public QMainWindow {
   void loadfromASCII1Click(TModelExchangeCaller caller);
   void ExportModelTotabellaClick();
   void ExportRasterClick();
+  // The data export window, modal, owned by this window.
+  void exportVorlenwrasterfiles1Click();
   void ImportRasterClick();
   void load1Dmodels1Click();
   void create2Dmodelfrom1Dmodels1Click();

@@ -16,6 +16,7 @@
 
 #include "core/FileNameRoutines.h"
 #include "core/TextRoutines.h"
+#include "output/DataExportForm.h"
 #include "modelling/model/DerivedModels.h"
 #include "modelling/model/LayerOperations.h"
 #include "modelling/model/ModelExchange.h"
@@ -27,6 +28,7 @@
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "state/RayRunState.h"
 #include "state/LayerModel.h"
 #include "state/ModelParameters.h"
 #include "state/ModellingWindowState.h"
@@ -72,6 +74,17 @@ void TModellingForm::BuildModelExchangeControls() {
   QMenu* exportMenu = file->addMenu("&export to ASCII");
   connect(exportMenu->addAction("each modelpoint"), &QAction::triggered, this, [this] { exporttoASCII1Click(); });
   connect(exportMenu->addAction("csv tabella"), &QAction::triggered, this, [this] { ExportModelTotabellaClick(); });
+  exportcalctraveltimestoASCII1 = file->addAction("export calc.traveltimes to ASCII");
+  exportdatatraveltimestoASCII1 = file->addAction("export data traveltimes to ASCII");
+  connect(exportcalctraveltimestoASCII1, &QAction::triggered, this, [this] { exportcalctraveltimestoASCII1Click(true); });
+  connect(exportdatatraveltimestoASCII1, &QAction::triggered, this, [this] { exportcalctraveltimestoASCII1Click(false); });
+  // Enabled while the travel-time panel holds the list.
+  connect(file, &QMenu::aboutToShow, this, [this] {
+    exportcalctraveltimestoASCII1->setEnabled(RayRuns.CalcTraveltimeCount > 0);
+    exportdatatraveltimestoASCII1->setEnabled(ModellingWindow.DataTraveltimeCount > 0);
+  });
+  connect(file->addAction("export Vorlenw rasterfiles"), &QAction::triggered, this,
+          [this] { exportVorlenwrasterfiles1Click(); });
   connect(file->addAction("load &1D-models"), &QAction::triggered, this, [this] { load1Dmodels1Click(); });
   connect(file->addAction("load &additional model"), &QAction::triggered, this, [this] { loadadditionalmodel1Click(); });
   connect(file->addAction("&print model"), &QAction::triggered, this, [this] { print1Click(); });
@@ -346,4 +359,9 @@ void TModellingForm::CombineLayersClick() {
   CombineLayers(layers);
   ActualizeStringGrid1(true);
   PlotModelWindow(true, true, false, true);
+}
+
+void TModellingForm::exportVorlenwrasterfiles1Click() {
+  TDataExportForm form(this);
+  form.exec();
 }

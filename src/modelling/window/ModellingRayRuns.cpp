@@ -36,6 +36,7 @@
 #include "modelling/runs/WavefrontInversion.h"
 #include "modelling/window/LinearRegressionForm.h"
 #include "modelling/window/ModellingForm.h"
+#include "picking/PickAsciiExport.h"
 #include "picking/PickFiles.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
@@ -691,4 +692,24 @@ void TModellingForm::RayRunPanel::RayRasterClick() {
   }
   ModelRecords.ModelParameters = saved;
   running = false;
+}
+
+void TModellingForm::exportcalctraveltimestoASCII1Click(bool calculated) {
+  TPickList& list = calculated ? RayRuns.CalcTraveltimePicks : RayRuns.DataTraveltimePicks;
+  const int32_t count = calculated ? RayRuns.CalcTraveltimeCount : ModellingWindow.DataTraveltimeCount;
+  if (count < 1) return;
+  std::string name;
+  if (!InputText("ASCII filename", "enter ASCII-filename", name) || name.empty()) return;
+  TAsciiExportOptions options;
+  options.Format = kExportTomography3D;
+  options.ShowResult = true;
+  TExportListing listing;
+  bool failed = false;
+  ExportPicksToAscii(count, list, failed, name, "", options, listing);
+  if (!rayPanel_ || !listing.Shown) return;
+  RayRunPanel& P = *rayPanel_;
+  P.ListBox1->clear();
+  for (const std::string& l : listing.Lines) P.ListBox1->addItem(QString::fromStdString(l));
+  P.ListBox1->setVisible(true);
+  P.ExitListBox1->setVisible(true);
 }

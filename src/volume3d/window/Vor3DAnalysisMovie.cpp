@@ -14,6 +14,7 @@
 #include "core/FileNameRoutines.h"
 #include "core/ScreenGeometry.h"
 #include "output/BitmapExport.h"
+#include "output/PictureFiles.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -166,16 +167,12 @@ void TVor3DAnalysis::SpeedButton0Click(T3DCopySender Sender) {
   if (Sender == T3DCopySender::CopyToFile1) {
     FileDialogRequest request;
     request.Title = "save picture";
-    request.Filter =
-        "JPEG Bitmap (JPG)|*.jpg|TIFF Bitmap (TIF)|*.tif|PaintBrush (PCX)|*.pcx|Portable Network Graphics (PNG)|*.png|"
-        "Windows Bitmap (BMP)|*.bmp";
+    request.Filter = kPictureFileFilter;
     const FileDialogResult chosen = ChooseFileToSave(request);
     if (chosen.Accepted && !chosen.Files.empty()) {
-      const std::string name = chosen.Files.front();
-      std::string ext;
-      FileExtUpperAny(name, ext);
-      const std::filesystem::path disk = FromStoredName(name);
-      const bool saved = ext == "PCX" ? SavePcxImage(picture, disk.string()) : picture.save(QString::fromStdString(disk.string()));
+      std::string name = chosen.Files.front();
+      const TPictureFormat format = PictureFormatForChoice(name, chosen.FilterIndex);
+      const bool saved = SavePictureFile(picture, FromStoredName(name).string(), format);
       if (!saved) ShowErrorAbort("error during writing " + name);
     }
   } else if (movie) {
