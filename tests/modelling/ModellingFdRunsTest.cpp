@@ -466,16 +466,8 @@ namespace {
 
 TEST_F(ModellingFdRunsTest, RasterViewConvertsRasterAndConfidenceFiles) {
   // A raster of 6 columns x 4 rows made from a small profile.
-  vtest::TraceFileOptions o;
-  o.formatCode = 1;
-  o.traceCount = 6;
-  o.sampleCount = 4;
-  o.sample = [](int t, int s) { return float(t * 10 + s); };
   const fs::path line = project_.rawData() / "SRC.DAT";
-  ASSERT_TRUE(vtest::WriteProfileTraces(line, o));
-  Profile.TraceIncrement = 0.5f;
-  Files.OutputHeaderFileName = Files.HeaderFileName = HeaderFileNameFromDataName(line.string());
-  WriteParameterFile(false);
+  ASSERT_TRUE(mtest::WriteRasterSourceProfile(line, 6, 4, 10));
   std::string raster;
   ConvertDataFileToRaster(line.string(), raster);
 

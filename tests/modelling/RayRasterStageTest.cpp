@@ -39,19 +39,8 @@ class RayRasterStageTest : public mtest::ModellingTest {
   // A 20 x 25 profile; the ray raster is sized nx x nz.
   fs::path Prepare(int nx, int nz) {
     fs::create_directories(project_.root() / "ROHDATA");
-    vtest::TraceFileOptions o;
-    o.formatCode = 1;
-    o.traceCount = 20;
-    o.sampleCount = 25;
-    o.sample = [](int t, int s) { return float(t * 100 + s); };
     const fs::path data = project_.root() / "ROHDATA" / "P.DAT";
-    EXPECT_TRUE(vtest::WriteProfileTraces(data, o));
-    Profile.TraceIncrement = 0.5f;
-    Profile.ProfileStart = 10;
-    Profile.StartTime = 0;
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    Files.HeaderFileName = Files.OutputHeaderFileName;
-    WriteParameterFile(false);
+    EXPECT_TRUE(mtest::WriteRasterSourceProfile(data, 20, 25, 100));
     TModelParameters& p = ModelRecords.ModelParameters;
     InitFDParameters(p);
     p.NX = nx;
