@@ -36,6 +36,7 @@
 #include "shell/GlobalSettingsForm.h"
 #include "shell/ImportReordering.h"
 #include "shell/MainWindow.h"
+#include "shell/RayRunServicesImpl.h"
 #include "shell/SingleInstance.h"
 #include "shell/Startup.h"
 #include "shell/VorlenApplication.h"
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
   InstallAutoPickKernel(true);
   InstallImportReordering();
   InstallPointViewForPickSave();
+  InstallRayRunServices(true);
   // The 2D window enables its pick tool when it finds the picking at creation.
   AnalysisPickingCore picking;
   SetAnalysisPicking(&picking);

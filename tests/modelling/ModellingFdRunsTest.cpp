@@ -20,10 +20,15 @@
 #include <sstream>
 
 #include "ModellingFixture.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
 #include "modelling/raster/CompanionExchange.h"
+#include "modelling/raster/RasterConversions.h"
 #include "modelling/runs/FDRuns.h"
 #include "modelling/window/ModellingForm.h"
 #include "platform/FileChooser.h"
+#include "state/DisplaySettings.h"
+#include "support/ProfileFixture.h"
 #include "support/TestApplication.h"
 
 namespace fs = std::filesystem;
@@ -453,6 +458,42 @@ TEST_F(ModellingFdRunsTest, RasterViewTakesAProfileAndLeavesWithTheFillButton) {
   EXPECT_FALSE(ModellingWindow.showadditionalrasterfile);
   EXPECT_FALSE(form->FillButton->isChecked());
   EXPECT_FALSE(form->showadditionalrasterfile1->isChecked());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModellingFdRunsTest, RasterViewConvertsRasterAndConfidenceFiles) {
+  // A raster of 6 columns x 4 rows made from a small profile.
+  const fs::path line = project_.rawData() / "SRC.DAT";
+  ASSERT_TRUE(mtest::WriteRasterSourceProfile(line, 6, 4, 10));
+  std::string raster;
+  ConvertDataFileToRaster(line.string(), raster);
+
+  TModellingForm* form = OpenTwoLayerModel();
+  ModellingWindow.SHWaveMode = 0;
+  const fs::path shown = project_.root() / "DUMMYRAS.DAT";
+  struct Case {
+    int filter;
+    const char* unit;
+  };
+  for (const Case c : {Case{1, "epsilon"}, Case{3, "values"}}) {
+    fs::remove(shown);
+    chooser_->answers.push_back({raster});
+    chooser_->filterIndexAnswers.push_back(c.filter);
+    form->showadditionalrasterfile1Click();
+    EXPECT_TRUE(ModellingWindow.showadditionalrasterfile);
+    EXPECT_EQ(fs::path(Files.DataFileNames[7]), shown);
+    ASSERT_TRUE(fs::exists(shown)) << c.filter;
+    EXPECT_EQ(Plot.AmplitudeUnit, c.unit);
+    Files.HeaderFileName = HeaderFileNameFromDataName(shown.string());
+    ReadParameterFile(1, 1, 0);
+    EXPECT_EQ(Profile.NumberOfTraces, 6);
+    EXPECT_EQ(Profile.NumberOfSamples, 4);
+    EXPECT_EQ(fs::file_size(shown), fs::file_size(line)) << c.filter;
+    form->showadditionalrasterfile1Click();  // off again
+  }
 }
 
 }  // namespace

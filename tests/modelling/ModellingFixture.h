@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
 #include "modelling/model/ModelFiles.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
@@ -89,5 +91,23 @@ class ModellingTest : public ::testing::Test {
   ScopedScriptedPrompter prompter_;
   ScopedRecordingProgress progress_;
 };
+
+// A float profile whose sample s of trace t is t * traceFactor + s, 0.5 m
+// traces from 10 m, with its header written: the source of raster conversions.
+inline bool WriteRasterSourceProfile(const std::filesystem::path& data, int traces, int samples, int traceFactor) {
+  vtest::TraceFileOptions o;
+  o.formatCode = 1;
+  o.traceCount = traces;
+  o.sampleCount = samples;
+  o.sample = [traceFactor](int t, int s) { return float(t * traceFactor + s); };
+  if (!vtest::WriteProfileTraces(data, o)) return false;
+  Profile.TraceIncrement = 0.5f;
+  Profile.ProfileStart = 10;
+  Profile.StartTime = 0;
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
+  Files.HeaderFileName = Files.OutputHeaderFileName;
+  WriteParameterFile(false);
+  return true;
+}
 
 }  // namespace mtest

@@ -87,19 +87,8 @@ TEST_F(RasterConversionsTest, RasterToProfileSizesScalesAndUnits) {
 }
 
 TEST_F(RasterConversionsTest, ProfileToRasterAndTheBottomLayerMix) {
-  vtest::TraceFileOptions o;
-  o.formatCode = 1;
-  o.traceCount = 20;
-  o.sampleCount = 25;
-  o.sample = [](int t, int s) { return float(t * 100 + s); };
   const fs::path data = project_.root() / "ROHDATA" / "P.DAT";
-  ASSERT_TRUE(vtest::WriteProfileTraces(data, o));
-  Profile.TraceIncrement = 0.5f;
-  Profile.ProfileStart = 10;
-  Profile.StartTime = 0;
-  Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-  Files.HeaderFileName = Files.OutputHeaderFileName;
-  WriteParameterFile(false);
+  ASSERT_TRUE(mtest::WriteRasterSourceProfile(data, 20, 25, 100));
   std::string raster;
   ConvertDataFileToRaster(data.string(), raster);
   EXPECT_EQ(fs::path(raster).filename(), "dummy.fdp");
@@ -117,7 +106,8 @@ TEST_F(RasterConversionsTest, ProfileToRasterAndTheBottomLayerMix) {
   EXPECT_EQ(layers.front(), 1);
 
   // The mix: a column with layers 1 1 2 2 3 3 takes the second file below 4.
-  vtest::TraceFileOptions two = o;
+  vtest::TraceFileOptions two;
+  two.formatCode = 1;
   two.traceCount = 2;
   two.sampleCount = 6;
   two.sample = [](int, int) { return 1.0f; };

@@ -14,6 +14,7 @@
 #include "modelling/model/ModelParameterFiles.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/FDCommunicationFile.h"
+#include "modelling/raster/RasterConversions.h"
 #include "modelling/raster/RasterizeModel.h"
 #include "modelling/runs/NetworkRaytracerRun.h"
 #include "modelling/window/ModelInterpolation.h"
@@ -190,6 +191,11 @@ void RunRayRasterStage(const TRayRunChoices& choices, TRayRunHost& host, const s
   if (choices.FromAdaptation) {
     file = RayRuns.LastRasterFileChosen;
   } else if (host.ChooseRasterFile(file, filter)) {
+    // A profile becomes a raster first; the adaptation reuses that raster.
+    if (filter == 2 && !file.empty()) {
+      const std::string profile = file;
+      ConvertDataFileToRaster(profile, file);
+    }
     RayRuns.LastRasterFileChosen = file;
   } else {
     file.clear();
@@ -197,6 +203,9 @@ void RunRayRasterStage(const TRayRunChoices& choices, TRayRunHost& host, const s
   if (file.empty()) return;  // the model's own raster serves
   RayRuns.ChosenRasterName = UpperCaseAscii(fs::path(file).stem().string());
   CheckModelRasterFiles(RayRuns.ChosenRasterName, ModelRecords.ModelParameters, RayRuns.RayRunError);
+  if (RayRuns.RayRunError) return;
+  ConvertRasterToDataFile(file, (fs::path(Dirs.ProjectDirectory) / "DUMMYRAS.DAT").string(), 1, false);
+  host.ShowChosenRaster();
 }
 
 namespace {

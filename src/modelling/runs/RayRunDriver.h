@@ -46,6 +46,8 @@ class TRayRunHost {
   // An existing raster instead of the model's: the raster file chosen, or a
   // profile ("vorlen-files", filter 2); false when cancelled.
   virtual bool ChooseRasterFile(std::string& /*fileName*/, int32_t& /*filterIndex*/) { return false; }
+  // The chosen raster, converted to line slot 7, shows behind the model.
+  virtual void ShowChosenRaster() {}
   // "&calc. traveltimes" checked; "calc. ra&ys" as "calculate rays".
   virtual void ShowCalculatedViews(bool /*calcRays*/) {}
   // Lets window messages run (Cancel of the status window).

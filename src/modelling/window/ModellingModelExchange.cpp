@@ -22,6 +22,7 @@
 #include "modelling/model/ModelExchange.h"
 #include "modelling/model/ModelParameterFiles.h"
 #include "modelling/raster/CompanionExchange.h"
+#include "modelling/raster/RasterConversions.h"
 #include "modelling/window/ModelTableForm.h"
 #include "modelling/window/ModellingForm.h"
 #include "platform/FileChooser.h"
@@ -258,8 +259,8 @@ void TModellingForm::showadditionalrasterfile1Click() {
   if (chosen.FilterIndex == 2) {
     Files.DataFileNames[7] = chosen.Files.front();
   } else {
-    ShowInformation("raster file conversion: not available yet");
-    return;
+    ConvertRasterToDataFile(chosen.Files.front(), (std::filesystem::path(Dirs.ProjectDirectory) / "DUMMYRAS.DAT").string(),
+                            chosen.FilterIndex, false);
   }
   PlotModelWindow(false, true, false, false);
 }

@@ -213,13 +213,13 @@ class TModellingForm::RayRunPanel : public QObject, public TWavefrontHost {
     const FileDialogResult res = ChooseFileToOpen(r);
     if (!res.Accepted || res.Files.empty()) return false;
     filterIndex = res.FilterIndex;
-    if (filterIndex == 2) {
-      // Profiles become rasters through the raster conversions, which are not here yet.
-      ShowInformation(kRayServiceNotAvailable);
-      return false;
-    }
     fileName = res.Files.front();
     return true;
+  }
+  void ShowChosenRaster() override {
+    ModellingWindow.showadditionalrasterfile = true;
+    form_->showadditionalrasterfile1->setChecked(true);
+    form_->PlotModelWindow(false, true, false, false);
   }
   void ShowCalculatedViews(bool calcRays) override {
     calctraveltimes1->setChecked(true);

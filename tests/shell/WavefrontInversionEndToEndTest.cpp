@@ -1,0 +1,103 @@
+// The wavefront inversion of the modelling window over two real shots, with
+// the travel-time core's routines reached through the shell's services.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <cmath>
+#include <filesystem>
+
+#include "modelling/model/ModelFiles.h"
+#include "modelling/window/LinearRegressionForm.h"
+#include "modelling/window/ModellingForm.h"
+#include "platform/Progress.h"
+#include "platform/Prompter.h"
+#include "shell/RayRunServicesImpl.h"
+#include "state/GlobalSettings.h"
+#include "state/LayerModel.h"
+#include "state/PickState.h"
+#include "state/ProfileState.h"
+#include "state/ProgramState.h"
+#include "support/ProfileFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Head waves of a refractor at 10 m (1000 m/s above, 3000 m/s below) from
+// shots at both ends of a 200 m spread, as picked: real shot positions.
+TEST(WavefrontInversionEndToEnd, RealShotsPlaceTheRefractorWithinOneCell) {
+  ResetProgramState();
+  ScopedScriptedPrompter prompter;
+  ScopedRecordingProgress progress;
+  vtest::ProfileFixture project;
+  project.MakeCurrentProject();
+  for (const char* d : {"MODEL", "ASCII", "LINEDATA"}) fs::create_directories(project.root() / d);
+  Profile.DistanceDimension = "METER";
+  ResetModel(LayerModels.CurrentModel, true);
+  TLayerModel& m = *LayerModels.CurrentModel;
+  m.XMin = 0;
+  m.XMax = 200;
+  m.ZMin = 0;
+  m.ZMax = 30;
+  m.WaveType = 10;
+  TLayerSlot& top = m.Layers[1];
+  top.PointCount = 2;
+  top.Points[1].X = 0;
+  top.Points[2].X = 200;
+  top.Points[1].Parameter[1] = top.Points[2].Parameter[1] = 1000;
+  LayerModels.CurrentLayer = 1;
+
+  const double intercept = 2 * 10 * std::sqrt(1 - 1.0 / 9);  // ms
+  TPickList& p = Picks.PickList2;
+  p.Picks.clear();
+  for (int shot = 1; shot <= 2; ++shot)
+    for (int x = 0; x <= 200; x += 2) {
+      if ((shot == 1 && x == 0) || (shot == 2 && x == 200)) continue;
+      TPickRecord r;
+      r.ShotX = shot == 1 ? 0 : 200;
+      r.ReceiverX = x;
+      r.Time = (shot == 1 ? x : 200 - x) / 3.0 + intercept;
+      r.Tag = shot;
+      r.Code = 1;
+      p.Picks.push_back(r);
+    }
+  Picks.PickCount2 = int32_t(p.Picks.size());
+  GlobalSettings.ModellingStartRequest = 1;
+
+  InstallRayRunServices(true);
+  TModellingForm* f = ShowModellingForm(nullptr);
+  f->resize(1000, 800);
+  QTest::qWait(1);
+  f->FileNameEdit->setText("REFR");
+  f->WaveTypeBox->setCurrentText("seismic(elastic)");
+  f->RayButton->click();
+  f->RayTracingType->setCurrentText("wavefront-inversion");
+  f->findChild<QLineEdit*>("RayDXEdit")->setText("1");
+  f->findChild<QLineEdit*>("OutputScaleEdit")->setText("1");
+  f->findChild<QSpinBox*>("WavefrontVelocityNumber")->setValue(2);
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (auto* w = dynamic_cast<TLinearRegressionForm*>(QApplication::activeModalWidget())) w->reject();
+  });
+  closer.start(10);
+  f->StartRayButton->click();
+  closer.stop();
+  InstallRayRunServices(false);
+
+  for (const auto& shown : prompter->shown) ADD_FAILURE() << shown.text;
+  ASSERT_EQ(LayerModels.CurrentLayer, 2);
+  const TLayerSlot& refractor = LayerModels.CurrentModel->Layers[2];
+  ASSERT_GT(refractor.PointCount, 100);
+  for (int k = 1; k <= refractor.PointCount; ++k)
+    EXPECT_NEAR(refractor.Points[k].Z, 10, 1.0) << "x " << refractor.Points[k].X;
+  delete ModellingFormInstance();
+}
+
+}  // namespace
