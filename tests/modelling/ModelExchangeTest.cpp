@@ -11,6 +11,7 @@
 #include "modelling/model/ModelExchange.h"
 #include "modelling/model/ModelParameterFiles.h"
 #include "modelling/raster/CompanionExchange.h"
+#include "core/HeaderRecord.h"
 #include "modelling/raster/RasterText.h"
 #include "picking/PickFiles.h"
 #include "platform/Numbers.h"
@@ -291,6 +292,50 @@ TEST_F(DerivedModelsTest, FilledProfileHoldsTheLayerValuesByDepth) {
     EXPECT_EQ(v[26], 16);
   }
   EXPECT_EQ(Profile.TimeDimension, "METER");
+}
+
+// Below the lowest layer boundary the model's values replace the additional
+// raster's; a raster of another size is refused with both messages.
+TEST_F(DerivedModelsTest, MixedRasterTakesTheModelBelowTheLowestBoundary) {
+  ThreeLayers(4, 9, 16);
+  fs::create_directories(project_.rawData());
+  fs::create_directories(project_.root() / "MODEL");
+  const fs::path extra = project_.root() / "EXTRA.DAT";
+  auto writeExtra = [&](int traces, int samples) {
+    ASSERT_TRUE(mtest::WriteRasterSourceProfile(extra, traces, samples, 100));
+    Profile.TraceIncrement = 5;  // the 100 x 40 m plot in cells of 5 m
+    WriteParameterFile(false);
+    Files.DataFileNames[7] = extra.string();
+  };
+  writeExtra(21, 9);
+  ASSERT_TRUE(MixAdditionalRasterWithModel("MIX", nullptr));
+  const std::string mixed = (project_.rawData() / "MIX.DAT").string();
+  EXPECT_EQ(Files.DataFileNames[7], mixed);
+  const ScriptResult r = RunTestScript("model_exchange_oracle.py", {"profile", mixed, "21", "9", "1", "21"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::vector<std::string> rows = Lines(r.output);
+  ASSERT_EQ(rows.size(), 3u);
+  for (int k : {1, 2}) {
+    std::istringstream in(rows[size_t(k)]);
+    std::vector<float> v{std::istream_iterator<float>(in), {}};
+    ASSERT_EQ(v.size(), 9u);
+    const int trace = k == 1 ? 1 : 21;
+    // Rows 0..20 m keep the raster (t * 100 + s), rows from 30 m down are layer 3's.
+    for (int s = 1; s <= 5; ++s) EXPECT_EQ(v[size_t(s - 1)], float(trace * 100 + s)) << trace << " " << s;
+    for (int s = 7; s <= 9; ++s) EXPECT_EQ(v[size_t(s - 1)], 16) << trace << " " << s;
+  }
+
+  for (const auto& size : {std::pair{20, 9}, std::pair{21, 8}}) {
+    writeExtra(size.first, size.second);
+    prompter_->shown.clear();
+    EXPECT_FALSE(MixAdditionalRasterWithModel("MIX2", nullptr));
+    EXPECT_EQ(prompter_->sawText("modelsize in x-direction does not correspond to rasterfile in x-direction"),
+              size.first != 21);
+    EXPECT_EQ(prompter_->sawText("modelsize in z-direction does not correspond to rasterfile in z-direction"),
+              size.second != 9);
+    EXPECT_FALSE(fs::exists(project_.rawData() / "MIX2.DAT"));
+    EXPECT_EQ(Files.DataFileNames[7], extra.string());
+  }
 }
 
 TEST_F(DerivedModelsTest, TwoWayTimePicksMarkEveryLayerChangeOfEveryColumn) {

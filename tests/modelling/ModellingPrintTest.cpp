@@ -227,4 +227,13 @@ TEST_F(ModellingPrintTest, RasterExportOpensTheDataExportWindow) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// The mix needs a raster name; without one the item stays unticked.
+TEST_F(ModellingPrintTest, MixWithoutRasterNameIsRefused) {
+  TModellingForm* form = Open();
+  form->TwoDRasterFileEdit->clear();
+  form->mixrasterfilewithwithlayerbgoundary1->trigger();
+  EXPECT_TRUE(prompter_->sawText("no rasterfile name entered"));
+  EXPECT_FALSE(form->mixrasterfilewithwithlayerbgoundary1->isChecked());
+}
+
 }  // namespace

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
 #include "modelling/model/LayerOperations.h"
 #include "modelling/model/ModelFiles.h"
 #include "modelling/raster/CompanionExchange.h"
+#include "modelling/raster/RasterConversions.h"
 #include "modelling/raster/RasterText.h"
 #include "modelling/raster/RasterizeModel.h"
 #include "picking/PickFiles.h"
@@ -165,6 +169,34 @@ bool FillModelIntoProfile(const std::string& fileName, int32_t nx, int32_t nz, Q
   bool error = false;
   Rasterize(canvas, fileName, p, true, error);
   return !error;
+}
+
+bool MixAdditionalRasterWithModel(const std::string& rasterName, QImage* canvas) {
+  const std::string previous = Files.DataFileNames[7];
+  Files.HeaderFileName = HeaderFileNameFromDataName(previous);
+  ReadParameterFile(0, 0, 0);
+  TModelParameters p = PlottedRangeRecord();
+  const double step = Profile.TraceIncrement;
+  // A grid without a step can match no model.
+  p.NX = step > 0 ? int32_t(std::lrint((double(p.XEnd) - p.XStart) / step)) : -1;
+  p.NZ = step > 0 ? int32_t(std::lrint((double(p.ZEnd) - p.ZStart) / step)) : -1;
+  p.DeltaX = p.DeltaZ = float(step);
+  const bool xFits = Profile.NumberOfTraces - 1 == p.NX;
+  const bool zFits = int32_t(Profile.NumberOfSamples) - 1 == p.NZ;
+  if (!xFits) ShowErrorAbort("modelsize in x-direction does not correspond to rasterfile in x-direction");
+  if (!zFits) ShowErrorAbort("modelsize in z-direction does not correspond to rasterfile in z-direction");
+  if (!xFits || !zFits) return false;
+  p.SourceType = -1;  // the layer numbers go into the ".FDI" file
+  const std::string dummy = (std::filesystem::path(Dirs.ProjectDirectory) / "DUMMYDAT.DAT").string();
+  Files.OutputDataFileName = dummy;
+  Profile.TimeDimension = Utf8Left(GlobalSettings.ModDefDistDimChoice, 20);
+  bool error = false;
+  Rasterize(canvas, rasterName, p, false, error);
+  if (!error) Rasterize(canvas, dummy, p, true, error);
+  if (error) return false;
+  Files.DataFileNames[7] = ProjectFolderFile("ROHDATA", rasterName + ".DAT");
+  MixRasterFiles(previous, dummy, ProjectFolderFile("MODEL", rasterName + ".FDI"));
+  return true;
 }
 
 bool GenerateTwoWayTimePicks(const std::string& pickName, const std::string& modelName, int32_t nx, QImage* canvas) {

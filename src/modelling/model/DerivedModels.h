@@ -25,6 +25,12 @@ void Create2DModelFrom1DModels(const std::vector<std::string>& files);
 // table selects). False after a raster error.
 bool FillModelIntoProfile(const std::string& fileName, int32_t nx, int32_t nz, QImage* canvas);
 
+// Line slot 7's raster mixed with the model: where the model's lowest layer
+// reaches a column's bottom its values replace the raster's. The result is
+// <project>/ROHDATA/<rasterName>.DAT in slot 7. False after the size messages
+// when the plotted model does not match slot 7's grid, or on a raster error.
+bool MixAdditionalRasterWithModel(const std::string& rasterName, QImage* canvas);
+
 // Two-way vertical times from the top of the plotted range to every layer
 // change of nx raster columns, saved as <project>/LINEDATA/<pickName>.PCK.
 // The raster files are named after `modelName`. Nothing is written after a

@@ -169,12 +169,17 @@ class TModellingForm : public QMainWindow {
   void loadadditionalmodel1Click();
   // Toggles the raster view; ticked, a profile chosen goes behind the model.
   void showadditionalrasterfile1Click();
+  QAction* mixrasterfilewithwithlayerbgoundary1 = nullptr;
+  // The additional raster mixed with the model below its lowest layer boundary.
+  void mixrasterfilewithwithlayerbgoundary1Click();
   void exporttoASCII1Click();
   void loadfromASCII1Click(TModelExchangeCaller caller);
   void ExportModelTotabellaClick();
   void ExportRasterClick();
   // The data export window, modal, owned by this window.
   void exportVorlenwrasterfiles1Click();
+  // The additional raster's file dialog: slot 7 set (a raster converted); false when cancelled.
+  bool ChooseAdditionalRaster(const char* folder, int filterIndex);
   void ImportRasterClick();
   void load1Dmodels1Click();
   void create2Dmodelfrom1Dmodels1Click();

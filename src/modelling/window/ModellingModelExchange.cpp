@@ -100,6 +100,10 @@ void TModellingForm::BuildModelExchangeControls() {
     FillButton->setChecked(ticked);
     FillButtonClick(TModelExchangeCaller::Window);
   });
+  mixrasterfilewithwithlayerbgoundary1 = edit->addAction("mix rasterfile with with lower layer boundary");
+  mixrasterfilewithwithlayerbgoundary1->setCheckable(true);
+  connect(mixrasterfilewithwithlayerbgoundary1, &QAction::triggered, this,
+          [this] { mixrasterfilewithwithlayerbgoundary1Click(); });
   QMenu* view = MenuNamed(menuBar(), "&View");
   showadditionalmodel1 = view->addAction("show &additional models");
   show1Dmodels1 = view->addAction("show &1D models");
@@ -245,23 +249,62 @@ void TModellingForm::showadditionalrasterfile1Click() {
   FillButton->setChecked(w.showadditionalrasterfile);
   if (!w.showadditionalrasterfile) {
     ResetPlotButtonClick(TModellingCaller::Window);
+    mixrasterfilewithwithlayerbgoundary1->setChecked(false);
     return;
   }
+  if (ChooseAdditionalRaster("rohdata", 2)) PlotModelWindow(false, true, false, false);
+}
+
+bool TModellingForm::ChooseAdditionalRaster(const char* folder, int filterIndex) {
   static const char* const kRasterKinds[] = {"fdp", "fds", "fdd"};
-  const char* kind = kRasterKinds[std::clamp(w.SHWaveMode, 0, 2)];
+  const char* kind = kRasterKinds[std::clamp(ModellingWindow.SHWaveMode, 0, 2)];
   FileDialogRequest request;
-  request.InitialFolder = ProjectSubfolder("rohdata");
+  request.InitialFolder = ProjectSubfolder(folder);
   request.Filter = std::string("rasterfiles(*.") + kind + ")|*." + kind +
                    "|vorlen-files(*.??t)|*.??t|confidence-files(*.con)|*.con";
-  request.FilterIndex = 2;
+  request.FilterIndex = filterIndex;
   const FileDialogResult chosen = ChooseFileToOpen(request);
-  if (!chosen.Accepted || chosen.Files.empty()) return;
+  if (!chosen.Accepted || chosen.Files.empty()) return false;
   if (chosen.FilterIndex == 2) {
     Files.DataFileNames[7] = chosen.Files.front();
   } else {
     ConvertRasterToDataFile(chosen.Files.front(), (std::filesystem::path(Dirs.ProjectDirectory) / "DUMMYRAS.DAT").string(),
                             chosen.FilterIndex, false);
   }
+  return true;
+}
+
+void TModellingForm::mixrasterfilewithwithlayerbgoundary1Click() {
+  QAction* item = mixrasterfilewithwithlayerbgoundary1;
+  // The item has toggled itself already.
+  const bool on = item->isChecked();
+  const std::string raster = TwoDRasterFileEdit->text().toStdString();
+  if (raster.empty()) {
+    item->setChecked(!on);
+    ShowErrorAbort("no rasterfile name entered");
+    return;
+  }
+  if (ModelTableForm) GetParametersFromStringGrid1(true);
+  ModellingWindowState& w = ModellingWindow;
+  if (!on) {
+    if (w.showadditionalrasterfile) {
+      showadditionalrasterfile1->setChecked(false);
+      showadditionalrasterfile1Click();
+    }
+    return;
+  }
+  if (!ModelTableForm) ShowModelTable();
+  if (!w.showadditionalrasterfile) {
+    if (!ChooseAdditionalRaster("model", 1)) return;
+    PlotModelWindow(false, true, false, false);
+  }
+  if (!MixAdditionalRasterWithModel(raster, &image_)) {
+    item->setChecked(false);
+    return;
+  }
+  FillButton->setChecked(true);
+  w.showadditionalrasterfile = true;
+  showadditionalrasterfile1->setChecked(true);
   PlotModelWindow(false, true, false, false);
 }
 
