@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "TomographyFixture.h"
 #include "core/HeaderRecord.h"
@@ -19,6 +20,8 @@
 #include "display/ImageWindow.h"
 #include "modelling/window/ModellingForm.h"
 #include "platform/FileChooser.h"
+#include "state/ModellingWindowState.h"
+#include "state/RayRunState.h"
 #include "support/PythonScript.h"
 #include "support/TestApplication.h"
 
@@ -89,6 +92,13 @@ TEST_F(TomographyWindowTest, CrossholeRunFromThePanelWritesItsFilesAndShowsTheMo
   Load(form, {Survey().string()});
   ASSERT_EQ(ModellingWindow.TomographyDataFileName, (project_.root() / "ASCII" / "HOLE.TOM").string());
   EXPECT_EQ(form->findChild<QLabel*>("TomographyFileNameLabel")->text(), "HOLE.TOM");
+  // The rays are also the panel's data travel times, ordered by shot depth.
+  ASSERT_EQ(ModellingWindow.DataTraveltimeCount, 441);
+  for (int32_t i = 2; i <= 441; ++i) {
+    const TPickRecord& a = RayRuns.DataTraveltimePicks.Pick(i - 1);
+    const TPickRecord& b = RayRuns.DataTraveltimePicks.Pick(i);
+    ASSERT_LE(std::pair(a.ShotX, a.ShotZ), std::pair(b.ShotX, b.ShotZ)) << i;
+  }
   ASSERT_TRUE(form->StartTomoButton->isEnabled());
   form->StartTomoButton->click();
   for (const auto& s : prompter_->shown) ADD_FAILURE() << s.text;

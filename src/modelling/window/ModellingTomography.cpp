@@ -13,6 +13,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "picking/PickFiles.h"
+#include "state/RayRunState.h"
+#include "state/TravelTimeState.h"
+#include "modelling/RayRunServices.h"
 #include "modelling/engines/Tomography.h"
 #include "modelling/engines/TomographyRun.h"
 #include "modelling/model/ModelFiles.h"
@@ -114,6 +118,19 @@ void TModellingForm::LoadTomographyDataClick() {
                                   LayerModels.CurrentModel ? LayerModels.CurrentModel->AltitudeReference : 0,
                                   w.RestrictToMaxAngle, float(w.RestrictToMaxAngleValue)))
       w.TomographyDataFileName = converted;
+  }
+  // The data are also the travel-time panel's data travel times, ordered by shot.
+  {
+    std::string file = w.TomographyDataFileName;
+    bool error = false;
+    LoadPickFile(w.DataTraveltimeCount, RayRuns.DataTraveltimePicks, error, file, true, false, false,
+                 kPickFormatTomography3D, false);
+    if (error) w.DataTraveltimeCount = 0;
+    if (w.DataTraveltimeCount > 0)
+      CurrentRayRunServices().SortPicksByShotPosition(RayRuns.DataTraveltimePicks, w.DataTraveltimeCount,
+                                                      RayRuns.ModUseShotForTravelTimeDiscrimation,
+                                                      SecCoordBox->currentIndex() == 1,
+                                                      TravelTime.UseCodeForDiscrimination);
   }
   // Data beyond a million (projected coordinates) are taken relative to an offset.
   Tomography.TomographyXOffset = 0;
