@@ -2,8 +2,9 @@
 // What the raytracing runs and the tomography set-up need of the travel-time
 // analysis, of the velocity analysis and of the 3D cube view. Those folders
 // sit beside or above modelling, so they install an implementation at
-// start-up. SortPicksByShotPosition works without them; the other defaults
-// return false, and the commands that need them say "not available yet".
+// start-up. SortPicksByShotPosition is the travel-time core's own sort; the
+// other defaults return false, and the commands that need them say "not
+// available yet".
 #include <cstdint>
 #include <string>
 
@@ -14,10 +15,8 @@ class RayRunServices {
   virtual ~RayRunServices() = default;
 
   // --- travel-time and layer analysis ---
-  // Sorts by shot position (x, then y, or z with useZ), with useCodes the
-  // picks of one position by pick code; renumberShots gives every pick the
-  // number of its shot position, counting from 1; a pick repeating the
-  // previous pick's receiver position and time is dropped.
+  // The travel-time core's SortPicksByShotPosition (which takes useCodes
+  // before useZ).
   virtual void SortPicksByShotPosition(TPickList& picks, int32_t& count, bool renumberShots, bool useZ,
                                        bool useCodes);
   virtual bool FindMaxForwardReverseTimes(const TPickList& /*picks*/, int32_t /*count*/, float& /*maxForward*/,
@@ -47,8 +46,5 @@ class RayRunServices {
 RayRunServices& CurrentRayRunServices();
 // nullptr restores the default; returns the services installed before.
 RayRunServices* SetRayRunServices(RayRunServices* services);
-
-// The default sort, for implementations that keep it.
-void SortRayPicksByShotPosition(TPickList& picks, int32_t& count, bool renumberShots, bool useZ, bool useCodes);
 
 constexpr char kRayServiceNotAvailable[] = "not available yet";

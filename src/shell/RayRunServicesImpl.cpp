@@ -14,11 +14,6 @@ namespace {
 
 class ShellRayRunServices : public RayRunServices {
  public:
-  // The travel-time core takes codes before z.
-  void SortPicksByShotPosition(TPickList& picks, int32_t& count, bool renumberShots, bool useZ,
-                               bool useCodes) override {
-    ::SortPicksByShotPosition(picks, count, renumberShots, useCodes, useZ);
-  }
   bool FindMaxForwardReverseTimes(const TPickList& picks, int32_t count, float& maxForward,
                                   float& maxReverse) override {
     int32_t forwardIndex = 0, reverseIndex = 0, forwardShot = 0, reverseShot = 0;
