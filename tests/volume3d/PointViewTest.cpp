@@ -106,6 +106,10 @@ TEST_F(PointViewTest, StretchedGridVisitsEveryCellOnceWithTheSameMarks) {
       {"thinned, both signs", 1000, TPointPolarity::Both, 25000},
       {"positive only", 2900, TPointPolarity::Positive, 25000},
       {"negative, a stride of 1", 2990, TPointPolarity::Negative, 1 << 30},
+      // The threshold's magnitude counts, fractions included: 999 fails, 1000 passes.
+      {"fractional negative threshold", -999.5f, TPointPolarity::Both, 25000},
+      {"threshold 0", 0, TPointPolarity::Positive, 25000},
+      {"beyond every sample", 40000, TPointPolarity::Both, 25000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -178,6 +178,17 @@ class CubePainter {
 
   void PaintBox(const TCube3D& cube, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t z0, int32_t z1,
                 bool contour) {
+    // The mode is fixed per box so that the data loops keep their speed.
+    if (pick)
+      PaintBoxIn<true>(cube, x0, x1, y0, y1, z0, z1, contour);
+    else
+      PaintBoxIn<false>(cube, x0, x1, y0, y1, z0, z1, contour);
+  }
+
+ private:
+  template <bool Pick>
+  void PaintBoxIn(const TCube3D& cube, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t z0, int32_t z1,
+                  bool contour) {
     const Volume3DState& g = Volume3D;
     const int32_t nx = g.CubeNX, ny = g.CubeNY, nz = g.CubeNZ;
     if (x0 < 1 || x1 > nx || y0 < 1 || y1 > ny || z0 < 1 || z1 > nz || x0 > x1 || y0 > y1 || z0 > z1) return;
@@ -198,10 +209,10 @@ class CubePainter {
               !PointOnPlane(ix, iy, iz, s_.PlaneA, s_.PlaneB, s_.PlaneC, s_.PlaneD, s_.PlaneTolerance)))
             continue;
           const float own = col[iz];
-          if (pick && own == 0) continue;
+          if (Pick && own == 0) continue;
           const bool edge = contour && ((ix == x0 || ix == x1) + (iy == y0 || iy == y1) + (iz == z0 || iz == z1)) >= 2;
           if (hx == 0 && hy == 0 && hz == 0) {
-            Point(float(ix * sx), float(iy * sy), float(iz * sz), own, edge);
+            Point<Pick>(float(ix * sx), float(iy * sy), float(iz * sz), own, edge);
             if (report && ++done % 10000 == 0)
               hooks_.Memo("plot " + std::to_string(done) + " point of " + std::to_string(total) + " points");
             continue;
@@ -220,14 +231,14 @@ class CubePainter {
               for (int32_t dz = -hz; dz <= hz; ++dz) {
                 const int32_t ez = (iz == 1 && dz < 0) || (iz == nz && dz > 0) ? 0 : dz;
                 float value = own;
-                if (!pick && (ex != 0 || ey != 0 || ez != 0)) {
+                if (!Pick && (ex != 0 || ey != 0 || ez != 0)) {
                   const float nb = cells[partial + ((ez > 0) - (ez < 0))];
                   value = own + (nb - own) * Weight(ex, ey, ez);
                 }
                 const bool subEdge = edge && ((ix == x0 || ix == x1) && dx == 0) + ((iy == y0 || iy == y1) && dy == 0) +
                                                      ((iz == z0 || iz == z1) && dz == 0) >=
                                                  2;
-                Point(px, py, float(iz * sz + dz), value, subEdge);
+                Point<Pick>(px, py, float(iz * sz + dz), value, subEdge);
                 if (report && ++done % 10000 == 0)
                   hooks_.Memo("plot " + std::to_string(done) + " point of " + std::to_string(total) + " points");
               }
@@ -237,7 +248,6 @@ class CubePainter {
       }
   }
 
- private:
   // Distance weight of an offset towards its neighbour: the offset's length
   // over the length of the full step along the same axes.
   static float WeightOf(int32_t ex, int32_t ey, int32_t ez, int32_t sx, int32_t sy, int32_t sz) {
@@ -264,9 +274,10 @@ class CubePainter {
     return useTable_ ? weights_[WeightIndex(ex, ey, ez)] : WeightOf(ex, ey, ez, sx_, sy_, sz_);
   }
 
+  template <bool Pick>
   inline __attribute__((always_inline)) void Point(float x, float y, float z, float value, bool contour) {
     ++c_.PointsTried;
-    if (pick ? !(value > 0) : !CubeValueInRange(s_, value)) return;
+    if (Pick ? !(value > 0) : !CubeValueInRange(s_, value)) return;
     const float mx = x - float(hx + 1) - float(s_.ScaleX - 1);
     const float my = y - float(hy + 1) - float(s_.ScaleY - 1);
     const float mz = z - float(hz + 1) - float(s_.ScaleZ - 1);
@@ -278,7 +289,7 @@ class CubePainter {
     // The first column and row belong to the block as much as the others.
     if (px < 0 || px >= c_.W || px >= wPlot_ || pz < 0 || pz >= c_.H || pz >= hPlot_) return;
     float& depth = c_.Depth[size_t(px) * size_t(depthRows_) + size_t(pz)];
-    if (s_.Hide || pick) {
+    if (s_.Hide || Pick) {
       if (!(depth > y)) return;
       depth = y;
     } else {
@@ -290,7 +301,7 @@ class CubePainter {
     // are made once, after all boxes.
     const size_t cell = size_t(px) * size_t(depthRows_) + size_t(pz);
     v_.CubePointMap[cell] = {mx, my, mz, value};
-    v_.CubePointMapState[cell] = pick ? 3 : contour ? 2 : 1;
+    v_.CubePointMapState[cell] = Pick ? 3 : contour ? 2 : 1;
   }
 
   const TCubeViewSettings& s_;

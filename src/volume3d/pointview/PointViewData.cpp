@@ -83,12 +83,17 @@ int32_t PlotCubePoints(const TCube3D& cube, const TPointViewGrid& g, const TCube
   // The column's samples as the stretched grid reads them, and the repeats
   // of each; a failing sample counts 0 times. Kept free of branches: half
   // the samples pass at random, which a branch would guess wrong.
+  // Whole samples pass |v| > |threshold| exactly when they lie beyond the
+  // threshold's whole part; the polarity moves the other bound out of reach.
   const float limit = std::fabs(o.Threshold);
-  const bool positive = o.Polarity != TPointPolarity::Negative, negative = o.Polarity != TPointPolarity::Positive;
+  const int32_t whole = limit >= 32768.0f ? 32768 : int32_t(std::floor(limit));
+  const int32_t above = o.Polarity != TPointPolarity::Negative ? whole : 32768;
+  const int32_t below = o.Polarity != TPointPolarity::Positive ? -whole : -32769;
   std::vector<int16_t> samples(size_t(g.nC) + 1, 0);
+  const int32_t* repeats = rc.count.data();
   auto weightOf = [&](int16_t v, int32_t k) {
-    const bool pass = std::fabs(float(v)) > limit && ((v > 0 && positive) || (v < 0 && negative));
-    return pass ? rc.count[size_t(k)] : 0;
+    const int32_t pass = int32_t(v > above) | int32_t(v < below);
+    return pass * repeats[k];
   };
   auto columnOf = [&](int32_t i, int32_t j) -> const int16_t* {
     const int16_t* col = cube.Column(std::min(i, nA), std::min(j, nB));
@@ -106,13 +111,14 @@ int32_t PlotCubePoints(const TCube3D& cube, const TPointViewGrid& g, const TCube
     for (int32_t j = 1; j <= g.nB; ++j) {
       const int16_t* col = columnOf(i, j);
       int64_t reps = 0;
-      float top = 0;
+      int32_t top = 0;
       for (int32_t k = 1; k <= g.nC; ++k) {
-        const int32_t w = weightOf(col[k], k);
-        reps += w;
-        top = std::max(top, w > 0 ? std::fabs(float(col[k])) : 0.0f);
+        const int32_t v = col[k];
+        const int32_t pass = int32_t(v > above) | int32_t(v < below);
+        reps += pass * repeats[k];
+        top = std::max(top, std::abs(v) & -pass);
       }
-      largest = std::max(largest, top);
+      largest = std::max(largest, float(top));
       columnWeight[size_t(i) * size_t(g.nB + 1) + size_t(j)] = reps;
       count += reps * ra.count[size_t(i)] * rb.count[size_t(j)];
     }
