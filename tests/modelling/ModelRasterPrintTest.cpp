@@ -150,18 +150,25 @@ TEST_F(ModelRasterPrintTest, IsolinesAndTheFilledModelFollowTheRasterView) {
   EXPECT_GE(red, 2);
   EXPECT_EQ(lines.pixel(plot.left() + plot.width() / 4, y), plain.pixel(plot.left() + plot.width() / 4, y));
 
-  // Slot 7 showing the filled model is rastered again for the print.
+  // Slot 7 showing the filled model is rastered again for the print; a
+  // screen redraw on the way does not move the printed model.
   int refills = 0;
   TModelPrintOptions options;
-  options.RefillModelRaster = [&refills] { ++refills; };
+  options.RefillModelRaster = [&refills] {
+    ++refills;
+    ModellingWindow.ModelPlotXMin = 5;
+    ModellingWindow.PlotUnitsPerPixelZ *= 3;
+  };
   Print(options, plot);
   EXPECT_EQ(refills, 0);
   const auto dummy = project_.root() / "DUMMYDAT.DAT";
   std::filesystem::copy_file(raster_, dummy);
   std::filesystem::copy_file(HeaderFileNameFromDataName(raster_.string()), HeaderFileNameFromDataName(dummy.string()));
   Files.DataFileNames[7] = dummy.string();
-  Print(options, plot);
+  const QImage refilled = Print(options, plot);
   EXPECT_EQ(refills, 1);
+  EXPECT_LT(qGray(refilled.pixel(plot.left() + plot.width() / 4, plot.top() + plot.height() / 2)), 40)
+      << "layer 2 at 3 of 6 m";
 }
 
 }  // namespace

@@ -151,8 +151,12 @@ bool PrintModel(PrintDevice& device, TModelPrintResult* result, const TModelPrin
 
   const bool rasterView = w.showadditionalrasterfile && !Files.DataFileNames[7].empty();
   if (rasterView && options.RefillModelRaster &&
-      SameFile(Files.DataFileNames[7], (std::filesystem::path(Dirs.ProjectDirectory) / "DUMMYDAT.DAT").string()))
+      SameFile(Files.DataFileNames[7], (std::filesystem::path(Dirs.ProjectDirectory) / "DUMMYDAT.DAT").string())) {
+    // The window's fill may redraw the screen, which takes the geometry back.
+    const ModellingWindowState printGeometry = w;
     options.RefillModelRaster();
+    w = printGeometry;
+  }
   if (width > 0 && height > 0) {
     // The model is drawn with the page position as its margins, into an
     // image of the printer's resolution, and goes onto the page whole. The
