@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <memory>
 
+#include "analysis2d/CmpPanelLogic.h"
+#include "analysis2d/CmpProcessingPanel.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/GpsSynchronizationPanel.h"
@@ -59,10 +61,12 @@ class AnalysisLineChoiceServices : public LineChoiceServices {
       DataAnalysis->interactivechoice2->setChecked(false);
       SatellitesOf(*DataAnalysis).profileline1->setChecked(false);
     }
+    if (Mode == 5 && DataAnalysis) CmpViewGeometryClosed(*DataAnalysis);
     if (Mode == 6 && TravelTimeAnalysisForm()) TravelTimeAnalysisForm()->PickShowXYProjection->setChecked(false);
   }
   uint32_t CurrentPickColor() const override { return GlobalSettings.PicksColor; }
   bool PickSetButtonSelected() const override { return !DataAnalysis || DataAnalysis->SetButton->isChecked(); }
+  std::vector<std::vector<int32_t>> ShotEnsembleTraces() const override { return CmpAllShotTraces(); }
 };
 
 std::unique_ptr<AnalysisLineChoiceServices> installed;

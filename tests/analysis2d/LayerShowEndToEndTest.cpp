@@ -8,14 +8,23 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <fstream>
 #include <sstream>
 
 #include "AnalysisWindowFixture.h"
+#include "analysis2d/LineSlotLoading.h"
+#include "core/HeaderRecord.h"
+#include "core/InputQueryForm.h"
+#include "modelling/window/ModellingForm.h"
 #include "platform/RadioGroup.h"
+#include "state/DisplaySettings.h"
 #include "state/LayerCodes.h"
 #include "state/LayerShowState.h"
 #include "state/LineSlots.h"
@@ -140,6 +149,76 @@ TEST_F(LayerShowEndToEndTest, SectionReportSplitsAtTheCommentMarkersOfTheShownPr
   EXPECT_NE(report.find("\r\n              0.000     3.000     1.075 "), std::string::npos) << report;
   EXPECT_NE(report.find("\r\npipe          3.000     9.000     1.325 "), std::string::npos) << report;
   EXPECT_TRUE(prompter_->shown.empty()) << (prompter_->shown.empty() ? "" : prompter_->shown[0].text);
+}
+
+// "generate Vorlenw rasterfile": the exported model is filled by the
+// modelling window into ROHDATA/<MODEL>.DAT with the raster points asked;
+// a radar line's raster becomes a depth-velocity profile in m/ns.
+TEST_F(LayerShowEndToEndTest, ExportWithRasterFileFillsTheModelIntoAProfile) {
+  const fs::path input = WriteProfile(fixture_.rawData() / "LINE.DAT", 10, 100, [](int, int) { return 0.0f; });
+  Choose({input});
+  window_->LoadDataClick(TAnalysisSender::rohdata1);
+  ASSERT_EQ(Profile.TimeDimension, "ns");
+  const fs::path lineData = fixture_.root() / "LINEDATA";
+  fs::create_directories(lineData);
+  fs::create_directories(fixture_.root() / "ASCII");
+  const ScriptResult made = RunTestScript("layer_show_layout.py", {"write", lineData.string()});
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  window_->SpeedLayerShow->click();
+  Choose({lineData / "NEW.LAY"});
+  window_->LayerShowPanel->findChild<QToolButton*>("LoadLayerShow")->click();
+  ASSERT_EQ(LayerShow.LayerShowFileName, (lineData / "NEW.LAY").string());
+
+  QTimer::singleShot(0, [] {
+    auto* query = dynamic_cast<TInputQueryForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(query, nullptr);
+    query->ExportLayerShowFileNameEdit->setText("RASTER");
+    query->ExportLayerShowVorlenwFile->setChecked(true);
+    query->ExportLayerShowXRasterEdit->setValue(8);
+    query->ExportLayerShowYRasterEdit->setValue(20);
+    query->ExportLayerShowStart->click();
+  });
+  window_->LayerShowPanel->findChild<QToolButton*>("ExportLayerShow")->click();
+  EXPECT_TRUE(fs::exists(fixture_.root() / "ASCII" / "RASTER.mod"));
+  const fs::path raster = fixture_.rawData() / "RASTER.DAT";
+  ASSERT_TRUE(fs::exists(raster));
+  EXPECT_EQ(ModellingFormInstance() == nullptr || !ModellingFormInstance()->isVisible(), true);
+
+  Files.DataFileNames[8] = raster.string();
+  ReadHeaderOfLineSlotFull(8);
+  EXPECT_EQ(Profile.TimeDimension, Profile.DistanceDimension);
+  EXPECT_EQ(Plot.AmplitudeUnit, "v [m/ns]");
+  EXPECT_EQ(Profile.NumberOfTraces, 8);
+  // The primary line's header is current again.
+  MakeLineCurrent(1);
+  EXPECT_EQ(Profile.TimeDimension, "ns");
+  EXPECT_EQ(Profile.NumberOfTraces, 10);
+}
+
+// The layer show takes image 2: a running velocity adaptation and pick tool
+// go off with their panels, and the second-line commands wait until it ends.
+TEST_F(LayerShowEndToEndTest, LayerShowSwitchesOffAdaptationAndPicking) {
+  const fs::path input = WriteProfile(fixture_.rawData() / "LINE.DAT", 10, 100, [](int, int) { return 0.0f; });
+  Choose({input});
+  window_->LoadDataClick(TAnalysisSender::rohdata1);
+  window_->SpeedVelAdaptation->setChecked(true);
+  window_->HyperbelPanel->show();
+  window_->SpeedPick->setChecked(true);
+  window_->PickPanel->show();
+  window_->PickGroupBox->show();
+  window_->SpeedLayerShow->click();
+  ASSERT_TRUE(window_->LayerShowPanel->isVisible());
+  EXPECT_FALSE(window_->SpeedVelAdaptation->isChecked());
+  EXPECT_FALSE(window_->HyperbelPanel->isVisible());
+  EXPECT_FALSE(window_->SpeedPick->isChecked());
+  EXPECT_FALSE(window_->PickPanel->isVisible());
+  EXPECT_TRUE(window_->PickGroupBox->isHidden());
+  EXPECT_TRUE(Plot.SplitVertical);
+  EXPECT_FALSE(window_->SecondToPrimary->isEnabled());
+  EXPECT_FALSE(window_->SecondLineMenu->menuAction()->isEnabled());
+  window_->SpeedLayerShow->click();
+  EXPECT_FALSE(window_->LayerShowPanel->isVisible());
+  EXPECT_TRUE(window_->SecondLineMenu->menuAction()->isEnabled());
 }
 
 }  // namespace
