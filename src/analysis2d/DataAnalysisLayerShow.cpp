@@ -17,6 +17,7 @@
 
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/LayerShowViews.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "core/CommentMarkerTable.h"
 #include "state/CommentMarkerState.h"
@@ -306,6 +307,7 @@ void TDataAnalysis::BuildLayerShowPanel() {
     showEntry();
   });
   QToolButton* exportShow = data_analysis::AddToolButton(LayerShowPanel, files, "ExportLayerShow", "export");
+  AddLayerShowViewButtons(*this, LayerShowPanel, files);
   connect(exportShow, &QToolButton::clicked, this, [this] { ExportLayerShowClick(*this); });
   LayerShowFillWithVelocities->setEnabled(false);
   connect(LayerShowFill, &QCheckBox::clicked, this,
@@ -338,6 +340,8 @@ void TDataAnalysis::SpeedLayerShowClick() {
     }
   }
   const bool on = SpeedLayerShow->isChecked();
+  ReleaseLayerShowViewButtons(*this);
+  Slots.ShownLineCount = 2;
   if (on) {
     // The layer show owns image 2: the velocity adaptation and the pick tool go off.
     if (SpeedVelAdaptation->isChecked()) SpeedVelAdaptation->setChecked(false);

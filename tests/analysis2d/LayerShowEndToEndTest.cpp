@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -219,6 +220,112 @@ TEST_F(LayerShowEndToEndTest, LayerShowSwitchesOffAdaptationAndPicking) {
   window_->SpeedLayerShow->click();
   EXPECT_FALSE(window_->LayerShowPanel->isVisible());
   EXPECT_TRUE(window_->SecondLineMenu->menuAction()->isEnabled());
+}
+
+class LayerShowViewsTest : public LayerShowEndToEndTest {
+ protected:
+  // The line and five copies of the fixture show, A..E.LAY.
+  fs::path Prepare() {
+    const fs::path input = WriteProfile(fixture_.rawData() / "LINE.DAT", 10, 100, [](int, int) { return 0.0f; });
+    Choose({input});
+    window_->LoadDataClick(TAnalysisSender::rohdata1);
+    const fs::path lineData = fixture_.root() / "LINEDATA";
+    fs::create_directories(lineData);
+    const ScriptResult made = RunTestScript("layer_show_layout.py", {"write", lineData.string()});
+    EXPECT_EQ(made.exitCode, 0) << made.output;
+    for (const char* name : {"A", "B", "C", "D", "E"}) {
+      fs::copy_file(lineData / "NEW.LAY", lineData / (std::string(name) + ".LAY"));
+      fs::copy_file(lineData / "NEW.COD", lineData / (std::string(name) + ".COD"));
+    }
+    window_->SpeedLayerShow->click();
+    EXPECT_TRUE(window_->LayerShowPanel->isVisible());
+    return lineData;
+  }
+  QToolButton* Button(const char* name) { return window_->LayerShowPanel->findChild<QToolButton*>(name); }
+  // Every pixel of the picture repainted since it was painted red.
+  static bool Repainted(const QImage& picture) {
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if ((picture.pixel(x, y) & 0xFFFFFF) == 0xFF0000) return false;
+    return !picture.isNull();
+  }
+};
+
+// Five chosen: the first four in alphabetical order, one per image; the
+// replot draws them again.
+TEST_F(LayerShowViewsTest, ViewOneToFourShowsTheFirstFourInOrder) {
+  const fs::path lineData = Prepare();
+  window_->ImageInfo1->setChecked(true);
+  Choose({lineData / "E.LAY", lineData / "C.LAY", lineData / "A.LAY", lineData / "D.LAY", lineData / "B.LAY"});
+  QToolButton* four = Button("Load1To4LayerShows");
+  ASSERT_NE(four, nullptr);
+  four->click();
+  EXPECT_TRUE(four->isChecked());
+  EXPECT_EQ(Slots.ShownLineCount, 2);
+  EXPECT_TRUE(Plot.SplitVertical);
+  const char* expected[] = {"A.LAY", "B.LAY", "C.LAY", "D.LAY"};
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_TRUE(window_->Image[n]->isVisible()) << n;
+    EXPECT_EQ(window_->ImageInfo[n]->text().toStdString(), (lineData / expected[n - 1]).string()) << n;
+  }
+  // The replot ("reset") redraws the four shows into their images.
+  window_->Image[4]->Picture.fill(Qt::red);
+  window_->SpeedButton6Click(TAnalysisSender::SpeedButton6);
+  EXPECT_TRUE(Repainted(window_->Image[4]->Picture));
+  // Released: the normal view.
+  four->click();
+  EXPECT_FALSE(four->isChecked());
+}
+
+// One chosen: drawn into image 2 and, at image 2's depth scale, into image 1.
+TEST_F(LayerShowViewsTest, OneShowIsDrawnIntoImageTwoAndImageOne) {
+  const fs::path lineData = Prepare();
+  Choose({lineData / "A.LAY"});
+  const PlotSlotView view1 = Slots.View[1];
+  Button("Load1To4LayerShows")->click();
+  const QImage& one = window_->Image[1]->Picture;
+  const QImage& two = window_->Image[2]->Picture;
+  ASSERT_FALSE(one.isNull());
+  if (one.size() == two.size()) {
+    EXPECT_EQ(one, two);
+  }
+  // Slot 1's scale is as before.
+  EXPECT_DOUBLE_EQ(Slots.View[1].PlotOriginY, view1.PlotOriginY);
+  EXPECT_DOUBLE_EQ(Slots.View[1].PlotEndY, view1.PlotEndY);
+}
+
+// "2. line/lay": a second profile in slot 3 with its own show in image 4;
+// without a show the button comes up and two lines are laid out again.
+TEST_F(LayerShowViewsTest, SecondProfileWithItsLayerShow) {
+  const fs::path lineData = Prepare();
+  const fs::path other = WriteProfile(fixture_.rawData() / "OTHER.DAT", 10, 100, [](int, int) { return 0.0f; });
+  MakeLineCurrent(1);
+  QToolButton* second = Button("LoadSecLineAndLayerShow");
+  Choose({other});
+  Choose({lineData / "B.LAY"});
+  window_->Image[4]->Picture.fill(Qt::red);
+  second->click();
+  EXPECT_TRUE(second->isChecked());
+  EXPECT_EQ(Files.DataFileNames[3], other.string());
+  EXPECT_TRUE(Files.DataFileNames[2].empty());
+  EXPECT_TRUE(Files.DataFileNames[4].empty());
+  EXPECT_EQ(LayerShow.SecondLayerShowFileName, (lineData / "B.LAY").string());
+  EXPECT_EQ(Slots.ShownLineCount, 4);
+  EXPECT_TRUE(Plot.SplitVertical);
+  EXPECT_TRUE(window_->Image[4]->isVisible());
+  EXPECT_TRUE(Repainted(window_->Image[4]->Picture));
+  // The two views exclude each other.
+  Button("Load1To4LayerShows")->click();
+  EXPECT_FALSE(second->isChecked());
+  Button("Load1To4LayerShows")->click();
+
+  second->click();
+  ASSERT_TRUE(second->isChecked());
+  Choose({other});  // and no layer show
+  second->click();
+  second->click();
+  EXPECT_FALSE(second->isChecked());
+  EXPECT_EQ(Slots.ShownLineCount, 2);
 }
 
 }  // namespace
