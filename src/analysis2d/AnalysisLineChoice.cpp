@@ -1,6 +1,7 @@
 #include "analysis2d/AnalysisLineChoice.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QToolButton>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/GpsSynchronizationPanel.h"
 #include "geometry/IntChoiceForm.h"
+#include "geometry/TraceHeaderTabellaWindow.h"
 #include "geometry/LineChoiceServices.h"
 #include "output/LineMapPrint.h"
 #include "output/VorlenPrint.h"
@@ -62,6 +64,7 @@ class AnalysisLineChoiceServices : public LineChoiceServices {
       SatellitesOf(*DataAnalysis).profileline1->setChecked(false);
     }
     if (Mode == 5 && DataAnalysis) CmpViewGeometryClosed(*DataAnalysis);
+    if (Mode == 7 && TraceHeaderTabellaForm()) TraceHeaderTabellaForm()->ViewGeometry->setChecked(false);
     if (Mode == 6 && TravelTimeAnalysisForm()) TravelTimeAnalysisForm()->PickShowXYProjection->setChecked(false);
   }
   uint32_t CurrentPickColor() const override { return GlobalSettings.PicksColor; }

@@ -28,6 +28,7 @@
 #include "core/ProjectDirectoryDialog.h"
 #include "display/ColorValue.h"
 #include "geometry/LineChoiceServices.h"
+#include "geometry/TraceHeaderTabellaWindow.h"
 #include "geometry/LineMap.h"
 #include "geometry/LineMapKml.h"
 #include "platform/FileChooser.h"
@@ -588,7 +589,13 @@ void TIntChoiceForm::Image1MouseDown(int X, int Y) {
     zoomDragging_ = true;
     return;
   }
-  if (s.LineMapMode == 7 || MapRangeUnset(s) || s.MapXScale == 0) return;
+  if (MapRangeUnset(s) || s.MapXScale == 0) return;
+  if (s.LineMapMode == 7) {
+    double x = 0, y = 0;
+    MapPixelToCoordinates(s, X, Y, x, y);
+    if (TTraceHeaderTabellaForm* table = TraceHeaderTabellaForm()) table->LineMapClick(x, y);
+    return;
+  }
   readControls();
   double x = 0, y = 0;
   MapPixelToCoordinates(s, X, Y, x, y);

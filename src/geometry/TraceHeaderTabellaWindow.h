@@ -81,7 +81,12 @@ class TTraceHeaderTabellaForm : public QDialog {
   void ProjectOnXCoordClick();
   void CheckRecCoordinatesClick();
   void SmoothReceiverCoordinatesClick();
-  void ViewGeometryClick();
+  // FromSmoothing: the unedited geometry is shown beside the edited one.
+  void ViewGeometryClick(bool FromSmoothing = false);
+  // A click on the line map of "view rec. geometry" at map point (X, Y): the
+  // row of the nearest receiver goes to the top; with "interpolate" down and
+  // "interpolate all" ticked, two such clicks interpolate the rows between.
+  void LineMapClick(double X, double Y);
   void TopographyXZValuesClick();
   void ApplyBoreholeDeviationsClick();
   void Borehole3DViewClick();
