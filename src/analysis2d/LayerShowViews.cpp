@@ -22,6 +22,7 @@
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
 #include "traveltime/LayerShowDrawing.h"
+#include "traveltime/LayerShowHost.h"
 
 namespace {
 
@@ -37,15 +38,9 @@ QToolButton* ViewButton(TDataAnalysis& w, const char* name) {
 std::string LineDataFolder() { return Dirs.ProjectDirectory + "\\LINEDATA\\"; }
 
 // The panel's drawing choices; picks stay off the reference image here.
-TLayerShowDrawChoices Choices(TDataAnalysis& w) {
-  TLayerShowDrawChoices c;
+TLayerShowDrawChoices Choices() {
+  TLayerShowDrawChoices c = CurrentLayerShowHost().DrawChoices();
   c.ShowPicks = false;
-  c.UseColors = w.LayerShowUseColors->isChecked();
-  c.Fill = w.LayerShowFill->isChecked();
-  c.FillWithVelocities = w.LayerShowFillWithVelocities->isChecked();
-  c.LegendPosition = std::max(0, w.LegendRadioGroup->ItemIndex());
-  c.LegendName = w.LegendNameEdit->text().toStdString();
-  c.VelocityText = w.VelocityEdit->text().toStdString();
   return c;
 }
 
@@ -64,7 +59,7 @@ void DrawShow(TDataAnalysis& w, const std::string& File, int SourceSlot, int Tar
   QImage reference = w.Image[SourceSlot]->Picture.copy();
   TLayerShowImages images{&reference, nullptr, &Target, TargetWork, SourceSlot, TargetSlot};
   bool error = false;
-  DrawLayerShowFile(File, images, Choices(w), error, LayerShow.LayerShowLayerNames);
+  DrawLayerShowFile(File, images, Choices(), error, LayerShow.LayerShowLayerNames);
 }
 
 }  // namespace

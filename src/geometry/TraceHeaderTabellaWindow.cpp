@@ -510,6 +510,14 @@ void TTraceHeaderTabellaForm::LoadFromAsciiFileClick() {
 
 void TTraceHeaderTabellaForm::InterpolateClick() { TraceHeaderTable.InterpolationPending = Interpolate->isChecked(); }
 
+void TTraceHeaderTabellaForm::StartInterpolation(int32_t Row, int32_t Column) {
+  TraceHeaderTableState& t = TraceHeaderTable;
+  t.InterpolationFirstValue = grid_.At(Row, Column);
+  t.InterpolationColumn = Column;
+  t.InterpolationFirstRow = Row;
+  t.InterpolationPending = false;
+}
+
 void TTraceHeaderTabellaForm::CellSelected(int32_t Row, int32_t Column) {
   HeaderEditorServices& services = CurrentHeaderEditorServices();
   if (Row >= 1 && Row <= grid_.TraceCount() && services.LineChoiceVisible()) {
@@ -518,10 +526,7 @@ void TTraceHeaderTabellaForm::CellSelected(int32_t Row, int32_t Column) {
   if (!Interpolate->isChecked() || Row < 1 || Row > grid_.TraceCount() || !grid_.HasColumn(Column)) return;
   TraceHeaderTableState& t = TraceHeaderTable;
   if (t.InterpolationPending) {
-    t.InterpolationFirstValue = grid_.At(Row, Column);
-    t.InterpolationColumn = Column;
-    t.InterpolationFirstRow = Row;
-    t.InterpolationPending = false;
+    StartInterpolation(Row, Column);
     return;
   }
   if (Column != t.InterpolationColumn) {
@@ -744,10 +749,7 @@ void TTraceHeaderTabellaForm::LineMapClick(double X, double Y) {
   HeaderEditorServices& services = CurrentHeaderEditorServices();
   TraceHeaderTableState& t = TraceHeaderTable;
   if (t.InterpolationPending) {
-    t.InterpolationFirstValue = grid_.At(row, kColDistance);
-    t.InterpolationColumn = kColDistance;
-    t.InterpolationFirstRow = row;
-    t.InterpolationPending = false;
+    StartInterpolation(row, kColDistance);
     services.MarkLineChoicePosition(grid_.At(row, kColRecX), grid_.At(row, kColRecY), false);
     return;
   }

@@ -111,6 +111,8 @@ class TTraceHeaderTabellaForm : public QDialog {
   void reject() override;
 
  private:
+  // The first of the two interpolation points: row Row of Column.
+  void StartInterpolation(int32_t Row, int32_t Column);
   void Reload(bool AsImport);
   void SaveGrid(bool& Error);
   FileHeaderCoordinateTexts CoordinateTexts() const;
