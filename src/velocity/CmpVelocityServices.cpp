@@ -22,6 +22,19 @@ bool CmpVelocityServices::EditFileHeader(const std::string&) {
   return false;
 }
 
+bool CmpVelocityServices::AddInterceptLine(double, double, double, double, std::vector<double>&,
+                                           std::vector<double>&) {
+  ShowInformation("intercept time model: not available yet");
+  return false;
+}
+
+bool CmpVelocityServices::FilterUpgoingWaves(const std::string&, const std::string&) {
+  ShowInformation("up-going wave filter: not available yet");
+  return false;
+}
+
+void CmpVelocityServices::ShowAbout() { ShowInformation("info: not available yet"); }
+
 CmpVelocityServices& CurrentCmpVelocityServices() { return *g_services; }
 
 CmpVelocityServices* SetCmpVelocityServices(CmpVelocityServices* services) {
