@@ -822,6 +822,8 @@ void TVorNmoForm::PlotGather() {
   if (file.empty() || DataImage1->width() < 10) return;
   {
     NmoKeepProfile keep;
+    // A zoomed or scrolled range stays as the slot holds it.
+    if (HorScroll.Maximum > 0 || VerScroll.Maximum > 0) Plot.PlotManualScaling = true;
     PlotProfileInForm(kPlotKindNmoGather, *DataImage1, DataImage1->size(), file, kGatherSlot, false);
     DataMap = PlotMapOfSlot(kGatherSlot);
   }
@@ -841,6 +843,7 @@ void TVorNmoForm::PlotAnalysisRaster() {
   // Raster and gather share their time axis.
   Slots.PlotYMin[kRasterSlot] = Slots.PlotYMin[kGatherSlot];
   Slots.PlotYMax[kRasterSlot] = Slots.PlotYMax[kGatherSlot];
+  if (HorScroll.Maximum > 0 || VerScroll.Maximum > 0) Plot.PlotManualScaling = true;
   Plot.PlotMode = "Pointmode";
   Plot.PlotShowWiggle = false;
   const int32_t palette = Plot.ColorPaletteNumber;

@@ -1,0 +1,243 @@
+// The CMP window's views driven offscreen: picks without a gather, the
+// semblance behind the model, zoom and scroll, read-outs, the backshifted
+// pick, depth conversion of the NMO view, the second line, palettes, fonts,
+// language and help, and the services that are not there yet.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QComboBox>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTest>
+#include <fstream>
+
+#include "platform/Help.h"
+#include "platform/RadioGroup.h"
+#include "state/LineSlots.h"
+#include "state/PaletteState.h"
+#include "state/ProgramFontState.h"
+#include "state/VelocityModelState.h"
+#include "VorNmoFormFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class VorNmoViewsTest : public VorNmoWindowFixture {};
+
+int NonWhitePixels(const QImage& image, const QRect& area) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) ++n;
+  return n;
+}
+
+QStringList Readouts(const QListWidget* list) {
+  QStringList out;
+  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+  return out;
+}
+
+class ThreePicks : public CmpVelocityServices {
+ public:
+  bool LoadTravelTimes(const std::string&, int32_t, std::vector<TNmoTravelTime>& Picks, std::string& Distance,
+                       std::string& Time) override {
+    Picks.assign(3, {});
+    Picks[0].Distance = 20, Picks[0].Time = 25, Picks[0].ShotX = 7;
+    Picks[1].Distance = 10, Picks[1].Time = 5, Picks[1].ShotX = 7;
+    Picks[2].Distance = 30, Picks[2].Time = 15, Picks[2].ShotX = 7;
+    Distance = "METER";
+    Time = "ns";
+    return true;
+  }
+};
+
+TEST_F(VorNmoViewsTest, PicksWithoutAGatherAreDrawnInTheirOwnFrame) {
+  ThreePicks services;
+  CmpVelocityServices* before = SetCmpVelocityServices(&services);
+  chooser->answers.push_back({(project.root() / "LINEDATA" / "A.PCK").string()});
+  window->loadtraveltimes1->trigger();
+  SetCmpVelocityServices(before);
+  EXPECT_EQ(Files.DataFileNames[8], "");
+  EXPECT_EQ(Files.VelocityFileName, "A");
+  EXPECT_EQ(Profile.NumberOfSamples, 512);
+  EXPECT_FLOAT_EQ(Profile.StartTime, 5);
+  EXPECT_EQ(window->ShotPositionEdit->text(), "7");
+  ASSERT_TRUE(window->DataMap.Valid);
+  EXPECT_DOUBLE_EQ(window->DataMap.OriginX, 9);
+  EXPECT_DOUBLE_EQ(window->DataMap.EndX, 31);
+  EXPECT_DOUBLE_EQ(window->DataMap.EndY, 33);
+  EXPECT_TRUE(window->VSPDirectInversion->isEnabled());
+  // Each pick is a blue cross at its pixel.
+  for (const TNmoTravelTime& p : window->TravelTimePicks) {
+    const QPoint c = window->DataMap.ToPixel(p.Distance, p.Time).toPoint();
+    EXPECT_EQ(window->DataImage1Work.pixel(c), QColor(Qt::blue).rgb()) << p.Distance;
+  }
+}
+
+TEST_F(VorNmoViewsTest, TheSemblanceBehindTheModelFollowsTheSwitch) {
+  EXPECT_FALSE(window->ViewSemblance->isEnabled());
+  StartSemblance();
+  ASSERT_TRUE(window->ViewSemblance->isEnabled());
+  const QImage& img = window->ModelImage->Picture();
+  const QRect plot(window->ModelLeft + 2, window->ModelTop + 2, img.width() - window->ModelLeft - 4,
+                   img.height() - window->ModelTop - 4);
+  const int plain = NonWhitePixels(img, plot);
+  window->ViewSemblance->click();
+  const int shown = NonWhitePixels(window->ModelImage->Picture(), plot);
+  EXPECT_GT(shown, plain + plot.width() * plot.height() / 4);
+  window->ViewSemblance->click();
+  EXPECT_EQ(NonWhitePixels(window->ModelImage->Picture(), plot), plain);
+}
+
+TEST_F(VorNmoViewsTest, ZoomScrollAndReset) {
+  ASSERT_TRUE(window->DataMap.Valid);
+  const float x0 = Slots.ViewXMin[8], x1 = Slots.ViewXMax[8], t1 = Slots.PlotYMax[8];
+  window->ManualZoom1->trigger();
+  EXPECT_EQ(window->WorkingInfo->text(), "Choose zoom range in primary line");
+  const TNmoPlotMap map = window->DataMap;
+  const QPoint a = map.ToPixel(0.3, 20).toPoint(), b = map.ToPixel(0.8, 40).toPoint();
+  QTest::mousePress(window->DataImage1, Qt::LeftButton, {}, b);
+  QTest::mouseMove(window->DataImage1, a);
+  QTest::mouseRelease(window->DataImage1, Qt::LeftButton, {}, a);
+  double xa = 0, ta = 0, xb = 0, tb = 0;
+  map.FromPixel(a.x(), a.y(), xa, ta);
+  map.FromPixel(b.x(), b.y(), xb, tb);
+  EXPECT_FLOAT_EQ(Slots.ViewXMin[8], float(xa));
+  EXPECT_FLOAT_EQ(Slots.ViewXMax[8], float(xb));
+  EXPECT_FLOAT_EQ(Slots.PlotYMin[8], float(ta));
+  EXPECT_FLOAT_EQ(Slots.PlotYMax[8], float(tb));
+  EXPECT_TRUE(window->HorScrollBar2->isVisible());
+  EXPECT_NEAR(window->DataMap.OriginX, xa, window->DataMap.XUnitsPerPixel * 2);
+  // Scrolled to the end the shown range ends where the full range does.
+  window->HorScrollBar2->setValue(window->HorScrollBar2->maximum());
+  EXPECT_NEAR(Slots.ViewXMax[8], x1, 1e-4);
+  EXPECT_NEAR(Slots.ViewXMax[8] - Slots.ViewXMin[8], xb - xa, 1e-4);
+  window->Reset1->trigger();
+  EXPECT_EQ(Slots.ViewXMin[8], x0);
+  EXPECT_EQ(Slots.PlotYMax[8], t1);
+  EXPECT_FALSE(window->HorScrollBar2->isVisible());
+
+  Plot.FixedPixelsPerTrace = true;
+  window->ManualZoom1->trigger();
+  EXPECT_TRUE(prompter->sawText("manual zooming not allowed for pointmode PixelsPerTrace"));
+  EXPECT_FALSE(window->ZoomMode);
+}
+
+TEST_F(VorNmoViewsTest, AmplitudeReadoutOverTheGather) {
+  window->ShowAmplitudes->setChecked(true);
+  // Trace 3 (0.2 m) at its hyperbola's sample: amplitude near 1.
+  const double t = NmoTravelTime(30, 0.2, 0.1);
+  const QPoint at = window->DataMap.ToPixel(0.2, t).toPoint();
+  QTest::mouseMove(window->DataImage1, at);
+  double x = 0, ty = 0;
+  window->DataMap.FromPixel(at.x(), at.y(), x, ty);
+  const QStringList lines = Readouts(window->ShowCoordinates);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0].toStdString(), "x: " + NmoReadoutText(x));
+  const float a = GatherAmplitudeAt(window->Gather, x, ty);
+  EXPECT_GT(a, 0.5f);
+  EXPECT_EQ(lines[2].toStdString(), "A: " + NmoReadoutText(a));
+}
+
+TEST_F(VorNmoViewsTest, BackshiftedPicksAndTheDepthNmoView) {
+  StartSemblance();
+  ASSERT_TRUE(window->SemblanceBackShift->isEnabled());
+  window->SemblanceBackShift->setChecked(true);
+  window->SemblanceBackShiftTime->setText("4");
+  const QPoint peak = window->AnalysisMap.ToPixel(0.1, 30).toPoint();
+  double v = 0, t = 0;
+  window->AnalysisMap.FromPixel(peak.x(), peak.y(), v, t);
+  const TVelocityPick expected = window->AnalysisPickAt(v, t);
+  EXPECT_NEAR(expected.Time, t - 4, 1e-9);
+  EXPECT_GT(expected.Velocity, v);
+  QTest::mouseClick(window->AnalysisImage, Qt::LeftButton, {}, peak);
+  const std::vector<TVelocityPick> picks = PicksFromModel(CurrentNmoModel(), CurrentNmoUnits(), false);
+  ASSERT_EQ(picks.size(), 1u);
+  EXPECT_NEAR(picks[0].Time, expected.Time, 1e-4);
+  EXPECT_NEAR(picks[0].Velocity, expected.Velocity, 1e-4);
+
+  // The NMO view in depth: depth samples down to the model image's maximum depth.
+  window->StackConvertToDepth->setChecked(true);
+  window->NMOcorrectedfile1->trigger();
+  ASSERT_TRUE(window->NMOcorrectedfile1->isChecked());
+  NmoKeepProfile keep;
+  Files.HeaderFileName = (project.root() / "DUMMY.PAR").string();
+  ReadParameterFile(10, 1, 0);
+  ASSERT_FALSE(Flags.ParameterFileReadError);
+  EXPECT_NEAR(Profile.TimeIncrement, VelocityModels.Vel1DMaxDepth / 119.0, 1e-5);
+  EXPECT_EQ(Profile.TimeDimension, "METER");
+  EXPECT_EQ(Plot.YAxisCaption, "depth [METER]");
+}
+
+TEST_F(VorNmoViewsTest, SecondLineGetsItsOwnImageAndCurves) {
+  chooser->answers.push_back({gather.string()});
+  window->rohdata2->trigger();
+  ASSERT_TRUE(window->SecondLineShown);
+  EXPECT_TRUE(window->DataImage2->isVisible());
+  EXPECT_LE(window->DataImage1->height(), window->ModelImage->height() / 2 + 1);
+  ASSERT_TRUE(window->DataMap2.Valid);
+  // The model's hyperbola is drawn over the second line as over the first.
+  const QPoint c = window->DataMap2.ToPixel(0.5, 10).toPoint();
+  TNmoModel m;
+  m.Count = 3;
+  m.Depths = {0, 0, 1.5f, 1.5f, 1.5f};
+  m.Velocities = {0, 0.1f, 0.1f, 0.1f, 0.1f};
+  StoreNmoModel(m);
+  window->RedrawAnalysis(false);
+  int differing = 0;
+  const QImage& shown = window->DataImage2->Picture();
+  for (int y = 0; y < shown.height(); ++y)
+    if (shown.pixel(c.x(), y) != window->DataImage2Work.pixel(c.x(), y)) ++differing;
+  EXPECT_GT(differing, 0);
+}
+
+TEST_F(VorNmoViewsTest, PalettesFontsLanguageAndHelp) {
+  Palettes.PaletteCount = 2;
+  Palettes.PaletteList[1].Name = "grey";
+  Palettes.PaletteList[2].Name = "rainbow";
+  window->FillSemblancePalettes();
+  ASSERT_EQ(window->SemblancePredefinedPalettes->count(), 2);
+  window->SemblancePredefinedPalettesChange(1);
+  EXPECT_EQ(Plot.SemblancePaletteNumber, 2);
+
+  window->ChooseFont = [](QFont& font, QColor& color) {
+    font.setPointSize(30);
+    color = Qt::red;
+    return true;
+  };
+  const int32_t width = Plot.AxisWidth;
+  window->Numberfont1->trigger();
+  EXPECT_EQ(ProgramFonts.NumberFont.Font.pointSize(), 30);
+  EXPECT_GT(Plot.AxisWidth, width);
+  window->german1->trigger();
+  EXPECT_EQ(Profile.AxisLanguage, 1);
+  EXPECT_FALSE(window->english1->isChecked());
+
+  ScopedRecordingHelpViewer help;
+  Dirs.ProgramDirectory = project.root().string();
+  fs::create_directories(project.root() / "help");
+  std::ofstream(project.root() / "help" / "100.html") << "<html></html>";
+  window->content1->trigger();
+  ASSERT_EQ(help->opened.size(), 1u);
+  EXPECT_EQ(help->opened[0].filename(), "100.html");
+}
+
+TEST_F(VorNmoViewsTest, MissingServicesSayNotAvailableAndChangeNothing) {
+  window->ReflectionTypeGroupBox->SetItemIndex(2);
+  window->CorridorStackUpgoingFilter->click();
+  EXPECT_TRUE(prompter->sawText("up-going wave filter: not available yet"));
+  EXPECT_FALSE(window->CorridorStackUpgoingFilter->isChecked());
+  window->ReflectionTypeGroupBox->SetItemIndex(1);
+  const TNmoModel before = CurrentNmoModel();
+  window->InterceptTimeButton->click();
+  QTest::mousePress(window->DataImage1, Qt::LeftButton, {}, window->DataMap.ToPixel(0.2, 10).toPoint());
+  QTest::mouseRelease(window->DataImage1, Qt::LeftButton, {}, window->DataMap.ToPixel(0.8, 20).toPoint());
+  EXPECT_TRUE(prompter->sawText("intercept time model: not available yet"));
+  EXPECT_EQ(CurrentNmoModel().Count, before.Count);
+  EXPECT_EQ(CurrentNmoModel().Velocities, before.Velocities);
+}
+
+}  // namespace
