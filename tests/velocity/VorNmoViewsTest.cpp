@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 #include <fstream>
 
@@ -223,6 +224,65 @@ TEST_F(VorNmoViewsTest, PalettesFontsLanguageAndHelp) {
   window->content1->trigger();
   ASSERT_EQ(help->opened.size(), 1u);
   EXPECT_EQ(help->opened[0].filename(), "100.html");
+}
+
+// Receivers 0.5 .. 2.5 m down a borehole 1.5 m from the shot, picked at the
+// direct arrival of 0.1 m/ns: the model's differences per layer are 0.
+class VspPicks : public CmpVelocityServices {
+ public:
+  bool LoadTravelTimes(const std::string&, int32_t, std::vector<TNmoTravelTime>& Picks, std::string& Distance,
+                       std::string& Time) override {
+    Picks.clear();
+    for (int k = 1; k <= 5; ++k) {
+      TNmoTravelTime p;
+      p.ShotX = 0;
+      p.ReceiverX = 1.5;
+      p.ReceiverY = p.Distance = 0.5 * k;
+      p.Time = std::sqrt(1.5 * 1.5 + p.ReceiverY * p.ReceiverY) / 0.1;
+      Picks.push_back(p);
+    }
+    Distance = "METER";
+    Time = "ns";
+    return true;
+  }
+};
+
+TEST_F(VorNmoViewsTest, VspDifferencesGridAndLocalVelocities) {
+  window->ReflectionTypeGroupBox->SetItemIndex(2);
+  VspPicks services;
+  CmpVelocityServices* before = SetCmpVelocityServices(&services);
+  chooser->answers.push_back({(project.root() / "LINEDATA" / "VSP.PCK").string()});
+  window->loadtraveltimes1->trigger();
+  SetCmpVelocityServices(before);
+  ASSERT_EQ(window->TravelTimePicks.size(), 5u);
+  ASSERT_FLOAT_EQ(VelocityModels.Vel1DVelocities[1], 0.1f);
+  window->VSPtraveltimedifferences1->trigger();
+  ASSERT_TRUE(window->VSPtraveltimedifferences1->isChecked());
+  const QTableWidget* grid = window->StringGrid1;
+  EXPECT_TRUE(grid->isVisible());
+  ASSERT_GE(grid->rowCount(), 2);
+  EXPECT_EQ(grid->item(0, 0)->text(), "layer");
+  EXPECT_EQ(grid->item(0, 3)->text(), "rms diff.");
+  for (int c = 1; c <= 3; ++c) EXPECT_NEAR(grid->item(1, c)->text().toDouble(), 0, 1e-3) << c;
+
+  // Outside VSP mode the item does not stay checked.
+  window->ReflectionTypeGroupBox->SetItemIndex(0);
+  window->VSPtraveltimedifferences1->trigger();
+  EXPECT_FALSE(window->VSPtraveltimedifferences1->isChecked());
+  EXPECT_FALSE(grid->isVisible());
+
+  // Local velocities of the picks are drawn into the model image.
+  window->ReflectionTypeGroupBox->SetItemIndex(2);
+  ASSERT_TRUE(window->VSPDirectInversion->isEnabled());
+  const QImage plain = window->ModelImage->Picture();
+  window->VSPLocalVelWindowEdit->setText("1");
+  window->VSPDirectInversion->click();
+  const QImage& drawn = window->ModelImage->Picture();
+  int blue = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x)
+      if (drawn.pixel(x, y) == QColor(Qt::blue).rgb() && plain.pixel(x, y) != drawn.pixel(x, y)) ++blue;
+  EXPECT_GT(blue, 0);
 }
 
 TEST_F(VorNmoViewsTest, MissingServicesSayNotAvailableAndChangeNothing) {
