@@ -22,12 +22,6 @@ bool CmpVelocityServices::EditFileHeader(const std::string&) {
   return false;
 }
 
-bool CmpVelocityServices::AddInterceptLine(double, double, double, double, std::vector<double>&,
-                                           std::vector<double>&) {
-  ShowInformation("intercept time model: not available yet");
-  return false;
-}
-
 bool CmpVelocityServices::FilterUpgoingWaves(const std::string&, const std::string&) {
   ShowInformation("up-going wave filter: not available yet");
   return false;

@@ -31,15 +31,6 @@ class CmpVelocityServices {
   // The file-header editor on a header file, shown modally; true when the
   // editor saved new values.
   virtual bool EditFileHeader(const std::string& HeaderFileName);
-  // The intercept-time model of the 2D window's adaptation objects.
-  virtual bool InterceptTimesAvailable() { return false; }
-  // A line from (X1, T1) to (X2, T2) drawn on the gather becomes the next
-  // adaptation object; Velocities and Depths return every object's apparent
-  // velocity and the depth its intercept time gives. False when not done.
-  virtual bool AddInterceptLine(double X1, double T1, double X2, double T2, std::vector<double>& Velocities,
-                                std::vector<double>& Depths);
-  // Clears the adaptation objects.
-  virtual void ResetInterceptLines() {}
   // The up-going wave field of a VSP gather (an f-k filter over its traces)
   // into OutputDataFileName; false when not written.
   virtual bool FilterUpgoingWaves(const std::string& GatherFileName, const std::string& OutputDataFileName);

@@ -900,6 +900,7 @@ void TVorNmoForm::DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map, int 
   Canvas.setClipRect(QRect(Map.Left, Map.Top, Canvas.device()->width() - Map.Left,
                            Canvas.device()->height() - Map.Top));
   if (ReflectionTypeGroupBox->ItemIndex() == 1) {
+    if (Slot == 8) DrawInterceptLines(Canvas, Map);
     for (const TCurve& rays : TurningRayCurves(model, units, IsRadarTimeUnit(Profile.TimeDimension))) {
       TCurve c = rays;
       for (TCurvePoint& p : c) p.Distance += CmpPosition;

@@ -281,6 +281,8 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   void FontItemClick(QAction* Item);
   void LanguageClick(int32_t Language);
   void InterceptTimeButtonClick();
+  // The intercept-time lines (adaptation objects of kind 5) over the gather.
+  void DrawInterceptLines(QPainter& Canvas, const TNmoPlotMap& Map);
   void CorridorStackUpgoingFilterClick();
   std::string UpgoingFileName() const;
 

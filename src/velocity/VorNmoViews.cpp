@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/AdaptationFiles.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/HelpTopics.h"
@@ -33,6 +34,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "state/AdaptationState.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/LineSlots.h"
@@ -40,6 +42,7 @@
 #include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
 #include "state/VelocityModelState.h"
+#include "velocity/AdaptationVelocity.h"
 #include "velocity/VorNmoForm.h"
 
 namespace {
@@ -429,7 +432,13 @@ void TVorNmoForm::DataImage1MouseDown(int X, int Y) {
     Zooming = true;
     return;
   }
-  if (InterceptTimeButton->isChecked() && ReflectionTypeGroupBox->ItemIndex() == 1) InterceptDragging = true;
+  if (InterceptTimeButton->isChecked() && ReflectionTypeGroupBox->ItemIndex() == 1) {
+    // Each line goes on from the end of the one before, the first from the shot at time 0.
+    const int32_t n = Adaptation.AdaptationObjectCount;
+    InterceptStartX = n > 0 ? Adaptation.AdaptationObjects.Objects[size_t(n)].Distance : CmpPosition;
+    InterceptStartT = n > 0 ? Adaptation.AdaptationObjects.Objects[size_t(n)].Time : 0.0;
+    InterceptDragging = true;
+  }
 }
 
 void TVorNmoForm::DataImage1MouseUp(int X, int Y) {
@@ -437,11 +446,29 @@ void TVorNmoForm::DataImage1MouseUp(int X, int Y) {
   if (DataMap.Valid) DataMap.FromPixel(X, Y, x, t);
   if (InterceptDragging) {
     InterceptDragging = false;
-    std::vector<double> velocities, depths;
-    if (!CurrentCmpVelocityServices().AddInterceptLine(InterceptStartX, InterceptStartT, x, t, velocities, depths))
+    float length = 0, velocity = 0;
+    ComputeLineVelocity(length, velocity, InterceptStartX, InterceptStartT, x, t);
+    if (velocity == 0 || Adaptation.AdaptationObjectCount >= kMaxAdaptationObjects ||
+        2 * (Adaptation.AdaptationObjectCount + 1) > kVelocityModelRows) {
+      RedrawAnalysis(false);
       return;
-    InterceptStartX = x;
-    InterceptStartT = t;
+    }
+    TAdaptationRequest r;
+    r.InterceptOrVSP = r.Add = true;
+    r.X = float(x);
+    r.T = float(t);
+    r.StartX = float(InterceptStartX);
+    r.StartT = float(InterceptStartT);
+    r.Velocity = velocity;
+    r.Width = Adaptation.AdaptationWidth;
+    AddAdaptationObject(r);
+    ComputeInterceptDepths(false, float(DistanceFactorF1()), float(CmpPosition), Profile.ShotOffset);
+    std::vector<double> velocities, depths;
+    for (int32_t i = 1; i <= Adaptation.AdaptationObjectCount; ++i) {
+      const TAdaptationObject& o = Adaptation.AdaptationObjects.Objects[size_t(i)];
+      velocities.push_back(o.Velocity);
+      depths.push_back(o.Depth);
+    }
     TNmoModel m = CurrentNmoModel();
     ModelFromInterceptObjects(velocities, depths, m);
     StoreNmoModel(m);
@@ -602,11 +629,18 @@ void TVorNmoForm::CorridorStackUpgoingFilterClick() {
 }
 
 void TVorNmoForm::InterceptTimeButtonClick() {
-  CurrentCmpVelocityServices().ResetInterceptLines();
-  InterceptStartX = CmpPosition;
-  InterceptStartT = 0;
+  ResetAdaptationObjects();
   InterceptDragging = false;
   RedrawAnalysis(false);
+}
+
+void TVorNmoForm::DrawInterceptLines(QPainter& Canvas, const TNmoPlotMap& Map) {
+  if (!InterceptTimeButton->isChecked()) return;
+  Canvas.setPen(QPen(Qt::blue, 2));
+  for (int32_t i = 1; i <= Adaptation.AdaptationObjectCount; ++i) {
+    const TAdaptationObject& o = Adaptation.AdaptationObjects.Objects[size_t(i)];
+    if (o.Kind == 5) Canvas.drawLine(Map.ToPixel(o.Radius, o.Angle), Map.ToPixel(o.Distance, o.Time));
+  }
 }
 
 // ---------------------------------------------------------------- fonts and language

@@ -15,6 +15,7 @@
 
 #include "platform/Help.h"
 #include "platform/RadioGroup.h"
+#include "state/AdaptationState.h"
 #include "state/LineSlots.h"
 #include "state/PaletteState.h"
 #include "state/ProgramFontState.h"
@@ -285,19 +286,48 @@ TEST_F(VorNmoViewsTest, VspDifferencesGridAndLocalVelocities) {
   EXPECT_GT(blue, 0);
 }
 
-TEST_F(VorNmoViewsTest, MissingServicesSayNotAvailableAndChangeNothing) {
+TEST_F(VorNmoViewsTest, WithoutTheFilterServiceTheUpgoingBoxStaysOff) {
   window->ReflectionTypeGroupBox->SetItemIndex(2);
   window->CorridorStackUpgoingFilter->click();
   EXPECT_TRUE(prompter->sawText("up-going wave filter: not available yet"));
   EXPECT_FALSE(window->CorridorStackUpgoingFilter->isChecked());
+}
+
+// Two intercept-time lines from the shot: 0.1 m/ns, then 0.2 m/ns; the
+// second's intercept time gives the first layer's thickness.
+TEST_F(VorNmoViewsTest, InterceptTimeLinesBuildTheRefractionModel) {
   window->ReflectionTypeGroupBox->SetItemIndex(1);
-  const TNmoModel before = CurrentNmoModel();
   window->InterceptTimeButton->click();
-  QTest::mousePress(window->DataImage1, Qt::LeftButton, {}, window->DataMap.ToPixel(0.2, 10).toPoint());
-  QTest::mouseRelease(window->DataImage1, Qt::LeftButton, {}, window->DataMap.ToPixel(0.8, 20).toPoint());
-  EXPECT_TRUE(prompter->sawText("intercept time model: not available yet"));
-  EXPECT_EQ(CurrentNmoModel().Count, before.Count);
-  EXPECT_EQ(CurrentNmoModel().Velocities, before.Velocities);
+  ASSERT_EQ(Adaptation.AdaptationObjectCount, 0);
+  const TNmoPlotMap map = window->DataMap;
+  ASSERT_TRUE(map.Valid);
+  auto drag = [&](double x, double t) {
+    const QPoint p = map.ToPixel(x, t).toPoint();
+    QTest::mousePress(window->DataImage1, Qt::LeftButton, {}, p);
+    QTest::mouseMove(window->DataImage1, p);
+    QTest::mouseRelease(window->DataImage1, Qt::LeftButton, {}, p);
+    double px = 0, pt = 0;
+    map.FromPixel(p.x(), p.y(), px, pt);
+    return std::pair{px, pt};
+  };
+  const auto [x1, t1] = drag(0.6, 6);
+  const auto [x2, t2] = drag(1.1, 8.5);
+  ASSERT_EQ(Adaptation.AdaptationObjectCount, 2);
+  const double v1 = x1 / t1, v2 = (x2 - x1) / (t2 - t1);
+  const double tau = t2 - x2 / v2;
+  const double depth = tau * 0.5 * v1 / std::cos(std::asin(v1 / v2));
+  const TNmoModel m = CurrentNmoModel();
+  EXPECT_EQ(m.Count, 3);
+  EXPECT_NEAR(m.Velocities[1], v1, 1e-5);
+  EXPECT_NEAR(m.Velocities[4], v2, 1e-5);
+  EXPECT_NEAR(m.Depths[2], depth, 1e-4);
+  EXPECT_NEAR(m.Depths[3], depth, 1e-4);
+  EXPECT_NEAR(m.Depths[4], 1.2 * depth, 1e-4);
+  EXPECT_EQ(window->SelectedModelRow, 3);
+  // A new start clears the lines.
+  window->InterceptTimeButton->click();
+  window->InterceptTimeButton->click();
+  EXPECT_EQ(Adaptation.AdaptationObjectCount, 0);
 }
 
 }  // namespace
