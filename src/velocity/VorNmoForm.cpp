@@ -353,6 +353,7 @@ void TVorNmoForm::BuildControls() {
   QMenu* load = File1->addMenu("&Load data");
   rohdata1 = item(load, "rohdata1", "rawdata");
   procdata1 = item(load, "procdata1", "procdata");
+  procdatafilter1 = item(load, "procdatafilter1", "procdata-filter");
   loadtraveltimes1 = item(File1, "loadtraveltimes1", "Load &traveltimes");
   loadmodel1 = item(File1, "loadmodel1", "&load model");
   savemodel1 = item(File1, "savemodel1", "&save model");
@@ -647,33 +648,45 @@ void TVorNmoForm::LoadDataClick(QAction* Sender) {
     for (QAction* a : {NMOcorrectedfile1, StackTrace, stacktracesAdjacentCMPS}) a->setChecked(false);
     TravelTimePicks.clear();
     VSPDirectInversion->setEnabled(false);
-    FileDialogRequest r;
-    r.Title = "single file choice";
-    r.InitialFolder = ProjectPath("LINEDATA", "");
-    r.Filter =
-        "pick data (*.PCK,*.TRV)|*.PCK;*.TRV|ASCII-2Colums (*.*)|*.*|Tomo-3D-coordinates (*.*)|*.*|"
-        "Tomo-2D-coordinates (*.*)|*.*";
-    const FileDialogResult chosen = ChooseFileToOpen(r);
-    if (!chosen.Accepted || chosen.Files.empty()) {
+    std::string file;
+    int32_t filter = 1;
+    if (!ChoosePickFile(file, filter)) {
       RedrawAnalysis(false);
       return;
     }
-    LoadTravelTimesFile(chosen.Files[0], chosen.FilterIndex);
+    LoadTravelTimesFile(file, filter);
     return;
   }
   FileDialogRequest r;
   r.Title = "single file choice";
-  const bool raw = Sender == rohdata1 || Sender == rohdata2;
-  const bool second = Sender == rohdata2 || Sender == procdata2;
+  const bool raw = Sender == rohdata1 || Sender == rohdata2 || Sender == rohdata3;
+  const bool second = Sender == rohdata2 || Sender == procdata2 || Sender == procdatafilter2;
+  const bool withPicks = Sender == rohdata3 || Sender == procdata3 || Sender == procdatafilter3;
+  const bool filtered = Sender == procdatafilter1 || Sender == procdatafilter2 || Sender == procdatafilter3;
   r.InitialFolder = ProjectPath(raw ? "rohdata" : "procdata", "");
   r.Filter = raw ? kRawFilter : kProcFilter;
+  if (filtered) {
+    std::string mask = Files.DataFileMask;
+    if (!InputText("name filter", "enter individual name filter", mask)) return;
+    if (!mask.empty()) {
+      Files.DataFileMask = mask;
+      r.Filter = "procdata - filter |" + mask;
+    }
+  }
   Files.DataFileNames[second ? 9 : kGatherSlot].clear();
   const FileDialogResult chosen = ChooseFileToOpen(r);
   if (!chosen.Accepted || chosen.Files.empty()) return;
-  if (second)
+  if (second) {
     LoadSecondLine(chosen.Files[0]);
-  else
-    LoadGather(chosen.Files[0], false);
+    return;
+  }
+  LoadGather(chosen.Files[0], false);
+  std::string picks;
+  int32_t filter = 1;
+  if (withPicks && Gather.Traces > 0 && ChoosePickFile(picks, filter)) {
+    LoadTravelTimesFile(picks, filter, true);
+    Reset();
+  }
 }
 
 void TVorNmoForm::LoadGather(const std::string& DataFileName, bool FromEnsembleList) {

@@ -166,6 +166,8 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   TNmoImage* DataImage2;
   QImage DataImage2Work;
   QLabel* DataImage2Info;
+  QAction *procdatafilter1, *rohdata3, *procdata3, *procdatafilter3, *procdatafilter2;
+  QPushButton *SpinButton1Up, *SpinButton1Down;
   QAction *rohdata2, *procdata2, *ShowAmplitudes, *ManualZoom1, *VSPtraveltimedifferences1, *Textfont1,
       *Numberfont1, *SymbolFont1, *english1, *german1, *content1, *info1;
   // The last raster of mode 1 or 2 and its traces as read for the background.
@@ -257,7 +259,13 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
 
   // Views (VorNmoViews.cpp).
   void BuildViewControls();
-  void LoadTravelTimesFile(const std::string& FileName, int32_t FilterIndex);
+  // WithGather: the picks go beside the loaded gather (Load data/traveltimes);
+  // otherwise they replace it and get their own frame.
+  void LoadTravelTimesFile(const std::string& FileName, int32_t FilterIndex, bool WithGather = false);
+  // The pick dialog in <project>/LINEDATA; false when cancelled.
+  bool ChoosePickFile(std::string& FileName, int32_t& FilterIndex);
+  // Display amplitude by a relative step (SpinButton1).
+  void ChangeNmoAmplitudeScale(float RelativeStep);
   void PlotPicksOnly();
   void ShowSemblanceInModelImage(QPainter& Canvas, const QRect& Plot);
   void DrawLocalVelocities(QPainter& Canvas, const QRect& Plot);

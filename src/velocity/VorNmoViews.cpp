@@ -29,6 +29,7 @@
 #include "display/Axes.h"
 #include "display/ColorValue.h"
 #include "display/PlotInForm.h"
+#include "display/SecondaryWindows.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -138,6 +139,18 @@ void TVorNmoForm::BuildViewControls() {
   };
   rohdata2 = item(second, "rohdata2", "rawdata");
   procdata2 = item(second, "procdata2", "procdata");
+  procdatafilter2 = item(second, "procdatafilter2", "procdata-filter");
+  QMenu* both = new QMenu("Load data/traveltimes", file);
+  file->insertMenu(loadtraveltimes1, both);
+  rohdata3 = item(both, "rohdata3", "rawdata");
+  procdata3 = item(both, "procdata3", "procdata");
+  procdatafilter3 = item(both, "procdatafilter3", "procdata-filter");
+  SpinButton1Up = new QPushButton("+", Panel1);
+  SpinButton1Up->setObjectName("SpinButton1Up");
+  SpinButton1Up->setGeometry(965, 126, 28, 20);
+  SpinButton1Down = new QPushButton("-", Panel1);
+  SpinButton1Down->setObjectName("SpinButton1Down");
+  SpinButton1Down->setGeometry(997, 126, 28, 20);
   QMenu* view = nullptr;
   for (QAction* a : menuBar()->actions())
     if (a->text() == "&View") view = a->menu();
@@ -162,8 +175,10 @@ void TVorNmoForm::BuildViewControls() {
     return ok;
   };
 
-  connect(rohdata2, &QAction::triggered, this, [this] { LoadDataClick(rohdata2); });
-  connect(procdata2, &QAction::triggered, this, [this] { LoadDataClick(procdata2); });
+  for (QAction* a : {rohdata2, procdata2, procdatafilter2, rohdata3, procdata3, procdatafilter3, procdatafilter1})
+    connect(a, &QAction::triggered, this, [this, a] { LoadDataClick(a); });
+  connect(SpinButton1Up, &QPushButton::clicked, this, [this] { ChangeNmoAmplitudeScale(0.2f); });
+  connect(SpinButton1Down, &QPushButton::clicked, this, [this] { ChangeNmoAmplitudeScale(-0.2f); });
   connect(ManualZoom1, &QAction::triggered, this, [this] { ManualZoom1Click(); });
   connect(VSPtraveltimedifferences1, &QAction::triggered, this, [this](bool checked) {
     if (ReflectionTypeGroupBox->ItemIndex() != 2) VSPtraveltimedifferences1->setChecked(false);
@@ -201,13 +216,34 @@ void TVorNmoForm::BuildViewControls() {
 
 // ---------------------------------------------------------------- travel-time picks
 
-void TVorNmoForm::LoadTravelTimesFile(const std::string& FileName, int32_t FilterIndex) {
+bool TVorNmoForm::ChoosePickFile(std::string& FileName, int32_t& FilterIndex) {
+  FileDialogRequest r;
+  r.Title = "single file choice";
+  r.InitialFolder = ProjectPath("LINEDATA", "");
+  r.Filter =
+      "pick data (*.PCK,*.TRV)|*.PCK;*.TRV|ASCII-2Colums (*.*)|*.*|Tomo-3D-coordinates (*.*)|*.*|"
+      "Tomo-2D-coordinates (*.*)|*.*";
+  const FileDialogResult chosen = ChooseFileToOpen(r);
+  if (!chosen.Accepted || chosen.Files.empty()) return false;
+  FileName = chosen.Files[0];
+  FilterIndex = chosen.FilterIndex;
+  return true;
+}
+
+void TVorNmoForm::ChangeNmoAmplitudeScale(float RelativeStep) {
+  ChangeDisplayAmplitudeScale(RelativeStep);
+  Reset();
+}
+
+void TVorNmoForm::LoadTravelTimesFile(const std::string& FileName, int32_t FilterIndex, bool WithGather) {
   std::vector<TNmoTravelTime> picks;
   std::string distance, time;
   if (!CurrentCmpVelocityServices().LoadTravelTimes(FileName, FilterIndex, picks, distance, time)) return;
-  std::string name = FromStoredName(FileName).stem().string();
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-  Files.VelocityFileName = name;
+  if (!WithGather) {
+    std::string name = FromStoredName(FileName).stem().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    Files.VelocityFileName = name;
+  }
   const bool vsp = ReflectionTypeGroupBox->ItemIndex() == 2;
   std::stable_sort(picks.begin(), picks.end(),
                    [](const TNmoTravelTime& a, const TNmoTravelTime& b) { return a.Distance < b.Distance; });
@@ -215,6 +251,7 @@ void TVorNmoForm::LoadTravelTimesFile(const std::string& FileName, int32_t Filte
   if (FilterIndex == 3 || FilterIndex == 4) AlignVspPickDistances(picks, vsp);
   TravelTimePicks = picks;
   VSPDirectInversion->setEnabled(!TravelTimePicks.empty());
+  if (WithGather) return;
   TPickFrame frame;
   if (!PickFrame(TravelTimePicks, frame)) {
     RedrawAnalysis(false);

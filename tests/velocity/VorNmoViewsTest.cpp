@@ -330,4 +330,37 @@ TEST_F(VorNmoViewsTest, InterceptTimeLinesBuildTheRefractionModel) {
   EXPECT_EQ(Adaptation.AdaptationObjectCount, 0);
 }
 
+// "Load data/traveltimes" keeps the gather and adds the picks; the
+// procdata-filter items ask for a name filter and offer it in the dialog.
+TEST_F(VorNmoViewsTest, GatherWithPicksAndTheNameFilter) {
+  ThreePicks services;
+  CmpVelocityServices* before = SetCmpVelocityServices(&services);
+  chooser->answers.push_back({gather.string()});
+  chooser->answers.push_back({(project.root() / "LINEDATA" / "A.PCK").string()});
+  window->rohdata3->trigger();
+  SetCmpVelocityServices(before);
+  EXPECT_EQ(window->Gather.Traces, 12);
+  EXPECT_EQ(Files.DataFileNames[8], gather.string());
+  EXPECT_EQ(Files.VelocityFileName, "GATHER");
+  EXPECT_EQ(window->TravelTimePicks.size(), 3u);
+  ASSERT_GE(chooser->asked.size(), 2u);
+  EXPECT_EQ(chooser->asked.back().request.Filter.substr(0, 9), "pick data");
+
+  prompter->inputs.push_back("*.01T");
+  chooser->asked.clear();
+  window->procdatafilter1->trigger();  // cancelled in the dialog: nothing loaded
+  ASSERT_EQ(chooser->asked.size(), 1u);
+  EXPECT_EQ(chooser->asked[0].request.Filter, "procdata - filter |*.01T");
+  EXPECT_EQ(Files.DataFileMask, "*.01T");
+}
+
+TEST_F(VorNmoViewsTest, TheSpinButtonScalesTheDisplayedAmplitude) {
+  Plot.PlotMode = "Pointmode";
+  Plot.PlotScale = 2;
+  window->SpinButton1Up->click();
+  EXPECT_FLOAT_EQ(Plot.PlotScale, 2.4f);
+  window->SpinButton1Down->click();
+  EXPECT_FLOAT_EQ(Plot.PlotScale, 2.4f * 0.8f);
+}
+
 }  // namespace
