@@ -1112,5 +1112,5 @@ void TVorNmoForm::FileHeader1Click() {
     ShowErrorAbort("no file loaded");
     return;
   }
-  if (CurrentCmpVelocityServices().EditFileHeader(HeaderFileNameFromDataName(file))) LoadGather(file, true);
+  if (CurrentCmpVelocityServices().EditFileHeader(file)) LoadGather(file, true);
 }

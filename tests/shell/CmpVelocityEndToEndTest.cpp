@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
+#include "geometry/FileHeaderWindow.h"
 #include "platform/FileChooser.h"
 #include "platform/PrintDevice.h"
 #include "platform/RadioGroup.h"
@@ -327,6 +329,52 @@ TEST_F(CmpVelocityEndToEnd, UpgoingFilterOfAVspGather) {
   EXPECT_GT(upEnergy, 4 * downEnergy);
   EXPECT_EQ(Files.DataFileNames[1], primary);
   EXPECT_EQ(Profile.TimeIncrement, dt);
+  delete w.data();
+}
+
+// "Edit File&Header" edits the gather's header in the file-header editor and
+// the window takes the saved values over.
+TEST_F(CmpVelocityEndToEnd, TheHeaderEditorOnTheGather) {
+  Startup.ApplicationTitle = "Vorlen-Win";
+  auto win = std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
+  vtest::ProfileFixture project;
+  project.MakeCurrentProject();
+  Profile.DistanceDimension = "METER";
+  Profile.TimeDimension = "ns";
+  Profile.TimeIncrement = 0.5f;
+  Profile.TraceIncrement = 0.1f;
+  Profile.ShotPosition = 0;
+  vtest::TraceFileOptions o;
+  o.formatCode = 3;
+  o.traceCount = 6;
+  o.sampleCount = 50;
+  const fs::path gather = project.WriteRawTraces("HEADERGATHER", o);
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(gather.string());
+  WriteParameterFile(false);
+  ScopedScriptedFileChooser chooser;
+  win->CMPvelocityanalysis1->trigger();
+  QPointer<TVorNmoForm> w = VorNmoForm();
+  ASSERT_TRUE(w);
+  chooser->answers.push_back({gather.string()});
+  w->rohdata1->trigger();
+  ASSERT_EQ(w->Gather.Traces, 6);
+  const std::string primary = Files.DataFileNames[1];
+  bool edited = false;
+  QTimer::singleShot(0, [&] {
+    auto* editor = dynamic_cast<TFileHeader*>(QApplication::activeModalWidget());
+    if (!editor) return;
+    editor->ShotPositionEdit->setText("5");
+    editor->SaveButton->click();
+    edited = true;
+    if (editor->isVisible()) editor->CancelButton->click();
+  });
+  w->FileHeader1->trigger();
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(w->ShotPositionEdit->text(), "5");
+  EXPECT_EQ(Files.DataFileNames[1], primary);
+  Files.HeaderFileName = HeaderFileNameFromDataName(gather.string());
+  ReadParameterFile(1, 1, 0);
+  EXPECT_FLOAT_EQ(Profile.ShotPosition, 5);
   delete w.data();
 }
 

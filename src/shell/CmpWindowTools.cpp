@@ -1,4 +1,4 @@
-#include "shell/CmpUpgoingFilter.h"
+#include "shell/CmpWindowTools.h"
 
 #include <filesystem>
 
@@ -6,9 +6,11 @@
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
 #include "platform/Paths.h"
+#include "geometry/FileHeaderWindow.h"
 #include "processing/FKFilterSteps.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
+#include "state/GeometryState.h"
 #include "state/ProfileState.h"
 
 bool FilterCmpUpgoingWaves(const std::string& GatherFileName, const std::string& OutputDataFileName) {
@@ -36,4 +38,25 @@ bool FilterCmpUpgoingWaves(const std::string& GatherFileName, const std::string&
   Files = files;
   CurrentStep = step;
   return ok;
+}
+
+bool EditCmpGatherHeader(QWidget* Parent, const std::string& DataFileName) {
+  // The editor works on slot 1 and the current header.
+  const ProfileState profile = Profile;
+  const DisplaySettings plot = Plot;
+  const ProfileFileNames files = Files;
+  Files.DataFileNames[1] = DataFileName;
+  Files.HeaderFileName = Files.InputHeaderFileName = HeaderFileNameFromDataName(DataFileName);
+  ReadParameterFile(1, 1, 0);
+  bool saved = false;
+  if (!Flags.ParameterFileReadError) {
+    HeaderWindows.FileHeaderSaved = false;
+    TFileHeader editor(Parent);
+    editor.exec();
+    saved = HeaderWindows.FileHeaderSaved;
+  }
+  Profile = profile;
+  Plot = plot;
+  Files = files;
+  return saved;
 }
