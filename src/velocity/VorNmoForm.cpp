@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "core/FileNameRoutines.h"
+#include "core/ProjectFolders.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/NumericBasics.h"
@@ -744,7 +745,15 @@ void TVorNmoForm::UpdateRecentFiles(const std::string& Name) {
     if (recent[size_t(k)].empty()) continue;
     const std::string file = recent[size_t(k)];
     QAction* a = File1->addAction(QString("&%1 %2").arg(k).arg(QString::fromStdString(file)));
-    connect(a, &QAction::triggered, this, [this, file] { LoadGather(file, false); });
+    connect(a, &QAction::triggered, this, [this, file] {
+      // A recent gather brings its project: the folder above the file's folder.
+      const fs::path project = FromStoredName(file).parent_path().parent_path();
+      if (!project.empty()) {
+        Dirs.ProjectDirectory = project.string();
+        CreateProjectFolders(Dirs.ProjectDirectory);
+      }
+      LoadGather(file, false);
+    });
     RecentItems.push_back(a);
   }
 }

@@ -363,4 +363,25 @@ TEST_F(VorNmoViewsTest, TheSpinButtonScalesTheDisplayedAmplitude) {
   EXPECT_FLOAT_EQ(Plot.PlotScale, 2.4f * 0.8f);
 }
 
+// A recent gather of another project switches the project directory.
+TEST_F(VorNmoViewsTest, ARecentGatherBringsItsProject) {
+  const fs::path other = project.root() / "OTHER";
+  fs::create_directories(other / "ROHDATA");
+  fs::copy_file(gather, other / "ROHDATA" / "G2.DAT");
+  fs::copy_file(HeaderFileNameFromDataName(gather.string()), other / "ROHDATA" / "G2.PAR");
+  const std::string home = Dirs.ProjectDirectory;
+  chooser->answers.push_back({(other / "ROHDATA" / "G2.DAT").string()});
+  window->rohdata1->trigger();
+  chooser->answers.push_back({gather.string()});
+  window->rohdata1->trigger();
+  ASSERT_EQ(window->RecentItems.size(), 2u);
+  EXPECT_TRUE(window->RecentItems[1]->text().endsWith("G2.DAT"));
+  window->RecentItems[1]->trigger();
+  EXPECT_EQ(fs::path(Dirs.ProjectDirectory), other);
+  EXPECT_EQ(Files.VelocityFileName, "G2");
+  EXPECT_EQ(window->Gather.Traces, 12);
+  EXPECT_TRUE(fs::is_directory(other / "PROCDATA"));
+  Dirs.ProjectDirectory = home;
+}
+
 }  // namespace
