@@ -901,12 +901,7 @@ void TVorNmoForm::DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map, int 
   if (!Map.Valid || GlobalSettings.CMPCurvesSize <= 1) return;
   const TNmoModel model = CurrentNmoModel();
   const TNmoUnits units = CurrentNmoUnits();
-  TCurveGeometry g;
-  g.PlotStart = Map.OriginX;
-  g.PlotEnd = Map.EndX;
-  g.ShotPosition = CmpPosition;
-  g.SourceReceiverDistance = Gather.SourceReceiverDistance;
-  g.Points = GlobalSettings.CMPCurvesSize;
+  TCurveGeometry g = CurveGeometryOf(Map);
   if (Slot == 9) {
     if (ReadSecondShotPosition->isChecked()) g.ShotPosition = SecondShotPosition;
     g.SourceReceiverDistance = SecondSourceReceiverDistance;

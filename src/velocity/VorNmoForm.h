@@ -282,6 +282,8 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   void VerScrollBar2Scroll(int Position);
   void LoadSecondLine(const std::string& DataFileName);
   void PlotSecondLine();
+  // Curve points over the plotted distance range of Map, from the CMP position.
+  TCurveGeometry CurveGeometryOf(const TNmoPlotMap& Map) const;
   // The (t, V) picked at the cursor: backshifted while the backshift is on.
   TVelocityPick AnalysisPickAt(double Velocity, double Time) const;
   void UpdateBackShiftControls();

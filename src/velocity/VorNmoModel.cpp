@@ -541,13 +541,7 @@ void TVorNmoForm::AnalysisImageMouseMove(int X, int Y) {
     // The hyperbola of the velocity and time under the cursor over the gather.
     if (DataImage1Work.isNull() || !DataMap.Valid) return;
     RedrawAnalysis(false);
-    TCurveGeometry g;
-    g.PlotStart = DataMap.OriginX;
-    g.PlotEnd = DataMap.EndX;
-    g.ShotPosition = CmpPosition;
-    g.SourceReceiverDistance = Gather.SourceReceiverDistance;
-    g.Points = GlobalSettings.CMPCurvesSize;
-    g.Units = CurrentNmoUnits();
+    const TCurveGeometry g = CurveGeometryOf(DataMap);
     const TCurve c = PickHyperbola(g, v, t);
     QPainter p(&DataImage1->Picture());
     p.setPen(QPen(QColor(GlobalSettings.CMPCurvesColor & 0xFF, (GlobalSettings.CMPCurvesColor >> 8) & 0xFF,

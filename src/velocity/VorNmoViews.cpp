@@ -622,14 +622,18 @@ TVelocityPick TVorNmoForm::AnalysisPickAt(double Velocity, double Time) const {
   const double b = EditValue(SemblanceBackShiftTime, 0);
   if (!SemblanceBackShift->isChecked() || !SemblanceBackShift->isEnabled() || !(b > 0) || !DataMap.Valid)
     return {Time, Velocity};
+  return BackshiftPick(CurveGeometryOf(DataMap), Velocity, Time, b).Pick;
+}
+
+TCurveGeometry TVorNmoForm::CurveGeometryOf(const TNmoPlotMap& Map) const {
   TCurveGeometry g;
-  g.PlotStart = DataMap.OriginX;
-  g.PlotEnd = DataMap.EndX;
+  g.PlotStart = Map.OriginX;
+  g.PlotEnd = Map.EndX;
   g.ShotPosition = CmpPosition;
   g.SourceReceiverDistance = Gather.SourceReceiverDistance;
   g.Points = GlobalSettings.CMPCurvesSize;
   g.Units = CurrentNmoUnits();
-  return BackshiftPick(g, Velocity, Time, b).Pick;
+  return g;
 }
 
 // ---------------------------------------------------------------- VSP
