@@ -43,6 +43,7 @@
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "shell/CmpWindowTools.h"
 #include "shell/GlobalSettingsForm.h"
 #include "shell/SettingsFile.h"
 #include "shell/Startup.h"
@@ -160,6 +161,12 @@ class ShellServicesForTravelTimeWindow : public TravelTimeServices {
 
 class ShellServicesForCmpWindow : public CmpVelocityServices {
  public:
+  bool FilterUpgoingWaves(const std::string& Gather, const std::string& Output) override {
+    return FilterCmpUpgoingWaves(Gather, Output);
+  }
+  bool EditFileHeader(const std::string& DataFileName) override {
+    return EditCmpGatherHeader(VorNmoForm(), DataFileName);
+  }
   void ReleaseLaunchers() override {
     if (VorlenWin) VorlenWin->ButtonCMPVelAnalysis->setChecked(false);
   }
