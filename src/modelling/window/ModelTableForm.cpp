@@ -13,6 +13,7 @@
 #include "state/ProfileState.h"
 #include "platform/Prompter.h"
 #include "state/LayerModel.h"
+#include "state/GlobalSettings.h"
 #include "state/ModellingWindowState.h"
 
 TModelTableForm::TModelTableForm(QWidget* owner) : QWidget(owner, Qt::Window) {
@@ -40,8 +41,11 @@ TModelTableForm::TModelTableForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   connect(EditGradients, &QCheckBox::toggled, this, [this](bool on) {
     ModellingWindow.EditGradients = on;
     ActualizeStringGrid1(false);
+    ActualizeStringGrid2();
   });
-  resize(620, 500);
+  BuildObjectControls();
+  ActualizeStringGrid2();
+  resize(620, 600);
 }
 
 TPointTable TModelTableForm::ReadGrid() const {
@@ -54,15 +58,19 @@ TPointTable TModelTableForm::ReadGrid() const {
   return table;
 }
 
-void TModelTableForm::ActualizeStringGrid1(bool) {
+void TModelTableForm::ActualizeStringGrid1(bool resetTakeOver) {
   TPointTable table;
   table.EditGradients = ModellingWindow.EditGradients;
   FillPointTable(LayerModels.CurrentLayer, table);
-  const QString unit = "m";
+  const QString unit = QString::fromStdString(GlobalSettings.ModelDistanceUnit);
   StringGrid1->setColumnCount(table.LastColumn());
-  QStringList captions{"x [" + unit + "]", "z [" + unit + "]", "par.1", "par.2", "par.3"};
-  if (table.EditGradients) captions << "grad.1" << "grad.2" << "grad.3";
+  QStringList captions{"x [" + unit + "]", "z [" + unit + "]"};
+  for (int c = 3; c <= table.LastColumn(); ++c) captions << QString::fromStdString(ParameterCaption(c));
   StringGrid1->setHorizontalHeaderLabels(captions);
+  if (resetTakeOver) TakeOverMarks.fill(false);
+  QStringList rows;
+  for (int r = 1; r <= kMaxLayerPoints; ++r) rows << QString::number(r) + (TakeOverMarks[size_t(r)] ? " x" : "");
+  StringGrid1->setVerticalHeaderLabels(rows);
   for (int r = 1; r <= kMaxLayerPoints; ++r)
     for (int c = 1; c <= table.LastColumn(); ++c)
       StringGrid1->setItem(r - 1, c - 1, new QTableWidgetItem(QString::fromStdString(table.Cells[size_t(r)][size_t(c)])));
