@@ -31,6 +31,9 @@ TModelTableForm::TModelTableForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   LoadFromAscii->setObjectName("LoadFromAscii");
   auto* box = new QVBoxLayout(ControlBox);
   box->addWidget(LoadFromAscii);
+  StoreToAscii = new QPushButton("export (x,z)", ControlBox);
+  StoreToAscii->setObjectName("StoreToAscii");
+  box->addWidget(StoreToAscii);
   box->addWidget(EditGradients);
   box->addWidget(UpdateButton);
   auto* layout = new QVBoxLayout(this);
@@ -44,6 +47,7 @@ TModelTableForm::TModelTableForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     ActualizeStringGrid2();
   });
   BuildObjectControls();
+  BuildLayerHeadControls();
   ActualizeStringGrid2();
   resize(620, 600);
 }
@@ -76,13 +80,20 @@ void TModelTableForm::ActualizeStringGrid1(bool resetTakeOver) {
       StringGrid1->setItem(r - 1, c - 1, new QTableWidgetItem(QString::fromStdString(table.Cells[size_t(r)][size_t(c)])));
   if (LayerModels.CurrentLayer >= 1 && LayerModels.CurrentLayer <= kMaxModelLayers)
     LayerModels.TableLayer = LayerModels.CurrentLayer;
+  ShowLayerHead();
   ControlBox->setTitle("act.layer no.: " + QString::number(LayerModels.CurrentLayer));
 }
 
 bool TModelTableForm::GetParametersFromStringGrid1(bool showModel) {
   if (LayerModels.TableLayer < 1 || LayerModels.TableLayer > kMaxModelLayers) return true;
   try {
+    TLayerSlot* slot = LayerModels.CurrentModel ? &LayerModels.CurrentModel->Layers[size_t(LayerModels.TableLayer)] : nullptr;
+    if (slot) {
+      TLayerSlot checked = *slot;
+      TakeLayerHead(checked);
+    }
     TakePointTable(ReadGrid(), LayerModels.TableLayer);
+    if (slot) TakeLayerHead(*slot);
   } catch (const ConversionError& e) {
     ShowErrorAbort(e.what());
     return false;
@@ -94,7 +105,13 @@ bool TModelTableForm::GetParametersFromStringGrid1(bool showModel) {
 void TModelTableForm::UpdateButtonClick() {
   if (LayerModels.TableLayer >= 1 && LayerModels.TableLayer <= kMaxModelLayers) {
     try {
+      TLayerSlot* slot = LayerModels.CurrentModel ? &LayerModels.CurrentModel->Layers[size_t(LayerModels.TableLayer)] : nullptr;
+      if (slot) {
+        TLayerSlot checked = *slot;
+        TakeLayerHead(checked);
+      }
       UpdateModelFromPointTable(ReadGrid(), LayerModels.TableLayer, ModellingWindow.NetworkRayTracingSelected);
+      if (slot) TakeLayerHead(*slot);
     } catch (const ConversionError& e) {
       ShowErrorAbort(e.what());
       return;

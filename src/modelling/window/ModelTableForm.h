@@ -6,10 +6,12 @@
 #include <array>
 #include <functional>
 
+#include "modelling/window/ModelLayerControls.h"
 #include "modelling/window/ModelObjectTable.h"
 #include "modelling/window/ModelPointTable.h"
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -31,6 +33,13 @@ class TModelTableForm : public QWidget {
   QCheckBox* TakeOverAll;
   QLineEdit *LengthEdit, *WidthEdit, *SlopeEdit, *CenterXEdit, *CenterZEdit;
   QLabel* LengthLabel;
+  // The layer head: random layer and transition zone.
+  QCheckBox *RandomLayer, *RandomStart, *TransitionZoneBoolean;
+  QGroupBox* RandomGroupBox;
+  QComboBox *RandomType, *RandomSpatial, *RandomVelocity;
+  QLineEdit *RandomCorrX, *RandomCorrZ, *RandomCorrY, *RandomPar1, *RandomPar2, *RandomPar3, *RandomDensity,
+      *RandomAverage, *TransitionZoneEdit;
+  QPushButton* StoreToAscii;
   // Rows of the point table marked for "take over" ([1..250]).
   std::array<bool, kMaxLayerPoints + 1> TakeOverMarks{};
   // Set by the modelling window: shows the bounds an import grew and resets the plot.
@@ -54,10 +63,21 @@ class TModelTableForm : public QWidget {
   void StringGrid2MouseDown(int column);
   void TakeOverButtonClick();
   void PlaceObjectClick();
+  void StoreToAsciiClick();
+  // "RandomCorrY" only for three-dimensional runs.
+  void FormActivate(bool threeD);
+
+ protected:
+  void changeEvent(QEvent* event) override;
 
  private:
   TPointTable ReadGrid() const;
   TObjectTable ReadObjectGrid() const;
   void BuildObjectControls();
+  void BuildLayerHeadControls();
+  TLayerHeadControls ReadLayerHead() const;
+  void ShowLayerHead();
+  // The layer head controls into `slot`; throws ConversionError first.
+  void TakeLayerHead(TLayerSlot& slot) const;
   bool filling_ = false;
 };
