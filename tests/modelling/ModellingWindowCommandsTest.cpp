@@ -229,6 +229,16 @@ TEST_F(ModellingWindowCommandsTest, ViewAndExchangeCommands) {
   EXPECT_EQ(picks.Picks[0].ShotX, 2);
   EXPECT_EQ(picks.Picks[0].ReceiverY, 3);
 
+  // The file menu's model commands run the buttons' handlers.
+  SetLayer(2, {{0, 5}, {10, 6}});
+  form->findChild<QAction*>("resetmodel1")->trigger();
+  EXPECT_TRUE(prompter_->sawText("you want to reset the model - all actual model parameters will be lost - okay?"));
+  EXPECT_EQ(Model().Layers[2].PointCount, 0);
+  SetLayer(2, {{0, 5}, {10, 6}});
+  form->FileNameEdit->setText("MENU");
+  form->findChild<QAction*>("savemodel1")->trigger();
+  EXPECT_TRUE(std::filesystem::exists(ModelPath("MENU.MOD")));
+
   bool shown = false;
   RejectNextDialog(shown);
   form->ProjectDirSpeedButton->click();
@@ -237,6 +247,9 @@ TEST_F(ModellingWindowCommandsTest, ViewAndExchangeCommands) {
   RejectNextDialog(shown);
   form->ProjectDir1->trigger();
   EXPECT_TRUE(shown);
+  form->findChild<QAction*>("exit1")->trigger();
+  QTest::qWait(1);
+  EXPECT_EQ(ModellingFormInstance(), nullptr);
 }
 
 TEST_F(ModellingWindowCommandsTest, GlobalMenuSetsFontsLanguageAndServesThePlotOptions) {

@@ -62,9 +62,25 @@ void TModellingForm::BuildWindowCommands() {
 
   QMenuBar* bar = menuBar();
   QMenu* file = ModellingMenu(bar, "&File");
+  // The model commands of the buttons, also as menu items.
+  const std::pair<const char*, const char*> items[] = {
+      {"loadmodel1", "&load model"}, {"savemodel1", "&save model"}, {"resetmodel1", "&reset model"}};
+  QList<QAction*> commands;
+  for (const auto& [name, caption] : items) {
+    QAction* a = new QAction(caption, file);
+    a->setObjectName(name);
+    commands << a;
+  }
+  file->insertActions(file->actions().isEmpty() ? nullptr : file->actions().front(), commands);
+  connect(commands[0], &QAction::triggered, this, [this] { loadmodel1Click(); });
+  connect(commands[1], &QAction::triggered, this, [this] { savemodel1Click(); });
+  connect(commands[2], &QAction::triggered, this, [this] { ResetButtonClick(); });
   ProjectDir1 = file->addAction("&ProjectDir");
   ProjectDir1->setObjectName("ProjectDir1");
   connect(ProjectDir1, &QAction::triggered, this, [this] { ProjectDirSpeedButtonClick(); });
+  QAction* exit1 = file->addAction("E&xit");
+  exit1->setObjectName("exit1");
+  connect(exit1, &QAction::triggered, this, [this] { close(); });
 
   QMenu* edit = ModellingMenu(bar, "&Edit");
   exchangexycoordinatesfromdatatraveltimes1 = edit->addAction("exchange x-y coordinates from datatraveltimes");
