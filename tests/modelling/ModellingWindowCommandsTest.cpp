@@ -21,7 +21,9 @@
 
 #include "ModellingFixture.h"
 #include "core/ProjectDirectoryDialog.h"
+#include "display/PlotOptionsDialog.h"
 #include "display/PlotOptionsService.h"
+#include "state/DisplaySettings.h"
 #include "modelling/window/ModelPlotGeometry.h"
 #include "modelling/window/ModelTableForm.h"
 #include "modelling/window/ModellingForm.h"
@@ -285,6 +287,14 @@ TEST_F(ModellingWindowCommandsTest, GlobalMenuSetsFontsLanguageAndServesThePlotO
   g.printer1->trigger();
   EXPECT_EQ(about, 2);
   EXPECT_EQ(printer, 1);
+
+  // "&Options" opens the plot options for this window.
+  {
+    TPlotOptions options;
+    g.Options1->trigger();
+    EXPECT_TRUE(options.isVisible());
+    EXPECT_EQ(Plot.PlotOptionsTarget, kTargetModelling);
+  }
 
   // The items sit in "&Global" and "&Plot".
   QStringList menus;
