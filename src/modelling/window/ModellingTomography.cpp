@@ -27,6 +27,7 @@
 #include "modelling/raster/RasterizeModel.h"
 #include "modelling/runs/TomographySetup.h"
 #include "modelling/window/ModellingForm.h"
+#include "modelling/window/TomographyDataCommands.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
 #include "state/GlobalSettings.h"
@@ -153,6 +154,7 @@ void TModellingForm::LoadTomographyDataClick(bool lastFiles) {
   ActualizeControls();
   w.datatraveltimes = findChild<QCheckBox*>("ViewDataCheck")->isChecked();
   if (!lastFiles && CreateTopographyFromInputData->isChecked()) TopographyFromTomographyData();
+  UpdateTravelTimeReductionVelocity();
   ResetPlotButtonClick(TModellingCaller::Window);
 }
 

@@ -33,6 +33,7 @@ class TModellingForm::GlobalMenu : public TWindowGlobalMenu, public PlotOptionsS
     if (PlotOptionsWindow(PlotOptionsCaller::Modelling) == this)
       RegisterPlotOptionsWindow(PlotOptionsCaller::Modelling, previous_);
   }
+  void RebuildPalette() override { form_->CreateAppPalette(); }
   void Replot() override { form_->PlotModelWindow(false, false, false, true); }
   bool ShowsColorBars() const override { return ModellingWindow.ShowColorBars; }
   bool IsVisible() const override { return form_->isVisible(); }
