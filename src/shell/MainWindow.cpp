@@ -32,6 +32,7 @@
 #include "modelling/model/ModelFiles.h"
 #include "state/LayerModel.h"
 #include "modelling/window/ModellingForm.h"
+#include "output/WindowGlobalMenu.h"
 #include "picking/PickFiles.h"
 #include "state/PickState.h"
 #include "traveltime/TravelTimeAnalysisForm.h"
@@ -128,11 +129,6 @@ class ShellServicesForTravelTimeWindow : public TravelTimeServices {
   void ReleaseLauncherButton() override {
     if (VorlenWin) VorlenWin->ButtonTravelTimeAnalysis->setChecked(false);
   }
-  void ShowGlobalSettings() override {
-    if (!GlobalSettingsForm) return;
-    GlobalSettingsForm->show();
-    GlobalSettingsForm->raise();
-  }
   void ShowPickXYProjection(QWidget* Owner) override {
     TIntChoiceForm* form = EnsureIntChoiceForm(Owner);
     form->FormShow(TLineChoiceSender::TravelTimeXYProjection);
@@ -214,6 +210,19 @@ class ShellServicesForCmpPanel : public CmpVelocityWindowServices {
   }
 };
 
+// The global settings dialog for the "&Global" menus of the travel-time and
+// modelling windows.
+class ShellServicesForGlobalMenus : public GlobalMenuServices {
+ public:
+  void ShowGlobalSettings() override {
+    if (!GlobalSettingsForm) return;
+    GlobalSettingsForm->show();
+    GlobalSettingsForm->raise();
+  }
+};
+ShellServicesForGlobalMenus g_globalMenuServices;
+GlobalMenuServices* g_previousGlobalMenuServices = nullptr;
+
 }  // namespace
 
 TVorlenWin::TVorlenWin(const std::string& programDirectory, const std::string& settingsDirectory, QWidget* parent)
@@ -230,6 +239,7 @@ TVorlenWin::TVorlenWin(const std::string& programDirectory, const std::string& s
   previousServicesTravelTime_ = SetTravelTimeServices(servicesTravelTime_.get());
   previousServicesCmp_ = SetCmpVelocityServices(servicesCmp_.get());
   previousServicesCmpPanel_ = SetCmpVelocityWindowServices(servicesCmpPanel_.get());
+  g_previousGlobalMenuServices = SetGlobalMenuServices(&g_globalMenuServices);
   const QStringList args = QCoreApplication::arguments();
   if (args.size() > 1) FirstArgument = args[1].toStdString();
   BuildControls();
@@ -243,6 +253,7 @@ TVorlenWin::~TVorlenWin() {
   SetTravelTimeServices(previousServicesTravelTime_);
   SetCmpVelocityServices(previousServicesCmp_);
   SetCmpVelocityWindowServices(previousServicesCmpPanel_);
+  SetGlobalMenuServices(g_previousGlobalMenuServices);
 }
 
 void TVorlenWin::BuildControls() {

@@ -77,6 +77,7 @@ struct ModellingWindowState {
   bool showadditionalmodel = false, show1Dmodels = false, showadditionalrasterfile = false;
   bool calctraveltimes = false, datatraveltimes = false;
   bool ShowColorBars = false;
+  bool ShowVelocities = false;  // "&interpolated physical parameters" in the mouse readout
   bool AdaptActualReflectorDown = false;  // "adapt reflector", down and enabled
   std::vector<std::string> AdditionalModelFiles;  // the list of "load &additional model"
   std::vector<std::string> OneDModelFiles;        // the ".VEL" list of "load &1D-models"

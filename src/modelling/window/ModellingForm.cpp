@@ -23,6 +23,7 @@
 #include <filesystem>
 
 #include "core/TextRoutines.h"
+#include "display/LanguageMenu.h"
 #include "modelling/model/LayerOperations.h"
 #include "modelling/model/ModelFiles.h"
 #include "modelling/model/ModelParameterFiles.h"
@@ -76,6 +77,9 @@ class TModellingForm::Services : public ModellingWindowServices {
   void ShowModelTable() override { form_->ShowModelTable(); }
   void ActualizeStringGrid1(bool resetTakeOver) override { form_->ActualizeStringGrid1(resetTakeOver); }
   void GetParametersFromStringGrid1(bool showModel) override { form_->GetParametersFromStringGrid1(showModel); }
+  void ReadObjectTableRow(int row, TLayerPoint& point) override {
+    if (form_->ModelTableForm) form_->ModelTableForm->ReadObjectRow(row, point);
+  }
   void GetParametersFromControls() override { form_->GetParametersFromControls(); }
   void ShowLoadedModel() override {
     form_->ActualizeControls();
@@ -382,6 +386,7 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   previousServices_ = SetModellingWindowServices(services_);
   g_form = this;
   BuildModelExchangeControls();
+  BuildWindowCommands();
   resize(WindowSettings.ModellingWindowWidth > 0 ? WindowSettings.ModellingWindowWidth : 900,
          WindowSettings.ModellingWindowHeight > 0 ? WindowSettings.ModellingWindowHeight : 600);
   ActualizeControls();
@@ -461,6 +466,7 @@ void TModellingForm::changeEvent(QEvent* event) {
 void TModellingForm::FormActivate() {
   // The 2D window resets its zoom when it is activated next.
   Analysis.ModellingWindowWasActive = true;
+  UpdateLanguageMenu(3);
   if (GlobalSettings.PlotDelay < 1) GlobalSettings.PlotDelay = 2;
   ModellingWindowState& w = ModellingWindow;
   w.VelocityLineDragging = w.DraggingLayerPoint = false;
@@ -609,6 +615,10 @@ void TModellingForm::Image1MouseDown(Qt::MouseButton button, int x, int y) {
   }
   if (w.SetChangeBox == 4 && w.EditGroupBox >= 1 && w.EditGroupBox <= 4) {
     EditLayerNearPoint(mx, mz);
+    return;
+  }
+  if (w.SetChangeBox == 4 && w.EditGroupBox == 5 && w.showadditionalmodel) {
+    CombineFromAdditionalModels(mx, mz);
     return;
   }
   w.DraggingLayerPoint = w.SetChangeBox == 1;
@@ -784,6 +794,9 @@ void TModellingForm::WaveTypeBoxChange() {
   }
   UpdateRasterParameters(0);
   ActualizeControls();
+  // The table captions follow the wave type.
+  ActualizeStringGrid1(false);
+  ModelTableForm->ActualizeStringGrid2();
 }
 
 void TModellingForm::TotalVerMoveClick(bool vertical) {

@@ -31,6 +31,7 @@ class QScrollBar;
 class QSpinBox;
 class QToolButton;
 class TModelTableForm;
+class TWindowGlobalMenu;
 class PrintDevice;
 
 // Who asks for a handler that other windows call too.
@@ -138,7 +139,9 @@ class TModellingForm : public QMainWindow {
   // Tomography runs (ModellingTomography.cpp).
   QPlainTextEdit* Memo1 = nullptr;  // the run report
   QPushButton* ExitMemo1 = nullptr;
-  void LoadTomographyDataClick();
+  // lastFiles: the files of the last "load data" again, without the dialog
+  // (the angle restriction switched).
+  void LoadTomographyDataClick(bool lastFiles = false);
   void StartTomoButtonClick();
   void BatchStartTomoButtonClick();
   void TomoRasterClick();
@@ -192,6 +195,18 @@ class TModellingForm : public QMainWindow {
   void generatepickfile1Click();
   void CombineLayersClick();
 
+  // --- object table edits, view switches, project folder and the "&Global"
+  // menu (ModellingWindowCommands.cpp) ---
+  QToolButton* ProjectDirSpeedButton = nullptr;
+  QAction *ProjectDir1 = nullptr, *ShowVelocities = nullptr, *exchangexycoordinatesfromdatatraveltimes1 = nullptr;
+  class GlobalMenu;
+  TWindowGlobalMenu* Global = nullptr;  // "&Global" items and "&Options" of "&Plot"
+  // "comb.f.add.mod.": the layer nearest (x, z) takes points of the same layer of the additional models.
+  void CombineFromAdditionalModels(float x, float z);
+  void ProjectDirSpeedButtonClick();
+  void ShowVelocitiesClick();
+  void exchangexycoordinatesfromdatatraveltimes1Click();
+
   // --- drawing extras: colour bars, palette, ray display (ModellingDrawingCommands.cpp) ---
   QAction* ShowColorBars = nullptr;     // "ColorBars"
   QWidget* ColorBarsImage = nullptr;    // the legend of the raster view
@@ -223,6 +238,7 @@ class TModellingForm : public QMainWindow {
   void BuildRunPanels(QWidget* column);
   void BuildFdRunControls();
   void BuildModelExchangeControls();
+  void BuildWindowCommands();
   TFDRunOptions ReadFdRunOptions(bool fromBatch) const;
   TRunPanelControls ReadRunPanels() const;
   void WriteRunPanels(const TRunPanelControls& controls);
