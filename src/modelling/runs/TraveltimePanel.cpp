@@ -334,7 +334,6 @@ TTraveltimePlotResult PlotTraveltimesAndRays(QImage* model, QImage& panel, const
   r.RayPointRay.resize(kMaxStoredRayPoints);
   QPainter mp(model);
   const QRect clip = RayClip(*model, g);
-  mp.setClipRect(clip);
   int16_t shotIndex = 0;
   std::string text;
   for (int32_t k = 1; k <= std::min(r.RayShotNumber, kMaxRayRunFiles); ++k) {
@@ -344,6 +343,10 @@ TTraveltimePlotResult PlotTraveltimesAndRays(QImage* model, QImage& panel, const
     const bool drawn = highlighted || !views.HideOtherShots;
     const TTraveltimePen rayPen = SetTraveltimePen(highlighted, 2, bold, views.HighlightShot);
     mp.setPen(QPen(QColor(ShotColor(k)), rayPen.Width));
+    // Every point lies in the clip rectangle, so a one-pixel line stays in it
+    // and needs no clipping, which costs QPainter much.
+    if (rayPen.Width > 1) mp.setClipRect(clip);
+    else mp.setClipping(false);
     ++shotIndex;
     QPolygon ray;
     int16_t rayNumber = 1;

@@ -110,8 +110,11 @@ void TModellingForm::RayRunPanel::BuildTraveltimeControls() {
 
   velocityadaptation1 = MenuNamed(f, "&Traveltimes")->addAction("&velocity adaptation");
   velocityadaptation1->setCheckable(true);
-  ShowVelocities = MenuNamed(f, "&View")->addAction("&interpolated physical parameters");
+  QMenu* view = MenuNamed(f, "&View");
+  ShowVelocities = view->addAction("&interpolated physical parameters");
   ShowVelocities->setCheckable(true);
+  // The data lines switch is also a view of the window.
+  view->addAction(showtraveltimelines0);
   content1 = MenuNamed(f, "&Help")->addAction("&content");
 
   auto redraw = [this] { form_->ResetPlotButtonClick(TModellingCaller::Window); };
