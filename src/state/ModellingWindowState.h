@@ -60,6 +60,9 @@ struct ModellingWindowState {
   int32_t VerticalAxisLabelWidth = 0, HorizontalAxisLabelHeight = 0;
   // Tick increments of the distance and depth axes (0: the axes choose them).
   float XAxisIncrement = 0, YAxisIncrement = 0;
+  float DepthAxisIncrement = 0;  // the travel-time panel's time axis
+  // Time range of the travel-time panel and its units per pixel.
+  float TraveltimePlotMin = 0, TraveltimePlotMax = 0, TimeUnitsPerPixel = 0;
   // Model units per scroll step, set when a zoom rectangle is applied.
   float HorizontalScrollStep = 0, VerticalScrollStep = 0;
 

@@ -565,6 +565,7 @@ void TModellingForm::Image1MouseDown(Qt::MouseButton button, int x, int y) {
   }
   GetParametersFromControls();
   ShowModelTable();
+  ShowCursorCoordinates(1, x, y);
   ModellingWindowState& w = ModellingWindow;
   if (button == Qt::RightButton) {
     w.ModelTableInFront = !w.ModelTableInFront;
@@ -661,6 +662,7 @@ void TModellingForm::EditLayerNearPoint(float x, float z) {
 }
 
 void TModellingForm::Image1MouseMove(int x, int y) {
+  ShowCursorCoordinates(1, x, y);
   ModellingWindowState& w = ModellingWindow;
   float mx = 0, mz = 0;
   ModelPixelToPoint(x, y, mx, mz);

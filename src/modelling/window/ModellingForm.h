@@ -155,6 +155,8 @@ class TModellingForm : public QMainWindow {
   RayRunPanel* RayPanel() const { return rayPanel_; }
   void StartRayButtonClick(bool fromAdaptation = false);
   void loadtraveltimes1Click(bool calculated);
+  // The readout of the model image (mode 1) and the travel-time panel (mode 2).
+  void ShowCursorCoordinates(int mode, int x, int y);
   // The calculated or the data travel times as a tomography data file.
   void exportcalctraveltimestoASCII1Click(bool calculated);
   QAction *exportcalctraveltimestoASCII1 = nullptr, *exportdatatraveltimestoASCII1 = nullptr;
