@@ -147,7 +147,7 @@ bool SplitScanFile(const TScanSplitRequest& Request, float& MaxAbs) {
   Profile.TimeDimension = "ns";
   Profile.DistanceDimension = dimension;
   // Without resampling to the scan increment the grid of type 2 is square.
-  if (Request.Grid.Type == 2) Profile.LineIncrement = Profile.TraceIncrement;
+  if (Request.Grid.Type == 2 && Request.SquareGrid) Profile.LineIncrement = Profile.TraceIncrement;
   WriteScanHeader(Request.XFile, written, "X", "Y");
   const int32_t tracesY = g.Type == 3 ? g.TracesX : g.TracesY;
   const int32_t numberY = g.Type == 3 ? g.NumberX : g.NumberY;
