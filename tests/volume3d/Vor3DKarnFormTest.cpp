@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "volume3d/data/LineRaster.h"
 #include "volume3d/data/LinesTo3DFile.h"
 #include "volume3d/window/Vor3DAnalysis.h"
+#include "volume3d/window/ListBoxForm.h"
 #include "volume3d/window/Vor3DKarnForm.h"
 
 namespace fs = std::filesystem;
@@ -258,6 +260,8 @@ TEST_F(Scan3DWindowTest, SegyScansWrittenBySegyioBecomeTheVolumeAndItsEnvelope) 
   std::vector<std::string> scans;
   for (int f = 0; f < 5; ++f) scans.push_back((folder / ("S" + std::to_string(f) + ".SGY")).string());
   chooser->answers.push_back(scans);
+  // SEG-Y holds no trace increment: it is asked for.
+  prompter->inputs = {"0.05"};
   tools.fill = [](TVor3DKarnForm& form) {
     form.DataAcquisitionType->button(2)->setChecked(true);
     form.DataFormatRadioGroup->button(6)->setChecked(true);
@@ -274,6 +278,8 @@ TEST_F(Scan3DWindowTest, SegyScansWrittenBySegyioBecomeTheVolumeAndItsEnvelope) 
   TLineTraces v;
   ASSERT_TRUE(ReadLineHeader(volume));
   EXPECT_FLOAT_EQ(Profile.TimeIncrement, 1.0f);  // 1000 ps
+  EXPECT_FLOAT_EQ(Profile.TraceIncrement, 0.05f);
+  EXPECT_TRUE(prompter->sawText("enter traceincrement"));
   ASSERT_TRUE(ReadLineTraces(volume, v));
   ASSERT_EQ(v.Count(), 6);
   // Without "max. abs." the mean of x trace j and its y partner.
@@ -284,4 +290,26 @@ TEST_F(Scan3DWindowTest, SegyScansWrittenBySegyioBecomeTheVolumeAndItsEnvelope) 
   EXPECT_EQ(Volume3D.CubeNY, 2);
   EXPECT_FALSE(Volume3D.Cube3DData2.Empty());
   EXPECT_FALSE(prompter->sawText("second line must have the same number of traces and samples in all directions"));
+}
+
+TEST_F(Scan3DWindowTest, ImportReportShowsWideLinesInTwoHalves) {
+  {
+    std::ofstream out(project.root() / "IMPORT.REP", std::ios::binary);
+    out << "WWWWWWWWW   \r\ni\r\n\r\n";
+  }
+  TVor3DKarnForm form(window);
+  TListBoxForm list(&form);
+  list.ListBox->setFixedWidth(40);
+  list.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(list.ShowReport());
+  QStringList entries;
+  for (int i = 0; i < list.ListBox->count(); ++i) entries << list.ListBox->item(i)->text();
+  EXPECT_EQ(entries, (QStringList{"WWWW", "WWWWW", "i", ""}));
+  list.close();
+  EXPECT_EQ(list.ListBox->count(), 0);
+  // Without a report nothing stays open.
+  std::filesystem::remove(project.root() / "IMPORT.REP");
+  form.ShowImportReport();
+  EXPECT_EQ(form.ListBoxForm, nullptr);
 }

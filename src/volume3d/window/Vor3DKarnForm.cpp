@@ -22,6 +22,7 @@
 #include "state/ProfileState.h"
 #include "volume3d/data/LineRaster.h"
 #include "volume3d/data/ScanRun.h"
+#include "volume3d/window/ListBoxForm.h"
 
 namespace {
 
@@ -38,6 +39,15 @@ QButtonGroup* radioGroup(QWidget* owner, QVBoxLayout* column, const char* title,
   group->button(checked)->setChecked(true);
   column->addWidget(box);
   return group;
+}
+
+// The scan files of a data format from the project folder; empty when cancelled.
+std::vector<std::string> ChooseScanFiles(int32_t DataFormat) {
+  FileDialogRequest request;
+  request.InitialFolder = Dirs.ProjectDirectory;
+  request.Filter = ScanDataFormat(DataFormat).Filter;
+  const FileDialogResult chosen = ChooseFilesToOpen(request);
+  return chosen.Accepted ? chosen.Files : std::vector<std::string>{};
 }
 
 }  // namespace
@@ -156,6 +166,18 @@ void TVor3DKarnForm::FileNameEditChange() {
                                                                                                  : "");
 }
 
+void TVor3DKarnForm::ShowImportReport() {
+  auto* form = new TListBoxForm(this);
+  form->setAttribute(Qt::WA_DeleteOnClose);
+  form->resize(600, 400);
+  form->show();
+  if (!form->ShowReport()) {
+    form->close();
+    return;
+  }
+  ListBoxForm = form;
+}
+
 void TVor3DKarnForm::BitBtn1Click() { ShowHelpTopic(30110); }
 
 TScanRunSettings TVor3DKarnForm::ScanRunSettings() const {
@@ -183,15 +205,13 @@ void TVor3DKarnForm::Start3DKarnClick() {
     return;
   }
   settings.RetakeDialogValues = [this] { TakeScanDialogValues(); };
-  FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory;
-  request.Filter = ScanDataFormat(settings.DataFormat).Filter;
-  const FileDialogResult chosen = ChooseFilesToOpen(request);
-  if (!chosen.Accepted || chosen.Files.empty()) return;
+  const std::vector<std::string> chosen = ChooseScanFiles(settings.DataFormat);
+  if (chosen.empty()) return;
   BeginLongOperation();
   StartStatusReport();
-  const bool done = RunScanAssembly(settings, chosen.Files);
+  const bool done = RunScanAssembly(settings, chosen);
   EndLongOperation();
+  ShowImportReport();
   if (done) accept();
 }
 
@@ -199,16 +219,13 @@ void TVor3DKarnForm::AnalyseXScansClick(int Sender) {
   TakeScanDialogValues();
   TScanRunSettings settings = ScanRunSettings();
   settings.Grid.Type = Sender == 1 ? 1 : 0;
-  FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory;
-  request.Filter = ScanDataFormat(settings.DataFormat).Filter;
-  const FileDialogResult chosen = ChooseFilesToOpen(request);
-  if (!chosen.Accepted || chosen.Files.empty()) return;
+  const std::vector<std::string> chosen = ChooseScanFiles(settings.DataFormat);
+  if (chosen.empty()) return;
   BeginLongOperation();
-  const std::string imported = ImportScanOriginals(settings, chosen.Files);
+  const std::string imported = ImportScanOriginals(settings, chosen);
   EndLongOperation();
   if (imported.empty()) return;
-  int32_t count = int32_t(chosen.Files.size());
+  int32_t count = int32_t(chosen.size());
   QCheckBox* original = Sender == 1 ? OriginalY3D : OriginalX3D;
   if (original->isChecked()) {
     // One recording of many scans: the jumps between neighbouring traces

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class TListBoxForm;
 class QVBoxLayout;
 class QWidget;
 struct TScanRunSettings;
@@ -49,7 +50,11 @@ class TVor3DKarnForm : public QDialog {
               *SpeedPickUp = nullptr;
   QWidget *StaticPanel = nullptr, *DewowPanel = nullptr, *MigrationPanel = nullptr, *GainPanel = nullptr;
 
+  TListBoxForm* ListBoxForm = nullptr;
+
   void FormShow();
+  // The import report in a list window of its own.
+  void ShowImportReport();
   void FileNameEditChange();
   void Start3DKarnClick();
   void BitBtn1Click();
