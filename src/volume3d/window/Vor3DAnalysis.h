@@ -197,6 +197,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   // Overlays of the View menu.
   void Coredata1Click();
   void Picks1Click();
+  // "pick surfaces for 3D-cube": fills the pick-surface cube from pick files.
+  void Picksfor3Dfile1Click();
   void symbols1Click();
   void modelsurfaces1Click();
 
@@ -276,7 +278,7 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   std::array<T3DImageView*, 4> Image{};      // [1..3]
   QLabel* ColorBarsImage = nullptr;
   QAction *ShowColorBars = nullptr, *ShowAmplitudes = nullptr, *Second3DFile = nullptr, *overlaid3Dfile1 = nullptr;
-  QAction *Picks1 = nullptr, *N3Dfile1 = nullptr;
+  QAction *Picks1 = nullptr, *N3Dfile1 = nullptr, *Picksfor3Dfile1 = nullptr;
   QAction *ManualZoom1 = nullptr, *MagnifyingGlass1 = nullptr, *WindowMagnifyingGlass1 = nullptr;
   QAction *Coredata1 = nullptr, *modelsurfaces1 = nullptr, *modelcontourssecondaryfile1 = nullptr;
   QAction* symbols1 = nullptr;
