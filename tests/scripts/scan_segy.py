@@ -15,11 +15,11 @@ import segyio
 folder, counts = sys.argv[1], [int(c) for c in sys.argv[2:]]
 samples = 16
 for f, count in enumerate(counts):
-    spec = segyio.spec()
-    spec.format = 5
-    spec.samples = list(range(samples))
-    spec.tracecount = count
-    with segyio.create(os.path.join(folder, f"S{f}.SGY"), spec) as out:
+    recipe = segyio.spec()
+    recipe.format = 5
+    recipe.samples = list(range(samples))
+    recipe.tracecount = count
+    with segyio.create(os.path.join(folder, f"S{f}.SGY"), recipe) as out:
         for k in range(count):
             out.header[k] = {segyio.TraceField.TRACE_SEQUENCE_FILE: k + 1,
                              segyio.TraceField.TRACE_SAMPLE_INTERVAL: 1000,
