@@ -18,6 +18,7 @@
 #include "analysis2d/CmpProcessingPanel.h"
 #include "analysis2d/CursorSampleReader.h"
 #include "analysis2d/DataAnalysisInternal.h"
+#include "analysis2d/LayerShowViews.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "core/ColorScale.h"
 #include "core/FileNaming.h"
@@ -245,6 +246,7 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
     ImageWork[Slot] = Image[Slot]->Picture;
     DrawPicksAfterPlot(Slot);
     DrawVelocityToolOverlays(Slot);
+    DrawSecondLayerShowAfterPlot(*this, Slot);
   }
 
   if (Slots.ShownLineCount < 3) {
@@ -314,6 +316,7 @@ void TDataAnalysis::ReplotKeepingZoom() {
 }
 
 void TDataAnalysis::SpeedButton6Click(TAnalysisSender) {
+  if (ReplotLayerShowViews(*this)) return;
   SpeedButton6->setChecked(true);
   GenerateBoxSizes(false, TAnalysisSender::SpeedButton6);
   LoadDataClick(TAnalysisSender::Plot1);

@@ -79,6 +79,9 @@ struct ModellingWindowState {
   bool ShowColorBars = false;
   bool AdaptActualReflectorDown = false;  // "adapt reflector", down and enabled
   std::vector<std::string> AdditionalModelFiles;  // the list of "load &additional model"
+  std::vector<std::string> OneDModelFiles;        // the ".VEL" list of "load &1D-models"
+  // Ray display of the tomography data: "colored" and "only shot/rec.".
+  bool ShowColorRays = false, ShowOnlyShotRec = false;
 
   // "edit current layer": 0 "remove", 1 "average", 2 "running mean",
   // 3 "vert.move", 4 "hor.move", 5 "comb.f.add.mod.".

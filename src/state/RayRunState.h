@@ -31,6 +31,9 @@ struct RayRunState {
   int32_t RayPointCount = 0;
   bool ColourRaysByDifferences = false;
   float PositionTolerance = 0;  // "position-bin"
+  // The travel-time panel's reduction velocity and the factor of its times,
+  // from the profile's units (the velocity times the plot options' velocity).
+  float ReductionVelocity = 0, TraveltimeTimeFactor = 1;
   // Refractor points of the wavefront inversion handed to the regression
   // window (positions in TraceData2, forward and reverse times in TraceData3/4).
   int32_t RegressionPointCount = 0;

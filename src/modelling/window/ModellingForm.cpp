@@ -320,6 +320,7 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   showmodelpoints1->setChecked(w.showmodelpoints);
   showmodellayers1->setChecked(w.showmodellayers);
   showmodelparameters1->setChecked(w.showmodelparameters);
+  BuildDrawingControls(imageGrid, view);
 
   connect(Undo1, &QAction::triggered, this, [this] { Undo1Click(); });
   connect(flipmodel1, &QAction::triggered, this, [this] { flipmodelClick(); });
@@ -466,6 +467,7 @@ void TModellingForm::FormActivate() {
   EditGroupBox->setEnabled(SetChangeBox->currentIndex() == 4);
   Plot.FlipXAxis = false;
   Plot.PlotRotated90 = false;
+  CreateAppPalette();
 }
 
 void TModellingForm::closeEvent(QCloseEvent* event) {
@@ -526,7 +528,7 @@ void TModellingForm::ActualizeControls() {
   EditGroupBox->setEnabled(SetChangeBox->currentIndex() == 4);
 }
 
-void TModellingForm::PlotModelWindow(bool warnOutOfBounds, bool, bool, bool newBitmap) {
+void TModellingForm::PlotModelWindow(bool warnOutOfBounds, bool, bool drawTomographyData, bool newBitmap) {
   const QSize size = Image1->size();
   if (newBitmap || image_.size() != size) {
     // All-zero bounds draw nothing: the old picture stays.
@@ -535,7 +537,7 @@ void TModellingForm::PlotModelWindow(bool warnOutOfBounds, bool, bool, bool newB
     image_ = QImage(size, QImage::Format_RGB32);
     image_.fill(Qt::white);
   }
-  if (PlotModelImage(image_, warnOutOfBounds)) Image1->update();
+  if (PlotModelImage(image_, warnOutOfBounds, DrawingTargets(drawTomographyData))) Image1->update();
   DrawRayRunPanel();
 }
 

@@ -6,21 +6,25 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPoint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "modelling/ModellingServices.h"
 #include "modelling/runs/FDRuns.h"
+#include "modelling/window/ModelDrawing.h"
 #include "modelling/window/ModelPlotGeometry.h"
 #include "modelling/window/ModellingRunControls.h"
 
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
@@ -188,6 +192,15 @@ class TModellingForm : public QMainWindow {
   void generatepickfile1Click();
   void CombineLayersClick();
 
+  // --- drawing extras: colour bars, palette, ray display (ModellingDrawingCommands.cpp) ---
+  QAction* ShowColorBars = nullptr;     // "ColorBars"
+  QWidget* ColorBarsImage = nullptr;    // the legend of the raster view
+  QCheckBox* ShowOnlyShotRec = nullptr;  // "only shot/rec."
+  void ShowColorBarsClick();
+  // The window's palette, rebuilt from the display colour table.
+  void CreateAppPalette();
+  const QImage& ColorBarsPicture() const { return colorBars_; }
+
   // --- printing (ModellingPrintCommands.cpp) ---
   // nullptr prints on the current print device.
   void print1Click(PrintDevice* device = nullptr);
@@ -238,6 +251,10 @@ class TModellingForm : public QMainWindow {
   };
   int busyDepth_ = 0;
 
+  void BuildDrawingControls(QGridLayout* imageGrid, QMenu* view);
+  TModelPictureTargets DrawingTargets(bool drawTomographyData);
+  std::unique_ptr<TPalette> appPalette_;
+  QImage colorBars_;
   void CreateRayRunPanel();
   void DrawRayRunPanel();
   RayRunPanel* rayPanel_ = nullptr;

@@ -27,6 +27,7 @@
 #include "modelling/raster/RasterizeModel.h"
 #include "modelling/runs/TomographySetup.h"
 #include "modelling/window/ModellingForm.h"
+#include "modelling/window/TomographyDataCommands.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
 #include "state/GlobalSettings.h"
@@ -150,6 +151,7 @@ void TModellingForm::LoadTomographyDataClick() {
   ActualizeControls();
   w.datatraveltimes = findChild<QCheckBox*>("ViewDataCheck")->isChecked();
   if (CreateTopographyFromInputData->isChecked()) TopographyFromTomographyData();
+  UpdateTravelTimeReductionVelocity();
   ResetPlotButtonClick(TModellingCaller::Window);
 }
 

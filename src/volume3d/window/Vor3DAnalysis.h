@@ -221,6 +221,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   QToolButton *SpeedButton19 = nullptr, *SpeedButton24 = nullptr, *SpeedPick = nullptr;
   QAction* N3Dcube1 = nullptr;
   bool CubeScaleEditsFrozen = false;
+  // The help page F1 opens: the contents, or the page of the display mode.
+  int32_t HelpContext = 100;
   bool CubeCutEditsActive = true;
 
   // Layout.
@@ -317,6 +319,10 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void CorrectPicksChange();
   void PickCorrectApplyToAllCodesClick();
   void PickCodesShowClick();
+  // "3D-pick-cube": the point view shows the picks while ticked.
+  void PickShow3DCubeClick();
+  // The point view, when it exists, shows the picks as they are now.
+  void RefreshPointViewPicks();
   // A click (Continuous false) or a continuous-picking step at (x, y).
   void PickWithMouse(int image, int x, int y, float amplitude, int32_t column, bool continuousStep);
   // Exports (Vor3DAnalysisExport.cpp).
