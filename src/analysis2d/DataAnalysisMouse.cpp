@@ -181,6 +181,7 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
   if (readout.WiggleWindow && Analysis.MouseMoveCount % std::max(1, GlobalSettings.PlotDelay) == 0)
     SatellitesOf(*this).CursorMoved(Slot, time);
   if (ShowCursorInSecondWindow->isChecked() && Slot == 1) ShowCursorInOtherImages(X, Y);
+  SatellitesOf(*this).MarkCursorOnProfileLine(Slot, distance, time);
 
   // The tools that follow the mouse.
   TMouseToolState state = MouseToolState(Slot);

@@ -1,6 +1,7 @@
 // Plotting in the 2D data analysis window: drawing a line slot into its
 // picture, the replots, the amplitude scale, the palettes and plot mode.
 #include "analysis2d/AnalysisStepDialogs.h"
+#include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
 
 #include <QAction>
@@ -294,8 +295,10 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
 
 void TDataAnalysis::ReplotFromScratch() {
   PlotLine(1, Files.DataFileNames[1], false, false, true, false);
+  SatellitesOf(*this).DrawProfileLineInSecondWindow(1);
   if (!Plot.PlotShowSecondLine) return;
   PlotLine(2, Files.DataFileNames[2], false, false, true, false);
+  SatellitesOf(*this).DrawProfileLineInSecondWindow(2);
   if (Slots.ShownLineCount > 2) PlotLine(3, Files.DataFileNames[3], false, false, true, false);
   if (Slots.ShownLineCount > 3) PlotLine(4, Files.DataFileNames[4], false, false, true, false);
 }

@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QMenu>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QPainter>
 #include <QToolButton>
 #include <cmath>
 #include <memory>
@@ -26,6 +28,9 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
+#include "core/TracePositions.h"
+#include "display/ColorValue.h"
+#include "display/CurveOverlays.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -35,6 +40,7 @@
 #include "state/GlobalSettings.h"
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
 #include "state/TraceBuffers.h"
 
 namespace {
@@ -100,6 +106,9 @@ TAnalysisSatellites::TAnalysisSatellites(TDataAnalysis& W) : QObject(&W), Window
   profileline1 = AddItem(W.view1, "profileline1", "profile line (trace header coord.)", true);
   profileline1->setToolTip("if activated the profileline based on the traceheadercoordinate is shown in a separate window");
   connect(profileline1, &QAction::triggered, this, [this] { profileline1Click(); });
+  profilelinewithinsecondwindow1 =
+      AddItem(W.view1, "profilelinewithinsecondwindow1", "profile line within second window", true);
+  connect(profilelinewithinsecondwindow1, &QAction::triggered, this, [this] { profilelinewithinsecondwindow1Click(); });
   W.ProfileInformation->setEnabled(true);
   W.ProfileInformation->setToolTip(QString());
   connect(W.ProfileInformation, &QAction::triggered, this, [this] { ProfileInformationClick(); });
@@ -314,11 +323,74 @@ void TAnalysisSatellites::SpeedDistanceClick() {
 }
 
 void TAnalysisSatellites::profileline1Click() {
-  if (!profileline1->isChecked()) return;
+  // The action has toggled its tick already.
+  if (!profileline1->isChecked()) {
+    if (IntChoiceForm) IntChoiceForm->close();
+    return;
+  }
   Window.ShowAmplitudes->setChecked(true);
+  if (IntChoiceForm) {
+    // Another mode is left first; its close unticks the item.
+    IntChoiceForm->close();
+    profileline1->setChecked(true);
+  }
   TIntChoiceForm* form = EnsureIntChoiceForm(&Window);
+  // Twice its design width, once: repeated showings do not widen it further.
+  form->InputListBox->setMinimumWidth(2 * 161);
   form->FormShow(TLineChoiceSender::profileline1);
   form->show();
   form->raise();
   WarnOfZeroTraceHeaderCoordinates();
+}
+
+void TAnalysisSatellites::profilelinewithinsecondwindow1Click() {
+  // The action has toggled its tick already.
+  Window.Reset1Click(TAnalysisSender::None);
+}
+
+void TAnalysisSatellites::DrawProfileLineInSecondWindow(int Slot) {
+  if (!profilelinewithinsecondwindow1->isChecked() || Slots.ShownLineCount <= 1 || Slot < 1 || Slot > 2) return;
+  if (Slot == 2 && !Plot.PlotShowSecondLine) return;
+  const std::string other = Files.DataFileNames[Slot == 1 ? 2 : 1];
+  MakeLineCurrent(Slot);
+  const int32_t type = Profile.ProfileDataType;
+  if (type == 4 || type == 0) {
+    QImage& picture = Window.Image[size_t(Slot)]->Picture;
+    DrawProfileLineInImage(other, picture, Slot, type);
+    // The track belongs to the plot: the cursor's restores keep it.
+    Window.ImageWork[size_t(Slot)] = picture;
+    Window.Image[size_t(Slot)]->update();
+  }
+  MakeLineCurrent(1);
+}
+
+void TAnalysisSatellites::MarkCursorOnProfileLine(int Slot, double Distance, double Time) {
+  if (Slot != 1 || Slots.ShownLineCount <= 1 || !profilelinewithinsecondwindow1->isChecked() ||
+      !Window.showxyztraceheadercoordinates1->isChecked())
+    return;
+  QImage& picture = Window.Image[2]->Picture;
+  if (picture.isNull() || Window.ImageWork[2].isNull()) return;
+  const int32_t type = Profile.ProfileDataType;
+  if (type != 0 && type != 4) return;
+  double x = CurrentTraceHeader.ReceiverX, y = CurrentTraceHeader.ReceiverY;
+  if (type == 4) {
+    // A time slice: the trace of line 2 nearest to the cursor's map position.
+    MakeLineCurrent(2);
+    int32_t trace = 0;
+    double distance = 0;
+    FindTraceNearestXY(trace, distance, Distance, Time, x, y, Files.DataFileNames[2]);
+    MakeLineCurrent(1);
+  }
+  const PlotSlotView& v = Slots.View[2];
+  if (v.XUnitsPerPixel == 0 || v.YUnitsPerPixel == 0) return;
+  const int X = int(std::nearbyint((x - v.PlotOriginX) / v.XUnitsPerPixel)) + Slots.PlotMarginLeft;
+  const int Y = int(std::nearbyint((y - v.PlotOriginY) / v.YUnitsPerPixel)) + Slots.PlotMarginTop;
+  picture = Window.ImageWork[2];
+  QPainter painter(&picture);
+  painter.setFont(ProgramFonts.SymbolFont.Font);
+  painter.setPen(ColorValueToQColor(ProgramFonts.SymbolFont.Color));
+  const QFontMetrics fm(painter.font());
+  painter.drawText(X - fm.horizontalAdvance("x") / 2, Y - fm.boundingRect("x").height() / 2 - 1 + fm.ascent(), "x");
+  painter.end();
+  Window.Image[2]->update();
 }

@@ -58,6 +58,15 @@ class TAnalysisSatellites : public QObject {
   void profileline1Click();
   QToolButton* SpeedDistance = nullptr;
   QAction* profileline1 = nullptr;
+  // "profile line within second window": the other line's track drawn into
+  // images 1 and 2 after each replot from scratch, the cursor trace marked
+  // on it in image 2.
+  QAction* profilelinewithinsecondwindow1 = nullptr;
+  void profilelinewithinsecondwindow1Click();
+  // After slot Slot (1 or 2) was plotted anew.
+  void DrawProfileLineInSecondWindow(int Slot);
+  // The mouse over image Slot at Distance and Time (CurrentTraceHeader: the cursor trace).
+  void MarkCursorOnProfileLine(int Slot, double Distance, double Time);
   void Crosshole_smallSizeClick();
   QCheckBox* Crosshole_smallSize = nullptr;
 

@@ -20,10 +20,12 @@
 #include "processing/ThreeComponentValues.h"
 #include "state/AnalysisState.h"
 #include "state/AnalysisToolsState.h"
+#include "state/CubeViewState.h"
 #include "state/DisplaySettings.h"
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
+#include "volume3d/pointview/Cube3DForm.h"
 
 TThreeCompPanel::TThreeCompPanel(TDataAnalysis& Window, QWidget* parent)
     : QGroupBox("3-component", parent), window_(Window) {
@@ -138,6 +140,7 @@ void TThreeCompPanel::ThreeCompSortBoxClick() {
   ThreeCompView->setEnabled(components);
   if (components) {
     ThreeCompView->SetItemIndex(0);
+    Plot.ThreeComponentView = 0;
     Slots.ShownLineCount = 3;
     Plot.PlotShowSecondLine = true;
     for (int slot : {2, 3}) {
@@ -156,16 +159,23 @@ void TThreeCompPanel::ThreeCompSortBoxClick() {
 
 void TThreeCompPanel::ThreeCompViewClick() {
   const int v = ThreeCompView->ItemIndex();
+  Plot.ThreeComponentView = v;
   if (v == 0) {
     Slots.ShownLineCount = 3;
     Plot.PlotShowSecondLine = true;
     Plot.SplitHorizontal = Plot.SplitVertical = false;
-    for (int slot : {2, 3}) Files.DataFileNames[size_t(slot)] = Files.DataFileNames[1];
+    for (int slot : {2, 3}) {
+      Files.DataFileNames[size_t(slot)] = Files.DataFileNames[1];
+      bool failed = false;
+      OpenProfileHeader(failed, Files.DataFileNames[1], slot);
+    }
   } else if (v <= 3) {
     Plot.SplitHorizontal = true;
     Slots.ShownLineCount = 2;
     Plot.PlotShowSecondLine = true;
     Files.DataFileNames[2] = Files.DataFileNames[1];
+    bool failed = false;
+    OpenProfileHeader(failed, Files.DataFileNames[1], 2);
   } else {
     Slots.ShownLineCount = 1;
     Plot.PlotShowSecondLine = false;
@@ -186,15 +196,29 @@ void TThreeCompPanel::ThreeCompPlanesClick() {
 
 void TThreeCompPanel::ThreeCompHodogramClick() {
   TAnalysisSatellites& s = SatellitesOf(window_);
+  const bool xyz = ThreeCompPlanes->ItemIndex() == 3;
+  if (!ThreeCompHodogram->isChecked() || xyz) {
+    if (s.HodogramForm) s.HodogramForm->close();
+  }
   if (!ThreeCompHodogram->isChecked()) {
-    if (s.HodogramForm) s.HodogramForm->close();
+    CloseCube3DForm();
     return;
   }
-  if (ThreeCompPlanes->ItemIndex() == 3) {
-    if (s.HodogramForm) s.HodogramForm->close();
-    ShowInformation(std::string("3D point view: ") + kNotAvailableYet);
+  if (xyz) {
+    const bool existed = Cube3DForm() != nullptr;
+    CubeView.Cube3DPlotKind = 2;
+    TCube3DForm* form = ShowCube3DForm(&window_);
+    if (existed) {
+      form->FormShow();
+    } else {
+      // Closing the view releases the button while the plane is still "xyz".
+      connect(form, &QObject::destroyed, this, [this] {
+        if (CubeView.Cube3DPlotKind == 2 && ThreeCompPlanes->ItemIndex() == 3) ThreeCompHodogram->setChecked(false);
+      });
+    }
     return;
   }
+  CloseCube3DForm();
   if (!s.HodogramForm) s.HodogramForm = new THodogramForm(&window_);
   s.HodogramForm->show();
 }
@@ -233,11 +257,19 @@ void TThreeCompPanel::ThreeCompSaveClick() {
 
 void TThreeCompPanel::HodogramMove(int Slot, double Time) {
   TAnalysisSatellites& s = SatellitesOf(window_);
-  if (!ThreeCompHodogram->isChecked() || !s.HodogramForm || !s.HodogramForm->isVisible()) return;
+  if (!ThreeCompHodogram->isChecked()) return;
+  const bool xyz = ThreeCompPlanes->ItemIndex() == 3;
+  TCube3DForm* view = Cube3DForm();
+  if (xyz ? !view : !s.HodogramForm || !s.HodogramForm->isVisible()) return;
   ThreeCompConvertTextToInput();
   TakeSettings();
   std::string file = Files.DataFileNames[1];
   int32_t trace = Analysis.CursorTraceNumber;
+  if (xyz) {
+    view->PlotHodogramAndTracesInto3DCube(file, AnalysisTools.ThreeCompWindowTime, Time, trace, 1, Slot,
+                                          CurrentTraceHeader.FieldRecordNumber);
+    return;
+  }
   s.HodogramForm->PlotHodogramAndTracesIntoImage(file, AnalysisTools.ThreeCompWindowTime, float(Time), trace, 1, Slot,
                                                  CurrentTraceHeader.FieldRecordNumber, Plot.ThreeComponentSorting == 1);
 }

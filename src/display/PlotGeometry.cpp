@@ -77,6 +77,36 @@ QColor PlotBitmapBackground() {
   return WiggleMode() ? ColorValueToQColor(Plot.BackgroundColor) : QColor(Qt::white);
 }
 
+void ThreeComponentWiggleTraces(int Slot, int32_t& NthTrace, int32_t& FirstTrace) {
+  NthTrace = FirstTrace = 1;
+  if (!Plot.ThreeComponentMode || Plot.ThreeComponentSorting != 1) return;
+  NthTrace = 3;
+  switch (Plot.ThreeComponentView) {
+    case 0:  // xyz
+    case 1:  // xy
+      FirstTrace = Slot;
+      break;
+    case 2:  // xz
+      FirstTrace = Slot == 1 ? 1 : Slot + 1;
+      break;
+    case 3:  // yz
+      FirstTrace = Slot + 1;
+      break;
+    default:  // x, y, z
+      FirstTrace = Plot.ThreeComponentView - 3;
+      break;
+  }
+  FirstTrace = std::clamp(FirstTrace, 1, 3);
+}
+
+int32_t ThreeComponentSlotShift(int Slot) {
+  if (!Plot.ThreeComponentMode || Plot.ThreeComponentSorting != 1 || Slot < 2 || Slot > 3) return 0;
+  int32_t nth = 1, first = 1, first1 = 1;
+  ThreeComponentWiggleTraces(Slot, nth, first);
+  ThreeComponentWiggleTraces(1, nth, first1);
+  return first - first1;
+}
+
 void ComputePlotGeometry(const TImageSize& Image, QImage& Bitmap, TScrollBarState& HorScrollBar,
                          TScrollBarState& VerScrollBar, int Slot, const std::string& DataFileName, bool KeepScroll,
                          const TAxisLabelSpace& LabelSpace, PlotSlotView& View) {
@@ -87,10 +117,7 @@ void ComputePlotGeometry(const TImageSize& Image, QImage& Bitmap, TScrollBarStat
   ReadParameterFile(Slot, 1, 0);
 
   // The three components of a shot line up when sorted by component.
-  if (Plot.ThreeComponentMode && Plot.ThreeComponentSorting == 1) {
-    if (Slot == 2) Profile.ProfileStart -= Profile.TraceIncrement;
-    if (Slot == 3) Profile.ProfileStart -= 2.0 * Profile.TraceIncrement;
-  }
+  Profile.ProfileStart -= ThreeComponentSlotShift(Slot) * double(Profile.TraceIncrement);
 
   Slots.PlotMarginLeft = Slots.PlotMarginRight = Slots.PlotMarginTop = Slots.PlotMarginBottom = 0;
   if (Plot.PlotShowAxis) {

@@ -47,3 +47,11 @@ void ComputeScrollGeometry(const TImageSize& Image, QImage& Bitmap, TScrollBarSt
 // The colour an empty plot bitmap is filled with: white for the colour raster,
 // the background colour for wiggles.
 QColor PlotBitmapBackground();
+
+// Three-component mode sorted by components: line slot Slot shows every
+// third trace from the first trace of its component; with the sorting
+// "ensembles" every trace. FirstTrace is 1-based.
+void ThreeComponentWiggleTraces(int Slot, int32_t& NthTrace, int32_t& FirstTrace);
+// Traces the start of line slot Slot moves back so that its component's
+// traces line up with those of slot 1 (0 outside that sorting).
+int32_t ThreeComponentSlotShift(int Slot);

@@ -322,12 +322,19 @@ TProfilePlotResult PlotProfileImage(const TProfilePlotTargets& Targets, const TP
     Files.HeaderFileName = HeaderFileNameFromDataName(Request.DataFileName);
     Files.InputHeaderFileName = Files.HeaderFileName;
     ReadParameterFile(slot, Request.WithPlotSettings ? 0 : 1, 0);
-    if (Plot.ThreeComponentMode && Plot.ThreeComponentSorting == 1) {
-      if (slot == 2) Profile.ProfileStart -= Profile.TraceIncrement;
-      if (slot == 3) Profile.ProfileStart -= 2.0 * Profile.TraceIncrement;
-    }
+    Profile.ProfileStart -= ThreeComponentSlotShift(slot) * double(Profile.TraceIncrement);
     if (Profile.NumberOfTraces < 1 || Profile.NumberOfSamples == 0) return found;
   }
+  // Three-component mode: each image shows its component's traces; the
+  // settings are the user's again after the plot.
+  struct KeptWiggleTraces {
+    int32_t nth = Plot.PlotNthTrace, first = Plot.PlotFirstTrace;
+    bool on = Plot.ThreeComponentMode;
+    ~KeptWiggleTraces() {
+      if (on) Plot.PlotNthTrace = nth, Plot.PlotFirstTrace = first;
+    }
+  } keptWiggleTraces;
+  if (Plot.ThreeComponentMode) ThreeComponentWiggleTraces(slot, Plot.PlotNthTrace, Plot.PlotFirstTrace);
 
   bool notLoaded = false;
   CheckProfileLoaded(notLoaded, Request.DataFileName);

@@ -19,6 +19,7 @@
 #include "display/ColorIndex.h"
 #include "display/ColorValue.h"
 #include "display/DisplayTrace.h"
+#include "display/PlotGeometry.h"
 #include "display/PlotInForm.h"
 #include "display/Palettes.h"
 #include "display/PointModeRaster.h"
@@ -29,8 +30,10 @@
 #include "output/PrintOverlays.h"
 #include "picking/PickList.h"
 #include "processing/Isolines.h"
+#include "processing/ThreeComponentValues.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
+#include "state/AnalysisToolsState.h"
 #include "state/DisplaySettings.h"
 #include "state/DisplayTraceState.h"
 #include "state/GlobalSettings.h"
@@ -161,6 +164,18 @@ void PasteRaster(QPainter& Canvas, const QImage& Raster, const QRect& Target) {
   Canvas.drawImage(Target, picture);
 }
 
+// The polarisation of trace i's group into the display buffer that colours
+// its wiggle; the file position and the trace's header stay as they were.
+void PrintThreeComponentValues(RecordFile& F, int i, int s0, int s1, int Slot, float x) {
+  const TTraceHeaderRecord kept = CurrentTraceHeader;
+  std::string name = F.FileName();
+  float window = AnalysisTools.ThreeCompWindowTime;
+  ReadThreeComponentValues(name, F, true, window, i, kept.FieldRecordNumber, AnalysisTools.ThreeCompColorTransfer, 1,
+                           1, TraceData3, TraceData4);
+  static_cast<TTraceHeaderRecord&>(CurrentTraceHeader) = kept;
+  ReduceAndCutDisplayTrace(s0, s1, 1, Slot, x, 1);
+}
+
 void DrawWiggles(QPainter& Canvas, const PageRect& R, float XStart, float XEnd, float YMin, float YMax,
                  float DistancePerPixel, float TimePerPixel, int Slot, RecordFile& F) {
   const int s0 = std::max(int(std::trunc((YMin - Profile.StartTime) / Profile.TimeIncrement)) + 1, 1);
@@ -181,6 +196,7 @@ void DrawWiggles(QPainter& Canvas, const PageRect& R, float XStart, float XEnd, 
   P.Left = R.Left;
   P.ExtentAcross = R.Width();
   P.ExtentAlong = R.Height();
+  const bool threeComp = Plot.ThreeComponentMode && Plot.ThreeCompColored && Plot.ThreeCompColoredEnabled;
   const int nth = std::max(Plot.PlotNthTrace, 1);
   const int firstWiggle = Plot.PlotFirstTrace >= 1 && Plot.PlotFirstTrace <= nth ? Plot.PlotFirstTrace : 1;
   const int first = std::max(int(std::trunc((XStart - Profile.ProfileStart) / Profile.TraceIncrement)) + 1, 1);
@@ -193,6 +209,7 @@ void DrawWiggles(QPainter& Canvas, const PageRect& R, float XStart, float XEnd, 
     if (column < R.Left || column > R.Right) continue;
     LargeSeek(F, int64_t(i) - 1);
     if (!ReadTraceRecord(F, TraceData, Profile.NumberOfSamples)) continue;
+    if (threeComp) PrintThreeComponentValues(F, i, s0, s1, Slot, x);
     PrepareTraceForDisplay(s0, s1, 1, Slot, x, i);
     P.TraceNumber = i;
     int colorIndex = 0;
@@ -528,6 +545,8 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
         continue;
       }
     }
+    // The components of a group line up as on the screen.
+    if (n > 1) Profile.ProfileStart -= ThreeComponentSlotShift(n) * double(Profile.TraceIncrement);
     line.Header = Profile;
     line.Open = OpenTraceFileForReading(line.File, Files.DataFileNames[n]);
     line.PageStart = line.PageEnd = Slots.PlotXMin[n];
@@ -561,6 +580,13 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
                               float tpp, int n, RecordFile& file) {
     canvas.save();
     canvas.setClipRect(QRect(R.Left, R.Top, R.Width() + 1, R.Height() + 1));
+    // Three-component mode prints each line's component as the screen shows it.
+    const int32_t keptNth = Plot.PlotNthTrace, keptFirst = Plot.PlotFirstTrace;
+    if (Plot.ThreeComponentMode) ThreeComponentWiggleTraces(n, Plot.PlotNthTrace, Plot.PlotFirstTrace);
+    struct RestoreWiggleTraces {
+      int32_t nth, first;
+      ~RestoreWiggleTraces() { Plot.PlotNthTrace = nth, Plot.PlotFirstTrace = first; }
+    } restoreWiggleTraces{keptNth, keptFirst};
     if (pointMode) {
       const int traces = int(std::trunc((pageEnd - Profile.ProfileStart) / Profile.TraceIncrement)) -
                          int(std::trunc((pageStart - Profile.ProfileStart) / Profile.TraceIncrement)) + 1;

@@ -130,6 +130,8 @@ struct DisplaySettings {
   bool ThreeComponentMode = false, ThreeCompColored = false, ThreeCompColoredEnabled = false;
   // Item of the 2D window's three-component sorting choice; 1 is "components".
   int32_t ThreeComponentSorting = 0;
+  // Item of its "show" choice: 0 "xyz", 1 "xy", 2 "xz", 3 "yz", 4 "x", 5 "y", 6 "z".
+  int32_t ThreeComponentView = 0;
 
   // Backgrounds
   TColorValue BackgroundColor = kColorWhite;

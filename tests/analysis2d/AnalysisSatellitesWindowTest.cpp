@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "analysis2d/CrossholePanel.h"
 #include "state/CubeViewState.h"
 #include "volume3d/pointview/Cube3DForm.h"
+#include "volume3d/pointview/PointPlot3D.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "geometry/IntChoiceForm.h"
 #include "analysis2d/HistogramWindow.h"
@@ -266,6 +268,35 @@ TEST_F(SatellitesTest, ThreeComponentModeSavesAzimuthAndLinearity) {
   panel.ThreeCompPlanesClick();
   EXPECT_FALSE(panel.ThreeCompSave->isEnabled());
   EXPECT_FALSE(panel.ThreeCompColorAssignment->isEnabled());
+
+  // With "xyz" the hodogram is the point view's particle motion of the group
+  // under the cursor: the six samples of the analysis window.
+  panel.ThreeCompHodogram->click();
+  ASSERT_NE(Cube3DForm(), nullptr);
+  EXPECT_EQ(CubeView.Cube3DPlotKind, 2);
+  EXPECT_FALSE(Cube3DForm()->LoadData->isEnabled());
+  EXPECT_FALSE(S().HodogramForm && S().HodogramForm->isVisible());
+  Move(PixelOf(4, 20));
+  ASSERT_EQ(Analysis.CursorTraceNumber, 5);
+  EXPECT_EQ(Cube3DForm()->NrOfPointsFound->text(), "6");
+  EXPECT_EQ(Cube3DForm()->Rot3D1->Plot.Marks().size(), 6u);
+  EXPECT_EQ(Profile.NumberOfTraces, 9) << "line 1 is current again";
+  // Another plane: the point view gives way to the hodogram window.
+  panel.ThreeCompPlanes->SetItemIndex(0);
+  panel.ThreeCompPlanesClick();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Cube3DForm(), nullptr);
+  ASSERT_TRUE(S().HodogramForm);
+  EXPECT_TRUE(S().HodogramForm->isVisible());
+  EXPECT_TRUE(panel.ThreeCompHodogram->isChecked());
+  // Back to "xyz"; closing the point view releases the button.
+  panel.ThreeCompPlanes->SetItemIndex(3);
+  panel.ThreeCompPlanesClick();
+  EXPECT_FALSE(S().HodogramForm->isVisible());
+  ASSERT_NE(Cube3DForm(), nullptr);
+  Cube3DForm()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(panel.ThreeCompHodogram->isChecked());
 }
 
 class CrossholeFaceTest : public vtest::AnalysisWindowFixture {
@@ -526,6 +557,58 @@ TEST_F(SatellitesTest, DistanceButtonReleasesTheAdaptationTools) {
   ASSERT_NE(IntChoiceForm, nullptr);
   EXPECT_EQ(IntChoiceForm->windowTitle(), "show line(s) position");
   delete IntChoiceForm;
+}
+
+}  // namespace
+
+namespace {
+
+// Columns of a slot's data area, between two distances, with ink in them.
+int InkedColumns(const QImage& p, int slot, double from, double to) {
+  int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  DataToImagePixel(x0, y0, slot, from, 2);
+  DataToImagePixel(x1, y1, slot, to, kSamples - 2);
+  const QRect area = QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1)));
+  EXPECT_TRUE(p.rect().contains(area)) << slot;
+  int inked = 0;
+  for (int x = area.left(); x <= area.right() && p.rect().contains(area); ++x) {
+    bool ink = false;
+    for (int y = area.top(); y <= area.bottom() && !ink; ++y) ink = (p.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    inked += ink;
+  }
+  return inked;
+}
+
+// Only the y traces carry a signal: sorted by components each image shows
+// one component, the group's traces lined up with image 1.
+TEST_F(SatellitesTest, ComponentSortingShowsOneComponentPerImage) {
+  vtest::TraceFileOptions o;
+  o.traceCount = 9;
+  o.sampleCount = kSamples;
+  o.sample = [](int t, int s) { return (t - 1) % 3 == 1 ? 500.0f * std::sin(0.5f * float(s)) : 0.0f; };
+  o.header = [](int t, TTraceRecordWithSamples& h) { h.FieldRecordNumber = (t - 1) % 3 + 1; };
+  const fs::path file = fixture_.rawData() / "ONLYY.DAT";
+  ASSERT_TRUE(vtest::WriteProfileTraces(file, o));
+  Profile.TraceIncrement = 1;
+  Profile.TimeIncrement = 1;
+  Profile.TimeDimension = "ns";
+  Profile.DistanceDimension = "METER";
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(file.string());
+  WriteParameterFile(false);
+  Choose({file});
+  window_->LoadDataClick(TAnalysisSender::rohdata1);
+  TThreeCompPanel& panel = *S().ThreeCompPanel;
+  window_->Speed3Comp->click();
+  ASSERT_EQ(Plot.PlotMode, "Wigglemode");
+  Plot.PlotTraceNormalize = true;
+  panel.ThreeCompSortBox->SetItemIndex(1);
+  panel.ThreeCompSortBoxClick();
+  ASSERT_EQ(Slots.ShownLineCount, 3);
+  // "xyz": x, y, z in images 1, 2, 3; the y wiggles of groups 1-3 at 0, 3, 6 in image 2.
+  const int silent = InkedColumns(window_->Image[1]->Picture, 1, -0.4, 6.4);
+  const int y = InkedColumns(window_->Image[2]->Picture, 2, -0.4, 6.4);
+  EXPECT_GT(y, 3 * silent) << silent;
+  EXPECT_EQ(Plot.PlotNthTrace, 1) << "the plot options keep their setting";
 }
 
 }  // namespace

@@ -245,6 +245,40 @@ TEST_F(PlotGeometryTest, ThreeComponentsLineUpBySlot) {
   }
 }
 
+// Each "show" choice: the wiggle traces of every image and how far its start
+// moves so that the components of a group line up with image 1.
+TEST_F(PlotGeometryTest, ThreeComponentShowChoicesPlaceOneComponentPerImage) {
+  struct Case {
+    int view, slot, first, shift;
+  } cases[] = {
+      {0, 1, 1, 0}, {0, 2, 2, 1}, {0, 3, 3, 2},  // xyz
+      {1, 1, 1, 0}, {1, 2, 2, 1},                // xy
+      {2, 1, 1, 0}, {2, 2, 3, 2},                // xz: z two traces after x
+      {3, 1, 2, 0}, {3, 2, 3, 1},                // yz
+      {4, 1, 1, 0}, {5, 1, 2, 0}, {6, 1, 3, 0},  // x, y, z
+  };
+  Plot.ThreeComponentMode = true;
+  Plot.ThreeComponentSorting = 1;
+  for (const Case& c : cases) {
+    Plot.ThreeComponentView = c.view;
+    int32_t nth = 0, first = 0;
+    ThreeComponentWiggleTraces(c.slot, nth, first);
+    EXPECT_EQ(nth, 3) << c.view << " " << c.slot;
+    EXPECT_EQ(first, c.first) << c.view << " " << c.slot;
+    EXPECT_EQ(ThreeComponentSlotShift(c.slot), c.shift) << c.view << " " << c.slot;
+  }
+  // Sorted by ensembles, or the mode off: every trace, nothing moves.
+  for (auto [mode, sorting] : {std::pair{true, 0}, std::pair{false, 1}}) {
+    Plot.ThreeComponentMode = mode;
+    Plot.ThreeComponentSorting = sorting;
+    int32_t nth = 0, first = 0;
+    ThreeComponentWiggleTraces(2, nth, first);
+    EXPECT_EQ(nth, 1);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(ThreeComponentSlotShift(3), 0);
+  }
+}
+
 // Scrolling after a full replot of a twofold zoom on a 500-pixel data area.
 class ScrollGeometryTest : public PlotGeometryTest {
  protected:

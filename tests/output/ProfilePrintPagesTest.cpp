@@ -329,3 +329,80 @@ TEST_F(ProfilePrintPagesTest, AProfileWiderThanThePrintShowsTheTraceAtEachColumn
 }
 
 }  // namespace
+
+#include <set>
+
+#include "state/AnalysisToolsState.h"
+
+namespace {
+
+// Colours other than white and black on a page.
+std::set<QRgb> FillColours(const QImage& page) {
+  std::set<QRgb> colours;
+  for (int y = 0; y < page.height(); y += 2)
+    for (int x = 0; x < page.width(); x += 2) {
+      const QRgb c = page.pixel(x, y) & 0xFFFFFF;
+      if (c != 0xFFFFFF && c != 0) colours.insert(c);
+    }
+  return colours;
+}
+
+// Three-component groups whose y/x ratio changes down the trace: wiggles
+// coloured by polarisation angle take several colours; without an analysis
+// window every angle is 0 and the fills share one colour. Sorted by
+// components the "y" view prints only the y traces.
+TEST_F(ProfilePrintPagesTest, ThreeComponentWigglesColouredByTheGroupsAngle) {
+  ProfileRecipe recipe;
+  recipe.traces = 9;
+  recipe.samples = 40;
+  recipe.dx = 1;
+  recipe.dt = 1;
+  recipe.sample = [](int t, int s) {
+    const int c = (t - 1) % 3 + 1;
+    const float wave = 1000.0f * std::sin(0.5f * float(s));
+    return c == 1 ? wave : c == 2 ? wave * float(s % 7 - 3) : 0.0f;
+  };
+  recipe.header = [](int t, TTraceRecordWithSamples& h) { h.FieldRecordNumber = (t - 1) % 3 + 1; };
+  Files.DataFileNames[1] = WriteProfile("THREEC", recipe).string();
+  Slots.PlotXMin[1] = -0.5f;
+  Slots.PlotXMax[1] = 8.5f;
+  Plot.PlotMode = "Wigglemode";
+  Plot.PlotShowWiggle = true;
+  Plot.WiggleFillMode = 0;
+  Plot.WiggleScale = 0.0005f;
+  Plot.ThreeComponentMode = Plot.ThreeCompColored = Plot.ThreeCompColoredEnabled = true;
+  Plot.PlotScale = 22.75f;
+  AnalysisTools.ThreeCompPlane = 0;
+  AnalysisTools.ThreeCompAnalysisStart = 0;
+  AnalysisTools.ThreeCompWindowTime = 0;
+  const auto print = [this] {
+    RecordingPrintDevice device(vtest::A4At254());
+    EXPECT_TRUE(PrintProfile({}, device)) << (prompter_->shown.empty() ? "" : prompter_->shown.back().text);
+    return device.Pages().empty() ? QImage() : device.Pages().front();
+  };
+  const size_t flat = FillColours(print()).size();
+  EXPECT_LE(flat, 1u);
+  AnalysisTools.ThreeCompWindowTime = 5;
+  const QImage page = print();
+  EXPECT_GT(FillColours(page).size(), flat + 2);
+
+  // "y" of the sorting "components": every third trace from trace 2.
+  Plot.ThreeComponentSorting = 1;
+  Plot.ThreeComponentView = 5;
+  Plot.PlotNthTrace = Plot.PlotFirstTrace = 1;
+  const QImage y = print();
+  const auto inked = [](const QImage& p, int column) {
+    int n = 0;
+    for (int x = column - 20; x <= column + 20; ++x)
+      for (int r = 1100; r < 1700; ++r) n += (p.pixel(x, r) & 0xFFFFFF) != 0xFFFFFF;
+    return n;
+  };
+  // Nine traces over 10 cm: trace i's zero line at 500 + (i - 0.5) * 1000 / 9.
+  const auto columnOf = [](int trace) { return 500 + int(std::lrint((trace - 0.5) * 1000.0 / 9)); };
+  EXPECT_GT(inked(y, columnOf(2)), 0);
+  EXPECT_EQ(inked(y, columnOf(1)), 0) << "x traces are not printed";
+  EXPECT_EQ(inked(y, columnOf(3)), 0) << "z traces are not printed";
+  EXPECT_EQ(Plot.PlotNthTrace, 1) << "the user's setting stays";
+}
+
+}  // namespace

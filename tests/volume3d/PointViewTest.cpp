@@ -321,3 +321,90 @@ TEST_F(PointViewTest, SourcesAndReceiversOfAProfile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two three-component groups of 10 samples: trace t, sample s holds 10 t + s.
+std::string WriteGroups(const vtest::ProfileFixture& project, const std::string& name, int traces) {
+  vtest::TraceFileOptions o;
+  o.formatCode = 3;
+  o.traceCount = traces;
+  o.sampleCount = 10;
+  o.sample = [](int t, int s) { return float(10 * t + s); };
+  o.header = [](int t, TTraceRecordWithSamples& h) { h.FieldRecordNumber = (t - 1) % 3 + 1; };
+  const std::string file = project.WriteRawTraces(name, o).string();
+  Profile.TimeIncrement = 1;
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(file);
+  WriteParameterFile(false);
+  return file;
+}
+
+TEST_F(PointViewTest, HodogramWindowOfTheCursorGroup) {
+  ScopedScriptedPrompter prompter;
+  vtest::ProfileFixture project;
+  project.MakeCurrentProject();
+  const std::string file = WriteGroups(project, "GROUPS", 6);
+  Files.DataFileNames[1] = WriteGroups(project, "PRIMARY", 9);
+  // Cursor at time 3 on trace 5 (component 2): the group begins at trace 4,
+  // the reference sample is 4; a window of 4 samples.
+  struct Case {
+    int32_t start;
+    std::vector<int> samples;  // first sample of the window, 0 outside the trace
+  } cases[] = {{0, {4, 5, 6, 7}}, {1, {2, 3, 4, 5}}, {2, {0, 1, 2, 3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    int32_t trace = 5;
+    THodogramComponents comps;
+    ASSERT_TRUE(ReadHodogramComponents(file, 4, 3, trace, 2, c.start, comps));
+    EXPECT_EQ(trace, 4);
+    EXPECT_EQ(Profile.NumberOfTraces, 9) << "line 1 is current again";
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_EQ(comps[size_t(k)].size(), 4u);
+      for (int p = 0; p < 4; ++p) {
+        const int s = c.samples[size_t(p)];
+        EXPECT_EQ(comps[size_t(k)][size_t(p)], s == 0 ? 0.0f : float(10 * (4 + k) + s)) << k << " " << p;
+      }
+    }
+  }
+  // The group past the end of the file reads as zeros; nothing without a window or a file.
+  int32_t trace = 6;
+  THodogramComponents comps;
+  ASSERT_TRUE(ReadHodogramComponents(file, 2, 0, trace, 1, 0, comps));
+  EXPECT_EQ(trace, 6);
+  EXPECT_EQ(comps[0][0], 61.0f);
+  EXPECT_EQ(comps[1][0], 0.0f);
+  EXPECT_EQ(comps[2][1], 0.0f);
+  trace = 5;
+  EXPECT_FALSE(ReadHodogramComponents(file, 0.4f, 3, trace, 2, 0, comps)) << "window rounds to 0 samples";
+  EXPECT_FALSE(ReadHodogramComponents(project.root().string() + "/none.DAT", 4, 3, trace, 2, 0, comps));
+  EXPECT_EQ(trace, 5);
+}
+
+TEST_F(PointViewTest, HodogramMarksScaledToHalfTheBox) {
+  TPointPlot3DModel plot;
+  plot.BoundBoxSize = 200;
+  THodogramComponents comps{std::vector<float>{1, -2, 0, 4, 2}, std::vector<float>{0, 1, 0, -1, 0},
+                            std::vector<float>{3, 0, 0, 0, -1}};
+  ASSERT_EQ(PlotHodogramPoints(comps, kHodogramPointLimit, 7, plot), 5);
+  EXPECT_EQ(plot.AxNameZ, "y (East)");
+  EXPECT_EQ(plot.AxNameY, "x (North)");
+  // x: component 3, y: component 1, z: component 2; the largest value 4 reaches 100.
+  const TPointPlotMark& first = plot.Marks()[0];
+  EXPECT_DOUBLE_EQ(first.X, 75);
+  EXPECT_DOUBLE_EQ(first.Y, 25);
+  EXPECT_DOUBLE_EQ(first.Z, 0);
+  EXPECT_EQ(first.Color, kPointViewBlue);
+  EXPECT_EQ(first.Mark, 7);
+  EXPECT_DOUBLE_EQ(plot.Marks()[3].Y, 100);
+  EXPECT_DOUBLE_EQ(plot.Marks()[3].Z, -25);
+  // Every stride-th sample: 5 samples, limit 2, stride 2.
+  ASSERT_EQ(PlotHodogramPoints(comps, 2, 1, plot), 2);
+  EXPECT_DOUBLE_EQ(plot.Marks()[0].Y, -50);
+  EXPECT_DOUBLE_EQ(plot.Marks()[1].Y, 100);
+  // A silent window clears the plot and marks nothing.
+  for (auto& c : comps) std::fill(c.begin(), c.end(), 0.0f);
+  EXPECT_EQ(PlotHodogramPoints(comps, kHodogramPointLimit, 1, plot), 0);
+  EXPECT_TRUE(plot.Marks().empty());
+}
+
+}  // namespace

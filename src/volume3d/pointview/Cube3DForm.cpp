@@ -22,6 +22,7 @@
 #include "core/HelpTopics.h"
 #include "core/TextRoutines.h"
 #include "state/AnalysisState.h"
+#include "state/AnalysisToolsState.h"
 #include "state/CubeViewState.h"
 #include "state/GlobalSettings.h"
 #include "state/PickExportState.h"
@@ -264,6 +265,17 @@ void TCube3DForm::PlotTomographyRaysInto3DCube(std::string& InputDatafile, bool 
 void TCube3DForm::PlotXYZCoordinatesOfSourceAndReceiverInto3DCube(std::string& InputDatafile) {
   int32_t marks = 0;
   if (!PlotSourcesAndReceivers(InputDatafile, Distortion(), MarkCode(), Rot3D1->Plot, marks)) return;
+  Rot3D1->MakeVisible();
+  ShowCount(marks);
+}
+
+void TCube3DForm::PlotHodogramAndTracesInto3DCube(std::string& InputDatafile, double HodogramWindow, double ActTime,
+                                                  int32_t& ActTraceNumber, int32_t, int32_t, int32_t Actcomp) {
+  THodogramComponents comps;
+  if (!ReadHodogramComponents(InputDatafile, HodogramWindow, ActTime, ActTraceNumber, Actcomp,
+                              AnalysisTools.ThreeCompAnalysisStart, comps))
+    return;
+  const int32_t marks = PlotHodogramPoints(comps, kHodogramPointLimit, MarkCode(), Rot3D1->Plot);
   Rot3D1->MakeVisible();
   ShowCount(marks);
 }

@@ -40,6 +40,9 @@ class TCube3DForm : public QWidget {
                                                 const std::string& GNMigDAtaFile);
   void PlotTomographyRaysInto3DCube(std::string& InputDatafile, bool ShowRayColors);
   void PlotXYZCoordinatesOfSourceAndReceiverInto3DCube(std::string& InputDatafile);
+  // Kind 2: ActTraceNumber returns the group's first trace.
+  void PlotHodogramAndTracesInto3DCube(std::string& InputDatafile, double HodogramWindow, double ActTime,
+                                       int32_t& ActTraceNumber, int32_t ActPlane, int32_t ActWindow, int32_t Actcomp);
   // The ray-velocity range of the tomography file, set by the modelling
   // window when it scans the file; seismic models multiply ray velocities by 1000.
   float TomographyVelocityMin = 0, TomographyVelocityMax = 0;

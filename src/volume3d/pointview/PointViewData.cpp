@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <memory>
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TextRoutines.h"
+#include "core/TraceFile.h"
 #include "core/TraceScan.h"
 #include "display/ColorIndex.h"
 #include "state/LayerCodes.h"
@@ -388,4 +390,69 @@ bool PlotSourcesAndReceivers(const std::string& dataFile, TPointDistortion mode,
     at(t.rx, t.ry, t.rz);
   }
   return true;
+}
+
+bool ReadHodogramComponents(const std::string& dataFile, double windowTime, double actTime, int32_t& actTrace,
+                            int32_t actComp, int32_t analysisStart, THodogramComponents& comps) {
+  for (auto& c : comps) c.clear();
+  if (dataFile.empty() || !(windowTime > 0) || !(Profile.TimeIncrement > 0)) return false;
+  const double samples = windowTime / double(Profile.TimeIncrement);
+  // A window beyond any trace length is refused before it sizes anything.
+  if (!(samples < 2.0 * kMaxSamples)) return false;
+  const int32_t n = Nearest(samples);
+  if (n < 1) return false;
+  Files.HeaderFileName = HeaderFileNameFromDataName(dataFile);
+  ReadParameterFile(1, 1, 0);
+  RecordFile f;
+  const bool opened = !Flags.ParameterFileReadError && Profile.TimeIncrement > 0 && OpenTraceFileForReading(f, dataFile);
+  if (opened) {
+    actTrace = actTrace + 1 - actComp;
+    int32_t h = Nearest(actTime / double(Profile.TimeIncrement)) + 1;
+    if (analysisStart == 1) h -= n / 2;
+    if (analysisStart == 2) h -= n;
+    const int32_t ns = std::clamp(int32_t(Profile.NumberOfSamples), 0, kMaxSamples);
+    auto trace = std::make_unique<FilterArray>();
+    for (int c = 0; c < 3; ++c) {
+      std::vector<float>& w = comps[size_t(c)];
+      w.assign(size_t(n), 0.0f);
+      const int64_t record = int64_t(actTrace) + c;
+      // A trace before the file or past its end counts as zeros.
+      if (record < 1 || record > Profile.NumberOfTraces) continue;
+      LargeSeek(f, record - 1);
+      if (!ReadTraceRecord(f, *trace, ns)) continue;
+      for (int32_t p = 0; p < n; ++p) {
+        const int64_t s = int64_t(h) + p;
+        if (s >= 1 && s <= ns) w[size_t(p)] = (*trace)[size_t(s)];
+      }
+    }
+    f.Close();
+  }
+  ReadHeaderOfLineSlot(1);
+  return opened;
+}
+
+int32_t PlotHodogramPoints(const THodogramComponents& comps, int32_t pointLimit, int32_t mark,
+                           TPointPlot3DModel& plot) {
+  plot.AxNameZ = "y (East)";
+  plot.AxNameY = "x (North)";
+  plot.Clear();
+  plot.SetColorData(kPointViewBlue);
+  const size_t n = std::min({comps[0].size(), comps[1].size(), comps[2].size()});
+  float largest = 0;
+  for (const auto& c : comps)
+    for (size_t p = 0; p < n; ++p) largest = std::max(largest, std::fabs(c[p]));
+  if (!(largest > 0)) return 0;
+  plot.ScaleFactX = plot.ScaleFactY = plot.ScaleFactZ = 1;
+  plot.OriginX = plot.OriginY = plot.OriginZ = 0;
+  const int64_t stride = std::max<int64_t>(1, int64_t(n) / std::max(1, pointLimit));
+  const double half = plot.BoundBoxSize * 0.5;
+  int32_t marks = 0;
+  for (size_t p = 1; p <= n; ++p) {
+    if (int64_t(p) % stride != 0) continue;
+    const double u1 = half * comps[0][p - 1] / largest, u2 = half * comps[1][p - 1] / largest,
+                 u3 = half * comps[2][p - 1] / largest;
+    plot.MarkAt(u3, u1, u2, mark);
+    ++marks;
+  }
+  return marks;
 }

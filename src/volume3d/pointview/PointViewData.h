@@ -3,6 +3,7 @@
 // picks, borehole and migration points and tomography rays, each turned into
 // marks of the point plot. Data axes map to the plot's: vertical to x, data
 // y to y, data x (or the along-line axis) to z.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,3 +67,22 @@ uint32_t RayColorScaleColor(double fraction);
 // header state is kept.
 bool PlotSourcesAndReceivers(const std::string& dataFile, TPointDistortion mode, int32_t mark,
                              TPointPlot3DModel& plot, int32_t& marks);
+
+// The three-component hodogram: the analysis window of each component of a
+// group, marked as particle motion. At most this many samples are marked.
+constexpr int32_t kHodogramPointLimit = 50000;
+using THodogramComponents = std::array<std::vector<float>, 3>;
+// Components 1..3 of the group of ActTrace (its component ActComp) of
+// dataFile over n = round(windowTime / TimeIncrement) samples (the increment
+// current at the call), from sample round(actTime / TimeIncrement) + 1, less
+// n div 2 (analysisStart 1) or n (2); samples outside the trace count as 0.
+// ActTrace becomes the group's first trace. False when nothing is read (no
+// file, no window, header or trace file not opened). Line slot 1's header is
+// current again afterwards.
+bool ReadHodogramComponents(const std::string& dataFile, double windowTime, double actTime, int32_t& actTrace,
+                            int32_t actComp, int32_t analysisStart, THodogramComponents& comps);
+// Clears the plot and marks every stride-th sample (stride n div pointLimit)
+// at (z, x, y) scaled to half the box by the largest magnitude; nothing is
+// marked when all values are 0. Returns the marks set.
+int32_t PlotHodogramPoints(const THodogramComponents& comps, int32_t pointLimit, int32_t mark,
+                           TPointPlot3DModel& plot);
