@@ -31,6 +31,7 @@
 #include "display/DIBPaintBox.h"
 #include "display/Palettes.h"
 #include "display/ProfilePlot.h"
+#include "display/ProgramFontChoice.h"
 #include "display/SecondaryWindows.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
@@ -46,13 +47,8 @@ using data_analysis::AnySplit;
 namespace data_analysis {
 
 TAxisLabelSpace AxisLabelSpaceOfFonts() {
-  AxisLabelFontMetrics metrics;
-  const QFontMetrics text(ProgramFonts.TextFont.Font), number(ProgramFonts.NumberFont.Font);
-  metrics.TextHeight = text.boundingRect("X").height();
-  metrics.NumberHeight = number.boundingRect("0").height();
-  metrics.NumberWidth = number.horizontalAdvance("0");
   int32_t left = 0, bottom = 0;
-  GetAxisLabelSpace(metrics, left, bottom);
+  AxisLabelSpaceOfProgramFonts(left, bottom);
   return TAxisLabelSpace{left, bottom};
 }
 

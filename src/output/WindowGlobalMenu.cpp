@@ -8,6 +8,7 @@
 #include "core/AboutBox.h"
 #include "display/ColorValue.h"
 #include "display/PlotOptionsDialog.h"
+#include "display/ProgramFontChoice.h"
 #include "platform/PrintDevice.h"
 #include "platform/Prompter.h"
 #include "state/ProfileState.h"
@@ -91,15 +92,7 @@ void TWindowGlobalMenu::FontItemClick(QAction* item) {
                                              : ProgramFonts.SymbolFont;
   QFont chosen = font.Font;
   QColor color = ColorValueToQColor(font.Color);
-  if (ChooseFont && ChooseFont(chosen, color)) {
-    font.Font.setFamily(chosen.family());
-    font.Font.setPointSize(chosen.pointSize());
-    font.Font.setBold(chosen.bold());
-    font.Font.setItalic(chosen.italic());
-    font.Font.setUnderline(chosen.underline());
-    font.Font.setStrikeOut(chosen.strikeOut());
-    font.Color = QColorToColorValue(color);
-  }
+  if (ChooseFont && ChooseFont(chosen, color)) TakeChosenProgramFont(font, chosen, color);
   if (replot_) replot_();
 }
 

@@ -29,6 +29,7 @@
 #include "display/Axes.h"
 #include "display/ColorValue.h"
 #include "display/PlotInForm.h"
+#include "display/ProgramFontChoice.h"
 #include "display/SecondaryWindows.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
@@ -693,16 +694,10 @@ void TVorNmoForm::FontItemClick(QAction* Item) {
   QFont chosen = font.Font;
   QColor color = ColorValueToQColor(font.Color);
   if (!ChooseFont || !ChooseFont(chosen, color)) return;
-  font.Font = chosen;
-  font.Color = QColorToColorValue(color);
+  TakeChosenProgramFont(font, chosen, color);
   if (Item != SymbolFont1) {
-    AxisLabelFontMetrics metrics;
-    const QFontMetrics text(ProgramFonts.TextFont.Font), number(ProgramFonts.NumberFont.Font);
-    metrics.TextHeight = text.boundingRect("X").height();
-    metrics.NumberHeight = number.boundingRect("0").height();
-    metrics.NumberWidth = number.horizontalAdvance("0");
     int32_t left = 0, bottom = 0;
-    GetAxisLabelSpace(metrics, left, bottom);
+    AxisLabelSpaceOfProgramFonts(left, bottom);
     Plot.AxisWidth = left;
     Plot.AxisHeight = bottom;
   }

@@ -25,6 +25,7 @@
 #include "display/ColorValue.h"
 #include "display/ImageControl.h"
 #include "display/PlotOptionsDialog.h"
+#include "display/ProgramFontChoice.h"
 #include "display/ZoomWindow.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
@@ -48,8 +49,6 @@
 #include "volume3d/window/Vor3DAnalysis.h"
 
 namespace {
-
-TColorValue FontColorValue(const QColor& c) { return TColorValue(c.red() | (c.green() << 8) | (c.blue() << 16)); }
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
@@ -85,24 +84,11 @@ void TVor3DAnalysis::FontItemClick(int which) {
   TProgramFont& font = which == 0 ? ProgramFonts.TextFont : which == 1 ? ProgramFonts.NumberFont : ProgramFonts.SymbolFont;
   QFont chosen = font.Font;
   QColor color = ColorValueToQColor(font.Color);
-  if (CurrentInterpretation3DServices().ChooseFont(chosen, color)) {
-    font.Font.setFamily(chosen.family());
-    font.Font.setPointSize(chosen.pointSize());
-    font.Font.setBold(chosen.bold());
-    font.Font.setItalic(chosen.italic());
-    font.Font.setUnderline(chosen.underline());
-    font.Font.setStrikeOut(chosen.strikeOut());
-    font.Color = FontColorValue(color);
-  }
+  if (CurrentInterpretation3DServices().ChooseFont(chosen, color)) TakeChosenProgramFont(font, chosen, color);
   if (which == 2) return;
   // The axis bands follow the text and number fonts even after a cancel.
-  AxisLabelFontMetrics metrics;
-  const QFontMetrics text(ProgramFonts.TextFont.Font), number(ProgramFonts.NumberFont.Font);
-  metrics.TextHeight = text.boundingRect("X").height();
-  metrics.NumberHeight = number.boundingRect("0").height();
-  metrics.NumberWidth = number.horizontalAdvance("0");
   int32_t left = 0, bottom = 0;
-  GetAxisLabelSpace(metrics, left, bottom);
+  AxisLabelSpaceOfProgramFonts(left, bottom);
   Plot.AxisWidth = left;
   Plot.AxisHeight = bottom;
 }
