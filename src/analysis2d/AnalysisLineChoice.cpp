@@ -22,6 +22,7 @@
 #include "state/LineChoiceState.h"
 #include "state/TraceBuffers.h"
 #include "traveltime/TravelTimeAnalysisForm.h"
+#include "volume3d/window/Vor3DAnalysis.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ class AnalysisLineChoiceServices : public LineChoiceServices {
       SatellitesOf(*DataAnalysis).profileline1->setChecked(false);
     }
     if (Mode == 6 && TravelTimeAnalysisForm()) TravelTimeAnalysisForm()->PickShowXYProjection->setChecked(false);
+    if (Mode == 4 && Vor3DAnalysis()) Vor3DAnalysis()->PickShowXYProjection->setChecked(false);
   }
   uint32_t CurrentPickColor() const override { return GlobalSettings.PicksColor; }
   bool PickSetButtonSelected() const override { return !DataAnalysis || DataAnalysis->SetButton->isChecked(); }

@@ -86,7 +86,7 @@ class Interpretation3DServices {
   // The pick save dialog for the window's picks, modal.
   virtual void ShowPickSaveDialog();
   // Brings the automatic-picking dialog to the front when it exists.
-  virtual void BringAutoPickToFront() {}
+  virtual void BringAutoPickToFront();
   // Reads a model file into the current (Second false) or the second model;
   // false when nothing was read.
   virtual bool LoadModelFile(const std::string& fileName, bool Second);
@@ -313,6 +313,9 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void SpeedButton20Click(bool forward);
   void RemoveAllDoublePicksButtonClick(bool all);
   void UsePickCodeClick();
+  // "show xy-proj.": the picks projected on the line choice map (Vor3DLineChoice.cpp).
+  void PickShowXYProjectionClick();
+  void UpdatePickXYProjection();
   void PickCodeEditChange();
   void CorrectPicksChange();
   void PickCorrectApplyToAllCodesClick();
