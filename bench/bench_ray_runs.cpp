@@ -20,6 +20,7 @@
 #include "modelling/runs/RayRasterTables.h"
 #include "modelling/runs/RayRunDriver.h"
 #include "modelling/runs/TraveltimePanel.h"
+#include "state/DisplaySettings.h"
 #include "state/LayerModel.h"
 #include "state/ModelParameters.h"
 #include "state/ModellingWindowState.h"
@@ -89,12 +90,20 @@ void BM_PanelAndRays(benchmark::State& state) {
   TTraveltimeViews views;
   views.CalcLines = true;
   views.CalcRays = true;
+  TTraveltimePanelGeometry g;
+  g.TimeAxisLength = g.PlotHeight = 1000;
+  g.PlotWidth = 2000;
+  ModellingWindow.TraveltimePlotMin = 0;
+  ModellingWindow.TraveltimePlotMax = 50;
+  // The reference draws no axes.
+  Plot.PlotShowAxis = false;
   for (auto _ : state) {
     panel.fill(Qt::white);
     model.fill(Qt::white);
-    const int32_t n = PlotTraveltimesAndRays(&model, panel, RayRuns.CalcTraveltimePicks, RayRuns.CalcTraveltimeCount,
-                                             true, views, 0, 50, 0, 0, 0);
-    benchmark::DoNotOptimize(n);
+    RayRuns.ColourRaysByDifferences = false;
+    const TTraveltimePlotResult r =
+        PlotTraveltimesAndRays(&model, panel, RayRuns.CalcTraveltimePicks, RayRuns.CalcTraveltimeCount, true, views, g);
+    benchmark::DoNotOptimize(r.RayPoints);
   }
   state.counters["segments"] = double(kRays) * (kPointsPerRay - 1);
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "analysis2d/AnalysisLineChoice.h"
 #include "analysis2d/AnalysisModuleWindows.h"
 #include "analysis2d/CmpProcessingPanel.h"
 #include "analysis2d/SingleChartWindow.h"
@@ -19,6 +20,7 @@
 #include "geometry/GeometryPanelWindow.h"
 #include "geometry/ProjectFileHeadersWindow.h"
 #include "geometry/HeaderEditorServices.h"
+#include "geometry/IntChoiceForm.h"
 #include "geometry/TraceHeaderTable.h"
 #include "geometry/TraceHeaderTableModel.h"
 #include "geometry/TraceHeaderTabellaWindow.h"
@@ -34,6 +36,7 @@
 #include "processing/TraceReordering.h"
 #include "state/CurrentStep.h"
 #include "state/GeometryState.h"
+#include "state/LineChoiceState.h"
 #include "state/ProfileState.h"
 #include "state/TraceLookupState.h"
 
@@ -130,6 +133,25 @@ class AnalysisHeaderServices : public HeaderEditorServices {
   // "3D-view" of the trace-header table: sources and receivers as points.
   void Show3DPointView(const std::string& DataFile) override { ShowSourcesAndReceiversInPointView(DataFile); }
   void Close3DPointView() override { CloseCube3DForm(); }
+  // "view rec. geometry": the line map in its mode for the table, over the copy the table made.
+  void ShowLineChoice(int32_t SlotCount) override {
+    LineChoice.LoadedLineSlotCount = SlotCount;
+    TIntChoiceForm* form = EnsureIntChoiceForm(DataAnalysis);
+    form->show();
+    form->FormShow(TLineChoiceSender::TraceHeaderTabella1);
+    form->raise();
+    WarnOfZeroTraceHeaderCoordinates();
+  }
+  bool LineChoiceVisible() const override { return IntChoiceForm && IntChoiceForm->isVisible(); }
+  // The selected trace: its receiver blue over a restored map, its shot green beside it.
+  void MarkLineChoicePosition(double X, double Y, bool Shot) override {
+    if (!IntChoiceForm || !IntChoiceForm->isVisible()) return;
+    if (Shot) IntChoiceForm->ActualizeActPosition(X, Y, false, 0x00FF00, 5);
+    else IntChoiceForm->ActualizeActPosition(X, Y, true, 0xFF0000, 3);
+  }
+  void CloseLineChoice() override {
+    if (IntChoiceForm && IntChoiceForm->isVisible()) IntChoiceForm->close();
+  }
   // The chart window on the table's charted column; its edits go into the table at once.
   void ShowColumnChart(const std::string& Caption) override {
     if (!DataAnalysis) return;

@@ -1,16 +1,20 @@
 #include "analysis2d/AnalysisLineChoice.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QToolButton>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <memory>
 
+#include "analysis2d/CmpPanelLogic.h"
+#include "analysis2d/CmpProcessingPanel.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/GpsSynchronizationPanel.h"
 #include "geometry/IntChoiceForm.h"
+#include "geometry/TraceHeaderTabellaWindow.h"
 #include "geometry/LineChoiceServices.h"
 #include "output/LineMapPrint.h"
 #include "output/VorlenPrint.h"
@@ -60,11 +64,14 @@ class AnalysisLineChoiceServices : public LineChoiceServices {
       DataAnalysis->interactivechoice2->setChecked(false);
       SatellitesOf(*DataAnalysis).profileline1->setChecked(false);
     }
+    if (Mode == 5 && DataAnalysis) CmpViewGeometryClosed(*DataAnalysis);
+    if (Mode == 7 && TraceHeaderTabellaForm()) TraceHeaderTabellaForm()->ViewGeometry->setChecked(false);
     if (Mode == 6 && TravelTimeAnalysisForm()) TravelTimeAnalysisForm()->PickShowXYProjection->setChecked(false);
     if (Mode == 4 && Vor3DAnalysis()) Vor3DAnalysis()->PickShowXYProjection->setChecked(false);
   }
   uint32_t CurrentPickColor() const override { return GlobalSettings.PicksColor; }
   bool PickSetButtonSelected() const override { return !DataAnalysis || DataAnalysis->SetButton->isChecked(); }
+  std::vector<std::vector<int32_t>> ShotEnsembleTraces() const override { return CmpAllShotTraces(); }
 };
 
 std::unique_ptr<AnalysisLineChoiceServices> installed;

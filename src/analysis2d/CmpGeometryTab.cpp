@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "analysis2d/AnalysisLineChoice.h"
+#include "analysis2d/CmpPanelLogic.h"
 #include "analysis2d/CmpProcessingPanel.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/LineSlotLoading.h"
@@ -20,7 +22,9 @@
 #include "core/FileNameRoutines.h"
 #include "core/GeometryTables.h"
 #include "core/LongOperation.h"
+#include "geometry/IntChoiceForm.h"
 #include "geometry/TraceHeaderTable.h"
+#include "geometry/TraceHeaderWindow.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
@@ -36,6 +40,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int32_t kStatusRowLimit = 500;
+// Colour values (0x00BBGGRR) of the shot marks on the line map.
+constexpr uint32_t kShotMarkBlue = 0xFF0000, kShotMarkRed = 0x0000FF;
 
 QString G7(double v) { return QString::fromStdString(FormatGeneral(v, 7)); }
 
@@ -105,9 +111,7 @@ void TCmpProcessingPanel::CMPResetCompleteStringGrid() {
                        Flags.CancelFlag))
       break;
     if (geometry) {
-      int32_t count = 0;
-      index.Collect(r, count);
-      SortEnsembleTraces(count, shot);
+      const int32_t count = int32_t(CmpShotTraces(index, r).size());
       const auto& l = CmpGeometry.CMPGeometryArrays;
       const int32_t f = count > 0 ? l[0][0] : 0;
       const int32_t last = count > 0 ? l[0][size_t(count - 1)] : f;
@@ -410,8 +414,67 @@ void TCmpProcessingPanel::DrawStandardGeometrySketch() {
 }
 
 void TCmpProcessingPanel::ViewCompleteGeometryClick() {
-  CMPCoverage->setVisible(ViewCompleteGeometry->isChecked());
-  if (ViewCompleteGeometry->isChecked()) DrawCMPCoverageChart();
+  const bool down = ViewCompleteGeometry->isChecked();
+  CMPCoverage->setVisible(down);
+  if (!down) {
+    if (IntChoiceForm && IntChoiceForm->isVisible()) IntChoiceForm->close();
+    return;
+  }
+  // The map reads the geometry as it stands from a scratch copy, never from the line's own file.
+  bool error = false;
+  bool changed = CmpPanel.GeometryChanged;
+  SaveGeometryToTraceHeaders(error, changed, false);
+  if (error) {
+    ViewCompleteGeometry->setChecked(false);
+    CMPCoverage->hide();
+    return;
+  }
+  const std::string kept = Files.DataFileNames[1];
+  Files.DataFileNames[1] = (fs::path(Dirs.ProjectDirectory) / "DUMMYDAT.DAT").string();
+  TIntChoiceForm* form = EnsureIntChoiceForm(&w_);
+  // Shown first, so that the map is drawn at the size of its laid-out view.
+  form->show();
+  form->FormShow(TLineChoiceSender::ViewCompleteGeometry);
+  form->raise();
+  WarnOfZeroTraceHeaderCoordinates();
+  Files.DataFileNames[1] = kept;
+  DrawCMPCoverageChart();
+}
+
+void TCmpProcessingPanel::EditStringGrid1SelectCell(int Row, int Column) {
+  TIntChoiceForm* form = IntChoiceForm;
+  if (!ViewCompleteGeometry->isChecked() || !w_.SpeedCMPProcessing->isChecked() || !form || Column != 0) return;
+  const QTableWidgetItem* item = EditStringGrid1->item(Row, Column);
+  double number = 0;
+  if (!item || !TryParseReal(item->text().toStdString(), number)) return;
+  const CmpGeometryState& g = CmpGeometry;
+  TEnsembleKind shot;
+  shot.Shot = true;
+  const TEnsembleTraceIndex index(g.CMPIndexCount > 0 ? g.CMPIndexCount : Profile.NumberOfTraces, shot);
+  const std::vector<int32_t> traces = CmpShotTraces(index, int32_t(std::lrint(number)));
+  if (traces.empty()) return;
+  // The reset mark sits under the first receiver's, so no stray cross is left on the map.
+  form->ActualizeActPosition(At(g.CMPReceiverX, traces[0]), At(g.CMPReceiverY, traces[0]), true, kShotMarkBlue, 1);
+  for (int32_t t : traces) form->ActualizeActPosition(At(g.CMPReceiverX, t), At(g.CMPReceiverY, t), false, kShotMarkRed, 2);
+  form->ActualizeActPosition(At(g.CMPShotX, traces[0]), At(g.CMPShotY, traces[0]), false, kShotMarkBlue, 2);
+}
+
+// Right-button drags move the table; a moving mouse keeps the trace-header window on the primary line.
+void TCmpProcessingPanel::EditStringGrid1MouseMove(Qt::MouseButtons Buttons, int X, int Y) {
+  ++MouseMoveCount;
+  if (TraceHeaderFormExists() && TraceHeaderForm().isVisible()) {
+    Files.AuxDataFileName = Files.DataFileNames[1];
+    TraceHeaderForm().raise();
+  }
+  if (!(Buttons & Qt::RightButton) || (X == dragEndX_ && Y == dragEndY_)) return;
+  EditStringGrid1->move(EditStringGrid1->pos() + QPoint(X - dragEndX_, Y - dragEndY_));
+  dragEndX_ = X;
+  dragEndY_ = Y;
+}
+
+void TCmpProcessingPanel::EditStringGrid1MouseDown(int X, int Y) {
+  dragEndX_ = X;
+  dragEndY_ = Y;
 }
 
 void TCmpProcessingPanel::DrawCMPCoverageChart() {
@@ -444,4 +507,9 @@ void TCmpProcessingPanel::CMPCoverageClick() {
   chart.show();
   chart.FormShow(TChartMode::CmpCoverage);
   chart.ShowSingleChart01(g.FirstCMP, g.LastCMP, 1, values, "CMP coverage");
+}
+
+void CmpViewGeometryClosed(TDataAnalysis& Window) {
+  auto* panel = Window.findChild<TCmpProcessingPanel*>("CMPProcessingPanel", Qt::FindDirectChildrenOnly);
+  if (panel) panel->ViewCompleteGeometry->setChecked(false);
 }

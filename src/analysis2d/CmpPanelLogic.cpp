@@ -7,6 +7,9 @@
 #include <iterator>
 
 #include "platform/ScientificText.h"
+#include "state/CmpGeometryState.h"
+#include "state/ProfileState.h"
+#include "velocity/CmpSorting.h"
 
 int32_t EffectiveEnsembleIncrement(int32_t Increment) { return Increment < 1 ? 1 : Increment; }
 
@@ -170,4 +173,25 @@ std::vector<int32_t> CmpCoverageCounts(const std::vector<int32_t>& CmpNumbers, i
     if (c >= MinCmp && c <= MaxCmp) ++counts[size_t(c - MinCmp)];
   }
   return counts;
+}
+
+std::vector<int32_t> CmpShotTraces(const TEnsembleTraceIndex& Index, int32_t Shot) {
+  TEnsembleKind shot;
+  shot.Shot = true;
+  int32_t count = 0;
+  Index.Collect(Shot, count);
+  SortEnsembleTraces(count, shot);
+  const std::vector<int32_t>& traces = CmpGeometry.CMPGeometryArrays[0];
+  return std::vector<int32_t>(traces.begin(), traces.begin() + std::min<ptrdiff_t>(count, ptrdiff_t(traces.size())));
+}
+
+std::vector<std::vector<int32_t>> CmpAllShotTraces() {
+  const CmpGeometryState& g = CmpGeometry;
+  if (!g.CMPGeometryAllocated) return {};
+  TEnsembleKind shot;
+  shot.Shot = true;
+  const TEnsembleTraceIndex index(g.CMPIndexCount > 0 ? g.CMPIndexCount : Profile.NumberOfTraces, shot);
+  std::vector<std::vector<int32_t>> shots;
+  for (int32_t s = 1; s <= g.LastShot; ++s) shots.push_back(CmpShotTraces(index, s));
+  return shots;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class TEnsembleTraceIndex;
+
 // An increment of 0 or less steps by 1.
 int32_t EffectiveEnsembleIncrement(int32_t Increment);
 
@@ -76,3 +78,11 @@ int32_t TraceOfFieldRecord(const std::vector<int32_t>& FieldRecords, int32_t Rec
 // numbers outside the range are not counted.
 std::vector<int32_t> CmpCoverageCounts(const std::vector<int32_t>& CmpNumbers, int32_t TraceCount, int32_t MinCmp,
                                        int32_t MaxCmp);
+
+// ---- Shots of the CMP geometry ----
+// The traces (from 1) of one shot, collected through Index (made for shot
+// ensembles) and sorted by receiver number as the shot ensembles are; the
+// work lists of CmpGeometry hold them afterwards.
+std::vector<int32_t> CmpShotTraces(const TEnsembleTraceIndex& Index, int32_t Shot);
+// Every shot 1..LastShot of CmpGeometry that way.
+std::vector<std::vector<int32_t>> CmpAllShotTraces();

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -26,6 +27,8 @@
 
 #include "analysis2d/CmpVelocityWindowServices.h"
 #include "analysis2d/DataAnalysisInternal.h"
+#include "analysis2d/DataAnalysisSatellites.h"
+#include "analysis2d/ThreeCompPanel.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "analysis2d/SingleChartWindow.h"
@@ -376,6 +379,20 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   connect(OffsetBinEdit, &QLineEdit::textChanged, this,
           [this] { TextToSingle(OffsetBinEdit->text().toStdString(), Profile.OffsetBinSize); });
   CMPCoverage->OnMouseDown = [this](TMouseButton, int, int) { CMPCoverageClick(); };
+  connect(EditStringGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) { EditStringGrid1SelectCell(r, c); });
+  EditStringGrid1->viewport()->installEventFilter(this);
+  EditStringGrid1->viewport()->setMouseTracking(true);
+}
+
+bool TCmpProcessingPanel::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == EditStringGrid1->viewport()) {
+    if (auto* m = dynamic_cast<QMouseEvent*>(Event)) {
+      const QPoint at = m->position().toPoint();
+      if (Event->type() == QEvent::MouseButtonPress) EditStringGrid1MouseDown(at.x(), at.y());
+      else if (Event->type() == QEvent::MouseMove) EditStringGrid1MouseMove(m->buttons(), at.x(), at.y());
+    }
+  }
+  return QWidget::eventFilter(Watched, Event);
 }
 
 TCmpProcessingPanel::~TCmpProcessingPanel() = default;
@@ -455,6 +472,9 @@ void TCmpProcessingPanel::SetCMPBoxes() {
     takeAway(b);
   }
   if (w_.HyperbelPanel) w_.HyperbelPanel->hide();
+  if (TThreeCompPanel* three = SatellitesOf(w_).ThreeCompPanel) three->hide();
+  // The pick options stay only with the pick tool and its options both down.
+  w_.PickGroupBox->setVisible(w_.SpeedPick->isChecked() && w_.PickOptions->isChecked());
   if (w_.LayerShowPanel) w_.LayerShowPanel->hide();
   if (w_.CommentMarkerPanel) w_.CommentMarkerPanel->hide();
   if (w_.editcommentmarker1) {

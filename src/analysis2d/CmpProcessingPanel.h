@@ -124,6 +124,11 @@ class TCmpProcessingPanel : public QWidget {
   void LoadStandardGeometryClick();
   void DrawStandardGeometrySketch();
   void ViewCompleteGeometryClick();
+  // The shot of the chosen row of column 0 marked on the line map.
+  void EditStringGrid1SelectCell(int Row, int Column);
+  void EditStringGrid1MouseDown(int X, int Y);
+  void EditStringGrid1MouseMove(Qt::MouseButtons Buttons, int X, int Y);
+  int32_t MouseMoveCount = 0;
   void DrawCMPCoverageChart();
   void CMPCoverageClick();
   // The trace-header window's "apply": its edited geometry becomes the CMP
@@ -144,6 +149,8 @@ class TCmpProcessingPanel : public QWidget {
   void AfterGeometryChange();
   int32_t shownEnsembles_ = 0;
   bool stdEditsActive_ = true;
+  int dragEndX_ = 0, dragEndY_ = 0;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
   std::string indexFileName_;
   // Enabled states of the controls CMP mode takes away, given back on leaving.
   std::vector<std::pair<QObject*, bool>> disabled_;
@@ -154,3 +161,5 @@ TCmpProcessingPanel& CmpProcessingPanelOf(TDataAnalysis& Window);
 // After line 1 was plotted: the trace-header geometry check while its View
 // item is ticked, and the ensemble axis while ensembles are shown.
 void DrawCmpEnsembleAxisAfterPlot(TDataAnalysis& Window);
+// The line map of "view geomety" closed: the button goes up.
+void CmpViewGeometryClosed(TDataAnalysis& Window);

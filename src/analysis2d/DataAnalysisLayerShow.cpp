@@ -1,7 +1,9 @@
 // The layer-show panel of the 2D data analysis window: the mode buttons that
 // choose the task of the layer-show window, the drawing choices, and the
 // layer show drawn over line 1 and into the second image after a plot.
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <filesystem>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -15,6 +17,7 @@
 
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/LayerShowViews.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "core/CommentMarkerTable.h"
 #include "state/CommentMarkerState.h"
@@ -35,6 +38,8 @@
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
+#include "state/LineSlots.h"
+#include "core/HeaderRecord.h"
 #include "traveltime/LayerShowDrawing.h"
 #include "traveltime/LayerShowExport.h"
 #include "traveltime/LayerShowFiles.h"
@@ -136,6 +141,45 @@ void XFlipLayerShowClick(TDataAnalysis& w) {
   w.Reset1Click(TAnalysisSender::None);
 }
 
+// "generate Vorlenw rasterfile": the modelling window loads the exported
+// model over the layer-show image's range and fills it into
+// ROHDATA/<MODEL>.DAT; a radar export becomes a depth-velocity profile in m/ns.
+void RasteriseExportedModel(TDataAnalysis& w, const std::string& ModelFile, bool Extrapolate, bool Radar) {
+  if (TModellingForm* open = ModellingFormInstance()) open->close();
+  TModellingForm* modelling = EnsureModellingForm(&w);
+  modelling->show();
+  LayerModels.ModelFileName = ModelFile;
+  modelling->loadfromASCII1Click(TModelExchangeCaller::DataAnalysis);
+  if (LayerModels.CurrentModel) {
+    TLayerModel& m = *LayerModels.CurrentModel;
+    // ReadAsciiModelFile may bring its own wave type; the raster is always elastic seismic.
+    m.WaveType = 10;
+    const PlotSlotView& v = Slots.View[2];
+    m.XMin = float(v.PlotOriginX);
+    m.XMax = float(v.PlotEndX);
+    m.ZMin = float(v.PlotOriginY);
+    m.ZMax = float(v.PlotEndY);
+    modelling->XMinEdit->setText(QString::fromStdString(FormatGeneral(m.XMin, 7)));
+    modelling->XMaxEdit->setText(QString::fromStdString(FormatGeneral(m.XMax, 7)));
+    modelling->ZMinEdit->setText(QString::fromStdString(FormatGeneral(m.ZMin, 7)));
+    modelling->ZMaxEdit->setText(QString::fromStdString(FormatGeneral(m.ZMax, 7)));
+  }
+  modelling->ResetPlotButtonClick(TModellingCaller::OtherWindow);
+  if (Extrapolate) modelling->ExtrapolateButtonClick(TExtrapolateKind::Horizontal);
+  Files.DataFileNames[7].clear();
+  modelling->FillButton->setChecked(true);
+  modelling->FillButtonClick(TModelExchangeCaller::DataAnalysis);
+  if (!Files.DataFileNames[7].empty() && Radar) {
+    // The filled header with depth down and velocity as its amplitude.
+    ReadHeaderOfLineSlotFull(7);
+    Files.OutputHeaderFileName = Files.HeaderFileName;
+    Profile.TimeDimension = Profile.DistanceDimension;
+    Plot.AmplitudeUnit = "v [m/ns]";
+    WriteParameterFile(false);
+  }
+  modelling->close();
+}
+
 // "export": the layer boundaries as an ASCII model file <project>/ASCII/<name>.mod.
 void ExportLayerShowClick(TDataAnalysis& w) {
   if (LayerShow.LayerShowFileName.empty()) return;
@@ -160,15 +204,10 @@ void ExportLayerShowClick(TDataAnalysis& w) {
   std::error_code ec;
   if (std::filesystem::exists(model, ec) && !AskYesNo("file " + model.string() + " already exists - overwrite?")) return;
   std::string show = LayerShow.LayerShowFileName;
+  const std::string timeDimension = Profile.TimeDimension;
   ExportLayerShowToModel(show, name, query.ExportLayerShowPinchedOutLayers->isChecked());
-  // The modelling window reads the model and fills it into a profile of this one's size.
-  if (raster) {
-    TModellingForm* modelling = EnsureModellingForm(&w);
-    LayerModels.ModelFileName = model.string();
-    modelling->loadfromASCII1Click(TModelExchangeCaller::DataAnalysis);
-    modelling->FillButton->setChecked(true);
-    modelling->FillButtonClick(TModelExchangeCaller::DataAnalysis);
-  }
+  if (raster) RasteriseExportedModel(w, model.string(), query.ExportLayerShowHorizontalExtrapolation->isChecked(),
+                                     timeDimension == "ns");
   MakeLineCurrent(1);
   w.Reset1Click(TAnalysisSender::None);
 }
@@ -268,6 +307,7 @@ void TDataAnalysis::BuildLayerShowPanel() {
     showEntry();
   });
   QToolButton* exportShow = data_analysis::AddToolButton(LayerShowPanel, files, "ExportLayerShow", "export");
+  AddLayerShowViewButtons(*this, LayerShowPanel, files);
   connect(exportShow, &QToolButton::clicked, this, [this] { ExportLayerShowClick(*this); });
   LayerShowFillWithVelocities->setEnabled(false);
   connect(LayerShowFill, &QCheckBox::clicked, this,
@@ -299,8 +339,36 @@ void TDataAnalysis::SpeedLayerShowClick() {
       return;
     }
   }
-  LayerShowPanel->setVisible(SpeedLayerShow->isChecked());
+  const bool on = SpeedLayerShow->isChecked();
+  ReleaseLayerShowViewButtons(*this);
+  Slots.ShownLineCount = 2;
+  if (on) {
+    // The layer show owns image 2: the velocity adaptation and the pick tool go off.
+    if (SpeedVelAdaptation->isChecked()) SpeedVelAdaptation->setChecked(false);
+    if (HyperbelPanel) {
+      HyperbelPanel->hide();
+      HyperbelPanel->setEnabled(false);
+    }
+    if (SpeedPick->isChecked()) {
+      SpeedPick->setChecked(false);
+      Pick1->setChecked(false);
+      PickPanel->hide();
+      PickPanel->setEnabled(false);
+    }
+    PickGroupBox->hide();
+    Plot.SplitVertical = true;
+    Plot.SplitHorizontal = false;
+    Plot.PlotShowSecondLine = false;
+    LayerShowFillWithVelocities->setChecked(false);
+  } else {
+    LayerShowFillWithVelocities->setChecked(false);
+  }
+  LayerShowPanel->setVisible(on);
+  LayerShowPanel->setEnabled(on);
   if (!Files.DataFileNames[1].empty()) Reset1Click(TAnalysisSender::None);
+  // After the layout, which sets the exchange item by the shown lines.
+  SecondLineMenu->menuAction()->setEnabled(!on);
+  if (on) SecondToPrimary->setEnabled(false);
 }
 
 void TDataAnalysis::LayerShowModeClick(QToolButton* Sender) {

@@ -17,6 +17,7 @@
 #include "analysis2d/CmpProcessingPanel.h"
 #include "analysis2d/CursorSampleReader.h"
 #include "analysis2d/DataAnalysisInternal.h"
+#include "analysis2d/LayerShowViews.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "core/ColorScale.h"
 #include "core/FileNaming.h"
@@ -244,6 +245,7 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
     ImageWork[Slot] = Image[Slot]->Picture;
     DrawPicksAfterPlot(Slot);
     DrawVelocityToolOverlays(Slot);
+    DrawSecondLayerShowAfterPlot(*this, Slot);
   }
 
   if (Slots.ShownLineCount < 3) {
@@ -311,6 +313,7 @@ void TDataAnalysis::ReplotKeepingZoom() {
 }
 
 void TDataAnalysis::SpeedButton6Click(TAnalysisSender) {
+  if (ReplotLayerShowViews(*this)) return;
   SpeedButton6->setChecked(true);
   GenerateBoxSizes(false, TAnalysisSender::SpeedButton6);
   LoadDataClick(TAnalysisSender::Plot1);

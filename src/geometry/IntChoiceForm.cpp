@@ -28,6 +28,7 @@
 #include "core/ProjectDirectoryDialog.h"
 #include "display/ColorValue.h"
 #include "geometry/LineChoiceServices.h"
+#include "geometry/TraceHeaderTabellaWindow.h"
 #include "geometry/LineMap.h"
 #include "geometry/LineMapKml.h"
 #include "platform/FileChooser.h"
@@ -520,9 +521,21 @@ void TIntChoiceForm::FormShow(TLineChoiceSender Sender) {
       ShowInformation("3D data interpretation: not available yet");
       break;
     case TLineChoiceSender::ViewCompleteGeometry:
-    case TLineChoiceSender::TraceHeaderTabella1:
-      ShowInformation("show shot/receiver geometry: not available yet");
+    case TLineChoiceSender::TraceHeaderTabella1: {
+      const bool table = Sender == TLineChoiceSender::TraceHeaderTabella1;
+      // The trace-header table sets its own slot count (edited, and unedited beside it).
+      const int32_t tableSlots = std::max(1, s.LoadedLineSlotCount);
+      displayMode(table ? 7 : 5, "show shot/receiver geometry");
+      if (table) s.LoadedLineSlotCount = tableSlots;
+      for (int i = 1; i <= s.LoadedLineSlotCount && i < int(Files.DataFileNames.size()); ++i) {
+        const std::string& name = Files.DataFileNames[size_t(i)];
+        if (!name.empty() && folderWithSeparator(name) == s.ListFolder)
+          s.Lines.push_back({name.substr(s.ListFolder.size())});
+      }
+      if (table) s.LoadedLineSlotCount = 1;
+      SpeedButton5Click();
       break;
+    }
     case TLineChoiceSender::Form:
       break;
   }
@@ -586,7 +599,13 @@ void TIntChoiceForm::Image1MouseDown(int X, int Y) {
     zoomDragging_ = true;
     return;
   }
-  if (s.LineMapMode == 7 || MapRangeUnset(s) || s.MapXScale == 0) return;
+  if (MapRangeUnset(s) || s.MapXScale == 0) return;
+  if (s.LineMapMode == 7) {
+    double x = 0, y = 0;
+    MapPixelToCoordinates(s, X, Y, x, y);
+    if (TTraceHeaderTabellaForm* table = TraceHeaderTabellaForm()) table->LineMapClick(x, y);
+    return;
+  }
   readControls();
   double x = 0, y = 0;
   MapPixelToCoordinates(s, X, Y, x, y);

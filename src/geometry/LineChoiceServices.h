@@ -26,6 +26,10 @@ class LineChoiceServices {
   // The 2D window's pick colour and whether its "set" pick button is chosen.
   virtual uint32_t CurrentPickColor() const { return 0x0000FF; }
   virtual bool PickSetButtonSelected() const { return true; }
+  // Mode 5: for shot numbers 1, 2, ... of the CMP geometry (CmpGeometry) the
+  // shot's traces (numbers from 1) in ensemble order. The default has no
+  // CMP geometry and gives none.
+  virtual std::vector<std::vector<int32_t>> ShotEnsembleTraces() const { return {}; }
 };
 
 LineChoiceServices& CurrentLineChoiceServices();

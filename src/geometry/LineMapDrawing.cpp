@@ -17,6 +17,8 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
+#include "geometry/LineChoiceServices.h"
+#include "state/CmpGeometryState.h"
 #include "state/GlobalSettings.h"
 #include "state/PickState.h"
 #include "state/ProgramFontState.h"
@@ -36,6 +38,28 @@ void setPenColor(QPainter& c, const QColor& color) {
 void cross(QPainter& c, int x, int y, int g, int e) {
   c.drawLine(x - g, y - g, x + g + e, y + g + e);
   c.drawLine(x - g, y + g, x + g + e, y - g - e);
+}
+
+// Mode 5: every shot of the CMP geometry as a red and its receivers as blue
+// crosses of half-size 1, with the current pen width.
+void drawShotReceiverGeometry(const LineChoiceState& S, QPainter& c) {
+  const CmpGeometryState& g = CmpGeometry;
+  const auto at = [](const std::vector<double>& a, int32_t t) {
+    return t >= 1 && size_t(t) <= a.size() ? a[size_t(t - 1)] : 0.0;
+  };
+  const auto mark = [&](double x, double y, const QColor& color) {
+    setPenColor(c, color);
+    const int px = MapColumn(S, x), py = MapRow(S, y);
+    c.drawLine(px - 1, py - 1, px + 1, py + 1);
+    c.drawLine(px - 1, py + 1, px + 1, py - 1);
+  };
+  for (const std::vector<int32_t>& shot : CurrentLineChoiceServices().ShotEnsembleTraces()) {
+    for (size_t k = 0; k < shot.size(); ++k) {
+      const int32_t t = shot[k];
+      if (k == 0) mark(at(g.CMPShotX, t), at(g.CMPShotY, t), Qt::red);
+      mark(at(g.CMPReceiverX, t), at(g.CMPReceiverY, t), Qt::blue);
+    }
+  }
 }
 
 std::string lineDataPath(const LineChoiceState& S, const std::string& entry) {
@@ -265,7 +289,10 @@ bool DrawLineMap(LineChoiceState& S, const std::string& A1, const std::string& A
       }
       cross(Canvas, x2, y2, g, e);
     }
-    if (S.LineMapMode == 5) continue;  // the shot and receiver geometry is the CMP window's
+    if (S.LineMapMode == 5) {
+      drawShotReceiverGeometry(S, Canvas);
+      continue;
+    }
     if (S.ShowMarkers || S.UseTraceHeaderCoordinates) complete = drawLineTraces(S, n, Canvas, g, e);
   }
   if (complete) {

@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <filesystem>
 
 #include "core/BoreholeFiles.h"
 #include "core/FileNameRoutines.h"
@@ -32,6 +33,7 @@
 #include "geometry/TraceHeaderTableModel.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "state/DisplayTraceState.h"
@@ -508,6 +510,14 @@ void TTraceHeaderTabellaForm::LoadFromAsciiFileClick() {
 
 void TTraceHeaderTabellaForm::InterpolateClick() { TraceHeaderTable.InterpolationPending = Interpolate->isChecked(); }
 
+void TTraceHeaderTabellaForm::StartInterpolation(int32_t Row, int32_t Column) {
+  TraceHeaderTableState& t = TraceHeaderTable;
+  t.InterpolationFirstValue = grid_.At(Row, Column);
+  t.InterpolationColumn = Column;
+  t.InterpolationFirstRow = Row;
+  t.InterpolationPending = false;
+}
+
 void TTraceHeaderTabellaForm::CellSelected(int32_t Row, int32_t Column) {
   HeaderEditorServices& services = CurrentHeaderEditorServices();
   if (Row >= 1 && Row <= grid_.TraceCount() && services.LineChoiceVisible()) {
@@ -516,10 +526,7 @@ void TTraceHeaderTabellaForm::CellSelected(int32_t Row, int32_t Column) {
   if (!Interpolate->isChecked() || Row < 1 || Row > grid_.TraceCount() || !grid_.HasColumn(Column)) return;
   TraceHeaderTableState& t = TraceHeaderTable;
   if (t.InterpolationPending) {
-    t.InterpolationFirstValue = grid_.At(Row, Column);
-    t.InterpolationColumn = Column;
-    t.InterpolationFirstRow = Row;
-    t.InterpolationPending = false;
+    StartInterpolation(Row, Column);
     return;
   }
   if (Column != t.InterpolationColumn) {
@@ -687,17 +694,73 @@ void TTraceHeaderTabellaForm::SmoothReceiverCoordinatesClick() {
   if (SmoothShotCoordinates->isChecked()) SmoothGridColumns(grid_, kColShotX, kColShotY, factor);
   TraceHeaderTable.TraceHeaderTableModified = true;
   model_->Reset();
-  if (ViewGeometry->isChecked()) ViewGeometryClick();
+  if (ViewGeometry->isChecked()) ViewGeometryClick(true);
 }
 
-void TTraceHeaderTabellaForm::ViewGeometryClick() {
+void TTraceHeaderTabellaForm::ViewGeometryClick(bool FromSmoothing) {
   HeaderEditorServices& services = CurrentHeaderEditorServices();
   if (!ViewGeometry->isChecked()) {
     services.CloseLineChoice();
     return;
   }
-  services.ShowLineChoice(1);
+  // The map reads the edited table from a scratch copy; the data file stays untouched.
+  const std::string original = Files.DataFileNames[1], second = Files.DataFileNames[2];
+  const auto scratch = [](const char* name) { return (std::filesystem::path(Dirs.ProjectDirectory) / name).string(); };
+  const auto copyOf = [&](const std::string& target) {
+    if (!CopyProfileData(original, target, false, 1, 1)) return false;
+    Files.InputHeaderFileName = HeaderFileNameFromDataName(original);
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(target);
+    std::error_code ec;
+    std::filesystem::copy_file(FromStoredName(Files.InputHeaderFileName), FromStoredName(Files.OutputHeaderFileName),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    return !ec;
+  };
+  bool error = !copyOf(scratch("DUMMYDAT.DAT"));
+  if (!error) SaveTraceHeaderTable(grid_, scratch("DUMMYDAT.DAT"), error);
+  int32_t slotCount = 1;
+  if (!error && FromSmoothing && copyOf(scratch("DUMMYDA1.DAT"))) {
+    Files.DataFileNames[2] = scratch("DUMMYDA1.DAT");
+    slotCount = 2;
+  }
+  if (error) {
+    ViewGeometry->setChecked(false);
+    return;
+  }
+  Files.DataFileNames[1] = scratch("DUMMYDAT.DAT");
+  services.ShowLineChoice(slotCount);
+  Files.DataFileNames[1] = original;
+  Files.DataFileNames[2] = second;
   if (!services.LineChoiceVisible()) ViewGeometry->setChecked(false);
+}
+
+void TTraceHeaderTabellaForm::LineMapClick(double X, double Y) {
+  int32_t row = 0;
+  double best = 0;
+  for (int32_t r = 1; r <= grid_.TraceCount(); ++r) {
+    const double dx = grid_.At(r, kColRecX) - X, dy = grid_.At(r, kColRecY) - Y, d = dx * dx + dy * dy;
+    if (row == 0 || d < best) {
+      row = r;
+      best = d;
+    }
+  }
+  if (row == 0) return;
+  StringGrid1->scrollTo(model_->index(row - 1, 0), QAbstractItemView::PositionAtTop);
+  if (!Interpolate->isChecked() || !InterpolateAllCoordinates->isChecked()) return;
+  HeaderEditorServices& services = CurrentHeaderEditorServices();
+  TraceHeaderTableState& t = TraceHeaderTable;
+  if (t.InterpolationPending) {
+    StartInterpolation(row, kColDistance);
+    services.MarkLineChoicePosition(grid_.At(row, kColRecX), grid_.At(row, kColRecY), false);
+    return;
+  }
+  t.InterpolationSecondValue = grid_.At(row, kColDistance);
+  InterpolateGridCells(grid_, kColDistance, t.InterpolationFirstRow, row, t.InterpolationFirstValue,
+                       t.InterpolationSecondValue, true);
+  TraceHeaderTable.TraceHeaderTableModified = true;
+  model_->Reset();
+  Interpolate->setChecked(false);
+  if (ViewGeometry->isChecked()) ViewGeometryClick();
+  services.MarkLineChoicePosition(grid_.At(row, kColRecX), grid_.At(row, kColRecY), false);
 }
 
 void TTraceHeaderTabellaForm::TopographyXZValuesClick() {

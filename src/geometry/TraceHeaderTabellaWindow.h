@@ -81,7 +81,12 @@ class TTraceHeaderTabellaForm : public QDialog {
   void ProjectOnXCoordClick();
   void CheckRecCoordinatesClick();
   void SmoothReceiverCoordinatesClick();
-  void ViewGeometryClick();
+  // FromSmoothing: the unedited geometry is shown beside the edited one.
+  void ViewGeometryClick(bool FromSmoothing = false);
+  // A click on the line map of "view rec. geometry" at map point (X, Y): the
+  // row of the nearest receiver goes to the top; with "interpolate" down and
+  // "interpolate all" ticked, two such clicks interpolate the rows between.
+  void LineMapClick(double X, double Y);
   void TopographyXZValuesClick();
   void ApplyBoreholeDeviationsClick();
   void Borehole3DViewClick();
@@ -106,6 +111,8 @@ class TTraceHeaderTabellaForm : public QDialog {
   void reject() override;
 
  private:
+  // The first of the two interpolation points: row Row of Column.
+  void StartInterpolation(int32_t Row, int32_t Column);
   void Reload(bool AsImport);
   void SaveGrid(bool& Error);
   FileHeaderCoordinateTexts CoordinateTexts() const;

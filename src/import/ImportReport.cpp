@@ -156,25 +156,32 @@ void WriteImportReportHeader(ImportReportFile& ReportFile, int32_t InputNumber, 
   put("  ");
 }
 
-void ShowImportReport() {
-  if (GlobalSettings.Lumox2DMode || GlobalSettings.CrossholeMode) return;
-  CurrentProgress().clearLines();
+bool ImportReportEntries(const std::function<bool(const std::string&)>& TooWide, std::vector<std::string>& Entries) {
+  Entries.clear();
   std::vector<std::string> lines;
-  if (!ReadReportLines(lines)) return;
-  ImportDialogServices& dialog = CurrentImportDialogServices();
-  std::vector<std::string> entries;
+  if (!ReadReportLines(lines)) return false;
   for (const std::string& stored : lines) {
     std::string text = Cp1252ToUtf8(stored);
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    if (dialog.ReportLineTooWide(text)) {
+    if (TooWide(text)) {
       const size_t length = Utf8Length(text), half = length / 2;
       const std::string first = Utf8Left(text, half);
-      entries.push_back(first);
-      entries.push_back(text.substr(first.size()));
+      Entries.push_back(first);
+      Entries.push_back(text.substr(first.size()));
     } else {
-      entries.push_back(text);
+      Entries.push_back(text);
     }
   }
+  return true;
+}
+
+void ShowImportReport() {
+  if (GlobalSettings.Lumox2DMode || GlobalSettings.CrossholeMode) return;
+  CurrentProgress().clearLines();
+  ImportDialogServices& dialog = CurrentImportDialogServices();
+  std::vector<std::string> entries;
+  if (!ImportReportEntries([&dialog](const std::string& text) { return dialog.ReportLineTooWide(text); }, entries))
+    return;
   dialog.ShowReportList(entries);
 }
 

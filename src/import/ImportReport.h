@@ -2,7 +2,9 @@
 // The import report "IMPORT.REP": fixed-length line records (the text padded
 // or cut to the run's width W, then CR LF, W + 2 bytes each) in Windows-1252.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/TraceFile.h"
 
@@ -37,6 +39,10 @@ bool StartImportReport(ImportReportFile& Report, int32_t Width);
 // holds the last line written.
 void WriteImportReportHeader(ImportReportFile& ReportFile, int32_t InputNumber, int32_t Width,
                              std::string& LineBuffer);
+// The report's lines as list entries: trailing blanks dropped, a line too
+// wide for the list split into its first half and the rest. False when
+// there is no report.
+bool ImportReportEntries(const std::function<bool(const std::string&)>& TooWide, std::vector<std::string>& Entries);
 // Shows the report in the import dialog's list box (not in the 2D and the
 // crosshole faces).
 void ShowImportReport();

@@ -22,6 +22,7 @@
 #include "display/PlotInForm.h"
 #include "display/Palettes.h"
 #include "display/PointModeRaster.h"
+#include "display/TempBitmapFiles.h"
 #include "display/TraceDrawing.h"
 #include "output/HeaderBoxes.h"
 #include "output/PrintLayout.h"
@@ -339,6 +340,58 @@ int FastPrintStripCount(int TraceCount, int SampleCount, int MaxScansPerPartitio
   }
   if (bytes > kMaxStripBytes) return int(bytes / kMaxStripBytes + 1);
   return 0;
+}
+
+TFastPrintResult FastPrintProfile(const std::string& DataFileName, int Slot, float XStart, float XEnd, float YMin,
+                                  float YMax, int Columns, bool FastPrint) {
+  TFastPrintResult r;
+  if (DataFileName.empty()) return r;
+  const ProfileState profile = Profile;
+  const ProfileFileNames files = Files;
+  const LineSlotState slotsBefore = Slots;
+  const auto done = [&]() -> TFastPrintResult& {
+    Profile = profile;
+    Files = files;
+    Slots = slotsBefore;
+    return r;
+  };
+  Files.HeaderFileName = HeaderFileNameFromDataName(DataFileName);
+  ReadParameterFile(Slot, 1, 0);
+  bool notLoaded = Flags.ParameterFileReadError;
+  if (!notLoaded) CheckProfileLoaded(notLoaded, DataFileName);
+  if (notLoaded) {
+    r.Error = true;
+    return done();
+  }
+  const int traces = int(std::trunc((XEnd - Profile.ProfileStart) / Profile.TraceIncrement)) -
+                     int(std::trunc((XStart - Profile.ProfileStart) / Profile.TraceIncrement)) + 1;
+  const int samples = int(std::trunc((YMax - Profile.StartTime) / Profile.TimeIncrement)) -
+                      int(std::trunc((YMin - Profile.StartTime) / Profile.TimeIncrement)) + 1;
+  if (traces < 1 || samples < 1) {
+    ShowErrorOk("plot range <= 0");
+    r.Error = true;
+    return done();
+  }
+  if (FastPrint) {
+    const int strips = FastPrintStripCount(traces, samples, PrintSettings.MaxScansPerPartition);
+    if (strips > 0) {
+      r.NeedsStrips = true;
+      r.StripCount = strips;
+      return done();
+    }
+  } else if ((int64_t(traces) + 3) / 4 * 4 * samples > kMaxRectangleRasterBytes) {
+    ShowErrorOk("bitmap too big - decrease plot size");
+    r.Error = true;
+    return done();
+  }
+  RecordFile F;
+  if (!OpenTraceFileForReading(F, DataFileName)) {
+    ShowErrorOk("error during opening file " + DataFileName);
+    r.Error = true;
+    return done();
+  }
+  r.Raster = TraceRaster(XStart, XEnd, YMin, YMax, Slot, F, Columns);
+  return done();
 }
 
 std::string PrinterTitleOfFile(const std::string& FileName1) {

@@ -4,6 +4,7 @@
 // colour raster in strips or as wiggles), the axes, the file name and
 // comments, a frame and the colour bar. A size-only run computes the
 // printed size and page count without printing.
+#include <QImage>
 #include <string>
 
 #include "platform/PrintDevice.h"
@@ -27,6 +28,21 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device);
 
 // Strips of a fast print of TraceCount x SampleCount: 0 when one bitmap does.
 int FastPrintStripCount(int TraceCount, int SampleCount, int MaxScansPerPartition);
+
+// What the fast print of one line slot gives: a palette raster of the slot's
+// traces over the ranges, or the strip count it needs, or an error (told).
+struct TFastPrintResult {
+  bool Error = false;
+  bool NeedsStrips = false;
+  int StripCount = 0;
+  QImage Raster;  // null after an error, a strip request or for an empty name
+};
+// The traces of DataFileName (as line slot Slot) between XStart and XEnd and
+// YMin and YMax as a raster of at most Columns columns (0: one per trace).
+// With FastPrint a raster too large for one piece asks for strips instead.
+// The current profile header and file names are as before afterwards.
+TFastPrintResult FastPrintProfile(const std::string& DataFileName, int Slot, float XStart, float XEnd, float YMin,
+                                  float YMax, int Columns, bool FastPrint);
 
 // The printer title of a print named FileName1.
 std::string PrinterTitleOfFile(const std::string& FileName1);

@@ -1,4 +1,5 @@
 #include "output/VorlenPrint.h"
+#include "output/WindowGlobalMenu.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -165,12 +166,7 @@ TVorlenPrint::TVorlenPrint(QWidget* parent) : QDialog(parent) {
   connect(PreviewButton, &QPushButton::clicked, this, [this] { PreviewButtonClick(); });
   connect(CancelPrintButton, &QPushButton::clicked, this, [this] { CancelPrintButtonClick(); });
   connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(2500); });
-  connect(PrinterSetup, &QPushButton::clicked, this, [this] {
-    if (auto* device = dynamic_cast<QtPrintDevice*>(&CurrentPrintDevice())) {
-      QPrintDialog dialog(&device->Printer(), this);
-      dialog.exec();
-    }
-  });
+  connect(PrinterSetup, &QPushButton::clicked, this, [this] { ShowPrinterSetupDialog(this); });
 }
 
 void TVorlenPrint::copyFlag(bool& Flag, QCheckBox* Box) { Flag = Box->isChecked(); }

@@ -32,6 +32,7 @@
 #include "modelling/model/ModelFiles.h"
 #include "state/LayerModel.h"
 #include "modelling/window/ModellingForm.h"
+#include "output/WindowGlobalMenu.h"
 #include "picking/PickFiles.h"
 #include "state/PickState.h"
 #include "traveltime/TravelTimeAnalysisForm.h"
@@ -43,6 +44,7 @@
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "shell/CmpWindowTools.h"
 #include "shell/GlobalSettingsForm.h"
 #include "shell/SettingsFile.h"
 #include "shell/Startup.h"
@@ -127,11 +129,6 @@ class ShellServicesForTravelTimeWindow : public TravelTimeServices {
   void ReleaseLauncherButton() override {
     if (VorlenWin) VorlenWin->ButtonTravelTimeAnalysis->setChecked(false);
   }
-  void ShowGlobalSettings() override {
-    if (!GlobalSettingsForm) return;
-    GlobalSettingsForm->show();
-    GlobalSettingsForm->raise();
-  }
   void ShowPickXYProjection(QWidget* Owner) override {
     TIntChoiceForm* form = EnsureIntChoiceForm(Owner);
     form->FormShow(TLineChoiceSender::TravelTimeXYProjection);
@@ -160,6 +157,12 @@ class ShellServicesForTravelTimeWindow : public TravelTimeServices {
 
 class ShellServicesForCmpWindow : public CmpVelocityServices {
  public:
+  bool FilterUpgoingWaves(const std::string& Gather, const std::string& Output) override {
+    return FilterCmpUpgoingWaves(Gather, Output);
+  }
+  bool EditFileHeader(const std::string& DataFileName) override {
+    return EditCmpGatherHeader(VorNmoForm(), DataFileName);
+  }
   void ReleaseLaunchers() override {
     if (VorlenWin) VorlenWin->ButtonCMPVelAnalysis->setChecked(false);
   }
@@ -207,6 +210,19 @@ class ShellServicesForCmpPanel : public CmpVelocityWindowServices {
   }
 };
 
+// The global settings dialog for the "&Global" menus of the travel-time and
+// modelling windows.
+class ShellServicesForGlobalMenus : public GlobalMenuServices {
+ public:
+  void ShowGlobalSettings() override {
+    if (!GlobalSettingsForm) return;
+    GlobalSettingsForm->show();
+    GlobalSettingsForm->raise();
+  }
+};
+ShellServicesForGlobalMenus g_globalMenuServices;
+GlobalMenuServices* g_previousGlobalMenuServices = nullptr;
+
 }  // namespace
 
 TVorlenWin::TVorlenWin(const std::string& programDirectory, const std::string& settingsDirectory, QWidget* parent)
@@ -223,6 +239,7 @@ TVorlenWin::TVorlenWin(const std::string& programDirectory, const std::string& s
   previousServicesTravelTime_ = SetTravelTimeServices(servicesTravelTime_.get());
   previousServicesCmp_ = SetCmpVelocityServices(servicesCmp_.get());
   previousServicesCmpPanel_ = SetCmpVelocityWindowServices(servicesCmpPanel_.get());
+  g_previousGlobalMenuServices = SetGlobalMenuServices(&g_globalMenuServices);
   const QStringList args = QCoreApplication::arguments();
   if (args.size() > 1) FirstArgument = args[1].toStdString();
   BuildControls();
@@ -236,6 +253,7 @@ TVorlenWin::~TVorlenWin() {
   SetTravelTimeServices(previousServicesTravelTime_);
   SetCmpVelocityServices(previousServicesCmp_);
   SetCmpVelocityWindowServices(previousServicesCmpPanel_);
+  SetGlobalMenuServices(g_previousGlobalMenuServices);
 }
 
 void TVorlenWin::BuildControls() {

@@ -44,6 +44,7 @@ using TLayerCodeTable =
 
 struct LayerShowState {
   std::string LayerShowFileName;
+  std::string SecondLayerShowFileName;  // drawn in image 4 beside the second profile
   TLayerShowHeader LayerShowHeader;  // of the last opened show
   TLayerCodeTable LayerShowLayerNames{};
   std::array<bool, kLayerShowLayers + 1> LayerPresent{};  // drawn in the time image

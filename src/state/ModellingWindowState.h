@@ -60,6 +60,9 @@ struct ModellingWindowState {
   int32_t VerticalAxisLabelWidth = 0, HorizontalAxisLabelHeight = 0;
   // Tick increments of the distance and depth axes (0: the axes choose them).
   float XAxisIncrement = 0, YAxisIncrement = 0;
+  float DepthAxisIncrement = 0;  // the travel-time panel's time axis
+  // Time range of the travel-time panel and its units per pixel.
+  float TraveltimePlotMin = 0, TraveltimePlotMax = 0, TimeUnitsPerPixel = 0;
   // Model units per scroll step, set when a zoom rectangle is applied.
   float HorizontalScrollStep = 0, VerticalScrollStep = 0;
 
@@ -77,8 +80,12 @@ struct ModellingWindowState {
   bool showadditionalmodel = false, show1Dmodels = false, showadditionalrasterfile = false;
   bool calctraveltimes = false, datatraveltimes = false;
   bool ShowColorBars = false;
+  bool ShowVelocities = false;  // "&interpolated physical parameters" in the mouse readout
   bool AdaptActualReflectorDown = false;  // "adapt reflector", down and enabled
   std::vector<std::string> AdditionalModelFiles;  // the list of "load &additional model"
+  std::vector<std::string> OneDModelFiles;        // the ".VEL" list of "load &1D-models"
+  // Ray display of the tomography data: "colored" and "only shot/rec.".
+  bool ShowColorRays = false, ShowOnlyShotRec = false;
 
   // "edit current layer": 0 "remove", 1 "average", 2 "running mean",
   // 3 "vert.move", 4 "hor.move", 5 "comb.f.add.mod.".

@@ -50,6 +50,7 @@
 #include "state/TravelTimeState.h"
 #include "state/Interpretation3DState.h"
 #include "state/Volume3DState.h"
+#include "state/ScanSettingsState.h"
 #include "state/CubeViewState.h"
 #include "state/VelocityModelState.h"
 #include "state/CmpGeometryState.h"
@@ -105,6 +106,7 @@ void ResetProgramState() {
   ResetTransformBufferState();
   ResetVolume3DState();
   ResetInterpretation3DState();
+  ResetScanSettings();
   ResetCubeViewState();
   ResetWavefrontGridState();
   ResetTomographyState();

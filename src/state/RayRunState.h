@@ -31,6 +31,13 @@ struct RayRunState {
   int32_t RayPointCount = 0;
   bool ColourRaysByDifferences = false;
   float PositionTolerance = 0;  // "position-bin"
+  // The last colouring of the rays by travel-time differences: rays within
+  // the factor of the RMS deviation, too early, too late; and that deviation.
+  int32_t RaysGreenCount = 0, RaysBlueCount = 0, RaysRedCount = 0;
+  float RayDifferenceRMS = 0;
+  // The travel-time panel's reduction velocity and the factor of its times,
+  // from the profile's units (the velocity times the plot options' velocity).
+  float ReductionVelocity = 0, TraveltimeTimeFactor = 1;
   // Refractor points of the wavefront inversion handed to the regression
   // window (positions in TraceData2, forward and reverse times in TraceData3/4).
   int32_t RegressionPointCount = 0;

@@ -109,6 +109,8 @@ struct Volume3DState {
   std::string TimeSliceAxis1 = "X", TimeSliceAxis2 = "Y";
   // Interpolation factors of the whole-file interpolation (1, 2, 4 or 8).
   int32_t Interpol3DFactorX = 1, Interpol3DFactorY = 1, Interpol3DFactorZ = 1;
+  // Box size in cube points (1..6) per axis of a pick on the pick surfaces.
+  int32_t Interpol3DXChoice = 2, Interpol3DYChoice = 2, Interpol3DZChoice = 2;
   // Set when a time-slice run found no lines; a batch stops there.
   bool TimeSliceNoFilesStop = false;
 

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFontDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,15 +19,14 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "core/AboutBox.h"
 #include "core/FileNameRoutines.h"
 #include "core/HelpTopics.h"
 #include "core/ProjectDirectoryDialog.h"
 #include "core/ScreenGeometry.h"
 #include "core/TextRoutines.h"
-#include "display/ColorValue.h"
 #include "display/LanguageMenu.h"
 #include "display/PlotOptionsDialog.h"
+#include "output/WindowGlobalMenu.h"
 #include "picking/PickFiles.h"
 #include "picking/PickList.h"
 #include "platform/FileChooser.h"
@@ -128,7 +126,6 @@ TTravelTimeAnalysisForm::TTravelTimeAnalysisForm(QWidget* parent) : QMainWindow(
 }
 
 TTravelTimeAnalysisForm::~TTravelTimeAnalysisForm() {
-  RegisterLanguageMenu(4, nullptr);
   if (PlotOptionsWindow(PlotOptionsCaller::TravelTime) == this)
     RegisterPlotOptionsWindow(PlotOptionsCaller::TravelTime, previousPlotOptions_);
 }
@@ -326,40 +323,31 @@ void TTravelTimeAnalysisForm::BuildControls() {
   Reset1 = item(view, "Reset1", "&Reset");
   ProjectDir1 = item(file, "ProjectDir1", "&ProjectDir");
   QMenu* options = bar->addMenu("&Options");
-  Options1 = item(options, "Options1", "&Options");
-  GlobalSettings1 = item(options, "GlobalSettings1", "global settings");
-  Textfont1 = item(options, "Textfont1", "Textfont");
-  Numberfont1 = item(options, "Numberfont1", "Numberfont");
-  SymbolFont1 = item(options, "SymbolFont1", "Symbolfont");
-  printer1 = item(options, "printer1", "printersetup");
+  GlobalMenu = new TWindowGlobalMenu(this, 4, PlotOptionsCaller::TravelTime, [this] { ReplotTravelTimes(); });
+  Options1 = GlobalMenu->Options1;
+  GlobalSettings1 = GlobalMenu->GlobalSettings1;
+  Textfont1 = GlobalMenu->Textfont1;
+  Numberfont1 = GlobalMenu->Numberfont1;
+  SymbolFont1 = GlobalMenu->SymbolFont1;
+  printer1 = GlobalMenu->printer1;
+  english1 = GlobalMenu->english1;
+  german1 = GlobalMenu->german1;
+  About = GlobalMenu->About;
+  GlobalSettings1->setText("global settings");
+  Textfont1->setText("Textfont");
+  Numberfont1->setText("Numberfont");
+  SymbolFont1->setText("Symbolfont");
+  options->addActions({Options1, GlobalSettings1, Textfont1, Numberfont1, SymbolFont1, printer1});
   QMenu* language = options->addMenu("language");
-  english1 = item(language, "english1", "english", true);
-  german1 = item(language, "german1", "german", true);
+  language->addActions({english1, german1});
   QMenu* help = bar->addMenu("&Help");
   content1 = item(help, "content1", "&content");
-  About = item(help, "About", "&About");
-  ChooseFont = [this](QFont& font, QColor& color) {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, this);
-    if (ok) font = chosen;
-    (void)color;
-    return ok;
-  };
-  for (QAction* font : {Textfont1, Numberfont1, SymbolFont1})
-    connect(font, &QAction::triggered, this, [this, font] { FontItemClick(font); });
-  connect(printer1, &QAction::triggered, this, [] { ShowInformation("printersetup: not available yet"); });
-  connect(english1, &QAction::triggered, this, [this] { LanguageClick(0); });
-  connect(german1, &QAction::triggered, this, [this] { LanguageClick(1); });
+  help->addAction(About);
   connect(content1, &QAction::triggered, this, [] { ShowHelpTopic(100); });
-  connect(About, &QAction::triggered, this, [this] {
-    TAboutBox box(this);
-    box.exec();
-  });
   connect(ProjectDir1, &QAction::triggered, this, [this] {
     TProjectdirectory dialog(this);
     dialog.exec();
   });
-  RegisterLanguageMenu(4, this);
 
   connect(LoadButton, &QPushButton::clicked, this, [this] { loadtraveltimes1Click(); });
   connect(loadtraveltimes1, &QAction::triggered, this, [this] { loadtraveltimes1Click(); });
@@ -376,8 +364,6 @@ void TTravelTimeAnalysisForm::BuildControls() {
   connect(generatesingleshottraveltimes1, &QAction::triggered, this, [this] { generatesingleshottraveltimes1Click(); });
   connect(calculatetraveltimedifferences1, &QAction::triggered, this,
           [this] { calculatetraveltimedifferences1Click(); });
-  connect(Options1, &QAction::triggered, this, [this] { Options1Click(); });
-  connect(GlobalSettings1, &QAction::triggered, this, [] { CurrentTravelTimeServices().ShowGlobalSettings(); });
   connect(exit1, &QAction::triggered, this, [this] { close(); });
   connect(secondtraveltimes1, &QAction::triggered, this, [this] { ResetPlotButtonClick(); });
   connect(ResetPlotButton, &QPushButton::clicked, this, [this] { ResetPlotButtonClick(); });
@@ -517,39 +503,6 @@ void TTravelTimeAnalysisForm::LayerNumberEditChange() {
   const bool down = SpeedCombine->isChecked();
   CombinePanel->setVisible(down && LayerNumberEdit->value() != 1);
   CombinePanelLayer1->setVisible(down && LayerNumberEdit->value() == 1);
-  ReplotTravelTimes();
-}
-
-void TTravelTimeAnalysisForm::Options1Click() {
-  if (PlotOptions) PlotOptions->OpenFor(PlotOptionsCaller::TravelTime);
-}
-
-void TTravelTimeAnalysisForm::FontItemClick(QAction* Item) {
-  TProgramFont& font = Item == Textfont1     ? ProgramFonts.TextFont
-                       : Item == Numberfont1 ? ProgramFonts.NumberFont
-                                             : ProgramFonts.SymbolFont;
-  QFont chosen = font.Font;
-  QColor color = ColorValueToQColor(font.Color);
-  if (ChooseFont && ChooseFont(chosen, color)) {
-    font.Font.setFamily(chosen.family());
-    font.Font.setPointSize(chosen.pointSize());
-    font.Font.setBold(chosen.bold());
-    font.Font.setItalic(chosen.italic());
-    font.Font.setUnderline(chosen.underline());
-    font.Font.setStrikeOut(chosen.strikeOut());
-    font.Color = QColorToColorValue(color);
-  }
-  ReplotTravelTimes();
-}
-
-void TTravelTimeAnalysisForm::SetLanguageChecks(bool English, bool German) {
-  english1->setChecked(English);
-  german1->setChecked(German);
-}
-
-void TTravelTimeAnalysisForm::LanguageClick(int AxisLanguage) {
-  Profile.AxisLanguage = AxisLanguage;
-  UpdateLanguageMenu(4);
   ReplotTravelTimes();
 }
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "display/LanguageMenu.h"
 #include "display/PlotOptionsService.h"
 #include "traveltime/TravelTimePlot.h"
 
@@ -26,6 +25,7 @@ class QSpinBox;
 class QTableWidget;
 class PrintDevice;
 class RadioGroup;
+class TWindowGlobalMenu;
 
 // The plot surface: shows the window's picture and passes the mouse on.
 class TTravelTimeImage : public QWidget {
@@ -48,7 +48,7 @@ class TTravelTimeImage : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService, public LanguageMenuView {
+class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService {
   Q_OBJECT
  public:
   explicit TTravelTimeAnalysisForm(QWidget* parent = nullptr);
@@ -79,8 +79,8 @@ class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService, p
   QAction *showtraveltimepoints1, *showtraveltimelines1, *shotnumber1, *secondtraveltimes1;
   QAction *Options1, *GlobalSettings1, *Assign1, *Change1, *Velocityadaptation1, *combine1;
   QAction *Textfont1, *Numberfont1, *SymbolFont1, *printer1, *english1, *german1, *About, *content1, *ProjectDir1;
-  // The font dialog; replaceable so that tests answer it.
-  std::function<bool(QFont& Font, QColor& Color)> ChooseFont;
+  // Printer set-up, fonts, language, global settings, about and plot options.
+  TWindowGlobalMenu* GlobalMenu;
   QAction *calculatetraveltimedifferences1, *ManualZoom1, *Reset1, *exit1;
 
   // Mouse state.
@@ -113,11 +113,6 @@ class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService, p
   void CMPsort1Click();
   void generatesingleshottraveltimes1Click();
   void LayerNumberEditChange();
-  void Options1Click();
-  // Text, number or symbol font; the axis spaces follow at the next replot.
-  void FontItemClick(QAction* Item);
-  void LanguageClick(int AxisLanguage);
-  void SetLanguageChecks(bool English, bool German) override;
 
   void PlotPickSet(TPickList& Set, int32_t& Count, bool Reset);
   void ReplotTravelTimes();

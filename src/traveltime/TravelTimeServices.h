@@ -18,7 +18,6 @@ class TravelTimeServices {
   virtual ~TravelTimeServices() = default;
   // The window closed: the main window raises its launcher button.
   virtual void ReleaseLauncherButton() {}
-  virtual void ShowGlobalSettings() {}
   // Creates the modelling window when absent (owner: Owner), fills the
   // controls from Presets when given, and shows it; the window reacts to
   // GlobalSettings.ModellingStartRequest when it is shown and resets it.

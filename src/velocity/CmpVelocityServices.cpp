@@ -22,6 +22,13 @@ bool CmpVelocityServices::EditFileHeader(const std::string&) {
   return false;
 }
 
+bool CmpVelocityServices::FilterUpgoingWaves(const std::string&, const std::string&) {
+  ShowInformation("up-going wave filter: not available yet");
+  return false;
+}
+
+void CmpVelocityServices::ShowAbout() { ShowInformation("info: not available yet"); }
+
 CmpVelocityServices& CurrentCmpVelocityServices() { return *g_services; }
 
 CmpVelocityServices* SetCmpVelocityServices(CmpVelocityServices* services) {

@@ -28,11 +28,13 @@ class CmpVelocityServices {
   // a message.
   virtual bool LoadTravelTimes(const std::string& FileName, int32_t FilterIndex, std::vector<TNmoTravelTime>& Picks,
                                std::string& DistanceDimension, std::string& TimeDimension);
-  // The file-header editor on a header file, shown modally; true when the
-  // editor saved new values.
-  virtual bool EditFileHeader(const std::string& HeaderFileName);
-  // The intercept-time model of the 2D window's adaptation objects.
-  virtual bool InterceptTimesAvailable() { return false; }
+  // The file-header editor on the gather's header, shown modally; true when
+  // the editor saved new values.
+  virtual bool EditFileHeader(const std::string& DataFileName);
+  // The up-going wave field of a VSP gather (an f-k filter over its traces)
+  // into OutputDataFileName; false when not written.
+  virtual bool FilterUpgoingWaves(const std::string& GatherFileName, const std::string& OutputDataFileName);
+  virtual void ShowAbout();
 };
 
 CmpVelocityServices& CurrentCmpVelocityServices();

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QSpinBox>
 #include <QTabBar>
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include <memory>
 
 #include "core/FileNameRoutines.h"
+#include "core/ProjectFolders.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/NumericBasics.h"
@@ -351,6 +354,7 @@ void TVorNmoForm::BuildControls() {
   QMenu* load = File1->addMenu("&Load data");
   rohdata1 = item(load, "rohdata1", "rawdata");
   procdata1 = item(load, "procdata1", "procdata");
+  procdatafilter1 = item(load, "procdatafilter1", "procdata-filter");
   loadtraveltimes1 = item(File1, "loadtraveltimes1", "Load &traveltimes");
   loadmodel1 = item(File1, "loadmodel1", "&load model");
   savemodel1 = item(File1, "savemodel1", "&save model");
@@ -428,7 +432,7 @@ void TVorNmoForm::BuildControls() {
   connect(Options1, &QAction::triggered, this, [] {
     if (PlotOptions) PlotOptions->OpenFor(PlotOptionsCaller::CMPVelocity);
   });
-  connect(Reset1, &QAction::triggered, this, [this] { Reset(); });
+  connect(Reset1, &QAction::triggered, this, [this] { Reset1Click(); });
   auto sideToggle = [this](QAction* a) {
     if (Files.DataFileNames[kGatherSlot].empty()) a->setChecked(false);
     LayoutNmoWindow();
@@ -470,6 +474,7 @@ void TVorNmoForm::BuildControls() {
   connect(AnalysisImage, &TNmoImage::MouseDown, this, [this](int x, int y) { AnalysisImageMouseDown(x, y); });
   connect(AnalysisImage, &TNmoImage::MouseMove, this, [this](int x, int y) { AnalysisImageMouseMove(x, y); });
   connect(AnalysisImage, &TNmoImage::MouseUp, this, [this](int x, int y) { AnalysisImageMouseUp(x, y); });
+  BuildViewControls();
 }
 
 std::string TVorNmoForm::ProjectPath(const std::string& Folder, const std::string& Name) const {
@@ -490,6 +495,10 @@ void TVorNmoForm::FormShow(const std::vector<std::string>& Ensembles) {
   EnsembleNames = Ensembles;
   NextCMP->setEnabled(!Ensembles.empty());
   LastCMP->setEnabled(!Ensembles.empty());
+  SecondLineShown = false;
+  FillSemblancePalettes();
+  english1->setChecked(Profile.AxisLanguage == 0);
+  german1->setChecked(Profile.AxisLanguage == 1);
   TabControl2Change();
   if (!Ensembles.empty()) {
     EnsembleIndex = 1;
@@ -542,8 +551,25 @@ void TVorNmoForm::LayoutNmoWindow() {
     analysisWidth = dataWidth / 2;
     dataWidth -= analysisWidth;
   }
-  DataImage1->setGeometry(left, top, std::max(dataWidth, 10), H);
+  const int scrollBar = 15;
+  const bool scrolled = HorScroll.Maximum > 0 || VerScroll.Maximum > 0;
+  const int dataHeight = SecondLineShown ? H / 2 : (scrolled ? H - scrollBar : H);
+  DataImage1->setGeometry(left, top, std::max(dataWidth, 10), dataHeight);
   DataImage1Info->setGeometry(left, top - infoHeight, std::max(dataWidth, 10), infoHeight);
+  DataImage2->setVisible(SecondLineShown);
+  DataImage2Info->setVisible(SecondLineShown);
+  if (SecondLineShown) {
+    DataImage2->setGeometry(left, top + dataHeight + infoHeight, std::max(dataWidth, 10),
+                            std::max(10, H - dataHeight - infoHeight));
+    DataImage2Info->setGeometry(left, top + dataHeight, std::max(dataWidth, 10), infoHeight);
+  }
+  HorScrollBar2->setVisible(scrolled);
+  VerScrollBar2->setVisible(scrolled);
+  if (scrolled) {
+    HorScrollBar2->setGeometry(left, top + dataHeight, std::max(dataWidth, 10), scrollBar);
+    VerScrollBar2->setGeometry(W - scrollBar, top, scrollBar, dataHeight);
+  }
+  StringGrid1->setGeometry(left + std::max(dataWidth, 10) - 250, top, 250, 120);
   left += dataWidth;
   StackTraceImage->setVisible(stripStack > 0);
   if (stripStack > 0) StackTraceImage->setGeometry(left, top, stripStack, H);
@@ -561,8 +587,8 @@ void TVorNmoForm::LayoutNmoWindow() {
   NMOCorrectImage1->setVisible(stripNmo > 0);
   if (stripNmo > 0) NMOCorrectImage1->setGeometry(left, top, stripNmo, H);
   WorkingInfo->setGeometry(1, top + H + 2, W, 16);
-  for (TNmoImage* i :
-       {ModelImage, DataImage1, AnalysisImage, NMOCorrectImage1, StackTraceImage, StackTracesAdjacentCMPSImage}) {
+  for (TNmoImage* i : {ModelImage, DataImage1, DataImage2, AnalysisImage, NMOCorrectImage1, StackTraceImage,
+                       StackTracesAdjacentCMPSImage}) {
     i->Picture() = QImage(std::max(i->width(), 1), std::max(i->height(), 1), QImage::Format_RGB32);
     i->Picture().fill(Qt::white);
   }
@@ -619,30 +645,49 @@ void TVorNmoForm::WriteNmoSettings() {
 
 void TVorNmoForm::LoadDataClick(QAction* Sender) {
   if (Sender == loadtraveltimes1) {
-    FileDialogRequest r;
-    r.Title = "single file choice";
-    r.InitialFolder = ProjectPath("LINEDATA", "");
-    r.Filter =
-        "pick data (*.PCK,*.TRV)|*.PCK;*.TRV|ASCII-2Colums (*.*)|*.*|Tomo-3D-coordinates (*.*)|*.*|"
-        "Tomo-2D-coordinates (*.*)|*.*";
-    const FileDialogResult chosen = ChooseFileToOpen(r);
-    if (!chosen.Accepted || chosen.Files.empty()) return;
-    std::vector<TNmoTravelTime> picks;
-    std::string distance, time;
-    if (CurrentCmpVelocityServices().LoadTravelTimes(chosen.Files[0], chosen.FilterIndex, picks, distance, time))
-      TravelTimePicks = picks;
-    RedrawAnalysis(false);
+    Files.DataFileNames[kGatherSlot].clear();
+    for (QAction* a : {NMOcorrectedfile1, StackTrace, stacktracesAdjacentCMPS}) a->setChecked(false);
+    TravelTimePicks.clear();
+    VSPDirectInversion->setEnabled(false);
+    std::string file;
+    int32_t filter = 1;
+    if (!ChoosePickFile(file, filter)) {
+      RedrawAnalysis(false);
+      return;
+    }
+    LoadTravelTimesFile(file, filter);
     return;
   }
   FileDialogRequest r;
   r.Title = "single file choice";
-  const bool raw = Sender == rohdata1;
+  const bool raw = Sender == rohdata1 || Sender == rohdata2 || Sender == rohdata3;
+  const bool second = Sender == rohdata2 || Sender == procdata2 || Sender == procdatafilter2;
+  const bool withPicks = Sender == rohdata3 || Sender == procdata3 || Sender == procdatafilter3;
+  const bool filtered = Sender == procdatafilter1 || Sender == procdatafilter2 || Sender == procdatafilter3;
   r.InitialFolder = ProjectPath(raw ? "rohdata" : "procdata", "");
   r.Filter = raw ? kRawFilter : kProcFilter;
-  Files.DataFileNames[kGatherSlot].clear();
+  if (filtered) {
+    std::string mask = Files.DataFileMask;
+    if (!InputText("name filter", "enter individual name filter", mask)) return;
+    if (!mask.empty()) {
+      Files.DataFileMask = mask;
+      r.Filter = "procdata - filter |" + mask;
+    }
+  }
+  Files.DataFileNames[second ? 9 : kGatherSlot].clear();
   const FileDialogResult chosen = ChooseFileToOpen(r);
   if (!chosen.Accepted || chosen.Files.empty()) return;
+  if (second) {
+    LoadSecondLine(chosen.Files[0]);
+    return;
+  }
   LoadGather(chosen.Files[0], false);
+  std::string picks;
+  int32_t filter = 1;
+  if (withPicks && Gather.Traces > 0 && ChoosePickFile(picks, filter)) {
+    LoadTravelTimesFile(picks, filter, true);
+    Reset();
+  }
 }
 
 void TVorNmoForm::LoadGather(const std::string& DataFileName, bool FromEnsembleList) {
@@ -664,13 +709,24 @@ void TVorNmoForm::LoadGather(const std::string& DataFileName, bool FromEnsembleL
     return;
   }
   Files.VelocityFileName = BaseNameUpper(DataFileName);
+  TravelTimePicks.clear();
+  VSPDirectInversion->setEnabled(false);
+  FullX0 = Slots.ViewXMin[kGatherSlot];
+  FullX1 = Slots.ViewXMax[kGatherSlot];
+  FullT0 = Slots.PlotYMin[kGatherSlot];
+  FullT1 = Slots.PlotYMax[kGatherSlot];
+  HorScroll = VerScroll = TNmoScroll{};
   for (QCheckBox* b : {SemblanceButton, CorrelationButton, CVMoveoutButton, CVStackButton}) b->setChecked(false);
   UpdateRecentFiles(DataFileName);
   LayoutNmoWindow();
   ResetAnalysisForEnsemble(false);
   ReadNmoSettings();
-  if (ReflectionTypeGroupBox->ItemIndex() == 2)
+  if (ReflectionTypeGroupBox->ItemIndex() == 2) {
     CorridorWidthEdit->setText(Num(double(Gather.Samples) * Gather.TimeIncrement));
+    if (CorridorStackUpgoingFilter->isChecked() &&
+        !CurrentCmpVelocityServices().FilterUpgoingWaves(DataFileName, UpgoingFileName()))
+      CorridorStackUpgoingFilter->setChecked(false);
+  }
   Reset();
 }
 
@@ -689,7 +745,15 @@ void TVorNmoForm::UpdateRecentFiles(const std::string& Name) {
     if (recent[size_t(k)].empty()) continue;
     const std::string file = recent[size_t(k)];
     QAction* a = File1->addAction(QString("&%1 %2").arg(k).arg(QString::fromStdString(file)));
-    connect(a, &QAction::triggered, this, [this, file] { LoadGather(file, false); });
+    connect(a, &QAction::triggered, this, [this, file] {
+      // A recent gather brings its project: the folder above the file's folder.
+      const fs::path project = FromStoredName(file).parent_path().parent_path();
+      if (!project.empty()) {
+        Dirs.ProjectDirectory = project.string();
+        CreateProjectFolders(Dirs.ProjectDirectory);
+      }
+      LoadGather(file, false);
+    });
     RecentItems.push_back(a);
   }
 }
@@ -763,17 +827,25 @@ void TVorNmoForm::TabControl2Change() {
 // ---------------------------------------------------------------- plotting
 
 void TVorNmoForm::Reset() {
+  UpdateBackShiftControls();
   if (AnalysisShown()) PlotAnalysisRaster();
   PlotGather();
+  PlotSecondLine();
   RedrawAnalysis(true);
 }
 
 void TVorNmoForm::PlotGather() {
   DataMap = TNmoPlotMap{};
   const std::string& file = Files.DataFileNames[kGatherSlot];
+  if (file.empty() && !TravelTimePicks.empty()) {
+    PlotPicksOnly();
+    return;
+  }
   if (file.empty() || DataImage1->width() < 10) return;
   {
     NmoKeepProfile keep;
+    // A zoomed or scrolled range stays as the slot holds it.
+    if (HorScroll.Maximum > 0 || VerScroll.Maximum > 0) Plot.PlotManualScaling = true;
     PlotProfileInForm(kPlotKindNmoGather, *DataImage1, DataImage1->size(), file, kGatherSlot, false);
     DataMap = PlotMapOfSlot(kGatherSlot);
   }
@@ -793,6 +865,7 @@ void TVorNmoForm::PlotAnalysisRaster() {
   // Raster and gather share their time axis.
   Slots.PlotYMin[kRasterSlot] = Slots.PlotYMin[kGatherSlot];
   Slots.PlotYMax[kRasterSlot] = Slots.PlotYMax[kGatherSlot];
+  if (HorScroll.Maximum > 0 || VerScroll.Maximum > 0) Plot.PlotManualScaling = true;
   Plot.PlotMode = "Pointmode";
   Plot.PlotShowWiggle = false;
   const int32_t palette = Plot.ColorPaletteNumber;
@@ -813,20 +886,27 @@ void TVorNmoForm::RedrawAnalysis(bool WithSideImages) {
     p.end();
     DataImage1->update();
   }
+  if (SecondLineShown && !DataImage2Work.isNull() && DataMap2.Valid) {
+    DataImage2->Picture() = DataImage2Work;
+    QPainter p(&DataImage2->Picture());
+    DrawModelCurves(p, DataMap2, 9);
+    p.end();
+    DataImage2->update();
+  }
   if (AnalysisShown()) DrawSemblancePicks();
   if (WithSideImages) ShowSideImages();
 }
 
-void TVorNmoForm::DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map) {
+void TVorNmoForm::DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map, int Slot) {
   if (!Map.Valid || GlobalSettings.CMPCurvesSize <= 1) return;
   const TNmoModel model = CurrentNmoModel();
   const TNmoUnits units = CurrentNmoUnits();
-  TCurveGeometry g;
-  g.PlotStart = Map.OriginX;
-  g.PlotEnd = Map.EndX;
-  g.ShotPosition = CmpPosition;
-  g.SourceReceiverDistance = Gather.SourceReceiverDistance;
-  g.Points = GlobalSettings.CMPCurvesSize;
+  TCurveGeometry g = CurveGeometryOf(Map);
+  if (Slot == 9) {
+    if (ReadSecondShotPosition->isChecked()) g.ShotPosition = SecondShotPosition;
+    g.SourceReceiverDistance = SecondSourceReceiverDistance;
+    g.Points = SecondLineCurvePoints(g.Points, DataMap.Valid ? DataMap.EndX - DataMap.OriginX : 0, Map.EndX - Map.OriginX);
+  }
   g.Units = units;
   const QColor color = ColorOfSetting(GlobalSettings.CMPCurvesColor);
   auto polyline = [&](const TCurve& c, const QColor& col) {
@@ -837,6 +917,7 @@ void TVorNmoForm::DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map) {
   Canvas.setClipRect(QRect(Map.Left, Map.Top, Canvas.device()->width() - Map.Left,
                            Canvas.device()->height() - Map.Top));
   if (ReflectionTypeGroupBox->ItemIndex() == 1) {
+    if (Slot == 8) DrawInterceptLines(Canvas, Map);
     for (const TCurve& rays : TurningRayCurves(model, units, IsRadarTimeUnit(Profile.TimeDimension))) {
       TCurve c = rays;
       for (TCurvePoint& p : c) p.Distance += CmpPosition;
@@ -855,8 +936,10 @@ void TVorNmoForm::DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map) {
     vsp.ShotOffset = Profile.ShotOffset;
     vsp.LinePosition = Profile.LinePosition;
     TVspCurve curve;
-    if (VspDirectArrival(model, units, VelocityGroupBox->ItemIndex() == 1, vsp, TravelTimePicks, curve))
+    if (VspDirectArrival(model, units, VelocityGroupBox->ItemIndex() == 1, vsp, TravelTimePicks, curve)) {
       polyline(curve.Points, color);
+      if (Slot == 8 && VSPtraveltimedifferences1->isChecked()) ShowVspTimeDifferences(curve);
+    }
     return;
   }
   TReflectionCurveOptions o;
@@ -955,10 +1038,42 @@ bool TVorNmoForm::NmoCorrectEnsemble(bool WriteOutput) {
   TakeEdit(CorridorTaperEdit, s.CorridorTaper);
   std::vector<float> corrected;
   int32_t used = 0;
-  if (!NmoCorrectGather(Gather, CurrentNmoModel(), s, corrected, used, StackTraceValues)) return false;
+  TNmoGather upgoing;
+  const TNmoGather* input = &Gather;
+  if (s.Vsp && CorridorStackUpgoingFilter->isChecked()) {
+    // The corridor stack of the up-going wave field written beside the gather.
+    NmoKeepProfile keep;
+    Files.HeaderFileName = HeaderFileNameFromDataName(UpgoingFileName());
+    ReadParameterFile(kGatherSlot, 1, 0);
+    if (Flags.ParameterFileReadError || !ReadNmoGather(UpgoingFileName(), upgoing)) return false;
+    input = &upgoing;
+  }
+  const TNmoModel model = CurrentNmoModel();
+  if (!NmoCorrectGather(*input, model, s, corrected, used, StackTraceValues)) return false;
+  double dz = 0;
+  if (StackConvertToDepth->isChecked() && input->Samples > 1) {
+    float f1 = 1, time = 1;
+    std::string caption;
+    DimensionFactors(f1, time, caption, true);
+    std::vector<float> depth(size_t(input->Samples));
+    auto convert = [&](float* trace) {
+      dz = ConvertTraceToDepth(model, trace, input->Samples, input->StartTime, input->TimeIncrement,
+                               VelocityModels.Vel1DMaxDepth, f1 > 0 ? f1 : 1, depth.data());
+      std::copy(depth.begin(), depth.end(), trace);
+    };
+    // The depth mapping is the same for every trace, so the stack converts like its traces.
+    for (int32_t k = 0; k < used; ++k) convert(corrected.data() + size_t(k) * size_t(input->Samples));
+    if (StackTraceValues.size() == size_t(input->Samples)) convert(StackTraceValues.data());
+  }
   if (!WriteOutput || used < 1) return true;
   const std::string name = ProjectPath("", "DUMMY.DAT");
   NmoKeepProfile keep;
+  if (dz > 0) {
+    Profile.StartTime = 0;
+    Profile.TimeIncrement = float(dz);
+    Profile.TimeDimension = Profile.DistanceDimension;
+    Plot.YAxisCaption = (Profile.AxisLanguage == 1 ? "TIEFE [" : "depth [") + Profile.DistanceDimension + "]";
+  }
   const std::string caption =
       ReflectionTypeGroupBox->ItemIndex() == 2 ? "corridor timeshifted" : "normal moveout";
   if (!WriteSideProfile(name, corrected, used, Gather.Samples, caption, kNmoSlot)) return false;
@@ -1001,5 +1116,5 @@ void TVorNmoForm::FileHeader1Click() {
     ShowErrorAbort("no file loaded");
     return;
   }
-  if (CurrentCmpVelocityServices().EditFileHeader(HeaderFileNameFromDataName(file))) LoadGather(file, true);
+  if (CurrentCmpVelocityServices().EditFileHeader(file)) LoadGather(file, true);
 }

@@ -4,6 +4,8 @@
 // constant-velocity raster on which velocities are picked, the NMO-corrected
 // gather and its stack trace. Created on first use and freed when closed; the
 // model, its file and the recent gathers live in VelocityModels.
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QMainWindow>
 #include <QWidget>
@@ -15,7 +17,9 @@
 #include "display/PlotOptionsService.h"
 #include "velocity/CmpVelocityServices.h"
 #include "velocity/ModelCurves.h"
+#include "velocity/NmoViewKernels.h"
 #include "velocity/VelocityAnalysis.h"
+#include "velocity/VspCurves.h"
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
 
@@ -45,6 +49,9 @@ class NmoKeepProfile {
 
 class QAction;
 class QCheckBox;
+class QComboBox;
+class QScrollBar;
+class QTableWidget;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -146,6 +153,43 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   std::vector<float> StackTraceValues;
   std::vector<TNmoTravelTime> TravelTimePicks;
   QLineEdit *CorridorWidthEdit, *CorridorTaperEdit;
+
+  // Views (VorNmoViews.cpp): raster background of the model image, second
+  // line, zoom and scroll, read-outs, palettes, backshift, VSP views, fonts.
+  QCheckBox *ViewSemblance, *StackConvertToDepth, *SemblanceBackShift, *VSPDirectInversion,
+      *ReadSecondShotPosition, *CorridorStackUpgoingFilter;
+  QLineEdit *SemblanceBackShiftTime, *VSPLocalVelWindowEdit;
+  QPushButton *VSPLocalVelColor, *InterceptTimeButton;
+  QComboBox* SemblancePredefinedPalettes;
+  QScrollBar *HorScrollBar2, *VerScrollBar2;
+  QTableWidget* StringGrid1;
+  TNmoImage* DataImage2;
+  QImage DataImage2Work;
+  QLabel* DataImage2Info;
+  QAction *procdatafilter1, *rohdata3, *procdata3, *procdatafilter3, *procdatafilter2;
+  QPushButton *SpinButton1Up, *SpinButton1Down;
+  QAction *rohdata2, *procdata2, *ShowAmplitudes, *ManualZoom1, *VSPtraveltimedifferences1, *Textfont1,
+      *Numberfont1, *SymbolFont1, *english1, *german1, *content1, *info1;
+  // The last raster of mode 1 or 2 and its traces as read for the background.
+  std::string SemblanceRasterFile;
+  TNmoGather SemblanceRasterData;
+  std::string SemblanceRasterDataFile;
+  bool SecondLineShown = false;
+  TNmoPlotMap DataMap2;
+  double SecondShotPosition = 0, SecondSourceReceiverDistance = 0;
+  // Zoom: armed by ManualZoom1, a rubber rectangle while the mouse is down.
+  bool ZoomMode = false, Zooming = false;
+  double ZoomStartX = 0, ZoomStartT = 0;
+  QPoint ZoomStartPixel, ZoomLastPixel;
+  // The gather's full plot range, kept at each load.
+  float FullX0 = 0, FullX1 = 0, FullT0 = 0, FullT1 = 0;
+  TNmoScroll HorScroll, VerScroll;
+  QColor LocalVelocityColor = Qt::blue;
+  // Intercept-time lines drawn on the gather.
+  bool InterceptDragging = false;
+  double InterceptStartX = 0, InterceptStartT = 0;
+  // Replaced in tests; the default shows the font dialog.
+  std::function<bool(QFont&, QColor&)> ChooseFont;
   // Settings read from the edits.
   double CmpPosition = 0;
   TAnalysisSettings Analysis;
@@ -193,7 +237,8 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   bool AnalysisShown() const;
 
   // Curves and side images.
-  void DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map);
+  // Slot 8 or 9 (the second line: its own shot position and point count).
+  void DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map, int Slot = 8);
   void ShowSideImages();
   bool NmoCorrectEnsemble(bool WriteOutput);
   void DrawStackTrace();
@@ -211,6 +256,45 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   // One stack trace per neighbouring ensemble into <project>/DUMMYDA1.DAT.
   void BuildAdjacentCmpStack();
   void FileHeader1Click();
+
+  // Views (VorNmoViews.cpp).
+  void BuildViewControls();
+  // WithGather: the picks go beside the loaded gather (Load data/traveltimes);
+  // otherwise they replace it and get their own frame.
+  void LoadTravelTimesFile(const std::string& FileName, int32_t FilterIndex, bool WithGather = false);
+  // The pick dialog in <project>/LINEDATA; false when cancelled.
+  bool ChoosePickFile(std::string& FileName, int32_t& FilterIndex);
+  // Display amplitude by a relative step (SpinButton1).
+  void ChangeNmoAmplitudeScale(float RelativeStep);
+  void PlotPicksOnly();
+  void ShowSemblanceInModelImage(QPainter& Canvas, const QRect& Plot);
+  void DrawLocalVelocities(QPainter& Canvas, const QRect& Plot);
+  void FillSemblancePalettes();
+  void SemblancePredefinedPalettesChange(int Index);
+  void DataImage1MouseDown(int X, int Y);
+  void DataImage1MouseMove(int X, int Y);
+  void DataImage1MouseUp(int X, int Y);
+  void DataImage2MouseMove(int X, int Y);
+  void StackTraceImageMouseMove(int X, int Y);
+  void ManualZoom1Click();
+  void Reset1Click();
+  void HorScrollBar2Scroll(int Position);
+  void VerScrollBar2Scroll(int Position);
+  void LoadSecondLine(const std::string& DataFileName);
+  void PlotSecondLine();
+  // Curve points over the plotted distance range of Map, from the CMP position.
+  TCurveGeometry CurveGeometryOf(const TNmoPlotMap& Map) const;
+  // The (t, V) picked at the cursor: backshifted while the backshift is on.
+  TVelocityPick AnalysisPickAt(double Velocity, double Time) const;
+  void UpdateBackShiftControls();
+  void ShowVspTimeDifferences(const TVspCurve& Curve);
+  void FontItemClick(QAction* Item);
+  void LanguageClick(int32_t Language);
+  void InterceptTimeButtonClick();
+  // The intercept-time lines (adaptation objects of kind 5) over the gather.
+  void DrawInterceptLines(QPainter& Canvas, const TNmoPlotMap& Map);
+  void CorridorStackUpgoingFilterClick();
+  std::string UpgoingFileName() const;
 
   // Plot options service.
   void Replot() override { Reset(); }

@@ -134,6 +134,7 @@ void TVorNmoForm::DrawVelocityModelImage(QPainter& p, const QRect& area, bool Sc
                    plot.top() + std::nearbyint((z - s.Vel1DMinDepth) / dpp));
   };
   const QRectF inside = QRectF(plot).adjusted(-1, -1, 1, 1);
+  ShowSemblanceInModelImage(p, plot);
   // Axes: velocity along the top, depth down the left side.
   p.setPen(Qt::black);
   p.drawRect(plot.adjusted(0, 0, -1, -1));
@@ -188,6 +189,7 @@ void TVorNmoForm::DrawVelocityModelImage(QPainter& p, const QRect& area, bool Sc
   const QPointF bottom = at(m.Velocities[size_t(last)], m.Depths[size_t(last)]);
   p.setPen(QPen(Qt::black, 1));
   if (bottom.y() < plot.bottom()) p.drawLine(bottom, QPointF(bottom.x(), plot.bottom()));
+  DrawLocalVelocities(p, plot);
   // The second model, in green.
   if (showsecondmodel1->isChecked() && !SecondModelFile.empty() && CanOpenFile(SecondModelFile)) {
     TNmoModel second;
@@ -461,6 +463,11 @@ bool TVorNmoForm::ComputeSemblancePanel(int32_t Mode) {
     if (failed) return false;
   }
   Files.DataFileNames[kRasterSlot] = data;
+  if (Mode == kSemblance || Mode == kCorrelation) {
+    SemblanceRasterFile = data;
+    SemblanceRasterDataFile.clear();  // written anew: read again for the background
+    ViewSemblance->setEnabled(true);
+  }
   MinValue = raster.MinValue;
   MaxValue = raster.MaxValue;
   for (QCheckBox* b : {SemblanceButton, CorrelationButton, CVMoveoutButton, CVStackButton}) b->setChecked(false);
@@ -493,6 +500,9 @@ void TVorNmoForm::AnalysisImageMouseDown(int X, int Y) {
   ReadNmoSettings();
   double v = 0, t = 0;
   AnalysisMap.FromPixel(X, Y, v, t);
+  const TVelocityPick at = AnalysisPickAt(v, t);
+  v = at.Velocity;
+  t = at.Time;
   const bool mean = VelocityGroupBox->ItemIndex() == 1;
   VelocityPicks = PicksFromModel(CurrentNmoModel(), CurrentNmoUnits(), mean);
   if (VelocityPicks.empty()) ChangeGroupBox->SetItemIndex(1);
@@ -531,13 +541,7 @@ void TVorNmoForm::AnalysisImageMouseMove(int X, int Y) {
     // The hyperbola of the velocity and time under the cursor over the gather.
     if (DataImage1Work.isNull() || !DataMap.Valid) return;
     RedrawAnalysis(false);
-    TCurveGeometry g;
-    g.PlotStart = DataMap.OriginX;
-    g.PlotEnd = DataMap.EndX;
-    g.ShotPosition = CmpPosition;
-    g.SourceReceiverDistance = Gather.SourceReceiverDistance;
-    g.Points = GlobalSettings.CMPCurvesSize;
-    g.Units = CurrentNmoUnits();
+    const TCurveGeometry g = CurveGeometryOf(DataMap);
     const TCurve c = PickHyperbola(g, v, t);
     QPainter p(&DataImage1->Picture());
     p.setPen(QPen(QColor(GlobalSettings.CMPCurvesColor & 0xFF, (GlobalSettings.CMPCurvesColor >> 8) & 0xFF,
@@ -545,14 +549,24 @@ void TVorNmoForm::AnalysisImageMouseMove(int X, int Y) {
                   std::max(1, GlobalSettings.CMPCurvesPenSize)));
     for (size_t i = 1; i < c.size(); ++i)
       p.drawLine(DataMap.ToPixel(c[i - 1].Distance, c[i - 1].Time), DataMap.ToPixel(c[i].Distance, c[i].Time));
+    double b = 0;
+    if (SemblanceBackShift->isChecked() && SemblanceBackShift->isEnabled() &&
+        TryParseReal(SemblanceBackShiftTime->text().trimmed().toStdString(), b) && b > 0) {
+      const TCurve shifted = BackshiftPick(g, v, t, b).Shifted;
+      p.setPen(QPen(Qt::green, std::max(1, GlobalSettings.CMPCurvesPenSize)));
+      for (size_t i = 1; i < shifted.size(); ++i)
+        p.drawLine(DataMap.ToPixel(shifted[i - 1].Distance, shifted[i - 1].Time),
+                   DataMap.ToPixel(shifted[i].Distance, shifted[i].Time));
+    }
     p.end();
     DataImage1->update();
     return;
   }
   if (++MoveCount % std::max(1, GlobalSettings.PlotDelay) != 0) return;
-  const int32_t nearest = NearestPickInTime(VelocityPicks, t);
+  const TVelocityPick at = AnalysisPickAt(v, t);
+  const int32_t nearest = NearestPickInTime(VelocityPicks, at.Time);
   if (nearest < 0) return;
-  VelocityPicks[size_t(nearest)] = {t, v};
+  VelocityPicks[size_t(nearest)] = at;
   TNmoModel m = CurrentNmoModel();
   ModelFromVelocityPicks(VelocityPicks, VelocityGroupBox->ItemIndex() == 1, CurrentNmoUnits(), m);
   StoreNmoModel(m);

@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
@@ -18,16 +20,20 @@
 #include <sstream>
 
 #include "AnalysisWindowFixture.h"
+#include "analysis2d/AnalysisLineChoice.h"
 #include "analysis2d/CmpProcessingPanel.h"
 #include "analysis2d/CmpVelocityWindowServices.h"
 #include "analysis2d/SingleChartWindow.h"
 #include "core/TraceFile.h"
 #include "display/ImageWindow.h"
+#include "geometry/IntChoiceForm.h"
+#include "geometry/LineMap.h"
 #include "platform/RadioGroup.h"
 #include "state/CmpGeometryState.h"
 #include "state/CmpPanelState.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
+#include "state/LineChoiceState.h"
 #include "state/LineSlots.h"
 #include "support/PythonScript.h"
 
@@ -71,6 +77,8 @@ class CmpPanelWindowTest : public vtest::AnalysisWindowFixture {
     Profile.TimeRange = 16;
     Profile.TimeDimension = "ns";
     Profile.DistanceDimension = "METER";
+    Profile.ProfileDirectionAxis = "X";
+    Profile.ProfileConstantAxis = "Y";
     Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
     WriteParameterFile(false);
     Profile = ProfileState{};
@@ -428,6 +436,107 @@ TEST_F(CmpPanelWindowTest, ReceiverDistancesFromAConfigurationFile) {
   Choose({ascii / "NONE.txt"});
   panel.StdLoadNonEquidistantReceivers->click();
   EXPECT_TRUE(prompter_->sawText("error during opening receiver configuration file " + (ascii / "NONE.txt").string()));
+}
+
+}  // namespace
+
+namespace {
+
+// "view geomety" with the 2D window's line-choice services in place.
+class CmpGeometryMapTest : public CmpPanelWindowTest {
+ protected:
+  void InstallServices() override { InstallAnalysisLineChoice(true); }
+  void TearDown() override {
+    delete IntChoiceForm;
+    CmpPanelWindowTest::TearDown();
+    InstallAnalysisLineChoice(false);
+  }
+  static QRgb At(double x, double y) {
+    return IntChoiceForm->MapImage().pixel(MapColumn(LineChoice, x), MapRow(LineChoice, y));
+  }
+};
+
+TEST_F(CmpGeometryMapTest, ViewGeometryDrawsShotsAndReceiversAndMarksTheChosenShot) {
+  const fs::path data = WriteSurvey();
+  TCmpProcessingPanel& panel = EnterCmpMode();
+  panel.TabControl2->setCurrentIndex(1);
+  panel.ViewCompleteGeometry->click();
+  ASSERT_NE(IntChoiceForm, nullptr);
+  EXPECT_TRUE(IntChoiceForm->isVisible());
+  EXPECT_EQ(LineChoice.LineMapMode, 5);
+  EXPECT_EQ(IntChoiceForm->windowTitle(), "show shot/receiver geometry");
+  EXPECT_TRUE(panel.CMPCoverage->isVisible());
+  // The map read the scratch copy; the line's own file is back in slot 1.
+  EXPECT_EQ(Files.DataFileNames[1], data.string());
+  ASSERT_EQ(LineChoice.ListedLineCount, 1);
+  EXPECT_EQ(LineChoice.Lines[0].Entry, "DUMMYDAT.DAT");
+  // The range holds the shots (0 and 3) and receivers (1..9).
+  EXPECT_LT(LineChoice.MapXMin, 0);
+  EXPECT_GT(LineChoice.MapXMax, 9);
+  const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+  EXPECT_EQ(At(0, 0), red);   // shot 1
+  EXPECT_EQ(At(1, 0), blue);  // its first receiver
+  EXPECT_EQ(At(9, 0), blue);  // shot 2's last receiver
+
+  // Row of shot 2: its receivers red, the shot blue, shot 1's marks as drawn.
+  panel.EditStringGrid1->setCurrentCell(1, 0);
+  panel.EditStringGrid1SelectCell(1, 0);
+  EXPECT_EQ(At(9, 0), red);
+  EXPECT_EQ(At(4, 0), red);
+  EXPECT_EQ(At(3, 0), blue);
+  EXPECT_EQ(At(1, 0), blue);
+  EXPECT_EQ(At(0, 0), red);
+  // Only column 0 names a shot.
+  const QImage before = IntChoiceForm->MapImage();
+  panel.EditStringGrid1SelectCell(0, 1);
+  EXPECT_EQ(IntChoiceForm->MapImage(), before);
+
+  // Closing the map raises the button; releasing the button closes the map.
+  IntChoiceForm->close();
+  EXPECT_FALSE(panel.ViewCompleteGeometry->isChecked());
+  panel.ViewCompleteGeometry->click();
+  ASSERT_TRUE(IntChoiceForm->isVisible());
+  panel.ViewCompleteGeometry->click();
+  EXPECT_FALSE(IntChoiceForm->isVisible());
+  EXPECT_FALSE(panel.CMPCoverage->isVisible());
+}
+
+TEST_F(CmpPanelWindowTest, RightButtonDragMovesTheGeometryTable) {
+  WriteSurvey();
+  TCmpProcessingPanel& panel = EnterCmpMode();
+  panel.TabControl2->setCurrentIndex(1);
+  QWidget* viewport = panel.EditStringGrid1->viewport();
+  const QPoint start = panel.EditStringGrid1->pos();
+  const auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &e);
+  };
+  send(QEvent::MouseButtonPress, {10, 10}, Qt::RightButton, Qt::RightButton);
+  send(QEvent::MouseMove, {30, 15}, Qt::NoButton, Qt::RightButton);
+  EXPECT_EQ(panel.EditStringGrid1->pos(), start + QPoint(20, 5));
+  // Without the right button a move only counts.
+  const int32_t moves = panel.MouseMoveCount;
+  send(QEvent::MouseMove, {50, 50}, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(panel.EditStringGrid1->pos(), start + QPoint(20, 5));
+  EXPECT_EQ(panel.MouseMoveCount, moves + 1);
+}
+
+// Entering CMP mode keeps the pick options only while "pick" and "add.
+// options" are both down.
+TEST_F(CmpPanelWindowTest, PickOptionsStayOnlyWithPickAndOptionsDown) {
+  WriteSurvey();
+  struct Case {
+    bool pick, options, visible;
+  };
+  for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
+    window_->SpeedPick->setChecked(c.pick);
+    window_->PickOptions->setChecked(c.options);
+    window_->PickGroupBox->setVisible(!c.visible);
+    EnterCmpMode();
+    EXPECT_EQ(!window_->PickGroupBox->isHidden(), c.visible) << c.pick << c.options;
+    window_->SpeedCMPProcessing->click();
+    ASSERT_FALSE(window_->SpeedCMPProcessing->isChecked());
+  }
 }
 
 }  // namespace

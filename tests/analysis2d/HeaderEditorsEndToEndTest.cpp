@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,6 +19,10 @@
 
 #include "AnalysisWindowFixture.h"
 #include "analysis2d/AnalysisHeaderEditors.h"
+#include "analysis2d/AnalysisLineChoice.h"
+#include "geometry/IntChoiceForm.h"
+#include "geometry/LineMap.h"
+#include "state/LineChoiceState.h"
 #include "geometry/FileHeaderWindow.h"
 #include "geometry/TraceHeaderTabellaWindow.h"
 #include "geometry/TraceHeaderTableModel.h"
@@ -250,6 +255,68 @@ TEST_F(HeaderEditorsEndToEndTest, ImportOfASingleShotFileWithReceiversAtZero) {
     EXPECT_DOUBLE_EQ(h[t - 1].CMPX, (5 + 10 + 0.5 * (t - 1)) / 2);
   }
   DataImport->hide();
+}
+
+// "view rec. geometry" of the table shows the edited geometry on the line map
+// (mode 7) from a scratch copy; the data file keeps its headers.
+class TableGeometryMapTest : public HeaderEditorsEndToEndTest {
+ protected:
+  void InstallServices() override {
+    HeaderEditorsEndToEndTest::InstallServices();
+    InstallAnalysisLineChoice(true);
+  }
+  void TearDown() override {
+    delete IntChoiceForm;
+    HeaderEditorsEndToEndTest::TearDown();
+    InstallAnalysisLineChoice(false);
+  }
+};
+
+TEST_F(TableGeometryMapTest, ViewRecGeometryShowsTheEditedTableOnTheMap) {
+  const fs::path data = LoadProfile({}, [](int t, TTraceRecordWithSamples& h) {
+    h.ShotX = 100 + t;
+    h.ReceiverX = 200 + t;
+    h.ReceiverY = 10;
+  });
+  bool ran = false;
+  WhenShown<TTraceHeaderTabellaForm>([&](TTraceHeaderTabellaForm& table) {
+    ran = true;
+    EXPECT_TRUE(table.Model().setData(table.Model().index(29, kColRecX), "500"));
+    table.ViewGeometry->click();
+    ASSERT_NE(IntChoiceForm, nullptr);
+    EXPECT_TRUE(IntChoiceForm->isVisible());
+    EXPECT_EQ(LineChoice.LineMapMode, 7);
+    ASSERT_EQ(LineChoice.Lines.size(), 1u);
+    EXPECT_EQ(LineChoice.Lines[0].Entry, "DUMMYDAT.DAT");
+    EXPECT_GT(LineChoice.MapXMax, 500);
+    EXPECT_EQ(Files.DataFileNames[1], data.string());
+    // A click on the map brings the nearest receiver's row to the top.
+    const auto click = [](double x, double y) {
+      IntChoiceForm->Image1MouseDown(MapColumn(LineChoice, x), MapRow(LineChoice, y));
+    };
+    table.StringGrid1->setFixedHeight(120);
+    QApplication::processEvents();
+    click(210.2, 10);
+    EXPECT_EQ(table.StringGrid1->rowAt(0), 9);
+    // With "interpolate" and "interpolate all": rows between two clicked ones are interpolated.
+    TraceHeaderGrid& grid = table.Grid();
+    EXPECT_TRUE(table.Model().setData(table.Model().index(6, kColDistance), "999"));
+    table.InterpolateAllCoordinates->setChecked(true);
+    table.Interpolate->click();
+    click(205, 10);
+    click(209, 10);
+    const double p = grid.At(5, kColDistance), q = grid.At(9, kColDistance);
+    EXPECT_DOUBLE_EQ(grid.At(7, kColDistance), p + (q - p) * 2 / 4);
+    EXPECT_FALSE(table.Interpolate->isChecked());
+    // Closing the map raises the button.
+    IntChoiceForm->close();
+    EXPECT_FALSE(table.ViewGeometry->isChecked());
+    table.close();
+  });
+  prompter_->answers.push_back(PromptAnswer::No);  // the edit is not saved on closing
+  window_->TraceHeaderTabella1->trigger();
+  ASSERT_TRUE(ran);
+  EXPECT_DOUBLE_EQ(Headers(data)[29].ReceiverX, 230);
 }
 
 }  // namespace

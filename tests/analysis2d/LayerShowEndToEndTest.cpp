@@ -7,15 +7,25 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <fstream>
 #include <sstream>
 
 #include "AnalysisWindowFixture.h"
+#include "analysis2d/LineSlotLoading.h"
+#include "core/HeaderRecord.h"
+#include "core/InputQueryForm.h"
+#include "modelling/window/ModellingForm.h"
 #include "platform/RadioGroup.h"
+#include "state/DisplaySettings.h"
 #include "state/LayerCodes.h"
 #include "state/LayerShowState.h"
 #include "state/LineSlots.h"
@@ -140,6 +150,182 @@ TEST_F(LayerShowEndToEndTest, SectionReportSplitsAtTheCommentMarkersOfTheShownPr
   EXPECT_NE(report.find("\r\n              0.000     3.000     1.075 "), std::string::npos) << report;
   EXPECT_NE(report.find("\r\npipe          3.000     9.000     1.325 "), std::string::npos) << report;
   EXPECT_TRUE(prompter_->shown.empty()) << (prompter_->shown.empty() ? "" : prompter_->shown[0].text);
+}
+
+// "generate Vorlenw rasterfile": the exported model is filled by the
+// modelling window into ROHDATA/<MODEL>.DAT with the raster points asked;
+// a radar line's raster becomes a depth-velocity profile in m/ns.
+TEST_F(LayerShowEndToEndTest, ExportWithRasterFileFillsTheModelIntoAProfile) {
+  const fs::path input = WriteProfile(fixture_.rawData() / "LINE.DAT", 10, 100, [](int, int) { return 0.0f; });
+  Choose({input});
+  window_->LoadDataClick(TAnalysisSender::rohdata1);
+  ASSERT_EQ(Profile.TimeDimension, "ns");
+  const fs::path lineData = fixture_.root() / "LINEDATA";
+  fs::create_directories(lineData);
+  fs::create_directories(fixture_.root() / "ASCII");
+  const ScriptResult made = RunTestScript("layer_show_layout.py", {"write", lineData.string()});
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  window_->SpeedLayerShow->click();
+  Choose({lineData / "NEW.LAY"});
+  window_->LayerShowPanel->findChild<QToolButton*>("LoadLayerShow")->click();
+  ASSERT_EQ(LayerShow.LayerShowFileName, (lineData / "NEW.LAY").string());
+
+  QTimer::singleShot(0, [] {
+    auto* query = dynamic_cast<TInputQueryForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(query, nullptr);
+    query->ExportLayerShowFileNameEdit->setText("RASTER");
+    query->ExportLayerShowVorlenwFile->setChecked(true);
+    query->ExportLayerShowXRasterEdit->setValue(8);
+    query->ExportLayerShowYRasterEdit->setValue(20);
+    query->ExportLayerShowStart->click();
+  });
+  window_->LayerShowPanel->findChild<QToolButton*>("ExportLayerShow")->click();
+  EXPECT_TRUE(fs::exists(fixture_.root() / "ASCII" / "RASTER.mod"));
+  const fs::path raster = fixture_.rawData() / "RASTER.DAT";
+  ASSERT_TRUE(fs::exists(raster));
+  EXPECT_EQ(ModellingFormInstance() == nullptr || !ModellingFormInstance()->isVisible(), true);
+
+  Files.DataFileNames[8] = raster.string();
+  ReadHeaderOfLineSlotFull(8);
+  EXPECT_EQ(Profile.TimeDimension, Profile.DistanceDimension);
+  EXPECT_EQ(Plot.AmplitudeUnit, "v [m/ns]");
+  EXPECT_EQ(Profile.NumberOfTraces, 8);
+  // The primary line's header is current again.
+  MakeLineCurrent(1);
+  EXPECT_EQ(Profile.TimeDimension, "ns");
+  EXPECT_EQ(Profile.NumberOfTraces, 10);
+}
+
+// The layer show takes image 2: a running velocity adaptation and pick tool
+// go off with their panels, and the second-line commands wait until it ends.
+TEST_F(LayerShowEndToEndTest, LayerShowSwitchesOffAdaptationAndPicking) {
+  const fs::path input = WriteProfile(fixture_.rawData() / "LINE.DAT", 10, 100, [](int, int) { return 0.0f; });
+  Choose({input});
+  window_->LoadDataClick(TAnalysisSender::rohdata1);
+  window_->SpeedVelAdaptation->setChecked(true);
+  window_->HyperbelPanel->show();
+  window_->SpeedPick->setChecked(true);
+  window_->PickPanel->show();
+  window_->PickGroupBox->show();
+  window_->SpeedLayerShow->click();
+  ASSERT_TRUE(window_->LayerShowPanel->isVisible());
+  EXPECT_FALSE(window_->SpeedVelAdaptation->isChecked());
+  EXPECT_FALSE(window_->HyperbelPanel->isVisible());
+  EXPECT_FALSE(window_->SpeedPick->isChecked());
+  EXPECT_FALSE(window_->PickPanel->isVisible());
+  EXPECT_TRUE(window_->PickGroupBox->isHidden());
+  EXPECT_TRUE(Plot.SplitVertical);
+  EXPECT_FALSE(window_->SecondToPrimary->isEnabled());
+  EXPECT_FALSE(window_->SecondLineMenu->menuAction()->isEnabled());
+  window_->SpeedLayerShow->click();
+  EXPECT_FALSE(window_->LayerShowPanel->isVisible());
+  EXPECT_TRUE(window_->SecondLineMenu->menuAction()->isEnabled());
+}
+
+class LayerShowViewsTest : public LayerShowEndToEndTest {
+ protected:
+  // The line and five copies of the fixture show, A..E.LAY.
+  fs::path Prepare() {
+    const fs::path input = WriteProfile(fixture_.rawData() / "LINE.DAT", 10, 100, [](int, int) { return 0.0f; });
+    Choose({input});
+    window_->LoadDataClick(TAnalysisSender::rohdata1);
+    const fs::path lineData = fixture_.root() / "LINEDATA";
+    fs::create_directories(lineData);
+    const ScriptResult made = RunTestScript("layer_show_layout.py", {"write", lineData.string()});
+    EXPECT_EQ(made.exitCode, 0) << made.output;
+    for (const char* name : {"A", "B", "C", "D", "E"}) {
+      fs::copy_file(lineData / "NEW.LAY", lineData / (std::string(name) + ".LAY"));
+      fs::copy_file(lineData / "NEW.COD", lineData / (std::string(name) + ".COD"));
+    }
+    window_->SpeedLayerShow->click();
+    EXPECT_TRUE(window_->LayerShowPanel->isVisible());
+    return lineData;
+  }
+  QToolButton* Button(const char* name) { return window_->LayerShowPanel->findChild<QToolButton*>(name); }
+  // Every pixel of the picture repainted since it was painted red.
+  static bool Repainted(const QImage& picture) {
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if ((picture.pixel(x, y) & 0xFFFFFF) == 0xFF0000) return false;
+    return !picture.isNull();
+  }
+};
+
+// Five chosen: the first four in alphabetical order, one per image; the
+// replot draws them again.
+TEST_F(LayerShowViewsTest, ViewOneToFourShowsTheFirstFourInOrder) {
+  const fs::path lineData = Prepare();
+  window_->ImageInfo1->setChecked(true);
+  Choose({lineData / "E.LAY", lineData / "C.LAY", lineData / "A.LAY", lineData / "D.LAY", lineData / "B.LAY"});
+  QToolButton* four = Button("Load1To4LayerShows");
+  ASSERT_NE(four, nullptr);
+  four->click();
+  EXPECT_TRUE(four->isChecked());
+  EXPECT_EQ(Slots.ShownLineCount, 2);
+  EXPECT_TRUE(Plot.SplitVertical);
+  const char* expected[] = {"A.LAY", "B.LAY", "C.LAY", "D.LAY"};
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_TRUE(window_->Image[n]->isVisible()) << n;
+    EXPECT_EQ(window_->ImageInfo[n]->text().toStdString(), (lineData / expected[n - 1]).string()) << n;
+  }
+  // The replot ("reset") redraws the four shows into their images.
+  window_->Image[4]->Picture.fill(Qt::red);
+  window_->SpeedButton6Click(TAnalysisSender::SpeedButton6);
+  EXPECT_TRUE(Repainted(window_->Image[4]->Picture));
+  // Released: the normal view.
+  four->click();
+  EXPECT_FALSE(four->isChecked());
+}
+
+// One chosen: drawn into image 2 and, at image 2's depth scale, into image 1.
+TEST_F(LayerShowViewsTest, OneShowIsDrawnIntoImageTwoAndImageOne) {
+  const fs::path lineData = Prepare();
+  Choose({lineData / "A.LAY"});
+  const PlotSlotView view1 = Slots.View[1];
+  Button("Load1To4LayerShows")->click();
+  const QImage& one = window_->Image[1]->Picture;
+  const QImage& two = window_->Image[2]->Picture;
+  ASSERT_FALSE(one.isNull());
+  if (one.size() == two.size()) {
+    EXPECT_EQ(one, two);
+  }
+  // Slot 1's scale is as before.
+  EXPECT_DOUBLE_EQ(Slots.View[1].PlotOriginY, view1.PlotOriginY);
+  EXPECT_DOUBLE_EQ(Slots.View[1].PlotEndY, view1.PlotEndY);
+}
+
+// "2. line/lay": a second profile in slot 3 with its own show in image 4;
+// without a show the button comes up and two lines are laid out again.
+TEST_F(LayerShowViewsTest, SecondProfileWithItsLayerShow) {
+  const fs::path lineData = Prepare();
+  const fs::path other = WriteProfile(fixture_.rawData() / "OTHER.DAT", 10, 100, [](int, int) { return 0.0f; });
+  MakeLineCurrent(1);
+  QToolButton* second = Button("LoadSecLineAndLayerShow");
+  Choose({other});
+  Choose({lineData / "B.LAY"});
+  window_->Image[4]->Picture.fill(Qt::red);
+  second->click();
+  EXPECT_TRUE(second->isChecked());
+  EXPECT_EQ(Files.DataFileNames[3], other.string());
+  EXPECT_TRUE(Files.DataFileNames[2].empty());
+  EXPECT_TRUE(Files.DataFileNames[4].empty());
+  EXPECT_EQ(LayerShow.SecondLayerShowFileName, (lineData / "B.LAY").string());
+  EXPECT_EQ(Slots.ShownLineCount, 4);
+  EXPECT_TRUE(Plot.SplitVertical);
+  EXPECT_TRUE(window_->Image[4]->isVisible());
+  EXPECT_TRUE(Repainted(window_->Image[4]->Picture));
+  // The two views exclude each other.
+  Button("Load1To4LayerShows")->click();
+  EXPECT_FALSE(second->isChecked());
+  Button("Load1To4LayerShows")->click();
+
+  second->click();
+  ASSERT_TRUE(second->isChecked());
+  Choose({other});  // and no layer show
+  second->click();
+  second->click();
+  EXPECT_FALSE(second->isChecked());
+  EXPECT_EQ(Slots.ShownLineCount, 2);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -161,6 +162,32 @@ TEST_F(IntChoiceFormTest, PastedPictureCoversTheMap) {
   EXPECT_EQ(form_->XMaxEdit->text(), "90");
   const QImage& map = form_->MapImage();
   EXPECT_EQ(map.pixelColor(MapColumn(LineChoice, 30), MapRow(LineChoice, 5)), QColor(Qt::green));
+}
+
+// The trace-header table's geometry view lists the loaded slots of the
+// primary line's folder by file name (the table's slot count, edited and
+// unedited copy) and then counts only the first as loaded.
+TEST_F(IntChoiceFormTest, TraceHeaderTableGeometryListsTheSlotsOfThePrimaryFolder) {
+  QTemporaryDir project, other;
+  const std::string folder = project.path().toStdString() + "/";
+  Files.DataFileNames[1] = folder + "DUMMYDAT.DAT";
+  Files.DataFileNames[2] = folder + "DUMMYDA1.DAT";
+  Files.DataFileNames[3] = other.path().toStdString() + "/ELSE.DAT";
+  LineChoice.LoadedLineSlotCount = 2;
+  form_->FormShow(TLineChoiceSender::TraceHeaderTabella1);
+  EXPECT_EQ(LineChoice.LineMapMode, 7);
+  EXPECT_EQ(form_->windowTitle(), "show shot/receiver geometry");
+  EXPECT_TRUE(form_->UseTraceHeaderCoordinates->isChecked());
+  EXPECT_EQ(LineChoice.MaxChosenLines, 0);
+  EXPECT_EQ(LineChoice.LoadedLineSlotCount, 1);
+  ASSERT_EQ(LineChoice.Lines.size(), 2u);
+  EXPECT_EQ(LineChoice.Lines[0].Entry, "DUMMYDAT.DAT");
+  EXPECT_EQ(LineChoice.Lines[1].Entry, "DUMMYDA1.DAT");
+  EXPECT_FALSE(prompter_->sawText("show shot/receiver geometry: not available yet"));
+  form_->close();
+  ASSERT_FALSE(services_.closedModes.empty());
+  EXPECT_EQ(services_.closedModes.back(), 7);
+  EXPECT_FALSE(form_->UseTraceHeaderCoordinates->isChecked());
 }
 
 }  // namespace

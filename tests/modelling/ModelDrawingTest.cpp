@@ -7,7 +7,13 @@
 #include "modelling/model/LayerOperations.h"
 #include "modelling/window/ModelDrawing.h"
 #include "modelling/window/ModelPlotGeometry.h"
+#include "core/FileNaming.h"
+#include "display/ColorIndex.h"
+#include "display/Palettes.h"
 #include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/ModelParameters.h"
+#include "state/PaletteState.h"
 #include "state/LayerCodes.h"
 #include "state/ProgramFontState.h"
 #include "support/TestApplication.h"
@@ -210,6 +216,176 @@ TEST_F(ModelDrawingTest, SortingAStrictlyIncreasingModelChangesNothing) {
   Draw();
   EXPECT_EQ(Model().Layers[4].PointCount, 2);
   EXPECT_FLOAT_EQ(Model().Layers[4].Points[1].X, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Overlays of the model image: 1D models, tomography rays and the raster of
+// the raster view behind the model.
+class ModelOverlayTest : public ModelDrawingTest {
+ protected:
+  std::string WriteText(const std::string& name, const std::string& text) {
+    const auto path = project_.root() / "ASCII" / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+  static bool IsWhite(QRgb c) { return c == qRgb(255, 255, 255); }
+};
+
+TEST_F(ModelOverlayTest, OneDModelsMarkAndLabelTheirOddRowsInTheLayerColours) {
+  // Rows 1, 3, 5 (layer tops) at 0, 10, 30 m; rows 2 and 4 at 8 and 24 m.
+  const std::string file = WriteText("ONE.VEL", "one\r\nm/ns\r\n50 0\r\n0 0.1\r\n8 0.1\r\n10 0.12\r\n24 0.12\r\n30 0.15\r\n");
+  LayerCodes.LayerColors[2] = 0x00FF00;  // green in 0x00BBGGRR
+  LayerCodes.LayerColors[3] = 0xFF0000;  // blue
+  ModellingWindow.show1Dmodels = true;
+  ModellingWindow.OneDModelFiles = {file, (project_.root() / "ASCII" / "MISSING.VEL").string()};
+  const QImage image = Draw();
+  // x 50 at column 120; depth z at row 10 + 2z.
+  EXPECT_EQ(image.pixel(120, 30), qRgb(0, 255, 0));  // row 3 takes layer colour 2
+  EXPECT_EQ(image.pixel(120, 70), qRgb(0, 0, 255));  // row 5 takes layer colour 3
+  EXPECT_TRUE(IsWhite(image.pixel(120, 26)));        // even rows are not marked
+  EXPECT_TRUE(IsWhite(image.pixel(120, 58)));
+  int text = 0;  // the velocity written right of the marker
+  for (int y = 30; y < 48; ++y)
+    for (int x = 130; x < 200; ++x) text += !IsWhite(image.pixel(x, y));
+  EXPECT_GT(text, 10);
+  // A missing file is told by the reader and the others are still drawn.
+  EXPECT_TRUE(prompter_->sawText("1D-velocityfile " + ModellingWindow.OneDModelFiles[1] +
+                                  " not found - velocities set to 0"));
+  ModellingWindow.show1Dmodels = false;
+  EXPECT_TRUE(IsWhite(Draw().pixel(120, 30)));
+}
+
+TEST_F(ModelOverlayTest, TomographyRaysEveryStepThInFileOrder) {
+  // Three horizontal rays at y 10, 20, 30 (rows 30, 50, 70), 80 m in 800 ns.
+  ModellingWindow.TomographyDataFileName =
+      WriteText("RAYS.TOM", "800 1 10 10 0 90 10 0\r\n\r\n800 1 10 20 0 90 20 0\r\n800 1 10 30 0 90 30 0\r\n");
+  GlobalSettings.ModellingSecondCoordinate = 0;  // "y-coord."
+  ModelRecords.TomographyParameters.ShowNthRay = 2;
+  TModelPictureTargets rays;
+  rays.DrawTomographyData = true;
+  QImage image(220, 110, QImage::Format_RGB32);
+  ASSERT_TRUE(PlotModelImage(image, false, rays));
+  EXPECT_TRUE(IsBlack(image.pixel(120, 30)));
+  EXPECT_TRUE(IsWhite(image.pixel(120, 50)));  // ray 1 is not a multiple of 2
+  EXPECT_TRUE(IsBlack(image.pixel(120, 70)));
+  // Without the request no ray is drawn.
+  ASSERT_TRUE(PlotModelImage(image, false));
+  EXPECT_TRUE(IsWhite(image.pixel(120, 30)));
+
+  // Coloured, with the limits the wrong way round: both become 0 and every
+  // ray takes the first colour.
+  TTomographyParameters& t = ModelRecords.TomographyParameters;
+  t.RayMinVelocity = 0.2f;
+  t.RayMaxVelocity = 0.05f;
+  t.ShowNthRay = 1;
+  ModellingWindow.ShowColorRays = true;
+  ASSERT_TRUE(PlotModelImage(image, false, rays));
+  EXPECT_EQ(t.RayMinVelocity, 0);
+  EXPECT_EQ(t.RayMaxVelocity, 0);
+  for (int row : {30, 50, 70}) EXPECT_EQ(image.pixel(120, row), ColorOfIndex(0).rgb()) << row;
+
+  // "only shot/rec.": markers at both ends, no line between them.
+  ModellingWindow.ShowOnlyShotRec = true;
+  ProgramFonts.SymbolFont.Color = 0x0000FF;  // red
+  ASSERT_TRUE(PlotModelImage(image, false, rays));
+  EXPECT_TRUE(IsWhite(image.pixel(120, 30)));
+  EXPECT_TRUE(IsRed(image.pixel(40, 30)));   // source x 10
+  EXPECT_TRUE(IsRed(image.pixel(200, 30)));  // receiver x 90
+}
+
+TEST_F(ModelOverlayTest, RayColoursFollowTheApparentVelocity) {
+  struct Case {
+    double v, min, scale;
+    int index;
+  } cases[] = {{5, 0, 1, 5},     {2.5, 0, 1, 2},   {3.5, 0, 1, 4},  {0.5, 1, 1, 0},
+               {900, 0, 1, 127}, {5, 0, 0, 0},     {5, 0, -1, 0},   {0.15, 0.1, 0.001, 50}};
+  for (const Case& c : cases)
+    EXPECT_EQ(TomographyRayColorIndex(c.v, c.min, c.scale), ColorIndexBase + c.index) << c.v << " " << c.scale;
+
+  // Seismic models take their times in ms: 80 m in 800 ms is 100 m/s.
+  ModellingWindow.TomographyDataFileName = WriteText("SEIS.TOM", "800 1 10 10 0 90 10 0\r\n");
+  Model().WaveType = 11;
+  ModelRecords.TomographyParameters.RayMinVelocity = 0;
+  ModelRecords.TomographyParameters.RayMaxVelocity = 128;  // one per colour
+  ModellingWindow.ShowColorRays = true;
+  TModelPictureTargets rays;
+  rays.DrawTomographyData = true;
+  QImage image(220, 110, QImage::Format_RGB32);
+  ASSERT_TRUE(PlotModelImage(image, false, rays));
+  EXPECT_EQ(image.pixel(120, 30), ColorOfIndex(100).rgb());
+}
+
+TEST_F(ModelOverlayTest, TheRasterViewPlotsSlotSevenBehindTheModel) {
+  // 11 traces 10 m apart and 51 samples of 1 over the model's 100 x 50.
+  vtest::TraceFileOptions o;
+  o.formatCode = 1;
+  o.traceCount = 11;
+  o.sampleCount = 51;
+  o.sample = [](int t, int s) { return float(t <= 5 ? -100 : 100) + float(s % 2); };
+  const auto raster = project_.rawData() / "RASTER.DAT";
+  ASSERT_TRUE(vtest::WriteProfileTraces(raster, o));
+  Profile.TraceIncrement = 10;
+  Profile.ProfileStart = 0;
+  Profile.StartTime = 0;
+  Profile.TimeIncrement = 1;
+  Files.HeaderFileName = HeaderFileNameFromDataName(raster.string());
+  Files.OutputHeaderFileName = Files.HeaderFileName;
+  WriteParameterFile(false);
+  // What the 2D window had before the plot.
+  Profile = ProfileState{};
+  Profile.NumberOfTraces = 77;
+  Files.HeaderFileName = "PRIMARY.PAR";
+  const DisplaySettings plotBefore = Plot;
+  SetLayer(2, {{0, 25}, {100, 25}});
+  LayerModels.CurrentLayer = 1;
+
+  CreateDefaultPalettes(false);
+  const TColorPaletteRecord& palette = Palettes.PaletteList[3];
+  SetDisplayColorTable(palette.Red, palette.Green, palette.Blue);
+  Files.DataFileNames[7] = raster.string();
+  const QImage bare = Draw();
+  EXPECT_TRUE(IsWhite(bare.pixel(60, 80)));  // the view is off
+  ModellingWindow.showadditionalrasterfile = true;
+  ModellingWindow.ShowColorBars = true;
+  QImage legend(100, 300, QImage::Format_RGB32);
+  legend.fill(Qt::white);
+  TModelPictureTargets targets;
+  targets.ColorBars = &legend;
+  QImage image(220, 110, QImage::Format_RGB32);
+  ASSERT_TRUE(PlotModelImage(image, false, targets));
+  // Left and right halves take the two ends of the colour scale.
+  const QRgb left = image.pixel(60, 80), right = image.pixel(180, 80);
+  EXPECT_FALSE(IsWhite(left));
+  EXPECT_FALSE(IsWhite(right));
+  EXPECT_NE(left, right);
+  EXPECT_TRUE(IsBlack(image.pixel(120, 60)));  // the model is drawn over the raster
+  for (int y = 0; y < 110; ++y) ASSERT_EQ(image.pixel(5, y), bare.pixel(5, y)) << y;  // margins as before
+  int coloured = 0;
+  for (int y = 0; y < legend.height(); ++y) coloured += !IsWhite(legend.pixel(15, y));
+  EXPECT_GT(coloured, 100);
+  // The 2D window's profile and settings are as they were.
+  EXPECT_EQ(Profile.NumberOfTraces, 77);
+  EXPECT_EQ(Files.HeaderFileName, "PRIMARY.PAR");
+  EXPECT_EQ(Files.DataFileNames[7], raster.string());
+  EXPECT_EQ(Plot.PlotManualScaling, plotBefore.PlotManualScaling);
+  EXPECT_EQ(Plot.PlotShowAxis, plotBefore.PlotShowAxis);
+  // An empty slot 7 draws nothing behind the model.
+  Files.DataFileNames[7].clear();
+  ASSERT_TRUE(PlotModelImage(image, false, targets));
+  EXPECT_TRUE(IsWhite(image.pixel(60, 80)));
+}
+
+TEST_F(ModelOverlayTest, TheWindowPaletteTakesTheColourTableIntoEntriesTenTo245) {
+  for (int k = 0; k <= 128; ++k)
+    for (int c : {TDisplayColorTable::Red, TDisplayColorTable::Green, TDisplayColorTable::Blue})
+      Palettes.DisplayColorTable.Rows[size_t(c)][size_t(k)] = uint8_t(k + (c == TDisplayColorTable::Red ? 0 : c == TDisplayColorTable::Green ? 1 : 2));
+  const TLogPalette256 pal = ModellingAppPaletteEntries();
+  for (int i : {0, 9, 246, 255}) EXPECT_EQ(pal.palEntry[size_t(i)], (TPaletteEntry{255, 255, 255, 1})) << i;
+  EXPECT_EQ(pal.palEntry[10], (TPaletteEntry{0, 1, 2, 1}));
+  EXPECT_EQ(pal.palEntry[138], (TPaletteEntry{128, 129, 130, 1}));
 }
 
 }  // namespace

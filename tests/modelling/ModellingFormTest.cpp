@@ -189,10 +189,13 @@ TEST_F(ModellingFormTest, ARightClickOnlyTogglesTheTableOrder) {
   TModellingForm* form = Open();
   SetBounds(form, "100", "50");
   const auto before = std::make_unique<TLayerModel>(Model());
+  // The table window counts as in front once it was activated.
+  QTest::qWait(10);
+  const bool inFront = ModellingWindow.ModelTableInFront;
   QTest::mouseClick(form->Image1, Qt::RightButton, {}, QPoint(ModelPixelX(50), ModelPixelZ(20)));
-  EXPECT_TRUE(ModellingWindow.ModelTableInFront);
+  EXPECT_EQ(ModellingWindow.ModelTableInFront, !inFront);
   QTest::mouseClick(form->Image1, Qt::RightButton, {}, QPoint(ModelPixelX(50), ModelPixelZ(20)));
-  EXPECT_FALSE(ModellingWindow.ModelTableInFront);
+  EXPECT_EQ(ModellingWindow.ModelTableInFront, inFront);
   for (int layer = 1; layer <= 3; ++layer) EXPECT_EQ(Model().Layers[layer].PointCount, before->Layers[layer].PointCount);
 }
 

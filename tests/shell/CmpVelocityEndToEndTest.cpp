@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -21,8 +22,10 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
+#include "geometry/FileHeaderWindow.h"
 #include "platform/FileChooser.h"
 #include "platform/PrintDevice.h"
+#include "platform/RadioGroup.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
@@ -268,6 +271,110 @@ TEST_F(CmpVelocityEndToEnd, TheCmpPanelOpensTheWindowWithItsEnsembles) {
   w->close();
   EXPECT_FALSE(button->isChecked());
   EXPECT_TRUE(win->CMPvelocityanalysis1->isEnabled());
+  delete w.data();
+}
+
+// VSP mode with the up-going filter: the gather's up-going field is written
+// beside it as DUMMYUP.DAT of the gather's size, the program state is left as
+// it was, and the corridor stack reads it.
+TEST_F(CmpVelocityEndToEnd, UpgoingFilterOfAVspGather) {
+  Startup.ApplicationTitle = "Vorlen-Win";
+  auto win = std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
+  vtest::ProfileFixture project;
+  project.MakeCurrentProject();
+  Profile.DistanceDimension = "METER";
+  Profile.TimeDimension = "ns";
+  Profile.TimeIncrement = 0.5f;
+  Profile.TraceIncrement = 0.5f;
+  vtest::TraceFileOptions o;
+  o.formatCode = 3;
+  o.traceCount = 32;
+  o.sampleCount = 128;
+  o.distanceIncrement = 0.5;
+  // A down-going and an up-going event crossing at trace 16.
+  o.sample = [](int k, int i) {
+    const double down = i - (10 + 2.0 * k), up = i - (74 - 2.0 * k);
+    return float(std::exp(-0.2 * down * down) + std::exp(-0.2 * up * up));
+  };
+  const fs::path gather = project.WriteRawTraces("VSPGATHER", o);
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(gather.string());
+  WriteParameterFile(false);
+
+  ScopedScriptedFileChooser chooser;
+  win->CMPvelocityanalysis1->trigger();
+  QPointer<TVorNmoForm> w = VorNmoForm();
+  ASSERT_TRUE(w);
+  w->resize(1200, 700);
+  chooser->answers.push_back({gather.string()});
+  w->rohdata1->trigger();
+  ASSERT_EQ(w->Gather.Traces, 32);
+  w->ReflectionTypeGroupBox->SetItemIndex(2);
+  const std::string primary = Files.DataFileNames[1];
+  const float dt = Profile.TimeIncrement;
+  w->CorridorStackUpgoingFilter->click();
+  EXPECT_TRUE(w->CorridorStackUpgoingFilter->isChecked());
+  const fs::path up = project.root() / "DUMMYUP.DAT";
+  ASSERT_TRUE(fs::exists(up));
+  const std::vector<std::vector<float>> traces = ReadTraces(up, Profile.DataFormatCode, 128);
+  ASSERT_EQ(traces.size(), 32u);
+  // Along each event away from the crossing: the up-going one keeps its
+  // energy, the down-going one loses most of it.
+  double downEnergy = 0, upEnergy = 0;
+  for (int k = 4; k <= 29; ++k) {
+    if (k >= 13 && k <= 19) continue;
+    const auto at = [&](int i) { return double(traces[size_t(k - 1)][size_t(i - 1)]); };
+    downEnergy += at(10 + 2 * k) * at(10 + 2 * k);
+    upEnergy += at(74 - 2 * k) * at(74 - 2 * k);
+  }
+  EXPECT_GT(upEnergy, 4 * downEnergy);
+  EXPECT_EQ(Files.DataFileNames[1], primary);
+  EXPECT_EQ(Profile.TimeIncrement, dt);
+  delete w.data();
+}
+
+// "Edit File&Header" edits the gather's header in the file-header editor and
+// the window takes the saved values over.
+TEST_F(CmpVelocityEndToEnd, TheHeaderEditorOnTheGather) {
+  Startup.ApplicationTitle = "Vorlen-Win";
+  auto win = std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
+  vtest::ProfileFixture project;
+  project.MakeCurrentProject();
+  Profile.DistanceDimension = "METER";
+  Profile.TimeDimension = "ns";
+  Profile.TimeIncrement = 0.5f;
+  Profile.TraceIncrement = 0.1f;
+  Profile.ShotPosition = 0;
+  vtest::TraceFileOptions o;
+  o.formatCode = 3;
+  o.traceCount = 6;
+  o.sampleCount = 50;
+  const fs::path gather = project.WriteRawTraces("HEADERGATHER", o);
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(gather.string());
+  WriteParameterFile(false);
+  ScopedScriptedFileChooser chooser;
+  win->CMPvelocityanalysis1->trigger();
+  QPointer<TVorNmoForm> w = VorNmoForm();
+  ASSERT_TRUE(w);
+  chooser->answers.push_back({gather.string()});
+  w->rohdata1->trigger();
+  ASSERT_EQ(w->Gather.Traces, 6);
+  const std::string primary = Files.DataFileNames[1];
+  bool edited = false;
+  QTimer::singleShot(0, [&] {
+    auto* editor = dynamic_cast<TFileHeader*>(QApplication::activeModalWidget());
+    if (!editor) return;
+    editor->ShotPositionEdit->setText("5");
+    editor->SaveButton->click();
+    edited = true;
+    if (editor->isVisible()) editor->CancelButton->click();
+  });
+  w->FileHeader1->trigger();
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(w->ShotPositionEdit->text(), "5");
+  EXPECT_EQ(Files.DataFileNames[1], primary);
+  Files.HeaderFileName = HeaderFileNameFromDataName(gather.string());
+  ReadParameterFile(1, 1, 0);
+  EXPECT_FLOAT_EQ(Profile.ShotPosition, 5);
   delete w.data();
 }
 

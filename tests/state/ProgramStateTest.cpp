@@ -58,6 +58,7 @@
 #include "state/TravelTimeState.h"
 #include "state/Interpretation3DState.h"
 #include "state/Volume3DState.h"
+#include "state/ScanSettingsState.h"
 #include "state/CubeViewState.h"
 
 // Every program-wide variable goes back to its start-up value, so that a test
@@ -150,6 +151,7 @@ TEST(ProgramState, ResetReturnsEveryOwnersVariablesToTheirStartUpValues) {
       {"PrintSettings", [] { PrintSettings.PrintWithFileName = false; }, [] { return PrintSettings.PrintWithFileName; }},
       {"ExportSettings", [] { ExportSettings.ExportFormat = "KML"; }, [] { return ExportSettings.ExportFormat.empty(); }},
       {"Volume3D", [] { Volume3D.Max3DPointsX = 10; }, [] { return Volume3D.Max3DPointsX == 0; }},
+      {"ScanSettings", [] { ScanSettings.ScanGainMax = 5; }, [] { return ScanSettings.ScanGainMax == 10000; }},
       {"Cut3D", [] { Cut3D.CutSmoothing = 5; }, [] { return Cut3D.CutSmoothing == 1; }},
       {"Window3D", [] { Window3D.WindowColumns = 4; }, [] { return Window3D.WindowColumns == 1; }},
       {"CubeView", [] { CubeView.CubeCutCorner = 3; }, [] { return CubeView.CubeCutCorner == 0; }},

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "core/TextRoutines.h"
+#include "output/WindowGlobalMenu.h"
 #include "picking/PickFiles.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
@@ -194,7 +195,7 @@ TEST_F(TravelTimeWindow, LineVelocityIsReadOutWhileALineIsDragged) {
 TEST_F(TravelTimeWindow, FontAndLanguageCommandsChangeTheProgramSettings) {
   TTravelTimeAnalysisForm& w = *window_;
   // A confirmed dialog takes name, size and style; a cancelled one changes nothing.
-  w.ChooseFont = [](QFont& font, QColor& color) {
+  w.GlobalMenu->ChooseFont = [](QFont& font, QColor& color) {
     font.setPointSize(17);
     font.setBold(true);
     color = QColor(0, 0, 255);
@@ -205,7 +206,7 @@ TEST_F(TravelTimeWindow, FontAndLanguageCommandsChangeTheProgramSettings) {
   EXPECT_TRUE(ProgramFonts.NumberFont.Font.bold());
   EXPECT_EQ(ProgramFonts.NumberFont.Color, TColorValue(0xFF0000));
   const int textSize = ProgramFonts.TextFont.Font.pointSize();
-  w.ChooseFont = [](QFont& font, QColor&) {
+  w.GlobalMenu->ChooseFont = [](QFont& font, QColor&) {
     font.setPointSize(3);
     return false;
   };

@@ -27,54 +27,13 @@
 #include "velocity/VelocityModelFiles.h"
 #include "velocity/VorNmoForm.h"
 #include "VelocityTestSupport.h"
+#include "VorNmoFormFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class VorNmoFormTest : public VelocityProjectTest {
- protected:
-  void SetUp() override {
-    TestApplication();
-    VelocityProjectTest::SetUp();
-    Profile.VelocityUnit = "m/ns";
-    Profile.TimeIncrement = 0.5f;
-    Profile.StartTime = 2;
-    Profile.TraceIncrement = 0.1f;
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = 12;
-    o.sampleCount = 120;
-    o.distanceIncrement = 0.1;
-    o.sample = [](int k, int i) {
-      const double d = MoveoutSampleTime(i, 2, 0.5) - NmoTravelTime(30, (k - 1) * 0.1, 0.1);
-      return float(std::exp(-d * d));
-    };
-    gather = project.WriteRawTraces("GATHER", o);
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(gather.string());
-    WriteParameterFile(false);
-    window = ShowVorNmoForm(nullptr);
-    window->resize(1200, 700);
-    QApplication::processEvents();
-    chooser->answers.push_back({gather.string()});
-    window->rohdata1->trigger();
-  }
-  void TearDown() override {
-    if (window) delete window.data();
-  }
-  void StartSemblance() {
-    window->TabControl2->setCurrentIndex(1);
-    window->MinVelocity1->setText("0.06");
-    window->MaxVelocity1->setText("0.16");
-    window->VelocityIncrement->setText("0.01");
-    window->StartAnalysis->click();
-  }
-
-  fs::path gather;
-  ScopedScriptedFileChooser chooser;
- public:
-  QPointer<TVorNmoForm> window;
-};
+class VorNmoFormTest : public VorNmoWindowFixture {};
 
 TEST_F(VorNmoFormTest, ACancelledAnalysisKeepsTheShownRaster) {
   ASSERT_EQ(window->Gather.Traces, 12);

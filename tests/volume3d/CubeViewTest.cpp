@@ -447,3 +447,86 @@ TEST_F(CubeViewTest, CoresHideBehindThePaintedSurface) {
 }
 
 }  // namespace
+
+#include "state/LayerCodes.h"
+
+namespace {
+
+// Cube3DData4 holding `code` on the horizontal layer k = layerK from line layerJ on.
+void MakePickSurface(int layerK, int layerJ, int16_t code) {
+  const Volume3DState& v = Volume3D;
+  TCube3D& c = Volume3D.Cube3DData4;
+  c.Size1 = v.CubeNX + 1;
+  c.Size2 = v.CubeNY + 1;
+  c.Size3 = v.CubeNZ + 1;
+  c.Cells.assign(size_t(c.Size1) * c.Size2 * c.Size3, 0);
+  for (int i = 1; i <= v.CubeNX; ++i)
+    for (int j = layerJ; j <= v.CubeNY; ++j) c.At(i, j, layerK) = code;
+}
+
+TEST_F(CubeViewTest, PickSurfacesTakeTheirCodeColoursOverTheData) {
+  MakeCube(6, 5, 8, [](int i, int j, int k) { return int16_t(i + 10 * j + 100 * k); });
+  LayerCodes.LayerColors[3] = 0x00FF00;  // code 2
+  QImage image(400, 400, QImage::Format_RGB32);
+  auto settings = [] {
+    TCubeViewSettings s = WholeCube();
+    // Looking down z, a little tilted: the layer lies behind the z = ZMin face.
+    s.AngleX = 70;
+    s.AngleY = 0;
+    s.AngleZ = 15;
+    s.ScaleX = s.ScaleY = 12;  // the layer well inside the edges and their names
+    s.PickSurfaces = true;
+    s.ShadingColors = TCubeShadingColors::ActualPalette;
+    s.Contrast = 0;  // the code's colour unchanged
+    // Of the data only sample (1, 1, 1) of the front face is painted.
+    s.ValueRange = TCubeValueRange::Inside;
+    s.MinValue = s.MaxValue = 111;
+    return s;
+  };
+  TCubeViewSources src = Sources();
+  src.Surfaces = &Volume3D.Cube3DData4;
+  // Map state (1 data, 3 pick) and value under the point (i, j, k).
+  auto under = [](int i, int j, int k, QPoint* pixel = nullptr) {
+    int32_t col = 0, row = 0, mc = 0, mr = 0;
+    EXPECT_TRUE(CubeScreenPosition(CubeView, 100 + (i - 1), 200 + 2 * (j - 1), (k - 1) * 0.5, col, row));
+    EXPECT_TRUE(CubeMapCellAt(CubeView, col, row, mc, mr));
+    if (pixel) *pixel = {col, row};
+    return std::pair<int, double>{CubeView.CubePointMapState[size_t(mc) * size_t(CubeView.MapHeight) + size_t(mr)],
+                                  CubeView.MapAt(mc, mr).V1};
+  };
+  {
+    SCOPED_TRACE("a layer shows in its code's colour beside the data");
+    MakePickSurface(5, 1, 2);
+    Plot3DCubeView(image, settings(), src, Cut3DPaletteEntries(), CubeView);
+    for (int i = 3; i <= 5; ++i)  // clear of the tick numbers
+      for (int j = 2; j <= 4; ++j) {
+        QPoint pixel;
+        EXPECT_EQ(under(i, j, 5, &pixel), (std::pair<int, double>{3, 2})) << i << "," << j;
+        EXPECT_EQ(image.pixel(pixel) & 0xFFFFFF, 0x00FF00u) << i << "," << j;
+      }
+    QPoint data;
+    EXPECT_EQ(under(1, 1, 1, &data).first, 1);
+    EXPECT_NE(image.pixel(data) & 0xFFFFFF, 0x00FF00u);  // the data stays in front of the layer
+    EXPECT_NE(image.pixel(data) & 0xFFFFFF, 0xFFFFFFu);
+  }
+  {
+    SCOPED_TRACE("behind painted data a layer is hidden");
+    TCubeViewSettings s = settings();
+    s.ValueRange = TCubeValueRange::All;
+    Plot3DCubeView(image, s, src, Cut3DPaletteEntries(), CubeView);
+    for (int i = 2; i <= 5; ++i) EXPECT_EQ(under(i, 3, 1).first, 1) << i;
+  }
+  {
+    SCOPED_TRACE("code 0 is no pick; switched off nothing of the layer shows");
+    MakePickSurface(5, 1, 0);
+    Plot3DCubeView(image, settings(), src, Cut3DPaletteEntries(), CubeView);
+    EXPECT_EQ(under(3, 3, 5).first, 0);
+    MakePickSurface(5, 1, 2);
+    TCubeViewSettings s = settings();
+    s.PickSurfaces = false;
+    Plot3DCubeView(image, s, src, Cut3DPaletteEntries(), CubeView);
+    EXPECT_EQ(under(3, 3, 5).first, 0);
+  }
+}
+
+}  // namespace

@@ -22,6 +22,7 @@
 #include "volume3d/Window3DFixture.h"
 #include "volume3d/display/CutExport.h"
 #include "volume3d/display/CutGrid.h"
+#include "volume3d/data/IndividualCut.h"
 #include "volume3d/window/IndCutGroupBox.h"
 
 namespace {
@@ -249,6 +250,23 @@ TEST_F(CutExportWindowTest, IndividualCutRunsFromTheFirstPoint) {
   box->GenerateIndCutClick(true);
   window->ExportToVorlenIndCutClick();
   EXPECT_TRUE(prompter->sawText("at present export to Vorlen2D-file only for a vertical cut available (dip: 90\xC2\xB0)"));
+  // Two top points in one place span no plane: refused, nothing written.
+  auto files = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(project.root() / "ROHDATA"))
+      names.push_back(e.path().filename().string() + std::to_string(e.file_size()));
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = files();
+  box->IndCutX[2]->setValue(points[0][0]);
+  box->IndCutY[2]->setValue(points[0][1]);
+  box->IndCutZ[3]->setValue(30);
+  box->GenerateIndCutClick(true);
+  ASSERT_FALSE(box->Plane().Valid);
+  window->ExportToVorlenIndCutClick();
+  EXPECT_TRUE(prompter->sawText(kIndCutNoPlaneMessage));
+  EXPECT_EQ(files(), before);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/TempFolder.h"
 #include "support/TestApplication.h"
 #include "volume3d/pointview/Cube3DForm.h"
+#include "volume3d/pointview/PointColorScale.h"
 #include "volume3d/pointview/PointPlot3D.h"
 #include "volume3d/pointview/PointViewData.h"
 #include "volume3d/pointview/PointViewServices.h"
@@ -105,6 +106,10 @@ TEST_F(PointViewTest, StretchedGridVisitsEveryCellOnceWithTheSameMarks) {
       {"thinned, both signs", 1000, TPointPolarity::Both, 25000},
       {"positive only", 2900, TPointPolarity::Positive, 25000},
       {"negative, a stride of 1", 2990, TPointPolarity::Negative, 1 << 30},
+      // The threshold's magnitude counts, fractions included: 999 fails, 1000 passes.
+      {"fractional negative threshold", -999.5f, TPointPolarity::Both, 25000},
+      {"threshold 0", 0, TPointPolarity::Positive, 25000},
+      {"beyond every sample", 40000, TPointPolarity::Both, 25000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -205,6 +210,43 @@ TEST_F(PointViewTest, RaysAndPickSaveMigrationView) {
 #include "platform/PrintDevice.h"
 
 namespace {
+
+TEST_F(PointViewTest, RayColourScale) {
+  // The range widened by a sixteenth; a reversed range becomes 0..0.
+  const TRayColorScale r = RayColorScaleRange(1000, 2600);
+  EXPECT_DOUBLE_EQ(r.Min, 900);
+  EXPECT_DOUBLE_EQ(r.Max, 2700);
+  const TRayColorScale reversed = RayColorScaleRange(3, 2);
+  EXPECT_DOUBLE_EQ(reversed.Min, 0);
+  EXPECT_DOUBLE_EQ(reversed.Max, 0);
+  // Ten stops evenly spaced, blended between them (red in the lowest byte).
+  const struct {
+    double fraction;
+    uint32_t color;
+  } cases[] = {{0, 0xFFFFFF}, {1.0 / 9, 0},           {2.0 / 9, 16711680}, {0.5, 65280},
+               {7.0 / 9, 16711935}, {8.0 / 9, 255}, {1, 0xFFFFFF},       {1.0 / 18, 0x808080}};
+  for (const auto& c : cases) EXPECT_EQ(RayColorScaleColor(c.fraction), c.color) << c.fraction;
+  // The ray plot makes the scale once and shows the range in colour.
+  const auto folder = UniqueTempPath("pointview");
+  std::filesystem::create_directories(folder);
+  std::string rays = (folder / "rays.txt").string();
+  std::ofstream(rays) << "10 1 0 0 0 10 0 0\n20 1 0 5 0 10 5 10\n";
+  CubeView.Cube3DPlotKind = 6;
+  TCube3DForm* form = ShowCube3DForm(nullptr);
+  form->TomographyVelocityMin = 1000;
+  form->TomographyVelocityMax = 2600;
+  form->PlotTomographyRaysInto3DCube(rays, true);
+  TPointColorScale* scale = form->CubePointColorScale;
+  ASSERT_NE(scale, nullptr);
+  EXPECT_DOUBLE_EQ(scale->Range.Min, 900);
+  EXPECT_EQ(scale->height(), 200);
+  form->PlotTomographyRaysInto3DCube(rays, true);
+  EXPECT_EQ(form->CubePointColorScale, scale);
+  const QImage shown = scale->grab().toImage();
+  const QColor middle = shown.pixelColor(scale->width() / 4, shown.height() / 2);
+  EXPECT_EQ(middle, QColor(0, 255, 0));  // lime in the middle
+  CloseCube3DForm();
+}
 
 TEST_F(PointViewTest, PrintsThePlotOnThePrintDevice) {
   MakeGridCube(4, 4, 4, [](int i, int, int) { return int16_t(i == 2 ? 2000 : 0); });

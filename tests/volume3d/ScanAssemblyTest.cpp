@@ -10,6 +10,7 @@
 
 #include "core/LongOperation.h"
 #include "platform/Prompter.h"
+#include "state/ImportState.h"
 #include "state/ProgramState.h"
 #include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
@@ -121,6 +122,27 @@ TEST_F(ScanAssemblyTest, TraceCountMismatchAsksAndReadsOnlyTheGridsTraces) {
   prompter->answers = {PromptAnswer::Yes};
   ASSERT_TRUE(SplitScanFile(rq, maxAbs));
   EXPECT_EQ(ReadBack(rq.XFile).Count(), 12);
+}
+
+TEST_F(ScanAssemblyTest, MissingTraceIncrementIsAskedFor) {
+  TScanSplitRequest rq;
+  rq.Grid = {0, 4, 3, 0, 0};
+  rq.ImportFile = WriteIndexed("SCANS", 12);
+  rq.XFile = Project("Scan3DFileX.dat"), rq.YFile = Project("Scan3DFileY.dat");
+  Import.ImportTraceIncrementMissing = true;
+  float maxAbs = 0;
+  // Cancel and an empty answer stop after the x file's header.
+  for (const std::deque<std::string>& inputs : {std::deque<std::string>{}, std::deque<std::string>{""}}) {
+    prompter->inputs = inputs;
+    EXPECT_FALSE(SplitScanFile(rq, maxAbs));
+    EXPECT_TRUE(fs::exists(rq.XFile));
+    EXPECT_FALSE(fs::exists(rq.YFile));
+  }
+  prompter->inputs = {"0.05"};
+  ASSERT_TRUE(SplitScanFile(rq, maxAbs));
+  Profile.TraceIncrement = 0;
+  ASSERT_TRUE(ReadLineHeader(rq.XFile));
+  EXPECT_FLOAT_EQ(Profile.TraceIncrement, 0.05f);
 }
 
 // Which y trace meets each x trace, and what the 3D sample becomes.

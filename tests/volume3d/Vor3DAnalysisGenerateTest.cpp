@@ -25,6 +25,8 @@
 #include "processing/WholeFileAlgorithms.h"
 #include "volume3d/window/Adjust3DFilesPanel.h"
 #include "volume3d/data/Adjust3DFiles.h"
+#include "volume3d/data/LineRaster.h"
+#include "volume3d/data/LinesTo3DFile.h"
 #include "volume3d/window/Generate3DPanel.h"
 #include "volume3d/window/GenerateTimeslices.h"
 #include "volume3d/window/Use3DInterpolationForm.h"
@@ -224,4 +226,44 @@ TEST_F(Vor3DToolsTest, AdjustingTwoFilesLoadsBothOnTheCommonRaster) {
     EXPECT_EQ(ra.PointsX, 5) << k;
     EXPECT_EQ(ra.PointsY, 3) << k;
   }
+}
+
+TEST_F(Vor3DToolsTest, ShiftingCutsFromTheMenuWritesAndReloadsTheShiftedFile) {
+  // 4 lines of 8 traces 0.5 m apart; trace k has its reflector at sample 10 + k.
+  const std::string cube = cubetest::WriteDippingReflectorCube(project, "CUBE", 8, 4);
+  ASSERT_FALSE(cubetest::LoadPrimary(cube));
+  // Lines 1 and 3 (every second line from 1) move 1 m = 2 traces along, line 4 0.5 m back.
+  Volume3D.Shift3DCutTable[1] = {1, 3, 1.0, 0};
+  Volume3D.Shift3DCutTable[2] = {4, 4, -0.5, 1};
+  Volume3D.Shift3DCutActive = true;
+  tools.operation = [](TUse3DInterpolationForm& form) {
+    EXPECT_EQ(form.windowTitle(), "shift_3D-cuts");
+    form.SpinEdit1->setValue(4);
+    form.CloseButtonClick();
+  };
+  Action("Shift3Dcuts1")->trigger();
+  ASSERT_EQ(fs::path(FromStoredName(Volume3D.Cube3DFileNames[1])).filename().string(), "CUBE.04T")
+      << (prompter->shown.empty() ? "" : prompter->shown[0].text);
+  EXPECT_FALSE(Volume3D.Shift3DCutActive);
+  TLineTraces out;
+  ASSERT_TRUE(ReadLineHeader(Volume3D.Cube3DFileNames[1]));
+  ASSERT_TRUE(ReadLineTraces(Volume3D.Cube3DFileNames[1], out));
+  ASSERT_EQ(out.Count(), 32);
+  // The sample of the reflector in each output trace (0: a zero trace).
+  auto reflector = [&](int trace) {
+    for (int s = 1; s <= out.SampleCount; ++s)
+      if (out.Trace(trace)[s - 1] == 2000) return s;
+    return 0;
+  };
+  const std::vector<int> line1 = {0, 0, 11, 12, 13, 14, 15, 16};
+  const std::vector<int> line2 = {11, 12, 13, 14, 15, 16, 17, 18};
+  const std::vector<int> line4 = {12, 13, 14, 15, 16, 17, 18, 0};
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(reflector(k), line1[size_t(k)]) << k;
+    EXPECT_EQ(reflector(8 + k), line2[size_t(k)]) << k;
+    EXPECT_EQ(reflector(16 + k), line1[size_t(k)]) << k;
+    EXPECT_EQ(reflector(24 + k), line4[size_t(k)]) << k;
+  }
+  // The window shows the shifted file.
+  EXPECT_EQ(Volume3D.Cube3DData.At(3, 1, 11), 2000);
 }

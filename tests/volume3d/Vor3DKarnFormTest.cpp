@@ -8,20 +8,28 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "display/Palettes.h"
 #include "platform/FileChooser.h"
+#include "platform/Paths.h"
+#include "state/CurrentStep.h"
+#include "state/ScanSettingsState.h"
 #include "state/Volume3DState.h"
+#include "volume3d/data/ScanSettingsFile.h"
 #include "support/ImportFixtures.h"
+#include "support/PythonScript.h"
 #include "support/TestApplication.h"
 #include "volume3d/CubeTestSupport.h"
 #include "volume3d/data/LineRaster.h"
 #include "volume3d/data/LinesTo3DFile.h"
 #include "volume3d/window/Vor3DAnalysis.h"
+#include "volume3d/window/ListBoxForm.h"
 #include "volume3d/window/Vor3DKarnForm.h"
 
 namespace fs = std::filesystem;
@@ -101,6 +109,8 @@ TEST_F(Scan3DWindowTest, GridSurveyIsAssembledAndLoadedWithItsEnvelopeFile) {
   for (int j = 0; j < 6; ++j) EXPECT_FLOAT_EQ(v.Trace(j)[4], expected[size_t(j)]) << j;
   EXPECT_EQ(Volume3D.CubeNX, 3);
   EXPECT_EQ(Volume3D.CubeNY, 2);
+  EXPECT_FALSE(Volume3D.Cube3DData2.Empty());
+  EXPECT_FALSE(prompter->sawText("second line must have the same number of traces and samples in all directions"));
 }
 
 TEST_F(Scan3DWindowTest, FileNameEditDropsBlanksAndTellsAnExistingFile) {
@@ -119,4 +129,187 @@ TEST_F(Scan3DWindowTest, FileNameEditDropsBlanksAndTellsAnExistingFile) {
   form.Start3DKarnClick();
   EXPECT_TRUE(chooser->asked.empty());
   EXPECT_TRUE(prompter->sawText("the file name must not contain a folder"));
+}
+
+TEST_F(Scan3DWindowTest, ChainProcessesEachScanFileBeforeTheVolumeIsBuilt) {
+  // Type 0: three x-scans of 4 traces, DC shift removed in PROCDATA first.
+  std::vector<std::string> scans;
+  for (int f = 0; f < 3; ++f) scans.push_back(WriteScan(f, 4));
+  chooser->answers.push_back(scans);
+  tools.fill = [](TVor3DKarnForm& form) {
+    form.DataFormatRadioGroup->button(3)->setChecked(true);
+    form.TracesXScanEdit->setValue(4), form.NumberXScanEdit->setValue(3);
+    form.SubtractDCShift->setChecked(true);
+    form.Start3DKarn->click();
+  };
+  window->findChild<QAction*>("EnterScan3D")->trigger();
+  const std::string volume = Dirs.ProjectDirectory + "\\ROHDATA\\Scan3DFile.dat";
+  ASSERT_EQ(Volume3D.Cube3DFileNames[1], volume) << (prompter->shown.empty() ? "" : prompter->shown[0].text);
+  EXPECT_NE(ScanSettings.ScanFileNames[1].find("PROCDATA"), std::string::npos) << ScanSettings.ScanFileNames[1];
+  TLineTraces v;
+  ASSERT_TRUE(ReadLineHeader(volume));
+  ASSERT_TRUE(ReadLineTraces(volume, v));
+  ASSERT_EQ(v.Count(), 12);
+  // The volume is built from the processed scans, not from the imported ones.
+  TLineTraces processed, raw;
+  ASSERT_TRUE(ReadLineHeader(ScanSettings.ScanFileNames[1]));
+  ASSERT_TRUE(ReadLineTraces(ScanSettings.ScanFileNames[1], processed));
+  ASSERT_TRUE(ReadLineHeader(Dirs.ProjectDirectory + "\\Scan3DFileX.dat"));
+  ASSERT_TRUE(ReadLineTraces(Dirs.ProjectDirectory + "\\Scan3DFileX.dat", raw));
+  ASSERT_EQ(processed.Count(), 12);
+  for (int j = 0; j < 12; ++j) {
+    EXPECT_EQ(v.Trace(j)[4], processed.Trace(j)[4]) << j;
+    if (raw.Trace(j)[4] != 0) {
+      EXPECT_NE(v.Trace(j)[4], raw.Trace(j)[4]) << j;
+    }
+  }
+  EXPECT_EQ(CurrentStep.ProcessingFlowCount, 0);
+}
+
+TEST_F(Scan3DWindowTest, SettingsFileRestoresControlsAndPanelOrderAndIsWrittenOnClose) {
+  Dirs.SettingsDirectory = project.root().string();
+  {
+    std::ofstream out(project.root() / "Vor3DKarn.fil", std::ios::binary);
+    std::vector<std::string> lines(57, "0");
+    lines[0] = "3", lines[1] = "2", lines[6] = "0.25", lines[8] = "250", lines[13] = "1", lines[14] = "1";
+    lines[10] = "1", lines[12] = "1", lines[19] = "1";
+    lines[21] = lines[24] = lines[27] = "DejaVu Sans", lines[22] = lines[25] = lines[28] = "10", lines[30] = "3";
+    lines[41] = "190", lines[43] = "150", lines[44] = "1", lines[55] = "300", lines[56] = "350";
+    for (const std::string& l : lines) out << l << "\r\n";
+  }
+  TVor3DKarnForm form(window);
+  form.FormShow();
+  EXPECT_EQ(form.DataFormatRadioGroup->checkedId(), 3);
+  EXPECT_EQ(form.DataAcquisitionType->checkedId(), 2);
+  EXPECT_TRUE(form.SubtractMeanDewow->isChecked() && form.StaticCorrection->isChecked());
+  EXPECT_EQ(form.FrequencyEdit->text(), "250");
+  EXPECT_EQ(form.LineIncrementEdit->text(), "0.25");
+  EXPECT_EQ(form.VelocityLabel->text(), "velocity [ft/ns]:");
+  // Dewow 150 above static 190: the chain puts dewow first; gain 350 stays below migration.
+  EXPECT_TRUE(form.DewowAboveStatic());
+  EXPECT_FALSE(form.GainAboveMigration());
+  EXPECT_TRUE(form.SpeedCorrectionDown->isHidden());
+  EXPECT_FALSE(form.SpeedCorrectionUp->isHidden());
+  // Type 2 of a free format: x and y counts, no scan increment, no flip sorting.
+  EXPECT_TRUE(form.TracesYScanEdit->isEnabled());
+  EXPECT_FALSE(form.LineIncrementEdit->isEnabled());
+  EXPECT_FALSE(form.FlipXScans->isEnabled());
+
+  form.SpeedCorrectionUpClick();
+  form.GainFunctionEdit4->setText("123");
+  form.reject();
+  TScanControls back;
+  ASSERT_TRUE(ReadScanSettingsFile(back));
+  EXPECT_FALSE(back.DewowAboveStatic);
+  EXPECT_TRUE(back.Dewow);
+  EXPECT_FLOAT_EQ(ScanSettings.ScanGainMax, 123);
+}
+
+TEST_F(Scan3DWindowTest, ControlDependenciesFollowFormatAndType) {
+  TVor3DKarnForm form(window);
+  // rd6 with two polarisations is refused and becomes type 2.
+  form.DataFormatRadioGroup->button(7)->setChecked(true);
+  form.DataAcquisitionType->button(3)->setChecked(true);
+  form.DataAcquisitionTypeClick();
+  EXPECT_EQ(form.DataAcquisitionType->checkedId(), 2);
+  EXPECT_TRUE(prompter->sawText("this acquisition type not allowed for Mala rd6 data"));
+  form.DataAcquisitionTypeClick();
+  EXPECT_TRUE(form.DifferentLineIncrement->isChecked());
+  EXPECT_FALSE(form.DifferentLineIncrement->isEnabled());
+  EXPECT_FALSE(form.TracesXScanEdit->isEnabled());
+  EXPECT_FALSE(form.MalaReadBaseline->isEnabled());
+  // IDS fixed array with x and y scans becomes type 0.
+  form.DataFormatRadioGroup->button(8)->setChecked(true);
+  form.DataAcquisitionTypeClick();
+  EXPECT_EQ(form.DataAcquisitionType->checkedId(), 0);
+  // The baseline is not for grids of x and y scans.
+  form.DataFormatRadioGroup->button(0)->setChecked(true);
+  form.DataAcquisitionType->button(2)->setChecked(true);
+  form.MalaReadBaseline->setChecked(true);
+  form.MalaReadBaselineClick();
+  EXPECT_FALSE(form.MalaReadBaseline->isChecked());
+  EXPECT_TRUE(prompter->sawText("baseline correction not allowed for parallel x and y-scans"));
+  form.ProcessXYIndependently->setChecked(false);
+  form.FlipEverySecondScan->setChecked(true);
+  form.FlipEverySecondScanClick();
+  EXPECT_TRUE(form.ProcessXYIndependently->isChecked());
+}
+
+TEST_F(Scan3DWindowTest, AnalyseTakesOverFileCountAndTracesPerFile) {
+  std::vector<std::string> scans;
+  for (int f = 0; f < 4; ++f) scans.push_back(WriteScan(f, f == 3 ? 7 : 6));
+  chooser->answers.push_back(scans);
+  TVor3DKarnForm form(window);
+  form.DataFormatRadioGroup->button(3)->setChecked(true);
+  form.DataAcquisitionType->button(2)->setChecked(true);
+  form.AnalyseXScansClick(1);
+  EXPECT_TRUE(prompter->sawText(
+      "nr.of 2D-files: 4- average nr.of traces per file: 6 - do you want to take over these values?"));
+  EXPECT_EQ(form.NumberYScanEdit->value(), 4);
+  EXPECT_EQ(form.TracesYScanEdit->value(), 6);
+  EXPECT_EQ(form.NumberXScanEdit->value(), 88);
+  EXPECT_EQ(form.DataAcquisitionType->checkedId(), 2);
+}
+
+TEST_F(Scan3DWindowTest, SegyScansWrittenBySegyioBecomeTheVolumeAndItsEnvelope) {
+  // Two x-scans of 3 traces and three y-scans of 2 traces; trace k of scan f holds 100 f + k.
+  const fs::path folder = project.root() / "segy";
+  fs::create_directories(folder);
+  const ScriptResult r = RunTestScript("scan_segy.py", {folder.string(), "3", "3", "2", "2", "2"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::vector<std::string> scans;
+  for (int f = 0; f < 5; ++f) scans.push_back((folder / ("S" + std::to_string(f) + ".SGY")).string());
+  chooser->answers.push_back(scans);
+  // SEG-Y holds no trace increment: it is asked for.
+  prompter->inputs = {"0.05"};
+  tools.fill = [](TVor3DKarnForm& form) {
+    form.DataAcquisitionType->button(2)->setChecked(true);
+    form.DataFormatRadioGroup->button(6)->setChecked(true);
+    form.TracesXScanEdit->setValue(3), form.NumberXScanEdit->setValue(2);
+    form.TracesYScanEdit->setValue(2), form.NumberYScanEdit->setValue(3);
+    form.FileNameEdit->setText("segygrid");
+    form.InputScalingEdit->setText("1");
+    form.Start3DKarn->click();
+  };
+  window->findChild<QAction*>("EnterScan3D")->trigger();
+  const std::string volume = Dirs.ProjectDirectory + "\\ROHDATA\\segygrid.dat";
+  ASSERT_EQ(Volume3D.Cube3DFileNames[1], volume) << (prompter->shown.empty() ? "" : prompter->shown[0].text);
+  ASSERT_EQ(Volume3D.Cube3DFileNames[2], Dirs.ProjectDirectory + "\\ROHDATA\\segygridSec.dat");
+  TLineTraces v;
+  ASSERT_TRUE(ReadLineHeader(volume));
+  EXPECT_FLOAT_EQ(Profile.TimeIncrement, 1.0f);  // 1000 ps
+  EXPECT_FLOAT_EQ(Profile.TraceIncrement, 0.05f);
+  EXPECT_TRUE(prompter->sawText("enter traceincrement"));
+  ASSERT_TRUE(ReadLineTraces(volume, v));
+  ASSERT_EQ(v.Count(), 6);
+  // Without "max. abs." the mean of x trace j and its y partner.
+  const float x[6] = {0, 1, 2, 100, 101, 102}, y[6] = {200, 300, 400, 201, 301, 401};
+  // The 3D file holds 16-bit samples: halves go to the even neighbour.
+  for (int j = 0; j < 6; ++j) EXPECT_FLOAT_EQ(v.Trace(j)[4], std::nearbyint((x[j] + y[j]) * 0.5f)) << j;
+  EXPECT_EQ(Volume3D.CubeNX, 3);
+  EXPECT_EQ(Volume3D.CubeNY, 2);
+  EXPECT_FALSE(Volume3D.Cube3DData2.Empty());
+  EXPECT_FALSE(prompter->sawText("second line must have the same number of traces and samples in all directions"));
+}
+
+TEST_F(Scan3DWindowTest, ImportReportShowsWideLinesInTwoHalves) {
+  {
+    std::ofstream out(project.root() / "IMPORT.REP", std::ios::binary);
+    out << "WWWWWWWWW   \r\ni\r\n\r\n";
+  }
+  TVor3DKarnForm form(window);
+  TListBoxForm list(&form);
+  list.ListBox->setFixedWidth(40);
+  list.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(list.ShowReport());
+  QStringList entries;
+  for (int i = 0; i < list.ListBox->count(); ++i) entries << list.ListBox->item(i)->text();
+  EXPECT_EQ(entries, (QStringList{"WWWW", "WWWWW", "i", ""}));
+  list.close();
+  EXPECT_EQ(list.ListBox->count(), 0);
+  // Without a report nothing stays open.
+  std::filesystem::remove(project.root() / "IMPORT.REP");
+  form.ShowImportReport();
+  EXPECT_EQ(form.ListBoxForm, nullptr);
 }

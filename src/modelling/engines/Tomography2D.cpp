@@ -169,7 +169,7 @@ class Run2D {
       for (int32_t m = 1; m <= count; ++m) {
         const TRecord2D& rec = records_[first + size_t(m) - 1];
         ++n;
-        const double res = rec.Time - grid.At(columns[size_t(m)], rows[size_t(m)]);
+        double res = rec.Time - grid.At(columns[size_t(m)], rows[size_t(m)]);
         r_.AddResidual(k, res);
         segments_.clear();
         const size_t limit = size_t(r_.NXc + r_.NZc);
@@ -182,7 +182,10 @@ class Run2D {
           g.Length = segs[e] * r_.Delta;
           segments_.push_back(g);
         }
-        const double length = (size_t(m) < lengths.size() ? lengths[size_t(m)] : 0.0f) * double(r_.Delta);
+        double length = (size_t(m) < lengths.size() ? lengths[size_t(m)] : 0.0f) * double(r_.Delta);
+        // The engine runs the ray between nodes; its ends go to the true positions.
+        CorrectCurvedRayEnd(r_, segments_, true, rec.SX, rec.SZ, res, length);
+        CorrectCurvedRayEnd(r_, segments_, false, rec.RX, rec.RZ, res, length);
         if (length > 0) Project(rec, length, res, final);
         if (n % 100 == 0) {
           ReplaceLastStatusLine("ray: " + FormatInt(n));

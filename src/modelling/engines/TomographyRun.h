@@ -47,6 +47,17 @@ struct TTomographyRun {
   size_t Cells() const { return size_t(NXc) * size_t(NYc) * size_t(NZc); }
 };
 
+// Moves one end of a curved ray from the grid node the engine started it at
+// to the ray's end point (x, z) (grid coordinates): the segment beside the
+// end's segment, P, is d1 cells from the node and d2 from the point; the ray
+// grows by delta (d2 - d1), shared by the two end segments, and its time by
+// that length at the mean slowness of P and the node's cell, which lowers the
+// residual. Nothing changes for an end within 0.001 delta of its node, a ray
+// of fewer than two segments, or P or the node outside the raster. The source
+// end is the last segment (the engine's rays run from the receiver).
+void CorrectCurvedRayEnd(const TTomographyRun& run, std::vector<TRaySegment>& segments, bool sourceEnd, double x,
+                         double z, double& residual, double& length);
+
 int64_t TomographySecondsOfDay();
 // Raster name with ".FDP" appended when its fourth-last character is not ".".
 std::string TomographyRasterFileName(const std::string& name);

@@ -513,3 +513,26 @@ void WriteTomographyModelProfile(const TTomographyRun& run, const std::vector<in
   ShowVelocityFile(1, name);
   Plot.AmplitudeZeroLevel = 0;
 }
+
+void CorrectCurvedRayEnd(const TTomographyRun& run, std::vector<TRaySegment>& segments, bool sourceEnd, double x,
+                         double z, double& residual, double& length) {
+  const size_t n = segments.size();
+  if (n < 2) return;
+  const int32_t nodeX = int32_t(std::nearbyint(x)), nodeZ = int32_t(std::nearbyint(z));
+  const double eps = 0.001 * run.Delta;
+  if (!(std::fabs(x - nodeX) > eps || std::fabs(z - nodeZ) > eps)) return;
+  const size_t first = sourceEnd ? n - 2 : 0;  // the two end segments
+  const TRaySegment& p = segments[sourceEnd ? n - 2 : 1];
+  const double d1 = std::hypot(double(p.Column - nodeX), double(p.Row - nodeZ));
+  const double d2 = std::hypot(p.Column - x, p.Row - z);
+  if (!(d1 > 0) || !(d2 > 0)) return;
+  const auto inside = [&run](int32_t i, int32_t j) { return i >= 1 && i <= run.NXc && j >= 1 && j <= run.NZc; };
+  if (!inside(p.Column, p.Row) || !inside(nodeX, nodeZ)) return;
+  const double slowness = 0.5 * (double(run.Slowness[run.Index(p.Column, p.Row)]) + run.Slowness[run.Index(nodeX, nodeZ)]);
+  const double extra = (d2 - d1) * run.Delta;
+  // A longer path takes longer: the computed time grows, the residual falls.
+  residual -= slowness * extra;
+  segments[first].Length += float(0.5 * extra);
+  segments[first + 1].Length += float(0.5 * extra);
+  length += extra;
+}

@@ -121,12 +121,20 @@ bool RunRayGridEngine(int32_t shotNumber, int32_t reflectionLayer, int32_t outpu
   return ok;
 }
 
-void WriteRayFDParameters(const std::string& modelName) {
+namespace {
+
+void SetRayFDParameters() {
   TModelParameters& mp = ModelRecords.ModelParameters;
   InitFDParameters(mp);
   RayRasterToFDParameters(ModelRecords.RayRasterParameters, mp,
                           LayerModels.CurrentModel ? LayerModels.CurrentModel->WaveType : 0);
-  WriteFDParameterFile(mp, modelName);
+}
+
+}  // namespace
+
+void WriteRayFDParameters(const std::string& modelName) {
+  SetRayFDParameters();
+  WriteFDParameterFile(ModelRecords.ModelParameters, modelName);
 }
 
 void RasterRayModelIn3D(const std::vector<std::string>& cuts, bool rasterButton, bool& error) {
@@ -322,6 +330,7 @@ void RunSeveralRayShots(const TRayRunChoices& choices, TRayRunHost& host) {
   TRayRasterParameters& p = ModelRecords.RayRasterParameters;
   int32_t& shot = RayRuns.RayShotNumber;
   shot = 1;
+  bool parametersPending = false, rowsFound = false;
   for (const TShotFileLine& l : lines) {
     if (Flags.CancelFlag || shot > kMaxRayRunFiles) break;
     p.SourceX = l.SourceX;
@@ -345,9 +354,18 @@ void RunSeveralRayShots(const TRayRunChoices& choices, TRayRunHost& host) {
     p.ReceiverZEnd = kept.ReceiverZEnd;
     RayRuns.RayRunError = error;
     TakeChosenRaster(choices);
-    WriteRayFDParameters(choices.ModelNameText);
+    // The grid engine takes its parameters from memory: its shots leave the
+    // parameter file to the end. The network run's raster conversion reads it.
     if (choices.Grid()) {
-      if (choices.RasterFromModel) FindSourceReceiverRows(false, g_tables.Rows);
+      SetRayFDParameters();
+      parametersPending = true;
+    } else {
+      WriteRayFDParameters(choices.ModelNameText);
+    }
+    if (choices.Grid()) {
+      if (choices.RasterFromModel && !rowsFound) FindSourceReceiverRows(false, g_tables.Rows);
+      // The rows depend on the raster and the depth choices, not on the shot.
+      rowsFound = true;
       RunRayGridEngine(shot, 0, 0, 0, 0, 0, choices.SecondCoordinate);
     } else if (choices.Network()) {
       RunNetworkRaytracer(choices.Ray3D, choices.SecondCoordinate);
@@ -358,6 +376,7 @@ void RunSeveralRayShots(const TRayRunChoices& choices, TRayRunHost& host) {
     ++shot;
     if (networkFailed) break;
   }
+  if (parametersPending) WriteFDParameterFile(ModelRecords.ModelParameters, choices.ModelNameText);
   --shot;
   Flags.CancelFlag = false;
   host.MemoClear();

@@ -14,10 +14,14 @@
 #include <QPolygon>
 
 #include "display/Axes.h"
+#include "display/ColorIndex.h"
 #include "display/ColorValue.h"
+#include "display/Palettes.h"
 #include "modelling/model/LayerOperations.h"
 #include "modelling/model/ModelFiles.h"
 #include "modelling/window/ModelPlotGeometry.h"
+#include "modelling/window/TomographyDataCommands.h"
+#include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
@@ -27,6 +31,8 @@
 #include "state/ProfileState.h"
 #include "state/ModellingWindowState.h"
 #include "state/ProgramFontState.h"
+#include "state/VelocityModelState.h"
+#include "velocity/VelocityModelFiles.h"
 
 namespace {
 
@@ -134,6 +140,43 @@ void DrawAdditionalModels(QPainter& painter) {
   painter.setPen(QPen(Qt::black, 1, Qt::SolidLine));
 }
 
+// The x marker of the model points at (px, pz).
+void AddMarker(std::vector<QLine>& strokes, const TMarkerShape& shape, int px, int pz) {
+  const int hw = shape.HalfSize, e = shape.Extension;
+  strokes.emplace_back(px - hw, pz - hw, px + hw + e, pz + hw + e);
+  strokes.emplace_back(px - hw, pz + hw, px + hw + e, pz - hw - e);
+}
+
+// The 1D models at their positions: the odd rows (layer tops) marked in the
+// layer colour of their layer and labelled with their velocity.
+void DrawOneDModels(QImage& image, QPainter& painter, const TMarkerShape& shape) {
+  const QFontMetrics metrics(painter.font());
+  for (const std::string& name : ModellingWindow.OneDModelFiles) {
+    auto depths = std::make_unique<TVelocityModelArray>();
+    auto velocities = std::make_unique<TVelocityModelArray>();
+    std::string title, label;
+    int32_t count = 0;
+    float position = 0, second = 0;
+    bool error = false;
+    ReadVelocityFile1D(name, title, *velocities, *depths, label, count, position, second, error, false);
+    if (error) continue;
+    const int px = ModelPixelX(position);
+    const int rows = std::min<int32_t>(count + 1, kVelocityModelRows);
+    for (int r = 1; r <= rows; r += 2) {
+      const int pz = ModelPixelZ((*depths)[size_t(r)]);
+      const int code = (r + 1) / 2;
+      const QColor colour =
+          code <= kLayerCodes ? ColorValueToQColor(LayerCodes.LayerColors[size_t(code)]) : QColor(Qt::black);
+      painter.setPen(QPen(colour, shape.PenWidth));
+      std::vector<QLine> strokes;
+      AddMarker(strokes, shape, px, pz);
+      DrawMarkerStrokes(image, painter, strokes, shape.PenWidth, colour);
+      painter.drawText(px + 10, pz + metrics.ascent(), QString::fromStdString(FormatGeneral((*velocities)[size_t(r)], 7)));
+    }
+  }
+  painter.setPen(QPen(Qt::black, 1));
+}
+
 void DrawCoverageBar(QPainter& painter, int plotHeight, int topMargin, int leftMargin) {
   const ModellingWindowState& w = ModellingWindow;
   std::vector<TCoverageRow> rows;
@@ -181,7 +224,8 @@ void DrawModelAxes(QPainter& painter, const TLayerModel& model, int plotWidth, i
 
 }  // namespace
 
-void DrawModel(QImage& image, int plotWidth, int plotHeight, int topMargin, int rightMargin, int leftMargin) {
+void DrawModel(QImage& image, int plotWidth, int plotHeight, int topMargin, int rightMargin, int leftMargin,
+               bool drawTomographyData) {
   TLayerModel* model = LayerModels.CurrentModel.get();
   if (!model) return;
   const ModellingWindowState& w = ModellingWindow;
@@ -231,7 +275,15 @@ void DrawModel(QImage& image, int plotWidth, int plotHeight, int topMargin, int 
     if (w.showmodellayers) painter.drawPolyline(line);
   }
   if (w.showadditionalmodel) DrawAdditionalModels(painter);
+  if (w.show1Dmodels) DrawOneDModels(image, painter, shape);
   if (w.AdaptActualReflectorDown) DrawCoverageBar(painter, plotHeight, topMargin, leftMargin);
+  if (drawTomographyData) {
+    painter.end();
+    DrawTomographyDataRays(image, w.ShowColorRays, leftMargin, topMargin,
+                           ModelRecords.TomographyParameters.ShowNthRay);
+    painter.begin(&image);
+    painter.setFont(font);
+  }
 
   painter.setPen(QPen(Qt::black, 1));
   painter.setBrush(Qt::white);
@@ -243,7 +295,69 @@ void DrawModel(QImage& image, int plotWidth, int plotHeight, int topMargin, int 
   if (Plot.PlotShowAxis) DrawModelAxes(painter, *model, plotWidth, plotHeight, topMargin, leftMargin);
 }
 
-bool PlotModelImage(QImage& image, bool warnOutOfBounds) {
+int TomographyRayColorIndex(double velocity, double minVelocity, double scale) {
+  if (!(scale > 0)) return ColorIndexBase;
+  const double k = std::nearbyint((velocity - minVelocity) / scale);
+  if (!(k > 0)) return ColorIndexBase;
+  return ColorIndexBase + int(std::min(k, 127.0));
+}
+
+void DrawTomographyDataRays(QImage& image, bool coloured, int leftMargin, int topMargin, int step) {
+  const ModellingWindowState& w = ModellingWindow;
+  TTomographyParameters& t = ModelRecords.TomographyParameters;
+  if (w.TomographyDataFileName.empty()) return;
+  if (t.RayMinVelocity > t.RayMaxVelocity) t.RayMinVelocity = t.RayMaxVelocity = 0;
+  const double scale = (double(t.RayMaxVelocity) - t.RayMinVelocity) / 128;
+  if (step < 1) step = 1;
+  if (!(w.PlotUnitsPerPixelX > 0) || !(w.PlotUnitsPerPixelZ > 0)) return;
+  const TLayerModel* model = LayerModels.CurrentModel.get();
+  const bool seismic = model && model->WaveType >= 10;
+  const bool yVertical = GlobalSettings.ModellingSecondCoordinate == 0;
+  QPainter painter(&image);
+  const QFont font = ProgramFonts.SymbolFont.Font;
+  painter.setFont(font);
+  const TMarkerShape shape = MarkerShapeOf(font);
+  const QColor fontColour = ColorValueToQColor(ProgramFonts.SymbolFont.Color);
+  const auto pixelX = [&](double x) {
+    return int(std::nearbyint((x - w.ModelPlotXMin) / w.PlotUnitsPerPixelX)) + leftMargin;
+  };
+  const auto pixelZ = [&](double z) {
+    return int(std::nearbyint((z - w.ModelPlotZMin) / w.PlotUnitsPerPixelZ)) + topMargin;
+  };
+  QColor colour(Qt::black);
+  int64_t count = 0;
+  std::vector<QLine> markers;
+  ReadTomographyDataLines(w.TomographyDataFileName, [&](const TTomographyDataLine& d) {
+    const double sv = yVertical ? d.SourceY : d.SourceZ, rv = yVertical ? d.ReceiverY : d.ReceiverZ;
+    double v = d.Time > 0 ? std::hypot(d.SourceX - d.ReceiverX, sv - rv) / d.Time : 0;
+    if (seismic) v *= 1000;
+    if (coloured) colour = ColorOfIndex(TomographyRayColorIndex(v, t.RayMinVelocity, scale));
+    if (count++ % step != 0) return;
+    const int sx = pixelX(d.SourceX), sz = pixelZ(sv), rx = pixelX(d.ReceiverX), rz = pixelZ(rv);
+    if (w.ShowOnlyShotRec) {
+      markers.clear();
+      AddMarker(markers, shape, sx, sz);
+      AddMarker(markers, shape, rx, rz);
+      painter.setPen(QPen(fontColour, shape.PenWidth));
+      DrawMarkerStrokes(image, painter, markers, shape.PenWidth, fontColour);
+    } else {
+      painter.setPen(QPen(colour, shape.PenWidth));
+      painter.drawLine(sx, sz, rx, rz);
+    }
+  });
+}
+
+TLogPalette256 ModellingAppPaletteEntries() {
+  TLogPalette256 pal;
+  for (TPaletteEntry& e : pal.palEntry) e = {255, 255, 255, 1};
+  const auto& rows = Palettes.DisplayColorTable.Rows;
+  for (int i = 10; i <= 245; ++i)
+    pal.palEntry[size_t(i)] = {rows[TDisplayColorTable::Red][i - 10], rows[TDisplayColorTable::Green][i - 10],
+                               rows[TDisplayColorTable::Blue][i - 10], 1};
+  return pal;
+}
+
+bool PlotModelImage(QImage& image, bool warnOutOfBounds, const TModelPictureTargets& targets) {
   ModellingWindowState& w = ModellingWindow;
   if (w.ModelXMin == 0 && w.ModelXMax == 0 && w.ModelZMin == 0 && w.ModelZMax == 0) return false;
   FixTopLayerToModelBounds(w.ModelXMin, w.ModelXMax, w.ModelZMin, false);
@@ -256,6 +370,8 @@ bool PlotModelImage(QImage& image, bool warnOutOfBounds) {
   const bool altitude = model && model->AltitudeAxis;
   if (!ComputeModelPlotGeometry(image.width(), image.height(), Plot.PlotShowAxis, altitude)) return true;
   image.fill(Qt::white);
-  DrawModel(image, w.ModelPlotWidth, w.ModelPlotHeight, w.PlotMarginTop, w.AltitudeAxisMargin, w.PlotMarginLeft);
+  if (w.showadditionalrasterfile) PlotAdditionalRasterFile(image, targets);
+  DrawModel(image, w.ModelPlotWidth, w.ModelPlotHeight, w.PlotMarginTop, w.AltitudeAxisMargin, w.PlotMarginLeft,
+            targets.DrawTomographyData);
   return true;
 }

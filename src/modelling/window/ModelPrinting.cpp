@@ -5,11 +5,18 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "core/UnitFactors.h"
 #include "display/ColorIndex.h"
 #include "modelling/window/ModelDrawing.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
 #include "output/HeaderBoxes.h"
+#include "output/ProfilePrinting.h"
+#include "platform/Paths.h"
+#include "processing/Isolines.h"
+#include "state/ProfileState.h"
 #include "output/PrintLayout.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
@@ -23,9 +30,66 @@ namespace {
 
 int Px(double v) { return int(std::nearbyint(v)); }
 
+// Line slot 7's raster behind the printed model: one piece over the whole
+// plot, or stripes when one piece would be too large. A stripe that fails or
+// asks for stripes again ends the stripes; the closing stripe is still tried.
+void PrintRasterBackground(QImage& image, const QRect& plot, bool fastPrint) {
+  const ModellingWindowState& w = ModellingWindow;
+  const std::string file = Files.DataFileNames[7];
+  QPainter painter(&image);
+  const auto render = [&](float xStart, float xEnd, int left, int width) {
+    const TFastPrintResult r =
+        FastPrintProfile(file, 7, xStart, xEnd, w.ModelPlotZMin, w.ModelPlotZMax, width, fastPrint);
+    if (!r.Raster.isNull()) painter.drawImage(QRect(plot.left() + left, plot.top(), width, plot.height()), r.Raster);
+    return r;
+  };
+  const TFastPrintResult whole = render(w.ModelPlotXMin, w.ModelPlotXMax, 0, plot.width());
+  if (whole.Error || !whole.NeedsStrips) return;
+  if (whole.StripCount <= 1) return;
+  const std::vector<TModelPrintStripe> stripes =
+      ModelPrintStripes(plot.width(), whole.StripCount, w.ModelPlotXMin, w.ModelPlotXMax);
+  const size_t full = size_t(whole.StripCount);
+  for (size_t k = 0; k < stripes.size(); ++k) {
+    const TModelPrintStripe& s = stripes[k];
+    const TFastPrintResult r = render(s.XStart, s.XEnd, s.Left, s.Width);
+    if ((r.Error || r.NeedsStrips) && k < full) k = full - 1;  // on to the closing stripe
+  }
+}
+
+// The isolines of slot 7's file over the printed plot; they need its header.
+void PrintRasterIsolines(QImage& image, const QRect& plot) {
+  const ModellingWindowState& w = ModellingWindow;
+  const ProfileState profile = Profile;
+  const ProfileFileNames files = Files;
+  const std::string file = Files.DataFileNames[7];
+  Files.HeaderFileName = HeaderFileNameFromDataName(file);
+  ReadParameterFile(7, 1, 0);
+  if (!Flags.ParameterFileReadError) {
+    QPainter painter(&image);
+    PlotIsolines(painter, file, plot.left(), plot, plot.top(), w.PlotUnitsPerPixelZ, w.PlotUnitsPerPixelX,
+                 w.ModelPlotZMax, w.ModelPlotZMin, w.ModelPlotXMax, w.ModelPlotXMin);
+  }
+  Profile = profile;
+  Files = files;
+}
+
 }  // namespace
 
-bool PrintModel(PrintDevice& device, TModelPrintResult* result) {
+std::vector<TModelPrintStripe> ModelPrintStripes(int plotWidth, int n, float xMin, float xMax) {
+  std::vector<TModelPrintStripe> stripes;
+  if (n < 1 || plotWidth < 1) return stripes;
+  const int w = plotWidth / n;
+  const float d = n * w > 0 ? ((xMax - xMin) / float(n)) * float(n * w) / float(plotWidth) : 0;
+  float end = xMin;
+  for (int k = 1; k <= n && w > 0; ++k) {
+    stripes.push_back({xMin + float(k - 1) * d, xMin + float(k) * d, (k - 1) * w, w});
+    end = xMin + float(k) * d;
+  }
+  if (end < xMax && plotWidth - n * w > 0) stripes.push_back({end, xMax, n * w, plotWidth - n * w});
+  return stripes;
+}
+
+bool PrintModel(PrintDevice& device, TModelPrintResult* result, const TModelPrintOptions& options) {
   PrintSettingsState& s = PrintSettings;
   ModellingWindowState& w = ModellingWindow;
   const TLayerModel* model = LayerModels.CurrentModel.get();
@@ -85,9 +149,18 @@ bool PrintModel(PrintDevice& device, TModelPrintResult* result) {
     w.PlotUnitsPerPixelZ = (w.ModelZMax - w.ModelZMin) / float(height);
   }
 
+  const bool rasterView = w.showadditionalrasterfile && !Files.DataFileNames[7].empty();
+  if (rasterView && options.RefillModelRaster &&
+      SameFile(Files.DataFileNames[7], (std::filesystem::path(Dirs.ProjectDirectory) / "DUMMYDAT.DAT").string())) {
+    // The window's fill may redraw the screen, which takes the geometry back.
+    const ModellingWindowState printGeometry = w;
+    options.RefillModelRaster();
+    w = printGeometry;
+  }
   if (width > 0 && height > 0) {
     // The model is drawn with the page position as its margins, into an
-    // image of the printer's resolution, and goes onto the page whole.
+    // image of the printer's resolution, and goes onto the page whole. The
+    // raster goes in first, so that the model stays visible over it.
     const int rightMargin = w.AltitudeAxisMargin;
     const int keptLeft = w.PlotMarginLeft, keptTop = w.PlotMarginTop;
     w.PlotMarginLeft = left;
@@ -96,7 +169,10 @@ bool PrintModel(PrintDevice& device, TModelPrintResult* result) {
     image.setDotsPerMeterX(Px(ppx * 100));
     image.setDotsPerMeterY(Px(ppy * 100));
     image.fill(Qt::white);
+    const QRect plot(left, top, width, height);
+    if (rasterView) PrintRasterBackground(image, plot, options.FastPrint);
     DrawModel(image, width, height, top, rightMargin, left);
+    if (rasterView && Plot.ShowIsolines) PrintRasterIsolines(image, plot);
     w.PlotMarginLeft = keptLeft;
     w.PlotMarginTop = keptTop;
     canvas.drawImage(0, 0, image);

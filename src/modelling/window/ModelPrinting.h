@@ -5,6 +5,8 @@
 // frame and the header boxes. The window's plot geometry is the printer's
 // while it prints; the window resets its plot afterwards.
 #include <QRect>
+#include <functional>
+#include <vector>
 
 #include "platform/PrintDevice.h"
 
@@ -13,6 +15,24 @@ struct TModelPrintResult {
   QRect ColorBar;  // empty without a colour bar
 };
 
+// What the print takes of the window and its print dialog.
+struct TModelPrintOptions {
+  bool FastPrint = false;  // the dialog's "fast print" box
+  // Rasters the model again into slot 7 at the print's plot size, when the
+  // raster view shows the model filled into DUMMYDAT.DAT.
+  std::function<void()> RefillModelRaster;
+};
+
+// One piece of the raster behind the printed model: the x range it shows and
+// its pixel columns from the plot's left edge.
+struct TModelPrintStripe {
+  float XStart = 0, XEnd = 0;
+  int Left = 0, Width = 0;
+};
+// n stripes of plotWidth div n pixels over xMin..xMax, each keeping the plot's
+// scale, and a closing one over the rest when the stripes end short of xMax.
+std::vector<TModelPrintStripe> ModelPrintStripes(int plotWidth, int n, float xMin, float xMax);
+
 // False (after the message) when the device or the layout failed; the
 // window's geometry is then as before, apart from the scale-mode lengths.
-bool PrintModel(PrintDevice& device, TModelPrintResult* result = nullptr);
+bool PrintModel(PrintDevice& device, TModelPrintResult* result = nullptr, const TModelPrintOptions& options = {});

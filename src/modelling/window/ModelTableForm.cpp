@@ -13,6 +13,7 @@
 #include "state/ProfileState.h"
 #include "platform/Prompter.h"
 #include "state/LayerModel.h"
+#include "state/GlobalSettings.h"
 #include "state/ModellingWindowState.h"
 
 TModelTableForm::TModelTableForm(QWidget* owner) : QWidget(owner, Qt::Window) {
@@ -30,6 +31,9 @@ TModelTableForm::TModelTableForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   LoadFromAscii->setObjectName("LoadFromAscii");
   auto* box = new QVBoxLayout(ControlBox);
   box->addWidget(LoadFromAscii);
+  StoreToAscii = new QPushButton("export (x,z)", ControlBox);
+  StoreToAscii->setObjectName("StoreToAscii");
+  box->addWidget(StoreToAscii);
   box->addWidget(EditGradients);
   box->addWidget(UpdateButton);
   auto* layout = new QVBoxLayout(this);
@@ -40,8 +44,12 @@ TModelTableForm::TModelTableForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   connect(EditGradients, &QCheckBox::toggled, this, [this](bool on) {
     ModellingWindow.EditGradients = on;
     ActualizeStringGrid1(false);
+    ActualizeStringGrid2();
   });
-  resize(620, 500);
+  BuildObjectControls();
+  BuildLayerHeadControls();
+  ActualizeStringGrid2();
+  resize(620, 600);
 }
 
 TPointTable TModelTableForm::ReadGrid() const {
@@ -54,27 +62,38 @@ TPointTable TModelTableForm::ReadGrid() const {
   return table;
 }
 
-void TModelTableForm::ActualizeStringGrid1(bool) {
+void TModelTableForm::ActualizeStringGrid1(bool resetTakeOver) {
   TPointTable table;
   table.EditGradients = ModellingWindow.EditGradients;
   FillPointTable(LayerModels.CurrentLayer, table);
-  const QString unit = "m";
+  const QString unit = QString::fromStdString(GlobalSettings.ModelDistanceUnit);
   StringGrid1->setColumnCount(table.LastColumn());
-  QStringList captions{"x [" + unit + "]", "z [" + unit + "]", "par.1", "par.2", "par.3"};
-  if (table.EditGradients) captions << "grad.1" << "grad.2" << "grad.3";
+  QStringList captions{"x [" + unit + "]", "z [" + unit + "]"};
+  for (int c = 3; c <= table.LastColumn(); ++c) captions << QString::fromStdString(ParameterCaption(c));
   StringGrid1->setHorizontalHeaderLabels(captions);
+  if (resetTakeOver) TakeOverMarks.fill(false);
+  QStringList rows;
+  for (int r = 1; r <= kMaxLayerPoints; ++r) rows << QString::number(r) + (TakeOverMarks[size_t(r)] ? " x" : "");
+  StringGrid1->setVerticalHeaderLabels(rows);
   for (int r = 1; r <= kMaxLayerPoints; ++r)
     for (int c = 1; c <= table.LastColumn(); ++c)
       StringGrid1->setItem(r - 1, c - 1, new QTableWidgetItem(QString::fromStdString(table.Cells[size_t(r)][size_t(c)])));
   if (LayerModels.CurrentLayer >= 1 && LayerModels.CurrentLayer <= kMaxModelLayers)
     LayerModels.TableLayer = LayerModels.CurrentLayer;
+  ShowLayerHead();
   ControlBox->setTitle("act.layer no.: " + QString::number(LayerModels.CurrentLayer));
 }
 
 bool TModelTableForm::GetParametersFromStringGrid1(bool showModel) {
   if (LayerModels.TableLayer < 1 || LayerModels.TableLayer > kMaxModelLayers) return true;
   try {
+    TLayerSlot* slot = LayerModels.CurrentModel ? &LayerModels.CurrentModel->Layers[size_t(LayerModels.TableLayer)] : nullptr;
+    if (slot) {
+      TLayerSlot checked = *slot;
+      TakeLayerHead(checked);
+    }
     TakePointTable(ReadGrid(), LayerModels.TableLayer);
+    if (slot) TakeLayerHead(*slot);
   } catch (const ConversionError& e) {
     ShowErrorAbort(e.what());
     return false;
@@ -86,7 +105,13 @@ bool TModelTableForm::GetParametersFromStringGrid1(bool showModel) {
 void TModelTableForm::UpdateButtonClick() {
   if (LayerModels.TableLayer >= 1 && LayerModels.TableLayer <= kMaxModelLayers) {
     try {
+      TLayerSlot* slot = LayerModels.CurrentModel ? &LayerModels.CurrentModel->Layers[size_t(LayerModels.TableLayer)] : nullptr;
+      if (slot) {
+        TLayerSlot checked = *slot;
+        TakeLayerHead(checked);
+      }
       UpdateModelFromPointTable(ReadGrid(), LayerModels.TableLayer, ModellingWindow.NetworkRayTracingSelected);
+      if (slot) TakeLayerHead(*slot);
     } catch (const ConversionError& e) {
       ShowErrorAbort(e.what());
       return;

@@ -23,6 +23,7 @@
 #include <filesystem>
 
 #include "core/TextRoutines.h"
+#include "display/LanguageMenu.h"
 #include "modelling/model/LayerOperations.h"
 #include "modelling/model/ModelFiles.h"
 #include "modelling/model/ModelParameterFiles.h"
@@ -76,6 +77,9 @@ class TModellingForm::Services : public ModellingWindowServices {
   void ShowModelTable() override { form_->ShowModelTable(); }
   void ActualizeStringGrid1(bool resetTakeOver) override { form_->ActualizeStringGrid1(resetTakeOver); }
   void GetParametersFromStringGrid1(bool showModel) override { form_->GetParametersFromStringGrid1(showModel); }
+  void ReadObjectTableRow(int row, TLayerPoint& point) override {
+    if (form_->ModelTableForm) form_->ModelTableForm->ReadObjectRow(row, point);
+  }
   void GetParametersFromControls() override { form_->GetParametersFromControls(); }
   void ShowLoadedModel() override {
     form_->ActualizeControls();
@@ -320,6 +324,7 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   showmodelpoints1->setChecked(w.showmodelpoints);
   showmodellayers1->setChecked(w.showmodellayers);
   showmodelparameters1->setChecked(w.showmodelparameters);
+  BuildDrawingControls(imageGrid, view);
 
   connect(Undo1, &QAction::triggered, this, [this] { Undo1Click(); });
   connect(flipmodel1, &QAction::triggered, this, [this] { flipmodelClick(); });
@@ -381,6 +386,7 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   previousServices_ = SetModellingWindowServices(services_);
   g_form = this;
   BuildModelExchangeControls();
+  BuildWindowCommands();
   resize(WindowSettings.ModellingWindowWidth > 0 ? WindowSettings.ModellingWindowWidth : 900,
          WindowSettings.ModellingWindowHeight > 0 ? WindowSettings.ModellingWindowHeight : 600);
   ActualizeControls();
@@ -460,12 +466,14 @@ void TModellingForm::changeEvent(QEvent* event) {
 void TModellingForm::FormActivate() {
   // The 2D window resets its zoom when it is activated next.
   Analysis.ModellingWindowWasActive = true;
+  UpdateLanguageMenu(3);
   if (GlobalSettings.PlotDelay < 1) GlobalSettings.PlotDelay = 2;
   ModellingWindowState& w = ModellingWindow;
   w.VelocityLineDragging = w.DraggingLayerPoint = false;
   EditGroupBox->setEnabled(SetChangeBox->currentIndex() == 4);
   Plot.FlipXAxis = false;
   Plot.PlotRotated90 = false;
+  CreateAppPalette();
 }
 
 void TModellingForm::closeEvent(QCloseEvent* event) {
@@ -526,7 +534,7 @@ void TModellingForm::ActualizeControls() {
   EditGroupBox->setEnabled(SetChangeBox->currentIndex() == 4);
 }
 
-void TModellingForm::PlotModelWindow(bool warnOutOfBounds, bool, bool, bool newBitmap) {
+void TModellingForm::PlotModelWindow(bool warnOutOfBounds, bool, bool drawTomographyData, bool newBitmap) {
   const QSize size = Image1->size();
   if (newBitmap || image_.size() != size) {
     // All-zero bounds draw nothing: the old picture stays.
@@ -535,7 +543,7 @@ void TModellingForm::PlotModelWindow(bool warnOutOfBounds, bool, bool, bool newB
     image_ = QImage(size, QImage::Format_RGB32);
     image_.fill(Qt::white);
   }
-  if (PlotModelImage(image_, warnOutOfBounds)) Image1->update();
+  if (PlotModelImage(image_, warnOutOfBounds, DrawingTargets(drawTomographyData))) Image1->update();
   DrawRayRunPanel();
 }
 
@@ -557,6 +565,7 @@ void TModellingForm::Image1MouseDown(Qt::MouseButton button, int x, int y) {
   }
   GetParametersFromControls();
   ShowModelTable();
+  ShowCursorCoordinates(1, x, y);
   ModellingWindowState& w = ModellingWindow;
   if (button == Qt::RightButton) {
     w.ModelTableInFront = !w.ModelTableInFront;
@@ -609,6 +618,10 @@ void TModellingForm::Image1MouseDown(Qt::MouseButton button, int x, int y) {
     EditLayerNearPoint(mx, mz);
     return;
   }
+  if (w.SetChangeBox == 4 && w.EditGroupBox == 5 && w.showadditionalmodel) {
+    CombineFromAdditionalModels(mx, mz);
+    return;
+  }
   w.DraggingLayerPoint = w.SetChangeBox == 1;
   EditLayerPoint(mx, mz, true, true, true);
 }
@@ -649,6 +662,7 @@ void TModellingForm::EditLayerNearPoint(float x, float z) {
 }
 
 void TModellingForm::Image1MouseMove(int x, int y) {
+  ShowCursorCoordinates(1, x, y);
   ModellingWindowState& w = ModellingWindow;
   float mx = 0, mz = 0;
   ModelPixelToPoint(x, y, mx, mz);
@@ -782,6 +796,9 @@ void TModellingForm::WaveTypeBoxChange() {
   }
   UpdateRasterParameters(0);
   ActualizeControls();
+  // The table captions follow the wave type.
+  ActualizeStringGrid1(false);
+  ModelTableForm->ActualizeStringGrid2();
 }
 
 void TModellingForm::TotalVerMoveClick(bool vertical) {

@@ -6,27 +6,32 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPoint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "modelling/ModellingServices.h"
 #include "modelling/runs/FDRuns.h"
+#include "modelling/window/ModelDrawing.h"
 #include "modelling/window/ModelPlotGeometry.h"
 #include "modelling/window/ModellingRunControls.h"
 
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 class QSpinBox;
 class QToolButton;
 class TModelTableForm;
+class TWindowGlobalMenu;
 class PrintDevice;
 
 // Who asks for a handler that other windows call too.
@@ -134,7 +139,9 @@ class TModellingForm : public QMainWindow {
   // Tomography runs (ModellingTomography.cpp).
   QPlainTextEdit* Memo1 = nullptr;  // the run report
   QPushButton* ExitMemo1 = nullptr;
-  void LoadTomographyDataClick();
+  // lastFiles: the files of the last "load data" again, without the dialog
+  // (the angle restriction switched).
+  void LoadTomographyDataClick(bool lastFiles = false);
   void StartTomoButtonClick();
   void BatchStartTomoButtonClick();
   void TomoRasterClick();
@@ -148,6 +155,8 @@ class TModellingForm : public QMainWindow {
   RayRunPanel* RayPanel() const { return rayPanel_; }
   void StartRayButtonClick(bool fromAdaptation = false);
   void loadtraveltimes1Click(bool calculated);
+  // The readout of the model image (mode 1) and the travel-time panel (mode 2).
+  void ShowCursorCoordinates(int mode, int x, int y);
   // The calculated or the data travel times as a tomography data file.
   void exportcalctraveltimestoASCII1Click(bool calculated);
   QAction *exportcalctraveltimestoASCII1 = nullptr, *exportdatatraveltimestoASCII1 = nullptr;
@@ -188,6 +197,27 @@ class TModellingForm : public QMainWindow {
   void generatepickfile1Click();
   void CombineLayersClick();
 
+  // --- object table edits, view switches, project folder and the "&Global"
+  // menu (ModellingWindowCommands.cpp) ---
+  QToolButton* ProjectDirSpeedButton = nullptr;
+  QAction *ProjectDir1 = nullptr, *ShowVelocities = nullptr, *exchangexycoordinatesfromdatatraveltimes1 = nullptr;
+  class GlobalMenu;
+  TWindowGlobalMenu* Global = nullptr;  // "&Global" items and "&Options" of "&Plot"
+  // "comb.f.add.mod.": the layer nearest (x, z) takes points of the same layer of the additional models.
+  void CombineFromAdditionalModels(float x, float z);
+  void ProjectDirSpeedButtonClick();
+  void ShowVelocitiesClick();
+  void exchangexycoordinatesfromdatatraveltimes1Click();
+
+  // --- drawing extras: colour bars, palette, ray display (ModellingDrawingCommands.cpp) ---
+  QAction* ShowColorBars = nullptr;     // "ColorBars"
+  QWidget* ColorBarsImage = nullptr;    // the legend of the raster view
+  QCheckBox* ShowOnlyShotRec = nullptr;  // "only shot/rec."
+  void ShowColorBarsClick();
+  // The window's palette, rebuilt from the display colour table.
+  void CreateAppPalette();
+  const QImage& ColorBarsPicture() const { return colorBars_; }
+
   // --- printing (ModellingPrintCommands.cpp) ---
   // nullptr prints on the current print device.
   void print1Click(PrintDevice* device = nullptr);
@@ -210,6 +240,7 @@ class TModellingForm : public QMainWindow {
   void BuildRunPanels(QWidget* column);
   void BuildFdRunControls();
   void BuildModelExchangeControls();
+  void BuildWindowCommands();
   TFDRunOptions ReadFdRunOptions(bool fromBatch) const;
   TRunPanelControls ReadRunPanels() const;
   void WriteRunPanels(const TRunPanelControls& controls);
@@ -238,6 +269,10 @@ class TModellingForm : public QMainWindow {
   };
   int busyDepth_ = 0;
 
+  void BuildDrawingControls(QGridLayout* imageGrid, QMenu* view);
+  TModelPictureTargets DrawingTargets(bool drawTomographyData);
+  std::unique_ptr<TPalette> appPalette_;
+  QImage colorBars_;
   void CreateRayRunPanel();
   void DrawRayRunPanel();
   RayRunPanel* rayPanel_ = nullptr;

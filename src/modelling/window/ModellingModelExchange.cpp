@@ -37,10 +37,7 @@
 namespace {
 
 // The ".VEL" files last chosen with "load &1D-models".
-std::vector<std::string>& OneDModelFiles() {
-  static std::vector<std::string> files;
-  return files;
-}
+std::vector<std::string>& OneDModelFiles() { return ModellingWindow.OneDModelFiles; }
 
 std::string Upper(const std::string& s) {
   std::string upper;

@@ -17,6 +17,9 @@
 #include "state/PrintSettings.h"
 
 void TModellingForm::print1Click(PrintDevice* device) {
+  TModelPrintOptions options;
+  // The filled model is rastered again at the print's plot size.
+  options.RefillModelRaster = [this] { FillButtonClick(TModelExchangeCaller::Print); };
   {
     TVorlenPrint dialog(this);
     for (QCheckBox* b : {dialog.FastPrint, dialog.PageBlocking, dialog.PrintSeveralFiles, dialog.PrintFileName,
@@ -28,9 +31,10 @@ void TModellingForm::print1Click(PrintDevice* device) {
     Analysis.PrintConfirmed = false;
     dialog.exec();
     PrintSettings.GeneralComment = dialog.GeneralCommentEdit->text().toStdString();
+    options.FastPrint = dialog.FastPrint->isChecked();
   }
   if (!Analysis.PrintConfirmed) return;
-  if (!PrintModel(device ? *device : CurrentPrintDevice())) {
+  if (!PrintModel(device ? *device : CurrentPrintDevice(), nullptr, options)) {
     // A print that did not start leaves the window's geometry as it was.
     PlotModelWindow(false, false, false, true);
     return;

@@ -1,248 +1,9 @@
 // The ray panel's runs and the travel-time panel of the modelling window:
 // "start", the loading of travel-time sets and the panel's view switches.
 // The runs themselves are logic in modelling/runs.
-#include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QSpinBox>
-#include <QToolButton>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPainter>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-
-#include "core/TextRoutines.h"
-#include "modelling/RayRunServices.h"
-#include "modelling/model/ModelParameterFiles.h"
-#include "modelling/raster/CompanionExchange.h"
-#include "core/FileNameRoutines.h"
-#include "core/LongOperation.h"
-#include "modelling/raster/RasterizeModel.h"
-#include "modelling/runs/CheckRayReport.h"
-#include "modelling/runs/DataTraveltimeRuns.h"
-#include "modelling/runs/RayRunDriver.h"
-#include "modelling/runs/ReflectorAdaptation.h"
-#include "modelling/runs/TraveltimePanel.h"
-#include "modelling/runs/WavefrontInversion.h"
-#include "modelling/window/LinearRegressionForm.h"
-#include "modelling/window/ModellingForm.h"
-#include "picking/PickAsciiExport.h"
-#include "picking/PickFiles.h"
-#include "platform/FileChooser.h"
-#include "platform/Numbers.h"
-#include "platform/Prompter.h"
-#include "state/GlobalSettings.h"
-#include "state/LayerModel.h"
-#include "state/ModelParameters.h"
-#include "state/ModellingWindowState.h"
-#include "state/ProfileState.h"
-#include "state/RayRunState.h"
-#include "state/TravelTimeState.h"
+#include "modelling/window/ModellingRayPanel.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Shows the travel-time panel's bitmap.
-class TTravelTimeImage : public QWidget {
- public:
-  TTravelTimeImage(const QImage& image, QWidget* parent) : QWidget(parent), image_(image) {
-    setObjectName("Image2");
-    setMinimumHeight(120);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    p.drawImage(0, 0, image_);
-  }
-
- private:
-  const QImage& image_;
-};
-
-}  // namespace
-
-class TModellingForm::RayRunPanel : public QObject, public TWavefrontHost {
- public:
-  explicit RayRunPanel(TModellingForm* form) : QObject(form), form_(form) {}
-
-  TModellingForm* form_;
-  QCheckBox *RayCheckRaster = nullptr, *ReflectionsActLayer = nullptr;
-  QPushButton* RayRaster = nullptr;
-  QPlainTextEdit* Memo1 = nullptr;
-  QAction *loadtraveltimes1 = nullptr, *loadcalctraveltimes1 = nullptr;
-  QAction *datatraveltimes1 = nullptr, *calctraveltimes1 = nullptr, *calcrays1 = nullptr;
-  QWidget* Image2 = nullptr;
-  QImage panelImage;
-  bool running = false;
-  QPushButton *AdaptActualReflector = nullptr, *CheckRaysButton = nullptr, *ShowRaysButton = nullptr;
-  QPushButton* ExitListBox1 = nullptr;
-  QCheckBox* ShowColorRays = nullptr;
-  QListWidget* ListBox1 = nullptr;
-  QSpinBox* WavefrontVelocityNumber = nullptr;
-  QGroupBox* Ray3DBox = nullptr;
-  QListWidget* Ray3DListBox = nullptr;
-  QAction *showtraveltimepoints1 = nullptr, *showtraveltimepoints2 = nullptr;
-  QAction *showtraveltimelines0 = nullptr, *showtraveltimelines1 = nullptr;
-
-  std::vector<std::string> Cuts() const {
-    std::vector<std::string> cuts;
-    for (int i = 0; i < Ray3DListBox->count(); ++i) cuts.push_back(Ray3DListBox->item(i)->text().toStdString());
-    return cuts;
-  }
-
-  void Ray3DCheckBoxClick() {
-    QCheckBox* ray3D = Check("Ray3DCheckBox");
-    if (!ray3D->isChecked()) {
-      Ray3DBox->setVisible(false);
-      form_->RayTracingType->setEnabled(true);
-      return;
-    }
-    Ray3DBox->raise();
-    Ray3DBox->setVisible(true);
-    RayCheckRaster->setChecked(true);
-    form_->RayTracingType->setCurrentIndex(0);
-    form_->RayTracingType->setEnabled(false);
-    Ray3DListBox->clear();
-    Ray3DListBox->addItem(
-        QString::fromStdString(UpperCaseAscii(fs::path(LayerModels.ModelFileName).filename().string())));
-    form_->SecCoordBox->setCurrentIndex(1);
-  }
-
-  void RayRasterClick();
-  QAction *calculatetraveltimedifferences1 = nullptr, *calculatetraveltimedifferences2 = nullptr;
-  QAction* Resettraveltimesrays1 = nullptr;
-  std::string lastPickFile;
-
-  void ShowList(const std::string& file) {
-    std::vector<std::string> lines;
-    ListBox1->clear();
-    if (!ShowTextFileInListBox(file, lines)) return;
-    for (const std::string& l : lines) ListBox1->addItem(QString::fromStdString(l));
-    ListBox1->setVisible(true);
-    ExitListBox1->setVisible(true);
-  }
-
-  // "reflections", "refractions" and "act layer" kept consistent.
-  void Reflections_checkClick() {
-    QCheckBox* refl = form_->Reflections_check;
-    QCheckBox* refr = Check("Refractions_check");
-    const bool exploding = form_->RayOutputType->currentText() == "exploding reflector";
-    if (exploding) refl->setChecked(true);
-    if (refl->isChecked()) {
-      form_->RayPodvin->setChecked(true);
-      Check("Smooth_RayCheck")->setText("high resol.");
-      refr->setVisible(true);
-      AdaptActualReflector->setEnabled(!refr->isChecked() && ReflectionsActLayer->isChecked());
-      if (exploding) refr->setChecked(false);
-      Check("Ray3DCheckBox")->setEnabled(false);
-      Check("SingleFileForDataTravelTimes")->setChecked(false);
-    } else {
-      Check("Smooth_RayCheck")->setText("smooth rays");
-      refr->setVisible(false);
-      AdaptActualReflector->setEnabled(false);
-      Check("Ray3DCheckBox")->setEnabled(true);
-    }
-  }
-
-  void AdaptActualReflectorClick();
-  void CheckRaysButtonClick();
-  void ShowRaysButtonClick();
-  void calculatetraveltimedifferences1Click(bool allCoordinates);
-  void ShowTraveltimeDifferences(bool allCoordinates);
-
-  QCheckBox* Check(const char* name) const { return form_->findChild<QCheckBox*>(name); }
-  QLineEdit* RayFileNameEdit() const { return form_->findChild<QLineEdit*>("RayFileNameEdit"); }
-
-  TRayRunChoices Choices(bool fromAdaptation) const {
-    TRayRunChoices c;
-    c.RayTracingType = form_->RayTracingType->currentText().toStdString();
-    c.OutputItem = form_->RayOutputType->currentIndex();
-    c.RasterFromModel = RayCheckRaster->isChecked();
-    c.Topography = form_->TopographyBox->isChecked();
-    c.Reflections = form_->Reflections_check->isChecked();
-    c.ReflectionsActLayer = ReflectionsActLayer->isChecked();
-    c.Refractions = Check("Refractions_check")->isChecked();
-    c.CalcRays = Check("CalcRaysCheck")->isChecked();
-    c.Ray3D = Check("Ray3DCheckBox")->isChecked();
-    c.SynchronizeDistancies = Check("RaySynchronizeDistancies")->isChecked();
-    c.SingleFile = Check("SingleFileForDataTravelTimes")->isChecked();
-    c.SecondCoordinate = form_->SecCoordBox->currentIndex();
-    c.FromAdaptation = fromAdaptation;
-    c.ModelNameText = form_->FileNameEdit->text().toStdString();
-    return c;
-  }
-
-  // --- TRayRunHost ---
-  void SetRayFileName(const std::string& name) override {
-    QLineEdit* e = RayFileNameEdit();
-    const bool blocked = e->blockSignals(true);
-    e->setText(QString::fromStdString(name));
-    e->blockSignals(blocked);
-    ModellingWindow.RayOutputFileEdit = name;
-  }
-  void MemoClear() override { Memo1->clear(); }
-  void MemoAdd(const std::string& line) override { Memo1->appendPlainText(QString::fromStdString(line)); }
-  void MemoShow(bool visible) override { Memo1->setVisible(visible); }
-  bool ChooseShotFile(std::string& fileName) override {
-    FileDialogRequest r;
-    r.InitialFolder = Dirs.ProjectDirectory + "\\model\\";
-    r.Filter = "fd-shotfiles(fdshots.*)|fdshots.*";
-    const FileDialogResult res = ChooseFileToOpen(r);
-    if (!res.Accepted || res.Files.empty()) return false;
-    fileName = res.Files.front();
-    return true;
-  }
-  bool ChooseRasterFile(std::string& fileName, int32_t& filterIndex) override {
-    FileDialogRequest r;
-    r.InitialFolder = Dirs.ProjectDirectory + "\\model\\";
-    r.Filter = "rasterfiles(*.fdp)|*.fdp|vorlen-files(*.??t)|*.??t";
-    r.FilterIndex = 1;
-    const FileDialogResult res = ChooseFileToOpen(r);
-    if (!res.Accepted || res.Files.empty()) return false;
-    filterIndex = res.FilterIndex;
-    fileName = res.Files.front();
-    return true;
-  }
-  void ShowChosenRaster() override {
-    ModellingWindow.showadditionalrasterfile = true;
-    form_->showadditionalrasterfile1->setChecked(true);
-    form_->PlotModelWindow(false, true, false, false);
-  }
-  void ShowCalculatedViews(bool calcRays) override {
-    calctraveltimes1->setChecked(true);
-    calcrays1->setChecked(calcRays);
-  }
-  void ProcessEvents() override { QCoreApplication::processEvents(); }
-  bool ChoosePickFile(std::string& fileName, int32_t& fileType) override {
-    FileDialogRequest r;
-    r.InitialFolder = Dirs.ProjectDirectory + "\\LINEDATA\\";
-    r.Filter = "pick data (*.PCK,*.TTC)|*.PCK;*.TTC";
-    const FileDialogResult res = ChooseFileToOpen(r);
-    if (!res.Accepted || res.Files.empty()) return false;
-    fileName = res.Files.front();
-    fileType = res.FilterIndex;
-    return true;
-  }
-  void ShowRegressionWindow() override {
-    TLinearRegressionForm regression(form_);
-    regression.setWindowTitle("velocity determination using linear regression");
-    regression.ShowLinRegressionPoints(true);
-    regression.exec();
-  }
-};
 
 void TModellingForm::CreateRayRunPanel() {
   rayPanel_ = new RayRunPanel(this);
@@ -335,13 +96,9 @@ void TModellingForm::CreateRayRunPanel() {
   connect(P.calculatetraveltimedifferences2, &QAction::triggered, this,
           [this] { rayPanel_->calculatetraveltimedifferences1Click(true); });
   P.Resettraveltimesrays1 = times->addAction("Reset &traveltimes/rays");
-  connect(P.Resettraveltimesrays1, &QAction::triggered, this, [this] {
-    for (QAction* a : {rayPanel_->calctraveltimes1, rayPanel_->datatraveltimes1, rayPanel_->calcrays1})
-      a->setChecked(false);
-  });
+  connect(P.Resettraveltimesrays1, &QAction::triggered, this, [this] { rayPanel_->Resettraveltimesrays1Click(); });
 
-  P.Image2 = new TTravelTimeImage(P.panelImage, centralWidget());
-  P.Image2->setVisible(false);
+  P.BuildTraveltimeControls();
   P.ListBox1 = new QListWidget(centralWidget());
   P.ListBox1->setObjectName("ListBox1");
   P.ListBox1->setVisible(false);
@@ -359,38 +116,6 @@ void TModellingForm::CreateRayRunPanel() {
     outer->addWidget(P.ExitListBox1);
   }
   editCommands_.push_back(P.AdaptActualReflector);
-}
-
-void TModellingForm::DrawRayRunPanel() {
-  if (!rayPanel_) return;
-  RayRunPanel& P = *rayPanel_;
-  const bool data = P.datatraveltimes1->isChecked(), calc = P.calctraveltimes1->isChecked();
-  P.Image2->setVisible(data || calc);
-  if (!data && !calc) return;
-  QSize size = P.Image2->size();
-  if (size.width() < 50 || size.height() < 50) size = QSize(std::max(Image1->width(), 200), 200);
-  P.panelImage = QImage(size, QImage::Format_RGB32);
-  P.panelImage.fill(Qt::white);
-  float lo = 0, hi = 1;
-  ComputeTraveltimeRange(data, calc, lo, hi);
-  TTraveltimeViews views;
-  views.CalcRays = P.calcrays1->isChecked();
-  views.DataPoints = P.showtraveltimepoints1->isChecked();
-  views.CalcPoints = P.showtraveltimepoints2->isChecked();
-  views.DataLines = P.showtraveltimelines0->isChecked();
-  views.CalcLines = P.showtraveltimelines1->isChecked();
-  const ModellingWindowState& w = ModellingWindow;
-  if (calc)
-    PlotTraveltimesAndRays(image_.isNull() ? nullptr : &image_, P.panelImage, RayRuns.CalcTraveltimePicks,
-                           RayRuns.CalcTraveltimeCount, true, views, lo, hi, w.PlotMarginLeft, w.PlotMarginTop,
-                           w.PlotMarginTop);
-  if (data)
-    PlotTraveltimesAndRays(nullptr, P.panelImage, RayRuns.DataTraveltimePicks, ModellingWindow.DataTraveltimeCount,
-                           false, views, lo, hi, w.PlotMarginLeft, w.PlotMarginTop, w.PlotMarginTop);
-  if (P.calculatetraveltimedifferences1->isChecked() || P.calculatetraveltimedifferences2->isChecked())
-    P.ShowTraveltimeDifferences(P.calculatetraveltimedifferences2->isChecked());
-  P.Image2->update();
-  Image1->update();
 }
 
 void TModellingForm::StartRayButtonClick(bool fromAdaptation) {
@@ -540,6 +265,7 @@ void TModellingForm::RayRunPanel::calculatetraveltimedifferences1Click(bool allC
   QAction* own = allCoordinates ? calculatetraveltimedifferences2 : calculatetraveltimedifferences1;
   QAction* other = allCoordinates ? calculatetraveltimedifferences1 : calculatetraveltimedifferences2;
   other->setChecked(false);
+  colorrayPanel->setVisible(own->isChecked());
   if (!own->isChecked()) return;
   float& tolerance = RayRuns.PositionTolerance;
   if (tolerance == 0) tolerance = float(ModelRecords.RayRasterParameters.DeltaX);
@@ -549,22 +275,7 @@ void TModellingForm::RayRunPanel::calculatetraveltimedifferences1Click(bool allC
   double value = 0;
   if (!TryParseReal(answer, value)) return;
   tolerance = float(value);
-  ShowTraveltimeDifferences(allCoordinates);
-}
-
-void TModellingForm::RayRunPanel::ShowTraveltimeDifferences(bool allCoordinates) {
-  const TTraveltimeStatistics s = ComputeTraveltimeStatistics(
-      RayRuns.DataTraveltimePicks, ModellingWindow.DataTraveltimeCount, RayRuns.CalcTraveltimePicks,
-      RayRuns.CalcTraveltimeCount, false, 0, allCoordinates, 0, RayRuns.PositionTolerance);
-  if (panelImage.isNull()) return;
-  QPainter p(&panelImage);
-  p.setPen(Qt::black);
-  const int h = p.fontMetrics().height();
-  int k = 1;
-  for (const std::string& l : TraveltimeDifferenceLines(s, ModellingWindow.DataTraveltimeCount))
-    p.drawText(0, k++ * h, QString::fromStdString(l));
-  p.end();
-  Image2->update();
+  ShowTraveltimeDifferences(allCoordinates, false);
 }
 
 void TModellingForm::RayRunPanel::AdaptActualReflectorClick() {

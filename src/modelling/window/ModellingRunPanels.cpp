@@ -524,6 +524,7 @@ void TModellingForm::LayerTypeBoxClick() {
   ModellingWindow.LayerTypeBox = LayerTypeBox->currentIndex();
   ShowModelTable();
   ModelTableForm->raise();
+  ModelTableForm->ActualizeStringGrid2();
   SetChangeBox->setEnabled(LayerTypeBox->currentIndex() <= 0);
 }
 
@@ -569,9 +570,8 @@ void TModellingForm::RestrictToMaxAngleEditChange() {
 }
 
 void TModellingForm::RestrictToMaxAngleClick() {
-  // The data are prepared again by the tomography data load, which reads the
-  // tick and the angle from here.
   ModellingWindow.RestrictToMaxAngle = RestrictToMaxAngle->isChecked();
+  LoadTomographyDataClick(true);
 }
 
 void TModellingForm::TopographyFromTomographyData() {

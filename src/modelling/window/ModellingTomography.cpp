@@ -27,6 +27,7 @@
 #include "modelling/raster/RasterizeModel.h"
 #include "modelling/runs/TomographySetup.h"
 #include "modelling/window/ModellingForm.h"
+#include "modelling/window/TomographyDataCommands.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
 #include "state/GlobalSettings.h"
@@ -87,19 +88,22 @@ void TModellingForm::ConnectTomographyPanel() {
   connect(findChild<QCheckBox*>("Tomo3DCheck"), &QCheckBox::clicked, this, [this] { Tomo3DCheckClick(); });
 }
 
-void TModellingForm::LoadTomographyDataClick() {
+void TModellingForm::LoadTomographyDataClick(bool lastFiles) {
   GetParametersFromControls();
-  FileDialogRequest request;
-  request.InitialFolder = (std::filesystem::path(Dirs.ProjectDirectory) / "ASCII").string() + "/";
-  request.Filter = "tomography data files(*.tom)|*.tom";
-  request.DefaultExt = "TOM";
-  const FileDialogResult chosen = ChooseFilesToOpen(request);
-  if (!chosen.Accepted || chosen.Files.empty()) return;
-  Tomography.SelectedDataFiles = chosen.Files;
+  if (!lastFiles) {
+    FileDialogRequest request;
+    request.InitialFolder = (std::filesystem::path(Dirs.ProjectDirectory) / "ASCII").string() + "/";
+    request.Filter = "tomography data files(*.tom)|*.tom";
+    request.DefaultExt = "TOM";
+    const FileDialogResult chosen = ChooseFilesToOpen(request);
+    if (!chosen.Accepted || chosen.Files.empty()) return;
+    Tomography.SelectedDataFiles = chosen.Files;
+  }
+  if (Tomography.SelectedDataFiles.empty()) return;
   BusyCommands busy(this);
   ModellingWindowState& w = ModellingWindow;
   std::string data;
-  if (!CombineTomographyDataFiles(chosen.Files, data)) return;
+  if (!CombineTomographyDataFiles(Tomography.SelectedDataFiles, data)) return;
   w.TomographyDataFileName = data;
   findChild<QLabel*>("TomographyFileNameLabel")->setText(Text(std::filesystem::path(data).filename().string()).toUpper());
   const bool threeD = findChild<QCheckBox*>("Tomo3DCheck")->isChecked();
@@ -149,7 +153,8 @@ void TModellingForm::LoadTomographyDataClick() {
                          LayerModels.CurrentModel ? LayerModels.CurrentModel->WaveType : 0, Tomography.TomographyXOffset, t);
   ActualizeControls();
   w.datatraveltimes = findChild<QCheckBox*>("ViewDataCheck")->isChecked();
-  if (CreateTopographyFromInputData->isChecked()) TopographyFromTomographyData();
+  if (!lastFiles && CreateTopographyFromInputData->isChecked()) TopographyFromTomographyData();
+  UpdateTravelTimeReductionVelocity();
   ResetPlotButtonClick(TModellingCaller::Window);
 }
 

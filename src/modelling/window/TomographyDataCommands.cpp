@@ -5,10 +5,14 @@
 #include <memory>
 #include <sstream>
 
+#include "core/UnitFactors.h"
 #include "modelling/model/ExchangeSort.h"
 #include "modelling/model/LayerOperations.h"
 #include "platform/Numbers.h"
+#include "state/DisplaySettings.h"
 #include "state/LayerModel.h"
+#include "state/ProfileState.h"
+#include "state/RayRunState.h"
 
 namespace {
 
@@ -134,4 +138,11 @@ bool SetTopographyLayer(const std::vector<std::pair<double, double>>& points) {
   }
   *current = *scratch;
   return true;
+}
+
+void UpdateTravelTimeReductionVelocity() {
+  std::string unit = Profile.VelocityUnit;
+  DimensionFactors(RayRuns.ReductionVelocity, RayRuns.TraveltimeTimeFactor, unit, true);
+  Profile.VelocityUnit = unit;
+  RayRuns.ReductionVelocity *= Plot.MediumVelocity;
 }

@@ -48,3 +48,9 @@ bool ReadTopographyReceivers(const std::string& fileName, bool tomography3D, boo
 // layer 1 that was there before. CurrentLayer := 1. No points change nothing
 // but the current layer. False without a current model.
 bool SetTopographyLayer(const std::vector<std::pair<double, double>>& points);
+
+// The travel-time panel's factors after tomography data were loaded:
+// DimensionFactors of the profile's units into ReductionVelocity and
+// TraveltimeTimeFactor (VelocityUnit set), then ReductionVelocity times the
+// plot options' MediumVelocity.
+void UpdateTravelTimeReductionVelocity();

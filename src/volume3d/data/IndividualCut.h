@@ -16,6 +16,10 @@ struct TIndCutPlane {
   bool Valid = false;
 };
 
+// The export's refusal of points that span no plane.
+inline constexpr const char* kIndCutNoPlaneMessage =
+    "the three points of the individual cut lie on one line - no cut to export";
+
 // `toleranceEdit` is the "fill scale (%)" value: 100 gives 0.5.
 TIndCutPlane IndividualCutPlane(const TIndCutPoints& p, int32_t toleranceEdit);
 bool OnIndividualCut(const TIndCutPlane& plane, int32_t x, int32_t y, int32_t z);

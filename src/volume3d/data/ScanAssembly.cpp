@@ -12,6 +12,7 @@
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "processing/SpectraAttributes.h"
+#include "state/ImportState.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
 #include "volume3d/data/LineRaster.h"
@@ -146,8 +147,18 @@ bool SplitScanFile(const TScanSplitRequest& Request, float& MaxAbs) {
     return false;
   Profile.TimeDimension = "ns";
   Profile.DistanceDimension = dimension;
+  if (Import.ImportTraceIncrementMissing) {
+    std::string text = FormatGeneral(Profile.TraceIncrement, 7);
+    double typed = 0;
+    if (!InputText("traceincrement not given", "enter traceincrement", text) || text.empty() ||
+        !TryParseReal(text, typed)) {
+      WriteScanHeader(Request.XFile, written, "X", "Y");
+      return false;
+    }
+    Profile.TraceIncrement = float(typed);
+  }
   // Without resampling to the scan increment the grid of type 2 is square.
-  if (Request.Grid.Type == 2) Profile.LineIncrement = Profile.TraceIncrement;
+  if (Request.Grid.Type == 2 && Request.SquareGrid) Profile.LineIncrement = Profile.TraceIncrement;
   WriteScanHeader(Request.XFile, written, "X", "Y");
   const int32_t tracesY = g.Type == 3 ? g.TracesX : g.TracesY;
   const int32_t numberY = g.Type == 3 ? g.NumberX : g.NumberY;

@@ -44,6 +44,9 @@ struct TScanSplitRequest {
   std::string XFile, YFile;  // absolute: <project>\Scan3DFileX.dat / Y
   bool FlipX = false, FlipY = false;
   std::string DistanceDimension = "METER";
+  // Type 2 without resampling to the scan increment: the scans lie one trace
+  // increment apart.
+  bool SquareGrid = true;
   // Start along the scan of every imported file (positioned imports, one
   // entry per file, any number); a scan starting later gets leading zero
   // traces. Empty: no positioning.

@@ -4,13 +4,23 @@
 #include <filesystem>
 
 #include "core/FileNameRoutines.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/WholeProfile.h"
+#include "processing/FlowRunner.h"
+#include "volume3d/data/LineRaster.h"
+#include "volume3d/data/ScanGridSize.h"
+#include "core/ProcessingFlow.h"
+#include "state/CurrentStep.h"
 #include "core/LongOperation.h"
 #include "import/ConversionDriver.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
+#include "state/ScanSettingsState.h"
 #include "state/Volume3DState.h"
+#include "volume3d/data/ScanProcessingChain.h"
 
 namespace fs = std::filesystem;
 
@@ -30,23 +40,54 @@ const TScanDataFormat& ScanDataFormat(int32_t Item) {
   return formats[std::clamp(Item, 0, 9)];
 }
 
-bool RunScanAssembly(const TScanRunSettings& Settings, std::vector<std::string> ScanFiles) {
-  Volume3D.Cube3DFileNames[1].clear();
-  Volume3D.Cube3DFileNames[2].clear();
-  if (ScanFiles.empty()) return false;
+bool ResampleScanImport(const std::string& Imported, double NewIncrement) {
+  const std::string previous = Files.DataFileNames[1];
+  Files.DataFileNames[1] = Imported;
+  Files.InputHeaderFileName = HeaderFileNameFromDataName(Imported);
+  CurrentStep.ProcessingLabelNumber = 0;
+  ClearFlowSteps(CurrentStep.ProcessingFlow);
+  TProcessingFlowEntry& e = CurrentStep.ProcessingFlow[0];
+  e.SetName("traceincr-resampling");
+  e.DialogCode = 10;
+  e.Value[0] = float(NewIncrement);
+  CurrentStep.ProcessingFlowCount = 1;
+  bool first = true, abort = false;
+  RunProcessingFlow(first, abort, Flags.CancelFlag, true, 1, 1, nullptr, false, 0);
+  Files.DataFileNames[1] = previous;
+  if (abort || Flags.CancelFlag) return false;
+  const std::string resampled = Files.OutputDataFileName;
+  if (!ReadLineHeader(resampled) || !CopyProfileData(resampled, Imported, false, 1, 1)) return false;
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(Imported);
+  WriteParameterFile(false);
+  return true;
+}
+
+std::string ImportScanOriginals(const TScanRunSettings& Settings, std::vector<std::string> ScanFiles) {
+  if (ScanFiles.empty()) return {};
   const std::string project = Dirs.ProjectDirectory;
   if (project.empty() || !fs::is_directory(FromStoredName(project))) {
     ShowErrorAbort("actual working directory does not exist - please change it within the working directory box");
-    return false;
+    return {};
   }
   if (ScanFiles.size() > size_t(kFileNameListCapacity)) {
     ShowErrorAbort("too many files chosen (max.: " + std::to_string(kFileNameListCapacity) + ")");
-    return false;
+    return {};
   }
   const TScanDataFormat& format = ScanDataFormat(Settings.DataFormat);
   Import.ImportFormat = format.ImportFormat;
   Import.ImportSeveralFiles = false;
-  if (Settings.DataFormat == 4) Import.ImportReadCoordinates = false;
+  // The import dialog's settings each format needs.
+  switch (Settings.DataFormat) {
+    case 4: Import.ImportReadCoordinates = false; break;
+    case 5: Import.SwapBytesBoolean = false, Import.SavedImportSwapBytes = false; break;
+    case 6: Import.ReadFileHeader = true, Import.TimeIncrementInPs = true; break;
+    case 8:
+      Import.SwapBytesBoolean = Import.SavedImportSwapBytes = true, Import.ImportReadCoordinates = true;
+      Profile.ProfileDirectionAxis = "";
+      break;
+    case 9: Import.SwapBytesBoolean = Import.SavedImportSwapBytes = true; break;
+    default: break;
+  }
 
   std::sort(ScanFiles.begin(), ScanFiles.end());
   if (Settings.DataFormat == 7) std::reverse(ScanFiles.begin(), ScanFiles.end());
@@ -64,11 +105,39 @@ bool RunScanAssembly(const TScanRunSettings& Settings, std::vector<std::string> 
   bool aborted = false;
   Files.NewDataFileName.clear();
   ConvertImportFiles(true, kMaxTracesPerConversion, aborted, format.Code);
-  if (aborted || Files.NewDataFileName.empty()) return false;
-  const std::string imported = Files.NewDataFileName;
+  if (aborted || Files.NewDataFileName.empty()) return {};
+  return Files.NewDataFileName;
+}
+
+bool RunScanAssembly(const TScanRunSettings& Settings, std::vector<std::string> ScanFiles) {
+  Volume3D.Cube3DFileNames[1].clear();
+  Volume3D.Cube3DFileNames[2].clear();
+  const float dialogLineIncrement = Profile.LineIncrement;
+  const std::string imported = ImportScanOriginals(Settings, ScanFiles);
+  if (imported.empty()) return false;
+  const std::string project = Dirs.ProjectDirectory;
+  const std::string name = ScanVolumeBaseName(Settings.FileNameEdit);
+  TScanControls c = Settings.Controls;
+  const int32_t type = c.AcquisitionType = Settings.Grid.Type;
+  c.DataFormat = Settings.DataFormat;
+  const bool rd6 = Settings.DataFormat == 7;
+  TScanGrid grid = Settings.Grid;
+
+  // Only the rd6 import sets the scan increment itself.
+  if (!rd6) Profile.LineIncrement = dialogLineIncrement;
+  if (Profile.LineIncrement == 0) {
+    if (type != 2) ShowInformation("scan increment was 0 - has been set to traceincrement");
+    Profile.LineIncrement = Profile.TraceIncrement;
+  }
+  double newIncrement = Profile.TraceIncrement;
+  if (type == 2 && c.InterpolateToTraceIncrement && Profile.LineIncrement != Profile.TraceIncrement)
+    newIncrement = CheckScanGridSize(grid, Profile.LineIncrement, Profile.TraceIncrement);
+  if (type == 3) grid.NumberY = grid.NumberX, grid.TracesY = grid.TracesX;
+  if (float(newIncrement) != Profile.TraceIncrement && !ResampleScanImport(imported, newIncrement)) return false;
 
   TScanSplitRequest split;
-  split.Grid = Settings.Grid;
+  split.Grid = grid;
+  split.SquareGrid = !rd6 && !c.InterpolateToTraceIncrement;
   split.ImportFile = imported;
   split.XFile = project + "\\Scan3DFileX.dat";
   split.YFile = project + "\\Scan3DFileY.dat";
@@ -76,17 +145,54 @@ bool RunScanAssembly(const TScanRunSettings& Settings, std::vector<std::string> 
   split.DistanceDimension = Settings.DistanceDimension;
   float maxAbs = 0;
   if (!SplitScanFile(split, maxAbs)) return false;
+  ScanSettingsState& st = ScanSettings;
+  st.ScanMaxAbsValue = maxAbs;
+  st.ScanFileNames = {};
+  // The envelope needs both parts, combined after processing.
+  st.ScanSectionFileLoaded = Settings.BuildEnvelope && (type == 2 || type == 3) && c.ProcessIndependently;
+  st.XScanSamples = st.YScanSamples = 0;
 
+  if (type == 2 && c.InterpolateToTraceIncrement && !rd6 && Profile.LineIncrement != Profile.TraceIncrement &&
+      !CheckScanMultiples(grid))
+    c.InterpolateToTraceIncrement = false;
   TScanVolumeRequest build;
-  build.Grid = Settings.Grid;
-  if (build.Grid.Type == 3) build.Grid.NumberY = build.Grid.NumberX, build.Grid.TracesY = build.Grid.TracesX;
-  build.XFile = split.XFile, build.YFile = split.YFile;
   build.OutputFile = Dirs.RawDataDirectory + "\\" + name + ".dat";
-  build.WriteEnvelope = Settings.BuildEnvelope;
+  build.WriteEnvelope = st.ScanSectionFileLoaded;
   build.AddByMaxAbs = Settings.AddByMaxAbs;
-  if (!BuildScanVolume(build, maxAbs)) return false;
-  Volume3D.Cube3DFileNames[1] = build.OutputFile;
-  if (build.WriteEnvelope && (build.Grid.Type == 2 || build.Grid.Type == 3))
-    Volume3D.Cube3DFileNames[2] = ScanEnvelopeFileName(build.OutputFile);
+  TScanChainContext chain;
+  chain.Kept = grid;
+  chain.NewIncrement = newIncrement;
+  chain.RetakeDialogValues = Settings.RetakeDialogValues;
+  if (c.ProcessIndependently) {
+    chain.First = type == 1 ? 2 : 1;
+    chain.Last = type == 0 ? 1 : 2;
+    for (int32_t f = chain.First; f <= chain.Last; ++f) {
+      chain.F = f;
+      chain.Input = f == 1 ? split.XFile : split.YFile;
+      if (!RunScanProcessingChain(c, chain, grid)) return false;
+      chain.PreviousSamples = Profile.NumberOfSamples;
+    }
+    build.Grid = grid;
+    build.XFile = st.ScanFileNames[1].empty() ? split.XFile : st.ScanFileNames[1];
+    build.YFile = st.ScanFileNames[2].empty() ? split.YFile : st.ScanFileNames[2];
+    if (type == 0) build.YFile = split.YFile;
+    if (type == 1) build.XFile = split.XFile;
+    if (!BuildScanVolume(build, maxAbs)) return false;
+    st.ScanMaxAbsValue = maxAbs;
+    Volume3D.Cube3DFileNames[1] = build.OutputFile;
+    if (build.WriteEnvelope) Volume3D.Cube3DFileNames[2] = ScanEnvelopeFileName(build.OutputFile);
+  } else {
+    build.Grid = grid;
+    build.XFile = st.ScanFileNames[1] = split.XFile;
+    build.YFile = st.ScanFileNames[2] = split.YFile;
+    if (!BuildScanVolume(build, maxAbs)) return false;
+    st.ScanMaxAbsValue = maxAbs;
+    chain.First = chain.Last = chain.F = 1;
+    chain.Input = build.OutputFile;
+    if (!RunScanProcessingChain(c, chain, grid)) return false;
+    Volume3D.Cube3DFileNames[1] = st.ScanFileNames[1];
+  }
+  ClearFlowSteps(CurrentStep.ProcessingFlow);
+  CurrentStep.ProcessingFlowCount = 0;
   return true;
 }

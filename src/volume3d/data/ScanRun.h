@@ -3,10 +3,12 @@
 // files imported into one profile, split into the x- and y-scan files of the
 // project and combined into the 3D file (and its envelope file).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "volume3d/data/ScanAssembly.h"
+#include "volume3d/data/ScanSettingsFile.h"
 
 struct TScanRunSettings {
   TScanGrid Grid;
@@ -16,6 +18,10 @@ struct TScanRunSettings {
   bool AddByMaxAbs = false;
   bool BuildEnvelope = true;       // "build c-scans from the x-y-scans choosing the envelope"
   std::string DistanceDimension = "METER";
+  // The processing box and the switches the chain reads.
+  TScanControls Controls;
+  // Copies the window's edits into the variables again (see the chain).
+  std::function<void()> RetakeDialogValues;
 };
 
 // Import format code, ImportFormat text and file dialog filter of a "data
@@ -26,6 +32,14 @@ struct TScanDataFormat {
   const char* Filter;
 };
 const TScanDataFormat& ScanDataFormat(int32_t Item);
+
+// Imports the chosen scans into ROHDATA\<name>.DAT (the current header
+// describes it); its name, or empty after the message.
+std::string ImportScanOriginals(const TScanRunSettings& Settings, std::vector<std::string> ScanFiles);
+
+// Resamples the imported profile to NewIncrement in place (its header too).
+// False when the flow stopped.
+bool ResampleScanImport(const std::string& Imported, double NewIncrement);
 
 // ScanFiles: full names of the chosen scans. True when the 3D file was written;
 // Volume3D.Cube3DFileNames[1] names it and [2] the envelope file (else empty).

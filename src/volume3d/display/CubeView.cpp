@@ -10,6 +10,7 @@
 #include "display/ColorIndex.h"
 #include "display/ColorValue.h"
 #include "state/DisplaySettings.h"
+#include "state/LayerCodes.h"
 #include "volume3d/display/CubeViewOverlays.h"
 
 namespace {
@@ -125,7 +126,7 @@ void SetupCubeProjection(const TCubeViewSettings& s, int32_t imageWidth, int32_t
     face.Draw = s.BackPlanes ? face.BackFace : !face.BackFace;
     if (f >= 5 && s.FlipZ) face.Draw = !face.Draw;
   }
-  v.FillFactor = s.FullPlanes || s.FillScale < 101 ? 1.0f : 1.0f / (float(s.FillScale) * 0.01f);
+  v.FillFactor = s.FullPlanes || s.PickSurfaces || s.FillScale < 101 ? 1.0f : 1.0f / (float(s.FillScale) * 0.01f);
 }
 
 bool CubeScreenPosition(const CubeViewState& v, double x, double y, double t, int32_t& column, int32_t& row) {
@@ -171,9 +172,23 @@ class CubePainter {
     f_ = v.FillFactor;
   }
   int32_t hx = 0, hy = 0, hz = 0;
+  // Pick mode: the box holds pick codes; codes above 0 are painted as they
+  // are, always with the depth test.
+  bool pick = false;
 
   void PaintBox(const TCube3D& cube, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t z0, int32_t z1,
                 bool contour) {
+    // The mode is fixed per box so that the data loops keep their speed.
+    if (pick)
+      PaintBoxIn<true>(cube, x0, x1, y0, y1, z0, z1, contour);
+    else
+      PaintBoxIn<false>(cube, x0, x1, y0, y1, z0, z1, contour);
+  }
+
+ private:
+  template <bool Pick>
+  void PaintBoxIn(const TCube3D& cube, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t z0, int32_t z1,
+                  bool contour) {
     const Volume3DState& g = Volume3D;
     const int32_t nx = g.CubeNX, ny = g.CubeNY, nz = g.CubeNZ;
     if (x0 < 1 || x1 > nx || y0 < 1 || y1 > ny || z0 < 1 || z1 > nz || x0 > x1 || y0 > y1 || z0 > z1) return;
@@ -194,9 +209,10 @@ class CubePainter {
               !PointOnPlane(ix, iy, iz, s_.PlaneA, s_.PlaneB, s_.PlaneC, s_.PlaneD, s_.PlaneTolerance)))
             continue;
           const float own = col[iz];
+          if (Pick && own == 0) continue;
           const bool edge = contour && ((ix == x0 || ix == x1) + (iy == y0 || iy == y1) + (iz == z0 || iz == z1)) >= 2;
           if (hx == 0 && hy == 0 && hz == 0) {
-            Point(float(ix * sx), float(iy * sy), float(iz * sz), own, edge);
+            Point<Pick>(float(ix * sx), float(iy * sy), float(iz * sz), own, edge);
             if (report && ++done % 10000 == 0)
               hooks_.Memo("plot " + std::to_string(done) + " point of " + std::to_string(total) + " points");
             continue;
@@ -215,14 +231,14 @@ class CubePainter {
               for (int32_t dz = -hz; dz <= hz; ++dz) {
                 const int32_t ez = (iz == 1 && dz < 0) || (iz == nz && dz > 0) ? 0 : dz;
                 float value = own;
-                if (ex != 0 || ey != 0 || ez != 0) {
+                if (!Pick && (ex != 0 || ey != 0 || ez != 0)) {
                   const float nb = cells[partial + ((ez > 0) - (ez < 0))];
                   value = own + (nb - own) * Weight(ex, ey, ez);
                 }
                 const bool subEdge = edge && ((ix == x0 || ix == x1) && dx == 0) + ((iy == y0 || iy == y1) && dy == 0) +
                                                      ((iz == z0 || iz == z1) && dz == 0) >=
                                                  2;
-                Point(px, py, float(iz * sz + dz), value, subEdge);
+                Point<Pick>(px, py, float(iz * sz + dz), value, subEdge);
                 if (report && ++done % 10000 == 0)
                   hooks_.Memo("plot " + std::to_string(done) + " point of " + std::to_string(total) + " points");
               }
@@ -232,7 +248,6 @@ class CubePainter {
       }
   }
 
- private:
   // Distance weight of an offset towards its neighbour: the offset's length
   // over the length of the full step along the same axes.
   static float WeightOf(int32_t ex, int32_t ey, int32_t ez, int32_t sx, int32_t sy, int32_t sz) {
@@ -259,9 +274,10 @@ class CubePainter {
     return useTable_ ? weights_[WeightIndex(ex, ey, ez)] : WeightOf(ex, ey, ez, sx_, sy_, sz_);
   }
 
+  template <bool Pick>
   inline __attribute__((always_inline)) void Point(float x, float y, float z, float value, bool contour) {
     ++c_.PointsTried;
-    if (!CubeValueInRange(s_, value)) return;
+    if (Pick ? !(value > 0) : !CubeValueInRange(s_, value)) return;
     const float mx = x - float(hx + 1) - float(s_.ScaleX - 1);
     const float my = y - float(hy + 1) - float(s_.ScaleY - 1);
     const float mz = z - float(hz + 1) - float(s_.ScaleZ - 1);
@@ -273,7 +289,7 @@ class CubePainter {
     // The first column and row belong to the block as much as the others.
     if (px < 0 || px >= c_.W || px >= wPlot_ || pz < 0 || pz >= c_.H || pz >= hPlot_) return;
     float& depth = c_.Depth[size_t(px) * size_t(depthRows_) + size_t(pz)];
-    if (s_.Hide) {
+    if (s_.Hide || Pick) {
       if (!(depth > y)) return;
       depth = y;
     } else {
@@ -285,7 +301,7 @@ class CubePainter {
     // are made once, after all boxes.
     const size_t cell = size_t(px) * size_t(depthRows_) + size_t(pz);
     v_.CubePointMap[cell] = {mx, my, mz, value};
-    v_.CubePointMapState[cell] = contour ? 2 : 1;
+    v_.CubePointMapState[cell] = Pick ? 3 : contour ? 2 : 1;
   }
 
   const TCubeViewSettings& s_;
@@ -311,6 +327,12 @@ void FinishCubeCanvas(CubeViewState& v, TCubeCanvas& c) {
       const uint8_t state = v.CubePointMapState[cell];
       if (state == 0) continue;
       const TCubeMapCell& m = v.CubePointMap[cell];
+      if (state == 3) {
+        // A pick takes the colour of its code; codes without one leave the pixel.
+        const int32_t entry = RoundNearest(m.V) + 1;
+        if (entry >= 1 && entry <= 100) c.Color[cell] = int32_t(LayerCodes.LayerColors[size_t(entry)]);
+        continue;
+      }
       if (!haveLast || m.V != lastValue) {
         int index = 0;
         GetValueColorIndex(index, false, m.V, 0, 0);
@@ -318,7 +340,7 @@ void FinishCubeCanvas(CubeViewState& v, TCubeCanvas& c) {
         lastValue = m.V;
         haveLast = true;
       }
-      if (!c.Color.empty()) {
+      if (c.ShadedData) {
         const QColor q = ColorOfIndex(lastIndex);
         c.Color[cell] = q.red() | (q.green() << 8) | (q.blue() << 16);
       } else {
@@ -338,7 +360,9 @@ bool PaintCubeData(const TCubeViewSettings& s, const TCubeViewSources& src, Cube
   if (canvas.Depth.empty()) canvas.Depth.swap(v.DepthBuffer);
   canvas.Depth.assign(cells, empty);
   const bool shading = s.Shading && s.Hide && s.FullPlanes;
-  canvas.Color.assign(shading ? cells : 0, 0);
+  const bool surfaces = s.PickSurfaces && src.Surfaces && !src.Surfaces->Empty();
+  canvas.ShadedData = shading;
+  canvas.Color.assign(shading || surfaces ? cells : 0, 0);
   canvas.W = std::max(1, RoundNearest(wPlot * double(v.FillFactor)));
   canvas.H = std::max(1, RoundNearest(hPlot * double(v.FillFactor)));
   canvas.Index.assign(size_t(canvas.W) * size_t(canvas.H), 0);
@@ -377,6 +401,8 @@ bool PaintCubeData(const TCubeViewSettings& s, const TCubeViewSources& src, Cube
     painter.PaintBox(cubeFor(axis == 2, full, scroll), x0, x1, y0, y1, z0, z1, contour);
   };
 
+  // The ranges of the last plane pass: the sub-cube, or the cut box.
+  int32_t lastRange[6] = {s.XMin, s.XMax, s.YMin, s.YMax, s.ZMin, s.ZMax};
   const bool cutSizes = s.CutSizeX > 0 && s.CutSizeY > 0 && s.CutSizeZ > 0;
   const bool cornerCut = v.CubeCutCorner >= 1 && v.CubeCutCorner <= 8 && cutSizes;
   if (s.FrontPlanes || s.BackPlanes) {
@@ -400,6 +426,8 @@ bool PaintCubeData(const TCubeViewSettings& s, const TCubeViewSources& src, Cube
       if (c.IZ < s.CutSizeZ) bz0 = c.IZ, bz1 = s.CutSizeZ, planeZ = s.CutSizeZ;
       else bz0 = std::max(1, c.IZ - s.CutSizeZ), bz1 = c.IZ, planeZ = c.IZ - s.CutSizeZ + 1;
       planeZ = std::clamp(planeZ, s.ZMin, std::max(s.ZMin, s.ZMax));
+      const int32_t box[6] = {bx0, bx1, by0, by1, bz0, bz1};
+      std::copy(box, box + 6, lastRange);
       plane(0, planeX, bx0, bx1, by0, by1, bz0, bz1, s.ContourCut, false, false);
       plane(1, planeY, bx0, bx1, by0, by1, bz0, bz1, s.ContourCut, false, false);
       plane(2, planeZ, bx0, bx1, by0, by1, bz0, bz1, s.ContourCut, false, false);
@@ -426,6 +454,18 @@ bool PaintCubeData(const TCubeViewSettings& s, const TCubeViewSources& src, Cube
         return false;
       }
     }
+  }
+  if (surfaces) {
+    const int axis = std::clamp(s.FullDirection, 0, 2);
+    painter.pick = true;
+    for (int32_t n = lastRange[2 * axis]; n <= lastRange[2 * axis + 1]; ++n) {
+      painter.hx = sx2, painter.hy = sy2, painter.hz = sz2;
+      int32_t r[6];
+      std::copy(lastRange, lastRange + 6, r);
+      r[2 * axis] = r[2 * axis + 1] = n;
+      painter.PaintBox(*src.Surfaces, r[0], r[1], r[2], r[3], r[4], r[5], false);
+    }
+    painter.pick = false;
   }
   FinishCubeCanvas(v, canvas);
   if (!s.RecordPoints) v.CubePointMapState.clear();
@@ -494,12 +534,14 @@ void FilterCubeShading(std::vector<float>& values, float& maximum, TCubeShadingF
   }
 }
 
-QImage CubeShadingImage(const TCubeViewSettings& s, const TCubeCanvas& canvas, int32_t w, int32_t h) {
+QImage CubeShadingImage(const TCubeViewSettings& s, const TCubeCanvas& canvas, int32_t w, int32_t h,
+                        const QImage* surface) {
   float maximum = 0;
   std::vector<float> shade = CubeShadingValues(canvas, w, h, maximum);
   FilterCubeShading(shade, maximum, s.ShadingFilter);
   QImage image(w, h, QImage::Format_RGB32);
   image.fill(Qt::white);
+  if (surface && !surface->isNull()) QPainter(&image).drawImage(QRect(0, 0, w, h), *surface);
   const int32_t rows = h + 1;
   for (int32_t x = 0; x < w; ++x)
     for (int32_t y = 0; y < h; ++y) {
@@ -577,10 +619,7 @@ void Plot3DCubeView(QImage& image, const TCubeViewSettings& s, const TCubeViewSo
   FillCubeFaces(image, v, false);
   TCubeCanvas canvas;
   PaintCubeData(s, src, v, canvas, hooks);
-  if (!canvas.Color.empty()) {
-    StretchAnd(image, CubeShadingImage(s, canvas, v.CubePlotRect.Right + 1, v.CubePlotRect.Bottom + 1),
-               v.CubeViewRect);
-  } else {
+  {
     QImage surface(canvas.W, canvas.H, QImage::Format_RGB32);
     QRgb table[256];
     for (int i = 0; i < 256; ++i) {
@@ -592,6 +631,11 @@ void Plot3DCubeView(QImage& image, const TCubeViewSettings& s, const TCubeViewSo
       QRgb* line = reinterpret_cast<QRgb*>(surface.scanLine(y));
       const uint8_t* idx = canvas.Index.data() + size_t(y) * size_t(canvas.W);
       for (int32_t x = 0; x < canvas.W; ++x) line[x] = table[idx[x]];
+    }
+    if (!canvas.Color.empty()) {
+      // Pick surfaces lie on the painted data; shading alone replaces it.
+      const QImage* under = canvas.ShadedData ? nullptr : &surface;
+      surface = CubeShadingImage(s, canvas, v.CubePlotRect.Right + 1, v.CubePlotRect.Bottom + 1, under);
     }
     StretchAnd(image, surface, v.CubeViewRect);
   }

@@ -57,6 +57,9 @@ struct TCubeViewSettings {
   bool ShowRotationAxes = true;
   bool PointMode = false;  // PlotMode "Pointmode": the rectangle takes the total background
   bool ShowCores = false;  // "Core data" of the View menu
+  // "pick surfaces for 3D-cube": the pick cube is painted over the data, each
+  // pick in the colour of its code, and shaded.
+  bool PickSurfaces = false;
 };
 
 // Where the boxes take their values from.
@@ -64,6 +67,7 @@ struct TCubeViewSources {
   const TCube3D* Cube = nullptr;      // the cube argument
   const TCube3D* Envelope = nullptr;  // Cube3DData2 with envelope time slices
   bool UseEnvelopeSlices = false, UseEnvelopeData = false, Show3DSlices = false;
+  const TCube3D* Surfaces = nullptr;  // Cube3DData4: pick codes, 0 where no pick lies
 };
 
 // What the drawing reports back while it works.
@@ -89,7 +93,8 @@ bool CubeValueInRange(const TCubeViewSettings& s, float v);
 struct TCubeCanvas {
   int32_t W = 0, H = 0;  // surface (fill factor applied)
   std::vector<float> Depth;   // (W'+1) x (H'+1), [column][row from top]
-  std::vector<int32_t> Color;  // RGB per pixel while shading is in effect, else empty
+  std::vector<int32_t> Color;  // RGB per pixel while shading is in effect or pick surfaces are shown, else empty
+  bool ShadedData = false;     // the data's colours go to Color, not to Index
   std::vector<uint8_t> Index;  // W x H palette indices, rows from the top
   int64_t PointsTried = 0;
 };
@@ -103,7 +108,9 @@ bool PaintCubeData(const TCubeViewSettings& s, const TCubeViewSources& src, Cube
 // white where nothing was painted).
 std::vector<float> CubeShadingValues(const TCubeCanvas& canvas, int32_t w, int32_t h, float& maximum);
 void FilterCubeShading(std::vector<float>& values, float& maximum, TCubeShadingFilter filter);
-QImage CubeShadingImage(const TCubeViewSettings& s, const TCubeCanvas& canvas, int32_t w, int32_t h);
+// With `surface` (pick surfaces) the painted surface lies under the shaded pixels.
+QImage CubeShadingImage(const TCubeViewSettings& s, const TCubeCanvas& canvas, int32_t w, int32_t h,
+                        const QImage* surface = nullptr);
 
 // The whole drawing onto `image` (already sized by the window): outline, data,
 // transfer, edges, axes. The palette maps surface indices (0 white, 1 black,

@@ -299,12 +299,12 @@ bool CubeMapCellAt(const CubeViewState& v, int32_t column, int32_t row, int32_t&
   return mapColumn >= 0 && mapColumn < v.MapWidth && mapRow >= 0 && mapRow < v.MapHeight;
 }
 
-TCubePickHit DrawPicksInCubeView(QImage* image, const CubeViewState& v, int32_t mouseX, int32_t mouseY, bool find) {
+TCubePickHit DrawPicksInCubeView(QImage* image, const CubeViewState& v, int32_t mouseX, int32_t mouseY, bool find,
+                                 const TPickMarkStyle& style) {
   TCubePickHit hit;
   if (v.Magnification <= 0 || Picks.PickCount <= 0) return hit;
   const Volume3DState& g = Volume3D;
   double best = 1e20;
-  const TPickMarkStyle style;
   for (int32_t i = 1; i <= Picks.PickCount && size_t(i) <= Picks.PickList.Picks.size(); ++i) {
     const TPickRecord& pk = Picks.PickList.Pick(i);
     double t = pk.Time;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "state/CubeViewState.h"
+#include "volume3d/display/CutOverlays.h"
 
 struct TCubeViewSettings;
 
@@ -47,7 +48,8 @@ QPoint CubeCornerScreen(const CubeViewState& v, int corner);
 struct TCubePickHit {
   int32_t Pick = 0, Column = 0, Row = 0;
 };
-TCubePickHit DrawPicksInCubeView(QImage* image, const CubeViewState& v, int32_t mouseX, int32_t mouseY, bool find);
+TCubePickHit DrawPicksInCubeView(QImage* image, const CubeViewState& v, int32_t mouseX, int32_t mouseY, bool find,
+                                 const TPickMarkStyle& style = {});
 // The point-map cell under an image pixel; false outside the map. The fill
 // factor is applied, so the cell is the one the drawing painted.
 bool CubeMapCellAt(const CubeViewState& v, int32_t column, int32_t row, int32_t& mapColumn, int32_t& mapRow);

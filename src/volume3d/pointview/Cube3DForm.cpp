@@ -1,7 +1,9 @@
 #include "volume3d/pointview/Cube3DForm.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -17,6 +19,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/HelpTopics.h"
 #include "core/TextRoutines.h"
 #include "state/AnalysisState.h"
 #include "state/CubeViewState.h"
@@ -24,12 +27,14 @@
 #include "state/PickExportState.h"
 #include "state/PickState.h"
 #include "state/ProfileState.h"
+#include "volume3d/pointview/PointColorScale.h"
 #include "volume3d/pointview/PointPlot3D.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 
 namespace {
 
 QPointer<TCube3DForm> g_form;
+constexpr int kCube3DFormHelpContext = 30500;
 
 template <class T>
 T* Named(T* w, const char* name) {
@@ -209,9 +214,12 @@ void TCube3DForm::LoadDataClick() {
   if (kind == 1 || kind == 3) {
     const bool second = kind == 3;
     const Volume3DState& v = Volume3D;
+    // Codes colour the picks while the 3D window's "use code" is ticked.
+    const TVor3DAnalysis* window = Vor3DAnalysis();
+    const bool codeColors = window && window->UsePickCode && window->UsePickCode->isChecked();
     marks = PlotPickPoints(second ? Picks.PickList2 : Picks.PickList, second ? Picks.PickCount2 : Picks.PickCount, g,
                            CubeView.CubePointViewMaxPoints, MarkCode(), v.Cube3DFileKinds[1] == 1, v.Cube3DZTop[1],
-                           false, Rot3D1->Plot);
+                           codeColors, Rot3D1->Plot);
   } else {
     TCubePointOptions o;
     o.Threshold = float(SpinEdit1->value());
@@ -241,6 +249,14 @@ void TCube3DForm::PlotTomographyRaysInto3DCube(std::string& InputDatafile, bool 
   if (!PlotTomographyRays(InputDatafile, ShowRayColors, TomographyVelocityMin, TomographyVelocityMax, SeismicModel,
                           Distortion(), MarkCode(), Rot3D1->Plot, marks))
     return;
+  if (!CubePointColorScale) {
+    // In the place of the data-type panel, which rays do not use.
+    CubePointColorScale = new TPointColorScale(Panel2->parentWidget());
+    if (auto* column = qobject_cast<QVBoxLayout*>(Panel2->parentWidget()->layout()))
+      column->insertWidget(std::max(0, column->indexOf(Panel4)), CubePointColorScale);
+  }
+  CubePointColorScale->SetRange(RayColorScaleRange(TomographyVelocityMin, TomographyVelocityMax));
+  CubePointColorScale->show();
   Rot3D1->MakeVisible();
   ShowCount(marks);
 }
@@ -383,10 +399,20 @@ void TCube3DForm::resizeEvent(QResizeEvent* e) {
 }
 
 void TCube3DForm::closeEvent(QCloseEvent* e) {
-  if (TVor3DAnalysis* w = Vor3DAnalysis())
+  if (TVor3DAnalysis* w = Vor3DAnalysis()) {
     if (w->N3Dcube1) w->N3Dcube1->setChecked(false);
+    if (w->PickShow3DCube) w->PickShow3DCube->setChecked(false);
+  }
   WindowSettings.CubeDisplayWindowWidth = width();
   WindowSettings.CubeDisplayWindowHeight = height();
   if (g_form == this) g_form = nullptr;
   e->accept();
+}
+
+void TCube3DForm::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_F1) {
+    ShowHelpTopic(kCube3DFormHelpContext);
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }

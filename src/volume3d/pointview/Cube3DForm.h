@@ -17,6 +17,7 @@ class QScrollBar;
 class QSpinBox;
 class QToolButton;
 class TPointPlot3D;
+class TPointColorScale;
 
 class TCube3DForm : public QWidget {
  public:
@@ -43,6 +44,8 @@ class TCube3DForm : public QWidget {
   // window when it scans the file; seismic models multiply ray velocities by 1000.
   float TomographyVelocityMin = 0, TomographyVelocityMax = 0;
   bool SeismicModel = false;
+  // The ray velocities' colour scale, made by the first ray plot.
+  TPointColorScale* CubePointColorScale = nullptr;
 
   // Handlers.
   void LoadDataClick();
@@ -66,6 +69,7 @@ class TCube3DForm : public QWidget {
   void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void ShowCount(int32_t marks);

@@ -36,15 +36,6 @@ AxisRuns RunsOf(int32_t n, int32_t f) {
   return r;
 }
 
-bool Passes(int16_t v, float threshold, TPointPolarity polarity) {
-  if (!(std::fabs(float(v)) > std::fabs(threshold))) return false;
-  switch (polarity) {
-    case TPointPolarity::Positive: return v > 0;
-    case TPointPolarity::Negative: return v < 0;
-    case TPointPolarity::Both: return true;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -89,56 +80,71 @@ int32_t PlotCubePoints(const TCube3D& cube, const TPointViewGrid& g, const TCube
                 nC = std::min(g.nC, cube.Size3 - 1);
   if (nA < 1 || nB < 1 || nC < 1) return 0;
   const AxisRuns ra = RunsOf(g.nA, g.fA), rb = RunsOf(g.nB, g.fB), rc = RunsOf(g.nC, g.fC);
-  // One pass over the cells: the passing samples of every column, with the
-  // count and the largest magnitude of the stretched grid.
-  std::vector<uint32_t> columnStart(size_t(g.nA + 1) * size_t(g.nB + 1), 0), columnEnd(columnStart.size(), 0);
-  std::vector<int64_t> columnWeight(columnStart.size(), 0);  // passing values of the stretched column
-  struct Passing {
-    uint16_t k;
-    int16_t v;
+  // The column's samples as the stretched grid reads them, and the repeats
+  // of each; a failing sample counts 0 times. Kept free of branches: half
+  // the samples pass at random, which a branch would guess wrong.
+  // Whole samples pass |v| > |threshold| exactly when they lie beyond the
+  // threshold's whole part; the polarity moves the other bound out of reach.
+  const float limit = std::fabs(o.Threshold);
+  const int32_t whole = limit >= 32768.0f ? 32768 : int32_t(std::floor(limit));
+  const int32_t above = o.Polarity != TPointPolarity::Negative ? whole : 32768;
+  const int32_t below = o.Polarity != TPointPolarity::Positive ? -whole : -32769;
+  std::vector<int16_t> samples(size_t(g.nC) + 1, 0);
+  const int32_t* repeats = rc.count.data();
+  auto weightOf = [&](int16_t v, int32_t k) {
+    const int32_t pass = int32_t(v > above) | int32_t(v < below);
+    return pass * repeats[k];
   };
-  std::vector<Passing> passing;
-  passing.reserve(size_t(g.nA) * size_t(g.nB) * size_t(g.nC));
+  auto columnOf = [&](int32_t i, int32_t j) -> const int16_t* {
+    const int16_t* col = cube.Column(std::min(i, nA), std::min(j, nB));
+    if (g.nC <= nC) return col;
+    // Samples beyond the cube held read its last level.
+    for (int32_t k = 1; k <= g.nC; ++k) samples[size_t(k)] = col[std::min(k, nC)];
+    return samples.data();
+  };
+  // First pass over the cells: per column the passing values of the
+  // stretched grid, in all their count and largest magnitude.
+  std::vector<int64_t> columnWeight(size_t(g.nA + 1) * size_t(g.nB + 1), 0);
   int64_t count = 0;
   float largest = 0;
   for (int32_t i = 1; i <= g.nA; ++i)
     for (int32_t j = 1; j <= g.nB; ++j) {
-      columnStart[size_t(i) * size_t(g.nB + 1) + size_t(j)] = uint32_t(passing.size());
-      const int16_t* col = cube.Column(std::min(i, nA), std::min(j, nB));
+      const int16_t* col = columnOf(i, j);
       int64_t reps = 0;
+      int32_t top = 0;
       for (int32_t k = 1; k <= g.nC; ++k) {
-        const int16_t v = col[std::min(k, nC)];
-        if (!Passes(v, o.Threshold, o.Polarity)) continue;
-        passing.push_back({uint16_t(k), v});
-        reps += rc.count[size_t(k)];
-        largest = std::max(largest, std::fabs(float(v)));
+        const int32_t v = col[k];
+        const int32_t pass = int32_t(v > above) | int32_t(v < below);
+        reps += pass * repeats[k];
+        top = std::max(top, std::abs(v) & -pass);
       }
-      columnEnd[size_t(i) * size_t(g.nB + 1) + size_t(j)] = uint32_t(passing.size());
+      largest = std::max(largest, float(top));
       columnWeight[size_t(i) * size_t(g.nB + 1) + size_t(j)] = reps;
       count += reps * ra.count[size_t(i)] * rb.count[size_t(j)];
     }
   const int64_t stride = std::max<int64_t>(1, count / std::max(1, o.MaxPoints));
   const float step = 16.0f / (largest - o.Threshold);
-  uint32_t colors[129];
-  for (int e = 1; e <= 128; ++e) colors[e] = ColorValueOf(ColorOfIndex(e - 1));
+  uint32_t colors[129] = {};
+  if (o.ActualPalette)
+    for (int e = 1; e <= 128; ++e) colors[e] = ColorValueOf(ColorOfIndex(e - 1));
   int32_t marks = 0;
   int64_t n = 0;
   for (int32_t a = 1; a <= g.NA; ++a) {
     const int32_t i = std::min(g.nA, a / g.fA + (g.fA > 1 ? 1 : 0));
     for (int32_t b = 1; b <= g.NB; ++b) {
       const int32_t j = std::min(g.nB, b / g.fB + (g.fB > 1 ? 1 : 0));
-      const size_t c0 = size_t(i) * size_t(g.nB + 1) + size_t(j);
+      const int64_t end = n + columnWeight[size_t(i) * size_t(g.nB + 1) + size_t(j)];
+      int64_t next = (n / stride + 1) * stride;
       // A column without a marked value only advances the count.
-      if ((n / stride + 1) * stride > n + columnWeight[c0]) {
-        n += columnWeight[c0];
+      if (next > end) {
+        n = end;
         continue;
       }
-      for (uint32_t q = columnStart[c0]; q < columnEnd[c0]; ++q) {
-        const int32_t k = passing[q].k;
-        const int16_t v = passing[q].v;
-        const int32_t reps = rc.count[size_t(k)], c1 = rc.first[size_t(k)];
-        // The marked positions among this run of equal values.
-        int64_t next = (n / stride + 1) * stride;
+      // Read again up to its last marked value.
+      const int16_t* col = columnOf(i, j);
+      for (int32_t k = 1; k <= g.nC && next <= end; ++k) {
+        const int16_t v = col[k];
+        const int32_t reps = weightOf(v, k);
         if (next > n + reps) {
           n += reps;
           continue;
@@ -149,6 +155,7 @@ int32_t PlotCubePoints(const TCube3D& cube, const TPointViewGrid& g, const TCube
         } else {
           plot.SetColorData(kPointViewBlue);
         }
+        const int32_t c1 = rc.first[size_t(k)];
         for (; next <= n + reps; next += stride) {
           const int32_t c = c1 + int32_t(next - n - 1);
           plot.MarkAt(c - 1, b - 1, a - 1, o.Mark);
@@ -156,6 +163,7 @@ int32_t PlotCubePoints(const TCube3D& cube, const TPointViewGrid& g, const TCube
         }
         n += reps;
       }
+      n = end;
     }
   }
   return marks;
@@ -316,6 +324,26 @@ bool PlotTomographyRays(const std::string& file, bool colored, float velocityMin
     marks += 2;
   }
   return true;
+}
+
+TRayColorScale RayColorScaleRange(float velocityMin, float velocityMax) {
+  if (velocityMin > velocityMax) velocityMin = velocityMax = 0;
+  const double margin = (double(velocityMax) - velocityMin) / 16;
+  return {velocityMin - margin, velocityMax + margin};
+}
+
+uint32_t RayColorScaleColor(double fraction) {
+  static constexpr uint32_t kStops[10] = {16777215, 0,     16711680, 16776960, 65280,
+                                          65280,    65535, 16711935, 255,      16777215};
+  const double at = std::clamp(fraction, 0.0, 1.0) * 9;
+  const int k = std::min(8, int(at));
+  const double w = at - k;
+  uint32_t color = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const double a = (kStops[k] >> shift) & 0xFF, b = (kStops[k + 1] >> shift) & 0xFF;
+    color |= uint32_t(std::lround(a + (b - a) * w)) << shift;
+  }
+  return color;
 }
 
 bool PlotSourcesAndReceivers(const std::string& dataFile, TPointDistortion mode, int32_t mark,

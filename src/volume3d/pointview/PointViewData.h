@@ -52,6 +52,15 @@ bool PlotBoreholeAndMigration(const std::string& boreholeFile, const std::string
 // Rays: travel time, an integer, x1 y1 z1 x2 y2 z2 a line.
 bool PlotTomographyRays(const std::string& file, bool colored, float velocityMin, float velocityMax, bool seismic,
                         TPointDistortion mode, int32_t mark, TPointPlot3DModel& plot, int32_t& marks);
+// The ray plot's colour scale: the ray-velocity range widened by a sixteenth
+// on both sides, coloured from its bottom through white, black, blue, aqua,
+// lime, lime, yellow, fuchsia, red and white.
+struct TRayColorScale {
+  double Min = 0, Max = 0;
+};
+TRayColorScale RayColorScaleRange(float velocityMin, float velocityMax);
+// Colour (red in the lowest byte) at a fraction 0..1 of the scale.
+uint32_t RayColorScaleColor(double fraction);
 // Shot (blue) and receiver (red) positions of every trace of a profile;
 // false when its header or trace file does not open. The current profile's
 // header state is kept.

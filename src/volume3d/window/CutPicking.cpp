@@ -20,6 +20,8 @@
 #include "state/TraceBuffers.h"
 #include "state/Volume3DState.h"
 #include "volume3d/data/CubeLoader.h"
+#include "state/CubeViewState.h"
+#include "volume3d/display/CubeViewOverlays.h"
 #include "volume3d/display/CutOverlays.h"
 
 namespace {
@@ -154,6 +156,26 @@ void CorrectOverCubeNeighbours(TPickRecord& pick, int32_t ix, int32_t iy, int32_
 
 }  // namespace
 
+namespace {
+
+// Removes the pick found (with continuous picking only one on Trace); the
+// current pick code takes its code.
+TNearestPick3D RemoveNearestPick3D(TNearestPick3D result, int32_t Trace, const TCutPickOptions& Options, int32_t X,
+                                   int32_t Y) {
+  if (result.Index == 0) return result;
+  const TPickRecord& found = Picks.PickList.Pick(result.Index);
+  if (Options.Continuous && found.TraceNumber != Trace) return result;
+  Picks.CurrentPickCode = found.Code;
+  RemovePickAt(Picks.PickCount, Picks.PickList, result.Index);
+  ShrinkPickBlock(Picks.PickCount, Picks.PickList);
+  result.Removed = true;
+  result.X = X;
+  result.Y = Y;
+  return result;
+}
+
+}  // namespace
+
 int32_t PickTraceNumber3D(int32_t ix, int32_t iy) {
   const Volume3DState& v = Volume3D;
   return CubeLinesAlongX() ? (iy - 1) * v.CubeNX + ix : (ix - 1) * v.CubeNY + iy;
@@ -230,7 +252,15 @@ bool PickPixel3D(const TPickRecord& Pick, int32_t Window, int32_t& X, int32_t& Y
 TNearestPick3D FindNearestPick3D(int32_t X, int32_t Y, int32_t Trace, bool HorizontalOnly, bool Remove,
                                  const TCutPickOptions& Options) {
   TNearestPick3D result;
-  if (!Volume3D.Data3DLoaded || !WindowsOrScroll()) return result;
+  if (!Volume3D.Data3DLoaded) return result;
+  if (Volume3D.Display3DCube) {
+    // The cube view knows which picks lie on its painted surface.
+    if (!Remove) return result;
+    const TCubePickHit hit = DrawPicksInCubeView(nullptr, CubeView, X, Y, true);
+    result.Index = hit.Pick;
+    return RemoveNearestPick3D(result, Trace, Options, hit.Column, hit.Row);
+  }
+  if (!WindowsOrScroll()) return result;
   const CutFrame frame;
   const PixelMap map(0);
   if (!map.valid) return result;
@@ -271,16 +301,8 @@ TNearestPick3D FindNearestPick3D(int32_t X, int32_t Y, int32_t Trace, bool Horiz
   } else {
     scan(time, shotX, shotY);
   }
-  if (!Remove || result.Index == 0) return result;
-  const TPickRecord& found = Picks.PickList.Pick(result.Index);
-  if (Options.Continuous && found.TraceNumber != Trace) return result;
-  Picks.CurrentPickCode = found.Code;
-  RemovePickAt(Picks.PickCount, Picks.PickList, result.Index);
-  ShrinkPickBlock(Picks.PickCount, Picks.PickList);
-  result.Removed = true;
-  result.X = bestX;
-  result.Y = bestY;
-  return result;
+  if (!Remove) return result;
+  return RemoveNearestPick3D(result, Trace, Options, bestX, bestY);
 }
 
 void SnapMouseToPick3D(int32_t& X, int32_t& Y, int32_t Index) {

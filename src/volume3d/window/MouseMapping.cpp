@@ -61,8 +61,10 @@ void MouseToDataPoint(TMousePoint& pt, const TMouseMappingControls& ctl) {
   Cut3DState& c = Cut3D;
   Interpretation3DState& w = Window3D;
   pt.Mapped = false;
-  // The cube view maps through its own point map, which belongs to the cube view.
-  if (v.Display3DCube) return;
+  if (v.Display3DCube) {
+    MouseToCubePoint(pt);
+    return;
+  }
   const bool savedRotation = Plot.PlotRotated90;
   if (v.XYZCutsMode && pt.Window == 3 && w.XYZCutsGrouping == 0) Plot.PlotRotated90 = true;
   struct RestoreRotation {

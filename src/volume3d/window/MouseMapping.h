@@ -32,6 +32,9 @@ struct TMousePoint {
 };
 
 void MouseToDataPoint(TMousePoint& point, const TMouseMappingControls& controls);
+// The cube view's part of the mapping: the point of the cube view's point map
+// under the pixel becomes the current point; false where nothing was painted.
+bool MouseToCubePoint(TMousePoint& point);
 
 // The scroll-mode zoom of a rectangle dragged over window 1 from (x0, y0) to
 // (x1, y1): the new plot scales and the rectangle's corner in data

@@ -1,6 +1,7 @@
 #include "volume3d/window/Use3DInterpolationForm.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -49,6 +50,19 @@ TUse3DInterpolationForm::TUse3DInterpolationForm(QWidget* parent, const std::str
 void TUse3DInterpolationForm::FormActivate() {
   for (QComboBox* g : {XInterGroup, YInterGroup, ZInterGroup}) g->clear();
   CheckZeroTracesAndGeometry->show();
+  if (mode_ == "3D-picks") {
+    for (QWidget* w : std::initializer_list<QWidget*>{CancelButton, Label1, SpinEdit1, ProcLabelsMemo,
+                                                      CheckZeroTracesAndGeometry})
+      w->hide();
+    CloseButton->setText("close");
+    const int choices[3] = {Volume3D.Interpol3DXChoice, Volume3D.Interpol3DYChoice, Volume3D.Interpol3DZChoice};
+    QComboBox* groups[3] = {XInterGroup, YInterGroup, ZInterGroup};
+    for (int a = 0; a < 3; ++a) {
+      groups[a]->addItems({"1", "2", "3", "4", "5", "6"});
+      groups[a]->setCurrentIndex(std::clamp(choices[a], 1, 6) - 1);
+    }
+    return;
+  }
   const bool interpolation =
       mode_ != "flipXY sorting 3D-data" && mode_ != "shift_3D-cuts" && mode_ != "normalize_3D-cuts";
   if (interpolation) {
@@ -85,6 +99,12 @@ void TUse3DInterpolationForm::CancelButtonClick() {
 void TUse3DInterpolationForm::FormClose() {
   if (Flags.CancelFlag) return;
   Volume3DState& v = Volume3D;
+  if (mode_ == "3D-picks") {
+    v.Interpol3DXChoice = XInterGroup->currentIndex() + 1;
+    v.Interpol3DYChoice = YInterGroup->currentIndex() + 1;
+    v.Interpol3DZChoice = ZInterGroup->currentIndex() + 1;
+    return;
+  }
   CurrentStep.ProcessingLabelNumber = ProcessingLabelFromText(SpinEdit1->text().toStdString());
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   TCube3DOperation op;

@@ -350,7 +350,9 @@ void TVor3DAnalysis::BuildMenus() {
   overlaid3Dfile1 = item(view, "overlaid3Dfile1", "overlaid second 3D-file");
   overlaid3Dfile1->setCheckable(true);
   connect(overlaid3Dfile1, &QAction::triggered, this, [this] { overlaid3Dfile1Click(); });
-  later(view, "picksurfaces1", "pick surfaces for 3D-cube");
+  Picksfor3Dfile1 = item(view, "Picksfor3Dfile1", "pick surfaces for 3D-cube");
+  Picksfor3Dfile1->setCheckable(true);
+  connect(Picksfor3Dfile1, &QAction::triggered, this, [this] { Picksfor3Dfile1Click(); });
   modelsurfaces1 = item(view, "modelsurfaces1", "model contours");
   modelsurfaces1->setCheckable(true);
   modelsurfaces1->setToolTip("allows to load a modelfile and shows the contours of the individual layers");

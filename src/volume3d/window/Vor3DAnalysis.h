@@ -197,6 +197,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   // Overlays of the View menu.
   void Coredata1Click();
   void Picks1Click();
+  // "pick surfaces for 3D-cube": fills the pick-surface cube from pick files.
+  void Picksfor3Dfile1Click();
   void symbols1Click();
   void modelsurfaces1Click();
 
@@ -221,6 +223,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   QToolButton *SpeedButton19 = nullptr, *SpeedButton24 = nullptr, *SpeedPick = nullptr;
   QAction* N3Dcube1 = nullptr;
   bool CubeScaleEditsFrozen = false;
+  // The help page F1 opens: the contents, or the page of the display mode.
+  int32_t HelpContext = 100;
   bool CubeCutEditsActive = true;
 
   // Layout.
@@ -274,7 +278,7 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   std::array<T3DImageView*, 4> Image{};      // [1..3]
   QLabel* ColorBarsImage = nullptr;
   QAction *ShowColorBars = nullptr, *ShowAmplitudes = nullptr, *Second3DFile = nullptr, *overlaid3Dfile1 = nullptr;
-  QAction *Picks1 = nullptr, *N3Dfile1 = nullptr;
+  QAction *Picks1 = nullptr, *N3Dfile1 = nullptr, *Picksfor3Dfile1 = nullptr;
   QAction *ManualZoom1 = nullptr, *MagnifyingGlass1 = nullptr, *WindowMagnifyingGlass1 = nullptr;
   QAction *Coredata1 = nullptr, *modelsurfaces1 = nullptr, *modelcontourssecondaryfile1 = nullptr;
   QAction* symbols1 = nullptr;
@@ -320,6 +324,10 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void CorrectPicksChange();
   void PickCorrectApplyToAllCodesClick();
   void PickCodesShowClick();
+  // "3D-pick-cube": the point view shows the picks while ticked.
+  void PickShow3DCubeClick();
+  // The point view, when it exists, shows the picks as they are now.
+  void RefreshPointViewPicks();
   // A click (Continuous false) or a continuous-picking step at (x, y).
   void PickWithMouse(int image, int x, int y, float amplitude, int32_t column, bool continuousStep);
   // Exports (Vor3DAnalysisExport.cpp).

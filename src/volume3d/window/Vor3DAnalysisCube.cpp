@@ -86,6 +86,8 @@ void TVor3DAnalysis::Plot3DCubeView(int window, bool outlineOnly) {
   s.RecordPoints = true;
   s.PointMode = std::string(Plot.PlotMode) == "Pointmode";
   s.ShowCores = Coredata1->isChecked();
+  // The pick surfaces belong to the 3D-file operations, which own their menu item.
+  if (const QAction* surfaces = findChild<QAction*>("Picksfor3Dfile1")) s.PickSurfaces = surfaces->isChecked();
   if (SpeedButton24->isChecked()) {
     const TIndCutPlane& plane = IndCutGroupBox->Plane();
     // No plane through the three points: nothing lies on the cut.
@@ -117,6 +119,7 @@ void TVor3DAnalysis::Plot3DCubeView(int window, bool outlineOnly) {
   src.UseEnvelopeSlices = v.UseEnvelopeSlices;
   src.UseEnvelopeData = Cube3DOptions->UseEnvelopeData->isChecked();
   src.Show3DSlices = v.Show3DSlices;
+  src.Surfaces = &v.Cube3DData4;
   if (src.Cube->Empty()) return;
   if (!v.Display3DScroll) ScrollMemo->clear();
 
@@ -144,7 +147,12 @@ void TVor3DAnalysis::Plot3DCubeView(int window, bool outlineOnly) {
   }
   ::Plot3DCubeView(image, s, src, Cut3DPaletteEntries(), CubeView, hooks);
   if (statusBox) EndLongOperation();
-  if (!outlineOnly && SpeedPick->isChecked()) DrawPicksInCubeView(&image, CubeView, 0, 0, false);
+  if (!outlineOnly && SpeedPick->isChecked()) {
+    TPickMarkStyle style;
+    style.UsePickCode = UsePickCode->isChecked();
+    style.CodeButtonColor = PickCodeButtonColor();
+    DrawPicksInCubeView(&image, CubeView, 0, 0, false, style);
+  }
   if (ShowColorBars->isChecked() && !ColorBarPicture.isNull()) {
     QPainter bar(&ColorBarPicture);
     DrawColorBar(bar, QColor(240, 240, 240), 0, 0, ColorBarPicture.width(), ColorBarPicture.height(), "AMPLITUDE");
@@ -154,6 +162,8 @@ void TVor3DAnalysis::Plot3DCubeView(int window, bool outlineOnly) {
   Image[size_t(window)]->SetPicture(image);
   Image[size_t(window)]->resize(image.size());
   box->show();
+  // A movie takes the finished picture once, after its last window.
+  if (!outlineOnly && (window == 2 || !SecondShown())) AddMovieSlideAfterPlot(window);
 }
 
 void TVor3DAnalysis::CubeCutSizeXChange(int which) {
@@ -192,6 +202,7 @@ void TVor3DAnalysis::Cube3DCutSetToMaxClick() {
 
 void TVor3DAnalysis::SpeedButton19Click() {
   Volume3DState& v = Volume3D;
+  HelpContext = 30500;
   const bool fromScroll = v.Display3DScroll && Cube3DOptions->Cube3DScrollPlanes->isChecked();
   v.Display3DScroll = v.Display3DWindows = false;
   v.Display3DCube = true;

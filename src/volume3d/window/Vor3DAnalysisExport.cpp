@@ -267,6 +267,12 @@ void TVor3DAnalysis::ExportToVorlenIndCutClick() {
     ShowErrorAbort("at present export to Vorlen2D-file only for a vertical cut available (dip: 90\xC2\xB0)");
     return;
   }
+  // Points on one line (or twice the same point) span no plane: nothing
+  // lies on the cut, and an empty profile would pass for an export.
+  if (!plane.Valid) {
+    ShowErrorAbort(kIndCutNoPlaneMessage);
+    return;
+  }
   ProfileState& p = Profile;
   const std::string savedDirection = p.ProfileDirectionAxis, savedConstant = p.ProfileConstantAxis;
   const double savedStartX = p.StartX, savedStartY = p.StartY;

@@ -163,10 +163,15 @@ void TVor3DAnalysis::EnterScan3DClick() {
     CurrentInterpretation3DServices().RunScan3DWindow(form);
     if (form.result() != QDialog::Accepted || v.Cube3DFileNames[1].empty()) return;
   }
-  v.Data3DLoaded = false;
   v.OverlaySecond3DFile = false;
+  // As after a file choice: without it the cut set-up takes the window for
+  // 2D lines and the envelope file no longer matches the 3D file.
+  v.Data3DLoaded = true;
   LoadCube(1, v.Cube3DData);
-  if (!v.Cube3DFileNames[2].empty()) LoadCube(2, v.Cube3DData2);
+  if (v.Cube3DFileNames[2].empty()) return;
+  Second3DFile->setChecked(true);
+  v.Second3DFileChecked = true;
+  LoadCube(2, v.Cube3DData2);
 }
 
 void TVor3DAnalysis::Run3DFileOperation(const std::string& Mode) {
@@ -178,5 +183,9 @@ void TVor3DAnalysis::Run3DFileOperation(const std::string& Mode) {
   }
   v.OverlaySecond3DFile = false;
   if (Flags.CancelFlag) return;
+  // The new file holds the shift or normalisation already: the cuts must not
+  // apply the table a second time.
+  if (Mode == "shift_3D-cuts") v.Shift3DCutActive = false;
+  if (Mode == "normalize_3D-cuts") v.Normalize3DCutActive = false;
   Apply3DProcessingClick(T3DSender::overlaid3Dfile1);
 }

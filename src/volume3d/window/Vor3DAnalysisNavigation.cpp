@@ -68,6 +68,7 @@ void TVor3DAnalysis::WindowsButtonClick() {
   if (v.XYZCutsMode) Plot.PlotShowDepthAxis = Window3D.SavedDepthAxisOption;
   v.Display3DWindows = true;
   v.Display3DScroll = v.Display3DCube = false;
+  HelpContext = 30300;
   SpeedButton4->setChecked(true);
   SpeedButton5->setChecked(false);
   SpeedButton19->setChecked(false);
@@ -92,6 +93,7 @@ void TVor3DAnalysis::ScrollButtonClick() {
   Volume3DState& v = Volume3D;
   v.Display3DScroll = true;
   v.Display3DWindows = v.Display3DCube = false;
+  HelpContext = 30200;
   SpeedButton5->setChecked(true);
   SpeedButton4->setChecked(false);
   SpeedButton19->setChecked(false);

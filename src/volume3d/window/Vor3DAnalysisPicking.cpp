@@ -173,6 +173,7 @@ void TVor3DAnalysis::BuildPickPanelControls() {
   connect(CorrectPicks, &QComboBox::activated, this, [this] { CorrectPicksChange(); });
   connect(PickCorrectApplyToAllCodes, &QToolButton::clicked, this, [this] { PickCorrectApplyToAllCodesClick(); });
   connect(PickCodesShow, &QToolButton::clicked, this, [this] { PickCodesShowClick(); });
+  connect(PickShow3DCube, &QCheckBox::clicked, this, [this] { PickShow3DCubeClick(); });
   connect(PickAutoCorrect, &QCheckBox::toggled, this, [](bool on) { PickUi.PickAutoCorrect3D = on; });
   connect(PickCodeColor, &QToolButton::clicked, this, [this] {
     const QColor chosen = QColorDialog::getColor(PickCodeButtonColor(), this);
@@ -220,6 +221,7 @@ void TVor3DAnalysis::SpeedPickClick() {
                        ? "no 3D-file loaded"
                        : "3D-file must have equal traces in all directions - please use option traceinterpol 3D-file");
   }
+  PickShow3DCubeClick();
   const bool on = SpeedPick->isChecked();
   PickPanel->setVisible(on);
   if (on) {
@@ -291,6 +293,7 @@ void TVor3DAnalysis::PickWithMouse(int image, int x, int y, float amplitude, int
       view->update();
     }
   }
+  RefreshPointViewPicks();
   if (continuous && !continuousStep) Analysis.MouseButtonDown = true;
   UpdatePickXYProjection();
 }

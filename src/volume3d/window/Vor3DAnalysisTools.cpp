@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/HelpTopics.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ScreenGeometry.h"
@@ -540,6 +541,9 @@ void TVor3DAnalysis::ApplyZoomRectangle(int image, int x, int y) {
 
 void TVor3DAnalysis::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
+    case Qt::Key_F1:
+      ShowHelpTopic(HelpContext);
+      return;
     case Qt::Key_F2:
       if (PlotOptions) PlotOptions->OpenFor(PlotOptionsCaller::Interpretation3D);
       return;

@@ -13,11 +13,16 @@
 #include <filesystem>
 
 #include "core/LongOperation.h"
+#include "core/TraceChecks.h"
 #include "platform/FileChooser.h"
+#include "core/HelpTopics.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "state/EditValueTable.h"
 #include "state/ProfileState.h"
+#include "volume3d/data/LineRaster.h"
 #include "volume3d/data/ScanRun.h"
+#include "volume3d/window/ListBoxForm.h"
 
 namespace {
 
@@ -36,6 +41,15 @@ QButtonGroup* radioGroup(QWidget* owner, QVBoxLayout* column, const char* title,
   return group;
 }
 
+// The scan files of a data format from the project folder; empty when cancelled.
+std::vector<std::string> ChooseScanFiles(int32_t DataFormat) {
+  FileDialogRequest request;
+  request.InitialFolder = Dirs.ProjectDirectory;
+  request.Filter = ScanDataFormat(DataFormat).Filter;
+  const FileDialogResult chosen = ChooseFilesToOpen(request);
+  return chosen.Accepted ? chosen.Files : std::vector<std::string>{};
+}
+
 }  // namespace
 
 TVor3DKarnForm::TVor3DKarnForm(QWidget* parent) : QDialog(parent) {
@@ -44,8 +58,10 @@ TVor3DKarnForm::TVor3DKarnForm(QWidget* parent) : QDialog(parent) {
   auto* top = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
   auto* right = new QVBoxLayout;
+  auto* box = new QVBoxLayout;
   top->addLayout(left);
   top->addLayout(right);
+  top->addLayout(box);
   DataAcquisitionType = radioGroup(this, left, "data acquisition type",
                                    {"only parallel x-scans", "only parallel y-scans", "parallel x-and parallel y-scans",
                                     "parallel x-scans with 2 diff. polarizations"},
@@ -70,14 +86,46 @@ TVor3DKarnForm::TVor3DKarnForm(QWidget* parent) : QDialog(parent) {
   NumberXScanEdit = spin("number of x-scans", 88);
   TracesYScanEdit = spin("traces per y-scan", 88);
   NumberYScanEdit = spin("number of y-scans", 35);
+  LineIncrementLabel = new QLabel("scan increment", this);
+  LineIncrementEdit = new QLineEdit(this);
+  counts->addWidget(LineIncrementLabel, counts->rowCount(), 0);
+  counts->addWidget(LineIncrementEdit, counts->rowCount() - 1, 1);
   right->addLayout(counts);
-  FlipXScans = new QCheckBox("flip sorting x-scans (y-cuts)", this);
-  FlipYScans = new QCheckBox("flip sorting y-scans (x-cuts)", this);
-  AddXYScansByMaxAbs = new QCheckBox("add x-y-scans by choosing the max. abs. value", this);
-  BuildCScansEnvelope = new QCheckBox("build c-scans from the x-y-scans choosing the envelope", this);
-  BuildCScansEnvelope->setChecked(true);
-  for (QCheckBox* b : {FlipXScans, FlipYScans, AddXYScansByMaxAbs, BuildCScansEnvelope}) right->addWidget(b);
+  auto check = [this, right](const char* caption, bool on = false) {
+    auto* b = new QCheckBox(caption, this);
+    b->setChecked(on);
+    right->addWidget(b);
+    return b;
+  };
+  DifferentLineIncrement = check("interpolate scan to trace increment");
+  Do3DTraceInterpolation = check("do interpolation if traces per scan differs", true);
+  Do3DTraceInterpolation->setToolTip(
+      "if deactivated  zero traces will be added  for the scans with a lower number of traces ");
+  MalaReadBaseline = check("read baseline");
+  MalaReadBaselineValue = new QLineEdit("0", this);
+  right->addWidget(MalaReadBaselineValue);
+  FlipXScans = check("flip sorting x-scans (y-cuts)");
+  FlipYScans = check("flip sorting y-scans (x-cuts)");
+  ProcessXYIndependently = check("process x- and y-scans independently", true);
+  AddXYScansByMaxAbs = check("add x-y-scans by choosing the max. abs. value");
+  BuildCScansEnvelope = check("build c-scans from the x-y-scans choosing the envelope", true);
+  FlipEverySecondScan = check("flip every 2. scan");
+  FlipEverySecondScanEdit = new QSpinBox(this);
+  FlipEverySecondScanEdit->setRange(1, 2);
+  FlipEverySecondScanEdit->setToolTip(
+      "'enter the flip mode - 1: flip every 2. ensemble starting at 2 - 2: flip every 2. ensemble starting at 1'");
+  right->addWidget(FlipEverySecondScanEdit);
   DistanceDimensionGroupBox = radioGroup(this, right, "distance dimension", {"METER", "FOOT"}, 0);
+  auto* analyse = new QGridLayout;
+  AnalyseXScans = new QPushButton("analyse x-scans", this);
+  AnalyseYScans = new QPushButton("analyse y-scans", this);
+  OriginalX3D = new QCheckBox("original 3D", this);
+  OriginalY3D = new QCheckBox("original 3D", this);
+  analyse->addWidget(AnalyseXScans, 0, 0);
+  analyse->addWidget(OriginalX3D, 0, 1);
+  analyse->addWidget(AnalyseYScans, 1, 0);
+  analyse->addWidget(OriginalY3D, 1, 1);
+  right->addLayout(analyse);
   FileNameEdit = new QLineEdit(this);
   FileNameEdit->setToolTip(
       "enter a filename for the resulting 3D-datafile - if blank a standard name scand3dfile will be used");
@@ -87,12 +135,26 @@ TVor3DKarnForm::TVor3DKarnForm(QWidget* parent) : QDialog(parent) {
   Start3DKarn = new QPushButton("Start3DKarn", this);
   Start3DKarn->setToolTip("start the 3D-Scan viewer");
   Exit3DKarn = new QPushButton("exit 3D-Scan", this);
+  BitBtn1 = new QPushButton("help", this);
   right->addWidget(Start3DKarn);
   right->addWidget(Exit3DKarn);
+  right->addWidget(BitBtn1);
   right->addStretch();
+  BuildProcessingBox(box);
+
   connect(FileNameEdit, &QLineEdit::textEdited, this, [this] { FileNameEditChange(); });
   connect(Start3DKarn, &QPushButton::clicked, this, [this] { Start3DKarnClick(); });
   connect(Exit3DKarn, &QPushButton::clicked, this, [this] { reject(); });
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(AnalyseXScans, &QPushButton::clicked, this, [this] { AnalyseXScansClick(0); });
+  connect(AnalyseYScans, &QPushButton::clicked, this, [this] { AnalyseXScansClick(1); });
+  for (QButtonGroup* g : {DataAcquisitionType, DataFormatRadioGroup})
+    connect(g, &QButtonGroup::idClicked, this, [this] { DataAcquisitionTypeClick(); });
+  connect(ProcessXYIndependently, &QCheckBox::clicked, this, [this] { DataAcquisitionTypeClick(); });
+  connect(DifferentLineIncrement, &QCheckBox::clicked, this, [this] { DataAcquisitionTypeClick(); });
+  connect(MalaReadBaseline, &QCheckBox::clicked, this, [this] { MalaReadBaselineClick(); });
+  connect(FlipEverySecondScan, &QCheckBox::clicked, this, [this] { FlipEverySecondScanClick(); });
+  connect(DistanceDimensionGroupBox, &QButtonGroup::idClicked, this, [this] { DistanceDimensionGroupBoxClick(); });
 }
 
 void TVor3DKarnForm::FileNameEditChange() {
@@ -104,35 +166,81 @@ void TVor3DKarnForm::FileNameEditChange() {
                                                                                                  : "");
 }
 
-TScanRunSettings TVor3DKarnForm::TakeScanDialogValues() const {
+void TVor3DKarnForm::ShowImportReport() {
+  auto* form = new TListBoxForm(this);
+  form->setAttribute(Qt::WA_DeleteOnClose);
+  form->resize(600, 400);
+  form->show();
+  if (!form->ShowReport()) {
+    form->close();
+    return;
+  }
+  ListBoxForm = form;
+}
+
+void TVor3DKarnForm::BitBtn1Click() { ShowHelpTopic(30110); }
+
+TScanRunSettings TVor3DKarnForm::ScanRunSettings() const {
   TScanRunSettings s;
   s.Grid.Type = DataAcquisitionType->checkedId();
   s.Grid.TracesX = TracesXScanEdit->value(), s.Grid.NumberX = NumberXScanEdit->value();
   s.Grid.TracesY = TracesYScanEdit->value(), s.Grid.NumberY = NumberYScanEdit->value();
   s.DataFormat = DataFormatRadioGroup->checkedId();
   s.FileNameEdit = FileNameEdit->text().toStdString();
-  s.FlipX = FlipXScans->isChecked(), s.FlipY = FlipYScans->isChecked();
+  s.FlipX = FlipXScans->isChecked() && FlipXScans->isEnabled();
+  s.FlipY = FlipYScans->isChecked() && FlipYScans->isEnabled();
   s.AddByMaxAbs = AddXYScansByMaxAbs->isChecked();
-  s.BuildEnvelope = BuildCScansEnvelope->isChecked();
+  s.BuildEnvelope = BuildCScansEnvelope->isChecked() && BuildCScansEnvelope->isEnabled();
   s.DistanceDimension = DistanceDimensionGroupBox->checkedId() == 1 ? "FOOT" : "METER";
+  s.Controls = ScanControls();
   return s;
 }
 
 void TVor3DKarnForm::Start3DKarnClick() {
-  const TScanRunSettings settings = TakeScanDialogValues();
+  TakeScanDialogValues();
+  TScanRunSettings settings = ScanRunSettings();
   // A typed name never reaches another folder.
   if (!settings.FileNameEdit.empty() && !IsSafeNewFileName(settings.FileNameEdit)) {
     ShowErrorOk("the file name must not contain a folder");
     return;
   }
-  FileDialogRequest request;
-  request.InitialFolder = Dirs.ProjectDirectory;
-  request.Filter = ScanDataFormat(settings.DataFormat).Filter;
-  const FileDialogResult chosen = ChooseFilesToOpen(request);
-  if (!chosen.Accepted || chosen.Files.empty()) return;
+  settings.RetakeDialogValues = [this] { TakeScanDialogValues(); };
+  const std::vector<std::string> chosen = ChooseScanFiles(settings.DataFormat);
+  if (chosen.empty()) return;
   BeginLongOperation();
   StartStatusReport();
-  const bool done = RunScanAssembly(settings, chosen.Files);
+  const bool done = RunScanAssembly(settings, chosen);
   EndLongOperation();
+  ShowImportReport();
   if (done) accept();
+}
+
+void TVor3DKarnForm::AnalyseXScansClick(int Sender) {
+  TakeScanDialogValues();
+  TScanRunSettings settings = ScanRunSettings();
+  settings.Grid.Type = Sender == 1 ? 1 : 0;
+  const std::vector<std::string> chosen = ChooseScanFiles(settings.DataFormat);
+  if (chosen.empty()) return;
+  BeginLongOperation();
+  const std::string imported = ImportScanOriginals(settings, chosen);
+  EndLongOperation();
+  if (imported.empty()) return;
+  int32_t count = int32_t(chosen.size());
+  QCheckBox* original = Sender == 1 ? OriginalY3D : OriginalX3D;
+  if (original->isChecked()) {
+    // One recording of many scans: the jumps between neighbouring traces
+    // mark where a scan ends.
+    if (!ReadLineHeader(imported)) return;
+    bool failed = false;
+    DetectTraceJumps(imported, failed, 2.0f);
+    if (failed) return;
+    count = EditValueTable.EditValueCount;
+  }
+  if (count <= 0) return;
+  const int32_t traces = Profile.NumberOfTraces;
+  if (!AskYesNo("nr.of 2D-files: " + std::to_string(count) + "- average nr.of traces per file: " +
+                std::to_string(traces / count) + " - do you want to take over these values?"))
+    return;
+  (Sender == 1 ? NumberYScanEdit : NumberXScanEdit)->setValue(count);
+  (Sender == 1 ? TracesYScanEdit : TracesXScanEdit)->setValue(traces / count);
 }

@@ -1,0 +1,5 @@
+#include "state/ScanSettingsState.h"
+
+ScanSettingsState ScanSettings;
+
+void ResetScanSettings() { ScanSettings = ScanSettingsState{}; }

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "ModellingFixture.h"
+#include "core/TextRoutines.h"
+#include "core/UnitFactors.h"
+#include "modelling/window/ModellingForm.h"
+#include "modelling/window/ModellingRayPanel.h"
+#include "state/AdaptationState.h"
+#include "state/RayRunState.h"
+#include "support/TestApplication.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TPickRecord Pick(double sx, double rx, double t, int32_t shot) {
+  TPickRecord p;
+  p.ShotX = sx;
+  p.ReceiverX = rx;
+  p.Time = t;
+  p.Tag = shot;
+  return p;
+}
+
+// The window over a 100 x 30 m model with two calculated shots in its panel.
+class ModellingTraveltimePanelTest : public mtest::ModellingTest {
+ protected:
+  void SetUp() override {
+    ModellingTest::SetUp();
+    TestApplication();
+    TLayerModel& m = Model();
+    m.XMin = 0;
+    m.XMax = 100;
+    m.ZMin = 0;
+    m.ZMax = 30;
+    m.WaveType = 10;
+    SetLayer(1, {{0, 0, 1000}, {100, 0, 1000}});
+    SetLayer(2, {{0, 10, 3000}, {100, 10, 3000}});
+    RayRunState& r = RayRuns;
+    for (int x = 10; x <= 90; x += 10) r.CalcTraveltimePicks.Picks.push_back(Pick(0, x, x / 2.0, 1));
+    for (int x = 10; x <= 90; x += 10) r.CalcTraveltimePicks.Picks.push_back(Pick(100, x, (100 - x) / 2.0, 2));
+    r.CalcTraveltimeCount = int32_t(r.CalcTraveltimePicks.Picks.size());
+    form_ = ShowModellingForm(nullptr);
+    form_->resize(1000, 800);
+    QTest::qWait(1);
+    P().calctraveltimes1->setChecked(true);
+    QTest::qWait(1);
+    form_->PlotModelWindow(false, false, false, true);
+  }
+  void TearDown() override { delete ModellingFormInstance(); }
+
+  TModellingForm::RayRunPanel& P() { return *form_->RayPanel(); }
+  static int PixelsOf(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
+    return n;
+  }
+
+  TModellingForm* form_ = nullptr;
+};
+
+TEST_F(ModellingTraveltimePanelTest, VelocityLineDraggedInThePanel) {
+  ASSERT_TRUE(P().Image2->isVisible());
+  P().Line2PointsAdaptation->click();
+  EXPECT_TRUE(P().velocityadaptation1->isChecked());
+  const ModellingWindowState& w = ModellingWindow;
+  ASSERT_GT(w.TimeUnitsPerPixel, 0);
+  auto x = [&](int px) { return (px - w.PlotMarginLeft) * double(w.PlotUnitsPerPixelX) + w.ModelPlotXMin; };
+  auto t = [&](int py) { return (py - w.PlotMarginTop) * double(w.TimeUnitsPerPixel) + w.TraveltimePlotMin; };
+  const QPoint from(150, 60), to(400, 140);
+  QTest::mousePress(P().Image2, Qt::LeftButton, {}, from);
+  EXPECT_TRUE(w.VelocityLineDragging);
+  QTest::mouseMove(P().Image2, to);
+  QTest::mouseRelease(P().Image2, Qt::LeftButton, {}, to);
+  EXPECT_FALSE(w.VelocityLineDragging);
+  float f = 1, timeFactor = 1;
+  std::string caption;
+  DimensionFactors(f, timeFactor, caption, false);
+  const double want = (x(from.x()) - x(to.x())) / (t(from.y()) - t(to.y())) * f;
+  EXPECT_NEAR(Adaptation.AdaptationVelocity, want, 1e-3 * std::fabs(want));
+  std::string text;
+  FloatToTextShort(text, Adaptation.AdaptationVelocity);
+  EXPECT_EQ(P().ShowCoordinates->item(3)->text().toStdString(), "v: " + text);
+  EXPECT_TRUE(P().ShowCoordinates->item(1)->text().startsWith("t: "));
+  // The velocity stays written at the middle of the line.
+  const QImage near = P().panelImage.copy(QRect((from + to) / 2, QSize(60, 20)));
+  EXPECT_GT(PixelsOf(near, qRgb(0, 0, 0)), 5);
+
+  // The menu command lets the button up again.
+  P().velocityadaptation1->trigger();
+  EXPECT_FALSE(P().Line2PointsAdaptation->isChecked());
+  EXPECT_FALSE(P().velocityadaptation1->isChecked());
+}
+
+TEST_F(ModellingTraveltimePanelTest, HighlightedShotControlsAndReadout) {
+  EXPECT_GT(PixelsOf(P().panelImage, ShotColor(1)), 0);
+  P().ViewShotNumberInBold->setValue(2);
+  P().ViewShotNumberInBoldWithoutOtherShots->click();
+  EXPECT_EQ(PixelsOf(P().panelImage, ShotColor(1)), 0);
+  EXPECT_GT(PixelsOf(P().panelImage, ShotColor(2)), 0);
+  P().ViewShotNumberReset->click();
+  EXPECT_EQ(P().ViewShotNumberInBold->value(), 0);
+  P().ViewShotNumberInBoldWithoutOtherShots->click();
+  EXPECT_GT(PixelsOf(P().panelImage, ShotColor(1)), 0);
+
+  // "y-project" puts time across: the first shot's curve turns on its side.
+  const float before = ModellingWindow.TimeUnitsPerPixel;
+  P().TravelTimeProject->setCurrentIndex(1);
+  EXPECT_NE(ModellingWindow.TimeUnitsPerPixel, before);
+
+  const ModellingWindowState& w = ModellingWindow;
+  QTest::mouseMove(form_->Image1, QPoint(300, 100));
+  const float x = float((300 - w.PlotMarginLeft) * double(w.PlotUnitsPerPixelX) + w.ModelPlotXMin);
+  const float z = float((100 - w.PlotMarginTop) * double(w.PlotUnitsPerPixelZ) + w.ModelPlotZMin);
+  EXPECT_EQ(P().ShowCoordinates->item(0)->text().toStdString(), "x: " + ModelReadoutNumber(x));
+  EXPECT_EQ(P().ShowCoordinates->item(1)->text().toStdString(), "z: " + ModelReadoutNumber(z));
+
+  P().content1->trigger();
+  ASSERT_FALSE(prompter_->shown.empty());
+  EXPECT_EQ(prompter_->shown.back().text.rfind("no help available for topic 100", 0), 0u);
+
+  P().Resettraveltimesrays1->trigger();
+  EXPECT_FALSE(P().calctraveltimes1->isChecked());
+  EXPECT_FALSE(P().Image2->isVisible());
+}
+
+// Two rays of shot 1 from receivers at 20 and 40 m to the source at 0 m:
+// ticking "color rays on dt's" asks the position-bin and colours them.
+TEST_F(ModellingTraveltimePanelTest, ColouringRaysFromTheWindow) {
+  std::ofstream(project_.root() / "ASCII" / "RAYS.NRA", std::ios::binary)
+      << "/\n 0 20 0 1 /\n 5 10 0 1 /\n 0 0 0 1 /\n/\n 0 40 0 1 /\n 5 20 0 1 /\n 0 0 0 1 /\n/\n/\n/\n";
+  RayRunState& r = RayRuns;
+  r.RayShotNumber = 1;
+  r.FileNameList[1] = "RAYS";
+  r.CalcTraveltimePicks.Picks = {Pick(0, 20, 20, 1), Pick(0, 40, 40, 1)};
+  r.CalcTraveltimeCount = 2;
+  r.DataTraveltimePicks.Picks = {Pick(0, 20, 20.1, 1), Pick(0, 40, 45, 1)};
+  ModellingWindow.DataTraveltimeCount = 2;
+  P().datatraveltimes1->setChecked(true);
+  P().calcrays1->setChecked(true);
+  EXPECT_TRUE(r.ColourRaysByDifferences);
+  EXPECT_TRUE(P().colorrayPanel->isHidden());
+
+  prompter_->inputs.push_back("0.5");
+  P().colorraysbasedontraveltimedifferences1->click();
+  EXPECT_TRUE(P().calculatetraveltimedifferences2->isChecked());
+  EXPECT_FALSE(P().colorrayPanel->isHidden());
+  EXPECT_FLOAT_EQ(r.PositionTolerance, 0.5f);
+  EXPECT_EQ(r.RaysGreenCount, 1);
+  EXPECT_EQ(r.RaysBlueCount, 1);
+  EXPECT_EQ(r.RaysRedCount, 0);
+  const QImage& model = form_->ModelImage();
+  EXPECT_GT(PixelsOf(model, qRgb(0, 255, 0)), 10);
+  EXPECT_GT(PixelsOf(model, qRgb(0, 0, 255)), 10);
+  for (const auto& m : prompter_->shown)
+    if (m.text != "enter position-bin") ADD_FAILURE() << m.text;
+  EXPECT_TRUE(prompter_->sawText("enter position-bin"));
+
+  // The factor reset brings 100 back; a cancelled position-bin changes nothing.
+  P().colorraySpinEdit->setValue(300);
+  EXPECT_EQ(r.RaysGreenCount, 2);
+  P().ColorRayResetButton->click();
+  EXPECT_EQ(P().colorraySpinEdit->value(), 100);
+  EXPECT_EQ(r.RaysGreenCount, 1);
+  P().calculatetraveltimedifferences1->trigger();
+  EXPECT_FALSE(P().calculatetraveltimedifferences2->isChecked());
+  EXPECT_FLOAT_EQ(r.PositionTolerance, 0.5f);
+}
+
+}  // namespace
