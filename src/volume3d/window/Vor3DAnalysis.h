@@ -6,6 +6,7 @@
 // while no window exists.
 #include <QImage>
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 #include <array>
 #include <functional>
@@ -128,6 +129,8 @@ class T3DImageView : public QWidget {
   Qt::MouseButtons Buttons = Qt::NoButton;
   Qt::MouseButton PressedButton = Qt::NoButton;
   void SetPicture(const QImage& image);
+  // The large cross drawn over the picture; (-1, -1) when none.
+  QPoint LargeCross{-1, -1};
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -319,6 +322,9 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void UsePickCodeClick();
   // "show xy-proj.": the picks projected on the line choice map (Vor3DLineChoice.cpp).
   void PickShowXYProjectionClick();
+  // The large-cross cursor and "&Autoscroll" (Vor3DMouseExtras.cpp).
+  void ShowLargeCross(int x, int y);
+  void Autoscroll1Click();
   void UpdatePickXYProjection();
   void PickCodeEditChange();
   void CorrectPicksChange();
