@@ -26,6 +26,7 @@
 #include "state/LineChoiceState.h"
 #include "state/TraceBuffers.h"
 #include "traveltime/TravelTimeAnalysisForm.h"
+#include "volume3d/window/Vor3DAnalysis.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ class AnalysisLineChoiceServices : public LineChoiceServices {
     if (Mode == 5 && DataAnalysis) CmpViewGeometryClosed(*DataAnalysis);
     if (Mode == 7 && TraceHeaderTabellaForm()) TraceHeaderTabellaForm()->ViewGeometry->setChecked(false);
     if (Mode == 6 && TravelTimeAnalysisForm()) TravelTimeAnalysisForm()->PickShowXYProjection->setChecked(false);
+    if (Mode == 4 && Vor3DAnalysis()) Vor3DAnalysis()->PickShowXYProjection->setChecked(false);
   }
   uint32_t CurrentPickColor() const override { return GlobalSettings.PicksColor; }
   bool PickSetButtonSelected() const override { return !DataAnalysis || DataAnalysis->SetButton->isChecked(); }

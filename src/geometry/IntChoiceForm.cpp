@@ -42,6 +42,7 @@
 #include "state/LineSlots.h"
 #include "state/PickState.h"
 #include "state/ProfileState.h"
+#include "state/Volume3DState.h"
 
 TIntChoiceForm* IntChoiceForm = nullptr;
 
@@ -506,8 +507,17 @@ void TIntChoiceForm::FormShow(TLineChoiceSender Sender) {
       UpdateInteractiveChoice(true, false, s.MapHorizontalAxis, s.MapVerticalAxis, 0);
       break;
     }
-    case TLineChoiceSender::Vor3DAnalysis:
     case TLineChoiceSender::Vor3DXYProjection:
+      pickMode(4);
+      s.MapXMin = Volume3D.CubeXStart;
+      s.MapXMax = Volume3D.CubeXEnd;
+      s.MapYMin = Volume3D.CubeYStart;
+      s.MapYMax = Volume3D.CubeYEnd;
+      s.MapFullRange = {s.MapXMin, s.MapYMin, s.MapXMax, s.MapYMax};
+      blankPicture(ScrollBox1->viewport()->width() - 4, ScrollBox1->viewport()->height() - 4);
+      UpdateInteractiveChoice(true, false, s.MapHorizontalAxis, s.MapVerticalAxis, 0);
+      break;
+    case TLineChoiceSender::Vor3DAnalysis:
       ShowInformation("3D data interpretation: not available yet");
       break;
     case TLineChoiceSender::ViewCompleteGeometry:

@@ -169,8 +169,8 @@ void drawPicks(LineChoiceState& S, QPainter& c, int width) {
   QPen pen(Qt::red);
   pen.setWidth(width);
   c.setPen(pen);
-  const bool layerColors =
-      S.LineMapMode == 1 && GlobalSettings.PickUseLayerShowColors && GlobalSettings.PickUseCode;
+  const bool layerColors = (S.LineMapMode == 1 && GlobalSettings.PickUseLayerShowColors && GlobalSettings.PickUseCode) ||
+                           (S.LineMapMode == 4 && S.Vor3DPickUseCode);
   // Last pixel of each code, for joining picks of one code.
   std::unordered_map<int32_t, QPoint> previous;
   const int32_t count = std::min<int32_t>(S.MapPickCount, int32_t(S.MapPickList.Picks.size()));

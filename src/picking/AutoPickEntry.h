@@ -6,6 +6,8 @@
 bool AutoPickDialogAvailable();
 // Shows the dialog (made on first use) without blocking, or closes it.
 void ShowAutoPickDialog(bool Show);
+// Brings the dialog to the front when it is shown; a closed dialog stays closed.
+void RaiseAutoPickDialog();
 // The search area of the parameters changed (the window's dragged
 // rectangle): the dialog's five area boxes show it and it comes to the front.
 void AutoPickAreaChanged();

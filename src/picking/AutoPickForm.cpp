@@ -362,6 +362,12 @@ void ShowAutoPickDialog(bool Show) {
   AutoPickForm->activateWindow();
 }
 
+void RaiseAutoPickDialog() {
+  if (!AutoPickForm || !AutoPickForm->isVisible()) return;
+  AutoPickForm->raise();
+  AutoPickForm->activateWindow();
+}
+
 void AutoPickAreaChanged() {
   if (!AutoPickForm) return;
   AutoPickForm->AutoPickEnableOrDisableOptions(1);

@@ -52,6 +52,8 @@ struct LineChoiceState {
   bool ShowAllCoordinates = false, UseLineparts = false, UseLayerShowColors = false;
   bool ShowShotPositions = false, ZCoordAsSecondary = false;
   bool ManualScaling = false;
+  // The 3D window's "use code": the projected picks of mode 4 take their code colours.
+  bool Vor3DPickUseCode = false;
   // Stacked lines offered after a click (list entries).
   std::vector<std::string> DoubleNames;
   bool DoubleNameBoxVisible = false;

@@ -151,6 +151,7 @@ T3DImageView::T3DImageView(QWidget* parent) : QWidget(parent) { setMouseTracking
 
 void T3DImageView::SetPicture(const QImage& image) {
   Picture = image;
+  LargeCross = QPoint(-1, -1);
   resize(image.size());
   update();
 }
@@ -158,6 +159,11 @@ void T3DImageView::SetPicture(const QImage& image) {
 void T3DImageView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (!Picture.isNull()) p.drawImage(0, 0, Picture);
+  if (LargeCross.x() >= 0) {
+    p.setPen(Qt::black);
+    p.drawLine(0, LargeCross.y(), width() - 1, LargeCross.y());
+    p.drawLine(LargeCross.x(), 0, LargeCross.x(), height() - 1);
+  }
 }
 
 void T3DImageView::mouseMoveEvent(QMouseEvent* e) {
@@ -308,6 +314,10 @@ void TVor3DAnalysis::BuildMenus() {
       for (int k = 0; k < 3; ++k) CursorItems[size_t(k)]->setChecked(k == i);
       const Qt::CursorShape shape = i == 1 ? Qt::CrossCursor : Qt::ArrowCursor;
       setCursor(shape);
+      if (i != 2 && Image[1]) {
+        Image[1]->LargeCross = QPoint(-1, -1);
+        Image[1]->update();
+      }
       if (ScrollBox[1]) ScrollBox[1]->setCursor(shape);
     });
   }
@@ -319,7 +329,7 @@ void TVor3DAnalysis::BuildMenus() {
   });
   connect(item(plot, "Plot2", "&Plot"), &QAction::triggered, this, [this] { PlotButtonClick(T3DSender::None); });
   connect(item(plot, "Reset1", "&Reset"), &QAction::triggered, this, [this] { Reset1Click(); });
-  connect(item(plot, "Autoscroll1", "&Autoscroll"), &QAction::triggered, this, [this] { AutoscrollClick(true); });
+  connect(item(plot, "Autoscroll1", "&Autoscroll"), &QAction::triggered, this, [this] { Autoscroll1Click(); });
   ManualZoom1 = item(plot, "ManualZoom1", "&ManualZoom");
   connect(ManualZoom1, &QAction::triggered, this, [this] { ManualZoom1Click(); });
   MagnifyingGlass1 = item(plot, "MagnifyingGlass1", "Magnifying&Glass");

@@ -6,6 +6,7 @@
 // while no window exists.
 #include <QImage>
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 #include <array>
 #include <functional>
@@ -86,7 +87,7 @@ class Interpretation3DServices {
   // The pick save dialog for the window's picks, modal.
   virtual void ShowPickSaveDialog();
   // Brings the automatic-picking dialog to the front when it exists.
-  virtual void BringAutoPickToFront() {}
+  virtual void BringAutoPickToFront();
   // Reads a model file into the current (Second false) or the second model;
   // false when nothing was read.
   virtual bool LoadModelFile(const std::string& fileName, bool Second);
@@ -128,6 +129,8 @@ class T3DImageView : public QWidget {
   Qt::MouseButtons Buttons = Qt::NoButton;
   Qt::MouseButton PressedButton = Qt::NoButton;
   void SetPicture(const QImage& image);
+  // The large cross drawn over the picture; (-1, -1) when none.
+  QPoint LargeCross{-1, -1};
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -317,6 +320,12 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void SpeedButton20Click(bool forward);
   void RemoveAllDoublePicksButtonClick(bool all);
   void UsePickCodeClick();
+  // "show xy-proj.": the picks projected on the line choice map (Vor3DLineChoice.cpp).
+  void PickShowXYProjectionClick();
+  // The large-cross cursor and "&Autoscroll" (Vor3DMouseExtras.cpp).
+  void ShowLargeCross(int x, int y);
+  void Autoscroll1Click();
+  void UpdatePickXYProjection();
   void PickCodeEditChange();
   void CorrectPicksChange();
   void PickCorrectApplyToAllCodesClick();

@@ -434,6 +434,8 @@ void TVor3DAnalysis::ImageMouseMove(int image, int x, int y) {
     FollowMouseInXYZCuts(image, point);
   } else if (leftHeld && vs.Display3DCube && vs.Data3DLoaded && Cube3DOptions) {
     RotateCubeByDrag(x - w.CrossCutMouseX, y - w.CrossCutMouseY);
+  } else if (CursorItems[2]->isChecked()) {
+    if (Analysis.MouseMoveCount % delay == 0) ShowLargeCross(x, y);
   }
   w.CrossCutMouseX = x;
   w.CrossCutMouseY = y;

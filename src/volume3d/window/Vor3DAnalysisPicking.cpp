@@ -167,6 +167,7 @@ void TVor3DAnalysis::BuildPickPanelControls() {
   connect(RemoveAllDoublePicksButton, &QToolButton::clicked, this, [this] { RemoveAllDoublePicksButtonClick(true); });
   connect(RemoveActDoublePicksButton, &QToolButton::clicked, this, [this] { RemoveAllDoublePicksButtonClick(false); });
   connect(UsePickCode, &QCheckBox::clicked, this, [this] { UsePickCodeClick(); });
+  connect(PickShowXYProjection, &QCheckBox::clicked, this, [this] { PickShowXYProjectionClick(); });
   connect(ResetTakeOverOnlyActCode, &QCheckBox::clicked, this, [this] { UsePickCodeClick(); });
   connect(PickCodeEdit, &QLineEdit::textChanged, this, [this] { PickCodeEditChange(); });
   connect(CorrectPicks, &QComboBox::activated, this, [this] { CorrectPicksChange(); });
@@ -294,6 +295,7 @@ void TVor3DAnalysis::PickWithMouse(int image, int x, int y, float amplitude, int
   }
   RefreshPointViewPicks();
   if (continuous && !continuousStep) Analysis.MouseButtonDown = true;
+  UpdatePickXYProjection();
 }
 
 void TVor3DAnalysis::ResetPickClick() {

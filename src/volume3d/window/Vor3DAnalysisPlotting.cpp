@@ -335,6 +335,7 @@ void TVor3DAnalysis::PlotButtonClick(T3DSender) {
   Interpretation3DState& w = Window3D;
   c.CurrentCutWindow = 1;
   PlotButton->setDown(true);
+  UpdatePickXYProjection();
   if (v.Data3DLoaded) ReadRangeEdits();
   if (v.Display3DCube) {
     Plot3DCubeView(1, false);
