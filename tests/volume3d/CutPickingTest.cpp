@@ -322,7 +322,9 @@ TEST_F(CutCorrectionTest, CorrectionTypesThroughThePickingCore) {
     EXPECT_DOUBLE_EQ(p.Time, r.expectedTime);
     EXPECT_DOUBLE_EQ(p.ShotY, r.expectedY);
     EXPECT_EQ(p.TraceNumber, PickTraceNumber3D(6, int32_t(r.expectedY) + 1));
-    if (r.type < 10) EXPECT_FLOAT_EQ(p.Amplitude, r.amplitude);
+    if (r.type < 10) {
+      EXPECT_FLOAT_EQ(p.Amplitude, r.amplitude);
+    }
   }
   // Picks outside the cut and every pick of a time slice stay.
   Picks.PickCount = 0;
