@@ -66,12 +66,6 @@ constexpr int kClientWidth = 527, kClientHeight = 328;
 constexpr int kGroupWidth = 112;
 constexpr int kChoiceHeight = 88;
 
-void MarkNotAvailable(QAction* action) {
-  action->setEnabled(false);
-  action->setToolTip(kNotAvailable);
-  action->setStatusTip(kNotAvailable);
-}
-
 // The picture of the start window: the active colour palette as a band.
 QPixmap StartPicture() {
   QImage image(kClientWidth, kClientHeight, QImage::Format_RGB32);
@@ -341,7 +335,6 @@ void TVorlenWin::BuildControls() {
   exit3->setObjectName("exit3");
 
   // Printing is not part of this build yet.
-  MarkNotAvailable(printer1);
 
   connect(Button2Ddataanalysis, &QPushButton::clicked, this, [this] { N2Ddataanalysis1Click(); });
   connect(N2Ddataanalysis1, &QAction::triggered, this, [this] { N2Ddataanalysis1Click(); });
@@ -589,7 +582,7 @@ void TVorlenWin::ProjectDir1Click() {
 
 void TVorlenWin::exit3Click() { close(); }
 
-void TVorlenWin::printer1Click() { ShowInformation(std::string("printersetup: ") + kNotAvailable); }
+void TVorlenWin::printer1Click() { ShowPrinterSetupDialog(this); }
 
 void TVorlenWin::info1Click() {
   const struct mallinfo2 m = mallinfo2();

@@ -27,7 +27,6 @@ bool CmpVelocityServices::FilterUpgoingWaves(const std::string&, const std::stri
   return false;
 }
 
-void CmpVelocityServices::ShowAbout() { ShowInformation("info: not available yet"); }
 
 CmpVelocityServices& CurrentCmpVelocityServices() { return *g_services; }
 

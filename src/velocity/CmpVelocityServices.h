@@ -34,7 +34,6 @@ class CmpVelocityServices {
   // The up-going wave field of a VSP gather (an f-k filter over its traces)
   // into OutputDataFileName; false when not written.
   virtual bool FilterUpgoingWaves(const std::string& GatherFileName, const std::string& OutputDataFileName);
-  virtual void ShowAbout();
 };
 
 CmpVelocityServices& CurrentCmpVelocityServices();

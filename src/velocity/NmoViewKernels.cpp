@@ -17,12 +17,12 @@ double ConvertTraceToDepth(const TNmoModel& Model, const float* Input, int32_t S
   auto mean = std::make_unique<FilterArray>();
   const int32_t last = std::min<int32_t>(Samples, int32_t(mean->size()) - 1);
   // The closing row mirrors the last one, whatever the caller left behind it.
-  TNmoModel m = Model;
-  if (m.Count >= 1 && m.Count < kVelocityModelRows) {
-    m.Depths[size_t(m.Count + 1)] = m.Depths[size_t(m.Count)];
-    m.Velocities[size_t(m.Count + 1)] = m.Velocities[size_t(m.Count)];
+  TNmoModel closed = Model;
+  if (closed.Count >= 1 && closed.Count < kVelocityModelRows) {
+    closed.Depths[size_t(closed.Count + 1)] = closed.Depths[size_t(closed.Count)];
+    closed.Velocities[size_t(closed.Count + 1)] = closed.Velocities[size_t(closed.Count)];
   }
-  ComputeAverageVelocityTrace1D(m.Velocities, m.Depths, m.Count, 1, last, 0.0, dz, false, false, *mean, 1);
+  ComputeAverageVelocityTrace1D(closed.Velocities, closed.Depths, closed.Count, 1, last, 0.0, dz, false, false, *mean, 1);
   for (int32_t m = 1; m <= last; ++m) {
     const double divisor = double((*mean)[size_t(m)]) * 0.5 * DistanceFactor;
     if (!(divisor > 0)) continue;

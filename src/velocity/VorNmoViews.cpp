@@ -26,6 +26,7 @@
 #include "core/HelpTopics.h"
 #include "core/ScreenGeometry.h"
 #include "core/UnitFactors.h"
+#include "core/AboutBox.h"
 #include "display/Axes.h"
 #include "display/ColorValue.h"
 #include "display/PlotInForm.h"
@@ -191,7 +192,10 @@ void TVorNmoForm::BuildViewControls() {
   connect(english1, &QAction::triggered, this, [this] { LanguageClick(0); });
   connect(german1, &QAction::triggered, this, [this] { LanguageClick(1); });
   connect(content1, &QAction::triggered, this, [] { ShowHelpTopic(100); });
-  connect(info1, &QAction::triggered, this, [] { CurrentCmpVelocityServices().ShowAbout(); });
+  connect(info1, &QAction::triggered, this, [this] {
+    TAboutBox box(this);
+    box.exec();
+  });
   connect(ViewSemblance, &QCheckBox::clicked, this, [this] { RedrawVelocityModel(); });
   connect(SemblancePredefinedPalettes, &QComboBox::activated, this,
           [this](int index) { SemblancePredefinedPalettesChange(index); });

@@ -92,11 +92,7 @@ TEST_F(MainWindowTest, TheTitleChoosesTheFace) {
 
 TEST_F(MainWindowTest, ModulesNotInThisBuildSaySo) {
   auto win = Create("Vorlen-Win");
-  for (QAction* a : {win->printer1}) {
-    EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_EQ(a->toolTip(), kNotAvailable);
-  }
-  for (QAction* a : {win->N3Ddatainterpretation1, win->ProjectDir1, win->info1, win->Textfont1,
+  for (QAction* a : {win->printer1, win->N3Ddatainterpretation1, win->ProjectDir1, win->info1, win->Textfont1,
                      win->globalsettings1, win->About1, win->Content1,
                      win->N2Ddataanalysis1, win->tervalatesting1, win->traveltimeanalysis1,
                      win->CMPvelocityanalysis1})
