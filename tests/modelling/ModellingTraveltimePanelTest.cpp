@@ -7,8 +7,11 @@
 #include "ModellingFixture.h"
 #include "core/TextRoutines.h"
 #include "core/UnitFactors.h"
+#include "modelling/window/ModelPrinting.h"
 #include "modelling/window/ModellingForm.h"
 #include "modelling/window/ModellingRayPanel.h"
+#include "platform/PrintDevice.h"
+#include "state/PrintSettings.h"
 #include "state/AdaptationState.h"
 #include "state/RayRunState.h"
 #include "support/TestApplication.h"
@@ -170,6 +173,57 @@ TEST_F(ModellingTraveltimePanelTest, ColouringRaysFromTheWindow) {
   P().calculatetraveltimedifferences1->trigger();
   EXPECT_FALSE(P().calculatetraveltimedifferences2->isChecked());
   EXPECT_FLOAT_EQ(r.PositionTolerance, 0.5f);
+}
+
+TEST_F(ModellingTraveltimePanelTest, ThePrintoutCarriesThePanelBelowTheModel) {
+  PrintSettings.PrintAutoCenter = false;
+  PrintSettings.PrintLeftBorder = 3;
+  PrintSettings.PrintUpperBorder = 3;
+  PrintSettings.PrintXAxisLength = 10;
+  PrintSettings.PrintYAxisLength = 6;
+  auto print = [](const TModelPrintOptions& options, QRect& plot) {
+    TPrinterCaps caps;
+    caps.DotsPerInchX = caps.DotsPerInchY = 100;
+    caps.HorzRes = caps.PhysicalWidth = 827;
+    caps.VertRes = caps.PhysicalHeight = 1169;
+    RecordingPrintDevice device(caps);
+    TModelPrintResult result;
+    EXPECT_TRUE(PrintModel(device, &result, options));
+    plot = result.Plot;
+    return device.Pages().empty() ? QImage() : device.Pages()[0];
+  };
+  auto panelPixels = [](const QImage& page, const QRect& plot, QRgb colour) {
+    int n = 0;
+    for (int y = plot.bottom() + 1; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) n += page.pixel(x, y) == colour;
+    return n;
+  };
+  ASSERT_TRUE(form_->PrintTraveltimePanel(nullptr, {}));
+  TModelPrintOptions options;
+  options.DrawTraveltimePanel = [this](QImage& page, TTraveltimePanelGeometry g) {
+    form_->PrintTraveltimePanel(&page, g);
+  };
+  QRect plot;
+  const QImage with = print(options, plot);
+  ASSERT_FALSE(with.isNull());
+  EXPECT_GT(panelPixels(with, plot, ShotColor(1)), 10);
+  EXPECT_GT(panelPixels(with, plot, ShotColor(2)), 10);
+  // The model stays: layer 2 at 10 of 30 m, and the whole model area as without the panel.
+  const QImage without = print({}, plot);
+  int dark = 0;
+  for (int dy = -2; dy <= 2; ++dy)
+    dark += qGray(with.pixel(plot.left() + plot.width() / 2, plot.top() + plot.height() / 3 + dy)) < 60;
+  EXPECT_GE(dark, 1);
+  for (int y = plot.top(); y <= plot.bottom(); y += 3)
+    for (int x = plot.left(); x <= plot.right(); x += 3)
+      if (qGray(without.pixel(x, y)) < 60) {
+        EXPECT_LT(qGray(with.pixel(x, y)), 60) << x << "," << y;
+      }
+
+  EXPECT_EQ(panelPixels(without, plot, ShotColor(1)), 0);
+  // Neither view on: the print leaves the panel out.
+  P().calctraveltimes1->setChecked(false);
+  EXPECT_FALSE(form_->PrintTraveltimePanel(nullptr, {}));
 }
 
 }  // namespace

@@ -206,20 +206,22 @@ void DrawPanelAxes(QPainter& painter, int32_t projection, const TTraveltimePanel
   if (Plot.PlotUseReductionVelocity) AppendReductionVelocityText(time);
   const bool grid = Plot.PlotShowGrid;
   const int top = g.PanelTopMargin, left = g.LeftMargin;
+  // The labels take the window's label bands, also where the panel sits lower on a page.
+  const int leftBand = w.PlotMarginLeft, topBand = w.PlotMarginTop;
   if (projection == 0) {
     DrawTimeDistanceAxes(left, top - 5, g.PlotWidth, g.PlotHeight, w.ModelPlotXMin, w.ModelPlotXMax,
                          w.PlotUnitsPerPixelX, w.XAxisIncrement, -1, kAxisHorizontal, 1, true, grid, position, painter,
-                         left, top, false);
+                         leftBand, topBand, false);
     DrawTimeDistanceAxes(left - 5, top, g.PlotWidth, g.PlotHeight, w.TraveltimePlotMin, w.TraveltimePlotMax,
                          w.TimeUnitsPerPixel, w.DepthAxisIncrement, 1, kAxisVertical, 1, true, grid, time, painter,
-                         left, top, false);
+                         leftBand, topBand, false);
   } else {
     DrawTimeDistanceAxes(left, top - 5, g.PlotWidth, g.PlotHeight, w.TraveltimePlotMin, w.TraveltimePlotMax,
                          w.TimeUnitsPerPixel, w.DepthAxisIncrement, -1, kAxisHorizontal, 1, true, grid, time, painter,
-                         left, top, false);
+                         leftBand, topBand, false);
     DrawTimeDistanceAxes(left - 5, top, g.PlotWidth, g.PlotHeight, w.ModelPlotZMin, w.ModelPlotZMax,
                          w.PlotUnitsPerPixelZ, w.YAxisIncrement, 1, kAxisVertical, 1, true, grid, position, painter,
-                         left, top, false);
+                         leftBand, topBand, false);
   }
 }
 

@@ -120,7 +120,7 @@ bool PrintModel(PrintDevice& device, TModelPrintResult* result, const TModelPrin
   const float numberD = float(QFontMetrics(ProgramFonts.NumberFont.Font, canvas.device()).height());
   const float barCm = float(c) * 0.6f + 0.25f;
   if (colorBar) s.PrintXAxisLength += barCm;
-  const bool panel = w.calctraveltimes || w.datatraveltimes;
+  const bool panel = bool(options.DrawTraveltimePanel) || w.calctraveltimes || w.datatraveltimes;
   const TCalcPrintLayout layout = CalcPrintLayout(textH, numberD, altitude, panel, false, failed);
   if (colorBar) s.PrintXAxisLength -= barCm;
   if (failed) {
@@ -165,7 +165,9 @@ bool PrintModel(PrintDevice& device, TModelPrintResult* result, const TModelPrin
     const int keptLeft = w.PlotMarginLeft, keptTop = w.PlotMarginTop;
     w.PlotMarginLeft = left;
     w.PlotMarginTop = top;
-    QImage image(left + width + rightMargin + 1, top + height + 1, QImage::Format_RGB32);
+    // With the panel the picture reaches down to the layout's end.
+    const int pageBottom = options.DrawTraveltimePanel ? layout.TopPx + layout.HeightPx : 0;
+    QImage image(left + width + rightMargin + 1, std::max(top + height, pageBottom) + 1, QImage::Format_RGB32);
     image.setDotsPerMeterX(Px(ppx * 100));
     image.setDotsPerMeterY(Px(ppy * 100));
     image.fill(Qt::white);
@@ -175,6 +177,17 @@ bool PrintModel(PrintDevice& device, TModelPrintResult* result, const TModelPrin
     if (rasterView && Plot.ShowIsolines) PrintRasterIsolines(image, plot);
     w.PlotMarginLeft = keptLeft;
     w.PlotMarginTop = keptTop;
+    if (options.DrawTraveltimePanel) {
+      // The panel lies in the layout's lower half; the rays go over the model.
+      TTraveltimePanelGeometry g;
+      g.PanelTopMargin = layout.HeightPx / 2 + top;
+      g.ModelTopMargin = top;
+      g.RightMargin = rightMargin;
+      g.LeftMargin = left;
+      g.PlotWidth = width;
+      g.PlotHeight = height;
+      options.DrawTraveltimePanel(image, g);
+    }
     canvas.drawImage(0, 0, image);
   }
   if (result) result->Plot = QRect(left, top, width, height);

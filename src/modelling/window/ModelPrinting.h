@@ -8,7 +8,10 @@
 #include <functional>
 #include <vector>
 
+#include "modelling/runs/TraveltimePanel.h"
 #include "platform/PrintDevice.h"
+
+class QImage;
 
 struct TModelPrintResult {
   QRect Plot;      // the model's plot area on the page, device pixels
@@ -21,6 +24,11 @@ struct TModelPrintOptions {
   // Rasters the model again into slot 7 at the print's plot size, when the
   // raster view shows the model filled into DUMMYDAT.DAT.
   std::function<void()> RefillModelRaster;
+  // Draws the travel-time panel (data, then the calculated times with their
+  // rays) onto the page picture below the model; empty while neither
+  // travel-time view is on. The geometry leaves the time axis to the caller,
+  // which knows the projection.
+  std::function<void(QImage& page, TTraveltimePanelGeometry geometry)> DrawTraveltimePanel;
 };
 
 // One piece of the raster behind the printed model: the x range it shows and

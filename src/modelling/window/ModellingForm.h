@@ -18,6 +18,7 @@
 #include "modelling/window/ModellingRunControls.h"
 
 class QAction;
+struct TTraveltimePanelGeometry;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -221,6 +222,9 @@ class TModellingForm : public QMainWindow {
   // --- printing (ModellingPrintCommands.cpp) ---
   // nullptr prints on the current print device.
   void print1Click(PrintDevice* device = nullptr);
+  // The printout's travel-time panel, drawn like the screen's onto the page
+  // picture; false when neither travel-time view is on.
+  bool PrintTraveltimePanel(QImage* page, const TTraveltimePanelGeometry& geometry);
   void CopyToClipboardButtonClick();
   // The model area of the window as the clipboard and the print preview take it.
   QImage ModelAreaPicture();

@@ -20,6 +20,8 @@ void TModellingForm::print1Click(PrintDevice* device) {
   TModelPrintOptions options;
   // The filled model is rastered again at the print's plot size.
   options.RefillModelRaster = [this] { FillButtonClick(TModelExchangeCaller::Print); };
+  if (PrintTraveltimePanel(nullptr, {}))
+    options.DrawTraveltimePanel = [this](QImage& page, TTraveltimePanelGeometry g) { PrintTraveltimePanel(&page, g); };
   {
     TVorlenPrint dialog(this);
     for (QCheckBox* b : {dialog.FastPrint, dialog.PageBlocking, dialog.PrintSeveralFiles, dialog.PrintFileName,

@@ -193,6 +193,33 @@ void TModellingForm::DrawRayRunPanel() {
   Image1->update();
 }
 
+bool TModellingForm::PrintTraveltimePanel(QImage* page, const TTraveltimePanelGeometry& geometry) {
+  if (!rayPanel_) return false;
+  RayRunPanel& P = *rayPanel_;
+  const bool data = P.datatraveltimes1->isChecked(), calc = P.calctraveltimes1->isChecked();
+  if (!data && !calc) return false;
+  if (!page) return true;
+  ComputeTraveltimeRange(data, calc, ModellingWindow.TraveltimePlotMin, ModellingWindow.TraveltimePlotMax);
+  const TTraveltimeViews views = P.Views();
+  TTraveltimePanelGeometry g = geometry;
+  g.TimeAxisLength = views.Projection == 0 ? g.PlotHeight : g.PlotWidth;
+  // Drawn apart and laid over the page darker-wins, so that the panel's
+  // margin clearing never wipes the model above it.
+  QImage panel(page->size(), QImage::Format_RGB32);
+  panel.setDotsPerMeterX(page->dotsPerMeterX());
+  panel.setDotsPerMeterY(page->dotsPerMeterY());
+  panel.fill(Qt::white);
+  if (data)
+    PlotTraveltimesAndRays(nullptr, panel, RayRuns.DataTraveltimePicks, ModellingWindow.DataTraveltimeCount, false,
+                           views, g);
+  if (calc)
+    PlotTraveltimesAndRays(page, panel, RayRuns.CalcTraveltimePicks, RayRuns.CalcTraveltimeCount, true, views, g);
+  QPainter painter(page);
+  painter.setCompositionMode(QPainter::CompositionMode_Darken);
+  painter.drawImage(0, 0, panel);
+  return true;
+}
+
 void TModellingForm::RayRunPanel::ShowTraveltimeDifferences(bool allCoordinates, bool onlyHighlighted) {
   const TTraveltimeStatistics s = ComputeTraveltimeStatistics(
       RayRuns.DataTraveltimePicks, ModellingWindow.DataTraveltimeCount, RayRuns.CalcTraveltimePicks,
