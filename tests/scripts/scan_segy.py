@@ -8,6 +8,7 @@
 """
 import os
 import sys
+from types import SimpleNamespace
 
 import numpy as np
 import segyio
@@ -15,10 +16,10 @@ import segyio
 folder, counts = sys.argv[1], [int(c) for c in sys.argv[2:]]
 samples = 16
 for f, count in enumerate(counts):
-    recipe = segyio.spec()
-    recipe.format = 5
-    recipe.samples = list(range(samples))
-    recipe.tracecount = count
+    # segyio.create takes any object with these fields (unsorted traces,
+    # the standard inline/crossline header bytes).
+    recipe = SimpleNamespace(format=5, samples=list(range(samples)), tracecount=count, iline=189, xline=193,
+                             ilines=None, xlines=None, offsets=[1], sorting=None, ext_headers=0, endian="big")
     with segyio.create(os.path.join(folder, f"S{f}.SGY"), recipe) as out:
         for k in range(count):
             out.header[k] = {segyio.TraceField.TRACE_SEQUENCE_FILE: k + 1,
