@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "ModellingFixture.h"
+#include "ModellingWindowFixture.h"
 #include "core/FileNaming.h"
 #include "display/Palettes.h"
 #include "modelling/window/ModelPrinting.h"
@@ -86,17 +87,7 @@ class ModelRasterPrintTest : public ModellingTest {
   }
   void TearDown() override { delete ModellingFormInstance(); }
 
-  QImage Print(const TModelPrintOptions& options, QRect& plot) {
-    TPrinterCaps caps;
-    caps.DotsPerInchX = caps.DotsPerInchY = 100;
-    caps.HorzRes = caps.PhysicalWidth = 827;
-    caps.VertRes = caps.PhysicalHeight = 1169;
-    RecordingPrintDevice device(caps);
-    TModelPrintResult result;
-    EXPECT_TRUE(PrintModel(device, &result, options));
-    plot = result.Plot;
-    return device.Pages().empty() ? QImage() : device.Pages()[0];
-  }
+  static QImage Print(const TModelPrintOptions& options, QRect& plot) { return mtest::PrintModelPage(options, plot); }
   static bool White(QRgb c) { return (c & 0xFFFFFF) == 0xFFFFFF; }
 
   TModellingForm* form_ = nullptr;

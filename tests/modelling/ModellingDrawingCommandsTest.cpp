@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "ModellingFixture.h"
+#include "ModellingWindowFixture.h"
 #include "modelling/window/ModelPlotGeometry.h"
 #include "modelling/window/ModellingForm.h"
 #include "state/GlobalSettings.h"
@@ -25,17 +26,7 @@ class ModellingDrawingCommandsTest : public ModellingTest {
   }
   void TearDown() override { delete ModellingFormInstance(); }
 
-  TModellingForm* Open() {
-    TModellingForm* form = ShowModellingForm(nullptr);
-    form->resize(900, 600);
-    QTest::qWait(1);
-    form->XMinEdit->setText("0");
-    form->XMaxEdit->setText("100");
-    form->ZMinEdit->setText("0");
-    form->ZMaxEdit->setText("50");
-    form->ResetPlotButtonClick(TModellingCaller::Window);
-    return form;
-  }
+  TModellingForm* Open() { return mtest::OpenModellingFormOver("100", "50"); }
 };
 
 TEST_F(ModellingDrawingCommandsTest, ColorBarsShowTheLegendBesideTheImage) {

@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "ModellingFixture.h"
+#include "ModellingWindowFixture.h"
 #include "display/Palettes.h"
 #include "modelling/window/ModelPrinting.h"
 #include "modelling/window/ModellingForm.h"
@@ -97,11 +98,7 @@ TEST_F(ModellingPrintTest, PrintDrawsTheWholeModelAtTheLayoutPositionsAndResetsT
   TModellingForm* form = Open();
   ModellingWindow.ModelPlotXMin = 2;  // a zoomed view prints the whole model
   ModellingWindow.ModelPlotXMax = 6;
-  TPrinterCaps caps;
-  caps.DotsPerInchX = caps.DotsPerInchY = kDpi;
-  caps.HorzRes = caps.PhysicalWidth = 827;
-  caps.VertRes = caps.PhysicalHeight = 1169;
-  RecordingPrintDevice device(caps);
+  RecordingPrintDevice device(mtest::A4PrinterCaps());
   SetPrintDevice(&device);
   PressPrintWhenShown();
   form->print1Click(&device);

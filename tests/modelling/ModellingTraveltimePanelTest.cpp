@@ -5,12 +5,11 @@
 #include <fstream>
 
 #include "ModellingFixture.h"
+#include "ModellingWindowFixture.h"
 #include "core/TextRoutines.h"
 #include "core/UnitFactors.h"
-#include "modelling/window/ModelPrinting.h"
 #include "modelling/window/ModellingForm.h"
 #include "modelling/window/ModellingRayPanel.h"
-#include "platform/PrintDevice.h"
 #include "state/PrintSettings.h"
 #include "state/AdaptationState.h"
 #include "state/RayRunState.h"
@@ -181,17 +180,6 @@ TEST_F(ModellingTraveltimePanelTest, ThePrintoutCarriesThePanelBelowTheModel) {
   PrintSettings.PrintUpperBorder = 3;
   PrintSettings.PrintXAxisLength = 10;
   PrintSettings.PrintYAxisLength = 6;
-  auto print = [](const TModelPrintOptions& options, QRect& plot) {
-    TPrinterCaps caps;
-    caps.DotsPerInchX = caps.DotsPerInchY = 100;
-    caps.HorzRes = caps.PhysicalWidth = 827;
-    caps.VertRes = caps.PhysicalHeight = 1169;
-    RecordingPrintDevice device(caps);
-    TModelPrintResult result;
-    EXPECT_TRUE(PrintModel(device, &result, options));
-    plot = result.Plot;
-    return device.Pages().empty() ? QImage() : device.Pages()[0];
-  };
   auto panelPixels = [](const QImage& page, const QRect& plot, QRgb colour) {
     int n = 0;
     for (int y = plot.bottom() + 1; y < page.height(); ++y)
@@ -204,12 +192,12 @@ TEST_F(ModellingTraveltimePanelTest, ThePrintoutCarriesThePanelBelowTheModel) {
     form_->PrintTraveltimePanel(&page, g);
   };
   QRect plot;
-  const QImage with = print(options, plot);
+  const QImage with = mtest::PrintModelPage(options, plot);
   ASSERT_FALSE(with.isNull());
   EXPECT_GT(panelPixels(with, plot, ShotColor(1)), 10);
   EXPECT_GT(panelPixels(with, plot, ShotColor(2)), 10);
   // The model stays: layer 2 at 10 of 30 m, and the whole model area as without the panel.
-  const QImage without = print({}, plot);
+  const QImage without = mtest::PrintModelPage({}, plot);
   int dark = 0;
   for (int dy = -2; dy <= 2; ++dy)
     dark += qGray(with.pixel(plot.left() + plot.width() / 2, plot.top() + plot.height() / 3 + dy)) < 60;

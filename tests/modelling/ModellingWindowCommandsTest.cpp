@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include "ModellingFixture.h"
+#include "ModellingWindowFixture.h"
 #include "core/ProjectDirectoryDialog.h"
 #include "display/PlotOptionsDialog.h"
 #include "display/PlotOptionsService.h"
@@ -45,17 +46,7 @@ class ModellingWindowCommandsTest : public ModellingTest {
   }
   void TearDown() override { delete ModellingFormInstance(); }
 
-  TModellingForm* Open() {
-    TModellingForm* form = ShowModellingForm(nullptr);
-    form->resize(900, 600);
-    QTest::qWait(1);
-    form->XMinEdit->setText("0");
-    form->XMaxEdit->setText("100");
-    form->ZMinEdit->setText("0");
-    form->ZMaxEdit->setText("50");
-    form->ResetPlotButtonClick(TModellingCaller::Window);
-    return form;
-  }
+  TModellingForm* Open() { return mtest::OpenModellingFormOver("100", "50"); }
   static void Cell(QTableWidget* grid, int row, int column, const char* text) {
     grid->setItem(row - 1, column - 1, new QTableWidgetItem(text));
   }
