@@ -16,6 +16,7 @@
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
 #include "volume3d/data/LineRaster.h"
+#include "volume3d/data/ScanEqualising.h"
 #include "volume3d/data/LinesTo3DFile.h"
 
 TScanTraceRanges ComputeScanTraceRanges(const TScanGrid& Grid) {
@@ -127,17 +128,18 @@ bool WriteScanPart(const TScanSplitRequest& rq, const TLineTraces& input, int64_
 
 }  // namespace
 
-bool SplitScanFile(const TScanSplitRequest& Request, float& MaxAbs) {
+bool SplitScanFile(TScanSplitRequest& Request, float& MaxAbs) {
   MaxAbs = 0;
   AddStatusLine("analyse 3D-file");
-  const TScanTraceRanges r = ComputeScanTraceRanges(Request.Grid);
+  TScanTraceRanges r = ComputeScanTraceRanges(Request.Grid);
   TLineTraces input;
   if (!ReadLineHeader(Request.ImportFile) || !ReadLineTraces(Request.ImportFile, input)) return false;
-  const int64_t n = input.Count();
-  if (r.NX + r.NY != n &&
-      !AskYesNo("total number of traces for x-scans and y-scans " + std::to_string(r.NX + r.NY) +
-                " not equal number of traces of original data " + std::to_string(n) + " - OK, cancel, analyse ?"))
-    return false;
+  if (r.NX + r.NY != input.Count()) {
+    // The counts or the import itself may change.
+    if (!SettleScanCountMismatch(Request, input.Count())) return false;
+    r = ComputeScanTraceRanges(Request.Grid);
+    if (!ReadLineHeader(Request.ImportFile) || !ReadLineTraces(Request.ImportFile, input)) return false;
+  }
   const bool positioned = !Request.ScanStarts.empty() && Request.Grid.Type <= 1;
   const std::string dimension = Request.DistanceDimension;
   int64_t written = 0;
@@ -269,4 +271,8 @@ bool BuildScanVolume(const TScanVolumeRequest& Request, float& MaxAbs) {
   WriteScanHeader(Request.OutputFile, count, direction, constant);
   if (envelope) WriteScanHeader(secFile, count, direction, constant);
   return true;
+}
+
+void WriteScanFileHeader(const std::string& File, int64_t Traces, const char* Direction, const char* Constant) {
+  WriteScanHeader(File, Traces, Direction, Constant);
 }

@@ -24,6 +24,17 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+bool TakeOverGridCounts(TScanGrid& Grid, const TScanGrid& Analysed) {
+  const bool changed = Grid.TracesX != Analysed.TracesX || Grid.NumberX != Analysed.NumberX ||
+                       Grid.TracesY != Analysed.TracesY || Grid.NumberY != Analysed.NumberY;
+  Grid = Analysed;
+  return changed;
+}
+
+}  // namespace
+
 const TScanDataFormat& ScanDataFormat(int32_t Item) {
   static const TScanDataFormat formats[10] = {
       {8, "MALA RD3", "original data (*.rd3)|*.rd3"},
@@ -143,8 +154,15 @@ bool RunScanAssembly(const TScanRunSettings& Settings, std::vector<std::string> 
   split.YFile = project + "\\Scan3DFileY.dat";
   split.FlipX = Settings.FlipX, split.FlipY = Settings.FlipY;
   split.DistanceDimension = Settings.DistanceDimension;
+  split.DataFormat = Settings.DataFormat;
+  split.ChosenFiles = int32_t(ScanFiles.size());
+  split.FlipEverySecond = c.FlipEverySecond, split.ReadBaseline = c.ReadBaseline, split.FlipMode = c.FlipMode;
+  split.DoTraceInterpolation = c.DoTraceInterpolation;
   float maxAbs = 0;
-  if (!SplitScanFile(split, maxAbs)) return false;
+  const bool splitDone = SplitScanFile(split, maxAbs);
+  // Counts an analysis took over are the window's from now on.
+  if (TakeOverGridCounts(grid, split.Grid) && Settings.ShowCounts) Settings.ShowCounts(grid);
+  if (!splitDone) return false;
   ScanSettingsState& st = ScanSettings;
   st.ScanMaxAbsValue = maxAbs;
   st.ScanFileNames = {};
