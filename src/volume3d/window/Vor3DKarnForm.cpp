@@ -205,6 +205,7 @@ void TVor3DKarnForm::Start3DKarnClick() {
     return;
   }
   settings.RetakeDialogValues = [this] { TakeScanDialogValues(); };
+  settings.DropBaseline = [this] { MalaReadBaseline->setChecked(false); };
   const std::vector<std::string> chosen = ChooseScanFiles(settings.DataFormat);
   if (chosen.empty()) return;
   BeginLongOperation();
