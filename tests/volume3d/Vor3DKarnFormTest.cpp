@@ -313,6 +313,8 @@ TEST_F(Scan3DWindowTest, FixedArrayScansAreImportedOneByOneAndPlacedByTheirPosit
     form.FileNameEdit->setText("array");
     form.InputScalingEdit->setText("1");
     form.Start3DKarn->click();
+    // The spacing of the scans' lines shows in the scan increment edit.
+    EXPECT_EQ(form.LineIncrementEdit->text(), "1");
   };
   window->findChild<QAction*>("EnterScan3D")->trigger();
   const std::string volume = Dirs.ProjectDirectory + "\\ROHDATA\\array___.dat";
@@ -428,6 +430,39 @@ TEST_F(Scan3DWindowTest, ScansPlacedAlongABaselineStartWhereTheBaselineFileSays)
   EXPECT_EQ(got, expected);
   EXPECT_EQ(Volume3D.CubeNX, 7);
   EXPECT_EQ(Volume3D.CubeNY, 3);
+}
+
+TEST_F(Scan3DWindowTest, CancelledBaselineFileUnticksReadBaselineAndKeepsTheScansAtTheirStart) {
+  const fs::path folder = project.root() / "mala";
+  fs::create_directories(folder);
+  const ScriptResult r =
+      RunTestScript("format_fixtures.py", {"mala-scans", folder.string(), "M0:4:0.0", "M1:4:0.3", "M2:3:0.1"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  chooser->answers.push_back(
+      {(folder / "M0.RD3").string(), (folder / "M1.RD3").string(), (folder / "M2.RD3").string()});
+  chooser->answers.push_back({});  // the baseline file dialog is cancelled
+  bool stillTicked = true;
+  tools.fill = [&stillTicked](TVor3DKarnForm& form) {
+    form.DataFormatRadioGroup->button(0)->setChecked(true);
+    form.DataAcquisitionType->button(0)->setChecked(true);
+    form.DataAcquisitionTypeClick();
+    form.MalaReadBaseline->setChecked(true);
+    form.InputScalingEdit->setText("1");
+    form.FileNameEdit->setText("nobase");
+    form.Start3DKarn->click();
+    stillTicked = form.MalaReadBaseline->isChecked();
+  };
+  window->findChild<QAction*>("EnterScan3D")->trigger();
+  EXPECT_FALSE(stillTicked);
+  const std::string volume = Dirs.ProjectDirectory + "\\ROHDATA\\nobase__.dat";
+  ASSERT_EQ(Volume3D.Cube3DFileNames[1], volume) << (prompter->shown.empty() ? "" : prompter->shown[0].text);
+  // Without the baseline all scans start together; the short one is filled behind.
+  TLineTraces v;
+  ASSERT_TRUE(ReadLineHeader(volume));
+  ASSERT_TRUE(ReadLineTraces(volume, v));
+  std::vector<float> got;
+  for (int j = 0; j < v.Count(); ++j) got.push_back(v.Trace(j)[2]);
+  EXPECT_EQ(got, (std::vector<float>{100, 101, 102, 103, 200, 201, 202, 203, 300, 301, 302, 0}));
 }
 
 TEST_F(Scan3DWindowTest, ImportReportShowsWideLinesInTwoHalves) {

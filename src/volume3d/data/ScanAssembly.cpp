@@ -227,6 +227,11 @@ bool BuildScanVolume(const TScanVolumeRequest& Request, float& MaxAbs) {
     ShowErrorAbort("entered number of traces for y-scans <= 0");
     return false;
   }
+  // A grid without x traces would be handed on as an empty 3D file.
+  if ((g.Type == 0 || g.Type == 3) && nX <= 0) {
+    ShowErrorAbort("entered number of traces for x-scans <= 0");
+    return false;
+  }
   if (!CheckScanPairing(g)) return false;
   TLineTraces x, y;
   auto load = [](const std::string& file, TLineTraces& traces) {

@@ -250,7 +250,9 @@ bool ImportPositionedScans(const TScanRunSettings& Settings, const std::vector<s
       SetProfileDirectionRange(s.Start, s.End);
     }
     if (Import.ImportFlipIdsFile) st.ScanFlipFromImport = true;
-    s.Direction = UpperLetter(Profile.ProfileDirectionAxis) == 'X' ? 'X' : 'Y';
+    // A scan whose file names no direction runs as the acquisition type says.
+    const char letter = UpperLetter(Profile.ProfileDirectionAxis);
+    s.Direction = letter == 'X' || letter == 'Y' ? letter : type == 1 ? 'Y' : 'X';
     s.SecondArray = type == 3 && i > n / 2;
     scans.push_back(s);
     RemoveImportOutput(output);
@@ -261,6 +263,7 @@ bool ImportPositionedScans(const TScanRunSettings& Settings, const std::vector<s
   if (!ok) return false;
 
   Positions = ArrangePositionedScans(scans, type, Profile.TraceIncrement, baseline);
+  Positions.BaselineRead = baseline;
   st.PolarisationOffset = Positions.PolarisationOffset;
   if (Positions.LineIncrementFound) Profile.LineIncrement = float(Positions.LineIncrement);
   Import.FileNameListCount = n;

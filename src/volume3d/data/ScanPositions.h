@@ -36,6 +36,8 @@ struct TScanPositions {
   char LastDirection = 'X';
   // Type 3: the direction range of the first array.
   double FirstArrayStart = 0, FirstArrayEnd = 0;
+  // The scans were placed by a baseline file (false when it could not be read).
+  bool BaselineRead = false;
 };
 
 // Counts, order and increments of Scans given in the order they were

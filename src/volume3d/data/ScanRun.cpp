@@ -147,6 +147,8 @@ bool RunScanAssembly(const TScanRunSettings& Settings, std::vector<std::string> 
   TScanGrid grid = Settings.Grid;
   // Positioned scans tell their counts and, without a baseline, their spacing.
   if (positioned) {
+    // A baseline that could not be read no longer decides the flips.
+    c.ReadBaseline = positions.BaselineRead;
     grid.TracesX = positions.TracesX, grid.NumberX = positions.NumberX;
     grid.TracesY = positions.TracesY, grid.NumberY = positions.NumberY;
   }

@@ -16,6 +16,7 @@
 #include "core/TraceChecks.h"
 #include "platform/FileChooser.h"
 #include "core/HelpTopics.h"
+#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/EditValueTable.h"
@@ -212,6 +213,9 @@ void TVor3DKarnForm::Start3DKarnClick() {
   StartStatusReport();
   const bool done = RunScanAssembly(settings, chosen);
   EndLongOperation();
+  // Positioned scans found their own spacing; the edit keeps it for next time.
+  if (done && IsPositionedScanImport(settings) && !MalaReadBaseline->isChecked())
+    LineIncrementEdit->setText(QString::fromStdString(FormatGeneral(Profile.LineIncrement, 7)));
   ShowImportReport();
   if (done) accept();
 }
