@@ -764,12 +764,13 @@ def main():
         ids(sys.argv[2], False, "ID01.DT", [b"R\0\0\0", b"R\x07\0\0", b"R\0\0\0", b"R\x07\0\0"])
         ids(sys.argv[2], False, "ID02.DT", [b"R\0\0\0"] * 4)
     elif case == "ids-scans":
-        # Fixed-array scans: NAME:START:ACROSS:TRACES each, 0.04 m apart along
-        # the scan; every sample of trace t of scan f holds 1000 (f + 1) + t.
+        # Fixed-array scans: NAME:START:ACROSS:TRACES[:FLIPPED] each, 0.04 m
+        # apart along the scan, FLIPPED 1 marking a scan recorded backwards;
+        # every sample of trace t of scan f holds 1000 (f + 1) + t.
         for f, spec in enumerate(sys.argv[3:]):
-            name, start, across, traces = spec.split(":")
-            ids(sys.argv[2], True, name, [b"R00\0"] * int(traces), float(start), float(across), 0,
-                lambda t, i, f=f: 1000 * (f + 1) + t)
+            name, start, across, traces, *flipped = spec.split(":")
+            ids(sys.argv[2], True, name, [b"R00\0"] * int(traces), float(start), float(across),
+                int(flipped[0]) if flipped else 0, lambda t, i, f=f: 1000 * (f + 1) + t)
     elif case == "pulseekko-fixture":
         pulseekko(sys.argv[2])
     elif case == "pulseekko":

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include "display/Palettes.h"
 #include "platform/FileChooser.h"
@@ -316,7 +317,16 @@ TEST_F(Scan3DWindowTest, FixedArrayScansAreImportedOneByOneAndPlacedByTheirPosit
     // The spacing of the scans' lines shows in the scan increment edit.
     EXPECT_EQ(form.LineIncrementEdit->text(), "1");
   };
+  auto scratchFolders = [] {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+      if (e.path().filename().string().starts_with("vorlen-scans-")) names.insert(e.path().string());
+    return names;
+  };
+  const std::set<std::string> before = scratchFolders();
   window->findChild<QAction*>("EnterScan3D")->trigger();
+  // The single-scan imports leave nothing behind.
+  EXPECT_EQ(scratchFolders(), before);
   const std::string volume = Dirs.ProjectDirectory + "\\ROHDATA\\array___.dat";
   ASSERT_EQ(Volume3D.Cube3DFileNames[1], volume) << (prompter->shown.empty() ? "" : prompter->shown[0].text);
   EXPECT_TRUE(Volume3D.Cube3DFileNames[2].empty());
@@ -342,6 +352,35 @@ TEST_F(Scan3DWindowTest, FixedArrayScansAreImportedOneByOneAndPlacedByTheirPosit
   EXPECT_EQ(ensembles, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3}));
   EXPECT_EQ(Volume3D.CubeNX, 7);
   EXPECT_EQ(Volume3D.CubeNY, 3);
+}
+
+TEST_F(Scan3DWindowTest, FixedArrayScanRecordedBackwardsIsFlippedByTheChain) {
+  // S1's array file says it was recorded backwards: its line is reversed.
+  const fs::path folder = project.root() / "ids";
+  fs::create_directories(folder);
+  const ScriptResult r = RunTestScript("format_fixtures.py",
+                                       {"ids-scans", folder.string(), "S001.DT:10.5:1:3", "S101.DT:10.5:2:3:1"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  chooser->answers.push_back({(folder / "S001.DT").string(), (folder / "S101.DT").string()});
+  Import.ReadTraceHeader = false;
+  tools.fill = [](TVor3DKarnForm& form) {
+    form.DataFormatRadioGroup->button(8)->setChecked(true);
+    form.DataAcquisitionType->button(0)->setChecked(true);
+    form.DataAcquisitionTypeClick();
+    form.FlipEverySecondScan->setChecked(false);
+    form.FileNameEdit->setText("flipped");
+    form.InputScalingEdit->setText("1");
+    form.Start3DKarn->click();
+  };
+  window->findChild<QAction*>("EnterScan3D")->trigger();
+  ASSERT_FALSE(Volume3D.Cube3DFileNames[1].empty()) << (prompter->shown.empty() ? "" : prompter->shown[0].text);
+  EXPECT_TRUE(ScanSettings.ScanFlipFromImport);
+  TLineTraces v;
+  ASSERT_TRUE(ReadLineHeader(Volume3D.Cube3DFileNames[1]));
+  ASSERT_TRUE(ReadLineTraces(Volume3D.Cube3DFileNames[1], v));
+  std::vector<float> got;
+  for (int j = 0; j < v.Count(); ++j) got.push_back(v.Trace(j)[1]);
+  EXPECT_EQ(got, (std::vector<float>{1000, 1001, 1002, 2002, 2001, 2000}));
 }
 
 TEST_F(Scan3DWindowTest, SecondPolarisationIsPairedWhereItsArrayWasRecorded) {
