@@ -212,11 +212,13 @@ bool ImportPositionedScans(const TScanRunSettings& Settings, const std::vector<s
   Dirs.RawDataDirectory = scratch.path();
   Import.ImportCombineMode = "no";
   std::vector<TPositionedScan> scans;
+  // Each scan's header read below brings its own increment along.
+  const double lineIncrement = Profile.LineIncrement;
   bool ok = true;
   for (int32_t i = 1; i <= n && ok; ++i) {
     Import.FileNameListCount = 1;
     Import.FileNameList[1] = names[size_t(i)];
-    const double line = double(i - 1) * Profile.LineIncrement;
+    const double line = double(i - 1) * lineIncrement;
     if (baseline) {
       Profile.ProfileDirectionAxis = type == 0 ? "X" : "Y";
       Profile.ProfileConstantAxis = type == 0 ? "Y" : "X";
