@@ -12,6 +12,7 @@
 #include "state/DisplaySettings.h"
 #include "state/LayerCodes.h"
 #include "volume3d/display/CubeViewOverlays.h"
+#include "volume3d/display/ImageEffects.h"
 
 namespace {
 
@@ -638,6 +639,11 @@ void Plot3DCubeView(QImage& image, const TCubeViewSettings& s, const TCubeViewSo
       surface = CubeShadingImage(s, canvas, v.CubePlotRect.Right + 1, v.CubePlotRect.Bottom + 1, under);
     }
     StretchAnd(image, surface, v.CubeViewRect);
+  }
+  {
+    const TCubeRect& r = v.CubeViewRect;
+    ApplyImageEffectsToCut(image, QRect(r.Left, r.Top, r.Right - r.Left + 1, r.Bottom - r.Top + 1),
+                           Window3D.ImageEffects, s.Effects);
   }
   v.DepthBuffer = std::move(canvas.Depth);
   DrawCubeEdgesAndAxes(image, s, v, s.ShowBorder);
