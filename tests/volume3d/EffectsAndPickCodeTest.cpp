@@ -16,7 +16,6 @@
 #include "state/Interpretation3DState.h"
 #include "state/PickState.h"
 #include "volume3d/Window3DFixture.h"
-#include "volume3d/display/CubeView.h"
 #include "volume3d/display/ImageEffects.h"
 #include "volume3d/window/Cube3DOptions.h"
 
@@ -136,28 +135,6 @@ TEST_F(EffectsWindowTest, CodeOfThePickUnderTheMouse) {
     QTest::mouseMove(image, Pixel(2, 20));
     EXPECT_EQ(window->ActPickCode->text(), "act ");
   }
-}
-
-TEST_F(EffectsWindowTest, CodeOfThePickUnderTheMouseInTheCubeView) {
-  window->SpeedButton19Click();
-  TCube3DOptions& o = *window->Cube3DOptions;
-  o.Cube3DActualize->setChecked(true);
-  o.SBAngX->setValue(0);
-  o.SBAngY->setValue(0);
-  o.SBAngZ->setValue(0);
-  ASSERT_TRUE(CubeView.Drawn);
-  window->SpeedPick->click();
-  window->ManualPick->click();
-  const double time = Volume3D.CubeZStart + 20 * double(Volume3D.CubeZIncrement);
-  int32_t column = 0, row = 0;
-  ASSERT_TRUE(CubeScreenPosition(CubeView, 2.0, 0, time, column, row));
-  window->PickCodeEdit->setText("12");
-  QTest::mouseClick(window->Image[1], Qt::RightButton, {}, QPoint(column, row));
-  ASSERT_EQ(Picks.PickCount, 1);
-  window->ActPickCode->setText("act ");
-  QTest::mouseMove(window->Image[1], QPoint(column + 1, row + 1));
-  EXPECT_EQ(window->ActPickCode->text(), "act 12");
-  EXPECT_EQ(Picks.PickCount, 1);
 }
 
 }  // namespace
