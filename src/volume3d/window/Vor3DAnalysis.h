@@ -172,6 +172,7 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void SortGroup1Click(int item);
   void SortGroup2Click(int item);
   void SpeedButton18Click();
+  void EffectsClick(bool fromMenu);
   void SpeedButton22Click(bool next);
   void Second3DFileClick();
   void XYZTrackChange(int axis, int value, bool fromBar);  // 0 x, 1 y, 2 z
@@ -259,6 +260,7 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   QToolButton *SpeedButton8 = nullptr, *SpeedButton9 = nullptr, *SpeedButton10 = nullptr;
   QToolButton *SpeedButton12 = nullptr, *SpeedButton15 = nullptr, *SpeedButton18 = nullptr;
   QToolButton *SpeedButton22 = nullptr, *SpeedButton23 = nullptr;
+  QToolButton* Effects = nullptr;
   QToolButton *AmplScaleUp = nullptr, *AmplScaleDown = nullptr;
   QSlider* TrackBar2 = nullptr;
   QLineEdit *SmoothingEdit = nullptr, *StepEdit = nullptr, *ScrollStartEdit = nullptr, *ScrollEndEdit = nullptr;
@@ -442,6 +444,10 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void LoadPrimaryWithEnvelopeSlices();
   void BuildPickPanelControls();
   void BuildExportControls();
+  void BuildEffectsControls();
+  void ApplyImageEffects(QImage& picture, const QRect& dataRect);
+  // The code of the pick nearest to the mouse, while picking.
+  void ShowPickCodeUnderMouse(const TMousePoint& point);
   void SetXYZDirectionOfImage(int image);
   TMousePoint MapMousePoint(int image, int x, int y, bool picking);
   void DrawZoomBand(int x0, int y0, int x1, int y1);

@@ -304,6 +304,10 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
   QImage picture = view->Picture;
   TCutPlotTarget target{picture, dpb, ShowColorBars->isChecked() ? &ColorBarPicture : nullptr};
   const TCutPlotResult result = Plot3DCutWindows(target, rq);
+  if (result.Drawn) {
+    const TWindowRect& r = result.DataRect;
+    ApplyImageEffects(picture, QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
+  }
   if (result.Drawn && ShowWindowNames->isChecked()) {
     QPainter p(&picture);
     p.setPen(Qt::black);
