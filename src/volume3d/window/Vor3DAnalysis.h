@@ -148,7 +148,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void LoadDataClick(T3DSender Sender);
   void PlotButtonClick(T3DSender Sender);
   void CreateAppPalette(T3DSender Sender);
-  void Reset1Click();
+  // ArrangeBoxes false keeps the boxes' sizes, so the picture takes them.
+  void Reset1Click(bool ArrangeBoxes = true);
   void FormActivate(T3DSender Sender);
 
   // Modes and directions.
@@ -325,6 +326,11 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   // The large-cross cursor and "&Autoscroll" (Vor3DMouseExtras.cpp).
   void ShowLargeCross(int x, int y);
   void Autoscroll1Click();
+  // The scroll boxes (Vor3DScrollBoxes.cpp): a click beside the image of box
+  // 1..3 and a drag over it shift the window's contents 10 pixels right.
+  void InstallScrollBoxHandlers();
+  void ScrollBox1Click(int box);
+  void ScrollBox1DragOver(int box);
   void UpdatePickXYProjection();
   void PickCodeEditChange();
   void CorrectPicksChange();
@@ -394,6 +400,10 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   QAction* print1 = nullptr;
   QToolButton* SpeedButton13 = nullptr;
   void print1Click();
+  // The scroll mode's print: the cut as a 2D profile through the 2D window
+  // (Vor3DProfilePrint.cpp); false when the cut could not be written.
+  void PrintCutAsProfile();
+  bool PrepareCutProfileForPrint();
   // Movie recording (Vor3DAnalysisMovie.cpp).
   QAction* createMPEGfile1 = nullptr;  // "&create MPEG-file"
   void createMPEGfile1Click();

@@ -388,13 +388,13 @@ void TVor3DAnalysis::PlotButtonClick(T3DSender) {
   PlotButton->setDown(false);
 }
 
-void TVor3DAnalysis::Reset1Click() {
+void TVor3DAnalysis::Reset1Click(bool ArrangeBoxes) {
   Interpretation3DState& w = Window3D;
   w.ZoomXStartFraction = w.ZoomYStartFraction = 0;
   w.ZoomXEndFraction = w.ZoomYEndFraction = 1;
   SpeedButton17->setDown(true);
   Plot.PlotXScale = Plot.PlotYScale = 1;
-  SetupCutDisplay(T3DSender::None, Volume3D.Display3DWindows, 1, false, true);
+  SetupCutDisplay(T3DSender::None, Volume3D.Display3DWindows, 1, false, ArrangeBoxes);
   if (SecondShown() && Volume3D.Data3DLoaded && !Volume3D.XYZCutsMode)
     SetupCutDisplay(T3DSender::None, Volume3D.Display3DWindows, 2, false, false);
   PlotButtonClick(T3DSender::None);
