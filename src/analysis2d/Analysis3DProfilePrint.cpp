@@ -11,10 +11,12 @@ namespace {
 class DataAnalysisProfilePrint : public Vor3DProfilePrintServices {
  public:
   bool Available() const override { return DataAnalysis != nullptr; }
-  void ShowProfileInDataAnalysis() override {
+  void ShowDataAnalysis() override {
+    if (DataAnalysis) DataAnalysis->show();
+  }
+  void LoadProfileForPrint() override {
     TDataAnalysis* window = DataAnalysis;
     if (!window) return;
-    window->show();
     window->LoadDataClick(TAnalysisSender::print1);
     // The profile prints without the window's tools.
     window->SpeedPick->setChecked(false);

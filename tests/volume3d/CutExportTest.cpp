@@ -268,6 +268,49 @@ TEST_F(CutExportWindowTest, KmlPictureTakesTheScaleFactor) {
   EXPECT_EQ(checked["ogrinfo"].toInt(), 0) << checked["ogrinfo_output"].toString().toStdString();
 }
 
+// "automatic": every cut the track bar brings up is exported; the KML
+// overlay then asks nothing and keeps the box scale and the tick.
+TEST_F(CutExportWindowTest, AutomaticExportFollowsTheTrackBar) {
+  std::filesystem::create_directories(project.root() / "ASCII");
+  window->ExportAuto->click();
+  ASSERT_TRUE(window->ExportAuto->isChecked());
+  EXPECT_EQ(window->ExportItems->Item(2)->text(), "PNG");
+  EXPECT_FALSE(window->ExportManual->isEnabled());
+  const struct {
+    int format;
+    const char* folder;
+    const char* extension;
+  } cases[] = {{0, "ASCII", ".GRD"}, {1, "ROHDATA", ".DAT"}, {2, "ASCII", ".png"}};
+  int position = 2;
+  for (const auto& c : cases) {
+    window->ExportItems->SetItemIndex(c.format);
+    for (int step = 0; step < 2; ++step, ++position) {
+      window->TrackBar2->setValue(position);
+      EXPECT_TRUE(std::filesystem::exists(project.root() / c.folder / (window->ExportName() + c.extension)))
+          << c.format << " " << window->ExportName();
+    }
+  }
+  window->SpeedButton3->click();  // time slices
+  ASSERT_TRUE(Volume3D.Show3DSlices);
+  window->ExportItems->SetItemIndex(3);
+  Window3D.ClipboardScaleFactor = 2;
+  const QSize box = window->ScrollBox[1]->size(), border = box - window->Image[1]->Picture.size();
+  const size_t shownBefore = prompter->shown.size();
+  window->TrackBar2->setValue(window->TrackBar2->value() + 1);
+  const auto png = project.root() / "ASCII" / (window->ExportName() + ".png");
+  ASSERT_TRUE(std::filesystem::exists(project.root() / "ASCII" / (window->ExportName() + ".KML")));
+  const QJsonArray size = Json(RunTestScript("bitmap_check.py", {png.string()}))["size"].toArray();
+  ASSERT_EQ(size.size(), 2);
+  EXPECT_EQ(size[0].toInt(), 2 * box.width() - border.width());
+  EXPECT_EQ(prompter->shown.size(), shownBefore);
+  EXPECT_TRUE(window->ExportAuto->isChecked());
+  EXPECT_EQ(window->ScrollBox[1]->size(), box);
+  // Unticked, moving on exports nothing more.
+  window->ExportAuto->click();
+  window->TrackBar2->setValue(window->TrackBar2->value() + 1);
+  EXPECT_FALSE(std::filesystem::exists(project.root() / "ASCII" / (window->ExportName() + ".KML")));
+}
+
 TEST_F(CutExportWindowTest, IndividualCutRunsFromTheFirstPoint) {
   TIndCutGroupBox* box = window->IndCutGroupBox;
   ASSERT_NE(box, nullptr);

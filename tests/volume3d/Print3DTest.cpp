@@ -159,6 +159,7 @@ class Fake2DWindow : public Vor3DProfilePrintServices {
   bool confirm = true, several = false;
   int shows = 0, closes = 0, dialogs = 0;
   bool open = false;
+  bool shownWithAxis = true;  // the 3D window's setting
   struct Printed {
     std::string file, title;
     double startX = 0;
@@ -166,9 +167,16 @@ class Fake2DWindow : public Vor3DProfilePrintServices {
   };
   std::vector<Printed> printed;
   bool Available() const override { return true; }
-  void ShowProfileInDataAnalysis() override {
+  // A first show of the 2D window starts it from its own start values.
+  void ShowDataAnalysis() override {
     ++shows;
     open = true;
+    Files.DataFileNames[1].clear();
+    Plot.PlotShowAxis = !Plot.PlotShowAxis;
+  }
+  void LoadProfileForPrint() override {
+    EXPECT_TRUE(open);
+    EXPECT_EQ(Plot.PlotShowAxis, shownWithAxis);
     Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[1]);
     ReadParameterFile(1, 0, 0);
     Slots.PlotXMin[1] = float(Profile.ProfileStart);

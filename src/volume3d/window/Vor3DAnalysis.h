@@ -360,6 +360,9 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void ExportToKMLStartClick(bool fromAuto);
   void ExportToVorlenIndCutClick();
   void ExportCutImageToPNG();
+  // "automatic" ticked: the cut just drawn in image 1 of a cube is exported
+  // in the chosen format (Vor3DAutoExport.cpp).
+  void ExportCutAfterPlot(int ImageIndex);
   // <primary file>_<cut label>, made safe, within maxLength (0: any length).
   std::string ExportName(size_t maxLength = 0) const;
   std::string MemoFirstLine() const;

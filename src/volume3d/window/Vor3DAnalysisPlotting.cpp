@@ -321,6 +321,7 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
   if (v.Data3DLoaded) SpeedButton25->setChecked(v.XYZCutsMode);
   Plot.PlotFlipYAxis = savedFlip;
   if (SpeedPick->isChecked() && v.Data3DLoaded) RefreshPointViewPicks();
+  ExportCutAfterPlot(ImageIndex);
   AddMovieSlideAfterPlot(ImageIndex);
 }
 

@@ -85,9 +85,13 @@ void Vor3DProfilePrintServices::PrintProfile(const TPrintProfileRequest& Request
 
 bool TVor3DAnalysis::PrepareCutProfileForPrint() {
   const Volume3DState& v = Volume3D;
+  Vor3DProfilePrintServices& link = CurrentVor3DProfilePrintServices();
+  const DisplaySettings own = Plot;
+  link.ShowDataAnalysis();
   // The 2D window draws with the 3D window's settings; a depth axis only
   // where the cut's vertical axis is a time.
-  Plot.PlotShowDepthAxis = Plot.PlotShowDepthAxis && Cut3D.CutVerticalIsTime;
+  Plot = own;
+  Plot.PlotShowDepthAxis = own.PlotShowDepthAxis && Cut3D.CutVerticalIsTime;
   const std::string dummy = Dirs.ProjectDirectory + "\\DUMMYDAT.DAT", dummyHeader = Dirs.ProjectDirectory + "\\DUMMYDAT.PAR";
   if (v.Data3DLoaded) {
     const std::string keptOutput = Files.OutputDataFileName, keptOutputHeader = Files.OutputHeaderFileName;
@@ -108,7 +112,7 @@ bool TVor3DAnalysis::PrepareCutProfileForPrint() {
     }
   }
   Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[1]);
-  CurrentVor3DProfilePrintServices().ShowProfileInDataAnalysis();
+  link.LoadProfileForPrint();
   return true;
 }
 

@@ -20,10 +20,11 @@ class Vor3DProfilePrintServices {
  public:
   virtual ~Vor3DProfilePrintServices() = default;
   virtual bool Available() const { return false; }
-  // The 2D window (made when missing) is shown and loads DataFileNames[1] as
-  // its print load does; its pick and layer-show buttons are released and its
-  // trace-header axis item unticked.
-  virtual void ShowProfileInDataAnalysis() {}
+  // The 2D window is shown; a first show sets it up from its start values.
+  virtual void ShowDataAnalysis() {}
+  // The 2D window loads DataFileNames[1] as its print load does; its pick and
+  // layer-show buttons are released and its trace-header axis item unticked.
+  virtual void LoadProfileForPrint() {}
   virtual void CloseDataAnalysis() {}
   // The print settings dialog, serving the 3D window, modal.
   virtual TProfilePrint3DChoice RunPrintDialog(bool ColorBar);
