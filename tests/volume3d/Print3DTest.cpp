@@ -19,6 +19,7 @@
 #include "support/ProfileFixture.h"
 #include <QSlider>
 #include "platform/PrintDevice.h"
+#include "platform/Progress.h"
 #include "state/GlobalSettings.h"
 #include "state/PrintSettings.h"
 #include "support/PythonScript.h"
@@ -160,6 +161,7 @@ class Fake2DWindow : public Vor3DProfilePrintServices {
   int shows = 0, closes = 0, dialogs = 0;
   bool open = false;
   bool shownWithAxis = true;  // the 3D window's setting
+  int cancelDuringPrint = 0;   // the print during which Cancel is pressed
   struct Printed {
     std::string file, title;
     double startX = 0;
@@ -201,6 +203,7 @@ class Fake2DWindow : public Vor3DProfilePrintServices {
   void PrintProfile(const TPrintProfileRequest& r) override {
     EXPECT_TRUE(open);
     printed.push_back({Files.DataFileNames[1], r.FileName1, Profile.StartX, Profile.NumberOfTraces, r.ImageWidth});
+    if (int(printed.size()) == cancelDuringPrint) Flags.CancelFlag = true;
     Vor3DProfilePrintServices::PrintProfile(r);
   }
 };
@@ -272,6 +275,18 @@ TEST_F(ScrollPrintTest, SeveralFilesPrintEveryTrackPosition) {
   EXPECT_EQ(window->TrackBar2->value(), window->TrackBar2->maximum());
   EXPECT_EQ(link.closes, link.shows);
   EXPECT_FALSE(link.open);
+
+  // Cancel pressed while the second file prints: it is finished, then the batch ends.
+  ScopedRecordingProgress progress;
+  link.cancelDuringPrint = 2;
+  link.printed.clear();
+  window->print1Click();
+  EXPECT_EQ(link.printed.size(), 2u);
+  const std::vector<std::string>& lines = progress->lines;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "batch printing cancelled - actual printing is still completed"),
+            lines.end());
+  EXPECT_FALSE(Flags.CancelFlag);
+  EXPECT_EQ(link.closes, link.shows);
 }
 
 TEST_F(ScrollPrintTest, DeclinedDialogPrintsNothing) {

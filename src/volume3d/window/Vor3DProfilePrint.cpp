@@ -191,9 +191,13 @@ void TVor3DAnalysis::PrintCutAsProfile() {
     link.PrintProfile(request);
     kept.Restore();
     link.CloseDataAnalysis();
-    const bool cancelled = Flags.CancelFlag;
-    if (cancelled) AddStatusLine("batch printing cancelled - actual printing is still completed");
-    if (ReportProgress(i, 1, "file " + std::to_string(i) + " of " + std::to_string(count) + " files", cancelled)) break;
+    // A Cancel pressed during the print or at the progress point ends the
+    // batch once the current page is out.
+    if (Flags.CancelFlag ||
+        ReportProgress(i, 1, "file " + std::to_string(i) + " of " + std::to_string(count) + " files", Flags.CancelFlag)) {
+      AddStatusLine("batch printing cancelled - actual printing is still completed");
+      break;
+    }
   }
   EndLongOperation();
   Flags.CancelFlag = false;
