@@ -162,6 +162,7 @@ class Fake2DWindow : public Vor3DProfilePrintServices {
   bool open = false;
   bool shownWithAxis = true;  // the 3D window's setting
   int cancelDuringPrint = 0;   // the print during which Cancel is pressed
+  bool depthAxisAtLoad = false;
   struct Printed {
     std::string file, title;
     double startX = 0;
@@ -175,10 +176,14 @@ class Fake2DWindow : public Vor3DProfilePrintServices {
     open = true;
     Files.DataFileNames[1].clear();
     Plot.PlotShowAxis = !Plot.PlotShowAxis;
+    Slots.XAxisIncrement[1] = 99;
   }
   void LoadProfileForPrint() override {
     EXPECT_TRUE(open);
     EXPECT_EQ(Plot.PlotShowAxis, shownWithAxis);
+    EXPECT_EQ(Plot.AnalysisPlotFlags[2], shownWithAxis);
+    EXPECT_NE(Slots.XAxisIncrement[1], 99);
+    depthAxisAtLoad = Plot.PlotShowDepthAxis;
     Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[1]);
     ReadParameterFile(1, 0, 0);
     Slots.PlotXMin[1] = float(Profile.ProfileStart);
@@ -287,6 +292,27 @@ TEST_F(ScrollPrintTest, SeveralFilesPrintEveryTrackPosition) {
             lines.end());
   EXPECT_FALSE(Flags.CancelFlag);
   EXPECT_EQ(link.closes, link.shows);
+}
+
+// The 2D window takes the 3D window's depth axis only for a cut whose
+// vertical axis is a time; it gets its own setting back afterwards.
+TEST_F(ScrollPrintTest, DepthAxisOnlyOverTime) {
+  Plot.PlotShowDepthAxis = true;
+  Plot.AnalysisPlotFlags[1] = false;
+  const struct {
+    QToolButton* direction;
+    bool depthAxis;
+  } cases[] = {{window->SpeedButton1, true}, {window->SpeedButton3, false}};
+  for (const auto& c : cases) {
+    c.direction->click();
+    // Slices have two spatial axes once the cut is set up.
+    EXPECT_EQ(Cut3D.CutAxesBothSpatial, !c.depthAxis);
+    Plot.PlotShowDepthAxis = true;
+    window->print1Click();
+    EXPECT_EQ(link.depthAxisAtLoad, c.depthAxis) << c.direction->text().toStdString();
+    EXPECT_TRUE(Plot.PlotShowDepthAxis);
+    EXPECT_FALSE(Plot.AnalysisPlotFlags[1]);
+  }
 }
 
 TEST_F(ScrollPrintTest, DeclinedDialogPrintsNothing) {

@@ -188,6 +188,8 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
       v.XYZCutsMode = true;
       Plot.PlotFlipYAxis = false;
       Plot.PlotRotated90 = Window3D.XYZCutsGrouping == 0;
+      c.CutVerticalIsTime = true;
+      c.CutAxesBothSpatial = false;
       SetupCutGeometry(3);
       c.CutSmoothing = smoothing;
       Replot3DWindow(TrackValue(XTrackEdit), false, 3, v.Cube3DData, 3);

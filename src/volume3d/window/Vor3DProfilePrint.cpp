@@ -7,17 +7,20 @@
 #include <QPushButton>
 #include <QSlider>
 #include <algorithm>
+#include <array>
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
 #include "core/ProfileResampling.h"
+#include "display/Palettes.h"
 #include "display/PlotInForm.h"
 #include "output/VorlenPrint.h"
 #include "platform/PrintDevice.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/LineSlots.h"
+#include "state/PaletteState.h"
 #include "state/PrintSettings.h"
 #include "state/ProfileState.h"
 #include "state/Volume3DState.h"
@@ -87,11 +90,25 @@ bool TVor3DAnalysis::PrepareCutProfileForPrint() {
   const Volume3DState& v = Volume3D;
   Vor3DProfilePrintServices& link = CurrentVor3DProfilePrintServices();
   const DisplaySettings own = Plot;
+  const std::array<float, 3> increments{Slots.XAxisIncrement[1], Slots.YAxisIncrement[1], Slots.DepthAxisIncrement[1]};
   link.ShowDataAnalysis();
-  // The 2D window draws with the 3D window's settings; a depth axis only
-  // where the cut's vertical axis is a time.
+  // The 2D window draws with the 3D window's settings, also where it takes
+  // its own over again on becoming active; its depth axis only where the
+  // cut's vertical axis is a time.
   Plot = own;
-  Plot.PlotShowDepthAxis = own.PlotShowDepthAxis && Cut3D.CutVerticalIsTime;
+  if (Cut3D.CutVerticalIsTime) Plot.AnalysisPlotFlags[1] = own.PlotShowDepthAxis;
+  Plot.PlotShowDepthAxis = Plot.AnalysisPlotFlags[1];
+  Plot.AnalysisPlotFlags[0] = own.PlotManualScaling;
+  Plot.AnalysisPlotFlags[2] = own.PlotShowAxis;
+  Plot.AnalysisAxisIncrements = increments;
+  Slots.XAxisIncrement[1] = increments[0];
+  Slots.YAxisIncrement[1] = increments[1];
+  Slots.DepthAxisIncrement[1] = increments[2];
+  Plot.AnalysisPaletteNumber = own.ColorPaletteNumber;
+  if (own.ColorPaletteNumber >= 1 && own.ColorPaletteNumber <= Palettes.PaletteCount) {
+    const TColorPaletteRecord& p = Palettes.PaletteList[size_t(own.ColorPaletteNumber)];
+    SetDisplayColorTable(p.Red, p.Green, p.Blue);
+  }
   const std::string dummy = Dirs.ProjectDirectory + "\\DUMMYDAT.DAT", dummyHeader = Dirs.ProjectDirectory + "\\DUMMYDAT.PAR";
   if (v.Data3DLoaded) {
     const std::string keptOutput = Files.OutputDataFileName, keptOutputHeader = Files.OutputHeaderFileName;
