@@ -190,6 +190,7 @@ TVor3DAnalysis::TVor3DAnalysis(QWidget* parent) : QMainWindow(parent, Qt::Window
   resize(1000, 750);
   BuildMenus();
   BuildControls();
+  InstallScrollBoxHandlers();
   AutoscrollTimer = new QTimer(this);
   AutoscrollTimer->setInterval(0);
   connect(AutoscrollTimer, &QTimer::timeout, this, [this] { AutoscrollTick(); });

@@ -148,7 +148,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void LoadDataClick(T3DSender Sender);
   void PlotButtonClick(T3DSender Sender);
   void CreateAppPalette(T3DSender Sender);
-  void Reset1Click();
+  // ArrangeBoxes false keeps the boxes' sizes, so the picture takes them.
+  void Reset1Click(bool ArrangeBoxes = true);
   void FormActivate(T3DSender Sender);
 
   // Modes and directions.
@@ -327,6 +328,11 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   // The large-cross cursor and "&Autoscroll" (Vor3DMouseExtras.cpp).
   void ShowLargeCross(int x, int y);
   void Autoscroll1Click();
+  // The scroll boxes (Vor3DScrollBoxes.cpp): a click beside the image of box
+  // 1..3 and a drag over it shift the window's contents 10 pixels right.
+  void InstallScrollBoxHandlers();
+  void ScrollBox1Click(int box);
+  void ScrollBox1DragOver(int box);
   void UpdatePickXYProjection();
   void PickCodeEditChange();
   void CorrectPicksChange();
@@ -356,6 +362,9 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void ExportToKMLStartClick(bool fromAuto);
   void ExportToVorlenIndCutClick();
   void ExportCutImageToPNG();
+  // "automatic" ticked: the cut just drawn in image 1 of a cube is exported
+  // in the chosen format (Vor3DAutoExport.cpp).
+  void ExportCutAfterPlot(int ImageIndex);
   // <primary file>_<cut label>, made safe, within maxLength (0: any length).
   std::string ExportName(size_t maxLength = 0) const;
   std::string MemoFirstLine() const;
@@ -396,6 +405,10 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   QAction* print1 = nullptr;
   QToolButton* SpeedButton13 = nullptr;
   void print1Click();
+  // The scroll mode's print: the cut as a 2D profile through the 2D window
+  // (Vor3DProfilePrint.cpp); false when the cut could not be written.
+  void PrintCutAsProfile();
+  bool PrepareCutProfileForPrint();
   // Movie recording (Vor3DAnalysisMovie.cpp).
   QAction* createMPEGfile1 = nullptr;  // "&create MPEG-file"
   void createMPEGfile1Click();
