@@ -150,14 +150,14 @@ def mala(folder, wide=False):
     emit(expected)
 
 
-def mala_scans(folder, specs):
+def mala_scans(folder, scans):
     """Mala scans of 5 samples and 0.1 m trace spacing, NAME:TRACES:OFFSET
     each, with BASE.OBM giving every scan's crossing of the baseline at
     OFFSET; every sample of trace t of scan f holds 100 (f + 1) + t."""
     keys = {1: "SAMPLES:5", 2: "FREQUENCY:1000", 11: "DISTANCE INTERVAL:0.1"}
-    obm = ["BASELINE FILE"] * 6 + ["NUMBER OF LINES:%d" % len(specs)]
-    for f, spec in enumerate(specs):
-        name, traces, offset = spec.split(":")
+    obm = ["BASELINE FILE"] * 6 + ["NUMBER OF LINES:%d" % len(scans)]
+    for f, scan in enumerate(scans):
+        name, traces, offset = scan.split(":")
         rad = [keys.get(n, "KEY%d:0" % n) for n in range(1, 27)]
         rad[22] = "LAST TRACE:%s" % traces
         write(folder, name + ".RAD", ("\r\n".join(rad) + "\r\n").encode())
@@ -767,8 +767,8 @@ def main():
         # Fixed-array scans: NAME:START:ACROSS:TRACES[:FLIPPED] each, 0.04 m
         # apart along the scan, FLIPPED 1 marking a scan recorded backwards;
         # every sample of trace t of scan f holds 1000 (f + 1) + t.
-        for f, spec in enumerate(sys.argv[3:]):
-            name, start, across, traces, *flipped = spec.split(":")
+        for f, scan in enumerate(sys.argv[3:]):
+            name, start, across, traces, *flipped = scan.split(":")
             ids(sys.argv[2], True, name, [b"R00\0"] * int(traces), float(start), float(across),
                 int(flipped[0]) if flipped else 0, lambda t, i, f=f: 1000 * (f + 1) + t)
     elif case == "pulseekko-fixture":

@@ -299,12 +299,12 @@ TEST_F(Scan3DWindowTest, SegyScansWrittenBySegyioBecomeTheVolumeAndItsEnvelope) 
 class PositionedScanWindowTest : public Scan3DWindowTest {
  protected:
   // Writes the case into <project>/scans and queues Chosen for the file dialog.
-  void WriteScans(const std::string& kind, const std::vector<std::string>& specs,
+  void WriteScans(const std::string& kind, const std::vector<std::string>& scans,
                   const std::vector<std::string>& chosen) {
     const fs::path folder = project.root() / "scans";
     fs::create_directories(folder);
     std::vector<std::string> args = {kind, folder.string()};
-    args.insert(args.end(), specs.begin(), specs.end());
+    args.insert(args.end(), scans.begin(), scans.end());
     const ScriptResult r = RunTestScript("format_fixtures.py", args);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::vector<std::string> files;
