@@ -184,7 +184,8 @@ void InterpolateRasterSlice(const std::vector<float>& Raw, int32_t nx, int32_t n
 
 void InterpolateRasterSlice(const float* Raw, int32_t nx, int32_t ny, int32_t HalfX, int32_t HalfY, bool Square,
                             std::vector<double>& Result) {
-  Result.assign(size_t(nx) * size_t(ny), 0.0);
+  // Every cell is written below.
+  Result.resize(size_t(nx) * size_t(ny));
   TRasterInterpolation w{HalfX, HalfY, Square};
   std::vector<float> table(size_t(2 * HalfX + 1) * size_t(2 * HalfY + 1));
   for (int32_t dx = -HalfX; dx <= HalfX; ++dx)
