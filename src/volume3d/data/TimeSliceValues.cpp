@@ -49,6 +49,41 @@ void recordValues(const uint8_t* area, int32_t bytes, const TTimeSliceWindows& w
 
 #ifdef VORLEN_SLICE_VECTORS
 
+// The windows of W traces whose samples lo..hi stand side by side in t, one
+// row of W per sample: every lane sums its own trace in sample order with the
+// operations of TimeSliceWindowValue, so the loops vectorise across the lanes
+// and the values stay those of the plain sums.
+template <int W>
+void laneWindowValues(const float* t, int32_t lo, const TTimeSliceWindows& w, float* out) {
+  const int32_t n = w.Count();
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t a = w.A[size_t(i)], b = w.B[size_t(i)];
+    const float* p = t + size_t(a - lo) * W;
+    const int32_t len = b - a + 1;
+    float v[W] = {};
+    switch (w.Mode) {
+      case 1:
+        for (int32_t q = 0; q < len; ++q, p += W)
+          for (int j = 0; j < W; ++j) v[j] = std::max(v[j], std::fabs(p[j]));
+        break;
+      case 2:
+        for (int32_t q = 0; q < len; ++q, p += W)
+          for (int j = 0; j < W; ++j) v[j] += p[j];
+        for (int j = 0; j < W; ++j) v[j] /= float(len);
+        break;
+      case 3:
+        for (int j = 0; j < W; ++j) v[j] = p[j];
+        break;
+      default:
+        for (int32_t q = 0; q < len; ++q, p += W)
+          for (int j = 0; j < W; ++j) v[j] += std::fabs(p[j]);
+        for (int j = 0; j < W; ++j) v[j] /= float(len);
+        break;
+    }
+    for (int j = 0; j < W; ++j) out[size_t(j) * size_t(n) + size_t(i)] = v[j];
+  }
+}
+
 // Four traces side by side: lane t of every vector is trace t, so each lane
 // adds its own trace's samples in sample order, as the plain sum does.
 inline __m128 storedSingles(__m128 v) {
@@ -80,31 +115,7 @@ void fourRecordValues(const uint8_t* const* area, int32_t bytes, const TTimeSlic
   for (; k <= hi; ++k)
     for (int32_t j = 0; j < 4; ++j) t[size_t(k - lo) * 4 + size_t(j)] = storedSample(area[j], k - 1, bytes);
 
-  const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-  const int32_t n = w.Count();
-  alignas(16) float lanes[4];
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t a = w.A[size_t(i)], b = w.B[size_t(i)];
-    const float* p = t + size_t(a - lo) * 4;
-    const int32_t len = b - a + 1;
-    __m128 v = _mm_setzero_ps();
-    switch (w.Mode) {
-      case 1:
-        for (int32_t q = 0; q < len; ++q) v = _mm_max_ps(v, _mm_and_ps(_mm_loadu_ps(p + size_t(q) * 4), absMask));
-        break;
-      case 2:
-        for (int32_t q = 0; q < len; ++q) v = _mm_add_ps(v, _mm_loadu_ps(p + size_t(q) * 4));
-        v = _mm_div_ps(v, _mm_set1_ps(float(len)));
-        break;
-      case 3: v = _mm_loadu_ps(p); break;
-      default:
-        for (int32_t q = 0; q < len; ++q) v = _mm_add_ps(v, _mm_and_ps(_mm_loadu_ps(p + size_t(q) * 4), absMask));
-        v = _mm_div_ps(v, _mm_set1_ps(float(len)));
-        break;
-    }
-    _mm_store_ps(lanes, v);
-    for (int32_t j = 0; j < 4; ++j) out[size_t(j) * size_t(n) + size_t(i)] = lanes[j];
-  }
+  laneWindowValues<4>(t, lo, w, out);
 }
 
 // The same eight traces wide, where the processor has AVX2.
@@ -155,34 +166,8 @@ __attribute__((target("avx2"))) void eightRecordValues(const uint8_t* const* are
   for (; k <= hi; ++k)
     for (int32_t j = 0; j < 8; ++j) t[size_t(k - lo) * 8 + size_t(j)] = storedSample(area[j], k - 1, bytes);
 
-  const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
-  const int32_t n = w.Count();
-  alignas(32) float lanes[8];
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t a = w.A[size_t(i)], b = w.B[size_t(i)];
-    const float* p = t + size_t(a - lo) * 8;
-    const int32_t len = b - a + 1;
-    __m256 v = _mm256_setzero_ps();
-    switch (w.Mode) {
-      case 1:
-        for (int32_t q = 0; q < len; ++q)
-          v = _mm256_max_ps(v, _mm256_and_ps(_mm256_loadu_ps(p + size_t(q) * 8), absMask));
-        break;
-      case 2:
-        for (int32_t q = 0; q < len; ++q) v = _mm256_add_ps(v, _mm256_loadu_ps(p + size_t(q) * 8));
-        v = _mm256_div_ps(v, _mm256_set1_ps(float(len)));
-        break;
-      case 3: v = _mm256_loadu_ps(p); break;
-      default:
-        for (int32_t q = 0; q < len; ++q)
-          v = _mm256_add_ps(v, _mm256_and_ps(_mm256_loadu_ps(p + size_t(q) * 8), absMask));
-        v = _mm256_div_ps(v, _mm256_set1_ps(float(len)));
-        break;
-    }
-    _mm256_store_ps(lanes, v);
-    for (int32_t j = 0; j < 8; ++j) out[size_t(j) * size_t(n) + size_t(i)] = lanes[j];
-  }
   _mm256_zeroupper();
+  laneWindowValues<8>(t, lo, w, out);
 }
 
 #endif
