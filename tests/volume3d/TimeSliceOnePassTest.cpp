@@ -125,7 +125,9 @@ class TimeSliceOnePass : public ::testing::Test {
   }
   void Settings(int mode, const std::string& naming) {
     Volume3DState& v = Volume3D;
-    v.TimeSliceXStart = 0, v.TimeSliceXEnd = 6, v.TimeSliceYStart = 0, v.TimeSliceYEnd = 2;
+    // A wide raster (601 x 101 cells) makes the slices' block large enough to
+    // be mapped instead of allocated.
+    v.TimeSliceXStart = 0, v.TimeSliceXEnd = wide ? 600 : 6, v.TimeSliceYStart = 0, v.TimeSliceYEnd = wide ? 100 : 2;
     v.TimeSliceXRaster = 1, v.TimeSliceYRaster = 1;
     v.TimeSliceXInterpolation = 3, v.TimeSliceYInterpolation = 3;
     v.TimeSliceFileNumber = 7;
@@ -152,23 +154,27 @@ class TimeSliceOnePass : public ::testing::Test {
   }
   vtest::ProfileFixture project;
   ScopedScriptedPrompter prompter;
+  bool wide = false;
 };
 
 TEST_F(TimeSliceOnePass, SeveralSlicesInOneRunEqualTheSlicesMadeOneRunAtATime) {
   struct Case {
     int formatCode, mode;
     const char* naming;
+    bool wide = false;
   };
   const Case cases[] = {
       {1, 0, "automatic name"},      {1, 1, "automatic name"},      {1, 2, "automatic name"},
       {1, 3, "automatic name"},      {2, 0, "automatic name"},      {2, 1, "automatic name"},
       {2, 2, "automatic name"},      {2, 3, "automatic name"},      {3, 0, "manual/automatic1"},
       {3, 2, "manual/automatic2"},   {0, 3, "manual/automatic2"},   {3, 1, "automatic name"},
+      {3, 0, "automatic name", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.formatCode) + " " + std::to_string(c.mode) + " " + c.naming);
     SetUp();
     ClearOutputs();
+    wide = c.wide;
     const auto lines = Lines(c.formatCode, c.mode == 3 ? 0.25f : 0.3f);
     Settings(c.mode, c.naming);
     TTimeSliceRun all;
@@ -207,7 +213,6 @@ TEST_F(TimeSliceOnePass, SeveralSlicesInOneRunEqualTheSlicesMadeOneRunAtATime) {
 }
 
 TEST_F(TimeSliceOnePass, ALineWithoutSamplesStopsTheRunBeforeAnySlice) {
-  Settings(0, "automatic name");
   LineSpec s;
   s.name = "EMPTY";
   s.x0 = 0, s.x1 = 6, s.traces = 7, s.samples = 0;
