@@ -20,7 +20,7 @@
 #include "LineGridTestSupport.h"
 
 namespace fs = std::filesystem;
-using linegrid::LineSpec;
+using linegrid::LineRecipe;
 using linegrid::WriteLine;
 
 namespace {
@@ -34,7 +34,7 @@ class ScanAssemblyTest : public ::testing::Test {
   std::string Project(const std::string& name) const { return (project.root() / name).string(); }
   // A profile whose sample 1 of trace t is t - 1, its record index.
   std::string WriteIndexed(const std::string& name, int traces, int samples = 4) const {
-    LineSpec l;
+    LineRecipe l;
     l.name = name, l.x0 = 0, l.x1 = traces - 1, l.traces = traces, l.samples = samples;
     l.sample = [](int t, int s) { return s == 1 ? float(t - 1) : 0.0f; };
     return WriteLine(project, l);
@@ -163,11 +163,11 @@ TEST_F(ScanAssemblyTest, VolumePairsGridPointsAndCombinesSamples) {
 
   TScanVolumeRequest rq;
   rq.Grid = grid;
-  LineSpec lx;
+  LineRecipe lx;
   lx.name = "SX", lx.x1 = 5, lx.traces = 6, lx.samples = 4;
   lx.sample = [](int, int) { return 0.0f; };
   rq.XFile = WriteLine(project, lx);
-  LineSpec ly = lx;
+  LineRecipe ly = lx;
   ly.name = "SY";
   ly.sample = [](int t, int) { return float(t - 1); };
   rq.YFile = WriteLine(project, ly);
@@ -210,7 +210,7 @@ TEST_F(ScanAssemblyTest, TypeTwoRefusesCountsThatDoNotPair) {
 TEST_F(ScanAssemblyTest, EnvelopeFileHoldsTheLargerEnvelope) {
   const int n = 64;
   auto tone = [n](float a) { return [a, n](int, int s) { return a * float(std::cos(2 * M_PI * 4 * (s - 1) / n)); }; };
-  LineSpec l;
+  LineRecipe l;
   l.x1 = 3, l.traces = 4, l.samples = n, l.formatCode = 3;
   l.name = "SX", l.sample = tone(3);
   TScanVolumeRequest rq;
@@ -242,7 +242,7 @@ TEST_F(ScanAssemblyTest, EnvelopeFileMatchesTheAnalyticSignal) {
       return a * std::exp(-d * d / 8.0f) * std::cos(0.9f * d);
     };
   };
-  LineSpec l;
+  LineRecipe l;
   l.x1 = 2, l.traces = 3, l.samples = n;
   l.name = "SX", l.sample = pulse(10, 3);
   TScanVolumeRequest rq;

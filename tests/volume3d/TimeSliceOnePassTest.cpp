@@ -23,7 +23,7 @@
 #include "LineGridTestSupport.h"
 
 namespace fs = std::filesystem;
-using linegrid::LineSpec;
+using linegrid::LineRecipe;
 using linegrid::WriteLine;
 
 namespace {
@@ -102,7 +102,7 @@ class TimeSliceOnePass : public ::testing::Test {
   std::vector<std::string> Lines(int formatCode, float dt) {
     std::vector<std::string> lines;
     for (int l = 0; l < 4; ++l) {
-      LineSpec s;
+      LineRecipe s;
       s.name = "OP" + std::to_string(l);
       if (l < 3) s.x0 = 0, s.x1 = 6, s.y0 = s.y1 = l, s.traces = 7;
       else s.x0 = s.x1 = 3, s.y0 = 0, s.y1 = 2, s.traces = 3;
@@ -213,7 +213,7 @@ TEST_F(TimeSliceOnePass, SeveralSlicesInOneRunEqualTheSlicesMadeOneRunAtATime) {
 }
 
 TEST_F(TimeSliceOnePass, ALineWithoutSamplesStopsTheRunBeforeAnySlice) {
-  LineSpec s;
+  LineRecipe s;
   s.name = "EMPTY";
   s.x0 = 0, s.x1 = 6, s.traces = 7, s.samples = 0;
   TTimeSliceRun run;
