@@ -1,0 +1,163 @@
+// Window events of the CMP velocity window: the gather's own plot options,
+// activation, painting with the repaint setting, F1 help by tab and the VSP
+// differences grid moved with the right mouse button.
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+#include "core/FileNaming.h"
+#include "core/HelpTopics.h"
+#include "display/PlotOptionsDialog.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
+#include "velocity/VorNmoForm.h"
+
+namespace {
+constexpr int kGatherSlot = 8;
+}  // namespace
+
+int32_t NmoTabHelpContext(int Tab) {
+  switch (Tab) {
+    case 1: return 20100;
+    case 2: return 20200;
+    case 3:
+    case 4: return 20205;
+    case 5: return 20210;
+    default: return 20000;
+  }
+}
+
+void TVorNmoForm::SaveNmoPlotOptions() {
+  TNmoPlotOptions& o = SavedPlotOptions;
+  o.PlotMode = Plot.PlotMode;
+  o.WiggleLineStyle = Plot.WiggleLineStyle;
+  o.PlotNthTrace = Plot.PlotNthTrace;
+  o.PlotFirstTrace = Plot.PlotFirstTrace;
+  o.WiggleClip = Plot.WiggleClip;
+  o.WiggleFillMode = Plot.WiggleFillMode;
+  o.WiggleScaleNorm = Plot.WiggleScaleNorm;
+  o.WiggleScale = Plot.WiggleScale;
+  o.InputValueScaling = Profile.InputValueScaling;
+  o.PlotScale = Plot.PlotScale;
+  o.AmplitudeZeroLevel = Plot.AmplitudeZeroLevel;
+  o.SpareInt1 = Profile.SpareInt1;
+  o.SpareInt2 = Profile.SpareInt2;
+}
+
+void TVorNmoForm::RestoreNmoPlotOptions() {
+  const TNmoPlotOptions& o = SavedPlotOptions;
+  Plot.PlotMode = o.PlotMode;
+  Plot.WiggleLineStyle = o.WiggleLineStyle;
+  Plot.PlotNthTrace = o.PlotNthTrace;
+  Plot.PlotFirstTrace = o.PlotFirstTrace;
+  Plot.WiggleClip = o.WiggleClip;
+  Plot.WiggleFillMode = o.WiggleFillMode;
+  Plot.WiggleScaleNorm = o.WiggleScaleNorm;
+  Plot.WiggleScale = o.WiggleScale;
+  Profile.InputValueScaling = o.InputValueScaling;
+  Plot.PlotScale = o.PlotScale;
+  Plot.AmplitudeZeroLevel = o.AmplitudeZeroLevel;
+  Profile.SpareInt1 = o.SpareInt1;
+  Profile.SpareInt2 = o.SpareInt2;
+}
+
+void TVorNmoForm::BuildWindowEvents() {
+  // Until a gather is loaded the window plots with the options it was opened with.
+  SaveNmoPlotOptions();
+  StringGrid1->viewport()->installEventFilter(this);
+  for (TNmoImage* image : {ModelImage, DataImage1, DataImage2, AnalysisImage, StackTraceImage})
+    connect(image, &TNmoImage::MouseMove, this, [this] {
+      if (GlobalSettings.CMPRepaintSetting != 0) update();
+    });
+}
+
+void TVorNmoForm::Options1SpeedButtonClick() {
+  if (!PlotOptions) return;
+  // The dialog shows and edits this window's options, whatever other windows left in the program-wide ones.
+  RestoreNmoPlotOptions();
+  if (watchedPlotOptions_ != PlotOptions) {
+    PlotOptions->installEventFilter(this);
+    watchedPlotOptions_ = PlotOptions;
+  }
+  PlotOptions->OpenFor(PlotOptionsCaller::CMPVelocity);
+}
+
+void TVorNmoForm::FormActivate(bool FromPaletteBox) {
+  Plot.PlotUseReductionVelocity = false;
+  Plot.PlotFlipYAxis = false;
+  Plot.FlipXAxis = false;
+  if (PlotOptions) {
+    QSignalBlocker block(PlotOptions->FlipXAxis);
+    PlotOptions->FlipXAxis->setChecked(false);
+  }
+  UpdateBackShiftControls();
+  // Other windows change the current profile while this one is in the background.
+  const std::string& gather = Files.DataFileNames[kGatherSlot];
+  if (!gather.empty()) {
+    bool failed = true;
+    OpenProfileHeader(failed, gather, kGatherSlot);
+  }
+  TabControl2Change();
+  // Typed values not yet taken over stay in their edits.
+  ReadNmoSettings();
+  WriteNmoSettings();
+  if (!FromPaletteBox) FillSemblancePalettes();
+}
+
+void TVorNmoForm::FormPaint() {
+  if (GlobalSettings.CMPRepaintSetting == 0) return;
+  // The images hold RGB pictures, so a palette needs no realising; the stack
+  // trace is drawn again from its values. No update() here: that would paint again.
+  if (StackTrace->isChecked()) DrawStackTrace(false);
+}
+
+void TVorNmoForm::StringGrid1MouseDown(Qt::MouseButtons Buttons, QPoint At) {
+  if (Buttons & Qt::RightButton) gridGrab_ = At;
+}
+
+void TVorNmoForm::StringGrid1MouseMove(Qt::MouseButtons Buttons, QPoint At) {
+  if (!(Buttons & Qt::RightButton)) return;
+  StringGrid1->move(StringGrid1->pos() + (At - gridGrab_));
+}
+
+bool TVorNmoForm::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) FormActivate(false);
+  return QMainWindow::event(e);
+}
+
+void TVorNmoForm::paintEvent(QPaintEvent* e) {
+  QMainWindow::paintEvent(e);
+  FormPaint();
+}
+
+void TVorNmoForm::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_F1) {
+    ShowHelpTopic(HelpContext);
+    return;
+  }
+  QMainWindow::keyPressEvent(e);
+}
+
+bool TVorNmoForm::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == StringGrid1->viewport() &&
+      (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove)) {
+    auto* m = static_cast<QMouseEvent*>(e);
+    // Grid coordinates, so the grab point stays under the mouse while the grid moves.
+    const QPoint at = StringGrid1->viewport()->mapTo(StringGrid1, m->position().toPoint());
+    if (e->type() == QEvent::MouseButtonPress) StringGrid1MouseDown(m->buttons(), at);
+    else StringGrid1MouseMove(m->buttons(), at);
+    if (m->buttons() & Qt::RightButton) return true;
+  }
+  // The plot options dialog leaves this window's options behind when it closes
+  // while serving it, so the next replot keeps them.
+  if (watched == watchedPlotOptions_ && e->type() == QEvent::Hide && PlotOptions == watched &&
+      Plot.PlotOptionsTarget == kTargetCMPVelocity)
+    SaveNmoPlotOptions();
+  return QMainWindow::eventFilter(watched, e);
+}
