@@ -99,30 +99,31 @@ TEST_F(VorNmoWindowEventsTest, ActivationPutsTheWindowsStateBack) {
 }
 
 // The stack-trace image is drawn again when the window paints, only with the
-// repaint setting; with it every mouse move over an image repaints.
+// repaint setting; with it every mouse move over an image and every redraw of
+// the model repaints.
 TEST_F(VorNmoWindowEventsTest, PaintingRedrawsTheStackTraceOnlyWithTheRepaintSetting) {
   window->StackTrace->trigger();
   ASSERT_TRUE(window->StackTrace->isChecked());
   ASSERT_TRUE(window->StackTraceImage->isVisible());
   QImage& picture = window->StackTraceImage->Picture();
   const QPoint corner(1, 1);
+  enum Trigger { Paint, MouseMove, ModelRedraw };
   struct Case {
     int32_t setting;
-    bool byMouseMove;
+    Trigger trigger;
     bool redrawn;
   };
   int x = 30;
-  for (const Case c : {Case{0, false, false}, Case{1, false, true}, Case{0, true, false}, Case{1, true, true}}) {
+  for (const Case c : {Case{0, Paint, false}, Case{1, Paint, true}, Case{0, MouseMove, false},
+                       Case{1, MouseMove, true}, Case{0, ModelRedraw, false}, Case{1, ModelRedraw, true}}) {
     GlobalSettings.CMPRepaintSetting = c.setting;
     picture.fill(Qt::black);
-    if (c.byMouseMove) {
-      QTest::mouseMove(window->DataImage1, QPoint(x += 10, 40));
-      QApplication::processEvents();
-    } else {
-      window->repaint();
-    }
+    if (c.trigger == Paint) window->repaint();
+    if (c.trigger == MouseMove) QTest::mouseMove(window->DataImage1, QPoint(x += 10, 40));
+    if (c.trigger == ModelRedraw) window->RedrawVelocityModel();
+    QApplication::processEvents();
     EXPECT_EQ(picture.pixel(corner) == qRgb(255, 255, 255), c.redrawn)
-        << "setting " << c.setting << (c.byMouseMove ? " mouse move" : " paint");
+        << "setting " << c.setting << " trigger " << int(c.trigger);
   }
 }
 
