@@ -33,38 +33,34 @@ int32_t NmoTabHelpContext(int Tab) {
   }
 }
 
+namespace {
+
+// Each kept option beside the program-wide variable it stands for.
+template <typename Copy>
+void PairNmoPlotOptions(TNmoPlotOptions& o, Copy copy) {
+  copy(o.PlotMode, Plot.PlotMode);
+  copy(o.WiggleLineStyle, Plot.WiggleLineStyle);
+  copy(o.PlotNthTrace, Plot.PlotNthTrace);
+  copy(o.PlotFirstTrace, Plot.PlotFirstTrace);
+  copy(o.WiggleClip, Plot.WiggleClip);
+  copy(o.WiggleFillMode, Plot.WiggleFillMode);
+  copy(o.WiggleScaleNorm, Plot.WiggleScaleNorm);
+  copy(o.WiggleScale, Plot.WiggleScale);
+  copy(o.InputValueScaling, Profile.InputValueScaling);
+  copy(o.PlotScale, Plot.PlotScale);
+  copy(o.AmplitudeZeroLevel, Plot.AmplitudeZeroLevel);
+  copy(o.SpareInt1, Profile.SpareInt1);
+  copy(o.SpareInt2, Profile.SpareInt2);
+}
+
+}  // namespace
+
 void TVorNmoForm::SaveNmoPlotOptions() {
-  TNmoPlotOptions& o = SavedPlotOptions;
-  o.PlotMode = Plot.PlotMode;
-  o.WiggleLineStyle = Plot.WiggleLineStyle;
-  o.PlotNthTrace = Plot.PlotNthTrace;
-  o.PlotFirstTrace = Plot.PlotFirstTrace;
-  o.WiggleClip = Plot.WiggleClip;
-  o.WiggleFillMode = Plot.WiggleFillMode;
-  o.WiggleScaleNorm = Plot.WiggleScaleNorm;
-  o.WiggleScale = Plot.WiggleScale;
-  o.InputValueScaling = Profile.InputValueScaling;
-  o.PlotScale = Plot.PlotScale;
-  o.AmplitudeZeroLevel = Plot.AmplitudeZeroLevel;
-  o.SpareInt1 = Profile.SpareInt1;
-  o.SpareInt2 = Profile.SpareInt2;
+  PairNmoPlotOptions(SavedPlotOptions, [](auto& kept, const auto& live) { kept = live; });
 }
 
 void TVorNmoForm::RestoreNmoPlotOptions() {
-  const TNmoPlotOptions& o = SavedPlotOptions;
-  Plot.PlotMode = o.PlotMode;
-  Plot.WiggleLineStyle = o.WiggleLineStyle;
-  Plot.PlotNthTrace = o.PlotNthTrace;
-  Plot.PlotFirstTrace = o.PlotFirstTrace;
-  Plot.WiggleClip = o.WiggleClip;
-  Plot.WiggleFillMode = o.WiggleFillMode;
-  Plot.WiggleScaleNorm = o.WiggleScaleNorm;
-  Plot.WiggleScale = o.WiggleScale;
-  Profile.InputValueScaling = o.InputValueScaling;
-  Plot.PlotScale = o.PlotScale;
-  Plot.AmplitudeZeroLevel = o.AmplitudeZeroLevel;
-  Profile.SpareInt1 = o.SpareInt1;
-  Profile.SpareInt2 = o.SpareInt2;
+  PairNmoPlotOptions(SavedPlotOptions, [](const auto& kept, auto& live) { live = kept; });
 }
 
 void TVorNmoForm::BuildWindowEvents() {
