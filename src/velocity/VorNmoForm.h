@@ -338,7 +338,6 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   std::string ProjectPath(const std::string& Folder, const std::string& Name) const;
   PlotOptionsService* previousPlotOptions_ = nullptr;
   QPoint gridGrab_;
-  QObject* watchedPlotOptions_ = nullptr;
 };
 
 // The window, created on first use, shown and raised. With Ensembles (base

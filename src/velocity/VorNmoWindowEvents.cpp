@@ -77,10 +77,8 @@ void TVorNmoForm::Options1SpeedButtonClick() {
   if (!PlotOptions) return;
   // The dialog shows and edits this window's options, whatever other windows left in the program-wide ones.
   RestoreNmoPlotOptions();
-  if (watchedPlotOptions_ != PlotOptions) {
-    PlotOptions->installEventFilter(this);
-    watchedPlotOptions_ = PlotOptions;
-  }
+  // Installing again only moves the filter to the front.
+  PlotOptions->installEventFilter(this);
   PlotOptions->OpenFor(PlotOptionsCaller::CMPVelocity);
 }
 
@@ -141,8 +139,8 @@ void TVorNmoForm::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TVorNmoForm::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == StringGrid1->viewport() &&
-      (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove)) {
+  if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove) &&
+      watched == StringGrid1->viewport()) {
     auto* m = static_cast<QMouseEvent*>(e);
     // Grid coordinates, so the grab point stays under the mouse while the grid moves.
     const QPoint at = StringGrid1->viewport()->mapTo(StringGrid1, m->position().toPoint());
@@ -152,7 +150,7 @@ bool TVorNmoForm::eventFilter(QObject* watched, QEvent* e) {
   }
   // The plot options dialog leaves this window's options behind when it closes
   // while serving it, so the next replot keeps them.
-  if (watched == watchedPlotOptions_ && e->type() == QEvent::Hide && PlotOptions == watched &&
+  if (PlotOptions && watched == PlotOptions && e->type() == QEvent::Hide &&
       Plot.PlotOptionsTarget == kTargetCMPVelocity)
     SaveNmoPlotOptions();
   return QMainWindow::eventFilter(watched, e);
