@@ -133,12 +133,13 @@ TEST_F(VorNmoWindowEventsTest, F1OpensTheHelpOfTheShownTab) {
   fs::create_directories(project.root() / "help");
   for (int context : {20000, 20100, 20200, 20205, 20210})
     std::ofstream(project.root() / "help" / (std::to_string(context) + ".html")) << "<html></html>";
-  auto f1 = [&] {
+  auto f1 = [&](QWidget* focus = nullptr) {
     help->opened.clear();
-    QTest::keyClick(window.data(), Qt::Key_F1);
+    QTest::keyClick(focus ? focus : window.data(), Qt::Key_F1);
     return help->opened.size() == 1 ? help->opened[0].filename().string() : std::string("none");
   };
   EXPECT_EQ(f1(), "20000.html");
+  EXPECT_EQ(f1(window->MaxDepthEdit), "20000.html");  // also while typing in an edit
   const std::pair<int, const char*> tabs[] = {{1, "20100.html"}, {2, "20200.html"}, {3, "20205.html"},
                                               {4, "20205.html"}, {5, "20210.html"}, {0, "20000.html"}};
   for (const auto& [tab, page] : tabs) {
