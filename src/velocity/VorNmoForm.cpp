@@ -704,6 +704,7 @@ void TVorNmoForm::LoadGather(const std::string& DataFileName, bool FromEnsembleL
     Files.OutputHeaderFileName = HeaderFileNameFromDataName(DataFileName);
     WriteParameterFile(false);
   }
+  NmoView.Invalidate();
   if (!ReadNmoGather(DataFileName, Gather)) {
     Files.DataFileNames[kGatherSlot].clear();
     return;
@@ -1049,7 +1050,12 @@ bool TVorNmoForm::NmoCorrectEnsemble(bool WriteOutput) {
     input = &upgoing;
   }
   const TNmoModel model = CurrentNmoModel();
-  if (!NmoCorrectGather(*input, model, s, corrected, used, StackTraceValues)) return false;
+  TNmoView upgoingView;
+  TNmoView& view = input == &Gather ? NmoView : upgoingView;
+  if (!view.Update(*input, model, s)) return false;
+  corrected = view.Corrected;
+  used = view.UsedTraces;
+  StackTraceValues = view.Stack;
   double dz = 0;
   if (StackConvertToDepth->isChecked() && input->Samples > 1) {
     float f1 = 1, time = 1;
