@@ -1052,10 +1052,11 @@ bool TVorNmoForm::NmoCorrectEnsemble(bool WriteOutput) {
   const TNmoModel model = CurrentNmoModel();
   TNmoView upgoingView;
   TNmoView& view = input == &Gather ? NmoView : upgoingView;
-  if (!view.Update(*input, model, s)) return false;
+  const bool ok = view.Update(*input, model, s);
+  StackTraceValues = view.Stack;
+  if (!ok) return false;
   corrected = view.Corrected;
   used = view.UsedTraces;
-  StackTraceValues = view.Stack;
   double dz = 0;
   if (StackConvertToDepth->isChecked() && input->Samples > 1) {
     float f1 = 1, time = 1;
