@@ -198,6 +198,11 @@ TEST_F(ScanAssemblyTest, TypeTwoRefusesCountsThatDoNotPair) {
   float maxAbs = 0;
   EXPECT_FALSE(BuildScanVolume(rq, maxAbs));
   EXPECT_FALSE(fs::exists(rq.OutputFile));
+  // A grid without x traces is refused, not written as an empty 3D file.
+  rq.Grid = {0, 0, 3, 0, 0};
+  EXPECT_FALSE(BuildScanVolume(rq, maxAbs));
+  EXPECT_TRUE(prompter->sawText("entered number of traces for x-scans <= 0"));
+  EXPECT_FALSE(fs::exists(rq.OutputFile));
 }
 
 // The envelope of tones periodic in the padded length is their amplitude;
