@@ -706,6 +706,7 @@ void TVorNmoForm::LoadGather(const std::string& DataFileName, bool FromEnsembleL
     Files.OutputHeaderFileName = HeaderFileNameFromDataName(DataFileName);
     WriteParameterFile(false);
   }
+  NmoView.Invalidate();
   if (!ReadNmoGather(DataFileName, Gather)) {
     Files.DataFileNames[kGatherSlot].clear();
     return;
@@ -1054,7 +1055,13 @@ bool TVorNmoForm::NmoCorrectEnsemble(bool WriteOutput) {
     input = &upgoing;
   }
   const TNmoModel model = CurrentNmoModel();
-  if (!NmoCorrectGather(*input, model, s, corrected, used, StackTraceValues)) return false;
+  TNmoView upgoingView;
+  TNmoView& view = input == &Gather ? NmoView : upgoingView;
+  const bool ok = view.Update(*input, model, s);
+  StackTraceValues = view.Stack;
+  if (!ok) return false;
+  corrected = view.Corrected;
+  used = view.UsedTraces;
   double dz = 0;
   if (StackConvertToDepth->isChecked() && input->Samples > 1) {
     float f1 = 1, time = 1;

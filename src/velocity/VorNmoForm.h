@@ -160,6 +160,7 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   std::vector<float> DipAngles = std::vector<float>(kVelocityModelRows, 0.0f);
   std::vector<std::string> TwoDModelList;
   std::vector<float> StackTraceValues;
+  TNmoView NmoView;  // of Gather, kept from step to step of a drag
   std::vector<TNmoTravelTime> TravelTimePicks;
   QLineEdit *CorridorWidthEdit, *CorridorTaperEdit;
 
