@@ -156,6 +156,26 @@ TEST_F(CrossCut3DTest, OverASliceWindowTwoShowsTheYCutAndTheXCutThroughThePoint)
   EXPECT_GT(RedPixels(pair, first), 0);
 }
 
+TEST_F(CrossCut3DTest, TheWindowsAndCubeModesSwitchTheSecondViewOff) {
+  for (const bool cube : {false, true}) {
+    SCOPED_TRACE(cube ? "3D-cube" : "Windows");
+    window->ScrollButtonClick();
+    TickTimeSliceInAddition();
+    if (cube) {
+      window->SpeedButton19Click();
+    } else {
+      window->WindowsButtonClick();
+    }
+    EXPECT_FALSE(window->ShowTimeSliceInAddition->isChecked());
+    EXPECT_FALSE(window->ShowTimeSliceInAddition->isEnabled());
+    EXPECT_FALSE(window->Second3DFile->isChecked());
+    EXPECT_FALSE(window->ScrollBox[2]->isVisibleTo(window));
+    EXPECT_FALSE(window->CrossCutShown());
+    window->ScrollButtonClick();
+    EXPECT_TRUE(window->ShowTimeSliceInAddition->isEnabled());
+  }
+}
+
 TEST_F(CrossCut3DTest, TickingIsRefusedWithEnvelopeSlicesOnly) {
   Volume3D.UseEnvelopeSlices = true;
   window->ShowTimeSliceInAddition->click();

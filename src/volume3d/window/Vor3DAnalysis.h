@@ -330,6 +330,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void ShowTimeSliceInAdditionClick();
   void CrossCutTrackBarChange();
   void CrossCutTrackStep(Qt::MouseButton Button);
+  // Leaving the scroll mode: the box unticked and its handler run.
+  void LeaveTimeSliceInAddition();
   // The cross cut is shown: the mouse and TrackBar2 drive window 2 (mouse step 8).
   bool CrossCutShown() const;
   bool CrossCutTwoWindows = false;

@@ -75,7 +75,7 @@ void TVor3DAnalysis::WindowsButtonClick() {
   Cube3DOptionsArea->hide();
   SpeedButton25->setChecked(false);
   v.XYZCutsMode = false;
-  if (ShowTimeSliceInAddition->isChecked()) ShowTimeSliceInAddition->setChecked(false);
+  if (ShowTimeSliceInAddition->isChecked()) LeaveTimeSliceInAddition();
   ShowTimeSliceInAddition->setEnabled(false);
   SpeedButton6->setChecked(true);
   ScrollGroupBox->show();

@@ -92,6 +92,11 @@ void TVor3DAnalysis::ShowTimeSliceInAdditionClick() {
   SetupCutDisplay(T3DSender::None, true, 2, false, false);
 }
 
+void TVor3DAnalysis::LeaveTimeSliceInAddition() {
+  ShowTimeSliceInAddition->setChecked(false);
+  ShowTimeSliceInAdditionClick();
+}
+
 void TVor3DAnalysis::CrossCutTrackBarChange() {
   const Volume3DState& v = Volume3D;
   Replot3DWindow(0, true, 1, v.Show3DSlices ? v.Cube3DData2 : v.Cube3DData, 1);
