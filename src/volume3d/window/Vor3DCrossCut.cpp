@@ -143,6 +143,13 @@ void TVor3DAnalysis::ShowCrossCutInWindow2(bool /*FromTrackBar*/, double Horizon
   c.CrossCutDrawing = true;
   const int savedTrack = TrackBar2->value();
   w.ScrollChangeEnabled = false;
+  // Also when a drawing throws, the window goes on scrolling and replotting.
+  struct Release {
+    ~Release() {
+      Cut3D.CrossCutDrawing = false;
+      Window3D.ScrollChangeEnabled = true;
+    }
+  } release;
   std::array<double, 4> window2Range{};
   std::array<float, 2> window2Scale{};
   if (CrossCutTwoWindows) {
