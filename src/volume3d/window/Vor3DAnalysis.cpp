@@ -190,6 +190,7 @@ TVor3DAnalysis::TVor3DAnalysis(QWidget* parent) : QMainWindow(parent, Qt::Window
   resize(1000, 750);
   BuildMenus();
   BuildControls();
+  InstallScrollBoxHandlers();
   AutoscrollTimer = new QTimer(this);
   AutoscrollTimer->setInterval(0);
   connect(AutoscrollTimer, &QTimer::timeout, this, [this] { AutoscrollTick(); });
@@ -381,7 +382,7 @@ void TVor3DAnalysis::BuildMenus() {
   Coredata1 = item(view, "Coredata1", "&Core data/1D models");
   Coredata1->setCheckable(true);
   connect(Coredata1, &QAction::triggered, this, [this] { Coredata1Click(); });
-  later(view, "Effects1", "Effects");
+  item(view, "Effects1", "Effects");
   later(view, "gpsmap1", "gps map");
 
   QMenu* analyse = bar->addMenu("&Analyse");
@@ -557,6 +558,7 @@ void TVor3DAnalysis::BuildControls() {
   SortGroup2->button(0)->setChecked(true);
   form->addRow(SortGroup2Box);
   BuildExportControls();
+  BuildEffectsControls();
   connect(SortGroup1, &QButtonGroup::idClicked, this, [this](int id) { SortGroup1Click(id); });
   connect(SortGroup2, &QButtonGroup::idClicked, this, [this](int id) { SortGroup2Click(id); });
   connect(StepEdit, &QLineEdit::editingFinished, this, [this] { StepEditChange(); });

@@ -390,6 +390,7 @@ TMousePoint TVor3DAnalysis::MapMousePoint(int image, int x, int y, bool picking)
   controls.ZTrackMax = ZTrackBar->maximum();
   controls.XCutsButtonDown = SpeedButton1->isChecked();
   MouseToDataPoint(point, controls);
+  ShowPickCodeUnderMouse(point);
   return point;
 }
 

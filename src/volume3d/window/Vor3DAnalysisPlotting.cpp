@@ -189,6 +189,8 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
       v.XYZCutsMode = true;
       Plot.PlotFlipYAxis = false;
       Plot.PlotRotated90 = Window3D.XYZCutsGrouping == 0;
+      c.CutVerticalIsTime = true;
+      c.CutAxesBothSpatial = false;
       SetupCutGeometry(3);
       c.CutSmoothing = smoothing;
       Replot3DWindow(TrackValue(XTrackEdit), false, 3, v.Cube3DData, 3);
@@ -306,6 +308,10 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
   QImage picture = view->Picture;
   TCutPlotTarget target{picture, dpb, ShowColorBars->isChecked() ? &ColorBarPicture : nullptr};
   const TCutPlotResult result = Plot3DCutWindows(target, rq);
+  if (result.Drawn) {
+    const TWindowRect& r = result.DataRect;
+    ApplyImageEffects(picture, QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
+  }
   if (result.Drawn && ShowWindowNames->isChecked()) {
     QPainter p(&picture);
     p.setPen(Qt::black);
@@ -323,6 +329,7 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
   if (v.Data3DLoaded) SpeedButton25->setChecked(v.XYZCutsMode);
   Plot.PlotFlipYAxis = savedFlip;
   if (SpeedPick->isChecked() && v.Data3DLoaded) RefreshPointViewPicks();
+  ExportCutAfterPlot(ImageIndex);
   AddMovieSlideAfterPlot(ImageIndex);
 }
 
@@ -390,13 +397,13 @@ void TVor3DAnalysis::PlotButtonClick(T3DSender) {
   PlotButton->setDown(false);
 }
 
-void TVor3DAnalysis::Reset1Click() {
+void TVor3DAnalysis::Reset1Click(bool ArrangeBoxes) {
   Interpretation3DState& w = Window3D;
   w.ZoomXStartFraction = w.ZoomYStartFraction = 0;
   w.ZoomXEndFraction = w.ZoomYEndFraction = 1;
   SpeedButton17->setDown(true);
   Plot.PlotXScale = Plot.PlotYScale = 1;
-  SetupCutDisplay(T3DSender::None, Volume3D.Display3DWindows, 1, false, true);
+  SetupCutDisplay(T3DSender::None, Volume3D.Display3DWindows, 1, false, ArrangeBoxes);
   if (SecondShown() && Volume3D.Data3DLoaded && !Volume3D.XYZCutsMode)
     SetupCutDisplay(T3DSender::None, Volume3D.Display3DWindows, 2, false, false);
   PlotButtonClick(T3DSender::None);
