@@ -267,7 +267,8 @@ void TVor3DAnalysis::BuildMenus() {
   load(several, "rohdata3", "&rawdata", T3DSender::rohdata3);
   load(several, "procdata3", "&procdata", T3DSender::procdata3);
   load(several, "procdatafilter3", "&procdata filter", T3DSender::procdatafilter3);
-  later(several, "interactivechoice1", "&interactive choice");
+  connect(item(several, "interactivechoice1", "&interactive choice"), &QAction::triggered, this,
+          [this] { interactivechoice1Click(); });
   connect(item(file, "GenerateTimeslices1", "Generate single &Timeslices"), &QAction::triggered, this,
           [this] { GenerateTimeslicesfrom2Dlines1Click(); });
   QMenu* copies = file->addMenu("&CopyToClipboard/File");
@@ -570,6 +571,7 @@ void TVor3DAnalysis::BuildControls() {
   connect(AmplScaleUp, &QToolButton::clicked, this, [this] { AmplScaleSpin(0.1f); });
   connect(AmplScaleDown, &QToolButton::clicked, this, [this] { AmplScaleSpin(-0.1f); });
   connect(ShowWindowNames, &QCheckBox::clicked, this, [this](bool on) { Volume3D.Display3DShowName = on; });
+  connect(ShowTimeSliceInAddition, &QCheckBox::clicked, this, [this] { ShowTimeSliceInAdditionClick(); });
   connect(DistortionFree, &QCheckBox::clicked, this, [this](bool on) {
     Volume3D.DistortionFreeChecked = on;
     if (Volume3D.DistortionFreeReplot) Reset1Click();

@@ -325,6 +325,19 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void UsePickCodeClick();
   // "show xy-proj.": the picks projected on the line choice map (Vor3DLineChoice.cpp).
   void PickShowXYProjectionClick();
+  // "&interactive choice": 2D lines chosen on the line choice map (Vor3DInteractiveChoice.cpp).
+  void interactivechoice1Click();
+  // Window 2 as the cross cut through the mouse point of window 1 (Vor3DCrossCut.cpp).
+  void ShowCrossCutInWindow2(bool FromTrackBar, double Horizontal, double Vertical);
+  void DrawCrossCutPair(double X, double Y, double Time);
+  void ShowTimeSliceInAdditionClick();
+  void CrossCutTrackBarChange();
+  void CrossCutTrackStep(Qt::MouseButton Button);
+  // Leaving the scroll mode: the box unticked and its handler run.
+  void LeaveTimeSliceInAddition();
+  // The cross cut is shown: the mouse and TrackBar2 drive window 2 (mouse step 8).
+  bool CrossCutShown() const;
+  bool CrossCutTwoWindows = false;
   // The large-cross cursor and "&Autoscroll" (Vor3DMouseExtras.cpp).
   void ShowLargeCross(int x, int y);
   void Autoscroll1Click();

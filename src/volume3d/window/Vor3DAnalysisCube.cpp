@@ -216,7 +216,7 @@ void TVor3DAnalysis::SpeedButton19Click() {
   v.Normalize3DCutActive = false;
   v.Shift3DCutActive = false;
   UpdatePaletteAndScaleControls(T3DSender::None);
-  if (ShowTimeSliceInAddition->isChecked()) ShowTimeSliceInAddition->setChecked(false);
+  if (ShowTimeSliceInAddition->isChecked()) LeaveTimeSliceInAddition();
   ShowTimeSliceInAddition->setEnabled(false);
   SpeedButton6->setChecked(true);
   SpeedButton12->setEnabled(true);

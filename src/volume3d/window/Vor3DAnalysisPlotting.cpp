@@ -150,8 +150,9 @@ void TVor3DAnalysis::SetupCutDisplay(T3DSender Sender, bool Reinitialise, int Wi
     c.CutStep = StartCutStep(c.CutCount, v.Display3DWindows);
     ShowSettingsInControls();
   }
-  DistortionFree->setEnabled(c.CutAxesBothSpatial || !v.Data3DLoaded);
-  if (c.CutCount > 0 && c.CutStep > 0) {
+  const bool crossCut = c.CrossCutDrawing && ShowTimeSliceInAddition->isChecked();
+  if (!crossCut) DistortionFree->setEnabled(c.CutAxesBothSpatial || !v.Data3DLoaded);
+  if (c.CutCount > 0 && c.CutStep > 0 && !crossCut) {
     if (v.Display3DScroll || v.Display3DCube) {
       Panel5->setVisible(!v.XYZCutsMode);
       TrackBar2->setVisible(!v.XYZCutsMode);
@@ -167,7 +168,7 @@ void TVor3DAnalysis::SetupCutDisplay(T3DSender Sender, bool Reinitialise, int Wi
       Window3D.WindowRows = combinations.Rows;
     }
   }
-  if (v.Data3DLoaded) Image1Info->setText(Text(CutFileInformation(SecondShown() && !v.Cube3DData2.Empty())));
+  if (v.Data3DLoaded && !crossCut) Image1Info->setText(Text(CutFileInformation(SecondShown() && !v.Cube3DData2.Empty())));
   inSetup_ = false;
 }
 
@@ -211,7 +212,8 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
       Position = ImageIndex == 3 ? TrackValue(XTrackEdit) : TrackValue(ZTrackEdit);
     }
   } else if (!v.Display3DWindows) {
-    Position = v.Data3DLoaded ? TrackBar2->value() * c.CutStep : TrackBar2->value();
+    const bool crossCut = c.CrossCutDrawing && ShowTimeSliceInAddition->isChecked();
+    Position = crossCut ? c.CrossCutPosition : v.Data3DLoaded ? TrackBar2->value() * c.CutStep : TrackBar2->value();
   }
   TCutPlotRequest rq;
   rq.WindowIndex = WindowIndex;
@@ -233,7 +235,7 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
     Image1Info->setVisible(true);
     label = MakeCutPositionLabel(Position);
     depthLabel = c.CutDepthLabel;
-    if (!v.Display3DWindows && !xyz) {
+    if (!v.Display3DWindows && !xyz && !c.CrossCutDrawing) {
       QStringList lines;
       for (const std::string& l : CutPositionMemoLines(label, Position)) lines << Text(l);
       ScrollMemo->setPlainText(lines.join('\n'));
