@@ -1,10 +1,13 @@
 // Time slices of a 256 x 256 x 512 cube held as 256 line files (20 slices,
-// "sum abs. amplitude") beside one plain read of the same bytes; the
+// "sum abs. amplitude") beside one plain read of the same bytes (and, for
+// where the time goes, plain writes of the slices' bytes); the
 // spectral interpolation of a 128 x 128 x 256 cube by 2, 2, 2 beside FFTW
 // on the padded size.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
+#include "platform/Paths.h"
 #include "state/GlobalSettings.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
@@ -90,6 +94,33 @@ void BM_TimeSlices_PlainReadOfTheLines(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes) * int64_t(lines.size()));
 }
 BENCHMARK(BM_TimeSlices_PlainReadOfTheLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Not the goal's reference but where the rest of a run goes: the bytes of
+// the 20 slice files of one run written as 20 plain whole-file writes.
+void BM_TimeSlices_PlainWriteOfTheSlices(benchmark::State& state) {
+  const auto& lines = LineFiles();
+  SetSliceSettings();
+  TTimeSliceRun run;
+  run.Lines = lines;
+  bool error = false;
+  RunTimeSliceGenerator(run, error);
+  if (error || run.Written.empty()) {
+    state.SkipWithError("time slices failed");
+    return;
+  }
+  std::vector<size_t> sizes;
+  for (const std::string& name : run.Written) sizes.push_back(size_t(std::filesystem::file_size(FromStoredName(name))));
+  const std::vector<uint8_t> block(*std::max_element(sizes.begin(), sizes.end()), 0x5A);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < sizes.size(); ++i)
+      if (!bench::WriteWholeBlock(bench::Folder().File("W" + std::to_string(i) + ".BIN"), block.data(), sizes[i]))
+        state.SkipWithError("short write");
+    bytes += std::accumulate(sizes.begin(), sizes.end(), size_t(0));
+  }
+  state.SetBytesProcessed(int64_t(bytes));
+}
+BENCHMARK(BM_TimeSlices_PlainWriteOfTheSlices)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 constexpr int kNX = 128, kNY = 128, kNT = 256;
 

@@ -5,7 +5,7 @@
 // beside the plain read of the gather file.
 //
 // Counters: numpy_over_ours = numpy's time / ours (above 1: we are faster);
-// x_plain_read = our drag step / the plain read.
+// the drag step's parts in milliseconds (compare the step with BM_PlainRead).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -101,7 +101,9 @@ void BM_PlainRead(benchmark::State& state) {
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 // One drag step: the row moves, the curves follow, the gather is corrected
-// and written as the window's NMO view, the stack trace formed.
+// (only the samples whose RMS velocity changed, as the window keeps its NMO
+// view from step to step) and written as the window's NMO view, the stack
+// trace formed. Counters: the parts of a step in milliseconds.
 void BM_DragStep(benchmark::State& state) {
   const TNmoGather& g = Gather();
   TNmoModel m;
@@ -113,19 +115,34 @@ void BM_DragStep(benchmark::State& state) {
   geometry.PlotEnd = (kTraces - 1) * kDx;
   TNmoCorrectionSettings ns;
   ns.LastTrace = kTraces;
-  std::vector<float> corrected, stack;
-  int32_t used = 0;
+  TNmoView view;
+  view.Update(g, m, ns);
+  const std::string name = bench::Folder().File("DUMMY.DAT");
+  double curvesTime = 0, nmoTime = 0, writeTime = 0;
   int step = 0;
+  using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = Clock::now();
     DragModelRow(m, 2, 0, 5 + 0.01 * (++step % 50), DragTarget::Boundary, VelocitySide::InLayer);
     const TModelCurves curves = ReflectionCurves(m, geometry, TReflectionCurveOptions{});
-    NmoCorrectGather(g, m, ns, corrected, used, stack);
-    std::ofstream(bench::Folder().File("DUMMY.DAT"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(corrected.data()), std::streamsize(corrected.size() * sizeof(float)));
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    const auto t1 = Clock::now();
+    view.Update(g, m, ns);
+    const auto t2 = Clock::now();
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(view.Corrected.data()),
+               std::streamsize(view.Corrected.size() * sizeof(float)));
+    const auto t3 = Clock::now();
+    curvesTime += std::chrono::duration<double>(t1 - t0).count();
+    nmoTime += std::chrono::duration<double>(t2 - t1).count();
+    writeTime += std::chrono::duration<double>(t3 - t2).count();
+    state.SetIterationTime(std::chrono::duration<double>(t3 - t0).count());
     benchmark::DoNotOptimize(curves.Reflections.data());
+    benchmark::DoNotOptimize(view.Stack.data());
   }
+  const double n = double(std::max<int64_t>(1, state.iterations()));
+  state.counters["curves_ms"] = curvesTime / n * 1e3;
+  state.counters["nmo_ms"] = nmoTime / n * 1e3;
+  state.counters["write_ms"] = writeTime / n * 1e3;
 }
 BENCHMARK(BM_DragStep)->UseManualTime()->Unit(benchmark::kMillisecond);
 

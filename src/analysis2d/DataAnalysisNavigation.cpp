@@ -21,6 +21,7 @@
 #include "analysis2d/LineSlotLoading.h"
 #include "analysis2d/ZoomScrollLogic.h"
 #include "core/MachineCaps.h"
+#include "display/Overlays.h"
 #include "display/PlotInForm.h"
 #include "display/ZoomWindow.h"
 #include "platform/Numbers.h"
@@ -45,19 +46,6 @@ void WaitAutoScrollDelay(int Milliseconds) {
   if (Milliseconds <= 0) return;
   if (MachineCaps.DelayStepsPer10ms < 1) CalibrateDelayLoop(MachineCaps.DelayStepsPer10ms);
   WaitMilliseconds(Milliseconds, MachineCaps.DelayStepsPer10ms);
-}
-
-// The cross of the symbol font at (x, y): strokes of d = height of "x" / 6.
-void DrawCrossMark(QPainter& painter, int x, int y) {
-  const QFont& font = ProgramFonts.SymbolFont.Font;
-  const int d = QFontMetrics(font).boundingRect("x").height() / 6;
-  const bool bold = font.bold() && !font.italic() && !font.underline() && !font.strikeOut();
-  const int width = bold ? 2 : 1, e = width == 1 ? 1 : 0;
-  const TColorValue c = ProgramFonts.SymbolFont.Color;
-  painter.setPen(QPen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF), width));
-  // The end point of a stroke is not part of it.
-  painter.drawLine(QPointF(x - d, y - d), QPointF(x + d + e - 1, y + d + e - 1));
-  painter.drawLine(QPointF(x - d, y + d), QPointF(x + d + e - 1, y - d - e + 1));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "analysis2d/AnalysisPickingCore.h"
 #include "analysis2d/AnalysisHeaderEditors.h"
 #include "analysis2d/AnalysisLineChoice.h"
+#include "analysis2d/Analysis3DProfilePrint.h"
 #include "analysis2d/AnalysisPrinting.h"
 #include "analysis2d/AnalysisStepDialogs.h"
 #include "analysis2d/CmpStackServices.h"
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
   InstallAnalysisHeaderEditors(true);
   InstallAnalysisLineChoice(true);
   InstallAnalysisThreeComponent(true);
+  InstallAnalysis3DProfilePrint(true);
   Lumox2DProgramDirectoryRule = [] { return Lumox2DProjectDirectory(Dirs.ProgramDirectory, DefaultDataDirectory()); };
   auto* dataAnalysis = new TDataAnalysis();
   dataAnalysis->OnFormClosed = [mainWindow] { mainWindow->Button2Ddataanalysis->setChecked(false); };
@@ -159,6 +161,7 @@ int main(int argc, char** argv) {
   SetFileChooser(nullptr);
   delete dataAnalysis;
   InstallAnalysisThreeComponent(false);
+  InstallAnalysis3DProfilePrint(false);
   InstallAnalysisLineChoice(false);
   InstallAnalysisHeaderEditors(false);
   InstallAnalysisPrinting(nullptr);

@@ -449,3 +449,17 @@ void DrawTraceMarkerOnCanvas(QPainter& Canvas, int32_t TraceIndex, int32_t First
   Canvas.restore();
   LeavePen(Canvas);
 }
+
+// The cross of the symbol font at (x, y): strokes of d = height of "x" / 6.
+void DrawCrossMark(QPainter& painter, int x, int y) {
+  const QFont& font = ProgramFonts.SymbolFont.Font;
+  const int d = QFontMetrics(font).boundingRect("x").height() / 6;
+  const bool bold = font.bold() && !font.italic() && !font.underline() && !font.strikeOut();
+  const int width = bold ? 2 : 1, e = width == 1 ? 1 : 0;
+  const TColorValue c = ProgramFonts.SymbolFont.Color;
+  painter.setPen(QPen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF), width));
+  // The end point of a stroke is not part of it.
+  painter.drawLine(QPointF(x - d, y - d), QPointF(x + d + e - 1, y + d + e - 1));
+  painter.drawLine(QPointF(x - d, y + d), QPointF(x + d + e - 1, y - d - e + 1));
+  painter.setPen(QPen(Qt::black, 1));
+}

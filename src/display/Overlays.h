@@ -57,3 +57,7 @@ void DrawTraceMarkerInImage(QImage& Image, int32_t Trace, int Slot, float UnitsP
 // TraceIndex + FirstTraceOffset, a small box (with an "X" when Cross) or the
 // comment text at the row of the first sample.
 void DrawTraceMarkerOnCanvas(QPainter& Canvas, int32_t TraceIndex, int32_t FirstTraceOffset, int Slot, bool Cross);
+
+// The cross of the symbol font at (x, y), half size the height of "x" / 6;
+// the pen is black afterwards.
+void DrawCrossMark(QPainter& painter, int x, int y);

@@ -26,6 +26,7 @@
 
 #include "core/FileNameRoutines.h"
 #include "core/ProjectDirectoryDialog.h"
+#include "core/TextRoutines.h"
 #include "display/ColorValue.h"
 #include "geometry/LineChoiceServices.h"
 #include "geometry/TraceHeaderTabellaWindow.h"
@@ -39,6 +40,7 @@
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
+#include "state/Interpretation3DState.h"
 #include "state/LineSlots.h"
 #include "state/PickState.h"
 #include "state/ProfileState.h"
@@ -517,9 +519,24 @@ void TIntChoiceForm::FormShow(TLineChoiceSender Sender) {
       blankPicture(ScrollBox1->viewport()->width() - 4, ScrollBox1->viewport()->height() - 4);
       UpdateInteractiveChoice(true, false, s.MapHorizontalAxis, s.MapVerticalAxis, 0);
       break;
-    case TLineChoiceSender::Vor3DAnalysis:
-      ShowInformation("3D data interpretation: not available yet");
+    case TLineChoiceSender::Vor3DAnalysis: {
+      s.LineMapMode = 2;
+      ProfileLinePanel->hide();
+      setWindowTitle("interactive 2D-line choice");
+      Panel1->show();
+      s.MaxChosenLines = kMaxChosenLines3D;
+      s.ChosenList.clear();
+      const int32_t loaded = std::clamp(Window3D.Loaded2DFileCount, 0, kMax2DFilesIn3DWindow);
+      for (int32_t i = 1; i <= loaded; ++i)
+        if (!Window3D.TimeSliceFileNames[size_t(i)].empty()) s.ChosenList.push_back(Window3D.TimeSliceFileNames[size_t(i)]);
+      // The choice keeps its list in name order, as further choices insert.
+      std::stable_sort(s.ChosenList.begin(), s.ChosenList.end(),
+                       [](const std::string& a, const std::string& b) { return UpperCaseAscii(a) < UpperCaseAscii(b); });
+      s.ChosenLineCount = int32_t(s.ChosenList.size());
+      showLists();
+      ShowAllLinesClick();
       break;
+    }
     case TLineChoiceSender::ViewCompleteGeometry:
     case TLineChoiceSender::TraceHeaderTabella1: {
       const bool table = Sender == TLineChoiceSender::TraceHeaderTabella1;

@@ -21,6 +21,7 @@
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
+#include "state/Interpretation3DState.h"
 #include "state/LayerCodes.h"
 #include "state/LineSlots.h"
 #include "state/PickState.h"
@@ -526,6 +527,16 @@ void HandChosenLinesTo2DWindow(const LineChoiceState& S) {
     Files.DataFileNames[4] = S.ChosenList[3];
     Slots.ShownLineCount = 4;
   }
+}
+
+int32_t HandChosenLinesTo3DWindow(const LineChoiceState& S) {
+  Interpretation3DState& w = Window3D;
+  w.Loaded2DFileCount = int32_t(S.ChosenList.size());
+  if (w.Loaded2DFileCount == 0) return 0;
+  // Names beyond the window's capacity are counted only; its loader warns of them.
+  for (size_t i = 1; i < w.TimeSliceFileNames.size(); ++i)
+    w.TimeSliceFileNames[i] = i <= S.ChosenList.size() ? S.ChosenList[i - 1] : std::string();
+  return w.Loaded2DFileCount;
 }
 
 uint32_t LineMapLayerColor(int32_t Code) {

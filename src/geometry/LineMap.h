@@ -84,6 +84,9 @@ void PlaneAxisLetters(int32_t PlaneIndex, std::string& A1, std::string& A2);
 // Mode 1 hand-back: the chosen lines into DataFileNames[1..4], ShownLineCount
 // and PlotShowSecondLine.
 void HandChosenLinesTo2DWindow(const LineChoiceState& S);
+// Mode 2 hand-back: Loaded2DFileCount := the number of chosen lines, and when
+// there are any, the chosen lines into TimeSliceFileNames[1..]. Returns the count.
+int32_t HandChosenLinesTo3DWindow(const LineChoiceState& S);
 
 // ---- drawing --------------------------------------------------------------
 // Reads "manual scaling"'s edits into the range and tick intervals.

@@ -17,6 +17,18 @@ struct TWindowRect {
   bool operator==(const TWindowRect&) const = default;
 };
 
+// Image effects run over a drawn cut or cube while "Effects" is down; no
+// control of the window edits them, so they keep their start-up values.
+struct TImageEffectSettings {
+  bool BumpMapping = false;
+  bool Embossing = true;
+  bool Erosion = false, Dilation = false;
+  bool ErosionDilation = false;  // opening
+  bool DilationErosion = false;  // closing
+  int32_t WindowSize = 3;        // of the four morphological operations
+  int32_t BumpStrength = 50;     // %
+};
+
 struct Interpretation3DState {
   bool FirstShowPending = true;
   // Windows mode.
@@ -62,6 +74,7 @@ struct Interpretation3DState {
   int32_t CrossCutMouseX = 0, CrossCutMouseY = 0;
   // Enlargement of copies and of the KML picture.
   float ClipboardScaleFactor = 1.0f;
+  TImageEffectSettings ImageEffects;
 };
 
 extern Interpretation3DState Window3D;

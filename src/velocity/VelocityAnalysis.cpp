@@ -42,29 +42,81 @@ inline double ElementTime(const TNmoGather& g, int32_t a) {
   return t0 < 0 ? 0 : t0;
 }
 
-// Where[e] := the sample position (0-based, rounded, halves to even) of
-// time sqrt(T0Squared[e] + Q). The loop vectorises (the file is built
-// without errno for the square root), with AVX2 where the processor has it;
-// square root and division are exact IEEE operations on every path.
-__attribute__((target_clones("avx2", "default"))) void MoveoutPositions(
-    const double* T0Squared, double Q, double Start, double Dt, size_t Count, double* Where) {
+// x + 1.5 * 2^52 keeps no fraction for |x| < 2^51, negative x too, so the
+// addition rounds to the nearest integer, halves to even, in vector lanes.
+// (2^52 alone rounds to halves below 0: a position of -0.3, which the time
+// rule puts on the first sample, would fall before the trace.)
+constexpr double kRoundingShift = 0x1.8p52;
+
+// Rounded sample positions are formed with the reciprocal of dt; that differs
+// from the quotient only where a position lies within a few units in the last
+// place of a half, so such a position is flagged and its row redone with the
+// division. Positions of 2^51 and beyond lie outside every trace anyway. A
+// 0/1 word, so that the loops can or it together in vector lanes.
+inline uint64_t NearHalf(double x, double r) { return uint64_t(0.5 - std::fabs(x - r) <= std::fabs(x) * 0x1p-50); }
+
+// Index[e] := the sample position (0-based, rounded, halves to even) of time
+// sqrt(T0Squared[e] + Q), Samples where that lies outside the trace (the
+// padded zero behind it). The loop vectorises (the file is built without
+// errno and trapping math, and without contraction so that every clone
+// rounds alike). True when a position needs the division (see NearHalf).
+__attribute__((target_clones("avx512f", "avx2", "default"))) bool MoveoutIndices(
+    const double* T0Squared, double Q, double Start, double InvDt, double Samples, size_t Count, int32_t* Index) {
+  uint64_t near = 0;
+  for (size_t e = 0; e < Count; ++e) {
+    const double x = (std::sqrt(T0Squared[e] + Q) - Start) * InvDt;
+    const double r = (x + kRoundingShift) - kRoundingShift;
+    near |= NearHalf(x, r);
+    const double above = r >= 0 ? r : Samples;
+    Index[e] = int32_t(above < Samples ? above : Samples);
+  }
+  return near != 0;
+}
+
+__attribute__((target_clones("avx512f", "avx2", "default"))) void MoveoutIndicesByDivision(
+    const double* T0Squared, double Q, double Start, double Dt, double Samples, size_t Count, int32_t* Index) {
   for (size_t e = 0; e < Count; ++e) {
     const double x = (std::sqrt(T0Squared[e] + Q) - Start) / Dt;
-    Where[e] = (x + 0x1p52) - 0x1p52;
+    const double r = (x + kRoundingShift) - kRoundingShift;
+    const double above = r >= 0 ? r : Samples;
+    Index[e] = int32_t(above < Samples ? above : Samples);
   }
 }
 
-// S[e] += the sample at Where[e] of Trace, Q[e] += its square; positions
-// outside the trace add nothing. Branch-free, so that it vectorises too.
-__attribute__((target_clones("avx2", "default"))) void AddMoveoutSamples(const double* Where, const float* Trace,
-                                                                          double Samples, size_t Count, double* S,
-                                                                          double* Q) {
+// The traces of the analysis as floats with a zero behind each, so that a
+// position outside a trace needs no test in the innermost loop, and the
+// buffers every trial velocity uses again.
+struct TMoveoutWindowData {
+  int32_t Stride = 0;
+  std::vector<float> Values;
+  std::vector<double> T0Squared, S, Q, SumA, SumB;
+  std::vector<int32_t> Index;
+  const float* Trace(size_t p) const { return Values.data() + p * size_t(Stride); }
+};
+
+void PadAnalysisTraces(const TNmoGather& g, const std::vector<int32_t>& Traces, TMoveoutWindowData& out) {
+  out.Stride = g.Samples + 1;
+  out.Values.assign(Traces.size() * size_t(out.Stride), 0.0f);
+  for (size_t p = 0; p < Traces.size(); ++p) {
+    const float* in = g.Trace(Traces[p]);
+    std::copy(in, in + g.Samples, out.Values.begin() + ptrdiff_t(p * size_t(out.Stride)));
+  }
+}
+
+// S[e] += the samples at Index[j][e] of Trace[j], j = 0..N - 1 in this
+// order, Q[e] += their squares: the sums of N traces one after the other,
+// with one load and store of S and Q for the N.
+template <int N>
+void AddMoveoutSamples(const int32_t* const* Index, const float* const* Trace, size_t Count, double* S, double* Q) {
   for (size_t e = 0; e < Count; ++e) {
-    const double r = Where[e];
-    const bool inside = r >= 0 && r < Samples;
-    const double value = inside ? double(Trace[inside ? int32_t(r) : 0]) : 0.0;
-    S[e] += value;
-    Q[e] += value * value;
+    double s = S[e], q = Q[e];
+    for (int j = 0; j < N; ++j) {
+      const double value = Trace[j][Index[j][e]];
+      s += value;
+      q += value * value;
+    }
+    S[e] = s;
+    Q[e] = q;
   }
 }
 
@@ -142,34 +194,61 @@ std::vector<int32_t> SelectedAnalysisTraces(const TAnalysisSettings& s, int32_t 
   return out;
 }
 
-void SumMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings& s,
-                      const std::vector<int32_t>& Traces, double Velocity, int32_t Window,
-                      std::vector<double>& Numerator, std::vector<double>& Denominator, std::vector<double>& Output) {
+namespace {
+
+void SumPaddedMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings& s,
+                            const std::vector<int32_t>& Traces, TMoveoutWindowData& d, double Velocity,
+                            int32_t Window, std::vector<double>& Numerator, std::vector<double>& Denominator,
+                            std::vector<double>& Output) {
   const int32_t ns = g.Samples, W = std::max(Window, 1);
   // Elements a of all windows: mode 1 centres the window on the sample,
   // mode 2 starts it there.
   const int32_t firstOffset = Mode == kSemblance ? -(W / 2) : 0;
   const int32_t aFirst = 1 + firstOffset, aLast = ns + firstOffset + W - 1;
   const size_t elements = size_t(aLast - aFirst + 1);
-  std::vector<double> S(elements, 0.0), Q(elements, 0.0);
-  std::vector<double> t0Squared(elements);
-  for (size_t e = 0; e < elements; ++e) {
-    const double t = ElementTime(g, aFirst + int32_t(e));
-    t0Squared[e] = t * t;
+  std::vector<double>&S = d.S, &Q = d.Q, &t0Squared = d.T0Squared;
+  S.assign(elements, 0.0);
+  Q.assign(elements, 0.0);
+  // The same for every trial velocity (the window length is too).
+  if (t0Squared.size() != elements) {
+    t0Squared.resize(elements);
+    for (size_t e = 0; e < elements; ++e) {
+      const double t = ElementTime(g, aFirst + int32_t(e));
+      t0Squared[e] = t * t;
+    }
   }
-  // Two passes per trace: the sample of every element (vectorisable, the
-  // rounding of MoveoutSampleIndex: adding 2^52 leaves no fraction, halves
-  // go to even), then the sums over the samples that lie in the trace.
-  std::vector<double> where(elements);
+  // Two passes per group of four traces: the sample of every element
+  // (vectorised), then the sums of the four, trace after trace as one at a
+  // time would add them.
+  constexpr size_t kGroup = 4;
+  std::vector<int32_t>& index = d.Index;
+  index.resize(kGroup * elements);
   const double v = Velocity, start = g.StartTime, dt = g.TimeIncrement, samples = double(g.Samples);
-  for (int32_t k : Traces) {
-    const float* trace = g.Trace(k);
-    const double q = v > 0 ? SquaredOffset(g, s.CmpPosition, k, s.Units) / (v * v) : 0.0;
-    MoveoutPositions(t0Squared.data(), q, start, dt, elements, where.data());
-    AddMoveoutSamples(where.data(), trace, samples, elements, S.data(), Q.data());
+  const double inverse = 1.0 / dt;
+  for (size_t p = 0; p < Traces.size(); p += kGroup) {
+    const size_t n = std::min(kGroup, Traces.size() - p);
+    const int32_t* indices[kGroup];
+    const float* traces[kGroup];
+    for (size_t j = 0; j < n; ++j) {
+      const double q = v > 0 ? SquaredOffset(g, s.CmpPosition, Traces[p + j], s.Units) / (v * v) : 0.0;
+      int32_t* out = index.data() + j * elements;
+      if (MoveoutIndices(t0Squared.data(), q, start, inverse, samples, elements, out))
+        MoveoutIndicesByDivision(t0Squared.data(), q, start, dt, samples, elements, out);
+      indices[j] = out;
+      traces[j] = d.Trace(p + j);
+    }
+    switch (n) {
+      case 4: AddMoveoutSamples<4>(indices, traces, elements, S.data(), Q.data()); break;
+      case 3: AddMoveoutSamples<3>(indices, traces, elements, S.data(), Q.data()); break;
+      case 2: AddMoveoutSamples<2>(indices, traces, elements, S.data(), Q.data()); break;
+      default: AddMoveoutSamples<1>(indices, traces, elements, S.data(), Q.data()); break;
+    }
   }
   // Running sums over the elements, so that each window costs two lookups.
-  std::vector<double> sumA(elements + 1, 0.0), sumB(elements + 1, 0.0);
+  std::vector<double>&sumA = d.SumA, &sumB = d.SumB;
+  sumA.resize(elements + 1);
+  sumB.resize(elements + 1);
+  sumA[0] = sumB[0] = 0;
   for (size_t e = 0; e < elements; ++e) {
     sumA[e + 1] = sumA[e] + S[e] * S[e];
     sumB[e + 1] = sumB[e] + Q[e];
@@ -189,6 +268,16 @@ void SumMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings
   }
 }
 
+}  // namespace
+
+void SumMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings& s,
+                      const std::vector<int32_t>& Traces, double Velocity, int32_t Window,
+                      std::vector<double>& Numerator, std::vector<double>& Denominator, std::vector<double>& Output) {
+  TMoveoutWindowData d;
+  PadAnalysisTraces(g, Traces, d);
+  SumPaddedMoveoutWindow(Mode, g, s, Traces, d, Velocity, Window, Numerator, Denominator, Output);
+}
+
 bool ComputeAnalysisRaster(int32_t Mode, const TNmoGather& g, const TAnalysisSettings& s, TAnalysisRaster& r,
                            const std::function<bool(int32_t, int32_t)>& Progress) {
   r = TAnalysisRaster{};
@@ -205,6 +294,8 @@ bool ComputeAnalysisRaster(int32_t Mode, const TNmoGather& g, const TAnalysisSet
   r.Traces = NV * r.TracesPerPanel;
   r.Values.assign(size_t(r.Traces) * size_t(ns), 0.0f);
   std::vector<double> num, den, out;
+  TMoveoutWindowData window;
+  if (Mode != kConstantVelocityPanels) PadAnalysisTraces(g, traces, window);
   double largest = 0;
   for (int32_t k = 1; k <= NV; ++k) {
     const double v = (double(k - 1) * s.VelocityStep + s.MinVelocity) / s.Units.VelocityFactor;
@@ -223,7 +314,7 @@ bool ComputeAnalysisRaster(int32_t Mode, const TNmoGather& g, const TAnalysisSet
         }
       }
     } else {
-      SumMoveoutWindow(Mode, g, s, traces, v, W, num, den, out);
+      SumPaddedMoveoutWindow(Mode, g, s, traces, window, v, W, num, den, out);
       float* o = r.Values.data() + size_t(k - 1) * size_t(ns);
       for (int32_t i = 0; i < ns; ++i) {
         if (Mode == kSemblance) {
@@ -377,59 +468,181 @@ bool CorridorTrace(const TNmoGather& g, const TModelLayers& layers, const TNmoCo
   return true;
 }
 
-}  // namespace
-
-bool NmoCorrectGather(const TNmoGather& g, const TNmoModel& m, const TNmoCorrectionSettings& s,
+// The VSP corridor stack: every trace muted and shifted by its own arrival.
+void CorrectVspGather(const TNmoGather& g, const TModelLayers& layers, const TNmoCorrectionSettings& s,
                       std::vector<float>& Corrected, int32_t& UsedTraces, std::vector<float>& Stack) {
-  Corrected.clear();
-  UsedTraces = 0;
   const int32_t ns = g.Samples;
-  Stack.assign(size_t(std::max(ns, 0)), 0.0f);
-  if (ns < 1 || !(g.TimeIncrement > 0)) return true;
-  const int32_t layerCount = s.Vsp ? std::max<int32_t>(1, (m.Count + 1) / 2) : std::max<int32_t>(1, m.Count / 2);
-  const TModelLayers layers = ModelLayers(m, s.Units, layerCount);
-  for (double w : layers.Velocity)
-    if (!(w > 0)) {
-      ShowErrorAbort("velocity <= 0");
-      return false;
-    }
-  // The velocity depends on the sample only: one square root per sample of a trace.
-  std::vector<double> t0(static_cast<size_t>(ns)), slowness2(static_cast<size_t>(ns));
-  for (int32_t q = 1; q <= ns; ++q) {
-    t0[size_t(q - 1)] = MoveoutSampleTime(q, g.StartTime, g.TimeIncrement);
-    const double V = ModelRmsVelocityAt(layers, t0[size_t(q - 1)]);
-    slowness2[size_t(q - 1)] = V > 0 ? 1.0 / (V * V) : 0.0;
-  }
   std::vector<double> sum(size_t(ns), 0.0);
-  const int32_t first = s.Vsp ? 1 : s.FirstTrace, last = s.Vsp ? g.Traces : s.LastTrace;
   for (int32_t j = 1; j <= g.Traces; ++j) {
-    if (j < first || j > last) continue;
     const size_t base = Corrected.size();
     Corrected.resize(base + size_t(ns), 0.0f);
     float* out = Corrected.data() + base;
-    if (s.Vsp) {
-      if (!CorridorTrace(g, layers, s, j, out)) {
-        Corrected.resize(base);
-        continue;
-      }
-    } else {
-      const float* in = g.Trace(j);
-      const double off = SignedOffset(g, s.CmpPosition, j, s.Units);
-      const double off2 = off * off;
-      for (int32_t q = 1; q <= ns; ++q) {
-        const double a = t0[size_t(q - 1)];
-        const double t =
-            a > 0 && slowness2[size_t(q - 1)] > 0 ? std::sqrt(a * a + off2 * slowness2[size_t(q - 1)]) : a;
-        const int32_t n = AnalysisSampleAt(t, g);
-        out[q - 1] = n > 0 ? in[n - 1] : 0.0f;
-      }
+    if (!CorridorTrace(g, layers, s, j, out)) {
+      Corrected.resize(base);
+      continue;
     }
     ++UsedTraces;
     for (int32_t q = 0; q < ns; ++q) sum[size_t(q)] += out[q];
   }
   const double scale = UsedTraces > 1 ? 1.0 / (double(UsedTraces) * 0.5) : 1.0;
   for (int32_t q = 0; q < ns; ++q) Stack[size_t(q)] = float(sum[size_t(q)] * scale);
+}
+
+// Index[q] for q in From..To - 1 (0-based) of one trace at squared offset
+// Off2: the rounded position of sqrt(T0[q]^2 + Off2 Slowness2[q]) as
+// AnalysisSampleAt rounds it (T0[q] itself where Slowness2[q] is 0, as it is
+// for every T0[q] <= 0), Samples outside the trace. Vectorised as
+// MoveoutIndices; true when a position needs the division (see NearHalf).
+__attribute__((target_clones("avx512f", "avx2", "default"))) bool NmoIndices(
+    const double* T0, const double* Slowness2, double Off2, double Start, double InvDt, double Samples, size_t From,
+    size_t To, int32_t* Index) {
+  uint64_t near = 0;
+  for (size_t q = From; q < To; ++q) {
+    const double a = T0[q], s2 = Slowness2[q];
+    const double moved = std::sqrt(a * a + Off2 * s2);
+    const double x = ((s2 > 0 ? moved : a) - Start) * InvDt;
+    const double r = (x + kRoundingShift) - kRoundingShift;
+    near |= NearHalf(x, r);
+    const double above = r >= 0 ? r : Samples;
+    Index[q] = int32_t(above < Samples ? above : Samples);
+  }
+  return near != 0;
+}
+
+// Out[q] for q in From..To - 1 of one trace of Samples samples by the rule
+// of AnalysisSampleAt; Index is scratch of To entries. True when a position
+// needs the division: the caller then redoes the trace exactly.
+bool CorrectTraceRows(const double* T0, const double* Slowness2, double Off2, double Start, double InvDt,
+                      int32_t Samples, const float* In, size_t From, size_t To, int32_t* Index, float* Out) {
+  const bool near = NmoIndices(T0, Slowness2, Off2, Start, InvDt, double(Samples), From, To, Index);
+  for (size_t q = From; q < To; ++q) {
+    const int32_t i = Index[q];
+    const float value = In[i < Samples ? i : 0];
+    Out[q] = i < Samples ? value : 0.0f;
+  }
+  return near;
+}
+
+void CorrectTraceRowsExactly(const TNmoGather& g, const double* T0, const double* Slowness2, double Off2,
+                             const float* In, size_t From, size_t To, float* Out) {
+  for (size_t q = From; q < To; ++q) {
+    const double a = T0[q];
+    const double t = a > 0 && Slowness2[q] > 0 ? std::sqrt(a * a + Off2 * Slowness2[q]) : a;
+    const int32_t n = AnalysisSampleAt(t, g);
+    Out[q] = n > 0 ? In[n - 1] : 0.0f;
+  }
+}
+
+}  // namespace
+
+bool TNmoView::Update(const TNmoGather& g, const TNmoModel& m, const TNmoCorrectionSettings& s) {
+  ChangedFrom = 1;
+  ChangedTo = 0;
+  const int32_t ns = g.Samples;
+  const auto fail = [&] {
+    Valid = false;
+    Corrected.clear();
+    UsedTraces = 0;
+    Stack.assign(size_t(std::max(ns, 0)), 0.0f);
+  };
+  if (ns < 1 || !(g.TimeIncrement > 0)) {
+    fail();
+    return true;
+  }
+  const int32_t layerCount = s.Vsp ? std::max<int32_t>(1, (m.Count + 1) / 2) : std::max<int32_t>(1, m.Count / 2);
+  const TModelLayers layers = ModelLayers(m, s.Units, layerCount);
+  for (double w : layers.Velocity)
+    if (!(w > 0)) {
+      ShowErrorAbort("velocity <= 0");
+      fail();
+      return false;
+    }
+  if (s.Vsp) {
+    fail();
+    CorrectVspGather(g, layers, s, Corrected, UsedTraces, Stack);
+    ChangedTo = ns;
+    return true;
+  }
+  const bool same = Valid && Source == g.Values.data() && Samples == ns && Traces == g.Traces &&
+                    StartTime == g.StartTime && TimeIncrement == g.TimeIncrement &&
+                    ProfileStart == g.ProfileStart && TraceIncrement == g.TraceIncrement &&
+                    SourceReceiverDistance == g.SourceReceiverDistance && FirstTrace == s.FirstTrace &&
+                    LastTrace == s.LastTrace && CmpPosition == s.CmpPosition &&
+                    DistanceFactor == s.Units.DistanceFactor;
+  // The velocity depends on the sample only: one RMS velocity per sample.
+  NewSlowness.resize(size_t(ns));
+  T0.resize(size_t(ns));
+  Index.resize(size_t(ns));
+  for (int32_t q = 1; q <= ns; ++q) {
+    T0[size_t(q - 1)] = MoveoutSampleTime(q, g.StartTime, g.TimeIncrement);
+    const double V = ModelRmsVelocityAt(layers, T0[size_t(q - 1)]);
+    NewSlowness[size_t(q - 1)] = V > 0 ? 1.0 / (V * V) : 0.0;
+  }
+  size_t from = 0, to = size_t(ns);
+  if (same) {
+    // A drag of one row changes the RMS velocity from that row's time on only.
+    while (from < to && NewSlowness[from] == Slowness[from]) ++from;
+    while (to > from && NewSlowness[to - 1] == Slowness[to - 1]) --to;
+  } else {
+    Valid = true;
+    Source = g.Values.data();
+    Samples = ns;
+    Traces = g.Traces;
+    StartTime = g.StartTime;
+    TimeIncrement = g.TimeIncrement;
+    ProfileStart = g.ProfileStart;
+    TraceIncrement = g.TraceIncrement;
+    SourceReceiverDistance = g.SourceReceiverDistance;
+    FirstTrace = s.FirstTrace;
+    LastTrace = s.LastTrace;
+    CmpPosition = s.CmpPosition;
+    DistanceFactor = s.Units.DistanceFactor;
+    Offsets.clear();
+    TraceNumbers.clear();
+    for (int32_t j = std::max(1, s.FirstTrace); j <= std::min(g.Traces, s.LastTrace); ++j) {
+      const double off = SignedOffset(g, s.CmpPosition, j, s.Units);
+      TraceNumbers.push_back(j);
+      Offsets.push_back(off * off);
+    }
+    UsedTraces = int32_t(TraceNumbers.size());
+    Corrected.assign(size_t(UsedTraces) * size_t(ns), 0.0f);
+    Stack.assign(size_t(ns), 0.0f);
+    Sum.assign(size_t(ns), 0.0);
+  }
+  Slowness.swap(NewSlowness);
+  if (from >= to) return true;
+  // Past 2^51 samples and at a start further back than the far limit the
+  // vectorised rounding would not be the rule's; such gathers go the exact way.
+  const double dt = g.TimeIncrement;
+  const bool fast = std::fabs(g.StartTime / dt) + double(ns) + 2 < kFarBeyond;
+  for (size_t u = 0; u < TraceNumbers.size(); ++u) {
+    const float* in = g.Trace(TraceNumbers[u]);
+    float* out = Corrected.data() + u * size_t(ns);
+    if (!fast || CorrectTraceRows(T0.data(), Slowness.data(), Offsets[u], g.StartTime, 1.0 / dt, ns, in, from, to,
+                                  Index.data(), out))
+      CorrectTraceRowsExactly(g, T0.data(), Slowness.data(), Offsets[u], in, from, to, out);
+  }
+  // The stack of the changed samples, summed in trace order as a full pass does.
+  std::fill(Sum.begin() + ptrdiff_t(from), Sum.begin() + ptrdiff_t(to), 0.0);
+  for (size_t u = 0; u < TraceNumbers.size(); ++u) {
+    const float* out = Corrected.data() + u * size_t(ns);
+    for (size_t q = from; q < to; ++q) Sum[q] += out[q];
+  }
+  const double scale = UsedTraces > 1 ? 1.0 / (double(UsedTraces) * 0.5) : 1.0;
+  for (size_t q = from; q < to; ++q) Stack[q] = float(Sum[q] * scale);
+  ChangedFrom = int32_t(from) + 1;
+  ChangedTo = int32_t(to);
   return true;
+}
+
+bool NmoCorrectGather(const TNmoGather& g, const TNmoModel& m, const TNmoCorrectionSettings& s,
+                      std::vector<float>& Corrected, int32_t& UsedTraces, std::vector<float>& Stack) {
+  TNmoView view;
+  const bool ok = view.Update(g, m, s);
+  Corrected = std::move(view.Corrected);
+  Stack = std::move(view.Stack);
+  UsedTraces = view.UsedTraces;
+  return ok;
 }
 
 std::vector<TVelocityPick> PicksFromModel(const TNmoModel& m, const TNmoUnits& u, bool Mean) {

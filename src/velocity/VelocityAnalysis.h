@@ -126,6 +126,31 @@ struct TNmoCorrectionSettings {
 bool NmoCorrectGather(const TNmoGather& Gather, const TNmoModel& Model, const TNmoCorrectionSettings& Settings,
                       std::vector<float>& Corrected, int32_t& UsedTraces, std::vector<float>& Stack);
 
+// The NMO-corrected gather kept from step to step of a model drag: Update
+// gives what NmoCorrectGather gives (same messages and result) but, for the
+// same gather (the same Values storage, geometry and settings), recomputes
+// only the samples whose RMS velocity changed. A caller that changes the
+// gather's values in place calls Invalidate.
+class TNmoView {
+ public:
+  bool Update(const TNmoGather& Gather, const TNmoModel& Model, const TNmoCorrectionSettings& Settings);
+  void Invalidate() { Valid = false; }
+  std::vector<float> Corrected, Stack;
+  int32_t UsedTraces = 0;
+  // Samples ChangedFrom..ChangedTo (1-based) changed in the last Update; none when From > To.
+  int32_t ChangedFrom = 1, ChangedTo = 0;
+
+ private:
+  bool Valid = false;
+  const float* Source = nullptr;
+  int32_t Samples = 0, Traces = 0, FirstTrace = 0, LastTrace = 0;
+  double StartTime = 0, TimeIncrement = 0, ProfileStart = 0, TraceIncrement = 0, SourceReceiverDistance = 0;
+  double CmpPosition = 0, DistanceFactor = 0;
+  std::vector<int32_t> TraceNumbers;
+  std::vector<double> Offsets, T0, Slowness, NewSlowness, Sum;
+  std::vector<int32_t> Index;
+};
+
 // RMS velocity (per time unit) at zero-offset time T0 of the model's layers
 // (the deepest one continued below its bottom); 0 for T0 <= 0.
 double ModelRmsVelocityAt(const TModelLayers& Layers, double T0);

@@ -171,6 +171,8 @@ TVorNmoForm* ShowVorNmoForm(QWidget* Parent, const std::vector<std::string>& Ens
     g_window->setWindowFlag(Qt::Window);
   }
   if (OnClosed) g_window->OnClosed = std::move(OnClosed);
+  // The 2D window's ensembles come with its plot options.
+  if (!Ensembles.empty()) g_window->SaveNmoPlotOptions();
   g_window->show();
   g_window->raise();
   if (created || !Ensembles.empty()) g_window->FormShow(Ensembles);
@@ -423,15 +425,14 @@ void TVorNmoForm::BuildControls() {
     Plot.PlotShowWiggle = down;
     Plot.PlotNthTrace = down ? 1 : 10;
     Plot.PlotFirstTrace = 1;
+    SaveNmoPlotOptions();
     Reset();
   });
   connect(printer1, &QAction::triggered, this, [] { CurrentCmpVelocityServices().ShowPrinterSetup(); });
   connect(FileHeader1, &QAction::triggered, this, [this] { FileHeader1Click(); });
   connect(exit3, &QAction::triggered, this, [this] { close(); });
   connect(GlobalSettings1, &QAction::triggered, this, [] { CurrentCmpVelocityServices().ShowGlobalSettings(); });
-  connect(Options1, &QAction::triggered, this, [] {
-    if (PlotOptions) PlotOptions->OpenFor(PlotOptionsCaller::CMPVelocity);
-  });
+  connect(Options1, &QAction::triggered, this, [this] { Options1SpeedButtonClick(); });
   connect(Reset1, &QAction::triggered, this, [this] { Reset1Click(); });
   auto sideToggle = [this](QAction* a) {
     if (Files.DataFileNames[kGatherSlot].empty()) a->setChecked(false);
@@ -475,6 +476,7 @@ void TVorNmoForm::BuildControls() {
   connect(AnalysisImage, &TNmoImage::MouseMove, this, [this](int x, int y) { AnalysisImageMouseMove(x, y); });
   connect(AnalysisImage, &TNmoImage::MouseUp, this, [this](int x, int y) { AnalysisImageMouseUp(x, y); });
   BuildViewControls();
+  BuildWindowEvents();
 }
 
 std::string TVorNmoForm::ProjectPath(const std::string& Folder, const std::string& Name) const {
@@ -681,7 +683,7 @@ void TVorNmoForm::LoadDataClick(QAction* Sender) {
     LoadSecondLine(chosen.Files[0]);
     return;
   }
-  LoadGather(chosen.Files[0], false);
+  LoadGather(chosen.Files[0], false, true);
   std::string picks;
   int32_t filter = 1;
   if (withPicks && Gather.Traces > 0 && ChoosePickFile(picks, filter)) {
@@ -690,7 +692,7 @@ void TVorNmoForm::LoadDataClick(QAction* Sender) {
   }
 }
 
-void TVorNmoForm::LoadGather(const std::string& DataFileName, bool FromEnsembleList) {
+void TVorNmoForm::LoadGather(const std::string& DataFileName, bool FromEnsembleList, bool KeepPlotOptions) {
   bool failed = true;
   Files.DataFileNames[kGatherSlot] = DataFileName;
   OpenProfileHeader(failed, DataFileName, kGatherSlot);
@@ -704,6 +706,7 @@ void TVorNmoForm::LoadGather(const std::string& DataFileName, bool FromEnsembleL
     Files.OutputHeaderFileName = HeaderFileNameFromDataName(DataFileName);
     WriteParameterFile(false);
   }
+  NmoView.Invalidate();
   if (!ReadNmoGather(DataFileName, Gather)) {
     Files.DataFileNames[kGatherSlot].clear();
     return;
@@ -727,6 +730,7 @@ void TVorNmoForm::LoadGather(const std::string& DataFileName, bool FromEnsembleL
         !CurrentCmpVelocityServices().FilterUpgoingWaves(DataFileName, UpgoingFileName()))
       CorridorStackUpgoingFilter->setChecked(false);
   }
+  if (KeepPlotOptions) SaveNmoPlotOptions();
   Reset();
 }
 
@@ -798,6 +802,7 @@ void TVorNmoForm::TabControl2Change() {
     return;
   }
   CurrentTab = tab;
+  HelpContext = NmoTabHelpContext(tab);
   SemblancePanel->setVisible(tab >= 1 && tab <= 4);
   TwoDModelPanel->setVisible(tab == 5);
   TimeWindowEdit->setEnabled(tab == 1 || tab == 2);
@@ -829,6 +834,7 @@ void TVorNmoForm::TabControl2Change() {
 void TVorNmoForm::Reset() {
   UpdateBackShiftControls();
   if (AnalysisShown()) PlotAnalysisRaster();
+  RestoreNmoPlotOptions();
   PlotGather();
   PlotSecondLine();
   RedrawAnalysis(true);
@@ -1049,7 +1055,13 @@ bool TVorNmoForm::NmoCorrectEnsemble(bool WriteOutput) {
     input = &upgoing;
   }
   const TNmoModel model = CurrentNmoModel();
-  if (!NmoCorrectGather(*input, model, s, corrected, used, StackTraceValues)) return false;
+  TNmoView upgoingView;
+  TNmoView& view = input == &Gather ? NmoView : upgoingView;
+  const bool ok = view.Update(*input, model, s);
+  StackTraceValues = view.Stack;
+  if (!ok) return false;
+  corrected = view.Corrected;
+  used = view.UsedTraces;
   double dz = 0;
   if (StackConvertToDepth->isChecked() && input->Samples > 1) {
     float f1 = 1, time = 1;
@@ -1086,7 +1098,7 @@ bool TVorNmoForm::NmoCorrectEnsemble(bool WriteOutput) {
   return true;
 }
 
-void TVorNmoForm::DrawStackTrace() {
+void TVorNmoForm::DrawStackTrace(bool Update) {
   QImage& img = StackTraceImage->Picture();
   img.fill(Qt::white);
   if (!DataMap.Valid || StackTraceValues.empty()) return;
@@ -1105,7 +1117,7 @@ void TVorNmoForm::DrawStackTrace() {
     last = pt;
   }
   p.end();
-  StackTraceImage->update();
+  if (Update) StackTraceImage->update();
 }
 
 // ---------------------------------------------------------------- header

@@ -47,6 +47,15 @@ class NmoKeepProfile {
 };
 
 
+// The plot options of the window's gather, kept apart from the program-wide
+// ones that other windows and the raster plots change.
+struct TNmoPlotOptions {
+  std::string PlotMode, WiggleLineStyle;
+  int32_t PlotNthTrace = 1, PlotFirstTrace = 1, WiggleClip = 100, WiggleFillMode = 50, WiggleScaleNorm = 4;
+  float WiggleScale = 0, InputValueScaling = 1, PlotScale = 1, AmplitudeZeroLevel = 0;
+  int32_t SpareInt1 = 0, SpareInt2 = 0;
+};
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -151,6 +160,7 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   std::vector<float> DipAngles = std::vector<float>(kVelocityModelRows, 0.0f);
   std::vector<std::string> TwoDModelList;
   std::vector<float> StackTraceValues;
+  TNmoView NmoView;  // of Gather, kept from step to step of a drag
   std::vector<TNmoTravelTime> TravelTimePicks;
   QLineEdit *CorridorWidthEdit, *CorridorTaperEdit;
 
@@ -203,7 +213,8 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   // Loading (the sender is the menu item); Reset replots.
   void LoadDataClick(QAction* Sender);
   void Reset();
-  void LoadGather(const std::string& DataFileName, bool FromEnsembleList);
+  // KeepPlotOptions: the options it is shown with become the window's (the load items).
+  void LoadGather(const std::string& DataFileName, bool FromEnsembleList, bool KeepPlotOptions = false);
   void ResetAnalysisForEnsemble(bool FromResetButton);
   void UpdateRecentFiles(const std::string& Name);
   void NextCMPClick(bool Forward);
@@ -241,7 +252,8 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   void DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map, int Slot = 8);
   void ShowSideImages();
   bool NmoCorrectEnsemble(bool WriteOutput);
-  void DrawStackTrace();
+  // Update false: the picture only, for painting.
+  void DrawStackTrace(bool Update = true);
 
   // 2D models and exports.
   void TwoDModelSaveClick();
@@ -299,9 +311,26 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   // Plot options service.
   void Replot() override { Reset(); }
 
+  // Window events (VorNmoWindowEvents.cpp): the kept plot options, activation,
+  // painting, F1 help by tab and the draggable VSP grid.
+  TNmoPlotOptions SavedPlotOptions;
+  int32_t HelpContext = 20000;
+  void SaveNmoPlotOptions();
+  void RestoreNmoPlotOptions();
+  void FormActivate(bool FromPaletteBox = false);
+  void FormPaint();
+  void StringGrid1MouseDown(Qt::MouseButtons Buttons, QPoint At);
+  void StringGrid1MouseMove(Qt::MouseButtons Buttons, QPoint At);
+  void BuildWindowEvents();
+  void Options1SpeedButtonClick();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildControls();
@@ -309,6 +338,7 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   void PlotAnalysisRaster();
   std::string ProjectPath(const std::string& Folder, const std::string& Name) const;
   PlotOptionsService* previousPlotOptions_ = nullptr;
+  QPoint gridGrab_;
 };
 
 // The window, created on first use, shown and raised. With Ensembles (base
@@ -320,3 +350,5 @@ TVorNmoForm* ShowVorNmoForm(QWidget* Parent, const std::vector<std::string>& Ens
                             std::function<void()> OnClosed = {});
 // nullptr while no window exists.
 TVorNmoForm* VorNmoForm();
+// The window's help context while Tab is shown.
+int32_t NmoTabHelpContext(int Tab);

@@ -219,6 +219,7 @@ void TVorNmoForm::RedrawVelocityModel() {
   std::string shown;
   if (!file.empty()) ExtractFileNameUpper(file, shown);
   ModelImageInfo->setText(QString::fromStdString(shown));
+  if (GlobalSettings.CMPRepaintSetting != 0) update();
 }
 
 void TVorNmoForm::PixelToModelValues(int X, int Y, double& Velocity, double& Depth) const {

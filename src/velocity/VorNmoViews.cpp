@@ -237,6 +237,7 @@ bool TVorNmoForm::ChoosePickFile(std::string& FileName, int32_t& FilterIndex) {
 
 void TVorNmoForm::ChangeNmoAmplitudeScale(float RelativeStep) {
   ChangeDisplayAmplitudeScale(RelativeStep);
+  SaveNmoPlotOptions();
   Reset();
 }
 
@@ -675,6 +676,7 @@ void TVorNmoForm::CorridorStackUpgoingFilterClick() {
 }
 
 void TVorNmoForm::InterceptTimeButtonClick() {
+  HelpContext = 20100;
   ResetAdaptationObjects();
   InterceptDragging = false;
   RedrawAnalysis(false);

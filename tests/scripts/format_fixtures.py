@@ -150,6 +150,23 @@ def mala(folder, wide=False):
     emit(expected)
 
 
+def mala_scans(folder, scans):
+    """Mala scans of 5 samples and 0.1 m trace spacing, NAME:TRACES:OFFSET
+    each, with BASE.OBM giving every scan's crossing of the baseline at
+    OFFSET; every sample of trace t of scan f holds 100 (f + 1) + t."""
+    keys = {1: "SAMPLES:5", 2: "FREQUENCY:1000", 11: "DISTANCE INTERVAL:0.1"}
+    obm = ["BASELINE FILE"] * 6 + ["NUMBER OF LINES:%d" % len(scans)]
+    for f, scan in enumerate(scans):
+        name, traces, offset = scan.split(":")
+        rad = [keys.get(n, "KEY%d:0" % n) for n in range(1, 27)]
+        rad[22] = "LAST TRACE:%s" % traces
+        write(folder, name + ".RAD", ("\r\n".join(rad) + "\r\n").encode())
+        data = b"".join(struct.pack("<5h", *[100 * (f + 1) + t] * 5) for t in range(int(traces)))
+        write(folder, name + ".RD3", data)
+        obm += [name, "DISTANCE:%s" % offset, "ANGLE:90", "-"]
+    write(folder, "BASE.OBM", ("\r\n".join(obm) + "\r\n").encode())
+
+
 def rd6(folder):
     """GRID_1.RD6 (lines along Y, 2 traces a line) and GRID_2.RD6 (along X,
     3 a line) beside GRID.RAD and GRID.RHD: a 4-byte prefix before the first
@@ -678,7 +695,8 @@ def borehole(folder, case):
 
 
 # --- IDS: tagged blocks, the data header, tagged traces ---
-def ids(folder, blocks, name="ID01.DT", tags=(b"R00\0", b"R\x06\0\0", b"R\x09\0\0")):
+def ids(folder, blocks, name="ID01.DT", tags=(b"R00\0", b"R\x06\0\0", b"R\x09\0\0"), start=10.5, across=3.25,
+        array_flag=1, value=None):
     def code(text):
         return bytes(c - 48 if 48 <= c <= 57 and i >= 2 else c for i, c in enumerate(text.encode()))
     def number(value, width=16):
@@ -687,22 +705,22 @@ def ids(folder, blocks, name="ID01.DT", tags=(b"R00\0", b"R\x06\0\0", b"R\x09\0\
     out = bytearray(6 * a)
     if blocks:
         struct.pack_into("<H", out, 4, a)
-        out[a:a + 20] = code("FI00") + number(1)
+        out[a:a + 20] = code("FI00") + number(array_flag)
         out[a + 20:a + 24] = code("C000")
-        out[2 * a:2 * a + 20] = code("FX00") + number(10.5)
+        out[2 * a:2 * a + 20] = code("FX00") + number(start)
         at = 3 * a
         block = code("FQ00") + code("FM00") + code("AC10") + struct.pack("<4i", 0, 9, 0, 2)
-        block += code("AM00") + b"L" + number(3.25) + number(7.5)
+        block += code("AM00") + b"L" + number(across) + number(7.5)
         out[at:at + len(block)] = block
         entry = number(1.0) + number(2.0) + number(0) + number(0, 5)
         out[4 * a:4 * a + 4 + len(entry)] = code("ATR0") + entry
     out[5 * a:5 * a + 4] = code("AA00")
     out += b"xxxx" + b"H\0\0\0"
-    out += struct.pack("<11i", 0, 3, 4, 0, 0, 0, 0, 0, 1, 2, 0)
+    out += struct.pack("<11i", 0, len(tags), 4, 0, 0, 0, 0, 0, 1, 2, 0)
     out += b"a b 5.0E-8 d e f 0.05 0.02".ljust(160)
     rows = []
     for t, tag in enumerate(tags):
-        values = [t * 100000 - 7 * i for i in range(4)]
+        values = [t * 100000 - 7 * i for i in range(4)] if value is None else [value(t, i) for i in range(4)]
         out += tag + struct.pack("<4i", *values)
         rows.append(values)
     write(folder, name, bytes(out))
@@ -745,6 +763,14 @@ def main():
         # Channel 1 has GPS tags at traces 2 and 4, channel 2 none.
         ids(sys.argv[2], False, "ID01.DT", [b"R\0\0\0", b"R\x07\0\0", b"R\0\0\0", b"R\x07\0\0"])
         ids(sys.argv[2], False, "ID02.DT", [b"R\0\0\0"] * 4)
+    elif case == "ids-scans":
+        # Fixed-array scans: NAME:START:ACROSS:TRACES[:FLIPPED] each, 0.04 m
+        # apart along the scan, FLIPPED 1 marking a scan recorded backwards;
+        # every sample of trace t of scan f holds 1000 (f + 1) + t.
+        for f, scan in enumerate(sys.argv[3:]):
+            name, start, across, traces, *flipped = scan.split(":")
+            ids(sys.argv[2], True, name, [b"R00\0"] * int(traces), float(start), float(across),
+                int(flipped[0]) if flipped else 0, lambda t, i, f=f: 1000 * (f + 1) + t)
     elif case == "pulseekko-fixture":
         pulseekko(sys.argv[2])
     elif case == "pulseekko":
@@ -753,6 +779,8 @@ def main():
         mala(sys.argv[2])
     elif case == "mala-rd7":
         mala(sys.argv[2], wide=True)
+    elif case == "mala-scans":
+        mala_scans(sys.argv[2], sys.argv[3:])
     elif case == "rd6":
         rd6(sys.argv[2])
     elif case == "rd3":

@@ -164,6 +164,7 @@ TEST_F(VorNmoFormTest, EnsemblesFromTheTwoDWindow) {
   ASSERT_TRUE(WriteVelocityFile1D((project.rawData() / "CMP_0002.VEL").string(), "t", m.Velocities, m.Depths, "l",
                                   count, 20, 0, false));
   bool closed = false;
+  Plot.PlotScale = 3;  // the 2D window's options come along
   ShowVorNmoForm(nullptr, {"CMP_0001", "CMP_0002"}, [&] { closed = true; });
   EXPECT_TRUE(window->NextCMP->isEnabled());
   EXPECT_EQ(window->Gather.Traces, 6);
@@ -177,6 +178,7 @@ TEST_F(VorNmoFormTest, EnsemblesFromTheTwoDWindow) {
   EXPECT_TRUE(prompter->sawText("do you wish to load the corresponding model file"));
   EXPECT_FLOAT_EQ(VelocityModels.Vel1DVelocities[1], 0.11f);
   EXPECT_EQ(window->ShotPositionEdit->text(), "20");
+  EXPECT_FLOAT_EQ(Plot.PlotScale, 3.0f);
   window->close();
   EXPECT_TRUE(closed);
 }

@@ -266,6 +266,26 @@ TEST_F(VorNmoViewsTest, VspDifferencesGridAndLocalVelocities) {
   EXPECT_EQ(grid->item(0, 3)->text(), "rms diff.");
   for (int c = 1; c <= 3; ++c) EXPECT_NEAR(grid->item(1, c)->text().toDouble(), 0, 1e-3) << c;
 
+  // The grid follows a drag with the right mouse button, not with the left one.
+  struct Drag {
+    Qt::MouseButton button;
+    QPoint moved;
+  };
+  for (const Drag d : {Drag{Qt::LeftButton, QPoint(0, 0)}, Drag{Qt::RightButton, QPoint(-60, 25)}}) {
+    QWidget* viewport = window->StringGrid1->viewport();
+    const QPoint before = grid->pos(), grab(30, 20);
+    QTest::mousePress(viewport, d.button, {}, grab);
+    for (int step = 1; step <= 3; ++step) {
+      // Each event comes where the mouse is now, over the grid as it was moved so far.
+      const QPoint target = grab + d.moved * step / 3 - (grid->pos() - before);
+      QMouseEvent move(QEvent::MouseMove, target, viewport->mapToGlobal(target), Qt::NoButton, d.button,
+                       Qt::NoModifier);
+      QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, d.button, {}, grab + d.moved - (grid->pos() - before));
+    EXPECT_EQ(grid->pos() - before, d.moved) << int(d.button);
+  }
+
   // Outside VSP mode the item does not stay checked.
   window->ReflectionTypeGroupBox->SetItemIndex(0);
   window->VSPtraveltimedifferences1->trigger();

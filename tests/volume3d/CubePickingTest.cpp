@@ -89,6 +89,21 @@ TEST_F(CubePickingTest, RightButtonPicksThePaintedPointAndRemoveTakesTheNearestV
   EXPECT_EQ(Picks.PickCount, 1);
 }
 
+TEST_F(CubePickingTest, MovingOverAPickShowsItsCode) {
+  ShowCubeFaceOn();
+  window->SpeedPick->click();
+  window->ManualPick->click();
+  const double time = Volume3D.CubeZStart + 20 * double(Volume3D.CubeZIncrement);
+  const QPoint at = PixelOf(2.0, 0, time);
+  window->PickCodeEdit->setText("12");
+  QTest::mouseClick(Image(), Qt::RightButton, {}, at);
+  ASSERT_EQ(Picks.PickCount, 1);
+  window->ActPickCode->setText("act ");
+  QTest::mouseMove(Image(), at + QPoint(1, 1));
+  EXPECT_EQ(window->ActPickCode->text(), "act 12");
+  EXPECT_EQ(Picks.PickCount, 1);  // looked up, not removed
+}
+
 TEST_F(CubePickingTest, PickCubeBoxShowsThePicksInThePointView) {
   ShowCubeFaceOn();
   window->SpeedPick->click();

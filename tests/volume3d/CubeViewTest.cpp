@@ -141,6 +141,57 @@ TEST_F(CubeViewTest, WithoutHideEveryPixelHoldsTheLargestMagnitudeAlongItsRay) {
   }
 }
 
+TEST_F(CubeViewTest, PaintedPointsSitWhereRotate3DPutsThem) {
+  // The painter takes the rotation apart to save work; every winning point
+  // must still land on the pixel and depth that Rotate3D gives it.
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> value(-3000, 3000);
+  MakeCube(9, 7, 11, [&](int, int, int) { return int16_t(value(rng)); });
+  struct Case {
+    int sx, sy, sz;
+    float ax, ay, az;
+    bool flip;
+    int fill;
+  };
+  const Case cases[] = {{3, 3, 3, 20, 0, 20, false, 100},
+                        {2, 3, 1, 35, 50, 110, true, 100},
+                        {3, 3, 3, 300, 15, 200, true, 70},
+                        {1, 1, 1, -50, 70, 200, false, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sx << c.sy << c.sz << " " << c.ax << "," << c.ay << "," << c.az);
+    TCubeViewSettings s = WholeCube();
+    s.FrontPlanes = false;
+    s.FullPlanes = true;
+    s.ScaleX = c.sx, s.ScaleY = c.sy, s.ScaleZ = c.sz;
+    s.AngleX = c.ax, s.AngleY = c.ay, s.AngleZ = c.az;
+    s.FlipZ = c.flip;
+    s.FillScale = c.fill;
+    CubeViewState v;
+    SetupCubeProjection(s, 400, 400, v);
+    TCubeCanvas canvas;
+    PaintCubeData(s, Sources(), v, canvas, {});
+    int checked = 0, misplaced = 0;
+    for (int px = 0; px < v.MapWidth; ++px)
+      for (int pz = 0; pz < v.MapHeight; ++pz) {
+        const size_t cell = size_t(px) * size_t(v.MapHeight) + size_t(pz);
+        if (v.CubePointMapState[cell] == 0) continue;
+        // The map keeps the point shifted by the half scale of full mode.
+        const TCubeMapCell& m = v.CubePointMap[cell];
+        float x = m.X + float(c.sx / 2 + 1) + float(c.sx - 1);
+        float y = m.Y + float(c.sy / 2 + 1) + float(c.sy - 1);
+        float z = m.Z + float(c.sz / 2 + 1) + float(c.sz - 1);
+        if (c.flip) z = float(v.FlipZBase * c.sz) - z;
+        Rotate3D(x, y, z, v.CubeRotCosX, v.CubeRotSinX, v.CubeRotCosY, v.CubeRotSinY, v.CubeRotCosZ, v.CubeRotSinZ);
+        const int wantX = int(std::nearbyint((x - v.CubeProjMinX) * v.FillFactor));
+        const int wantZ = int(std::nearbyint((z - v.CubeProjMinZ) * v.FillFactor));
+        misplaced += wantX != px || wantZ != pz || canvas.Depth[cell] != y;
+        ++checked;
+      }
+    EXPECT_GT(checked, 50);
+    EXPECT_EQ(misplaced, 0);
+  }
+}
+
 TEST_F(CubeViewTest, ProjectionFacesAndCutCorner) {
   MakeCube(4, 5, 6, [](int i, int j, int k) { return int16_t(i + 10 * j + 100 * k); });
   struct Case {

@@ -9,13 +9,16 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSlider>
 #include <QToolButton>
 #include <filesystem>
 #include <map>
 
 #include "core/HeaderRecord.h"
+#include "platform/Numbers.h"
 #include "platform/Paths.h"
+#include "state/GlobalSettings.h"
 #include "platform/RadioGroup.h"
 #include "state/ProfileState.h"
 #include "support/PythonScript.h"
@@ -215,6 +218,97 @@ TEST_F(CutExportWindowTest, GeoTiffPngAndKml) {
   window->SpeedButton1->click();
   window->ExportManual->click();
   EXPECT_TRUE(prompter->sawText("KML-export only possible for Slices"));
+}
+
+// The KML picture is drawn into the scroll box grown by the scale factor
+// (Pillow reads its size); the window is back at its size afterwards.
+TEST_F(CutExportWindowTest, KmlPictureTakesTheScaleFactor) {
+  std::filesystem::create_directories(project.root() / "ASCII");
+  window->SpeedButton3->click();  // time slices
+  ASSERT_TRUE(Volume3D.Show3DSlices);
+  const QSize box = window->ScrollBox[1]->size(), shown = window->Image[1]->Picture.size();
+  // The picture is the box less a fixed border.
+  const QSize border = box - shown;
+  const auto pngSize = [&] {
+    const auto name = project.root() / "ASCII" / (window->ExportName() + ".png");
+    const QJsonObject png = Json(RunTestScript("bitmap_check.py", {name.string()}));
+    const QJsonArray size = png["size"].toArray();
+    return size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize();
+  };
+  const struct {
+    const char* answer;  // nullptr: the query is cancelled
+    float factor;
+  } cases[] = {{"2", 2}, {nullptr, 2}, {"0.5", 1}, {"1.5", 1.5f}};
+  for (const auto& c : cases) {
+    if (c.answer) prompter->inputs.push_back(c.answer);
+    window->ExportToKMLStartClick(false);
+    EXPECT_FLOAT_EQ(Window3D.ClipboardScaleFactor, c.factor) << (c.answer ? c.answer : "cancel");
+    const QSize expected(RoundToInt(box.width() * double(c.factor)) - border.width(),
+                         RoundToInt(box.height() * double(c.factor)) - border.height());
+    EXPECT_EQ(pngSize(), expected) << (c.answer ? c.answer : "cancel");
+    EXPECT_EQ(window->ScrollBox[1]->size(), box);
+    EXPECT_EQ(window->Image[1]->Picture.size(), shown);
+    EXPECT_TRUE(std::filesystem::exists(project.root() / "ASCII" / (window->ExportName() + ".KML")));
+  }
+  EXPECT_FALSE(prompter->sawText("chosen scale factor too big - factor has been automatically decreased"));
+
+  // Past the bitmap limit both sides shrink by one ratio.
+  const int64_t limit = int64_t(box.width()) * box.height() * 2;
+  GlobalSettings.BitmapPixelLimit = limit;
+  prompter->inputs.push_back("3");
+  window->ExportToKMLStartClick(false);
+  EXPECT_TRUE(prompter->sawText("chosen scale factor too big - factor has been automatically decreased"));
+  const QSize limited = pngSize() + border;
+  EXPECT_LE(int64_t(limited.width()) * limited.height(), limit);
+  EXPECT_GT(limited.width(), box.width());
+  EXPECT_NEAR(double(limited.width()) / limited.height(), double(box.width()) / box.height(), 0.02);
+  const QJsonObject checked = Json(RunTestScript(
+      "export_oracle.py", {"kml", (project.root() / "ASCII" / (window->ExportName() + ".KML")).string()}));
+  EXPECT_EQ(checked["xmllint"].toInt(), 0) << checked["xmllint_output"].toString().toStdString();
+  EXPECT_EQ(checked["ogrinfo"].toInt(), 0) << checked["ogrinfo_output"].toString().toStdString();
+}
+
+// "automatic": every cut the track bar brings up is exported; the KML
+// overlay then asks nothing and keeps the box scale and the tick.
+TEST_F(CutExportWindowTest, AutomaticExportFollowsTheTrackBar) {
+  std::filesystem::create_directories(project.root() / "ASCII");
+  window->ExportAuto->click();
+  ASSERT_TRUE(window->ExportAuto->isChecked());
+  EXPECT_EQ(window->ExportItems->Item(2)->text(), "PNG");
+  EXPECT_FALSE(window->ExportManual->isEnabled());
+  const struct {
+    int format;
+    const char* folder;
+    const char* extension;
+  } cases[] = {{0, "ASCII", ".GRD"}, {1, "ROHDATA", ".DAT"}, {2, "ASCII", ".png"}};
+  int position = 2;
+  for (const auto& c : cases) {
+    window->ExportItems->SetItemIndex(c.format);
+    for (int step = 0; step < 2; ++step, ++position) {
+      window->TrackBar2->setValue(position);
+      EXPECT_TRUE(std::filesystem::exists(project.root() / c.folder / (window->ExportName() + c.extension)))
+          << c.format << " " << window->ExportName();
+    }
+  }
+  window->SpeedButton3->click();  // time slices
+  ASSERT_TRUE(Volume3D.Show3DSlices);
+  window->ExportItems->SetItemIndex(3);
+  Window3D.ClipboardScaleFactor = 2;
+  const QSize box = window->ScrollBox[1]->size(), border = box - window->Image[1]->Picture.size();
+  const size_t shownBefore = prompter->shown.size();
+  window->TrackBar2->setValue(window->TrackBar2->value() + 1);
+  const auto png = project.root() / "ASCII" / (window->ExportName() + ".png");
+  ASSERT_TRUE(std::filesystem::exists(project.root() / "ASCII" / (window->ExportName() + ".KML")));
+  const QJsonArray size = Json(RunTestScript("bitmap_check.py", {png.string()}))["size"].toArray();
+  ASSERT_EQ(size.size(), 2);
+  EXPECT_EQ(size[0].toInt(), 2 * box.width() - border.width());
+  EXPECT_EQ(prompter->shown.size(), shownBefore);
+  EXPECT_TRUE(window->ExportAuto->isChecked());
+  EXPECT_EQ(window->ScrollBox[1]->size(), box);
+  // Unticked, moving on exports nothing more.
+  window->ExportAuto->click();
+  window->TrackBar2->setValue(window->TrackBar2->value() + 1);
+  EXPECT_FALSE(std::filesystem::exists(project.root() / "ASCII" / (window->ExportName() + ".KML")));
 }
 
 TEST_F(CutExportWindowTest, IndividualCutRunsFromTheFirstPoint) {

@@ -16,7 +16,7 @@
 
 namespace linegrid {
 
-struct LineSpec {
+struct LineRecipe {
   std::string name;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   int traces = 5, samples = 16;
@@ -28,7 +28,7 @@ struct LineSpec {
 };
 
 // Writes ROHDATA/<name>.DAT with its header; returns the data file name.
-inline std::string WriteLine(const vtest::ProfileFixture& project, const LineSpec& l) {
+inline std::string WriteLine(const vtest::ProfileFixture& project, const LineRecipe& l) {
   vtest::TraceFileOptions o;
   o.formatCode = l.formatCode;
   o.traceCount = l.traces;

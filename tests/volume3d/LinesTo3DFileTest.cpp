@@ -19,7 +19,7 @@
 #include "LineGridTestSupport.h"
 
 namespace fs = std::filesystem;
-using linegrid::LineSpec;
+using linegrid::LineRecipe;
 using linegrid::WriteLine;
 
 namespace {
@@ -183,7 +183,7 @@ class GriddedLinesTest : public LineGridTest {
   std::vector<std::string> NineLines() {
     std::vector<std::string> lines;
     for (int l = 0; l < 9; ++l) {
-      LineSpec s;
+      LineRecipe s;
       s.name = "L" + std::to_string(l);
       s.x0 = 0, s.x1 = 16, s.y0 = s.y1 = 2 * l;
       s.traces = 17;
@@ -275,7 +275,7 @@ TEST_F(LineGridTest, CombiningTracesInOneCellAndClipping) {
   };
   for (const Case& c : cases) {
     prompter->clear();
-    LineSpec a, b;
+    LineRecipe a, b;
     a.name = "A", b.name = "B";
     a.x0 = 0, a.x1 = 4, a.y0 = a.y1 = 3;   // along x through (2, 3)
     b.x0 = b.x1 = 2, b.y0 = 1, b.y1 = 5;   // along y through (2, 3)
@@ -302,7 +302,7 @@ TEST_F(LineGridTest, CombiningTracesInOneCellAndClipping) {
 }
 
 TEST_F(LineGridTest, RefusalsLeaveNoFile) {
-  LineSpec s;
+  LineRecipe s;
   s.name = "L";
   s.x0 = 0, s.x1 = 4, s.y0 = s.y1 = 1;
   const std::string line = WriteLine(project, s);
@@ -354,7 +354,7 @@ TEST_F(LineGridTest, RefusalsLeaveNoFile) {
 }
 
 TEST_F(LineGridTest, MemoryQuestionCountsBothCubesAndAnExistingFileIsKeptOnNo) {
-  LineSpec s;
+  LineRecipe s;
   s.name = "L";
   s.x0 = 0, s.x1 = 4, s.y0 = s.y1 = 1;
   TGenerate3DRequest q;
@@ -389,7 +389,7 @@ TEST_F(LineGridTest, MemoryQuestionCountsBothCubesAndAnExistingFileIsKeptOnNo) {
 
 TEST_F(LineGridTest, TypeTwoGridsXAndYLinesApartAndClampsTheTimeFilter) {
   // One line along x at y = 4 and one along y at x = 4, both 16000 everywhere.
-  LineSpec a, b;
+  LineRecipe a, b;
   a.name = "AX", b.name = "BY";
   a.x0 = 0, a.x1 = 8, a.y0 = a.y1 = 4;
   b.x0 = b.x1 = 4, b.y0 = 0, b.y1 = 8;
@@ -423,7 +423,7 @@ TEST_F(LineGridTest, TypeTwoGridsXAndYLinesApartAndClampsTheTimeFilter) {
 }
 
 TEST_F(LineGridTest, JoinedLinesArePaddedToTheCommonRange) {
-  LineSpec a, b;
+  LineRecipe a, b;
   a.name = "J1", b.name = "J2";
   a.x0 = 0, a.x1 = 4, a.y0 = a.y1 = 0, a.traces = 5;
   b.x0 = 1, b.x1 = 3, b.y0 = b.y1 = 2, b.traces = 3;  // one trace shorter at both ends
@@ -460,7 +460,7 @@ TEST_F(LineGridTest, JoinedLinesArePaddedToTheCommonRange) {
 }
 
 TEST_F(LineGridTest, JoinStopsAtALineThatDoesNotOpen) {
-  LineSpec a;
+  LineRecipe a;
   a.name = "J1";
   a.x0 = 0, a.x1 = 4;
   const std::string first = WriteLine(project, a);
@@ -483,7 +483,7 @@ TEST_F(LineGridTest, JoinStopsAtALineThatDoesNotOpen) {
 TEST_F(LineGridTest, SortingByLinePositionKeepsTheListOrderOfTheLines) {
   std::vector<std::string> names;
   for (auto [name, y] : std::vector<std::pair<std::string, double>>{{"C", 4}, {"A", 9}, {"B", 1}}) {
-    LineSpec s;
+    LineRecipe s;
     s.name = name;
     s.x0 = 0, s.x1 = 4, s.y0 = s.y1 = y;
     WriteLine(project, s);

@@ -11,12 +11,22 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "display/PlotInForm.h"
+#include "state/AnalysisState.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/Volume3DState.h"
+#include "support/ProfileFixture.h"
+#include <QSlider>
 #include "platform/PrintDevice.h"
+#include "platform/Progress.h"
 #include "state/GlobalSettings.h"
 #include "state/PrintSettings.h"
 #include "support/PythonScript.h"
 #include "volume3d/Window3DFixture.h"
 #include "volume3d/window/PrintStrips.h"
+#include "volume3d/window/Vor3DProfilePrintServices.h"
+#include "output/PrintTestSupport.h"
 
 namespace {
 
@@ -139,6 +149,219 @@ TEST_F(Print3DTest, SevenFilesInThreeWindowsGiveThreePages) {
   // The last page shows the seventh file alone.
   EXPECT_NE(Window3D.TimeSliceFileNames[1].find("LINE7"), std::string::npos);
   EXPECT_TRUE(Window3D.TimeSliceFileNames[2].empty());
+}
+
+
+// The 2D window as the scroll-mode print sees it: its print load reads the
+// file's header and sets the ranges of line 1, and rewrites plot settings the
+// 3D window draws with. Each print records the file and the cut it holds.
+class Fake2DWindow : public Vor3DProfilePrintServices {
+ public:
+  bool confirm = true, several = false;
+  int shows = 0, closes = 0, dialogs = 0;
+  bool open = false;
+  bool shownWithAxis = true;  // the 3D window's setting
+  int cancelDuringPrint = 0;   // the print during which Cancel is pressed
+  bool depthAxisAtLoad = false;
+  struct Printed {
+    std::string file, title;
+    double startX = 0;
+    int traces = 0, imageWidth = 0;
+  };
+  std::vector<Printed> printed;
+  bool Available() const override { return true; }
+  // A first show of the 2D window starts it from its own start values.
+  void ShowDataAnalysis() override {
+    ++shows;
+    open = true;
+    Files.DataFileNames[1].clear();
+    Plot.PlotShowAxis = !Plot.PlotShowAxis;
+    Slots.XAxisIncrement[1] = 99;
+  }
+  void LoadProfileForPrint() override {
+    EXPECT_TRUE(open);
+    EXPECT_EQ(Plot.PlotShowAxis, shownWithAxis);
+    EXPECT_EQ(Plot.AnalysisPlotFlags[2], shownWithAxis);
+    EXPECT_NE(Slots.XAxisIncrement[1], 99);
+    depthAxisAtLoad = Plot.PlotShowDepthAxis;
+    Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[1]);
+    ReadParameterFile(1, 0, 0);
+    Slots.PlotXMin[1] = float(Profile.ProfileStart);
+    Slots.PlotXMax[1] = float(Profile.ProfileStart + (Profile.NumberOfTraces - 1) * Profile.TraceIncrement);
+    Slots.PlotYMin[1] = Profile.StartTime;
+    Slots.PlotYMax[1] = Profile.StartTime + Profile.NumberOfSamples * Profile.TimeIncrement;
+    Slots.PlotMarginLeft = 77;
+    Plot.PlotXScale = 5;
+  }
+  void CloseDataAnalysis() override {
+    ++closes;
+    open = false;
+  }
+  TProfilePrint3DChoice RunPrintDialog(bool) override {
+    ++dialogs;
+    EXPECT_EQ(Analysis.PrintSource, 2);
+    TProfilePrint3DChoice c;
+    c.Confirmed = confirm;
+    c.SeveralFiles = several;
+    return c;
+  }
+  void PrintProfile(const TPrintProfileRequest& r) override {
+    EXPECT_TRUE(open);
+    printed.push_back({Files.DataFileNames[1], r.FileName1, Profile.StartX, Profile.NumberOfTraces, r.ImageWidth});
+    if (int(printed.size()) == cancelDuringPrint) Flags.CancelFlag = true;
+    Vor3DProfilePrintServices::PrintProfile(r);
+  }
+};
+
+class ScrollPrintTest : public Print3DTest {
+ protected:
+  void SetUp() override {
+    Print3DTest::SetUp();
+    previousLink = SetVor3DProfilePrintServices(&link);
+    Analysis.PrintSource = 0;
+  }
+  void TearDown() override {
+    SetVor3DProfilePrintServices(previousLink);
+    Print3DTest::TearDown();
+  }
+  Fake2DWindow link;
+  Vor3DProfilePrintServices* previousLink = nullptr;
+};
+
+TEST_F(ScrollPrintTest, CurrentCutPrintsAsProfile) {
+  ASSERT_TRUE(Volume3D.Display3DScroll);
+  window->TrackBar2->setValue(4);
+  const std::string input = Files.DataFileNames[1];
+  const float xScale = Plot.PlotXScale;
+  const int width = window->Image[1]->width() - Slots.PlotMarginLeft - Slots.PlotMarginRight;
+  window->print1Click();
+  ASSERT_EQ(link.printed.size(), 1u);
+  const Fake2DWindow::Printed& p = link.printed[0];
+  EXPECT_EQ(FileNameOfPath(p.file), "DUMMYDAT.DAT");
+  // The printed file holds the cut shown: an x-cut at the track bar's position, titled by it.
+  EXPECT_EQ(p.title.substr(0, 3), "x: ");
+  EXPECT_DOUBLE_EQ(std::stod(p.title.substr(3)), p.startX);
+  EXPECT_DOUBLE_EQ(p.startX, Cut3D.WindowCutPosition[1]);
+  // The cut is written as drawn, with its interpolated columns.
+  EXPECT_EQ(p.traces, (window3dtest::kLines - 1) * Cut3D.CutInterpolH + 1);
+  EXPECT_EQ(p.imageWidth, width);
+  // Once to prepare the dialog, once to print; closed again each time.
+  EXPECT_EQ(link.shows, 2);
+  EXPECT_EQ(link.closes, 2);
+  EXPECT_EQ(link.dialogs, 1);
+  // The 3D window keeps its settings and its input file.
+  EXPECT_FLOAT_EQ(Plot.PlotXScale, xScale);
+  EXPECT_EQ(window->Image[1]->width() - Slots.PlotMarginLeft - Slots.PlotMarginRight, width);
+  EXPECT_EQ(Files.DataFileNames[1], input);
+  EXPECT_EQ(Pages(), 1);
+  // pdftoppm finds the printed raster on the page.
+  const ScriptResult page = RunTestScript("pdf_pages.py", {pdf.string(), "30", "1", "120", "0", "340", "170", "0", "0"});
+  ASSERT_EQ(page.exitCode, 0) << page.output;
+  EXPECT_NE(page.output.find("col"), std::string::npos);
+  int dark = 0;
+  for (const QString& line : QString::fromStdString(page.output).split('\n'))
+    if (line.startsWith("col ") && line.section(' ', 2) != "ffffff") ++dark;
+  EXPECT_GT(dark, 10);
+}
+
+TEST_F(ScrollPrintTest, SeveralFilesPrintEveryTrackPosition) {
+  RecordingPrintDevice recording(vtest::A4At254());
+  SetPrintDevice(&recording);
+  link.several = true;
+  const int positions = window->TrackBar2->maximum() - window->TrackBar2->minimum() + 1;
+  ASSERT_GT(positions, 2);
+  window->print1Click();
+  ASSERT_EQ(int(link.printed.size()), positions);
+  EXPECT_EQ(recording.DocumentsEnded(), positions);
+  for (int i = 1; i < positions; ++i) {
+    EXPECT_GT(link.printed[size_t(i)].startX, link.printed[size_t(i - 1)].startX) << i;
+    EXPECT_DOUBLE_EQ(std::stod(link.printed[size_t(i)].title.substr(3)), link.printed[size_t(i)].startX) << i;
+  }
+  EXPECT_EQ(window->TrackBar2->value(), window->TrackBar2->maximum());
+  EXPECT_EQ(link.closes, link.shows);
+  EXPECT_FALSE(link.open);
+
+  // Cancel pressed while the second file prints: it is finished, then the batch ends.
+  ScopedRecordingProgress progress;
+  link.cancelDuringPrint = 2;
+  link.printed.clear();
+  window->print1Click();
+  EXPECT_EQ(link.printed.size(), 2u);
+  const std::vector<std::string>& lines = progress->lines;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "batch printing cancelled - actual printing is still completed"),
+            lines.end());
+  EXPECT_FALSE(Flags.CancelFlag);
+  EXPECT_EQ(link.closes, link.shows);
+}
+
+// The 2D window takes the 3D window's depth axis only for a cut whose
+// vertical axis is a time; it gets its own setting back afterwards.
+TEST_F(ScrollPrintTest, DepthAxisOnlyOverTime) {
+  Plot.PlotShowDepthAxis = true;
+  Plot.AnalysisPlotFlags[1] = false;
+  const struct {
+    QToolButton* direction;
+    bool depthAxis;
+  } cases[] = {{window->SpeedButton1, true}, {window->SpeedButton3, false}};
+  for (const auto& c : cases) {
+    c.direction->click();
+    // Slices have two spatial axes once the cut is set up.
+    EXPECT_EQ(Cut3D.CutAxesBothSpatial, !c.depthAxis);
+    Plot.PlotShowDepthAxis = true;
+    window->print1Click();
+    EXPECT_EQ(link.depthAxisAtLoad, c.depthAxis) << c.direction->text().toStdString();
+    EXPECT_TRUE(Plot.PlotShowDepthAxis);
+    EXPECT_FALSE(Plot.AnalysisPlotFlags[1]);
+  }
+}
+
+TEST_F(ScrollPrintTest, DeclinedDialogPrintsNothing) {
+  link.confirm = false;
+  const std::string input = Files.DataFileNames[1];
+  window->print1Click();
+  EXPECT_TRUE(link.printed.empty());
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  EXPECT_EQ(Files.DataFileNames[1], input);
+  EXPECT_EQ(link.closes, link.shows);
+}
+
+// A set of 2D files prints the shown line's own file, or a copy interpolated
+// as it is drawn.
+TEST_F(ScrollPrintTest, TwoDFilesPrintTheLineOrItsInterpolation) {
+  std::vector<std::string> files;
+  for (int i = 1; i <= 2; ++i) {
+    vtest::TraceFileOptions o;
+    o.traceCount = 4;
+    o.sampleCount = 8;
+    o.sample = [](int t, int s) { return float(100 * t + s); };
+    files.push_back(project.WriteRawTraces("LINE" + std::to_string(i), o).string());
+    Profile.TraceIncrement = Profile.TimeIncrement = 1;
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(files.back());
+    WriteParameterFile(false);
+  }
+  chooser->answers.push_back(files);
+  window->LoadDataClick(T3DSender::rohdata3);
+  ASSERT_EQ(Window3D.Loaded2DFileCount, 2);
+  ASSERT_TRUE(Volume3D.Display3DScroll);
+  for (const bool interpolated : {false, true}) {
+    SCOPED_TRACE(interpolated);
+    Plot.PlotMode = "Pointmode";
+    Plot.PlotAutoInterpolation = interpolated;
+    link.printed.clear();
+    window->PlotButtonClick(T3DSender::None);
+    ASSERT_EQ(Cut3D.CutInterpolH > 1 || Cut3D.CutInterpolV >= 2, interpolated);
+    window->print1Click();
+    ASSERT_EQ(link.printed.size(), 1u);
+    const Fake2DWindow::Printed& p = link.printed[0];
+    EXPECT_EQ(p.title, FileNameOfPath(p.file));
+    if (interpolated) {
+      EXPECT_EQ(FileNameOfPath(p.file), "DUMMYDAT.DAT");
+      EXPECT_EQ(p.traces, 3 * Cut3D.CutInterpolH + 1);
+    } else {
+      EXPECT_EQ(p.file, Files.AuxDataFileName);
+      EXPECT_EQ(p.traces, 4);
+    }
+  }
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 namespace fs = std::filesystem;
 using linegrid::Ensembles;
 using linegrid::FirstSamples;
-using linegrid::LineSpec;
+using linegrid::LineRecipe;
 using linegrid::ReadBack;
 using linegrid::WriteLine;
 
@@ -37,7 +37,7 @@ class ScanAssemblyTest : public ::testing::Test {
   std::string Project(const std::string& name) const { return (project.root() / name).string(); }
   // A profile whose sample 1 of trace t is t - 1, its record index.
   std::string WriteIndexed(const std::string& name, int traces, int samples = 4) const {
-    LineSpec l;
+    LineRecipe l;
     l.name = name, l.x0 = 0, l.x1 = traces - 1, l.traces = traces, l.samples = samples;
     l.sample = [](int t, int s) { return s == 1 ? float(t - 1) : 0.0f; };
     return WriteLine(project, l);
@@ -150,11 +150,11 @@ TEST_F(ScanAssemblyTest, VolumePairsGridPointsAndCombinesSamples) {
 
   TScanVolumeRequest rq;
   rq.Grid = grid;
-  LineSpec lx;
+  LineRecipe lx;
   lx.name = "SX", lx.x1 = 5, lx.traces = 6, lx.samples = 4;
   lx.sample = [](int, int) { return 0.0f; };
   rq.XFile = WriteLine(project, lx);
-  LineSpec ly = lx;
+  LineRecipe ly = lx;
   ly.name = "SY";
   ly.sample = [](int t, int) { return float(t - 1); };
   rq.YFile = WriteLine(project, ly);
@@ -185,6 +185,11 @@ TEST_F(ScanAssemblyTest, TypeTwoRefusesCountsThatDoNotPair) {
   float maxAbs = 0;
   EXPECT_FALSE(BuildScanVolume(rq, maxAbs));
   EXPECT_FALSE(fs::exists(rq.OutputFile));
+  // A grid without x traces is refused, not written as an empty 3D file.
+  rq.Grid = {0, 0, 3, 0, 0};
+  EXPECT_FALSE(BuildScanVolume(rq, maxAbs));
+  EXPECT_TRUE(prompter->sawText("entered number of traces for x-scans <= 0"));
+  EXPECT_FALSE(fs::exists(rq.OutputFile));
 }
 
 // The envelope of tones periodic in the padded length is their amplitude;
@@ -192,7 +197,7 @@ TEST_F(ScanAssemblyTest, TypeTwoRefusesCountsThatDoNotPair) {
 TEST_F(ScanAssemblyTest, EnvelopeFileHoldsTheLargerEnvelope) {
   const int n = 64;
   auto tone = [n](float a) { return [a, n](int, int s) { return a * float(std::cos(2 * M_PI * 4 * (s - 1) / n)); }; };
-  LineSpec l;
+  LineRecipe l;
   l.x1 = 3, l.traces = 4, l.samples = n, l.formatCode = 3;
   l.name = "SX", l.sample = tone(3);
   TScanVolumeRequest rq;
@@ -224,7 +229,7 @@ TEST_F(ScanAssemblyTest, EnvelopeFileMatchesTheAnalyticSignal) {
       return a * std::exp(-d * d / 8.0f) * std::cos(0.9f * d);
     };
   };
-  LineSpec l;
+  LineRecipe l;
   l.x1 = 2, l.traces = 3, l.samples = n;
   l.name = "SX", l.sample = pulse(10, 3);
   TScanVolumeRequest rq;

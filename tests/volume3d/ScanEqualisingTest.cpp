@@ -34,7 +34,7 @@ class ScanEqualisingTest : public ::testing::Test {
     std::vector<int> scanOf, indexOf;
     for (size_t f = 0; f < lengths.size(); ++f)
       for (int k = 0; k < lengths[f]; ++k) scanOf.push_back(int(f)), indexOf.push_back(k);
-    linegrid::LineSpec l;
+    linegrid::LineRecipe l;
     l.name = "IMPORTED", l.x0 = 0, l.x1 = double(scanOf.size() - 1), l.traces = int(scanOf.size()), l.samples = 4;
     l.traceIncrement = 0.5f;
     l.sample = [=](int t, int) { return float(100 * scanOf[size_t(t - 1)] + indexOf[size_t(t - 1)] + 1); };
@@ -60,26 +60,6 @@ class ScanEqualisingTest : public ::testing::Test {
 };
 
 }  // namespace
-
-TEST(ScanCountQuestion, TextFollowsFormatAndSizeOfTheDifference) {
-  struct Case {
-    int format;
-    int64_t expected, imported;
-    const char* text;
-  };
-  const Case cases[] = {
-      {3, 12, 13,
-       "total number of traces for x-scans and y-scans 12 not equal number of traces of original data 13 - OK, cancel, "
-       "analyse ?"},
-      // Below 1 % of the imported traces either way.
-      {8, 1000, 999, "the number of traces slightly differ for the different scan arrays - OK, cancel, analyse ?"},
-      {8, 100, 101, "the number of traces slightly differ for the different scan arrays - OK, cancel, analyse ?"},
-      {8, 100, 99, "the number of traces differ for the different scan arrays - OK, cancel, analyse ?"},
-      {8, 120, 99, "the number of traces differ for the different scan arrays - OK, cancel, analyse ?"},
-      {8, 80, 99, "the number of traces differ for the different scan arrays - OK, cancel, analyse ?"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ScanCountMismatchQuestion(c.format, c.expected, c.imported), c.text) << c.expected;
-}
 
 // Three scans of 4, 3 and 6 traces on a grid of 3 x-scans of 4 traces: after
 // OK the scans are brought to 4 traces each before the split.

@@ -16,7 +16,7 @@
 #include "LineGridTestSupport.h"
 
 namespace fs = std::filesystem;
-using linegrid::LineSpec;
+using linegrid::LineRecipe;
 using linegrid::WriteLine;
 
 namespace {
@@ -38,7 +38,7 @@ class TimeSliceTest : public ::testing::Test {
   std::vector<std::string> Lines(std::function<float(int l, int t, int k)> sample, int samples = 64, float dt = 0.5f) {
     std::vector<std::string> lines;
     for (int l = 0; l < 3; ++l) {
-      LineSpec s;
+      LineRecipe s;
       s.name = "TS" + std::to_string(l);
       s.x0 = 0, s.x1 = 4, s.y0 = s.y1 = l;
       s.samples = samples;
@@ -129,7 +129,7 @@ TEST_F(TimeSliceTest, CrossingLinesMeanTheirMaximaAndWindowsBeforeTheFirstSample
   Volume3DState& v = Volume3D;
   v.TimeSliceSumming = 1;
   v.TimeSliceTimeBegin = -9, v.TimeSliceTimeEnd = -5, v.TimeSliceCount = 1;
-  LineSpec a, b;
+  LineRecipe a, b;
   a.name = "A", b.name = "B";
   a.x0 = 0, a.x1 = 4, a.y0 = a.y1 = 1;
   b.x0 = b.x1 = 2, b.y0 = 0, b.y1 = 4, b.traces = 5;

@@ -76,7 +76,7 @@ class Vor3DToolsTest : public cubetest::CubeProjectTest {
   std::vector<std::string> NineLines() {
     std::vector<std::string> lines;
     for (int l = 0; l < 9; ++l) {
-      linegrid::LineSpec s;
+      linegrid::LineRecipe s;
       s.name = "LINE" + std::to_string(l);
       s.x0 = 0, s.x1 = 16, s.y0 = s.y1 = 2 * l;
       s.traces = 17;

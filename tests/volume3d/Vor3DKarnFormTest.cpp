@@ -14,12 +14,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include "display/Palettes.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "processing/WholeFileAlgorithms.h"
 #include "state/CurrentStep.h"
+#include "state/ImportState.h"
 #include "state/ScanSettingsState.h"
 #include "state/Volume3DState.h"
 #include "volume3d/data/ScanSettingsFile.h"
@@ -291,6 +293,154 @@ TEST_F(Scan3DWindowTest, SegyScansWrittenBySegyioBecomeTheVolumeAndItsEnvelope) 
   EXPECT_EQ(Volume3D.CubeNY, 2);
   EXPECT_FALSE(Volume3D.Cube3DData2.Empty());
   EXPECT_FALSE(prompter->sawText("second line must have the same number of traces and samples in all directions"));
+}
+
+// Positioned scans: the fixtures of format_fixtures.py ("ids-scans" for IDS
+// fixed-array files, "mala-scans" for Mala scans with their baseline file).
+class PositionedScanWindowTest : public Scan3DWindowTest {
+ protected:
+  // Writes the case into <project>/scans and queues Chosen for the file dialog.
+  void WriteScans(const std::string& kind, const std::vector<std::string>& scans,
+                  const std::vector<std::string>& chosen) {
+    const fs::path folder = project.root() / "scans";
+    fs::create_directories(folder);
+    std::vector<std::string> args = {kind, folder.string()};
+    args.insert(args.end(), scans.begin(), scans.end());
+    const ScriptResult r = RunTestScript("format_fixtures.py", args);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::vector<std::string> files;
+    for (const std::string& name : chosen) files.push_back((folder / name).string());
+    chooser->answers.push_back(files);
+    // The import dialog's "16 bit data" off: the IDS fixtures hold 32-bit samples.
+    Import.ReadTraceHeader = false;
+  }
+  // Runs "Start3DKarn" with a data format, an acquisition type and a name;
+  // More sets further controls first.
+  void Run(int format, int type, const char* name, std::function<void(TVor3DKarnForm&)> more = {}) {
+    tools.fill = [=](TVor3DKarnForm& form) {
+      form.DataFormatRadioGroup->button(format)->setChecked(true);
+      form.DataAcquisitionType->button(type)->setChecked(true);
+      form.DataAcquisitionTypeClick();
+      form.FileNameEdit->setText(name);
+      form.InputScalingEdit->setText("1");
+      if (more) more(form);
+      form.Start3DKarn->click();
+      if (after) after(form);
+    };
+    window->findChild<QAction*>("EnterScan3D")->trigger();
+  }
+  // Sample k (from 0) of every trace of the loaded 3D file, its header read.
+  std::vector<float> VolumeSamples(int k) {
+    TLineTraces v;
+    std::vector<float> samples;
+    const std::string& volume = Volume3D.Cube3DFileNames[1];
+    EXPECT_FALSE(volume.empty()) << (prompter->shown.empty() ? "" : prompter->shown[0].text);
+    if (volume.empty() || !ReadLineHeader(volume) || !ReadLineTraces(volume, v)) return samples;
+    for (int j = 0; j < v.Count(); ++j) samples.push_back(v.Trace(j)[k]);
+    return samples;
+  }
+  std::function<void(TVor3DKarnForm&)> after;
+};
+
+TEST_F(PositionedScanWindowTest, FixedArrayScansAreImportedOneByOneAndPlacedByTheirPositions) {
+  // Three IDS fixed-array x-scans 0.04 m apart along the scan: S1 starts 3
+  // trace increments after the others, S2 is one trace short; chosen in an
+  // order that is not their line order (S1 at y = 1, S0 at 2, S2 at 3). The
+  // antenna sits 2 m along and 1 m across from the array's position.
+  WriteScans("ids-scans", {"S001.DT:10.5:2:4", "S101.DT:10.62:1:4", "S201.DT:10.5:3:3"},
+             {"S201.DT", "S001.DT", "S101.DT"});
+  auto scratchFolders = [] {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+      if (e.path().filename().string().starts_with("vorlen-scans-")) names.insert(e.path().string());
+    return names;
+  };
+  const std::set<std::string> before = scratchFolders();
+  // The spacing of the scans' lines shows in the scan increment edit.
+  after = [](TVor3DKarnForm& form) { EXPECT_EQ(form.LineIncrementEdit->text(), "1"); };
+  Run(8, 0, "array");
+  // The single-scan imports leave nothing behind.
+  EXPECT_EQ(scratchFolders(), before);
+  EXPECT_EQ(Volume3D.Cube3DFileNames[1], Dirs.ProjectDirectory + "\\ROHDATA\\array___.dat");
+  EXPECT_TRUE(Volume3D.Cube3DFileNames[2].empty());
+  // 21 grid traces from 11 imported ones: asked, then every scan kept at its place.
+  EXPECT_TRUE(prompter->sawText("the number of traces differ for the different scan arrays - OK, cancel, analyse ?"));
+
+  // Trace t of scan file f holds 1000 (f + 1) + t; lines in y order.
+  EXPECT_EQ(VolumeSamples(1), (std::vector<float>{0,    0,    0,    2000, 2001, 2002, 2003,    // S1, 3 traces later
+                                                  1000, 1001, 1002, 1003, 0,    0,    0,       // S0
+                                                  3000, 3001, 3002, 0,    0,    0,    0}));  // S2, one short
+  EXPECT_NEAR(Profile.ProfileStart, 12.5, 1e-6);
+  EXPECT_NEAR(Profile.LinePosition, 2.0, 1e-6);
+  EXPECT_NEAR(Profile.LineIncrement, 1.0, 1e-6);
+  EXPECT_NEAR(Profile.TraceIncrement, 0.04, 1e-6);
+  TLineTraces v;
+  ASSERT_TRUE(ReadLineTraces(Volume3D.Cube3DFileNames[1], v));
+  std::vector<int> ensembles;
+  for (const auto& h : v.Headers) ensembles.push_back(h.EnsembleNumber);
+  EXPECT_EQ(ensembles, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3}));
+  EXPECT_EQ(Volume3D.CubeNX, 7);
+  EXPECT_EQ(Volume3D.CubeNY, 3);
+}
+
+TEST_F(PositionedScanWindowTest, FixedArrayScanRecordedBackwardsIsFlippedByTheChain) {
+  // S1's array file says it was recorded backwards: its line is reversed.
+  WriteScans("ids-scans", {"S001.DT:10.5:1:3", "S101.DT:10.5:2:3:1"}, {"S001.DT", "S101.DT"});
+  Run(8, 0, "flipped", [](TVor3DKarnForm& form) { form.FlipEverySecondScan->setChecked(false); });
+  EXPECT_TRUE(ScanSettings.ScanFlipFromImport);
+  EXPECT_EQ(VolumeSamples(1), (std::vector<float>{1000, 1001, 1002, 2002, 2001, 2000}));
+}
+
+TEST_F(PositionedScanWindowTest, SecondPolarisationIsPairedWhereItsArrayWasRecorded) {
+  // Two arrays of two x-scans: S0/S1 the first polarisation, S2/S3 the
+  // second, recorded one trace increment (0.04 m) further along.
+  WriteScans("ids-scans", {"S001.DT:10.5:2:4", "S101.DT:10.5:3:4", "S201.DT:10.54:2:4", "S301.DT:10.54:3:4"},
+             {"S301.DT", "S001.DT", "S201.DT", "S101.DT"});
+  Run(8, 3, "polar", [](TVor3DKarnForm& form) { form.AddXYScansByMaxAbs->setChecked(true); });
+  EXPECT_EQ(Volume3D.Cube3DFileNames[2], Dirs.ProjectDirectory + "\\ROHDATA\\polar___Sec.dat");
+  EXPECT_NEAR(ScanSettings.PolarisationOffset, 0.04, 1e-6);
+  EXPECT_FALSE(prompter->sawText("the number of traces differ for the different scan arrays - OK, cancel, analyse ?"));
+  // The second array (3000 + t, 4000 + t) is larger everywhere: x trace k
+  // meets its trace k - 1, the first stays at the scan's start.
+  EXPECT_EQ(VolumeSamples(1), (std::vector<float>{3000, 3000, 3001, 3002, 4000, 4000, 4001, 4002}));
+  EXPECT_NEAR(Profile.ProfileStart, 12.5, 1e-6);
+}
+
+TEST_F(PositionedScanWindowTest, ScansPlacedAlongABaselineStartWhereTheBaselineFileSays) {
+  // Three Mala x-scans 0.1 m a trace; BASE.OBM has them cross the baseline at
+  // 0, 0.3 and 0.1 m, so with the fixed value 5 they start at 5, 4.7 and 4.9.
+  WriteScans("mala-scans", {"M0:4:0.0", "M1:4:0.3", "M2:3:0.1"}, {"M0.RD3", "M1.RD3", "M2.RD3"});
+  chooser->answers.push_back({(project.root() / "scans" / "BASE.OBM").string()});
+  Run(0, 0, "baseline", [](TVor3DKarnForm& form) {
+    form.MalaReadBaseline->setChecked(true);
+    form.MalaReadBaselineValue->setText("5");
+    form.LineIncrementEdit->setText("0.5");
+  });
+  EXPECT_EQ(Volume3D.Cube3DFileNames[1], Dirs.ProjectDirectory + "\\ROHDATA\\baseline.dat");
+  EXPECT_TRUE(prompter->sawText(
+      "total number of traces for x-scans and y-scans 21 not equal number of traces of original data 11 - OK, cancel, "
+      "analyse ?"));
+  // Trace t of scan f holds 100 (f + 1) + t; each scan at its start.
+  EXPECT_EQ(VolumeSamples(2), (std::vector<float>{0,   0,   0,   100, 101, 102, 103,    // 5.0: 3 traces after 4.7
+                                                  200, 201, 202, 203, 0,   0,   0,      // 4.7
+                                                  0,   0,   300, 301, 302, 0,   0}));   // 4.9
+  EXPECT_NEAR(Profile.ProfileStart, 4.7, 1e-5);
+  EXPECT_NEAR(Profile.LinePosition, 0.0, 1e-6);
+  EXPECT_NEAR(Profile.LineIncrement, 0.5, 1e-6);
+  EXPECT_EQ(Volume3D.CubeNX, 7);
+  EXPECT_EQ(Volume3D.CubeNY, 3);
+}
+
+TEST_F(PositionedScanWindowTest, CancelledBaselineFileUnticksReadBaselineAndKeepsTheScansAtTheirStart) {
+  WriteScans("mala-scans", {"M0:4:0.0", "M1:4:0.3", "M2:3:0.1"}, {"M0.RD3", "M1.RD3", "M2.RD3"});
+  chooser->answers.push_back({});  // the baseline file dialog is cancelled
+  bool stillTicked = true;
+  after = [&stillTicked](TVor3DKarnForm& form) { stillTicked = form.MalaReadBaseline->isChecked(); };
+  Run(0, 0, "nobase", [](TVor3DKarnForm& form) { form.MalaReadBaseline->setChecked(true); });
+  EXPECT_FALSE(stillTicked);
+  EXPECT_EQ(Volume3D.Cube3DFileNames[1], Dirs.ProjectDirectory + "\\ROHDATA\\nobase__.dat");
+  // Without the baseline all scans start together; the short one is filled behind.
+  EXPECT_EQ(VolumeSamples(2), (std::vector<float>{100, 101, 102, 103, 200, 201, 202, 203, 300, 301, 302, 0}));
 }
 
 TEST_F(Scan3DWindowTest, ImportReportShowsWideLinesInTwoHalves) {

@@ -105,7 +105,7 @@ bool ReadLineHeader(const std::string& DataFileName) {
   return !Flags.ParameterFileReadError;
 }
 
-void GetTraceXYCoordinates(int32_t n, const std::string& axis1, const std::string& axis2, double& x, double& y) {
+TLineTrack CurrentLineTrack(const std::string& axis1, const std::string& axis2) {
   auto range = [](const std::string& axis, double& s, double& e) {
     const char c = axis.empty() ? 'X' : char(std::toupper(static_cast<unsigned char>(axis[0])));
     if (c == 'Y') s = Profile.StartY, e = Profile.EndY;
@@ -118,9 +118,13 @@ void GetTraceXYCoordinates(int32_t n, const std::string& axis1, const std::strin
   double a = 0;
   if (e1 == s1) a = e2 >= s2 ? M_PI / 2 : -M_PI / 2;
   else a = std::atan2(e2 - s2, e1 - s1);
-  const double along = double(n) * double(Profile.TraceIncrement);
-  x = s1 + std::cos(a) * along;
-  y = s2 + std::sin(a) * along;
+  return {s1, s2, std::cos(a), std::sin(a), Profile.TraceIncrement};
+}
+
+void TraceXYOnTrack(const TLineTrack& track, int32_t n, double& x, double& y) {
+  const double along = double(n) * double(track.Increment);
+  x = track.Start1 + track.Cos * along;
+  y = track.Start2 + track.Sin * along;
   const TTraceHeaderRecord& h = CurrentTraceHeader;
   switch (Volume3D.TimeSliceSorting) {
     case 1: x = h.ReceiverX, y = h.ReceiverY; break;
@@ -131,6 +135,12 @@ void GetTraceXYCoordinates(int32_t n, const std::string& axis1, const std::strin
     case 3: x = h.CMPX, y = h.CMPY; break;
     default: break;
   }
+}
+
+bool TraceXYNeedsHeader() { return Volume3D.TimeSliceSorting >= 1 && Volume3D.TimeSliceSorting <= 3; }
+
+void GetTraceXYCoordinates(int32_t n, const std::string& axis1, const std::string& axis2, double& x, double& y) {
+  TraceXYOnTrack(CurrentLineTrack(axis1, axis2), n, x, y);
 }
 
 bool RasterCellOf(double x, double y, int32_t nx, int32_t ny, int32_t& ix, int32_t& iy) {
@@ -169,7 +179,13 @@ TRasterInterpolation RasterInterpolationFromSettings() {
 
 void InterpolateRasterSlice(const std::vector<float>& Raw, int32_t nx, int32_t ny, int32_t HalfX, int32_t HalfY,
                             bool Square, std::vector<double>& Result) {
-  Result.assign(size_t(nx) * size_t(ny), 0.0);
+  InterpolateRasterSlice(Raw.data(), nx, ny, HalfX, HalfY, Square, Result);
+}
+
+void InterpolateRasterSlice(const float* Raw, int32_t nx, int32_t ny, int32_t HalfX, int32_t HalfY, bool Square,
+                            std::vector<double>& Result) {
+  // Every cell is written below.
+  Result.resize(size_t(nx) * size_t(ny));
   TRasterInterpolation w{HalfX, HalfY, Square};
   std::vector<float> table(size_t(2 * HalfX + 1) * size_t(2 * HalfY + 1));
   for (int32_t dx = -HalfX; dx <= HalfX; ++dx)
@@ -182,7 +198,7 @@ void InterpolateRasterSlice(const std::vector<float>& Raw, int32_t nx, int32_t n
     for (int32_t dx = -HalfX; dx <= HalfX; ++dx) {
       const int32_t c = i + dx;
       if (c < 0 || c >= nx) continue;
-      const float* column = Raw.data() + size_t(c) * size_t(ny);
+      const float* column = Raw + size_t(c) * size_t(ny);
       const float* wrow = table.data() + size_t(dx + HalfX) * size_t(2 * HalfY + 1) + size_t(HalfY);
       // Rows scattered from every non-zero value: the raster is sparse where
       // lines are far apart, and this skips the empty cells at once.

@@ -31,6 +31,17 @@ bool ReadLineHeader(const std::string& DataFileName);
 // current trace header.
 void GetTraceXYCoordinates(int32_t n, const std::string& axis1, const std::string& axis2, double& x, double& y);
 
+// The same for a whole line: the track's start and direction taken once.
+struct TLineTrack {
+  double Start1 = 0, Start2 = 0, Cos = 1, Sin = 0;
+  float Increment = 0;
+};
+TLineTrack CurrentLineTrack(const std::string& axis1, const std::string& axis2);
+// Trace n (from 0) on the track; TimeSliceSorting as above.
+void TraceXYOnTrack(const TLineTrack& track, int32_t n, double& x, double& y);
+// Whether a position by TimeSliceSorting needs the trace's header.
+bool TraceXYNeedsHeader();
+
 // Raster cell (from 1) of a position; false when it lies outside nx x ny.
 bool RasterCellOf(double x, double y, int32_t nx, int32_t ny, int32_t& ix, int32_t& iy);
 
@@ -52,6 +63,8 @@ float InterpolationWeight(int32_t dx, int32_t dy);
 // unrounded means; callers round and limit as they store.
 void InterpolateRasterSlice(const std::vector<float>& Raw, int32_t nx, int32_t ny, int32_t HalfX, int32_t HalfY,
                             bool Square, std::vector<double>& Result);
+void InterpolateRasterSlice(const float* Raw, int32_t nx, int32_t ny, int32_t HalfX, int32_t HalfY, bool Square,
+                            std::vector<double>& Result);
 
 // The min/max scan over the lines (full names): false when a header could not
 // be read (the reader said why) or a trace file not opened ("error during

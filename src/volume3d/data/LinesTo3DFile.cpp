@@ -19,7 +19,8 @@
 
 namespace fs = std::filesystem;
 
-bool ReadLineTraces(const std::string& DataFileName, TLineTraces& Line) {
+bool ReadLineRecords(const std::string& DataFileName, std::vector<uint8_t>& Block, int64_t& Records) {
+  Records = 0;
   int32_t recordSize = 0;
   TraceRecordSize(recordSize);
   RecordFile f;
@@ -27,17 +28,27 @@ bool ReadLineTraces(const std::string& DataFileName, TLineTraces& Line) {
     ShowErrorAbort("error during reading file " + DataFileName);
     return false;
   }
-  const int32_t samples = Profile.NumberOfSamples;
   const int64_t records = f.SizeBytes() / recordSize;
-  Line.SampleCount = samples;
-  Line.Headers.resize(size_t(records));
-  Line.Samples.resize(size_t(records) * size_t(samples));
-  // One read of the whole line, then the records unpacked in memory.
-  std::vector<uint8_t> block(size_t(records) * size_t(recordSize));
-  if (records > 0 && !f.ReadAt(0, block.data(), int64_t(block.size()))) {
+  // One read of the whole line; the block keeps its room for the next line.
+  Block.resize(size_t(records) * size_t(recordSize));
+  if (records > 0 && !f.ReadAt(0, Block.data(), int64_t(Block.size()))) {
     ShowErrorAbort("error during reading file " + DataFileName);
     return false;
   }
+  Records = records;
+  return true;
+}
+
+bool ReadLineTraces(const std::string& DataFileName, TLineTraces& Line) {
+  std::vector<uint8_t> block;
+  int64_t records = 0;
+  if (!ReadLineRecords(DataFileName, block, records)) return false;
+  int32_t recordSize = 0;
+  TraceRecordSize(recordSize);
+  const int32_t samples = Profile.NumberOfSamples;
+  Line.SampleCount = samples;
+  Line.Headers.resize(size_t(records));
+  Line.Samples.resize(size_t(records) * size_t(samples));
   for (int64_t k = 0; k < records; ++k) {
     UnpackTraceRecord(block.data() + size_t(k) * size_t(recordSize), TraceData, samples);
     Line.Headers[size_t(k)] = CurrentTraceHeader;

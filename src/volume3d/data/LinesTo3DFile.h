@@ -22,6 +22,9 @@ struct TLineTraces {
 // False after "error during reading file " + name (error, Abort) when the
 // trace file cannot be opened.
 bool ReadLineTraces(const std::string& DataFileName, TLineTraces& Line);
+// The same line's records as stored, in one read into Block (TraceRecordSize
+// bytes each); false after the same message.
+bool ReadLineRecords(const std::string& DataFileName, std::vector<uint8_t>& Block, int64_t& Records);
 
 // Asks before an existing file is replaced; true to go on.
 bool ConfirmOverwrite3DFile(const std::string& DataFileName);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -18,6 +19,7 @@
 #include "volume3d/data/LineRaster.h"
 #include "volume3d/data/ScanEqualising.h"
 #include "volume3d/data/LinesTo3DFile.h"
+#include "volume3d/data/ScanPositions.h"
 
 TScanTraceRanges ComputeScanTraceRanges(const TScanGrid& Grid) {
   TScanTraceRanges r;
@@ -44,6 +46,19 @@ bool CheckScanPairing(const TScanGrid& Grid) {
   // Other counts would pair an x trace with a y trace of another grid point.
   ShowErrorAbort("traces per x-scan must equal the number of y-scans and traces per y-scan the number of x-scans");
   return false;
+}
+
+std::string ScanCountQuestion(int32_t DataFormat, int64_t Expected, int64_t Imported) {
+  std::string text;
+  if (DataFormat == 8) {
+    // Within one percent of the larger count, whichever side is short.
+    const bool slight = double(std::llabs(Expected - Imported)) <= 0.01 * double(std::max(Expected, Imported));
+    text = std::string("the number of traces ") + (slight ? "slightly " : "") + "differ for the different scan arrays";
+  } else {
+    text = "total number of traces for x-scans and y-scans " + std::to_string(Expected) +
+           " not equal number of traces of original data " + std::to_string(Imported);
+  }
+  return text + " - OK, cancel, analyse ?";
 }
 
 float CombineScanSamples(float x, float y, bool ByMaxAbs) {
@@ -78,8 +93,8 @@ void WriteScanHeader(const std::string& file, int64_t traces, const char* direct
 
 // One part of the import into its scan file; the counter restarts per part.
 bool WriteScanPart(const TScanSplitRequest& rq, const TLineTraces& input, int64_t partStart, int64_t partCount,
-                   int32_t tracesPerScan, int32_t scans, bool flip, bool positioned, const std::string& target,
-                   int64_t& written, float& maxAbs) {
+                   int32_t tracesPerScan, int32_t scans, bool flip, bool positioned, int32_t firstScan,
+                   const std::string& target, int64_t& written, float& maxAbs) {
   ScratchFile scratch(target);
   int32_t recordSize = 0;
   TraceRecordSize(recordSize);
@@ -93,7 +108,38 @@ bool WriteScanPart(const TScanSplitRequest& rq, const TLineTraces& input, int64_
   bool failed = false;
   int32_t scan = 0, inScan = 0;
   written = 0;
-  for (int64_t m = 0; m < partCount && !failed; ++m) {
+  if (!rq.ScanTraces.empty()) {
+    const size_t from = std::min(size_t(std::max(firstScan, 0)), rq.ScanTraces.size());
+    const size_t to = std::min(from + size_t(std::max(scans, 0)), rq.ScanTraces.size());
+    const std::vector<int32_t> traces(rq.ScanTraces.begin() + from, rq.ScanTraces.begin() + to);
+    std::vector<double> starts;
+    if (positioned && rq.ScanStarts.size() >= to) starts.assign(rq.ScanStarts.begin() + from, rq.ScanStarts.begin() + to);
+    const std::vector<int64_t> plan =
+        PositionedScanRecords(traces, starts, rq.ProfileStart, Profile.TraceIncrement, tracesPerScan);
+    const size_t per = size_t(tracesPerScan);
+    for (size_t m = 0; m < plan.size() && !failed; ++m) {
+      if (m % per == 0) {
+        ++scan;
+        // Leading zero traces carry the header of their scan's first trace.
+        int64_t first = -1;
+        for (size_t k = m; k < m + per && first < 0; ++k) first = plan[k];
+        if (first >= 0 && partStart + first < input.Count())
+          static_cast<TTraceHeaderRecord&>(header) = input.Headers[size_t(partStart + first)];
+      }
+      const int64_t record = plan[m] >= 0 && partStart + plan[m] < input.Count() ? partStart + plan[m] : -1;
+      if (record >= 0) static_cast<TTraceHeaderRecord&>(header) = input.Headers[size_t(record)];
+      header.EnsembleNumber = scan;
+      const float* s = record >= 0 ? input.Trace(record) : nullptr;
+      for (int32_t k = 1; k <= samples; ++k) {
+        TraceData[size_t(k)] = s ? s[k - 1] : 0.0f;
+        maxAbs = std::max(maxAbs, std::fabs(TraceData[size_t(k)]));
+      }
+      WriteTraceRecord(out, TraceData, header, samples, target, recordSize, failed);
+      if (failed) break;
+      if (++written % 100 == 0) AddStatusLine("analyse trace no: " + std::to_string(written));
+    }
+  }
+  for (int64_t m = 0; m < partCount && !failed && rq.ScanTraces.empty(); ++m) {
     const int64_t local = ScanPartSourceRecord(tracesPerScan, scans, m, flip);
     const int64_t record = partStart + (local < partCount ? local : m);
     if (tracesPerScan > 0 && m % tracesPerScan == 0) ++scan, inScan = 0;
@@ -144,8 +190,8 @@ bool SplitScanFile(TScanSplitRequest& Request, float& MaxAbs) {
   const std::string dimension = Request.DistanceDimension;
   int64_t written = 0;
   const TScanGrid& g = Request.Grid;
-  if (!WriteScanPart(Request, input, 0, r.NX, g.TracesX, g.NumberX, Request.FlipX, positioned, Request.XFile, written,
-                     MaxAbs))
+  if (!WriteScanPart(Request, input, 0, r.NX, g.TracesX, g.NumberX, Request.FlipX, positioned, 0, Request.XFile,
+                     written, MaxAbs))
     return false;
   Profile.TimeDimension = "ns";
   Profile.DistanceDimension = dimension;
@@ -164,8 +210,12 @@ bool SplitScanFile(TScanSplitRequest& Request, float& MaxAbs) {
   WriteScanHeader(Request.XFile, written, "X", "Y");
   const int32_t tracesY = g.Type == 3 ? g.TracesX : g.TracesY;
   const int32_t numberY = g.Type == 3 ? g.NumberX : g.NumberY;
-  if (!WriteScanPart(Request, input, r.NX, r.NY, tracesY, numberY, Request.FlipY, positioned, Request.YFile, written,
-                     MaxAbs))
+  // The y part's scans follow the x part's in the import (none for type 1).
+  const int64_t yImportStart = Request.ScanTraces.empty() ? r.NX : 0;
+  int64_t yFirstRecord = yImportStart;
+  for (int32_t s = 0; s < r.XScans && size_t(s) < Request.ScanTraces.size(); ++s) yFirstRecord += Request.ScanTraces[size_t(s)];
+  if (!WriteScanPart(Request, input, yFirstRecord, r.NY, tracesY, numberY, Request.FlipY, positioned, r.XScans,
+                     Request.YFile, written, MaxAbs))
     return false;
   if (g.Type == 3) WriteScanHeader(Request.YFile, written, "X", "Y");
   else WriteScanHeader(Request.YFile, written, "Y", "X");
@@ -180,6 +230,11 @@ bool BuildScanVolume(const TScanVolumeRequest& Request, float& MaxAbs) {
   const int64_t nY = g.Type == 0 ? 0 : int64_t(g.TracesY) * g.NumberY;
   if ((g.Type == 1 || g.Type == 2) && nY <= 0) {
     ShowErrorAbort("entered number of traces for y-scans <= 0");
+    return false;
+  }
+  // A grid without x traces would be handed on as an empty 3D file.
+  if ((g.Type == 0 || g.Type == 3) && nX <= 0) {
+    ShowErrorAbort("entered number of traces for x-scans <= 0");
     return false;
   }
   if (!CheckScanPairing(g)) return false;
@@ -224,7 +279,9 @@ bool BuildScanVolume(const TScanVolumeRequest& Request, float& MaxAbs) {
     const float* xs = nullptr;
     const float* ys = nullptr;
     if (g.Type != 0) {
-      const int64_t yRecord = g.Type == 2 ? PairedYScanRecord(g, j) : j - 1;
+      const int64_t yRecord = g.Type == 2   ? PairedYScanRecord(g, j)
+                              : g.Type == 3 ? PolarisedYScanRecord(g, j, Request.PolarisationShift)
+                                            : j - 1;
       ys = y.Trace(yRecord);
       static_cast<TTraceHeaderRecord&>(header) = y.Headers[size_t(yRecord)];
     }

@@ -34,6 +34,9 @@ int64_t PairedYScanRecord(const TScanGrid& Grid, int64_t j);
 // false after the message otherwise.
 bool CheckScanPairing(const TScanGrid& Grid);
 
+// The question when the grid's trace count differs from the import's.
+std::string ScanCountQuestion(int32_t DataFormat, int64_t Expected, int64_t Imported);
+
 // A 3D sample from an x and a y sample: the larger magnitude (y on ties) or
 // the mean.
 float CombineScanSamples(float x, float y, bool ByMaxAbs);
@@ -52,8 +55,13 @@ struct TScanSplitRequest {
   // traces. Empty: no positioning.
   std::vector<double> ScanStarts;
   double ProfileStart = 0;   // the smallest start
-  // What the trace-count question and the equalising of scans need.
-  int32_t DataFormat = 0;
+  // The traces each scan has in the import, in its order (positioned
+  // imports): each scan is then read from its own first trace and filled
+  // to the traces per scan with zero traces. Empty: scans follow each other
+  // at the grid's count.
+  std::vector<int32_t> ScanTraces;
+  int32_t DataFormat = 0;    // item of "data format" (the count question's text)
+  // What the equalising of scans needs.
   int32_t ChosenFiles = 0;   // files chosen in the file dialog
   bool FlipEverySecond = false, ReadBaseline = false, DoTraceInterpolation = true;
   int32_t FlipMode = 1;
@@ -74,6 +82,8 @@ struct TScanVolumeRequest {
   std::string OutputFile;          // <project>\ROHDATA\<name>.dat
   bool WriteEnvelope = false;      // also <name>Sec.dat (types 2 and 3)
   bool AddByMaxAbs = false;
+  // Type 3: the second array starts this many traces later (IDS fixed array).
+  int32_t PolarisationShift = 0;
 };
 // The 3D file: one line per x-scan (per y-scan for type 1), each output
 // written beside its target and renamed over it only when complete. False

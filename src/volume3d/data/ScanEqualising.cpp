@@ -65,19 +65,6 @@ bool ReadWholeLine(const std::string& File, TLineTraces& Line) {
 
 }  // namespace
 
-std::string ScanCountMismatchQuestion(int32_t DataFormat, int64_t Expected, int64_t Imported) {
-  std::string text;
-  if (DataFormat == 8) {
-    // The size of the difference decides, whichever side is larger.
-    const bool slight = Imported > 0 && std::fabs(double(Expected - Imported) / double(Imported)) < 0.01;
-    text = std::string("the number of traces ") + (slight ? "slightly " : "") + "differ for the different scan arrays";
-  } else {
-    text = "total number of traces for x-scans and y-scans " + std::to_string(Expected) +
-           " not equal number of traces of original data " + std::to_string(Imported);
-  }
-  return text + " - OK, cancel, analyse ?";
-}
-
 bool TakeOverScanCounts(TScanGrid& Grid, bool YScans, int32_t Count, int32_t Traces) {
   if (Count <= 0) return false;
   const int32_t perScan = Traces / Count;
@@ -95,7 +82,7 @@ bool TakeOverScanCounts(TScanGrid& Grid, bool YScans, int32_t Count, int32_t Tra
 
 bool SettleScanCountMismatch(TScanSplitRequest& Request, int64_t Imported) {
   const TScanTraceRanges r = ComputeScanTraceRanges(Request.Grid);
-  const PromptAnswer answer = AskOkCancelRetry(ScanCountMismatchQuestion(Request.DataFormat, r.NX + r.NY, Imported));
+  const PromptAnswer answer = AskOkCancelRetry(ScanCountQuestion(Request.DataFormat, r.NX + r.NY, Imported));
   if (answer == PromptAnswer::Cancel) return false;
   if (answer == PromptAnswer::Retry && Request.Grid.Type != 2)
     TakeOverScanCounts(Request.Grid, Request.Grid.Type == 1, Request.ChosenFiles, int32_t(Imported));

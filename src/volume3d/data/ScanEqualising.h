@@ -7,9 +7,6 @@
 
 #include "volume3d/data/ScanAssembly.h"
 
-// The question asked when the grid's trace count differs from the import's.
-std::string ScanCountMismatchQuestion(int32_t DataFormat, int64_t Expected, int64_t Imported);
-
 // Count files of Traces div Count traces each: asked, and on Yes taken over
 // as the y-scan (YScans) or x-scan counts of Grid (both for two
 // polarisations). False when nothing was taken over.

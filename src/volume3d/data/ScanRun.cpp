@@ -14,12 +14,14 @@
 #include "state/CurrentStep.h"
 #include "core/LongOperation.h"
 #include "import/ConversionDriver.h"
+#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
 #include "state/ScanSettingsState.h"
 #include "state/Volume3DState.h"
+#include "volume3d/data/ScanPositions.h"
 #include "volume3d/data/ScanProcessingChain.h"
 
 namespace fs = std::filesystem;
@@ -73,7 +75,12 @@ bool ResampleScanImport(const std::string& Imported, double NewIncrement) {
   return true;
 }
 
-std::string ImportScanOriginals(const TScanRunSettings& Settings, std::vector<std::string> ScanFiles) {
+bool IsPositionedScanImport(const TScanRunSettings& Settings) {
+  return Settings.DataFormat == 8 || Settings.Controls.ReadBaseline;
+}
+
+std::string ImportScanOriginals(const TScanRunSettings& Settings, std::vector<std::string> ScanFiles,
+                                TScanPositions* Positions) {
   if (ScanFiles.empty()) return {};
   const std::string project = Dirs.ProjectDirectory;
   if (project.empty() || !fs::is_directory(FromStoredName(project))) {
@@ -89,11 +96,12 @@ std::string ImportScanOriginals(const TScanRunSettings& Settings, std::vector<st
   Import.ImportSeveralFiles = false;
   // The import dialog's settings each format needs.
   switch (Settings.DataFormat) {
-    case 4: Import.ImportReadCoordinates = false; break;
+    case 4: Import.ImportReadCoordinates = Import.ReadCoordinates = false; break;
     case 5: Import.SwapBytesBoolean = false, Import.SavedImportSwapBytes = false; break;
     case 6: Import.ReadFileHeader = true, Import.TimeIncrementInPs = true; break;
     case 8:
-      Import.SwapBytesBoolean = Import.SavedImportSwapBytes = true, Import.ImportReadCoordinates = true;
+      Import.SwapBytesBoolean = Import.SavedImportSwapBytes = true;
+      Import.ImportReadCoordinates = Import.ReadCoordinates = true;
       Profile.ProfileDirectionAxis = "";
       break;
     case 9: Import.SwapBytesBoolean = Import.SavedImportSwapBytes = true; break;
@@ -109,23 +117,38 @@ std::string ImportScanOriginals(const TScanRunSettings& Settings, std::vector<st
   Profile.ManualFileName = name;
   Dirs.RawDataDirectory = project + "\\ROHDATA";
   Files.HeaderFileName = Dirs.RawDataDirectory + "\\MESSROH.PAR";
-  Import.FileNameListCount = int32_t(ScanFiles.size());
-  for (size_t i = 0; i < ScanFiles.size(); ++i) ExtractFileNameUpper(ScanFiles[i], Import.FileNameList[i + 1]);
+  ScanSettings.ScanFlipFromImport = false;
+  TScanPositions positions;
+  const bool positioned = IsPositionedScanImport(Settings);
+  if (positioned) {
+    Profile.ProfileDataType = 3;
+    if (!ImportPositionedScans(Settings, ScanFiles, positions)) return {};
+  } else {
+    Import.FileNameListCount = int32_t(ScanFiles.size());
+    for (size_t i = 0; i < ScanFiles.size(); ++i) ExtractFileNameUpper(ScanFiles[i], Import.FileNameList[i + 1]);
+  }
   Import.ImportCombineMode = Settings.DataFormat == 7 ? "3D-file equidistant" : "combine lines/shots";
   Profile.ProfileDataType = 3;
   bool aborted = false;
   Files.NewDataFileName.clear();
   ConvertImportFiles(true, kMaxTracesPerConversion, aborted, format.Code);
   if (aborted || Files.NewDataFileName.empty()) return {};
-  return Files.NewDataFileName;
+  const std::string imported = Files.NewDataFileName;
+  if (positioned) {
+    WritePositionedImportRanges(positions, Settings.Grid.Type, imported);
+    if (Positions) *Positions = positions;
+  }
+  return imported;
 }
 
 bool RunScanAssembly(const TScanRunSettings& Settings, std::vector<std::string> ScanFiles) {
   Volume3D.Cube3DFileNames[1].clear();
   Volume3D.Cube3DFileNames[2].clear();
   const float dialogLineIncrement = Profile.LineIncrement;
-  const std::string imported = ImportScanOriginals(Settings, ScanFiles);
+  TScanPositions positions;
+  const std::string imported = ImportScanOriginals(Settings, ScanFiles, &positions);
   if (imported.empty()) return false;
+  const bool positioned = IsPositionedScanImport(Settings);
   const std::string project = Dirs.ProjectDirectory;
   const std::string name = ScanVolumeBaseName(Settings.FileNameEdit);
   TScanControls c = Settings.Controls;
@@ -133,9 +156,17 @@ bool RunScanAssembly(const TScanRunSettings& Settings, std::vector<std::string> 
   c.DataFormat = Settings.DataFormat;
   const bool rd6 = Settings.DataFormat == 7;
   TScanGrid grid = Settings.Grid;
+  // Positioned scans tell their counts and, without a baseline, their spacing.
+  if (positioned) {
+    // A baseline that could not be read no longer decides the flips.
+    c.ReadBaseline = positions.BaselineRead;
+    grid.TracesX = positions.TracesX, grid.NumberX = positions.NumberX;
+    grid.TracesY = positions.TracesY, grid.NumberY = positions.NumberY;
+  }
 
   // Only the rd6 import sets the scan increment itself.
-  if (!rd6) Profile.LineIncrement = dialogLineIncrement;
+  if (positioned && positions.LineIncrementFound) Profile.LineIncrement = float(positions.LineIncrement);
+  else if (!rd6) Profile.LineIncrement = dialogLineIncrement;
   if (Profile.LineIncrement == 0) {
     if (type != 2) ShowInformation("scan increment was 0 - has been set to traceincrement");
     Profile.LineIncrement = Profile.TraceIncrement;
@@ -158,6 +189,13 @@ bool RunScanAssembly(const TScanRunSettings& Settings, std::vector<std::string> 
   split.ChosenFiles = int32_t(ScanFiles.size());
   split.FlipEverySecond = c.FlipEverySecond, split.ReadBaseline = c.ReadBaseline, split.FlipMode = c.FlipMode;
   split.DoTraceInterpolation = c.DoTraceInterpolation;
+  if (positioned) {
+    for (const TPositionedScan& p : positions.Scans) {
+      split.ScanTraces.push_back(p.Traces);
+      if (type <= 1) split.ScanStarts.push_back(p.Start);
+    }
+    split.ProfileStart = positions.ProfileStart;
+  }
   float maxAbs = 0;
   const bool splitDone = SplitScanFile(split, maxAbs);
   // Counts an analysis took over are the window's from now on.
@@ -177,6 +215,8 @@ bool RunScanAssembly(const TScanRunSettings& Settings, std::vector<std::string> 
   build.OutputFile = Dirs.RawDataDirectory + "\\" + name + ".dat";
   build.WriteEnvelope = st.ScanSectionFileLoaded;
   build.AddByMaxAbs = Settings.AddByMaxAbs;
+  if (Settings.DataFormat == 8 && type == 3 && st.PolarisationOffset != 0 && Profile.TraceIncrement > 0)
+    build.PolarisationShift = RoundToInt(st.PolarisationOffset / Profile.TraceIncrement);
   TScanChainContext chain;
   chain.Kept = grid;
   chain.NewIncrement = newIncrement;

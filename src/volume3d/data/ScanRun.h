@@ -24,7 +24,11 @@ struct TScanRunSettings {
   std::function<void()> RetakeDialogValues;
   // Shows counts the analysis of the import took over in the window.
   std::function<void(const TScanGrid&)> ShowCounts;
+  // Unticks "read baseline" when the baseline file could not be used.
+  std::function<void()> DropBaseline;
 };
+
+struct TScanPositions;
 
 // Import format code, ImportFormat text and file dialog filter of a "data
 // format" item.
@@ -36,8 +40,12 @@ struct TScanDataFormat {
 const TScanDataFormat& ScanDataFormat(int32_t Item);
 
 // Imports the chosen scans into ROHDATA\<name>.DAT (the current header
-// describes it); its name, or empty after the message.
-std::string ImportScanOriginals(const TScanRunSettings& Settings, std::vector<std::string> ScanFiles);
+// describes it); its name, or empty after the message. Positioned imports
+// (IDS fixed array, "read baseline") also fill Positions when given.
+std::string ImportScanOriginals(const TScanRunSettings& Settings, std::vector<std::string> ScanFiles,
+                                TScanPositions* Positions = nullptr);
+// IDS fixed-array scans and scans placed along a baseline carry positions.
+bool IsPositionedScanImport(const TScanRunSettings& Settings);
 
 // Resamples the imported profile to NewIncrement in place (its header too).
 // False when the flow stopped.

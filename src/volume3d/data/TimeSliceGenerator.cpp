@@ -6,6 +6,8 @@
 #include <fstream>
 #include <set>
 
+#include <sys/mman.h>
+
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
@@ -22,6 +24,7 @@
 #include "volume3d/data/CubeLoader.h"
 #include "volume3d/data/LineRaster.h"
 #include "volume3d/data/LinesTo3DFile.h"
+#include "volume3d/data/TimeSliceValues.h"
 
 std::string TimeSliceReportFileName() { return Dirs.ProjectDirectory + "\\TIMESLIC.REP"; }
 
@@ -48,26 +51,46 @@ void sampleWindow(double start, double end, int32_t& a, int32_t& b) {
   if (b < a) a = b;
 }
 
-float sliceValue(const float* s, int32_t a, int32_t b, int32_t mode) {
-  switch (mode) {
-    case 1: {
-      float m = 0;
-      for (int32_t k = a; k <= b; ++k) m = std::max(m, std::fabs(s[k - 1]));
-      return m;
+// A zeroed block on large pages where the system gives them, mapped in at
+// once: the slice rasters are updated at scattered places, and faulting in
+// and looking up small pages one by one cost more than all the summing.
+class ZeroedFloats {
+ public:
+  explicit ZeroedFloats(size_t count) : bytes_(count * sizeof(float)) {
+    constexpr size_t kLarge = size_t(2) << 20;
+    if (bytes_ >= kLarge / 2) {
+      mappedBytes_ = bytes_ + kLarge;
+      void* m = ::mmap(nullptr, mappedBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (m != MAP_FAILED) {
+        mapped_ = m;
+        auto* start = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(m) + kLarge - 1) & ~(kLarge - 1));
+#ifdef MADV_HUGEPAGE
+        ::madvise(start, bytes_, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+        ::madvise(start, bytes_, MADV_POPULATE_WRITE);
+#endif
+        data_ = reinterpret_cast<float*>(start);
+      }
     }
-    case 2: {
-      float sum = 0;
-      for (int32_t k = a; k <= b; ++k) sum += s[k - 1];
-      return sum / float(b - a + 1);
-    }
-    case 3: return s[a - 1];
-    default: {
-      float sum = 0;
-      for (int32_t k = a; k <= b; ++k) sum += std::fabs(s[k - 1]);
-      return sum / float(b - a + 1);
+    if (!data_) {
+      fallback_.assign(count, 0.0f);
+      data_ = fallback_.data();
     }
   }
-}
+  ~ZeroedFloats() {
+    if (mapped_) ::munmap(mapped_, mappedBytes_);
+  }
+  ZeroedFloats(const ZeroedFloats&) = delete;
+  ZeroedFloats& operator=(const ZeroedFloats&) = delete;
+  float* Data() { return data_; }
+
+ private:
+  size_t bytes_, mappedBytes_ = 0;
+  void* mapped_ = nullptr;
+  float* data_ = nullptr;
+  std::vector<float> fallback_;
+};
 
 class ReportFile {
  public:
@@ -138,7 +161,8 @@ void RunTimeSliceGenerator(TTimeSliceRun& Run, bool& Error) {
     Flags.CancelFlag = true;
     return;
   }
-  std::vector<std::vector<float>> rasters(size_t(count), std::vector<float>(size_t(nx) * size_t(ny), 0.0f));
+  const size_t cellCount = size_t(nx) * size_t(ny);
+  ZeroedFloats rasters(size_t(count) * cellCount);
   std::vector<double> starts(static_cast<size_t>(count)), ends(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     starts[size_t(i)] = double(i) * s + v.TimeSliceTimeBegin;
@@ -154,41 +178,82 @@ void RunTimeSliceGenerator(TTimeSliceRun& Run, bool& Error) {
   report.Line("timeslice calculation based on the following files: ");
   for (const std::string& name : lines) report.Line(std::filesystem::path(FromStoredName(name)).filename().string());
 
-  // Reading: every line once, its values going into every slice's raster.
+  // Reading: every line in one read, and every slice's value of a trace from
+  // one pass over its samples.
   StartStatusReport();
   AddStatusLine("reading datavalues from 2D-lines");
   const double px = Run.ImageWidth / (v.TimeSliceXEnd - v.TimeSliceXStart);
   const double py = Run.ImageHeight / (v.TimeSliceYEnd - v.TimeSliceYStart);
-  TLineTraces line;
-  std::vector<int32_t> wa(static_cast<size_t>(count)), wb(static_cast<size_t>(count));
+  TTimeSliceWindows windows;
+  windows.Mode = v.TimeSliceSumming;
+  windows.A.resize(size_t(count)), windows.B.resize(size_t(count));
+  std::vector<uint8_t> block;
+  std::vector<const uint8_t*> inside;
+  std::vector<size_t> cells;
+  std::vector<float> values;
   for (size_t l = 0; l < lines.size(); ++l) {
     const std::string& name = lines[l];
     if (!ReadLineHeader(name)) return;
     if (Profile.TimeIncrement <= 0) return ShowErrorAbort("timeincrement <= 0 for file " + name);
-    for (int32_t i = 0; i < count; ++i) sampleWindow(starts[size_t(i)], ends[size_t(i)], wa[size_t(i)], wb[size_t(i)]);
-    if (!ReadLineTraces(name, line)) return;
+    // A window needs a sample to start at.
+    if (Profile.NumberOfSamples < 1) return ShowErrorAbort("number of samples = 0 for file " + name);
+    for (int32_t i = 0; i < count; ++i)
+      sampleWindow(starts[size_t(i)], ends[size_t(i)], windows.A[size_t(i)], windows.B[size_t(i)]);
+    int64_t records = 0;
+    if (!ReadLineRecords(name, block, records)) return;
+    int32_t recordSize = 0;
+    TraceRecordSize(recordSize);
+    const int32_t code = Profile.DataFormatCode;
+    const TLineTrack along = CurrentLineTrack("X", "Y");
+    const bool headers = TraceXYNeedsHeader();
     auto& track = Run.Tracks.emplace_back();
-    for (int32_t k = 0; k < line.Count(); ++k) {
-      static_cast<TTraceHeaderRecord&>(CurrentTraceHeader) = line.Headers[size_t(k)];
+    inside.clear();
+    cells.clear();
+    for (int64_t k = 0; k < records; ++k) {
+      const uint8_t* record = block.data() + size_t(k) * size_t(recordSize);
+      if (headers) UnpackStoredTraceHeader(record, code, CurrentTraceHeader);
       double x = 0, y = 0;
-      GetTraceXYCoordinates(k, "X", "Y", x, y);
+      TraceXYOnTrack(along, int32_t(k), x, y);
       int32_t ix = 0, iy = 0;
       if (!RasterCellOf(x, y, nx, ny, ix, iy)) continue;
-      const size_t cell = size_t(ix - 1) * size_t(ny) + size_t(iy - 1);
-      const float* samples = line.Trace(k);
-      for (int32_t i = 0; i < count; ++i) {
-        const float value = sliceValue(samples, wa[size_t(i)], wb[size_t(i)], v.TimeSliceSumming);
-        float& c = rasters[size_t(i)][cell];
-        c = c == 0 ? value : (c + value) / 2;
-      }
+      inside.push_back(record);
+      cells.push_back(size_t(ix - 1) * size_t(ny) + size_t(iy - 1));
       track.emplace_back(RoundToInt((x - v.TimeSliceXStart) * px), RoundToInt((y - v.TimeSliceYStart) * py));
     }
+    const int32_t offset = TraceHeaderBytesFor(code);
+    TimeSliceValuesOfRecords(inside, offset, TraceRecordSizeFor(code, 1) - offset, windows, values);
+    // In trace order: a cell met twice takes the mean of its two values. The
+    // slices of a cell lie side by side, so a trace touches one place.
+    const float* value = values.data();
+    for (size_t j = 0; j < inside.size(); ++j) {
+      float* cell = rasters.Data() + cells[j] * size_t(count);
+      for (int32_t i = 0; i < count; ++i, ++value) cell[i] = cell[i] == 0 ? *value : (cell[i] + *value) / 2;
+    }
+    // The trace buffers as reading the line record by record leaves them.
+    if (records > 0)
+      UnpackTraceRecord(block.data() + size_t(records - 1) * size_t(recordSize), TraceData, Profile.NumberOfSamples);
     ProcessProgressEvents();
     if (Flags.CancelFlag) return;
   }
 
   SetProgressBar(count, 1);
   std::set<std::string> names;
+  // The slices' rasters taken out of the cells eight at a time.
+  constexpr int32_t kSliceBatch = 8;
+  std::vector<float> batch;
+  int32_t batchFirst = -1;
+  auto sliceRaster = [&](int32_t i) -> const float* {
+    if (batchFirst < 0 || i >= batchFirst + kSliceBatch) {
+      batchFirst = i;
+      const int32_t n = std::min(kSliceBatch, count - i);
+      batch.resize(size_t(n) * cellCount);
+      for (size_t c = 0; c < cellCount; ++c) {
+        const float* cell = rasters.Data() + c * size_t(count) + size_t(i);
+        for (int32_t q = 0; q < n; ++q) batch[size_t(q) * cellCount + c] = cell[q];
+      }
+    }
+    return batch.data() + size_t(i - batchFirst) * cellCount;
+  };
   std::vector<double> result;
   const TTraceRecordWithSamples lastTrace = CurrentTraceHeader;
   const ProfileState lineHeader = Profile;
@@ -235,7 +300,7 @@ void RunTimeSliceGenerator(TTimeSliceRun& Run, bool& Error) {
       Files.OutputDataFileName = target;
       Files.OutputHeaderFileName = Files.NewProcessedHeaderFileName;
       AddStatusLine("interpolate datavalues");
-      InterpolateRasterSlice(rasters[size_t(i - 1)], nx, ny, range.HalfX, range.HalfY, range.Square, result);
+      InterpolateRasterSlice(sliceRaster(i - 1), nx, ny, range.HalfX, range.HalfY, range.Square, result);
       int32_t recordSize = 0;
       TraceRecordSize(recordSize);
       ScratchFile scratch(target);

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/NumericGeometry.h"
 #include "core/ScreenGeometry.h"
@@ -12,6 +15,7 @@
 #include "state/DisplaySettings.h"
 #include "state/LayerCodes.h"
 #include "volume3d/display/CubeViewOverlays.h"
+#include "volume3d/display/ImageEffects.h"
 
 namespace {
 
@@ -26,6 +30,16 @@ constexpr int kFaceCorners[7][4] = {{0, 0, 0, 0}, {1, 2, 3, 4}, {5, 6, 7, 8}, {2
                                     {1, 5, 8, 4}, {1, 5, 6, 2}, {4, 8, 7, 3}};
 
 int32_t RoundNearest(double v) { return int32_t(std::nearbyint(v)); }
+
+// RoundNearest without the library call: the conversion rounds to nearest,
+// halves to even, as the default rounding mode does.
+inline int32_t RoundNearestFast(double v) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_si32(_mm_set_sd(v));
+#else
+  return RoundNearest(v);
+#endif
+}
 
 }  // namespace
 
@@ -170,6 +184,7 @@ class CubePainter {
     hPlot_ = v.CubePlotRect.Bottom + 1;
     depthRows_ = hPlot_ + 1;
     f_ = v.FillFactor;
+    allValues_ = s.ValueRange == TCubeValueRange::All;
   }
   int32_t hx = 0, hy = 0, hz = 0;
   // Pick mode: the box holds pick codes; codes above 0 are painted as they
@@ -201,9 +216,16 @@ class CubePainter {
     int64_t done = 0;
     const ptrdiff_t strideX = ptrdiff_t(cube.Size2) * cube.Size3, strideY = cube.Size3;
     BuildWeights(sx, sy, sz);
+    BuildRotationTables(x0 * sx - hx, x1 * sx + hx, y0 * sy - hy, y1 * sy + hy, z0 * sz - hz, z1 * sz + hz);
     for (int32_t ix = x0; ix <= x1; ++ix)
       for (int32_t iy = y0; iy <= y1; ++iy) {
         const int16_t* col = cube.Column(ix, iy);
+        RotateColumn(ix * sx, iy * sy);
+        // A box one sample thick reads a new cache line per column and
+        // neighbour: ask for the lines two columns ahead early.
+        if (z0 == z1 && iy + 2 <= y1)
+          for (int32_t e = std::max(x0, ix - 1); e <= std::min(x1, ix + 1); ++e)
+            __builtin_prefetch(cube.Cells.data() + cube.IndexOf(e, iy + 2, z0));
         for (int32_t iz = z0; iz <= z1; ++iz) {
           if (s_.IndividualCut && (!s_.PlaneValid ||
               !PointOnPlane(ix, iy, iz, s_.PlaneA, s_.PlaneB, s_.PlaneC, s_.PlaneD, s_.PlaneTolerance)))
@@ -212,7 +234,7 @@ class CubePainter {
           if (Pick && own == 0) continue;
           const bool edge = contour && ((ix == x0 || ix == x1) + (iy == y0 || iy == y1) + (iz == z0 || iz == z1)) >= 2;
           if (hx == 0 && hy == 0 && hz == 0) {
-            Point<Pick>(float(ix * sx), float(iy * sy), float(iz * sz), own, edge);
+            Point<Pick>(float(ix * sx), float(iy * sy), iz * sz, columnTurns_[0], own, edge);
             if (report && ++done % 10000 == 0)
               hooks_.Memo("plot " + std::to_string(done) + " point of " + std::to_string(total) + " points");
             continue;
@@ -228,6 +250,7 @@ class CubePainter {
               const ptrdiff_t partial = ptrdiff_t(base) + ptrdiff_t((ex > 0) - (ex < 0)) * strideX +
                                         ptrdiff_t((ey > 0) - (ey < 0)) * strideY;
               const float py = float(iy * sy + dy);
+              const TColumnTurn& turn = columnTurns_[size_t(dx + hx) * size_t(2 * hy + 1) + size_t(dy + hy)];
               for (int32_t dz = -hz; dz <= hz; ++dz) {
                 const int32_t ez = (iz == 1 && dz < 0) || (iz == nz && dz > 0) ? 0 : dz;
                 float value = own;
@@ -238,7 +261,7 @@ class CubePainter {
                 const bool subEdge = edge && ((ix == x0 || ix == x1) && dx == 0) + ((iy == y0 || iy == y1) && dy == 0) +
                                                      ((iz == z0 || iz == z1) && dz == 0) >=
                                                  2;
-                Point<Pick>(px, py, float(iz * sz + dz), value, subEdge);
+                Point<Pick>(px, py, iz * sz + dz, turn, value, subEdge);
                 if (report && ++done % 10000 == 0)
                   hooks_.Memo("plot " + std::to_string(done) + " point of " + std::to_string(total) + " points");
               }
@@ -274,18 +297,62 @@ class CubePainter {
     return useTable_ ? weights_[WeightIndex(ex, ey, ez)] : WeightOf(ex, ey, ez, sx_, sy_, sz_);
   }
 
+  // Rotate3D split by what its steps depend on: the products of one
+  // coordinate come from tables and the steps that need x and y only are
+  // made once per column, so every point gets Rotate3D's values exactly.
+  struct TColumnTurn {
+    float X1CosB = 0, X1SinB = 0, Y1CosC = 0, MinusY1SinC = 0;
+  };
+  void BuildRotationTables(int32_t xFrom, int32_t xTo, int32_t yFrom, int32_t yTo, int32_t zFrom, int32_t zTo) {
+    const float cosA = v_.CubeRotCosZ, sinA = v_.CubeRotSinZ, cosB = v_.CubeRotCosY, sinB = v_.CubeRotSinY;
+    xFrom_ = xFrom, yFrom_ = yFrom, zFrom_ = zFrom;
+    xCosA_.resize(size_t(xTo - xFrom + 1));
+    xMinusSinA_.resize(xCosA_.size());
+    for (int32_t x = xFrom; x <= xTo; ++x) {
+      xCosA_[size_t(x - xFrom)] = float(x) * cosA;
+      xMinusSinA_[size_t(x - xFrom)] = -float(x) * sinA;
+    }
+    ySinA_.resize(size_t(yTo - yFrom + 1));
+    yCosA_.resize(ySinA_.size());
+    for (int32_t y = yFrom; y <= yTo; ++y) {
+      ySinA_[size_t(y - yFrom)] = float(y) * sinA;
+      yCosA_[size_t(y - yFrom)] = float(y) * cosA;
+    }
+    zSinB_.resize(size_t(zTo - zFrom + 1));
+    zCosB_.resize(zSinB_.size());
+    for (int32_t z = zFrom; z <= zTo; ++z) {
+      const float turned = s_.FlipZ ? float(v_.FlipZBase * s_.ScaleZ) - float(z) : float(z);
+      zSinB_[size_t(z - zFrom)] = turned * sinB;
+      zCosB_[size_t(z - zFrom)] = turned * cosB;
+    }
+    columnTurns_.resize(size_t(2 * hx + 1) * size_t(2 * hy + 1));
+  }
+  void RotateColumn(int32_t x, int32_t y) {
+    const float cosB = v_.CubeRotCosY, sinB = v_.CubeRotSinY, cosC = v_.CubeRotCosX, sinC = v_.CubeRotSinX;
+    TColumnTurn* turn = columnTurns_.data();
+    for (int32_t dx = -hx; dx <= hx; ++dx)
+      for (int32_t dy = -hy; dy <= hy; ++dy, ++turn) {
+        const float x1 = xCosA_[size_t(x + dx - xFrom_)] + ySinA_[size_t(y + dy - yFrom_)];
+        const float y1 = xMinusSinA_[size_t(x + dx - xFrom_)] + yCosA_[size_t(y + dy - yFrom_)];
+        *turn = {x1 * cosB, x1 * sinB, y1 * cosC, -y1 * sinC};
+      }
+  }
+
   template <bool Pick>
-  inline __attribute__((always_inline)) void Point(float x, float y, float z, float value, bool contour) {
+  inline __attribute__((always_inline)) void Point(float x, float y, int32_t zi, const TColumnTurn& turn, float value,
+                                                   bool contour) {
     ++c_.PointsTried;
-    if (Pick ? !(value > 0) : !CubeValueInRange(s_, value)) return;
+    if (Pick ? !(value > 0) : !(allValues_ || CubeValueInRange(s_, value))) return;
+    const float z = float(zi);
     const float mx = x - float(hx + 1) - float(s_.ScaleX - 1);
     const float my = y - float(hy + 1) - float(s_.ScaleY - 1);
     const float mz = z - float(hz + 1) - float(s_.ScaleZ - 1);
-    if (s_.FlipZ) z = float(v_.FlipZBase * s_.ScaleZ) - z;
-    Rotate3D(x, y, z, v_.CubeRotCosX, v_.CubeRotSinX, v_.CubeRotCosY, v_.CubeRotSinY, v_.CubeRotCosZ,
-             v_.CubeRotSinZ);
-    const int32_t px = RoundNearest((x - v_.CubeProjMinX) * f_);
-    const int32_t pz = RoundNearest((z - v_.CubeProjMinZ) * f_);
+    const float x2 = turn.X1CosB - zSinB_[size_t(zi - zFrom_)];
+    const float z2 = turn.X1SinB + zCosB_[size_t(zi - zFrom_)];
+    y = turn.Y1CosC + z2 * v_.CubeRotSinX;
+    const float z3 = turn.MinusY1SinC + z2 * v_.CubeRotCosX;
+    const int32_t px = RoundNearestFast((x2 - v_.CubeProjMinX) * f_);
+    const int32_t pz = RoundNearestFast((z3 - v_.CubeProjMinZ) * f_);
     // The first column and row belong to the block as much as the others.
     if (px < 0 || px >= c_.W || px >= wPlot_ || pz < 0 || pz >= c_.H || pz >= hPlot_) return;
     float& depth = c_.Depth[size_t(px) * size_t(depthRows_) + size_t(pz)];
@@ -312,6 +379,10 @@ class CubePainter {
   float f_ = 1;
   std::vector<float> weights_;
   bool useTable_ = true;
+  int32_t xFrom_ = 0, yFrom_ = 0, zFrom_ = 0;
+  std::vector<float> xCosA_, xMinusSinA_, ySinA_, yCosA_, zSinB_, zCosB_;
+  std::vector<TColumnTurn> columnTurns_;
+  bool allValues_ = false;
   int32_t sx_ = 1, sy_ = 1, sz_ = 1;
 };
 
@@ -321,8 +392,12 @@ void FinishCubeCanvas(CubeViewState& v, TCubeCanvas& c) {
   uint8_t lastIndex = 0;
   float lastValue = 0;
   bool haveLast = false;
-  for (int32_t px = 0; px < c.W; ++px)
-    for (int32_t pz = 0; pz < c.H; ++pz) {
+  // The map runs by columns and the index by rows: in tiles both stay in the cache.
+  constexpr int32_t kTile = 64;
+  for (int32_t tx = 0; tx < c.W; tx += kTile)
+    for (int32_t tz = 0; tz < c.H; tz += kTile)
+  for (int32_t px = tx; px < std::min(c.W, tx + kTile); ++px)
+    for (int32_t pz = tz; pz < std::min(c.H, tz + kTile); ++pz) {
       const size_t cell = size_t(px) * size_t(rows) + size_t(pz);
       const uint8_t state = v.CubePointMapState[cell];
       if (state == 0) continue;
@@ -638,6 +713,11 @@ void Plot3DCubeView(QImage& image, const TCubeViewSettings& s, const TCubeViewSo
       surface = CubeShadingImage(s, canvas, v.CubePlotRect.Right + 1, v.CubePlotRect.Bottom + 1, under);
     }
     StretchAnd(image, surface, v.CubeViewRect);
+  }
+  {
+    const TCubeRect& r = v.CubeViewRect;
+    ApplyImageEffectsToCut(image, QRect(r.Left, r.Top, r.Right - r.Left + 1, r.Bottom - r.Top + 1),
+                           Window3D.ImageEffects, s.Effects);
   }
   v.DepthBuffer = std::move(canvas.Depth);
   DrawCubeEdgesAndAxes(image, s, v, s.ShowBorder);

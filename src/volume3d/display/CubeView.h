@@ -60,6 +60,8 @@ struct TCubeViewSettings {
   // "pick surfaces for 3D-cube": the pick cube is painted over the data, each
   // pick in the colour of its code, and shaded.
   bool PickSurfaces = false;
+  // "Effects" down: the image effects run over the cube rectangle.
+  bool Effects = false;
 };
 
 // Where the boxes take their values from.

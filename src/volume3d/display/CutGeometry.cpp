@@ -224,8 +224,7 @@ void SetupCutGeometry(int32_t WindowIndex) {
   Cut3DState& c = Cut3D;
   const Volume3DState& v = Volume3D;
   const int32_t p = std::clamp(WindowIndex, 1, kMaxCutWindows);
-  c.CutVerticalIsTime = true;
-  c.CutAxesBothSpatial = false;
+  // CutVerticalIsTime and CutAxesBothSpatial are the axis captions' to set.
   const bool alongX = LinesAlongXForCuts();
   const int32_t ns = Profile.NumberOfSamples;
   double hStart = 0, vStart = 0;

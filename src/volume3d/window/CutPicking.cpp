@@ -255,9 +255,9 @@ TNearestPick3D FindNearestPick3D(int32_t X, int32_t Y, int32_t Trace, bool Horiz
   if (!Volume3D.Data3DLoaded) return result;
   if (Volume3D.Display3DCube) {
     // The cube view knows which picks lie on its painted surface.
-    if (!Remove) return result;
     const TCubePickHit hit = DrawPicksInCubeView(nullptr, CubeView, X, Y, true);
     result.Index = hit.Pick;
+    if (!Remove) return result;
     return RemoveNearestPick3D(result, Trace, Options, hit.Column, hit.Row);
   }
   if (!WindowsOrScroll()) return result;

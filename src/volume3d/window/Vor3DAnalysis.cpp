@@ -190,6 +190,7 @@ TVor3DAnalysis::TVor3DAnalysis(QWidget* parent) : QMainWindow(parent, Qt::Window
   resize(1000, 750);
   BuildMenus();
   BuildControls();
+  InstallScrollBoxHandlers();
   AutoscrollTimer = new QTimer(this);
   AutoscrollTimer->setInterval(0);
   connect(AutoscrollTimer, &QTimer::timeout, this, [this] { AutoscrollTick(); });
@@ -266,7 +267,8 @@ void TVor3DAnalysis::BuildMenus() {
   load(several, "rohdata3", "&rawdata", T3DSender::rohdata3);
   load(several, "procdata3", "&procdata", T3DSender::procdata3);
   load(several, "procdatafilter3", "&procdata filter", T3DSender::procdatafilter3);
-  later(several, "interactivechoice1", "&interactive choice");
+  connect(item(several, "interactivechoice1", "&interactive choice"), &QAction::triggered, this,
+          [this] { interactivechoice1Click(); });
   connect(item(file, "GenerateTimeslices1", "Generate single &Timeslices"), &QAction::triggered, this,
           [this] { GenerateTimeslicesfrom2Dlines1Click(); });
   QMenu* copies = file->addMenu("&CopyToClipboard/File");
@@ -380,7 +382,7 @@ void TVor3DAnalysis::BuildMenus() {
   Coredata1 = item(view, "Coredata1", "&Core data/1D models");
   Coredata1->setCheckable(true);
   connect(Coredata1, &QAction::triggered, this, [this] { Coredata1Click(); });
-  later(view, "Effects1", "Effects");
+  item(view, "Effects1", "Effects");
   later(view, "gpsmap1", "gps map");
 
   QMenu* analyse = bar->addMenu("&Analyse");
@@ -556,6 +558,7 @@ void TVor3DAnalysis::BuildControls() {
   SortGroup2->button(0)->setChecked(true);
   form->addRow(SortGroup2Box);
   BuildExportControls();
+  BuildEffectsControls();
   connect(SortGroup1, &QButtonGroup::idClicked, this, [this](int id) { SortGroup1Click(id); });
   connect(SortGroup2, &QButtonGroup::idClicked, this, [this](int id) { SortGroup2Click(id); });
   connect(StepEdit, &QLineEdit::editingFinished, this, [this] { StepEditChange(); });
@@ -568,6 +571,7 @@ void TVor3DAnalysis::BuildControls() {
   connect(AmplScaleUp, &QToolButton::clicked, this, [this] { AmplScaleSpin(0.1f); });
   connect(AmplScaleDown, &QToolButton::clicked, this, [this] { AmplScaleSpin(-0.1f); });
   connect(ShowWindowNames, &QCheckBox::clicked, this, [this](bool on) { Volume3D.Display3DShowName = on; });
+  connect(ShowTimeSliceInAddition, &QCheckBox::clicked, this, [this] { ShowTimeSliceInAdditionClick(); });
   connect(DistortionFree, &QCheckBox::clicked, this, [this](bool on) {
     Volume3D.DistortionFreeChecked = on;
     if (Volume3D.DistortionFreeReplot) Reset1Click();

@@ -148,7 +148,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void LoadDataClick(T3DSender Sender);
   void PlotButtonClick(T3DSender Sender);
   void CreateAppPalette(T3DSender Sender);
-  void Reset1Click();
+  // ArrangeBoxes false keeps the boxes' sizes, so the picture takes them.
+  void Reset1Click(bool ArrangeBoxes = true);
   void FormActivate(T3DSender Sender);
 
   // Modes and directions.
@@ -172,6 +173,7 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void SortGroup1Click(int item);
   void SortGroup2Click(int item);
   void SpeedButton18Click();
+  void EffectsClick(bool fromMenu);
   void SpeedButton22Click(bool next);
   void Second3DFileClick();
   void XYZTrackChange(int axis, int value, bool fromBar);  // 0 x, 1 y, 2 z
@@ -259,6 +261,7 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   QToolButton *SpeedButton8 = nullptr, *SpeedButton9 = nullptr, *SpeedButton10 = nullptr;
   QToolButton *SpeedButton12 = nullptr, *SpeedButton15 = nullptr, *SpeedButton18 = nullptr;
   QToolButton *SpeedButton22 = nullptr, *SpeedButton23 = nullptr;
+  QToolButton* Effects = nullptr;
   QToolButton *AmplScaleUp = nullptr, *AmplScaleDown = nullptr;
   QSlider* TrackBar2 = nullptr;
   QLineEdit *SmoothingEdit = nullptr, *StepEdit = nullptr, *ScrollStartEdit = nullptr, *ScrollEndEdit = nullptr;
@@ -322,9 +325,27 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void UsePickCodeClick();
   // "show xy-proj.": the picks projected on the line choice map (Vor3DLineChoice.cpp).
   void PickShowXYProjectionClick();
+  // "&interactive choice": 2D lines chosen on the line choice map (Vor3DInteractiveChoice.cpp).
+  void interactivechoice1Click();
+  // Window 2 as the cross cut through the mouse point of window 1 (Vor3DCrossCut.cpp).
+  void ShowCrossCutInWindow2(bool FromTrackBar, double Horizontal, double Vertical);
+  void DrawCrossCutPair(double X, double Y, double Time);
+  void ShowTimeSliceInAdditionClick();
+  void CrossCutTrackBarChange();
+  void CrossCutTrackStep(Qt::MouseButton Button);
+  // Leaving the scroll mode: the box unticked and its handler run.
+  void LeaveTimeSliceInAddition();
+  // The cross cut is shown: the mouse and TrackBar2 drive window 2 (mouse step 8).
+  bool CrossCutShown() const;
+  bool CrossCutTwoWindows = false;
   // The large-cross cursor and "&Autoscroll" (Vor3DMouseExtras.cpp).
   void ShowLargeCross(int x, int y);
   void Autoscroll1Click();
+  // The scroll boxes (Vor3DScrollBoxes.cpp): a click beside the image of box
+  // 1..3 and a drag over it shift the window's contents 10 pixels right.
+  void InstallScrollBoxHandlers();
+  void ScrollBox1Click(int box);
+  void ScrollBox1DragOver(int box);
   void UpdatePickXYProjection();
   void PickCodeEditChange();
   void CorrectPicksChange();
@@ -354,6 +375,9 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void ExportToKMLStartClick(bool fromAuto);
   void ExportToVorlenIndCutClick();
   void ExportCutImageToPNG();
+  // "automatic" ticked: the cut just drawn in image 1 of a cube is exported
+  // in the chosen format (Vor3DAutoExport.cpp).
+  void ExportCutAfterPlot(int ImageIndex);
   // <primary file>_<cut label>, made safe, within maxLength (0: any length).
   std::string ExportName(size_t maxLength = 0) const;
   std::string MemoFirstLine() const;
@@ -394,6 +418,10 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   QAction* print1 = nullptr;
   QToolButton* SpeedButton13 = nullptr;
   void print1Click();
+  // The scroll mode's print: the cut as a 2D profile through the 2D window
+  // (Vor3DProfilePrint.cpp); false when the cut could not be written.
+  void PrintCutAsProfile();
+  bool PrepareCutProfileForPrint();
   // Movie recording (Vor3DAnalysisMovie.cpp).
   QAction* createMPEGfile1 = nullptr;  // "&create MPEG-file"
   void createMPEGfile1Click();
@@ -442,6 +470,10 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void LoadPrimaryWithEnvelopeSlices();
   void BuildPickPanelControls();
   void BuildExportControls();
+  void BuildEffectsControls();
+  void ApplyImageEffects(QImage& picture, const QRect& dataRect);
+  // The code of the pick nearest to the mouse, while picking.
+  void ShowPickCodeUnderMouse(const TMousePoint& point);
   void SetXYZDirectionOfImage(int image);
   TMousePoint MapMousePoint(int image, int x, int y, bool picking);
   void DrawZoomBand(int x0, int y0, int x1, int y1);

@@ -86,6 +86,7 @@ void TVor3DAnalysis::Plot3DCubeView(int window, bool outlineOnly) {
   s.RecordPoints = true;
   s.PointMode = std::string(Plot.PlotMode) == "Pointmode";
   s.ShowCores = Coredata1->isChecked();
+  s.Effects = Effects->isChecked();
   // The pick surfaces belong to the 3D-file operations, which own their menu item.
   if (const QAction* surfaces = findChild<QAction*>("Picksfor3Dfile1")) s.PickSurfaces = surfaces->isChecked();
   if (SpeedButton24->isChecked()) {
@@ -215,7 +216,7 @@ void TVor3DAnalysis::SpeedButton19Click() {
   v.Normalize3DCutActive = false;
   v.Shift3DCutActive = false;
   UpdatePaletteAndScaleControls(T3DSender::None);
-  if (ShowTimeSliceInAddition->isChecked()) ShowTimeSliceInAddition->setChecked(false);
+  if (ShowTimeSliceInAddition->isChecked()) LeaveTimeSliceInAddition();
   ShowTimeSliceInAddition->setEnabled(false);
   SpeedButton6->setChecked(true);
   SpeedButton12->setEnabled(true);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QToolButton>
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <numeric>
 
 #include "core/HeaderRecord.h"
+#include "core/ScreenGeometry.h"
 #include "core/TraceFile.h"
 #include "output/AsciiExport.h"
 #include "output/CutKmlExport.h"
@@ -229,6 +231,9 @@ void TVor3DAnalysis::ExportAutoClick() {
 
 void TVor3DAnalysis::ExportToKMLStartClick(bool fromAuto) {
   if (KMLCreateBox->ItemIndex() == 0) {
+    const bool flip = Plot.PlotFlipYAxis, axis = Plot.PlotShowAxis;
+    Plot.PlotFlipYAxis = true;
+    Plot.PlotShowAxis = false;
     float& factor = Window3D.ClipboardScaleFactor;
     if (factor < 1) factor = 1;
     if (!fromAuto) {
@@ -237,10 +242,25 @@ void TVor3DAnalysis::ExportToKMLStartClick(bool fromAuto) {
       if (InputText("clipboard scale factor", "enter clipboard scale factor", text) && TryParseReal(text, value))
         factor = std::max(1.0f, float(value));
     }
-    const QImage picture = NorthUpPicture();
+    // The picture is drawn at the scaled box size, within the bitmap limit.
+    int32_t width = RoundToInt(ScrollBox[1]->width() * double(factor));
+    int32_t height = RoundToInt(ScrollBox[1]->height() * double(factor));
+    if (LimitToMaxPixels(width, height))
+      ShowInformation("chosen scale factor too big - factor has been automatically decreased");
+    ScrollBox[1]->resize(width, height);
+    const bool autoWas = ExportAuto->isChecked();
+    ExportAuto->setChecked(false);
+    Reset1Click(false);
+    ExportAuto->setChecked(autoWas);
+    const QImage picture = Image[1]->Picture.copy();
     Files.OutputDataFileName = ProjectFile("ASCII", ExportName() + ".png");
-    picture.save(QString::fromStdString(FromStoredName(Files.OutputDataFileName).string()), "PNG");
+    if (!picture.save(QString::fromStdString(FromStoredName(Files.OutputDataFileName).string()), "PNG"))
+      ShowErrorAbort("error during writing " + Files.OutputDataFileName);
+    Plot.PlotFlipYAxis = flip;
+    Plot.PlotShowAxis = axis;
+    ExportAuto->setChecked(false);
     Reset1Click();
+    ExportAuto->setChecked(autoWas);
   }
   ExportToASCIIClick(true);
   KMLGroupBox->hide();

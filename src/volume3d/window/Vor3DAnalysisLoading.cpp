@@ -321,7 +321,7 @@ void TVor3DAnalysis::SpeedButton18Click() {
       LoadDataClick(sender);
       return;
     }
-  if (caption == "2D-int.") NotAvailable("interactive choice");
+  if (caption == "2D-int.") interactivechoice1Click();
 }
 
 void TVor3DAnalysis::SpeedButton22Click(bool next) {

@@ -75,7 +75,7 @@ void TVor3DAnalysis::WindowsButtonClick() {
   Cube3DOptionsArea->hide();
   SpeedButton25->setChecked(false);
   v.XYZCutsMode = false;
-  if (ShowTimeSliceInAddition->isChecked()) ShowTimeSliceInAddition->setChecked(false);
+  if (ShowTimeSliceInAddition->isChecked()) LeaveTimeSliceInAddition();
   ShowTimeSliceInAddition->setEnabled(false);
   SpeedButton6->setChecked(true);
   ScrollGroupBox->show();
@@ -214,7 +214,8 @@ void TVor3DAnalysis::TrackBar2Change() {
   if (!Window3D.ScrollChangeEnabled) return;
   if (Volume3D.Data3DLoaded) ReadRangeEdits();
   if (TrackBar2->value() == Cut3D.LastScrollPosition) return;
-  ReplotScrollWindows();
+  if (CrossCutShown()) CrossCutTrackBarChange();
+  else ReplotScrollWindows();
   Cut3D.LastScrollPosition = TrackBar2->value();
 }
 
@@ -389,6 +390,7 @@ TMousePoint TVor3DAnalysis::MapMousePoint(int image, int x, int y, bool picking)
   controls.ZTrackMax = ZTrackBar->maximum();
   controls.XCutsButtonDown = SpeedButton1->isChecked();
   MouseToDataPoint(point, controls);
+  ShowPickCodeUnderMouse(point);
   return point;
 }
 
@@ -437,6 +439,9 @@ void TVor3DAnalysis::ImageMouseMove(int image, int x, int y) {
   } else if (CursorItems[2]->isChecked()) {
     if (Analysis.MouseMoveCount % delay == 0) ShowLargeCross(x, y);
   }
+  if (image == 1 && point.Mapped && CrossCutShown() && Analysis.MouseMoveCount % delay == 0 &&
+      (x != w.CrossCutMouseX || y != w.CrossCutMouseY))
+    ShowCrossCutInWindow2(false, point.Horizontal, point.Vertical);
   w.CrossCutMouseX = x;
   w.CrossCutMouseY = y;
 }

@@ -150,8 +150,9 @@ void TVor3DAnalysis::SetupCutDisplay(T3DSender Sender, bool Reinitialise, int Wi
     c.CutStep = StartCutStep(c.CutCount, v.Display3DWindows);
     ShowSettingsInControls();
   }
-  DistortionFree->setEnabled(c.CutAxesBothSpatial || !v.Data3DLoaded);
-  if (c.CutCount > 0 && c.CutStep > 0) {
+  const bool crossCut = c.CrossCutDrawing && ShowTimeSliceInAddition->isChecked();
+  if (!crossCut) DistortionFree->setEnabled(c.CutAxesBothSpatial || !v.Data3DLoaded);
+  if (c.CutCount > 0 && c.CutStep > 0 && !crossCut) {
     if (v.Display3DScroll || v.Display3DCube) {
       Panel5->setVisible(!v.XYZCutsMode);
       TrackBar2->setVisible(!v.XYZCutsMode);
@@ -167,7 +168,7 @@ void TVor3DAnalysis::SetupCutDisplay(T3DSender Sender, bool Reinitialise, int Wi
       Window3D.WindowRows = combinations.Rows;
     }
   }
-  if (v.Data3DLoaded) Image1Info->setText(Text(CutFileInformation(SecondShown() && !v.Cube3DData2.Empty())));
+  if (v.Data3DLoaded && !crossCut) Image1Info->setText(Text(CutFileInformation(SecondShown() && !v.Cube3DData2.Empty())));
   inSetup_ = false;
 }
 
@@ -188,6 +189,8 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
       v.XYZCutsMode = true;
       Plot.PlotFlipYAxis = false;
       Plot.PlotRotated90 = Window3D.XYZCutsGrouping == 0;
+      c.CutVerticalIsTime = true;
+      c.CutAxesBothSpatial = false;
       SetupCutGeometry(3);
       c.CutSmoothing = smoothing;
       Replot3DWindow(TrackValue(XTrackEdit), false, 3, v.Cube3DData, 3);
@@ -209,7 +212,8 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
       Position = ImageIndex == 3 ? TrackValue(XTrackEdit) : TrackValue(ZTrackEdit);
     }
   } else if (!v.Display3DWindows) {
-    Position = v.Data3DLoaded ? TrackBar2->value() * c.CutStep : TrackBar2->value();
+    const bool crossCut = c.CrossCutDrawing && ShowTimeSliceInAddition->isChecked();
+    Position = crossCut ? c.CrossCutPosition : v.Data3DLoaded ? TrackBar2->value() * c.CutStep : TrackBar2->value();
   }
   TCutPlotRequest rq;
   rq.WindowIndex = WindowIndex;
@@ -231,7 +235,7 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
     Image1Info->setVisible(true);
     label = MakeCutPositionLabel(Position);
     depthLabel = c.CutDepthLabel;
-    if (!v.Display3DWindows && !xyz) {
+    if (!v.Display3DWindows && !xyz && !c.CrossCutDrawing) {
       QStringList lines;
       for (const std::string& l : CutPositionMemoLines(label, Position)) lines << Text(l);
       ScrollMemo->setPlainText(lines.join('\n'));
@@ -304,6 +308,10 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
   QImage picture = view->Picture;
   TCutPlotTarget target{picture, dpb, ShowColorBars->isChecked() ? &ColorBarPicture : nullptr};
   const TCutPlotResult result = Plot3DCutWindows(target, rq);
+  if (result.Drawn) {
+    const TWindowRect& r = result.DataRect;
+    ApplyImageEffects(picture, QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
+  }
   if (result.Drawn && ShowWindowNames->isChecked()) {
     QPainter p(&picture);
     p.setPen(Qt::black);
@@ -321,6 +329,7 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
   if (v.Data3DLoaded) SpeedButton25->setChecked(v.XYZCutsMode);
   Plot.PlotFlipYAxis = savedFlip;
   if (SpeedPick->isChecked() && v.Data3DLoaded) RefreshPointViewPicks();
+  ExportCutAfterPlot(ImageIndex);
   AddMovieSlideAfterPlot(ImageIndex);
 }
 
@@ -388,13 +397,13 @@ void TVor3DAnalysis::PlotButtonClick(T3DSender) {
   PlotButton->setDown(false);
 }
 
-void TVor3DAnalysis::Reset1Click() {
+void TVor3DAnalysis::Reset1Click(bool ArrangeBoxes) {
   Interpretation3DState& w = Window3D;
   w.ZoomXStartFraction = w.ZoomYStartFraction = 0;
   w.ZoomXEndFraction = w.ZoomYEndFraction = 1;
   SpeedButton17->setDown(true);
   Plot.PlotXScale = Plot.PlotYScale = 1;
-  SetupCutDisplay(T3DSender::None, Volume3D.Display3DWindows, 1, false, true);
+  SetupCutDisplay(T3DSender::None, Volume3D.Display3DWindows, 1, false, ArrangeBoxes);
   if (SecondShown() && Volume3D.Data3DLoaded && !Volume3D.XYZCutsMode)
     SetupCutDisplay(T3DSender::None, Volume3D.Display3DWindows, 2, false, false);
   PlotButtonClick(T3DSender::None);

@@ -83,7 +83,7 @@ TPrint3DChoice Interpretation3DServices::RunPrintDialog(bool windowsMode, bool f
 void TVor3DAnalysis::print1Click() {
   const Volume3DState& v = Volume3D;
   if (!v.Display3DWindows && !v.Display3DCube) {
-    NotAvailable("printing of the scroll mode");
+    PrintCutAsProfile();
     return;
   }
   const QScreen* screen = QGuiApplication::primaryScreen();

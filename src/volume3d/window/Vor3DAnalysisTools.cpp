@@ -444,6 +444,8 @@ void TVor3DAnalysis::ImageMouseDown(int image, int x, int y) {
              !(v.Display3DScroll && !v.Display3DWindows && image != 1)) {
     // A click outside every window reads no point and sets no pick.
     if (point.Mapped) PickWithMouse(image, x, y, point.Amplitude, w.MouseCutColumn, false);
+  } else if (CrossCutShown()) {
+    CrossCutTrackStep(Image[size_t(image)]->PressedButton);
   } else if (v.XYZCutsMode && point.Mapped) {
     FollowMouseInXYZCuts(image, point);
   }

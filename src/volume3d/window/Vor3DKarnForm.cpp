@@ -16,6 +16,7 @@
 #include "core/TraceChecks.h"
 #include "platform/FileChooser.h"
 #include "core/HelpTopics.h"
+#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/EditValueTable.h"
@@ -208,12 +209,16 @@ void TVor3DKarnForm::Start3DKarnClick() {
   }
   settings.RetakeDialogValues = [this] { TakeScanDialogValues(); };
   settings.ShowCounts = [this](const TScanGrid& grid) { ShowScanCounts(grid); };
+  settings.DropBaseline = [this] { MalaReadBaseline->setChecked(false); };
   const std::vector<std::string> chosen = ChooseScanFiles(settings.DataFormat);
   if (chosen.empty()) return;
   BeginLongOperation();
   StartStatusReport();
   const bool done = RunScanAssembly(settings, chosen);
   EndLongOperation();
+  // Positioned scans found their own spacing; the edit keeps it for next time.
+  if (done && IsPositionedScanImport(settings) && !MalaReadBaseline->isChecked())
+    LineIncrementEdit->setText(QString::fromStdString(FormatGeneral(Profile.LineIncrement, 7)));
   ShowImportReport();
   if (done) accept();
 }

@@ -1,0 +1,193 @@
+// The vectorised moveout loops of the velocity analysis and the NMO view
+// against the plain time rule of MoveoutTime.h, for time steps whose inverse
+// is and is not exact; and a drag's step-by-step NMO view against a full
+// recompute.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "velocity/MoveoutTime.h"
+#include "velocity/VelocityAnalysis.h"
+#include "VelocityTestSupport.h"
+
+namespace {
+
+TNmoGather TestGather(int32_t samples, int32_t traces, double start, double dt, double dx) {
+  TNmoGather g;
+  g.Samples = samples;
+  g.Traces = traces;
+  g.StartTime = start;
+  g.TimeIncrement = dt;
+  g.TraceIncrement = dx;
+  g.Values.resize(size_t(samples) * size_t(traces));
+  // Every sample distinct, so that a moveout one sample off shows.
+  for (size_t i = 0; i < g.Values.size(); ++i) g.Values[i] = float(std::sin(double(i) * 0.731) + double(i) * 1e-4);
+  return g;
+}
+
+TNmoModel ThreeLayers() {
+  TNmoModel m;
+  const float depth[] = {0, 5, 5, 15, 15, 30, 30};
+  const float vel[] = {0.1f, 0.1f, 0.12f, 0.12f, 0.15f, 0.15f, 0.15f};
+  for (int r = 1; r <= 7; ++r) m.Depths[size_t(r)] = depth[r - 1], m.Velocities[size_t(r)] = vel[r - 1];
+  m.Count = 7;
+  return m;
+}
+
+bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+}
+
+TNmoModel Homogeneous(float v) {
+  TNmoModel m;
+  m.Count = 3;
+  m.Depths[2] = m.Depths[3] = m.Depths[4] = 10000;
+  for (int r = 1; r <= 4; ++r) m.Velocities[size_t(r)] = v;
+  return m;
+}
+
+struct RuleCase {
+  const char* name;
+  double start, dt, dx;
+  double velocity;  // 0: the three layers
+};
+constexpr double kNineAndAHalf = 2 / 9.5;
+// 0.5 has an exact inverse; 0.1 and 0.3 do not. In the last case sample 11
+// of trace 2 moves out to 3-4-5 time 5 = sample 20.5 by the quotient, but
+// to just below the half with the reciprocal.
+const RuleCase kRuleCases[] = {{"exact inverse", 4, 0.5, 0.05, 0},
+                               {"inexact inverse", 2, 0.1, 0.013, 0},
+                               {"negative start", -1.3, 0.3, 0.07, 0},
+                               {"a half by the quotient only", 3 - 10 * kNineAndAHalf, kNineAndAHalf, 4, 1}};
+
+}  // namespace
+
+TEST(MoveoutKernels, NmoViewTakesTheSampleOfTheTimeRule) {
+  for (const RuleCase& c : kRuleCases) {
+    SCOPED_TRACE(c.name);
+    const TNmoGather g = TestGather(400, 40, c.start, c.dt, c.dx);
+    const TNmoModel m = c.velocity > 0 ? Homogeneous(float(c.velocity)) : ThreeLayers();
+    TNmoCorrectionSettings s;
+    s.LastTrace = g.Traces;
+    std::vector<float> corrected, stack;
+    int32_t used = 0;
+    ASSERT_TRUE(NmoCorrectGather(g, m, s, corrected, used, stack));
+    ASSERT_EQ(used, g.Traces);
+    const TModelLayers layers = ModelLayers(m, TNmoUnits{}, m.Count / 2);
+    int mismatches = 0;
+    for (int32_t k = 1; k <= g.Traces; ++k)
+      for (int32_t q = 1; q <= g.Samples; ++q) {
+        const double a = MoveoutSampleTime(q, g.StartTime, g.TimeIncrement);
+        const double V = ModelRmsVelocityAt(layers, a);
+        const double x = (k - 1) * g.TraceIncrement;
+        const double t = a > 0 && V > 0 ? std::sqrt(a * a + x * x * (1.0 / (V * V))) : a;
+        const int32_t n = MoveoutSampleIndex(t, g.StartTime, g.TimeIncrement, g.Samples);
+        const float want = n > 0 ? g.Trace(k)[n - 1] : 0.0f;
+        if (corrected[size_t(k - 1) * size_t(g.Samples) + size_t(q - 1)] != want) ++mismatches;
+      }
+    EXPECT_EQ(mismatches, 0);
+  }
+}
+
+TEST(MoveoutKernels, SemblanceWindowsSumTheSamplesOfTheTimeRule) {
+  for (const RuleCase& c : kRuleCases) {
+    SCOPED_TRACE(c.name);
+    const TNmoGather g = TestGather(300, 30, c.start, c.dt, c.dx);
+    TAnalysisSettings s;
+    s.LastTrace = g.Traces;
+    const std::vector<int32_t> traces = SelectedAnalysisTraces(s, g.Traces);
+    const int32_t W = 5;
+    for (double v : {0.07, 0.1, 0.13, c.velocity}) {
+      if (!(v > 0)) continue;
+      std::vector<double> num, den, out;
+      SumMoveoutWindow(kSemblance, g, s, traces, v, W, num, den, out);
+      ASSERT_EQ(num.size(), size_t(g.Samples));
+      // The plain sums: window element a of sample i runs i - 2 .. i + 2.
+      for (int32_t i = 1; i <= g.Samples; ++i) {
+        double a = 0, b = 0;
+        for (int32_t e = i - W / 2; e <= i + W / 2; ++e) {
+          const double t0 = std::max(0.0, MoveoutSampleTime(e, g.StartTime, g.TimeIncrement));
+          double S = 0;
+          for (int32_t k : traces) {
+            const double x = (k - 1) * g.TraceIncrement;
+            const int32_t n = MoveoutSampleIndex(std::sqrt(t0 * t0 + x * x / (v * v)), g.StartTime,
+                                                 g.TimeIncrement, g.Samples);
+            const double value = n > 0 ? g.Trace(k)[n - 1] : 0.0;
+            S += value;
+            b += value * value;
+          }
+          a += S * S;
+        }
+        // The kernel takes window sums as differences of running sums, so
+        // only the rounding of those may differ; one sample off moves a sum
+        // by far more.
+        ASSERT_NEAR(num[size_t(i - 1)], a, 1e-6 + 1e-7 * std::fabs(a)) << "sample " << i << " velocity " << v;
+        ASSERT_NEAR(den[size_t(i - 1)], b, 1e-6 + 1e-7 * std::fabs(b)) << "sample " << i << " velocity " << v;
+      }
+    }
+  }
+}
+
+class NmoViewStepTest : public VelocityProjectTest {};
+
+TEST_F(NmoViewStepTest, EachDragStepEqualsAFullRecompute) {
+  const TNmoGather g = TestGather(2000, 60, 4, 0.5, 0.05);
+  TNmoModel m = ThreeLayers();
+  TNmoCorrectionSettings s;
+  s.FirstTrace = 3;
+  s.LastTrace = 55;
+  TNmoView view;
+  ASSERT_TRUE(view.Update(g, m, s));
+  EXPECT_EQ(view.ChangedFrom, 1);
+  EXPECT_EQ(view.ChangedTo, g.Samples);
+  struct Step {
+    int32_t row;
+    double velocity, depth;
+    DragTarget target;
+    VelocitySide side;
+    // The RMS velocity changes from this sample on (the row's time, 4 + (i - 1) 0.5 ns); 0: not at all.
+    int32_t changedFrom;
+  };
+  const Step steps[] = {
+      {2, 0, 5.2, DragTarget::Boundary, VelocitySide::InLayer, 194},
+      {4, 0, 17.5, DragTarget::Boundary, VelocitySide::InLayer, 528},
+      {5, 0.17, 0, DragTarget::Velocity, VelocitySide::Lower, 612},
+      {4, 0, 17.5, DragTarget::Boundary, VelocitySide::InLayer, 0},
+      {2, 0.11, 0, DragTarget::Velocity, VelocitySide::AtBoundary, 1},
+      // The deepest layer runs on below its bottom: moving that changes nothing.
+      {6, 0, 40, DragTarget::Boundary, VelocitySide::InLayer, 0},
+  };
+  for (const Step& st : steps) {
+    DragModelRow(m, st.row, st.velocity, st.depth, st.target, st.side);
+    ASSERT_TRUE(view.Update(g, m, s));
+    std::vector<float> corrected, stack;
+    int32_t used = 0;
+    ASSERT_TRUE(NmoCorrectGather(g, m, s, corrected, used, stack));
+    EXPECT_EQ(view.UsedTraces, used);
+    EXPECT_TRUE(SameBits(view.Corrected, corrected)) << "row " << st.row;
+    EXPECT_TRUE(SameBits(view.Stack, stack)) << "row " << st.row;
+    if (st.changedFrom == 0) {
+      EXPECT_GT(view.ChangedFrom, view.ChangedTo) << "row " << st.row;
+    } else {
+      EXPECT_NEAR(view.ChangedFrom, st.changedFrom, 1) << "row " << st.row;
+    }
+  }
+  // Other settings or another gather start again from scratch.
+  s.LastTrace = 20;
+  ASSERT_TRUE(view.Update(g, m, s));
+  std::vector<float> corrected, stack;
+  int32_t used = 0;
+  ASSERT_TRUE(NmoCorrectGather(g, m, s, corrected, used, stack));
+  EXPECT_EQ(view.UsedTraces, 18);
+  EXPECT_TRUE(SameBits(view.Corrected, corrected));
+  EXPECT_TRUE(SameBits(view.Stack, stack));
+  // A layer velocity not above 0 says so and leaves no view behind.
+  TNmoModel bad = m;
+  bad.Velocities[3] = bad.Velocities[4] = 0;
+  EXPECT_FALSE(view.Update(g, bad, s));
+  EXPECT_TRUE(prompter->sawText("velocity <= 0"));
+  EXPECT_TRUE(view.Corrected.empty());
+  ASSERT_TRUE(view.Update(g, m, s));
+  EXPECT_TRUE(SameBits(view.Corrected, corrected));
+}
