@@ -86,7 +86,8 @@ bool SettleScanCountMismatch(TScanSplitRequest& Request, int64_t Imported) {
   if (answer == PromptAnswer::Cancel) return false;
   if (answer == PromptAnswer::Retry && Request.Grid.Type != 2)
     TakeOverScanCounts(Request.Grid, Request.Grid.Type == 1, Request.ChosenFiles, int32_t(Imported));
-  if (Request.ChosenFiles > 2) return EqualiseScanFiles(Request);
+  // Positioned scans are each read from their own first trace and filled.
+  if (Request.ChosenFiles > 2 && Request.ScanTraces.empty()) return EqualiseScanFiles(Request);
   return true;
 }
 
