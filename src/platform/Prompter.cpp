@@ -22,6 +22,7 @@ void ShowInformation(const std::string& text) {
 }
 bool AskYesNo(const std::string& text) { return CurrentPrompter().askYesNo(text); }
 PromptAnswer AskYesNoCancel(const std::string& text) { return CurrentPrompter().askYesNoCancel(text); }
+PromptAnswer AskOkCancelRetry(const std::string& text) { return CurrentPrompter().askOkCancelRetry(text); }
 bool InputText(const std::string& caption, const std::string& prompt, std::string& value) {
   return CurrentPrompter().inputText(caption, prompt, value);
 }
@@ -40,6 +41,23 @@ PromptAnswer ScriptedPrompter::askYesNoCancel(const std::string& text) {
   PromptAnswer a = answers.front();
   answers.pop_front();
   return a;
+}
+
+PromptAnswer Prompter::askOkCancelRetry(const std::string& text) {
+  switch (askYesNoCancel(text)) {
+    case PromptAnswer::Yes: return PromptAnswer::Ok;
+    case PromptAnswer::No: return PromptAnswer::Retry;
+    default: return PromptAnswer::Cancel;
+  }
+}
+
+PromptAnswer ScriptedPrompter::askOkCancelRetry(const std::string& text) {
+  switch (askYesNoCancel(text)) {
+    case PromptAnswer::Yes:
+    case PromptAnswer::Ok: return PromptAnswer::Ok;
+    case PromptAnswer::Retry: return PromptAnswer::Retry;
+    default: return PromptAnswer::Cancel;
+  }
 }
 
 bool ScriptedPrompter::inputText(const std::string& caption, const std::string& prompt, std::string& value) {

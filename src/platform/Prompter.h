@@ -9,7 +9,7 @@ enum class PromptKind { Error, Warning, Information, Question };
 // The button a message box offers: the system distinguishes error boxes with an
 // Abort button from those with OK.
 enum class PromptButton { Ok, Abort };
-enum class PromptAnswer { Ok, Abort, Yes, No, Cancel };
+enum class PromptAnswer { Ok, Abort, Yes, No, Cancel, Retry };
 
 class Prompter {
  public:
@@ -17,6 +17,8 @@ class Prompter {
   virtual void message(PromptKind kind, const std::string& text, PromptButton button) = 0;
   virtual bool askYesNo(const std::string& text) = 0;
   virtual PromptAnswer askYesNoCancel(const std::string& text) = 0;
+  // A confirmation with OK, Cancel and Retry: Ok, Cancel or Retry.
+  virtual PromptAnswer askOkCancelRetry(const std::string& text);
   // Returns false when the user cancels; `value` holds the start text on entry.
   virtual bool inputText(const std::string& caption, const std::string& prompt, std::string& value) = 0;
 };
@@ -33,6 +35,7 @@ void ShowWarning(const std::string& text);      // warning box, OK button
 void ShowInformation(const std::string& text);  // information box, OK button
 bool AskYesNo(const std::string& text);
 PromptAnswer AskYesNoCancel(const std::string& text);
+PromptAnswer AskOkCancelRetry(const std::string& text);
 bool InputText(const std::string& caption, const std::string& prompt, std::string& value);
 
 // Records every message and answers questions from a queue (Yes when empty).
@@ -50,6 +53,8 @@ class ScriptedPrompter : public Prompter {
   void message(PromptKind kind, const std::string& text, PromptButton button) override;
   bool askYesNo(const std::string& text) override;
   PromptAnswer askYesNoCancel(const std::string& text) override;
+  // Yes or an empty queue is OK, No is Cancel.
+  PromptAnswer askOkCancelRetry(const std::string& text) override;
   bool inputText(const std::string& caption, const std::string& prompt, std::string& value) override;
 
   bool sawText(const std::string& text) const;  // any message or question with exactly this text

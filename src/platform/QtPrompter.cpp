@@ -53,6 +53,16 @@ PromptAnswer QtPrompter::askYesNoCancel(const std::string& text) {
   }
 }
 
+PromptAnswer QtPrompter::askOkCancelRetry(const std::string& text) {
+  QMessageBox box(QMessageBox::Question, titleOf(PromptKind::Question), qs(text),
+                  QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Retry, parent_);
+  switch (box.exec()) {
+    case QMessageBox::Ok: return PromptAnswer::Ok;
+    case QMessageBox::Retry: return PromptAnswer::Retry;
+    default: return PromptAnswer::Cancel;
+  }
+}
+
 bool QtPrompter::inputText(const std::string& caption, const std::string& prompt, std::string& value) {
   bool ok = false;
   QString result = QInputDialog::getText(parent_, qs(caption), qs(prompt), QLineEdit::Normal, qs(value), &ok);

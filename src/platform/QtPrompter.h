@@ -14,6 +14,7 @@ class QtPrompter : public Prompter {
   void message(PromptKind kind, const std::string& text, PromptButton button) override;
   bool askYesNo(const std::string& text) override;
   PromptAnswer askYesNoCancel(const std::string& text) override;
+  PromptAnswer askOkCancelRetry(const std::string& text) override;
   bool inputText(const std::string& caption, const std::string& prompt, std::string& value) override;
 
  private:

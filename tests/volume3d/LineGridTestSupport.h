@@ -1,13 +1,18 @@
 #pragma once
 // 2D lines for the gridding tests: profiles of a few traces at given start
 // and end points in a temporary project.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "state/ProfileState.h"
 #include "support/ProfileFixture.h"
+#include "volume3d/data/LineRaster.h"
+#include "volume3d/data/LinesTo3DFile.h"
 
 namespace linegrid {
 
@@ -48,6 +53,24 @@ inline std::string WriteLine(const vtest::ProfileFixture& project, const LineRec
   Files.OutputHeaderFileName = HeaderFileNameFromDataName(file);
   WriteParameterFile(false);
   return file;
+}
+
+// Every trace of a written line, its header made current.
+inline TLineTraces ReadBack(const std::string& file) {
+  TLineTraces line;
+  EXPECT_TRUE(ReadLineHeader(file));
+  EXPECT_TRUE(ReadLineTraces(file, line));
+  return line;
+}
+inline std::vector<int> FirstSamples(const TLineTraces& l) {
+  std::vector<int> v;
+  for (int k = 0; k < l.Count(); ++k) v.push_back(int(l.Trace(k)[0]));
+  return v;
+}
+inline std::vector<int> Ensembles(const TLineTraces& l) {
+  std::vector<int> v;
+  for (const auto& h : l.Headers) v.push_back(int(h.EnsembleNumber));
+  return v;
 }
 
 }  // namespace linegrid

@@ -20,7 +20,10 @@
 #include "LineGridTestSupport.h"
 
 namespace fs = std::filesystem;
+using linegrid::Ensembles;
+using linegrid::FirstSamples;
 using linegrid::LineRecipe;
+using linegrid::ReadBack;
 using linegrid::WriteLine;
 
 namespace {
@@ -38,22 +41,6 @@ class ScanAssemblyTest : public ::testing::Test {
     l.name = name, l.x0 = 0, l.x1 = traces - 1, l.traces = traces, l.samples = samples;
     l.sample = [](int t, int s) { return s == 1 ? float(t - 1) : 0.0f; };
     return WriteLine(project, l);
-  }
-  TLineTraces ReadBack(const std::string& file) const {
-    TLineTraces line;
-    EXPECT_TRUE(ReadLineHeader(file));
-    EXPECT_TRUE(ReadLineTraces(file, line));
-    return line;
-  }
-  std::vector<int> FirstSamples(const TLineTraces& l) const {
-    std::vector<int> v;
-    for (int k = 0; k < l.Count(); ++k) v.push_back(int(l.Trace(k)[0]));
-    return v;
-  }
-  std::vector<int> Ensembles(const TLineTraces& l) const {
-    std::vector<int> v;
-    for (const auto& h : l.Headers) v.push_back(int(h.EnsembleNumber));
-    return v;
   }
   vtest::ProfileFixture project;
   ScopedScriptedPrompter prompter;

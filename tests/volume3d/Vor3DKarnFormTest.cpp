@@ -19,6 +19,7 @@
 #include "display/Palettes.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
+#include "processing/WholeFileAlgorithms.h"
 #include "state/CurrentStep.h"
 #include "state/ImportState.h"
 #include "state/ScanSettingsState.h"
@@ -462,4 +463,90 @@ TEST_F(Scan3DWindowTest, ImportReportShowsWideLinesInTwoHalves) {
   std::filesystem::remove(project.root() / "IMPORT.REP");
   form.ShowImportReport();
   EXPECT_EQ(form.ListBoxForm, nullptr);
+}
+
+// Scans recorded at 0.06 m with x- and y-scans 0.1 m apart: the import is
+// resampled to 0.05 m so that the scan increment is a whole number of trace
+// increments, its scans of uneven length are equalised to the grid, and the
+// processing chain doubles the scans (one between each two) before assembly.
+TEST_F(Scan3DWindowTest, ScansResampledToTheScanIncrementBecomeTheVolume) {
+  const fs::path folder = project.root() / "segy";
+  fs::create_directories(folder);
+  // Two x-scans of 4 traces, three y-scans of 2; every sample of scan f holds 100 f.
+  const ScriptResult r =
+      RunTestScript("scan_segy.py", {folder.string(), "4", "4", "2", "2", "2", "--interval", "0.06", "--constant"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::vector<std::string> scans;
+  for (int f = 0; f < 5; ++f) scans.push_back((folder / ("S" + std::to_string(f) + ".SGY")).string());
+  chooser->answers.push_back(scans);
+  tools.fill = [](TVor3DKarnForm& form) {
+    form.DataAcquisitionType->button(2)->setChecked(true);
+    form.DataFormatRadioGroup->button(6)->setChecked(true);
+    form.DifferentLineIncrement->setChecked(true);
+    form.DataAcquisitionTypeClick();
+    // 0.2 m along the x-scans and 0.1 m along the y-scans at 0.05 m.
+    form.TracesXScanEdit->setValue(5), form.NumberXScanEdit->setValue(2);
+    form.TracesYScanEdit->setValue(3), form.NumberYScanEdit->setValue(3);
+    form.LineIncrementEdit->setText("0.1");
+    form.FileNameEdit->setText("resampled");
+    form.InputScalingEdit->setText("1");
+    form.Start3DKarn->click();
+  };
+  WholeFileAlgorithms algorithms;  // "expand 3D-file", as the program installs it
+  algorithms.Next = SetWholeFileServices(&algorithms);
+  window->findChild<QAction*>("EnterScan3D")->trigger();
+  SetWholeFileServices(algorithms.Next);
+  const std::string volume = Dirs.ProjectDirectory + "\\ROHDATA\\resampled.dat";
+  std::string said;
+  for (const auto& m : prompter->shown) said += m.text + "\n";
+  ASSERT_EQ(Volume3D.Cube3DFileNames[1], volume) << said;
+  EXPECT_FALSE(prompter->sawText("enter traceincrement"));
+
+  // The resampled import: 14 traces at 0.06 m give round(14 x 1.2) = 17 at
+  // 0.05 m; after the question it was equalised to 5 + 5 + 3 + 3 + 3 traces.
+  EXPECT_TRUE(prompter->sawText("total number of traces for x-scans and y-scans 19 not equal number of traces of "
+                                "original data 17 - OK, cancel, analyse ?"));
+  ASSERT_TRUE(ReadLineHeader(Dirs.ProjectDirectory + "\\Scan3DFileX.dat"));
+  EXPECT_FLOAT_EQ(Profile.TraceIncrement, 0.05f);
+  EXPECT_EQ(Profile.NumberOfTraces, 10);
+  ASSERT_TRUE(ReadLineHeader(Dirs.ProjectDirectory + "\\Scan3DFileY.dat"));
+  EXPECT_EQ(Profile.NumberOfTraces, 9);
+
+  TLineTraces v;
+  ASSERT_TRUE(ReadLineHeader(volume));
+  EXPECT_FLOAT_EQ(Profile.TraceIncrement, 0.05f);
+  ASSERT_TRUE(ReadLineTraces(volume, v));
+  // Three x lines (scans 0, 1 and one between) of 5 traces, each trace the
+  // mean with the y line through it (five: scans 2, 3, 4 and two between).
+  ASSERT_EQ(v.Count(), 15);
+  const float x[3] = {0, 50, 100}, y[5] = {200, 250, 300, 350, 400};
+  for (int j = 0; j < 15; ++j) EXPECT_FLOAT_EQ(v.Trace(j)[4], std::nearbyint((x[j / 5] + y[j % 5]) * 0.5f)) << j;
+  EXPECT_EQ(Volume3D.CubeNX, 5);
+  EXPECT_EQ(Volume3D.CubeNY, 3);
+}
+
+TEST_F(Scan3DWindowTest, AnalyseAnswerPutsTheCountsOfTheChosenFilesIntoTheWindow) {
+  // Three x-scans of 5 traces against a grid of 3 x 4.
+  std::vector<std::string> scans;
+  for (int f = 0; f < 3; ++f) scans.push_back(WriteScan(f, 5));
+  chooser->answers.push_back(scans);
+  prompter->answers = {PromptAnswer::Retry, PromptAnswer::Yes};
+  int tracesX = 0, numberX = 0;
+  tools.fill = [&](TVor3DKarnForm& form) {
+    form.DataFormatRadioGroup->button(3)->setChecked(true);
+    form.TracesXScanEdit->setValue(4), form.NumberXScanEdit->setValue(3);
+    form.Start3DKarn->click();
+    tracesX = form.TracesXScanEdit->value(), numberX = form.NumberXScanEdit->value();
+  };
+  window->findChild<QAction*>("EnterScan3D")->trigger();
+  EXPECT_TRUE(prompter->sawText(
+      "nr.of 2D-files: 3- average nr.of traces per file: 5 - do you want to take over these values?"));
+  EXPECT_EQ(tracesX, 5);
+  EXPECT_EQ(numberX, 3);
+  TLineTraces v;
+  const std::string volume = Dirs.ProjectDirectory + "\\ROHDATA\\Scan3DFile.dat";
+  ASSERT_EQ(Volume3D.Cube3DFileNames[1], volume);
+  ASSERT_TRUE(ReadLineHeader(volume));
+  ASSERT_TRUE(ReadLineTraces(volume, v));
+  EXPECT_EQ(v.Count(), 15);
 }

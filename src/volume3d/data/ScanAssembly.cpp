@@ -17,6 +17,7 @@
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
 #include "volume3d/data/LineRaster.h"
+#include "volume3d/data/ScanEqualising.h"
 #include "volume3d/data/LinesTo3DFile.h"
 #include "volume3d/data/ScanPositions.h"
 
@@ -173,14 +174,18 @@ bool WriteScanPart(const TScanSplitRequest& rq, const TLineTraces& input, int64_
 
 }  // namespace
 
-bool SplitScanFile(const TScanSplitRequest& Request, float& MaxAbs) {
+bool SplitScanFile(TScanSplitRequest& Request, float& MaxAbs) {
   MaxAbs = 0;
   AddStatusLine("analyse 3D-file");
-  const TScanTraceRanges r = ComputeScanTraceRanges(Request.Grid);
+  TScanTraceRanges r = ComputeScanTraceRanges(Request.Grid);
   TLineTraces input;
   if (!ReadLineHeader(Request.ImportFile) || !ReadLineTraces(Request.ImportFile, input)) return false;
-  const int64_t n = input.Count();
-  if (r.NX + r.NY != n && !AskYesNo(ScanCountQuestion(Request.DataFormat, r.NX + r.NY, n))) return false;
+  if (r.NX + r.NY != input.Count()) {
+    // The counts or the import itself may change.
+    if (!SettleScanCountMismatch(Request, input.Count())) return false;
+    r = ComputeScanTraceRanges(Request.Grid);
+    if (!ReadLineHeader(Request.ImportFile) || !ReadLineTraces(Request.ImportFile, input)) return false;
+  }
   const bool positioned = !Request.ScanStarts.empty() && Request.Grid.Type <= 1;
   const std::string dimension = Request.DistanceDimension;
   int64_t written = 0;
@@ -323,4 +328,8 @@ bool BuildScanVolume(const TScanVolumeRequest& Request, float& MaxAbs) {
   WriteScanHeader(Request.OutputFile, count, direction, constant);
   if (envelope) WriteScanHeader(secFile, count, direction, constant);
   return true;
+}
+
+void WriteScanFileHeader(const std::string& File, int64_t Traces, const char* Direction, const char* Constant) {
+  WriteScanHeader(File, Traces, Direction, Constant);
 }

@@ -61,12 +61,20 @@ struct TScanSplitRequest {
   // at the grid's count.
   std::vector<int32_t> ScanTraces;
   int32_t DataFormat = 0;    // item of "data format" (the count question's text)
+  // What the equalising of scans needs.
+  int32_t ChosenFiles = 0;   // files chosen in the file dialog
+  bool FlipEverySecond = false, ReadBaseline = false, DoTraceInterpolation = true;
+  int32_t FlipMode = 1;
 };
 // Writes both scan files and their headers, each trace's ensemble number its
 // scan number. Asks when the grid's trace count differs from the import's;
 // false after a refusal, cancel or error (files written before stay as they
-// were). MaxAbs: the largest absolute sample written.
-bool SplitScanFile(const TScanSplitRequest& Request, float& MaxAbs);
+// were). MaxAbs: the largest absolute sample written. The request's grid
+// holds the counts an analysis took over.
+bool SplitScanFile(TScanSplitRequest& Request, float& MaxAbs);
+
+// The header of a scan file of Traces traces (3D data, the given axes).
+void WriteScanFileHeader(const std::string& File, int64_t Traces, const char* Direction, const char* Constant);
 
 struct TScanVolumeRequest {
   TScanGrid Grid;

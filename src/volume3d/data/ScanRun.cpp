@@ -26,6 +26,17 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+bool TakeOverGridCounts(TScanGrid& Grid, const TScanGrid& Analysed) {
+  const bool changed = Grid.TracesX != Analysed.TracesX || Grid.NumberX != Analysed.NumberX ||
+                       Grid.TracesY != Analysed.TracesY || Grid.NumberY != Analysed.NumberY;
+  Grid = Analysed;
+  return changed;
+}
+
+}  // namespace
+
 const TScanDataFormat& ScanDataFormat(int32_t Item) {
   static const TScanDataFormat formats[10] = {
       {8, "MALA RD3", "original data (*.rd3)|*.rd3"},
@@ -175,6 +186,9 @@ bool RunScanAssembly(const TScanRunSettings& Settings, std::vector<std::string> 
   split.FlipX = Settings.FlipX, split.FlipY = Settings.FlipY;
   split.DistanceDimension = Settings.DistanceDimension;
   split.DataFormat = Settings.DataFormat;
+  split.ChosenFiles = int32_t(ScanFiles.size());
+  split.FlipEverySecond = c.FlipEverySecond, split.ReadBaseline = c.ReadBaseline, split.FlipMode = c.FlipMode;
+  split.DoTraceInterpolation = c.DoTraceInterpolation;
   if (positioned) {
     for (const TPositionedScan& p : positions.Scans) {
       split.ScanTraces.push_back(p.Traces);
@@ -183,7 +197,10 @@ bool RunScanAssembly(const TScanRunSettings& Settings, std::vector<std::string> 
     split.ProfileStart = positions.ProfileStart;
   }
   float maxAbs = 0;
-  if (!SplitScanFile(split, maxAbs)) return false;
+  const bool splitDone = SplitScanFile(split, maxAbs);
+  // Counts an analysis took over are the window's from now on.
+  if (TakeOverGridCounts(grid, split.Grid) && Settings.ShowCounts) Settings.ShowCounts(grid);
+  if (!splitDone) return false;
   ScanSettingsState& st = ScanSettings;
   st.ScanMaxAbsValue = maxAbs;
   st.ScanFileNames = {};

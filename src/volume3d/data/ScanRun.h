@@ -22,6 +22,8 @@ struct TScanRunSettings {
   TScanControls Controls;
   // Copies the window's edits into the variables again (see the chain).
   std::function<void()> RetakeDialogValues;
+  // Shows counts the analysis of the import took over in the window.
+  std::function<void(const TScanGrid&)> ShowCounts;
   // Unticks "read baseline" when the baseline file could not be used.
   std::function<void()> DropBaseline;
 };

@@ -22,6 +22,7 @@
 #include "state/EditValueTable.h"
 #include "state/ProfileState.h"
 #include "volume3d/data/LineRaster.h"
+#include "volume3d/data/ScanEqualising.h"
 #include "volume3d/data/ScanRun.h"
 #include "volume3d/window/ListBoxForm.h"
 
@@ -140,6 +141,7 @@ TVor3DKarnForm::TVor3DKarnForm(QWidget* parent) : QDialog(parent) {
   right->addWidget(Start3DKarn);
   right->addWidget(Exit3DKarn);
   right->addWidget(BitBtn1);
+  BuildWorkingDirectoryGroup(right);
   right->addStretch();
   BuildProcessingBox(box);
 
@@ -206,6 +208,7 @@ void TVor3DKarnForm::Start3DKarnClick() {
     return;
   }
   settings.RetakeDialogValues = [this] { TakeScanDialogValues(); };
+  settings.ShowCounts = [this](const TScanGrid& grid) { ShowScanCounts(grid); };
   settings.DropBaseline = [this] { MalaReadBaseline->setChecked(false); };
   const std::vector<std::string> chosen = ChooseScanFiles(settings.DataFormat);
   if (chosen.empty()) return;
@@ -241,11 +244,10 @@ void TVor3DKarnForm::AnalyseXScansClick(int Sender) {
     if (failed) return;
     count = EditValueTable.EditValueCount;
   }
-  if (count <= 0) return;
-  const int32_t traces = Profile.NumberOfTraces;
-  if (!AskYesNo("nr.of 2D-files: " + std::to_string(count) + "- average nr.of traces per file: " +
-                std::to_string(traces / count) + " - do you want to take over these values?"))
-    return;
-  (Sender == 1 ? NumberYScanEdit : NumberXScanEdit)->setValue(count);
-  (Sender == 1 ? TracesYScanEdit : TracesXScanEdit)->setValue(traces / count);
+  if (TakeOverScanCounts(settings.Grid, Sender == 1, count, Profile.NumberOfTraces)) ShowScanCounts(settings.Grid);
+}
+
+void TVor3DKarnForm::ShowScanCounts(const TScanGrid& Grid) {
+  TracesXScanEdit->setValue(Grid.TracesX), NumberXScanEdit->setValue(Grid.NumberX);
+  TracesYScanEdit->setValue(Grid.TracesY), NumberYScanEdit->setValue(Grid.NumberY);
 }

@@ -7,6 +7,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -14,6 +15,7 @@ class QSpinBox;
 class TListBoxForm;
 class QVBoxLayout;
 class QWidget;
+struct TScanGrid;
 struct TScanRunSettings;
 struct TScanControls;
 
@@ -51,6 +53,9 @@ class TVor3DKarnForm : public QDialog {
   QWidget *StaticPanel = nullptr, *DewowPanel = nullptr, *MigrationPanel = nullptr, *GainPanel = nullptr;
 
   TListBoxForm* ListBoxForm = nullptr;
+  // "working directory": "program directory", "manual directory".
+  QGroupBox* WorkingDirectoryBox = nullptr;
+  QButtonGroup* WorkingDirectory = nullptr;
 
   void FormShow();
   // The import report in a list window of its own.
@@ -60,10 +65,13 @@ class TVor3DKarnForm : public QDialog {
   void BitBtn1Click();
   // Sender: 0 "analyse x-scans", 1 "analyse y-scans".
   void AnalyseXScansClick(int Sender);
+  // The counts of a grid into the four count edits.
+  void ShowScanCounts(const TScanGrid& Grid);
   void DataAcquisitionTypeClick();
   void MalaReadBaselineClick();
   void FlipEverySecondScanClick();
   void DistanceDimensionGroupBoxClick();
+  void WorkingDirectoryClick();
   void SpeedCorrectionDownClick();
   void SpeedCorrectionUpClick();
   void SpeedPickDownClick();
@@ -86,6 +94,7 @@ class TVor3DKarnForm : public QDialog {
 
  private:
   void BuildProcessingBox(QVBoxLayout* column);
+  void BuildWorkingDirectoryGroup(QVBoxLayout* Column);
   void StackPanels();
   QVBoxLayout* processingLayout_ = nullptr;
   QWidget *optionsPanel_ = nullptr, *timeCutPanel_ = nullptr, *backgroundPanel_ = nullptr, *bandPanel_ = nullptr,

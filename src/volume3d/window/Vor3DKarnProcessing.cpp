@@ -304,7 +304,11 @@ void TVor3DKarnForm::FormShow() {
   s.ScanBandLowCutoff = 0, s.ScanBandHighCutoff = 4000, s.ScanTimeCutRange = 0;
   s.ScanAverageTraces = 0, s.ScanCompressFactor = 1, s.TimeCompressFactor = 1;
   TScanControls c = ScanControls();
-  if (ReadScanSettingsFile(c)) ApplyScanControls(c);
+  if (ReadScanSettingsFile(c)) {
+    ApplyScanControls(c);
+    // Offered only until the settings have been read once.
+    WorkingDirectoryBox->hide();
+  }
   DataAcquisitionTypeClick();
   ShowScanSettings();
 }
