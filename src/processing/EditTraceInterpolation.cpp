@@ -59,11 +59,12 @@ bool EditTraceInterpolation::PrepareRows(const std::string& Name, int32_t Traces
     }
     previous = h.EnsembleNumber;
   }
-  // The last trace closes its line; it belongs to that line.
+  // The last line is closed one past the file's last trace, so that trace
+  // counts among its line's traces instead of being left out.
   lastTraceInLine_ = t.EditValueCount >= 1 && Row(t.EditValueCount) != Traces;
   if (lastTraceInLine_ && t.EditValueCount < kMaxEditValues) {
     const int32_t row = t.AppendRow();
-    t.EditValueTraceNumbers[size_t(row)] = Traces;
+    t.EditValueTraceNumbers[size_t(row)] = Traces + 1;
     t.EditValues[size_t(row)] = CurrentStep.CurStepValue2;
   }
   return true;

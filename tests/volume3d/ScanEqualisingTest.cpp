@@ -71,9 +71,8 @@ TEST_F(ScanEqualisingTest, ScansOfUnevenLengthAreEqualisedBeforeTheSplit) {
   };
   const Case cases[] = {
       // Whole traces kept, dropped or repeated: output j of a scan shows its
-      // first trace i >= j d / 4. The file's last trace only closes the last
-      // scan, which so has d = 5.
-      {"interpolation", true, {1, 2, 3, 4, 101, 102, 103, 103, 201, 202, 204, 205}},
+      // first trace i >= j d / 4, the last scan (d = 6) like the others.
+      {"interpolation", true, {1, 2, 3, 4, 101, 102, 103, 103, 202, 203, 204, 206}},
       // Without interpolation the short scan ends in a zero trace, the long one is cut.
       {"zero traces", false, {1, 2, 3, 4, 101, 102, 103, 0, 201, 202, 203, 204}},
   };
@@ -93,6 +92,14 @@ TEST_F(ScanEqualisingTest, ScansOfUnevenLengthAreEqualisedBeforeTheSplit) {
     EXPECT_FLOAT_EQ(Profile.TraceIncrement, 0.5f);
     EXPECT_NE(ScanSettings.ScanFileNames[1].find("PROCDATA"), std::string::npos);
   }
+  // A last scan already of the grid's length keeps every trace, the file's last one too.
+  const std::string imported = WriteImport({4, 3, 4});
+  TScanSplitRequest rq = Request(imported, {0, 4, 3, 0, 0}, 3);
+  rq.DoTraceInterpolation = true;
+  prompter->answers = {PromptAnswer::Ok};
+  float maxAbs = 0;
+  ASSERT_TRUE(SplitScanFile(rq, maxAbs));
+  EXPECT_EQ(Values(rq.XFile), (std::vector<int>{1, 2, 3, 4, 101, 102, 103, 103, 201, 202, 203, 204}));
 }
 
 TEST_F(ScanEqualisingTest, AnswersOfTheTraceCountQuestion) {
