@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QTimer>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -354,3 +356,25 @@ TEST_F(Vor3DAnalysisTest, UntickingTheOverlayReloadsWithoutTheSecondFile) {
 }
 
 }  // namespace
+
+// "e&xport" and "info"/"&About" run their dialogs modally; "gps map" is hidden.
+TEST_F(Vor3DAnalysisTest, ExportAndAboutItemsOpenTheirDialogs) {
+  for (const char* name : {"export1", "info1", "About1"}) {
+    SCOPED_TRACE(name);
+    QAction* item = window->findChild<QAction*>(name);
+    ASSERT_NE(item, nullptr);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        shown = d->metaObject()->className();
+        d->reject();
+      }
+    });
+    item->trigger();
+    EXPECT_EQ(shown, std::string(name) == "export1" ? "TDataExportForm" : "TAboutBox");
+    EXPECT_FALSE(prompter->sawText("not available yet"));
+  }
+  QAction* gps = window->findChild<QAction*>("gpsmap1");
+  ASSERT_NE(gps, nullptr);
+  EXPECT_FALSE(gps->isVisible());
+}

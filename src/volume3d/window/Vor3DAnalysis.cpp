@@ -29,7 +29,9 @@
 
 #include <QFontDialog>
 
+#include "core/AboutBox.h"
 #include "core/CoreFiles.h"
+#include "core/HelpTopics.h"
 #include "core/HeaderRecord.h"
 #include "core/ProjectDirectoryDialog.h"
 #include "core/FileNaming.h"
@@ -37,6 +39,8 @@
 #include "display/Palettes.h"
 #include "display/PlotOptionsDialog.h"
 #include "display/ZoomWindow.h"
+#include "output/DataExportForm.h"
+#include "output/WindowGlobalMenu.h"
 #include "geometry/FileHeaderWindow.h"
 #include "state/GeometryState.h"
 #include "platform/Numbers.h"
@@ -213,6 +217,13 @@ void TVor3DAnalysis::SetLanguageChecks(bool englishChecked, bool germanChecked) 
   german->setChecked(germanChecked);
 }
 
+namespace {
+void ShowAboutBoxOver(QWidget* owner) {
+  TAboutBox box(owner);
+  box.exec();
+}
+}  // namespace
+
 void TVor3DAnalysis::NotAvailable(const std::string& what) { ShowInformation(what + ": not available yet"); }
 
 void TVor3DAnalysis::BuildMenus() {
@@ -220,13 +231,6 @@ void TVor3DAnalysis::BuildMenus() {
   auto item = [this](QMenu* menu, const char* name, const char* caption) {
     QAction* a = menu->addAction(caption);
     a->setObjectName(name);
-    return a;
-  };
-  // Items of the issues still to come say so.
-  auto later = [this, &item](QMenu* menu, const char* name, const char* caption) {
-    QAction* a = item(menu, name, caption);
-    const std::string what = QString(caption).remove('&').toStdString();
-    connect(a, &QAction::triggered, this, [this, what] { NotAvailable(what); });
     return a;
   };
   auto load = [this, &item](QMenu* menu, const char* name, const char* caption, T3DSender sender) {
@@ -279,15 +283,18 @@ void TVor3DAnalysis::BuildMenus() {
   connect(CopyToFile1, &QAction::triggered, this, [this] { SpeedButton0Click(T3DCopySender::CopyToFile1); });
   connect(Image1ToClipboard1, &QAction::triggered, this,
           [this] { SpeedButton0Click(T3DCopySender::Image1ToClipboard1); });
-  later(file, "export1", "e&xport");
+  connect(item(file, "export1", "e&xport"), &QAction::triggered, this, [this] {
+    TDataExportForm form(this);
+    form.exec();
+  });
   print1 = item(file, "Print1", "&Print");
   connect(print1, &QAction::triggered, this, [this] { print1Click(); });
   connect(item(file, "FileHeader1", "Edit File&Header"), &QAction::triggered, this, [this] { FileHeader1Click(); });
   connect(item(file, "exit1", "&Exit"), &QAction::triggered, this, [this] { close(); });
 
   QMenu* global = bar->addMenu("&Global");
-  later(global, "printer1", "printersetup");
-  later(global, "info1", "info");
+  connect(item(global, "printer1", "printersetup"), &QAction::triggered, this, [this] { ShowPrinterSetupDialog(this); });
+  connect(item(global, "info1", "info"), &QAction::triggered, this, [this] { ShowAboutBoxOver(this); });
   QMenu* fonts = global->addMenu("fonts");
   const char* fontNames[3] = {"Textfont1", "Numberfont1", "Symbolfont1"};
   const char* fontCaptions[3] = {"&Text font", "&Number font", "&Symbol font"};
@@ -383,7 +390,7 @@ void TVor3DAnalysis::BuildMenus() {
   Coredata1->setCheckable(true);
   connect(Coredata1, &QAction::triggered, this, [this] { Coredata1Click(); });
   item(view, "Effects1", "Effects");
-  later(view, "gpsmap1", "gps map");
+  item(view, "gpsmap1", "gps map")->setVisible(false);
 
   QMenu* analyse = bar->addMenu("&Analyse");
   BuildMovieItem(analyse);
@@ -400,8 +407,8 @@ void TVor3DAnalysis::BuildMenus() {
   connect(item(analyse, "adjust23Dfiles1", "adjust 2 3D-files"), &QAction::triggered, this,
           [this] { adjust23Dfiles1Click(); });
   QMenu* help = bar->addMenu("&Help");
-  later(help, "About1", "&About");
-  later(help, "Content1", "&Content");
+  connect(item(help, "About1", "&About"), &QAction::triggered, this, [this] { ShowAboutBoxOver(this); });
+  connect(item(help, "Content1", "&Content"), &QAction::triggered, this, [] { ShowHelpTopic(100); });
   QAction* exit3 = bar->addAction("&Exit");
   exit3->setObjectName("exit3");
   connect(exit3, &QAction::triggered, this, [this] { close(); });
