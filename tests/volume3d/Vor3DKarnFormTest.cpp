@@ -101,6 +101,8 @@ TEST_F(Scan3DWindowTest, GridSurveyIsAssembledAndLoadedWithItsEnvelopeFile) {
   ASSERT_EQ(Volume3D.Cube3DFileNames[1], volume) << (prompter->shown.empty() ? "" : prompter->shown[0].text);
   EXPECT_EQ(Volume3D.Cube3DFileNames[2], Dirs.ProjectDirectory + "\\ROHDATA\\grid____Sec.dat");
   EXPECT_TRUE(fs::exists(project.root() / "Scan3DFileX.dat"));
+  // The typed name, filled to 8 characters, is also the base of later names.
+  EXPECT_EQ(Files.TimeSliceBaseName, "grid____");
 
   TLineTraces v;
   ASSERT_TRUE(ReadLineHeader(volume));

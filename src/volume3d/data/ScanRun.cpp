@@ -115,6 +115,7 @@ std::string ImportScanOriginals(const TScanRunSettings& Settings, std::vector<st
   const std::string name = ScanVolumeBaseName(Settings.FileNameEdit);
   Profile.FileNameSpecification = "manual input";
   Profile.ManualFileName = name;
+  Files.TimeSliceBaseName = name;
   Dirs.RawDataDirectory = project + "\\ROHDATA";
   Files.HeaderFileName = Dirs.RawDataDirectory + "\\MESSROH.PAR";
   ScanSettings.ScanFlipFromImport = false;
