@@ -128,9 +128,13 @@ void BM_DragStep(benchmark::State& state) {
     const auto t1 = Clock::now();
     view.Update(g, m, ns);
     const auto t2 = Clock::now();
-    std::ofstream(name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(view.Corrected.data()),
-               std::streamsize(view.Corrected.size() * sizeof(float)));
+    {
+      // The window overwrites its scratch file in place once it exists.
+      std::fstream out(name, std::ios::binary | std::ios::in | std::ios::out);
+      if (!out) out.open(name, std::ios::binary | std::ios::out);
+      out.write(reinterpret_cast<const char*>(view.Corrected.data()),
+                std::streamsize(view.Corrected.size() * sizeof(float)));
+    }
     const auto t3 = Clock::now();
     curvesTime += std::chrono::duration<double>(t1 - t0).count();
     nmoTime += std::chrono::duration<double>(t2 - t1).count();

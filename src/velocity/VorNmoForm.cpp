@@ -87,8 +87,13 @@ bool WriteSideProfile(const std::string& Name, const std::vector<float>& Values,
   int32_t recordSize = 0;
   TraceRecordSize(recordSize);
   {
+    // A model drag rewrites the same scratch file at every step; overwriting
+    // it in place spares the truncation, which costs more than the writing.
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(FromStoredName(Name), ec);
+    const bool sameSize = !ec && size == uintmax_t(std::max(Count, 0)) * uintmax_t(recordSize);
     RecordFile out;
-    if (!out.Open(Name, recordSize, RecordFileMode::Create)) return false;
+    if (!out.Open(Name, recordSize, sameSize ? RecordFileMode::ReadWrite : RecordFileMode::Create)) return false;
     auto data = std::make_unique<FilterArray>();
     bool failed = false;
     for (int32_t k = 1; k <= Count && !failed; ++k) {

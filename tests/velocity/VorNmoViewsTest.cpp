@@ -405,3 +405,34 @@ TEST_F(VorNmoViewsTest, ARecentGatherBringsItsProject) {
 }
 
 }  // namespace
+
+// A drag rewrites the NMO view's scratch file at every step: written over the
+// previous step's file it holds exactly what a fresh file would.
+TEST_F(VorNmoViewsTest, NmoViewFileRewrittenInPlaceEqualsAFreshOne) {
+  StartSemblance();
+  window->NMOcorrectedfile1->trigger();
+  ASSERT_TRUE(window->NMOcorrectedfile1->isChecked());
+  const fs::path file = project.root() / "DUMMY.DAT";
+  ASSERT_TRUE(fs::exists(file));
+  auto bytes = [&file] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto correctWith = [this](float velocity) {
+    TNmoModel m;
+    m.Count = 3;
+    m.Depths = {0, 0, 1.5f, 1.5f, 1.5f};
+    m.Velocities = {0, velocity, velocity, velocity, velocity};
+    StoreNmoModel(m);
+    return window->NmoCorrectEnsemble(true);
+  };
+  ASSERT_TRUE(correctWith(0.1f));
+  const std::string first = bytes();
+  ASSERT_TRUE(correctWith(0.2f));
+  const std::string overwritten = bytes();
+  ASSERT_EQ(overwritten.size(), first.size());
+  EXPECT_TRUE(overwritten != first);
+  fs::remove(file);
+  ASSERT_TRUE(correctWith(0.2f));
+  EXPECT_TRUE(bytes() == overwritten);
+}
