@@ -63,6 +63,27 @@ class SatellitesTest : public vtest::AnalysisWindowFixture {
     return file;
   }
   TAnalysisSatellites& S() { return SatellitesOf(*window_); }
+  // Nine traces numbered 1, 2, 3 by component, loaded and shown in the
+  // three-component mode.
+  fs::path LoadThreeComponentLine(const char* name, std::function<float(int, int)> sample) {
+    vtest::TraceFileOptions o;
+    o.traceCount = 9;
+    o.sampleCount = kSamples;
+    o.sample = std::move(sample);
+    o.header = [](int t, TTraceRecordWithSamples& h) { h.FieldRecordNumber = (t - 1) % 3 + 1; };
+    const fs::path file = fixture_.rawData() / name;
+    EXPECT_TRUE(vtest::WriteProfileTraces(file, o));
+    Profile.TraceIncrement = 1;
+    Profile.TimeIncrement = 1;
+    Profile.TimeDimension = "ns";
+    Profile.DistanceDimension = "METER";
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(file.string());
+    WriteParameterFile(false);
+    Choose({file});
+    window_->LoadDataClick(TAnalysisSender::rohdata1);
+    window_->Speed3Comp->click();
+    return file;
+  }
   // The satellites follow every PlotDelay-th move.
   void Move(QPoint at) {
     for (int k = 0; k < std::max(1, GlobalSettings.PlotDelay); ++k) window_->Image1MouseMove(1, at.x(), at.y());
@@ -237,23 +258,9 @@ TEST_F(SatellitesTest, CameraPicturesFollowTheCursorTrace) {
 }
 
 TEST_F(SatellitesTest, ThreeComponentModeSavesAzimuthAndLinearity) {
-  vtest::TraceFileOptions o;
-  o.traceCount = 9;
-  o.sampleCount = kSamples;
-  o.sample = [](int t, int s) { return float(((t - 1) % 3 + 1) * 100) * std::sin(0.3f * float(s + t / 3)); };
-  o.header = [](int t, TTraceRecordWithSamples& h) { h.FieldRecordNumber = (t - 1) % 3 + 1; };
-  const fs::path file = fixture_.rawData() / "THREEC.DAT";
-  ASSERT_TRUE(vtest::WriteProfileTraces(file, o));
-  Profile.TraceIncrement = 1;
-  Profile.TimeIncrement = 1;
-  Profile.TimeDimension = "ns";
-  Profile.DistanceDimension = "METER";
-  Files.OutputHeaderFileName = HeaderFileNameFromDataName(file.string());
-  WriteParameterFile(false);
-  Choose({file});
-  window_->LoadDataClick(TAnalysisSender::rohdata1);
+  const fs::path file = LoadThreeComponentLine(
+      "THREEC.DAT", [](int t, int s) { return float(((t - 1) % 3 + 1) * 100) * std::sin(0.3f * float(s + t / 3)); });
   TThreeCompPanel& panel = *S().ThreeCompPanel;
-  window_->Speed3Comp->click();
   EXPECT_TRUE(Plot.ThreeComponentMode);
   EXPECT_TRUE(prompter_->shown.empty()) << "numbered 1,2,3: nothing to ask";
   panel.ThreeCompAnalysisLength->setText("6");
@@ -582,23 +589,9 @@ int InkedColumns(const QImage& p, int slot, double from, double to) {
 // Only the y traces carry a signal: sorted by components each image shows
 // one component, the group's traces lined up with image 1.
 TEST_F(SatellitesTest, ComponentSortingShowsOneComponentPerImage) {
-  vtest::TraceFileOptions o;
-  o.traceCount = 9;
-  o.sampleCount = kSamples;
-  o.sample = [](int t, int s) { return (t - 1) % 3 == 1 ? 500.0f * std::sin(0.5f * float(s)) : 0.0f; };
-  o.header = [](int t, TTraceRecordWithSamples& h) { h.FieldRecordNumber = (t - 1) % 3 + 1; };
-  const fs::path file = fixture_.rawData() / "ONLYY.DAT";
-  ASSERT_TRUE(vtest::WriteProfileTraces(file, o));
-  Profile.TraceIncrement = 1;
-  Profile.TimeIncrement = 1;
-  Profile.TimeDimension = "ns";
-  Profile.DistanceDimension = "METER";
-  Files.OutputHeaderFileName = HeaderFileNameFromDataName(file.string());
-  WriteParameterFile(false);
-  Choose({file});
-  window_->LoadDataClick(TAnalysisSender::rohdata1);
+  LoadThreeComponentLine("ONLYY.DAT",
+                         [](int t, int s) { return (t - 1) % 3 == 1 ? 500.0f * std::sin(0.5f * float(s)) : 0.0f; });
   TThreeCompPanel& panel = *S().ThreeCompPanel;
-  window_->Speed3Comp->click();
   ASSERT_EQ(Plot.PlotMode, "Wigglemode");
   Plot.PlotTraceNormalize = true;
   panel.ThreeCompSortBox->SetItemIndex(1);

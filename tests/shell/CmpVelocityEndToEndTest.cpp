@@ -45,7 +45,31 @@ namespace fs = std::filesystem;
 constexpr int kSamples = 200, kTraces = 24;
 constexpr double kStart = 2, kDt = 0.5, kDx = 0.1, kT0 = 30, kV = 0.1;
 
-class CmpVelocityEndToEnd : public ShellTest {};
+class CmpVelocityEndToEnd : public ShellTest {
+ protected:
+  std::unique_ptr<TVorlenWin> OpenMainWindow() {
+    Startup.ApplicationTitle = "Vorlen-Win";
+    return std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
+  }
+  // The traces written as raw data with their header file.
+  static fs::path WriteGather(vtest::ProfileFixture& project, const char* name, const vtest::TraceFileOptions& o) {
+    const fs::path gather = project.WriteRawTraces(name, o);
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(gather.string());
+    WriteParameterFile(false);
+    return gather;
+  }
+  // "CMP-vel.analysis" of the main window, then the gather by "rohdata".
+  static QPointer<TVorNmoForm> OpenGather(TVorlenWin& win, const fs::path& gather) {
+    ScopedScriptedFileChooser chooser;
+    win.CMPvelocityanalysis1->trigger();
+    QPointer<TVorNmoForm> w = VorNmoForm();
+    if (!w) return w;
+    w->resize(1200, 700);
+    chooser->answers.push_back({gather.string()});
+    w->rohdata1->trigger();
+    return w;
+  }
+};
 
 std::vector<std::vector<float>> ReadTraces(const fs::path& file, int format, int samples) {
   std::vector<std::vector<float>> out;
@@ -77,8 +101,7 @@ bool ColourNear(const QImage& image, QPointF p, QRgb colour) {
 }
 
 TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
-  Startup.ApplicationTitle = "Vorlen-Win";
-  auto win = std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
+  auto win = OpenMainWindow();
   vtest::ProfileFixture project;
   project.MakeCurrentProject();
   Profile.DistanceDimension = "METER";
@@ -98,9 +121,7 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
     const double d = MoveoutSampleTime(i, kStart, kDt) - NmoTravelTime(kT0, (k - 1) * kDx, kV);
     return float(std::exp(-d * d));
   };
-  const fs::path gather = project.WriteRawTraces("CMPGATHER", o);
-  Files.OutputHeaderFileName = HeaderFileNameFromDataName(gather.string());
-  WriteParameterFile(false);
+  const fs::path gather = WriteGather(project, "CMPGATHER", o);
 
   ScopedScriptedFileChooser chooser;
   chooser->answers.push_back({gather.string()});
@@ -234,8 +255,7 @@ namespace {
 // The 2D window's CMP panel reaches the window through the program's
 // services: the ensembles it wrote are stepped, and closing raises its button.
 TEST_F(CmpVelocityEndToEnd, TheCmpPanelOpensTheWindowWithItsEnsembles) {
-  Startup.ApplicationTitle = "Vorlen-Win";
-  auto win = std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
+  auto win = OpenMainWindow();
   vtest::ProfileFixture project;
   project.MakeCurrentProject();
   Profile.DistanceDimension = "METER";
@@ -247,9 +267,7 @@ TEST_F(CmpVelocityEndToEnd, TheCmpPanelOpensTheWindowWithItsEnsembles) {
     o.formatCode = 3;
     o.traceCount = 4;
     o.sampleCount = 50;
-    const fs::path file = project.WriteRawTraces(name, o);
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(file.string());
-    WriteParameterFile(false);
+    WriteGather(project, name, o);
   }
   Import.FileNameList[1] = "CMP_0003";
   Import.FileNameList[2] = "CMP_0004";
@@ -278,8 +296,7 @@ TEST_F(CmpVelocityEndToEnd, TheCmpPanelOpensTheWindowWithItsEnsembles) {
 // beside it as DUMMYUP.DAT of the gather's size, the program state is left as
 // it was, and the corridor stack reads it.
 TEST_F(CmpVelocityEndToEnd, UpgoingFilterOfAVspGather) {
-  Startup.ApplicationTitle = "Vorlen-Win";
-  auto win = std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
+  auto win = OpenMainWindow();
   vtest::ProfileFixture project;
   project.MakeCurrentProject();
   Profile.DistanceDimension = "METER";
@@ -296,17 +313,10 @@ TEST_F(CmpVelocityEndToEnd, UpgoingFilterOfAVspGather) {
     const double down = i - (10 + 2.0 * k), up = i - (74 - 2.0 * k);
     return float(std::exp(-0.2 * down * down) + std::exp(-0.2 * up * up));
   };
-  const fs::path gather = project.WriteRawTraces("VSPGATHER", o);
-  Files.OutputHeaderFileName = HeaderFileNameFromDataName(gather.string());
-  WriteParameterFile(false);
+  const fs::path gather = WriteGather(project, "VSPGATHER", o);
 
-  ScopedScriptedFileChooser chooser;
-  win->CMPvelocityanalysis1->trigger();
-  QPointer<TVorNmoForm> w = VorNmoForm();
+  QPointer<TVorNmoForm> w = OpenGather(*win, gather);
   ASSERT_TRUE(w);
-  w->resize(1200, 700);
-  chooser->answers.push_back({gather.string()});
-  w->rohdata1->trigger();
   ASSERT_EQ(w->Gather.Traces, 32);
   w->ReflectionTypeGroupBox->SetItemIndex(2);
   const std::string primary = Files.DataFileNames[1];
@@ -335,8 +345,7 @@ TEST_F(CmpVelocityEndToEnd, UpgoingFilterOfAVspGather) {
 // "Edit File&Header" edits the gather's header in the file-header editor and
 // the window takes the saved values over.
 TEST_F(CmpVelocityEndToEnd, TheHeaderEditorOnTheGather) {
-  Startup.ApplicationTitle = "Vorlen-Win";
-  auto win = std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
+  auto win = OpenMainWindow();
   vtest::ProfileFixture project;
   project.MakeCurrentProject();
   Profile.DistanceDimension = "METER";
@@ -348,15 +357,9 @@ TEST_F(CmpVelocityEndToEnd, TheHeaderEditorOnTheGather) {
   o.formatCode = 3;
   o.traceCount = 6;
   o.sampleCount = 50;
-  const fs::path gather = project.WriteRawTraces("HEADERGATHER", o);
-  Files.OutputHeaderFileName = HeaderFileNameFromDataName(gather.string());
-  WriteParameterFile(false);
-  ScopedScriptedFileChooser chooser;
-  win->CMPvelocityanalysis1->trigger();
-  QPointer<TVorNmoForm> w = VorNmoForm();
+  const fs::path gather = WriteGather(project, "HEADERGATHER", o);
+  QPointer<TVorNmoForm> w = OpenGather(*win, gather);
   ASSERT_TRUE(w);
-  chooser->answers.push_back({gather.string()});
-  w->rohdata1->trigger();
   ASSERT_EQ(w->Gather.Traces, 6);
   const std::string primary = Files.DataFileNames[1];
   bool edited = false;
