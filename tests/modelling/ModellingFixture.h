@@ -19,6 +19,7 @@
 #include "state/LayerModel.h"
 #include "state/ModelParameters.h"
 #include "state/ModellingWindowState.h"
+#include "state/PickState.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
 #include "support/ProfileFixture.h"
@@ -41,6 +42,18 @@ inline TLayerPoint MakePoint(const PointRecipe& s) {
   p.Gradient[1] = s.g1;
   p.Gradient[2] = s.g2;
   p.Gradient[3] = s.g3;
+  return p;
+}
+
+// A travel-time pick of shot `shot` (its tag) from sx to rx.
+inline TPickRecord TimePick(double sx, double rx, double t, int32_t shot = 1, double sy = 0, double ry = 0) {
+  TPickRecord p;
+  p.ShotX = sx;
+  p.ShotY = sy;
+  p.ReceiverX = rx;
+  p.ReceiverY = ry;
+  p.Time = t;
+  p.Tag = shot;
   return p;
 }
 
@@ -81,6 +94,18 @@ class ModellingTest : public ::testing::Test {
     int j = 1;
     for (const PointRecipe& p : points) s.Points[j++] = MakePoint(p);
     return s;
+  }
+
+  // 100 x 30 m, 1,000 m/s over 3,000 m/s below 10 m.
+  void SetTwoLayerModel() {
+    TLayerModel& m = Model();
+    m.XMin = 0;
+    m.XMax = 100;
+    m.ZMin = 0;
+    m.ZMax = 30;
+    m.WaveType = 10;
+    SetLayer(1, {{0, 0, 1000}, {100, 0, 1000}});
+    SetLayer(2, {{0, 10, 3000}, {100, 10, 3000}});
   }
 
   std::filesystem::path ModelFolder() const { return project_.root() / "MODEL"; }

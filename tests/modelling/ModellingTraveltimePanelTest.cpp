@@ -19,14 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TPickRecord Pick(double sx, double rx, double t, int32_t shot) {
-  TPickRecord p;
-  p.ShotX = sx;
-  p.ReceiverX = rx;
-  p.Time = t;
-  p.Tag = shot;
-  return p;
-}
+using mtest::TimePick;
 
 // The window over a 100 x 30 m model with two calculated shots in its panel.
 class ModellingTraveltimePanelTest : public mtest::ModellingTest {
@@ -34,17 +27,10 @@ class ModellingTraveltimePanelTest : public mtest::ModellingTest {
   void SetUp() override {
     ModellingTest::SetUp();
     TestApplication();
-    TLayerModel& m = Model();
-    m.XMin = 0;
-    m.XMax = 100;
-    m.ZMin = 0;
-    m.ZMax = 30;
-    m.WaveType = 10;
-    SetLayer(1, {{0, 0, 1000}, {100, 0, 1000}});
-    SetLayer(2, {{0, 10, 3000}, {100, 10, 3000}});
+    SetTwoLayerModel();
     RayRunState& r = RayRuns;
-    for (int x = 10; x <= 90; x += 10) r.CalcTraveltimePicks.Picks.push_back(Pick(0, x, x / 2.0, 1));
-    for (int x = 10; x <= 90; x += 10) r.CalcTraveltimePicks.Picks.push_back(Pick(100, x, (100 - x) / 2.0, 2));
+    for (int x = 10; x <= 90; x += 10) r.CalcTraveltimePicks.Picks.push_back(TimePick(0, x, x / 2.0, 1));
+    for (int x = 10; x <= 90; x += 10) r.CalcTraveltimePicks.Picks.push_back(TimePick(100, x, (100 - x) / 2.0, 2));
     r.CalcTraveltimeCount = int32_t(r.CalcTraveltimePicks.Picks.size());
     form_ = ShowModellingForm(nullptr);
     form_->resize(1000, 800);
@@ -139,9 +125,9 @@ TEST_F(ModellingTraveltimePanelTest, ColouringRaysFromTheWindow) {
   RayRunState& r = RayRuns;
   r.RayShotNumber = 1;
   r.FileNameList[1] = "RAYS";
-  r.CalcTraveltimePicks.Picks = {Pick(0, 20, 20, 1), Pick(0, 40, 40, 1)};
+  r.CalcTraveltimePicks.Picks = {TimePick(0, 20, 20, 1), TimePick(0, 40, 40, 1)};
   r.CalcTraveltimeCount = 2;
-  r.DataTraveltimePicks.Picks = {Pick(0, 20, 20.1, 1), Pick(0, 40, 45, 1)};
+  r.DataTraveltimePicks.Picks = {TimePick(0, 20, 20.1, 1), TimePick(0, 40, 45, 1)};
   ModellingWindow.DataTraveltimeCount = 2;
   P().datatraveltimes1->setChecked(true);
   P().calcrays1->setChecked(true);

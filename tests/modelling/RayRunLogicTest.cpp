@@ -22,16 +22,7 @@ using gtest_grid::GridTest;
 
 namespace {
 
-TPickRecord Pick(double sx, double rx, double t, int32_t shot = 1, double sy = 0, double ry = 0) {
-  TPickRecord p;
-  p.ShotX = sx;
-  p.ShotY = sy;
-  p.ReceiverX = rx;
-  p.ReceiverY = ry;
-  p.Time = t;
-  p.Tag = shot;
-  return p;
-}
+using mtest::TimePick;
 
 TPickList List(std::initializer_list<TPickRecord> picks) {
   TPickList l;
@@ -45,10 +36,10 @@ TEST_F(RayRunLogicTest, DifferenceStatisticsAgreeWithNumpyOnTheSamePairs) {
   // Data picks: one whose source and receiver coincide (passed over), one
   // without a partner, one with two partners (the first counts), one just
   // inside the tolerance in y.
-  TPickList data = List({Pick(0, 0, 3), Pick(0, 10, 12.5), Pick(0, 20, 21), Pick(0, 30, 28.25),
-                         Pick(5, 40, 40, 2, 0.2, 0), Pick(5, 77, 1)});
-  TPickList calc = List({Pick(0, 10.2, 12), Pick(0, 20, 20.5), Pick(0, 20, 25), Pick(0, 30.1, 30),
-                         Pick(5, 40, 39.5, 2, 0, 0), Pick(0, 0, 3)});
+  TPickList data = List({TimePick(0, 0, 3), TimePick(0, 10, 12.5), TimePick(0, 20, 21), TimePick(0, 30, 28.25),
+                         TimePick(5, 40, 40, 2, 0.2, 0), TimePick(5, 77, 1)});
+  TPickList calc = List({TimePick(0, 10.2, 12), TimePick(0, 20, 20.5), TimePick(0, 20, 25), TimePick(0, 30.1, 30),
+                         TimePick(5, 40, 39.5, 2, 0, 0), TimePick(0, 0, 3)});
   const float tolerance = 0.25f;
   const TTraveltimeStatistics s =
       ComputeTraveltimeStatistics(data, int32_t(data.Picks.size()), calc, int32_t(calc.Picks.size()), false, 0, true,
@@ -81,8 +72,8 @@ TEST_F(RayRunLogicTest, DifferenceStatisticsAgreeWithNumpyOnTheSamePairs) {
 }
 
 TEST_F(RayRunLogicTest, KeepEarlierTravelTimesTakesTheEarlierPassOnlyWhenCountsAgree) {
-  TPickList first = List({Pick(0, 1, 5), Pick(0, 2, 3)});
-  TPickList second = List({Pick(9, 9, 4), Pick(9, 9, 6)});
+  TPickList first = List({TimePick(0, 1, 5), TimePick(0, 2, 3)});
+  TPickList second = List({TimePick(9, 9, 4), TimePick(9, 9, 6)});
   int32_t n1 = 2, n2 = 2;
   KeepEarlierTravelTimes(first, second, n1, "KEEP", n2);
   EXPECT_DOUBLE_EQ(first.Pick(1).Time, 4);
@@ -90,7 +81,7 @@ TEST_F(RayRunLogicTest, KeepEarlierTravelTimesTakesTheEarlierPassOnlyWhenCountsA
   EXPECT_DOUBLE_EQ(first.Pick(2).Time, 3);
   ASSERT_TRUE(fs::exists(LineData("KEEP.PCK")));
 
-  TPickList third = List({Pick(0, 1, 5)});
+  TPickList third = List({TimePick(0, 1, 5)});
   int32_t n3 = 1;
   KeepEarlierTravelTimes(third, second, n3, "NOSAVE", n2);
   EXPECT_DOUBLE_EQ(third.Pick(1).Time, 5);
@@ -108,7 +99,7 @@ TEST_F(RayRunLogicTest, DataShotsAreRunsOfOneShotNumber) {
   };
   for (const Case& c : cases) {
     TPickList l;
-    for (int32_t s : c.shots) l.Picks.push_back(Pick(0, 1, 1, s));
+    for (int32_t s : c.shots) l.Picks.push_back(TimePick(0, 1, 1, s));
     const auto got = SplitDataShots(l, int32_t(l.Picks.size()));
     ASSERT_EQ(got.size(), c.want.size());
     for (size_t k = 0; k < got.size(); ++k) {

@@ -34,14 +34,7 @@ class RayRunsTest : public mtest::ModellingTest {
     TestApplication();
     fs::create_directories(project_.root() / "LINEDATA");
     Dirs.ProgramDirectory = VORLEN_COMPANION_DIR;
-    TLayerModel& m = Model();
-    m.XMin = 0;
-    m.XMax = 100;
-    m.ZMin = 0;
-    m.ZMax = 30;
-    m.WaveType = 10;
-    SetLayer(1, {{0, 0, 1000}, {100, 0, 1000}});
-    SetLayer(2, {{0, 10, 3000}, {100, 10, 3000}});
+    SetTwoLayerModel();
     LayerModels.CurrentLayer = 2;
   }
   void TearDown() override { delete ModellingFormInstance(); }

@@ -24,16 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TPickRecord Pick(double sx, double rx, double t, int32_t shot, double sy = 0, double ry = 0) {
-  TPickRecord p;
-  p.ShotX = sx;
-  p.ShotY = sy;
-  p.ReceiverX = rx;
-  p.ReceiverY = ry;
-  p.Time = t;
-  p.Tag = shot;
-  return p;
-}
+using mtest::TimePick;
 
 // One model unit per pixel, no margins, times 0..100 over 100 rows.
 class TraveltimePanelTest : public mtest::ModellingTest {
@@ -102,8 +93,8 @@ TEST_F(TraveltimePanelTest, PenWidthAndMarkerExtensionFollowFontAndHighlight) {
 // wide, "hide other shots" leaves only it, a bold font widens every curve.
 TEST_F(TraveltimePanelTest, CurvesFollowTheHighlightedShotAndTheSymbolFont) {
   TPickList calc;
-  for (int x = 10; x <= 190; x += 20) calc.Picks.push_back(Pick(0, x, 20, 1));
-  for (int x = 10; x <= 190; x += 20) calc.Picks.push_back(Pick(0, x, 60, 2));
+  for (int x = 10; x <= 190; x += 20) calc.Picks.push_back(TimePick(0, x, 20, 1));
+  for (int x = 10; x <= 190; x += 20) calc.Picks.push_back(TimePick(0, x, 60, 2));
   struct Case {
     int32_t highlight;
     bool hide, bold;
@@ -129,8 +120,8 @@ TEST_F(TraveltimePanelTest, CurvesBreakAtWideGapsReversalsAndShotChanges) {
   GlobalSettings.MaxDistanceForLineCombination = 30;
   // Shot 1: 10, 30, a gap of 70 to 100, 120, back to 95; shot 2: 140, 160.
   TPickList data;
-  for (double x : {10.0, 30.0, 100.0, 120.0, 95.0}) data.Picks.push_back(Pick(0, x, 50, 1));
-  for (double x : {140.0, 160.0}) data.Picks.push_back(Pick(0, x, 50, 2));
+  for (double x : {10.0, 30.0, 100.0, 120.0, 95.0}) data.Picks.push_back(TimePick(0, x, 50, 1));
+  for (double x : {140.0, 160.0}) data.Picks.push_back(TimePick(0, x, 50, 2));
   TTraveltimeViews v;
   v.DataLines = true;
   v.DataPoints = false;
@@ -163,7 +154,7 @@ TEST_F(TraveltimePanelTest, WithoutTravelTimesThePanelAndModelStayBlank) {
 }
 
 TEST_F(TraveltimePanelTest, TimeRangeStartsAtZeroAndTakesReducedTimes) {
-  RayRuns.CalcTraveltimePicks.Picks = {Pick(0, 10, 8, 1), Pick(0, 40, 20, 1), Pick(0, 100, 10, 1)};
+  RayRuns.CalcTraveltimePicks.Picks = {TimePick(0, 10, 8, 1), TimePick(0, 40, 20, 1), TimePick(0, 100, 10, 1)};
   RayRuns.CalcTraveltimeCount = 3;
   float lo = -1, hi = -1;
   ComputeTraveltimeRange(false, true, lo, hi);
@@ -195,7 +186,7 @@ TEST_F(TraveltimePanelTest, RayFilesAreStoredByShotAndRay) {
                "/\n/\n/\n");
   RayRuns.RayShotNumber = 1;
   RayRuns.FileNameList[1] = "M";
-  RayRuns.CalcTraveltimePicks.Picks = {Pick(0, 10, 8, 1)};
+  RayRuns.CalcTraveltimePicks.Picks = {TimePick(0, 10, 8, 1)};
   TTraveltimeViews v;
   v.CalcRays = true;
   QImage panel = White(), model = White();
@@ -237,7 +228,7 @@ TEST_F(TraveltimePanelTest, TooManyRayPointsForColouringAreWarnedAndUnticked) {
   WriteRayFile("BIG", text);
   RayRuns.RayShotNumber = 1;
   RayRuns.FileNameList[1] = "BIG";
-  RayRuns.CalcTraveltimePicks.Picks = {Pick(0, 10, 8, 1)};
+  RayRuns.CalcTraveltimePicks.Picks = {TimePick(0, 10, 8, 1)};
   for (const bool colour : {false, true}) {
     prompter_->shown.clear();
     RayRuns.ColourRaysByDifferences = false;
@@ -283,9 +274,9 @@ class RayColouringTest : public TraveltimePanelTest {
     }
     r.RayPointCount = n;
     r.ColourRaysByDifferences = true;
-    r.CalcTraveltimePicks.Picks = {Pick(0, 10, 10, 1), Pick(0, 20, 20, 1), Pick(0, 30, 30, 1)};
+    r.CalcTraveltimePicks.Picks = {TimePick(0, 10, 10, 1), TimePick(0, 20, 20, 1), TimePick(0, 30, 30, 1)};
     r.CalcTraveltimeCount = 3;
-    r.DataTraveltimePicks.Picks = {Pick(0, 10, 10.1, 1), Pick(0, 20, 22, 1), Pick(0, 30, 28, 1), Pick(0, 40, 40, 1)};
+    r.DataTraveltimePicks.Picks = {TimePick(0, 10, 10.1, 1), TimePick(0, 20, 22, 1), TimePick(0, 30, 28, 1), TimePick(0, 40, 40, 1)};
     ModellingWindow.DataTraveltimeCount = 4;
     r.PositionTolerance = 0.01f;
   }
@@ -360,7 +351,7 @@ TEST_F(RayColouringTest, HighlightedShotAloneWithHideOtherShots) {
 TEST_F(TraveltimePanelTest, RayPairsAreFoundFromReceiverToSource) {
   TPickList data, calc;
   // Source at (0, z 2), receiver at (10, z 0); y carries other values.
-  TPickRecord d = Pick(0, 10, 5, 1, 7, 7), c = Pick(0, 10, 4.5, 1, 7, 7);
+  TPickRecord d = TimePick(0, 10, 5, 1, 7, 7), c = TimePick(0, 10, 4.5, 1, 7, 7);
   d.ShotZ = c.ShotZ = 2;
   TPickRecord other = d;
   other.ReceiverX = 12;
