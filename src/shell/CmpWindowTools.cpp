@@ -13,12 +13,31 @@
 #include "state/GeometryState.h"
 #include "state/ProfileState.h"
 
+namespace {
+
+// Slot 1, the current header and the step state belong to the 2D window; the
+// CMP window's tools borrow them and put them back.
+class KeepTwoDWindowState {
+ public:
+  ~KeepTwoDWindowState() {
+    Profile = profile_;
+    Plot = plot_;
+    Files = files_;
+    CurrentStep = step_;
+  }
+
+ private:
+  const ProfileState profile_ = Profile;
+  const DisplaySettings plot_ = Plot;
+  const ProfileFileNames files_ = Files;
+  const CurrentStepState step_ = CurrentStep;
+};
+
+}  // namespace
+
 bool FilterCmpUpgoingWaves(const std::string& GatherFileName, const std::string& OutputDataFileName) {
-  // The flow runs on slot 1 and the step state: both belong to the 2D window.
-  const ProfileState profile = Profile;
-  const DisplaySettings plot = Plot;
-  const ProfileFileNames files = Files;
-  const CurrentStepState step = CurrentStep;
+  // The flow runs on slot 1 and the step state.
+  const KeepTwoDWindowState keep;
   Files.DataFileNames[1] = GatherFileName;
   Files.HeaderFileName = Files.InputHeaderFileName = HeaderFileNameFromDataName(GatherFileName);
   ReadParameterFile(1, 1, 0);
@@ -33,18 +52,12 @@ bool FilterCmpUpgoingWaves(const std::string& GatherFileName, const std::string&
     EndLongOperation();
     ok = ok && std::filesystem::exists(FromStoredName(OutputDataFileName), ec);
   }
-  Profile = profile;
-  Plot = plot;
-  Files = files;
-  CurrentStep = step;
   return ok;
 }
 
 bool EditCmpGatherHeader(QWidget* Parent, const std::string& DataFileName) {
   // The editor works on slot 1 and the current header.
-  const ProfileState profile = Profile;
-  const DisplaySettings plot = Plot;
-  const ProfileFileNames files = Files;
+  const KeepTwoDWindowState keep;
   Files.DataFileNames[1] = DataFileName;
   Files.HeaderFileName = Files.InputHeaderFileName = HeaderFileNameFromDataName(DataFileName);
   ReadParameterFile(1, 1, 0);
@@ -55,8 +68,5 @@ bool EditCmpGatherHeader(QWidget* Parent, const std::string& DataFileName) {
     editor.exec();
     saved = HeaderWindows.FileHeaderSaved;
   }
-  Profile = profile;
-  Plot = plot;
-  Files = files;
   return saved;
 }
