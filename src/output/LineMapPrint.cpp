@@ -42,12 +42,13 @@ bool PrintLineMapOn(LineChoiceState& S, PrintDevice& Device, const std::string& 
 
   const bool landscape = Device.Landscape();
   Device.SetLandscape(p.PrintLandscapeMode);
-  bool failed = false;
-  ReadPrinterCaps(Device.Caps(), failed);
-  if (failed || !Device.BeginDoc() || !Device.Canvas()) {
-    if (Device.Printing()) Device.EndDoc();
+  Device.SetDocumentName("line map");
+  bool failed = !Device.BeginDoc() || !Device.Canvas();
+  if (!failed) ReadPrinterCaps(Device.Caps(), failed);
+  if (failed) {
+    if (Device.Printing()) Device.AbortDoc();
     Device.SetLandscape(landscape);
-    ShowErrorAbort("error in printer device");
+    ShowErrorAbort(PrinterDeviceErrorText(Device));
     return false;
   }
   ScreenMargins restore{S};
@@ -77,7 +78,7 @@ bool PrintLineMapOn(LineChoiceState& S, PrintDevice& Device, const std::string& 
                        : Wc > p.PrintableWidthCm ? "print size in x-direction too big - abort"
                                                  : nullptr;
   if (tooBig) {
-    Device.EndDoc();
+    Device.AbortDoc();
     Device.SetLandscape(landscape);
     ShowErrorAbort(tooBig);
     return false;
@@ -126,7 +127,8 @@ bool PrintLineMapOn(LineChoiceState& S, PrintDevice& Device, const std::string& 
     c.drawRect(x0, y0, int(std::nearbyint(Wc * ppcx)), int(std::nearbyint(Hc * ppcy)));
   }
   if (p.PrintWithHeaderBoxes) PrintCommentBoxes(c);
-  Device.EndDoc();
+  const bool ended = Device.EndDoc();
   Device.SetLandscape(landscape);
-  return true;
+  if (!ended) ShowErrorAbort(PrinterDeviceErrorText(Device));
+  return ended;
 }

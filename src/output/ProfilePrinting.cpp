@@ -60,6 +60,13 @@ std::string NameOfPath(const std::string& Path) {
   return p == std::string::npos ? Path : Path.substr(p + 1);
 }
 
+// The name of a file without its folder and extension.
+std::string StemOfPath(const std::string& Path) {
+  const std::string name = NameOfPath(Path);
+  const size_t dot = name.find_last_of('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
 // A font measured as the printer measures it.
 QFontMetricsF PrinterMetrics(const QFont& Font, int Dpi) {
   static QImage probe(1, 1, QImage::Format_RGB32);
@@ -469,13 +476,16 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   Device.SetTitle(Request.UseFileNameForPrinterTitle ? PrinterTitleOfFile(Request.FileName1) : "vorlen output");
   Device.SetLandscape(s.PrintLandscapeMode);
   const auto restore = [&] { Device.SetLandscape(savedLandscape); };
+  // A print refused after its document began leaves no document behind.
   const auto endDoc = [&] {
-    if (!Request.SizeOnly) Device.EndDoc();
+    if (!Request.SizeOnly) Device.AbortDoc();
     restore();
   };
+  const std::string printed = Request.FileName1.empty() ? Files.DataFileNames[1] : Request.FileName1;
+  Device.SetDocumentName(StemOfPath(printed));
   if (!Request.SizeOnly && !Device.BeginDoc()) {
     restore();
-    ShowErrorOk("error in printer device");
+    ShowErrorOk(PrinterDeviceErrorText(Device));
     return false;
   }
   bool failed = false;
@@ -556,6 +566,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   Files.HeaderFileName = primaryHeader;
   if (!lines[1].Open) {
     endDoc();
+    ShowErrorOk("error during opening file " + Files.DataFileNames[1]);
     return false;
   }
   RecordFile& F = lines[1].File;
@@ -830,7 +841,12 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   Plot.WiggleColor = savedWiggleColor;
   Plot.PlotManualScaling = savedManual;
   s.PrintingWithoutPrinterOffsets = false;
-  Device.EndDoc();
+  if (!ok) {
+    Device.AbortDoc();
+  } else if (!Device.EndDoc()) {
+    ShowErrorOk(PrinterDeviceErrorText(Device));
+    ok = false;
+  }
   restore();
   return ok;
 }

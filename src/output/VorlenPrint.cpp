@@ -8,8 +8,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -166,7 +164,7 @@ TVorlenPrint::TVorlenPrint(QWidget* parent) : QDialog(parent) {
   connect(PreviewButton, &QPushButton::clicked, this, [this] { PreviewButtonClick(); });
   connect(CancelPrintButton, &QPushButton::clicked, this, [this] { CancelPrintButtonClick(); });
   connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(2500); });
-  connect(PrinterSetup, &QPushButton::clicked, this, [this] { ShowPrinterSetupDialog(this); });
+  connect(PrinterSetup, &QPushButton::clicked, this, [this] { PrinterSetupClick(); });
 }
 
 void TVorlenPrint::copyFlag(bool& Flag, QCheckBox* Box) { Flag = Box->isChecked(); }
@@ -283,15 +281,15 @@ void TVorlenPrint::PrintButtonClick(bool FromPrintButton) {
     if (chosen.Accepted && !chosen.Files.empty() && !LoadPageHeaderBoxSets(chosen.Files.front())) return;
   }
   if (FromPrintButton) PrintSettings.PrintWithHeaderBoxes = PrintHeaderBoxes->isChecked() && PrintHeaderBoxes->isEnabled();
-  bool confirmed = true;
-  auto* device = dynamic_cast<QtPrintDevice*>(&CurrentPrintDevice());
-  if (device && !device->PrintsToFile()) {
-    QPrintDialog dialog(&device->Printer(), this);
-    if (PrintSettings.PrintToFile) dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    confirmed = dialog.exec() == QDialog::Accepted;
-  }
-  Analysis.PrintConfirmed = confirmed;
+  // Printer, file, paper and resolution are PrinterSetup's: PRINT asks no more.
+  Analysis.PrintConfirmed = true;
   accept();
+}
+
+void TVorlenPrint::PrinterSetupClick() {
+  ReadPrintEdits();
+  ShowPrinterSetupDialog(this);
+  ShowPrintSettings();
 }
 
 void TVorlenPrint::PreviewButtonClick() {

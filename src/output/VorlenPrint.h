@@ -54,6 +54,8 @@ class TVorlenPrint : public QDialog {
   // FromPrintButton: the dialog's own button, which asks for a print header
   // file and takes "print header boxes"; the preview's print does neither.
   void PrintButtonClick(bool FromPrintButton = true);
+  // The printer set-up; its orientation shows in "Landscape".
+  void PrinterSetupClick();
   void PreviewButtonClick();
   void CancelPrintButtonClick();
 

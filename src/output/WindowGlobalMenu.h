@@ -27,8 +27,8 @@ GlobalMenuServices& CurrentGlobalMenuServices();
 // nullptr restores the default; returns the services installed before.
 GlobalMenuServices* SetGlobalMenuServices(GlobalMenuServices* services);
 
-// The printer set-up dialog of the current print device; nothing for a
-// device that has none (PDF and recording devices).
+// The printer set-up dialog of the current print device; its OK sets what
+// the next prints use. Nothing for a device without one (a recording device).
 void ShowPrinterSetupDialog(QWidget* parent);
 
 class TWindowGlobalMenu : public QObject, public LanguageMenuView {

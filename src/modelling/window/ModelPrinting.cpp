@@ -107,12 +107,13 @@ bool PrintModel(PrintDevice& device, TModelPrintResult* result, const TModelPrin
 
   const bool previousOrientation = device.Landscape();
   device.SetLandscape(s.PrintLandscapeMode);
+  device.SetDocumentName("model");
   bool failed = !device.BeginDoc() || !device.Canvas();
   if (!failed) ReadPrinterCaps(device.Caps(), failed);
   if (failed) {
-    if (device.Printing()) device.EndDoc();
+    if (device.Printing()) device.AbortDoc();
     device.SetLandscape(previousOrientation);
-    ShowErrorAbort("error in printer device");
+    ShowErrorAbort(PrinterDeviceErrorText(device));
     return false;
   }
   QPainter& canvas = *device.Canvas();
@@ -124,7 +125,7 @@ bool PrintModel(PrintDevice& device, TModelPrintResult* result, const TModelPrin
   const TCalcPrintLayout layout = CalcPrintLayout(textH, numberD, altitude, panel, false, failed);
   if (colorBar) s.PrintXAxisLength -= barCm;
   if (failed) {
-    if (device.Printing()) device.EndDoc();
+    if (device.Printing()) device.AbortDoc();
     return false;
   }
 
@@ -215,6 +216,6 @@ bool PrintModel(PrintDevice& device, TModelPrintResult* result, const TModelPrin
     canvas.drawRect(layout.LeftPx, pageTop, layout.WidthPx, totalHeight);
   }
   if (s.PrintWithHeaderBoxes) PrintCommentBoxes(canvas);
-  device.EndDoc();
+  if (!device.EndDoc()) ShowErrorAbort(PrinterDeviceErrorText(device));
   return true;
 }
