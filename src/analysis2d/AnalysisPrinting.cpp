@@ -3,14 +3,18 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <memory>
 
 #include "analysis2d/AnalysisModuleWindows.h"
+#include "output/HeaderBoxes.h"
+#include "output/PrintLayout.h"
 #include "output/ProfilePrinting.h"
 #include "output/VorlenPrint.h"
 #include "platform/PrintDevice.h"
 #include "state/AnalysisState.h"
 #include "state/PrintSettings.h"
+#include "velocity/CmpPrintServices.h"
 
 namespace {
 
@@ -62,7 +66,30 @@ class PrintWindows : public ChainedDataAnalysisModuleWindows {
   TVorlenPrint& dialog_;
 };
 
+class CmpWindowPrinting : public CmpPrintServices {
+ public:
+  explicit CmpWindowPrinting(TVorlenPrint& Dialog) : dialog_(Dialog) {}
+  bool ShowPrintSettings(QWidget*) override {
+    Analysis.PrintSource = 4;
+    Analysis.PrintConfirmed = false;
+    dialog_.PreviewButton->hide();
+    dialog_.exec();
+    dialog_.PreviewButton->show();
+    return Analysis.PrintConfirmed;
+  }
+  bool ReadPrinterCaps(const TPrinterCaps& Caps) override {
+    bool failed = false;
+    ::ReadPrinterCaps(Caps, failed);
+    return !failed;
+  }
+  void PrintHeaderBoxes(QPainter& Canvas) override { PrintCommentBoxes(Canvas); }
+
+ private:
+  TVorlenPrint& dialog_;
+};
+
 std::unique_ptr<PrintWindows> installedPrinting;
+std::unique_ptr<CmpWindowPrinting> installedCmpPrinting;
 
 }  // namespace
 
@@ -71,7 +98,13 @@ void InstallAnalysisPrinting(TVorlenPrint* Dialog) {
     SetDataAnalysisModuleWindows(installedPrinting->Rest());
     installedPrinting.reset();
   }
+  if (installedCmpPrinting) {
+    SetCmpPrintServices(nullptr);
+    installedCmpPrinting.reset();
+  }
   if (!Dialog) return;
   installedPrinting = std::make_unique<PrintWindows>(*Dialog, SetDataAnalysisModuleWindows(nullptr));
   SetDataAnalysisModuleWindows(installedPrinting.get());
+  installedCmpPrinting = std::make_unique<CmpWindowPrinting>(*Dialog);
+  SetCmpPrintServices(installedCmpPrinting.get());
 }

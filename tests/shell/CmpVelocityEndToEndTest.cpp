@@ -18,11 +18,13 @@
 #include <filesystem>
 #include <sstream>
 
+#include "analysis2d/AnalysisPrinting.h"
 #include "analysis2d/CmpVelocityWindowServices.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
 #include "geometry/FileHeaderWindow.h"
+#include "output/VorlenPrint.h"
 #include "platform/FileChooser.h"
 #include "platform/PrintDevice.h"
 #include "platform/RadioGroup.h"
@@ -213,7 +215,10 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
   lines >> word >> depth >> velocity;
   EXPECT_NEAR(depth, VelocityModels.Vel1DTimes[2], 1e-3);
 
-  // "&Print" gives one PDF page; a printout too wide for the page none.
+  // "&Print", its dialog's PRINT, gives one PDF page; a printout too wide for the page none.
+  TVorlenPrint dialog;
+  InstallAnalysisPrinting(&dialog);
+  const auto pressPrint = [&dialog] { QTimer::singleShot(0, &dialog, [&dialog] { dialog.PrintButton->click(); }); };
   const fs::path pdf = project.root() / "cmp.pdf";
   {
     QtPrintDevice device;
@@ -221,6 +226,7 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
     PrintDevice* previous = SetPrintDevice(&device);
     PrintSettings.PrintXAxisLength = 5;
     PrintSettings.PrintYAxisLength = 8;
+    pressPrint();
     w->print1->trigger();
     SetPrintDevice(previous);
   }
@@ -234,11 +240,13 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
     PrintDevice* previous = SetPrintDevice(&device);
     PrintSettings.PrintXAxisLength = 100;
     prompter_->clear();
+    pressPrint();
     w->print1->trigger();
     SetPrintDevice(previous);
     EXPECT_TRUE(prompter_->sawText("print size in x-direction too big - abort"));
     EXPECT_FALSE(fs::exists(wide));
   }
+  InstallAnalysisPrinting(nullptr);
 
   w->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
