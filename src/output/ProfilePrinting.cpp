@@ -482,7 +482,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     restore();
   };
   const std::string printed = Request.FileName1.empty() ? Files.DataFileNames[1] : Request.FileName1;
-  Device.SetDocumentName(StemOfPath(printed));
+  Device.SetDocumentName(Request.DocumentName.empty() ? StemOfPath(printed) : Request.DocumentName);
   if (!Request.SizeOnly && !Device.BeginDoc()) {
     restore();
     ShowErrorOk(PrinterDeviceErrorText(Device));

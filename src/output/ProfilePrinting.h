@@ -21,6 +21,9 @@ struct TPrintProfileRequest {
   bool ShowPicks = false;  // the 2D window's pick tool is on
   bool UseFileNameForPrinterTitle = false;
   std::string GeneralComment;
+  // Names the PDF written without a chosen file; empty: FileName1's (or the
+  // data file's) name without its extension.
+  std::string DocumentName;
 };
 
 // True when the document was printed (or, size-only, the size computed).
