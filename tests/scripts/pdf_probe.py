@@ -3,7 +3,8 @@ page size, pdftoppm renders one page, and for each named box (in cm from the
 sheet's upper left corner) the count of non-white pixels is printed; the
 words of the page with their boxes (in points) come from pdftotext -bbox.
 
-usage: pdf_probe.py file.pdf dpi page [name:x0,y0,x1,y1 ...]
+usage: pdf_probe.py file.pdf dpi page [name:x0,y0,x1,y1[:rrggbb] ...]
+(with a colour, a box counts the pixels near it instead of the non-white ones)
 output lines: "pages N", "pagesize W H" (points), "render W H" (pixels),
 "box NAME INK TOTAL X0 Y0 X1 Y1" (the ink's bounds in cm, -1 without ink),
 "word X0 Y0 X1 Y1 TEXT" (points)."""
@@ -34,8 +35,11 @@ def main():
             rgb = im.convert("RGB")
             print("render", rgb.width, rgb.height)
             for spec in sys.argv[4:]:
-                name, corners = spec.split(":")
+                name, corners, *colour = spec.split(":")
                 x0, y0, x1, y1 = (float(v) for v in corners.split(","))
+                wanted = tuple(int(colour[0][i:i + 2], 16) for i in (0, 2, 4)) if colour else None
+                inked_pixel = (lambda p: min(p) < 235) if wanted is None else \
+                    (lambda p: sum(abs(a - b) for a, b in zip(p, wanted)) < 90)
                 px = lambda cm: int(round(cm / 2.54 * dpi))
                 left, top = max(px(x0), 0), max(px(y0), 0)
                 right, bottom = min(px(x1), rgb.width), min(px(y1), rgb.height)
@@ -47,7 +51,7 @@ def main():
                     pixels = region.load()
                     for y in range(region.height):
                         for x in range(region.width):
-                            if min(pixels[x, y]) < 235:
+                            if inked_pixel(pixels[x, y]):
                                 ink += 1
                                 inked = [x if inked[0] is None else min(inked[0], x),
                                          y if inked[1] is None else min(inked[1], y),

@@ -27,6 +27,7 @@ PdfProbe ProbePdf(const std::filesystem::path& Pdf, int Dpi, int Page, const std
   for (const PdfBox& b : Boxes) {
     std::ostringstream spec;
     spec << b.Name << ':' << b.X0 << ',' << b.Y0 << ',' << b.X1 << ',' << b.Y1;
+    if (!b.Colour.empty()) spec << ':' << b.Colour;
     args.push_back(spec.str());
   }
   const ScriptResult r = RunTestScript("pdf_probe.py", args);

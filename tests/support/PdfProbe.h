@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-// A box on the sheet in cm from its upper left corner.
+// A box on the sheet in cm from its upper left corner; with a colour
+// ("rrggbb") only pixels near it count as ink.
 struct PdfBox {
   std::string Name;
   double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+  std::string Colour;
 };
 
 struct PdfWord {
