@@ -126,8 +126,9 @@ QImage TraceRaster(float XStart, float XEnd, float YMin, float YMax, int Slot, R
   const auto record = [&](int i) -> const uint8_t* {
     if (i < blockFirst || i >= blockFirst + blockCount) {
       const int n = sparse ? 1 : std::min(perRun, Profile.NumberOfTraces - i + 1);
-      LargeSeek(F, int64_t(i) - 1);
-      if (!F.ReadBlock(block.data(), int64_t(n) * recordSize)) return nullptr;
+      // Read at its place, past the file's buffer: a sparse record read
+      // through it would bring a megabyte around it each time.
+      if (!F.ReadAt((int64_t(i) - 1) * recordSize, block.data(), int64_t(n) * recordSize)) return nullptr;
       blockFirst = i, blockCount = n;
     }
     return block.data() + size_t(i - blockFirst) * size_t(recordSize);
@@ -164,10 +165,12 @@ QImage TraceRaster(float XStart, float XEnd, float YMin, float YMax, int Slot, R
 
 // Pastes a raster stretched over a rectangle of the page. The page under the
 // data area is white, so the AND transfer of a printer equals a copy here,
-// which every page engine (PDF included) can draw.
+// which every page engine (PDF included) can draw. The strip goes in as
+// true colour: a palette image is stretched by the painter many times
+// slower, and the colours are the same.
 void PasteRaster(QPainter& Canvas, const QImage& Raster, const QRect& Target) {
   if (Raster.isNull()) return;
-  QImage picture = Raster.mirrored(Plot.FlipXAxis, Plot.PlotFlipYAxis);
+  const QImage picture = Raster.mirrored(Plot.FlipXAxis, Plot.PlotFlipYAxis).convertToFormat(QImage::Format_RGB32);
   Canvas.drawImage(Target, picture);
 }
 

@@ -50,7 +50,13 @@ TPrinterCaps RecordingPrintDevice::Caps() const {
 
 void RecordingPrintDevice::startPage() {
   const TPrinterCaps c = Caps();
-  QImage page(std::max(c.HorzRes, 1), std::max(c.VertRes, 1), QImage::Format_RGB32);
+  const QSize size(std::max(c.HorzRes, 1), std::max(c.VertRes, 1));
+  // The memory of the last document's first page is taken again while no
+  // one else holds that page: a fresh sheet costs more to map than to fill.
+  QImage page;
+  if (pages_.empty() && spare_.size() == size && spare_.isDetached()) page = std::move(spare_);
+  else page = QImage(size, QImage::Format_RGB32);
+  spare_ = QImage();
   page.setDotsPerMeterX(DotsPerMeter(c.DotsPerInchX));
   page.setDotsPerMeterY(DotsPerMeter(c.DotsPerInchY));
   page.fill(Qt::white);
@@ -59,6 +65,7 @@ void RecordingPrintDevice::startPage() {
 }
 
 bool RecordingPrintDevice::BeginDoc() {
+  if (!pages_.empty()) spare_ = pages_.front();
   pages_.clear();
   printing_ = true;
   startPage();

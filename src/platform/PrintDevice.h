@@ -76,6 +76,7 @@ class RecordingPrintDevice : public PrintDevice {
   void startPage();
   TPrinterCaps caps_;
   std::vector<QImage> pages_;
+  QImage spare_;
   QPainter painter_;
   bool printing_ = false;
   int ended_ = 0, aborted_ = 0;
