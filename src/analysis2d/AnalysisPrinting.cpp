@@ -43,6 +43,8 @@ class PrintWindows : public ChainedDataAnalysisModuleWindows {
     c.Confirmed = Analysis.PrintConfirmed;
     c.SeveralFiles = dialog_.PrintSeveralFiles->isChecked();
     c.WithHeaderBoxes = PrintSettings.PrintWithHeaderBoxes;
+    c.PrintLine = dialog_.PrintLine->isChecked();
+    c.PrintLayerShow = dialog_.PrintLayerShow->isChecked();
     if (!c.Confirmed) dialog_.PrintUseActualScroll->setEnabled(false);
     return c;
   }
@@ -55,6 +57,9 @@ class PrintWindows : public ChainedDataAnalysisModuleWindows {
     r.LegendPosition = Request.LegendPosition;
     r.WithHeaderBoxes = Request.WithHeaderBoxes;
     r.ShowPicks = Request.Picks;
+    r.LayerShowDown = Request.LayerShow;
+    r.PrintLine = Request.PrintLine;
+    r.PrintLayerShow = Request.PrintLayerShow;
     r.FastPrint = dialog_.FastPrint->isChecked();
     r.UseFileNameForPrinterTitle = dialog_.UseFileNameForPrinterTitle->isChecked();
     r.GeneralComment = dialog_.GeneralCommentEdit->text().toStdString();

@@ -434,11 +434,17 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   PrintSettingsState& s = PrintSettings;
   const int slot = 1;
   const bool severalLines = Plot.PlotShowSecondLine;
-  const int lineCount = severalLines ? std::clamp(int(Slots.ShownLineCount), 1, 4) : 1;
+  // With the layer show the interpretation is line 2, over line 1's ranges.
+  const bool layerShow = Request.LayerShowDown;
+  const int lineCount = severalLines || layerShow ? std::clamp(int(Slots.ShownLineCount), 1, 4) : 1;
+  const bool printLine = !layerShow || Request.PrintLine;
+  const bool interpretation = layerShow && Request.PrintLayerShow;
+  const bool interpretationPanel = interpretation && printLine && lineCount >= 2;
   std::array<float, 5> xRanges{}, yRanges{};
   for (int n = 1; n <= lineCount; ++n) {
-    xRanges[size_t(n)] = Slots.PlotXMax[n] - Slots.PlotXMin[n];
-    yRanges[size_t(n)] = Slots.PlotYMax[n] - Slots.PlotYMin[n];
+    const int of = layerShow ? 1 : n;
+    xRanges[size_t(n)] = Slots.PlotXMax[of] - Slots.PlotXMin[of];
+    yRanges[size_t(n)] = Slots.PlotYMax[of] - Slots.PlotYMin[of];
   }
   const float xRange = *std::max_element(xRanges.begin() + 1, xRanges.begin() + 1 + lineCount);
   const float yRange = *std::max_element(yRanges.begin() + 1, yRanges.begin() + 1 + lineCount);
@@ -517,6 +523,9 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   in.SecondComment = !Profile.CommentText[2].empty();
   in.ColorBar = Request.ShowColorBar;
   in.ShowSecondLine = severalLines;
+  in.LayerShowDown = layerShow;
+  in.PrintLine = Request.PrintLine;
+  in.PrintLayerShow = Request.PrintLayerShow;
   in.SplitHorizontal = Plot.SplitHorizontal;
   in.SplitVertical = Plot.SplitVertical;
   in.ShownLineCount = lineCount;
@@ -547,7 +556,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   };
   std::array<PrintedLine, 5> lines;
   const std::string primaryHeader = Files.HeaderFileName;
-  for (int n = 1; n <= lineCount; ++n) {
+  for (int n = 1; n <= (layerShow ? 1 : lineCount); ++n) {
     PrintedLine& line = lines[size_t(n)];
     if (n > 1) {
       if (Files.DataFileNames[n].empty()) continue;
@@ -685,6 +694,9 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     frame.XStart = pageStart, frame.XEnd = pageEnd, frame.YMin = yMin, frame.YMax = yMax;
     frame.DistancePerPixel = dpp, frame.TimePerPixel = tpp, frame.Slot = n;
     frame.Dpi = s.PrinterDotsPerInchY, frame.Page = p;
+    // Over the profile the boundaries' times; the depth section too when it has no panel of its own.
+    frame.LayerShowTimes = !layerShow || Request.PrintLine;
+    frame.LayerShowDepths = !layerShow || (interpretation && !interpretationPanel);
     canvas.save();
     canvas.setClipRect(frame.DataArea);
     if (withLayerShow) DrawPrintOverlays(canvas, frame);
@@ -711,6 +723,43 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
         canvas.drawText(QPointF(xText, base - 1.2f * h + float(text.ascent())),
                         QString::fromStdString(Profile.CommentText[2]));
     }
+  };
+
+  // The layer show's depth section in R over line 1's distances, with its
+  // distance axis and a depth axis of the times' depths.
+  const auto drawInterpretation = [&](const PageRect& R, float pageStart, float pageEnd, float yMin, float yMax,
+                                      int p) {
+    const float dpp = std::fabs(pageEnd - pageStart) / float(R.Width());
+    const float tpp = std::fabs(yMax - yMin) / float(R.Height());
+    TPrintOverlayFrame frame;
+    frame.DataArea = QRect(R.Left, R.Top, R.Width(), R.Height());
+    frame.XStart = pageStart, frame.XEnd = pageEnd, frame.YMin = yMin, frame.YMax = yMax;
+    frame.DistancePerPixel = dpp, frame.TimePerPixel = tpp, frame.Slot = 2;
+    frame.Dpi = s.PrinterDotsPerInchY, frame.Page = p;
+    frame.LayerShowTimes = false;
+    frame.LayerShowDepths = true;
+    canvas.save();
+    canvas.setClipRect(frame.DataArea);
+    if (PrintOverlayDrawer* show = CurrentPrintLayerShowOverlay()) show->Draw(canvas, frame);
+    if (PrintOverlayDrawer* cores = CurrentPrintCoreOverlay()) cores->Draw(canvas, frame);
+    canvas.restore();
+    canvas.setPen(QPen(ColorValueToQColor(ProgramFonts.NumberFont.Color), s.PrintLineWidth));
+    if (!Plot.PlotShowAxis) return;
+    float xInc = Slots.XAxisIncrement[2];
+    canvas.setFont(ProgramFonts.NumberFont.Font);
+    DrawTimeDistanceAxes(R.Left, R.Top - gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, -1,
+                         kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false);
+    float velocityFactor = 1, timeFactor = 1;
+    std::string unit;
+    DimensionFactors(velocityFactor, timeFactor, unit, true);
+    const float f = Profile.TimeAxisIsTime ? Plot.MediumVelocity * 0.5f * velocityFactor : 1;
+    float depthInc = Plot.ManualAxisIncrements && Slots.DepthAxisIncrement[2] > 0 ? Slots.DepthAxisIncrement[2]
+                                                                                   : Slots.YAxisIncrement[2] * f;
+    std::string title;
+    BuildDepthAxisTitle(title, Profile.TimeAxisIsTime, kPlotKindSequenceWindow);
+    DrawTimeDistanceAxes(R.Left - gap, R.Top, R.Width(), R.Height(), f * yMin, f * yMax, f * tpp, depthInc, 1,
+                         kAxisVertical, Plot.PlotFlipYAxis ? -1 : 1, true, Plot.PlotShowGrid, title, canvas, ml, mt,
+                         false);
   };
 
   for (int p = 1; p <= s.PrintPageCount && ok; ++p) {
@@ -747,16 +796,20 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     const float yMin = Slots.PlotYMin[slot], yMax = Slots.PlotYMax[slot];
     const float dpp = std::fabs(pageEnd - pageStart) / float(R.Width());
     const float tpp = std::fabs(yMax - yMin) / float(R.Height());
-    if (!drawTraces(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, F)) {
+    if (printLine && !drawTraces(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, F)) {
       ok = false;
       break;
     }
-    if (Request.ShowPicks && Picks.PickCount > 0) PrintPicks(canvas, R, pageStart, yMin, yMax, dpp, tpp);
-    drawOverlays(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p, true);
-    if (Plot.PlotShowMarker) PrintTraceMarkers(canvas, R, pageStart, pageEnd, dpp, F);
-    drawAxes(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p);
-    drawTexts(R, Request.FileName1.empty() ? NameOfPath(Files.DataFileNames[1]) : Request.FileName1, p);
-    if (Analysis.TraceHeaderAxisShown) {
+    if (printLine && Request.ShowPicks && Picks.PickCount > 0) PrintPicks(canvas, R, pageStart, yMin, yMax, dpp, tpp);
+    if (printLine) {
+      drawOverlays(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p, true);
+      if (Plot.PlotShowMarker) PrintTraceMarkers(canvas, R, pageStart, pageEnd, dpp, F);
+      drawAxes(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p);
+      drawTexts(R, Request.FileName1.empty() ? NameOfPath(Files.DataFileNames[1]) : Request.FileName1, p);
+    } else if (interpretation) {
+      drawInterpretation(R, pageStart, pageEnd, yMin, yMax, p);
+    }
+    if (printLine && Analysis.TraceHeaderAxisShown) {
       canvas.save();
       DrawTraceHeaderAxis(Files.DataFileNames[1], R.Left, R.Top, R.Width(), R.Height(), pageStart, dpp,
                           Slots.XAxisIncrement[1], canvas, Analysis.TraceHeaderAxisAtTop,
@@ -769,7 +822,12 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     const int stepX = RoundPx((L.LeftLabelCm + L.RightLabelCm + pageAxis) * ppx);
     const int stepY = RoundPx((L.TopLabelCm + L.CommentCm + s.PrintYAxisLength) * ppy);
     PageRect last = R;
-    for (int n = 2; n <= lineCount && ok; ++n) {
+    if (interpretationPanel) {
+      const int dx = Plot.SplitHorizontal ? stepX : 0, dy = Plot.SplitHorizontal ? 0 : stepY;
+      last = PageRect{R.Left + dx, R.Top + dy, R.Right + dx, R.Bottom + dy};
+      drawInterpretation(last, pageStart, pageEnd, yMin, yMax, p);
+    }
+    for (int n = 2; n <= lineCount && ok && !layerShow; ++n) {
       PrintedLine& line = lines[size_t(n)];
       if (!line.Open) continue;
       int dx = 0, dy = 0;

@@ -19,6 +19,9 @@ struct TPrintProfileRequest {
   // Choices of the print dialog.
   bool FastPrint = false;
   bool ShowPicks = false;  // the 2D window's pick tool is on
+  // The 2D window's layer-show button is down, with the dialog's "print
+  // profile" and "print interpretation".
+  bool LayerShowDown = false, PrintLine = true, PrintLayerShow = false;
   bool UseFileNameForPrinterTitle = false;
   std::string GeneralComment;
   // Names the PDF written without a chosen file; empty: FileName1's (or the

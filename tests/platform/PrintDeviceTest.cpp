@@ -117,21 +117,24 @@ TEST_F(PrintDeviceTest, FailingPrintsSayWhyAndLeaveNoFile) {
   fs::create_directories(root_ / "folder.pdf");
   struct Case {
     const char* what;
-    TPrinterSetup setup;
+    std::string printer, file;
     bool abortAfterBegin;
     std::string reason;
   } cases[] = {
-      {"folder missing", {"", (root_ / "missing" / "x.pdf").string()}, false,
+      {"folder missing", "", (root_ / "missing" / "x.pdf").string(), false,
        "file not writable: " + (root_ / "missing" / "x.pdf").string()},
-      {"name of a folder", {"", (root_ / "folder.pdf").string()}, false,
+      {"name of a folder", "", (root_ / "folder.pdf").string(), false,
        "file not writable: " + (root_ / "folder.pdf").string()},
-      {"printer gone", {"no such printer", ""}, false, "printer not available: no such printer"},
-      {"aborted half-way", {"", kept.string()}, true, ""},
+      {"printer gone", "no such printer", "", false, "printer not available: no such printer"},
+      {"aborted half-way", "", kept.string(), true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QtPrintDevice device(documents().string());
-    device.SetSetup(c.setup);
+    TPrinterSetup setup;
+    setup.PrinterName = c.printer;
+    setup.OutputFile = c.file;
+    device.SetSetup(setup);
     if (c.abortAfterBegin) {
       ASSERT_TRUE(device.BeginDoc());
       device.Canvas()->fillRect(QRect(0, 0, 100, 100), Qt::black);

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -146,12 +147,14 @@ class PrintCommands : public ShellTest {
     return file;
   }
 
-  // The next print dialog gets "print header boxes" with the header file,
-  // then PRINT (as soon as it shows, whatever opens before it).
-  void AnswerPrintDialog(const fs::path& HeaderFile) {
-    AnswerNextModalWindow([this, HeaderFile](QWidget* modal) {
+  // The next print dialog gets "print header boxes" with the header file
+  // and what Choose does, then PRINT (as soon as it shows, whatever opens
+  // before it).
+  void AnswerPrintDialog(const fs::path& HeaderFile, std::function<void(TVorlenPrint&)> Choose = {}) {
+    AnswerNextModalWindow([this, HeaderFile, Choose](QWidget* modal) {
       auto* dialog = dynamic_cast<TVorlenPrint*>(modal);
       if (!dialog) return false;
+      if (Choose) Choose(*dialog);
       if (dialog->PrintHeaderBoxes->isEnabled()) {
         dialog->PrintHeaderBoxes->setChecked(true);
         chooser_->answers.push_back({HeaderFile.string()});
@@ -346,11 +349,15 @@ const PrintRow kRows[] = {
        t.chooser_->answers.push_back({(lineData / "SHOW.LAY").string()});
        w.LayerShowPanel->findChild<QToolButton*>("LoadLayerShow")->click();
        PrintSettings.PrintYAxisLength = 5;
-       t.AnswerPrintDialog(header);
+       // "print profile" and "print interpretation": the depth section below the profile.
+       t.AnswerPrintDialog(header, [](TVorlenPrint& dialog) {
+         ASSERT_FALSE(dialog.LayerShowGroupBox->isHidden());
+         dialog.PrintLayerShow->setChecked(true);
+       });
        w.print1Click();
      },
      "LINE.pdf", DataBox(kLeft, kTop, kXLength, 5), 0.95, kLeft + kXLength + 6.5, kTop + 2 * (5 + 2.5) + 1,
-     {"DISTANCE", "TIME"}, {"", kLeft + 2.5, kTop, kLeft + kXLength, kTop + 2 * (5 + 2.5), "0000ff"}},
+     {"DISTANCE", "TIME", "DEPTH"}, {"", kLeft + 2.5, kTop + 5 + 2, kLeft + kXLength, kTop + 2 * (5 + 2.5), "0000ff"}},
     {"line map", false,
      [](PrintCommands& t, const fs::path& header) {
        t.LoadIn2DWindow(t.WriteLine("A.01T", 40, 50, true, 0));

@@ -5,11 +5,15 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A box on the sheet in cm from its upper left corner; with a colour
 // ("rrggbb") only pixels near it count as ink.
 struct PdfBox {
+  PdfBox() = default;
+  PdfBox(std::string name, double x0, double y0, double x1, double y1, std::string colour = {})
+      : Name(std::move(name)), X0(x0), Y0(y0), X1(x1), Y1(y1), Colour(std::move(colour)) {}
   std::string Name;
   double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
   std::string Colour;
