@@ -27,6 +27,14 @@ class PrintWindows : public ChainedDataAnalysisModuleWindows {
   void PreparePrintDialog(bool ColorBar, std::function<QImage()> Picture) override {
     dialog_.ColorBarForSize = ColorBar;
     dialog_.PrintedPicture = std::move(Picture);
+    // The preview shows the profile printed, so its texts have their size on paper.
+    dialog_.PrintedPage = [this](PrintDevice& Device) {
+      TPrintProfileRequest r = dialog_.SizeRequest();
+      r.SizeOnly = false;
+      r.FastPrint = dialog_.FastPrint->isChecked();
+      r.GeneralComment = dialog_.GeneralCommentEdit->text().toStdString();
+      return ::PrintProfile(r, Device);
+    };
   }
   TPrintDialogChoice ShowPrintDialog(bool LayerShowOn) override {
     dialog_.PrintUseActualScroll->setEnabled(true);

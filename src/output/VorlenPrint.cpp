@@ -259,12 +259,19 @@ void TVorlenPrint::PrintUseActualScrollClick() {
   }
 }
 
-void TVorlenPrint::GetTotalPrintSizeClick() {
-  ReadPrintEdits();
+TPrintProfileRequest TVorlenPrint::SizeRequest() const {
   TPrintProfileRequest r;
   r.SizeOnly = true;
   r.ShowColorBar = ColorBarForSize;
-  PrintProfile(r, CurrentPrintDevice());
+  r.LayerShowDown = !LayerShowGroupBox->isHidden();
+  r.PrintLine = PrintLine->isChecked();
+  r.PrintLayerShow = PrintLayerShow->isChecked();
+  return r;
+}
+
+void TVorlenPrint::GetTotalPrintSizeClick() {
+  ReadPrintEdits();
+  PrintProfile(SizeRequest(), CurrentPrintDevice());
   TotalPrintSizeXY->setText(QString::number(std::nearbyint(PrintSettings.TotalPrintSizeX)) + "*" +
                             QString::number(std::nearbyint(PrintSettings.TotalPrintSizeY)) + " cm");
 }
@@ -294,11 +301,9 @@ void TVorlenPrint::PrinterSetupClick() {
 
 void TVorlenPrint::PreviewButtonClick() {
   ReadPrintEdits();
-  TPrintProfileRequest r;
-  r.SizeOnly = true;
-  r.ShowColorBar = ColorBarForSize;
-  TPrintPreviewForm preview(r, PrintedPicture ? PrintedPicture() : QImage(), [this] { PrintButtonClick(false); },
-                            this);
+  TPrintPreviewForm preview(SizeRequest(), PrintedPicture && !PrintedPage ? PrintedPicture() : QImage(),
+                            [this] { PrintButtonClick(false); }, this);
+  if (PrintedPage) preview.SetPrintedPage(PrintedPage);
   preview.exec();
 }
 

@@ -71,6 +71,12 @@ Vor3DProfilePrintServices* SetVor3DProfilePrintServices(Vor3DProfilePrintService
 TProfilePrint3DChoice Vor3DProfilePrintServices::RunPrintDialog(bool ColorBar) {
   TVorlenPrint dialog(Vor3DAnalysis());
   dialog.ColorBarForSize = ColorBar;
+  dialog.PrintedPage = [&dialog, ColorBar](PrintDevice& Device) {
+    TPrintProfileRequest r;
+    r.ShowColorBar = ColorBar;
+    r.FastPrint = dialog.FastPrint->isChecked();
+    return ::PrintProfile(r, Device);
+  };
   Analysis.PrintConfirmed = false;
   dialog.exec();
   dialog.PreviewButton->show();
