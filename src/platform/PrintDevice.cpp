@@ -202,7 +202,7 @@ bool QtPrintDevice::BeginDoc() {
   if (toPrinter) {
     const std::vector<std::string> printers = SystemPrinters();
     if (std::find(printers.begin(), printers.end(), setup_.PrinterName) == printers.end()) {
-      SetFailureReason("printer not available: " + setup_.PrinterName);
+      SetFailureReason("printer not found: " + setup_.PrinterName);
       return false;
     }
   } else {

@@ -125,7 +125,7 @@ TEST_F(PrintDeviceTest, FailingPrintsSayWhyAndLeaveNoFile) {
        "file not writable: " + (root_ / "missing" / "x.pdf").string()},
       {"name of a folder", "", (root_ / "folder.pdf").string(), false,
        "file not writable: " + (root_ / "folder.pdf").string()},
-      {"printer gone", "no such printer", "", false, "printer not available: no such printer"},
+      {"printer gone", "no such printer", "", false, "printer not found: no such printer"},
       {"aborted half-way", "", kept.string(), true, ""},
   };
   for (const Case& c : cases) {

@@ -41,8 +41,8 @@ def rendered_page(pdf, dpi, page):
             yield im.convert("RGB")
 
 
-def print_box(rgb, dpi, spec):
-    name, corners, *colour = spec.split(":")
+def print_box(rgb, dpi, box):
+    name, corners, *colour = box.split(":")
     x0, y0, x1, y1 = (float(v) for v in corners.split(","))
     wanted = tuple(int(colour[0][i:i + 2], 16) for i in (0, 2, 4)) if colour else None
     if wanted is None:
@@ -75,8 +75,8 @@ def main():
     print_info(pdf)
     with rendered_page(pdf, dpi, page) as rgb:
         print("render", rgb.width, rgb.height)
-        for spec in sys.argv[4:]:
-            print_box(rgb, dpi, spec)
+        for box in sys.argv[4:]:
+            print_box(rgb, dpi, box)
     text = subprocess.run(["pdftotext", "-bbox", "-f", str(page), "-l", str(page), pdf, "-"], check=True,
                           capture_output=True, text=True).stdout
     for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*?)</word>', text):

@@ -25,10 +25,10 @@ const PdfWord* PdfProbe::Word(const std::string& Text) const {
 PdfProbe ProbePdf(const std::filesystem::path& Pdf, int Dpi, int Page, const std::vector<PdfBox>& Boxes) {
   std::vector<std::string> args{Pdf.string(), std::to_string(Dpi), std::to_string(Page)};
   for (const PdfBox& b : Boxes) {
-    std::ostringstream spec;
-    spec << b.Name << ':' << b.X0 << ',' << b.Y0 << ',' << b.X1 << ',' << b.Y1;
-    if (!b.Colour.empty()) spec << ':' << b.Colour;
-    args.push_back(spec.str());
+    std::ostringstream box;
+    box << b.Name << ':' << b.X0 << ',' << b.Y0 << ',' << b.X1 << ',' << b.Y1;
+    if (!b.Colour.empty()) box << ':' << b.Colour;
+    args.push_back(box.str());
   }
   const ScriptResult r = RunTestScript("pdf_probe.py", args);
   PdfProbe p;
