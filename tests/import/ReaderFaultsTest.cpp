@@ -44,29 +44,41 @@ class ReaderFaultsTest : public ConversionTest {
   void RunTable(const std::vector<Reader>& readers) {
     for (const Reader& r : readers) {
       SCOPED_TRACE(r.label);
-      const fs::path pristine = project.root() / "pristine" / r.label;
-      fs::remove_all(pristine);
-      fs::create_directories(pristine);
-      const ScriptResult written = RunTestScript("format_fixtures.py", {r.fixture, pristine.string()});
-      ASSERT_EQ(written.exitCode, 0) << written.output;
+      const fs::path pristine = Pristine(r);
       RunCase(r, pristine, {"as written", [](std::vector<uint8_t>&) {}}, !r.settingsRefused);
       for (const Mutation& m : r.mutations) RunCase(r, pristine, m, false);
     }
   }
 
-  void RunCase(const Reader& r, const fs::path& pristine, const Mutation& m, bool intact) {
-    SCOPED_TRACE(m.name);
+  // The reader's fixture, written once for all its cases.
+  fs::path Pristine(const Reader& r) {
+    const fs::path pristine = project.root() / "pristine" / r.label;
+    fs::remove_all(pristine);
+    fs::create_directories(pristine);
+    const ScriptResult written = RunTestScript("format_fixtures.py", {r.fixture, pristine.string()});
+    EXPECT_EQ(written.exitCode, 0) << written.output;
+    return pristine;
+  }
+
+  // Converts the fixture with the one file damaged; the error flag.
+  bool ConvertDamaged(const Reader& r, const fs::path& pristine, const Mutation& m, int64_t& inputBytes) {
     SetUp();
     prompter->clear();
     for (const auto& e : fs::directory_iterator(pristine)) fs::copy_file(e.path(), Input(e.path().filename().string()));
     std::vector<uint8_t> bytes = vtest::ReadBytes(Input(r.damaged));
     m.apply(bytes);
     vtest::WriteBytes(Input(r.damaged), bytes);
-    int64_t inputBytes = 0;
+    inputBytes = 0;
     for (const auto& e : fs::directory_iterator(project.root() / "input")) inputBytes += int64_t(fs::file_size(e.path()));
     r.settings();
     Import.ImportFormat = r.format;
-    const bool error = Convert({r.convert}, r.code, true, kTraceBound);
+    return Convert({r.convert}, r.code, true, kTraceBound);
+  }
+
+  void RunCase(const Reader& r, const fs::path& pristine, const Mutation& m, bool intact) {
+    SCOPED_TRACE(m.name);
+    int64_t inputBytes = 0;
+    const bool error = ConvertDamaged(r, pristine, m, inputBytes);
 
     const std::string shown = ShownTexts();
     EXPECT_FALSE(prompter->sawText("max. number " + std::to_string(kTraceBound) + " of traces reached"))
@@ -148,7 +160,7 @@ TEST_F(ReaderFaultsTest, BareTracesBehindAHeader) {
                                                           "line 16\r\n99999999\r\n"}),
              Truncations({0, 100, -1}), JunkTexts()})},
       {"OSU DZ2", 26, "OSU DZ2", "osu", "O1.DZ2", "O1.DZ2",
-       Join({Replacements("time range", "0.00000001", {"1e300", "-1"}), Truncations({0, 500, 1024, -1})})},
+       Join({Replacements("time range", "0.00000001", {"-000000001", "0000000000"}), Truncations({0, 500, 1024, -1})})},
       {"ABEM", 9, "ABEM", "abem", "A1.SEG", "A1.SEG", Join({Truncations({0, 100, 2048, -1}), JunkTexts()})},
       {"FREE 16BIT", 23, "FREE 16BIT", "free-16", "free.dat", "free.dat", Truncations({0, 5, 12, 20, -1}),
        free(5, 6)},
@@ -192,7 +204,7 @@ TEST_F(ReaderFaultsTest, RecordFormats) {
        Join({Fields("samples", 638, 6, {"0", "-1", "999999"}), Fields("time range", 205, 5, {"1e300", "-1"}),
              Truncations({0, 500, 1024, 1025, -1})})},
       {"IDS", 19, "IDS", "ids", "ID01.DT", "ID01.DT",
-       Join({Counts("traces", 396, 4), Counts("samples", 400, 4), Replacements("time range", "5.0E-8", {"1e300", "-1"}),
+       Join({Counts("traces", 396, 4), Counts("samples", 400, 4), Replacements("time range", "5.0E-8", {"1.0E99", "-1    "}),
              Truncations({0, 20, 392, 436, 596, -1})})},
       {"JSF", 28, "JSF", "jsf", "J1.JSF", "J1.JSF",
        Join({Counts("samples", 182, 2), Counts("sample interval", 184, 4), Truncations({0, 10, 40, 100, -1})})},
@@ -244,6 +256,107 @@ TEST_F(ReaderFaultsTest, TextFormats) {
              JunkTexts(), Truncations({1, 60})})},
   };
   RunTable(readers);
+}
+
+// The refusals of the numbered faults, with the message each gives: the
+// header-check message for counts and values, the read message for text
+// without a number.
+TEST_F(ReaderFaultsTest, RefusalsSayWhyAndLeaveNoProfile) {
+  const std::string check = "error during checking fileheader values - please check format";
+  const auto one = [](std::vector<Mutation> m) { return std::vector<Mutation>{m.front()}; };
+  const auto matrix = [] {
+    Import.FreeFileHeaderSize = 2;
+    Import.FreeTraceHeaderSize = 1;
+    Profile.TimeIncrement = 0.5f;
+  };
+  struct Refusal {
+    Reader reader;
+    std::string message;  // empty: "error during reading file " + the input
+  };
+  const std::vector<Refusal> refusals = {
+      {{"RADSYS without samples", 24, "RADSYS", "radsys", "R1.RAD", "R1.RAD", one(Counts("samples", 160, 2))}, check},
+      {{"VIY without samples", 46, "VIY", "viy", "V1.VIY", "V1.VIY", one(Counts("samples", 34, 4))}, check},
+      {{"NICOLET without samples", 13, "NICOLET", "nicolet", "N1.NIC", "N1.NIC", Fields("samples", 844, 12, {"0"})},
+       check},
+      {{"FD-total wavefield without samples", 35, "FD-total wavefield", "ascii-wavefield", "A.TXT", "A.TXT",
+        Replacements("counts", "4 20 0\n", {"4 0 0\n"})},
+       check},
+      {{"RADSYS time range NaN", 24, "RADSYS", "radsys", "R1.RAD", "R1.RAD", one(Reals("time range", 202, 4))}, check},
+      {{"ASCII-MATRIX of empty lines", 30, "ASCII-MATRIX", "ascii-matrix", "A.TXT", "A.TXT",
+        {JunkTexts()[1]}, matrix},
+       ""},
+      {{"ASCII-1COLUM of empty lines", 31, "ASCII-1COLUM", "ascii-1column", "A.TXT", "A.TXT", {JunkTexts()[1]},
+        [] { Profile.NumberOfSamples = 7; }},
+       ""},
+      {{"ASCII-3COLUMS of words", 37, "ASCII-3COLUMS", "ascii-3columns", "A.TXT", "A.TXT", {JunkTexts()[2]}}, ""},
+      {{"ASCII-3D-ZELDRAN of empty lines", 34, "ASCII-3D-ZELDRAN", "ascii-zeldran", "A.TXT", "A.TXT",
+        {JunkTexts()[1]}},
+       check},
+      {{"ASCII-GEOTOMCG without traces", 39, "ASCII-GEOTOMCG", "ascii-geotomcg", "A.TXT", "A.TXT",
+        Replacements("traces", "a b c 5 d e 3", {"a b c 5 d e 0"})},
+       check},
+      {{"UTSI header sizing 256 samples", 14, "UTSI", "utsi", "U1.DAT", "U1.HDR",
+        Replacements("samples", "\x00\x01" "6\x00"s, {"\x00\x01" "0\x00"s})},
+       check},
+      {{"YOKOGAWA without traces", 22, "YOKOGAWA", "yokogawa", "Y1.WVF", "Y1.HDR",
+        Replacements("traces", "TraceTotalNumber  3", {"TraceTotalNumber  0"})},
+       check},
+      {{"BGREMR without samples", 7, "BGREMR", "bgr-emr", "E1.BGR", "E1.BGR", Fields("samples", 638, 6, {"0"})},
+       check},
+      {{"GEOSCAN32 header alone", 10, "GEOSCAN32", "geoscan", "G1.G32", "G1.G32", Truncations({1568})}, check},
+      {{"IDS data header alone", 19, "IDS", "ids", "ID01.DT", "ID01.DT", Truncations({596})}, check},
+      {{"GEOSCANNERS_GSF traces of fewer channels", 45, "GEOSCANNERS_GSF", "gsf", "F1.GSF", "F1.GSF",
+        one(Counts("trace count", 344, 4))},
+       check},
+  };
+  for (const Refusal& c : refusals) {
+    SCOPED_TRACE(c.reader.label);
+    int64_t inputBytes = 0;
+    EXPECT_TRUE(ConvertDamaged(c.reader, Pristine(c.reader), c.reader.mutations.front(), inputBytes));
+    const std::string message =
+        c.message.empty() ? "error during reading file " + Import.ImportInputFileName : c.message;
+    EXPECT_TRUE(prompter->sawText(message)) << ShownTexts();
+    EXPECT_TRUE(RawFiles().empty());
+  }
+}
+
+// A text line without a number after whole traces ends the conversion with
+// its message and keeps those traces; blank lines at the end are no fault.
+TEST_F(ReaderFaultsTest, TextTracesBeforeALineWithoutNumbersAreKept) {
+  struct Case {
+    const char* what;
+    int32_t code;
+    const char* format;
+    std::string text;
+    int32_t traces;
+    bool error;
+  };
+  const std::string matrix = "head\nhead\nt\n1 2 3\nt\n4;5;6\n";
+  const std::string column = "1\n2\n3\n4\n5\n6\n";
+  const std::vector<Case> cases = {
+      {"matrix, then words", 30, "ASCII-MATRIX", matrix + "t\nno number here\nt\n7 8 9\n", 2, true},
+      {"matrix, then blank lines", 30, "ASCII-MATRIX", matrix + "\n\n  \n", 2, false},
+      {"one column, then words", 31, "ASCII-1COLUM", column + "x\ny\nz\n7\n8\n9\n", 2, true},
+      {"one column, then blank lines", 31, "ASCII-1COLUM", column + "\n\n\n\n", 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    prompter->clear();
+    Import.FreeFileHeaderSize = 2;
+    Import.FreeTraceHeaderSize = 1;
+    Profile.NumberOfSamples = 3;
+    Profile.TimeIncrement = 0.5f;
+    std::ofstream(Input("T.TXT"), std::ios::binary) << c.text;
+    Import.ImportFormat = c.format;
+    EXPECT_EQ(Convert({"T.TXT"}, c.code), c.error);
+    EXPECT_EQ(prompter->sawText("error during reading file " + Import.ImportInputFileName), c.error);
+    ASSERT_EQ(RawFiles().size(), 1u);
+    const vtest::ReadProfile p = vtest::ReadConvertedProfile(RawFiles()[0].string());
+    EXPECT_EQ(p.traces, c.traces);
+    ASSERT_EQ(p.data.size(), size_t(c.traces));
+    EXPECT_EQ(p.data[1], (std::vector<float>{4, 5, 6}));
+  }
 }
 
 }  // namespace
