@@ -349,7 +349,8 @@ class AsciiReader : public ImportFormatReader {
       std::string item;
       for (int k = 1; k <= 7; ++k) {
         item = NextItem(line, pos, false);
-        if (k == 4) p.NumberOfSamples = uint16_t(std::clamp(CountOf(std::nearbyint(PlainNumber(item))), 0, kMaxSamples));
+        if (k == 4)
+          p.NumberOfSamples = uint16_t(std::clamp(CountOf(std::nearbyint(PlainNumber(item))), 0, kMaxSamples));
         if (k == 7) p.NumberOfTraces = std::max(CountOf(PlainNumber(item)), 0);
       }
     }

@@ -62,7 +62,8 @@ class BinaryTraceReader : public ImportFormatReader {
       default: break;
     }
     if (C.FileSamples < Profile.NumberOfSamples) C.FileSamples = Profile.NumberOfSamples;
-    if (!FirstTraceFits(C) || !AllFinite({Profile.TimeIncrement, Profile.TimeRange, Profile.StartTime, Profile.TraceIncrement})) {
+    const ProfileState& p = Profile;
+    if (!FirstTraceFits(C) || !AllFinite({p.TimeIncrement, p.TimeRange, p.StartTime, p.TraceIncrement})) {
       RefuseHeaderValues();
       return TInputOpening::Failed;
     }

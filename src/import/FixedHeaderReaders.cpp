@@ -210,8 +210,9 @@ class FixedHeaderReader : public ImportFormatReader {
     double x = 0, y = 0;
     if (gsf_.SecondForm) {
       // The end of the data is told by the trace count, not by an error; a
-      // scan is read whole or not at all, so every channel gets its traces.
-      if (k >= gsf_.TraceLimit || ((k - 1) % gsf_.Channels == 0 && !GsfScanFits(C, k))) {
+      // scan of several channels is read whole or not at all, so every
+      // channel gets its traces.
+      if (k >= gsf_.TraceLimit || (gsf_.Channels > 1 && (k - 1) % gsf_.Channels == 0 && !GsfScanFits(C, k))) {
         C.Input.SeekBytes(C.InputSize);
         return false;
       }

@@ -31,7 +31,8 @@ class FreeBinaryReader : public ImportFormatReader {
     SkipFreeHeader(C.Input, Import.FreeFileHeaderSize);
     // The counts typed in the dialog must make a trace the file holds.
     const int64_t samples = SamplesInFile(C);
-    if (!FirstTraceFits(C, samples, C.Input.PositionBytes(), TraceHeaderBytes() + samples * SampleBytes(C.FormatCode))) {
+    const int64_t traceBytes = TraceHeaderBytes() + samples * SampleBytes(C.FormatCode);
+    if (!FirstTraceFits(C, samples, C.Input.PositionBytes(), traceBytes)) {
       RefuseHeaderValues();
       return TInputOpening::Failed;
     }
@@ -57,7 +58,9 @@ class FreeBinaryReader : public ImportFormatReader {
   }
   // The file's traces hold the count typed in the dialog, which may be more
   // than the samples kept.
-  static int32_t SamplesInFile(const TImportConversion& C) { return std::max<int32_t>(C.FileSamples, Profile.NumberOfSamples); }
+  static int32_t SamplesInFile(const TImportConversion& C) {
+    return std::max<int32_t>(C.FileSamples, Profile.NumberOfSamples);
+  }
 
   void Decode(const TImportConversion& C, int32_t count) {
     const uint8_t* b = bytes_.data();

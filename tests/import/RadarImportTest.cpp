@@ -157,9 +157,11 @@ TEST_F(RadarImportTest, DamagedVolumesAreRefusedOrConvertedWhole) {
     std::vector<Mutation> mutations;
   };
   const Target targets[] = {
-      {volume, Join({Counts("header length", 4, 4, true), Counts("samples", 8, 4, true), Counts("channels", 12, 4, true),
-                     Counts("scans", 16, 4, true), Counts("bits", 20, 4, true),
-                     Replacements("DeltaZ", "2.5E-10", {"1.0E300", "-1     ", "0      ", "1.0E-60"}), Truncations({0, 30, 200, -1})})},
+      {volume, Join({Counts("header length", 4, 4, true), Counts("samples", 8, 4, true),
+                     Counts("channels", 12, 4, true), Counts("scans", 16, 4, true), Counts("bits", 20, 4, true),
+                     // Texts of the same length: the samples stay where the header says.
+                     Replacements("DeltaZ", "2.5E-10", {"1.0E300", "-1     ", "0      ", "1.0E-60"}),
+                     Truncations({0, 30, 200, -1})})},
       {navigation, Join({Replacements("spacing", "SampleSpacingX=\"0.05\"", {"SampleSpacingX=\"1e300\"",
                                                                              "SampleSpacingX=\"-1\""}),
                          JunkTexts(), Truncations({10})})},

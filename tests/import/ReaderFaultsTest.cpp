@@ -69,7 +69,8 @@ class ReaderFaultsTest : public ConversionTest {
     m.apply(bytes);
     vtest::WriteBytes(Input(r.damaged), bytes);
     inputBytes = 0;
-    for (const auto& e : fs::directory_iterator(project.root() / "input")) inputBytes += int64_t(fs::file_size(e.path()));
+    for (const auto& e : fs::directory_iterator(project.root() / "input"))
+      inputBytes += int64_t(fs::file_size(e.path()));
     r.settings();
     Import.ImportFormat = r.format;
     return Convert({r.convert}, r.code, true, kTraceBound);
@@ -145,7 +146,9 @@ TEST_F(ReaderFaultsTest, BareTracesBehindAHeader) {
   };
   const std::vector<Reader> readers = {
       {"UTSI header", 14, "UTSI", "utsi", "U1.DAT", "U1.HDR",
-       Join({Replacements("samples", "\x00\x01" "6\x00"s, {"\x00\x01" "0\x00"s, "\x00\x02-1\x00"s, "\x00\x08" "99999999\x00"s}),
+       // Strings are a length byte and their characters.
+       Join({Replacements("samples", "\x00\x01" "6\x00"s,
+                          {"\x00\x01" "0\x00"s, "\x00\x02-1\x00"s, "\x00\x08" "99999999\x00"s}),
              Replacements("bits", "\x02" "16"s, {"\x01" "0"s, "\x02-1"s, "\x02" "99"s}),
              Truncations({0, 5, 20}), JunkTexts()})},
       {"UTSI data", 14, "UTSI", "utsi", "U1.HDR", "U1.DAT", Truncations({0, 12, -1})},
@@ -171,6 +174,10 @@ TEST_F(ReaderFaultsTest, BareTracesBehindAHeader) {
 }
 
 TEST_F(ReaderFaultsTest, RecordFormats) {
+  // GEOSCAN32: record mode at 4, traces at 24, samples at 28; SES: the first
+  // header block at 128; UWB-MEODAT: samples at 8; BGR: text fields; IDS: the
+  // data header's words from 392 on; JSF: the first sonar-data body at 68;
+  // KGS and PS3-Sonne: samples and interval at 114 and 116.
   const std::vector<Reader> readers = {
       {"GEOSCAN32", 10, "GEOSCAN32", "geoscan", "G1.G32", "G1.G32",
        Join({Counts("record mode", 4, 4), Counts("traces", 24, 4), Counts("samples", 28, 4),
@@ -204,7 +211,8 @@ TEST_F(ReaderFaultsTest, RecordFormats) {
        Join({Fields("samples", 638, 6, {"0", "-1", "999999"}), Fields("time range", 205, 5, {"1e300", "-1"}),
              Truncations({0, 500, 1024, 1025, -1})})},
       {"IDS", 19, "IDS", "ids", "ID01.DT", "ID01.DT",
-       Join({Counts("traces", 396, 4), Counts("samples", 400, 4), Replacements("time range", "5.0E-8", {"1.0E99", "-1    "}),
+       Join({Counts("traces", 396, 4), Counts("samples", 400, 4),
+             Replacements("time range", "5.0E-8", {"1.0E99", "-1    "}),
              Truncations({0, 20, 392, 436, 596, -1})})},
       {"JSF", 28, "JSF", "jsf", "J1.JSF", "J1.JSF",
        Join({Counts("samples", 182, 2), Counts("sample interval", 184, 4), Truncations({0, 10, 40, 100, -1})})},
@@ -212,6 +220,8 @@ TEST_F(ReaderFaultsTest, RecordFormats) {
        Join({Counts("samples", 114, 2), Counts("sample interval", 116, 2), Truncations({0, 100, 240, -1})})},
       {"PS3-Sonne", 29, "PS3-Sonne", "ps3", "P1.PS3", "P1.PS3",
        Join({Counts("samples", 114, 2), Counts("sample interval", 116, 2), Truncations({0, 100, 240, -1})})},
+      {"BITMAP", 50, "BITMAP", "bitmap", "I.BMP", "I.BMP", Join({Truncations({0, 20, 60, -1}), JunkTexts()}),
+       [] { Profile.TimeIncrement = 0.5f; }},
       {"HP-network", 40, "HP-network", "hp", "H.HPN", "H.HPN",
        Join({Fields("points", 1600, 4, {"0", "-1", "9999"}), Fields("stop", 1408, 8, {"1e300", "-1"}),
              Truncations({0, 1000, 2048, 2052, -1})})},
@@ -249,7 +259,8 @@ TEST_F(ReaderFaultsTest, TextFormats) {
       {"FD-total wavefield", 35, "FD-total wavefield", "ascii-wavefield", "A.TXT", "A.TXT",
        Join({Replacements("counts", "4 20 0\n", {"4 0 0\n", "4 -1 0\n", "4 99999999 0\n", "0 20 0\n", "-1 20 0\n"}),
              Replacements("grid spacing", " 0.25\n", {" 1e300\n", " -1\n"}), JunkTexts(), Truncations({1, 30})})},
-      {"ASCII-3COLUMS", 37, "ASCII-3COLUMS", "ascii-3columns", "A.TXT", "A.TXT", Join({JunkTexts(), Truncations({1, 20})})},
+      {"ASCII-3COLUMS", 37, "ASCII-3COLUMS", "ascii-3columns", "A.TXT", "A.TXT",
+       Join({JunkTexts(), Truncations({1, 20})})},
       {"ASCII-GEOTOMCG", 39, "ASCII-GEOTOMCG", "ascii-geotomcg", "A.TXT", "A.TXT",
        Join({Replacements("samples", "a b c 5 d e 3", {"a b c 0 d e 3", "a b c -1 d e 3", "a b c 99999999 d e 3"}),
              Replacements("traces", "a b c 5 d e 3", {"a b c 5 d e 0", "a b c 5 d e -1", "a b c 5 d e 99999999"}),
