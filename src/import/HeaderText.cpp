@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "core/TextRoutines.h"
 #include "import/AxisRanges.h"
@@ -145,6 +146,10 @@ void ClearKeyFileHeaderValues() {
 bool RefuseHeaderValues() {
   ShowErrorAbort(kHeaderCheckMessage);
   return false;
+}
+
+bool AllFinite(std::initializer_list<double> Values) {
+  return std::all_of(Values.begin(), Values.end(), [](double v) { return std::isfinite(v); });
 }
 
 bool SampleCountFitsFile(int64_t Count, int64_t HeaderBytes, int64_t BytesPerSample, int64_t FileBytes) {

@@ -47,6 +47,10 @@ bool SkipImportTraceBytes(TImportConversion& C, int64_t Bytes) {
   return C.Input.SeekBytes(C.Input.PositionBytes() + Bytes);
 }
 
+bool FirstTraceFits(const TImportConversion& C, int64_t Samples, int64_t At, int64_t Bytes) {
+  return Samples >= 1 && At >= 0 && Bytes >= 1 && At <= C.InputSize && Bytes <= C.InputSize - At;
+}
+
 void SetBareTraceHeader(int32_t n) {
   TTraceRecordWithSamples& h = CurrentTraceHeader;
   const int16_t marker = h.Marker;
