@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/AxisCaptions.h"
 #include "core/TextRoutines.h"
 #include "import/AxisRanges.h"
 #include "import/ImportText.h"
@@ -150,4 +151,10 @@ bool RefuseHeaderValues() {
 bool SampleCountFitsFile(int64_t Count, int64_t HeaderBytes, int64_t BytesPerSample, int64_t FileBytes) {
   if (Count < 1 || Count > kMaxSamples) return false;
   return HeaderBytes + Count * BytesPerSample <= FileBytes;
+}
+
+void SetRecordingDistanceUnit(const std::string& Unit) {
+  Profile.DistanceDimension = Unit;
+  Profile.DistanceUnitCaption = Unit == "METER" ? "m" : Unit;
+  SetDistanceAxisCaption();
 }
