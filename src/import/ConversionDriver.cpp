@@ -126,8 +126,9 @@ void TConversionRun::Run() {
     reader_ = std::make_unique<NoInputReader>();
   if (!Prepare()) return;
   FindLargestSampleCount();
-  Import.ImportSampleScale =
-      writeOutput_ && IsIntegerLayout(Profile.DataFormatCode) ? Int16SampleFactor(ScanImportSamples(c_.FormatCode, false)) : 1;
+  Import.ImportSampleScale = writeOutput_ && IsIntegerLayout(Profile.DataFormatCode)
+                                 ? Int16SampleFactor(ScanImportSamples(c_.FormatCode, false))
+                                 : 1;
   EndOfConversion(FileLoop());
   Import.ImportSampleScale = 1;
 }

@@ -26,7 +26,11 @@ constexpr int32_t kEventInterval = 1000;
 class QuietScan {
  public:
   QuietScan()
-      : profile_(Profile), import_(Import), plot_(Plot), files_(Files), header_(CurrentTraceHeader),
+      : profile_(Profile),
+        import_(Import),
+        plot_(Plot),
+        files_(Files),
+        header_(CurrentTraceHeader),
         previous_(SetPrompter(&silent_)) {}
   ~QuietScan() {
     SetPrompter(previous_);

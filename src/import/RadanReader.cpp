@@ -168,7 +168,7 @@ TInputOpening RadanReader::OpenInput(TImportConversion& C) {
 // (once, and in the report), as they are not converted.
 bool RadanReader::ScansFitFile(TImportConversion& C) {
   const std::string& name = Import.ImportInputFileName;
-  const int64_t start = C.Channels == 1 ? C.Input.PositionBytes()
+  const int64_t start = C.Channels == 1   ? C.Input.PositionBytes()
                         : info_.Block1024 ? kRadan32BitDataStart
                                           : int64_t(info_.DataOffset) * C.Channels;
   const int64_t width = Import.ImportBitsPerSample / 8;

@@ -74,7 +74,8 @@ void InterpretFileString(const std::string& text, bool& IncrementMissing) {
   } else if (ValueOf(text, "UNITS ", value)) {
     // The unit of every location and distance of the file.
     const size_t from = value.find_first_not_of(' ');
-    const std::string unit = from == std::string::npos ? "" : UpperCaseAscii(value.substr(from, value.find(' ', from) - from));
+    const std::string unit =
+        from == std::string::npos ? "" : UpperCaseAscii(value.substr(from, value.find(' ', from) - from));
     const char* const units[][2] = {
         {"METERS", "METER"}, {"FEET", "FOOT"}, {"CENTIMETERS", "CM"}, {"MILLIMETERS", "MM"}, {"INCHES", "INCH"}};
     for (const auto& [stated, kept] : units)

@@ -7,8 +7,8 @@
 
 #include "core/NumericBasics.h"
 #include "core/NumericByteOrder.h"
-#include "core/TimeOfDay.h"
 #include "core/ProfileCoordinates.h"
+#include "core/TimeOfDay.h"
 #include "import/CommentMarkers.h"
 #include "import/ImportReport.h"
 #include "import/ImportText.h"
@@ -350,7 +350,8 @@ class SegyReader : public ImportFormatReader {
       if (error) return TInputOpening::Failed;
       state_.SampleFormat = format;
       C.FileSamples = count;
-      if (!RefuseUnknownFormat() && Import.ReadTraceHeader) CheckTraceSampleCounts(C);
+      if (RefuseUnknownFormat()) return TInputOpening::Failed;
+      if (Import.ReadTraceHeader) CheckTraceSampleCounts(C);
     } else {
       const size_t item = size_t(std::clamp(Import.SEGYDataFormat, 0, int32_t(kListFormats.size()) - 1));
       state_.SampleFormat = prism_ ? 3 : kListFormats[item];
@@ -364,7 +365,6 @@ class SegyReader : public ImportFormatReader {
       }
       C.Input.SeekBytes(0);
     }
-    if (!IsKnownSegySampleFormat(state_.SampleFormat)) return TInputOpening::Failed;
     Profile.NumberOfSamples = uint16_t(std::clamp(C.FileSamples, 0, kMaxSamples));
     return TInputOpening::Opened;
   }

@@ -123,7 +123,8 @@ TEST_F(ImportReportTest, JoinedSequencesListEveryInputFileExceptFor3DData) {
     ASSERT_GE(lines.size(), 8u) << mode;
     EXPECT_EQ(lines[2], "1.-4.conversion:") << mode;
     for (int i = 1; i <= 4; ++i)
-      EXPECT_EQ(lines[size_t(2 + i)], std::to_string(i) + ". inputfile: /data/survey/SHOT" + std::to_string(i) + ".SG2");
+      EXPECT_EQ(lines[size_t(2 + i)],
+                std::to_string(i) + ". inputfile: /data/survey/SHOT" + std::to_string(i) + ".SG2");
     EXPECT_EQ(lines[7], "  outputfile: " + Shown(Dirs.RawDataDirectory) + "/LINE4___.DAT");
   }
   Profile.ProfileDataType = 3;

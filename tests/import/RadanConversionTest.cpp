@@ -345,14 +345,16 @@ TEST_F(RadanConversionTest, DamagedHeadersAreTold) {
 TEST_F(RadanConversionTest, BytesBehindTheLastWholeScanAreTold) {
   struct Case {
     const char* name;
-    int samples;   // as the header states
-    int extra;     // bytes behind the ten scans of 64 samples
+    int samples;  // as the header states
+    int extra;    // bytes behind the ten scans of 64 samples
     int traces;
     const char* told;
   } cases[] = {
       {"whole scans", 64, 0, 10, nullptr},
-      {"a cut last scan", 64, 100, 10, "100 bytes behind the last whole scan of {} are not imported - 10 scans of 64 samples"},
-      {"a wrong sample count", 300, 0, 2, "80 bytes behind the last whole scan of {} are not imported - 2 scans of 300 samples"},
+      {"a cut last scan", 64, 100, 10,
+       "100 bytes behind the last whole scan of {} are not imported - 10 scans of 64 samples"},
+      {"a wrong sample count", 300, 0, 2,
+       "80 bytes behind the last whole scan of {} are not imported - 2 scans of 300 samples"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -573,7 +573,8 @@ TEST_F(SegyTraceTest, TraceHeaderSampleCountsThatCannotBeRight) {
     ByteOrder(true);
     Import.ReadTraceHeader = true;
     std::vector<Trace> traces;
-    for (int k = 0; k < c.traces; ++k) traces.push_back({{{114, 2, c.traceCount}}, Int16Samples(c.stored, true, 100 * k)});
+    for (int k = 0; k < c.traces; ++k)
+      traces.push_back({{{114, 2, c.traceCount}}, Int16Samples(c.stored, true, 100 * k)});
     vtest::WriteBytes(Input("C.SGY"), BuildSegy(true, 1000, c.fileCount, 3, 0, traces));
     const vtest::ReadProfile p = ConvertOne("C.SGY");
     ASSERT_EQ(p.traces, c.traces);

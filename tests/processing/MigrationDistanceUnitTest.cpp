@@ -20,12 +20,20 @@ TEST_F(MigrationDistanceUnit, StepsRefuseAProfileWithoutALengthUnit) {
     bool migrates;  // with a unit of length, on this small profile
   };
   const Case cases[] = {
-      {"fk migration (Stolt)", 1, [](bool& stop, const std::string& s) { StoltMigration(stop, s, CurrentStepParameters()); }, true},
-      {"3D-fk migration", 1, [](bool& stop, const std::string& s) { FKMigration3D(stop, s, CurrentStepParameters()); }, false},
+      {"fk migration (Stolt)", 1,
+       [](bool& stop, const std::string& s) { StoltMigration(stop, s, CurrentStepParameters()); }, true},
+      {"3D-fk migration", 1, [](bool& stop, const std::string& s) { FKMigration3D(stop, s, CurrentStepParameters()); },
+       false},
       {"Kirchhoff migration", 5,
-       [&](bool& stop, const std::string& s) { KirchhoffMigration2D(stop, s, CurrentStepParameters(), *buffer, false); }, true},
+       [&](bool& stop, const std::string& s) {
+         KirchhoffMigration2D(stop, s, CurrentStepParameters(), *buffer, false);
+       },
+       true},
       {"3D-Kirchh. migration", 0.3f,
-       [&](bool& stop, const std::string& s) { KirchhoffMigration3D(stop, s, CurrentStepParameters(), *buffer, false); }, true},
+       [&](bool& stop, const std::string& s) {
+         KirchhoffMigration3D(stop, s, CurrentStepParameters(), *buffer, false);
+       },
+       true},
   };
   for (const Case& c : cases) {
     for (const char* unit : {"", "TRACENR.", "METER", "FOOT"}) {
@@ -33,8 +41,9 @@ TEST_F(MigrationDistanceUnit, StepsRefuseAProfileWithoutALengthUnit) {
       SetUp();
       prompter->clear();
       Profile.LineIncrement = 0.1f;
-      MakeProfile(8, 32, [](int t, int s) { return float((t * 7 + s * 3) % 11 - 5); },
-                  [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = (t - 1) / 4 + 1; });
+      MakeProfile(
+          8, 32, [](int t, int s) { return float((t * 7 + s * 3) % 11 - 5); },
+          [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = (t - 1) / 4 + 1; });
       Profile.DistanceDimension = unit;
       RewriteInputHeader();
       SaveCurrentHeaderGlobals();
