@@ -57,10 +57,10 @@ void TakeSamples(int32_t Count, TImportSampleRange& Range) {
   for (int32_t i = 1; i <= Count; ++i) {
     const double v = TraceData[size_t(i)];
     const double a = std::fabs(v);
+    // NaN and infinities read back as 0 from either layout; magnitudes no
+    // recorder gives are clamped by the 16-bit one. Neither sizes the others.
     if (!(a < kNoValue)) {
-      // NaN, infinities and magnitudes no recorder gives: clamped by the
-      // writer, they do not size the others.
-      Range.Int16Layout = Range.Int16 = false;
+      if (std::isfinite(v)) Range.Int16Layout = false;
       continue;
     }
     Range.Peak = std::max(Range.Peak, a);
