@@ -20,24 +20,17 @@ import sys
 
 import numpy as np
 
+import dzt_oracle
+
 F32 = np.float32
 
 
 def dzt(name):
-    data = np.fromfile(name, dtype=np.uint8)
-    header = data[:128]
-    block = int(header[2:4].view("<i2")[0])
-    samples = int(header[4:6].view("<u2")[0])
-    bits = int(header[6:8].view("<u2")[0])
+    (channels, samples, bits, _, scans), stored, header = dzt_oracle.stored(name)
     per_metre = float(header[14:18].view("<f4")[0])
     position = header[22:26].view("<f4")[0]
     window = header[26:30].view("<f4")[0]
-    channels = int(header[52:54].view("<i2")[0])
-    start = 1024 * block if block < 1024 else block * channels
-    width = bits // 8
-    scans = (data.size - start) // (width * samples * channels)
-    dtype = {8: "<u1", 16: "<u2", 32: "<i4"}[bits]
-    raw = data[start:start + scans * samples * width].view(dtype).astype(np.int64).reshape(scans, samples)
+    raw = stored.reshape(scans * channels, samples)
     if bits == 32:
         values = raw.astype(np.float64)
         values[:, 0] = values[:, 2]
