@@ -92,10 +92,15 @@ void PrepareDirectConversion() {
   } else {
     Profile.FileNameSpecification = "original name";
   }
-  // Nobody chooses a distance unit here: without one the profile is in metres.
+  // Nobody chooses the geometry here: what is not set takes its start-up
+  // value (a line along x, in metres).
   const std::vector<std::string>& units = kDistanceDimItems;
   if (std::find(units.begin(), units.end(), Profile.DistanceDimension) == units.end())
     Profile.DistanceDimension = "METER";
+  if (Profile.ProfileDirectionAxis.empty() || Profile.ProfileConstantAxis.empty()) {
+    Profile.ProfileDirectionAxis = std::string(1, 'X');
+    Profile.ProfileConstantAxis = std::string(1, 'Y');
+  }
   SetDefaultColorScale();
   SetFormatDefaults();
   SetDistanceAxisCaption();

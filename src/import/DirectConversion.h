@@ -19,7 +19,8 @@ void SetFormatDefaults();
 
 // A file named at start (DirectImportFormat pending): its input format and
 // everything that format sets as the dialog would set it, the settings of
-// the start face, and metres when no distance unit is set.
+// the start face, and the start-up values of a geometry that is not set
+// (metres, a line along x).
 void PrepareDirectConversion();
 // Converts StartFile with the format of DirectImportFormat into the project
 // of its folder (in the full face; the parent when the folder is "ASCII")
