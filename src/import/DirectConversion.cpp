@@ -62,14 +62,20 @@ void SetFormatDefaults() {
   Profile.MarkerMode = 1;
   ImportState& im = Import;
   if (format == "SEGY-PRISM") im.TimeIncrementInPs = im.ReadMarkerEvent = true;
-  // SEG-2: no strict format check (real recordings end their file strings
-  // otherwise than the standard), block sizes used, string lengths ignored.
-  if (format == "SEG2") {
+  // The strict format check refuses real SEG-2 recordings (their file
+  // strings end otherwise than the standard's); SEG-Y needs it to find the
+  // byte order.
+  if (format == "SEG2") im.ImportControlFormat = im.ControlFormatBoolean = false;
+  if (format == "SEGY" || format == "SEGY-PRISM") im.ImportControlFormat = im.ControlFormatBoolean = true;
+}
+
+void SetFormatCreationDefaults() {
+  ImportState& im = Import;
+  if (im.ImportFormat == "SEG2") {
     im.ImportControlFormat = im.ControlFormatBoolean = false;
     im.ReadTraceHeader = false;
     im.ReadMarkerEvent = true;
-  }
-  if (format == "PS3-Sonne") {
+  } else if (im.ImportFormat == "PS3-Sonne") {
     im.ReadMarkerEvent = true;
     im.SavedImportReadStartTime = im.ReadStartTimeBoolean = true;
   }
@@ -101,6 +107,7 @@ void PrepareDirectConversion() {
     Profile.ProfileDirectionAxis = std::string(1, 'X');
     Profile.ProfileConstantAxis = std::string(1, 'Y');
   }
+  SetFormatCreationDefaults();
   SetDefaultColorScale();
   SetFormatDefaults();
   SetDistanceAxisCaption();

@@ -181,6 +181,7 @@ void ImportDialogFormCreate(TImportDialogModel& M) {
     im.ReadMarkerEvent = true;
     im.ImportControlFormat = false;
   }
+  SetFormatCreationDefaults();
   AdaptImportDialog(M);
   M.ReadTraceInc.Checked() = im.ImportReadTraceIncrement;
   M.ReadStartTimeBoolean.Checked() = im.SavedImportReadStartTime;

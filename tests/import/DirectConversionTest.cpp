@@ -145,6 +145,16 @@ TEST(FormatDefaults, ByInputFormat) {
   SetFormatDefaults();
   EXPECT_TRUE(Import.TimeIncrementInPs);
   EXPECT_TRUE(Import.ReadMarkerEvent);
+
+  // The format check, box and setting alike, in the order a user chooses.
+  ResetProgramState();
+  for (const auto& [format, check] : {std::pair{"SEG2", false}, {"RADAN", false}, {"SEGY", true}, {"SEG2", false}}) {
+    SCOPED_TRACE(format);
+    Import.ImportFormat = format;
+    SetFormatDefaults();
+    EXPECT_EQ(Import.ImportControlFormat, check);
+    EXPECT_EQ(Import.ControlFormatBoolean, check);
+  }
 }
 
 }  // namespace
