@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "core/AxisCaptions.h"
 #include "core/TextRoutines.h"
 #include "import/AxisRanges.h"
 #include "import/ImportText.h"
@@ -155,4 +156,10 @@ bool AllFinite(std::initializer_list<double> Values) {
 bool SampleCountFitsFile(int64_t Count, int64_t HeaderBytes, int64_t BytesPerSample, int64_t FileBytes) {
   if (Count < 1 || Count > kMaxSamples) return false;
   return HeaderBytes + Count * BytesPerSample <= FileBytes;
+}
+
+void SetRecordingDistanceUnit(const std::string& Unit) {
+  Profile.DistanceDimension = Unit;
+  Profile.DistanceUnitCaption = Unit == "METER" ? "m" : Unit;
+  SetDistanceAxisCaption();
 }

@@ -44,6 +44,11 @@ void PlaceRangeOnProfileAxis(double Start, double End);
 double* ProfileAxisStart();
 double* ProfileAxisEnd();
 
+// The distance unit a recording states for its positions (a unit of the
+// dialog's list, "METER", "FOOT", ...), with its caption and the distance
+// axis's.
+void SetRecordingDistanceUnit(const std::string& Unit);
+
 // Text cut into pieces of 20 characters for HeaderComments[Next..12]; a last
 // shorter piece gets one blank appended with PadShort.
 void AddHeaderCommentPieces(const std::string& Text, int32_t& Next, bool PadShort);
