@@ -2,10 +2,12 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/AxisTitles.h"
@@ -170,8 +172,8 @@ QImage TraceRaster(float XStart, float XEnd, float YMin, float YMax, int Slot, R
 // slower, and the colours are the same.
 void PasteRaster(QPainter& Canvas, const QImage& Raster, const QRect& Target) {
   if (Raster.isNull()) return;
-  const QImage picture = Raster.mirrored(Plot.FlipXAxis, Plot.PlotFlipYAxis).convertToFormat(QImage::Format_RGB32);
-  Canvas.drawImage(Target, picture);
+  PasteStretched(Canvas, Raster.mirrored(Plot.FlipXAxis, Plot.PlotFlipYAxis).convertToFormat(QImage::Format_RGB32),
+                 Target);
 }
 
 // The polarisation of trace i's group into the display buffer that colours
@@ -357,6 +359,43 @@ void PrintTraceMarkers(QPainter& Canvas, const PageRect& R, float XStart, float 
 }
 
 }  // namespace
+
+void PasteStretched(QPainter& Canvas, const QImage& Picture, const QRect& Target) {
+  auto* page = dynamic_cast<QImage*>(Canvas.device());
+  const QTransform& t = Canvas.deviceTransform();
+  const QRect onPage = Target.translated(int(t.dx()), int(t.dy()));
+  const bool rowsOnly =
+      page && page->format() == QImage::Format_RGB32 && Picture.format() == QImage::Format_RGB32 &&
+      t.type() <= QTransform::TxTranslate && t.dx() == std::trunc(t.dx()) && t.dy() == std::trunc(t.dy()) &&
+      Canvas.compositionMode() == QPainter::CompositionMode_SourceOver && Canvas.opacity() == 1 &&
+      !Canvas.renderHints().testFlag(QPainter::SmoothPixmapTransform) && Picture.width() == Target.width() &&
+      Picture.height() > 0 && page->rect().contains(onPage) &&
+      (!Canvas.hasClipping() || (Canvas.clipRegion().rectCount() == 1 &&
+                                 Canvas.clipRegion().boundingRect().translated(int(t.dx()), int(t.dy())).contains(onPage)));
+  if (!rowsOnly) {
+    Canvas.drawImage(Target, Picture);
+    return;
+  }
+  // The painter stretches an opaque picture of the target's width by
+  // repeating its rows, resampling every pixel on the way. The same rows are
+  // copied here; which row lands where is the painter's own choice, read off
+  // a one-column picture of row numbers stretched the same way.
+  QImage rowNumbers(1, Picture.height(), QImage::Format_RGB32);
+  for (int r = 0; r < Picture.height(); ++r) rowNumbers.setPixel(0, r, 0xff000000u | uint(r));
+  QImage rowMap(1, Target.height(), QImage::Format_RGB32);
+  rowMap.fill(0xff000000u | uint(Picture.height()));
+  {
+    QPainter map(&rowMap);
+    map.drawImage(QRect(0, 0, 1, Target.height()), rowNumbers);
+  }
+  const size_t rowBytes = size_t(Target.width()) * sizeof(QRgb);
+  for (int y = 0; y < Target.height(); ++y) {
+    const int r = int(rowMap.pixel(0, y) & 0xffffffu);
+    if (r >= Picture.height()) continue;
+    std::memcpy(page->scanLine(onPage.top() + y) + size_t(onPage.left()) * sizeof(QRgb), Picture.constScanLine(r),
+                rowBytes);
+  }
+}
 
 int FastPrintStripCount(int TraceCount, int SampleCount, int MaxScansPerPartition) {
   const int64_t rowBytes = (int64_t(TraceCount) + 3) / 4 * 4;
