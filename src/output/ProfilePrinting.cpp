@@ -363,15 +363,15 @@ void PrintTraceMarkers(QPainter& Canvas, const PageRect& R, float XStart, float 
 void PasteStretched(QPainter& Canvas, const QImage& Picture, const QRect& Target) {
   auto* page = dynamic_cast<QImage*>(Canvas.device());
   const QTransform& t = Canvas.deviceTransform();
-  const QRect onPage = Target.translated(int(t.dx()), int(t.dy()));
-  const bool rowsOnly =
-      page && page->format() == QImage::Format_RGB32 && Picture.format() == QImage::Format_RGB32 &&
-      t.type() <= QTransform::TxTranslate && t.dx() == std::trunc(t.dx()) && t.dy() == std::trunc(t.dy()) &&
-      Canvas.compositionMode() == QPainter::CompositionMode_SourceOver && Canvas.opacity() == 1 &&
-      !Canvas.renderHints().testFlag(QPainter::SmoothPixmapTransform) && Picture.width() == Target.width() &&
-      Picture.height() > 0 && page->rect().contains(onPage) &&
-      (!Canvas.hasClipping() || (Canvas.clipRegion().rectCount() == 1 &&
-                                 Canvas.clipRegion().boundingRect().translated(int(t.dx()), int(t.dy())).contains(onPage)));
+  const QPoint shift(int(t.dx()), int(t.dy()));
+  const QRect onPage = Target.translated(shift);
+  const bool moved = t.type() <= QTransform::TxTranslate && t.dx() == shift.x() && t.dy() == shift.y();
+  const bool clipped = Canvas.hasClipping() && (Canvas.clipRegion().rectCount() != 1 ||
+                                                !Canvas.clipRegion().boundingRect().translated(shift).contains(onPage));
+  const bool rowsOnly = page && page->format() == QImage::Format_RGB32 && Picture.format() == QImage::Format_RGB32 &&
+                        moved && !clipped && Canvas.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                        Canvas.opacity() == 1 && !Canvas.renderHints().testFlag(QPainter::SmoothPixmapTransform) &&
+                        Picture.width() == Target.width() && Picture.height() > 0 && page->rect().contains(onPage);
   if (!rowsOnly) {
     Canvas.drawImage(Target, Picture);
     return;
