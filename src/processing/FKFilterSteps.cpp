@@ -216,7 +216,7 @@ void FKFilter(bool& Stop, const std::string& /*StepName*/, const WholeFileParame
     return;
   }
   float zero = 0;
-  FKInverseTransform2D(zero, nx, nt, a, Stop);
+  FKInverseTransform2DRealPart(zero, nx, nt, a, Stop);
   if (Stop) return;
 
   ProfileState& p = Profile;
@@ -364,7 +364,7 @@ void FKFilterLineParts(bool& Stop, const std::string& /*StepName*/, const WholeF
       ApplyFKZoneMask(nt, nx, c == 1, RoundedStepValue(P.Value2), RoundedStepValue(P.Value1), P.Param4, P.Param3, df,
                       0);
     float zero = 0;
-    FKInverseTransform2D(zero, nx, nt, Transform.TransformArray, Stop);
+    FKInverseTransform2DRealPart(zero, nx, nt, Transform.TransformArray, Stop);
     if (Stop) break;
     // Only the input's traces: the zero traces padding the last part are dropped.
     for (int32_t m = 1; m <= L && (c - 1) * L + m <= N; ++m) {

@@ -118,37 +118,142 @@ void ScaleValues(float* v, size_t n, float scale) {
   for (size_t i = 0; i < n; ++i) v[i] *= scale;
 }
 
-// The row passes: every row of NX points, forward or inverse.
-void TransformRows(TTransformArray& Buffer, int32_t NX, int32_t NT, int32_t Sign, bool ClearNyquist,
-                   const char* Text, const char* Unit, bool& Stop) {
-  const float scale = float(1.0 / std::sqrt(double(NX)));
-  const size_t width = 2 * size_t(NX);
-  for (int32_t t = 1; t <= NT; ++t) {
-    float* row = Buffer.Row(t);
-    Fft(std::span<float>(row, width + 1), NX, Sign);
-    if (ClearNyquist) row[NX + 1] = row[NX + 2] = 0.0f;
-    ScaleValues(row + 1, width, scale);
-    if (t % kTraceProgressInterval == 0 &&
-        (ReportProgress(t, kTraceProgressInterval, Text + std::to_string(t) + " of " + std::to_string(NT) + Unit,
-                        Stop) ||
-         Flags.CancelFlag)) {
-      Stop = true;
-      return;
-    }
+// Progress after row (column) k, every 50; true when the loop is to end.
+bool ProgressStop(int32_t k, const char* Text, int32_t Count, const char* Unit, bool& Stop) {
+  return k % kTraceProgressInterval == 0 &&
+         (ReportProgress(k, kTraceProgressInterval, Text + std::to_string(k) + " of " + std::to_string(Count) + Unit,
+                         Stop) ||
+          Flags.CancelFlag);
+}
+
+bool RowIsReal(const float* row, int32_t NX) {
+  for (int32_t k = 0; k < NX; ++k)
+    if (row[2 * k + 2] != 0.0f) return false;
+  return true;
+}
+
+// Rows A and B of real samples (real columns; the imaginary ones 0) in one
+// forward transform of NX points, A as real and B as imaginary part, split
+// into the two spectra and scaled; the Nyquist cleared. The spectra come out
+// exactly conjugate-symmetric.
+void ForwardRealRowPair(float* A, float* B, int32_t NX, float Scale, std::vector<float>& z) {
+  for (int32_t k = 0; k < NX; ++k) {
+    z[2 * size_t(k) + 1] = A[2 * k + 1];
+    z[2 * size_t(k) + 2] = B[2 * k + 1];
+  }
+  Fft(z, NX, 1);
+  const float half = 0.5f * Scale;
+  for (int32_t k = 0; k < NX; ++k) {
+    const int32_t m = k == 0 ? 0 : NX - k;
+    const float zr = z[2 * size_t(k) + 1], zi = z[2 * size_t(k) + 2];
+    const float mr = z[2 * size_t(m) + 1], mi = z[2 * size_t(m) + 2];
+    A[2 * k + 1] = (zr + mr) * half;
+    A[2 * k + 2] = (zi - mi) * half;
+    B[2 * k + 1] = (zi + mi) * half;
+    B[2 * k + 2] = (mr - zr) * half;
+  }
+  A[NX + 1] = A[NX + 2] = B[NX + 1] = B[NX + 2] = 0.0f;
+}
+
+// Rows A and B of conjugate-symmetric spectra (only points 0 .. NX/2 read) in
+// one inverse transform: A's real samples come out as its real part, B's as
+// the imaginary part; written scaled, with 0 in the imaginary columns.
+void InverseRealRowPair(float* A, float* B, int32_t NX, float Scale, std::vector<float>& z) {
+  // Z_k = A_k + i B_k, with A_(NX-k) = conj A_k and B_(NX-k) = conj B_k;
+  // A and B are real at 0 and NX/2 (what is left there is rounding).
+  z[1] = A[1];
+  z[2] = B[1];
+  z[size_t(NX) + 1] = A[NX + 1];
+  z[size_t(NX) + 2] = B[NX + 1];
+  for (int32_t k = 1; k < NX / 2; ++k) {
+    const float ar = A[2 * k + 1], ai = A[2 * k + 2], br = B[2 * k + 1], bi = B[2 * k + 2];
+    const size_t m = size_t(NX - k);
+    z[2 * size_t(k) + 1] = ar - bi;
+    z[2 * size_t(k) + 2] = ai + br;
+    z[2 * m + 1] = ar + bi;
+    z[2 * m + 2] = br - ai;
+  }
+  Fft(z, NX, -1);
+  for (int32_t k = 0; k < NX; ++k) {
+    A[2 * k + 1] = z[2 * size_t(k) + 1] * Scale;
+    B[2 * k + 1] = z[2 * size_t(k) + 2] * Scale;
+    A[2 * k + 2] = B[2 * k + 2] = 0.0f;
   }
 }
 
+// The row passes: every row of NX points, forward or inverse. Forward rows
+// of real samples go two in one transform; Real (inverse only) takes every
+// row as the conjugate-symmetric spectrum of real samples. Returns whether
+// every forward row was real.
+bool TransformRows(TTransformArray& Buffer, int32_t NX, int32_t NT, int32_t Sign, bool Real, const char* Text,
+                   const char* Unit, bool& Stop) {
+  const float scale = float(1.0 / std::sqrt(double(NX)));
+  const size_t width = 2 * size_t(NX);
+  thread_local std::vector<float> z;
+  z.resize(width + 1);
+  bool allReal = true;
+  for (int32_t t = 1; t <= NT; ++t) {
+    float* row = Buffer.Row(t);
+    if (t < NT && Sign == 1 && RowIsReal(row, NX) && RowIsReal(Buffer.Row(t + 1), NX)) {
+      ForwardRealRowPair(row, Buffer.Row(t + 1), NX, scale, z);
+      if (ProgressStop(t, Text, NT, Unit, Stop)) break;
+      ++t;
+    } else if (t < NT && Real) {
+      InverseRealRowPair(row, Buffer.Row(t + 1), NX, scale, z);
+      if (ProgressStop(t, Text, NT, Unit, Stop)) break;
+      ++t;
+    } else {
+      allReal = allReal && (Sign != 1 || RowIsReal(row, NX));
+      Fft(std::span<float>(row, width + 1), NX, Sign);
+      if (Sign == 1) row[NX + 1] = row[NX + 2] = 0.0f;
+      ScaleValues(row + 1, width, scale);
+    }
+    if (ProgressStop(t, Text, NT, Unit, Stop)) break;
+  }
+  return allReal;
+}
+
 // The column passes, a block of columns at a time. MaxModulus (when given)
-// becomes the largest modulus of the result.
+// becomes the largest modulus of the result. Half (the spectrum of real
+// samples) transforms only the wavenumbers 0 .. NX/2: forward, the others
+// follow by conjugate symmetry, F(f, -k) = conj F(-f, k); inverse, column k
+// becomes the conjugate-symmetric part (F(f, k) + conj F(-f, -k)) / 2, whose
+// transform is the real part of the full one. The progress points stay those
+// of all NX columns.
 void TransformColumns(TTransformArray& Buffer, int32_t NX, int32_t NT, int32_t Sign, bool ClearZeroFrequency,
-                      float* MaxModulus, const char* Text, bool& Stop) {
+                      bool Half, float* MaxModulus, const char* Text, bool& Stop) {
   const float scale = float(1.0 / std::sqrt(double(NT)));
   const size_t length = 2 * size_t(NT), stride = FKColumnBlockStride(NT);
-  std::vector<float> block(1 + kColumnBlock * stride);
+  thread_local std::vector<float> block, mirror, self;
+  block.resize(1 + kColumnBlock * stride);
+  const int32_t last = Half ? NX / 2 + 1 : NX;
   float largest = 0.0f;
-  for (int32_t k0 = 1; k0 <= NX; k0 += kColumnBlock) {
-    const int32_t count = std::min(kColumnBlock, NX - k0 + 1);
+  bool stopped = false;
+  for (int32_t k0 = 1; k0 <= last && !stopped; k0 += kColumnBlock) {
+    const int32_t count = std::min(kColumnBlock, last - k0 + 1);
     FKGatherColumnBlock(Buffer, k0, count, block.data());
+    if (Half && Sign != 1) {
+      // Pair k0 + b holds wavenumber k = k0 + b - 1; its mirror -k is pair
+      // NX - k + 1 (k = 0: itself), so the mirrors of a block are one block too.
+      const int32_t kLow = std::max(k0 - 1, 1), kHigh = k0 + count - 2;
+      const int32_t mirrorFirst = NX - kHigh + 1;
+      if (kHigh >= kLow) {
+        mirror.resize(1 + kColumnBlock * stride);
+        FKGatherColumnBlock(Buffer, mirrorFirst, kHigh - kLow + 1, mirror.data());
+      }
+      for (int32_t b = 0; b < count; ++b) {
+        const int32_t k = k0 + b - 1;
+        float* column = block.data() + b * stride;
+        if (k == 0) self.assign(column, column + 1 + length);
+        const float* m = k == 0 ? self.data() : mirror.data() + size_t(NX - k + 1 - mirrorFirst) * stride;
+        for (int32_t r = 0; r < NT; ++r) {
+          const int32_t q = r == 0 ? 0 : NT - r;  // row of -f
+          const float mr = m[2 * size_t(q) + 1], mi = m[2 * size_t(q) + 2];
+          column[2 * r + 1] = 0.5f * (column[2 * r + 1] + mr);
+          column[2 * r + 2] = 0.5f * (column[2 * r + 2] - mi);
+        }
+      }
+    }
     for (int32_t b = 0; b < count; ++b) {
       float* column = block.data() + b * stride;
       Fft(std::span<float>(column, length + 1), NT, Sign);
@@ -159,17 +264,26 @@ void TransformColumns(TTransformArray& Buffer, int32_t NX, int32_t NT, int32_t S
       }
     }
     FKScatterColumnBlock(Buffer, k0, count, block.data());
-    bool stopped = false;
-    for (int32_t k = k0; k < k0 + count; ++k) {
-      if (k % kTraceProgressInterval == 0 &&
-          (ReportProgress(k, kTraceProgressInterval, Text + std::to_string(k) + " of " + std::to_string(NX) + " traces",
-                          Stop) ||
-           Flags.CancelFlag))
+    for (int32_t k = k0; k < k0 + count; ++k)
+      if (ProgressStop(k, Text, NX, " traces", Stop)) stopped = true;
+  }
+  if (stopped) Stop = true;
+  if (Half) {
+    for (int32_t k = last + 1; k <= NX && !stopped; ++k)
+      if (ProgressStop(k, Text, NX, " traces", Stop)) {
         stopped = true;
-    }
-    if (stopped) {
-      Stop = true;
-      break;
+        Stop = true;
+      }
+    if (!stopped && Sign == 1) {
+      // Row f's wavenumbers NX/2 + 1 .. NX - 1 from row -f's NX/2 - 1 .. 1.
+      for (int32_t r = 1; r <= NT; ++r) {
+        float* to = Buffer.Row(r);
+        const float* from = Buffer.Row(r == 1 ? 1 : NT - r + 2);
+        for (int32_t k = NX / 2 + 1; k < NX; ++k) {
+          to[2 * k + 1] = from[2 * (NX - k) + 1];
+          to[2 * k + 2] = -from[2 * (NX - k) + 2];
+        }
+      }
     }
   }
   if (MaxModulus) *MaxModulus = std::sqrt(largest);
@@ -315,17 +429,26 @@ void FKTransform2D(float& MaxAmplitude, int32_t NX, int32_t NT, TTransformArray&
   SetProgressBar(NT + NX, kTraceProgressInterval);
   Stop = false;
   MaxAmplitude = 0.0f;
-  TransformRows(Buffer, NX, NT, 1, true, "transform in frequency range - no: ", " points", Stop);
+  const bool real =
+      TransformRows(Buffer, NX, NT, 1, false, "transform in frequency range - no: ", " points", Stop);
   // A stop during the rows still lets the column loop start; it ends at its first progress point.
-  TransformColumns(Buffer, NX, NT, 1, true, &MaxAmplitude, "transform in kx range - no: ", Stop);
+  TransformColumns(Buffer, NX, NT, 1, true, real, &MaxAmplitude, "transform in kx range - no: ", Stop);
 }
 
 void FKInverseTransform2D(float& Zero, int32_t NX, int32_t NT, TTransformArray& Buffer, bool& Stop) {
   SetProgressBar(NT + NX, kTraceProgressInterval);
   Stop = false;
   Zero = 0.0f;
-  TransformColumns(Buffer, NX, NT, -1, false, nullptr, "transform in x range - no: ", Stop);
+  TransformColumns(Buffer, NX, NT, -1, false, false, nullptr, "transform in x range - no: ", Stop);
   TransformRows(Buffer, NX, NT, -1, false, "transform in time range - no: ", " data points", Stop);
+}
+
+void FKInverseTransform2DRealPart(float& Zero, int32_t NX, int32_t NT, TTransformArray& Buffer, bool& Stop) {
+  SetProgressBar(NT + NX, kTraceProgressInterval);
+  Stop = false;
+  Zero = 0.0f;
+  TransformColumns(Buffer, NX, NT, -1, false, true, nullptr, "transform in x range - no: ", Stop);
+  TransformRows(Buffer, NX, NT, -1, true, "transform in time range - no: ", " data points", Stop);
 }
 
 bool WalshTransform2D(TTransformArray& Buffer, int32_t NX, int32_t NT, int32_t Inverse) {
