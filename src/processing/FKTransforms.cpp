@@ -12,6 +12,7 @@
 #include "core/NumericFft.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
+#include "processing/LaneVector.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
 #include "state/ProfileState.h"
@@ -126,32 +127,120 @@ bool ProgressStop(int32_t k, const char* Text, int32_t Count, const char* Unit, 
           Flags.CancelFlag);
 }
 
-bool RowIsReal(const float* row, int32_t NX) {
-  for (int32_t k = 0; k < NX; ++k)
-    if (row[2 * k + 2] != 0.0f) return false;
+// Vectors of four complex values (real, imaginary, real, ...).
+typedef float V8 __attribute__((vector_size(32)));
+typedef int32_t V8i __attribute__((vector_size(32)));
+using lanes::Load;
+using lanes::Store;
+
+// (re, im) pairs in reversed order; real and imaginary part swapped in each
+// pair; the real parts of x with the imaginary parts of y.
+VORLEN_LANE_INLINE V8 ReversePairs(V8 v) { return __builtin_shuffle(v, V8i{6, 7, 4, 5, 2, 3, 0, 1}); }
+VORLEN_LANE_INLINE V8 SwapParts(V8 v) { return __builtin_shuffle(v, V8i{1, 0, 3, 2, 5, 4, 7, 6}); }
+VORLEN_LANE_INLINE V8 RealsAndImaginaries(V8 x, V8 y) { return __builtin_shuffle(x, y, V8i{0, 9, 2, 11, 4, 13, 6, 15}); }
+
+// Complex values c[0 .. n-1]: are all imaginary parts 0?
+VORLEN_LANE_CLONES bool ImaginaryPartsZero(const float* c, int32_t n) {
+  int32_t k = 0;
+  V8i nonzero{};
+  for (; k + 4 <= n; k += 4) nonzero |= Load<V8>(c + 2 * k) != V8{};
+  for (int l = 1; l < 8; l += 2)
+    if (nonzero[l]) return false;
+  for (; k < n; ++k)
+    if (c[2 * k + 1] != 0.0f) return false;
   return true;
 }
+
+// z[k] = (Re a[k], Re b[k]) for k < n.
+VORLEN_LANE_CLONES void PackRealParts(const float* a, const float* b, float* z, int32_t n) {
+  int32_t k = 0;
+  for (; k + 4 <= n; k += 4) Store(z + 2 * k, __builtin_shuffle(Load<V8>(a + 2 * k), Load<V8>(b + 2 * k), V8i{0, 8, 2, 10, 4, 12, 6, 14}));
+  for (; k < n; ++k) {
+    z[2 * k] = a[2 * k];
+    z[2 * k + 1] = b[2 * k];
+  }
+}
+
+// The two spectra of a packed transform Z: A_k = (Z_k + conj Z_m) half,
+// B_k = (Z_k - conj Z_m) half / i, m = -k mod n.
+VORLEN_LANE_CLONES void SplitRealSpectra(const float* z, float* a, float* b, int32_t n, float half) {
+  auto one = [&](int32_t k) {
+    const int32_t m = k == 0 ? 0 : n - k;
+    const float zr = z[2 * k], zi = z[2 * k + 1], mr = z[2 * m], mi = z[2 * m + 1];
+    a[2 * k] = (zr + mr) * half;
+    a[2 * k + 1] = (zi - mi) * half;
+    b[2 * k] = (zi + mi) * half;
+    b[2 * k + 1] = (mr - zr) * half;
+  };
+  one(0);
+  int32_t k = 1;
+  const V8 h{half, half, half, half, half, half, half, half};
+  for (; k + 4 <= n; k += 4) {
+    const V8 zk = Load<V8>(z + 2 * k), zm = ReversePairs(Load<V8>(z + 2 * (n - k - 3)));
+    const V8 sum = zk + zm, difference = zk - zm, back = zm - zk;
+    Store(a + 2 * k, RealsAndImaginaries(sum, difference) * h);
+    Store(b + 2 * k, RealsAndImaginaries(SwapParts(sum), SwapParts(back)) * h);
+  }
+  for (; k < n; ++k) one(k);
+}
+
+// Z_k = A_k + i B_k over k = 1 .. n/2 - 1 and its mirror n - k, for the
+// conjugate-symmetric A and B.
+VORLEN_LANE_CLONES void JoinRealSpectra(const float* a, const float* b, float* z, int32_t n) {
+  auto one = [&](int32_t k) {
+    const float ar = a[2 * k], ai = a[2 * k + 1], br = b[2 * k], bi = b[2 * k + 1];
+    const int32_t m = n - k;
+    z[2 * k] = ar - bi;
+    z[2 * k + 1] = ai + br;
+    z[2 * m] = ar + bi;
+    z[2 * m + 1] = br - ai;
+  };
+  int32_t k = 1;
+  for (; k + 4 <= n / 2; k += 4) {
+    const V8 va = Load<V8>(a + 2 * k), vb = Load<V8>(b + 2 * k), swb = SwapParts(vb);
+    Store(z + 2 * k, RealsAndImaginaries(va - swb, va + swb));
+    Store(z + 2 * (n - k - 3), ReversePairs(RealsAndImaginaries(va + swb, SwapParts(vb - SwapParts(va)))));
+  }
+  for (; k < n / 2; ++k) one(k);
+}
+
+// a[k] = (Re z[k] Scale, 0), b[k] = (Im z[k] Scale, 0) for k < n.
+VORLEN_LANE_CLONES void UnpackRealParts(const float* z, float* a, float* b, int32_t n, float scale) {
+  int32_t k = 0;
+  const V8 s{scale, scale, scale, scale, scale, scale, scale, scale}, zero{};
+  for (; k + 4 <= n; k += 4) {
+    const V8 v = Load<V8>(z + 2 * k) * s;
+    Store(a + 2 * k, RealsAndImaginaries(v, zero));
+    Store(b + 2 * k, RealsAndImaginaries(SwapParts(v), zero));
+  }
+  for (; k < n; ++k) {
+    a[2 * k] = z[2 * k] * scale;
+    b[2 * k] = z[2 * k + 1] * scale;
+    a[2 * k + 1] = b[2 * k + 1] = 0.0f;
+  }
+}
+
+// to[k] = conj from[n - k] for k = n/2 + 1 .. n - 1.
+VORLEN_LANE_CLONES void MirrorConjugates(const float* from, float* to, int32_t n) {
+  int32_t k = n / 2 + 1;
+  const V8 sign{1, -1, 1, -1, 1, -1, 1, -1};
+  for (; k + 4 <= n; k += 4) Store(to + 2 * k, ReversePairs(Load<V8>(from + 2 * (n - k - 3))) * sign);
+  for (; k < n; ++k) {
+    to[2 * k] = from[2 * (n - k)];
+    to[2 * k + 1] = -from[2 * (n - k) + 1];
+  }
+}
+
+bool RowIsReal(const float* row, int32_t NX) { return ImaginaryPartsZero(row + 1, NX); }
 
 // Rows A and B of real samples (real columns; the imaginary ones 0) in one
 // forward transform of NX points, A as real and B as imaginary part, split
 // into the two spectra and scaled; the Nyquist cleared. The spectra come out
 // exactly conjugate-symmetric.
 void ForwardRealRowPair(float* A, float* B, int32_t NX, float Scale, std::vector<float>& z) {
-  for (int32_t k = 0; k < NX; ++k) {
-    z[2 * size_t(k) + 1] = A[2 * k + 1];
-    z[2 * size_t(k) + 2] = B[2 * k + 1];
-  }
+  PackRealParts(A + 1, B + 1, z.data() + 1, NX);
   Fft(z, NX, 1);
-  const float half = 0.5f * Scale;
-  for (int32_t k = 0; k < NX; ++k) {
-    const int32_t m = k == 0 ? 0 : NX - k;
-    const float zr = z[2 * size_t(k) + 1], zi = z[2 * size_t(k) + 2];
-    const float mr = z[2 * size_t(m) + 1], mi = z[2 * size_t(m) + 2];
-    A[2 * k + 1] = (zr + mr) * half;
-    A[2 * k + 2] = (zi - mi) * half;
-    B[2 * k + 1] = (zi + mi) * half;
-    B[2 * k + 2] = (mr - zr) * half;
-  }
+  SplitRealSpectra(z.data() + 1, A + 1, B + 1, NX, 0.5f * Scale);
   A[NX + 1] = A[NX + 2] = B[NX + 1] = B[NX + 2] = 0.0f;
 }
 
@@ -159,26 +248,14 @@ void ForwardRealRowPair(float* A, float* B, int32_t NX, float Scale, std::vector
 // one inverse transform: A's real samples come out as its real part, B's as
 // the imaginary part; written scaled, with 0 in the imaginary columns.
 void InverseRealRowPair(float* A, float* B, int32_t NX, float Scale, std::vector<float>& z) {
-  // Z_k = A_k + i B_k, with A_(NX-k) = conj A_k and B_(NX-k) = conj B_k;
   // A and B are real at 0 and NX/2 (what is left there is rounding).
   z[1] = A[1];
   z[2] = B[1];
   z[size_t(NX) + 1] = A[NX + 1];
   z[size_t(NX) + 2] = B[NX + 1];
-  for (int32_t k = 1; k < NX / 2; ++k) {
-    const float ar = A[2 * k + 1], ai = A[2 * k + 2], br = B[2 * k + 1], bi = B[2 * k + 2];
-    const size_t m = size_t(NX - k);
-    z[2 * size_t(k) + 1] = ar - bi;
-    z[2 * size_t(k) + 2] = ai + br;
-    z[2 * m + 1] = ar + bi;
-    z[2 * m + 2] = br - ai;
-  }
+  JoinRealSpectra(A + 1, B + 1, z.data() + 1, NX);
   Fft(z, NX, -1);
-  for (int32_t k = 0; k < NX; ++k) {
-    A[2 * k + 1] = z[2 * size_t(k) + 1] * Scale;
-    B[2 * k + 1] = z[2 * size_t(k) + 2] * Scale;
-    A[2 * k + 2] = B[2 * k + 2] = 0.0f;
-  }
+  UnpackRealParts(z.data() + 1, A + 1, B + 1, NX, Scale);
 }
 
 // The row passes: every row of NX points, forward or inverse. Forward rows
@@ -276,14 +353,8 @@ void TransformColumns(TTransformArray& Buffer, int32_t NX, int32_t NT, int32_t S
       }
     if (!stopped && Sign == 1) {
       // Row f's wavenumbers NX/2 + 1 .. NX - 1 from row -f's NX/2 - 1 .. 1.
-      for (int32_t r = 1; r <= NT; ++r) {
-        float* to = Buffer.Row(r);
-        const float* from = Buffer.Row(r == 1 ? 1 : NT - r + 2);
-        for (int32_t k = NX / 2 + 1; k < NX; ++k) {
-          to[2 * k + 1] = from[2 * (NX - k) + 1];
-          to[2 * k + 2] = -from[2 * (NX - k) + 2];
-        }
-      }
+      for (int32_t r = 1; r <= NT; ++r)
+        MirrorConjugates(Buffer.Row(r == 1 ? 1 : NT - r + 2) + 1, Buffer.Row(r) + 1, NX);
     }
   }
   if (MaxModulus) *MaxModulus = std::sqrt(largest);
@@ -291,28 +362,84 @@ void TransformColumns(TTransformArray& Buffer, int32_t NX, int32_t NT, int32_t S
 
 }  // namespace
 
-void FKGatherColumnBlock(const TTransformArray& Buffer, int32_t FirstPair, int32_t Count, float* Block) {
-  const size_t length = FKColumnBlockStride(Buffer.Rows);
-  for (int32_t t = 1; t <= Buffer.Rows; ++t) {
-    const float* row = Buffer.Values.data() + 1 + size_t(t - 1) * size_t(Buffer.Columns) + 2 * size_t(FirstPair - 1);
-    float* to = Block + 1 + 2 * size_t(t - 1);
-    for (int32_t b = 0; b < Count; ++b) {
-      to[b * length] = row[2 * b];
-      to[b * length + 1] = row[2 * b + 1];
+namespace {
+
+// Four complex values as four 64-bit lanes: moved, never computed with.
+typedef double V4q __attribute__((vector_size(32)));
+typedef int64_t V4qi __attribute__((vector_size(32)));
+
+// Rows r[i] of four complex values become columns: r[i][j] -> r[j][i].
+VORLEN_LANE_INLINE void TransposeComplex4(V4q* r) {
+  const V4q t0 = __builtin_shuffle(r[0], r[1], V4qi{0, 4, 2, 6}), t1 = __builtin_shuffle(r[0], r[1], V4qi{1, 5, 3, 7});
+  const V4q t2 = __builtin_shuffle(r[2], r[3], V4qi{0, 4, 2, 6}), t3 = __builtin_shuffle(r[2], r[3], V4qi{1, 5, 3, 7});
+  r[0] = __builtin_shuffle(t0, t2, V4qi{0, 1, 4, 5});
+  r[1] = __builtin_shuffle(t1, t3, V4qi{0, 1, 4, 5});
+  r[2] = __builtin_shuffle(t0, t2, V4qi{2, 3, 6, 7});
+  r[3] = __builtin_shuffle(t1, t3, V4qi{2, 3, 6, 7});
+}
+
+// Complex values between rows (Rows of them, Pitch floats apart) and columns
+// (Count of them, Length floats apart), four by four where they can.
+template <bool ToColumns>
+VORLEN_LANE_INLINE void MoveComplexBlock(float* rows, size_t pitch, float* columns, size_t length, int32_t Rows,
+                                         int32_t Count) {
+  int32_t t = 0;
+  for (; t + 4 <= Rows; t += 4) {
+    int32_t b = 0;
+    for (; b + 4 <= Count; b += 4) {
+      V4q v[4];
+      for (int i = 0; i < 4; ++i)
+        v[i] = ToColumns ? Load<V4q>(rows + size_t(t + i) * pitch + 2 * size_t(b))
+                         : Load<V4q>(columns + size_t(b + i) * length + 2 * size_t(t));
+      TransposeComplex4(v);
+      for (int i = 0; i < 4; ++i) {
+        if (ToColumns)
+          Store(columns + size_t(b + i) * length + 2 * size_t(t), v[i]);
+        else
+          Store(rows + size_t(t + i) * pitch + 2 * size_t(b), v[i]);
+      }
     }
+    for (; b < Count; ++b)
+      for (int i = 0; i < 4; ++i) {
+        float* r = rows + size_t(t + i) * pitch + 2 * size_t(b);
+        float* c = columns + size_t(b) * length + 2 * size_t(t + i);
+        if (ToColumns)
+          c[0] = r[0], c[1] = r[1];
+        else
+          r[0] = c[0], r[1] = c[1];
+      }
   }
+  for (; t < Rows; ++t)
+    for (int32_t b = 0; b < Count; ++b) {
+      float* r = rows + size_t(t) * pitch + 2 * size_t(b);
+      float* c = columns + size_t(b) * length + 2 * size_t(t);
+      if (ToColumns)
+        c[0] = r[0], c[1] = r[1];
+      else
+        r[0] = c[0], r[1] = c[1];
+    }
+}
+
+VORLEN_LANE_CLONES void GatherColumns(const float* rows, size_t pitch, float* columns, size_t length, int32_t Rows,
+                                      int32_t Count) {
+  MoveComplexBlock<true>(const_cast<float*>(rows), pitch, columns, length, Rows, Count);
+}
+
+VORLEN_LANE_CLONES void ScatterColumns(float* rows, size_t pitch, const float* columns, size_t length, int32_t Rows,
+                                       int32_t Count) {
+  MoveComplexBlock<false>(rows, pitch, const_cast<float*>(columns), length, Rows, Count);
+}
+
+}  // namespace
+
+void FKGatherColumnBlock(const TTransformArray& Buffer, int32_t FirstPair, int32_t Count, float* Block) {
+  GatherColumns(Buffer.Values.data() + 1 + 2 * size_t(FirstPair - 1), size_t(Buffer.Columns), Block + 1,
+                FKColumnBlockStride(Buffer.Rows), Buffer.Rows, Count);
 }
 
 void FKScatterColumnBlock(TTransformArray& Buffer, int32_t FirstPair, int32_t Count, const float* Block) {
-  const size_t length = FKColumnBlockStride(Buffer.Rows);
-  for (int32_t t = 1; t <= Buffer.Rows; ++t) {
-    float* row = &Buffer.At(t, 2 * FirstPair - 1);
-    const float* from = Block + 1 + 2 * size_t(t - 1);
-    for (int32_t b = 0; b < Count; ++b) {
-      row[2 * b] = from[b * length];
-      row[2 * b + 1] = from[b * length + 1];
-    }
-  }
+  ScatterColumns(Buffer.Values.data() + 1 + 2 * size_t(FirstPair - 1), size_t(Buffer.Columns), Block + 1,
+                 FKColumnBlockStride(Buffer.Rows), Buffer.Rows, Count);
 }
 
 bool FKStartTimeRefused(int32_t Mode, bool& Stop) {
