@@ -6,7 +6,9 @@
 // fixed cost per run counts on a file this small.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "ConversionBenchSupport.h"
@@ -16,8 +18,13 @@ namespace {
 
 constexpr float kLowMHz = 100, kHighMHz = 800;
 
+// In the samples folder beside the repository, as the tests find it, or in
+// $VORLEN_SAMPLES_DIR.
 std::filesystem::path Recording() {
-  return std::filesystem::path(VORLEN_BENCH_DIR) / ".." / ".." / "shared" / "samples" / "gssi" / "FILE____032.DZT";
+  const char* folder = std::getenv("VORLEN_SAMPLES_DIR");
+  const std::filesystem::path samples =
+      folder ? std::filesystem::path(folder) : std::filesystem::path(VORLEN_BENCH_DIR) / ".." / ".." / "shared" / "samples";
+  return samples / "gssi" / "FILE____032.DZT";
 }
 
 // The recording as a profile of the bench project, converted once.
@@ -41,13 +48,13 @@ void BM_ImpdarBandpass(benchmark::State& state) {
                                  {Recording().string(), std::to_string(kLowMHz), std::to_string(kHighMHz), "10"},
                                  bench::Folder().File("impdar.txt"), times) ||
       !times.count("impdar_bandpass"))
-    return state.SkipWithError("no recording or the reference script failed");
+    return state.SkipWithError(("no " + Recording().string() + " or the reference script failed").c_str());
   for (auto _ : state) state.SetIterationTime(times["impdar_bandpass"]);
 }
 BENCHMARK(BM_ImpdarBandpass)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ButterworthStepDzt(benchmark::State& state) {
-  if (Profile().empty()) return state.SkipWithError("no recording");
+  if (Profile().empty()) return state.SkipWithError(("no " + Recording().string()).c_str());
   stepbench::TimeExecutorRuns(
       state,
       [] {
