@@ -361,8 +361,9 @@ VORLEN_INLINE void FirstStagesTile(const float* src, size_t b, int shift, V8* yr
   for (size_t a = 0; a < 8; ++a) {
     const float* p = src + 2 * ((a << shift) | (b << 3));
     V8 lo = Load<V8>(p), hi = Load<V8>(p + 8);
-    xr[a] = __builtin_shuffle(lo, hi, V8i{0, 2, 4, 6, 8, 10, 12, 14});
-    xi[a] = __builtin_shuffle(lo, hi, V8i{1, 3, 5, 7, 9, 11, 13, 15});
+    // One shuffle within 128-bit halves each: lane l holds point (0, 1, 4, 5, 2, 3, 6, 7)[l].
+    xr[a] = __builtin_shuffle(lo, hi, V8i{0, 2, 8, 10, 4, 6, 12, 14});
+    xi[a] = __builtin_shuffle(lo, hi, V8i{1, 3, 9, 11, 5, 7, 13, 15});
   }
   Dft8<Neg>(xr, xi, yr, yi);
   Transpose8(yr);
@@ -378,7 +379,9 @@ VORLEN_INLINE void FirstStagesTile(const float* src, size_t b, int shift, V8* yr
 // even where the power-of-two strides make the rows share cache sets.
 template <bool Neg>
 VORLEN_INLINE void ReverseFirstStages(const float* src, float* re, float* im, int log2n) {
-  static constexpr uint32_t kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  // Row l of a tile is column c = (0, 1, 4, 5, 2, 3, 6, 7)[l], which goes to the
+  // run of the reversed c = (0, 4, 2, 6, 1, 5, 3, 7)[c].
+  static constexpr uint32_t kRunOfRow[8] = {0, 4, 1, 5, 2, 6, 3, 7};
   const int shift = log2n - 3;
   const uint32_t* revMiddle = FftBitReversal(log2n - 6);
   const size_t middleCount = size_t(1) << (log2n - 6);
@@ -387,7 +390,7 @@ VORLEN_INLINE void ReverseFirstStages(const float* src, float* re, float* im, in
     V8 yr[2][8], yi[2][8];
     for (size_t t = 0; t < step; ++t) FirstStagesTile<Neg>(src, revMiddle[r + t], shift, yr[t], yi[t]);
     for (size_t c = 0; c < 8; ++c) {
-      size_t dst = (size_t(kRev3[c]) << shift) | (r << 3);
+      size_t dst = (size_t(kRunOfRow[c]) << shift) | (r << 3);
       for (size_t t = 0; t < step; ++t) {
         Store(re + dst + 8 * t, yr[t][c]);
         Store(im + dst + 8 * t, yi[t][c]);
