@@ -19,7 +19,7 @@
 #include "state/TransformBuffers.h"
 
 #ifdef VORLEN_HAVE_FFTW
-#include <fftw3.h>
+#include "FftwRealPair.h"
 #endif
 
 namespace {
@@ -96,29 +96,8 @@ void BM_StoltMigrationStep(benchmark::State& state) {
 BENCHMARK(BM_StoltMigrationStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef VORLEN_HAVE_FFTW
-// The reference: FFTW's real-to-complex 2D transform and its complex-to-real
-// inverse, out of place, with the 1/N scaling, plans measured beforehand.
-void FFTWRealPair(benchmark::State& state, int traces, int samples) {
-  const size_t n = size_t(traces) * size_t(samples), half = size_t(samples) * size_t(traces / 2 + 1);
-  float* data = fftwf_alloc_real(n);
-  fftwf_complex* spectrum = fftwf_alloc_complex(half);
-  fftwf_plan forward = fftwf_plan_dft_r2c_2d(samples, traces, data, spectrum, FFTW_MEASURE);
-  fftwf_plan inverse = fftwf_plan_dft_c2r_2d(samples, traces, spectrum, data, FFTW_MEASURE);
-  const float scale = 1.0f / float(n);
-  for (size_t i = 0; i < n; ++i) data[i] = float((i * 31) % 4001) - 2000;
-  for (auto _ : state) {
-    fftwf_execute(forward);
-    fftwf_execute(inverse);
-    for (size_t i = 0; i < n; ++i) data[i] *= scale;
-    benchmark::DoNotOptimize(data);
-  }
-  fftwf_destroy_plan(forward);
-  fftwf_destroy_plan(inverse);
-  fftwf_free(data);
-  fftwf_free(spectrum);
-}
-void BM_FFTW2DRealPair_FilterSize(benchmark::State& state) { FFTWRealPair(state, kFilterTraces, kFilterSamples); }
-void BM_FFTW2DRealPair_StoltSize(benchmark::State& state) { FFTWRealPair(state, kStoltTraces, kStoltSamples); }
+void BM_FFTW2DRealPair_FilterSize(benchmark::State& state) { bench::FftwRealPairRuns(state, kFilterTraces, kFilterSamples); }
+void BM_FFTW2DRealPair_StoltSize(benchmark::State& state) { bench::FftwRealPairRuns(state, kStoltTraces, kStoltSamples); }
 BENCHMARK(BM_FFTW2DRealPair_FilterSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FFTW2DRealPair_StoltSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif

@@ -17,7 +17,7 @@
 #include "state/TraceBuffers.h"
 
 #ifdef VORLEN_HAVE_FFTW
-#include <fftw3.h>
+#include "FftwRealPair.h"
 #endif
 
 namespace {
@@ -98,29 +98,7 @@ void BM_StoltMigration2DReadToWrite(benchmark::State& state) {
 BENCHMARK(BM_StoltMigration2DReadToWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef VORLEN_HAVE_FFTW
-// The reference: FFTW's real-to-complex 2D transform of the window and its
-// complex-to-real inverse, out of place, plans measured beforehand, with
-// the 1/N scaling our transforms do inside their passes.
-void BM_FFTW2DRealPair(benchmark::State& state) {
-  const size_t n = size_t(kTraces) * kSamples, half = size_t(kSamples) * (kTraces / 2 + 1);
-  float* samples = fftwf_alloc_real(n);
-  fftwf_complex* spectrum = fftwf_alloc_complex(half);
-  fftwf_plan forward = fftwf_plan_dft_r2c_2d(kSamples, kTraces, samples, spectrum, FFTW_MEASURE);
-  fftwf_plan inverse = fftwf_plan_dft_c2r_2d(kSamples, kTraces, spectrum, samples, FFTW_MEASURE);
-  const float scale = 1.0f / float(n);
-  for (size_t i = 0; i < n; ++i) samples[i] = float((i * 31) % 4001) - 2000;
-  for (auto _ : state) {
-    fftwf_execute(forward);
-    fftwf_execute(inverse);
-    for (size_t i = 0; i < n; ++i) samples[i] *= scale;
-    benchmark::DoNotOptimize(samples);
-  }
-  ReportMemory(state, n * sizeof(float) + half * sizeof(fftwf_complex));
-  fftwf_destroy_plan(forward);
-  fftwf_destroy_plan(inverse);
-  fftwf_free(samples);
-  fftwf_free(spectrum);
-}
+void BM_FFTW2DRealPair(benchmark::State& state) { ReportMemory(state, bench::FftwRealPairRuns(state, kTraces, kSamples)); }
 BENCHMARK(BM_FFTW2DRealPair)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 

@@ -122,24 +122,27 @@ TTravelTimeGrid SlownessGrid(int n) {
   return S;
 }
 
-// The solver pass alone over the same field at 1,000 x 1,000 nodes, source
-// in the middle of the top row (scipy's source node).
-void BM_Solver1000(benchmark::State& state, bool podvin) {
-  const int n = 1000;
-  TTravelTimeGrid S = SlownessGrid(n), T;
+// One solver pass over S into T, source in the middle of the top row
+// (scipy's source node).
+void SolveFromTheTop(TTravelTimeGrid& S, TTravelTimeGrid& T, bool podvin) {
+  const int n = S.NodesX;
   T.NodesX = T.NodesZ = n;
-  for (auto _ : state) {
-    T.Values.assign(S.Values.size(), kNoTravelTime);
-    TGridSolver g;
-    g.S = &S;
-    g.T = &T;
-    g.h = 1;
-    g.x0 = n / 2;
-    g.z0 = 1;
-    g.Tau = 2.83 * S.At(g.x0, g.z0);
-    RunExpandingSquare(g, podvin);
-    benchmark::DoNotOptimize(T.Values.data());
-  }
+  T.Values.assign(S.Values.size(), kNoTravelTime);
+  TGridSolver g;
+  g.S = &S;
+  g.T = &T;
+  g.h = 1;
+  g.x0 = n / 2;
+  g.z0 = 1;
+  g.Tau = 2.83 * S.At(g.x0, g.z0);
+  RunExpandingSquare(g, podvin);
+  benchmark::DoNotOptimize(T.Values.data());
+}
+
+// The solver pass alone over the same field at 1,000 x 1,000 nodes.
+void BM_Solver1000(benchmark::State& state, bool podvin) {
+  TTravelTimeGrid S = SlownessGrid(1000), T;
+  for (auto _ : state) SolveFromTheTop(S, T, podvin);
 }
 BENCHMARK_CAPTURE(BM_Solver1000, vidale, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Solver1000, podvin, true)->Unit(benchmark::kMillisecond);
@@ -149,18 +152,7 @@ BENCHMARK_CAPTURE(BM_Solver1000, podvin, true)->Unit(benchmark::kMillisecond);
 void BM_PodvinSizes(benchmark::State& state) {
   const int n = int(state.range(0));
   TTravelTimeGrid S = SlownessGrid(n), T;
-  T.NodesX = T.NodesZ = n;
-  for (auto _ : state) {
-    T.Values.assign(S.Values.size(), kNoTravelTime);
-    TGridSolver g;
-    g.S = &S;
-    g.T = &T;
-    g.x0 = n / 2;
-    g.z0 = 1;
-    g.Tau = 2.83 * S.At(g.x0, g.z0);
-    RunExpandingSquare(g, true);
-    benchmark::DoNotOptimize(T.Values.data());
-  }
+  for (auto _ : state) SolveFromTheTop(S, T, true);
   state.SetComplexityN(int64_t(n) * n);
 }
 BENCHMARK(BM_PodvinSizes)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Complexity()->Unit(benchmark::kMillisecond);
