@@ -127,25 +127,12 @@ class PlainPodvin {
 // Differing nodes between the engine and the plain rings on one medium.
 size_t DifferingNodes(int nodesX, int nodesZ, int x0, int z0, int iterations, int fitLimit, const NodeValue& slowness) {
   const TTravelTimeGrid fast = SolveGrid(nodesX, nodesZ, 1.0, slowness, x0, z0, true, fitLimit, iterations);
-  TTravelTimeGrid S, T;
-  S.NodesX = T.NodesX = nodesX;
-  S.NodesZ = T.NodesZ = nodesZ;
-  S.Values.assign(fast.Values.size(), 0.0f);
-  T.Values.assign(fast.Values.size(), kNoTravelTime);
-  for (int i = 0; i <= nodesX + 1; ++i)
-    for (int j = 0; j <= nodesZ + 1; ++j) S.At(i, j) = float(slowness(std::clamp(i, 1, nodesX), std::clamp(j, 1, nodesZ)));
-  TGridSolver g;
-  g.S = &S;
-  g.T = &T;
-  g.x0 = x0;
-  g.z0 = z0;
-  g.CircularFitLimit = fitLimit;
-  g.Iterations = iterations;
-  g.Tau = 2.83 * S.At(x0, z0);
-  PlainPodvin(g).Run();
+  GridPass plain(nodesX, nodesZ, 1.0, slowness, x0, z0, fitLimit, iterations);
+  PlainPodvin(plain.g).Run();
+  const std::vector<float>& T = plain.T.Values;
   size_t differing = 0;
-  for (size_t i = 0; i < T.Values.size(); ++i)
-    if (std::memcmp(&fast.Values[i], &T.Values[i], sizeof(float)) != 0) ++differing;
+  for (size_t i = 0; i < T.size(); ++i)
+    if (std::memcmp(&fast.Values[i], &T[i], sizeof(float)) != 0) ++differing;
   return differing;
 }
 
@@ -203,26 +190,17 @@ TEST(PodvinSweeps, RandomBlockMediaAsThePlainRingsGiveThem) {
 
 // A solver kept for a second shot starts its sweeps afresh.
 TEST(PodvinSweeps, ASecondShotOfTheSameSolverIsTheFirstShotAgain) {
-  TTravelTimeGrid S, T;
-  S.NodesX = T.NodesX = 40;
-  S.NodesZ = T.NodesZ = 30;
-  S.Values.assign(size_t(42 * 32), 0.0f);
-  for (int i = 0; i <= 41; ++i)
-    for (int j = 0; j <= 31; ++j) S.At(i, j) = j < 10 ? 1.0f : 0.4f;
-  TGridSolver g;
-  g.S = &S;
-  g.T = &T;
+  GridPass pass(40, 30, 1.0, [](int, int j) { return j < 10 ? 1.0 : 0.4; }, 5, 1);
   std::vector<float> first[2];
   for (int shot = 0; shot < 4; ++shot) {
-    g.x0 = shot % 2 == 0 ? 5 : 33;
-    g.z0 = 1;
-    g.Tau = 2.83 * S.At(g.x0, g.z0);
-    T.Values.assign(S.Values.size(), kNoTravelTime);
-    RunExpandingSquare(g, true);
+    pass.g.x0 = shot % 2 == 0 ? 5 : 33;
+    pass.g.Tau = 2.83 * pass.S.At(pass.g.x0, pass.g.z0);
+    pass.T.Values.assign(pass.S.Values.size(), kNoTravelTime);
+    RunExpandingSquare(pass.g, true);
     if (shot < 2)
-      first[shot] = T.Values;
+      first[shot] = pass.T.Values;
     else
-      EXPECT_EQ(T.Values, first[shot % 2]) << shot;
+      EXPECT_EQ(pass.T.Values, first[shot % 2]) << shot;
   }
 }
 
