@@ -8,6 +8,7 @@
 
 #include "core/NumericBasics.h"
 #include "core/NumericFft.h"
+#include "platform/LargePages.h"
 #include "platform/Prompter.h"
 #include "processing/LaneVector.h"
 #include "state/OneDProcessingState.h"
@@ -370,8 +371,9 @@ void DeconvolutionShaping(bool& Stop, const std::string& StepName, const WholeFi
   NextPowerOfTwo(d.ns, d.nfft);
   if (!run.OpenInput()) return;
   try {
-    d.A.assign(size_t(d.ntr) * size_t(d.ns), 0.0f);
-    d.B.assign(size_t(d.ntr) * size_t(d.ns), 0.0f);
+    // Fresh 4 KB pages faulted in one by one cost a quarter of the step.
+    AssignOnLargePages(d.A, size_t(d.ntr) * size_t(d.ns), 0.0f);
+    AssignOnLargePages(d.B, size_t(d.ntr) * size_t(d.ns), 0.0f);
   } catch (const std::bad_alloc&) {
     ShowErrorOk("not enough memory for " + std::to_string(d.ntr) + " traces");
     Stop = true;
