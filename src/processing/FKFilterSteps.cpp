@@ -119,9 +119,17 @@ void ApplyFKZoneMask(int32_t nt, int32_t nx, bool Convert, int32_t TaperK, int32
                       t.EditValueCount);
   // Weights by display sample (rows) and trace, as fractions.
   const TTransformGrid<uint8_t>& grid = Transform.FKFilterArray;
+  float fraction[256];
+  for (int v = 0; v < 256; ++v) fraction[v] = float(v) / 255.0f;
+  // The grid runs by trace, the weights by sample: turned over in tiles
+  // that stay in the cache (element by element it took most of the filter).
+  constexpr int32_t kTile = 64;
   std::vector<float> w(size_t(nf) * size_t(nx));
-  for (int32_t l = 1; l <= nx; ++l)
-    for (int32_t j = 1; j <= nf; ++j) w[size_t(j - 1) * nx + size_t(l - 1)] = float(grid.At(l, j)) / 255.0f;
+  for (int32_t l0 = 1; l0 <= nx; l0 += kTile)
+    for (int32_t j0 = 1; j0 <= nf; j0 += kTile)
+      for (int32_t l = l0; l <= std::min(l0 + kTile - 1, nx); ++l)
+        for (int32_t j = j0; j <= std::min(j0 + kTile - 1, nf); ++j)
+          w[size_t(j - 1) * nx + size_t(l - 1)] = fraction[grid.At(l, j)];
   std::vector<int32_t> own(size_t(nx) + 1), partner(size_t(nx) + 1);
   for (int32_t c = 1; c <= nx; ++c) {
     own[size_t(c)] = DisplayTraceOfColumn(c, nx);
