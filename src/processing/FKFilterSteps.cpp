@@ -117,19 +117,12 @@ void ApplyFKZoneMask(int32_t nt, int32_t nx, bool Convert, int32_t TaperK, int32
   }
   BuildFilterZoneMask(nx, nf, TaperType, std::max(TaperF, 1), std::max(TaperK, 1), FilterRange == 0, 255,
                       t.EditValueCount);
-  // Weights by display sample (rows) and trace, as fractions.
+  // Weights as fractions, read straight from the grid: consecutive rows take
+  // neighbouring samples of every trace, so the grid's lines stay cached
+  // (a sample-major copy of it cost more than the filter).
   const TTransformGrid<uint8_t>& grid = Transform.FKFilterArray;
   float fraction[256];
   for (int v = 0; v < 256; ++v) fraction[v] = float(v) / 255.0f;
-  // The grid runs by trace, the weights by sample: turned over in tiles
-  // that stay in the cache (element by element it took most of the filter).
-  constexpr int32_t kTile = 64;
-  std::vector<float> w(size_t(nf) * size_t(nx));
-  for (int32_t l0 = 1; l0 <= nx; l0 += kTile)
-    for (int32_t j0 = 1; j0 <= nf; j0 += kTile)
-      for (int32_t l = l0; l <= std::min(l0 + kTile - 1, nx); ++l)
-        for (int32_t j = j0; j <= std::min(j0 + kTile - 1, nf); ++j)
-          w[size_t(j - 1) * nx + size_t(l - 1)] = fraction[grid.At(l, j)];
   std::vector<int32_t> own(size_t(nx) + 1), partner(size_t(nx) + 1);
   for (int32_t c = 1; c <= nx; ++c) {
     own[size_t(c)] = DisplayTraceOfColumn(c, nx);
@@ -141,11 +134,10 @@ void ApplyFKZoneMask(int32_t nt, int32_t nx, bool Convert, int32_t TaperK, int32
     // of the coefficient it is the conjugate of.
     const bool shown = r > nf;
     const int32_t j = shown ? nt - r + 1 : std::max(r - 1, 1);
-    const float* weights = w.data() + size_t(j - 1) * nx;
     const std::vector<int32_t>& trace = shown ? own : partner;
     float* row = a.Row(r);
     for (int32_t c = 1; c <= nx; ++c) {
-      const float g = weights[trace[size_t(c)] - 1];
+      const float g = fraction[grid.At(trace[size_t(c)], j)];
       row[2 * c - 1] *= g;
       row[2 * c] *= g;
     }
