@@ -258,7 +258,8 @@ namespace {
 // Each entry carries its node's key, so the sifts compare without looking it up.
 class FrontHeap {
  public:
-  FrontHeap(size_t nodes, const double* key) : position_(nodes, -1), key_(key) {}
+  // Room for every node up front: growing the front copied it over and over.
+  FrontHeap(size_t nodes, const double* key) : position_(nodes, -1), key_(key) { heap_.reserve(nodes); }
   bool Empty() const { return heap_.empty(); }
   void Update(int64_t node) {
     const double key = key_[node];
