@@ -562,20 +562,24 @@ void FKTransform2D(float& MaxAmplitude, int32_t NX, int32_t NT, TTransformArray&
   TransformColumns(Buffer, NX, NT, 1, true, real, &MaxAmplitude, "transform in kx range - no: ", Stop);
 }
 
-void FKInverseTransform2D(float& Zero, int32_t NX, int32_t NT, TTransformArray& Buffer, bool& Stop) {
+namespace {
+
+void InverseTransform2D(float& Zero, int32_t NX, int32_t NT, TTransformArray& Buffer, bool& Stop, bool RealPart) {
   SetProgressBar(NT + NX, kTraceProgressInterval);
   Stop = false;
   Zero = 0.0f;
-  TransformColumns(Buffer, NX, NT, -1, false, false, nullptr, "transform in x range - no: ", Stop);
-  TransformRows(Buffer, NX, NT, -1, false, "transform in time range - no: ", " data points", Stop);
+  TransformColumns(Buffer, NX, NT, -1, false, RealPart, nullptr, "transform in x range - no: ", Stop);
+  TransformRows(Buffer, NX, NT, -1, RealPart, "transform in time range - no: ", " data points", Stop);
+}
+
+}  // namespace
+
+void FKInverseTransform2D(float& Zero, int32_t NX, int32_t NT, TTransformArray& Buffer, bool& Stop) {
+  InverseTransform2D(Zero, NX, NT, Buffer, Stop, false);
 }
 
 void FKInverseTransform2DRealPart(float& Zero, int32_t NX, int32_t NT, TTransformArray& Buffer, bool& Stop) {
-  SetProgressBar(NT + NX, kTraceProgressInterval);
-  Stop = false;
-  Zero = 0.0f;
-  TransformColumns(Buffer, NX, NT, -1, false, true, nullptr, "transform in x range - no: ", Stop);
-  TransformRows(Buffer, NX, NT, -1, true, "transform in time range - no: ", " data points", Stop);
+  InverseTransform2D(Zero, NX, NT, Buffer, Stop, true);
 }
 
 bool WalshTransform2D(TTransformArray& Buffer, int32_t NX, int32_t NT, int32_t Inverse) {
