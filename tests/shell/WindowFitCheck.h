@@ -1,0 +1,16 @@
+#pragma once
+// What a user sees wrong in an open window: a caption cut by its control,
+// controls drawn over each other or outside their parent, a window larger
+// than the screen it opens on, a menu title twice on one bar. Each finding
+// is one line that names the control.
+#include <QSize>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+// The largest window the program may open: 1366 x 768, or the available
+// screen when that is smaller.
+QSize LargestWindowSize();
+
+std::vector<std::string> WindowFitFindings(QWidget* Window);
