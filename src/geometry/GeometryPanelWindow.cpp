@@ -87,7 +87,7 @@ const EditBinding kEdits[] = {
 
 TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* parent) : QDialog(parent) {
   setObjectName("Vorlenw2DLumoxGeometry_Processing");
-  setWindowTitle("Vorlen2DLumox_Geometry_Processing");
+  setWindowTitle("Vorlen2DLumox geometry/processing");
   auto* root = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   int row = 0;

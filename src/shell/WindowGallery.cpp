@@ -42,6 +42,10 @@ int WriteWindowGallery(const std::string& Folder) {
       continue;
     }
     window->raise();
+    if (getenv("DBG_WIN") && entry.Name == getenv("DBG_WIN")) {
+      for (QWidget* c : window->findChildren<QWidget*>())
+        if (c->isVisibleTo(window)) fprintf(stderr, "DBG %s %s %s %d,%d %dx%d\n", c->metaObject()->className(), c->objectName().toUtf8().data(), c->parentWidget()->objectName().toUtf8().data(), c->x(), c->y(), c->width(), c->height());
+    }
     QApplication::processEvents();
     char prefix[8];
     std::snprintf(prefix, sizeof prefix, "%02d-", number);

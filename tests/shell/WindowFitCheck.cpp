@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +31,11 @@ std::string Describe(const QWidget* w, const QString& caption = QString()) {
   if (!w->objectName().isEmpty()) d += " " + Text(w->objectName());
   if (!caption.isEmpty()) d += " \"" + Text(caption) + "\"";
   return d;
+}
+
+// A control of the window that is shown and has a size (one without draws nothing).
+bool Drawn(const QWidget* w, const QWidget* window) {
+  return !w->isWindow() && w->isVisibleTo(window) && !w->size().isEmpty();
 }
 
 QString WithoutMnemonic(QString s) {
@@ -142,7 +148,7 @@ void CheckGroupBox(const QGroupBox* g, std::vector<std::string>& out) {
     out.push_back(Describe(g, g->title()) + ": title needs " + std::to_string(title.width()) + " px, box is " +
                   std::to_string(g->width()));
   for (const QWidget* c : g->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    if (c->isWindow() || !c->isVisibleTo(g)) continue;
+    if (!Drawn(c, g)) continue;
     if (c->geometry().intersects(title))
       out.push_back(Describe(c) + " lies over the title of " + Describe(g, g->title()));
   }
@@ -184,6 +190,18 @@ void CheckMenuBar(const QMenuBar* bar, std::vector<std::string>& out) {
     const QString title = WithoutMnemonic(a->text());
     if (!titles.insert(title.toLower()).second) out.push_back(Describe(bar) + ": menu \"" + Text(title) + "\" twice");
   }
+  // "Exit" ends its menu: nothing stands below it.
+  for (const QAction* title : bar->actions()) {
+    const QMenu* menu = title->menu();
+    if (!menu) continue;
+    const QAction* last = nullptr;
+    for (const QAction* a : menu->actions())
+      if (a->isVisible() && !a->isSeparator()) last = a;
+    for (const QAction* a : menu->actions())
+      if (a != last && a->isVisible() && WithoutMnemonic(a->text()).compare("Exit", Qt::CaseInsensitive) == 0)
+        out.push_back(Describe(bar) + ": items below \"Exit\" in menu \"" + Text(WithoutMnemonic(title->text())) +
+                      "\"");
+  }
   // Titles that do not fit go behind the extension button, out of sight.
   for (const QToolButton* b : bar->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
     if (b->isVisibleTo(bar)) out.push_back(Describe(bar) + ": menu titles hidden behind the extension button");
@@ -198,7 +216,7 @@ bool Scrolled(const QWidget* parent) {
 void CheckChildren(const QWidget* parent, const QWidget* window, std::vector<std::string>& out) {
   std::vector<const QWidget*> shown;
   for (const QWidget* c : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-    if (!c->isWindow() && c->isVisibleTo(window)) shown.push_back(c);
+    if (Drawn(c, window)) shown.push_back(c);
   const bool scrolled = Scrolled(parent);
   for (size_t i = 0; i < shown.size(); ++i) {
     const QRect a = shown[i]->geometry();
@@ -222,7 +240,7 @@ void CheckWidget(const QWidget* w, const QWidget* window, std::vector<std::strin
   if (auto* g = qobject_cast<const QGroupBox*>(w)) CheckGroupBox(g, out);
   CheckChildren(w, window, out);
   for (const QWidget* c : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-    if (!c->isWindow() && c->isVisibleTo(window)) CheckWidget(c, window, out);
+    if (Drawn(c, window)) CheckWidget(c, window, out);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <cstdio>
 #include <QWidget>
 #include <map>
 #include <set>
@@ -127,24 +128,14 @@ class WindowFitTest : public ShellTest {};
 // finding, so the list only shrinks; it goes when the last one is mended.
 const std::set<std::string> kNotYetMended = {
     "TAboutBox",
-    "TAutoPickForm",
-    "TCreateMPEGFile",
-    "TDataAnalysis",
     "TDataAnalysis: crosshole panel",
-    "TDataAnalysis: layer show colors",
-    "TDataExportForm",
     "TDataImport",
-    "TDataZoomForm",
     "TFileHeader",
-    "TGainValuesMenu",
-    "TGenerateTimeslices",
-    "TGlobalSettingsForm",
     "TInputQueryForm: export layer show",
     "TInputQueryForm: marker interpolation",
     "TInputQueryForm: pick trace check",
     "TInputQueryForm: time dimension of picks",
     "TIntChoiceForm",
-    "TListBoxForm",
     "TModellingForm",
     "TModellingForm: FD panel",
     "TModellingForm: ray panel",
@@ -157,12 +148,7 @@ const std::set<std::string> kNotYetMended = {
     "TOneDProcessing: spectrum spikes",
     "TPlotOptions",
     "TPrintPreviewForm",
-    "TProcessingStatus",
     "TProjectFileHeadersForm",
-    "TProjectdirectory",
-    "TSequenceProcessing",
-    "TThreeCompPanel",
-    "TTraceHeaderAsciiSaveForm",
     "TTraceHeaderForm",
     "TTraceHeaderTabellaForm",
     "TTraceInterpolationProcessing: AGC-Gain",
@@ -195,10 +181,8 @@ const std::set<std::string> kNotYetMended = {
     "TVor3DAnalysis: adjust 3D files panel",
     "TVor3DAnalysis: generate panel",
     "TVor3DKarnForm",
-    "TVor3DProcessingForm",
     "TVorNmoForm",
     "TVorlenPrint",
-    "TVorlenWin",
     "TVorlenw2DLumoxGeometry_Processing",
 };
 
@@ -226,8 +210,12 @@ TEST_F(WindowFitTest, EveryWindowFitsTheScreenAndShowsItsCaptionsWhole) {
     QCoreApplication::processEvents();
     std::vector<std::string> findings = WindowFitFindings(window);
     for (std::string& f : TitleFindings(entry.Name, window)) findings.push_back(std::move(f));
-    if (kNotYetMended.count(entry.Name)) EXPECT_FALSE(findings.empty()) << entry.Name << " is mended: take it off the list";
-    else EXPECT_TRUE(findings.empty()) << entry.Name << Lines(findings);
+    if (kNotYetMended.count(entry.Name)) {
+      EXPECT_FALSE(findings.empty()) << entry.Name << " is mended: take it off the list";
+      std::printf("still to mend: %s%s\n", entry.Name.c_str(), Lines(findings).c_str());
+    } else {
+      EXPECT_TRUE(findings.empty()) << entry.Name << Lines(findings);
+    }
     CloseProgramWindow(window);
   }
 }

@@ -1,0 +1,16 @@
+#pragma once
+// Windows open within the smallest common laptop screen: a window whose
+// content is larger lets it scroll instead of reaching off the screen.
+#include <QSize>
+
+class QWidget;
+
+// 1366 x 768, or the available area of the primary screen (less room for a
+// window frame) when that is smaller.
+QSize LargestWindowSize();
+
+// Puts the content of a laid-out window (the layout of a dialog or plain
+// window, the central widget of a main window) into a scroll area, once, and
+// sizes the window to its content, at most LargestWindowSize. Called again
+// after the content has changed, it sizes the window anew.
+void FitWindowToScreen(QWidget* Window);
