@@ -62,6 +62,7 @@ QSize LargestWindowSize() {
 
 void FitWindowToScreen(QWidget* Window) {
   QScrollArea* area = ScrollAreaOf(Window);
+  const bool first = !area;
   if (!area) area = WrapContent(Window);
   if (!area || !area->widget()) return;
   QWidget* content = area->widget();
@@ -75,5 +76,5 @@ void FitWindowToScreen(QWidget* Window) {
   const int bar = Window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Window);
   if (want.height() > largest.height()) size.setWidth(std::min(largest.width(), want.width() + bar));
   if (want.width() > largest.width()) size.setHeight(std::min(largest.height(), want.height() + bar));
-  Window->resize(size);
+  Window->resize(first ? size : size.expandedTo(Window->size()).boundedTo(largest.expandedTo(Window->size())));
 }

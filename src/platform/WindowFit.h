@@ -12,5 +12,6 @@ QSize LargestWindowSize();
 // Puts the content of a laid-out window (the layout of a dialog or plain
 // window, the central widget of a main window) into a scroll area, once, and
 // sizes the window to its content, at most LargestWindowSize. Called again
-// after the content has changed, it sizes the window anew.
+// after the content has grown, it grows the window with it; it never makes
+// a window smaller than the user made it.
 void FitWindowToScreen(QWidget* Window);

@@ -1,6 +1,7 @@
 #include "shell/WindowRegistry.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
@@ -44,9 +45,11 @@
 #include "geometry/ProjectFileHeadersWindow.h"
 #include "geometry/TraceHeaderAsciiWindow.h"
 #include "geometry/TraceHeaderTabellaWindow.h"
+#include "geometry/TraceHeaderUpdates.h"
 #include "geometry/TraceHeaderWindow.h"
 #include "import/DataImportWindow.h"
 #include "import/GeometryInputAdapter.h"
+#include "import/ImportDialogTables.h"
 #include "import/ScsiTapeInput.h"
 #include "modelling/RandomMediumKernel.h"
 #include "modelling/engines/PrestackGridTimes.h"
@@ -219,6 +222,15 @@ TModellingForm* Modelling(WindowHosts& h) {
   return ModellingFormInstance();
 }
 
+// The trace-header window as the file-header editor or the 2D window's
+// "edit single traces" open it.
+QWidget* TraceHeaderWindow(WindowHosts& h, TraceHeaderOpener Opener) {
+  TTraceHeaderForm& form = TraceHeaderForm(Analysis2D(h));
+  form.FormShow(Opener);
+  form.show();
+  return &form;
+}
+
 // One entry per question panel of the query dialog.
 template <typename Member>
 ProgramWindow QueryPanelOf(const char* Name, Member Panel) {
@@ -262,6 +274,27 @@ const char* TraceMenuItem(TDialogStepGroup Group) {
     case TDialogStepGroup::FKFilter: return "FKfilter1";
   }
   return "";
+}
+
+// The import dialog and the trace-header window show other controls for
+// each input format and each kind of header update.
+void AddFormatsAndUpdateKinds(std::vector<ProgramWindow>& List) {
+  for (const std::string& format : kInputFormatNames)
+    List.push_back({"TDataImport: " + format, [format](WindowHosts& h) -> QWidget* {
+                      Analysis2D(h);
+                      AnalysisAction(h, "import1")->trigger();
+                      DataImport->InputFormatBox->setCurrentText(QString::fromStdString(format));
+                      DataImport->InputFormatBoxChange();
+                      return DataImport;
+                    }});
+  for (const TraceHeaderUpdateType& kind : TraceHeaderUpdateTypes())
+    List.push_back({std::string("TTraceHeaderForm: update ") + kind.Name, [name = kind.Name](WindowHosts& h) -> QWidget* {
+                      auto* form = static_cast<TTraceHeaderForm*>(TraceHeaderWindow(h, TraceHeaderOpener::FileHeaderEditor));
+                      form->TypeEdit->setCurrentText(name);
+                      // With a profile open, choosing the kind shows its panels.
+                      form->RefreshTraceHeaderWindow();
+                      return form;
+                    }});
 }
 
 void AddChosenSteps(std::vector<ProgramWindow>& List) {
@@ -385,7 +418,9 @@ std::vector<ProgramWindow> MakeProgramWindows() {
          h.Analysis().LayerShowPanel->findChild<QToolButton*>("LayerShowColor")->click();
          return h.Analysis().LayerShowPanel->findChild<QWidget*>("LayerShowColors");
        }},
-      {"TTraceHeaderForm", [](WindowHosts& h) -> QWidget* { return ShownKept(&TraceHeaderForm(Analysis2D(h))); }},
+      {"TTraceHeaderForm", [](WindowHosts& h) -> QWidget* { return TraceHeaderWindow(h, TraceHeaderOpener::FileHeaderEditor); }},
+      {"TTraceHeaderForm: edit single traces",
+       [](WindowHosts& h) -> QWidget* { return TraceHeaderWindow(h, TraceHeaderOpener::EditSingleTraces); }},
       {"TPickSave",
        [](WindowHosts& h) -> QWidget* {
          Analysis2D(h);
@@ -537,6 +572,7 @@ std::vector<ProgramWindow> MakeProgramWindows() {
          return TravelTimeAnalysisForm();
        }},
   };
+  AddFormatsAndUpdateKinds(list);
   AddChosenSteps(list);
   return list;
 }

@@ -243,17 +243,17 @@ void CheckWidget(const QWidget* w, const QWidget* window, std::vector<std::strin
     if (Drawn(c, window)) CheckWidget(c, window, out);
 }
 
-}  // namespace
-
-QSize LargestWindowSize() {
+QSize ScreenLimit() {
   QSize size(1366, 768);
   if (QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableGeometry().size());
   return size;
 }
 
+}  // namespace
+
 std::vector<std::string> WindowFitFindings(QWidget* Window) {
   std::vector<std::string> out;
-  const QSize largest = LargestWindowSize();
+  const QSize largest = ScreenLimit();
   if (Window->width() > largest.width() || Window->height() > largest.height())
     out.push_back("window is " + std::to_string(Window->width()) + " x " + std::to_string(Window->height()) +
                   " px, larger than " + std::to_string(largest.width()) + " x " + std::to_string(largest.height()));

@@ -3,14 +3,11 @@
 // controls drawn over each other or outside their parent, a window larger
 // than the screen it opens on, a menu title twice on one bar. Each finding
 // is one line that names the control.
-#include <QSize>
 #include <string>
 #include <vector>
 
 class QWidget;
 
-// The largest window the program may open: 1366 x 768, or the available
+// A window may open at most 1366 x 768 large, or as large as the available
 // screen when that is smaller.
-QSize LargestWindowSize();
-
 std::vector<std::string> WindowFitFindings(QWidget* Window);

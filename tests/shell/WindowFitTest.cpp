@@ -129,8 +129,6 @@ class WindowFitTest : public ShellTest {};
 const std::set<std::string> kNotYetMended = {
     "TAboutBox",
     "TDataAnalysis: crosshole panel",
-    "TDataImport",
-    "TFileHeader",
     "TInputQueryForm: export layer show",
     "TInputQueryForm: marker interpolation",
     "TInputQueryForm: pick trace check",
@@ -146,11 +144,7 @@ const std::set<std::string> kNotYetMended = {
     "TOneDProcessing: integration",
     "TOneDProcessing: rotate 2 components",
     "TOneDProcessing: spectrum spikes",
-    "TPlotOptions",
-    "TPrintPreviewForm",
     "TProjectFileHeadersForm",
-    "TTraceHeaderForm",
-    "TTraceHeaderTabellaForm",
     "TTraceInterpolationProcessing: AGC-Gain",
     "TTraceInterpolationProcessing: compensate stripes",
     "TTraceInterpolationProcessing: corr.max.phase/wrap",
@@ -180,10 +174,7 @@ const std::set<std::string> kNotYetMended = {
     "TVor3DAnalysis",
     "TVor3DAnalysis: adjust 3D files panel",
     "TVor3DAnalysis: generate panel",
-    "TVor3DKarnForm",
     "TVorNmoForm",
-    "TVorlenPrint",
-    "TVorlenw2DLumoxGeometry_Processing",
 };
 
 // What is wrong with a window's title.
@@ -195,7 +186,9 @@ std::vector<std::string> TitleFindings(const std::string& Name, const QWidget* W
     if (title.empty()) out.push_back("no title");
     return out;
   }
-  const auto expected = kTitles.find(Name);
+  // A window opened in another state keeps the caption of its class.
+  auto expected = kTitles.find(Name);
+  if (expected == kTitles.end()) expected = kTitles.find(Name.substr(0, Name.find(": ")));
   if (expected == kTitles.end()) out.push_back("no caption in the table");
   else if (title != expected->second) out.push_back("title \"" + title + "\", not \"" + expected->second + "\"");
   return out;
