@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QToolButton>
 
 #include "analysis2d/Additional2ColumDataForm.h"
@@ -319,6 +320,15 @@ void AddChosenSteps(std::vector<ProgramWindow>& List) {
   }
 }
 
+// The CMP window with another tab chosen: its panel shows below the controls.
+ProgramWindow CmpTab(const char* Tab, int Index) {
+  return {std::string("TVorNmoForm: ") + Tab + " tab", [Index](WindowHosts& h) -> QWidget* {
+            h.Main().CMPvelocityanalysis1Click();
+            VorNmoForm()->TabControl2->setCurrentIndex(Index);
+            return VorNmoForm();
+          }};
+}
+
 ProgramWindow Use3DInterpolation(const char* Mode) {
   return {std::string("TUse3DInterpolationForm: ") + Mode,
           [Mode](WindowHosts& h) -> QWidget* { return Shown(new TUse3DInterpolationForm(Window3D(h), Mode)); }};
@@ -510,6 +520,14 @@ std::vector<ProgramWindow> MakeProgramWindows() {
       {"TVorNmoForm",
        [](WindowHosts& h) -> QWidget* {
          h.Main().CMPvelocityanalysis1Click();
+         return VorNmoForm();
+       }},
+      CmpTab("semblance", 1),
+      CmpTab("2D-model", 5),
+      {"TVorNmoForm: save model panel",
+       [](WindowHosts& h) -> QWidget* {
+         h.Main().CMPvelocityanalysis1Click();
+         VorNmoForm()->savemodelastimevrms1->trigger();
          return VorNmoForm();
        }},
       {"TVor3DAnalysis", [](WindowHosts& h) -> QWidget* { return Window3D(h); }},

@@ -174,7 +174,6 @@ const std::set<std::string> kNotYetMended = {
     "TVor3DAnalysis",
     "TVor3DAnalysis: adjust 3D files panel",
     "TVor3DAnalysis: generate panel",
-    "TVorNmoForm",
 };
 
 // What is wrong with a window's title.
