@@ -92,6 +92,9 @@
 #include "volume3d/data/TimeSliceProfiles.h"
 #include "volume3d/pointview/Cube3DForm.h"
 #include "volume3d/pointview/PointViewServices.h"
+#include "volume3d/window/Adjust3DFilesPanel.h"
+#include "volume3d/window/Generate3DPanel.h"
+#include "volume3d/window/IndCutGroupBox.h"
 #include "volume3d/window/GenerateTimeslices.h"
 #include "volume3d/window/ListBoxForm.h"
 #include "volume3d/window/Use3DInterpolationForm.h"
@@ -329,6 +332,15 @@ ProgramWindow CmpTab(const char* Tab, int Index) {
           }};
 }
 
+// The 3D window in another display mode: its option groups change.
+ProgramWindow Window3DMode(const char* Mode, QToolButton* TVor3DAnalysis::*Button) {
+  return {std::string("TVor3DAnalysis: ") + Mode, [Button](WindowHosts& h) -> QWidget* {
+            TVor3DAnalysis* w = Window3D(h);
+            (w->*Button)->click();
+            return w;
+          }};
+}
+
 ProgramWindow Use3DInterpolation(const char* Mode) {
   return {std::string("TUse3DInterpolationForm: ") + Mode,
           [Mode](WindowHosts& h) -> QWidget* { return Shown(new TUse3DInterpolationForm(Window3D(h), Mode)); }};
@@ -531,18 +543,28 @@ std::vector<ProgramWindow> MakeProgramWindows() {
          return VorNmoForm();
        }},
       {"TVor3DAnalysis", [](WindowHosts& h) -> QWidget* { return Window3D(h); }},
-      {"TVor3DAnalysis: generate panel",
+      {"TGenerate3DPanel",
        [](WindowHosts& h) -> QWidget* {
          TVor3DAnalysis* w = Window3D(h);
          w->Load2Click();
-         return w;
+         return w->GenerateGroupBox;
        }},
-      {"TVor3DAnalysis: adjust 3D files panel",
+      {"TAdjust3DFilesPanel",
        [](WindowHosts& h) -> QWidget* {
          TVor3DAnalysis* w = Window3D(h);
          w->adjust23Dfiles1Click();
-         return w;
+         return w->Adjust3DFilesGroupBox;
        }},
+      Window3DMode("xyz-cuts", &TVor3DAnalysis::SpeedButton25),
+      Window3DMode("3D-cube", &TVor3DAnalysis::SpeedButton19),
+      Window3DMode("individual cut", &TVor3DAnalysis::SpeedButton24),
+      {"TIndCutGroupBox",
+       [](WindowHosts& h) -> QWidget* {
+         TVor3DAnalysis* w = Window3D(h);
+         w->SpeedButton24->click();
+         return w->IndCutGroupBox;
+       }},
+      Window3DMode("windows", &TVor3DAnalysis::SpeedButton4),
       {"TVor3DProcessingForm",
        [](WindowHosts& h) -> QWidget* { return Shown(new TVor3DProcessingForm(Window3D(h))); }},
       {"TVor3DKarnForm", [](WindowHosts& h) -> QWidget* { return Shown(new TVor3DKarnForm(Window3D(h))); }},

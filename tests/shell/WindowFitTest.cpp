@@ -88,8 +88,9 @@ const std::map<std::string, std::string> kTitles = {
     {"TDataAnalysis: crosshole panel", "Vorlenw - 2D-dataanalysis"},
     {"TVorNmoForm", "Vorlenw-CMP velocity analysis"},
     {"TVor3DAnalysis", "Vorlenw - 3D-datainterpretation"},
-    {"TVor3DAnalysis: generate panel", "Vorlenw - 3D-datainterpretation"},
-    {"TVor3DAnalysis: adjust 3D files panel", "Vorlenw - 3D-datainterpretation"},
+    {"TGenerate3DPanel", "Generate 3D-file from 2D-lines"},
+    {"TAdjust3DFilesPanel", "adjust two 3D-files"},
+    {"TIndCutGroupBox", "define individual cut"},
     {"TVor3DProcessingForm", "3D processing"},
     {"TVor3DKarnForm", "Vorlen 3D-GPR_Karn"},
     {"TListBoxForm", "import report"},
@@ -171,9 +172,6 @@ const std::set<std::string> kNotYetMended = {
     "TTraceInterpolationProcessing: trace normalize",
     "TTraceInterpolationProcessing: x-distance decay(db)",
     "TTravelTimeAnalysisForm",
-    "TVor3DAnalysis",
-    "TVor3DAnalysis: adjust 3D files panel",
-    "TVor3DAnalysis: generate panel",
 };
 
 // What is wrong with a window's title.
