@@ -44,7 +44,9 @@ QSize FlowLayout::minimumSize() const {
   // The widest control alone on a row.
   QSize size;
   for (const QLayoutItem* item : items_)
-    if (!item->isEmpty()) size = size.expandedTo(item->minimumSize().expandedTo(item->sizeHint()));
+    if (!item->isEmpty())
+      size = size.expandedTo(item->hasHeightForWidth() ? item->minimumSize()
+                                                        : item->minimumSize().expandedTo(item->sizeHint()));
   const QMargins m = contentsMargins();
   return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
@@ -60,11 +62,20 @@ int FlowLayout::arrange(const QRect& rect, bool place) const {
   QList<QLayoutItem*> row;
   int rowWidth = 0, rowHeight = 0;
   // Each row's controls are centred on the row's height.
+  // An item that wraps its own content is no wider than the area.
+  const auto sizeOf = [&](const QLayoutItem* item) {
+    QSize s = item->sizeHint();
+    if (item->hasHeightForWidth() && s.width() > area.width()) {
+      s.setWidth(std::max(area.width(), item->minimumSize().width()));
+      s.setHeight(item->heightForWidth(s.width()));
+    }
+    return s;
+  };
   const auto finishRow = [&] {
     if (place) {
       int x = area.x();
       for (QLayoutItem* item : row) {
-        const QSize s = item->sizeHint();
+        const QSize s = sizeOf(item);
         item->setGeometry(QRect(QPoint(x, y + (rowHeight - s.height()) / 2), s));
         x += s.width() + spacing();
       }
@@ -75,7 +86,7 @@ int FlowLayout::arrange(const QRect& rect, bool place) const {
   };
   for (QLayoutItem* item : items_) {
     if (item->isEmpty()) continue;
-    const QSize s = item->sizeHint();
+    const QSize s = sizeOf(item);
     if (!row.isEmpty() && rowWidth + spacing() + s.width() > area.width()) finishRow();
     rowWidth += (row.isEmpty() ? 0 : spacing()) + s.width();
     rowHeight = std::max(rowHeight, s.height());

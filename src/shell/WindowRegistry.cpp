@@ -323,6 +323,18 @@ void AddChosenSteps(std::vector<ProgramWindow>& List) {
   }
 }
 
+// The travel-time window with one of its tool panels shown, by the menu item
+// or button that shows it.
+ProgramWindow TravelTimeTool(const char* Tool, const char* Control) {
+  return {std::string("TTravelTimeAnalysisForm: ") + Tool, [Control](WindowHosts& h) -> QWidget* {
+            h.Main().traveltimeanalysis1Click();
+            TTravelTimeAnalysisForm* w = TravelTimeAnalysisForm();
+            if (auto* a = w->findChild<QAction*>(Control)) a->trigger();
+            else w->findChild<QAbstractButton*>(Control)->click();
+            return w;
+          }};
+}
+
 // The CMP window with another tab chosen: its panel shows below the controls.
 ProgramWindow CmpTab(const char* Tab, int Index) {
   return {std::string("TVorNmoForm: ") + Tab + " tab", [Index](WindowHosts& h) -> QWidget* {
@@ -611,6 +623,13 @@ std::vector<ProgramWindow> MakeProgramWindows() {
          h.Main().traveltimeanalysis1Click();
          return TravelTimeAnalysisForm();
        }},
+      TravelTimeTool("assign", "SpeedAssign"),
+      TravelTimeTool("combine", "SpeedCombine"),
+      TravelTimeTool("time term", "N3Dtimeterminterpretation1"),
+      TravelTimeTool("x-z topography", "applytopography1"),
+      TravelTimeTool("project on x", "projectonx1"),
+      TravelTimeTool("extract from 3D-data", "extractfrom3Ddata1"),
+      TravelTimeTool("reverse traveltimes", "calculatereciprocaltimes1"),
   };
   AddFormatsAndUpdateKinds(list);
   AddChosenSteps(list);

@@ -167,7 +167,6 @@ const std::set<std::string> kNotYetMended = {
     "TTraceInterpolationProcessing: timedependent decon.",
     "TTraceInterpolationProcessing: trace normalize",
     "TTraceInterpolationProcessing: x-distance decay(db)",
-    "TTravelTimeAnalysisForm",
 };
 
 // What is wrong with a window's title.
