@@ -60,6 +60,11 @@ QSize LargestWindowSize() {
   return size;
 }
 
+void FitWindowToContent(QWidget* Window) {
+  if (QLayout* layout = Window->layout()) layout->activate();
+  Window->resize(Window->sizeHint().expandedTo(Window->minimumSizeHint()).boundedTo(LargestWindowSize()));
+}
+
 void FitWindowToScreen(QWidget* Window) {
   QScrollArea* area = ScrollAreaOf(Window);
   const bool first = !area;

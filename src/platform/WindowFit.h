@@ -15,3 +15,7 @@ QSize LargestWindowSize();
 // after the content has grown, it grows the window with it; it never makes
 // a window smaller than the user made it.
 void FitWindowToScreen(QWidget* Window);
+
+// Sizes a laid-out window to what its content needs now, larger or smaller,
+// at most LargestWindowSize.
+void FitWindowToContent(QWidget* Window);

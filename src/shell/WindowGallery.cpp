@@ -42,13 +42,9 @@ int WriteWindowGallery(const std::string& Folder) {
       continue;
     }
     window->raise();
-    if (getenv("DBG_WIN") && entry.Name == getenv("DBG_WIN")) {
-      for (QWidget* c : window->findChildren<QWidget*>())
-        if (c->isVisibleTo(window)) fprintf(stderr, "DBG %s %s %s %d,%d %dx%d\n", c->metaObject()->className(), c->objectName().toUtf8().data(), c->parentWidget()->objectName().toUtf8().data(), c->x(), c->y(), c->width(), c->height());
-    }
-    QApplication::processEvents();
+    SettleProgramWindows();
     char prefix[8];
-    std::snprintf(prefix, sizeof prefix, "%02d-", number);
+    std::snprintf(prefix, sizeof prefix, "%03d-", number);
     const auto file = std::filesystem::path(Folder) / (prefix + FileNameOf(entry.Name) + ".png");
     if (window->grab().save(QString::fromStdString(file.string()), "PNG")) ++written;
     else std::fprintf(stderr, "not written: %s\n", file.string().c_str());

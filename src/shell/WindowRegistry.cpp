@@ -182,6 +182,14 @@ WindowHosts::~WindowHosts() = default;
 TVorlenWin& WindowHosts::Main() { return *parts_->Main; }
 TDataAnalysis& WindowHosts::Analysis() { return *parts_->Analysis; }
 
+void SettleProgramWindows() {
+  // A layout run can ask for another one (a window growing to its new minimum).
+  for (int round = 0; round < 3; ++round) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::processEvents();
+  }
+}
+
 void CloseProgramWindow(QWidget* Window) {
   if (Window) Window->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

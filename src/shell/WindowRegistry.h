@@ -39,6 +39,10 @@ struct ProgramWindow {
 
 const std::vector<ProgramWindow>& ProgramWindows();
 
+// Lets Qt finish laying out the windows just opened or changed, as it has by
+// the time a user looks at them.
+void SettleProgramWindows();
+
 // Closes a window Open returned and lets Qt delete what closing deletes, so
 // that the next entry starts from a window as it is first opened.
 void CloseProgramWindow(QWidget* Window);

@@ -135,38 +135,7 @@ const std::set<std::string> kNotYetMended = {
     "TInputQueryForm: pick trace check",
     "TInputQueryForm: time dimension of picks",
     "TIntChoiceForm",
-    "TOneDProcessing: add random noise",
-    "TOneDProcessing: declipping/max.value",
-    "TOneDProcessing: declipping/plateau",
-    "TOneDProcessing: integration",
-    "TOneDProcessing: rotate 2 components",
-    "TOneDProcessing: spectrum spikes",
     "TProjectFileHeadersForm",
-    "TTraceInterpolationProcessing: AGC-Gain",
-    "TTraceInterpolationProcessing: compensate stripes",
-    "TTraceInterpolationProcessing: corr.max.phase/wrap",
-    "TTraceInterpolationProcessing: correct 3Dtopography",
-    "TTraceInterpolationProcessing: correct for 2 layers",
-    "TTraceInterpolationProcessing: correct max. phase",
-    "TTraceInterpolationProcessing: correct picked phase",
-    "TTraceInterpolationProcessing: div. compensation",
-    "TTraceInterpolationProcessing: dynamic correction",
-    "TTraceInterpolationProcessing: energy decay",
-    "TTraceInterpolationProcessing: gain function",
-    "TTraceInterpolationProcessing: manual gain (y)",
-    "TTraceInterpolationProcessing: move starttime",
-    "TTraceInterpolationProcessing: muting",
-    "TTraceInterpolationProcessing: normalize 3D-file",
-    "TTraceInterpolationProcessing: normalize profiles",
-    "TTraceInterpolationProcessing: remove header gain",
-    "TTraceInterpolationProcessing: remove idle traces",
-    "TTraceInterpolationProcessing: scaled windowgain(x)",
-    "TTraceInterpolationProcessing: static correction",
-    "TTraceInterpolationProcessing: surgical muting",
-    "TTraceInterpolationProcessing: time cut",
-    "TTraceInterpolationProcessing: timedependent decon.",
-    "TTraceInterpolationProcessing: trace normalize",
-    "TTraceInterpolationProcessing: x-distance decay(db)",
 };
 
 // What is wrong with a window's title.
@@ -192,7 +161,7 @@ TEST_F(WindowFitTest, EveryWindowFitsTheScreenAndShowsItsCaptionsWhole) {
     SCOPED_TRACE(entry.Name);
     QWidget* window = entry.Open(hosts);
     ASSERT_NE(window, nullptr);
-    QCoreApplication::processEvents();
+    SettleProgramWindows();
     std::vector<std::string> findings = WindowFitFindings(window);
     for (std::string& f : TitleFindings(entry.Name, window)) findings.push_back(std::move(f));
     if (kNotYetMended.count(entry.Name)) {
