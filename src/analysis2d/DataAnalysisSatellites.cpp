@@ -276,7 +276,9 @@ void TAnalysisSatellites::ShowCrossholePanel() {
     connect(Crosshole_smallSize, &QCheckBox::clicked, this, [this] { Crosshole_smallSizeClick(); });
   }
   const int top = Window.MainMenu1->sizeHint().height() + Analysis.TopPanelsHeight;
-  CrossholePanel->setGeometry(0, top, CrossholePanel->width(), std::max(Window.height() - top, 100));
+  // Down to the information strip, not over it.
+  const int bottom = Window.WorkingInfoPanel->isVisible() ? Window.WorkingInfoPanel->y() : Window.height();
+  CrossholePanel->setGeometry(0, top, CrossholePanel->width(), std::max(bottom - top, 100));
   CrossholePanel->show();
   CrossholePanel->raise();
   WindowSettings.ImageLeftOffset = CrossholePanel->width() + 6;
