@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <cstdio>
 #include <QWidget>
 #include <map>
-#include <set>
 
 #include "shell/ShellFixture.h"
 #include "shell/WindowFitCheck.h"
@@ -125,19 +123,6 @@ bool ClassNameTitle(const QWidget* Window) {
 
 class WindowFitTest : public ShellTest {};
 
-// Windows whose layout is still to be mended. Each must still show a
-// finding, so the list only shrinks; it goes when the last one is mended.
-const std::set<std::string> kNotYetMended = {
-    "TAboutBox",
-    "TDataAnalysis: crosshole panel",
-    "TInputQueryForm: export layer show",
-    "TInputQueryForm: marker interpolation",
-    "TInputQueryForm: pick trace check",
-    "TInputQueryForm: time dimension of picks",
-    "TIntChoiceForm",
-    "TProjectFileHeadersForm",
-};
-
 // What is wrong with a window's title.
 std::vector<std::string> TitleFindings(const std::string& Name, const QWidget* Window) {
   std::vector<std::string> out;
@@ -164,12 +149,7 @@ TEST_F(WindowFitTest, EveryWindowFitsTheScreenAndShowsItsCaptionsWhole) {
     SettleProgramWindows();
     std::vector<std::string> findings = WindowFitFindings(window);
     for (std::string& f : TitleFindings(entry.Name, window)) findings.push_back(std::move(f));
-    if (kNotYetMended.count(entry.Name)) {
-      EXPECT_FALSE(findings.empty()) << entry.Name << " is mended: take it off the list";
-      std::printf("still to mend: %s%s\n", entry.Name.c_str(), Lines(findings).c_str());
-    } else {
-      EXPECT_TRUE(findings.empty()) << entry.Name << Lines(findings);
-    }
+    EXPECT_TRUE(findings.empty()) << entry.Name << Lines(findings);
     CloseProgramWindow(window);
   }
 }
