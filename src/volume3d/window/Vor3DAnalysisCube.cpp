@@ -64,12 +64,13 @@ void TVor3DAnalysis::BuildCubeControls(QWidget* client) {
 
 void TVor3DAnalysis::Cube3DShadingClick() { Cube3DOptions->ShowModeStates(); }
 
-void TVor3DAnalysis::SBAngXChange() {
+void TVor3DAnalysis::SBAngXChange() { DrawCubeView(!Cube3DOptions->Cube3DActualize->isChecked()); }
+
+void TVor3DAnalysis::DrawCubeView(bool outline) {
   if (CubeScaleEditsFrozen) return;
   ShowSettingsInControls();
   Cube3DOptions->ShowModeStates();
   CubeScaleEditsFrozen = true;
-  const bool outline = !Cube3DOptions->Cube3DActualize->isChecked();
   Plot3DCubeView(1, outline);
   if (SecondShown()) Plot3DCubeView(2, outline);
   CubeScaleEditsFrozen = false;
@@ -244,7 +245,9 @@ void TVor3DAnalysis::SpeedButton19Click() {
   Cube3DOptionsArea->setGeometry(0, top, width, std::max(100, ShowCoordinates->y() - 5 - top));
   Cube3DOptionsArea->show();
   SetupCutDisplay(T3DSender::None, !fromScroll, 1, true, true);
-  SBAngXChange();
+  // The first picture shows the data; later changes draw the outline only
+  // unless "update" is checked.
+  DrawCubeView(false);
 }
 
 void TVor3DAnalysis::SpeedButton24Click() {
