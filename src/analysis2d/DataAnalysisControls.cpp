@@ -22,7 +22,6 @@
 #include "state/AnalysisState.h"
 
 using data_analysis::kPanel1Height;
-using data_analysis::MarkNotAvailableYet;
 
 namespace {
 
@@ -33,12 +32,6 @@ constexpr int kImageShowSizeWidth = 60;
 
 namespace data_analysis {
 
-void MarkNotAvailableYet(QAction* a, const std::string& what) {
-  a->setEnabled(false);
-  const QString tip = QString::fromStdString(what + ": " + kNotAvailableYet);
-  a->setToolTip(tip);
-  a->setStatusTip(tip);
-}
 
 QAction* AddMenuItem(QMenu* Menu, const char* Name, const char* Caption, bool Checkable) {
   QAction* a = Menu->addAction(Caption);
@@ -65,10 +58,6 @@ QCheckBox* AddCheckBox(QWidget* Parent, QBoxLayout* Row, const char* Name, const
   return b;
 }
 
-void MarkNotAvailableYet(QWidget* w, const std::string& what) {
-  w->setEnabled(false);
-  w->setToolTip(QString::fromStdString(what + ": " + kNotAvailableYet));
-}
 
 }  // namespace data_analysis
 
@@ -285,10 +274,8 @@ void TDataAnalysis::BuildControls() {
   ShowTraceHeaderXYZCoordinates->hide();
   row->addStretch(1);
 
-  // Tools whose windows and panels are not part of this build yet.
   BuildLayerShowPanel();
   InstallCmpAndChartTools(*this);
-  MarkNotAvailableYet(printer1, "printersetup");
 
   // Menu items
   connect(rohdata1, &QAction::triggered, this, [this] { LoadDataClick(TAnalysisSender::rohdata1); });

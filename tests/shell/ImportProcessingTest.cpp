@@ -1,13 +1,16 @@
-// The import's in-place reversal through the whole-file reordering.
-#include "shell/ImportReordering.h"
+// The import's in-place reversal through the whole-file reordering, and its
+// flows through the flow runner.
+#include "shell/ImportProcessing.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ProcessingFlow.h"
 #include "core/TraceFile.h"
 #include "import/ImportServices.h"
 #include "platform/Progress.h"
@@ -65,7 +68,7 @@ TEST(ImportReordering, ReversesTheNewProfileInPlace) {
     Files.InputHeaderFileName = header;
     CurrentStep.CurStepName = "medianfilter";
 
-    InstallImportReordering();
+    InstallImportProcessing();
     bool error = true;
     CurrentImportProcessingServices().ReorderTraces(c.step, c.value, error);
     SetImportProcessingServices(nullptr);
@@ -76,6 +79,47 @@ TEST(ImportReordering, ReversesTheNewProfileInPlace) {
     // The import notes the step itself.
     EXPECT_TRUE(Profile.HeaderProcessingFlow[0].IsEmpty());
   }
+}
+
+// The flow runs chained on the new profile; the result is left under the
+// output names, and the user's own flow of the sequence dialog comes back.
+TEST(ImportProcessing, AFlowRunsOnTheNewProfileAndLeavesTheSequenceFlowAlone) {
+  ResetProgramState();
+  ScopedScriptedPrompter prompter;
+  ScopedRecordingProgress progress;
+  vtest::ProfileFixture project;
+  project.MakeCurrentProject();
+  GlobalSettings.CheckDiskSpaceSetting = 0;
+  vtest::TraceFileOptions o;
+  o.formatCode = 3;
+  o.traceCount = 3;
+  o.sampleCount = 4;
+  o.sample = [](int t, int) { return float(t + 1); };
+  const std::string data = project.WriteRawTraces("new", o).string();
+  const std::string header = HeaderFileNameFromDataName(data);
+  Profile.TimeIncrement = 1;
+  Files.OutputHeaderFileName = header;
+  WriteParameterFile(false);
+  Files.DataFileNames[1] = data;
+  Files.InputHeaderFileName = header;
+  CurrentStep.ProcessingFlow[0].SetName("addition");
+  CurrentStep.ProcessingFlowCount = 1;
+  const TProcessingFlow users = CurrentStep.ProcessingFlow;
+
+  TProcessingFlow flow{};
+  flow[0].SetName("square");
+  flow[1].SetName("square");
+  const std::array<std::string, kFlowSteps + 1> stepFiles{};
+  InstallImportProcessing();
+  const bool ran = CurrentImportProcessingServices().RunProcessingFlow(flow, 2, stepFiles);
+  SetImportProcessingServices(nullptr);
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(prompter->shown.empty());
+  EXPECT_EQ(FirstSamples(Files.OutputDataFileName), (std::vector<float>{16, 81, 256}));
+  EXPECT_EQ(Profile.HeaderProcessingFlow[1].Name(), "square") << "both steps in the result's history";
+  EXPECT_EQ(Files.DataFileNames[1], data) << "the input is left for the import to replace";
+  EXPECT_EQ(CurrentStep.ProcessingFlow[0].Name(), users[0].Name());
+  EXPECT_EQ(CurrentStep.ProcessingFlowCount, 1);
 }
 
 }  // namespace
