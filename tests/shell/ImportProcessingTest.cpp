@@ -36,6 +36,21 @@ std::vector<float> FirstSamples(const std::string& data) {
   return first;
 }
 
+// A freshly converted profile "new" in a new project: the import's input,
+// with its header and the output names the import gives the processing.
+std::string WriteNewProfile(vtest::ProfileFixture& project, const vtest::TraceFileOptions& o) {
+  project.MakeCurrentProject();
+  GlobalSettings.CheckDiskSpaceSetting = 0;
+  const std::string data = project.WriteRawTraces("new", o).string();
+  const std::string header = HeaderFileNameFromDataName(data);
+  Profile.TimeIncrement = 1;
+  Files.OutputHeaderFileName = header;
+  WriteParameterFile(false);
+  Files.DataFileNames[1] = Files.OutputDataFileName = data;
+  Files.InputHeaderFileName = header;
+  return data;
+}
+
 TEST(ImportReordering, ReversesTheNewProfileInPlace) {
   struct Case {
     const char* step;
@@ -51,21 +66,13 @@ TEST(ImportReordering, ReversesTheNewProfileInPlace) {
     ScopedScriptedPrompter prompter;
     ScopedRecordingProgress progress;
     vtest::ProfileFixture project;
-    project.MakeCurrentProject();
-    GlobalSettings.CheckDiskSpaceSetting = 0;
     vtest::TraceFileOptions o;
     o.formatCode = 3;
     o.traceCount = 4;
     o.sampleCount = 2;
     o.sample = [](int t, int) { return float(t); };
     o.header = [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = (t + 1) / 2; };
-    const std::string data = project.WriteRawTraces("new", o).string();
-    const std::string header = HeaderFileNameFromDataName(data);
-    Profile.TimeIncrement = 1;
-    Files.OutputHeaderFileName = header;
-    WriteParameterFile(false);
-    Files.DataFileNames[1] = Files.OutputDataFileName = data;
-    Files.InputHeaderFileName = header;
+    const std::string data = WriteNewProfile(project, o);
     CurrentStep.CurStepName = "medianfilter";
 
     InstallImportProcessing();
@@ -88,20 +95,12 @@ TEST(ImportProcessing, AFlowRunsOnTheNewProfileAndLeavesTheSequenceFlowAlone) {
   ScopedScriptedPrompter prompter;
   ScopedRecordingProgress progress;
   vtest::ProfileFixture project;
-  project.MakeCurrentProject();
-  GlobalSettings.CheckDiskSpaceSetting = 0;
   vtest::TraceFileOptions o;
   o.formatCode = 3;
   o.traceCount = 3;
   o.sampleCount = 4;
   o.sample = [](int t, int) { return float(t + 1); };
-  const std::string data = project.WriteRawTraces("new", o).string();
-  const std::string header = HeaderFileNameFromDataName(data);
-  Profile.TimeIncrement = 1;
-  Files.OutputHeaderFileName = header;
-  WriteParameterFile(false);
-  Files.DataFileNames[1] = data;
-  Files.InputHeaderFileName = header;
+  const std::string data = WriteNewProfile(project, o);
   CurrentStep.ProcessingFlow[0].SetName("addition");
   CurrentStep.ProcessingFlowCount = 1;
   const TProcessingFlow users = CurrentStep.ProcessingFlow;
