@@ -24,6 +24,7 @@
 #include "geometry/TraceHeaderWindow.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/WindowFit.h"
 #include "state/GeometryState.h"
 #include "state/ProfileState.h"
 
@@ -204,6 +205,7 @@ TFileHeader::TFileHeader(QWidget* parent) : QDialog(parent) {
   TraceHeaderFormClosed = [this] {
     if (isVisible()) ConvertTextToInput();
   };
+  FitWindowToScreen(this);
 }
 
 TFileHeader::~TFileHeader() { TraceHeaderFormClosed = nullptr; }
@@ -410,10 +412,7 @@ void TFileHeader::reject() {
 }
 
 bool OpenPlotOptionsFromHeaderWindow(PlotOptionsCaller Caller) {
-  if (!PlotOptions) {
-    ShowHeaderNeighbourMissing("plot options");
-    return false;
-  }
+  if (!PlotOptions) return false;
   if (PlotOptions->isVisible()) {
     ShowInformation("plot options menu already open - please close it");
     return false;

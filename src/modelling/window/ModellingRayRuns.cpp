@@ -61,12 +61,10 @@ void TModellingForm::CreateRayRunPanel() {
   connect(P.ShowRaysButton, &QPushButton::clicked, this, [this] { rayPanel_->ShowRaysButtonClick(); });
   P.Memo1 = Memo1;
 
-  StartRayButton->setEnabled(true);
-  StartRayButton->setToolTip(QString());
   connect(StartRayButton, &QPushButton::clicked, this, [this] { StartRayButtonClick(false); });
   editCommands_.push_back(StartRayButton);
 
-  QMenu* times = menuBar()->addMenu("&Traveltimes");
+  QMenu* times = Menu("&Traveltimes");
   P.loadtraveltimes1 = times->addAction("load &data traveltimes");
   P.loadcalctraveltimes1 = times->addAction("load &calc.traveltimes");
   times->addSeparator();
@@ -253,9 +251,8 @@ void TModellingForm::RayRunPanel::CheckRaysButtonClick() {
 void TModellingForm::RayRunPanel::ShowRaysButtonClick() {
   form_->GetParametersFromControls();
   if (Check("Tomo3DCheck")->isChecked()) {
-    if (!CurrentRayRunServices().PlotTomographyRaysInto3DCube(ModellingWindow.TomographyDataFileName,
-                                                             ShowColorRays->isChecked()))
-      ShowInformation(kRayServiceNotAvailable);
+    CurrentRayRunServices().PlotTomographyRaysInto3DCube(ModellingWindow.TomographyDataFileName,
+                                                        ShowColorRays->isChecked());
     return;
   }
   form_->PlotModelWindow(false, false, true, true);

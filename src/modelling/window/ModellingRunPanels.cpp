@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,7 +34,6 @@
 
 namespace {
 
-constexpr char kNotAvailableYet[] = "not available yet";
 // The electromagnetic components of "excitation" and "registration" (1..6).
 const char* const kExcitation[] = {"EXExcitation", "EYExcitation", "EZExcitation",
                                    "HXExcitation", "HYExcitation", "HZExcitation"};
@@ -105,14 +106,9 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
     g.grid->addWidget(b, g.row++, 1);
     return b;
   };
-  auto button = [](Grid& g, const char* name, const char* caption, bool later) {
+  auto button = [](Grid& g, const char* name, const char* caption) {
     auto* b = new QPushButton(caption);
     b->setObjectName(name);
-    if (later) {
-      // The runs come with their own work; until then the button says so.
-      b->setEnabled(false);
-      b->setToolTip(kNotAvailableYet);
-    }
     g.grid->addWidget(b, g.row++, 0, 1, 2);
     return b;
   };
@@ -187,9 +183,9 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   check(fd, "CheckDoRaster", "raster", nullptr)->setChecked(GlobalSettings.FDRasterCheckEnabled);
   check(fd, "BackgroundProcess", "background", &C::Background);
   check(fd, "DeleteFDRasterFiles", "del. rasterfiles after FD", nullptr);
-  DoRaster = button(fd, "DoRaster", "DoRaster", true);
-  StartFD = button(fd, "StartFD", "StartFD", true);
-  BatchStartFD = button(fd, "BatchStartFD", "BatchStartFD", true);
+  DoRaster = button(fd, "DoRaster", "DoRaster");
+  StartFD = button(fd, "StartFD", "StartFD");
+  BatchStartFD = button(fd, "BatchStartFD", "BatchStartFD");
 
   // --- tomography panel ---
   Grid tomo = makeGrid(TomographyGroupBox);
@@ -231,12 +227,12 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   RestrictToMaxAngleEdit->setRange(-999, 999);
   RestrictToMaxAngleEdit->setValue(45);
   tomo.grid->addWidget(RestrictToMaxAngleEdit, tomo.row++, 1);
-  LoadTomographyData = button(tomo, "LoadTomographyData", "load data", true);
-  MinMaxValues = button(tomo, "MinMaxValues", "min/max xz(y)", false);
+  LoadTomographyData = button(tomo, "LoadTomographyData", "load data");
+  MinMaxValues = button(tomo, "MinMaxValues", "min/max xz(y)");
   MinMaxValues->setToolTip("extracts the min./max. xz (y) values from the loaded traveltime tom data ");
-  TomoRaster = button(tomo, "TomoRaster", "DoRaster", true);
-  StartTomoButton = button(tomo, "StartTomoButton", "start tomography", true);
-  BatchStartTomoButton = button(tomo, "BatchStartTomoButton", "BatchStartTomo", true);
+  TomoRaster = button(tomo, "TomoRaster", "DoRaster");
+  StartTomoButton = button(tomo, "StartTomoButton", "start tomography");
+  BatchStartTomoButton = button(tomo, "BatchStartTomoButton", "BatchStartTomo");
 
   // --- ray panel ---
   Grid ray = makeGrid(RayGroupBox);
@@ -269,7 +265,7 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   RayPodvin = check(ray, "RayPodvin", "podvin", nullptr);
   check(ray, "RaySynchronizeDistancies", "syn.distancies", nullptr);
   check(ray, "SingleFileForDataTravelTimes", "single file", nullptr);
-  StartRayButton = button(ray, "StartRayButton", "start", true);
+  StartRayButton = button(ray, "StartRayButton", "start");
 
   // --- their handlers ---
   connect(SourceType, &QComboBox::currentTextChanged, this, [this] {
@@ -404,8 +400,13 @@ void TModellingForm::ShowRunPanels() {
   FDGroupBox->setVisible(FDButton->isChecked());
   TomographyGroupBox->setVisible(TomographyButton->isChecked());
   RayGroupBox->setVisible(RayButton->isChecked());
-  FDGroupBox->parentWidget()->setVisible(FDButton->isChecked() || TomographyButton->isChecked() ||
-                                         RayButton->isChecked());
+  const bool any = FDButton->isChecked() || TomographyButton->isChecked() || RayButton->isChecked();
+  QWidget* panels = FDGroupBox->parentWidget();
+  panels->setVisible(any);
+  // As wide as the panels shown, beside their scroll bar.
+  auto* area = findChild<QScrollArea*>("RunPanelsArea");
+  area->setMinimumWidth(panels->sizeHint().width() + area->verticalScrollBar()->sizeHint().width());
+  area->setVisible(any);
 }
 
 void TModellingForm::FDButtonClick() {

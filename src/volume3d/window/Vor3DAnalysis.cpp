@@ -43,8 +43,10 @@
 #include "output/WindowGlobalMenu.h"
 #include "geometry/FileHeaderWindow.h"
 #include "state/GeometryState.h"
+#include "platform/FlowLayout.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 #include "state/AdaptationState.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
@@ -63,8 +65,8 @@
 namespace {
 
 QPointer<TVor3DAnalysis> g_window;
-Interpretation3DServices g_defaultServices;
-Interpretation3DServices* g_services = &g_defaultServices;
+Interpretation3DServices g_quietServices;
+ServiceSlot<Interpretation3DServices> g_services("Interpretation3DServices", &g_quietServices);
 
 template <class T>
 T* Named(T* widget, const char* name) {
@@ -93,9 +95,35 @@ QSlider* Track(QWidget* parent, const char* name) {
   return t;
 }
 
+// Shows and hides a side area with the option group it scrolls, so that
+// showing or hiding the group works as before.
+class SideAreaFollower : public QObject {
+ public:
+  SideAreaFollower(QWidget* Box, QScrollArea* Area) : QObject(Box), area_(Area) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ShowToParent) area_->show();
+    if (event->type() == QEvent::HideToParent) area_->hide();
+    return false;
+  }
+
+ private:
+  QScrollArea* area_;
+};
+
+void PutInSideArea(QWidget* Client, QWidget* Box, const char* Name) {
+  const bool shown = !Box->isHidden();
+  auto* area = Named(new QScrollArea(Client), Name);
+  area->setWidgetResizable(true);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidget(Box);
+  area->setVisible(shown);
+  Box->installEventFilter(new SideAreaFollower(Box, area));
+}
+
 }  // namespace
 
-void Interpretation3DServices::ShowImportDialog() { ShowInformation("import: not available yet"); }
+void Interpretation3DServices::ShowImportDialog() { ThrowMissingService("Interpretation3DServices::ShowImportDialog"); }
 void Interpretation3DServices::RunProcessingOptions(TVor3DProcessingForm& form) { form.exec(); }
 void Interpretation3DServices::ShowProjectDirectory() {
   TProjectdirectory dialog(Vor3DAnalysis());
@@ -121,11 +149,9 @@ bool Interpretation3DServices::LoadCoreData(const std::string& coreFile, const s
   return false;
 }
 
-Interpretation3DServices& CurrentInterpretation3DServices() { return *g_services; }
+Interpretation3DServices& CurrentInterpretation3DServices() { return g_services.Get(); }
 Interpretation3DServices* SetInterpretation3DServices(Interpretation3DServices* services) {
-  Interpretation3DServices* previous = g_services == &g_defaultServices ? nullptr : g_services;
-  g_services = services ? services : &g_defaultServices;
-  return previous;
+  return g_services.Set(services);
 }
 
 TVor3DAnalysis* Vor3DAnalysis() { return g_window.data(); }
@@ -224,7 +250,6 @@ void ShowAboutBoxOver(QWidget* owner) {
 }
 }  // namespace
 
-void TVor3DAnalysis::NotAvailable(const std::string& what) { ShowInformation(what + ": not available yet"); }
 
 void TVor3DAnalysis::BuildMenus() {
   QMenuBar* bar = menuBar();
@@ -418,8 +443,8 @@ void TVor3DAnalysis::BuildControls() {
   auto* client = Named(new QWidget(this), "client");
   setCentralWidget(client);
   Panel1 = Named(new QWidget(client), "Panel1");
-  auto* row = new QHBoxLayout(Panel1);
-  row->setContentsMargins(2, 2, 2, 2);
+  // The tool buttons wrap onto more rows when the window is narrow.
+  auto* row = new FlowLayout(Panel1);
   SpeedButton1 = Button(Panel1, "SpeedButton1", "X-Cuts", true);
   SpeedButton2 = Button(Panel1, "SpeedButton2", "Y-Cuts", true);
   SpeedButton3 = Button(Panel1, "SpeedButton3", "Slices", true);
@@ -458,7 +483,6 @@ void TVor3DAnalysis::BuildControls() {
                                                     StatGlassWinButton, pick, PickCodeEdit, CoreAdaptations,
                                                     SpeedButton22, SpeedButton23})
     row->addWidget(b);
-  row->addStretch();
   SpeedButton1->setChecked(true);
   SpeedButton5->setChecked(true);
   SpeedButton6->setChecked(true);
@@ -637,6 +661,9 @@ void TVor3DAnalysis::BuildControls() {
     if (!t.isEmpty() && t != "-" && TryParseReal(t.toStdString(), v)) Plot.MediumVelocity = float(v);
   });
   XYZCutsGroupBox->hide();
+  // The two option groups scroll where the window is not tall enough for them.
+  PutInSideArea(client, ScrollGroupBox, "ScrollGroupArea");
+  PutInSideArea(client, XYZCutsGroupBox, "XYZCutsGroupArea");
 
   // Images, track bar, memo and read-outs.
   const char* boxNames[4] = {"", "ScrollBox1", "ScrollBox2", "ScrollBox3"};
