@@ -257,6 +257,25 @@ bool RecordFile::ReadAt(int64_t offset, void* buffer, int64_t bytes) {
   return IoResult == 0;
 }
 
+const uint8_t* RecordFile::ReadView(int64_t bytes) {
+  if (!impl_ || bytes <= 0 || bytes > kBufferCapacity) return nullptr;
+  if (impl_->dirty && !Flush()) return nullptr;
+  const int64_t pos = position_;
+  if (impl_->bufLen == 0 || pos < impl_->bufStart || pos + bytes > impl_->bufStart + impl_->bufLen) {
+    // Refilled from the position, so that a record across the end of the
+    // buffer lies whole in it.
+    int64_t got = 0;
+    int err = 0;
+    const bool ok = PreadAll(impl_->fd, impl_->buffer.get(), kBufferCapacity, pos, got, err);
+    impl_->bufStart = pos;
+    impl_->bufLen = ok ? got : 0;
+    if (impl_->bufLen < bytes) return nullptr;
+  }
+  position_ = pos + bytes;
+  IoResult = 0;
+  return impl_->buffer.get() + (pos - impl_->bufStart);
+}
+
 bool RecordFile::WriteBlock(const void* buffer, int64_t bytes) {
   if (!impl_) {
     IoResult = 103;
@@ -359,8 +378,6 @@ int HeaderBytes(int32_t code) {
 
 bool IsFloatLayout(int32_t code) { return code == 1 || code == 3; }
 bool IsOldLayout(int32_t code) { return code != 2 && code != 3; }
-
-float ReadFloatSample(float v) { return StoredSingleSample(v); }
 
 // NaN and infinities have no 16-bit value; they are stored as 0 rather than
 // as whatever an out-of-range conversion would produce.
@@ -534,8 +551,41 @@ void PackStoredTraceHeaderFields(const TTraceHeaderRecord& h, int32_t formatCode
 
 void TraceRecordSize(int32_t& Size) { Size = TraceRecordSizeFor(Profile.DataFormatCode, Profile.NumberOfSamples); }
 
+void CleanStoredSingles(const uint8_t* in, int32_t n, uint8_t* out) {
+  // On the bits: |v| in [1e-30, FLT_MAX] is the magnitude's bit pattern in
+  // [bits of 1e-30, bits of FLT_MAX]; NaN and infinities lie above.
+  constexpr int32_t kLow = std::bit_cast<int32_t>(1e-30f);
+  constexpr int32_t kHigh = std::bit_cast<int32_t>(FLT_MAX);
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t w = le::getU32(in, size_t(i) * 4);
+    const int32_t a = int32_t(w & 0x7FFFFFFFu);
+    le::putU32(out, size_t(i) * 4, w & (0u - uint32_t(a >= kLow && a <= kHigh)));
+  }
+}
+
+void DecodeStoredSingles(const uint8_t* in, int32_t n, float* out) {
+  if constexpr (std::endian::native == std::endian::little) {
+    CleanStoredSingles(in, n, reinterpret_cast<uint8_t*>(out));
+  } else {
+    for (int32_t i = 0; i < n; ++i) out[i] = StoredSingleSample(le::getF32(in, size_t(i) * 4));
+  }
+}
+
+void WidenStoredInt16s(const uint8_t* in, int32_t n, uint8_t* out) {
+  for (int32_t i = 0; i < n; ++i) le::putF32(out, size_t(i) * 4, float(le::getI16(in, size_t(i) * 2)));
+}
+
+void DecodeStoredInt16s(const uint8_t* in, int32_t n, float* out) {
+  for (int32_t i = 0; i < n; ++i) out[i] = float(le::getI16(in, size_t(i) * 2));
+}
+
 bool ReadTraceRecord(RecordFile& F, FilterArray& Data, int32_t Count) {
   const int32_t size = TraceRecordSizeFor(Profile.DataFormatCode, Profile.NumberOfSamples);
+  // Straight from the file's buffer where the record lies whole in it.
+  if (const uint8_t* view = F.ReadView(size)) {
+    UnpackTraceRecord(view, Data, Count);
+    return true;
+  }
   std::vector<uint8_t>& rec = RecordBuffer();
   // Read whole before touching the header or the samples, so that a short
   // record leaves both as they were.
@@ -557,15 +607,19 @@ void UnpackTraceRecord(const uint8_t* record, FilterArray& Data, int32_t Count) 
   const uint8_t* s = record + HeaderBytes(code);
   float* out = Data.data();
   if (IsFloatLayout(code)) {
-    for (int32_t i = 1; i <= fromRecord; ++i) out[i] = ReadFloatSample(le::getF32(s, size_t(i - 1) * 4));
+    DecodeStoredSingles(s, fromRecord, out + 1);
   } else {
     const int32_t keep = std::min<int32_t>(n, int32_t(CurrentTraceHeader.Samples.size()) - 1);
     int16_t* area = CurrentTraceHeader.Samples.data();
-    // Separate plain loops, so that they vectorise.
-    for (int32_t i = 1; i <= keep; ++i) area[i] = le::getI16(s, size_t(i - 1) * 2);
-    const int32_t fromArea = std::min(fromRecord, keep);
-    for (int32_t i = 1; i <= fromArea; ++i) out[i] = float(area[i]);
-    for (int32_t i = fromArea + 1; i <= fromRecord; ++i) out[i] = float(le::getI16(s, size_t(i - 1) * 2));
+    // The samples both kept in the area and returned go in one pass.
+    const int32_t both = std::min(fromRecord, keep);
+    for (int32_t i = 1; i <= both; ++i) {
+      const int16_t v = le::getI16(s, size_t(i - 1) * 2);
+      area[i] = v;
+      out[i] = float(v);
+    }
+    for (int32_t i = both + 1; i <= keep; ++i) area[i] = le::getI16(s, size_t(i - 1) * 2);
+    DecodeStoredInt16s(s + size_t(both) * 2, fromRecord - both, out + both + 1);
   }
   // A caller asking for more samples than a record carries gets zeros.
   for (int32_t i = fromRecord + 1; i <= count; ++i) out[i] = 0.0f;
