@@ -313,6 +313,33 @@ bool RecordFile::WriteBlock(const void* buffer, int64_t bytes) {
   return true;
 }
 
+uint8_t* RecordFile::WriteView(int64_t bytes) {
+  if (!impl_) {
+    IoResult = 103;
+    return nullptr;
+  }
+  if (!impl_->writable) {
+    IoResult = EBADF;
+    return nullptr;
+  }
+  IoResult = 0;
+  if (bytes <= 0 || bytes >= kBufferCapacity) return nullptr;
+  if (!impl_->dirty) {
+    impl_->bufLen = 0;  // read-ahead data may now be stale
+  } else if (position_ != impl_->bufStart + impl_->bufLen || impl_->bufLen + bytes > kBufferCapacity) {
+    if (!Flush()) return nullptr;
+  }
+  if (!impl_->dirty) {
+    impl_->bufStart = position_;
+    impl_->bufLen = 0;
+    impl_->dirty = true;
+  }
+  uint8_t* at = impl_->buffer.get() + impl_->bufLen;
+  impl_->bufLen += bytes;
+  position_ += bytes;
+  return at;
+}
+
 bool RecordFile::SeekBytes(int64_t offset) {
   if (!impl_) {
     IoResult = 103;
@@ -633,37 +660,17 @@ void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSa
   const int32_t size = TraceRecordSizeFor(code, n);
   const int hb = HeaderBytes(code);
   const int32_t count = std::clamp(Count, 0, n);
-  std::vector<uint8_t>& rec = RecordBuffer();
-  uint8_t* b = rec.data();
-  uint8_t* s = b + hb;
 
-  if (IsOldLayout(code)) {
-    PackOldHeader(Header, b, hb);
-  } else {
-    PackTraceHeaderFields(Header, b);
-    if (code == 2)
-      std::memcpy(b + kTraceHeaderFieldBytes, Header.Reserved.data(), 26);
-    else
-      std::memset(b + kTraceHeaderFieldBytes, 0, size_t(hb - kTraceHeaderFieldBytes));
-  }
-  if (IsFloatLayout(code)) {
-    for (int32_t i = 1; i <= count; ++i) le::putF32(s, size_t(i - 1) * 4, Data[size_t(i)]);
-    std::memset(s + size_t(count) * 4, 0, size_t(n - count) * 4);
-  } else {
-    // The samples go through the header's sample area; samples behind Count
-    // are written as that area holds them.
-    const int32_t area = int32_t(Header.Samples.size()) - 1;
-    int16_t* samples = Header.Samples.data();
-    const int32_t converted = std::min(count, area), stored = std::min(n, area);
+  // 16-bit samples go through the header's sample area; samples behind Count
+  // are written as that area holds them.
+  const int32_t area = int32_t(Header.Samples.size()) - 1;
+  int16_t* samples = Header.Samples.data();
+  const int32_t stored = std::min(n, area);
+  if (!IsFloatLayout(code)) {
+    const int32_t converted = std::min(count, area);
     int32_t i = 1;
     for (; i + 3 <= converted; i += 4) ToInt16Samples4(&Data[size_t(i)], &samples[i]);
     for (; i <= converted; ++i) samples[i] = ToInt16Sample(Data[size_t(i)]);
-    if constexpr (std::endian::native == std::endian::little)
-      std::memcpy(s, samples + 1, size_t(std::max(stored, 0)) * 2);
-    else
-      for (int32_t i = 1; i <= stored; ++i) le::putI16(s, size_t(i - 1) * 2, samples[i]);
-    for (int32_t i = stored + 1; i <= n; ++i)
-      le::putI16(s, size_t(i - 1) * 2, i <= count ? ToInt16Sample(Data[size_t(i)]) : int16_t(0));
   }
 
   if (CheckDiskSpaceOn() && !FileName.empty()) {
@@ -677,7 +684,38 @@ void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSa
     }
   }
 
-  if (!F.WriteBlock(b, size)) {
+  // Built where it goes in the file's write-behind buffer, or else beside it.
+  uint8_t* b = F.WriteView(size);
+  const bool inPlace = b != nullptr;
+  if (!b && F.IoResult != 0) {
+    Failed = true;
+    ShowErrorOk(F.IoResult == ENOSPC ? "disk full" : "error during writing data");
+    return;
+  }
+  if (!inPlace) b = RecordBuffer().data();
+  uint8_t* s = b + hb;
+  if (IsOldLayout(code)) {
+    PackOldHeader(Header, b, hb);
+  } else {
+    PackTraceHeaderFields(Header, b);
+    if (code == 2)
+      std::memcpy(b + kTraceHeaderFieldBytes, Header.Reserved.data(), 26);
+    else
+      std::memset(b + kTraceHeaderFieldBytes, 0, size_t(hb - kTraceHeaderFieldBytes));
+  }
+  if (IsFloatLayout(code)) {
+    for (int32_t i = 1; i <= count; ++i) le::putF32(s, size_t(i - 1) * 4, Data[size_t(i)]);
+    std::memset(s + size_t(count) * 4, 0, size_t(n - count) * 4);
+  } else {
+    if constexpr (std::endian::native == std::endian::little)
+      std::memcpy(s, samples + 1, size_t(std::max(stored, 0)) * 2);
+    else
+      for (int32_t i = 1; i <= stored; ++i) le::putI16(s, size_t(i - 1) * 2, samples[i]);
+    for (int32_t i = stored + 1; i <= n; ++i)
+      le::putI16(s, size_t(i - 1) * 2, i <= count ? ToInt16Sample(Data[size_t(i)]) : int16_t(0));
+  }
+
+  if (!inPlace && !F.WriteBlock(b, size)) {
     Failed = true;
     ShowErrorOk(F.IoResult == ENOSPC ? "disk full" : "error during writing data");
   }

@@ -48,6 +48,12 @@ class RecordFile {
   // tells what there is.
   const uint8_t* ReadView(int64_t bytes);
   bool WriteBlock(const void* buffer, int64_t bytes);
+  // Writes `bytes` at the current position as WriteBlock does, but hands out
+  // where they go in the write-behind buffer, for the caller to fill at once
+  // (before any other operation on the file). nullptr with IoResult 0 when
+  // they do not fit the buffer (WriteBlock then writes them), nullptr with
+  // IoResult set when the file refused, as WriteBlock would have.
+  uint8_t* WriteView(int64_t bytes);
   bool SeekBytes(int64_t offset);
   int64_t PositionBytes() const { return position_; }
   int64_t SizeBytes();

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <vector>
@@ -559,12 +560,22 @@ TEST_F(TraceFileTest, BufferedFileReadsWhatWasWrittenThroughAnyMixOfSeeks) {
     LargeSeek(f, k);
     if (seed % 4 == 0) {
       for (int64_t i = 0; i < recordSize; ++i) image[size_t(k * recordSize + i)] = uint8_t(seed + i);
-      ASSERT_TRUE(f.WriteBlock(image.data() + k * recordSize, recordSize));
+      if (seed % 8 == 0) {
+        ASSERT_TRUE(f.WriteBlock(image.data() + k * recordSize, recordSize));
+      } else {
+        // Filled in place, as the trace writer does.
+        uint8_t* at = f.WriteView(recordSize);
+        ASSERT_NE(at, nullptr) << "record " << k;
+        std::memcpy(at, image.data() + k * recordSize, size_t(recordSize));
+      }
     } else {
       ASSERT_TRUE(f.ReadBlock(got.data(), recordSize)) << "record " << k;
       ASSERT_TRUE(std::equal(got.begin(), got.end(), image.begin() + k * recordSize)) << "record " << k;
     }
   }
+  // No view of a block the buffer cannot hold; WriteBlock writes it.
+  EXPECT_EQ(f.WriteView(int64_t(image.size())), nullptr);
+  EXPECT_EQ(f.IoResult, 0);
   // A block larger than the buffer written over data just read ahead.
   ASSERT_TRUE(f.SeekBytes(0));
   ASSERT_TRUE(f.ReadBlock(got.data(), recordSize));
