@@ -277,6 +277,11 @@ const uint8_t* RecordFile::ReadView(int64_t bytes) {
 }
 
 bool RecordFile::WriteBlock(const void* buffer, int64_t bytes) {
+  if (bytes > 0 && bytes < kBufferCapacity) {
+    uint8_t* at = WriteView(bytes);
+    if (at) std::memcpy(at, buffer, size_t(bytes));
+    return at != nullptr;
+  }
   if (!impl_) {
     IoResult = 103;
     return false;
@@ -287,28 +292,17 @@ bool RecordFile::WriteBlock(const void* buffer, int64_t bytes) {
   }
   IoResult = 0;
   if (bytes <= 0) return true;
-  const auto* src = static_cast<const uint8_t*>(buffer);
+  // Large blocks go straight to the file, behind what the buffer holds.
   if (!impl_->dirty) {
     impl_->bufLen = 0;  // read-ahead data may now be stale
-  } else if (position_ != impl_->bufStart + impl_->bufLen || impl_->bufLen + bytes > kBufferCapacity) {
-    if (!Flush()) return false;
+  } else if (!Flush()) {
+    return false;
   }
-  if (bytes >= kBufferCapacity) {
-    int err = 0;
-    if (!PwriteAll(impl_->fd, src, bytes, position_, err)) {
-      IoResult = err;
-      return false;
-    }
-    position_ += bytes;
-    return true;
+  int err = 0;
+  if (!PwriteAll(impl_->fd, static_cast<const uint8_t*>(buffer), bytes, position_, err)) {
+    IoResult = err;
+    return false;
   }
-  if (!impl_->dirty) {
-    impl_->bufStart = position_;
-    impl_->bufLen = 0;
-    impl_->dirty = true;
-  }
-  std::memcpy(impl_->buffer.get() + impl_->bufLen, src, size_t(bytes));
-  impl_->bufLen += bytes;
   position_ += bytes;
   return true;
 }
@@ -578,7 +572,14 @@ void PackStoredTraceHeaderFields(const TTraceHeaderRecord& h, int32_t formatCode
 
 void TraceRecordSize(int32_t& Size) { Size = TraceRecordSizeFor(Profile.DataFormatCode, Profile.NumberOfSamples); }
 
-void CleanStoredSingles(const uint8_t* in, int32_t n, uint8_t* out) {
+// The whole-trace sample loops, also in AVX2 registers where the processor has them.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__AVX2__)
+#define VORLEN_TRACE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VORLEN_TRACE_CLONES
+#endif
+
+VORLEN_TRACE_CLONES void CleanStoredSingles(const uint8_t* in, int32_t n, uint8_t* out) {
   // On the bits: |v| in [1e-30, FLT_MAX] is the magnitude's bit pattern in
   // [bits of 1e-30, bits of FLT_MAX]; NaN and infinities lie above.
   constexpr int32_t kLow = std::bit_cast<int32_t>(1e-30f);
@@ -598,13 +599,27 @@ void DecodeStoredSingles(const uint8_t* in, int32_t n, float* out) {
   }
 }
 
-void WidenStoredInt16s(const uint8_t* in, int32_t n, uint8_t* out) {
+VORLEN_TRACE_CLONES void WidenStoredInt16s(const uint8_t* in, int32_t n, uint8_t* out) {
   for (int32_t i = 0; i < n; ++i) le::putF32(out, size_t(i) * 4, float(le::getI16(in, size_t(i) * 2)));
 }
 
-void DecodeStoredInt16s(const uint8_t* in, int32_t n, float* out) {
+VORLEN_TRACE_CLONES void DecodeStoredInt16s(const uint8_t* in, int32_t n, float* out) {
   for (int32_t i = 0; i < n; ++i) out[i] = float(le::getI16(in, size_t(i) * 2));
 }
+
+namespace {
+
+// Stored 16-bit samples both as they are into `area` and widened into `out`.
+VORLEN_TRACE_CLONES void SplitStoredInt16s(const uint8_t* in, int32_t n, int16_t* __restrict area,
+                                           float* __restrict out) {
+  for (int32_t i = 0; i < n; ++i) {
+    const int16_t v = le::getI16(in, size_t(i) * 2);
+    area[i] = v;
+    out[i] = float(v);
+  }
+}
+
+}  // namespace
 
 bool ReadTraceRecord(RecordFile& F, FilterArray& Data, int32_t Count) {
   const int32_t size = TraceRecordSizeFor(Profile.DataFormatCode, Profile.NumberOfSamples);
@@ -640,11 +655,7 @@ void UnpackTraceRecord(const uint8_t* record, FilterArray& Data, int32_t Count) 
     int16_t* area = CurrentTraceHeader.Samples.data();
     // The samples both kept in the area and returned go in one pass.
     const int32_t both = std::min(fromRecord, keep);
-    for (int32_t i = 1; i <= both; ++i) {
-      const int16_t v = le::getI16(s, size_t(i - 1) * 2);
-      area[i] = v;
-      out[i] = float(v);
-    }
+    SplitStoredInt16s(s, both, area + 1, out + 1);
     for (int32_t i = both + 1; i <= keep; ++i) area[i] = le::getI16(s, size_t(i - 1) * 2);
     DecodeStoredInt16s(s + size_t(both) * 2, fromRecord - both, out + both + 1);
   }
