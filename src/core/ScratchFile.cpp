@@ -41,3 +41,32 @@ void ScratchFile::Discard() {
   fs::remove(scratch_, ec);
   done_ = true;
 }
+
+ScratchRecordFile::ScratchRecordFile() = default;
+
+ScratchRecordFile::~ScratchRecordFile() { Discard(); }
+
+bool ScratchRecordFile::Create(const std::string& targetName, int64_t recordSize) {
+  Discard();
+  targetName_ = targetName;
+  scratch_ = std::make_unique<ScratchFile>(targetName);
+  if (Open(scratch_->Name(), recordSize, RecordFileMode::Create)) return true;
+  scratch_.reset();
+  return false;
+}
+
+bool ScratchRecordFile::Commit() {
+  if (!scratch_) return false;
+  const bool written = !WriteFailed() && Close();
+  const int error = IoResult;
+  const bool ok = written && scratch_->Commit();
+  IoResult = written ? 0 : error;
+  scratch_.reset();
+  return ok;
+}
+
+void ScratchRecordFile::Discard() {
+  if (!scratch_) return;
+  Close();
+  scratch_.reset();
+}

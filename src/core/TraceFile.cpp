@@ -124,6 +124,7 @@ bool RecordFile::Open(const std::string& fileName, int64_t recordSize, RecordFil
   fileName_ = fileName;
   recordSize_ = recordSize > 0 ? recordSize : 1;
   position_ = 0;
+  writeFailed_ = false;
   int flags = O_CLOEXEC;
   switch (mode) {
     case RecordFileMode::Read: flags |= O_RDONLY; break;
@@ -180,7 +181,10 @@ bool RecordFile::Flush() {
   // On failure the pending bytes are dropped: the caller is told and stops.
   impl_->dirty = false;
   impl_->bufLen = 0;
-  if (!ok) IoResult = err;
+  if (!ok) {
+    IoResult = err;
+    writeFailed_ = true;
+  }
   return ok;
 }
 
@@ -278,6 +282,7 @@ bool RecordFile::WriteBlock(const void* buffer, int64_t bytes) {
     int err = 0;
     if (!PwriteAll(impl_->fd, src, bytes, position_, err)) {
       IoResult = err;
+      writeFailed_ = true;
       return false;
     }
     position_ += bytes;

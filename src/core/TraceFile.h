@@ -47,6 +47,9 @@ class RecordFile {
   bool AtEnd();
   // Writes buffered data to the operating system; false on error.
   bool Flush();
+  // True when a write or flush failed since the file was opened: what is in
+  // the file is then not what was written to it.
+  bool WriteFailed() const { return writeFailed_; }
 
   int IoResult = 0;
 
@@ -57,6 +60,7 @@ class RecordFile {
   std::string fileName_;
   int64_t recordSize_ = 1;
   int64_t position_ = 0;
+  bool writeFailed_ = false;
 };
 
 // Record size for DataFormatCode and NumberOfSamples of the current profile.

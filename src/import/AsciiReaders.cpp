@@ -101,6 +101,10 @@ class AsciiReader : public ImportFormatReader {
     return !text_.is_open() || text_.peek() == std::char_traits<char>::eof();
   }
 
+  int64_t InputPosition(TImportConversion&) override {
+    return text_.is_open() ? int64_t(text_.tellg()) : -1;
+  }
+
   bool ReadTrace(TImportConversion& C) override {
     const int32_t n = C.TraceCounter;
     bool ok = false;

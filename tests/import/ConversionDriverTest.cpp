@@ -9,6 +9,7 @@
 
 #include "ConversionTestBase.h"
 #include "core/HeaderRecord.h"
+#include "core/ScratchFile.h"
 #include "platform/Paths.h"
 #include "platform/Progress.h"
 #include "state/DisplaySettings.h"
@@ -56,12 +57,11 @@ TEST_F(ConversionDriverTest, NothingToConvert) {
   }
 }
 
-TEST_F(ConversionDriverTest, CodeWithoutAFormatMakesAnEmptyLine) {
+TEST_F(ConversionDriverTest, CodeWithoutAFormatMakesNoProfile) {
   vtest::WriteBytes(Input("X.BIN"), std::vector<uint8_t>(100, 1));
-  EXPECT_FALSE(Convert({"X.BIN"}, 43));
-  const std::vector<fs::path> outputs = RawFiles();
-  ASSERT_EQ(outputs.size(), 1u);
-  EXPECT_EQ(fs::file_size(outputs[0]), 0u);
+  EXPECT_TRUE(Convert({"X.BIN"}, 43));
+  EXPECT_TRUE(fs::is_empty(project.rawData()));
+  EXPECT_TRUE(prompter->sawText("no traces in import file " + Dirs.ImportDirectory + "\\X.BIN - no profile written"));
 }
 
 TEST_F(ConversionDriverTest, InputThatCannotBeOpenedSetsTheErrorFlag) {
@@ -128,13 +128,15 @@ TEST_F(ConversionDriverTest, EveryOutputCreationIsChecked) {
     Write("A.DZT", d);
     Import.ImportMaxTracesPerLine = 6;
     Import.ImportCheckExistingFiles = false;
-    fs::create_directories(project.rawData() / c.blocked);
+    // An output is written beside its name first: the folder takes that name.
+    const std::string scratch = ScratchFile((project.rawData() / c.blocked).string()).Name();
+    fs::create_directories(scratch);
     EXPECT_TRUE(Convert({"A.DZT"}));
     bool told = false;
     for (const auto& s : prompter->shown)
       told = told || s.text.find("during opening outputdata file") != std::string::npos;
     EXPECT_TRUE(told);
-    EXPECT_EQ(int(RawFiles().size()) - 1, c.expectedProfiles) << "the blocked name counts as a file";
+    EXPECT_EQ(int(RawFiles().size()), c.expectedProfiles);
   }
 }
 
