@@ -65,8 +65,48 @@ bool ScratchRecordFile::Commit() {
   return ok;
 }
 
+bool ScratchRecordFile::Publish() {
+  if (Commit()) return true;
+  ShowWriteFailure(IoResult);
+  return false;
+}
+
 void ScratchRecordFile::Discard() {
   if (!scratch_) return;
   Close();
   scratch_.reset();
+}
+
+namespace {
+
+bool PublishAll(const std::vector<ScratchRecordFile*>& files) {
+  bool failed = false;
+  int error = 0;
+  for (ScratchRecordFile* f : files) {
+    if (failed || !f->IsOpen() || (!f->WriteFailed() && f->Flush())) continue;
+    failed = true;
+    error = f->IoResult;
+  }
+  for (ScratchRecordFile* f : files) {
+    if (failed || !f->IsOpen()) {
+      f->Discard();
+    } else if (!f->Commit()) {
+      failed = true;
+      error = f->IoResult;
+    }
+  }
+  if (failed) ShowWriteFailure(error);
+  return !failed;
+}
+
+}  // namespace
+
+bool PublishTogether(std::initializer_list<ScratchRecordFile*> Files) {
+  return PublishAll(std::vector<ScratchRecordFile*>(Files));
+}
+
+bool PublishTogether(std::span<ScratchRecordFile> Files) {
+  std::vector<ScratchRecordFile*> files;
+  for (ScratchRecordFile& f : Files) files.push_back(&f);
+  return PublishAll(files);
 }

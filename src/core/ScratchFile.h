@@ -4,8 +4,11 @@
 // write never leaves a half-written file under the target's name.
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/TraceFile.h"
 
@@ -47,6 +50,9 @@ class ScratchRecordFile : public RecordFile {
   // final flush or the rename failed (IoResult tells which error, 0 for the
   // rename), and then nothing of it is left.
   bool Commit();
+  // Commit, telling the user when it fails: "disk full" or "error during
+  // writing data" (error, OK).
+  bool Publish();
   void Discard();
   // The stored name given to Create.
   const std::string& TargetName() const { return targetName_; }
@@ -55,6 +61,12 @@ class ScratchRecordFile : public RecordFile {
   std::unique_ptr<ScratchFile> scratch_;
   std::string targetName_;
 };
+
+// Publishes the open files of Files as one: each is flushed before any is
+// put in place, so a full disk leaves none of them published. False after
+// one message (as Publish gives it); the unpublished ones are removed.
+bool PublishTogether(std::initializer_list<ScratchRecordFile*> Files);
+bool PublishTogether(std::span<ScratchRecordFile> Files);
 
 // The disk path a stored name denotes for writing: an existing file of another
 // letter case, else the name in its (case-resolved) folder.

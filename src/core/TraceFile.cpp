@@ -630,9 +630,11 @@ void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSa
 
   if (!F.WriteBlock(b, size)) {
     Failed = true;
-    ShowErrorOk(F.IoResult == ENOSPC ? "disk full" : "error during writing data");
+    ShowWriteFailure(F.IoResult);
   }
 }
+
+void ShowWriteFailure(int IoResult) { ShowErrorOk(IoResult == ENOSPC ? "disk full" : "error during writing data"); }
 
 void LargeSeek(RecordFile& F, int64_t recordIndex) {
   if (!F.IsOpen()) {

@@ -99,6 +99,10 @@ void UnpackTraceRecord(const uint8_t* record, FilterArray& Data, int32_t Count);
 void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSamples& Header, int32_t Count,
                       const std::string& FileName, int32_t RecordSize, bool& Failed);
 
+// The message of a write that failed with IoResult: "disk full" for a full
+// disk, else "error during writing data" (error, OK).
+void ShowWriteFailure(int IoResult);
+
 void LargeSeek(RecordFile& F, int64_t recordIndex);
 int64_t LargeFilePos(RecordFile& F);
 int64_t LargeFileSize(RecordFile& F);

@@ -120,22 +120,10 @@ bool TConversionRun::CreateOutput(int32_t Channel, const std::string& Name) {
   return false;
 }
 
-// All files of the line reach the disk before any is put under its name, so
-// a line is published whole or not at all.
 bool TConversionRun::CommitOutputs() {
-  for (ScratchRecordFile& file : outputs_) {
-    if (!file.IsOpen() || (!file.WriteFailed() && file.Flush())) continue;
-    ShowErrorOk(file.IoResult == ENOSPC ? "disk full" : "error during writing data");
-    error_ = true;
-    return false;
-  }
-  for (ScratchRecordFile& file : outputs_) {
-    if (!file.IsOpen() || file.Commit()) continue;
-    ShowErrorOk(file.IoResult == ENOSPC ? "disk full" : "error during writing data");
-    error_ = true;
-    return false;
-  }
-  return true;
+  if (PublishTogether(std::span<ScratchRecordFile>(outputs_))) return true;
+  error_ = true;
+  return false;
 }
 
 void TConversionRun::DiscardOutputs() {
@@ -146,6 +134,7 @@ TRunEnd TConversionRun::OpenSingleOutput() {
   recordSizes_[0] = TraceRecordSizeFor(Profile.DataFormatCode, Profile.NumberOfSamples);
   lineSamples_ = Profile.NumberOfSamples;
   lineTimeRange_ = Profile.TimeRange;
+  if (lineSamples_ < 1) return RefuseTracesWithoutSamples();
   ShowImportProgress();
   if (!ConfirmOverwrite(false)) return TRunEnd::Closing;
   return CreateOutput(0, Files.NewDataFileName) ? TRunEnd::Go : TRunEnd::Closing;
@@ -254,6 +243,10 @@ TRunEnd TConversionRun::CreateChannelOutputs(bool AtSplit) {
         Import.ImportTraceIncrementMissing = incrementMissing;
       }
       if (c >= 1 && p.LineNumber < kLastLineNumber) ++p.LineNumber;
+    }
+    if (c_.ChannelSamples[size_t(c)] < 1) {
+      DiscardOutputs();
+      return RefuseTracesWithoutSamples();
     }
     p.NumberOfSamples = uint16_t(c_.ChannelSamples[size_t(c)]);
     Files.NewDataFileName = channelNames_[size_t(c)];
@@ -509,6 +502,17 @@ void TConversionRun::AbandonLine() {
   for (int32_t c = 0; c < outputChannels_; ++c)
     report_.WriteLine("no profile written to " + channelNames_[size_t(c)], kImportReportWidth);
   Files.NewDataFileName.clear();
+}
+
+// Traces of no sample would make a profile of nothing.
+TRunEnd TConversionRun::RefuseTracesWithoutSamples() {
+  lineOpen_ = false;
+  const std::string text = "no samples in import file " + Import.ImportInputFileName + " - no profile written";
+  report_.WriteLine(text, kImportReportWidth);
+  ShowErrorOk(text);
+  error_ = true;
+  Files.NewDataFileName.clear();
+  return TRunEnd::Closing;
 }
 
 std::string TConversionRun::NoTracesText() const {

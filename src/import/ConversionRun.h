@@ -58,6 +58,7 @@ class TConversionRun {
   void FinishLineAfterError(int32_t i);
   void AbandonLine();
   void ReportNoTraces();
+  TRunEnd RefuseTracesWithoutSamples();
   std::string NoTracesText() const;
   int32_t LineTraceCount() const;
   bool MultiChannelLine() const;
