@@ -57,8 +57,9 @@ bool ScratchRecordFile::Create(const std::string& targetName, int64_t recordSize
 
 bool ScratchRecordFile::Commit() {
   if (!scratch_) return false;
-  const bool written = !WriteFailed() && Close();
-  const int error = IoResult;
+  const bool closed = Close();
+  const int error = WriteFailed() ? WriteError() : IoResult;
+  const bool written = closed && !WriteFailed();
   const bool ok = written && scratch_->Commit();
   IoResult = written ? 0 : error;
   scratch_.reset();
@@ -85,7 +86,7 @@ bool PublishAll(const std::vector<ScratchRecordFile*>& files) {
   for (ScratchRecordFile* f : files) {
     if (failed || !f->IsOpen() || (!f->WriteFailed() && f->Flush())) continue;
     failed = true;
-    error = f->IoResult;
+    error = f->WriteError();
   }
   for (ScratchRecordFile* f : files) {
     if (failed || !f->IsOpen()) {

@@ -124,7 +124,7 @@ bool RecordFile::Open(const std::string& fileName, int64_t recordSize, RecordFil
   fileName_ = fileName;
   recordSize_ = recordSize > 0 ? recordSize : 1;
   position_ = 0;
-  writeFailed_ = false;
+  writeError_ = 0;
   int flags = O_CLOEXEC;
   switch (mode) {
     case RecordFileMode::Read: flags |= O_RDONLY; break;
@@ -183,7 +183,7 @@ bool RecordFile::Flush() {
   impl_->bufLen = 0;
   if (!ok) {
     IoResult = err;
-    writeFailed_ = true;
+    if (writeError_ == 0) writeError_ = err ? err : EIO;
   }
   return ok;
 }
@@ -282,7 +282,7 @@ bool RecordFile::WriteBlock(const void* buffer, int64_t bytes) {
     int err = 0;
     if (!PwriteAll(impl_->fd, src, bytes, position_, err)) {
       IoResult = err;
-      writeFailed_ = true;
+      if (writeError_ == 0) writeError_ = err ? err : EIO;
       return false;
     }
     position_ += bytes;

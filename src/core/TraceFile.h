@@ -48,8 +48,10 @@ class RecordFile {
   // Writes buffered data to the operating system; false on error.
   bool Flush();
   // True when a write or flush failed since the file was opened: what is in
-  // the file is then not what was written to it.
-  bool WriteFailed() const { return writeFailed_; }
+  // the file is then not what was written to it. WriteError tells the first
+  // failure's error number.
+  bool WriteFailed() const { return writeError_ != 0; }
+  int WriteError() const { return writeError_; }
 
   int IoResult = 0;
 
@@ -60,7 +62,7 @@ class RecordFile {
   std::string fileName_;
   int64_t recordSize_ = 1;
   int64_t position_ = 0;
-  bool writeFailed_ = false;
+  int writeError_ = 0;
 };
 
 // Record size for DataFormatCode and NumberOfSamples of the current profile.

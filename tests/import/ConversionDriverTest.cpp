@@ -61,7 +61,8 @@ TEST_F(ConversionDriverTest, CodeWithoutAFormatMakesNoProfile) {
   vtest::WriteBytes(Input("X.BIN"), std::vector<uint8_t>(100, 1));
   EXPECT_TRUE(Convert({"X.BIN"}, 43));
   EXPECT_TRUE(fs::is_empty(project.rawData()));
-  EXPECT_TRUE(prompter->sawText("no traces in import file " + Dirs.ImportDirectory + "\\X.BIN - no profile written"));
+  // Nothing sized a trace, so the run stops at the first one.
+  EXPECT_TRUE(prompter->sawText("no samples in import file " + Dirs.ImportDirectory + "\\X.BIN - no profile written"));
 }
 
 TEST_F(ConversionDriverTest, InputThatCannotBeOpenedSetsTheErrorFlag) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ConversionTestBase.h"
 #include "support/ReaderFaults.h"
@@ -20,13 +21,8 @@ class ReaderFaultTest : public ConversionTest {
   void ExpectFaultsEndWell(const vtest::ReaderFixture& Fixture) {
     for (const vtest::ReaderFault& fault : vtest::ReaderFaults(Fixture)) {
       SCOPED_TRACE(Fixture.format + ": " + fault.what);
-      SetUp();
-      prompter->clear();
-      vtest::SetConversionStartSettings(Fixture.format);
-      SetFormatDefaults();
-      vtest::WriteFixtureFiles(project.root() / "input", fault.files);
       const int32_t limit = int32_t(fault.inputBytes) + 1;
-      const bool error = Convert({Fixture.input}, Fixture.code, true, limit);
+      const bool error = ConvertFresh(Fixture.format, Fixture.code, Fixture.input, fault.files, limit);
       const std::string told = ShownTexts();
       const vtest::FolderProfiles left = vtest::InspectProfileFolder(project.rawData());
       for (const std::string& problem : left.problems) ADD_FAILURE() << problem;
@@ -41,6 +37,29 @@ class ReaderFaultTest : public ConversionTest {
         EXPECT_FALSE(told.empty()) << "a refusal says why";
       }
     }
+  }
+
+  // Converts Files, Input named in the list, in an empty project as the
+  // first run of a fresh program; true when the run failed.
+  bool ConvertFresh(const std::string& Format, int32_t Code, const std::string& Input,
+                    const std::vector<vtest::FixtureFile>& Files, int32_t MaxTraces = 1048576) {
+    SetUp();
+    prompter->clear();
+    vtest::SetConversionStartSettings(Format);
+    SetFormatDefaults();
+    vtest::WriteFixtureFiles(project.root() / "input", Files);
+    return Convert({Input}, Code, true, MaxTraces);
+  }
+
+  // A run that must make nothing: it failed, said why without reaching its
+  // trace limit, and left no profile.
+  void ExpectNothingMade(bool Error) {
+    const std::string told = ShownTexts();
+    EXPECT_TRUE(Error);
+    EXPECT_FALSE(told.empty());
+    EXPECT_EQ(told.find("max. number"), std::string::npos) << told;
+    EXPECT_TRUE(RawFiles().empty()) << "no profile";
+    for (const std::string& problem : vtest::InspectProfileFolder(project.rawData()).problems) ADD_FAILURE() << problem;
   }
 
   std::string ShownTexts() {

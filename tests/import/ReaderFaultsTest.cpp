@@ -73,19 +73,10 @@ TEST_F(ReaderFaultTest, MalaHeaderWithoutAUsableSampleCountIsRefused) {
                {"no line ends", oneLine, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetUp();
-    prompter->clear();
-    vtest::SetConversionStartSettings(mala.format);
-    SetFormatDefaults();
-    vtest::WriteFixtureFiles(project.root() / "input", {{"M1.RAD", {c.rad.begin(), c.rad.end()}}, mala.files[1]});
-    // A reader that makes traces of nothing would stop only at this limit.
-    EXPECT_TRUE(Convert({"M1.RD3"}, mala.code, true, 1000));
-    const std::string told = ShownTexts();
-    EXPECT_EQ(told.find("max. number"), std::string::npos) << told;
-    EXPECT_FALSE(told.empty());
-    if (c.refusedForItsSamples) EXPECT_TRUE(prompter->sawText(refused)) << told;
-    EXPECT_TRUE(RawFiles().empty()) << "no profile";
-    for (const std::string& problem : vtest::InspectProfileFolder(project.rawData()).problems) ADD_FAILURE() << problem;
+    // A reader that makes traces of nothing would stop only at the limit.
+    ExpectNothingMade(ConvertFresh(mala.format, mala.code, "M1.RD3",
+                                   {{"M1.RAD", {c.rad.begin(), c.rad.end()}}, mala.files[1]}, 1000));
+    if (c.refusedForItsSamples) EXPECT_TRUE(prompter->sawText(refused)) << ShownTexts();
   }
 }
 
@@ -103,17 +94,7 @@ TEST_F(ReaderFaultTest, TracesThatConsumeNoInputEndTheConversion) {
                {"FD-total wavefield", 35, {"W1.TXT", {wavefield.begin(), wavefield.end()}}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
-    SetUp();
-    prompter->clear();
-    vtest::SetConversionStartSettings(c.format);
-    SetFormatDefaults();
-    vtest::WriteFixtureFiles(project.root() / "input", {c.file});
-    EXPECT_TRUE(Convert({c.file.name}, c.code, true, 1000));
-    const std::string told = ShownTexts();
-    EXPECT_EQ(told.find("max. number"), std::string::npos) << told;
-    EXPECT_FALSE(told.empty()) << "the end is told";
-    EXPECT_TRUE(RawFiles().empty()) << "no trace was made, so no profile";
-    for (const std::string& problem : vtest::InspectProfileFolder(project.rawData()).problems) ADD_FAILURE() << problem;
+    ExpectNothingMade(ConvertFresh(c.format, c.code, c.file.name, {c.file}, 1000));
   }
 }
 
@@ -121,31 +102,20 @@ TEST_F(ReaderFaultTest, TracesThatConsumeNoInputEndTheConversion) {
 // converted, which is a failure with a message, no profile, and a report
 // that says so.
 TEST_F(ReaderFaultTest, AConversionThatWritesNoTraceIsAFailure) {
-  vtest::ReaderFixture mala = vtest::MalaReaderFixture(), ekko = vtest::PulseEkkoReaderFixture(),
-                       segy = vtest::SegyReaderFixture(), dzt = vtest::DztReaderFixture();
-  const auto set = [](vtest::ReaderFixture& f, size_t field, int64_t value) {
-    vtest::ReaderFault fault;
-    const vtest::FixtureField& which = f.counts[field];
-    for (const vtest::ReaderFault& k : vtest::ReaderFaults(f))
-      if (k.what == which.what + " = " + std::to_string(value)) fault = k;
-    f.files = fault.files;
+  const auto with = [](vtest::ReaderFixture f, size_t count, int64_t value) {
+    f.files = vtest::WithField(f, f.counts[count], value);
     return f;
   };
-  vtest::ReaderFixture cutDzt = dzt;
+  vtest::ReaderFixture cutDzt = vtest::DztReaderFixture();
   cutDzt.files[0].bytes.resize(1024 + 64);  // the header and half a scan
-  const vtest::ReaderFixture cases[] = {set(mala, 0, 999999999), set(ekko, 1, 999999999), set(segy, 1, 32767),
-                                        cutDzt};
+  const vtest::ReaderFixture cases[] = {with(vtest::MalaReaderFixture(), 0, 99999),
+                                        with(vtest::PulseEkkoReaderFixture(), 1, 60000),
+                                        with(vtest::SegyReaderFixture(), 1, 32767), cutDzt};
   for (const vtest::ReaderFixture& f : cases) {
     SCOPED_TRACE(f.format);
-    SetUp();
-    prompter->clear();
-    vtest::SetConversionStartSettings(f.format);
-    SetFormatDefaults();
-    vtest::WriteFixtureFiles(project.root() / "input", f.files);
-    EXPECT_TRUE(Convert({f.input}, f.code));
+    ExpectNothingMade(ConvertFresh(f.format, f.code, f.input, f.files));
     const std::string text = "no traces in import file " + Dirs.ImportDirectory + "\\" + f.input + " - no profile written";
     EXPECT_TRUE(prompter->sawText(text)) << ShownTexts();
-    EXPECT_TRUE(RawFiles().empty());
     EXPECT_NE(ReportText(project.root()).find(text), std::string::npos);
     EXPECT_TRUE(Files.NewDataFileName.empty()) << "nothing is handed on to be shown";
   }

@@ -32,6 +32,22 @@ void PutLittle(std::vector<uint8_t>& b, size_t at, int width, uint64_t v) {
   for (int k = 0; k < width; ++k) b[at + size_t(k)] = uint8_t(v >> (8 * k));
 }
 
+void AppendLittle(std::vector<uint8_t>& b, int width, uint64_t v) {
+  b.resize(b.size() + size_t(width));
+  PutLittle(b, b.size() - size_t(width), width, v);
+}
+
+void AppendBig(std::vector<uint8_t>& b, int width, uint64_t v) {
+  b.resize(b.size() + size_t(width));
+  PutBig(b, b.size() - size_t(width), width, v);
+}
+
+uint32_t FloatBits(float v) {
+  uint32_t u;
+  std::memcpy(&u, &v, 4);
+  return u;
+}
+
 std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 // The value after Key on the line that begins with it becomes Value.
@@ -94,21 +110,18 @@ std::vector<ReaderFault> ReaderFaults(const ReaderFixture& F) {
       add(F.files[i].name + " cut to " + std::to_string(cut) + " bytes", std::move(files));
     }
   }
-  for (const FixtureField& field : F.counts) {
-    for (int64_t value : {int64_t(0), int64_t(-1), LargestOf(field)}) {
-      std::vector<FixtureFile> files = F.files;
-      SetField(files[field.file].bytes, field, value);
-      add(field.what + " = " + std::to_string(value), std::move(files));
-    }
-  }
-  for (const FixtureField& field : F.formats) {
-    for (int64_t value : F.unknownFormats) {
-      std::vector<FixtureFile> files = F.files;
-      SetField(files[field.file].bytes, field, value);
-      add(field.what + " = " + std::to_string(value), std::move(files));
-    }
-  }
+  for (const FixtureField& field : F.counts)
+    for (int64_t value : {int64_t(0), int64_t(-1), LargestOf(field)})
+      add(field.what + " = " + std::to_string(value), WithField(F, field, value));
+  for (const FixtureField& field : F.formats)
+    for (int64_t value : F.unknownFormats) add(field.what + " = " + std::to_string(value), WithField(F, field, value));
   return faults;
+}
+
+std::vector<FixtureFile> WithField(const ReaderFixture& F, const FixtureField& Field, int64_t Value) {
+  std::vector<FixtureFile> files = F.files;
+  SetField(files[Field.file].bytes, Field, Value);
+  return files;
 }
 
 ReaderFixture DztReaderFixture(int Channels) {
@@ -149,14 +162,7 @@ ReaderFixture SegyReaderFixture() {
     PutBig(h, 114, 2, kSamples);
     PutBig(h, 116, 2, 4000);
     b.insert(b.end(), h.begin(), h.end());
-    for (int s = 0; s < kSamples; ++s) {
-      const float v = float(100 * t - 7 * s);
-      uint32_t u;
-      std::memcpy(&u, &v, 4);
-      const size_t at = b.size();
-      b.resize(at + 4);
-      PutBig(b, at, 4, u);
-    }
+    for (int s = 0; s < kSamples; ++s) AppendBig(b, 4, FloatBits(float(100 * t - 7 * s)));
   }
   f.files = {{"LINE.SGY", b}};
   f.counts = {{"file header samples", 0, FieldKind::BigEndian, 3220, 2, ""},
@@ -197,11 +203,7 @@ ReaderFixture Seg2ReaderFixture() {
   const size_t descriptor = 32 + traceStrings.size() + 2;
   const size_t traceBlock = descriptor + 4 * kSamples;
   const size_t first = 32 + 4 * kTraces + strings.size();
-  for (int t = 0; t < kTraces; ++t) {
-    const size_t at = b.size();
-    b.resize(at + 4);
-    PutLittle(b, at, 4, first + size_t(t) * traceBlock);
-  }
+  for (int t = 0; t < kTraces; ++t) AppendLittle(b, 4, first + size_t(t) * traceBlock);
   b.insert(b.end(), strings.begin(), strings.end());
   for (int t = 0; t < kTraces; ++t) {
     std::vector<uint8_t> block(32, 0);
@@ -212,14 +214,7 @@ ReaderFixture Seg2ReaderFixture() {
     block[12] = 4;  // 32-bit floats
     block.insert(block.end(), traceStrings.begin(), traceStrings.end());
     block.resize(descriptor, 0);
-    for (int s = 0; s < kSamples; ++s) {
-      const float v = float(10 * t + s);
-      uint32_t u;
-      std::memcpy(&u, &v, 4);
-      const size_t at = block.size();
-      block.resize(at + 4);
-      PutLittle(block, at, 4, u);
-    }
+    for (int s = 0; s < kSamples; ++s) AppendLittle(block, 4, FloatBits(float(10 * t + s)));
     b.insert(b.end(), block.begin(), block.end());
   }
   f.files = {{"S1.SG2", b}};
@@ -247,17 +242,9 @@ ReaderFixture PulseEkkoReaderFixture() {
   for (int t = 0; t < kTraces; ++t) {
     std::vector<uint8_t> h(128, 0);
     const float items[] = {float(t + 1), 0.5f * float(t), float(kSamples)};
-    for (int k = 0; k < 3; ++k) {
-      uint32_t u;
-      std::memcpy(&u, &items[k], 4);
-      PutLittle(h, size_t(4 * k), 4, u);
-    }
+    for (int k = 0; k < 3; ++k) PutLittle(h, size_t(4 * k), 4, FloatBits(items[k]));
     dt1.insert(dt1.end(), h.begin(), h.end());
-    for (int s = 0; s < kSamples; ++s) {
-      const size_t at = dt1.size();
-      dt1.resize(at + 2);
-      PutLittle(dt1, at, 2, uint16_t(int16_t(t * 1000 - 37 * s)));
-    }
+    for (int s = 0; s < kSamples; ++s) AppendLittle(dt1, 2, uint16_t(int16_t(t * 1000 - 37 * s)));
   }
   f.files = {{"LINE1.HD", Bytes(hd)}, {"LINE1.DT1", dt1}};
   f.counts = {{"header traces", 0, FieldKind::Text, 0, 0, "NUMBER OF TRACES   = "},
@@ -275,11 +262,7 @@ ReaderFixture MalaReaderFixture() {
   const std::string rad = "SAMPLES:5\r\nFREQUENCY:1000\r\nDISTANCE INTERVAL:0.1\r\nLAST TRACE:6\r\n";
   std::vector<uint8_t> rd3;
   for (int t = 0; t < kTraces; ++t)
-    for (int s = 0; s < kSamples; ++s) {
-      const size_t at = rd3.size();
-      rd3.resize(at + 2);
-      PutLittle(rd3, at, 2, uint16_t(int16_t(t * 11 - 20 * s)));
-    }
+    for (int s = 0; s < kSamples; ++s) AppendLittle(rd3, 2, uint16_t(int16_t(t * 11 - 20 * s)));
   f.files = {{"M1.RAD", Bytes(rad)}, {"M1.RD3", rd3}};
   f.counts = {{"samples", 0, FieldKind::Text, 0, 0, "SAMPLES:"},
               {"last trace", 0, FieldKind::Text, 0, 0, "LAST TRACE:"}};

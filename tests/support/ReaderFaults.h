@@ -55,6 +55,8 @@ struct ReaderFault {
 // count field set to 0, -1 and the largest value of its width (text: a
 // number of nine digits); each format field set to each unknown value.
 std::vector<ReaderFault> ReaderFaults(const ReaderFixture& Fixture);
+// The fixture's files with one field set to Value.
+std::vector<FixtureFile> WithField(const ReaderFixture& Fixture, const FixtureField& Field, int64_t Value);
 
 // The recordings of the tests, a few traces each.
 ReaderFixture DztReaderFixture(int Channels = 1);
