@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -16,6 +17,7 @@
 #include "state/ProfileState.h"
 #include "support/ImportFixtures.h"
 #include "support/ProfileFixture.h"
+#include "support/ReaderMutations.h"
 #include "support/TempFolder.h"
 
 namespace vtest {
@@ -24,23 +26,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The fixtures are built with the mutations' own integer writer.
 void PutBig(std::vector<uint8_t>& b, size_t at, int width, uint64_t v) {
-  for (int k = 0; k < width; ++k) b[at + size_t(k)] = uint8_t(v >> (8 * (width - 1 - k)));
+  mutation::PutInteger(b, at, width, int64_t(v), true);
 }
 
 void PutLittle(std::vector<uint8_t>& b, size_t at, int width, uint64_t v) {
-  for (int k = 0; k < width; ++k) b[at + size_t(k)] = uint8_t(v >> (8 * k));
+  mutation::PutInteger(b, at, width, int64_t(v), false);
 }
 
-void AppendLittle(std::vector<uint8_t>& b, int width, uint64_t v) {
-  b.resize(b.size() + size_t(width));
-  PutLittle(b, b.size() - size_t(width), width, v);
-}
+void AppendLittle(std::vector<uint8_t>& b, int width, uint64_t v) { PutLittle(b, b.size(), width, v); }
 
-void AppendBig(std::vector<uint8_t>& b, int width, uint64_t v) {
-  b.resize(b.size() + size_t(width));
-  PutBig(b, b.size() - size_t(width), width, v);
-}
+void AppendBig(std::vector<uint8_t>& b, int width, uint64_t v) { PutBig(b, b.size(), width, v); }
 
 uint32_t FloatBits(float v) {
   uint32_t u;
@@ -307,6 +304,7 @@ FolderProfiles InspectProfileFolder(const fs::path& Folder) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(Folder, ec)) {
     const std::string name = e.path().filename().string();
+    r.bytes += int64_t(fs::file_size(e.path(), ec));
     if (name.find(".tmp~") != std::string::npos) r.problems.push_back("scratch file left: " + name);
     std::string ext = e.path().extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::toupper(c)); });
@@ -343,6 +341,9 @@ FolderProfiles InspectProfileFolder(const fs::path& Folder) {
     if (size != traces * record)
       r.problems.push_back(stem + ": " + std::to_string(size) + " bytes for " + std::to_string(traces) +
                            " traces of " + std::to_string(record));
+    for (double v : {double(Profile.TimeIncrement), double(Profile.TimeRange), Profile.StartTime,
+                     double(Profile.TraceIncrement)})
+      if (!std::isfinite(v)) r.problems.push_back(stem + ": a header value is " + std::to_string(v));
   }
   Profile = saved;
   Files = savedFiles;

@@ -76,10 +76,11 @@ struct FolderProfiles {
   int profiles = 0;
   int64_t traces = 0;   // all profiles together
   int32_t samples = 0;  // the most of any profile
+  int64_t bytes = 0;    // all files of the folder
   // Each: a data file without header or a header without data file, a
   // header that cannot be read, a profile of no trace or no sample, a data
-  // file that is not exactly the header's traces in its layout, a scratch
-  // file left behind.
+  // file that is not exactly the header's traces in its layout, a header
+  // value that is no finite number, a scratch file left behind.
   std::vector<std::string> problems;
 };
 FolderProfiles InspectProfileFolder(const std::filesystem::path& Folder);
