@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <system_error>
 
 #include "platform/Paths.h"
@@ -49,6 +50,13 @@ ScratchRecordFile::~ScratchRecordFile() { Discard(); }
 bool ScratchRecordFile::Create(const std::string& targetName, int64_t recordSize) {
   Discard();
   targetName_ = targetName;
+  // A folder of the target's name would only show at the rename, after the
+  // whole file was written.
+  std::error_code ec;
+  if (fs::is_directory(DiskPathForWriting(targetName), ec)) {
+    IoResult = EISDIR;
+    return false;
+  }
   scratch_ = std::make_unique<ScratchFile>(targetName);
   if (Open(scratch_->Name(), recordSize, RecordFileMode::Create)) return true;
   scratch_.reset();

@@ -9,7 +9,6 @@
 
 #include "ConversionTestBase.h"
 #include "core/HeaderRecord.h"
-#include "core/ScratchFile.h"
 #include "platform/Paths.h"
 #include "platform/Progress.h"
 #include "state/DisplaySettings.h"
@@ -129,15 +128,13 @@ TEST_F(ConversionDriverTest, EveryOutputCreationIsChecked) {
     Write("A.DZT", d);
     Import.ImportMaxTracesPerLine = 6;
     Import.ImportCheckExistingFiles = false;
-    // An output is written beside its name first: the folder takes that name.
-    const std::string scratch = ScratchFile((project.rawData() / c.blocked).string()).Name();
-    fs::create_directories(scratch);
+    fs::create_directories(project.rawData() / c.blocked);
     EXPECT_TRUE(Convert({"A.DZT"}));
     bool told = false;
     for (const auto& s : prompter->shown)
       told = told || s.text.find("during opening outputdata file") != std::string::npos;
     EXPECT_TRUE(told);
-    EXPECT_EQ(int(RawFiles().size()), c.expectedProfiles);
+    EXPECT_EQ(int(RawFiles().size()) - 1, c.expectedProfiles) << "the blocked name counts as a file";
   }
 }
 
