@@ -753,11 +753,11 @@ void NMOCorrectionAndStack(int32_t Mode, float SlantMinVel, float SlantMaxVel, f
   }
   stopped = stopped || Flags.CancelFlag;
 
-  // Completion: the header describes what was written. A record that could
-  // not be written (told already) leaves no output; a Cancel keeps the
-  // traces written.
+  // Completion: the header describes what was written. A file that a write
+  // failed on (told already) may end in part of a record and is dropped; a
+  // Cancel or a disk found too full before a record keeps the traces written.
   r.input_.Close();
-  const bool published = !r.writeFailed_ && r.output_.Publish();
+  const bool published = !r.output_.WriteFailed() && r.output_.Publish();
   EndLongOperation();
   Flags.CancelFlag = false;
   if (!published) return;
