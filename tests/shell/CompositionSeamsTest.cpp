@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "modelling/model/ModelFiles.h"
+#include "modelling/raster/CompanionExchange.h"
 #include "modelling/window/ModellingForm.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
@@ -156,6 +159,69 @@ TEST_F(CompositionSeamsTest, WalshFilterOnA3DFileShowsTheFirstSlicesSpectrumAndF
                   1e-4)
           << "trace " << t << " sample " << s;
   }
+}
+
+// A finished FD run with the program's own solver beside it says what it
+// wrote, and the profile's header carries a display scale that brings its
+// simulated amplitudes (far below 1) to the colour range.
+TEST_F(CompositionSeamsTest, AFinishedFdRunSaysWhatItWroteAndScalesItsProfile) {
+  // The solver lies beside the program, as the build puts it beside vorlen.
+  fs::create_symlink(fs::path(VORLEN_EXECUTABLE).parent_path() / "kestrova", programDir() / "kestrova");
+  ProgramComposition program(Start());
+  project_.MakeCurrentProject();
+  fs::create_directories(project_.root() / "MODEL");
+  GlobalSettings.CheckDiskSpaceSetting = 0;
+  // A model 5 m wide: 0.15 m/ns over a reflector at 1.5 m.
+  ResetModel(LayerModels.CurrentModel, true);
+  for (int n = 1; n <= 2; ++n) {
+    TLayerSlot& layer = LayerModels.CurrentModel->Layers[size_t(n)];
+    layer.PointCount = 2;
+    for (int j = 1; j <= 2; ++j) {
+      layer.Points[size_t(j)].X = j == 1 ? 0.0f : 5.0f;
+      layer.Points[size_t(j)].Z = n == 1 ? 0.0f : 1.5f;
+      layer.Points[size_t(j)].Parameter[1] = n == 1 ? 4.0f : 16.0f;
+      layer.Points[size_t(j)].Parameter[2] = 1;
+    }
+  }
+
+  program.MainWindow().modelling1->trigger();
+  TModellingForm* form = ModellingFormInstance();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(form->isVisible());
+  form->FileNameEdit->setText("TINY");
+  form->XMaxEdit->setText("5");
+  form->ZMaxEdit->setText("3");
+  form->ResetPlotButtonClick(TModellingCaller::Window);
+  form->FDButton->click();
+  const std::pair<const char*, const char*> edits[] = {
+      {"DeltaXEdit", "0.025"}, {"DeltaTEdit", "0.4"},  {"TMaxEdit", "40"},     {"NomFrequencyEdit", "200"},
+      {"SourceXEdit", "1"},    {"SourcezEdit", "0.5"}, {"RecXStartEdit", "2"}, {"RecXEndEdit", "4"},
+      {"RecZStartEdit", "0.5"}, {"RecZEndEdit", "0.5"}};
+  for (const auto& [name, text] : edits) form->findChild<QLineEdit*>(name)->setText(text);
+  form->SignalType->setCurrentText("Ricker");
+  form->BoundaryConditions->setCurrentText("exp.absorbing-range");
+  form->OutputType->setCurrentText("single line");
+  form->findChild<QCheckBox*>("EYExcitation")->setChecked(true);
+  form->findChild<QCheckBox*>("EYOutput")->setChecked(true);
+  form->findChild<QCheckBox*>("CheckDoRaster")->setChecked(true);
+  form->findChild<QCheckBox*>("BackgroundProcess")->setChecked(false);
+  form->StartFD->click();
+
+  const std::string written = ProjectFolderFile("ROHDATA", "TINYEY.DAT");
+  EXPECT_TRUE(prompter_->sawText("the FD-program has finished - the data are stored under:\n" + written));
+  ExpectNoMessageBut("the FD-program has finished - the data are stored under:\n" + written);
+  const ptest::Output profile = ptest::ReadOutput(written);
+  ASSERT_FALSE(profile.data.empty()) << "the solver wrote no traces";
+  float largest = 0;
+  for (const auto& trace : profile.data)
+    for (float v : trace) largest = std::max(largest, std::fabs(v));
+  ASSERT_GT(largest, 0.0f);
+  ASSERT_LT(largest, 0.5f) << "amplitudes a display scale of 1 would show";
+  // The header's own scales, as the 2D window reads them with the profile.
+  Files.HeaderFileName = HeaderFileNameFromDataName(written);
+  ReadParameterFile(1, 0, 0);
+  EXPECT_NEAR(Plot.PlotScale * largest, 2048.0f, 0.01f * 2048) << "the largest amplitude at half the colour range";
+  EXPECT_NEAR(Plot.WiggleScale, 0.01f * Plot.PlotScale, 1e-3f * Plot.PlotScale);
 }
 
 }  // namespace
