@@ -5,12 +5,9 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QToolButton>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -37,6 +34,7 @@
 #include "state/GlobalSettings.h"
 #include "state/LayerModel.h"
 #include "state/ProfileState.h"
+#include "support/FdRunSetup.h"
 #include "support/ProfileFixture.h"
 
 namespace fs = std::filesystem;
@@ -173,37 +171,18 @@ TEST_F(CompositionSeamsTest, AFinishedFdRunSaysWhatItWroteAndScalesItsProfile) {
   GlobalSettings.CheckDiskSpaceSetting = 0;
   // A model 5 m wide: 0.15 m/ns over a reflector at 1.5 m.
   ResetModel(LayerModels.CurrentModel, true);
-  for (int n = 1; n <= 2; ++n) {
-    TLayerSlot& layer = LayerModels.CurrentModel->Layers[size_t(n)];
-    layer.PointCount = 2;
-    for (int j = 1; j <= 2; ++j) {
-      layer.Points[size_t(j)].X = j == 1 ? 0.0f : 5.0f;
-      layer.Points[size_t(j)].Z = n == 1 ? 0.0f : 1.5f;
-      layer.Points[size_t(j)].Parameter[1] = n == 1 ? 4.0f : 16.0f;
-      layer.Points[size_t(j)].Parameter[2] = 1;
-    }
-  }
+  vtest::FlatRadarLayer(1, 5, 0, 4);
+  vtest::FlatRadarLayer(2, 5, 1.5f, 16);
 
   program.MainWindow().modelling1->trigger();
   TModellingForm* form = ModellingFormInstance();
   ASSERT_NE(form, nullptr);
   ASSERT_TRUE(form->isVisible());
-  form->FileNameEdit->setText("TINY");
-  form->XMaxEdit->setText("5");
-  form->ZMaxEdit->setText("3");
-  form->ResetPlotButtonClick(TModellingCaller::Window);
-  form->FDButton->click();
-  const std::pair<const char*, const char*> edits[] = {
-      {"DeltaXEdit", "0.025"}, {"DeltaTEdit", "0.4"},  {"TMaxEdit", "40"},     {"NomFrequencyEdit", "200"},
-      {"SourceXEdit", "1"},    {"SourcezEdit", "0.5"}, {"RecXStartEdit", "2"}, {"RecXEndEdit", "4"},
-      {"RecZStartEdit", "0.5"}, {"RecZEndEdit", "0.5"}};
-  for (const auto& [name, text] : edits) form->findChild<QLineEdit*>(name)->setText(text);
-  form->SignalType->setCurrentText("Ricker");
-  form->BoundaryConditions->setCurrentText("exp.absorbing-range");
-  form->OutputType->setCurrentText("single line");
-  form->findChild<QCheckBox*>("EYExcitation")->setChecked(true);
-  form->findChild<QCheckBox*>("EYOutput")->setChecked(true);
-  form->findChild<QCheckBox*>("CheckDoRaster")->setChecked(true);
+  vtest::SetSingleLineEyRun(*form, "TINY", "5", "3",
+                            {{"DeltaXEdit", "0.025"}, {"DeltaTEdit", "0.4"}, {"TMaxEdit", "40"},
+                             {"NomFrequencyEdit", "200"}, {"SourceXEdit", "1"}, {"SourcezEdit", "0.5"},
+                             {"RecXStartEdit", "2"}, {"RecXEndEdit", "4"}, {"RecZStartEdit", "0.5"},
+                             {"RecZEndEdit", "0.5"}});
   form->findChild<QCheckBox*>("BackgroundProcess")->setChecked(false);
   form->StartFD->click();
 
