@@ -195,7 +195,7 @@ TEST_F(CompositionSeamsTest, AFinishedFdRunSaysWhatItWroteAndScalesItsProfile) {
   for (const auto& trace : profile.data)
     for (float v : trace) largest = std::max(largest, std::fabs(v));
   ASSERT_GT(largest, 0.0f);
-  ASSERT_LT(largest, 0.5f) << "amplitudes a display scale of 1 would show";
+  ASSERT_LT(largest, 0.5f) << "not the small amplitudes a display scale of 1 leaves grey";
   // The header's own scales, as the 2D window reads them with the profile.
   Files.HeaderFileName = HeaderFileNameFromDataName(written);
   ReadParameterFile(1, 0, 0);
