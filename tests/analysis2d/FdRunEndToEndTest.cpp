@@ -14,6 +14,7 @@
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/window/ModellingForm.h"
 #include "state/LayerModel.h"
+#include "support/FdRunSetup.h"
 #include "support/PythonScript.h"
 
 namespace fs = std::filesystem;
@@ -33,39 +34,18 @@ class FdRunEndToEndTest : public vtest::AnalysisWindowFixture {
     delete ModellingFormInstance();
     AnalysisWindowFixture::TearDown();
   }
-  static void Layer(int n, float z, float permittivity) {
-    TLayerSlot& s = LayerModels.CurrentModel->Layers[size_t(n)];
-    s.PointCount = 2;
-    for (int j = 1; j <= 2; ++j) {
-      s.Points[size_t(j)].X = j == 1 ? 0.0f : 10.0f;
-      s.Points[size_t(j)].Z = z;
-      s.Points[size_t(j)].Parameter[1] = permittivity;
-      s.Points[size_t(j)].Parameter[2] = 1;
-    }
-  }
   ScopedScriptedPrompter prompter_;
 };
 
 TEST_F(FdRunEndToEndTest, SingleLineRunListsItsProfileWhichOpensWithRayTheoryArrivals) {
-  Layer(1, 0, 4);   // 0.15 m/ns
-  Layer(2, 3, 16);  // the reflector at 3 m
+  vtest::FlatRadarLayer(1, 10, 0, 4);   // 0.15 m/ns
+  vtest::FlatRadarLayer(2, 10, 3, 16);  // the reflector at 3 m
   TModellingForm* form = ShowModellingForm(nullptr);
-  form->FileNameEdit->setText("TWO");
-  form->XMaxEdit->setText("10");
-  form->ZMaxEdit->setText("6");
-  form->ResetPlotButtonClick(TModellingCaller::Window);
-  form->FDButton->click();
-  const std::pair<const char*, const char*> edits[] = {
-      {"DeltaXEdit", "0.025"},  {"DeltaTEdit", "0.4"}, {"TMaxEdit", "70"},     {"NomFrequencyEdit", "200"},
-      {"SourceXEdit", "2"},     {"SourcezEdit", "0.5"}, {"RecXStartEdit", "3.5"}, {"RecXEndEdit", "7"},
-      {"RecZStartEdit", "0.5"}, {"RecZEndEdit", "0.5"}};
-  for (const auto& [name, text] : edits) form->findChild<QLineEdit*>(name)->setText(text);
-  form->SignalType->setCurrentText("Ricker");
-  form->BoundaryConditions->setCurrentText("exp.absorbing-range");
-  form->OutputType->setCurrentText("single line");
-  form->findChild<QCheckBox*>("EYExcitation")->setChecked(true);
-  form->findChild<QCheckBox*>("EYOutput")->setChecked(true);
-  form->findChild<QCheckBox*>("CheckDoRaster")->setChecked(true);
+  vtest::SetSingleLineEyRun(*form, "TWO", "10", "6",
+                            {{"DeltaXEdit", "0.025"}, {"DeltaTEdit", "0.4"}, {"TMaxEdit", "70"},
+                             {"NomFrequencyEdit", "200"}, {"SourceXEdit", "2"}, {"SourcezEdit", "0.5"},
+                             {"RecXStartEdit", "3.5"}, {"RecXEndEdit", "7"}, {"RecZStartEdit", "0.5"},
+                             {"RecZEndEdit", "0.5"}});
   form->StartFD->click();
 
   const fs::path data = fs::path(ProjectFolderFile("ROHDATA", "TWOEY.DAT"));

@@ -1,0 +1,206 @@
+// Seams that window tests cover with stand-ins, worked here through the
+// program as main builds it: the 2D-Walsh filter on a 3D file from the 2D
+// window's menu, and an FD run of the modelling window with the real solver.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis2d/DataAnalysisWindow.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "modelling/model/ModelFiles.h"
+#include "modelling/raster/CompanionExchange.h"
+#include "modelling/window/ModellingForm.h"
+#include "platform/FileChooser.h"
+#include "platform/Paths.h"
+#include "processing/OneDProcessingControls.h"
+#include "processing/ProcessingTestSupport.h"
+#include "processing/TraceInterpolationWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramComposition.h"
+#include "shell/ShellFixture.h"
+#include "shell/Startup.h"
+#include "state/CurrentStep.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/LayerModel.h"
+#include "state/ProfileState.h"
+#include "support/FdRunSetup.h"
+#include "support/ProfileFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CompositionSeamsTest : public ShellTest {
+ protected:
+  ProgramStart Start() const {
+    Startup.ApplicationTitle = kFullTitle;
+    return {programDir().string(), settingsDir().string(), {}};
+  }
+  // Every message shown but Allowed fails the test; the record is cleared.
+  void ExpectNoMessageBut(const std::string& Allowed = {}) {
+    for (const auto& shown : prompter_->shown)
+      if (shown.text != Allowed) ADD_FAILURE() << shown.text;
+    prompter_->shown.clear();
+  }
+  vtest::ProfileFixture project_;
+  ScopedScriptedFileChooser chooser_;
+};
+
+// The Walsh spectrum's axes have no unit, which the 2D window says as it shows it.
+const std::string kSpectrumWithoutUnit = "time dimension not set - please change within edit fileheader";
+
+// A cube of four lines of four places; its first time slice is 4, + 1 on the
+// first two places and -1 on the others, + 0.5 on the first two lines and
+// -0.5 on the others, so its Walsh spectrum has three coefficients. Later
+// slices differ.
+constexpr int kPlaces = 4, kLines = 4, kSamples = 4;
+float Slice1(int place, int line) { return 4.0f + (place <= 2 ? 1.0f : -1.0f) + (line <= 2 ? 0.5f : -0.5f); }
+float CubeSample(int trace, int sample) {
+  const int line = (trace - 1) / kPlaces + 1, place = (trace - 1) % kPlaces + 1;
+  return sample == 1 ? Slice1(place, line) : float((trace * 7 + sample * 3) % 11 - 5);
+}
+
+// "2D-Walsh filter" with "use 3D-data": the spectrum shown is that of the
+// cube's first time slice (places as traces, lines as samples), and Start
+// filters every time slice of the cube through the zone drawn on it.
+TEST_F(CompositionSeamsTest, WalshFilterOnA3DFileShowsTheFirstSlicesSpectrumAndFiltersEverySlice) {
+  ProgramComposition program(Start());
+  project_.MakeCurrentProject();
+  GlobalSettings.CheckDiskSpaceSetting = 0;
+  vtest::TraceFileOptions o;
+  o.formatCode = 3;
+  o.traceCount = kPlaces * kLines;
+  o.sampleCount = kSamples;
+  o.sample = CubeSample;
+  o.header = [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = (t - 1) / kPlaces + 1; };
+  const fs::path cube = project_.WriteRawTraces("CUBE", o);
+  Profile.TimeIncrement = 0.5f;
+  Profile.TraceIncrement = 0.1f;
+  Profile.LineIncrement = 0.25f;
+  Profile.TimeDimension = "ns";
+  Profile.DistanceDimension = "METER";
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(cube.string());
+  WriteParameterFile(false);
+  Profile = ProfileState{};
+
+  // The 2D window as the main window opens it, the cube loaded and the
+  // f-k menu's dialog opened over it.
+  program.MainWindow().N2Ddataanalysis1->trigger();
+  TDataAnalysis& window = program.DataAnalysisWindow();
+  chooser_->answers.push_back({cube.string()});
+  window.rohdata1->trigger();
+  ASSERT_EQ(FromStoredName(Files.DataFileNames[1]), cube);
+  window.FKfilter1->trigger();
+  TTraceInterpolationProcessing& dialog = program.TraceStepDialog();
+  ASSERT_TRUE(dialog.isVisible());
+  QRadioButton* walsh = dialog.Button("2D-Walsh filter");
+  ASSERT_NE(walsh, nullptr);
+  walsh->click();
+  ASSERT_EQ(CurrentStep.CurStepName, "2D-Walsh filter");
+  ASSERT_TRUE(dialog.TimeSliceCheckBox->isVisible());
+  dialog.TimeSliceCheckBox->setChecked(true);
+
+  dialog.GenerateSpectrum->click();
+  ExpectNoMessageBut(kSpectrumWithoutUnit);
+  ASSERT_TRUE(TraceDialog.FKSpectrumShown);
+  const ptest::Output slice = ptest::ReadOutput(Dirs.ProjectDirectory + "\\DUMMYDAT.DAT");
+  ASSERT_EQ(slice.data.size(), size_t(kPlaces));
+  for (int p = 1; p <= kPlaces; ++p)
+    for (int l = 1; l <= kLines; ++l) EXPECT_EQ(slice.data[size_t(p - 1)][size_t(l - 1)], Slice1(p, l)) << p << "/" << l;
+  // The spectrum is the profile the zone is drawn on.
+  EXPECT_EQ(fs::path(FromStoredName(Files.DataFileNames[1])).filename(), "DUMMYFK.DAT");
+  const ptest::Output spectrum = ptest::ReadOutput(Files.DataFileNames[1]);
+  ASSERT_EQ(spectrum.data.size(), size_t(kPlaces));
+  ASSERT_EQ(spectrum.samples, kLines);
+  for (int x = 0; x < kPlaces; ++x)
+    for (int y = 0; y < kLines; ++y) {
+      const float want = x == 0 && y == 0 ? 4.0f : x == 1 && y == 0 ? 1.0f : x == 0 && y == 1 ? 0.5f : 0.0f;
+      EXPECT_NEAR(spectrum.data[size_t(x)][size_t(y)], want, 1e-5) << x << "/" << y;
+    }
+
+  // A band-pass zone (coefficients counted from 0) of the two lowest
+  // sequencies along the places and all across the lines: every slice keeps
+  // the means of its first and of its last two places on each line.
+  const std::pair<const char*, const char*> zone[] = {{"0", "0"}, {"1", "0"}, {"1", "3"}, {"0", "3"}};
+  for (int r = 0; r < 4; ++r) {
+    dialog.StringGrid1->item(r + 1, 1)->setText(zone[r].first);
+    dialog.StringGrid1->item(r + 1, 2)->setText(zone[r].second);
+  }
+  dialog.GridToEditValues();  // as the grid's edits are taken
+  dialog.FKSpectrumFilterRange->SetItemIndex(0);
+  dialog.FKSpectrumTaper->SetItemIndex(0);
+  dialog.Start->click();
+  ExpectNoMessageBut(kSpectrumWithoutUnit);
+  EXPECT_EQ(FromStoredName(Files.SavedInputDataFileName), cube) << "the cube stays the filter's input";
+  const std::string result = Files.DataFileNames[2];
+  ASSERT_FALSE(result.empty()) << "the filtered cube is shown as line 2";
+  EXPECT_NE(result.find("PROCDATA"), std::string::npos) << result;
+  const ptest::Output filtered = ptest::ReadOutput(result);
+  ASSERT_EQ(filtered.data.size(), size_t(kPlaces * kLines));
+  ASSERT_EQ(filtered.samples, kSamples);
+  EXPECT_EQ(filtered.history[0].Name(), "2D-Walsh filter");
+  for (int t = 1; t <= kPlaces * kLines; ++t) {
+    const int first = (t - 1) / 2 * 2 + 1;  // the pair of places the trace belongs to
+    for (int s = 1; s <= kSamples; ++s)
+      EXPECT_NEAR(filtered.data[size_t(t - 1)][size_t(s - 1)], (CubeSample(first, s) + CubeSample(first + 1, s)) / 2,
+                  1e-4)
+          << "trace " << t << " sample " << s;
+  }
+}
+
+// A finished FD run with the program's own solver beside it says what it
+// wrote, and the profile's header carries a display scale that brings its
+// simulated amplitudes (far below 1) to the colour range.
+TEST_F(CompositionSeamsTest, AFinishedFdRunSaysWhatItWroteAndScalesItsProfile) {
+  // The solver lies beside the program, as the build puts it beside vorlen.
+  fs::create_symlink(fs::path(VORLEN_EXECUTABLE).parent_path() / "kestrova", programDir() / "kestrova");
+  ProgramComposition program(Start());
+  project_.MakeCurrentProject();
+  fs::create_directories(project_.root() / "MODEL");
+  GlobalSettings.CheckDiskSpaceSetting = 0;
+  // A model 5 m wide: 0.15 m/ns over a reflector at 1.5 m.
+  ResetModel(LayerModels.CurrentModel, true);
+  vtest::FlatRadarLayer(1, 5, 0, 4);
+  vtest::FlatRadarLayer(2, 5, 1.5f, 16);
+
+  program.MainWindow().modelling1->trigger();
+  TModellingForm* form = ModellingFormInstance();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(form->isVisible());
+  vtest::SetSingleLineEyRun(*form, "TINY", "5", "3",
+                            {{"DeltaXEdit", "0.025"}, {"DeltaTEdit", "0.4"}, {"TMaxEdit", "40"},
+                             {"NomFrequencyEdit", "200"}, {"SourceXEdit", "1"}, {"SourcezEdit", "0.5"},
+                             {"RecXStartEdit", "2"}, {"RecXEndEdit", "4"}, {"RecZStartEdit", "0.5"},
+                             {"RecZEndEdit", "0.5"}});
+  form->findChild<QCheckBox*>("BackgroundProcess")->setChecked(false);
+  form->StartFD->click();
+
+  const std::string written = ProjectFolderFile("ROHDATA", "TINYEY.DAT");
+  EXPECT_TRUE(prompter_->sawText("the FD-program has finished - the data are stored under:\n" + written));
+  ExpectNoMessageBut("the FD-program has finished - the data are stored under:\n" + written);
+  const ptest::Output profile = ptest::ReadOutput(written);
+  ASSERT_FALSE(profile.data.empty()) << "the solver wrote no traces";
+  float largest = 0;
+  for (const auto& trace : profile.data)
+    for (float v : trace) largest = std::max(largest, std::fabs(v));
+  ASSERT_GT(largest, 0.0f);
+  ASSERT_LT(largest, 0.5f) << "not the small amplitudes a display scale of 1 leaves grey";
+  // The header's own scales, as the 2D window reads them with the profile.
+  Files.HeaderFileName = HeaderFileNameFromDataName(written);
+  ReadParameterFile(1, 0, 0);
+  EXPECT_NEAR(Plot.PlotScale * largest, 2048.0f, 0.01f * 2048) << "the largest amplitude at half the colour range";
+  EXPECT_NEAR(Plot.WiggleScale, 0.01f * Plot.PlotScale, 1e-3f * Plot.PlotScale);
+}
+
+}  // namespace
