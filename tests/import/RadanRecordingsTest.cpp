@@ -7,6 +7,7 @@
 #include "ConversionTestBase.h"
 #include "support/PythonScript.h"
 #include "support/TempFolder.h"
+#include "support/Requirements.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ const fs::path kSamples = fs::path(VORLEN_SAMPLES_DIR) / "gssi";
 using RadanRecordingsTest = ConversionTest;
 
 TEST_F(RadanRecordingsTest, EverySampleAsNumpyReadsIt) {
-  if (!fs::exists(kSamples)) GTEST_SKIP() << "no samples folder " << kSamples;
+  VORLEN_REQUIRE_SAMPLE(kSamples);
   struct Case {
     const char* file;
     int scans, samples, bits;
