@@ -1,5 +1,6 @@
 #include "core/GeometryInputFrame.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <map>
@@ -85,6 +86,17 @@ bool TracePositionTables::Allocate(int32_t Traces) {
 
 bool TracePositionTables::AnyMarkerRequest() const {
   return std::find(MarkerRequest.begin(), MarkerRequest.end(), uint8_t(1)) != MarkerRequest.end();
+}
+
+bool TracePositionTables::AnyPosition() const {
+  for (const std::vector<double>* table : {&Distance, &ShotX, &ShotY})
+    if (std::any_of(table->begin(), table->end(), IsSetPosition)) return true;
+  return false;
+}
+
+bool RefuseGpsFileWithoutPosition(const std::string& GpsFileName) {
+  ShowErrorAbort("no gps position found within GPS ASCII-file " + GpsFileName);
+  return false;
 }
 
 bool ReadProfileHeaderOf(const std::string& DataFileName) {

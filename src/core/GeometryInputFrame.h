@@ -33,7 +33,13 @@ struct TracePositionTables {
   bool Allocate(int32_t Traces);
   bool Holds(int32_t Trace) const { return Trace >= 1 && Trace <= Count; }
   bool AnyMarkerRequest() const;
+  // Whether some trace got a distance or a shot position.
+  bool AnyPosition() const;
 };
+
+// A GPS file that gives no trace a position: "no gps position found within
+// GPS ASCII-file " + the name (error box, Abort); false.
+bool RefuseGpsFileWithoutPosition(const std::string& GpsFileName);
 
 // The header of DataFileName (HeaderFileName, InputHeaderFileName) into the
 // current profile without its plot settings. False when it could not be read

@@ -239,5 +239,10 @@ void ImportGpsMarkerFile(bool& Failed, const std::string& DataFileName, const st
       if (gpsLines + otherLines == marksCounted) ShowInformation("you may try with activated option consider blank lines");
     }
   }
+  // A rewrite that changes nothing would pass for an update.
+  if (!tables.AnyPosition()) {
+    RefuseGpsFileWithoutPosition(GpsFileName);
+    return;
+  }
   WritePositionTables(Failed, DataFileName, tables, true);
 }

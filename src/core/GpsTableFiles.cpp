@@ -153,5 +153,10 @@ void ImportGpsTableFile(bool& Failed, const std::string& DataFileName, const std
     previousX = x, previousY = y, previousZ = elevation;
   }
   text.clear();
+  // A rewrite that changes nothing would pass for an update.
+  if (!tables.AnyPosition()) {
+    RefuseGpsFileWithoutPosition(GpsFileName);
+    return;
+  }
   WritePositionTables(Failed, DataFileName, tables, true);
 }

@@ -377,8 +377,12 @@ void ImportGpxFile(bool& Failed, const std::string& DataFileName, const std::str
     ShowErrorAbort("error during opening GPS ASCII-file " + GpsFileName);
     return;
   }
-  if (read == GpsLogResult::ReadError || points.empty()) {
+  if (read == GpsLogResult::ReadError) {
     ShowErrorAbort("error during reading from geometry file " + GpsFileName);
+    return;
+  }
+  if (points.empty()) {
+    RefuseGpsFileWithoutPosition(GpsFileName);
     return;
   }
   if (UseLineParts) {

@@ -111,6 +111,11 @@ void ApplyDepthGroup(std::string& UnitCaption) {
 
 }  // namespace
 
+bool IsLengthUnit(const std::string& DistanceUnit) {
+  const std::string& d = DistanceUnit;
+  return d == "MM" || d == "CM" || d == "METER" || d == "INCH" || d == "FOOT";
+}
+
 bool IsRadarTimeUnit(const std::string& TimeUnit) { return IsNanoseconds(TimeUnit) || TimeUnit == "ps"; }
 
 void DimensionFactors(float& DistanceFactor, float& TimeFactor, std::string& UnitCaption, bool Direct) {

@@ -15,3 +15,6 @@ void FrequencyToPeriodFactor(float& Factor);
 // A radar time unit: nanoseconds in any of their spellings, or picoseconds.
 // Velocity rasters on such profiles may hold relative permittivities.
 bool IsRadarTimeUnit(const std::string& TimeUnit);
+
+// A unit of length the factors know ("MM", "CM", "METER", "INCH", "FOOT").
+bool IsLengthUnit(const std::string& DistanceUnit);

@@ -28,6 +28,7 @@
 #include "core/ProjectDirectoryDialog.h"
 #include "core/TextRoutines.h"
 #include "display/ColorValue.h"
+#include "display/PictureReader.h"
 #include "geometry/LineChoiceServices.h"
 #include "geometry/TraceHeaderTabellaWindow.h"
 #include "geometry/LineMap.h"
@@ -881,10 +882,7 @@ void TIntChoiceForm::LoadBackgroundBitmapClick() {
     return;
   }
   FileDialogRequest request;
-  request.Filter =
-      "All graphics|*.tif;*.tiff;*.gif;*.jpg;*.jpeg;*.pcx;*.bmp;*.ico;*.cur;*.png;*.wmf;*.emf;*.tga;*.avi|"
-      "TIFF|*.tif;*.tiff|GIF|*.gif|JPEG|*.jpg;*.jpeg|PCX|*.pcx|BMP|*.bmp|ICO|*.ico|CUR|*.cur|PNG|*.png|"
-      "WMF|*.wmf|EMF|*.emf|TGA|*.tga|AVI|*.avi";
+  request.Filter = kPictureOpenFilter;
   const FileDialogResult chosen = ChooseFileToOpen(request);
   if (!chosen.Accepted || chosen.Files.empty()) {
     LoadBackgroundBitmap->setChecked(false);

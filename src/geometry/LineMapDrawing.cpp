@@ -2,7 +2,6 @@
 // trace-header polylines and markers, picks, points of an ASCII file and the
 // background picture; the cursor cross and the 2D window's current picks.
 #include <QFontMetrics>
-#include <QImageReader>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "core/TextRoutines.h"
 #include "display/Axes.h"
 #include "display/ColorValue.h"
+#include "display/PictureReader.h"
 #include "geometry/FileHeaderCoordinates.h"
 #include "geometry/LineMap.h"
 #include "platform/Numbers.h"
@@ -349,10 +349,10 @@ bool RedrawLineMap(LineChoiceState& S, QImage& Image) {
 
 void ShowBackgroundBitmap(const LineChoiceState& S, QPainter& Canvas, bool Printing, const QRect& Plot) {
   if (S.BackgroundFileName.empty() || !(S.MapXScale > 0) || !(S.MapYScale > 0)) return;
-  QImageReader reader(QString::fromStdString(ResolveCaseInsensitive(FromStoredName(S.BackgroundFileName)).string()));
-  QImage picture = reader.read();
+  std::string error;
+  const QImage picture = ReadPictureFile(S.BackgroundFileName, error);
   if (picture.isNull()) {
-    ShowErrorOk("error during reading bitmap " + S.BackgroundFileName + ": " + reader.errorString().toStdString());
+    ShowErrorOk("error during reading bitmap " + S.BackgroundFileName + ": " + error);
     return;
   }
   const double xmin = S.BackgroundXMin, xmax = S.BackgroundXMax, ymin = S.BackgroundYMin, ymax = S.BackgroundYMax;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string_view>
 
 #include "core/ProfileCoordinates.h"
+#include "import/HeaderText.h"
 #include "import/ImportText.h"
 #include "import/ImportTraceInput.h"
 #include "platform/Numbers.h"
@@ -45,16 +47,27 @@ double PlainNumber(const std::string& text) {
   return TryParsePlainReal(text, v) ? v : 0.0;
 }
 
-// A run of number characters as the plain parser takes it, 0 when it is no
-// number. The run holds no blank and no separator but the point, so where
-// std::from_chars reads all of it the plain parser gives the same value; it
-// decides the rest (a '+', a bare exponent, a range error).
-double MatrixNumber(const char* from, const char* to) {
+// The same, counting the texts that were numbers.
+double CountedNumber(const std::string& text, int32_t& numbers) {
   double v = 0;
-  const auto [end, ec] = std::from_chars(from, to, v);
-  if (end == to && ec == std::errc() && from != to) return v;
-  if (!TryParsePlainReal(std::string_view(from, size_t(to - from)), v)) v = 0;
+  if (!TryParsePlainReal(text, v)) return 0.0;
+  ++numbers;
   return v;
+}
+
+// A whole number of a text that can be no count: held within what 32 bits take.
+int32_t CountOf(double v) { return int32_t(std::clamp(v, double(INT32_MIN), double(INT32_MAX))); }
+
+// A run of number characters as the plain parser takes it; false (Value 0)
+// when it is no number. The run holds no blank and no separator but the
+// point, so where std::from_chars reads all of it the plain parser gives the
+// same value; it decides the rest (a '+', a bare exponent, a range error).
+bool MatrixNumber(const char* from, const char* to, double& Value) {
+  const auto [end, ec] = std::from_chars(from, to, Value);
+  if (end == to && ec == std::errc() && from != to) return true;
+  if (TryParsePlainReal(std::string_view(from, size_t(to - from)), Value)) return true;
+  Value = 0;
+  return false;
 }
 
 void ClearTraceData() {
@@ -65,58 +78,54 @@ class AsciiReader : public ImportFormatReader {
  public:
   TInputOpening OpenInput(TImportConversion& C) override {
     code_ = C.FormatCode;
+    ended_ = false;
     if (!Reopen()) {
       ShowErrorAbort("error during assigning import file " + Import.ImportInputFileName);
       return TInputOpening::CannotOpen;
     }
     ProfileState& p = Profile;
     tracesPerLine_ = 1;
-    if (code_ == 34) ReadZeldranHeader();
-    if (code_ == 35) ReadWavefieldHeader();
-    if (code_ == 39) ReadGeotomcgHeader();
-    if (code_ == 37) {
-      firstPass_ = true;
-      const bool ok = ThreeColumnTrace(1);
-      firstPass_ = false;
-      if (!ok || !Reopen()) return TInputOpening::Failed;
-      p.TimeRange = float(std::max(p.NumberOfSamples - 1, 0)) * p.TimeIncrement;
-      C.FileSamples = p.NumberOfSamples;
-      return TInputOpening::Opened;
+    ReadHeader();
+    if (!HeaderUsable()) {
+      RefuseHeaderValues();
+      return TInputOpening::Failed;
     }
-    if (code_ == 30 || code_ == 32) {
-      firstPass_ = true;
-      const bool ok = code_ == 30 ? MatrixTrace(1) : ColumnTrace(1, true);
-      firstPass_ = false;
-      if (!ok) return TInputOpening::Failed;
-      if (code_ == 32 && p.NumberOfSamples > 0) p.TimeIncrement = p.TimeRange / float(p.NumberOfSamples);
-      if (!Reopen()) return TInputOpening::Failed;
+    // The first trace is read once before the conversion: the formats without
+    // a sample count take it from there, and a file without a number where
+    // its first trace should be is refused.
+    firstPass_ = true;
+    const bool ok = ReadOne(C, 1);
+    firstPass_ = false;
+    if (!ok) {
+      ShowErrorAbort("error during reading file " + Import.ImportInputFileName);
+      return TInputOpening::Failed;
     }
-    p.TimeRange = float(p.NumberOfSamples) * p.TimeIncrement;
+    if (!Reopen()) return TInputOpening::Failed;
+    ReadHeader();
+    if (code_ == 32 && p.NumberOfSamples > 0) p.TimeIncrement = p.TimeRange / float(p.NumberOfSamples);
+    p.TimeRange = float(code_ == 37 ? std::max(p.NumberOfSamples - 1, 0) : p.NumberOfSamples) * p.TimeIncrement;
+    if (p.NumberOfSamples < 1 || !AllFinite({p.TimeIncrement, p.TimeRange, p.StartTime, p.TraceIncrement})) {
+      RefuseHeaderValues();
+      return TInputOpening::Failed;
+    }
     C.FileSamples = p.NumberOfSamples;
     return TInputOpening::Opened;
   }
 
   bool InputExhausted(TImportConversion& C) override {
     if (code_ == 39 && C.FileTraceCounter >= Profile.NumberOfTraces) return true;
-    return !text_.is_open() || text_.peek() == std::char_traits<char>::eof();
+    return ended_ || !text_.is_open() || text_.peek() == std::char_traits<char>::eof();
   }
 
   bool ReadTrace(TImportConversion& C) override {
-    const int32_t n = C.TraceCounter;
-    bool ok = false;
-    switch (code_) {
-      case 30: ok = MatrixTrace(n); break;
-      case 34:
-        ok = MatrixTrace(n);
-        CurrentTraceHeader.EnsembleNumber = (n - 1) / tracesPerLine_ + 1;
-        break;
-      case 35: ok = WavefieldTrace(n); break;
-      case 37: ok = ThreeColumnTrace(n); break;
-      case 39: ok = GeotomcgTrace(C, n); break;
-      default: ok = ColumnTrace(n, code_ == 32); break;
+    if (ReadOne(C, C.TraceCounter)) return true;
+    // Blank lines after the last trace end the input; anything else that
+    // holds no number is a fault of the file.
+    if (!ended_) {
+      ShowErrorAbort("error during reading file " + Import.ImportInputFileName);
+      C.ReaderError = true;
     }
-    if (!ok) C.ReaderError = true;
-    return ok;
+    return false;
   }
 
   void CloseInput(TImportConversion& C) override {
@@ -125,6 +134,49 @@ class AsciiReader : public ImportFormatReader {
   }
 
  private:
+  bool ReadOne(TImportConversion& C, int32_t n) {
+    switch (code_) {
+      case 30: return MatrixTrace(n);
+      case 34: {
+        const bool ok = MatrixTrace(n);
+        CurrentTraceHeader.EnsembleNumber = (n - 1) / tracesPerLine_ + 1;
+        return ok;
+      }
+      case 35: return WavefieldTrace(n);
+      case 37: return ThreeColumnTrace(n);
+      case 39: return GeotomcgTrace(C, n);
+      default: return ColumnTrace(n, code_ == 32);
+    }
+  }
+
+  void ReadHeader() {
+    if (code_ == 34) ReadZeldranHeader();
+    if (code_ == 35) ReadWavefieldHeader();
+    if (code_ == 39) ReadGeotomcgHeader();
+  }
+
+  // The counts a header (or the dialog, for the one-column form) gives.
+  bool HeaderUsable() const {
+    const ProfileState& p = Profile;
+    switch (code_) {
+      case 31: return p.NumberOfSamples >= 1;
+      case 34:
+      case 35: return p.NumberOfSamples >= 1 && AllFinite({p.TimeIncrement, p.TraceIncrement, Import.LineDistance});
+      case 39: return p.NumberOfSamples >= 1 && p.NumberOfTraces >= 1;
+      default: return true;
+    }
+  }
+
+  // A trace that found no number: the input has ended when nothing but
+  // blanks and line ends is left (never on the first trace).
+  bool NoNumber() {
+    if (firstPass_) return false;
+    for (int c = text_.get(); c != std::char_traits<char>::eof(); c = text_.get())
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    ended_ = true;
+    return false;
+  }
+
   bool Reopen() {
     text_.close();
     text_ = OpenImportTextFile(Import.ImportInputFileName);
@@ -150,14 +202,9 @@ class AsciiReader : public ImportFormatReader {
     if (code_ == 30) SkipLines(Import.FreeTraceHeaderSize);
     FillHeader(n);
     std::string& line = line_;
-    if (!ReadTextFileLine(text_, line)) {
+    if (!ReadTextFileLine(text_, line) || SplitAsciiMatrixLine(line, values_) == 0) {
       ClearTraceData();
-      return false;
-    }
-    SplitAsciiMatrixLine(line, values_);
-    if (values_.empty()) {
-      ClearTraceData();
-      return false;
+      return NoNumber();
     }
     const float scaling = Profile.InputValueScaling;
     const size_t kept = std::min(values_.size(), size_t(kMaxSamples));
@@ -166,7 +213,7 @@ class AsciiReader : public ImportFormatReader {
     // 65,000 samples of every trace cost more than reading it.
     const size_t record = std::max(kept, size_t(std::min<int32_t>(Profile.NumberOfSamples, kMaxSamples)));
     std::fill(TraceData.begin() + std::ptrdiff_t(kept) + 1, TraceData.begin() + std::ptrdiff_t(record) + 1, 0.0f);
-    if (firstPass_) Profile.NumberOfSamples = uint16_t(kept);
+    if (firstPass_ && code_ == 30) Profile.NumberOfSamples = uint16_t(kept);
     return true;
   }
 
@@ -186,18 +233,23 @@ class AsciiReader : public ImportFormatReader {
         p.NumberOfSamples = uint16_t(std::clamp(samples, 0, kMaxSamples));
     }
     const float scaling = p.InputValueScaling;
-    int32_t k = 0;
+    int32_t k = 0, numbers = 0;
     double previous = 0;
     // The counting pass of the block form reads the first block only.
     while (k < p.NumberOfSamples && ReadTextFileLine(text_, line)) {
       double v = previous;
-      if (!line.empty() && !TryParseReal(line, v)) v = 0;
+      if (!line.empty()) {
+        if (TryParseReal(line, v))
+          ++numbers;
+        else
+          v = 0;
+      }
       previous = v;
       ++k;
       if (k <= kMaxSamples) TraceData[size_t(k)] = float(v) * scaling;
     }
     if (block) ReadTextFileLine(text_, line);
-    return k > 0;
+    return numbers > 0 || NoNumber();
   }
 
   void ReadZeldranHeader() {
@@ -216,12 +268,12 @@ class AsciiReader : public ImportFormatReader {
         case 10: p.StartX = v; break;
         case 11: p.EndX = v; break;
         case 12: p.TraceIncrement = float(v); break;
-        case 13: tracesPerLine_ = std::max(int32_t(std::lrint(v)), 1); break;
+        case 13: tracesPerLine_ = std::max(CountOf(std::nearbyint(v)), 1); break;
         case 14: p.StartY = v; break;
         case 15: p.EndY = v; break;
         case 16: Import.LineDistance = float(v); break;
         case 22: p.TimeIncrement = float(v); break;
-        case 23: p.NumberOfSamples = uint16_t(std::clamp<long>(std::lrint(v), 0, kMaxSamples)); break;
+        case 23: p.NumberOfSamples = uint16_t(std::clamp(CountOf(std::nearbyint(v)), 0, kMaxSamples)); break;
         default: break;
       }
     }
@@ -243,8 +295,8 @@ class AsciiReader : public ImportFormatReader {
     first.resize(3, 0);
     second.resize(7, 0);
     third.resize(4, 0);
-    tracesPerLine_ = std::max(int32_t(first[0]), 1);
-    const int32_t samples = std::clamp(int32_t(first[1]), 0, kMaxSamples);
+    tracesPerLine_ = std::max(CountOf(first[0]), 1);
+    const int32_t samples = std::clamp(CountOf(first[1]), 0, kMaxSamples);
     if (Import.ImportDisplayTarget == 2) {
       p.ProfileDirectionAxis = "X";
       p.ProfileConstantAxis = "Y";
@@ -270,15 +322,15 @@ class AsciiReader : public ImportFormatReader {
     const int32_t count = Profile.NumberOfSamples;
     const float scaling = Profile.InputValueScaling;
     std::string line;
-    int32_t i = 0;
+    int32_t i = 0, numbers = 0;
     while (i < count && ReadTextFileLine(text_, line)) {
       for (int32_t col = 0; col < 8 && i < count; ++col) {
         const std::string field = size_t(col * 10) < line.size() ? line.substr(size_t(col * 10), 10) : std::string();
         ++i;
-        TraceData[size_t(std::min(i, kMaxSamples))] = float(PlainNumber(field)) * scaling;
+        TraceData[size_t(std::min(i, kMaxSamples))] = float(CountedNumber(field, numbers)) * scaling;
       }
     }
-    return i > 0 || count == 0;
+    return numbers > 0 || NoNumber();
   }
 
   void ReadGeotomcgHeader() {
@@ -297,8 +349,9 @@ class AsciiReader : public ImportFormatReader {
       std::string item;
       for (int k = 1; k <= 7; ++k) {
         item = NextItem(line, pos, false);
-        if (k == 4) p.NumberOfSamples = uint16_t(std::clamp<long>(std::lrint(PlainNumber(item)), 0, kMaxSamples));
-        if (k == 7) p.NumberOfTraces = int32_t(std::max(PlainNumber(item), 0.0));
+        if (k == 4)
+          p.NumberOfSamples = uint16_t(std::clamp(CountOf(std::nearbyint(PlainNumber(item))), 0, kMaxSamples));
+        if (k == 7) p.NumberOfTraces = std::max(CountOf(PlainNumber(item)), 0);
       }
     }
     SkipLines(1);
@@ -312,18 +365,18 @@ class AsciiReader : public ImportFormatReader {
     const float scaling = p.InputValueScaling;
     std::string line;
     double firstTime = 0, lastTime = 0, position = 0;
-    int32_t read = 0;
+    int32_t read = 0, numbers = 0;
     while (read < count && ReadTextFileLine(text_, line)) {
       size_t pos = 0;
-      const double time = PlainNumber(NextItem(line, pos, false));
-      position = PlainNumber(NextItem(line, pos, false));
-      const double value = PlainNumber(NextItem(line, pos, false));
+      const double time = CountedNumber(NextItem(line, pos, false), numbers);
+      position = CountedNumber(NextItem(line, pos, false), numbers);
+      const double value = CountedNumber(NextItem(line, pos, false), numbers);
       ++read;
       if (read == 1) firstTime = time;
       lastTime = time;
       TraceData[size_t(read)] = float(value) * scaling;
     }
-    if (read == 0) return false;
+    if (numbers == 0) return NoNumber();
     const int32_t fileTrace = C.FileTraceCounter;
     if (fileTrace == 1) {
       p.ProfileStart = position;
@@ -351,7 +404,7 @@ class AsciiReader : public ImportFormatReader {
     if (firstPass_) p.NumberOfSamples = 0;
     if (firstPass_ || n == 1) ReadTextFileLine(text_, line);
     double previousTime = 0, position = 0, time = 0, value = 0;
-    int32_t lines = 0;
+    int32_t lines = 0, numbers = 0;
     const int32_t wanted = p.NumberOfSamples;
     while ((firstPass_ || lines < wanted) && ReadTextFileLine(text_, line)) {
       size_t pos = 0;
@@ -359,7 +412,10 @@ class AsciiReader : public ImportFormatReader {
       auto take = [&](double& v) {
         const std::string item = NextItem(line, pos, true);
         double parsed = 0;
-        if (!item.empty() && TryParseReal(item, parsed)) v = parsed;
+        if (!item.empty() && TryParseReal(item, parsed)) {
+          v = parsed;
+          ++numbers;
+        }
       };
       take(position);
       take(time);
@@ -382,7 +438,7 @@ class AsciiReader : public ImportFormatReader {
       previousTime = time;
       if (lines <= kMaxSamples) TraceData[size_t(lines)] = float(value) * p.InputValueScaling;
     }
-    if (lines == 0) return false;
+    if (numbers == 0) return NoNumber();
     SetBareTraceHeader(n);
     TTraceRecordWithSamples& h = CurrentTraceHeader;
     h.ShotX = h.ReceiverX = position;
@@ -393,14 +449,16 @@ class AsciiReader : public ImportFormatReader {
   int32_t tracesPerLine_ = 1;
   int32_t code_ = 30;
   bool firstPass_ = false;
+  bool ended_ = false;  // only blank lines were left
   std::vector<double> values_;
   std::string line_;
 };
 
 }  // namespace
 
-void SplitAsciiMatrixLine(const std::string& Line, std::vector<double>& Values) {
+size_t SplitAsciiMatrixLine(const std::string& Line, std::vector<double>& Values) {
   Values.clear();
+  size_t numbers = 0;
   size_t at = 0;
   bool end = false;
   char current = ' ';
@@ -420,8 +478,11 @@ void SplitAsciiMatrixLine(const std::string& Line, std::vector<double>& Values) 
       to = at;
       next();
     }
-    Values.push_back(MatrixNumber(Line.data() + from, Line.data() + to));
+    double v = 0;
+    if (MatrixNumber(Line.data() + from, Line.data() + to, v)) ++numbers;
+    Values.push_back(v);
   }
+  return numbers;
 }
 
 std::unique_ptr<ImportFormatReader> MakeAsciiReader() { return std::make_unique<AsciiReader>(); }

@@ -17,7 +17,8 @@
 // The samples of one ASCII-MATRIX line: numbers are runs of '+', '-', '.',
 // digits, 'E' and 'e'; anything else separates them. Every pass over a
 // separator run gives one value, so a line ending in separators gets a
-// trailing 0; a run that does not convert is 0.
-void SplitAsciiMatrixLine(const std::string& Line, std::vector<double>& Values);
+// trailing 0; a run that does not convert is 0. Returns how many runs were
+// numbers.
+size_t SplitAsciiMatrixLine(const std::string& Line, std::vector<double>& Values);
 
 std::unique_ptr<ImportFormatReader> MakeAsciiReader();

@@ -23,7 +23,7 @@ bool ReadBgrBhruHeader(RecordFile& File, RecordFile& CopyFile, bool CopyOn, BgrG
   const int64_t recordSamples = int64_t((BgrNumberOrZero(f[38]) - kBgrHeaderBytes) / 2);
   if (recordSamples < samples) samples = recordSamples;
   GainMode = true;
-  if (!BgrSampleCountFits(File, samples, false)) return false;
+  if (!BgrHeaderValuesFit(File, samples, false)) return false;
   p.NumberOfSamples = uint16_t(samples);
   CurrentTraceHeader.SampleCount = int32_t(samples);
   return true;

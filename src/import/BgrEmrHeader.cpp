@@ -21,7 +21,7 @@ bool ReadBgrEmrHeader(RecordFile& File, RecordFile& CopyFile, bool CopyOn, int32
   p.StartTime = BgrNumberOrZero(f[36]);
   h.TimeDelay = float(p.StartTime);
   const int64_t samples = RoundToInt64(BgrNumberOrZero(f[37]));
-  if (!BgrSampleCountFits(File, samples, false)) return false;
+  if (!BgrHeaderValuesFit(File, samples, false)) return false;
   p.NumberOfSamples = uint16_t(samples);
   h.SampleCount = int32_t(samples);
   return true;

@@ -59,9 +59,11 @@ void TakeBgrGainWindows(const std::string& Field, int32_t Count, BgrGainWindows&
   }
 }
 
-bool BgrSampleCountFits(RecordFile& File, int64_t Count, bool FloatSamples) {
+bool BgrHeaderValuesFit(RecordFile& File, int64_t Count, bool FloatSamples) {
   const int64_t bytes = Count * (FloatSamples ? 4 : 2);
-  if (Count < 0 || Count > kMaxSamples || File.PositionBytes() + bytes > File.SizeBytes())
+  const ProfileState& p = Profile;
+  if (Count < 1 || Count > kMaxSamples || File.PositionBytes() + bytes > File.SizeBytes() ||
+      !AllFinite({p.TimeRange, p.TimeIncrement, p.StartTime}))
     return RefuseHeaderValues();
   return true;
 }
@@ -90,7 +92,7 @@ bool ReadBgrNewLayout(RecordFile& File, RecordFile& CopyFile, bool CopyOn, const
   p.StartTime = BgrNumberOrZero(f[41]);
   h.TimeDelay = float(p.StartTime);
   const int64_t samples = RoundToInt64(BgrNumberOrZero(f[42]));
-  if (!BgrSampleCountFits(File, samples, Values.FloatSamples)) return false;
+  if (!BgrHeaderValuesFit(File, samples, Values.FloatSamples)) return false;
   p.NumberOfSamples = uint16_t(samples);
   h.SampleCount = int32_t(samples);
   return true;

@@ -61,9 +61,10 @@ bool ReadBgrNewLayout(RecordFile& File, RecordFile& CopyFile, bool CopyOn, const
 // Field 7 (field record number + 1) and field 20 (CMP x x 0.1).
 void TakeBgrRecordAndCmp(const std::vector<std::string>& Fields);
 
-// False, after the check message, when NumberOfSamples is above 65,000 or the
-// trace does not fit the rest of File.
-bool BgrSampleCountFits(RecordFile& File, int64_t Count, bool FloatSamples);
+// False, after the check message, when the sample count is below 1 or above
+// 65,000, the trace does not fit the rest of File, or the time range, time
+// increment or start time read before is not a finite number.
+bool BgrHeaderValuesFit(RecordFile& File, int64_t Count, bool FloatSamples);
 
 // The 16-byte time block before each trace of "BGREMRHELI" recordings: the
 // time into CurrentTraceHeader; SampleNumber: its sample number, -1 when it

@@ -9,6 +9,7 @@
 #include "import/BisonHeader.h"
 #include "import/CommentMarkers.h"
 #include "import/CspHeader.h"
+#include "import/HeaderText.h"
 #include "import/ImportTraceInput.h"
 #include "import/NwfHeader.h"
 #include "import/OsuHeader.h"
@@ -61,6 +62,11 @@ class BinaryTraceReader : public ImportFormatReader {
       default: break;
     }
     if (C.FileSamples < Profile.NumberOfSamples) C.FileSamples = Profile.NumberOfSamples;
+    const ProfileState& p = Profile;
+    if (!FirstTraceFits(C) || !AllFinite({p.TimeIncrement, p.TimeRange, p.StartTime, p.TraceIncrement})) {
+      RefuseHeaderValues();
+      return TInputOpening::Failed;
+    }
     return TInputOpening::Opened;
   }
 
@@ -106,6 +112,18 @@ class BinaryTraceReader : public ImportFormatReader {
   }
 
  private:
+  // Whether the header sizes a first trace that the data file holds.
+  bool FirstTraceFits(const TImportConversion& C) const {
+    const int64_t n = C.FileSamples, at = C.Input.PositionBytes();
+    switch (C.FormatCode) {
+      case 4: return bisonTraces_ >= 1 && ::FirstTraceFits(C, n, at, BisonTraceBytes(C.FileSamples, bisonMode_));
+      case 9: return ::FirstTraceFits(C, n, at, 2 * n + kAbemTraceTail);
+      case 14: return ::FirstTraceFits(C, n, at, n * (Import.ImportBitsPerSample == 32 ? 4 : 2) + 1);
+      case 26: return ::FirstTraceFits(C, n, at, kOsuTraceHeader + 2 * n);
+      default: return true;  // CSP and NWF have checked their counts
+    }
+  }
+
   void Words(int32_t kept) {
     for (int32_t i = 1; i <= kept; ++i) TraceData[size_t(i)] = float(le::getI16(bytes_.data(), size_t(2 * (i - 1))));
   }

@@ -12,6 +12,7 @@
 #include "core/TracePositions.h"
 #include "import/ConversionRun.h"
 #include "import/ImportModes.h"
+#include "import/ImportSampleScaling.h"
 #include "import/ImportServices.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -97,8 +98,8 @@ void ShowImportProgress() {
   AddStatusLine("data-import");
   AddStatusLine("file " + FormatInt(Import.ImportFileIndex) + " of " + FormatInt(Import.FileNameListCount) +
                 " files");
-  AddStatusLine("input file: " + Import.ImportInputFileName);
-  AddStatusLine("output file: " + Files.NewDataFileName);
+  AddStatusLine("input file: " + ShownName(Import.ImportInputFileName));
+  AddStatusLine("output file: " + ShownName(Files.NewDataFileName));
 }
 
 TConversionRun::TConversionRun(bool WriteOutput, int32_t MaxTraces, bool& ErrorFlag, int32_t FormatCode)
@@ -125,7 +126,11 @@ void TConversionRun::Run() {
     reader_ = std::make_unique<NoInputReader>();
   if (!Prepare()) return;
   FindLargestSampleCount();
+  Import.ImportSampleScale = writeOutput_ && IsIntegerLayout(Profile.DataFormatCode)
+                                 ? Int16SampleFactor(ScanImportSamples(c_.FormatCode, false))
+                                 : 1;
   EndOfConversion(FileLoop());
+  Import.ImportSampleScale = 1;
 }
 
 bool TConversionRun::Prepare() {
@@ -185,7 +190,7 @@ void TConversionRun::FindLargestSampleCount() {
     const std::string name = Dirs.ImportDirectory + "\\" + Import.FileNameList[size_t(i)];
     RecordFile file;
     if (!file.Open(name, 1, RecordFileMode::Read)) {
-      ShowErrorAbort("error during assigning import file " + name);
+      ShowErrorAbort("error during assigning import file " + ShownName(name));
       break;
     }
     c_.LargestFileSamples = std::max(c_.LargestFileSamples, reader_->HeaderSampleCount(file));
@@ -201,7 +206,7 @@ TRunEnd TConversionRun::FileLoop() {
     geometryList_.open(ResolveCaseInsensitive(FromStoredName(name)), std::ios::binary);
     if (!geometryList_.is_open()) {
       error_ = true;
-      ShowErrorAbort("error during opening geometry file" + name);
+      ShowErrorAbort("error during opening geometry file" + ShownName(name));
       return TRunEnd::Closing;
     }
   }
@@ -346,6 +351,7 @@ TRunEnd TConversionRun::TraceLoop(int32_t i) {
       FinishLineAfterError(i);
       return TRunEnd::Closing;
     }
+    if (Import.ImportSampleScale != 1) ScaleTraceSamples(Import.ImportSampleScale, Profile.NumberOfSamples);
     if (n / channels > c_.MaxTraces) return TraceLimitReached();
     if (equidistant) h.EnsembleNumber = (n - 1) / (Import.ImportTracesPer2DLine * channels) + 1;
     h.ScanDirection = scanDirection;

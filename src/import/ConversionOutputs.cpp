@@ -114,7 +114,7 @@ bool TConversionRun::CreateOutput(int32_t Channel, const std::string& Name) {
   const int io = file.IoResult;
   CloseOutputs();
   lineOpen_ = false;
-  ShowErrorAbort("error " + FormatInt(io) + " during opening outputdata file " + Name);
+  ShowErrorAbort("error " + FormatInt(io) + " during opening outputdata file " + ShownName(Name));
   error_ = true;
   return false;
 }
@@ -194,10 +194,10 @@ void TConversionRun::NameChannelOutputs(int32_t i) {
   StartStatusReport();
   AddStatusLine("data-import");
   AddStatusLine("file " + FormatInt(i) + " of " + FormatInt(Import.FileNameListCount) + " files");
-  AddStatusLine("input file: " + Import.ImportInputFileName);
+  AddStatusLine("input file: " + ShownName(Import.ImportInputFileName));
   // A line whose outputs are open keeps its names.
   if (lineOpen_) {
-    for (int32_t c = 0; c < channels; ++c) AddStatusLine("output file: " + channelNames_[size_t(c)]);
+    for (int32_t c = 0; c < channels; ++c) AddStatusLine("output file: " + ShownName(channelNames_[size_t(c)]));
     return;
   }
   const bool multichannel = IsMode({kMultichannel});
@@ -208,7 +208,7 @@ void TConversionRun::NameChannelOutputs(int32_t i) {
     if (c >= 1 && Profile.LineNumber < kLastLineNumber) ++Profile.LineNumber;
     MakeNewRawDataNames(true, Profile.FileNameFactor);
     const std::string& name = Files.NewDataFileName;
-    AddStatusLine("output file: " + name + (FileExists(name) ? " file exists" : ""));
+    AddStatusLine("output file: " + ShownName(name) + (FileExists(name) ? " file exists" : ""));
     channelNames_[size_t(c)] = name;
   }
   if (multichannel) ShiftProfileConstantRange(float(1 - channels) * Import.ImportLineTraceIncrement);
@@ -420,7 +420,7 @@ void TConversionRun::ShowOutputLine(int32_t i, int32_t Slot) {
   ImportDisplayServices& display = CurrentImportDisplayServices();
   const int32_t count = std::min(Import.FileNameListCount, kFileNameListCapacity);
   if (Import.ImportDisplayTarget == 0) {
-    display.ShowFileInformation(Slot, Files.NewDataFileName + " / traces: " + FormatInt(p.NumberOfTraces) +
+    display.ShowFileInformation(Slot, ShownName(Files.NewDataFileName) + " / traces: " + FormatInt(p.NumberOfTraces) +
                                           " / samples: " + FormatInt(p.NumberOfSamples));
     if (IsMode({kNoSequence}) || i == count || lastFile_ || Flags.CancelFlag) display.LoadImportedProfile();
   } else if (Import.ImportDisplayTarget == 1) {

@@ -1,11 +1,17 @@
 #include "import/DirectConversion.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/AxisCaptions.h"
 #include "core/FileNameRoutines.h"
+#include "core/FileNaming.h"
 #include "core/LongOperation.h"
 #include "core/ProjectFolders.h"
 #include "core/TextRoutines.h"
 #include "import/ConversionDriver.h"
+#include "import/ImportDialogTables.h"
+#include "import/ImportSampleScaling.h"
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
@@ -54,12 +60,30 @@ void SetFormatDefaults() {
   if (format == "ASCII-OYO8BIT" || format == "OYO8BIT") Profile.NumberOfSamples = 1024;
   SetTimeDimensionForFormat();
   Profile.MarkerMode = 1;
-  if (format == "SEGY-PRISM") Import.TimeIncrementInPs = Import.ReadMarkerEvent = true;
+  ImportState& im = Import;
+  if (format == "SEGY-PRISM") im.TimeIncrementInPs = im.ReadMarkerEvent = true;
+  // The strict format check refuses real SEG-2 recordings (their file
+  // strings end otherwise than the standard's); SEG-Y needs it to find the
+  // byte order.
+  if (format == "SEG2") im.ImportControlFormat = im.ControlFormatBoolean = false;
+  if (format == "SEGY" || format == "SEGY-PRISM") im.ImportControlFormat = im.ControlFormatBoolean = true;
 }
 
-bool ConvertStartFileDirectly(const std::string& StartFile) {
+void SetFormatCreationDefaults() {
+  ImportState& im = Import;
+  if (im.ImportFormat == "SEG2") {
+    im.ImportControlFormat = im.ControlFormatBoolean = false;
+    im.ReadTraceHeader = false;
+    im.ReadMarkerEvent = true;
+  } else if (im.ImportFormat == "PS3-Sonne") {
+    im.ReadMarkerEvent = true;
+    im.SavedImportReadStartTime = im.ReadStartTimeBoolean = true;
+  }
+}
+
+void PrepareDirectConversion() {
   const int32_t code = Import.DirectImportFormat;
-  if (!IsDirectConversionCode(code) || StartFile.empty()) return false;
+  if (!IsDirectConversionCode(code)) return;
   const bool reducedFace = GlobalSettings.Lumox2DMode || GlobalSettings.CrossholeMode;
   Import.ImportFormat = DirectImportFormatName(code);
   if (reducedFace) {
@@ -74,11 +98,26 @@ bool ConvertStartFileDirectly(const std::string& StartFile) {
   } else {
     Profile.FileNameSpecification = "original name";
   }
+  // Nobody chooses the geometry here: what is not set takes its start-up
+  // value (a line along x, in metres).
+  const std::vector<std::string>& units = kDistanceDimItems;
+  if (std::find(units.begin(), units.end(), Profile.DistanceDimension) == units.end())
+    Profile.DistanceDimension = "METER";
+  if (Profile.ProfileDirectionAxis.empty() || Profile.ProfileConstantAxis.empty()) {
+    Profile.ProfileDirectionAxis = std::string(1, 'X');
+    Profile.ProfileConstantAxis = std::string(1, 'Y');
+  }
+  SetFormatCreationDefaults();
   SetDefaultColorScale();
   SetFormatDefaults();
   SetDistanceAxisCaption();
   SetTimeAxisCaption();
+}
 
+bool RunDirectConversion(const std::string& StartFile) {
+  const int32_t code = Import.DirectImportFormat;
+  if (!IsDirectConversionCode(code) || StartFile.empty()) return false;
+  const bool reducedFace = GlobalSettings.Lumox2DMode || GlobalSettings.CrossholeMode;
   std::string fileName;
   ExtractFileNameUpper(StartFile, fileName);
   if (fileName.size() > size_t(kMaxInputNameLength)) {
@@ -104,13 +143,27 @@ bool ConvertStartFileDirectly(const std::string& StartFile) {
   Import.FileNameList[1] = fileName;
 
   BeginLongOperation();
+  // Nobody chose an integer profile: a recording whose samples the 16-bit
+  // layout would change is kept as it is, in single precision.
+  if (IsIntegerLayout(Profile.DataFormatCode) && !ScanImportSamples(code, true).Int16Layout)
+    Profile.DataFormatCode = 3;
+  Files.NewDataFileName.clear();
   ConvertImportFiles(true, kMaxTracesPerConversion, Import.ImportErrorFlag, code);
   EndLongOperation();
-  const bool converted = !Files.NewDataFileName.empty();
+  // A name was made for the output before the recording was read: only a
+  // profile that was written is shown.
+  const bool converted = !Import.ImportErrorFlag && !Files.NewDataFileName.empty() &&
+                         CanOpenFile(HeaderFileNameFromDataName(Files.NewDataFileName));
   if (converted) {
     Files.DataFileNames[size_t(Import.ImportTargetSlot == 2 ? 2 : 1)] = Files.NewDataFileName;
     if (Import.ImportTargetSlot == 2) Plot.PlotShowSecondLine = true;
   }
   Import.DirectImportFormat = 0;
   return converted;
+}
+
+bool ConvertStartFileDirectly(const std::string& StartFile) {
+  if (!IsDirectConversionCode(Import.DirectImportFormat) || StartFile.empty()) return false;
+  PrepareDirectConversion();
+  return RunDirectConversion(StartFile);
 }

@@ -13,11 +13,24 @@ bool IsDirectConversionCode(int32_t Code);
 std::string DirectImportFormatName(int32_t Code);
 
 // Defaults of the input format ImportFormat: free header sizes, sample
-// count, time unit, marker mode and the SEGY-PRISM options.
+// count, time unit, marker mode, the SEGY-PRISM options and the format
+// check (off for SEG2, on for SEG-Y).
 void SetFormatDefaults();
+// The values the dialog takes when it is created with the input format
+// ImportFormat ("SEG2": no format check, block sizes used, string lengths
+// ignored; "PS3-Sonne": 0-delay traces left out, start times read).
+void SetFormatCreationDefaults();
 
+// A file named at start (DirectImportFormat pending): its input format and
+// everything that format sets as the dialog would set it, the settings of
+// the start face, and the start-up values of a geometry that is not set
+// (metres, a line along x).
+void PrepareDirectConversion();
 // Converts StartFile with the format of DirectImportFormat into the project
 // of its folder (in the full face; the parent when the folder is "ASCII")
-// and leaves the new profile in DataFileNames[ImportTargetSlot]. Resets
-// DirectImportFormat to 0. False when nothing was converted.
+// and leaves the new profile in DataFileNames[ImportTargetSlot]; a recording
+// whose samples are not 16-bit integers becomes a profile of singles. Resets
+// DirectImportFormat to 0. False when no profile was made.
+bool RunDirectConversion(const std::string& StartFile);
+// PrepareDirectConversion, then RunDirectConversion.
 bool ConvertStartFileDirectly(const std::string& StartFile);

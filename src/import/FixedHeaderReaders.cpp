@@ -11,7 +11,6 @@
 #include "import/ImportText.h"
 #include "import/ImportTraceInput.h"
 #include "platform/BinaryIO.h"
-#include "platform/Prompter.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
@@ -50,13 +49,13 @@ class FixedHeaderReader : public ImportFormatReader {
     if (opened != TInputOpening::Opened) return opened;
     bool ok = true;
     switch (C.FormatCode) {
-      case 13: ok = ReadNicoletHeader(C.Input, nicolet_); break;
+      case 13: ok = ReadNicoletHeader(C.Input, nicolet_) && NicoletTracesFit(C); break;
       case 24: ok = ReadRadsysHeader(C); break;
-      case 45: ok = ReadGsfHeader(C, gsf_); break;
+      case 45: ok = ReadGsfHeader(C, gsf_) && GsfTracesFit(C); break;
       default: ok = ReadViyHeader(C); break;
     }
     if (!ok) {
-      ShowErrorOk("error during reading fileheader " + Import.ImportInputFileName);
+      RefuseHeaderValues();
       return TInputOpening::Failed;
     }
     // The first channel's output is made from the values in force at the
@@ -114,9 +113,14 @@ class FixedHeaderReader : public ImportFormatReader {
     ProfileState& p = Profile;
     uint8_t h[kRadsysHeaderBytes];
     if (!ReadBytesAt(C.Input, 0, h, kRadsysHeaderBytes)) return false;
-    p.NumberOfSamples = uint16_t(std::clamp<int32_t>(le::getI16(h, 160), 0, kMaxSamples));
+    const int32_t samples = le::getI16(h, 160);
     const double length = le::getF32(h, 198);
-    p.TimeRange = le::getF32(h, 202);
+    const float range = le::getF32(h, 202);
+    if (!FirstTraceFits(C, samples, kRadsysHeaderBytes, 2 * int64_t(samples)) || !AllFinite({range}) ||
+        (Import.ImportReadCoordinates && !AllFinite({length})))
+      return false;
+    p.NumberOfSamples = uint16_t(samples);
+    p.TimeRange = range;
     const int32_t zero = le::getI16(h, 209);
     if (Import.ImportReadCoordinates) {
       double start = 0, end = 0;
@@ -124,7 +128,7 @@ class FixedHeaderReader : public ImportFormatReader {
       PlaceRangeOnProfileAxis(start, start + length);
     }
     p.TraceIncrement = 0;
-    p.TimeIncrement = p.NumberOfSamples == 0 ? 0.0f : p.TimeRange / float(p.NumberOfSamples);
+    p.TimeIncrement = p.TimeRange / float(p.NumberOfSamples);
     if (Import.SavedImportReadStartTime) p.StartTime = double(1 - zero) * p.TimeIncrement;
     return C.Input.SeekBytes(kRadsysHeaderBytes);
   }
@@ -138,21 +142,57 @@ class FixedHeaderReader : public ImportFormatReader {
     uint8_t b[37];
     if (!ReadBytesAt(C.Input, 15 + skip, b, 37)) return false;
     // Offsets from byte 15 + 2n.
-    p.TimeRange = float(le::getF64(b, 5));
-    p.NumberOfSamples = uint16_t(std::min<int32_t>(le::getI32(b, 13) & 0xFFFF, kMaxSamples));
+    const float range = float(le::getF64(b, 5));
+    const int32_t samples = std::min<int32_t>(le::getI32(b, 13) & 0xFFFF, kMaxSamples);
     const double increment = le::getF64(b, 22);
     const int32_t factor = le::getU16(b, 30);
     const int32_t zero = le::getI32(b, 33);
-    p.TimeIncrement = p.NumberOfSamples == 0 ? 0.0f : p.TimeRange / float(p.NumberOfSamples);
-    if (Import.SavedImportReadStartTime) p.StartTime = -double(zero) * p.TimeIncrement;
     const double mm = factor != 0 ? increment * factor : increment;
-    if (mm != 0 && Import.ReadTraceInc) {
-      float perMeter = 1;
-      DistanceUnitsPerMeter(perMeter);
-      p.TraceIncrement = float(mm * 0.001 * double(perMeter));
+    float perMeter = 1;
+    DistanceUnitsPerMeter(perMeter);
+    const bool takeIncrement = mm != 0 && Import.ReadTraceInc;
+    const float traceIncrement = float(mm * 0.001 * double(perMeter));
+    if (!FirstTraceFits(C, samples, dataOffset, 4 * int64_t(samples)) || !AllFinite({range}) ||
+        (takeIncrement && !AllFinite({traceIncrement})))
+      return false;
+    p.TimeRange = range;
+    p.NumberOfSamples = uint16_t(samples);
+    p.TimeIncrement = p.TimeRange / float(p.NumberOfSamples);
+    if (Import.SavedImportReadStartTime) p.StartTime = -double(zero) * p.TimeIncrement;
+    if (takeIncrement) {
+      p.TraceIncrement = traceIncrement;
       Import.ImportTraceIncrementMissing = false;
     }
-    return dataOffset >= 0 && dataOffset <= C.InputSize && C.Input.SeekBytes(dataOffset);
+    return C.Input.SeekBytes(dataOffset);
+  }
+
+  // The file's samples per trace, and a first trace of them behind the
+  // header's data offset; a finite time increment.
+  bool NicoletTracesFit(const TImportConversion& C) const {
+    return FirstTraceFits(C, nicolet_.FileSamples, nicolet_.DataOffset, 2 * int64_t(nicolet_.FileSamples)) &&
+           AllFinite({Profile.TimeIncrement});
+  }
+
+  // At least one trace before the trace limit, every channel with samples and
+  // finite times, and the first trace within the file.
+  bool GsfTracesFit(const TImportConversion& C) const {
+    for (int32_t i = 1; i <= gsf_.Channels; ++i) {
+      const size_t c = size_t(i);
+      const float range = float(std::min(gsf_.ChannelSamples[c], kMaxSamples)) * gsf_.Increment[c];
+      if (gsf_.ChannelSamples[c] < 1 || !AllFinite({gsf_.TimeRange[c], gsf_.Start[c], gsf_.Increment[c], range}))
+        return false;
+    }
+    const int64_t n = gsf_.Samples;
+    if (!gsf_.SecondForm) return FirstTraceFits(C, n, kGsfFirstFormData, 2 * n);
+    return n >= 1 && GsfScanFits(C, 1);
+  }
+
+  // Whether the scan from trace K on, one trace of every channel, lies
+  // before the trace limit and within the file: trace k has its header from
+  // byte D + (2n + 40) k - 41 on and its samples up to D + (2n + 40) k + 2n - 1.
+  bool GsfScanFits(const TImportConversion& C, int64_t K) const {
+    const int64_t last = K + gsf_.Channels - 1, n = gsf_.Samples;
+    return last < gsf_.TraceLimit && gsf_.DataOffset + (2 * n + kGsfTraceHeader) * last + 2 * n - 1 <= C.InputSize;
   }
 
   void UseGsfChannel(int32_t channel) {
@@ -169,8 +209,10 @@ class FixedHeaderReader : public ImportFormatReader {
     const int32_t n = std::max(gsf_.Samples, 0);
     double x = 0, y = 0;
     if (gsf_.SecondForm) {
-      // The end of the data is told by the trace count, not by an error.
-      if (k >= gsf_.TraceLimit) {
+      // The end of the data is told by the trace count, not by an error; a
+      // scan of several channels is read whole or not at all, so every
+      // channel gets its traces.
+      if (k >= gsf_.TraceLimit || (gsf_.Channels > 1 && (k - 1) % gsf_.Channels == 0 && !GsfScanFits(C, k))) {
         C.Input.SeekBytes(C.InputSize);
         return false;
       }

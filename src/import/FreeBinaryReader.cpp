@@ -1,9 +1,11 @@
 #include "import/FreeBinaryReader.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/NumericByteOrder.h"
 #include "import/FreeHeader.h"
+#include "import/HeaderText.h"
 #include "import/ImportTraceInput.h"
 #include "platform/BinaryIO.h"
 #include "state/ImportState.h"
@@ -27,16 +29,21 @@ class FreeBinaryReader : public ImportFormatReader {
     const TInputOpening opened = OpenImportDataFile(C, Import.ImportInputFileName);
     if (opened != TInputOpening::Opened) return opened;
     SkipFreeHeader(C.Input, Import.FreeFileHeaderSize);
+    // The counts typed in the dialog must make a trace the file holds.
+    const int64_t samples = SamplesInFile(C);
+    const int64_t traceBytes = TraceHeaderBytes() + samples * SampleBytes(C.FormatCode);
+    if (!FirstTraceFits(C, samples, C.Input.PositionBytes(), traceBytes)) {
+      RefuseHeaderValues();
+      return TInputOpening::Failed;
+    }
     return TInputOpening::Opened;
   }
 
   bool ReadTrace(TImportConversion& C) override {
-    const int32_t header = Import.FreeTraceHeaderSize;
-    if (header > 0 && header <= kMaxFreeHeaderBytes && !SkipImportTraceBytes(C, header)) return false;
+    const int32_t header = TraceHeaderBytes();
+    if (header > 0 && !SkipImportTraceBytes(C, header)) return false;
     const int32_t kept = Profile.NumberOfSamples;
-    // The file's traces hold the count typed in the dialog, which may be more
-    // than the samples kept.
-    const int32_t inFile = std::max(C.FileSamples, kept);
+    const int32_t inFile = SamplesInFile(C);
     const int32_t width = SampleBytes(C.FormatCode);
     if (!ReadImportTraceBytes(C, bytes_, int64_t(inFile) * width)) return false;
     Decode(C, kept);
@@ -45,6 +52,16 @@ class FreeBinaryReader : public ImportFormatReader {
   }
 
  private:
+  static int32_t TraceHeaderBytes() {
+    const int32_t header = Import.FreeTraceHeaderSize;
+    return header > 0 && header <= kMaxFreeHeaderBytes ? header : 0;
+  }
+  // The file's traces hold the count typed in the dialog, which may be more
+  // than the samples kept.
+  static int32_t SamplesInFile(const TImportConversion& C) {
+    return std::max<int32_t>(C.FileSamples, Profile.NumberOfSamples);
+  }
+
   void Decode(const TImportConversion& C, int32_t count) {
     const uint8_t* b = bytes_.data();
     const bool swap = Import.SavedImportSwapBytes;

@@ -46,9 +46,12 @@ bool ReadGeoscanHeader(RecordFile& File, int32_t& RecordMode, const GeoscanOptio
   // The count is a full 32-bit value: cutting it to 16 bits would read a
   // 70,000-sample file as one of 4,464.
   const int32_t samples = le::getI32(h, 28);
-  if (!SampleCountFitsFile(samples, kGeoscanTraceBase, 4, File.SizeBytes())) return RefuseHeaderValues();
-  ProfileState& p = Profile;
   RecordMode = le::getI32(h, 4);
+  // The file holds the block of one trace length and the first trace record:
+  // 4 bytes a sample in each.
+  const int64_t fixed = kGeoscanTraceBase + kTraceFixedBytes + (RecordMode == 1 ? 0 : kExtraBytes);
+  if (!SampleCountFitsFile(samples, fixed, 8, File.SizeBytes())) return RefuseHeaderValues();
+  ProfileState& p = Profile;
   p.NumberOfTraces = le::getI32(h, 24);
   p.NumberOfSamples = uint16_t(samples);
   p.TimeIncrement = float(double(le::getU32(h, 36)) / double(samples));

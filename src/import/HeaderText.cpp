@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
+#include "core/AxisCaptions.h"
 #include "core/TextRoutines.h"
 #include "import/AxisRanges.h"
 #include "import/ImportText.h"
@@ -147,7 +149,17 @@ bool RefuseHeaderValues() {
   return false;
 }
 
+bool AllFinite(std::initializer_list<double> Values) {
+  return std::all_of(Values.begin(), Values.end(), [](double v) { return std::isfinite(v); });
+}
+
 bool SampleCountFitsFile(int64_t Count, int64_t HeaderBytes, int64_t BytesPerSample, int64_t FileBytes) {
   if (Count < 1 || Count > kMaxSamples) return false;
   return HeaderBytes + Count * BytesPerSample <= FileBytes;
+}
+
+void SetRecordingDistanceUnit(const std::string& Unit) {
+  Profile.DistanceDimension = Unit;
+  Profile.DistanceUnitCaption = Unit == "METER" ? "m" : Unit;
+  SetDistanceAxisCaption();
 }

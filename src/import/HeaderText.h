@@ -5,6 +5,7 @@
 // pieces of the profile header, placing a range on the profile axis, and the
 // refusal of header values that cannot be right.
 #include <cstdint>
+#include <initializer_list>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ void PlaceRangeOnProfileAxis(double Start, double End);
 double* ProfileAxisStart();
 double* ProfileAxisEnd();
 
+// The distance unit a recording states for its positions (a unit of the
+// dialog's list, "METER", "FOOT", ...), with its caption and the distance
+// axis's.
+void SetRecordingDistanceUnit(const std::string& Unit);
+
 // Text cut into pieces of 20 characters for HeaderComments[Next..12]; a last
 // shorter piece gets one blank appended with PadShort.
 void AddHeaderCommentPieces(const std::string& Text, int32_t& Next, bool PadShort);
@@ -53,6 +59,8 @@ void ClearKeyFileHeaderValues();
 
 // The message of implausible header values (error box, Abort); returns false.
 bool RefuseHeaderValues();
+// True when every value is a finite number.
+bool AllFinite(std::initializer_list<double> Values);
 // A sample count that can size a trace: 1..65,000, and HeaderBytes plus one
 // trace of Count x BytesPerSample fits the file.
 bool SampleCountFitsFile(int64_t Count, int64_t HeaderBytes, int64_t BytesPerSample, int64_t FileBytes);

@@ -9,6 +9,7 @@
 #include "core/NumericByteOrder.h"
 #include "core/TimeOfDay.h"
 #include "import/CommentMarkers.h"
+#include "import/HeaderText.h"
 #include "import/ImportTraceInput.h"
 #include "import/SegyHeaders.h"
 #include "platform/BinaryIO.h"
@@ -121,6 +122,14 @@ class HeaderedTraceReader : public ImportFormatReader {
         break;
     }
     C.Input.SeekBytes(0);
+    // JSF messages were read whole above; KGS traces hold 4-byte samples,
+    // PS3-Sonne traces 16-bit words.
+    const int64_t n = C.FileSamples;
+    const int64_t traceBytes = C.FormatCode == 28 ? 1 : kTraceHeaderBytes + n * (C.FormatCode == 27 ? 4 : 2);
+    if (!FirstTraceFits(C, n, 0, traceBytes) || !AllFinite({Profile.TimeIncrement, Profile.StartTime})) {
+      RefuseHeaderValues();
+      return TInputOpening::Failed;
+    }
     Profile.NumberOfSamples = uint16_t(std::clamp(C.FileSamples, 0, kMaxSamples));
     Profile.TimeRange = float(Profile.NumberOfSamples) * Profile.TimeIncrement;
     startTime_ = Profile.StartTime;

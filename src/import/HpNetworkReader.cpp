@@ -47,7 +47,9 @@ class HpNetworkReader : public ImportFormatReader {
   TInputOpening OpenInput(TImportConversion& C) override {
     const TInputOpening opened = OpenImportDataFile(C, Import.ImportInputFileName);
     if (opened != TInputOpening::Opened) return opened;
-    if (!ReadHpNetworkHeader(C.Input, band_)) {
+    // The first trace block begins with its 16-bit byte count.
+    if (!ReadHpNetworkHeader(C.Input, band_) ||
+        !FirstTraceFits(C, Profile.NumberOfSamples, C.Input.PositionBytes(), 2)) {
       ShowErrorOk("error during reading fileheader " + Import.ImportInputFileName);
       return TInputOpening::Failed;
     }

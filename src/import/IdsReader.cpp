@@ -28,6 +28,7 @@ constexpr int32_t kDataHeaderWords = 11;
 constexpr int32_t kDataHeaderText = 160;
 constexpr char kNoDataHeader[] = "IDS code AA00 not found - data could not be imported";
 constexpr int32_t kMarkerCapacity = 65000;
+constexpr int64_t kTagBytes = 4;
 
 struct Antenna {
   double Cross = 0, Along = 0;
@@ -38,7 +39,14 @@ class IdsReader : public ImportFormatReader {
   TInputOpening OpenInput(TImportConversion& C) override {
     const TInputOpening opened = OpenImportDataFile(C, Import.ImportInputFileName);
     if (opened != TInputOpening::Opened) return opened;
-    if (!ReadHeader(C)) return TInputOpening::Failed;
+    bool told = false;
+    if (!ReadHeader(C, told) || !FirstTraceFits(C, Profile.NumberOfSamples, C.Input.PositionBytes(),
+                                                kTagBytes + int64_t(Profile.NumberOfSamples) * SampleBytes()) ||
+        !AllFinite({Profile.TimeRange, Profile.TimeIncrement, Profile.TraceIncrement})) {
+      // A header that cannot be read says so too: nothing would be made of the file.
+      if (!told) RefuseHeaderValues();
+      return TInputOpening::Failed;
+    }
     C.FileSamples = Profile.NumberOfSamples;
     fileMarkers_.clear();
     if (Import.ReadMarkerEvent) ReadMarkerFile(IdsMarkerFileName(Import.ImportInputFileName));
@@ -62,7 +70,7 @@ class IdsReader : public ImportFormatReader {
     }
     const int32_t count = Profile.NumberOfSamples;
     const bool words = Import.ReadTraceHeader;
-    if (!ReadImportTraceBytes(C, bytes_, int64_t(count) * (words ? 2 : 4))) return false;
+    if (!ReadImportTraceBytes(C, bytes_, int64_t(count) * SampleBytes())) return false;
     for (int32_t i = 1; i <= count; ++i)
       TraceData[size_t(i)] = words ? float(le::getI16(bytes_.data(), size_t(2 * (i - 1))))
                                    : float(le::getI32(bytes_.data(), size_t(4 * (i - 1))));
@@ -171,7 +179,10 @@ class IdsReader : public ImportFormatReader {
     }
   }
 
-  bool ReadHeader(TImportConversion& C) {
+  // "16 bit data" or 32-bit samples.
+  static int64_t SampleBytes() { return Import.ReadTraceHeader ? 2 : 4; }
+
+  bool ReadHeader(TImportConversion& C, bool& Told) {
     ProfileState& p = Profile;
     Import.ImportFlipIdsFile = false;
     count_ = 0;
@@ -182,6 +193,7 @@ class IdsReader : public ImportFormatReader {
     if (!antennaCoordinates && !coordinates) {
       if (Import.ImportControlFormat && !FindBlock(C, "AA00")) {
         ShowErrorAbort(kNoDataHeader);
+        Told = true;
         return false;
       }
     } else {

@@ -44,6 +44,13 @@ struct TImportConversion {
   int32_t LargestFileSamples = 0;
 };
 
+// What the samples of a recording can be.
+enum class TSampleKind {
+  Int16Layout,  // whole numbers within +-32,760: a 16-bit profile keeps them as they are
+  Int16,        // whole numbers within the 16-bit range: the 16-bit layout clips beyond +-32,760
+  Other         // fractions, or numbers beyond the 16-bit range
+};
+
 // How opening a recording went.
 enum class TInputOpening {
   Opened,
@@ -73,6 +80,8 @@ class ImportFormatReader {
   // The sample count the header of File states, -1 when it has none or
   // cannot be read.
   virtual int32_t HeaderSampleCount(RecordFile& /*File*/) { return -1; }
+  // After OpenInput: what the samples of the recording can be.
+  virtual TSampleKind SampleKind(const TImportConversion& /*C*/) { return TSampleKind::Int16Layout; }
   // Once at the end of the run, before the report closes; Error is the run's
   // error flag.
   virtual void FinishConversion(TImportConversion& /*C*/, bool& /*Error*/) {}

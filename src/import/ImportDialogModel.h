@@ -5,6 +5,7 @@
 // work on this model; the window TDataImport mirrors it in its widgets. A
 // control whose state the conversion reads keeps that state in its member of
 // the import state (Bound), so there is one variable for it.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -123,4 +124,13 @@ struct TImportDialogModel {
 
   // After a direct conversion the dialog closes at the first mouse move.
   bool CloseOnMouseMove = false;
+
+  // The fields of "Fileheader-coordinates" (StartX, EndX, StartY, EndY,
+  // StartZ, EndZ) as the last conversion was started with them and as it
+  // left them, with its input format and first input file.
+  struct TLastConversion {
+    bool Done = false;
+    std::string Format, File;
+    std::array<double, 6> Entered{}, Left{};
+  } LastConversion;
 };

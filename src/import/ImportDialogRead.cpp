@@ -181,14 +181,7 @@ void ImportDialogFormCreate(TImportDialogModel& M) {
     im.ReadMarkerEvent = true;
     im.ImportControlFormat = false;
   }
-  if (im.ImportFormat == "SEG2") {
-    im.ImportControlFormat = false;
-    im.ReadTraceHeader = false;
-    im.ReadMarkerEvent = true;
-  } else if (im.ImportFormat == "PS3-Sonne") {
-    im.ReadMarkerEvent = true;
-    im.SavedImportReadStartTime = true;
-  }
+  SetFormatCreationDefaults();
   AdaptImportDialog(M);
   M.ReadTraceInc.Checked() = im.ImportReadTraceIncrement;
   M.ReadStartTimeBoolean.Checked() = im.SavedImportReadStartTime;

@@ -91,14 +91,14 @@ bool ImportReportFile::Create(const std::string& FileName) {
   name_ = FileName;
   failed_ = false;
   if (file_.Open(FileName, 1, RecordFileMode::Create)) return true;
-  ShowErrorAbort("error during opening outputfile " + FileName);
+  ShowErrorAbort("error during opening outputfile " + ShownName(FileName));
   return false;
 }
 
 void ImportReportFile::ReportWriteFailure() {
   if (failed_) return;
   failed_ = true;
-  ShowErrorOk("error during writing file " + name_);
+  ShowErrorOk("error during writing file " + ShownName(name_));
 }
 
 void ImportReportFile::WriteLine(const std::string& Text, int32_t Width) {
@@ -118,7 +118,7 @@ std::string ImportReportFileName() { return Dirs.ProjectDirectory + "\\IMPORT.RE
 
 bool StartImportReport(ImportReportFile& Report, int32_t Width) {
   if (!Report.Create(ImportReportFileName())) return false;
-  Report.WriteLine(kTitle + ImportReportFileName(), Width);
+  Report.WriteLine(kTitle + ShownName(ImportReportFileName()), Width);
   Report.WriteLine("", Width);
   return true;
 }
@@ -134,11 +134,11 @@ void WriteImportReportHeader(ImportReportFile& ReportFile, int32_t InputNumber, 
   if (joined) {
     const int32_t last = std::min(InputNumber, int32_t(kFileNameListCapacity));
     for (int32_t i = 1; i <= last; ++i)
-      put(Int(i) + ". inputfile: " + Dirs.ImportDirectory + "\\" + Import.FileNameList[size_t(i)]);
+      put(Int(i) + ". inputfile: " + ShownName(Dirs.ImportDirectory + "\\" + Import.FileNameList[size_t(i)]));
   } else {
-    put("  inputfile: " + Import.ImportInputFileName);
+    put("  inputfile: " + ShownName(Import.ImportInputFileName));
   }
-  put("  outputfile: " + Files.NewDataFileName);
+  put("  outputfile: " + ShownName(Files.NewDataFileName));
   std::string geometry[3];
   GeometryLines(geometry);
   for (const std::string& line : geometry) put(line);
@@ -152,6 +152,8 @@ void WriteImportReportHeader(ImportReportFile& ReportFile, int32_t InputNumber, 
     else
       put("  XFlip3D - every 2. file has been flipped starting at 2. file");
   }
+  if (Import.ImportSampleScale != 1)
+    put("  samples multiplied by " + FormatGeneral(Import.ImportSampleScale, 7) + " for the 16-bit format");
   if (Import.ImportFileProcessed) put("  file has been processed based on importprocessingflow.pfl");
   put("  ");
 }

@@ -1,8 +1,9 @@
 #include "import/ImportStart.h"
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -160,6 +161,41 @@ bool TypedNameIsSafe() {
   if (!typed || IsSafeNewFileName(Files.TimeSliceBaseName)) return true;
   ShowErrorOk("the file name \"" + Files.TimeSliceBaseName + "\" may not contain \"\\\", \"/\" or \"..\"");
   return false;
+}
+
+std::array<double*, 6> Coordinates() {
+  ProfileState& p = Profile;
+  return {&p.StartX, &p.EndX, &p.StartY, &p.EndY, &p.StartZ, &p.EndZ};
+}
+
+std::array<double, 6> CoordinateValues() {
+  std::array<double, 6> values{};
+  const std::array<double*, 6> c = Coordinates();
+  for (size_t k = 0; k < 6; ++k) values[k] = *c[k];
+  return values;
+}
+
+// As the fields show them: 10 significant digits.
+bool SameCoordinates(const std::array<double, 6>& a, const std::array<double, 6>& b) {
+  for (size_t k = 0; k < 6; ++k)
+    if (std::fabs(a[k] - b[k]) > 1e-9 * std::max(std::fabs(a[k]), std::fabs(b[k])) + 1e-12) return false;
+  return true;
+}
+
+// Coordinates a conversion took from its recording (its range, an end
+// derived from its increment) stay in the fields afterwards; a conversion of
+// another recording or format starts from those entered before, unless the
+// user has changed the fields since.
+void ForgetCoordinatesOfLastRecording(TImportDialogModel& M, const std::string& FirstFile) {
+  TImportDialogModel::TLastConversion& last = M.LastConversion;
+  const bool other = last.Format != Import.ImportFormat || last.File != FirstFile;
+  if (last.Done && other && SameCoordinates(CoordinateValues(), last.Left)) {
+    const std::array<double*, 6> c = Coordinates();
+    for (size_t k = 0; k < 6; ++k) *c[k] = last.Entered[k];
+  }
+  last.Entered = CoordinateValues();
+  last.Format = Import.ImportFormat;
+  last.File = FirstFile;
 }
 
 void RunRoute(TImportDialogModel& M) {
@@ -320,8 +356,11 @@ void StartImportConversion(TImportDialogModel& M, ImportStartServices& Services)
   if (IsMode({kGeometryFile})) CheckGeometryFileNames(im.ImportErrorFlag, im.MultiComponentFileName);
   guard.Disable();
   if (im.ImportErrorFlag) return;
+  ForgetCoordinatesOfLastRecording(M, Dirs.ImportDirectory + "\\" + names.front());
   BeginLongOperation();
   RunRoute(M);
+  M.LastConversion.Left = CoordinateValues();
+  M.LastConversion.Done = true;
   if (IsMode({kParallelLines})) {
     ReadImportDialog(M);
     // The run leaves the header name of the profile shown last; the dialog's
@@ -338,7 +377,15 @@ void StartImportConversion(TImportDialogModel& M, ImportStartServices& Services)
 bool StartDirectImportConversion(TImportDialogModel& M, ImportStartServices& Services) {
   ModuleWindowsGuard guard(M, Services);
   guard.Disable();
-  const bool converted = ConvertStartFileDirectly(Services.StartFile());
   M.CloseOnMouseMove = true;
-  return converted;
+  // The dialog's own start: its values, as choosing the format would leave
+  // them, and its checks.
+  PrepareDirectConversion();
+  AdaptImportDialog(M);
+  ReadImportDialog(M);
+  if (!CheckImportGeometry()) {
+    Import.DirectImportFormat = 0;
+    return false;
+  }
+  return RunDirectConversion(Services.StartFile());
 }

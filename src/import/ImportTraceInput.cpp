@@ -14,7 +14,7 @@ bool TraceBytesLeft(TImportConversion& C, int64_t Bytes) {
   if (Bytes >= 0 && Bytes <= C.InputSize - C.Input.PositionBytes()) return true;
   if (C.Report)
     C.Report->WriteLine("incomplete trace at byte " + FormatInt(C.Input.PositionBytes()) + " of " +
-                            Import.ImportInputFileName + " not imported",
+                            ShownName(Import.ImportInputFileName) + " not imported",
                         kImportReportWidth);
   C.Input.SeekBytes(C.InputSize);
   return false;
@@ -24,7 +24,7 @@ bool TraceBytesLeft(TImportConversion& C, int64_t Bytes) {
 
 TInputOpening OpenImportDataFile(TImportConversion& C, const std::string& Name) {
   if (!C.Input.Open(Name, 1, RecordFileMode::Read)) {
-    ShowErrorAbort("error during assigning import file " + Name);
+    ShowErrorAbort("error during assigning import file " + ShownName(Name));
     return TInputOpening::CannotOpen;
   }
   C.InputSize = C.Input.SizeBytes();
@@ -45,6 +45,10 @@ bool ReadImportTraceBytes(TImportConversion& C, std::vector<uint8_t>& Buffer, in
 bool SkipImportTraceBytes(TImportConversion& C, int64_t Bytes) {
   if (!TraceBytesLeft(C, Bytes)) return false;
   return C.Input.SeekBytes(C.Input.PositionBytes() + Bytes);
+}
+
+bool FirstTraceFits(const TImportConversion& C, int64_t Samples, int64_t At, int64_t Bytes) {
+  return Samples >= 1 && At >= 0 && Bytes >= 1 && At <= C.InputSize && Bytes <= C.InputSize - At;
 }
 
 void SetBareTraceHeader(int32_t n) {

@@ -24,6 +24,11 @@ bool ReadImportTraceBytes(TImportConversion& C, std::vector<uint8_t>& Buffer, in
 // The same for bytes the trace does not keep.
 bool SkipImportTraceBytes(TImportConversion& C, int64_t Bytes);
 
+// Whether a header sizes a first trace: at least one sample, and Bytes bytes
+// from byte At on within the input. A header that does not is refused before
+// a trace is read.
+bool FirstTraceFits(const TImportConversion& C, int64_t Samples, int64_t At, int64_t Bytes);
+
 // Trace number n, NumberOfSamples samples, ensemble 1; the other fields 0
 // except the marker word, which the caller sets.
 void SetBareTraceHeader(int32_t n);

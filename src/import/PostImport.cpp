@@ -171,7 +171,19 @@ void SettleImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex, bool 
     else if (p.ProfileDataType == 2)
       ResetImportProfileGeometry(true);
     WriteParameterFile(true);
+    // Samples scaled to fit the 16-bit format: the profile's header tells the
+    // factor its samples carry; "MESSROH.PAR" keeps the scaling entered.
+    const float entered = p.InputValueScaling;
+    const bool scaled = Import.ImportSampleScale != 1;
+    if (scaled) {
+      p.InputValueScaling = float(double(entered) * Import.ImportSampleScale);
+      const std::string output = Files.OutputHeaderFileName;
+      Files.OutputHeaderFileName = Files.NewHeaderFileName;
+      WriteParameterFile(false);
+      Files.OutputHeaderFileName = output;
+    }
     if (UpdateCoordinates) UpdateTraceHeadersFromGps();
+    p.InputValueScaling = entered;
   }
   ClearFlowSteps(p.HeaderProcessingFlow);
   ClearFlowStep(CurrentStep.NewFlowEntry);

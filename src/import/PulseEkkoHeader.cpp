@@ -16,7 +16,7 @@ namespace {
 // Entries are found by their label, so a header that orders them otherwise
 // (or adds lines between them) still fills the right variables.
 struct Entries {
-  std::optional<std::string> traces, samples, timeZero, window, start, end, step, frequency, separation;
+  std::optional<std::string> traces, samples, timeZero, window, start, end, step, units, frequency, separation;
 };
 
 std::string Trimmed(std::string text) {
@@ -43,6 +43,7 @@ void TakeEntry(const std::string& line, Entries& e) {
   else if (label == "STARTING POSITION") take(e.start);
   else if (label == "FINAL POSITION") take(e.end);
   else if (label == "STEP SIZE USED") take(e.step);
+  else if (label == "POSITION UNITS") take(e.units);
   else if (label == "NOMINAL FREQUENCY") take(e.frequency);
   else if (label == "ANTENNA SEPARATION") take(e.separation);
 }
@@ -87,6 +88,13 @@ void ReadPulseEkkoHeader(std::istream& HeaderFile, int32_t& SampleCount, bool Re
   const double window = Number(e.window);
   const double start = Number(e.start), end = Number(e.end);
   p.TraceIncrement = float(Number(e.step));
+  // The unit of the positions and the step.
+  if (e.units) {
+    const std::string unit = UpperCaseAscii(*e.units);
+    const char* const units[][2] = {{"M", "METER"}, {"FT", "FOOT"}, {"CM", "CM"}, {"MM", "MM"}, {"IN", "INCH"}};
+    for (const auto& [stated, kept] : units)
+      if (unit == stated) SetRecordingDistanceUnit(kept);
+  }
   p.NominalFrequency = float(Number(e.frequency));
   p.SourceReceiverDistance = float(Number(e.separation));
 

@@ -11,6 +11,7 @@
 #include "import/PulseEkkoHeader.h"
 #include "platform/BinaryIO.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
@@ -60,6 +61,7 @@ class PulseEkkoReader : public ImportFormatReader {
   }
 
   bool ReadTrace(TImportConversion& C) override { return ReadPulseEkkoTrace(C, state_, false); }
+  TSampleKind SampleKind(const TImportConversion&) override { return TSampleKind::Int16; }
 
  private:
   TPulseEkkoTraceState state_;
@@ -74,7 +76,7 @@ bool ReadPulseEkkoTrace(TImportConversion& C, TPulseEkkoTraceState& S, bool Head
   if (C.InputSize - start < kPulseEkkoTraceHeaderBytes || !C.Input.ReadBlock(head, kPulseEkkoTraceHeaderBytes)) {
     if (HeaderPass) {
       C.ReaderError = true;
-      ShowErrorOk("error during reading import file " + Import.ImportInputFileName);
+      ShowErrorOk("error during reading import file " + ShownName(Import.ImportInputFileName));
       return false;
     }
     C.Input.SeekBytes(C.InputSize);

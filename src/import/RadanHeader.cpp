@@ -9,6 +9,7 @@
 #include "core/TextRoutines.h"
 #include "core/UnitFactors.h"
 #include "import/GeometryFile.h"
+#include "import/HeaderText.h"
 #include "import/ImportText.h"
 #include "platform/BinaryIO.h"
 #include "platform/Paths.h"
@@ -132,6 +133,8 @@ void ReadRadanHeader(RecordFile& Input, TRadanHeaderInfo& Info, bool FirstHeader
 
   if (!(FirstHeader == false && Import.ReadFileHeader)) {
     if (scansPerMeter > 0 && Import.ImportReadTraceIncrement) {
+      // Scans per metre give the increment in metres where no length is set.
+      if (!IsLengthUnit(p.DistanceDimension)) SetRecordingDistanceUnit("METER");
       float unitsPerMeter = 1;
       DistanceUnitsPerMeter(unitsPerMeter);
       p.TraceIncrement = float(1.0 / double(scansPerMeter)) * unitsPerMeter;

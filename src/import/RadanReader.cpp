@@ -13,6 +13,7 @@
 #include "import/RadanHeader.h"
 #include "platform/BinaryIO.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
 #include "state/ImportState.h"
@@ -74,9 +75,17 @@ class RadanReader : public ImportFormatReader {
   bool ReadTrace(TImportConversion& C) override;
   void ReadChannelHeader(TImportConversion& C, int32_t Channel) override;
   void PositionAtFirstScan(TImportConversion& C) override;
+  // 16-bit words less 32768 reach -32768; 8-bit values times 16 stay within
+  // +-2048 unless scaled.
+  TSampleKind SampleKind(const TImportConversion&) override {
+    const int32_t bits = Import.ImportBitsPerSample;
+    if (bits == 16) return TSampleKind::Int16;
+    return bits == 8 && Profile.InputValueScaling == 1 ? TSampleKind::Int16Layout : TSampleKind::Other;
+  }
 
  private:
   bool Refuse(TImportConversion& C);
+  bool ScansFitFile(TImportConversion& C);
   void ReadTimeMarks(TImportConversion& C);
   void Report(TImportConversion& C, const std::string& text);
   void MarkerOf8BitScan(int32_t n, int32_t channels);
@@ -112,14 +121,14 @@ bool RadanReader::Refuse(TImportConversion& C) {
     why = "bits per sample " + FormatInt(bits) + " not 8, 16 or 32";
   if (why.empty()) return false;
   C.Input.Close();
-  ShowErrorOk("error during reading fileheader " + name + " - " + why);
+  ShowErrorOk("error during reading fileheader " + ShownName(name) + " - " + why);
   return true;
 }
 
 TInputOpening RadanReader::OpenInput(TImportConversion& C) {
   const std::string& name = Import.ImportInputFileName;
   if (!C.Input.Open(name, 1, RecordFileMode::Read)) {
-    ShowErrorAbort("error during assigning import file " + name);
+    ShowErrorAbort("error during assigning import file " + ShownName(name));
     return TInputOpening::CannotOpen;
   }
   C.InputSize = C.Input.SizeBytes();
@@ -142,12 +151,42 @@ TInputOpening RadanReader::OpenInput(TImportConversion& C) {
   C.ChannelBits[0] = bits;
   Plot.PlotScale = bits == 8 ? 1.0f : 0.0625f;
   if (C.Channels == 1) PositionAtFirstScan(C);
+  if (!ScansFitFile(C)) {
+    C.Input.Close();
+    return TInputOpening::Failed;
+  }
   if (Import.ImportTraceIncrementMissing && Profile.NumberOfSamples * C.Channels >= 1) {
     const int64_t bytes = bits == 32 ? 4 : bits == 16 ? 2 : 1;
     C.FileScanCount =
         (C.InputSize - C.Input.PositionBytes()) / (int64_t(C.Channels) * Profile.NumberOfSamples * bytes);
   }
   return TInputOpening::Opened;
+}
+
+// The scans behind the header blocks: a sample count of which the file
+// cannot hold one scan is refused; bytes behind the last whole scan are told
+// (once, and in the report), as they are not converted.
+bool RadanReader::ScansFitFile(TImportConversion& C) {
+  const std::string& name = Import.ImportInputFileName;
+  const int64_t start = C.Channels == 1   ? C.Input.PositionBytes()
+                        : info_.Block1024 ? kRadan32BitDataStart
+                                          : int64_t(info_.DataOffset) * C.Channels;
+  const int64_t width = Import.ImportBitsPerSample / 8;
+  const int64_t scanBytes = int64_t(C.Channels) * Profile.NumberOfSamples * width;
+  const int64_t data = C.InputSize - start;
+  if (scanBytes <= 0 || data < scanBytes) {
+    ShowErrorOk("error during reading fileheader " + ShownName(name) + " - samples per scan " +
+                FormatInt(Profile.NumberOfSamples) + " do not fit the file size");
+    return false;
+  }
+  const int64_t left = data % scanBytes;
+  if (left == 0) return true;
+  const std::string text = FormatInt(left) + " bytes behind the last whole scan of " + ShownName(name) +
+                           " are not imported - " + FormatInt(data / scanBytes) + " scans of " +
+                           FormatInt(Profile.NumberOfSamples) + " samples";
+  Report(C, "  " + text);
+  ShowWarning(text);
+  return true;
 }
 
 void RadanReader::ReadChannelHeader(TImportConversion& C, int32_t Channel) {
@@ -175,7 +214,7 @@ void RadanReader::ReadTimeMarks(TImportConversion& C) {
   const int64_t size = file.SizeBytes();
   std::vector<uint8_t> bytes(size_t(std::max<int64_t>(size, 0)));
   if (size < 2 * kTimeMarkRecordBytes || !file.ReadBlock(bytes.data(), size)) {
-    ShowErrorOk("error during reading file " + name);
+    ShowErrorOk("error during reading file " + ShownName(name));
     return;
   }
   const int64_t k = (size - 2 * kTimeMarkRecordBytes) / 8;

@@ -321,6 +321,12 @@ void Import3DRadarHdf5(bool& Failed) {
       double spacing = 0, interval = 0;
       ReadDoubleAttribute(setup.get(), "antennaElementSpacing", spacing);
       ReadDoubleAttribute(setup.get(), "samplingInterval", interval);
+      // Spacings that are taken must be numbers.
+      if (Import.ReadTraceInc && !AllFinite({float(spacing), float(interval)})) {
+        RefuseHeaderValues();
+        Failed = true;
+        return;
+      }
       if (spacing != 0 && Import.ReadTraceInc) Import.LineDistance = float(spacing);
       Profile.TraceIncrement = Import.ImportLineTraceIncrement > 0 ? Import.ImportLineTraceIncrement : 1.0f;
       if (interval != 0 && Import.ReadTraceInc) Profile.TraceIncrement = Import.ImportLineTraceIncrement = float(interval);
@@ -343,7 +349,9 @@ void Import3DRadarHdf5(bool& Failed) {
     if (minFrequency == 0) minFrequency = kDefaultMinFrequency;
     ReadDoubleAttribute(dataset.get(), "maxFrequency", maxFrequency);
     ReadDoubleAttribute(dataset.get(), "frequencyStep", frequencyStep);
-    if (frequencyStep != 0) firstBin = TruncToInt(minFrequency / frequencyStep);
+    // Far outside the half spectrum a bin number only says that no bin is placed.
+    const double bin = std::trunc(minFrequency / frequencyStep);
+    if (frequencyStep != 0 && std::isfinite(bin)) firstBin = int32_t(std::clamp(bin, -1e9, 1e9));
   }
 
   H5Object type(H5Dget_type(dataset.get()), H5Tclose);
@@ -371,6 +379,18 @@ void Import3DRadarHdf5(bool& Failed) {
   }
   const int32_t scans = int32_t(dims[2]), channels = int32_t(dims[3]), values = int32_t(dims[4]);
 
+  // The sampling must be numbers, and the time step positive, or the profile
+  // would take what is none as its times.
+  const bool timesUsable = timeDomain ? AllFinite({minTime * 1e9, float(deltaTime * 1e9),
+                                                   float(deltaTime * 1e9) * float(values)}) &&
+                                            float(deltaTime * 1e9) > 0
+                                      : AllFinite({minFrequency, frequencyStep});
+  if (!timesUsable) {
+    RefuseHeaderValues();
+    Failed = true;
+    return;
+  }
+
   BeginLongOperation();
   ProfileState& p = Profile;
   p.DataFormatCode = 3;
@@ -393,6 +413,13 @@ void Import3DRadarHdf5(bool& Failed) {
     }
     p.StartTime = 0;
     p.TimeIncrement = float(1.0 / (double(kRadarFftLength) * step));
+    // A step too fine for the time increment to be a number.
+    if (!AllFinite({p.TimeIncrement})) {
+      RefuseHeaderValues();
+      Failed = true;
+      EndLongOperation();
+      return;
+    }
     const double samples = RoundHalfEven(double(p.TimeRange) / double(p.TimeIncrement));
     p.NumberOfSamples = uint16_t(std::clamp(samples, 1.0, double(kRadarFftLength)));
   }

@@ -126,13 +126,14 @@ void ReadVolumeTextHeader(RecordFile& Volume, const VolumeHeader& Header) {
   Volume.SeekBytes(Header.HeaderLength);
 }
 
-void ScanNavigationFile(const std::string& Text, NavigationData& Navigation) {
+bool ScanNavigationFile(const std::string& Text, NavigationData& Navigation) {
   NavigationData& nav = Navigation;
   double velocitySum = 0;
   int64_t records = 0;
   for (const std::string& line : LinesEndedByLf(Text)) {
     double v = 0;
     if (FindNumberAfterKey(line, "SampleSpacingX=\"", v)) {
+      if (!AllFinite({float(v)})) return false;
       Profile.TraceIncrement = float(v);
       nav.LastSpacing = float(v);
       nav.Events.push_back({false, float(v), {}});
@@ -142,6 +143,7 @@ void ScanNavigationFile(const std::string& Text, NavigationData& Navigation) {
       if (nav.Offsets.size() >= size_t(kMaxNavigationChannels)) break;
       double time = 0;
       FindNumberAfterKey(line, "RelativeScanTime=\"", time);
+      if (!AllFinite({float(offset), float(time)})) return false;
       nav.Offsets.push_back(float(offset));
       nav.Times.push_back(float(time));
     }
@@ -162,6 +164,7 @@ void ScanNavigationFile(const std::string& Text, NavigationData& Navigation) {
   const size_t n = nav.Offsets.size();
   if (n > 1) Import.LineDistance = std::fabs(nav.Offsets.front() - nav.Offsets.back()) / float(n - 1);
   WriteCorrectOffsetFile(nav);
+  return true;
 }
 
 bool ReadVolumeTrace(RecordFile& Volume, const VolumeHeader& Header, const NavigationData* Navigation,
@@ -224,6 +227,13 @@ void Import3DRadarVolume(bool& Failed) {
   ReadVolumeTextHeader(volume, header);
   Profile.TraceIncrement = Import.ImportLineTraceIncrement > 0 ? Import.ImportLineTraceIncrement : 1.0f;
   Profile.TimeRange = float(Profile.NumberOfSamples) * Profile.TimeIncrement;
+  // A "DeltaZ" that is no positive number cannot be the time step.
+  if (!(Profile.TimeIncrement > 0) || !AllFinite({Profile.TimeRange})) {
+    RefuseHeaderValues();
+    Failed = true;
+    EndLongOperation();
+    return;
+  }
   StartStatusReport();
   AddStatusLine(" read in timedomain data");
   AddStatusLine("please wait");
@@ -244,10 +254,13 @@ void Import3DRadarVolume(bool& Failed) {
     return;
   }
   NavigationData navigation;
-  if (navOpen) ScanNavigationFile(navigationText, navigation);
+  if (navOpen && !ScanNavigationFile(navigationText, navigation)) {
+    RefuseHeaderValues();
+    Failed = true;
+  }
 
   std::vector<uint8_t> buffer;
-  bool stop = false;
+  bool stop = Failed;
   for (int32_t c = 0; c < header.Channels && !stop; ++c) {
     size_t cursor = 0;
     if (parallel && c > 0 && !output.NextChannel(c)) {

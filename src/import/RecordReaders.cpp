@@ -6,6 +6,7 @@
 
 #include "core/FileNameRoutines.h"
 #include "import/GeoscanRecords.h"
+#include "import/HeaderText.h"
 #include "import/ImportText.h"
 #include "import/ImportTraceInput.h"
 #include "import/InfrasenseRecords.h"
@@ -51,22 +52,38 @@ class RecordReader : public ImportFormatReader {
         if (!ReadGeoscanHeader(f, geoscanMode_, GeoscanOptions{Import.SwapBytesBoolean})) return TInputOpening::Failed;
         SeekGeoscanTraces(f);
         break;
-      case 16:
+      case 16: {
         ReadInfrasenseHeader(f, infrasense_, InfrasenseOptions{Import.SwapBytesBoolean});
         C.Channels = infrasense_.ChannelCount;
+        const float* windows = infrasense_.ChannelTimeRange;
+        if (!FirstTraceFits(C, kInfrasenseSamples, kInfrasenseRecordBytes, kInfrasenseRecordBytes) ||
+            !AllFinite({windows[1], windows[2], Profile.TimeIncrement}))
+          return Refused();
         break;
-      case 22: OpenYokogawaData(C); break;
+      }
+      case 22:
+        if (traceTotal_ < 1 || !FirstTraceFits(C, C.FileSamples, dataOffset_, 2 * int64_t(C.FileSamples)) ||
+            !AllFinite({Profile.TimeIncrement, Profile.StartTime}))
+          return Refused();
+        OpenYokogawaData(C);
+        break;
       case 36: {
         ReadSesPreamble(f);
         int32_t count = 1;
-        ReadSesHeader(f, count);
+        const bool read = ReadSesHeader(f, count);
         ses_.ChannelCount = count >= 1 && count <= 8 ? count : 1;
+        if (!read || !FirstTraceFits(C, kSesSamples, kSesPreambleBytes, SesTraceBytes(ses_.ChannelCount)))
+          return Refused();
         C.Channels = std::min(ses_.ChannelCount, 2);
         f.SeekBytes(0);
         ReadSesPreamble(f);
         break;
       }
       case 38: {
+        uint8_t head[kUwbHeaderBytes] = {};
+        const int64_t samples = f.ReadBlock(head, kUwbHeaderBytes) ? le::getU16(head, 8) : 0;
+        if (!FirstTraceFits(C, samples, 0, kUwbHeaderBytes + 4 * samples)) return Refused();
+        f.SeekBytes(0);
         uint8_t marker = 0;
         if (!ReadUwbTrace(f, marker)) return TInputOpening::Failed;
         f.SeekBytes(0);
@@ -119,8 +136,10 @@ class RecordReader : public ImportFormatReader {
         return true;
       }
       case 38: {
+        // A scan is read whole or not at all: the first channel's trace is
+        // kept only when the second one follows it in full.
         uint8_t marker = 0;
-        if (!ReadUwbTrace(f, marker)) {
+        if (!ReadUwbTrace(f, marker) || ((n - 1) % C.Channels == 0 && !UwbTraceFollows(C))) {
           f.SeekBytes(C.InputSize);
           return false;
         }
@@ -132,6 +151,21 @@ class RecordReader : public ImportFormatReader {
   }
 
  private:
+  // Whether a whole UWB trace stands at the input's position.
+  static bool UwbTraceFollows(TImportConversion& C) {
+    const int64_t at = C.Input.PositionBytes();
+    uint8_t head[kUwbHeaderBytes] = {};
+    const bool read = C.Input.ReadBlock(head, kUwbHeaderBytes);
+    C.Input.SeekBytes(at);
+    const int64_t samples = le::getU16(head, 8);
+    return read && FirstTraceFits(C, samples, at, kUwbHeaderBytes + 4 * samples);
+  }
+
+  static TInputOpening Refused() {
+    RefuseHeaderValues();
+    return TInputOpening::Failed;
+  }
+
   void KeepSecondChannel(TImportConversion& C) {
     if (C.Channels < 2) return;
     second_.assign(TraceData2.begin() + 1, TraceData2.begin() + 1 + Profile.NumberOfSamples);

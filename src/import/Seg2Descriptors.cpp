@@ -7,6 +7,7 @@
 #include "core/NumericByteOrder.h"
 #include "core/TextRoutines.h"
 #include "core/UnitFactors.h"
+#include "import/HeaderText.h"
 #include "import/ImportText.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr char kCheckMessage[] = "error during checking fileheader values - please check format";
+constexpr const char* kCheckMessage = kSeg2CheckMessage;
 constexpr char kSwapMessage[] =
     "error during checking fileheader values - please check format or set change option swap bytes";
 constexpr char kReadMessage[] = "error during reading traceheader";
@@ -70,6 +71,15 @@ void InterpretFileString(const std::string& text, bool& IncrementMissing) {
     }
   } else if (ValueOf(text, "SPR_TRIGGER_MODE ", value)) {
     if (value == " TIMER") IncrementMissing = true;
+  } else if (ValueOf(text, "UNITS ", value)) {
+    // The unit of every location and distance of the file.
+    const size_t from = value.find_first_not_of(' ');
+    const std::string unit =
+        from == std::string::npos ? "" : UpperCaseAscii(value.substr(from, value.find(' ', from) - from));
+    const char* const units[][2] = {
+        {"METERS", "METER"}, {"FEET", "FOOT"}, {"CENTIMETERS", "CM"}, {"MILLIMETERS", "MM"}, {"INCHES", "INCH"}};
+    for (const auto& [stated, kept] : units)
+      if (unit == stated) SetRecordingDistanceUnit(kept);
   }
 }
 

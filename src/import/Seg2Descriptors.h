@@ -9,6 +9,7 @@
 
 constexpr int32_t kSeg2MaxDescriptorBytes = 10000;
 constexpr int32_t kSeg2IdentifierSearchLimit = 1000000;
+constexpr char kSeg2CheckMessage[] = "error during checking fileheader values - please check format";
 
 // What a trace descriptor gives. SampleInterval comes in as the profile's
 // time increment and keeps it when the block names none.

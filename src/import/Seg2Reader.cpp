@@ -10,6 +10,7 @@
 #include "core/TextRoutines.h"
 #include "import/ImportTraceInput.h"
 #include "platform/BinaryIO.h"
+#include "platform/Prompter.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
@@ -107,6 +108,14 @@ int32_t LeadingInteger(const std::string& Text) {
   return ec == std::errc() ? value : 0;
 }
 
+// Samples of a data format code the decoder does not know would keep the
+// previous trace's values: refused.
+bool RefuseUnknownFormat(const Seg2TraceDescriptor& D) {
+  if (D.DataFormat >= 1 && D.DataFormat <= 5) return false;
+  ShowErrorAbort(kSeg2CheckMessage);
+  return true;
+}
+
 class Seg2Reader : public ImportFormatReader {
  public:
   TInputOpening OpenInput(TImportConversion& C) override {
@@ -127,7 +136,7 @@ class Seg2Reader : public ImportFormatReader {
     descriptor_ = {};
     descriptor_.SampleInterval = Profile.TimeIncrement;
     ReadSeg2TraceDescriptor(descriptor_, false, Import.SavedImportSwapBytes, error, C.Input);
-    if (error) return TInputOpening::Failed;
+    if (error || RefuseUnknownFormat(descriptor_)) return TInputOpening::Failed;
     Profile.TimeIncrement = descriptor_.SampleInterval;
     if (Import.SavedImportReadStartTime) {
       if (Import.ImportCombineMode == "combine lines/shots" && C.FileIndex >= 2)
@@ -143,6 +152,14 @@ class Seg2Reader : public ImportFormatReader {
     if (C.LargestFileSamples > 0) Profile.NumberOfSamples = uint16_t(std::min(C.LargestFileSamples / factor, kMaxSamples));
     Profile.TimeIncrement *= float(factor);
     return TInputOpening::Opened;
+  }
+
+  // Only 16-bit integers without a descaling are 16-bit samples as they are.
+  TSampleKind SampleKind(const TImportConversion&) override {
+    const bool descaled = Import.ReadFileHeader && descriptor_.Stack > 0 && descriptor_.DescalingFactor != 0 &&
+                          descriptor_.DescalingFactor != float(descriptor_.Stack);
+    const bool int16 = descriptor_.DataFormat == 1 && !descaled && Profile.InputValueScaling == 1;
+    return int16 ? TSampleKind::Int16 : TSampleKind::Other;
   }
 
   int32_t HeaderSampleCount(RecordFile& File) override {
@@ -163,7 +180,7 @@ class Seg2Reader : public ImportFormatReader {
   bool ReadTrace(TImportConversion& C) override {
     bool error = false;
     ReadSeg2TraceDescriptor(descriptor_, false, Import.SavedImportSwapBytes, error, C.Input);
-    if (error) {
+    if (error || RefuseUnknownFormat(descriptor_)) {
       C.ReaderError = true;
       return false;
     }

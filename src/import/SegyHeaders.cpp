@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "import/HeaderText.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/Text1252.h"
@@ -33,13 +34,14 @@ constexpr std::array<uint8_t, 256> kEbcdicTable = {
 constexpr int kTextLines = 40;
 constexpr int kTextLineBytes = 80;
 constexpr int32_t kMaxPlausibleSamples = 160000;
-constexpr char kCheckMessage[] = "error during checking fileheader values - please check format";
 
 uint16_t Word(const uint8_t* b, bool bigEndian) {
   return bigEndian ? uint16_t(b[0] << 8 | b[1]) : uint16_t(b[0] | b[1] << 8);
 }
 
 }  // namespace
+
+bool IsKnownSegySampleFormat(int32_t Code) { return Code == 1 || Code == 2 || Code == 3 || Code == 5 || Code == 8; }
 
 double SegyTimeUnitFactor() {
   const std::string& unit = Profile.TimeDimension;
@@ -93,6 +95,7 @@ void ReadSegyHeaders(RecordFile& File, bool& Error, bool& SwapOn, bool FirstTry,
   const uint16_t samples = Word(header + 20, SwapOn);
   const int16_t format = int16_t(Word(header + 24, SwapOn));
   const uint16_t sweep = Word(header + 36, SwapOn);
+  const int16_t measurement = int16_t(Word(header + 54, SwapOn));
 
   Profile.TimeIncrement = float(double(interval) * 0.001);
   int64_t count = samples;
@@ -105,25 +108,31 @@ void ReadSegyHeaders(RecordFile& File, bool& Error, bool& SwapOn, bool FirstTry,
   Profile.TimeRange = float(Profile.NumberOfSamples) * Profile.TimeIncrement;
   SampleFormat = format;
 
-  // A header cut short is refused like an absurd one.
-  const bool absurd = count < 1 || count > kMaxPlausibleSamples || format > 100 || format < 0;
+  // A header cut short is refused like an absurd one. A sample format the
+  // readers do not know is absurd in either byte order, so that a code of 0
+  // (the same in both) cannot decide the order.
+  const bool absurd = count < 1 || count > kMaxPlausibleSamples || !IsKnownSegySampleFormat(format);
+  if (complete && !absurd && (measurement == 1 || measurement == 2))
+    SetRecordingDistanceUnit(measurement == 1 ? "METER" : "FOOT");
   if (complete && !(Import.ImportControlFormat && absurd)) return;
   Error = true;
   if (FirstTry)
     SwapOn = !SwapOn;
   else
-    ShowErrorAbort(kCheckMessage);
+    ShowErrorAbort(kSegyCheckMessage);
 }
 
 void ReadSegyFileHeaders(RecordFile& File, bool& Error, int32_t& SampleFormat, int32_t& SampleCountOut,
-                         std::string& LastLine) {
+                         std::string& LastLine, bool& IncrementFound) {
   const bool dialogSwap = Import.ImportSwapHeader;
-  bool found = false;
+  bool& found = IncrementFound;
   ReadSegyTextHeader(LastLine, File, found);
   ReadSegyHeaders(File, Error, Import.ImportSwapHeader, true, SampleFormat, SampleCountOut);
   if (!Error) return;
   File.SeekBytes(0);
   ReadSegyTextHeader(LastLine, File, found);
   ReadSegyHeaders(File, Error, Import.ImportSwapHeader, false, SampleFormat, SampleCountOut);
+  // A refused file leaves the switch as the user set it.
+  if (Error) Import.ImportSwapHeader = dialogSwap;
   if (Import.ImportSwapHeader != dialogSwap) Import.SavedImportSwapBytes = Import.ImportSwapHeader;
 }

@@ -7,12 +7,15 @@
 
 #include "core/NumericBasics.h"
 #include "core/NumericByteOrder.h"
+#include "core/ProfileCoordinates.h"
 #include "core/TimeOfDay.h"
 #include "import/CommentMarkers.h"
+#include "import/ImportReport.h"
 #include "import/ImportText.h"
 #include "import/SegyHeaders.h"
 #include "platform/BinaryIO.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
@@ -114,7 +117,7 @@ float Single(const uint8_t* p, bool reversed) {
   return le::getF32(r, 0);
 }
 
-void DecodeOneByOne(int32_t code, const uint8_t* b, int32_t count, bool swap, double ln16, float scaling) {
+void DecodeOneByOne(int32_t code, const uint8_t* b, int32_t count, bool swap, bool ibm, double ln16, float scaling) {
   const size_t width = size_t(SampleBytes(code));
   switch (code) {
     case 2: DecodeFiltered(b, count, width, scaling, [&](const uint8_t* p) { return double(LongFromBytes(p, swap)); }); break;
@@ -129,14 +132,15 @@ void DecodeOneByOne(int32_t code, const uint8_t* b, int32_t count, bool swap, do
     case 5: DecodeFiltered(b, count, width, scaling, [&](const uint8_t* p) { return double(Single(p, swap)); }); break;
     case 8: DecodeFiltered(b, count, width, scaling, [](const uint8_t* p) { return double(int8_t(p[0])); }); break;
     default:
-      if (!swap) {
-        DecodeFiltered(b, count, width, scaling, [](const uint8_t* p) { return double(le::getF32(p, 0)); });
-      } else if (Import.IEEEBoolean) {
+      if (ibm) {
         DecodeFiltered(b, count, width, scaling, [&](const uint8_t* p) {
+          const uint8_t reversed[4] = {p[3], p[2], p[1], p[0]};
           double v = 0;
-          IbmFloatToDouble(v, p, ln16);
+          IbmFloatToDouble(v, swap ? p : reversed, ln16);
           return v;
         });
+      } else if (!swap) {
+        DecodeFiltered(b, count, width, scaling, [](const uint8_t* p) { return double(le::getF32(p, 0)); });
       } else {
         DecodeFiltered(b, count, width, scaling, [](const uint8_t* p) {
           float v = 0;
@@ -163,16 +167,19 @@ bool ReadSamples(TImportConversion& C, const TSegyTraceState& S, bool prism) {
   if (!C.Input.ReadBlock(bytes.data(), int64_t(bytes.size()))) return false;
   const uint8_t* b = bytes.data();
   const int32_t kept = std::min(n, kMaxSamples);
+  // Format 1 is IBM floats in either byte order while "IBM" is on (SEGY-PRISM
+  // reads them so only when swapping); without it IEEE singles.
+  const bool ibm = Import.IEEEBoolean && (swap || !prism);
   if (code == 3 && n <= kMaxSamples && !prism) {
     const bool unsignedSamples = Import.UnsignedBoolean;
     for (int32_t i = 1; i <= std::min(kept, count); ++i) {
       const uint16_t u = WordFromBytes(b + size_t(i - 1) * 2, swap);
       TraceData[size_t(i)] = unsignedSamples ? float(u) - 32768.0f : float(int16_t(u));
     }
-  } else if ((code == 1 || (code == 5 && !prism)) && n <= kMaxSamples && !swap) {
+  } else if (((code == 1 && !ibm) || (code == 5 && !prism)) && n <= kMaxSamples && !swap) {
     for (int32_t i = 1; i <= kept; ++i) TraceData[size_t(i)] = le::getF32(b, size_t(i - 1) * 4) * scaling;
   } else {
-    DecodeOneByOne(code, b, kept, swap, C.Ln16, scaling);
+    DecodeOneByOne(code, b, kept, swap, ibm, C.Ln16, scaling);
   }
   // A trace shorter than the profile's traces keeps no samples of the one before.
   for (int32_t i = kept + 1; i <= count; ++i) TraceData[size_t(i)] = 0;
@@ -247,14 +254,14 @@ bool ReadTrace(TImportConversion& C, TSegyTraceState& S, bool HeaderPass, bool p
   if (n == 1 || HeaderPass) {
     if (C.FileSamples < 1 && v[39] > 0)
       C.FileSamples = int32_t(v[39]);
-    else if (Import.ReadTraceHeader && v[39] >= 0)
+    else if (S.TraceCounts && Import.ReadTraceHeader && v[39] >= 0)
       C.FileSamples = int32_t(v[39]);
     if (p.TimeIncrement <= 0 && v[40] > 0) {
       p.TimeIncrement = float(double(v[40]) * 0.001 * unit);
       p.TimeRange = float(p.NumberOfSamples) * p.TimeIncrement;
     }
     if (Import.ReadStartTimeBoolean) p.StartTime = prism ? -double(v[36]) * 0.001 * unit : double(v[36]) * unit;
-  } else if (Import.ReadTraceHeader && v[39] >= 0) {
+  } else if (S.TraceCounts && Import.ReadTraceHeader && v[39] >= 0) {
     C.FileSamples = int32_t(v[39]);
   }
   if (HeaderPass) return true;
@@ -311,6 +318,16 @@ bool ReadTrace(TImportConversion& C, TSegyTraceState& S, bool HeaderPass, bool p
 // Sample format codes of the dialog's list, by item.
 constexpr std::array<int32_t, 6> kListFormats = {1, 2, 3, 4, 5, 8};
 
+// Item 39 (samples of the trace) of the trace header at Position; -1 when
+// the file ends before it.
+int32_t TraceSampleCountAt(RecordFile& File, int64_t Position, int64_t Size) {
+  uint8_t b[2];
+  if (Position < 0 || Position + kSegyTraceHeaderBytes > Size || !File.SeekBytes(Position + 114) ||
+      !File.ReadBlock(b, 2))
+    return -1;
+  return WordFromBytes(b, Import.ImportSwapHeader);
+}
+
 class SegyReader : public ImportFormatReader {
  public:
   explicit SegyReader(bool prism) : prism_(prism) {}
@@ -318,23 +335,27 @@ class SegyReader : public ImportFormatReader {
   TInputOpening OpenInput(TImportConversion& C) override {
     const std::string& name = Import.ImportInputFileName;
     if (!C.Input.Open(name, 1, RecordFileMode::Read)) {
-      ShowErrorAbort("error during assigning import file " + name);
+      ShowErrorAbort("error during assigning import file " + ShownName(name));
       return TInputOpening::CannotOpen;
     }
     C.InputSize = C.Input.SizeBytes();
     state_ = {};
     C.FileSamples = 0;
+    textIncrement_ = false;
     if (Import.ReadFileHeader) {
       bool error = false;
       int32_t format = 0, count = 0;
       std::string lastLine;
-      ReadSegyFileHeaders(C.Input, error, format, count, lastLine);
+      ReadSegyFileHeaders(C.Input, error, format, count, lastLine, textIncrement_);
       if (error) return TInputOpening::Failed;
       state_.SampleFormat = format;
       C.FileSamples = count;
+      if (RefuseUnknownFormat()) return TInputOpening::Failed;
+      if (Import.ReadTraceHeader) CheckTraceSampleCounts(C);
     } else {
       const size_t item = size_t(std::clamp(Import.SEGYDataFormat, 0, int32_t(kListFormats.size()) - 1));
       state_.SampleFormat = prism_ ? 3 : kListFormats[item];
+      if (RefuseUnknownFormat()) return TInputOpening::Failed;
       if (Import.ImportCombineMode == "combine lines/shots" && C.FileIndex >= 2) {
         Profile.StartTime = firstStartTime_;
         Read(C, false);
@@ -348,15 +369,75 @@ class SegyReader : public ImportFormatReader {
     return TInputOpening::Opened;
   }
 
-  bool ReadTrace(TImportConversion& C) override { return Read(C, false); }
+  bool ReadTrace(TImportConversion& C) override {
+    if (!Read(C, false)) return false;
+    const TTraceRecordWithSamples& h = CurrentTraceHeader;
+    if (C.FileTraceCounter == 1) firstDistance_ = h.Distance;
+    if (InputExhausted(C)) TakeIncrementFromDistances(C.FileTraceCounter, h.Distance);
+    return true;
+  }
+
+  TSampleKind SampleKind(const TImportConversion&) override {
+    const int32_t code = state_.SampleFormat;
+    if (Profile.InputValueScaling != 1) return TSampleKind::Other;
+    return code == 8 ? TSampleKind::Int16Layout : code == 3 ? TSampleKind::Int16 : TSampleKind::Other;
+  }
 
  private:
   bool Read(TImportConversion& C, bool headerPass) {
     return prism_ ? ReadSegyPrismTrace(C, state_, headerPass) : ReadSegyTrace(C, state_, headerPass);
   }
+
+  // Samples of a format the readers do not know are not guessed at.
+  bool RefuseUnknownFormat() {
+    if (IsKnownSegySampleFormat(state_.SampleFormat)) return false;
+    ShowErrorAbort(kSegyCheckMessage);
+    return true;
+  }
+
+  // The trace headers' sample counts against the file header's: where traces
+  // of the file header's count fill the file exactly and the first or the
+  // last trace header says otherwise, those counts cannot be right and the
+  // file header's count is used for every trace. Said once per run, and in
+  // the report for every file.
+  void CheckTraceSampleCounts(TImportConversion& C) {
+    const int64_t start = C.Input.PositionBytes(), size = C.InputSize;
+    const int64_t count = C.FileSamples;
+    if (count < 1) return;
+    const int64_t traceBytes = kSegyTraceHeaderBytes + count * SampleBytes(state_.SampleFormat);
+    const int64_t data = size - start;
+    if (data <= 0 || data % traceBytes != 0) return;
+    const int32_t first = TraceSampleCountAt(C.Input, start, size);
+    const int32_t last = TraceSampleCountAt(C.Input, size - traceBytes, size);
+    C.Input.SeekBytes(start);
+    const int32_t differing = first != count ? first : last != count ? last : -1;
+    if (differing < 0) return;
+    state_.TraceCounts = false;
+    const std::string text = "samples per trace of the traceheaders (" + FormatInt(differing) +
+                             ") do not fit the file - the fileheader value (" + FormatInt(count) + ") is used";
+    if (C.Report) C.Report->WriteLine("  " + text, kImportReportWidth);
+    if (!countsTold_) ShowWarning(text);
+    countsTold_ = true;
+  }
+
+  // With "read traceincr." and no trace interval in the text header, the
+  // distances of the first and the last trace give the trace increment and
+  // the line's range, so that the profile is placed where its traces are.
+  void TakeIncrementFromDistances(int32_t Traces, double LastDistance) {
+    if (!Import.ReadTraceInc || textIncrement_ || Traces < 2) return;
+    const double increment = (LastDistance - firstDistance_) / double(Traces - 1);
+    if (!(increment > 0 && increment < 100000)) return;
+    Profile.TraceIncrement = float(increment);
+    Import.ImportTraceIncrementMissing = false;
+    SetProfileDirectionRange(firstDistance_, LastDistance);
+  }
+
   bool prism_;
   TSegyTraceState state_;
   double firstStartTime_ = 0;
+  bool textIncrement_ = false;
+  double firstDistance_ = 0;
+  bool countsTold_ = false;
 };
 
 }  // namespace

@@ -12,6 +12,9 @@ constexpr int32_t kSegyTraceHeaderBytes = 240;
 // What the trace readers keep from trace to trace of one recording.
 struct TSegyTraceState {
   int32_t SampleFormat = 3;  // SEG-Y data sample format code
+  // "read traceheader" takes each trace's sample count; false when those
+  // counts were found not to fit the file.
+  bool TraceCounts = true;
   int32_t LastMarkerEvent = 0;
   double RunningDistance = 0, PreviousReceiverX = 0, PreviousReceiverY = 0;
 };

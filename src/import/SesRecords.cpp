@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kPreambleBytes = 128;
 constexpr int kBlockBytes = 256;
 constexpr int kTextOffset = 20;
 constexpr int kTextWidth = 12;
@@ -35,9 +34,9 @@ bool ReadChannel(RecordFile& File, FilterArray& Data) {
 }  // namespace
 
 void ReadSesPreamble(RecordFile& File) {
-  uint8_t preamble[kPreambleBytes];
-  File.ReadBlock(preamble, kPreambleBytes);
-  File.SeekBytes(kPreambleBytes);
+  uint8_t preamble[kSesPreambleBytes];
+  File.ReadBlock(preamble, kSesPreambleBytes);
+  File.SeekBytes(kSesPreambleBytes);
 }
 
 bool ReadSesHeader(RecordFile& File, int32_t& ChannelCount) {
@@ -58,6 +57,8 @@ bool ReadSesHeader(RecordFile& File, int32_t& ChannelCount) {
   h.ReceiverY = h.ShotY = TextNumber(b, 8);
   return true;
 }
+
+int64_t SesTraceBytes(int32_t ChannelCount) { return kBlockBytes + int64_t(ChannelCount) * kChannelBytes; }
 
 bool ReadSesTrace(RecordFile& File, const SesRecord& Record) {
   if (!ReadChannel(File, TraceData)) return false;

@@ -8,7 +8,6 @@
 #include "state/TraceBuffers.h"
 
 namespace {
-constexpr int kUwbHeaderBytes = 36;
 constexpr float kUwbTimeIncrement = 0.1f;
 }  // namespace
 
@@ -16,7 +15,7 @@ bool ReadUwbTrace(RecordFile& File, uint8_t& MarkerByte) {
   uint8_t h[kUwbHeaderBytes];
   if (!File.ReadBlock(h, kUwbHeaderBytes)) return false;
   const uint16_t count = le::getU16(h, 8);
-  if (count > kMaxSamples) return RefuseHeaderValues();
+  if (count < 1 || count > kMaxSamples) return RefuseHeaderValues();
   MarkerByte = h[13];
   std::vector<uint8_t> samples(size_t(count) * 4);
   if (!File.ReadBlock(samples.data(), int64_t(samples.size()))) return false;

@@ -4,7 +4,9 @@
 
 #include "core/TraceFile.h"
 
+constexpr int kUwbHeaderBytes = 36;
+
 // One trace into TraceData[1..NumberOfSamples] (times the input scaling);
 // MarkerByte: the header's byte 13. False when no whole trace was left, or,
-// after the check message, when its sample count is above 65,000.
+// after the check message, when its sample count is 0 or above 65,000.
 bool ReadUwbTrace(RecordFile& File, uint8_t& MarkerByte);

@@ -15,6 +15,7 @@
 #include "core/UnitFactors.h"
 #include "display/Axes.h"
 #include "display/ColorValue.h"
+#include "display/PcxImage.h"
 #include "display/PlotInForm.h"
 #include "output/ExportDriver.h"
 #include "picking/PickFiles.h"
@@ -348,47 +349,6 @@ std::string WorldFileName(const std::string& ImageFileName, int32_t BitmapFormat
 std::string WorldFileText(double PixelSizeX, double PixelSizeY, double UpperLeftX, double UpperLeftY) {
   return WorldNumber(PixelSizeX) + "\r\n0.0000000000\r\n0.0000000000\r\n" + WorldNumber(PixelSizeY) + "\r\n" +
          WorldNumber(UpperLeftX) + "\r\n" + WorldNumber(UpperLeftY) + "\r\n";
-}
-
-bool SavePcxImage(const QImage& Image, const std::string& DiskPath) {
-  const QImage rgb = Image.convertToFormat(QImage::Format_RGB888);
-  const int w = rgb.width(), h = rgb.height();
-  if (w < 1 || h < 1 || w > 65535 || h > 65535) return false;
-  const int bytesPerLine = (w + 1) / 2 * 2;  // even, as readers expect
-  QByteArray out(128, '\0');
-  auto put16 = [&](int at, int v) {
-    out[at] = char(v & 0xFF);
-    out[at + 1] = char((v >> 8) & 0xFF);
-  };
-  out[0] = 0x0A;  // manufacturer
-  out[1] = 5;     // version 3.0 with 24-bit support
-  out[2] = 1;     // run-length encoding
-  out[3] = 8;     // bits per pixel and plane
-  put16(8, w - 1);
-  put16(10, h - 1);
-  put16(12, 72);
-  put16(14, 72);
-  out[65] = 3;  // planes red, green, blue
-  put16(66, bytesPerLine);
-  put16(68, 1);
-  std::vector<uint8_t> plane(size_t(bytesPerLine), 0);
-  for (int y = 0; y < h; ++y) {
-    const uchar* row = rgb.constScanLine(y);
-    for (int c = 0; c < 3; ++c) {
-      for (int x = 0; x < w; ++x) plane[size_t(x)] = row[3 * x + c];
-      for (int x = 0; x < bytesPerLine;) {
-        const uint8_t v = plane[size_t(x)];
-        int run = 1;
-        while (x + run < bytesPerLine && run < 63 && plane[size_t(x + run)] == v) ++run;
-        if (run > 1 || v >= 0xC0) out.append(char(0xC0 | run));
-        out.append(char(v));
-        x += run;
-      }
-    }
-  }
-  QSaveFile file(QString::fromStdString(DiskPath));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  return file.write(out) == out.size() && file.commit();
 }
 
 BitmapResamplingService& CurrentBitmapResamplingService() { return *g_resampling; }

@@ -43,9 +43,6 @@ std::string WorldFileName(const std::string& ImageFileName, int32_t BitmapFormat
 // Six lines, pixel sizes and the centre of the upper left pixel.
 std::string WorldFileText(double PixelSizeX, double PixelSizeY, double UpperLeftX, double UpperLeftY);
 
-// A 24-bit run-length encoded PCX file.
-bool SavePcxImage(const QImage& Image, const std::string& DiskPath);
-
 // Runs the resampling flow before a bitmap export; the default plots the
 // profile as it is.
 class BitmapResamplingService {

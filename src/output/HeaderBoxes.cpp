@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/ColorValue.h"
+#include "display/PictureReader.h"
 #include "platform/BinaryIO.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -281,7 +282,8 @@ void PrintCommentBoxes(QPainter& Canvas) {
     else
       Canvas.drawRect(QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1))));
     if (b.Picture) {
-      const QImage picture(QString::fromStdString(FromStoredName(b.Lines[5].Text).string()));
+      std::string error;
+      const QImage picture = ReadPictureFile(b.Lines[5].Text, error);
       if (!picture.isNull())
         Canvas.drawImage(QRect(QPoint(std::min(x0, x1) + 2, std::min(y0, y1) + 2),
                                QPoint(std::max(x0, x1) - 2, std::max(y0, y1) - 2)),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ScratchFile.h"
+#include "display/PcxImage.h"
 #include "output/BitmapExport.h"
 #include "platform/BinaryIO.h"
 

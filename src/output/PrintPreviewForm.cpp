@@ -22,6 +22,7 @@
 
 #include "core/ScreenGeometry.h"
 #include "display/ColorValue.h"
+#include "display/PictureReader.h"
 #include "output/HeaderBoxes.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
@@ -519,7 +520,7 @@ void TPrintPreviewForm::BoxPCXFileBoxClick() {
   if (BoxPCXFileBox->isChecked()) {
     FileDialogRequest request;
     request.InitialFolder = Dirs.ProjectDirectory;
-    request.Filter = "All graphics|*.bmp;*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.pcx;*.gif";
+    request.Filter = kPictureOpenFilter;
     const FileDialogResult chosen = ChooseFileToOpen(request);
     if (chosen.Accepted && !chosen.Files.empty()) TextEdit[5]->setText(QString::fromStdString(chosen.Files.front()));
   } else {

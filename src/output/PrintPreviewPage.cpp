@@ -8,9 +8,9 @@
 #include <cstdlib>
 
 #include "display/ColorValue.h"
+#include "display/PictureReader.h"
 #include "output/HeaderBoxes.h"
 #include "platform/Numbers.h"
-#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/HeaderBoxState.h"
 #include "state/PrintSettings.h"
@@ -98,7 +98,8 @@ TPreviewPage DrawPreviewPage(QImage& Image, const QImage& Picture, int SelectedB
       canvas.drawRect(r);
     const QRect inner = r.adjusted(inset, inset, -inset, -inset);
     if (box.Picture) {
-      const QImage logo(QString::fromStdString(FromStoredName(box.Lines[5].Text).string()));
+      std::string error;
+      const QImage logo = ReadPictureFile(box.Lines[5].Text, error);
       if (logo.isNull()) {
         ShowErrorOk("picture could not be loaded - please check format");
         page.PictureFailed = true;

@@ -106,3 +106,11 @@ int64_t FileSizeOrMinusOne(const fs::path& path) {
   const uintmax_t size = fs::file_size(path, ec);
   return ec ? -1 : int64_t(size);
 }
+
+std::string ShownName(std::string_view stored) {
+  std::string shown(stored);
+  constexpr char kSeparator = char(fs::path::preferred_separator);
+  std::replace(shown.begin(), shown.end(), '\\', kSeparator);
+  std::replace(shown.begin(), shown.end(), '/', kSeparator);
+  return shown;
+}

@@ -7,6 +7,9 @@
 
 // A stored name with backslashes as separators becomes a path.
 std::filesystem::path FromStoredName(std::string_view stored);
+// A stored name as it is shown to the user or written into a report: every
+// separator the platform's own.
+std::string ShownName(std::string_view stored);
 // When `path` does not exist but a file or folder differing only in letter case
 // does (component by component), that one; otherwise `path` unchanged.
 std::filesystem::path ResolveCaseInsensitive(const std::filesystem::path& path);

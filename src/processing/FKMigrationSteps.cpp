@@ -65,7 +65,7 @@ struct Ensemble {
 void StoltMigration(bool& Stop, const std::string& /*StepName*/, const WholeFileParameters& P) {
   Stop = false;
   WholeFileRun run(Stop);
-  if (run.RefuseSameFile() || StartTimeRefused(Stop)) return;
+  if (run.RefuseSameFile() || StartTimeRefused(Stop) || run.RefuseNoLengthUnit()) return;
   if (!run.OpenInput()) return;
   const int32_t N = run.InputTraces(), ns = run.InputSamples();
   std::vector<Ensemble> ensembles;
@@ -145,7 +145,7 @@ void StoltMigration(bool& Stop, const std::string& /*StepName*/, const WholeFile
 void FKMigration3D(bool& Stop, const std::string& /*StepName*/, const WholeFileParameters& P) {
   Stop = false;
   WholeFileRun run(Stop);
-  if (run.RefuseSameFile() || StartTimeRefused(Stop)) return;
+  if (run.RefuseSameFile() || StartTimeRefused(Stop) || run.RefuseNoLengthUnit()) return;
   WriteStepStatusHeader(true);
   SetProgressBar(Profile.NumberOfTraces, kTraceProgressInterval);
   AddStatusLine("check data");

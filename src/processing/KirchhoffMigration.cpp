@@ -128,7 +128,7 @@ void KirchhoffMigration2D(bool& Stop, const std::string& StepName, const WholeFi
   CurrentStepState& st = CurrentStep;
   if (!(prof.TimeIncrement > 0)) return;
   WholeFileRun run(Stop);
-  if (run.RefuseSameFile()) return;
+  if (run.RefuseSameFile() || run.RefuseNoLengthUnit()) return;
   const bool topography = StepName == "topography migration";
   const bool constant = topography || StepName == "Kirchhoff migration" || StepName == "diffraction stack";
   if (!constant) st.CurStepParam5 = 0;

@@ -48,7 +48,7 @@ void KirchhoffMigration3D(bool& Stop, const std::string& StepName, const WholeFi
   ProfileState& prof = Profile;
   if (!(prof.TimeIncrement > 0)) return;
   WholeFileRun run(Stop);
-  if (run.RefuseSameFile()) return;
+  if (run.RefuseSameFile() || run.RefuseNoLengthUnit()) return;
   const bool modelVelocity = StepName == "3D-Kirchh. 2D-vel.";
   float f = 1, timeFactor = 1;
   std::string caption;

@@ -13,6 +13,7 @@
 
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"
+#include "core/UnitFactors.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Progress.h"
@@ -99,6 +100,13 @@ bool WholeFileRun::Fail(const std::string& message) {
 bool WholeFileRun::RefuseSameFile() {
   if (!SameDataFile(inputName_, Files.OutputDataFileName)) return false;
   ShowErrorOk("inputfile name = output file name - please change processing label");
+  stop_ = true;
+  return true;
+}
+
+bool WholeFileRun::RefuseNoLengthUnit() {
+  if (IsLengthUnit(Profile.DistanceDimension)) return false;
+  ShowErrorOk("distance dimension not specified - please change");
   stop_ = true;
   return true;
 }

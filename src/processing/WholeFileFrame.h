@@ -59,6 +59,10 @@ class WholeFileRun {
   // An output naming the input: "inputfile name = output file name - please
   // change processing label" (error, OK), Stop := true; true then.
   bool RefuseSameFile();
+  // A step whose velocity turns into profile distances needs the profile's
+  // unit of length: without one "distance dimension not specified - please
+  // change" (error, OK), Stop := true; true then.
+  bool RefuseNoLengthUnit();
   // Opens the input (refused when it holds fewer traces than its header
   // says) and creates the output in the layout the header variables now
   // describe; sets DiskDriveNumber and clears Stop. False, with the message

@@ -54,6 +54,9 @@ struct ImportState {
   // Set by the RADAN header reader.
   int32_t ImportBitsPerSample = 0;
   float MetersPerMark = 0;
+  // The factor the conversion in work multiplies its samples by to fit a
+  // 16-bit profile (1 when they fit as they are); the profile records it.
+  double ImportSampleScale = 1;
   // What the post-import step did to the output profile.
   bool ImportFileFlipped = false, ImportFileProcessed = false;
   bool ImportFlipIdsFile = false;  // set by the IDS header reader

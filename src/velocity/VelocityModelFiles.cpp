@@ -90,6 +90,7 @@ void ReadVelocityFile1D(const std::string& FileName, std::string& Title, TVeloci
   const float timeFactor = ConvertTimeUnits ? TimeUnitVelocityFactor() : 1.0f;
   // Every line read counts, the ending empty one too; the last counted row is
   // the closing row.
+  int32_t rows = 0;
   for (size_t k = 3; k < lines.size(); ++k) {
     if (Count == kVelocityModelRows) {
       ShowWarning("1D-velocityfile " + FileName + " holds more than " + std::to_string(kVelocityModelRows) +
@@ -98,6 +99,7 @@ void ReadVelocityFile1D(const std::string& FileName, std::string& Title, TVeloci
     }
     ++Count;
     if (lines[k].empty()) break;
+    ++rows;
     int32_t position = 1;
     Depths[size_t(Count)] = NextItemValue(lines[k], position) * distanceFactor;
     float v = NextItemValue(lines[k], position);
@@ -105,6 +107,13 @@ void ReadVelocityFile1D(const std::string& FileName, std::string& Title, TVeloci
     Velocities[size_t(Count)] = v * timeFactor;
   }
   Count = std::max(Count - 1, 0);
+  // A model without a row would pass for one of velocity 0 everywhere.
+  if (rows == 0) {
+    ClearVelocityModel1D(Velocities, Depths);
+    ShowErrorOk("1D-velocityfile " + FileName + " holds no velocities - velocities set to 0");
+    Error = true;
+    return;
+  }
   Error = false;
 }
 

@@ -13,7 +13,8 @@
 void ClearVelocityModel1D(TVelocityModelArray& Values1, TVelocityModelArray& Values2);
 
 // A missing file: "1D-velocityfile <name> not found - velocities set to 0",
-// cleared arrays, Count 0, Error set. Rows beyond the 1,024th are not read
+// cleared arrays, Count 0, Error set; a file without a row the same with
+// "1D-velocityfile <name> holds no velocities - velocities set to 0". Rows beyond the 1,024th are not read
 // (with a warning). ConvertTimeUnits turns velocities per second-based ms or
 // µs into per ns-like units of the profile's TimeDimension.
 void ReadVelocityFile1D(const std::string& FileName, std::string& Title, TVelocityModelArray& Velocities,

@@ -363,7 +363,7 @@ TEST_F(GpsTimeTracksTest, ALogThatCannotBeReadChangesNothing) {
   const std::string path = (project.root() / "ASCII" / "TRACK.GPS").string();
   const Case cases[] = {
       {"missing", "", "error during opening GPS ASCII-file " + path},
-      {"no usable point", "x y z date time\n", "error during reading from geometry file " + path},
+      {"no usable point", "x y z date time\n", "no gps position found within GPS ASCII-file " + path},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

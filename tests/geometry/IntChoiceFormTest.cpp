@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QClipboard>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include "geometry/IntChoiceForm.h"
 #include "geometry/LineChoiceServices.h"
 #include "geometry/LineMap.h"
+#include "platform/FileChooser.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "state/GlobalSettings.h"
@@ -26,6 +28,7 @@
 #include "state/PickState.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/PictureFixtures.h"
 #include "support/TestApplication.h"
 
 namespace {
@@ -162,6 +165,34 @@ TEST_F(IntChoiceFormTest, PastedPictureCoversTheMap) {
   EXPECT_EQ(form_->XMaxEdit->text(), "90");
   const QImage& map = form_->MapImage();
   EXPECT_EQ(map.pixelColor(MapColumn(LineChoice, 30), MapRow(LineChoice, 5)), QColor(Qt::green));
+}
+
+// A metafile chosen with "Btm" lies under the lines over the map range; the
+// ticked "FlipYAxis" shows its top row at the bottom of the map.
+TEST_F(IntChoiceFormTest, MetafileBackgroundCoversTheMap) {
+  TravelTimePicks();
+  QTemporaryDir project;
+  Dirs.ProjectDirectory = project.path().toStdString();
+  const QString file = project.filePath("MAP.EMF");
+  QFile emf(file);
+  ASSERT_TRUE(emf.open(QIODevice::WriteOnly));
+  emf.write(QuartersEmf());
+  emf.close();
+  form_->FormShow(TLineChoiceSender::TravelTimeXYProjection);
+  ScopedScriptedFileChooser chooser;
+  chooser->answers.push_back({file.toStdString()});
+  form_->LoadBackgroundBitmap->click();
+  ASSERT_TRUE(form_->LoadBackgroundBitmap->isChecked());
+  EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown[0].text;
+  const LineChoiceState& s = LineChoice;
+  auto at = [&](double fx, double fy) {
+    return form_->MapImage().pixelColor(MapColumn(s, s.MapXMin + fx * (s.MapXMax - s.MapXMin)),
+                                        MapRow(s, s.MapYMin + fy * (s.MapYMax - s.MapYMin)));
+  };
+  EXPECT_EQ(at(0.1, 0.1), QColor(Qt::green));
+  EXPECT_EQ(at(0.1, 0.9), QColor(Qt::red));
+  EXPECT_EQ(at(0.4, 0.7), QColor(Qt::red));
+  EXPECT_EQ(at(0.8, 0.2), QColor(Qt::blue));
 }
 
 // The trace-header table's geometry view lists the loaded slots of the

@@ -69,7 +69,7 @@ TEST_F(ConversionDriverTest, InputThatCannotBeOpenedSetsTheErrorFlag) {
   Write("A.DZT", d);
   Import.ImportCombineMode = "several lines";
   EXPECT_TRUE(Convert({"A.DZT", "MISSING.DZT", "A.DZT"}));
-  EXPECT_TRUE(prompter->sawText("error during assigning import file " + Dirs.ImportDirectory + "\\MISSING.DZT"));
+  EXPECT_TRUE(prompter->sawText("error during assigning import file " + Input("MISSING.DZT").string()));
   EXPECT_EQ(RawFiles().size(), 1u) << "the file loop ends at the missing file";
   EXPECT_EQ(Files.DataFileNames[1], Files.NewDataFileName) << "the line made before is still handed on";
 }
@@ -240,7 +240,7 @@ TEST_F(ConversionDriverTest, FinishedLinesAreShownWhereTheTargetSays) {
       EXPECT_EQ(fs::path(FromStoredName(display.loaded[size_t(ch)].second)), outputs[size_t(ch)]);
       EXPECT_EQ(fs::path(FromStoredName(Files.DataFileNames[size_t(ch + 1)])), outputs[size_t(ch)]);
     }
-    EXPECT_EQ(display.info.front(), Files.DataFileNames[1] + " / traces: 10 / samples: 64");
+    EXPECT_EQ(display.info.front(), outputs[0].string() + " / traces: 10 / samples: 64");
     EXPECT_EQ(Plot.SplitVertical, c.channels == 2);
     EXPECT_EQ(Plot.PlotShowSecondLine, c.channels == 2);
     EXPECT_EQ(display.boxSizes, c.channels == 2 ? 1 : 0);

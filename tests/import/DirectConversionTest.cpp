@@ -5,9 +5,12 @@
 #include "ConversionTestBase.h"
 #include "core/AxisCaptions.h"
 #include "core/HeaderRecord.h"
+#include "import/ImportDialog.h"
+#include "import/ImportStart.h"
 #include "platform/Paths.h"
 #include "state/GlobalSettings.h"
 #include "state/StartupState.h"
+#include "support/PythonScript.h"
 
 namespace {
 
@@ -81,6 +84,40 @@ TEST_F(DirectConversionTest, FormatOfEachStartCode) {
   EXPECT_EQ(DirectImportFormatName(8), "MALA RD7");
 }
 
+struct StartFileServices : ImportStartServices {
+  std::string file;
+  std::string StartFile() override { return file; }
+};
+
+// A SEG-2 trace of a data format code the decoder does not know (its
+// samples would keep the previous trace's values) is refused with the
+// message, once; a conversion that failed shows no profile.
+TEST_F(DirectConversionTest, UnknownSeg2DataFormatIsRefusedOnce) {
+  for (const bool commandLine : {false, true}) {
+    SCOPED_TRACE(commandLine ? "from the command line" : "by the driver");
+    SetUp();
+    prompter->clear();
+    const ScriptResult r = RunTestScript("seg2_fixture.py", {"unknown-format", Input("U.SG2").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Import.ImportFormat = "SEG2";
+    SetFormatDefaults();
+    if (commandLine) {
+      TImportDialogModel m;
+      ImportDialogFormCreate(m);
+      StartFileServices services;
+      services.file = Input("U.SG2").string();
+      Import.DirectImportFormat = 21;
+      EXPECT_FALSE(StartDirectImportConversion(m, services));
+      EXPECT_TRUE(Files.DataFileNames[1].empty()) << "nothing to show";
+    } else {
+      project.MakeCurrentProject();
+      EXPECT_TRUE(Convert({"U.SG2"}, 21));
+    }
+    ASSERT_EQ(prompter->shown.size(), 1u);
+    EXPECT_EQ(prompter->shown[0].text, "error during checking fileheader values - please check format");
+  }
+}
+
 TEST(FormatDefaults, ByInputFormat) {
   struct Case {
     const char* format;
@@ -108,6 +145,16 @@ TEST(FormatDefaults, ByInputFormat) {
   SetFormatDefaults();
   EXPECT_TRUE(Import.TimeIncrementInPs);
   EXPECT_TRUE(Import.ReadMarkerEvent);
+
+  // The format check, box and setting alike, in the order a user chooses.
+  ResetProgramState();
+  for (const auto& [format, check] : {std::pair{"SEG2", false}, {"RADAN", false}, {"SEGY", true}, {"SEG2", false}}) {
+    SCOPED_TRACE(format);
+    Import.ImportFormat = format;
+    SetFormatDefaults();
+    EXPECT_EQ(Import.ImportControlFormat, check);
+    EXPECT_EQ(Import.ControlFormatBoolean, check);
+  }
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "core/CommentMarkerService.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/PositionInterpolationService.h"
 #include "core/TraceFile.h"
+#include "geometry/CorePositionInterpolation.h"
 #include "import/GeometryInputAdapter.h"
 #include "import/ImportServices.h"
 #include "platform/Prompter.h"
@@ -30,6 +33,7 @@ class GeometryInputAdapterTest : public ::testing::Test {
   void TearDown() override {
     SetImportGeometryServices(nullptr);
     SetCommentMarkerService(nullptr);
+    SetPositionInterpolationService(nullptr);
     ResetProgramState();
   }
   std::string MakeProfile(int traces) {
@@ -97,6 +101,41 @@ TEST_F(GeometryInputAdapterTest, IdsTimeTableAndTheOtherServices) {
   EXPECT_TRUE(TraceHeaderOptions.IgnoreTimeCollect);
   CurrentImportGeometryServices().SetUTMChoice(1, 0);
   EXPECT_EQ(TraceHeaderOptions.UTMLatitudeCoordinate, 1);
+}
+
+// The import's update hears from the installed readers when a GPS file gives
+// no position, and its profile stays as it was.
+TEST_F(GeometryInputAdapterTest, GpsFilesWithoutAPositionFailTheUpdate) {
+  // The interpolation the readers are ready to call, as the program installs it.
+  InstallCorePositionInterpolation();
+  ImportGeometryServices& geometry = CurrentImportGeometryServices();
+  using Run = std::function<void(bool&, const std::string&, const std::string&)>;
+  const std::pair<const char*, Run> readers[] = {
+      {"marker file", [&](bool& f, const std::string& d, const std::string& g) {
+         geometry.ImportGpsMarkerFile(f, d, g, 0, 0, 4, false, false);
+       }},
+      {"table", [&](bool& f, const std::string& d, const std::string& g) {
+         geometry.ImportGpsTableFile(f, d, g, 0, 1, false);
+       }},
+      {"time log", [&](bool& f, const std::string& d, const std::string& g) {
+         geometry.ImportGpxFile(f, d, g, 0, false, 0, false);
+       }},
+  };
+  for (const auto& [what, run] : readers) {
+    SCOPED_TRACE(what);
+    prompter->clear();
+    const std::string data = MakeProfile(3);
+    std::ifstream in(data, std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string gps = Text("LINE.GPS", "\n\n\n");
+    bool failed = false;
+    run(failed, data, gps);
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(prompter->sawText("no gps position found within GPS ASCII-file " + gps))
+        << (prompter->shown.empty() ? "" : prompter->shown[0].text);
+    std::ifstream after(data, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), before);
+  }
 }
 
 }  // namespace

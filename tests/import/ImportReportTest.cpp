@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,6 +32,13 @@ std::string ReadBytes(const fs::path& file) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// A stored name as the report and the messages show it: the platform's
+// separators.
+std::string Shown(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
 }
 
 // The records of a report of width W, each checked to be W characters and CR LF.
@@ -87,13 +95,13 @@ TEST_F(ImportReportTest, ThreeSingleFilesGiveTheTitleAndThreeBlocksOfNineLines) 
   Import.FileNameListCount = 3;
   const std::vector<std::string> lines = Run({1, 2, 3});
   ASSERT_EQ(lines.size(), 2u + 3 * 9);
-  EXPECT_EQ(lines[0], "Report for digital converion on file " + project.root().string() + "\\IMPORT.REP");
+  EXPECT_EQ(lines[0], "Report for digital converion on file " + (project.root() / "IMPORT.REP").string());
   EXPECT_EQ(lines[1], "");
   const std::vector<std::string> first(lines.begin() + 2, lines.begin() + 11);
   const std::vector<std::string> expected = {
       "1.conversion:",
-      "  inputfile: /data/survey\\FILE1.SGY",
-      "  outputfile: " + Dirs.RawDataDirectory + "\\LINE1___.DAT",
+      "  inputfile: /data/survey/FILE1.SGY",
+      "  outputfile: " + Shown(Dirs.RawDataDirectory) + "/LINE1___.DAT",
       "  XcoordBegin:     12.500 / XCoordEnd:     33.150",
       "  YcoordBegin:     -3.000 / YCoordEnd:     -3.000",
       "  ZcoordBegin:      0.000 / ZCoordEnd: 123456789.125",
@@ -115,13 +123,14 @@ TEST_F(ImportReportTest, JoinedSequencesListEveryInputFileExceptFor3DData) {
     ASSERT_GE(lines.size(), 8u) << mode;
     EXPECT_EQ(lines[2], "1.-4.conversion:") << mode;
     for (int i = 1; i <= 4; ++i)
-      EXPECT_EQ(lines[size_t(2 + i)], std::to_string(i) + ". inputfile: /data/survey\\SHOT" + std::to_string(i) + ".SG2");
-    EXPECT_EQ(lines[7], "  outputfile: " + Dirs.RawDataDirectory + "\\LINE4___.DAT");
+      EXPECT_EQ(lines[size_t(2 + i)],
+                std::to_string(i) + ". inputfile: /data/survey/SHOT" + std::to_string(i) + ".SG2");
+    EXPECT_EQ(lines[7], "  outputfile: " + Shown(Dirs.RawDataDirectory) + "/LINE4___.DAT");
   }
   Profile.ProfileDataType = 3;
   const std::vector<std::string> lines = Run({4});
   EXPECT_EQ(lines[2], "4.conversion:");
-  EXPECT_EQ(lines[3], "  inputfile: /data/survey\\SHOT4.SG2");
+  EXPECT_EQ(lines[3], "  inputfile: /data/survey/SHOT4.SG2");
 }
 
 TEST_F(ImportReportTest, GeometryLinesFollowTheDataType) {
@@ -190,7 +199,7 @@ TEST_F(ImportReportTest, LongLinesAreCutAndEveryRecordKeepsItsWidth) {
   }();
   const std::vector<std::string> lines = Records(bytes, 160);
   EXPECT_EQ(lines[3].size(), 160u);
-  EXPECT_EQ(lines[3], ("  inputfile: /data/survey\\" + Import.FileNameList[1]).substr(0, 160));
+  EXPECT_EQ(lines[3], ("  inputfile: /data/survey/" + Import.FileNameList[1]).substr(0, 160));
 
   // The 3D-Radar width, and a number of more than 20 characters cut to 20.
   Profile.EndZ = 1e25;
@@ -204,7 +213,7 @@ TEST_F(ImportReportTest, NumbersTakeTheDecimalSeparatorAndWindowsCodePage) {
   Run({1});
   SetDecimalSeparator('.');
   const std::string bytes = ReadBytes(project.root() / "IMPORT.REP");
-  EXPECT_NE(bytes.find("  inputfile: /data/survey\\M\xFCHLE.DAT"), std::string::npos);
+  EXPECT_NE(bytes.find("  inputfile: /data/survey/M\xFCHLE.DAT"), std::string::npos);
   EXPECT_NE(bytes.find("XcoordBegin:     12,500"), std::string::npos);
   EXPECT_EQ(bytes.size(), 11u * 162);
 }
@@ -233,7 +242,7 @@ TEST_F(ImportReportTest, AReportThatCannotBeWrittenIsTold) {
   sigaction(SIGXFSZ, &previous, nullptr);
   EXPECT_FALSE(closed);
   ASSERT_EQ(prompter->shown.size(), 1u) << "told once";
-  EXPECT_EQ(prompter->shown[0].text, "error during writing file " + ImportReportFileName());
+  EXPECT_EQ(prompter->shown[0].text, "error during writing file " + Shown(ImportReportFileName()));
   EXPECT_EQ(buffer, "  ") << "the line buffer holds the last line";
 }
 
@@ -259,7 +268,7 @@ TEST_F(ImportReportTest, ShowingSplitsLinesWiderThanTheListBox) {
   ShowImportReport();
   ASSERT_EQ(dialog.calls, 1);
   EXPECT_TRUE(progress.lines.empty()) << "the status memo is cleared";
-  const std::string title = "Report for digital converion on file " + ImportReportFileName();
+  const std::string title = "Report for digital converion on file " + Shown(ImportReportFileName());
   ASSERT_GE(dialog.shown.size(), 3u);
   EXPECT_EQ(dialog.shown[0], title.substr(0, title.size() / 2));
   EXPECT_EQ(dialog.shown[1], title.substr(title.size() / 2));

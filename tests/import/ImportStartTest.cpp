@@ -269,4 +269,60 @@ TEST_F(ImportStartTest, ShotDataOpensTheTraceHeaderTableAndTapeHasItsDialog) {
   EXPECT_TRUE(prompter->sawText("TraceHeaderTabella: not available yet"));
 }
 
+// A pulseEKKO line of three traces placed by its header from 0 to 1060 m,
+// and a MALA line of ten traces without a trace spacing.
+void WritePulseEkkoAndMala(const fs::path& folder) {
+  WriteText(folder / "LINE1.HD",
+            "1234\r\nfixture\r\n2024-01-01\r\nNUMBER OF TRACES   = 3\r\nNUMBER OF PTS/TRC  = 4\r\n"
+            "TIMEZERO AT POINT  = 0\r\nTOTAL TIME WINDOW  = 40\r\nSTARTING POSITION  = 0\r\n"
+            "FINAL POSITION     = 1060\r\nSTEP SIZE USED     = 530\r\nPOSITION UNITS     = m\r\n");
+  std::vector<uint8_t> traces;
+  for (int t = 0; t < 3; ++t) {
+    std::vector<uint8_t> head(128, 0);
+    vtest::PutF32(head, 0, float(t + 1));
+    traces.insert(traces.end(), head.begin(), head.end());
+    for (int s = 0; s < 4; ++s) traces.insert(traces.end(), {uint8_t(10 * t + s), 0});
+  }
+  vtest::WriteBytes(folder / "LINE1.DT1", traces);
+  WriteText(folder / "M1.RAD", "SAMPLES:4\r\nFREQUENCY:1000\r\n");
+  vtest::WriteBytes(folder / "M1.RD3", std::vector<uint8_t>(10 * 4 * 2, 1));
+}
+
+// Coordinates a recording gave (a pulseEKKO header's line range) stay in the
+// fields after its conversion; the next recording of another format starts
+// from the coordinates entered before, unless the user typed new ones.
+TEST_F(ImportStartTest, CoordinatesOfOneRecordingDoNotPlaceTheNext) {
+  struct Case {
+    const char* typed;  // end coordinate typed before the second conversion, if any
+    float increment;    // of the MALA line
+  } cases[] = {{nullptr, 1}, {"90", 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed ? c.typed : "nothing typed");
+    SetUp();
+    WritePulseEkkoAndMala(Input("").parent_path());
+    Profile.StartX = Profile.EndX = 0;
+    AdaptImportDialog(m);
+    InputFormatBoxChange(m, "PULSEEKKO");
+    m.ReadCoordinates.Checked() = true;
+    chooser->answers = {{Input("LINE1.DT1").string()}};
+    StartImportConversion(m, services);
+    ASSERT_FALSE(Import.ImportErrorFlag) << (prompter->shown.empty() ? "" : prompter->shown.front().text);
+    EXPECT_EQ(m.XEndEdit.Text(), "1060") << "the recording's range is shown";
+
+    InputFormatBoxChange(m, "MALA RD3");
+    m.ReadCoordinates.Checked() = false;
+    if (c.typed) m.XEndEdit.Text() = c.typed;
+    chooser->answers = {{Input("M1.RD3").string()}};
+    StartImportConversion(m, services);
+    ASSERT_FALSE(Import.ImportErrorFlag);
+    std::vector<fs::path> outputs = RawFiles();
+    const auto mala = std::find_if(outputs.begin(), outputs.end(),
+                                   [](const fs::path& f) { return f.filename().string().rfind("M1", 0) == 0; });
+    ASSERT_NE(mala, outputs.end());
+    const vtest::ReadProfile p = vtest::ReadConvertedProfile(mala->string());
+    EXPECT_EQ(p.traces, 10);
+    EXPECT_FLOAT_EQ(p.traceIncrement, c.increment);
+  }
+}
+
 }  // namespace

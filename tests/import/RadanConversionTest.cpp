@@ -97,10 +97,15 @@ TEST_F(RadanConversionTest, ReportLinesAre162BytesAndTellEveryChannel) {
     std::string line(report.begin() + long(at), report.begin() + long(at) + 160);
     lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
   }
-  EXPECT_EQ(lines[0], "Report for digital converion on file " + ImportReportFileName());
+  // Names as the platform writes them, whatever separators the stored names hold.
+  EXPECT_EQ(lines[0], "Report for digital converion on file " + (project.root() / "IMPORT.REP").string());
   int outputs = 0;
-  for (const std::string& l : lines) outputs += l.rfind("  outputfile: ", 0) == 0;
+  for (const std::string& l : lines) {
+    outputs += l.rfind("  outputfile: ", 0) == 0;
+    EXPECT_EQ(l.find('\\'), std::string::npos) << l;
+  }
   EXPECT_EQ(outputs, 2);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "  inputfile: " + Input("LINE.DZT").string()), lines.end());
 }
 
 TEST_F(RadanConversionTest, LongRecordingIsSplitIntoContinuingLines) {
@@ -318,6 +323,9 @@ TEST_F(RadanConversionTest, DamagedHeadersAreTold) {
       {"no samples", [](std::vector<uint8_t>& b) { vtest::PutU16(b, 4, 0); }, "samples per scan 0 not within 1..65000"},
       {"12 bits", [](std::vector<uint8_t>& b) { vtest::PutU16(b, 6, 12); }, "bits per sample 12 not 8, 16 or 32"},
       {"cut header", [](std::vector<uint8_t>& b) { b.resize(100); }, "file ends within the header"},
+      // Ten scans of 64 samples hold no scan of 4,464.
+      {"more samples than the file holds", [](std::vector<uint8_t>& b) { vtest::PutU16(b, 4, 4464); },
+       "samples per scan 4464 do not fit the file size"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -327,8 +335,50 @@ TEST_F(RadanConversionTest, DamagedHeadersAreTold) {
     c.damage(bytes);
     vtest::WriteBytes(Input("BAD.DZT"), bytes);
     EXPECT_TRUE(Convert({"BAD.DZT"}));
-    EXPECT_TRUE(prompter->sawText("error during reading fileheader " + Dirs.ImportDirectory + "\\BAD.DZT - " + c.message));
+    EXPECT_TRUE(prompter->sawText("error during reading fileheader " + Input("BAD.DZT").string() + " - " + c.message));
     EXPECT_TRUE(RawFiles().empty());
+  }
+}
+
+// Bytes behind the last whole scan (a cut recording, or a header whose
+// sample count is not the recording's) are told once, and in the report.
+TEST_F(RadanConversionTest, BytesBehindTheLastWholeScanAreTold) {
+  struct Case {
+    const char* name;
+    int samples;  // as the header states
+    int extra;    // bytes behind the ten scans of 64 samples
+    int traces;
+    const char* told;
+  } cases[] = {
+      {"whole scans", 64, 0, 10, nullptr},
+      {"a cut last scan", 64, 100, 10,
+       "100 bytes behind the last whole scan of {} are not imported - 10 scans of 64 samples"},
+      {"a wrong sample count", 300, 0, 2,
+       "80 bytes behind the last whole scan of {} are not imported - 2 scans of 300 samples"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    prompter->clear();
+    std::vector<uint8_t> bytes = vtest::BuildDzt(vtest::DztRecipe{});
+    vtest::PutU16(bytes, 4, uint16_t(c.samples));
+    bytes.resize(bytes.size() + size_t(c.extra), 0x80);
+    vtest::WriteBytes(Input("CUT.DZT"), bytes);
+    EXPECT_FALSE(Convert({"CUT.DZT"}));
+    ASSERT_EQ(RawFiles().size(), 1u);
+    EXPECT_EQ(vtest::ReadConvertedProfile(RawFiles()[0].string()).traces, c.traces);
+    std::ifstream in(project.root() / "IMPORT.REP", std::ios::binary);
+    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!c.told) {
+      EXPECT_TRUE(prompter->shown.empty());
+      continue;
+    }
+    std::string told = c.told;
+    told.replace(told.find("{}"), 2, Input("CUT.DZT").string());
+    ASSERT_EQ(prompter->shown.size(), 1u);
+    EXPECT_EQ(prompter->shown[0].text, told);
+    EXPECT_EQ(prompter->shown[0].kind, PromptKind::Warning);
+    EXPECT_NE(report.find("  " + told), std::string::npos);
   }
 }
 

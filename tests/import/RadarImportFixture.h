@@ -84,8 +84,11 @@ class RadarImportTest : public ::testing::Test {
     Script(args);
     Import.FileNameList[1] = "LINE01.vol";
   }
-  void Write3dr(const std::string& name) {
-    Script({"h5", (input() / (name + ".3dr")).string(), name});
+  // Attributes: NAME=VALUE settings of double attributes (radar_fixtures.py).
+  void Write3dr(const std::string& name, const std::vector<std::string>& attributes = {}) {
+    std::vector<std::string> args = {"h5", (input() / (name + ".3dr")).string(), name};
+    args.insert(args.end(), attributes.begin(), attributes.end());
+    Script(args);
     Import.FileNameList[1] = name + ".3dr";
   }
   std::vector<fs::path> Outputs() const {

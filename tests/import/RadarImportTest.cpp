@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ReaderMutations.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
@@ -29,6 +30,7 @@
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
 #include "state/TraceBuffers.h"
+#include "support/ImportFixtures.h"
 #include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
 
@@ -143,6 +145,49 @@ TEST_F(RadarImportTest, VolumeCountsMustFitTheFile) {
   EXPECT_TRUE(prompter->shown.empty());
 }
 
+// Damaged volumes and navigation files: refused with a message, or a whole
+// profile of what could be read.
+TEST_F(RadarImportTest, DamagedVolumesAreRefusedOrConvertedWhole) {
+  using namespace mutation;
+  WriteVolume(4, 2, 5, 32, 200, 5);
+  const fs::path volume = input() / "LINE01.vol", navigation = input() / "LINE0.nav";
+  const std::vector<uint8_t> volumeBytes = vtest::ReadBytes(volume), navigationBytes = vtest::ReadBytes(navigation);
+  struct Target {
+    fs::path file;
+    std::vector<Mutation> mutations;
+  };
+  const Target targets[] = {
+      {volume, Join({Counts("header length", 4, 4, true), Counts("samples", 8, 4, true),
+                     Counts("channels", 12, 4, true), Counts("scans", 16, 4, true), Counts("bits", 20, 4, true),
+                     // Texts of the same length: the samples stay where the header says.
+                     Replacements("DeltaZ", "2.5E-10", {"1.0E300", "-1     ", "0      ", "1.0E-60"}),
+                     Truncations({0, 30, 200, -1})})},
+      {navigation, Join({Replacements("spacing", "SampleSpacingX=\"0.05\"", {"SampleSpacingX=\"1e300\"",
+                                                                             "SampleSpacingX=\"-1\""}),
+                         JunkTexts(), Truncations({10})})},
+  };
+  for (const Target& t : targets)
+    for (const Mutation& m : t.mutations) {
+      SCOPED_TRACE(t.file.filename().string() + ": " + m.name);
+      for (const fs::path& f : Outputs()) fs::remove(f);
+      prompter->clear();
+      vtest::WriteBytes(volume, volumeBytes);
+      vtest::WriteBytes(navigation, navigationBytes);
+      std::vector<uint8_t> bytes = vtest::ReadBytes(t.file);
+      m.apply(bytes);
+      vtest::WriteBytes(t.file, bytes);
+      bool failed = false;
+      Import3DRadarVolume(failed);
+      Leftovers left;
+      EXPECT_TRUE(ProfilesAreWhole(project.rawData(), left));
+      EXPECT_LE(left.bytes, 8 * int64_t(volumeBytes.size()) + (1 << 20));
+      if (left.profiles == 0) {
+        EXPECT_TRUE(failed);
+        EXPECT_FALSE(prompter->shown.empty());
+      }
+    }
+}
+
 TEST_F(RadarImportTest, Hdf5TimeDomainWithEvents) {
   Write3dr("time");
   Import.ReadTraceInc = true;
@@ -238,6 +283,54 @@ TEST_F(RadarImportTest, Hdf5Refusals) {
   Import3DRadarHdf5(failed);
   EXPECT_TRUE(failed);
   EXPECT_TRUE(Outputs().empty());
+}
+
+TEST_F(RadarImportTest, Hdf5SamplingMustBeNumbersAndTheTimeStepPositive) {
+  struct Case {
+    const char* fixture;
+    const char* attribute;
+    const char* message;  // nullptr: imported
+  };
+  const char* const step = "frequency step <= 0 - error!";
+  const Case cases[] = {
+      {"time", "deltaTime=nan", kCheckMessage},
+      {"time", "deltaTime=inf", kCheckMessage},
+      {"time", "deltaTime=-1e-10", kCheckMessage},
+      {"time", "deltaTime=0", kCheckMessage},
+      {"time", "deltaTime=1e-60", kCheckMessage},  // 0 as a single-precision increment
+      {"time", "deltaTime=1e30", kCheckMessage},   // past single precision
+      {"time", "minTime=nan", kCheckMessage},
+      {"time", "minTime=1e300", kCheckMessage},
+      {"time", "setup.samplingInterval=nan", kCheckMessage},
+      {"time", "setup.antennaElementSpacing=-inf", kCheckMessage},
+      {"freq", "frequencyStep=inf", kCheckMessage},
+      {"freq", "frequencyStep=nan", kCheckMessage},
+      {"freq", "frequencyStep=1e-300", kCheckMessage},  // an infinite time increment
+      {"freq", "minFrequency=nan", kCheckMessage},
+      {"freq", "frequencyStep=-2e6", step},
+      {"freq", "minFrequency=1e300", nullptr},  // no bin within the spectrum: zero traces
+      {"time", "deltaTime=2e-10", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " " + c.attribute);
+    for (const fs::path& f : Outputs()) fs::remove(f);
+    prompter->clear();
+    prompter->inputs = {"100"};
+    Import.ReadTraceInc = true;
+    Write3dr(c.fixture, {c.attribute});
+    bool failed = !c.message;
+    Import3DRadarHdf5(failed);
+    EXPECT_EQ(failed, c.message != nullptr);
+    if (c.message) {
+      EXPECT_TRUE(prompter->sawText(c.message));
+      EXPECT_TRUE(Outputs().empty());
+      continue;
+    }
+    ASSERT_EQ(Outputs().size(), 1u);
+    const ReadBack r = ReadProfile(Outputs()[0]);
+    EXPECT_GT(r.header.TimeIncrement, 0);
+    EXPECT_TRUE(std::isfinite(r.header.TimeRange) && std::isfinite(r.header.StartTime));
+  }
 }
 
 TEST_F(RadarImportTest, OneBinSpectrumTapersToZero) {

@@ -2,12 +2,19 @@
 // (fixtures it writes, and the real recordings of the samples folder).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iomanip>
+#include <limits>
 #include <random>
 #include <sstream>
 
 #include "ConversionTestBase.h"
+#include "core/HeaderRecord.h"
+#include "import/ImportDialog.h"
+#include "import/ImportStart.h"
 #include "import/SegyTraces.h"
+#include "platform/FileChooser.h"
+#include "platform/Numbers.h"
 #include "support/PythonScript.h"
 #include "support/Requirements.h"
 
@@ -81,46 +88,96 @@ class SegyConversionTest : public ConversionTest {
   }
 };
 
+// How a fixture is converted: by the driver with the byte order set, as the
+// command line converts it, or through the dialog with its format's options.
+enum class Road { Driver, CommandLine, Dialog };
+
+struct StartFileServices : ImportStartServices {
+  std::string file;
+  std::string StartFile() override { return file; }
+};
+
 TEST_F(SegyConversionTest, SegyioFixturesOfEveryFormatAndByteOrder) {
   struct Case {
     const char* endian;
     int format;
-  } cases[] = {{"big", 1},    {"big", 2},    {"big", 3},    {"big", 5}, {"big", 8},
-               {"little", 2}, {"little", 3}, {"little", 5}, {"little", 8}};
-  // Little-endian IBM floats are not among them: without "swap bytes" the
-  // format-1 samples are read as IEEE singles.
+    const char* amplitude;  // of float samples
+  };
+  std::vector<Case> cases;
+  for (const char* endian : {"big", "little"}) {
+    for (int format : {1, 2, 3, 5, 8}) cases.push_back({endian, format, "1000"});
+    for (int format : {1, 5}) cases.push_back({endian, format, "0.01"});
+  }
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.endian << " format " << c.format);
-    SetUp();
-    const fs::path file = Input("FIX.SGY");
-    const std::vector<OracleTrace> expected = RunOracle({"fixture", file.string(), c.endian, std::to_string(c.format)});
-    ASSERT_EQ(expected.size(), 5u);
-    ByteOrder(std::string(c.endian) == "big");
-    const vtest::ReadProfile p = ConvertOne("FIX.SGY");
-    ASSERT_TRUE(p.ok);
-    EXPECT_EQ(p.traces, 5);
-    EXPECT_FLOAT_EQ(p.timeIncrement, 4) << "4000 microseconds in ms";
-    EXPECT_EQ(Profile.StartTime, 12) << "the first trace's delay";
-    ExpectSamples(p, expected);
-    for (size_t t = 0; t < expected.size(); ++t) {
-      const OracleTrace& e = expected[t];
-      const TTraceHeaderRecord& h = p.headers[t];
-      const double scale = Scale(e.coordScalar), elevation = Scale(e.elevScalar);
-      EXPECT_EQ(h.TraceNumber, int32_t(t + 1));
-      EXPECT_DOUBLE_EQ(h.ShotX, double(e.sx) * scale);
-      EXPECT_DOUBLE_EQ(h.ShotY, double(e.sy) * scale);
-      EXPECT_DOUBLE_EQ(h.ReceiverX, double(e.gx) * scale);
-      EXPECT_DOUBLE_EQ(h.ReceiverY, double(e.gy) * scale);
-      EXPECT_DOUBLE_EQ(h.CMPX, (double(e.sx) + double(e.gx)) * scale / 2);
-      EXPECT_DOUBLE_EQ(h.Distance, double(e.offset) * scale);
-      if (e.gelev == 0 && e.selev == 0) {
-        EXPECT_DOUBLE_EQ(h.ShotZ, double(e.sdatum) * elevation) << "the datum elevations stand in";
-        EXPECT_DOUBLE_EQ(h.ReceiverZ, e.gdatum != 0 ? double(e.gdatum) * elevation : h.ShotZ);
+    for (const Road road : {Road::Driver, Road::CommandLine, Road::Dialog}) {
+      SCOPED_TRACE(testing::Message() << c.endian << " format " << c.format << " amplitude " << c.amplitude << " road "
+                                      << int(road));
+      SetUp();
+      const fs::path file = Input("FIX.SGY");
+      const std::vector<OracleTrace> expected =
+          RunOracle({"fixture", file.string(), c.endian, std::to_string(c.format), c.amplitude});
+      ASSERT_EQ(expected.size(), 5u);
+      vtest::ReadProfile p;
+      if (road == Road::Driver) {
+        ByteOrder(std::string(c.endian) == "big");
+        p = ConvertOne("FIX.SGY");
       } else {
-        EXPECT_DOUBLE_EQ(h.ShotZ, double(e.selev) * elevation);
-        EXPECT_DOUBLE_EQ(h.ReceiverZ, double(e.gelev) * elevation);
+        // As a user starts: the settings of the dialog, 16-bit profiles.
+        Import.ImportFormat.clear();
+        Profile.DataFormatCode = 2;
+        Import.SavedImportReadStartTime = true;
+        TImportDialogModel m;
+        ImportDialogFormCreate(m);
+        if (road == Road::CommandLine) {
+          StartFileServices services;
+          services.file = file.string();
+          Import.DirectImportFormat = 20;
+          EXPECT_TRUE(StartDirectImportConversion(m, services));
+          const fs::path output = Input("ROHDATA") / "FIX_____.DAT";
+          p = vtest::ReadConvertedProfile(output.string());
+        } else {
+          InputFormatBoxChange(m, "SEGY");
+          m.OutputFormatBox.Text = "new 32 bit floating point";
+          ScopedScriptedFileChooser chooser;
+          chooser->answers = {{file.string()}};
+          ImportStartServices services;
+          StartImportConversion(m, services);
+          const std::vector<fs::path> outputs = RawFiles();
+          ASSERT_EQ(outputs.size(), 1u);
+          p = vtest::ReadConvertedProfile(outputs[0].string());
+        }
       }
-      EXPECT_FLOAT_EQ(h.TimeDelay, float(e.delay));
+      ASSERT_TRUE(p.ok);
+      EXPECT_TRUE(prompter->shown.empty()) << prompter->shown.front().text;
+      EXPECT_EQ(p.traces, 5);
+      EXPECT_FLOAT_EQ(p.timeIncrement, 4) << "4000 microseconds in ms";
+      EXPECT_EQ(Profile.StartTime, 12) << "the first trace's delay";
+      ExpectSamples(p, expected);
+      // The distances (offsets, each under its trace's scalar) place the line.
+      const double first = double(expected[0].offset) * Scale(expected[0].coordScalar);
+      const double last = double(expected[4].offset) * Scale(expected[4].coordScalar);
+      EXPECT_DOUBLE_EQ(p.startX, first);
+      EXPECT_FLOAT_EQ(p.traceIncrement, float((last - first) / 4));
+      for (size_t t = 0; t < expected.size(); ++t) {
+        const OracleTrace& e = expected[t];
+        const TTraceHeaderRecord& h = p.headers[t];
+        const double scale = Scale(e.coordScalar), elevation = Scale(e.elevScalar);
+        EXPECT_EQ(h.TraceNumber, int32_t(t + 1));
+        EXPECT_DOUBLE_EQ(h.ShotX, double(e.sx) * scale);
+        EXPECT_DOUBLE_EQ(h.ShotY, double(e.sy) * scale);
+        EXPECT_DOUBLE_EQ(h.ReceiverX, double(e.gx) * scale);
+        EXPECT_DOUBLE_EQ(h.ReceiverY, double(e.gy) * scale);
+        EXPECT_DOUBLE_EQ(h.CMPX, (double(e.sx) + double(e.gx)) * scale / 2);
+        EXPECT_DOUBLE_EQ(h.Distance, double(e.offset) * scale);
+        if (e.gelev == 0 && e.selev == 0) {
+          EXPECT_DOUBLE_EQ(h.ShotZ, double(e.sdatum) * elevation) << "the datum elevations stand in";
+          EXPECT_DOUBLE_EQ(h.ReceiverZ, e.gdatum != 0 ? double(e.gdatum) * elevation : h.ShotZ);
+        } else {
+          EXPECT_DOUBLE_EQ(h.ShotZ, double(e.selev) * elevation);
+          EXPECT_DOUBLE_EQ(h.ReceiverZ, double(e.gelev) * elevation);
+        }
+        EXPECT_FLOAT_EQ(h.TimeDelay, float(e.delay));
+      }
     }
   }
 }
@@ -442,6 +499,128 @@ TEST_F(SegyTraceTest, DamagedRecordingsGiveAMessageOrAShorterProfile) {
     vtest::WriteBytes(Input("BAD.SGY"), bytes);
     Convert({"BAD.SGY"}, 20);
     EXPECT_LE(ExpectHeadersTellTheirTraces(), 6);
+  }
+}
+
+// A float recording written into a 16-bit profile: every sample times one
+// power of two that brings the largest into the 16-bit range, the factor in
+// the profile's header and the report (the settings keep the scaling
+// entered); NaN, infinities and magnitudes no recorder gives do not size the
+// others: the 16-bit layout clamps what is past its range and stores what is
+// no number (NaN, infinities) as 0.
+TEST_F(SegyTraceTest, FloatSamplesIn16BitProfilesAreScaledAndClamped) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::vector<float> values;
+    double factor;
+    std::vector<float> stored;
+  } cases[] = {
+      {"amplitudes up to 1.7", {0.5f, -1.7f, 1.25f, 0.0001f}, 16384, {8192, -27853, 20480, 2}},
+      {"NaN, infinities and huge values",
+       {0.5f, -1.7f, nan, inf, -inf, 1e30f, -1e30f, 1.25f},
+       16384,
+       {8192, -27853, 0, 0, 0, 32760, -32760, 20480}},
+      {"beyond the 16-bit range", {40000.5f, -65520, 3}, 0.5, {20000, -32760, 2}},
+      {"16-bit whole numbers", {32767, -32768, 7, 0}, 1, {32760, -32760, 7, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Import.ReadFileHeader = false;
+    Import.ReadTraceHeader = true;
+    Import.SEGYDataFormat = 4;  // "4 byte IEEE"
+    ByteOrder(false);
+    Profile.DataFormatCode = 2;
+    Profile.InputValueScaling = 1;
+    const int count = int(c.values.size());
+    const Trace t{{{114, 2, count}, {116, 2, 1000}}, FloatSamples(c.values)};
+    vtest::WriteBytes(Input("F.SGY"), BuildSegy(false, 0, 0, 0, 0, {t, t}, false));
+    const vtest::ReadProfile p = ConvertOne("F.SGY");
+    ASSERT_EQ(p.data.size(), 2u);
+    EXPECT_EQ(p.formatCode, 2);
+    for (size_t s = 0; s < c.stored.size(); ++s) EXPECT_EQ(p.data[1][s], c.stored[s]) << "sample " << s + 1;
+    EXPECT_FLOAT_EQ(Profile.InputValueScaling, float(c.factor)) << "the profile's header";
+    std::ifstream in(project.root() / "IMPORT.REP", std::ios::binary);
+    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string line = "  samples multiplied by " + FormatGeneral(c.factor, 7) + " for the 16-bit format";
+    EXPECT_EQ(report.find(line) != std::string::npos, c.factor != 1) << report;
+    Files.HeaderFileName = (project.rawData() / "MESSROH.PAR").string();
+    ReadParameterFile(1, 0, 0);
+    EXPECT_FLOAT_EQ(Profile.InputValueScaling, 1) << "the settings keep the scaling entered";
+    EXPECT_TRUE(prompter->shown.empty());
+  }
+}
+
+// Trace headers whose sample count cannot be right give way to the file
+// header's count when that fills the file exactly; counts that fit (traces
+// of their own lengths) are kept.
+TEST_F(SegyTraceTest, TraceHeaderSampleCountsThatCannotBeRight) {
+  struct Case {
+    const char* name;
+    int fileCount, traceCount, stored;  // samples in the file header, the trace headers, each trace
+    int traces;
+    bool told;
+  } cases[] = {
+      {"trace headers too long", 10, 23, 10, 6, true},
+      {"trace headers too short", 10, 4, 10, 6, true},
+      {"trace headers agree", 10, 10, 10, 6, false},
+      {"traces of their own length", 10, 12, 12, 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    prompter->clear();
+    ByteOrder(true);
+    Import.ReadTraceHeader = true;
+    std::vector<Trace> traces;
+    for (int k = 0; k < c.traces; ++k)
+      traces.push_back({{{114, 2, c.traceCount}}, Int16Samples(c.stored, true, 100 * k)});
+    vtest::WriteBytes(Input("C.SGY"), BuildSegy(true, 1000, c.fileCount, 3, 0, traces));
+    const vtest::ReadProfile p = ConvertOne("C.SGY");
+    ASSERT_EQ(p.traces, c.traces);
+    ASSERT_EQ(p.samples, c.fileCount);
+    for (int k = 0; k < c.traces; ++k) EXPECT_EQ(p.data[size_t(k)][1], float(100 * k + 1)) << "trace " << k + 1;
+    const std::string told = "samples per trace of the traceheaders (" + std::to_string(c.traceCount) +
+                             ") do not fit the file - the fileheader value (" + std::to_string(c.fileCount) +
+                             ") is used";
+    EXPECT_EQ(prompter->shown.size(), c.told ? 1u : 0u);
+    EXPECT_EQ(prompter->sawText(told), c.told);
+    std::ifstream in(project.root() / "IMPORT.REP", std::ios::binary);
+    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(report.find("  " + told) != std::string::npos, c.told);
+  }
+}
+
+// Sample formats the readers do not know are refused with the message,
+// whether the file header is read (with or without the format check) or the
+// format comes from the dialog's list; nothing is written.
+TEST_F(SegyTraceTest, UnknownSampleFormatsAreRefused) {
+  struct Case {
+    int format;
+    bool fileHeader, control;
+  };
+  std::vector<Case> cases;
+  for (int format : {0, 4, 6, 7, 99})
+    for (bool control : {true, false}) cases.push_back({format, true, control});
+  cases.push_back({4, false, false});  // "4 byte fixed" of the list
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "format " << c.format << (c.fileHeader ? " in the file header" : " of the list")
+                                    << (c.control ? " with the check" : ""));
+    SetUp();
+    prompter->clear();
+    ByteOrder(true);
+    Import.ReadFileHeader = c.fileHeader;
+    Import.ImportControlFormat = c.control;
+    Import.ReadTraceHeader = !c.fileHeader;
+    Import.SEGYDataFormat = 3;
+    const Trace t{{{114, 2, 8}}, Int16Samples(16, true)};
+    vtest::WriteBytes(Input("U.SGY"), BuildSegy(true, 1000, 8, c.format, 0, {t, t}, c.fileHeader));
+    EXPECT_TRUE(Convert({"U.SGY"}, 20));
+    EXPECT_TRUE(prompter->sawText("error during checking fileheader values - please check format"));
+    EXPECT_EQ(prompter->shown.size(), 1u);
+    EXPECT_EQ(ExpectHeadersTellTheirTraces(), 0);
+    EXPECT_EQ(Import.ImportSwapHeader, true) << "the switch stays as set";
   }
 }
 

@@ -49,7 +49,8 @@ Read ReadBoth(const std::string& file) {
   RecordFile f;
   EXPECT_TRUE(f.Open(file, 1, RecordFileMode::Read)) << file;
   Read r;
-  ReadSegyFileHeaders(f, r.error, r.format, r.count, r.lastLine);
+  bool found = false;
+  ReadSegyFileHeaders(f, r.error, r.format, r.count, r.lastLine, found);
   return r;
 }
 
@@ -258,9 +259,13 @@ TEST_F(SegyHeadersTest, ChecksWithControlFormat) {
     bool manual;
     bool error;
   };
+  // Sample formats the readers do not know are refused in either byte order
+  // (a 0 reads the same in both and must not decide the order).
   const Case cases[] = {
-      {0, 1, false, true}, {0, 1, true, false}, {100, 101, false, true}, {100, 100, false, false},
-      {100, -1, false, true}, {40000, 5, false, false},
+      {0, 1, false, true},      {0, 1, true, false},      {100, 101, false, true}, {100, 100, false, true},
+      {100, -1, false, true},   {40000, 5, false, false}, {100, 0, false, true},   {100, 4, false, true},
+      {100, 6, false, true},    {100, 7, false, true},    {100, 99, false, true},  {100, 2, false, false},
+      {100, 3, false, false},   {100, 8, false, false},
   };
   for (const Case& c : cases) {
     ResetProgramState();

@@ -10,11 +10,13 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <filesystem>
 
 #include "output/HeaderBoxes.h"
 #include "output/PrintPreviewForm.h"
 #include "output/VorlenPrint.h"
 #include "PrintTestSupport.h"
+#include "platform/FileChooser.h"
 #include "platform/PrintDevice.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
@@ -23,7 +25,11 @@
 #include "state/LineSlots.h"
 #include "state/PrintSettings.h"
 #include "state/ProgramState.h"
+#include "support/PictureFixtures.h"
+#include "support/TempFolder.h"
 #include "support/TestApplication.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -99,6 +105,31 @@ TEST_F(PrintPreviewTest, NewBoxesUpToThirty) {
   Drag(At(15, 25), At(15, 25) + QPoint(30, 15));
   EXPECT_TRUE(prompter_->sawText("max. number 30 of comment boxes reached"));
   EXPECT_EQ(HeaderBoxes.ActualHeaderBoxes.Count, 30);
+}
+
+// "bitmap-file" takes a film: its first frame is stretched into the box.
+TEST_F(PrintPreviewTest, BitmapFileBoxShowsTheFirstFrameOfAFilm) {
+  const fs::path folder = UniqueTempPath("preview_film");
+  fs::create_directories(folder);
+  QImage black(100, 50, QImage::Format_RGB32);
+  black.fill(Qt::black);
+  const fs::path film = folder / "LOGO.AVI";
+  std::string output;
+  ASSERT_TRUE(WriteAviFilm({QuartersPicture(), black}, {"-c:v", "ffv1", "-pix_fmt", "bgr0"}, film, output)) << output;
+  Open();
+  PlaceBox(1, 2, 2, 8, 4);
+  form_->BoxNumberEdit->setValue(1);
+  ScopedScriptedFileChooser chooser;
+  chooser->answers.push_back({film.string()});
+  form_->BoxPCXFileBox->click();
+  EXPECT_EQ(form_->TextEdit[5]->text().toStdString(), film.string());
+  EXPECT_TRUE(Box(1).Picture);
+  EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown[0].text;
+  const QImage& sheet = form_->SheetImage();
+  EXPECT_EQ(sheet.pixelColor(At(3, 3)), QColor(Qt::green));
+  EXPECT_EQ(sheet.pixelColor(At(5, 5)), QColor(Qt::red));
+  EXPECT_EQ(sheet.pixelColor(At(9, 4)), QColor(Qt::blue));
+  fs::remove_all(folder);
 }
 
 TEST_F(PrintPreviewTest, DragMovesTheBoxWithTheNearerCorner) {

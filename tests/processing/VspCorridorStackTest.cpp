@@ -252,7 +252,8 @@ TEST_F(VspTest, RefusalsStopAndLeaveNoOutput) {
   const std::vector<Case> cases = {
       {"no model of the input's name", [](VspTest&) {},
        [] { return "1D-velocityfile " + VelocityModelFilePath("LINE1.VEL") + " not found - velocities set to 0"; }},
-      {"a model without rows has no velocity", [](VspTest& t) { t.WriteModel("LINE1", {}); }, [] { return std::string("velocity <= 0"); }},
+      {"a model without rows has no velocity", [](VspTest& t) { t.WriteModel("LINE1", {}); },
+       [] { return "1D-velocityfile " + VelocityModelFilePath("LINE1.VEL") + " holds no velocities - velocities set to 0"; }},
       {"the upgoing filter fails",
        [](VspTest& t) {
          t.ConstantModel();

@@ -14,8 +14,9 @@ import sys
 import numpy as np
 
 
-def main():
-    name, out = sys.argv[1], sys.argv[2]
+def stored(name):
+    """The header's "channels samples bits start scans" and every stored sample
+    in file order as int64; the 128 header bytes."""
     data = np.fromfile(name, dtype=np.uint8)
     header = data[:128]
     block = int(header[2:4].view("<i2")[0])
@@ -27,8 +28,14 @@ def main():
     width = bits // 8
     scans = (data.size - start) // (width * samples * channels)
     values = data[start:start + scans * channels * samples * width].view(dtype).astype("<i8")
-    values.tofile(out)
-    print(channels, samples, bits, start, scans)
+    return (channels, samples, bits, start, scans), values, header
 
 
-main()
+def main():
+    counts, values, _ = stored(sys.argv[1])
+    values.tofile(sys.argv[2])
+    print(*counts)
+
+
+if __name__ == "__main__":
+    main()

@@ -9,8 +9,10 @@
       five characters): spacing 0.05, C channel lines with offsets 0.3 apart,
       and NAVRECORDS scan records (latitude 59 + s / 100, longitude 10 + s / 100,
       velocity s + 1).
-  radar_fixtures.py h5 FILE CASE
-      a ".3dr" written by h5py (see CASES).
+  radar_fixtures.py h5 FILE CASE [NAME=VALUE ...]
+      a ".3dr" written by h5py (see CASES); each NAME=VALUE sets a double
+      attribute of the dataset, or of "/setup" with NAME "setup.x", to VALUE
+      ("nan", "inf" and "-inf" allowed).
   radar_fixtures.py oracle FILE SCALING SAMPLES
       prints, one line per trace in the order of the profile (channel after
       channel, scan after scan), the first SAMPLES values of the time trace of
@@ -55,49 +57,57 @@ def vol(path, n, c, s, bits, header_length, nav_records=None):
             f.write("\n".join(lines) + "\n")
 
 
-def h5(path, case):
+def h5(path, case, attributes=()):
     import h5py
     with h5py.File(path, "w") as f:
-        setup = f.create_group("setup")
-        setup.attrs["antennaElementSpacing"] = 0.075
-        setup.attrs["samplingInterval"] = 0.025
-        if case in ("time", "time-70000"):
-            d4 = 70000 if case == "time-70000" else 6
-            data = np.zeros((2, 2, 3, 2, d4), dtype=np.int32)
-            for c in range(3):
-                for l in range(2):
-                    data[0, 0, c, l, :] = [100 * c + 10 * l + v for v in range(d4)]
-            data[1, :, :, :, :] = 9999
-            data[:, 1, :, :, :] = 8888
-            ds = f.create_dataset("radarData/data", data=data)
-            ds.attrs["domain"] = np.bytes_("Time")
-            ds.attrs["minTime"] = -2e-9
-            ds.attrs["deltaTime"] = 1e-10
-            ds.attrs["maxTime"] = 1e-9
-            event = np.dtype([("xIndex", "<i4"), ("x", "<f8"), ("y", "<f8"), ("z", "<f8"), ("xVariance", "<f8"),
-                              ("yVariance", "<f8"), ("zVariance", "<f8"), ("category", "<i4"), ("message", "S50")])
-            f.create_dataset("events", data=np.array(
-                [(2, 1.0, 2.0, 3.0, 0, 0, 0, 7, b"first"), (2, 0, 0, 0, 0, 0, 0, 8, b"second"),
-                 (3, 0, 0, 0, 0, 0, 0, 8, b"none"), (1, 0, 0, 0, 0, 0, 0, 5, b"nocat")], dtype=event))
-            cat = np.dtype([("category", "<i4"), ("description", "S50")])
-            setup.create_dataset("eventCategories", data=np.array([(7, b"Rock"), (8, b"None")], dtype=cat))
-            return
-        if case == "rank4":
-            f.create_dataset("radarData/data", data=np.zeros((1, 2, 2, 4), dtype=np.int32))
-            return
-        complex_type = np.dtype([("r", "<f4"), ("i", "<f4")])
-        bins = {"freq": 40, "freq-nodomain": 40, "freq-high": 20, "freq-onebin": 1, "freq-zerostep": 4}[case]
-        data = np.zeros((1, 2, 2, 2, bins), dtype=complex_type)
-        rng = np.random.default_rng(7)
-        data["r"] = rng.standard_normal(data.shape)
-        data["i"] = rng.standard_normal(data.shape)
+        write_case(f, case)
+        for assignment in attributes:
+            name, value = assignment.split("=", 1)
+            target = f["setup"] if name.startswith("setup.") else f["radarData/data"]
+            target.attrs[name.split(".")[-1]] = float(value)
+
+
+def write_case(f, case):
+    setup = f.create_group("setup")
+    setup.attrs["antennaElementSpacing"] = 0.075
+    setup.attrs["samplingInterval"] = 0.025
+    if case in ("time", "time-70000"):
+        d4 = 70000 if case == "time-70000" else 6
+        data = np.zeros((2, 2, 3, 2, d4), dtype=np.int32)
+        for c in range(3):
+            for l in range(2):
+                data[0, 0, c, l, :] = [100 * c + 10 * l + v for v in range(d4)]
+        data[1, :, :, :, :] = 9999
+        data[:, 1, :, :, :] = 8888
         ds = f.create_dataset("radarData/data", data=data)
-        if case != "freq-nodomain":
-            ds.attrs["domain"] = np.bytes_("Frequency")
-        step = 2e6
-        ds.attrs["frequencyStep"] = 0.0 if case == "freq-zerostep" else step
-        ds.attrs["minFrequency"] = 2040 * step if case == "freq-high" else 0.0
-        ds.attrs["maxFrequency"] = 1e9
+        ds.attrs["domain"] = np.bytes_("Time")
+        ds.attrs["minTime"] = -2e-9
+        ds.attrs["deltaTime"] = 1e-10
+        ds.attrs["maxTime"] = 1e-9
+        event = np.dtype([("xIndex", "<i4"), ("x", "<f8"), ("y", "<f8"), ("z", "<f8"), ("xVariance", "<f8"),
+                          ("yVariance", "<f8"), ("zVariance", "<f8"), ("category", "<i4"), ("message", "S50")])
+        f.create_dataset("events", data=np.array(
+            [(2, 1.0, 2.0, 3.0, 0, 0, 0, 7, b"first"), (2, 0, 0, 0, 0, 0, 0, 8, b"second"),
+             (3, 0, 0, 0, 0, 0, 0, 8, b"none"), (1, 0, 0, 0, 0, 0, 0, 5, b"nocat")], dtype=event))
+        cat = np.dtype([("category", "<i4"), ("description", "S50")])
+        setup.create_dataset("eventCategories", data=np.array([(7, b"Rock"), (8, b"None")], dtype=cat))
+        return
+    if case == "rank4":
+        f.create_dataset("radarData/data", data=np.zeros((1, 2, 2, 4), dtype=np.int32))
+        return
+    complex_type = np.dtype([("r", "<f4"), ("i", "<f4")])
+    bins = {"freq": 40, "freq-nodomain": 40, "freq-high": 20, "freq-onebin": 1, "freq-zerostep": 4}[case]
+    data = np.zeros((1, 2, 2, 2, bins), dtype=complex_type)
+    rng = np.random.default_rng(7)
+    data["r"] = rng.standard_normal(data.shape)
+    data["i"] = rng.standard_normal(data.shape)
+    ds = f.create_dataset("radarData/data", data=data)
+    if case != "freq-nodomain":
+        ds.attrs["domain"] = np.bytes_("Frequency")
+    step = 2e6
+    ds.attrs["frequencyStep"] = 0.0 if case == "freq-zerostep" else step
+    ds.attrs["minFrequency"] = 2040 * step if case == "freq-high" else 0.0
+    ds.attrs["maxFrequency"] = 1e9
 
 
 def oracle(path, scaling, samples):
@@ -137,7 +147,7 @@ if __name__ == "__main__":
         args = [int(x) for x in sys.argv[3:]]
         vol(sys.argv[2], *args[:5], *(args[5:6] or [None]))
     elif kind == "h5":
-        h5(sys.argv[2], sys.argv[3])
+        h5(sys.argv[2], sys.argv[3], sys.argv[4:])
     elif kind == "oracle":
         oracle(sys.argv[2], float(sys.argv[3]), int(sys.argv[4]))
     else:

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """SEG-Y traces as segyio writes and reads them.
 
-  segy_trace_oracle.py fixture FILE big|little FORMAT
+  segy_trace_oracle.py fixture FILE big|little FORMAT [AMPLITUDE]
       writes a five-trace file of sample format FORMAT (1, 2, 3, 5 or 8) with
       varied coordinates, scalars, elevations and delays, then prints it as
-      segyio reads it back (see dump)
+      segyio reads it back (see dump); float samples spread about AMPLITUDE
+      (1000 unless given)
   segy_trace_oracle.py dump FILE big|little
       one line per trace: "sx sy gx gy offset gelev selev gdatum sdatum
       coordscalar elevscalar delay samples :" and the samples (%.17g)
@@ -50,7 +51,7 @@ def repack_as_int8(name, endian):
         f.write(out)
 
 
-def fixture(name, endian, fmt):
+def fixture(name, endian, fmt, amplitude=1000.0):
     recipe = segyio.spec()
     recipe.format = 5 if fmt == 8 else fmt
     recipe.samples = list(range(SAMPLES))
@@ -75,7 +76,7 @@ def fixture(name, endian, fmt):
                 **elevations,
             }
             if DTYPES[fmt] in (np.float32,):
-                data = rng.normal(0, 1000, SAMPLES).astype(np.float32)
+                data = rng.normal(0, amplitude, SAMPLES).astype(np.float32)
                 data[3] = 0
             else:
                 info = np.iinfo(DTYPES[fmt])
@@ -90,7 +91,7 @@ def fixture(name, endian, fmt):
 def main():
     command = sys.argv[1]
     if command == "fixture":
-        fixture(sys.argv[2], sys.argv[3], int(sys.argv[4]))
+        fixture(sys.argv[2], sys.argv[3], int(sys.argv[4]), *(float(a) for a in sys.argv[5:6]))
     elif command == "dump":
         dump(sys.argv[2], sys.argv[3])
     elif command == "npy":

@@ -108,15 +108,42 @@ TEST_F(VelocityFiles, ReaderStopsAtTheRowCapacityWithAWarning) {
   EXPECT_EQ(prompter->shown[0].kind, PromptKind::Warning);
 }
 
-TEST_F(VelocityFiles, MissingModelGivesTheZeroModel) {
-  Model m;
-  m.velocities[3] = 7;
-  m.Read(project.rawData() / "NONE.VEL");
-  EXPECT_TRUE(m.error);
-  EXPECT_EQ(m.count, 0);
-  EXPECT_EQ(m.velocities[3], 0);
-  EXPECT_TRUE(prompter->sawText("1D-velocityfile " + (project.rawData() / "NONE.VEL").string() +
-                                " not found - velocities set to 0"));
+TEST_F(VelocityFiles, MissingOrEmptyModelGivesTheZeroModelAndSaysSo) {
+  struct Case {
+    const char* what;
+    const char* text;  // nullptr: no file
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing", nullptr, " not found - velocities set to 0"},
+      {"empty", "", " holds no velocities - velocities set to 0"},
+      {"head lines only", "title\r\nlabel\r\n   12.5000    0.0000\r\n", " holds no velocities - velocities set to 0"},
+      {"an empty line after the head", "title\r\nlabel\r\n 1 0\r\n\r\n 0 0.1\r\n",
+       " holds no velocities - velocities set to 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompter->clear();
+    const fs::path file = project.rawData() / "NONE.VEL";
+    fs::remove(file);
+    if (c.text) WriteText(file, c.text);
+    Model m;
+    m.velocities[3] = 7;
+    m.Read(file);
+    EXPECT_TRUE(m.error);
+    EXPECT_EQ(m.count, 0);
+    EXPECT_EQ(m.velocities[3], 0);
+    EXPECT_TRUE(prompter->sawText("1D-velocityfile " + file.string() + c.message));
+  }
+  // One row is a model: it is its closing row.
+  prompter->clear();
+  WriteText(project.rawData() / "ONE.VEL", "title\r\nlabel\r\n 1 0\r\n 0 0.1\r\n");
+  Model one;
+  one.Read(project.rawData() / "ONE.VEL");
+  EXPECT_FALSE(one.error);
+  EXPECT_EQ(one.count, 0);
+  EXPECT_FLOAT_EQ(one.velocities[1], 0.1f);
+  EXPECT_TRUE(prompter->shown.empty());
 }
 
 TEST_F(VelocityFiles, OverwriteOnlyOnYesAndUncreatableFilesReported) {

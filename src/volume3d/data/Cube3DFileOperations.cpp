@@ -302,7 +302,9 @@ void Interpolate3DFile(const TCube3DOperation& Op, TCube3D& Cube) {
       const float* src = out.data() + (size_t(x - 1) * oy + (y - 1)) * oz;
       for (int32_t t = 1; t <= oz; ++t) {
         const double value = double(src[t - 1]) + mean;
-        c[t] = std::fabs(value) > 32767 ? int16_t(value < 0 ? -32767 : 32767) : int16_t(std::nearbyint(value));
+        c[t] = std::isnan(value)          ? int16_t(0)
+               : std::fabs(value) > 32767 ? int16_t(value < 0 ? -32767 : 32767)
+                                          : int16_t(std::nearbyint(value));
       }
     }
   Cube.Touch();

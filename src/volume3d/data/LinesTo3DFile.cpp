@@ -66,6 +66,8 @@ bool ConfirmOverwrite3DFile(const std::string& DataFileName) {
 namespace {
 
 int16_t clampToSmallInt(double v, bool& clipped) {
+  // An average over no trace is no number: a cell of 0.
+  if (std::isnan(v)) return 0;
   if (std::fabs(v) > 32767) {
     clipped = true;
     return v < 0 ? -32767 : 32767;

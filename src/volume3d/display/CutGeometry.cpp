@@ -20,7 +20,12 @@ namespace {
 
 char FirstUpper(const std::string& s) { return s.empty() ? '\0' : char(std::toupper(static_cast<unsigned char>(s[0]))); }
 
+}  // namespace
+
 bool LinesAlongXForCuts() { return FirstUpper(Profile.ProfileDirectionAxis) == 'X' && FirstUpper(Profile.ProfileConstantAxis) == 'Y'; }
+
+namespace {
+
 bool LinesAlongYForSlices() { return FirstUpper(Profile.ProfileDirectionAxis) == 'Y' && FirstUpper(Profile.ProfileConstantAxis) == 'X'; }
 
 // Cube point of grid point (c, r) of cut n.

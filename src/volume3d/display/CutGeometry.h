@@ -9,6 +9,8 @@
 
 enum class CutDirection { X, Y, Slice };
 CutDirection CurrentCutDirection();
+// The lines of the loaded data run along x (direction "X", constant "Y").
+bool LinesAlongXForCuts();
 
 // The cut geometry of window WindowIndex for the current direction from the
 // loaded cube (a cube setup with Reinitialise), with CutSmoothing 1 and the

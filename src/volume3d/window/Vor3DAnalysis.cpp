@@ -566,6 +566,7 @@ void TVor3DAnalysis::BuildControls() {
   form->addRow(SortGroup2Box);
   BuildExportControls();
   BuildEffectsControls();
+  BuildCutProcessingControls();
   connect(SortGroup1, &QButtonGroup::idClicked, this, [this](int id) { SortGroup1Click(id); });
   connect(SortGroup2, &QButtonGroup::idClicked, this, [this](int id) { SortGroup2Click(id); });
   connect(StepEdit, &QLineEdit::editingFinished, this, [this] { StepEditChange(); });

@@ -225,6 +225,46 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   TCube3DOptions* Cube3DOptions = nullptr;
   QScrollArea* Cube3DOptionsArea = nullptr;
   TIndCutGroupBox* IndCutGroupBox = nullptr;
+
+  // Cut shifting and normalisation (Vor3DCutProcessing.cpp): two check boxes
+  // of the options group and the "processing" box that edits their tables.
+  QCheckBox *Shift3DCutActive = nullptr, *Normalize3DCutActive = nullptr;
+  QGroupBox *ScrollProcessingBox = nullptr, *Shift3DCutBox1 = nullptr, *Normalize3DCutBox1 = nullptr;
+  QSpinBox* Shift3DCutNumber = nullptr;
+  QLabel *Shift3DCutStartLabel = nullptr, *Shift3DCutEndLabel = nullptr;
+  QLineEdit *Shift3DCutStartCut = nullptr, *Shift3DCutEndCut = nullptr, *Shift3DCutShiftRange = nullptr;
+  RadioGroup* Shift3DCutShiftMode = nullptr;
+  QToolButton *SpinButton1Up = nullptr, *SpinButton1Down = nullptr;
+  QToolButton *SaveShift3DCuts = nullptr, *LoadShift3DCuts = nullptr;
+  QSpinBox* Normalize3DCutNumber = nullptr;
+  QSpinBox *Normalize3DXCutStartEdit = nullptr, *Normalize3DXCutEndEdit = nullptr;
+  QSpinBox *Normalize3DYCutStartEdit = nullptr, *Normalize3DYCutEndEdit = nullptr;
+  QSpinBox *Normalize3DZCutStartEdit = nullptr, *Normalize3DZCutEndEdit = nullptr;
+  QLabel *Normalize3DZLabel = nullptr, *Normalize3DFactorLabel = nullptr, *Normalize3DSmoothRangeLabel = nullptr;
+  QLineEdit *Normalize3DCutNormalizeFactorEdit = nullptr, *Normalize3DCutSmoothRangeEdit = nullptr;
+  RadioGroup* Normalize3DCutNormalizeMode = nullptr;
+  QToolButton *SpinButton2Up = nullptr, *SpinButton2Down = nullptr;
+  QToolButton *Normalize3DCutGenerate = nullptr, *Normalize3DCutReset = nullptr, *Normalize3DSetMax = nullptr;
+  QToolButton *SaveNormalize3DCuts = nullptr, *LoadNormalize3DCuts = nullptr;
+  void Shift3DCutActiveClick();
+  void Shift3DCutNumberChange();
+  void ShowShift3DCutEntry(int32_t n);
+  void Shift3DCutSpin(double factor);
+  void SaveShift3DCutsClick();
+  void LoadShift3DCutsClick();
+  void Normalize3DCutActiveClick();
+  void Normalize3DCutNumberChange();
+  void Normalize3DCutNormalizeModeClick();
+  void Normalize3DCutSpin(float factor);
+  void Normalize3DCutGenerateClick();
+  void Normalize3DCutResetClick();
+  void Normalize3DSetMaxClick();
+  void SaveNormalize3DCutsClick();
+  void LoadNormalize3DCutsClick();
+  // Unticks the chosen boxes without a replot (the caller replots).
+  void SwitchOffCutProcessing(bool shift, bool normalize);
+  // The range edits of the areas follow the loaded cube.
+  void Normalize3DCutCubeChanged();
   QToolButton *SpeedButton19 = nullptr, *SpeedButton24 = nullptr, *SpeedPick = nullptr;
   QAction* N3Dcube1 = nullptr;
   bool CubeScaleEditsFrozen = false;
@@ -471,6 +511,12 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void BuildPickPanelControls();
   void BuildExportControls();
   void BuildEffectsControls();
+  void BuildCutProcessingControls();
+  void ShowNormalize3DCutArea(int32_t n);
+  void ShowNormalize3DCutMode();
+  void ReplotWhenCutEditsLive();
+  void ShowScrollProcessingBox();
+  void SetNormalize3DCutRanges();
   void ApplyImageEffects(QImage& picture, const QRect& dataRect);
   // The code of the pick nearest to the mouse, while picking.
   void ShowPickCodeUnderMouse(const TMousePoint& point);

@@ -213,8 +213,7 @@ void TVor3DAnalysis::SpeedButton19Click() {
   SpeedButton4->setChecked(false);
   SpeedButton5->setChecked(false);
   Plot.PlotTraceNormalize = false;
-  v.Normalize3DCutActive = false;
-  v.Shift3DCutActive = false;
+  SwitchOffCutProcessing(true, true);
   UpdatePaletteAndScaleControls(T3DSender::None);
   if (ShowTimeSliceInAddition->isChecked()) LeaveTimeSliceInAddition();
   ShowTimeSliceInAddition->setEnabled(false);

@@ -185,7 +185,6 @@ void TVor3DAnalysis::Run3DFileOperation(const std::string& Mode) {
   if (Flags.CancelFlag) return;
   // The new file holds the shift or normalisation already: the cuts must not
   // apply the table a second time.
-  if (Mode == "shift_3D-cuts") v.Shift3DCutActive = false;
-  if (Mode == "normalize_3D-cuts") v.Normalize3DCutActive = false;
+  SwitchOffCutProcessing(Mode == "shift_3D-cuts", Mode == "normalize_3D-cuts");
   Apply3DProcessingClick(T3DSender::overlaid3Dfile1);
 }

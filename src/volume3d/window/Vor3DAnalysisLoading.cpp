@@ -140,6 +140,7 @@ void TVor3DAnalysis::LoadCube(int slot, TCube3D& cube, bool keepSubdivision) {
     CubeScaleEditsFrozen = true;
     Cube3DOptions->SetCubeRanges(Volume3D.CubeNX, Volume3D.CubeNY, Volume3D.CubeNZ);
     IndCutGroupBox->SetCubeRanges(Volume3D.CubeNX, Volume3D.CubeNY, Volume3D.CubeNZ);
+    Normalize3DCutCubeChanged();
     CubeScaleEditsFrozen = false;
     SetupCutDisplay(T3DSender::None, true, 1, true, true);
   } else if (!aborted && slot == 2 && Second3DFile->isChecked()) {
@@ -173,10 +174,7 @@ void TVor3DAnalysis::LoadDataClick(T3DSender Sender) {
   if (item && item->slot >= 1) {
     const int slot = item->slot;
     if (item->caption) SetButtonCaption(item->caption);
-    if (slot == 1) {
-      v.Normalize3DCutActive = false;
-      v.Shift3DCutActive = false;
-    }
+    if (slot == 1) SwitchOffCutProcessing(true, true);
     v.Cube3DFileKinds[size_t(slot)] = item->kind;
     v.Cube3DFileNames[size_t(slot)].clear();
     FileDialogRequest request;
@@ -236,7 +234,7 @@ void TVor3DAnalysis::LoadDataClick(T3DSender Sender) {
         }
         Reset1Click();
       } else {
-        v.Shift3DCutActive = false;
+        SwitchOffCutProcessing(true, false);
         RunOptions(this, true, false);
         if (v.Processing3DOptions[0] == 3) {
           LoadPrimaryWithEnvelopeSlices();
