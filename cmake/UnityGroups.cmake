@@ -60,6 +60,9 @@ foreach(line ${unity_lines})
 endforeach()
 foreach(target ${unity_targets})
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # A test fixture in an anonymous namespace is file-local as written; in a
+  # batch GCC would take it for a header's and warn.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endforeach()
 
 # A changed source or header may change which files can share a batch.

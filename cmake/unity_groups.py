@@ -9,12 +9,16 @@ their own.
 
 Batching makes the files of one batch see each other's file-local names, so
 two files only share a batch when that cannot change what either means:
-- no name with internal linkage (anonymous namespace or static) of one is a
-  name the other declares or defines at namespace scope, in itself or in the
-  project headers it includes (an overload of another file's helper could be
-  chosen silently);
+- no name with internal linkage (anonymous namespace, static, const) that
+  one sees, in itself or in the project headers it includes, is a name the
+  other sees declared or defined at namespace scope somewhere else (an
+  overload of another file's helper could be chosen silently, or two
+  headers' constants meet);
 - both have the same file-level using-directives (they would leak onward);
-- neither defines a macro at file level.
+- neither defines a macro at file level;
+- neither it nor a project header it includes uses one of Qt's keyword
+  macros (slots, emit, ...) as a plain name, which a batch mate's Qt headers
+  would expand.
 The names come from universal-ctags, which reads the sources as written.
 """
 import collections
@@ -28,7 +32,10 @@ USING = re.compile(r'^using\s+namespace\s+[\w:]+\s*;', re.M)
 DEFINE = re.compile(r'^\s*#\s*define\s+(\w+)', re.M)
 UNDEF = re.compile(r'^\s*#\s*undef\s+(\w+)', re.M)
 ANON = re.compile(r'(^|::)__anon\w*$')
-MACRO_CALL = re.compile(r'^[A-Z][A-Z0-9_]*$')
+MACRO_CALL = re.compile(r'^(?:TEST|TYPED_TEST|INSTANTIATE_|GTEST_|Q_|QT_|VORLEN_)[A-Z0-9_]*$')
+COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
+QT_KEYWORD = re.compile(r'\b(?:slots|signals|foreach|forever|emit)\b')
+QT_KEYWORD_USE = re.compile(r'\b(?:public|protected|private)\s+slots\s*:|\bsignals\s*:|\bemit\s+[\w:]')
 
 
 def ctags(files):
@@ -116,18 +123,31 @@ def main():
     every_header = sorted({h for p in all_sources for h in headers(p)})
     tags = ctags(all_sources + every_header)
 
+    # Per file, the names it sees as (name, where defined or declared).
     internal, declared, key, alone = {}, {}, {}, set()
     for path in all_sources:
-        own = tags.get(path, [])
-        internal[path] = {n for n, scope, static in own if static or ANON.search(scope)}
-        names = {n for n, _, _ in own}
-        for h in headers(path):
-            names |= {n for n, _, _ in tags.get(h, [])}
+        local, names = set(), set()
+        for where in [path, *headers(path)]:
+            for n, scope, static in tags.get(where, []):
+                names.add((n, where))
+                if static or ANON.search(scope):
+                    local.add((n, where))
+        internal[path] = local
         declared[path] = names
         body = text(path)
         key[path] = tuple(sorted(USING.findall(body)))
         if set(DEFINE.findall(body)) - set(UNDEF.findall(body)):
             alone.add(path)
+        if any(QT_KEYWORD.search(QT_KEYWORD_USE.sub(" ", COMMENT.sub(" ", text(f))))
+               for f in [path, *headers(path)]):
+            alone.add(path)
+
+    def clash(local, names):
+        """A file-local name of one side that the other side has from elsewhere."""
+        where = collections.defaultdict(set)
+        for n, w in names:
+            where[n].add(w)
+        return any(where.get(n, set()) - {w} for n, w in local)
 
     with open(out_tsv, "w", encoding="utf-8") as out:
         for target in sorted(targets):
@@ -136,8 +156,8 @@ def main():
                 if path in alone:
                     continue
                 for g in groups:
-                    if (g[0] == key[path] and len(g[1]) < batch and not (internal[path] & g[3])
-                            and not (g[2] & declared[path])):
+                    if (g[0] == key[path] and len(g[1]) < batch and not clash(internal[path], g[3])
+                            and not clash(g[2], declared[path])):
                         g[1].append(path)
                         g[2].update(internal[path])
                         g[3].update(declared[path])
