@@ -1,13 +1,18 @@
 // Converting the receiver and shot positions of a 1,000,000-trace profile
 // (16 samples a trace) to UTM in a chosen zone and back to degrees, beside a
 // plain copy of the same file (one large read, one large write) and beside
-// cs2cs converting the same 2,000,000 points, all in the same run.
+// cs2cs converting the same 2,000,000 points, all in the same run. The
+// conversion of the points alone, in memory on one thread, stands beside
+// PROJ's own C API doing the same: proj_trans_generic over the same points.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <proj.h>
+
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +24,7 @@
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
 #include "geometry/CoordinateOperations.h"
+#include "geometry/PositionConversion.h"
 #include "platform/Prompter.h"
 #include "state/GeometryState.h"
 #include "state/GlobalSettings.h"
@@ -179,8 +185,86 @@ void Cs2csToDegrees(benchmark::State& state) {
            {"cs2cs", "-f", "%.9f", "+proj=utm", "+zone=32", "+ellps=WGS84", "+to", "+proj=longlat", "+ellps=WGS84"});
 }
 
+// The trace headers of the geographic profile, in memory.
+const std::vector<TTraceHeaderRecord>& GeographicHeaders() {
+  static const std::vector<TTraceHeaderRecord> headers = [] {
+    std::vector<TTraceHeaderRecord> h(static_cast<size_t>(kTraces));
+    for (int t = 1; t <= kTraces; ++t) {
+      TTraceHeaderRecord& r = h[size_t(t - 1)];
+      r.TraceNumber = t;
+      r.ReceiverX = Latitude(t), r.ReceiverY = Longitude(t);
+      r.ShotX = Latitude(t) + 1e-5, r.ShotY = Longitude(t);
+    }
+    return h;
+  }();
+  return headers;
+}
+
+// Our conversion of the same 2,000,000 points in memory: runs of 1,024 traces,
+// too few for a second thread, so the whole conversion runs on this one.
+void UtmPointsInMemoryOneThread(benchmark::State& state) {
+  Inputs();
+  ScopedScriptedPrompter quiet;
+  Settle();
+  TraceHeaderOptions.UTMConversionZone = 1;
+  std::vector<TTraceHeaderRecord> headers;
+  for (auto _ : state) {
+    state.PauseTiming();
+    headers = GeographicHeaders();
+    state.ResumeTiming();
+    PositionConversionChange change(CoordinateOperation::UtmConversion);
+    bool ok = change.Begin() == ChangeOutcome::Write;
+    for (size_t first = 0; ok && first < headers.size(); first += 1024) {
+      const size_t count = std::min<size_t>(1024, headers.size() - first);
+      ok = change.ChangeRun(int64_t(first) + 1, std::span(headers.data() + first, count)) == ChangeOutcome::Write;
+    }
+    if (!ok) {
+      state.SkipWithError("conversion failed");
+      break;
+    }
+    benchmark::DoNotOptimize(headers.data());
+  }
+  state.counters["points"] = 2.0 * kTraces;
+}
+
+// PROJ's C API on the same points in memory, receiver and shot of each trace
+// in turn, one thread: proj_trans_generic on arrays of radians.
+void ProjTransGenericOneThread(benchmark::State& state) {
+  PJ_CONTEXT* ctx = proj_context_create();
+  PJ* utm = proj_create(ctx, "+proj=utm +zone=32 +ellps=WGS84");
+  if (!utm) {
+    proj_context_destroy(ctx);
+    return state.SkipWithError("PROJ refused the projection");
+  }
+  std::vector<double> lon0(2 * size_t(kTraces)), lat0(lon0.size()), x, y;
+  for (int t = 1; t <= kTraces; ++t) {
+    const double degree = 0.017453292519943295;
+    lon0[2 * size_t(t - 1)] = lon0[2 * size_t(t - 1) + 1] = Longitude(t) * degree;
+    lat0[2 * size_t(t - 1)] = Latitude(t) * degree;
+    lat0[2 * size_t(t - 1) + 1] = (Latitude(t) + 1e-5) * degree;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    x = lon0;
+    y = lat0;
+    state.ResumeTiming();
+    const size_t done = proj_trans_generic(utm, PJ_FWD, x.data(), sizeof(double), x.size(), y.data(), sizeof(double),
+                                           y.size(), nullptr, 0, 0, nullptr, 0, 0);
+    if (done != x.size() || !std::isfinite(x[0])) {
+      state.SkipWithError("proj_trans_generic failed");
+      break;
+    }
+    benchmark::DoNotOptimize(x.data());
+  }
+  state.counters["points"] = 2.0 * kTraces;
+  proj_destroy(utm);
+  proj_context_destroy(ctx);
+}
+
 }  // namespace
 
+BENCHMARK(UtmPointsInMemoryOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(ProjTransGenericOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 BENCHMARK(UtmConversionChosenZone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 BENCHMARK(UtmDegreeConversion)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);

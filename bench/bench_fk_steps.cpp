@@ -1,7 +1,7 @@
 // The f-k filter of a 4,096-trace x 1,024-sample window (forward transform,
 // zone mask, inverse) and the Stolt migration step of a 2,048 x 512 profile
-// (read to write), each beside FFTW single-precision 2D plans of its size
-// (forward plus inverse) in the same run.
+// (read to write), each beside FFTW's single-precision real 2D pair of its
+// size (real-to-complex forward plus complex-to-real inverse) in the same run.
 #include <cmath>
 #include <vector>
 
@@ -19,7 +19,7 @@
 #include "state/TransformBuffers.h"
 
 #ifdef VORLEN_HAVE_FFTW
-#include <fftw3.h>
+#include "FftwRealPair.h"
 #endif
 
 namespace {
@@ -52,7 +52,7 @@ void BM_FKFilterForwardMaskInverse(benchmark::State& state) {
     FKTransform2D(largest, kFilterTraces, kFilterSamples, a, stop);
     NegativeKZone(kFilterTraces, kFilterSamples / 2);
     ApplyFKZoneMask(kFilterSamples, kFilterTraces, true, 1, 1, kZoneTaperNone, 0, 1.0f, 0.0f);
-    FKInverseTransform2D(largest, kFilterTraces, kFilterSamples, a, stop);
+    FKInverseTransform2DRealPart(largest, kFilterTraces, kFilterSamples, a, stop);
     benchmark::DoNotOptimize(a.Values.data());
   }
   a = TTransformArray{};
@@ -96,35 +96,10 @@ void BM_StoltMigrationStep(benchmark::State& state) {
 BENCHMARK(BM_StoltMigrationStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef VORLEN_HAVE_FFTW
-// The reference: one forward and one inverse single-precision 2D transform
-// in place with the 1/N scaling, plans measured beforehand.
-void FFTWForwardInverse(benchmark::State& state, int traces, int samples) {
-  const size_t n = size_t(traces) * size_t(samples);
-  fftwf_complex* data = fftwf_alloc_complex(n);
-  fftwf_plan forward = fftwf_plan_dft_2d(samples, traces, data, data, FFTW_BACKWARD, FFTW_MEASURE);
-  fftwf_plan inverse = fftwf_plan_dft_2d(samples, traces, data, data, FFTW_FORWARD, FFTW_MEASURE);
-  const float scale = 1.0f / float(n);
-  for (size_t i = 0; i < n; ++i) {
-    data[i][0] = float((i * 31) % 4001) - 2000;
-    data[i][1] = 0;
-  }
-  for (auto _ : state) {
-    fftwf_execute(forward);
-    fftwf_execute(inverse);
-    for (size_t i = 0; i < n; ++i) {
-      data[i][0] *= scale;
-      data[i][1] *= scale;
-    }
-    benchmark::DoNotOptimize(data);
-  }
-  fftwf_destroy_plan(forward);
-  fftwf_destroy_plan(inverse);
-  fftwf_free(data);
-}
-void BM_FFTW2D_FilterSize(benchmark::State& state) { FFTWForwardInverse(state, kFilterTraces, kFilterSamples); }
-void BM_FFTW2D_StoltSize(benchmark::State& state) { FFTWForwardInverse(state, kStoltTraces, kStoltSamples); }
-BENCHMARK(BM_FFTW2D_FilterSize)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FFTW2D_StoltSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_FFTW2DRealPair_FilterSize(benchmark::State& state) { bench::FftwRealPairRuns(state, kFilterTraces, kFilterSamples); }
+void BM_FFTW2DRealPair_StoltSize(benchmark::State& state) { bench::FftwRealPairRuns(state, kStoltTraces, kStoltSamples); }
+BENCHMARK(BM_FFTW2DRealPair_FilterSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FFTW2DRealPair_StoltSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 }  // namespace

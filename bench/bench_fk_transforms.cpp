@@ -1,7 +1,9 @@
 // The 2D f-k transforms and Stolt migration of a 4,096-trace x 1,024-sample
-// window beside an FFTW single-precision 2D plan of the same size (forward
-// and inverse) in the same run. Each figure reports the peak resident memory
-// of the process and the size of its work buffer.
+// window beside FFTW's single-precision real 2D pair of the same size
+// (real-to-complex forward, complex-to-real inverse) in the same run. The
+// pair is timed as the steps use it: the forward transform of the samples
+// and the inverse that keeps the real part. Each figure reports the peak
+// resident memory of the process and the size of its work buffer.
 #include <sys/resource.h>
 
 #include <cmath>
@@ -15,7 +17,7 @@
 #include "state/TraceBuffers.h"
 
 #ifdef VORLEN_HAVE_FFTW
-#include <fftw3.h>
+#include "FftwRealPair.h"
 #endif
 
 namespace {
@@ -45,7 +47,7 @@ void BM_FKTransform2DForwardInverse(benchmark::State& state) {
     float largest = 0;
     bool stop = false;
     FKTransform2D(largest, kTraces, kSamples, a, stop);
-    FKInverseTransform2D(largest, kTraces, kSamples, a, stop);
+    FKInverseTransform2DRealPart(largest, kTraces, kSamples, a, stop);
     benchmark::DoNotOptimize(a.Values.data());
   }
   ReportMemory(state, a.Values.size() * sizeof(float));
@@ -72,7 +74,7 @@ void BM_StoltMigration2DReadToWrite(benchmark::State& state) {
     ReadProfileForFK(1, kTraces, 1, kSamples, largest, df, dk, dt, nx, nt, Transform.TransformArray, stop,
                      kFKReadMigration);
     MigrateFKSpectrum2D(nx, nt, dt, dk, df);
-    FKInverseTransform2D(largest, nx, nt, Transform.TransformArray, stop);
+    FKInverseTransform2DRealPart(largest, nx, nt, Transform.TransformArray, stop);
     int32_t size = 0;
     TraceRecordSize(size);
     RecordFile f;
@@ -96,33 +98,8 @@ void BM_StoltMigration2DReadToWrite(benchmark::State& state) {
 BENCHMARK(BM_StoltMigration2DReadToWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef VORLEN_HAVE_FFTW
-// The reference: one forward and one inverse single-precision 2D transform
-// in place, plans measured beforehand.
-void BM_FFTW2DForwardInverse(benchmark::State& state) {
-  fftwf_complex* data = fftwf_alloc_complex(size_t(kTraces) * kSamples);
-  fftwf_plan forward = fftwf_plan_dft_2d(kSamples, kTraces, data, data, FFTW_BACKWARD, FFTW_MEASURE);
-  fftwf_plan inverse = fftwf_plan_dft_2d(kSamples, kTraces, data, data, FFTW_FORWARD, FFTW_MEASURE);
-  const float scale = 1.0f / float(size_t(kTraces) * kSamples);
-  for (size_t i = 0; i < size_t(kTraces) * kSamples; ++i) {
-    data[i][0] = float((i * 31) % 4001) - 2000;
-    data[i][1] = 0;
-  }
-  for (auto _ : state) {
-    fftwf_execute(forward);
-    fftwf_execute(inverse);
-    // The scaling our transforms do inside their passes.
-    for (size_t i = 0; i < size_t(kTraces) * kSamples; ++i) {
-      data[i][0] *= scale;
-      data[i][1] *= scale;
-    }
-    benchmark::DoNotOptimize(data);
-  }
-  ReportMemory(state, size_t(kTraces) * kSamples * sizeof(fftwf_complex));
-  fftwf_destroy_plan(forward);
-  fftwf_destroy_plan(inverse);
-  fftwf_free(data);
-}
-BENCHMARK(BM_FFTW2DForwardInverse)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_FFTW2DRealPair(benchmark::State& state) { ReportMemory(state, bench::FftwRealPairRuns(state, kTraces, kSamples)); }
+BENCHMARK(BM_FFTW2DRealPair)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 }  // namespace

@@ -111,31 +111,51 @@ void BM_OneShot2000(benchmark::State& state, bool podvin) {
 BENCHMARK_CAPTURE(BM_OneShot2000, vidale, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_OneShot2000, podvin, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The solver pass alone over the same field at 1,000 x 1,000 nodes, source
-// in the middle of the top row (scipy's source node).
-void BM_Solver1000(benchmark::State& state, bool podvin) {
-  const int n = 1000;
-  TTravelTimeGrid S, T;
-  S.NodesX = S.NodesZ = T.NodesX = T.NodesZ = n;
+// The slowness field on n x n nodes.
+TTravelTimeGrid SlownessGrid(int n) {
+  TTravelTimeGrid S;
+  S.NodesX = S.NodesZ = n;
   S.Values.assign(size_t(n + 2) * size_t(n + 2), 0.0f);
   for (int i = 0; i <= n + 1; ++i)
     for (int j = 0; j <= n + 1; ++j)
       S.At(i, j) = float(1.0 / (Velocity(std::clamp(i, 1, n), std::clamp(j, 1, n), n) * 0.001));
-  for (auto _ : state) {
-    T.Values.assign(S.Values.size(), kNoTravelTime);
-    TGridSolver g;
-    g.S = &S;
-    g.T = &T;
-    g.h = 1;
-    g.x0 = n / 2;
-    g.z0 = 1;
-    g.Tau = 2.83 * S.At(g.x0, g.z0);
-    RunExpandingSquare(g, podvin);
-    benchmark::DoNotOptimize(T.Values.data());
-  }
+  return S;
+}
+
+// One solver pass over S into T, source in the middle of the top row
+// (scipy's source node).
+void SolveFromTheTop(TTravelTimeGrid& S, TTravelTimeGrid& T, bool podvin) {
+  const int n = S.NodesX;
+  T.NodesX = T.NodesZ = n;
+  T.Values.assign(S.Values.size(), kNoTravelTime);
+  TGridSolver g;
+  g.S = &S;
+  g.T = &T;
+  g.h = 1;
+  g.x0 = n / 2;
+  g.z0 = 1;
+  g.Tau = 2.83 * S.At(g.x0, g.z0);
+  RunExpandingSquare(g, podvin);
+  benchmark::DoNotOptimize(T.Values.data());
+}
+
+// The solver pass alone over the same field at 1,000 x 1,000 nodes.
+void BM_Solver1000(benchmark::State& state, bool podvin) {
+  TTravelTimeGrid S = SlownessGrid(1000), T;
+  for (auto _ : state) SolveFromTheTop(S, T, podvin);
 }
 BENCHMARK_CAPTURE(BM_Solver1000, vidale, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Solver1000, podvin, true)->Unit(benchmark::kMillisecond);
+
+// The cell method's pass on n x n nodes of the same field, n = 250 .. 2,000:
+// the fitted growth in the cells (BigO) and how well it fits (RMS).
+void BM_PodvinSizes(benchmark::State& state) {
+  const int n = int(state.range(0));
+  TTravelTimeGrid S = SlownessGrid(n), T;
+  for (auto _ : state) SolveFromTheTop(S, T, true);
+  state.SetComplexityN(int64_t(n) * n);
+}
+BENCHMARK(BM_PodvinSizes)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Complexity()->Unit(benchmark::kMillisecond);
 
 void BM_ScipyDijkstra1000(benchmark::State& state) {
   static double seconds = -1;

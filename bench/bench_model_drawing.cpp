@@ -3,13 +3,13 @@
 // The goal is at most three times the reference.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
 #include <memory>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "modelling/window/ModelDrawing.h"
 #include "modelling/window/ModelPlotGeometry.h"
 #include "state/LayerModel.h"
@@ -20,14 +20,6 @@
 namespace {
 
 constexpr int kWidth = 2000, kHeight = 1000;
-
-QGuiApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-  return app;
-}
 
 // Layers 1..500, each a zig-zag of 250 points across the model, in x order.
 void MakeFullModel() {
@@ -52,7 +44,7 @@ void MakeFullModel() {
 }
 
 void BM_ModelRedraw(benchmark::State& state) {
-  App();
+  bench::OffscreenApplication();
   MakeFullModel();
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   for (auto _ : state) {
@@ -63,7 +55,7 @@ void BM_ModelRedraw(benchmark::State& state) {
 BENCHMARK(BM_ModelRedraw)->Unit(benchmark::kMillisecond);
 
 void BM_PlainPolylinesReference(benchmark::State& state) {
-  App();
+  bench::OffscreenApplication();
   MakeFullModel();
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   ComputeModelPlotGeometry(kWidth, kHeight, false, false);

@@ -255,27 +255,30 @@ namespace {
 
 // Nodes keyed by their current time, each at most once, so the heap holds the
 // wave front only and a better time moves a node up instead of adding it again.
+// Each entry carries its node's key, so the sifts compare without looking it up.
 class FrontHeap {
  public:
-  FrontHeap(size_t nodes, const double* key) : position_(nodes, -1), key_(key) {}
+  // Room for every node up front: growing the front copied it over and over.
+  FrontHeap(size_t nodes, const double* key) : position_(nodes, -1), key_(key) { heap_.reserve(nodes); }
   bool Empty() const { return heap_.empty(); }
   void Update(int64_t node) {
+    const double key = key_[node];
     int64_t at = position_[size_t(node)];  // -1: not in the front
     if (at < 0) {
       at = int64_t(heap_.size());
-      heap_.push_back(node);
+      heap_.push_back({key, node});
     }
     while (at > 0) {
       const int64_t parent = (at - 1) / 2;
-      if (!(key_[node] < key_[heap_[size_t(parent)]])) break;
+      if (!(key < heap_[size_t(parent)].key)) break;
       Place(heap_[size_t(parent)], at);
       at = parent;
     }
-    Place(node, at);
+    Place({key, node}, at);
   }
   int64_t Pop() {
-    const int64_t top = heap_[0];
-    const int64_t last = heap_.back();
+    const int64_t top = heap_[0].node;
+    const Entry last = heap_.back();
     heap_.pop_back();
     position_[size_t(top)] = -1;
     if (heap_.empty()) return top;
@@ -284,8 +287,8 @@ class FrontHeap {
     while (true) {
       int64_t child = 2 * at + 1;
       if (child >= size) break;
-      if (child + 1 < size && key_[heap_[size_t(child + 1)]] < key_[heap_[size_t(child)]]) ++child;
-      if (!(key_[heap_[size_t(child)]] < key_[last])) break;
+      if (child + 1 < size && heap_[size_t(child + 1)].key < heap_[size_t(child)].key) ++child;
+      if (!(heap_[size_t(child)].key < last.key)) break;
       Place(heap_[size_t(child)], at);
       at = child;
     }
@@ -294,11 +297,15 @@ class FrontHeap {
   }
 
  private:
-  void Place(int64_t node, int64_t at) {
-    heap_[size_t(at)] = node;
-    position_[size_t(node)] = int32_t(at);
+  struct Entry {
+    double key;
+    int64_t node;
+  };
+  void Place(Entry e, int64_t at) {
+    heap_[size_t(at)] = e;
+    position_[size_t(e.node)] = int32_t(at);
   }
-  std::vector<int64_t> heap_;
+  std::vector<Entry> heap_;
   std::vector<int32_t> position_;
   const double* key_;
 };
@@ -357,26 +364,40 @@ NetworkPaths ShortestNetworkPaths(const NetworkGrid& g, int starSize, size_t sou
   FrontHeap front(n, p.Time.data());
   p.Time[source] = 0;
   front.Update(int64_t(source));
+  // Nodes at least a star's reach from every side need no bounds test per offset.
+  const int reachXZ = starSize, reachY = g.NY > 1 ? starSize : 0;
+  const size_t edges = offsets.size();
+  double* time = p.Time.data();
   while (!front.Empty()) {
     const int64_t at = front.Pop();
     settled[size_t(at)] = 1;
-    const double t = p.Time[size_t(at)];
+    const double t = time[size_t(at)];
+    const double bound = least[size_t(at)];
     const int k = int(at % g.NZ), i = int((at / g.NZ) % g.NX), j = int(at / (int64_t(g.NZ) * g.NX));
     const float* base = s + at;
-    for (size_t e = 0; e < offsets.size(); ++e) {
-      const Offset& o = offsets[e];
-      const int ii = i + o.di, kk = k + o.dk, jj = j + o.dj;
-      if (ii < 0 || ii >= g.NX || kk < 0 || kk >= g.NZ || jj < 0 || jj >= g.NY) continue;
+    const bool interior = i >= reachXZ && i < g.NX - reachXZ && k >= reachXZ && k < g.NZ - reachXZ &&
+                          j >= reachY && j < g.NY - reachY;
+    auto relax = [&](size_t e) {
       const int64_t to = at + step[e];
-      if (settled[size_t(to)] || t + scale[e] * least[size_t(at)] >= p.Time[size_t(to)]) continue;
+      if (settled[size_t(to)] || t + scale[e] * bound >= time[size_t(to)]) return;
       float mean = 0;
       for (int64_t q = first[e]; q < first[e + 1]; ++q) mean += weight[size_t(q)] * base[rel[size_t(q)]];
       const double next = t + scale[e] * mean;
-      if (next < p.Time[size_t(to)]) {
-        p.Time[size_t(to)] = next;
+      if (next < time[size_t(to)]) {
+        time[size_t(to)] = next;
         p.Predecessor[size_t(to)] = at;
         front.Update(to);
       }
+    };
+    if (interior) {
+      for (size_t e = 0; e < edges; ++e) relax(e);
+      continue;
+    }
+    for (size_t e = 0; e < edges; ++e) {
+      const Offset& o = offsets[e];
+      const int ii = i + o.di, kk = k + o.dk, jj = j + o.dj;
+      if (ii < 0 || ii >= g.NX || kk < 0 || kk >= g.NZ || jj < 0 || jj >= g.NY) continue;
+      relax(e);
     }
   }
   return p;

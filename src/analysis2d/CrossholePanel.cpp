@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -49,8 +50,19 @@ std::string UpperName(const std::string& name) {
 TCrossholePanel::TCrossholePanel(TDataAnalysis& Window, QWidget* parent)
     : QGroupBox("      Crosshole_filehandling", parent), window_(Window) {
   setObjectName("Crosshole_filehandling");
-  auto* layout = new QVBoxLayout(this);
-  auto* sorting = new QGroupBox("crosshole sorting_filtering", this);
+  // The controls scroll where the window is too low for all of them.
+  auto* outer = new QVBoxLayout(this);
+  auto* area = new QScrollArea(this);
+  area->setObjectName("Crosshole_ScrollArea");
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* content = new QWidget;
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(0, 0, 0, 0);
+  area->setWidget(content);
+  outer->addWidget(area);
+  auto* sorting = new QGroupBox("crosshole sorting_filtering", content);
   sorting->setObjectName("Crosshole_Sorting");
   auto* form = new QFormLayout(sorting);
   const auto edit = [&](const char* name, const char* label, const char* text, const char* hint) {
@@ -105,7 +117,7 @@ TCrossholePanel::TCrossholePanel(TDataAnalysis& Window, QWidget* parent)
       edit("CrossHole_VorlenFilenanme_Edit", "filename:", "", "enter the starting position of the shots");
   CrossHole_GenerateVorlenwFiles = button("CrossHole_GenerateVorlenwFiles", "generate depth files");
   layout->addWidget(sorting);
-  auto* control = new QWidget(this);
+  auto* control = new QWidget(content);
   control->setObjectName("Crosshole_ControlPanel");
   auto* lower = new QVBoxLayout(control);
   Crosshole_3DView = new QToolButton(control);

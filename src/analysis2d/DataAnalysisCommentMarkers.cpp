@@ -209,7 +209,7 @@ void TDataAnalysis::editcommentmarker1Click() {
     HyperbelPanel->hide();
     HyperbelPanel->setEnabled(false);
   }
-  CommentMarkerPanel->setGeometry(0, menuHeight() + data_analysis::kPanel1Height, width(),
+  CommentMarkerPanel->setGeometry(0, menuHeight() + Panel1Height(), width(),
                                   CommentMarkerPanel->sizeHint().height());
   CommentMarkers.Rows.clear();
   LoadCommentMarkersClick(LoadCommentMarkers);

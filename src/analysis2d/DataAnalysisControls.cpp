@@ -19,6 +19,7 @@
 #include "analysis2d/DataAnalysisCmpTools.h"
 #include "analysis2d/DataAnalysisInternal.h"
 #include "display/DIBPaintBox.h"
+#include "platform/FlowLayout.h"
 #include "state/AnalysisState.h"
 
 using data_analysis::kPanel1Height;
@@ -47,7 +48,7 @@ QAction* AddMenuItem(QMenu* Menu, const char* Name, const char* Caption, bool Ch
   return a;
 }
 
-QToolButton* AddToolButton(QWidget* Parent, QBoxLayout* Row, const char* Name, const char* Caption, const char* Hint,
+QToolButton* AddToolButton(QWidget* Parent, QLayout* Row, const char* Name, const char* Caption, const char* Hint,
                            bool Checkable) {
   auto* b = new QToolButton(Parent);
   b->setObjectName(Name);
@@ -58,7 +59,7 @@ QToolButton* AddToolButton(QWidget* Parent, QBoxLayout* Row, const char* Name, c
   return b;
 }
 
-QCheckBox* AddCheckBox(QWidget* Parent, QBoxLayout* Row, const char* Name, const char* Caption) {
+QCheckBox* AddCheckBox(QWidget* Parent, QLayout* Row, const char* Name, const char* Caption) {
   auto* b = new QCheckBox(Caption, Parent);
   b->setObjectName(Name);
   Row->addWidget(b);
@@ -202,9 +203,7 @@ void TDataAnalysis::BuildControls() {
   // Tool bar
   Panel1 = new QWidget(this);
   Panel1->setObjectName("Panel1");
-  auto* row = new QHBoxLayout(Panel1);
-  row->setContentsMargins(2, 2, 2, 2);
-  row->setSpacing(2);
+  auto* row = new FlowLayout(Panel1);
   const auto button = [&](const char* name, const char* caption, const char* hint, bool checkable = false) {
     return data_analysis::AddToolButton(Panel1, row, name, caption, hint, checkable);
   };
@@ -283,7 +282,6 @@ void TDataAnalysis::BuildControls() {
   ShowDepthAmplitude->addItems({"A:", "d:", "code"});
   ShowTraceHeaderXYZCoordinates->addItems({"xc:", "yc:", "zc:"});
   ShowTraceHeaderXYZCoordinates->hide();
-  row->addStretch(1);
 
   // Tools whose windows and panels are not part of this build yet.
   BuildLayerShowPanel();

@@ -8,7 +8,7 @@
 #include "state/DisplaySettings.h"
 
 class QAction;
-class QBoxLayout;
+class QLayout;
 class QCheckBox;
 class QMenu;
 class QToolButton;
@@ -16,14 +16,15 @@ class QWidget;
 
 namespace data_analysis {
 
-// The tool bar height: the controls, the frame and the layout all count with it.
+// The tool bar's height on one row; its controls wrap onto more rows when the
+// window is narrower than they are wide (TDataAnalysis::Panel1Height).
 inline constexpr int kPanel1Height = 45;
 
 // A named menu item, and a named button or check box at the end of a row.
 QAction* AddMenuItem(QMenu* Menu, const char* Name, const char* Caption, bool Checkable = false);
-QToolButton* AddToolButton(QWidget* Parent, QBoxLayout* Row, const char* Name, const char* Caption,
+QToolButton* AddToolButton(QWidget* Parent, QLayout* Row, const char* Name, const char* Caption,
                            const char* Hint = "", bool Checkable = false);
-QCheckBox* AddCheckBox(QWidget* Parent, QBoxLayout* Row, const char* Name, const char* Caption);
+QCheckBox* AddCheckBox(QWidget* Parent, QLayout* Row, const char* Name, const char* Caption);
 
 // Disables a control whose window or panel is not part of this build yet and says so.
 void MarkNotAvailableYet(QAction* a, const std::string& what);

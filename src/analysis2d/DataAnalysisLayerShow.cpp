@@ -260,7 +260,7 @@ void TDataAnalysis::BuildLayerShowPanel() {
   QToolButton* colors = data_analysis::AddToolButton(LayerShowPanel, files, "LayerShowColor", "colors", "", true);
   auto* box = new QWidget(LayerShowPanel, Qt::Tool);
   box->setObjectName("LayerShowColors");
-  box->setWindowTitle("LayerShowColors");
+  box->setWindowTitle("layer show colors");
   auto* boxRow = new QHBoxLayout(box);
   auto* code = new QSpinBox(box);
   code->setObjectName("LayerShowColorEdit");

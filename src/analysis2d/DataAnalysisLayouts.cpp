@@ -18,7 +18,6 @@
 #include "state/TwoColumnDataState.h"
 
 using data_analysis::IsPointMode;
-using data_analysis::kPanel1Height;
 
 namespace {
 
@@ -33,7 +32,7 @@ void TDataAnalysis::GenerateBoxSizes(bool ResetImageBitmap, TAnalysisSender) {
   in.ImageAreaWidth = Analysis.ImageAreaWidth;
   in.ImageAreaHeight = Analysis.ImageAreaHeight;
   in.Panel1Top = menuHeight();
-  in.Panel1Height = kPanel1Height;
+  in.Panel1Height = Panel1Height();
   in.Image1InfoHeight = ImageInfo[1]->height();
   in.FileInfo = ImageInfo1->isChecked();
   in.ColorBars = ShowColorBars->isChecked();
@@ -106,9 +105,10 @@ void TDataAnalysis::GenerateBoxSizes(bool ResetImageBitmap, TAnalysisSender) {
   } else {
     ColorBarsImage->hide();
   }
-  WorkingInfoPanel->setGeometry(0, height() - out.WorkingInfoHeight, std::max(0, out.WorkingInfoWidth + 80),
-                                out.WorkingInfoHeight);
-  WorkingInfo->setGeometry(ImageShowSize->x() + ImageShowSize->width() + 6, 0, std::max(0, out.WorkingInfoWidth),
+  const int infoPanelWidth = std::clamp(out.WorkingInfoWidth + 80, 0, width());
+  WorkingInfoPanel->setGeometry(0, height() - out.WorkingInfoHeight, infoPanelWidth, out.WorkingInfoHeight);
+  const int infoLeft = ImageShowSize->x() + ImageShowSize->width() + 6;
+  WorkingInfo->setGeometry(infoLeft, 0, std::clamp(out.WorkingInfoWidth, 0, std::max(0, infoPanelWidth - infoLeft)),
                            out.WorkingInfoHeight);
   QImage sizePicture(ImageShowSize->width(), ImageShowSize->height(), QImage::Format_RGB32);
   sizePicture.fill(Qt::white);

@@ -117,7 +117,7 @@ void TDataAnalysis::BuildMenuCommandItems() {
   About1 = item(Help1, "About1", "&About");
   content1 = item(Help1, "content1", "&content");
 
-  auto* row = static_cast<QBoxLayout*>(Panel1->layout());
+  QLayout* row = Panel1->layout();
   const auto button = [&](const char* name, const char* caption, const char* hint) {
     return data_analysis::AddToolButton(Panel1, row, name, caption, hint);
   };

@@ -81,7 +81,7 @@ void TDataAnalysis::BuildNavigationControls(QMenu* View, QWidget* Bar) {
   AutoscrollLeft1 = item("AutoscrollLeft1", "Autoscroll-&Left");
   AutoscrollStop1 = item("AutoscrollStop1", "Autoscroll-Stop");
 
-  auto* row = static_cast<QBoxLayout*>(Bar->layout());
+  QLayout* row = Bar->layout();
   const auto button = [&](const char* name, const char* caption, const char* hint, bool checkable) {
     return data_analysis::AddToolButton(Bar, row, name, caption, hint, checkable);
   };

@@ -24,6 +24,7 @@
 #include "analysis2d/ViewImageWindow.h"
 #include "analysis2d/WiggleWindow.h"
 #include "geometry/IntChoiceForm.h"
+#include "platform/FlowLayout.h"
 #include "core/AdaptationFiles.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -79,8 +80,10 @@ TAnalysisSatellites::TAnalysisSatellites(TDataAnalysis& W) : QObject(&W), Window
   viewcameramarker1 = AddItem(viewcameraimages1Menu, "viewcameramarker1", "marker", true);
   viewcameratracenumber1 = AddItem(viewcameraimages1Menu, "viewcameratracenumber1", "tracenumber", true);
   ProcessingFlow1 = AddItem(W.file1, "ProcessingFlow1", "Processing&Flow", false);
-  analysis1 = W.MainMenu1->addMenu("Anal&ysis");
-  analysis1->setObjectName("analysis1");
+  W.file1->removeAction(ProcessingFlow1);
+  W.file1->insertAction(W.exit1, ProcessingFlow1);
+  // The window's one Analysis menu takes the satellites' items too.
+  analysis1 = W.Analysis1;
   sum1 = AddItem(analysis1, "sum1", "sum amplitudes for each trace", false);
   connect(WiggleWindow1, &QAction::triggered, this, [this] { WiggleWindow1Click(); });
   connect(ProcessingFlow1, &QAction::triggered, this, [this] { ProcessingFlow1Click(); });
@@ -101,7 +104,7 @@ TAnalysisSatellites::TAnalysisSatellites(TDataAnalysis& W) : QObject(&W), Window
   SpeedDistance->setText("x-dist.");
   SpeedDistance->setToolTip("allows to measure the x-distance between two points");
   SpeedDistance->setCheckable(true);
-  if (auto* row = qobject_cast<QBoxLayout*>(W.Panel1->layout())) row->addWidget(SpeedDistance);
+  W.Panel1->layout()->addWidget(SpeedDistance);
   connect(SpeedDistance, &QToolButton::clicked, this, [this] { SpeedDistanceClick(); });
   profileline1 = AddItem(W.view1, "profileline1", "profile line (trace header coord.)", true);
   profileline1->setToolTip("if activated the profileline based on the traceheadercoordinate is shown in a separate window");
@@ -269,16 +272,18 @@ void TAnalysisSatellites::ShowCrossholePanel() {
     Crosshole_smallSize->setObjectName("Crosshole_smallSize");
     Crosshole_smallSize->setChecked(true);
     Crosshole_smallSize->setToolTip("if deactivated the crosshole_filehandling menu will be invisible");
-    if (auto* row = qobject_cast<QBoxLayout*>(Window.Panel1->layout())) row->insertWidget(0, Crosshole_smallSize);
+    if (auto* row = dynamic_cast<FlowLayout*>(Window.Panel1->layout())) row->insertWidget(0, Crosshole_smallSize);
     connect(Crosshole_smallSize, &QCheckBox::clicked, this, [this] { Crosshole_smallSizeClick(); });
   }
   const int top = Window.MainMenu1->sizeHint().height() + Analysis.TopPanelsHeight;
-  CrossholePanel->setGeometry(0, top, CrossholePanel->width(), std::max(Window.height() - top, 100));
+  // Down to the information strip, not over it.
+  const int bottom = Window.WorkingInfoPanel->isVisible() ? Window.WorkingInfoPanel->y() : Window.height();
+  CrossholePanel->setGeometry(0, top, CrossholePanel->width(), std::max(bottom - top, 100));
   CrossholePanel->show();
   CrossholePanel->raise();
   WindowSettings.ImageLeftOffset = CrossholePanel->width() + 6;
   Analysis.ImageAreaWidth =
-      Window.frameGeometry().width() - WindowSettings.ImageLeftOffset - WindowSettings.WindowFrameWidth;
+      Window.width() - WindowSettings.ImageLeftOffset - WindowSettings.WindowFrameWidth;
   Window.GenerateBoxSizes(true, TAnalysisSender::None);
 }
 
@@ -307,7 +312,7 @@ void TAnalysisSatellites::Crosshole_smallSizeClick() {
   // A folded panel keeps a strip of 20 pixels.
   WindowSettings.ImageLeftOffset = (shown ? CrossholePanel->width() : 20) + 6;
   Analysis.ImageAreaWidth =
-      Window.frameGeometry().width() - WindowSettings.ImageLeftOffset - WindowSettings.WindowFrameWidth;
+      Window.width() - WindowSettings.ImageLeftOffset - WindowSettings.WindowFrameWidth;
   Window.GenerateBoxSizes(true, TAnalysisSender::None);
   if (!Files.DataFileNames[1].empty()) Window.Reset1Click(TAnalysisSender::None);
 }

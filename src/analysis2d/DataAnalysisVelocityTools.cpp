@@ -229,7 +229,7 @@ void TDataAnalysis::SpeedVelAdaptationClick() {
   HyperbelPanel->setVisible(open);
   HyperbelPanel->setEnabled(open);
   if (open)
-    HyperbelPanel->setGeometry(0, menuHeight() + data_analysis::kPanel1Height, width(), HyperbelPanel->sizeHint().height());
+    HyperbelPanel->setGeometry(0, menuHeight() + Panel1Height(), width(), HyperbelPanel->sizeHint().height());
   ComputePanelsHeight(Analysis.TopPanelsHeight);
   FormResize(TAnalysisSender::SpeedVelAdaptation);
   if (open) {

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -209,6 +210,10 @@ TDataAnalysis::~TDataAnalysis() {
 
 int TDataAnalysis::menuHeight() const { return MainMenu1->sizeHint().height(); }
 
+int TDataAnalysis::Panel1Height() const {
+  return std::max(kPanel1Height, Panel1->layout()->heightForWidth(width()));
+}
+
 // ------------------------------------------------------------------ lifecycle
 
 void TDataAnalysis::FormCreate() {
@@ -290,7 +295,8 @@ void TDataAnalysis::SetInitialValues() {
   Analysis.ImageInfoHeight = ImageInfo1->isChecked() ? kFileInfoHeight : 0;
   Analysis.ImageAreaHeight =
       frameGeometry().height() - Analysis.TopPanelsHeight - Analysis.ImageInfoHeight - kImageAreaMargin;
-  Analysis.ImageAreaWidth = frameGeometry().width() - WindowSettings.ImageLeftOffset - WindowSettings.WindowFrameWidth;
+  // The width inside the frame: the images and their scroll bars stay in the window.
+  Analysis.ImageAreaWidth = width() - WindowSettings.ImageLeftOffset - WindowSettings.WindowFrameWidth;
   Analysis.CursorTraceNumber = Analysis.CursorSampleNumber = 0;
   for (int n = 1; n <= 4; ++n) PlotBitmap[n] = QImage();
   GenerateBoxSizes(true, TAnalysisSender::None);
@@ -304,7 +310,7 @@ void TDataAnalysis::SetInitialValues() {
 void TDataAnalysis::ComputePanelsHeight(int& Height) {
   // Of the tool panels only the pick panel is part of this build.
   const int clientHeight = height() - menuHeight();
-  Height = frameGeometry().height() - clientHeight + kPanel1Height;
+  Height = frameGeometry().height() - clientHeight + Panel1Height();
   if (!PickPanel->isHidden()) Height += PickPanel->height();
   if (HyperbelPanel != nullptr && !HyperbelPanel->isHidden()) Height += HyperbelPanel->height();
   if (Add2ColumData != nullptr && !Add2ColumData->isHidden() && !TwoColumnData.Add2ColumOverlay)
@@ -405,8 +411,10 @@ void TDataAnalysis::changeEvent(QEvent* event) {
 void TDataAnalysis::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   MainMenu1->setGeometry(0, 0, width(), menuHeight());
-  Panel1->setGeometry(0, menuHeight(), width(), kPanel1Height);
-  PickPanel->setGeometry(0, menuHeight() + kPanel1Height, width(), PickPanel->sizeHint().height());
+  Panel1->setGeometry(0, menuHeight(), width(), Panel1Height());
+  PickPanel->setGeometry(0, menuHeight() + Panel1Height(), width(), PickPanel->sizeHint().height());
+  // The tool bar may have wrapped onto more or fewer rows.
+  ComputePanelsHeight(Analysis.TopPanelsHeight);
   FormResize(TAnalysisSender::None);
 }
 
@@ -422,13 +430,13 @@ void TDataAnalysis::FormResize(TAnalysisSender Sender) {
                       Sender == TAnalysisSender::add2columdata1 || Sender == TAnalysisSender::SpeedVelAdaptation;
   if (!isActiveWindow() && !panels) return;
   if (Sender == TAnalysisSender::SpeedPick) {
-    PickPanel->setGeometry(0, menuHeight() + kPanel1Height, width(), PickPanel->sizeHint().height());
+    PickPanel->setGeometry(0, menuHeight() + Panel1Height(), width(), PickPanel->sizeHint().height());
     ComputePanelsHeight(Analysis.TopPanelsHeight);
   }
   ShowDepthAmplitude->item(2)->setText("");
   const int h = std::max(0, frameGeometry().height() - Analysis.TopPanelsHeight - Analysis.ImageInfoHeight -
                                 kImageAreaMargin);
-  const int w = frameGeometry().width() - WindowSettings.ImageLeftOffset - WindowSettings.WindowFrameWidth;
+  const int w = width() - WindowSettings.ImageLeftOffset - WindowSettings.WindowFrameWidth;
   if (h == Analysis.ImageAreaHeight && w == Analysis.ImageAreaWidth && !panels) return;
   Analysis.ImageAreaHeight = h;
   Analysis.ImageAreaWidth = w;
@@ -443,16 +451,28 @@ void TDataAnalysis::FormResize(TAnalysisSender Sender) {
 // --------------------------------------------- recent files, file information
 
 void TDataAnalysis::RebuildRecentFilesMenu() {
-  const QList<QAction*> actions = file1->actions();
-  const qsizetype exitIndex = actions.indexOf(exit1);
-  for (qsizetype i = exitIndex + 2; i < actions.size(); ++i) {
-    file1->removeAction(actions[i]);
-    actions[i]->deleteLater();
+  // The recent files stand above "Exit", set apart by separators, so that
+  // "Exit" stays the last item of the menu.
+  for (QAction* a : file1->actions()) {
+    if (!a->objectName().startsWith("RecentFile")) continue;
+    file1->removeAction(a);
+    a->deleteLater();
   }
+  file1->removeAction(N2);
+  file1->insertAction(exit1, N2);
+  bool any = false;
   for (int i = 1; i <= kRecentFileCount; ++i) {
     const std::string name = WindowSettings.RecentFiles[size_t(i)];
     if (name.empty()) continue;
-    QAction* a = file1->addAction(QString::fromStdString("&" + std::to_string(i) + " " + name));
+    if (!any) {
+      QAction* top = new QAction(file1);
+      top->setObjectName("RecentFilesSeparator");
+      top->setSeparator(true);
+      file1->insertAction(N2, top);
+      any = true;
+    }
+    QAction* a = new QAction(QString::fromStdString("&" + std::to_string(i) + " " + name), file1);
+    file1->insertAction(N2, a);
     a->setObjectName(QString::fromStdString("RecentFile" + std::to_string(i)));
     // The name itself, not the caption: a "&" in a name is no accelerator.
     a->setData(QString::fromStdString(name));

@@ -522,6 +522,9 @@ class TDataAnalysis : public QWidget {
   // DataAnalysisWindow.cpp
   void RebuildRecentFilesMenu();
   int menuHeight() const;
+  // The tool bar's height at the window's width: one row, or more when its
+  // controls wrap.
+  int Panel1Height() const;
   // DataAnalysisControls.cpp
   void BuildControls();
   // DataAnalysisNavigation.cpp

@@ -30,6 +30,7 @@
 TThreeCompPanel::TThreeCompPanel(TDataAnalysis& Window, QWidget* parent)
     : QGroupBox("3-component", parent), window_(Window) {
   setObjectName("ThreeCompPanel");
+  setWindowTitle("3-component-analysis");
   auto* g = new QGridLayout(this);
   ThreeCompSortBox = new RadioGroup("sorting", {"ensembles", "components"}, this);
   ThreeCompSortBox->setObjectName("ThreeCompSortBox");

@@ -41,6 +41,7 @@
 #include "shell/SingleInstance.h"
 #include "shell/Startup.h"
 #include "shell/VorlenApplication.h"
+#include "shell/WindowGallery.h"
 #include "state/ProfileState.h"
 #include "velocity/VelocityDepthAxis.h"
 #include "volume3d/data/TimeSliceProfiles.h"
@@ -80,6 +81,8 @@ void InstallQuitTrigger() {
 int main(int argc, char** argv) {
   const std::string startPath = argc > 0 ? argv[0] : "vorlen";
   VorlenApplication app(argc, argv);
+  // "vorlen --gallery FOLDER": a picture of every window, then the end.
+  if (argc == 3 && std::string(argv[1]) == "--gallery") return WriteWindowGallery(argv[2]) > 0 ? 0 : 1;
   InstallQuitTrigger();
   QtPrompter prompter;
   SetPrompter(&prompter);

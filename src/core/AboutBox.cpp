@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 
 #include "core/AboutFigures.h"
 #include "state/GlobalSettings.h"
@@ -45,16 +46,21 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
       {"total dynamic memory allocated: ", &TotalMemoryAllocated, "TotalMemoryAllocated"},
       {"colors available", &ColorsAvailable, "ColorsAvailable"},
   };
+  // The captions' column is as wide as the platform's font needs, at least as designed.
+  int captionWidth = 230;
+  for (const auto& f : figures)
+    captionWidth = std::max(captionWidth, fontMetrics().horizontalAdvance(f.caption) + 4);
+  const int valueX = 10 + captionWidth, width = std::max(400, valueX + 160 - 8);
   int y = 48;
   for (const auto& f : figures) {
-    Label(this, nullptr, f.caption, 8, y, 230);
-    *f.value = Label(this, f.name, QString(), 240, y, 160);
+    Label(this, nullptr, f.caption, 8, y, captionWidth);
+    *f.value = Label(this, f.name, QString(), valueX, y, 160);
     y += 20;
   }
 
   ShortCutsBox = new QGroupBox(this);
   ShortCutsBox->setObjectName("ShortCutsBox");
-  ShortCutsBox->setGeometry(8, y + 4, 400, 170);
+  ShortCutsBox->setGeometry(8, y + 4, width, 170);
   int line = 12;
   const auto shortcut = [&](const char* name, const QString& text) {
     QLabel* l = Label(ShortCutsBox, name, text, 8, line, 384);
@@ -72,7 +78,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 
   ControlPanel = new QGroupBox(this);
   ControlPanel->setObjectName("ControlPanel");
-  ControlPanel->setGeometry(8, ShortCutsBox->y() + ShortCutsBox->height() + 4, 400, 41);
+  ControlPanel->setGeometry(8, ShortCutsBox->y() + ShortCutsBox->height() + 4, width, 41);
   OKButton = new QPushButton("OK", ControlPanel);
   OKButton->setObjectName("OKButton");
   OKButton->setGeometry(162, 8, 75, 25);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <algorithm>
 #include <climits>
 
 #include "core/PickListService.h"
@@ -38,6 +39,16 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int
   return l;
 }
 
+// At least its designed size, larger where the platform's font needs it.
+void Grow(QWidget* w) { w->resize(w->size().expandedTo(w->sizeHint())); }
+
+// A panel as large as its controls need, with the designed margin.
+void GrowAround(QWidget* panel) {
+  QRect used;
+  for (const QWidget* c : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) used |= c->geometry();
+  panel->resize(panel->size().expandedTo(QSize(used.right() + 9, used.bottom() + 9)));
+}
+
 }  // namespace
 
 TInputQueryForm::TInputQueryForm(QWidget* parent) : QDialog(parent) {
@@ -53,6 +64,8 @@ TInputQueryForm::TInputQueryForm(QWidget* parent) : QDialog(parent) {
   PickTraceCheckUpdateDistance =
       Button(PickTraceCheck, "PickTraceCheckUpdateDistance", "update distancies", 152, 48, 140);
   PickTraceCheckCancel = Button(PickTraceCheck, "PickTraceCheckCancel", "cancel", 8, 90);
+  Grow(PickTraceCheckLabel);
+  GrowAround(PickTraceCheck);
 
   CreateMarkerCommentsFileType =
       Panel(this, "CreateMarkerCommentsFileType", "CreateMarkerCommentsFileType", 300, 139);
@@ -80,6 +93,9 @@ TInputQueryForm::TInputQueryForm(QWidget* parent) : QDialog(parent) {
   Markerincrements->setGeometry(8, 18, 243, 80);
   Markerincrements->SetItemIndex(0);
   ClosetMarkerinterpolation = Button(markerinterpolation, "ClosetMarkerinterpolation", "close", 8, 104);
+  Grow(Markerincrements);
+  ClosetMarkerinterpolation->move(8, std::max(104, Markerincrements->geometry().bottom() + 7));
+  GrowAround(markerinterpolation);
 
   ModellingDataPicksTimeDimension =
       Panel(this, "ModellingDataPicksTimeDimension", "time dimension", 185, 105);
@@ -90,9 +106,12 @@ TInputQueryForm::TInputQueryForm(QWidget* parent) : QDialog(parent) {
   RadioModellingDataPicksTimeDimension->SetItemIndex(0);
   CloseModellingDataPicksTimeDimension =
       Button(ModellingDataPicksTimeDimension, "CloseModellingDataPicksTimeDimension", "close", 8, 74);
+  Grow(RadioModellingDataPicksTimeDimension);
+  CloseModellingDataPicksTimeDimension->move(8, std::max(74, RadioModellingDataPicksTimeDimension->geometry().bottom() + 7));
+  GrowAround(ModellingDataPicksTimeDimension);
 
   ExportLayerShow = Panel(this, "ExportLayerShow", "ExportLayerShow", 300, 137);
-  Label(ExportLayerShow, "ExportLayerShowFileNameLabel", "filename: ", 8, 20, 60);
+  QLabel* fileNameLabel = Label(ExportLayerShow, "ExportLayerShowFileNameLabel", "filename: ", 8, 20, 60);
   ExportLayerShowFileNameEdit = new QLineEdit(ExportLayerShow);
   ExportLayerShowFileNameEdit->setObjectName("ExportLayerShowFileNameEdit");
   ExportLayerShowFileNameEdit->setGeometry(70, 18, 222, 21);
@@ -119,6 +138,13 @@ TInputQueryForm::TInputQueryForm(QWidget* parent) : QDialog(parent) {
   ExportLayerShowPinchedOutLayers->setGeometry(150, 86, 140, 17);
   ExportLayerShowStart = Button(ExportLayerShow, "ExportLayerShowStart", "start", 8, 108);
   ExportLayerShowCancel = Button(ExportLayerShow, "ExportLayerShowCancel", "cancel", 104, 108);
+  Grow(fileNameLabel);
+  ExportLayerShowFileNameEdit->move(std::max(70, fileNameLabel->geometry().right() + 3), 18);
+  Grow(ExportLayerShowHorizontalExtrapolation);
+  Grow(ExportLayerShowPinchedOutLayers);
+  ExportLayerShowPinchedOutLayers->move(
+      std::max(150, ExportLayerShowHorizontalExtrapolation->geometry().right() + 11), 86);
+  GrowAround(ExportLayerShow);
 
   connect(ExportLayerShowVorlenwFile, &QCheckBox::clicked, this,
           &TInputQueryForm::ExportLayerShowVorlenwFileClick);
@@ -161,7 +187,13 @@ void TInputQueryForm::FormShow() {
 }
 
 void TInputQueryForm::FormActivate() {
-  const QRect panel = Max3DDataPointsGroupBox->geometry();
+  // As large as the panel shown; the 3D-points panel when none is.
+  QRect panel = Max3DDataPointsGroupBox->geometry();
+  for (const QWidget* p : {static_cast<QWidget*>(PickTraceCheck), static_cast<QWidget*>(CreateMarkerCommentsFileType),
+                           static_cast<QWidget*>(markerinterpolation),
+                           static_cast<QWidget*>(ModellingDataPicksTimeDimension),
+                           static_cast<QWidget*>(ExportLayerShow)})
+    if (p->isVisibleTo(this)) panel |= p->geometry();
   const QSize client(panel.x() + panel.width() + 2, panel.y() + panel.height() + 2);
   if (client != size()) resize(client);
   ExportLayerShowVorlenwFileClick();

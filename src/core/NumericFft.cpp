@@ -1,5 +1,6 @@
 #include "core/NumericFft.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -8,10 +9,13 @@
 #include <vector>
 
 // The complex transform runs on separate real and imaginary work arrays: the
-// bit-reversal gather is fused with the first two stages, the remaining stages
-// go in radix-4 pairs over contiguous runs of points, so the inner loops work
-// on whole vectors. Twiddle factors come from tables computed in double
-// precision once per size, which is also more accurate than a recurrence.
+// bit-reversal gather is fused with the first three stages (two for fewer
+// than 64 points), the remaining stages go in passes of three (radix 8) after
+// one or two of two, over contiguous runs of points, so the inner loops work
+// on whole vectors; the last pass writes the interleaved result. Twiddle
+// factors come from tables computed in double precision once per size, which
+// is also more accurate than a recurrence. The real transform splits (joins)
+// its half-size complex transform eight points at a time.
 
 // The vector helpers are internal; their argument passing never crosses a library boundary.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -33,6 +37,10 @@ constexpr int kMaxLog2 = 28;
 // Level l holds e^(i pi j / h) for j < h = 2^l: the real parts, then the
 // imaginary parts. A table does not depend on the transform size.
 const float* FftTwiddles(int level) {
+  // Every pass asks for its table: the ready pointer spares small transforms
+  // the cost of call_once.
+  static std::atomic<const float*> ready[kMaxLog2 + 1];
+  if (const float* t = ready[level].load(std::memory_order_acquire)) return t;
   static std::once_flag once[kMaxLog2 + 1];
   static std::unique_ptr<float[]> table[kMaxLog2 + 1];
   std::call_once(once[level], [level] {
@@ -44,11 +52,14 @@ const float* FftTwiddles(int level) {
       t[h + j] = float(std::sin(a));
     }
     table[level] = std::move(t);
+    ready[level].store(table[level].get(), std::memory_order_release);
   });
   return table[level].get();
 }
 
 const uint32_t* FftBitReversal(int log2n) {
+  static std::atomic<const uint32_t*> ready[kMaxLog2 + 1];
+  if (const uint32_t* t = ready[log2n].load(std::memory_order_acquire)) return t;
   static std::once_flag once[kMaxLog2 + 1];
   static std::unique_ptr<uint32_t[]> table[kMaxLog2 + 1];
   std::call_once(once[log2n], [log2n] {
@@ -57,6 +68,7 @@ const uint32_t* FftBitReversal(int log2n) {
     t[0] = 0;
     for (size_t i = 1; i < n; ++i) t[i] = (t[i >> 1] >> 1) | uint32_t((i & 1) << (log2n - 1));
     table[log2n] = std::move(t);
+    ready[log2n].store(table[log2n].get(), std::memory_order_release);
   });
   return table[log2n].get();
 }
@@ -79,9 +91,7 @@ VORLEN_INLINE void Store(float* p, V v) {
 
 int Log2OfPowerOfTwo(int64_t n) {
   if (n < 1 || (n & (n - 1)) != 0) return -1;
-  int l = 0;
-  while ((int64_t(1) << l) < n) ++l;
-  return l;
+  return __builtin_ctzll(uint64_t(n));
 }
 
 struct WorkArrays {
@@ -158,9 +168,19 @@ VORLEN_INLINE void Radix2Pass(float* re, float* im, size_t n, size_t h) {
   }
 }
 
-// The stages of span h and 2h in one pass over the data.
-template <bool Neg, class V>
-VORLEN_INLINE void Radix4Pass(float* re, float* im, size_t n, size_t h) {
+typedef int32_t V8i __attribute__((vector_size(32)));
+
+// Points k .. k + 7 from split parts to interleaved pairs at dst[2k].
+VORLEN_INLINE void StoreInterleaved(float* dst, V8 r, V8 i) {
+  Store(dst, __builtin_shuffle(r, i, V8i{0, 8, 1, 9, 2, 10, 3, 11}));
+  Store(dst + 8, __builtin_shuffle(r, i, V8i{4, 12, 5, 13, 6, 14, 7, 15}));
+}
+
+// The stages of span h and 2h in one pass over the data. The last pass
+// (Out given, 4h = n, V8) writes its results interleaved to Out instead,
+// which saves a pass over the data.
+template <bool Neg, class V, bool ToOut = false>
+VORLEN_INLINE void Radix4Pass(float* re, float* im, size_t n, size_t h, float* Out = nullptr) {
   constexpr size_t W = sizeof(V) / sizeof(float);
   const int level = __builtin_ctzll(h);
   const float* tw1 = FftTwiddles(level);
@@ -189,6 +209,13 @@ VORLEN_INLINE void Radix4Pass(float* re, float* im, size_t n, size_t h) {
       // the second pair's twiddle is the first one's times sign i
       V vr = Neg ? vi0 : -vi0;
       V vi = Neg ? -vr0 : vr0;
+      if constexpr (ToOut) {
+        StoreInterleaved(Out + 2 * j, y0r + ur, y0i + ui);
+        StoreInterleaved(Out + 2 * (j + h), y1r + vr, y1i + vi);
+        StoreInterleaved(Out + 2 * (j + 2 * h), y0r - ur, y0i - ui);
+        StoreInterleaved(Out + 2 * (j + 3 * h), y1r - vr, y1i - vi);
+        continue;
+      }
       Store(r0 + j, y0r + ur);
       Store(i0 + j, y0i + ui);
       Store(r2 + j, y0r - ur);
@@ -201,8 +228,29 @@ VORLEN_INLINE void Radix4Pass(float* re, float* im, size_t n, size_t h) {
   }
 }
 
-// Transforms the n interleaved points at src into re/im in natural order.
-typedef int32_t V8i __attribute__((vector_size(32)));
+// The twiddles of a radix-8 pass at span h = 2^level: e^(i pi r j / 4h) for
+// r = 1..7, j < h, in blocks of eight j: per block and r the eight real
+// parts, then the eight imaginary parts. Computed in double once per level.
+const float* Radix8Twiddles(int level) {
+  static std::atomic<const float*> ready[kMaxLog2 + 1];
+  if (const float* t = ready[level].load(std::memory_order_acquire)) return t;
+  static std::once_flag once[kMaxLog2 + 1];
+  static std::unique_ptr<float[]> table[kMaxLog2 + 1];
+  std::call_once(once[level], [level] {
+    const size_t h = size_t(1) << level;
+    auto t = std::make_unique<float[]>(14 * h);
+    for (size_t j = 0; j < h; ++j)
+      for (size_t r = 1; r <= 7; ++r) {
+        const double a = std::numbers::pi * double(r * j) / double(4 * h);
+        float* block = t.get() + (j / 8) * 112 + (r - 1) * 16 + j % 8;
+        block[0] = float(std::cos(a));
+        block[8] = float(std::sin(a));
+      }
+    table[level] = std::move(t);
+    ready[level].store(table[level].get(), std::memory_order_release);
+  });
+  return table[level].get();
+}
 
 // Rows r[i] become columns: r[i][j] -> r[j][i].
 VORLEN_INLINE void Transpose8(V8* r) {
@@ -231,24 +279,11 @@ VORLEN_INLINE void TimesSignI(V8& r, V8& i) {
   i = Neg ? -t : t;
 }
 
-// Bit reversal and the first three stages for n >= 64, cache-friendly: with
-// an index split into high 3 bits a, middle bits b and low 3 bits c, the
-// reversed index is (rev c, rev b, rev a). For each b the 8 x 8 points (a, c)
-// are read as 8 runs, transformed over a (one lane per c), transposed and
-// written as 8 runs of 8 consecutive points.
-// The 8-point transform over a of the 8 x 8 points (a, b, c): on return
-// yr[c], yi[c] hold the results k = 0..7 of column c.
+// The 8-point transform of x[0..7] into y[0..7] (natural order both), one
+// transform per lane: two 4-point transforms of the even and odd points.
 template <bool Neg>
-VORLEN_INLINE void FirstStagesTile(const float* src, size_t b, int shift, V8* yr, V8* yi) {
+VORLEN_INLINE void Dft8(const V8* xr, const V8* xi, V8* yr, V8* yi) {
   const float s = 0.70710678118654752440f;
-  V8 xr[8], xi[8];
-  for (size_t a = 0; a < 8; ++a) {
-    const float* p = src + 2 * ((a << shift) | (b << 3));
-    V8 lo = Load<V8>(p), hi = Load<V8>(p + 8);
-    xr[a] = __builtin_shuffle(lo, hi, V8i{0, 2, 4, 6, 8, 10, 12, 14});
-    xi[a] = __builtin_shuffle(lo, hi, V8i{1, 3, 5, 7, 9, 11, 13, 15});
-  }
-  // 8-point transform over a: two 4-point transforms of the even and odd a.
   V8 er[4], ei[4], orr[4], oi[4];
   {
     V8 t0r = xr[0] + xr[4], t0i = xi[0] + xi[4], t1r = xr[0] - xr[4], t1i = xi[0] - xi[4];
@@ -280,6 +315,57 @@ VORLEN_INLINE void FirstStagesTile(const float* src, size_t b, int shift, V8* yr
     yr[k + 4] = er[k] - orr[k];
     yi[k + 4] = ei[k] - oi[k];
   }
+}
+
+// The stages of span h, 2h and 4h in one pass (h >= 8): in each block of 8h
+// points the eight transforms of length h, of the residues rev3(q) mod 8 at
+// offsets q h, times their twiddles, go through one 8-point transform per j.
+// With ToOut (8h = n) the results go interleaved to Out.
+template <bool Neg, bool ToOut>
+VORLEN_INLINE void Radix8Pass(float* re, float* im, size_t n, size_t h, float* Out) {
+  static constexpr size_t kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const float* tw = Radix8Twiddles(__builtin_ctzll(h));
+  for (size_t b = 0; b < n; b += 8 * h) {
+    for (size_t j = 0; j < h; j += 8) {
+      V8 xr[8], xi[8], yr[8], yi[8];
+      const float* w = tw + (j / 8) * 112;
+      xr[0] = Load<V8>(re + b + j);
+      xi[0] = Load<V8>(im + b + j);
+      for (size_t r = 1; r < 8; ++r) {
+        const size_t at = b + kRev3[r] * h + j;
+        const V8 pr = Load<V8>(re + at), pi = Load<V8>(im + at);
+        const V8 wr = Load<V8>(w + (r - 1) * 16);
+        V8 wi = Load<V8>(w + (r - 1) * 16 + 8);
+        if (Neg) wi = -wi;
+        xr[r] = wr * pr - wi * pi;
+        xi[r] = wr * pi + wi * pr;
+      }
+      Dft8<Neg>(xr, xi, yr, yi);
+      for (size_t p = 0; p < 8; ++p) {
+        if constexpr (ToOut) {
+          StoreInterleaved(Out + 2 * (p * h + j), yr[p], yi[p]);
+        } else {
+          Store(re + b + p * h + j, yr[p]);
+          Store(im + b + p * h + j, yi[p]);
+        }
+      }
+    }
+  }
+}
+
+// The 8-point transform over a of the 8 x 8 points (a, b, c): on return
+// yr[c], yi[c] hold the results k = 0..7 of column c.
+template <bool Neg>
+VORLEN_INLINE void FirstStagesTile(const float* src, size_t b, int shift, V8* yr, V8* yi) {
+  V8 xr[8], xi[8];
+  for (size_t a = 0; a < 8; ++a) {
+    const float* p = src + 2 * ((a << shift) | (b << 3));
+    V8 lo = Load<V8>(p), hi = Load<V8>(p + 8);
+    // One shuffle within 128-bit halves each: lane l holds point (0, 1, 4, 5, 2, 3, 6, 7)[l].
+    xr[a] = __builtin_shuffle(lo, hi, V8i{0, 2, 8, 10, 4, 6, 12, 14});
+    xi[a] = __builtin_shuffle(lo, hi, V8i{1, 3, 9, 11, 5, 7, 13, 15});
+  }
+  Dft8<Neg>(xr, xi, yr, yi);
   Transpose8(yr);
   Transpose8(yi);
 }
@@ -293,7 +379,9 @@ VORLEN_INLINE void FirstStagesTile(const float* src, size_t b, int shift, V8* yr
 // even where the power-of-two strides make the rows share cache sets.
 template <bool Neg>
 VORLEN_INLINE void ReverseFirstStages(const float* src, float* re, float* im, int log2n) {
-  static constexpr uint32_t kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  // Row l of a tile is column c = (0, 1, 4, 5, 2, 3, 6, 7)[l], which goes to the
+  // run of the reversed c = (0, 4, 2, 6, 1, 5, 3, 7)[c].
+  static constexpr uint32_t kRunOfRow[8] = {0, 4, 1, 5, 2, 6, 3, 7};
   const int shift = log2n - 3;
   const uint32_t* revMiddle = FftBitReversal(log2n - 6);
   const size_t middleCount = size_t(1) << (log2n - 6);
@@ -302,7 +390,7 @@ VORLEN_INLINE void ReverseFirstStages(const float* src, float* re, float* im, in
     V8 yr[2][8], yi[2][8];
     for (size_t t = 0; t < step; ++t) FirstStagesTile<Neg>(src, revMiddle[r + t], shift, yr[t], yi[t]);
     for (size_t c = 0; c < 8; ++c) {
-      size_t dst = (size_t(kRev3[c]) << shift) | (r << 3);
+      size_t dst = (size_t(kRunOfRow[c]) << shift) | (r << 3);
       for (size_t t = 0; t < step; ++t) {
         Store(re + dst + 8 * t, yr[t][c]);
         Store(im + dst + 8 * t, yi[t][c]);
@@ -311,12 +399,39 @@ VORLEN_INLINE void ReverseFirstStages(const float* src, float* re, float* im, in
   }
 }
 
+VORLEN_INLINE void SplitToInterleaved(const float* re, const float* im, float* dst, size_t n) {
+  for (size_t k = 0; k < n; ++k) {
+    dst[2 * k] = re[k];
+    dst[2 * k + 1] = im[k];
+  }
+}
+
+// Transforms the n interleaved points at src. With Out given the result goes
+// there interleaved (Out may be src); otherwise it stays in re/im.
 template <bool Neg>
-VORLEN_INLINE void ComplexToSplit(const float* src, float* re, float* im, size_t n, int log2n) {
+VORLEN_INLINE void Transform(const float* src, float* re, float* im, size_t n, int log2n, float* Out) {
   size_t h;
   if (log2n >= 6) {
     ReverseFirstStages<Neg>(src, re, im, log2n);
-    h = 8;
+    // The other stages in passes of three, after one or two of two stages.
+    const int rest = log2n - 3;
+    const int pairs = rest % 3 == 0 ? 0 : rest % 3 == 2 ? 1 : 2;
+    for (h = 8; pairs > 0 && h < (size_t(8) << (2 * pairs)); h *= 4) {
+      if (Out && 4 * h == n) {
+        Radix4Pass<Neg, V8, true>(re, im, n, h, Out);
+        return;
+      }
+      Radix4Pass<Neg, V8>(re, im, n, h);
+    }
+    for (; h < n; h *= 8) {
+      if (Out && 8 * h == n) {
+        Radix8Pass<Neg, true>(re, im, n, h, Out);
+        return;
+      }
+      Radix8Pass<Neg, false>(re, im, n, h, nullptr);
+    }
+    if (Out) SplitToInterleaved(re, im, Out, n);
+    return;
   } else {
     GatherFirstStages<Neg>(src, re, im, n, FftBitReversal(log2n));
     h = 4;
@@ -329,26 +444,92 @@ VORLEN_INLINE void ComplexToSplit(const float* src, float* re, float* im, size_t
     h *= 2;
   }
   for (; h < n; h *= 4) {
-    if (h == 4)
+    if (h == 4) {
       Radix4Pass<Neg, V4>(re, im, n, h);
-    else
+    } else if (Out && 4 * h == n) {
+      Radix4Pass<Neg, V8, true>(re, im, n, h, Out);
+      return;
+    } else {
       Radix4Pass<Neg, V8>(re, im, n, h);
+    }
   }
+  if (Out) SplitToInterleaved(re, im, Out, n);
 }
 
-VORLEN_VECTOR_CLONES void TransformPositive(const float* src, float* re, float* im, size_t n, int log2n) {
-  ComplexToSplit<false>(src, re, im, n, log2n);
+VORLEN_VECTOR_CLONES void TransformPositive(const float* src, float* re, float* im, size_t n, int log2n, float* Out) {
+  Transform<false>(src, re, im, n, log2n, Out);
 }
 
-VORLEN_VECTOR_CLONES void TransformNegative(const float* src, float* re, float* im, size_t n, int log2n) {
-  ComplexToSplit<true>(src, re, im, n, log2n);
+VORLEN_VECTOR_CLONES void TransformNegative(const float* src, float* re, float* im, size_t n, int log2n, float* Out) {
+  Transform<true>(src, re, im, n, log2n, Out);
 }
 
-VORLEN_VECTOR_CLONES void SplitToInterleaved(const float* re, const float* im, float* dst, size_t n) {
-  for (size_t k = 0; k < n; ++k) {
-    dst[2 * k] = re[k];
-    dst[2 * k + 1] = im[k];
+VORLEN_INLINE V8 Reverse(V8 v) { return __builtin_shuffle(v, V8i{7, 6, 5, 4, 3, 2, 1, 0}); }
+
+// The real transform's split of the complex points Z_k, Z_(m-k) of the half
+// size transform into the spectrum values X_k (a) and X_(m-k) (b), and the
+// inverse join; w = e^(i pi k / m). One lane or eight, the same operations.
+template <class V>
+VORLEN_INLINE void SplitPair(V rk, V ik, V rk2, V ik2, V wr, V wi, V& ar, V& ai, V& br, V& bi) {
+  const V h1r = 0.5f * (rk + rk2), h1i = 0.5f * (ik - ik2);
+  const V h2r = 0.5f * (ik + ik2), h2i = -0.5f * (rk - rk2);
+  const V pr = wr * h2r - wi * h2i, pi = wr * h2i + wi * h2r;
+  ar = h1r + pr, ai = h1i + pi, br = h1r - pr, bi = -h1i + pi;
+}
+template <class V>
+VORLEN_INLINE void JoinPair(V xr, V xi, V yr, V yi, V wr, V wi, V& ar, V& ai, V& br, V& bi) {
+  const V h1r = 0.5f * (xr + yr), h1i = 0.5f * (xi - yi);
+  const V h2r = -0.5f * (xi + yi), h2i = 0.5f * (xr - yr);
+  wi = -wi;
+  const V pr = wr * h2r - wi * h2i, pi = wr * h2i + wi * h2r;
+  ar = h1r + pr, ai = h1i + pi, br = h1r - pr, bi = -h1i + pi;
+}
+
+// X_k for k = 1 .. m/2 in blocks of eight with their mirrors X_(m-k); for
+// k = m/2 both are one point, which takes the mirror's value, as the last
+// store of the block. d[0], d[1] get X_0 and X_(n/2).
+VORLEN_VECTOR_CLONES void SplitRealSpectrum(const float* re, const float* im, const float* tw, float* d, size_t m) {
+  size_t k = 1;
+  for (; m >= 16 && k + 7 <= m / 2; k += 8) {
+    const size_t k2 = m - k - 7;
+    V8 ar, ai, br, bi;
+    SplitPair(Load<V8>(re + k), Load<V8>(im + k), Reverse(Load<V8>(re + k2)), Reverse(Load<V8>(im + k2)),
+              Load<V8>(tw + k), Load<V8>(tw + m + k), ar, ai, br, bi);
+    StoreInterleaved(d + 2 * k, ar, ai);
+    StoreInterleaved(d + 2 * k2, Reverse(br), Reverse(bi));
   }
+  for (; k <= m / 2; ++k) {
+    const size_t k2 = m - k;
+    SplitPair(re[k], im[k], re[k2], im[k2], tw[k], tw[m + k], d[2 * k], d[2 * k + 1], d[2 * k2], d[2 * k2 + 1]);
+  }
+  d[0] = re[0] + im[0];
+  d[1] = re[0] - im[0];
+}
+
+// The inverse of that packing in place, ready for the inverse complex transform.
+VORLEN_VECTOR_CLONES void JoinRealSpectrum(const float* tw, float* d, size_t m) {
+  size_t k = 1;
+  for (; m >= 16 && k + 7 <= m / 2; k += 8) {
+    const size_t k2 = m - k - 7;
+    const V8 lo = Load<V8>(d + 2 * k), hi = Load<V8>(d + 2 * k + 8);
+    const V8 lo2 = Load<V8>(d + 2 * k2), hi2 = Load<V8>(d + 2 * k2 + 8);
+    V8 ar, ai, br, bi;
+    JoinPair(__builtin_shuffle(lo, hi, V8i{0, 2, 4, 6, 8, 10, 12, 14}),
+             __builtin_shuffle(lo, hi, V8i{1, 3, 5, 7, 9, 11, 13, 15}),
+             Reverse(__builtin_shuffle(lo2, hi2, V8i{0, 2, 4, 6, 8, 10, 12, 14})),
+             Reverse(__builtin_shuffle(lo2, hi2, V8i{1, 3, 5, 7, 9, 11, 13, 15})), Load<V8>(tw + k),
+             Load<V8>(tw + m + k), ar, ai, br, bi);
+    StoreInterleaved(d + 2 * k, ar, ai);
+    StoreInterleaved(d + 2 * k2, Reverse(br), Reverse(bi));
+  }
+  for (; k <= m / 2; ++k) {
+    const size_t k2 = m - k;
+    const float xr = d[2 * k], xi = d[2 * k + 1], yr = d[2 * k2], yi = d[2 * k2 + 1];
+    JoinPair(xr, xi, yr, yi, tw[k], tw[m + k], d[2 * k], d[2 * k + 1], d[2 * k2], d[2 * k2 + 1]);
+  }
+  const float d0 = d[0];
+  d[0] = 0.5f * (d0 + d[1]);
+  d[1] = 0.5f * (d0 - d[1]);
 }
 
 bool FitsArray(std::span<float> data, int64_t elements) { return int64_t(data.size()) >= elements + 1; }
@@ -362,10 +543,9 @@ bool Fft(std::span<float> data, int32_t n, int32_t sign) {
   w.Reserve(size_t(n));
   float* points = data.data() + 1;
   if (sign == 1)
-    TransformPositive(points, w.re, w.im, size_t(n), log2n);
+    TransformPositive(points, w.re, w.im, size_t(n), log2n, points);
   else
-    TransformNegative(points, w.re, w.im, size_t(n), log2n);
-  SplitToInterleaved(w.re, w.im, points, size_t(n));
+    TransformNegative(points, w.re, w.im, size_t(n), log2n, points);
   return true;
 }
 
@@ -375,43 +555,15 @@ bool RealFft(std::span<float> data, int32_t n, int32_t direction) {
   const size_t m = size_t(n) / 2;
   const int log2m = log2n - 1;
   const float* tw = FftTwiddles(log2m);  // e^(i pi k / m)
-  float* d = data.data();             // d[1 .. n]
+  float* d = data.data() + 1;            // d[0 .. n - 1]
   if (direction == 1) {
     WorkArrays& w = Work();
     w.Reserve(m);
-    TransformPositive(d + 1, w.re, w.im, m, log2m);
-    const float* re = w.re;
-    const float* im = w.im;
-    for (size_t k = 1; k <= m / 2; ++k) {
-      size_t k2 = m - k;
-      float h1r = 0.5f * (re[k] + re[k2]), h1i = 0.5f * (im[k] - im[k2]);
-      float h2r = 0.5f * (im[k] + im[k2]), h2i = -0.5f * (re[k] - re[k2]);
-      float wr = tw[k], wi = tw[m + k];
-      float pr = wr * h2r - wi * h2i, pi = wr * h2i + wi * h2r;
-      d[2 * k + 1] = h1r + pr;
-      d[2 * k + 2] = h1i + pi;
-      d[2 * k2 + 1] = h1r - pr;  // for k = m/2 this pair is the same point
-      d[2 * k2 + 2] = -h1i + pi;
-    }
-    d[1] = re[0] + im[0];
-    d[2] = re[0] - im[0];
+    TransformPositive(d, w.re, w.im, m, log2m, nullptr);
+    SplitRealSpectrum(w.re, w.im, tw, d, m);
     return true;
   }
-  for (size_t k = 1; k <= m / 2; ++k) {
-    size_t k2 = m - k;
-    float ar = d[2 * k + 1], ai = d[2 * k + 2], br = d[2 * k2 + 1], bi = d[2 * k2 + 2];
-    float h1r = 0.5f * (ar + br), h1i = 0.5f * (ai - bi);
-    float h2r = -0.5f * (ai + bi), h2i = 0.5f * (ar - br);
-    float wr = tw[k], wi = -tw[m + k];
-    float pr = wr * h2r - wi * h2i, pi = wr * h2i + wi * h2r;
-    d[2 * k + 1] = h1r + pr;
-    d[2 * k + 2] = h1i + pi;
-    d[2 * k2 + 1] = h1r - pr;
-    d[2 * k2 + 2] = -h1i + pi;
-  }
-  float d1 = d[1];
-  d[1] = 0.5f * (d1 + d[2]);
-  d[2] = 0.5f * (d1 - d[2]);
+  JoinRealSpectrum(tw, d, m);
   return Fft(data, int32_t(m), -1);
 }
 

@@ -12,7 +12,7 @@
 TProcessingStatus* ProcessingStatus = nullptr;
 
 TProcessingStatus::TProcessingStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setWindowTitle("ProcessingStatus");
+  setWindowTitle("processing status");
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->setObjectName("ProgressBar1");
   ProgressBar1->setGeometry(8, 8, 385, 17);

@@ -1,9 +1,12 @@
 #include "core/ProjectDirectoryDialog.h"
 
+#include <QGridLayout>
+#include <QLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
 #include <vector>
@@ -22,6 +25,14 @@ constexpr int kPathRole = Qt::UserRole;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// A long path breaks onto the next line after a folder separator.
+QString Wrappable(const std::string& path) {
+  QString text = Q(path);
+  text.replace('/', QStringLiteral("/\u200B"));
+  text.replace('\\', QStringLiteral("\\\u200B"));
+  return text;
+}
+
 // The nearest existing folder at or above `folder`.
 fs::path ExistingFolder(fs::path folder) {
   std::error_code ec;
@@ -34,27 +45,33 @@ fs::path ExistingFolder(fs::path folder) {
 }  // namespace
 
 TProjectdirectory::TProjectdirectory(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("Projectdirectory");
+  setWindowTitle("project directory");
   setModal(true);
+  // The path above, the folder list and the buttons beside it.
+  auto* grid = new QGridLayout(this);
   Actdirectory = new QLabel("Actdirectory", this);
   Actdirectory->setObjectName("Actdirectory");
-  Actdirectory->setGeometry(8, 8, 440, 17);
+  Actdirectory->setWordWrap(true);
+  grid->addWidget(Actdirectory, 0, 0, 1, 2);
   DirectoryListBox1 = new QListWidget(this);
   DirectoryListBox1->setObjectName("DirectoryListBox1");
-  DirectoryListBox1->setGeometry(8, 28, 300, 300);
+  DirectoryListBox1->setMinimumSize(300, 300);
   DirectoryListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->addWidget(DirectoryListBox1, 1, 0);
   ControlPanel = new QGroupBox(this);
   ControlPanel->setObjectName("ControlPanel");
-  ControlPanel->setGeometry(316, 28, 140, 320);
+  auto* buttons = new QVBoxLayout(ControlPanel);
   HelpButton = new QPushButton("&help", ControlPanel);
   HelpButton->setObjectName("HelpButton");
-  HelpButton->setGeometry(10, 16, 120, 25);
   CreateNewDir = new QPushButton("&new project", ControlPanel);
   CreateNewDir->setObjectName("CreateNewDir");
-  CreateNewDir->setGeometry(10, 48, 120, 25);
   ConfirmProjectButton = new QPushButton("&confirm project", ControlPanel);
   ConfirmProjectButton->setObjectName("ConfirmProjectButton");
-  ConfirmProjectButton->setGeometry(10, 80, 120, 25);
+  for (QPushButton* b : {HelpButton, CreateNewDir, ConfirmProjectButton}) buttons->addWidget(b);
+  buttons->addStretch(1);
+  grid->addWidget(ControlPanel, 1, 1);
+  grid->setColumnStretch(0, 1);
+  grid->setRowStretch(1, 1);
 
   connect(DirectoryListBox1, &QListWidget::itemClicked, this, [this] { DirectoryListBox1Click(); });
   connect(DirectoryListBox1, &QListWidget::itemActivated, this, &TProjectdirectory::DirectoryListBox1Open);
@@ -69,10 +86,6 @@ void TProjectdirectory::showEvent(QShowEvent* event) {
 }
 
 void TProjectdirectory::FormActivate() {
-  const QRect panel = ControlPanel->geometry();
-  const QSize client(panel.x() + panel.width() + 2, panel.y() + panel.height() + 2);
-  if (client != size()) resize(client);
-  DirectoryListBox1->resize(DirectoryListBox1->width(), height() - DirectoryListBox1->y() - 5);
   // Shown only: the root directory changes when a project is taken.
   std::string start = Dirs.ProjectRootDirectory.empty() ? Dirs.ProgramDirectory : Dirs.ProjectRootDirectory;
   if (start.empty()) {
@@ -118,9 +131,16 @@ void TProjectdirectory::SetDirectory(const std::string& folder) {
   DirectoryListBox1Change();
 }
 
-void TProjectdirectory::DirectoryListBox1Change() { Actdirectory->setText(Q("act.project: " + directory_)); }
+void TProjectdirectory::DirectoryListBox1Change() { ShowPath("act.project: " + directory_); }
 
-void TProjectdirectory::DirectoryListBox1Click() { Actdirectory->setText(Q(ChosenDirectory())); }
+void TProjectdirectory::DirectoryListBox1Click() { ShowPath(ChosenDirectory()); }
+
+void TProjectdirectory::ShowPath(const std::string& Text) {
+  Actdirectory->setText(Wrappable(Text));
+  // A path on more lines makes the dialog taller.
+  const int height = layout()->totalHeightForWidth(width());
+  if (height > this->height()) resize(width(), height);
+}
 
 void TProjectdirectory::DirectoryListBox1Open(QListWidgetItem* item) {
   if (item) SetDirectory(item->data(kPathRole).toString().toStdString());

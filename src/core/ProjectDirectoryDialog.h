@@ -46,5 +46,7 @@ class TProjectdirectory : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The path label's text; the dialog grows when it needs more lines.
+  void ShowPath(const std::string& Text);
   std::string directory_;
 };

@@ -31,6 +31,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "platform/WindowFit.h"
 #include "state/GlobalSettings.h"
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
@@ -148,6 +149,7 @@ TPlotOptions::TPlotOptions(QWidget* parent) : QDialog(parent) {
   BuildControls();
   ConnectHandlers();
   FormCreate();
+  FitWindowToScreen(this);
 }
 
 TPlotOptions::~TPlotOptions() {

@@ -19,7 +19,7 @@ std::string ChoiceOf(const QComboBox* box) {
 }  // namespace
 
 TDataZoomForm::TDataZoomForm(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setWindowTitle(QStringLiteral("DataZoom"));
+  setWindowTitle(QStringLiteral("data zoom"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

@@ -24,6 +24,7 @@
 #include "geometry/TraceHeaderWindow.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/WindowFit.h"
 #include "state/GeometryState.h"
 #include "state/ProfileState.h"
 
@@ -204,6 +205,7 @@ TFileHeader::TFileHeader(QWidget* parent) : QDialog(parent) {
   TraceHeaderFormClosed = [this] {
     if (isVisible()) ConvertTextToInput();
   };
+  FitWindowToScreen(this);
 }
 
 TFileHeader::~TFileHeader() { TraceHeaderFormClosed = nullptr; }

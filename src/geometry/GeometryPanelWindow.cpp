@@ -13,6 +13,7 @@
 #include "geometry/FileHeaderWindow.h"
 #include "geometry/TraceHeaderTabellaWindow.h"
 #include "platform/Prompter.h"
+#include "platform/WindowFit.h"
 #include "state/MessageSettings.h"
 #include "state/ProjectHeaderState.h"
 
@@ -87,7 +88,7 @@ const EditBinding kEdits[] = {
 
 TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* parent) : QDialog(parent) {
   setObjectName("Vorlenw2DLumoxGeometry_Processing");
-  setWindowTitle("Vorlen2DLumox_Geometry_Processing");
+  setWindowTitle("Vorlen2DLumox geometry/processing");
   auto* root = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   int row = 0;
@@ -220,6 +221,7 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
   connect(ShowWarningMessage, &QCheckBox::clicked, this,
           [](bool on) { MessageSettings.ShowWarningMessages = on; });
   ShowModel();
+  FitWindowToScreen(this);
 }
 
 void TVorlenw2DLumoxGeometry_Processing::showEvent(QShowEvent* e) {

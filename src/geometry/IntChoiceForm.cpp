@@ -34,6 +34,7 @@
 #include "geometry/LineMap.h"
 #include "geometry/LineMapKml.h"
 #include "platform/FileChooser.h"
+#include "platform/FlowLayout.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
@@ -123,8 +124,9 @@ void TIntChoiceForm::buildControls() {
   p1->addWidget(DirectionGroup);
   p1->addWidget(PlaneGroup);
   auto* tools = new QVBoxLayout;
-  p1->addLayout(tools);
-  auto* toolRow = new QHBoxLayout;
+  p1->addLayout(tools, 1);
+  // The tool rows wrap where the window is narrower than all their captions.
+  auto* toolRow = new FlowLayout(nullptr, 4);
   tools->addLayout(toolRow);
   SpeedButton6 = toolButton(Panel1, "SpeedButton6", "zoom", "enable manual zoom", false);
   SpeedButton5 = toolButton(Panel1, "SpeedButton5", "1:1",
@@ -137,7 +139,7 @@ void TIntChoiceForm::buildControls() {
   for (QToolButton* b : {SpeedButton6, SpeedButton5, CopyToClipboardButton, LoadBackgroundBitmap,
                          ShowCoordinateScalings, SpeedButton3, ExportToKml})
     toolRow->addWidget(b);
-  auto* checks = new QHBoxLayout;
+  auto* checks = new FlowLayout(nullptr, 4);
   tools->addLayout(checks);
   ShowOnlyProfile = checkBox(Panel1, "ShowOnlyProfile", "show profile");
   DistortionFree = checkBox(Panel1, "DistortionFree", "free of distortion");
@@ -155,7 +157,7 @@ void TIntChoiceForm::buildControls() {
 
   ProfileLinePanel = new QWidget(this);
   ProfileLinePanel->setObjectName("ProfileLinePanel");
-  auto* pl = new QHBoxLayout(ProfileLinePanel);
+  auto* pl = new FlowLayout(ProfileLinePanel, 4);
   ShowAllCoordinates = checkBox(ProfileLinePanel, "ShowAllCoordinates", "show all coordinates");
   UseLineparts = checkBox(ProfileLinePanel, "UseLineparts", "use lineparts");
   ShowShotPositions = checkBox(ProfileLinePanel, "ShowShotPositions", "show shot positions");

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -19,7 +18,9 @@
 #include "geometry/FileHeaderWindow.h"
 #include "geometry/ProjectHeaderSave.h"
 #include "geometry/TraceHeaderUpdates.h"
+#include "platform/FlowLayout.h"
 #include "platform/Prompter.h"
+#include "platform/WindowFit.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
 #include "state/ProjectHeaderState.h"
@@ -69,7 +70,7 @@ TProjectFileHeadersForm::TProjectFileHeadersForm(QWidget* parent) : QDialog(pare
   for (int c = 1; c < kHeaderTableColumns; ++c) StringGrid1->setColumnWidth(c - 1, kWidths[c]);
   root->addWidget(StringGrid1, 1);
 
-  auto* controls = new QGridLayout;
+  auto* controls = new QVBoxLayout;
   SaveButton = button("SaveButton", "save");
   SaveButton->setCheckable(true);
   ParameterFileOldFormat = box("ParameterFileOldFormat", "old format");
@@ -142,10 +143,11 @@ TProjectFileHeadersForm::TProjectFileHeadersForm(QWidget* parent) : QDialog(pare
                                       UpdateCorrectReadFromAsciiFile, UpdateCorrectReadFromFileHeader};
   const std::vector<QWidget*> row4 = {AsciiInterpolUseDistancies, NoDegreeConversion, ConsiderBlankGPSLines,
                                       GPSReadFromoneSingleFile, UTMLatitudeCoordinate, GPSLatitudeCoordinate};
-  int r = 0;
+  // Each row wraps where the window is narrower than all its controls.
   for (const auto* row : {&row1, &row2, &row3, &row4}) {
-    for (size_t c = 0; c < row->size(); ++c) controls->addWidget((*row)[c], r, int(c));
-    ++r;
+    auto* flow = new FlowLayout(nullptr, 4);
+    for (QWidget* w : *row) flow->addWidget(w);
+    controls->addLayout(flow);
   }
   root->addLayout(controls);
   ListBox1 = new QListWidget(this);
@@ -196,6 +198,8 @@ TProjectFileHeadersForm::TProjectFileHeadersForm(QWidget* parent) : QDialog(pare
   for (std::string& name : Import.FileNameList) name.clear();
   SetHeaderTableCaptions(Model, false);
   ShowModel();
+  // Room for a table of files above the controls, within the screen.
+  resize(sizeHint().expandedTo(QSize(900, 600)).boundedTo(LargestWindowSize()));
 }
 
 void TProjectFileHeadersForm::showEvent(QShowEvent* e) {

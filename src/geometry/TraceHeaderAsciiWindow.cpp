@@ -38,7 +38,7 @@ TTraceHeaderAsciiSaveForm& ShowTraceHeaderAsciiSaveForm(QWidget* Owner) {
 
 TTraceHeaderAsciiSaveForm::TTraceHeaderAsciiSaveForm(QWidget* parent) : QDialog(parent) {
   setObjectName("TraceHeaderAsciiSaveForm");
-  setWindowTitle("TraceHeaderAsciiSaveForm");
+  setWindowTitle("trace header ASCII export");
   auto* outer = new QVBoxLayout(this);
   FieldGroup = new QGroupBox(this);
   auto* fields = new QGridLayout(FieldGroup);

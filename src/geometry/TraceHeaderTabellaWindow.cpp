@@ -36,6 +36,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "platform/WindowFit.h"
 #include "state/DisplayTraceState.h"
 #include "state/GeometryState.h"
 #include "state/GlobalSettings.h"
@@ -371,6 +372,7 @@ TTraceHeaderTabellaForm::TTraceHeaderTabellaForm(QWidget* parent) : QDialog(pare
   connect(ReadFromFile, &QPushButton::clicked, this, [this] { ReadFromFileClick(); });
   connect(ViewGraph, &QPushButton::clicked, this, [this] { ViewGraphClick(); });
   connect(CloseSingleColumn, &QPushButton::clicked, this, [this] { EditSingleColumn->hide(); });
+  FitWindowToScreen(this);
 }
 
 TTraceHeaderTabellaForm::~TTraceHeaderTabellaForm() {

@@ -27,6 +27,7 @@
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "platform/WindowFit.h"
 #include "state/GeometryState.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
@@ -82,10 +83,12 @@ void DestroyTraceHeaderForm() { delete theForm.data(); }
 TTraceHeaderForm::TTraceHeaderForm(QWidget* parent) : QDialog(parent) {
   setObjectName("TraceHeaderForm");
   setWindowTitle("trace header");
-  auto* outer = new QVBoxLayout(this);
+  // The header values, the update group and the tools side by side, so that
+  // the window fits the screen.
+  auto* outer = new QGridLayout(this);
   ControlPanel = new QGroupBox(this);
   ControlPanel->setObjectName("ControlPanel");
-  outer->addWidget(ControlPanel);
+  outer->addWidget(ControlPanel, 0, 0);
   auto* grid = new QGridLayout(ControlPanel);
   struct Field {
     const char* caption;
@@ -235,10 +238,11 @@ TTraceHeaderForm::TTraceHeaderForm(QWidget* parent) : QDialog(parent) {
   }
   ActualizeButton = Button("ActualizeButton", "update", UpdateGroup);
   ug->addWidget(ActualizeButton);
-  outer->addWidget(UpdateGroup);
+  ug->addStretch(1);
+  outer->addWidget(UpdateGroup, 0, 1);
 
   auto* tools = new QGridLayout;
-  outer->addLayout(tools);
+  outer->addLayout(tools, 0, 2, Qt::AlignTop);
   ProjectYToXZ = Button("ProjectYToXZ", "project y to xz-plane", this);
   ProjectZToXY = Button("ProjectZToXY", "project z to xy-plane", this);
   Create3DEnsemblesRadioGroup = new RadioGroup(
@@ -430,6 +434,8 @@ void TTraceHeaderForm::RefreshTraceHeaderWindow() {
     UTMConversionZone->setEnabled(false);
   }
   UTMComboBox->setEnabled(UTMConversionZone->ItemIndex() == 1);
+  // The panels of the chosen type may need more room.
+  FitWindowToScreen(this);
 }
 
 bool TTraceHeaderForm::ReadTraceHeaderEdits() {

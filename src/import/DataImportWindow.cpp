@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <array>
 #include <exception>
 
 #include "core/HelpTopics.h"
@@ -30,6 +31,7 @@
 #include "import/ImportServices.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "platform/WindowFit.h"
 #include "state/ImportState.h"
 
 TDataImport* DataImport = nullptr;
@@ -59,9 +61,15 @@ constexpr int kImportHelpContext = 1000;
 TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Vorlenw dataimport");
   TImportDialogModel& m = Model;
+  // The control panel on top, the groups below in four columns of their own
+  // heights, so that the dialog fits the screen for every input format.
   auto* outer = new QVBoxLayout(this);
-  auto* grid = new QGridLayout;
-  outer->addLayout(grid);
+  auto* columnRow = new QHBoxLayout;
+  std::array<QVBoxLayout*, 4> column{};
+  for (QVBoxLayout*& c : column) {
+    c = new QVBoxLayout;
+    columnRow->addLayout(c);
+  }
 
   auto group = [this](TControlState& state, const char* caption) {
     auto* box = new QGroupBox(caption, this);
@@ -71,7 +79,7 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
   };
   auto check = [this](QLayout* layout, TCheckState& state) {
     auto* box = new QCheckBox(Q(state.Caption), this);
-    layout->addWidget(box);
+    if (layout) layout->addWidget(box);
     checks_.push_back({&state, box});
     return box;
   };
@@ -119,7 +127,8 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
   CheckExistingFilesButton = check(panel, m.CheckExistingFilesButton);
   CheckDataForNANValues = check(panel, m.CheckDataForNANValues);
   ApplyProcessingFlow = check(panel, m.ApplyProcessingFlow);
-  grid->addWidget(ControlPanel, 0, 0, 1, 3);
+  outer->addWidget(ControlPanel);
+  outer->addLayout(columnRow);
 
   // FilenameRecipe
   FilenameRecipe = group(m.FilenameRecipe, "filename specification");
@@ -127,7 +136,7 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
   FileNameSpecBox = combo(naming, m.FileNameSpecBox, true);
   FileNameEdit = edit(naming, m.FileNameEdit);
   FileNameFactorEdit = edit(naming, m.FileNameFactorEdit);
-  grid->addWidget(FilenameRecipe, 1, 0);
+  column[0]->addWidget(FilenameRecipe);
 
   // FormatSpecification
   FormatSpecification = new QGroupBox("format specification", this);
@@ -135,7 +144,7 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
   InputFormatBox = combo(format, m.InputFormatBox, true);
   OutputFormatBox = combo(format, m.OutputFormatBox, true);
   InputScalingEdit = edit(format, m.InputScalingEdit);
-  grid->addWidget(FormatSpecification, 2, 0);
+  column[0]->addWidget(FormatSpecification);
 
   // SpecialInput
   SpecialInput = group(m.SpecialInput, "ControlOptions");
@@ -173,7 +182,7 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
   UnsignedCoordinates = check(segy, m.UnsignedCoordinates);
   SEGYIgnoreGroupCoord = check(segy, m.SEGYIgnoreGroupCoord);
   options->addWidget(SEGYCoordinates);
-  grid->addWidget(SpecialInput, 1, 1, 3, 1);
+  column[1]->addWidget(SpecialInput);
 
   // HeaderInput
   HeaderInput = group(m.HeaderInput, "Time and comment specification");
@@ -188,7 +197,7 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
   CommentMemo = new QPlainTextEdit(this);
   CommentMemo->setMaximumHeight(60);
   header->addRow(CommentMemo);
-  grid->addWidget(HeaderInput, 3, 0);
+  column[0]->addWidget(HeaderInput);
 
   // ConversionMode
   ConversionMode = group(m.ConversionMode, "ConversionMode");
@@ -198,13 +207,18 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
   MaxTracesLineEdit = edit(mode, m.MaxTracesLineEdit);
   TraceIncrementEdit = edit(mode, m.TraceIncrementEdit);
   TraceNrPer2DLineEdit = edit(mode, m.TraceNrPer2DLineEdit);
-  auto* modeChecks = new QHBoxLayout;
+  auto* modeChecks = new QGridLayout;
   mode->addRow(modeChecks);
-  Meandering = check(modeChecks, m.Meandering);
-  CheckTraceLength = check(modeChecks, m.CheckTraceLength);
-  MoveReceivers = check(modeChecks, m.MoveReceivers);
-  MoveShots = check(modeChecks, m.MoveShots);
-  grid->addWidget(ConversionMode, 1, 2);
+  Meandering = check(nullptr, m.Meandering);
+  CheckTraceLength = check(nullptr, m.CheckTraceLength);
+  MoveReceivers = check(nullptr, m.MoveReceivers);
+  MoveShots = check(nullptr, m.MoveShots);
+  // Two by two, so that the group stays narrow.
+  modeChecks->addWidget(Meandering, 0, 0);
+  modeChecks->addWidget(CheckTraceLength, 0, 1);
+  modeChecks->addWidget(MoveReceivers, 1, 0);
+  modeChecks->addWidget(MoveShots, 1, 1);
+  column[2]->addWidget(ConversionMode);
 
   // Coordinates
   Coordinates = new QGroupBox("Fileheader-coordinates", this);
@@ -220,7 +234,7 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
   ZEndEdit = edit(coords, m.ZEndEdit);
   NumberEdit = edit(coords, m.NumberEdit);
   DataTypeBox = combo(coords, m.DataTypeBox, true);
-  grid->addWidget(Coordinates, 2, 2);
+  column[2]->addWidget(Coordinates);
 
   // UpdateTraceHeaderGroupBox
   UpdateTraceHeaderGroupBox = new QGroupBox("update traceheaders/gps coordinates", this);
@@ -239,7 +253,8 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
   ConsiderBlankGPSLines = check(gpsChecks, m.ConsiderBlankGPSLines);
   CorrectForOffset = check(gpsChecks, m.CorrectForOffset);
   GPSReadFromoneSingleFile = check(gpsChecks, m.GPSReadFromoneSingleFile);
-  grid->addWidget(UpdateTraceHeaderGroupBox, 3, 2);
+  column[3]->addWidget(UpdateTraceHeaderGroupBox);
+  for (QVBoxLayout* c : column) c->addStretch(1);
 
   // Report view, over the groups while it is shown.
   ListBox1 = new QListWidget(this);
@@ -439,6 +454,8 @@ void TDataImport::ShowModel() {
   ExitListBox1->setVisible(Model.ReportVisible);
   SaveListBox1->setVisible(Model.ReportVisible);
   if (!Model.ReportVisible) ListBox1->clear();
+  // Another format may show more options.
+  FitWindowToScreen(this);
   showing_ = false;
 }
 

@@ -92,6 +92,7 @@ class RadanReader : public ImportFormatReader {
   void MarkerOf16BitScan(int32_t n);
   void MarkerOf32BitScan(int32_t d, int32_t n, int32_t scan);
   void ApplyTimeMarks(TImportConversion& C, int32_t n, int32_t r, int64_t scanBytes);
+  void ScaleToRange(int32_t count);
 
   TRadanHeaderInfo info_;
   TDzxMarks dzx_;
@@ -102,6 +103,8 @@ class RadanReader : public ImportFormatReader {
   bool pending_ = false;
   int32_t direction_ = 1;
   int16_t keptMarker_ = 0;
+  bool ranged_ = false;  // lowest_ and highest_ hold the 32-bit samples read so far
+  float lowest_ = 0, highest_ = 0;
 };
 
 void RadanReader::Report(TImportConversion& C, const std::string& text) {
@@ -150,6 +153,7 @@ TInputOpening RadanReader::OpenInput(TImportConversion& C) {
   C.ChannelSamples[0] = Profile.NumberOfSamples;
   C.ChannelBits[0] = bits;
   Plot.PlotScale = bits == 8 ? 1.0f : 0.0625f;
+  ranged_ = false;
   if (C.Channels == 1) PositionAtFirstScan(C);
   if (!ScansFitFile(C)) {
     C.Input.Close();
@@ -371,6 +375,22 @@ void RadanReader::ApplyTimeMarks(TImportConversion& C, int32_t n, int32_t r, int
   }
 }
 
+// 32-bit samples reach far beyond the +-32,768 that the scale set at opening
+// shows, and need not centre on 0: the colours span the range of the samples
+// converted so far, as they are written, so that the profile's header shows
+// its data in the first picture.
+void RadanReader::ScaleToRange(int32_t count) {
+  if (count < 1) return;
+  const auto [low, high] = std::minmax_element(TraceData.begin() + 1, TraceData.begin() + 1 + count);
+  lowest_ = ranged_ ? std::min(lowest_, *low) : *low;
+  highest_ = ranged_ ? std::max(highest_, *high) : *high;
+  ranged_ = true;
+  const double factor = Import.ImportSampleScale;
+  if (!(highest_ > lowest_) || !(factor > 0)) return;
+  Plot.AmplitudeZeroLevel = float((double(lowest_) + highest_) / 2 * factor);
+  Plot.PlotScale = float(4096.0 / ((double(highest_) - lowest_) * factor));
+}
+
 bool RadanReader::ReadTrace(TImportConversion& C) {
   const int32_t n = C.TraceCounter, r = C.RunningTraceCounter, channels = C.Channels;
   const size_t channel = size_t((n - 1) % channels);
@@ -418,6 +438,7 @@ bool RadanReader::ReadTrace(TImportConversion& C) {
   const float edge = width == 4 && count >= 3 ? TraceData[3] : 0.0f;
   TraceData[1] = edge;
   TraceData[2] = edge;
+  if (width == 4) ScaleToRange(count);
 
   if (tmf_.Read) ApplyTimeMarks(C, n, r, scanBytes);
   if (Import.SwapBytesBoolean && r == 1 && channels >= 2) {

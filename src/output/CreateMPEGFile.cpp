@@ -32,7 +32,7 @@ QToolButton* RecorderButton(QWidget* parent, const char* name, const char* capti
 
 TCreateMPEGFile::TCreateMPEGFile(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName("CreateMPEGFile");
-  setWindowTitle("CreateMPEGFile");
+  setWindowTitle("create MPEG file");
   auto* layout = new QVBoxLayout(this);
   auto* buttons = new QHBoxLayout;
   MPEGRecord = RecorderButton(this, "MPEGRecord", "record", "if activated the recording of the MPEG-file is started");

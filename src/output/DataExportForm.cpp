@@ -54,7 +54,7 @@ void TakeInteger(QLineEdit* edit, int32_t& value) {
 
 TDataExportForm::TDataExportForm(QWidget* parent) : QDialog(parent) {
   setObjectName("DataExportForm");
-  setWindowTitle("DataExport");
+  setWindowTitle("data export");
   setModal(true);
   BuildControls();
   FormCreate();

@@ -28,6 +28,7 @@
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/Text1252.h"
+#include "platform/WindowFit.h"
 #include "state/HeaderBoxState.h"
 #include "state/PrintSettings.h"
 #include "state/ProfileState.h"
@@ -255,6 +256,7 @@ TPrintPreviewForm::TPrintPreviewForm(const TPrintProfileRequest& SizeRequest, co
   connect(CloseButton, &QPushButton::clicked, this, [this] { close(); });
 
   ResetHeaderBoxes(HeaderBoxes.ActualHeaderBoxes);
+  FitWindowToScreen(this);
 }
 
 int TPrintPreviewForm::CurrentBox() const { return BoxNumberEdit->value(); }

@@ -22,6 +22,7 @@
 #include "platform/Numbers.h"
 #include "platform/PrintDevice.h"
 #include "platform/Prompter.h"
+#include "platform/WindowFit.h"
 #include "state/AnalysisState.h"
 #include "state/GlobalSettings.h"
 #include "state/PrintSettings.h"
@@ -167,6 +168,7 @@ TVorlenPrint::TVorlenPrint(QWidget* parent) : QDialog(parent) {
   connect(CancelPrintButton, &QPushButton::clicked, this, [this] { CancelPrintButtonClick(); });
   connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(2500); });
   connect(PrinterSetup, &QPushButton::clicked, this, [this] { ShowPrinterSetupDialog(this); });
+  FitWindowToScreen(this);
 }
 
 void TVorlenPrint::copyFlag(bool& Flag, QCheckBox* Box) { Flag = Box->isChecked(); }

@@ -51,7 +51,7 @@ TAutoPickParameters& Record() { return Picks.AutoPickParameters; }
 
 TAutoPickForm::TAutoPickForm(QWidget* parent) : QDialog(parent) {
   setObjectName("AutoPickForm");
-  setWindowTitle("AutoPickForm");
+  setWindowTitle("auto pick");
   auto* top = new QHBoxLayout(this);
 
   AutoPickPanel1 = new QFrame(this);

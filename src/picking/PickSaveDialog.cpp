@@ -17,8 +17,12 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QScrollArea>
+#include <QStyle>
+#include <algorithm>
 
 #include "platform/RadioGroup.h"
+#include "platform/WindowFit.h"
 #include "state/GlobalSettings.h"
 #include "state/PickState.h"
 
@@ -103,8 +107,15 @@ TPickSave::TPickSave(QWidget* parent) : QDialog(parent) {
   setObjectName("PickSave");
   setWindowTitle("save picks");
   auto* top = new QHBoxLayout(this);
-  auto* options = new QVBoxLayout;
-  top->addLayout(options, 1);
+  // The format's options scroll where the screen is too low for them; the
+  // buttons beside them stay in view.
+  auto* optionsArea = Named(new QScrollArea(this), "OptionsArea");
+  optionsArea->setWidgetResizable(true);
+  optionsArea->setFrameShape(QFrame::NoFrame);
+  auto* optionsHost = new QWidget;
+  auto* options = new QVBoxLayout(optionsHost);
+  optionsArea->setWidget(optionsHost);
+  top->addWidget(optionsArea, 1);
 
   FormatGroup = Radio(this, "FormatGroup",
                       {"Vorlen Win", "ASCII-free format", "ASCII kml file", "ASCII-colums", "ASCII-2D tomography",
@@ -386,13 +397,15 @@ TPickSave::TPickSave(QWidget* parent) : QDialog(parent) {
     g->addWidget(FileNameEdit, row++, 0, 1, 2);
     for (QWidget* w : {static_cast<QWidget*>(AutomaticName), static_cast<QWidget*>(BackupFile),
                        static_cast<QWidget*>(AutoSaveCheck), static_cast<QWidget*>(AutoSavePanel),
-                       static_cast<QWidget*>(CloseAfterSaving), static_cast<QWidget*>(ViewGraph),
-                       static_cast<QWidget*>(GNMigOutputPath)})
+                       static_cast<QWidget*>(CloseAfterSaving), static_cast<QWidget*>(ViewGraph)})
       g->addWidget(w, row++, 0, 1, 2);
-    g->addWidget(SetOutputPath, row++, 0);
     g->addWidget(SaveButton, row, 0);
-    g->addWidget(CancelButton, row, 1);
-    g->setRowStretch(row + 1, 1);
+    g->addWidget(CancelButton, row++, 1);
+    // Below the buttons, so that a long folder name moves neither of them.
+    GNMigOutputPath->setWordWrap(true);
+    g->addWidget(GNMigOutputPath, row++, 0, 1, 2);
+    g->addWidget(SetOutputPath, row++, 0);
+    g->setRowStretch(row, 1);
   }
   top->addWidget(ControlPanel, 0, Qt::AlignTop);
 
@@ -438,6 +451,54 @@ TPickSave::TPickSave(QWidget* parent) : QDialog(parent) {
   PickExport.GNMigrationClassCode = 0;
   PickExport.GNDirectionAngles.fill(0);
   FillAngleGrid();
+  KeepButtonsInPlace(optionsArea);
   HideOptionPanels();
   ShowPanelsOfIndex(0);
+}
+
+void TPickSave::KeepButtonsInPlace(QScrollArea* OptionsArea) {
+  // Save and cancel stay where they are whichever format is chosen: the rows
+  // above them shown for some formats only keep their room, and the options
+  // have the room the largest format needs.
+  for (QWidget* w : {static_cast<QWidget*>(BackupFile), static_cast<QWidget*>(ViewGraph)}) {
+    QSizePolicy keep = w->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(keep);
+  }
+  // As wide as its widest caption, so that the buttons keep their column.
+  const QString fileName = FileNameLabel->text();
+  FileNameLabel->setText("filename: - file already exists");
+  ControlPanel->setFixedWidth(ControlPanel->sizeHint().width());
+  FileNameLabel->setText(fileName);
+
+  QWidget* host = OptionsArea->widget();
+  const bool viewGraph = !ViewGraph->isHidden();
+  QSize largest;
+  const auto measure = [&] {
+    host->layout()->invalidate();
+    largest = largest.expandedTo(host->layout()->sizeHint());
+  };
+  for (int i = 0; i < FormatGroup->ItemCount(); ++i) {
+    HideOptionPanels();
+    ShowPanelsOfIndex(i);
+    measure();
+  }
+  FormatGroup->setVisible(false);
+  Crosshole_FormatGroup->setVisible(true);
+  for (int i = 0; i < Crosshole_FormatGroup->ItemCount(); ++i) {
+    HideOptionPanels();
+    ShowPanelsOfCrossholeIndex(i);
+    measure();
+  }
+  FormatGroup->setVisible(true);
+  Crosshole_FormatGroup->setVisible(false);
+  ViewGraph->setVisible(viewGraph);
+
+  host->setMinimumSize(largest);
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  OptionsArea->setMinimumWidth(largest.width() + bar);
+  const QMargins m = layout()->contentsMargins();
+  const QSize want(OptionsArea->minimumWidth() + layout()->spacing() + ControlPanel->width() + m.left() + m.right(),
+                   std::max(largest.height(), ControlPanel->sizeHint().height()) + m.top() + m.bottom());
+  resize(want.boundedTo(LargestWindowSize()));
 }

@@ -13,6 +13,7 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QScrollArea;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -129,6 +130,7 @@ class TPickSave : public QDialog {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void KeepButtonsInPlace(QScrollArea* OptionsArea);
   void HideOptionPanels();
   void ShowPanelsOfIndex(int Index);
   void ShowPanelsOfCrossholeIndex(int Index);

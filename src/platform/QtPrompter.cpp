@@ -30,22 +30,30 @@ QMessageBox::Icon iconOf(PromptKind kind) {
 
 }  // namespace
 
+QWidget* QtPrompter::owner() const {
+  // Over the window the user is working in, which raised the question, rather
+  // than over the main window behind it.
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  return parent_;
+}
+
 void QtPrompter::message(PromptKind kind, const std::string& text, PromptButton button) {
   QMessageBox box(iconOf(kind), titleOf(kind), qs(text),
-                  button == PromptButton::Abort ? QMessageBox::Abort : QMessageBox::Ok, parent_);
+                  button == PromptButton::Abort ? QMessageBox::Abort : QMessageBox::Ok, owner());
   QApplication::restoreOverrideCursor();  // a long operation may have set the hourglass
   box.exec();
 }
 
 bool QtPrompter::askYesNo(const std::string& text) {
   QMessageBox box(QMessageBox::Question, titleOf(PromptKind::Question), qs(text),
-                  QMessageBox::Yes | QMessageBox::No, parent_);
+                  QMessageBox::Yes | QMessageBox::No, owner());
   return box.exec() == QMessageBox::Yes;
 }
 
 PromptAnswer QtPrompter::askYesNoCancel(const std::string& text) {
   QMessageBox box(QMessageBox::Question, titleOf(PromptKind::Question), qs(text),
-                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner());
   switch (box.exec()) {
     case QMessageBox::Yes: return PromptAnswer::Yes;
     case QMessageBox::No: return PromptAnswer::No;
@@ -55,7 +63,7 @@ PromptAnswer QtPrompter::askYesNoCancel(const std::string& text) {
 
 PromptAnswer QtPrompter::askOkCancelRetry(const std::string& text) {
   QMessageBox box(QMessageBox::Question, titleOf(PromptKind::Question), qs(text),
-                  QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Retry, parent_);
+                  QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Retry, owner());
   switch (box.exec()) {
     case QMessageBox::Ok: return PromptAnswer::Ok;
     case QMessageBox::Retry: return PromptAnswer::Retry;
@@ -65,7 +73,7 @@ PromptAnswer QtPrompter::askOkCancelRetry(const std::string& text) {
 
 bool QtPrompter::inputText(const std::string& caption, const std::string& prompt, std::string& value) {
   bool ok = false;
-  QString result = QInputDialog::getText(parent_, qs(caption), qs(prompt), QLineEdit::Normal, qs(value), &ok);
+  QString result = QInputDialog::getText(owner(), qs(caption), qs(prompt), QLineEdit::Normal, qs(value), &ok);
   if (ok) value = result.toStdString();
   return ok;
 }

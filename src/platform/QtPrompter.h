@@ -1,5 +1,7 @@
 #pragma once
-// The prompter of the running program: modal Qt message boxes and input boxes.
+// The prompter of the running program: modal Qt message boxes and input boxes,
+// centred over the active window (the one that raised them), else over the
+// parent given here.
 #include <string>
 
 #include "platform/Prompter.h"
@@ -18,5 +20,6 @@ class QtPrompter : public Prompter {
   bool inputText(const std::string& caption, const std::string& prompt, std::string& value) override;
 
  private:
+  QWidget* owner() const;
   QWidget* parent_;
 };

@@ -8,7 +8,9 @@
 
 #include "core/NumericBasics.h"
 #include "core/NumericFft.h"
+#include "platform/LargePages.h"
 #include "platform/Prompter.h"
+#include "processing/LaneVector.h"
 #include "state/OneDProcessingState.h"
 
 namespace {
@@ -18,6 +20,36 @@ constexpr int32_t kWaveletLength = 65536;  // the desired wavelet holds 0..65536
 int32_t Trunc(double x) {
   if (!std::isfinite(x)) return 0;
   return int32_t(std::trunc(std::clamp(x, -2e9, 2e9)));
+}
+
+typedef float V8 __attribute__((vector_size(32)));
+
+// s[i] = the sum over k = 0 .. min(N, i - shift) of c[k] a[i - shift - k],
+// added up from 0 in the order of k, for i = 0 .. ns - 1. Where every term
+// exists, 64 sums at a time stay in vector registers over all k.
+VORLEN_LANE_CLONES void Convolve(const float* a, const float* c, int32_t N, int32_t shift, int32_t ns, float* s) {
+  int32_t i = 0;
+  for (; i < ns && i < shift + N; ++i) {
+    float sum = 0.0f;
+    for (int32_t k = 0; k <= i - shift; ++k) sum += c[k] * a[i - shift - k];
+    s[i] = sum;
+  }
+  constexpr int32_t kBlock = 64;
+  for (; i + kBlock <= ns; i += kBlock) {
+    V8 acc[kBlock / 8] = {};
+    const float* at = a + (i - shift);
+    for (int32_t k = 0; k <= N; ++k) {
+      const float ck = c[k];
+      const V8 w = {ck, ck, ck, ck, ck, ck, ck, ck};
+      for (int32_t v = 0; v < kBlock / 8; ++v) acc[v] += w * lanes::Load<V8>(at + 8 * v - k);
+    }
+    for (int32_t v = 0; v < kBlock / 8; ++v) lanes::Store(s + i + 8 * v, acc[v]);
+  }
+  for (; i < ns; ++i) {
+    float sum = 0.0f;
+    for (int32_t k = 0; k <= N; ++k) sum += c[k] * a[i - shift - k];
+    s[i] = sum;
+  }
 }
 
 // The run of one deconvolution over the profile held in A, written to B.
@@ -206,15 +238,10 @@ class Deconvolver {
   void Filter(int32_t t) {
     const float* a = &A[size_t(t) * size_t(ns)];
     float* b = &B[size_t(t) * size_t(ns)];
-    std::fill(sum.begin(), sum.end(), 0.0f);
     const int32_t shift = kind == 6 ? lag : 0;
-    float* s = sum.data();
-    for (int32_t k = 0; k <= N; ++k) {
-      const float c = x[size_t(k) + 1];
-      for (int32_t i = shift + k; i < ns; ++i) s[i] += c * a[i - shift - k];
-    }
+    Convolve(a, x.data() + 1, N, shift, ns, sum.data());
     if (kind == 6) {
-      for (int32_t i = 0; i < ns; ++i) b[i] = i < lag ? a[i] : a[i] - s[i];
+      for (int32_t i = 0; i < ns; ++i) b[i] = i < lag ? a[i] : a[i] - sum[size_t(i)];
     } else {
       std::copy(sum.begin(), sum.end(), b);
     }
@@ -284,7 +311,8 @@ bool SolveToeplitzSystem(const std::vector<float>& C, const std::vector<float>& 
     }
     if (sd == 0) return false;
     x[size_t(m1)] = float(sxn / sd);
-    for (int32_t j = 1; j <= m; ++j) x[size_t(j)] = float(Acc(x[size_t(j)]) - Acc(x[size_t(m1)]) * g[size_t(m - j + 1)]);
+    const Acc xm = x[size_t(m1)];
+    for (int32_t j = 1; j <= m; ++j) x[size_t(j)] = float(Acc(x[size_t(j)]) - xm * g[size_t(m - j + 1)]);
     if (m1 == n) return true;
     Acc sgn = -c(n - m1), shn = -c(n + m1), sgd = -c(n);
     for (int32_t j = 1; j <= m; ++j) {
@@ -343,8 +371,9 @@ void DeconvolutionShaping(bool& Stop, const std::string& StepName, const WholeFi
   NextPowerOfTwo(d.ns, d.nfft);
   if (!run.OpenInput()) return;
   try {
-    d.A.assign(size_t(d.ntr) * size_t(d.ns), 0.0f);
-    d.B.assign(size_t(d.ntr) * size_t(d.ns), 0.0f);
+    // Fresh 4 KB pages faulted in one by one cost a quarter of the step.
+    AssignOnLargePages(d.A, size_t(d.ntr) * size_t(d.ns), 0.0f);
+    AssignOnLargePages(d.B, size_t(d.ntr) * size_t(d.ns), 0.0f);
   } catch (const std::bad_alloc&) {
     ShowErrorOk("not enough memory for " + std::to_string(d.ntr) + " traces");
     Stop = true;

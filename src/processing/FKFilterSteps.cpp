@@ -117,11 +117,12 @@ void ApplyFKZoneMask(int32_t nt, int32_t nx, bool Convert, int32_t TaperK, int32
   }
   BuildFilterZoneMask(nx, nf, TaperType, std::max(TaperF, 1), std::max(TaperK, 1), FilterRange == 0, 255,
                       t.EditValueCount);
-  // Weights by display sample (rows) and trace, as fractions.
+  // Weights as fractions, read straight from the grid: consecutive rows take
+  // neighbouring samples of every trace, so the grid's lines stay cached
+  // (a sample-major copy of it cost more than the filter).
   const TTransformGrid<uint8_t>& grid = Transform.FKFilterArray;
-  std::vector<float> w(size_t(nf) * size_t(nx));
-  for (int32_t l = 1; l <= nx; ++l)
-    for (int32_t j = 1; j <= nf; ++j) w[size_t(j - 1) * nx + size_t(l - 1)] = float(grid.At(l, j)) / 255.0f;
+  float fraction[256];
+  for (int v = 0; v < 256; ++v) fraction[v] = float(v) / 255.0f;
   std::vector<int32_t> own(size_t(nx) + 1), partner(size_t(nx) + 1);
   for (int32_t c = 1; c <= nx; ++c) {
     own[size_t(c)] = DisplayTraceOfColumn(c, nx);
@@ -133,11 +134,10 @@ void ApplyFKZoneMask(int32_t nt, int32_t nx, bool Convert, int32_t TaperK, int32
     // of the coefficient it is the conjugate of.
     const bool shown = r > nf;
     const int32_t j = shown ? nt - r + 1 : std::max(r - 1, 1);
-    const float* weights = w.data() + size_t(j - 1) * nx;
     const std::vector<int32_t>& trace = shown ? own : partner;
     float* row = a.Row(r);
     for (int32_t c = 1; c <= nx; ++c) {
-      const float g = weights[trace[size_t(c)] - 1];
+      const float g = fraction[grid.At(trace[size_t(c)], j)];
       row[2 * c - 1] *= g;
       row[2 * c] *= g;
     }
@@ -216,7 +216,7 @@ void FKFilter(bool& Stop, const std::string& /*StepName*/, const WholeFileParame
     return;
   }
   float zero = 0;
-  FKInverseTransform2D(zero, nx, nt, a, Stop);
+  FKInverseTransform2DRealPart(zero, nx, nt, a, Stop);
   if (Stop) return;
 
   ProfileState& p = Profile;
@@ -364,7 +364,7 @@ void FKFilterLineParts(bool& Stop, const std::string& /*StepName*/, const WholeF
       ApplyFKZoneMask(nt, nx, c == 1, RoundedStepValue(P.Value2), RoundedStepValue(P.Value1), P.Param4, P.Param3, df,
                       0);
     float zero = 0;
-    FKInverseTransform2D(zero, nx, nt, Transform.TransformArray, Stop);
+    FKInverseTransform2DRealPart(zero, nx, nt, Transform.TransformArray, Stop);
     if (Stop) break;
     // Only the input's traces: the zero traces padding the last part are dropped.
     for (int32_t m = 1; m <= L && (c - 1) * L + m <= N; ++m) {

@@ -111,7 +111,7 @@ void StoltMigration(bool& Stop, const std::string& /*StepName*/, const WholeFile
                        kFKReadMigration);
       if (!Stop) MigrateFKSpectrum2D(nx, nt, step, dk, df);
       float zero = 0;
-      if (!Stop) FKInverseTransform2D(zero, nx, nt, Transform.TransformArray, Stop);
+      if (!Stop) FKInverseTransform2DRealPart(zero, nx, nt, Transform.TransformArray, Stop);
       if (Stop) {
         // A half-migrated output is not left behind.
         ReleaseTransforms();
@@ -307,7 +307,7 @@ void FKAntennaCharacteristic(bool& Stop, const std::string& /*StepName*/, const 
     return;
   }
   float zero = 0;
-  FKInverseTransform2D(zero, nx, nt, Transform.TransformArray, Stop);
+  FKInverseTransform2DRealPart(zero, nx, nt, Transform.TransformArray, Stop);
   if (Stop) {
     ReleaseTransforms();
     return;

@@ -63,6 +63,11 @@ void ReadProfileForWalsh(int32_t FirstTrace, int32_t LastTrace, int32_t FirstSam
 void FKTransform2D(float& MaxAmplitude, int32_t NX, int32_t NT, TTransformArray& Buffer, bool& Stop);
 // Inverse: columns, then rows; nothing cleared. Zero is set to 0.
 void FKInverseTransform2D(float& Zero, int32_t NX, int32_t NT, TTransformArray& Buffer, bool& Stop);
+// The same inverse for callers that keep only the real part (the samples):
+// that part as the full inverse gives it (up to rounding), computed as the
+// transform of the spectrum's conjugate-symmetric part, in about half the
+// work; the imaginary columns come back as 0.
+void FKInverseTransform2DRealPart(float& Zero, int32_t NX, int32_t NT, TTransformArray& Buffer, bool& Stop);
 
 // Walsh layout [0..NX-1][0..NT-1] in place, coefficients in sequency order;
 // Inverse 0 forward (scaled by 1/(NX NT)), otherwise inverse (unscaled).

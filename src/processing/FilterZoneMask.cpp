@@ -61,12 +61,12 @@ class ZoneBuilder {
   }
 
   void FloodOutside() {
-    std::vector<Cell> frontier;
+    std::vector<Cell> seeds;
     for (int32_t x = 0; x <= nk_ + 1; ++x) {
       g_.At(x, 0) = kOutside;
-      frontier.push_back({x, 0});
+      if (Inside(x, 1) && g_.At(x, 1) == kEmpty) seeds.push_back({x, 1});
     }
-    Flood(frontier, kOutside);
+    Flood(seeds, kOutside, false);
   }
 
   // Empty regions touching an outline cell that also touches label A become B.
@@ -85,8 +85,8 @@ class ZoneBuilder {
       if (seesA && empty) {
         // The start cell is labelled only when a neighbour of it is expanded,
         // so an enclosed single cell stays empty.
-        std::vector<Cell> frontier{*empty};
-        Flood(frontier, kPending);
+        std::vector<Cell> seeds{*empty};
+        Flood(seeds, kPending, true);
       }
     }
     bool changed = false;
@@ -186,21 +186,39 @@ class ZoneBuilder {
     outline_.push_back({x, y, normal});
   }
 
-  // Breadth-first over empty 4-neighbours; storage grows as needed, so no
-  // cell is dropped from a frontier however large the region.
-  void Flood(std::vector<Cell>& frontier, uint8_t label) {
-    std::vector<Cell> next;
-    while (!frontier.empty()) {
-      next.clear();
-      for (const Cell& c : frontier) {
-        const Cell n[4] = {{c.x - 1, c.y}, {c.x + 1, c.y}, {c.x, c.y - 1}, {c.x, c.y + 1}};
-        for (const Cell& m : n) {
-          if (!Inside(m.x, m.y) || g_.At(m.x, m.y) != kEmpty) continue;
-          g_.At(m.x, m.y) = label;
-          next.push_back(m);
-        }
+  // Labels every empty cell 4-connected through empty cells to a seed (the
+  // seeds themselves are empty cells); with KeepLone, a single seed whose
+  // region is that one cell alone stays empty, as a breadth-first expansion
+  // from it would leave it. Runs along the second axis are filled at once and their
+  // neighbouring columns scanned for further runs; storage grows as needed,
+  // so no cell is dropped however large the region.
+  void Flood(std::vector<Cell>& seeds, uint8_t label, bool KeepLone) {
+    const int32_t last = nf_ + 1;
+    std::vector<Cell>& stack = seeds;
+    if (KeepLone && stack.size() == 1) {
+      const Cell c = stack[0];
+      const Cell n[4] = {{c.x - 1, c.y}, {c.x + 1, c.y}, {c.x, c.y - 1}, {c.x, c.y + 1}};
+      bool alone = true;
+      for (const Cell& m : n)
+        if (Inside(m.x, m.y) && g_.At(m.x, m.y) == kEmpty) alone = false;
+      if (alone) return;
+    }
+    while (!stack.empty()) {
+      const Cell c = stack.back();
+      stack.pop_back();
+      uint8_t* column = &g_.At(c.x, 0);
+      if (column[c.y] != kEmpty) continue;
+      int32_t lo = c.y, hi = c.y;
+      while (lo > 0 && column[lo - 1] == kEmpty) --lo;
+      while (hi < last && column[hi + 1] == kEmpty) ++hi;
+      std::fill(column + lo, column + hi + 1, label);
+      for (int32_t x : {c.x - 1, c.x + 1}) {
+        if (x < 0 || x > nk_ + 1) continue;
+        const uint8_t* side = &g_.At(x, 0);
+        // One seed per run of empty cells beside the filled run.
+        for (int32_t y = lo; y <= hi; ++y)
+          if (side[y] == kEmpty && (y == lo || side[y - 1] != kEmpty)) stack.push_back({x, y});
       }
-      frontier.swap(next);
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "processing/LaneVector.h"
 #include "processing/TimeDomainFilters.h"
 #include "processing/TraceKernel.h"
 #include "state/TraceBuffers.h"
@@ -114,25 +116,93 @@ void DivergenceCompensation(const FilterArray& InTrace, FilterArray& OutTrace) {
   }
 }
 
+namespace {
+
+typedef double V4d __attribute__((vector_size(32)));
+typedef float V4f __attribute__((vector_size(16)));
+typedef int64_t V4l __attribute__((vector_size(32)));
+
+// |x| of In[1..n] as doubles into A[1..n].
+VORLEN_LANE_CLONES void AgcMagnitudes(const float* In, double* A, int64_t n) {
+  for (int64_t i = 1; i <= n; ++i) A[i] = std::fabs(double(In[i]));
+}
+
+// The running sums S[2..n] from S[1] = sum, each the previous one plus the
+// sample entering minus the one leaving (in that order, as one sum carried
+// along); returns the largest, the first of equal ones as max_element takes it.
+VORLEN_LANE_CLONES double AgcRunningSums(const double* A, double* S, double* D, int64_t n, int64_t h, double sum) {
+  // The differences do not depend on each other; only the carried sum does.
+  for (int64_t i = 2; i <= n; ++i) D[i] = A[i + h] - A[i - 1 - h];
+  int64_t i = 2;
+  for (; i + 3 <= n; i += 4) {
+    const double s0 = sum + D[i], s1 = s0 + D[i + 1], s2 = s1 + D[i + 2];
+    sum = s2 + D[i + 3];
+    S[i] = s0, S[i + 1] = s1, S[i + 2] = s2, S[i + 3] = sum;
+  }
+  for (; i <= n; ++i) S[i] = sum += D[i];
+  // Without NaNs the largest value does not depend on the order of the comparisons.
+  V4d top = {S[1], S[1], S[1], S[1]};
+  V4l nans{};
+  for (i = 1; i + 3 <= n; i += 4) {
+    V4d v;
+    std::memcpy(&v, S + i, sizeof v);
+    top = top < v ? v : top;
+    nans |= v != v;
+  }
+  double largest = std::max(std::max(top[0], top[1]), std::max(top[2], top[3]));
+  bool nan = (nans[0] | nans[1] | nans[2] | nans[3]) != 0;
+  for (; i <= n; ++i) {
+    nan = nan || S[i] != S[i];
+    largest = std::max(largest, S[i]);
+  }
+  if (nan) {
+    largest = S[1];
+    for (int64_t k = 2; k <= n; ++k)
+      if (largest < S[k]) largest = S[k];
+  }
+  return largest;
+}
+
+// Out[i] = In[i] min(limit, scaled / S[i]) where S[i] > 0, else 0, for float samples.
+VORLEN_LANE_CLONES void AgcApply(const float* In, const double* S, float* Out, int64_t n, double scaled, double limit) {
+  int64_t i = 1;
+  const V4d zero{}, lim{limit, limit, limit, limit}, sc{scaled, scaled, scaled, scaled};
+  for (; i + 3 <= n; i += 4) {
+    V4f x;
+    V4d s;
+    std::memcpy(&x, In + i, sizeof x);
+    std::memcpy(&s, S + i, sizeof s);
+    const V4d q = sc / s;
+    const V4d g = q < lim ? q : lim;
+    const V4d y = s > zero ? __builtin_convertvector(x, V4d) * g : zero;
+    const V4f out = __builtin_convertvector(y, V4f);
+    std::memcpy(Out + i, &out, sizeof out);
+  }
+  for (; i <= n; ++i) Out[i] = S[i] > 0 ? float(In[i] * std::min(limit, scaled / S[i])) : 0.0f;
+}
+
+}  // namespace
+
 void ApplyAgcGain(const FilterArray& InTrace, FilterArray& OutTrace, float& Window, int32_t Normalise, float Peak,
                   float MaxGain, int32_t n, float& Level) {
   n = SamplesOf(n);
   const double dt = Profile.TimeIncrement;
-  std::copy(InTrace.begin() + 1, InTrace.begin() + 1 + n, OutTrace.begin() + 1);
-  if (!(dt > 0) || n < 1) return;
-  if (Level == 0) Level = 1;
-  const int64_t m = RoundToInt64(std::clamp(double(Window) / dt, -1e9, 1e9));
-  if (m < 2) return;
+  if (Level == 0 && dt > 0 && n >= 1) Level = 1;
+  const int64_t m = dt > 0 && n >= 1 ? RoundToInt64(std::clamp(double(Window) / dt, -1e9, 1e9)) : 0;
+  if (m < 2) {
+    std::copy(InTrace.begin() + 1, InTrace.begin() + 1 + n, OutTrace.begin() + 1);
+    return;
+  }
   const int64_t h = m / 2;
   // |x| laid out from sample 1 - h - 1 to n + h, so that the running sum
   // needs no tests: positions before the trace stand for the mean of its
   // first h + 1 samples, those behind it for its last sample. A window
   // wider than the trace is held to what the sums can reach.
   const int64_t reach = std::min<int64_t>(h, int64_t(n) + 1);
-  thread_local std::vector<double> padded, S;
+  thread_local std::vector<double> padded, S, D;
   padded.resize(size_t(n + 2 * reach + 2));
   double* A = padded.data() + reach + 1;  // A[i] for i = -reach .. n + reach
-  for (int64_t i = 1; i <= n; ++i) A[i] = std::fabs(double(InTrace[size_t(i)]));
+  AgcMagnitudes(InTrace.data(), A, n);
   double lead = 0;
   for (int64_t i = 1; i <= std::min<int64_t>(h + 1, n); ++i) lead += A[i];
   const double before = lead / double(h + 1);
@@ -140,27 +210,30 @@ void ApplyAgcGain(const FilterArray& InTrace, FilterArray& OutTrace, float& Wind
   for (int64_t i = n + 1; i <= n + reach; ++i) A[i] = A[n];
   const auto fill = [&](int64_t i) { return i < 1 ? before : i > n ? A[n] : A[i]; };
   S.resize(size_t(n) + 1);
+  D.resize(size_t(n) + 1);
   double sum = 0;
   for (int64_t i = 1 - h; i <= 1 + h; ++i) sum += fill(i);
   S[1] = sum;
+  double T = sum;
   if (h <= reach) {
-    for (int64_t i = 2; i <= n; ++i) {
-      sum += A[i + h] - A[i - 1 - h];
-      S[size_t(i)] = sum;
-    }
+    T = AgcRunningSums(A, S.data(), D.data(), n, h, sum);
   } else {
     for (int64_t i = 2; i <= n; ++i) {
       sum += fill(i + h) - fill(i - 1 - h);
       S[size_t(i)] = sum;
+      if (T < sum) T = sum;
     }
   }
-  const double T = *std::max_element(S.begin() + 1, S.begin() + 1 + n);
   const double scaled = double(Level) * T, limit = double(MaxGain);
   const bool integers = Profile.DataFormatCode == 0 || Profile.DataFormatCode == 2;
-  for (int64_t i = 1; i <= n; ++i) {
-    const double s = S[size_t(i)];
-    const double y = s > 0 ? InTrace[size_t(i)] * std::min(limit, scaled / s) : 0.0;
-    OutTrace[size_t(i)] = integers ? float(std::clamp(std::nearbyint(y), -32000.0, 32000.0)) : float(y);
+  if (integers) {
+    for (int64_t i = 1; i <= n; ++i) {
+      const double s = S[size_t(i)];
+      const double y = s > 0 ? InTrace[size_t(i)] * std::min(limit, scaled / s) : 0.0;
+      OutTrace[size_t(i)] = float(std::clamp(std::nearbyint(y), -32000.0, 32000.0));
+    }
+  } else {
+    AgcApply(InTrace.data(), S.data(), OutTrace.data(), n, scaled, limit);
   }
   if (Normalise == 1) {
     float R = 0;

@@ -12,7 +12,7 @@
 
 TGainValuesMenu::TGainValuesMenu(QWidget* Parent) : QDialog(Parent) {
   setObjectName("GainValuesMenu");
-  setWindowTitle("GainValues");
+  setWindowTitle("gain values");
   StringGrid1 = new QTableWidget(kGainValueRows + 1, 3, this);
   StringGrid1->setObjectName("StringGrid1");
   StringGrid1->horizontalHeader()->hide();

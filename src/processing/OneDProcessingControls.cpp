@@ -149,7 +149,6 @@ void BuildParameterRows(QWidget* Box, QGridLayout* Grid, QObject* Filter, std::a
     const size_t k = size_t(r);
     Labels[k] = new QLabel(Box);
     Labels[k]->setObjectName("Filter" + n + "Label");
-    Labels[k]->setMinimumWidth(110);
     Edits[k] = new QLineEdit(Box);
     Edits[k]->setObjectName("Filter" + n + "Edit");
     Edits[k]->setFixedWidth(90);
@@ -160,4 +159,6 @@ void BuildParameterRows(QWidget* Box, QGridLayout* Grid, QObject* Filter, std::a
     Grid->addWidget(Edits[k], r - 1, 1);
     Grid->addWidget(Spins[k], r - 1, 2);
   }
+  // At least as designed; a longer caption widens the column.
+  Grid->setColumnMinimumWidth(0, 110);
 }

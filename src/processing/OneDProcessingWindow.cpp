@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/FileNaming.h"
 #include "core/HelpTopics.h"
@@ -352,7 +353,18 @@ void TOneDProcessing::BuildControls() {
   RadioGroup1->SetItemIndexQuietly(0);
   grid->addWidget(RadioGroup1, 0, 1);
   grid->addWidget(BuildParameterBox(), 1, 1);
-  grid->addWidget(BuildOptionControls(), 2, 1);
+  QWidget* options = BuildOptionControls();
+  grid->addWidget(options, 2, 1);
+  // The window keeps its height whichever step is chosen, so that its buttons
+  // stay where they are: the option area has room for its tallest box, and the
+  // option group above keeps its place while it is hidden.
+  QSizePolicy keep = RadioGroup1->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  RadioGroup1->setSizePolicy(keep);
+  int tallest = 0;
+  for (const QWidget* box : options->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    tallest = std::max(tallest, box->sizeHint().height());
+  options->setMinimumHeight(tallest);
   grid->addWidget(BuildPreview(), 0, 2, 3, 1);
   grid->addWidget(BuildControlPanel(), 3, 0, 1, 3);
 }
@@ -497,6 +509,12 @@ void TOneDProcessing::FormActivate() {
   else
     host.CloseSequenceWindow();
   ResetAllFilterChecked();
+  // Opened with no step chosen: no row shows the last step's caption.
+  if (!SelectedStep())
+    for (int r = 1; r <= 4; ++r) {
+      FilterLabel[size_t(r)]->clear();
+      FilterEdit[size_t(r)]->setToolTip(QString());
+    }
   ShowCurrentStep();
   PlotExample();
   CurrentStep.CurStepDialog = 0;

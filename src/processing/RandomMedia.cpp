@@ -207,7 +207,7 @@ bool GenerateRandomMedium2D(int32_t NX, int32_t NZ, float DeltaX, float DeltaZ, 
     FKTransform2D(largest, NX, NZ, a, Stop);
     if (!Stop) {
       ApplyRandomMediumFilter2D(a, NX, NZ, dkx, dkz, ax, az, Layer.Spatial);
-      FKInverseTransform2D(largest, NX, NZ, a, Stop);
+      FKInverseTransform2DRealPart(largest, NX, NZ, a, Stop);
     }
     ok = !Stop;
   }

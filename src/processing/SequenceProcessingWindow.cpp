@@ -103,7 +103,7 @@ class TSequenceProcessing::StartHost : public SequenceStartHost {
 
 TSequenceProcessing::TSequenceProcessing(QWidget* Parent) : QWidget(Parent, Qt::Window) {
   setObjectName("SequenceProcessing");
-  setWindowTitle("SequenceProcessing");
+  setWindowTitle("sequence processing");
   BuildControls();
   ArrangeSequenceForm();
   services_ = std::make_unique<Services>(*this);

@@ -9,6 +9,7 @@
 #include "core/LongOperation.h"
 #include "core/UnitFactors.h"
 #include "processing/FKTransforms.h"
+#include "processing/LaneVector.h"
 #include "state/CurrentStep.h"
 #include "state/ProfileState.h"
 
@@ -24,25 +25,42 @@ struct StoltGrid {
 // Row (from 1) of frequency index i of an FFT-ordered axis of n points.
 int32_t RowOfIndex(int32_t i, int32_t n) { return i >= 0 ? i + 1 : n + i + 1; }
 
-// Index of row (pair) p, from 1, of an FFT-ordered axis of n points.
-int32_t IndexOfRow(int32_t p, int32_t n) { return p <= n / 2 + 1 ? p - 1 : p - 1 - n; }
+// Where each vertical wavenumber m (and -m) of a column at horizontal
+// wavenumber magnitude kh takes its value from: the frequency n (and -n) that
+// the dispersion relation gives it (Source[m], -1 for none) and the weight
+// (Weight[m]). Zero wavenumber maps every frequency onto itself and negative
+// frequencies stay on their own side.
+struct ColumnMap {
+  std::vector<int32_t> Source;
+  std::vector<float> Weight;
+};
 
-// One column of NT complex values (interleaved from in[0]) at horizontal
-// wavenumber magnitude kh into out. Vertical wavenumber m (and -m) is taken
-// from the frequency n (and -n) that the dispersion relation gives it, so
-// zero wavenumber maps every frequency onto itself and negative frequencies
-// stay on their own side.
-void MapColumn(const StoltGrid& g, double kh, const float* in, float* out) {
+VORLEN_LANE_CLONES void MapSources(const StoltGrid& g, double kh, int32_t* source, float* weight) {
   const int32_t half = g.NT / 2;
-  std::fill(out, out + 2 * size_t(g.NT), 0.0f);
   for (int32_t m = 0; m < half; ++m) {
     const double kz = kTwoPi * m * g.KzStep;
     const double r = std::sqrt(kh * kh + kz * kz);
     const double omega = 0.5 * g.Velocity * r;
-    const double source = std::nearbyint(omega / (kTwoPi * g.FrequencyStep));
-    if (!(source >= 0 && source < half)) continue;
-    const int32_t n = int32_t(source);
-    const float s = r == 0 ? 0.0f : float(kz / r);
+    const double n = std::nearbyint(omega / (kTwoPi * g.FrequencyStep));
+    source[m] = n >= 0 && n < half ? int32_t(n) : -1;
+    weight[m] = r == 0 ? 0.0f : float(kz / r);
+  }
+}
+
+void MakeColumnMap(const StoltGrid& g, double kh, ColumnMap& map) {
+  map.Source.resize(size_t(g.NT / 2));
+  map.Weight.resize(size_t(g.NT / 2));
+  MapSources(g, kh, map.Source.data(), map.Weight.data());
+}
+
+// One column of NT complex values (interleaved from in[0]) into out by its map.
+void MapColumn(const StoltGrid& g, const ColumnMap& map, const float* in, float* out) {
+  const int32_t half = g.NT / 2;
+  std::fill(out, out + 2 * size_t(g.NT), 0.0f);
+  for (int32_t m = 0; m < half; ++m) {
+    const int32_t n = map.Source[size_t(m)];
+    if (n < 0) continue;
+    const float s = map.Weight[size_t(m)];
     const size_t up = 2 * size_t(RowOfIndex(n, g.NT) - 1), to = 2 * size_t(RowOfIndex(m, g.NT) - 1);
     out[to] = s * in[up];
     out[to + 1] = s * in[up + 1];
@@ -51,6 +69,12 @@ void MapColumn(const StoltGrid& g, double kh, const float* in, float* out) {
     out[mirror] = s * in[down];
     out[mirror + 1] = s * in[down + 1];
   }
+}
+
+void MapColumn(const StoltGrid& g, double kh, const float* in, float* out) {
+  ColumnMap map;
+  MakeColumnMap(g, kh, map);
+  MapColumn(g, map, in, out);
 }
 
 bool PrepareGrid(StoltGrid& g, float velocity, int32_t NT, float TimeStep, float FrequencyStep) {
@@ -78,19 +102,31 @@ void MigrateFKSpectrum2D(int32_t NX, int32_t NT, float TimeStep, float Wavenumbe
   TTransformArray& a = Transform.TransformArray;
   if (!PrepareGrid(g, StoltVelocity(true), NT, TimeStep, FrequencyStep)) return;
   if (a.Rows != NT || a.Columns != 2 * NX) return;
+  // Wavenumber k (pair k + 1) and its mirror -k (pair NX - k + 1) share their
+  // map: a block of low pairs goes with the block of their mirrors.
   const size_t length = 2 * size_t(NT), stride = FKColumnBlockStride(NT);
-  std::vector<float> block(1 + kColumnBlock * stride), column(length);
-  for (int32_t p0 = 1; p0 <= NX; p0 += kColumnBlock) {
-    const int32_t count = std::min(kColumnBlock, NX - p0 + 1);
+  std::vector<float> block(1 + kColumnBlock * stride), mirrors(1 + kColumnBlock * stride), column(length);
+  ColumnMap map;
+  const int32_t half = NX / 2;
+  for (int32_t p0 = 1; p0 <= half; p0 += kColumnBlock) {
+    const int32_t count = std::min(kColumnBlock, half - p0 + 1);
+    const int32_t kLow = std::max(p0 - 1, 1), kHigh = p0 + count - 2;
+    const int32_t mirrorFirst = NX - kHigh + 1, mirrorCount = kHigh - kLow + 1;
     FKGatherColumnBlock(a, p0, count, block.data());
+    if (mirrorCount > 0) FKGatherColumnBlock(a, mirrorFirst, mirrorCount, mirrors.data());
     for (int32_t b = 0; b < count; ++b) {
-      const int32_t index = IndexOfRow(p0 + b, NX);
-      if (index == NX / 2) continue;  // the Nyquist column, cleared by the transform
+      const int32_t k = p0 + b - 1;
+      MakeColumnMap(g, kTwoPi * k * double(WavenumberStep), map);
       float* values = block.data() + 1 + b * stride;
-      MapColumn(g, kTwoPi * std::abs(index) * double(WavenumberStep), values, column.data());
+      MapColumn(g, map, values, column.data());
       std::copy(column.begin(), column.end(), values);
+      if (k == 0) continue;
+      float* mirror = mirrors.data() + 1 + size_t(NX - k + 1 - mirrorFirst) * stride;
+      MapColumn(g, map, mirror, column.data());
+      std::copy(column.begin(), column.end(), mirror);
     }
     FKScatterColumnBlock(a, p0, count, block.data());
+    if (mirrorCount > 0) FKScatterColumnBlock(a, mirrorFirst, mirrorCount, mirrors.data());
   }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/WindowFit.h"
 #include "processing/OneDDialogLogic.h"
 #include "processing/ProcessingStep.h"
 #include "processing/TraceProcessingServices.h"
@@ -615,6 +616,8 @@ void TTraceInterpolationProcessing::ArrangeStepGroup() {
     StringGrid1->show();
   }
   UpdateNormalizeRangeControls();
+  // The edit table or the preview, and the step's options: as wide as they need.
+  FitWindowToContent(this);
 }
 
 // ------------------------------------------------------------ option handlers

@@ -699,6 +699,12 @@ void TTraceInterpolationProcessing::FormActivate(TActivationSender Sender) {
   if (!TraceDialog.FKSpectrumShown) host.MakeLineCurrent(1);
   ArrangeStepGroup();
   ResetAllFilterChecked();
+  // Opened with no step chosen: no row shows the last step's caption.
+  if (SelectedName().empty())
+    for (int r = 1; r <= 4; ++r) {
+      FilterLabel[size_t(r)]->clear();
+      FilterEdit[size_t(r)]->setToolTip(QString());
+    }
   InsertMarkerClick();
   Image9->show();
   ReferenceTraceLabel->show();

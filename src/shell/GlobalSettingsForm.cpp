@@ -68,7 +68,7 @@ T* Named(T* w, const char* name) {
 
 TGlobalSettingsForm::TGlobalSettingsForm(QWidget* parent) : QDialog(parent) {
   GlobalSettingsForm = this;
-  setWindowTitle("GlobalSettingsForm");
+  setWindowTitle("global settings");
   setModal(false);
   ColorDialog1 = DefaultColorDialog;
   BuildControls();

@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <malloc.h>
 
@@ -262,7 +264,8 @@ void TVorlenWin::BuildControls() {
   dpb = new TDIBPaintBox(client);
   dpb->setObjectName("dpb");
   dpb->hide();
-  Memo1 = new QPlainTextEdit(client);
+  // The version text lies on the picture, in its bottom right corner.
+  Memo1 = new QPlainTextEdit(Image1);
   Memo1->setObjectName("Memo1");
   Memo1->setReadOnly(true);
   Memo1->setPlainText("Vorlen-Win\nversion 1.0\nradar and seismic profiles");
@@ -271,24 +274,25 @@ void TVorlenWin::BuildControls() {
 
   VorlenwGroupBox = new QGroupBox("Vorlenw_Modules", client);
   VorlenwGroupBox->setObjectName("VorlenwGroupBox");
-  const auto launcher = [&](const char* name, const char* caption, int index) {
+  // The column is as wide as its longest caption needs, at least as designed.
+  auto* launchers = new QVBoxLayout(VorlenwGroupBox);
+  launchers->setContentsMargins(4, 4, 4, 4);
+  launchers->setSpacing(6);
+  const auto launcher = [&](const char* name, const char* caption) {
     auto* b = new QPushButton(caption, VorlenwGroupBox);
     b->setObjectName(name);
     b->setCheckable(true);
-    b->setGeometry(4, 24 + index * 34, kGroupWidth - 8, 28);
-    // The captions must fit the narrow column.
-    QFont small = b->font();
-    small.setPointSizeF(small.pointSizeF() * 0.8);
-    b->setFont(small);
+    launchers->addWidget(b);
     return b;
   };
-  Button2Ddataanalysis = launcher("Button2Ddataanalysis", "2D-dataanalysis", 0);
-  Button3Ddatainterpretation = launcher("Button3Ddatainterpretation", "3D-datainterpretation", 1);
-  ButtonModelling = launcher("ButtonModelling", "modelling", 2);
-  ButtonCMPVelAnalysis = launcher("ButtonCMPVelAnalysis", "CMP-vel.analysis", 3);
-  ButtonTravelTimeAnalysis = launcher("ButtonTravelTimeAnalysis", "traveltime analysis", 4);
+  Button2Ddataanalysis = launcher("Button2Ddataanalysis", "2D-dataanalysis");
+  Button3Ddatainterpretation = launcher("Button3Ddatainterpretation", "3D-datainterpretation");
+  ButtonModelling = launcher("ButtonModelling", "modelling");
+  ButtonCMPVelAnalysis = launcher("ButtonCMPVelAnalysis", "CMP-vel.analysis");
+  ButtonTravelTimeAnalysis = launcher("ButtonTravelTimeAnalysis", "traveltime analysis");
+  launchers->addStretch(1);
 
-  Tervala_StartBox = new QGroupBox("Tervala_StartBox", client);
+  Tervala_StartBox = new QGroupBox("Tervala start", client);
   Tervala_StartBox->setObjectName("Tervala_StartBox");
   Tervala_StartBox->hide();
   Tervala_2DLumox_Choice = new RadioGroup("", {"Tervala", "Vorlen2DLumox"}, Tervala_StartBox);
@@ -363,7 +367,7 @@ void TVorlenWin::BuildControls() {
   connect(Content1, &QAction::triggered, this, [this] { Content1Click(); });
 
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-  Image1->setGeometry(kGroupWidth, 0, kClientWidth - kGroupWidth, kClientHeight);
+  Image1->setGeometry(GroupWidth(), 0, kClientWidth - GroupWidth(), kClientHeight);
 }
 
 void TVorlenWin::FormCreate(const std::string& programDirectory, const std::string& settingsDirectory) {
@@ -467,15 +471,17 @@ void TVorlenWin::FormActivate() {
   startActionRunning_ = false;
 }
 
+int TVorlenWin::GroupWidth() const { return std::max(kGroupWidth, VorlenwGroupBox->sizeHint().width()); }
+
 void TVorlenWin::FormResize() {
   WindowSettingsState& w = WindowSettings;
   const QWidget* client = centralWidget();
   const int cw = client->width(), ch = client->height();
-  const int left = VorlenwGroupBox->isHidden() ? 0 : kGroupWidth;
-  VorlenwGroupBox->setGeometry(0, 0, kGroupWidth, ch);
+  const int left = VorlenwGroupBox->isHidden() ? 0 : GroupWidth();
+  VorlenwGroupBox->setGeometry(0, 0, GroupWidth(), ch);
   Image1->setGeometry(left, 0, cw - left, ch);
   Tervala_StartBox->setGeometry(0, 0, cw, ch);
-  Memo1->move(cw - Memo1->width() - 5, ch - Memo1->height() - 5);
+  Memo1->move(Image1->width() - Memo1->width() - 5, Image1->height() - Memo1->height() - 5);
   if (!GlobalSettings.Lumox2DMode) {
     w.MainWindowFrameHeight = height() - Image1->height();
     if (!Tervala_StartBox->isHidden()) w.MainWindowFrameHeight = height() - Tervala_StartBox->height();

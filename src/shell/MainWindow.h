@@ -78,6 +78,8 @@ class TVorlenWin : public QMainWindow {
   void FormCreate(const std::string& programDirectory, const std::string& settingsDirectory);
   void FormActivate();
   void FormResize();
+  // Width of the launcher column.
+  int GroupWidth() const;
   void FormClose();
 
   void N2Ddataanalysis1Click();

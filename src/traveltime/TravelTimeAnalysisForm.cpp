@@ -30,9 +30,11 @@
 #include "picking/PickFiles.h"
 #include "picking/PickList.h"
 #include "platform/FileChooser.h"
+#include "platform/FlowLayout.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "platform/WindowFit.h"
 #include "state/AnalysisState.h"
 #include "state/GlobalSettings.h"
 #include "state/PickState.h"
@@ -156,7 +158,7 @@ void TTravelTimeAnalysisForm::FormShow() {
   int h = WindowSettings.TravelTimeWindowHeight > 0 ? WindowSettings.TravelTimeWindowHeight : 700;
   if (Analysis.ScreenWidth > 0) w = std::min(w, Analysis.ScreenWidth);
   if (Analysis.ScreenHeight > 0) h = std::min(h, Analysis.ScreenHeight);
-  resize(w, h);
+  resize(QSize(w, h).boundedTo(LargestWindowSize()));
   if (Analysis.ScreenWidth > 0 && w == Analysis.ScreenWidth && h == Analysis.ScreenHeight) showMaximized();
   ResetAnalysisModes();
 }
@@ -180,8 +182,10 @@ void TTravelTimeAnalysisForm::BuildControls() {
   auto* outer = new QVBoxLayout(client);
   outer->setContentsMargins(0, 0, 0, 0);
 
+  // The controls and the tool panels wrap onto more rows when the window is
+  // narrower than they are wide.
   Panel1 = Named(new QWidget(client), "Panel1");
-  auto* row = new QHBoxLayout(Panel1);
+  auto* row = new FlowLayout(Panel1);
   const auto button = [&](const char* name, const char* caption, bool checkable = false) {
     auto* b = Named(new QPushButton(caption, Panel1), name);
     b->setCheckable(checkable);
@@ -227,12 +231,13 @@ void TTravelTimeAnalysisForm::BuildControls() {
   row->addWidget(ShiftShotTopographyEdit);
   ShowCoordinates = Named(new QListWidget(Panel1), "ShowCoordinates");
   ShowCoordinates->addItems({"dist.:", "time:", "x:", "y:"});
-  ShowCoordinates->setFixedWidth(120);
+  // Its four lines and no more, so that the row of controls stays low.
+  ShowCoordinates->setFixedSize(120, 4 * ShowCoordinates->fontMetrics().lineSpacing() + 8);
   row->addWidget(ShowCoordinates);
   outer->addWidget(Panel1);
 
   auto* panels = new QWidget(client);
-  auto* panelRow = new QHBoxLayout(panels);
+  auto* panelRow = new FlowLayout(panels);
   AssignPanel = Named(new QGroupBox("assign picks", panels), "AssignPanel");
   {
     auto* l = new QHBoxLayout(AssignPanel);
@@ -263,7 +268,6 @@ void TTravelTimeAnalysisForm::BuildControls() {
   }
   CombinePanelLayer1 = Named(new QGroupBox("wavefront inversion", panels), "CombinePanelLayer1");
   for (QWidget* w : {AssignPanel, MovePanel, CombinePanel, CombinePanelLayer1}) panelRow->addWidget(w);
-  panelRow->addStretch(1);
   outer->addWidget(panels);
 
   auto* plotArea = new QWidget(client);
@@ -408,6 +412,10 @@ void TTravelTimeAnalysisForm::BuildControls() {
   });
   connect(Image1, &TTravelTimeImage::DoubleClick, this, [this] { Image1DblClick(); });
   BuildToolControls(panels, file, edit);
+  // "Exit" ends the menu, below the items the tools added.
+  file->removeAction(exit1);
+  file->addSeparator();
+  file->addAction(exit1);
   WriteAnalysisEdits();
 }
 

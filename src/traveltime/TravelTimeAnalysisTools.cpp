@@ -29,6 +29,7 @@
 #include "picking/PickFiles.h"
 #include "picking/PickList.h"
 #include "platform/FileChooser.h"
+#include "platform/FlowLayout.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "state/AnalysisState.h"
@@ -74,7 +75,7 @@ const char* const kExtractTitles[] = {"time", "code", "shot-x", "shot-y", "shot-
 }  // namespace
 
 void TTravelTimeAnalysisForm::BuildToolControls(QWidget* Panels, QMenu* File, QMenu* Edit) {
-  auto* row = static_cast<QHBoxLayout*>(Panel1->layout());
+  QLayout* row = Panel1->layout();
   const auto check = [](QWidget* parent, const char* name, const char* caption, bool on = false) {
     auto* c = Named(new QCheckBox(caption, parent), name);
     c->setChecked(on);
@@ -92,7 +93,7 @@ void TTravelTimeAnalysisForm::BuildToolControls(QWidget* Panels, QMenu* File, QM
     parent->layout()->addWidget(b);
     return b;
   };
-  auto* panelRow = static_cast<QHBoxLayout*>(Panels->layout());
+  QLayout* panelRow = Panels->layout();
 
   SpeedWavefrontInversion = Named(new QPushButton("wavefront-inversion", Panel1), "SpeedWavefrontInversion");
   SpeedWavefrontInversion->setEnabled(false);
@@ -103,7 +104,7 @@ void TTravelTimeAnalysisForm::BuildToolControls(QWidget* Panels, QMenu* File, QM
   row->addWidget(CopyToClipboardButton);
   row->addWidget(PrintButton);
   auto* seismic = new QWidget(Panel1);
-  seismic->setLayout(new QHBoxLayout);
+  seismic->setLayout(new FlowLayout);
   ShowSeismicData = check(seismic, "ShowSeismicData", "seismic line");
   SeisFilepath = Named(new RadioGroup("", {"raw", "proc"}, seismic), "SeisFilepath");
   SeisFilepath->SetItemIndex(0);
@@ -111,7 +112,7 @@ void TTravelTimeAnalysisForm::BuildToolControls(QWidget* Panels, QMenu* File, QM
   SeisFileFilter = edit(seismic, "SeisFileFilter", "*.??t");
   row->addWidget(seismic);
 
-  CombinePanelLayer1->setLayout(new QHBoxLayout);
+  CombinePanelLayer1->setLayout(new FlowLayout);
   TopographyBox = check(CombinePanelLayer1, "TopographyBox", "topography");
   AltitudeBox = check(CombinePanelLayer1, "AltitudeBox", "altitude");
   AltitudeReferenceEdit = edit(CombinePanelLayer1, "AltitudeReferenceEdit", "0", "ref.level");
@@ -120,20 +121,20 @@ void TTravelTimeAnalysisForm::BuildToolControls(QWidget* Panels, QMenu* File, QM
   SmoothInversion = check(CombinePanelLayer1, "SmoothInversion", "smooth inversion");
   OneVelocityPerShot = check(CombinePanelLayer1, "OneVelocityPerShot", "1 velocity/shot");
 
-  MovePanel->setLayout(new QHBoxLayout);
+  MovePanel->setLayout(new FlowLayout);
   MoveEdit = edit(MovePanel, "MoveEdit", "0", "move size");
   MoveStartShot = edit(MovePanel, "MoveStartShot", "1");
   MoveEndShot = edit(MovePanel, "MoveEndShot", "1");
   MoveShots = button(MovePanel, "MoveShots", "move all traveltimes");
 
   TimeTermBox = Named(new QGroupBox("time term analysis", Panels), "TimeTermBox");
-  TimeTermBox->setLayout(new QHBoxLayout);
+  TimeTermBox->setLayout(new FlowLayout);
   TimeTermMinTravelTime = edit(TimeTermBox, "TimeTermMinTravelTime", "0", "min. traveltime: ");
   TimeTermRecsShots = Named(new RadioGroup("time terms", {"receiver", "shots"}, TimeTermBox), "TimeTermRecsShots");
   TimeTermRecsShots->SetItemIndex(0);
   TimeTermBox->layout()->addWidget(TimeTermRecsShots);
   TimeTermConvertPanel = Named(new QWidget(TimeTermBox), "TimeTermConvertPanel");
-  TimeTermConvertPanel->setLayout(new QHBoxLayout);
+  TimeTermConvertPanel->setLayout(new FlowLayout);
   TimeTermBox->layout()->addWidget(TimeTermConvertPanel);
   TimeTermConvertToDepths = check(TimeTermConvertPanel, "TimeTermConvertToDepths", "convert to depths");
   TimeTermAutoVelocityAnalyse =
@@ -144,7 +145,7 @@ void TTravelTimeAnalysisForm::BuildToolControls(QWidget* Panels, QMenu* File, QM
   TimeTermCancel = button(TimeTermBox, "TimeTermCancel", "cancel");
 
   ApplyXZTopographyGroupBox = Named(new QGroupBox("apply x-z topography", Panels), "ApplyXZTopographyGroupBox");
-  ApplyXZTopographyGroupBox->setLayout(new QHBoxLayout);
+  ApplyXZTopographyGroupBox->setLayout(new FlowLayout);
   ApplyXZ_ConvertAltitudesToDepths =
       check(ApplyXZTopographyGroupBox, "ApplyXZ_ConvertAltitudesToDepths", "convert altitudes to depths");
   ApplyXZ_Reflevel_Edit = edit(ApplyXZTopographyGroupBox, "ApplyXZ_Reflevel_Edit", "0", "reference level");
@@ -152,7 +153,7 @@ void TTravelTimeAnalysisForm::BuildToolControls(QWidget* Panels, QMenu* File, QM
   ApplyXZ_Cancel = button(ApplyXZTopographyGroupBox, "ApplyXZ_Cancel", "cancel");
 
   ProjectOnXGroupBox = Named(new QGroupBox("project on x-axis", Panels), "ProjectOnXGroupBox");
-  ProjectOnXGroupBox->setLayout(new QHBoxLayout);
+  ProjectOnXGroupBox->setLayout(new FlowLayout);
   ProjectOnXOriginal = Named(new RadioGroup("starting point",
                                             {"first receiver", "origin min. x-coord.", "origin min. y-coord.",
                                              "origin max. x-coord.", "origin max. y-coord."},
@@ -169,7 +170,7 @@ void TTravelTimeAnalysisForm::BuildToolControls(QWidget* Panels, QMenu* File, QM
   projectonx_cancel = button(ProjectOnXGroupBox, "projectonx_cancel", "cancel");
 
   ExtractFrom3DDataBox = Named(new QGroupBox("extract from 3D-data", Panels), "ExtractFrom3DDataBox");
-  ExtractFrom3DDataBox->setLayout(new QHBoxLayout);
+  ExtractFrom3DDataBox->setLayout(new FlowLayout);
   StringGrid1 = Named(new QTableWidget(ExtractFrom3DDataBox), "StringGrid1");
   StringGrid1->setColumnCount(8);
   StringGrid1->horizontalHeader()->hide();
@@ -189,7 +190,7 @@ void TTravelTimeAnalysisForm::BuildToolControls(QWidget* Panels, QMenu* File, QM
   InitExtractGrid();
 
   ShowReciprocalTimesBox = Named(new QGroupBox("show reverse traveltimes", Panels), "ShowReciprocalTimesBox");
-  ShowReciprocalTimesBox->setLayout(new QHBoxLayout);
+  ShowReciprocalTimesBox->setLayout(new FlowLayout);
   ReciprocalTypes = Named(new RadioGroup("", {"all", "one shot", "one layer"}, ShowReciprocalTimesBox),
                           "ReciprocalTypes");
   ReciprocalTypes->SetItemIndex(0);
@@ -205,7 +206,7 @@ void TTravelTimeAnalysisForm::BuildToolControls(QWidget* Panels, QMenu* File, QM
 
   for (QGroupBox* box : {TimeTermBox, ApplyXZTopographyGroupBox, ProjectOnXGroupBox, ExtractFrom3DDataBox,
                          ShowReciprocalTimesBox}) {
-    panelRow->insertWidget(panelRow->count() - 1, box);
+    panelRow->addWidget(box);
     box->hide();
   }
 

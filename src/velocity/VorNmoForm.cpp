@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QTableWidget>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -33,9 +35,11 @@
 #include "core/UnitFactors.h"
 #include "display/PlotOptionsDialog.h"
 #include "platform/FileChooser.h"
+#include "platform/FlowLayout.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/WindowFit.h"
 #include "platform/RadioGroup.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
@@ -55,6 +59,8 @@ QPointer<TVorNmoForm> g_window;
 
 constexpr int kRasterSlot = 5, kGatherSlot = 8, kNmoSlot = 10;
 constexpr int kStackTraceWidth = 50;
+// The window as designed, when no size is stored yet.
+constexpr int kDesignWidth = 1200, kDesignHeight = 700;
 constexpr const char* kRawFilter = "rohdata(*.dat)|*.dat";
 constexpr const char* kProcFilter = "procdata(*.??t)|*.??t";
 constexpr const char* kModelFilter = "1D-model(*.vel)|*.vel";
@@ -198,133 +204,175 @@ TVorNmoForm::~TVorNmoForm() {
 void TVorNmoForm::BuildControls() {
   auto* client = new QWidget(this);
   setCentralWidget(client);
+  // The tab bar on top, the controls below in small columns that wrap onto
+  // more rows when the window is narrow, and below them the panel of the
+  // chosen tab.
   Panel1 = new QWidget(client);
   Panel1->setObjectName("Panel1");
-  Panel1->setGeometry(0, 0, 1200, 200);
+  auto* panelColumn = new QVBoxLayout(Panel1);
+  panelColumn->setContentsMargins(2, 2, 2, 2);
+  panelColumn->setSpacing(2);
 
   TabControl2 = new QTabBar(Panel1);
   TabControl2->setObjectName("TabControl2");
   for (const char* t : {"interactive adaptation", "semblance", "unnormalized corr.", "const.velocity panels",
                         "const.velocity stack", "2D-model"})
     TabControl2->addTab(t);
-  TabControl2->setGeometry(0, 0, 760, 26);
+  TabControl2->setExpanding(false);
+  panelColumn->addWidget(TabControl2, 0, Qt::AlignLeft);
+  auto* controls = new FlowLayout(nullptr, 6);
+  controls->setContentsMargins(0, 0, 0, 0);
+  panelColumn->addLayout(controls);
 
-  auto edit = [&](const char* name, const char* caption, int x, int y, QWidget* parent) {
+  // A column of controls in the flow; its grid is the one handed back.
+  auto column = [&](const char* name) {
+    auto* w = new QWidget(Panel1);
+    w->setObjectName(name);
+    auto* g = new QGridLayout(w);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setSpacing(2);
+    controls->addWidget(w);
+    return g;
+  };
+  auto edit = [&](const char* name, const char* caption, QGridLayout* grid, int row, int col = 0) {
+    QWidget* parent = grid->parentWidget();
     auto* label = new QLabel(caption, parent);
-    label->setGeometry(x, y, 70, 20);
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setGeometry(x + 70, y, 70, 20);
+    e->setFixedWidth(70);
+    grid->addWidget(label, row, col);
+    grid->addWidget(e, row, col + 1);
     return e;
   };
-  auto box = [&](const char* name, const char* caption, int x, int y, QWidget* parent) {
-    auto* c = new QCheckBox(caption, parent);
+  auto box = [&](const char* name, const char* caption, QGridLayout* grid, int row, int col = 0, int span = 1) {
+    auto* c = new QCheckBox(caption, grid->parentWidget());
     c->setObjectName(name);
-    c->setGeometry(x, y, 130, 20);
+    grid->addWidget(c, row, col, 1, span);
     return c;
   };
-  auto button = [&](const char* name, const char* caption, int x, int y, int w, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
+  auto button = [&](const char* name, const char* caption, QGridLayout* grid, int row, int col = 0, int span = 1) {
+    auto* b = new QPushButton(caption, grid->parentWidget());
     b->setObjectName(name);
-    b->setGeometry(x, y, w, 22);
+    grid->addWidget(b, row, col, 1, span);
     return b;
   };
-  auto radio = [&](const char* name, const char* caption, const QStringList& items, int x, int y, int w, int h) {
-    auto* r = new RadioGroup(caption, items, Panel1);
+  auto radio = [&](const char* name, const QStringList& items) {
+    auto* r = new RadioGroup("", items, Panel1);
     r->setObjectName(name);
-    r->setGeometry(x, y, w, h);
+    controls->addWidget(r);
     return r;
   };
-  ShotPositionEdit = edit("ShotPositionEdit", "shot pos.", 0, 30, Panel1);
-  ModelPositionEdit = edit("ModelPositionEdit", "model pos.", 0, 52, Panel1);
-  MinVelocityEdit = edit("MinVelocityEdit", "min.vel.", 150, 30, Panel1);
-  MaxVelocityEdit = edit("MaxVelocityEdit", "max.vel.", 150, 52, Panel1);
-  DVVelocityEdit = edit("DVVelocityEdit", "dv", 150, 74, Panel1);
-  MinDepthEdit = edit("MinDepthEdit", "min.depth", 300, 30, Panel1);
-  MaxDepthEdit = edit("MaxDepthEdit", "max.depth", 300, 52, Panel1);
-  DeltaDepthEdit = edit("DeltaDepthEdit", "dz", 300, 74, Panel1);
-  ChangeGroupBox = radio("ChangeGroupBox", "", {"change", "insert", "remove"}, 450, 28, 100, 80);
+  QGridLayout* positions = column("PositionColumn");
+  ShotPositionEdit = edit("ShotPositionEdit", "shot pos.", positions, 0);
+  ModelPositionEdit = edit("ModelPositionEdit", "model pos.", positions, 1);
+  QGridLayout* velocities = column("VelocityColumn");
+  MinVelocityEdit = edit("MinVelocityEdit", "min.vel.", velocities, 0);
+  MaxVelocityEdit = edit("MaxVelocityEdit", "max.vel.", velocities, 1);
+  DVVelocityEdit = edit("DVVelocityEdit", "dv", velocities, 2);
+  QGridLayout* depths = column("DepthColumn");
+  MinDepthEdit = edit("MinDepthEdit", "min.depth", depths, 0);
+  MaxDepthEdit = edit("MaxDepthEdit", "max.depth", depths, 1);
+  DeltaDepthEdit = edit("DeltaDepthEdit", "dz", depths, 2);
+  ChangeGroupBox = radio("ChangeGroupBox", {"change", "insert", "remove"});
   ChangeGroupBox->SetItemIndex(1);
-  UpperLowerGroupBox = radio("UpperLowerGroupBox", "", {"upper", "lower", "at boundary", "in layer"}, 555, 28, 110, 96);
+  UpperLowerGroupBox = radio("UpperLowerGroupBox", {"upper", "lower", "at boundary", "in layer"});
   UpperLowerGroupBox->SetItemIndex(3);
-  BoundaryVelocity = radio("BoundaryVelocity", "", {"boundary", "velocity"}, 670, 28, 90, 60);
+  BoundaryVelocity = radio("BoundaryVelocity", {"boundary", "velocity"});
   BoundaryVelocity->SetItemIndex(0);
-  VelocityGroupBox = radio("VelocityGroupBox", "", {"vrms", "mean"}, 765, 28, 80, 60);
+  VelocityGroupBox = radio("VelocityGroupBox", {"vrms", "mean"});
   VelocityGroupBox->SetItemIndex(0);
-  ReflectionTypeGroupBox = radio("ReflectionTypeGroupBox", "", {"reflection", "refraction", "VSP"}, 850, 28, 110, 80);
+  ReflectionTypeGroupBox = radio("ReflectionTypeGroupBox", {"reflection", "refraction", "VSP"});
   ReflectionTypeGroupBox->SetItemIndex(0);
-  SaveModel = button("SaveModel", "save", 965, 30, 60, Panel1);
-  UndoModel = button("UndoModel", "undo", 965, 54, 60, Panel1);
-  ResetModel = button("ResetModel", "reset", 965, 78, 60, Panel1);
-  NextCMP = button("NextCMP", "next", 1030, 30, 50, Panel1);
-  LastCMP = button("LastCMP", "back", 1030, 54, 50, Panel1);
-  CalculateMultiples = box("CalculateMultiples", "mutiples", 1030, 78, Panel1);
-  DipCorrectButton = box("DipCorrectButton", "correct dip", 1030, 100, Panel1);
-  DipAngleLayer = new QSpinBox(Panel1);
+  QGridLayout* model = column("ModelColumn");
+  SaveModel = button("SaveModel", "save", model, 0, 0, 2);
+  UndoModel = button("UndoModel", "undo", model, 1, 0, 2);
+  ResetModel = button("ResetModel", "reset", model, 2, 0, 2);
+  SpeedButton21 = button("SpeedButton21", "wiggle", model, 3, 0, 2);
+  SpeedButton21->setCheckable(true);
+  QGridLayout* ensembles = column("EnsembleColumn");
+  NextCMP = button("NextCMP", "next", ensembles, 0);
+  LastCMP = button("LastCMP", "back", ensembles, 1);
+  CalculateMultiples = box("CalculateMultiples", "mutiples", ensembles, 2);
+  QGridLayout* dip = column("DipColumn");
+  DipCorrectButton = box("DipCorrectButton", "correct dip", dip, 0, 0, 2);
+  DipAngleLayer = new QSpinBox(dip->parentWidget());
   DipAngleLayer->setObjectName("DipAngleLayer");
   DipAngleLayer->setRange(1, 100);
-  DipAngleLayer->setGeometry(1130, 100, 50, 20);
-  DipAngleText = new QLineEdit("0", Panel1);
+  dip->addWidget(DipAngleLayer, 1, 0);
+  DipAngleText = new QLineEdit("0", dip->parentWidget());
   DipAngleText->setObjectName("DipAngleText");
-  DipAngleText->setGeometry(1130, 122, 50, 20);
-  DipCorrectReset = button("DipCorrectReset", "reset", 1130, 144, 50, Panel1);
-  SpeedButton21 = button("SpeedButton21", "wiggle", 965, 102, 60, Panel1);
-  SpeedButton21->setCheckable(true);
-  CorridorWidthEdit = edit("CorridorWidthEdit", "corridor", 1030, 122, Panel1);
+  DipAngleText->setFixedWidth(50);
+  dip->addWidget(DipAngleText, 1, 1);
+  DipCorrectReset = button("DipCorrectReset", "reset", dip, 2, 0, 2);
+  QGridLayout* corridor = column("CorridorColumn");
+  CorridorWidthEdit = edit("CorridorWidthEdit", "corridor", corridor, 0);
   CorridorWidthEdit->setText("0");
-  CorridorTaperEdit = edit("CorridorTaperEdit", "taper", 1030, 144, Panel1);
+  CorridorTaperEdit = edit("CorridorTaperEdit", "taper", corridor, 1);
   CorridorTaperEdit->setText("0");
+  // Filled by BuildViewControls.
+  column("VSPColumn");
+  column("StackColumn");
 
   SemblancePanel = new QGroupBox(Panel1);
   SemblancePanel->setObjectName("SemblancePanel");
-  SemblancePanel->setGeometry(0, 100, 1020, 96);
-  MinVelocity1 = edit("MinVelocity1", "min.vel.", 0, 4, SemblancePanel);
-  MaxVelocity1 = edit("MaxVelocity1", "max.vel.", 0, 26, SemblancePanel);
-  VelocityIncrement = edit("VelocityIncrement", "vel.incr.", 0, 48, SemblancePanel);
-  FirstTraceEdit = edit("FirstTraceEdit", "first trace", 150, 4, SemblancePanel);
-  LastTraceEdit = edit("LastTraceEdit", "last trace", 150, 26, SemblancePanel);
-  TraceIncrementEdit = edit("TraceIncrementEdit", "trace incr.", 150, 48, SemblancePanel);
-  TimeWindowEdit = edit("TimeWindowEdit", "time window", 300, 4, SemblancePanel);
-  SemblanceRasterFileName = edit("SemblanceRasterFileName", "raster name", 300, 26, SemblancePanel);
-  CVSRasterFileName = edit("CVSRasterFileName", "CV name", 300, 48, SemblancePanel);
+  auto* semblance = new QGridLayout(SemblancePanel);
+  semblance->setContentsMargins(4, 4, 4, 4);
+  semblance->setSpacing(2);
+  MinVelocity1 = edit("MinVelocity1", "min.vel.", semblance, 0, 0);
+  MaxVelocity1 = edit("MaxVelocity1", "max.vel.", semblance, 1, 0);
+  VelocityIncrement = edit("VelocityIncrement", "vel.incr.", semblance, 2, 0);
+  FirstTraceEdit = edit("FirstTraceEdit", "first trace", semblance, 0, 2);
+  LastTraceEdit = edit("LastTraceEdit", "last trace", semblance, 1, 2);
+  TraceIncrementEdit = edit("TraceIncrementEdit", "trace incr.", semblance, 2, 2);
+  TimeWindowEdit = edit("TimeWindowEdit", "time window", semblance, 0, 4);
+  SemblanceRasterFileName = edit("SemblanceRasterFileName", "raster name", semblance, 1, 4);
+  CVSRasterFileName = edit("CVSRasterFileName", "CV name", semblance, 2, 4);
   CVSEnsembles = new QSpinBox(SemblancePanel);
   CVSEnsembles->setObjectName("CVSEnsembles");
   CVSEnsembles->setRange(1, 100);
   CVSEnsembles->setValue(10);
-  CVSEnsembles->setGeometry(450, 48, 60, 20);
-  StartAnalysis = button("StartAnalysis", "start", 450, 4, 60, SemblancePanel);
-  SemblanceButton = box("SemblanceButton", "semblance", 520, 4, SemblancePanel);
-  CorrelationButton = box("CorrelationButton", "correlation", 520, 26, SemblancePanel);
-  CVMoveoutButton = box("CVMoveoutButton", "CV-panels", 650, 4, SemblancePanel);
-  CVStackButton = box("CVStackButton", "CV-stack", 650, 26, SemblancePanel);
+  semblance->addWidget(CVSEnsembles, 2, 6);
+  StartAnalysis = button("StartAnalysis", "start", semblance, 0, 6);
+  SemblanceButton = box("SemblanceButton", "semblance", semblance, 0, 7);
+  CorrelationButton = box("CorrelationButton", "correlation", semblance, 1, 7);
+  CVMoveoutButton = box("CVMoveoutButton", "CV-panels", semblance, 0, 8);
+  CVStackButton = box("CVStackButton", "CV-stack", semblance, 1, 8);
+  semblance->setColumnStretch(11, 1);
+  panelColumn->addWidget(SemblancePanel);
 
   TwoDModelPanel = new QGroupBox(Panel1);
   TwoDModelPanel->setObjectName("TwoDModelPanel");
-  TwoDModelPanel->setGeometry(0, 100, 1020, 96);
-  TwoDModelSave = button("TwoDModelSave", "create", 0, 4, 60, TwoDModelPanel);
-  TwoDModelLoad = button("TwoDModelLoad", "load", 0, 28, 60, TwoDModelPanel);
-  TwoDModelShow = button("TwoDModelShow", "show", 0, 52, 60, TwoDModelPanel);
-  TwoDMinDistEdit = edit("TwoDMinDistEdit", "min.dist.", 70, 4, TwoDModelPanel);
-  TwoDMaxDistEdit = edit("TwoDMaxDistEdit", "max.dist.", 70, 26, TwoDModelPanel);
-  TwoDMinDepthEdit = edit("TwoDMinDepthEdit", "min.depth", 220, 4, TwoDModelPanel);
-  TwoDMaxDepthEdit = edit("TwoDMaxDepthEdit", "max.depth", 220, 26, TwoDModelPanel);
-  TwoDRasterFileEdit = edit("TwoDRasterFileEdit", "raster name", 370, 4, TwoDModelPanel);
-  GenerateCoreFile = box("GenerateCoreFile", "create corefile", 370, 26, TwoDModelPanel);
+  auto* twoD = new QGridLayout(TwoDModelPanel);
+  twoD->setContentsMargins(4, 4, 4, 4);
+  twoD->setSpacing(2);
+  TwoDModelSave = button("TwoDModelSave", "create", twoD, 0, 0);
+  TwoDModelLoad = button("TwoDModelLoad", "load", twoD, 1, 0);
+  TwoDModelShow = button("TwoDModelShow", "show", twoD, 2, 0);
+  TwoDMinDistEdit = edit("TwoDMinDistEdit", "min.dist.", twoD, 0, 1);
+  TwoDMaxDistEdit = edit("TwoDMaxDistEdit", "max.dist.", twoD, 1, 1);
+  TwoDMinDepthEdit = edit("TwoDMinDepthEdit", "min.depth", twoD, 0, 3);
+  TwoDMaxDepthEdit = edit("TwoDMaxDepthEdit", "max.depth", twoD, 1, 3);
+  TwoDRasterFileEdit = edit("TwoDRasterFileEdit", "raster name", twoD, 0, 5);
+  GenerateCoreFile = box("GenerateCoreFile", "create corefile", twoD, 1, 5, 2);
   TwoDModelName = new QLabel("2D-model filename", TwoDModelPanel);
   TwoDModelName->setObjectName("TwoDModelName");
-  TwoDModelName->setGeometry(70, 52, 600, 20);
+  twoD->addWidget(TwoDModelName, 2, 1, 1, 6);
+  twoD->setColumnStretch(7, 1);
+  panelColumn->addWidget(TwoDModelPanel);
 
   SaveModelGroupBox = new QGroupBox("save model", Panel1);
   SaveModelGroupBox->setObjectName("SaveModelGroupBox");
-  SaveModelGroupBox->setGeometry(0, 100, 400, 96);
+  auto* saveModel = new QGridLayout(SaveModelGroupBox);
   SaveModelFormat = new RadioGroup("", {"depth-vrms", "depth-mean", "time-vrms", "time-mean", "time-interval"},
                                    SaveModelGroupBox);
   SaveModelFormat->setObjectName("SaveModelFormat");
-  SaveModelFormat->setGeometry(4, 16, 200, 78);
   SaveModelFormat->SetItemIndex(0);
-  SaveModelStart = button("SaveModelStart", "start", 220, 20, 60, SaveModelGroupBox);
-  SaveModelStop = button("SaveModelStop", "cancel", 220, 50, 60, SaveModelGroupBox);
+  saveModel->addWidget(SaveModelFormat, 0, 0, 3, 1);
+  SaveModelStart = button("SaveModelStart", "start", saveModel, 0, 1);
+  SaveModelStop = button("SaveModelStop", "cancel", saveModel, 1, 1);
+  saveModel->setColumnStretch(2, 1);
   SaveModelGroupBox->hide();
+  panelColumn->addWidget(SaveModelGroupBox);
 
   auto label = [&](const char* name) {
     auto* l = new QLabel(client);
@@ -337,7 +385,8 @@ void TVorNmoForm::BuildControls() {
   WorkingInfo = label("WorkingInfo");
   ShowCoordinates = new QListWidget(Panel1);
   ShowCoordinates->setObjectName("ShowCoordinates");
-  ShowCoordinates->setGeometry(1090, 28, 110, 70);
+  ShowCoordinates->setFixedSize(110, 70);
+  controls->addWidget(ShowCoordinates);
 
   auto image = [&](const char* name) {
     auto* i = new TNmoImage(client);
@@ -395,8 +444,14 @@ void TVorNmoForm::BuildControls() {
   connect(loadmodel1, &QAction::triggered, this, [this] { loadmodel1Click(); });
   connect(savemodel1, &QAction::triggered, this, [this] { savemodel1Click(); });
   connect(SaveModel, &QPushButton::clicked, this, [this] { savemodel1Click(); });
-  connect(savemodelastimevrms1, &QAction::triggered, this, [this] { SaveModelGroupBox->show(); });
-  connect(SaveModelStop, &QPushButton::clicked, this, [this] { SaveModelGroupBox->hide(); });
+  connect(savemodelastimevrms1, &QAction::triggered, this, [this] {
+    SaveModelGroupBox->show();
+    LayoutNmoWindow();
+  });
+  connect(SaveModelStop, &QPushButton::clicked, this, [this] {
+    SaveModelGroupBox->hide();
+    LayoutNmoWindow();
+  });
   connect(SaveModelStart, &QPushButton::clicked, this, [this] { SaveModelStartClick(); });
   connect(print1, &QAction::triggered, this, [this] { print1Click(); });
   connect(copytoclipboard1, &QAction::triggered, this, [this] { SpeedButton5Click(); });
@@ -491,8 +546,11 @@ std::string TVorNmoForm::ProjectPath(const std::string& Folder, const std::strin
 }
 
 void TVorNmoForm::FormShow(const std::vector<std::string>& Ensembles) {
+  // The stored size, or the designed one, within the screen.
+  QSize size(kDesignWidth, kDesignHeight);
   if (WindowSettings.VelocityAnalysisWindowWidth > 0 && WindowSettings.VelocityAnalysisWindowHeight > 0)
-    resize(WindowSettings.VelocityAnalysisWindowWidth, WindowSettings.VelocityAnalysisWindowHeight);
+    size = QSize(WindowSettings.VelocityAnalysisWindowWidth, WindowSettings.VelocityAnalysisWindowHeight);
+  resize(size.boundedTo(LargestWindowSize()));
   if (WindowSettings.CMPReflectionType > 0) ReflectionTypeGroupBox->SetItemIndex(WindowSettings.CMPReflectionType);
   Dragging = AnalysisDragging = false;
   FirstInitialisation = true;
@@ -539,6 +597,8 @@ bool TVorNmoForm::AnalysisShown() const {
 void TVorNmoForm::LayoutNmoWindow() {
   const int infoHeight = 20, margin = 20;
   QWidget* client = centralWidget();
+  // The control rows wrap at the window's width.
+  Panel1->setGeometry(0, 0, client->width(), Panel1->layout()->totalHeightForWidth(client->width()));
   const int top = Panel1->height() + infoHeight;
   const int H = std::max(50, client->height() - top - margin);
   const int W = std::max(100, client->width() - 2);

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -78,38 +79,45 @@ QColor PaletteColor(int32_t palette, double fraction) {
 }  // namespace
 
 void TVorNmoForm::BuildViewControls() {
-  auto box = [&](const char* name, const char* caption, int x, int y, int w, QWidget* parent) {
-    auto* c = new QCheckBox(caption, parent);
+  // The columns of the control rows and the semblance panel, laid out by BuildControls.
+  auto grid = [&](QWidget* w) { return static_cast<QGridLayout*>(w->layout()); };
+  auto columnGrid = [&](const char* name) { return grid(Panel1->findChild<QWidget*>(name)); };
+  auto box = [&](const char* name, const char* caption, QGridLayout* g, int row, int col, int span = 1) {
+    auto* c = new QCheckBox(caption, g->parentWidget());
     c->setObjectName(name);
-    c->setGeometry(x, y, w, 20);
+    g->addWidget(c, row, col, 1, span);
     return c;
   };
-  auto edit = [&](const char* name, const char* text, int x, int y, int w, QWidget* parent) {
-    auto* e = new QLineEdit(text, parent);
+  auto edit = [&](const char* name, const char* text, QGridLayout* g, int row, int col) {
+    auto* e = new QLineEdit(text, g->parentWidget());
     e->setObjectName(name);
-    e->setGeometry(x, y, w, 20);
+    e->setFixedWidth(60);
+    g->addWidget(e, row, col);
     return e;
   };
-  ViewSemblance = box("ViewSemblance", "view semblance", 650, 48, 130, SemblancePanel);
+  QGridLayout* semblance = grid(SemblancePanel);
+  ViewSemblance = box("ViewSemblance", "view semblance", semblance, 2, 7, 2);
   ViewSemblance->setEnabled(false);
   SemblancePredefinedPalettes = new QComboBox(SemblancePanel);
   SemblancePredefinedPalettes->setObjectName("SemblancePredefinedPalettes");
-  SemblancePredefinedPalettes->setGeometry(520, 70, 160, 22);
-  SemblanceBackShift = box("SemblanceBackShift", "backshift", 780, 4, 90, SemblancePanel);
-  SemblanceBackShiftTime = edit("SemblanceBackShiftTime", "0", 870, 4, 60, SemblancePanel);
-  StackConvertToDepth = box("StackConvertToDepth", "depth", 1090, 100, 100, Panel1);
-  ReadSecondShotPosition = box("ReadSecondShotPosition", "Sec.ShotPos.", 1090, 122, 100, Panel1);
-  InterceptTimeButton = new QPushButton("intercept", Panel1);
+  semblance->addWidget(SemblancePredefinedPalettes, 2, 9, 1, 2);
+  SemblanceBackShift = box("SemblanceBackShift", "backshift", semblance, 0, 9);
+  SemblanceBackShiftTime = edit("SemblanceBackShiftTime", "0", semblance, 0, 10);
+  QGridLayout* stack = columnGrid("StackColumn");
+  StackConvertToDepth = box("StackConvertToDepth", "depth", stack, 0, 0);
+  ReadSecondShotPosition = box("ReadSecondShotPosition", "Sec.ShotPos.", stack, 1, 0);
+  InterceptTimeButton = new QPushButton("intercept", stack->parentWidget());
   InterceptTimeButton->setObjectName("InterceptTimeButton");
   InterceptTimeButton->setCheckable(true);
-  InterceptTimeButton->setGeometry(1090, 144, 100, 22);
-  VSPDirectInversion = box("VSPDirectInversion", "invert local velocities", 780, 110, 170, Panel1);
+  stack->addWidget(InterceptTimeButton, 2, 0);
+  QGridLayout* vsp = columnGrid("VSPColumn");
+  VSPDirectInversion = box("VSPDirectInversion", "invert local velocities", vsp, 0, 0, 2);
   VSPDirectInversion->setEnabled(false);
-  VSPLocalVelWindowEdit = edit("VSPLocalVelWindowEdit", "1", 950, 110, 50, Panel1);
-  VSPLocalVelColor = new QPushButton("color", Panel1);
+  VSPLocalVelWindowEdit = edit("VSPLocalVelWindowEdit", "1", vsp, 1, 0);
+  VSPLocalVelColor = new QPushButton("color", vsp->parentWidget());
   VSPLocalVelColor->setObjectName("VSPLocalVelColor");
-  VSPLocalVelColor->setGeometry(1005, 110, 50, 22);
-  CorridorStackUpgoingFilter = box("CorridorStackUpgoingFilter", "up-going", 780, 132, 120, Panel1);
+  vsp->addWidget(VSPLocalVelColor, 1, 1);
+  CorridorStackUpgoingFilter = box("CorridorStackUpgoingFilter", "up-going", columnGrid("CorridorColumn"), 2, 0, 2);
 
   QWidget* client = centralWidget();
   DataImage2 = new TNmoImage(client);
@@ -147,12 +155,13 @@ void TVorNmoForm::BuildViewControls() {
   rohdata3 = item(both, "rohdata3", "rawdata");
   procdata3 = item(both, "procdata3", "procdata");
   procdatafilter3 = item(both, "procdatafilter3", "procdata-filter");
-  SpinButton1Up = new QPushButton("+", Panel1);
+  QGridLayout* model = columnGrid("ModelColumn");
+  SpinButton1Up = new QPushButton("+", model->parentWidget());
   SpinButton1Up->setObjectName("SpinButton1Up");
-  SpinButton1Up->setGeometry(965, 126, 28, 20);
-  SpinButton1Down = new QPushButton("-", Panel1);
+  model->addWidget(SpinButton1Up, 4, 0);
+  SpinButton1Down = new QPushButton("-", model->parentWidget());
   SpinButton1Down->setObjectName("SpinButton1Down");
-  SpinButton1Down->setGeometry(997, 126, 28, 20);
+  model->addWidget(SpinButton1Down, 4, 1);
   QMenu* view = nullptr;
   for (QAction* a : menuBar()->actions())
     if (a->text() == "&View") view = a->menu();

@@ -302,8 +302,9 @@ class GpsLineMapTest : public GpsSynchronizationWindowTest {
   TIntChoiceForm& OpenMap() {
     SatellitesOf(*window_).profileline1->trigger();
     EXPECT_NE(IntChoiceForm, nullptr);
-    // Room for the map beside the lists; a resize redraws it.
-    IntChoiceForm->resize(1000, 700);
+    // Room for the map beside the lists (the window may open narrower, its
+    // tool rows wrapping); a resize redraws it.
+    IntChoiceForm->resize(1500, 700);
     QApplication::processEvents();
     return *IntChoiceForm;
   }

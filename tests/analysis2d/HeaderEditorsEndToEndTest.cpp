@@ -290,6 +290,9 @@ TEST_F(TableGeometryMapTest, ViewRecGeometryShowsTheEditedTableOnTheMap) {
     EXPECT_EQ(LineChoice.Lines[0].Entry, "DUMMYDAT.DAT");
     EXPECT_GT(LineChoice.MapXMax, 500);
     EXPECT_EQ(Files.DataFileNames[1], data.string());
+    // A map wide enough to tell the receivers apart; a resize redraws it.
+    IntChoiceForm->resize(1500, 600);
+    QApplication::processEvents();
     // A click on the map brings the nearest receiver's row to the top.
     const auto click = [](double x, double y) {
       IntChoiceForm->Image1MouseDown(MapColumn(LineChoice, x), MapRow(LineChoice, y));

@@ -15,7 +15,7 @@ TEST(ProcessingStatusWindow, DesignStateSizeAndCancelButton) {
   TestApplication();
   ResetProgramState();
   TProcessingStatus window;
-  EXPECT_EQ(window.windowTitle(), "ProcessingStatus");
+  EXPECT_EQ(window.windowTitle(), "processing status");
   EXPECT_EQ(window.Memo1->toPlainText(), "Memo\n1");
   EXPECT_EQ(window.lineCount(), 2);
   EXPECT_EQ(window.CancelButton->text(), "Cancel");

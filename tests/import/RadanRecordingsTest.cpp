@@ -1,10 +1,14 @@
-// Real RADAN recordings against an independent numpy reader: every sample.
+// Real RADAN recordings against an independent numpy reader: every sample,
+// and the display scale their header gets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "ConversionTestBase.h"
+#include "state/DisplaySettings.h"
+#include "state/ImportState.h"
 #include "support/PythonScript.h"
 #include "support/TempFolder.h"
 #include "support/Requirements.h"
@@ -55,6 +59,38 @@ TEST_F(RadanRecordingsTest, EverySampleAsNumpyReadsIt) {
         ASSERT_EQ(p.data[size_t(k)][size_t(s)], expected) << "scan " << k + 1 << " sample " << s + 1;
       }
     }
+  }
+}
+
+// The first picture shows the data: 32-bit samples (about +-2e6 around
+// 73,000 in the SIR-4000 recording) get their zero level and scale from their
+// range, 16-bit samples keep the 16-bit scale.
+TEST_F(RadanRecordingsTest, TheHeaderScaleShowsTheRangeOfTheSamples) {
+  if (!fs::exists(kSamples)) GTEST_SKIP() << "no samples folder " << kSamples;
+  for (const char* file : {"FILE____032.DZT", "test_gssi.DZT"}) {
+    SCOPED_TRACE(file);
+    SetUp();
+    fs::copy_file(kSamples / file, Input(file));
+    ASSERT_FALSE(Convert({file}));
+    const std::vector<fs::path> outputs = RawFiles();
+    ASSERT_EQ(outputs.size(), 1u);
+    const vtest::ReadProfile p = vtest::ReadConvertedProfile(outputs[0].string());
+    ASSERT_FALSE(p.data.empty());
+    float low = p.data[0][0], high = low;
+    for (const std::vector<float>& trace : p.data)
+      for (float v : trace) {
+        low = std::min(low, v);
+        high = std::max(high, v);
+      }
+    if (Import.ImportBitsPerSample == 16) {
+      EXPECT_EQ(Plot.PlotScale, 0.0625f);
+      EXPECT_EQ(Plot.AmplitudeZeroLevel, 0.0f);
+      continue;
+    }
+    ASSERT_EQ(Import.ImportBitsPerSample, 32);
+    ASSERT_LT(low, -1e5f);
+    EXPECT_FLOAT_EQ(Plot.AmplitudeZeroLevel, float((double(low) + high) / 2));
+    EXPECT_FLOAT_EQ(Plot.PlotScale, float(4096.0 / (double(high) - low)));
   }
 }
 

@@ -17,28 +17,40 @@ namespace gtest_grid {
 
 using NodeValue = std::function<double(int i, int j)>;  // 1-based node
 
+// The grids of one expanding-square pass over node slownesses and a solver
+// over them, ready to run (grids and solver kept together: the solver points
+// at the grids).
+struct GridPass {
+  TTravelTimeGrid S, T;
+  TGridSolver g;
+  GridPass(int nodesX, int nodesZ, double h, const NodeValue& slowness, int x0, int z0, int fitLimit = 40,
+           int iterations = 1) {
+    S.NodesX = T.NodesX = nodesX;
+    S.NodesZ = T.NodesZ = nodesZ;
+    S.Values.assign(size_t(nodesX + 2) * size_t(nodesZ + 2), 0.0f);
+    T.Values.assign(S.Values.size(), kNoTravelTime);
+    for (int i = 0; i <= nodesX + 1; ++i)
+      for (int j = 0; j <= nodesZ + 1; ++j)
+        S.At(i, j) = float(slowness(std::clamp(i, 1, nodesX), std::clamp(j, 1, nodesZ)));
+    g.S = &S;
+    g.T = &T;
+    g.h = h;
+    g.x0 = x0;
+    g.z0 = z0;
+    g.CircularFitLimit = fitLimit;
+    g.Iterations = iterations;
+    g.Tau = 2.83 * h * S.At(x0, z0);
+  }
+  GridPass(const GridPass&) = delete;
+  GridPass& operator=(const GridPass&) = delete;
+};
+
 // Times of one expanding-square pass over node slownesses.
 inline TTravelTimeGrid SolveGrid(int nodesX, int nodesZ, double h, const NodeValue& slowness, int x0, int z0,
                                  bool podvin, int fitLimit = 40, int iterations = 1) {
-  TTravelTimeGrid S, T;
-  S.NodesX = T.NodesX = nodesX;
-  S.NodesZ = T.NodesZ = nodesZ;
-  S.Values.assign(size_t(nodesX + 2) * size_t(nodesZ + 2), 0.0f);
-  T.Values.assign(S.Values.size(), kNoTravelTime);
-  for (int i = 0; i <= nodesX + 1; ++i)
-    for (int j = 0; j <= nodesZ + 1; ++j)
-      S.At(i, j) = float(slowness(std::clamp(i, 1, nodesX), std::clamp(j, 1, nodesZ)));
-  TGridSolver g;
-  g.S = &S;
-  g.T = &T;
-  g.h = h;
-  g.x0 = x0;
-  g.z0 = z0;
-  g.CircularFitLimit = fitLimit;
-  g.Iterations = iterations;
-  g.Tau = 2.83 * h * S.At(x0, z0);
-  RunExpandingSquare(g, podvin);
-  return T;
+  GridPass pass(nodesX, nodesZ, h, slowness, x0, z0, fitLimit, iterations);
+  RunExpandingSquare(pass.g, podvin);
+  return pass.T;
 }
 
 // The inner nodes, column after column, as float32 for the oracle scripts.

@@ -38,7 +38,7 @@ TEST_F(DataExportFormTest, ControlsAsCreated) {
   ExportSettings.Options.SEGY_Ibm_format = false;
   ExportSettings.Options.ASCIIGrdSorting = 0;
   TDataExportForm form;
-  EXPECT_EQ(form.windowTitle(), "DataExport");
+  EXPECT_EQ(form.windowTitle(), "data export");
   EXPECT_EQ(form.OutputFormatBox->count(), 22);
   EXPECT_EQ(form.OutputFormatBox->currentText(), "SEGY");
   EXPECT_EQ(ExportSettings.ExportScalingFactor, 1);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +88,26 @@ TEST_F(PickSaveDialogTest, EachFormatShowsThePanelsOfItsRow) {
   EXPECT_EQ(Find<QLabel>("GNMigOutputPath")->text().toStdString(), Dirs.ProjectDirectory + "\\ASCII\\");
   EXPECT_EQ(dialog->GN2AngleStringGrid->item(400, 0)->text(), "9975");
   EXPECT_FALSE(Find<QCheckBox>("CheckAngles")->isEnabled());
+}
+
+// Choosing another format moves neither the save nor the cancel button, nor
+// does it change the dialog's size.
+TEST_F(PickSaveDialogTest, TheButtonsStayWhereTheyAreFromFormatToFormat) {
+  const auto settle = [] {
+    for (int round = 0; round < 3; ++round) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  };
+  ASSERT_TRUE(dialog->isVisible());
+  settle();
+  const QSize size = dialog->size();
+  const QPoint save = Find<QPushButton>("SaveButton")->mapTo(dialog, QPoint());
+  const QPoint cancel = Find<QPushButton>("CancelButton")->mapTo(dialog, QPoint());
+  for (int index : {7, 8, 9, 1, 2, 3, 4, 6, 0}) {
+    ChooseFormat(index);
+    settle();
+    EXPECT_EQ(dialog->size(), size) << index;
+    EXPECT_EQ(Find<QPushButton>("SaveButton")->mapTo(dialog, QPoint()), save) << index;
+    EXPECT_EQ(Find<QPushButton>("CancelButton")->mapTo(dialog, QPoint()), cancel) << index;
+  }
 }
 
 TEST_F(PickSaveDialogTest, BackupFileAndTheExistingFileLabel) {

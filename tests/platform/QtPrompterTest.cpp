@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -59,4 +60,43 @@ TEST(QtPrompter, InputTextKeepsTheValueWhenCancelled) {
   QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
   EXPECT_FALSE(p.inputText("name", "new name:", value));
   EXPECT_EQ(value, "typed");
+}
+
+// A box is owned by, and so centred over, the window that raised it: the
+// active dialog, not the main window given as parent; with no window active,
+// the parent.
+TEST(QtPrompter, OpensOverTheWindowThatRaisedIt) {
+  TestApplication();
+  QWidget main;
+  QtPrompter p(&main);
+  main.show();
+  QWidget* owner = nullptr;
+  const auto ownerOfNextBox = [&owner] {
+    QTimer::singleShot(0, [&owner] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      owner = box->parentWidget();
+      box->close();
+    });
+  };
+
+  QDialog dialog(&main);
+  dialog.setWindowTitle("step");
+  dialog.show();
+  dialog.activateWindow();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_EQ(QApplication::activeWindow(), &dialog);
+  ownerOfNextBox();
+  p.message(PromptKind::Warning, "no step chosen", PromptButton::Ok);
+  EXPECT_EQ(owner, &dialog);
+  QApplication::setActiveWindow(&dialog);  // as the window manager does when the box closes
+  ownerOfNextBox();
+  p.askYesNo("go on?");
+  EXPECT_EQ(owner, &dialog);
+
+  dialog.close();
+  QApplication::setActiveWindow(nullptr);
+  ownerOfNextBox();
+  p.message(PromptKind::Information, "done", PromptButton::Ok);
+  EXPECT_EQ(owner, &main);
 }

@@ -66,6 +66,64 @@ TEST_F(FKTransforms, InverseRestoresAWindowFreeOfTheClearedContent) {
   EXPECT_EQ(unused, 0.0f);
 }
 
+// Windows of samples take the real path (two rows per transform, half the
+// columns); a window with imaginary parts the general one. By linearity the
+// spectrum of W1 + i W2 is that of W1 plus i times that of W2.
+TEST_F(FKTransforms, ComplexWindowsAgreeWithTheirRealParts) {
+  const int nx = 64, nt = 32;
+  const std::vector<float> w1 = RandomValues(nx * nt, 11), w2 = RandomValues(nx * nt, 12);
+  TTransformArray a, b, c;
+  FillFK(a, nx, nt, w1);
+  FillFK(b, nx, nt, w2);
+  FillFK(c, nx, nt, w1);
+  for (int t = 1; t <= nt; ++t)
+    for (int k = 1; k <= nx; ++k) c.At(t, 2 * k) = w2[size_t(t - 1) * nx + size_t(k - 1)];
+  float unused = 0;
+  bool stop = false;
+  for (TTransformArray* x : {&a, &b, &c}) FKTransform2D(unused, nx, nt, *x, stop);
+  std::vector<double> combined(size_t(2 * nx * nt));
+  for (int t = 1; t <= nt; ++t)
+    for (int k = 1; k <= nx; ++k) {
+      const size_t i = 2 * (size_t(t - 1) * nx + size_t(k - 1));
+      combined[i] = double(a.At(t, 2 * k - 1)) - b.At(t, 2 * k);
+      combined[i + 1] = double(a.At(t, 2 * k)) + b.At(t, 2 * k - 1);
+    }
+  EXPECT_LT(ptest::RelativeError(Interleaved(c), combined), 1e-6);
+}
+
+// The inverse for real-part callers gives the full inverse's real part, also
+// of a spectrum that is not conjugate-symmetric (half the wavenumbers
+// cleared, as the "neg. kx" zone does), zeros in the imaginary columns, and
+// reports the same progress.
+TEST_F(FKTransforms, RealPartInverseIsTheRealPartOfTheFullInverse) {
+  const int nx = 128, nt = 64;
+  TTransformArray full;
+  FillFK(full, nx, nt, RandomValues(nx * nt, 21));
+  float unused = 0;
+  bool stop = false;
+  FKTransform2D(unused, nx, nt, full, stop);
+  for (int t = 1; t <= nt; ++t)
+    for (int k = nx / 2 + 2; k <= nx; ++k) full.At(t, 2 * k - 1) = full.At(t, 2 * k) = 0;
+  TTransformArray real = full;
+  progress_->lines.clear();
+  FKInverseTransform2D(unused, nx, nt, full, stop);
+  const std::vector<std::string> fullLines = progress_->lines;
+  progress_->lines.clear();
+  unused = 1;
+  FKInverseTransform2DRealPart(unused, nx, nt, real, stop);
+  EXPECT_FALSE(stop);
+  EXPECT_EQ(unused, 0.0f);
+  EXPECT_EQ(progress_->lines, fullLines);
+  std::vector<double> expected(size_t(nx * nt)), got(size_t(nx * nt));
+  for (int t = 1; t <= nt; ++t)
+    for (int k = 1; k <= nx; ++k) {
+      expected[size_t(t - 1) * nx + size_t(k - 1)] = full.At(t, 2 * k - 1);
+      got[size_t(t - 1) * nx + size_t(k - 1)] = real.At(t, 2 * k - 1);
+      ASSERT_EQ(real.At(t, 2 * k), 0.0f) << t << " " << k;
+    }
+  EXPECT_LT(ptest::RelativeError(got, expected), 1e-6);
+}
+
 TEST_F(FKTransforms, ACancelAtAProgressPointStopsTheTransform) {
   const int nx = 64, nt = 128;
   TTransformArray a;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include "processing/ExamplePreview.h"
 #include "processing/OneDDialogLogic.h"
 #include "processing/OneDProcessingWindow.h"
+#include "processing/OneDStepTable.h"
 #include "processing/ProcessingStep.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
@@ -101,7 +103,8 @@ class OneDDialogTest : public testing::Test {
 };
 
 // Each menu group shows its own box only, none of its buttons checked, with
-// the group's caption and help page.
+// the group's caption and help page, and no row caption of the step chosen
+// before.
 TEST_F(OneDDialogTest, EachGroupOpensAloneWithItsCaptionAndHelp) {
   struct Case {
     TOneDGroup group;
@@ -130,6 +133,22 @@ TEST_F(OneDDialogTest, EachGroupOpensAloneWithItsCaptionAndHelp) {
     }
     EXPECT_EQ(buttons, c.buttons);
     EXPECT_EQ(CurrentStep.CurStepDialog, 0);
+    for (int r = 1; r <= 4; ++r) EXPECT_TRUE(dialog_->FilterLabel[size_t(r)]->text().isEmpty()) << r;
+  }
+}
+
+// Choosing steps one after another leaves the dialog's height, and so its
+// Start button, where it is: the migration steps show option boxes of their own.
+TEST_F(OneDDialogTest, TheDialogKeepsItsHeightFromStepToStep) {
+  Open(TOneDGroup::Migration);
+  dialog_->show();
+  QCoreApplication::sendPostedEvents();
+  const int height = dialog_->height();
+  for (const TOneDStep* step : OneDGroupSteps(TOneDGroup::Migration)) {
+    SCOPED_TRACE(step->Name);
+    Choose(step->Name);
+    for (int round = 0; round < 3; ++round) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(dialog_->height(), height);
   }
 }
 

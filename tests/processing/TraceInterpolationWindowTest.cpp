@@ -160,6 +160,11 @@ TEST_F(TraceInterpolationWindowTest, ChosenStepsTakeTheirEditsAndDefaults) {
     }
     EXPECT_EQ(dialog_->FilterLabel[1]->text().toStdString(), c.label1);
     EXPECT_EQ(CurrentStep.CurStepDialog, 10);
+    // Opened again from the menu, with no step chosen ("x-distance decay(db)"
+    // stays chosen): no caption of the step is left.
+    Open(c.group);
+    if (!dialog_->SelectedName().empty()) continue;
+    for (int r = 1; r <= 4; ++r) EXPECT_TRUE(dialog_->FilterLabel[size_t(r)]->text().isEmpty()) << "label " << r;
   }
 }
 

@@ -83,7 +83,7 @@ TEST_F(Interpretation3DEndToEnd, OpenMoveThroughTheCutsSwitchModesAndReopen) {
   QString caption;
   CloseNextModalWindow(caption);
   w->findChild<QAction*>("rohdata1")->trigger();
-  EXPECT_EQ(caption, "Vor3DProcessingForm");
+  EXPECT_EQ(caption, "3D processing");
   ASSERT_TRUE(Volume3D.Data3DLoaded);
   EXPECT_EQ(chooser->asked.at(0).request.Filter, "rohdata(*.dat)|*.dat");
 

@@ -193,7 +193,7 @@ TEST_F(MainWindowTest, FirstActivationOfTheFullFace) {
   QString dialogTitle;
   CloseNextModalWindow(dialogTitle);
   second->FormActivate();
-  EXPECT_EQ(dialogTitle, "Projectdirectory");
+  EXPECT_EQ(dialogTitle, "project directory");
   EXPECT_FALSE(Startup.FirstActivationPending);
 }
 

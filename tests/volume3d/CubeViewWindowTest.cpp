@@ -138,18 +138,25 @@ TEST_F(CubeViewWindowTest, BrightBlockLiesWhereNumpyProjectsIt) {
 
 TEST_F(CubeViewWindowTest, CubeControls) {
   LoadBlockCube();
+  CubeView.Drawn = false;
   window->SpeedButton19Click();
   TCube3DOptions& o = *window->Cube3DOptions;
+  auto painted = [] {
+    int n = 0;
+    for (uint8_t c : CubeView.CubePointMapState) n += c != 0;
+    return n;
+  };
+  {
+    SCOPED_TRACE("entering the cube mode draws the data, not only the outline");
+    ASSERT_FALSE(o.Cube3DActualize->isChecked());
+    ASSERT_TRUE(CubeView.Drawn);
+    EXPECT_GT(painted(), 0);
+  }
   {
     SCOPED_TRACE("without update an angle change draws the outline only; plot draws the data");
     window->PlotButtonClick(T3DSender::None);
     ASSERT_TRUE(CubeView.Drawn);
     o.SBAngX->setValue(40);
-    auto painted = [] {
-      int n = 0;
-      for (uint8_t c : CubeView.CubePointMapState) n += c != 0;
-      return n;
-    };
     EXPECT_EQ(painted(), 0);
     o.Cube3DPlotButton->click();
     EXPECT_GT(painted(), 0);

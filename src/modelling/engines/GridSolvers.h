@@ -4,11 +4,14 @@
 // fixed number of times (plus the head-wave re-sweeps of the cell method).
 // Stencils are evaluated in double precision and stored as single.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "state/TravelTimeGrids.h"
 
 constexpr float kNoTravelTime = 999999.0f;
+
+struct TPodvinFronts;
 
 struct TGridSolver {
   TTravelTimeGrid* S = nullptr;  // slowness, border included
@@ -19,6 +22,8 @@ struct TGridSolver {
   int32_t Iterations = 1;
   double Tau = 0;  // near-source limit of the cell method
   std::vector<uint8_t> Marks;
+  // What the cell method's sweeps left for their next sweep of the same pair of lines.
+  std::shared_ptr<TPodvinFronts> PodvinFronts;
 
   int NodesX() const { return S->NodesX; }
   int NodesZ() const { return S->NodesZ; }

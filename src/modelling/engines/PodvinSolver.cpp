@@ -1,5 +1,9 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "modelling/engines/GridSolvers.h"
 
@@ -64,6 +68,8 @@ TPodvinCell PodvinCellStencil(TGridSolver& g, int nx, int nz, int dx, int dz, bo
 }
 
 void InitialisePodvinSquare(TGridSolver& g) {
+  // Every shot starts its sweeps afresh.
+  g.PodvinFronts.reset();
   const int x0 = g.x0, z0 = g.z0, mx = g.NodesX() + 1, mz = g.NodesZ() + 1;
   const double h = g.h;
   auto set = [&](int x, int z, double v) { g.t(x, z) = float(v); };
@@ -104,61 +110,281 @@ struct SideFlags {
   bool changed = false, headWave = false;
 };
 
-void EdgeTransmissionsAtMinima(TGridSolver& g, bool vertical, int oldLine, int newLine, int lo, int hi) {
-  for (int p = lo; p <= hi; ++p) {
-    if (!g.Marks[size_t(p)]) continue;
-    const Node o = At(vertical, oldLine, p), n = At(vertical, newLine, p);
-    const float v = float(double(g.t(o.x, o.z)) + g.h * EdgeSlowness(g, o.x, o.z, n.x, n.z));
-    if (v < g.t(n.x, n.z)) g.t(n.x, n.z) = v;
+// Positions 0 .. n-1 of one grid line as a bit set, over words held elsewhere.
+class LineBits {
+ public:
+  LineBits() = default;
+  LineBits(uint64_t* w, size_t words) : w_(w), words_(words) {}
+  void Clear() { std::fill(w_, w_ + words_, uint64_t(0)); }
+  bool Test(int p) const { return (w_[size_t(p) >> 6] >> (p & 63)) & 1; }
+  void Set(int p) { w_[size_t(p) >> 6] |= uint64_t(1) << (p & 63); }
+  void Assign(int p, bool v) {
+    const uint64_t bit = uint64_t(1) << (p & 63);
+    w_[size_t(p) >> 6] = v ? w_[size_t(p) >> 6] | bit : w_[size_t(p) >> 6] & ~bit;
   }
+  void SetRange(int a, int b) {
+    if (a < 0) a = 0;
+    if (b < a) return;
+    const size_t i = size_t(a) >> 6, j = size_t(b) >> 6;
+    const uint64_t low = ~uint64_t(0) << (a & 63), high = ~uint64_t(0) >> (63 - (b & 63));
+    if (i == j) {
+      w_[i] |= low & high;
+      return;
+    }
+    w_[i] |= low;
+    for (size_t k = i + 1; k < j; ++k) w_[k] = ~uint64_t(0);
+    w_[j] |= high;
+  }
+  // The smallest member >= p, or -1.
+  int Next(int p) const {
+    if (p < 0) p = 0;
+    size_t i = size_t(p) >> 6;
+    if (i >= words_) return -1;
+    uint64_t w = w_[i] & (~uint64_t(0) << (p & 63));
+    while (w == 0) {
+      if (++i == words_) return -1;
+      w = w_[i];
+    }
+    return int(i * 64 + size_t(__builtin_ctzll(w)));
+  }
+  // The largest member <= p, or -1.
+  int Previous(int p) const {
+    if (p < 0) return -1;
+    size_t i = size_t(p) >> 6;
+    uint64_t w;
+    if (i >= words_) {
+      i = words_ - 1;
+      w = w_[i];
+    } else {
+      w = (p & 63) == 63 ? w_[i] : w_[i] & ((uint64_t(2) << (p & 63)) - 1);
+    }
+    while (w == 0) {
+      if (i-- == 0) return -1;
+      w = w_[i];
+    }
+    return int(i * 64 + 63 - size_t(__builtin_clzll(w)));
+  }
+  // Calls f(p) for every member in increasing order and empties the set.
+  template <class F>
+  void Drain(F f) {
+    for (size_t i = 0; i < words_; ++i)
+      for (uint64_t w = std::exchange(w_[i], 0); w != 0; w &= w - 1) f(int(i * 64 + size_t(__builtin_ctzll(w))));
+  }
+
+ private:
+  uint64_t* w_ = nullptr;
+  size_t words_ = 0;
+};
+
+// What a sweep from one line to its neighbour left behind. A sweep evaluates
+// the edge transmissions at the minima of the old line, then the cell
+// stencils forward and backward along the segments between minima. Times
+// only go down, so a stencil evaluated before with the same input times
+// cannot lower anything: the next sweep of the pair evaluates only the
+// stencils whose inputs were lowered since the last one began, or which the
+// last one did not evaluate (minima moved, the range grew). The rest are the
+// same evaluations, with the same results, in the same order.
+struct SweepPair {
+  int lo = 0, hi = -1;        // range of the last sweep; hi < lo: never swept
+  int first = -1, last = -1;  // its leftmost and rightmost minimum (-1: none)
+};
+
+}  // namespace
+
+struct TPodvinFronts {
+  // [0]: vertical lines (columns, positions are rows), [1]: horizontal lines.
+  // Pair 2 line + (e > 0) sweeps from `line` to line + e; per pair one row
+  // of words each: the positions lowered on its old line and on its new
+  // line since its last sweep began, and the old line's minima then.
+  int lines[2] = {0, 0}, positions[2] = {0, 0};
+  size_t words[2] = {0, 0};
+  std::vector<SweepPair> pairs[2];
+  std::vector<uint64_t> oldLowered[2], newLowered[2], marks[2];
+  std::vector<uint64_t> work[4];  // the edge, forward, backward and changed-minimum sets of one sweep
+
+  TPodvinFronts(int nodesX, int nodesZ) {
+    lines[0] = positions[1] = nodesX + 2;
+    lines[1] = positions[0] = nodesZ + 2;
+    for (int o = 0; o < 2; ++o) {
+      words[o] = (size_t(positions[o]) + 1 + 63) / 64;
+      const size_t n = 2 * size_t(lines[o]);
+      pairs[o].resize(n);
+      oldLowered[o].assign(n * words[o], 0);
+      newLowered[o].assign(n * words[o], 0);
+      marks[o].assign(n * words[o], 0);
+    }
+    for (auto& w : work) w.assign(std::max(words[0], words[1]), 0);
+  }
+  static size_t Index(int line, int e) { return 2 * size_t(line) + (e > 0); }
+  // Node (x, z) was lowered: every pair with it on its old or new line learns it.
+  void Lowered(int x, int z) {
+    for (int o = 0; o < 2; ++o) {
+      const int line = o == 0 ? x : z, pos = o == 0 ? z : x;
+      const size_t W = words[o], at = (size_t(pos) >> 6), bit = size_t(pos & 63);
+      const uint64_t b = uint64_t(1) << bit;
+      uint64_t* old = oldLowered[o].data() + Index(line, -1) * W + at;
+      old[0] |= b;
+      old[W] |= b;
+      if (line > 0) newLowered[o][Index(line - 1, 1) * W + at] |= b;
+      if (line + 1 < lines[o]) newLowered[o][Index(line + 1, -1) * W + at] |= b;
+    }
+  }
+};
+
+namespace {
+
+TPodvinFronts& Fronts(TGridSolver& g) {
+  if (!g.PodvinFronts) g.PodvinFronts = std::make_shared<TPodvinFronts>(g.NodesX(), g.NodesZ());
+  return *g.PodvinFronts;
 }
 
-void SweepPodvinSide(TGridSolver& g, bool vertical, int oldLine, int newLine, int lo, int hi, int M,
+// Lowers T(x, z) to v (single precision); true when it did.
+bool LowerTime(TGridSolver& g, TPodvinFronts& f, int x, int z, float v) {
+  float& t = g.t(x, z);
+  if (!(v < t)) return false;
+  t = v;
+  f.Lowered(x, z);
+  return true;
+}
+
+// One sweep from the old line to the new one over positions lo..hi (M the
+// node count along the lines): edge transmissions at the minima of the old
+// line, then the cell stencils forward and backward, with head waves run on
+// along the new line.
+void SweepPodvinPair(TGridSolver& g, bool vertical, int oldLine, int newLine, int lo, int hi, int M,
                      SideFlags& flags) {
-  auto& marks = g.Marks;
+  TPodvinFronts& f = Fronts(g);
+  const int o = vertical ? 0 : 1, n = f.positions[o];
+  const size_t W = f.words[o], pair = TPodvinFronts::Index(oldLine, newLine - oldLine);
+  SweepPair& P = f.pairs[o][pair];
+  LineBits oldLowered(f.oldLowered[o].data() + pair * W, W), newLowered(f.newLowered[o].data() + pair * W, W);
+  LineBits marks(f.marks[o].data() + pair * W, W);
+  auto told = [&](int p) {
+    const Node at = At(vertical, oldLine, p);
+    return g.t(at.x, at.z);
+  };
+  // The minimum rule of the old line at p (ties count; the ends look inward only).
+  auto minimum = [&](int p) {
+    if (p < lo || p > hi) return false;
+    bool m = false;
+    if (p == lo) m = m || told(lo) <= told(lo + 1);
+    if (p == hi) m = m || told(hi) <= told(hi - 1);
+    if (p > lo && p < hi) m = told(p) <= told(p - 1) && told(p) <= told(p + 1);
+    return m;
+  };
+  LineBits E(f.work[0].data(), W), F(f.work[1].data(), W), B(f.work[2].data(), W);
+  E.Clear();
+  F.Clear();
+  B.Clear();
+  const bool fresh = P.hi < P.lo || lo > P.lo || hi < P.hi;
+  if (fresh) {
+    marks.Clear();
+    for (int p = lo; p <= hi; ++p)
+      if (minimum(p)) marks.Set(p);
+    E.SetRange(lo, hi);
+    F.SetRange(lo + 1, hi + 1);
+    B.SetRange(lo - 1, hi - 1);
+    oldLowered.Clear();
+    newLowered.Clear();
+  } else {
+    // The minima change only next to lowered old-line nodes and where the range grew.
+    LineBits changed(f.work[3].data(), W);
+    changed.Clear();
+    auto recheck = [&](int p) {
+      if (p < 0 || p >= n) return;
+      const bool m = minimum(p);
+      if (m != marks.Test(p)) {
+        marks.Assign(p, m);
+        changed.Set(p);
+      }
+    };
+    for (int p = lo; p <= P.lo; ++p) recheck(p);
+    for (int p = P.hi; p <= hi; ++p) recheck(p);
+    oldLowered.Drain([&](int p) {
+      recheck(p - 1);
+      recheck(p);
+      recheck(p + 1);
+      E.Set(p);
+      F.Set(p);
+      F.Set(p + 1);
+      B.Set(p);
+      if (p > 0) B.Set(p - 1);
+    });
+    newLowered.Drain([&](int p) {
+      F.Set(p + 1);
+      if (p > 0) B.Set(p - 1);
+    });
+    changed.Drain([&](int p) {
+      E.Set(p);
+      F.Set(p);
+      B.Set(p);
+    });
+    E.SetRange(lo, P.lo);
+    E.SetRange(P.hi, hi);
+    F.SetRange(lo + 1, P.lo);
+    F.SetRange(P.hi + 2, hi + 1);
+    B.SetRange(lo - 1, P.lo - 2);
+    B.SetRange(P.hi, hi - 1);
+  }
+  const int first = marks.Next(lo), last = marks.Previous(hi);
+  const bool anyMinimum = first >= 0 && first <= hi;
+  if (!fresh && anyMinimum) {
+    // Stretches a moved first or last minimum brings into reach.
+    if (P.first < 0 || first < P.first) F.SetRange(first + 1, P.first < 0 ? hi + 1 : P.first);
+    if (P.last < 0 || last > P.last) B.SetRange(P.last < 0 ? lo - 1 : P.last, last - 1);
+  }
+  P.lo = lo;
+  P.hi = hi;
+  P.first = anyMinimum ? first : -1;
+  P.last = anyMinimum ? last : -1;
+  if (!anyMinimum) return;
+
+  const double h = g.h;
+  // A lowered new-line node feeds the forward stencil after it and the backward one before it.
+  auto lowered = [&](int p) {
+    F.Set(p + 1);
+    if (p > 0) B.Set(p - 1);
+  };
+  for (int p = E.Next(lo); p >= 0 && p <= hi; p = E.Next(p + 1)) {
+    if (!marks.Test(p)) continue;
+    const Node d = At(vertical, oldLine, p), nn = At(vertical, newLine, p);
+    const float v = float(double(g.t(d.x, d.z)) + h * EdgeSlowness(g, d.x, d.z, nn.x, nn.z));
+    if (LowerTime(g, f, nn.x, nn.z, v)) lowered(p);
+  }
   // Lowers node q of the new line from the old-line node at `from`; true
   // when a head wave won.
   auto lower = [&](int q, int from) {
-    const Node n = At(vertical, newLine, q), d = At(vertical, oldLine, from);
-    const TPodvinCell r = PodvinCellStencil(g, n.x, n.z, d.x, d.z, vertical);
-    const float v = float(r.value);
-    if (v < g.t(n.x, n.z)) {
-      g.t(n.x, n.z) = v;
-      flags.changed = true;
-      return r.headWave;
-    }
-    return false;
+    const Node nn = At(vertical, newLine, q), d = At(vertical, oldLine, from);
+    const TPodvinCell r = PodvinCellStencil(g, nn.x, nn.z, d.x, d.z, vertical);
+    if (!LowerTime(g, f, nn.x, nn.z, float(r.value))) return false;
+    flags.changed = true;
+    lowered(q);
+    return r.headWave;
   };
   // Edge transmission along the new line from position a to b; true when it lowered b.
   auto run = [&](int a, int b) {
     const Node na = At(vertical, newLine, a), nb = At(vertical, newLine, b);
-    const float v = float(double(g.t(na.x, na.z)) + g.h * EdgeSlowness(g, na.x, na.z, nb.x, nb.z));
-    if (v < g.t(nb.x, nb.z)) {
-      g.t(nb.x, nb.z) = v;
-      return true;
-    }
-    return false;
+    const float v = float(double(g.t(na.x, na.z)) + h * EdgeSlowness(g, na.x, na.z, nb.x, nb.z));
+    if (!LowerTime(g, f, nb.x, nb.z, v)) return false;
+    lowered(b);
+    return true;
   };
-  for (int p = lo; p <= hi; ++p) {
-    if (!marks[size_t(p)]) continue;
-    while (p <= hi && !marks[size_t(p + 1)]) {
-      if (lower(p + 1, p) && newLine != 0) {
-        flags.headWave = true;
-        for (int d = p + 1; d <= M; ++d)
-          if (!run(d, d + 1) || d + 1 > hi) break;
-      }
-      ++p;
+  // Forward: the positions after the first minimum that are no minimum, up to hi + 1.
+  for (int q = F.Next(first + 1); q >= 0 && q <= hi + 1; q = F.Next(q + 1)) {
+    if (marks.Test(q)) continue;
+    if (lower(q, q - 1) && newLine != 0) {
+      flags.headWave = true;
+      for (int d = q; d <= M; ++d)
+        if (!run(d, d + 1) || d + 1 > hi) break;
     }
   }
-  for (int p = hi; p >= lo; --p) {
-    if (!marks[size_t(p)]) continue;
-    while (p >= lo && !marks[size_t(p - 1)]) {
-      if (lower(p - 1, p) && p > 1 && newLine != 0) {
-        flags.headWave = true;
-        for (int d = p - 1;; --d)
-          if (!run(d, d - 1) || d - 1 < lo) break;
-      }
-      --p;
+  // Backward: the positions before the last minimum that are no minimum, down to lo - 1.
+  for (int q = B.Previous(last - 1); q >= lo - 1; q = B.Previous(q - 1)) {
+    if (marks.Test(q)) continue;
+    if (lower(q, q + 1) && q + 1 > 1 && newLine != 0) {
+      flags.headWave = true;
+      for (int d = q;; --d)
+        if (!run(d, d - 1) || d - 1 < lo) break;
     }
   }
 }
@@ -168,10 +394,8 @@ void SweepPodvinSide(TGridSolver& g, bool vertical, int oldLine, int newLine, in
 // position across it and `MLine` the node count across.
 void PodvinSide(TGridSolver& g, bool vertical, int newLine, int oldLine, int c, int M, int cLine, int MLine, int k) {
   const int lo = std::max(c - k, 0) + 1, hi = std::min(c + k, M + 1) - 1;
-  MarkSideMinima(g, vertical, oldLine, lo, hi);
-  EdgeTransmissionsAtMinima(g, vertical, oldLine, newLine, lo, hi);
   SideFlags flags;
-  SweepPodvinSide(g, vertical, oldLine, newLine, lo, hi, M, flags);
+  SweepPodvinPair(g, vertical, oldLine, newLine, lo, hi, M, flags);
   if (g.Iterations <= 0 || !flags.headWave) return;
   // The first pass runs back towards the source whichever side this is; a
   // fixed first direction sent the left and upper sides off the grid.
@@ -188,10 +412,8 @@ void PodvinSide(TGridSolver& g, bool vertical, int newLine, int oldLine, int c, 
       for (int l = 0;; ++l) {
         const int from = line + l * e, to = line + (l + 1) * e;
         if (to < 0 || to > MLine + 1) break;
-        MarkSideMinima(g, vertical, from, lo, hi);
-        EdgeTransmissionsAtMinima(g, vertical, from, to, lo, hi);
         SideFlags sweep;
-        SweepPodvinSide(g, vertical, from, to, lo, hi, M, sweep);
+        SweepPodvinPair(g, vertical, from, to, lo, hi, M, sweep);
         if (sweep.headWave) {
           nextLine = to;
           passHead = true;

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
@@ -31,7 +32,9 @@
 #include "modelling/window/ModelTableForm.h"
 #include "modelling/window/ModelWideCommands.h"
 #include "platform/FileChooser.h"
+#include "platform/FlowLayout.h"
 #include "platform/Prompter.h"
+#include "platform/WindowFit.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
@@ -161,8 +164,14 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   w.TomographyDataFileName.clear();
   w.DataTraveltimeCount = 0;
 
+  // The menus in their order; the parts of the window add their items to them.
+  for (const char* title : {"&File", "&Edit", "&View", "&Analyse", "&Traveltimes", "&Plot", "&Global", "&Help"})
+    menuBar()->addMenu(title);
+
   auto* central = new QWidget(this);
-  auto* top = new QGridLayout;
+  // The controls wrap onto more rows when the window is narrower than they are wide.
+  auto* top = new FlowLayout(nullptr, 4);
+  top->setContentsMargins(0, 0, 0, 0);
   XMinEdit = Named(new QLineEdit("0"), "XMinEdit");
   XMaxEdit = Named(new QLineEdit("0"), "XMaxEdit");
   ZMinEdit = Named(new QLineEdit("0"), "ZMinEdit");
@@ -220,10 +229,19 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   SecCoordBox->addItems({"y-coord.", "z-coord."});
   SecCoordBox->setCurrentIndex(std::clamp(GlobalSettings.ModellingSecondCoordinate, 0, 1));
 
-  int col = 0;
+  // A control with its caption above it.
   auto add = [&](const char* caption, QWidget* widget) {
-    if (caption) top->addWidget(new QLabel(caption), 0, col);
-    top->addWidget(widget, 1, col++);
+    if (!caption) {
+      top->addWidget(widget);
+      return;
+    }
+    auto* cell = new QWidget;
+    auto* column = new QVBoxLayout(cell);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new QLabel(caption));
+    column->addWidget(widget);
+    top->addWidget(cell);
   };
   add("xmin", XMinEdit);
   add("xmax", XMaxEdit);
@@ -250,8 +268,9 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   add(nullptr, RayButton);
   add(nullptr, DistortionFree);
   add("sec.coord.", SecCoordBox);
-  col = 0;
-  auto addEdit = [&](QWidget* widget) { top->addWidget(widget, 2, col++); };
+  auto* edits = new FlowLayout(nullptr, 4);
+  edits->setContentsMargins(0, 0, 0, 0);
+  auto addEdit = [&](QWidget* widget) { edits->addWidget(widget); };
   for (QWidget* widget : std::initializer_list<QWidget*>{AmountEdit, TotalVerMove, TotalHorMove, ExtrapolateButton,
                                                           HorExtrapolateButton, LinExtrapolateButton,
                                                           AddTopographyButton, RemoveTopographyButton, EditGroupBox})
@@ -266,8 +285,15 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   imageGrid->addWidget(Image1, 0, 0);
   imageGrid->addWidget(VerScrollBar1, 0, 1);
   imageGrid->addWidget(HorScrollBar1, 1, 0);
+  // Made in the window first: the run controls are looked up by name while they are built.
   auto* panels = new QWidget(central);
   panels->setObjectName("RunPanels");
+  // The run panels are taller than the window: they scroll.
+  auto* panelsArea = new QScrollArea(central);
+  panelsArea->setObjectName("RunPanelsArea");
+  panelsArea->setWidgetResizable(true);
+  panelsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  panelsArea->setFrameShape(QFrame::NoFrame);
   // One listing area for FD, ray and tomography runs.
   Memo1 = new QPlainTextEdit(central);
   Memo1->setObjectName("Memo1");
@@ -279,12 +305,14 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   connect(ExitMemo1, &QPushButton::clicked, this, [this] { ExitMemo1Click(); });
   BuildRunPanels(panels);
   BuildFdRunControls();
-  panels->setVisible(false);
+  panelsArea->setWidget(panels);
+  panelsArea->setVisible(false);
   auto* body = new QHBoxLayout;
   body->addLayout(imageGrid, 1);
-  body->addWidget(panels);
+  body->addWidget(panelsArea);
   auto* outer = new QVBoxLayout(central);
   outer->addLayout(top);
+  outer->addLayout(edits);
   outer->addLayout(body, 1);
   outer->addWidget(Memo1);
   outer->addWidget(ExitMemo1);
@@ -294,15 +322,15 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
                    RemoveTopographyButton, MinMaxValues, Image1};
   CreateRayRunPanel();
 
-  QMenu* edit = menuBar()->addMenu("&Edit");
+  QMenu* edit = Menu("&Edit");
   Undo1 = edit->addAction("&Undo");
   flipmodel1 = edit->addAction("flip model in distance direction");
-  QMenu* view = menuBar()->addMenu("&View");
+  QMenu* view = Menu("&View");
   showmodelpoints1 = view->addAction("model&points");
   showmodellayers1 = view->addAction("model&layers");
   showmodelparameters1 = view->addAction("modelparameters");
   for (QAction* a : {showmodelpoints1, showmodellayers1, showmodelparameters1}) a->setCheckable(true);
-  QMenu* analyse = menuBar()->addMenu("&Analyse");
+  QMenu* analyse = Menu("&Analyse");
   FDParameter1 = analyse->addAction("&FD-Parameter");
   TomographyParameter1 = analyse->addAction("&Tomography-Parameter");
   rayParameter1 = analyse->addAction("&ray-Parameter");
@@ -387,9 +415,16 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   g_form = this;
   BuildModelExchangeControls();
   BuildWindowCommands();
-  resize(WindowSettings.ModellingWindowWidth > 0 ? WindowSettings.ModellingWindowWidth : 900,
-         WindowSettings.ModellingWindowHeight > 0 ? WindowSettings.ModellingWindowHeight : 600);
+  resize(QSize(WindowSettings.ModellingWindowWidth > 0 ? WindowSettings.ModellingWindowWidth : 900,
+               WindowSettings.ModellingWindowHeight > 0 ? WindowSettings.ModellingWindowHeight : 600)
+             .boundedTo(LargestWindowSize()));
   ActualizeControls();
+}
+
+QMenu* TModellingForm::Menu(const QString& Title) const {
+  for (QAction* a : menuBar()->actions())
+    if (a->menu() && a->text() == Title) return a->menu();
+  return menuBar()->addMenu(Title);
 }
 
 TModellingForm::~TModellingForm() {

@@ -62,6 +62,8 @@ class TModellingForm : public QMainWindow {
   QWidget* Image1;  // the model image
   QScrollBar *HorScrollBar1, *VerScrollBar1;
   TModelTableForm* ModelTableForm = nullptr;  // created on first use
+  // The menu of the bar with that title (made at the end when missing).
+  QMenu* Menu(const QString& Title) const;
   QAction *Undo1, *flipmodel1, *showmodelpoints1, *showmodellayers1, *showmodelparameters1;
   QComboBox* EditGroupBox;  // "edit current layer"
   QToolButton *FDButton, *TomographyButton, *RayButton, *DistortionFree;

@@ -66,7 +66,7 @@ void TModellingForm::CreateRayRunPanel() {
   connect(StartRayButton, &QPushButton::clicked, this, [this] { StartRayButtonClick(false); });
   editCommands_.push_back(StartRayButton);
 
-  QMenu* times = menuBar()->addMenu("&Traveltimes");
+  QMenu* times = Menu("&Traveltimes");
   P.loadtraveltimes1 = times->addAction("load &data traveltimes");
   P.loadcalctraveltimes1 = times->addAction("load &calc.traveltimes");
   times->addSeparator();

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -404,8 +406,13 @@ void TModellingForm::ShowRunPanels() {
   FDGroupBox->setVisible(FDButton->isChecked());
   TomographyGroupBox->setVisible(TomographyButton->isChecked());
   RayGroupBox->setVisible(RayButton->isChecked());
-  FDGroupBox->parentWidget()->setVisible(FDButton->isChecked() || TomographyButton->isChecked() ||
-                                         RayButton->isChecked());
+  const bool any = FDButton->isChecked() || TomographyButton->isChecked() || RayButton->isChecked();
+  QWidget* panels = FDGroupBox->parentWidget();
+  panels->setVisible(any);
+  // As wide as the panels shown, beside their scroll bar.
+  auto* area = findChild<QScrollArea*>("RunPanelsArea");
+  area->setMinimumWidth(panels->sizeHint().width() + area->verticalScrollBar()->sizeHint().width());
+  area->setVisible(any);
 }
 
 void TModellingForm::FDButtonClick() {

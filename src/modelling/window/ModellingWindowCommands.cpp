@@ -16,6 +16,7 @@
 #include "modelling/window/ModelWindowCommands.h"
 #include "modelling/window/ModellingForm.h"
 #include "output/WindowGlobalMenu.h"
+#include "platform/FlowLayout.h"
 #include "state/LayerModel.h"
 #include "state/ModellingWindowState.h"
 #include "state/RayRunState.h"
@@ -57,8 +58,8 @@ void TModellingForm::BuildWindowCommands() {
   ProjectDirSpeedButton = new QToolButton;
   ProjectDirSpeedButton->setObjectName("ProjectDirSpeedButton");
   ProjectDirSpeedButton->setText("ProjectDir");
-  if (auto* top = qobject_cast<QGridLayout*>(LoadButton->parentWidget()->layout()->itemAt(0)->layout()))
-    top->addWidget(ProjectDirSpeedButton, 1, top->columnCount());
+  if (auto* top = dynamic_cast<FlowLayout*>(LoadButton->parentWidget()->layout()->itemAt(0)->layout()))
+    top->addWidget(ProjectDirSpeedButton);
   connect(ProjectDirSpeedButton, &QToolButton::clicked, this, [this] { ProjectDirSpeedButtonClick(); });
 
   QMenuBar* bar = menuBar();

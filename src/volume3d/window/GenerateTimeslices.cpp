@@ -46,7 +46,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, QLay
 
 TGenerateTimeslices::TGenerateTimeslices(QWidget* parent) : QDialog(parent) {
   setObjectName("GenerateTimeslices");
-  setWindowTitle("GenerateTimeslices");
+  setWindowTitle("generate timeslices");
   auto* grid = new QGridLayout(this);
 
   auto* control = new QGroupBox(this);
@@ -99,7 +99,8 @@ TGenerateTimeslices::TGenerateTimeslices(QWidget* parent) : QDialog(parent) {
   QPushButton* load2D = button(data, "LoadDataButton", "load 2D-files", dl);
   QPushButton* loadAscii = button(data, "LoadAsciiButton", "load from Ascii", dl);
   QPushButton* minmax = button(data, "CreateXYCoordinates", "min/max.xy coord.", dl);
-  grid->addWidget(data, 2, 0);
+  // Beside the first two groups, so that the dialog fits the screen.
+  grid->addWidget(data, 0, 1);
 
   auto* range = new QGroupBox("timeslice timerange/sorting", this);
   range->setObjectName("TimesliceRange");
@@ -113,7 +114,7 @@ TGenerateTimeslices::TGenerateTimeslices(QWidget* parent) : QDialog(parent) {
   SummingBox = new QComboBox(range);
   SummingBox->addItems({"sum abs. amplitude", "max. abs. amplitude", "sum amplitude", "no summing"});
   rf->addRow(SummingBox);
-  grid->addWidget(range, 3, 0);
+  grid->addWidget(range, 1, 1);
 
   Image1 = new QLabel(this);
   Image1->setObjectName("Image1");
@@ -121,13 +122,13 @@ TGenerateTimeslices::TGenerateTimeslices(QWidget* parent) : QDialog(parent) {
   Image2 = new QLabel(this);
   Image2->setObjectName("Image2");
   Image2->setMinimumSize(200, 120);
-  grid->addWidget(Image1, 0, 1, 2, 1);
-  grid->addWidget(Image2, 2, 1, 2, 1);
+  grid->addWidget(Image1, 0, 2);
+  grid->addWidget(Image2, 1, 2);
   ListBox2 = new QListWidget(this);
   ListBox2->setObjectName("ListBox2");
   ExitListBox2 = new QPushButton("Exit", this);
-  grid->addWidget(ListBox2, 4, 0, 1, 2);
-  grid->addWidget(ExitListBox2, 5, 0);
+  grid->addWidget(ListBox2, 2, 0, 1, 3);
+  grid->addWidget(ExitListBox2, 3, 0);
   ListBox2->hide();
   ExitListBox2->hide();
 

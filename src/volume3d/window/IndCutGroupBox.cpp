@@ -1,6 +1,7 @@
 #include "volume3d/window/IndCutGroupBox.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -54,22 +55,23 @@ TIndCutGroupBox::TIndCutGroupBox(QWidget* parent) : QGroupBox("define individual
   ExportToVorlenIndCut->setObjectName("ExportToVorlenIndCut");
   ExportToVorlenIndCut->setToolTip("generate a Vorlen 2D-file of the actual cut");
   grid->addWidget(ExportToVorlenIndCut, 5, 0, 1, 2);
+  // Azimuth and dip on a row of their own, below the export button.
   IndCutAzimuth = new QLabel("azimuth:", this);
   IndCutAzimuth->setObjectName("IndCutAzimuth");
   IndCutDip = new QLabel("dip: ", this);
   IndCutDip->setObjectName("IndCutDip");
-  grid->addWidget(IndCutAzimuth, 5, 0, 1, 2);
-  grid->addWidget(IndCutDip, 5, 2, 1, 2);
+  grid->addWidget(IndCutAzimuth, 6, 0, 1, 2);
+  grid->addWidget(IndCutDip, 6, 2, 1, 2);
   IndCutImage = new QLabel(this);
   IndCutImage->setObjectName("IndCutImage");
   IndCutImage->setFixedSize(115, 117);
-  grid->addWidget(IndCutImage, 6, 0, 1, 3);
+  grid->addWidget(IndCutImage, 7, 0, 1, 3);
   Image15 = new QLabel("z", this);
   Image15->setObjectName("Image15");
   Image16 = new QLabel("-z", this);
   Image16->setObjectName("Image16");
-  grid->addWidget(Image15, 6, 3);
-  grid->addWidget(Image16, 6, 3);
+  grid->addWidget(Image15, 7, 3);
+  grid->addWidget(Image16, 7, 3);
   Image16->hide();
   Sketch = QImage(115, 117, QImage::Format_RGB32);
   Sketch.fill(Qt::white);
@@ -140,4 +142,10 @@ void TIndCutGroupBox::CloseIndCutClick() {
   WriteTimeSliceParameters("", true);
   hide();
   if (OnClose) OnClose();
+}
+
+void TIndCutGroupBox::closeEvent(QCloseEvent* event) {
+  QGroupBox::closeEvent(event);
+  if (event->isAccepted() && !isHidden()) return;
+  CloseIndCutClick();
 }

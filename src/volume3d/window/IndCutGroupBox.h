@@ -45,6 +45,10 @@ class TIndCutGroupBox : public QGroupBox {
   // Limits of the point edits after a load.
   void SetCubeRanges(int32_t nx, int32_t ny, int32_t nz);
 
+ protected:
+  // Closing the window as a window is the "close" button.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   TIndCutPlane plane_;
 };

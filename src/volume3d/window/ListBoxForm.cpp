@@ -9,6 +9,7 @@
 
 TListBoxForm::TListBoxForm(QWidget* parent) : QDialog(parent) {
   setObjectName("ListBoxForm");
+  setWindowTitle("import report");
   auto* layout = new QVBoxLayout(this);
   ListBox = new QListWidget(this);
   layout->addWidget(ListBox);

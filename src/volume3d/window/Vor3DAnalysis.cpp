@@ -43,6 +43,7 @@
 #include "output/WindowGlobalMenu.h"
 #include "geometry/FileHeaderWindow.h"
 #include "state/GeometryState.h"
+#include "platform/FlowLayout.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "state/AdaptationState.h"
@@ -91,6 +92,32 @@ QSlider* Track(QWidget* parent, const char* name) {
   auto* t = Named(new QSlider(Qt::Horizontal, parent), name);
   t->setTracking(true);
   return t;
+}
+
+// Shows and hides a side area with the option group it scrolls, so that
+// showing or hiding the group works as before.
+class SideAreaFollower : public QObject {
+ public:
+  SideAreaFollower(QWidget* Box, QScrollArea* Area) : QObject(Box), area_(Area) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ShowToParent) area_->show();
+    if (event->type() == QEvent::HideToParent) area_->hide();
+    return false;
+  }
+
+ private:
+  QScrollArea* area_;
+};
+
+void PutInSideArea(QWidget* Client, QWidget* Box, const char* Name) {
+  const bool shown = !Box->isHidden();
+  auto* area = Named(new QScrollArea(Client), Name);
+  area->setWidgetResizable(true);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidget(Box);
+  area->setVisible(shown);
+  Box->installEventFilter(new SideAreaFollower(Box, area));
 }
 
 }  // namespace
@@ -418,8 +445,8 @@ void TVor3DAnalysis::BuildControls() {
   auto* client = Named(new QWidget(this), "client");
   setCentralWidget(client);
   Panel1 = Named(new QWidget(client), "Panel1");
-  auto* row = new QHBoxLayout(Panel1);
-  row->setContentsMargins(2, 2, 2, 2);
+  // The tool buttons wrap onto more rows when the window is narrow.
+  auto* row = new FlowLayout(Panel1);
   SpeedButton1 = Button(Panel1, "SpeedButton1", "X-Cuts", true);
   SpeedButton2 = Button(Panel1, "SpeedButton2", "Y-Cuts", true);
   SpeedButton3 = Button(Panel1, "SpeedButton3", "Slices", true);
@@ -458,7 +485,6 @@ void TVor3DAnalysis::BuildControls() {
                                                     StatGlassWinButton, pick, PickCodeEdit, CoreAdaptations,
                                                     SpeedButton22, SpeedButton23})
     row->addWidget(b);
-  row->addStretch();
   SpeedButton1->setChecked(true);
   SpeedButton5->setChecked(true);
   SpeedButton6->setChecked(true);
@@ -637,6 +663,9 @@ void TVor3DAnalysis::BuildControls() {
     if (!t.isEmpty() && t != "-" && TryParseReal(t.toStdString(), v)) Plot.MediumVelocity = float(v);
   });
   XYZCutsGroupBox->hide();
+  // The two option groups scroll where the window is not tall enough for them.
+  PutInSideArea(client, ScrollGroupBox, "ScrollGroupArea");
+  PutInSideArea(client, XYZCutsGroupBox, "XYZCutsGroupArea");
 
   // Images, track bar, memo and read-outs.
   const char* boxNames[4] = {"", "ScrollBox1", "ScrollBox2", "ScrollBox3"};

@@ -209,6 +209,7 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
 
   // The rotatable cube view.
   void SBAngXChange();
+  void DrawCubeView(bool outline);
   void Cube3DShadingClick();
   void CubeCutSizeXChange(int which);  // 0 x, 1 y, 2 z
   void Cube3DCutSetToZeroClick();

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -50,7 +51,10 @@ void TVor3DAnalysis::BuildCubeControls(QWidget* client) {
   connect(Cube3DOptions->Save3DCubeParameters, &QToolButton::clicked, this, [this] { Save3DCubeParametersClick(); });
   connect(Cube3DOptions->Get3DCubeParameters, &QToolButton::clicked, this, [this] { Get3DCubeParametersClick(); });
 
-  IndCutGroupBox = new TIndCutGroupBox(client);
+  // A window of its own beside the 3D window, not over its picture.
+  IndCutGroupBox = new TIndCutGroupBox(this);
+  IndCutGroupBox->setWindowFlag(Qt::Tool);
+  IndCutGroupBox->setWindowTitle(IndCutGroupBox->title());
   connect(IndCutGroupBox->ExportToVorlenIndCut, &QPushButton::clicked, this, [this] { ExportToVorlenIndCutClick(); });
   IndCutGroupBox->hide();
   IndCutGroupBox->CutButtonDown = [this] { return SpeedButton24->isChecked(); };
@@ -60,12 +64,13 @@ void TVor3DAnalysis::BuildCubeControls(QWidget* client) {
 
 void TVor3DAnalysis::Cube3DShadingClick() { Cube3DOptions->ShowModeStates(); }
 
-void TVor3DAnalysis::SBAngXChange() {
+void TVor3DAnalysis::SBAngXChange() { DrawCubeView(!Cube3DOptions->Cube3DActualize->isChecked()); }
+
+void TVor3DAnalysis::DrawCubeView(bool outline) {
   if (CubeScaleEditsFrozen) return;
   ShowSettingsInControls();
   Cube3DOptions->ShowModeStates();
   CubeScaleEditsFrozen = true;
-  const bool outline = !Cube3DOptions->Cube3DActualize->isChecked();
   Plot3DCubeView(1, outline);
   if (SecondShown()) Plot3DCubeView(2, outline);
   CubeScaleEditsFrozen = false;
@@ -236,19 +241,19 @@ void TVor3DAnalysis::SpeedButton19Click() {
   }
   const int top = Panel1->geometry().bottom() + 20;
   const int width = Cube3DOptions->sizeHint().width() + 20;
-  Cube3DOptionsArea->setGeometry(0, top, width, std::max(100, height() - top - menuBar()->height() - 10));
+  // Down to the read-outs in the bottom left corner.
+  Cube3DOptionsArea->setGeometry(0, top, width, std::max(100, ShowCoordinates->y() - 5 - top));
   Cube3DOptionsArea->show();
   SetupCutDisplay(T3DSender::None, !fromScroll, 1, true, true);
-  SBAngXChange();
+  // The first picture shows the data; later changes draw the outline only
+  // unless "update" is checked.
+  DrawCubeView(false);
 }
 
 void TVor3DAnalysis::SpeedButton24Click() {
   const bool down = SpeedButton24->isChecked();
   IndCutGroupBox->setVisible(down);
   if (!down) return;
-  const int top = Panel1->geometry().bottom() + 20;
-  IndCutGroupBox->setGeometry(width() - IndCutGroupBox->sizeHint().width() - 10, top,
-                              IndCutGroupBox->sizeHint().width(), IndCutGroupBox->sizeHint().height());
   IndCutGroupBox->raise();
   const Volume3DState& v = Volume3D;
   IndCutGroupBox->SetCubeRanges(v.CubeNX, v.CubeNY, v.CubeNZ);

@@ -11,6 +11,7 @@
 
 #include "state/Interpretation3DState.h"
 #include "picking/PickList.h"
+#include "platform/FlowLayout.h"
 #include "state/PickState.h"
 #include "volume3d/display/ImageEffects.h"
 #include "volume3d/window/CutPicking.h"
@@ -23,7 +24,7 @@ void TVor3DAnalysis::BuildEffectsControls() {
   Effects->setCheckable(true);
   Effects->setToolTip("if activated the time-slices from the 3D cube are plotted");
   // Among the tool buttons, after the data-kind button.
-  if (auto* row = qobject_cast<QBoxLayout*>(Panel1->layout()))
+  if (auto* row = dynamic_cast<FlowLayout*>(Panel1->layout()))
     row->insertWidget(std::max(0, row->indexOf(SpeedButton18) + 1), Effects);
   connect(Effects, &QToolButton::clicked, this, [this] { EffectsClick(false); });
   if (QAction* item = findChild<QAction*>("Effects1"))

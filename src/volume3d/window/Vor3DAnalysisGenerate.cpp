@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include "core/LongOperation.h"
 #include "core/TextRoutines.h"
 #include "platform/Prompter.h"
+#include "platform/WindowFit.h"
 #include "state/ProfileState.h"
 #include "state/Volume3DState.h"
 #include "volume3d/data/LineRaster.h"
@@ -25,18 +27,30 @@
 #include "volume3d/window/Vor3DAnalysis.h"
 #include "volume3d/window/Vor3DKarnForm.h"
 
+namespace {
+
+// A panel of the window as a tool window of its own, titled with its caption
+// and sized to fit the screen.
+void AsPanelWindow(QGroupBox* Panel) {
+  Panel->setWindowFlag(Qt::Tool);
+  Panel->setWindowTitle(Panel->title());
+  FitWindowToScreen(Panel);
+}
+
+}  // namespace
+
 void Interpretation3DServices::RunTimeSlicesWindow(TGenerateTimeslices& form) { form.exec(); }
 void Interpretation3DServices::RunUse3DInterpolation(TUse3DInterpolationForm& form) { form.exec(); }
 
 void TVor3DAnalysis::Load2Click() {
   if (!GenerateGroupBox) {
     GenerateGroupBox = new TGenerate3DPanel(this);
+    // A window of its own beside the 3D window: over the options it would hide them.
+    AsPanelWindow(GenerateGroupBox);
     connect(GenerateGroupBox->StartGenerate, &QPushButton::clicked, this, [this] { StartGenerateClick(); });
     connect(GenerateGroupBox->CancelGenerate, &QPushButton::clicked, this, [this] { CancelGenerateClick(); });
   }
   TGenerate3DPanel& p = *GenerateGroupBox;
-  p.move(0, menuBar()->height());
-  p.resize(p.sizeHint().expandedTo(QSize(420, 0)));
   p.show();
   p.raise();
   Volume3D.Data3DLoaded = true;
@@ -44,11 +58,13 @@ void TVor3DAnalysis::Load2Click() {
   p.Construction3DTypeChange();
   ReadTimeSliceParameters("", true);
   p.ShowGenerateParameters();
+  FitWindowToScreen(&p);
 }
 
 void TVor3DAnalysis::adjust23Dfiles1Click() {
   if (!Adjust3DFilesGroupBox) {
     TAdjust3DFilesPanel* p = Adjust3DFilesGroupBox = new TAdjust3DFilesPanel(this);
+    AsPanelWindow(p);
     p->LoadBothFiles = [this] {
       Volume3DState& v = Volume3D;
       ShowTimeSliceInAddition->setChecked(false);
@@ -68,8 +84,6 @@ void TVor3DAnalysis::adjust23Dfiles1Click() {
     });
   }
   TAdjust3DFilesPanel& p = *Adjust3DFilesGroupBox;
-  p.move(0, menuBar()->height());
-  p.resize(p.sizeHint().expandedTo(QSize(420, 0)));
   p.show();
   p.raise();
 }

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
 #include <algorithm>
@@ -55,10 +56,19 @@ TCube3D& TVor3DAnalysis::PrimaryCubeForShownCut() {
   return Volume3D.UseEnvelopeSlices && Volume3D.Show3DSlices ? Volume3D.Cube3DData2 : Volume3D.Cube3DData;
 }
 
+namespace {
+
+// The scroll area an option group lies in.
+QScrollArea* SideAreaOf(const QWidget* Box) {
+  return qobject_cast<QScrollArea*>(Box->parentWidget()->parentWidget());
+}
+
+}  // namespace
+
 int TVor3DAnalysis::SideWidth() const {
   if (Volume3D.Display3DCube) return Cube3DOptionsArea->isVisible() ? Cube3DOptionsArea->width() : 0;
   if (!ScrollGroupBox->isVisible() && !XYZCutsGroupBox->isVisible()) return 0;
-  return (Volume3D.XYZCutsMode ? XYZCutsGroupBox : ScrollGroupBox)->width();
+  return SideAreaOf(Volume3D.XYZCutsMode ? XYZCutsGroupBox : ScrollGroupBox)->width();
 }
 
 void TVor3DAnalysis::ShowSettingsInControls() {
@@ -422,18 +432,24 @@ void TVor3DAnalysis::FormResize(T3DSender Sender) {
     return;
   w.LastImageArea3DHeight = w.ImageArea3DHeight;
   w.LastImageArea3DWidth = w.ImageArea3DWidth;
-  // The pick panel lies below the button row while picking is on.
-  int panelHeight = Panel1->layout()->sizeHint().height();
+  // The pick panel lies below the button rows while picking is on.
+  int panelHeight = Panel1->layout()->heightForWidth(width());
   if (PickPanel && !PickPanel->isHidden()) {
     PickPanel->setGeometry(0, panelHeight, width(), PickPanel->sizeHint().height());
     panelHeight += PickPanel->sizeHint().height();
   }
   Panel1->setGeometry(0, 0, width(), panelHeight);
-  const int side = Volume3D.XYZCutsMode ? XYZCutsGroupBox->sizeHint().width() : ScrollGroupBox->sizeHint().width();
-  ScrollGroupBox->setGeometry(0, Panel1->height() + 20, side, ScrollGroupBox->sizeHint().height());
-  XYZCutsGroupBox->setGeometry(0, Panel1->height() + 20, side, XYZCutsGroupBox->sizeHint().height());
+  // The option groups scroll in the room above the read-outs.
   ShowCoordinates->setGeometry(0, height() - menuBar()->height() - 190, 140, 80);
   ShowCuts->setGeometry(0, height() - menuBar()->height() - 105, 140, 45);
+  const int sideTop = Panel1->height() + 20, sideBottom = ShowCoordinates->y() - 5;
+  for (QWidget* box : {ScrollGroupBox, XYZCutsGroupBox}) {
+    QScrollArea* area = SideAreaOf(box);
+    const int bar = area->verticalScrollBar()->sizeHint().width();
+    const int height = std::min(box->sizeHint().height(), std::max(50, sideBottom - sideTop));
+    const int width = box->sizeHint().width() + (height < box->sizeHint().height() ? bar : 0);
+    area->setGeometry(0, sideTop, width, height);
+  }
   SetupCutDisplay(T3DSender::None, false, 1, false, true);
   if (Volume3D.Data3DLoaded && (Volume3D.Display3DScroll || Volume3D.XYZCutsMode)) ReplotScrollWindows();
 }
@@ -442,15 +458,15 @@ void TVor3DAnalysis::ArrangeImageBoxes() {
   Volume3DState& v = Volume3D;
   Interpretation3DState& w = Window3D;
   const bool bars = ShowColorBars->isChecked();
-  const int side = SideWidth();
+  // The pictures stay right of the option groups and of the read-outs below them.
+  const int side = std::max(SideWidth(), ShowCoordinates->isHidden() ? 0 : ShowCoordinates->width());
   ScrollBox[3]->hide();
   ScrollBox[2]->setVisible(SecondShown());
   const int top = Panel1->geometry().bottom() + 20;
   int left = side + 10, width = 0, height = 0;
   if (v.Display3DWindows) {
-    left = 10;
-    width = w.ImageArea3DWidth - (bars ? Analysis.ColorBarWidth : 0);
-    height = w.ImageArea3DHeight;
+    width = w.ImageArea3DWidth - side - 10 - (bars ? Analysis.ColorBarWidth : 0);
+    height = std::min(w.ImageArea3DHeight, centralWidget()->height() - top - 2);
     TrackBar2->hide();
     Panel5->hide();
     ScrollMemo->hide();
@@ -479,7 +495,7 @@ void TVor3DAnalysis::ArrangeImageBoxes() {
     const QRect lowest = SecondShown() && !Plot.SplitHorizontal ? ScrollBox[2]->geometry() : ScrollBox[1]->geometry();
     const int tw = std::max(200, width / 2);
     TrackBar2->setGeometry(std::max(side, left + width / 2 - tw), lowest.bottom() + 8, tw, 22);
-    Panel5->setGeometry(TrackBar2->x(), TrackBar2->geometry().bottom() + 2, 90, 24);
+    Panel5->setGeometry(TrackBar2->x(), TrackBar2->geometry().bottom() + 2, Panel5->sizeHint().width(), 24);
     ScrollMemo->setGeometry(TrackBar2->geometry().right() + 10, TrackBar2->y(), 260, 56);
     ScrollMemo->setVisible(!v.XYZCutsMode);
   }
@@ -506,7 +522,7 @@ void TVor3DAnalysis::ArrangeXYZCutWindows() {
   Interpretation3DState& w = Window3D;
   for (int i = 1; i <= 3; ++i) ScrollBox[size_t(i)]->show();
   const bool bars = ShowColorBars->isChecked();
-  const int side = SideWidth();
+  const int side = std::max(SideWidth(), ShowCoordinates->isHidden() ? 0 : ShowCoordinates->width());
   const int top = Panel1->geometry().bottom() + 20, left = side + 1;
   const bool alongY = !Profile.ProfileDirectionAxis.empty() && std::toupper(Profile.ProfileDirectionAxis[0]) == 'Y' &&
                       !Profile.ProfileConstantAxis.empty() && std::toupper(Profile.ProfileConstantAxis[0]) == 'X';
@@ -526,7 +542,7 @@ void TVor3DAnalysis::ArrangeXYZCutWindows() {
   TXYZLayoutInput in;
   in.Grouping = w.XYZCutsGrouping;
   in.Width = w.ImageArea3DWidth - side - (bars ? Analysis.ColorBarWidth : 0);
-  in.Height = w.ImageArea3DHeight;
+  in.Height = std::min(w.ImageArea3DHeight, centralWidget()->height() - top - 6);
   in.ExtentX = (nx - 1) * w.XYZCutsXIncrement;
   in.ExtentY = (ny - 1) * w.XYZCutsYIncrement;
   in.ExtentTime = (nz - 1) * w.XYZCutsZIncrement;

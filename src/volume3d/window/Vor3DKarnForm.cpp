@@ -19,6 +19,7 @@
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/WindowFit.h"
 #include "state/EditValueTable.h"
 #include "state/ProfileState.h"
 #include "volume3d/data/LineRaster.h"
@@ -158,6 +159,7 @@ TVor3DKarnForm::TVor3DKarnForm(QWidget* parent) : QDialog(parent) {
   connect(MalaReadBaseline, &QCheckBox::clicked, this, [this] { MalaReadBaselineClick(); });
   connect(FlipEverySecondScan, &QCheckBox::clicked, this, [this] { FlipEverySecondScanClick(); });
   connect(DistanceDimensionGroupBox, &QButtonGroup::idClicked, this, [this] { DistanceDimensionGroupBoxClick(); });
+  FitWindowToScreen(this);
 }
 
 void TVor3DKarnForm::FileNameEditChange() {

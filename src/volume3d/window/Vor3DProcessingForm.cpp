@@ -44,7 +44,7 @@ float& ParameterOf(int k) {
 
 TVor3DProcessingForm::TVor3DProcessingForm(QWidget* parent) : QDialog(parent) {
   setObjectName("Vor3DProcessingForm");
-  setWindowTitle("Vor3DProcessingForm");
+  setWindowTitle("3D processing");
   auto* layout = new QVBoxLayout(this);
   const QStringList common{"no", "absolute values", "envelope"};
 

@@ -1,0 +1,85 @@
+#include "platform/WindowFit.h"
+
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMainWindow>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// Room the window manager's frame and title bar take on the screen.
+constexpr int kFrameWidth = 8, kFrameHeight = 32;
+
+constexpr char kScrollAreaName[] = "WindowFitScrollArea";
+
+QScrollArea* ScrollAreaOf(QWidget* Window) {
+  return Window->findChild<QScrollArea*>(kScrollAreaName, Qt::FindDirectChildrenOnly);
+}
+
+QScrollArea* NewScrollArea(QWidget* Window, QWidget* Content) {
+  auto* area = new QScrollArea(Window);
+  area->setObjectName(kScrollAreaName);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidget(Content);
+  return area;
+}
+
+QScrollArea* WrapContent(QWidget* Window) {
+  if (auto* main = qobject_cast<QMainWindow*>(Window)) {
+    if (!main->centralWidget()) return nullptr;
+    QWidget* content = main->takeCentralWidget();
+    QScrollArea* area = NewScrollArea(main, content);
+    main->setCentralWidget(area);
+    return area;
+  }
+  QLayout* layout = Window->layout();
+  if (!layout) return nullptr;
+  auto* content = new QWidget;
+  content->setObjectName("WindowFitContent");
+  // Takes the layout, and the controls it holds, off the window.
+  content->setLayout(layout);
+  QScrollArea* area = NewScrollArea(Window, content);
+  auto* outer = new QVBoxLayout(Window);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(area);
+  return area;
+}
+
+}  // namespace
+
+QSize LargestWindowSize() {
+  QSize size(1366, 768);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size() - QSize(kFrameWidth, kFrameHeight));
+  return size;
+}
+
+void FitWindowToContent(QWidget* Window) {
+  if (QLayout* layout = Window->layout()) layout->activate();
+  Window->resize(Window->sizeHint().expandedTo(Window->minimumSizeHint()).boundedTo(LargestWindowSize()));
+}
+
+void FitWindowToScreen(QWidget* Window) {
+  QScrollArea* area = ScrollAreaOf(Window);
+  const bool first = !area;
+  if (!area) area = WrapContent(Window);
+  if (!area || !area->widget()) return;
+  QWidget* content = area->widget();
+  content->adjustSize();
+  // What the window needs beside its content: menu bar, status bar, margins.
+  const QSize around = Window->sizeHint() - area->sizeHint();
+  const QSize want = content->sizeHint().expandedTo(content->minimumSizeHint()) + around.expandedTo(QSize(0, 0));
+  const QSize largest = LargestWindowSize();
+  QSize size = want.boundedTo(largest);
+  // A scroll bar in one direction takes room from the other.
+  const int bar = Window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Window);
+  if (want.height() > largest.height()) size.setWidth(std::min(largest.width(), want.width() + bar));
+  if (want.width() > largest.width()) size.setHeight(std::min(largest.height(), want.height() + bar));
+  Window->resize(first ? size : size.expandedTo(Window->size()).boundedTo(largest.expandedTo(Window->size())));
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Windows open within the smallest common laptop screen: a window whose
+// content is larger lets it scroll instead of reaching off the screen.
+#include <QSize>
+
+class QWidget;
+
+// 1366 x 768, or the available area of the primary screen (less room for a
+// window frame) when that is smaller.
+QSize LargestWindowSize();
+
+// Puts the content of a laid-out window (the layout of a dialog or plain
+// window, the central widget of a main window) into a scroll area, once, and
+// sizes the window to its content, at most LargestWindowSize. Called again
+// after the content has grown, it grows the window with it; it never makes
+// a window smaller than the user made it.
+void FitWindowToScreen(QWidget* Window);
+
+// Sizes a laid-out window to what its content needs now, larger or smaller,
+// at most LargestWindowSize.
+void FitWindowToContent(QWidget* Window);

@@ -1,0 +1,207 @@
+// The cell method's sweeps skip the stencils whose input times did not change
+// since their pair of lines was last swept. Here the engine is held against
+// the plain rings (every minimum, every stencil, every sweep in full), bit
+// for bit, on media where ties, head waves and long re-sweeps decide.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "GridFixture.h"
+#include "modelling/engines/GridSolvers.h"
+
+using namespace gtest_grid;
+
+namespace {
+
+// The plain rings, as the cell method describes them.
+class PlainPodvin {
+ public:
+  explicit PlainPodvin(TGridSolver& g) : g_(g) {}
+
+  void Run() {
+    InitialisePodvinSquare(g_);
+    for (int k = 3; Ring(k); ++k) {
+    }
+  }
+
+ private:
+  struct Node {
+    int x, z;
+  };
+  struct Flags {
+    bool changed = false, headWave = false;
+  };
+  static Node At(bool vertical, int line, int pos) { return vertical ? Node{line, pos} : Node{pos, line}; }
+  double Cell(int i, int j) const { return g_.s(std::clamp(i, 0, g_.NodesX() + 1), std::clamp(j, 0, g_.NodesZ() + 1)); }
+  double EdgeSlowness(int ax, int az, int bx, int bz) const {
+    if (az == bz) return std::min(Cell(std::min(ax, bx), az - 1), Cell(std::min(ax, bx), az));
+    return std::min(Cell(ax - 1, std::min(az, bz)), Cell(ax, std::min(az, bz)));
+  }
+  // Lowers node b of `line` by the edge from node a of `from`; true when it did.
+  bool Transmit(bool vertical, int from, int a, int line, int b) {
+    const Node o = At(vertical, from, a), n = At(vertical, line, b);
+    const float v = float(double(g_.t(o.x, o.z)) + g_.h * EdgeSlowness(o.x, o.z, n.x, n.z));
+    if (!(v < g_.t(n.x, n.z))) return false;
+    g_.t(n.x, n.z) = v;
+    return true;
+  }
+  bool Lower(bool vertical, int oldLine, int newLine, int q, int from, Flags& f) {
+    const Node n = At(vertical, newLine, q), d = At(vertical, oldLine, from);
+    const TPodvinCell r = PodvinCellStencil(g_, n.x, n.z, d.x, d.z, vertical);
+    if (!(float(r.value) < g_.t(n.x, n.z))) return false;
+    g_.t(n.x, n.z) = float(r.value);
+    f.changed = true;
+    return r.headWave;
+  }
+  void Sweep(bool vertical, int oldLine, int newLine, int lo, int hi, int M, Flags& f) {
+    MarkSideMinima(g_, vertical, oldLine, lo, hi);
+    const auto& marks = g_.Marks;
+    for (int p = lo; p <= hi; ++p)
+      if (marks[size_t(p)]) Transmit(vertical, oldLine, p, newLine, p);
+    for (int p = lo; p <= hi; ++p) {
+      if (!marks[size_t(p)]) continue;
+      while (p <= hi && !marks[size_t(p + 1)]) {
+        if (Lower(vertical, oldLine, newLine, p + 1, p, f) && newLine != 0) {
+          f.headWave = true;
+          for (int d = p + 1; d <= M; ++d)
+            if (!Transmit(vertical, newLine, d, newLine, d + 1) || d + 1 > hi) break;
+        }
+        ++p;
+      }
+    }
+    for (int p = hi; p >= lo; --p) {
+      if (!marks[size_t(p)]) continue;
+      while (p >= lo && !marks[size_t(p - 1)]) {
+        if (Lower(vertical, oldLine, newLine, p - 1, p, f) && p > 1 && newLine != 0) {
+          f.headWave = true;
+          for (int d = p - 1;; --d)
+            if (!Transmit(vertical, newLine, d, newLine, d - 1) || d - 1 < lo) break;
+        }
+        --p;
+      }
+    }
+  }
+  void Side(bool vertical, int newLine, int oldLine, int c, int M, int cLine, int MLine, int k) {
+    const int lo = std::max(c - k, 0) + 1, hi = std::min(c + k, M + 1) - 1;
+    Flags flags;
+    Sweep(vertical, oldLine, newLine, lo, hi, M, flags);
+    if (g_.Iterations <= 0 || !flags.headWave) return;
+    int line = newLine, i = 1, e = newLine > cLine ? 1 : -1;
+    bool passHead = false, passChanged = false;
+    do {
+      ++i;
+      e = -e;
+      const int f = std::clamp(cLine + (k - 1) * e, 1, MLine);
+      passHead = passChanged = false;
+      int nextLine = line;
+      if (line != f) {
+        for (int l = 0;; ++l) {
+          const int from = line + l * e, to = line + (l + 1) * e;
+          if (to < 0 || to > MLine + 1) break;
+          Flags sweep;
+          Sweep(vertical, from, to, lo, hi, M, sweep);
+          if (sweep.headWave) nextLine = to, passHead = true;
+          if (sweep.changed) passChanged = true;
+          if (to == f || !sweep.changed) break;
+        }
+      }
+      line = nextLine;
+    } while (i < g_.Iterations && passHead && passChanged);
+  }
+  bool Ring(int k) {
+    const int nx = g_.NodesX(), nz = g_.NodesZ(), x0 = g_.x0, z0 = g_.z0;
+    bool any = false;
+    if (x0 + k <= nx + 1) Side(true, x0 + k, x0 + k - 1, z0, nz, x0, nx, k), any = true;
+    if (x0 - k >= 0) Side(true, x0 - k, x0 - k + 1, z0, nz, x0, nx, k), any = true;
+    if (z0 + k <= nz + 1) Side(false, z0 + k, z0 + k - 1, x0, nx, z0, nz, k), any = true;
+    if (z0 - k >= 0) Side(false, z0 - k, z0 - k + 1, x0, nx, z0, nz, k), any = true;
+    return any;
+  }
+
+  TGridSolver& g_;
+};
+
+// Differing nodes between the engine and the plain rings on one medium.
+size_t DifferingNodes(int nodesX, int nodesZ, int x0, int z0, int iterations, int fitLimit, const NodeValue& slowness) {
+  const TTravelTimeGrid fast = SolveGrid(nodesX, nodesZ, 1.0, slowness, x0, z0, true, fitLimit, iterations);
+  GridPass plain(nodesX, nodesZ, 1.0, slowness, x0, z0, fitLimit, iterations);
+  PlainPodvin(plain.g).Run();
+  const std::vector<float>& T = plain.T.Values;
+  size_t differing = 0;
+  for (size_t i = 0; i < T.size(); ++i)
+    if (std::memcmp(&fast.Values[i], &T[i], sizeof(float)) != 0) ++differing;
+  return differing;
+}
+
+struct Medium {
+  const char* name;
+  int nodesX, nodesZ, x0, z0, iterations, fitLimit;
+  NodeValue slowness;
+};
+
+TEST(PodvinSweeps, EveryTimeAsThePlainRingsGiveIt) {
+  std::mt19937 gen(76);
+  std::vector<float> levels(size_t(70 * 55));
+  // Three slownesses only: equal times, equal candidates and equal minima everywhere.
+  for (float& v : levels) v = float(1 + gen() % 3) * 0.25f;
+  auto noise = [&](int i, int j) { return double(levels[size_t((i - 1) * 55 + j - 1)]); };
+  auto layered = [](int, int j) { return j < 12 ? 1.0 / 1000 : j < 20 ? 1.0 / 2500 : 1.0 / 1800; };
+  auto gradient = [](int i, int j) {
+    double v = 1500.0 + 30.0 * (j - 1);
+    if (i >= 24 && i < 36 && j >= 30 && j < 42) v *= 1.2;
+    return 1.0 / v;
+  };
+  const Medium media[] = {
+      {"gradient with a faster block", 60, 60, 30, 1, 1, 40, gradient},
+      {"gradient, source off the middle", 70, 50, 9, 20, 1, 40, gradient},
+      {"slow over fast over medium", 80, 40, 11, 1, 1, 40, layered},
+      {"layers, three re-sweep passes", 80, 40, 70, 1, 3, 40, layered},
+      {"layers, no re-sweeps", 80, 40, 40, 5, 0, 40, layered},
+      {"layers, fit limit 1", 64, 48, 32, 24, 2, 1, layered},
+      {"fast over slow", 50, 60, 25, 1, 1, 40, [](int, int j) { return j < 30 ? 1.0 / 3000 : 1.0 / 1000; }},
+      {"three-level noise", 70, 55, 35, 27, 1, 40, noise},
+      {"three-level noise, corner source", 70, 55, 1, 1, 4, 40, noise},
+      {"homogeneous, corner source", 40, 30, 40, 30, 1, 40, [](int, int) { return 0.5; }},
+  };
+  for (const Medium& m : media)
+    EXPECT_EQ(DifferingNodes(m.nodesX, m.nodesZ, m.x0, m.z0, m.iterations, m.fitLimit, m.slowness), 0u) << m.name;
+}
+
+// Random blocks of a fast and a slow slowness: head waves everywhere, minima
+// that come and go between the sweeps of a pair, ranges that grow.
+TEST(PodvinSweeps, RandomBlockMediaAsThePlainRingsGiveThem) {
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    std::mt19937 gen(seed);
+    const int nx = 20 + int(gen() % 50), nz = 20 + int(gen() % 50);
+    const int x0 = 1 + int(gen() % uint32_t(nx)), z0 = 1 + int(gen() % uint32_t(nz));
+    const int iterations = int(gen() % 5), fitLimit = gen() % 3 == 0 ? 1 + int(gen() % 3) : 40;
+    const int bx = 1 + int(gen() % 5), bz = 1 + int(gen() % 5);
+    const float fast = 0.1f + float(gen() % 10) * 0.1f;
+    const uint32_t share = 2 + gen() % 5;
+    std::vector<float> blocks(size_t(100 * 100));
+    for (float& v : blocks) v = gen() % share == 0 ? fast : 1.0f;
+    const NodeValue slowness = [&](int i, int j) { return double(blocks[size_t(((i - 1) / bx) * 100 + (j - 1) / bz)]); };
+    ASSERT_EQ(DifferingNodes(nx, nz, x0, z0, iterations, fitLimit, slowness), 0u) << "seed " << seed;
+  }
+}
+
+// A solver kept for a second shot starts its sweeps afresh.
+TEST(PodvinSweeps, ASecondShotOfTheSameSolverIsTheFirstShotAgain) {
+  GridPass pass(40, 30, 1.0, [](int, int j) { return j < 10 ? 1.0 : 0.4; }, 5, 1);
+  std::vector<float> first[2];
+  for (int shot = 0; shot < 4; ++shot) {
+    pass.g.x0 = shot % 2 == 0 ? 5 : 33;
+    pass.g.Tau = 2.83 * pass.S.At(pass.g.x0, pass.g.z0);
+    pass.T.Values.assign(pass.S.Values.size(), kNoTravelTime);
+    RunExpandingSquare(pass.g, true);
+    if (shot < 2)
+      first[shot] = pass.T.Values;
+    else
+      EXPECT_EQ(pass.T.Values, first[shot % 2]) << shot;
+  }
+}
+
+}  // namespace

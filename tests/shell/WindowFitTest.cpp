@@ -1,0 +1,157 @@
+// Every window and dialog of the program, opened as the program opens it at
+// the test fonts: it fits the screen, shows every caption whole, overlaps no
+// controls and carries the system's caption as its title.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QWidget>
+#include <map>
+
+#include "shell/ShellFixture.h"
+#include "shell/WindowFitCheck.h"
+#include "shell/WindowRegistry.h"
+
+namespace {
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += "\n  " + l;
+  return out;
+}
+
+// The caption each window opens with. The step dialogs with a step chosen
+// keep the caption of the menu item that opened them.
+const std::map<std::string, std::string> kTitles = {
+    {"TVorlenWin", "Vorlen-Win"},
+    {"TDataAnalysis", "Vorlenw - 2D-dataanalysis"},
+    {"TGlobalSettingsForm", "global settings"},
+    {"TPlotOptions", "Vorlenw  - Plot-Options"},
+    {"TOneDProcessing: N1DFilter1", "1D-Filter"},
+    {"TOneDProcessing: DeclippingArithmetic", "Declipping/arithmetic functions"},
+    {"TOneDProcessing: HilbertSpectralAnalysis", "Complex traceanalysis/spectral analysis"},
+    {"TOneDProcessing: N2DFilter1", "Vorlenw - 2D filter processing"},
+    {"TOneDProcessing: Migration1", "Vorlenw - migration"},
+    {"TTraceInterpolationProcessing: Gain1", "Gain"},
+    {"TTraceInterpolationProcessing: StaticCorrectionmuting1", "StaticCorrection/muting"},
+    {"TTraceInterpolationProcessing: traceinterpolation1", "Trace Interpolation/Resorting"},
+    {"TTraceInterpolationProcessing: EditTraces", "Edit traces/traceranges"},
+    {"TTraceInterpolationProcessing: FKfilter1", "FK-filter/FK-spectrum"},
+    {"TTraceInterpolationProcessing: manual gain curve", "manual gain (y)"},
+    {"TSequenceProcessing", "sequence processing"},
+    {"TDataImport", "Vorlenw dataimport"},
+    {"TProcessingStatus", "processing status"},
+    {"TDataZoomForm", "data zoom"},
+    {"TVorlenPrint", "Vorlenw - WinPrint"},
+    {"TPrintPreviewForm", "print preview"},
+    {"TShowImageForm", "shot data"},
+    {"TAboutBox", "About Vorlen-Win"},
+    {"TProjectdirectory", "project directory"},
+    {"TIntChoiceForm", "interactive 2D-line choice"},
+    {"TLayerShowForm", "layer show"},
+    {"TDataAnalysis: layer show panel", "layer show"},
+    {"TDataAnalysis: layer show colors", "layer show colors"},
+    {"TTraceHeaderForm", "trace header"},
+    {"TPickSave", "save picks"},
+    {"TAutoPickForm", "auto pick"},
+    {"TVorlenw2DLumoxGeometry_Processing", "Vorlen2DLumox geometry/processing"},
+    {"TFileHeader", "fileheader"},
+    {"TProjectFileHeadersForm", "project file headers"},
+    // The caption ends in the profile's name; no profile is open.
+    {"TTraceHeaderTabellaForm", "edit trace header coordinates for "},
+    {"TTraceHeaderAsciiSaveForm", "trace header ASCII export"},
+    {"TGainValuesMenu", "gain values"},
+    {"TDataExportForm", "data export"},
+    {"TCreateMPEGFile", "create MPEG file"},
+    {"TSCSITapeInput", "SCSI-Tape Input"},
+    // The query dialog has no caption of its own: its panel asks the question.
+    {"TInputQueryForm: pick trace check", ""},
+    {"TInputQueryForm: marker comments file type", ""},
+    {"TInputQueryForm: 3D data points", ""},
+    {"TInputQueryForm: marker interpolation", ""},
+    {"TInputQueryForm: time dimension of picks", ""},
+    {"TInputQueryForm: export layer show", ""},
+    {"TViewImageForm", "view image"},
+    {"TSingleChartForm", "view graph traceheader coordinate"},
+    {"TMultiOffsetPanel", "multioffset veloc.det."},
+    {"TAdditional2ColumDataForm", "additional 2ColumnData"},
+    {"TGpsSynchronizationPanel", "GPS_Com_synchronization"},
+    {"THodogramForm", "hodogram"},
+    {"TCmpProcessingPanel", "CMP-processing"},
+    {"TCmpProcessingPanel: ensemble list", "ensemble list"},
+    {"THistogramForm", "sum spectrum / trace / histogram"},
+    {"TWiggleWindowForm", "act trace"},
+    {"TBoreholeForm", "borehole"},
+    {"TProcFlow1Form", "Processing flow"},
+    {"TThreeCompPanel", "3-component-analysis"},
+    {"TDataAnalysis: crosshole panel", "Vorlenw - 2D-dataanalysis"},
+    {"TVorNmoForm", "Vorlenw-CMP velocity analysis"},
+    {"TVor3DAnalysis", "Vorlenw - 3D-datainterpretation"},
+    {"TGenerate3DPanel", "Generate 3D-file from 2D-lines"},
+    {"TAdjust3DFilesPanel", "adjust two 3D-files"},
+    {"TIndCutGroupBox", "define individual cut"},
+    {"TVor3DProcessingForm", "3D processing"},
+    {"TVor3DKarnForm", "Vorlen 3D-GPR_Karn"},
+    {"TListBoxForm", "import report"},
+    {"TGenerateTimeslices", "generate timeslices"},
+    // The mode the dialog runs is its caption.
+    {"TUse3DInterpolationForm: 3D-picks", "3D-picks"},
+    {"TUse3DInterpolationForm: flipXY sorting 3D-data", "flipXY sorting 3D-data"},
+    {"TUse3DInterpolationForm: shift_3D-cuts", "shift_3D-cuts"},
+    {"TUse3DInterpolationForm: normalize_3D-cuts", "normalize_3D-cuts"},
+    {"TCube3DForm", "3D-cube display"},
+    {"TModellingForm", "model generation/modelling"},
+    {"TModellingForm: ray panel", "model generation/modelling"},
+    {"TModellingForm: FD panel", "model generation/modelling"},
+    {"TModellingForm: tomography panel", "model generation/modelling"},
+    {"TModelTableForm", "input of model parameters"},
+    {"TLinearRegressionForm", "velocity determination using linear regression"},
+    {"TTravelTimeAnalysisForm", "traveltime analysis"},
+};
+
+// A step dialog with one step chosen: its caption is the group's.
+bool StepVariant(const std::string& Name) {
+  for (const char* dialog : {"TOneDProcessing: ", "TTraceInterpolationProcessing: "})
+    if (Name.rfind(dialog, 0) == 0) return !kTitles.count(Name);
+  return false;
+}
+
+// A title that is the window's class name tells the user nothing.
+bool ClassNameTitle(const QWidget* Window) {
+  const QString title = Window->windowTitle(), name = Window->metaObject()->className();
+  return title == name || "T" + title == name || (!title.isEmpty() && title == Window->objectName());
+}
+
+class WindowFitTest : public ShellTest {};
+
+// What is wrong with a window's title.
+std::vector<std::string> TitleFindings(const std::string& Name, const QWidget* Window) {
+  std::vector<std::string> out;
+  const std::string title = Window->windowTitle().toStdString();
+  if (ClassNameTitle(Window)) out.push_back("title \"" + title + "\" is the class name");
+  if (StepVariant(Name)) {
+    if (title.empty()) out.push_back("no title");
+    return out;
+  }
+  // A window opened in another state keeps the caption of its class.
+  auto expected = kTitles.find(Name);
+  if (expected == kTitles.end()) expected = kTitles.find(Name.substr(0, Name.find(": ")));
+  if (expected == kTitles.end()) out.push_back("no caption in the table");
+  else if (title != expected->second) out.push_back("title \"" + title + "\", not \"" + expected->second + "\"");
+  return out;
+}
+
+TEST_F(WindowFitTest, EveryWindowFitsTheScreenAndShowsItsCaptionsWhole) {
+  WindowHosts hosts(programDir().string(), settingsDir().string());
+  for (const ProgramWindow& entry : ProgramWindows()) {
+    SCOPED_TRACE(entry.Name);
+    QWidget* window = entry.Open(hosts);
+    ASSERT_NE(window, nullptr);
+    SettleProgramWindows();
+    std::vector<std::string> findings = WindowFitFindings(window);
+    for (std::string& f : TitleFindings(entry.Name, window)) findings.push_back(std::move(f));
+    EXPECT_TRUE(findings.empty()) << entry.Name << Lines(findings);
+    CloseProgramWindow(window);
+  }
+}
+
+}  // namespace
