@@ -66,7 +66,7 @@ TEST_F(RadanRecordingsTest, EverySampleAsNumpyReadsIt) {
 // 73,000 in the SIR-4000 recording) get their zero level and scale from their
 // range, 16-bit samples keep the 16-bit scale.
 TEST_F(RadanRecordingsTest, TheHeaderScaleShowsTheRangeOfTheSamples) {
-  if (!fs::exists(kSamples)) GTEST_SKIP() << "no samples folder " << kSamples;
+  VORLEN_REQUIRE_SAMPLE(kSamples);
   for (const char* file : {"FILE____032.DZT", "test_gssi.DZT"}) {
     SCOPED_TRACE(file);
     SetUp();
