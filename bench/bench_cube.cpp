@@ -1,5 +1,6 @@
-// The 3D cube: loading a 256 x 256 x 512 float 3D file beside one plain
-// read of the whole file, and building all 512 time slices (smoothing 1 and
+// The 3D cube: loading a 256 x 256 x 512 float 3D file (first into a fresh
+// state, then again into the window holding it) beside one plain read of the
+// whole file, and building all 512 time slices (smoothing 1 and
 // 5) beside one plain pass over the cube's cells.
 #include <benchmark/benchmark.h>
 
@@ -61,8 +62,8 @@ const std::string& CubeFile() {
   return name;
 }
 
-bool LoadCube() {
-  ResetProgramState();
+// Loads the 3D file into slot 1 of the current program state.
+bool LoadCubeInto() {
   TCube3DLoadRequest r;
   r.FileName = CubeFile();
   Load3DLineMemo memo;
@@ -71,10 +72,33 @@ bool LoadCube() {
   return !aborted && Volume3D.CubeNZ == kSamples;
 }
 
+bool LoadCube() {
+  ResetProgramState();
+  return LoadCubeInto();
+}
+
+// The first load in a fresh program state, whose cube memory is new; the
+// reset of every program-wide variable before it is no part of the load.
 void LoadCube3DFile(benchmark::State& state) {
   CubeFile();
   for (auto _ : state) {
-    if (!LoadCube()) {
+    state.PauseTiming();
+    ResetProgramState();
+    state.ResumeTiming();
+    if (!LoadCubeInto()) {
+      state.SkipWithError("load failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kLines) * kTracesPerLine * (64 + 4 * kSamples));
+}
+
+// A 3D file loaded into the 3D window that holds one of its size, as when
+// the user loads one file after another.
+void ReloadCube3DFile(benchmark::State& state) {
+  if (!LoadCube()) return state.SkipWithError("load failed");
+  for (auto _ : state) {
+    if (!LoadCubeInto()) {
       state.SkipWithError("load failed");
       break;
     }
@@ -115,6 +139,7 @@ void PlainPassOverCube(benchmark::State& state) {
 }
 
 BENCHMARK(LoadCube3DFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReloadCube3DFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PlainReadOfCubeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(AllTimeSlices)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PlainPassOverCube)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,6 @@
 #include "ProfileOutput.h"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct CompanionProfileWriter::Impl {
   RecordFile file;
   int32_t recordSize = 0;
   int32_t written = 0;
+  float largest = 0;  // the largest magnitude written
   std::unique_ptr<FilterArray> buffer = std::make_unique<FilterArray>();
   bool finished = false;
 };
@@ -101,7 +103,10 @@ void CompanionProfileWriter::Write(const CompanionTraceHead& head, const float* 
   CurrentTraceHeader.ReceiverX = head.ReceiverX;
   CurrentTraceHeader.ReceiverZ = head.ReceiverZ;
   FilterArray& data = *m.buffer;
-  for (int32_t s = 0; s < m.layout.Samples; ++s) data[size_t(s) + 1] = samples[s];
+  for (int32_t s = 0; s < m.layout.Samples; ++s) {
+    data[size_t(s) + 1] = samples[s];
+    if (std::fabs(samples[s]) > m.largest) m.largest = std::fabs(samples[s]);
+  }
   bool failed = false;
   WriteTraceRecord(m.file, data, CurrentTraceHeader, m.layout.Samples, m.data.string(), m.recordSize, failed);
   if (failed) throw CompanionRefusal("error writing " + m.data.string());
@@ -112,6 +117,13 @@ void CompanionProfileWriter::Finish() {
   if (m.written != m.layout.Traces) throw CompanionRefusal("fewer traces than announced for " + m.data.string());
   if (!m.file.Close() || m.file.IoResult != 0) throw CompanionRefusal("error writing " + m.data.string());
   ApplyLayout();
+  // Simulated amplitudes are far below the counts of a recorder: the header
+  // scales the largest to the display's half range (2048 colour steps, 20
+  // pixels of wiggle), as the semblance rasters do.
+  if (m.largest > 0 && std::isfinite(m.largest)) {
+    Plot.PlotScale = 2048.0f / m.largest;
+    Plot.WiggleScale = 0.01f * Plot.PlotScale;
+  }
   Files.OutputHeaderFileName = PartName(m.header).string();
   WriteParameterFile(false);
   std::error_code ec;

@@ -10,7 +10,6 @@ namespace {
 
 class DataAnalysisProfilePrint : public Vor3DProfilePrintServices {
  public:
-  bool Available() const override { return DataAnalysis != nullptr; }
   void ShowDataAnalysis() override {
     if (DataAnalysis) DataAnalysis->show();
   }

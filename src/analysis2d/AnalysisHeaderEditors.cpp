@@ -16,6 +16,7 @@
 #include "analysis2d/SingleChartWindow.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/LineSlotLoading.h"
+#include "geometry/CoordinateOperations.h"
 #include "geometry/FileHeaderWindow.h"
 #include "geometry/GeometryPanelWindow.h"
 #include "geometry/ProjectFileHeadersWindow.h"
@@ -74,6 +75,11 @@ class HeaderEditorWindows : public ChainedDataAnalysisModuleWindows {
   void CloseTraceHeaderTable() override { ::CloseTraceHeaderTable(); }
   void ShowTraceGain(int Trace, float Gain) override {
     if (TTraceHeaderTabellaForm* table = TraceHeaderTabellaForm()) table->ShowTraceGain(Trace, Gain);
+  }
+  bool TraceHeaderCoordinatesAvailable() const override { return true; }
+  void CoordinatesFromFileHeader(const std::string& DataFileName) override {
+    bool failed = false;
+    ApplyTraceHeaderCoordinateOperation(DataFileName, "fileheader", failed);
   }
   void ShowTraceHeaderWindow(bool EditSingleTraces) override {
     if (EditSingleTraces) FillCMPGeometryFromHeaders();

@@ -3,9 +3,9 @@
 // the processing step dialogs and the sequence processing, the file-header
 // editor, the trace-header table, the print dialog and printing, and the
 // picture on the clipboard; and the one trace-header coordinate operation
-// the pick tool offers. Each subsystem installs its part at start-up;
-// until then the default answers "not available" and the window keeps the
-// controls that open it disabled.
+// the pick tool offers. The program's composition installs every part;
+// without one (the window tested alone) the window keeps the controls that
+// open it disabled.
 #include <QImage>
 #include <functional>
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 // What the 2D window asks of the picking subsystem: the pick lists, the
 // editing at a pressed point, the phase follower, pick files, drawing and the
-// list operations of the pick panel. The picking subsystem installs its
-// implementation at start-up; until then the default answers "not available"
-// and the window keeps its pick tool disabled.
+// list operations of the pick panel. The program's composition installs the
+// picking subsystem's; without it (the window tested alone) the window keeps
+// its pick tool disabled.
 #include <QImage>
 #include <cstdint>
 #include <string>

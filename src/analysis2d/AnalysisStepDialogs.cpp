@@ -30,7 +30,7 @@
 
 namespace {
 
-// The filter dialog is this build's; every other window goes to the windows
+// The filter dialog is the one this link serves; every other window goes to the windows
 // installed before (the trace dialog among them).
 class StepDialogWindows : public ChainedDataAnalysisModuleWindows {
  public:

@@ -1,21 +1,18 @@
 #include "analysis2d/CmpVelocityWindowServices.h"
 
-#include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 
 namespace {
-CmpVelocityWindowServices defaultCmpVelocityWindow;
-CmpVelocityWindowServices* currentCmpVelocityWindow = &defaultCmpVelocityWindow;
+CmpVelocityWindowServices g_quiet;
+ServiceSlot<CmpVelocityWindowServices> g_slot("CmpVelocityWindowServices", &g_quiet);
 }  // namespace
 
 bool CmpVelocityWindowServices::ShowCmpVelocityWindow(QWidget*) {
-  ShowInformation("CMP velocity analysis: not available yet");
-  return false;
+  ThrowMissingService("CmpVelocityWindowServices::ShowCmpVelocityWindow");
 }
 
-CmpVelocityWindowServices& CurrentCmpVelocityWindowServices() { return *currentCmpVelocityWindow; }
+CmpVelocityWindowServices& CurrentCmpVelocityWindowServices() { return g_slot.Get(); }
 
 CmpVelocityWindowServices* SetCmpVelocityWindowServices(CmpVelocityWindowServices* Services) {
-  CmpVelocityWindowServices* before = currentCmpVelocityWindow;
-  currentCmpVelocityWindow = Services ? Services : &defaultCmpVelocityWindow;
-  return before == &defaultCmpVelocityWindow ? nullptr : before;
+  return g_slot.Set(Services);
 }

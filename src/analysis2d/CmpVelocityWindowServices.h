@@ -1,7 +1,6 @@
 #pragma once
-// The CMP velocity window as the CMP panel of the 2D window reaches it: the
-// program installs the real one at start-up; until then the default says
-// "CMP velocity analysis: not available yet".
+// The CMP velocity window as the CMP panel of the 2D window reaches it,
+// installed by the program's composition.
 class QWidget;
 
 class CmpVelocityWindowServices {
@@ -17,5 +16,6 @@ class CmpVelocityWindowServices {
 };
 
 CmpVelocityWindowServices& CurrentCmpVelocityWindowServices();
-// nullptr restores the default; returns the one installed before.
+// Returns the one installed before (nullptr: none). Without one the main
+// window's menu item is left alone, and showing the window throws.
 CmpVelocityWindowServices* SetCmpVelocityWindowServices(CmpVelocityWindowServices* Services);

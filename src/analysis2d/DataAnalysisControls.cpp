@@ -23,7 +23,6 @@
 #include "state/AnalysisState.h"
 
 using data_analysis::kPanel1Height;
-using data_analysis::MarkNotAvailableYet;
 
 namespace {
 
@@ -34,12 +33,6 @@ constexpr int kImageShowSizeWidth = 60;
 
 namespace data_analysis {
 
-void MarkNotAvailableYet(QAction* a, const std::string& what) {
-  a->setEnabled(false);
-  const QString tip = QString::fromStdString(what + ": " + kNotAvailableYet);
-  a->setToolTip(tip);
-  a->setStatusTip(tip);
-}
 
 QAction* AddMenuItem(QMenu* Menu, const char* Name, const char* Caption, bool Checkable) {
   QAction* a = Menu->addAction(Caption);
@@ -66,10 +59,6 @@ QCheckBox* AddCheckBox(QWidget* Parent, QLayout* Row, const char* Name, const ch
   return b;
 }
 
-void MarkNotAvailableYet(QWidget* w, const std::string& what) {
-  w->setEnabled(false);
-  w->setToolTip(QString::fromStdString(what + ": " + kNotAvailableYet));
-}
 
 }  // namespace data_analysis
 
@@ -283,10 +272,8 @@ void TDataAnalysis::BuildControls() {
   ShowTraceHeaderXYZCoordinates->addItems({"xc:", "yc:", "zc:"});
   ShowTraceHeaderXYZCoordinates->hide();
 
-  // Tools whose windows and panels are not part of this build yet.
   BuildLayerShowPanel();
   InstallCmpAndChartTools(*this);
-  MarkNotAvailableYet(printer1, "printersetup");
 
   // Menu items
   connect(rohdata1, &QAction::triggered, this, [this] { LoadDataClick(TAnalysisSender::rohdata1); });

@@ -36,6 +36,8 @@ void TDataAnalysis::ImportLink::GenerateBoxSizes() { window_.GenerateBoxSizes(tr
 
 void TDataAnalysis::ImportLink::LoadImportedProfile() { window_.LoadDataClick(TAnalysisSender::import1); }
 
+void TDataAnalysis::ImportLink::LoadImported3DFile(const std::string& FileName) { Load3DFileAfterImport(FileName); }
+
 void TDataAnalysis::ImportLink::ShowConvertedFile(int32_t CallerCode, const std::string& DataFile) {
   if (CallerCode == 0) window_.LoadDataClick(TAnalysisSender::import1);
   if (CallerCode == 1) Load3DFileAfterImport(DataFile);
@@ -54,7 +56,7 @@ bool TDataAnalysis::ImportLink::AnalysisVisible() { return window_.isVisible(); 
 
 void TDataAnalysis::ImportLink::ShowTraceHeaderTable() {
   DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
-  if (!windows.TraceHeaderTableAvailable()) return ImportStartServices::ShowTraceHeaderTable();
+  if (!windows.TraceHeaderTableAvailable()) return;
   // The table works on the primary profile: the one just converted.
   if (!Files.NewDataFileName.empty()) Files.DataFileNames[1] = Files.NewDataFileName;
   windows.ShowTraceHeaderTableForImport();

@@ -23,6 +23,7 @@ class TDataAnalysis::ImportLink : public ImportDisplayServices,
   void ShowFileInformation(int32_t Slot, const std::string& Text) override;
   void GenerateBoxSizes() override;
   void LoadImportedProfile() override;
+  void LoadImported3DFile(const std::string& FileName) override;
   // ImportResultServices
   void ShowConvertedFile(int32_t CallerCode, const std::string& DataFile) override;
   // ImportStartServices

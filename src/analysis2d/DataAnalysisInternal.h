@@ -26,9 +26,6 @@ QToolButton* AddToolButton(QWidget* Parent, QLayout* Row, const char* Name, cons
                            const char* Hint = "", bool Checkable = false);
 QCheckBox* AddCheckBox(QWidget* Parent, QLayout* Row, const char* Name, const char* Caption);
 
-// Disables a control whose window or panel is not part of this build yet and says so.
-void MarkNotAvailableYet(QAction* a, const std::string& what);
-void MarkNotAvailableYet(QWidget* w, const std::string& what);
 
 inline bool IsPointMode() { return Plot.PlotMode == "Pointmode"; }
 // Room for the axes from the text and number fonts.

@@ -18,6 +18,7 @@
 #include "core/ProjectFolders.h"
 #include "core/TraceFile.h"
 #include "core/TracePositions.h"
+#include "core/WholeProfile.h"
 #include "geometry/IntChoiceForm.h"
 #include "import/DirectConversion.h"
 #include "import/ImportDisplay.h"
@@ -31,6 +32,7 @@
 #include "state/LineChoiceState.h"
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
+#include "state/StartupState.h"
 
 using data_analysis::AnySplit;
 using data_analysis::IsPointMode;
@@ -455,37 +457,14 @@ void TDataAnalysis::QuickOpenForeignFile() {
   if (!chosen.Accepted || chosen.Files.empty()) return;
   const std::string file = chosen.Files.front();
   const int filter = chosen.FilterIndex;
-  if (filter < 1 || filter > 9) {
-    // Copying one of the system's own files into the project is another road.
-    ShowInformation(std::string("load: ") + kNotAvailableYet);
-    return;
-  }
   std::string name;
   ExtractFileNameUpper(file, name);
   Files.ProfileBaseName = name;
-  const QuickFormat& f = kFormats[filter - 1];
-  Import.DirectImportFormat = f.code;
-  switch (f.code) {
-    case 20: Import.IEEEBoolean = true; break;
-    case 21: Import.SwapBytesBoolean = Import.SavedImportSwapBytes = false; break;
-    case 1: Import.ReadMarkerEvent = true; break;
-    case 19: Import.SwapBytesBoolean = Import.ReadCoordinates = false; break;
-    default: break;
-  }
-  quickOpenFile_ = file;
-  import1Click(TAnalysisSender::SpeedButton8);
-  if (f.code == 8) {
-    const bool rd7 = !name.empty() && name.back() == '7';
-    Import.ImportFormat = rd7 ? "MALA RD7" : "MALA RD3";
-    Profile.InputValueScaling = rd7 ? 0.0001f : 1.0f;
+  Analysis.QuickOpenDone = true;
+  if (filter < 1 || filter > 9) {
+    if (!CopyOwnFileIntoProject(file)) return;
   } else {
-    Import.ImportFormat = f.format;
-  }
-  if (Import.ImportErrorFlag) {
-    Files.DataFileNames[1].clear();
-    Files.InputHeaderFileName.clear();
-    Profile.NumberOfTraces = 0;
-    Profile.NumberOfSamples = 0;
+    ImportQuickOpenFile(file, kFormats[filter - 1].code, kFormats[filter - 1].format, name);
   }
   Files.NewProcessedDataFileName = Files.DataFileNames[1];
   if (Files.DataFileNames[1].empty()) return;
@@ -498,4 +477,59 @@ void TDataAnalysis::QuickOpenForeignFile() {
   windows.ShowQuickGeometryProcessing();
   Reset1Click(TAnalysisSender::None);
   LoadCurrentTracePositions(recordSize);
+}
+
+// One of the system's own profiles, copied into the project's raw data under
+// the window's title, header and all; false when the copy failed.
+bool TDataAnalysis::CopyOwnFileIntoProject(const std::string& File) {
+  Import.ImportFormat = "VORLENW";
+  Files.DataFileNames[1] = File;
+  Files.HeaderFileName = HeaderFileNameFromDataName(File);
+  Files.InputHeaderFileName = Files.HeaderFileName;
+  ReadParameterFile(1, 0, 0);
+  if (Flags.ParameterFileReadError) {
+    Files.DataFileNames[1].clear();
+    return false;
+  }
+  std::string parent, folder;
+  SplitLastFolder(File, parent, folder);
+  Dirs.ImportDirectory = parent;
+  const std::string copy = Dirs.ProjectDirectory + "\\ROHDATA\\" + Startup.ApplicationTitle + ".DAT";
+  if (!CopyProfileData(File, copy, false, 1, 1)) {
+    Files.DataFileNames[1].clear();
+    return false;
+  }
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(copy);
+  WriteParameterFile(false);
+  Files.DataFileNames[1] = copy;
+  Files.HeaderFileName = Files.InputHeaderFileName = Files.OutputHeaderFileName;
+  return true;
+}
+
+// A foreign recording converted at once by the import dialog.
+void TDataAnalysis::ImportQuickOpenFile(const std::string& File, int32_t Code, const char* Format,
+                                        const std::string& Name) {
+  Import.DirectImportFormat = Code;
+  switch (Code) {
+    case 20: Import.IEEEBoolean = true; break;
+    case 21: Import.SwapBytesBoolean = Import.SavedImportSwapBytes = false; break;
+    case 1: Import.ReadMarkerEvent = true; break;
+    case 19: Import.SwapBytesBoolean = Import.ReadCoordinates = false; break;
+    default: break;
+  }
+  quickOpenFile_ = File;
+  import1Click(TAnalysisSender::SpeedButton8);
+  if (Code == 8) {
+    const bool rd7 = !Name.empty() && Name.back() == '7';
+    Import.ImportFormat = rd7 ? "MALA RD7" : "MALA RD3";
+    Profile.InputValueScaling = rd7 ? 0.0001f : 1.0f;
+  } else {
+    Import.ImportFormat = Format;
+  }
+  if (Import.ImportErrorFlag) {
+    Files.DataFileNames[1].clear();
+    Files.InputHeaderFileName.clear();
+    Profile.NumberOfTraces = 0;
+    Profile.NumberOfSamples = 0;
+  }
 }

@@ -30,6 +30,7 @@
 #include "display/PlotOptionsService.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "output/DataExportForm.h"
+#include "output/WindowGlobalMenu.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "platform/ProcessRunner.h"
@@ -41,7 +42,6 @@
 #include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
 
-using data_analysis::MarkNotAvailableYet;
 
 namespace {
 
@@ -128,36 +128,40 @@ void TDataAnalysis::BuildMenuCommandItems() {
                                                  "edit single traces", true);
   BuildCaptureItems();
 
+  // A window the program's composition did not link (the window tested
+  // alone) leaves the commands that open it disabled.
   DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
   if (!windows.StepDialogAvailable(TStepDialog::Filter))
     for (QAction* a : {N1DFilter1, DeclippingArithmetic, HilbertSpectralAnalysis, N2DFilter1, Migration1})
-      MarkNotAvailableYet(a, "processing dialogs");
+      a->setEnabled(false);
   if (!windows.StepDialogAvailable(TStepDialog::Trace))
     for (QAction* a : {Gain1, StaticCorrectionmuting1, traceinterpolation1, EditTraces, FKfilter1})
-      MarkNotAvailableYet(a, "processing dialogs");
-  if (!windows.SequenceWindowAvailable()) MarkNotAvailableYet(SequenceProcessing1, "sequence processing");
+      a->setEnabled(false);
+  if (!windows.SequenceWindowAvailable()) SequenceProcessing1->setEnabled(false);
   if (!windows.PrintAvailable()) {
-    MarkNotAvailableYet(print1, "print");
-    MarkNotAvailableYet(SpeedButton13, "print");
+    print1->setEnabled(false);
+    SpeedButton13->setEnabled(false);
   }
   if (!windows.FileHeaderEditorAvailable()) {
-    MarkNotAvailableYet(EditFileHeader1, "file header editor");
-    MarkNotAvailableYet(SpeedButton14, "file header editor");
+    EditFileHeader1->setEnabled(false);
+    SpeedButton14->setEnabled(false);
   }
-  if (!windows.ProjectFileHeadersAvailable()) MarkNotAvailableYet(ProjectFileHeaders1, "Edit several FileHeaders");
+  if (!windows.ProjectFileHeadersAvailable()) ProjectFileHeaders1->setEnabled(false);
   if (!windows.TraceHeaderTableAvailable()) {
-    MarkNotAvailableYet(TraceHeaderTabella1, "TraceHeaderTabella");
-    MarkNotAvailableYet(ShowSingleTrace, "edit single traces");
+    TraceHeaderTabella1->setEnabled(false);
+    TraceHeaderMenu1->setEnabled(false);
+    ShowSingleTrace->setEnabled(false);
   }
   if (!CurrentAnalysisPicking().Available()) {
-    MarkNotAvailableYet(SpeedPick, "picking");
-    MarkNotAvailableYet(Pick1, "picking");
+    SpeedPick->setEnabled(false);
+    Pick1->setEnabled(false);
   }
 
   connect(SequenceProcessing1, &QAction::triggered, this, [this] { SequenceProcessing1Click(); });
   connect(RunNet, &QAction::triggered, this, [this] { RunNetClick(); });
   connect(ProjectDir1, &QAction::triggered, this, [this] { ProjectDir1Click(); });
   connect(export1, &QAction::triggered, this, [this] { export1Click(); });
+  connect(printer1, &QAction::triggered, this, [this] { printer1Click(); });
   connect(print1, &QAction::triggered, this, [this] { print1Click(); });
   connect(SpeedButton13, &QToolButton::clicked, this, [this] { print1Click(); });
   connect(EditFileHeader1, &QAction::triggered, this, [this] { EditFileHeader1Click(); });
@@ -406,6 +410,8 @@ void TDataAnalysis::print1Click() {
 }
 
 // --------------------------------------------------- project, about, help
+
+void TDataAnalysis::printer1Click() { ShowPrinterSetupDialog(this); }
 
 void TDataAnalysis::ProjectDir1Click() {
   TProjectdirectory dialog(this);

@@ -79,9 +79,7 @@ TMouseToolState TDataAnalysis::MouseToolState(int Slot) const {
   s.StepRectangleActive = Analysis.StepRectangleActive;
   s.TwoDDialogVisible = CurrentDataAnalysisModuleWindows().StepDialogVisible(TStepDialog::Trace);
   if (s.TwoDDialogVisible) s.TwoDStep = OpenTraceDialogStepKind();
-  // The x-distance tool, the velocity adaptation, the step dialogs' use of
-  // the images and the comment markers belong to
-  // windows and panels not part of this build yet: their states stay off.
+  // The x-distance tool's press is not handled here: its state stays off.
   s.VelocityAdaptation = SpeedVelAdaptation->isChecked();
   if (s.VelocityAdaptation) s.Adaptation = CurrentAdaptationKind();
   s.EditCommentMarkers = editcommentmarker1 != nullptr && editcommentmarker1->isChecked();
@@ -403,7 +401,7 @@ void TDataAnalysis::Image1MouseDown(int Slot, TMouseButton Button, int X, int Y)
       AdaptationPress(Slot, X, Y);
       break;
     case TPressAction::LineStart:
-      // The x-distance tool is not part of this build: only the adaptation lines.
+      // Only the adaptation lines; the x-distance tool takes no press.
       if (SpeedVelAdaptation->isChecked()) AdaptationLineStart(Slot, X, Y);
       break;
     case TPressAction::CoreHit:
@@ -415,7 +413,7 @@ void TDataAnalysis::Image1MouseDown(int Slot, TMouseButton Button, int X, int Y)
       break;
     }
     default:
-      // The remaining tools belong to windows and panels not part of this build yet.
+      // Presses no tool takes.
       break;
   }
 }

@@ -15,7 +15,6 @@
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/DataAnalysisWindow.h"
 
-using data_analysis::MarkNotAvailableYet;
 
 void TDataAnalysis::BuildPickPanel() {
   PickPanel = new QWidget(this);
@@ -134,9 +133,9 @@ void TDataAnalysis::BuildPickPanel() {
   PickGroupBox->hide();
   PickPanel->hide();
 
-  // Windows not part of this build yet.
-  if (!CurrentAnalysisPicking().PickSaveAvailable()) MarkNotAvailableYet(SavePick, "pick save");
-  if (!CurrentAnalysisPicking().AutoPickAvailable()) MarkNotAvailableYet(AutoPick, "auto pick");
+  // Windows the program's composition did not link (the window tested alone).
+  if (!CurrentAnalysisPicking().PickSaveAvailable()) SavePick->setEnabled(false);
+  if (!CurrentAnalysisPicking().AutoPickAvailable()) AutoPick->setEnabled(false);
 
   connect(SpeedPick, &QToolButton::clicked, this, [this] { SpeedPickClick(TAnalysisSender::SpeedPick); });
   connect(Pick1, &QAction::triggered, this, [this] { SpeedPickClick(TAnalysisSender::Pick1); });

@@ -75,12 +75,7 @@ void TDataAnalysis::TraceHeaderMenu1Click() {
     ShowErrorAbort("no file loaded");
     return;
   }
-  DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
-  if (!windows.TraceHeaderTableAvailable()) {
-    ShowInformation(std::string("TraceHeaderMenu: ") + kNotAvailableYet);
-    return;
-  }
-  windows.ShowTraceHeaderWindow(false);
+  CurrentDataAnalysisModuleWindows().ShowTraceHeaderWindow(false);
 }
 
 void TDataAnalysis::ShowSingleTraceClick() {

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -51,7 +50,6 @@
 
 using data_analysis::AnySplit;
 using data_analysis::kPanel1Height;
-using data_analysis::MarkNotAvailableYet;
 
 std::function<void(TDataAnalysis&)> ShowPlotOptionsFor2DWindow;
 TDataAnalysis* DataAnalysis = nullptr;
@@ -217,16 +215,12 @@ int TDataAnalysis::Panel1Height() const {
 // ------------------------------------------------------------------ lifecycle
 
 void TDataAnalysis::FormCreate() {
-  // The layer-show, pick and geometry controls the creation also presets
-  // belong to panels not part of this build yet.
   CreateAppPalette();
+  LegendNameEdit->setText(Profile.AxisLanguage == 1 ? "Schicht " : "layer ");
   ShowPicksColor();
-  if (ShowPlotOptionsFor2DWindow) {
-    Options1SpeedButton->setEnabled(true);
-    Options1SpeedButton->setToolTip("plot options");
-  } else {
-    MarkNotAvailableYet(Options1SpeedButton, "plot options");
-  }
+  // Without the plot options dialog (the window tested alone) its button stays off.
+  Options1SpeedButton->setEnabled(bool(ShowPlotOptionsFor2DWindow));
+  Options1SpeedButton->setToolTip("plot options");
 }
 
 void TDataAnalysis::FormShow() {
@@ -308,7 +302,8 @@ void TDataAnalysis::SetInitialValues() {
 }
 
 void TDataAnalysis::ComputePanelsHeight(int& Height) {
-  // Of the tool panels only the pick panel is part of this build.
+  // The pick and velocity-adaptation panels and the two-column strip take
+  // room from the images.
   const int clientHeight = height() - menuHeight();
   Height = frameGeometry().height() - clientHeight + Panel1Height();
   if (!PickPanel->isHidden()) Height += PickPanel->height();
@@ -384,16 +379,6 @@ void TDataAnalysis::FormClose() {
   if (OnFormClosed) OnFormClosed();
 }
 
-void TDataAnalysis::ShowModal() {
-  setWindowModality(Qt::ApplicationModal);
-  show();
-  activateWindow();
-  QEventLoop loop;
-  modalLoop_ = &loop;
-  if (isVisible()) loop.exec(QEventLoop::DialogExec);
-  modalLoop_ = nullptr;
-  setWindowModality(Qt::NonModal);
-}
 
 // ------------------------------------------------------------------ Qt events
 
@@ -421,7 +406,6 @@ void TDataAnalysis::resizeEvent(QResizeEvent* event) {
 void TDataAnalysis::closeEvent(QCloseEvent* event) {
   FormClose();
   event->accept();
-  if (modalLoop_) modalLoop_->quit();
 }
 
 void TDataAnalysis::FormResize(TAnalysisSender Sender) {

@@ -33,7 +33,6 @@ class TLayerShowForm;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -159,7 +158,7 @@ class TDataAnalysis : public QWidget {
   // The edit action of a press on an image.
   QRadioButton *SetButton, *ChangeButton, *RemoveButton;
   QToolButton* SpeedPick;
-  // Tools of windows and panels not part of this build yet.
+  // Velocity adaptation, CMP processing, three components, layer show, GPS.
   QToolButton *SpeedVelAdaptation, *SpeedCMPProcessing, *Speed3Comp, *SpeedLayerShow, *SpeedGPSCom;
 
   // Layer-show panel (a tool window of its own while "layer" is down)
@@ -304,8 +303,6 @@ class TDataAnalysis : public QWidget {
   void ComputePanelsHeight(int& Height);
   void EndSmoothZoom();
   void UpdateFileInfoLabel(int Slot);
-  // Shows the window modally (the main window's start paths).
-  void ShowModal();
   // Runs at the end of FormClose (the main window releases its launcher).
   std::function<void()> OnFormClosed;
   // The data file named at start; empty: the first command-line argument.
@@ -458,6 +455,7 @@ class TDataAnalysis : public QWidget {
   void ShowSingleTraceClick();
   void print1Click();
   void export1Click();
+  void printer1Click();
   void ProjectDir1Click();
   void AboutClick();
   void content1Click();
@@ -606,6 +604,8 @@ class TDataAnalysis : public QWidget {
   std::string quickOpenFile_;
   // The 2D face's quick open: a foreign file chosen here, converted directly.
   void QuickOpenForeignFile();
+  bool CopyOwnFileIntoProject(const std::string& File);
+  void ImportQuickOpenFile(const std::string& File, int32_t Code, const char* Format, const std::string& Name);
   // DataAnalysisLoading.cpp
   void OpenOneFile(TAnalysisSender Sender, int Slot);
   void OpenOneToFour(TAnalysisSender Sender);
@@ -625,7 +625,6 @@ class TDataAnalysis : public QWidget {
   // DataAnalysisLayouts.cpp
   void SetSplitButtonDown(QToolButton* Down);
 
-  QEventLoop* modalLoop_ = nullptr;
   bool forwardingKey_ = false;
   // Plot settings of the primary line kept while a secondary line is drawn
   // with its own header settings in overlay mode.
@@ -652,6 +651,3 @@ class TDataAnalysis : public QWidget {
 };
 
 extern TDataAnalysis* DataAnalysis;
-
-// The caption tool tip of controls whose window is not part of this build yet.
-constexpr char kNotAvailableYet[] = "not available yet";

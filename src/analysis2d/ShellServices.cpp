@@ -1,14 +1,14 @@
 #include "analysis2d/ShellServices.h"
 
+#include "platform/ServiceSlot.h"
+
 namespace {
-DataAnalysisShellServices g_defaultServices;
-DataAnalysisShellServices* g_services = nullptr;
+DataAnalysisShellServices g_quietServices;
+ServiceSlot<DataAnalysisShellServices> g_services("DataAnalysisShellServices", &g_quietServices);
 }  // namespace
 
-DataAnalysisShellServices& CurrentDataAnalysisShellServices() { return g_services ? *g_services : g_defaultServices; }
+DataAnalysisShellServices& CurrentDataAnalysisShellServices() { return g_services.Get(); }
 
 DataAnalysisShellServices* SetDataAnalysisShellServices(DataAnalysisShellServices* services) {
-  DataAnalysisShellServices* old = g_services;
-  g_services = services;
-  return old;
+  return g_services.Set(services);
 }

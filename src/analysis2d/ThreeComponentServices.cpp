@@ -49,8 +49,11 @@ class ThreeComponentPlot : public ProfilePlotServices {
   RecordFile file_;
 };
 
+// The angles of the three components; the windows of the other exports are
+// those of the services installed before.
 class ThreeComponentPickSave : public PickSaveServices {
  public:
+  PickSaveServices* Before = nullptr;
   bool ThreeComponentAnglesAvailable() const override { return true; }
   void ThreeComponentAngle(const std::string& DataFileName, int32_t Trace, int32_t Sample, double& Angle) override {
     std::string name = DataFileName;
@@ -72,6 +75,18 @@ class ThreeComponentPickSave : public PickSaveServices {
                                1, TraceData3, TraceData4);
     Angle = Sample >= 1 && Sample <= kMaxSamples ? TraceData3[size_t(Sample)] : 0.0;
   }
+  void ShowVelocityDepthChart(int32_t Count) override { Rest().ShowVelocityDepthChart(Count); }
+  bool BoreholeLineShown() const override { return Rest().BoreholeLineShown(); }
+  void ShowBoreholeView() override { Rest().ShowBoreholeView(); }
+  void CloseBoreholeView() override { Rest().CloseBoreholeView(); }
+  void ShowMigrationIn3DPointView(const std::string& AxisFile, const std::string& ResultFile) override {
+    Rest().ShowMigrationIn3DPointView(AxisFile, ResultFile);
+  }
+  void Close3DPointView() override { Rest().Close3DPointView(); }
+
+ private:
+  PickSaveServices& Rest() const { return Before ? *Before : quiet_; }
+  mutable PickSaveServices quiet_;
 };
 
 ProfilePlotServices* previousPlot = nullptr;
@@ -85,6 +100,7 @@ void InstallAnalysisThreeComponent(bool Install) {
   if (Install) {
     previousPlot = SetProfilePlotServices(&plot);
     previousPickSave = SetPickSaveServices(&pickSave);
+    pickSave.Before = previousPickSave;
   } else {
     SetProfilePlotServices(previousPlot);
     SetPickSaveServices(previousPickSave);

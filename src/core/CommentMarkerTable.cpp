@@ -355,13 +355,6 @@ bool SaveMarkerTable(const std::string& FileName) {
 
 bool WriteMarkersIntoDataFile(const std::string& FileName) {
   if (FileName.empty()) return false;
-  // Without the marker file's keeper every comment would be written as code 0.
-  if (!CommentMarkerServiceInstalled()) {
-    int32_t none = 0;
-    std::string text = "x";
-    CurrentCommentMarkerService().AppendCommentMarkers(text, none, "");
-    return false;
-  }
   Files.HeaderFileName = HeaderFileNameFromDataName(FileName);
   ReadParameterFile(1, 1, 0);
   int32_t size = 0;

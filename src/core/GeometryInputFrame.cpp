@@ -108,21 +108,6 @@ bool ReadProfileHeaderOf(const std::string& DataFileName) {
 
 bool GpsMarkerUpdateOn() { return GlobalSettings.CommentMarkerUpdateGPSSetting == 1; }
 
-bool GeometryInputServicesReady(bool MarkerRequests, bool GapInterpolation) {
-  if (MarkerRequests && GpsMarkerUpdateOn() && !CommentMarkerServiceInstalled()) {
-    std::string text = "gps";
-    int32_t code = 0;
-    CurrentCommentMarkerService().AppendCommentMarkers(text, code, "");
-    return false;
-  }
-  if (GapInterpolation && !PositionInterpolationServiceInstalled()) {
-    bool error = false;
-    CurrentPositionInterpolationService().InterpolateTraceHeaderCoordinates("", true, false, false, error, 0);
-    return false;
-  }
-  return true;
-}
-
 int16_t GpsCommentMarkerCode() {
   std::string text = "gps";
   int32_t code = 0;

@@ -49,11 +49,6 @@ bool ReadProfileHeaderOf(const std::string& DataFileName);
 // True when "update from GPS ASCII-file" of the global settings is on.
 bool GpsMarkerUpdateOn();
 
-// Refuses a run that would need a neighbour that is not installed: the
-// comment markers (for marker requests while GpsMarkerUpdateOn) or the gap
-// interpolation. The missing service says so; false.
-bool GeometryInputServicesReady(bool MarkerRequests, bool GapInterpolation);
-
 // The marker code of the text "gps" from the comment file.
 int16_t GpsCommentMarkerCode();
 

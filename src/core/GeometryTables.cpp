@@ -140,7 +140,6 @@ void ImportShotGeometryFile(bool& Failed, const std::string& DataFileName, const
   Failed = true;
   if (!ReadProfileHeaderOf(DataFileName)) return;
   const bool interpolate = RewriteFile && InterpolateAfter;
-  if (RewriteFile && !GeometryInputServicesReady(true, interpolate)) return;
   std::string text;
   if (!OpenTable(GeometryFileName, text)) return;
   const int32_t traces = std::max<int32_t>(Profile.NumberOfTraces, 0);
@@ -207,7 +206,6 @@ void ImportShotGeometryFile(bool& Failed, const std::string& DataFileName, const
 void ImportLineGeometryFile(bool& Failed, const std::string& DataFileName, const std::string& GeometryFileName) {
   Failed = true;
   if (!ReadProfileHeaderOf(DataFileName)) return;
-  if (!GeometryInputServicesReady(true, false)) return;
   std::string text;
   if (!OpenTable(GeometryFileName, text)) return;
   bool absent = false;

@@ -70,7 +70,6 @@ void ImportGpsMarkerFile(bool& Failed, const std::string& DataFileName, const st
                           ReadGeometryTextFile(TraceNumberFileName(GpsFileName), numberText);
   // Formats 0 and 4 without a trace-number file write no markers.
   const bool markerRequests = !((Format == kGpsIds || Format == kGpsRamac) && !numberFile);
-  if (!GeometryInputServicesReady(markerRequests, true)) return;
 
   TracePositionTables tables;
   if (!tables.Allocate(traces)) return;

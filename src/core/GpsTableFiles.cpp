@@ -79,7 +79,6 @@ void ImportGpsTableFile(bool& Failed, const std::string& DataFileName, const std
                         int32_t TraceDelay, bool LatitudeToY, int32_t TableType, bool NoDegreeConversion) {
   Failed = true;
   if (!ReadProfileHeaderOf(DataFileName)) return;
-  if (!GeometryInputServicesReady(TableType != kGpsTableMarker, true)) return;
   std::string text;
   if (!ReadGeometryTextFile(GpsFileName, text)) {
     ShowErrorAbort("error during opening GPS ASCII-file " + GpsFileName);

@@ -368,7 +368,6 @@ void ImportGpxFile(bool& Failed, const std::string& DataFileName, const std::str
   Failed = true;
   const IgnoreTimeCollectDuringRun ignoreTimes;
   if (!ReadProfileHeaderOf(DataFileName)) return;
-  if (!GeometryInputServicesReady(false, true)) return;
   // The log is read before the profile changes, so a log that cannot be read
   // leaves the profile as it was.
   std::vector<GpsTimePoint> points;

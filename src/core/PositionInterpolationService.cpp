@@ -1,22 +1,12 @@
 #include "core/PositionInterpolationService.h"
 
-#include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 
 namespace {
-PositionInterpolationService g_default;
-PositionInterpolationService* g_service = nullptr;
+ServiceSlot<PositionInterpolationService> g_slot("PositionInterpolationService");
 }  // namespace
 
-void PositionInterpolationService::InterpolateTraceHeaderCoordinates(const std::string&, bool, bool, bool,
-                                                                     bool& Error, int32_t) {
-  ShowInformation("coordinate interpolation: not available yet");
-  Error = true;
-}
-
-PositionInterpolationService& CurrentPositionInterpolationService() { return g_service ? *g_service : g_default; }
-bool PositionInterpolationServiceInstalled() { return g_service != nullptr; }
+PositionInterpolationService& CurrentPositionInterpolationService() { return g_slot.Get(); }
 PositionInterpolationService* SetPositionInterpolationService(PositionInterpolationService* service) {
-  PositionInterpolationService* old = g_service;
-  g_service = service;
-  return old;
+  return g_slot.Set(service);
 }

@@ -1,8 +1,6 @@
 #pragma once
 // The interpolation of trace positions between reference traces, which the
-// geometry subsystem keeps; it installs its implementation at start-up. Until
-// then the default refuses: it says "coordinate interpolation: not available
-// yet" and reports an error.
+// geometry subsystem keeps and installs into this slot.
 #include <cstdint>
 #include <string>
 
@@ -15,11 +13,9 @@ class PositionInterpolationService {
   // DataTest: traces with a position are the references. Mode 0 interpolates
   // positions and times, 11 positions only. Error: the file is as it was.
   virtual void InterpolateTraceHeaderCoordinates(const std::string& FileName, bool PresetFlags, bool DataTest,
-                                                 bool PositionTest, bool& Error, int32_t Mode);
+                                                 bool PositionTest, bool& Error, int32_t Mode) = 0;
 };
 
 PositionInterpolationService& CurrentPositionInterpolationService();
-// False while only the default is installed.
-bool PositionInterpolationServiceInstalled();
-// nullptr restores the default; returns the service installed before (nullptr for the default).
+// Returns the service installed before (nullptr: none).
 PositionInterpolationService* SetPositionInterpolationService(PositionInterpolationService* service);

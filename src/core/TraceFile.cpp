@@ -257,7 +257,31 @@ bool RecordFile::ReadAt(int64_t offset, void* buffer, int64_t bytes) {
   return IoResult == 0;
 }
 
+const uint8_t* RecordFile::ReadView(int64_t bytes) {
+  if (!impl_ || bytes <= 0 || bytes > kBufferCapacity) return nullptr;
+  if (impl_->dirty && !Flush()) return nullptr;
+  const int64_t pos = position_;
+  if (impl_->bufLen == 0 || pos < impl_->bufStart || pos + bytes > impl_->bufStart + impl_->bufLen) {
+    // Refilled from the position, so that a record across the end of the
+    // buffer lies whole in it.
+    int64_t got = 0;
+    int err = 0;
+    const bool ok = PreadAll(impl_->fd, impl_->buffer.get(), kBufferCapacity, pos, got, err);
+    impl_->bufStart = pos;
+    impl_->bufLen = ok ? got : 0;
+    if (impl_->bufLen < bytes) return nullptr;
+  }
+  position_ = pos + bytes;
+  IoResult = 0;
+  return impl_->buffer.get() + (pos - impl_->bufStart);
+}
+
 bool RecordFile::WriteBlock(const void* buffer, int64_t bytes) {
+  if (bytes > 0 && bytes < kBufferCapacity) {
+    uint8_t* at = WriteView(bytes);
+    if (at) std::memcpy(at, buffer, size_t(bytes));
+    return at != nullptr;
+  }
   if (!impl_) {
     IoResult = 103;
     return false;
@@ -268,30 +292,46 @@ bool RecordFile::WriteBlock(const void* buffer, int64_t bytes) {
   }
   IoResult = 0;
   if (bytes <= 0) return true;
-  const auto* src = static_cast<const uint8_t*>(buffer);
+  // Large blocks go straight to the file, behind what the buffer holds.
+  if (!impl_->dirty) {
+    impl_->bufLen = 0;  // read-ahead data may now be stale
+  } else if (!Flush()) {
+    return false;
+  }
+  int err = 0;
+  if (!PwriteAll(impl_->fd, static_cast<const uint8_t*>(buffer), bytes, position_, err)) {
+    IoResult = err;
+    return false;
+  }
+  position_ += bytes;
+  return true;
+}
+
+uint8_t* RecordFile::WriteView(int64_t bytes) {
+  if (!impl_) {
+    IoResult = 103;
+    return nullptr;
+  }
+  if (!impl_->writable) {
+    IoResult = EBADF;
+    return nullptr;
+  }
+  IoResult = 0;
+  if (bytes <= 0 || bytes >= kBufferCapacity) return nullptr;
   if (!impl_->dirty) {
     impl_->bufLen = 0;  // read-ahead data may now be stale
   } else if (position_ != impl_->bufStart + impl_->bufLen || impl_->bufLen + bytes > kBufferCapacity) {
-    if (!Flush()) return false;
-  }
-  if (bytes >= kBufferCapacity) {
-    int err = 0;
-    if (!PwriteAll(impl_->fd, src, bytes, position_, err)) {
-      IoResult = err;
-      return false;
-    }
-    position_ += bytes;
-    return true;
+    if (!Flush()) return nullptr;
   }
   if (!impl_->dirty) {
     impl_->bufStart = position_;
     impl_->bufLen = 0;
     impl_->dirty = true;
   }
-  std::memcpy(impl_->buffer.get() + impl_->bufLen, src, size_t(bytes));
+  uint8_t* at = impl_->buffer.get() + impl_->bufLen;
   impl_->bufLen += bytes;
   position_ += bytes;
-  return true;
+  return at;
 }
 
 bool RecordFile::SeekBytes(int64_t offset) {
@@ -359,8 +399,6 @@ int HeaderBytes(int32_t code) {
 
 bool IsFloatLayout(int32_t code) { return code == 1 || code == 3; }
 bool IsOldLayout(int32_t code) { return code != 2 && code != 3; }
-
-float ReadFloatSample(float v) { return StoredSingleSample(v); }
 
 // NaN and infinities have no 16-bit value; they are stored as 0 rather than
 // as whatever an out-of-range conversion would produce.
@@ -534,8 +572,62 @@ void PackStoredTraceHeaderFields(const TTraceHeaderRecord& h, int32_t formatCode
 
 void TraceRecordSize(int32_t& Size) { Size = TraceRecordSizeFor(Profile.DataFormatCode, Profile.NumberOfSamples); }
 
+// The whole-trace sample loops, also in AVX2 registers where the processor has them.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__AVX2__)
+#define VORLEN_TRACE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VORLEN_TRACE_CLONES
+#endif
+
+VORLEN_TRACE_CLONES void CleanStoredSingles(const uint8_t* in, int32_t n, uint8_t* out) {
+  // On the bits: |v| in [1e-30, FLT_MAX] is the magnitude's bit pattern in
+  // [bits of 1e-30, bits of FLT_MAX]; NaN and infinities lie above.
+  constexpr int32_t kLow = std::bit_cast<int32_t>(1e-30f);
+  constexpr int32_t kHigh = std::bit_cast<int32_t>(FLT_MAX);
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t w = le::getU32(in, size_t(i) * 4);
+    const int32_t a = int32_t(w & 0x7FFFFFFFu);
+    le::putU32(out, size_t(i) * 4, w & (0u - uint32_t(a >= kLow && a <= kHigh)));
+  }
+}
+
+void DecodeStoredSingles(const uint8_t* in, int32_t n, float* out) {
+  if constexpr (std::endian::native == std::endian::little) {
+    CleanStoredSingles(in, n, reinterpret_cast<uint8_t*>(out));
+  } else {
+    for (int32_t i = 0; i < n; ++i) out[i] = StoredSingleSample(le::getF32(in, size_t(i) * 4));
+  }
+}
+
+VORLEN_TRACE_CLONES void WidenStoredInt16s(const uint8_t* in, int32_t n, uint8_t* out) {
+  for (int32_t i = 0; i < n; ++i) le::putF32(out, size_t(i) * 4, float(le::getI16(in, size_t(i) * 2)));
+}
+
+VORLEN_TRACE_CLONES void DecodeStoredInt16s(const uint8_t* in, int32_t n, float* out) {
+  for (int32_t i = 0; i < n; ++i) out[i] = float(le::getI16(in, size_t(i) * 2));
+}
+
+namespace {
+
+// Stored 16-bit samples both as they are into `area` and widened into `out`.
+VORLEN_TRACE_CLONES void SplitStoredInt16s(const uint8_t* in, int32_t n, int16_t* __restrict area,
+                                           float* __restrict out) {
+  for (int32_t i = 0; i < n; ++i) {
+    const int16_t v = le::getI16(in, size_t(i) * 2);
+    area[i] = v;
+    out[i] = float(v);
+  }
+}
+
+}  // namespace
+
 bool ReadTraceRecord(RecordFile& F, FilterArray& Data, int32_t Count) {
   const int32_t size = TraceRecordSizeFor(Profile.DataFormatCode, Profile.NumberOfSamples);
+  // Straight from the file's buffer where the record lies whole in it.
+  if (const uint8_t* view = F.ReadView(size)) {
+    UnpackTraceRecord(view, Data, Count);
+    return true;
+  }
   std::vector<uint8_t>& rec = RecordBuffer();
   // Read whole before touching the header or the samples, so that a short
   // record leaves both as they were.
@@ -557,15 +649,15 @@ void UnpackTraceRecord(const uint8_t* record, FilterArray& Data, int32_t Count) 
   const uint8_t* s = record + HeaderBytes(code);
   float* out = Data.data();
   if (IsFloatLayout(code)) {
-    for (int32_t i = 1; i <= fromRecord; ++i) out[i] = ReadFloatSample(le::getF32(s, size_t(i - 1) * 4));
+    DecodeStoredSingles(s, fromRecord, out + 1);
   } else {
     const int32_t keep = std::min<int32_t>(n, int32_t(CurrentTraceHeader.Samples.size()) - 1);
     int16_t* area = CurrentTraceHeader.Samples.data();
-    // Separate plain loops, so that they vectorise.
-    for (int32_t i = 1; i <= keep; ++i) area[i] = le::getI16(s, size_t(i - 1) * 2);
-    const int32_t fromArea = std::min(fromRecord, keep);
-    for (int32_t i = 1; i <= fromArea; ++i) out[i] = float(area[i]);
-    for (int32_t i = fromArea + 1; i <= fromRecord; ++i) out[i] = float(le::getI16(s, size_t(i - 1) * 2));
+    // The samples both kept in the area and returned go in one pass.
+    const int32_t both = std::min(fromRecord, keep);
+    SplitStoredInt16s(s, both, area + 1, out + 1);
+    for (int32_t i = both + 1; i <= keep; ++i) area[i] = le::getI16(s, size_t(i - 1) * 2);
+    DecodeStoredInt16s(s + size_t(both) * 2, fromRecord - both, out + both + 1);
   }
   // A caller asking for more samples than a record carries gets zeros.
   for (int32_t i = fromRecord + 1; i <= count; ++i) out[i] = 0.0f;
@@ -579,37 +671,17 @@ void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSa
   const int32_t size = TraceRecordSizeFor(code, n);
   const int hb = HeaderBytes(code);
   const int32_t count = std::clamp(Count, 0, n);
-  std::vector<uint8_t>& rec = RecordBuffer();
-  uint8_t* b = rec.data();
-  uint8_t* s = b + hb;
 
-  if (IsOldLayout(code)) {
-    PackOldHeader(Header, b, hb);
-  } else {
-    PackTraceHeaderFields(Header, b);
-    if (code == 2)
-      std::memcpy(b + kTraceHeaderFieldBytes, Header.Reserved.data(), 26);
-    else
-      std::memset(b + kTraceHeaderFieldBytes, 0, size_t(hb - kTraceHeaderFieldBytes));
-  }
-  if (IsFloatLayout(code)) {
-    for (int32_t i = 1; i <= count; ++i) le::putF32(s, size_t(i - 1) * 4, Data[size_t(i)]);
-    std::memset(s + size_t(count) * 4, 0, size_t(n - count) * 4);
-  } else {
-    // The samples go through the header's sample area; samples behind Count
-    // are written as that area holds them.
-    const int32_t area = int32_t(Header.Samples.size()) - 1;
-    int16_t* samples = Header.Samples.data();
-    const int32_t converted = std::min(count, area), stored = std::min(n, area);
+  // 16-bit samples go through the header's sample area; samples behind Count
+  // are written as that area holds them.
+  const int32_t area = int32_t(Header.Samples.size()) - 1;
+  int16_t* samples = Header.Samples.data();
+  const int32_t stored = std::min(n, area);
+  if (!IsFloatLayout(code)) {
+    const int32_t converted = std::min(count, area);
     int32_t i = 1;
     for (; i + 3 <= converted; i += 4) ToInt16Samples4(&Data[size_t(i)], &samples[i]);
     for (; i <= converted; ++i) samples[i] = ToInt16Sample(Data[size_t(i)]);
-    if constexpr (std::endian::native == std::endian::little)
-      std::memcpy(s, samples + 1, size_t(std::max(stored, 0)) * 2);
-    else
-      for (int32_t i = 1; i <= stored; ++i) le::putI16(s, size_t(i - 1) * 2, samples[i]);
-    for (int32_t i = stored + 1; i <= n; ++i)
-      le::putI16(s, size_t(i - 1) * 2, i <= count ? ToInt16Sample(Data[size_t(i)]) : int16_t(0));
   }
 
   if (CheckDiskSpaceOn() && !FileName.empty()) {
@@ -623,7 +695,38 @@ void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSa
     }
   }
 
-  if (!F.WriteBlock(b, size)) {
+  // Built where it goes in the file's write-behind buffer, or else beside it.
+  uint8_t* b = F.WriteView(size);
+  const bool inPlace = b != nullptr;
+  if (!b && F.IoResult != 0) {
+    Failed = true;
+    ShowErrorOk(F.IoResult == ENOSPC ? "disk full" : "error during writing data");
+    return;
+  }
+  if (!inPlace) b = RecordBuffer().data();
+  uint8_t* s = b + hb;
+  if (IsOldLayout(code)) {
+    PackOldHeader(Header, b, hb);
+  } else {
+    PackTraceHeaderFields(Header, b);
+    if (code == 2)
+      std::memcpy(b + kTraceHeaderFieldBytes, Header.Reserved.data(), 26);
+    else
+      std::memset(b + kTraceHeaderFieldBytes, 0, size_t(hb - kTraceHeaderFieldBytes));
+  }
+  if (IsFloatLayout(code)) {
+    for (int32_t i = 1; i <= count; ++i) le::putF32(s, size_t(i - 1) * 4, Data[size_t(i)]);
+    std::memset(s + size_t(count) * 4, 0, size_t(n - count) * 4);
+  } else {
+    if constexpr (std::endian::native == std::endian::little)
+      std::memcpy(s, samples + 1, size_t(std::max(stored, 0)) * 2);
+    else
+      for (int32_t i = 1; i <= stored; ++i) le::putI16(s, size_t(i - 1) * 2, samples[i]);
+    for (int32_t i = stored + 1; i <= n; ++i)
+      le::putI16(s, size_t(i - 1) * 2, i <= count ? ToInt16Sample(Data[size_t(i)]) : int16_t(0));
+  }
+
+  if (!inPlace && !F.WriteBlock(b, size)) {
     Failed = true;
     ShowErrorOk(F.IoResult == ENOSPC ? "disk full" : "error during writing data");
   }

@@ -40,7 +40,20 @@ class RecordFile {
   // stands after what was read. Scans of large runs of records, or of a few
   // bytes of each large record, use it to avoid a second copy.
   bool ReadAt(int64_t offset, void* buffer, int64_t bytes);
+  // Reads exactly `bytes` at the current position as ReadBlock does, but
+  // hands out where they lie in the read-ahead buffer instead of copying them:
+  // valid until the next operation on the file. nullptr, with the position
+  // and IoResult as they were, when the bytes cannot be had that way (more
+  // than the buffer holds, or not all of them in the file); ReadBlock then
+  // tells what there is.
+  const uint8_t* ReadView(int64_t bytes);
   bool WriteBlock(const void* buffer, int64_t bytes);
+  // Writes `bytes` at the current position as WriteBlock does, but hands out
+  // where they go in the write-behind buffer, for the caller to fill at once
+  // (before any other operation on the file). nullptr with IoResult 0 when
+  // they do not fit the buffer (WriteBlock then writes them), nullptr with
+  // IoResult set when the file refused, as WriteBlock would have.
+  uint8_t* WriteView(int64_t bytes);
   bool SeekBytes(int64_t offset);
   int64_t PositionBytes() const { return position_; }
   int64_t SizeBytes();
@@ -81,6 +94,16 @@ inline float StoredSingleSample(float v) {
   const float a = std::fabs(v);
   return a >= 1e-30f && a <= FLT_MAX ? v : 0.0f;
 }
+
+// n stored little-endian singles into out[0..n-1] as StoredSingleSample
+// takes them, and n stored little-endian int16 samples into out[0..n-1].
+// Whole traces at a time, in vector registers.
+void DecodeStoredSingles(const uint8_t* in, int32_t n, float* out);
+// n stored singles copied as stored singles, those StoredSingleSample reads
+// as 0 stored as 0; n stored int16 samples stored as singles.
+void CleanStoredSingles(const uint8_t* in, int32_t n, uint8_t* out);
+void WidenStoredInt16s(const uint8_t* in, int32_t n, uint8_t* out);
+void DecodeStoredInt16s(const uint8_t* in, int32_t n, float* out);
 
 // Reads one record at the current position into CurrentTraceHeader and
 // Data[1..Count]. Returns false (with F.IoResult set) when the record could not

@@ -31,11 +31,10 @@ void RereadLast(RecordFile& F, int64_t stride, int64_t last, int32_t sampleCount
 
 void DecodeStoredSamples(const uint8_t* record, int32_t formatCode, int32_t n, float* out) {
   const uint8_t* s = record + TraceHeaderBytesFor(formatCode);
-  if (formatCode == 1 || formatCode == 3) {
-    for (int32_t i = 0; i < n; ++i) out[i] = StoredSingleSample(le::getF32(s, size_t(i) * 4));
-  } else {
-    for (int32_t i = 0; i < n; ++i) out[i] = float(le::getI16(s, size_t(i) * 2));
-  }
+  if (formatCode == 1 || formatCode == 3)
+    DecodeStoredSingles(s, n, out);
+  else
+    DecodeStoredInt16s(s, n, out);
 }
 
 int64_t ScanTraceHeaders(RecordFile& F, int64_t Count, int32_t SampleCount, const std::function<void(int64_t)>& Visit) {
@@ -73,15 +72,13 @@ int64_t ScanTraceHeaders(RecordFile& F, int64_t Count, int32_t SampleCount, cons
   return read;
 }
 
-int64_t ScanTraceRecords(RecordFile& F, int64_t Count, int32_t SampleCount,
-                         const std::function<bool(int64_t, const uint8_t* record, const float* samples)>& Visit) {
+int64_t ScanTraceRecordBytes(RecordFile& F, int64_t Count, int32_t SampleCount,
+                             const std::function<bool(int64_t, const uint8_t* record)>& Visit) {
   const int32_t code = Profile.DataFormatCode;
-  const int32_t n = Profile.NumberOfSamples;
-  const int64_t stride = TraceRecordSizeFor(code, n);
+  const int64_t stride = TraceRecordSizeFor(code, Profile.NumberOfSamples);
   const int64_t inFile = std::min(std::max<int64_t>(Count, 0), RecordsInFile(F, stride));
   const int64_t perRun = std::max<int64_t>(1, kRunBytes / stride);
   std::unique_ptr<uint8_t[]> run(new uint8_t[size_t(std::min(perRun, std::max<int64_t>(inFile, 1)) * stride)]);
-  std::vector<float> samples(size_t(n) + 1);
   int64_t read = 0;
   bool stop = false;
   while (read < inFile && !stop) {
@@ -90,11 +87,21 @@ int64_t ScanTraceRecords(RecordFile& F, int64_t Count, int32_t SampleCount,
     for (int64_t i = 0; i < count && !stop; ++i) {
       const uint8_t* record = run.get() + i * stride;
       UnpackStoredTraceHeader(record, code, CurrentTraceHeader);
-      DecodeStoredSamples(record, code, n, samples.data());
-      stop = !Visit(read, record, samples.data());
+      stop = !Visit(read, record);
       ++read;
     }
   }
   RereadLast(F, stride, read - 1, SampleCount);
   return read;
+}
+
+int64_t ScanTraceRecords(RecordFile& F, int64_t Count, int32_t SampleCount,
+                         const std::function<bool(int64_t, const uint8_t* record, const float* samples)>& Visit) {
+  const int32_t code = Profile.DataFormatCode;
+  const int32_t n = Profile.NumberOfSamples;
+  std::vector<float> samples(size_t(n) + 1);
+  return ScanTraceRecordBytes(F, Count, SampleCount, [&](int64_t i, const uint8_t* record) {
+    DecodeStoredSamples(record, code, n, samples.data());
+    return Visit(i, record, samples.data());
+  });
 }

@@ -22,5 +22,10 @@ int64_t ScanTraceHeaders(RecordFile& F, int64_t Count, int32_t SampleCount, cons
 int64_t ScanTraceRecords(RecordFile& F, int64_t Count, int32_t SampleCount,
                          const std::function<bool(int64_t, const uint8_t* record, const float* samples)>& Visit);
 
+// As ScanTraceRecords, without decoding the samples: for a visitor that takes
+// them from the stored record itself.
+int64_t ScanTraceRecordBytes(RecordFile& F, int64_t Count, int32_t SampleCount,
+                             const std::function<bool(int64_t, const uint8_t* record)>& Visit);
+
 // Samples 1..n of one stored record of layout `formatCode` into out[0..n-1].
 void DecodeStoredSamples(const uint8_t* record, int32_t formatCode, int32_t n, float* out);

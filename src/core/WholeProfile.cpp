@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <new>
 
 #include "core/ColorScale.h"
@@ -21,6 +22,7 @@
 #include "core/TraceScan.h"
 #include "core/UnitFactors.h"
 #include "platform/BinaryIO.h"
+#include "platform/LargePages.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -91,11 +93,12 @@ bool ReadBlocks(const std::string& fileName, RawTraceMemory& memory, bool floatL
   const bool keepReserved = code == 2;
   bool ok = true;
   // A code-3 record is a float block and a code-2 record a 16-bit block: those
-  // are copied over and mended. 16-bit runs are read straight into the blocks;
-  // float runs go through a small buffer that stays in the cache, so that the
-  // samples are copied and checked in one pass.
-  const bool sameLayout = stride == recordSize && (floatLayout ? code == 3 : code == 2);
-  if (sameLayout) {
+  // are copied over and mended, and a code-2 record becomes a float block by
+  // widening its samples. 16-bit runs are read straight into 16-bit blocks;
+  // runs for float blocks go through a small buffer that stays in the cache,
+  // so that the samples are copied and checked in one pass.
+  const bool direct = n == ns && (code == 2 || (code == 3 && floatLayout));
+  if (direct) {
     const int64_t perRun = std::max<int64_t>(1, (int64_t(256) << 10) / stride);
     std::unique_ptr<uint8_t[]> run;
     if (floatLayout) run.reset(new uint8_t[size_t(std::min<int64_t>(perRun, std::max(traces, 1)) * stride)]);
@@ -112,11 +115,16 @@ bool ReadBlocks(const std::string& fileName, RawTraceMemory& memory, bool floatL
         uint8_t* block = memory.Trace(done + 1);
         if (floatLayout) {
           std::memcpy(block, record, kTraceHeaderFieldBytes);
-          std::memset(block + kTraceHeaderFieldBytes, 0, size_t(kFloatBlockHeader - kTraceHeaderFieldBytes));
-          const uint8_t* from = record + kFloatBlockHeader;
-          uint8_t* to = block + kFloatBlockHeader;
-          for (int32_t k = 0; k < n; ++k)
-            le::putF32(to, size_t(k) * 4, StoredSingleSample(le::getF32(from, size_t(k) * 4)));
+          if (keepReserved)
+            std::memcpy(block + kTraceHeaderFieldBytes, record + kTraceHeaderFieldBytes,
+                        size_t(kBlockSampleOffset - kTraceHeaderFieldBytes));
+          else
+            std::memset(block + kTraceHeaderFieldBytes, 0, size_t(kBlockSampleOffset - kTraceHeaderFieldBytes));
+          std::memset(block + kBlockSampleOffset, 0, size_t(kFloatBlockHeader - kBlockSampleOffset));
+          if (code == 3)
+            CleanStoredSingles(record + kFloatBlockHeader, n, block + kFloatBlockHeader);
+          else
+            WidenStoredInt16s(record + kIntBlockHeader, n, block + kFloatBlockHeader);
         } else {
           le::putI16(block, kBlockSampleOffset, 0);
         }
@@ -185,23 +193,63 @@ bool ReadIntoSampleArray(const std::string& fileName, ProfileSampleArray& values
 // ---------------------------------------------------------------------------
 // In-memory forms
 
+namespace {
+
+// One released block, kept for the next profile read into memory.
+constexpr size_t kSpareBlockBytes = size_t(256) << 20;
+struct SpareTraceBlock {
+  std::mutex lock;
+  std::unique_ptr<uint8_t[]> block;
+  size_t bytes = 0;
+};
+SpareTraceBlock& SpareBlock() {
+  static auto* spare = new SpareTraceBlock;
+  return *spare;
+}
+
+}  // namespace
+
 bool RawTraceMemory::Allocate(int32_t traces, int32_t recordSize) {
   Release();
   if (traces < 0 || recordSize <= 0) return false;
   recordSize_ = recordSize;
   if (traces == 0) return true;
   // Every byte of a block is written by the readers, so the block need not be cleared.
-  block_.reset(new (std::nothrow) uint8_t[size_t(traces) * size_t(recordSize)]);
+  const size_t bytes = size_t(traces) * size_t(recordSize);
+  {
+    SpareTraceBlock& spare = SpareBlock();
+    std::lock_guard<std::mutex> guard(spare.lock);
+    if (spare.block && spare.bytes >= bytes) {
+      block_ = std::move(spare.block);
+      capacity_ = spare.bytes;
+      spare.bytes = 0;
+    }
+  }
   if (!block_) {
-    Release();
-    return false;
+    block_.reset(new (std::nothrow) uint8_t[bytes]);
+    if (!block_) {
+      Release();
+      return false;
+    }
+    capacity_ = bytes;
+    AdviseLargePages(block_.get(), bytes);
   }
   traceCount_ = traces;
   return true;
 }
 
 void RawTraceMemory::Release() {
+  if (block_ && capacity_ <= kSpareBlockBytes) {
+    SpareTraceBlock& spare = SpareBlock();
+    std::lock_guard<std::mutex> guard(spare.lock);
+    // The larger block serves more profiles.
+    if (capacity_ >= spare.bytes) {
+      spare.block = std::move(block_);
+      spare.bytes = capacity_;
+    }
+  }
   block_.reset();
+  capacity_ = 0;
   traceCount_ = 0;
   recordSize_ = 0;
 }

@@ -23,9 +23,16 @@ constexpr int32_t kMaxTracesInRam = 262144;
 // record, a 16-bit block a code-2 record.
 class RawTraceMemory {
  public:
+  RawTraceMemory() = default;
+  ~RawTraceMemory() { Release(); }
+  RawTraceMemory(const RawTraceMemory&) = delete;
+  RawTraceMemory& operator=(const RawTraceMemory&) = delete;
+
   // Replaces the content by `traces` blocks of `recordSize` bytes; false (and
   // empty) when the memory cannot be had.
   bool Allocate(int32_t traces, int32_t recordSize);
+  // The memory of a profile of up to 256 MB waits for the next Allocate:
+  // fresh pages cost several times the reading of a file into them.
   void Release();
   bool Empty() const { return traceCount_ == 0; }
   int32_t TraceCount() const { return traceCount_; }
@@ -39,6 +46,7 @@ class RawTraceMemory {
 
  private:
   std::unique_ptr<uint8_t[]> block_;
+  size_t capacity_ = 0;
   int32_t traceCount_ = 0;
   int32_t recordSize_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "core/TraceRecord.h"
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"
+#include "platform/ServiceSlot.h"
 #include "state/DisplaySettings.h"
 
 FilterArray& StoredTraceBuffer(int s) {
@@ -40,8 +41,8 @@ void DisplayGainServices::CompensateStripes(const FilterArray& in, FilterArray& 
 
 namespace {
 
-DisplayGainServices defaultServices;
-DisplayGainServices* currentServices = &defaultServices;
+DisplayGainServices quietServices;
+ServiceSlot<DisplayGainServices> gainSlot("DisplayGainServices", &quietServices);
 
 constexpr int kMaxIndex = kFilterArrayLength - 1;  // 65536
 constexpr int kMaxStaticLength = kMaxSamples;       // 65000
@@ -90,13 +91,9 @@ void Thin(FilterArray& data, int length, int step) {
 
 }  // namespace
 
-DisplayGainServices& CurrentDisplayGainServices() { return *currentServices; }
+DisplayGainServices& CurrentDisplayGainServices() { return gainSlot.Get(); }
 
-DisplayGainServices* SetDisplayGainServices(DisplayGainServices* services) {
-  DisplayGainServices* previous = currentServices == &defaultServices ? nullptr : currentServices;
-  currentServices = services ? services : &defaultServices;
-  return previous;
-}
+DisplayGainServices* SetDisplayGainServices(DisplayGainServices* services) { return gainSlot.Set(services); }
 
 void PrepareTraceForDisplay(int First, int Last, int Step, int Slot, float Distance, int TraceIndex) {
   if (Slot < 1 || Slot > 4) Slot = 1;

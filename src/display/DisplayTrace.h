@@ -13,10 +13,9 @@
 // and cuts them into buffer 3. Buffer 1 is TraceData3.
 FilterArray& StoredTraceBuffer(int s);
 
-// Services of the processing kernel the display gains call. The default
-// object implements the running-mean dewow and reports AGC and stripe
-// compensation as unavailable (those stages are then skipped); the
-// processing subsystem installs the real ones at start-up.
+// Services of the processing kernel the display gains call, installed by the
+// program's composition. Without them (windows tested alone) the running-mean
+// dewow is this folder's own and the AGC and stripe stages are skipped.
 class DisplayGainServices {
  public:
   virtual ~DisplayGainServices() = default;
@@ -30,7 +29,7 @@ class DisplayGainServices {
   virtual void CompensateStripes(const FilterArray& in, FilterArray& out, int traceNumber, int count);
 };
 DisplayGainServices& CurrentDisplayGainServices();
-// nullptr restores the default services; returns the ones installed before.
+// Returns the ones installed before (nullptr: none).
 DisplayGainServices* SetDisplayGainServices(DisplayGainServices* services);
 
 // First/Last: 1-based sample window (First may be <= 0); Step >= 1 the thinning;

@@ -26,6 +26,7 @@
 #include "display/TraceDrawing.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 #include "state/DisplaySettings.h"
 #include "state/EditValueTable.h"
 #include "state/LineSlots.h"
@@ -33,8 +34,8 @@
 
 namespace {
 
-PlotInFormServices defaultServices;
-PlotInFormServices* currentServices = &defaultServices;
+PlotInFormServices quietServices;
+ServiceSlot<PlotInFormServices> plotInFormSlot("PlotInFormServices", &quietServices);
 
 constexpr uint8_t kZeroAmplitudeIndex = 64;
 constexpr int64_t kMaxRasterBytes = 1000000000;
@@ -262,13 +263,9 @@ void DrawAxes(QPainter& canvas, int kind, int s, int w, int h) {
 
 }  // namespace
 
-PlotInFormServices& CurrentPlotInFormServices() { return *currentServices; }
+PlotInFormServices& CurrentPlotInFormServices() { return plotInFormSlot.Get(); }
 
-PlotInFormServices* SetPlotInFormServices(PlotInFormServices* services) {
-  PlotInFormServices* previous = currentServices == &defaultServices ? nullptr : currentServices;
-  currentServices = services ? services : &defaultServices;
-  return previous;
-}
+PlotInFormServices* SetPlotInFormServices(PlotInFormServices* services) { return plotInFormSlot.Set(services); }
 
 void ClearTraceBuffers() {
   std::fill(DisplayTrace.DisplayTraceData.begin() + 1, DisplayTrace.DisplayTraceData.begin() + 1 + kMaxSamples, 0.0f);

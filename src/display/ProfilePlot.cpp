@@ -27,13 +27,14 @@
 #include "display/TraceDrawing.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
 
 namespace {
 
-ProfilePlotServices defaultServices;
-ProfilePlotServices* currentServices = &defaultServices;
+ProfilePlotServices quietServices;
+ServiceSlot<ProfilePlotServices> profilePlotSlot("ProfilePlotServices", &quietServices);
 
 constexpr char kBitmapTooBig[] = "bitmap too big - decrease plot size";
 // Raster columns of one plot; far above any screen, far below the surface limit.
@@ -290,13 +291,9 @@ void ProfilePlotServices::DrawTraceMarkerInImage(QImage& Image, int TraceNumber,
                            LineLength);
 }
 
-ProfilePlotServices& CurrentProfilePlotServices() { return *currentServices; }
+ProfilePlotServices& CurrentProfilePlotServices() { return profilePlotSlot.Get(); }
 
-ProfilePlotServices* SetProfilePlotServices(ProfilePlotServices* services) {
-  ProfilePlotServices* previous = currentServices == &defaultServices ? nullptr : currentServices;
-  currentServices = services ? services : &defaultServices;
-  return previous;
-}
+ProfilePlotServices* SetProfilePlotServices(ProfilePlotServices* services) { return profilePlotSlot.Set(services); }
 
 bool IsMarkerTrace(int32_t Marker) { return (Profile.MarkerMode == 1 && Marker != 0) || Marker >= 101; }
 

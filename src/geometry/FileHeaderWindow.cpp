@@ -412,10 +412,7 @@ void TFileHeader::reject() {
 }
 
 bool OpenPlotOptionsFromHeaderWindow(PlotOptionsCaller Caller) {
-  if (!PlotOptions) {
-    ShowHeaderNeighbourMissing("plot options");
-    return false;
-  }
+  if (!PlotOptions) return false;
   if (PlotOptions->isVisible()) {
     ShowInformation("plot options menu already open - please close it");
     return false;

@@ -30,7 +30,8 @@ void RunHeaderWindowAction(F&& Action) {
 }
 
 // The plot-options button of the header windows: the dialog opens for Caller
-// unless it is open already or not part of this build (both said); false then.
+// unless it is open already (said so) or not made (windows tested alone);
+// false then.
 bool OpenPlotOptionsFromHeaderWindow(PlotOptionsCaller Caller);
 
 class TFileHeader : public QDialog {

@@ -16,6 +16,7 @@
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 #include "platform/Text1252.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
@@ -28,8 +29,8 @@
 
 namespace {
 
-GeometryPanelServices defaultPanelServices;
-GeometryPanelServices* installedPanelServices = nullptr;
+GeometryPanelServices quietPanelServices;
+ServiceSlot<GeometryPanelServices> panelSlot("GeometryPanelServices", &quietPanelServices);
 
 std::string G(double v) { return FormatGeneral(v, 7); }
 
@@ -87,22 +88,13 @@ std::string PlotScaleOfState() {
 
 }  // namespace
 
-bool GeometryPanelServices::RunPanelFlow() {
-  ShowInformation("processing: not available yet");
-  return false;
-}
+bool GeometryPanelServices::RunPanelFlow() { ThrowMissingService("GeometryPanelServices::RunPanelFlow"); }
 
 std::string GeometryPanelServices::ProgramWorkingDirectory() { return Dirs.ProgramDirectory; }
 
-GeometryPanelServices& CurrentGeometryPanelServices() {
-  return installedPanelServices ? *installedPanelServices : defaultPanelServices;
-}
+GeometryPanelServices& CurrentGeometryPanelServices() { return panelSlot.Get(); }
 
-GeometryPanelServices* SetGeometryPanelServices(GeometryPanelServices* Services) {
-  GeometryPanelServices* previous = installedPanelServices;
-  installedPanelServices = Services;
-  return previous;
-}
+GeometryPanelServices* SetGeometryPanelServices(GeometryPanelServices* Services) { return panelSlot.Set(Services); }
 
 void ResetGeometryPanel(GeometryPanelModel& m, bool Geometry, bool Processing) {
   ProfileState& p = Profile;

@@ -75,7 +75,8 @@ class GeometryPanelServices {
 };
 
 GeometryPanelServices& CurrentGeometryPanelServices();
-// nullptr restores the default; returns the one installed before.
+// Returns the one installed before (nullptr: none). Without one the panel
+// tells the 2D window nothing, and running its flow throws.
 GeometryPanelServices* SetGeometryPanelServices(GeometryPanelServices* Services);
 
 // "reset processing" and "reset geometry".

@@ -4,23 +4,17 @@
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
 #include "core/TraceScan.h"
-#include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 #include "state/ProfileState.h"
 
 namespace {
-HeaderEditorServices defaultServices;
-HeaderEditorServices* installed = nullptr;
+HeaderEditorServices quiet;
+ServiceSlot<HeaderEditorServices> slot("HeaderEditorServices", &quiet);
 }  // namespace
 
-HeaderEditorServices& CurrentHeaderEditorServices() { return installed ? *installed : defaultServices; }
+HeaderEditorServices& CurrentHeaderEditorServices() { return slot.Get(); }
 
-HeaderEditorServices* SetHeaderEditorServices(HeaderEditorServices* Services) {
-  HeaderEditorServices* before = installed;
-  installed = Services;
-  return before;
-}
-
-void ShowHeaderNeighbourMissing(const std::string& What) { ShowInformation(What + ": not available yet"); }
+HeaderEditorServices* SetHeaderEditorServices(HeaderEditorServices* Services) { return slot.Set(Services); }
 
 void HeaderEditorServices::MakeLineCurrent(int Slot) {
   if (Slot < 1 || Slot > kLineSlots) return;
@@ -31,10 +25,7 @@ void HeaderEditorServices::MakeLineCurrent(int Slot) {
   ReadParameterFile(Slot, 1, 0);
 }
 
-bool HeaderEditorServices::ReverseTraces() {
-  ShowHeaderNeighbourMissing("XFlipProfile");
-  return false;
-}
+bool HeaderEditorServices::ReverseTraces() { ThrowMissingService("HeaderEditorServices::ReverseTraces"); }
 
 bool HeaderEditorServices::FindMarkerTraces(const std::string& DataFile, bool WithComments, double WindowStart,
                                             double WindowEnd, std::vector<int32_t>& Traces) {
@@ -49,14 +40,12 @@ bool HeaderEditorServices::FindMarkerTraces(const std::string& DataFile, bool Wi
   return true;
 }
 
-void HeaderEditorServices::ApplyCMPGeometry() { ShowHeaderNeighbourMissing("CMP geometry"); }
-void HeaderEditorServices::ShowColumnChart(const std::string& /*Caption*/) {
-  ShowHeaderNeighbourMissing("view graph");
+void HeaderEditorServices::ApplyCMPGeometry() { ThrowMissingService("HeaderEditorServices::ApplyCMPGeometry"); }
+void HeaderEditorServices::ShowColumnChart(const std::string&) {
+  ThrowMissingService("HeaderEditorServices::ShowColumnChart");
 }
-void HeaderEditorServices::Show3DPointView(const std::string& /*DataFile*/) {
-  ShowHeaderNeighbourMissing("3D-view of boreholes");
+void HeaderEditorServices::Show3DPointView(const std::string&) {
+  ThrowMissingService("HeaderEditorServices::Show3DPointView");
 }
-void HeaderEditorServices::ShowGainValues() { ShowHeaderNeighbourMissing("gain values"); }
-void HeaderEditorServices::ShowLineChoice(int32_t /*SlotCount*/) {
-  ShowHeaderNeighbourMissing("interactive line choice");
-}
+void HeaderEditorServices::ShowGainValues() { ThrowMissingService("HeaderEditorServices::ShowGainValues"); }
+void HeaderEditorServices::ShowLineChoice(int32_t) { ThrowMissingService("HeaderEditorServices::ShowLineChoice"); }

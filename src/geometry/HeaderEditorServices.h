@@ -2,9 +2,9 @@
 // What the header editors (file header editor, trace header window,
 // trace-header table) need of the windows and routines above this folder:
 // the 2D window, the trace reordering, the CMP geometry of the velocity
-// analysis and the neighbouring windows that are not part of this build yet.
-// The 2D window installs its own at start-up; the defaults do without and
-// answer "not available yet" where a user asked for something.
+// analysis and the neighbouring windows. The 2D window installs its own
+// through the program's composition. Without it (editors tested alone) the
+// defaults below read and tell nothing, and what needs a window throws.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,8 +57,5 @@ class HeaderEditorServices {
 };
 
 HeaderEditorServices& CurrentHeaderEditorServices();
-// nullptr restores the default; returns the one installed before.
+// Returns the one installed before (nullptr: none).
 HeaderEditorServices* SetHeaderEditorServices(HeaderEditorServices* Services);
-
-// The text the defaults show for a neighbour that is not part of this build.
-void ShowHeaderNeighbourMissing(const std::string& What);

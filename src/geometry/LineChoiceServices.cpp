@@ -1,24 +1,19 @@
 #include "geometry/LineChoiceServices.h"
 
-#include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 
 namespace {
-LineChoiceServices defaults;
-LineChoiceServices* current = &defaults;
+LineChoiceServices quiet;
+ServiceSlot<LineChoiceServices> slot("LineChoiceServices", &quiet);
 }  // namespace
 
-void LineChoiceServices::Load2DWindowLines() { ShowInformation("2D data analysis: not available yet"); }
-void LineChoiceServices::Load3DWindowLines() { ShowInformation("3D data interpretation: not available yet"); }
+void LineChoiceServices::Load2DWindowLines() { ThrowMissingService("LineChoiceServices::Load2DWindowLines"); }
+void LineChoiceServices::Load3DWindowLines() { ThrowMissingService("LineChoiceServices::Load3DWindowLines"); }
 bool LineChoiceServices::LoadPickFiles(const std::vector<std::string>&, TPickList&, int32_t&) {
-  ShowInformation("show picks: not available yet");
-  return false;
+  ThrowMissingService("LineChoiceServices::LoadPickFiles");
 }
-void LineChoiceServices::PrintLineMap() { ShowInformation("print actual map: not available yet"); }
+void LineChoiceServices::PrintLineMap() { ThrowMissingService("LineChoiceServices::PrintLineMap"); }
 
-LineChoiceServices& CurrentLineChoiceServices() { return *current; }
+LineChoiceServices& CurrentLineChoiceServices() { return slot.Get(); }
 
-LineChoiceServices* SetLineChoiceServices(LineChoiceServices* Services) {
-  LineChoiceServices* before = current == &defaults ? nullptr : current;
-  current = Services ? Services : &defaults;
-  return before;
-}
+LineChoiceServices* SetLineChoiceServices(LineChoiceServices* Services) { return slot.Set(Services); }

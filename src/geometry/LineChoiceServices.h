@@ -3,7 +3,9 @@
 // the folders above this one: loading the chosen lines, the pick files of
 // "show picks", the print dialog and printing, and the controls of the
 // opening windows that it releases when it closes. The 2D window installs its
-// own at start-up; the defaults answer "not available yet".
+// own through the program's composition, the 3D window its own while it opens
+// the choice. Without one the getters give the start values, nothing is
+// released, and loading or printing throws.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,5 +35,5 @@ class LineChoiceServices {
 };
 
 LineChoiceServices& CurrentLineChoiceServices();
-// nullptr restores the default; returns the one installed before.
+// Returns the one installed before (nullptr: none).
 LineChoiceServices* SetLineChoiceServices(LineChoiceServices* Services);

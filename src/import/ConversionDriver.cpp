@@ -112,14 +112,6 @@ TConversionRun::TConversionRun(bool WriteOutput, int32_t MaxTraces, bool& ErrorF
 
 void TConversionRun::Run() {
   error_ = false;
-  if (row_ && !row_->MakeReader) {
-    std::string name = row_->Names.front();
-    for (const char* n : row_->Names)
-      if (Import.ImportFormat == n) name = n;
-    ShowInformation(name + ": " + kNotAvailableYet);
-    error_ = true;
-    return;
-  }
   if (row_)
     reader_ = row_->MakeReader();
   else

@@ -1,7 +1,7 @@
 #pragma once
 // The windows that show a finished conversion (ImportDisplayTarget 0 the 2D
-// window, 1 the 3D window), installed by the window that starts it. Until one
-// is installed, a profile to show is "not available yet".
+// window, 1 the 3D window), installed by the window that starts it; a
+// conversion without a window shows nothing.
 #include <cstdint>
 #include <string>
 
@@ -14,9 +14,9 @@ class ImportDisplayServices {
   // Lays the 2D window's images out anew (after a switch to two lines).
   virtual void GenerateBoxSizes() {}
   // The 2D window loads and shows NewDataFileName in line slot ImportTargetSlot.
-  virtual void LoadImportedProfile();
+  virtual void LoadImportedProfile() = 0;
   // The 3D window loads FileName.
-  virtual void LoadImported3DFile(const std::string& FileName);
+  virtual void LoadImported3DFile(const std::string& FileName) = 0;
   // A "MALA RD6" import has begun grid line LineNumber of Component (1 the
   // lines along Y, 2 along X) with TracesPerLine traces; the 3D scan window
   // shows it when it is open, and the line distance Text at the first line.
@@ -25,5 +25,5 @@ class ImportDisplayServices {
 };
 
 ImportDisplayServices& CurrentImportDisplayServices();
-// nullptr restores the default; returns the services installed before.
+// Returns the services installed before (nullptr: none).
 ImportDisplayServices* SetImportDisplayServices(ImportDisplayServices* services);

@@ -29,7 +29,7 @@ enum Trait : unsigned {
 };
 
 TImportFormatRow Row(int32_t code, std::vector<const char*> names, unsigned traits,
-                     std::unique_ptr<ImportFormatReader> (*make)() = nullptr) {
+                     std::unique_ptr<ImportFormatReader> (*make)()) {
   TImportFormatRow r;
   r.Code = code;
   r.Names = std::move(names);

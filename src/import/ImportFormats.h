@@ -1,8 +1,7 @@
 #pragma once
 // The import formats by code: one row each with the names the format is
 // chosen by, how the driver treats it, and the reader that opens its
-// recordings and reads their traces. A format gets a reader by naming its
-// factory in its row; a row without one is "not available yet".
+// recordings and reads their traces: every row names the factory of its reader.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,7 +17,7 @@ struct TImportFormatRow {
   bool MultiChannel = false;              // one output line per channel
   bool SplitLines = false;                // long lines are cut by ImportMaxTracesPerLine
   bool TextInput = false;
-  std::unique_ptr<ImportFormatReader> (*MakeReader)() = nullptr;
+  std::unique_ptr<ImportFormatReader> (*MakeReader)() = nullptr;  // never null in the table
 };
 
 // The row of Code; nullptr for the codes without a format (43, 44, 49, and

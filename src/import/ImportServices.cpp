@@ -1,97 +1,66 @@
 #include "import/ImportServices.h"
 
-#include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 
 namespace {
 
-void TellNotAvailable(const std::string& what) { ShowInformation(what + ": " + kNotAvailableYet); }
+// A conversion without a window to show it in.
+class QuietImportDisplay final : public ImportDisplayServices {
+ public:
+  void LoadImportedProfile() override {}
+  void LoadImported3DFile(const std::string&) override {}
+};
 
-ImportProcessingServices g_defaultProcessing;
-ImportGeometryServices g_defaultGeometry;
-ImportDialogServices g_defaultDialog;
-ImportDisplayServices g_defaultDisplay;
-ImportProcessingServices* g_processing = &g_defaultProcessing;
-ImportGeometryServices* g_geometry = &g_defaultGeometry;
-ImportDialogServices* g_dialog = &g_defaultDialog;
-ImportDisplayServices* g_display = &g_defaultDisplay;
-
-template <class T>
-T* Install(T*& slot, T* services, T& fallback) {
-  T* previous = slot;
-  slot = services ? services : &fallback;
-  return previous;
-}
+QuietImportDisplay g_quietDisplay;
+ImportGeometryServices g_quietGeometry;
+ServiceSlot<ImportProcessingServices> g_processing("ImportProcessingServices");
+ServiceSlot<ImportGeometryServices> g_geometry("ImportGeometryServices", &g_quietGeometry);
+ServiceSlot<ImportDisplayServices> g_display("ImportDisplayServices", &g_quietDisplay);
+ImportDialogServices g_quietDialog;
+ImportDialogServices* g_dialog = nullptr;
 
 }  // namespace
 
-bool ImportProcessingServices::RunProcessingFlow(const TProcessingFlow&, int32_t,
-                                                 const std::array<std::string, kFlowSteps + 1>&) {
-  TellNotAvailable("processing flow");
-  return false;
+void ImportGeometryServices::ApplyTraceHeaderCoordinateOperation(const std::string&, const std::string&, bool&, float,
+                                                                 float) {
+  ThrowMissingService("ImportGeometryServices::ApplyTraceHeaderCoordinateOperation");
+}
+void ImportGeometryServices::InterpolateTraceHeaderCoordinates(const std::string&, bool&) {
+  ThrowMissingService("ImportGeometryServices::InterpolateTraceHeaderCoordinates");
+}
+void ImportGeometryServices::ImportShotGeometryFile(bool&, const std::string&, const std::string&, bool) {
+  ThrowMissingService("ImportGeometryServices::ImportShotGeometryFile");
+}
+void ImportGeometryServices::ImportCoordinateFile(bool&, const std::string&, const std::string&, int32_t) {
+  ThrowMissingService("ImportGeometryServices::ImportCoordinateFile");
+}
+void ImportGeometryServices::ImportGpsMarkerFile(bool&, const std::string&, const std::string&, int32_t, int32_t,
+                                                 int32_t, bool, bool) {
+  ThrowMissingService("ImportGeometryServices::ImportGpsMarkerFile");
+}
+void ImportGeometryServices::ImportGpsTableFile(bool&, const std::string&, const std::string&, int32_t, int32_t,
+                                                bool) {
+  ThrowMissingService("ImportGeometryServices::ImportGpsTableFile");
+}
+void ImportGeometryServices::ImportGpxFile(bool&, const std::string&, const std::string&, int32_t, bool, int32_t,
+                                           bool) {
+  ThrowMissingService("ImportGeometryServices::ImportGpxFile");
 }
 
-void ImportProcessingServices::ReorderTraces(const std::string& StepName, float, bool& Error) {
-  TellNotAvailable(StepName);
-  Error = true;
-}
-
-void ImportGeometryServices::ApplyTraceHeaderCoordinateOperation(const std::string&, const std::string& Operation,
-                                                                 bool& Failed, float, float) {
-  TellNotAvailable(Operation);
-  Failed = true;
-}
-
-void ImportGeometryServices::InterpolateTraceHeaderCoordinates(const std::string&, bool& Failed) {
-  TellNotAvailable("coordinate interpolation");
-  Failed = true;
-}
-
-void ImportGeometryServices::ImportShotGeometryFile(bool& Failed, const std::string&, const std::string&, bool) {
-  TellNotAvailable("geometry file input");
-  Failed = true;
-}
-
-void ImportGeometryServices::ImportCoordinateFile(bool& Failed, const std::string&, const std::string&, int32_t) {
-  TellNotAvailable("coordinate file input");
-  Failed = true;
-}
-
-void ImportGeometryServices::ImportGpsMarkerFile(bool& Failed, const std::string&, const std::string&, int32_t,
-                                                 int32_t, int32_t, bool, bool) {
-  TellNotAvailable("GPS input");
-  Failed = true;
-}
-
-void ImportGeometryServices::ImportGpsTableFile(bool& Failed, const std::string&, const std::string&, int32_t,
-                                                int32_t, bool) {
-  TellNotAvailable("GPS input");
-  Failed = true;
-}
-
-void ImportGeometryServices::ImportGpxFile(bool& Failed, const std::string&, const std::string&, int32_t, bool,
-                                           int32_t, bool) {
-  TellNotAvailable("GPS input");
-  Failed = true;
-}
-
-void ImportDisplayServices::LoadImportedProfile() { TellNotAvailable("2D data analysis window"); }
-
-void ImportDisplayServices::LoadImported3DFile(const std::string&) { TellNotAvailable("3D data interpretation window"); }
-
-ImportProcessingServices& CurrentImportProcessingServices() { return *g_processing; }
-ImportGeometryServices& CurrentImportGeometryServices() { return *g_geometry; }
-ImportDialogServices& CurrentImportDialogServices() { return *g_dialog; }
-ImportDisplayServices& CurrentImportDisplayServices() { return *g_display; }
+ImportProcessingServices& CurrentImportProcessingServices() { return g_processing.Get(); }
+ImportGeometryServices& CurrentImportGeometryServices() { return g_geometry.Get(); }
+ImportDialogServices& CurrentImportDialogServices() { return g_dialog ? *g_dialog : g_quietDialog; }
+ImportDisplayServices& CurrentImportDisplayServices() { return g_display.Get(); }
 
 ImportProcessingServices* SetImportProcessingServices(ImportProcessingServices* services) {
-  return Install(g_processing, services, g_defaultProcessing);
+  return g_processing.Set(services);
 }
 ImportGeometryServices* SetImportGeometryServices(ImportGeometryServices* services) {
-  return Install(g_geometry, services, g_defaultGeometry);
+  return g_geometry.Set(services);
 }
 ImportDialogServices* SetImportDialogServices(ImportDialogServices* services) {
-  return Install(g_dialog, services, g_defaultDialog);
+  ImportDialogServices* previous = g_dialog;
+  g_dialog = services;
+  return previous;
 }
-ImportDisplayServices* SetImportDisplayServices(ImportDisplayServices* services) {
-  return Install(g_display, services, g_defaultDisplay);
-}
+ImportDisplayServices* SetImportDisplayServices(ImportDisplayServices* services) { return g_display.Set(services); }

@@ -2,9 +2,7 @@
 // What the import steps need of subsystems built elsewhere: processing flows,
 // the whole-file trace reordering, the coordinate engine with its trace-header
 // window, the GPS and geometry readers, and the import dialog's report list.
-// The program installs the real ones at start-up. Until a subsystem is there
-// its default says "<what>: not available yet" and reports failure, so the
-// profile stays as converted and nothing claims a flip or a processing.
+// The program's composition installs the real ones.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -12,8 +10,6 @@
 
 #include "import/ImportDisplay.h"
 #include "state/ProfileState.h"
-
-constexpr char kNotAvailableYet[] = "not available yet";
 
 // Flows and whole-file algorithms.
 class ImportProcessingServices {
@@ -25,10 +21,10 @@ class ImportProcessingServices {
   // OutputDataFileName / OutputHeaderFileName. False when a step failed or the
   // run was cancelled (the step has told the user).
   virtual bool RunProcessingFlow(const TProcessingFlow& Flow, int32_t StepCount,
-                                 const std::array<std::string, kFlowSteps + 1>& StepFileNames);
+                                 const std::array<std::string, kFlowSteps + 1>& StepFileNames) = 0;
   // Rewrites DataFileNames[1] into OutputDataFileName with the traces
   // reordered by StepName ("XFlipProfile", or "XFlip-3DFile" with Value 1 or 2).
-  virtual void ReorderTraces(const std::string& StepName, float Value, bool& Error);
+  virtual void ReorderTraces(const std::string& StepName, float Value, bool& Error) = 0;
 };
 
 // Coordinate operations, the trace-header window's controls and the readers of
@@ -76,7 +72,9 @@ class ImportDialogServices {
 ImportProcessingServices& CurrentImportProcessingServices();
 ImportGeometryServices& CurrentImportGeometryServices();
 ImportDialogServices& CurrentImportDialogServices();
-// nullptr restores the default; each returns the services installed before.
+// Each returns the services installed before (nullptr: none). Without them a
+// conversion shows nothing, fills no report list, updates no coordinates it
+// is not asked for, and throws for work it needs them for.
 ImportProcessingServices* SetImportProcessingServices(ImportProcessingServices* services);
 ImportGeometryServices* SetImportGeometryServices(ImportGeometryServices* services);
 ImportDialogServices* SetImportDialogServices(ImportDialogServices* services);

@@ -219,9 +219,6 @@ void RunRoute(TImportDialogModel& M) {
 
 void ImportStartServices::ShowTapeDialog() { ShowScsiTapeInput(); }
 
-void ImportStartServices::ShowTraceHeaderTable() {
-  ShowInformation(std::string("TraceHeaderTabella: ") + kNotAvailableYet);
-}
 
 bool ReadImportListFile(const std::string& ListFile, std::vector<std::string>& Names) {
   std::vector<std::string> lines;

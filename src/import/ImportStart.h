@@ -23,8 +23,9 @@ class ImportStartServices {
   virtual bool AnalysisVisible() { return false; }
   // The SCSI tape dialog, shown modally.
   virtual void ShowTapeDialog();
-  // The trace-header table of the new shot file, shown modally.
-  virtual void ShowTraceHeaderTable();
+  // The trace-header table of the new shot file, shown modally; the 2D
+  // window owns it, a dialog without one has no table to show.
+  virtual void ShowTraceHeaderTable() {}
 };
 
 constexpr int32_t kImportNameLengthLimit = 80;

@@ -102,14 +102,13 @@ bool RunFlowOnNewProfile(const TProcessingFlow& flow, int32_t count, const StepF
   return ReplaceByFlowResult();
 }
 
-// The stored import flow; false (after its message) when it cannot be read.
+// The stored import flow; false when there is none to run. A project without
+// the flow file simply has no import flow; a file too short for one flow
+// record is reported.
 bool ReadImportFlow(TProcessingFlow& flow) {
   const std::string name = ImportFlowFileName();
   RecordFile file;
-  if (!file.Open(name, kFlowBytes, RecordFileMode::Read)) {
-    ShowErrorOk("error during opening file " + name);
-    return false;
-  }
+  if (!file.Open(name, kFlowBytes, RecordFileMode::Read)) return false;
   std::vector<uint8_t> record(kFlowBytes);
   if (!file.ReadBlock(record.data(), kFlowBytes)) {
     ShowErrorOk("error during reading file " + name);

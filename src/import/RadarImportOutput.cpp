@@ -14,6 +14,7 @@
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 #include "state/AnalysisState.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
@@ -21,11 +22,8 @@
 
 namespace {
 
-ImportResultServices& DefaultResultServices() {
-  static ImportResultServices services;
-  return services;
-}
-ImportResultServices* installedResultServices = nullptr;
+ImportResultServices quietResultServices;
+ServiceSlot<ImportResultServices> resultSlot("ImportResultServices", &quietResultServices);
 
 std::string ThreeDigits(int32_t n) {
   const std::string text = std::to_string(n);
@@ -59,14 +57,8 @@ void ShowStatusLines(bool existed) {
 
 }  // namespace
 
-ImportResultServices& CurrentImportResultServices() {
-  return installedResultServices ? *installedResultServices : DefaultResultServices();
-}
-ImportResultServices* SetImportResultServices(ImportResultServices* services) {
-  ImportResultServices* before = installedResultServices;
-  installedResultServices = services;
-  return before;
-}
+ImportResultServices& CurrentImportResultServices() { return resultSlot.Get(); }
+ImportResultServices* SetImportResultServices(ImportResultServices* services) { return resultSlot.Set(services); }
 
 bool RadarParallelLines() { return Import.ImportCombineMode == "parallel lines"; }
 

@@ -1,31 +1,23 @@
 #include "modelling/ProcessingKernelServices.h"
 
-#include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 
 bool ProcessingKernelServices::ResampleTrace(const FilterArray&, FilterArray&, int32_t, float, float) {
-  ShowErrorAbort("trace resampling is not available in this build");
-  return false;
+  ThrowMissingService("ProcessingKernelServices::ResampleTrace");
 }
 
 bool ProcessingKernelServices::GenerateRandomMedium2D(const TRandomMediumRequest&) {
-  ShowErrorAbort("random media are not available in this build");
-  return false;
+  ThrowMissingService("ProcessingKernelServices::GenerateRandomMedium2D");
 }
 
 bool ProcessingKernelServices::GenerateRandomMedium3D(const TRandomMediumRequest&) {
-  ShowErrorAbort("random media are not available in this build");
-  return false;
+  ThrowMissingService("ProcessingKernelServices::GenerateRandomMedium3D");
 }
 
 namespace {
-ProcessingKernelServices defaultServices;
-ProcessingKernelServices* current = &defaultServices;
+ServiceSlot<ProcessingKernelServices> slot("ProcessingKernelServices");
 }  // namespace
 
-ProcessingKernelServices& CurrentProcessingKernelServices() { return *current; }
+ProcessingKernelServices& CurrentProcessingKernelServices() { return slot.Get(); }
 
-ProcessingKernelServices* SetProcessingKernelServices(ProcessingKernelServices* services) {
-  ProcessingKernelServices* previous = current;
-  current = services ? services : &defaultServices;
-  return previous;
-}
+ProcessingKernelServices* SetProcessingKernelServices(ProcessingKernelServices* services) { return slot.Set(services); }

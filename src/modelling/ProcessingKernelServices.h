@@ -1,9 +1,8 @@
 #pragma once
 // The routines of the processing kernel that the modelling needs: trace
-// resampling for the source wavelet and the random media of random layers.
-// The processing folder installs them at start-up; a build without them says
-// so and reports failure, so the caller stops instead of using a made-up
-// wavelet or medium.
+// resampling for the source wavelet and the random media of random layers,
+// installed by the program's composition; tests put stand-ins in their
+// place, and what a stand-in leaves out throws.
 #include <cstdint>
 #include <string>
 
@@ -33,4 +32,5 @@ class ProcessingKernelServices {
 };
 
 ProcessingKernelServices& CurrentProcessingKernelServices();
+// Returns the services installed before (nullptr: none).
 ProcessingKernelServices* SetProcessingKernelServices(ProcessingKernelServices* services);

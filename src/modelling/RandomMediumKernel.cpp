@@ -1,9 +1,8 @@
 #include "modelling/RandomMediumKernel.h"
 
-#include <optional>
-
 #include "modelling/ProcessingKernelServices.h"
 #include "processing/RandomMedia.h"
+#include "processing/TimeDomainFilters.h"
 
 namespace {
 
@@ -22,13 +21,12 @@ TRandomMediumLayer LayerOf(const TRandomMediumRequest& r) {
   return layer;
 }
 
-// Only the random media; the resampling stays with whatever provides it.
 class RandomMediumKernel : public ProcessingKernelServices {
  public:
-  explicit RandomMediumKernel(ProcessingKernelServices* rest) : rest_(rest) {}
   bool ResampleTrace(const FilterArray& Source, FilterArray& Target, int32_t NewCount, float InputIncrement,
                      float NewIncrement) override {
-    return rest_->ResampleTrace(Source, Target, NewCount, InputIncrement, NewIncrement);
+    ::ResampleTrace(Source, Target, NewCount, NewIncrement, InputIncrement);
+    return true;
   }
   bool GenerateRandomMedium2D(const TRandomMediumRequest& r) override {
     bool stop = false;
@@ -38,15 +36,11 @@ class RandomMediumKernel : public ProcessingKernelServices {
     bool stop = false;
     return ::GenerateRandomMedium3D(r.NX, r.NZ, r.NY, r.DeltaX, r.DeltaZ, r.DeltaY, LayerOf(r), r.FileName, stop);
   }
-
- private:
-  ProcessingKernelServices* rest_;
 };
 
 }  // namespace
 
 void InstallRandomMediumKernel() {
-  static std::optional<RandomMediumKernel> kernel;
-  if (!kernel) kernel.emplace(&CurrentProcessingKernelServices());
-  SetProcessingKernelServices(&*kernel);
+  static RandomMediumKernel kernel;
+  SetProcessingKernelServices(&kernel);
 }

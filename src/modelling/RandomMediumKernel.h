@@ -1,4 +1,4 @@
 #pragma once
-// Makes the processing kernel's random media the ones the model rasteriser
-// asks for (ProcessingKernelServices), at start-up.
+// Makes the processing kernel's trace resampling and random media the ones the
+// model routines ask for (ProcessingKernelServices).
 void InstallRandomMediumKernel();

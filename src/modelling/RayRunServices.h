@@ -1,10 +1,8 @@
 #pragma once
 // What the raytracing runs and the tomography set-up need of the travel-time
-// analysis, of the velocity analysis and of the 3D cube view. Those folders
-// sit beside or above modelling, so they install an implementation at
-// start-up. SortPicksByShotPosition is the travel-time core's own sort; the
-// other defaults return false, and the commands that need them say "not
-// available yet".
+// analysis, of the velocity analysis and of the 3D cube view, installed by the
+// program's composition. SortPicksByShotPosition is the travel-time core's own
+// sort also without it; everything else throws then.
 #include <cstdint>
 #include <string>
 
@@ -19,32 +17,19 @@ class RayRunServices {
   // before useZ).
   virtual void SortPicksByShotPosition(TPickList& picks, int32_t& count, bool renumberShots, bool useZ,
                                        bool useCodes);
-  virtual bool FindMaxForwardReverseTimes(const TPickList& /*picks*/, int32_t /*count*/, float& /*maxForward*/,
-                                          float& /*maxReverse*/) {
-    return false;
-  }
-  virtual bool GetReceiverSpan(const TPickList& /*picks*/, int32_t /*count*/, float& /*x0*/, float& /*y0*/,
-                               float& /*start*/) {
-    return false;
-  }
-  virtual bool ResamplePicksEquidistant(TPickList& /*picks*/, TPickList& /*scratch*/, int32_t& /*count*/,
-                                        float /*step*/) {
-    return false;
-  }
-  virtual bool CheckForwardReversePicks(TPickList& /*picks*/, int32_t& /*count*/) { return false; }
+  virtual void FindMaxForwardReverseTimes(const TPickList& picks, int32_t count, float& maxForward,
+                                          float& maxReverse);
+  virtual void GetReceiverSpan(const TPickList& picks, int32_t count, float& x0, float& y0, float& start);
+  virtual void ResamplePicksEquidistant(TPickList& picks, TPickList& scratch, int32_t& count, float step);
+  virtual void CheckForwardReversePicks(TPickList& picks, int32_t& count);
 
   // --- velocity analysis ---
-  virtual bool ComputeLineVelocity(float& /*length*/, float& /*velocity*/, float /*x*/, float /*t*/, float /*x0*/,
-                                   float /*t0*/) {
-    return false;
-  }
+  virtual void ComputeLineVelocity(float& length, float& velocity, float x, float t, float x0, float t0);
 
   // --- 3D cube view: the rays of a tomography data file (Cube3DPlotKind 6) ---
-  virtual bool PlotTomographyRaysInto3DCube(const std::string& /*dataFile*/, bool /*showRayColors*/) { return false; }
+  virtual void PlotTomographyRaysInto3DCube(const std::string& dataFile, bool showRayColors);
 };
 
 RayRunServices& CurrentRayRunServices();
-// nullptr restores the default; returns the services installed before.
+// Returns the services installed before (nullptr: none).
 RayRunServices* SetRayRunServices(RayRunServices* services);
-
-constexpr char kRayServiceNotAvailable[] = "not available yet";

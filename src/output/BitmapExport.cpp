@@ -23,6 +23,7 @@
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 #include "processing/FlowRunner.h"
 #include "processing/SequenceReport.h"
 #include "state/AnalysisState.h"
@@ -40,14 +41,12 @@ constexpr int kSurfaceExtra = 4;     // the scroll box around the picture
 constexpr int kSafeSide = 32760;     // one pixel per trace or sample still fits
 constexpr char kBinaryPickFile = 1;
 
-BitmapResamplingService g_defaultResampling;
-BitmapResamplingService* g_resampling = &g_defaultResampling;
+ServiceSlot<BitmapResamplingService> g_resampling("BitmapResamplingService");
 
 // Resamples through a chained flow under label -1; the step settings of the
 // user's own flow are given back afterwards.
 class FlowBitmapResampling : public BitmapResamplingService {
  public:
-  bool Available() const override { return true; }
   bool Run(const TProcessingFlow& Flow, const std::string& Input, std::string& Output) override {
     CurrentStepState& st = CurrentStep;
     const CurrentStepState saved = st;
@@ -151,7 +150,6 @@ class FixedPixelsKeeper {
 
 class ProfileBitmapExport : public BitmapExportService {
  public:
-  bool Available() const override { return true; }
   BitmapExportResult ExportProfileToBitmap(const std::string& Input, const std::vector<std::string>& PickFiles) override;
 };
 
@@ -213,9 +211,7 @@ BitmapExportResult ProfileBitmapExport::ExportProfileToBitmap(const std::string&
     BitmapResamplingService& resampling = CurrentBitmapResamplingService();
     const std::string output = Files.OutputDataFileName;
     std::string result1;
-    if (!resampling.Available()) {
-      ShowInformation("autointerpolation: not available yet - the profile is plotted without resampling");
-    } else if (resampling.Run(BitmapResamplingFlow(size), Input, result1)) {
+    if (resampling.Run(BitmapResamplingFlow(size), Input, result1)) {
       plotted = result1;
       resampled = true;
     }
@@ -351,12 +347,10 @@ std::string WorldFileText(double PixelSizeX, double PixelSizeY, double UpperLeft
          WorldNumber(UpperLeftX) + "\r\n" + WorldNumber(UpperLeftY) + "\r\n";
 }
 
-BitmapResamplingService& CurrentBitmapResamplingService() { return *g_resampling; }
+BitmapResamplingService& CurrentBitmapResamplingService() { return g_resampling.Get(); }
 
 BitmapResamplingService* SetBitmapResamplingService(BitmapResamplingService* Service) {
-  BitmapResamplingService* previous = g_resampling == &g_defaultResampling ? nullptr : g_resampling;
-  g_resampling = Service ? Service : &g_defaultResampling;
-  return previous;
+  return g_resampling.Set(Service);
 }
 
 void InstallBitmapExport() {

@@ -43,19 +43,14 @@ std::string WorldFileName(const std::string& ImageFileName, int32_t BitmapFormat
 // Six lines, pixel sizes and the centre of the upper left pixel.
 std::string WorldFileText(double PixelSizeX, double PixelSizeY, double UpperLeftX, double UpperLeftY);
 
-// Runs the resampling flow before a bitmap export; the default plots the
-// profile as it is.
+// Runs the resampling flow before a bitmap export.
 class BitmapResamplingService {
  public:
   virtual ~BitmapResamplingService() = default;
-  virtual bool Available() const { return false; }
   // Runs Flow on InputFileName; the result's data file name on success.
-  virtual bool Run(const TProcessingFlow& /*Flow*/, const std::string& /*InputFileName*/,
-                   std::string& /*OutputFileName*/) {
-    return false;
-  }
+  virtual bool Run(const TProcessingFlow& Flow, const std::string& InputFileName, std::string& OutputFileName) = 0;
   // Removes the result profile of Run.
-  virtual void DeleteResult(const std::string& /*OutputFileName*/) {}
+  virtual void DeleteResult(const std::string& OutputFileName) = 0;
 };
 BitmapResamplingService& CurrentBitmapResamplingService();
 BitmapResamplingService* SetBitmapResamplingService(BitmapResamplingService* Service);

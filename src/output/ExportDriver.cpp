@@ -16,6 +16,7 @@
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 #include "platform/Text1252.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
@@ -25,8 +26,7 @@
 
 namespace {
 
-BitmapExportService g_defaultBitmaps;
-BitmapExportService* g_bitmaps = &g_defaultBitmaps;
+ServiceSlot<BitmapExportService> g_bitmaps("BitmapExportService");
 
 constexpr char kPickFileFormat = 1;  // the binary pick file
 
@@ -112,13 +112,9 @@ void WriteReportEntry(ExportOutputFile& report, int32_t width, int32_t height) {
 
 }  // namespace
 
-BitmapExportService& CurrentBitmapExportService() { return *g_bitmaps; }
+BitmapExportService& CurrentBitmapExportService() { return g_bitmaps.Get(); }
 
-BitmapExportService* SetBitmapExportService(BitmapExportService* Service) {
-  BitmapExportService* previous = g_bitmaps == &g_defaultBitmaps ? nullptr : g_bitmaps;
-  g_bitmaps = Service ? Service : &g_defaultBitmaps;
-  return previous;
-}
+BitmapExportService* SetBitmapExportService(BitmapExportService* Service) { return g_bitmaps.Set(Service); }
 
 std::string ExportHeaderFileName(const std::string& DataFileName) { return HeaderFileNameFromDataName(DataFileName); }
 
@@ -139,12 +135,7 @@ void RunDataExport(ExportRunView& View) {
     ShowErrorAbort(UnsafeNameMessage(o.FileAddition));
     return;
   }
-  BitmapExportService& bitmaps = CurrentBitmapExportService();
   const bool bitmap = format->Writer == ExportWriter::Bitmap;
-  if (bitmap && !bitmaps.Available()) {
-    ShowInformation("BITMAP: not available yet");
-    return;
-  }
   const bool segy = format->Kind == kBinaryKindSegy && format->Writer == ExportWriter::Binary;
   const bool twoDFace = GlobalSettings.Lumox2DMode || GlobalSettings.CrossholeMode;
 
@@ -234,7 +225,7 @@ void RunDataExport(ExportRunView& View) {
       case ExportWriter::Ascii: written = ExportProfileToAscii(input, format->Kind); break;
       case ExportWriter::Bitmap: {
         const int32_t relation = s.ExportBitmapHeight;
-        const BitmapExportResult result = bitmaps.ExportProfileToBitmap(input, pickFiles);
+        const BitmapExportResult result = CurrentBitmapExportService().ExportProfileToBitmap(input, pickFiles);
         // The y-size setting keeps the relation the user typed.
         if (o.ScaleRelationship) s.ExportBitmapHeight = relation;
         if (result.EndRun) {

@@ -18,7 +18,7 @@ class ExportRunView {
 };
 
 // The "BITMAP" format: the georeferenced bitmap export of the printing,
-// installed by it; until then the format is not available.
+// installed by the program's composition.
 struct BitmapExportResult {
   bool Written = false;
   bool EndRun = false;  // the size limit ends the whole run
@@ -27,16 +27,13 @@ struct BitmapExportResult {
 class BitmapExportService {
  public:
   virtual ~BitmapExportService() = default;
-  virtual bool Available() const { return false; }
   // Draws the profile InputFileName into OutputDataFileName, with the picks of
   // the chosen pick files.
-  virtual BitmapExportResult ExportProfileToBitmap(const std::string& /*InputFileName*/,
-                                                   const std::vector<std::string>& /*PickFiles*/) {
-    return {};
-  }
+  virtual BitmapExportResult ExportProfileToBitmap(const std::string& InputFileName,
+                                                   const std::vector<std::string>& PickFiles) = 0;
 };
 BitmapExportService& CurrentBitmapExportService();
-// nullptr restores the default; returns the one installed before.
+// Returns the one installed before (nullptr: none).
 BitmapExportService* SetBitmapExportService(BitmapExportService* Service);
 
 // One run with the settings the dialog has read (ExportSettings). A run

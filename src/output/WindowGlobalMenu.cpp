@@ -10,24 +10,20 @@
 #include "display/PlotOptionsDialog.h"
 #include "display/ProgramFontChoice.h"
 #include "platform/PrintDevice.h"
-#include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 #include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
 
 namespace {
-GlobalMenuServices defaultGlobalMenuServices;
-GlobalMenuServices* currentGlobalMenuServices = &defaultGlobalMenuServices;
+GlobalMenuServices quietGlobalMenuServices;
+ServiceSlot<GlobalMenuServices> globalMenuSlot("GlobalMenuServices", &quietGlobalMenuServices);
 }  // namespace
 
-void GlobalMenuServices::ShowGlobalSettings() { ShowInformation("global settings: not available yet"); }
+void GlobalMenuServices::ShowGlobalSettings() { ThrowMissingService("GlobalMenuServices::ShowGlobalSettings"); }
 
-GlobalMenuServices& CurrentGlobalMenuServices() { return *currentGlobalMenuServices; }
+GlobalMenuServices& CurrentGlobalMenuServices() { return globalMenuSlot.Get(); }
 
-GlobalMenuServices* SetGlobalMenuServices(GlobalMenuServices* services) {
-  GlobalMenuServices* previous = currentGlobalMenuServices;
-  currentGlobalMenuServices = services ? services : &defaultGlobalMenuServices;
-  return previous;
-}
+GlobalMenuServices* SetGlobalMenuServices(GlobalMenuServices* services) { return globalMenuSlot.Set(services); }
 
 void ShowPrinterSetupDialog(QWidget* parent) {
   if (auto* device = dynamic_cast<QtPrintDevice*>(&CurrentPrintDevice())) {

@@ -16,15 +16,14 @@ class QFont;
 class QWidget;
 struct TProgramFont;
 
-// The shell's global settings window, installed at start-up; the default
-// says it is not available.
+// The shell's global settings window, installed by the program's composition.
 class GlobalMenuServices {
  public:
   virtual ~GlobalMenuServices() = default;
   virtual void ShowGlobalSettings();
 };
 GlobalMenuServices& CurrentGlobalMenuServices();
-// nullptr restores the default; returns the services installed before.
+// Returns the services installed before (nullptr: none).
 GlobalMenuServices* SetGlobalMenuServices(GlobalMenuServices* services);
 
 // The printer set-up dialog of the current print device; nothing for a

@@ -18,14 +18,14 @@
 #include "platform/BinaryIO.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/PickUiState.h"
 
 namespace {
 
-AutoPickTraceKernel defaultKernel;
-AutoPickTraceKernel* currentKernel = &defaultKernel;
+ServiceSlot<AutoPickTraceKernel> kernelSlot("AutoPickTraceKernel");
 AutoPickWindowServices defaultWindow;
 AutoPickWindowServices* currentWindow = &defaultWindow;
 
@@ -151,12 +151,8 @@ struct Candidate {
 
 }  // namespace
 
-AutoPickTraceKernel& CurrentAutoPickTraceKernel() { return *currentKernel; }
-AutoPickTraceKernel* SetAutoPickTraceKernel(AutoPickTraceKernel* Kernel) {
-  AutoPickTraceKernel* previous = currentKernel == &defaultKernel ? nullptr : currentKernel;
-  currentKernel = Kernel ? Kernel : &defaultKernel;
-  return previous;
-}
+AutoPickTraceKernel& CurrentAutoPickTraceKernel() { return kernelSlot.Get(); }
+AutoPickTraceKernel* SetAutoPickTraceKernel(AutoPickTraceKernel* Kernel) { return kernelSlot.Set(Kernel); }
 AutoPickWindowServices& CurrentAutoPickWindowServices() { return *currentWindow; }
 AutoPickWindowServices* SetAutoPickWindowServices(AutoPickWindowServices* Services) {
   AutoPickWindowServices* previous = currentWindow == &defaultWindow ? nullptr : currentWindow;
@@ -294,11 +290,8 @@ bool AutoPickPhase(int Window, const std::string& FileName, const TAutoPickParam
   if (!AutoPickParametersUsable(P)) return false;
   const int type = P.ObjectType;
   const bool firstArrivals = type == kFirstArrivals, objects = type == kObjects, reflector = type == kReflector;
-  AutoPickTraceKernel& kernel = CurrentAutoPickTraceKernel();
-  if (firstArrivals && !kernel.Available()) {
-    ShowErrorAbort("first arrivals: not available yet");
-    return false;
-  }
+  // Only first arrivals read the instantaneous frequency of the kernel.
+  AutoPickTraceKernel* kernel = firstArrivals ? &CurrentAutoPickTraceKernel() : nullptr;
   TraceWithNeighbours traces;
   if (!traces.Open(FileName, objects)) {
     traces.Close();
@@ -344,7 +337,7 @@ bool AutoPickPhase(int Window, const std::string& FileName, const TAutoPickParam
       const TAutoPickWindow w = AutoPickSearchWindow(P, d);
       if (!inArea(d)) continue;
       if (firstArrivals) {
-        if (!kernel.SmoothedInstantFrequency(x, n, dtk, *F)) std::fill(F->begin(), F->end(), 0.0f);
+        if (!kernel->SmoothedInstantFrequency(x, n, dtk, *F)) std::fill(F->begin(), F->end(), 0.0f);
         cache.Keep(e, *F, w);
         const float H = LargestOfPolarity(x, w, P.Polarity);
         G = std::max(G, H);
@@ -403,7 +396,7 @@ bool AutoPickPhase(int Window, const std::string& FileName, const TAutoPickParam
     float H = 0;
     if (!(inArea(d) && e >= D)) continue;
     if (firstArrivals) {
-      if (!cache.Take(e, *F, w) && !kernel.SmoothedInstantFrequency(x, n, dtk, *F))
+      if (!cache.Take(e, *F, w) && !kernel->SmoothedInstantFrequency(x, n, dtk, *F))
         std::fill(F->begin(), F->end(), 0.0f);
       H = P.UseOverallMax ? G : LargestOfPolarity(x, w, P.Polarity);
       W = H;

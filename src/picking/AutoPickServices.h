@@ -1,8 +1,8 @@
 #pragma once
 // What the automatic picking asks of others: the trace kernel's smoothed
-// instantaneous frequency (processing installs it at start-up) and the 2D
-// window that owns the dialog (its view images, load, repaint and "auto pick"
-// box). The defaults serve a program without them.
+// instantaneous frequency (processing's, installed by the program's
+// composition) and the 2D window that owns the dialog (its view images, load,
+// repaint and "auto pick" box; the defaults serve the dialog alone).
 #include <QImage>
 #include <cstdint>
 
@@ -11,19 +11,16 @@
 class AutoPickTraceKernel {
  public:
   virtual ~AutoPickTraceKernel() = default;
-  virtual bool Available() const { return false; }
   // F[1..n] := the running median over samples k-5..k+5 of the absolute
   // instantaneous frequency of Trace[1..n] (zero-padded to the next power of
   // two), SampleInterval being the time increment x 1000. False when it
   // cannot be computed.
-  virtual bool SmoothedInstantFrequency(const FilterArray& /*Trace*/, int32_t /*n*/, float /*SampleInterval*/,
-                                        FilterArray& /*F*/) {
-    return false;
-  }
+  virtual bool SmoothedInstantFrequency(const FilterArray& Trace, int32_t n, float SampleInterval,
+                                        FilterArray& F) = 0;
 };
 
 AutoPickTraceKernel& CurrentAutoPickTraceKernel();
-// nullptr restores the default; returns the one installed before.
+// Returns the one installed before (nullptr: none).
 AutoPickTraceKernel* SetAutoPickTraceKernel(AutoPickTraceKernel* Kernel);
 
 class AutoPickWindowServices {

@@ -261,7 +261,6 @@ void TPickSave::EnableColumnOptions() {
   const bool anglesAvailable = CurrentPickSaveServices().ThreeComponentAnglesAvailable();
   CheckAngles->setEnabled(anglesAvailable && index == kSaveColumns && Plot.ThreeComponentMode &&
                           !ExportSeveralPickFiles->isChecked());
-  CheckAngles->setToolTip(anglesAvailable ? QString() : Q(std::string("angles: ") + kPickSaveNotAvailableYet));
 }
 
 void TPickSave::AutomaticNameClick() {

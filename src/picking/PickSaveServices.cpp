@@ -1,30 +1,26 @@
 #include "picking/PickSaveServices.h"
 
-#include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 
 namespace {
-
-void TellNotAvailable(const std::string& what) { ShowInformation(what + ": " + kPickSaveNotAvailableYet); }
-
-PickSaveServices g_default;
-PickSaveServices* g_current = &g_default;
-
+PickSaveServices g_quiet;
+ServiceSlot<PickSaveServices> g_slot("PickSaveServices", &g_quiet);
 }  // namespace
 
-void PickSaveServices::ThreeComponentAngle(const std::string&, int32_t, int32_t, double& Angle) { Angle = 0; }
+void PickSaveServices::ThreeComponentAngle(const std::string&, int32_t, int32_t, double&) {
+  ThrowMissingService("PickSaveServices::ThreeComponentAngle");
+}
 
-void PickSaveServices::ShowVelocityDepthChart(int32_t) { TellNotAvailable("velocity depth chart"); }
+void PickSaveServices::ShowVelocityDepthChart(int32_t) {
+  ThrowMissingService("PickSaveServices::ShowVelocityDepthChart");
+}
 
-void PickSaveServices::ShowBoreholeView() { TellNotAvailable("borehole view"); }
+void PickSaveServices::ShowBoreholeView() { ThrowMissingService("PickSaveServices::ShowBoreholeView"); }
 
 void PickSaveServices::ShowMigrationIn3DPointView(const std::string&, const std::string&) {
-  TellNotAvailable("3D point view");
+  ThrowMissingService("PickSaveServices::ShowMigrationIn3DPointView");
 }
 
-PickSaveServices& CurrentPickSaveServices() { return *g_current; }
+PickSaveServices& CurrentPickSaveServices() { return g_slot.Get(); }
 
-PickSaveServices* SetPickSaveServices(PickSaveServices* Services) {
-  PickSaveServices* previous = g_current == &g_default ? nullptr : g_current;
-  g_current = Services ? Services : &g_default;
-  return previous;
-}
+PickSaveServices* SetPickSaveServices(PickSaveServices* Services) { return g_slot.Set(Services); }

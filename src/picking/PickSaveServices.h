@@ -1,13 +1,11 @@
 #pragma once
 // What the pick save dialog and its exports ask of windows that other
 // subsystems build: the three-component analysis of the 2D window, the chart
-// window, the borehole view and the 3D point view. The program installs the
-// real ones at start-up; until a window is there its default says
-// "<what>: not available yet", and the dialog keeps "angles" disabled.
+// window, the borehole view and the 3D point view, installed by the program's
+// composition. Without them the dialog keeps "angles" disabled, and what
+// needs one of the windows throws.
 #include <cstdint>
 #include <string>
-
-constexpr char kPickSaveNotAvailableYet[] = "not available yet";
 
 class PickSaveServices {
  public:
@@ -33,5 +31,5 @@ class PickSaveServices {
 };
 
 PickSaveServices& CurrentPickSaveServices();
-// nullptr restores the default; returns the one installed before.
+// Returns the one installed before (nullptr: none).
 PickSaveServices* SetPickSaveServices(PickSaveServices* Services);

@@ -12,7 +12,6 @@ namespace {
 
 class Kernel : public AutoPickTraceKernel {
  public:
-  bool Available() const override { return true; }
   bool SmoothedInstantFrequency(const FilterArray& Trace, int32_t n, float SampleInterval, FilterArray& F) override {
     if (n < 1 || n > kMaxSamples) return false;
     int32_t N = 0;

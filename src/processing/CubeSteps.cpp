@@ -1,5 +1,7 @@
 #include "processing/CubeSteps.h"
 
+#include "platform/ServiceSlot.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -202,23 +204,13 @@ void Expand3DFile(bool& Stop, const std::string& StepName, const WholeFileParame
   run.Finish(asGiven);
 }
 
-bool TimeSliceServices::WriteSliceProfile(const std::vector<std::vector<float>>&, const TimeSliceRaster&) {
-  ShowInformation("time slices of 3D-files: not available yet");
-  return false;
-}
-
 namespace {
-TimeSliceServices gDefaultSlices;
-TimeSliceServices* gSlices = &gDefaultSlices;
+ServiceSlot<TimeSliceServices> gSlices("TimeSliceServices");
 }  // namespace
 
-TimeSliceServices& CurrentTimeSliceServices() { return *gSlices; }
+TimeSliceServices& CurrentTimeSliceServices() { return gSlices.Get(); }
 
-TimeSliceServices* SetTimeSliceServices(TimeSliceServices* Services) {
-  TimeSliceServices* before = gSlices;
-  gSlices = Services ? Services : &gDefaultSlices;
-  return before;
-}
+TimeSliceServices* SetTimeSliceServices(TimeSliceServices* Services) { return gSlices.Set(Services); }
 
 namespace {
 

@@ -43,16 +43,16 @@ struct TimeSliceRaster {
 };
 
 // The writer of a slice as the scratch profile "\DUMMYDAT.DAT" / ".PAR" in the
-// project folder, which the 3D data subsystem provides; the default says
-// "time slices of 3D-files: not available yet".
+// project folder, which the 3D data subsystem provides through the program's
+// composition.
 class TimeSliceServices {
  public:
   virtual ~TimeSliceServices() = default;
   // Cells[p][l], p < Places, l < Lines. False when nothing usable was written.
-  virtual bool WriteSliceProfile(const std::vector<std::vector<float>>& Cells, const TimeSliceRaster& Raster);
+  virtual bool WriteSliceProfile(const std::vector<std::vector<float>>& Cells, const TimeSliceRaster& Raster) = 0;
 };
 TimeSliceServices& CurrentTimeSliceServices();
-// nullptr restores the default; returns the services installed before.
+// Returns the services installed before (nullptr: none).
 TimeSliceServices* SetTimeSliceServices(TimeSliceServices* Services);
 
 // Steps "speckle filter" and "2D-Walsh filter" on every time slice of the 3D

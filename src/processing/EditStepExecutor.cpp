@@ -38,15 +38,6 @@
 
 namespace {
 
-constexpr char kNotAvailable[] = "not available in this build";
-
-// Names of the edit dialog whose computation is not part of this build: they
-// are refused with a message, so that a flow stops instead of skipping them.
-const std::set<std::string>& NotBuiltEditSteps() {
-  static const std::set<std::string> names;
-  return names;
-}
-
 // 1: reordered, 2: split, 3: equidistant traces; 0: not a whole-file step.
 int WholeFileEditStep(const std::string& name) {
   if (name == "XFlipProfile" || name == "XFlip-3DFile" || name == "resort-traceheader" || name == "resort-group" ||
@@ -70,8 +61,6 @@ bool IsBuiltEditStep(const std::string& name) {
 }
 
 }  // namespace
-
-bool EditStepNotBuilt(const std::string& StepName) { return NotBuiltEditSteps().count(StepName) != 0; }
 
 namespace {
 
@@ -708,7 +697,7 @@ bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool 
   const bool known =
       IsBuiltEditStep(name) || WholeFileEditStep(name) != 0 || IsFKEditStep(name) || IsWalshSpeckleStep(name) ||
       IsEditWholeFileStep(name);
-  if (!known && NotBuiltEditSteps().count(name) == 0) {
+  if (!known) {
     // No branch for the name: nothing is written, another executor may know it.
     StepHandled = false;
     RestoreCurrentHeaderGlobals();
@@ -745,13 +734,6 @@ bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool 
     RunFKEditStep(CancelFlag, name, MakeNames);
     RestoreCurrentHeaderGlobals();
     return !CancelFlag;
-  }
-  if (!known) {
-    ShowInformation(name + ": " + kNotAvailable);
-    ErrorFlag = true;
-    CancelFlag = true;
-    RestoreCurrentHeaderGlobals();
-    return false;
   }
   bool result = false;
   {

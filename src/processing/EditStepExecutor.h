@@ -5,18 +5,14 @@
 #include <cstdint>
 #include <string>
 
-// ErrorFlag: the run failed or the step is not available in this build.
-// CancelFlag: set when the step is refused (output = input, not available)
-// or the user cancelled; a running flow stops then. StepHandled False: the
+// ErrorFlag: the run failed.
+// CancelFlag: set when the step is refused (output = input) or the user
+// cancelled; a running flow stops then. StepHandled False: the
 // name has no branch here; nothing was written. MakeNames: name the output
 // from ProcessingLabelNumber, else the caller has set the output names.
 // ClearStatus: start the status memo afresh. True when the output was
 // published.
 bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool MakeNames, bool ClearStatus);
-
-// A step of the edit dialog whose computation this build lacks; the executor
-// refuses it with "not available in this build".
-bool EditStepNotBuilt(const std::string& StepName);
 
 // The table's rows as sorted, merged trace ranges (first trace in extra
 // column 1, last in column 3, EditValueRangeCount of them); then the rows

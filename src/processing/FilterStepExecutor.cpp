@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr char kNotAvailable[] = "not available in this build";
-
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 // Trace buffers kept from run to run: a run reads only the samples it has
@@ -395,17 +393,12 @@ bool FilterRun::Run(bool clearStatus) {
   name_ = CurrentStep.CurStepName;
   crosscorrelation_ = name_ == "crosscorrelation";
   backgroundRemoval_ = name_ == "background removal";
-  TraceKernelServices& services = CurrentTraceKernelServices();
   // A step the kernel does not know is left to the other executor, untouched.
   if (!IsTraceStepName(name_)) {
     StepHandled = false;
     RestoreCurrentHeaderGlobals();
     return false;
   }
-  const bool needsServices =
-      IsServiceTraceStep(name_) || (name_ == "background removal" && CurrentStep.CurStepParam1 == 1);
-  if (needsServices && !services.Provides(name_))
-    return Refuse(ErrorFlag, CancelFlag, name_ + ": " + kNotAvailable, true);
   if (RefuseOutputEqualToInput()) {
     CancelFlag = true;
     return false;
@@ -479,8 +472,6 @@ bool ExecuteFilterStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, con
   WholeFileRow row{};
   if (FilterExecutorWholeFileRow(name, CurrentStep.CurStepParam1, row)) {
     WholeFileServices& services = CurrentWholeFileServices();
-    if (!services.Provides(row.Routine))
-      return Refuse(ErrorFlag, CancelFlag, name + ": " + kNotAvailable, true);
     SaveCurrentHeaderGlobals();
     WriteStepStatusHeader(ClearStatus);
     auto buffer = std::make_unique<FilterArray>();

@@ -290,8 +290,6 @@ std::string ScratchName(const char* extension) { return Dirs.ProjectDirectory + 
 
 }  // namespace
 
-std::string FlowRunnerServices::FirstUnavailableStep(int32_t Count) { return FirstUnavailableFlowStep(Count); }
-
 bool FlowRunnerServices::FilterStep(bool& Error, bool& Cancel, bool& Handled, bool& OwnScale) {
   return ExecuteFilterStep(Error, Cancel, Handled, StepImages(), OwnScale, false, false);
 }
@@ -308,43 +306,12 @@ FlowRunnerServices* SetFlowRunnerServices(FlowRunnerServices* Services) {
   return previous;
 }
 
-std::string FirstUnavailableFlowStep(int32_t Count) {
-  const CurrentStepState saved = CurrentStep;
-  std::string missing;
-  for (int32_t k = 1; k <= std::min(Count, kFlowSteps) && missing.empty(); ++k) {
-    const TProcessingFlowEntry& e = CurrentStep.ProcessingFlow[size_t(k - 1)];
-    if (e.NameLength == 0) continue;
-    FlowEntryToCurrentStep(e);
-    std::string name = CurrentStep.CurStepName;
-    if (name == "extract_2D") name = "extract";
-    WholeFileRow row{};
-    if (EditStepNotBuilt(name) ||
-        (NeedsVelocityFile() && !CurrentStepVelocityServices().Available()) ||
-        (FilterExecutorWholeFileRow(name, CurrentStep.CurStepParam1, row) &&
-         !CurrentWholeFileServices().Provides(row.Routine)))
-      missing = e.Name();
-  }
-  CurrentStep = saved;
-  return missing;
-}
-
-bool FlowStepsAvailable(int32_t Count) {
-  const std::string missing = CurrentFlowRunnerServices().FirstUnavailableStep(Count);
-  if (missing.empty()) return true;
-  ShowErrorAbort(missing + ": not available in this build");
-  return false;
-}
-
 void RunProcessingFlow(bool& FirstStep, bool& Abort, bool& Cancel, bool MakeNames, int32_t FileNumber,
                        int32_t FileCount, SequenceReport* Report, bool ReportMarkers, int32_t LineLength) {
   // The report keeps its own line length.
   (void)LineLength;
   CurrentStepState& st = CurrentStep;
   const int32_t count = std::clamp(st.ProcessingFlowCount, 0, kFlowSteps);
-  if (!FlowStepsAvailable(count)) {
-    Abort = true;
-    return;
-  }
   const bool single = st.SingleProcessing;
   const bool plot = st.PlotProcData;
   RunRestore restore;

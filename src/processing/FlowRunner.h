@@ -21,8 +21,6 @@ class FlowRunnerServices {
   virtual void PlotFlowProfile(int /*Slot*/, const std::string& /*DataFileName*/) {}
   // The preview images the filter executor draws into.
   virtual TStepImages StepImages() { return {}; }
-  // The first step of entries 1..Count this build cannot run (empty: none).
-  virtual std::string FirstUnavailableStep(int32_t Count);
   virtual bool FilterStep(bool& Error, bool& Cancel, bool& Handled, bool& OwnScale);
   virtual bool EditStep(bool& Error, bool& Cancel, bool& Handled);
   // The marker query of a "markerinterpol" row: 0 "equidistant", 1 "read
@@ -33,13 +31,6 @@ class FlowRunnerServices {
 FlowRunnerServices& CurrentFlowRunnerServices();
 // nullptr restores the default; returns the one installed before.
 FlowRunnerServices* SetFlowRunnerServices(FlowRunnerServices* Services);
-
-// The first step of entries 1..Count whose computation, or whose velocity
-// information, this build lacks; empty when every step can run.
-std::string FirstUnavailableFlowStep(int32_t Count);
-// Refuses such a flow: StepName + ": not available in this build" (error,
-// Abort); true when the flow may run.
-bool FlowStepsAvailable(int32_t Count);
 
 // FirstStep: the next step is the first of this file (cleared after each
 // executed step). Abort: set by refusals and the executors. Cancel: the

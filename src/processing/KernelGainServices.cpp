@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <set>
 #include <tuple>
 
 #include "platform/Numbers.h"
@@ -11,6 +10,7 @@
 #include "processing/GainCurves.h"
 #include "processing/TraceEditDialogServices.h"
 #include "processing/InverseQ.h"
+#include "processing/MaxPhase.h"
 #include "processing/TraceKernel.h"
 #include "processing/WholeFileScans.h"
 #include "state/TraceBuffers.h"
@@ -21,13 +21,6 @@ namespace {
 
 class GainServices : public TraceKernelServices {
  public:
-  bool Provides(const std::string& StepName) override {
-    static const std::set<std::string> names = {"AGC-Gain",          "remove header gain", "scaled windowgain(x)",
-                                                "gain function",     "div. compensation",  "x-distance decay(db)",
-                                                "timedependent decon.", "background removal"};
-    return names.count(StepName) != 0;
-  }
-
   bool FindNearestOffsetTrace(int32_t& Start, int32_t& Last, int32_t& Ensemble, RecordFile& Input, int32_t& Nearest,
                               int32_t& First) override {
     return ::FindNearestOffsetTrace(Start, Last, Ensemble, Input, Nearest, First);
@@ -40,7 +33,17 @@ class GainServices : public TraceKernelServices {
     FilterArray& y = b.OutTrace;
     const int32_t n = std::clamp<int32_t>(p.NumberOfSamples, 0, kMaxSamples);
     const int32_t nIn = std::clamp<int32_t>(p.InputNumberOfSamples, 0, kMaxSamples);
-    if (StepName == "AGC-Gain") {
+    if (StepName == "correct max. phase" || StepName == "corr.max.phase/wrap") {
+      // The file's mean phase time once per run, then each trace onto it.
+      const bool wrap = StepName == "corr.max.phase/wrap";
+      if (b.DesignFilter &&
+          !MeanMaxPhaseTime(Files.DataFileNames[1], st.CurStepValue1, st.CurStepValue2, wrap, false, meanPhaseTime_,
+                            st.CurStepParam4, st.CurStepParam1))
+        meanPhaseTime_ = 0;
+      int32_t sign = 0;
+      CorrectMaxPhase(x, y, st.CurStepValue1, wrap, sign, meanPhaseTime_, st.CurStepParam4, st.CurStepParam3 == 1,
+                      st.CurStepParam1, st.CurStepValue2);
+    } else if (StepName == "AGC-Gain") {
       ApplyAgcGain(x, y, st.CurStepValue1, st.CurStepParam5, st.CurStepValue4, st.CurStepValue3, n, st.CurStepValue2);
     } else if (StepName == "remove header gain") {
       EditValueTableState& t = EditValueTable;
@@ -93,6 +96,7 @@ class GainServices : public TraceKernelServices {
 
  private:
   InverseQDesign decon_;
+  float meanPhaseTime_ = 0;
   bool built_ = false, tried_ = false;
   std::tuple<int32_t, float, std::string, float, float, float, float, int32_t, int32_t, int32_t> key_;
 };
@@ -109,7 +113,7 @@ class DisplayGains : public DisplayGainServices {
     return true;
   }
   bool StripeCompensationAvailable() override {
-    return CurrentTraceEditDialogServices().Available() && CurrentStep.CurStepName == "compensate stripes";
+    return CurrentStep.CurStepName == "compensate stripes";
   }
   void CompensateStripes(const FilterArray& in, FilterArray& out, int traceNumber, int count) override {
     ::CompensateStripes(in, out, traceNumber, count);

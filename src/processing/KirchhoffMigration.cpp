@@ -135,13 +135,7 @@ void KirchhoffMigration2D(bool& Stop, const std::string& StepName, const WholeFi
   const int32_t source = P.Param2;
   VelocityDataFile velocityFile;
   const bool fromFile = !constant && (source == 2 || source == 3);
-  if (!constant) {
-    if (fromFile) {
-      if (!OpenStepVelocityFile(velocityFile, Files.SecondDataFileName, Stop)) return;
-    } else if (RefuseVelocityModelSource(source, Stop)) {
-      return;
-    }
-  }
+  if (fromFile && !OpenStepVelocityFile(velocityFile, Files.SecondDataFileName, Stop)) return;
 
   int32_t W = RoundedStepValue(P.Value1);
   if (W < 2) W = 2;

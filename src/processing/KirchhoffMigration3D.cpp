@@ -89,7 +89,6 @@ void KirchhoffMigration3D(bool& Stop, const std::string& StepName, const WholeFi
   }
   const int32_t source = P.Param2 == 1 || P.Param2 == 3 ? kAdaptationObjects : kVelocityModelList;
   const bool perTrace = modelVelocity && (P.Param2 == 0 || P.Param2 == 1);
-  if (modelVelocity && RefuseVelocityModelSource(source, Stop)) return;
   if (!run.OpenInput()) return;
 
   const int32_t N = run.InputSamples(), M = run.InputTraces();

@@ -3,8 +3,8 @@
 // 2D data analysis window (its line slots, its lock during a run and the
 // processed profile shown as its second line), the sequence processing
 // dialog, and the velocity information of the 2D-velocity steps. The 2D
-// window installs the first part at start-up, the flow and velocity units
-// theirs; the defaults serve a program without them.
+// window installs the first part through the program's composition; the
+// defaults serve the dialog alone (tests).
 #include <string>
 
 class OneDProcessingHost {
@@ -34,14 +34,11 @@ OneDProcessingHost* SetOneDProcessingHost(OneDProcessingHost* Host);
 
 // The velocity information of the 2D-velocity steps: velocity model lists
 // (".2DM"), hyperbola adaptations (".hyp"), velocity data files resampled
-// onto the profile, and the velocity raster generated from them. The
-// defaults generate and show velocity data files; reading model lists and
-// adaptations and resampling belong to the velocity analysis, and say "not
-// available yet" until it installs its own.
+// onto the profile, and the velocity raster generated from them, read and
+// made by the velocity analysis; tests put recorders in their place.
 class StepVelocityServices {
  public:
   virtual ~StepVelocityServices() = default;
-  virtual bool Available() const { return true; }
   // Read2DModelFile into the velocity model list; false after its message.
   virtual bool ReadVelocityModelList(const std::string& FileName);
   // LoadAdaptationFile of the 2D window; false after its message.

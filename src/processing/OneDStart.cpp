@@ -42,14 +42,6 @@ class StatusWindow {
 
 bool Is(const char* name) { return CurrentStep.CurStepName == name; }
 
-// A whole-file step whose routine this build lacks is refused by the
-// executor; nothing is asked for it beforehand.
-bool RoutineAvailable() {
-  WholeFileRow row{};
-  if (!FilterExecutorWholeFileRow(CurrentStep.CurStepName, CurrentStep.CurStepParam1, row)) return true;
-  return CurrentWholeFileServices().Provides(row.Routine);
-}
-
 void AskTopographyFile() {
   FileDialogRequest request;
   request.InitialFolder = Dirs.ProjectDirectory;
@@ -73,10 +65,6 @@ bool GenerateRaster(int Kind, int Flag) {
 bool PrepareVelocityInformation() {
   StepVelocityServices& velocity = CurrentStepVelocityServices();
   CurrentStepState& st = CurrentStep;
-  if (!velocity.Available()) {
-    ShowInformation(st.CurStepName + ": not available in this build");
-    return false;
-  }
   const int source = st.CurStepParam2;
   const bool kirchhoff3D = Is("3D-Kirchh. 2D-vel.");
   enum class Kind { ModelList, Adaptations, VelocityFile } kind = Kind::ModelList;
@@ -178,10 +166,8 @@ bool StartOneDStep(const TStepImages& Images) {
     StatusWindow status;
     host.MakeLineCurrent(1);
     bool error = false;
-    if (RoutineAvailable()) {
-      if (StepNeedsTopographyFile()) AskTopographyFile();
-      if (StepNeedsVelocityInformation()) error = !PrepareVelocityInformation();
-    }
+    if (StepNeedsTopographyFile()) AskTopographyFile();
+    if (StepNeedsVelocityInformation()) error = !PrepareVelocityInformation();
     if (!error) {
       bool handled = true;
       const bool ran = ExecuteFilterStep(error, Flags.CancelFlag, handled, Images, OneDDialog.FilteredTraceOwnScale,

@@ -389,14 +389,6 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
   DimensionFactors(f, timeFactor, caption, true);
   const double v = double(P.Value2) * f;
 
-  PrestackTravelTimeServices& engine = CurrentPrestackTravelTimeServices();
-  if (curved && !engine.Available()) {
-    ShowInformation(std::string(method == kCurvedFast ? "curved ray fast" : "curved ray slow") +
-                    ": not available yet");
-    Stop = true;
-    return;
-  }
-  if (curved && (model == 0 || model == 1) && RefuseVelocityModelSource(model, Stop)) return;
   // A velocity of 1 in the distance unit per time unit gives times no data
   // hold: the run would write an empty section and call it done.
   if (method == kConstant && !(v > 0)) {
@@ -405,7 +397,6 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
     return;
   }
   const bool raster = method == kModel2D && (model == 2 || model == 3);
-  if (method == kModel2D && !raster && RefuseVelocityModelSource(model, Stop)) return;
 
   const int32_t nsIn = run.InputSamples(), M = run.InputTraces();
   const double dtIn = prof.TimeIncrement, t0In = prof.StartTime, dxIn = prof.TraceIncrement;

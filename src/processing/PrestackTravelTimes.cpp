@@ -1,14 +1,13 @@
 #include "processing/PrestackTravelTimes.h"
 
+#include "platform/ServiceSlot.h"
+
 namespace {
-PrestackTravelTimeServices defaultServices;
-PrestackTravelTimeServices* installed = nullptr;
+ServiceSlot<PrestackTravelTimeServices> g_slot("PrestackTravelTimeServices");
 }  // namespace
 
-PrestackTravelTimeServices& CurrentPrestackTravelTimeServices() { return installed ? *installed : defaultServices; }
+PrestackTravelTimeServices& CurrentPrestackTravelTimeServices() { return g_slot.Get(); }
 
 PrestackTravelTimeServices* SetPrestackTravelTimeServices(PrestackTravelTimeServices* Services) {
-  PrestackTravelTimeServices* previous = installed;
-  installed = Services;
-  return previous;
+  return g_slot.Set(Services);
 }

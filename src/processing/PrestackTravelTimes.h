@@ -20,16 +20,13 @@ struct PrestackGrid {
 class PrestackTravelTimeServices {
  public:
   virtual ~PrestackTravelTimeServices() = default;
-  virtual bool Available() { return false; }
   // Times[(c - 1) * Grid.Rows + (r - 1)] := the first-arrival time from node
   // (SourceColumn, SourceRow) to node (c, r). False when the engine stopped
   // (its message shown).
-  virtual bool FirstArrivals(const PrestackGrid& /*Grid*/, int32_t /*SourceColumn*/, int32_t /*SourceRow*/,
-                             std::vector<float>& /*Times*/) {
-    return false;
-  }
+  virtual bool FirstArrivals(const PrestackGrid& Grid, int32_t SourceColumn, int32_t SourceRow,
+                             std::vector<float>& Times) = 0;
 };
 
 PrestackTravelTimeServices& CurrentPrestackTravelTimeServices();
-// nullptr restores the default; returns the services installed before.
+// Returns the services installed before (nullptr: none).
 PrestackTravelTimeServices* SetPrestackTravelTimeServices(PrestackTravelTimeServices* Services);

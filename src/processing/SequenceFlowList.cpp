@@ -20,19 +20,16 @@ bool IsOneOf(const std::string& name, std::initializer_list<const char*> names) 
 }
 
 // The parameters some steps take from the 2D dialog when they are put into a
-// flow; false (after a message) when that dialog is missing.
-bool TakeTraceEditControls(bool Insertion) {
+// flow.
+void TakeTraceEditControls(bool Insertion) {
   CurrentStepState& st = CurrentStep;
   const std::string& name = st.CurStepName;
   const bool fk = IsOneOf(name, {"fk filter", "fk filter-lineparts", "2D-Walsh filter", "fk filter-sequence"});
   const bool statics = name == "static correction", muting = name == "muting";
   if (name == "merge in timedir." && Insertion) st.CurStepParam1 = 0;
-  if (!fk && !statics && !muting) return true;
+  if (!fk && !statics && !muting) return;
   TTraceEditFlowControls c;
-  if (!CurrentTraceEditDialogServices().ReadFlowControls(c)) {
-    ShowErrorAbort(name + ": not available in this build");
-    return false;
-  }
+  CurrentTraceEditDialogServices().ReadFlowControls(c);
   if (fk) {
     st.CurStepParam3 = c.FKSpectrumFilterRange;
     st.CurStepParam4 = c.FKSpectrumTaper;
@@ -47,7 +44,6 @@ bool TakeTraceEditControls(bool Insertion) {
   } else {
     st.CurStepParam1 = c.MuteBelow && !c.MuteAbove ? 1 : 0;
   }
-  return true;
 }
 
 bool RefuseStep() {
@@ -175,10 +171,7 @@ int PutCurrentStepIntoFlow(const TFlowMarks& Marks) {
     st.CurStepValue3 = values[2];
     st.CurStepValue4 = values[3];
   };
-  if (!TakeTraceEditControls(insertion)) {
-    restoreValues();
-    return -1;
-  }
+  TakeTraceEditControls(insertion);
   TProcessingFlowEntry entry = Entry(k);
   // A parameter the 16-bit entry cannot hold would come back as another value.
   if (!CurrentStepToFlowEntry(entry)) {

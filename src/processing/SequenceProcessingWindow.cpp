@@ -348,11 +348,6 @@ void TSequenceProcessing::SequenceListBoxDblClick(int Row) {
   TraceEditDialogServices& trace = CurrentTraceEditDialogServices();
   const TProcessingFlowEntry& stored = st.ProcessingFlow[size_t(Row - 1)];
   if (stored.NameLength == 0) return;
-  const TFlowStepHome found = FindFlowStepHome(stored.Name());
-  if ((stored.DialogCode != 0 || (found.Found && !found.OneD)) && !trace.Available()) {
-    ShowInformation(stored.Name() + ": not available in this build");
-    return;
-  }
   st.CurStepName.clear();
   if (OneDProcessing) OneDProcessing->ResetAllFilterChecked();
   trace.ResetAllFilterChecked();

@@ -107,22 +107,20 @@ bool StartFlowOnCurrentLine(SequenceStartHost& Host) {
     Flags.CancelFlag = false;
     StatusWindow status;
     st.ProcessingFlowCount = FlowCount();
-    if (FlowStepsAvailable(st.ProcessingFlowCount)) {
-      MakeInputCurrent(Files.DataFileNames[1]);
-      // The current profile is the one profile of this run.
-      Dirs.ImportDirectory = FolderOf(Files.DataFileNames[1]);
-      Import.FileNameList[1] = LeafOf(Files.DataFileNames[1]);
-      ChooseFlowStepFiles(abort, 1);
-      if (!abort) {
-        RunProcessingFlow(first, abort, Flags.CancelFlag, true, 1, 1, nullptr, false, kSequenceReportLineLength);
-        // A stopped run has no result to show.
-        if (!abort && !Flags.CancelFlag) {
-          Files.DataFileNames[2] = Files.OutputDataFileName;
-          Plot.PlotShowSecondLine = true;
-          bool failed = false;
-          OpenProfileHeader(failed, Files.DataFileNames[2], 2);
-          shown = true;
-        }
+    MakeInputCurrent(Files.DataFileNames[1]);
+    // The current profile is the one profile of this run.
+    Dirs.ImportDirectory = FolderOf(Files.DataFileNames[1]);
+    Import.FileNameList[1] = LeafOf(Files.DataFileNames[1]);
+    ChooseFlowStepFiles(abort, 1);
+    if (!abort) {
+      RunProcessingFlow(first, abort, Flags.CancelFlag, true, 1, 1, nullptr, false, kSequenceReportLineLength);
+      // A stopped run has no result to show.
+      if (!abort && !Flags.CancelFlag) {
+        Files.DataFileNames[2] = Files.OutputDataFileName;
+        Plot.PlotShowSecondLine = true;
+        bool failed = false;
+        OpenProfileHeader(failed, Files.DataFileNames[2], 2);
+        shown = true;
       }
     }
   }
@@ -135,7 +133,6 @@ void StartFlowOnSeveralLines(SequenceStartHost& Host, bool Batch, int BatchCount
   if (!Batch && !ConfirmProcessingLabel(Host)) return;
   CurrentStepState& st = CurrentStep;
   st.ProcessingFlowCount = FlowCount();
-  if (!FlowStepsAvailable(st.ProcessingFlowCount)) return;
   WindowLock lock(Host);
   const std::string inputData = Files.DataFileNames[1], inputHeader = Files.InputHeaderFileName;
   const bool hadInput = !inputData.empty();

@@ -168,8 +168,8 @@ void XYFilter(bool& Stop, const std::string& StepName, const WholeFileParameters
     kind = Kind::Dilation;
   else if (StepName == "erosion xy-filter")
     kind = Kind::Erosion;
-  else
-    return void(Refuse(Stop, StepName + ": not available in this build"));
+  else  // "sharpen edges xy" reaches the routine without a filter of its own
+    return void(Refuse(Stop, "no xy-filter for the step " + StepName));
   if (P.Value1 < 0) P.Value1 = 0;
   const auto half = [](float count) { return std::max(RoundedStepValue(count), 0) / 2; };
   const int32_t ns = run.InputSamples(), N = run.InputTraces();

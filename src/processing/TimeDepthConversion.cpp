@@ -59,9 +59,6 @@ void TimeDepthConversion(bool& Stop, const std::string& StepName, const WholeFil
       Stop = true;
       return;
     }
-  } else if ((source == kVelocityModelList || source == kAdaptationObjects) &&
-             RefuseVelocityModelSource(source, Stop)) {
-    return;
   }
 
   const double z0 = P.Value1;

@@ -16,9 +16,7 @@ class TraceEditDialogLink : public TraceEditDialogServices {
  public:
   explicit TraceEditDialogLink(TTraceInterpolationProcessing* Dialog) : dialog_(Dialog) {}
 
-  bool Available() const override { return !dialog_.isNull(); }
-  bool ReadFlowControls(TTraceEditFlowControls& c) override {
-    if (!dialog_) return false;
+  void ReadFlowControls(TTraceEditFlowControls& c) override {
     TTraceInterpolationProcessing& d = *dialog_;
     c.FKSpectrumFilterRange = d.FKSpectrumFilterRange->ItemIndex();
     c.FKSpectrumTaper = d.FKSpectrumTaper->ItemIndex();
@@ -32,7 +30,6 @@ class TraceEditDialogLink : public TraceEditDialogServices {
     c.MuteBelow = d.MuteBelow->isChecked();
     c.FKTaperWidthF = float(TraceDialog.FKTaperWidthF);
     c.FKTaperWidthK = float(TraceDialog.FKTaperWidthK);
-    return true;
   }
   void ShowDialog() override {
     if (!dialog_) return;

@@ -1,16 +1,24 @@
 #include "processing/TraceEditDialogServices.h"
 
+#include "platform/ServiceSlot.h"
+
 namespace {
-TraceEditDialogServices defaultTraceEditDialog;
-TraceEditDialogServices* installedTraceEditDialog = nullptr;
+TraceEditDialogServices quietTraceEditDialog;
+ServiceSlot<TraceEditDialogServices> slot("TraceEditDialogServices", &quietTraceEditDialog);
 }  // namespace
 
-TraceEditDialogServices& CurrentTraceEditDialogServices() {
-  return installedTraceEditDialog ? *installedTraceEditDialog : defaultTraceEditDialog;
+void TraceEditDialogServices::ReadFlowControls(TTraceEditFlowControls&) {
+  ThrowMissingService("TraceEditDialogServices::ReadFlowControls");
+}
+void TraceEditDialogServices::ShowDialog() { ThrowMissingService("TraceEditDialogServices::ShowDialog"); }
+void TraceEditDialogServices::FormActivate() { ThrowMissingService("TraceEditDialogServices::FormActivate"); }
+void TraceEditDialogServices::StepClick(const std::string&) {
+  ThrowMissingService("TraceEditDialogServices::StepClick");
+}
+void TraceEditDialogServices::GenerateSpectrumClick() {
+  ThrowMissingService("TraceEditDialogServices::GenerateSpectrumClick");
 }
 
-TraceEditDialogServices* SetTraceEditDialogServices(TraceEditDialogServices* Services) {
-  TraceEditDialogServices* previous = installedTraceEditDialog;
-  installedTraceEditDialog = Services;
-  return previous;
-}
+TraceEditDialogServices& CurrentTraceEditDialogServices() { return slot.Get(); }
+
+TraceEditDialogServices* SetTraceEditDialogServices(TraceEditDialogServices* Services) { return slot.Set(Services); }

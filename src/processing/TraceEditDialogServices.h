@@ -2,8 +2,8 @@
 // What the sequence processing dialog needs of the 2D (trace-edit) step
 // dialog: the controls it reads when an f-k, static-correction or muting step
 // is put into a flow, and the way to reopen one of that dialog's stored steps.
-// The 2D dialog installs its own at start-up; until then its steps are "not
-// available in this build".
+// The program's composition installs the 2D dialog's own; without it the
+// sequence window sets no check mark, and what needs the dialog throws.
 #include <string>
 
 // The 2D dialog's step groups.
@@ -22,12 +22,11 @@ struct TTraceEditFlowControls {
 class TraceEditDialogServices {
  public:
   virtual ~TraceEditDialogServices() = default;
-  virtual bool Available() const { return false; }
-  // The controls as they stand; false when the dialog is missing.
-  virtual bool ReadFlowControls(TTraceEditFlowControls& /*Controls*/) { return false; }
+  // The controls as they stand.
+  virtual void ReadFlowControls(TTraceEditFlowControls& Controls);
 
   // Reopening a stored step (the sequence dialog is the sender of each call).
-  virtual void ShowDialog() {}
+  virtual void ShowDialog();
   virtual void CloseDialog() {}
   // Checks or unchecks the dialog's "SequenceProc." box.
   virtual void SetSequenceProcessingCheck(bool /*Checked*/) {}
@@ -37,13 +36,13 @@ class TraceEditDialogServices {
   // Checks the button whose caption is StepName.
   virtual void CheckStepButton(const std::string& /*StepName*/) {}
   // Shows the group whose flag is set; CurStepDialog := 10.
-  virtual void FormActivate() {}
+  virtual void FormActivate();
   // The click handler of StepName's button, taking the parameters from the
   // current step.
-  virtual void StepClick(const std::string& /*StepName*/) {}
-  virtual void GenerateSpectrumClick() {}
+  virtual void StepClick(const std::string& StepName);
+  virtual void GenerateSpectrumClick();
 };
 
 TraceEditDialogServices& CurrentTraceEditDialogServices();
-// nullptr restores the default; returns the one installed before.
+// Returns the one installed before (nullptr: none).
 TraceEditDialogServices* SetTraceEditDialogServices(TraceEditDialogServices* Services);

@@ -390,10 +390,6 @@ void TTraceInterpolationProcessing::GenerateSpectrumClick(TTraceSender Sender) {
     ShowStepValues();
     return;
   }
-  if (name == "2D-Walsh filter" && TimeSliceCheckBox->isChecked()) {
-    ShowInformation("use 3D-data: not available yet");
-    return;
-  }
   bool shown = false;
   {
     struct Disable {
@@ -401,7 +397,7 @@ void TTraceInterpolationProcessing::GenerateSpectrumClick(TTraceSender Sender) {
       explicit Disable(QWidget* widget) : w(widget) { w->setEnabled(false); }
       ~Disable() { w->setEnabled(true); }
     } disable(this);
-    shown = GenerateZoneSpectrum(name);
+    shown = GenerateZoneSpectrum(name, name == "2D-Walsh filter" && TimeSliceCheckBox->isChecked());
   }
   if (!shown) return;
   Highlighted[name] = true;

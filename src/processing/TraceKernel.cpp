@@ -304,7 +304,6 @@ bool RunStep(const std::string& name, Step step, FilterArray& x, FilterArray& y,
       break;
     case Step::Service: {
       TraceKernelServices& services = CurrentTraceKernelServices();
-      if (!services.Provides(name)) return false;
       TraceStepBuffers buffers{x, y, a, windowLength, referenceNorm, designFilter, ownScale, tn};
       services.ApplyStep(name, buffers);
       break;

@@ -2,8 +2,7 @@
 // The kernel steps whose routines belong to the gain, max-phase and inverse-Q
 // units, and the ensemble scan the filter executor needs for a background
 // removal by line parts. The processing units' own services serve unless
-// another object is installed (tests install fakes); a step they do not
-// provide is "not available in this build".
+// another object is installed (tests install fakes).
 #include <cstdint>
 #include <string>
 
@@ -26,18 +25,12 @@ struct TraceStepBuffers {
 class TraceKernelServices {
  public:
   virtual ~TraceKernelServices() = default;
-  // True when this build has the routines the step needs: the steps of the
-  // table in IsServiceTraceStep for the kernel, and for the filter executor
-  // also "background removal" (FindNearestOffsetTrace, its option 1).
-  virtual bool Provides(const std::string& /*StepName*/) { return false; }
-  // One trace of a service step (called only when Provides).
-  virtual void ApplyStep(const std::string& /*StepName*/, TraceStepBuffers& /*Buffers*/) {}
+  // One trace of a step of the table in IsServiceTraceStep.
+  virtual void ApplyStep(const std::string& StepName, TraceStepBuffers& Buffers) = 0;
   // Within the ensemble of trace Start: its last trace and the trace of the
   // smallest source-receiver distance; false when not done.
-  virtual bool FindNearestOffsetTrace(int32_t& /*Start*/, int32_t& /*Last*/, int32_t& /*Ensemble*/,
-                                      RecordFile& /*Input*/, int32_t& /*Nearest*/, int32_t& /*First*/) {
-    return false;
-  }
+  virtual bool FindNearestOffsetTrace(int32_t& Start, int32_t& Last, int32_t& Ensemble, RecordFile& Input,
+                                      int32_t& Nearest, int32_t& First) = 0;
 };
 
 TraceKernelServices& CurrentTraceKernelServices();

@@ -3,6 +3,7 @@
 #include "core/HeaderRecord.h"
 #include "platform/Prompter.h"
 #include "processing/EditStepExecutor.h"
+#include "processing/FilterStepExecutor.h"
 #include "processing/GainCurves.h"
 #include "processing/WholeFileScans.h"
 #include "state/CurrentStep.h"
@@ -10,17 +11,20 @@
 
 void TraceProcessingHost::MakeLineCurrent(int Slot) { ReadHeaderOfLineSlot(Slot); }
 
+// As a flow runs the dialog's steps: the edit executor first, the filter
+// executor for the trace steps it leaves.
 bool TraceStepExecutor::Execute(bool& ErrorFlag, bool& CancelFlag, bool MakeNames, bool ClearStatus) {
   bool handled = true;
-  const bool result = ExecuteEditStep(ErrorFlag, CancelFlag, handled, MakeNames, ClearStatus);
-  if (!handled) {
-    // A flow stops here instead of skipping the step.
-    ShowInformation(std::string(CurrentStep.CurStepName) + ": not available yet");
-    ErrorFlag = true;
-    CancelFlag = true;
-    return false;
-  }
-  return result;
+  bool result = ExecuteEditStep(ErrorFlag, CancelFlag, handled, MakeNames, ClearStatus);
+  if (handled) return result;
+  handled = true;
+  bool ownScale = false;
+  result = ExecuteFilterStep(ErrorFlag, CancelFlag, handled, TStepImages{}, ownScale, MakeNames, ClearStatus);
+  if (handled) return result;
+  // A name neither executor knows writes nothing and stops a flow.
+  ErrorFlag = true;
+  CancelFlag = true;
+  return false;
 }
 
 namespace {

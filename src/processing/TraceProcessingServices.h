@@ -46,9 +46,9 @@ TraceProcessingHost& CurrentTraceProcessingHost();
 // nullptr restores the default; returns the one installed before.
 TraceProcessingHost* SetTraceProcessingHost(TraceProcessingHost* Host);
 
-// The edit executor as the dialog calls it: the current step on the current
-// profile. The default runs ExecuteEditStep; a name it has no branch for is
-// "not available yet". Result as ExecuteEditStep's.
+// The executors as the dialog calls them: the current step on the current
+// profile. The default runs ExecuteEditStep, then ExecuteFilterStep for a name
+// the edit executor has no branch for. Result as theirs.
 class TraceStepExecutor {
  public:
   virtual ~TraceStepExecutor() = default;
@@ -59,8 +59,8 @@ TraceStepExecutor& CurrentTraceStepExecutor();
 TraceStepExecutor* SetTraceStepExecutor(TraceStepExecutor* Executor);
 
 // The scans of the current profile that fill the edit-value table (each
-// empties it first). Until the units that compute them install theirs, each
-// says "not available yet" and returns false; EditStepError is set then.
+// empties it first); false (EditStepError set) when the profile cannot be
+// read.
 class TraceTableScans {
  public:
   virtual ~TraceTableScans() = default;

@@ -1,12 +1,15 @@
 #include "processing/TraceStart.h"
 
+#include <memory>
 #include <string>
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
+#include "processing/CubeSteps.h"
 #include "processing/OneDStart.h"
 #include "processing/TraceProcessingServices.h"
+#include "processing/WholeFileFrame.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
@@ -53,19 +56,35 @@ bool RunTraceStep() {
   return shown;
 }
 
-bool GenerateZoneSpectrum(const std::string& FilterName) {
+bool GenerateZoneSpectrum(const std::string& FilterName, bool TimeSlices3D) {
   TraceProcessingHost& host = CurrentTraceProcessingHost();
   CurrentStepState& st = CurrentStep;
   Flags.CancelFlag = false;
   StatusWindow status;
   ReadPrimaryHeader();
   Files.SavedInputDataFileName = Files.DataFileNames[1];
-  Files.OutputDataFileName = Dirs.ProjectDirectory + "\\DUMMYFK.DAT";
-  Files.OutputHeaderFileName = Dirs.ProjectDirectory + "\\DUMMYFK.PAR";
+  const std::string output = Dirs.ProjectDirectory + "\\DUMMYFK.DAT";
+  const std::string outputHeader = Dirs.ProjectDirectory + "\\DUMMYFK.PAR";
   const std::string setAside = st.CurStepName;
   st.CurStepName = FilterName == "2D-Walsh filter" ? "2D-Walsh spectrum" : "fk spectrum";
   bool error = false;
-  const bool ran = CurrentTraceStepExecutor().Execute(error, Flags.CancelFlag, false, true);
+  if (TimeSlices3D) {
+    // The spectrum is the first time slice's: the slice becomes the primary
+    // line, whole (traces 1.., samples 1..).
+    auto buffer = std::make_unique<FilterArray>();
+    FilterTimeSlices3D(error, FilterName, CurrentStepParameters(), *buffer, true, 3, 1);
+    if (!error) {
+      Files.DataFileNames[1] = Dirs.ProjectDirectory + "\\DUMMYDAT.DAT";
+      ReadPrimaryHeader();
+      st.CurStepValue1 = 1;
+      st.CurStepValue2 = float(Profile.NumberOfTraces);
+      st.CurStepValue3 = 1;
+      st.CurStepValue4 = float(Profile.NumberOfSamples);
+    }
+  }
+  Files.OutputDataFileName = output;
+  Files.OutputHeaderFileName = outputHeader;
+  const bool ran = !error && CurrentTraceStepExecutor().Execute(error, Flags.CancelFlag, false, true);
   const bool shown = ran && !error && !Flags.CancelFlag;
   if (shown) {
     AddStatusLine("plotting data");

@@ -16,8 +16,10 @@ bool RunTraceStep();
 // The spectrum of the primary data file for the checked zone filter
 // (FilterName): written as DUMMYFK.DAT / .PAR in the project folder, which
 // then becomes the primary line; the input is kept as the saved input file.
-// The step name comes back as it was. True when the spectrum is shown.
-bool GenerateZoneSpectrum(const std::string& FilterName);
+// With TimeSlices3D the primary file is a 3D file and the spectrum is that of
+// its first time slice, written first as DUMMYDAT.DAT / .PAR. The step name
+// comes back as it was. True when the spectrum is shown.
+bool GenerateZoneSpectrum(const std::string& FilterName, bool TimeSlices3D = false);
 
 // The locked windows enabled again however a run ends.
 class TraceWindowLock {

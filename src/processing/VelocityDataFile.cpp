@@ -171,7 +171,6 @@ void GenerateVelocityFile(const std::string& FileName, int32_t Source, bool UseI
   }
   stop = false;
   const bool fromModels = Source == kVelocityModelList || Source == kAdaptationObjects;
-  if (fromModels && RefuseVelocityModelSource(Source, stop)) return;
   float distanceFactor = 0, timeFactor = 0;
   std::string caption;
   DimensionFactors(distanceFactor, timeFactor, caption, true);

@@ -16,46 +16,7 @@
 #include "processing/WaveletExtraction.h"
 #include "state/CurrentStep.h"
 
-namespace {
-
-bool Serves(WholeFileRoutine Routine) {
-  using R = WholeFileRoutine;
-  switch (Routine) {
-    case R::ExtractWavelet:
-    case R::RunningAverageFilter:
-    case R::XYFilter:
-    case R::ConstrainBorders:
-    case R::CompressFile:
-    case R::RotateTwoComponents:
-    case R::KirchhoffMigration2D:
-    case R::KirchhoffMigration3D:
-    case R::TimeDepthConversion:
-    case R::DeconvolutionShaping:
-    case R::FDMigration:
-    case R::DiffractionSemblance:
-    case R::StoltMigration:
-    case R::FKMigration3D:
-    case R::MovingWindowSpectrum:
-    case R::FilterSpectrumSpikes:
-    case R::Expand3DFile:
-    case R::PrestackMigration:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
-bool WholeFileAlgorithms::Provides(WholeFileRoutine Routine) {
-  return Serves(Routine) || (Next && Next->Provides(Routine));
-}
-
 void WholeFileAlgorithms::Run(WholeFileCall& Call) {
-  if (!Serves(Call.Row.Routine)) {
-    if (Next) Next->Run(Call);
-    return;
-  }
   const WholeFileParameters P = CurrentStepParameters();
   const std::string step = CurrentStep.CurStepName;
   bool& stop = Call.CancelFlag;
@@ -119,6 +80,5 @@ void WholeFileAlgorithms::Run(WholeFileCall& Call) {
 
 void InstallWholeFileAlgorithms() {
   static WholeFileAlgorithms algorithms;
-  if (&CurrentWholeFileServices() == &algorithms) return;
-  algorithms.Next = SetWholeFileServices(&algorithms);
+  SetWholeFileServices(&algorithms);
 }

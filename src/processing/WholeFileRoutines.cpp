@@ -1,11 +1,12 @@
 #include "processing/WholeFileRoutines.h"
 
+#include "platform/ServiceSlot.h"
+
 #include <initializer_list>
 
 namespace {
 
-WholeFileServices defaultServices;
-WholeFileServices* current = &defaultServices;
+ServiceSlot<WholeFileServices> g_slot("WholeFileServices");
 
 struct Entry {
   std::initializer_list<const char*> names;
@@ -54,10 +55,6 @@ bool FilterExecutorWholeFileRow(const std::string& StepName, int32_t Param1, Who
   return false;
 }
 
-WholeFileServices& CurrentWholeFileServices() { return *current; }
+WholeFileServices& CurrentWholeFileServices() { return g_slot.Get(); }
 
-WholeFileServices* SetWholeFileServices(WholeFileServices* services) {
-  WholeFileServices* previous = current == &defaultServices ? nullptr : current;
-  current = services ? services : &defaultServices;
-  return previous;
-}
+WholeFileServices* SetWholeFileServices(WholeFileServices* services) { return g_slot.Set(services); }

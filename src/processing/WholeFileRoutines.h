@@ -1,9 +1,7 @@
 #pragma once
 // The whole-file routines the filter executor hands its whole-profile steps
-// to (migrations, 2D filters, compression, deconvolution and the like). They
-// come with the whole-file processing units, which install their services at
-// start-up; until then such a step is "not available in this build" and
-// nothing is written.
+// to (migrations, 2D filters, compression, deconvolution and the like),
+// installed by the program's composition; tests put recorders in their place.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -56,11 +54,10 @@ struct WholeFileCall {
 class WholeFileServices {
  public:
   virtual ~WholeFileServices() = default;
-  virtual bool Provides(WholeFileRoutine /*Routine*/) { return false; }
-  // Runs the routine on the current input profile (called only when Provides).
-  virtual void Run(WholeFileCall& /*Call*/) {}
+  // Runs the routine on the current input profile.
+  virtual void Run(WholeFileCall& Call) = 0;
 };
 
 WholeFileServices& CurrentWholeFileServices();
-// nullptr restores the default; returns the services installed before.
+// Returns the services installed before (nullptr: none).
 WholeFileServices* SetWholeFileServices(WholeFileServices* services);

@@ -425,7 +425,6 @@ void TGlobalSettingsForm::PickCorrXYCoordEditChange() {
 void TGlobalSettingsForm::BitmapSizeEditChange() { ApplyBitmapSizeKb(BitmapSizeEdit->value()); }
 
 void TGlobalSettingsForm::CMPVelModelDividorEditChange() {
-  // The CMP velocity analysis window that would replot is not part of this build.
   GlobalSettings.CMPDisplayScale = std::min(std::max(float(CMPVelModelDividorEdit->value()) / 100.0f, 0.0f), 1.0f);
 }
 

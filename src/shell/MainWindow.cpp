@@ -167,6 +167,7 @@ class ShellServicesForCmpWindow : public CmpVelocityServices {
     GlobalSettingsForm->show();
     GlobalSettingsForm->raise();
   }
+  void ShowPrinterSetup() override { ShowPrinterSetupDialog(VorNmoForm()); }
   bool LoadTravelTimes(const std::string& FileName, int32_t FilterIndex, std::vector<TNmoTravelTime>& Picks,
                        std::string& DistanceDimension, std::string& TimeDimension) override {
     TPickList list;
@@ -338,8 +339,6 @@ void TVorlenWin::BuildControls() {
   exit3 = bar->addAction("&Exit");
   exit3->setObjectName("exit3");
 
-  // Printing is not part of this build yet.
-
   connect(Button2Ddataanalysis, &QPushButton::clicked, this, [this] { N2Ddataanalysis1Click(); });
   connect(N2Ddataanalysis1, &QAction::triggered, this, [this] { N2Ddataanalysis1Click(); });
   connect(ButtonCMPVelAnalysis, &QPushButton::clicked, this, [this] { CMPvelocityanalysis1Click(); });
@@ -434,8 +433,24 @@ void TVorlenWin::UpdateModuleVisibility() {
 
 void TVorlenWin::CreateAppPalette(int icode) { ::CreateAppPalette(App_Palette, &dpb->DIBSurface(), icode); }
 
-void TVorlenWin::Show2DWindowModal() {
-  if (DataAnalysis) DataAnalysis->ShowModal();
+// The start paths show the 2D window in front, but not modal: the windows it
+// opens (step dialogs, the CMP window, the import dialog) and those open
+// already keep taking input. The reduced faces end the program when it
+// closes (its FormClose).
+void TVorlenWin::Show2DWindow() {
+  if (!DataAnalysis) return;
+  DataAnalysis->show();
+  DataAnalysis->activateWindow();
+}
+
+void TVorlenWin::DataAnalysisClosed() {
+  Button2Ddataanalysis->setChecked(false);
+  if (!crossholeTestingRun_) return;
+  crossholeTestingRun_ = false;
+  // The window is set up for normal use again; FormShow renews the rest at its next showing.
+  GlobalSettings.CrossholeMode = false;
+  WindowSettings.ImageLeftOffset = crossholeLeftOffset_;
+  if (DataAnalysis) DataAnalysis->FormCreate();
 }
 
 void TVorlenWin::FormActivate() {
@@ -455,11 +470,11 @@ void TVorlenWin::FormActivate() {
       if (ec) fs::create_directories(path, ec);
     }
     Startup.FirstActivationPending = false;
-    Show2DWindowModal();
+    Show2DWindow();
   } else if (!GlobalSettings.CrossholeMode) {
     if (ChooseStartAction(FirstArgument) == StartAction::Open2DWindow) {
       Startup.FirstActivationPending = false;
-      Show2DWindowModal();
+      Show2DWindow();
       Import.DirectImportFormat = 0;
       Import.StartFileMode = 0;
     } else {
@@ -552,16 +567,13 @@ void TVorlenWin::tervalatesting1Click() {
     return;
   }
   if (!DataAnalysis) return;
-  WindowSettingsState& w = WindowSettings;
-  const int32_t leftOffset = w.ImageLeftOffset;
+  crossholeLeftOffset_ = WindowSettings.ImageLeftOffset;
+  crossholeTestingRun_ = true;
   GlobalSettings.CrossholeMode = true;
   GlobalSettings.CrossholeFromModuleMenu = true;
   DataAnalysis->FormCreate();
-  DataAnalysis->ShowModal();
-  // The window is set up for normal use again; FormShow renews the rest at its next showing.
-  GlobalSettings.CrossholeMode = false;
-  w.ImageLeftOffset = leftOffset;
-  DataAnalysis->FormCreate();
+  Button2Ddataanalysis->setChecked(true);
+  Show2DWindow();
 }
 
 void TVorlenWin::Tervala_2DLumox_ChoiceClick() {
@@ -577,8 +589,8 @@ void TVorlenWin::Tervala_2DLumox_ChoiceClick() {
     Startup.HelpFile = HelpFileFor(false);
   }
   Dirs.ProjectDirectory = Dirs.ProgramDirectory;
-  Show2DWindowModal();
   Startup.FirstActivationPending = false;
+  Show2DWindow();
 }
 
 void TVorlenWin::ProjectDir1Click() {

@@ -81,6 +81,9 @@ class TVorlenWin : public QMainWindow {
   // Width of the launcher column.
   int GroupWidth() const;
   void FormClose();
+  // The 2D window closed: its launcher is let up, and a crosshole-testing run
+  // started from the menu ends with the window set up for normal use.
+  void DataAnalysisClosed();
 
   void N2Ddataanalysis1Click();
   void CMPvelocityanalysis1Click();
@@ -116,9 +119,12 @@ class TVorlenWin : public QMainWindow {
  private:
   void BuildControls();
   void UpdateModuleVisibility();
-  // Shows the 2D data analysis window modally (start paths of the faces).
-  void Show2DWindowModal();
+  // Shows the 2D data analysis window in front (start paths of the faces).
+  void Show2DWindow();
   bool startActionRunning_ = false;
+  // A crosshole-testing run started from the menu, ended when the 2D window closes.
+  bool crossholeTestingRun_ = false;
+  int32_t crossholeLeftOffset_ = 0;
   bool closed_ = false;
   std::unique_ptr<DataAnalysisShellServices> services2D_;
   DataAnalysisShellServices* previousServices2D_ = nullptr;
@@ -134,6 +140,3 @@ class TVorlenWin : public QMainWindow {
 };
 
 extern TVorlenWin* VorlenWin;
-
-// The caption of controls whose window is not part of this build yet.
-constexpr char kNotAvailable[] = "not available in this build";

@@ -12,7 +12,6 @@ class ShellMovieServicesFor3DWindow : public Vor3DMovieServices {
  public:
   ShellMovieServicesFor3DWindow();
   ~ShellMovieServicesFor3DWindow() override;
-  bool Available() const override { return true; }
   void ShowRecorder(TVor3DAnalysis& window) override;
   void CloseRecorder() override;
   bool Playing() const override;

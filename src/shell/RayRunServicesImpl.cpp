@@ -14,33 +14,25 @@ namespace {
 
 class ShellRayRunServices : public RayRunServices {
  public:
-  bool FindMaxForwardReverseTimes(const TPickList& picks, int32_t count, float& maxForward,
+  void FindMaxForwardReverseTimes(const TPickList& picks, int32_t count, float& maxForward,
                                   float& maxReverse) override {
     int32_t forwardIndex = 0, reverseIndex = 0, forwardShot = 0, reverseShot = 0;
     ::FindMaxForwardReverseTimes(picks, count, maxForward, maxReverse, forwardIndex, reverseIndex, forwardShot,
                                  reverseShot);
-    return true;
   }
-  bool GetReceiverSpan(const TPickList& picks, int32_t count, float& x0, float& y0, float& start) override {
+  void GetReceiverSpan(const TPickList& picks, int32_t count, float& x0, float& y0, float& start) override {
     ::GetReceiverSpan(picks, count, x0, y0, start);
-    return true;
   }
-  bool ResamplePicksEquidistant(TPickList& picks, TPickList& scratch, int32_t& count, float step) override {
+  void ResamplePicksEquidistant(TPickList& picks, TPickList& scratch, int32_t& count, float step) override {
     ::ResamplePicksEquidistant(picks, scratch, count, step);
-    return true;
   }
-  bool CheckForwardReversePicks(TPickList& picks, int32_t& count) override {
-    ::CheckForwardReversePicks(picks, count);
-    return true;
-  }
-  bool ComputeLineVelocity(float& length, float& velocity, float x, float t, float x0, float t0) override {
+  void CheckForwardReversePicks(TPickList& picks, int32_t& count) override { ::CheckForwardReversePicks(picks, count); }
+  void ComputeLineVelocity(float& length, float& velocity, float x, float t, float x0, float t0) override {
     ::ComputeLineVelocity(length, velocity, x, t, x0, t0);
-    return true;
   }
-  bool PlotTomographyRaysInto3DCube(const std::string& dataFile, bool showRayColors) override {
+  void PlotTomographyRaysInto3DCube(const std::string& dataFile, bool showRayColors) override {
     CubeView.Cube3DPlotKind = 6;
     TCube3DForm* form = ShowCube3DForm(nullptr);
-    if (!form) return false;
     // The colour range is the ray panel's "min.vel:"/"max.vel:".
     const TTomographyParameters& t = ModelRecords.TomographyParameters;
     form->TomographyVelocityMin = t.RayMinVelocity;
@@ -48,7 +40,6 @@ class ShellRayRunServices : public RayRunServices {
     form->SeismicModel = LayerModels.CurrentModel && LayerModels.CurrentModel->WaveType >= 10;
     std::string file = dataFile;
     form->PlotTomographyRaysInto3DCube(file, showRayColors);
-    return true;
   }
 };
 

@@ -80,8 +80,8 @@
 #include "processing/TraceStepTable.h"
 #include "processing/WholeFileAlgorithms.h"
 #include "shell/GlobalSettingsForm.h"
-#include "shell/ImportReordering.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramComposition.h"
 #include "shell/RayRunServicesImpl.h"
 #include "shell/Startup.h"
 #include "state/ProgramState.h"
@@ -102,76 +102,18 @@
 #include "volume3d/window/Vor3DKarnForm.h"
 #include "volume3d/window/Vor3DProcessingForm.h"
 
-// The same set-up as the program's start: the services first, then the
-// long-lived windows in their order.
+// The program's own composition; the windows are opened here, not by the
+// start action.
 struct WindowHosts::Parts {
-  Parts(const std::string& ProgramDirectory, const std::string& SettingsDirectory) {
-    InstallCorePositionInterpolation();
-    InstallGeometryInputAdapters();
-    InstallRandomMediumKernel();
-    InstallPrestackGridTimes();
-    InstallIsolinePlotting();
-    InstallBitmapExport();
-    InstallVelocityDepthAxis();
-    Startup.ApplicationTitle = kFullTitle;
-    Main = new TVorlenWin(ProgramDirectory, SettingsDirectory);
-    // The windows are opened here, not by the start action.
+  Parts(const std::string& ProgramDirectory, const std::string& SettingsDirectory)
+      : Program(Start(ProgramDirectory, SettingsDirectory)) {
     Startup.FirstActivationPending = false;
-    InstallPickListService();
-    InstallWholeFileAlgorithms();
-    InstallTimeSliceProfiles();
-    InstallCmpStackServices();
-    InstallDisplayGainKernel();
-    InstallAutoPickKernel(true);
-    InstallImportReordering();
-    InstallPointViewForPickSave();
-    InstallRayRunServices(true);
-    SetAnalysisPicking(&Picking);
-    ShowPlotOptionsFor2DWindow = [](TDataAnalysis&) {
-      if (PlotOptions) PlotOptions->OpenFor(PlotOptionsCaller::DataAnalysis);
-    };
-    OneD = new TOneDProcessing(Main);
-    Sequence = new TSequenceProcessing(Main);
-    InstallAnalysisStepDialogs(OneD, Sequence);
-    Trace = new TTraceInterpolationProcessing(Main);
-    InstallAnalysisTraceDialog(Trace);
-    Print = new TVorlenPrint(Main);
-    InstallAnalysisPrinting(Print);
-    InstallAnalysisHeaderEditors(true);
-    InstallAnalysisLineChoice(true);
-    InstallAnalysisThreeComponent(true);
-    InstallAnalysis3DProfilePrint(true);
-    Analysis = new TDataAnalysis();
-    new TGlobalSettingsForm(Main);
-    new TPlotOptions(Main);
-    CreateProcessingStatus();
-    CreatePickSaveDialog();
   }
-  ~Parts() {
-    SetProgress(nullptr);
-    delete Analysis.data();
-    InstallAnalysisThreeComponent(false);
-    InstallAnalysis3DProfilePrint(false);
-    InstallAnalysisLineChoice(false);
-    InstallAnalysisHeaderEditors(false);
-    InstallAnalysisPrinting(nullptr);
-    InstallAnalysisTraceDialog(nullptr);
-    InstallAnalysisStepDialogs(nullptr);
-    SetAnalysisPicking(nullptr);
-    ShowPlotOptionsFor2DWindow = nullptr;
-    DestroyPickSaveDialog();
-    delete ProcessingStatus;
-    ProcessingStatus = nullptr;
-    delete Main.data();
+  static ProgramStart Start(const std::string& ProgramDirectory, const std::string& SettingsDirectory) {
+    Startup.ApplicationTitle = kFullTitle;
+    return {ProgramDirectory, SettingsDirectory, {}};
   }
-
-  QPointer<TVorlenWin> Main;
-  QPointer<TDataAnalysis> Analysis;
-  TOneDProcessing* OneD = nullptr;
-  TSequenceProcessing* Sequence = nullptr;
-  TTraceInterpolationProcessing* Trace = nullptr;
-  TVorlenPrint* Print = nullptr;
-  AnalysisPickingCore Picking;
+  ProgramComposition Program;
 };
 
 WindowHosts::WindowHosts(const std::string& ProgramDirectory, const std::string& SettingsDirectory)
@@ -179,8 +121,8 @@ WindowHosts::WindowHosts(const std::string& ProgramDirectory, const std::string&
 
 WindowHosts::~WindowHosts() = default;
 
-TVorlenWin& WindowHosts::Main() { return *parts_->Main; }
-TDataAnalysis& WindowHosts::Analysis() { return *parts_->Analysis; }
+TVorlenWin& WindowHosts::Main() { return parts_->Program.MainWindow(); }
+TDataAnalysis& WindowHosts::Analysis() { return parts_->Program.DataAnalysisWindow(); }
 
 void SettleProgramWindows() {
   // A layout run can ask for another one (a window growing to its new minimum).

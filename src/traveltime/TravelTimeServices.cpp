@@ -1,24 +1,22 @@
 #include "traveltime/TravelTimeServices.h"
 
-#include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 
 namespace {
-TravelTimeServices g_defaultServices;
-TravelTimeServices* g_services = &g_defaultServices;
+TravelTimeServices g_quiet;
+ServiceSlot<TravelTimeServices> g_slot("TravelTimeServices", &g_quiet);
 }  // namespace
 
 void TravelTimeServices::ShowModellingWindow(QWidget*, const TModellingWindowPresets*) {
-  ShowInformation("model generation/modelling: not available yet");
+  ThrowMissingService("TravelTimeServices::ShowModellingWindow");
 }
 
-void TravelTimeServices::ShowCubePointView(QWidget*) { ShowInformation("3D point view: not available yet"); }
+void TravelTimeServices::ShowCubePointView(QWidget*) { ThrowMissingService("TravelTimeServices::ShowCubePointView"); }
 
-void TravelTimeServices::ShowPickXYProjection(QWidget*) { ShowInformation("showxyprojection: not available yet"); }
-
-TravelTimeServices& CurrentTravelTimeServices() { return *g_services; }
-
-TravelTimeServices* SetTravelTimeServices(TravelTimeServices* services) {
-  TravelTimeServices* previous = g_services == &g_defaultServices ? nullptr : g_services;
-  g_services = services ? services : &g_defaultServices;
-  return previous;
+void TravelTimeServices::ShowPickXYProjection(QWidget*) {
+  ThrowMissingService("TravelTimeServices::ShowPickXYProjection");
 }
+
+TravelTimeServices& CurrentTravelTimeServices() { return g_slot.Get(); }
+
+TravelTimeServices* SetTravelTimeServices(TravelTimeServices* services) { return g_slot.Set(services); }

@@ -1,7 +1,7 @@
 #pragma once
 // What the travel-time analysis window needs of the folders above and beside
-// it, installed at start-up: the main window's launcher button and its global
-// settings, the modelling window, the 3D point view and the line choice.
+// it, installed by the program's composition: the main window's launcher
+// button, the modelling window, the 3D point view and the line choice.
 #include <string>
 
 class QWidget;
@@ -30,5 +30,6 @@ class TravelTimeServices {
 };
 
 TravelTimeServices& CurrentTravelTimeServices();
-// nullptr restores the default; returns the one installed before.
+// Returns the one installed before (nullptr: none). Without one the window
+// releases no launcher, and its commands that need one throw.
 TravelTimeServices* SetTravelTimeServices(TravelTimeServices* services);

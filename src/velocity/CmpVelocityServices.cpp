@@ -1,37 +1,29 @@
 #include "velocity/CmpVelocityServices.h"
 
-#include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 
 namespace {
-CmpVelocityServices g_defaultServices;
-CmpVelocityServices* g_services = &g_defaultServices;
+CmpVelocityServices g_quiet;
+ServiceSlot<CmpVelocityServices> g_slot("CmpVelocityServices", &g_quiet);
 }  // namespace
 
-void CmpVelocityServices::ShowGlobalSettings() { ShowInformation("global settings: not available yet"); }
+void CmpVelocityServices::ShowGlobalSettings() { ThrowMissingService("CmpVelocityServices::ShowGlobalSettings"); }
 
-void CmpVelocityServices::ShowPrinterSetup() { ShowInformation("printersetup: not available yet"); }
+void CmpVelocityServices::ShowPrinterSetup() { ThrowMissingService("CmpVelocityServices::ShowPrinterSetup"); }
 
 bool CmpVelocityServices::LoadTravelTimes(const std::string&, int32_t, std::vector<TNmoTravelTime>&, std::string&,
                                           std::string&) {
-  ShowInformation("Load traveltimes: not available yet");
-  return false;
+  ThrowMissingService("CmpVelocityServices::LoadTravelTimes");
 }
 
 bool CmpVelocityServices::EditFileHeader(const std::string&) {
-  ShowInformation("Edit FileHeader: not available yet");
-  return false;
+  ThrowMissingService("CmpVelocityServices::EditFileHeader");
 }
 
 bool CmpVelocityServices::FilterUpgoingWaves(const std::string&, const std::string&) {
-  ShowInformation("up-going wave filter: not available yet");
-  return false;
+  ThrowMissingService("CmpVelocityServices::FilterUpgoingWaves");
 }
 
+CmpVelocityServices& CurrentCmpVelocityServices() { return g_slot.Get(); }
 
-CmpVelocityServices& CurrentCmpVelocityServices() { return *g_services; }
-
-CmpVelocityServices* SetCmpVelocityServices(CmpVelocityServices* services) {
-  CmpVelocityServices* previous = g_services == &g_defaultServices ? nullptr : g_services;
-  g_services = services ? services : &g_defaultServices;
-  return previous;
-}
+CmpVelocityServices* SetCmpVelocityServices(CmpVelocityServices* services) { return g_slot.Set(services); }

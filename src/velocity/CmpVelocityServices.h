@@ -1,9 +1,9 @@
 #pragma once
 // What the CMP velocity analysis window needs of the folders above it,
-// installed at start-up: the launcher buttons it raises when it closes, the
-// global settings and print settings dialogs, pick files, the header editor
-// and the adaptation objects of the 2D window. The defaults say "not
-// available yet" where a service is missing.
+// installed by the program's composition: the launcher buttons it raises when
+// it closes, the global settings, printer set-up and print settings dialogs,
+// pick files, the header editor and the up-going wave filter. Without them
+// the window raises no launcher and its commands that need one throw.
 #include <string>
 #include <vector>
 
@@ -37,5 +37,5 @@ class CmpVelocityServices {
 };
 
 CmpVelocityServices& CurrentCmpVelocityServices();
-// nullptr restores the default; returns the one installed before.
+// Returns the one installed before (nullptr: none).
 CmpVelocityServices* SetCmpVelocityServices(CmpVelocityServices* services);

@@ -25,6 +25,7 @@
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 #include "state/CmpGeometryState.h"
 #include "state/CmpPanelState.h"
 #include "state/CurrentStep.h"
@@ -38,8 +39,8 @@
 
 namespace {
 
-NmoStackServices defaultNmoStackServices;
-NmoStackServices* installedNmoStackServices = &defaultNmoStackServices;
+NmoStackServices quietNmoStackServices;
+ServiceSlot<NmoStackServices> nmoStackSlot("NmoStackServices", &quietNmoStackServices);
 
 constexpr int32_t kResidualTableCapacity = 65000;
 
@@ -567,13 +568,9 @@ bool ReadOutputDistances(const std::string& FileName, int32_t Traces, std::vecto
 
 }  // namespace
 
-NmoStackServices& CurrentNmoStackServices() { return *installedNmoStackServices; }
+NmoStackServices& CurrentNmoStackServices() { return nmoStackSlot.Get(); }
 
-NmoStackServices* SetNmoStackServices(NmoStackServices* services) {
-  NmoStackServices* previous = installedNmoStackServices;
-  installedNmoStackServices = services ? services : &defaultNmoStackServices;
-  return previous;
-}
+NmoStackServices* SetNmoStackServices(NmoStackServices* services) { return nmoStackSlot.Set(services); }
 
 int32_t PilotAlignmentLag(const float* Corrected, const float* Pilot, int32_t SampleCount, int32_t Window,
                           float Norm) {

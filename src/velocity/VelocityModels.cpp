@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/Prompter.h"
 #include "state/VelocityModelState.h"
 #include "velocity/AdaptationVelocity.h"
 #include "velocity/VelocityTraces.h"
@@ -12,8 +11,6 @@ namespace {
 // Velocities from the program's 2D model list and adaptation objects.
 class ProgramVelocityModels : public VelocityModelServices {
  public:
-  bool Provides(int32_t Source) override { return Source == kVelocityModelList || Source == kAdaptationObjects; }
-
   void BeginRun(int32_t /*Source*/) override { ResetEnclosingModels(models_); }
 
   void VelocityTrace(int32_t Source, double Position, const VelocitySampleAxis& Axis, VelocityKind Kind,
@@ -60,13 +57,4 @@ VelocityModelServices* SetVelocityModelServices(VelocityModelServices* services)
   return previous;
 }
 
-std::string VelocityModelSourceName(int32_t Source) {
-  return Source == kAdaptationObjects ? "hyperb.adapt." : "CMP-analysis";
-}
 
-bool RefuseVelocityModelSource(int32_t Source, bool& Stop) {
-  if (CurrentVelocityModelServices().Provides(Source)) return false;
-  ShowInformation(VelocityModelSourceName(Source) + ": not available yet");
-  Stop = true;
-  return true;
-}

@@ -3,8 +3,7 @@
 // models: a velocity for every sample of a trace at a position, from the 2D
 // velocity model list ("CMP-analysis") or the adaptation objects of the 2D
 // window ("hyperb.adapt."). The default services read both from the program's
-// model list and adaptation objects; a source that installed services do not
-// provide is refused and nothing is written.
+// model list and adaptation objects; tests put others in their place.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -32,7 +31,6 @@ struct VelocitySampleAxis {
 class VelocityModelServices {
  public:
   virtual ~VelocityModelServices() = default;
-  virtual bool Provides(int32_t /*Source*/) { return false; }
   // Called before the first trace of a run, so that models loaded for an
   // earlier run are not taken for this one.
   virtual void BeginRun(int32_t /*Source*/) {}
@@ -40,7 +38,7 @@ class VelocityModelServices {
   // every sample of Axis: from the model list of the kind asked for, from
   // the adaptation objects the velocity interpolated at (Position, sample
   // time) with the profile's TraceIncrement and TimeIncrement. Called only
-  // when Provides(Source).
+  // for the two sources above.
   virtual void VelocityTrace(int32_t /*Source*/, double /*Position*/, const VelocitySampleAxis& /*Axis*/,
                              VelocityKind /*Kind*/, FilterArray& /*Output*/) {}
 };
@@ -49,11 +47,6 @@ VelocityModelServices& CurrentVelocityModelServices();
 // nullptr restores the default; returns the services installed before.
 VelocityModelServices* SetVelocityModelServices(VelocityModelServices* services);
 
-// "CMP-analysis" or "hyperb.adapt.".
-std::string VelocityModelSourceName(int32_t Source);
-// A source the services do not provide: "<source>: not available yet"
-// (information), Stop := true; true then.
-bool RefuseVelocityModelSource(int32_t Source, bool& Stop);
 
 // One layer of a running average velocity from the top. LayerTime :=
 // Thickness / IntervalVelocity (0 when the velocity is not above 0) is added

@@ -117,7 +117,9 @@ void TVorNmoForm::LoadVelocityModel(bool Load) {
   WriteNmoSettings();
   SelectedModelRow = 0;
   RedrawVelocityModel();
-  FirstInitialisation = false;
+  // The first model takes its units and depth from the data: a window opened
+  // without a gather keeps that for the first gather it loads.
+  if (Gather.Samples > 0) FirstInitialisation = false;
 }
 
 void TVorNmoForm::DrawVelocityModelImage(QPainter& p, const QRect& area, bool Screen) {

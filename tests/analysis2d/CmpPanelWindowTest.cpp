@@ -205,15 +205,15 @@ TEST_F(CmpPanelWindowTest, EnsembleListTakeOverSaveLoadAndView) {
   EXPECT_EQ(Profile.NumberOfTraces, 3);
 }
 
-TEST_F(CmpPanelWindowTest, VelocityAnalysisWithoutItsWindowSaysSoAndComesUp) {
+TEST_F(CmpPanelWindowTest, VelocityAnalysisWhoseWindowDoesNotShowComesUp) {
   WriteSurvey();
   TCmpProcessingPanel& panel = EnterCmpMode();
   panel.CMPSortingGroup->Item(0)->click();
   panel.MaxEnsembleEdit->setText("2");
   struct Recording : CmpVelocityWindowServices {
     int shown = 0;
-    bool enabled = false;
-    bool ShowCmpVelocityWindow(QWidget*) override { return ++shown > 0; }
+    bool enabled = false, shows = true;
+    bool ShowCmpVelocityWindow(QWidget*) override { return ++shown > 0 && shows; }
     void EnableMainWindowVelocityAnalysis(bool e) override { enabled = e; }
   } recording;
   prompter_->inputs.push_back("1");  // trace increment of the ensemble files
@@ -223,12 +223,13 @@ TEST_F(CmpPanelWindowTest, VelocityAnalysisWithoutItsWindowSaysSoAndComesUp) {
   EXPECT_TRUE(panel.CMPVelocityAnalysis->isChecked());
   EXPECT_FALSE(recording.enabled);
   EXPECT_TRUE(fs::exists(fixture_.rawData() / "CMP_0001.DAT"));
-  SetCmpVelocityWindowServices(nullptr);
   panel.CMPVelocityAnalysis->click();  // up again
 
+  recording.shows = false;
   prompter_->inputs.push_back("1");
   panel.CMPVelocityAnalysis->click();
-  EXPECT_TRUE(prompter_->sawText("CMP velocity analysis: not available yet"));
+  SetCmpVelocityWindowServices(nullptr);
+  EXPECT_EQ(recording.shown, 2);
   EXPECT_FALSE(panel.CMPVelocityAnalysis->isChecked());
 }
 

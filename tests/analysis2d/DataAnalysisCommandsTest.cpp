@@ -378,15 +378,13 @@ TEST_F(DataAnalysisCommandsTest, CursorMarkInTheOtherImages) {
       << "only about the cursor";
 }
 
-TEST(DataAnalysisCommandsUnavailable, ControlsOfWindowsNotThereSayWhy) {
+TEST(DataAnalysisCommandsUnavailable, ControlsOfWindowsNotLinkedAreOff) {
   TestApplication();
   ResetProgramState();
   TDataAnalysis window;
   for (QAction* a : {window.N1DFilter1, window.FKfilter1, window.SequenceProcessing1, window.print1,
-                     window.EditFileHeader1, window.Pick1}) {
+                     window.EditFileHeader1, window.Pick1, window.TraceHeaderMenu1})
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_NE(a->toolTip().toStdString().find("not available yet"), std::string::npos);
-  }
   for (QToolButton* b : {window.SpeedButton13, window.SpeedButton14, window.SavePick})
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
   EXPECT_TRUE(window.RunNet->isEnabled());

@@ -315,11 +315,9 @@ TEST_F(DataAnalysisWindowTest, ActivationTakesBackTheWindowsOwnPalette) {
   EXPECT_EQ(now.Rows, Palettes.DisplayColorTable.Rows);
 }
 
-TEST_F(DataAnalysisWindowTest, ToolsOfOtherWindowsSayTheyAreNotAvailable) {
-  for (QToolButton* b : {window_->SpeedPick, window_->Options1SpeedButton}) {
+TEST_F(DataAnalysisWindowTest, ToolsOfWindowsNotLinkedAreOff) {
+  for (QToolButton* b : {window_->SpeedPick, window_->Options1SpeedButton})
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_NE(b->toolTip().toStdString().find("not available yet"), std::string::npos);
-  }
   EXPECT_TRUE(window_->interactivechoice1->isEnabled());
   EXPECT_TRUE(window_->Speed3Comp->isEnabled());
   EXPECT_TRUE(window_->SpeedGPSCom->isEnabled());

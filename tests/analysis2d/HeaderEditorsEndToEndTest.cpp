@@ -141,7 +141,7 @@ TEST_F(HeaderEditorsEndToEndTest, GainValuesOfTheFileHeaderEditor) {
   });
   window_->EditFileHeader1Click();
   EXPECT_GE(rows, 3);
-  EXPECT_FALSE(prompter_->sawText("gain values: not available yet"));
+  EXPECT_TRUE(prompter_->shown.empty());
 }
 
 TEST_F(HeaderEditorsEndToEndTest, MarkerRelocationAndTheTraceHeaderWindow) {

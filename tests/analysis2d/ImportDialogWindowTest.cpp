@@ -26,6 +26,7 @@
 #include "state/StartupState.h"
 #include "support/ImportFixtures.h"
 #include "support/Requirements.h"
+#include "support/UnprocessedImport.h"
 
 namespace fs = std::filesystem;
 
@@ -89,13 +90,12 @@ TEST_F(ImportDialogWindowTest, ParallelSegyLinesFromTheImportCommand) {
   d.Meandering->setChecked(true);
   Choose({input / "LINEA.SGY", input / "LINEB.SGY"});
 
+  vtest::ScopedUnprocessedImport unprocessed;
   d.StartConversion->click();
 
-  // Turning the traces of a line round is the processing's; this build has
-  // not got it, so the second line keeps its trace order and says so.
-  for (const auto& s : prompter_->shown) {
-    if (s.text != "XFlipProfile: not available yet") ADD_FAILURE() << "unexpected message: " << s.text;
-  }
+  // Turning the traces of a line round is the processing's, not linked here:
+  // the second line keeps its trace order.
+  for (const auto& s : prompter_->shown) ADD_FAILURE() << "unexpected message: " << s.text;
   EXPECT_FALSE(Import.ImportErrorFlag);
   ASSERT_EQ(chooser_->asked.size(), 1u);
   EXPECT_EQ(chooser_->asked[0].kind, FileDialogKind::OpenMulti);

@@ -66,7 +66,7 @@ TEST_F(OneDProcessingEndToEndTest, BandpassFromTheMenuRunsAndShowsItsResultBesid
   const fs::path input = WriteProfile(fixture_.rawData() / "LINE.DAT", kTraces, kSamples, TwoTones);
   Choose({input});
   window_->LoadDataClick(TAnalysisSender::rohdata1);
-  // The filter dialog's items work; the trace dialog's are not part of this build.
+  // The filter dialog is linked here, the trace dialog is not: its items stay off.
   EXPECT_TRUE(window_->N1DFilter1->isEnabled());
   EXPECT_TRUE(window_->Migration1->isEnabled());
   EXPECT_FALSE(window_->Gain1->isEnabled());

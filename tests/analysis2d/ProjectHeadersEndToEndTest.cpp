@@ -78,7 +78,6 @@ class ProjectHeadersEndToEndTest : public vtest::AnalysisWindowFixture {
     CreateProjectFolders(Dirs.ProjectDirectory);
     InstallAnalysisHeaderEditors(true);
     previousWholeFile_ = SetWholeFileServices(&algorithms_);
-    algorithms_.Next = previousWholeFile_;
   }
   void TearDown() override {
     AnalysisWindowFixture::TearDown();

@@ -22,7 +22,6 @@ namespace {
 class ConfirmedDialog : public Vor3DProfilePrintServices {
  public:
   explicit ConfirmedDialog(Vor3DProfilePrintServices& real) : real_(real) {}
-  bool Available() const override { return real_.Available(); }
   void ShowDataAnalysis() override { real_.ShowDataAnalysis(); }
   void LoadProfileForPrint() override {
     real_.LoadProfileForPrint();

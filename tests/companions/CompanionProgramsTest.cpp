@@ -20,6 +20,7 @@
 #include "platform/ProcessRunner.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
@@ -342,6 +343,12 @@ TEST_F(CompanionProgramsTest, ConductivityDampsAPlaneWaveByItsAttenuation) {
   };
   const double alpha = 0.01 * 376.73 / (2 * 2);
   EXPECT_NEAR(peak(p.data[40]) / peak(p.data[0]), std::exp(-alpha * 1.0), 0.05);
+  // Far below a recorder's counts: the header scales the largest amplitude to
+  // the display's half range, in colours and in wiggles.
+  double largest = 0;
+  for (const auto& t : p.data) largest = std::max(largest, peak(t));
+  EXPECT_NEAR(Plot.PlotScale * largest, 2048, 1);
+  EXPECT_FLOAT_EQ(Plot.WiggleScale, 0.01f * Plot.PlotScale);
 }
 
 TEST_F(CompanionProgramsTest, AbsorbingBordersReturnLittleOfWhatWallsReflect) {

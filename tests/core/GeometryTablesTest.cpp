@@ -138,10 +138,6 @@ TEST_F(GeometryTablesTest, FailuresLeaveTheProfileAsItWas) {
       {"unreadable line", [] {}, WriteText("BAD.DST", "1 0 5 5\n2 1 x 6\n"), false,
        "error during reading from geometry file " + (project.root() / "ASCII" / "BAD.DST").string()},
       {"disk full", [&] { GlobalSettings.CheckDiskSpaceSetting = 1, machine->free = 100; }, good, false, ""},
-      {"no interpolation installed", [] { SetPositionInterpolationService(nullptr); }, good, true,
-       "coordinate interpolation: not available yet"},
-      {"no comment markers installed", [] { SetCommentMarkerService(nullptr); }, good, false,
-       "comment markers: not available yet"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,8 +153,6 @@ TEST_F(GeometryTablesTest, FailuresLeaveTheProfileAsItWas) {
     }
     EXPECT_TRUE(interpolation.calls.empty());
     GlobalSettings.CheckDiskSpaceSetting = 0;
-    SetPositionInterpolationService(&interpolation);
-    SetCommentMarkerService(&markers);
   }
   // Nothing but the profile and its header is left in its folder.
   int files = 0;

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <bit>
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <vector>
@@ -198,6 +201,98 @@ TEST_F(TraceFileTest, FloatReadsTurnTinyAndNonFiniteValuesIntoZero) {
     ASSERT_TRUE(ReadTraceRecord(f, TraceData, 7));
     for (int s = 1; s <= 7; ++s) EXPECT_EQ(TraceData[s], out[s - 1]) << "sample " << s;
   }
+}
+
+// The whole-trace decoders give exactly what the per-sample rules give, bit
+// for bit, for every kind of single around the limits and in every position
+// of a vector (the run is not a multiple of any vector length).
+TEST_F(TraceFileTest, WholeTraceDecodersEqualThePerSampleRules) {
+  const uint32_t patterns[] = {
+      0x00000000, 0x80000000, 0x00000001, 0x807FFFFF,  // zeros and denormals
+      std::bit_cast<uint32_t>(1e-30f), std::bit_cast<uint32_t>(-1e-30f),
+      std::bit_cast<uint32_t>(std::nextafter(1e-30f, 0.0f)), std::bit_cast<uint32_t>(std::nextafter(-1e-30f, 0.0f)),
+      std::bit_cast<uint32_t>(FLT_MAX), std::bit_cast<uint32_t>(-FLT_MAX), 0x7F800000, 0xFF800000,  // infinities
+      0x7FC00000, 0xFFC00001, 0x7F800001, 0xFFFFFFFF,                                                  // NaNs
+      std::bit_cast<uint32_t>(2.5f), std::bit_cast<uint32_t>(-123.75f), std::bit_cast<uint32_t>(1e30f),
+      std::bit_cast<uint32_t>(-7e-29f), std::bit_cast<uint32_t>(32767.5f)};
+  const int n = 3 * int(std::size(patterns));
+  const size_t count = size_t(n);
+  std::vector<uint8_t> singles(4 * count), shorts(2 * count);
+  for (int i = 0; i < n; ++i) {
+    le::putU32(singles.data(), 4 * size_t(i), patterns[size_t(i * 7) % std::size(patterns)]);
+    le::putI16(shorts.data(), 2 * size_t(i), int16_t(i * 2731 - 32768));
+  }
+  std::vector<float> decoded(count), widened(count);
+  std::vector<uint8_t> cleaned(4 * count), widenedBytes(4 * count);
+  for (int start : {0, 1, 3}) {
+    const int rest = n - start;
+    DecodeStoredSingles(singles.data() + 4 * start, rest, decoded.data());
+    CleanStoredSingles(singles.data() + 4 * start, rest, cleaned.data());
+    DecodeStoredInt16s(shorts.data() + 2 * start, rest, widened.data());
+    WidenStoredInt16s(shorts.data() + 2 * start, rest, widenedBytes.data());
+    for (int i = 0; i < rest; ++i) {
+      const uint32_t in = le::getU32(singles.data(), 4 * size_t(start + i));
+      const uint32_t want = std::bit_cast<uint32_t>(StoredSingleSample(std::bit_cast<float>(in)));
+      EXPECT_EQ(std::bit_cast<uint32_t>(decoded[size_t(i)]), want) << std::hex << in;
+      EXPECT_EQ(le::getU32(cleaned.data(), 4 * size_t(i)), want) << std::hex << in;
+      const float wide = float(le::getI16(shorts.data(), 2 * size_t(start + i)));
+      EXPECT_EQ(widened[size_t(i)], wide);
+      EXPECT_EQ(le::getF32(widenedBytes.data(), 4 * size_t(i)), wide);
+    }
+  }
+}
+
+// Records are taken from the file's read-ahead buffer where they lie whole in
+// it; those across its end, after a seek back, after a write and at a short
+// end read as plain reads of the same bytes.
+TEST_F(TraceFileTest, RecordsReadAcrossTheReadAheadBuffer) {
+  UseLayout(2, 1000);  // 2,156 bytes: records straddle every megabyte
+  vtest::TraceFileOptions o;
+  o.formatCode = 2;
+  o.traceCount = 1100;
+  o.sampleCount = 1000;
+  o.sample = [](int t, int s) { return float((t * 131 + s * 7) % 60001 - 30000); };
+  o.header = [](int t, TTraceRecordWithSamples& h) { h.Distance = 0.25 * t; };
+  auto file = project.WriteRawTraces("VIEW", o);
+  const std::vector<uint8_t> image = FileBytes(file);
+  const int64_t size = RecordSize();
+  auto expectRecord = [&](int64_t k) {
+    SCOPED_TRACE("record " + std::to_string(k));
+    EXPECT_EQ(CurrentTraceHeader.TraceNumber, int32_t(k + 1));
+    EXPECT_EQ(CurrentTraceHeader.Distance, 0.25 * double(k + 1));
+    for (int s : {1, 2, 500, 999, 1000}) {
+      const int16_t stored = le::getI16(image.data(), size_t(k * size + 156 + 2 * (s - 1)));
+      EXPECT_EQ(TraceData[size_t(s)], float(stored));
+      EXPECT_EQ(CurrentTraceHeader.Samples[size_t(s)], stored);
+    }
+  };
+  RecordFile f;
+  ASSERT_TRUE(f.Open(file.string(), size, RecordFileMode::ReadWrite));
+  for (int64_t k = 0; k < 1100; ++k) {
+    ASSERT_TRUE(ReadTraceRecord(f, TraceData, 1000));
+    if (k % 97 == 0 || k == 486 || k == 487) expectRecord(k);
+  }
+  // Back to the record across the first megabyte, and a write before a read.
+  LargeSeek(f, 486);
+  ASSERT_TRUE(ReadTraceRecord(f, TraceData, 1000));
+  expectRecord(486);
+  LargeSeek(f, 10);
+  ASSERT_TRUE(f.WriteBlock(image.data() + 20 * size, size));
+  ASSERT_TRUE(ReadTraceRecord(f, TraceData, 1000));
+  expectRecord(11);
+  LargeSeek(f, 10);
+  ASSERT_TRUE(ReadTraceRecord(f, TraceData, 1000));
+  expectRecord(20);
+  // A short last record fails and leaves the buffers as they were.
+  f.Close();
+  std::filesystem::resize_file(file, uintmax_t(1099 * size + 100));
+  ASSERT_TRUE(f.Open(file.string(), size, RecordFileMode::Read));
+  LargeSeek(f, 1098);
+  ASSERT_TRUE(ReadTraceRecord(f, TraceData, 1000));
+  EXPECT_FALSE(ReadTraceRecord(f, TraceData, 1000));
+  EXPECT_EQ(f.IoResult, 100);
+  expectRecord(1098);
+  EXPECT_EQ(f.PositionBytes(), 1099 * size + 100);
 }
 
 TEST_F(TraceFileTest, OldTraceNumberKeepsLowSixteenBitsAndOldAfterNewKeepsNewOnlyFields) {
@@ -465,12 +560,22 @@ TEST_F(TraceFileTest, BufferedFileReadsWhatWasWrittenThroughAnyMixOfSeeks) {
     LargeSeek(f, k);
     if (seed % 4 == 0) {
       for (int64_t i = 0; i < recordSize; ++i) image[size_t(k * recordSize + i)] = uint8_t(seed + i);
-      ASSERT_TRUE(f.WriteBlock(image.data() + k * recordSize, recordSize));
+      if (seed % 8 == 0) {
+        ASSERT_TRUE(f.WriteBlock(image.data() + k * recordSize, recordSize));
+      } else {
+        // Filled in place, as the trace writer does.
+        uint8_t* at = f.WriteView(recordSize);
+        ASSERT_NE(at, nullptr) << "record " << k;
+        std::memcpy(at, image.data() + k * recordSize, size_t(recordSize));
+      }
     } else {
       ASSERT_TRUE(f.ReadBlock(got.data(), recordSize)) << "record " << k;
       ASSERT_TRUE(std::equal(got.begin(), got.end(), image.begin() + k * recordSize)) << "record " << k;
     }
   }
+  // No view of a block the buffer cannot hold; WriteBlock writes it.
+  EXPECT_EQ(f.WriteView(int64_t(image.size())), nullptr);
+  EXPECT_EQ(f.IoResult, 0);
   // A block larger than the buffer written over data just read ahead.
   ASSERT_TRUE(f.SeekBytes(0));
   ASSERT_TRUE(f.ReadBlock(got.data(), recordSize));

@@ -151,6 +151,9 @@ TEST_F(WholeProfileTest, BlocksEqualRecordByRecordReadingInEveryLayout) {
         want.SampleCount = 13;
         ExpectSameHeader(h, want, t);
         EXPECT_EQ(le::getU16(b, 154), 0u);
+        // The reserved bytes of a code-2 record come along, in every block layout.
+        for (int i = kTraceHeaderFieldBytes; i < 154; ++i)
+          EXPECT_EQ(b[i], code == 2 ? uint8_t(t + i - kTraceHeaderFieldBytes) : 0) << "byte " << i << " of " << t;
         if (floatLayout) {
           EXPECT_EQ(le::getU32(b, 154), 0u);
         }

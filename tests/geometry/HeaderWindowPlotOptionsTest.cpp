@@ -35,7 +35,7 @@ TEST(HeaderWindowPlotOptions, ButtonOpensTheDialogOnce) {
     ASSERT_NE(button, nullptr);
 
     button->click();
-    EXPECT_TRUE(prompter->sawText("plot options: not available yet"));
+    EXPECT_TRUE(prompter->shown.empty());
 
     {
       TPlotOptions dialog;

@@ -214,7 +214,6 @@ TEST_F(IntChoiceFormTest, TraceHeaderTableGeometryListsTheSlotsOfThePrimaryFolde
   ASSERT_EQ(LineChoice.Lines.size(), 2u);
   EXPECT_EQ(LineChoice.Lines[0].Entry, "DUMMYDAT.DAT");
   EXPECT_EQ(LineChoice.Lines[1].Entry, "DUMMYDA1.DAT");
-  EXPECT_FALSE(prompter_->sawText("show shot/receiver geometry: not available yet"));
   form_->close();
   ASSERT_FALSE(services_.closedModes.empty());
   EXPECT_EQ(services_.closedModes.back(), 7);

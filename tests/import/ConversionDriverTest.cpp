@@ -231,7 +231,9 @@ TEST_F(ConversionDriverTest, FinishedLinesAreShownWhereTheTargetSays) {
     ASSERT_EQ(outputs.size(), size_t(c.channels));
     if (c.target != 0) {
       EXPECT_TRUE(display.loaded.empty());
-      EXPECT_EQ(prompter->sawText("3D data interpretation window: not available yet"), c.target == 1);
+      ASSERT_EQ(display.loaded3D.size(), c.target == 1 ? outputs.size() : 0u);
+      for (size_t k = 0; k < display.loaded3D.size(); ++k)
+        EXPECT_EQ(fs::path(FromStoredName(display.loaded3D[k])), outputs[k]);
       continue;
     }
     ASSERT_EQ(display.loaded.size(), size_t(c.channels));

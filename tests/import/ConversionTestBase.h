@@ -18,6 +18,7 @@
 #include "state/ProgramState.h"
 #include "support/ImportFixtures.h"
 #include "support/ProfileFixture.h"
+#include "support/UnprocessedImport.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ struct RecordingDisplay : ImportDisplayServices {
   void ShowFileInformation(int32_t, const std::string& Text) override { info.push_back(Text); }
   void GenerateBoxSizes() override { ++boxSizes; }
   void LoadImportedProfile() override { loaded.emplace_back(Import.ImportTargetSlot, Files.NewDataFileName); }
+  void LoadImported3DFile(const std::string& File) override { loaded3D.push_back(File); }
+  std::vector<std::string> loaded3D;
 };
 
 class ConversionTest : public ::testing::Test {
@@ -89,6 +92,7 @@ class ConversionTest : public ::testing::Test {
   vtest::ProfileFixture project;
   ScopedScriptedPrompter prompter;
   ScopedRecordingProgress progress;
+  vtest::ScopedUnprocessedImport unprocessed;
 };
 
 }  // namespace

@@ -375,11 +375,4 @@ TEST_F(UpdateTraceHeadersTest, IdsTimesComeFromTheInfoFileOfTheChannel) {
   EXPECT_EQ(geometry.calls[0], "coordinates " + Ascii() + "INFO2345.txt 2");
 }
 
-TEST_F(UpdateTraceHeadersTest, MissingEngineSaysNotAvailableYet) {
-  SetImportGeometryServices(nullptr);
-  Import.UpdateTraceHeaders = 6;
-  UpdateTraceHeadersFromGps();
-  EXPECT_TRUE(prompter->sawText("GPS input: not available yet"));
-}
-
 }  // namespace

@@ -265,8 +265,6 @@ TEST_F(ImportStartTest, ShotDataOpensTheTraceHeaderTableAndTapeHasItsDialog) {
   defaults.ShowTapeDialog();
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->windowTitle(), "SCSI-Tape Input");
-  defaults.ShowTraceHeaderTable();
-  EXPECT_TRUE(prompter->sawText("TraceHeaderTabella: not available yet"));
 }
 
 // A pulseEKKO line of three traces placed by its header from 0 to 1060 m,

@@ -37,13 +37,13 @@ class RecordingProcessing : public ImportProcessingServices {
   std::array<std::string, kFlowSteps + 1> stepFiles;
   std::string flowInput, flowInputHeader;
   int flowRuns = 0;
-  bool flowFails = false;
+  bool flowFails = false, reorderFails = false;
   std::string outputData, outputHeader;
 
   void ReorderTraces(const std::string& step, float value, bool& error) override {
     reorders.push_back(step + " " + std::to_string(int(value)) + " " + Files.DataFileNames[1] + " -> " +
                        Files.OutputDataFileName);
-    error = false;
+    error = reorderFails;
   }
   bool RunProcessingFlow(const TProcessingFlow& flow, int32_t count,
                          const std::array<std::string, kFlowSteps + 1>& files) override {
@@ -215,15 +215,14 @@ TEST_F(PostImportTest, WhichLinesAreReversed) {
   }
 }
 
-TEST_F(PostImportTest, WithoutTheReorderingTheProfileStaysAsConverted) {
-  SetImportProcessingServices(nullptr);
+TEST_F(PostImportTest, AFailedReorderingLeavesTheProfileAsConverted) {
+  processing.reorderFails = true;
   Profile.StartX = 10;
   Profile.EndX = 0;
   bool flipped = true;
   double start = 0, end = 0;
   ApplyImportProcessing(flipped, start, end);
   EXPECT_FALSE(flipped) << "the report claims no flip";
-  EXPECT_TRUE(prompter->sawText("XFlipProfile: not available yet"));
   EXPECT_TRUE(Profile.HeaderProcessingFlow[0].IsEmpty());
   FinishImportedFile(true, flipped, 0);
   EXPECT_EQ(Profile.EndX, 10 - 4 * 0.5) << "a line running backwards keeps its direction";
@@ -348,15 +347,14 @@ TEST_F(PostImportTest, FailedFlowLeavesTheUnprocessedProfileAndClaimsNothing) {
   EXPECT_EQ(FirstSample(), 11);
   EXPECT_EQ(Profile.NominalFrequency, 100) << "the header of the unprocessed profile is in force again";
 
-  // Nothing to run: the flow engine missing, or no flow file.
-  SetImportProcessingServices(nullptr);
-  Finish(false);
-  EXPECT_FALSE(Import.ImportFileProcessed);
-  EXPECT_TRUE(prompter->sawText("processing flow: not available yet"));
+  // No flow file: nothing runs and nothing is said.
   fs::remove(project.root() / "importprocessingflow.pfl");
   prompter->clear();
+  processing.flowRuns = 0;
   Finish(false);
-  EXPECT_TRUE(prompter->sawText("error during opening file " + ImportFlowFileName()));
+  EXPECT_EQ(processing.flowRuns, 0);
+  EXPECT_FALSE(Import.ImportFileProcessed);
+  EXPECT_TRUE(prompter->shown.empty());
   std::ofstream(project.root() / "importprocessingflow.pfl") << "short";
   prompter->clear();
   Finish(false);

@@ -422,7 +422,6 @@ TEST_F(GridEngineTest, PrestackServicesGiveTheWholeField) {
   WriteParameterFile(false);
   InstallPrestackGridTimes();
   PrestackTravelTimeServices& engine = CurrentPrestackTravelTimeServices();
-  ASSERT_TRUE(engine.Available());
   PrestackGrid grid;
   grid.XMin = 100;
   grid.Spacing = 1;

@@ -7,6 +7,7 @@
 #include "core/HeaderRecord.h"
 #include "modelling/ModellingServices.h"
 #include "modelling/ProcessingKernelServices.h"
+#include "modelling/RandomMediumKernel.h"
 #include "modelling/model/ModelParameterFiles.h"
 #include "modelling/model/ModelRecords.h"
 #include "platform/FileChooser.h"
@@ -155,11 +156,19 @@ TEST_F(ModelParameterFilesTest, DigitizedSignalTakesTheWaveletOrStopsTheCaller) 
   EXPECT_EQ(chooser->asked[0].request.Filter, "Vorlenw files(*.??t)|*.??T");
   EXPECT_EQ(chooser->asked[0].request.InitialFolder, Dirs.ProjectDirectory);
 
-  // No resampler in this build: said so, no file.
+  // The processing kernel's linear resampling: every second sample lies
+  // halfway between two of the wavelet's.
+  InstallRandomMediumKernel();
   chooser->answers.push_back({data});
-  EXPECT_FALSE(WriteFDParameterFile(p, "WAVELET"));
-  EXPECT_TRUE(prompter_->sawText("trace resampling is not available in this build"));
-  EXPECT_FALSE(fs::exists(ModelPath("WAVELET.FDR")));
+  EXPECT_TRUE(WriteFDParameterFile(p, "WAVELET"));
+  SetProcessingKernelServices(nullptr);
+  {
+    const std::string text = Fdr("WAVELET");
+    const size_t countLine = text.find("\r\n16\r\n");
+    ASSERT_NE(countLine, std::string::npos);
+    // Samples -3, -2.5, -2, ... of the largest magnitude 4.
+    EXPECT_NE(text.find("\r\n   -0.750000\r\n   -0.625000\r\n   -0.500000\r\n", countLine), std::string::npos);
+  }
 
   // With one: 8 samples of 0.5 at 0.25 make 16, normalised by the largest.
   FakeKernel kernel;

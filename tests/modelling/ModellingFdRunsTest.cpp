@@ -27,6 +27,7 @@
 #include "modelling/runs/FDRuns.h"
 #include "modelling/window/ModellingForm.h"
 #include "platform/FileChooser.h"
+#include "platform/Paths.h"
 #include "state/DisplaySettings.h"
 #include "support/ProfileFixture.h"
 #include "support/TestApplication.h"
@@ -62,12 +63,14 @@ class ModellingFdRunsTest : public ModellingTest {
     setenv("FAKE_FD_LOG", log_.string().c_str(), 1);
     unsetenv("FAKE_FD_EXIT");
     unsetenv("FAKE_FD_SLEEP");
+    unsetenv("FAKE_FD_WRITE");
   }
   void TearDown() override {
     delete ModellingFormInstance();
     unsetenv("FAKE_FD_LOG");
     unsetenv("FAKE_FD_EXIT");
     unsetenv("FAKE_FD_SLEEP");
+    unsetenv("FAKE_FD_WRITE");
   }
 
   // A two-layer radar model, 10 x 6 m, its FD panel set for one shot line.
@@ -214,6 +217,35 @@ TEST_F(ModellingFdRunsTest, BackgroundSolverBlocksRasterAndStartOfItsModelWhileI
   prompter_->answers.push_back(PromptAnswer::Yes);
   form->StartFD->click();
   EXPECT_EQ(Count(Log(), "run "), 2);
+}
+
+// The end of a run is said, in the foreground and in the background, with
+// the output files the solver left.
+TEST_F(ModellingFdRunsTest, AFinishedRunSaysWhatItWrote) {
+  TModellingForm* form = OpenTwoLayerModel();
+  const std::string output = FromStoredName(ProjectFolderFile("ROHDATA", "TWOEY.DAT"));
+  struct Case {
+    bool background, writes;
+    std::string said;
+  };
+  const Case cases[] = {
+      {false, true, "the FD-program has finished - the data are stored under:\n" + ProjectFolderFile("ROHDATA", "TWOEY.DAT")},
+      {true, true, "the FD-program has finished - the data are stored under:\n" + ProjectFolderFile("ROHDATA", "TWOEY.DAT")},
+      {false, false, "the FD-program has finished - it wrote none of the output files"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said + (c.background ? " (background)" : ""));
+    fs::remove(output);
+    prompter_->shown.clear();
+    if (c.writes)
+      setenv("FAKE_FD_WRITE", output.c_str(), 1);
+    else
+      unsetenv("FAKE_FD_WRITE");
+    form->findChild<QCheckBox*>("BackgroundProcess")->setChecked(c.background);
+    form->StartFD->click();
+    for (int i = 0; i < 100 && !SawPart(prompter_.get(), "the FD-program has finished"); ++i) QTest::qWait(50);
+    EXPECT_TRUE(prompter_->sawText(c.said));
+  }
 }
 
 TEST(FDTraceLimit, ScalingsGrowAndTooManyTracesAreRefused) {

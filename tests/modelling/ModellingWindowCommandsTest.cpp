@@ -268,8 +268,14 @@ TEST_F(ModellingWindowCommandsTest, GlobalMenuSetsFontsLanguageAndServesThePlotO
   EXPECT_EQ(ProgramFonts.SymbolFont.Font.pointSize(), 19);
   EXPECT_EQ(ProgramFonts.SymbolFont.Color, TColorValue(0x0000FF));
 
+  struct Settings : GlobalMenuServices {
+    int shown = 0;
+    void ShowGlobalSettings() override { ++shown; }
+  } settings;
+  GlobalMenuServices* before = SetGlobalMenuServices(&settings);
   g.GlobalSettings1->trigger();
-  EXPECT_TRUE(prompter_->sawText("global settings: not available yet"));
+  SetGlobalMenuServices(before);
+  EXPECT_EQ(settings.shown, 1);
   int about = 0, printer = 0;
   g.ShowAboutBox = [&about] { ++about; };
   g.ShowPrinterSetup = [&printer] { ++printer; };

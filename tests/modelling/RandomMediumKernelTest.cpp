@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "ModellingFixture.h"
 #include "modelling/ProcessingKernelServices.h"
@@ -24,7 +25,6 @@ std::string Bytes(const std::string& name) {
 // The rasteriser's medium comes from the processing kernel, under the name
 // unique to this running copy, and is the same on every run without random start.
 TEST_F(RandomMediumKernelTest, RunsWithoutRandomStartWriteTheSameMedium) {
-  ProcessingKernelServices& before = CurrentProcessingKernelServices();
   InstallRandomMediumKernel();
   TRandomMediumRequest r;
   r.NX = 16;
@@ -42,10 +42,12 @@ TEST_F(RandomMediumKernelTest, RunsWithoutRandomStartWriteTheSameMedium) {
   EXPECT_EQ(first.size(), 16u * 32u * 4u);
   ASSERT_TRUE(CurrentProcessingKernelServices().GenerateRandomMedium2D(r));
   EXPECT_EQ(Bytes(r.FileName), first);
-  // Resampling is not the kernel's business here: it still goes where it went.
+  // The source wavelet is resampled linearly by the same kernel.
   FilterArray in{}, out{};
-  EXPECT_FALSE(CurrentProcessingKernelServices().ResampleTrace(in, out, 4, 1, 2));
-  SetProcessingKernelServices(&before);
+  for (int i = 1; i <= 5; ++i) in[size_t(i)] = float(2 * (i - 1));
+  ASSERT_TRUE(CurrentProcessingKernelServices().ResampleTrace(in, out, 3, 1, 2));
+  EXPECT_EQ(std::vector<float>(out.begin() + 1, out.begin() + 4), (std::vector<float>{0, 4, 8}));
+  SetProcessingKernelServices(nullptr);
 }
 
 }  // namespace

@@ -380,12 +380,6 @@ TEST_F(RasterizeModelTest, RandomLayersAddTheirMedium) {
   random.RandomDensity = 0;  // stored as 100 by the table pass
   const TModelParameters p = Params(3, 7, 1, 0, 0);
 
-  // Not in this build: both messages, and no raster.
-  EXPECT_FALSE(Raster(p, "RND"));
-  EXPECT_TRUE(prompter_->sawText("random media are not available in this build"));
-  EXPECT_TRUE(prompter_->sawText("error during reading file " + RandomMediumFileName(1)));
-  EXPECT_FALSE(fs::exists(ModelPath("RND.FDP")));
-
   FakeMedia media;
   ProcessingKernelServices* before = SetProcessingKernelServices(&media);
   const bool made = Raster(p, "RND");

@@ -36,20 +36,18 @@ namespace {
 // The travel-time analysis routines the inversion needs, for picks that are
 // already equidistant: forward picks carry shot x +1, reverse picks -1.
 struct EquidistantPicks : RayRunServices {
-  bool FindMaxForwardReverseTimes(const TPickList& p, int32_t n, float& f, float& r) override {
+  void FindMaxForwardReverseTimes(const TPickList& p, int32_t n, float& f, float& r) override {
     f = r = 0;
     for (int32_t i = 1; i <= n; ++i) {
       float& m = p.Pick(i).ShotX >= 0 ? f : r;
       m = std::max(m, float(p.Pick(i).Time));
     }
-    return true;
   }
-  bool GetReceiverSpan(const TPickList&, int32_t, float& x0, float& y0, float& start) override {
+  void GetReceiverSpan(const TPickList&, int32_t, float& x0, float& y0, float& start) override {
     x0 = y0 = start = 0;
-    return true;
   }
-  bool ResamplePicksEquidistant(TPickList&, TPickList&, int32_t&, float) override { return true; }
-  bool CheckForwardReversePicks(TPickList&, int32_t&) override { return true; }
+  void ResamplePicksEquidistant(TPickList&, TPickList&, int32_t&, float) override {}
+  void CheckForwardReversePicks(TPickList&, int32_t&) override {}
 };
 
 class RayInversionTest : public mtest::ModellingTest {
@@ -164,21 +162,6 @@ TEST_F(RayInversionTest, WavefrontInversionPlacesTheRefractorAndItsVelocity) {
   }
   // The section velocity is parameter 1 of the refractor's points.
   EXPECT_NEAR(refractor.Points[1].Parameter[1], 3000, 150);
-}
-
-// Without the travel-time analysis the inversion says it cannot run yet.
-TEST_F(RayInversionTest, WavefrontInversionWithoutTheAnalysisRoutinesIsNotAvailable) {
-  Bounds(20, 10);
-  SetLayer(1, {{0, 0, 1000}, {20, 0, 1000}});
-  Picks.PickList2.Picks.assign(4, TPickRecord{});
-  Picks.PickCount2 = 4;
-  GlobalSettings.ModellingStartRequest = 1;
-  TModellingForm* f = Open("NA");
-  f->RayTracingType->setCurrentText("wavefront-inversion");
-  Text(f, "RayDXEdit", "1");
-  f->StartRayButton->click();
-  EXPECT_TRUE(prompter_->sawText("not available yet"));
-  EXPECT_EQ(Model().Layers[2].PointCount, 0);
 }
 
 // Reflections from 20 m against a model whose reflector lies at 24 m.

@@ -271,7 +271,6 @@ TEST_F(BitmapExportRun, ResamplingRunsThroughAFlowAndLeavesNothingBehind) {
   std::vector<fs::path> before;
   for (const auto& e : fs::recursive_directory_iterator(project_.root())) before.push_back(e.path());
   Run();
-  EXPECT_FALSE(prompter_->sawText("autointerpolation: not available yet - the profile is plotted without resampling"));
   for (const auto& shown : prompter_->shown) ADD_FAILURE() << shown.text;
   QImage picture(QString::fromStdString((Ascii() / "LINE1.BMP").string()));
   EXPECT_EQ(picture.size(), QSize(Plot.AxisWidth + 18, Plot.AxisHeight + 10));

@@ -134,8 +134,7 @@ TEST_F(ExportDriverTest, RefusedRunsTouchNoFile) {
     const char* message;
   };
   for (const Case& c : {Case{"SEGYX", "", "export format \"SEGYX\" unknown"},
-                        Case{"SEGY", "/x", "the file name \"/x\" may not contain \"\\\", \"/\" or \"..\""},
-                        Case{"BITMAP", "", "BITMAP: not available yet"}}) {
+                        Case{"SEGY", "/x", "the file name \"/x\" may not contain \"\\\", \"/\" or \"..\""}}) {
     SCOPED_TRACE(c.format);
     prompter_->clear();
     chooser_->asked.clear();
@@ -240,19 +239,8 @@ TEST_F(ExportDriverTest, UnreadableHeadersAndFailedWritersAreNotLoggedAsDone) {
   EXPECT_EQ(Lines(Root() / "rep.export.txt").size(), 7u);
 }
 
-// Until the bitmap export is installed the format says so before any choice.
-TEST_F(ExportDriverTest, BitmapWithoutItsServiceIsNotAvailable) {
-  ExportSettings.Options.ShowPicks = true;
-  Run("BITMAP");
-  EXPECT_TRUE(prompter_->sawText("BITMAP: not available yet"));
-  EXPECT_TRUE(chooser_->asked.empty());
-  EXPECT_TRUE(view_.lines.empty());
-  EXPECT_FALSE(std::filesystem::exists(Ascii() / "LINE1.BMP"));
-}
-
 class FakeBitmaps : public BitmapExportService {
  public:
-  bool Available() const override { return true; }
   BitmapExportResult ExportProfileToBitmap(const std::string& input, const std::vector<std::string>& picks) override {
     calls.push_back(input);
     pickFiles = picks;

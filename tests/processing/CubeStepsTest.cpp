@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/PythonScript.h"
+#include "SliceWriter.h"
 #include "WholeFileTestSupport.h"
 #include "platform/SystemInfo.h"
 #include "processing/CubeSteps.h"
@@ -97,35 +98,6 @@ TEST_F(ExpandTest, MemoryQuestionAndCancelLeaveNoOutput) {
   EXPECT_TRUE(Flags.CancelFlag);
   EXPECT_FALSE(OutputExists());
 }
-
-// Writes a slice as the scratch profile, as the 3D data's writer does.
-class SliceWriter : public TimeSliceServices {
- public:
-  int written = 0;
-  bool WriteSliceProfile(const std::vector<std::vector<float>>& Cells, const TimeSliceRaster& Raster) override {
-    ++written;
-    WriteSliceAsProfile(Cells, Raster.Places, Raster.Lines, Dirs.ProjectDirectory + "\\DUMMYDAT.DAT");
-    return true;
-  }
-  // Cells[p][l] as Places traces of Lines float samples, with its header.
-  static void WriteSliceAsProfile(const std::vector<std::vector<float>>& Cells, int places, int lines,
-                                  const std::string& name) {
-    const ProfileState saved = Profile;
-    const ProfileFileNames files = Files;
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = places;
-    o.sampleCount = lines;
-    o.sample = [&Cells](int t, int s) { return Cells[size_t(t - 1)][size_t(s - 1)]; };
-    ASSERT_TRUE(vtest::WriteProfileTraces(FromStoredName(name), o));
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 1;
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(name);
-    WriteParameterFile(false);
-    Profile = saved;
-    Files = files;
-  }
-};
 
 class TimeSliceTest : public WholeFileTest {
  protected:
@@ -233,14 +205,5 @@ TEST_F(TimeSliceTest, CancelOrARefusedMemoryQuestionLeavesNoOutput) {
   EXPECT_FALSE(OutputExists());
 }
 
-TEST_F(TimeSliceTest, WithoutTheThreeDWriterNothingIsWritten) {
-  SetTimeSliceServices(nullptr);
-  Cube({2, 2}, 4);
-  Step("speckle filter", 3, 1.0f, 0, 0, 0);
-  EXPECT_FALSE(RunStep());
-  EXPECT_TRUE(prompter->sawText("time slices of 3D-files: not available yet"));
-  EXPECT_FALSE(OutputExists());
-  SetTimeSliceServices(&writer);
-}
 
 }  // namespace

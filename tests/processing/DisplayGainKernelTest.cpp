@@ -9,7 +9,6 @@
 #include "display/DisplayTrace.h"
 #include "processing/GainCurves.h"
 #include "processing/KernelGainServices.h"
-#include "processing/TraceEditDialogServices.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
 #include "state/DisplayTraceState.h"
@@ -18,11 +17,6 @@
 #include "state/TraceBuffers.h"
 
 namespace {
-
-class Dialog : public TraceEditDialogServices {
- public:
-  bool Available() const override { return true; }
-};
 
 class DisplayGainKernelTest : public testing::Test {
  protected:
@@ -36,7 +30,6 @@ class DisplayGainKernelTest : public testing::Test {
   }
   void TearDown() override {
     SetDisplayGainServices(nullptr);
-    SetTraceEditDialogServices(nullptr);
   }
   static std::vector<float> Shown() {
     const FilterArray& d = DisplayTrace.DisplayTraceData;
@@ -59,7 +52,7 @@ TEST_F(DisplayGainKernelTest, AgcIsTheKernelsAgc) {
   EXPECT_EQ(Plot.PlotDataScale, 1.0f);
 }
 
-TEST_F(DisplayGainKernelTest, StripesOnlyWithTheDialogOnTheirStep) {
+TEST_F(DisplayGainKernelTest, StripesOnlyOnTheirStep) {
   CurrentStep.CurStepName = "compensate stripes";
   CurrentStep.CurStepValue1 = 3;
   CurrentStep.CurStepValue4 = -1;  // every even trace
@@ -71,23 +64,19 @@ TEST_F(DisplayGainKernelTest, StripesOnlyWithTheDialogOnTheirStep) {
   const std::vector<float> raw(TraceData.begin() + 1, TraceData.begin() + 1 + kSamples);
   std::vector<float> tripled = raw;
   for (float& v : tripled) v *= 3;
-  Dialog dialog;
   struct Case {
     const char* what;
-    bool dialog;
     const char* step;
     int trace;
     const std::vector<float>& shown;
   };
   const Case cases[] = {
-      {"even trace", true, "compensate stripes", 2, tripled},
-      {"odd trace", true, "compensate stripes", 3, raw},
-      {"no dialog", false, "compensate stripes", 2, raw},
-      {"other step", true, "AGC-Gain", 2, raw},
+      {"even trace", "compensate stripes", 2, tripled},
+      {"odd trace", "compensate stripes", 3, raw},
+      {"other step", "AGC-Gain", 2, raw},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetTraceEditDialogServices(c.dialog ? &dialog : nullptr);
     CurrentStep.CurStepName = c.step;
     PrepareTraceForDisplay(1, kSamples, 1, 1, 0, c.trace);
     EXPECT_EQ(Shown(), c.shown);

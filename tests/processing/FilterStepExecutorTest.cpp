@@ -222,27 +222,10 @@ TEST_F(FilterStepExecutorTest, UnknownStepsWriteNothingAndAreLeftToTheOtherExecu
   EXPECT_FALSE(fs::exists(ProcFile("LINE1.00T")));
 }
 
-TEST_F(FilterStepExecutorTest, StepsOfLaterUnitsAreNotAvailableAndWriteNothing) {
-  MakeProfile(5, 8);
-  for (const char* name : {"Kirchhoff migration", "subtracting average", "spectrum spikes"}) {
-    SCOPED_TRACE(name);
-    prompter->clear();
-    Flags.CancelFlag = false;
-    Step(name);
-    EXPECT_FALSE(Execute());
-    EXPECT_TRUE(prompter->sawText(std::string(name) + ": not available in this build"));
-    EXPECT_TRUE(error);
-    EXPECT_TRUE(Flags.CancelFlag);
-    EXPECT_FALSE(fs::exists(ProcFile("LINE1.00T")));
-    EXPECT_EQ(Profile.NumberOfSamples, 8);
-  }
-}
-
 // The whole-file rows reach their routine with its extra argument.
 TEST_F(FilterStepExecutorTest, WholeFileRowsGoToTheirRoutines) {
   struct Recorder : WholeFileServices {
     std::vector<WholeFileRow> calls;
-    bool Provides(WholeFileRoutine) override { return true; }
     void Run(WholeFileCall& call) override { calls.push_back(call.Row); }
   } recorder;
   WholeFileServices* previous = SetWholeFileServices(&recorder);

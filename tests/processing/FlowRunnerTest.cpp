@@ -52,7 +52,6 @@ class RecordingExecutors : public FlowRunnerServices {
   std::vector<Call> calls;
   int failAt = 0;  // 1-based call that fails
   bool cancelInstead = false;
-  std::string FirstUnavailableStep(int32_t) override { return ""; }
   bool FilterStep(bool& Error, bool& Cancel, bool& Handled, bool&) override { return Run(Error, Cancel, Handled); }
   bool EditStep(bool& Error, bool& Cancel, bool& Handled) override { return Run(Error, Cancel, Handled); }
 
@@ -288,14 +287,6 @@ TEST_F(FlowRunnerTest, RefusalsBeforeAnythingIsWritten) {
   EXPECT_TRUE(abort);
   EXPECT_TRUE(prompter->sawText("inputdatafile = outputdatafile - sequence processing cancelled"));
   EXPECT_FALSE(CurrentStep.FlowRunning);
-
-  // A step this build lacks.
-  prompter->clear();
-  SetEntry(2, "prestack migration", 0, 2);
-  Run();
-  EXPECT_TRUE(abort);
-  EXPECT_TRUE(prompter->sawText("prestack migration: not available in this build"));
-  EXPECT_FALSE(fs::exists(project.root() / "DUMMYDAT.DAT"));
 
   // Nothing to run: the names are made, nothing is written.
   prompter->clear();

@@ -118,8 +118,6 @@ TEST_F(KirchhoffTest, RefusalsWriteNothing) {
   };
   const Case cases[] = {
       {"Kirchhoff migration", 0, 0, "", "velocity smaller/equal 0"},
-      {"Kirchhoff 2D-veloc", 0, kVelocityModelList, "", "CMP-analysis: not available yet"},
-      {"diffraction 2D-veloc", 0, kAdaptationObjects, "", "hyperb.adapt.: not available yet"},
       {"Kirchhoff 2D-veloc", 0, 2, "MISSING.DAT", "error during reading velocity file MISSING.DAT"},
   };
   for (const Case& c : cases) {
@@ -127,7 +125,6 @@ TEST_F(KirchhoffTest, RefusalsWriteNothing) {
     MakeDiffractor(0);
     Files.SecondDataFileName = c.secondFile;
     prompter->shown.clear();
-    mtest::RefusingVelocityModels refusing;
     Migrate(c.step, 5, c.v, c.source);
     EXPECT_TRUE(Flags.CancelFlag) << c.message;
     EXPECT_TRUE(prompter->sawText(c.message)) << c.message;
@@ -289,14 +286,6 @@ TEST_F(Kirchhoff3DTest, Refusals) {
   MakeCube(3, 3, -1);
   Migrate("3D-diffraction stack", 0.3f, true);
   EXPECT_TRUE(prompter->sawText("profileincrement smaller/equal 0"));
-  ResetProgramState();
-  MakeCube(3, 3, 0.1f);
-  {
-    mtest::RefusingVelocityModels refusing;
-    Migrate("3D-Kirchh. 2D-vel.", 0.3f, false);
-  }
-  EXPECT_TRUE(prompter->sawText("CMP-analysis: not available yet"));
-  EXPECT_FALSE(OutputExists());
 }
 
 }  // namespace

@@ -17,19 +17,10 @@ class ConstantVelocityModel : public VelocityModelServices {
  public:
   explicit ConstantVelocityModel(float v) : velocity(v) { previous = SetVelocityModelServices(this); }
   ~ConstantVelocityModel() override { SetVelocityModelServices(previous); }
-  bool Provides(int32_t) override { return true; }
   void VelocityTrace(int32_t, double, const VelocitySampleAxis& axis, VelocityKind, FilterArray& out) override {
     for (int32_t i = axis.First; i <= axis.Last; ++i) out[size_t(i)] = velocity;
   }
   float velocity;
-  VelocityModelServices* previous = nullptr;
-};
-
-// Services that provide no model source, for the refusal paths.
-class RefusingVelocityModels : public VelocityModelServices {
- public:
-  RefusingVelocityModels() { previous = SetVelocityModelServices(this); }
-  ~RefusingVelocityModels() override { SetVelocityModelServices(previous); }
   VelocityModelServices* previous = nullptr;
 };
 

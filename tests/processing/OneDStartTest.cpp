@@ -44,7 +44,6 @@ class RecordingVelocity : public StepVelocityServices {
  public:
   std::vector<std::string> calls;
   bool readOk = true;
-  bool Available() const override { return true; }
   bool ReadVelocityModelList(const std::string& f) override {
     calls.push_back("models " + fs::path(f).filename().string());
     return readOk;
@@ -73,7 +72,6 @@ class RecordingVelocity : public StepVelocityServices {
 class RecordingRoutines : public WholeFileServices {
  public:
   std::vector<std::string> ran;
-  bool Provides(WholeFileRoutine) override { return true; }
   void Run(WholeFileCall&) override { ran.push_back(CurrentStep.CurStepName); }
 };
 
@@ -313,13 +311,6 @@ TEST_F(OneDStartTest, TopographyFileOnlyForTheStepsThatReadOne) {
   StartOneDStep({});
   EXPECT_EQ(OneDDialog.TopographyFileName, "top1.dat");
   EXPECT_EQ(routines.ran, (std::vector<std::string>{"prestack migration"}));
-  // A routine this build lacks asks for nothing: the executor refuses it.
-  SetWholeFileServices(nullptr);
-  chooser_->asked.clear();
-  Step("topography migration", {0, 0, 0, 0, 1});
-  StartOneDStep({});
-  EXPECT_TRUE(chooser_->asked.empty());
-  EXPECT_TRUE(prompter_->sawText("topography migration: not available in this build"));
 }
 
 }  // namespace

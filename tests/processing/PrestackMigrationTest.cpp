@@ -151,7 +151,6 @@ TEST_F(PrestackTest, PointDiffractorFocusesAtItsPlace) {
 struct StraightGridTimes : PrestackTravelTimeServices {
   explicit StraightGridTimes(double v) : velocity(v), previous(SetPrestackTravelTimeServices(this)) {}
   ~StraightGridTimes() override { SetPrestackTravelTimeServices(previous); }
-  bool Available() override { return true; }
   bool FirstArrivals(const PrestackGrid& g, int32_t c0, int32_t r0, std::vector<float>& t) override {
     ++runs;
     t.assign(size_t(g.Columns) * size_t(g.Rows), 0.0f);
@@ -205,13 +204,6 @@ TEST_F(PrestackTest, CurvedRaysInAConstantModelImageLikeStraightOnes) {
     EXPECT_EQ(engine.runs, c.method == 2 ? 21 : 21 * 7);
     EXPECT_TRUE(std::filesystem::exists(ResolveCaseInsensitive(project.rawData() / "VELOC0001.DAT")));
   }
-}
-
-TEST_F(PrestackTest, CurvedRaysWithoutTheEngineAreNotAvailable) {
-  MakeSurvey({{0, 1}, {0, 2}}, 8, [](int, int) { return 1.0f; });
-  Prestack(2, 0, 1, 0, 1, 0.2f, 0, 100);
-  EXPECT_FALSE(Execute());
-  EXPECT_TRUE(prompter->sawText("curved ray fast: not available yet"));
 }
 
 TEST_F(PrestackTest, OffsetRules) {

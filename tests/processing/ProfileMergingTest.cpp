@@ -95,7 +95,20 @@ struct AlongCase {
   double traceIncrement, start, end;
 };
 
+// Records the coordinate interpolation the attach asks for after gaps.
+struct RecordingInterpolation : PositionInterpolationService {
+  std::vector<std::string> files;
+  void InterpolateTraceHeaderCoordinates(const std::string& FileName, bool, bool DataTest, bool, bool& Error,
+                                         int32_t) override {
+    EXPECT_TRUE(DataTest);
+    files.push_back(FileName);
+    Error = false;
+  }
+};
+
 TEST_F(MergeTest, AttachAndMergeInlineTakeTracesByPositionAsNumpyDoes) {
+  RecordingInterpolation interpolation;
+  PositionInterpolationService* before = SetPositionInterpolationService(&interpolation);
   const std::vector<AlongCase> cases = {
       {"inline, equal starts alternate and halve the increment", 1, {{3, 8, 0}, {3, 8, 0}}, 6, 0.5, 0, 0},
       {"attach, adjoining", 0, {{3, 8, 0}, {2, 8, 3}}, 5, 1, 0, 4},
@@ -132,18 +145,8 @@ TEST_F(MergeTest, AttachAndMergeInlineTakeTracesByPositionAsNumpyDoes) {
     }
     EXPECT_EQ(wtest::LastFlowEntry(out.header.HeaderProcessingFlow).Name(), "merge files");
   }
+  SetPositionInterpolationService(before);
 }
-
-// Records the coordinate interpolation the attach asks for after gaps.
-struct RecordingInterpolation : PositionInterpolationService {
-  std::vector<std::string> files;
-  void InterpolateTraceHeaderCoordinates(const std::string& FileName, bool, bool DataTest, bool, bool& Error,
-                                         int32_t) override {
-    EXPECT_TRUE(DataTest);
-    files.push_back(FileName);
-    Error = false;
-  }
-};
 
 TEST_F(MergeTest, AttachInterpolatesCoordinatesOnlyAfterFillingGaps) {
   RecordingInterpolation interpolation;

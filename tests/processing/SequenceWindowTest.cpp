@@ -200,7 +200,6 @@ TEST_F(SequenceWindowTest, RefusedStepsLeaveTheFlow) {
       {"multiplication", 40000,
        "a parameter of the step multiplication lies outside -32768..32767 and cannot be stored in the processing "
        "flow"},
-      {"fk filter", 0, "fk filter: not available in this build"},
   };
   for (const Case& c : cases) {
     prompter->clear();
@@ -327,7 +326,6 @@ TEST_F(SequenceWindowTest, DoubleClickReopensTheLongerNameWithItsStoredValues) {
 class RecordingTraceDialog : public TraceEditDialogServices {
  public:
   std::vector<std::string> calls;
-  bool Available() const override { return true; }
   void ShowDialog() override { calls.push_back("show"); }
   void SetSequenceProcessingCheck(bool on) override { calls.push_back(on ? "tick" : "untick"); }
   void SelectGroup(TTraceEditGroup g) override { calls.push_back("group " + std::to_string(int(g))); }
@@ -346,10 +344,6 @@ TEST_F(SequenceWindowTest, TwoDStepsReopenThroughTheTraceDialog) {
   e.IntPar[4] = 4;
   CurrentStep.ProcessingFlow[1] = e;
   CurrentStep.ProcessingFlow[1].SetName("fk filter-lineparts");
-  // Without the 2D dialog nothing opens.
-  sequence->SequenceListBoxDblClick(1);
-  EXPECT_TRUE(prompter->sawText("fk filter: not available in this build"));
-
   RecordingTraceDialog trace;
   TraceEditDialogServices* previous = SetTraceEditDialogServices(&trace);
   sequence->SequenceListBoxDblClick(1);

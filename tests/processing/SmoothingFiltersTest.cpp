@@ -184,7 +184,7 @@ TEST_F(SmoothingTest, Refusals) {
       {RunningAverageFilter, "running average", 10, 1026, 0, "width of 1026 too big (1024 allowed)"},
       {XYFilter, "median xy-filter", 10, 259, 0, "width of 129 too big (128 allowed)"},
       {XYFilter, "median xy-filter", 10, 3, 40000, "size of xy-range too big (65000 allowed)"},
-      {XYFilter, "sharpen edges xy", 10, 3, 3, "sharpen edges xy: not available in this build"},
+      {XYFilter, "sharpen edges xy", 10, 3, 3, "no xy-filter for the step sharpen edges xy"},
   };
   MakeValues({{1, 2}, {3, 4}});
   for (const Case& c : cases) {

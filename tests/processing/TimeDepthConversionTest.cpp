@@ -134,12 +134,6 @@ TEST_F(TimeDepthTest, VelocityFileRefusals) {
     EXPECT_TRUE(Flags.CancelFlag);
     EXPECT_FALSE(OutputExists()) << c.file;
   }
-  {
-    mtest::RefusingVelocityModels refusing;
-    Convert(0, kAdaptationObjects, 0, 1, 0);
-  }
-  EXPECT_TRUE(prompter->sawText("hyperb.adapt.: not available yet"));
-  EXPECT_FALSE(OutputExists());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "ProcessingTestSupport.h"
+#include "SliceWriter.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
@@ -47,12 +48,16 @@ struct RecordingExecutor : TraceStepExecutor {
     std::string step;
     int32_t label = 0, rows = 0, firstTrace = 0;
     bool makeNames = false;
+    std::string input;  // DataFileNames[1]
+    float values[4] = {};
   };
   std::vector<Call> calls;
   bool fail = false;
   bool Execute(bool& ErrorFlag, bool& CancelFlag, bool MakeNames, bool) override {
-    calls.push_back({CurrentStep.CurStepName, CurrentStep.ProcessingLabelNumber, EditValueTable.EditValueCount,
-                     EditValueTable.EditValueTraceNumbers[1], MakeNames});
+    const CurrentStepState& st = CurrentStep;
+    calls.push_back({st.CurStepName, st.ProcessingLabelNumber, EditValueTable.EditValueCount,
+                     EditValueTable.EditValueTraceNumbers[1], MakeNames, Files.DataFileNames[1],
+                     {st.CurStepValue1, st.CurStepValue2, st.CurStepValue3, st.CurStepValue4}});
     // The input stands in for the output the real executor would write.
     Files.OutputDataFileName = Files.DataFileNames[1];
     ErrorFlag = fail;
@@ -393,11 +398,35 @@ TEST_F(TraceInterpolationWindowTest, SpectrumThatIsNotMadeLeavesZoneModeOff) {
   EXPECT_EQ(CurrentStep.CurStepName, "fk filter");
   EXPECT_FALSE(TraceDialog.FKSpectrumShown);
   EXPECT_EQ(Files.DataFileNames[1], data_.string());
-  // "use 3D-data" of the Walsh filter is not part of this build.
+}
+
+// "use 3D-data" of the 2D-Walsh filter: the spectrum shown is that of the
+// cube's first time slice, whole; the cube stays the input of the filter.
+TEST_F(TraceInterpolationWindowTest, WalshSpectrumOfA3DFileIsThatOfItsFirstTimeSlice) {
+  vtest::TraceFileOptions o;
+  o.traceCount = 6;  // two lines of three places
+  o.sampleCount = 16;
+  o.formatCode = 3;
+  o.sample = Sample;
+  o.header = [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = (t + 2) / 3; };
+  const fs::path cube = ptest::MakeCurrentProfile(project_, "cube", o, 0.5f);
+  SliceWriter slices;
+  TimeSliceServices* before = SetTimeSliceServices(&slices);
+  Open(G::FKFilter);
   Choose("2D-Walsh filter");
   dialog_->TimeSliceCheckBox->setChecked(true);
   dialog_->GenerateSpectrum->click();
-  EXPECT_TRUE(prompter_->sawText("use 3D-data: not available yet"));
+  SetTimeSliceServices(before);
+  EXPECT_TRUE(prompter_->shown.empty());
+  ASSERT_FALSE(executor_.calls.empty());
+  const RecordingExecutor::Call& spectrum = executor_.calls.back();
+  EXPECT_EQ(spectrum.step, "2D-Walsh spectrum");
+  EXPECT_EQ(fs::path(FromStoredName(spectrum.input)).filename(), "DUMMYDAT.DAT");
+  // The slice: the three places as traces, the two lines as samples.
+  EXPECT_EQ(std::vector<float>(spectrum.values, spectrum.values + 4), (std::vector<float>{1, 3, 1, 2}));
+  EXPECT_EQ(slices.written, 1);
+  EXPECT_EQ(fs::path(FromStoredName(Files.SavedInputDataFileName)), cube);
+  EXPECT_TRUE(TraceDialog.FKSpectrumShown);
 }
 
 }  // namespace

@@ -78,15 +78,6 @@ TEST_F(VelocityFileTest, OtherSourcesAndRefusals) {
   // A field of zeros keeps the scale it had.
   EXPECT_EQ(zeros.header.DataFormatCode, 1);
 
-  std::filesystem::remove(ResolveCaseInsensitive(FromStoredName(file)));
-  {
-    mtest::RefusingVelocityModels refusing;
-    GenerateVelocityFile(file, kAdaptationObjects, true, true, true);
-  }
-  EXPECT_TRUE(Flags.CancelFlag);
-  EXPECT_TRUE(prompter->sawText("hyperb.adapt.: not available yet"));
-  EXPECT_FALSE(ReadWrittenProfile(file).exists);
-
   Flags.CancelFlag = false;
   GenerateVelocityFile(Files.DataFileNames[1], 2, true, true, true);
   EXPECT_TRUE(prompter->sawText("inputfile name = output file name - please change processing label"));

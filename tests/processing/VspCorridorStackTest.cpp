@@ -24,7 +24,6 @@ struct UpgoingRunner : FlowRunnerServices {
   int runs = 0;
   bool fail = false;
   TProcessingFlowEntry entry{};
-  std::string FirstUnavailableStep(int32_t) override { return {}; }
   bool EditStep(bool& Error, bool& Cancel, bool& Handled) override {
     ++runs;
     Handled = true;

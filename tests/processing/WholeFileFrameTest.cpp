@@ -68,15 +68,6 @@ TEST_F(WholeFileFrameTest, RoutinesReportAtTheirCadence) {
   }
 }
 
-TEST_F(WholeFileFrameTest, RowsWithoutInstalledRoutinesStayUnavailable) {
-  MakeProfile(3, 4, Id);
-  SetWholeFileServices(nullptr);
-  Step("prestack migration");
-  EXPECT_FALSE(Execute());
-  SetWholeFileServices(&algorithms);
-  EXPECT_TRUE(prompter->sawText("prestack migration: not available in this build"));
-  EXPECT_FALSE(OutputExists());
-}
 
 TEST_F(WholeFileFrameTest, UnwritableRecordLeavesTheEarlierOutput) {
   MakeProfile(60, 4, Id);
@@ -114,20 +105,13 @@ TEST_F(WholeFileFrameTest, ShortInputIsRefusedBeforeTheOutput) {
   EXPECT_FALSE(OutputExists());
 }
 
-TEST_F(WholeFileFrameTest, InstallingKeepsTheServicesBefore) {
-  struct Later : WholeFileServices {
+TEST_F(WholeFileFrameTest, InstallingPutsTheAlgorithmsInPlaceOfWhatWasThere) {
+  struct Earlier : WholeFileServices {
     int runs = 0;
-    bool Provides(WholeFileRoutine r) override { return r == WholeFileRoutine::PrestackMigration; }
     void Run(WholeFileCall&) override { ++runs; }
   } later;
   SetWholeFileServices(&later);
   InstallWholeFileAlgorithms();
-  WholeFileServices& installed = CurrentWholeFileServices();
-  EXPECT_TRUE(installed.Provides(WholeFileRoutine::PrestackMigration));
-  EXPECT_TRUE(installed.Provides(WholeFileRoutine::CompressFile));
-  EXPECT_TRUE(installed.Provides(WholeFileRoutine::Expand3DFile));
-  // The algorithms serve every routine themselves now; the services before
-  // them are only asked for what they lack.
   MakeProfile(3, 4, Id);
   Step("prestack migration");
   Execute();

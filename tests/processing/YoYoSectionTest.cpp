@@ -14,7 +14,6 @@ using wtest::EditStepTest;
 
 struct PartRunner : FlowRunnerServices {
   int runs = 0, failSide = 0;
-  std::string FirstUnavailableStep(int32_t) override { return {}; }
   bool EditStep(bool& Error, bool& Cancel, bool& Handled) override {
     ++runs;
     Handled = true;

@@ -23,18 +23,23 @@
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
 #include "geometry/FileHeaderWindow.h"
+#include "import/ConversionDriver.h"
+#include "import/DirectConversion.h"
 #include "platform/FileChooser.h"
 #include "platform/PrintDevice.h"
 #include "platform/RadioGroup.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramComposition.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/CmpGeometryState.h"
 #include "state/ImportState.h"
 #include "state/PrintSettings.h"
 #include "state/VelocityModelState.h"
+#include "support/ImportFixtures.h"
 #include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
+#include "support/Requirements.h"
 #include "velocity/MoveoutTime.h"
 #include "velocity/VorNmoForm.h"
 
@@ -379,6 +384,96 @@ TEST_F(CmpVelocityEndToEnd, TheHeaderEditorOnTheGather) {
   ReadParameterFile(1, 1, 0);
   EXPECT_FLOAT_EQ(Profile.ShotPosition, 5);
   delete w.data();
+}
+
+}  // namespace
+
+namespace {
+
+// The panel's ranges as its edits show them.
+struct ModelRanges {
+  float minVelocity, maxVelocity, maxDepth;
+};
+ModelRanges EditedRanges(const TVorNmoForm& w) {
+  return {w.MinVelocityEdit->text().toFloat(), w.MaxVelocityEdit->text().toFloat(), w.MaxDepthEdit->text().toFloat()};
+}
+
+// A radar WARR gather of a real survey, converted and loaded into the CMP
+// window of the program as main builds it: the 1D model panel takes the
+// data's units (m/ns) and depths, keeps them through a semblance run, and a
+// saved model ends at the panel's maximum depth.
+TEST_F(CmpVelocityEndToEnd, ARadarGatherKeepsItsModelRangesThroughASemblanceRun) {
+  const fs::path warr = fs::path(VORLEN_SAMPLES_DIR) / "pulseekko" / "warr";
+  VORLEN_REQUIRE_SAMPLE(warr / "XLINE00.DT1");
+  Startup.ApplicationTitle = kFullTitle;
+  ProgramComposition program({programDir().string(), settingsDir().string(), ""});
+  // The window opened first, as a new user does, before any profile is read.
+  ScopedScriptedFileChooser chooser;
+  program.MainWindow().CMPvelocityanalysis1->trigger();
+  QPointer<TVorNmoForm> w = VorNmoForm();
+  ASSERT_TRUE(w);
+  w->resize(1400, 800);
+  vtest::ProfileFixture project;
+  project.MakeCurrentProject();
+  const fs::path input = project.root() / "ASCII";
+  fs::create_directories(input);
+  for (const char* file : {"XLINE00.DT1", "XLINE00.HD"}) fs::copy_file(warr / file, input / file);
+  vtest::SetConversionStartSettings("PULSEEKKO");
+  SetFormatDefaults();
+  Dirs.ImportDirectory = input.string();
+  Import.FileNameListCount = 1;
+  Import.FileNameList[1] = "XLINE00.DT1";
+  bool error = false;
+  ConvertImportFiles(true, 1048576, error, 5);
+  ASSERT_FALSE(error);
+  const std::string gather = Files.NewDataFileName;
+
+  chooser->answers.push_back({gather});
+  w->rohdata1->trigger();
+  ASSERT_EQ(w->Gather.Traces, 164);
+  const VelocityModelState& m = VelocityModels;
+  struct Stage {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Stage stages[] = {
+      {"gather loaded", [] {}},
+      {"semblance run",
+       [&] {
+         w->TabControl2->setCurrentIndex(1);
+         w->MinVelocity1->setText("0.05");
+         w->MaxVelocity1->setText("0.15");
+         w->VelocityIncrement->setText("0.01");
+         w->StartAnalysis->click();
+         ASSERT_TRUE(w->SemblanceButton->isChecked());
+       }},
+  };
+  for (const Stage& stage : stages) {
+    SCOPED_TRACE(stage.what);
+    stage.act();
+    EXPECT_GT(m.Vel1DMaxVelocity, 0.05f) << "radar velocities are in m/ns";
+    EXPECT_LT(m.Vel1DMaxVelocity, 1.0f) << "radar velocities are in m/ns";
+    EXPECT_GT(m.Vel1DMaxDepth, 1.0f) << "the data reach metres deep";
+    const ModelRanges shown = EditedRanges(*w);
+    EXPECT_FLOAT_EQ(shown.maxVelocity, m.Vel1DMaxVelocity);
+    EXPECT_FLOAT_EQ(shown.maxDepth, m.Vel1DMaxDepth);
+  }
+
+  // The model is closed at the panel's depth when it is saved.
+  prompter_->inputs.push_back("WARRTEST");
+  w->SaveModel->click();
+  const fs::path model = project.rawData() / "WARRTEST.VEL";
+  ASSERT_TRUE(fs::exists(model));
+  const ScriptResult rows = RunTestScript("vel_file_read.py", {model.string()});
+  ASSERT_EQ(rows.exitCode, 0) << rows.output;
+  std::istringstream lines(rows.output);
+  std::string word;
+  double depth = 0, velocity = 0, last = 0;
+  lines >> word >> depth >> velocity;  // position, second value
+  while (lines >> word >> depth >> velocity) last = depth;
+  EXPECT_NEAR(last, m.Vel1DMaxDepth, 1e-3);
+  EXPECT_GT(last, 1.0);
+  w->close();
 }
 
 }  // namespace

@@ -174,10 +174,10 @@ TEST_F(MainWindowTest, FirstActivationOfTheFullFace) {
   TDataAnalysis analysis;
   win->FirstArgument = (programDir() / "LINE1.dt1").string();
   analysis.StartFileArgument = win->FirstArgument;
-  QString shownModally;
-  CloseNextModalWindow(shownModally);
   win->FormActivate();
-  EXPECT_EQ(shownModally, "Vorlenw - 2D-dataanalysis");
+  // Shown in front but not modal: the windows it opens take input.
+  EXPECT_TRUE(analysis.isVisible());
+  EXPECT_EQ(analysis.windowModality(), Qt::NonModal);
   EXPECT_TRUE(prompter_->sawText(
       "PulseEkko headerfile not found - headervalues may be wrong if continuing import"));
   EXPECT_FALSE(Startup.FirstActivationPending);

@@ -78,12 +78,4 @@ TEST_F(MovieRecording3DTest, DrawnCutsBecomeSlidesUntilTheWindowCloses) {
   EXPECT_EQ(o["height"].toInt(), 160);
 }
 
-TEST_F(MovieRecording3DTest, WithoutTheRecorderTheItemIsNotAvailableYet) {
-  window = ShowVor3DAnalysis(nullptr);
-  ASSERT_TRUE(window);
-  window->createMPEGfile1->trigger();
-  EXPECT_EQ(CreateMPEGFile, nullptr);
-  EXPECT_TRUE(prompter->sawText("create MPEG-file: not available yet"));
-}
-
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(RayRunServicesTest, PickRoutinesGiveWhatTheTravelTimeCoreGives) {
   const int32_t n = int32_t(set.Picks.size());
 
   float maxF = -1, maxR = -1;
-  ASSERT_TRUE(services().FindMaxForwardReverseTimes(set, n, maxF, maxR));
+  services().FindMaxForwardReverseTimes(set, n, maxF, maxR);
   float directF = 0, directR = 0;
   int32_t i1 = 0, i2 = 0, s1 = 0, s2 = 0;
   FindMaxForwardReverseTimes(set, n, directF, directR, i1, i2, s1, s2);
@@ -89,7 +89,7 @@ TEST_F(RayRunServicesTest, PickRoutinesGiveWhatTheTravelTimeCoreGives) {
   EXPECT_FLOAT_EQ(maxR, 10);
 
   float x0 = -1, y0 = -1, start = -1, dx0 = 0, dy0 = 0, dstart = 0;
-  ASSERT_TRUE(services().GetReceiverSpan(set, n, x0, y0, start));
+  services().GetReceiverSpan(set, n, x0, y0, start);
   GetReceiverSpan(set, n, dx0, dy0, dstart);
   EXPECT_EQ(x0, dx0);
   EXPECT_EQ(y0, dy0);
@@ -98,7 +98,7 @@ TEST_F(RayRunServicesTest, PickRoutinesGiveWhatTheTravelTimeCoreGives) {
 
   TPickList viaService = set, direct = set, scratchA, scratchB;
   int32_t countA = n, countB = n;
-  ASSERT_TRUE(services().ResamplePicksEquidistant(viaService, scratchA, countA, 1.0f));
+  services().ResamplePicksEquidistant(viaService, scratchA, countA, 1.0f);
   ResamplePicksEquidistant(direct, scratchB, countB, 1.0f);
   EXPECT_GT(countA, n);  // 1 m steps over 6 m, each way
   ExpectSamePicks(viaService, countA, direct, countB);
@@ -106,7 +106,7 @@ TEST_F(RayRunServicesTest, PickRoutinesGiveWhatTheTravelTimeCoreGives) {
   viaService = set;
   direct = set;
   countA = countB = n;
-  ASSERT_TRUE(services().CheckForwardReversePicks(viaService, countA));
+  services().CheckForwardReversePicks(viaService, countA);
   const size_t shownByService = prompter->shown.size();
   CheckForwardReversePicks(direct, countB);
   EXPECT_EQ(prompter->shown.size(), 2 * shownByService);
@@ -138,7 +138,7 @@ TEST_F(RayRunServicesTest, LineVelocityIsTheVelocityAnalysisOne) {
   };
   for (const Case c : {Case{10, 5, 0, 0}, Case{0, 0, 10, 5}, Case{3, 4, 3, 1}, Case{3, 2, 7, 2}}) {
     float length = 99, velocity = 99, dLength = 99, dVelocity = 99;
-    ASSERT_TRUE(services().ComputeLineVelocity(length, velocity, c.x, c.t, c.x0, c.t0));
+    services().ComputeLineVelocity(length, velocity, c.x, c.t, c.x0, c.t0);
     ComputeLineVelocity(dLength, dVelocity, c.x, c.t, c.x0, c.t0);
     EXPECT_EQ(length, dLength);
     EXPECT_EQ(velocity, dVelocity);
@@ -158,7 +158,7 @@ TEST_F(RayRunServicesTest, TomographyRaysOpenThePointView) {
   }
   ModelRecords.TomographyParameters.RayMinVelocity = 0.5f;
   ModelRecords.TomographyParameters.RayMaxVelocity = 2;
-  ASSERT_TRUE(services().PlotTomographyRaysInto3DCube(file.string(), true));
+  services().PlotTomographyRaysInto3DCube(file.string(), true);
   TCube3DForm* form = Cube3DForm();
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->isVisible());

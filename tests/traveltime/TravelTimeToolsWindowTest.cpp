@@ -128,10 +128,6 @@ TEST_F(TravelTimeTools, WavefrontInversionHandsOverByLayer) {
   EXPECT_GT(LayerModels.CurrentModel->Layers[1].PointCount, 2);
   EXPECT_NEAR(LayerModels.CurrentModel->Layers[1].Points[1].Parameter[1], 500, 50);
 
-  // Without a modelling window the command says so.
-  SetTravelTimeServices(nullptr);
-  window_->SpeedWavefrontInversionClick();
-  EXPECT_TRUE(prompter_->sawText("model generation/modelling: not available yet"));
 }
 
 TEST_F(TravelTimeTools, TimeTermsGoToTheListAndThePointView) {

@@ -45,23 +45,4 @@ TEST(LayerVelocity, ByTimeAndTheFirstLayerWithoutTime) {
   EXPECT_NEAR(velocity, 0.15, 1e-7);
 }
 
-TEST(VelocityModelSources, RefusedWhenNotProvided) {
-  ResetProgramState();
-  struct Refusing : VelocityModelServices {
-  } refusing;
-  VelocityModelServices* before = SetVelocityModelServices(&refusing);
-  for (int32_t source : {kVelocityModelList, kAdaptationObjects}) {
-    ScopedScriptedPrompter prompter;
-    bool stop = false;
-    EXPECT_TRUE(RefuseVelocityModelSource(source, stop));
-    EXPECT_TRUE(stop);
-    ASSERT_EQ(prompter->shown.size(), 1u);
-    EXPECT_EQ(prompter->shown[0].text, VelocityModelSourceName(source) + ": not available yet");
-  }
-  SetVelocityModelServices(before);
-  bool stop = false;
-  EXPECT_FALSE(RefuseVelocityModelSource(kVelocityModelList, stop));
-  EXPECT_FALSE(stop);
-}
-
 }  // namespace

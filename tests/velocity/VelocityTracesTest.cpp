@@ -180,10 +180,6 @@ TEST_F(VelocityTraces, DefaultServicesServeTheModelListAndTheAdaptationObjects) 
   VelocityModels.VelocityModelFileList[2] = "R.VEL";
   VelocityModels.VelocityModelFileCount = 2;
   VelocityModelServices& services = CurrentVelocityModelServices();
-  bool stop = false;
-  EXPECT_FALSE(RefuseVelocityModelSource(kVelocityModelList, stop));
-  EXPECT_FALSE(RefuseVelocityModelSource(kAdaptationObjects, stop));
-  EXPECT_FALSE(stop);
 
   VelocitySampleAxis axis;
   axis.Start = 0;

@@ -306,10 +306,16 @@ TEST_F(VorNmoViewsTest, VspDifferencesGridAndLocalVelocities) {
   EXPECT_GT(blue, 0);
 }
 
-TEST_F(VorNmoViewsTest, WithoutTheFilterServiceTheUpgoingBoxStaysOff) {
+TEST_F(VorNmoViewsTest, AFilterThatWritesNothingLeavesTheUpgoingBoxOff) {
+  struct NoFilter : CmpVelocityServices {
+    int runs = 0;
+    bool FilterUpgoingWaves(const std::string&, const std::string&) override { return ++runs < 0; }
+  } services;
+  CmpVelocityServices* before = SetCmpVelocityServices(&services);
   window->ReflectionTypeGroupBox->SetItemIndex(2);
   window->CorridorStackUpgoingFilter->click();
-  EXPECT_TRUE(prompter->sawText("up-going wave filter: not available yet"));
+  SetCmpVelocityServices(before);
+  EXPECT_EQ(services.runs, 1);
   EXPECT_FALSE(window->CorridorStackUpgoingFilter->isChecked());
 }
 

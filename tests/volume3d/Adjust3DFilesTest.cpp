@@ -136,9 +136,9 @@ TEST_F(AdjustFileTest, ResamplingAndExpansionFillTheLinesBetween) {
   Volume3D.Cube3DFileNames[1] = file;
   bool flipped = true;
   WholeFileAlgorithms algorithms;  // the expansion step, as the program installs it
-  algorithms.Next = SetWholeFileServices(&algorithms);
+  WholeFileServices* previousRoutines = SetWholeFileServices(&algorithms);
   const bool failed = ResampleAndExpand3DFile(1, 4, 1.0, flipped);
-  SetWholeFileServices(algorithms.Next);
+  SetWholeFileServices(previousRoutines);
   ASSERT_FALSE(failed);
   EXPECT_FALSE(flipped);
   const std::string out = Volume3D.Cube3DFileNames[1];

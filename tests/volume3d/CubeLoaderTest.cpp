@@ -5,9 +5,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "CubeTestSupport.h"
 #include "core/HeaderRecord.h"
+#include "core/TraceFile.h"
+#include "core/NumericBasics.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
 #include "state/DisplaySettings.h"
@@ -181,6 +184,71 @@ TEST_F(CubeLoaderTest, ValuesRoundHalfToEvenClipAndWarn) {
     } else {
       EXPECT_TRUE(prompter->shown.empty());
     }
+  }
+}
+
+// Whole traces go into the cells at once, straight from the stored singles
+// where they can; every cell is still what the per-sample rule gives for the
+// sample the trace reader returns (ties to even, clipping, stored NaN and
+// infinities as 0), in every lane position, and so are the warnings.
+TEST_F(CubeLoaderTest, WholeTraceCellsFollowThePerSampleRule) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<float> values = {0.5f,     1.5f,      2.5f,     -0.5f,    -2.5f,    3.49999f, 32766.5f,
+                                     -32766.5f, 32767.0f, 32767.4f, 32767.5f, -32768.0f, 40000.0f, -1e9f,
+                                     inf,      -inf,      std::nanf(""), 1e-35f, -0.0f,   10.0f,    10.5f,
+                                     -10.5f,   1234.5f,   -1235.5f, 7.0f,     0.25f,    -0.75f,   99.5f};
+  struct Case {
+    int formatCode, option;
+    bool large;  // the values over 10 in magnitude are written
+  } cases[] = {{3, 0, true}, {1, 0, true}, {2, 0, true}, {3, 1, true}, {3, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("code " + std::to_string(c.formatCode) + " option " + std::to_string(c.option) +
+                 (c.large ? "" : " small values"));
+    ResetProgramState();
+    project.MakeCurrentProject();
+    prompter->clear();
+    Cube3DFileRecipe recipe;
+    recipe.ensembles = LinesOf({3, 3});
+    recipe.samples = 37;  // four vectors of eight and a tail
+    recipe.formatCode = c.formatCode;
+    recipe.sample = [&](int t, int s) {
+      const float v = values[size_t(s - 1 + 5 * t) % values.size()];
+      return c.large || !(std::fabs(v) > 10.0f) ? v : 3.0f;
+    };
+    const std::string file = Write3DFile(project, "CELLS", recipe);
+    // The samples as the trace reader returns them.
+    std::vector<std::vector<float>> read;
+    {
+      RecordFile f;
+      ASSERT_TRUE(OpenTraceFileForReading(f, file));
+      for (int t = 1; t <= 6; ++t) {
+        ASSERT_TRUE(ReadTraceRecord(f, TraceData, 37));
+        read.emplace_back(TraceData.begin() + 1, TraceData.begin() + 38);
+      }
+    }
+    Volume3D.Processing3DOptions[0] = c.option;
+    ASSERT_FALSE(LoadPrimary(file));
+    bool clipped = false, allSmall = true;
+    for (int t = 1; t <= 6; ++t) {
+      for (int s = 1; s <= 37; ++s) {
+        float x = read[size_t(t - 1)][size_t(s - 1)];
+        if (c.option == 1) x = std::fabs(x);
+        if (std::fabs(x) > 32767.0f) {
+          x = SignOfSingle(x) * 32767.0f;
+          clipped = true;
+        }
+        if (std::fabs(x) > 10.0f) allSmall = false;
+        const int16_t want = int16_t(std::lrint(x));
+        EXPECT_EQ(Volume3D.Cube3DData.At((t - 1) % 3 + 1, (t - 1) / 3 + 1, s), want) << "trace " << t << " sample " << s;
+      }
+    }
+    EXPECT_EQ(clipped, c.formatCode != 2 && c.large);
+    EXPECT_EQ(prompter->sawText("warning - datavalues > 32767 found - clipping has been done - please decrase data "
+                                "values using arithmetic function multiplication"),
+              clipped);
+    EXPECT_EQ(prompter->sawText("warning - all datavalues < 10 - data resolution in 3D is very small - please "
+                                "increase data values using arithmetic function multiplication"),
+              allSmall);
   }
 }
 

@@ -151,7 +151,6 @@ TEST_F(CubePickingTest, PickCubeBoxShowsThePicksInThePointView) {
 class CountingMovie : public Vor3DMovieServices {
  public:
   int slides = 0;
-  bool Available() const override { return true; }
   bool Playing() const override { return true; }
   bool AddSlide(const QImage&) override {
     ++slides;

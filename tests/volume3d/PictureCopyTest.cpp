@@ -116,7 +116,6 @@ class RecordingMovie : public Vor3DMovieServices {
   TMovieRecording recording;
   TMovieSlideOptions options;
   bool play = false;
-  bool Available() const override { return true; }
   bool Playing() const override { return play; }
   bool AddSlide(const QImage& picture) override {
     const bool ok = recording.AddSlide(picture, play, options);

@@ -169,7 +169,6 @@ class Fake2DWindow : public Vor3DProfilePrintServices {
     int traces = 0, imageWidth = 0;
   };
   std::vector<Printed> printed;
-  bool Available() const override { return true; }
   // A first show of the 2D window starts it from its own start values.
   void ShowDataAnalysis() override {
     ++shows;

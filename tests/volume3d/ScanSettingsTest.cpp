@@ -216,7 +216,7 @@ TEST_F(ScanSettingsTest, ChainRunsOnAScanFileAndCountsFollowTheCompression) {
   c.Dewow = c.CompressScan = true;
   ScanSettings.ScanCompressFactor = 3;
   WholeFileAlgorithms algorithms;  // the compression step, as the program installs it
-  algorithms.Next = SetWholeFileServices(&algorithms);
+  WholeFileServices* previousRoutines = SetWholeFileServices(&algorithms);
   TScanChainContext ctx;
   ctx.Input = input;
   ctx.NewIncrement = 0.05;
@@ -226,7 +226,7 @@ TEST_F(ScanSettingsTest, ChainRunsOnAScanFileAndCountsFollowTheCompression) {
   TScanGrid grid = ctx.Kept;
   const std::string before = Files.DataFileNames[1];
   const bool ran = RunScanProcessingChain(c, ctx, grid);
-  SetWholeFileServices(algorithms.Next);
+  SetWholeFileServices(previousRoutines);
   ASSERT_TRUE(ran) << (prompter->shown.empty() ? "" : prompter->shown[0].text);
   EXPECT_EQ(retaken, 1);
   EXPECT_EQ(CurrentStep.ProcessingFlow[1].Name(), "subtract-mean(dewow)");

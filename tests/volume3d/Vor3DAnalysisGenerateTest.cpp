@@ -191,7 +191,7 @@ TEST_F(Vor3DToolsTest, AdjustingTwoFilesLoadsBothOnTheCommonRaster) {
   r.startX = 11;
   const std::string b = cubetest::Write3DFile(project, "ADJB", r);
   WholeFileAlgorithms algorithms;  // the expansion step, as the program installs it
-  algorithms.Next = SetWholeFileServices(&algorithms);
+  WholeFileServices* previousRoutines = SetWholeFileServices(&algorithms);
 
   Action("adjust23Dfiles1")->trigger();
   auto* panel = window->findChild<TAdjust3DFilesPanel*>("Adjust3DFilesGroupBox");
@@ -208,7 +208,7 @@ TEST_F(Vor3DToolsTest, AdjustingTwoFilesLoadsBothOnTheCommonRaster) {
   EXPECT_EQ(panel->AdjustRasterIncrementEdit->text(), "1");
   panel->AdjustProcessingSpinEdit->setValue(3);
   panel->AdjustStart->click();
-  SetWholeFileServices(algorithms.Next);
+  SetWholeFileServices(previousRoutines);
 
   EXPECT_FALSE(panel->isVisible());
   EXPECT_EQ(fs::path(FromStoredName(Volume3D.Cube3DFileNames[1])).filename().string(), "ADJA.03T");

@@ -28,6 +28,7 @@
 #include "support/ImportFixtures.h"
 #include "support/PythonScript.h"
 #include "support/TestApplication.h"
+#include "support/UnprocessedImport.h"
 #include "volume3d/CubeTestSupport.h"
 #include "volume3d/data/LineRaster.h"
 #include "volume3d/data/LinesTo3DFile.h"
@@ -77,6 +78,7 @@ class Scan3DWindowTest : public cubetest::CubeProjectTest {
   ScriptedScanWindow tools;
   Interpretation3DServices* previous = nullptr;
   ScopedScriptedFileChooser chooser;
+  vtest::ScopedUnprocessedImport unprocessed;
   QPointer<TVor3DAnalysis> window;
 };
 
@@ -495,9 +497,9 @@ TEST_F(Scan3DWindowTest, ScansResampledToTheScanIncrementBecomeTheVolume) {
     form.Start3DKarn->click();
   };
   WholeFileAlgorithms algorithms;  // "expand 3D-file", as the program installs it
-  algorithms.Next = SetWholeFileServices(&algorithms);
+  WholeFileServices* previousRoutines = SetWholeFileServices(&algorithms);
   window->findChild<QAction*>("EnterScan3D")->trigger();
-  SetWholeFileServices(algorithms.Next);
+  SetWholeFileServices(previousRoutines);
   const std::string volume = Dirs.ProjectDirectory + "\\ROHDATA\\resampled.dat";
   std::string said;
   for (const auto& m : prompter->shown) said += m.text + "\n";

@@ -7,7 +7,6 @@ namespace {
 
 class PrestackGridTimes : public PrestackTravelTimeServices {
  public:
-  bool Available() override { return true; }
   bool FirstArrivals(const PrestackGrid& Grid, int32_t SourceColumn, int32_t SourceRow,
                      std::vector<float>& Times) override {
     TRayRasterParameters p;

@@ -57,11 +57,29 @@ void DeleteModelRasterFiles(const std::string& modelName) {
   }
 }
 
-bool StartBackgroundSolver(const std::string& program, const std::string& folder, const std::string& modelName) {
+// The end of a run, said with the files it wrote (those that are there now).
+void TellFDRunFinished(const std::vector<std::string>& outputs) {
+  std::string text = "the FD-program has finished";
+  std::string written;
+  for (const std::string& file : outputs)
+    if (CanOpenFile(file)) written += "\n" + file;
+  text += written.empty() ? " - it wrote none of the output files" : " - the data are stored under:" + written;
+  ShowInformation(text);
+}
+
+bool StartBackgroundSolver(const std::string& program, const std::string& folder, const std::string& modelName,
+                           const std::vector<std::string>& outputs) {
   auto* process = new QProcess;
   process->setProgram(QString::fromStdString(program));
   process->setWorkingDirectory(QString::fromStdString(folder));
   process->setProcessChannelMode(QProcess::ForwardedChannels);
+  const std::string solver = std::filesystem::path(program).filename().string();
+  QObject::connect(process, &QProcess::finished, [outputs, solver](int exitCode, QProcess::ExitStatus status) {
+    if (status == QProcess::NormalExit && exitCode == 0)
+      TellFDRunFinished(outputs);
+    else
+      ShowErrorAbort("the FD-program " + solver + " ended with an error");
+  });
   process->start();
   if (!process->waitForStarted(10000)) {
     delete process;
@@ -161,6 +179,7 @@ bool StartFDProgram(bool shotRun, bool final, const std::string& outputName, con
   if (!shotRun) memo.Add("fd-program is automatically started");
   memo.Add("the data are stored under the following files:");
   const std::vector<std::string> components = FDOutputComponents(p, options.VerDisplacement, options.HorDisplacement);
+  std::vector<std::string> outputs;
   auto backgroundLines = [&] {
     if (!options.Background) return;
     memo.Add("please do not make any changes to the model " + outputName + " and to the FD-parameters");
@@ -168,8 +187,10 @@ bool StartFDProgram(bool shotRun, bool final, const std::string& outputName, con
     memo.Add("");
   };
   if (p.OutputType == 2 || p.OutputType == 3) {
-    for (const std::string& c : components)
-      memo.Add(ListOutputFile(ProjectFolderFile("ROHDATA", Utf8Left(outputName, 74) + c + ".DAT"), exists));
+    for (const std::string& c : components) {
+      outputs.push_back(ProjectFolderFile("ROHDATA", Utf8Left(outputName, 74) + c + ".DAT"));
+      memo.Add(ListOutputFile(outputs.back(), exists));
+    }
     backgroundLines();
     if (final) {
       memo.Add("after the fd-program has finished");
@@ -179,7 +200,10 @@ bool StartFDProgram(bool shotRun, bool final, const std::string& outputName, con
         return false;
     }
   } else {
-    for (const std::string& c : components) memo.Add(ProjectFolderFile("ASCII", outputName + "." + c));
+    for (const std::string& c : components) {
+      outputs.push_back(ProjectFolderFile("ASCII", outputName + "." + c));
+      memo.Add(outputs.back());
+    }
     backgroundLines();
     if (final) {
       memo.Add("after the fd-program has finished");
@@ -194,7 +218,7 @@ bool StartFDProgram(bool shotRun, bool final, const std::string& outputName, con
   const std::string program = CompanionProgramPath(name);
   const std::string folder = CompanionExchangeDirectory();
   if (options.Background) {
-    if (!StartBackgroundSolver(program, folder, options.ModelName)) {
+    if (!StartBackgroundSolver(program, folder, options.ModelName, outputs)) {
       ShowWarning("error during executing FD-program " + name.substr(1));
       return false;
     }
@@ -208,6 +232,7 @@ bool StartFDProgram(bool shotRun, bool final, const std::string& outputName, con
                    (shotRun && !final ? " - the remaining shots are not calculated" : ""));
   // Every shot needs the rasters: they go after the last one only.
   if (options.DeleteRasterFiles && (final || failed)) DeleteModelRasterFiles(options.ModelName);
+  if (!failed && final) TellFDRunFinished(outputs);
   return !failed;
 }
 

@@ -138,22 +138,16 @@ TWavefrontOutcome RunWavefrontInversion(const TRayRunChoices& c, TWavefrontHost&
     if (RayRuns.RayRunError) return outcome;
   }
   float maxForward = 0, maxReverse = 0;
-  if (!services.CheckForwardReversePicks(picks, count) ||
-      !services.FindMaxForwardReverseTimes(picks, count, maxForward, maxReverse)) {
-    ShowInformation(kRayServiceNotAvailable);
-    return outcome;
-  }
+  services.CheckForwardReversePicks(picks, count);
+  services.FindMaxForwardReverseTimes(picks, count, maxForward, maxReverse);
   const float reciprocal = 0.5f * (maxForward + maxReverse);
   WavefrontGrids.WavefrontTimeGridA = {};
   WavefrontGrids.WavefrontTimeGridB = {};
   TRayRasterParameters& r = ModelRecords.RayRasterParameters;
   TPickList scratch;
   float x0 = 0, y0 = 0, s0 = 0;
-  if (!services.ResamplePicksEquidistant(picks, scratch, count, float(r.DeltaX)) ||
-      !services.GetReceiverSpan(picks, count, x0, y0, s0)) {
-    ShowInformation(kRayServiceNotAvailable);
-    return outcome;
-  }
+  services.ResamplePicksEquidistant(picks, scratch, count, float(r.DeltaX));
+  services.GetReceiverSpan(picks, count, x0, y0, s0);
   outcome.Ran = true;
   auto position = [&](const TPickRecord& p) {
     return float(std::hypot(p.ReceiverX - x0, p.ReceiverY - y0) + s0);

@@ -82,10 +82,6 @@ void TModellingForm::BuildFdRunControls() {
   generate->setObjectName("GenerateBachFile");
   grid->addWidget(generate, row++, 0, 1, 2);
 
-  for (QPushButton* b : {StartFD, DoRaster, BatchStartFD}) {
-    b->setEnabled(true);
-    b->setToolTip({});
-  }
   // The speed buttons mark a command in progress by staying down.
   DoRaster->setCheckable(true);
   BatchStartFD->setCheckable(true);

@@ -61,8 +61,6 @@ void TModellingForm::CreateRayRunPanel() {
   connect(P.ShowRaysButton, &QPushButton::clicked, this, [this] { rayPanel_->ShowRaysButtonClick(); });
   P.Memo1 = Memo1;
 
-  StartRayButton->setEnabled(true);
-  StartRayButton->setToolTip(QString());
   connect(StartRayButton, &QPushButton::clicked, this, [this] { StartRayButtonClick(false); });
   editCommands_.push_back(StartRayButton);
 
@@ -253,9 +251,8 @@ void TModellingForm::RayRunPanel::CheckRaysButtonClick() {
 void TModellingForm::RayRunPanel::ShowRaysButtonClick() {
   form_->GetParametersFromControls();
   if (Check("Tomo3DCheck")->isChecked()) {
-    if (!CurrentRayRunServices().PlotTomographyRaysInto3DCube(ModellingWindow.TomographyDataFileName,
-                                                             ShowColorRays->isChecked()))
-      ShowInformation(kRayServiceNotAvailable);
+    CurrentRayRunServices().PlotTomographyRaysInto3DCube(ModellingWindow.TomographyDataFileName,
+                                                        ShowColorRays->isChecked());
     return;
   }
   form_->PlotModelWindow(false, false, true, true);

@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr char kNotAvailableYet[] = "not available yet";
 // The electromagnetic components of "excitation" and "registration" (1..6).
 const char* const kExcitation[] = {"EXExcitation", "EYExcitation", "EZExcitation",
                                    "HXExcitation", "HYExcitation", "HZExcitation"};
@@ -107,14 +106,9 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
     g.grid->addWidget(b, g.row++, 1);
     return b;
   };
-  auto button = [](Grid& g, const char* name, const char* caption, bool later) {
+  auto button = [](Grid& g, const char* name, const char* caption) {
     auto* b = new QPushButton(caption);
     b->setObjectName(name);
-    if (later) {
-      // The runs come with their own work; until then the button says so.
-      b->setEnabled(false);
-      b->setToolTip(kNotAvailableYet);
-    }
     g.grid->addWidget(b, g.row++, 0, 1, 2);
     return b;
   };
@@ -189,9 +183,9 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   check(fd, "CheckDoRaster", "raster", nullptr)->setChecked(GlobalSettings.FDRasterCheckEnabled);
   check(fd, "BackgroundProcess", "background", &C::Background);
   check(fd, "DeleteFDRasterFiles", "del. rasterfiles after FD", nullptr);
-  DoRaster = button(fd, "DoRaster", "DoRaster", true);
-  StartFD = button(fd, "StartFD", "StartFD", true);
-  BatchStartFD = button(fd, "BatchStartFD", "BatchStartFD", true);
+  DoRaster = button(fd, "DoRaster", "DoRaster");
+  StartFD = button(fd, "StartFD", "StartFD");
+  BatchStartFD = button(fd, "BatchStartFD", "BatchStartFD");
 
   // --- tomography panel ---
   Grid tomo = makeGrid(TomographyGroupBox);
@@ -233,12 +227,12 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   RestrictToMaxAngleEdit->setRange(-999, 999);
   RestrictToMaxAngleEdit->setValue(45);
   tomo.grid->addWidget(RestrictToMaxAngleEdit, tomo.row++, 1);
-  LoadTomographyData = button(tomo, "LoadTomographyData", "load data", true);
-  MinMaxValues = button(tomo, "MinMaxValues", "min/max xz(y)", false);
+  LoadTomographyData = button(tomo, "LoadTomographyData", "load data");
+  MinMaxValues = button(tomo, "MinMaxValues", "min/max xz(y)");
   MinMaxValues->setToolTip("extracts the min./max. xz (y) values from the loaded traveltime tom data ");
-  TomoRaster = button(tomo, "TomoRaster", "DoRaster", true);
-  StartTomoButton = button(tomo, "StartTomoButton", "start tomography", true);
-  BatchStartTomoButton = button(tomo, "BatchStartTomoButton", "BatchStartTomo", true);
+  TomoRaster = button(tomo, "TomoRaster", "DoRaster");
+  StartTomoButton = button(tomo, "StartTomoButton", "start tomography");
+  BatchStartTomoButton = button(tomo, "BatchStartTomoButton", "BatchStartTomo");
 
   // --- ray panel ---
   Grid ray = makeGrid(RayGroupBox);
@@ -271,7 +265,7 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   RayPodvin = check(ray, "RayPodvin", "podvin", nullptr);
   check(ray, "RaySynchronizeDistancies", "syn.distancies", nullptr);
   check(ray, "SingleFileForDataTravelTimes", "single file", nullptr);
-  StartRayButton = button(ray, "StartRayButton", "start", true);
+  StartRayButton = button(ray, "StartRayButton", "start");
 
   // --- their handlers ---
   connect(SourceType, &QComboBox::currentTextChanged, this, [this] {

@@ -75,10 +75,6 @@ void TModellingForm::ConnectTomographyPanel() {
   auto* label = new QLabel("filename");
   label->setObjectName("TomographyFileNameLabel");
   grid->addWidget(label, row++, 0, 1, 2);
-  for (QPushButton* b : {LoadTomographyData, TomoRaster, StartTomoButton, BatchStartTomoButton}) {
-    b->setEnabled(true);
-    b->setToolTip(QString());
-  }
   TomoRaster->setCheckable(true);
   BatchStartTomoButton->setCheckable(true);
   connect(LoadTomographyData, &QPushButton::clicked, this, [this] { LoadTomographyDataClick(); });

@@ -1,10 +1,13 @@
 #include "volume3d/data/CubeLoader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 
 #include "core/FileNameRoutines.h"
@@ -13,6 +16,7 @@
 #include "core/NumericBasics.h"
 #include "core/TraceFile.h"
 #include "core/TraceScan.h"
+#include "platform/LargePages.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -222,6 +226,85 @@ void RescaleAll() {
   Profile.TraceIncrement *= float(Volume3D.RescaleFactorX);
   Volume3D.RescaleFactorY = RescaleDown(Volume3D.Max3DPointsY);
   Profile.LineIncrement *= float(Volume3D.RescaleFactorY);
+}
+
+typedef float CellF8 __attribute__((vector_size(32)));
+typedef int32_t CellI8 __attribute__((vector_size(32)));
+typedef int16_t CellS8 __attribute__((vector_size(16)));
+
+// The singles at `from` (native, or as stored in the file when `stored`) as cube cells into
+// cells[0..count-1], as the per-sample rule of the load stores them: clipped
+// to +-32767, rounded half to even as lrint does, NaN as 0; stored singles
+// first read as the trace reader reads them (NaN and infinities as 0, which
+// is all that changes a cell). `clipped` := true when a sample is over 32767 in
+// magnitude, `allSmall` := false when one is over 10. Eight samples at a time in
+// vector registers.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__AVX2__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void SinglesToCells(const uint8_t* from, int32_t count, int16_t* cells, bool stored, bool& clipped, bool& allSmall) {
+  // Above 1.5 * 2^23 the float spacing is 1, so adding this rounds to an integer.
+  constexpr float kShift = 12582912.0f;
+  constexpr int32_t kInfinityBits = 0x7F800000;
+  // Magnitude bits up to this are the values taken (NaN lies above).
+  const int32_t kept = stored ? kInfinityBits - 1 : kInfinityBits;
+  const CellF8 low = CellF8{} - 32767.0f, high = CellF8{} + 32767.0f, ten = CellF8{} + 10.0f;
+  const CellF8 shift = CellF8{} + kShift;
+  const CellI8 magnitudeBits = CellI8{} + 0x7FFFFFFF, keptBits = CellI8{} + kept;
+  CellI8 over = {}, large = {};
+  int32_t k = 0;
+  for (; k + 8 <= count; k += 8) {
+    CellF8 v;
+    CellI8 bits;
+    std::memcpy(&v, from + 4 * size_t(k), sizeof v);
+    std::memcpy(&bits, from + 4 * size_t(k), sizeof bits);
+    const CellI8 magnitude = bits & magnitudeBits;
+    const CellI8 keep = magnitude <= keptBits;
+    CellF8 a;
+    std::memcpy(&a, &magnitude, sizeof a);
+    over |= (a > high) & keep;
+    large |= (a > ten) & keep;
+    CellF8 c = v < low ? low : v;
+    c = c > high ? high : c;
+    c = (c + shift) - shift;
+    c = keep ? c : CellF8{};
+    const CellS8 q = __builtin_convertvector(__builtin_convertvector(c, CellI8), CellS8);
+    std::memcpy(cells + k, &q, sizeof q);
+  }
+  bool anyOver = false, anyLarge = false;
+  for (int j = 0; j < 8; ++j) {
+    anyOver = anyOver || over[j] != 0;
+    anyLarge = anyLarge || large[j] != 0;
+  }
+  for (; k < count; ++k) {
+    float v;
+    int32_t bits;
+    std::memcpy(&v, from + 4 * size_t(k), 4);
+    std::memcpy(&bits, from + 4 * size_t(k), 4);
+    if ((bits & 0x7FFFFFFF) > kept) {
+      cells[k] = 0;
+      continue;
+    }
+    const float a = std::fabs(v);
+    anyOver = anyOver || a > 32767.0f;
+    anyLarge = anyLarge || a > 10.0f;
+    const float c = v < -32767.0f ? -32767.0f : v > 32767.0f ? 32767.0f : v;
+    cells[k] = int16_t(int32_t((c + kShift) - kShift));
+  }
+  if (anyOver) clipped = true;
+  if (anyLarge) allSmall = false;
+}
+
+// The flags of SinglesToCells for samples that get no cell.
+void CellSampleFlags(const uint8_t* from, int32_t count, bool stored, bool& clipped, bool& allSmall) {
+  for (int32_t k = 0; k < count; ++k) {
+    float v;
+    std::memcpy(&v, from + 4 * size_t(k), 4);
+    const float a = std::fabs(v);
+    if (stored && !(a <= std::numeric_limits<float>::max())) continue;
+    if (a > 32767.0f) clipped = true;
+    if (a > 10.0f) allSmall = false;
+  }
 }
 
 // Applies the slot's load option to trace samples 1..n; false when the
@@ -680,7 +763,7 @@ void Read3DDataIntoRam(TCube3DLoadRequest& Request, TCube3D& Cube, Load3DMemo& M
     Cube.Size1 = first + 1;
     Cube.Size2 = second + 1;
     Cube.Size3 = int32_t(Profile.NumberOfSamples) + 1;
-    Cube.Cells.assign(size_t(Cube.Size1) * size_t(Cube.Size2) * size_t(Cube.Size3), 0);
+    AssignOnLargePages(Cube.Cells, size_t(Cube.Size1) * size_t(Cube.Size2) * size_t(Cube.Size3), int16_t(0));
     Cube.Touch();
   }
 
@@ -703,32 +786,48 @@ void Read3DDataIntoRam(TCube3DLoadRequest& Request, TCube3D& Cube, Load3DMemo& M
   int32_t inLine = 1, line = 1, previousEnsemble = 0;
   FilterArray& trace = TraceData;
 
-  auto storeTrace = [&](int64_t h0, int32_t traceInLine, int32_t lineNo) {
-    if (!ApplyLoadOption(option, trace, n)) Aborted = true;
+  // Where every sample is a cell of its own and no option changes it, the
+  // cells of a float file come straight from its stored samples.
+  const bool cellPerSample = !v3.OverlaySecond3DFile && v3.RescaleFactorZ == 1;
+  const bool cellsFromRecords = !duro && cellPerSample && option == 0 &&
+                                (Profile.DataFormatCode == 1 || Profile.DataFormatCode == 3) &&
+                                std::endian::native == std::endian::little;
+
+  // The samples are in `trace`, or with `stored` the stored singles there.
+  auto storeTrace = [&](int64_t h0, int32_t traceInLine, int32_t lineNo, const uint8_t* stored) {
+    if (!stored && !ApplyLoadOption(option, trace, n)) Aborted = true;
     int32_t i = (traceInLine - 1) / v3.RescaleFactorX - (v3.CurrentSubdivision - 1) * v3.Max3DPointsX + 1;
     const int32_t j = (lineNo - 1) / v3.RescaleFactorY + 1;
     if (shiftSecond) i += v3.SecondFileShiftTraces;
     const bool inside = i >= 1 && i <= v3.Max3DPointsX && j >= 1 && j <= v3.Max3DPointsY;
     int16_t* column = nullptr;
     if (inside) column = alongX ? Cube.Column(i, j) : Cube.Column(j, i);
-    for (int32_t k = 1; k <= n; ++k) {
-      float s = trace[size_t(k)];
-      if (std::fabs(s) > 32767.0f) {
-        s = SignOfSingle(s) * 32767.0f;
-        clipped = true;
-      }
-      if (std::fabs(s) > 10.0f) allSmall = false;
-      if (!column) continue;
-      const int32_t kz = (k - 1) / v3.RescaleFactorZ + 1;
-      if (kz > cubeSamples) continue;
-      const int16_t value = int16_t(std::lrint(s));
-      int16_t& cell = column[kz];
-      if (!v3.OverlaySecond3DFile) {
-        cell = value;
-      } else if (!mergeMax) {
-        cell = int16_t((int32_t(cell) + int32_t(value)) / 2);
-      } else if (std::abs(int32_t(cell)) < std::abs(int32_t(value))) {
-        cell = value;
+    if (cellPerSample) {
+      // The whole trace at once.
+      const uint8_t* from = stored ? stored : reinterpret_cast<const uint8_t*>(trace.data() + 1);
+      const int32_t cells = column ? std::min(n, cubeSamples) : 0;
+      if (cells > 0) SinglesToCells(from, cells, column + 1, stored != nullptr, clipped, allSmall);
+      CellSampleFlags(from + 4 * size_t(cells), n - cells, stored != nullptr, clipped, allSmall);
+    } else {
+      for (int32_t k = 1; k <= n; ++k) {
+        float s = trace[size_t(k)];
+        if (std::fabs(s) > 32767.0f) {
+          s = SignOfSingle(s) * 32767.0f;
+          clipped = true;
+        }
+        if (std::fabs(s) > 10.0f) allSmall = false;
+        if (!column) continue;
+        const int32_t kz = (k - 1) / v3.RescaleFactorZ + 1;
+        if (kz > cubeSamples) continue;
+        const int16_t value = int16_t(std::lrint(s));
+        int16_t& cell = column[kz];
+        if (!v3.OverlaySecond3DFile) {
+          cell = value;
+        } else if (!mergeMax) {
+          cell = int16_t((int32_t(cell) + int32_t(value)) / 2);
+        } else if (std::abs(int32_t(cell)) < std::abs(int32_t(value))) {
+          cell = value;
+        }
       }
     }
     const int64_t h = h0 + 1;
@@ -755,12 +854,14 @@ void Read3DDataIntoRam(TCube3DLoadRequest& Request, TCube3D& Cube, Load3DMemo& M
         const float* values = points.Value.data() + h0 * n;
         for (int32_t k = 1; k <= n; ++k) trace[size_t(k)] = values[k - 1] * valueFactor;
       }
-      storeTrace(h0, traceInLine, lineNo);
+      storeTrace(h0, traceInLine, lineNo, nullptr);
     }
   } else {
     // The records hold the file's samples, whatever the cube keeps of them.
     Profile.NumberOfSamples = uint16_t(fileSamples);
-    ScanTraceRecords(traceFile, traces, fileSamples, [&](int64_t h0, const uint8_t*, const float* samples) {
+    const int32_t fileCode = Profile.DataFormatCode;
+    const int headerBytes = TraceHeaderBytesFor(fileCode);
+    ScanTraceRecordBytes(traceFile, traces, fileSamples, [&](int64_t h0, const uint8_t* record) {
       const int32_t ensemble = CurrentTraceHeader.EnsembleNumber;
       if (h0 > 0) {
         if (ensemble == previousEnsemble) {
@@ -771,8 +872,12 @@ void Read3DDataIntoRam(TCube3DLoadRequest& Request, TCube3D& Cube, Load3DMemo& M
         }
       }
       previousEnsemble = ensemble;
-      std::copy(samples, samples + n, trace.begin() + 1);
-      storeTrace(h0, inLine, line);
+      if (cellsFromRecords) {
+        storeTrace(h0, inLine, line, record + headerBytes);
+      } else {
+        DecodeStoredSamples(record, fileCode, n, trace.data() + 1);
+        storeTrace(h0, inLine, line, nullptr);
+      }
       return true;
     });
     Profile.NumberOfSamples = uint16_t(cubeSamples);

@@ -8,7 +8,6 @@ namespace {
 
 class PointViewPickSave : public PickSaveServices {
  public:
-  explicit PointViewPickSave(PickSaveServices* previous) : previous_(previous) {}
   bool ThreeComponentAnglesAvailable() const override {
     return previous_ ? previous_->ThreeComponentAnglesAvailable() : PickSaveServices::ThreeComponentAnglesAvailable();
   }
@@ -37,18 +36,15 @@ class PointViewPickSave : public PickSaveServices {
   }
   void Close3DPointView() override { CloseCube3DForm(); }
 
- private:
-  PickSaveServices* previous_;
+  PickSaveServices* previous_ = nullptr;
 };
 
 }  // namespace
 
 void InstallPointViewForPickSave() {
-  static PointViewPickSave* installed = nullptr;
-  if (installed) return;
-  PickSaveServices* previous = SetPickSaveServices(nullptr);
-  installed = new PointViewPickSave(previous);
-  SetPickSaveServices(installed);
+  static PointViewPickSave pointView;
+  PickSaveServices* previous = SetPickSaveServices(&pointView);
+  if (previous != &pointView) pointView.previous_ = previous;
 }
 
 void ShowSourcesAndReceiversInPointView(const std::string& DataFile) {

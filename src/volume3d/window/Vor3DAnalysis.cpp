@@ -46,6 +46,7 @@
 #include "platform/FlowLayout.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 #include "state/AdaptationState.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
@@ -64,8 +65,8 @@
 namespace {
 
 QPointer<TVor3DAnalysis> g_window;
-Interpretation3DServices g_defaultServices;
-Interpretation3DServices* g_services = &g_defaultServices;
+Interpretation3DServices g_quietServices;
+ServiceSlot<Interpretation3DServices> g_services("Interpretation3DServices", &g_quietServices);
 
 template <class T>
 T* Named(T* widget, const char* name) {
@@ -122,7 +123,7 @@ void PutInSideArea(QWidget* Client, QWidget* Box, const char* Name) {
 
 }  // namespace
 
-void Interpretation3DServices::ShowImportDialog() { ShowInformation("import: not available yet"); }
+void Interpretation3DServices::ShowImportDialog() { ThrowMissingService("Interpretation3DServices::ShowImportDialog"); }
 void Interpretation3DServices::RunProcessingOptions(TVor3DProcessingForm& form) { form.exec(); }
 void Interpretation3DServices::ShowProjectDirectory() {
   TProjectdirectory dialog(Vor3DAnalysis());
@@ -148,11 +149,9 @@ bool Interpretation3DServices::LoadCoreData(const std::string& coreFile, const s
   return false;
 }
 
-Interpretation3DServices& CurrentInterpretation3DServices() { return *g_services; }
+Interpretation3DServices& CurrentInterpretation3DServices() { return g_services.Get(); }
 Interpretation3DServices* SetInterpretation3DServices(Interpretation3DServices* services) {
-  Interpretation3DServices* previous = g_services == &g_defaultServices ? nullptr : g_services;
-  g_services = services ? services : &g_defaultServices;
-  return previous;
+  return g_services.Set(services);
 }
 
 TVor3DAnalysis* Vor3DAnalysis() { return g_window.data(); }
@@ -251,7 +250,6 @@ void ShowAboutBoxOver(QWidget* owner) {
 }
 }  // namespace
 
-void TVor3DAnalysis::NotAvailable(const std::string& what) { ShowInformation(what + ": not available yet"); }
 
 void TVor3DAnalysis::BuildMenus() {
   QMenuBar* bar = menuBar();

@@ -58,8 +58,9 @@ struct TPrint3DChoice {
   std::string GeneralComment;
 };
 
-// What the window asks of the program around it; the shell installs the real
-// one, the defaults say what is missing.
+// What the window asks of the program around it; the program's composition
+// installs the shell's. Without it (the window tested alone) the defaults
+// below serve, and the import dialog and model contours throw.
 class Interpretation3DServices {
  public:
   virtual ~Interpretation3DServices() = default;
@@ -499,7 +500,6 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   int SideWidth() const;
   TCube3D& PrimaryCubeForShownCut();
   bool SecondShown() const;
-  void NotAvailable(const std::string& what);
   void SetTrackPosition(int position);
   void ShowGlassPicture(int image, int x, int y);
   void ApplyZoomRectangle(int image, int x, int y);

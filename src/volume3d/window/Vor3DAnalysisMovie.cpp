@@ -19,6 +19,7 @@
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 #include "state/DisplaySettings.h"
 #include "state/Interpretation3DState.h"
 #include "volume3d/display/CutExport.h"
@@ -29,30 +30,19 @@
 #include "volume3d/window/Vor3DMovieServices.h"
 
 namespace {
-Vor3DMovieServices& DefaultMovieServices() {
-  static Vor3DMovieServices defaults;
-  return defaults;
-}
-Vor3DMovieServices* installedMovieServices = nullptr;
+Vor3DMovieServices quietMovieServices;
+ServiceSlot<Vor3DMovieServices> movieSlot("Vor3DMovieServices", &quietMovieServices);
 }  // namespace
 
-Vor3DMovieServices& CurrentVor3DMovieServices() {
-  return installedMovieServices ? *installedMovieServices : DefaultMovieServices();
-}
+void Vor3DMovieServices::ShowRecorder(TVor3DAnalysis&) { ThrowMissingService("Vor3DMovieServices::ShowRecorder"); }
 
-Vor3DMovieServices* SetVor3DMovieServices(Vor3DMovieServices* services) {
-  Vor3DMovieServices* previous = installedMovieServices;
-  installedMovieServices = services;
-  return previous;
-}
+Vor3DMovieServices& CurrentVor3DMovieServices() { return movieSlot.Get(); }
+
+Vor3DMovieServices* SetVor3DMovieServices(Vor3DMovieServices* services) { return movieSlot.Set(services); }
 
 void TVor3DAnalysis::BuildMovieItem(QMenu* menu) {
   createMPEGfile1 = menu->addAction("&create MPEG-file");
   createMPEGfile1->setObjectName("createMPEGfile1");
-  if (!CurrentVor3DMovieServices().Available()) {
-    connect(createMPEGfile1, &QAction::triggered, this, [this] { NotAvailable("create MPEG-file"); });
-    return;
-  }
   createMPEGfile1->setCheckable(true);
   connect(createMPEGfile1, &QAction::triggered, this, [this] {
     // The check mark is the handler's to toggle.
@@ -63,7 +53,6 @@ void TVor3DAnalysis::BuildMovieItem(QMenu* menu) {
 
 void TVor3DAnalysis::createMPEGfile1Click() {
   Vor3DMovieServices& movie = CurrentVor3DMovieServices();
-  if (!movie.Available()) return;
   createMPEGfile1->setChecked(!createMPEGfile1->isChecked());
   if (createMPEGfile1->isChecked())
     movie.ShowRecorder(*this);

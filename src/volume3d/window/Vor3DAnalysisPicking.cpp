@@ -22,6 +22,7 @@
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/ServiceSlot.h"
 #include "state/AdaptationState.h"
 #include "state/AnalysisState.h"
 #include "state/CoreState.h"
@@ -74,8 +75,7 @@ void Interpretation3DServices::ShowPickSaveDialog() {
 }
 
 bool Interpretation3DServices::LoadModelFile(const std::string&, bool) {
-  ShowInformation("model contours: not available yet");
-  return false;
+  ThrowMissingService("Interpretation3DServices::LoadModelFile");
 }
 
 void TVor3DAnalysis::BuildPickPanelControls() {

@@ -1,7 +1,7 @@
 #pragma once
 // What the 3D window needs of the movie recorder, which lives in a folder
-// above it; the shell installs the real one. The defaults say the recorder
-// is not there.
+// above it; the program's composition installs the real one. Without it no
+// recording plays, and showing the recorder throws.
 #include <QImage>
 
 class TVor3DAnalysis;
@@ -9,10 +9,9 @@ class TVor3DAnalysis;
 class Vor3DMovieServices {
  public:
   virtual ~Vor3DMovieServices() = default;
-  virtual bool Available() const { return false; }
   // "&create MPEG-file" became checked: the recorder is created if needed
   // and shown, with the window as one of its sources.
-  virtual void ShowRecorder(TVor3DAnalysis& window) {}
+  virtual void ShowRecorder(TVor3DAnalysis& window);
   // It became unchecked: a running recording stops and the recorder closes.
   virtual void CloseRecorder() {}
   // The recorder exists and its MPEGPlay button is down.
@@ -24,5 +23,5 @@ class Vor3DMovieServices {
   virtual void WindowClosing(TVor3DAnalysis& window) {}
 };
 Vor3DMovieServices& CurrentVor3DMovieServices();
-// nullptr restores the defaults; returns the services installed before.
+// Returns the services installed before (nullptr: none).
 Vor3DMovieServices* SetVor3DMovieServices(Vor3DMovieServices* services);

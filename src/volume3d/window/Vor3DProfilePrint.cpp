@@ -17,6 +17,7 @@
 #include "display/PlotInForm.h"
 #include "output/VorlenPrint.h"
 #include "platform/PrintDevice.h"
+#include "platform/ServiceSlot.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/LineSlots.h"
@@ -31,11 +32,8 @@
 
 namespace {
 
-Vor3DProfilePrintServices& DefaultProfilePrintServices() {
-  static Vor3DProfilePrintServices services;
-  return services;
-}
-Vor3DProfilePrintServices* installedProfilePrintServices = nullptr;
+Vor3DProfilePrintServices quietProfilePrintServices;
+ServiceSlot<Vor3DProfilePrintServices> profilePrintSlot("Vor3DProfilePrintServices", &quietProfilePrintServices);
 
 // The plot settings and line slots the 2D window's load rewrites; kept so
 // that the 3D window draws on as before once the 2D window is closed.
@@ -57,14 +55,18 @@ std::string BaseNameOfFile(const std::string& name) {
 
 }  // namespace
 
-Vor3DProfilePrintServices& CurrentVor3DProfilePrintServices() {
-  return installedProfilePrintServices ? *installedProfilePrintServices : DefaultProfilePrintServices();
-}
+Vor3DProfilePrintServices& CurrentVor3DProfilePrintServices() { return profilePrintSlot.Get(); }
 
 Vor3DProfilePrintServices* SetVor3DProfilePrintServices(Vor3DProfilePrintServices* Services) {
-  Vor3DProfilePrintServices* previous = installedProfilePrintServices;
-  installedProfilePrintServices = Services;
-  return previous;
+  return profilePrintSlot.Set(Services);
+}
+
+void Vor3DProfilePrintServices::ShowDataAnalysis() {
+  ThrowMissingService("Vor3DProfilePrintServices::ShowDataAnalysis");
+}
+
+void Vor3DProfilePrintServices::LoadProfileForPrint() {
+  ThrowMissingService("Vor3DProfilePrintServices::LoadProfileForPrint");
 }
 
 TProfilePrint3DChoice Vor3DProfilePrintServices::RunPrintDialog(bool ColorBar) {
@@ -135,10 +137,6 @@ bool TVor3DAnalysis::PrepareCutProfileForPrint() {
 
 void TVor3DAnalysis::PrintCutAsProfile() {
   Vor3DProfilePrintServices& link = CurrentVor3DProfilePrintServices();
-  if (!link.Available()) {
-    NotAvailable("printing of the scroll mode");
-    return;
-  }
   const std::string savedInput = Files.DataFileNames[1];
   SaveCurrentHeaderGlobals();
   const auto finish = [&] {
