@@ -19,6 +19,8 @@ struct TPrintDialogChoice {
   bool SeveralFiles = false;
   bool WithHeaderBoxes = false;
   int LegendPosition = 0;
+  // With the layer show on: "print profile" and "print interpretation".
+  bool PrintLine = true, PrintLayerShow = false;
 };
 // One page of the current profile.
 struct TPrintRequest {
@@ -28,6 +30,8 @@ struct TPrintRequest {
   int LegendPosition = 0;
   bool WithHeaderBoxes = false;
   bool Picks = false;  // the pick tool is on: the picks are printed
+  bool LayerShow = false;  // the layer-show button is down
+  bool PrintLine = true, PrintLayerShow = false;
 };
 
 class DataAnalysisModuleWindows {

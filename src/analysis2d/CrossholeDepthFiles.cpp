@@ -12,6 +12,7 @@
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
 #include "core/ProcessingFlow.h"
+#include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
 #include "core/WholeProfile.h"
@@ -278,12 +279,11 @@ TCrossholeResult GenerateCrossholeDepthFiles(const TCrossholeRequest& R,
   TraceRecordSize(outSize);
 
   const std::string folder = CrossholeOutputFolder();
-  std::vector<std::unique_ptr<RecordFile>> outs;
+  std::vector<ScratchRecordFile> outs(size_t(std::max(C, 0)));
   result.TracesWritten.assign(size_t(C), 0);
   for (int32_t k = 1; k <= C; ++k) {
     result.DepthFiles.push_back(CrossholeDepthFileName(folder, R.BaseName, R.Excitation, k));
-    outs.push_back(std::make_unique<RecordFile>());
-    if (!outs.back()->Open(result.DepthFiles.back(), outSize, RecordFileMode::Create)) {
+    if (!outs[size_t(k - 1)].Create(result.DepthFiles.back(), outSize)) {
       ShowErrorAbort("error during opening output data file " + result.DepthFiles.back());
       return result;
     }
@@ -306,13 +306,13 @@ TCrossholeResult GenerateCrossholeDepthFiles(const TCrossholeRequest& R,
     h.ShotX = 0;
     h.ReceiverX = v.offset;
     Profile.DataFormatCode = 3;
-    WriteTraceRecord(*outs[size_t(p - 1)], *trace, h, ns, result.DepthFiles[size_t(p - 1)], outSize, failed);
+    WriteTraceRecord(outs[size_t(p - 1)], *trace, h, ns, result.DepthFiles[size_t(p - 1)], outSize, failed);
     if (!failed) ++result.TracesWritten[size_t(p - 1)];
   }
   in.Close();
   Profile.DataFormatCode = 3;
-  for (auto& f : outs) failed = !f->Close() || failed;
-  if (failed) return result;  // the trace writer has said why
+  // A failed record has been told; the files are then not made.
+  if (failed || !PublishTogether(std::span<ScratchRecordFile>(outs))) return result;
 
   std::string source, receiver;
   if (R.ApplyDeviations) {

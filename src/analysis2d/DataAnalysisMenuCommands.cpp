@@ -329,10 +329,14 @@ void TDataAnalysis::print1Click() {
   Analysis.PrintConfirmed = false;
   Analysis.PrintSource = 1;
   windows.PreparePrintDialog(ShowColorBars->isChecked(), [this] { return Image[1]->Picture; });
-  const TPrintDialogChoice choice = windows.ShowPrintDialog(false);
+  const bool layerShow = SpeedLayerShow->isChecked();
+  const TPrintDialogChoice choice = windows.ShowPrintDialog(layerShow);
   Analysis.PrintConfirmed = choice.Confirmed;
   if (!choice.Confirmed) return;
   TPrintRequest request;
+  request.LayerShow = layerShow;
+  request.PrintLine = choice.PrintLine;
+  request.PrintLayerShow = choice.PrintLayerShow;
   request.ColorBar = ShowColorBars->isChecked();
   request.LegendPosition = choice.LegendPosition;
   request.WithHeaderBoxes = choice.WithHeaderBoxes;

@@ -85,7 +85,9 @@ void TProcessingStatus::stepIt() {
 
 bool TProcessingStatus::processEvents() {
   cancelClicked_ = false;
+  ++dispatching_;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+  --dispatching_;
   const bool clicked = cancelClicked_;
   cancelClicked_ = false;
   return clicked;

@@ -35,12 +35,15 @@ class TProcessingStatus : public QWidget, public Progress {
   void setStep(int step) override { step_ = step; }
   void stepIt() override;
   bool processEvents() override;
+  bool atProgressPoint() const override { return dispatching_ > 0; }
+  void requestCancel() override { CancelButtonClick(); }
 
  private:
   void showLines();
   QStringList lines_;
   int step_ = 1;
   bool cancelClicked_ = false;
+  int dispatching_ = 0;
 };
 
 // The one instance, created at start-up and installed as the current Progress.

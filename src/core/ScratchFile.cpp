@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <system_error>
 
 #include "platform/Paths.h"
@@ -40,4 +41,81 @@ void ScratchFile::Discard() {
   std::error_code ec;
   fs::remove(scratch_, ec);
   done_ = true;
+}
+
+ScratchRecordFile::ScratchRecordFile() = default;
+
+ScratchRecordFile::~ScratchRecordFile() { Discard(); }
+
+bool ScratchRecordFile::Create(const std::string& targetName, int64_t recordSize) {
+  Discard();
+  targetName_ = targetName;
+  // A folder of the target's name would only show at the rename, after the
+  // whole file was written.
+  std::error_code ec;
+  if (fs::is_directory(DiskPathForWriting(targetName), ec)) {
+    IoResult = EISDIR;
+    return false;
+  }
+  scratch_ = std::make_unique<ScratchFile>(targetName);
+  if (Open(scratch_->Name(), recordSize, RecordFileMode::Create)) return true;
+  scratch_.reset();
+  return false;
+}
+
+bool ScratchRecordFile::Commit() {
+  if (!scratch_) return false;
+  const bool closed = Close();
+  const int error = WriteFailed() ? WriteError() : IoResult;
+  const bool written = closed && !WriteFailed();
+  const bool ok = written && scratch_->Commit();
+  IoResult = written ? 0 : error;
+  scratch_.reset();
+  return ok;
+}
+
+bool ScratchRecordFile::Publish() {
+  if (Commit()) return true;
+  ShowWriteFailure(IoResult);
+  return false;
+}
+
+void ScratchRecordFile::Discard() {
+  if (!scratch_) return;
+  Close();
+  scratch_.reset();
+}
+
+namespace {
+
+bool PublishAll(const std::vector<ScratchRecordFile*>& files) {
+  bool failed = false;
+  int error = 0;
+  for (ScratchRecordFile* f : files) {
+    if (failed || !f->IsOpen() || (!f->WriteFailed() && f->Flush())) continue;
+    failed = true;
+    error = f->WriteError();
+  }
+  for (ScratchRecordFile* f : files) {
+    if (failed || !f->IsOpen()) {
+      f->Discard();
+    } else if (!f->Commit()) {
+      failed = true;
+      error = f->IoResult;
+    }
+  }
+  if (failed) ShowWriteFailure(error);
+  return !failed;
+}
+
+}  // namespace
+
+bool PublishTogether(std::initializer_list<ScratchRecordFile*> Files) {
+  return PublishAll(std::vector<ScratchRecordFile*>(Files));
+}
+
+bool PublishTogether(std::span<ScratchRecordFile> Files) {
+  std::vector<ScratchRecordFile*> files;
+  for (ScratchRecordFile& f : Files) files.push_back(&f);
+  return PublishAll(files);
 }

@@ -2,8 +2,15 @@
 // A new version of a file is written beside it under a name unique to the
 // running copy and replaces it only when complete, so a failed or cancelled
 // write never leaves a half-written file under the target's name.
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <span>
 #include <string>
+#include <vector>
+
+#include "core/TraceFile.h"
 
 class ScratchFile {
  public:
@@ -26,6 +33,40 @@ class ScratchFile {
   std::filesystem::path target_, scratch_;
   bool done_ = false;
 };
+
+// A file of records (a trace file, most often) that replaces its target whole:
+// it is written under a ScratchFile name beside the target, and Commit puts
+// it in place only when every write and the final flush succeeded. Closing or
+// destroying it without Commit removes what was written; the target stays as
+// it was in every case but a successful Commit.
+class ScratchRecordFile : public RecordFile {
+ public:
+  ScratchRecordFile();
+  ~ScratchRecordFile();
+  // Creates the scratch file for `targetName` (a stored name); false, with
+  // IoResult telling why, when it cannot be created.
+  bool Create(const std::string& targetName, int64_t recordSize);
+  // Closes the file and renames it over the target; false when a write, the
+  // final flush or the rename failed (IoResult tells which error, 0 for the
+  // rename), and then nothing of it is left.
+  bool Commit();
+  // Commit, telling the user when it fails: "disk full" or "error during
+  // writing data" (error, OK).
+  bool Publish();
+  void Discard();
+  // The stored name given to Create.
+  const std::string& TargetName() const { return targetName_; }
+
+ private:
+  std::unique_ptr<ScratchFile> scratch_;
+  std::string targetName_;
+};
+
+// Publishes the open files of Files as one: each is flushed before any is
+// put in place, so a full disk leaves none of them published. False after
+// one message (as Publish gives it); the unpublished ones are removed.
+bool PublishTogether(std::initializer_list<ScratchRecordFile*> Files);
+bool PublishTogether(std::span<ScratchRecordFile> Files);
 
 // The disk path a stored name denotes for writing: an existing file of another
 // letter case, else the name in its (case-resolved) folder.

@@ -124,6 +124,7 @@ bool RecordFile::Open(const std::string& fileName, int64_t recordSize, RecordFil
   fileName_ = fileName;
   recordSize_ = recordSize > 0 ? recordSize : 1;
   position_ = 0;
+  writeError_ = 0;
   int flags = O_CLOEXEC;
   switch (mode) {
     case RecordFileMode::Read: flags |= O_RDONLY; break;
@@ -180,7 +181,10 @@ bool RecordFile::Flush() {
   // On failure the pending bytes are dropped: the caller is told and stops.
   impl_->dirty = false;
   impl_->bufLen = 0;
-  if (!ok) IoResult = err;
+  if (!ok) {
+    IoResult = err;
+    if (writeError_ == 0) writeError_ = err ? err : EIO;
+  }
   return ok;
 }
 
@@ -301,6 +305,7 @@ bool RecordFile::WriteBlock(const void* buffer, int64_t bytes) {
   int err = 0;
   if (!PwriteAll(impl_->fd, static_cast<const uint8_t*>(buffer), bytes, position_, err)) {
     IoResult = err;
+    if (writeError_ == 0) writeError_ = err ? err : EIO;
     return false;
   }
   position_ += bytes;
@@ -728,9 +733,11 @@ void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSa
 
   if (!inPlace && !F.WriteBlock(b, size)) {
     Failed = true;
-    ShowErrorOk(F.IoResult == ENOSPC ? "disk full" : "error during writing data");
+    ShowWriteFailure(F.IoResult);
   }
 }
+
+void ShowWriteFailure(int IoResult) { ShowErrorOk(IoResult == ENOSPC ? "disk full" : "error during writing data"); }
 
 void LargeSeek(RecordFile& F, int64_t recordIndex) {
   if (!F.IsOpen()) {

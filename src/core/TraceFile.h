@@ -60,6 +60,11 @@ class RecordFile {
   bool AtEnd();
   // Writes buffered data to the operating system; false on error.
   bool Flush();
+  // True when a write or flush failed since the file was opened: what is in
+  // the file is then not what was written to it. WriteError tells the first
+  // failure's error number.
+  bool WriteFailed() const { return writeError_ != 0; }
+  int WriteError() const { return writeError_; }
 
   int IoResult = 0;
 
@@ -70,6 +75,7 @@ class RecordFile {
   std::string fileName_;
   int64_t recordSize_ = 1;
   int64_t position_ = 0;
+  int writeError_ = 0;
 };
 
 // Record size for DataFormatCode and NumberOfSamples of the current profile.
@@ -117,6 +123,10 @@ void UnpackTraceRecord(const uint8_t* record, FilterArray& Data, int32_t Count);
 // current position; Failed := true on any refusal or error, after its message.
 void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSamples& Header, int32_t Count,
                       const std::string& FileName, int32_t RecordSize, bool& Failed);
+
+// The message of a write that failed with IoResult: "disk full" for a full
+// disk, else "error during writing data" (error, OK).
+void ShowWriteFailure(int IoResult);
 
 void LargeSeek(RecordFile& F, int64_t recordIndex);
 int64_t LargeFilePos(RecordFile& F);

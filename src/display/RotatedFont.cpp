@@ -24,7 +24,10 @@ void CreateRotatedFont(const QFont& Font, int Angle, TRotatedFont& FontHandle) {
   d.FaceName = Utf8Left(name, 31);
 
   QFont f(QString::fromStdString(d.FaceName));
-  f.setPixelSize(std::max(1, std::abs(d.Height)));
+  // A font in points keeps them, so that on a printer it has its size on
+  // paper rather than that of a screen's pixels.
+  if (Font.pixelSize() > 0) f.setPixelSize(std::max(1, std::abs(d.Height)));
+  else f.setPointSizeF(Font.pointSizeF());
   f.setUnderline(d.Underline != 0);
   f.setStrikeOut(d.StrikeOut != 0);
   f.setItalic(d.Italic != 0);
@@ -38,6 +41,6 @@ void TextOutRotated(QPainter& Canvas, int X, int Y, const std::string& Text, con
   Canvas.setFont(FontHandle.Font);
   Canvas.translate(X, Y);
   Canvas.rotate(-FontHandle.Angle() / 10.0);  // counter-clockwise on screen
-  Canvas.drawText(QPoint(0, QFontMetrics(FontHandle.Font).ascent()), QString::fromStdString(Text));
+  Canvas.drawText(QPoint(0, QFontMetrics(FontHandle.Font, Canvas.device()).ascent()), QString::fromStdString(Text));
   Canvas.restore();
 }

@@ -452,7 +452,11 @@ std::vector<std::string> HeaderTablePrintLines(const ProjectHeaderTableModel& m)
 
 bool PrintHeaderTable(const ProjectHeaderTableModel& m) {
   PrintDevice& device = CurrentPrintDevice();
-  if (!device.BeginDoc()) return false;
+  device.SetDocumentName("project file headers");
+  if (!device.BeginDoc()) {
+    ShowErrorAbort(PrinterDeviceErrorText(device));
+    return false;
+  }
   QPainter* canvas = device.Canvas();
   if (canvas) {
     canvas->setFont(ProgramFonts.TextFont.Font);
@@ -463,7 +467,10 @@ bool PrintHeaderTable(const ProjectHeaderTableModel& m) {
     for (size_t r = 0; r < lines.size(); ++r)
       canvas->drawText(0, int(r) * step + ascent, QString::fromStdString(lines[r]));
   }
-  device.EndDoc();
+  if (!device.EndDoc()) {
+    ShowErrorAbort(PrinterDeviceErrorText(device));
+    return false;
+  }
   return true;
 }
 

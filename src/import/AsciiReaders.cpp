@@ -117,6 +117,10 @@ class AsciiReader : public ImportFormatReader {
     return ended_ || !text_.is_open() || text_.peek() == std::char_traits<char>::eof();
   }
 
+  int64_t InputPosition(TImportConversion&) override {
+    return text_.is_open() ? int64_t(text_.tellg()) : -1;
+  }
+
   bool ReadTrace(TImportConversion& C) override {
     if (ReadOne(C, C.TraceCounter)) return true;
     // Blank lines after the last trace end the input; anything else that

@@ -28,6 +28,7 @@ class BitmapReader : public ImportFormatReader {
   }
 
   bool InputExhausted(TImportConversion&) override { return image_.isNull() || column_ >= image_.width(); }
+  int64_t InputPosition(TImportConversion&) override { return column_; }
 
   bool ReadTrace(TImportConversion& C) override {
     const float scaling = Profile.InputValueScaling;

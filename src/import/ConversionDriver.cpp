@@ -304,7 +304,9 @@ TRunEnd TConversionRun::ConvertFile(int32_t i) {
   previousChannels_ = c_.Channels;
   const int32_t count = std::min(Import.FileNameListCount, kFileNameListCapacity);
   if (PerFileMode() || i == count || lastFile_ || Flags.CancelFlag) {
-    if (writeOutput_) EndOutputLine(i, false);
+    if (writeOutput_) {
+      if (const TRunEnd lineEnd = EndOutputLine(i, false); lineEnd != TRunEnd::Go) return lineEnd;
+    }
     c_.TraceCounter = c_.WrittenCounter = 0;
   }
   if (JoinedMode()) {
@@ -319,6 +321,7 @@ TRunEnd TConversionRun::TraceLoop(int32_t i) {
   const int32_t scanDirection = ScanDirectionCode();
   const bool equidistant = IsMode({k3DFileEquidistant}) && c_.FormatCode != 33;
   TTraceRecordWithSamples& h = CurrentTraceHeader;
+  idleTraces_ = 0;
   while (!reader_->InputExhausted(c_)) {
     if (Flags.CancelFlag) break;
     const int32_t n = ++c_.TraceCounter;
@@ -331,6 +334,7 @@ TRunEnd TConversionRun::TraceLoop(int32_t i) {
     h.TimeCollect = 0;
     if (n % 10 == 0) ReplaceProgressLine("import trace no: " + FormatInt(n));
     if (!ProcessProgressEvents()) lastFile_ = true;
+    const int64_t position = reader_->InputPosition(c_);
     if (!reader_->ReadTrace(c_)) {
       // A trace that could not be read whole is neither written nor counted.
       --c_.TraceCounter;
@@ -343,6 +347,10 @@ TRunEnd TConversionRun::TraceLoop(int32_t i) {
       FinishLineAfterError(i);
       return TRunEnd::Closing;
     }
+    // The channels of one scan may come from one read; a whole scan that
+    // consumed nothing would repeat forever.
+    idleTraces_ = position >= 0 && reader_->InputPosition(c_) == position ? idleTraces_ + 1 : 0;
+    if (idleTraces_ >= channels) return TraceWithoutInput(i);
     if (Import.ImportSampleScale != 1) ScaleTraceSamples(Import.ImportSampleScale, Profile.NumberOfSamples);
     if (n / channels > c_.MaxTraces) return TraceLimitReached();
     if (equidistant) h.EnsembleNumber = (n - 1) / (Import.ImportTracesPer2DLine * channels) + 1;
@@ -365,6 +373,20 @@ TRunEnd TConversionRun::TraceLimitReached() {
   ShowErrorOk("max. number " + FormatInt(c_.MaxTraces) + " of traces reached");
   ShowImportReport();
   reportShown_ = true;
+  return TRunEnd::Closing;
+}
+
+TRunEnd TConversionRun::TraceWithoutInput(int32_t i) {
+  // The trace read from nothing is neither written nor counted.
+  --c_.TraceCounter;
+  --c_.FileTraceCounter;
+  --c_.RunningTraceCounter;
+  CloseInput();
+  const std::string text = "error during reading import file " + Import.ImportInputFileName + " - trace without data";
+  report_.WriteLine(text, kImportReportWidth);
+  ShowErrorAbort(text);
+  error_ = true;
+  FinishLineAfterError(i);
   return TRunEnd::Closing;
 }
 

@@ -104,36 +104,37 @@ bool TConversionRun::ConfirmOverwrite(bool Plural) {
 }
 
 bool TConversionRun::CreateOutput(int32_t Channel, const std::string& Name) {
-  RecordFile& file = outputs_[size_t(Channel)];
-  if (file.Open(Name, recordSizes_[size_t(Channel)], RecordFileMode::Create)) {
+  ScratchRecordFile& file = outputs_[size_t(Channel)];
+  if (file.Create(Name, recordSizes_[size_t(Channel)])) {
     channelNames_[size_t(Channel)] = Name;
+    channelWritten_[size_t(Channel)] = 0;
     outputChannels_ = Channel + 1;
     lineOpen_ = true;
     return true;
   }
   const int io = file.IoResult;
-  CloseOutputs();
+  DiscardOutputs();
   lineOpen_ = false;
   ShowErrorAbort("error " + FormatInt(io) + " during opening outputdata file " + ShownName(Name));
   error_ = true;
   return false;
 }
 
-void TConversionRun::CloseOutputs() {
-  for (int32_t c = 0; c < kMaxImportChannels; ++c) {
-    RecordFile& file = outputs_[size_t(c)];
-    if (!file.IsOpen()) continue;
-    if (!file.Close()) {
-      ShowErrorOk(file.IoResult == ENOSPC ? "disk full" : "error during writing data");
-      error_ = true;
-    }
-  }
+bool TConversionRun::CommitOutputs() {
+  if (PublishTogether(std::span<ScratchRecordFile>(outputs_))) return true;
+  error_ = true;
+  return false;
+}
+
+void TConversionRun::DiscardOutputs() {
+  for (ScratchRecordFile& file : outputs_) file.Discard();
 }
 
 TRunEnd TConversionRun::OpenSingleOutput() {
   recordSizes_[0] = TraceRecordSizeFor(Profile.DataFormatCode, Profile.NumberOfSamples);
   lineSamples_ = Profile.NumberOfSamples;
   lineTimeRange_ = Profile.TimeRange;
+  if (lineSamples_ < 1) return RefuseTracesWithoutSamples();
   ShowImportProgress();
   if (!ConfirmOverwrite(false)) return TRunEnd::Closing;
   return CreateOutput(0, Files.NewDataFileName) ? TRunEnd::Go : TRunEnd::Closing;
@@ -222,7 +223,7 @@ TRunEnd TConversionRun::CreateChannelOutputs(bool AtSplit) {
   for (int32_t c = 0; c < channels; ++c) {
     if (channelNames_[size_t(c)].empty()) {
       error_ = true;
-      CloseOutputs();
+      DiscardOutputs();
       return TRunEnd::Closing;
     }
   }
@@ -233,7 +234,7 @@ TRunEnd TConversionRun::CreateChannelOutputs(bool AtSplit) {
     if (c >= 1 || AtSplit) {
       reader_->ReadChannelHeader(c_, c);
       if (c_.ReaderError) {
-        CloseOutputs();
+        DiscardOutputs();
         return TRunEnd::Closing;
       }
       // The increment of a split recording was found for the whole of it.
@@ -242,6 +243,10 @@ TRunEnd TConversionRun::CreateChannelOutputs(bool AtSplit) {
         Import.ImportTraceIncrementMissing = incrementMissing;
       }
       if (c >= 1 && p.LineNumber < kLastLineNumber) ++p.LineNumber;
+    }
+    if (c_.ChannelSamples[size_t(c)] < 1) {
+      DiscardOutputs();
+      return RefuseTracesWithoutSamples();
     }
     p.NumberOfSamples = uint16_t(c_.ChannelSamples[size_t(c)]);
     Files.NewDataFileName = channelNames_[size_t(c)];
@@ -263,7 +268,9 @@ TRunEnd TConversionRun::CreateChannelOutputs(bool AtSplit) {
     if (c_.FormatCode != 33) Import.LineDistance = savedLineDistance_;
     Import.ImportLineTraceIncrement = savedLineTraceIncrement_;
     p.MultiChannelNumber = float(c + 1);
-    WriteParameterFile(true);
+    // Kept until the line is finished: an earlier profile of that name keeps
+    // its header while the new traces are written.
+    PackFileHeader(channelHeaders_[size_t(c)]);
     Import.LineDistance = lineDistance;
     Import.ImportLineTraceIncrement = lineIncrement;
   }
@@ -288,7 +295,7 @@ TRunEnd TConversionRun::WriteTrace(int32_t i) {
       ShowErrorOk("not enough space on disk");
       CloseInput();
       error_ = true;
-      FinishLineAfterError(i);
+      AbandonLine();
       return TRunEnd::Closing;
     }
   }
@@ -310,13 +317,16 @@ TRunEnd TConversionRun::WriteTrace(int32_t i) {
   } else {
     WriteTraceRecord(outputs_[size_t(channel)], TraceData, h, p.NumberOfSamples, channelNames_[size_t(channel)],
                      recordSizes_[size_t(channel)], failed);
-    if (!failed) ++c_.WrittenCounter;
+    if (!failed) {
+      ++c_.WrittenCounter;
+      ++channelWritten_[size_t(channel)];
+    }
   }
   if (!failed) return TRunEnd::Go;
   // The writer has told why.
   CloseInput();
   error_ = true;
-  FinishLineAfterError(i);
+  AbandonLine();
   return TRunEnd::Closing;
 }
 
@@ -330,7 +340,9 @@ TRunEnd TConversionRun::SplitLine(int32_t i) {
   }
   p.NumberOfTraces = LineTraceCount();
   const bool multi = MultiChannelLine();
-  if (writeOutput_) EndOutputLine(i, true);
+  if (writeOutput_) {
+    if (const TRunEnd end = EndOutputLine(i, true); end != TRunEnd::Go) return end;
+  }
   ClearCurrentTraceHeader();
   ContinueLine(lineStart_, lineEnd_, p.NumberOfTraces);
   if (p.LineNumber >= kLastSplitLineNumber) {
@@ -354,17 +366,32 @@ TRunEnd TConversionRun::SplitLine(int32_t i) {
   return CreateChannelOutputs(true);
 }
 
-void TConversionRun::EndOutputLine(int32_t i, bool AtSplit) {
-  CloseOutputs();
+TRunEnd TConversionRun::EndOutputLine(int32_t i, bool AtSplit) {
+  if (c_.WrittenCounter == 0) {
+    // A line without a trace is no profile; a Cancel before the first trace
+    // says so only in the report.
+    DiscardOutputs();
+    lineOpen_ = false;
+    ReportNoTraces();
+    if (Flags.CancelFlag) return TRunEnd::Go;
+    ShowErrorOk(NoTracesText());
+    error_ = true;
+    return TRunEnd::Closing;
+  }
+  if (!CommitOutputs()) {
+    AbandonLine();
+    return TRunEnd::Closing;
+  }
   lineOpen_ = false;
   if (MultiChannelLine()) {
     EndChannelLines(i, AtSplit);
-    return;
+    return TRunEnd::Go;
   }
   ApplyImportProcessing(Import.ImportFileFlipped, lineStart_, lineEnd_);
   FinishImportedFile(writeOutput_, Import.ImportFileFlipped, 0);
   WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
   ShowOutputLine(i, Import.ImportTargetSlot);
+  return TRunEnd::Go;
 }
 
 void TConversionRun::EndChannelLines(int32_t i, bool AtSplit) {
@@ -378,13 +405,13 @@ void TConversionRun::EndChannelLines(int32_t i, bool AtSplit) {
     if (!Plot.SplitHorizontal && !Plot.SplitVertical) Plot.SplitVertical = true;
     display.GenerateBoxSizes();
   }
-  const int32_t traces = p.NumberOfTraces;
   for (int32_t c = 0; c < channels; ++c) {
     if (c >= 1) ++p.LineNumber;
     Files.NewDataFileName = channelNames_[size_t(c)];
     Files.NewHeaderFileName = ChannelHeaderName(Files.NewDataFileName);
-    ReadParameterFile(1, !AtSplit && KeepsEditedHeaders() ? 0 : 3, 1);
-    p.NumberOfTraces = traces;
+    UnpackFileHeader(channelHeaders_[size_t(c)], 1, !AtSplit && KeepsEditedHeaders() ? 0 : 3);
+    // A scan cut short leaves its first channels one trace ahead.
+    p.NumberOfTraces = channelWritten_[size_t(c)];
     p.TraceIncrement = std::fabs(p.TraceIncrement);
     p.MultiChannelNumber = float(c + 1);
     ApplyImportProcessing(Import.ImportFileFlipped, channelLineStart_[size_t(c)], channelLineEnd_[size_t(c)]);
@@ -430,14 +457,23 @@ void TConversionRun::ShowOutputLine(int32_t i, int32_t Slot) {
 
 void TConversionRun::FinishLineAfterError(int32_t i) {
   if (!lineOpen_ || !writeOutput_) return;
-  CloseOutputs();
+  if (c_.WrittenCounter == 0) {
+    // The error has been told; the report adds that nothing was made.
+    DiscardOutputs();
+    lineOpen_ = false;
+    ReportNoTraces();
+    return;
+  }
+  if (!CommitOutputs()) {
+    AbandonLine();
+    return;
+  }
   lineOpen_ = false;
   ProfileState& p = Profile;
   Import.ImportFileFlipped = Import.ImportFileProcessed = false;
   // The header tells the traces that are in the file.
-  const int32_t traces = IsMode({kMultiComponents}) ? c_.WrittenCounter : c_.WrittenCounter / outputChannels_;
   if (outputChannels_ == 1) {
-    p.NumberOfTraces = traces;
+    p.NumberOfTraces = c_.WrittenCounter;
     p.NumberOfSamples = lineSamples_;
     p.TimeRange = lineTimeRange_;
     FinishImportedFile(true, false, 0);
@@ -447,10 +483,43 @@ void TConversionRun::FinishLineAfterError(int32_t i) {
   for (int32_t c = 0; c < outputChannels_; ++c) {
     Files.NewDataFileName = channelNames_[size_t(c)];
     Files.NewHeaderFileName = ChannelHeaderName(Files.NewDataFileName);
-    ReadParameterFile(1, 3, 1);
-    p.NumberOfTraces = traces;
+    UnpackFileHeader(channelHeaders_[size_t(c)], 1, 3);
+    p.NumberOfTraces = channelWritten_[size_t(c)];
     p.MultiChannelNumber = float(c + 1);
     FinishImportedFile(true, false, c);
     WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
   }
+}
+
+// A line whose files could not be written is dropped whole: nothing of it
+// appears under its names, and an earlier profile of those names stays as it
+// was. The failure has been told once; the report only notes the loss.
+void TConversionRun::AbandonLine() {
+  if (!lineOpen_) return;
+  DiscardOutputs();
+  lineOpen_ = false;
+  report_.KeepQuietOnFailure();
+  for (int32_t c = 0; c < outputChannels_; ++c)
+    report_.WriteLine("no profile written to " + channelNames_[size_t(c)], kImportReportWidth);
+  Files.NewDataFileName.clear();
+}
+
+// Traces of no sample would make a profile of nothing.
+TRunEnd TConversionRun::RefuseTracesWithoutSamples() {
+  lineOpen_ = false;
+  const std::string text = "no samples in import file " + Import.ImportInputFileName + " - no profile written";
+  report_.WriteLine(text, kImportReportWidth);
+  ShowErrorOk(text);
+  error_ = true;
+  Files.NewDataFileName.clear();
+  return TRunEnd::Closing;
+}
+
+std::string TConversionRun::NoTracesText() const {
+  return "no traces in import file " + Import.ImportInputFileName + " - no profile written";
+}
+
+void TConversionRun::ReportNoTraces() {
+  report_.WriteLine(NoTracesText(), kImportReportWidth);
+  Files.NewDataFileName.clear();
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "core/HeaderRecord.h"
+#include "core/ScratchFile.h"
 #include "import/ImportComponents.h"
 #include "import/ImportConversion.h"
 #include "import/ImportFormats.h"
@@ -33,6 +35,7 @@ class TConversionRun {
   void SetUpFile(int32_t i);
   TRunEnd TraceLoop(int32_t i);
   TRunEnd TraceLimitReached();
+  TRunEnd TraceWithoutInput(int32_t i);
   TRunEnd CompareSampleCount(int32_t i);
   void EndOfConversion(TRunEnd how);
   void CloseInput();
@@ -45,13 +48,18 @@ class TConversionRun {
   TRunEnd CreateChannelOutputs(bool AtSplit);
   bool ConfirmOverwrite(bool Plural);
   bool CreateOutput(int32_t Channel, const std::string& Name);
-  void CloseOutputs();
+  bool CommitOutputs();
+  void DiscardOutputs();
   TRunEnd WriteTrace(int32_t i);
   TRunEnd SplitLine(int32_t i);
-  void EndOutputLine(int32_t i, bool AtSplit);
+  TRunEnd EndOutputLine(int32_t i, bool AtSplit);
   void EndChannelLines(int32_t i, bool AtSplit);
   void ShowOutputLine(int32_t i, int32_t Slot);
   void FinishLineAfterError(int32_t i);
+  void AbandonLine();
+  void ReportNoTraces();
+  TRunEnd RefuseTracesWithoutSamples();
+  std::string NoTracesText() const;
   int32_t LineTraceCount() const;
   bool MultiChannelLine() const;
 
@@ -76,14 +84,20 @@ class TConversionRun {
   bool lastFile_ = false;
   std::ifstream geometryList_;
 
-  // The output line in work: one file, or one per channel.
-  std::array<RecordFile, kMaxImportChannels> outputs_;
+  // The output line in work: one file, or one per channel, each written
+  // beside its name and put in place when the line is finished.
+  std::array<ScratchRecordFile, kMaxImportChannels> outputs_;
+  // The first header of each channel, taken back when its line is finished.
+  std::array<TFileHeaderRecord, kMaxImportChannels> channelHeaders_{};
   std::array<std::string, kMaxImportChannels> channelNames_;
   std::array<int32_t, kMaxImportChannels> recordSizes_{};
+  std::array<int32_t, kMaxImportChannels> channelWritten_{};
   int32_t outputChannels_ = 1;
   // Samples and time range of the single line's records.
   uint16_t lineSamples_ = 0;
   float lineTimeRange_ = 0;
   bool lineOpen_ = false;
+  // Traces in a row that consumed no input.
+  int32_t idleTraces_ = 0;
   TComponentSelection components_;
 };

@@ -70,6 +70,11 @@ class ImportFormatReader {
   }
   // Reads the next trace; false when it could not be read whole.
   virtual bool ReadTrace(TImportConversion& C) = 0;
+  // Where the reader stands in its input, so that the driver can tell a
+  // trace that consumed none of it; -1 when the reader cannot say.
+  virtual int64_t InputPosition(TImportConversion& C) {
+    return C.Input.IsOpen() ? C.Input.PositionBytes() : -1;
+  }
   // Formats with several channels: the header of channel Channel (from 0),
   // read in turn before the channel outputs are made; ChannelSamples and
   // ChannelBits receive its values.

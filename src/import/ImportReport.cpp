@@ -89,7 +89,7 @@ void ShortDateTime(std::string& text) {
 
 bool ImportReportFile::Create(const std::string& FileName) {
   name_ = FileName;
-  failed_ = false;
+  failed_ = quiet_ = false;
   if (file_.Open(FileName, 1, RecordFileMode::Create)) return true;
   ShowErrorAbort("error during opening outputfile " + ShownName(FileName));
   return false;
@@ -98,7 +98,7 @@ bool ImportReportFile::Create(const std::string& FileName) {
 void ImportReportFile::ReportWriteFailure() {
   if (failed_) return;
   failed_ = true;
-  ShowErrorOk("error during writing file " + ShownName(name_));
+  if (!quiet_) ShowErrorOk("error during writing file " + ShownName(name_));
 }
 
 void ImportReportFile::WriteLine(const std::string& Text, int32_t Width) {

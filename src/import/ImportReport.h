@@ -22,6 +22,9 @@ class ImportReportFile {
   void WriteLine(const std::string& Text, int32_t Width);
   // False when a write failed; the first failure was reported to the user.
   bool Close();
+  // After a run has told the user that its output could not be written, a
+  // failing report is not told again.
+  void KeepQuietOnFailure() { quiet_ = true; }
   const std::string& FileName() const { return name_; }
 
  private:
@@ -29,6 +32,7 @@ class ImportReportFile {
   RecordFile file_;
   std::string name_;
   bool failed_ = false;
+  bool quiet_ = false;
 };
 
 // Project directory + "\IMPORT.REP".

@@ -70,6 +70,11 @@ class MalaReader : public ImportFormatReader {
                            : C.FormatCode == 33 ? OpenRd6(data)
                                                 : OpenMala(data);
     if (opened != TInputOpening::Opened) return opened;
+    // Traces of no sample would consume no byte of the data file.
+    if (fileSamples_ < 1) {
+      ShowErrorAbort("number of samples < 1 in the header of " + Import.ImportInputFileName);
+      return TInputOpening::CannotOpen;
+    }
     opened = OpenImportDataFile(C, data);
     if (opened != TInputOpening::Opened) return opened;
     C.FileSamples = fileSamples_;

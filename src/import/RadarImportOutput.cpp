@@ -86,9 +86,7 @@ bool PrepareRadarImport() {
 }
 
 RadarProfileOutput::RadarProfileOutput() = default;
-RadarProfileOutput::~RadarProfileOutput() {
-  if (file_.IsOpen()) file_.Close();
-}
+RadarProfileOutput::~RadarProfileOutput() = default;
 
 bool RadarProfileOutput::Open() {
   Files.ProfileBaseName = Import.FileNameList[1];
@@ -124,21 +122,16 @@ bool RadarProfileOutput::NextChannel(int32_t Channel) {
 
 bool RadarProfileOutput::CreateFile() {
   target_ = Files.NewDataFileName;
-  scratch_ = std::make_unique<ScratchFile>(target_);
-  if (!file_.Open(scratch_->Name(), recordSize_, RecordFileMode::Create)) {
-    ShowErrorAbort("error " + std::to_string(file_.IoResult) + " during opening outputdata file " + target_);
-    scratch_.reset();
-    return false;
-  }
-  return true;
+  if (file_.Create(target_, recordSize_)) return true;
+  ShowErrorAbort("error " + std::to_string(file_.IoResult) + " during opening outputdata file " + target_);
+  return false;
 }
 
 bool RadarProfileOutput::Write() {
   bool failed = false;
   WriteTraceRecord(file_, TraceData, CurrentTraceHeader, Profile.NumberOfSamples, target_, recordSize_, failed);
   if (failed) {
-    file_.Close();
-    scratch_.reset();  // the earlier file of that name stays as it was
+    file_.Discard();  // the earlier file of that name stays as it was
     return false;
   }
   ++count_;
@@ -147,14 +140,9 @@ bool RadarProfileOutput::Write() {
 
 bool RadarProfileOutput::CloseFile() {
   if (!file_.IsOpen()) return true;
-  const bool closed = file_.Close();
-  if (!closed || !scratch_->Commit()) {
-    ShowErrorAbort("error during writing file " + target_);
-    scratch_.reset();
-    return false;
-  }
-  scratch_.reset();
-  return true;
+  if (file_.Commit()) return true;
+  ShowErrorAbort("error during writing file " + target_);
+  return false;
 }
 
 bool RadarProfileOutput::WriteHeader() {

@@ -56,8 +56,7 @@ class RadarProfileOutput {
   bool CreateFile();
   bool CloseFile();
   bool WriteHeader();
-  std::unique_ptr<ScratchFile> scratch_;
-  RecordFile file_;
+  ScratchRecordFile file_;
   std::string target_;
   int32_t recordSize_ = 0;
   int32_t count_ = 0;

@@ -52,8 +52,7 @@ enum class TapeMarker { None, Positive, Negative };
 }  // namespace
 
 struct TapeInputSession::ChannelOutput {
-  std::unique_ptr<ScratchFile> scratch;
-  RecordFile file;
+  ScratchRecordFile file;
   std::string target;
 };
 
@@ -307,8 +306,7 @@ bool TapeInputSession::CreateTapeOutputs() {
   for (int32_t i = 0; i < C && ok; ++i) {
     auto out = std::make_unique<ChannelOutput>();
     out->target = TapeOutputNames[size_t(i)];
-    out->scratch = std::make_unique<ScratchFile>(out->target);
-    if (!out->file.Open(out->scratch->Name(), 1, RecordFileMode::Create)) {
+    if (!out->file.Create(out->target, 1)) {
       ShowErrorAbort("error during opening outputdata file " + out->target);
       ok = false;
       break;
@@ -324,8 +322,7 @@ bool TapeInputSession::CreateTapeOutputs() {
 
 void TapeInputSession::DiscardTapeOutputs() {
   for (auto& out : outputs_) {
-    out->file.Close();
-    out->scratch.reset();  // an earlier file of that name stays as it was
+    out->file.Discard();  // an earlier file of that name stays as it was
   }
   outputs_.clear();
 }
@@ -335,8 +332,7 @@ void TapeInputSession::WriteTapeHeaders() {
   const int32_t line = Profile.LineNumber;
   for (int32_t c = 0; c < C && c < int32_t(outputs_.size()); ++c) {
     ChannelOutput& out = *outputs_[size_t(c)];
-    const bool closed = out.file.Close();
-    if (!closed || !out.scratch->Commit()) {
+    if (!out.file.Commit()) {
       ShowErrorOk("error during writing outputdata file " + out.target);
       continue;
     }

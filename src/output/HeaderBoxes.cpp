@@ -232,10 +232,15 @@ bool SaveHeaderBoxFile(const std::string& FileName) {
 }
 
 bool LoadPageHeaderBoxSets(const std::string& FileName) {
+  // The print that follows lays out its pages only then: every set of the
+  // file is kept, and page 1's is live for the windows that print one page.
   std::vector<THeaderBoxSet> sets;
-  if (!ReadSets(FileName, PageCount(), sets)) return false;
+  if (!ReadSets(FileName, kMaxHeaderPages, sets)) return false;
   for (auto& page : HeaderBoxes.PageHeaderBoxSets) page.reset();
   for (size_t k = 0; k < sets.size(); ++k) PageSet(int(k) + 1) = sets[k];
+  HeaderBoxes.ActualHeaderPage = 1;
+  HeaderBoxes.ActualHeaderBoxes = sets.empty() ? THeaderBoxSet{} : sets.front();
+  RestoreHeaderBoxFonts();
   return true;
 }
 

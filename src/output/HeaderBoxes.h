@@ -35,7 +35,8 @@ void AppendHeaderBoxes(const THeaderBoxSet& From);
 bool LoadHeaderBoxFile(const std::string& FileName, bool Add);
 // The sets of pages 1..PrintPageCount, the live set stored first.
 bool SaveHeaderBoxFile(const std::string& FileName);
-// The print dialog: all page sets replaced by those of the file.
+// The print dialog: all page sets replaced by those of the file (up to the
+// 100 pages of a print), page 1's set live.
 bool LoadPageHeaderBoxSets(const std::string& FileName);
 void SwitchHeaderPage(int Page);
 void CopyHeaderBoxesToAllPages();

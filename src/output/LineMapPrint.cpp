@@ -42,12 +42,13 @@ bool PrintLineMapOn(LineChoiceState& S, PrintDevice& Device, const std::string& 
 
   const bool landscape = Device.Landscape();
   Device.SetLandscape(p.PrintLandscapeMode);
-  bool failed = false;
-  ReadPrinterCaps(Device.Caps(), failed);
-  if (failed || !Device.BeginDoc() || !Device.Canvas()) {
-    if (Device.Printing()) Device.EndDoc();
+  Device.SetDocumentName("line map");
+  bool failed = !Device.BeginDoc() || !Device.Canvas();
+  if (!failed) ReadPrinterCaps(Device.Caps(), failed);
+  if (failed) {
+    if (Device.Printing()) Device.AbortDoc();
     Device.SetLandscape(landscape);
-    ShowErrorAbort("error in printer device");
+    ShowErrorAbort(PrinterDeviceErrorText(Device));
     return false;
   }
   ScreenMargins restore{S};
@@ -77,7 +78,7 @@ bool PrintLineMapOn(LineChoiceState& S, PrintDevice& Device, const std::string& 
                        : Wc > p.PrintableWidthCm ? "print size in x-direction too big - abort"
                                                  : nullptr;
   if (tooBig) {
-    Device.EndDoc();
+    Device.AbortDoc();
     Device.SetLandscape(landscape);
     ShowErrorAbort(tooBig);
     return false;
@@ -99,9 +100,10 @@ bool PrintLineMapOn(LineChoiceState& S, PrintDevice& Device, const std::string& 
   const int top = std::max(0, int(std::nearbyint(p.PrintUpperBorder * ppcy)) - p.PrinterOffsetY);
   const int width = int(std::nearbyint(p.PrintXAxisLength * ppcx));
   const int height = int(std::nearbyint(p.PrintYAxisLength * ppcy));
-  // The map is drawn at the plot rectangle, so lines and axes meet.
-  S.MapMarginTop = top;
-  S.MapMarginLeft = left;
+  // The margins are the axes' label room; the map is drawn with its plot's
+  // corner at (margin, 0), moved to the plot's place on the page.
+  S.MapMarginTop = 0;
+  S.MapMarginLeft = int(std::nearbyint(L * ppcx));
   S.MapMarginRight = 0;
   S.MapMarginBottom = int(std::nearbyint(B * ppcy));
   S.MapPlotWidth = width;
@@ -113,7 +115,10 @@ bool PrintLineMapOn(LineChoiceState& S, PrintDevice& Device, const std::string& 
     }
     ShowBackgroundBitmap(S, c, true, QRect(left, top, width, height));
   }
-  DrawLineMap(S, S.MapHorizontalAxis, S.MapVerticalAxis, top, left, height, width, c);
+  c.save();
+  c.translate(left - S.MapMarginLeft, top);
+  DrawLineMap(S, S.MapHorizontalAxis, S.MapVerticalAxis, 0, S.MapMarginLeft, height, width, c);
+  c.restore();
   if (p.PrintWithGeneralComment) {
     c.setFont(ProgramFonts.TextFont.Font);
     c.setPen(Qt::black);
@@ -126,7 +131,8 @@ bool PrintLineMapOn(LineChoiceState& S, PrintDevice& Device, const std::string& 
     c.drawRect(x0, y0, int(std::nearbyint(Wc * ppcx)), int(std::nearbyint(Hc * ppcy)));
   }
   if (p.PrintWithHeaderBoxes) PrintCommentBoxes(c);
-  Device.EndDoc();
+  const bool ended = Device.EndDoc();
   Device.SetLandscape(landscape);
-  return true;
+  if (!ended) ShowErrorAbort(PrinterDeviceErrorText(Device));
+  return ended;
 }

@@ -15,6 +15,10 @@ struct TPrintOverlayFrame {
   int Slot = 1;                 // the printed profile's display slot
   int Dpi = 300;                // printer resolution (for line widths and fonts)
   int Page = 1;
+  // Of a layer show: its boundaries' time lines over the profile, and its
+  // depth section (YMin, YMax and TimePerPixel are times, the depth
+  // following from them).
+  bool LayerShowTimes = true, LayerShowDepths = true;
 };
 
 class PrintOverlayDrawer {

@@ -295,6 +295,17 @@ void TPrintPreviewForm::FormActivate() {
   PrintPageNumber->setRange(1, std::max(pages, 1));
   PrintPageNumber->setValue(1);
   filling_ = false;
+  // The recorded page stands in for the picture; finer than the sheet is shown unzoomed.
+  constexpr int kPreviewDpi = 150;
+  if (printedPage_ && pages == 1) {
+    const QImage page = RecordPreviewPage(printedPage_, kPreviewDpi);
+    Files.DataFileNames[1] = line1;
+    Files.DataFileNames[2] = line2;
+    if (!page.isNull()) {
+      picture_ = page;
+      pictureIsPage_ = true;
+    }
+  }
   NewPageHeaderBoxSets();
   if (pages > 1)
     ShowInformation("number of print pages > 1 - the profile itself is not shown but you only may define the print headers");
@@ -307,7 +318,7 @@ void TPrintPreviewForm::SetImageSize(int Width, int Height) {
 }
 
 void TPrintPreviewForm::DrawPreview(bool /*NewPicture*/, bool WithPicture) {
-  page_ = DrawPreviewPage(image_, WithPicture ? picture_ : QImage(), CurrentBox());
+  page_ = DrawPreviewPage(image_, WithPicture ? picture_ : QImage(), CurrentBox(), pictureIsPage_);
   if (page_.PictureFailed) {
     filling_ = true;
     BoxPCXFileBox->setChecked(false);

@@ -28,6 +28,9 @@ class TPrintPreviewForm : public QDialog {
   // dialog's print action.
   TPrintPreviewForm(const TPrintProfileRequest& SizeRequest, const QImage& Picture, std::function<void()> Print,
                     QWidget* parent = nullptr);
+  // Prints the window's page onto a device: the sheet then shows that page
+  // as it will come out, in place of the window's picture.
+  void SetPrintedPage(std::function<bool(PrintDevice&)> Page) { printedPage_ = std::move(Page); }
 
   std::array<QLineEdit*, 6> TextEdit, XPosEdit, YPosEdit;
   std::array<QPushButton*, 6> TextFont;
@@ -91,6 +94,8 @@ class TPrintPreviewForm : public QDialog {
 
   TPrintProfileRequest sizeRequest_;
   QImage picture_, image_, rubberBase_;
+  std::function<bool(PrintDevice&)> printedPage_;
+  bool pictureIsPage_ = false;
   std::function<void()> print_;
   TPreviewPage page_;
   bool filling_ = false, activated_ = false;

@@ -11,6 +11,7 @@
 #include "display/PictureReader.h"
 #include "output/HeaderBoxes.h"
 #include "platform/Numbers.h"
+#include "platform/PrintDevice.h"
 #include "platform/Prompter.h"
 #include "state/HeaderBoxState.h"
 #include "state/PrintSettings.h"
@@ -60,7 +61,33 @@ int HeaderBoxAtPreviewPoint(QPoint P, double Scale) {
   return best;
 }
 
-TPreviewPage DrawPreviewPage(QImage& Image, const QImage& Picture, int SelectedBox) {
+QImage RecordPreviewPage(const std::function<bool(PrintDevice&)>& Print, int Dpi) {
+  const PrintSettingsState kept = PrintSettings;
+  const PrintSettingsState& p = PrintSettings;
+  if (!Print || p.PrinterDotsPerInchX <= 0 || Dpi <= 0) return {};
+  const double k = double(Dpi) / p.PrinterDotsPerInchX;
+  const auto scaled = [k](int v) { return Round(v * k); };
+  TPrinterCaps caps;
+  caps.DotsPerInchX = caps.DotsPerInchY = Dpi;
+  caps.HorzRes = scaled(p.PrinterHorzRes);
+  caps.VertRes = scaled(p.PrinterVertRes);
+  caps.PhysicalWidth = scaled(p.PrinterPhysicalWidth);
+  caps.PhysicalHeight = scaled(p.PrinterPhysicalHeight);
+  caps.OffsetX = scaled(p.PrinterOffsetX);
+  caps.OffsetY = scaled(p.PrinterOffsetY);
+  // The metrics are those of the printed orientation; the device turns them itself.
+  if (p.PrintLandscapeMode) {
+    std::swap(caps.HorzRes, caps.VertRes);
+    std::swap(caps.PhysicalWidth, caps.PhysicalHeight);
+    std::swap(caps.OffsetX, caps.OffsetY);
+  }
+  RecordingPrintDevice device(caps);
+  const bool printed = Print(device);
+  PrintSettings = kept;
+  return printed && !device.Pages().empty() ? device.Pages().front() : QImage();
+}
+
+TPreviewPage DrawPreviewPage(QImage& Image, const QImage& Picture, int SelectedBox, bool PictureIsPage) {
   const PrintSettingsState& p = PrintSettings;
   TPreviewPage page;
   if (p.PrinterPhysicalWidth <= 0 || p.PrinterPhysicalHeight <= 0 || Image.isNull()) return page;
@@ -75,7 +102,7 @@ TPreviewPage DrawPreviewPage(QImage& Image, const QImage& Picture, int SelectedB
   const QPoint corner = PreviewPointOfCm(p.PrintLeftBorder, p.PrintUpperBorder, s);
   page.PrintArea = QRect(corner, QSize(Round(p.TotalPrintSizeX * p.PrinterPixelsPerCmX * s),
                                        Round(p.TotalPrintSizeY * p.PrinterPixelsPerCmY * s)));
-  if (!Picture.isNull() && p.PrintPageCount == 1) canvas.drawImage(page.PrintArea, Picture);
+  if (!Picture.isNull() && p.PrintPageCount == 1) canvas.drawImage(PictureIsPage ? page.Sheet : page.PrintArea, Picture);
   canvas.setPen(QPen(Qt::black, 1));
   canvas.setBrush(Qt::NoBrush);
   canvas.drawRect(page.PrintArea);

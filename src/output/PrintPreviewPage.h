@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
+#include <functional>
 #include <string>
 
 struct TPreviewPage {
@@ -17,8 +18,16 @@ struct TPreviewPage {
 };
 
 // Nothing is drawn (Scale 0) while the printer metrics are unknown. Picture,
-// when not null, is stretched into the print area; SelectedBox is framed wider.
-TPreviewPage DrawPreviewPage(QImage& Image, const QImage& Picture, int SelectedBox);
+// when not null, is stretched into the print area, or with PictureIsPage
+// (the printed page itself) over the printable area; SelectedBox is framed
+// wider.
+TPreviewPage DrawPreviewPage(QImage& Image, const QImage& Picture, int SelectedBox, bool PictureIsPage = false);
+
+// The page the print would put on the printer, recorded at Dpi from the
+// printer metrics of the print settings; null when Print fails. The print
+// settings are as before afterwards.
+class PrintDevice;
+QImage RecordPreviewPage(const std::function<bool(PrintDevice&)>& Print, int Dpi);
 
 QPoint PreviewPointOfCm(double X, double Y, double Scale);
 QPointF CmOfPreviewPoint(QPoint P, double Scale);

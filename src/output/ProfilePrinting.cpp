@@ -2,10 +2,12 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/AxisTitles.h"
@@ -58,6 +60,13 @@ int RoundPx(double v) { return int(std::lrint(v)); }
 std::string NameOfPath(const std::string& Path) {
   const size_t p = Path.find_last_of("\\/");
   return p == std::string::npos ? Path : Path.substr(p + 1);
+}
+
+// The name of a file without its folder and extension.
+std::string StemOfPath(const std::string& Path) {
+  const std::string name = NameOfPath(Path);
+  const size_t dot = name.find_last_of('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 // A font measured as the printer measures it.
@@ -119,8 +128,9 @@ QImage TraceRaster(float XStart, float XEnd, float YMin, float YMax, int Slot, R
   const auto record = [&](int i) -> const uint8_t* {
     if (i < blockFirst || i >= blockFirst + blockCount) {
       const int n = sparse ? 1 : std::min(perRun, Profile.NumberOfTraces - i + 1);
-      LargeSeek(F, int64_t(i) - 1);
-      if (!F.ReadBlock(block.data(), int64_t(n) * recordSize)) return nullptr;
+      // Read at its place, past the file's buffer: a sparse record read
+      // through it would bring a megabyte around it each time.
+      if (!F.ReadAt((int64_t(i) - 1) * recordSize, block.data(), int64_t(n) * recordSize)) return nullptr;
       blockFirst = i, blockCount = n;
     }
     return block.data() + size_t(i - blockFirst) * size_t(recordSize);
@@ -157,11 +167,13 @@ QImage TraceRaster(float XStart, float XEnd, float YMin, float YMax, int Slot, R
 
 // Pastes a raster stretched over a rectangle of the page. The page under the
 // data area is white, so the AND transfer of a printer equals a copy here,
-// which every page engine (PDF included) can draw.
+// which every page engine (PDF included) can draw. The strip goes in as
+// true colour: a palette image is stretched by the painter many times
+// slower, and the colours are the same.
 void PasteRaster(QPainter& Canvas, const QImage& Raster, const QRect& Target) {
   if (Raster.isNull()) return;
-  QImage picture = Raster.mirrored(Plot.FlipXAxis, Plot.PlotFlipYAxis);
-  Canvas.drawImage(Target, picture);
+  PasteStretched(Canvas, Raster.mirrored(Plot.FlipXAxis, Plot.PlotFlipYAxis).convertToFormat(QImage::Format_RGB32),
+                 Target);
 }
 
 // The polarisation of trace i's group into the display buffer that colours
@@ -348,6 +360,43 @@ void PrintTraceMarkers(QPainter& Canvas, const PageRect& R, float XStart, float 
 
 }  // namespace
 
+void PasteStretched(QPainter& Canvas, const QImage& Picture, const QRect& Target) {
+  auto* page = dynamic_cast<QImage*>(Canvas.device());
+  const QTransform& t = Canvas.deviceTransform();
+  const QPoint shift(int(t.dx()), int(t.dy()));
+  const QRect onPage = Target.translated(shift);
+  const bool moved = t.type() <= QTransform::TxTranslate && t.dx() == shift.x() && t.dy() == shift.y();
+  const bool clipped = Canvas.hasClipping() && (Canvas.clipRegion().rectCount() != 1 ||
+                                                !Canvas.clipRegion().boundingRect().translated(shift).contains(onPage));
+  const bool rowsOnly = page && page->format() == QImage::Format_RGB32 && Picture.format() == QImage::Format_RGB32 &&
+                        moved && !clipped && Canvas.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                        Canvas.opacity() == 1 && !Canvas.renderHints().testFlag(QPainter::SmoothPixmapTransform) &&
+                        Picture.width() == Target.width() && Picture.height() > 0 && page->rect().contains(onPage);
+  if (!rowsOnly) {
+    Canvas.drawImage(Target, Picture);
+    return;
+  }
+  // The painter stretches an opaque picture of the target's width by
+  // repeating its rows, resampling every pixel on the way. The same rows are
+  // copied here; which row lands where is the painter's own choice, read off
+  // a one-column picture of row numbers stretched the same way.
+  QImage rowNumbers(1, Picture.height(), QImage::Format_RGB32);
+  for (int r = 0; r < Picture.height(); ++r) rowNumbers.setPixel(0, r, 0xff000000u | uint(r));
+  QImage rowMap(1, Target.height(), QImage::Format_RGB32);
+  rowMap.fill(0xff000000u | uint(Picture.height()));
+  {
+    QPainter map(&rowMap);
+    map.drawImage(QRect(0, 0, 1, Target.height()), rowNumbers);
+  }
+  const size_t rowBytes = size_t(Target.width()) * sizeof(QRgb);
+  for (int y = 0; y < Target.height(); ++y) {
+    const int r = int(rowMap.pixel(0, y) & 0xffffffu);
+    if (r >= Picture.height()) continue;
+    std::memcpy(page->scanLine(onPage.top() + y) + size_t(onPage.left()) * sizeof(QRgb), Picture.constScanLine(r),
+                rowBytes);
+  }
+}
+
 int FastPrintStripCount(int TraceCount, int SampleCount, int MaxScansPerPartition) {
   const int64_t rowBytes = (int64_t(TraceCount) + 3) / 4 * 4;
   const int64_t bytes = rowBytes * SampleCount;
@@ -424,11 +473,17 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   PrintSettingsState& s = PrintSettings;
   const int slot = 1;
   const bool severalLines = Plot.PlotShowSecondLine;
-  const int lineCount = severalLines ? std::clamp(int(Slots.ShownLineCount), 1, 4) : 1;
+  // With the layer show the interpretation is line 2, over line 1's ranges.
+  const bool layerShow = Request.LayerShowDown;
+  const int lineCount = severalLines || layerShow ? std::clamp(int(Slots.ShownLineCount), 1, 4) : 1;
+  const bool printLine = !layerShow || Request.PrintLine;
+  const bool interpretation = layerShow && Request.PrintLayerShow;
+  const bool interpretationPanel = interpretation && printLine && lineCount >= 2;
   std::array<float, 5> xRanges{}, yRanges{};
   for (int n = 1; n <= lineCount; ++n) {
-    xRanges[size_t(n)] = Slots.PlotXMax[n] - Slots.PlotXMin[n];
-    yRanges[size_t(n)] = Slots.PlotYMax[n] - Slots.PlotYMin[n];
+    const int of = layerShow ? 1 : n;
+    xRanges[size_t(n)] = Slots.PlotXMax[of] - Slots.PlotXMin[of];
+    yRanges[size_t(n)] = Slots.PlotYMax[of] - Slots.PlotYMin[of];
   }
   const float xRange = *std::max_element(xRanges.begin() + 1, xRanges.begin() + 1 + lineCount);
   const float yRange = *std::max_element(yRanges.begin() + 1, yRanges.begin() + 1 + lineCount);
@@ -469,13 +524,16 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   Device.SetTitle(Request.UseFileNameForPrinterTitle ? PrinterTitleOfFile(Request.FileName1) : "vorlen output");
   Device.SetLandscape(s.PrintLandscapeMode);
   const auto restore = [&] { Device.SetLandscape(savedLandscape); };
+  // A print refused after its document began leaves no document behind.
   const auto endDoc = [&] {
-    if (!Request.SizeOnly) Device.EndDoc();
+    if (!Request.SizeOnly) Device.AbortDoc();
     restore();
   };
+  const std::string printed = Request.FileName1.empty() ? Files.DataFileNames[1] : Request.FileName1;
+  Device.SetDocumentName(Request.DocumentName.empty() ? StemOfPath(printed) : Request.DocumentName);
   if (!Request.SizeOnly && !Device.BeginDoc()) {
     restore();
-    ShowErrorOk("error in printer device");
+    ShowErrorOk(PrinterDeviceErrorText(Device));
     return false;
   }
   bool failed = false;
@@ -504,6 +562,9 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   in.SecondComment = !Profile.CommentText[2].empty();
   in.ColorBar = Request.ShowColorBar;
   in.ShowSecondLine = severalLines;
+  in.LayerShowDown = layerShow;
+  in.PrintLine = Request.PrintLine;
+  in.PrintLayerShow = Request.PrintLayerShow;
   in.SplitHorizontal = Plot.SplitHorizontal;
   in.SplitVertical = Plot.SplitVertical;
   in.ShownLineCount = lineCount;
@@ -534,7 +595,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   };
   std::array<PrintedLine, 5> lines;
   const std::string primaryHeader = Files.HeaderFileName;
-  for (int n = 1; n <= lineCount; ++n) {
+  for (int n = 1; n <= (layerShow ? 1 : lineCount); ++n) {
     PrintedLine& line = lines[size_t(n)];
     if (n > 1) {
       if (Files.DataFileNames[n].empty()) continue;
@@ -556,6 +617,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   Files.HeaderFileName = primaryHeader;
   if (!lines[1].Open) {
     endDoc();
+    ShowErrorOk("error during opening file " + Files.DataFileNames[1]);
     return false;
   }
   RecordFile& F = lines[1].File;
@@ -671,6 +733,9 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     frame.XStart = pageStart, frame.XEnd = pageEnd, frame.YMin = yMin, frame.YMax = yMax;
     frame.DistancePerPixel = dpp, frame.TimePerPixel = tpp, frame.Slot = n;
     frame.Dpi = s.PrinterDotsPerInchY, frame.Page = p;
+    // Over the profile the boundaries' times; the depth section too when it has no panel of its own.
+    frame.LayerShowTimes = !layerShow || Request.PrintLine;
+    frame.LayerShowDepths = !layerShow || (interpretation && !interpretationPanel);
     canvas.save();
     canvas.setClipRect(frame.DataArea);
     if (withLayerShow) DrawPrintOverlays(canvas, frame);
@@ -697,6 +762,43 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
         canvas.drawText(QPointF(xText, base - 1.2f * h + float(text.ascent())),
                         QString::fromStdString(Profile.CommentText[2]));
     }
+  };
+
+  // The layer show's depth section in R over line 1's distances, with its
+  // distance axis and a depth axis of the times' depths.
+  const auto drawInterpretation = [&](const PageRect& R, float pageStart, float pageEnd, float yMin, float yMax,
+                                      int p) {
+    const float dpp = std::fabs(pageEnd - pageStart) / float(R.Width());
+    const float tpp = std::fabs(yMax - yMin) / float(R.Height());
+    TPrintOverlayFrame frame;
+    frame.DataArea = QRect(R.Left, R.Top, R.Width(), R.Height());
+    frame.XStart = pageStart, frame.XEnd = pageEnd, frame.YMin = yMin, frame.YMax = yMax;
+    frame.DistancePerPixel = dpp, frame.TimePerPixel = tpp, frame.Slot = 2;
+    frame.Dpi = s.PrinterDotsPerInchY, frame.Page = p;
+    frame.LayerShowTimes = false;
+    frame.LayerShowDepths = true;
+    canvas.save();
+    canvas.setClipRect(frame.DataArea);
+    if (PrintOverlayDrawer* show = CurrentPrintLayerShowOverlay()) show->Draw(canvas, frame);
+    if (PrintOverlayDrawer* cores = CurrentPrintCoreOverlay()) cores->Draw(canvas, frame);
+    canvas.restore();
+    canvas.setPen(QPen(ColorValueToQColor(ProgramFonts.NumberFont.Color), s.PrintLineWidth));
+    if (!Plot.PlotShowAxis) return;
+    float xInc = Slots.XAxisIncrement[2];
+    canvas.setFont(ProgramFonts.NumberFont.Font);
+    DrawTimeDistanceAxes(R.Left, R.Top - gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, -1,
+                         kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false);
+    float velocityFactor = 1, timeFactor = 1;
+    std::string unit;
+    DimensionFactors(velocityFactor, timeFactor, unit, true);
+    const float f = Profile.TimeAxisIsTime ? Plot.MediumVelocity * 0.5f * velocityFactor : 1;
+    float depthInc = Plot.ManualAxisIncrements && Slots.DepthAxisIncrement[2] > 0 ? Slots.DepthAxisIncrement[2]
+                                                                                   : Slots.YAxisIncrement[2] * f;
+    std::string title;
+    BuildDepthAxisTitle(title, Profile.TimeAxisIsTime, kPlotKindSequenceWindow);
+    DrawTimeDistanceAxes(R.Left - gap, R.Top, R.Width(), R.Height(), f * yMin, f * yMax, f * tpp, depthInc, 1,
+                         kAxisVertical, Plot.PlotFlipYAxis ? -1 : 1, true, Plot.PlotShowGrid, title, canvas, ml, mt,
+                         false);
   };
 
   for (int p = 1; p <= s.PrintPageCount && ok; ++p) {
@@ -733,16 +835,20 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     const float yMin = Slots.PlotYMin[slot], yMax = Slots.PlotYMax[slot];
     const float dpp = std::fabs(pageEnd - pageStart) / float(R.Width());
     const float tpp = std::fabs(yMax - yMin) / float(R.Height());
-    if (!drawTraces(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, F)) {
+    if (printLine && !drawTraces(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, F)) {
       ok = false;
       break;
     }
-    if (Request.ShowPicks && Picks.PickCount > 0) PrintPicks(canvas, R, pageStart, yMin, yMax, dpp, tpp);
-    drawOverlays(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p, true);
-    if (Plot.PlotShowMarker) PrintTraceMarkers(canvas, R, pageStart, pageEnd, dpp, F);
-    drawAxes(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p);
-    drawTexts(R, Request.FileName1.empty() ? NameOfPath(Files.DataFileNames[1]) : Request.FileName1, p);
-    if (Analysis.TraceHeaderAxisShown) {
+    if (printLine && Request.ShowPicks && Picks.PickCount > 0) PrintPicks(canvas, R, pageStart, yMin, yMax, dpp, tpp);
+    if (printLine) {
+      drawOverlays(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p, true);
+      if (Plot.PlotShowMarker) PrintTraceMarkers(canvas, R, pageStart, pageEnd, dpp, F);
+      drawAxes(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, p);
+      drawTexts(R, Request.FileName1.empty() ? NameOfPath(Files.DataFileNames[1]) : Request.FileName1, p);
+    } else if (interpretation) {
+      drawInterpretation(R, pageStart, pageEnd, yMin, yMax, p);
+    }
+    if (printLine && Analysis.TraceHeaderAxisShown) {
       canvas.save();
       DrawTraceHeaderAxis(Files.DataFileNames[1], R.Left, R.Top, R.Width(), R.Height(), pageStart, dpp,
                           Slots.XAxisIncrement[1], canvas, Analysis.TraceHeaderAxisAtTop,
@@ -755,7 +861,12 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     const int stepX = RoundPx((L.LeftLabelCm + L.RightLabelCm + pageAxis) * ppx);
     const int stepY = RoundPx((L.TopLabelCm + L.CommentCm + s.PrintYAxisLength) * ppy);
     PageRect last = R;
-    for (int n = 2; n <= lineCount && ok; ++n) {
+    if (interpretationPanel) {
+      const int dx = Plot.SplitHorizontal ? stepX : 0, dy = Plot.SplitHorizontal ? 0 : stepY;
+      last = PageRect{R.Left + dx, R.Top + dy, R.Right + dx, R.Bottom + dy};
+      drawInterpretation(last, pageStart, pageEnd, yMin, yMax, p);
+    }
+    for (int n = 2; n <= lineCount && ok && !layerShow; ++n) {
       PrintedLine& line = lines[size_t(n)];
       if (!line.Open) continue;
       int dx = 0, dy = 0;
@@ -830,7 +941,12 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   Plot.WiggleColor = savedWiggleColor;
   Plot.PlotManualScaling = savedManual;
   s.PrintingWithoutPrinterOffsets = false;
-  Device.EndDoc();
+  if (!ok) {
+    Device.AbortDoc();
+  } else if (!Device.EndDoc()) {
+    ShowErrorOk(PrinterDeviceErrorText(Device));
+    ok = false;
+  }
   restore();
   return ok;
 }

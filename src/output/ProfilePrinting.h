@@ -9,6 +9,8 @@
 
 #include "platform/PrintDevice.h"
 
+class QPainter;
+
 struct TPrintProfileRequest {
   bool ShowColorBar = false;
   std::string FileName1, FileName2;  // printed names; empty: from the data file
@@ -19,8 +21,14 @@ struct TPrintProfileRequest {
   // Choices of the print dialog.
   bool FastPrint = false;
   bool ShowPicks = false;  // the 2D window's pick tool is on
+  // The 2D window's layer-show button is down, with the dialog's "print
+  // profile" and "print interpretation".
+  bool LayerShowDown = false, PrintLine = true, PrintLayerShow = false;
   bool UseFileNameForPrinterTitle = false;
   std::string GeneralComment;
+  // Names the PDF written without a chosen file; empty: FileName1's (or the
+  // data file's) name without its extension.
+  std::string DocumentName;
 };
 
 // True when the document was printed (or, size-only, the size computed).
@@ -43,6 +51,10 @@ struct TFastPrintResult {
 // The current profile header and file names are as before afterwards.
 TFastPrintResult FastPrintProfile(const std::string& DataFileName, int Slot, float XStart, float XEnd, float YMin,
                                   float YMax, int Columns, bool FastPrint);
+
+// Draws an opaque RGB32 picture stretched over Target, as the painter's
+// drawImage does; onto a page in memory whose rows it can copy, faster.
+void PasteStretched(QPainter& Canvas, const QImage& Picture, const QRect& Target);
 
 // The printer title of a print named FileName1.
 std::string PrinterTitleOfFile(const std::string& FileName1);

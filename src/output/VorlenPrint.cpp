@@ -8,8 +8,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -167,7 +165,7 @@ TVorlenPrint::TVorlenPrint(QWidget* parent) : QDialog(parent) {
   connect(PreviewButton, &QPushButton::clicked, this, [this] { PreviewButtonClick(); });
   connect(CancelPrintButton, &QPushButton::clicked, this, [this] { CancelPrintButtonClick(); });
   connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(2500); });
-  connect(PrinterSetup, &QPushButton::clicked, this, [this] { ShowPrinterSetupDialog(this); });
+  connect(PrinterSetup, &QPushButton::clicked, this, [this] { PrinterSetupClick(); });
   FitWindowToScreen(this);
 }
 
@@ -263,12 +261,19 @@ void TVorlenPrint::PrintUseActualScrollClick() {
   }
 }
 
-void TVorlenPrint::GetTotalPrintSizeClick() {
-  ReadPrintEdits();
+TPrintProfileRequest TVorlenPrint::SizeRequest() const {
   TPrintProfileRequest r;
   r.SizeOnly = true;
   r.ShowColorBar = ColorBarForSize;
-  PrintProfile(r, CurrentPrintDevice());
+  r.LayerShowDown = !LayerShowGroupBox->isHidden();
+  r.PrintLine = PrintLine->isChecked();
+  r.PrintLayerShow = PrintLayerShow->isChecked();
+  return r;
+}
+
+void TVorlenPrint::GetTotalPrintSizeClick() {
+  ReadPrintEdits();
+  PrintProfile(SizeRequest(), CurrentPrintDevice());
   TotalPrintSizeXY->setText(QString::number(std::nearbyint(PrintSettings.TotalPrintSizeX)) + "*" +
                             QString::number(std::nearbyint(PrintSettings.TotalPrintSizeY)) + " cm");
 }
@@ -285,24 +290,22 @@ void TVorlenPrint::PrintButtonClick(bool FromPrintButton) {
     if (chosen.Accepted && !chosen.Files.empty() && !LoadPageHeaderBoxSets(chosen.Files.front())) return;
   }
   if (FromPrintButton) PrintSettings.PrintWithHeaderBoxes = PrintHeaderBoxes->isChecked() && PrintHeaderBoxes->isEnabled();
-  bool confirmed = true;
-  auto* device = dynamic_cast<QtPrintDevice*>(&CurrentPrintDevice());
-  if (device && !device->PrintsToFile()) {
-    QPrintDialog dialog(&device->Printer(), this);
-    if (PrintSettings.PrintToFile) dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    confirmed = dialog.exec() == QDialog::Accepted;
-  }
-  Analysis.PrintConfirmed = confirmed;
+  // Printer, file, paper and resolution are PrinterSetup's: PRINT asks no more.
+  Analysis.PrintConfirmed = true;
   accept();
+}
+
+void TVorlenPrint::PrinterSetupClick() {
+  ReadPrintEdits();
+  ShowPrinterSetupDialog(this);
+  ShowPrintSettings();
 }
 
 void TVorlenPrint::PreviewButtonClick() {
   ReadPrintEdits();
-  TPrintProfileRequest r;
-  r.SizeOnly = true;
-  r.ShowColorBar = ColorBarForSize;
-  TPrintPreviewForm preview(r, PrintedPicture ? PrintedPicture() : QImage(), [this] { PrintButtonClick(false); },
-                            this);
+  TPrintPreviewForm preview(SizeRequest(), PrintedPicture && !PrintedPage ? PrintedPicture() : QImage(),
+                            [this] { PrintButtonClick(false); }, this);
+  if (PrintedPage) preview.SetPrintedPage(PrintedPage);
   preview.exec();
 }
 

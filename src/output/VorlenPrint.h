@@ -6,6 +6,8 @@
 #include <QImage>
 #include <functional>
 
+#include "output/ProfilePrinting.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -38,7 +40,13 @@ class TVorlenPrint : public QDialog {
   // The picture of the window being printed, for the preview; none: the
   // preview shows the outline of the printed block only.
   std::function<QImage()> PrintedPicture;
+  // Prints the window's page onto a device; when set, the preview shows
+  // that page as it comes out instead of the picture.
+  std::function<bool(PrintDevice&)> PrintedPage;
 
+  // The size-only print of the 2D window's profile as the dialog stands
+  // (colour bar, layer show and its two boxes).
+  TPrintProfileRequest SizeRequest() const;
   void ShowPrintSettings();
   // False when an edit does not hold a number; that setting keeps its value.
   bool ReadPrintEdits();
@@ -54,6 +62,8 @@ class TVorlenPrint : public QDialog {
   // FromPrintButton: the dialog's own button, which asks for a print header
   // file and takes "print header boxes"; the preview's print does neither.
   void PrintButtonClick(bool FromPrintButton = true);
+  // The printer set-up; its orientation shows in "Landscape".
+  void PrinterSetupClick();
   void PreviewButtonClick();
   void CancelPrintButtonClick();
 

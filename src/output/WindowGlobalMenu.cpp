@@ -2,13 +2,13 @@
 
 #include <QAction>
 #include <QFontDialog>
-#include <QPrintDialog>
 #include <QWidget>
 
 #include "core/AboutBox.h"
 #include "display/ColorValue.h"
 #include "display/PlotOptionsDialog.h"
 #include "display/ProgramFontChoice.h"
+#include "output/PrinterSetupDialog.h"
 #include "platform/PrintDevice.h"
 #include "platform/ServiceSlot.h"
 #include "state/ProfileState.h"
@@ -27,7 +27,7 @@ GlobalMenuServices* SetGlobalMenuServices(GlobalMenuServices* services) { return
 
 void ShowPrinterSetupDialog(QWidget* parent) {
   if (auto* device = dynamic_cast<QtPrintDevice*>(&CurrentPrintDevice())) {
-    QPrintDialog dialog(&device->Printer(), parent);
+    TPrinterSetupDialog dialog(*device, parent);
     dialog.exec();
   }
 }

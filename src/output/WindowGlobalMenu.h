@@ -26,8 +26,8 @@ GlobalMenuServices& CurrentGlobalMenuServices();
 // Returns the services installed before (nullptr: none).
 GlobalMenuServices* SetGlobalMenuServices(GlobalMenuServices* services);
 
-// The printer set-up dialog of the current print device; nothing for a
-// device that has none (PDF and recording devices).
+// The printer set-up dialog of the current print device; its OK sets what
+// the next prints use. Nothing for a device without one (a recording device).
 void ShowPrinterSetupDialog(QWidget* parent);
 
 class TWindowGlobalMenu : public QObject, public LanguageMenuView {

@@ -2,7 +2,40 @@
 
 #include <QPageLayout>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A name that makes one file name: no separators, no characters file
+// systems refuse, no leading dots (no hidden file).
+std::string FileNameOf(const std::string& Name) {
+  std::string f;
+  for (char c : Name) {
+    const bool refused = static_cast<unsigned char>(c) < 32 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+    f += refused ? '_' : c;
+  }
+  const size_t first = f.find_first_not_of(" .");
+  const size_t last = f.find_last_not_of(" .");
+  f = first == std::string::npos ? std::string() : f.substr(first, last - first + 1);
+  return f.empty() ? std::string("vorlen output") : f;
+}
+
+int DotsPerMeter(int DotsPerInch) { return int(std::lrint(std::max(DotsPerInch, 1) / 0.0254)); }
+
+}  // namespace
+
+std::string PrinterDeviceErrorText(const PrintDevice& Device) {
+  const std::string& why = Device.FailureReason();
+  return why.empty() ? std::string("error in printer device") : "error in printer device - " + why;
+}
 
 TPrinterCaps RecordingPrintDevice::Caps() const {
   TPrinterCaps c = caps_;
@@ -17,12 +50,22 @@ TPrinterCaps RecordingPrintDevice::Caps() const {
 
 void RecordingPrintDevice::startPage() {
   const TPrinterCaps c = Caps();
-  pages_.emplace_back(std::max(c.HorzRes, 1), std::max(c.VertRes, 1), QImage::Format_RGB32);
-  pages_.back().fill(Qt::white);
+  const QSize size(std::max(c.HorzRes, 1), std::max(c.VertRes, 1));
+  // The memory of the last document's first page is taken again while no
+  // one else holds that page: a fresh sheet costs more to map than to fill.
+  QImage page;
+  if (pages_.empty() && spare_.size() == size && spare_.isDetached()) page = std::move(spare_);
+  else page = QImage(size, QImage::Format_RGB32);
+  spare_ = QImage();
+  page.setDotsPerMeterX(DotsPerMeter(c.DotsPerInchX));
+  page.setDotsPerMeterY(DotsPerMeter(c.DotsPerInchY));
+  page.fill(Qt::white);
+  pages_.push_back(std::move(page));
   painter_.begin(&pages_.back());
 }
 
 bool RecordingPrintDevice::BeginDoc() {
+  if (!pages_.empty()) spare_ = pages_.front();
   pages_.clear();
   printing_ = true;
   startPage();
@@ -35,32 +78,106 @@ void RecordingPrintDevice::NewPage() {
   startPage();
 }
 
-void RecordingPrintDevice::EndDoc() {
-  if (!printing_) return;
+bool RecordingPrintDevice::EndDoc() {
+  if (!printing_) return false;
   painter_.end();
   printing_ = false;
   ++ended_;
+  return true;
 }
 
-QtPrintDevice::QtPrintDevice() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
-QtPrintDevice::~QtPrintDevice() = default;
+void RecordingPrintDevice::AbortDoc() {
+  if (!printing_) return;
+  painter_.end();
+  printing_ = false;
+  ++aborted_;
+}
+
+QtPrintDevice::QtPrintDevice(const std::string& DocumentsFolder) : documentsFolder_(DocumentsFolder) {
+  if (documentsFolder_.empty())
+    documentsFolder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+  setup_.PrinterName = DefaultSystemPrinter();
+  makePrinter();
+}
+
+QtPrintDevice::~QtPrintDevice() {
+  if (painter_) AbortDoc();
+}
+
+std::vector<std::string> QtPrintDevice::SystemPrinters() {
+  std::vector<std::string> names;
+  for (const QString& n : QPrinterInfo::availablePrinterNames()) names.push_back(n.toStdString());
+  return names;
+}
+
+std::string QtPrintDevice::DefaultSystemPrinter() { return QPrinterInfo::defaultPrinterName().toStdString(); }
+
+void QtPrintDevice::makePrinter() {
+  const bool toPrinter = !setup_.PrinterName.empty() && setup_.OutputFile.empty();
+  if (toPrinter) {
+    printer_ = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(QString::fromStdString(setup_.PrinterName)),
+                                          QPrinter::HighResolution);
+  } else {
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+  }
+  if (setup_.PaperSize.isValid()) printer_->setPageSize(setup_.PaperSize);
+  const int dpi = setup_.Resolution > 0 ? setup_.Resolution : toPrinter ? 0 : kPdfResolution;
+  if (dpi > 0) printer_->setResolution(dpi);
+  printer_->setPageOrientation(Landscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+void QtPrintDevice::SetSetup(const TPrinterSetup& Setup) {
+  if (painter_) return;
+  setup_ = Setup;
+  makePrinter();
+}
 
 void QtPrintDevice::SetOutputFile(const std::string& FileName) {
-  if (FileName.empty()) {
-    printer_->setOutputFormat(QPrinter::NativeFormat);
-  } else {
-    printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setOutputFileName(QString::fromStdString(FileName));
-  }
+  TPrinterSetup s = setup_;
+  s.PrinterName.clear();
+  s.OutputFile = FileName;
+  SetSetup(s);
 }
 
-bool QtPrintDevice::PrintsToFile() const { return printer_->outputFormat() == QPrinter::PdfFormat; }
+void QtPrintDevice::SetResolution(int DotsPerInch) {
+  TPrinterSetup s = setup_;
+  s.Resolution = DotsPerInch;
+  SetSetup(s);
+}
 
-void QtPrintDevice::SetResolution(int DotsPerInch) { printer_->setResolution(DotsPerInch); }
+void QtPrintDevice::SetPaperSize(const QPageSize& Paper) {
+  TPrinterSetup s = setup_;
+  s.PaperSize = Paper;
+  SetSetup(s);
+}
+
+std::string QtPrintDevice::OutputFileName() const {
+  if (!setup_.OutputFile.empty()) return setup_.OutputFile;
+  if (!setup_.PrinterName.empty() || documentsFolder_.empty()) return {};
+  return (fs::path(documentsFolder_) / (FileNameOf(DocumentName().empty() ? Title() : DocumentName()) + ".pdf"))
+      .string();
+}
+
+QPageSize QtPrintDevice::PaperSize() const { return printer_->pageLayout().pageSize(); }
+
+std::vector<int> QtPrintDevice::ResolutionsOf(const std::string& PrinterName) {
+  if (PrinterName.empty()) return {150, 300, 600, 1200};
+  QPrinter printer(QPrinterInfo::printerInfo(QString::fromStdString(PrinterName)), QPrinter::HighResolution);
+  std::vector<int> r;
+  for (int dpi : printer.supportedResolutions()) r.push_back(dpi);
+  return r;
+}
+
+std::vector<QPageSize> QtPrintDevice::PapersOf(const std::string& PrinterName) {
+  if (PrinterName.empty()) return {};
+  const QList<QPageSize> sizes = QPrinterInfo::printerInfo(QString::fromStdString(PrinterName)).supportedPageSizes();
+  return std::vector<QPageSize>(sizes.begin(), sizes.end());
+}
 
 void QtPrintDevice::SetLandscape(bool Landscape) {
   PrintDevice::SetLandscape(Landscape);
-  printer_->setPageOrientation(Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  if (!painter_) printer_->setPageOrientation(Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 TPrinterCaps QtPrintDevice::Caps() const {
@@ -79,10 +196,42 @@ TPrinterCaps QtPrintDevice::Caps() const {
 }
 
 bool QtPrintDevice::BeginDoc() {
+  SetFailureReason({});
+  if (painter_) return false;
+  const bool toPrinter = !setup_.PrinterName.empty() && setup_.OutputFile.empty();
+  if (toPrinter) {
+    const std::vector<std::string> printers = SystemPrinters();
+    if (std::find(printers.begin(), printers.end(), setup_.PrinterName) == printers.end()) {
+      SetFailureReason("printer not found: " + setup_.PrinterName);
+      return false;
+    }
+  } else {
+    target_ = OutputFileName();
+    if (target_.empty()) {
+      SetFailureReason("no printer and no file chosen");
+      return false;
+    }
+    const fs::path target(target_);
+    std::error_code ec;
+    if (setup_.OutputFile.empty()) fs::create_directories(target.parent_path(), ec);
+    QTemporaryFile scratch(QString::fromStdString((target.parent_path() / ("." + target.stem().string() + "-XXXXXX.pdf")).string()));
+    scratch.setAutoRemove(false);
+    if (!scratch.open()) {
+      SetFailureReason("file not writable: " + target_);
+      return false;
+    }
+    scratch_ = scratch.fileName().toStdString();
+    scratch.close();
+    printer_->setOutputFileName(QString::fromStdString(scratch_));
+  }
   printer_->setDocName(QString::fromStdString(Title()));
   painter_ = std::make_unique<QPainter>();
   if (!painter_->begin(printer_.get())) {
     painter_.reset();
+    SetFailureReason(toPrinter ? "printer does not accept the print: " + setup_.PrinterName
+                               : "file not writable: " + target_);
+    dropScratch();
+    makePrinter();
     return false;
   }
   return true;
@@ -92,10 +241,38 @@ void QtPrintDevice::NewPage() {
   if (painter_) printer_->newPage();
 }
 
-void QtPrintDevice::EndDoc() {
+bool QtPrintDevice::EndDoc() {
+  if (!painter_) return false;
+  bool ok = painter_->end();
+  painter_.reset();
+  if (!scratch_.empty()) {
+    std::error_code ec;
+    if (ok) fs::rename(scratch_, target_, ec);
+    ok = ok && !ec;
+    if (ok) scratch_.clear();
+    else SetFailureReason("file not writable: " + target_);
+    dropScratch();
+  } else if (!ok) {
+    SetFailureReason("printer does not accept the print: " + setup_.PrinterName);
+  }
+  makePrinter();
+  return ok;
+}
+
+void QtPrintDevice::AbortDoc() {
   if (!painter_) return;
+  if (scratch_.empty()) printer_->abort();
   painter_->end();
   painter_.reset();
+  dropScratch();
+  makePrinter();
+}
+
+void QtPrintDevice::dropScratch() {
+  if (scratch_.empty()) return;
+  std::error_code ec;
+  fs::remove(scratch_, ec);
+  scratch_.clear();
 }
 
 QPainter* QtPrintDevice::Canvas() { return painter_ ? painter_.get() : nullptr; }

@@ -3,6 +3,7 @@
 // file) through QPrinter, or a recording device that renders pages into
 // images from given metrics, for tests and for roll printers.
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
 #include <memory>
 #include <string>
@@ -25,64 +26,119 @@ class PrintDevice {
   const std::string& Title() const { return title_; }
   virtual void SetLandscape(bool Landscape) { landscape_ = Landscape; }
   bool Landscape() const { return landscape_; }
+  // What is printed (a profile's or a window's name): a PDF for which no
+  // file was chosen is named after it.
+  void SetDocumentName(const std::string& Name) { documentName_ = Name; }
+  const std::string& DocumentName() const { return documentName_; }
   // The painter is valid from BeginDoc to EndDoc; its origin is the upper
   // left corner of the printable area.
   virtual bool BeginDoc() = 0;
   virtual void NewPage() = 0;
-  virtual void EndDoc() = 0;
+  // Publishes the document; false when it could not be completed.
+  virtual bool EndDoc() = 0;
+  // Ends a document that failed half-way; nothing of it is published.
+  virtual void AbortDoc() = 0;
   virtual QPainter* Canvas() = 0;
   virtual bool Printing() const = 0;
+  // Why the last BeginDoc or EndDoc failed; empty when nothing is known.
+  const std::string& FailureReason() const { return failureReason_; }
+
+ protected:
+  void SetFailureReason(const std::string& Reason) { failureReason_ = Reason; }
 
  private:
   std::string title_ = "vorlenw output";
+  std::string documentName_;
+  std::string failureReason_;
   bool landscape_ = false;
 };
 
-// Renders each page into an image of the printable area.
+// "error in printer device", followed by the device's reason when it has one.
+std::string PrinterDeviceErrorText(const PrintDevice& Device);
+
+// Renders each page into an image of the printable area, at the device's
+// resolution (fonts in points come out at their size on paper).
 class RecordingPrintDevice : public PrintDevice {
  public:
   explicit RecordingPrintDevice(const TPrinterCaps& Caps) : caps_(Caps) {}
   TPrinterCaps Caps() const override;
   bool BeginDoc() override;
   void NewPage() override;
-  void EndDoc() override;
+  bool EndDoc() override;
+  void AbortDoc() override;
   QPainter* Canvas() override { return painter_.isActive() ? &painter_ : nullptr; }
   bool Printing() const override { return printing_; }
   const std::vector<QImage>& Pages() const { return pages_; }
   int DocumentsEnded() const { return ended_; }
+  int DocumentsAborted() const { return aborted_; }
 
  private:
   void startPage();
   TPrinterCaps caps_;
   std::vector<QImage> pages_;
+  QImage spare_;
   QPainter painter_;
   bool printing_ = false;
-  int ended_ = 0;
+  int ended_ = 0, aborted_ = 0;
+};
+
+// What the printer set-up chooses for the prints that follow.
+struct TPrinterSetup {
+  std::string PrinterName;  // a system printer; empty: a PDF file
+  std::string OutputFile;   // the PDF; empty: named after the print, in the documents folder
+  QPageSize PaperSize;      // invalid: the printer's own default
+  int Resolution = 0;       // dots per inch; 0: the printer's default (a PDF: kPdfResolution)
 };
 
 class QPrinter;
-// The system printer; with an output file name, a PDF file.
+// The system printer, or a PDF file when no printer is chosen. Each document
+// is printed by a printer made for it from the set-up; a PDF is written to a
+// scratch file beside its name and renamed onto it only when complete.
 class QtPrintDevice : public PrintDevice {
  public:
-  QtPrintDevice();
+  static constexpr int kPdfResolution = 600;
+  // DocumentsFolder: where PDFs without a chosen file go; empty: the user's
+  // documents folder. The set-up starts with the system's default printer,
+  // or a PDF when there is none.
+  explicit QtPrintDevice(const std::string& DocumentsFolder = {});
   ~QtPrintDevice() override;
-  // An empty name prints to the system printer.
+  const TPrinterSetup& Setup() const { return setup_; }
+  void SetSetup(const TPrinterSetup& Setup);
+  // Shorthands of the set-up: a PDF file (an empty name: named after the
+  // print), the resolution and the paper.
   void SetOutputFile(const std::string& FileName);
   void SetResolution(int DotsPerInch);
-  // A PDF file was named: there is no printer to choose.
-  bool PrintsToFile() const;
+  void SetPaperSize(const QPageSize& Paper);
+  // The PDF the next print writes; empty when it goes to a printer.
+  std::string OutputFileName() const;
+  const std::string& DocumentsFolder() const { return documentsFolder_; }
+  // The paper the next print uses.
+  QPageSize PaperSize() const;
   TPrinterCaps Caps() const override;
   void SetLandscape(bool Landscape) override;
   bool BeginDoc() override;
   void NewPage() override;
-  void EndDoc() override;
+  bool EndDoc() override;
+  void AbortDoc() override;
   QPainter* Canvas() override;
   bool Printing() const override;
-  QPrinter& Printer() { return *printer_; }
+
+  // The printers the system (CUPS) offers, and its default one.
+  static std::vector<std::string> SystemPrinters();
+  static std::string DefaultSystemPrinter();
+  // Resolutions and papers a printer offers; for a PDF (empty name) a fixed
+  // choice of resolutions and no papers of its own.
+  static std::vector<int> ResolutionsOf(const std::string& PrinterName);
+  static std::vector<QPageSize> PapersOf(const std::string& PrinterName);
 
  private:
+  void makePrinter();
+  void dropScratch();
+  TPrinterSetup setup_;
+  std::string documentsFolder_;
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QPainter> painter_;
+  std::string scratch_, target_;  // a PDF being written, and its final name
 };
 
 PrintDevice& CurrentPrintDevice();

@@ -29,6 +29,11 @@ void RecordingProgress::stepIt() {
 bool RecordingProgress::processEvents() {
   ++progressPoints;
   if (cancelAfterPoints > 0 && progressPoints == cancelAfterPoints) cancelClickPending = true;
+  if (atPoint) {
+    ++dispatching_;
+    atPoint(progressPoints);
+    --dispatching_;
+  }
   const bool cancelled = cancelClickPending;
   cancelClickPending = false;
   return cancelled;

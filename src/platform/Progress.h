@@ -5,6 +5,7 @@
 // Cancel arrives. The running program installs the window; tests and headless
 // runs record. The protocol the operations follow is built on this in core.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ class Progress {
 
   // Lets pending window messages run; true when a Cancel click arrived.
   virtual bool processEvents() = 0;
+  // True while processEvents runs: an operation waits at a progress point.
+  virtual bool atProgressPoint() const = 0;
+  // A Cancel from elsewhere than the button (the main window closing),
+  // reported by the next processEvents as a click.
+  virtual void requestCancel() = 0;
 };
 
 Progress& CurrentProgress();
@@ -44,6 +50,9 @@ class RecordingProgress : public Progress {
   int progressPoints = 0;      // calls of processEvents
   int cancelAfterPoints = 0;   // > 0: the click arrives at that progress point
   bool cancelClickPending = false;
+  // What the user does at a progress point (its number, from 1), while the
+  // operation waits there.
+  std::function<void(int)> atPoint;
 
   void clickCancel() { cancelClickPending = true; }
 
@@ -59,6 +68,11 @@ class RecordingProgress : public Progress {
   void setStep(int s) override { step = s; }
   void stepIt() override;
   bool processEvents() override;
+  bool atProgressPoint() const override { return dispatching_ > 0; }
+  void requestCancel() override { clickCancel(); }
+
+ private:
+  int dispatching_ = 0;
 };
 
 class ScopedRecordingProgress {

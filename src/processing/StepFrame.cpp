@@ -71,12 +71,12 @@ bool RefuseOutputEqualToInput() {
   return true;
 }
 
-StepOutputFile::StepOutputFile(const std::string& Name) : name_(Name), scratch_(Name) {}
+StepOutputFile::StepOutputFile(const std::string& Name) : name_(Name) {}
 
 bool StepOutputFile::Create(int32_t RecordSize) {
   recordSize_ = RecordSize;
   written_ = 0;
-  return file_.Open(scratch_.Name(), RecordSize, RecordFileMode::Create);
+  return file_.Create(name_, RecordSize);
 }
 
 bool StepOutputFile::Write(const FilterArray& Data, TTraceRecordWithSamples& Header, int32_t Count) {
@@ -87,18 +87,9 @@ bool StepOutputFile::Write(const FilterArray& Data, TTraceRecordWithSamples& Hea
   return true;
 }
 
-bool StepOutputFile::Publish() {
-  const bool closed = file_.Close();
-  if (closed && scratch_.Commit()) return true;
-  scratch_.Discard();
-  ShowErrorOk("error during writing data");
-  return false;
-}
+bool StepOutputFile::Publish() { return file_.Publish(); }
 
-void StepOutputFile::Discard() {
-  file_.Close();
-  scratch_.Discard();
-}
+void StepOutputFile::Discard() { file_.Discard(); }
 
 void AppendCurrentStepToHistory() {
   TProcessingFlowEntry& entry = CurrentStep.NewFlowEntry;

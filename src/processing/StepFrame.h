@@ -40,15 +40,14 @@ class StepOutputFile {
   // the record could not be written.
   bool Write(const FilterArray& Data, TTraceRecordWithSamples& Header, int32_t Count);
   int32_t Written() const { return written_; }
-  // Closes the file and renames it over the target; false with "error during
-  // writing data" when that fails.
+  // Closes the file and renames it over the target; false with "disk full"
+  // or "error during writing data" when that fails.
   bool Publish();
   void Discard();
 
  private:
   std::string name_;
-  ScratchFile scratch_;
-  RecordFile file_;
+  ScratchRecordFile file_;
   int32_t recordSize_ = 0;
   int32_t written_ = 0;
 };

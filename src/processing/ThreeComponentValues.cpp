@@ -6,6 +6,7 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ScratchFile.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "processing/Polarisation.h"
@@ -233,13 +234,14 @@ TThreeComponentSaveResult SaveThreeComponentProfiles() {
 
   int32_t size = 0;
   TraceRecordSize(size);
-  RecordFile in, az, lin;
+  RecordFile in;
+  ScratchRecordFile az, lin;
   if (!in.Open(input, size, RecordFileMode::Read)) {
     ShowErrorAbort("error " + std::to_string(in.IoResult) + " during opening inputdatafile " + input);
     return result;
   }
-  const bool azOk = az.Open(result.AzimuthFile, size, RecordFileMode::Create);
-  const bool linOk = azOk && lin.Open(result.LinearityFile, size, RecordFileMode::Create);
+  const bool azOk = az.Create(result.AzimuthFile, size);
+  const bool linOk = azOk && lin.Create(result.LinearityFile, size);
   if (!azOk || !linOk) {
     ShowErrorAbort("error during opening outputdatafile " + (azOk ? result.LinearityFile : result.AzimuthFile));
     return result;
@@ -263,8 +265,7 @@ TThreeComponentSaveResult SaveThreeComponentProfiles() {
     if (!failed) ++result.TracesWritten;
   }
   in.Close();
-  const bool closed = az.Close() & lin.Close();
-  if (failed || !closed) {
+  if (failed || !PublishTogether({&az, &lin})) {
     ReadHeaderOfLineSlot(1);
     return result;
   }

@@ -44,6 +44,7 @@
 #include "volume3d/pointview/Cube3DForm.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 #include "platform/Numbers.h"
+#include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "shell/CmpWindowTools.h"
@@ -67,6 +68,8 @@ namespace {
 constexpr int kClientWidth = 527, kClientHeight = 328;
 constexpr int kGroupWidth = 112;
 constexpr int kChoiceHeight = 88;
+// How often a close waiting for a cancelled run to end is tried again.
+constexpr int kCloseRetryMs = 50;
 
 // The picture of the start window: the active colour palette as a band.
 QPixmap StartPicture() {
@@ -531,6 +534,16 @@ void TVorlenWin::resizeEvent(QResizeEvent* event) {
 }
 
 void TVorlenWin::closeEvent(QCloseEvent* event) {
+  // A close that arrives while a conversion or a processing run waits at a
+  // progress point cancels the run as its Cancel button would; the window
+  // closes once the run has ended.
+  Progress& progress = CurrentProgress();
+  if (progress.atProgressPoint()) {
+    progress.requestCancel();
+    event->ignore();
+    QTimer::singleShot(kCloseRetryMs, this, [this] { close(); });
+    return;
+  }
   FormClose();
   event->accept();
   if (OnClosed) OnClosed();

@@ -155,7 +155,11 @@ TReflectionCoefficients ReflectionCoefficients(const TLayerShowRecord& r) {
 bool PrintReportPages(const std::string& Title, const std::vector<std::string>& Lines) {
   PrintDevice& device = CurrentPrintDevice();
   device.SetTitle(Title);
-  if (!device.BeginDoc()) return false;
+  device.SetDocumentName(Title);
+  if (!device.BeginDoc()) {
+    ShowErrorAbort(PrinterDeviceErrorText(device));
+    return false;
+  }
   QPainter* p = device.Canvas();
   const TPrinterCaps caps = device.Caps();
   // A report font made before the application has no metrics; a fixed font then stands in.
@@ -174,7 +178,10 @@ bool PrintReportPages(const std::string& Title, const std::vector<std::string>& 
     p->drawText(0, y, QString::fromStdString(Cp1252ToUtf8(l)));
     y += fm.height();
   }
-  device.EndDoc();
+  if (!device.EndDoc()) {
+    ShowErrorAbort(PrinterDeviceErrorText(device));
+    return false;
+  }
   return true;
 }
 

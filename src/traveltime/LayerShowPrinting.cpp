@@ -70,7 +70,7 @@ void LayerShowPrintOverlay::Draw(QPainter& p, const TPrintOverlayFrame& F) {
     std::array<int, kLayerShowLayers + 1> rows{};
     for (int i = 1; i <= kLayerShowLayers; ++i) {
       const TLayerEntry& e = r.Entry[size_t(i)];
-      if (!fillPass && e.Time != 0 && C.ShowPicks && Options.PrintLine) {
+      if (!fillPass && e.Time != 0 && C.ShowPicks && F.LayerShowTimes) {
         const int row = RoundToInt((e.Time - F.YMin) / F.TimePerPixel) + top;
         if (row < bottom && prevTime[size_t(i)] < bottom) {
           p.setPen(QPen(C.UseColors ? ColorValueToQColor(LayerCodes.LayerColors[size_t(i)]) : symbol, thick));
@@ -80,7 +80,7 @@ void LayerShowPrintOverlay::Draw(QPainter& p, const TPrintOverlayFrame& F) {
       } else if (!fillPass && e.Time == 0) {
         prevTime[size_t(i)] = 0;
       }
-      if (e.Depth != 0 && Options.PrintLayerShow) {
+      if (e.Depth != 0 && F.LayerShowDepths) {
         int u = top;
         for (int k = i - 1; k >= 1; --k)
           if (rows[size_t(k)] != 0) {
@@ -108,7 +108,7 @@ void LayerShowPrintOverlay::Draw(QPainter& p, const TPrintOverlayFrame& F) {
       } else if (!fillPass && e.Depth == 0) {
         prevDepth[size_t(i)] = 0;
       }
-      if (!fillPass && (e.Time != 0 || (e.Depth != 0 && Options.PrintLayerShow)))
+      if (!fillPass && (e.Time != 0 || (e.Depth != 0 && F.LayerShowDepths)))
         FindLayerCodeName(i, legend[size_t(i)], codes, x);
     }
   };

@@ -6,14 +6,10 @@
 
 #include "output/PrintOverlays.h"
 
-struct TLayerShowPrintOptions {
-  bool PrintLine = true;       // "print profile": time lines over the profile
-  bool PrintLayerShow = true;  // "print interpretation": the depth section
-};
-
+// The frame says which parts it takes: the time lines over the profile
+// ("print profile") and the depth section ("print interpretation").
 class LayerShowPrintOverlay : public PrintOverlayDrawer {
  public:
-  TLayerShowPrintOptions Options;
   // True when the file could be printed (set by every Draw).
   bool LastError = false;
   void Draw(QPainter& Canvas, const TPrintOverlayFrame& Frame) override;

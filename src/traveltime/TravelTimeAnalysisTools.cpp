@@ -520,12 +520,14 @@ void TTravelTimeAnalysisForm::CopyToClipboardButtonClick() {
 
 void TTravelTimeAnalysisForm::print1Click(PrintDevice* Device) {
   Analysis.PrintSource = 5;
+  Analysis.PrintConfirmed = false;
   {
     TVorlenPrint dialog(this);
     for (QCheckBox* b : {dialog.FastPrint, dialog.PageBlocking, dialog.PrintSeveralFiles, dialog.PrintFileName,
                          dialog.PrintComment})
       b->setEnabled(false);
     dialog.exec();
+    PrintSettings.GeneralComment = dialog.GeneralCommentEdit->text().toStdString();
   }
   if (!Analysis.PrintConfirmed) return;
   PrintTravelTimePlot(Device ? *Device : CurrentPrintDevice(), PlotControls());

@@ -86,17 +86,18 @@ bool PrintTravelTimePlot(PrintDevice& Device, const TTravelTimePlotControls& Con
 
   const bool previousOrientation = Device.Landscape();
   Device.SetLandscape(s.PrintLandscapeMode);
+  Device.SetDocumentName("traveltimes");
   if (!Device.BeginDoc() || !Device.Canvas()) {
     Device.SetLandscape(previousOrientation);
-    ShowErrorAbort("error in printer device");
+    ShowErrorAbort(PrinterDeviceErrorText(Device));
     return false;
   }
   bool failed = false;
   ReadPrinterCaps(Device.Caps(), failed);
   if (failed) {
-    Device.EndDoc();
+    Device.AbortDoc();
     Device.SetLandscape(previousOrientation);
-    ShowErrorAbort("error in printer device");
+    ShowErrorAbort(PrinterDeviceErrorText(Device));
     return false;
   }
   QPainter& canvas = *Device.Canvas();
@@ -104,7 +105,7 @@ bool PrintTravelTimePlot(PrintDevice& Device, const TTravelTimePlotControls& Con
   const float numberD = float(QFontMetrics(ProgramFonts.NumberFont.Font, canvas.device()).height());
   const TCalcPrintLayout layout = CalcPrintLayout(textH, numberD, false, false, false, failed);
   if (failed) {
-    Device.EndDoc();
+    Device.AbortDoc();
     return false;
   }
   const float ppx = s.PrinterPixelsPerCmX, ppy = s.PrinterPixelsPerCmY;
@@ -150,6 +151,9 @@ bool PrintTravelTimePlot(PrintDevice& Device, const TTravelTimePlotControls& Con
     canvas.drawRect(L, T, W, H);
   }
   if (s.PrintWithHeaderBoxes) PrintCommentBoxes(canvas);
-  Device.EndDoc();
+  if (!Device.EndDoc()) {
+    ShowErrorAbort(PrinterDeviceErrorText(Device));
+    return false;
+  }
   return true;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/HeaderRecord.h"
+#include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "platform/Prompter.h"
 #include "state/CmpGeometryState.h"
@@ -28,7 +29,8 @@ void ExtractEnsembles(int32_t FirstEnsemble, int32_t LastEnsemble, int32_t Step,
   if (Step <= 0) Step = 1;
   int32_t size = 0;
   TraceRecordSize(size);
-  RecordFile input, output;
+  RecordFile input;
+  ScratchRecordFile output;
   if (!input.Open(Files.DataFileNames[1], size, RecordFileMode::Read)) {
     ShowErrorAbort("error during opening inputfile");
     return;
@@ -36,7 +38,7 @@ void ExtractEnsembles(int32_t FirstEnsemble, int32_t LastEnsemble, int32_t Step,
   const std::filesystem::path project(Dirs.ProjectDirectory);
   Files.OutputDataFileName = (project / "DUMMYDAT.DAT").string();
   Files.OutputHeaderFileName = Files.HeaderFileName = (project / "DUMMYDAT.PAR").string();
-  if (!output.Open(Files.OutputDataFileName, size, RecordFileMode::Create)) {
+  if (!output.Create(Files.OutputDataFileName, size)) {
     input.Close();
     ShowErrorAbort("error during opening dummy outputfile");
     return;
@@ -106,15 +108,14 @@ void ExtractEnsembles(int32_t FirstEnsemble, int32_t LastEnsemble, int32_t Step,
     }
   }
   input.Close();
-  const bool closed = output.Close();
+  if (!output.Commit()) {
+    ShowErrorAbort("error during writing file " + Files.OutputDataFileName);
+    return;
+  }
   Plot.XAxisCaption = Kind.Shot ? "SHOT" : Kind.CMP ? "CMP" : Kind.Receiver ? "RECEIVER" : "OFFSET";
   Profile.NumberOfTraces = std::max(k, 0);
   WriteParameterFile(false);
   g.MeanEnsembleIncrement = ensembleCount > 0 ? ensembleSum / ensembleCount : 0;
   g.MeanEnsembleTraceIncrement = traceCount > 0 ? traceSum / traceCount : 0;
-  if (!closed) {
-    ShowErrorAbort("error during writing file " + Files.OutputDataFileName);
-    return;
-  }
   Error = false;
 }

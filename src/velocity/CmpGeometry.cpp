@@ -161,9 +161,9 @@ void SaveGeometryToTraceHeaders(bool& Error, bool& GeometryChanged, bool Replace
   Error = false;
   int32_t size = 0;
   TraceRecordSize(size);
-  RecordFile input, output;
-  if (!input.Open(Files.DataFileNames[1], size, RecordFileMode::Read) ||
-      !output.Open(dummyData, size, RecordFileMode::Create)) {
+  RecordFile input;
+  ScratchRecordFile output;
+  if (!input.Open(Files.DataFileNames[1], size, RecordFileMode::Read) || !output.Create(dummyData, size)) {
     ShowErrorAbort("error during opening dummy outputfile");
     Error = true;
     return;
@@ -203,13 +203,16 @@ void SaveGeometryToTraceHeaders(bool& Error, bool& GeometryChanged, bool Replace
       break;
   }
   input.Close();
-  if (!output.Close()) Error = true;
   const bool cancelled = !EndLongOperation();
   if (cancelled || written < n) Error = true;
   Flags.CancelFlag = false;
+  // Only a complete copy is kept, and only a complete copy may replace the data file.
+  if (Error || !output.Publish()) {
+    Error = true;
+    return;
+  }
   WriteParameterFile(false);
-  // Only a complete copy may replace the data file.
-  if (!Replace || Error) return;
+  if (!Replace) return;
   ScratchFile replacement(Files.DataFileNames[1]);
   std::error_code ec;
   std::filesystem::copy_file(ResolveCaseInsensitive(FromStoredName(dummyData)), replacement.Name(),

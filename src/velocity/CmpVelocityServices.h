@@ -20,9 +20,6 @@ class CmpVelocityServices {
   // "velocity analysis" button are raised.
   virtual void ReleaseLaunchers() {}
   virtual void ShowGlobalSettings();
-  // The print settings dialog serving this window; true when confirmed. The
-  // default prints with the settings as they are.
-  virtual bool ShowPrintSettings() { return true; }
   virtual void ShowPrinterSetup();
   // Pick file FileName read with the filter index of the dialog; false after
   // a message.

@@ -19,6 +19,7 @@
 #include "core/LongOperation.h"
 #include "core/ProcessingFlow.h"
 #include "core/ProfileCoordinates.h"
+#include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "core/TracePositions.h"
 #include "core/UnitFactors.h"
@@ -192,7 +193,8 @@ class NmoRun {
   int32_t modelKind_ = 0, modelCount_ = 0;
   VelocityRaster raster_;
   TEnclosingModels models_;
-  RecordFile input_, output_;
+  RecordFile input_;
+  ScratchRecordFile output_;
   TraceBlockReader reader_;
   std::string outputName_;
   int32_t recordSize_ = 0, written_ = 0;
@@ -654,7 +656,7 @@ void NMOCorrectionAndStack(int32_t Mode, float SlantMinVel, float SlantMaxVel, f
   Files.OutputHeaderFileName = data.substr(0, data.size() - 1) + "R";
   r.Prepare();
   TraceRecordSize(r.recordSize_);
-  if (!r.output_.Open(data, r.recordSize_, RecordFileMode::Create)) {
+  if (!r.output_.Create(data, r.recordSize_)) {
     ShowErrorAbort("error during opening stack outputfile");
     return;
   }
@@ -748,14 +750,14 @@ void NMOCorrectionAndStack(int32_t Mode, float SlantMinVel, float SlantMaxVel, f
   }
   stopped = stopped || Flags.CancelFlag;
 
-  // Completion: the header describes what was written.
+  // Completion: the header describes what was written. A file that a write
+  // failed on (told already) may end in part of a record and is dropped; a
+  // Cancel or a disk found too full before a record keeps the traces written.
   r.input_.Close();
-  if (!r.output_.Close() && !r.writeFailed_) {
-    ShowErrorAbort("error during writing file " + data);
-    stopped = true;
-  }
+  const bool published = !r.output_.WriteFailed() && r.output_.Publish();
   EndLongOperation();
   Flags.CancelFlag = false;
+  if (!published) return;
   ProfileState& p = Profile;
   p.NumberOfTraces = r.written_;
   const double traces = std::max(r.written_, 1);

@@ -7,6 +7,7 @@
 
 #include "core/HeaderRecord.h"
 #include "core/ProfileCoordinates.h"
+#include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
@@ -196,8 +197,8 @@ void WriteVelocityAnalysisEnsembles(const TEnsembleKind& Kind, const std::string
     const std::string name = VelocityAnalysisEnsembleName(Kind, e);
     Files.OutputDataFileName = (folder / (name + ".DAT")).string();
     Files.OutputHeaderFileName = (folder / (name + ".PAR")).string();
-    RecordFile output;
-    if (!output.Open(Files.OutputDataFileName, recordSize, RecordFileMode::Create)) {
+    ScratchRecordFile output;
+    if (!output.Create(Files.OutputDataFileName, recordSize)) {
       ShowErrorAbort("error during opening outputfile " + Files.OutputDataFileName);
       Error = true;
       break;
@@ -231,7 +232,9 @@ void WriteVelocityAnalysisEnsembles(const TEnsembleKind& Kind, const std::string
       previousTrace = trace;
       failed = !walk.Write();
     }
-    const bool closed = output.Close();
+    // A file with a record that could not be written is not made.
+    const bool told = failed || walk.WriteFailed;
+    const bool published = !told && output.Commit();
     walk.WriteFailed = false;
     p.NumberOfTraces = walk.Records;
     p.ProfileDirectionAxis = "X";
@@ -244,12 +247,12 @@ void WriteVelocityAnalysisEnsembles(const TEnsembleKind& Kind, const std::string
       p.StartX = walk.Smallest + walk.Position;
       p.DataContent = Kind.CMP ? "CMP" : Kind.Shot ? "COMMON-SHOT" : "COMMON-RECEIVER";
     }
-    WriteParameterFile(false);
-    if (failed || !closed) {
-      if (!closed) ShowErrorAbort("error during writing file " + Files.OutputDataFileName);
+    if (!published) {
+      if (!told) ShowErrorAbort("error during writing file " + Files.OutputDataFileName);
       Error = true;
       break;
     }
+    WriteParameterFile(false);
   }
   input.Close();
 }

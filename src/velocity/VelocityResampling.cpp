@@ -7,6 +7,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProfileCoordinates.h"
+#include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -46,8 +47,9 @@ void ResampleVelocityFileToProfile(const std::string& InputName, const std::stri
   Profile.TimeDimension = TimeDimension;
   int32_t outSize = 0;
   TraceRecordSize(outSize);
-  RecordFile output;
-  const bool created = output.Open(OutputName, outSize, RecordFileMode::Create);
+  ScratchRecordFile output;
+  const bool created = output.Create(OutputName, outSize);
+  bool failed = !created || readTraces == 0;
   const int32_t step = inSamples / 1024 + 1, rows = inSamples / step;
   const bool permittivity = TimeDimension == "ns" || TimeDimension == "ps";
   TEnclosingModels model;
@@ -56,7 +58,7 @@ void ResampleVelocityFileToProfile(const std::string& InputName, const std::stri
   model.RightWeight = 0;
   model.LeftCount = std::max(rows - 1, 0);
   auto record = std::make_unique<TTraceRecordWithSamples>();
-  for (int32_t k = 1; created && readTraces > 0 && k <= Traces; ++k) {
+  for (int32_t k = 1; !failed && k <= Traces; ++k) {
     int32_t s = int32_t((StartPosition - inProfileStart) / inTraceIncrement + double(k - 1) * TraceIncrement / inTraceIncrement) + 1;
     s = std::clamp(s, 1, readTraces);
     const std::vector<float>& source = velocities[size_t(s - 1)];
@@ -78,12 +80,14 @@ void ResampleVelocityFileToProfile(const std::string& InputName, const std::stri
     const bool read = ReadTraceRecord(input, *scratch, inSamples);
     Profile.NumberOfSamples = keptSamples;
     if (read) static_cast<TTraceHeaderRecord&>(*record) = CurrentTraceHeader;
-    bool failed = false;
     WriteTraceRecord(output, *data, *record, Samples, OutputName, outSize, failed);
-    if (failed) break;
   }
   input.Close();
-  output.Close();
+  // The header only beside the whole set of traces it describes.
+  if (failed || !output.Publish()) {
+    Files.InputHeaderFileName = keptInputHeader;
+    return;
+  }
   Profile.TraceIncrement = TraceIncrement;
   Profile.TimeIncrement = TimeIncrement;
   Profile.StartTime = StartTime;
@@ -129,11 +133,12 @@ void Write2DModelVelocitySection(const std::vector<std::string>& ModelList, int3
   Files.HeaderFileName = Files.NewHeaderFileName = header;
   int32_t size = 0;
   TraceRecordSize(size);
-  RecordFile output;
-  if (!output.Open(data, size, RecordFileMode::Create)) {
+  ScratchRecordFile output;
+  if (!output.Create(data, size)) {
     ShowErrorAbort("error during opening outputfile " + data);
     return;
   }
+  bool failed = false;
   TEnclosingModels models;
   auto samples = std::make_unique<FilterArray>();
   auto record = std::make_unique<TTraceRecordWithSamples>();
@@ -160,12 +165,11 @@ void Write2DModelVelocitySection(const std::vector<std::string>& ModelList, int3
     *record = TTraceRecordWithSamples{};
     record->TraceNumber = trace;
     record->Distance = x;
-    bool failed = false;
     WriteTraceRecord(output, *samples, *record, kDepths, data, size, failed);
     if (failed) break;
   }
   if (!(MinVelocity > 0)) MinVelocity = 0;
-  output.Close();
+  if (failed || !output.Publish()) return;
   if (MaxVelocity > MinVelocity) {
     Plot.AmplitudeZeroLevel = (MaxVelocity + MinVelocity) / 2;
     Plot.PlotScale = 4096 / (MaxVelocity - MinVelocity);

@@ -128,7 +128,8 @@ bool WriteSideProfile(const std::string& Name, const std::vector<float>& Values,
   return !openFailed;
 }
 
-// The pixel mapping the last plot of Slot left.
+}  // namespace
+
 TNmoPlotMap PlotMapOfSlot(int Slot) {
   const PlotSlotView& v = Slots.View[Slot];
   TNmoPlotMap m;
@@ -143,8 +144,6 @@ TNmoPlotMap PlotMapOfSlot(int Slot) {
   m.Top = Slots.PlotMarginTop;
   return m;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- TNmoImage
 

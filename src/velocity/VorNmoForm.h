@@ -102,6 +102,8 @@ struct TNmoPlotMap {
   QPointF ToPixel(double x, double t) const;
   void FromPixel(int px, int py, double& x, double& t) const;
 };
+// The mapping of line slot Slot as its last plot left it.
+TNmoPlotMap PlotMapOfSlot(int Slot);
 
 class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   Q_OBJECT
@@ -262,6 +264,11 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   void SaveModelStartClick();
 
   void print1Click();
+  // Line slot Slot (the gather, or with Analysis the analysis raster) printed
+  // into Area of the page with its axes in the margins; the page's mapping
+  // of the slot (invalid when nothing was printed).
+  TNmoPlotMap PrintNmoImage(QPainter& Canvas, int Slot, const QRect& Area, bool Analysis, int LeftMargin,
+                            int RightMargin, int TopMargin);
   // The window's image area as a bitmap on the clipboard.
   void SpeedButton5Click();
   void LoadSemblanceRasterFileClick();

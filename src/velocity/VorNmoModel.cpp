@@ -18,6 +18,7 @@
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
 #include "core/NumericBasics.h"
+#include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "core/UnitFactors.h"
 #include "platform/FileChooser.h"
@@ -443,8 +444,8 @@ bool TVorNmoForm::ComputeSemblancePanel(int32_t Mode) {
     }
     int32_t recordSize = 0;
     TraceRecordSize(recordSize);
-    RecordFile out;
-    if (!out.Open(data, recordSize, RecordFileMode::Create)) {
+    ScratchRecordFile out;
+    if (!out.Create(data, recordSize)) {
       ShowErrorAbort("error during opening outputfile " + data);
       return false;
     }
@@ -460,10 +461,9 @@ bool TVorNmoForm::ComputeSemblancePanel(int32_t Mode) {
       if (cv) h.EnsembleNumber = (r - 1) / raster.TracesPerPanel + 1;
       WriteTraceRecord(out, *trace, h, raster.Samples, data, recordSize, failed);
     }
-    out.Close();
+    if (failed || !out.Publish()) return false;
     Files.OutputHeaderFileName = HeaderFileNameFromDataName(data);
     WriteParameterFile(false);
-    if (failed) return false;
   }
   Files.DataFileNames[kRasterSlot] = data;
   if (Mode == kSemblance || Mode == kCorrelation) {

@@ -1,57 +1,140 @@
 // The printout of the CMP velocity window: the model image, the gather with
 // its curves and the analysis raster with its picks side by side on one page
-// at the axis lengths of the print settings.
-#include <QLabel>
+// at the axis lengths of the print settings, each with its axes.
+#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
+#include "core/AxisTitles.h"
+#include "core/FileNameRoutines.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/UnitFactors.h"
+#include "display/Axes.h"
+#include "display/PlotInForm.h"
 #include "platform/PrintDevice.h"
 #include "platform/Prompter.h"
+#include "platform/RadioGroup.h"
 #include "state/GlobalSettings.h"
+#include "state/LineSlots.h"
 #include "state/PrintSettings.h"
 #include "state/ProgramFontState.h"
+#include "velocity/CmpPrintServices.h"
 #include "velocity/VorNmoForm.h"
 
 namespace {
 
-constexpr double kCmPerInch = 2.54;
+constexpr int kRasterSlot = 5, kGatherSlot = 8;
 
-// Height of a line of a font of PointSize in cm.
-double LineHeightCm(double PointSize) { return (PointSize > 0 ? PointSize : 10) / 72.0 * kCmPerInch * 1.2; }
+int Px(double v) { return int(std::lrint(v)); }
 
-QRectF DataArea(const QImage& picture, const TNmoPlotMap& map) {
-  return QRectF(map.Left, map.Top, picture.width() - map.Left, picture.height() - map.Top);
-}
+// A line slot's data area drawn at the page's pixels.
+class PagePicture : public TPlotPictureTarget {
+ public:
+  QImage& Picture() override { return picture_; }
+
+ private:
+  QImage picture_;
+};
 
 }  // namespace
 
+TNmoPlotMap TVorNmoForm::PrintNmoImage(QPainter& Canvas, int Slot, const QRect& Area, bool Analysis, int LeftMargin,
+                                      int RightMargin, int TopMargin) {
+  TNmoPlotMap map;
+  const std::string& file = Files.DataFileNames[size_t(Slot)];
+  if (file.empty() || Area.width() < 1 || Area.height() < 1) return map;
+  NmoKeepProfile keep;
+  if (Analysis) {
+    bool failed = true;
+    OpenProfileHeader(failed, file, Slot);
+    if (failed) return map;
+    Slots.PlotYMin[Slot] = Slots.PlotYMin[kGatherSlot];
+    Slots.PlotYMax[Slot] = Slots.PlotYMax[kGatherSlot];
+    Plot.PlotMode = "Pointmode";
+    Plot.PlotShowWiggle = false;
+    Plot.ColorPaletteNumber = Plot.SemblancePaletteNumber;
+  }
+  if (HorScroll.Maximum > 0 || VerScroll.Maximum > 0) Plot.PlotManualScaling = true;
+  // The data area alone at the page's size; the axes follow in the page's fonts.
+  const bool axes = Plot.PlotShowAxis, depthAxis = Plot.PlotShowDepthAxis;
+  Plot.PlotShowAxis = false;
+  Plot.PlotXScale = Plot.PlotYScale = 1;
+  Plot.FixedPixelsPerTrace = false;
+  PagePicture picture;
+  PlotProfileInForm(kPlotKindNmoGather, picture, Area.size() + QSize(4, 4), file, Slot, Analysis);
+  if (picture.Picture().isNull()) return map;
+  Canvas.drawImage(Area.topLeft(), picture.Picture(), QRect(QPoint(0, 0), Area.size()));
+  map = PlotMapOfSlot(Slot);
+  map.Left += Area.left();
+  map.Top += Area.top();
+  if (!axes || !map.Valid) return map;
+  const PrintSettingsState& ps = PrintSettings;
+  const int gap = Px(0.1 * ps.PrinterPixelsPerCmY);
+  Canvas.save();
+  Canvas.setPen(QPen(Qt::black, ps.PrintLineWidth));
+  float xInc = Slots.XAxisIncrement[size_t(Slot)], yInc = Slots.YAxisIncrement[size_t(Slot)];
+  const float xMin = float(map.OriginX), xMax = float(map.EndX), yMin = float(map.OriginY), yMax = float(map.EndY);
+  DrawTimeDistanceAxes(Area.left(), Area.top() - gap, Area.width(), Area.height(), xMin, xMax,
+                       float(map.XUnitsPerPixel), xInc, -1, kAxisHorizontal, 1, true, Plot.PlotShowGrid,
+                       Plot.XAxisCaption, Canvas, LeftMargin, TopMargin, false);
+  DrawTimeDistanceAxes(Area.left() - gap, Area.top(), Area.width(), Area.height(), yMin, yMax,
+                       float(map.YUnitsPerPixel), yInc, 1, kAxisVertical, 1, true,
+                       Plot.PlotShowGrid && !depthAxis, Plot.YAxisCaption, Canvas, LeftMargin, TopMargin, false);
+  if (depthAxis && RightMargin > 0 && !Analysis) {
+    float velocityFactor = 1, timeFactor = 1;
+    std::string unit;
+    DimensionFactors(velocityFactor, timeFactor, unit, true);
+    const float f = Profile.TimeAxisIsTime ? Plot.MediumVelocity * 0.5f * velocityFactor : 1;
+    float depthInc = yInc * f;
+    std::string title;
+    BuildDepthAxisTitle(title, Profile.TimeAxisIsTime, kPlotKindNmoGather);
+    DrawTimeDistanceAxes(Area.right() + 1 + gap, Area.top(), Area.width(), Area.height(), f * yMin, f * yMax,
+                         f * float(map.YUnitsPerPixel), depthInc, -1, kAxisVertical, 1, true, Plot.PlotShowGrid,
+                         title, Canvas, RightMargin, TopMargin, false);
+  }
+  Canvas.restore();
+  return map;
+}
+
 void TVorNmoForm::print1Click() {
+  CmpPrintServices* services = CurrentCmpPrintServices();
+  if (!services) return;
   Reset();
   setEnabled(false);
-  const bool confirmed = CurrentCmpVelocityServices().ShowPrintSettings();
+  const bool confirmed = services->ShowPrintSettings(this);
   setEnabled(true);
   if (!confirmed) return;
   PrintDevice& device = CurrentPrintDevice();
-  const PrintSettingsState& ps = PrintSettings;
-  const TPrinterCaps caps = device.Caps();
-  if (caps.DotsPerInchX <= 0 || caps.DotsPerInchY <= 0 || caps.HorzRes <= 0 || caps.VertRes <= 0) {
-    ShowErrorAbort("error in printer device");
+  const bool landscape = device.Landscape();
+  std::string name = FileNameOfPath(Files.DataFileNames[kGatherSlot]);
+  StripFileExtAny(name);
+  device.SetLandscape(PrintSettings.PrintLandscapeMode);
+  device.SetDocumentName(name.empty() ? "CMP velocity analysis" : name);
+  const auto refuse = [&](const std::string& message) {
+    if (device.Printing()) device.AbortDoc();
+    device.SetLandscape(landscape);
+    ShowErrorAbort(message);
+  };
+  if (!device.BeginDoc() || !device.Canvas() || !services->ReadPrinterCaps(device.Caps())) {
+    refuse(PrinterDeviceErrorText(device));
     return;
   }
-  const double ppcmX = caps.DotsPerInchX / kCmPerInch, ppcmY = caps.DotsPerInchY / kCmPerInch;
-  const double printableW = caps.HorzRes / ppcmX, printableH = caps.VertRes / ppcmY;
-  const double textH = LineHeightCm(ProgramFonts.TextFont.Font.pointSizeF()),
-               numberH = LineHeightCm(ProgramFonts.NumberFont.Font.pointSizeF());
-  double qx = 2 * textH + 3 * numberH, qy = 2 * textH + 2 * numberH;
+  QPainter& c = *device.Canvas();
+  const PrintSettingsState& ps = PrintSettings;
+  const double ppx = ps.PrinterPixelsPerCmX, ppy = ps.PrinterPixelsPerCmY;
+  const double textH = QFontMetrics(ProgramFonts.TextFont.Font, c.device()).height();
+  const double numberH = QFontMetrics(ProgramFonts.NumberFont.Font, c.device()).height();
+  double qx = 2 * textH / ppx + 3 * numberH / ppx, qy = 2 * textH / ppy + 2 * numberH / ppy;
   double r = Plot.PlotShowDepthAxis ? qx : 0;
   const double xlen = ps.PrintXAxisLength, ylen = ps.PrintYAxisLength;
   const double scale = std::clamp(double(GlobalSettings.CMPDisplayScale), 0.0, 1.0);
-  const bool analysis = AnalysisImage->isVisible() && AnalysisMap.Valid;
+  const bool analysis = AnalysisShown() && !Files.DataFileNames[kRasterSlot].empty();
   double width = scale * xlen + qx + xlen + qx + r + (analysis ? xlen + qx + r : 0);
   double comment = 0;
   if (ps.PrintWithComment) {
-    comment = 3.2 * textH;
+    comment = 3.2 * textH / ppy;
     if (!Profile.CommentText[2].empty()) comment = std::nearbyint(comment * 1.5);
   }
   double height = ylen + qy + comment;
@@ -62,51 +145,62 @@ void TVorNmoForm::print1Click() {
     width += 0.4;
     qy += 0.1;
   }
-  // Too large a printout stops before a job is begun, so no page comes out.
-  if (height > printableH) {
-    ShowErrorAbort("print size in y-direction too big - abort");
+  // Too large a printout ends the job before anything is on the page.
+  if (height > ps.PrintableHeightCm) {
+    refuse("print size in y-direction too big - abort");
     return;
   }
-  if (width > printableW) {
-    ShowErrorAbort("print size in x-direction too big - abort");
+  if (width > ps.PrintableWidthCm) {
+    refuse("print size in x-direction too big - abort");
     return;
   }
-  double left = ps.PrintLeftBorder, top = ps.PrintUpperBorder;
+  double leftCm = ps.PrintLeftBorder, topCm = ps.PrintUpperBorder;
   if (ps.PrintAutoCenter) {
-    left = (caps.PhysicalWidth / ppcmX - width) * 0.5;
-    top = (caps.PhysicalHeight / ppcmY - height) * 0.5;
+    leftCm = (ps.PrinterPhysicalWidth / ppx - width) * 0.5;
+    topCm = (ps.PrinterPhysicalHeight / ppy - height) * 0.5;
   }
-  left = std::max(0.0, left - caps.OffsetX / ppcmX);
-  top = std::max(0.0, top - caps.OffsetY / ppcmY);
-
-  const bool landscape = device.Landscape();
-  device.SetLandscape(ps.PrintLandscapeMode);
-  device.SetTitle(ps.PrinterTitle);
-  if (!device.BeginDoc() || !device.Canvas()) {
-    ShowErrorAbort("error in printer device");
-    device.SetLandscape(landscape);
-    return;
+  const int x0 = std::max(0, Px(leftCm * ppx) - ps.PrinterOffsetX);
+  const int y0 = std::max(0, Px(topCm * ppy) - ps.PrinterOffsetY);
+  int top = 0, left = 0, right = 0;
+  if (Plot.PlotShowAxis) {
+    top = Px(qy * ppy);
+    left = Px(qx * ppx);
+    if (Plot.PlotShowDepthAxis) right = left;
   }
-  QPainter& c = *device.Canvas();
-  auto cm = [&](double x, double y, double w, double h) {
-    return QRectF(x * ppcmX, y * ppcmY, w * ppcmX, h * ppcmY);
-  };
-  const double y0 = top + qy;
-  const QRectF model = cm(left, y0, scale * xlen, ylen);
-  const QRectF gather = cm(left + scale * xlen + qx, y0, xlen, ylen);
-  DrawVelocityModelImage(c, model.toRect(), false);
-  c.setPen(QPen(Qt::black, 1));
-  c.drawRect(model);
-  if (DataMap.Valid) c.drawImage(gather, DataImage1->Picture(), DataArea(DataImage1->Picture(), DataMap));
-  c.drawRect(gather);
-  c.drawText(QPointF(gather.left(), gather.top() - 0.2 * ppcmY), DataImage1Info->text());
+  const int plotH = Px(ylen * ppy), plotW = Px(xlen * ppx);
+  const QRect model(x0, y0 + top, Px(scale * xlen * ppx), plotH);
+  const QRect gather(model.right() + 1 + left, y0 + top, plotW, plotH);
+  DrawVelocityModelImage(c, model, false);
+  const TNmoPlotMap gatherMap = PrintNmoImage(c, kGatherSlot, gather, false, left, right, top);
+  if (gatherMap.Valid) {
+    c.save();
+    DrawModelCurves(c, gatherMap);
+    c.restore();
+  }
   if (analysis) {
-    const QRectF raster = cm(left + scale * xlen + qx + xlen + r + qx, y0, xlen, ylen);
-    c.drawImage(raster, AnalysisImage->Picture(), DataArea(AnalysisImage->Picture(), AnalysisMap));
-    c.drawRect(raster);
+    const QRect raster(gather.right() + 1 + right + left, y0 + top, plotW, plotH);
+    const TNmoPlotMap rasterMap = PrintNmoImage(c, kRasterSlot, raster, true, left, 0, top);
+    if (rasterMap.Valid) {
+      c.save();
+      c.setClipRect(raster);
+      c.setPen(QPen(Qt::black, 2 * ps.PrintLineWidth));
+      const double half = QFontMetrics(ProgramFonts.SymbolFont.Font, c.device()).height() / 3.0;
+      for (const TVelocityPick& k : PicksFromModel(CurrentNmoModel(), CurrentNmoUnits(), VelocityGroupBox->ItemIndex() == 1)) {
+        const QPointF p = rasterMap.ToPixel(k.Velocity, k.Time);
+        c.drawLine(p + QPointF(-half, -half), p + QPointF(half, half));
+        c.drawLine(p + QPointF(-half, half), p + QPointF(half, -half));
+      }
+      c.restore();
+    }
   }
-  if (ps.PrintWithFrame) c.drawRect(cm(left, top, width, height));
-  device.EndDoc();
+  if (ps.PrintWithFrame) {
+    c.setBrush(Qt::NoBrush);
+    c.setPen(QPen(Qt::black, ps.PrintLineWidth));
+    c.drawRect(QRect(x0, y0, Px(width * ppx), Px(height * ppy)));
+  }
+  if (ps.PrintWithHeaderBoxes) services->PrintHeaderBoxes(c);
+  const bool ended = device.EndDoc();
   device.SetLandscape(landscape);
+  if (!ended) ShowErrorAbort(PrinterDeviceErrorText(device));
   Reset();
 }

@@ -68,7 +68,7 @@ class ProfilePrintEndToEndTest : public vtest::AnalysisWindowFixture {
     // Made here: a printer needs the application.
     device_ = std::make_unique<QtPrintDevice>();
     device_->SetResolution(kDpi);
-    device_->Printer().setPageSize(QPageSize(QPageSize::A4));
+    device_->SetPaperSize(QPageSize(QPageSize::A4));
     device_->SetOutputFile(pdf().string());
     SetPrintDevice(device_.get());
   }

@@ -12,6 +12,7 @@
 #include "geometry/TraceHeaderTable.h"
 #include "state/GeometryState.h"
 #include "state/ProfileState.h"
+#include "support/ReaderFaults.h"
 
 namespace {
 
@@ -95,6 +96,29 @@ TEST_F(TraceHeaderTableTest, SavingWritesTheColumnsAndMidpointsAndKeepsEverythin
   const size_t record = before.size() / 5;
   for (size_t t = 0; t < 5; ++t)
     EXPECT_EQ(after.substr(t * record + 130, record - 130), before.substr(t * record + 130, record - 130)) << t;
+}
+
+// A disk that fills while the table is saved: one message, and the profile
+// stays byte for byte.
+TEST_F(TraceHeaderTableTest, AFullDiskLeavesTheProfileAsItWasAndIsToldOnce) {
+  const std::string file = WriteProfile("T", 4000, {}, 3, 128);
+  const std::string header = file.substr(0, file.size() - 3) + "PAR";
+  const std::string data = Bytes(file), head = Bytes(header);
+  TraceHeaderGrid g;
+  g.ColumnCount = 11;
+  ASSERT_TRUE(LoadTraceHeaderTable(g, file));
+  for (int32_t r = 1; r <= g.TraceCount(); ++r) g.At(r, kColRecX) = 10 + r;
+  // The rewrite of 2.7 MB stops at 1 MB.
+  const vtest::LimitedRun run = vtest::RunWithFileSizeLimit(1 << 20, [&] {
+    bool error = false;
+    SaveTraceHeaderTable(g, file, error);
+  });
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.messages.size(), 1u) << ::testing::PrintToString(run.messages);
+  EXPECT_EQ(Bytes(file), data);
+  EXPECT_EQ(Bytes(header), head);
+  for (const auto& e : std::filesystem::directory_iterator(project.rawData()))
+    EXPECT_EQ(e.path().string().find(".tmp~"), std::string::npos) << e.path();
 }
 
 TEST_F(TraceHeaderTableTest, TypedCellsTakeHalfTypedNumbersAsZeroAndRefuseText) {

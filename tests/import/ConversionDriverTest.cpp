@@ -56,12 +56,12 @@ TEST_F(ConversionDriverTest, NothingToConvert) {
   }
 }
 
-TEST_F(ConversionDriverTest, CodeWithoutAFormatMakesAnEmptyLine) {
+TEST_F(ConversionDriverTest, CodeWithoutAFormatMakesNoProfile) {
   vtest::WriteBytes(Input("X.BIN"), std::vector<uint8_t>(100, 1));
-  EXPECT_FALSE(Convert({"X.BIN"}, 43));
-  const std::vector<fs::path> outputs = RawFiles();
-  ASSERT_EQ(outputs.size(), 1u);
-  EXPECT_EQ(fs::file_size(outputs[0]), 0u);
+  EXPECT_TRUE(Convert({"X.BIN"}, 43));
+  EXPECT_TRUE(fs::is_empty(project.rawData()));
+  // Nothing sized a trace, so the run stops at the first one.
+  EXPECT_TRUE(prompter->sawText("no samples in import file " + Dirs.ImportDirectory + "\\X.BIN - no profile written"));
 }
 
 TEST_F(ConversionDriverTest, InputThatCannotBeOpenedSetsTheErrorFlag) {

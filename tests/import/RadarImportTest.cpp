@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "ReaderMutations.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
@@ -33,6 +32,7 @@
 #include "support/ImportFixtures.h"
 #include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
+#include "support/ReaderMutations.h"
 
 namespace fs = std::filesystem;
 
@@ -169,7 +169,10 @@ TEST_F(RadarImportTest, DamagedVolumesAreRefusedOrConvertedWhole) {
   for (const Target& t : targets)
     for (const Mutation& m : t.mutations) {
       SCOPED_TRACE(t.file.filename().string() + ": " + m.name);
-      for (const fs::path& f : Outputs()) fs::remove(f);
+      for (const fs::path& f : Outputs()) {
+        fs::remove(f);
+        fs::remove(fs::path(f).replace_extension(".PAR"));
+      }
       prompter->clear();
       vtest::WriteBytes(volume, volumeBytes);
       vtest::WriteBytes(navigation, navigationBytes);

@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "ConversionTestBase.h"
-#include "ReaderMutations.h"
 #include "support/PythonScript.h"
+#include "support/ReaderMutations.h"
 
 namespace {
 

@@ -152,7 +152,7 @@ TEST_F(ModellingPrintTest, PdfHasThePageOrientationAndTheColourBarRightOfThePlot
     PrintSettings.PrintLandscapeMode = c.landscape;
     QtPrintDevice device;
     device.SetResolution(kDpi);
-    device.Printer().setPageSize(QPageSize(QPageSize::A4));
+    device.SetPaperSize(QPageSize(QPageSize::A4));
     device.SetOutputFile(pdf.string());
     TModelPrintResult result;
     ASSERT_TRUE(PrintModel(device, &result));

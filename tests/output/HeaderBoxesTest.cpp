@@ -140,14 +140,23 @@ TEST_F(HeaderBoxesTest, LoadingFillsThePagesOfThePrint) {
   EXPECT_EQ(HeaderBoxes.ActualHeaderBoxes.Count, 30);
   EXPECT_EQ(HeaderBoxes.ActualHeaderBoxes.Boxes[0].Lines[0].FontName.size(), 40u);
 
+  EXPECT_FALSE(LoadHeaderBoxFile(File("missing.hea"), false));
+  EXPECT_TRUE(prompter_->sawText("error during assigning header-file " + File("missing.hea")));
+  EXPECT_EQ(HeaderBoxes.ActualHeaderBoxes.Count, 30);
+
   // The print dialog's load replaces every page's set.
   ASSERT_TRUE(LoadPageHeaderBoxSets(WriteSets({4}, "one.hea")));
   EXPECT_EQ(HeaderBoxes.PageHeaderBoxSets[1]->Count, 4);
   EXPECT_FALSE(HeaderBoxes.PageHeaderBoxSets[2]);
 
-  EXPECT_FALSE(LoadHeaderBoxFile(File("missing.hea"), false));
-  EXPECT_TRUE(prompter_->sawText("error during assigning header-file " + File("missing.hea")));
-  EXPECT_EQ(HeaderBoxes.ActualHeaderBoxes.Count, 30);
+  // Also before any layout has counted the pages; page 1's set is then live
+  // for the windows that print one page.
+  PrintSettings.PrintPageCount = 0;
+  ASSERT_TRUE(LoadPageHeaderBoxSets(WriteSets({3, 2}, "two.hea")));
+  ASSERT_TRUE(HeaderBoxes.PageHeaderBoxSets[2]);
+  EXPECT_EQ(HeaderBoxes.PageHeaderBoxSets[2]->Count, 2);
+  EXPECT_EQ(HeaderBoxes.ActualHeaderPage, 1);
+  EXPECT_EQ(HeaderBoxes.ActualHeaderBoxes.Count, 3);
 }
 
 TEST_F(HeaderBoxesTest, DeletingAndAddingBoxes) {

@@ -178,6 +178,31 @@ TEST_F(PrintPreviewTest, EachPageKeepsItsBoxes) {
   EXPECT_EQ(HeaderBoxes.PageHeaderBoxSets[2]->Count, 2);
 }
 
+// The sheet shows the page as printed, at its place and size on paper (the
+// window's screen picture squeezed into the block made its texts too small
+// to read); the print settings stay those of the printer.
+TEST_F(PrintPreviewTest, ThePrintedPageIsShownAtItsPlaceOnTheSheet) {
+  form_ = std::make_unique<TPrintPreviewForm>(TPrintProfileRequest{}, QImage(), [] {});
+  form_->SetPrintedPage([](PrintDevice& device) {
+    if (!device.BeginDoc()) return false;
+    const double ppcm = device.Caps().DotsPerInchX / 2.54;
+    device.Canvas()->fillRect(QRectF(5 * ppcm, 6 * ppcm, 2 * ppcm, 1 * ppcm), Qt::black);
+    return device.EndDoc();
+  });
+  form_->resize(1000, 700);
+  form_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+  form_->ResetPlotButtonClick();
+  EXPECT_EQ(PrintSettings.PrinterDotsPerInchX, 254);
+  // Printed 5 and 6 cm from the printable area's corner, which lies 0.5 cm in from the sheet's.
+  const QImage& sheet = form_->SheetImage();
+  EXPECT_EQ(sheet.pixelColor(At(6.5, 7)), QColor(Qt::black));
+  EXPECT_EQ(sheet.pixelColor(At(5.7, 6.7)), QColor(Qt::black));
+  EXPECT_EQ(sheet.pixelColor(At(7.3, 7.3)), QColor(Qt::black));
+  EXPECT_EQ(sheet.pixelColor(At(5.3, 7)), QColor(Qt::white));
+  EXPECT_EQ(sheet.pixelColor(At(6.5, 6.3)), QColor(Qt::white));
+}
+
 TEST_F(PrintPreviewTest, ZoomIntoATinyBandIsLimited) {
   Open();
   GlobalSettings.BitmapPixelLimit = 4000000;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 
 #include "output/ProfilePrinting.h"
 #include "output/VorlenPrint.h"
@@ -122,6 +123,49 @@ TEST_F(ProfilePrintingTest, BannerPrinterSwitchesOffCentringBlockingAndFrameWith
   EXPECT_TRUE(prompter->sawText("banner print - no automatic center,no page blocking and no print frame"));
   EXPECT_TRUE(prompter->sawText("banner print - left boundary is set to 0"));
   EXPECT_EQ(prompter->shown.size(), 2u);
+}
+
+// The strip paste copies rows instead of stretching pixel by pixel: the
+// page must come out exactly as the painter draws it, for heights that
+// stretch by whole and broken factors, with the painter moved and clipped
+// as the print has it, and through the painter where rows cannot be copied.
+TEST(PasteStretched, EqualsThePaintersStretch) {
+  TestApplication();
+  struct Case {
+    int width, rows, targetHeight;
+    QPoint at, origin;
+    QRect clip;  // empty: none
+    bool smooth;
+  } cases[] = {
+      {37, 10, 10, {5, 7}, {0, 0}, {}, false},           // one to one
+      {37, 10, 60, {5, 7}, {0, 0}, {}, false},           // whole factor
+      {64, 500, 2953, {3, 2}, {0, 0}, {}, false},        // the fast print's strips
+      {29, 13, 101, {0, 0}, {11, 4}, {}, false},         // painter moved
+      {29, 13, 101, {2, 3}, {0, 0}, {2, 3, 30, 102}, false},  // clipped around
+      {29, 13, 101, {2, 3}, {0, 0}, {2, 40, 30, 20}, false},  // clipped into
+      {29, 40, 17, {2, 3}, {0, 0}, {}, false},           // squeezed
+      {29, 13, 101, {2, 3}, {0, 0}, {}, true},           // smoothed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.rows << " -> " << c.targetHeight);
+    QImage picture(c.width, c.rows, QImage::Format_RGB32);
+    for (int y = 0; y < c.rows; ++y)
+      for (int x = 0; x < c.width; ++x) picture.setPixel(x, y, qRgb(x * 7 % 256, y % 256, (x + 3 * y) % 256));
+    const QRect target(c.at, QSize(c.width, c.targetHeight));
+    const auto paint = [&](bool painters) {
+      QImage page(c.width + 40, c.targetHeight + 30, QImage::Format_RGB32);
+      page.fill(Qt::white);
+      QPainter p(&page);
+      p.translate(c.origin);
+      if (!c.clip.isEmpty()) p.setClipRect(c.clip);
+      p.setRenderHint(QPainter::SmoothPixmapTransform, c.smooth);
+      if (painters) p.drawImage(target, picture);
+      else PasteStretched(p, picture, target);
+      p.end();
+      return page;
+    };
+    EXPECT_TRUE(paint(false) == paint(true));
+  }
 }
 
 TEST(PrinterTitle, FileNameWithoutFolderInCapitalsWithoutSeparators) {

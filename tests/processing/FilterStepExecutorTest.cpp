@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <map>
 #include <memory>
 
 #include "ProcessingTestSupport.h"
@@ -22,6 +24,7 @@
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
 #include "state/ProgramState.h"
+#include "support/ReaderFaults.h"
 
 namespace {
 
@@ -385,6 +388,34 @@ TEST_F(FilterStepExecutorTest, AWriteFailureLeavesTheEarlierOutput) {
   EXPECT_EQ(ReadOutput(ProcFile("LINE1.00T").string()).history[0].Name(), "absolute");
   for (const auto& entry : fs::directory_iterator(project.procData()))
     EXPECT_EQ(entry.path().string().find(".tmp~"), std::string::npos) << entry.path();
+}
+
+// A disk that fills during a run: one message, and the earlier output of
+// the name and the input stay byte for byte.
+TEST_F(FilterStepExecutorTest, AFullDiskLeavesEveryProfileAsItWasAndIsToldOnce) {
+  MakeProfile(2000, 256);
+  Step("absolute");
+  ASSERT_TRUE(Execute());
+  const std::string input = Files.DataFileNames[1];
+  const auto bytesOf = [](const fs::path& folder) {
+    std::map<std::string, std::vector<uint8_t>> all;
+    for (const auto& e : fs::directory_iterator(folder)) {
+      std::ifstream in(e.path(), std::ios::binary);
+      all[e.path().filename().string()] = std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+    return all;
+  };
+  const auto raw = bytesOf(project.rawData()), processed = bytesOf(project.procData());
+  Step("square");
+  // The output of 2 MB stops at 1 MB.
+  const vtest::LimitedRun run = vtest::RunWithFileSizeLimit(1 << 20, [&] {
+    Files.DataFileNames[1] = input;
+    Execute();
+  });
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.messages.size(), 1u) << ::testing::PrintToString(run.messages);
+  EXPECT_EQ(bytesOf(project.rawData()), raw);
+  EXPECT_EQ(bytesOf(project.procData()), processed);
 }
 
 // A profile run in lanes gives, trace for trace, exactly what the kernel

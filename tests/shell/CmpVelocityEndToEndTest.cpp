@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "analysis2d/AnalysisPrinting.h"
 #include "analysis2d/CmpVelocityWindowServices.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -25,6 +26,7 @@
 #include "geometry/FileHeaderWindow.h"
 #include "import/ConversionDriver.h"
 #include "import/DirectConversion.h"
+#include "output/VorlenPrint.h"
 #include "platform/FileChooser.h"
 #include "platform/PrintDevice.h"
 #include "platform/RadioGroup.h"
@@ -218,7 +220,10 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
   lines >> word >> depth >> velocity;
   EXPECT_NEAR(depth, VelocityModels.Vel1DTimes[2], 1e-3);
 
-  // "&Print" gives one PDF page; a printout too wide for the page none.
+  // "&Print", its dialog's PRINT, gives one PDF page; a printout too wide for the page none.
+  TVorlenPrint dialog;
+  InstallAnalysisPrinting(&dialog);
+  const auto pressPrint = [&dialog] { QTimer::singleShot(0, &dialog, [&dialog] { dialog.PrintButton->click(); }); };
   const fs::path pdf = project.root() / "cmp.pdf";
   {
     QtPrintDevice device;
@@ -226,6 +231,7 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
     PrintDevice* previous = SetPrintDevice(&device);
     PrintSettings.PrintXAxisLength = 5;
     PrintSettings.PrintYAxisLength = 8;
+    pressPrint();
     w->print1->trigger();
     SetPrintDevice(previous);
   }
@@ -239,11 +245,13 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
     PrintDevice* previous = SetPrintDevice(&device);
     PrintSettings.PrintXAxisLength = 100;
     prompter_->clear();
+    pressPrint();
     w->print1->trigger();
     SetPrintDevice(previous);
     EXPECT_TRUE(prompter_->sawText("print size in x-direction too big - abort"));
     EXPECT_FALSE(fs::exists(wide));
   }
+  InstallAnalysisPrinting(nullptr);
 
   w->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

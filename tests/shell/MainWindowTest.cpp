@@ -9,20 +9,33 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <fstream>
+#include <functional>
 
 #include "ModalCloser.h"
 #include "analysis2d/DataAnalysisWindow.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/ProcessingStatusWindow.h"
+#include "import/ConversionDriver.h"
+#include "import/DirectConversion.h"
 #include "modelling/window/ModellingForm.h"
+#include "processing/FilterStepExecutor.h"
 #include "traveltime/TravelTimeServices.h"
 #include "platform/IniFile.h"
+#include "platform/Progress.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
+#include "state/CurrentStep.h"
 #include "state/ProgramState.h"
+#include "support/ImportFixtures.h"
+#include "support/ProfileFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -235,4 +248,80 @@ TEST_F(MainWindowTest, CrossholeFaceWaitsForTheStartBox) {
   win->FormActivate();
   EXPECT_TRUE(prompter_->shown.empty());
   EXPECT_TRUE(Startup.FirstActivationPending);
+}
+
+// Closing the main window while a conversion or a processing run waits at a
+// progress point of the status window cancels the run as its Cancel button
+// would: the run ends with what it has written, then the window closes.
+TEST_F(MainWindowTest, ClosingDuringARunCancelsItBeforeTheWindowCloses) {
+  vtest::ProfileFixture project;
+  TProcessingStatus status;
+  Progress* previous = SetProgress(&status);
+  const auto firstFile = [](const fs::path& folder, const std::string& extension) {
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().extension() == extension) return e.path();
+    return fs::path();
+  };
+  const struct Case {
+    const char* run;
+    std::function<void()> start;
+    std::function<uintmax_t()> output;  // the size of what the run wrote
+  } cases[] = {
+      {"conversion",
+       [&] {
+         project.MakeCurrentProject();
+         fs::remove_all(project.rawData());
+         fs::create_directories(project.rawData());
+         Dirs.ImportDirectory = project.root().string();
+         vtest::DztRecipe d;
+         d.scans = 200;
+         vtest::WriteBytes(project.root() / "LINE.DZT", vtest::BuildDzt(d));
+         vtest::SetConversionStartSettings("RADAN");
+         SetFormatDefaults();
+         Import.FileNameListCount = 1;
+         Import.FileNameList[1] = "LINE.DZT";
+         bool error = false;
+         ConvertImportFiles(true, 1048576, error, 1);
+       },
+       [&] { return fs::file_size(firstFile(project.rawData(), ".DAT")); }},
+      {"processing run",
+       [&] {
+         project.MakeCurrentProject();
+         vtest::TraceFileOptions o;
+         o.formatCode = 3;
+         o.traceCount = 500;
+         o.sampleCount = 8;
+         Files.DataFileNames[1] = project.WriteRawTraces("LINE1", o).string();
+         Files.HeaderFileName = Files.OutputHeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[1]);
+         WriteParameterFile(false);
+         GlobalSettings.CheckDiskSpaceSetting = 0;
+         CurrentStep.CurStepName = "absolute";
+         CurrentStep.ProcessingLabelNumber = 1;
+         bool error = false, handled = false, ownScale = false;
+         ExecuteFilterStep(error, Flags.CancelFlag, handled, TStepImages{}, ownScale, true, true);
+       },
+       [&] { return fs::file_size(project.procData() / "LINE1.01T"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.run);
+    auto win = Create("Vorlen");
+    Startup.FirstActivationPending = false;  // no start dialog in the way
+    win->show();
+    bool closed = false;
+    win->OnClosed = [&] { closed = true; };
+    // What a click on Cancel at the run's first progress point leaves.
+    QTimer::singleShot(0, &status, [&] { status.CancelButtonClick(); });
+    c.start();
+    const uintmax_t cancelled = c.output();
+    EXPECT_GT(cancelled, 0u);
+    // The close arrives at that point instead.
+    QTimer::singleShot(0, win.get(), [&] { win->close(); });
+    c.start();
+    EXPECT_FALSE(closed) << "the run ends first";
+    EXPECT_EQ(c.output(), cancelled);
+    for (int i = 0; i < 100 && !closed; ++i) QTest::qWait(10);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(win->isVisible());
+  }
+  SetProgress(previous);
 }

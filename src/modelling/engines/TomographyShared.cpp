@@ -10,6 +10,7 @@
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
 #include "core/ProcessingFlow.h"
+#include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "core/TraceHeaderReset.h"
 #include "display/Palettes.h"
@@ -472,8 +473,8 @@ void WriteTomographyModelProfile(const TTomographyRun& run, const std::vector<in
   ClearCurrentTraceHeader();
   int32_t recordSize = 0;
   TraceRecordSize(recordSize);
-  RecordFile file;
-  if (!file.Open(name, recordSize, RecordFileMode::Create)) {
+  ScratchRecordFile file;
+  if (!file.Create(name, recordSize)) {
     ShowErrorAbort("error during opening outputdatafile " + name);
     return;
   }
@@ -491,7 +492,7 @@ void WriteTomographyModelProfile(const TTomographyRun& run, const std::vector<in
       WriteTraceRecord(file, *data, CurrentTraceHeader, run.NZc, name, recordSize, failed);
     }
   }
-  file.Close();
+  if (failed || !file.Publish()) return;
   TProcessingFlowEntry entry;
   ClearFlowStep(entry);
   entry.SetName("tomography");

@@ -6,6 +6,7 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "core/TraceHeaderReset.h"
 #include "core/WholeProfile.h"
@@ -79,16 +80,17 @@ void ConvertRasterToDataFile(const std::string& RasterFile, const std::string& D
 
   int32_t recordSize = 0;
   TraceRecordSize(recordSize);
-  RecordFile out;
+  ScratchRecordFile out;
   RasterBlockReader in;
-  const bool opened = out.Open(DataFile, recordSize, RecordFileMode::Create) && in.Open(RasterFile);
+  const bool opened = out.Create(DataFile, recordSize) && in.Open(RasterFile);
   float smallest = 0, largest = 0;
+  bool failed = false;
   if (opened) {
     auto data = std::make_unique<FilterArray>();
     std::vector<float> column(Profile.NumberOfSamples);
     const int32_t n = Profile.NumberOfSamples;
     bool first = true, readable = true;
-    for (int32_t t = 1; t <= Profile.NumberOfTraces; ++t) {
+    for (int32_t t = 1; t <= Profile.NumberOfTraces && !failed; ++t) {
       if (readable) readable = in.ReadBlock(column.data(), n, kValueWidth);
       if (!readable) std::fill(column.begin(), column.end(), 0.0f);
       for (int32_t s = 1; s <= n; ++s) {
@@ -99,11 +101,11 @@ void ConvertRasterToDataFile(const std::string& RasterFile, const std::string& D
         largest = std::max(largest, v);
       }
       if (ThreeD && (t - 1) % (r.NX + 1) == 0) CurrentTraceHeader.EnsembleNumber += 1;
-      bool failed = false;
       WriteTraceRecord(out, *data, CurrentTraceHeader, n, DataFile, recordSize, failed);
     }
   }
-  out.Close();
+  // Without all its traces the profile is not made: no header without them.
+  if (!opened || failed || !out.Publish()) return;
   Plot.AmplitudeZeroLevel = 0;
   Plot.PlotScale = 1;
   if (largest > smallest) {
@@ -156,22 +158,27 @@ void MixRasterFiles(const std::string& FirstFile, const std::string& SecondFile,
   int32_t recordSize = 0;
   TraceRecordSize(recordSize);
   const int32_t n = Profile.NumberOfSamples;
-  RecordFile first, second, out;
+  RecordFile first, second;
+  ScratchRecordFile out;
   RasterBlockReader layers;
-  if (OpenTraceFileForReading(first, FirstFile) && OpenTraceFileForReading(second, SecondFile) &&
-      layers.Open(LayerRaster) && out.Open(output, recordSize, RecordFileMode::Create)) {
-    auto a = std::make_unique<FilterArray>(), b = std::make_unique<FilterArray>(), o = std::make_unique<FilterArray>();
-    std::vector<float> layer(size_t(std::max(n, 1)));
-    for (int32_t t = 1; t <= Profile.NumberOfTraces; ++t) {
-      if (!layers.ReadBlock(layer.data(), n, kValueWidth)) break;
-      if (!ReadTraceRecord(first, *a, n) || !ReadTraceRecord(second, *b, n)) break;
-      const long bottom = std::lrint(layer[size_t(n - 1)]);
-      for (int32_t s = 1; s <= n; ++s) (*o)[size_t(s)] = std::lrint(layer[size_t(s - 1)]) == bottom ? (*b)[size_t(s)] : (*a)[size_t(s)];
-      bool failed = false;
-      WriteTraceRecord(out, *o, CurrentTraceHeader, n, output, recordSize, failed);
-    }
+  if (!OpenTraceFileForReading(first, FirstFile) || !OpenTraceFileForReading(second, SecondFile) ||
+      !layers.Open(LayerRaster) || !out.Create(output, recordSize))
+    return;
+  auto a = std::make_unique<FilterArray>(), b = std::make_unique<FilterArray>(), o = std::make_unique<FilterArray>();
+  std::vector<float> layer(size_t(std::max(n, 1)));
+  int32_t written = 0;
+  bool failed = false;
+  for (int32_t t = 1; t <= Profile.NumberOfTraces && !failed; ++t) {
+    if (!layers.ReadBlock(layer.data(), n, kValueWidth)) break;
+    if (!ReadTraceRecord(first, *a, n) || !ReadTraceRecord(second, *b, n)) break;
+    const long bottom = std::lrint(layer[size_t(n - 1)]);
+    for (int32_t s = 1; s <= n; ++s) (*o)[size_t(s)] = std::lrint(layer[size_t(s - 1)]) == bottom ? (*b)[size_t(s)] : (*a)[size_t(s)];
+    WriteTraceRecord(out, *o, CurrentTraceHeader, n, output, recordSize, failed);
+    if (!failed) ++written;
   }
-  out.Close();
+  if (failed || !out.Publish()) return;
+  // The header counts the traces the mix holds.
+  Profile.NumberOfTraces = written;
   WriteParameterFile(false);
 }
 
@@ -261,8 +268,9 @@ void RestrictModelToCoveredArea(const std::string& CoverageFile, const std::stri
   Files.OutputDataFileName = output;
   int32_t recordSize = 0;
   TraceRecordSize(recordSize);
-  RecordFile result, out;
-  if (!OpenTraceFileForReading(result, ResultFile) || !out.Open(output, recordSize, RecordFileMode::Create)) return;
+  RecordFile result;
+  ScratchRecordFile out;
+  if (!OpenTraceFileForReading(result, ResultFile) || !out.Create(output, recordSize)) return;
   bool failed = false;
   for (int32_t t = 1; t <= mask.Traces && !failed; ++t) {
     if (!ReadTraceRecord(result, *data, mask.Samples)) {
@@ -273,7 +281,6 @@ void RestrictModelToCoveredArea(const std::string& CoverageFile, const std::stri
     WriteTraceRecord(out, *data, CurrentTraceHeader, mask.Samples, output, recordSize, failed);
   }
   result.Close();
-  out.Close();
   // A half-written blanking must not replace the result.
-  if (!failed) CopyProfileData(output, ResultFile, false, 1, 1);
+  if (!failed && out.Publish()) CopyProfileData(output, ResultFile, false, 1, 1);
 }

@@ -107,12 +107,13 @@ bool PrintModel(PrintDevice& device, TModelPrintResult* result, const TModelPrin
 
   const bool previousOrientation = device.Landscape();
   device.SetLandscape(s.PrintLandscapeMode);
+  device.SetDocumentName("model");
   bool failed = !device.BeginDoc() || !device.Canvas();
   if (!failed) ReadPrinterCaps(device.Caps(), failed);
   if (failed) {
-    if (device.Printing()) device.EndDoc();
+    if (device.Printing()) device.AbortDoc();
     device.SetLandscape(previousOrientation);
-    ShowErrorAbort("error in printer device");
+    ShowErrorAbort(PrinterDeviceErrorText(device));
     return false;
   }
   QPainter& canvas = *device.Canvas();
@@ -124,7 +125,7 @@ bool PrintModel(PrintDevice& device, TModelPrintResult* result, const TModelPrin
   const TCalcPrintLayout layout = CalcPrintLayout(textH, numberD, altitude, panel, false, failed);
   if (colorBar) s.PrintXAxisLength -= barCm;
   if (failed) {
-    if (device.Printing()) device.EndDoc();
+    if (device.Printing()) device.AbortDoc();
     return false;
   }
 
@@ -158,37 +159,36 @@ bool PrintModel(PrintDevice& device, TModelPrintResult* result, const TModelPrin
     w = printGeometry;
   }
   if (width > 0 && height > 0) {
-    // The model is drawn with the page position as its margins, into an
-    // image of the printer's resolution, and goes onto the page whole. The
-    // raster goes in first, so that the model stays visible over it.
+    // The model is drawn into an image of the printer's resolution whose
+    // margins are the axes' label room, and goes onto the page whole with
+    // its plot at the plot's place. The raster goes in first, so that the
+    // model stays visible over it.
     const int rightMargin = w.AltitudeAxisMargin;
-    const int keptLeft = w.PlotMarginLeft, keptTop = w.PlotMarginTop;
-    w.PlotMarginLeft = left;
-    w.PlotMarginTop = top;
+    const int marginLeft = w.PlotMarginLeft, marginTop = w.PlotMarginTop;
+    const QPoint origin(left - marginLeft, top - marginTop);
     // With the panel the picture reaches down to the layout's end.
-    const int pageBottom = options.DrawTraveltimePanel ? layout.TopPx + layout.HeightPx : 0;
-    QImage image(left + width + rightMargin + 1, std::max(top + height, pageBottom) + 1, QImage::Format_RGB32);
+    const int pageBottom = options.DrawTraveltimePanel ? layout.TopPx + layout.HeightPx - origin.y() : 0;
+    QImage image(marginLeft + width + rightMargin + 1, std::max(marginTop + height, pageBottom) + 1,
+                 QImage::Format_RGB32);
     image.setDotsPerMeterX(Px(ppx * 100));
     image.setDotsPerMeterY(Px(ppy * 100));
     image.fill(Qt::white);
-    const QRect plot(left, top, width, height);
+    const QRect plot(marginLeft, marginTop, width, height);
     if (rasterView) PrintRasterBackground(image, plot, options.FastPrint);
-    DrawModel(image, width, height, top, rightMargin, left);
+    DrawModel(image, width, height, marginTop, rightMargin, marginLeft);
     if (rasterView && Plot.ShowIsolines) PrintRasterIsolines(image, plot);
-    w.PlotMarginLeft = keptLeft;
-    w.PlotMarginTop = keptTop;
     if (options.DrawTraveltimePanel) {
       // The panel lies in the layout's lower half; the rays go over the model.
       TTraveltimePanelGeometry g;
-      g.PanelTopMargin = layout.HeightPx / 2 + top;
-      g.ModelTopMargin = top;
+      g.PanelTopMargin = layout.HeightPx / 2 + marginTop;
+      g.ModelTopMargin = marginTop;
       g.RightMargin = rightMargin;
-      g.LeftMargin = left;
+      g.LeftMargin = marginLeft;
       g.PlotWidth = width;
       g.PlotHeight = height;
       options.DrawTraveltimePanel(image, g);
     }
-    canvas.drawImage(0, 0, image);
+    canvas.drawImage(origin, image);
   }
   if (result) result->Plot = QRect(left, top, width, height);
 
@@ -215,6 +215,6 @@ bool PrintModel(PrintDevice& device, TModelPrintResult* result, const TModelPrin
     canvas.drawRect(layout.LeftPx, pageTop, layout.WidthPx, totalHeight);
   }
   if (s.PrintWithHeaderBoxes) PrintCommentBoxes(canvas);
-  device.EndDoc();
+  if (!device.EndDoc()) ShowErrorAbort(PrinterDeviceErrorText(device));
   return true;
 }

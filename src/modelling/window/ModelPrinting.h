@@ -43,4 +43,6 @@ std::vector<TModelPrintStripe> ModelPrintStripes(int plotWidth, int n, float xMi
 
 // False (after the message) when the device or the layout failed; the
 // window's geometry is then as before, apart from the scale-mode lengths.
+// Once the page is drawn the geometry is the printer's, so a document the
+// device could not complete is told but still returns true.
 bool PrintModel(PrintDevice& device, TModelPrintResult* result = nullptr, const TModelPrintOptions& options = {});

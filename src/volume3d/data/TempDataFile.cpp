@@ -1,6 +1,7 @@
 #include "volume3d/data/TempDataFile.h"
 
 #include "core/HeaderRecord.h"
+#include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "state/TraceBuffers.h"
 
@@ -40,13 +41,12 @@ bool WriteArrayToTempDataFile(const TTempDataFileRequest& Request) {
   Profile.ProfileConstantAxis = "Y";
   Files.OutputDataFileName = Dirs.ProjectDirectory + "\\DUMMYDAT.DAT";
   Files.OutputHeaderFileName = Dirs.ProjectDirectory + "\\DUMMYDAT.PAR";
-  WriteParameterFile(false);
 
   bool failed = false;
   int32_t recordSize = 0;
   TraceRecordSize(recordSize);
-  RecordFile file;
-  if (!file.Open(Files.OutputDataFileName, recordSize, RecordFileMode::Create)) failed = true;
+  ScratchRecordFile file;
+  if (!file.Create(Files.OutputDataFileName, recordSize)) failed = true;
   const T3DSingleArray& a = *Request.Array;
   const size_t plane = size_t(Request.Plane - 1);
   for (int32_t t = 1; t <= traces && !failed; ++t) {
@@ -64,7 +64,8 @@ bool WriteArrayToTempDataFile(const TTempDataFileRequest& Request) {
       TraceData[size_t(i)] = row && size_t(i - 1) < row->size() ? (*row)[size_t(i - 1)] : 0.0f;
     WriteTraceRecord(file, TraceData, h, samples, Files.OutputDataFileName, recordSize, failed);
   }
-  if (file.IsOpen() && !file.Close()) failed = true;
+  if (!failed && !file.Publish()) failed = true;
+  if (!failed) WriteParameterFile(false);
   Flags.TraceWriteError = failed;
 
   const std::string dataName = Files.OutputDataFileName, headerName = Files.OutputHeaderFileName;

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "platform/PrintDevice.h"
+#include "platform/Prompter.h"
 
 TPointPlot3D::TPointPlot3D(QWidget* parent) : QWidget(parent) {
   setObjectName("Rot3D1");
@@ -33,11 +34,18 @@ void TPointPlot3D::CopyToClipboard(bool includeFrame) const {
 
 bool TPointPlot3D::PrintIt(double scale, bool blackWhite, bool includeFrame) const {
   PrintDevice& device = CurrentPrintDevice();
-  if (!device.BeginDoc()) return false;
+  device.SetDocumentName("3D-cube display");
+  if (!device.BeginDoc()) {
+    ShowErrorAbort(PrinterDeviceErrorText(device));
+    return false;
+  }
   QImage image = Picture(includeFrame, scale > 0 ? scale : 1);
   if (blackWhite) image = image.convertToFormat(QImage::Format_Grayscale8);
   if (QPainter* p = device.Canvas()) p->drawImage(0, 0, image);
-  device.EndDoc();
+  if (!device.EndDoc()) {
+    ShowErrorAbort(PrinterDeviceErrorText(device));
+    return false;
+  }
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include <numeric>
 
 #include "core/HeaderRecord.h"
+#include "core/ScratchFile.h"
 #include "core/ScreenGeometry.h"
 #include "core/TraceFile.h"
 #include "output/AsciiExport.h"
@@ -333,11 +334,10 @@ void TVor3DAnalysis::ExportToVorlenIndCutClick() {
   p.NumberOfTraces = int32_t(columns.size());
   p.TraceIncrement =
       columns.size() < 2 ? 1.0f : float(std::hypot(lx, ly) / double(columns.size() - 1));
-  WriteParameterFile(false);
   int32_t recordSize = 0;
   TraceRecordSize(recordSize);
-  RecordFile F;
-  bool failed = !F.Open(Files.OutputDataFileName, recordSize, RecordFileMode::Create);
+  ScratchRecordFile F;
+  bool failed = !F.Create(Files.OutputDataFileName, recordSize);
   if (failed) ShowErrorAbort("error during opening outputfile " + Files.OutputDataFileName);
   TTraceRecordWithSamples& h = CurrentTraceHeader;
   int32_t written = 0;
@@ -352,7 +352,8 @@ void TVor3DAnalysis::ExportToVorlenIndCutClick() {
     for (int32_t k = 1; k <= p.NumberOfSamples; ++k) TraceData[size_t(k)] = samples[k];
     WriteTraceRecord(F, TraceData, h, p.NumberOfSamples, Files.OutputDataFileName, recordSize, failed);
   }
-  F.Close();
+  // The header goes beside the traces only once they are all in place.
+  if (!failed && F.Publish()) WriteParameterFile(false);
   p.ProfileDirectionAxis = savedDirection;
   p.ProfileConstantAxis = savedConstant;
   p.StartX = savedStartX;

@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FileNameRoutines.h"
 #include "core/LongOperation.h"
 #include "display/ColorIndex.h"
+#include "display/PlotInForm.h"
 #include "output/PrintLayout.h"
 #include "output/VorlenPrint.h"
 #include "platform/FileChooser.h"
@@ -113,11 +115,14 @@ void TVor3DAnalysis::print1Click() {
   PrintDevice& device = CurrentPrintDevice();
   const bool savedLandscape = device.Landscape();
   device.SetLandscape(ps.PrintLandscapeMode);
+  std::string cubeName = FileNameOfPath(v.Cube3DFileNames[1]);
+  StripFileExtAny(cubeName);
+  device.SetDocumentName(v.Data3DLoaded && !cubeName.empty() ? cubeName : "3D-datainterpretation");
   bool failed = false;
   ReadPrinterCaps(device.Caps(), failed);
   if (failed) {
     device.SetLandscape(savedLandscape);
-    ShowErrorAbort("error in printer device");
+    ShowErrorAbort(PrinterDeviceErrorText(device));
     return;
   }
   const FontSizesKept fonts;
@@ -191,7 +196,10 @@ void TVor3DAnalysis::print1Click() {
     fonts.Scale(1);
     const QImage picture = Image[1]->Picture;
     if (!started) {
-      if (!device.BeginDoc()) break;
+      if (!device.BeginDoc()) {
+        ShowErrorAbort(PrinterDeviceErrorText(device));
+        break;
+      }
       started = true;
     } else {
       device.NewPage();
@@ -230,7 +238,7 @@ void TVor3DAnalysis::print1Click() {
                        Flags.CancelFlag))
       break;
   }
-  if (started) device.EndDoc();
+  if (started && !device.EndDoc()) ShowErrorAbort(PrinterDeviceErrorText(device));
   Reset1Click();
   device.SetLandscape(savedLandscape);
   EndLongOperation();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
@@ -72,6 +73,12 @@ void Vor3DProfilePrintServices::LoadProfileForPrint() {
 TProfilePrint3DChoice Vor3DProfilePrintServices::RunPrintDialog(bool ColorBar) {
   TVorlenPrint dialog(Vor3DAnalysis());
   dialog.ColorBarForSize = ColorBar;
+  dialog.PrintedPage = [&dialog, ColorBar](PrintDevice& Device) {
+    TPrintProfileRequest r;
+    r.ShowColorBar = ColorBar;
+    r.FastPrint = dialog.FastPrint->isChecked();
+    return ::PrintProfile(r, Device);
+  };
   Analysis.PrintConfirmed = false;
   dialog.exec();
   dialog.PreviewButton->show();
@@ -198,6 +205,12 @@ void TVor3DAnalysis::PrintCutAsProfile() {
     TPrintProfileRequest request;
     request.ShowColorBar = ShowColorBars->isChecked();
     request.FileName1 = Volume3D.Data3DLoaded ? title : FileNameOfPath(Files.DataFileNames[1]);
+    // Each position of a 3D file gets its own PDF, named after the file and the cut.
+    if (Volume3D.Data3DLoaded) {
+      std::string cube = FileNameOfPath(Volume3D.Cube3DFileNames[1]);
+      StripFileExtAny(cube);
+      request.DocumentName = cube + " " + title;
+    }
     request.WithHeaderBoxes = PrintSettings.PrintWithHeaderBoxes;
     request.ImageWidth = printWidth;
     request.FastPrint = choice.FastPrint;

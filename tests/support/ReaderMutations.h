@@ -1,7 +1,8 @@
 #pragma once
-// Damaged copies of a reader's fixture (cut short, counts set to 0, -1 or
-// huge, reals set to NaN or infinite, text emptied or replaced by junk), and
-// the check of what a conversion of one left in the raw-data folder.
+// Damaged copies of one file of a reader's fixture (cut short, counts set to
+// 0, -1 or huge, reals set to NaN or infinite, text emptied or replaced by
+// junk), and the check of what a conversion of one left in the raw-data
+// folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,10 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/HeaderRecord.h"
-#include "core/TraceFile.h"
-#include "state/ProfileState.h"
-#include "state/ProgramState.h"
+#include "support/ReaderFaults.h"
 
 namespace mutation {
 
@@ -124,45 +122,16 @@ inline std::vector<Mutation> Join(std::initializer_list<std::vector<Mutation>> p
   return out;
 }
 
-// What a conversion left: every profile of the folder holds at least one
-// trace of at least one sample, exactly the traces its header tells, and
-// finite header values; false (with the failures added) otherwise. Traces
-// tells the most traces of a profile, Bytes all bytes of the folder.
-struct Leftovers {
-  int32_t profiles = 0, traces = 0;
-  int64_t bytes = 0;
-};
+// What a conversion left in Folder, as vtest::InspectProfileFolder finds
+// it; false with its problems when a profile is not whole.
+using Leftovers = vtest::FolderProfiles;
 
 inline ::testing::AssertionResult ProfilesAreWhole(const fs::path& folder, Leftovers& left) {
-  left = {};
-  std::string faults;
-  for (const auto& e : fs::directory_iterator(folder)) {
-    left.bytes += int64_t(fs::file_size(e.path()));
-    if (e.path().extension() != ".DAT") continue;
-    ++left.profiles;
-    const std::string data = e.path().string();
-    Files.HeaderFileName = data.substr(0, data.size() - 3) + "PAR";
-    Flags.ParameterFileReadError = false;
-    ReadParameterFile(1, 3, 0);
-    if (Flags.ParameterFileReadError) {
-      faults += e.path().filename().string() + ": no readable header; ";
-      continue;
-    }
-    const ProfileState& p = Profile;
-    int32_t size = 0;
-    TraceRecordSize(size);
-    left.traces = std::max(left.traces, p.NumberOfTraces);
-    const std::string name = e.path().filename().string();
-    if (p.NumberOfTraces < 1) faults += name + ": " + std::to_string(p.NumberOfTraces) + " traces; ";
-    if (p.NumberOfSamples < 1) faults += name + ": 0 samples; ";
-    if (int64_t(fs::file_size(e.path())) != int64_t(p.NumberOfTraces) * size)
-      faults += name + ": " + std::to_string(fs::file_size(e.path())) + " bytes for " +
-                std::to_string(p.NumberOfTraces) + " traces of " + std::to_string(size) + "; ";
-    for (double v : {double(p.TimeIncrement), double(p.TimeRange), p.StartTime, double(p.TraceIncrement)})
-      if (!std::isfinite(v)) faults += name + ": a header value is " + std::to_string(v) + "; ";
-  }
-  if (faults.empty()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << faults;
+  left = vtest::InspectProfileFolder(folder);
+  if (left.problems.empty()) return ::testing::AssertionSuccess();
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  for (const std::string& problem : left.problems) failure << problem << "; ";
+  return failure;
 }
 
 }  // namespace mutation

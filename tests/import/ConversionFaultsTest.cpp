@@ -1,0 +1,169 @@
+// Damaged recordings: every reader with a fixture ends on a cut file or an
+// absurd count, and a conversion that reads or writes nothing, or cannot
+// write, leaves no profile that lies about its traces.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ReaderFaultRun.h"
+#include "core/HeaderRecord.h"
+#include "core/TraceFile.h"
+
+namespace {
+
+std::string ReportText(const fs::path& root) {
+  const std::vector<uint8_t> bytes = vtest::ReadBytes(root / "IMPORT.REP");
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(ReaderFaultTest, DamagedRecordingsOfEveryFormatEndWell) {
+  const std::vector<vtest::ReaderFixture> fixtures = {
+      vtest::DztReaderFixture(1),   vtest::DztReaderFixture(2),    vtest::SegyReaderFixture(),
+      vtest::Seg2ReaderFixture(),   vtest::PulseEkkoReaderFixture(), vtest::MalaReaderFixture(),
+  };
+  for (const vtest::ReaderFixture& f : fixtures) ExpectFaultsEndWell(f);
+}
+
+// The program's own profiles are read, not converted: a damaged one is
+// refused with a message or read within its files.
+TEST_F(ReaderFaultTest, DamagedOwnProfilesAreRefusedOrReadWithinTheirFiles) {
+  const vtest::ReaderFixture f = vtest::OwnProfileReaderFixture();
+  for (const vtest::ReaderFault& fault : vtest::ReaderFaults(f)) {
+    SCOPED_TRACE(fault.what);
+    SetUp();
+    prompter->clear();
+    vtest::WriteFixtureFiles(project.rawData(), fault.files);
+    const std::string data = (project.rawData() / "OWN.DAT").string();
+    Files.HeaderFileName = (project.rawData() / "OWN.PAR").string();
+    ReadParameterFile(1, 0, 0);
+    bool refused = Flags.ParameterFileReadError;
+    int64_t read = 0;
+    RecordFile file;
+    if (!refused && OpenTraceFileForReading(file, data)) {
+      while (read < Profile.NumberOfTraces && ReadTraceRecord(file, TraceData, Profile.NumberOfSamples)) ++read;
+      EXPECT_LE(read * file.RecordSize(), int64_t(fs::file_size(data)));
+    } else {
+      refused = true;
+    }
+    if (refused) EXPECT_FALSE(ShownTexts().empty()) << "a refusal says why";
+    if (fault.intact) {
+      EXPECT_EQ(read, f.traces);
+      EXPECT_TRUE(ShownTexts().empty()) << ShownTexts();
+    }
+  }
+}
+
+TEST_F(ReaderFaultTest, MalaHeaderWithoutAUsableSampleCountIsRefused) {
+  const vtest::ReaderFixture mala = vtest::MalaReaderFixture();
+  const std::string rad(mala.files[0].bytes.begin(), mala.files[0].bytes.end());
+  std::string oneLine = rad;
+  std::erase(oneLine, '\r');
+  std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+  const std::string refused = "number of samples < 1 in the header of " + Dirs.ImportDirectory + "\\M1.RD3";
+  const struct Case {
+    const char* what;
+    std::string rad;
+    bool refusedForItsSamples;  // else any message
+  } cases[] = {{"no sample", "SAMPLES:0\r\nFREQUENCY:1000\r\n", true},
+               {"negative count", "SAMPLES:-3\r\nFREQUENCY:1000\r\n", true},
+               {"empty header", "", true},
+               {"no line ends", oneLine, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A reader that makes traces of nothing would stop only at the limit.
+    ExpectNothingMade(ConvertFresh(mala.format, mala.code, "M1.RD3",
+                                   {{"M1.RAD", {c.rad.begin(), c.rad.end()}}, mala.files[1]}, 1000));
+    if (c.refusedForItsSamples) EXPECT_TRUE(prompter->sawText(refused)) << ShownTexts();
+  }
+}
+
+// Readers whose traces consume no input are stopped by the driver, whatever
+// the reader: a binary header of 0 samples and a text header of 0 samples.
+TEST_F(ReaderFaultTest, TracesThatConsumeNoInputEndTheConversion) {
+  std::vector<uint8_t> radsys(256 + 36, 0);
+  radsys[209] = 41;
+  const std::string wavefield = "2 0 0\r\n0 0 0 0 0 0 1\r\n1 0 0 0\r\n       1.0       2.0\r\n       3.0\r\n";
+  const struct Case {
+    const char* format;
+    int32_t code;
+    vtest::FixtureFile file;
+  } cases[] = {{"RADSYS", 24, {"R1.RAD", radsys}},
+               {"FD-total wavefield", 35, {"W1.TXT", {wavefield.begin(), wavefield.end()}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    ExpectNothingMade(ConvertFresh(c.format, c.code, c.file.name, {c.file}, 1000));
+  }
+}
+
+// Headers that size the traces past the end of their file: nothing is
+// converted, which is a failure with a message, no profile, and a report
+// that says so. Readers that see it in their header refuse the file
+// themselves, with their own message.
+TEST_F(ReaderFaultTest, AConversionThatWritesNoTraceIsAFailure) {
+  const auto with = [](vtest::ReaderFixture f, size_t count, int64_t value) {
+    f.files = vtest::WithField(f, f.counts[count], value);
+    return f;
+  };
+  const auto cut = [](vtest::ReaderFixture f, size_t size) {
+    f.files[0].bytes.resize(size);
+    return f;
+  };
+  const struct Case {
+    vtest::ReaderFixture fixture;
+    bool byTheReader;
+  } cases[] = {{with(vtest::MalaReaderFixture(), 0, 99999), false},
+               {with(vtest::PulseEkkoReaderFixture(), 1, 60000), false},
+               {cut(vtest::SegyReaderFixture(), 3600 + 240 + 8), false},  // inside the first samples
+               {cut(vtest::DztReaderFixture(), 1024 + 64), true}};        // the header and half a scan
+  for (const Case& c : cases) {
+    const vtest::ReaderFixture& f = c.fixture;
+    SCOPED_TRACE(f.format);
+    ExpectNothingMade(ConvertFresh(f.format, f.code, f.input, f.files));
+    if (c.byTheReader) continue;
+    EXPECT_TRUE(Files.NewDataFileName.empty()) << "nothing is handed on to be shown";
+    const std::string text = "no traces in import file " + Dirs.ImportDirectory + "\\" + f.input + " - no profile written";
+    EXPECT_TRUE(prompter->sawText(text)) << ShownTexts();
+    EXPECT_NE(ReportText(project.root()).find(text), std::string::npos);
+  }
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::vector<uint8_t>> FolderBytes(const fs::path& folder) {
+  std::map<std::string, std::vector<uint8_t>> all;
+  for (const auto& e : fs::directory_iterator(folder)) all[e.path().filename().string()] = vtest::ReadBytes(e.path());
+  return all;
+}
+
+// A disk that fills while a recording is converted: one message, and nothing
+// of the line in work is left; a profile of the output's name stays as it
+// was, byte for byte.
+TEST_F(ReaderFaultTest, AFullDiskDuringAConversionLeavesNothingHalfWrittenAndIsToldOnce) {
+  vtest::DztRecipe big;
+  big.scans = 2000;
+  big.samples = 512;
+  vtest::DztRecipe small = big;
+  small.scans = 3;
+  for (bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "over an earlier profile" : "in a new project");
+    SetUp();
+    Import.ImportCheckExistingFiles = false;
+    if (earlier) {
+      Write("LINE.DZT", small);
+      ASSERT_FALSE(Convert({"LINE.DZT"}));
+      ASSERT_EQ(RawFiles().size(), 1u);
+    }
+    const auto before = FolderBytes(project.rawData());
+    Write("LINE.DZT", big);
+    // The output of 4 MB stops at 1 MB.
+    const vtest::LimitedRun run = vtest::RunWithFileSizeLimit(1 << 20, [&] { Convert({"LINE.DZT"}); });
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.messages.size(), 1u) << ::testing::PrintToString(run.messages);
+    EXPECT_TRUE(run.messages[0] == "disk full" || run.messages[0] == "error during writing data") << run.messages[0];
+    EXPECT_EQ(FolderBytes(project.rawData()), before);
+  }
+}
+
+}  // namespace
