@@ -17,6 +17,7 @@
 #include "state/ProgramState.h"
 #include "support/PythonScript.h"
 #include "support/TempFolder.h"
+#include "support/Requirements.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ TEST(GpsBursts, AnIndependentParserAgrees) {
   std::ofstream(table, std::ios::binary) << QJsonDocument(rows).toJson().toStdString();
   const ScriptResult r = RunTestScript("nmea_oracle.py", {table});
   std::filesystem::remove_all(folder);
-  if (r.exitCode == 77) GTEST_SKIP() << r.output;
+  VORLEN_REQUIRE(r.exitCode != 77, r.output);
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 

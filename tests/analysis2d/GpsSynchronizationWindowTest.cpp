@@ -33,6 +33,7 @@
 #include "state/LineSlots.h"
 #include "support/PythonScript.h"
 #include "support/TempFolder.h"
+#include "support/Requirements.h"
 
 namespace fs = std::filesystem;
 
@@ -379,7 +380,7 @@ TEST_F(GpsLineMapTest, DegreeFixesCrossTheStoredShotPosition) {
 // window reads the other through the real serial port.
 TEST_F(GpsSynchronizationWindowTest, RealSerialLineFromATimedReceiver) {
   const QString socat = QStandardPaths::findExecutable("socat");
-  if (socat.isEmpty()) GTEST_SKIP() << "socat is not installed";
+  VORLEN_REQUIRE(!socat.isEmpty(), "the program socat");
   const fs::path folder = UniqueTempPath("gps-pty");
   fs::create_directories(folder);
   const fs::path receiver = folder / "receiver", window = folder / "window";

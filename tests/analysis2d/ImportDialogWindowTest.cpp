@@ -25,6 +25,7 @@
 #include "state/ImportState.h"
 #include "state/StartupState.h"
 #include "support/ImportFixtures.h"
+#include "support/Requirements.h"
 #include "support/UnprocessedImport.h"
 
 namespace fs = std::filesystem;
@@ -58,7 +59,7 @@ class ImportDialogWindowTest : public vtest::AnalysisWindowFixture {
 };
 
 TEST_F(ImportDialogWindowTest, ParallelSegyLinesFromTheImportCommand) {
-  if (!fs::exists(kSegySample)) GTEST_SKIP() << "samples folder absent: " << kSegySample;
+  VORLEN_REQUIRE_SAMPLE(kSegySample);
   const fs::path input = Project() / "field";
   fs::create_directories(input);
   fs::copy_file(kSegySample, input / "LINEA.SGY");

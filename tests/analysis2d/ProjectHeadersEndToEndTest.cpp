@@ -34,6 +34,7 @@
 #include "state/ProjectHeaderState.h"
 #include "state/StartupState.h"
 #include "support/PythonScript.h"
+#include "support/Requirements.h"
 
 namespace fs = std::filesystem;
 
@@ -99,7 +100,7 @@ class ProjectHeadersEndToEndTest : public vtest::AnalysisWindowFixture {
 };
 
 TEST_F(ProjectHeadersEndToEndTest, TwoDFaceImportAppliesGeometryRunsTheStepsAndRestoresThemNextTime) {
-  if (!fs::exists(kDztSample)) GTEST_SKIP() << "samples folder absent: " << kDztSample;
+  VORLEN_REQUIRE_SAMPLE(kDztSample);
   GlobalSettings.Lumox2DMode = true;
   Startup.ApplicationTitle = "vorlen2dlumox";
   Import.ImportFormat = "RADAN";

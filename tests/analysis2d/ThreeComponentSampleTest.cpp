@@ -10,6 +10,7 @@
 #include "processing/ThreeComponentValues.h"
 #include "state/AnalysisToolsState.h"
 #include "support/PythonScript.h"
+#include "support/Requirements.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::vector<double> Numbers(const std::string& line) {
 TEST_F(ThreeComponentSampleTest, RecordingSavesAzimuthAndLinearityOfNumpy) {
   const fs::path dir = fs::path(VORLEN_SAMPLES_DIR) / "seg2";
   const fs::path packed = dir / "20130107_103041000.CET.3c.cont.0.seg2.gz";
-  if (!fs::exists(packed)) GTEST_SKIP() << "no samples folder " << VORLEN_SAMPLES_DIR;
+  VORLEN_REQUIRE_SAMPLE(packed);
   const ScriptResult r = RunTestScript(
       "format_fixtures.py",
       {"seg2ref", (dir / "20130107_103041000.CET.3c.cont.0.DAT.gz").string(), packed.string(), Input("").string()});

@@ -10,6 +10,7 @@
 #include "core/GpsMarkerFiles.h"
 #include "state/GlobalSettings.h"
 #include "state/ProfileState.h"
+#include "support/Requirements.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ TEST_F(GpsMarkerFilesTest, AMissingGpsFileChangesNothing) {
 // without a fix and without an altitude, all at one place.
 TEST_F(GpsMarkerFilesTest, GssiDzgOfTheSamples) {
   const std::filesystem::path dzg = std::filesystem::path(VORLEN_SAMPLES_DIR) / "gssi" / "test_gssi.DZG";
-  if (!std::filesystem::exists(dzg)) GTEST_SKIP() << "samples folder absent: " << dzg;
+  VORLEN_REQUIRE_SAMPLE(dzg);
   const std::string data = MakeProfile(340);
   ImportGpsMarkerFile(failed, data, dzg.string(), 0, false, kGpsGssi, false, false);
   ASSERT_FALSE(failed);

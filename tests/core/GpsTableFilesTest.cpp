@@ -7,6 +7,7 @@
 #include "GeometryInputFixture.h"
 #include "core/GpsTableFiles.h"
 #include "state/GlobalSettings.h"
+#include "support/Requirements.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST_F(GpsTableFilesTest, LayoutsOfTheFiveTableTypes) {
 // latitude and longitude each followed by its hemisphere field, and the height.
 TEST_F(GpsTableFilesTest, RamacCorOfTheSamples) {
   const std::filesystem::path cor = std::filesystem::path(VORLEN_SAMPLES_DIR) / "mala" / "ten_col.cor";
-  if (!std::filesystem::exists(cor)) GTEST_SKIP() << "samples folder absent: " << cor;
+  VORLEN_REQUIRE_SAMPLE(cor);
   const std::string data = MakeProfile(30);
   ImportGpsTableFile(failed, data, cor.string(), 0, false, kGpsTableUtsi, false);
   ASSERT_FALSE(failed);

@@ -15,6 +15,7 @@
 #include "geometry/UtmSeries.h"
 #include "state/ProfileState.h"
 #include "support/PythonScript.h"
+#include "support/Requirements.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST_F(CoordinateOracleTest, UtmSeriesAgreesWithCs2csAndGeoConvert) {
 // The GPS fixes of a RAMAC recording on the Greenland ice sheet, zone 25X.
 TEST_F(CoordinateOracleTest, GpsFixesOfARealRecording) {
   const std::filesystem::path cor = std::filesystem::path(VORLEN_SAMPLES_DIR) / "mala" / "ten_col.cor";
-  if (!std::filesystem::exists(cor)) GTEST_SKIP() << "samples folder absent: " << cor;
+  VORLEN_REQUIRE_SAMPLE(cor);
   std::ifstream in(cor);
   std::string line;
   QJsonArray rows;

@@ -16,6 +16,7 @@
 #include "import/IdsReader.h"
 #include "import/Seg2Reader.h"
 #include "support/PythonScript.h"
+#include "support/Requirements.h"
 
 namespace {
 
@@ -703,7 +704,7 @@ TEST_F(FormatReadersTest, PulseEkkoTracesHeadersAndCommentMarkers) {
 }
 
 TEST_F(FormatReadersTest, PulseEkkoRecordingsAsNumpyReadsThem) {
-  if (!fs::exists(kSamplesDir / "pulseekko")) GTEST_SKIP() << "no samples folder " << kSamplesDir;
+  VORLEN_REQUIRE_SAMPLE(kSamplesDir / "pulseekko");
   for (const char* survey : {"comoffs", "warr"}) {
     SCOPED_TRACE(survey);
     SetUp();
@@ -773,7 +774,7 @@ TEST_F(FormatReadersTest, MalaRd7SamplesAreScaled) {
 
 TEST_F(FormatReadersTest, MalaRecordingAsNumpyReadsIt) {
   const fs::path dir = kSamplesDir / "mala";
-  if (!fs::exists(dir)) GTEST_SKIP() << "no samples folder " << kSamplesDir;
+  VORLEN_REQUIRE_SAMPLE(dir);
   for (const char* ext : {".rd3", ".rad"}) Copy(dir / (std::string("ten_col") + ext), std::string("ten_col") + ext);
   const Expected e = RunFixtures({"rd3", Input("ten_col.rd3").string(), "512"});
   ASSERT_EQ(e.traces.size(), 10u);
@@ -918,7 +919,7 @@ TEST_F(FormatReadersTest, Seg2PackedGroupsTakeOnesComplementMantissas) {
 
 TEST_F(FormatReadersTest, Seg2RecordingsAgainstTheirReferences) {
   const fs::path dir = kSamplesDir / "seg2";
-  if (!fs::exists(dir)) GTEST_SKIP() << "no samples folder " << kSamplesDir;
+  VORLEN_REQUIRE_SAMPLE(dir);
   struct Case {
     const char* data;
     const char* reference;

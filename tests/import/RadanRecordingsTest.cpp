@@ -11,6 +11,7 @@
 #include "state/ImportState.h"
 #include "support/PythonScript.h"
 #include "support/TempFolder.h"
+#include "support/Requirements.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ const fs::path kSamples = fs::path(VORLEN_SAMPLES_DIR) / "gssi";
 using RadanRecordingsTest = ConversionTest;
 
 TEST_F(RadanRecordingsTest, EverySampleAsNumpyReadsIt) {
-  if (!fs::exists(kSamples)) GTEST_SKIP() << "no samples folder " << kSamples;
+  VORLEN_REQUIRE_SAMPLE(kSamples);
   struct Case {
     const char* file;
     int scans, samples, bits;
@@ -65,7 +66,7 @@ TEST_F(RadanRecordingsTest, EverySampleAsNumpyReadsIt) {
 // 73,000 in the SIR-4000 recording) get their zero level and scale from their
 // range, 16-bit samples keep the 16-bit scale.
 TEST_F(RadanRecordingsTest, TheHeaderScaleShowsTheRangeOfTheSamples) {
-  if (!fs::exists(kSamples)) GTEST_SKIP() << "no samples folder " << kSamples;
+  VORLEN_REQUIRE_SAMPLE(kSamples);
   for (const char* file : {"FILE____032.DZT", "test_gssi.DZT"}) {
     SCOPED_TRACE(file);
     SetUp();

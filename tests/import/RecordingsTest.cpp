@@ -14,6 +14,7 @@
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "support/PythonScript.h"
+#include "support/Requirements.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -148,7 +149,7 @@ class RecordingsTest : public ConversionTest {
 };
 
 TEST_F(RecordingsTest, EveryRecordingFromTheCommandLineAndThroughTheDialog) {
-  if (!fs::exists(kSamplesDir)) GTEST_SKIP() << "no samples folder " << kSamplesDir;
+  VORLEN_REQUIRE_SAMPLE(kSamplesDir);
   for (const Recording& r : kRecordings) {
     for (const bool commandLine : {true, false}) {
       SCOPED_TRACE(testing::Message() << r.name << (commandLine ? " from the command line" : " through the dialog"));
@@ -187,7 +188,7 @@ TEST_F(RecordingsTest, EveryRecordingFromTheCommandLineAndThroughTheDialog) {
 // range (not rounded away: the three-component recording's descaled
 // velocities are all below 1), the factor in the header and the report.
 TEST_F(RecordingsTest, FloatRecordingsKeepTheirSamplesIn16BitProfiles) {
-  if (!fs::exists(kSamplesDir)) GTEST_SKIP() << "no samples folder " << kSamplesDir;
+  VORLEN_REQUIRE_SAMPLE(kSamplesDir);
   for (const Recording& r : kRecordings) {
     const std::string kind = r.oracle[0];
     const bool floats = (kind == "segy" && std::string(r.name).find("floats") != std::string::npos) || kind == "seg2";

@@ -15,6 +15,7 @@
 #include "state/ProgramState.h"
 #include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
+#include "support/Requirements.h"
 
 namespace fs = std::filesystem;
 
@@ -88,7 +89,7 @@ class Seg2Test : public ::testing::Test {
 
 TEST_F(Seg2Test, GeometricsRecording) {
   const fs::path file = kSamples / "20180307_031245000.0.seg2";
-  if (!fs::exists(file)) GTEST_SKIP() << "no sample " << file;
+  VORLEN_REQUIRE_SAMPLE(file);
   const Result r = ReadFile(file);
   ASSERT_FALSE(r.fileError);
   EXPECT_EQ(r.traceCount, 1);
@@ -121,7 +122,7 @@ TEST_F(Seg2Test, GeometricsRecording) {
 
 TEST_F(Seg2Test, GzippedThreeComponentRecording) {
   const fs::path packed = kSamples / "20130107_103041000.CET.3c.cont.0.seg2.gz";
-  if (!fs::exists(packed)) GTEST_SKIP() << "no sample " << packed;
+  VORLEN_REQUIRE_SAMPLE(packed);
   const fs::path file = folder.root() / "3c.seg2";
   const ScriptResult unpacked = RunTestScript("seg2_fixture.py", {"gunzip", packed.string(), file.string()});
   ASSERT_EQ(unpacked.exitCode, 0) << unpacked.output;

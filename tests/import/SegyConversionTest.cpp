@@ -16,6 +16,7 @@
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "support/PythonScript.h"
+#include "support/Requirements.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ TEST_F(SegyConversionTest, SegyioFixturesOfEveryFormatAndByteOrder) {
 }
 
 TEST_F(SegyConversionTest, RealRecordingsAsSegyioReadsThem) {
-  if (!fs::exists(kSamples)) GTEST_SKIP() << "no samples folder " << kSamples;
+  VORLEN_REQUIRE_SAMPLE(kSamples);
   struct Case {
     const char* file;
     bool big;
@@ -208,7 +209,7 @@ TEST_F(SegyConversionTest, RealRecordingsAsSegyioReadsThem) {
 
 TEST_F(SegyConversionTest, FirstTraceOfAnIbmRecordingWithItsOwnSampleCount) {
   const fs::path file = kSamples / "ld0042_file_00018.sgy_first_trace";
-  if (!fs::exists(file)) GTEST_SKIP() << "no sample " << file;
+  VORLEN_REQUIRE_SAMPLE(file);
   const ScriptResult r = RunTestScript("segy_trace_oracle.py", {"npy", file.string() + ".npy"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   std::istringstream in(r.output);

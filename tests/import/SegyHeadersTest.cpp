@@ -16,6 +16,7 @@
 #include "state/ProgramState.h"
 #include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
+#include "support/Requirements.h"
 
 namespace fs = std::filesystem;
 
@@ -83,7 +84,7 @@ TEST_F(SegyHeadersTest, EbcdicTableIsDdExceptForFourCodes) {
 }
 
 TEST_F(SegyHeadersTest, RealRecordingsGiveWhatSegyioReads) {
-  if (!fs::exists(kSamples)) GTEST_SKIP() << "no samples folder " << kSamples;
+  VORLEN_REQUIRE_SAMPLE(kSamples);
   struct Case {
     const char* file;
     bool bigEndian;
@@ -108,7 +109,7 @@ TEST_F(SegyHeadersTest, RealRecordingsGiveWhatSegyioReads) {
 }
 
 TEST_F(SegyHeadersTest, LittleEndianFileReadSwappedIsReadAgainUnswapped) {
-  if (!fs::exists(kSamples)) GTEST_SKIP() << "no samples folder " << kSamples;
+  VORLEN_REQUIRE_SAMPLE(kSamples);
   const std::string file = (kSamples / "f3-lsb.sgy").string();
   Import.ImportSwapHeader = true;
   Import.SavedImportSwapBytes = true;

@@ -18,6 +18,7 @@
 #include "support/PythonScript.h"
 #include "support/TempFolder.h"
 #include "support/TestApplication.h"
+#include "support/Requirements.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ TEST_F(TapeTest, FileListsTakeNumbersAndRisingRanges) {
 // The project's sample recording as a tape: a leading empty file, then its
 // 1024-byte blocks (the header, then one 512 x 16-bit scan per block).
 TEST_F(TapeTest, SampleRecordingSavesTheSamplesOfTheDztImport) {
-  if (!fs::exists(kGssi)) GTEST_SKIP() << "no samples folder " << kGssi;
+  VORLEN_REQUIRE_SAMPLE(kGssi);
   const fs::path dzt = kGssi / "FILE____032.DZT";
   fs::copy_file(dzt, Input("FILE____032.DZT"));
   ASSERT_FALSE(Convert({"FILE____032.DZT"}));

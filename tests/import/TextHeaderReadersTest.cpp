@@ -23,6 +23,7 @@
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
 #include "support/ProfileFixture.h"
+#include "support/Requirements.h"
 
 namespace fs = std::filesystem;
 
@@ -63,7 +64,7 @@ TEST_F(TextReadersTest, PulseEkkoRecordings) {
   };
   for (const PulseEkkoExpected& e : cases) {
     const fs::path file = kSamples / e.file;
-    if (!fs::exists(file)) GTEST_SKIP() << "no sample " << file;
+    VORLEN_REQUIRE_SAMPLE(file);
     for (const Switches& s : kSwitchCases) {
       SCOPED_TRACE(std::string(e.file) + " switches " + std::to_string(s.startTime) + std::to_string(s.increment) +
                    std::to_string(s.coordinates));
@@ -173,7 +174,7 @@ TEST_F(TextReadersTest, PulseEkkoNegativeStepAndUnreadableCount) {
 
 TEST_F(TextReadersTest, MalaRecording) {
   const fs::path file = kSamples / "mala/ten_col.rad";
-  if (!fs::exists(file)) GTEST_SKIP() << "no sample " << file;
+  VORLEN_REQUIRE_SAMPLE(file);
   for (const Switches& s : kSwitchCases) {
     SCOPED_TRACE(std::to_string(s.increment) + std::to_string(s.coordinates));
     ResetProgramState();

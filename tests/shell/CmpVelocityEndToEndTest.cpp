@@ -41,6 +41,7 @@
 #include "support/ImportFixtures.h"
 #include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
+#include "support/Requirements.h"
 #include "velocity/MoveoutTime.h"
 #include "velocity/VorNmoForm.h"
 
@@ -411,7 +412,7 @@ ModelRanges EditedRanges(const TVorNmoForm& w) {
 // saved model ends at the panel's maximum depth.
 TEST_F(CmpVelocityEndToEnd, ARadarGatherKeepsItsModelRangesThroughASemblanceRun) {
   const fs::path warr = fs::path(VORLEN_SAMPLES_DIR) / "pulseekko" / "warr";
-  if (!fs::exists(warr / "XLINE00.DT1")) GTEST_SKIP() << "no samples folder " << VORLEN_SAMPLES_DIR;
+  VORLEN_REQUIRE_SAMPLE(warr / "XLINE00.DT1");
   Startup.ApplicationTitle = kFullTitle;
   ProgramComposition program({programDir().string(), settingsDir().string(), ""});
   // The window opened first, as a new user does, before any profile is read.

@@ -1,0 +1,40 @@
+// The tests' main: every test program runs with a home of its own, so tests
+// started side by side never share settings, runtime locks or documents, and
+// none of them touches the settings of the person running them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace {
+
+std::filesystem::path MakePrivateHome() {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("vorlen-test-home-" + std::to_string(getpid()));
+  std::error_code ec;
+  fs::remove_all(home, ec);
+  for (const char* sub : {"config", "data", "cache", "runtime", "Documents"}) fs::create_directories(home / sub, ec);
+  fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace, ec);
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+  setenv("XDG_DOCUMENTS_DIR", (home / "Documents").c_str(), 1);
+  return home;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  const std::filesystem::path home = MakePrivateHome();
+  const int result = RUN_ALL_TESTS();
+  std::error_code ec;
+  std::filesystem::remove_all(home, ec);
+  return result;
+}
