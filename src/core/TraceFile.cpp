@@ -181,10 +181,7 @@ bool RecordFile::Flush() {
   // On failure the pending bytes are dropped: the caller is told and stops.
   impl_->dirty = false;
   impl_->bufLen = 0;
-  if (!ok) {
-    IoResult = err;
-    if (writeError_ == 0) writeError_ = err ? err : EIO;
-  }
+  if (!ok) NoteWriteFailure(err);
   return ok;
 }
 
@@ -280,21 +277,23 @@ const uint8_t* RecordFile::ReadView(int64_t bytes) {
   return impl_->buffer.get() + (pos - impl_->bufStart);
 }
 
+bool RecordFile::CanWrite() {
+  IoResult = !impl_ ? 103 : !impl_->writable ? EBADF : 0;
+  return IoResult == 0;
+}
+
+void RecordFile::NoteWriteFailure(int err) {
+  IoResult = err;
+  if (writeError_ == 0) writeError_ = err ? err : EIO;
+}
+
 bool RecordFile::WriteBlock(const void* buffer, int64_t bytes) {
   if (bytes > 0 && bytes < kBufferCapacity) {
     uint8_t* at = WriteView(bytes);
     if (at) std::memcpy(at, buffer, size_t(bytes));
     return at != nullptr;
   }
-  if (!impl_) {
-    IoResult = 103;
-    return false;
-  }
-  if (!impl_->writable) {
-    IoResult = EBADF;
-    return false;
-  }
-  IoResult = 0;
+  if (!CanWrite()) return false;
   if (bytes <= 0) return true;
   // Large blocks go straight to the file, behind what the buffer holds.
   if (!impl_->dirty) {
@@ -304,8 +303,7 @@ bool RecordFile::WriteBlock(const void* buffer, int64_t bytes) {
   }
   int err = 0;
   if (!PwriteAll(impl_->fd, static_cast<const uint8_t*>(buffer), bytes, position_, err)) {
-    IoResult = err;
-    if (writeError_ == 0) writeError_ = err ? err : EIO;
+    NoteWriteFailure(err);
     return false;
   }
   position_ += bytes;
@@ -313,16 +311,7 @@ bool RecordFile::WriteBlock(const void* buffer, int64_t bytes) {
 }
 
 uint8_t* RecordFile::WriteView(int64_t bytes) {
-  if (!impl_) {
-    IoResult = 103;
-    return nullptr;
-  }
-  if (!impl_->writable) {
-    IoResult = EBADF;
-    return nullptr;
-  }
-  IoResult = 0;
-  if (bytes <= 0 || bytes >= kBufferCapacity) return nullptr;
+  if (!CanWrite() || bytes <= 0 || bytes >= kBufferCapacity) return nullptr;
   if (!impl_->dirty) {
     impl_->bufLen = 0;  // read-ahead data may now be stale
   } else if (position_ != impl_->bufStart + impl_->bufLen || impl_->bufLen + bytes > kBufferCapacity) {

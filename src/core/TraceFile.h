@@ -69,6 +69,10 @@ class RecordFile {
   int IoResult = 0;
 
  private:
+  // Sets IoResult: 0 when the file is open for writing.
+  bool CanWrite();
+  // A failed write: IoResult, and the first failure's number for WriteError.
+  void NoteWriteFailure(int err);
   // Implementation detail: buffered reads and writes.
   struct Impl;
   Impl* impl_ = nullptr;

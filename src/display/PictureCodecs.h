@@ -22,5 +22,6 @@ extern "C" const PictureCodecs* VorlenPictureCodecs();
 // Loads the module once; nullptr with Error saying why when it cannot.
 const PictureCodecs* LoadPictureCodecs(std::string& Error);
 
-// Larger pictures are refused (or, for metafiles, drawn smaller).
+// As Qt's readers: larger pictures (256 MB of pixels) are refused, or, for
+// metafiles, drawn smaller.
 constexpr double kMaxPicturePixels = 64.0 * 1024 * 1024;

@@ -20,8 +20,6 @@
 
 namespace {
 
-// As Qt's readers: pictures above 256 MB of pixels are not made.
-constexpr double kMaxPixels = kMaxPicturePixels;
 // Enough of the file to tell its kind.
 constexpr qint64 kSniffBytes = 64;
 
@@ -58,7 +56,7 @@ QImage RenderSvg(const QByteArray& svg, QSizeF Pixels, std::string& Error) {
   QSizeF size = Pixels.isEmpty() ? QSizeF(renderer.defaultSize()) : Pixels;
   if (size.isEmpty()) return Failed(Error, "the metafile has no size");
   const double area = size.width() * size.height();
-  if (area > kMaxPixels) size *= std::sqrt(kMaxPixels / area);
+  if (area > kMaxPicturePixels) size *= std::sqrt(kMaxPicturePixels / area);
   QImage image(size.toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
   if (image.isNull()) return Failed(Error, "picture too large");
   image.fill(Qt::white);
