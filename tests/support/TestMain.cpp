@@ -1,6 +1,7 @@
-// The tests' main: every test program runs with a home of its own, so tests
-// started side by side never share settings, runtime locks or documents, and
-// none of them touches the settings of the person running them.
+// The tests' main: every test program runs with a home and a temp folder of
+// its own, so tests started side by side never share settings, runtime locks,
+// documents or scratch folders, and none of them touches the settings of the
+// person running them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,7 +18,7 @@ std::filesystem::path MakePrivateHome() {
   const fs::path home = fs::temp_directory_path() / ("vorlen-test-home-" + std::to_string(getpid()));
   std::error_code ec;
   fs::remove_all(home, ec);
-  for (const char* sub : {"config", "data", "cache", "runtime", "Documents"}) fs::create_directories(home / sub, ec);
+  for (const char* sub : {"config", "data", "cache", "runtime", "Documents", "tmp"}) fs::create_directories(home / sub, ec);
   fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace, ec);
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
@@ -25,6 +26,7 @@ std::filesystem::path MakePrivateHome() {
   setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
   setenv("XDG_DOCUMENTS_DIR", (home / "Documents").c_str(), 1);
+  setenv("TMPDIR", (home / "tmp").c_str(), 1);
   return home;
 }
 
