@@ -48,7 +48,6 @@ void MakeCurrent(const std::string& name) {
 
 class ConstantModel : public VelocityModelServices {
  public:
-  bool Provides(int32_t) override { return true; }
   void VelocityTrace(int32_t, double, const VelocitySampleAxis& a, VelocityKind, FilterArray& out) override {
     for (int32_t i = a.First; i <= a.Last; ++i) out[size_t(i)] = 0.1f;
   }
