@@ -44,6 +44,9 @@ typedef int32_t Seg2I8 __attribute__((vector_size(32)));
 typedef int16_t Seg2S8 __attribute__((vector_size(16)));
 typedef uint64_t Seg2Q2 __attribute__((vector_size(16)));
 typedef uint64_t Seg2Q4 __attribute__((vector_size(32)));
+typedef uint32_t Seg2U8 __attribute__((vector_size(32)));
+typedef uint8_t Seg2B16 __attribute__((vector_size(16)));
+typedef uint8_t Seg2B32 __attribute__((vector_size(32)));
 
 inline uint64_t Seg2Word(const void* p) {
   uint64_t w;
@@ -66,10 +69,7 @@ inline void DecodeSeg2PackedGroup(const uint8_t* p, float Scale, float* Out) {
 // |m| <= 32767 times 2^e (e <= 15) fits a single's mantissa, so float(m) * 2^e
 // is the exact value the double path rounds to a single: scaling it once
 // gives the same bits. Two groups per step in eight vector lanes.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__AVX2__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void DecodeSeg2PackedLanes(const uint8_t* Bytes, int32_t Groups, float Scale, float* Out) {
+void DecodeSeg2PackedWords(const uint8_t* Bytes, int32_t Groups, float Scale, float* Out) {
   int32_t g = 0;
   if constexpr (std::endian::native == std::endian::little) {
     // Not 0 + Scale: that would turn a scale of -0 into +0.
@@ -91,6 +91,37 @@ void DecodeSeg2PackedLanes(const uint8_t* Bytes, int32_t Groups, float Scale, fl
   }
   for (; g < Groups; ++g) DecodeSeg2PackedGroup(Bytes + size_t(g) * kGroupBytes, Scale, Out + 4 * size_t(g));
 }
+
+// With AVX2 one byte shuffle takes two groups' mantissas and exponents apart.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VORLEN_SEG2_SHUFFLE 1
+__attribute__((target("avx2"))) void DecodeSeg2PackedShuffled(const uint8_t* Bytes, int32_t Groups, float Scale,
+                                                               float* Out) {
+  const Seg2F8 scale = {Scale, Scale, Scale, Scale, Scale, Scale, Scale, Scale};
+  // Each 16-byte half starts with a group; its int32 lane j takes the
+  // exponent byte of sample j at the bottom and the mantissa on top.
+  const Seg2B32 lanes = {0,  0,  2,  3,  0,  0,  4,  5,  1,  1,  6,  7,  1,  1,  8,  9,
+                         16, 16, 18, 19, 16, 16, 20, 21, 17, 17, 22, 23, 17, 17, 24, 25};
+  const Seg2U8 nibble = {0, 4, 0, 4, 0, 4, 0, 4};
+  int32_t g = 0;
+  // The second half reads 6 bytes past its group: a third group must follow.
+  for (; g + 3 <= Groups; g += 2) {
+    const uint8_t* p = Bytes + size_t(g) * kGroupBytes;
+    Seg2B16 first, second;
+    std::memcpy(&first, p, sizeof first);
+    std::memcpy(&second, p + kGroupBytes, sizeof second);
+    const Seg2B32 both = __builtin_shufflevector(first, second, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                                 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    const Seg2I8 w = Seg2I8(__builtin_shuffle(both, lanes));
+    Seg2I8 m = w >> 16;
+    m -= m >> 31;
+    const Seg2F8 factors = Seg2F8(((Seg2U8(w) >> nibble & 15u) + 127u) << 23);
+    const Seg2F8 v = __builtin_convertvector(m, Seg2F8) * factors * scale;
+    std::memcpy(Out + 4 * size_t(g), &v, sizeof v);
+  }
+  for (; g < Groups; ++g) DecodeSeg2PackedGroup(Bytes + size_t(g) * kGroupBytes, Scale, Out + 4 * size_t(g));
+}
+#endif
 
 // Reads on from the end of the data block (Counted bytes of the block read
 // so far) until the identifier of the next trace descriptor has been passed,
@@ -304,7 +335,15 @@ void DecodeSeg2Samples(const uint8_t* Bytes, int32_t Count, int32_t Format, bool
 }
 
 void DecodeSeg2PackedSamples(const uint8_t* Bytes, int32_t Groups, float Scale, float* Out) {
-  DecodeSeg2PackedLanes(Bytes, std::max(Groups, 0), Scale, Out);
+#ifdef VORLEN_SEG2_SHUFFLE
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return DecodeSeg2PackedShuffled(Bytes, std::max(Groups, 0), Scale, Out);
+#endif
+  DecodeSeg2PackedWords(Bytes, std::max(Groups, 0), Scale, Out);
+}
+
+void DecodeSeg2PackedSamplesWithoutShuffle(const uint8_t* Bytes, int32_t Groups, float Scale, float* Out) {
+  DecodeSeg2PackedWords(Bytes, std::max(Groups, 0), Scale, Out);
 }
 
 bool ReadSeg2TraceData(TImportConversion& C, const Seg2TraceDescriptor& D, std::vector<uint8_t>& Buffer) {

@@ -918,7 +918,7 @@ TEST_F(FormatReadersTest, Seg2PackedGroupsTakeOnesComplementMantissas) {
   EXPECT_EQ(Seg2DataBlockBytes(10, 3), 20) << "an incomplete last group is not read";
 }
 
-// The vector decoder against the per-sample one, bit for bit: every mantissa
+// The vector decoders against the per-sample one, bit for bit: every mantissa
 // class (0, +-1, the one's complement -0, the extremes) under every exponent,
 // counts that end mid-group (the block then holds only whole groups), and
 // scales of either sign, including -0.
@@ -938,16 +938,19 @@ TEST_F(FormatReadersTest, Seg2PackedVectorDecodeEqualsPerSampleDecode) {
     }
     std::vector<double> plain;
     DecodeSeg2Samples(block.data(), count, 3, false, plain);
-    for (const float scale : {1.0f, 0.37f, -2.5f, -0.0f, 3e-39f}) {
-      SCOPED_TRACE("count " + std::to_string(count) + ", scale " + std::to_string(scale));
-      constexpr float kUntouched = 12345.0f;
-      std::vector<float> fast(size_t(groups) * 4 + 1, kUntouched);
-      DecodeSeg2PackedSamples(block.data(), groups, scale, fast.data());
-      for (int32_t i = 0; i < groups * 4; ++i) {
-        const float want = float(plain[size_t(i) + 1]) * scale;
-        ASSERT_EQ(std::bit_cast<uint32_t>(fast[size_t(i)]), std::bit_cast<uint32_t>(want)) << "sample " << i + 1;
+    for (const auto decode : {DecodeSeg2PackedSamples, DecodeSeg2PackedSamplesWithoutShuffle}) {
+      for (const float scale : {1.0f, 0.37f, -2.5f, -0.0f, 3e-39f}) {
+        SCOPED_TRACE(std::string(decode == DecodeSeg2PackedSamples ? "" : "without shuffle, ") + "count " +
+                     std::to_string(count) + ", scale " + std::to_string(scale));
+        constexpr float kUntouched = 12345.0f;
+        std::vector<float> fast(size_t(groups) * 4 + 1, kUntouched);
+        decode(block.data(), groups, scale, fast.data());
+        for (int32_t i = 0; i < groups * 4; ++i) {
+          const float want = float(plain[size_t(i) + 1]) * scale;
+          ASSERT_EQ(std::bit_cast<uint32_t>(fast[size_t(i)]), std::bit_cast<uint32_t>(want)) << "sample " << i + 1;
+        }
+        EXPECT_EQ(fast.back(), kUntouched) << "only whole groups are written";
       }
-      EXPECT_EQ(fast.back(), kUntouched) << "only whole groups are written";
     }
   }
 }
