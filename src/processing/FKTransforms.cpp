@@ -526,18 +526,21 @@ void ReadProfileForFK(int32_t FirstTrace, int32_t LastTrace, int32_t FirstSample
   const int32_t lastSample = std::min<int32_t>(Transform.TransformLastSample, Profile.NumberOfSamples);
   // Traces are collected a block at a time and stored row by row, so that the
   // buffer is written in whole cache lines rather than one value per row.
-  std::vector<float> block(size_t(kColumnBlock) * size_t(NT));
+  // The traces of the block lie a cache line more than NT apart, so that
+  // reading one sample of each does not keep hitting the same cache sets.
+  const size_t pitch = size_t(NT) + 16;
+  std::vector<float> block(size_t(kColumnBlock) * pitch);
   int32_t blockFirst = 0, blockCount = 0;
   auto storeBlock = [&] {
     for (int32_t r = 1; r <= NT; ++r) {
       float* row = &Buffer.At(r, 2 * blockFirst + 1);
-      for (int32_t b = 0; b < blockCount; ++b) row[2 * b] = block[size_t(b) * NT + size_t(r - 1)];
+      for (int32_t b = 0; b < blockCount; ++b) row[2 * b] = block[size_t(b) * pitch + size_t(r - 1)];
     }
     blockCount = 0;
   };
   const bool ok = ReadWindowTraces(file, LastTrace, NX, true, Stop, [&](int32_t k, const FilterArray& data) {
     if (blockCount == 0) blockFirst = k;
-    float* to = block.data() + size_t(blockCount) * NT;
+    float* to = block.data() + size_t(blockCount) * pitch;
     if (Mode == kFKReadConstant) {
       std::fill(to, to + NT, 1000.0f);
     } else {
