@@ -269,17 +269,16 @@ struct LineGrid {
     lastPos = (vertical ? g.NodesZ() : g.NodesX()) + 1;
   }
   float* Nodes(int line) const { return t + size_t(line) * lineStep; }
-  // Cells past the border are the border's (as Cell()).
+  // Lines past the border are the border's (as Cell()).
   const float* Cells(int line) const { return s + size_t(std::clamp(line, 0, lastLine)) * lineStep; }
-  double Cell(const float* cells, int pos) const { return cells[size_t(std::clamp(pos, 0, lastPos)) * posStep]; }
 };
 
 // One sweep from the old line to the new one over positions lo..hi (M the
 // node count along the lines): edge transmissions at the minima of the old
 // line, then the cell stencils forward and backward, with head waves run on
-// along the new line.
-void SweepPodvinPair(TGridSolver& g, bool vertical, int oldLine, int newLine, int lo, int hi, int M,
-                     SideFlags& flags) {
+// along the new line. Columns are compiled apart: their nodes are adjacent.
+template <bool vertical>
+void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, int M, SideFlags& flags) {
   TPodvinFronts& f = Fronts(g);
   const int o = vertical ? 0 : 1, n = f.positions[o];
   const size_t W = f.words[o], pair = TPodvinFronts::Index(oldLine, newLine - oldLine);
@@ -294,7 +293,7 @@ void SweepPodvinPair(TGridSolver& g, bool vertical, int oldLine, int newLine, in
   LineBits oldLowered(oldWords, wordsFrom, wordsTo), newLowered(newWords, wordsFrom, wordsTo);
   LineBits marks(markWords, wordsFrom, wordsTo);
   const LineGrid L(g, vertical);
-  const size_t step = L.posStep;
+  const size_t step = vertical ? 1 : L.posStep;
   const float* const tOld = L.Nodes(oldLine);
   float* const tNew = L.Nodes(newLine);
   auto told = [&](int p) { return tOld[size_t(p) * step]; };
@@ -374,6 +373,9 @@ void SweepPodvinPair(TGridSolver& g, bool vertical, int oldLine, int newLine, in
   if (!anyMinimum) return;
 
   const double h = g.h;
+  auto cell = [&](const float* cells, int pos) {
+    return double(cells[size_t(std::clamp(pos, 0, L.lastPos)) * step]);  // past the border: the border's
+  };
   // The cells between the two lines, those beyond the new line, and the two
   // sides of the new line.
   const float* const between = L.Cells(std::min(oldLine, newLine));
@@ -396,14 +398,14 @@ void SweepPodvinPair(TGridSolver& g, bool vertical, int oldLine, int newLine, in
   };
   for (int p = E.Next(lo); p >= 0 && p <= hi; p = E.Next(p + 1)) {
     if (!marks.Test(p)) continue;
-    lowerTo(p, float(double(told(p)) + h * std::min(L.Cell(between, p - 1), L.Cell(between, p))));
+    lowerTo(p, float(double(told(p)) + h * std::min(cell(between, p - 1), cell(between, p))));
   }
   // Lowers node q of the new line from the old-line node at `from` (the
   // node-wise PodvinCellStencil); true when a head wave won.
   auto lower = [&](int q, int from) {
-    const int cell = std::min(q, from);
-    const double s = L.Cell(between, cell);
-    const TPodvinCell r = PodvinCandidates(g, s, L.Cell(between, q < from ? q - 1 : q), L.Cell(beyond, cell),
+    const int c = std::min(q, from);
+    const double s = cell(between, c);
+    const TPodvinCell r = PodvinCandidates(g, s, cell(between, q < from ? q - 1 : q), cell(beyond, c),
                                            tNew[size_t(from) * step], told(q), told(from));
     if (!lowerTo(q, float(r.value))) return false;
     flags.changed = true;
@@ -413,7 +415,7 @@ void SweepPodvinPair(TGridSolver& g, bool vertical, int oldLine, int newLine, in
   auto run = [&](int a, int b) {
     const int edge = std::min(a, b);
     return lowerTo(b, float(double(tNew[size_t(a) * step]) +
-                            h * std::min(L.Cell(newBefore, edge), L.Cell(newAfter, edge))));
+                            h * std::min(cell(newBefore, edge), cell(newAfter, edge))));
   };
   // Forward: the positions after the first minimum that are no minimum, up to hi + 1.
   for (int q = F.Next(first + 1); q >= 0 && q <= hi + 1; q = F.Next(q + 1)) {
@@ -433,6 +435,14 @@ void SweepPodvinPair(TGridSolver& g, bool vertical, int oldLine, int newLine, in
         if (!run(d, d - 1) || d - 1 < lo) break;
     }
   }
+}
+
+void SweepPodvinPair(TGridSolver& g, bool vertical, int oldLine, int newLine, int lo, int hi, int M,
+                     SideFlags& flags) {
+  if (vertical)
+    SweepPodvinPair<true>(g, oldLine, newLine, lo, hi, M, flags);
+  else
+    SweepPodvinPair<false>(g, oldLine, newLine, lo, hi, M, flags);
 }
 
 // One side of ring k with its head-wave re-sweeps. `c` is the source
