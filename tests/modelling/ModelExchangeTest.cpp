@@ -244,6 +244,37 @@ TEST_F(RasterExchangeTest, RasValuesOfAnyFormBecomeTheSameFieldText) {
   }
 }
 
+// The position fields are passed over, yet a line is taken only when they
+// are numbers as the values are: any separator, sign or form, in range.
+TEST_F(RasterExchangeTest, RasPositionsMustBeNumbers) {
+  TModelParameters& p = ModelRecords.ModelParameters;
+  p.NX = 0, p.NZ = 2, p.NY = 0, p.DeltaX = 0.5f, p.SourceType = 0;
+  struct Case {
+    const char* position;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"0 0 0", true},
+      {"+1 -2.5 3.", true},
+      {"1e3\t.5,-0", true},
+      {"+-1 0 0", true},
+      {"12345678901234567890123 0.00000000000000000001 1", true},
+      {"1.5-2 0", true},  // two numbers without a blank between
+      {"1.5abc 0 0", false},
+      {"1 2", false},
+      {"1e999 0 0", false},
+      {"--1 0 0", false},
+      {"0x10 0 0", false},
+      {"1 . 0", false},
+  };
+  for (const Case& c : cases) {
+    std::string ras = "1 3 1 0.5\r\n";
+    for (int k = 0; k < 3; ++k) ras += std::string(k == 1 ? c.position : "0 0 0") + " 1 2 3 4 5\r\n";
+    WriteText(Ascii("P.ras"), ras);
+    EXPECT_EQ(ReadRasterExchangeFile(Ascii("P.ras"), ModelPath("P.FDP").string()), c.taken) << c.position;
+  }
+}
+
 class DerivedModelsTest : public ModelExchangeTest {
  protected:
   void ThreeLayers(float p1, float p2, float p3) {

@@ -78,7 +78,29 @@ class NumberCursor {
     p_ = r.ptr;
     return true;
   }
+  // Passes over one number. A plain decimal (a sign, at most 19 digits, a
+  // point only between digits) ends at a separator, where std::from_chars
+  // stops too, and is never out of range: it needs no value.
   bool Skip() {
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == ',')) ++p_;
+    const char* q = p_;
+    if (q < end_ && *q == '+') ++q;
+    if (q < end_ && *q == '-') ++q;
+    auto digits = [&] {
+      const char* first = q;
+      while (q < end_ && *q >= '0' && *q <= '9') ++q;
+      return q - first;
+    };
+    ptrdiff_t count = digits();
+    if (count > 0 && q < end_ && *q == '.') {
+      ++q;
+      const ptrdiff_t decimals = digits();
+      count = decimals > 0 ? count + decimals : 0;
+    }
+    if (count > 0 && count <= 19 && (q == end_ || *q == ' ' || *q == '\t' || *q == ',')) {
+      p_ = q;
+      return true;
+    }
     double v;
     return Next(v);
   }

@@ -86,7 +86,9 @@ void AppendRasterFixed(std::string& out, double value, int width, int decimals) 
     while ((scaled /= 10) != 0);
     if (negative) *--p = '-';
     length = size_t(end - p);
-    std::memmove(text, p, length);
+    if (int(length) < width) out.append(size_t(width) - length, ' ');
+    out.append(p, length);
+    return;
   } else {
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     length = size_t(result.ptr - text);
