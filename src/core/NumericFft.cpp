@@ -390,26 +390,16 @@ VORLEN_INLINE void ReverseFirstStages(const float* src, float* re, float* im, in
   const int shift = log2n - 3;
   const uint32_t* revMiddle = FftBitReversal(log2n - 6);
   const size_t middleCount = size_t(1) << (log2n - 6);
-  if (middleCount == 1) {
-    V8 yr[8], yi[8];
-    FirstStagesTile<Neg>(src, 0, shift, yr, yi);
-    for (size_t c = 0; c < 8; ++c) {
-      Store(re + (size_t(kRunOfRow[c]) << shift), yr[c]);
-      Store(im + (size_t(kRunOfRow[c]) << shift), yi[c]);
-    }
-    return;
-  }
-  // A fixed pair, not a counted loop over the tiles, keeps both tiles' rows out of memory.
-  for (size_t r = 0; r < middleCount; r += 2) {
+  const size_t step = middleCount >= 2 ? 2 : 1;
+  for (size_t r = 0; r < middleCount; r += step) {
     V8 yr[2][8], yi[2][8];
-    FirstStagesTile<Neg>(src, revMiddle[r], shift, yr[0], yi[0]);
-    FirstStagesTile<Neg>(src, revMiddle[r + 1], shift, yr[1], yi[1]);
+    for (size_t t = 0; t < step; ++t) FirstStagesTile<Neg>(src, revMiddle[r + t], shift, yr[t], yi[t]);
     for (size_t c = 0; c < 8; ++c) {
       size_t dst = (size_t(kRunOfRow[c]) << shift) | (r << 3);
-      Store(re + dst, yr[0][c]);
-      Store(im + dst, yi[0][c]);
-      Store(re + dst + 8, yr[1][c]);
-      Store(im + dst + 8, yi[1][c]);
+      for (size_t t = 0; t < step; ++t) {
+        Store(re + dst + 8 * t, yr[t][c]);
+        Store(im + dst + 8 * t, yi[t][c]);
+      }
     }
   }
 }
