@@ -511,16 +511,18 @@ bool HasWideVectors() {
 }
 #endif
 
-void TransformPositive(const float* src, float* re, float* im, size_t n, int log2n, float* Out) {
+void TransformPositive(const float* src, float* re, float* im, size_t n, int log2n, float* Out,
+                       bool wide = true) {
 #if VORLEN_HAVE_WIDE
-  if (HasWideVectors()) return TransformPositiveWide(src, re, im, n, log2n, Out);
+  if (wide && HasWideVectors()) return TransformPositiveWide(src, re, im, n, log2n, Out);
 #endif
   TransformPositiveNarrow(src, re, im, n, log2n, Out);
 }
 
-void TransformNegative(const float* src, float* re, float* im, size_t n, int log2n, float* Out) {
+void TransformNegative(const float* src, float* re, float* im, size_t n, int log2n, float* Out,
+                       bool wide = true) {
 #if VORLEN_HAVE_WIDE
-  if (HasWideVectors()) return TransformNegativeWide(src, re, im, n, log2n, Out);
+  if (wide && HasWideVectors()) return TransformNegativeWide(src, re, im, n, log2n, Out);
 #endif
   TransformNegativeNarrow(src, re, im, n, log2n, Out);
 }
@@ -595,19 +597,25 @@ VORLEN_VECTOR_CLONES void JoinRealSpectrum(const float* tw, float* d, size_t m) 
 
 bool FitsArray(std::span<float> data, int64_t elements) { return int64_t(data.size()) >= elements + 1; }
 
-}  // namespace
-
-bool Fft(std::span<float> data, int32_t n, int32_t sign) {
+bool ComplexFft(std::span<float> data, int32_t n, int32_t sign, bool wide) {
   int log2n = Log2OfPowerOfTwo(n);
   if (log2n < 0 || log2n > kMaxLog2 || (sign != 1 && sign != -1) || !FitsArray(data, 2 * int64_t(n))) return false;
   WorkArrays& w = Work();
   w.Reserve(size_t(n));
   float* points = data.data() + 1;
   if (sign == 1)
-    TransformPositive(points, w.re, w.im, size_t(n), log2n, points);
+    TransformPositive(points, w.re, w.im, size_t(n), log2n, points, wide);
   else
-    TransformNegative(points, w.re, w.im, size_t(n), log2n, points);
+    TransformNegative(points, w.re, w.im, size_t(n), log2n, points, wide);
   return true;
+}
+
+}  // namespace
+
+bool Fft(std::span<float> data, int32_t n, int32_t sign) { return ComplexFft(data, n, sign, true); }
+
+bool FftWithoutWideVectors(std::span<float> data, int32_t n, int32_t sign) {
+  return ComplexFft(data, n, sign, false);
 }
 
 bool RealFft(std::span<float> data, int32_t n, int32_t direction) {
