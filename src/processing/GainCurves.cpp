@@ -172,12 +172,17 @@ VORLEN_LANE_CLONES double AgcRunningSums(const double* A, double* S, double* D, 
 // The running sums of Lanes traces side by side, each lane the same
 // operations as AgcRunningSums: one carried sum is bound by the latency of
 // an addition, several go at once.
+// The largest sum of each lane is kept as max_element keeps it.
 template <int Lanes>
-void AgcRunningSumLanes(const double* const* A, double* const* S, int64_t n, int64_t h) {
-  double sum[Lanes];
-  for (int l = 0; l < Lanes; ++l) sum[l] = S[l][1];
+void AgcRunningSumLanes(const double* const* A, double* const* S, int64_t n, int64_t h, double* Largest) {
+  double sum[Lanes], top[Lanes];
+  for (int l = 0; l < Lanes; ++l) top[l] = sum[l] = S[l][1];
   for (int64_t i = 2; i <= n; ++i)
-    for (int l = 0; l < Lanes; ++l) S[l][i] = sum[l] += A[l][i + h] - A[l][i - 1 - h];
+    for (int l = 0; l < Lanes; ++l) {
+      S[l][i] = sum[l] += A[l][i + h] - A[l][i - 1 - h];
+      top[l] = top[l] < sum[l] ? sum[l] : top[l];
+    }
+  for (int l = 0; l < Lanes; ++l) Largest[l] = top[l];
 }
 
 // Out[i] = In[i] min(limit, scaled / S[i]) where S[i] > 0, else 0, for float samples.
@@ -287,11 +292,11 @@ void AgcLevel(float& Level, const AgcWindow& w) {
 }
 
 template <int Lanes>
-void AgcSumsInLanes(const AgcWindow& w, AgcTrace* T) {
+void AgcSumsInLanes(const AgcWindow& w, AgcTrace* T, double* Largest) {
   const double* A[Lanes];
   double* S[Lanes];
   for (int l = 0; l < Lanes; ++l) A[l] = T[l].A, S[l] = T[l].S.data();
-  AgcRunningSumLanes<Lanes>(A, S, w.n, w.h);
+  AgcRunningSumLanes<Lanes>(A, S, w.n, w.h, Largest);
 }
 
 }  // namespace
@@ -321,16 +326,15 @@ void ApplyAgcGainTraces(const FilterArray* const* InTraces, FilterArray* const* 
   AgcLevel(Level, w);
   thread_local std::array<AgcTrace, kAgcLanes> lanes;
   for (int32_t l = 0; l < Count; ++l) AgcLayOut(*InTraces[l], w, lanes[size_t(l)]);
+  double largest[kAgcLanes];
   int32_t l = 0;
-  for (; l + 8 <= Count; l += 8) AgcSumsInLanes<8>(w, &lanes[size_t(l)]);
-  for (; l + 4 <= Count; l += 4) AgcSumsInLanes<4>(w, &lanes[size_t(l)]);
-  for (; l + 2 <= Count; l += 2) AgcSumsInLanes<2>(w, &lanes[size_t(l)]);
-  for (; l < Count; ++l) AgcSumsInLanes<1>(w, &lanes[size_t(l)]);
-  for (l = 0; l < Count; ++l) {
-    const AgcTrace& t = lanes[size_t(l)];
-    AgcOutput(*InTraces[l], *OutTraces[l], t.S.data(), w.n, AgcLargest(t.S.data(), w.n), Normalise, Peak, MaxGain,
+  for (; l + 8 <= Count; l += 8) AgcSumsInLanes<8>(w, &lanes[size_t(l)], largest + l);
+  for (; l + 4 <= Count; l += 4) AgcSumsInLanes<4>(w, &lanes[size_t(l)], largest + l);
+  for (; l + 2 <= Count; l += 2) AgcSumsInLanes<2>(w, &lanes[size_t(l)], largest + l);
+  for (; l < Count; ++l) AgcSumsInLanes<1>(w, &lanes[size_t(l)], largest + l);
+  for (l = 0; l < Count; ++l)
+    AgcOutput(*InTraces[l], *OutTraces[l], lanes[size_t(l)].S.data(), w.n, largest[l], Normalise, Peak, MaxGain,
               Level);
-  }
 }
 
 void CompensateStripes(const FilterArray& InTrace, FilterArray& OutTrace, int32_t TraceNumber, int32_t n) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <span>
@@ -165,7 +166,7 @@ TEST(GainCurve, AgcEqualsTheLiteralRunningWindow) {
 
 // Traces gained together (their running sums side by side) keep the bits
 // each has alone: every group size, windows inside and wider than the trace,
-// integer rounding, normalising and a window too short to gain.
+// integer rounding, normalising, a NaN and a window too short to gain.
 TEST(GainCurve, AgcOfTracesTogetherEqualsEachAlone) {
   struct Case {
     int n;
@@ -184,10 +185,15 @@ TEST(GainCurve, AgcOfTracesTogetherEqualsEachAlone) {
       FilterArray* outPtr[kAgcLanes];
       for (int l = 0; l < count; ++l) {
         std::vector<float> trace = Noise(c.n, uint32_t(c.n * 10 + l), float(l + 1) * 30);
+        // Magnitudes far apart, so that the sums round and their order shows.
+        if (l % 2 == 1)
+          for (int i = 1; i <= c.n; ++i) trace[size_t(i)] = std::ldexp(trace[size_t(i)], (i * 37) % 81 - 40);
         // Ties and an empty stretch in some traces.
         for (int i = 1 + l; i <= c.n; i += 7) trace[size_t(i)] = l % 2 ? 50.0f : -50.0f;
         if (l % 3 == 0)
           for (int i = c.n / 3; i <= std::min(c.n, c.n / 3 + 12); ++i) trace[size_t(i)] = 0;
+        // A NaN reaches the largest sum.
+        if (l == 5) trace[size_t(c.n / 2)] = std::numeric_limits<float>::quiet_NaN();
         in.push_back(Buffer(trace));
         out.push_back(std::make_unique<FilterArray>());
         alone.push_back(std::make_unique<FilterArray>());
