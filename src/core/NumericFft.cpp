@@ -94,14 +94,19 @@ int Log2OfPowerOfTwo(int64_t n) {
   return __builtin_ctzll(uint64_t(n));
 }
 
+// The imaginary parts start half a cache way plus a line after the real
+// parts: at power-of-two strides the rows of a pass would otherwise all fall
+// into the same cache sets as their partners and evict each other.
+constexpr size_t kImaginaryGap = 528;
+
 struct WorkArrays {
   std::vector<float> buffer;
   float* re = nullptr;
   float* im = nullptr;
   void Reserve(size_t n) {
-    if (buffer.size() < 2 * n) buffer.resize(2 * n);
+    if (buffer.size() < 2 * n + kImaginaryGap) buffer.resize(2 * n + kImaginaryGap);
     re = buffer.data();
-    im = buffer.data() + n;
+    im = buffer.data() + n + kImaginaryGap;
   }
 };
 WorkArrays& Work() {

@@ -1,9 +1,11 @@
 #include "core/ScratchFile.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
+#include <thread>
 
 #include "platform/Paths.h"
 
@@ -24,10 +26,33 @@ ScratchFile::ScratchFile(const std::string& targetName) : target_(DiskPathForWri
 
 ScratchFile::~ScratchFile() { Discard(); }
 
+namespace {
+
+// The blocks of a replaced file are freed when its last reference goes; on a
+// disk that discards freed blocks that takes about as long as writing them.
+// Holding a reference across the rename and dropping it on another thread
+// keeps that off the caller's path; the kernel drops it at exit in any case.
+int HoldReplacedFile(const fs::path& target) {
+  return ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+}
+
+void ReleaseReplacedFile(int held) {
+  if (held < 0) return;
+  try {
+    std::thread([held] { ::close(held); }).detach();
+  } catch (const std::system_error&) {
+    ::close(held);
+  }
+}
+
+}  // namespace
+
 bool ScratchFile::Commit() {
   if (done_) return false;
+  const int held = HoldReplacedFile(target_);
   std::error_code ec;
   fs::rename(scratch_, target_, ec);
+  ReleaseReplacedFile(held);
   if (ec) {
     Discard();
     return false;

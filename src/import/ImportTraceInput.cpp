@@ -42,6 +42,15 @@ bool ReadImportTraceBytes(TImportConversion& C, std::vector<uint8_t>& Buffer, in
   return C.Input.ReadBlock(Buffer.data(), Bytes);
 }
 
+bool ViewImportTraceBytes(TImportConversion& C, std::vector<uint8_t>& Buffer, int64_t Bytes, const uint8_t*& Data) {
+  if (!TraceBytesLeft(C, Bytes)) return false;
+  Data = Bytes > 0 ? C.Input.ReadView(Bytes) : nullptr;
+  if (Data) return true;
+  Buffer.resize(size_t(Bytes));
+  Data = Buffer.data();
+  return Bytes == 0 || C.Input.ReadBlock(Buffer.data(), Bytes);
+}
+
 bool SkipImportTraceBytes(TImportConversion& C, int64_t Bytes) {
   if (!TraceBytesLeft(C, Bytes)) return false;
   return C.Input.SeekBytes(C.Input.PositionBytes() + Bytes);

@@ -21,6 +21,10 @@ std::ifstream OpenImportTextFile(const std::string& Name);
 // is read into it: the report tells that the trace is incomplete, the file is
 // positioned at its end and the result is false.
 bool ReadImportTraceBytes(TImportConversion& C, std::vector<uint8_t>& Buffer, int64_t Bytes);
+// The same without the copy where the bytes lie whole in the input's read
+// buffer: Data points at them there (valid until the input's next operation)
+// or into Buffer.
+bool ViewImportTraceBytes(TImportConversion& C, std::vector<uint8_t>& Buffer, int64_t Bytes, const uint8_t*& Data);
 // The same for bytes the trace does not keep.
 bool SkipImportTraceBytes(TImportConversion& C, int64_t Bytes);
 

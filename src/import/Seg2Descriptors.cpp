@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "core/NumericByteOrder.h"
@@ -26,14 +27,14 @@ constexpr int32_t kFixedBlockBytes = 32;
 constexpr int32_t kIgnoredLengthLimit = 1000;
 
 // The value of a string that begins with Key: the rest from the key's
-// trailing blank on.
-bool ValueOf(const std::string& text, const char* key, std::string& value) {
-  if (!StartsWithText(text, key)) return false;
-  value = text.substr(std::string(key).size() - 1);
+// trailing blank on. Views, as every trace descriptor asks for a dozen keys.
+bool ValueOf(std::string_view text, std::string_view key, std::string_view& value) {
+  if (!text.starts_with(key)) return false;
+  value = text.substr(key.size() - 1);
   return true;
 }
 
-bool Number(const std::string& value, double& result) { return TryParsePlainReal(value, result); }
+bool Number(std::string_view value, double& result) { return TryParsePlainReal(value, result); }
 
 void SetYAxisCaption(bool time) {
   const bool english = Plot.EnglishAxisLabels;
@@ -42,7 +43,7 @@ void SetYAxisCaption(bool time) {
 }
 
 void InterpretFileString(const std::string& text, bool& IncrementMissing) {
-  std::string value;
+  std::string_view value;
   double v = 0;
   if (ValueOf(text, "SPR_SAMPLES_PER_SCAN ", value)) {
     if (Number(value, v)) Profile.NumberOfSamples = uint16_t(std::clamp(RoundToInt64(v), int64_t(0), int64_t(kMaxSamples)));
@@ -75,7 +76,7 @@ void InterpretFileString(const std::string& text, bool& IncrementMissing) {
     // The unit of every location and distance of the file.
     const size_t from = value.find_first_not_of(' ');
     const std::string unit =
-        from == std::string::npos ? "" : UpperCaseAscii(value.substr(from, value.find(' ', from) - from));
+        from == std::string::npos ? "" : UpperCaseAscii(std::string(value.substr(from, value.find(' ', from) - from)));
     const char* const units[][2] = {
         {"METERS", "METER"}, {"FEET", "FOOT"}, {"CENTIMETERS", "CM"}, {"MILLIMETERS", "MM"}, {"INCHES", "INCH"}};
     for (const auto& [stated, kept] : units)
@@ -86,20 +87,20 @@ void InterpretFileString(const std::string& text, bool& IncrementMissing) {
 // Up to three numbers separated by blanks. A whole number (the export writes
 // "1.00000000000E+03") is taken as it stands; only a token with other text,
 // such as a unit, is cut down to its decimal characters.
-void ReadLocation(const std::string& value, double& x, double& y, double& z) {
+void ReadLocation(std::string_view value, double& x, double& y, double& z) {
   double* targets[3] = {&x, &y, &z};
   size_t pos = 0;
   for (double* target : targets) {
     while (pos < value.size() && value[pos] == ' ') ++pos;
     if (pos >= value.size()) return;
     const size_t end = std::min(value.find(' ', pos), value.size());
-    const std::string token = value.substr(pos, end - pos);
+    const std::string_view token = value.substr(pos, end - pos);
     double v = 0;
     if (Number(token, v)) {
       *target = v;
     } else {
       std::string digits;
-      KeepSignedDecimalChars(token, digits);
+      KeepSignedDecimalChars(std::string(token), digits);
       if (Number(digits, v)) *target = v;
     }
     pos = end;
@@ -123,8 +124,8 @@ float SampleIntervalInTimeUnit(double seconds) {
 }
 
 // False when the rest of the block is to be skipped unread.
-bool InterpretTraceString(const std::string& text, Seg2TraceDescriptor& d) {
-  std::string value;
+bool InterpretTraceString(std::string_view text, Seg2TraceDescriptor& d) {
+  std::string_view value;
   double v = 0;
   if (ValueOf(text, "DELAY ", value)) {
     if (Number(value, v)) d.Delay = float(v * 1000);
@@ -144,7 +145,7 @@ bool InterpretTraceString(const std::string& text, Seg2TraceDescriptor& d) {
       d.MarkerCode = code >= 3 && code <= 5 ? code : 0;
     }
   } else if (ValueOf(text, "LINE_ID ", value)) {
-    d.LineId = value.substr(1);
+    d.LineId = std::string(value.substr(1));
   } else if (ValueOf(text, "CHANNEL_NUMBER ", value)) {
     if (Number(value, v)) d.ChannelNumber = RoundToInt(v);
   } else if (ValueOf(text, "COLOUR ", value)) {
@@ -267,22 +268,30 @@ void ReadSeg2TraceDescriptor(Seg2TraceDescriptor& Descriptor, bool HeaderOnly, b
   d.DataFormat = block[12];
 
   const int32_t terminatorSize = Import.Seg2TerminatorSize;
+  // ASCII text is its own UTF-8: only other text is converted, into `converted`.
+  std::string converted;
+  auto textAt = [&](int32_t from, int32_t characters) {
+    const std::string_view bytes(reinterpret_cast<const char*>(block.data() + from), size_t(characters));
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) < 0x80; })) return bytes;
+    converted = Cp1252ToUtf8(bytes);
+    return std::string_view(converted);
+  };
   int32_t pos = kFixedBlockBytes;
   while (pos < blockBytes - 2) {
     const int32_t length = WordFromBytes(block.data() + pos, SwapOn);
     pos += 2;
-    std::string text;
+    std::string_view text;
     if (length == 0 && Import.ReadMarkerEvent) {
       while (pos < blockBytes && block[size_t(pos)] == 0) ++pos;
       const int32_t from = pos;
       while (pos < blockBytes && block[size_t(pos)] != 0 && pos - from < kIgnoredLengthLimit) ++pos;
-      text = Cp1252ToUtf8(std::string(reinterpret_cast<const char*>(block.data() + from), size_t(pos - from)));
+      text = textAt(from, pos - from);
       if (pos < blockBytes && block[size_t(pos)] == 0) ++pos;
     } else if (length > 0) {
       const int32_t characters = length - 2 - terminatorSize;
       // A string running past its block is refused, not read from the data.
       if (characters < 0 || pos - 2 + length > blockBytes) return fail(kCheckMessage);
-      text = Cp1252ToUtf8(std::string(reinterpret_cast<const char*>(block.data() + pos), size_t(characters)));
+      text = textAt(pos, characters);
       pos += length - 2;
     } else {
       continue;

@@ -1,8 +1,11 @@
 #include "import/Seg2Reader.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/FileNameRoutines.h"
@@ -23,6 +26,102 @@ constexpr int32_t kGroupBytes = 10;
 constexpr double kPowersOfTwo[16] = {1,    2,    4,    8,    16,   32,    64,    128,
                                      256,  512,  1024, 2048, 4096, 8192, 16384, 32768};
 constexpr int64_t kSearchChunk = 4096;
+
+// The factors of an exponent byte's two samples, low nibble first: a group's
+// four factors are the pairs of its two exponent bytes.
+struct Seg2PowerPair {
+  float low, high;
+};
+constexpr std::array<Seg2PowerPair, 256> MakeSeg2PowerPairs() {
+  std::array<Seg2PowerPair, 256> pairs{};
+  for (uint32_t b = 0; b < 256; ++b) pairs[b] = {float(1u << (b & 15)), float(1u << (b >> 4))};
+  return pairs;
+}
+constexpr std::array<Seg2PowerPair, 256> kSeg2PowerPairs = MakeSeg2PowerPairs();
+
+typedef float Seg2F8 __attribute__((vector_size(32)));
+typedef int32_t Seg2I8 __attribute__((vector_size(32)));
+typedef int16_t Seg2S8 __attribute__((vector_size(16)));
+typedef uint64_t Seg2Q2 __attribute__((vector_size(16)));
+typedef uint64_t Seg2Q4 __attribute__((vector_size(32)));
+typedef uint32_t Seg2U8 __attribute__((vector_size(32)));
+typedef uint8_t Seg2B16 __attribute__((vector_size(16)));
+typedef uint8_t Seg2B32 __attribute__((vector_size(32)));
+
+inline uint64_t Seg2Word(const void* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// One packed group into Out[0..3] as the vector loop takes it.
+inline void DecodeSeg2PackedGroup(const uint8_t* p, float Scale, float* Out) {
+  const Seg2PowerPair& a = kSeg2PowerPairs[p[0]];
+  const Seg2PowerPair& b = kSeg2PowerPairs[p[1]];
+  const float factors[4] = {a.low, a.high, b.low, b.high};
+  for (int j = 0; j < 4; ++j) {
+    int32_t m = le::getI16(p, size_t(2 + 2 * j));
+    m -= m >> 31;  // one's complement: a negative mantissa is one more
+    Out[j] = float(m) * factors[j] * Scale;
+  }
+}
+
+// |m| <= 32767 times 2^e (e <= 15) fits a single's mantissa, so float(m) * 2^e
+// is the exact value the double path rounds to a single: scaling it once
+// gives the same bits. Two groups per step in eight vector lanes.
+void DecodeSeg2PackedWords(const uint8_t* Bytes, int32_t Groups, float Scale, float* Out) {
+  int32_t g = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Not 0 + Scale: that would turn a scale of -0 into +0.
+    const Seg2F8 scale = {Scale, Scale, Scale, Scale, Scale, Scale, Scale, Scale};
+    for (; g + 2 <= Groups; g += 2) {
+      const uint8_t* p = Bytes + size_t(g) * kGroupBytes;
+      // Built from 8-byte words in registers: parts stored into a vector on
+      // the stack would stall its load.
+      const Seg2Q2 mantissas = {Seg2Word(p + 2), Seg2Word(p + 2 + kGroupBytes)};
+      Seg2I8 m = __builtin_convertvector(Seg2S8(mantissas), Seg2I8);
+      m -= m >> 31;
+      const Seg2Q4 pairs = {Seg2Word(&kSeg2PowerPairs[p[0]]), Seg2Word(&kSeg2PowerPairs[p[1]]),
+                            Seg2Word(&kSeg2PowerPairs[p[kGroupBytes]]),
+                            Seg2Word(&kSeg2PowerPairs[p[kGroupBytes + 1]])};
+      const Seg2F8 factors = Seg2F8(pairs);
+      const Seg2F8 v = __builtin_convertvector(m, Seg2F8) * factors * scale;
+      std::memcpy(Out + 4 * size_t(g), &v, sizeof v);
+    }
+  }
+  for (; g < Groups; ++g) DecodeSeg2PackedGroup(Bytes + size_t(g) * kGroupBytes, Scale, Out + 4 * size_t(g));
+}
+
+// With AVX2 one byte shuffle takes two groups' mantissas and exponents apart.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VORLEN_SEG2_SHUFFLE 1
+__attribute__((target("avx2"))) void DecodeSeg2PackedShuffled(const uint8_t* Bytes, int32_t Groups, float Scale,
+                                                               float* Out) {
+  const Seg2F8 scale = {Scale, Scale, Scale, Scale, Scale, Scale, Scale, Scale};
+  // Each 16-byte half starts with a group; its int32 lane j takes the
+  // exponent byte of sample j at the bottom and the mantissa on top.
+  const Seg2B32 lanes = {0,  0,  2,  3,  0,  0,  4,  5,  1,  1,  6,  7,  1,  1,  8,  9,
+                         16, 16, 18, 19, 16, 16, 20, 21, 17, 17, 22, 23, 17, 17, 24, 25};
+  const Seg2U8 nibble = {0, 4, 0, 4, 0, 4, 0, 4};
+  int32_t g = 0;
+  // The second half reads 6 bytes past its group: a third group must follow.
+  for (; g + 3 <= Groups; g += 2) {
+    const uint8_t* p = Bytes + size_t(g) * kGroupBytes;
+    Seg2B16 first, second;
+    std::memcpy(&first, p, sizeof first);
+    std::memcpy(&second, p + kGroupBytes, sizeof second);
+    const Seg2B32 both = __builtin_shufflevector(first, second, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                                 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    const Seg2I8 w = Seg2I8(__builtin_shuffle(both, lanes));
+    Seg2I8 m = w >> 16;
+    m -= m >> 31;
+    const Seg2F8 factors = Seg2F8(((Seg2U8(w) >> nibble & 15u) + 127u) << 23);
+    const Seg2F8 v = __builtin_convertvector(m, Seg2F8) * factors * scale;
+    std::memcpy(Out + 4 * size_t(g), &v, sizeof v);
+  }
+  for (; g < Groups; ++g) DecodeSeg2PackedGroup(Bytes + size_t(g) * kGroupBytes, Scale, Out + 4 * size_t(g));
+}
+#endif
 
 // Reads on from the end of the data block (Counted bytes of the block read
 // so far) until the identifier of the next trace descriptor has been passed,
@@ -235,11 +334,24 @@ void DecodeSeg2Samples(const uint8_t* Bytes, int32_t Count, int32_t Format, bool
   ForEachSeg2Sample(Bytes, Count, Format, Swap, [&](int32_t i, double v) { Out[size_t(i)] = v; });
 }
 
+void DecodeSeg2PackedSamples(const uint8_t* Bytes, int32_t Groups, float Scale, float* Out) {
+#ifdef VORLEN_SEG2_SHUFFLE
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return DecodeSeg2PackedShuffled(Bytes, std::max(Groups, 0), Scale, Out);
+#endif
+  DecodeSeg2PackedWords(Bytes, std::max(Groups, 0), Scale, Out);
+}
+
+void DecodeSeg2PackedSamplesWithoutShuffle(const uint8_t* Bytes, int32_t Groups, float Scale, float* Out) {
+  DecodeSeg2PackedWords(Bytes, std::max(Groups, 0), Scale, Out);
+}
+
 bool ReadSeg2TraceData(TImportConversion& C, const Seg2TraceDescriptor& D, std::vector<uint8_t>& Buffer) {
   ProfileState& p = Profile;
   const int32_t count = std::max(D.SampleCount, 0);
   const int64_t bytes = Seg2DataBlockBytes(count, D.DataFormat);
-  if (!ReadImportTraceBytes(C, Buffer, bytes)) return false;
+  const uint8_t* data = nullptr;
+  if (!ViewImportTraceBytes(C, Buffer, bytes, data)) return false;
   const int32_t decoded = D.DataFormat == 3 ? count / 4 * 4 : count;
   const bool swap = Import.SavedImportSwapBytes;
 
@@ -272,20 +384,23 @@ bool ReadSeg2TraceData(TImportConversion& C, const Seg2TraceDescriptor& D, std::
   int32_t filled = 0;
   if (factor < 2) {
     filled = std::min(decoded, (D.DataFormat == 1 || D.DataFormat == 2) ? int32_t(p.NumberOfSamples) : kMaxSamples);
-    // Format 3 is walked in whole groups, the others only as far as kept;
-    // the common cases (every sample kept, all or none corrected) without a
-    // test per sample.
-    const int32_t walked = D.DataFormat == 3 ? decoded : filled;
+    // Only as far as kept; the common cases (all or none corrected) without
+    // a test per sample.
     float* out = TraceData.data();
-    if (walked == filled && corrected == 0) {
-      ForEachSeg2Sample(Buffer.data(), walked, D.DataFormat, swap,
-                        [&](int32_t i, double v) { out[i] = float(v) * scaling; });
-    } else if (walked == filled && corrected >= filled) {
-      ForEachSeg2Sample(Buffer.data(), walked, D.DataFormat, swap,
+    if (D.DataFormat == 3) {
+      // filled is whole groups: decoded and kMaxSamples are multiples of 4.
+      static_assert(kMaxSamples % 4 == 0);
+      DecodeSeg2PackedSamples(data, filled / 4, scaling, out + 1);
+      // x * 1 is x, in every bit.
+      if (f != 1.0f)
+        for (int32_t i = 1, last = std::min(corrected, filled); i <= last; ++i) out[i] *= f;
+    } else if (corrected == 0) {
+      ForEachSeg2Sample(data, filled, D.DataFormat, swap, [&](int32_t i, double v) { out[i] = float(v) * scaling; });
+    } else if (corrected >= filled) {
+      ForEachSeg2Sample(data, filled, D.DataFormat, swap,
                         [&](int32_t i, double v) { out[i] = float(v) * scaling * f; });
     } else {
-      ForEachSeg2Sample(Buffer.data(), walked, D.DataFormat, swap, [&](int32_t i, double v) {
-        if (i > filled) return;
+      ForEachSeg2Sample(data, filled, D.DataFormat, swap, [&](int32_t i, double v) {
         float sample = float(v) * scaling;
         if (i <= corrected) sample *= f;
         out[i] = sample;
@@ -293,7 +408,7 @@ bool ReadSeg2TraceData(TImportConversion& C, const Seg2TraceDescriptor& D, std::
     }
   } else {
     static thread_local std::vector<double> values;
-    DecodeSeg2Samples(Buffer.data(), decoded, D.DataFormat, swap, values);
+    DecodeSeg2Samples(data, decoded, D.DataFormat, swap, values);
     for (int32_t j = factor; j <= decoded && j / factor <= kMaxSamples; j += factor) {
       filled = j / factor;
       float sample = float(values[size_t(j)]) * scaling;

@@ -15,6 +15,12 @@
 // first byte, low nibble first, 3, 4 in the second), then four one's
 // complement mantissas; an incomplete last group is not decoded.
 void DecodeSeg2Samples(const uint8_t* Bytes, int32_t Count, int32_t Format, bool Swap, std::vector<double>& Out);
+// Groups whole packed groups (format 3) at Bytes into Out[0..4 * Groups - 1],
+// each sample as the single of its DecodeSeg2Samples value times Scale; in
+// vector registers, with a byte shuffle where the processor has AVX2.
+void DecodeSeg2PackedSamples(const uint8_t* Bytes, int32_t Groups, float Scale, float* Out);
+// The same without the byte shuffle, as processors without AVX2 take it.
+void DecodeSeg2PackedSamplesWithoutShuffle(const uint8_t* Bytes, int32_t Groups, float Scale, float* Out);
 // The number a recording's name carries ("1001.SG2" 1001): its digits when
 // there are one to four, else 0.
 int32_t Seg2FileNumber(const std::string& FileName);

@@ -97,6 +97,7 @@ void StoltMigration(bool& Stop, const std::string& /*StepName*/, const WholeFile
                             : int32_t(p.NumberOfSamples);
   auto in = std::make_unique<FilterArray>(), out = std::make_unique<FilterArray>();
   out->fill(0.0f);
+  std::vector<float> block;
   const int32_t m = int32_t(ensembles.size());
   for (int32_t k = 1; k <= m; ++k) {
     const int32_t F = std::max(ensembles[size_t(k - 1)].First, 1), G = std::min(ensembles[size_t(k - 1)].Last, N);
@@ -108,10 +109,8 @@ void StoltMigration(bool& Stop, const std::string& /*StepName*/, const WholeFile
     if (F < G) {
       float maxAmplitude = 0, df = 0, dk = 0, step = 0;
       ReadProfileForFK(F, G, 1, scaled, maxAmplitude, df, dk, step, nx, nt, Transform.TransformArray, Stop,
-                       kFKReadMigration);
-      if (!Stop) MigrateFKSpectrum2D(nx, nt, step, dk, df);
-      float zero = 0;
-      if (!Stop) FKInverseTransform2DRealPart(zero, nx, nt, Transform.TransformArray, Stop);
+                       kFKReadMigration, false);
+      if (!Stop) MigrateAndInvertFKSpectrum2D(nx, nt, step, dk, df, Stop);
       if (Stop) {
         // A half-migrated output is not left behind.
         ReleaseTransforms();
@@ -119,15 +118,23 @@ void StoltMigration(bool& Stop, const std::string& /*StepName*/, const WholeFile
         return;
       }
     }
+    // The migrated traces are columns of the buffer: taken a block at a time.
+    const TTransformArray& a = Transform.TransformArray;
+    const size_t stride = FKColumnBlockStride(a.Rows);
     for (int32_t u = F; u <= G; ++u) {
       if (!run.Read(u, *in)) break;
       if (F == G) {
         // A single trace has nothing to migrate against.
         std::copy(in->begin() + 1, in->begin() + 1 + ns, out->begin() + 1);
       } else {
-        const TTransformArray& a = Transform.TransformArray;
-        for (int32_t s = 1; s <= ns; ++s)
-          (*out)[size_t(s)] = u - F < nx && s <= a.Rows ? a.At(s, 2 * (u - F) + 1) : 0.0f;
+        // Window column u - F + 1 (the window holds nx >= G - F + 1 traces).
+        const int32_t b = (u - F) % kColumnBlock;
+        if (b == 0) {
+          block.resize(1 + kColumnBlock * stride);
+          FKGatherColumnBlock(a, u - F + 1, std::min(kColumnBlock, G - u + 1), block.data());
+        }
+        const float* column = block.data() + 1 + size_t(b) * stride;
+        for (int32_t s = 1; s <= ns; ++s) (*out)[size_t(s)] = s <= a.Rows ? column[2 * size_t(s - 1)] : 0.0f;
         if (dt > 0)
           for (int32_t s = 1; s <= ns; ++s)
             if (s < t1 || s > t2) (*out)[size_t(s)] = (*in)[size_t(s)];

@@ -233,6 +233,21 @@ VORLEN_LANE_CLONES void MirrorConjugates(const float* from, float* to, int32_t n
 
 bool RowIsReal(const float* row, int32_t NX) { return ImaginaryPartsZero(row + 1, NX); }
 
+// The largest of Largest and |c[k]|^2 (re^2 + im^2) over k < n; moduli that
+// are no number are passed over, as std::max passes them.
+VORLEN_LANE_CLONES float LargestSquaredModulus(const float* c, int32_t n, float largest) {
+  const auto keep = [](float a, float b) { return a < b ? b : a; };
+  int32_t k = 0;
+  V8 most{largest, largest, largest, largest, largest, largest, largest, largest};
+  for (; k + 4 <= n; k += 4) {
+    const V8 v = Load<V8>(c + 2 * k), squares = v * v, moduli = squares + SwapParts(squares);
+    most = most < moduli ? moduli : most;
+  }
+  for (int l = 0; l < 8; l += 2) largest = keep(largest, most[l]);
+  for (; k < n; ++k) largest = keep(largest, c[2 * k] * c[2 * k] + c[2 * k + 1] * c[2 * k + 1]);
+  return largest;
+}
+
 // Rows A and B of real samples (real columns; the imaginary ones 0) in one
 // forward transform of NX points, A as real and B as imaginary part, split
 // into the two spectra and scaled; the Nyquist cleared. The spectra come out
@@ -298,10 +313,11 @@ bool TransformRows(TTransformArray& Buffer, int32_t NX, int32_t NT, int32_t Sign
 // transform is the real part of the full one. The progress points stay those
 // of all NX columns.
 void TransformColumns(TTransformArray& Buffer, int32_t NX, int32_t NT, int32_t Sign, bool ClearZeroFrequency,
-                      bool Half, float* MaxModulus, const char* Text, bool& Stop) {
+                      bool Half, float* MaxModulus, const char* Text, bool& Stop, bool MirrorHalf = true,
+                      const FKColumnPreparer* Prepare = nullptr) {
   const float scale = float(1.0 / std::sqrt(double(NT)));
   const size_t length = 2 * size_t(NT), stride = FKColumnBlockStride(NT);
-  thread_local std::vector<float> block, mirror, self;
+  thread_local std::vector<float> block, mirror;
   block.resize(1 + kColumnBlock * stride);
   const int32_t last = Half ? NX / 2 + 1 : NX;
   float largest = 0.0f;
@@ -309,7 +325,9 @@ void TransformColumns(TTransformArray& Buffer, int32_t NX, int32_t NT, int32_t S
   for (int32_t k0 = 1; k0 <= last && !stopped; k0 += kColumnBlock) {
     const int32_t count = std::min(kColumnBlock, last - k0 + 1);
     FKGatherColumnBlock(Buffer, k0, count, block.data());
-    if (Half && Sign != 1) {
+    if (Prepare) {
+      for (int32_t b = 0; b < count; ++b) (*Prepare)(k0 + b - 1, block.data() + b * stride + 1);
+    } else if (Half && Sign != 1) {
       // Pair k0 + b holds wavenumber k = k0 + b - 1; its mirror -k is pair
       // NX - k + 1 (k = 0: itself), so the mirrors of a block are one block too.
       const int32_t kLow = std::max(k0 - 1, 1), kHigh = k0 + count - 2;
@@ -320,15 +338,8 @@ void TransformColumns(TTransformArray& Buffer, int32_t NX, int32_t NT, int32_t S
       }
       for (int32_t b = 0; b < count; ++b) {
         const int32_t k = k0 + b - 1;
-        float* column = block.data() + b * stride;
-        if (k == 0) self.assign(column, column + 1 + length);
-        const float* m = k == 0 ? self.data() : mirror.data() + size_t(NX - k + 1 - mirrorFirst) * stride;
-        for (int32_t r = 0; r < NT; ++r) {
-          const int32_t q = r == 0 ? 0 : NT - r;  // row of -f
-          const float mr = m[2 * size_t(q) + 1], mi = m[2 * size_t(q) + 2];
-          column[2 * r + 1] = 0.5f * (column[2 * r + 1] + mr);
-          column[2 * r + 2] = 0.5f * (column[2 * r + 2] - mi);
-        }
+        float* column = block.data() + b * stride + 1;
+        FKConjugateSymmetricPart(column, k == 0 ? column : mirror.data() + size_t(NX - k + 1 - mirrorFirst) * stride + 1, NT);
       }
     }
     for (int32_t b = 0; b < count; ++b) {
@@ -336,9 +347,7 @@ void TransformColumns(TTransformArray& Buffer, int32_t NX, int32_t NT, int32_t S
       Fft(std::span<float>(column, length + 1), NT, Sign);
       if (ClearZeroFrequency) column[1] = column[2] = 0.0f;
       ScaleValues(column + 1, length, scale);
-      if (MaxModulus) {
-        for (size_t i = 1; i < length; i += 2) largest = std::max(largest, column[i] * column[i] + column[i + 1] * column[i + 1]);
-      }
+      if (MaxModulus) largest = LargestSquaredModulus(column + 1, NT, largest);
     }
     FKScatterColumnBlock(Buffer, k0, count, block.data());
     for (int32_t k = k0; k < k0 + count; ++k)
@@ -351,7 +360,7 @@ void TransformColumns(TTransformArray& Buffer, int32_t NX, int32_t NT, int32_t S
         stopped = true;
         Stop = true;
       }
-    if (!stopped && Sign == 1) {
+    if (!stopped && Sign == 1 && MirrorHalf) {
       // Row f's wavenumbers NX/2 + 1 .. NX - 1 from row -f's NX/2 - 1 .. 1.
       for (int32_t r = 1; r <= NT; ++r)
         MirrorConjugates(Buffer.Row(r == 1 ? 1 : NT - r + 2) + 1, Buffer.Row(r) + 1, NX);
@@ -432,6 +441,20 @@ VORLEN_LANE_CLONES void ScatterColumns(float* rows, size_t pitch, const float* c
 
 }  // namespace
 
+void FKConjugateSymmetricPart(float* Column, const float* Mirror, int32_t NT) {
+  thread_local std::vector<float> self;
+  if (Mirror == Column) {
+    self.assign(Column, Column + 2 * size_t(NT));
+    Mirror = self.data();
+  }
+  for (int32_t r = 0; r < NT; ++r) {
+    const int32_t q = r == 0 ? 0 : NT - r;  // row of -f
+    const float mr = Mirror[2 * size_t(q)], mi = Mirror[2 * size_t(q) + 1];
+    Column[2 * r] = 0.5f * (Column[2 * r] + mr);
+    Column[2 * r + 1] = 0.5f * (Column[2 * r + 1] - mi);
+  }
+}
+
 void FKGatherColumnBlock(const TTransformArray& Buffer, int32_t FirstPair, int32_t Count, float* Block) {
   GatherColumns(Buffer.Values.data() + 1 + 2 * size_t(FirstPair - 1), size_t(Buffer.Columns), Block + 1,
                 FKColumnBlockStride(Buffer.Rows), Buffer.Rows, Count);
@@ -472,7 +495,8 @@ bool TransformMemoryAccepted(int64_t Kilobytes) {
 
 void ReadProfileForFK(int32_t FirstTrace, int32_t LastTrace, int32_t FirstSample, int32_t LastSample,
                       float& MaxAmplitude, float& FrequencyStep, float& WavenumberStep, float& TimeStep,
-                      int32_t& NX, int32_t& NT, TTransformArray& Buffer, bool& Stop, int32_t Mode) {
+                      int32_t& NX, int32_t& NT, TTransformArray& Buffer, bool& Stop, int32_t Mode,
+                      bool WholeSpectrum) {
   TimeStep = Profile.TimeIncrement;
   const float distance = FKDistanceStep(Profile.TraceIncrement, Mode);
   if (FKStartTimeRefused(Mode, Stop)) return;
@@ -502,18 +526,21 @@ void ReadProfileForFK(int32_t FirstTrace, int32_t LastTrace, int32_t FirstSample
   const int32_t lastSample = std::min<int32_t>(Transform.TransformLastSample, Profile.NumberOfSamples);
   // Traces are collected a block at a time and stored row by row, so that the
   // buffer is written in whole cache lines rather than one value per row.
-  std::vector<float> block(size_t(kColumnBlock) * size_t(NT));
+  // The traces of the block lie a cache line more than NT apart, so that
+  // reading one sample of each does not keep hitting the same cache sets.
+  const size_t pitch = size_t(NT) + 16;
+  std::vector<float> block(size_t(kColumnBlock) * pitch);
   int32_t blockFirst = 0, blockCount = 0;
   auto storeBlock = [&] {
     for (int32_t r = 1; r <= NT; ++r) {
       float* row = &Buffer.At(r, 2 * blockFirst + 1);
-      for (int32_t b = 0; b < blockCount; ++b) row[2 * b] = block[size_t(b) * NT + size_t(r - 1)];
+      for (int32_t b = 0; b < blockCount; ++b) row[2 * b] = block[size_t(b) * pitch + size_t(r - 1)];
     }
     blockCount = 0;
   };
   const bool ok = ReadWindowTraces(file, LastTrace, NX, true, Stop, [&](int32_t k, const FilterArray& data) {
     if (blockCount == 0) blockFirst = k;
-    float* to = block.data() + size_t(blockCount) * NT;
+    float* to = block.data() + size_t(blockCount) * pitch;
     if (Mode == kFKReadConstant) {
       std::fill(to, to + NT, 1000.0f);
     } else {
@@ -524,7 +551,7 @@ void ReadProfileForFK(int32_t FirstTrace, int32_t LastTrace, int32_t FirstSample
   });
   if (blockCount > 0) storeBlock();
   if (!ok || Mode == kFKReadConstant) return;
-  FKTransform2D(MaxAmplitude, NX, NT, Buffer, Stop);
+  FKTransform2D(MaxAmplitude, NX, NT, Buffer, Stop, WholeSpectrum);
 }
 
 void ReadProfileForWalsh(int32_t FirstTrace, int32_t LastTrace, int32_t FirstSample, int32_t LastSample,
@@ -552,23 +579,26 @@ void ReadProfileForWalsh(int32_t FirstTrace, int32_t LastTrace, int32_t FirstSam
   WalshTransform2D(Buffer, NX, NT, 0);
 }
 
-void FKTransform2D(float& MaxAmplitude, int32_t NX, int32_t NT, TTransformArray& Buffer, bool& Stop) {
+void FKTransform2D(float& MaxAmplitude, int32_t NX, int32_t NT, TTransformArray& Buffer, bool& Stop,
+                   bool WholeSpectrum) {
   SetProgressBar(NT + NX, kTraceProgressInterval);
   Stop = false;
   MaxAmplitude = 0.0f;
   const bool real =
       TransformRows(Buffer, NX, NT, 1, false, "transform in frequency range - no: ", " points", Stop);
   // A stop during the rows still lets the column loop start; it ends at its first progress point.
-  TransformColumns(Buffer, NX, NT, 1, true, real, &MaxAmplitude, "transform in kx range - no: ", Stop);
+  TransformColumns(Buffer, NX, NT, 1, true, real, &MaxAmplitude, "transform in kx range - no: ", Stop,
+                   WholeSpectrum);
 }
 
 namespace {
 
-void InverseTransform2D(float& Zero, int32_t NX, int32_t NT, TTransformArray& Buffer, bool& Stop, bool RealPart) {
+void InverseTransform2D(float& Zero, int32_t NX, int32_t NT, TTransformArray& Buffer, bool& Stop, bool RealPart,
+                        const FKColumnPreparer* Prepare = nullptr) {
   SetProgressBar(NT + NX, kTraceProgressInterval);
   Stop = false;
   Zero = 0.0f;
-  TransformColumns(Buffer, NX, NT, -1, false, RealPart, nullptr, "transform in x range - no: ", Stop);
+  TransformColumns(Buffer, NX, NT, -1, false, RealPart, nullptr, "transform in x range - no: ", Stop, true, Prepare);
   TransformRows(Buffer, NX, NT, -1, RealPart, "transform in time range - no: ", " data points", Stop);
 }
 
@@ -580,6 +610,11 @@ void FKInverseTransform2D(float& Zero, int32_t NX, int32_t NT, TTransformArray& 
 
 void FKInverseTransform2DRealPart(float& Zero, int32_t NX, int32_t NT, TTransformArray& Buffer, bool& Stop) {
   InverseTransform2D(Zero, NX, NT, Buffer, Stop, true);
+}
+
+void FKInverseTransform2DRealPartOfColumns(float& Zero, int32_t NX, int32_t NT, TTransformArray& Buffer, bool& Stop,
+                                           const FKColumnPreparer& Prepare) {
+  InverseTransform2D(Zero, NX, NT, Buffer, Stop, true, &Prepare);
 }
 
 bool WalshTransform2D(TTransformArray& Buffer, int32_t NX, int32_t NT, int32_t Inverse) {

@@ -130,6 +130,41 @@ void MigrateFKSpectrum2D(int32_t NX, int32_t NT, float TimeStep, float Wavenumbe
   }
 }
 
+void MigrateAndInvertFKSpectrum2D(int32_t NX, int32_t NT, float TimeStep, float WavenumberStep, float FrequencyStep,
+                                  bool& Stop) {
+  StoltGrid g;
+  TTransformArray& a = Transform.TransformArray;
+  const bool migrate =
+      PrepareGrid(g, StoltVelocity(true), NT, TimeStep, FrequencyStep) && a.Rows == NT && a.Columns == 2 * NX;
+  ColumnMap map;
+  std::vector<float> in;
+  // A real window's spectrum has F(f, -k) = conj F(-f, k), and so has its
+  // mapping, except on row 0 (m = 0 maps only onto itself): there column -k
+  // takes F(n, -k) = conj F(-n, k). What MigrateFKSpectrum2D leaves in
+  // column -k is thus known from column k, and the wavenumbers above the
+  // Nyquist need no mapping.
+  const FKColumnPreparer prepare = [&](int32_t k, float* column) {
+    const bool ownMirror = k == 0 || k == NX / 2;
+    if (migrate && k < NX / 2) {
+      MakeColumnMap(g, kTwoPi * k * double(WavenumberStep), map);
+      in.assign(column, column + 2 * size_t(NT));
+      MapColumn(g, map, in.data(), column);
+      const int32_t n = map.Source[0];
+      if (!ownMirror && n >= 0) {
+        const float s = map.Weight[0];
+        const size_t up = 2 * size_t(RowOfIndex(n, NT) - 1), down = 2 * size_t(RowOfIndex(-n, NT) - 1);
+        const float mirrorRe = s * in[down], mirrorIm = s * (in[down + 1] * -1.0f);
+        column[0] = 0.5f * (s * in[up] + mirrorRe);
+        column[1] = 0.5f * (s * in[up + 1] - mirrorIm);
+      }
+    }
+    // Elsewhere the symmetric part of a column is the column itself.
+    if (ownMirror) FKConjugateSymmetricPart(column, column, NT);
+  };
+  float zero = 0;
+  FKInverseTransform2DRealPartOfColumns(zero, NX, NT, a, Stop, prepare);
+}
+
 void MigrateFKSpectrum3D(int32_t NT, int32_t NX, int32_t NY, float TimeStep, float KxStep, float KyStep,
                          float FrequencyStep) {
   SetProgressBar(NY / 2, 10);

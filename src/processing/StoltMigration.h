@@ -16,6 +16,12 @@ float StoltVelocity(bool MayDouble);
 // Velocity <= 0, NT < 1 or TimeStep <= 0 leave the spectrum unchanged.
 void MigrateFKSpectrum2D(int32_t NX, int32_t NT, float TimeStep, float WavenumberStep, float FrequencyStep);
 
+// MigrateFKSpectrum2D, then FKInverseTransform2DRealPart: the same samples,
+// in one pass over the columns that reads only wavenumbers 0 .. NX/2, so it
+// may follow ReadProfileForFK without the whole spectrum.
+void MigrateAndInvertFKSpectrum2D(int32_t NX, int32_t NT, float TimeStep, float WavenumberStep, float FrequencyStep,
+                                  bool& Stop);
+
 // Transform.TransformCube as left by FKMigration3DEngine in migration mode;
 // polls Flags.CancelFlag every ten ky indices.
 void MigrateFKSpectrum3D(int32_t NT, int32_t NX, int32_t NY, float TimeStep, float KxStep, float KyStep,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "NumericOracle.h"
@@ -125,6 +126,29 @@ TEST(NumericFft, RoundTripsScaleByTheDocumentedFactors) {
   ASSERT_TRUE(RealFft(d, 2 * n, 1));
   ASSERT_TRUE(RealFft(d, 2 * n, 0));  // any direction other than 1 is the inverse
   for (int i = 1; i <= 2 * n; ++i) ASSERT_NEAR(d[i] * (2.0f / (2 * n)), x[i], 1e-5) << i;
+}
+
+// The transforms keep their work arrays between calls: a transform must give
+// the same bits on a fresh thread as after a larger one has grown them.
+TEST(NumericFft, ResultsDoNotDependOnEarlierCallsOrTheThread) {
+  struct Case {
+    bool real;
+    int n;
+    int sign;
+  } cases[] = {{false, 64, 1}, {false, 4096, -1}, {false, 65536, 1}, {true, 128, 1}, {true, 8192, -1}};
+  auto run = [](const Case& c, std::vector<float>& d) {
+    return c.real ? RealFft(d, c.n, c.sign) : Fft(d, c.n, c.sign);
+  };
+  for (const Case& c : cases) {
+    const std::vector<float> x = RandomArray(c.real ? size_t(c.n) : 2 * size_t(c.n), uint32_t(c.n));
+    std::vector<float> fresh = x, reused = x, big = RandomArray(1 << 18, 5);
+    bool freshOk = false;
+    std::thread([&] { freshOk = run(c, fresh); }).join();
+    ASSERT_TRUE(Fft(big, 1 << 17, 1));
+    ASSERT_TRUE(freshOk);
+    ASSERT_TRUE(run(c, reused));
+    EXPECT_EQ(fresh, reused) << (c.real ? "real" : "complex") << " n=" << c.n << " sign=" << c.sign;
+  }
 }
 
 TEST(NumericFft, RefusesLengthsItCannotTransformAndLeavesDataAlone) {

@@ -4,6 +4,7 @@
 // against independent numpy readings.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <iomanip>
@@ -915,6 +916,43 @@ TEST_F(FormatReadersTest, Seg2PackedGroupsTakeOnesComplementMantissas) {
   EXPECT_EQ(out[2], -12.0);
   EXPECT_EQ(out[3], 5.0);
   EXPECT_EQ(Seg2DataBlockBytes(10, 3), 20) << "an incomplete last group is not read";
+}
+
+// The vector decoders against the per-sample one, bit for bit: every mantissa
+// class (0, +-1, the one's complement -0, the extremes) under every exponent,
+// counts that end mid-group (the block then holds only whole groups), and
+// scales of either sign, including -0.
+TEST_F(FormatReadersTest, Seg2PackedVectorDecodeEqualsPerSampleDecode) {
+  const uint16_t mantissas[] = {0x0000, 0x0001, 0xFFFF, 0xFFFE, 0x7FFF, 0x8000, 0x8001, 0x1234, 0xEDCB, 0x0100};
+  constexpr int32_t kAll = 160;  // each of the 10 mantissas with each of the 16 exponents
+  auto mantissa = [&](int32_t k) { return mantissas[k % 10]; };
+  auto exponent = [](int32_t k) { return (k / 10 + k) % 16; };
+  for (const int32_t count : {0, 1, 3, 4, 5, 7, 8, 9, 11, 12, 13, kAll, kAll + 1, kAll + 3}) {
+    const int32_t groups = count / 4;
+    std::vector<uint8_t> block(size_t(Seg2DataBlockBytes(count, 3)));
+    for (int32_t k = 0; k < groups * 4; ++k) {
+      uint8_t* group = block.data() + size_t(k / 4) * 10;
+      group[k % 4 / 2] |= uint8_t(exponent(k % kAll) << (k % 2 * 4));
+      group[2 + k % 4 * 2] = uint8_t(mantissa(k % kAll));
+      group[3 + k % 4 * 2] = uint8_t(mantissa(k % kAll) >> 8);
+    }
+    std::vector<double> plain;
+    DecodeSeg2Samples(block.data(), count, 3, false, plain);
+    for (const auto decode : {DecodeSeg2PackedSamples, DecodeSeg2PackedSamplesWithoutShuffle}) {
+      for (const float scale : {1.0f, 0.37f, -2.5f, -0.0f, 3e-39f}) {
+        SCOPED_TRACE(std::string(decode == DecodeSeg2PackedSamples ? "" : "without shuffle, ") + "count " +
+                     std::to_string(count) + ", scale " + std::to_string(scale));
+        constexpr float kUntouched = 12345.0f;
+        std::vector<float> fast(size_t(groups) * 4 + 1, kUntouched);
+        decode(block.data(), groups, scale, fast.data());
+        for (int32_t i = 0; i < groups * 4; ++i) {
+          const float want = float(plain[size_t(i) + 1]) * scale;
+          ASSERT_EQ(std::bit_cast<uint32_t>(fast[size_t(i)]), std::bit_cast<uint32_t>(want)) << "sample " << i + 1;
+        }
+        EXPECT_EQ(fast.back(), kUntouched) << "only whole groups are written";
+      }
+    }
+  }
 }
 
 TEST_F(FormatReadersTest, Seg2RecordingsAgainstTheirReferences) {

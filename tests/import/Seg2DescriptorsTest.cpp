@@ -286,6 +286,19 @@ TEST_F(Seg2Test, DescriptorCasesFromTheByteTables) {
   }
 }
 
+// Strings are CP1252: a line id beyond ASCII reaches the descriptor as UTF-8,
+// and the strings behind such a one are read as before.
+TEST_F(Seg2Test, Cp1252StringsBecomeUtf8) {
+  const Result r = ReadFile(Fixture("cp1252-strings"));
+  ASSERT_FALSE(r.fileError);
+  ASSERT_EQ(r.traces.size(), 2u);
+  EXPECT_EQ(r.traces[0].LineId, "Linie S\xC3\xBC" "d");
+  EXPECT_EQ(r.traces[0].Stack, 2);
+  EXPECT_EQ(r.traces[1].LineId, "12\xE2\x82\xAC");
+  EXPECT_EQ(r.traces[1].ChannelNumber, 4);
+  EXPECT_FALSE(r.traceErrors[0] || r.traceErrors[1]);
+}
+
 TEST_F(Seg2Test, TriggerModeTimerAndDepthAxis) {
   Profile.TimeDimension = "ns";
   Import.ImportTraceIncrementMissing = false;

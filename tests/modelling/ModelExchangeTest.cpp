@@ -3,7 +3,10 @@
 // by the picking core.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "ModellingFixture.h"
@@ -192,6 +195,84 @@ TEST_F(RasterExchangeTest, RasFileOfAnotherGridOrCutShortReplacesNothing) {
 
   EXPECT_FALSE(ReadRasterExchangeFile(Ascii("NONE.ras"), ModelPath("R.FDP").string()));
   EXPECT_TRUE(prompter_->sawText("ascii file " + Ascii("NONE.ras") + " does not exist"));
+}
+
+// Every field the import writes is the text of the value it read, as
+// std::to_chars writes fixed points and printf writes "%12.5E".
+TEST_F(RasterExchangeTest, RasValuesOfAnyFormBecomeTheSameFieldText) {
+  TModelParameters& p = ModelRecords.ModelParameters;
+  p.NX = 0, p.NZ = 11, p.NY = 0, p.DeltaX = 0.5f;
+  const char* const values[] = {"0",     "-0",      "-0.0",        "+5",      "1E5",     "-1.5e-7",
+                                "2.5",   "-2.5",    "0.000049999", "1e-30",   "3.4e38",  "-123456.78125",
+                                ".125",  "-7.",     "1.0000050",   "9.999995", "6.02214076E23", "-4.9e-324",
+                                "12345678901234567890", "0.30000000000000004", "-0.00001", "1e+2", "7e-5", "65504"};
+  std::string ras = "1 12 1 0.5\r\n";
+  std::vector<double> read[5];
+  for (int k = 0; k < 12; ++k) {
+    ras += "0 0 0";
+    for (int f = 0; f < 5; ++f) {
+      const char* text = values[size_t((k * 5 + f) % 24)];
+      ras += std::string(" ") + text;
+      read[f].push_back(std::strtod(text, nullptr));
+    }
+    ras += "\r\n";
+  }
+  WriteText(Ascii("V.ras"), ras);
+  for (int source : {0, 2}) {
+    p.SourceType = source;
+    ASSERT_TRUE(ReadRasterExchangeFile(Ascii("V.ras"), ModelPath("V.FDP").string())) << source;
+    const char* const ext[] = {".FDP", ".FDS", ".FDD", ".FDQ", ".FDI"};
+    const int decimals[] = {4, 4, 8, 5, 5};
+    for (int f = 0; f < 5; ++f) {
+      std::string expected;
+      for (int k = 0; k < 12; ++k) {
+        char field[512];
+        const double v = read[f][size_t(k)];
+        if (f < 4 || source == 2) {
+          const auto r = std::to_chars(field, field + sizeof field, v, std::chars_format::fixed, decimals[f]);
+          std::string s(field, r.ptr);
+          if (s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos) s.erase(0, 1);
+          expected += std::string(s.size() < 12 ? 12 - s.size() : 0, ' ') + s;
+        } else {
+          std::snprintf(field, sizeof field, "%12.5E", v);
+          expected += field;
+        }
+        if (k == 9 || k == 11) expected += "\r\n";
+      }
+      EXPECT_EQ(mtest::ReadText(ModelPath(std::string("V") + ext[f])), expected) << ext[f] << " source " << source;
+    }
+  }
+}
+
+// The position fields are passed over, yet a line is taken only when they
+// are numbers as the values are: any separator, sign or form, in range.
+TEST_F(RasterExchangeTest, RasPositionsMustBeNumbers) {
+  TModelParameters& p = ModelRecords.ModelParameters;
+  p.NX = 0, p.NZ = 2, p.NY = 0, p.DeltaX = 0.5f, p.SourceType = 0;
+  struct Case {
+    const char* position;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"0 0 0", true},
+      {"+1 -2.5 3.", true},
+      {"1e3\t.5,-0", true},
+      {"+-1 0 0", true},
+      {"12345678901234567890123 0.00000000000000000001 1", true},
+      {"1.5-2 0", true},  // two numbers without a blank between
+      {"1.5abc 0 0", false},
+      {"1 2", false},
+      {"1e999 0 0", false},
+      {"--1 0 0", false},
+      {"0x10 0 0", false},
+      {"1 . 0", false},
+  };
+  for (const Case& c : cases) {
+    std::string ras = "1 3 1 0.5\r\n";
+    for (int k = 0; k < 3; ++k) ras += std::string(k == 1 ? c.position : "0 0 0") + " 1 2 3 4 5\r\n";
+    WriteText(Ascii("P.ras"), ras);
+    EXPECT_EQ(ReadRasterExchangeFile(Ascii("P.ras"), ModelPath("P.FDP").string()), c.taken) << c.position;
+  }
 }
 
 class DerivedModelsTest : public ModelExchangeTest {

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
 #include "GridFixture.h"
 #include "modelling/runs/RayRasterTables.h"
 #include "state/ModellingWindowState.h"
@@ -120,6 +126,65 @@ TEST(RasterReader, LineEndsAndBufferBoundaries) {
   EXPECT_FALSE(reader.ReadBlock(got.data(), 2, 12));
   reader.Close();
   std::filesystem::remove(file);
+}
+
+// The fixed-point fields as std::to_chars writes them, with the sign of a
+// value that rounds to zero dropped: the text raster files have always had.
+std::string PlainFixed(double value, int width, int decimals) {
+  char text[512];
+  const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  std::string s(text, r.ptr);
+  if (s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos) s.erase(0, 1);
+  if (int(s.size()) < width) s.insert(0, size_t(width) - s.size(), ' ');
+  return s;
+}
+
+TEST(RasterText, FixedFieldsKeepTheirText) {
+  struct Case {
+    double value;
+    int width, decimals;
+    const char* text;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {0.0, 12, 4, "      0.0000"},
+      {-0.0, 12, 4, "      0.0000"},
+      {-0.00004, 12, 4, "      0.0000"},  // rounds to zero: no sign
+      {-0.00006, 12, 4, "     -0.0001"},
+      {0.125, 8, 2, "    0.12"},  // exact ties go to the even digit
+      {0.375, 8, 2, "    0.38"},
+      {-2.5, 4, 0, "  -2"},
+      {3.5, 4, 0, "   4"},
+      {1e-300, 12, 4, "      0.0000"},
+      {-1.5e-7, 12, 8, " -0.00000015"},
+      {123456789.125, 12, 2, "123456789.12"},
+      {-1234567.0, 6, 4, "-1234567.0000"},  // overruns its field
+      {1e19, 4, 0, "10000000000000000000"},
+      {-1.5e20, 12, 4, "-150000000000000000000.0000"},
+      {double(1.1f), 12, 8, "  1.10000002"},
+      {double(3.4e38f), 0, 0, "339999995214436424907732413799364296704"},
+      {std::nan(""), 12, 4, "         NAN"},
+      {inf, 12, 4, "         INF"},
+      {-inf, 12, 4, "        -INF"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RasterFixedText(c.value, c.width, c.decimals), c.text) << c.value;
+    if (std::isfinite(c.value))
+      EXPECT_EQ(RasterFixedText(c.value, c.width, c.decimals), PlainFixed(c.value, c.width, c.decimals));
+  }
+  // Any bit pattern, singles, and values on and next to exact ties, at every precision.
+  std::mt19937_64 gen(76);
+  for (int decimals = 0; decimals <= 21; ++decimals)
+    for (int k = 0; k < 4000; ++k) {
+      const uint64_t bits = gen();
+      double any;
+      std::memcpy(&any, &bits, sizeof any);
+      const double tie = double(int64_t(gen() % 2000001) - 1000000) / double(int64_t(1) << (gen() % 24));
+      for (double v : {any, double(float(tie * 0.37)), tie, std::nextafter(tie, 1e300), std::nextafter(tie, -1e300),
+                       std::ldexp(double(gen() >> 11), -int(gen() % 90))})
+        if (std::isfinite(v))
+          ASSERT_EQ(RasterFixedText(v, 12, decimals), PlainFixed(v, 12, decimals)) << v << " " << decimals;
+    }
 }
 
 }  // namespace

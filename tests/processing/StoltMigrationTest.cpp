@@ -2,6 +2,7 @@
 // mapping keeps a real window real, and the limits of the velocity.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -126,6 +127,48 @@ TEST_F(StoltMigration, ARealWindowStaysReal) {
     }
   EXPECT_GT(re, 1.0f);
   EXPECT_LT(im, re * 1e-5f);
+}
+
+// The one-pass migration and inverse of the half spectrum gives the samples
+// of the mapping of the whole spectrum and its real-part inverse bit for bit,
+// signed zeros included: random windows, windows that are mostly 0 (zero
+// wavenumber rows mapped by weight 0), and velocities that map nothing.
+TEST_F(StoltMigration, OnePassMigrationGivesTheSamplesOfMappingThenInverse) {
+  struct Case {
+    const char* name;
+    int nx, nt;
+    float velocity;
+    int doubled;
+    int zeros;  // 1: one spike among signed zeros, 2: only negative zeros
+  } const cases[] = {
+      {"random", 64, 128, 0.1f, 0, 0},   {"doubled", 32, 64, 0.07f, 1, 0},      {"fast", 16, 256, 2.0f, 0, 0},
+      {"slow", 128, 32, 0.01f, 0, 0},    {"narrow", 2, 16, 0.1f, 0, 0},         {"spike", 32, 64, 0.1f, 0, 1},
+      {"negative zeros", 16, 32, 0.1f, 0, 2}, {"no velocity", 16, 32, 0.0f, 0, 0},
+  };
+  for (const Case& c : cases) {
+    CurrentStep.CurStepValue2 = c.velocity;
+    CurrentStep.CurStepParam4 = c.doubled;
+    std::vector<float> window = ttest::RandomValues(size_t(c.nx * c.nt), uint32_t(c.nx + c.nt));
+    for (size_t i = 0; i < window.size() && c.zeros > 0; ++i)
+      window[i] = c.zeros == 1 && i == size_t(c.nt / 3 * c.nx + c.nx / 2) ? 1000.0f : c.zeros == 2 || i % 7 == 0 ? -0.0f : 0.0f;
+    const float dt = 0.5f, dk = 1.0f / (c.nx * 0.1f), df = 1.0f / (c.nt * dt);
+    TTransformArray& a = Transform.TransformArray;
+    float largest = 0, zero = 0;
+    bool stop = false;
+    ttest::FillFK(a, c.nx, c.nt, window);
+    FKTransform2D(largest, c.nx, c.nt, a, stop);
+    MigrateFKSpectrum2D(c.nx, c.nt, dt, dk, df);
+    FKInverseTransform2DRealPart(zero, c.nx, c.nt, a, stop);
+    const TTransformArray plain = a;
+    ttest::FillFK(a, c.nx, c.nt, window);
+    FKTransform2D(largest, c.nx, c.nt, a, stop, false);
+    MigrateAndInvertFKSpectrum2D(c.nx, c.nt, dt, dk, df, stop);
+    ASSERT_FALSE(stop) << c.name;
+    for (int t = 1; t <= c.nt; ++t)
+      for (int k = 1; k <= c.nx; ++k)
+        ASSERT_EQ(std::bit_cast<uint32_t>(a.At(t, 2 * k - 1)), std::bit_cast<uint32_t>(plain.At(t, 2 * k - 1)))
+            << c.name << " sample " << t << " trace " << k;
+  }
 }
 
 TEST_F(StoltMigration, ZeroWavenumberKeepsEveryFrequencyOnItsRow) {

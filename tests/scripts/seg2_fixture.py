@@ -68,6 +68,9 @@ CASES = {
         "RECEIVER_LOCATION 1.00000000000E+03 -2.50000000000E-01 0.00000000000E+00",
         "SOURCE_LOCATION 3e2 4.5m -1.5E+01"]}]),
     "forty-strings": lambda: build(["A %d" % i for i in range(40)], [{"samples": 8, "strings": []}]),
+    "cp1252-strings": lambda: build(["NOTE x"], [{"samples": 8, "strings": ["LINE_ID Linie S\u00fcd", "STACK 2"]},
+                                                 {"samples": 8, "strings": ["LINE_ID 12\u20ac", "NOTE \u00e9",
+                                                                            "CHANNEL_NUMBER 4"]}]),
     # The second trace's data format code is none of 1..5.
     "unknown-format": lambda: build(["NOTE x"], [{"samples": 8, "strings": ["SAMPLE_INTERVAL 0.001"]},
                                                  {"samples": 8, "format": 7, "strings": ["SAMPLE_INTERVAL 0.001"]}]),

@@ -32,21 +32,13 @@ struct Node {
 };
 inline Node At(bool vertical, int line, int pos) { return vertical ? Node{line, pos} : Node{pos, line}; }
 
-}  // namespace
-
-TPodvinCell PodvinCellStencil(TGridSolver& g, int nx, int nz, int dx, int dz, bool q1InColumn) {
+// The cheapest of the cell's candidates for N: the circular fit through Q2,
+// Q1 and D (or else the plane waves from Q1 and Q2 across the cell), the
+// edges N-Q1 and N-Q2, the diagonal from D. `b` and `a` are the cells across
+// the edges N-Q1 and N-Q2 from the cell of slowness s.
+inline TPodvinCell PodvinCandidates(const TGridSolver& g, double s, double a, double b, double t1, double t2,
+                                    double t0) {
   const double h = g.h;
-  const int cx = std::min(nx, dx), cz = std::min(nz, dz);
-  const double s = Cell(g, cx, cz);
-  // The other cell across the vertical edge through N, and across the horizontal one.
-  const double vertOther = Cell(g, cx == nx ? nx - 1 : nx, cz);
-  const double horzOther = Cell(g, cx, cz == nz ? nz - 1 : nz);
-  // Q1 shares N's column (vertical edge N-Q1) or N's row.
-  const Node q1 = q1InColumn ? Node{nx, dz} : Node{dx, nz};
-  const Node q2 = q1InColumn ? Node{dx, nz} : Node{nx, dz};
-  const double b = q1InColumn ? vertOther : horzOther;
-  const double a = q1InColumn ? horzOther : vertOther;
-  const double t1 = g.t(q1.x, q1.z), t2 = g.t(q2.x, q2.z), t0 = g.t(dx, dz);
   double c[6] = {999999.0, 999999.0, 999999.0, 999999.0, 999999.0, 999999.0};
   if (t1 > g.Tau && t2 > g.Tau) {
     double circular = 0;
@@ -65,6 +57,22 @@ TPodvinCell PodvinCellStencil(TGridSolver& g, int nx, int nz, int dx, int dz, bo
   for (int k = 1; k < 6; ++k)
     if (c[k] < c[best]) best = k;
   return {c[best], (best == 3 && b != s) || (best == 4 && a != s)};
+}
+
+}  // namespace
+
+TPodvinCell PodvinCellStencil(TGridSolver& g, int nx, int nz, int dx, int dz, bool q1InColumn) {
+  const int cx = std::min(nx, dx), cz = std::min(nz, dz);
+  const double s = Cell(g, cx, cz);
+  // The other cell across the vertical edge through N, and across the horizontal one.
+  const double vertOther = Cell(g, cx == nx ? nx - 1 : nx, cz);
+  const double horzOther = Cell(g, cx, cz == nz ? nz - 1 : nz);
+  // Q1 shares N's column (vertical edge N-Q1) or N's row.
+  const Node q1 = q1InColumn ? Node{nx, dz} : Node{dx, nz};
+  const Node q2 = q1InColumn ? Node{dx, nz} : Node{nx, dz};
+  const double b = q1InColumn ? vertOther : horzOther;
+  const double a = q1InColumn ? horzOther : vertOther;
+  return PodvinCandidates(g, s, a, b, g.t(q1.x, q1.z), g.t(q2.x, q2.z), g.t(dx, dz));
 }
 
 void InitialisePodvinSquare(TGridSolver& g) {
@@ -110,12 +118,13 @@ struct SideFlags {
   bool changed = false, headWave = false;
 };
 
-// Positions 0 .. n-1 of one grid line as a bit set, over words held elsewhere.
+// Positions of one grid line as a bit set over words held elsewhere, seen
+// through the words [first, end): clearing, searching and draining stay in
+// there, setting and testing do not look.
 class LineBits {
  public:
-  LineBits() = default;
-  LineBits(uint64_t* w, size_t words) : w_(w), words_(words) {}
-  void Clear() { std::fill(w_, w_ + words_, uint64_t(0)); }
+  LineBits(uint64_t* w, size_t first, size_t end) : w_(w), first_(first), end_(end) {}
+  void Clear() { std::fill(w_ + first_, w_ + end_, uint64_t(0)); }
   bool Test(int p) const { return (w_[size_t(p) >> 6] >> (p & 63)) & 1; }
   void Set(int p) { w_[size_t(p) >> 6] |= uint64_t(1) << (p & 63); }
   void Assign(int p, bool v) {
@@ -137,29 +146,35 @@ class LineBits {
   }
   // The smallest member >= p, or -1.
   int Next(int p) const {
-    if (p < 0) p = 0;
-    size_t i = size_t(p) >> 6;
-    if (i >= words_) return -1;
-    uint64_t w = w_[i] & (~uint64_t(0) << (p & 63));
+    size_t i = size_t(std::max(p, 0)) >> 6;
+    uint64_t w;
+    if (i < first_) {
+      i = first_;
+      w = first_ < end_ ? w_[i] : 0;
+    } else {
+      if (i >= end_) return -1;
+      w = w_[i] & (~uint64_t(0) << (p & 63));
+    }
     while (w == 0) {
-      if (++i == words_) return -1;
+      if (++i >= end_) return -1;
       w = w_[i];
     }
     return int(i * 64 + size_t(__builtin_ctzll(w)));
   }
   // The largest member <= p, or -1.
   int Previous(int p) const {
-    if (p < 0) return -1;
+    if (p < 0 || first_ >= end_) return -1;
     size_t i = size_t(p) >> 6;
     uint64_t w;
-    if (i >= words_) {
-      i = words_ - 1;
+    if (i >= end_) {
+      i = end_ - 1;
       w = w_[i];
     } else {
+      if (i < first_) return -1;
       w = (p & 63) == 63 ? w_[i] : w_[i] & ((uint64_t(2) << (p & 63)) - 1);
     }
     while (w == 0) {
-      if (i-- == 0) return -1;
+      if (i-- == first_) return -1;
       w = w_[i];
     }
     return int(i * 64 + 63 - size_t(__builtin_clzll(w)));
@@ -167,13 +182,13 @@ class LineBits {
   // Calls f(p) for every member in increasing order and empties the set.
   template <class F>
   void Drain(F f) {
-    for (size_t i = 0; i < words_; ++i)
+    for (size_t i = first_; i < end_; ++i)
       for (uint64_t w = std::exchange(w_[i], 0); w != 0; w &= w - 1) f(int(i * 64 + size_t(__builtin_ctzll(w))));
   }
 
  private:
-  uint64_t* w_ = nullptr;
-  size_t words_ = 0;
+  uint64_t* w_;
+  size_t first_, end_;
 };
 
 // What a sweep from one line to its neighbour left behind. A sweep evaluates
@@ -238,31 +253,50 @@ TPodvinFronts& Fronts(TGridSolver& g) {
   return *g.PodvinFronts;
 }
 
-// Lowers T(x, z) to v (single precision); true when it did.
-bool LowerTime(TGridSolver& g, TPodvinFronts& f, int x, int z, float v) {
-  float& t = g.t(x, z);
-  if (!(v < t)) return false;
-  t = v;
-  f.Lowered(x, z);
-  return true;
-}
+// One family of grid lines: node and cell (line, pos) at line * lineStep +
+// pos * posStep of T and S; columns for vertical lines, rows else.
+struct LineGrid {
+  float* t;
+  const float* s;
+  size_t lineStep, posStep;
+  int lastLine, lastPos;  // the border's
+
+  LineGrid(TGridSolver& g, bool vertical) : t(g.T->Values.data()), s(g.S->Values.data()) {
+    const size_t stride = g.S->Stride();
+    lineStep = vertical ? stride : 1;
+    posStep = vertical ? 1 : stride;
+    lastLine = (vertical ? g.NodesX() : g.NodesZ()) + 1;
+    lastPos = (vertical ? g.NodesZ() : g.NodesX()) + 1;
+  }
+  float* Nodes(int line) const { return t + size_t(line) * lineStep; }
+  // Lines past the border are the border's (as Cell()).
+  const float* Cells(int line) const { return s + size_t(std::clamp(line, 0, lastLine)) * lineStep; }
+};
 
 // One sweep from the old line to the new one over positions lo..hi (M the
 // node count along the lines): edge transmissions at the minima of the old
 // line, then the cell stencils forward and backward, with head waves run on
-// along the new line.
-void SweepPodvinPair(TGridSolver& g, bool vertical, int oldLine, int newLine, int lo, int hi, int M,
-                     SideFlags& flags) {
+// along the new line. Columns are compiled apart: their nodes are adjacent.
+template <bool vertical>
+void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, int M, SideFlags& flags) {
   TPodvinFronts& f = Fronts(g);
   const int o = vertical ? 0 : 1, n = f.positions[o];
   const size_t W = f.words[o], pair = TPodvinFronts::Index(oldLine, newLine - oldLine);
   SweepPair& P = f.pairs[o][pair];
-  LineBits oldLowered(f.oldLowered[o].data() + pair * W, W), newLowered(f.newLowered[o].data() + pair * W, W);
-  LineBits marks(f.marks[o].data() + pair * W, W);
-  auto told = [&](int p) {
-    const Node at = At(vertical, oldLine, p);
-    return g.t(at.x, at.z);
-  };
+  // Only positions lo - 2 .. hi + 2 can matter to this sweep: the words
+  // around them are its window. Lowered positions outside stay for a later
+  // sweep, where they at most ask for evaluations that change nothing.
+  const size_t wordsFrom = size_t(std::max(lo - 2, 0)) >> 6, wordsTo = std::min((size_t(hi + 2) >> 6) + 1, W);
+  uint64_t* const oldWords = f.oldLowered[o].data() + pair * W;
+  uint64_t* const newWords = f.newLowered[o].data() + pair * W;
+  uint64_t* const markWords = f.marks[o].data() + pair * W;
+  LineBits oldLowered(oldWords, wordsFrom, wordsTo), newLowered(newWords, wordsFrom, wordsTo);
+  LineBits marks(markWords, wordsFrom, wordsTo);
+  const LineGrid L(g, vertical);
+  const size_t step = vertical ? 1 : L.posStep;
+  const float* const tOld = L.Nodes(oldLine);
+  float* const tNew = L.Nodes(newLine);
+  auto told = [&](int p) { return tOld[size_t(p) * step]; };
   // The minimum rule of the old line at p (ties count; the ends look inward only).
   auto minimum = [&](int p) {
     if (p < lo || p > hi) return false;
@@ -272,23 +306,22 @@ void SweepPodvinPair(TGridSolver& g, bool vertical, int oldLine, int newLine, in
     if (p > lo && p < hi) m = told(p) <= told(p - 1) && told(p) <= told(p + 1);
     return m;
   };
-  LineBits E(f.work[0].data(), W), F(f.work[1].data(), W), B(f.work[2].data(), W);
+  LineBits E(f.work[0].data(), wordsFrom, wordsTo), F(f.work[1].data(), wordsFrom, wordsTo);
+  LineBits B(f.work[2].data(), wordsFrom, wordsTo);
   E.Clear();
   F.Clear();
   B.Clear();
   const bool fresh = P.hi < P.lo || lo > P.lo || hi < P.hi;
   if (fresh) {
-    marks.Clear();
+    for (uint64_t* words : {markWords, oldWords, newWords}) LineBits(words, 0, W).Clear();
     for (int p = lo; p <= hi; ++p)
       if (minimum(p)) marks.Set(p);
     E.SetRange(lo, hi);
     F.SetRange(lo + 1, hi + 1);
     B.SetRange(lo - 1, hi - 1);
-    oldLowered.Clear();
-    newLowered.Clear();
   } else {
     // The minima change only next to lowered old-line nodes and where the range grew.
-    LineBits changed(f.work[3].data(), W);
+    LineBits changed(f.work[3].data(), wordsFrom, wordsTo);
     changed.Clear();
     auto recheck = [&](int p) {
       if (p < 0 || p >= n) return;
@@ -340,34 +373,49 @@ void SweepPodvinPair(TGridSolver& g, bool vertical, int oldLine, int newLine, in
   if (!anyMinimum) return;
 
   const double h = g.h;
-  // A lowered new-line node feeds the forward stencil after it and the backward one before it.
-  auto lowered = [&](int p) {
-    F.Set(p + 1);
-    if (p > 0) B.Set(p - 1);
+  auto cell = [&](const float* cells, int pos) {
+    return double(cells[size_t(std::clamp(pos, 0, L.lastPos)) * step]);  // past the border: the border's
+  };
+  // The cells between the two lines, those beyond the new line, and the two
+  // sides of the new line.
+  const float* const between = L.Cells(std::min(oldLine, newLine));
+  const float* const beyond = L.Cells(newLine < oldLine ? newLine - 1 : newLine);
+  const float* const newBefore = L.Cells(newLine - 1);
+  const float* const newAfter = L.Cells(newLine);
+  // Lowers the new line at q to v (single precision); true when it did.
+  auto lowerTo = [&](int q, float v) {
+    float& t = tNew[size_t(q) * step];
+    if (!(v < t)) return false;
+    t = v;
+    if (vertical)
+      f.Lowered(newLine, q);
+    else
+      f.Lowered(q, newLine);
+    // A lowered new-line node feeds the forward stencil after it and the backward one before it.
+    F.Set(q + 1);
+    if (q > 0) B.Set(q - 1);
+    return true;
   };
   for (int p = E.Next(lo); p >= 0 && p <= hi; p = E.Next(p + 1)) {
     if (!marks.Test(p)) continue;
-    const Node d = At(vertical, oldLine, p), nn = At(vertical, newLine, p);
-    const float v = float(double(g.t(d.x, d.z)) + h * EdgeSlowness(g, d.x, d.z, nn.x, nn.z));
-    if (LowerTime(g, f, nn.x, nn.z, v)) lowered(p);
+    lowerTo(p, float(double(told(p)) + h * std::min(cell(between, p - 1), cell(between, p))));
   }
-  // Lowers node q of the new line from the old-line node at `from`; true
-  // when a head wave won.
+  // Lowers node q of the new line from the old-line node at `from` (the
+  // node-wise PodvinCellStencil); true when a head wave won.
   auto lower = [&](int q, int from) {
-    const Node nn = At(vertical, newLine, q), d = At(vertical, oldLine, from);
-    const TPodvinCell r = PodvinCellStencil(g, nn.x, nn.z, d.x, d.z, vertical);
-    if (!LowerTime(g, f, nn.x, nn.z, float(r.value))) return false;
+    const int c = std::min(q, from);
+    const double s = cell(between, c);
+    const TPodvinCell r = PodvinCandidates(g, s, cell(between, q < from ? q - 1 : q), cell(beyond, c),
+                                           tNew[size_t(from) * step], told(q), told(from));
+    if (!lowerTo(q, float(r.value))) return false;
     flags.changed = true;
-    lowered(q);
     return r.headWave;
   };
   // Edge transmission along the new line from position a to b; true when it lowered b.
   auto run = [&](int a, int b) {
-    const Node na = At(vertical, newLine, a), nb = At(vertical, newLine, b);
-    const float v = float(double(g.t(na.x, na.z)) + h * EdgeSlowness(g, na.x, na.z, nb.x, nb.z));
-    if (!LowerTime(g, f, nb.x, nb.z, v)) return false;
-    lowered(b);
-    return true;
+    const int edge = std::min(a, b);
+    return lowerTo(b, float(double(tNew[size_t(a) * step]) +
+                            h * std::min(cell(newBefore, edge), cell(newAfter, edge))));
   };
   // Forward: the positions after the first minimum that are no minimum, up to hi + 1.
   for (int q = F.Next(first + 1); q >= 0 && q <= hi + 1; q = F.Next(q + 1)) {
@@ -387,6 +435,14 @@ void SweepPodvinPair(TGridSolver& g, bool vertical, int oldLine, int newLine, in
         if (!run(d, d - 1) || d - 1 < lo) break;
     }
   }
+}
+
+void SweepPodvinPair(TGridSolver& g, bool vertical, int oldLine, int newLine, int lo, int hi, int M,
+                     SideFlags& flags) {
+  if (vertical)
+    SweepPodvinPair<true>(g, oldLine, newLine, lo, hi, M, flags);
+  else
+    SweepPodvinPair<false>(g, oldLine, newLine, lo, hi, M, flags);
 }
 
 // One side of ring k with its head-wave re-sweeps. `c` is the source

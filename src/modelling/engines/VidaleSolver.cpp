@@ -3,27 +3,6 @@
 
 #include "modelling/engines/GridSolvers.h"
 
-bool CircularWavefrontStencil(double s, double tA, double tB, double tD, double h, int32_t fitLimit,
-                              double& result) {
-  if (s == 0) return false;
-  const double H = h * h;
-  const double dA = tA / s, dB = tB / s, dD = tD / s;
-  const double a = (dD - dB) * (dD - dB) + (dD - dA) * (dD - dA) - H;
-  if (a <= 0) return false;
-  const double u = dB * dB - dD * dD - H, v = dA * dA - dD * dD - H;
-  const double b = (dD - dB) * u + (dD - dA) * v + 2 * dD * H;
-  const double c = 0.25 * (u * u + v * v) - dD * dD * H;
-  double delta = b * b - 4 * a * c;
-  if (std::fabs(delta) < 1e-7 * H * H * H) delta = 0;
-  if (delta < 0) return false;
-  const double r = (b + std::sqrt(delta)) / (-2 * a);
-  if (!(double(fitLimit) * h > std::fabs(r - dD))) return false;
-  const double p = (dB * dB - dD * dD + 2 * r * (dD - dB) - H) / (2 * h);
-  const double q = (dA * dA - dD * dD + 2 * r * (dD - dA) - H) / (2 * h);
-  result = s * (r + std::sqrt((p + h) * (p + h) + (q + h) * (q + h)));
-  return true;
-}
-
 namespace {
 
 // Of three fall-back candidates the one closest to tD; an earlier one keeps ties.

@@ -50,6 +50,20 @@ bool WriteWhole(const std::string& text, ScratchFile& scratch) {
   return std::fclose(f) == 0 && ok;
 }
 
+// The value as printf's "%12.5E" writes it; std::to_chars rounds finite
+// values alike and needs no locale.
+void AppendScientific(std::string& out, double value, char* buffer, size_t size) {
+  size_t length;
+  if (std::isfinite(value)) {
+    length = size_t(std::to_chars(buffer, buffer + size, value, std::chars_format::scientific, 5).ptr - buffer);
+    if (char* e = static_cast<char*>(std::memchr(buffer, 'e', length))) *e = 'E';
+    if (length < 12) out.append(12 - length, ' ');
+  } else {
+    length = size_t(std::max(std::snprintf(buffer, size, "%12.5E", value), 0));
+  }
+  out.append(buffer, std::min(length, size - 1));
+}
+
 // Blank-separated numbers of one line, read in place.
 class NumberCursor {
  public:
@@ -64,7 +78,29 @@ class NumberCursor {
     p_ = r.ptr;
     return true;
   }
+  // Passes over one number. A plain decimal (a sign, at most 19 digits, a
+  // point only between digits) ends at a separator, where std::from_chars
+  // stops too, and is never out of range: it needs no value.
   bool Skip() {
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == ',')) ++p_;
+    const char* q = p_;
+    if (q < end_ && *q == '+') ++q;
+    if (q < end_ && *q == '-') ++q;
+    auto digits = [&] {
+      const char* first = q;
+      while (q < end_ && *q >= '0' && *q <= '9') ++q;
+      return q - first;
+    };
+    ptrdiff_t count = digits();
+    if (count > 0 && q < end_ && *q == '.') {
+      ++q;
+      const ptrdiff_t decimals = digits();
+      count = decimals > 0 ? count + decimals : 0;
+    }
+    if (count > 0 && count <= 19 && (q == end_ || *q == ' ' || *q == '\t' || *q == ',')) {
+      p_ = q;
+      return true;
+    }
     double v;
     return Next(v);
   }
@@ -321,6 +357,15 @@ bool WriteRasterExchangeFile(const std::string& fdpName, const std::string& exch
   text += "\r\n";
   std::vector<float> column[5];
   for (auto& c : column) c.assign(size_t(rows), 0.0f);
+  // The depths are the same in every column: their fields are written once.
+  std::string depths;
+  std::vector<size_t> depthEnds(size_t(rows) + 1, 0);
+  for (int k = 0; k < rows; ++k) {
+    depths += ' ';
+    AppendRasterFixed(depths, double(p.ZStart) + double(k) * p.DeltaX, width, decimals);
+    depthEnds[size_t(k) + 1] = depths.size();
+  }
+  std::string position;
   bool ok = true;
   for (int j = 0; j <= p.NY && ok; ++j) {
     const double y = p.NY == 0 ? 0.0 : double(p.YStart) + double(j) * p.DeltaX;
@@ -331,13 +376,13 @@ bool WriteRasterExchangeFile(const std::string& fdpName, const std::string& exch
           readers[f].reset();
           std::fill(column[f].begin(), column[f].end(), 0.0f);
         }
-      const double x = double(p.XStart) + double(i) * p.DeltaX;
+      position.clear();
+      AppendRasterFixed(position, double(p.XStart) + double(i) * p.DeltaX, width, decimals);
+      position += ' ';
+      AppendRasterFixed(position, y, width, decimals);
       for (int k = 0; k < rows; ++k) {
-        AppendRasterFixed(text, x, width, decimals);
-        text += ' ';
-        AppendRasterFixed(text, y, width, decimals);
-        text += ' ';
-        AppendRasterFixed(text, double(p.ZStart) + double(k) * p.DeltaX, width, decimals);
+        text += position;
+        text.append(depths, depthEnds[size_t(k)], depthEnds[size_t(k) + 1] - depthEnds[size_t(k)]);
         for (int f = 0; f < 5; ++f) {
           text += ' ';
           AppendRasterFixed(text, column[f][size_t(k)], width, decimals);
@@ -416,8 +461,7 @@ bool ReadRasterExchangeFile(const std::string& exchangeName, const std::string& 
       if (exploding) {
         AppendRasterFixed(text[4], v[4], 12, 5);
       } else {
-        std::snprintf(buffer, sizeof buffer, "%12.5E", v[4]);
-        text[4] += buffer;
+        AppendScientific(text[4], v[4], buffer, sizeof buffer);
       }
       if (k % kRasterValuesPerLine == kRasterValuesPerLine - 1 || k + 1 == rows)
         for (std::string& t : text) t += "\r\n";

@@ -7,15 +7,88 @@
 
 #include "platform/Paths.h"
 
+namespace {
+
+constexpr uint64_t kPowersOfTen[20] = {1ull,
+                                       10ull,
+                                       100ull,
+                                       1000ull,
+                                       10000ull,
+                                       100000ull,
+                                       1000000ull,
+                                       10000000ull,
+                                       100000000ull,
+                                       1000000000ull,
+                                       10000000000ull,
+                                       100000000000ull,
+                                       1000000000000ull,
+                                       10000000000000ull,
+                                       100000000000000ull,
+                                       1000000000000000ull,
+                                       10000000000000000ull,
+                                       100000000000000000ull,
+                                       1000000000000000000ull,
+                                       10000000000000000000ull};
+
+// |value| * 10^decimals rounded to an integer as std::to_chars rounds (half
+// to even, on the exact binary value); false when that does not fit 64 bits.
+bool ScaledMagnitude(double value, int decimals, uint64_t& scaled) {
+  if (decimals < 0 || decimals > 19) return false;
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = int((bits >> 52) & 0x7ff);
+  uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
+  int exponent = -1074;
+  if (biased != 0) {
+    mantissa |= uint64_t(1) << 52;
+    exponent = biased - 1075;
+  }
+  // |value| * 10^decimals = n * 2^exponent exactly, n below 2^117.
+  const unsigned __int128 n = static_cast<unsigned __int128>(mantissa) * kPowersOfTen[decimals];
+  if (exponent >= 0) {
+    if (exponent >= 64 || (n >> (64 - exponent)) != 0) return false;
+    scaled = uint64_t(n << exponent);
+    return true;
+  }
+  const int shift = -exponent;
+  if (shift >= 118) {  // below one half
+    scaled = 0;
+    return true;
+  }
+  unsigned __int128 q = n >> shift;
+  const unsigned __int128 rest = n - (q << shift), half = static_cast<unsigned __int128>(1) << (shift - 1);
+  if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+  if ((q >> 64) != 0) return false;
+  scaled = uint64_t(q);
+  return true;
+}
+
+}  // namespace
+
 void AppendRasterFixed(std::string& out, double value, int width, int decimals) {
   char text[512];
   size_t length = 0;
+  uint64_t scaled = 0;
   if (std::isnan(value)) {
     std::memcpy(text, "NAN", 3);
     length = 3;
   } else if (std::isinf(value)) {
     length = value < 0 ? 4 : 3;
     std::memcpy(text, value < 0 ? "-INF" : "INF", length);
+  } else if (ScaledMagnitude(value, decimals, scaled)) {
+    // The digits from the right: decimals, point, whole part, sign.
+    char* const end = text + sizeof text;
+    char* p = end;
+    const bool negative = std::signbit(value) && scaled != 0;
+    for (int k = 0; k < decimals; ++k, scaled /= 10) *--p = char('0' + scaled % 10);
+    if (decimals > 0) *--p = '.';
+    do *--p = char('0' + scaled % 10);
+    while ((scaled /= 10) != 0);
+    if (negative) *--p = '-';
+    length = size_t(end - p);
+    if (int(length) < width) out.append(size_t(width) - length, ' ');
+    out.append(p, length);
+    return;
   } else {
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     length = size_t(result.ptr - text);
