@@ -32,6 +32,15 @@
 #endif
 #define VORLEN_INLINE inline __attribute__((always_inline))
 
+// Where the processor has 512-bit vectors, the radix-8 passes of span 16 and
+// more run on them, element for element the same operations.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VORLEN_WIDE_TARGET __attribute__((target("avx512f,avx512vl,avx512dq,avx512bw")))
+#define VORLEN_HAVE_WIDE 1
+#else
+#define VORLEN_HAVE_WIDE 0
+#endif
+
 constexpr int kMaxLog2 = 28;
 
 // Level l holds e^(i pi j / h) for j < h = 2^l: the real parts, then the
@@ -77,6 +86,7 @@ namespace {
 
 typedef float V8 __attribute__((vector_size(32)));
 typedef float V4 __attribute__((vector_size(16)));
+typedef float V16 __attribute__((vector_size(64)));
 
 template <class V>
 VORLEN_INLINE V Load(const float* p) {
@@ -174,15 +184,20 @@ VORLEN_INLINE void Radix2Pass(float* re, float* im, size_t n, size_t h) {
 }
 
 typedef int32_t V8i __attribute__((vector_size(32)));
+typedef int32_t V16i __attribute__((vector_size(64)));
 
-// Points k .. k + 7 from split parts to interleaved pairs at dst[2k].
+// Points k .. k + 7 (15) from split parts to interleaved pairs at dst[2k].
 VORLEN_INLINE void StoreInterleaved(float* dst, V8 r, V8 i) {
   Store(dst, __builtin_shuffle(r, i, V8i{0, 8, 1, 9, 2, 10, 3, 11}));
   Store(dst + 8, __builtin_shuffle(r, i, V8i{4, 12, 5, 13, 6, 14, 7, 15}));
 }
+VORLEN_INLINE void StoreInterleaved(float* dst, V16 r, V16 i) {
+  Store(dst, __builtin_shuffle(r, i, V16i{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23}));
+  Store(dst + 16, __builtin_shuffle(r, i, V16i{8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31}));
+}
 
 // The stages of span h and 2h in one pass over the data. The last pass
-// (Out given, 4h = n, V8) writes its results interleaved to Out instead,
+// (Out given, 4h = n, V8 or V16) writes its results interleaved to Out instead,
 // which saves a pass over the data.
 template <bool Neg, class V, bool ToOut = false>
 VORLEN_INLINE void Radix4Pass(float* re, float* im, size_t n, size_t h, float* Out = nullptr) {
@@ -234,8 +249,9 @@ VORLEN_INLINE void Radix4Pass(float* re, float* im, size_t n, size_t h, float* O
 }
 
 // The twiddles of a radix-8 pass at span h = 2^level: e^(i pi r j / 4h) for
-// r = 1..7, j < h, in blocks of eight j: per block and r the eight real
-// parts, then the eight imaginary parts. Computed in double once per level.
+// r = 1..7, j < h, in blocks of L (8 or 16) j: per block and r the L real
+// parts, then the L imaginary parts. Computed in double once per level.
+template <size_t L>
 const float* Radix8Twiddles(int level) {
   static std::atomic<const float*> ready[kMaxLog2 + 1];
   if (const float* t = ready[level].load(std::memory_order_acquire)) return t;
@@ -247,9 +263,9 @@ const float* Radix8Twiddles(int level) {
     for (size_t j = 0; j < h; ++j)
       for (size_t r = 1; r <= 7; ++r) {
         const double a = std::numbers::pi * double(r * j) / double(4 * h);
-        float* block = t.get() + (j / 8) * 112 + (r - 1) * 16 + j % 8;
+        float* block = t.get() + (j / L) * 14 * L + (r - 1) * 2 * L + j % L;
         block[0] = float(std::cos(a));
-        block[8] = float(std::sin(a));
+        block[L] = float(std::sin(a));
       }
     table[level] = std::move(t);
     ready[level].store(table[level].get(), std::memory_order_release);
@@ -277,40 +293,40 @@ VORLEN_INLINE void Transpose8(V8* r) {
 }
 
 // (a + ib) times sign i
-template <bool Neg>
-VORLEN_INLINE void TimesSignI(V8& r, V8& i) {
-  V8 t = r;
+template <bool Neg, class V>
+VORLEN_INLINE void TimesSignI(V& r, V& i) {
+  V t = r;
   r = Neg ? i : -i;
   i = Neg ? -t : t;
 }
 
 // The 8-point transform of x[0..7] into y[0..7] (natural order both), one
 // transform per lane: two 4-point transforms of the even and odd points.
-template <bool Neg>
-VORLEN_INLINE void Dft8(const V8* xr, const V8* xi, V8* yr, V8* yi) {
+template <bool Neg, class V>
+VORLEN_INLINE void Dft8(const V* xr, const V* xi, V* yr, V* yi) {
   const float s = 0.70710678118654752440f;
-  V8 er[4], ei[4], orr[4], oi[4];
+  V er[4], ei[4], orr[4], oi[4];
   {
-    V8 t0r = xr[0] + xr[4], t0i = xi[0] + xi[4], t1r = xr[0] - xr[4], t1i = xi[0] - xi[4];
-    V8 t2r = xr[2] + xr[6], t2i = xi[2] + xi[6], t3r = xr[2] - xr[6], t3i = xi[2] - xi[6];
+    V t0r = xr[0] + xr[4], t0i = xi[0] + xi[4], t1r = xr[0] - xr[4], t1i = xi[0] - xi[4];
+    V t2r = xr[2] + xr[6], t2i = xi[2] + xi[6], t3r = xr[2] - xr[6], t3i = xi[2] - xi[6];
     TimesSignI<Neg>(t3r, t3i);
     er[0] = t0r + t2r, ei[0] = t0i + t2i, er[2] = t0r - t2r, ei[2] = t0i - t2i;
     er[1] = t1r + t3r, ei[1] = t1i + t3i, er[3] = t1r - t3r, ei[3] = t1i - t3i;
   }
   {
-    V8 t0r = xr[1] + xr[5], t0i = xi[1] + xi[5], t1r = xr[1] - xr[5], t1i = xi[1] - xi[5];
-    V8 t2r = xr[3] + xr[7], t2i = xi[3] + xi[7], t3r = xr[3] - xr[7], t3i = xi[3] - xi[7];
+    V t0r = xr[1] + xr[5], t0i = xi[1] + xi[5], t1r = xr[1] - xr[5], t1i = xi[1] - xi[5];
+    V t2r = xr[3] + xr[7], t2i = xi[3] + xi[7], t3r = xr[3] - xr[7], t3i = xi[3] - xi[7];
     TimesSignI<Neg>(t3r, t3i);
     orr[0] = t0r + t2r, oi[0] = t0i + t2i, orr[2] = t0r - t2r, oi[2] = t0i - t2i;
     orr[1] = t1r + t3r, oi[1] = t1i + t3i, orr[3] = t1r - t3r, oi[3] = t1i - t3i;
   }
   // odd part times w^k, w = e^(sign i pi/4) = (1 + sign i) / sqrt 2
   {
-    V8 r1 = orr[1], i1 = oi[1];
+    V r1 = orr[1], i1 = oi[1];
     orr[1] = Neg ? (r1 + i1) * s : (r1 - i1) * s;
     oi[1] = Neg ? (i1 - r1) * s : (i1 + r1) * s;
     TimesSignI<Neg>(orr[2], oi[2]);
-    V8 r3 = orr[3], i3 = oi[3];
+    V r3 = orr[3], i3 = oi[3];
     orr[3] = Neg ? (i3 - r3) * s : (-r3 - i3) * s;
     oi[3] = Neg ? (-i3 - r3) * s : (r3 - i3) * s;
   }
@@ -325,22 +341,23 @@ VORLEN_INLINE void Dft8(const V8* xr, const V8* xi, V8* yr, V8* yi) {
 // The stages of span h, 2h and 4h in one pass (h >= 8): in each block of 8h
 // points the eight transforms of length h, of the residues rev3(q) mod 8 at
 // offsets q h, times their twiddles, go through one 8-point transform per j.
-// With ToOut (8h = n) the results go interleaved to Out.
-template <bool Neg, bool ToOut>
+// With ToOut (8h = n) the results go interleaved to Out. V has L <= h lanes.
+template <bool Neg, bool ToOut, class V = V8>
 VORLEN_INLINE void Radix8Pass(float* re, float* im, size_t n, size_t h, float* Out) {
   static constexpr size_t kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const float* tw = Radix8Twiddles(__builtin_ctzll(h));
+  constexpr size_t L = sizeof(V) / sizeof(float);
+  const float* tw = Radix8Twiddles<L>(__builtin_ctzll(h));
   for (size_t b = 0; b < n; b += 8 * h) {
-    for (size_t j = 0; j < h; j += 8) {
-      V8 xr[8], xi[8], yr[8], yi[8];
-      const float* w = tw + (j / 8) * 112;
-      xr[0] = Load<V8>(re + b + j);
-      xi[0] = Load<V8>(im + b + j);
+    for (size_t j = 0; j < h; j += L) {
+      V xr[8], xi[8], yr[8], yi[8];
+      const float* w = tw + (j / L) * 14 * L;
+      xr[0] = Load<V>(re + b + j);
+      xi[0] = Load<V>(im + b + j);
       for (size_t r = 1; r < 8; ++r) {
         const size_t at = b + kRev3[r] * h + j;
-        const V8 pr = Load<V8>(re + at), pi = Load<V8>(im + at);
-        const V8 wr = Load<V8>(w + (r - 1) * 16);
-        V8 wi = Load<V8>(w + (r - 1) * 16 + 8);
+        const V pr = Load<V>(re + at), pi = Load<V>(im + at);
+        const V wr = Load<V>(w + (r - 1) * 2 * L);
+        V wi = Load<V>(w + (r - 1) * 2 * L + L);
         if (Neg) wi = -wi;
         xr[r] = wr * pr - wi * pi;
         xi[r] = wr * pi + wi * pr;
@@ -411,9 +428,24 @@ VORLEN_INLINE void SplitToInterleaved(const float* re, const float* im, float* d
   }
 }
 
+// The radix-4 (four) or radix-8 pass of span h; the last one writes to Out
+// where given.
+template <bool Neg, class V>
+VORLEN_INLINE void LaterPass(bool four, float* re, float* im, size_t n, size_t h, float* Out) {
+  const bool last = Out && (four ? 4 : 8) * h == n;
+  if (four && last)
+    Radix4Pass<Neg, V, true>(re, im, n, h, Out);
+  else if (four)
+    Radix4Pass<Neg, V>(re, im, n, h);
+  else if (last)
+    Radix8Pass<Neg, true, V>(re, im, n, h, Out);
+  else
+    Radix8Pass<Neg, false, V>(re, im, n, h, nullptr);
+}
+
 // Transforms the n interleaved points at src. With Out given the result goes
 // there interleaved (Out may be src); otherwise it stays in re/im.
-template <bool Neg>
+template <bool Neg, bool Wide = false>
 VORLEN_INLINE void Transform(const float* src, float* re, float* im, size_t n, int log2n, float* Out) {
   size_t h;
   if (log2n >= 6) {
@@ -421,21 +453,13 @@ VORLEN_INLINE void Transform(const float* src, float* re, float* im, size_t n, i
     // The other stages in passes of three, after one or two of two stages.
     const int rest = log2n - 3;
     const int pairs = rest % 3 == 0 ? 0 : rest % 3 == 2 ? 1 : 2;
-    for (h = 8; pairs > 0 && h < (size_t(8) << (2 * pairs)); h *= 4) {
-      if (Out && 4 * h == n) {
-        Radix4Pass<Neg, V8, true>(re, im, n, h, Out);
-        return;
-      }
-      Radix4Pass<Neg, V8>(re, im, n, h);
+    const size_t pairsEnd = size_t(8) << (2 * pairs);
+    for (h = 8; h < n; h *= h < pairsEnd ? 4 : 8) {
+      if (Wide && h >= 16)
+        LaterPass<Neg, V16>(h < pairsEnd, re, im, n, h, Out);
+      else
+        LaterPass<Neg, V8>(h < pairsEnd, re, im, n, h, Out);
     }
-    for (; h < n; h *= 8) {
-      if (Out && 8 * h == n) {
-        Radix8Pass<Neg, true>(re, im, n, h, Out);
-        return;
-      }
-      Radix8Pass<Neg, false>(re, im, n, h, nullptr);
-    }
-    if (Out) SplitToInterleaved(re, im, Out, n);
     return;
   } else {
     GatherFirstStages<Neg>(src, re, im, n, FftBitReversal(log2n));
@@ -461,12 +485,46 @@ VORLEN_INLINE void Transform(const float* src, float* re, float* im, size_t n, i
   if (Out) SplitToInterleaved(re, im, Out, n);
 }
 
-VORLEN_VECTOR_CLONES void TransformPositive(const float* src, float* re, float* im, size_t n, int log2n, float* Out) {
+VORLEN_VECTOR_CLONES void TransformPositiveNarrow(const float* src, float* re, float* im, size_t n, int log2n,
+                                                 float* Out) {
   Transform<false>(src, re, im, n, log2n, Out);
 }
 
-VORLEN_VECTOR_CLONES void TransformNegative(const float* src, float* re, float* im, size_t n, int log2n, float* Out) {
+VORLEN_VECTOR_CLONES void TransformNegativeNarrow(const float* src, float* re, float* im, size_t n, int log2n,
+                                                 float* Out) {
   Transform<true>(src, re, im, n, log2n, Out);
+}
+
+#if VORLEN_HAVE_WIDE
+VORLEN_WIDE_TARGET void TransformPositiveWide(const float* src, float* re, float* im, size_t n, int log2n, float* Out) {
+  Transform<false, true>(src, re, im, n, log2n, Out);
+}
+
+VORLEN_WIDE_TARGET void TransformNegativeWide(const float* src, float* re, float* im, size_t n, int log2n, float* Out) {
+  Transform<true, true>(src, re, im, n, log2n, Out);
+}
+
+bool HasWideVectors() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                          __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
+  return has;
+}
+#endif
+
+void TransformPositive(const float* src, float* re, float* im, size_t n, int log2n, float* Out,
+                       bool wide = true) {
+#if VORLEN_HAVE_WIDE
+  if (wide && HasWideVectors()) return TransformPositiveWide(src, re, im, n, log2n, Out);
+#endif
+  TransformPositiveNarrow(src, re, im, n, log2n, Out);
+}
+
+void TransformNegative(const float* src, float* re, float* im, size_t n, int log2n, float* Out,
+                       bool wide = true) {
+#if VORLEN_HAVE_WIDE
+  if (wide && HasWideVectors()) return TransformNegativeWide(src, re, im, n, log2n, Out);
+#endif
+  TransformNegativeNarrow(src, re, im, n, log2n, Out);
 }
 
 VORLEN_INLINE V8 Reverse(V8 v) { return __builtin_shuffle(v, V8i{7, 6, 5, 4, 3, 2, 1, 0}); }
@@ -539,19 +597,25 @@ VORLEN_VECTOR_CLONES void JoinRealSpectrum(const float* tw, float* d, size_t m) 
 
 bool FitsArray(std::span<float> data, int64_t elements) { return int64_t(data.size()) >= elements + 1; }
 
-}  // namespace
-
-bool Fft(std::span<float> data, int32_t n, int32_t sign) {
+bool ComplexFft(std::span<float> data, int32_t n, int32_t sign, bool wide) {
   int log2n = Log2OfPowerOfTwo(n);
   if (log2n < 0 || log2n > kMaxLog2 || (sign != 1 && sign != -1) || !FitsArray(data, 2 * int64_t(n))) return false;
   WorkArrays& w = Work();
   w.Reserve(size_t(n));
   float* points = data.data() + 1;
   if (sign == 1)
-    TransformPositive(points, w.re, w.im, size_t(n), log2n, points);
+    TransformPositive(points, w.re, w.im, size_t(n), log2n, points, wide);
   else
-    TransformNegative(points, w.re, w.im, size_t(n), log2n, points);
+    TransformNegative(points, w.re, w.im, size_t(n), log2n, points, wide);
   return true;
+}
+
+}  // namespace
+
+bool Fft(std::span<float> data, int32_t n, int32_t sign) { return ComplexFft(data, n, sign, true); }
+
+bool FftWithoutWideVectors(std::span<float> data, int32_t n, int32_t sign) {
+  return ComplexFft(data, n, sign, false);
 }
 
 bool RealFft(std::span<float> data, int32_t n, int32_t direction) {

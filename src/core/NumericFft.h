@@ -12,6 +12,9 @@
 // X_k = sum_j x_j e^(sign 2 pi i jk / n), sign +1 or -1, not scaled, so a
 // transform with +1 followed by one with -1 gives n times the input.
 bool Fft(std::span<float> data, int32_t n, int32_t sign);
+// The same transform without the 512-bit vector passes, for the test that
+// holds both to the same bits.
+bool FftWithoutWideVectors(std::span<float> data, int32_t n, int32_t sign);
 
 // In-place transform of n real samples (elements 1 .. n, n >= 4). Forward
 // (direction 1) packs the spectrum X_k = sum_j x_(j+1) e^(+2 pi i jk / n) as

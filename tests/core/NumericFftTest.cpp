@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <thread>
 #include <vector>
@@ -148,6 +149,22 @@ TEST(NumericFft, ResultsDoNotDependOnEarlierCallsOrTheThread) {
     ASSERT_TRUE(freshOk);
     ASSERT_TRUE(run(c, reused));
     EXPECT_EQ(fresh, reused) << (c.real ? "real" : "complex") << " n=" << c.n << " sign=" << c.sign;
+  }
+}
+
+// Where the processor has 512-bit vectors the later passes run on them; the
+// bits must be those of the narrower passes for every size and both signs.
+TEST(NumericFft, WideVectorPassesGiveTheSameBits) {
+  for (int log2n = 0; log2n <= 17; ++log2n) {
+    const int n = 1 << log2n;
+    for (int sign : {1, -1}) {
+      const std::vector<float> x = RandomArray(2 * size_t(n), uint32_t(n + sign));
+      std::vector<float> wide = x, narrow = x;
+      ASSERT_TRUE(Fft(wide, n, sign));
+      ASSERT_TRUE(FftWithoutWideVectors(narrow, n, sign));
+      EXPECT_EQ(std::memcmp(wide.data(), narrow.data(), wide.size() * sizeof(float)), 0)
+          << "n=" << n << " sign=" << sign;
+    }
   }
 }
 
