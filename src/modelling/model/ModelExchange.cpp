@@ -73,7 +73,7 @@ class NumberCursor {
     if (p_ >= end_) return false;
     const char* start = p_;
     if (*start == '+') ++start;
-    const auto r = std::from_chars(start, end_, v);
+    const auto r = ReadDouble(start, end_, v);
     if (r.ec != std::errc()) return false;
     p_ = r.ptr;
     return true;

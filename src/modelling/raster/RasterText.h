@@ -5,6 +5,7 @@
 // value that rounds to zero, "INF", "-INF" and "NAN" for values that are not
 // finite. Raster files hold one block per raster column: its values ten to a
 // line, every line ended by CR LF.
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -14,6 +15,12 @@
 void AppendRasterFixed(std::string& out, double value, int width, int decimals);
 std::string RasterFixedText(double value, int width, int decimals);
 void AppendInteger(std::string& out, int64_t value, int width);
+// std::from_chars for a double, same value and end. A plain decimal (an
+// optional '-', digits with at most one point, no exponent) of at most 19
+// significant digits whose digits as an integer stay below 2^53 and with at
+// most 22 decimals is that integer divided by an exact power of ten: one
+// correctly rounded operation, as from_chars rounds.
+std::from_chars_result ReadDouble(const char* first, const char* last, double& value);
 
 constexpr int kRasterValuesPerLine = 10;
 
