@@ -232,4 +232,32 @@ TEST(RasterText, DecimalsReadAsFromChars) {
   }
 }
 
+// A field written from the digits as read is the field of the double they give.
+TEST(RasterText, FixedFieldsFromReadDigitsKeepTheDoublesText) {
+  auto expectSame = [](const std::string& text, int decimals) {
+    ReadDecimal number;
+    const auto result = number.Read(text.data(), text.data() + text.size());
+    if (result.ec != std::errc()) return;
+    std::string fromDigits, fromDouble;
+    AppendRasterFixed(fromDigits, number, 12, decimals);
+    AppendRasterFixed(fromDouble, number.Value(), 12, decimals);
+    ASSERT_EQ(fromDigits, fromDouble) << text << " " << decimals;
+  };
+  for (const char* text : {"0", "-0", "-0.0000", "0.00004", "-0.00005", "-0.00006", "2.5", "-2.5", "0.125",
+                           "4503599627370495", "4503599627370496", "450359962737049.6", "9007199254740991", "0.1",
+                           "1e5", "-inf", "nan", "123456789.125", "0.0000000000000000000001"})
+    for (int decimals = 0; decimals <= 21; ++decimals) expectSame(text, decimals);
+  std::mt19937_64 gen(7606);
+  for (int k = 0; k < 200000; ++k) {
+    std::string text = gen() % 3 == 0 ? "-" : "";
+    const int digits = 1 + int(gen() % 18);
+    const int point = int(gen() % size_t(digits + 1)) - 1;  // -1: none
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += char('0' + gen() % 10);
+    }
+    expectSame(text, int(gen() % 22));
+  }
+}
+
 }  // namespace

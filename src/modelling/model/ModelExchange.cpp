@@ -68,14 +68,20 @@ void AppendScientific(std::string& out, double value, char* buffer, size_t size)
 class NumberCursor {
  public:
   NumberCursor(const char* begin, const char* end) : p_(begin), end_(end) {}
-  bool Next(double& v) {
+  bool Next(ReadDecimal& number) {
     while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == ',')) ++p_;
     if (p_ >= end_) return false;
     const char* start = p_;
     if (*start == '+') ++start;
-    const auto r = ReadDouble(start, end_, v);
+    const auto r = number.Read(start, end_);
     if (r.ec != std::errc()) return false;
     p_ = r.ptr;
+    return true;
+  }
+  bool Next(double& v) {
+    ReadDecimal number;
+    if (!Next(number)) return false;
+    v = number.Value();
     return true;
   }
   // Passes over one number. A plain decimal (a sign, at most 19 digits, a
@@ -447,12 +453,12 @@ bool ReadRasterExchangeFile(const std::string& exchangeName, const std::string& 
   char buffer[64];
   for (int64_t column = 0; column < int64_t(p.NY + 1) * (p.NX + 1) && ok; ++column) {
     for (int k = 0; k < rows && ok; ++k) {
-      double v[5] = {};
+      ReadDecimal v[5];
       ok = in.Next(b, e);
       if (!ok) break;
       NumberCursor c(b, e);
       ok = c.Skip() && c.Skip() && c.Skip();
-      for (double& value : v) ok = ok && c.Next(value);
+      for (ReadDecimal& value : v) ok = ok && c.Next(value);
       if (!ok) break;
       AppendRasterFixed(text[0], v[0], 12, 4);
       AppendRasterFixed(text[1], v[1], 12, 4);
@@ -461,7 +467,7 @@ bool ReadRasterExchangeFile(const std::string& exchangeName, const std::string& 
       if (exploding) {
         AppendRasterFixed(text[4], v[4], 12, 5);
       } else {
-        AppendScientific(text[4], v[4], buffer, sizeof buffer);
+        AppendScientific(text[4], v[4].Value(), buffer, sizeof buffer);
       }
       if (k % kRasterValuesPerLine == kRasterValuesPerLine - 1 || k + 1 == rows)
         for (std::string& t : text) t += "\r\n";

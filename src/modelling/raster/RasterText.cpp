@@ -69,6 +69,37 @@ bool ScaledMagnitude(double value, int decimals, uint64_t& scaled) {
 
 }  // namespace
 
+namespace {
+
+// The field of `scaled` / 10^decimals: digits from the right, two at a time,
+// then point, whole part and sign, padded in the buffer so it goes out in one append.
+void AppendScaled(std::string& out, uint64_t scaled, bool negative, int width, int decimals) {
+  char text[64];
+  char* const end = text + sizeof text;
+  char* p = end;
+  int k = 0;
+  for (; k + 2 <= decimals; k += 2, scaled /= 100) std::memcpy(p -= 2, kDigitPairs + 2 * (scaled % 100), 2);
+  if (k < decimals) *--p = char('0' + scaled % 10), scaled /= 10;
+  if (decimals > 0) *--p = '.';
+  for (; scaled >= 100; scaled /= 100) std::memcpy(p -= 2, kDigitPairs + 2 * (scaled % 100), 2);
+  if (scaled >= 10)
+    std::memcpy(p -= 2, kDigitPairs + 2 * scaled, 2);
+  else
+    *--p = char('0' + scaled);
+  if (negative) *--p = '-';
+  const ptrdiff_t pad = ptrdiff_t(width) - (end - p);
+  if (pad > 0 && pad <= p - text)
+    std::memset(p -= pad, ' ', size_t(pad));
+  else if (pad > 0)
+    out.append(size_t(pad), ' ');
+  out.append(p, size_t(end - p));
+}
+
+constexpr double kExactPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+}  // namespace
+
 void AppendRasterFixed(std::string& out, double value, int width, int decimals) {
   char text[512];
   size_t length = 0;
@@ -80,27 +111,7 @@ void AppendRasterFixed(std::string& out, double value, int width, int decimals) 
     length = value < 0 ? 4 : 3;
     std::memcpy(text, value < 0 ? "-INF" : "INF", length);
   } else if (ScaledMagnitude(value, decimals, scaled)) {
-    // The digits from the right, two at a time: decimals, point, whole part, sign.
-    char* const end = text + sizeof text;
-    char* p = end;
-    const bool negative = std::signbit(value) && scaled != 0;
-    int k = 0;
-    for (; k + 2 <= decimals; k += 2, scaled /= 100) std::memcpy(p -= 2, kDigitPairs + 2 * (scaled % 100), 2);
-    if (k < decimals) *--p = char('0' + scaled % 10), scaled /= 10;
-    if (decimals > 0) *--p = '.';
-    for (; scaled >= 100; scaled /= 100) std::memcpy(p -= 2, kDigitPairs + 2 * (scaled % 100), 2);
-    if (scaled >= 10)
-      std::memcpy(p -= 2, kDigitPairs + 2 * scaled, 2);
-    else
-      *--p = char('0' + scaled);
-    if (negative) *--p = '-';
-    // The padding joins the digits in the buffer: the field goes out in one append.
-    const ptrdiff_t pad = ptrdiff_t(width) - (end - p);
-    if (pad > 0 && pad <= p - text)
-      std::memset(p -= pad, ' ', size_t(pad));
-    else if (pad > 0)
-      out.append(size_t(pad), ' ');
-    out.append(p, size_t(end - p));
+    AppendScaled(out, scaled, std::signbit(value) && scaled != 0, width, decimals);
     return;
   } else {
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
@@ -118,35 +129,63 @@ void AppendRasterFixed(std::string& out, double value, int width, int decimals) 
   out.append(text, length);
 }
 
-std::from_chars_result ReadDouble(const char* first, const char* last, double& value) {
-  static constexpr double kExactPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+void AppendRasterFixed(std::string& out, const ReadDecimal& number, int width, int decimals) {
+  // The double is within 2^-53 of the decimal relative to it, so scaled by
+  // 10^decimals it lies within half of the integer N = digits * 10^(decimals -
+  // digits' decimals) while N < 2^52: N is what the double rounds to.
+  if (number.plain && number.decimals <= decimals && decimals <= 19) {
+    const uint64_t factor = kPowersOfTen[decimals - number.decimals];
+    constexpr uint64_t kLimit = uint64_t(1) << 52;
+    if (number.digits < kLimit / factor) {
+      const uint64_t scaled = number.digits * factor;
+      AppendScaled(out, scaled, number.negative && scaled != 0, width, decimals);
+      return;
+    }
+  }
+  AppendRasterFixed(out, number.Value(), width, decimals);
+}
+
+double ReadDecimal::Value() const {
+  if (!plain) return value;
+  double v = double(digits);
+  if (decimals > 0) v /= kExactPowers[decimals];
+  return negative ? -v : v;
+}
+
+std::from_chars_result ReadDecimal::Read(const char* first, const char* last) {
   const char* c = first;
-  const bool negative = c < last && *c == '-';
+  negative = c < last && *c == '-';
   if (negative) ++c;
   // Unsigned wrap-around needs more than 19 significant digits, which go to from_chars.
   uint64_t mantissa = 0;
-  int significant = 0, digits = 0, decimals = 0;
-  for (; c < last && unsigned(*c - '0') < 10; ++c, ++digits) {
+  int significant = 0, count = 0, places = 0;
+  for (; c < last && unsigned(*c - '0') < 10; ++c, ++count) {
     mantissa = mantissa * 10 + unsigned(*c - '0');
     significant += mantissa != 0;
   }
   if (c < last && *c == '.') {
     ++c;
-    for (; c < last && unsigned(*c - '0') < 10; ++c, ++decimals) {
+    for (; c < last && unsigned(*c - '0') < 10; ++c, ++places) {
       mantissa = mantissa * 10 + unsigned(*c - '0');
       significant += mantissa != 0;
     }
-    digits += decimals;
+    count += places;
   }
-  if (digits > 0 && significant <= 19 && mantissa < (uint64_t(1) << 53) && decimals <= 22 &&
-      !(c < last && (*c == 'e' || *c == 'E'))) {
-    double v = double(mantissa);
-    if (decimals > 0) v /= kExactPowers[decimals];
-    value = negative ? -v : v;
+  plain = count > 0 && significant <= 19 && mantissa < (uint64_t(1) << 53) && places <= 22 &&
+          !(c < last && (*c == 'e' || *c == 'E'));
+  if (plain) {
+    digits = mantissa;
+    decimals = places;
     return {c, std::errc()};
   }
   return std::from_chars(first, last, value);
+}
+
+std::from_chars_result ReadDouble(const char* first, const char* last, double& value) {
+  ReadDecimal number;
+  const auto result = number.Read(first, last);
+  if (result.ec == std::errc()) value = number.Value();
+  return result;
 }
 
 std::string RasterFixedText(double value, int width, int decimals) {
