@@ -130,14 +130,24 @@ void AppendRasterFixed(std::string& out, double value, int width, int decimals) 
 }
 
 void AppendRasterFixed(std::string& out, const ReadDecimal& number, int width, int decimals) {
-  // The double is within 2^-53 of the decimal relative to it, so scaled by
-  // 10^decimals it lies within half of the integer N = digits * 10^(decimals -
-  // digits' decimals) while N < 2^52: N is what the double rounds to.
-  if (number.plain && number.decimals <= decimals && decimals <= 19) {
-    const uint64_t factor = kPowersOfTen[decimals - number.decimals];
-    constexpr uint64_t kLimit = uint64_t(1) << 52;
-    if (number.digits < kLimit / factor) {
-      const uint64_t scaled = number.digits * factor;
+  // The double lies within 2^-53 of the decimal relative to it (digits below
+  // 2^53). With more decimals, scaled by 10^decimals it is within half of the
+  // scaled digits while they stay below 2^52; with fewer it falls on the same
+  // side of every tie but an exact one, so both round alike.
+  if (number.plain && decimals <= 19 && number.decimals - decimals <= 19) {
+    uint64_t scaled = 0;
+    bool same = false;
+    if (number.decimals <= decimals) {
+      const uint64_t factor = kPowersOfTen[decimals - number.decimals];
+      same = number.digits < (uint64_t(1) << 52) / factor;
+      scaled = number.digits * factor;
+    } else {
+      const uint64_t divisor = kPowersOfTen[number.decimals - decimals];
+      const uint64_t twice = 2 * (number.digits % divisor);
+      same = twice != divisor;
+      scaled = number.digits / divisor + (twice > divisor);
+    }
+    if (same) {
       AppendScaled(out, scaled, number.negative && scaled != 0, width, decimals);
       return;
     }
