@@ -1,6 +1,7 @@
 #include "modelling/model/ModelExchange.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -69,7 +70,7 @@ class NumberCursor {
  public:
   NumberCursor(const char* begin, const char* end) : p_(begin), end_(end) {}
   bool Next(ReadDecimal& number) {
-    while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == ',')) ++p_;
+    SkipSeparators();
     if (p_ >= end_) return false;
     const char* start = p_;
     if (*start == '+') ++start;
@@ -88,7 +89,7 @@ class NumberCursor {
   // point only between digits) ends at a separator, where std::from_chars
   // stops too, and is never out of range: it needs no value.
   bool Skip() {
-    while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == ',')) ++p_;
+    SkipSeparators();
     const char* q = p_;
     if (q < end_ && *q == '+') ++q;
     if (q < end_ && *q == '-') ++q;
@@ -112,6 +113,22 @@ class NumberCursor {
   }
 
  private:
+  // Right-aligned fields lead with runs of blanks: counted eight bytes at a
+  // time (the first byte lowest) before the byte loop.
+  void SkipSeparators() {
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    while (std::endian::native == std::endian::little && end_ - p_ >= 8) {
+      uint64_t eight;
+      std::memcpy(&eight, p_, 8);
+      const uint64_t other = eight ^ kBlanks;
+      if (other != 0) {
+        p_ += std::countr_zero(other) / 8;
+        break;
+      }
+      p_ += 8;
+    }
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == ',')) ++p_;
+  }
   const char* p_;
   const char* end_;
 };
@@ -451,9 +468,9 @@ bool ReadRasterExchangeFile(const std::string& exchangeName, const std::string& 
   std::string text[5];
   bool ok = true;
   char buffer[64];
+  ReadDecimal v[5];
   for (int64_t column = 0; column < int64_t(p.NY + 1) * (p.NX + 1) && ok; ++column) {
     for (int k = 0; k < rows && ok; ++k) {
-      ReadDecimal v[5];
       ok = in.Next(b, e);
       if (!ok) break;
       NumberCursor c(b, e);
