@@ -55,7 +55,7 @@ double MeanOver(const std::vector<double>& Curve, int32_t From, int32_t To) {
 
 }  // namespace
 
-EditGainSteps::EditGainSteps() : gains_(std::make_unique<FilterArray>()) { gains_->fill(1.0f); }
+EditGainSteps::EditGainSteps() : gains_(1.0f) {}
 
 bool EditGainSteps::Handles(const std::string& Name) {
   static const std::set<std::string> names = {
@@ -184,6 +184,17 @@ bool EditGainSteps::Prepare(const std::string& Name, const FilterArray& FirstTra
     return decon_.Build(thr);
   }
   return true;
+}
+
+bool EditGainSteps::Groups(const std::string& Name) { return Name == "AGC-Gain"; }
+
+void EditGainSteps::ApplyGroup(const std::string& Name, const FilterArray* const* In, FilterArray* const* Out,
+                               int32_t Count) {
+  static_assert(kGroupSize <= kAgcLanes);
+  CurrentStepState& st = CurrentStep;
+  if (Name == "AGC-Gain")
+    ApplyAgcGainTraces(In, Out, Count, st.CurStepValue1, st.CurStepParam5, st.CurStepValue4, st.CurStepValue3,
+                       OutputSamples(), st.CurStepValue2);
 }
 
 bool EditGainSteps::Apply(const std::string& Name, FilterArray& In, FilterArray& Out, int32_t OutputNumber,

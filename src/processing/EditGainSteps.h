@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "processing/InverseQ.h"
+#include "processing/StepFrame.h"
 #include "state/ProfileState.h"
 
 class EditGainSteps {
@@ -31,9 +32,14 @@ class EditGainSteps {
   // Input trace K into Out; OutputNumber is the number it will be written as.
   // False when a trace read ahead cannot be read.
   bool Apply(const std::string& Name, FilterArray& In, FilterArray& Out, int32_t OutputNumber, int32_t K);
+  // Steps whose traces may go through ApplyGroup together, up to GroupSize
+  // at once, each coming out as Apply makes it alone.
+  static bool Groups(const std::string& Name);
+  static constexpr int32_t kGroupSize = 8;
+  void ApplyGroup(const std::string& Name, const FilterArray* const* In, FilterArray* const* Out, int32_t Count);
 
  private:
-  std::unique_ptr<FilterArray> gains_;
+  ReusedTrace gains_;
   float reference_ = 0;
   std::vector<float> levels_;
   float attenuation_ = 1, frequency_ = 1;

@@ -1,8 +1,10 @@
 #include "processing/EditStepExecutor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -86,10 +88,7 @@ class EditRun {
   EditSecondProfile second_;
   std::string name_;
   int32_t N_ = 0, ns_ = 0;
-  std::unique_ptr<FilterArray> x_ = std::make_unique<FilterArray>();
-  std::unique_ptr<FilterArray> y_ = std::make_unique<FilterArray>();
-  std::unique_ptr<FilterArray> before_ = std::make_unique<FilterArray>();
-  std::unique_ptr<FilterArray> zero_ = std::make_unique<FilterArray>();
+  ReusedTrace x_{0.0f}, y_{0.0f}, before_{0.0f}, zero_{0.0f};
   int32_t r_ = 1, row_ = 1, target_ = 0;
   // Ranges repeated per ensemble: ensemble of the trace before and first
   // trace of that ensemble.
@@ -113,6 +112,15 @@ class EditRun {
            name_ == "manual gain (x)" || EditGainSteps::Handles(name_);
   }
   bool GainTrace(int32_t k);
+  // Output trace Number of a step bound to a trace range, outside it: written as read.
+  bool LeftAsRead(int32_t Number) const;
+  // Trace k of a step whose traces are gained in groups: the traces from k
+  // on that are gained are read ahead and gained together. Returns the next
+  // input trace, 0 to stop; -1 when trace k is not gained in a group.
+  int32_t GroupedGainTrace(int32_t k);
+  std::array<std::optional<ReusedTrace>, EditGainSteps::kGroupSize> groupIn_, groupOut_;
+  std::array<TTraceHeaderRecord, EditGainSteps::kGroupSize> groupHeaders_;
+  int32_t groupFirst_ = 0, groupCount_ = 0;
   bool FlipTrace(int32_t k);
   // Renumbered output traces, refused at Cancel and at the trace limit.
   EditTraceInterpolation::Writer Writer() {
@@ -350,14 +358,50 @@ bool EditRun::TimeTrace(int32_t k) {
 
 // The amplitude steps; those with a trace range (CurStepParam8 = 1) leave
 // output traces outside CurStepParam3 .. CurStepParam4 as they were.
+bool EditRun::LeftAsRead(int32_t Number) const {
+  const CurrentStepState& st = CurrentStep;
+  const bool ranged =
+      name_ == "x-distance decay(db)" || name_ == "manual gain (x)" || EditGainSteps::TakesTraceRange(name_);
+  return ranged && st.CurStepParam8 == 1 && (Number < st.CurStepParam3 || Number > st.CurStepParam4);
+}
+
+int32_t EditRun::GroupedGainTrace(int32_t k) {
+  if (k < groupFirst_ || k >= groupFirst_ + groupCount_) {
+    groupFirst_ = k;
+    groupCount_ = 0;
+    // Every input trace of a gain step makes one output trace.
+    const int32_t number = run_.Written() + 1;
+    const int32_t n = std::clamp<int32_t>(Profile.NumberOfSamples, 0, kMaxSamples);
+    while (groupCount_ < EditGainSteps::kGroupSize && k + groupCount_ <= N_ && !LeftAsRead(number + groupCount_)) {
+      const size_t l = size_t(groupCount_);
+      if (!groupIn_[l]) {
+        groupIn_[l].emplace();
+        groupOut_[l].emplace();
+        // Beyond the input's samples a trace reads zeros, as x_ holds them.
+        FilterArray& in = **groupIn_[l];
+        std::fill(in.begin() + ns_ + 1, in.begin() + std::max(ns_, n) + 1, 0.0f);
+      }
+      if (!run_.ReadAhead(k + groupCount_, **groupIn_[l])) break;
+      groupHeaders_[l] = CurrentTraceHeader;
+      ++groupCount_;
+    }
+    if (groupCount_ == 0) return -1;
+    const FilterArray* in[EditGainSteps::kGroupSize];
+    FilterArray* out[EditGainSteps::kGroupSize];
+    for (size_t l = 0; l < size_t(groupCount_); ++l) in[l] = groupIn_[l]->get(), out[l] = groupOut_[l]->get();
+    gains_.ApplyGroup(name_, in, out, groupCount_);
+  }
+  const size_t l = size_t(k - groupFirst_);
+  static_cast<TTraceHeaderRecord&>(CurrentTraceHeader) = groupHeaders_[l];
+  return Copy(**groupOut_[l]) ? k + 1 : 0;
+}
+
 bool EditRun::GainTrace(int32_t k) {
   CurrentStepState& st = CurrentStep;
   FilterArray& in = *x_;
   FilterArray& out = *y_;
   const int32_t number = run_.Written() + 1;
-  const bool ranged =
-      name_ == "x-distance decay(db)" || name_ == "manual gain (x)" || EditGainSteps::TakesTraceRange(name_);
-  if (ranged && st.CurStepParam8 == 1 && (number < st.CurStepParam3 || number > st.CurStepParam4)) {
+  if (LeftAsRead(number)) {
     std::fill(out.begin() + 1, out.begin() + 1 + Profile.NumberOfSamples, 0.0f);
     std::copy(in.begin() + 1, in.begin() + 1 + ns_, out.begin() + 1);
     return Copy(out);
@@ -431,6 +475,8 @@ int32_t EditRun::Trace(int32_t k) {
   CurrentStepState& st = CurrentStep;
   EditValueTableState& t = EditValueTable;
   FilterArray& x = *x_;
+  if (EditGainSteps::Groups(name_))
+    if (const int32_t next = GroupedGainTrace(k); next >= 0) return next;
   if (!Read(k, x)) return 0;
   if (TimeStep()) return TimeTrace(k) ? k + 1 : 0;
   if (GainStep()) return GainTrace(k) ? k + 1 : 0;
@@ -587,8 +633,9 @@ bool EditRun::Run(bool clearStatus) {
     ErrorFlag = true;
     return false;
   }
-  run_.LoadInput();
-  zero_->fill(0.0f);
+  // Steps that read trace by trace in order stream their input: mapping it
+  // whole costs a fault per page, more than the reads it saves.
+  if (!GainStep() && !TimeStep()) run_.LoadInput();
   for (int32_t k = 1; k >= 1 && k <= N_;) {
     const int32_t next = Trace(k);
     if (next == 0) break;

@@ -333,7 +333,7 @@ bool FilterRun::Trace(int32_t k) {
   FilterArray& y = RunBuffer(1);
   if (!ReadInput(x)) return Fail("error during reading file " + Files.DataFileNames[1]);
   const int32_t nIn = inputSamples_;
-  bool allZero = true;
+  bool allZero = backgroundRemoval_;
   for (int32_t i = 1; i <= nIn && allZero; ++i) allZero = x[size_t(i)] == 0;
   const bool design = AdvanceFirstTrace(k);
   if (crosscorrelation_ || backgroundRemoval_) {

@@ -127,23 +127,13 @@ VORLEN_LANE_CLONES void AgcMagnitudes(const float* In, double* A, int64_t n) {
   for (int64_t i = 1; i <= n; ++i) A[i] = std::fabs(double(In[i]));
 }
 
-// The running sums S[2..n] from S[1] = sum, each the previous one plus the
-// sample entering minus the one leaving (in that order, as one sum carried
-// along); returns the largest, the first of equal ones as max_element takes it.
-VORLEN_LANE_CLONES double AgcRunningSums(const double* A, double* S, double* D, int64_t n, int64_t h, double sum) {
-  // The differences do not depend on each other; only the carried sum does.
-  for (int64_t i = 2; i <= n; ++i) D[i] = A[i + h] - A[i - 1 - h];
-  int64_t i = 2;
-  for (; i + 3 <= n; i += 4) {
-    const double s0 = sum + D[i], s1 = s0 + D[i + 1], s2 = s1 + D[i + 2];
-    sum = s2 + D[i + 3];
-    S[i] = s0, S[i + 1] = s1, S[i + 2] = s2, S[i + 3] = sum;
-  }
-  for (; i <= n; ++i) S[i] = sum += D[i];
+// The largest of S[1..n], the first of equal ones as max_element takes it.
+VORLEN_LANE_CLONES double AgcLargest(const double* S, int64_t n) {
   // Without NaNs the largest value does not depend on the order of the comparisons.
   V4d top = {S[1], S[1], S[1], S[1]};
   V4l nans{};
-  for (i = 1; i + 3 <= n; i += 4) {
+  int64_t i = 1;
+  for (; i + 3 <= n; i += 4) {
     V4d v;
     std::memcpy(&v, S + i, sizeof v);
     top = top < v ? v : top;
@@ -161,6 +151,38 @@ VORLEN_LANE_CLONES double AgcRunningSums(const double* A, double* S, double* D, 
       if (largest < S[k]) largest = S[k];
   }
   return largest;
+}
+
+// The running sums S[2..n] from S[1] = sum, each the previous one plus the
+// sample entering minus the one leaving (in that order, as one sum carried
+// along); returns the largest.
+VORLEN_LANE_CLONES double AgcRunningSums(const double* A, double* S, double* D, int64_t n, int64_t h, double sum) {
+  // The differences do not depend on each other; only the carried sum does.
+  for (int64_t i = 2; i <= n; ++i) D[i] = A[i + h] - A[i - 1 - h];
+  int64_t i = 2;
+  for (; i + 3 <= n; i += 4) {
+    const double s0 = sum + D[i], s1 = s0 + D[i + 1], s2 = s1 + D[i + 2];
+    sum = s2 + D[i + 3];
+    S[i] = s0, S[i + 1] = s1, S[i + 2] = s2, S[i + 3] = sum;
+  }
+  for (; i <= n; ++i) S[i] = sum += D[i];
+  return AgcLargest(S, n);
+}
+
+// The running sums of Lanes traces side by side, each lane the same
+// operations as AgcRunningSums: one carried sum is bound by the latency of
+// an addition, several go at once.
+// The largest sum of each lane is kept as max_element keeps it.
+template <int Lanes>
+void AgcRunningSumLanes(const double* const* A, double* const* S, int64_t n, int64_t h, double* Largest) {
+  double sum[Lanes], top[Lanes];
+  for (int l = 0; l < Lanes; ++l) top[l] = sum[l] = S[l][1];
+  for (int64_t i = 2; i <= n; ++i)
+    for (int l = 0; l < Lanes; ++l) {
+      S[l][i] = sum[l] += A[l][i + h] - A[l][i - 1 - h];
+      top[l] = top[l] < sum[l] ? sum[l] : top[l];
+    }
+  for (int l = 0; l < Lanes; ++l) Largest[l] = top[l];
 }
 
 // Out[i] = In[i] min(limit, scaled / S[i]) where S[i] > 0, else 0, for float samples.
@@ -183,47 +205,69 @@ VORLEN_LANE_CLONES void AgcApply(const float* In, const double* S, float* Out, i
 
 }  // namespace
 
-void ApplyAgcGain(const FilterArray& InTrace, FilterArray& OutTrace, float& Window, int32_t Normalise, float Peak,
-                  float MaxGain, int32_t n, float& Level) {
-  n = SamplesOf(n);
+namespace {
+
+// A trace's magnitudes laid out for the running sum, and that sum's start.
+struct AgcTrace {
+  std::vector<double> padded, S, D;
+  double* A = nullptr;
+  double before = 0, first = 0;
+};
+
+// The window of m samples over n of a trace: h on either side, held to
+// what the sums can reach.
+struct AgcWindow {
+  int64_t n = 0, m = 0, h = 0, reach = 0;
+};
+
+AgcWindow AgcWindowOf(float Window, int32_t n) {
+  AgcWindow w;
+  w.n = SamplesOf(n);
   const double dt = Profile.TimeIncrement;
-  if (Level == 0 && dt > 0 && n >= 1) Level = 1;
-  const int64_t m = dt > 0 && n >= 1 ? RoundToInt64(std::clamp(double(Window) / dt, -1e9, 1e9)) : 0;
-  if (m < 2) {
-    std::copy(InTrace.begin() + 1, InTrace.begin() + 1 + n, OutTrace.begin() + 1);
-    return;
-  }
-  const int64_t h = m / 2;
-  // |x| laid out from sample 1 - h - 1 to n + h, so that the running sum
-  // needs no tests: positions before the trace stand for the mean of its
-  // first h + 1 samples, those behind it for its last sample. A window
-  // wider than the trace is held to what the sums can reach.
-  const int64_t reach = std::min<int64_t>(h, int64_t(n) + 1);
-  thread_local std::vector<double> padded, S, D;
-  padded.resize(size_t(n + 2 * reach + 2));
-  double* A = padded.data() + reach + 1;  // A[i] for i = -reach .. n + reach
+  w.m = dt > 0 && w.n >= 1 ? RoundToInt64(std::clamp(double(Window) / dt, -1e9, 1e9)) : 0;
+  w.h = w.m / 2;
+  w.reach = std::min<int64_t>(w.h, w.n + 1);
+  return w;
+}
+
+// |x| laid out from sample 1 - h - 1 to n + h, so that the running sum
+// needs no tests: positions before the trace stand for the mean of its
+// first h + 1 samples, those behind it for its last sample. A window wider
+// than the trace is held to what the sums can reach.
+void AgcLayOut(const FilterArray& InTrace, const AgcWindow& w, AgcTrace& t) {
+  const int64_t n = w.n, h = w.h, reach = w.reach;
+  t.padded.resize(size_t(n + 2 * reach + 2));
+  double* A = t.A = t.padded.data() + reach + 1;  // A[i] for i = -reach .. n + reach
   AgcMagnitudes(InTrace.data(), A, n);
   double lead = 0;
   for (int64_t i = 1; i <= std::min<int64_t>(h + 1, n); ++i) lead += A[i];
-  const double before = lead / double(h + 1);
-  for (int64_t i = -reach; i <= 0; ++i) A[i] = before;
+  t.before = lead / double(h + 1);
+  for (int64_t i = -reach; i <= 0; ++i) A[i] = t.before;
   for (int64_t i = n + 1; i <= n + reach; ++i) A[i] = A[n];
-  const auto fill = [&](int64_t i) { return i < 1 ? before : i > n ? A[n] : A[i]; };
-  S.resize(size_t(n) + 1);
-  D.resize(size_t(n) + 1);
+  t.S.resize(size_t(n) + 1);
+  t.D.resize(size_t(n) + 1);
   double sum = 0;
-  for (int64_t i = 1 - h; i <= 1 + h; ++i) sum += fill(i);
-  S[1] = sum;
-  double T = sum;
-  if (h <= reach) {
-    T = AgcRunningSums(A, S.data(), D.data(), n, h, sum);
-  } else {
-    for (int64_t i = 2; i <= n; ++i) {
-      sum += fill(i + h) - fill(i - 1 - h);
-      S[size_t(i)] = sum;
-      if (T < sum) T = sum;
-    }
+  for (int64_t i = 1 - h; i <= 1 + h; ++i) sum += i < 1 ? t.before : i > n ? A[n] : A[i];
+  t.S[1] = t.first = sum;
+}
+
+// The running sums of one trace; returns the largest.
+double AgcSums(const AgcWindow& w, AgcTrace& t) {
+  const int64_t n = w.n, h = w.h;
+  if (h <= w.reach) return AgcRunningSums(t.A, t.S.data(), t.D.data(), n, h, t.first);
+  const double* A = t.A;
+  const auto fill = [&](int64_t i) { return i < 1 ? t.before : i > n ? A[n] : A[i]; };
+  double sum = t.first, T = sum;
+  for (int64_t i = 2; i <= n; ++i) {
+    sum += fill(i + h) - fill(i - 1 - h);
+    t.S[size_t(i)] = sum;
+    if (T < sum) T = sum;
   }
+  return T;
+}
+
+void AgcOutput(const FilterArray& InTrace, FilterArray& OutTrace, const double* S, int64_t n, double T,
+               int32_t Normalise, float Peak, float MaxGain, float Level) {
   const double scaled = double(Level) * T, limit = double(MaxGain);
   const bool integers = Profile.DataFormatCode == 0 || Profile.DataFormatCode == 2;
   if (integers) {
@@ -233,7 +277,7 @@ void ApplyAgcGain(const FilterArray& InTrace, FilterArray& OutTrace, float& Wind
       OutTrace[size_t(i)] = float(std::clamp(std::nearbyint(y), -32000.0, 32000.0));
     }
   } else {
-    AgcApply(InTrace.data(), S.data(), OutTrace.data(), n, scaled, limit);
+    AgcApply(InTrace.data(), S, OutTrace.data(), n, scaled, limit);
   }
   if (Normalise == 1) {
     float R = 0;
@@ -241,6 +285,56 @@ void ApplyAgcGain(const FilterArray& InTrace, FilterArray& OutTrace, float& Wind
     if (R > 0)
       for (int64_t i = 1; i <= n; ++i) OutTrace[size_t(i)] = Peak * OutTrace[size_t(i)] / R;
   }
+}
+
+void AgcLevel(float& Level, const AgcWindow& w) {
+  if (Level == 0 && Profile.TimeIncrement > 0 && w.n >= 1) Level = 1;
+}
+
+template <int Lanes>
+void AgcSumsInLanes(const AgcWindow& w, AgcTrace* T, double* Largest) {
+  const double* A[Lanes];
+  double* S[Lanes];
+  for (int l = 0; l < Lanes; ++l) A[l] = T[l].A, S[l] = T[l].S.data();
+  AgcRunningSumLanes<Lanes>(A, S, w.n, w.h, Largest);
+}
+
+}  // namespace
+
+void ApplyAgcGain(const FilterArray& InTrace, FilterArray& OutTrace, float& Window, int32_t Normalise, float Peak,
+                  float MaxGain, int32_t n, float& Level) {
+  const AgcWindow w = AgcWindowOf(Window, n);
+  AgcLevel(Level, w);
+  if (w.m < 2) {
+    std::copy(InTrace.begin() + 1, InTrace.begin() + 1 + w.n, OutTrace.begin() + 1);
+    return;
+  }
+  thread_local AgcTrace t;
+  AgcLayOut(InTrace, w, t);
+  const double T = AgcSums(w, t);
+  AgcOutput(InTrace, OutTrace, t.S.data(), w.n, T, Normalise, Peak, MaxGain, Level);
+}
+
+void ApplyAgcGainTraces(const FilterArray* const* InTraces, FilterArray* const* OutTraces, int32_t Count,
+                        float& Window, int32_t Normalise, float Peak, float MaxGain, int32_t n, float& Level) {
+  const AgcWindow w = AgcWindowOf(Window, n);
+  Count = std::clamp<int32_t>(Count, 0, kAgcLanes);
+  if (Count < 2 || w.m < 2 || w.h > w.reach) {
+    for (int32_t l = 0; l < Count; ++l) ApplyAgcGain(*InTraces[l], *OutTraces[l], Window, Normalise, Peak, MaxGain, n, Level);
+    return;
+  }
+  AgcLevel(Level, w);
+  thread_local std::array<AgcTrace, kAgcLanes> lanes;
+  for (int32_t l = 0; l < Count; ++l) AgcLayOut(*InTraces[l], w, lanes[size_t(l)]);
+  double largest[kAgcLanes];
+  int32_t l = 0;
+  for (; l + 8 <= Count; l += 8) AgcSumsInLanes<8>(w, &lanes[size_t(l)], largest + l);
+  for (; l + 4 <= Count; l += 4) AgcSumsInLanes<4>(w, &lanes[size_t(l)], largest + l);
+  for (; l + 2 <= Count; l += 2) AgcSumsInLanes<2>(w, &lanes[size_t(l)], largest + l);
+  for (; l < Count; ++l) AgcSumsInLanes<1>(w, &lanes[size_t(l)], largest + l);
+  for (l = 0; l < Count; ++l)
+    AgcOutput(*InTraces[l], *OutTraces[l], lanes[size_t(l)].S.data(), w.n, largest[l], Normalise, Peak, MaxGain,
+              Level);
 }
 
 void CompensateStripes(const FilterArray& InTrace, FilterArray& OutTrace, int32_t TraceNumber, int32_t n) {

@@ -1,6 +1,7 @@
 #include "processing/StepFrame.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -90,6 +91,29 @@ bool StepOutputFile::Write(const FilterArray& Data, TTraceRecordWithSamples& Hea
 bool StepOutputFile::Publish() { return file_.Publish(); }
 
 void StepOutputFile::Discard() { file_.Discard(); }
+
+namespace {
+
+std::vector<std::unique_ptr<FilterArray>>& SpareTraces() {
+  thread_local std::vector<std::unique_ptr<FilterArray>> spare;
+  return spare;
+}
+
+}  // namespace
+
+ReusedTrace::ReusedTrace() {
+  std::vector<std::unique_ptr<FilterArray>>& spare = SpareTraces();
+  if (spare.empty()) {
+    p_ = std::make_unique_for_overwrite<FilterArray>();
+  } else {
+    p_ = std::move(spare.back());
+    spare.pop_back();
+  }
+}
+
+ReusedTrace::ReusedTrace(float Value) : ReusedTrace() { p_->fill(Value); }
+
+ReusedTrace::~ReusedTrace() { SpareTraces().push_back(std::move(p_)); }
 
 void AppendCurrentStepToHistory() {
   TProcessingFlowEntry& entry = CurrentStep.NewFlowEntry;

@@ -4,6 +4,7 @@
 // input, the output file written beside its target and published whole, the
 // count line of the status window and the step appended to the history.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/ScratchFile.h"
@@ -50,6 +51,25 @@ class StepOutputFile {
   ScratchRecordFile file_;
   int32_t recordSize_ = 0;
   int32_t written_ = 0;
+};
+
+// A trace buffer filled with Value, one that an earlier run gave back where
+// there is one: a fresh buffer costs a page fault per 4 KB, more than a short
+// step's work on it. Given back when destroyed.
+class ReusedTrace {
+ public:
+  explicit ReusedTrace(float Value);
+  // Its values as the last user left them, for a buffer written before it is read.
+  ReusedTrace();
+  ~ReusedTrace();
+  ReusedTrace(const ReusedTrace&) = delete;
+  ReusedTrace& operator=(const ReusedTrace&) = delete;
+  FilterArray& operator*() const { return *p_; }
+  FilterArray* operator->() const { return p_.get(); }
+  FilterArray* get() const { return p_.get(); }
+
+ private:
+  std::unique_ptr<FilterArray> p_;
 };
 
 // The history entry of the current step appended to HeaderProcessingFlow.

@@ -173,9 +173,9 @@ void WholeFileRun::ReleaseInput() {
   whole_ = nullptr;
 }
 
-const uint8_t* WholeFileRun::Record(int32_t j) {
+const uint8_t* WholeFileRun::Record(int32_t j, bool Quiet) {
   if (j < 1 || j > inputTraces_ || !input_.IsOpen()) {
-    Fail("error during reading file " + inputName_);
+    if (!Quiet) Fail("error during reading file " + inputName_);
     return nullptr;
   }
   const int64_t r = j - 1;
@@ -197,7 +197,7 @@ const uint8_t* WholeFileRun::Record(int32_t j) {
     block_.resize(size_t(count * recordSize_));
     if (!input_.ReadAt(first * recordSize_, block_.data(), count * recordSize_)) {
       blockCount_ = 0;
-      Fail("error during reading file " + inputName_);
+      if (!Quiet) Fail("error during reading file " + inputName_);
       return nullptr;
     }
     blockFirst_ = first;
@@ -207,13 +207,16 @@ const uint8_t* WholeFileRun::Record(int32_t j) {
   return block_.data() + (r - blockFirst_) * recordSize_;
 }
 
-bool WholeFileRun::Read(int32_t j, FilterArray& Data) {
-  const uint8_t* record = Record(j);
-  if (!record) return false;
+bool WholeFileRun::Unpack(const uint8_t* Record, FilterArray& Data) {
+  if (!Record) return false;
   const InputLayout layout(inputFormat_, inputSamples_);
-  UnpackTraceRecord(record, Data, inputSamples_);
+  UnpackTraceRecord(Record, Data, inputSamples_);
   return true;
 }
+
+bool WholeFileRun::Read(int32_t j, FilterArray& Data) { return Unpack(Record(j), Data); }
+
+bool WholeFileRun::ReadAhead(int32_t j, FilterArray& Data) { return Unpack(Record(j, true), Data); }
 
 bool WholeFileRun::ReadHeader(int32_t j, TTraceHeaderRecord& Header) {
   const uint8_t* record = Record(j);

@@ -78,6 +78,9 @@ class WholeFileRun {
   // Input trace j (1-based) into CurrentTraceHeader and Data[1..InputSamples].
   // False (after "error during reading file ", Stop set) when it cannot be read.
   bool Read(int32_t j, FilterArray& Data);
+  // As Read, but a trace that cannot be read is only answered false: for
+  // reading ahead, where the trace is read again in its turn.
+  bool ReadAhead(int32_t j, FilterArray& Data);
   // Only the header of input trace j.
   bool ReadHeader(int32_t j, TTraceHeaderRecord& Header);
   // Output trace: Header with the trace number of the running output count
@@ -104,7 +107,8 @@ class WholeFileRun {
   void Abandon();
 
  private:
-  const uint8_t* Record(int32_t j);
+  const uint8_t* Record(int32_t j, bool Quiet = false);
+  bool Unpack(const uint8_t* Record, FilterArray& Data);
   bool Fail(const std::string& message);
 
   bool& stop_;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <span>
@@ -159,6 +161,56 @@ TEST(GainCurve, AgcEqualsTheLiteralRunningWindow) {
     const std::vector<float> expected =
         LiteralAgc(trace, c.n, 0.5, c.window, 1.5f, c.maxGain, c.format == 0 || c.format == 2);
     for (int i = 1; i <= c.n; ++i) ASSERT_EQ((*y)[size_t(i)], expected[size_t(i)]) << i;
+  }
+}
+
+// Traces gained together (their running sums side by side) keep the bits
+// each has alone: every group size, windows inside and wider than the trace,
+// integer rounding, normalising, a NaN and a window too short to gain.
+TEST(GainCurve, AgcOfTracesTogetherEqualsEachAlone) {
+  struct Case {
+    int n;
+    float window;
+    int format, normalise;
+  };
+  const Case cases[] = {{1024, 25, 3, 0}, {300, 40, 2, 0}, {257, 3, 3, 1}, {64, 200, 3, 0}, {50, 0.6f, 3, 0}};
+  for (const Case& c : cases) {
+    for (int count = 1; count <= kAgcLanes; ++count) {
+      SCOPED_TRACE(std::to_string(c.n) + " / " + std::to_string(c.window) + " / " + std::to_string(count));
+      ResetProgramState();
+      UseTrace(c.n, 0.5f);
+      Profile.DataFormatCode = c.format;
+      std::vector<std::unique_ptr<FilterArray>> in, out, alone;
+      const FilterArray* inPtr[kAgcLanes];
+      FilterArray* outPtr[kAgcLanes];
+      for (int l = 0; l < count; ++l) {
+        std::vector<float> trace = Noise(c.n, uint32_t(c.n * 10 + l), float(l + 1) * 30);
+        // Magnitudes far apart, so that the sums round and their order shows.
+        if (l % 2 == 1)
+          for (int i = 1; i <= c.n; ++i) trace[size_t(i)] = std::ldexp(trace[size_t(i)], (i * 37) % 81 - 40);
+        // Ties and an empty stretch in some traces.
+        for (int i = 1 + l; i <= c.n; i += 7) trace[size_t(i)] = l % 2 ? 50.0f : -50.0f;
+        if (l % 3 == 0)
+          for (int i = c.n / 3; i <= std::min(c.n, c.n / 3 + 12); ++i) trace[size_t(i)] = 0;
+        // A NaN reaches the largest sum.
+        if (l == 5) trace[size_t(c.n / 2)] = std::numeric_limits<float>::quiet_NaN();
+        in.push_back(Buffer(trace));
+        out.push_back(std::make_unique<FilterArray>());
+        alone.push_back(std::make_unique<FilterArray>());
+        inPtr[l] = in.back().get();
+        outPtr[l] = out.back().get();
+      }
+      float window = c.window, level = 0, levelAlone = 0;
+      ApplyAgcGainTraces(inPtr, outPtr, count, window, c.normalise, 500, 1e6f, c.n, level);
+      for (int l = 0; l < count; ++l) {
+        ApplyAgcGain(*in[size_t(l)], *alone[size_t(l)], window, c.normalise, 500, 1e6f, c.n, levelAlone);
+        for (int i = 1; i <= c.n; ++i)
+          ASSERT_EQ(std::bit_cast<uint32_t>((*out[size_t(l)])[size_t(i)]),
+                    std::bit_cast<uint32_t>((*alone[size_t(l)])[size_t(i)]))
+              << "trace " << l << " sample " << i;
+      }
+      EXPECT_EQ(level, levelAlone);
+    }
   }
 }
 
@@ -494,7 +546,46 @@ TEST_F(GainStepTest, TraceRangeRuleOfTheGainFamily) {
   }
 }
 
-// The edit executor builds the inverse-Q operators once; the result equals
+// The executor reads AGC traces ahead and gains them in groups; every output
+// trace is the one gained alone (or, outside the trace range, the input),
+// with its own header, whether the groups are full, cut by the range or by
+// the end of the file.
+TEST_F(GainStepTest, AgcStepGainsEveryTraceAsAlone) {
+  const int traces = 21, n = 90;
+  const auto sample = [](int t, int s) { return t == 6 ? 0.0f : Wave(t, s) * float(1 + t % 4); };
+  for (const bool ranged : {false, true}) {
+    SCOPED_TRACE(ranged ? "trace range 3..13" : "all traces");
+    ResetProgramState();
+    MakeProfile(traces, n, sample, [](int t, TTraceRecordWithSamples& h) { h.ShotX = 100.0 + t; });
+    Step("AGC-Gain", 6, 1.5f, 1e6f, 0);
+    if (ranged) {
+      CurrentStep.CurStepParam8 = 1;
+      CurrentStep.CurStepParam3 = 3;
+      CurrentStep.CurStepParam4 = 13;
+    }
+    ASSERT_TRUE(Run());
+    const wtest::WrittenProfile out = Output();
+    ASSERT_EQ(out.data.size(), size_t(traces));
+    for (int t = 1; t <= traces; ++t) {
+      SCOPED_TRACE(t);
+      auto x = std::make_unique<FilterArray>();
+      x->fill(0);
+      for (int s = 1; s <= n; ++s) (*x)[size_t(s)] = sample(t, s);
+      auto y = std::make_unique<FilterArray>();
+      float window = 6, level = 1.5f;
+      UseTrace(n, 0.5f);
+      if (ranged && (t < 3 || t > 13))
+        *y = *x;
+      else
+        ApplyAgcGain(*x, *y, window, 0, 0, 1e6f, n, level);
+      EXPECT_EQ(Range(*y, 1, n), std::vector<double>(out.data[size_t(t - 1)].begin(), out.data[size_t(t - 1)].end()));
+      EXPECT_EQ(out.traces[size_t(t - 1)].TraceNumber, t);
+      EXPECT_EQ(out.traces[size_t(t - 1)].ShotX, 100.0 + t);
+    }
+  }
+}
+
+// The edit executor builds the inverse-Q operators once; the result equals// The edit executor builds the inverse-Q operators once; the result equals
 // operators built afresh for every trace.
 TEST_F(GainStepTest, InverseQOperatorsBuiltOncePerRunGiveTheSameTraces) {
   const int traces = 4, n = 120;
