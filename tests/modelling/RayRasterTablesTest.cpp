@@ -7,6 +7,7 @@
 #include <random>
 
 #include "GridFixture.h"
+#include "modelling/raster/RasterText.h"
 #include "modelling/runs/RayRasterTables.h"
 #include "state/ModellingWindowState.h"
 #include "support/TempFolder.h"
@@ -185,6 +186,79 @@ TEST(RasterText, FixedFieldsKeepTheirText) {
         if (std::isfinite(v))
           ASSERT_EQ(RasterFixedText(v, 12, decimals), PlainFixed(v, 12, decimals)) << v << " " << decimals;
     }
+}
+
+
+// The value, the end and the error of std::from_chars, bit for bit.
+void ExpectReadAsFromChars(const std::string& text) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  double fast = 1.25, plain = 1.25;
+  const auto a = ReadDouble(first, last, fast);
+  const auto b = std::from_chars(first, last, plain);
+  ASSERT_EQ(a.ec, b.ec) << text;
+  ASSERT_EQ(a.ptr - first, b.ptr - first) << text;
+  uint64_t fastBits, plainBits;
+  std::memcpy(&fastBits, &fast, sizeof fast);
+  std::memcpy(&plainBits, &plain, sizeof plain);
+  ASSERT_EQ(fastBits, plainBits) << text;
+}
+
+TEST(RasterText, DecimalsReadAsFromChars) {
+  const std::string huge = "17976931348623157" + std::string(292, '0') + ".0";
+  for (const std::string text :
+       {"0", "-0", "-0.0", "0.000", "5.", ".5", "-.5", "-", ".", "-.", "", "+1", " 1", "1.5 2", "2,5", "1..2", "1.2.3",
+        "12.25\r", "1e5", "1.5E-3", "2.e1", "3e", "0x1F", "inf", "-nan", "0.1", "0.3", "-123.456", "9007199254740991",
+        "9007199254740992", "9007199254740993", "900719925474099.3", "1234567890123456789", "12345678901234567890",
+        "0.0000000000000000000001", "0.00000000000000000000001", "0000000000000000000000000001.5",
+        "1.0000000000000000000000001", "4.35", "1.0000001192092896", "3.4028234663852886", huge.c_str()})
+    ExpectReadAsFromChars(text);
+  // Random plain decimals of every length and point position, with some
+  // leading zeros, signs and what may follow a number.
+  std::mt19937_64 gen(7605);
+  const char* const tails[] = {"", " ", "\t", ",", "e", "E7", ".", "x"};
+  for (int k = 0; k < 200000; ++k) {
+    std::string text = gen() % 3 == 0 ? "-" : "";
+    text.append(size_t(gen() % 4 == 0 ? gen() % 4 : 0), '0');
+    const int digits = 1 + int(gen() % 24);
+    const int point = int(gen() % size_t(digits + 2)) - 1;  // -1: none
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += char('0' + gen() % 10);
+    }
+    if (point == digits) text += '.';
+    text += tails[gen() % 8];
+    ExpectReadAsFromChars(text);
+  }
+}
+
+// A field written from the digits as read is the field of the double they give.
+TEST(RasterText, FixedFieldsFromReadDigitsKeepTheDoublesText) {
+  auto expectSame = [](const std::string& text, int decimals) {
+    ReadDecimal number;
+    const auto result = number.Read(text.data(), text.data() + text.size());
+    if (result.ec != std::errc()) return;
+    std::string fromDigits, fromDouble;
+    AppendRasterFixed(fromDigits, number, 12, decimals);
+    AppendRasterFixed(fromDouble, number.Value(), 12, decimals);
+    ASSERT_EQ(fromDigits, fromDouble) << text << " " << decimals;
+  };
+  for (const char* text : {"0", "-0", "-0.0000", "0.00004", "-0.00005", "-0.00006", "2.5", "-2.5", "0.125",
+                           "4503599627370495", "4503599627370496", "450359962737049.6", "9007199254740991", "0.1",
+                           "1e5", "-inf", "nan", "123456789.125", "0.0000000000000000000001", "-0.000015", "1.0000005",
+                           "0.15", "0.25", "0.35", "2.675", "1.005", "9007199.254740991", "0.5", "-0.5", "1.5"})
+    for (int decimals = 0; decimals <= 21; ++decimals) expectSame(text, decimals);
+  std::mt19937_64 gen(7606);
+  for (int k = 0; k < 200000; ++k) {
+    std::string text = gen() % 3 == 0 ? "-" : "";
+    const int digits = 1 + int(gen() % 18);
+    const int point = int(gen() % size_t(digits + 1)) - 1;  // -1: none
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += char('0' + gen() % 10);
+    }
+    expectSame(text, int(gen() % 22));
+  }
 }
 
 }  // namespace

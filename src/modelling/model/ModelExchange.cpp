@@ -1,6 +1,7 @@
 #include "modelling/model/ModelExchange.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -68,21 +69,27 @@ void AppendScientific(std::string& out, double value, char* buffer, size_t size)
 class NumberCursor {
  public:
   NumberCursor(const char* begin, const char* end) : p_(begin), end_(end) {}
-  bool Next(double& v) {
-    while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == ',')) ++p_;
+  bool Next(ReadDecimal& number) {
+    SkipSeparators();
     if (p_ >= end_) return false;
     const char* start = p_;
     if (*start == '+') ++start;
-    const auto r = std::from_chars(start, end_, v);
+    const auto r = number.Read(start, end_);
     if (r.ec != std::errc()) return false;
     p_ = r.ptr;
+    return true;
+  }
+  bool Next(double& v) {
+    ReadDecimal number;
+    if (!Next(number)) return false;
+    v = number.Value();
     return true;
   }
   // Passes over one number. A plain decimal (a sign, at most 19 digits, a
   // point only between digits) ends at a separator, where std::from_chars
   // stops too, and is never out of range: it needs no value.
   bool Skip() {
-    while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == ',')) ++p_;
+    SkipSeparators();
     const char* q = p_;
     if (q < end_ && *q == '+') ++q;
     if (q < end_ && *q == '-') ++q;
@@ -106,6 +113,22 @@ class NumberCursor {
   }
 
  private:
+  // Right-aligned fields lead with runs of blanks: counted eight bytes at a
+  // time (the first byte lowest) before the byte loop.
+  void SkipSeparators() {
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    while (std::endian::native == std::endian::little && end_ - p_ >= 8) {
+      uint64_t eight;
+      std::memcpy(&eight, p_, 8);
+      const uint64_t other = eight ^ kBlanks;
+      if (other != 0) {
+        p_ += std::countr_zero(other) / 8;
+        break;
+      }
+      p_ += 8;
+    }
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == ',')) ++p_;
+  }
   const char* p_;
   const char* end_;
 };
@@ -445,14 +468,14 @@ bool ReadRasterExchangeFile(const std::string& exchangeName, const std::string& 
   std::string text[5];
   bool ok = true;
   char buffer[64];
+  ReadDecimal v[5];
   for (int64_t column = 0; column < int64_t(p.NY + 1) * (p.NX + 1) && ok; ++column) {
     for (int k = 0; k < rows && ok; ++k) {
-      double v[5] = {};
       ok = in.Next(b, e);
       if (!ok) break;
       NumberCursor c(b, e);
       ok = c.Skip() && c.Skip() && c.Skip();
-      for (double& value : v) ok = ok && c.Next(value);
+      for (ReadDecimal& value : v) ok = ok && c.Next(value);
       if (!ok) break;
       AppendRasterFixed(text[0], v[0], 12, 4);
       AppendRasterFixed(text[1], v[1], 12, 4);
@@ -461,7 +484,7 @@ bool ReadRasterExchangeFile(const std::string& exchangeName, const std::string& 
       if (exploding) {
         AppendRasterFixed(text[4], v[4], 12, 5);
       } else {
-        AppendScientific(text[4], v[4], buffer, sizeof buffer);
+        AppendScientific(text[4], v[4].Value(), buffer, sizeof buffer);
       }
       if (k % kRasterValuesPerLine == kRasterValuesPerLine - 1 || k + 1 == rows)
         for (std::string& t : text) t += "\r\n";

@@ -30,6 +30,10 @@ constexpr uint64_t kPowersOfTen[20] = {1ull,
                                        1000000000000000000ull,
                                        10000000000000000000ull};
 
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
 // |value| * 10^decimals rounded to an integer as std::to_chars rounds (half
 // to even, on the exact binary value); false when that does not fit 64 bits.
 bool ScaledMagnitude(double value, int decimals, uint64_t& scaled) {
@@ -65,6 +69,37 @@ bool ScaledMagnitude(double value, int decimals, uint64_t& scaled) {
 
 }  // namespace
 
+namespace {
+
+// The field of `scaled` / 10^decimals: digits from the right, two at a time,
+// then point, whole part and sign, padded in the buffer so it goes out in one append.
+void AppendScaled(std::string& out, uint64_t scaled, bool negative, int width, int decimals) {
+  char text[64];
+  char* const end = text + sizeof text;
+  char* p = end;
+  int k = 0;
+  for (; k + 2 <= decimals; k += 2, scaled /= 100) std::memcpy(p -= 2, kDigitPairs + 2 * (scaled % 100), 2);
+  if (k < decimals) *--p = char('0' + scaled % 10), scaled /= 10;
+  if (decimals > 0) *--p = '.';
+  for (; scaled >= 100; scaled /= 100) std::memcpy(p -= 2, kDigitPairs + 2 * (scaled % 100), 2);
+  if (scaled >= 10)
+    std::memcpy(p -= 2, kDigitPairs + 2 * scaled, 2);
+  else
+    *--p = char('0' + scaled);
+  if (negative) *--p = '-';
+  const ptrdiff_t pad = ptrdiff_t(width) - (end - p);
+  if (pad > 0 && pad <= p - text)
+    std::memset(p -= pad, ' ', size_t(pad));
+  else if (pad > 0)
+    out.append(size_t(pad), ' ');
+  out.append(p, size_t(end - p));
+}
+
+constexpr double kExactPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+}  // namespace
+
 void AppendRasterFixed(std::string& out, double value, int width, int decimals) {
   char text[512];
   size_t length = 0;
@@ -76,18 +111,7 @@ void AppendRasterFixed(std::string& out, double value, int width, int decimals) 
     length = value < 0 ? 4 : 3;
     std::memcpy(text, value < 0 ? "-INF" : "INF", length);
   } else if (ScaledMagnitude(value, decimals, scaled)) {
-    // The digits from the right: decimals, point, whole part, sign.
-    char* const end = text + sizeof text;
-    char* p = end;
-    const bool negative = std::signbit(value) && scaled != 0;
-    for (int k = 0; k < decimals; ++k, scaled /= 10) *--p = char('0' + scaled % 10);
-    if (decimals > 0) *--p = '.';
-    do *--p = char('0' + scaled % 10);
-    while ((scaled /= 10) != 0);
-    if (negative) *--p = '-';
-    length = size_t(end - p);
-    if (int(length) < width) out.append(size_t(width) - length, ' ');
-    out.append(p, length);
+    AppendScaled(out, scaled, std::signbit(value) && scaled != 0, width, decimals);
     return;
   } else {
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
@@ -103,6 +127,75 @@ void AppendRasterFixed(std::string& out, double value, int width, int decimals) 
   }
   if (int(length) < width) out.append(size_t(width) - length, ' ');
   out.append(text, length);
+}
+
+void AppendRasterFixed(std::string& out, const ReadDecimal& number, int width, int decimals) {
+  // The double lies within 2^-53 of the decimal relative to it (digits below
+  // 2^53). With more decimals, scaled by 10^decimals it is within half of the
+  // scaled digits while they stay below 2^52; with fewer it falls on the same
+  // side of every tie but an exact one, so both round alike.
+  if (number.plain && decimals <= 19 && number.decimals - decimals <= 19) {
+    uint64_t scaled = 0;
+    bool same = false;
+    if (number.decimals <= decimals) {
+      const uint64_t factor = kPowersOfTen[decimals - number.decimals];
+      same = number.digits < (uint64_t(1) << 52) / factor;
+      scaled = number.digits * factor;
+    } else {
+      const uint64_t divisor = kPowersOfTen[number.decimals - decimals];
+      const uint64_t twice = 2 * (number.digits % divisor);
+      same = twice != divisor;
+      scaled = number.digits / divisor + (twice > divisor);
+    }
+    if (same) {
+      AppendScaled(out, scaled, number.negative && scaled != 0, width, decimals);
+      return;
+    }
+  }
+  AppendRasterFixed(out, number.Value(), width, decimals);
+}
+
+double ReadDecimal::Value() const {
+  if (!plain) return value;
+  double v = double(digits);
+  if (decimals > 0) v /= kExactPowers[decimals];
+  return negative ? -v : v;
+}
+
+std::from_chars_result ReadDecimal::Read(const char* first, const char* last) {
+  const char* c = first;
+  negative = c < last && *c == '-';
+  if (negative) ++c;
+  // Unsigned wrap-around needs more than 19 significant digits, which go to from_chars.
+  uint64_t mantissa = 0;
+  int significant = 0, count = 0, places = 0;
+  for (; c < last && unsigned(*c - '0') < 10; ++c, ++count) {
+    mantissa = mantissa * 10 + unsigned(*c - '0');
+    significant += mantissa != 0;
+  }
+  if (c < last && *c == '.') {
+    ++c;
+    for (; c < last && unsigned(*c - '0') < 10; ++c, ++places) {
+      mantissa = mantissa * 10 + unsigned(*c - '0');
+      significant += mantissa != 0;
+    }
+    count += places;
+  }
+  plain = count > 0 && significant <= 19 && mantissa < (uint64_t(1) << 53) && places <= 22 &&
+          !(c < last && (*c == 'e' || *c == 'E'));
+  if (plain) {
+    digits = mantissa;
+    decimals = places;
+    return {c, std::errc()};
+  }
+  return std::from_chars(first, last, value);
+}
+
+std::from_chars_result ReadDouble(const char* first, const char* last, double& value) {
+  ReadDecimal number;
+  const auto result = number.Read(first, last);
+  if (result.ec == std::errc()) value = number.Value();
+  return result;
 }
 
 std::string RasterFixedText(double value, int width, int decimals) {
@@ -199,7 +292,7 @@ namespace {
 bool ParseField(const char* first, const char* last, float& value) {
   while (first < last && (*first == ' ' || *first == '\t')) ++first;
   double v = 0;
-  const auto result = std::from_chars(first, last, v);
+  const auto result = ReadDouble(first, last, v);
   if (first == last || result.ec != std::errc() || result.ptr != last) return false;
   value = float(v);
   return true;

@@ -5,6 +5,7 @@
 // value that rounds to zero, "INF", "-INF" and "NAN" for values that are not
 // finite. Raster files hold one block per raster column: its values ten to a
 // line, every line ended by CR LF.
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -14,6 +15,22 @@
 void AppendRasterFixed(std::string& out, double value, int width, int decimals);
 std::string RasterFixedText(double value, int width, int decimals);
 void AppendInteger(std::string& out, int64_t value, int width);
+// std::from_chars for a double, same value and end. A plain decimal (an
+// optional '-', digits with at most one point, no exponent) of at most 19
+// significant digits whose digits as an integer stay below 2^53 and with at
+// most 22 decimals is kept as its digits: divided by an exact power of ten
+// they give the double in one correctly rounded operation, as from_chars rounds.
+struct ReadDecimal {
+  std::from_chars_result Read(const char* first, const char* last);
+  double Value() const;
+  bool plain = false, negative = false;
+  uint64_t digits = 0;
+  int decimals = 0;
+  double value = 0;  // when not plain
+};
+std::from_chars_result ReadDouble(const char* first, const char* last, double& value);
+// The same text as AppendRasterFixed of number.Value().
+void AppendRasterFixed(std::string& out, const ReadDecimal& number, int width, int decimals);
 
 constexpr int kRasterValuesPerLine = 10;
 
