@@ -173,11 +173,11 @@ void TDataAnalysis::OpenOneFile(TAnalysisSender Sender, int Slot) {
   GenerateBoxSizes(true, Sender);
   WarnIfFileOver2GB(name);
   if (SpeedPick->isChecked()) AutoLoadPicksOfLine();
-  PlotLine(1, name, true, false, true, true);
-  EndSmoothZoom();
-  OldFileAct(Files.DataFileNames[1]);
-  int32_t recordSize = 0;
-  LoadCurrentTracePositions(recordSize);
+  PlotThenLoadTracePositions([&] {
+    PlotLine(1, name, true, false, true, true);
+    EndSmoothZoom();
+    OldFileAct(Files.DataFileNames[1]);
+  });
   if (Plot.PlotShowSecondLine) PlotLine(2, Files.DataFileNames[2], false, false, true, false);
 }
 
@@ -291,9 +291,20 @@ void TDataAnalysis::OpenStartFile() {
   ReadParameterFile(1, 0, 0);
   // The header reader has said why; plotting would only say it again.
   if (Flags.ParameterFileReadError) return;
-  Reset1Click(TAnalysisSender::None);
+  PlotThenLoadTracePositions([&] { Reset1Click(TAnalysisSender::None); });
+}
+
+void TDataAnalysis::PlotThenLoadTracePositions(const std::function<void()>& Plot) {
+  TGatheredTracePositions gathered;
+  struct Gathering {
+    TGatheredTracePositions*& at;
+    ~Gathering() { at = nullptr; }
+  } gathering{gatheredPositions_};
+  gatheredPositions_ = &gathered;
+  Plot();
+  gatheredPositions_ = nullptr;
   int32_t recordSize = 0;
-  LoadCurrentTracePositions(recordSize);
+  LoadCurrentTracePositions(recordSize, gathered);
 }
 
 void TDataAnalysis::ShowSlotOneAlone() {

@@ -119,6 +119,7 @@ bool TDataAnalysis::DrawSlot(int Slot, const std::string& FileName, bool KeepScr
   r.FullReplot = RecomputeGeometry;
   r.KeepScroll = KeepScrollPosition;
   r.ShowColorBar = ShowColorBars->isChecked();
+  if (Slot == 1) r.GatherPositions = gatheredPositions_;
   const TProfilePlotResult plotted = PlotProfileImage(t, r);
   SyncScrollBars(Slot);
   Image[Slot]->update();

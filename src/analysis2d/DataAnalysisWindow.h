@@ -21,6 +21,7 @@
 #include "analysis2d/MouseTools.h"
 #include "analysis2d/PickPanelLogic.h"
 #include "analysis2d/ViewCommands.h"
+#include "core/TracePositions.h"
 #include "display/DIBSurface.h"
 #include "display/PlotGeometry.h"
 #include "display/SecondaryWindows.h"
@@ -634,6 +635,12 @@ class TDataAnalysis : public QWidget {
   // Short trace files the user has been told of. Opening a file into a slot
   // forgets it: each opening tells once, a replot never.
   std::set<std::string> shortFilesToldOf_;
+  // Where slot 1's plots gather the trace positions of their file while an
+  // opening plots it, so that the positions need no second pass over it.
+  TGatheredTracePositions* gatheredPositions_ = nullptr;
+  // Runs Plot, then loads the trace positions of slot 1's file as
+  // LoadCurrentTracePositions does, from what the plots gathered.
+  void PlotThenLoadTracePositions(const std::function<void()>& Plot);
   // The adaptation edit whose parameter "<", ">" and the track bar change (1..4).
   int hypActualEdit_ = 1;
   void RedrawAdaptation(bool RestoreImages);

@@ -557,6 +557,10 @@ void UnpackStoredTraceHeader(const uint8_t* record, int32_t formatCode, TTraceHe
   if (formatCode == 2) std::memcpy(h.Reserved.data(), record + kTraceHeaderFieldBytes, 26);
 }
 
+double StoredTraceDistance(const uint8_t* record, int32_t formatCode) {
+  return IsOldLayout(formatCode) ? double(le::getF32(record, 28)) : le::getF64(record, 46);
+}
+
 void PackStoredTraceHeaderFields(const TTraceHeaderRecord& h, int32_t formatCode, uint8_t* record) {
   if (IsOldLayout(formatCode))
     PackOldHeaderFields(h, record);

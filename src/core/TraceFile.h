@@ -92,6 +92,9 @@ int TraceHeaderBytesFor(int32_t formatCode);
 // ReadTraceRecord takes it (the code-2 reserved bytes included; fields the old
 // layouts lack keep their values).
 void UnpackStoredTraceHeader(const uint8_t* record, int32_t formatCode, TTraceHeaderRecord& h);
+// The Distance of one stored record of layout `formatCode`, exactly as
+// UnpackStoredTraceHeader takes it, without the other fields.
+double StoredTraceDistance(const uint8_t* record, int32_t formatCode);
 // The fields of h into the header of a stored record of layout `formatCode`,
 // as WriteTraceRecord stores them; the reserved bytes behind the fields keep
 // what they hold, so a header rewrite changes no byte it does not mean to.

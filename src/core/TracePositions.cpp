@@ -17,14 +17,6 @@
 
 namespace {
 
-// Distances out of the single range become infinities, as the trace writer stores them.
-float ToSingle(double d) {
-  if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
-  if (d > double(FLT_MAX)) return std::numeric_limits<float>::infinity();
-  if (d < -double(FLT_MAX)) return -std::numeric_limits<float>::infinity();
-  return float(d);
-}
-
 int32_t StoredCount(int32_t traceCount) { return std::clamp(traceCount, 0, kMaxStoredTracePositions); }
 
 template <typename T>
@@ -70,12 +62,20 @@ bool ReadSampleAt(const std::string& fileName, int32_t traceNumber, int32_t samp
 
 }  // namespace
 
+// Distances out of the single range become infinities, as the trace writer stores them.
+float TracePositionOfDistance(double Distance) {
+  if (std::isnan(Distance)) return std::numeric_limits<float>::quiet_NaN();
+  if (Distance > double(FLT_MAX)) return std::numeric_limits<float>::infinity();
+  if (Distance < -double(FLT_MAX)) return -std::numeric_limits<float>::infinity();
+  return float(Distance);
+}
+
 void ReadTracePositions(RecordFile& F, std::vector<float>& Positions, int32_t TraceCount, int32_t SampleCount) {
   LargeSeek(F, 0);
   const int32_t stored = StoredCount(TraceCount);
   GrowTo(Positions, stored);
   ScanTraceHeaders(F, std::max(TraceCount, 0), SampleCount, [&](int64_t i) {
-    if (i < stored) Positions[size_t(i)] = ToSingle(CurrentTraceHeader.Distance);
+    if (i < stored) Positions[size_t(i)] = TracePositionOfDistance(CurrentTraceHeader.Distance);
   });
   LargeSeek(F, 0);
 }
@@ -88,7 +88,7 @@ void ReadTracePositionsAndMarkers(RecordFile& F, std::vector<float>& Positions, 
   GrowTo(Markers, stored);
   ScanTraceHeaders(F, std::max(TraceCount, 0), SampleCount, [&](int64_t i) {
     if (i >= stored) return;
-    Positions[size_t(i)] = ToSingle(CurrentTraceHeader.Distance);
+    Positions[size_t(i)] = TracePositionOfDistance(CurrentTraceHeader.Distance);
     Markers[size_t(i)] = CurrentTraceHeader.Marker;
   });
   LargeSeek(F, 0);
@@ -98,6 +98,39 @@ void LoadCurrentTracePositions(int32_t& RecordSize) {
   if (!ReadHeaderOf(Files.DataFileNames[1])) return;
   std::string name = Files.DataFileNames[1];
   LoadTracePositionsOfFile(RecordSize, name);
+}
+
+void LoadCurrentTracePositions(int32_t& RecordSize, const TGatheredTracePositions& Gathered) {
+  if (!ReadHeaderOf(Files.DataFileNames[1])) return;
+  const std::string name = Files.DataFileNames[1];
+  const int32_t traces = std::max(Profile.NumberOfTraces, 0);
+  const int32_t stored = StoredCount(traces);
+  const bool fits = Gathered.Complete && Gathered.FileName == name &&
+                    Gathered.FormatCode == Profile.DataFormatCode &&
+                    Gathered.SampleCount == int32_t(Profile.NumberOfSamples) &&
+                    Gathered.TraceCount == Profile.NumberOfTraces && Gathered.Positions.size() == size_t(stored);
+  if (!fits) {
+    LoadTracePositionsOfFile(RecordSize, name);
+    return;
+  }
+  TraceRecordSize(RecordSize);
+  RecordFile f;
+  if (!OpenCurrentLayout(f, name)) return;
+  // A file cut short since gives what the scan gives.
+  if (MissingTraceRecords(f, traces) > 0) {
+    ReadTracePositions(f, TraceLookup.TracePositionTable, Profile.NumberOfTraces, Profile.NumberOfSamples);
+    f.Close();
+    return;
+  }
+  std::vector<float>& table = TraceLookup.TracePositionTable;
+  GrowTo(table, stored);
+  std::copy(Gathered.Positions.begin(), Gathered.Positions.end(), table.begin());
+  // The last trace read, as the scan leaves it.
+  if (traces > 0) {
+    LargeSeek(f, traces - 1);
+    ReadTraceRecord(f, TraceData, Profile.NumberOfSamples);
+  }
+  f.Close();
 }
 
 void LoadTracePositionsOfFile(int32_t& RecordSize, const std::string& FileName) {
@@ -181,7 +214,7 @@ void FindTraceNearestPosition(int32_t& TraceNumber, const std::vector<float>& Po
   RecordFile f;
   if (!OpenCurrentLayout(f, FileName)) return;
   ScanTraceHeaders(f, std::max(Profile.NumberOfTraces, 0), Profile.NumberOfSamples,
-                   [&](int64_t i) { consider(int32_t(i) + 1, ToSingle(CurrentTraceHeader.Distance)); });
+                   [&](int64_t i) { consider(int32_t(i) + 1, TracePositionOfDistance(CurrentTraceHeader.Distance)); });
   f.Close();
 }
 
@@ -263,7 +296,7 @@ void ReadTraceAtPosition(const std::string& FileName, int32_t RecordSize, int32_
 void ReadSampleAndPosition(const std::string& FileName, int32_t TraceNumber, int32_t SampleNumber, float& Value,
                            float& Position) {
   double position = 0;
-  if (ReadSampleAt(FileName, TraceNumber, SampleNumber, Value, position)) Position = ToSingle(position);
+  if (ReadSampleAt(FileName, TraceNumber, SampleNumber, Value, position)) Position = TracePositionOfDistance(position);
 }
 
 void ReadSampleAndPositionDouble(const std::string& FileName, int32_t TraceNumber, int32_t SampleNumber, float& Value,

@@ -19,12 +19,30 @@ void ReadTracePositions(RecordFile& F, std::vector<float>& Positions, int32_t Tr
 void ReadTracePositionsAndMarkers(RecordFile& F, std::vector<float>& Positions, std::vector<int16_t>& Markers,
                                   int32_t TraceCount, int32_t SampleCount);
 
+// The table entry of a trace at Distance: the single it is closest to, as
+// the trace writer stores it.
+float TracePositionOfDistance(double Distance);
+
+// The table entries of a trace file, gathered by a pass that read its
+// records anyway (the first plot of a profile): Positions[i] for trace i + 1
+// of the first min(TraceCount, kMaxStoredTracePositions) traces. Complete
+// only when the pass reached every one of them.
+struct TGatheredTracePositions {
+  std::string FileName;
+  int32_t FormatCode = 0, SampleCount = 0, TraceCount = 0;
+  std::vector<float> Positions;
+  bool Complete = false;
+};
+
 // --- Loaders ---
 // Reads the header of DataFileNames[1] and its positions into TracePositionTable;
 // RecordSize := TraceRecordSize. A trace file shorter than its header gives the
 // positions of the traces it holds (the 2D window, which loads the table, tells
 // the user of the missing ones).
 void LoadCurrentTracePositions(int32_t& RecordSize);
+// The same, taking the entries from Gathered where they are those of the
+// whole trace file as its header now describes it; else as above.
+void LoadCurrentTracePositions(int32_t& RecordSize, const TGatheredTracePositions& Gathered);
 // The same for FileName, whose header the caller has read.
 void LoadTracePositionsOfFile(int32_t& RecordSize, const std::string& FileName);
 // CMPTraceIntValues := the FieldRecordNumber of every trace of FileName; left

@@ -128,11 +128,42 @@ constexpr int64_t kSparseReadGapBytes = 64 * 1024;
 // would be read.
 class TraceRecordSource {
  public:
-  TraceRecordSource(RecordFile& F, bool Sparse) : file_(F), sparse_(Sparse) {}
+  // A dense source gathers into Gather (when given) the trace positions of
+  // the records it passes, out of the read-ahead buffer they pass through.
+  TraceRecordSource(RecordFile& F, bool Sparse, TGatheredTracePositions* Gather)
+      : file_(F), sparse_(Sparse), gather_(Sparse ? nullptr : Gather) {
+    if (!Gather) return;
+    Gather->FileName = F.FileName();
+    Gather->FormatCode = Profile.DataFormatCode;
+    Gather->SampleCount = Profile.NumberOfSamples;
+    Gather->TraceCount = Profile.NumberOfTraces;
+    Gather->Complete = false;
+    gatherEnd_ = std::clamp(Profile.NumberOfTraces, 0, kMaxStoredTracePositions);
+    Gather->Positions.assign(gather_ ? size_t(gatherEnd_) : 0, 0.0f);
+  }
+
+  // Positions of traces up to `last` (1-based, at most the gathered ones).
+  void GatherThrough(int32_t last) {
+    if (!gather_ || gatherFailed_) return;
+    const int32_t code = Profile.DataFormatCode;
+    const int bytes = TraceHeaderBytesFor(code);
+    for (const int32_t end = std::min(last, gatherEnd_); gathered_ < end; ++gathered_) {
+      LargeSeek(file_, gathered_);
+      const uint8_t* header = file_.IoResult == 0 ? file_.ReadView(bytes) : nullptr;
+      if (!header) {
+        gatherFailed_ = true;
+        return;
+      }
+      gather_->Positions[size_t(gathered_)] = TracePositionOfDistance(StoredTraceDistance(header, code));
+    }
+  }
+
+  bool GatheredAll() const { return gather_ && !gatherFailed_ && gathered_ == gatherEnd_; }
 
   // Trace i (1-based) into CurrentTraceHeader and TraceData.
   bool Record(int32_t i) {
     if (!sparse_) {
+      GatherThrough(i);
       LargeSeek(file_, int64_t(i) - 1);
       return ReadTraceRecord(file_, TraceData, Profile.NumberOfSamples);
     }
@@ -144,7 +175,10 @@ class TraceRecordSource {
 
   // Only the header of trace i into CurrentTraceHeader.
   bool Header(int32_t i) {
-    if (!sparse_) return ReadTraceHeaderOnly(file_, i);
+    if (!sparse_) {
+      GatherThrough(i);
+      return ReadTraceHeaderOnly(file_, i);
+    }
     const int bytes = TraceHeaderBytesFor(Profile.DataFormatCode);
     record_.resize(std::max(record_.size(), size_t(bytes)));
     if (!file_.ReadAt((int64_t(i) - 1) * file_.RecordSize(), record_.data(), bytes)) return false;
@@ -156,6 +190,9 @@ class TraceRecordSource {
   RecordFile& file_;
   bool sparse_;
   std::vector<uint8_t> record_;
+  TGatheredTracePositions* gather_;
+  int32_t gathered_ = 0, gatherEnd_ = 0;
+  bool gatherFailed_ = false;
 };
 
 // Moves the picture d pixels along the distance axis (right or down for
@@ -527,7 +564,7 @@ TProfilePlotResult PlotProfileImage(const TProfilePlotTargets& Targets, const TP
     if (wigglesWanted || threeComp) readSpacing = std::min(readSpacing, Plot.PlotNthTrace);
     if (Plot.PlotShowMarker) readSpacing = 1;
     const bool sparse = int64_t(readSpacing - 1) * recordSize >= kSparseReadGapBytes;
-    TraceRecordSource records(F, sparse && !Request.ReadEveryRecord);
+    TraceRecordSource records(F, sparse && !Request.ReadEveryRecord, fileOpen ? Request.GatherPositions : nullptr);
     std::optional<TRasterColumnWriter> columnWriter;
     if (columnSurface)
       columnWriter.emplace(*columnSurface, n, int(columns.size()), rotated, Request.UseColorRange, Request.ColorMax,
@@ -598,6 +635,10 @@ TProfilePlotResult PlotProfileImage(const TProfilePlotTargets& Targets, const TP
     if (canvas.isActive()) canvas.end();
     if (columnWriter) columnWriter->Flush();
     rasterBuilt = columnSurface != nullptr;
+    if (Request.GatherPositions && fileOpen) {
+      records.GatherThrough(INT32_MAX);
+      Request.GatherPositions->Complete = records.GatheredAll() && found.MissingTraces == 0;
+    }
   }
   if (fileOpen) F.Close();
 

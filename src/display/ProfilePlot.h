@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/TracePositions.h"
 #include "display/DIBSurface.h"
 #include "display/PlotGeometry.h"
 #include "display/PointModeRaster.h"
@@ -44,6 +45,9 @@ struct TProfilePlotRequest {
   // Reads the trace file front to back even where decimation skips records,
   // as a reference for the reading of only the records needed.
   bool ReadEveryRecord = false;
+  // Where given, a pass that reads the trace file front to back gathers the
+  // trace positions table's entries of the whole file on its way.
+  TGatheredTracePositions* GatherPositions = nullptr;
 };
 
 // What the plot needs of the window that shows it and of routines outside

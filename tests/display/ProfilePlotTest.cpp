@@ -2,17 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/TraceFile.h"
+#include "core/TracePositions.h"
 #include "display/Palettes.h"
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "state/TraceBuffers.h"
+#include "state/TraceLookupState.h"
 #include "support/ProfileFixture.h"
 #include "support/TestApplication.h"
 
@@ -96,6 +103,7 @@ class ProfilePlotTest : public ::testing::Test {
     r.FullReplot = fullReplot;
     r.KeepScroll = keepScroll;
     r.ReadEveryRecord = readEveryRecord_;
+    r.GatherPositions = gather_;
     PlotProfileImage(t, r);
   }
 
@@ -117,6 +125,7 @@ class ProfilePlotTest : public ::testing::Test {
   std::string dataFile_;
   int markerMode_ = 0;
   bool readEveryRecord_ = false;
+  TGatheredTracePositions* gather_ = nullptr;
   QImage image_{200, 164, QImage::Format_RGB32};
   QImage bitmap_;
   TScrollBarState hor_, ver_;
@@ -319,6 +328,91 @@ TEST_F(ProfilePlotTest, ReadingOnlyTheNeededRecordsGivesThePictureOfReadingAll) 
     EXPECT_EQ(differing, 0);
     EXPECT_GT(colours, image_.width() * image_.height() / 4);  // a picture, not a plain field
     EXPECT_TRUE(prompter_->shown.empty());
+  }
+}
+
+// What the trace positions loader leaves: the table, the last trace read and
+// the record size, bit for bit.
+struct LoadedPositions {
+  std::vector<uint32_t> table;
+  uint64_t lastDistance = 0;
+  int32_t lastTrace = 0, recordSize = 0;
+  std::vector<uint32_t> lastSamples;
+  std::vector<int16_t> lastArea;
+  bool operator==(const LoadedPositions&) const = default;
+};
+
+LoadedPositions LoadPositions(const TGatheredTracePositions* gathered) {
+  // An earlier, longer table keeps its entries behind the new ones.
+  TraceLookup.TracePositionTable.assign(2500, 7.5f);
+  CurrentTraceHeader = TTraceRecordWithSamples{};
+  std::fill(TraceData.begin(), TraceData.end(), -1.0f);
+  LoadedPositions out;
+  if (gathered) LoadCurrentTracePositions(out.recordSize, *gathered);
+  else LoadCurrentTracePositions(out.recordSize);
+  for (float p : TraceLookup.TracePositionTable) out.table.push_back(std::bit_cast<uint32_t>(p));
+  out.lastDistance = std::bit_cast<uint64_t>(CurrentTraceHeader.Distance);
+  out.lastTrace = CurrentTraceHeader.TraceNumber;
+  for (int s = 0; s <= Profile.NumberOfSamples; ++s) out.lastSamples.push_back(std::bit_cast<uint32_t>(TraceData[s]));
+  out.lastArea.assign(CurrentTraceHeader.Samples.begin(), CurrentTraceHeader.Samples.begin() + 200);
+  return out;
+}
+
+// The positions a plot gathers on its way through the file load the table
+// exactly as a scan of the file does; where the plot does not read the file
+// front to back, or the file is short, the loader scans it.
+TEST_F(ProfilePlotTest, PositionsGatheredByThePlotEqualThoseOfTheScan) {
+  // Irregular distances: beyond the single range, NaN, tiny, negative.
+  auto distances = [](int t, TTraceRecordWithSamples& h) {
+    switch (t % 7) {
+      case 0: h.Distance = 1e300 * (t % 2 ? 1 : -1); break;
+      case 1: h.Distance = std::numeric_limits<double>::quiet_NaN(); break;
+      case 2: h.Distance = 1e-45 * t; break;
+      default: h.Distance = 0.1 * t - 37.3; break;
+    }
+  };
+  struct Case {
+    const char* name;
+    int formatCode, samples;
+    bool gathered;
+    std::function<void(ProfilePlotTest&)> setup;
+  } cases[] = {
+      {"16-bit samples", 2, 64, true, [](ProfilePlotTest&) {}},
+      {"float samples", 3, 64, true, [](ProfilePlotTest&) {}},
+      {"old layout, 16-bit", 0, 64, true, [](ProfilePlotTest&) {}},
+      {"old layout, float", 1, 64, true, [](ProfilePlotTest&) {}},
+      {"half the profile shown", 2, 64, true, [](ProfilePlotTest&) { Plot.PlotXScale = 2; }},
+      {"wiggles of every trace", 3, 16, true,
+       [](ProfilePlotTest&) {
+         Plot.PlotShowWiggle = true;
+         Plot.WiggleScale = 0.0015f;
+       }},
+      {"records read on their own", 2, 2048, false, [](ProfilePlotTest&) {}},
+      {"file cut short inside a record", 2, 64, false,
+       [](ProfilePlotTest& t) {
+         const auto size = std::filesystem::file_size(t.dataFile_);
+         std::filesystem::resize_file(t.dataFile_, size * 2 / 3 + 101);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    WriteProfile(1600, c.samples, Distinct, distances, 1, c.formatCode);
+    image_ = QImage(64, 48, QImage::Format_RGB32);
+    c.setup(*this);
+    Files.DataFileNames[1] = dataFile_;
+    TGatheredTracePositions gathered;
+    gather_ = &gathered;
+    FreshPicture();
+    RunPlot();
+    gather_ = nullptr;
+    EXPECT_EQ(gathered.Complete, c.gathered);
+    const LoadedPositions fromPlot = LoadPositions(&gathered);
+    const LoadedPositions fromScan = LoadPositions(nullptr);
+    EXPECT_TRUE(fromPlot == fromScan);
+    ASSERT_EQ(fromScan.table.size(), 2500u);
+    EXPECT_TRUE(std::isnan(std::bit_cast<float>(fromScan.table[0])));
+    EXPECT_EQ(fromScan.table[2000], std::bit_cast<uint32_t>(7.5f));
   }
 }
 
