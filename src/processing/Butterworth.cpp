@@ -13,9 +13,10 @@
 
 // The sections run one after another over the whole trace (each section's
 // recursion is the same sequence of operations as sample by sample), on
-// doubles; one trace, or kFftLanes traces in the lanes of a vector. The
-// vector version is compiled once more for AVX2 without FMA, so the bits are
-// the same in every version.
+// doubles; one trace, or kFftLanes traces in the lanes of vectors: one
+// vector of eight with AVX-512, else two of four (AVX2 or plain). The file
+// is compiled without contraction into FMA, so the bits are the same in
+// every version.
 
 namespace {
 
@@ -117,7 +118,6 @@ const std::vector<double>& VariantTable(int32_t n, int32_t total, double dts, do
 }
 
 typedef double V4d __attribute__((vector_size(32)));
-typedef float V4 __attribute__((vector_size(16)));
 
 using lanes::Load;
 using lanes::Store;
@@ -203,42 +203,126 @@ void FilterOne(const float* in, float* fwd, float* out, int32_t n, int32_t total
   for (int32_t r = 0; r < total; ++r) out[total - r] = float(a[r]);
 }
 
-// kFftLanes traces as two vectors of four; lanes >= Lanes are zeros and
-// their results dropped.
-VORLEN_LANE_CLONES void FilterLanes(float* const* In, float* const* Out, int Lanes, int32_t n, int32_t total,
-                                    const SectionCoefficients* c) {
+typedef double V8d __attribute__((vector_size(64)));
+typedef long long V8l __attribute__((vector_size(64)));
+
+// m[i][j] := m[j][i], in registers.
+VORLEN_LANE_INLINE void Transpose(V8d (&m)[8]) {
+  V8d t[8], u[8];
+  for (int i = 0; i < 8; i += 2) {
+    t[i] = __builtin_shuffle(m[i], m[i + 1], V8l{0, 8, 2, 10, 4, 12, 6, 14});
+    t[i + 1] = __builtin_shuffle(m[i], m[i + 1], V8l{1, 9, 3, 11, 5, 13, 7, 15});
+  }
+  for (int i = 0; i < 8; ++i) {
+    if (i & 2) continue;
+    u[i] = __builtin_shuffle(t[i], t[i + 2], V8l{0, 1, 8, 9, 4, 5, 12, 13});
+    u[i + 2] = __builtin_shuffle(t[i], t[i + 2], V8l{2, 3, 10, 11, 6, 7, 14, 15});
+  }
+  for (int i = 0; i < 4; ++i) {
+    m[i] = __builtin_shuffle(u[i], u[i + 4], V8l{0, 1, 2, 3, 8, 9, 10, 11});
+    m[i + 4] = __builtin_shuffle(u[i], u[i + 4], V8l{4, 5, 6, 7, 12, 13, 14, 15});
+  }
+}
+
+// kFftLanes traces in U vectors V per row; lanes >= Lanes are zeros and
+// their results dropped. Trace l is column l of the rows; where a row is one
+// vector, blocks of eight rows are moved to and from the traces transposed
+// in registers, the rest element by element.
+template <class V, int U>
+VORLEN_LANE_INLINE void FilterLanesAs(float* const* In, float* const* Out, int Lanes, int32_t n, int32_t total,
+                                      const SectionCoefficients* c) {
   constexpr int L = kFftLanes;
+  constexpr int W = int(sizeof(V) / sizeof(double));
+  static_assert(U * W == L);
+  constexpr bool Blocks = W == 8;
   double *a, *b;
   WorkRows(size_t(total), L, a, b);
-  auto load = [&](float* const* src, int32_t pos, double* row) {
-    float v[L] = {};
-    for (int l = 0; l < Lanes; ++l) v[l] = src[l][pos];
-    V4 lo, hi;
-    std::memcpy(&lo, v, sizeof lo);
-    std::memcpy(&hi, v + 4, sizeof hi);
-    Store(row, __builtin_convertvector(lo, V4d));
-    Store(row + 4, __builtin_convertvector(hi, V4d));
+  // Rows from the block moved last onwards, element by element.
+  auto rowsFrom = [&](int32_t first, auto&& element) {
+    for (int l = 0; l < L; ++l)
+      for (int32_t r = first; r < total; ++r) element(l, r);
   };
-  auto store = [&](float* const* dst, int32_t pos, const double* row) {
-    const V4 lo = __builtin_convertvector(Load<V4d>(row), V4);
-    const V4 hi = __builtin_convertvector(Load<V4d>(row + 4), V4);
-    float v[L];
-    std::memcpy(v, &lo, sizeof lo);
-    std::memcpy(v + 4, &hi, sizeof hi);
-    for (int l = 0; l < Lanes; ++l) dst[l][pos] = v[l];
-  };
-  for (int32_t r = 0; r < total; ++r) {
-    if (r < n)
-      load(In, r + 1, a + r * L);
-    else
-      std::fill(a + r * L, a + (r + 1) * L, 0.0);
+
+  int32_t r = 0;
+  if constexpr (Blocks) {
+    for (; r + L <= n; r += L) {
+      V8d m[L];
+      for (int l = 0; l < L; ++l) m[l] = l < Lanes ? __builtin_convertvector(Load<V8>(In[l] + 1 + r), V8d) : V8d{};
+      Transpose(m);
+      for (int j = 0; j < L; ++j) Store(a + (r + j) * L, m[j]);
+    }
   }
-  RunAllSections<V4d, 2>(a, b, total, false, c);
-  for (int32_t r = 0; r < total; ++r) store(In, r + 1, a + r * L);
-  // The backward pass reads the forward pass as stored (single precision).
-  for (int32_t r = 0; r < total; ++r) load(In, total - r, a + r * L);
-  RunAllSections<V4d, 2>(a, b, total, true, c);
-  for (int32_t r = 0; r < total; ++r) store(Out, total - r, a + r * L);
+  rowsFrom(r, [&](int l, int32_t i) { a[i * L + l] = l < Lanes && i < n ? double(In[l][i + 1]) : 0.0; });
+  RunAllSections<V, U>(a, b, total, false, c);
+
+  // The backward pass reads the forward pass as stored (single precision),
+  // in reversed order, from the other array.
+  for (int32_t i = 0; i < total; ++i) {
+    const double* row = a + i * L;
+    double* back = b + (total - 1 - i) * L;
+    for (int l = 0; l < L; ++l) back[l] = double(float(row[l]));
+  }
+  r = 0;
+  if constexpr (Blocks) {
+    for (; r + L <= total; r += L) {
+      V8d m[L];
+      for (int j = 0; j < L; ++j) m[j] = Load<V8d>(a + (r + j) * L);
+      Transpose(m);
+      for (int l = 0; l < Lanes; ++l) Store(In[l] + 1 + r, __builtin_convertvector(m[l], V8));
+    }
+  }
+  rowsFrom(r, [&](int l, int32_t i) {
+    if (l < Lanes) In[l][i + 1] = float(a[i * L + l]);
+  });
+  std::swap(a, b);
+  RunAllSections<V, U>(a, b, total, true, c);
+
+  r = 0;
+  if constexpr (Blocks) {
+    for (; r + L <= total; r += L) {
+      V8d m[L];
+      for (int j = 0; j < L; ++j) m[j] = Load<V8d>(a + (r + j) * L);
+      Transpose(m);
+      for (int l = 0; l < Lanes; ++l)
+        Store(Out[l] + total - r - (L - 1),
+              __builtin_convertvector(__builtin_shuffle(m[l], V8l{7, 6, 5, 4, 3, 2, 1, 0}), V8));
+    }
+  }
+  rowsFrom(r, [&](int l, int32_t i) {
+    if (l < Lanes) Out[l][total - i] = float(a[i * L + l]);
+  });
+}
+
+VORLEN_LANE_CLONES void FilterLanesNarrow(float* const* In, float* const* Out, int Lanes, int32_t n, int32_t total,
+                                          const SectionCoefficients* c) {
+  FilterLanesAs<V4d, 2>(In, Out, Lanes, n, total, c);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__AVX512F__)
+// All eight traces in one vector where the processor has it; the compiler
+// contracts nothing into FMA here either (ISO mode), so the bits are the same.
+__attribute__((target("avx512f"))) void FilterLanesWide(float* const* In, float* const* Out, int Lanes, int32_t n,
+                                                       int32_t total, const SectionCoefficients* c) {
+  FilterLanesAs<V8d, 1>(In, Out, Lanes, n, total, c);
+}
+bool HasWideLanes() {
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+}
+#else
+void FilterLanesWide(float* const* In, float* const* Out, int Lanes, int32_t n, int32_t total,
+                     const SectionCoefficients* c) {
+  FilterLanesAs<V8d, 1>(In, Out, Lanes, n, total, c);
+}
+bool HasWideLanes() { return false; }
+#endif
+
+void FilterLanes(float* const* In, float* const* Out, int Lanes, int32_t n, int32_t total,
+                 const SectionCoefficients* c) {
+  if (HasWideLanes())
+    FilterLanesWide(In, Out, Lanes, n, total, c);
+  else
+    FilterLanesNarrow(In, Out, Lanes, n, total, c);
 }
 
 }  // namespace

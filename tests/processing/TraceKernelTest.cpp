@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "core/NumericBasics.h"
 #include "platform/Progress.h"
@@ -397,6 +401,64 @@ TEST(TraceKernel, ButterworthPaddingAndCornersBeyondNyquist) {
   ButterworthBandpass(*x, *y, 64, false, design, 1e-4, 0, 0, 100, 500);
   EXPECT_FALSE(design);
   for (int i = 1; i <= 114; ++i) EXPECT_EQ((*y)[size_t(i)], 0.0f);
+}
+
+// Several traces at once give, trace for trace, the bits of one trace at a
+// time (forward pass and result): lane counts that leave lanes empty,
+// lengths that end inside a block of rows or before one, time-variant
+// corners, a trace of zeros and a NaN.
+TEST(TraceKernel, ButterworthLanesEqualOneTraceAtATime) {
+  struct Case {
+    const char* name;
+    int lanes;
+    int32_t n;
+    bool timeVariant;
+    int zeroTrace, nanTrace;  // -1: none
+  };
+  const Case cases[] = {{"eight lanes, whole blocks", 8, 62, false, -1, -1},
+                        {"three lanes, ragged length", 3, 301, false, -1, -1},
+                        {"seven lanes, time-variant", 7, 205, true, -1, -1},
+                        {"two lanes, shorter than a block", 2, 5, false, -1, -1},
+                        {"one lane", 1, 77, false, -1, -1},
+                        {"eight lanes, one of zeros", 8, 130, false, 6, -1},
+                        {"five lanes, one with a NaN", 5, 99, false, -1, 2},
+                        {"no samples", 4, 0, false, -1, -1}};
+  const double dts = 1e-4;
+  const double lowStart = 300, highStart = 1200, lowEnd = 900, highEnd = 3000;
+  auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t total = c.n + ButterworthPadding(c.n);
+    auto sample = [&](int l, int32_t i) {
+      if (l == c.zeroTrace) return 0.0f;
+      if (l == c.nanTrace && i == c.n / 2) return std::numeric_limits<float>::quiet_NaN();
+      return 20 * std::sin(0.37f * float(i) + float(l)) + float((i * 7 + l) % 11);
+    };
+    std::vector<std::vector<float>> in(size_t(c.lanes), std::vector<float>(size_t(total) + 1, 0.0f));
+    std::vector<std::vector<float>> out = in;
+    std::vector<float*> inRows, outRows;
+    for (int l = 0; l < c.lanes; ++l) {
+      for (int32_t i = 1; i <= c.n; ++i) in[size_t(l)][size_t(i)] = sample(l, i);
+      inRows.push_back(in[size_t(l)].data());
+      outRows.push_back(out[size_t(l)].data());
+    }
+    bool design = true;
+    ButterworthBandpassLanes(inRows.data(), outRows.data(), c.lanes, c.n, c.timeVariant, design, dts, highEnd, lowEnd,
+                             highStart, lowStart);
+    for (int l = 0; l < c.lanes; ++l) {
+      auto x = std::make_unique<FilterArray>();
+      auto y = std::make_unique<FilterArray>();
+      x->fill(0);
+      y->fill(0);
+      for (int32_t i = 1; i <= c.n; ++i) (*x)[size_t(i)] = sample(l, i);
+      design = true;
+      ButterworthBandpass(*x, *y, c.n, c.timeVariant, design, dts, highEnd, lowEnd, highStart, lowStart);
+      for (int32_t i = 1; i <= total; ++i) {
+        ASSERT_EQ(bits(in[size_t(l)][size_t(i)]), bits((*x)[size_t(i)])) << "forward, lane " << l << " sample " << i;
+        ASSERT_EQ(bits(out[size_t(l)][size_t(i)]), bits((*y)[size_t(i)])) << "lane " << l << " sample " << i;
+      }
+    }
+  }
 }
 
 TEST(TraceKernel, SpectrumStepWindowsAndPads) {
