@@ -262,35 +262,32 @@ VORLEN_LANE_INLINE void FilterLanesAs(float* const* In, float* const* Out, int L
     double* back = b + (total - 1 - i) * L;
     for (int l = 0; l < L; ++l) back[l] = double(float(row[l]));
   }
-  r = 0;
-  if constexpr (Blocks) {
-    for (; r + L <= total; r += L) {
-      V8d m[L];
-      for (int j = 0; j < L; ++j) m[j] = Load<V8d>(a + (r + j) * L);
-      Transpose(m);
-      for (int l = 0; l < Lanes; ++l) Store(In[l] + 1 + r, __builtin_convertvector(m[l], V8));
+  // The rows of a back to the traces: Block takes lane l's eight values of
+  // rows r .. r + 7, Element one value.
+  auto rowsToTraces = [&](auto&& Block, auto&& Element) {
+    int32_t r = 0;
+    if constexpr (Blocks) {
+      for (; r + L <= total; r += L) {
+        V8d m[L];
+        for (int j = 0; j < L; ++j) m[j] = Load<V8d>(a + (r + j) * L);
+        Transpose(m);
+        for (int l = 0; l < Lanes; ++l) Block(l, r, m[l]);
+      }
     }
-  }
-  rowsFrom(r, [&](int l, int32_t i) {
-    if (l < Lanes) In[l][i + 1] = float(a[i * L + l]);
-  });
+    rowsFrom(r, [&](int l, int32_t i) {
+      if (l < Lanes) Element(l, i, a[i * L + l]);
+    });
+  };
+  rowsToTraces([&](int l, int32_t r, V8d v) { Store(In[l] + 1 + r, __builtin_convertvector(v, V8)); },
+               [&](int l, int32_t i, double v) { In[l][i + 1] = float(v); });
   std::swap(a, b);
   RunAllSections<V, U>(a, b, total, true, c);
-
-  r = 0;
-  if constexpr (Blocks) {
-    for (; r + L <= total; r += L) {
-      V8d m[L];
-      for (int j = 0; j < L; ++j) m[j] = Load<V8d>(a + (r + j) * L);
-      Transpose(m);
-      for (int l = 0; l < Lanes; ++l)
+  rowsToTraces(
+      [&](int l, int32_t r, V8d v) {
         Store(Out[l] + total - r - (L - 1),
-              __builtin_convertvector(__builtin_shuffle(m[l], V8l{7, 6, 5, 4, 3, 2, 1, 0}), V8));
-    }
-  }
-  rowsFrom(r, [&](int l, int32_t i) {
-    if (l < Lanes) Out[l][total - i] = float(a[i * L + l]);
-  });
+              __builtin_convertvector(__builtin_shuffle(v, V8l{7, 6, 5, 4, 3, 2, 1, 0}), V8));
+      },
+      [&](int l, int32_t i, double v) { Out[l][total - i] = float(v); });
 }
 
 VORLEN_LANE_CLONES void FilterLanesNarrow(float* const* In, float* const* Out, int Lanes, int32_t n, int32_t total,
