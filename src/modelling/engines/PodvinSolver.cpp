@@ -411,19 +411,24 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
     flags.changed = true;
     return r.headWave;
   };
-  // Edge transmission along the new line from position a to b; true when it lowered b.
-  auto run = [&](int a, int b) {
-    const int edge = std::min(a, b);
-    return lowerTo(b, float(double(tNew[size_t(a) * step]) +
-                            h * std::min(cell(newBefore, edge), cell(newAfter, edge))));
+  // A head wave run on along the new line from q, one edge at a time while
+  // each lowers the next node, up to the end the sweep allows. Each step
+  // starts from the time the last one stored, held here rather than reloaded.
+  auto runOn = [&](int q, int dir) {
+    float t = tNew[size_t(q) * step];
+    for (int d = q; dir > 0 ? d <= M : true; d += dir) {
+      const int b = d + dir, edge = std::min(d, b);
+      const float v = float(double(t) + h * std::min(cell(newBefore, edge), cell(newAfter, edge)));
+      if (!lowerTo(b, v) || (dir > 0 ? b > hi : b < lo)) break;
+      t = v;
+    }
   };
   // Forward: the positions after the first minimum that are no minimum, up to hi + 1.
   for (int q = F.Next(first + 1); q >= 0 && q <= hi + 1; q = F.Next(q + 1)) {
     if (marks.Test(q)) continue;
     if (lower(q, q - 1) && newLine != 0) {
       flags.headWave = true;
-      for (int d = q; d <= M; ++d)
-        if (!run(d, d + 1) || d + 1 > hi) break;
+      runOn(q, 1);
     }
   }
   // Backward: the positions before the last minimum that are no minimum, down to lo - 1.
@@ -431,8 +436,7 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
     if (marks.Test(q)) continue;
     if (lower(q, q + 1) && q + 1 > 1 && newLine != 0) {
       flags.headWave = true;
-      for (int d = q;; --d)
-        if (!run(d, d - 1) || d - 1 < lo) break;
+      runOn(q, -1);
     }
   }
 }
