@@ -215,7 +215,7 @@ struct TPodvinFronts {
   size_t words[2] = {0, 0};
   std::vector<SweepPair> pairs[2];
   std::vector<uint64_t> oldLowered[2], newLowered[2], marks[2];
-  std::vector<uint64_t> work[4];  // the edge, forward, backward and changed-minimum sets of one sweep
+  std::vector<uint64_t> work[3];  // the edge, forward and backward sets of one sweep
 
   TPodvinFronts(int nodesX, int nodesZ) {
     lines[0] = positions[1] = nodesX + 2;
@@ -228,7 +228,7 @@ struct TPodvinFronts {
       newLowered[o].assign(n * words[o], 0);
       marks[o].assign(n * words[o], 0);
     }
-    for (auto& w : work) w.assign(std::max(words[0], words[1]), 0);
+    for (auto& w : work) w.assign(std::max(words[0], words[1]) + 1, 0);
   }
   static size_t Index(int line, int e) { return 2 * size_t(line) + (e > 0); }
   // Node (x, z) was lowered: every pair with it on its old or new line learns it.
@@ -321,37 +321,40 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
     B.SetRange(lo - 1, hi - 1);
   } else {
     // The minima change only next to lowered old-line nodes and where the range grew.
-    LineBits changed(f.work[3].data(), wordsFrom, wordsTo);
-    changed.Clear();
     auto recheck = [&](int p) {
       if (p < 0 || p >= n) return;
       const bool m = minimum(p);
       if (m != marks.Test(p)) {
         marks.Assign(p, m);
-        changed.Set(p);
+        E.Set(p);
+        F.Set(p);
+        B.Set(p);
       }
     };
     for (int p = lo; p <= P.lo; ++p) recheck(p);
     for (int p = P.hi; p <= hi; ++p) recheck(p);
-    oldLowered.Drain([&](int p) {
-      recheck(p - 1);
-      recheck(p);
-      recheck(p + 1);
-      E.Set(p);
-      F.Set(p);
-      F.Set(p + 1);
-      B.Set(p);
-      if (p > 0) B.Set(p - 1);
-    });
-    newLowered.Drain([&](int p) {
-      F.Set(p + 1);
-      if (p > 0) B.Set(p - 1);
-    });
-    changed.Drain([&](int p) {
-      E.Set(p);
-      F.Set(p);
-      B.Set(p);
-    });
+    // A lowered old-line node at p feeds the edge stencil at p, the forward
+    // ones at p and p + 1 and the backward ones at p and p - 1; a lowered
+    // new-line node the forward one after it and the backward one before it.
+    // Whole words at a time: the sets have a spare word past the last.
+    uint64_t* const e = f.work[0].data();
+    uint64_t* const fw = f.work[1].data();
+    uint64_t* const bw = f.work[2].data();
+    for (size_t i = wordsFrom; i < wordsTo; ++i) {
+      const uint64_t o = std::exchange(oldWords[i], 0), nw = std::exchange(newWords[i], 0);
+      if ((o | nw) == 0) continue;
+      e[i] |= o;
+      fw[i] |= o | ((o | nw) << 1);
+      fw[i + 1] |= (o | nw) >> 63;
+      bw[i] |= o | ((o | nw) >> 1);
+      if (i > 0) bw[i - 1] |= (o | nw) << 63;
+      for (uint64_t w = o; w != 0; w &= w - 1) {
+        const int p = int(i * 64 + size_t(__builtin_ctzll(w)));
+        recheck(p - 1);
+        recheck(p);
+        recheck(p + 1);
+      }
+    }
     E.SetRange(lo, P.lo);
     E.SetRange(P.hi, hi);
     F.SetRange(lo + 1, P.lo);
@@ -396,9 +399,15 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
     if (q > 0) B.Set(q - 1);
     return true;
   };
-  for (int p = E.Next(lo); p >= 0 && p <= hi; p = E.Next(p + 1)) {
-    if (!marks.Test(p)) continue;
-    lowerTo(p, float(double(told(p)) + h * std::min(cell(between, p - 1), cell(between, p))));
+  // The edge transmissions at the minima in E, a word at a time (they add nothing to E or the minima).
+  for (size_t i = size_t(lo) >> 6; i <= size_t(hi) >> 6; ++i) {
+    uint64_t w = f.work[0][i] & markWords[i];
+    if (i == size_t(lo) >> 6) w &= ~uint64_t(0) << (lo & 63);
+    if (i == size_t(hi) >> 6) w &= ~uint64_t(0) >> (63 - (hi & 63));
+    for (; w != 0; w &= w - 1) {
+      const int p = int(i * 64 + size_t(__builtin_ctzll(w)));
+      lowerTo(p, float(double(told(p)) + h * std::min(cell(between, p - 1), cell(between, p))));
+    }
   }
   // Lowers node q of the new line from the old-line node at `from` (the
   // node-wise PodvinCellStencil); true when a head wave won.
