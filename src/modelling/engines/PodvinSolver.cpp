@@ -433,16 +433,40 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
     }
   };
   // Forward: the positions after the first minimum that are no minimum, up to hi + 1.
-  for (int q = F.Next(first + 1); q >= 0 && q <= hi + 1; q = F.Next(q + 1)) {
-    if (marks.Test(q)) continue;
+  // The next position >= q in F that is no minimum, up to hi + 1 (else past it).
+  const uint64_t* const fw = f.work[1].data();
+  auto nextForward = [&](int q) {
+    const size_t lastWord = size_t(hi + 1) >> 6;
+    size_t i = size_t(q) >> 6;
+    if (i > lastWord) return hi + 2;
+    uint64_t w = fw[i] & ~markWords[i] & (~uint64_t(0) << (q & 63));
+    while (w == 0) {
+      if (++i > lastWord) return hi + 2;
+      w = fw[i] & ~markWords[i];
+    }
+    return int(i * 64 + size_t(__builtin_ctzll(w)));
+  };
+  for (int q = nextForward(first + 1); q <= hi + 1; q = nextForward(q + 1)) {
     if (lower(q, q - 1) && newLine != 0) {
       flags.headWave = true;
       runOn(q, 1);
     }
   }
   // Backward: the positions before the last minimum that are no minimum, down to lo - 1.
-  for (int q = B.Previous(last - 1); q >= lo - 1; q = B.Previous(q - 1)) {
-    if (marks.Test(q)) continue;
+  // The previous position <= q in B that is no minimum, down to lo - 1 (else -1).
+  const uint64_t* const bw = f.work[2].data();
+  auto previousBackward = [&](int q) {
+    if (q < lo - 1) return -1;
+    const size_t firstWord = size_t(lo - 1) >> 6;
+    size_t i = size_t(q) >> 6;
+    uint64_t w = bw[i] & ~markWords[i] & ((q & 63) == 63 ? ~uint64_t(0) : (uint64_t(2) << (q & 63)) - 1);
+    while (w == 0) {
+      if (i-- == firstWord) return -1;
+      w = bw[i] & ~markWords[i];
+    }
+    return int(i * 64 + 63 - size_t(__builtin_clzll(w)));
+  };
+  for (int q = previousBackward(last - 1); q >= lo - 1; q = previousBackward(q - 1)) {
     if (lower(q, q + 1) && q + 1 > 1 && newLine != 0) {
       flags.headWave = true;
       runOn(q, -1);
