@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -36,7 +37,8 @@ inline Node At(bool vertical, int line, int pos) { return vertical ? Node{line, 
 // Q1 and D (or else the plane waves from Q1 and Q2 across the cell), the
 // edges N-Q1 and N-Q2, the diagonal from D. `b` and `a` are the cells across
 // the edges N-Q1 and N-Q2 from the cell of slowness s.
-inline TPodvinCell PodvinCandidates(const TGridSolver& g, double s, double a, double b, double t1, double t2,
+// Kept out of the sweeps: inlined, it crowds their loops' registers.
+[[gnu::noinline]] TPodvinCell PodvinCandidates(const TGridSolver& g, double s, double a, double b, double t1, double t2,
                                     double t0) {
   const double h = g.h;
   double c[6] = {999999.0, 999999.0, 999999.0, 999999.0, 999999.0, 999999.0};
@@ -237,11 +239,14 @@ struct TPodvinFronts {
       const int line = o == 0 ? x : z, pos = o == 0 ? z : x;
       const size_t W = words[o], at = (size_t(pos) >> 6), bit = size_t(pos & 63);
       const uint64_t b = uint64_t(1) << bit;
-      uint64_t* old = oldLowered[o].data() + Index(line, -1) * W + at;
+      // Rows 2 line - 1 .. 2 line + 2, addressed before any store (the stores could alias W).
+      uint64_t* const old = oldLowered[o].data() + Index(line, -1) * W + at;
+      uint64_t* const nw = newLowered[o].data() + Index(line, -1) * W + at;
+      const bool before = line > 0, after = line + 1 < lines[o];
       old[0] |= b;
       old[W] |= b;
-      if (line > 0) newLowered[o][Index(line - 1, 1) * W + at] |= b;
-      if (line + 1 < lines[o]) newLowered[o][Index(line + 1, -1) * W + at] |= b;
+      if (before) nw[-ptrdiff_t(W)] |= b;
+      if (after) nw[2 * W] |= b;
     }
   }
 };
