@@ -391,7 +391,9 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
   const float* const newBefore = L.Cells(newLine - 1);
   const float* const newAfter = L.Cells(newLine);
   // Lowers the new line at q to v (single precision); true when it did.
-  auto lowerTo = [&](int q, float v) {
+  // Leaves the stencil sets to the caller: a lowered new-line node feeds the
+  // forward stencil after it and the backward one before it.
+  auto lowerOnly = [&](int q, float v) {
     float& t = tNew[size_t(q) * step];
     if (!(v < t)) return false;
     t = v;
@@ -399,7 +401,10 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
       f.Lowered(newLine, q);
     else
       f.Lowered(q, newLine);
-    // A lowered new-line node feeds the forward stencil after it and the backward one before it.
+    return true;
+  };
+  auto lowerTo = [&](int q, float v) {
+    if (!lowerOnly(q, v)) return false;
     F.Set(q + 1);
     if (q > 0) B.Set(q - 1);
     return true;
@@ -430,11 +435,20 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
   // starts from the time the last one stored, held here rather than reloaded.
   auto runOn = [&](int q, int dir) {
     float t = tNew[size_t(q) * step];
+    int reached = q;
     for (int d = q; dir > 0 ? d <= M : true; d += dir) {
       const int b = d + dir, edge = std::min(d, b);
       const float v = float(double(t) + h * std::min(cell(newBefore, edge), cell(newAfter, edge)));
-      if (!lowerTo(b, v) || (dir > 0 ? b > hi : b < lo)) break;
+      if (!lowerOnly(b, v)) break;
+      reached = b;
+      if (dir > 0 ? b > hi : b < lo) break;
       t = v;
+    }
+    // The stencils next to the lowered stretch, all at once.
+    if (reached != q) {
+      const int from = std::min(q + dir, reached), to = std::max(q + dir, reached);
+      F.SetRange(from + 1, to + 1);
+      B.SetRange(from - 1, to - 1);
     }
   };
   // Forward: the positions after the first minimum that are no minimum, up to hi + 1.
