@@ -121,8 +121,8 @@ struct SideFlags {
 };
 
 // Positions of one grid line as a bit set over words held elsewhere, seen
-// through the words [first, end): clearing, searching and draining stay in
-// there, setting and testing do not look.
+// through the words [first, end): clearing and searching stay in there,
+// setting and testing do not look.
 class LineBits {
  public:
   LineBits(uint64_t* w, size_t first, size_t end) : w_(w), first_(first), end_(end) {}
@@ -180,12 +180,6 @@ class LineBits {
       w = w_[i];
     }
     return int(i * 64 + 63 - size_t(__builtin_clzll(w)));
-  }
-  // Calls f(p) for every member in increasing order and empties the set.
-  template <class F>
-  void Drain(F f) {
-    for (size_t i = first_; i < end_; ++i)
-      for (uint64_t w = std::exchange(w_[i], 0); w != 0; w &= w - 1) f(int(i * 64 + size_t(__builtin_ctzll(w))));
   }
 
  private:
@@ -295,7 +289,6 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
   uint64_t* const oldWords = f.oldLowered[o].data() + pair * W;
   uint64_t* const newWords = f.newLowered[o].data() + pair * W;
   uint64_t* const markWords = f.marks[o].data() + pair * W;
-  LineBits oldLowered(oldWords, wordsFrom, wordsTo), newLowered(newWords, wordsFrom, wordsTo);
   LineBits marks(markWords, wordsFrom, wordsTo);
   const LineGrid L(g, vertical);
   const size_t step = vertical ? 1 : L.posStep;
@@ -346,14 +339,14 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
     uint64_t* const fw = f.work[1].data();
     uint64_t* const bw = f.work[2].data();
     for (size_t i = wordsFrom; i < wordsTo; ++i) {
-      const uint64_t o = std::exchange(oldWords[i], 0), nw = std::exchange(newWords[i], 0);
-      if ((o | nw) == 0) continue;
-      e[i] |= o;
-      fw[i] |= o | ((o | nw) << 1);
-      fw[i + 1] |= (o | nw) >> 63;
-      bw[i] |= o | ((o | nw) >> 1);
-      if (i > 0) bw[i - 1] |= (o | nw) << 63;
-      for (uint64_t w = o; w != 0; w &= w - 1) {
+      const uint64_t ow = std::exchange(oldWords[i], 0), nw = std::exchange(newWords[i], 0), any = ow | nw;
+      if (any == 0) continue;
+      e[i] |= ow;
+      fw[i] |= ow | (any << 1);
+      fw[i + 1] |= any >> 63;
+      bw[i] |= ow | (any >> 1);
+      if (i > 0) bw[i - 1] |= any << 63;
+      for (uint64_t w = ow; w != 0; w &= w - 1) {
         const int p = int(i * 64 + size_t(__builtin_ctzll(w)));
         recheck(p - 1);
         recheck(p);
