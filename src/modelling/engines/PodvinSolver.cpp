@@ -204,13 +204,18 @@ struct SweepPair {
 
 struct TPodvinFronts {
   // [0]: vertical lines (columns, positions are rows), [1]: horizontal lines.
-  // Pair 2 line + (e > 0) sweeps from `line` to line + e; per pair one row
-  // of words each: the positions lowered on its old line and on its new
-  // line since its last sweep began, and the old line's minima then.
+  // Pair 2 line + (e > 0) sweeps from `line` to line + e; per pair the
+  // positions lowered on its old line and on its new line since its last
+  // sweep began, and the old line's minima then (one row of words).
+  // The lowered positions are kept by line, word by word, four words for the
+  // four pairs that learn of a node of that line: those leaving it towards
+  // e < 0 and e > 0, and those arriving on it from line - 1 and from line + 1.
+  // A lowered node so marks one place per family of lines.
+  enum Slot : size_t { kLeaveBack, kLeaveOn, kArriveFromBefore, kArriveFromAfter, kSlots };
   int lines[2] = {0, 0}, positions[2] = {0, 0};
   size_t words[2] = {0, 0};
   std::vector<SweepPair> pairs[2];
-  std::vector<uint64_t> oldLowered[2], newLowered[2], marks[2];
+  std::vector<uint64_t> lowered[2], marks[2];
   std::vector<uint64_t> work[3];  // the edge, forward and backward sets of one sweep
 
   TPodvinFronts(int nodesX, int nodesZ) {
@@ -220,27 +225,27 @@ struct TPodvinFronts {
       words[o] = (size_t(positions[o]) + 1 + 63) / 64;
       const size_t n = 2 * size_t(lines[o]);
       pairs[o].resize(n);
-      oldLowered[o].assign(n * words[o], 0);
-      newLowered[o].assign(n * words[o], 0);
+      lowered[o].assign(size_t(lines[o]) * words[o] * kSlots, 0);
       marks[o].assign(n * words[o], 0);
     }
     for (auto& w : work) w.assign(std::max(words[0], words[1]) + 1, 0);
   }
   static size_t Index(int line, int e) { return 2 * size_t(line) + (e > 0); }
-  // Node (x, z) was lowered: every pair with it on its old or new line learns it.
+  // Word 0 of a pair's lowered positions on its old and on its new line (the next words kSlots apart).
+  uint64_t* OldLowered(int o, int line, int e) {
+    return lowered[o].data() + size_t(line) * words[o] * kSlots + (e > 0 ? kLeaveOn : kLeaveBack);
+  }
+  uint64_t* NewLowered(int o, int line, int e) {
+    return lowered[o].data() + size_t(line + e) * words[o] * kSlots + (e > 0 ? kArriveFromBefore : kArriveFromAfter);
+  }
+  // Node (x, z) was lowered: every pair with it on its old or new line learns
+  // it (the slots of pairs past the grid's ends are never read).
   void Lowered(int x, int z) {
     for (int o = 0; o < 2; ++o) {
       const int line = o == 0 ? x : z, pos = o == 0 ? z : x;
-      const size_t W = words[o], at = (size_t(pos) >> 6), bit = size_t(pos & 63);
-      const uint64_t b = uint64_t(1) << bit;
-      // Rows 2 line - 1 .. 2 line + 2, addressed before any store (the stores could alias W).
-      uint64_t* const old = oldLowered[o].data() + Index(line, -1) * W + at;
-      uint64_t* const nw = newLowered[o].data() + Index(line, -1) * W + at;
-      const bool before = line > 0, after = line + 1 < lines[o];
-      old[0] |= b;
-      old[W] |= b;
-      if (before) nw[-ptrdiff_t(W)] |= b;
-      if (after) nw[2 * W] |= b;
+      const uint64_t b = uint64_t(1) << (pos & 63);
+      uint64_t* const at = lowered[o].data() + (size_t(line) * words[o] + (size_t(pos) >> 6)) * kSlots;
+      for (size_t k = 0; k < kSlots; ++k) at[k] |= b;
     }
   }
 };
@@ -286,8 +291,9 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
   // around them are its window. Lowered positions outside stay for a later
   // sweep, where they at most ask for evaluations that change nothing.
   const size_t wordsFrom = size_t(std::max(lo - 2, 0)) >> 6, wordsTo = std::min((size_t(hi + 2) >> 6) + 1, W);
-  uint64_t* const oldWords = f.oldLowered[o].data() + pair * W;
-  uint64_t* const newWords = f.newLowered[o].data() + pair * W;
+  uint64_t* const oldWords = f.OldLowered(o, oldLine, newLine - oldLine);
+  uint64_t* const newWords = f.NewLowered(o, oldLine, newLine - oldLine);
+  constexpr size_t S = TPodvinFronts::kSlots;
   uint64_t* const markWords = f.marks[o].data() + pair * W;
   LineBits marks(markWords, wordsFrom, wordsTo);
   const LineGrid L(g, vertical);
@@ -311,7 +317,8 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
   B.Clear();
   const bool fresh = P.hi < P.lo || lo > P.lo || hi < P.hi;
   if (fresh) {
-    for (uint64_t* words : {markWords, oldWords, newWords}) LineBits(words, 0, W).Clear();
+    LineBits(markWords, 0, W).Clear();
+    for (size_t i = 0; i < W; ++i) oldWords[i * S] = newWords[i * S] = 0;
     for (int p = lo; p <= hi; ++p)
       if (minimum(p)) marks.Set(p);
     E.SetRange(lo, hi);
@@ -339,7 +346,7 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
     uint64_t* const fw = f.work[1].data();
     uint64_t* const bw = f.work[2].data();
     for (size_t i = wordsFrom; i < wordsTo; ++i) {
-      const uint64_t ow = std::exchange(oldWords[i], 0), nw = std::exchange(newWords[i], 0), any = ow | nw;
+      const uint64_t ow = std::exchange(oldWords[i * S], 0), nw = std::exchange(newWords[i * S], 0), any = ow | nw;
       if (any == 0) continue;
       e[i] |= ow;
       fw[i] |= ow | (any << 1);
