@@ -451,7 +451,6 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
       B.SetRange(from - 1, to - 1);
     }
   };
-  // Forward: the positions after the first minimum that are no minimum, up to hi + 1.
   // The next position >= q in F that is no minimum, up to hi + 1 (else past it).
   const uint64_t* const fw = f.work[1].data();
   auto nextForward = [&](int q) {
@@ -465,13 +464,13 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
     }
     return int(i * 64 + size_t(__builtin_ctzll(w)));
   };
+  // Forward: the positions after the first minimum that are no minimum, up to hi + 1.
   for (int q = nextForward(first + 1); q <= hi + 1; q = nextForward(q + 1)) {
     if (lower(q, q - 1) && newLine != 0) {
       flags.headWave = true;
       runOn(q, 1);
     }
   }
-  // Backward: the positions before the last minimum that are no minimum, down to lo - 1.
   // The previous position <= q in B that is no minimum, down to lo - 1 (else -1).
   const uint64_t* const bw = f.work[2].data();
   auto previousBackward = [&](int q) {
@@ -485,6 +484,7 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
     }
     return int(i * 64 + 63 - size_t(__builtin_clzll(w)));
   };
+  // Backward: the positions before the last minimum that are no minimum, down to lo - 1.
   for (int q = previousBackward(last - 1); q >= lo - 1; q = previousBackward(q - 1)) {
     if (lower(q, q + 1) && q + 1 > 1 && newLine != 0) {
       flags.headWave = true;
