@@ -396,7 +396,7 @@ TEST_F(CubeLoaderTest, ProjectReconstructLeavesOnlyMarksInTheCube) {
 
   Volume3D.Processing3DOptions[0] = 4;
   Volume3D.ReconstructParameters[1].NominalFrequency = 0;
-  const std::vector<int16_t> before = Volume3D.Cube3DData.Cells;
+  const CubeCells before = Volume3D.Cube3DData.Cells;
   ASSERT_FALSE(LoadPrimary(file));
   EXPECT_TRUE(prompter->sawText("nominal frequency <= 0"));
   EXPECT_EQ(Volume3D.Cube3DData.Cells, before);
