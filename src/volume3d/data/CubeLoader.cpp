@@ -955,7 +955,7 @@ void Read3DDataIntoRam(TCube3DLoadRequest& Request, TCube3D& Cube, Load3DMemo& M
   const bool everyTraceInside = v3.RescaleFactorX == 1 && v3.RescaleFactorY == 1 && v3.CurrentSubdivision == 1 &&
                                 longestLine <= v3.Max3DPointsX && int64_t(lineStarts.size()) <= v3.Max3DPointsY;
   bool cellsOnThreads = cellsFromRecords && shared && everyTraceInside &&
-                            recordStride == TraceRecordSizeFor(Profile.DataFormatCode, fileSamples);
+                        recordStride == TraceRecordSizeFor(Profile.DataFormatCode, fileSamples);
 
   // 10. Cube allocation.
   const bool alongX = CubeLinesAlongX();
