@@ -185,22 +185,62 @@ void AgcRunningSumLanes(const double* const* A, double* const* S, int64_t n, int
   for (int l = 0; l < Lanes; ++l) Largest[l] = top[l];
 }
 
+typedef float V8f __attribute__((vector_size(32)));
+using lanes::Load;
+using lanes::Store;
+using lanes::V8d;
+using lanes::V8l;
+
+// Eight doubles in one vector where the processor has it. Division and the
+// other operations here round alike at every width, and nothing can be
+// contracted (no product is added).
+#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__AVX512F__)
+#define VORLEN_AGC_WIDE
+#else
+#define VORLEN_AGC_WIDE __attribute__((target("avx512f")))
+#endif
+bool AgcWideLanes() {
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+}
+#else
+#define VORLEN_AGC_WIDE
+bool AgcWideLanes() { return false; }
+#endif
+
 // Out[i] = In[i] min(limit, scaled / S[i]) where S[i] > 0, else 0, for float samples.
-VORLEN_LANE_CLONES void AgcApply(const float* In, const double* S, float* Out, int64_t n, double scaled, double limit) {
+template <class VD, class VF>
+VORLEN_LANE_INLINE void AgcApplyAs(const float* In, const double* S, float* Out, int64_t n, double scaled,
+                                   double limit) {
+  constexpr int64_t W = int64_t(sizeof(VD) / sizeof(double));
+  const VD zero{}, lim = zero + limit, sc = zero + scaled;
   int64_t i = 1;
-  const V4d zero{}, lim{limit, limit, limit, limit}, sc{scaled, scaled, scaled, scaled};
-  for (; i + 3 <= n; i += 4) {
-    V4f x;
-    V4d s;
-    std::memcpy(&x, In + i, sizeof x);
-    std::memcpy(&s, S + i, sizeof s);
-    const V4d q = sc / s;
-    const V4d g = q < lim ? q : lim;
-    const V4d y = s > zero ? __builtin_convertvector(x, V4d) * g : zero;
-    const V4f out = __builtin_convertvector(y, V4f);
-    std::memcpy(Out + i, &out, sizeof out);
+  for (; i + W - 1 <= n; i += W) {
+    const VD s = Load<VD>(S + i);
+    const VD q = sc / s;
+    const VD g = q < lim ? q : lim;
+    const VD y = s > zero ? __builtin_convertvector(Load<VF>(In + i), VD) * g : zero;
+    Store(Out + i, __builtin_convertvector(y, VF));
   }
   for (; i <= n; ++i) Out[i] = S[i] > 0 ? float(In[i] * std::min(limit, scaled / S[i])) : 0.0f;
+}
+
+VORLEN_LANE_CLONES void AgcApplyNarrow(const float* In, const double* S, float* Out, int64_t n, double scaled,
+                                       double limit) {
+  AgcApplyAs<V4d, V4f>(In, S, Out, n, scaled, limit);
+}
+
+VORLEN_AGC_WIDE void AgcApplyWide(const float* In, const double* S, float* Out, int64_t n, double scaled,
+                                  double limit) {
+  AgcApplyAs<V8d, V8f>(In, S, Out, n, scaled, limit);
+}
+
+void AgcApply(const float* In, const double* S, float* Out, int64_t n, double scaled, double limit) {
+  if (AgcWideLanes())
+    AgcApplyWide(In, S, Out, n, scaled, limit);
+  else
+    AgcApplyNarrow(In, S, Out, n, scaled, limit);
 }
 
 }  // namespace
@@ -214,14 +254,17 @@ struct AgcTrace {
   double before = 0, first = 0;
 };
 
-// The window of m samples over n of a trace: h on either side, held to
-// what the sums can reach.
-struct AgcWindow {
+// The window of m samples over n of a trace (h on either side, held to what
+// the sums can reach) and the gain, as taken from the header variables.
+struct AgcSettings {
   int64_t n = 0, m = 0, h = 0, reach = 0;
+  float level = 0, peak = 0, maxGain = 0;
+  int32_t normalise = 0;
+  bool integers = false;  // output rounded as 16-bit samples
 };
 
-AgcWindow AgcWindowOf(float Window, int32_t n) {
-  AgcWindow w;
+AgcSettings AgcWindowOf(float Window, int32_t n) {
+  AgcSettings w;
   w.n = SamplesOf(n);
   const double dt = Profile.TimeIncrement;
   w.m = dt > 0 && w.n >= 1 ? RoundToInt64(std::clamp(double(Window) / dt, -1e9, 1e9)) : 0;
@@ -234,7 +277,7 @@ AgcWindow AgcWindowOf(float Window, int32_t n) {
 // needs no tests: positions before the trace stand for the mean of its
 // first h + 1 samples, those behind it for its last sample. A window wider
 // than the trace is held to what the sums can reach.
-void AgcLayOut(const FilterArray& InTrace, const AgcWindow& w, AgcTrace& t) {
+void AgcLayOut(const FilterArray& InTrace, const AgcSettings& w, AgcTrace& t) {
   const int64_t n = w.n, h = w.h, reach = w.reach;
   t.padded.resize(size_t(n + 2 * reach + 2));
   double* A = t.A = t.padded.data() + reach + 1;  // A[i] for i = -reach .. n + reach
@@ -252,7 +295,7 @@ void AgcLayOut(const FilterArray& InTrace, const AgcWindow& w, AgcTrace& t) {
 }
 
 // The running sums of one trace; returns the largest.
-double AgcSums(const AgcWindow& w, AgcTrace& t) {
+double AgcSums(const AgcSettings& w, AgcTrace& t) {
   const int64_t n = w.n, h = w.h;
   if (h <= w.reach) return AgcRunningSums(t.A, t.S.data(), t.D.data(), n, h, t.first);
   const double* A = t.A;
@@ -266,11 +309,19 @@ double AgcSums(const AgcWindow& w, AgcTrace& t) {
   return T;
 }
 
-void AgcOutput(const FilterArray& InTrace, FilterArray& OutTrace, const double* S, int64_t n, double T,
-               int32_t Normalise, float Peak, float MaxGain, float Level) {
-  const double scaled = double(Level) * T, limit = double(MaxGain);
-  const bool integers = Profile.DataFormatCode == 0 || Profile.DataFormatCode == 2;
-  if (integers) {
+void AgcNormalise(FilterArray& OutTrace, const AgcSettings& w) {
+  if (w.normalise != 1) return;
+  const int64_t n = w.n;
+  float R = 0;
+  for (int64_t i = 1; i <= n; ++i) R = std::max(R, std::fabs(OutTrace[size_t(i)]));
+  if (R > 0)
+    for (int64_t i = 1; i <= n; ++i) OutTrace[size_t(i)] = w.peak * OutTrace[size_t(i)] / R;
+}
+
+void AgcOutput(const FilterArray& InTrace, FilterArray& OutTrace, const double* S, double T, const AgcSettings& w) {
+  const int64_t n = w.n;
+  const double scaled = double(w.level) * T, limit = double(w.maxGain);
+  if (w.integers) {
     for (int64_t i = 1; i <= n; ++i) {
       const double s = S[size_t(i)];
       const double y = s > 0 ? InTrace[size_t(i)] * std::min(limit, scaled / s) : 0.0;
@@ -279,32 +330,23 @@ void AgcOutput(const FilterArray& InTrace, FilterArray& OutTrace, const double* 
   } else {
     AgcApply(InTrace.data(), S, OutTrace.data(), n, scaled, limit);
   }
-  if (Normalise == 1) {
-    float R = 0;
-    for (int64_t i = 1; i <= n; ++i) R = std::max(R, std::fabs(OutTrace[size_t(i)]));
-    if (R > 0)
-      for (int64_t i = 1; i <= n; ++i) OutTrace[size_t(i)] = Peak * OutTrace[size_t(i)] / R;
-  }
+  AgcNormalise(OutTrace, w);
 }
 
-void AgcLevel(float& Level, const AgcWindow& w) {
+// Level 0 is taken as 1 and written back.
+AgcSettings AgcSettingsFor(float Window, int32_t Normalise, float Peak, float MaxGain, int32_t n, float& Level) {
+  AgcSettings w = AgcWindowOf(Window, n);
   if (Level == 0 && Profile.TimeIncrement > 0 && w.n >= 1) Level = 1;
+  w.level = Level;
+  w.peak = Peak;
+  w.maxGain = MaxGain;
+  w.normalise = Normalise;
+  w.integers = Profile.DataFormatCode == 0 || Profile.DataFormatCode == 2;
+  return w;
 }
 
-template <int Lanes>
-void AgcSumsInLanes(const AgcWindow& w, AgcTrace* T, double* Largest) {
-  const double* A[Lanes];
-  double* S[Lanes];
-  for (int l = 0; l < Lanes; ++l) A[l] = T[l].A, S[l] = T[l].S.data();
-  AgcRunningSumLanes<Lanes>(A, S, w.n, w.h, Largest);
-}
-
-}  // namespace
-
-void ApplyAgcGain(const FilterArray& InTrace, FilterArray& OutTrace, float& Window, int32_t Normalise, float Peak,
-                  float MaxGain, int32_t n, float& Level) {
-  const AgcWindow w = AgcWindowOf(Window, n);
-  AgcLevel(Level, w);
+// One trace with settings taken before.
+void AgcOneTrace(const FilterArray& InTrace, FilterArray& OutTrace, const AgcSettings& w) {
   if (w.m < 2) {
     std::copy(InTrace.begin() + 1, InTrace.begin() + 1 + w.n, OutTrace.begin() + 1);
     return;
@@ -312,18 +354,110 @@ void ApplyAgcGain(const FilterArray& InTrace, FilterArray& OutTrace, float& Wind
   thread_local AgcTrace t;
   AgcLayOut(InTrace, w, t);
   const double T = AgcSums(w, t);
-  AgcOutput(InTrace, OutTrace, t.S.data(), w.n, T, Normalise, Peak, MaxGain, Level);
+  AgcOutput(InTrace, OutTrace, t.S.data(), T, w);
+}
+
+template <int Lanes>
+void AgcSumsInLanes(const AgcSettings& w, AgcTrace* T, double* Largest) {
+  const double* A[Lanes];
+  double* S[Lanes];
+  for (int l = 0; l < Lanes; ++l) A[l] = T[l].A, S[l] = T[l].S.data();
+  AgcRunningSumLanes<Lanes>(A, S, w.n, w.h, Largest);
+}
+
+// The AGC of Count (2..8) traces at once, the eight lanes of a row one
+// vector: row i holds sample i of every trace, so that each lane goes
+// through the operations of AgcLayOut, AgcRunningSumLanes and AgcOutput in
+// their order. Traces move to and from the rows as 8x8 blocks transposed in
+// registers.
+VORLEN_AGC_WIDE void AgcLanesWide(const FilterArray* const* In, FilterArray* const* Out, int32_t Count,
+                                  const AgcSettings& w) {
+  const int64_t n = w.n, h = w.h, reach = w.reach;
+  // The samples in rows -reach .. n + reach; the rows outside the trace hold
+  // magnitudes, so |row| is what AgcLayOut lays out.
+  thread_local std::vector<double> padded, sums;
+  thread_local std::vector<float> zeros, unused;
+  padded.resize(size_t(n + 2 * reach + 1) * 8);
+  sums.resize(size_t(n) * 8);
+  if (zeros.size() < size_t(n) + 8) zeros.assign(size_t(n) + 8, 0.0f);
+  unused.resize(size_t(n) + 8);
+  double* P = padded.data() + reach * 8;
+  double* S = sums.data();
+  const auto row = [P](int64_t i) { return P + 8 * i; };
+  const auto sumRow = [S](int64_t i) { return S + 8 * (i - 1); };
+  const float* from[8];
+  float* to[8];
+  for (int32_t l = 0; l < 8; ++l) {
+    from[l] = l < Count ? In[l]->data() : zeros.data();
+    to[l] = l < Count ? Out[l]->data() : unused.data();
+  }
+  const V8l magnitudeBits = V8l{} + 0x7FFFFFFFFFFFFFFFLL;
+  const auto abs = [magnitudeBits](V8d v) { return V8d(V8l(v) & magnitudeBits); };
+
+  int64_t i = 1;
+  for (; i + 7 <= n; i += 8) {
+    V8d m[8];
+    for (int l = 0; l < 8; ++l) m[l] = __builtin_convertvector(Load<V8f>(from[l] + i), V8d);
+    lanes::Transpose(m);
+    for (int j = 0; j < 8; ++j) Store(row(i + j), m[j]);
+  }
+  for (; i <= n; ++i)
+    for (int l = 0; l < 8; ++l) row(i)[l] = double(from[l][i]);
+
+  V8d lead{};
+  for (int64_t k = 1; k <= std::min<int64_t>(h + 1, n); ++k) lead += abs(Load<V8d>(row(k)));
+  const V8d before = lead / double(h + 1), last = abs(Load<V8d>(row(n)));
+  for (int64_t k = -reach; k <= 0; ++k) Store(row(k), before);
+  for (int64_t k = n + 1; k <= n + reach; ++k) Store(row(k), last);
+  V8d sum{};
+  for (int64_t k = 1 - h; k <= 1 + h; ++k) sum += abs(Load<V8d>(row(k)));
+  V8d top = sum;
+  Store(sumRow(1), sum);
+  for (int64_t k = 2; k <= n; ++k) {
+    sum += abs(Load<V8d>(row(k + h))) - abs(Load<V8d>(row(k - 1 - h)));
+    Store(sumRow(k), sum);
+    top = top < sum ? sum : top;
+  }
+
+  // The gained samples replace the sums, row by row.
+  const V8d zero{}, scaled = double(w.level) * top, limit = zero + double(w.maxGain);
+  for (int64_t k = 1; k <= n; ++k) {
+    const V8d s = Load<V8d>(sumRow(k)), q = scaled / s, g = q < limit ? q : limit;
+    Store(sumRow(k), s > zero ? Load<V8d>(row(k)) * g : zero);
+  }
+  if (w.integers) {
+    for (int32_t l = 0; l < Count; ++l)
+      for (int64_t k = 1; k <= n; ++k) to[l][k] = float(std::clamp(std::nearbyint(sumRow(k)[l]), -32000.0, 32000.0));
+  } else {
+    for (i = 1; i + 7 <= n; i += 8) {
+      V8d m[8];
+      for (int j = 0; j < 8; ++j) m[j] = Load<V8d>(sumRow(i + j));
+      lanes::Transpose(m);
+      for (int l = 0; l < 8; ++l) Store(to[l] + i, __builtin_convertvector(m[l], V8f));
+    }
+    for (; i <= n; ++i)
+      for (int32_t l = 0; l < Count; ++l) to[l][i] = float(sumRow(i)[l]);
+  }
+  for (int32_t l = 0; l < Count; ++l) AgcNormalise(*Out[l], w);
+}
+
+}  // namespace
+
+void ApplyAgcGain(const FilterArray& InTrace, FilterArray& OutTrace, float& Window, int32_t Normalise, float Peak,
+                  float MaxGain, int32_t n, float& Level) {
+  AgcOneTrace(InTrace, OutTrace, AgcSettingsFor(Window, Normalise, Peak, MaxGain, n, Level));
 }
 
 void ApplyAgcGainTraces(const FilterArray* const* InTraces, FilterArray* const* OutTraces, int32_t Count,
                         float& Window, int32_t Normalise, float Peak, float MaxGain, int32_t n, float& Level) {
-  const AgcWindow w = AgcWindowOf(Window, n);
   Count = std::clamp<int32_t>(Count, 0, kAgcLanes);
+  if (Count == 0) return;
+  const AgcSettings w = AgcSettingsFor(Window, Normalise, Peak, MaxGain, n, Level);
   if (Count < 2 || w.m < 2 || w.h > w.reach) {
-    for (int32_t l = 0; l < Count; ++l) ApplyAgcGain(*InTraces[l], *OutTraces[l], Window, Normalise, Peak, MaxGain, n, Level);
+    for (int32_t l = 0; l < Count; ++l) AgcOneTrace(*InTraces[l], *OutTraces[l], w);
     return;
   }
-  AgcLevel(Level, w);
+  if (AgcWideLanes()) return AgcLanesWide(InTraces, OutTraces, Count, w);
   thread_local std::array<AgcTrace, kAgcLanes> lanes;
   for (int32_t l = 0; l < Count; ++l) AgcLayOut(*InTraces[l], w, lanes[size_t(l)]);
   double largest[kAgcLanes];
@@ -332,9 +466,7 @@ void ApplyAgcGainTraces(const FilterArray* const* InTraces, FilterArray* const* 
   for (; l + 4 <= Count; l += 4) AgcSumsInLanes<4>(w, &lanes[size_t(l)], largest + l);
   for (; l + 2 <= Count; l += 2) AgcSumsInLanes<2>(w, &lanes[size_t(l)], largest + l);
   for (; l < Count; ++l) AgcSumsInLanes<1>(w, &lanes[size_t(l)], largest + l);
-  for (l = 0; l < Count; ++l)
-    AgcOutput(*InTraces[l], *OutTraces[l], lanes[size_t(l)].S.data(), w.n, largest[l], Normalise, Peak, MaxGain,
-              Level);
+  for (l = 0; l < Count; ++l) AgcOutput(*InTraces[l], *OutTraces[l], lanes[size_t(l)].S.data(), largest[l], w);
 }
 
 void CompensateStripes(const FilterArray& InTrace, FilterArray& OutTrace, int32_t TraceNumber, int32_t n) {
