@@ -374,17 +374,18 @@ VORLEN_AGC_WIDE void AgcLanesWide(const FilterArray* const* In, FilterArray* con
                                   const AgcSettings& w) {
   const int64_t n = w.n, h = w.h, reach = w.reach;
   // The samples in rows -reach .. n + reach; the rows outside the trace hold
-  // magnitudes, so |row| is what AgcLayOut lays out.
-  thread_local std::vector<double> padded, sums;
+  // magnitudes, so |row| is what AgcLayOut lays out. The running sum of row
+  // i goes beside it, in the other half of a 128-byte line pair, so that no
+  // store of a sum is taken for one of the loads ahead of it that share its
+  // low address bits.
+  thread_local std::vector<double> rows;
   thread_local std::vector<float> zeros, unused;
-  padded.resize(size_t(n + 2 * reach + 1) * 8);
-  sums.resize(size_t(n) * 8);
+  rows.resize(size_t(n + 2 * reach + 1) * 16);
   if (zeros.size() < size_t(n) + 8) zeros.assign(size_t(n) + 8, 0.0f);
   unused.resize(size_t(n) + 8);
-  double* P = padded.data() + reach * 8;
-  double* S = sums.data();
-  const auto row = [P](int64_t i) { return P + 8 * i; };
-  const auto sumRow = [S](int64_t i) { return S + 8 * (i - 1); };
+  double* P = rows.data() + reach * 16;
+  const auto row = [P](int64_t i) { return P + 16 * i; };
+  const auto sumRow = [P](int64_t i) { return P + 16 * i + 8; };
   const float* from[8];
   float* to[8];
   for (int32_t l = 0; l < 8; ++l) {
@@ -392,51 +393,74 @@ VORLEN_AGC_WIDE void AgcLanesWide(const FilterArray* const* In, FilterArray* con
     to[l] = l < Count ? Out[l]->data() : unused.data();
   }
   const V8l magnitudeBits = V8l{} + 0x7FFFFFFFFFFFFFFFLL;
-  const auto abs = [magnitudeBits](V8d v) { return V8d(V8l(v) & magnitudeBits); };
+  const auto abs = [magnitudeBits](V8d v) VORLEN_LANE_INLINE_LAMBDA { return V8d(V8l(v) & magnitudeBits); };
 
-  int64_t i = 1;
-  for (; i + 7 <= n; i += 8) {
+  // Rows 1 .. ready moved from the traces; the rows behind the trace are
+  // laid out once all are.
+  int64_t ready = 0;
+  const auto moveBlock = [&]() VORLEN_LANE_INLINE_LAMBDA {
     V8d m[8];
-    for (int l = 0; l < 8; ++l) m[l] = __builtin_convertvector(Load<V8f>(from[l] + i), V8d);
+    for (int l = 0; l < 8; ++l) m[l] = __builtin_convertvector(Load<V8f>(from[l] + ready + 1), V8d);
     lanes::Transpose(m);
-    for (int j = 0; j < 8; ++j) Store(row(i + j), m[j]);
-  }
-  for (; i <= n; ++i)
-    for (int l = 0; l < 8; ++l) row(i)[l] = double(from[l][i]);
+    for (int j = 0; j < 8; ++j) Store(row(ready + 1 + j), m[j]);
+    ready += 8;
+  };
+  const auto moveRest = [&]() VORLEN_LANE_INLINE_LAMBDA {
+    for (; ready < n; ++ready)
+      for (int l = 0; l < 8; ++l) row(ready + 1)[l] = double(from[l][ready + 1]);
+    const V8d last = abs(Load<V8d>(row(n)));
+    for (int64_t k = n + 1; k <= n + reach; ++k) Store(row(k), last);
+  };
+  while (ready + 8 <= n && ready < h + 1) moveBlock();
+  if (ready < h + 1) moveRest();
 
   V8d lead{};
   for (int64_t k = 1; k <= std::min<int64_t>(h + 1, n); ++k) lead += abs(Load<V8d>(row(k)));
-  const V8d before = lead / double(h + 1), last = abs(Load<V8d>(row(n)));
+  const V8d before = lead / double(h + 1);
   for (int64_t k = -reach; k <= 0; ++k) Store(row(k), before);
-  for (int64_t k = n + 1; k <= n + reach; ++k) Store(row(k), last);
   V8d sum{};
   for (int64_t k = 1 - h; k <= 1 + h; ++k) sum += abs(Load<V8d>(row(k)));
   V8d top = sum;
   Store(sumRow(1), sum);
-  for (int64_t k = 2; k <= n; ++k) {
-    sum += abs(Load<V8d>(row(k + h))) - abs(Load<V8d>(row(k - 1 - h)));
-    Store(sumRow(k), sum);
-    top = top < sum ? sum : top;
+  // The sums wait on one addition after another; the rows still to be moved
+  // go in between.
+  int64_t summed = 1;
+  const auto sumsTo = [&](int64_t last) VORLEN_LANE_INLINE_LAMBDA {
+    for (int64_t k = summed + 1; k <= last; ++k) {
+      sum += abs(Load<V8d>(row(k + h))) - abs(Load<V8d>(row(k - 1 - h)));
+      Store(sumRow(k), sum);
+      top = top < sum ? sum : top;
+    }
+    summed = std::max(summed, last);
+  };
+  while (ready + 8 <= n) {
+    moveBlock();
+    sumsTo(ready - h);
   }
+  moveRest();
+  sumsTo(n);
 
-  // The gained samples replace the sums, row by row.
   const V8d zero{}, scaled = double(w.level) * top, limit = zero + double(w.maxGain);
-  for (int64_t k = 1; k <= n; ++k) {
+  const auto gained = [&](int64_t k) VORLEN_LANE_INLINE_LAMBDA {
     const V8d s = Load<V8d>(sumRow(k)), q = scaled / s, g = q < limit ? q : limit;
-    Store(sumRow(k), s > zero ? Load<V8d>(row(k)) * g : zero);
-  }
+    return s > zero ? Load<V8d>(row(k)) * g : zero;
+  };
   if (w.integers) {
+    for (int64_t k = 1; k <= n; ++k) Store(sumRow(k), gained(k));
     for (int32_t l = 0; l < Count; ++l)
       for (int64_t k = 1; k <= n; ++k) to[l][k] = float(std::clamp(std::nearbyint(sumRow(k)[l]), -32000.0, 32000.0));
   } else {
-    for (i = 1; i + 7 <= n; i += 8) {
+    int64_t i = 1;
+    for (; i + 7 <= n; i += 8) {
       V8d m[8];
-      for (int j = 0; j < 8; ++j) m[j] = Load<V8d>(sumRow(i + j));
+      for (int j = 0; j < 8; ++j) m[j] = gained(i + j);
       lanes::Transpose(m);
       for (int l = 0; l < 8; ++l) Store(to[l] + i, __builtin_convertvector(m[l], V8f));
     }
-    for (; i <= n; ++i)
-      for (int32_t l = 0; l < Count; ++l) to[l][i] = float(sumRow(i)[l]);
+    for (; i <= n; ++i) {
+      const V8d y = gained(i);
+      for (int32_t l = 0; l < Count; ++l) to[l][i] = float(y[l]);
+    }
   }
   for (int32_t l = 0; l < Count; ++l) AgcNormalise(*Out[l], w);
 }

@@ -12,6 +12,8 @@
 #define VORLEN_LANE_CLONES
 #endif
 #define VORLEN_LANE_INLINE inline __attribute__((always_inline))
+// The same for a lambda, which does not take the target of its function.
+#define VORLEN_LANE_INLINE_LAMBDA __attribute__((always_inline))
 
 namespace lanes {
 
