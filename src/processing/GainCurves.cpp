@@ -365,30 +365,32 @@ void AgcSumsInLanes(const AgcSettings& w, AgcTrace* T, double* Largest) {
   AgcRunningSumLanes<Lanes>(A, S, w.n, w.h, Largest);
 }
 
-// The AGC of Count (2..8) traces at once, the eight lanes of a row one
-// vector: row i holds sample i of every trace, so that each lane goes
-// through the operations of AgcLayOut, AgcRunningSumLanes and AgcOutput in
-// their order. Traces move to and from the rows as 8x8 blocks transposed in
-// registers.
-VORLEN_AGC_WIDE void AgcLanesWide(const FilterArray* const* In, FilterArray* const* Out, int32_t Count,
-                                  const AgcSettings& w) {
+// The AGC of Count (2 .. 8 H) traces at once, H vectors of eight lanes a
+// row: row i holds sample i of every trace, so that each lane goes through
+// the operations of AgcLayOut, AgcRunningSumLanes and AgcOutput in their
+// order, and H running sums go side by side. Traces move to and from the
+// rows as 8x8 blocks transposed in registers.
+template <int H>
+VORLEN_LANE_INLINE void AgcLanesAs(const FilterArray* const* In, FilterArray* const* Out, int32_t Count,
+                                   const AgcSettings& w) {
+  constexpr int L = 8 * H;
   const int64_t n = w.n, h = w.h, reach = w.reach;
   // The samples in rows -reach .. n + reach; the rows outside the trace hold
-  // magnitudes, so |row| is what AgcLayOut lays out. The running sum of row
-  // i goes beside it, in the other half of a 128-byte line pair, so that no
+  // magnitudes, so |row| is what AgcLayOut lays out. The running sums of a
+  // row go beside it, in the other half of its line pair(s), so that no
   // store of a sum is taken for one of the loads ahead of it that share its
   // low address bits.
   thread_local std::vector<double> rows;
   thread_local std::vector<float> zeros, unused;
-  rows.resize(size_t(n + 2 * reach + 1) * 16);
+  rows.resize(size_t(n + 2 * reach + 1) * 2 * L);
   if (zeros.size() < size_t(n) + 8) zeros.assign(size_t(n) + 8, 0.0f);
   unused.resize(size_t(n) + 8);
-  double* P = rows.data() + reach * 16;
-  const auto row = [P](int64_t i) { return P + 16 * i; };
-  const auto sumRow = [P](int64_t i) { return P + 16 * i + 8; };
-  const float* from[8];
-  float* to[8];
-  for (int32_t l = 0; l < 8; ++l) {
+  double* P = rows.data() + reach * 2 * L;
+  const auto row = [P](int64_t i, int v) { return P + 2 * L * i + 8 * v; };
+  const auto sumRow = [P](int64_t i, int v) { return P + 2 * L * i + L + 8 * v; };
+  const float* from[L];
+  float* to[L];
+  for (int32_t l = 0; l < L; ++l) {
     from[l] = l < Count ? In[l]->data() : zeros.data();
     to[l] = l < Count ? Out[l]->data() : unused.data();
   }
@@ -399,38 +401,46 @@ VORLEN_AGC_WIDE void AgcLanesWide(const FilterArray* const* In, FilterArray* con
   // laid out once all are.
   int64_t ready = 0;
   const auto moveBlock = [&]() VORLEN_LANE_INLINE_LAMBDA {
-    V8d m[8];
-    for (int l = 0; l < 8; ++l) m[l] = __builtin_convertvector(Load<V8f>(from[l] + ready + 1), V8d);
-    lanes::Transpose(m);
-    for (int j = 0; j < 8; ++j) Store(row(ready + 1 + j), m[j]);
+    for (int v = 0; v < H; ++v) {
+      V8d m[8];
+      for (int l = 0; l < 8; ++l) m[l] = __builtin_convertvector(Load<V8f>(from[8 * v + l] + ready + 1), V8d);
+      lanes::Transpose(m);
+      for (int j = 0; j < 8; ++j) Store(row(ready + 1 + j, v), m[j]);
+    }
     ready += 8;
   };
   const auto moveRest = [&]() VORLEN_LANE_INLINE_LAMBDA {
     for (; ready < n; ++ready)
-      for (int l = 0; l < 8; ++l) row(ready + 1)[l] = double(from[l][ready + 1]);
-    const V8d last = abs(Load<V8d>(row(n)));
-    for (int64_t k = n + 1; k <= n + reach; ++k) Store(row(k), last);
+      for (int l = 0; l < L; ++l) row(ready + 1, 0)[l] = double(from[l][ready + 1]);
+    for (int v = 0; v < H; ++v) {
+      const V8d last = abs(Load<V8d>(row(n, v)));
+      for (int64_t k = n + 1; k <= n + reach; ++k) Store(row(k, v), last);
+    }
   };
   while (ready + 8 <= n && ready < h + 1) moveBlock();
   if (ready < h + 1) moveRest();
 
-  V8d lead{};
-  for (int64_t k = 1; k <= std::min<int64_t>(h + 1, n); ++k) lead += abs(Load<V8d>(row(k)));
-  const V8d before = lead / double(h + 1);
-  for (int64_t k = -reach; k <= 0; ++k) Store(row(k), before);
-  V8d sum{};
-  for (int64_t k = 1 - h; k <= 1 + h; ++k) sum += abs(Load<V8d>(row(k)));
-  V8d top = sum;
-  Store(sumRow(1), sum);
+  V8d sum[H], top[H];
+  for (int v = 0; v < H; ++v) {
+    V8d lead{};
+    for (int64_t k = 1; k <= std::min<int64_t>(h + 1, n); ++k) lead += abs(Load<V8d>(row(k, v)));
+    const V8d before = lead / double(h + 1);
+    for (int64_t k = -reach; k <= 0; ++k) Store(row(k, v), before);
+    sum[v] = V8d{};
+    for (int64_t k = 1 - h; k <= 1 + h; ++k) sum[v] += abs(Load<V8d>(row(k, v)));
+    top[v] = sum[v];
+    Store(sumRow(1, v), sum[v]);
+  }
   // The sums wait on one addition after another; the rows still to be moved
   // go in between.
   int64_t summed = 1;
   const auto sumsTo = [&](int64_t last) VORLEN_LANE_INLINE_LAMBDA {
-    for (int64_t k = summed + 1; k <= last; ++k) {
-      sum += abs(Load<V8d>(row(k + h))) - abs(Load<V8d>(row(k - 1 - h)));
-      Store(sumRow(k), sum);
-      top = top < sum ? sum : top;
-    }
+    for (int64_t k = summed + 1; k <= last; ++k)
+      for (int v = 0; v < H; ++v) {
+        sum[v] += abs(Load<V8d>(row(k + h, v))) - abs(Load<V8d>(row(k - 1 - h, v)));
+        Store(sumRow(k, v), sum[v]);
+        top[v] = top[v] < sum[v] ? sum[v] : top[v];
+      }
     summed = std::max(summed, last);
   };
   while (ready + 8 <= n) {
@@ -440,29 +450,43 @@ VORLEN_AGC_WIDE void AgcLanesWide(const FilterArray* const* In, FilterArray* con
   moveRest();
   sumsTo(n);
 
-  const V8d zero{}, scaled = double(w.level) * top, limit = zero + double(w.maxGain);
-  const auto gained = [&](int64_t k) VORLEN_LANE_INLINE_LAMBDA {
-    const V8d s = Load<V8d>(sumRow(k)), q = scaled / s, g = q < limit ? q : limit;
-    return s > zero ? Load<V8d>(row(k)) * g : zero;
+  const V8d zero{}, limit = zero + double(w.maxGain);
+  V8d scaled[H];
+  for (int v = 0; v < H; ++v) scaled[v] = double(w.level) * top[v];
+  const auto gained = [&](int64_t k, int v) VORLEN_LANE_INLINE_LAMBDA {
+    const V8d s = Load<V8d>(sumRow(k, v)), q = scaled[v] / s, g = q < limit ? q : limit;
+    return s > zero ? Load<V8d>(row(k, v)) * g : zero;
   };
   if (w.integers) {
-    for (int64_t k = 1; k <= n; ++k) Store(sumRow(k), gained(k));
+    for (int64_t k = 1; k <= n; ++k)
+      for (int v = 0; v < H; ++v) Store(sumRow(k, v), gained(k, v));
     for (int32_t l = 0; l < Count; ++l)
-      for (int64_t k = 1; k <= n; ++k) to[l][k] = float(std::clamp(std::nearbyint(sumRow(k)[l]), -32000.0, 32000.0));
+      for (int64_t k = 1; k <= n; ++k)
+        to[l][k] = float(std::clamp(std::nearbyint(sumRow(k, 0)[l]), -32000.0, 32000.0));
   } else {
     int64_t i = 1;
-    for (; i + 7 <= n; i += 8) {
-      V8d m[8];
-      for (int j = 0; j < 8; ++j) m[j] = gained(i + j);
-      lanes::Transpose(m);
-      for (int l = 0; l < 8; ++l) Store(to[l] + i, __builtin_convertvector(m[l], V8f));
-    }
-    for (; i <= n; ++i) {
-      const V8d y = gained(i);
-      for (int32_t l = 0; l < Count; ++l) to[l][i] = float(y[l]);
-    }
+    for (; i + 7 <= n; i += 8)
+      for (int v = 0; v < H; ++v) {
+        V8d m[8];
+        for (int j = 0; j < 8; ++j) m[j] = gained(i + j, v);
+        lanes::Transpose(m);
+        for (int l = 0; l < 8; ++l) Store(to[8 * v + l] + i, __builtin_convertvector(m[l], V8f));
+      }
+    for (; i <= n; ++i)
+      for (int v = 0; v < H; ++v) {
+        const V8d y = gained(i, v);
+        for (int l = 0; l < 8 && 8 * v + l < Count; ++l) to[8 * v + l][i] = float(y[l]);
+      }
   }
   for (int32_t l = 0; l < Count; ++l) AgcNormalise(*Out[l], w);
+}
+
+VORLEN_AGC_WIDE void AgcLanesWide(const FilterArray* const* In, FilterArray* const* Out, int32_t Count,
+                                  const AgcSettings& w) {
+  if (Count <= 8)
+    AgcLanesAs<1>(In, Out, Count, w);
+  else
+    AgcLanesAs<2>(In, Out, Count, w);
 }
 
 }  // namespace

@@ -214,7 +214,7 @@ TEST(GainCurve, AgcOfTracesTogetherEqualsEachAlone) {
   }
 }
 
-// Traces gained together move through rows of eight lanes in blocks of eight
+// Traces gained together move through rows of eight-lane vectors in blocks of eight
 // samples; every lane keeps the bits of the literal running window whatever
 // the count, however many samples are left behind the last block, with the
 // window reaching past both ends, a held gain, integer rounding, signed
