@@ -612,7 +612,7 @@ int32_t EditRun::Trace(int32_t k) {
 
 bool EditRun::Run(bool clearStatus) {
   name_ = CurrentStep.CurStepName;
-  // Asked for every trace.
+  // Asked of every trace, so decided once.
   ranged_ = name_ == "x-distance decay(db)" || name_ == "manual gain (x)" || EditGainSteps::TakesTraceRange(name_);
   grouped_ = EditGainSteps::Groups(name_);
   if (EditSecondProfile::Handles(name_) && !second_.Open(name_)) {

@@ -1,7 +1,8 @@
 #pragma once
 // What the kernels that run several traces in vector lanes share: the AVX2
 // clone of a function (without FMA, so every version gives the same bits)
-// picked at load time, and unaligned vector loads and stores.
+// picked at load time, unaligned vector loads and stores, and the 8x8
+// transpose that moves eight traces to and from rows of eight lanes.
 #include <cstring>
 
 #pragma GCC diagnostic ignored "-Wpsabi"
