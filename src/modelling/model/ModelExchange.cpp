@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -355,8 +356,12 @@ const char* LineEnd(const char* begin, const char* newline) {
 // without a line end is given one, so every line of a run ends with '\n'.
 class LineRuns {
  public:
-  LineRuns(const std::string& name, size_t bytes)
-      : file_(std::fopen(name.c_str(), "rb")), buffer_(std::max<size_t>(bytes, 4096)) {}
+  LineRuns(const std::string& name, size_t bytes) : file_(std::fopen(name.c_str(), "rb")) {
+    std::error_code error;
+    const uintmax_t fileBytes = std::filesystem::file_size(name, error);
+    size_ = std::max<size_t>(4096, error ? bytes : size_t(std::min<uintmax_t>(bytes, fileBytes + 1)));
+    buffer_ = std::make_unique_for_overwrite<char[]>(size_);
+  }
   ~LineRuns() {
     if (file_) std::fclose(file_);
   }
@@ -366,9 +371,9 @@ class LineRuns {
   // The next lines [begin, end), valid until the next call; false at the end.
   bool Next(const char*& begin, const char*& end) {
     for (;;) {
-      const size_t last = std::string_view(buffer_.data() + pos_, fill_ - pos_).rfind('\n');
+      const size_t last = std::string_view(buffer_.get() + pos_, fill_ - pos_).rfind('\n');
       if (last != std::string_view::npos) {
-        begin = buffer_.data() + pos_;
+        begin = buffer_.get() + pos_;
         end = begin + last + 1;
         pos_ += last + 1;
         return true;
@@ -378,12 +383,17 @@ class LineRuns {
         buffer_[fill_++] = '\n';
         continue;
       }
-      std::memmove(buffer_.data(), buffer_.data() + pos_, fill_ - pos_);
+      std::memmove(buffer_.get(), buffer_.get() + pos_, fill_ - pos_);
       fill_ -= pos_;
       pos_ = 0;
       // One byte stays free for the line end of a last line.
-      if (fill_ + 1 >= buffer_.size()) buffer_.resize(buffer_.size() * 2);
-      const size_t got = std::fread(buffer_.data() + fill_, 1, buffer_.size() - 1 - fill_, file_);
+      if (fill_ + 1 >= size_) {
+        auto larger = std::make_unique_for_overwrite<char[]>(2 * size_);
+        std::memcpy(larger.get(), buffer_.get(), fill_);
+        buffer_ = std::move(larger);
+        size_ *= 2;
+      }
+      const size_t got = std::fread(buffer_.get() + fill_, 1, size_ - 1 - fill_, file_);
       fill_ += got;
       if (got == 0) eof_ = true;
     }
@@ -391,8 +401,8 @@ class LineRuns {
 
  private:
   std::FILE* file_;
-  std::vector<char> buffer_;
-  size_t pos_ = 0, fill_ = 0;
+  std::unique_ptr<char[]> buffer_;
+  size_t size_ = 0, pos_ = 0, fill_ = 0;
   bool eof_ = false;
 };
 
