@@ -327,6 +327,31 @@ void RunTogether(int count, const Work& work) {
   for (std::thread& t : threads) t.join();
 }
 
+// One job at a time beside the calling thread, as the writes of a round
+// while the next round is made; a job starts after the one before ended.
+class JobBeside {
+ public:
+  JobBeside() = default;
+  ~JobBeside() { Wait(); }
+  JobBeside(const JobBeside&) = delete;
+  JobBeside& operator=(const JobBeside&) = delete;
+  template <class Job>
+  void Start(const Job& job) {
+    Wait();
+    try {
+      thread_ = std::thread(job);
+    } catch (const std::system_error&) {
+      job();
+    }
+  }
+  void Wait() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+
 bool WriteAll(const std::string& text, std::FILE* file) {
   return std::fwrite(text.data(), 1, text.size(), file) == text.size();
 }
@@ -513,8 +538,13 @@ bool WriteRasterExchangeFile(const std::string& fdpName, const std::string& exch
   const int64_t columns = int64_t(p.NX + 1) * (p.NY + 1);
   const size_t lineBytes = 7 * (size_t(std::max(width, 1)) + 1) + 1;
   const int64_t perRound = std::max<int64_t>(1, int64_t(RoundBytesOf(split, threads) / (size_t(rows) * lineBytes)));
-  std::vector<std::string> parts(static_cast<size_t>(threads));
-  for (int64_t first = 0; first < columns && ok; first += perRound) {
+  // Two sets of parts: one is written while the next round fills the other.
+  std::vector<std::string> partSets[2];
+  bool written = ok;
+  JobBeside writer;
+  for (int64_t first = 0, round = 0; first < columns && ok; first += perRound, ++round) {
+    std::vector<std::string>& parts = partSets[round % 2];
+    parts.resize(size_t(threads));
     const int64_t count = std::min(perRound, columns - first);
     RunTogether(5, [&](int f) { rasters[f].Read(count, rows, valueWidth); });
     const int64_t lines = count * rows;
@@ -544,9 +574,15 @@ bool WriteRasterExchangeFile(const std::string& fdpName, const std::string& exch
         text += "\r\n";
       }
     });
-    for (int t = 0; t < n && ok; ++t) ok = WriteAll(parts[size_t(t)], out);
+    writer.Wait();
+    ok = written;
+    if (ok)
+      writer.Start([&parts, &written, n, out] {
+        for (int t = 0; t < n && written; ++t) written = WriteAll(parts[size_t(t)], out);
+      });
   }
-  ok = std::fclose(out) == 0 && ok;
+  writer.Wait();
+  ok = std::fclose(out) == 0 && ok && written;
   if (!ok || !scratch.Commit()) {
     ShowErrorAbort("error during assigning output filename " + exchangeName);
     return false;
@@ -601,10 +637,13 @@ bool ReadRasterExchangeFile(const std::string& exchangeName, const std::string& 
   // Parts are taken by whichever thread is free, so a core busy with other
   // work holds little up.
   const size_t partBytes = std::clamp<size_t>(RoundBytesOf(split, threads) / (4 * size_t(threads)), 1, kPartBytes);
-  std::vector<TablePart> parts;
+  std::vector<TablePart> partSets[2];
+  bool written[5] = {true, true, true, true, true};
+  JobBeside writer;
   int64_t done = 0;
   bool ok = true;
-  while (ok && done < total) {
+  for (int round = 0; ok && done < total; ++round) {
+    std::vector<TablePart>& parts = partSets[round % 2];
     if (b == e && !in.Next(b, e)) {
       ok = false;
       break;
@@ -628,15 +667,18 @@ bool ReadRasterExchangeFile(const std::string& exchangeName, const std::string& 
       for (size_t k = next++; k < n; k = next++) parts[k].ok = TakeTableLines(parts[k], rows, exploding);
     });
     for (size_t k = 0; k < n; ++k) ok = ok && parts[k].ok;
-    bool written[5] = {};
-    if (ok)
-      RunTogether(5, [&](int f) {
-        written[f] = true;
-        for (size_t k = 0; k < n && written[f]; ++k) written[f] = WriteAll(parts[k].text[f], files[f]);
-      });
+    writer.Wait();
     for (bool w : written) ok = ok && w;
+    if (ok)
+      writer.Start([&parts, &written, &files, n] {
+        RunTogether(5, [&](int f) {
+          for (size_t k = 0; k < n && written[f]; ++k) written[f] = WriteAll(parts[k].text[f], files[f]);
+        });
+      });
     b = e;
   }
+  writer.Wait();
+  for (bool w : written) ok = ok && w;
   for (std::FILE*& f : files) {
     ok = std::fclose(f) == 0 && ok;
     f = nullptr;
