@@ -16,6 +16,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
 #include "modelling/model/LayerOperations.h"
@@ -356,18 +360,21 @@ bool WriteAll(const std::string& text, std::FILE* file) {
   return std::fwrite(text.data(), 1, text.size(), file) == text.size();
 }
 
-// The '\n' in [begin, end), eight bytes at a time: a byte equal to '\n'
-// leaves the top bit of its lane set, and no carry crosses lanes.
+// The '\n' in [begin, end): sixteen bytes at a time where SSE2 is, counted
+// in byte lanes for up to 255 steps before they are summed.
 int64_t CountLineEnds(const char* begin, const char* end) {
-  constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full, kNewlines = 0x0a0a0a0a0a0a0a0aull, kOnes = 0x0101010101010101ull;
   int64_t count = 0;
-  for (; end - begin >= 8; begin += 8) {
-    uint64_t x;
-    std::memcpy(&x, begin, 8);
-    x ^= kNewlines;
-    const uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
-    count += int64_t(((zero >> 7) * kOnes) >> 56);
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+  while (end - begin >= 16) {
+    const char* stop = begin + std::min<ptrdiff_t>((end - begin) / 16, 255) * 16;
+    __m128i lanes = zero;
+    for (; begin < stop; begin += 16)
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(begin)), newline));
+    const __m128i sums = _mm_sad_epu8(lanes, zero);
+    count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
   }
+#endif
   for (; begin < end; ++begin) count += *begin == '\n';
   return count;
 }
