@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -316,19 +318,31 @@ size_t RoundBytesOf(const RasterExchangeSplit& split, int threads) {
 }
 
 // work(0) .. work(count - 1) at once, the last on the calling thread; returns
-// when all are done. Work a thread cannot be started for is done in place.
+// when all are done. Work a thread cannot be started for is done in place;
+// the first exception of any goes on to the caller after all have ended.
 template <class Work>
 void RunTogether(int count, const Work& work) {
+  std::mutex mutex;
+  std::exception_ptr failure;
+  auto guarded = [&](int t) {
+    try {
+      work(t);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (!failure) failure = std::current_exception();
+    }
+  };
   std::vector<std::thread> threads;
   for (int t = 0; t + 1 < count; ++t) {
     try {
-      threads.emplace_back([&work, t] { work(t); });
+      threads.emplace_back(guarded, t);
     } catch (const std::system_error&) {
-      work(t);
+      guarded(t);
     }
   }
-  if (count > 0) work(count - 1);
+  if (count > 0) guarded(count - 1);
   for (std::thread& t : threads) t.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 // One job at a time beside the calling thread, as the writes of a round
@@ -551,41 +565,45 @@ bool WriteRasterExchangeFile(const std::string& fdpName, const std::string& exch
   JobBeside writer;
   for (int64_t first = 0, round = 0; first < columns && ok; first += perRound, ++round) {
     std::vector<std::string>& parts = partSets[round % 2];
-    parts.resize(size_t(threads));
     const int64_t count = std::min(perRound, columns - first);
     RunTogether(5, [&](int f) { rasters[f].Read(count, rows, valueWidth); });
-    const int64_t lines = count * rows;
-    const int n = int(std::min<int64_t>(threads, lines));
-    RunTogether(n, [&](int t) {
-      std::string& text = parts[size_t(t)];
-      text.clear();
-      std::string position;
-      int64_t column = -1;
-      for (int64_t line = lines * t / n; line < lines * (t + 1) / n; ++line) {
-        if (line / rows != column) {
-          column = line / rows;
-          const int64_t j = (first + column) / (p.NX + 1), i = (first + column) % (p.NX + 1);
-          const double y = p.NY == 0 ? 0.0 : double(p.YStart) + double(j) * p.DeltaX;
-          position.clear();
-          AppendRasterFixed(position, double(p.XStart) + double(i) * p.DeltaX, width, decimals);
-          position += ' ';
-          AppendRasterFixed(position, y, width, decimals);
+    // Parts of lines taken by whichever thread is free, as for the import.
+    const int64_t lines = count * rows, partLines = std::max<int64_t>(1, lines / (4 * int64_t(threads)));
+    const size_t n = size_t((lines + partLines - 1) / partLines);
+    if (parts.size() < n) parts.resize(n);
+    std::atomic<size_t> next{0};
+    RunTogether(int(std::min<size_t>(size_t(threads), n)), [&](int) {
+      for (size_t t = next++; t < n; t = next++) {
+        std::string& text = parts[t];
+        text.clear();
+        std::string position;
+        int64_t column = -1;
+        for (int64_t line = int64_t(t) * partLines; line < std::min(lines, int64_t(t + 1) * partLines); ++line) {
+          if (line / rows != column) {
+            column = line / rows;
+            const int64_t j = (first + column) / (p.NX + 1), i = (first + column) % (p.NX + 1);
+            const double y = p.NY == 0 ? 0.0 : double(p.YStart) + double(j) * p.DeltaX;
+            position.clear();
+            AppendRasterFixed(position, double(p.XStart) + double(i) * p.DeltaX, width, decimals);
+            position += ' ';
+            AppendRasterFixed(position, y, width, decimals);
+          }
+          const size_t k = size_t(line % rows), at = size_t(line);
+          text += position;
+          text.append(depths, depthEnds[k], depthEnds[k + 1] - depthEnds[k]);
+          for (const RasterColumns& r : rasters) {
+            text += ' ';
+            AppendRasterFixed(text, r.values[at], width, decimals);
+          }
+          text += "\r\n";
         }
-        const size_t k = size_t(line % rows), at = size_t(line);
-        text += position;
-        text.append(depths, depthEnds[k], depthEnds[k + 1] - depthEnds[k]);
-        for (const RasterColumns& r : rasters) {
-          text += ' ';
-          AppendRasterFixed(text, r.values[at], width, decimals);
-        }
-        text += "\r\n";
       }
     });
     writer.Wait();
     ok = written;
     if (ok)
       writer.Start([&parts, &written, n, out] {
-        for (int t = 0; t < n && written; ++t) written = WriteAll(parts[size_t(t)], out);
+        for (size_t t = 0; t < n && written; ++t) written = WriteAll(parts[t], out);
       });
   }
   writer.Wait();
