@@ -696,9 +696,8 @@ bool ReadRasterExchangeFile(const std::string& exchangeName, const std::string& 
     for (bool w : written) ok = ok && w;
     if (ok)
       writer.Start([&parts, &written, &files, n] {
-        RunTogether(5, [&](int f) {
+        for (int f = 0; f < 5; ++f)
           for (size_t k = 0; k < n && written[f]; ++k) written[f] = WriteAll(parts[k].text[f], files[f]);
-        });
       });
     b = e;
   }
