@@ -213,12 +213,19 @@ TEST_F(RasterExchangeTest, RasFilesDoNotDependOnHowTheWorkIsShared) {
   const std::string table = mtest::ReadText(Ascii("R.ras"));
   ASSERT_TRUE(ReadRasterExchangeFile(Ascii("R.ras"), ModelPath("S.FDP").string(), plain));
   sameFiles("R", "S");
+  // A line longer than a round's buffer, and a last line without its end.
+  std::string wide = table;
+  wide.insert(wide.find(' ', wide.find('\n', wide.size() / 2) + 2), 9000, ' ');
+  wide.resize(wide.size() - 2);
+  WriteText(Ascii("W.ras"), wide);
   for (const RasterExchangeSplit& split : splits) {
     SCOPED_TRACE(std::to_string(split.threads) + " threads, rounds of " + std::to_string(split.roundBytes));
     ASSERT_TRUE(WriteRasterExchangeFile(ModelPath("R.FDP").string(), Ascii("T.ras"), split));
     EXPECT_EQ(mtest::ReadText(Ascii("T.ras")), table);
-    ASSERT_TRUE(ReadRasterExchangeFile(Ascii("R.ras"), ModelPath("T.FDP").string(), split));
-    sameFiles("S", "T");
+    for (const char* name : {"R.ras", "W.ras"}) {
+      ASSERT_TRUE(ReadRasterExchangeFile(Ascii(name), ModelPath("T.FDP").string(), split)) << name;
+      sameFiles("S", "T");
+    }
   }
 
   // A file of the set left out and one ending inside a column give zeros
