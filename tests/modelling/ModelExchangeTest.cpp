@@ -191,7 +191,7 @@ TEST_F(RasterExchangeTest, RasFileOfAnotherGridOrCutShortReplacesNothing) {
   EXPECT_FALSE(ReadRasterExchangeFile(Ascii("CUT.ras"), ModelPath("R.FDP").string()));
   EXPECT_EQ(mtest::ReadText(ModelPath("R.FDP")), before);
   for (const auto& e : fs::directory_iterator(ModelFolder()))
-    EXPECT_EQ(e.path().string().find("scratch"), std::string::npos) << e.path();
+    EXPECT_EQ(e.path().string().find(".tmp~"), std::string::npos) << e.path();
 
   EXPECT_FALSE(ReadRasterExchangeFile(Ascii("NONE.ras"), ModelPath("R.FDP").string()));
   EXPECT_TRUE(prompter_->sawText("ascii file " + Ascii("NONE.ras") + " does not exist"));

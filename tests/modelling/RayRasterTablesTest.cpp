@@ -171,8 +171,9 @@ TEST(RasterText, FixedFieldsKeepTheirText) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RasterFixedText(c.value, c.width, c.decimals), c.text) << c.value;
-    if (std::isfinite(c.value))
+    if (std::isfinite(c.value)) {
       EXPECT_EQ(RasterFixedText(c.value, c.width, c.decimals), PlainFixed(c.value, c.width, c.decimals));
+    }
   }
   // Any bit pattern, singles, and values on and next to exact ties, at every precision.
   std::mt19937_64 gen(76);
@@ -184,8 +185,9 @@ TEST(RasterText, FixedFieldsKeepTheirText) {
       const double tie = double(int64_t(gen() % 2000001) - 1000000) / double(int64_t(1) << (gen() % 24));
       for (double v : {any, double(float(tie * 0.37)), tie, std::nextafter(tie, 1e300), std::nextafter(tie, -1e300),
                        std::ldexp(double(gen() >> 11), -int(gen() % 90))})
-        if (std::isfinite(v))
+        if (std::isfinite(v)) {
           ASSERT_EQ(RasterFixedText(v, 12, decimals), PlainFixed(v, 12, decimals)) << v << " " << decimals;
+        }
     }
 }
 
