@@ -117,6 +117,9 @@ void DecodeStoredSingles(const uint8_t* in, int32_t n, float* out);
 void CleanStoredSingles(const uint8_t* in, int32_t n, uint8_t* out);
 void WidenStoredInt16s(const uint8_t* in, int32_t n, uint8_t* out);
 void DecodeStoredInt16s(const uint8_t* in, int32_t n, float* out);
+// n singles as WriteTraceRecord stores them in 16 bits: clipped to +-32760,
+// rounded half to even, NaN and infinities as 0. Whole traces at a time.
+void NarrowToStoredInt16s(const float* in, int32_t n, int16_t* out);
 
 // Reads one record at the current position into CurrentTraceHeader and
 // Data[1..Count]. Returns false (with F.IoResult set) when the record could not
