@@ -1,6 +1,7 @@
 #include "core/ScratchFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,7 +20,9 @@ fs::path DiskPathForWriting(const std::string& storedName) {
   return ResolveCaseInsensitive(stored.parent_path()) / stored.filename();
 }
 
-ScratchFile::ScratchFile(const std::string& targetName) : target_(DiskPathForWriting(targetName)) {
+ScratchFile::ScratchFile(const std::string& targetName) : ScratchFile(DiskPath{DiskPathForWriting(targetName)}) {}
+
+ScratchFile::ScratchFile(DiskPath target) : target_(std::move(target.path)) {
   scratch_ = target_;
   scratch_ += ".tmp~" + std::to_string(::getpid());
 }
@@ -36,8 +39,16 @@ int HoldReplacedFile(const fs::path& target) {
   return ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// A few blocks are freed sooner than a thread is started.
+constexpr blkcnt_t kBlocksReleasedInPlace = 128;  // 64 KB in 512-byte units
+
 void ReleaseReplacedFile(int held) {
   if (held < 0) return;
+  struct stat st {};
+  if (::fstat(held, &st) == 0 && st.st_blocks <= kBlocksReleasedInPlace) {
+    ::close(held);
+    return;
+  }
   try {
     std::thread([held] { ::close(held); }).detach();
   } catch (const std::system_error&) {
@@ -77,13 +88,15 @@ bool ScratchRecordFile::Create(const std::string& targetName, int64_t recordSize
   targetName_ = targetName;
   // A folder of the target's name would only show at the rename, after the
   // whole file was written.
+  fs::path target = DiskPathForWriting(targetName);
   std::error_code ec;
-  if (fs::is_directory(DiskPathForWriting(targetName), ec)) {
+  if (fs::is_directory(target, ec)) {
     IoResult = EISDIR;
     return false;
   }
-  scratch_ = std::make_unique<ScratchFile>(targetName);
-  if (Open(scratch_->Name(), recordSize, RecordFileMode::Create)) return true;
+  scratch_ = std::make_unique<ScratchFile>(ScratchFile::DiskPath{std::move(target)});
+  // The scratch name is a disk name already: no other letter case to look for.
+  if (OpenDiskPath(scratch_->Name(), recordSize, RecordFileMode::Create)) return true;
   scratch_.reset();
   return false;
 }

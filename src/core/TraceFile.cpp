@@ -120,8 +120,15 @@ struct RecordFile::Impl {
 RecordFile::~RecordFile() { Close(); }
 
 bool RecordFile::Open(const std::string& fileName, int64_t recordSize, RecordFileMode mode) {
-  Close();
+  const std::filesystem::path path = ResolveCaseInsensitive(FromStoredName(fileName));
+  const bool opened = OpenDiskPath(path.string(), recordSize, mode);
   fileName_ = fileName;
+  return opened;
+}
+
+bool RecordFile::OpenDiskPath(const std::string& diskPath, int64_t recordSize, RecordFileMode mode) {
+  Close();
+  fileName_ = diskPath;
   recordSize_ = recordSize > 0 ? recordSize : 1;
   position_ = 0;
   writeError_ = 0;
@@ -131,10 +138,9 @@ bool RecordFile::Open(const std::string& fileName, int64_t recordSize, RecordFil
     case RecordFileMode::ReadWrite: flags |= O_RDWR; break;
     case RecordFileMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
   }
-  const std::filesystem::path path = ResolveCaseInsensitive(FromStoredName(fileName));
   int fd;
   do {
-    fd = ::open(path.c_str(), flags, 0666);
+    fd = ::open(diskPath.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     IoResult = errno;

@@ -68,6 +68,10 @@ class RecordFile {
 
   int IoResult = 0;
 
+ protected:
+  // Open on a name that is a disk path already, without looking for another letter case.
+  bool OpenDiskPath(const std::string& diskPath, int64_t recordSize, RecordFileMode mode);
+
  private:
   // Sets IoResult: 0 when the file is open for writing.
   bool CanWrite();
