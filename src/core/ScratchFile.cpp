@@ -1,10 +1,11 @@
 #include "core/ScratchFile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -39,21 +40,48 @@ int HoldReplacedFile(const fs::path& target) {
   return ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// A few blocks are freed sooner than a thread is started.
-constexpr blkcnt_t kBlocksReleasedInPlace = 128;  // 64 KB in 512-byte units
+// One thread, started at the first replacement, drops the references it is
+// handed: starting a thread per file cost more than a short step's writing.
+// Never destroyed, as the thread may still wait on it at exit.
+struct Releaser {
+  std::mutex lock;
+  std::condition_variable wake;
+  std::vector<int> held;
+};
+
+Releaser* StartReleaser() {
+  auto* r = new Releaser;
+  try {
+    std::thread([r] {
+      std::unique_lock<std::mutex> guard(r->lock);
+      for (;;) {
+        r->wake.wait(guard, [r] { return !r->held.empty(); });
+        std::vector<int> batch;
+        batch.swap(r->held);
+        guard.unlock();
+        for (int fd : batch) ::close(fd);
+        guard.lock();
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    delete r;
+    return nullptr;
+  }
+  return r;
+}
 
 void ReleaseReplacedFile(int held) {
   if (held < 0) return;
-  struct stat st {};
-  if (::fstat(held, &st) == 0 && st.st_blocks <= kBlocksReleasedInPlace) {
+  static Releaser* const releaser = StartReleaser();
+  if (!releaser) {
     ::close(held);
     return;
   }
-  try {
-    std::thread([held] { ::close(held); }).detach();
-  } catch (const std::system_error&) {
-    ::close(held);
+  {
+    std::lock_guard<std::mutex> guard(releaser->lock);
+    releaser->held.push_back(held);
   }
+  releaser->wake.notify_one();
 }
 
 }  // namespace
