@@ -130,7 +130,7 @@ void PlainPassOverCube(benchmark::State& state) {
     state.SkipWithError("load failed");
     return;
   }
-  const std::vector<int16_t>& cells = Volume3D.Cube3DData.Cells;
+  const CubeCells& cells = Volume3D.Cube3DData.Cells;
   for (auto _ : state) {
     int64_t sum = std::accumulate(cells.begin(), cells.end(), int64_t(0));
     benchmark::DoNotOptimize(sum);

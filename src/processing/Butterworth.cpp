@@ -203,26 +203,9 @@ void FilterOne(const float* in, float* fwd, float* out, int32_t n, int32_t total
   for (int32_t r = 0; r < total; ++r) out[total - r] = float(a[r]);
 }
 
-typedef double V8d __attribute__((vector_size(64)));
-typedef long long V8l __attribute__((vector_size(64)));
-
-// m[i][j] := m[j][i], in registers.
-VORLEN_LANE_INLINE void Transpose(V8d (&m)[8]) {
-  V8d t[8], u[8];
-  for (int i = 0; i < 8; i += 2) {
-    t[i] = __builtin_shuffle(m[i], m[i + 1], V8l{0, 8, 2, 10, 4, 12, 6, 14});
-    t[i + 1] = __builtin_shuffle(m[i], m[i + 1], V8l{1, 9, 3, 11, 5, 13, 7, 15});
-  }
-  for (int i = 0; i < 8; ++i) {
-    if (i & 2) continue;
-    u[i] = __builtin_shuffle(t[i], t[i + 2], V8l{0, 1, 8, 9, 4, 5, 12, 13});
-    u[i + 2] = __builtin_shuffle(t[i], t[i + 2], V8l{2, 3, 10, 11, 6, 7, 14, 15});
-  }
-  for (int i = 0; i < 4; ++i) {
-    m[i] = __builtin_shuffle(u[i], u[i + 4], V8l{0, 1, 2, 3, 8, 9, 10, 11});
-    m[i + 4] = __builtin_shuffle(u[i], u[i + 4], V8l{4, 5, 6, 7, 12, 13, 14, 15});
-  }
-}
+using lanes::Transpose;
+using lanes::V8d;
+using lanes::V8l;
 
 // kFftLanes traces in U vectors V per row; lanes >= Lanes are zeros and
 // their results dropped. Trace l is column l of the rows; where a row is one

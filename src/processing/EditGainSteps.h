@@ -35,7 +35,7 @@ class EditGainSteps {
   // Steps whose traces may go through ApplyGroup together, up to GroupSize
   // at once, each coming out as Apply makes it alone.
   static bool Groups(const std::string& Name);
-  static constexpr int32_t kGroupSize = 8;
+  static constexpr int32_t kGroupSize = 16;
   void ApplyGroup(const std::string& Name, const FilterArray* const* In, FilterArray* const* Out, int32_t Count);
 
  private:

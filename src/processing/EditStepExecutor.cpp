@@ -87,6 +87,7 @@ class EditRun {
   EditLineSteps lines_;
   EditSecondProfile second_;
   std::string name_;
+  bool ranged_ = false, grouped_ = false;  // LeftAsRead can apply; traces gained in groups
   int32_t N_ = 0, ns_ = 0;
   ReusedTrace x_{0.0f}, y_{0.0f}, before_{0.0f}, zero_{0.0f};
   int32_t r_ = 1, row_ = 1, target_ = 0;
@@ -360,9 +361,7 @@ bool EditRun::TimeTrace(int32_t k) {
 // output traces outside CurStepParam3 .. CurStepParam4 as they were.
 bool EditRun::LeftAsRead(int32_t Number) const {
   const CurrentStepState& st = CurrentStep;
-  const bool ranged =
-      name_ == "x-distance decay(db)" || name_ == "manual gain (x)" || EditGainSteps::TakesTraceRange(name_);
-  return ranged && st.CurStepParam8 == 1 && (Number < st.CurStepParam3 || Number > st.CurStepParam4);
+  return ranged_ && st.CurStepParam8 == 1 && (Number < st.CurStepParam3 || Number > st.CurStepParam4);
 }
 
 int32_t EditRun::GroupedGainTrace(int32_t k) {
@@ -475,7 +474,7 @@ int32_t EditRun::Trace(int32_t k) {
   CurrentStepState& st = CurrentStep;
   EditValueTableState& t = EditValueTable;
   FilterArray& x = *x_;
-  if (EditGainSteps::Groups(name_))
+  if (grouped_)
     if (const int32_t next = GroupedGainTrace(k); next >= 0) return next;
   if (!Read(k, x)) return 0;
   if (TimeStep()) return TimeTrace(k) ? k + 1 : 0;
@@ -613,6 +612,9 @@ int32_t EditRun::Trace(int32_t k) {
 
 bool EditRun::Run(bool clearStatus) {
   name_ = CurrentStep.CurStepName;
+  // Asked of every trace, so decided once.
+  ranged_ = name_ == "x-distance decay(db)" || name_ == "manual gain (x)" || EditGainSteps::TakesTraceRange(name_);
+  grouped_ = EditGainSteps::Groups(name_);
   if (EditSecondProfile::Handles(name_) && !second_.Open(name_)) {
     CancelFlag = true;
     return false;

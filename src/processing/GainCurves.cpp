@@ -185,22 +185,62 @@ void AgcRunningSumLanes(const double* const* A, double* const* S, int64_t n, int
   for (int l = 0; l < Lanes; ++l) Largest[l] = top[l];
 }
 
+typedef float V8f __attribute__((vector_size(32)));
+using lanes::Load;
+using lanes::Store;
+using lanes::V8d;
+using lanes::V8l;
+
+// Eight doubles in one vector where the processor has it. Division and the
+// other operations here round alike at every width, and nothing can be
+// contracted (no product is added).
+#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__AVX512F__)
+#define VORLEN_AGC_WIDE
+#else
+#define VORLEN_AGC_WIDE __attribute__((target("avx512f")))
+#endif
+bool AgcWideLanes() {
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+}
+#else
+#define VORLEN_AGC_WIDE
+bool AgcWideLanes() { return false; }
+#endif
+
 // Out[i] = In[i] min(limit, scaled / S[i]) where S[i] > 0, else 0, for float samples.
-VORLEN_LANE_CLONES void AgcApply(const float* In, const double* S, float* Out, int64_t n, double scaled, double limit) {
+template <class VD, class VF>
+VORLEN_LANE_INLINE void AgcApplyAs(const float* In, const double* S, float* Out, int64_t n, double scaled,
+                                   double limit) {
+  constexpr int64_t W = int64_t(sizeof(VD) / sizeof(double));
+  const VD zero{}, lim = zero + limit, sc = zero + scaled;
   int64_t i = 1;
-  const V4d zero{}, lim{limit, limit, limit, limit}, sc{scaled, scaled, scaled, scaled};
-  for (; i + 3 <= n; i += 4) {
-    V4f x;
-    V4d s;
-    std::memcpy(&x, In + i, sizeof x);
-    std::memcpy(&s, S + i, sizeof s);
-    const V4d q = sc / s;
-    const V4d g = q < lim ? q : lim;
-    const V4d y = s > zero ? __builtin_convertvector(x, V4d) * g : zero;
-    const V4f out = __builtin_convertvector(y, V4f);
-    std::memcpy(Out + i, &out, sizeof out);
+  for (; i + W - 1 <= n; i += W) {
+    const VD s = Load<VD>(S + i);
+    const VD q = sc / s;
+    const VD g = q < lim ? q : lim;
+    const VD y = s > zero ? __builtin_convertvector(Load<VF>(In + i), VD) * g : zero;
+    Store(Out + i, __builtin_convertvector(y, VF));
   }
   for (; i <= n; ++i) Out[i] = S[i] > 0 ? float(In[i] * std::min(limit, scaled / S[i])) : 0.0f;
+}
+
+VORLEN_LANE_CLONES void AgcApplyNarrow(const float* In, const double* S, float* Out, int64_t n, double scaled,
+                                       double limit) {
+  AgcApplyAs<V4d, V4f>(In, S, Out, n, scaled, limit);
+}
+
+VORLEN_AGC_WIDE void AgcApplyWide(const float* In, const double* S, float* Out, int64_t n, double scaled,
+                                  double limit) {
+  AgcApplyAs<V8d, V8f>(In, S, Out, n, scaled, limit);
+}
+
+void AgcApply(const float* In, const double* S, float* Out, int64_t n, double scaled, double limit) {
+  if (AgcWideLanes())
+    AgcApplyWide(In, S, Out, n, scaled, limit);
+  else
+    AgcApplyNarrow(In, S, Out, n, scaled, limit);
 }
 
 }  // namespace
@@ -214,14 +254,17 @@ struct AgcTrace {
   double before = 0, first = 0;
 };
 
-// The window of m samples over n of a trace: h on either side, held to
-// what the sums can reach.
-struct AgcWindow {
+// The window of m samples over n of a trace (h on either side, held to what
+// the sums can reach) and the gain, as taken from the header variables.
+struct AgcSettings {
   int64_t n = 0, m = 0, h = 0, reach = 0;
+  float level = 0, peak = 0, maxGain = 0;
+  int32_t normalise = 0;
+  bool integers = false;  // output rounded as 16-bit samples
 };
 
-AgcWindow AgcWindowOf(float Window, int32_t n) {
-  AgcWindow w;
+AgcSettings AgcWindowOf(float Window, int32_t n) {
+  AgcSettings w;
   w.n = SamplesOf(n);
   const double dt = Profile.TimeIncrement;
   w.m = dt > 0 && w.n >= 1 ? RoundToInt64(std::clamp(double(Window) / dt, -1e9, 1e9)) : 0;
@@ -234,7 +277,7 @@ AgcWindow AgcWindowOf(float Window, int32_t n) {
 // needs no tests: positions before the trace stand for the mean of its
 // first h + 1 samples, those behind it for its last sample. A window wider
 // than the trace is held to what the sums can reach.
-void AgcLayOut(const FilterArray& InTrace, const AgcWindow& w, AgcTrace& t) {
+void AgcLayOut(const FilterArray& InTrace, const AgcSettings& w, AgcTrace& t) {
   const int64_t n = w.n, h = w.h, reach = w.reach;
   t.padded.resize(size_t(n + 2 * reach + 2));
   double* A = t.A = t.padded.data() + reach + 1;  // A[i] for i = -reach .. n + reach
@@ -252,7 +295,7 @@ void AgcLayOut(const FilterArray& InTrace, const AgcWindow& w, AgcTrace& t) {
 }
 
 // The running sums of one trace; returns the largest.
-double AgcSums(const AgcWindow& w, AgcTrace& t) {
+double AgcSums(const AgcSettings& w, AgcTrace& t) {
   const int64_t n = w.n, h = w.h;
   if (h <= w.reach) return AgcRunningSums(t.A, t.S.data(), t.D.data(), n, h, t.first);
   const double* A = t.A;
@@ -266,11 +309,19 @@ double AgcSums(const AgcWindow& w, AgcTrace& t) {
   return T;
 }
 
-void AgcOutput(const FilterArray& InTrace, FilterArray& OutTrace, const double* S, int64_t n, double T,
-               int32_t Normalise, float Peak, float MaxGain, float Level) {
-  const double scaled = double(Level) * T, limit = double(MaxGain);
-  const bool integers = Profile.DataFormatCode == 0 || Profile.DataFormatCode == 2;
-  if (integers) {
+void AgcNormalise(FilterArray& OutTrace, const AgcSettings& w) {
+  if (w.normalise != 1) return;
+  const int64_t n = w.n;
+  float R = 0;
+  for (int64_t i = 1; i <= n; ++i) R = std::max(R, std::fabs(OutTrace[size_t(i)]));
+  if (R > 0)
+    for (int64_t i = 1; i <= n; ++i) OutTrace[size_t(i)] = w.peak * OutTrace[size_t(i)] / R;
+}
+
+void AgcOutput(const FilterArray& InTrace, FilterArray& OutTrace, const double* S, double T, const AgcSettings& w) {
+  const int64_t n = w.n;
+  const double scaled = double(w.level) * T, limit = double(w.maxGain);
+  if (w.integers) {
     for (int64_t i = 1; i <= n; ++i) {
       const double s = S[size_t(i)];
       const double y = s > 0 ? InTrace[size_t(i)] * std::min(limit, scaled / s) : 0.0;
@@ -279,32 +330,23 @@ void AgcOutput(const FilterArray& InTrace, FilterArray& OutTrace, const double* 
   } else {
     AgcApply(InTrace.data(), S, OutTrace.data(), n, scaled, limit);
   }
-  if (Normalise == 1) {
-    float R = 0;
-    for (int64_t i = 1; i <= n; ++i) R = std::max(R, std::fabs(OutTrace[size_t(i)]));
-    if (R > 0)
-      for (int64_t i = 1; i <= n; ++i) OutTrace[size_t(i)] = Peak * OutTrace[size_t(i)] / R;
-  }
+  AgcNormalise(OutTrace, w);
 }
 
-void AgcLevel(float& Level, const AgcWindow& w) {
+// Level 0 is taken as 1 and written back.
+AgcSettings AgcSettingsFor(float Window, int32_t Normalise, float Peak, float MaxGain, int32_t n, float& Level) {
+  AgcSettings w = AgcWindowOf(Window, n);
   if (Level == 0 && Profile.TimeIncrement > 0 && w.n >= 1) Level = 1;
+  w.level = Level;
+  w.peak = Peak;
+  w.maxGain = MaxGain;
+  w.normalise = Normalise;
+  w.integers = Profile.DataFormatCode == 0 || Profile.DataFormatCode == 2;
+  return w;
 }
 
-template <int Lanes>
-void AgcSumsInLanes(const AgcWindow& w, AgcTrace* T, double* Largest) {
-  const double* A[Lanes];
-  double* S[Lanes];
-  for (int l = 0; l < Lanes; ++l) A[l] = T[l].A, S[l] = T[l].S.data();
-  AgcRunningSumLanes<Lanes>(A, S, w.n, w.h, Largest);
-}
-
-}  // namespace
-
-void ApplyAgcGain(const FilterArray& InTrace, FilterArray& OutTrace, float& Window, int32_t Normalise, float Peak,
-                  float MaxGain, int32_t n, float& Level) {
-  const AgcWindow w = AgcWindowOf(Window, n);
-  AgcLevel(Level, w);
+// One trace with settings taken before.
+void AgcOneTrace(const FilterArray& InTrace, FilterArray& OutTrace, const AgcSettings& w) {
   if (w.m < 2) {
     std::copy(InTrace.begin() + 1, InTrace.begin() + 1 + w.n, OutTrace.begin() + 1);
     return;
@@ -312,18 +354,158 @@ void ApplyAgcGain(const FilterArray& InTrace, FilterArray& OutTrace, float& Wind
   thread_local AgcTrace t;
   AgcLayOut(InTrace, w, t);
   const double T = AgcSums(w, t);
-  AgcOutput(InTrace, OutTrace, t.S.data(), w.n, T, Normalise, Peak, MaxGain, Level);
+  AgcOutput(InTrace, OutTrace, t.S.data(), T, w);
+}
+
+template <int Lanes>
+void AgcSumsInLanes(const AgcSettings& w, AgcTrace* T, double* Largest) {
+  const double* A[Lanes];
+  double* S[Lanes];
+  for (int l = 0; l < Lanes; ++l) A[l] = T[l].A, S[l] = T[l].S.data();
+  AgcRunningSumLanes<Lanes>(A, S, w.n, w.h, Largest);
+}
+
+// The AGC of Count (2 .. 8 H) traces at once, H vectors of eight lanes a
+// row: row i holds sample i of every trace, so that each lane goes through
+// the operations of AgcLayOut, AgcRunningSumLanes and AgcOutput in their
+// order, and H running sums go side by side. Traces move to and from the
+// rows as 8x8 blocks transposed in registers.
+template <int H>
+VORLEN_LANE_INLINE void AgcLanesAs(const FilterArray* const* In, FilterArray* const* Out, int32_t Count,
+                                   const AgcSettings& w) {
+  constexpr int L = 8 * H;
+  const int64_t n = w.n, h = w.h, reach = w.reach;
+  // The samples in rows -reach .. n + reach; the rows outside the trace hold
+  // magnitudes, so |row| is what AgcLayOut lays out. The running sums of a
+  // row go beside it, in the other half of its line pair(s), so that no
+  // store of a sum is taken for one of the loads ahead of it that share its
+  // low address bits.
+  thread_local std::vector<double> rows;
+  thread_local std::vector<float> zeros, unused;
+  rows.resize(size_t(n + 2 * reach + 1) * 2 * L);
+  if (zeros.size() < size_t(n) + 8) zeros.assign(size_t(n) + 8, 0.0f);
+  unused.resize(size_t(n) + 8);
+  double* P = rows.data() + reach * 2 * L;
+  const auto row = [P](int64_t i, int v) { return P + 2 * L * i + 8 * v; };
+  const auto sumRow = [P](int64_t i, int v) { return P + 2 * L * i + L + 8 * v; };
+  const float* from[L];
+  float* to[L];
+  for (int32_t l = 0; l < L; ++l) {
+    from[l] = l < Count ? In[l]->data() : zeros.data();
+    to[l] = l < Count ? Out[l]->data() : unused.data();
+  }
+  const V8l magnitudeBits = V8l{} + 0x7FFFFFFFFFFFFFFFLL;
+  const auto abs = [magnitudeBits](V8d v) VORLEN_LANE_INLINE_LAMBDA { return V8d(V8l(v) & magnitudeBits); };
+
+  // Rows 1 .. ready moved from the traces; the rows behind the trace are
+  // laid out once all are.
+  int64_t ready = 0;
+  const auto moveBlock = [&]() VORLEN_LANE_INLINE_LAMBDA {
+    for (int v = 0; v < H; ++v) {
+      V8d m[8];
+      for (int l = 0; l < 8; ++l) m[l] = __builtin_convertvector(Load<V8f>(from[8 * v + l] + ready + 1), V8d);
+      lanes::Transpose(m);
+      for (int j = 0; j < 8; ++j) Store(row(ready + 1 + j, v), m[j]);
+    }
+    ready += 8;
+  };
+  const auto moveRest = [&]() VORLEN_LANE_INLINE_LAMBDA {
+    for (; ready < n; ++ready)
+      for (int l = 0; l < L; ++l) row(ready + 1, 0)[l] = double(from[l][ready + 1]);
+    for (int v = 0; v < H; ++v) {
+      const V8d last = abs(Load<V8d>(row(n, v)));
+      for (int64_t k = n + 1; k <= n + reach; ++k) Store(row(k, v), last);
+    }
+  };
+  while (ready + 8 <= n && ready < h + 1) moveBlock();
+  if (ready < h + 1) moveRest();
+
+  V8d sum[H], top[H];
+  for (int v = 0; v < H; ++v) {
+    V8d lead{};
+    for (int64_t k = 1; k <= std::min<int64_t>(h + 1, n); ++k) lead += abs(Load<V8d>(row(k, v)));
+    const V8d before = lead / double(h + 1);
+    for (int64_t k = -reach; k <= 0; ++k) Store(row(k, v), before);
+    sum[v] = V8d{};
+    for (int64_t k = 1 - h; k <= 1 + h; ++k) sum[v] += abs(Load<V8d>(row(k, v)));
+    top[v] = sum[v];
+    Store(sumRow(1, v), sum[v]);
+  }
+  // The sums wait on one addition after another; the rows still to be moved
+  // go in between.
+  int64_t summed = 1;
+  const auto sumsTo = [&](int64_t last) VORLEN_LANE_INLINE_LAMBDA {
+    for (int64_t k = summed + 1; k <= last; ++k)
+      for (int v = 0; v < H; ++v) {
+        sum[v] += abs(Load<V8d>(row(k + h, v))) - abs(Load<V8d>(row(k - 1 - h, v)));
+        Store(sumRow(k, v), sum[v]);
+        top[v] = top[v] < sum[v] ? sum[v] : top[v];
+      }
+    summed = std::max(summed, last);
+  };
+  while (ready + 8 <= n) {
+    moveBlock();
+    sumsTo(ready - h);
+  }
+  moveRest();
+  sumsTo(n);
+
+  const V8d zero{}, limit = zero + double(w.maxGain);
+  V8d scaled[H];
+  for (int v = 0; v < H; ++v) scaled[v] = double(w.level) * top[v];
+  const auto gained = [&](int64_t k, int v) VORLEN_LANE_INLINE_LAMBDA {
+    const V8d s = Load<V8d>(sumRow(k, v)), q = scaled[v] / s, g = q < limit ? q : limit;
+    return s > zero ? Load<V8d>(row(k, v)) * g : zero;
+  };
+  if (w.integers) {
+    for (int64_t k = 1; k <= n; ++k)
+      for (int v = 0; v < H; ++v) Store(sumRow(k, v), gained(k, v));
+    for (int32_t l = 0; l < Count; ++l)
+      for (int64_t k = 1; k <= n; ++k)
+        to[l][k] = float(std::clamp(std::nearbyint(sumRow(k, 0)[l]), -32000.0, 32000.0));
+  } else {
+    int64_t i = 1;
+    for (; i + 7 <= n; i += 8)
+      for (int v = 0; v < H; ++v) {
+        V8d m[8];
+        for (int j = 0; j < 8; ++j) m[j] = gained(i + j, v);
+        lanes::Transpose(m);
+        for (int l = 0; l < 8; ++l) Store(to[8 * v + l] + i, __builtin_convertvector(m[l], V8f));
+      }
+    for (; i <= n; ++i)
+      for (int v = 0; v < H; ++v) {
+        const V8d y = gained(i, v);
+        for (int l = 0; l < 8 && 8 * v + l < Count; ++l) to[8 * v + l][i] = float(y[l]);
+      }
+  }
+  for (int32_t l = 0; l < Count; ++l) AgcNormalise(*Out[l], w);
+}
+
+VORLEN_AGC_WIDE void AgcLanesWide(const FilterArray* const* In, FilterArray* const* Out, int32_t Count,
+                                  const AgcSettings& w) {
+  if (Count <= 8)
+    AgcLanesAs<1>(In, Out, Count, w);
+  else
+    AgcLanesAs<2>(In, Out, Count, w);
+}
+
+}  // namespace
+
+void ApplyAgcGain(const FilterArray& InTrace, FilterArray& OutTrace, float& Window, int32_t Normalise, float Peak,
+                  float MaxGain, int32_t n, float& Level) {
+  AgcOneTrace(InTrace, OutTrace, AgcSettingsFor(Window, Normalise, Peak, MaxGain, n, Level));
 }
 
 void ApplyAgcGainTraces(const FilterArray* const* InTraces, FilterArray* const* OutTraces, int32_t Count,
                         float& Window, int32_t Normalise, float Peak, float MaxGain, int32_t n, float& Level) {
-  const AgcWindow w = AgcWindowOf(Window, n);
   Count = std::clamp<int32_t>(Count, 0, kAgcLanes);
+  if (Count == 0) return;
+  const AgcSettings w = AgcSettingsFor(Window, Normalise, Peak, MaxGain, n, Level);
   if (Count < 2 || w.m < 2 || w.h > w.reach) {
-    for (int32_t l = 0; l < Count; ++l) ApplyAgcGain(*InTraces[l], *OutTraces[l], Window, Normalise, Peak, MaxGain, n, Level);
+    for (int32_t l = 0; l < Count; ++l) AgcOneTrace(*InTraces[l], *OutTraces[l], w);
     return;
   }
-  AgcLevel(Level, w);
+  if (AgcWideLanes()) return AgcLanesWide(InTraces, OutTraces, Count, w);
   thread_local std::array<AgcTrace, kAgcLanes> lanes;
   for (int32_t l = 0; l < Count; ++l) AgcLayOut(*InTraces[l], w, lanes[size_t(l)]);
   double largest[kAgcLanes];
@@ -332,9 +514,7 @@ void ApplyAgcGainTraces(const FilterArray* const* InTraces, FilterArray* const* 
   for (; l + 4 <= Count; l += 4) AgcSumsInLanes<4>(w, &lanes[size_t(l)], largest + l);
   for (; l + 2 <= Count; l += 2) AgcSumsInLanes<2>(w, &lanes[size_t(l)], largest + l);
   for (; l < Count; ++l) AgcSumsInLanes<1>(w, &lanes[size_t(l)], largest + l);
-  for (l = 0; l < Count; ++l)
-    AgcOutput(*InTraces[l], *OutTraces[l], lanes[size_t(l)].S.data(), w.n, largest[l], Normalise, Peak, MaxGain,
-              Level);
+  for (l = 0; l < Count; ++l) AgcOutput(*InTraces[l], *OutTraces[l], lanes[size_t(l)].S.data(), largest[l], w);
 }
 
 void CompensateStripes(const FilterArray& InTrace, FilterArray& OutTrace, int32_t TraceNumber, int32_t n) {

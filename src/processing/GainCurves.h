@@ -24,7 +24,7 @@ void ApplyAgcGain(const FilterArray& InTrace, FilterArray& OutTrace, float& Wind
                   float MaxGain, int32_t n, float& Level);
 // ApplyAgcGain of Count traces (at most kAgcLanes), each with the bits it
 // has alone; their running sums go side by side.
-constexpr int32_t kAgcLanes = 8;
+constexpr int32_t kAgcLanes = 16;
 void ApplyAgcGainTraces(const FilterArray* const* InTraces, FilterArray* const* OutTraces, int32_t Count,
                         float& Window, int32_t Normalise, float Peak, float MaxGain, int32_t n, float& Level);
 void CompensateStripes(const FilterArray& InTrace, FilterArray& OutTrace, int32_t TraceNumber, int32_t n);

@@ -1,7 +1,8 @@
 #pragma once
 // What the kernels that run several traces in vector lanes share: the AVX2
 // clone of a function (without FMA, so every version gives the same bits)
-// picked at load time, and unaligned vector loads and stores.
+// picked at load time, unaligned vector loads and stores, and the 8x8
+// transpose that moves eight traces to and from rows of eight lanes.
 #include <cstring>
 
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -12,6 +13,8 @@
 #define VORLEN_LANE_CLONES
 #endif
 #define VORLEN_LANE_INLINE inline __attribute__((always_inline))
+// The same for a lambda, which does not take the target of its function.
+#define VORLEN_LANE_INLINE_LAMBDA __attribute__((always_inline))
 
 namespace lanes {
 
@@ -25,6 +28,27 @@ VORLEN_LANE_INLINE V Load(const T* p) {
 template <class V, class T>
 VORLEN_LANE_INLINE void Store(T* p, V v) {
   std::memcpy(p, &v, sizeof(V));
+}
+
+typedef double V8d __attribute__((vector_size(64)));
+typedef long long V8l __attribute__((vector_size(64)));
+
+// m[i][j] := m[j][i], in registers.
+VORLEN_LANE_INLINE void Transpose(V8d (&m)[8]) {
+  V8d t[8], u[8];
+  for (int i = 0; i < 8; i += 2) {
+    t[i] = __builtin_shuffle(m[i], m[i + 1], V8l{0, 8, 2, 10, 4, 12, 6, 14});
+    t[i + 1] = __builtin_shuffle(m[i], m[i + 1], V8l{1, 9, 3, 11, 5, 13, 7, 15});
+  }
+  for (int i = 0; i < 8; ++i) {
+    if (i & 2) continue;
+    u[i] = __builtin_shuffle(t[i], t[i + 2], V8l{0, 1, 8, 9, 4, 5, 12, 13});
+    u[i + 2] = __builtin_shuffle(t[i], t[i + 2], V8l{2, 3, 10, 11, 6, 7, 14, 15});
+  }
+  for (int i = 0; i < 4; ++i) {
+    m[i] = __builtin_shuffle(u[i], u[i + 4], V8l{0, 1, 2, 3, 8, 9, 10, 11});
+    m[i + 4] = __builtin_shuffle(u[i], u[i + 4], V8l{4, 5, 6, 7, 12, 13, 14, 15});
+  }
 }
 
 }  // namespace lanes

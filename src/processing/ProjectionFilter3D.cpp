@@ -190,7 +190,7 @@ void ProjectReconstruct3D(bool& Stop, const std::string& StepName, const WholeFi
   run.Finish(P);
 }
 
-bool ProjectReconstructCube16(std::vector<int16_t>& Cells, int32_t Size1, int32_t Size2, int32_t Size3,
+bool ProjectReconstructCube16(std::span<int16_t> Cells, int32_t Size1, int32_t Size2, int32_t Size3,
                               bool LinesFirst, const ProjectReconstructSettings& S, bool& Stop) {
   if (!(S.NominalFrequency > 0)) {
     ShowErrorOk("nominal frequency <= 0");

@@ -5,6 +5,7 @@
 // from the global means; the samples where the projections agree are marked
 // with 0.8 of the largest amplitude, all others become 0.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,5 +37,5 @@ void ProjectReconstruct3D(bool& Stop, const std::string& StepName, const WholeFi
 // position and j the line, or the other way round with LinesFirst. The
 // result is rounded, halves to even. False, the cube as it was, at Cancel or
 // "nominal frequency <= 0".
-bool ProjectReconstructCube16(std::vector<int16_t>& Cells, int32_t Size1, int32_t Size2, int32_t Size3,
+bool ProjectReconstructCube16(std::span<int16_t> Cells, int32_t Size1, int32_t Size2, int32_t Size3,
                               bool LinesFirst, const ProjectReconstructSettings& S, bool& Stop);

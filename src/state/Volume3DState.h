@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/LargePages.h"
+
 constexpr int32_t kMax3DPointsPerDirection = 2048;
 constexpr int32_t kMaxCutPoints = 2048;      // columns and rows of a cut
 constexpr int32_t kMaxCutWindows = 25;       // windows of the windows mode
@@ -21,9 +23,13 @@ constexpr int32_t kNormalizeCurveLength = 65537;  // index 0..65536, samples fro
 // Stamp source of TCube3D::Revision; never reset, so a stamp is never reused.
 inline uint64_t LastCube3DRevision = 0;
 
+// The cells of a cube: a load writes every cell itself, so growing the block
+// initialises nothing.
+using CubeCells = std::vector<int16_t, DefaultInitAllocator<int16_t>>;
+
 struct TCube3D {
   int32_t Size1 = 0, Size2 = 0, Size3 = 0;
-  std::vector<int16_t> Cells;
+  CubeCells Cells;
   // A fresh stamp after every write access, so that copies kept of the cells
   // (the time-slice blocks of the cut engine) know when they are stale. A
   // writer of Cells itself calls Touch(); 0 means "never stamped".

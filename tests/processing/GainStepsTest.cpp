@@ -214,6 +214,56 @@ TEST(GainCurve, AgcOfTracesTogetherEqualsEachAlone) {
   }
 }
 
+// Traces gained together move through rows of eight-lane vectors in blocks of eight
+// samples; every lane keeps the bits of the literal running window whatever
+// the count, however many samples are left behind the last block, with the
+// window reaching past both ends, a held gain, integer rounding, signed
+// zeros and an infinite sample.
+TEST(GainCurve, AgcOfTracesTogetherEqualsTheLiteralRunningWindow) {
+  struct Case {
+    int n;
+    float window;
+    int format;
+    float maxGain;
+  };
+  const Case cases[] = {{7, 3, 3, 1e6f},     {9, 2, 3, 1e6f},      {20, 20, 3, 1e6f},   {203, 25, 3, 2.5f},
+                        {203, 25, 2, 1e6f},  {1031, 25, 3, 1e6f},  {1030, 7.5f, 0, 4}, {100, 49.5f, 3, 1e6f}};
+  for (const Case& c : cases) {
+    for (int count = 2; count <= kAgcLanes; ++count) {
+      SCOPED_TRACE(std::to_string(c.n) + " / " + std::to_string(c.window) + " / " + std::to_string(count));
+      ResetProgramState();
+      UseTrace(c.n, 0.5f);
+      Profile.DataFormatCode = c.format;
+      std::vector<std::vector<float>> traces;
+      std::vector<std::unique_ptr<FilterArray>> in, out;
+      const FilterArray* inPtr[kAgcLanes];
+      FilterArray* outPtr[kAgcLanes];
+      for (int l = 0; l < count; ++l) {
+        std::vector<float> trace = Noise(c.n, uint32_t(c.n * 7 + l), float(l + 1) * 20);
+        if (l % 2 == 1)
+          for (int i = 1; i <= c.n; ++i) trace[size_t(i)] = std::ldexp(trace[size_t(i)], (i * 29) % 61 - 30);
+        for (int i = 2 + l; i <= c.n; i += 9) trace[size_t(i)] = -0.0f;
+        if (l == 3) trace[size_t(c.n / 2 + 1)] = std::numeric_limits<float>::infinity();
+        traces.push_back(trace);
+        in.push_back(Buffer(trace));
+        out.push_back(std::make_unique<FilterArray>());
+        inPtr[l] = in.back().get();
+        outPtr[l] = out.back().get();
+      }
+      float window = c.window, level = 1.5f;
+      ApplyAgcGainTraces(inPtr, outPtr, count, window, 0, 0, c.maxGain, c.n, level);
+      const bool integers = c.format == 0 || c.format == 2;
+      for (int l = 0; l < count; ++l) {
+        const std::vector<float> expected =
+            LiteralAgc(traces[size_t(l)], c.n, 0.5, c.window, 1.5f, c.maxGain, integers);
+        for (int i = 1; i <= c.n; ++i)
+          ASSERT_EQ(std::bit_cast<uint32_t>((*out[size_t(l)])[size_t(i)]), std::bit_cast<uint32_t>(expected[size_t(i)]))
+              << "trace " << l << " sample " << i;
+      }
+    }
+  }
+}
+
 TEST(GainOracle, GainFunctionEqualsNumpyAndKeepsItsLimits) {
   struct Case {
     const char* unit;

@@ -1,6 +1,7 @@
 // Loading 3D files and DuroRev3O text data into the cube.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -98,6 +99,84 @@ TEST_F(CubeLoaderTest, ShortLinesLeaveZerosBeyondTheirEnd) {
   EXPECT_EQ(c.At(11, 1, 1), 0);
   EXPECT_EQ(c.At(12, 1, 5), 0);
   EXPECT_EQ(c.At(1, 2, 1), 100 * 11 + 1);
+}
+
+// Lines of uneven length, enough traces to spread the load over several
+// threads, loaded over a cube of the same size that holds other values: every
+// cell is the trace's sample or, where no trace reaches, 0; and the flags of
+// one trace anywhere in the file still warn.
+TEST_F(CubeLoaderTest, RaggedLinesOverAnOldCubeSetEveryCell) {
+  const std::string clipText =
+      "warning - datavalues > 32767 found - clipping has been done - please decrase data values using arithmetic "
+      "function multiplication";
+  const std::string smallText =
+      "warning - all datavalues < 10 - data resolution in 3D is very small - please increase data values using "
+      "arithmetic function multiplication";
+  struct Case {
+    const char* name;
+    bool alongX;
+    int hotTrace;  // a trace with one sample beyond 32767, 0 none
+    bool small;    // every value within 10
+  } cases[] = {{"lines along x", true, 0, false},
+               {"lines along y", false, 0, false},
+               {"one clipped sample in the last trace", true, -1, false},
+               {"one clipped sample in the first trace", false, 1, false},
+               {"all values small", true, 0, true}};
+  std::vector<int> lengths;
+  for (int j = 0; j < 40; ++j) lengths.push_back(180 + (j * 53) % 77);
+  lengths[7] = 1;
+  const std::vector<int32_t> ensembles = LinesOf(lengths);
+  const int traces = int(ensembles.size()), lines = int(lengths.size()), samples = 3;
+  const int longest = *std::max_element(lengths.begin(), lengths.end());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int hot = c.hotTrace < 0 ? traces : c.hotTrace;
+    auto value = [&](int t, int s) {
+      if (t == hot && s == 2) return 40000.0f;
+      return c.small ? float((t + s) % 21 - 10) : float((t * 7 + s * 3) % 20001 - 10000);
+    };
+    for (const bool fresh : {true, false}) {
+      SCOPED_TRACE(fresh ? "fresh state" : "over an old cube");
+      ResetProgramState();
+      project.MakeCurrentProject();
+      prompter->clear();
+      const size_t cellCount = size_t(longest + 1) * size_t(lines + 1) * size_t(samples + 1);
+      if (!fresh) Volume3D.Cube3DData.Cells.assign(cellCount + 1000, int16_t(-777));
+      Cube3DFileRecipe recipe;
+      recipe.ensembles = ensembles;
+      recipe.samples = samples;
+      recipe.direction = c.alongX ? "X" : "y";
+      recipe.constant = c.alongX ? "Y" : "x";
+      recipe.sample = value;
+      const std::string file = Write3DFile(project, "RAGGED", recipe);
+      Load3DLineMemo memo;
+      ASSERT_FALSE(LoadPrimary(file, &memo));
+      const TCube3D& cube = Volume3D.Cube3DData;
+      ASSERT_EQ(cube.Cells.size(), cellCount);
+      int first = 1;  // trace of the line's first record
+      std::vector<int> lineFirst;
+      for (int len : lengths) {
+        lineFirst.push_back(first);
+        first += len;
+      }
+      int wrong = 0;
+      for (int i = 0; i <= longest; ++i) {
+        for (int j = 0; j <= lines; ++j) {
+          for (int k = 0; k <= samples; ++k) {
+            const bool reached = i >= 1 && j >= 1 && k >= 1 && i <= lengths[size_t(j - 1)];
+            const float v = reached ? value(lineFirst[size_t(j - 1)] + i - 1, k) : 0.0f;
+            const int16_t want = int16_t(std::clamp(v, -32767.0f, 32767.0f));
+            const int16_t got = c.alongX ? cube.At(i, j, k) : cube.At(j, i, k);
+            if (got != want && ++wrong <= 5) ADD_FAILURE() << "cell " << i << ", " << j << ", " << k << ": " << got;
+          }
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(prompter->sawText(clipText), hot > 0);
+      EXPECT_EQ(prompter->sawText(smallText), c.small);
+      EXPECT_EQ(memo.lines.back(), "100 % finished");
+    }
+  }
 }
 
 TEST_F(CubeLoaderTest, NumpyWrittenFileGivesTheSameCubeInBothOrientations) {
@@ -396,7 +475,7 @@ TEST_F(CubeLoaderTest, ProjectReconstructLeavesOnlyMarksInTheCube) {
 
   Volume3D.Processing3DOptions[0] = 4;
   Volume3D.ReconstructParameters[1].NominalFrequency = 0;
-  const std::vector<int16_t> before = Volume3D.Cube3DData.Cells;
+  const CubeCells before = Volume3D.Cube3DData.Cells;
   ASSERT_FALSE(LoadPrimary(file));
   EXPECT_TRUE(prompter->sawText("nominal frequency <= 0"));
   EXPECT_EQ(Volume3D.Cube3DData.Cells, before);

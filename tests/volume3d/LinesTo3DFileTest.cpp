@@ -48,7 +48,7 @@ TLineTraces ReadBack(const std::string& file) {
   return line;
 }
 
-void WriteBytes(const fs::path& file, const std::vector<int16_t>& cells) {
+void WriteBytes(const fs::path& file, const CubeCells& cells) {
   std::ofstream out(file, std::ios::binary);
   out.write(reinterpret_cast<const char*>(cells.data()), std::streamsize(cells.size() * 2));
 }

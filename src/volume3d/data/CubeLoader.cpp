@@ -1,8 +1,10 @@
 #include "volume3d/data/CubeLoader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -10,12 +12,16 @@
 #include <limits>
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/NumericBasics.h"
 #include "core/TraceFile.h"
 #include "core/TraceScan.h"
+#include "geometry/ParallelChunks.h"
 #include "platform/LargePages.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -307,6 +313,169 @@ void CellSampleFlags(const uint8_t* from, int32_t count, bool stored, bool& clip
   }
 }
 
+// A file's records read by a few threads at once, each into a run buffer of
+// its own; IsOpen() is false when the file cannot be opened.
+class SharedRecordReader {
+ public:
+  explicit SharedRecordReader(const std::string& fileName) {
+    const std::filesystem::path path = ResolveCaseInsensitive(FromStoredName(fileName));
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  SharedRecordReader(const SharedRecordReader&) = delete;
+  SharedRecordReader& operator=(const SharedRecordReader&) = delete;
+  ~SharedRecordReader() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool IsOpen() const { return fd_ >= 0; }
+  // Exactly `bytes` at `offset`; false on an error or a short file.
+  bool ReadAt(int64_t offset, uint8_t* buffer, size_t bytes) const {
+    size_t done = 0;
+    while (done < bytes) {
+      const ssize_t got = ::pread(fd_, buffer + done, bytes - done, off_t(offset + int64_t(done)));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      done += size_t(got);
+    }
+    return true;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Records are read in runs of about this size; from this record size on only
+// the headers are read where only they are needed.
+constexpr int64_t kRecordRunBytes = 1 << 20;
+constexpr int64_t kHeaderOnlyRecordBytes = 8192;
+
+// Threads that read and convert the records of one load; more gain little
+// once the memory is busy.
+constexpr int kLoadWorkers = 4;
+
+// Records [begin, end) of `stride` bytes in runs of at most kRecordRunBytes
+// into `run`, each run handed to Visit(first record, count, bytes);
+// `prefix` > 0 reads only that many bytes of each record. False when a
+// read failed.
+template <class Visit>
+bool ReadRecordRuns(const SharedRecordReader& file, int64_t begin, int64_t end, int64_t stride, int64_t prefix,
+                    std::vector<uint8_t>& run, Visit visit) {
+  const int64_t perRun = prefix > 0 ? 1 : std::max<int64_t>(1, kRecordRunBytes / stride);
+  for (int64_t a = begin; a < end; a += perRun) {
+    const int64_t count = std::min(perRun, end - a);
+    const size_t bytes = size_t(prefix > 0 ? prefix : count * stride);
+    if (run.size() < bytes) run.resize(bytes);
+    if (!file.ReadAt(a * stride, run.data(), bytes)) return false;
+    visit(a, count, run.data());
+  }
+  return true;
+}
+
+// The ensemble numbers of records 0..count-1 into `ensembles`, as the header
+// reader takes them, read on a few threads. False when a read failed.
+bool ReadEnsembleNumbers(const SharedRecordReader& file, int64_t count, int64_t stride, int32_t code,
+                         std::vector<int32_t>& ensembles) {
+  ensembles.assign(size_t(std::max<int64_t>(count, 0)), 0);
+  WorkerPool pool(std::min(WorkersFor(ensembles.size()), kLoadWorkers));
+  std::vector<std::vector<uint8_t>> runs(size_t(pool.Workers()));
+  std::atomic<bool> failed{false};
+  const int64_t prefix = stride >= kHeaderOnlyRecordBytes ? TraceHeaderBytesFor(code) : 0;
+  pool.ForEachChunk(ensembles.size(), [&](size_t begin, size_t end, int worker) {
+    if (failed) return;
+    TTraceHeaderRecord header;
+    const bool read = ReadRecordRuns(file, int64_t(begin), int64_t(end), stride, prefix, runs[size_t(worker)],
+                                     [&](int64_t first, int64_t n, const uint8_t* bytes) {
+                                       for (int64_t k = 0; k < n; ++k) {
+                                         UnpackStoredTraceHeader(bytes + k * stride, code, header);
+                                         ensembles[size_t(first + k)] = header.EnsembleNumber;
+                                       }
+                                     });
+    if (!read) failed = true;
+  });
+  return !failed;
+}
+
+// Leaves CurrentTraceHeader and TraceData as reading records 0..count-1 one
+// by one leaves them.
+void LeaveLastRecordRead(RecordFile& f, int64_t stride, int64_t count, int32_t sampleCount) {
+  if (count <= 0) return;
+  f.SeekBytes((count - 1) * stride);
+  ReadTraceRecord(f, TraceData, sampleCount);
+}
+
+// The float records of a file in which every trace has a column of its own.
+struct TRecordColumns {
+  int64_t Stride = 0;
+  int HeaderBytes = 0;
+  int32_t Samples = 0;                               // stored samples per record
+  const std::vector<int64_t>* LineStarts = nullptr;  // first record of each line
+  int64_t Traces = 0;
+  bool AlongX = true;
+};
+
+// Every cell of the cube: column (i, j), i the trace in its line and j the
+// line, from record LineStarts[j - 1] + i - 1 when that line has it, as the
+// per-trace rule stores it; every other cell 0. Runs of records are read and
+// converted on a few threads, each writing only the columns of its records,
+// so the cells and flags do not depend on the split. False when a read
+// failed (the cells are then incomplete).
+bool CellsFromRecordRuns(TCube3D& cube, const SharedRecordReader& file, const TRecordColumns& r, bool& clipped,
+                         bool& allSmall) {
+  const size_t size3 = size_t(cube.Size3);
+  const int32_t cells = std::min(r.Samples, cube.Size3 - 1);
+  const std::vector<int64_t>& starts = *r.LineStarts;
+  const int64_t lines = int64_t(starts.size());
+  int16_t* const base = cube.Cells.data();
+  auto columnOf = [&](int64_t i, int64_t j) {
+    return base + (r.AlongX ? cube.IndexOf(int32_t(i), int32_t(j), 0) : cube.IndexOf(int32_t(j), int32_t(i), 0));
+  };
+  WorkerPool pool(std::min(WorkersFor(size_t(r.Traces)), kLoadWorkers));
+  std::vector<std::vector<uint8_t>> runs(size_t(pool.Workers()));
+  std::vector<char> over(runs.size(), 0), large(runs.size(), 0);
+  std::atomic<bool> failed{false};
+  pool.ForEachChunk(size_t(r.Traces), [&](size_t begin, size_t end, int worker) {
+    if (failed) return;
+    bool c = false, small = true;
+    // Line j (1-based) holds records starts[j - 1] .. starts[j] - 1.
+    int64_t j = std::upper_bound(starts.begin(), starts.end(), int64_t(begin)) - starts.begin();
+    const bool read = ReadRecordRuns(
+        file, int64_t(begin), int64_t(end), r.Stride, 0, runs[size_t(worker)],
+        [&](int64_t first, int64_t n, const uint8_t* bytes) {
+          for (int64_t k = 0; k < n; ++k) {
+            const int64_t h = first + k;
+            while (j < lines && starts[size_t(j)] <= h) ++j;
+            int16_t* column = columnOf(h - starts[size_t(j - 1)] + 1, j);
+            const uint8_t* samples = bytes + k * r.Stride + r.HeaderBytes;
+            column[0] = 0;
+            SinglesToCells(samples, cells, column + 1, true, c, small);
+            CellSampleFlags(samples + 4 * size_t(cells), r.Samples - cells, true, c, small);
+            std::fill(column + 1 + cells, column + size3, int16_t(0));
+          }
+        });
+    if (!read) failed = true;
+    over[size_t(worker)] |= char(c);
+    large[size_t(worker)] |= char(!small);
+  });
+  if (failed) return false;
+  // Columns no record reaches: index 0 of both directions and the ends of
+  // short lines.
+  const size_t size2 = size_t(cube.Size2);
+  pool.ForEachChunk(size_t(cube.Size1) * size2, [&](size_t begin, size_t end, int) {
+    for (size_t col = begin; col < end; ++col) {
+      const int64_t first = int64_t(col / size2), second = int64_t(col % size2);
+      const int64_t i = r.AlongX ? first : second, j = r.AlongX ? second : first;
+      const bool reached = i >= 1 && j >= 1 && j <= lines &&
+                           starts[size_t(j - 1)] + i - 1 < (j < lines ? starts[size_t(j)] : r.Traces);
+      if (!reached) std::fill(base + col * size3, base + (col + 1) * size3, int16_t(0));
+    }
+  });
+  for (size_t w = 0; w < over.size(); ++w) {
+    clipped = clipped || over[w];
+    allSmall = allSmall && !large[w];
+  }
+  cube.Touch();
+  return true;
+}
+
 // Applies the slot's load option to trace samples 1..n; false when the
 // envelope could not be computed.
 bool ApplyLoadOption(int32_t option, FilterArray& trace, int32_t n) {
@@ -576,6 +745,12 @@ void Read3DDataIntoRam(TCube3DLoadRequest& Request, TCube3D& Cube, Load3DMemo& M
   TDuroPoints points;
   double duroUpper = 0;
   RecordFile traceFile;
+  // The file read on a few threads in both passes, the first record of each
+  // line and the longest line the counting pass found.
+  std::unique_ptr<SharedRecordReader> shared;
+  int64_t recordStride = 0;
+  std::vector<int64_t> lineStarts;
+  int32_t longestLine = 0;
   if (duro) {
     // 5. Min/max pass over the points.
     v3.Max3DPointsX = duroInfo.NX;
@@ -631,11 +806,12 @@ void Read3DDataIntoRam(TCube3DLoadRequest& Request, TCube3D& Cube, Load3DMemo& M
       Aborted = true;
       return;
     }
+    recordStride = recordSize;
     int32_t lines = 1, inLine = 1, longest = 0;
     int32_t shortest = INT32_MAX;
     int32_t previous = 0;
-    ScanTraceHeaders(traceFile, Profile.NumberOfTraces, Profile.NumberOfSamples, [&](int64_t i) {
-      const int32_t ensemble = CurrentTraceHeader.EnsembleNumber;
+    lineStarts.assign(1, 0);
+    auto visit = [&](int64_t i, int32_t ensemble) {
       if (i > 0) {
         if (ensemble == previous) {
           ++inLine;
@@ -643,12 +819,25 @@ void Read3DDataIntoRam(TCube3DLoadRequest& Request, TCube3D& Cube, Load3DMemo& M
           shortest = std::min(shortest, inLine);
           inLine = 1;
           ++lines;
+          lineStarts.push_back(i);
         }
       }
       longest = std::max(longest, inLine);
       previous = ensemble;
-    });
+    };
+    shared = std::make_unique<SharedRecordReader>(Request.FileName);
+    std::vector<int32_t> ensembles;
+    if (shared->IsOpen() &&
+        ReadEnsembleNumbers(*shared, Profile.NumberOfTraces, recordSize, Profile.DataFormatCode, ensembles)) {
+      for (size_t i = 0; i < ensembles.size(); ++i) visit(int64_t(i), ensembles[i]);
+      LeaveLastRecordRead(traceFile, recordSize, Profile.NumberOfTraces, Profile.NumberOfSamples);
+    } else {
+      shared.reset();
+      ScanTraceHeaders(traceFile, Profile.NumberOfTraces, Profile.NumberOfSamples,
+                       [&](int64_t i) { visit(i, CurrentTraceHeader.EnsembleNumber); });
+    }
     shortest = std::min(shortest, inLine);
+    longestLine = longest;
     if (Profile.NumberOfTraces > 0) {
       v3.Max3DPointsX = longest;
       v3.Max3DPointsY = lines;
@@ -755,6 +944,19 @@ void Read3DDataIntoRam(TCube3DLoadRequest& Request, TCube3D& Cube, Load3DMemo& M
     }
   }
 
+  // Where every sample is a cell of its own and no option changes it, the
+  // cells of a float file come straight from its stored samples; and where
+  // besides every trace has a column of its own, the records are read and
+  // converted on a few threads, which write every cell.
+  const bool cellPerSample = !v3.OverlaySecond3DFile && v3.RescaleFactorZ == 1;
+  const bool cellsFromRecords = !duro && cellPerSample && option == 0 &&
+                                (Profile.DataFormatCode == 1 || Profile.DataFormatCode == 3) &&
+                                std::endian::native == std::endian::little;
+  const bool everyTraceInside = v3.RescaleFactorX == 1 && v3.RescaleFactorY == 1 && v3.CurrentSubdivision == 1 &&
+                                longestLine <= v3.Max3DPointsX && int64_t(lineStarts.size()) <= v3.Max3DPointsY;
+  bool cellsOnThreads = cellsFromRecords && shared && everyTraceInside &&
+                        recordStride == TraceRecordSizeFor(Profile.DataFormatCode, fileSamples);
+
   // 10. Cube allocation.
   const bool alongX = CubeLinesAlongX();
   if (!v3.OverlaySecond3DFile || Cube.Empty()) {
@@ -763,7 +965,9 @@ void Read3DDataIntoRam(TCube3DLoadRequest& Request, TCube3D& Cube, Load3DMemo& M
     Cube.Size1 = first + 1;
     Cube.Size2 = second + 1;
     Cube.Size3 = int32_t(Profile.NumberOfSamples) + 1;
-    AssignOnLargePages(Cube.Cells, size_t(Cube.Size1) * size_t(Cube.Size2) * size_t(Cube.Size3), int16_t(0));
+    ResizeOnLargePages(Cube.Cells, size_t(Cube.Size1) * size_t(Cube.Size2) * size_t(Cube.Size3));
+    // The threads write every cell; otherwise cells no trace reaches stay 0.
+    if (!cellsOnThreads) std::fill(Cube.Cells.begin(), Cube.Cells.end(), int16_t(0));
     Cube.Touch();
   }
 
@@ -786,12 +990,13 @@ void Read3DDataIntoRam(TCube3DLoadRequest& Request, TCube3D& Cube, Load3DMemo& M
   int32_t inLine = 1, line = 1, previousEnsemble = 0;
   FilterArray& trace = TraceData;
 
-  // Where every sample is a cell of its own and no option changes it, the
-  // cells of a float file come straight from its stored samples.
-  const bool cellPerSample = !v3.OverlaySecond3DFile && v3.RescaleFactorZ == 1;
-  const bool cellsFromRecords = !duro && cellPerSample && option == 0 &&
-                                (Profile.DataFormatCode == 1 || Profile.DataFormatCode == 3) &&
-                                std::endian::native == std::endian::little;
+  auto reportProgress = [&](int64_t h0) {
+    lastP = RoundToInt(double(h0 + 1) * 100.0 / double(traces));
+    if (lastP % 10 == 0 && lastP != reportedP) {
+      Memo.ReplaceLine(1, FinishedText(lastP));
+      reportedP = lastP;
+    }
+  };
 
   // The samples are in `trace`, or with `stored` the stored singles there.
   auto storeTrace = [&](int64_t h0, int32_t traceInLine, int32_t lineNo, const uint8_t* stored) {
@@ -830,12 +1035,7 @@ void Read3DDataIntoRam(TCube3DLoadRequest& Request, TCube3D& Cube, Load3DMemo& M
         }
       }
     }
-    const int64_t h = h0 + 1;
-    lastP = RoundToInt(double(h) * 100.0 / double(traces));
-    if (lastP % 10 == 0 && lastP != reportedP) {
-      Memo.ReplaceLine(1, FinishedText(lastP));
-      reportedP = lastP;
-    }
+    reportProgress(h0);
   };
 
   if (duro) {
@@ -861,25 +1061,44 @@ void Read3DDataIntoRam(TCube3DLoadRequest& Request, TCube3D& Cube, Load3DMemo& M
     Profile.NumberOfSamples = uint16_t(fileSamples);
     const int32_t fileCode = Profile.DataFormatCode;
     const int headerBytes = TraceHeaderBytesFor(fileCode);
-    ScanTraceRecordBytes(traceFile, traces, fileSamples, [&](int64_t h0, const uint8_t* record) {
-      const int32_t ensemble = CurrentTraceHeader.EnsembleNumber;
-      if (h0 > 0) {
-        if (ensemble == previousEnsemble) {
-          ++inLine;
-        } else {
-          inLine = 1;
-          ++line;
-        }
-      }
-      previousEnsemble = ensemble;
-      if (cellsFromRecords) {
-        storeTrace(h0, inLine, line, record + headerBytes);
+    if (cellsOnThreads) {
+      TRecordColumns r;
+      r.Stride = recordStride;
+      r.HeaderBytes = headerBytes;
+      r.Samples = n;
+      r.LineStarts = &lineStarts;
+      r.Traces = traces;
+      r.AlongX = alongX;
+      if (CellsFromRecordRuns(Cube, *shared, r, clipped, allSmall)) {
+        for (int64_t h0 = 0; h0 < traces; ++h0) reportProgress(h0);
+        LeaveLastRecordRead(traceFile, recordStride, traces, fileSamples);
       } else {
-        DecodeStoredSamples(record, fileCode, n, trace.data() + 1);
-        storeTrace(h0, inLine, line, nullptr);
+        // A failed read: the reading pass from the start, as if alone.
+        cellsOnThreads = false;
+        std::fill(Cube.Cells.begin(), Cube.Cells.end(), int16_t(0));
       }
-      return true;
-    });
+    }
+    if (!cellsOnThreads) {
+      ScanTraceRecordBytes(traceFile, traces, fileSamples, [&](int64_t h0, const uint8_t* record) {
+        const int32_t ensemble = CurrentTraceHeader.EnsembleNumber;
+        if (h0 > 0) {
+          if (ensemble == previousEnsemble) {
+            ++inLine;
+          } else {
+            inLine = 1;
+            ++line;
+          }
+        }
+        previousEnsemble = ensemble;
+        if (cellsFromRecords) {
+          storeTrace(h0, inLine, line, record + headerBytes);
+        } else {
+          DecodeStoredSamples(record, fileCode, n, trace.data() + 1);
+          storeTrace(h0, inLine, line, nullptr);
+        }
+        return true;
+      });
+    }
     Profile.NumberOfSamples = uint16_t(cubeSamples);
     traceFile.Close();
   }
