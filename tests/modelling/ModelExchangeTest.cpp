@@ -127,11 +127,11 @@ TEST_F(ModelExchangeTest, ModelTableSamplesTheLayersLikeNumpyInterp) {
 
 class RasterExchangeTest : public ModelExchangeTest {
  protected:
-  // A raster set "R" of 4 x 13 points in 2 planes, every file in its own format.
-  void WriteRasterSet(const std::string& name) {
+  // A raster set of 4 x 13 points in 2 planes (or as given), every file in its own format.
+  void WriteRasterSet(const std::string& name, int nx = 3, int nz = 12, int ny = 1) {
     TModelParameters& p = ModelRecords.ModelParameters;
     p.XStart = 1, p.ZStart = 0.5f, p.YStart = 2, p.DeltaX = 0.25f, p.DeltaZ = 0.25f;
-    p.NX = 3, p.NZ = 12, p.NY = 1, p.SourceType = 0;
+    p.NX = nx, p.NZ = nz, p.NY = ny, p.SourceType = 0;
     ASSERT_TRUE(WriteFDParameterFile(p, name));
     struct File {
       const char* ext;
@@ -195,6 +195,75 @@ TEST_F(RasterExchangeTest, RasFileOfAnotherGridOrCutShortReplacesNothing) {
 
   EXPECT_FALSE(ReadRasterExchangeFile(Ascii("NONE.ras"), ModelPath("R.FDP").string()));
   EXPECT_TRUE(prompter_->sawText("ascii file " + Ascii("NONE.ras") + " does not exist"));
+}
+
+// However the work is shared out (one part in one round, as a plain loop
+// does, or many small parts over many rounds and threads), export and import
+// write the same bytes, and a cut or broken table replaces nothing.
+TEST_F(RasterExchangeTest, RasFilesDoNotDependOnHowTheWorkIsShared) {
+  WriteRasterSet("R", 6, 36, 2);
+  const RasterExchangeSplit plain{1, size_t(1) << 24};
+  const RasterExchangeSplit splits[] = {{3, 4096}, {4, 1}, {8, 0}, {0, 0}, {2, 700}};
+  const char* const ext[] = {".FDP", ".FDS", ".FDD", ".FDQ", ".FDI"};
+  auto sameFiles = [&](const std::string& a, const std::string& b) {
+    for (const char* e : ext) EXPECT_EQ(mtest::ReadText(ModelPath(a + e)), mtest::ReadText(ModelPath(b + e))) << b << e;
+  };
+
+  ASSERT_TRUE(WriteRasterExchangeFile(ModelPath("R.FDP").string(), Ascii("R.ras"), plain));
+  const std::string table = mtest::ReadText(Ascii("R.ras"));
+  ASSERT_TRUE(ReadRasterExchangeFile(Ascii("R.ras"), ModelPath("S.FDP").string(), plain));
+  sameFiles("R", "S");
+  // A line longer than a round's buffer, and a last line without its end.
+  std::string wide = table;
+  wide.insert(wide.find(' ', wide.find('\n', wide.size() / 2) + 2), 9000, ' ');
+  wide.resize(wide.size() - 2);
+  WriteText(Ascii("W.ras"), wide);
+  for (const RasterExchangeSplit& split : splits) {
+    SCOPED_TRACE(std::to_string(split.threads) + " threads, rounds of " + std::to_string(split.roundBytes));
+    ASSERT_TRUE(WriteRasterExchangeFile(ModelPath("R.FDP").string(), Ascii("T.ras"), split));
+    EXPECT_EQ(mtest::ReadText(Ascii("T.ras")), table);
+    for (const char* name : {"R.ras", "W.ras"}) {
+      ASSERT_TRUE(ReadRasterExchangeFile(Ascii(name), ModelPath("T.FDP").string(), split)) << name;
+      sameFiles("S", "T");
+    }
+  }
+
+  // A file of the set left out and one ending inside a column give zeros
+  // from where they end, alike for every split.
+  fs::remove(ModelPath("R.FDQ"));
+  const std::string depths = mtest::ReadText(ModelPath("R.FDD"));
+  WriteText(ModelPath("R.FDD").string(), depths.substr(0, depths.size() / 2));
+  ASSERT_TRUE(WriteRasterExchangeFile(ModelPath("R.FDP").string(), Ascii("Z.ras"), plain));
+  const std::string zeros = mtest::ReadText(Ascii("Z.ras"));
+  const std::vector<std::string> lines = Lines(zeros);
+  ASSERT_EQ(lines.size(), 1u + 21 * 37);
+  for (size_t k = 1; k < lines.size(); ++k) {
+    std::istringstream fields(lines[k]);
+    double x, y, z, v[5];
+    fields >> x >> y >> z >> v[0] >> v[1] >> v[2] >> v[3] >> v[4];
+    EXPECT_EQ(v[3], 0) << k;
+    // The depths file holds 10 whole columns and part of the eleventh.
+    EXPECT_EQ(v[2] == 0, k > 10 * 37) << k;
+  }
+  for (const RasterExchangeSplit& split : splits) {
+    ASSERT_TRUE(WriteRasterExchangeFile(ModelPath("R.FDP").string(), Ascii("T.ras"), split));
+    EXPECT_EQ(mtest::ReadText(Ascii("T.ras")), zeros) << split.threads << " " << split.roundBytes;
+  }
+
+  // Cut inside a late line, or one bad number near the end: nothing replaced.
+  const std::string before = mtest::ReadText(ModelPath("S.FDP"));
+  std::string broken = table;
+  broken.insert(broken.rfind('\n', broken.size() - 2) + 1, "x");
+  WriteText(Ascii("CUT.ras"), table.substr(0, table.size() - 150));
+  WriteText(Ascii("BAD.ras"), broken);
+  for (const RasterExchangeSplit& split : splits)
+    for (const char* name : {"CUT.ras", "BAD.ras"}) {
+      EXPECT_FALSE(ReadRasterExchangeFile(Ascii(name), ModelPath("S.FDP").string(), split)) << name;
+      EXPECT_EQ(mtest::ReadText(ModelPath("S.FDP")), before) << name;
+      sameFiles("T", "S");
+    }
+  for (const auto& e : fs::directory_iterator(ModelFolder()))
+    EXPECT_EQ(e.path().string().find(".tmp~"), std::string::npos) << e.path();
 }
 
 // Every field the import writes is the text of the value it read, as

@@ -148,6 +148,9 @@ TEST(PodvinSweeps, EveryTimeAsThePlainRingsGiveIt) {
   // Three slownesses only: equal times, equal candidates and equal minima everywhere.
   for (float& v : levels) v = float(1 + gen() % 3) * 0.25f;
   auto noise = [&](int i, int j) { return double(levels[size_t((i - 1) * 55 + j - 1)]); };
+  std::vector<float> wideLevels(size_t(150 * 140));
+  for (float& v : wideLevels) v = float(1 + gen() % 3) * 0.25f;
+  auto wideNoise = [&](int i, int j) { return double(wideLevels[size_t((i - 1) * 140 + j - 1)]); };
   auto layered = [](int, int j) { return j < 12 ? 1.0 / 1000 : j < 20 ? 1.0 / 2500 : 1.0 / 1800; };
   auto gradient = [](int i, int j) {
     double v = 1500.0 + 30.0 * (j - 1);
@@ -165,6 +168,9 @@ TEST(PodvinSweeps, EveryTimeAsThePlainRingsGiveIt) {
       {"three-level noise", 70, 55, 35, 27, 1, 40, noise},
       {"three-level noise, corner source", 70, 55, 1, 1, 4, 40, noise},
       {"homogeneous, corner source", 40, 30, 40, 30, 1, 40, [](int, int) { return 0.5; }},
+      // Lines of several 64-bit words: the sets and the head-wave runs cross word ends.
+      {"gradient with a faster block, long lines", 200, 170, 100, 1, 1, 40, gradient},
+      {"three-level noise, long lines", 150, 140, 75, 70, 2, 40, wideNoise},
   };
   for (const Medium& m : media)
     EXPECT_EQ(DifferingNodes(m.nodesX, m.nodesZ, m.x0, m.z0, m.iterations, m.fitLimit, m.slowness), 0u) << m.name;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -258,6 +259,44 @@ TEST(RasterText, FixedFieldsFromReadDigitsKeepTheDoublesText) {
       text += char('0' + gen() % 10);
     }
     expectSame(text, int(gen() % 22));
+  }
+}
+
+// "%12.5E" fields written from the digits as read are printf's fields of the
+// double, ties of the sixth digit (and near ties) included.
+TEST(RasterText, ScientificFieldsFromReadDigitsKeepTheDoublesText) {
+  auto expectSame = [](const std::string& text) {
+    ReadDecimal number;
+    const auto result = number.Read(text.data(), text.data() + text.size());
+    ASSERT_EQ(result.ec, std::errc()) << text;
+    char field[64];
+    std::snprintf(field, sizeof field, "%12.5E", number.Value());
+    std::string fromDigits, fromDouble;
+    AppendRasterScientific(fromDigits, number);
+    AppendRasterScientific(fromDouble, number.Value());
+    ASSERT_EQ(fromDouble, field) << text;
+    ASSERT_EQ(fromDigits, field) << text;
+  };
+  for (const char* text :
+       {"0", "-0", "-0.000", "1", "-1", "5", "0.5", "1.234565", "-1.234565", "1.2345650000001", "1.2345649999999",
+        "1234565", "0.0000123456500", "9999995", "-9.999995", "9.9999949", "99999.95", "0.1000005", "1.000005",
+        "123456", "1234567", "9007199254740991", "0.0000000000000000000001", "4.35", "2.675", "1e300", "-1e-300",
+        "4.9e-324", "1.7976931348623157e308", "12345678901234567890", "100000", "999999", "999999.5", "0.000001"})
+    expectSame(text);
+  std::mt19937_64 gen(7607);
+  for (int k = 0; k < 200000; ++k) {
+    std::string text = gen() % 3 == 0 ? "-" : "";
+    const int digits = 1 + int(gen() % 17);
+    const int point = int(gen() % size_t(digits + 1)) - 1;  // -1: none
+    const bool tie = gen() % 3 == 0;
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      if (tie && d > 6)
+        text += d == 7 ? '5' : '0';
+      else
+        text += char((tie && d == 0 ? '1' : '0') + gen() % (tie && d == 0 ? 9 : 10));
+    }
+    expectSame(text);
   }
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -36,7 +37,8 @@ inline Node At(bool vertical, int line, int pos) { return vertical ? Node{line, 
 // Q1 and D (or else the plane waves from Q1 and Q2 across the cell), the
 // edges N-Q1 and N-Q2, the diagonal from D. `b` and `a` are the cells across
 // the edges N-Q1 and N-Q2 from the cell of slowness s.
-inline TPodvinCell PodvinCandidates(const TGridSolver& g, double s, double a, double b, double t1, double t2,
+// Kept out of the sweeps: inlined, it crowds their loops' registers.
+[[gnu::noinline]] TPodvinCell PodvinCandidates(const TGridSolver& g, double s, double a, double b, double t1, double t2,
                                     double t0) {
   const double h = g.h;
   double c[6] = {999999.0, 999999.0, 999999.0, 999999.0, 999999.0, 999999.0};
@@ -119,8 +121,8 @@ struct SideFlags {
 };
 
 // Positions of one grid line as a bit set over words held elsewhere, seen
-// through the words [first, end): clearing, searching and draining stay in
-// there, setting and testing do not look.
+// through the words [first, end): clearing and searching stay in there,
+// setting and testing do not look.
 class LineBits {
  public:
   LineBits(uint64_t* w, size_t first, size_t end) : w_(w), first_(first), end_(end) {}
@@ -179,12 +181,6 @@ class LineBits {
     }
     return int(i * 64 + 63 - size_t(__builtin_clzll(w)));
   }
-  // Calls f(p) for every member in increasing order and empties the set.
-  template <class F>
-  void Drain(F f) {
-    for (size_t i = first_; i < end_; ++i)
-      for (uint64_t w = std::exchange(w_[i], 0); w != 0; w &= w - 1) f(int(i * 64 + size_t(__builtin_ctzll(w))));
-  }
 
  private:
   uint64_t* w_;
@@ -208,14 +204,19 @@ struct SweepPair {
 
 struct TPodvinFronts {
   // [0]: vertical lines (columns, positions are rows), [1]: horizontal lines.
-  // Pair 2 line + (e > 0) sweeps from `line` to line + e; per pair one row
-  // of words each: the positions lowered on its old line and on its new
-  // line since its last sweep began, and the old line's minima then.
+  // Pair 2 line + (e > 0) sweeps from `line` to line + e; per pair the
+  // positions lowered on its old line and on its new line since its last
+  // sweep began, and the old line's minima then (one row of words).
+  // The lowered positions are kept by line, word by word, four words for the
+  // four pairs that learn of a node of that line: those leaving it towards
+  // e < 0 and e > 0, and those arriving on it from line - 1 and from line + 1.
+  // A lowered node so marks one place per family of lines.
+  enum Slot : size_t { kLeaveBack, kLeaveOn, kArriveFromBefore, kArriveFromAfter, kSlots };
   int lines[2] = {0, 0}, positions[2] = {0, 0};
   size_t words[2] = {0, 0};
   std::vector<SweepPair> pairs[2];
-  std::vector<uint64_t> oldLowered[2], newLowered[2], marks[2];
-  std::vector<uint64_t> work[4];  // the edge, forward, backward and changed-minimum sets of one sweep
+  std::vector<uint64_t> lowered[2], marks[2];
+  std::vector<uint64_t> work[3];  // the edge, forward and backward sets of one sweep
 
   TPodvinFronts(int nodesX, int nodesZ) {
     lines[0] = positions[1] = nodesX + 2;
@@ -224,24 +225,27 @@ struct TPodvinFronts {
       words[o] = (size_t(positions[o]) + 1 + 63) / 64;
       const size_t n = 2 * size_t(lines[o]);
       pairs[o].resize(n);
-      oldLowered[o].assign(n * words[o], 0);
-      newLowered[o].assign(n * words[o], 0);
+      lowered[o].assign(size_t(lines[o]) * words[o] * kSlots, 0);
       marks[o].assign(n * words[o], 0);
     }
-    for (auto& w : work) w.assign(std::max(words[0], words[1]), 0);
+    for (auto& w : work) w.assign(std::max(words[0], words[1]) + 1, 0);
   }
   static size_t Index(int line, int e) { return 2 * size_t(line) + (e > 0); }
-  // Node (x, z) was lowered: every pair with it on its old or new line learns it.
+  // Word 0 of a pair's lowered positions on its old and on its new line (the next words kSlots apart).
+  uint64_t* OldLowered(int o, int line, int e) {
+    return lowered[o].data() + size_t(line) * words[o] * kSlots + (e > 0 ? kLeaveOn : kLeaveBack);
+  }
+  uint64_t* NewLowered(int o, int line, int e) {
+    return lowered[o].data() + size_t(line + e) * words[o] * kSlots + (e > 0 ? kArriveFromBefore : kArriveFromAfter);
+  }
+  // Node (x, z) was lowered: every pair with it on its old or new line learns
+  // it (the slots of pairs past the grid's ends are never read).
   void Lowered(int x, int z) {
     for (int o = 0; o < 2; ++o) {
       const int line = o == 0 ? x : z, pos = o == 0 ? z : x;
-      const size_t W = words[o], at = (size_t(pos) >> 6), bit = size_t(pos & 63);
-      const uint64_t b = uint64_t(1) << bit;
-      uint64_t* old = oldLowered[o].data() + Index(line, -1) * W + at;
-      old[0] |= b;
-      old[W] |= b;
-      if (line > 0) newLowered[o][Index(line - 1, 1) * W + at] |= b;
-      if (line + 1 < lines[o]) newLowered[o][Index(line + 1, -1) * W + at] |= b;
+      const uint64_t b = uint64_t(1) << (pos & 63);
+      uint64_t* const at = lowered[o].data() + (size_t(line) * words[o] + (size_t(pos) >> 6)) * kSlots;
+      for (size_t k = 0; k < kSlots; ++k) at[k] |= b;
     }
   }
 };
@@ -287,10 +291,10 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
   // around them are its window. Lowered positions outside stay for a later
   // sweep, where they at most ask for evaluations that change nothing.
   const size_t wordsFrom = size_t(std::max(lo - 2, 0)) >> 6, wordsTo = std::min((size_t(hi + 2) >> 6) + 1, W);
-  uint64_t* const oldWords = f.oldLowered[o].data() + pair * W;
-  uint64_t* const newWords = f.newLowered[o].data() + pair * W;
+  uint64_t* const oldWords = f.OldLowered(o, oldLine, newLine - oldLine);
+  uint64_t* const newWords = f.NewLowered(o, oldLine, newLine - oldLine);
+  constexpr size_t S = TPodvinFronts::kSlots;
   uint64_t* const markWords = f.marks[o].data() + pair * W;
-  LineBits oldLowered(oldWords, wordsFrom, wordsTo), newLowered(newWords, wordsFrom, wordsTo);
   LineBits marks(markWords, wordsFrom, wordsTo);
   const LineGrid L(g, vertical);
   const size_t step = vertical ? 1 : L.posStep;
@@ -313,7 +317,8 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
   B.Clear();
   const bool fresh = P.hi < P.lo || lo > P.lo || hi < P.hi;
   if (fresh) {
-    for (uint64_t* words : {markWords, oldWords, newWords}) LineBits(words, 0, W).Clear();
+    LineBits(markWords, 0, W).Clear();
+    for (size_t i = 0; i < W; ++i) oldWords[i * S] = newWords[i * S] = 0;
     for (int p = lo; p <= hi; ++p)
       if (minimum(p)) marks.Set(p);
     E.SetRange(lo, hi);
@@ -321,37 +326,40 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
     B.SetRange(lo - 1, hi - 1);
   } else {
     // The minima change only next to lowered old-line nodes and where the range grew.
-    LineBits changed(f.work[3].data(), wordsFrom, wordsTo);
-    changed.Clear();
     auto recheck = [&](int p) {
       if (p < 0 || p >= n) return;
       const bool m = minimum(p);
       if (m != marks.Test(p)) {
         marks.Assign(p, m);
-        changed.Set(p);
+        E.Set(p);
+        F.Set(p);
+        B.Set(p);
       }
     };
     for (int p = lo; p <= P.lo; ++p) recheck(p);
     for (int p = P.hi; p <= hi; ++p) recheck(p);
-    oldLowered.Drain([&](int p) {
-      recheck(p - 1);
-      recheck(p);
-      recheck(p + 1);
-      E.Set(p);
-      F.Set(p);
-      F.Set(p + 1);
-      B.Set(p);
-      if (p > 0) B.Set(p - 1);
-    });
-    newLowered.Drain([&](int p) {
-      F.Set(p + 1);
-      if (p > 0) B.Set(p - 1);
-    });
-    changed.Drain([&](int p) {
-      E.Set(p);
-      F.Set(p);
-      B.Set(p);
-    });
+    // A lowered old-line node at p feeds the edge stencil at p, the forward
+    // ones at p and p + 1 and the backward ones at p and p - 1; a lowered
+    // new-line node the forward one after it and the backward one before it.
+    // Whole words at a time: the sets have a spare word past the last.
+    uint64_t* const e = f.work[0].data();
+    uint64_t* const fw = f.work[1].data();
+    uint64_t* const bw = f.work[2].data();
+    for (size_t i = wordsFrom; i < wordsTo; ++i) {
+      const uint64_t ow = std::exchange(oldWords[i * S], 0), nw = std::exchange(newWords[i * S], 0), any = ow | nw;
+      if (any == 0) continue;
+      e[i] |= ow;
+      fw[i] |= ow | (any << 1);
+      fw[i + 1] |= any >> 63;
+      bw[i] |= ow | (any >> 1);
+      if (i > 0) bw[i - 1] |= any << 63;
+      for (uint64_t w = ow; w != 0; w &= w - 1) {
+        const int p = int(i * 64 + size_t(__builtin_ctzll(w)));
+        recheck(p - 1);
+        recheck(p);
+        recheck(p + 1);
+      }
+    }
     E.SetRange(lo, P.lo);
     E.SetRange(P.hi, hi);
     F.SetRange(lo + 1, P.lo);
@@ -383,7 +391,9 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
   const float* const newBefore = L.Cells(newLine - 1);
   const float* const newAfter = L.Cells(newLine);
   // Lowers the new line at q to v (single precision); true when it did.
-  auto lowerTo = [&](int q, float v) {
+  // Leaves the stencil sets to the caller: a lowered new-line node feeds the
+  // forward stencil after it and the backward one before it.
+  auto lowerOnly = [&](int q, float v) {
     float& t = tNew[size_t(q) * step];
     if (!(v < t)) return false;
     t = v;
@@ -391,14 +401,23 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
       f.Lowered(newLine, q);
     else
       f.Lowered(q, newLine);
-    // A lowered new-line node feeds the forward stencil after it and the backward one before it.
+    return true;
+  };
+  auto lowerTo = [&](int q, float v) {
+    if (!lowerOnly(q, v)) return false;
     F.Set(q + 1);
     if (q > 0) B.Set(q - 1);
     return true;
   };
-  for (int p = E.Next(lo); p >= 0 && p <= hi; p = E.Next(p + 1)) {
-    if (!marks.Test(p)) continue;
-    lowerTo(p, float(double(told(p)) + h * std::min(cell(between, p - 1), cell(between, p))));
+  // The edge transmissions at the minima in E, a word at a time (they add nothing to E or the minima).
+  for (size_t i = size_t(lo) >> 6; i <= size_t(hi) >> 6; ++i) {
+    uint64_t w = f.work[0][i] & markWords[i];
+    if (i == size_t(lo) >> 6) w &= ~uint64_t(0) << (lo & 63);
+    if (i == size_t(hi) >> 6) w &= ~uint64_t(0) >> (63 - (hi & 63));
+    for (; w != 0; w &= w - 1) {
+      const int p = int(i * 64 + size_t(__builtin_ctzll(w)));
+      lowerTo(p, float(double(told(p)) + h * std::min(cell(between, p - 1), cell(between, p))));
+    }
   }
   // Lowers node q of the new line from the old-line node at `from` (the
   // node-wise PodvinCellStencil); true when a head wave won.
@@ -411,28 +430,65 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
     flags.changed = true;
     return r.headWave;
   };
-  // Edge transmission along the new line from position a to b; true when it lowered b.
-  auto run = [&](int a, int b) {
-    const int edge = std::min(a, b);
-    return lowerTo(b, float(double(tNew[size_t(a) * step]) +
-                            h * std::min(cell(newBefore, edge), cell(newAfter, edge))));
+  // A head wave run on along the new line from q, one edge at a time while
+  // each lowers the next node, up to the end the sweep allows. Each step
+  // starts from the time the last one stored, held here rather than reloaded.
+  auto runOn = [&](int q, int dir) {
+    float t = tNew[size_t(q) * step];
+    int reached = q;
+    for (int d = q; dir > 0 ? d <= M : true; d += dir) {
+      const int b = d + dir, edge = std::min(d, b);
+      const float v = float(double(t) + h * std::min(cell(newBefore, edge), cell(newAfter, edge)));
+      if (!lowerOnly(b, v)) break;
+      reached = b;
+      if (dir > 0 ? b > hi : b < lo) break;
+      t = v;
+    }
+    // The stencils next to the lowered stretch, all at once.
+    if (reached != q) {
+      const int from = std::min(q + dir, reached), to = std::max(q + dir, reached);
+      F.SetRange(from + 1, to + 1);
+      B.SetRange(from - 1, to - 1);
+    }
+  };
+  // The next position >= q in F that is no minimum, up to hi + 1 (else past it).
+  const uint64_t* const fw = f.work[1].data();
+  auto nextForward = [&](int q) {
+    const size_t lastWord = size_t(hi + 1) >> 6;
+    size_t i = size_t(q) >> 6;
+    if (i > lastWord) return hi + 2;
+    uint64_t w = fw[i] & ~markWords[i] & (~uint64_t(0) << (q & 63));
+    while (w == 0) {
+      if (++i > lastWord) return hi + 2;
+      w = fw[i] & ~markWords[i];
+    }
+    return int(i * 64 + size_t(__builtin_ctzll(w)));
   };
   // Forward: the positions after the first minimum that are no minimum, up to hi + 1.
-  for (int q = F.Next(first + 1); q >= 0 && q <= hi + 1; q = F.Next(q + 1)) {
-    if (marks.Test(q)) continue;
+  for (int q = nextForward(first + 1); q <= hi + 1; q = nextForward(q + 1)) {
     if (lower(q, q - 1) && newLine != 0) {
       flags.headWave = true;
-      for (int d = q; d <= M; ++d)
-        if (!run(d, d + 1) || d + 1 > hi) break;
+      runOn(q, 1);
     }
   }
+  // The previous position <= q in B that is no minimum, down to lo - 1 (else -1).
+  const uint64_t* const bw = f.work[2].data();
+  auto previousBackward = [&](int q) {
+    if (q < lo - 1) return -1;
+    const size_t firstWord = size_t(lo - 1) >> 6;
+    size_t i = size_t(q) >> 6;
+    uint64_t w = bw[i] & ~markWords[i] & ((q & 63) == 63 ? ~uint64_t(0) : (uint64_t(2) << (q & 63)) - 1);
+    while (w == 0) {
+      if (i-- == firstWord) return -1;
+      w = bw[i] & ~markWords[i];
+    }
+    return int(i * 64 + 63 - size_t(__builtin_clzll(w)));
+  };
   // Backward: the positions before the last minimum that are no minimum, down to lo - 1.
-  for (int q = B.Previous(last - 1); q >= lo - 1; q = B.Previous(q - 1)) {
-    if (marks.Test(q)) continue;
+  for (int q = previousBackward(last - 1); q >= lo - 1; q = previousBackward(q - 1)) {
     if (lower(q, q + 1) && q + 1 > 1 && newLine != 0) {
       flags.headWave = true;
-      for (int d = q;; --d)
-        if (!run(d, d - 1) || d - 1 < lo) break;
+      runOn(q, -1);
     }
   }
 }

@@ -1,15 +1,26 @@
 #include "modelling/model/ModelExchange.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
@@ -49,20 +60,6 @@ bool WriteWhole(const std::string& text, ScratchFile& scratch) {
   if (!f) return false;
   const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   return std::fclose(f) == 0 && ok;
-}
-
-// The value as printf's "%12.5E" writes it; std::to_chars rounds finite
-// values alike and needs no locale.
-void AppendScientific(std::string& out, double value, char* buffer, size_t size) {
-  size_t length;
-  if (std::isfinite(value)) {
-    length = size_t(std::to_chars(buffer, buffer + size, value, std::chars_format::scientific, 5).ptr - buffer);
-    if (char* e = static_cast<char*>(std::memchr(buffer, 'e', length))) *e = 'E';
-    if (length < 12) out.append(12 - length, ' ');
-  } else {
-    length = size_t(std::max(std::snprintf(buffer, size, "%12.5E", value), 0));
-  }
-  out.append(buffer, std::min(length, size - 1));
 }
 
 // Blank-separated numbers of one line, read in place.
@@ -131,49 +128,6 @@ class NumberCursor {
   }
   const char* p_;
   const char* end_;
-};
-
-// Reads a text file line by line through one large buffer.
-class LineReader {
- public:
-  explicit LineReader(const std::string& name) : file_(std::fopen(name.c_str(), "rb")), buffer_(1 << 20) {}
-  ~LineReader() {
-    if (file_) std::fclose(file_);
-  }
-  bool IsOpen() const { return file_ != nullptr; }
-  bool Next(const char*& begin, const char*& end) {
-    for (;;) {
-      const char* nl = static_cast<const char*>(std::memchr(buffer_.data() + pos_, '\n', fill_ - pos_));
-      if (nl) {
-        begin = buffer_.data() + pos_;
-        end = nl;
-        if (end > begin && end[-1] == '\r') --end;
-        pos_ = size_t(nl - buffer_.data()) + 1;
-        return true;
-      }
-      if (eof_) {
-        if (pos_ >= fill_) return false;
-        begin = buffer_.data() + pos_;
-        end = buffer_.data() + fill_;
-        if (end > begin && end[-1] == '\r') --end;
-        pos_ = fill_;
-        return true;
-      }
-      std::memmove(buffer_.data(), buffer_.data() + pos_, fill_ - pos_);
-      fill_ -= pos_;
-      pos_ = 0;
-      if (fill_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-      const size_t got = std::fread(buffer_.data() + fill_, 1, buffer_.size() - fill_, file_);
-      fill_ += got;
-      if (got == 0) eof_ = true;
-    }
-  }
-
- private:
-  std::FILE* file_;
-  std::vector<char> buffer_;
-  size_t pos_ = 0, fill_ = 0;
-  bool eof_ = false;
 };
 
 }  // namespace
@@ -348,7 +302,223 @@ bool WriteModelTable(const std::string& fileName, float increment) {
 
 // ---------------------------------------------------------- raster exchange
 
-bool WriteRasterExchangeFile(const std::string& fdpName, const std::string& exchangeName) {
+namespace {
+
+constexpr int kMaxThreads = 8;
+constexpr size_t kRoundBytesPerThread = size_t(2) << 20;
+constexpr size_t kPartBytes = size_t(256) << 10;
+
+int ThreadsOf(const RasterExchangeSplit& split) {
+  const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  return split.threads > 0 ? split.threads : std::min(cores, kMaxThreads);
+}
+
+size_t RoundBytesOf(const RasterExchangeSplit& split, int threads) {
+  return split.roundBytes > 0 ? split.roundBytes : size_t(threads) * kRoundBytesPerThread;
+}
+
+// work(0) .. work(count - 1) at once, the last on the calling thread; returns
+// when all are done. Work a thread cannot be started for is done in place;
+// the first exception of any goes on to the caller after all have ended.
+template <class Work>
+void RunTogether(int count, const Work& work) {
+  std::mutex mutex;
+  std::exception_ptr failure;
+  auto guarded = [&](int t) {
+    try {
+      work(t);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t + 1 < count; ++t) {
+    try {
+      threads.emplace_back(guarded, t);
+    } catch (const std::system_error&) {
+      guarded(t);
+    }
+  }
+  if (count > 0) guarded(count - 1);
+  for (std::thread& t : threads) t.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+// One job at a time beside the calling thread, as the writes of a round
+// while the next round is made; a job starts after the one before ended.
+class JobBeside {
+ public:
+  JobBeside() = default;
+  ~JobBeside() { Wait(); }
+  JobBeside(const JobBeside&) = delete;
+  JobBeside& operator=(const JobBeside&) = delete;
+  template <class Job>
+  void Start(const Job& job) {
+    Wait();
+    try {
+      thread_ = std::thread(job);
+    } catch (const std::system_error&) {
+      job();
+    }
+  }
+  void Wait() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+
+bool WriteAll(const std::string& text, std::FILE* file) {
+  return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+}
+
+// The '\n' in [begin, end): sixteen bytes at a time where SSE2 is, counted
+// in byte lanes for up to 255 steps before they are summed.
+int64_t CountLineEnds(const char* begin, const char* end) {
+  int64_t count = 0;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+  while (end - begin >= 16) {
+    const char* stop = begin + std::min<ptrdiff_t>((end - begin) / 16, 255) * 16;
+    __m128i lanes = zero;
+    for (; begin < stop; begin += 16)
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(begin)), newline));
+    const __m128i sums = _mm_sad_epu8(lanes, zero);
+    count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+  }
+#endif
+  for (; begin < end; ++begin) count += *begin == '\n';
+  return count;
+}
+
+// The end of the line that `newline` ends, without its CR.
+const char* LineEnd(const char* begin, const char* newline) {
+  return newline > begin && newline[-1] == '\r' ? newline - 1 : newline;
+}
+
+// A text file as runs of whole lines, about one buffer at a time. A last line
+// without a line end is given one, so every line of a run ends with '\n'.
+class LineRuns {
+ public:
+  LineRuns(const std::string& name, size_t bytes) : file_(std::fopen(name.c_str(), "rb")) {
+    std::error_code error;
+    const uintmax_t fileBytes = std::filesystem::file_size(name, error);
+    size_ = std::max<size_t>(4096, error ? bytes : size_t(std::min<uintmax_t>(bytes, fileBytes + 1)));
+    buffer_ = std::make_unique_for_overwrite<char[]>(size_);
+  }
+  ~LineRuns() {
+    if (file_) std::fclose(file_);
+  }
+  LineRuns(const LineRuns&) = delete;
+  LineRuns& operator=(const LineRuns&) = delete;
+  bool IsOpen() const { return file_ != nullptr; }
+  // The next lines [begin, end), valid until the next call; false at the end.
+  bool Next(const char*& begin, const char*& end) {
+    for (;;) {
+      const size_t last = std::string_view(buffer_.get() + pos_, fill_ - pos_).rfind('\n');
+      if (last != std::string_view::npos) {
+        begin = buffer_.get() + pos_;
+        end = begin + last + 1;
+        pos_ += last + 1;
+        return true;
+      }
+      if (eof_) {
+        if (pos_ >= fill_) return false;
+        buffer_[fill_++] = '\n';
+        continue;
+      }
+      std::memmove(buffer_.get(), buffer_.get() + pos_, fill_ - pos_);
+      fill_ -= pos_;
+      pos_ = 0;
+      // One byte stays free for the line end of a last line.
+      if (fill_ + 1 >= size_) {
+        auto larger = std::make_unique_for_overwrite<char[]>(2 * size_);
+        std::memcpy(larger.get(), buffer_.get(), fill_);
+        buffer_ = std::move(larger);
+        size_ *= 2;
+      }
+      const size_t got = std::fread(buffer_.get() + fill_, 1, size_ - 1 - fill_, file_);
+      fill_ += got;
+      if (got == 0) eof_ = true;
+    }
+  }
+
+ private:
+  std::FILE* file_;
+  std::unique_ptr<char[]> buffer_;
+  size_t size_ = 0, pos_ = 0, fill_ = 0;
+  bool eof_ = false;
+};
+
+// One part of a round of the table: its lines, the index of the first among
+// the value lines, and the raster text made of them.
+struct TablePart {
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  int64_t first = 0, take = 0;
+  std::string text[5];
+  bool ok = true;
+};
+
+// The first `part.take` lines of the part: three positions passed over, the
+// five values written as their raster files hold them.
+bool TakeTableLines(TablePart& part, int rows, bool exploding) {
+  // A raster field and its share of a line end take at most a quarter of
+  // the table's line, so the texts seldom grow.
+  for (std::string& t : part.text) {
+    t.clear();
+    t.reserve(size_t(part.end - part.begin) / 4);
+  }
+  ReadDecimal v[5];
+  const char* b = part.begin;
+  for (int64_t line = part.first; line < part.first + part.take; ++line) {
+    const char* newline = static_cast<const char*>(std::memchr(b, '\n', size_t(part.end - b)));
+    NumberCursor c(b, LineEnd(b, newline));
+    b = newline + 1;
+    if (!(c.Skip() && c.Skip() && c.Skip())) return false;
+    for (ReadDecimal& value : v)
+      if (!c.Next(value)) return false;
+    AppendRasterFixed(part.text[0], v[0], 12, 4);
+    AppendRasterFixed(part.text[1], v[1], 12, 4);
+    AppendRasterFixed(part.text[2], v[2], 12, 8);
+    AppendRasterFixed(part.text[3], v[3], 12, 5);
+    if (exploding) {
+      AppendRasterFixed(part.text[4], v[4], 12, 5);
+    } else {
+      AppendRasterScientific(part.text[4], v[4]);
+    }
+    const int k = int(line % rows);
+    if (k % kRasterValuesPerLine == kRasterValuesPerLine - 1 || k + 1 == rows)
+      for (std::string& t : part.text) t += "\r\n";
+  }
+  return true;
+}
+
+// The values of one raster file a round of columns at a time; a file that is
+// missing or ends early gives 0 from there on, the column it ends in too.
+struct RasterColumns {
+  RasterBlockReader reader;
+  bool live = false;
+  std::vector<float> values;
+
+  void Read(int64_t columns, int rows, int width) {
+    values.resize(size_t(columns) * size_t(rows));
+    for (int64_t c = 0; c < columns; ++c) {
+      float* column = values.data() + size_t(c) * size_t(rows);
+      if (live && reader.ReadBlock(column, rows, width)) continue;
+      live = false;
+      std::fill(column, values.data() + values.size(), 0.0f);
+      return;
+    }
+  }
+};
+
+}  // namespace
+
+bool WriteRasterExchangeFile(const std::string& fdpName, const std::string& exchangeName,
+                             const RasterExchangeSplit& split) {
   const std::string base = BaseOf(fdpName);
   TModelParameters p;
   ReadFDParameterFile(p, base + ".FDR");
@@ -357,29 +527,26 @@ bool WriteRasterExchangeFile(const std::string& fdpName, const std::string& exch
   Profile.TimeIncrement = Profile.TraceIncrement = p.DeltaX;
   const int rows = p.NZ + 1;
   if (p.NX < 0 || p.NZ < 0 || p.NY < 0) return false;
-  std::unique_ptr<RasterBlockReader> readers[5];
-  for (int f = 0; f < 5; ++f) {
-    readers[f] = std::make_unique<RasterBlockReader>();
-    if (!readers[f]->Open(FromStoredName(base + kRasterExtensions[f]).string())) readers[f].reset();
-  }
+  RasterColumns rasters[5];
+  for (int f = 0; f < 5; ++f) rasters[f].live = rasters[f].reader.Open(FromStoredName(base + kRasterExtensions[f]).string());
   const int width = GlobalSettings.PickPlaces, decimals = GlobalSettings.PickDecimalPlaces;
+  const int valueWidth = ModelRecords.RasterValueWidth;
   ScratchFile scratch(exchangeName);
   std::FILE* out = std::fopen(scratch.Name().c_str(), "wb");
   if (!out) {
     ShowErrorAbort("error during assigning output filename " + exchangeName);
     return false;
   }
-  std::string text;
-  AppendInteger(text, p.NX + 1, width);
-  text += ' ';
-  AppendInteger(text, p.NZ + 1, width);
-  text += ' ';
-  AppendInteger(text, p.NY + 1, width);
-  text += ' ';
-  AppendRasterFixed(text, p.DeltaX, width, decimals);
-  text += "\r\n";
-  std::vector<float> column[5];
-  for (auto& c : column) c.assign(size_t(rows), 0.0f);
+  std::string head;
+  AppendInteger(head, p.NX + 1, width);
+  head += ' ';
+  AppendInteger(head, p.NZ + 1, width);
+  head += ' ';
+  AppendInteger(head, p.NY + 1, width);
+  head += ' ';
+  AppendRasterFixed(head, p.DeltaX, width, decimals);
+  head += "\r\n";
+  bool ok = WriteAll(head, out);
   // The depths are the same in every column: their fields are written once.
   std::string depths;
   std::vector<size_t> depthEnds(size_t(rows) + 1, 0);
@@ -388,38 +555,59 @@ bool WriteRasterExchangeFile(const std::string& fdpName, const std::string& exch
     AppendRasterFixed(depths, double(p.ZStart) + double(k) * p.DeltaX, width, decimals);
     depthEnds[size_t(k) + 1] = depths.size();
   }
-  std::string position;
-  bool ok = true;
-  for (int j = 0; j <= p.NY && ok; ++j) {
-    const double y = p.NY == 0 ? 0.0 : double(p.YStart) + double(j) * p.DeltaX;
-    for (int i = 0; i <= p.NX && ok; ++i) {
-      for (int f = 0; f < 5; ++f)
-        if (readers[f] && !readers[f]->ReadBlock(column[f].data(), rows, ModelRecords.RasterValueWidth)) {
-          // A file that ends early gives 0 from there on, as one left out.
-          readers[f].reset();
-          std::fill(column[f].begin(), column[f].end(), 0.0f);
-        }
-      position.clear();
-      AppendRasterFixed(position, double(p.XStart) + double(i) * p.DeltaX, width, decimals);
-      position += ' ';
-      AppendRasterFixed(position, y, width, decimals);
-      for (int k = 0; k < rows; ++k) {
-        text += position;
-        text.append(depths, depthEnds[size_t(k)], depthEnds[size_t(k) + 1] - depthEnds[size_t(k)]);
-        for (int f = 0; f < 5; ++f) {
-          text += ' ';
-          AppendRasterFixed(text, column[f][size_t(k)], width, decimals);
-        }
-        text += "\r\n";
-      }
-      if (text.size() > (1u << 22)) {
-        ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  const int threads = ThreadsOf(split);
+  const int64_t columns = int64_t(p.NX + 1) * (p.NY + 1);
+  const size_t lineBytes = 7 * (size_t(std::max(width, 1)) + 1) + 1;
+  const int64_t perRound = std::max<int64_t>(1, int64_t(RoundBytesOf(split, threads) / (size_t(rows) * lineBytes)));
+  // Two sets of parts: one is written while the next round fills the other.
+  std::vector<std::string> partSets[2];
+  bool written = ok;
+  JobBeside writer;
+  for (int64_t first = 0, round = 0; first < columns && ok; first += perRound, ++round) {
+    std::vector<std::string>& parts = partSets[round % 2];
+    const int64_t count = std::min(perRound, columns - first);
+    RunTogether(5, [&](int f) { rasters[f].Read(count, rows, valueWidth); });
+    // Parts of lines taken by whichever thread is free, as for the import.
+    const int64_t lines = count * rows, partLines = std::max<int64_t>(1, lines / (4 * int64_t(threads)));
+    const size_t n = size_t((lines + partLines - 1) / partLines);
+    if (parts.size() < n) parts.resize(n);
+    std::atomic<size_t> next{0};
+    RunTogether(int(std::min<size_t>(size_t(threads), n)), [&](int) {
+      for (size_t t = next++; t < n; t = next++) {
+        std::string& text = parts[t];
         text.clear();
+        std::string position;
+        int64_t column = -1;
+        for (int64_t line = int64_t(t) * partLines; line < std::min(lines, int64_t(t + 1) * partLines); ++line) {
+          if (line / rows != column) {
+            column = line / rows;
+            const int64_t j = (first + column) / (p.NX + 1), i = (first + column) % (p.NX + 1);
+            const double y = p.NY == 0 ? 0.0 : double(p.YStart) + double(j) * p.DeltaX;
+            position.clear();
+            AppendRasterFixed(position, double(p.XStart) + double(i) * p.DeltaX, width, decimals);
+            position += ' ';
+            AppendRasterFixed(position, y, width, decimals);
+          }
+          const size_t k = size_t(line % rows), at = size_t(line);
+          text += position;
+          text.append(depths, depthEnds[k], depthEnds[k + 1] - depthEnds[k]);
+          for (const RasterColumns& r : rasters) {
+            text += ' ';
+            AppendRasterFixed(text, r.values[at], width, decimals);
+          }
+          text += "\r\n";
+        }
       }
-    }
+    });
+    writer.Wait();
+    ok = written;
+    if (ok)
+      writer.Start([&parts, &written, n, out] {
+        for (size_t t = 0; t < n && written; ++t) written = WriteAll(parts[t], out);
+      });
   }
-  if (ok) ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  ok = std::fclose(out) == 0 && ok;
+  writer.Wait();
+  ok = std::fclose(out) == 0 && ok && written;
   if (!ok || !scratch.Commit()) {
     ShowErrorAbort("error during assigning output filename " + exchangeName);
     return false;
@@ -427,8 +615,10 @@ bool WriteRasterExchangeFile(const std::string& fdpName, const std::string& exch
   return true;
 }
 
-bool ReadRasterExchangeFile(const std::string& exchangeName, const std::string& fdpName) {
-  LineReader in(FromStoredName(exchangeName).string());
+bool ReadRasterExchangeFile(const std::string& exchangeName, const std::string& fdpName,
+                            const RasterExchangeSplit& split) {
+  const int threads = ThreadsOf(split);
+  LineRuns in(FromStoredName(exchangeName).string(), RoundBytesOf(split, threads));
   if (!in.IsOpen()) {
     ShowErrorOk("ascii file " + exchangeName + " does not exist");
     return false;
@@ -439,8 +629,10 @@ bool ReadRasterExchangeFile(const std::string& exchangeName, const std::string& 
   double counts[4] = {};
   bool head = in.Next(b, e);
   if (head) {
-    NumberCursor c(b, e);
+    const char* newline = static_cast<const char*>(std::memchr(b, '\n', size_t(e - b)));
+    NumberCursor c(b, LineEnd(b, newline));
     for (double& v : counts) head = head && c.Next(v);
+    b = newline + 1;
   }
   if (!head || counts[0] != p.NX + 1.0 || counts[1] != p.NZ + 1.0 || counts[2] != p.NY + 1.0 ||
       std::fabs(counts[3] - p.DeltaX) > 1e-8) {
@@ -464,38 +656,53 @@ bool ReadRasterExchangeFile(const std::string& exchangeName, const std::string& 
     }
   }
   const int rows = p.NZ + 1;
+  const int64_t columns = int64_t(p.NY + 1) * (p.NX + 1);
+  const int64_t total = rows > 0 && columns > 0 ? columns * rows : 0;
   const bool exploding = p.SourceType == 2;
-  std::string text[5];
+  // Parts are taken by whichever thread is free, so a core busy with other
+  // work holds little up.
+  const size_t partBytes = std::clamp<size_t>(RoundBytesOf(split, threads) / (4 * size_t(threads)), 1, kPartBytes);
+  std::vector<TablePart> partSets[2];
+  bool written[5] = {true, true, true, true, true};
+  JobBeside writer;
+  int64_t done = 0;
   bool ok = true;
-  char buffer[64];
-  ReadDecimal v[5];
-  for (int64_t column = 0; column < int64_t(p.NY + 1) * (p.NX + 1) && ok; ++column) {
-    for (int k = 0; k < rows && ok; ++k) {
-      ok = in.Next(b, e);
-      if (!ok) break;
-      NumberCursor c(b, e);
-      ok = c.Skip() && c.Skip() && c.Skip();
-      for (ReadDecimal& value : v) ok = ok && c.Next(value);
-      if (!ok) break;
-      AppendRasterFixed(text[0], v[0], 12, 4);
-      AppendRasterFixed(text[1], v[1], 12, 4);
-      AppendRasterFixed(text[2], v[2], 12, 8);
-      AppendRasterFixed(text[3], v[3], 12, 5);
-      if (exploding) {
-        AppendRasterFixed(text[4], v[4], 12, 5);
-      } else {
-        AppendScientific(text[4], v[4].Value(), buffer, sizeof buffer);
-      }
-      if (k % kRasterValuesPerLine == kRasterValuesPerLine - 1 || k + 1 == rows)
-        for (std::string& t : text) t += "\r\n";
+  for (int round = 0; ok && done < total; ++round) {
+    std::vector<TablePart>& parts = partSets[round % 2];
+    if (b == e && !in.Next(b, e)) {
+      ok = false;
+      break;
     }
-    if (text[0].size() > (1u << 20))
-      for (int f = 0; f < 5; ++f) {
-        ok = ok && std::fwrite(text[f].data(), 1, text[f].size(), files[f]) == text[f].size();
-        text[f].clear();
-      }
+    // Parts end at line ends, so every part holds whole lines.
+    size_t n = 0;
+    for (const char* from = b; from < e && done < total; ++n) {
+      const char* at = from + std::min<size_t>(partBytes, size_t(e - from));
+      const char* to = at >= e ? e : static_cast<const char*>(std::memchr(at, '\n', size_t(e - at))) + 1;
+      if (n == parts.size()) parts.emplace_back();
+      TablePart& part = parts[n];
+      part.begin = from;
+      part.end = to;
+      part.first = done;
+      part.take = std::min(CountLineEnds(from, to), total - done);
+      done += part.take;
+      from = to;
+    }
+    std::atomic<size_t> next{0};
+    RunTogether(int(std::min<size_t>(size_t(threads), n)), [&](int) {
+      for (size_t k = next++; k < n; k = next++) parts[k].ok = TakeTableLines(parts[k], rows, exploding);
+    });
+    for (size_t k = 0; k < n; ++k) ok = ok && parts[k].ok;
+    writer.Wait();
+    for (bool w : written) ok = ok && w;
+    if (ok)
+      writer.Start([&parts, &written, &files, n] {
+        for (int f = 0; f < 5; ++f)
+          for (size_t k = 0; k < n && written[f]; ++k) written[f] = WriteAll(parts[k].text[f], files[f]);
+      });
+    b = e;
   }
-  for (int f = 0; f < 5; ++f) ok = ok && std::fwrite(text[f].data(), 1, text[f].size(), files[f]) == text[f].size();
+  writer.Wait();
+  for (bool w : written) ok = ok && w;
   for (std::FILE*& f : files) {
     ok = std::fclose(f) == 0 && ok;
     f = nullptr;

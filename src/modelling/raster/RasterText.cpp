@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/Paths.h"
@@ -153,6 +154,61 @@ void AppendRasterFixed(std::string& out, const ReadDecimal& number, int width, i
     }
   }
   AppendRasterFixed(out, number.Value(), width, decimals);
+}
+
+void AppendRasterScientific(std::string& out, double value) {
+  char text[64];
+  size_t length;
+  if (std::isfinite(value)) {
+    length = size_t(std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 5).ptr - text);
+    if (char* e = static_cast<char*>(std::memchr(text, 'e', length))) *e = 'E';
+  } else {
+    length = size_t(std::max(std::snprintf(text, sizeof text, "%12.5E", value), 0));
+  }
+  length = std::min(length, sizeof text - 1);
+  if (length < 12) out.append(12 - length, ' ');
+  out.append(text, length);
+}
+
+void AppendRasterScientific(std::string& out, const ReadDecimal& number) {
+  // Six significant digits of the digits read round as those of the double
+  // unless the digits dropped are exactly a half: the double lies within
+  // 10^-decimals of the decimal (digits below 2^53), every other tie at least
+  // that far. Up to six digits the decimal itself is the nearest.
+  if (!number.plain) return AppendRasterScientific(out, number.Value());
+  uint64_t six = number.digits;
+  int exponent = 0;
+  if (six != 0) {
+    exponent = -number.decimals;
+    int length = 1;
+    while (length < 20 && six >= kPowersOfTen[length]) ++length;
+    if (length > 6) {
+      const uint64_t divisor = kPowersOfTen[length - 6], rest = six % divisor;
+      if (2 * rest == divisor) return AppendRasterScientific(out, number.Value());
+      six = six / divisor + (2 * rest > divisor);
+      exponent += length - 6;
+    } else {
+      six *= kPowersOfTen[6 - length];
+      exponent -= 6 - length;
+    }
+    if (six == 1000000) six = 100000, ++exponent;
+    exponent += 5;
+  }
+  char text[16];
+  char* p = text;
+  *p++ = number.negative ? '-' : ' ';
+  *p++ = char('0' + six / 100000);
+  *p++ = '.';
+  const uint64_t rest = six % 100000;
+  std::memcpy(p, kDigitPairs + 2 * (rest / 1000), 2);
+  std::memcpy(p + 2, kDigitPairs + 2 * (rest / 10 % 100), 2);
+  p[4] = char('0' + rest % 10);
+  p += 5;
+  *p++ = 'E';
+  *p++ = exponent < 0 ? '-' : '+';
+  std::memcpy(p, kDigitPairs + 2 * (exponent < 0 ? -exponent : exponent), 2);
+  p += 2;
+  out.append(text, size_t(p - text));
 }
 
 double ReadDecimal::Value() const {

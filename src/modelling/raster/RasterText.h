@@ -31,6 +31,10 @@ struct ReadDecimal {
 std::from_chars_result ReadDouble(const char* first, const char* last, double& value);
 // The same text as AppendRasterFixed of number.Value().
 void AppendRasterFixed(std::string& out, const ReadDecimal& number, int width, int decimals);
+// The value as printf's "%12.5E" writes it; the second gives the same text
+// for number.Value().
+void AppendRasterScientific(std::string& out, double value);
+void AppendRasterScientific(std::string& out, const ReadDecimal& number);
 
 constexpr int kRasterValuesPerLine = 10;
 
