@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -19,7 +21,9 @@ fs::path DiskPathForWriting(const std::string& storedName) {
   return ResolveCaseInsensitive(stored.parent_path()) / stored.filename();
 }
 
-ScratchFile::ScratchFile(const std::string& targetName) : target_(DiskPathForWriting(targetName)) {
+ScratchFile::ScratchFile(const std::string& targetName) : ScratchFile(DiskPath{DiskPathForWriting(targetName)}) {}
+
+ScratchFile::ScratchFile(DiskPath target) : target_(std::move(target.path)) {
   scratch_ = target_;
   scratch_ += ".tmp~" + std::to_string(::getpid());
 }
@@ -36,13 +40,48 @@ int HoldReplacedFile(const fs::path& target) {
   return ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// One thread, started at the first replacement, drops the references it is
+// handed: starting a thread per file cost more than a short step's writing.
+// Never destroyed, as the thread may still wait on it at exit.
+struct Releaser {
+  std::mutex lock;
+  std::condition_variable wake;
+  std::vector<int> held;
+};
+
+Releaser* StartReleaser() {
+  auto* r = new Releaser;
+  try {
+    std::thread([r] {
+      std::unique_lock<std::mutex> guard(r->lock);
+      for (;;) {
+        r->wake.wait(guard, [r] { return !r->held.empty(); });
+        std::vector<int> batch;
+        batch.swap(r->held);
+        guard.unlock();
+        for (int fd : batch) ::close(fd);
+        guard.lock();
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    delete r;
+    return nullptr;
+  }
+  return r;
+}
+
 void ReleaseReplacedFile(int held) {
   if (held < 0) return;
-  try {
-    std::thread([held] { ::close(held); }).detach();
-  } catch (const std::system_error&) {
+  static Releaser* const releaser = StartReleaser();
+  if (!releaser) {
     ::close(held);
+    return;
   }
+  {
+    std::lock_guard<std::mutex> guard(releaser->lock);
+    releaser->held.push_back(held);
+  }
+  releaser->wake.notify_one();
 }
 
 }  // namespace
@@ -77,13 +116,15 @@ bool ScratchRecordFile::Create(const std::string& targetName, int64_t recordSize
   targetName_ = targetName;
   // A folder of the target's name would only show at the rename, after the
   // whole file was written.
+  fs::path target = DiskPathForWriting(targetName);
   std::error_code ec;
-  if (fs::is_directory(DiskPathForWriting(targetName), ec)) {
+  if (fs::is_directory(target, ec)) {
     IoResult = EISDIR;
     return false;
   }
-  scratch_ = std::make_unique<ScratchFile>(targetName);
-  if (Open(scratch_->Name(), recordSize, RecordFileMode::Create)) return true;
+  scratch_ = std::make_unique<ScratchFile>(ScratchFile::DiskPath{std::move(target)});
+  // The scratch name is a disk name already: no other letter case to look for.
+  if (OpenDiskPath(scratch_->Name(), recordSize, RecordFileMode::Create)) return true;
   scratch_.reset();
   return false;
 }

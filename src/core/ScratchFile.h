@@ -16,6 +16,11 @@ class ScratchFile {
  public:
   // `targetName` may be a stored name (backslashes, other letter case than on disk).
   explicit ScratchFile(const std::string& targetName);
+  // A target already mapped onto the disk (by DiskPathForWriting).
+  struct DiskPath {
+    std::filesystem::path path;
+  };
+  explicit ScratchFile(DiskPath target);
   // Removes the scratch file unless it was committed.
   ~ScratchFile();
   ScratchFile(const ScratchFile&) = delete;

@@ -120,8 +120,15 @@ struct RecordFile::Impl {
 RecordFile::~RecordFile() { Close(); }
 
 bool RecordFile::Open(const std::string& fileName, int64_t recordSize, RecordFileMode mode) {
-  Close();
+  const std::filesystem::path path = ResolveCaseInsensitive(FromStoredName(fileName));
+  const bool opened = OpenDiskPath(path.string(), recordSize, mode);
   fileName_ = fileName;
+  return opened;
+}
+
+bool RecordFile::OpenDiskPath(const std::string& diskPath, int64_t recordSize, RecordFileMode mode) {
+  Close();
+  fileName_ = diskPath;
   recordSize_ = recordSize > 0 ? recordSize : 1;
   position_ = 0;
   writeError_ = 0;
@@ -131,10 +138,9 @@ bool RecordFile::Open(const std::string& fileName, int64_t recordSize, RecordFil
     case RecordFileMode::ReadWrite: flags |= O_RDWR; break;
     case RecordFileMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
   }
-  const std::filesystem::path path = ResolveCaseInsensitive(FromStoredName(fileName));
   int fd;
   do {
-    fd = ::open(path.c_str(), flags, 0666);
+    fd = ::open(diskPath.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     IoResult = errno;
@@ -408,24 +414,63 @@ int16_t ToInt16Sample(float v) {
 
 typedef float F4 __attribute__((vector_size(16)));
 typedef int32_t I4 __attribute__((vector_size(16)));
+typedef float F8 __attribute__((vector_size(32)));
+typedef int32_t I8 __attribute__((vector_size(32)));
+typedef int16_t S8 __attribute__((vector_size(16)));
 
-// Four samples as ToInt16Sample converts them, in vector registers: a whole
-// trace is written at the speed of a copy.
-void ToInt16Samples4(const float* in, int16_t* out) {
-  F4 v;
+// A vector F of samples as ToInt16Sample converts them, still 32 bits wide
+// (returned through a reference: a 256-bit value would change the call ABI).
+template <typename F, typename I>
+inline __attribute__((always_inline)) void ToInt16SampleVector(const float* in, I& out) {
+  F v;
   std::memcpy(&v, in, sizeof v);
-  I4 bits;
+  I bits;
   std::memcpy(&bits, in, sizeof bits);
-  const F4 low = {-32760.0f, -32760.0f, -32760.0f, -32760.0f};
-  const F4 high = {32760.0f, 32760.0f, 32760.0f, 32760.0f};
-  const F4 shift = {12582912.0f, 12582912.0f, 12582912.0f, 12582912.0f};
-  F4 c = v < low ? low : v;
-  c = c > high ? high : c;
-  c = (c + shift) - shift;
-  const I4 finite = (bits & 0x7FFFFFFF) < 0x7F800000;
-  c = finite ? c : F4{};
-  const I4 n = __builtin_convertvector(c, I4);
-  for (int k = 0; k < 4; ++k) out[k] = int16_t(n[k]);
+  F c = v < -32760.0f ? F{} - 32760.0f : v;
+  c = c > 32760.0f ? F{} + 32760.0f : c;
+  c = (c + 12582912.0f) - 12582912.0f;
+  c = (bits & 0x7FFFFFFF) < 0x7F800000 ? c : F{};
+  out = __builtin_convertvector(c, I);
+}
+
+// Eight at a time where the processor has 256-bit vectors; in 128-bit ones
+// the narrowing of eight costs more than four narrowed one by one.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__AVX2__)
+#define VORLEN_EIGHT_WIDE __attribute__((target("avx2")))
+bool EightWide() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#else
+#define VORLEN_EIGHT_WIDE
+bool EightWide() {
+#ifdef __AVX2__
+  return true;
+#else
+  return false;
+#endif
+}
+#endif
+
+VORLEN_EIGHT_WIDE void ToInt16SamplesBy8(const float* in, int32_t n, int16_t* out) {
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    I8 w;
+    ToInt16SampleVector<F8>(in + i, w);
+    const S8 s = __builtin_convertvector(w, S8);
+    std::memcpy(out + i, &s, sizeof s);
+  }
+  for (; i < n; ++i) out[i] = ToInt16Sample(in[i]);
+}
+
+void ToInt16SamplesBy4(const float* in, int32_t n, int16_t* out) {
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    I4 w;
+    ToInt16SampleVector<F4>(in + i, w);
+    for (int k = 0; k < 4; ++k) out[i + k] = int16_t(w[k]);
+  }
+  for (; i < n; ++i) out[i] = ToInt16Sample(in[i]);
 }
 
 float NarrowToSingle(double d) {
@@ -619,6 +664,13 @@ VORLEN_TRACE_CLONES void SplitStoredInt16s(const uint8_t* in, int32_t n, int16_t
 
 }  // namespace
 
+void NarrowToStoredInt16s(const float* in, int32_t n, int16_t* out) {
+  if (EightWide())
+    ToInt16SamplesBy8(in, n, out);
+  else
+    ToInt16SamplesBy4(in, n, out);
+}
+
 bool ReadTraceRecord(RecordFile& F, FilterArray& Data, int32_t Count) {
   const int32_t size = TraceRecordSizeFor(Profile.DataFormatCode, Profile.NumberOfSamples);
   // Straight from the file's buffer where the record lies whole in it.
@@ -677,9 +729,7 @@ void WriteTraceRecord(RecordFile& F, const FilterArray& Data, TTraceRecordWithSa
   const int32_t stored = std::min(n, area);
   if (!IsFloatLayout(code)) {
     const int32_t converted = std::min(count, area);
-    int32_t i = 1;
-    for (; i + 3 <= converted; i += 4) ToInt16Samples4(&Data[size_t(i)], &samples[i]);
-    for (; i <= converted; ++i) samples[i] = ToInt16Sample(Data[size_t(i)]);
+    if (converted > 0) NarrowToStoredInt16s(&Data[1], converted, &samples[1]);
   }
 
   if (CheckDiskSpaceOn() && !FileName.empty()) {

@@ -68,6 +68,10 @@ class RecordFile {
 
   int IoResult = 0;
 
+ protected:
+  // Open on a name that is a disk path already, without looking for another letter case.
+  bool OpenDiskPath(const std::string& diskPath, int64_t recordSize, RecordFileMode mode);
+
  private:
   // Sets IoResult: 0 when the file is open for writing.
   bool CanWrite();
@@ -117,6 +121,9 @@ void DecodeStoredSingles(const uint8_t* in, int32_t n, float* out);
 void CleanStoredSingles(const uint8_t* in, int32_t n, uint8_t* out);
 void WidenStoredInt16s(const uint8_t* in, int32_t n, uint8_t* out);
 void DecodeStoredInt16s(const uint8_t* in, int32_t n, float* out);
+// n singles as WriteTraceRecord stores them in 16 bits: clipped to +-32760,
+// rounded half to even, NaN and infinities as 0. Whole traces at a time.
+void NarrowToStoredInt16s(const float* in, int32_t n, int16_t* out);
 
 // Reads one record at the current position into CurrentTraceHeader and
 // Data[1..Count]. Returns false (with F.IoResult set) when the record could not

@@ -1,6 +1,7 @@
 #include "platform/Paths.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdint>
 #include <optional>
 #include <system_error>
@@ -64,9 +65,21 @@ fs::path FromStoredName(std::string_view stored) {
 fs::path ResolveCaseInsensitive(const fs::path& path) {
   if (path.empty() || Exists(path)) return path;
   fs::path resolved = path.root_path();
-  for (const fs::path& part : path.relative_path()) {
+  const fs::path relative = path.relative_path();
+  const auto last = relative.empty() ? relative.end() : std::prev(relative.end());
+  // A file about to be created lacks only its last part: when the folder
+  // before it exists as named, so does every part up to it.
+  fs::path folder = resolved;
+  for (auto it = relative.begin(); it != last; ++it) folder /= *it;
+  const bool folderAsNamed = last != relative.end() && !folder.empty() && Exists(folder);
+  for (auto it = relative.begin(); it != relative.end(); ++it) {
+    const fs::path& part = *it;
     const std::string name = part.string();
-    if (name.empty() || name == "." || name == ".." || Exists(resolved / part)) {
+    if (folderAsNamed && it != last) {
+      resolved /= part;
+      continue;
+    }
+    if (name.empty() || name == "." || name == ".." || (!folderAsNamed && Exists(resolved / part))) {
       resolved /= part;
       continue;
     }

@@ -73,7 +73,8 @@ class InputBlocks {
     if (next_ < first_ || next_ >= first_ + count_) {
       const int64_t want = std::min<int64_t>(kBlockBytes / std::max<int64_t>(recordSize_, 1) + 1, records_ - next_);
       if (want <= 0) return false;
-      Buffer().resize(size_t(want * recordSize_));
+      // Grown only: a shorter last block must not cost the next run a clearing.
+      if (Buffer().size() < size_t(want * recordSize_)) Buffer().resize(size_t(want * recordSize_));
       if (!file_->ReadAt(next_ * recordSize_, Buffer().data(), want * recordSize_)) return false;
       first_ = next_;
       count_ = want;

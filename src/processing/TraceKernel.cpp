@@ -445,6 +445,8 @@ bool WritesWholeInputTrace(Step step) {
     case Step::ExpX:
     case Step::Reciprocal:
     case Step::AmplitudeRangeToZero:
+    case Step::Butterworth:  // the trace and its padding
+    case Step::TimeVariantButterworth:
       return true;
     default:
       return false;

@@ -242,6 +242,31 @@ TEST_F(TraceFileTest, WholeTraceDecodersEqualThePerSampleRules) {
   }
 }
 
+// The whole-trace narrowing to 16 bits gives what the per-sample rule gives
+// (clip to +-32760, round half to even, non-finite as 0) for values around
+// every limit in every vector position, and for a sweep over all bit patterns.
+TEST_F(TraceFileTest, WholeTraceNarrowingEqualsThePerSampleRule) {
+  const auto rule = [](float v) -> int16_t {
+    return std::isfinite(v) ? int16_t(std::nearbyint(std::clamp(v, -32760.0f, 32760.0f))) : 0;
+  };
+  std::vector<float> special = {0.0f,      -0.0f,     0.5f,      -0.5f,    1.5f,      -1.5f,     2.5f,
+                                32759.5f,  -32759.5f, 32760.49f, 32760.5f, -32760.5f, 32761.0f,  -32767.5f,
+                                32768.0f,  65535.5f,  12582912.0f, -8388609.0f, 1e30f, -1e30f, FLT_MAX,
+                                -FLT_MAX, FLT_MIN,   -FLT_MIN,  1e-45f,   std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity(), std::nanf(""), -std::nanf("")};
+  std::vector<float> in;
+  for (int repeat = 0; repeat < 3; ++repeat)
+    for (size_t i = 0; i < special.size(); ++i) in.push_back(special[(i * 7 + size_t(repeat)) % special.size()]);
+  for (uint64_t bits = 0; bits < (uint64_t(1) << 32); bits += 9973) in.push_back(std::bit_cast<float>(uint32_t(bits)));
+  std::vector<int16_t> out(in.size());
+  for (size_t start : {0, 1, 3, 6}) {
+    const size_t count = in.size() - start - (start & 1);
+    NarrowToStoredInt16s(in.data() + start, int32_t(count), out.data());
+    for (size_t i = 0; i < count; ++i)
+      ASSERT_EQ(out[i], rule(in[start + i])) << "input bits " << std::hex << std::bit_cast<uint32_t>(in[start + i]);
+  }
+}
+
 // Records are taken from the file's read-ahead buffer where they lie whole in
 // it; those across its end, after a seek back, after a write and at a short
 // end read as plain reads of the same bytes.

@@ -83,6 +83,9 @@ TEST_F(Paths, ResolveCaseInsensitiveFindsTheStoredSpelling) {
       {"projekt/übung/LINE1.dat", "Projekt/Übung/Line1.DAT"},
       {"twice/b.Txt", "twice/B.TXT"},               // several: the smallest name
       {"rohdata/a.02t", "rohdata/a.02t"},           // no such file: unchanged
+      {"ROHDATA/a.02t", "ROHDATA/a.02t"},
+      {"twice/../ROHDATA/a.01t", "twice/../ROHDATA/A.01T"},  // the folder as named, through ".."
+      {"twice/../rohdata/a.01t", "twice/../ROHDATA/A.01T"},
       {"nothere/a.01t", "nothere/a.01t"},
       {"rohdata/a.01t/more", "rohdata/a.01t/more"},  // a file is no folder
   };
