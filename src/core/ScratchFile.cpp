@@ -1,6 +1,7 @@
 #include "core/ScratchFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -85,6 +86,21 @@ void ReleaseReplacedFile(int held) {
 }
 
 }  // namespace
+
+void RemoveBeforeRewrite(const fs::path& diskPath) {
+  struct stat st {};
+  // A file the open could not truncate keeps failing that open.
+  if (::lstat(diskPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0 ||
+      ::access(diskPath.c_str(), W_OK) != 0)
+    return;
+  const int held = HoldReplacedFile(diskPath);
+  if (held < 0) return;
+  if (::unlink(diskPath.c_str()) != 0) {
+    ::close(held);
+    return;
+  }
+  ReleaseReplacedFile(held);
+}
 
 bool ScratchFile::Commit() {
   if (done_) return false;

@@ -73,6 +73,12 @@ class ScratchRecordFile : public RecordFile {
 bool PublishTogether(std::initializer_list<ScratchRecordFile*> Files);
 bool PublishTogether(std::span<ScratchRecordFile> Files);
 
+// Removes the plain file at diskPath that is about to be created anew, its
+// blocks freed on a background thread: truncating it in the open waits for
+// its writeback and, on a discarding disk, for the discard. A file the caller
+// may not write, or no plain file, is left for the open to refuse.
+void RemoveBeforeRewrite(const std::filesystem::path& diskPath);
+
 // The disk path a stored name denotes for writing: an existing file of another
 // letter case, else the name in its (case-resolved) folder.
 std::filesystem::path DiskPathForWriting(const std::string& storedName);

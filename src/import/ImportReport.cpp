@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "core/ScratchFile.h"
 #include "core/TimeOfDay.h"
 #include "import/ImportServices.h"
 #include "platform/FileChooser.h"
@@ -90,7 +91,10 @@ void ShortDateTime(std::string& text) {
 bool ImportReportFile::Create(const std::string& FileName) {
   name_ = FileName;
   failed_ = quiet_ = false;
-  if (file_.Open(FileName, 1, RecordFileMode::Create)) return true;
+  // The report of the run before is replaced, not truncated in place.
+  const std::filesystem::path disk = ResolveCaseInsensitive(FromStoredName(FileName));
+  RemoveBeforeRewrite(disk);
+  if (file_.Open(disk.string(), 1, RecordFileMode::Create)) return true;
   ShowErrorAbort("error during opening outputfile " + ShownName(FileName));
   return false;
 }

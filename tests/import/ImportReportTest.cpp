@@ -246,6 +246,30 @@ TEST_F(ImportReportTest, AReportThatCannotBeWrittenIsTold) {
   EXPECT_EQ(buffer, "  ") << "the line buffer holds the last line";
 }
 
+TEST_F(ImportReportTest, TheReportOfTheRunBeforeIsReplacedUnderItsDiskName) {
+  const fs::path old = project.root() / "import.rep";
+  std::ofstream(old, std::ios::binary) << std::string(5000, 'x');
+  {
+    ImportReportFile report;
+    ASSERT_TRUE(StartImportReport(report, kImportReportWidth));
+    ASSERT_TRUE(report.Close());
+  }
+  EXPECT_EQ(Records(ReadBytes(old), kImportReportWidth).size(), 2u) << "nothing of the longer old report is left";
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(project.root()))
+    if (e.is_regular_file()) names.push_back(e.path().filename().string());
+  EXPECT_EQ(std::count(names.begin(), names.end(), "import.rep"), 1) << "written under the name found on disk";
+  EXPECT_EQ(std::count(names.begin(), names.end(), "IMPORT.REP"), 0);
+
+  // A folder of the report's name is no file to replace.
+  fs::remove(old);
+  fs::create_directory(project.root() / "IMPORT.REP");
+  ImportReportFile report;
+  EXPECT_FALSE(StartImportReport(report, kImportReportWidth));
+  EXPECT_TRUE(fs::is_directory(project.root() / "IMPORT.REP"));
+  EXPECT_TRUE(prompter->sawText("error during opening outputfile " + Shown(ImportReportFileName())));
+}
+
 class RecordingDialog : public ImportDialogServices {
  public:
   bool ReportLineTooWide(const std::string& text) override { return text.size() > 40; }
