@@ -278,28 +278,16 @@ VORLEN_LANE_CLONES void FilterLanesNarrow(float* const* In, float* const* Out, i
   FilterLanesAs<V4d, 2>(In, Out, Lanes, n, total, c);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__AVX512F__)
 // All eight traces in one vector where the processor has it; the compiler
 // contracts nothing into FMA here either (ISO mode), so the bits are the same.
-__attribute__((target("avx512f"))) void FilterLanesWide(float* const* In, float* const* Out, int Lanes, int32_t n,
-                                                       int32_t total, const SectionCoefficients* c) {
+VORLEN_LANE_WIDE void FilterLanesWide(float* const* In, float* const* Out, int Lanes, int32_t n, int32_t total,
+                                      const SectionCoefficients* c) {
   FilterLanesAs<V8d, 1>(In, Out, Lanes, n, total, c);
 }
-bool HasWideLanes() {
-  static const bool has = __builtin_cpu_supports("avx512f");
-  return has;
-}
-#else
-void FilterLanesWide(float* const* In, float* const* Out, int Lanes, int32_t n, int32_t total,
-                     const SectionCoefficients* c) {
-  FilterLanesAs<V8d, 1>(In, Out, Lanes, n, total, c);
-}
-bool HasWideLanes() { return false; }
-#endif
 
 void FilterLanes(float* const* In, float* const* Out, int Lanes, int32_t n, int32_t total,
                  const SectionCoefficients* c) {
-  if (HasWideLanes())
+  if (lanes::HasWideLanes())
     FilterLanesWide(In, Out, Lanes, n, total, c);
   else
     FilterLanesNarrow(In, Out, Lanes, n, total, c);

@@ -191,24 +191,6 @@ using lanes::Store;
 using lanes::V8d;
 using lanes::V8l;
 
-// Eight doubles in one vector where the processor has it. Division and the
-// other operations here round alike at every width, and nothing can be
-// contracted (no product is added).
-#if defined(__x86_64__) && defined(__GNUC__)
-#if defined(__AVX512F__)
-#define VORLEN_AGC_WIDE
-#else
-#define VORLEN_AGC_WIDE __attribute__((target("avx512f")))
-#endif
-bool AgcWideLanes() {
-  static const bool has = __builtin_cpu_supports("avx512f");
-  return has;
-}
-#else
-#define VORLEN_AGC_WIDE
-bool AgcWideLanes() { return false; }
-#endif
-
 // Out[i] = In[i] min(limit, scaled / S[i]) where S[i] > 0, else 0, for float samples.
 template <class VD, class VF>
 VORLEN_LANE_INLINE void AgcApplyAs(const float* In, const double* S, float* Out, int64_t n, double scaled,
@@ -231,13 +213,13 @@ VORLEN_LANE_CLONES void AgcApplyNarrow(const float* In, const double* S, float* 
   AgcApplyAs<V4d, V4f>(In, S, Out, n, scaled, limit);
 }
 
-VORLEN_AGC_WIDE void AgcApplyWide(const float* In, const double* S, float* Out, int64_t n, double scaled,
+VORLEN_LANE_WIDE void AgcApplyWide(const float* In, const double* S, float* Out, int64_t n, double scaled,
                                   double limit) {
   AgcApplyAs<V8d, V8f>(In, S, Out, n, scaled, limit);
 }
 
 void AgcApply(const float* In, const double* S, float* Out, int64_t n, double scaled, double limit) {
-  if (AgcWideLanes())
+  if (lanes::HasWideLanes())
     AgcApplyWide(In, S, Out, n, scaled, limit);
   else
     AgcApplyNarrow(In, S, Out, n, scaled, limit);
@@ -481,7 +463,7 @@ VORLEN_LANE_INLINE void AgcLanesAs(const FilterArray* const* In, FilterArray* co
   for (int32_t l = 0; l < Count; ++l) AgcNormalise(*Out[l], w);
 }
 
-VORLEN_AGC_WIDE void AgcLanesWide(const FilterArray* const* In, FilterArray* const* Out, int32_t Count,
+VORLEN_LANE_WIDE void AgcLanesWide(const FilterArray* const* In, FilterArray* const* Out, int32_t Count,
                                   const AgcSettings& w) {
   if (Count <= 8)
     AgcLanesAs<1>(In, Out, Count, w);
@@ -505,7 +487,7 @@ void ApplyAgcGainTraces(const FilterArray* const* InTraces, FilterArray* const* 
     for (int32_t l = 0; l < Count; ++l) AgcOneTrace(*InTraces[l], *OutTraces[l], w);
     return;
   }
-  if (AgcWideLanes()) return AgcLanesWide(InTraces, OutTraces, Count, w);
+  if (lanes::HasWideLanes()) return AgcLanesWide(InTraces, OutTraces, Count, w);
   thread_local std::array<AgcTrace, kAgcLanes> lanes;
   for (int32_t l = 0; l < Count; ++l) AgcLayOut(*InTraces[l], w, lanes[size_t(l)]);
   double largest[kAgcLanes];

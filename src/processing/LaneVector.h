@@ -1,8 +1,9 @@
 #pragma once
 // What the kernels that run several traces in vector lanes share: the AVX2
 // clone of a function (without FMA, so every version gives the same bits)
-// picked at load time, unaligned vector loads and stores, and the 8x8
-// transpose that moves eight traces to and from rows of eight lanes.
+// picked at load time, the 512-bit target and whether the processor has it,
+// unaligned vector loads and stores, and the 8x8 transpose that moves eight
+// traces to and from rows of eight lanes.
 #include <cstring>
 
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -12,11 +13,28 @@
 #else
 #define VORLEN_LANE_CLONES
 #endif
+// Eight doubles in one vector: a function compiled for 512-bit vectors,
+// called only where HasWideLanes(). The operations round alike at every
+// width, so the bits are those of the narrow path.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__AVX512F__)
+#define VORLEN_LANE_WIDE __attribute__((target("avx512f")))
+#else
+#define VORLEN_LANE_WIDE
+#endif
 #define VORLEN_LANE_INLINE inline __attribute__((always_inline))
 // The same for a lambda, which does not take the target of its function.
 #define VORLEN_LANE_INLINE_LAMBDA __attribute__((always_inline))
 
 namespace lanes {
+
+inline bool HasWideLanes() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+#else
+  return false;
+#endif
+}
 
 // V is a vector of T, or T itself for one lane.
 template <class V, class T>
