@@ -164,6 +164,20 @@ TEST(GainCurve, AgcEqualsTheLiteralRunningWindow) {
   }
 }
 
+// Up to kAgcLanes traces for ApplyAgcGainTraces, and their outputs.
+struct AgcGroup {
+  std::vector<std::unique_ptr<FilterArray>> in, out;
+  const FilterArray* inPtr[kAgcLanes] = {};
+  FilterArray* outPtr[kAgcLanes] = {};
+  void Add(const std::vector<float>& trace) {
+    const size_t l = in.size();
+    in.push_back(Buffer(trace));
+    out.push_back(std::make_unique<FilterArray>());
+    inPtr[l] = in[l].get();
+    outPtr[l] = out[l].get();
+  }
+};
+
 // Traces gained together (their running sums side by side) keep the bits
 // each has alone: every group size, windows inside and wider than the trace,
 // integer rounding, normalising, a NaN and a window too short to gain.
@@ -180,9 +194,8 @@ TEST(GainCurve, AgcOfTracesTogetherEqualsEachAlone) {
       ResetProgramState();
       UseTrace(c.n, 0.5f);
       Profile.DataFormatCode = c.format;
-      std::vector<std::unique_ptr<FilterArray>> in, out, alone;
-      const FilterArray* inPtr[kAgcLanes];
-      FilterArray* outPtr[kAgcLanes];
+      AgcGroup g;
+      std::vector<std::unique_ptr<FilterArray>> alone;
       for (int l = 0; l < count; ++l) {
         std::vector<float> trace = Noise(c.n, uint32_t(c.n * 10 + l), float(l + 1) * 30);
         // Magnitudes far apart, so that the sums round and their order shows.
@@ -194,18 +207,15 @@ TEST(GainCurve, AgcOfTracesTogetherEqualsEachAlone) {
           for (int i = c.n / 3; i <= std::min(c.n, c.n / 3 + 12); ++i) trace[size_t(i)] = 0;
         // A NaN reaches the largest sum.
         if (l == 5) trace[size_t(c.n / 2)] = std::numeric_limits<float>::quiet_NaN();
-        in.push_back(Buffer(trace));
-        out.push_back(std::make_unique<FilterArray>());
+        g.Add(trace);
         alone.push_back(std::make_unique<FilterArray>());
-        inPtr[l] = in.back().get();
-        outPtr[l] = out.back().get();
       }
       float window = c.window, level = 0, levelAlone = 0;
-      ApplyAgcGainTraces(inPtr, outPtr, count, window, c.normalise, 500, 1e6f, c.n, level);
+      ApplyAgcGainTraces(g.inPtr, g.outPtr, count, window, c.normalise, 500, 1e6f, c.n, level);
       for (int l = 0; l < count; ++l) {
-        ApplyAgcGain(*in[size_t(l)], *alone[size_t(l)], window, c.normalise, 500, 1e6f, c.n, levelAlone);
+        ApplyAgcGain(*g.in[size_t(l)], *alone[size_t(l)], window, c.normalise, 500, 1e6f, c.n, levelAlone);
         for (int i = 1; i <= c.n; ++i)
-          ASSERT_EQ(std::bit_cast<uint32_t>((*out[size_t(l)])[size_t(i)]),
+          ASSERT_EQ(std::bit_cast<uint32_t>((*g.out[size_t(l)])[size_t(i)]),
                     std::bit_cast<uint32_t>((*alone[size_t(l)])[size_t(i)]))
               << "trace " << l << " sample " << i;
       }
@@ -235,9 +245,7 @@ TEST(GainCurve, AgcOfTracesTogetherEqualsTheLiteralRunningWindow) {
       UseTrace(c.n, 0.5f);
       Profile.DataFormatCode = c.format;
       std::vector<std::vector<float>> traces;
-      std::vector<std::unique_ptr<FilterArray>> in, out;
-      const FilterArray* inPtr[kAgcLanes];
-      FilterArray* outPtr[kAgcLanes];
+      AgcGroup g;
       for (int l = 0; l < count; ++l) {
         std::vector<float> trace = Noise(c.n, uint32_t(c.n * 7 + l), float(l + 1) * 20);
         if (l % 2 == 1)
@@ -245,19 +253,16 @@ TEST(GainCurve, AgcOfTracesTogetherEqualsTheLiteralRunningWindow) {
         for (int i = 2 + l; i <= c.n; i += 9) trace[size_t(i)] = -0.0f;
         if (l == 3) trace[size_t(c.n / 2 + 1)] = std::numeric_limits<float>::infinity();
         traces.push_back(trace);
-        in.push_back(Buffer(trace));
-        out.push_back(std::make_unique<FilterArray>());
-        inPtr[l] = in.back().get();
-        outPtr[l] = out.back().get();
+        g.Add(trace);
       }
       float window = c.window, level = 1.5f;
-      ApplyAgcGainTraces(inPtr, outPtr, count, window, 0, 0, c.maxGain, c.n, level);
+      ApplyAgcGainTraces(g.inPtr, g.outPtr, count, window, 0, 0, c.maxGain, c.n, level);
       const bool integers = c.format == 0 || c.format == 2;
       for (int l = 0; l < count; ++l) {
         const std::vector<float> expected =
             LiteralAgc(traces[size_t(l)], c.n, 0.5, c.window, 1.5f, c.maxGain, integers);
         for (int i = 1; i <= c.n; ++i)
-          ASSERT_EQ(std::bit_cast<uint32_t>((*out[size_t(l)])[size_t(i)]), std::bit_cast<uint32_t>(expected[size_t(i)]))
+          ASSERT_EQ(std::bit_cast<uint32_t>((*g.out[size_t(l)])[size_t(i)]), std::bit_cast<uint32_t>(expected[size_t(i)]))
               << "trace " << l << " sample " << i;
       }
     }
