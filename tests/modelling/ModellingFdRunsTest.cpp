@@ -529,3 +529,51 @@ TEST_F(ModellingFdRunsTest, RasterViewConvertsRasterAndConfidenceFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// "vorlen rasterfile": the raster of the chosen parameter becomes the
+// model's profile after "DoRaster" and after the raster exchange import.
+TEST_F(ModellingFdRunsTest, VorlenRasterfileMakesTheRasterAProfile) {
+  fs::create_directories(project_.root() / "ROHDATA");
+  TModellingForm* form = OpenTwoLayerModel();
+  QCheckBox* profile = form->findChild<QCheckBox*>("FDVorlenFile");
+  ASSERT_TRUE(profile);
+  profile->setChecked(true);
+  ModellingWindow.SHWaveMode = 0;
+  const fs::path data = project_.root() / "ROHDATA" / "TWO.DAT";
+  form->DoRaster->click();
+  ASSERT_TRUE(mtest::ReadShownProfileHeader(data));
+  EXPECT_EQ(Profile.NumberOfTraces, 201);  // 10 m in 0.05 m cells
+  EXPECT_EQ(Profile.NumberOfSamples, 121);
+
+  form->findChild<QCheckBox*>("CheckDoRaster")->setChecked(false);
+  form->findChild<QPushButton*>("ExportRaster")->click();
+  const fs::path exchange = project_.root() / "ASCII" / "TWO.ras";
+  ASSERT_TRUE(fs::exists(exchange));
+  fs::remove(data);
+  chooser_->answers.push_back({exchange.string()});
+  form->findChild<QPushButton*>("ImportRaster")->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  EXPECT_TRUE(fs::exists(data));
+}
+
+// "background" lets the solver run on: the rasters cannot go after it, so
+// their deletion is disabled; the FD panel's "create SeveralLines file"
+// opens the shot-file panel.
+TEST_F(ModellingFdRunsTest, BackgroundBoxAndShotPanelButton) {
+  TModellingForm* form = OpenTwoLayerModel();
+  QCheckBox* background = form->findChild<QCheckBox*>("BackgroundProcess");
+  QCheckBox* deleteRasters = form->findChild<QCheckBox*>("DeleteFDRasterFiles");
+  ASSERT_TRUE(deleteRasters->isEnabled());
+  background->click();
+  EXPECT_FALSE(deleteRasters->isEnabled());
+  background->click();
+  EXPECT_TRUE(deleteRasters->isEnabled());
+  form->findChild<QPushButton*>("GenerateBachFile")->click();
+  EXPECT_FALSE(form->BatchGroupBox->isHidden());
+  form->findChild<QPushButton*>("BatchClose")->click();
+  EXPECT_TRUE(form->BatchGroupBox->isHidden());
+}
+
+}  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -471,6 +475,107 @@ TEST_F(ModellingFormTest, EditLayerModesWorkOnTheLayerNearestTheClick) {
   EXPECT_FALSE(form->SetChangeBox->isEnabled());
   form->LayerTypeBox->setCurrentIndex(0);
   EXPECT_TRUE(form->SetChangeBox->isEnabled());
+}
+
+}  // namespace
+
+#include <QTableWidget>
+
+#include "modelling/window/ModelTableForm.h"
+#include "state/RayRunState.h"
+
+namespace {
+
+QString TableCell(TModelTableForm* table, int row, int column) {
+  const QTableWidgetItem* item = table->StringGrid1->item(row - 1, column - 1);
+  return item ? item->text() : QString();
+}
+
+// "tot. ver.move", "hor.extrap." and "add topog." take what was typed into
+// the point table first and show their result in it, so that the next
+// take-over of the table does not undo them.
+TEST_F(ModellingFormTest, WholeModelCommandsWorkWithThePointTable) {
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  SetLayer(2, {{20, 10}, {80, 10}});
+  form->LayerNumberEdit->setValue(2);
+  TModelTableForm* table = form->ModelTableForm;
+  ASSERT_EQ(TableCell(table, 1, 2), "10");
+  table->StringGrid1->item(0, 1)->setText("12");  // typed, not yet taken
+  form->AmountEdit->setText("3");
+  form->TotalVerMove->click();
+  EXPECT_FLOAT_EQ(Model().Layers[2].Points[1].Z, 15);
+  EXPECT_EQ(TableCell(table, 1, 2), "15");
+
+  form->HorExtrapolateButton->click();
+  const TLayerSlot& s = Model().Layers[2];
+  ASSERT_EQ(s.PointCount, 4);
+  EXPECT_FLOAT_EQ(s.Points[1].X, 0);
+  EXPECT_EQ(TableCell(table, 4, 1), "100");
+  table->UpdateButton->click();  // the table now holds the extended layer
+  EXPECT_EQ(Model().Layers[2].PointCount, 4);
+
+  SetLayer(1, {{0, 2}, {100, 2}});
+  form->TopographyBox->setChecked(true);
+  form->AddTopographyButton->click();
+  EXPECT_FLOAT_EQ(Model().Layers[2].Points[1].Z, 17);
+  EXPECT_EQ(TableCell(table, 1, 2), "17");
+}
+
+// Closing the window empties its travel-time sets; the model stays.
+TEST_F(ModellingFormTest, ClosingEmptiesTheTravelTimeSets) {
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  RayRuns.CalcTraveltimePicks.Picks.resize(3);
+  RayRuns.CalcTraveltimeCount = 3;
+  RayRuns.DataTraveltimePicks.Picks.resize(2);
+  ModellingWindow.DataTraveltimeCount = 2;
+  form->close();
+  EXPECT_EQ(RayRuns.CalcTraveltimeCount, 0);
+  EXPECT_TRUE(RayRuns.CalcTraveltimePicks.Picks.empty());
+  EXPECT_EQ(ModellingWindow.DataTraveltimeCount, 0);
+  EXPECT_TRUE(RayRuns.DataTraveltimePicks.Picks.empty());
+  EXPECT_EQ(Model().XMax, 100);
+}
+
+// The speed buttons of the top panel: "print" and "clipboard" run the
+// print and copy commands (the print dialog is cancelled here).
+TEST_F(ModellingFormTest, PrintAndClipboardSpeedButtons) {
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  ASSERT_TRUE(form->PrintButton && form->CopyToClipboardButton);
+  EXPECT_EQ(form->PrintButton->toolTip(), "print model");
+  EXPECT_EQ(form->CopyToClipboardButton->toolTip(), "copy model to clipboard");
+  EXPECT_EQ(form->SaveButton->toolTip(), "saves model on file");
+  bool dialog = false;
+  QTimer::singleShot(0, [&] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      dialog = true;
+      d->reject();
+    }
+  });
+  form->PrintButton->click();
+  EXPECT_TRUE(dialog);
+  QApplication::clipboard()->clear();
+  form->CopyToClipboardButton->click();
+  EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+}
+
+// The hidden "raster-parameter" edits mirror the 3D-FD y range and take it back.
+TEST_F(ModellingFormTest, RasterParameterYRangeEdits) {
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  form->findChild<QLineEdit*>("FD3DYMinEdit")->setText("2.5");
+  form->findChild<QLineEdit*>("FD3DYMaxEdit")->setText("7.5");
+  form->GetParametersFromControls();
+  form->ActualizeControls();
+  QLineEdit* yMin = form->findChild<QLineEdit*>("Ele3DYMinEdit");
+  QLineEdit* yMax = form->findChild<QLineEdit*>("Ele3DYMaxEdit");
+  ASSERT_TRUE(yMin && yMax);
+  EXPECT_EQ(yMin->text(), "2.5");
+  EXPECT_EQ(yMax->text(), "7.5");
+  yMax->setText("9");
+  EXPECT_FLOAT_EQ(ModelRecords.ModelParameters.YEnd, 9);
 }
 
 }  // namespace

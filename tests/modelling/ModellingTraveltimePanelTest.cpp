@@ -28,13 +28,14 @@ class ModellingTraveltimePanelTest : public mtest::ModellingTest {
     ModellingTest::SetUp();
     TestApplication();
     SetTwoLayerModel();
+    // A new window starts with empty travel-time sets: they are loaded into it.
+    form_ = ShowModellingForm(nullptr);
+    form_->resize(1000, 800);
+    QTest::qWait(1);
     RayRunState& r = RayRuns;
     for (int x = 10; x <= 90; x += 10) r.CalcTraveltimePicks.Picks.push_back(TimePick(0, x, x / 2.0, 1));
     for (int x = 10; x <= 90; x += 10) r.CalcTraveltimePicks.Picks.push_back(TimePick(100, x, (100 - x) / 2.0, 2));
     r.CalcTraveltimeCount = int32_t(r.CalcTraveltimePicks.Picks.size());
-    form_ = ShowModellingForm(nullptr);
-    form_->resize(1000, 800);
-    QTest::qWait(1);
     P().calctraveltimes1->setChecked(true);
     QTest::qWait(1);
     form_->PlotModelWindow(false, false, false, true);

@@ -118,9 +118,11 @@ TEST_F(RayInversionTest, WavefrontInversionPlacesTheRefractorAndItsVelocity) {
   RayRunServices* previous = SetRayRunServices(&services);
   QTimer closer;
   bool regressionShown = false;
+  QImage regression;
   QObject::connect(&closer, &QTimer::timeout, [&] {
     if (auto* w = dynamic_cast<TLinearRegressionForm*>(QApplication::activeModalWidget())) {
       regressionShown = true;
+      regression = w->Picture();
       w->reject();
     }
   });
@@ -131,6 +133,17 @@ TEST_F(RayInversionTest, WavefrontInversionPlacesTheRefractorAndItsVelocity) {
   for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
 
   EXPECT_TRUE(regressionShown);
+  // Its axes carry numbers along the whole distance axis and along the time
+  // axis, not only their captions.
+  ASSERT_FALSE(regression.isNull());
+  auto inked = [&](int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += qGray(regression.pixel(x, y)) < 128;
+    return n;
+  };
+  EXPECT_GT(inked(regression.width() / 2, regression.width(), 0, 30), 10) << "numbers of the distance axis";
+  EXPECT_GT(inked(0, 34, regression.height() / 2, regression.height()), 10) << "numbers of the time axis";
   ASSERT_EQ(LayerModels.CurrentLayer, 2);
   const TLayerSlot& refractor = Model().Layers[2];
   ASSERT_GT(refractor.PointCount, 150);
@@ -170,6 +183,7 @@ TEST_F(RayInversionTest, ReflectorAdaptationMovesTheLayerTowardsTheData) {
   SetLayer(1, {{0, 0, 1000}, {100, 0, 1000}});
   SetLayer(2, {{0, 24, 3000}, {100, 24, 3000}});
   LayerModels.CurrentLayer = 2;
+  TModellingForm* f = Open("ADAPT");  // a new window starts without travel times
   TPickList& data = RayRuns.DataTraveltimePicks;
   data.Picks.clear();
   for (int shot = 0; shot < 2; ++shot)
@@ -181,7 +195,6 @@ TEST_F(RayInversionTest, ReflectorAdaptationMovesTheLayerTowardsTheData) {
       p.Tag = shot + 1;
       data.Picks.push_back(p);
     }
-  TModellingForm* f = Open("ADAPT");
   ModellingWindow.DataTraveltimeCount = int32_t(data.Picks.size());
   f->LayerNumberEdit->setValue(2);
   ASSERT_EQ(LayerModels.CurrentLayer, 2);

@@ -42,6 +42,7 @@
 #include "state/ModelParameters.h"
 #include "state/ModellingWindowState.h"
 #include "state/ProfileState.h"
+#include "state/RayRunState.h"
 
 // The model image: shows the window's bitmap and hands the mouse to the form.
 class TModelImage : public QWidget {
@@ -99,6 +100,10 @@ class TModellingForm::Services : public ModellingWindowServices {
 namespace {
 
 TModellingForm* g_form = nullptr;
+std::function<void()>& ClosedHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
 
 template <class T>
 T* Named(T* widget, const char* name) {
@@ -111,6 +116,11 @@ QString Text(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 TModellingForm* ModellingFormInstance() { return g_form; }
+
+std::function<void()> SetModellingFormClosedHandler(std::function<void()> handler) {
+  std::swap(ClosedHandler(), handler);
+  return handler;
+}
 
 TModellingForm* EnsureModellingForm(QWidget* parent) {
   if (!g_form) {
@@ -162,7 +172,11 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   w.RayOutputType = "single shot";
   w.RaySourceDepthChoice = w.RayReceiverDepthChoice = 0;
   w.TomographyDataFileName.clear();
+  // The travel-time sets of an earlier window are gone with it.
   w.DataTraveltimeCount = 0;
+  RayRuns.CalcTraveltimeCount = RayRuns.RayPickCount = 0;
+  for (TPickList* set : {&RayRuns.DataTraveltimePicks, &RayRuns.CalcTraveltimePicks, &RayRuns.RayPickSet})
+    set->Picks = {};
 
   // The menus in their order; the parts of the window add their items to them.
   for (const char* title : {"&File", "&Edit", "&View", "&Analyse", "&Traveltimes", "&Plot", "&Global", "&Help"})
@@ -177,6 +191,7 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   ZMinEdit = Named(new QLineEdit("0"), "ZMinEdit");
   ZMaxEdit = Named(new QLineEdit("0"), "ZMaxEdit");
   FileNameEdit = Named(new QLineEdit, "FileNameEdit");
+  FileNameEdit->setToolTip("enter the filename of the actual model");
   AltitudeReferenceEdit = Named(new QLineEdit("0"), "AltitudeReferenceEdit");
   YCoordEdit = Named(new QLineEdit("0"), "YCoordEdit");
   WaveTypeBox = Named(new QComboBox, "WaveTypeBox");
@@ -191,6 +206,7 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   NewLayer = Named(new QPushButton("new"), "NewLayer");
   LoadButton = Named(new QPushButton("load"), "LoadButton");
   SaveButton = Named(new QPushButton("save"), "SaveButton");
+  SaveButton->setToolTip("saves model on file");
   ResetButton = Named(new QPushButton("reset"), "ResetButton");
   ResetPlotButton = Named(new QPushButton("reset plot"), "ResetPlotButton");
   ResetPlotButton->setToolTip("resets the x- and y-scale values");
@@ -199,6 +215,7 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   ManualZoomButton->setCheckable(true);
   TopographyBox = Named(new QCheckBox("topography"), "TopographyBox");
   AltitudeBox = Named(new QCheckBox("altitude"), "AltitudeBox");
+  AltitudeBox->setToolTip("if activated a second axis on the right is shown with the altitudes");
   ModelOldFormat = Named(new QCheckBox("old format"), "ModelOldFormat");
   AmountEdit = Named(new QLineEdit("0"), "AmountEdit");
   AmountEdit->setToolTip("enter the value for moving/average the layer(s)");
@@ -512,9 +529,14 @@ void TModellingForm::FormActivate() {
 }
 
 void TModellingForm::closeEvent(QCloseEvent* event) {
+  ModellingWindow.DataTraveltimeCount = 0;
+  RayRuns.CalcTraveltimeCount = RayRuns.RayPickCount = 0;
+  for (TPickList* set : {&RayRuns.DataTraveltimePicks, &RayRuns.CalcTraveltimePicks, &RayRuns.RayPickSet})
+    set->Picks = {};
   WindowSettings.ModellingWindowWidth = width();
   WindowSettings.ModellingWindowHeight = height();
   event->accept();
+  if (ClosedHandler()) ClosedHandler()();
 }
 
 void TModellingForm::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent(event); }
@@ -767,6 +789,7 @@ void TModellingForm::ResetButtonClick() {
 }
 
 void TModellingForm::loadmodel1Click() {
+  ShowModelTable();
   FileDialogRequest request;
   request.InitialFolder = (std::filesystem::path(Dirs.ProjectDirectory) / "model").string() + "/";
   request.Filter = "model datafiles(*.dat,*.MOD)|*.dat;*.mod";
@@ -801,6 +824,7 @@ void TModellingForm::LayerNumberEditChange() {
     filling_ = false;
   }
   ActualizeStringGrid1(false);
+  ModelTableForm->ActualizeStringGrid2();
   PlotModelWindow(false, true, false, false);
 }
 
@@ -838,24 +862,32 @@ void TModellingForm::WaveTypeBoxChange() {
 
 void TModellingForm::TotalVerMoveClick(bool vertical) {
   GetParametersFromControls();
+  ShowModelTable();
+  // Points typed into the table move with the others.
+  if (!GetParametersFromStringGrid1(true)) return;
   float amount = 0;
   if (!ReadAmount(amount)) return;
   MoveAllLayers(amount, vertical);
   ActualizeControls();
+  ActualizeStringGrid1(true);
   PlotModelWindow(true, true, false, true);
 }
 
 void TModellingForm::ExtrapolateButtonClick(TExtrapolateKind kind) {
+  ShowModelTable();
   const ModellingWindowState& w = ModellingWindow;
   ExtrapolateLayers(true, kind == TExtrapolateKind::Horizontal, kind == TExtrapolateKind::Linear,
                     w.PlotUnitsPerPixelX, w.PlotUnitsPerPixelZ, w.ModelUnitsPerPixelX, w.ModelUnitsPerPixelZ,
                     w.ModelXMin, w.ModelZMin, w.ModelXMax, w.ModelZMax);
+  ActualizeStringGrid1(true);
   PlotModelWindow(false, true, false, true);
 }
 
 void TModellingForm::AddTopographyButtonClick(bool add) {
+  ShowModelTable();
   ApplyTopographyToLayers(add ? 1 : -1);
   ActualizeControls();
+  ActualizeStringGrid1(true);
   PlotModelWindow(true, true, false, true);
 }
 

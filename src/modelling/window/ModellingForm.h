@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPoint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -171,8 +172,14 @@ class TModellingForm : public QMainWindow {
   void StartFDClick(bool fromBatch);
   void BatchStartFDClick();
   void BatchGenerateClick();
-  // Fills "FD3DListBox" with the current model and the chosen files of its folder.
-  void FD3DLoadModelsClick();
+  // Fills "FD3DListBox", or "Ray3DListBox" for the ray panel's button, with
+  // the current model and the chosen files of its folder.
+  void FD3DLoadModelsClick(bool rayList = false);
+  void CheckDoRasterClick();
+  void GenerateBachFileClick();
+  void BackgroundProcessClick();
+  // The FD raster of the chosen parameter as a profile, when "vorlen rasterfile" is ticked.
+  void ConvertFDRasterToProfile();
 
   // --- model exchange and derived models (ModellingModelExchange.cpp) ---
   QToolButton* FillButton = nullptr;
@@ -203,6 +210,7 @@ class TModellingForm : public QMainWindow {
   // --- object table edits, view switches, project folder and the "&Global"
   // menu (ModellingWindowCommands.cpp) ---
   QToolButton* ProjectDirSpeedButton = nullptr;
+  QToolButton *PrintButton = nullptr, *CopyToClipboardButton = nullptr;
   QAction *ProjectDir1 = nullptr, *ShowVelocities = nullptr, *exchangexycoordinatesfromdatatraveltimes1 = nullptr;
   class GlobalMenu;
   TWindowGlobalMenu* Global = nullptr;  // "&Global" items and "&Options" of "&Plot"
@@ -300,3 +308,6 @@ TModellingForm* ModellingFormInstance();
 TModellingForm* EnsureModellingForm(QWidget* parent);
 // Creates the window on first use and shows it.
 TModellingForm* ShowModellingForm(QWidget* parent);
+// Run when the window closes: the main window releases its launcher button.
+// Returns the handler installed before.
+std::function<void()> SetModellingFormClosedHandler(std::function<void()> handler);

@@ -211,7 +211,7 @@ void TModellingForm::ImportRasterClick() {
   if (!chosen.Accepted || chosen.Files.empty()) return;
   const std::string name = FileNameEdit->text().toStdString();
   if (!WriteFDParameterFile(ModelRecords.ModelParameters, name)) return;
-  ReadRasterExchangeFile(chosen.Files.front(), ProjectFolderFile("MODEL", name + ".FDP"));
+  if (ReadRasterExchangeFile(chosen.Files.front(), ProjectFolderFile("MODEL", name + ".FDP"))) ConvertFDRasterToProfile();
 }
 
 // -------------------------------------------------------------- 1D models

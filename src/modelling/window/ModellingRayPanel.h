@@ -58,7 +58,7 @@ class TModellingForm::RayRunPanel : public QObject, public TWavefrontHost {
   explicit RayRunPanel(TModellingForm* form) : QObject(form), form_(form) {}
 
   TModellingForm* form_;
-  QCheckBox *RayCheckRaster = nullptr, *ReflectionsActLayer = nullptr;
+  QCheckBox *RayCheckRaster = nullptr, *ReflectionsActLayer = nullptr, *RayVorlenFile = nullptr;
   QPushButton* RayRaster = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
   QAction *loadtraveltimes1 = nullptr, *loadcalctraveltimes1 = nullptr;

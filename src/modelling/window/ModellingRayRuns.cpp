@@ -3,6 +3,10 @@
 // The runs themselves are logic in modelling/runs.
 #include "modelling/window/ModellingRayPanel.h"
 
+#include "core/InputQueryForm.h"
+#include "modelling/raster/RasterConversions.h"
+#include "platform/RadioGroup.h"
+
 namespace fs = std::filesystem;
 
 void TModellingForm::CreateRayRunPanel() {
@@ -13,6 +17,8 @@ void TModellingForm::CreateRayRunPanel() {
   P.RayCheckRaster = new QCheckBox("raster");
   P.RayCheckRaster->setObjectName("RayCheckRaster");
   P.RayCheckRaster->setChecked(true);
+  // Every "raster" box keeps the setting of the FD panel's box.
+  connect(P.RayCheckRaster, &QCheckBox::clicked, this, [this] { CheckDoRasterClick(); });
   P.ReflectionsActLayer = new QCheckBox("act layer");
   P.ReflectionsActLayer->setObjectName("ReflectionsActLayer");
   P.RayRaster = new QPushButton("DoRaster");
@@ -20,12 +26,24 @@ void TModellingForm::CreateRayRunPanel() {
   grid->addWidget(P.RayCheckRaster, row++, 0, 1, 2);
   grid->addWidget(P.ReflectionsActLayer, row++, 0, 1, 2);
   grid->addWidget(P.RayRaster, row++, 0, 1, 2);
+  P.RayVorlenFile = new QCheckBox("vorlen rasterfile");
+  P.RayVorlenFile->setObjectName("RayVorlenFile");
+  grid->addWidget(P.RayVorlenFile, row++, 0, 1, 2);
+  auto* rayShots = new QPushButton("create SeveralLines file");
+  rayShots->setObjectName("RayGenerateBachFile");
+  grid->addWidget(rayShots, row++, 0, 1, 2);
+  connect(rayShots, &QPushButton::clicked, this, [this] { GenerateBachFileClick(); });
   P.Ray3DBox = new QGroupBox("3D-raytracing");
   P.Ray3DBox->setObjectName("Ray3DBox");
   P.Ray3DBox->setVisible(false);
   P.Ray3DListBox = new QListWidget;
   P.Ray3DListBox->setObjectName("Ray3DListBox");
-  (new QVBoxLayout(P.Ray3DBox))->addWidget(P.Ray3DListBox);
+  auto* cuts = new QVBoxLayout(P.Ray3DBox);
+  cuts->addWidget(P.Ray3DListBox);
+  auto* loadCuts = new QPushButton("load");
+  loadCuts->setObjectName("Ray3DLoadModels");
+  cuts->addWidget(loadCuts);
+  connect(loadCuts, &QPushButton::clicked, this, [this] { FD3DLoadModelsClick(true); });
   grid->addWidget(P.Ray3DBox, row++, 0, 1, 2);
   connect(P.Check("Ray3DCheckBox"), &QCheckBox::clicked, this, [this] { rayPanel_->Ray3DCheckBoxClick(); });
   connect(P.RayRaster, &QPushButton::clicked, this, [this] { rayPanel_->RayRasterClick(); });
@@ -185,8 +203,10 @@ void TModellingForm::loadtraveltimes1Click(bool calculated) {
   if (!calculated && filter >= 2 && filter <= 5) {
     asciiUnit = "ns";
     if (seismic) {
-      std::string answer = "ms";
-      asciiUnit = InputText("time dimension", "time dimension (ms or µs)", answer) && answer == "µs" ? "µs" : "ms";
+      TInputQueryForm query(this);
+      query.ModellingDataPicksTimeDimension->setVisible(true);
+      query.exec();
+      asciiUnit = query.RadioModellingDataPicksTimeDimension->ItemIndex() == 1 ? "µs" : "ms";
     }
   }
   int32_t loaded = 0;
@@ -387,7 +407,9 @@ void TModellingForm::RayRunPanel::RayRasterClick() {
   CheckRaytracingInput(error, true);
   if (Check("Ray3DCheckBox")->isChecked() && !error) {
     bool planeError = false;
-    RasterRayModelIn3D(Cuts(), true, planeError);
+    // A velocity raster for the network raytracer is no profile to convert.
+    RasterRayModelIn3D(Cuts(), true, ModellingWindow.NetworkRayTracingSelected && !RayVorlenFile->isChecked(),
+                       planeError);
   } else {
     // The cells are painted into the model image while they are computed.
     const ModellingWindowState& w = ModellingWindow;
@@ -398,6 +420,9 @@ void TModellingForm::RayRunPanel::RayRasterClick() {
                    w.NetworkRayTracingSelected, w.GridRayTracingSelected, true, true, false, false, 0, rasterError);
     f.Image1->update();
   }
+  if (RayVorlenFile->isChecked())
+    ConvertRasterToDataFile(ProjectFolderFile("MODEL", modelName + ".FDP"), ProjectFolderFile("ROHDATA", modelName + ".DAT"),
+                            1, Check("Ray3DCheckBox")->isChecked());
   ModelRecords.ModelParameters = saved;
   running = false;
 }

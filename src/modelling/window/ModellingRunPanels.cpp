@@ -178,12 +178,15 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   edit(ele, "EleNXEdit", "nx:", &C::EleNX);
   edit(ele, "EleNZEdit", "nz:", &C::EleNZ);
   edit(ele, "EleNYEdit", "ny:", &C::EleNY);
+  edit(ele, "Ele3DYMinEdit", "ymin:", &C::Ele3DYMin);
+  edit(ele, "Ele3DYMaxEdit", "ymax:", &C::Ele3DYMax);
   raster->setVisible(false);  // never shown; its edits only mirror the record
   fd.grid->addWidget(raster, fd.row++, 0, 1, 2);
   check(fd, "CheckDoRaster", "raster", nullptr)->setChecked(GlobalSettings.FDRasterCheckEnabled);
   check(fd, "BackgroundProcess", "background", &C::Background);
   check(fd, "DeleteFDRasterFiles", "del. rasterfiles after FD", nullptr);
   DoRaster = button(fd, "DoRaster", "DoRaster");
+  check(fd, "FDVorlenFile", "vorlen rasterfile", nullptr);
   StartFD = button(fd, "StartFD", "StartFD");
   BatchStartFD = button(fd, "BatchStartFD", "BatchStartFD");
 
@@ -299,7 +302,8 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   for (const char* name : {"NomFrequencyEdit", "FDMinFrequencyEdit"}) onText(name, [this] { NomFrequencyEditChange(); });
   onText("FDMaxFrequencyEdit", [this] { FDMaxFrequencyEditChange(); });
   onText("DeltaXEdit", [this] { findChild<QLineEdit*>("EleXIncrementEdit")->setText(findChild<QLineEdit*>("DeltaXEdit")->text()); });
-  for (const char* name : {"EleZIncrementEdit", "EleYIncrementEdit", "EleNXEdit", "EleNZEdit", "EleNYEdit"}) {
+  for (const char* name :
+       {"EleZIncrementEdit", "EleYIncrementEdit", "EleNXEdit", "EleNZEdit", "EleNYEdit", "Ele3DYMinEdit", "Ele3DYMaxEdit"}) {
     QLineEdit* e = findChild<QLineEdit*>(name);
     connect(e, &QLineEdit::textChanged, this, [this, e] { RasterParameterEditChange(e); });
   }
@@ -506,6 +510,8 @@ void TModellingForm::RasterParameterEditChange(QLineEdit* edit) {
   else if (name == "EleNXEdit") ok = ConvertEdit(edit, p.NX);
   else if (name == "EleNZEdit") ok = ConvertEdit(edit, p.NZ);
   else if (name == "EleNYEdit") ok = ConvertEdit(edit, p.NY);
+  else if (name == "Ele3DYMinEdit") ConvertEdit(edit, p.YStart);
+  else if (name == "Ele3DYMaxEdit") ConvertEdit(edit, p.YEnd);
   if (ok) UpdateRasterParameters(0);
 }
 
