@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QTimer>
 #include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -576,6 +578,59 @@ TEST_F(ModellingFormTest, RasterParameterYRangeEdits) {
   EXPECT_EQ(yMax->text(), "7.5");
   yMax->setText("9");
   EXPECT_FLOAT_EQ(ModelRecords.ModelParameters.YEnd, 9);
+}
+
+}  // namespace
+
+namespace {
+
+// The FD panel shows the critical increments of the model and the unit of
+// its frequency; the ray panel shows the settings of the chosen method only,
+// among them the ray discretization; the View menu has each item once.
+TEST_F(ModellingFormTest, RunPanelReadoutsAndMethodPanels) {
+  SetLayer(1, {{0, 0, 4, 1}, {100, 0, 4, 1}});  // permittivity 4: 0.15 m/ns
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  form->FDButton->click();
+  form->findChild<QLineEdit*>("DeltaXEdit")->setText("0.01");
+  form->findChild<QLineEdit*>("NomFrequencyEdit")->setText("100");
+  QLabel* dx = form->findChild<QLabel*>("DeltaXCriticalLabel");
+  ASSERT_TRUE(dx);
+  EXPECT_EQ(dx->text(), "deltaX crit.: 0.1875");  // 1000 * 0.15 / 100 / 8
+  EXPECT_EQ(form->findChild<QLabel*>("DeltaTCriticalLabel")->text(), "deltaT crit.: 0.625");
+  EXPECT_TRUE(form->findChild<QLabel*>("DeltaTForDeltaXLabel")->text().startsWith("dt: "));
+  EXPECT_EQ(form->findChild<QLabel*>("FrequencyLabel")->text(), "frequency[MHZ]");
+  form->WaveTypeBox->setCurrentText("seismic(elastic)");
+  EXPECT_EQ(form->findChild<QLabel*>("FrequencyLabel")->text(), "frequency[HZ]");
+
+  form->RayButton->click();
+  const struct {
+    const char* type;
+    const char* shown;
+  } methods[] = {{"network", "networkpanel"}, {"FD-Vidale", "FDRayPanel"}, {"wavefront-inversion", "WaveFrontPanel"}};
+  for (const auto& m : methods) {
+    form->RayTracingType->setCurrentText(m.type);
+    for (const auto& other : methods)
+      EXPECT_EQ(form->findChild<QWidget*>(other.shown)->isHidden(), std::string(other.shown) != m.shown)
+          << m.type << ": " << other.shown;
+  }
+  form->RayTracingType->setCurrentText("FD-Vidale");
+  auto* scanning = form->findChild<QComboBox*>("RayScanning");
+  ASSERT_TRUE(scanning);
+  scanning->setCurrentText("high");
+  form->findChild<QLineEdit*>("RayDXEdit")->setText("1");
+  form->findChild<QPushButton*>("RayRaster")->click();
+  EXPECT_EQ(ModelRecords.RayRasterParameters.DiscretizationStep, 1);
+
+  int items = 0;
+  for (QAction* a : form->findChildren<QAction*>()) items += a->text() == "&interpolated physical parameters";
+  EXPECT_EQ(items, 1);
+  // That item makes the readout show the parameter under the mouse.
+  form->ShowVelocities->trigger();
+  QTest::mouseMove(form->Image1, QPoint(ModelPixelX(50), ModelPixelZ(20)));
+  auto* readout = form->findChild<QListWidget*>("ShowCoordinates");
+  ASSERT_TRUE(readout);
+  EXPECT_TRUE(readout->item(2)->text().startsWith("par:")) << readout->item(2)->text().toStdString();
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ class TModellingForm::Services : public ModellingWindowServices {
   }
   void PlotModelWindow(bool a, bool b, bool c, bool d) override { form_->PlotModelWindow(a, b, c, d); }
   void SetModellingWindowEnabled(bool enabled) override { form_->setEnabled(enabled); }
+  void ShowFDCriticalValues(const TFDCriticalValues& values) override { form_->ShowFDCriticalValues(values); }
 
  private:
   TModellingForm* form_;
@@ -602,6 +603,7 @@ void TModellingForm::PlotModelWindow(bool warnOutOfBounds, bool, bool drawTomogr
   }
   if (PlotModelImage(image_, warnOutOfBounds, DrawingTargets(drawTomographyData))) Image1->update();
   DrawRayRunPanel();
+  if (FDButton->isChecked()) ComputeFDCriticalValues();
 }
 
 void TModellingForm::SetScrollBars() {

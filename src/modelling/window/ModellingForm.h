@@ -131,6 +131,8 @@ class TModellingForm : public QMainWindow {
   void DeltaXEditChange();
   void NomFrequencyEditChange();
   void FDMaxFrequencyEditChange();
+  // The FD panel's "calc. critical values".
+  void ShowFDCriticalValues(const TFDCriticalValues& values);
   void AltitudeBoxClick();
   void SetChangeBoxClick();
   void LayerTypeBoxClick();

@@ -3,6 +3,9 @@
 // The runs themselves are logic in modelling/runs.
 #include "modelling/window/ModellingRayPanel.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+
 #include "core/InputQueryForm.h"
 #include "modelling/raster/RasterConversions.h"
 #include "platform/RadioGroup.h"
@@ -52,7 +55,14 @@ void TModellingForm::CreateRayRunPanel() {
   P.WavefrontVelocityNumber->setRange(1, 100);
   P.WavefrontVelocityNumber->setValue(1);
   P.WavefrontVelocityNumber->setToolTip("nr. of diff. velocities");
-  grid->addWidget(P.WavefrontVelocityNumber, row++, 0, 1, 2);
+  auto* wavefront = new QWidget;
+  wavefront->setObjectName("WaveFrontPanel");
+  auto* wavefrontRow = new QHBoxLayout(wavefront);
+  wavefrontRow->setContentsMargins(0, 0, 0, 0);
+  wavefrontRow->addWidget(new QLabel("nr. of diff. velocities"));
+  wavefrontRow->addWidget(P.WavefrontVelocityNumber);
+  wavefront->setVisible(RayTracingType->currentIndex() == 2);
+  grid->addWidget(wavefront, row++, 0, 1, 2);
   P.AdaptActualReflector = new QPushButton("adapt reflector");
   P.AdaptActualReflector->setObjectName("AdaptActualReflector");
   P.AdaptActualReflector->setCheckable(true);
