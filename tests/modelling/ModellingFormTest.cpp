@@ -634,3 +634,24 @@ TEST_F(ModellingFormTest, RunPanelReadoutsAndMethodPanels) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without "topography" layer 1 is the flat model surface: a point clicked
+// into it is put in order on the surface, and the table shows the layer as
+// the redraw left it.
+TEST_F(ModellingFormTest, TheTableShowsTheSurfaceAsTheRedrawLeftIt) {
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  form->LayerNumberEdit->setValue(1);
+  Click(form, 50, 20);
+  const TLayerSlot& surface = Model().Layers[1];
+  ASSERT_EQ(surface.PointCount, 3);
+  EXPECT_FLOAT_EQ(surface.Points[2].Z, 0);
+  TModelTableForm* table = form->ModelTableForm;
+  EXPECT_NEAR(TableCell(table, 2, 1).toDouble(), 50, 0.5);
+  EXPECT_EQ(TableCell(table, 2, 2), "0");
+  EXPECT_EQ(TableCell(table, 3, 1), "100");
+}
+
+}  // namespace

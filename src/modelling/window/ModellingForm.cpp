@@ -592,7 +592,7 @@ void TModellingForm::ActualizeControls() {
   EditGroupBox->setEnabled(SetChangeBox->currentIndex() == 4);
 }
 
-void TModellingForm::PlotModelWindow(bool warnOutOfBounds, bool, bool drawTomographyData, bool newBitmap) {
+void TModellingForm::PlotModelWindow(bool warnOutOfBounds, bool updateTable, bool drawTomographyData, bool newBitmap) {
   const QSize size = Image1->size();
   if (newBitmap || image_.size() != size) {
     // All-zero bounds draw nothing: the old picture stays.
@@ -601,7 +601,9 @@ void TModellingForm::PlotModelWindow(bool warnOutOfBounds, bool, bool drawTomogr
     image_ = QImage(size, QImage::Format_RGB32);
     image_.fill(Qt::white);
   }
-  if (PlotModelImage(image_, warnOutOfBounds, DrawingTargets(drawTomographyData))) Image1->update();
+  TModelPictureTargets targets = DrawingTargets(drawTomographyData);
+  targets.UpdateTable = updateTable;
+  if (PlotModelImage(image_, warnOutOfBounds, targets)) Image1->update();
   DrawRayRunPanel();
   if (FDButton->isChecked()) ComputeFDCriticalValues();
 }
@@ -615,6 +617,14 @@ void TModellingForm::SetScrollBars() {
   VerScrollBar1->setValue(vertical_.Position);
   HorScrollBar1->blockSignals(false);
   VerScrollBar1->blockSignals(false);
+  const std::pair<QScrollBar*, QScrollBar*> pairs[] = {{HorScrollBar2, HorScrollBar1}, {VerScrollBar2, VerScrollBar1}};
+  for (const auto& [second, first] : pairs) {
+    if (!second) continue;
+    second->blockSignals(true);
+    second->setRange(first->minimum(), first->maximum());
+    second->setValue(first->value());
+    second->blockSignals(false);
+  }
 }
 
 void TModellingForm::Image1MouseDown(Qt::MouseButton button, int x, int y) {
@@ -759,6 +769,7 @@ void TModellingForm::ManualZoomButtonClick() { ModellingWindow.ManualZoomActive 
 void TModellingForm::HorScrollBar1Scroll(bool tracking) {
   if (tracking) return;
   horizontal_.Position = HorScrollBar1->value();
+  SetScrollBars();
   ScrollModelPlotX(horizontal_);
   PlotModelWindow(false, false, false, false);
 }
@@ -766,6 +777,7 @@ void TModellingForm::HorScrollBar1Scroll(bool tracking) {
 void TModellingForm::VerScrollBar1Scroll(bool tracking) {
   if (tracking) return;
   vertical_.Position = VerScrollBar1->value();
+  SetScrollBars();
   ScrollModelPlotZ(vertical_);
   PlotModelWindow(false, false, false, false);
 }

@@ -62,6 +62,7 @@ class TModellingForm : public QMainWindow {
   QCheckBox *TopographyBox, *AltitudeBox, *ModelOldFormat;
   QWidget* Image1;  // the model image
   QScrollBar *HorScrollBar1, *VerScrollBar1;
+  QScrollBar *HorScrollBar2 = nullptr, *VerScrollBar2 = nullptr;  // of the travel-time panel
   TModelTableForm* ModelTableForm = nullptr;  // created on first use
   // The menu of the bar with that title (made at the end when missing).
   QMenu* Menu(const QString& Title) const;

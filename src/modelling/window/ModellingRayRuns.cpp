@@ -4,6 +4,7 @@
 #include "modelling/window/ModellingRayPanel.h"
 
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QLabel>
 
 #include "core/InputQueryForm.h"
@@ -136,8 +137,38 @@ void TModellingForm::CreateRayRunPanel() {
     rayPanel_->ListBox1->setVisible(false);
     rayPanel_->ExitListBox1->setVisible(false);
   });
+  // The travel-time panel with its own pair of scroll bars, which move the
+  // model's: both images show the same x range.
+  auto* panelArea = new QWidget(centralWidget());
+  panelArea->setObjectName("TraveltimePanelArea");
+  auto* panelGrid = new QGridLayout(panelArea);
+  panelGrid->setContentsMargins(0, 0, 0, 0);
+  panelGrid->setSpacing(0);
+  HorScrollBar2 = new QScrollBar(Qt::Horizontal);
+  HorScrollBar2->setObjectName("HorScrollBar2");
+  VerScrollBar2 = new QScrollBar(Qt::Vertical);
+  VerScrollBar2->setObjectName("VerScrollBar2");
+  for (QScrollBar* bar : {HorScrollBar2, VerScrollBar2}) bar->setRange(0, 0);
+  panelGrid->addWidget(P.Image2, 0, 0);
+  panelGrid->addWidget(VerScrollBar2, 0, 1);
+  panelGrid->addWidget(HorScrollBar2, 1, 0);
+  panelArea->setVisible(false);
+  const std::pair<QScrollBar*, QScrollBar*> pairs[] = {{HorScrollBar2, HorScrollBar1}, {VerScrollBar2, VerScrollBar1}};
+  for (const auto& [second, first] : pairs) {
+    QScrollBar* own = second;
+    QScrollBar* model = first;
+    auto scroll = [this, own, model] {
+      model->setValue(own->value());
+      if (model == HorScrollBar1) HorScrollBar1Scroll(false);
+      else VerScrollBar1Scroll(false);
+    };
+    connect(own, &QScrollBar::sliderReleased, this, scroll);
+    connect(own, &QScrollBar::actionTriggered, this, [this, scroll](int action) {
+      if (action != QAbstractSlider::SliderMove) QMetaObject::invokeMethod(this, scroll, Qt::QueuedConnection);
+    });
+  }
   if (auto* outer = qobject_cast<QVBoxLayout*>(centralWidget()->layout())) {
-    outer->addWidget(P.Image2, 1);
+    outer->addWidget(panelArea, 1);
     outer->addWidget(P.ListBox1);
     outer->addWidget(P.ExitListBox1);
   }

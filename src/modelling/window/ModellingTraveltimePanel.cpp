@@ -155,6 +155,7 @@ void TModellingForm::DrawRayRunPanel() {
   if (w.ModelXMin == 0 && w.ModelXMax == 0 && w.ModelZMin == 0 && w.ModelZMax == 0) return;
   const bool data = P.datatraveltimes1->isChecked(), calc = P.calctraveltimes1->isChecked();
   P.Image2->setVisible(data || calc);
+  P.Image2->parentWidget()->setVisible(data || calc);
   if (!data && !calc) return;
   QSize size = P.Image2->size();
   if (size.width() < 50 || size.height() < 50) size = QSize(std::max(Image1->width(), 200), 200);
