@@ -14,6 +14,7 @@
 #include "display/ColorValue.h"
 #include "modelling/runs/WavefrontInversion.h"
 #include "processing/LineFits.h"
+#include "state/DisplaySettings.h"
 #include "state/EditValueTable.h"
 #include "state/LayerCodes.h"
 #include "state/LayerModel.h"
@@ -115,11 +116,14 @@ void TLinearRegressionForm::ShowLinRegressionPoints(bool showAxis) {
   if (showAxis) {
     // Ten ticks over each range, numbered and gridded like every profile axis.
     float xIncrement = (xMax_ - xMin_) / 10, yIncrement = (yMax_ - yMin_) / 10;
+    const bool manual = Plot.ManualAxisIncrements;
+    Plot.ManualAxisIncrements = true;
     DrawTimeDistanceAxes(kMargin, kMargin - 5, width, height, xMin_, xMax_, 1 / xScale_, xIncrement, -1,
                          kAxisHorizontal, 1, true, true, "distance", p, kMargin, kMargin, false);
     DrawTimeDistanceAxes(kMargin - 5, kMargin, width, height, yMin_, yMax_, 1 / yScale_, yIncrement, 1,
                          kAxisVertical, 1, true, true, "time [" + Profile.TimeDimension + "]", p, kMargin, kMargin,
                          false);
+    Plot.ManualAxisIncrements = manual;
     p.setPen(Qt::black);
   }
   p.setFont(ProgramFonts.NumberFont.Font);

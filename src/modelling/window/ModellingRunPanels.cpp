@@ -410,7 +410,7 @@ void TModellingForm::WriteRunPanels(const TRunPanelControls& c) {
   show({"FD3DCheckBox"}, c.FD3DBoxVisible);
   show({"SeismicSourceGroup"}, c.SeismicSourceGroupVisible);
   show({"VerDisplacement", "HorDisplacement"}, c.SeismicOutputBoxVisible);
-  show({"FDMinFrequencyEdit", "FDMaxFrequencyEdit"}, c.MinMaxFrequencyVisible);
+  show({"FDMinFrequencyEdit", "FDMaxFrequencyEdit", "FDMinFrequencyLabel", "FDMaxFrequencyLabel"}, c.MinMaxFrequencyVisible);
   enable({"FreeSurface"}, c.FreeSurfaceEnabled);
   if (QWidget* nom = findChild<QLineEdit*>("NomFrequencyEdit")) nom->setToolTip(Text(c.FrequencyHint));
   findChild<QLabel*>("FrequencyLabel")->setText(Text(c.FrequencyCaption));
