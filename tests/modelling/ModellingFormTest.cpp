@@ -655,3 +655,21 @@ TEST_F(ModellingFormTest, TheTableShowsTheSurfaceAsTheRedrawLeftIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The output names start empty: a run without one is refused with its message.
+TEST_F(ModellingFormTest, OutputNamesStartEmpty) {
+  SetLayer(1, {{0, 0, 1000}, {100, 0, 1000}});
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  form->FileNameEdit->setText("M");
+  EXPECT_EQ(form->findChild<QLineEdit*>("FinalModelEdit")->text(), "");
+  EXPECT_EQ(form->findChild<QLineEdit*>("RayFileNameEdit")->text(), "");
+  form->RayButton->click();
+  form->findChild<QLineEdit*>("RayDXEdit")->setText("1");
+  form->StartRayButton->click();
+  EXPECT_TRUE(prompter_->sawText("no outputfile for raytracing entered"));
+}
+
+}  // namespace

@@ -207,7 +207,7 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
 
   // --- tomography panel ---
   Grid tomo = makeGrid(TomographyGroupBox);
-  edit(tomo, "FinalModelEdit", "final model:", nullptr);
+  edit(tomo, "FinalModelEdit", "final model:", nullptr)->clear();  // names start empty
   edit(tomo, "TomoSpaceIncEdit", "space increment: ", &C::TomoSpaceInc);
   edit(tomo, "MaxIterationsEdit", "max. iterations: ", &C::MaxIterations);
   edit(tomo, "ConvergenceSearchEdit", "convergence search: ", &C::ConvergenceSearch);
@@ -259,7 +259,7 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   RayOutputType = combo(ray, "RayOutputType", "calculate:", RayOutputTypeItems());
   RaySourceZType = combo(ray, "RaySourceZType", "source z:", RayDepthChoiceItems());
   RayRecZType = combo(ray, "RayRecZType", "receiver z:", RayDepthChoiceItems());
-  edit(ray, "RayFileNameEdit", "outputfile:", nullptr);
+  edit(ray, "RayFileNameEdit", "outputfile:", nullptr)->clear();
   edit(ray, "RayDXEdit", "DeltaX:", &C::RayDX);
   edit(ray, "RaySourceXEdit", "source x:", &C::RaySourceX);
   edit(ray, "RaySourceZEdit", "source z:", &C::RaySourceZ);
