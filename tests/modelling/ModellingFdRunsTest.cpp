@@ -407,8 +407,11 @@ TEST_F(ModellingFdRunsTest, FillButtonFillsTheModelBehindItAndTheLayerExportAsks
   EXPECT_EQ(Files.DataFileNames[7], dummy.string());
   EXPECT_TRUE(fs::exists(dummy));
   EXPECT_TRUE(ModellingWindow.showadditionalrasterfile);
-  form->FillButton->click();  // released: the raster leaves the view
+  form->mixrasterfilewithwithlayerbgoundary1->setChecked(true);
+  form->FillButton->click();  // released: the raster leaves the view, the mix with it
   EXPECT_FALSE(ModellingWindow.showadditionalrasterfile);
+  EXPECT_FALSE(form->showadditionalrasterfile1->isChecked());
+  EXPECT_FALSE(form->mixrasterfilewithwithlayerbgoundary1->isChecked());
 
   // The 2D window's layer export: the profile's size, named after the model file.
   LayerModels.ModelFileName = (project_.root() / "ASCII" / "Layers.mod").string();

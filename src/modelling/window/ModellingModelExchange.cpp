@@ -331,10 +331,8 @@ void TModellingForm::FillButtonClick(TModelExchangeCaller caller) {
   GetParametersFromControls();
   GetParametersFromStringGrid1(true);
   if (!FillButton->isChecked()) {
-    // Released: the model leaves the raster view.
-    ModellingWindow.showadditionalrasterfile = false;
-    showadditionalrasterfile1->setChecked(false);
-    ResetPlotButtonClick(TModellingCaller::Window);
+    // Released: the raster view is switched (off), and with it the mix.
+    showadditionalrasterfile1Click();
     return;
   }
   ShowModelTable();
