@@ -679,7 +679,7 @@ void TIntChoiceForm::ShowChosenProfile() {
   w.Image1->RepaintPicture();
   if (alongY) {
     const int turn = w.Image1->Picture().width() - w.Image1->Picture().height();
-    w.RotateImage(&w, w.height() + turn, w.width() - turn, turn);
+    w.RotateImage(&w, w.width() - turn, w.height() + turn, turn);
   }
   SecondaryWindows.ShowImageResizeEnabled = true;
   w.Label1->setText(QString::fromStdString(FileNameOfPath(file)));

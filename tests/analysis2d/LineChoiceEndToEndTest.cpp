@@ -10,10 +10,12 @@
 #include <QScrollArea>
 
 #include <QClipboard>
+#include <QRadioButton>
 #include <QToolButton>
 
 #include "AnalysisWindowFixture.h"
 #include "display/ImageWindow.h"
+#include "platform/RadioGroup.h"
 #include "analysis2d/AnalysisLineChoice.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "geometry/IntChoiceForm.h"
@@ -121,6 +123,21 @@ TEST_F(LineChoiceEndToEndTest, ShowProfileShowsTheClickedLineInTheImageWindow) {
     EXPECT_EQ(image.Label1->text(), name);
     EXPECT_FALSE(image.Image1->Picture().isNull());
   }
+  // A line along y is plotted along x and turned onto the map's rows.
+  Profile.ProfileDirectionAxis = "Y";
+  Profile.ProfileConstantAxis = "X";
+  Profile.StartX = Profile.EndX = 40;
+  Profile.StartY = 0;
+  Profile.EndY = 19;
+  WriteProfile(fixture_.procData() / "C.01T", 20, 40, [](int, int s) { return s == 20 ? 20000.0f : 0.0f; });
+  form.resize(900, 900);
+  form.ShowAllLines->click();
+  form.DirectionGroup->Item(1)->click();
+  QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(MapColumn(LineChoice, 40), MapRow(LineChoice, 9.3)));
+  ASSERT_EQ(form.OutputListBox->count(), 1);
+  EXPECT_EQ(image.Label1->text(), "C.01T");
+  ASSERT_GT(std::abs(MapRow(LineChoice, 19) - MapRow(LineChoice, 0)), 300);
+  EXPECT_GT(image.Image1->Picture().height(), image.Image1->Picture().width()) << "turned upright";
   form.close();
   EXPECT_FALSE(image.isVisible());
 }
