@@ -458,6 +458,9 @@ void TIntChoiceForm::FormShow(TLineChoiceSender Sender) {
   if (Analysis.ScreenWidth > 0) width = std::min(width, Analysis.ScreenWidth);
   if (Analysis.ScreenHeight > 0) height = std::min(height, Analysis.ScreenHeight);
   resize(width, height);
+  // Stored at the screen's size: it was maximised when it closed.
+  if (Analysis.ScreenWidth > 0 && width == Analysis.ScreenWidth && height == Analysis.ScreenHeight)
+    setWindowState(windowState() | Qt::WindowMaximized);
   FormActivate();
   ShowXYData->setChecked(false);
   s.XYDataFileName.clear();

@@ -21,6 +21,7 @@
 #include "geometry/IntChoiceForm.h"
 #include "geometry/LineMap.h"
 #include "state/LineChoiceState.h"
+#include "state/AnalysisState.h"
 #include "state/GlobalSettings.h"
 #include "state/LineSlots.h"
 
@@ -171,6 +172,15 @@ TEST_F(LineChoiceEndToEndTest, DisplayModesHaveTheirOwnToolRow) {
   form.SpeedButton4->click();
   EXPECT_TRUE(LineChoice.UseLayerShowColors);
   EXPECT_TRUE(LineChoice.DistortionFree);
+  form.close();
+
+  // A size stored at the screen's size opens maximised.
+  Analysis.ScreenWidth = 800;
+  Analysis.ScreenHeight = 600;
+  WindowSettings.IntChoiceWindowWidth = 900;
+  WindowSettings.IntChoiceWindowHeight = 600;
+  SatellitesOf(*window_).profileline1->trigger();
+  EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
   form.close();
 }
 
