@@ -40,6 +40,7 @@
 #include "state/PrintSettings.h"
 #include "state/VelocityModelState.h"
 #include "support/ImportFixtures.h"
+#include "support/PdfProbe.h"
 #include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
 #include "support/Requirements.h"
@@ -222,7 +223,8 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
   lines >> word >> depth >> velocity;
   EXPECT_NEAR(depth, VelocityModels.Vel1DTimes[2], 1e-3);
 
-  // "&Print", its dialog's PRINT, gives one PDF page; a printout too wide for the page none.
+  // "&Print", its dialog's PRINT, gives one PDF page, and says so; a
+  // printout too wide for the page is fitted to it.
   TVorlenPrint dialog;
   InstallAnalysisPrinting(&dialog);
   const auto pressPrint = [&dialog] { QTimer::singleShot(0, &dialog, [&dialog] { dialog.PrintButton->click(); }); };
@@ -240,6 +242,7 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
   const ScriptResult pages = RunTestScript("pdf_pages.py", {pdf.string(), "30", "1", "10", "0", "5", "10", "0", "5"});
   ASSERT_EQ(pages.exitCode, 0) << pages.output;
   EXPECT_NE(pages.output.find("pages 1\n"), std::string::npos) << pages.output;
+  EXPECT_TRUE(prompter_->sawText("print written to " + pdf.string()));
   {
     QtPrintDevice device;
     const fs::path wide = project.root() / "wide.pdf";
@@ -250,8 +253,14 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
     pressPrint();
     w->print1->trigger();
     SetPrintDevice(previous);
-    EXPECT_TRUE(prompter_->sawText("print size in x-direction too big - abort"));
-    EXPECT_FALSE(fs::exists(wide));
+    EXPECT_FALSE(prompter_->sawText("print size in x-direction too big - abort"));
+    ASSERT_TRUE(fs::exists(wide));
+    // Ink reaches across the page but stays on it.
+    const PdfProbe page = ProbePdf(wide, 50, 1, {{"sheet", 0, 0, 21, 29.7}});
+    ASSERT_TRUE(page.Read) << page.Output;
+    const PdfBoxInk ink = page.Box("sheet");
+    EXPECT_GT(ink.X1 - ink.X0, 15);
+    EXPECT_LT(ink.X1, 21);
   }
   InstallAnalysisPrinting(nullptr);
 
