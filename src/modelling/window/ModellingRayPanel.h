@@ -252,5 +252,6 @@ class TModellingForm::RayRunPanel : public QObject, public TWavefrontHost {
   void Resettraveltimesrays1Click();
   void content1Click();
   // The statistics of all shots, or of the highlighted shot only.
-  void ShowTraveltimeDifferences(bool allCoordinates, bool onlyHighlighted);
+  // Draws the statistics into the panel; a tolerance below 0 is the panel's position bin.
+  TTraveltimeStatistics ShowTraveltimeDifferences(bool allCoordinates, bool onlyHighlighted, float tolerance = -1);
 };

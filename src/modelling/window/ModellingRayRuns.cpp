@@ -385,11 +385,9 @@ void TModellingForm::RayRunPanel::AdaptActualReflectorClick() {
   const double tau = ModelRecords.RayRasterParameters.DeltaX / 2;
   int32_t mode = 1;
   float best = 1e20f;
-  auto misfit = [&] {
-    return ComputeTraveltimeStatistics(RayRuns.DataTraveltimePicks, ModellingWindow.DataTraveltimeCount,
-                                       RayRuns.CalcTraveltimePicks, RayRuns.CalcTraveltimeCount, false, 0, false, 0,
-                                       float(tau));
-  };
+  // Picks match along the axis the "traveltimes" choice projects on.
+  const int32_t projection = TravelTimeProject->currentIndex();
+  auto misfit = [&] { return ShowTraveltimeDifferences(false, false, float(tau)); };
   auto restore = [&] {
     if (LayerModels.UndoModel && LayerModels.CurrentModel) *LayerModels.CurrentModel = *LayerModels.UndoModel;
   };
@@ -399,17 +397,20 @@ void TModellingForm::RayRunPanel::AdaptActualReflectorClick() {
     AddStatusLine("");
     AddStatusLine("iteration: " + std::to_string(k));
     Flags.CancelFlag = false;
+    CurrentProgress().stepIt();
     if (!ProcessProgressEvents()) break;
     f.StartRayButtonClick(k > 1);
     if (RayRuns.RayRunError) break;
-    AdaptReflectorDepths(mode, tau, 0);
+    AdaptReflectorDepths(mode, tau, projection);
     f.ResetPlotButtonClick(TModellingCaller::Window);
     TTraveltimeStatistics s = misfit();
     const float A = s.AbsMean;
     const int32_t dataCount = ModellingWindow.DataTraveltimeCount;
     if (k < N) WriteAdaptationReportEntry(report, k, A, s.Mean, s.Count, dataCount, false);
     else if (best >= A) WriteAdaptationReportEntry(report, k, A, s.Mean, s.Count, dataCount, true);
-    if (k >= 2 && A > best) {
+    // Pass 1 only sets the starting point: its misfit is not the best yet.
+    const bool judged = k >= 2;
+    if (judged && A > best) {
       restore();
       if (mode == 1) {
         mode = 2;
@@ -422,7 +423,7 @@ void TModellingForm::RayRunPanel::AdaptActualReflectorClick() {
         k = N;
       }
     }
-    best = A;
+    if (judged) best = A;
   }
   report.close();
   ModellingWindow.AdaptationRunning = false;

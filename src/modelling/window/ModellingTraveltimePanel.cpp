@@ -219,14 +219,15 @@ bool TModellingForm::PrintTraveltimePanel(QImage* page, const TTraveltimePanelGe
   return true;
 }
 
-void TModellingForm::RayRunPanel::ShowTraveltimeDifferences(bool allCoordinates, bool onlyHighlighted) {
+TTraveltimeStatistics TModellingForm::RayRunPanel::ShowTraveltimeDifferences(bool allCoordinates,
+                                                                              bool onlyHighlighted, float tolerance) {
   const TTraveltimeStatistics s = ComputeTraveltimeStatistics(
       RayRuns.DataTraveltimePicks, ModellingWindow.DataTraveltimeCount, RayRuns.CalcTraveltimePicks,
       RayRuns.CalcTraveltimeCount, onlyHighlighted, ViewShotNumberInBold->value(), allCoordinates,
-      TravelTimeProject->currentIndex(), RayRuns.PositionTolerance);
+      TravelTimeProject->currentIndex(), tolerance < 0 ? RayRuns.PositionTolerance : tolerance);
   // Nothing of the highlighted shot matched: the lines of all shots stay.
-  if (onlyHighlighted && s.Count == 0) return;
-  if (panelImage.isNull()) return;
+  if (onlyHighlighted && s.Count == 0) return s;
+  if (panelImage.isNull()) return s;
   QPainter p(&panelImage);
   p.setPen(Qt::black);
   p.setBackgroundMode(Qt::OpaqueMode);
@@ -239,6 +240,7 @@ void TModellingForm::RayRunPanel::ShowTraveltimeDifferences(bool allCoordinates,
     p.drawText(0, k++ * h + metrics.ascent(), QString::fromStdString(l));
   p.end();
   Image2->update();
+  return s;
 }
 
 void TModellingForm::RayRunPanel::ShowCursor(int mode, int x, int y, float& xValue, float& second) {
