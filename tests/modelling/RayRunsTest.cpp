@@ -348,6 +348,21 @@ TEST_F(RayRunsTest, NetworkRaytracerThatCannotStartIsReported) {
   EXPECT_FALSE(fs::exists(project_.root() / "LINEDATA" / "NOPR.PCK"));
 }
 
+// A receiver line ending 0.01 below the raster: the message, and the
+// companion is not started (it would leave its listing).
+TEST_F(RayRunsTest, NetworkShotOutsideTheRasterIsRefusedBeforeTheCompanion) {
+  TModellingForm* f = Open();
+  ShotPanel(f, "network", "OUTS");
+  Text(f, "RayRecZEEdit", "30.01");
+  f->StartRayButton->click();
+  EXPECT_TRUE(prompter_->sawText("receivers outside z-borders"));
+  EXPECT_FALSE(prompter_->sawText("receivers outside x-borders"));
+  EXPECT_FALSE(prompter_->sawText("source outside x-borders"));
+  EXPECT_TRUE(RayRuns.RayRunError);
+  EXPECT_FALSE(fs::exists(project_.root() / "ASCII" / "OUTS.NRA"));
+  EXPECT_FALSE(fs::exists(project_.root() / "LINEDATA" / "OUTS.PCK"));
+}
+
 // The run keeps "start" and the model commands disabled while it works.
 TEST_F(RayRunsTest, CommandsAreDisabledDuringARunAndEnabledAfterwards) {
   TModellingForm* f = Open();
