@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QListWidget>
@@ -133,6 +135,20 @@ TEST_F(TomographyWindowTest, CrossholeRunFromThePanelWritesItsFilesAndShowsTheMo
   EXPECT_TRUE(form->Memo1->toPlainText().contains("final model has been stored under"));
   form->ExitMemo1Click();
   EXPECT_FALSE(form->Memo1->isVisible());
+}
+
+// The one-layer start model is all class 1: "fix 1.layer" keeps every cell
+// at its start velocity, in the best model as well.
+TEST_F(TomographyWindowTest, FixedFirstLayerKeepsItsStartVelocity) {
+  TModellingForm* form = Open();
+  Load(form, {Survey().string()});
+  form->findChild<QCheckBox*>("FixFirstLayer")->setChecked(true);
+  form->StartTomoButton->click();
+  for (const auto& s : prompter_->shown) ADD_FAILURE() << s.text;
+  const std::vector<float> v = ReadRasterValues(ModelPath("FINAL.FDP"), 21, 21);
+  ASSERT_EQ(v.size(), 441u);
+  EXPECT_FLOAT_EQ(*std::min_element(v.begin(), v.end()), 1000);
+  EXPECT_FLOAT_EQ(*std::max_element(v.begin(), v.end()), 1000);
 }
 
 TEST_F(TomographyWindowTest, WithoutAModelRangeTheStartModelComesFromTheData) {
