@@ -23,6 +23,8 @@
 #include "processing/TraceInterpolationWindow.h"
 #include "processing/TraceProcessingServices.h"
 #include "state/TraceProcessingState.h"
+#include "velocity/VorNmoForm.h"
+#include "volume3d/window/Vor3DAnalysis.h"
 #include "state/AnalysisState.h"
 #include "state/CurrentStep.h"
 #include "state/OneDProcessingState.h"
@@ -74,6 +76,10 @@ class StepDialogWindows : public ChainedDataAnalysisModuleWindows {
     if (!sequence_) return rest().ShowSequenceWindow();
     sequence_->show();
     sequence_->raise();
+  }
+  void CloseSequenceWindow() override {
+    if (!sequence_) return rest().CloseSequenceWindow();
+    sequence_->close();
   }
 
  private:
@@ -214,6 +220,8 @@ class TraceAnalysisHost : public TraceProcessingHost {
   void SetDataWindowsEnabled(bool Enabled) override {
     if (DataAnalysis) DataAnalysis->setEnabled(Enabled);
     if (OneDProcessing) OneDProcessing->setEnabled(Enabled);
+    if (TVor3DAnalysis* cube = Vor3DAnalysis()) cube->setEnabled(Enabled);
+    if (TVorNmoForm* cmp = VorNmoForm()) cmp->setEnabled(Enabled);
   }
   void ShowProcessedLine() override {
     if (!DataAnalysis) return;
@@ -245,6 +253,7 @@ class TraceAnalysisHost : public TraceProcessingHost {
     DataAnalysisModuleWindows& w = CurrentDataAnalysisModuleWindows();
     if (w.SequenceWindowAvailable()) w.ShowSequenceWindow();
   }
+  void CloseSequenceWindow() override { CurrentDataAnalysisModuleWindows().CloseSequenceWindow(); }
 };
 
 // The 2D window and an image window of its own as the f-k filter shows its result.

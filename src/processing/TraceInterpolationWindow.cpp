@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -20,9 +21,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HelpTopics.h"
 #include "core/TextRoutines.h"
+#include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "processing/EditValueTable.h"
@@ -601,6 +604,9 @@ void TTraceInterpolationProcessing::ConnectHandlers() {
   for (QRadioButton* b : {RemoveMarker, InsertMarker, ChangeMarker})
     connect(b, &QRadioButton::clicked, this, [this] { InsertMarkerClick(); });
   connect(StringGrid1, &QTableWidget::cellPressed, this, [this](int row, int column) { StringGrid1MouseDown(column, row); });
+  // A typed cell reaches the grid when its editor closes.
+  connect(StringGrid1, &QTableWidget::cellChanged, this, [this] { StringGrid1KeyUp(0); });
+  StringGrid1->installEventFilter(this);
   connect(ReadMarker, &QPushButton::clicked, this, [this] { ReadMarkerClick(); });
   connect(CalcMarkerInc, &QPushButton::clicked, this, [this] { CalcMarkerIncClick(); });
   connect(BatchSaveMarkerFile, &QPushButton::clicked, this, [this] { BatchSaveMarkerFileClick(); });
@@ -608,6 +614,7 @@ void TTraceInterpolationProcessing::ConnectHandlers() {
   connect(GetZeroTracesButton, &QPushButton::clicked, this, [this] { GetZeroTracesButtonClick(); });
   connect(GetFactorsFor3DFile, &QPushButton::clicked, this, [this] { GetFactorsFor3DFileClick(); });
   connect(LoadPickData, &QPushButton::clicked, this, [this] { LoadPickDataClick(); });
+  connect(ApplyOnAllShots, &QPushButton::clicked, this, [this] { ApplyOnAllShotsClick(); });
   connect(GenerateSpectrum, &QPushButton::clicked, this, [this] { GenerateSpectrumClick(); });
   connect(ResetFKPolygon, &QPushButton::clicked, this, [this] { ResetFKPolygonClick(); });
   connect(FKSpectrumTaperFEdit, &QLineEdit::textEdited, this, [this] { FKSpectrumTaperFEditChange(); });
@@ -656,7 +663,11 @@ void TTraceInterpolationProcessing::FormShow() {
   ShowGrid();
 }
 
-void TTraceInterpolationProcessing::showEvent(QShowEvent* Event) { QWidget::showEvent(Event); }
+void TTraceInterpolationProcessing::showEvent(QShowEvent* Event) {
+  // Shown by a command, not brought back from the task bar.
+  if (!Event->spontaneous()) FormShow();
+  QWidget::showEvent(Event);
+}
 
 void TTraceInterpolationProcessing::closeEvent(QCloseEvent* Event) {
   FormClose();
@@ -679,6 +690,15 @@ void TTraceInterpolationProcessing::keyPressEvent(QKeyEvent* Event) {
 bool TTraceInterpolationProcessing::eventFilter(QObject* Watched, QEvent* Event) {
   for (int r = 1; r <= 4; ++r)
     if (Watched == FilterEdit[size_t(r)] && Event->type() == QEvent::FocusIn) Filter1EditEnter(r);
+  if (Event->type() == QEvent::MouseButtonDblClick && Watched == Button("manual gain (y)") &&
+      IsSelected("manual gain (y)")) {
+    ShowGainCurveView(true);
+    PlotGainCurveDb(true);
+  }
+  if (Watched == StringGrid1 && Event->type() == QEvent::KeyRelease) {
+    const int key = static_cast<QKeyEvent*>(Event)->key();
+    StringGrid1KeyUp(key == Qt::Key_Return || key == Qt::Key_Enter ? 13 : key);
+  }
   if (Watched == ProcessingLabelSpinEdit) {
     if (Event->type() == QEvent::FocusIn) ProcessingLabelSpinEditEnter();
     if (Event->type() == QEvent::FocusOut) ProcessingLabelSpinEditExit();
@@ -699,12 +719,6 @@ void TTraceInterpolationProcessing::FormActivate(TActivationSender Sender) {
   if (!TraceDialog.FKSpectrumShown) host.MakeLineCurrent(1);
   ArrangeStepGroup();
   ResetAllFilterChecked();
-  // Opened with no step chosen: no row shows the last step's caption.
-  if (SelectedName().empty())
-    for (int r = 1; r <= 4; ++r) {
-      FilterLabel[size_t(r)]->clear();
-      FilterEdit[size_t(r)]->setToolTip(QString());
-    }
   InsertMarkerClick();
   Image9->show();
   ReferenceTraceLabel->show();
@@ -726,6 +740,14 @@ void TTraceInterpolationProcessing::FormActivate(TActivationSender Sender) {
   else if (host.SequenceWindowVisible())
     host.CloseSequenceWindow();
   ShowStepValues();
+  // Opened with no step chosen: no row shows the last step's caption or values.
+  if (name.empty())
+    for (int r = 1; r <= 4; ++r) {
+      FilterLabel[size_t(r)]->clear();
+      FilterEdit[size_t(r)]->setToolTip(QString());
+      FilterEdit[size_t(r)]->clear();
+      SetRowEnabled(r, false);
+    }
   bool error = false;
   PlotEditExampleTrace(error);
   CurrentStep.CurStepDialog = 10;
@@ -843,8 +865,12 @@ void TTraceInterpolationProcessing::ShowStepValues() {
 void TTraceInterpolationProcessing::UpdateStepPrompts() {
   for (int r = 1; r <= 4; ++r) FilterLabel[size_t(r)]->setToolTip(FilterEdit[size_t(r)]->toolTip());
   ShowStepValues();
+  UpdateWorkingInfo();
+}
+
+void TTraceInterpolationProcessing::UpdateWorkingInfo() {
   std::string info;
-  if (StringGrid1->isVisibleTo(this))
+  if (StringGrid1->isVisibleTo(this) && SelectedStep())
     info = EditTraceRangesButton->isChecked() ? "Choose zoom range in primary line" : "Choose single trace in primary line";
   CurrentTraceProcessingHost().SetWorkingInfo(info);
 }
@@ -935,6 +961,20 @@ void TTraceInterpolationProcessing::ReadStartOptions() {
   }
 }
 
+std::string TTraceInterpolationProcessing::ChooseCorridorStackVelocityFile() const {
+  std::string base;
+  ExtractFileNameUpper(Files.DataFileNames[1], base);
+  StripFileExtAny(base);
+  const std::string name = Dirs.ProjectDirectory + "\\ROHDATA\\" + base + ".VEL";
+  if (CurrentStep.CurStepParam4 == 0 && CanOpenFile(name)) return name;
+  FileDialogRequest request;
+  request.InitialFolder = Dirs.ProjectDirectory + "\\rohdata\\";
+  request.Filter = "velocity model(*.vel)|*.vel";
+  request.DefaultExt = "vel";
+  const FileDialogResult chosen = ChooseFileToOpen(request);
+  return chosen.Accepted && !chosen.Files.empty() ? chosen.Files.front() : std::string();
+}
+
 void TTraceInterpolationProcessing::StartClick() {
   DisplayTrace.DisplayCompensateStripes = false;
   if (!StepStartAllowed()) return;
@@ -943,6 +983,10 @@ void TTraceInterpolationProcessing::StartClick() {
   {
     TraceWindowLock lock;
     if (StartReadsGrid(name)) GridToEditValues();
+    if (name == "VSP corridor stack") TraceDialog.CorridorStackVelocityFile = ChooseCorridorStackVelocityFile();
+    struct ChoiceEnds {
+      ~ChoiceEnds() { TraceDialog.CorridorStackVelocityFile.reset(); }
+    } choiceEnds;
     if (name == "2D-Walsh filter" && TimeSliceCheckBox->isChecked()) RestoreSavedInputFile();
     if (IsZoneFilterStep(name)) TraceDialog.FKSpectrumShown = false;
     ReadStartOptions();

@@ -1,0 +1,338 @@
+// The 2D processing step dialog as the program links it: opened from the 2D
+// window's Processing menu over a small profile, its controls clicked, its
+// example traces and tables read back.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "analysis2d/DataAnalysisWindow.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "platform/FileChooser.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "processing/OneDProcessingControls.h"
+#include "processing/ProcessingTestSupport.h"
+#include "processing/SequenceProcessingWindow.h"
+#include "processing/TraceInterpolationWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramComposition.h"
+#include "shell/ShellFixture.h"
+#include "shell/Startup.h"
+#include "state/CurrentStep.h"
+#include "state/EditValueTable.h"
+#include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
+#include "velocity/VorNmoForm.h"
+#include "support/ProfileFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TraceStepDialogTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    Startup.ApplicationTitle = kFullTitle;
+    program_ = std::make_unique<ProgramComposition>(
+        ProgramStart{programDir().string(), settingsDir().string(), std::string()});
+    project_.MakeCurrentProject();
+    GlobalSettings.CheckDiskSpaceSetting = 0;
+  }
+  void TearDown() override {
+    program_.reset();
+    ShellTest::TearDown();
+  }
+
+  // ROHDATA/<Name>.DAT: 1 ns samples from 0, traces 0.5 m apart from 0.
+  fs::path WriteLine(const char* Name, int Traces, int Samples, vtest::SampleGenerator Sample,
+                     vtest::HeaderFiller Header = {}) {
+    vtest::TraceFileOptions o;
+    o.formatCode = 3;
+    o.traceCount = Traces;
+    o.sampleCount = Samples;
+    o.sample = std::move(Sample);
+    o.header = std::move(Header);
+    o.distanceIncrement = 0.5;
+    const fs::path data = project_.WriteRawTraces(Name, o);
+    Profile.TimeIncrement = 1;
+    Profile.TraceIncrement = 0.5f;
+    Profile.ProfileStart = 0;
+    Profile.ProfileEnd = 0.5 * (Traces - 1);
+    Profile.StartTime = 0;
+    Profile.TimeRange = float(Samples);
+    Profile.TimeDimension = "ns";
+    Profile.DistanceDimension = "METER";
+    Profile.NominalFrequency = 100;
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
+    WriteParameterFile(false);
+    Profile = ProfileState{};
+    return data;
+  }
+
+  // The 2D window opened from the main window with Line loaded, and the
+  // dialog opened by one of its Processing commands.
+  TTraceInterpolationProcessing& Open(const fs::path& Line, QAction* TDataAnalysis::*Command) {
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    chooser_->answers.push_back({Line.string()});
+    Window().rohdata1->trigger();
+    EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), Line);
+    (Window().*Command)->trigger();
+    TTraceInterpolationProcessing& d = program_->TraceStepDialog();
+    EXPECT_TRUE(d.isVisible());
+    return d;
+  }
+  TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
+  TTraceInterpolationProcessing& Dialog() const { return program_->TraceStepDialog(); }
+
+  void Choose(const std::string& Step) {
+    QRadioButton* b = Dialog().Button(Step);
+    ASSERT_NE(b, nullptr) << Step;
+    b->click();
+    ASSERT_EQ(CurrentStep.CurStepName, Step);
+  }
+  void Type(int Row, const std::string& Text) {
+    QLineEdit* e = Dialog().FilterEdit[size_t(Row)];
+    e->selectAll();
+    QTest::keyClicks(e, QString::fromStdString(Text));
+  }
+  void TypeCell(int Row, int Column, const std::string& Text) {
+    Dialog().StringGrid1->item(Row, Column)->setText(QString::fromStdString(Text));
+  }
+  std::string Cell(int Row, int Column) const {
+    const QTableWidgetItem* item = Dialog().StringGrid1->item(Row, Column);
+    return item ? item->text().toStdString() : std::string();
+  }
+  // Clicks the item of an option group shown as Text.
+  static void ClickItem(TOptionRadioGroup* Group, const char* Text) {
+    for (QRadioButton* b : Group->findChildren<QRadioButton*>())
+      if (b->text() == Text) {
+        b->click();
+        return;
+      }
+    ADD_FAILURE() << "no item " << Text;
+  }
+  // Columns of a preview picture that hold a drawn (dark) pixel: a trace of
+  // zeros is one straight line, a trace of values spreads over many.
+  static int DrawnColumns(const QImage& Picture) {
+    std::set<int> columns;
+    for (int y = 0; y < Picture.height(); ++y)
+      for (int x = 0; x < Picture.width(); ++x)
+        if (qGray(Picture.pixel(x, y)) < 80) columns.insert(x);
+    return int(columns.size());
+  }
+
+  vtest::ProfileFixture project_;
+  ScopedScriptedFileChooser chooser_;
+  std::unique_ptr<ProgramComposition> program_;
+};
+
+// A decaying wave, a different phase on every trace.
+float Decaying(int t, int s) { return float(1000 * std::exp(-s / 12.0) * std::sin(0.7 * s + t)); }
+
+// The gain steps show the gained example trace and, for "energy decay" and
+// "gain function", the gain itself as the reference trace.
+TEST_F(TraceStepDialogTest, GainPreviewsShowTheGainedTraceAndTheGainCurve) {
+  Open(WriteLine("LINE", 8, 64, Decaying), &TDataAnalysis::Gain1);
+  TTraceInterpolationProcessing& d = Dialog();
+
+  Choose("energy decay");
+  EXPECT_GT(DrawnColumns(d.Image6->Picture()), 3) << "the gained trace";
+  EXPECT_GT(DrawnColumns(d.Image9->Picture()), 3) << "the gain curve";
+
+  Choose("gain function");
+  d.ApplyFilterParameterChange->setChecked(true);
+  Type(3, "20");
+  EXPECT_EQ(CurrentStep.CurStepValue3, 20.0f);
+  EXPECT_GT(DrawnColumns(d.Image9->Picture()), 3) << "the rising gain function";
+
+  // "manual gain (y)": 20 dB everywhere makes the trace after the gain
+  // ten times as wide as the one before.
+  Choose("manual gain (y)");
+  ASSERT_TRUE(d.GainCurveView && d.GainCurveView->isVisible());
+  TypeCell(1, 1, "0");
+  TypeCell(1, 2, "20");
+  TypeCell(2, 1, "63");
+  TypeCell(2, 2, "20");
+  d.ActualizeProfile->click();
+  ASSERT_EQ(EditValueTable.EditValueCount, 2);
+  const int before = DrawnColumns(d.GainTraceBefore->Picture());
+  const int after = DrawnColumns(d.GainTraceAfter->Picture());
+  EXPECT_GT(before, 3);
+  EXPECT_GT(after, before);
+  // A double click on the step brings the closed view back.
+  d.GainCurveView->hide();
+  QTest::mouseDClick(d.Button("manual gain (y)"), Qt::LeftButton);
+  EXPECT_TRUE(d.GainCurveView->isVisible());
+}
+
+// Values the dialog derives from the profile as they are typed or chosen.
+TEST_F(TraceStepDialogTest, DerivedValuesFollowTheParameters) {
+  // |x| = 2 in the first ten samples; a positive peak at sample 21 on the
+  // odd traces and at 31 on the even ones.
+  const auto sample = [](int t, int s) {
+    if (s <= 10) return s % 2 ? 2.0f : -2.0f;
+    return s == (t % 2 ? 21 : 31) ? 50.0f : 0.0f;
+  };
+  Open(WriteLine("LINE", 10, 40, sample), &TDataAnalysis::Gain1);
+  TTraceInterpolationProcessing& d = Dialog();
+
+  Choose("scaled windowgain(x)");
+  Type(1, "0");
+  Type(2, "9");
+  EXPECT_EQ(CurrentStep.CurStepValue3, 2.0f) << "the window mean";
+  EXPECT_EQ(d.FilterEdit[3]->text(), "2");
+
+  // The noise of the time-dependent deconvolution redraws as it changes.
+  Choose("timedependent decon.");
+  d.ApplyFilterParameterChange->setChecked(true);
+  d.TimeDecoNoiseEdit->setValue(25);
+  EXPECT_EQ(CurrentStep.CurStepParam1, 25);
+
+  Window().StaticCorrectionmuting1->trigger();
+  Choose("correct max. phase");
+  Type(2, "39");
+  ClickItem(d.TimeCorrectRadioGroup, "auto");
+  EXPECT_EQ(CurrentStep.CurStepParam2, 1);
+  EXPECT_EQ(CurrentStep.CurStepValue3, 25.0f) << "the mean time of the maximum phase";
+  EXPECT_EQ(d.FilterEdit[3]->text(), "25");
+}
+
+// "load trace delays" fills the static correction from the trace headers;
+// "apply on whole line" repeats the muting points over the line.
+TEST_F(TraceStepDialogTest, EditPanelButtonsFillTheTableFromTheLine) {
+  const auto delays = [](int t, TTraceRecordWithSamples& h) { h.TimeDelay = t <= 3 ? 2.0f : 5.0f; };
+  Open(WriteLine("LINE", 12, 40, Decaying, delays), &TDataAnalysis::StaticCorrectionmuting1);
+  TTraceInterpolationProcessing& d = Dialog();
+
+  Choose("static correction");
+  ASSERT_TRUE(d.ApplyOnAllShots->isVisible());
+  EXPECT_EQ(d.ApplyOnAllShots->text(), "load trace delays");
+  d.ApplyOnAllShots->click();
+  const EditValueTableState& t = EditValueTable;
+  ASSERT_EQ(t.EditValueCount, 12);
+  for (int r = 1; r <= 12; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(t.EditValueTraceNumbers[size_t(r)], r);
+    EXPECT_EQ(t.EditValues[size_t(r)], r <= 3 ? 2.0f : 5.0f);
+    EXPECT_EQ(Cell(r, 1), FormatGeneral(0.5 * (r - 1), 10));
+  }
+
+  Choose("muting");
+  EXPECT_EQ(d.ApplyOnAllShots->text(), "apply on whole line");
+  TypeCell(1, 1, "0");  // trace 1
+  TypeCell(1, 2, "10");
+  TypeCell(2, 1, "1");  // trace 3
+  TypeCell(2, 2, "20");
+  d.ApplyOnAllShots->click();
+  ASSERT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+  const int traces[] = {1, 3, 4, 6, 7, 9, 10, 12};
+  ASSERT_EQ(t.EditValueCount, 8);
+  for (int r = 1; r <= 8; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(t.EditValueTraceNumbers[size_t(r)], traces[r - 1]);
+    EXPECT_EQ(t.EditValues[size_t(r)], r % 2 ? 10.0f : 20.0f);
+    EXPECT_EQ(Cell(r, 1), FormatGeneral(0.5 * (traces[r - 1] - 1), 10));
+  }
+}
+
+// The grid, the group change and the sequence check box.
+TEST_F(TraceStepDialogTest, GridAndFrameControlsTakeEffect) {
+  Open(WriteLine("LINE", 12, 40, Decaying), &TDataAnalysis::traceinterpolation1);
+  TTraceInterpolationProcessing& d = Dialog();
+
+  // "markerinterpol": a typed marker increment adds up in "cum.marker".
+  Choose("markerinterpol");
+  TypeCell(1, 1, "1");
+  TypeCell(1, 2, "2");
+  TypeCell(2, 1, "5");
+  TypeCell(2, 2, "3");
+  EXPECT_EQ(Cell(2, 3), "2");
+  EXPECT_EQ(Cell(3, 3), "5");
+
+  // The f-k command chooses "fk filter" with the line's range; another
+  // command shows no step and none of its values.
+  Window().FKfilter1->trigger();
+  ASSERT_EQ(CurrentStep.CurStepName, "fk filter");
+  ASSERT_EQ(d.FilterEdit[2]->text(), "12");
+  Window().traceinterpolation1->trigger();
+  EXPECT_TRUE(CurrentStep.CurStepName.empty());
+  for (int r = 1; r <= 4; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_TRUE(d.FilterEdit[size_t(r)]->text().isEmpty());
+    EXPECT_FALSE(d.FilterEdit[size_t(r)]->isEnabled());
+  }
+
+  // "SequenceProc." shows the sequence window and, unticked, closes it.
+  d.SequenceProcessingCheck->click();
+  EXPECT_TRUE(program_->SequenceDialog().isVisible());
+  d.SequenceProcessingCheck->click();
+  EXPECT_FALSE(program_->SequenceDialog().isVisible());
+  d.SequenceProcessingCheck->click();
+  d.Exit->click();
+  EXPECT_FALSE(program_->SequenceDialog().isVisible());
+}
+
+// A chooser that notes, when it is asked, which windows take input.
+struct WatchingChooser : ScriptedFileChooser {
+  std::function<void()> OnAsk;
+  FileDialogResult choose(FileDialogKind Kind, const FileDialogRequest& Request) override {
+    if (OnAsk) OnAsk();
+    return ScriptedFileChooser::choose(Kind, Request);
+  }
+};
+
+// Start of "VSP corridor stack" without a model of the input's name asks for
+// one, with the data windows locked, and stacks with the chosen model.
+TEST_F(TraceStepDialogTest, CorridorStackStartAsksForTheVelocityModel) {
+  const auto receivers = [](int t, TTraceRecordWithSamples& h) { h.ReceiverZ = 2.0 * t; };
+  Open(WriteLine("LINE", 6, 40, Decaying, receivers), &TDataAnalysis::traceinterpolation1);
+  {
+    std::ofstream f(project_.rawData() / "SHAFT.VEL", std::ios::binary);
+    f << "vsp model\r\nMETER\r\n0 0\r\n0 0.5\r\n1000 0.5\r\n";
+  }
+  TTraceInterpolationProcessing& d = Dialog();
+  Choose("VSP corridor stack");
+  ClickItem(d.CorridorStackRadioGroup, "only correction");
+  d.ProcessingLabelSpinEdit->setValue(7);
+  program_->MainWindow().CMPvelocityanalysis1->trigger();
+  ASSERT_NE(VorNmoForm(), nullptr);
+  WatchingChooser chooser;
+  bool windowEnabled = true, cmpEnabled = true;
+  chooser.OnAsk = [&] {
+    windowEnabled = Window().isEnabled();
+    cmpEnabled = VorNmoForm()->isEnabled();
+  };
+  FileChooser* before = SetFileChooser(&chooser);
+  chooser.answers.push_back({(project_.rawData() / "SHAFT.VEL").string()});
+  d.Start->click();
+  SetFileChooser(before);
+  ASSERT_EQ(chooser.asked.size(), 1u);
+  EXPECT_EQ(chooser.asked[0].request.Filter, "velocity model(*.vel)|*.vel");
+  EXPECT_EQ(chooser.asked[0].request.DefaultExt, "vel");
+  EXPECT_FALSE(windowEnabled);
+  EXPECT_FALSE(cmpEnabled);
+  EXPECT_TRUE(VorNmoForm()->isEnabled());
+  EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+  const ptest::Output out = ptest::ReadOutput((project_.procData() / "LINE.07T").string());
+  EXPECT_EQ(out.data.size(), 6u);
+  EXPECT_EQ(out.history[0].Name(), "VSP corridor stack");
+}
+
+}  // namespace
