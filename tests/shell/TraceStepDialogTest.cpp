@@ -37,6 +37,7 @@
 #include "state/CurrentStep.h"
 #include "state/EditValueTable.h"
 #include "state/GlobalSettings.h"
+#include "state/OneDProcessingState.h"
 #include "state/ProfileState.h"
 #include "velocity/VorNmoForm.h"
 #include "support/ProfileFixture.h"
@@ -287,6 +288,60 @@ TEST_F(TraceStepDialogTest, GridAndFrameControlsTakeEffect) {
   d.SequenceProcessingCheck->click();
   d.Exit->click();
   EXPECT_FALSE(program_->SequenceDialog().isVisible());
+}
+
+// Option controls read when they change, and the buttons that fill the
+// table from the line.
+TEST_F(TraceStepDialogTest, StepOptionsTakeEffectWhenTheyChange) {
+  const auto lines = [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = t <= 4 ? 1 : t <= 9 ? 2 : 3; };
+  Open(WriteLine("LINE", 12, 40, Decaying, lines), &TDataAnalysis::traceinterpolation1);
+  TTraceInterpolationProcessing& d = Dialog();
+
+  // "split file": "read ensembles" lists the first trace, the line starts and the last trace.
+  Choose("split file");
+  ASSERT_EQ(d.GetFactorsFor3DFile->text(), "read ensembles");
+  d.GetFactorsFor3DFile->click();
+  const int starts[] = {1, 5, 10, 12};
+  ASSERT_EQ(EditValueTable.EditValueCount, 4);
+  for (int r = 1; r <= 4; ++r) {
+    EXPECT_EQ(EditValueTable.EditValueTraceNumbers[size_t(r)], starts[r - 1]);
+    EXPECT_EQ(Cell(r, 1), std::to_string(starts[r - 1]));
+  }
+
+  // "correct 3Dtopography": the check boxes set their parameters when ticked,
+  // and a topography file loaded stays.
+  Window().StaticCorrectionmuting1->trigger();
+  Choose("correct 3Dtopography");
+  EXPECT_EQ(CurrentStep.CurStepParam5, 0);
+  d.Correct3DFileProjectXAxis->click();
+  EXPECT_EQ(CurrentStep.CurStepParam5, 1);
+  EXPECT_TRUE(d.Correct3DFileMakeEquidistant->isEnabled());
+  d.Correct3DFileMakeEquidistant->click();
+  EXPECT_EQ(CurrentStep.CurStepParam6, 1);
+  d.Correct3DFileProjectXAxis->click();
+  EXPECT_EQ(CurrentStep.CurStepParam5, 0);
+  EXPECT_FALSE(d.Correct3DFileMakeEquidistant->isEnabled());
+  d.Correct3DFilePureProjection->click();
+  EXPECT_EQ(CurrentStep.CurStepParam7, 1);
+  EXPECT_EQ(CurrentStep.CurStepParam5, 1);
+  EXPECT_TRUE(d.Correct3DFileProjectXAxis->isChecked());
+  d.Correct3DFileProjectXAxis->click();  // held while projecting only
+  EXPECT_TRUE(d.Correct3DFileProjectXAxis->isChecked());
+  chooser_->answers.push_back({(project_.root() / "TOP1.TXT").string()});
+  d.LoadEditValues->click();
+  ASSERT_FALSE(OneDDialog.TopographyFileName.empty());
+  EXPECT_FALSE(d.FilterEdit[3]->isEnabled());
+  d.Correct3DManualReference->click();
+  EXPECT_EQ(CurrentStep.CurStepParam8, 1);
+  EXPECT_TRUE(d.FilterEdit[3]->isEnabled()) << "the z-reference";
+  EXPECT_FALSE(OneDDialog.TopographyFileName.empty());
+
+  // Shown again by a command, the grid starts as the marker grid.
+  d.Exit->click();
+  Window().traceinterpolation1->trigger();
+  EXPECT_EQ(Cell(0, 1), "trace nr.");
+  EXPECT_EQ(Cell(0, 2), "marker inc.");
+  EXPECT_EQ(Cell(1, 1), "0");
 }
 
 // A chooser that notes, when it is asked, which windows take input.
