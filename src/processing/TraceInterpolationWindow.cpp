@@ -951,7 +951,7 @@ void TTraceInterpolationProcessing::ReadStartOptions() {
     st.CurStepParam2 = FKAntennaCheckBox1->isChecked() ? 1 : 0;
   } else if (name == "speckle filter") {
     st.CurStepParam1 = SpeckleRadioGroup->ItemIndex();
-  } else if (name == "combine files f.CMP") {
+  } else if (name == "combine files f.CMP" || name == "merge files" || name == "merge in timedir.") {
     st.CurStepValue1 = float(std::max(CMPCombineButtonBox->ItemIndex(), 0));
   } else if (name == "timedependent decon.") {
     st.CurStepParam1 = TimeDecoNoiseEdit->value();

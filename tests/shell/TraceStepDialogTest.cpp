@@ -27,6 +27,7 @@
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "processing/OneDProcessingControls.h"
+#include "processing/OneDProcessingWindow.h"
 #include "processing/ProcessingTestSupport.h"
 #include "processing/SequenceProcessingWindow.h"
 #include "processing/TraceInterpolationWindow.h"
@@ -388,6 +389,40 @@ TEST_F(TraceStepDialogTest, CorridorStackStartAsksForTheVelocityModel) {
   const ptest::Output out = ptest::ReadOutput((project_.procData() / "LINE.07T").string());
   EXPECT_EQ(out.data.size(), 6u);
   EXPECT_EQ(out.history[0].Name(), "VSP corridor stack");
+}
+
+// "FD-migration" from the Migration menu over a layered velocity model: the
+// velocity field it writes first holds interval velocities, shown afterwards.
+TEST_F(TraceStepDialogTest, FDMigrationWritesAnIntervalVelocityField) {
+  const fs::path line = WriteLine("LINE", 8, 80, Decaying, [](int, TTraceRecordWithSamples&) {});
+  {
+    // 0.1 m/ns down to 1 m (20 ns two-way), 0.2 m/ns below.
+    std::ofstream model(project_.rawData() / "M1.VEL", std::ios::binary);
+    model << "layers\r\nMETER\r\n0 0\r\n0 0.1\r\n1 0.1\r\n1 0.2\r\n100 0.2\r\n";
+    std::ofstream list(project_.rawData() / "LINE.2DM", std::ios::binary);
+    list << "1\r\nM1.VEL\r\n";
+  }
+  program_->MainWindow().N2Ddataanalysis1->trigger();
+  chooser_->answers.push_back({line.string()});
+  Window().rohdata1->trigger();
+  Window().Migration1->trigger();
+  TOneDProcessing& oneD = program_->FilterStepDialog();
+  ASSERT_TRUE(oneD.isVisible());
+  QRadioButton* fd = oneD.Button("FD-migration");
+  ASSERT_NE(fd, nullptr);
+  fd->click();
+  ASSERT_EQ(CurrentStep.CurStepName, "FD-migration");
+  QLineEdit* frequency = oneD.FilterEdit[1];
+  frequency->selectAll();
+  QTest::keyClicks(frequency, "10");
+  chooser_->answers.push_back({(project_.rawData() / "LINE.2DM").string()});
+  oneD.Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output field = ptest::ReadOutput((project_.rawData() / "VELOC0001.DAT").string());
+  ASSERT_EQ(field.data.size(), 8u);
+  EXPECT_NEAR(field.data[0][10], 0.1f, 1e-6) << "10 ns: the upper layer";
+  EXPECT_NEAR(field.data[0][60], 0.2f, 1e-6) << "60 ns: the lower layer itself, not the mean down to it";
+  EXPECT_EQ(FromStoredName(Files.DataFileNames[6]), project_.rawData() / "VELOC0001.DAT") << "shown";
 }
 
 }  // namespace
