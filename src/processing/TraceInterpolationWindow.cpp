@@ -377,8 +377,14 @@ QWidget* TTraceInterpolationProcessing::BuildOptionBoxes() {
         Check(CorridorStackGroupBox, "CorridorStackUseSameFilenameForVelocityFile", "use same velocityfilename ");
     CorridorStackUseSameFilenameForVelocityFile->setChecked(true);
     CorridorStackUpgoingFilter = Check(CorridorStackGroupBox, "CorridorStackUpgoingFilter", "only fk-filtered upgoing waves");
-    for (QWidget* w : std::initializer_list<QWidget*>{CorridorStackRadioGroup, CorridorStackMuteAbove,
-                                                      CorridorStackDuplicatedTraces,
+    auto* duplicated = new QWidget(CorridorStackGroupBox);
+    {
+      auto* row = new QHBoxLayout(duplicated);
+      row->setContentsMargins(0, 0, 0, 0);
+      row->addWidget(CorridorStackDuplicatedTraces);
+      row->addWidget(new QLabel("nr.of duplicated traces", duplicated));
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{CorridorStackRadioGroup, CorridorStackMuteAbove, duplicated,
                                                       CorridorStackUseSameFilenameForVelocityFile,
                                                       CorridorStackUpgoingFilter})
       l->addWidget(w);
@@ -511,6 +517,7 @@ QWidget* TTraceInterpolationProcessing::BuildOptionBoxes() {
   SurgicalMuteGroupBox =
       radio("SurgicalMuteGroupBox", "", {"Inside mute", "Top mute", "Bottom mute", "Around mute", "Outside mute"});
   SuppressMultiplePrimaryPhase = Check(area, "SuppressMultiplesGroupBox", "primary phase");
+  SuppressMultiplePrimaryPhase->setToolTip("if activated the primary phase will be suppressed in addition");
   layout->addWidget(SuppressMultiplePrimaryPhase);
   Correct3DFileBox = box("Correct3DFileGroupBox", "");
   {
@@ -541,13 +548,16 @@ QWidget* TTraceInterpolationProcessing::BuildOptionBoxes() {
     l->addWidget(FKAntennaCharactGroupBox);
     l->addWidget(FKAntennaCheckBox1);
   }
-  ProjectionFilter3DBox = box("ProjectionFilter3DBox", "");
+  ProjectionFilter3DBox = box("ProjectionFilter3DBox", "project/recons.");
   {
     auto* l = new QHBoxLayout(ProjectionFilter3DBox);
     ProjectionFilter3DCellSize = SpinEdit(ProjectionFilter3DBox, "ProjectionFilter3DCellSize", 1, 100, 1);
     ProjectionFilter3DGroupBox =
         Radio(ProjectionFilter3DBox, "ProjectionFilter3DGroupBox", "directions", {"all", "x,y", "x,time", "y,time"});
-    l->addWidget(new QLabel("cell size", ProjectionFilter3DBox));
+    ProjectionFilter3DCellSize->setToolTip("enter the cell size in wavelenghts");
+    auto* cellSize = new QLabel("cell size", ProjectionFilter3DBox);
+    cellSize->setToolTip(ProjectionFilter3DCellSize->toolTip());
+    l->addWidget(cellSize);
     l->addWidget(ProjectionFilter3DCellSize);
     l->addWidget(ProjectionFilter3DGroupBox);
   }

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -343,6 +344,33 @@ TEST_F(TraceStepDialogTest, StepOptionsTakeEffectWhenTheyChange) {
   EXPECT_EQ(Cell(0, 1), "trace nr.");
   EXPECT_EQ(Cell(0, 2), "marker inc.");
   EXPECT_EQ(Cell(1, 1), "0");
+}
+
+// The option controls of a step say what they set: captions and hints as the
+// step's box shows them.
+TEST_F(TraceStepDialogTest, OptionControlsAreLabelled) {
+  Open(WriteLine("LINE", 6, 40, Decaying), &TDataAnalysis::traceinterpolation1);
+  TTraceInterpolationProcessing& d = Dialog();
+  const auto labelled = [](QWidget* Box, const char* Text) {
+    for (QLabel* l : Box->findChildren<QLabel*>())
+      if (l->text() == Text) return l->isVisibleTo(Box);
+    return false;
+  };
+  Choose("VSP corridor stack");
+  EXPECT_TRUE(d.CorridorStackGroupBox->isVisible());
+  EXPECT_TRUE(labelled(d.CorridorStackGroupBox, "nr.of duplicated traces"));
+
+  Window().StaticCorrectionmuting1->trigger();
+  Choose("suppress multiples");
+  EXPECT_TRUE(d.SuppressMultiplePrimaryPhase->isVisible());
+  EXPECT_EQ(d.SuppressMultiplePrimaryPhase->toolTip(), "if activated the primary phase will be suppressed in addition");
+
+  Window().FKfilter1->trigger();
+  Choose("3D-project/reconstr.");
+  ASSERT_TRUE(d.ProjectionFilter3DBox->isVisible());
+  EXPECT_EQ(d.ProjectionFilter3DBox->title(), "project/recons.");
+  EXPECT_TRUE(labelled(d.ProjectionFilter3DBox, "cell size"));
+  EXPECT_EQ(d.ProjectionFilter3DCellSize->toolTip(), "enter the cell size in wavelenghts");
 }
 
 // A chooser that notes, when it is asked, which windows take input.
