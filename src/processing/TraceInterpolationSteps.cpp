@@ -64,9 +64,11 @@ void TTraceInterpolationProcessing::StepClick(const TTraceStep& Step, TTraceSend
   settingControls_ = true;
   SetFilterEditsUsed(Step.Used, reset);
   SetStepTexts(Step);
+  // A step that keeps the values of the step before still starts its own
+  // edits at their defaults, zero included.
   if (user) {
     for (int r = 1; r <= 4; ++r)
-      if (Step.Defaults[size_t(r)].Kind != TTraceDefault::Zero)
+      if (Step.Defaults[size_t(r)].Kind != TTraceDefault::Zero || (!reset && Step.Used[size_t(r)]))
         CurStepValue(r) = TraceDefaultValue(Step.Defaults[size_t(r)]);
   }
   ApplyStepOptions(Step, Sender);

@@ -373,6 +373,22 @@ TEST_F(TraceStepDialogTest, OptionControlsAreLabelled) {
   EXPECT_EQ(d.ProjectionFilter3DCellSize->toolTip(), "enter the cell size in wavelenghts");
 }
 
+// "timedependent decon." keeps the values of the step before, but its own
+// edits start at its defaults: no mean amplitude of "scaled windowgain(x)"
+// left in "static factor".
+TEST_F(TraceStepDialogTest, TimeDeconvolutionStartsAtItsDefaults) {
+  Open(WriteLine("LINE", 10, 40, Decaying), &TDataAnalysis::Gain1);
+  TTraceInterpolationProcessing& d = Dialog();
+  Choose("scaled windowgain(x)");
+  Type(1, "0");
+  Type(2, "30");
+  ASSERT_NE(CurrentStep.CurStepValue3, 0.0f) << "the window mean";
+  Choose("timedependent decon.");
+  const char* shown[] = {"", "0", "0.1", "0", "30"};
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(d.FilterEdit[size_t(r)]->text().toStdString(), shown[r]) << r;
+  EXPECT_EQ(CurrentStep.CurStepValue3, 0.0f);
+}
+
 // A chooser that notes, when it is asked, which windows take input.
 struct WatchingChooser : ScriptedFileChooser {
   std::function<void()> OnAsk;
