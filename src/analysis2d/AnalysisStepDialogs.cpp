@@ -29,6 +29,7 @@
 #include "state/CurrentStep.h"
 #include "state/OneDProcessingState.h"
 #include "state/PickState.h"
+#include "state/ProfileState.h"
 
 namespace {
 
@@ -229,7 +230,13 @@ class TraceAnalysisHost : public TraceProcessingHost {
     DataAnalysis->EndSmoothZoom();
     DataAnalysis->Reset1Click(TAnalysisSender::None);
   }
-  void ShowSpectrumLine() override { ShowProcessedLine(); }
+  void ShowSpectrumLine() override {
+    ShowProcessedLine();
+    if (!DataAnalysis || !DataAnalysis->ImageInfo1->isChecked()) return;
+    DataAnalysis->ImageInfo[1]->setText(QString::fromStdString(
+        Files.DataFileNames[1] + " / kx values: " + std::to_string(Profile.NumberOfTraces) +
+        " / frequencies: " + std::to_string(Profile.NumberOfSamples)));
+  }
   void ReplotProfile() override {
     if (DataAnalysis) DataAnalysis->SpeedButton6Click(TAnalysisSender::None);
   }

@@ -41,6 +41,7 @@
 #include "state/GlobalSettings.h"
 #include "state/OneDProcessingState.h"
 #include "state/ProfileState.h"
+#include "state/TraceProcessingState.h"
 #include "velocity/VorNmoForm.h"
 #include "support/ProfileFixture.h"
 
@@ -387,6 +388,22 @@ TEST_F(TraceStepDialogTest, TimeDeconvolutionStartsAtItsDefaults) {
   const char* shown[] = {"", "0", "0.1", "0", "30"};
   for (int r = 1; r <= 4; ++r) EXPECT_EQ(d.FilterEdit[size_t(r)]->text().toStdString(), shown[r]) << r;
   EXPECT_EQ(CurrentStep.CurStepValue3, 0.0f);
+}
+
+// "generate fk-spectrum" shows the spectrum as the primary line; the file
+// information names its axes.
+TEST_F(TraceStepDialogTest, SpectrumInformationNamesItsAxes) {
+  Open(WriteLine("LINE", 16, 32, Decaying), &TDataAnalysis::FKfilter1);
+  TTraceInterpolationProcessing& d = Dialog();
+  ASSERT_TRUE(d.Button("fk filter")->isChecked());
+  d.GenerateSpectrum->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  ASSERT_TRUE(TraceDialog.FKSpectrumShown);
+  ASSERT_TRUE(Window().ImageInfo1->isChecked());
+  EXPECT_EQ(Window().ImageInfo[1]->text().toStdString(),
+            Files.DataFileNames[1] + " / kx values: " + std::to_string(Profile.NumberOfTraces) +
+                " / frequencies: " + std::to_string(Profile.NumberOfSamples));
+  EXPECT_EQ(fs::path(FromStoredName(Files.DataFileNames[1])).filename(), "DUMMYFK.DAT");
 }
 
 // A chooser that notes, when it is asked, which windows take input.
