@@ -655,6 +655,7 @@ void TTraceInterpolationProcessing::RemoveStripesClickOptions() {
 void TTraceInterpolationProcessing::FKSpectrumInputClick() {
   ResetEditGridFor(true);
   const int input = FKSpectrumInput->ItemIndex();
+  FKFilterPanel1->setVisible(input != 5);
   FilterLabel[4]->setText(Q("2.pos. vel.[" + Profile.VelocityUnit + "]"));
   FilterEdit[4]->setToolTip("enter the second positive velocity for generating the fk-fan filter");
   switch (input) {

@@ -317,21 +317,26 @@ QWidget* TTraceInterpolationProcessing::BuildControlPanel() {
     FKSpectrumInput = Radio(FKSpectrumGroupBox1, "FKSpectrumInput", "zone input",
                             {"manual input", "velocity range", "neg. kx", "pos. kx", "single velocity",
                              "random noise suppression"});
-    FKSpectrumFilterRange = Radio(FKSpectrumGroupBox1, "FKSpectrumFilterRange", "filter range", {"bandpass", "notchfilter"});
-    FKSpectrumTaper = Radio(FKSpectrumGroupBox1, "FKSpectrumTaper", "taper", {"none", "linear", "Hanning", "Hanning **2"});
+    // The zone's own settings: a filter without a zone hides them.
+    FKFilterPanel1 = Named(new QWidget(FKSpectrumGroupBox1), "FKFilterPanel1");
+    auto* zone = new QHBoxLayout(FKFilterPanel1);
+    zone->setContentsMargins(0, 0, 0, 0);
+    FKSpectrumFilterRange = Radio(FKFilterPanel1, "FKSpectrumFilterRange", "filter range", {"bandpass", "notchfilter"});
+    FKSpectrumTaper = Radio(FKFilterPanel1, "FKSpectrumTaper", "taper", {"none", "linear", "Hanning", "Hanning **2"});
     auto* widths = new QVBoxLayout;
-    FKSpectrumTaperFEdit = Named(new QLineEdit("0", FKSpectrumGroupBox1), "FKSpectrumTaperFEdit");
-    FkSpectrumTaperkEdit = Named(new QLineEdit("0", FKSpectrumGroupBox1), "FkSpectrumTaperkEdit");
-    ResetFKPolygon = Push(FKSpectrumGroupBox1, "ResetFKPolygon", "reset");
-    widths->addWidget(new QLabel("taper width (f):", FKSpectrumGroupBox1));
+    FKSpectrumTaperFEdit = Named(new QLineEdit("0", FKFilterPanel1), "FKSpectrumTaperFEdit");
+    FkSpectrumTaperkEdit = Named(new QLineEdit("0", FKFilterPanel1), "FkSpectrumTaperkEdit");
+    ResetFKPolygon = Push(FKFilterPanel1, "ResetFKPolygon", "reset");
+    widths->addWidget(new QLabel("taper width (f):", FKFilterPanel1));
     widths->addWidget(FKSpectrumTaperFEdit);
-    widths->addWidget(new QLabel("taper width (k):", FKSpectrumGroupBox1));
+    widths->addWidget(new QLabel("taper width (k):", FKFilterPanel1));
     widths->addWidget(FkSpectrumTaperkEdit);
     widths->addWidget(ResetFKPolygon);
+    zone->addWidget(FKSpectrumFilterRange);
+    zone->addWidget(FKSpectrumTaper);
+    zone->addLayout(widths);
     f->addWidget(FKSpectrumInput);
-    f->addWidget(FKSpectrumFilterRange);
-    f->addWidget(FKSpectrumTaper);
-    f->addLayout(widths);
+    f->addWidget(FKFilterPanel1);
   }
   FKSpectrumGroupBox1->hide();
   h->addWidget(ControlPanel);

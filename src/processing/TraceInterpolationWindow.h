@@ -98,6 +98,7 @@ class TTraceInterpolationProcessing : public QWidget {
   TOptionRadioGroup *FKSpectrumInput, *FKSpectrumFilterRange, *FKSpectrumTaper;
   QLineEdit *FKSpectrumTaperFEdit, *FkSpectrumTaperkEdit;
   QPushButton* ResetFKPolygon;
+  QWidget* FKFilterPanel1;  // filter range, taper and widths of the zone
 
   // Option boxes of single steps.
   TOptionRadioGroup *TraceIncrResamplingRadioGroup, *ResortTraceHeaderBox, *RadioGroup2;

@@ -391,8 +391,8 @@ TEST_F(TraceStepDialogTest, TimeDeconvolutionStartsAtItsDefaults) {
 }
 
 // "generate fk-spectrum" shows the spectrum as the primary line; the file
-// information names its axes.
-TEST_F(TraceStepDialogTest, SpectrumInformationNamesItsAxes) {
+// information names its axes, and the zone input shows what it uses.
+TEST_F(TraceStepDialogTest, SpectrumShownForTheZone) {
   Open(WriteLine("LINE", 16, 32, Decaying), &TDataAnalysis::FKfilter1);
   TTraceInterpolationProcessing& d = Dialog();
   ASSERT_TRUE(d.Button("fk filter")->isChecked());
@@ -404,6 +404,19 @@ TEST_F(TraceStepDialogTest, SpectrumInformationNamesItsAxes) {
             Files.DataFileNames[1] + " / kx values: " + std::to_string(Profile.NumberOfTraces) +
                 " / frequencies: " + std::to_string(Profile.NumberOfSamples));
   EXPECT_EQ(fs::path(FromStoredName(Files.DataFileNames[1])).filename(), "DUMMYFK.DAT");
+
+  // "random noise suppression" has no zone: its settings go, E4 is the power.
+  ASSERT_TRUE(d.FKSpectrumGroupBox1->isVisible());
+  EXPECT_TRUE(d.FKFilterPanel1->isVisible());
+  ClickItem(d.FKSpectrumInput, "random noise suppression");
+  EXPECT_FALSE(d.FKFilterPanel1->isVisible());
+  EXPECT_FALSE(d.FKSpectrumTaper->isVisible());
+  EXPECT_EQ(d.FilterLabel[4]->text(), "exponential power");
+  EXPECT_EQ(d.FilterEdit[4]->text(), "1");
+  EXPECT_EQ(CurrentStep.CurStepValue4, 1.0f);
+  ClickItem(d.FKSpectrumInput, "velocity range");
+  EXPECT_TRUE(d.FKFilterPanel1->isVisible());
+  EXPECT_TRUE(d.FKSpectrumFilterRange->isVisible());
 }
 
 // A chooser that notes, when it is asked, which windows take input.
