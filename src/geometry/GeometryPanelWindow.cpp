@@ -2,11 +2,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <string>
 
 #include "core/TextRoutines.h"
 #include "display/PlotOptionsService.h"
@@ -28,6 +31,7 @@ struct BoxBinding {
 };
 struct EditBinding {
   const char* name;
+  const char* caption;
   std::string GeometryPanelModel::*value;
 };
 
@@ -54,34 +58,34 @@ const BoxBinding kBoxes[] = {
 };
 
 const EditBinding kEdits[] = {
-    {"StartEdit", &GeometryPanelModel::StartEdit},
-    {"EndEdit", &GeometryPanelModel::EndEdit},
-    {"TraceIncEdit", &GeometryPanelModel::TraceIncEdit},
-    {"ShotPosEdit", &GeometryPanelModel::ShotPosEdit},
-    {"StartTimeEdit", &GeometryPanelModel::StartTimeEdit},
-    {"LatOffsetEdit", &GeometryPanelModel::LatOffsetEdit},
-    {"NominalFrequencyEdit", &GeometryPanelModel::NominalFrequencyEdit},
-    {"PlotscaleEdit", &GeometryPanelModel::PlotscaleEdit},
-    {"SubtractDCShiftEdit1", &GeometryPanelModel::SubtractDCShiftEdit1},
-    {"StackTracesEdit1", &GeometryPanelModel::StackTracesEdit1},
-    {"StaticCorrectionStartTimeEdit", &GeometryPanelModel::StaticCorrectionStartTimeEdit},
-    {"StaticCorrectionEndTimeEdit", &GeometryPanelModel::StaticCorrectionEndTimeEdit},
-    {"SubtractMeanEdit1", &GeometryPanelModel::SubtractMeanEdit1},
-    {"TimeCutEdit", &GeometryPanelModel::TimeCutEdit},
-    {"CompressEdit1", &GeometryPanelModel::CompressEdit1},
-    {"CompressEdit2", &GeometryPanelModel::CompressEdit2},
-    {"GainFunctionEdit1", &GeometryPanelModel::GainFunctionEdit1},
-    {"GainFunctionEdit2", &GeometryPanelModel::GainFunctionEdit2},
-    {"GainFunctionEdit3", &GeometryPanelModel::GainFunctionEdit3},
-    {"GainFunctionEdit4", &GeometryPanelModel::GainFunctionEdit4},
-    {"BandpassbutterworthEdit1", &GeometryPanelModel::BandpassbutterworthEdit1},
-    {"BandpassbutterworthEdit2", &GeometryPanelModel::BandpassbutterworthEdit2},
-    {"RunAverageEdit1", &GeometryPanelModel::RunAverageEdit1},
-    {"SubAverageEdit1", &GeometryPanelModel::SubAverageEdit1},
-    {"FKMigrationEdit1", &GeometryPanelModel::FKMigrationEdit1},
-    {"CorrectTopographyEdit1", &GeometryPanelModel::CorrectTopographyEdit1},
-    {"ExtractDataPartEdit1", &GeometryPanelModel::ExtractDataPartEdit1},
-    {"ExtractDataPartEdit2", &GeometryPanelModel::ExtractDataPartEdit2},
+    {"StartEdit", "start:", &GeometryPanelModel::StartEdit},
+    {"EndEdit", "end:", &GeometryPanelModel::EndEdit},
+    {"TraceIncEdit", "trace-incr.:", &GeometryPanelModel::TraceIncEdit},
+    {"ShotPosEdit", "shot pos.:", &GeometryPanelModel::ShotPosEdit},
+    {"StartTimeEdit", "start time:", &GeometryPanelModel::StartTimeEdit},
+    {"LatOffsetEdit", "lat. offset", &GeometryPanelModel::LatOffsetEdit},
+    {"NominalFrequencyEdit", "nominal frequency: ", &GeometryPanelModel::NominalFrequencyEdit},
+    {"PlotscaleEdit", "plotscale:", &GeometryPanelModel::PlotscaleEdit},
+    {"SubtractDCShiftEdit1", "time window", &GeometryPanelModel::SubtractDCShiftEdit1},
+    {"StackTracesEdit1", "trace number", &GeometryPanelModel::StackTracesEdit1},
+    {"StaticCorrectionStartTimeEdit", "start time", &GeometryPanelModel::StaticCorrectionStartTimeEdit},
+    {"StaticCorrectionEndTimeEdit", "end time", &GeometryPanelModel::StaticCorrectionEndTimeEdit},
+    {"SubtractMeanEdit1", "time window", &GeometryPanelModel::SubtractMeanEdit1},
+    {"TimeCutEdit", "max range [ns]:", &GeometryPanelModel::TimeCutEdit},
+    {"CompressEdit1", "factor (x-dir.)", &GeometryPanelModel::CompressEdit1},
+    {"CompressEdit2", "factor (y-dir.)", &GeometryPanelModel::CompressEdit2},
+    {"GainFunctionEdit1", "start time", &GeometryPanelModel::GainFunctionEdit1},
+    {"GainFunctionEdit2", "linear gain [1/pulsewidth]", &GeometryPanelModel::GainFunctionEdit2},
+    {"GainFunctionEdit3", "exp.damping [db/m]", &GeometryPanelModel::GainFunctionEdit3},
+    {"GainFunctionEdit4", "max. gain", &GeometryPanelModel::GainFunctionEdit4},
+    {"BandpassbutterworthEdit1", "lower cutoff", &GeometryPanelModel::BandpassbutterworthEdit1},
+    {"BandpassbutterworthEdit2", "upper cutoff", &GeometryPanelModel::BandpassbutterworthEdit2},
+    {"RunAverageEdit1", "average traces", &GeometryPanelModel::RunAverageEdit1},
+    {"SubAverageEdit1", "average traces", &GeometryPanelModel::SubAverageEdit1},
+    {"FKMigrationEdit1", "velocity [m/ns]:", &GeometryPanelModel::FKMigrationEdit1},
+    {"CorrectTopographyEdit1", "velocity [m/ns]:", &GeometryPanelModel::CorrectTopographyEdit1},
+    {"ExtractDataPartEdit1", "1.tracenr.", &GeometryPanelModel::ExtractDataPartEdit1},
+    {"ExtractDataPartEdit2", "2.tracenr.", &GeometryPanelModel::ExtractDataPartEdit2},
 };
 
 }  // namespace
@@ -89,23 +93,21 @@ const EditBinding kEdits[] = {
 TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* parent) : QDialog(parent) {
   setObjectName("Vorlenw2DLumoxGeometry_Processing");
   setWindowTitle("Vorlen2DLumox geometry/processing");
-  auto* root = new QVBoxLayout(this);
-  auto* grid = new QGridLayout;
-  int row = 0;
   for (const BoxBinding& b : kBoxes) {
     auto* box = new QCheckBox(b.caption, this);
     box->setObjectName(b.name);
     Boxes[b.name] = box;
-    grid->addWidget(box, row / 2, row % 2);
-    ++row;
   }
-  auto* form = new QFormLayout;
   for (const EditBinding& e : kEdits) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(e.name);
     Edits[e.name] = edit;
-    form->addRow(e.name, edit);
   }
+  const auto caption = [](const char* name) {
+    for (const EditBinding& e : kEdits)
+      if (std::string(e.name) == name) return QString(e.caption);
+    return QString();
+  };
   TimeDimBox = new QComboBox(this);
   TimeDimBox->setEditable(true);
   TimeDimBox->addItems({"ns", "µs", "ms"});
@@ -115,13 +117,6 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
   StaticCorrectionPolarity->addItems({"pos.", "neg."});
   WorkingDirectory = new QComboBox(this);
   WorkingDirectory->addItems({"program directory", "data directory"});
-  form->addRow("time", TimeDimBox);
-  form->addRow("static correction", StaticCorrectionGroup);
-  form->addRow("polarity", StaticCorrectionPolarity);
-  form->addRow("working directory", WorkingDirectory);
-  root->addLayout(grid);
-  root->addLayout(form);
-  auto* buttons = new QGridLayout;
   CloseButton = new QPushButton("apply/close", this);
   ApplyButton = new QPushButton("apply", this);
   ResetProc = new QPushButton("reset processing", this);
@@ -129,17 +124,132 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
   SpeedPickDown = new QPushButton("v", this);
   SpeedPickUp = new QPushButton("^", this);
   SpeedPickUp->hide();
+  for (QPushButton* arrow : {SpeedPickDown, SpeedPickUp}) arrow->setMaximumWidth(32);
   SaveProc = new QPushButton("save act.processing", this);
   ShowTraceHeaderTabella = new QPushButton("trace coordinates", this);
   SpinButtonUp = new QPushButton("+", this);
   SpinButtonDown = new QPushButton("-", this);
   Options1SpeedButton = new QPushButton("plot options", this);
   Options1SpeedButton->setObjectName("Options1SpeedButton");
-  int c = 0;
-  for (QPushButton* b : {CloseButton, ApplyButton, ResetProc, ResetGeom, SpeedPickDown, SpeedPickUp, SaveProc,
-                         ShowTraceHeaderTabella, SpinButtonUp, SpinButtonDown, Options1SpeedButton})
-    buttons->addWidget(b, 0, c++);
-  root->addLayout(buttons);
+  ShowWarningMessage = new QCheckBox("show warning messages", this);
+  ShowWarningMessage->setObjectName("ShowWarningMessage");
+  FileNameLabel = new QLabel(this);
+  TraceNumberLabel = new QLabel(this);
+  SampleNumberLabel = new QLabel(this);
+  ProjectProcessingLabel = new QLabel(this);
+
+  // The geometry, the file and the buttons on the left, the processing steps
+  // on the right, so that the panel opens whole on a laptop screen.
+  auto* root = new QHBoxLayout(this);
+  auto* left = new QVBoxLayout;
+  root->addLayout(left);
+
+  auto* geometry = new QGroupBox("Geometry/Plotoptions", this);
+  auto* g = new QGridLayout(geometry);
+  int row = 0;
+  const auto geometryRow = [&](const char* name, QWidget* beside = nullptr) {
+    g->addWidget(new QLabel(caption(name), geometry), row, 0);
+    g->addWidget(Edits[name], row, 1);
+    if (beside) g->addWidget(beside, row, 2);
+    ++row;
+  };
+  geometryRow("StartEdit");
+  geometryRow("EndEdit");
+  geometryRow("TraceIncEdit");
+  geometryRow("ShotPosEdit");
+  geometryRow("StartTimeEdit", TimeDimBox);
+  geometryRow("LatOffsetEdit");
+  auto* scale = new QHBoxLayout;
+  scale->addWidget(SpinButtonUp);
+  scale->addWidget(SpinButtonDown);
+  scale->addWidget(Options1SpeedButton);
+  g->addWidget(new QLabel(caption("PlotscaleEdit"), geometry), row, 0);
+  g->addWidget(Edits["PlotscaleEdit"], row, 1);
+  g->addLayout(scale, row++, 2);
+  g->addWidget(ResetGeom, row, 1);
+  g->addWidget(ShowTraceHeaderTabella, row++, 2);
+  left->addWidget(geometry);
+
+  auto* file = new QGroupBox(this);
+  auto* f = new QGridLayout(file);
+  f->addWidget(FileNameLabel, 0, 0, 1, 2);
+  f->addWidget(TraceNumberLabel, 1, 0, 1, 2);
+  f->addWidget(SampleNumberLabel, 2, 0, 1, 2);
+  f->addWidget(new QLabel(caption("NominalFrequencyEdit"), file), 3, 0);
+  f->addWidget(Edits["NominalFrequencyEdit"], 3, 1);
+  f->addWidget(Boxes["GeometryFileCheck"], 4, 0, 1, 2);
+  f->addWidget(ShowWarningMessage, 5, 0, 1, 2);
+  left->addWidget(file);
+
+  auto* control = new QGroupBox(this);
+  auto* c = new QGridLayout(control);
+  c->addWidget(CloseButton, 0, 0);
+  c->addWidget(ApplyButton, 0, 1);
+  c->addWidget(ResetProc, 1, 0);
+  c->addWidget(SaveProc, 1, 1);
+  c->addWidget(Boxes["ProjectProcessing"], 2, 0);
+  c->addWidget(ProjectProcessingLabel, 2, 1);
+  c->addWidget(new QLabel("working directory", control), 3, 0);
+  c->addWidget(WorkingDirectory, 3, 1);
+  left->addWidget(control);
+  left->addStretch(1);
+
+  // One row per step: its box, then its parameters with their captions.
+  Steps = new QGroupBox("filter specification", this);
+  StepRows = new QVBoxLayout(Steps);
+  // An edit of a step with its caption before it, in a row of the group.
+  const auto addEdit = [&](QWidget* holder, QHBoxLayout* row, const char* name) {
+    row->addWidget(new QLabel(caption(name), holder));
+    QLineEdit* edit = Edits[name];
+    edit->setParent(holder);
+    edit->setMaximumWidth(80);
+    row->addWidget(edit);
+  };
+  const auto stepRow = [&](const char* box, std::initializer_list<QWidget*> extra,
+                           std::initializer_list<const char*> edits, std::initializer_list<QWidget*> after = {}) {
+    auto* holder = new QWidget(Steps);
+    auto* r = new QHBoxLayout(holder);
+    r->setContentsMargins(0, 0, 0, 0);
+    const auto adopt = [&](QWidget* w) {
+      w->setParent(holder);
+      r->addWidget(w);
+    };
+    Boxes[box]->setMinimumWidth(170);
+    adopt(Boxes[box]);
+    for (QWidget* w : extra) adopt(w);
+    for (const char* e : edits) addEdit(holder, r, e);
+    for (QWidget* w : after) adopt(w);
+    r->addStretch(1);
+    StepRows->addWidget(holder);
+    return holder;
+  };
+  stepRow("SubtractDCShift", {}, {"SubtractDCShiftEdit1"});
+  stepRow("StackTraces", {}, {"StackTracesEdit1"});
+  StaticCorrectionRow = stepRow("StaticCorrection", {StaticCorrectionGroup, Boxes["StaticCorrectionUseMean"]},
+                                {"StaticCorrectionStartTimeEdit", "StaticCorrectionEndTimeEdit"},
+                                {StaticCorrectionPolarity, SpeedPickDown, SpeedPickUp});
+  DewowRow = stepRow("SubtractMean", {}, {"SubtractMeanEdit1"});
+  stepRow("TimeCut", {}, {"TimeCutEdit"});
+  stepRow("Compress", {}, {"CompressEdit1", "CompressEdit2"});
+  QWidget* gain = stepRow("GainFunction", {}, {"GainFunctionEdit1", "GainFunctionEdit2"});
+  // The gain's four parameters take a second line under the first two.
+  auto* gainMore = new QWidget(Steps);
+  auto* more = new QHBoxLayout(gainMore);
+  more->setContentsMargins(176, 0, 0, 0);
+  for (const char* e : {"GainFunctionEdit3", "GainFunctionEdit4"}) addEdit(gainMore, more, e);
+  more->addStretch(1);
+  StepRows->insertWidget(StepRows->indexOf(gain) + 1, gainMore);
+  stepRow("Bandpassbutterworth", {}, {"BandpassbutterworthEdit1", "BandpassbutterworthEdit2"});
+  stepRow("BackgroundRemoval", {}, {});
+  stepRow("RunAverage", {}, {"RunAverageEdit1"});
+  stepRow("SubAverage", {}, {"SubAverageEdit1"});
+  stepRow("FKMigration", {}, {"FKMigrationEdit1"});
+  stepRow("CorrectTopography", {}, {"CorrectTopographyEdit1"});
+  stepRow("XFlipProfile", {}, {});
+  stepRow("ExtractDataPart", {}, {"ExtractDataPartEdit1", "ExtractDataPartEdit2"},
+          {Boxes["ExtractDataUpdateCoordinates"]});
+  StepRows->addStretch(1);
+  root->addWidget(Steps, 1);
 
   connect(CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(true); });
   connect(ApplyButton, &QPushButton::clicked, this, [this] { CloseButtonClick(false); });
@@ -157,13 +267,11 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
   });
   connect(SpeedPickDown, &QPushButton::clicked, this, [this] {
     Model.StaticCorrectionBelowDewow = true;
-    SpeedPickDown->hide();
-    SpeedPickUp->show();
+    PlaceStaticCorrectionRow();
   });
   connect(SpeedPickUp, &QPushButton::clicked, this, [this] {
     Model.StaticCorrectionBelowDewow = false;
-    SpeedPickUp->hide();
-    SpeedPickDown->show();
+    PlaceStaticCorrectionRow();
   });
   connect(SaveProc, &QPushButton::clicked, this, [this] {
     TakeControls();
@@ -215,9 +323,6 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
     ChoosePanelWorkingDirectory(Model, item);
     ShowModel();
   });
-  ShowWarningMessage = new QCheckBox("show warning messages", this);
-  ShowWarningMessage->setObjectName("ShowWarningMessage");
-  root->addWidget(ShowWarningMessage);
   connect(ShowWarningMessage, &QCheckBox::clicked, this,
           [](bool on) { MessageSettings.ShowWarningMessages = on; });
   ShowModel();
@@ -254,7 +359,22 @@ void TVorlenw2DLumoxGeometry_Processing::ShowModel() {
   StaticCorrectionPolarity->setCurrentIndex(Model.StaticCorrectionPolarity);
   WorkingDirectory->setCurrentIndex(Model.WorkingDirectory);
   WorkingDirectory->setToolTip(Q(Model.WorkingDirectoryCaption));
+  FileNameLabel->setText(Q(Model.FileNameLabel));
+  TraceNumberLabel->setText(Q(Model.TraceNumberLabel));
+  SampleNumberLabel->setText(Q(Model.SampleNumberLabel));
+  ProjectProcessingLabel->setText(Q(Model.ProjectProcessingLabel));
+  ProjectProcessingLabel->setVisible(Model.ProjectProcessing && !Model.ProjectProcessingLabel.empty());
+  PlaceStaticCorrectionRow();
   filling_ = false;
+}
+
+void TVorlenw2DLumoxGeometry_Processing::PlaceStaticCorrectionRow() {
+  // Above the dewow row, or below it after the down arrow.
+  StepRows->removeWidget(StaticCorrectionRow);
+  const int dewow = StepRows->indexOf(DewowRow);
+  StepRows->insertWidget(Model.StaticCorrectionBelowDewow ? dewow + 1 : dewow, StaticCorrectionRow);
+  SpeedPickDown->setVisible(!Model.StaticCorrectionBelowDewow);
+  SpeedPickUp->setVisible(Model.StaticCorrectionBelowDewow);
 }
 
 void TVorlenw2DLumoxGeometry_Processing::CloseButtonClick(bool Close) {

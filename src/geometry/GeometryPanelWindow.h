@@ -10,8 +10,11 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 class TVorlenw2DLumoxGeometry_Processing : public QDialog {
  public:
@@ -25,6 +28,9 @@ class TVorlenw2DLumoxGeometry_Processing : public QDialog {
   QComboBox *TimeDimBox, *StaticCorrectionGroup, *StaticCorrectionPolarity, *WorkingDirectory;
   QPushButton *CloseButton, *ApplyButton, *ResetProc, *ResetGeom, *SpeedPickDown, *SpeedPickUp, *SaveProc,
       *ShowTraceHeaderTabella, *SpinButtonUp, *SpinButtonDown, *Options1SpeedButton;
+  QLabel *FileNameLabel, *TraceNumberLabel, *SampleNumberLabel, *ProjectProcessingLabel;
+  // The group "filter specification" with one row per step.
+  QGroupBox* Steps;
 
   // "apply/close" (Close) and "apply".
   void CloseButtonClick(bool Close);
@@ -36,5 +42,8 @@ class TVorlenw2DLumoxGeometry_Processing : public QDialog {
  private:
   void ShowModel();
   void TakeControls();
+  void PlaceStaticCorrectionRow();
+  QVBoxLayout* StepRows = nullptr;
+  QWidget *StaticCorrectionRow = nullptr, *DewowRow = nullptr;
   bool filling_ = false;
 };

@@ -32,6 +32,7 @@
 #include "platform/FlowLayout.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "platform/WindowFit.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
@@ -175,6 +176,7 @@ void TTravelTimeAnalysisForm::BuildToolControls(QWidget* Panels, QMenu* File, QM
   StringGrid1->setColumnCount(8);
   StringGrid1->horizontalHeader()->hide();
   StringGrid1->verticalHeader()->hide();
+  FitTableToColumns(StringGrid1);
   ExtractFrom3DDataBox->layout()->addWidget(StringGrid1);
   ExtractFrom3DDataLoad = button(ExtractFrom3DDataBox, "ExtractFrom3DDataLoad", "load 3D-data");
   ExtractFrom3DDataLatPos = edit(ExtractFrom3DDataBox, "ExtractFrom3DDataLatPos", "0", "lateral position");

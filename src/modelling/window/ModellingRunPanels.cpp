@@ -27,6 +27,7 @@
 #include "modelling/window/TomographyDataCommands.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/WindowFit.h"
 #include "state/GlobalSettings.h"
 #include "state/LayerModel.h"
 #include "state/ModelParameters.h"
@@ -76,25 +77,44 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   RayGroupBox = group("RayGroupBox", "ray-parameter");
   layout->addStretch(1);
 
+  // Two cells to a row, each a caption with its control or one wide control,
+  // so that a panel is half as high and its start button stays in view.
   struct Grid {
     QGridLayout* grid;
-    int row = 0;
+    int cell = 0;
+    std::pair<int, int> next() {
+      const int c = cell++;
+      return {c / 2, (c % 2) * 2};
+    }
+    // A control across the whole panel starts a row of its own.
+    int wholeRow() {
+      cell += cell % 2;
+      const int row = cell / 2;
+      cell += 2;
+      return row;
+    }
   };
-  auto makeGrid = [](QGroupBox* box) { return Grid{new QGridLayout(box)}; };
+  auto makeGrid = [](QGroupBox* box) {
+    auto* grid = new QGridLayout(box);
+    grid->setVerticalSpacing(2);
+    return Grid{grid};
+  };
   auto edit = [this](Grid& g, const char* name, const char* caption, std::string TRunPanelControls::*field) {
     auto* e = new QLineEdit("0");
     e->setObjectName(name);
     auto* label = new QLabel(caption);
     label->setBuddy(e);
-    g.grid->addWidget(label, g.row, 0);
-    g.grid->addWidget(e, g.row++, 1);
+    const auto [row, column] = g.next();
+    g.grid->addWidget(label, row, column);
+    g.grid->addWidget(e, row, column + 1);
     if (field) runEdits_.emplace_back(field, e);
     return e;
   };
   auto check = [this](Grid& g, const char* name, const char* caption, bool TRunPanelControls::*field) {
     auto* c = new QCheckBox(caption);
     c->setObjectName(name);
-    g.grid->addWidget(c, g.row++, 0, 1, 2);
+    const auto [row, column] = g.next();
+    g.grid->addWidget(c, row, column, 1, 2);
     if (field) runChecks_.emplace_back(field, c);
     return c;
   };
@@ -102,14 +122,16 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
     auto* b = new QComboBox;
     b->setObjectName(name);
     SetItems(b, items);
-    g.grid->addWidget(new QLabel(caption), g.row, 0);
-    g.grid->addWidget(b, g.row++, 1);
+    const auto [row, column] = g.next();
+    g.grid->addWidget(new QLabel(caption), row, column);
+    g.grid->addWidget(b, row, column + 1);
     return b;
   };
   auto button = [](Grid& g, const char* name, const char* caption) {
     auto* b = new QPushButton(caption);
     b->setObjectName(name);
-    g.grid->addWidget(b, g.row++, 0, 1, 2);
+    const auto [row, column] = g.next();
+    g.grid->addWidget(b, row, column, 1, 2);
     return b;
   };
   using C = TRunPanelControls;
@@ -151,7 +173,7 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
     emrGrid->addWidget(x, 0, i);
     emrGrid->addWidget(r, 1, i);
   }
-  fd.grid->addWidget(emr, fd.row++, 0, 1, 2);
+  fd.grid->addWidget(emr, fd.wholeRow(), 0, 1, 4);
   auto* seismic = new QWidget;
   seismic->setObjectName("SeismicExcitation");
   auto* seismicGrid = new QGridLayout(seismic);
@@ -168,7 +190,7 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
     seismicGrid->addWidget(c, seismicGrid->rowCount(), 0);
   }
   seismic->setVisible(false);
-  fd.grid->addWidget(seismic, fd.row++, 0, 1, 2);
+  fd.grid->addWidget(seismic, fd.wholeRow(), 0, 1, 4);
   auto* raster = new QGroupBox("raster-parameter");
   raster->setObjectName("ElectricGroupBox");
   Grid ele = makeGrid(raster);
@@ -179,7 +201,7 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   edit(ele, "EleNZEdit", "nz:", &C::EleNZ);
   edit(ele, "EleNYEdit", "ny:", &C::EleNY);
   raster->setVisible(false);  // never shown; its edits only mirror the record
-  fd.grid->addWidget(raster, fd.row++, 0, 1, 2);
+  fd.grid->addWidget(raster, fd.wholeRow(), 0, 1, 4);
   check(fd, "CheckDoRaster", "raster", nullptr)->setChecked(GlobalSettings.FDRasterCheckEnabled);
   check(fd, "BackgroundProcess", "background", &C::Background);
   check(fd, "DeleteFDRasterFiles", "del. rasterfiles after FD", nullptr);
@@ -226,7 +248,8 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   // Wider than the limits, so that a typed value arrives and is set back.
   RestrictToMaxAngleEdit->setRange(-999, 999);
   RestrictToMaxAngleEdit->setValue(45);
-  tomo.grid->addWidget(RestrictToMaxAngleEdit, tomo.row++, 1);
+  const auto [angleRow, angleColumn] = tomo.next();
+  tomo.grid->addWidget(RestrictToMaxAngleEdit, angleRow, angleColumn, 1, 2);
   LoadTomographyData = button(tomo, "LoadTomographyData", "load data");
   MinMaxValues = button(tomo, "MinMaxValues", "min/max xz(y)");
   MinMaxValues->setToolTip("extracts the min./max. xz (y) values from the loaded traveltime tom data ");
@@ -405,8 +428,16 @@ void TModellingForm::ShowRunPanels() {
   panels->setVisible(any);
   // As wide as the panels shown, beside their scroll bar.
   auto* area = findChild<QScrollArea*>("RunPanelsArea");
+  const bool opening = any && area->isHidden();
   area->setMinimumWidth(panels->sizeHint().width() + area->verticalScrollBar()->sizeHint().width());
   area->setVisible(any);
+  if (!any) return;
+  // The window grows, where the screen has room, to show the panel whole
+  // beside a picture as wide as before.
+  centralWidget()->layout()->activate();
+  const int missing = panels->sizeHint().height() - area->viewport()->height();
+  const QSize want(width() + (opening ? area->minimumWidth() : 0), height() + std::max(missing, 0));
+  resize(want.boundedTo(LargestWindowSize()).expandedTo(size()));
 }
 
 void TModellingForm::FDButtonClick() {
