@@ -14,7 +14,10 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
+class QWidget;
+class RadioGroup;
 
 class TVorlenw2DLumoxGeometry_Processing : public QDialog {
  public:
@@ -25,12 +28,16 @@ class TVorlenw2DLumoxGeometry_Processing : public QDialog {
   std::map<std::string, QCheckBox*> Boxes;
   std::map<std::string, QLineEdit*> Edits;
   QCheckBox* ShowWarningMessage;
-  QComboBox *TimeDimBox, *StaticCorrectionGroup, *StaticCorrectionPolarity, *WorkingDirectory;
+  QComboBox* TimeDimBox;
+  RadioGroup *StaticCorrectionGroup, *StaticCorrectionPolarity, *WorkingDirectory;
+  QGroupBox *GeometryGroup, *FileInformation, *FilterSpecification, *ControlPanel;
+  // The row of the static correction, its max-phase part and the dewow row.
+  QWidget *StaticCorrectionRow, *MaxPhasePanel, *SubtractMeanRow;
+  QLabel *FileName, *TraceNumber, *SampleNumber, *ProjectProcessingLabel;
   QPushButton *CloseButton, *ApplyButton, *ResetProc, *ResetGeom, *SpeedPickDown, *SpeedPickUp, *SaveProc,
-      *ShowTraceHeaderTabella, *SpinButtonUp, *SpinButtonDown, *Options1SpeedButton;
-  QLabel *FileNameLabel, *TraceNumberLabel, *SampleNumberLabel, *ProjectProcessingLabel;
-  // The group "filter specification" with one row per step.
-  QGroupBox* Steps;
+      *ShowTraceHeaderTabella, *Options1SpeedButton;
+  // The plot scale's up/down button (SpinButton1).
+  QToolButton *SpinButtonUp, *SpinButtonDown;
 
   // "apply/close" (Close) and "apply".
   void CloseButtonClick(bool Close);
@@ -42,8 +49,8 @@ class TVorlenw2DLumoxGeometry_Processing : public QDialog {
  private:
   void ShowModel();
   void TakeControls();
-  void PlaceStaticCorrectionRow();
-  QVBoxLayout* StepRows = nullptr;
-  QWidget *StaticCorrectionRow = nullptr, *DewowRow = nullptr;
+  // The static-correction row above (false) or below (true) the dewow row.
+  void PlaceStaticCorrectionRow(bool BelowDewow);
+  QVBoxLayout* rows_ = nullptr;
   bool filling_ = false;
 };
