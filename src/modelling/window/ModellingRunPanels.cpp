@@ -147,7 +147,10 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   edit(fd, "NomFrequencyEdit", "nom.frequency:", &C::NomFrequency);
   auto* frequencyUnit = new QLabel("frequency[MHZ]");
   frequencyUnit->setObjectName("FrequencyLabel");
-  fd.grid->addWidget(frequencyUnit, fd.row++, 1);
+  {
+    const auto [row, column] = fd.next();
+    fd.grid->addWidget(frequencyUnit, row, column + 1);
+  }
   edit(fd, "FDMinFrequencyEdit", "min.frequency:", &C::FDMinFrequency);
   edit(fd, "FDMaxFrequencyEdit", "max.frequency:", &C::FDMaxFrequency);
   SourceType = combo(fd, "SourceType", "source type:", SourceTypeItems(0));
@@ -221,7 +224,7 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
     l->setObjectName(name);
     criticalRows->addWidget(l);
   }
-  fd.grid->addWidget(critical, fd.row++, 0, 1, 2);
+  fd.grid->addWidget(critical, fd.wholeRow(), 0, 1, 4);
   DoRaster = button(fd, "DoRaster", "DoRaster");
   check(fd, "FDVorlenFile", "vorlen rasterfile", nullptr);
   StartFD = button(fd, "StartFD", "StartFD");
@@ -301,7 +304,7 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
     panel->setObjectName(name);
     auto* g = new QGridLayout(panel);
     g->setContentsMargins(0, 0, 0, 0);
-    ray.grid->addWidget(panel, ray.row++, 0, 1, 2);
+    ray.grid->addWidget(panel, ray.wholeRow(), 0, 1, 4);
     return Grid{g};
   };
   Grid network = methodPanel("networkpanel");
