@@ -148,6 +148,8 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   auto* frequencyUnit = new QLabel("frequency[MHZ]");
   frequencyUnit->setObjectName("FrequencyLabel");
   {
+    // Under the nominal frequency's edit, the right of the two columns.
+    fd.next();
     const auto [row, column] = fd.next();
     fd.grid->addWidget(frequencyUnit, row, column + 1);
   }
