@@ -79,6 +79,7 @@ void TDataAnalysis::BuildVelocityToolControls() {
 
   HyperbelPanel = new QWidget(this);
   HyperbelPanel->setObjectName("HyperbelPanel");
+  DockToolPanel(HyperbelPanel);
   auto* row = new QHBoxLayout(HyperbelPanel);
   HypEdit1 = VelocityToolEdit(HyperbelPanel, row, "HypEdit1");
   HypEdit2 = VelocityToolEdit(HyperbelPanel, row, "HypEdit2");
@@ -214,6 +215,10 @@ TAdaptationRequest RequestOfKind(TAdaptationKind kind) {
 TAdaptationRequest TDataAnalysis::PanelAdaptationRequest() const { return RequestOfKind(CurrentAdaptationKind()); }
 
 void TDataAnalysis::SpeedVelAdaptationClick() {
+  if (SpeedVelAdaptation->isChecked() && PrimaryLineMissing()) {
+    SpeedVelAdaptation->setChecked(false);
+    return;
+  }
   EditStringGrid1->hide();
   const bool open = SpeedVelAdaptation->isChecked();
   if (open) {
@@ -228,8 +233,7 @@ void TDataAnalysis::SpeedVelAdaptationClick() {
   }
   HyperbelPanel->setVisible(open);
   HyperbelPanel->setEnabled(open);
-  if (open)
-    HyperbelPanel->setGeometry(0, menuHeight() + Panel1Height(), width(), HyperbelPanel->sizeHint().height());
+  PlaceToolPanels();
   ComputePanelsHeight(Analysis.TopPanelsHeight);
   FormResize(TAnalysisSender::SpeedVelAdaptation);
   if (open) {

@@ -302,12 +302,9 @@ void TDataAnalysis::SetInitialValues() {
 }
 
 void TDataAnalysis::ComputePanelsHeight(int& Height) {
-  // The pick and velocity-adaptation panels and the two-column strip take
-  // room from the images.
+  // The tool panels and the two-column strip take room from the images.
   const int clientHeight = height() - menuHeight();
-  Height = frameGeometry().height() - clientHeight + Panel1Height();
-  if (!PickPanel->isHidden()) Height += PickPanel->height();
-  if (HyperbelPanel != nullptr && !HyperbelPanel->isHidden()) Height += HyperbelPanel->height();
+  Height = frameGeometry().height() - clientHeight + Panel1Height() + ToolPanelsHeight();
   if (Add2ColumData != nullptr && !Add2ColumData->isHidden() && !TwoColumnData.Add2ColumOverlay)
     Height += TwoColumnData.StripHeight;
   Analysis.ImageAreaHeight = clientHeight;
@@ -397,7 +394,7 @@ void TDataAnalysis::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   MainMenu1->setGeometry(0, 0, width(), menuHeight());
   Panel1->setGeometry(0, menuHeight(), width(), Panel1Height());
-  PickPanel->setGeometry(0, menuHeight() + Panel1Height(), width(), PickPanel->sizeHint().height());
+  PlaceToolPanels();
   // The tool bar may have wrapped onto more or fewer rows.
   ComputePanelsHeight(Analysis.TopPanelsHeight);
   FormResize(TAnalysisSender::None);
@@ -412,9 +409,9 @@ void TDataAnalysis::FormResize(TAnalysisSender Sender) {
   // A panel shown or hidden needs the layout whether the window is active or not.
   const bool panels = Sender == TAnalysisSender::ShowColorBars || Sender == TAnalysisSender::SpeedPick ||
                       Sender == TAnalysisSender::add2columdata1 || Sender == TAnalysisSender::SpeedVelAdaptation;
-  if (!isActiveWindow() && !panels) return;
+  if (!isActiveWindow() && !panels && Sender != TAnalysisSender::ToolPanel) return;
   if (Sender == TAnalysisSender::SpeedPick) {
-    PickPanel->setGeometry(0, menuHeight() + Panel1Height(), width(), PickPanel->sizeHint().height());
+    PlaceToolPanels();
     ComputePanelsHeight(Analysis.TopPanelsHeight);
   }
   ShowDepthAmplitude->item(2)->setText("");

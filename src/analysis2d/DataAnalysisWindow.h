@@ -67,6 +67,7 @@ enum class TAnalysisSender {
   PlotOptions, ImportDialog, PredefinedPalettes, AutoScale, ShowColorBars, SpeedCMPProcessing,
   SpeedButton20, SpeedButton17, getzoomvalues1, N1DFilter1, StaticCorrectionmuting1, Pick1, SpeedPick,
   CheckUndoPicks, ManualPick, ContinuousPick, DifferencePick, PhaseFollower, add2columdata1, SpeedVelAdaptation,
+  ToolPanel,
 };
 
 // The scroll code of a scroll-bar event: the thumb is being dragged, or it
@@ -446,6 +447,16 @@ class TDataAnalysis : public QWidget {
   // Asks before picks changed since their last load or save are dropped;
   // false when the user keeps them.
   bool MayDiscardChangedPicks();
+  // A tool of the primary line switched on without one: "no file loaded".
+  bool PrimaryLineMissing();
+  // The tool panels take their place below the button bar, one above the
+  // other, and the images move down by their height. A panel is docked
+  // once when it is made; showing or hiding it lays the window out anew.
+  void DockToolPanel(QWidget* Panel);
+  void PlaceToolPanels();
+  int ToolPanelsHeight() const;
+  // Also when a docked panel has changed its height.
+  void ToolPanelShownOrHidden();
 
   // ---- Menu commands (DataAnalysisMenuCommands.cpp) ----
   void ProcessingMenuClick(TProcessingMenuItem Item);
@@ -524,6 +535,9 @@ class TDataAnalysis : public QWidget {
   // The tool bar's height at the window's width: one row, or more when its
   // controls wrap.
   int Panel1Height() const;
+  // DataAnalysisLayouts.cpp
+  std::vector<QWidget*> DockedToolPanels() const;
+  bool toolPanelLayoutQueued_ = false;
   // DataAnalysisControls.cpp
   void BuildControls();
   // DataAnalysisNavigation.cpp

@@ -23,6 +23,7 @@
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/WindowFit.h"
 #include "processing/EditValueTable.h"
 #include "processing/ExamplePreview.h"
 #include "processing/GainCurves.h"
@@ -79,6 +80,7 @@ void TTraceInterpolationProcessing::ShowGrid() {
       item->setFlags(flags);
     }
   StringGrid1->setColumnWidth(0, Grid.Column0Width);
+  FitTableToColumns(StringGrid1);
 }
 
 void TTraceInterpolationProcessing::TakeGrid() {
@@ -642,6 +644,8 @@ void TTraceInterpolationProcessing::ShowGainCurveView(bool Show) {
     l->addWidget(GainTraceAfter);
   }
   GainCurveView->show();
+  // Beside the dialog, whose grid and options it would cover.
+  PlaceBeside(GainCurveView.get(), this);
 }
 
 void TTraceInterpolationProcessing::PlotGainCurveDb(bool WithAxes) {

@@ -411,6 +411,7 @@ void TTraceInterpolationProcessing::ArrangeStepGroup() {
   // Common reset.
   EditTraceGroupBox->show();
   ControlPanel->show();
+  Start->setEnabled(true);
   for (QWidget* w : std::initializer_list<QWidget*>{LoadEditValues, SaveEditValues, ActualizeProfile, RemoveMarker,
                                                     InsertMarker, ChangeMarker})
     w->show();
@@ -592,7 +593,9 @@ void TTraceInterpolationProcessing::ArrangeStepGroup() {
       if (IsZoneFilterStep(n)) {
         if (!InZoneMode()) {
           FKFilterBox1->show();
-          ControlPanel->hide();
+          // The filter starts from the zone drawn on the spectrum; until then
+          // Start waits, while Close and the processing label stay at hand.
+          Start->setEnabled(false);
           EditTraceGroupBox->hide();
           if (n == "2D-Walsh filter") TimeSliceFilter->show();
         } else {

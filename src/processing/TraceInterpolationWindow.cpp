@@ -241,7 +241,13 @@ QWidget* TTraceInterpolationProcessing::BuildEditGroup() {
   side->addWidget(TraceNumberSpinEdit);
   side->addWidget(ShowCoordinates);
   side->addWidget(UpDown3);
-  l->addLayout(side, 4, 2);
+  side->addStretch(1);
+  // The controls keep together at their natural sizes, whichever rows a step hides.
+  TraceNumberSpinEdit->setMaximumWidth(TraceNumberSpinEdit->sizeHint().width());
+  ShowCoordinates->setMaximumWidth(200);
+  l->addLayout(side, 4, 2, Qt::AlignTop);
+  l->setRowStretch(5, 1);
+  l->setColumnStretch(3, 1);
   return EditTraceGroupBox;
 }
 

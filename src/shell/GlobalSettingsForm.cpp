@@ -19,6 +19,7 @@
 #include "core/CoreFiles.h"
 #include "core/HelpTopics.h"
 #include "core/TextRoutines.h"
+#include "platform/ColorCaption.h"
 #include "platform/Numbers.h"
 #include "platform/RadioGroup.h"
 #include "shell/GlobalSettingsRules.h"
@@ -38,7 +39,7 @@ std::string S(const QString& s) { return s.toStdString(); }
 // 0x00BBGGRR as the text colour of a button.
 void ShowColor(QPushButton* button, int32_t color) {
   const QColor c(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-  button->setStyleSheet(QString("color: %1").arg(c.name()));
+  ShowColorAsCaption(button, c);
   button->setProperty("colorValue", color);
 }
 

@@ -389,7 +389,9 @@ TEST_F(TraceInterpolationWindowTest, SpectrumThatIsNotMadeLeavesZoneModeOff) {
   Open(G::FKFilter);
   Choose("fk filter");
   EXPECT_TRUE(Shown(dialog_->FKFilterBox1));
-  EXPECT_FALSE(Shown(dialog_->ControlPanel));
+  // Close and the processing label stay; Start waits for the zone.
+  EXPECT_TRUE(Shown(dialog_->ControlPanel));
+  EXPECT_FALSE(dialog_->Start->isEnabled());
   executor_.fail = true;
   dialog_->GenerateSpectrum->click();
   ASSERT_FALSE(executor_.calls.empty());

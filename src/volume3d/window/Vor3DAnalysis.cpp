@@ -44,6 +44,7 @@
 #include "output/WindowGlobalMenu.h"
 #include "geometry/FileHeaderWindow.h"
 #include "state/GeometryState.h"
+#include "platform/WindowFit.h"
 #include "platform/FlowLayout.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
@@ -761,11 +762,10 @@ void TVor3DAnalysis::FormShow() {
     const WindowSettingsState& ws = WindowSettings;
     int width = ws.Interpretation3DWindowWidth > 0 ? ws.Interpretation3DWindowWidth : this->width();
     int height = ws.Interpretation3DWindowHeight > 0 ? ws.Interpretation3DWindowHeight : this->height();
-    if (const QScreen* screen = this->screen()) {
-      width = std::min(width, screen->size().width());
-      height = std::min(height, screen->size().height());
-    }
-    resize(width, height);
+    // The screen less the room of the frame and title bar, so that the bottom
+    // row stays on the screen.
+    const QSize largest = LargestWindowSize();
+    resize(std::min(width, largest.width()), std::min(height, largest.height()));
     ScrollGroupBox->setVisible(Volume3D.Display3DScroll || Volume3D.Display3DWindows);
     SpeedButton4->setChecked(Volume3D.Display3DWindows);
     SpeedButton5->setChecked(Volume3D.Display3DScroll);

@@ -21,6 +21,7 @@
 #include "core/TextRoutines.h"
 #include "display/ColorIndex.h"
 #include "platform/Prompter.h"
+#include "platform/WindowFit.h"
 #include "state/CubeViewState.h"
 #include "state/DisplaySettings.h"
 #include "state/Interpretation3DState.h"
@@ -255,6 +256,7 @@ void TVor3DAnalysis::SpeedButton24Click() {
   const bool down = SpeedButton24->isChecked();
   IndCutGroupBox->setVisible(down);
   if (!down) return;
+  PlaceBeside(IndCutGroupBox, this);
   IndCutGroupBox->raise();
   const Volume3DState& v = Volume3D;
   IndCutGroupBox->SetCubeRanges(v.CubeNX, v.CubeNY, v.CubeNZ);
