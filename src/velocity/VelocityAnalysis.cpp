@@ -341,8 +341,6 @@ void SumPaddedMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSe
   const int32_t aFirst = 1 + firstOffset, aLast = ns + firstOffset + W - 1;
   const size_t elements = size_t(aLast - aFirst + 1);
   std::vector<double>&S = d.S, &Q = d.Q, &t0Squared = d.T0Squared;
-  S.assign(elements, 0.0);
-  Q.assign(elements, 0.0);
   // The same for every trial velocity (the window length is too).
   if (t0Squared.size() != elements) {
     t0Squared.resize(elements);
@@ -362,6 +360,8 @@ void SumPaddedMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSe
   // (vectorised), then the sums of the four, trace after trace as one at a
   // time would add them.
   const auto inGroups = [&] {
+    S.assign(elements, 0.0);
+    Q.assign(elements, 0.0);
     constexpr size_t kGroup = 4;
     std::vector<int32_t>& index = d.Index;
     index.resize(kGroup * elements);
@@ -387,6 +387,9 @@ void SumPaddedMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSe
   };
 #if VORLEN_SEMBLANCE_WIDE
   if (Wide && HasWideVectors()) {
+    // The kernel stores every element's sums.
+    S.resize(elements);
+    Q.resize(elements);
     d.TraceQ.resize(Traces.size());
     d.TracePointers.resize(Traces.size());
     d.Index.resize(16 * Traces.size());
@@ -413,13 +416,22 @@ void SumPaddedMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSe
     sumA[e + 1] = sumA[e] + S[e] * S[e];
     sumB[e + 1] = sumB[e] + Q[e];
   }
-  Numerator.assign(size_t(ns), 0.0);
-  Denominator.assign(size_t(ns), 0.0);
-  Output.assign(size_t(ns), 0.0);
+  // The loop below writes every sample of the mode's outputs; the other mode's stay zero.
+  const bool semblance = Mode == kSemblance;
+  for (std::vector<double>* written : {&Numerator, &Denominator}) {
+    if (semblance)
+      written->resize(size_t(ns));
+    else
+      written->assign(size_t(ns), 0.0);
+  }
+  if (semblance)
+    Output.assign(size_t(ns), 0.0);
+  else
+    Output.resize(size_t(ns));
   for (int32_t i = 1; i <= ns; ++i) {
     const size_t from = size_t(i - 1), to = from + size_t(W);
     const double a = sumA[to] - sumA[from], b = sumB[to] - sumB[from];
-    if (Mode == kSemblance) {
+    if (semblance) {
       Numerator[size_t(i - 1)] = a;
       Denominator[size_t(i - 1)] = b;
     } else {
