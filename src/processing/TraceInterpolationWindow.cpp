@@ -608,6 +608,7 @@ void TTraceInterpolationProcessing::ConnectHandlers() {
   connect(GetZeroTracesButton, &QPushButton::clicked, this, [this] { GetZeroTracesButtonClick(); });
   connect(GetFactorsFor3DFile, &QPushButton::clicked, this, [this] { GetFactorsFor3DFileClick(); });
   connect(LoadPickData, &QPushButton::clicked, this, [this] { LoadPickDataClick(); });
+  connect(ApplyOnAllShots, &QPushButton::clicked, this, [this] { ApplyOnAllShotsClick(); });
   connect(GenerateSpectrum, &QPushButton::clicked, this, [this] { GenerateSpectrumClick(); });
   connect(ResetFKPolygon, &QPushButton::clicked, this, [this] { ResetFKPolygonClick(); });
   connect(FKSpectrumTaperFEdit, &QLineEdit::textEdited, this, [this] { FKSpectrumTaperFEditChange(); });

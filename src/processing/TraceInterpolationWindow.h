@@ -227,6 +227,7 @@ class TTraceInterpolationProcessing : public QWidget {
   void GetZeroTracesButtonClick();
   void GetFactorsFor3DFileClick();
   void LoadPickDataClick();
+  void ApplyOnAllShotsClick();
   void GenerateSpectrumClick(TTraceSender Sender = TTraceSender::User);
   void ResetFKPolygonClick();
   void FKSpectrumTaperFEditChange();

@@ -232,7 +232,7 @@ class TModellingForm::RayRunPanel : public QObject, public TWavefrontHost {
   QSpinBox* colorraySpinEdit = nullptr;  // "factor"
   QPushButton* ColorRayResetButton = nullptr;
   QToolButton* Line2PointsAdaptation = nullptr;
-  QAction *velocityadaptation1 = nullptr, *content1 = nullptr, *ShowVelocities = nullptr;
+  QAction *velocityadaptation1 = nullptr, *content1 = nullptr;
   // The velocity line: start and last rubber-band pixel, start position and time.
   QPoint VelocityLineStartPixel, VelocityLineLastPixel;
   float VelocityLineStartX = 0, VelocityLineStartTime = 0;

@@ -111,8 +111,6 @@ void TModellingForm::RayRunPanel::BuildTraveltimeControls() {
   velocityadaptation1 = MenuNamed(f, "&Traveltimes")->addAction("&velocity adaptation");
   velocityadaptation1->setCheckable(true);
   QMenu* view = MenuNamed(f, "&View");
-  ShowVelocities = view->addAction("&interpolated physical parameters");
-  ShowVelocities->setCheckable(true);
   // The data lines switch is also a view of the window.
   view->addAction(showtraveltimelines0);
   content1 = MenuNamed(f, "&Help")->addAction("&content");
@@ -246,7 +244,8 @@ void TModellingForm::RayRunPanel::ShowCursor(int mode, int x, int y, float& xVal
   std::array<std::string, 4> items;
   for (int i = 0; i < 4; ++i) items[size_t(i)] = ShowCoordinates->item(i)->text().toStdString();
   TCursorReadoutOptions o;
-  o.ShowVelocities = ShowVelocities->isChecked();
+  // The window's "interpolated physical parameters" view.
+  o.ShowVelocities = ModellingWindow.ShowVelocities;
   o.ShowAdditionalRaster = ModellingWindow.showadditionalrasterfile;
   o.ModelImageHeight = form_->Image1->height();
   ::ShowCursorCoordinates(mode, x, y, o, items, xValue, second);
