@@ -44,6 +44,7 @@
 #include "support/Requirements.h"
 #include "velocity/MoveoutTime.h"
 #include "velocity/VorNmoForm.h"
+#include "support/PdfPrinter.h"
 
 namespace {
 
@@ -227,7 +228,7 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
   const fs::path pdf = project.root() / "cmp.pdf";
   {
     QtPrintDevice device;
-    device.SetOutputFile(pdf.string());
+    PrintToPdf(device, pdf.string());
     PrintDevice* previous = SetPrintDevice(&device);
     PrintSettings.PrintXAxisLength = 5;
     PrintSettings.PrintYAxisLength = 8;
@@ -241,7 +242,7 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
   {
     QtPrintDevice device;
     const fs::path wide = project.root() / "wide.pdf";
-    device.SetOutputFile(wide.string());
+    PrintToPdf(device, wide.string());
     PrintDevice* previous = SetPrintDevice(&device);
     PrintSettings.PrintXAxisLength = 100;
     prompter_->clear();
