@@ -190,9 +190,10 @@ class AnalysisHeaderServices : public HeaderEditorServices {
         chart->hide();
   }
   // The trace-header window's "apply" while the 2D window is in CMP mode.
-  bool CMPGeometryAvailable() const override { return DataAnalysis && DataAnalysis->SpeedCMPProcessing->isChecked(); }
+  // "apply" of "edit single traces": the edited geometry and sort numbers,
+  // with the CMP display or without it.
   void ApplyCMPGeometry() override {
-    if (!CMPGeometryAvailable()) {
+    if (!DataAnalysis) {
       HeaderEditorServices::ApplyCMPGeometry();
       return;
     }

@@ -45,6 +45,11 @@ class AnalysisLineChoiceServices : public LineChoiceServices {
     return Count > 0;
   }
   void PrintLineMap() override {
+    if (!LineMapHasSomethingToPrint(LineChoice)) {
+      ShowErrorAbort("no lines shown");
+      return;
+    }
+    const PrintCommandReport report;
     Analysis.PrintSource = 6;
     Analysis.PrintConfirmed = false;
     std::string comment;

@@ -33,6 +33,7 @@
 #include "output/WindowGlobalMenu.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
+#include "platform/PrintDevice.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
@@ -326,6 +327,7 @@ void TDataAnalysis::print1Click() {
   DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
   // The several-files run lets the message loop run; a second print waits for it.
   if (batchPrinting_ || !windows.PrintAvailable()) return;
+  const PrintCommandReport report;
   Analysis.PrintConfirmed = false;
   Analysis.PrintSource = 1;
   windows.PreparePrintDialog(ShowColorBars->isChecked(), [this] { return Image[1]->Picture; });
@@ -373,6 +375,11 @@ void TDataAnalysis::print1Click() {
     MakeLineCurrent(1);
   };
   if (!choice.SeveralFiles || GlobalSettings.Lumox2DMode || GlobalSettings.CrossholeMode) {
+    // Nothing loaded is nothing to print: no empty page.
+    if (Files.DataFileNames[1].empty()) {
+      ShowErrorAbort("no profile loaded");
+      return;
+    }
     printOne();
     return;
   }

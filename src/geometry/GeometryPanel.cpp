@@ -179,7 +179,13 @@ void ActivateGeometryPanel(GeometryPanelModel& m) {
   m.PlotscaleEdit = services.PlotScaleText();
   if (g.DataJustImported) {
     ResetGeometryPanel(m, false, true);
-    if (Import.ImportFormat == "SEGY" || Import.ImportFormat == "SEG2") TakeTraceHeaderGeometry();
+    if (Import.ImportFormat == "SEGY" || Import.ImportFormat == "SEG2") {
+      // Reading the traces reads the header again, whose frequency is the
+      // 0 the estimate above replaced.
+      const float frequency = p.NominalFrequency;
+      TakeTraceHeaderGeometry();
+      p.NominalFrequency = frequency;
+    }
     TakeSnapshot();
     g.SavedTimeIncrement = p.TimeIncrement;
     g.SavedNominalFrequency = p.NominalFrequency;
@@ -533,6 +539,18 @@ void PanelLateralOffsetChanged(GeometryPanelModel& m) {
   p.LinePositionEnd = p.LinePosition;
   SetProfileConstantRange(p.LinePosition, p.LinePositionEnd);
 }
+
+void PanelShotPositionChanged(GeometryPanelModel& m) {
+  if (m.ShotPosEdit.empty() || m.ShotPosEdit == "-") return;
+  TextToSingle(m.ShotPosEdit, Profile.ShotPosition);
+}
+
+void PanelStartTimeChanged(GeometryPanelModel& m) {
+  if (m.StartTimeEdit.empty() || m.StartTimeEdit == "-") return;
+  TextToDouble(m.StartTimeEdit, Profile.StartTime);
+}
+
+void PanelNominalFrequencyChanged(GeometryPanelModel& m) { TextToSingle(m.NominalFrequencyEdit, Profile.NominalFrequency); }
 
 std::string WorkingDirectoryCaptionFor(const std::string& Directory) {
   return Utf8Length(Directory) < 36 ? "working directory:" + Directory : Directory;

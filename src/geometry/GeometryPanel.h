@@ -105,6 +105,11 @@ void PanelTraceIncrementChanged(GeometryPanelModel& Model);
 void PanelStartChanged(GeometryPanelModel& Model);
 void PanelEndChanged(GeometryPanelModel& Model);
 void PanelLateralOffsetChanged(GeometryPanelModel& Model);
+// Shot position, start time and nominal frequency take a typed number at once
+// (a later "reset processing" derives its defaults from the frequency).
+void PanelShotPositionChanged(GeometryPanelModel& Model);
+void PanelStartTimeChanged(GeometryPanelModel& Model);
+void PanelNominalFrequencyChanged(GeometryPanelModel& Model);
 // "trace coordinates": the edits into the profile before the trace-header
 // table opens, and the profile range back into the edits afterwards.
 void TakeTraceCoordinateEdits(GeometryPanelModel& Model);

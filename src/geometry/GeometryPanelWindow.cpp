@@ -2,17 +2,25 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/TextRoutines.h"
 #include "display/PlotOptionsService.h"
 #include "geometry/FileHeaderWindow.h"
 #include "geometry/TraceHeaderTabellaWindow.h"
 #include "platform/Prompter.h"
+#include "platform/RadioGroup.h"
 #include "platform/WindowFit.h"
 #include "state/MessageSettings.h"
 #include "state/ProjectHeaderState.h"
@@ -23,7 +31,6 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 struct BoxBinding {
   const char* name;
-  const char* caption;
   bool GeometryPanelModel::*value;
 };
 struct EditBinding {
@@ -32,25 +39,25 @@ struct EditBinding {
 };
 
 const BoxBinding kBoxes[] = {
-    {"SubtractDCShift", "subtract-DC-shift", &GeometryPanelModel::SubtractDCShift},
-    {"StackTraces", "stack traces", &GeometryPanelModel::StackTraces},
-    {"StaticCorrection", "static correction", &GeometryPanelModel::StaticCorrection},
-    {"StaticCorrectionUseMean", "use mean", &GeometryPanelModel::StaticCorrectionUseMean},
-    {"SubtractMean", "subtract-mean(dewow)", &GeometryPanelModel::SubtractMean},
-    {"TimeCut", "time cut", &GeometryPanelModel::TimeCut},
-    {"Compress", "compress", &GeometryPanelModel::Compress},
-    {"GainFunction", "gain function", &GeometryPanelModel::GainFunction},
-    {"Bandpassbutterworth", "bandpassbutterworth", &GeometryPanelModel::Bandpassbutterworth},
-    {"BackgroundRemoval", "background removal", &GeometryPanelModel::BackgroundRemoval},
-    {"RunAverage", "running average", &GeometryPanelModel::RunAverage},
-    {"SubAverage", "subtracting average", &GeometryPanelModel::SubAverage},
-    {"FKMigration", "fk migration (Stolt)", &GeometryPanelModel::FKMigration},
-    {"CorrectTopography", "correct topography", &GeometryPanelModel::CorrectTopography},
-    {"XFlipProfile", "XFlipProfile", &GeometryPanelModel::XFlipProfile},
-    {"ExtractDataPart", "extract datapart", &GeometryPanelModel::ExtractDataPart},
-    {"ExtractDataUpdateCoordinates", "update start coordinate", &GeometryPanelModel::ExtractDataUpdateCoordinates},
-    {"GeometryFileCheck", "show query if geometry file exists", &GeometryPanelModel::GeometryFileCheck},
-    {"ProjectProcessing", "project processing", &GeometryPanelModel::ProjectProcessing},
+    {"SubtractDCShift", &GeometryPanelModel::SubtractDCShift},
+    {"StackTraces", &GeometryPanelModel::StackTraces},
+    {"StaticCorrection", &GeometryPanelModel::StaticCorrection},
+    {"StaticCorrectionUseMean", &GeometryPanelModel::StaticCorrectionUseMean},
+    {"SubtractMean", &GeometryPanelModel::SubtractMean},
+    {"TimeCut", &GeometryPanelModel::TimeCut},
+    {"Compress", &GeometryPanelModel::Compress},
+    {"GainFunction", &GeometryPanelModel::GainFunction},
+    {"Bandpassbutterworth", &GeometryPanelModel::Bandpassbutterworth},
+    {"BackgroundRemoval", &GeometryPanelModel::BackgroundRemoval},
+    {"RunAverage", &GeometryPanelModel::RunAverage},
+    {"SubAverage", &GeometryPanelModel::SubAverage},
+    {"FKMigration", &GeometryPanelModel::FKMigration},
+    {"CorrectTopography", &GeometryPanelModel::CorrectTopography},
+    {"XFlipProfile", &GeometryPanelModel::XFlipProfile},
+    {"ExtractDataPart", &GeometryPanelModel::ExtractDataPart},
+    {"ExtractDataUpdateCoordinates", &GeometryPanelModel::ExtractDataUpdateCoordinates},
+    {"GeometryFileCheck", &GeometryPanelModel::GeometryFileCheck},
+    {"ProjectProcessing", &GeometryPanelModel::ProjectProcessing},
 };
 
 const EditBinding kEdits[] = {
@@ -84,62 +91,226 @@ const EditBinding kEdits[] = {
     {"ExtractDataPartEdit2", &GeometryPanelModel::ExtractDataPartEdit2},
 };
 
+// The parameter edits of the step rows hold short numbers.
+constexpr int kStepEditWidth = 80;
+
+// The rows of "filter specification", top to bottom: the row's check box,
+// its caption and its parameters (edit name, caption).
+struct StepRow {
+  const char* box;
+  const char* caption;
+  std::vector<std::pair<const char*, const char*>> edits;
+};
+const StepRow kRowsAboveStatic[] = {
+    {"SubtractDCShift", "subtract-DC-shift", {{"SubtractDCShiftEdit1", "time window"}}},
+    {"StackTraces", "stack traces", {{"StackTracesEdit1", "trace number"}}},
+};
+const StepRow kDewowRow = {"SubtractMean", "subtract-mean(dewow)", {{"SubtractMeanEdit1", "time window"}}};
+const StepRow kRowsBelowDewow[] = {
+    {"TimeCut", "time cut", {{"TimeCutEdit", "max range [ns]:"}}},
+    {"Compress", "compress", {{"CompressEdit1", "factor (x-dir.)"}, {"CompressEdit2", "factor (y-dir.)"}}},
+    {"GainFunction",
+     "gain function",
+     {{"GainFunctionEdit1", "start time"},
+      {"GainFunctionEdit2", "linear gain [1/pulsewidth]"},
+      {"GainFunctionEdit3", "exp.damping [db/m]"},
+      {"GainFunctionEdit4", "max. gain"}}},
+    {"Bandpassbutterworth",
+     "bandpassbutterworth",
+     {{"BandpassbutterworthEdit1", "lower cutoff"}, {"BandpassbutterworthEdit2", "upper cutoff"}}},
+    {"BackgroundRemoval", "background removal", {}},
+    {"RunAverage", "running average", {{"RunAverageEdit1", "average traces"}}},
+    {"SubAverage", "subtracting average", {{"SubAverageEdit1", "average traces"}}},
+    {"FKMigration", "fk migration (Stolt)", {{"FKMigrationEdit1", "velocity [m/ns]:"}}},
+    {"CorrectTopography", "correct topography", {{"CorrectTopographyEdit1", "velocity [m/ns]:"}}},
+    {"XFlipProfile", "XFlipProfile", {}},
+    {"ExtractDataPart", "extract datapart", {{"ExtractDataPartEdit1", "1.tracenr."}, {"ExtractDataPartEdit2", "2.tracenr."}}},
+};
+
 }  // namespace
 
 TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* parent) : QDialog(parent) {
   setObjectName("Vorlenw2DLumoxGeometry_Processing");
-  setWindowTitle("Vorlen2DLumox geometry/processing");
-  auto* root = new QVBoxLayout(this);
-  auto* grid = new QGridLayout;
-  int row = 0;
-  for (const BoxBinding& b : kBoxes) {
-    auto* box = new QCheckBox(b.caption, this);
-    box->setObjectName(b.name);
-    Boxes[b.name] = box;
-    grid->addWidget(box, row / 2, row % 2);
-    ++row;
+  setWindowTitle("Vorlen2DLumox_Geometry_Processing");
+  auto box = [this](QWidget* owner, const char* name, const char* caption) {
+    auto* b = new QCheckBox(caption, owner);
+    b->setObjectName(name);
+    Boxes[name] = b;
+    return b;
+  };
+  auto edit = [this](QWidget* owner, const char* name) {
+    auto* e = new QLineEdit(owner);
+    e->setObjectName(name);
+    Edits[name] = e;
+    return e;
+  };
+  auto label = [](QWidget* owner, const char* name, const char* caption) {
+    auto* l = new QLabel(caption, owner);
+    l->setObjectName(name);
+    return l;
+  };
+  auto button = [](QWidget* owner, const char* name, const char* caption) {
+    auto* b = new QPushButton(caption, owner);
+    b->setObjectName(name);
+    return b;
+  };
+
+  auto* root = new QHBoxLayout(this);
+  auto* left = new QVBoxLayout;
+  root->addLayout(left);
+
+  // Geometry and plot options.
+  GeometryGroup = new QGroupBox("Geometry/Plotoptions", this);
+  GeometryGroup->setObjectName("GeometryGroup");
+  auto* geometry = new QGridLayout(GeometryGroup);
+  int r = 0;
+  for (auto [name, caption] : {std::pair{"StartEdit", "start:"},
+                               {"EndEdit", "end:"},
+                               {"TraceIncEdit", "trace-incr.:"},
+                               {"ShotPosEdit", "shot pos.:"},
+                               {"StartTimeEdit", "start time:"},
+                               {"LatOffsetEdit", "lat. offset"}}) {
+    geometry->addWidget(new QLabel(caption, GeometryGroup), r, 0);
+    geometry->addWidget(edit(GeometryGroup, name), r, 1, 1, 2);
+    ++r;
   }
-  auto* form = new QFormLayout;
-  for (const EditBinding& e : kEdits) {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(e.name);
-    Edits[e.name] = edit;
-    form->addRow(e.name, edit);
-  }
-  TimeDimBox = new QComboBox(this);
+  TimeDimBox = new QComboBox(GeometryGroup);
+  TimeDimBox->setObjectName("TimeDimBox");
   TimeDimBox->setEditable(true);
-  TimeDimBox->addItems({"ns", "µs", "ms"});
-  StaticCorrectionGroup = new QComboBox(this);
-  StaticCorrectionGroup->addItems({"read starttime", "first arrival", "max.phase"});
-  StaticCorrectionPolarity = new QComboBox(this);
-  StaticCorrectionPolarity->addItems({"pos.", "neg."});
-  WorkingDirectory = new QComboBox(this);
-  WorkingDirectory->addItems({"program directory", "data directory"});
-  form->addRow("time", TimeDimBox);
-  form->addRow("static correction", StaticCorrectionGroup);
-  form->addRow("polarity", StaticCorrectionPolarity);
-  form->addRow("working directory", WorkingDirectory);
-  root->addLayout(grid);
-  root->addLayout(form);
-  auto* buttons = new QGridLayout;
-  CloseButton = new QPushButton("apply/close", this);
-  ApplyButton = new QPushButton("apply", this);
-  ResetProc = new QPushButton("reset processing", this);
-  ResetGeom = new QPushButton("reset geometry", this);
-  SpeedPickDown = new QPushButton("v", this);
-  SpeedPickUp = new QPushButton("^", this);
-  SpeedPickUp->hide();
-  SaveProc = new QPushButton("save act.processing", this);
-  ShowTraceHeaderTabella = new QPushButton("trace coordinates", this);
-  SpinButtonUp = new QPushButton("+", this);
-  SpinButtonDown = new QPushButton("-", this);
-  Options1SpeedButton = new QPushButton("plot options", this);
-  Options1SpeedButton->setObjectName("Options1SpeedButton");
-  int c = 0;
-  for (QPushButton* b : {CloseButton, ApplyButton, ResetProc, ResetGeom, SpeedPickDown, SpeedPickUp, SaveProc,
-                         ShowTraceHeaderTabella, SpinButtonUp, SpinButtonDown, Options1SpeedButton})
-    buttons->addWidget(b, 0, c++);
-  root->addLayout(buttons);
+  TimeDimBox->addItems({"ns", QString::fromUtf8("µs"), "ms"});
+  geometry->addWidget(new QLabel("time dimension:", GeometryGroup), r, 0);
+  geometry->addWidget(TimeDimBox, r++, 1, 1, 2);
+  geometry->addWidget(new QLabel("plotscale:", GeometryGroup), r, 0);
+  geometry->addWidget(edit(GeometryGroup, "PlotscaleEdit"), r, 1);
+  auto* spin = new QVBoxLayout;
+  spin->setSpacing(0);
+  SpinButtonUp = new QToolButton(GeometryGroup);
+  SpinButtonUp->setObjectName("SpinButton1Up");
+  SpinButtonUp->setArrowType(Qt::UpArrow);
+  SpinButtonDown = new QToolButton(GeometryGroup);
+  SpinButtonDown->setObjectName("SpinButton1Down");
+  SpinButtonDown->setArrowType(Qt::DownArrow);
+  spin->addWidget(SpinButtonUp);
+  spin->addWidget(SpinButtonDown);
+  geometry->addLayout(spin, r++, 2);
+  Options1SpeedButton = button(GeometryGroup, "Options1SpeedButton", "plot options");
+  ResetGeom = button(GeometryGroup, "ResetGeom", "reset geometry");
+  ShowTraceHeaderTabella = button(GeometryGroup, "ShowTraceHeaderTabella", "trace coordinates");
+  geometry->addWidget(Options1SpeedButton, r++, 0, 1, 3);
+  geometry->addWidget(ResetGeom, r++, 0, 1, 3);
+  geometry->addWidget(ShowTraceHeaderTabella, r++, 0, 1, 3);
+  left->addWidget(GeometryGroup);
+
+  // What the imported file is.
+  FileInformation = new QGroupBox("file information", this);
+  FileInformation->setObjectName("FileInformation");
+  auto* info = new QGridLayout(FileInformation);
+  FileName = label(FileInformation, "FileName", "file name: ");
+  TraceNumber = label(FileInformation, "TraceNumber", "trace number: ");
+  SampleNumber = label(FileInformation, "SampleNumber", "sample number: ");
+  info->addWidget(FileName, 0, 0, 1, 2);
+  info->addWidget(TraceNumber, 1, 0, 1, 2);
+  info->addWidget(SampleNumber, 2, 0, 1, 2);
+  info->addWidget(new QLabel("nominal frequency: ", FileInformation), 3, 0);
+  info->addWidget(edit(FileInformation, "NominalFrequencyEdit"), 3, 1);
+  box(FileInformation, "GeometryFileCheck", "show query if geometry file exists");
+  info->addWidget(Boxes["GeometryFileCheck"], 4, 0, 1, 2);
+  ShowWarningMessage = new QCheckBox("show warning messages", FileInformation);
+  ShowWarningMessage->setObjectName("ShowWarningMessage");
+  info->addWidget(ShowWarningMessage, 5, 0, 1, 2);
+  left->addWidget(FileInformation);
+
+  // Apply, reset, project processing and the working directory.
+  ControlPanel = new QGroupBox(this);
+  ControlPanel->setObjectName("ControlPanel");
+  auto* control = new QGridLayout(ControlPanel);
+  CloseButton = button(ControlPanel, "CloseButton", "apply/close");
+  ApplyButton = button(ControlPanel, "ApplyButton", "apply");
+  ResetProc = button(ControlPanel, "ResetProc", "reset processing");
+  SaveProc = button(ControlPanel, "SaveProc", "save act.processing");
+  control->addWidget(CloseButton, 0, 0);
+  control->addWidget(ApplyButton, 0, 1);
+  control->addWidget(ResetProc, 1, 0);
+  control->addWidget(SaveProc, 1, 1);
+  control->addWidget(box(ControlPanel, "ProjectProcessing", "project processing"), 2, 0);
+  ProjectProcessingLabel = label(ControlPanel, "ProjectProcessingLabel", "");
+  ProjectProcessingLabel->hide();
+  control->addWidget(ProjectProcessingLabel, 2, 1);
+  WorkingDirectory = new RadioGroup("working directory", {"program directory", "data directory"}, ControlPanel);
+  WorkingDirectory->setObjectName("WorkingDirectory");
+  WorkingDirectory->SetItemIndex(0);
+  control->addWidget(WorkingDirectory, 3, 0, 1, 2);
+  left->addWidget(ControlPanel);
+  left->addStretch(1);
+
+  // The steps of the fixed flow.
+  FilterSpecification = new QGroupBox("filter specification", this);
+  FilterSpecification->setObjectName("FilterSpecification");
+  rows_ = new QVBoxLayout(FilterSpecification);
+  rows_->setSpacing(2);
+  auto addRow = [&](const StepRow& s) {
+    auto* row = new QWidget(FilterSpecification);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(box(row, s.box, s.caption));
+    for (auto [name, caption] : s.edits) {
+      h->addWidget(new QLabel(caption, row));
+      h->addWidget(edit(row, name));
+      Edits[name]->setMaximumWidth(kStepEditWidth);
+    }
+    h->addStretch(1);
+    rows_->addWidget(row);
+    return row;
+  };
+  for (const StepRow& s : kRowsAboveStatic) addRow(s);
+  StaticCorrectionRow = new QWidget(FilterSpecification);
+  StaticCorrectionRow->setObjectName("StaticCorrectionRow");
+  {
+    auto* h = new QHBoxLayout(StaticCorrectionRow);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(box(StaticCorrectionRow, "StaticCorrection", "static correction"));
+    StaticCorrectionGroup =
+        new RadioGroup("", {"read starttime", "first arrival", "max.phase"}, StaticCorrectionRow);
+    StaticCorrectionGroup->setObjectName("StaticCorrectionGroup");
+    StaticCorrectionGroup->SetItemIndex(0);
+    h->addWidget(StaticCorrectionGroup);
+    h->addWidget(box(StaticCorrectionRow, "StaticCorrectionUseMean", "use mean"));
+    MaxPhasePanel = new QWidget(StaticCorrectionRow);
+    MaxPhasePanel->setObjectName("MaxPhasePanel");
+    auto* m = new QHBoxLayout(MaxPhasePanel);
+    m->setContentsMargins(0, 0, 0, 0);
+    m->addWidget(new QLabel("start time", MaxPhasePanel));
+    m->addWidget(edit(MaxPhasePanel, "StaticCorrectionStartTimeEdit"));
+    m->addWidget(new QLabel("end time", MaxPhasePanel));
+    m->addWidget(edit(MaxPhasePanel, "StaticCorrectionEndTimeEdit"));
+    for (const char* name : {"StaticCorrectionStartTimeEdit", "StaticCorrectionEndTimeEdit"})
+      Edits[name]->setMaximumWidth(kStepEditWidth);
+    StaticCorrectionPolarity = new RadioGroup("", {"pos.", "neg."}, MaxPhasePanel);
+    StaticCorrectionPolarity->setObjectName("StaticCorrectionPolarity");
+    StaticCorrectionPolarity->SetItemIndex(0);
+    m->addWidget(StaticCorrectionPolarity);
+    MaxPhasePanel->hide();
+    h->addWidget(MaxPhasePanel);
+    SpeedPickDown = button(StaticCorrectionRow, "SpeedPickDown", "v");
+    SpeedPickUp = button(StaticCorrectionRow, "SpeedPickUp", "^");
+    SpeedPickDown->setToolTip("static correction below the dewow");
+    SpeedPickUp->setToolTip("static correction above the dewow");
+    SpeedPickUp->hide();
+    for (QPushButton* b : {SpeedPickDown, SpeedPickUp}) b->setMaximumWidth(b->fontMetrics().horizontalAdvance("WW") + 12);
+    h->addWidget(SpeedPickDown);
+    h->addWidget(SpeedPickUp);
+    h->addStretch(1);
+  }
+  rows_->addWidget(StaticCorrectionRow);
+  SubtractMeanRow = addRow(kDewowRow);
+  SubtractMeanRow->setObjectName("SubtractMeanRow");
+  for (const StepRow& s : kRowsBelowDewow) {
+    QWidget* row = addRow(s);
+    if (std::string(s.box) == "ExtractDataPart")
+      row->layout()->addWidget(box(row, "ExtractDataUpdateCoordinates", "update start coordinate"));
+  }
+  rows_->addStretch(1);
+  root->addWidget(FilterSpecification, 1);
 
   connect(CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(true); });
   connect(ApplyButton, &QPushButton::clicked, this, [this] { CloseButtonClick(false); });
@@ -157,13 +328,11 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
   });
   connect(SpeedPickDown, &QPushButton::clicked, this, [this] {
     Model.StaticCorrectionBelowDewow = true;
-    SpeedPickDown->hide();
-    SpeedPickUp->show();
+    PlaceStaticCorrectionRow(true);
   });
   connect(SpeedPickUp, &QPushButton::clicked, this, [this] {
     Model.StaticCorrectionBelowDewow = false;
-    SpeedPickUp->hide();
-    SpeedPickDown->show();
+    PlaceStaticCorrectionRow(false);
   });
   connect(SaveProc, &QPushButton::clicked, this, [this] {
     TakeControls();
@@ -178,20 +347,23 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
   connect(Boxes["ExtractDataPart"], &QCheckBox::clicked, this, [](bool on) {
     if (!on) CurrentGeometryPanelServices().ResetZoomAndReplot();
   });
-  connect(StaticCorrectionGroup, &QComboBox::currentIndexChanged, this, [this](int item) {
-    for (const char* name : {"StaticCorrectionStartTimeEdit", "StaticCorrectionEndTimeEdit"})
-      Edits[name]->setEnabled(item == 2);
-    StaticCorrectionPolarity->setEnabled(item == 2);
-  });
+  for (int i = 0; i < StaticCorrectionGroup->ItemCount(); ++i)
+    connect(StaticCorrectionGroup->Item(i), &QAbstractButton::clicked, this,
+            [this] { MaxPhasePanel->setVisible(StaticCorrectionGroup->ItemIndex() == 2); });
   connect(ShowTraceHeaderTabella, &QPushButton::clicked, this, [this] {
     TakeControls();
-    RunHeaderWindowAction([this] { TakeTraceCoordinateEdits(Model); });
+    bool taken = false;
+    RunHeaderWindowAction([&] {
+      TakeTraceCoordinateEdits(Model);
+      taken = true;
+    });
+    if (!taken) return;
     ShowTraceHeaderTable(3, this);
     ShowTraceCoordinateResult(Model);
     ShowModel();
   });
-  for (QPushButton* b : {SpinButtonUp, SpinButtonDown})
-    connect(b, &QPushButton::clicked, this, [this, b] {
+  for (QToolButton* b : {SpinButtonUp, SpinButtonDown})
+    connect(b, &QToolButton::clicked, this, [this, b] {
       TakeControls();
       StepPanelAmplitude(Model, b == SpinButtonUp);
       ShowModel();
@@ -209,19 +381,28 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
   edited("StartEdit", PanelStartChanged);
   edited("EndEdit", PanelEndChanged);
   edited("LatOffsetEdit", PanelLateralOffsetChanged);
+  edited("ShotPosEdit", PanelShotPositionChanged);
+  edited("StartTimeEdit", PanelStartTimeChanged);
+  edited("NominalFrequencyEdit", PanelNominalFrequencyChanged);
   edited("PlotscaleEdit", PanelPlotScaleChanged);
-  connect(WorkingDirectory, &QComboBox::activated, this, [this](int item) {
-    TakeControls();
-    ChoosePanelWorkingDirectory(Model, item);
-    ShowModel();
-  });
-  ShowWarningMessage = new QCheckBox("show warning messages", this);
-  ShowWarningMessage->setObjectName("ShowWarningMessage");
-  root->addWidget(ShowWarningMessage);
+  for (int i = 0; i < WorkingDirectory->ItemCount(); ++i)
+    connect(WorkingDirectory->Item(i), &QAbstractButton::clicked, this, [this] {
+      TakeControls();
+      ChoosePanelWorkingDirectory(Model, WorkingDirectory->ItemIndex());
+      ShowModel();
+    });
   connect(ShowWarningMessage, &QCheckBox::clicked, this,
           [](bool on) { MessageSettings.ShowWarningMessages = on; });
   ShowModel();
   FitWindowToScreen(this);
+}
+
+void TVorlenw2DLumoxGeometry_Processing::PlaceStaticCorrectionRow(bool BelowDewow) {
+  rows_->removeWidget(StaticCorrectionRow);
+  const int dewow = rows_->indexOf(SubtractMeanRow);
+  rows_->insertWidget(BelowDewow ? dewow + 1 : dewow, StaticCorrectionRow);
+  SpeedPickDown->setVisible(!BelowDewow);
+  SpeedPickUp->setVisible(BelowDewow);
 }
 
 void TVorlenw2DLumoxGeometry_Processing::showEvent(QShowEvent* e) {
@@ -240,9 +421,9 @@ void TVorlenw2DLumoxGeometry_Processing::TakeControls() {
   for (const BoxBinding& b : kBoxes) Model.*(b.value) = Boxes[b.name]->isChecked();
   for (const EditBinding& e : kEdits) Model.*(e.value) = Edits[e.name]->text().toStdString();
   Model.TimeDimBox = TimeDimBox->currentText().toStdString();
-  Model.StaticCorrectionGroup = StaticCorrectionGroup->currentIndex();
-  Model.StaticCorrectionPolarity = StaticCorrectionPolarity->currentIndex();
-  Model.WorkingDirectory = WorkingDirectory->currentIndex();
+  Model.StaticCorrectionGroup = std::max(StaticCorrectionGroup->ItemIndex(), 0);
+  Model.StaticCorrectionPolarity = std::max(StaticCorrectionPolarity->ItemIndex(), 0);
+  Model.WorkingDirectory = std::max(WorkingDirectory->ItemIndex(), 0);
 }
 
 void TVorlenw2DLumoxGeometry_Processing::ShowModel() {
@@ -250,16 +431,30 @@ void TVorlenw2DLumoxGeometry_Processing::ShowModel() {
   for (const BoxBinding& b : kBoxes) Boxes[b.name]->setChecked(Model.*(b.value));
   for (const EditBinding& e : kEdits) Edits[e.name]->setText(Q(Model.*(e.value)));
   TimeDimBox->setEditText(Q(Model.TimeDimBox));
-  StaticCorrectionGroup->setCurrentIndex(Model.StaticCorrectionGroup);
-  StaticCorrectionPolarity->setCurrentIndex(Model.StaticCorrectionPolarity);
-  WorkingDirectory->setCurrentIndex(Model.WorkingDirectory);
-  WorkingDirectory->setToolTip(Q(Model.WorkingDirectoryCaption));
+  StaticCorrectionGroup->SetItemIndex(Model.StaticCorrectionGroup);
+  MaxPhasePanel->setVisible(Model.StaticCorrectionGroup == 2);
+  StaticCorrectionPolarity->SetItemIndex(Model.StaticCorrectionPolarity);
+  WorkingDirectory->SetItemIndex(Model.WorkingDirectory);
+  WorkingDirectory->setTitle(Q(Model.WorkingDirectoryCaption));
+  FileName->setText(Q(Model.FileNameLabel));
+  TraceNumber->setText(Q(Model.TraceNumberLabel));
+  SampleNumber->setText(Q(Model.SampleNumberLabel));
+  ProjectProcessingLabel->setText(Q(Model.ProjectProcessingLabel));
+  ProjectProcessingLabel->setVisible(Model.ProjectProcessing);
   filling_ = false;
 }
 
 void TVorlenw2DLumoxGeometry_Processing::CloseButtonClick(bool Close) {
   TakeControls();
-  RunHeaderWindowAction([this] { ApplyGeometryPanel(Model); });
+  bool applied = false;
+  RunHeaderWindowAction([&] {
+    ApplyGeometryPanel(Model);
+    applied = true;
+  });
+  if (!applied) {
+    ShowModel();
+    return;
+  }
   CurrentGeometryPanelServices().ResetZoomAndReplot();
   if (Close) {
     accept();

@@ -10,8 +10,14 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+class RadioGroup;
 
 class TVorlenw2DLumoxGeometry_Processing : public QDialog {
  public:
@@ -22,9 +28,16 @@ class TVorlenw2DLumoxGeometry_Processing : public QDialog {
   std::map<std::string, QCheckBox*> Boxes;
   std::map<std::string, QLineEdit*> Edits;
   QCheckBox* ShowWarningMessage;
-  QComboBox *TimeDimBox, *StaticCorrectionGroup, *StaticCorrectionPolarity, *WorkingDirectory;
+  QComboBox* TimeDimBox;
+  RadioGroup *StaticCorrectionGroup, *StaticCorrectionPolarity, *WorkingDirectory;
+  QGroupBox *GeometryGroup, *FileInformation, *FilterSpecification, *ControlPanel;
+  // The row of the static correction, its max-phase part and the dewow row.
+  QWidget *StaticCorrectionRow, *MaxPhasePanel, *SubtractMeanRow;
+  QLabel *FileName, *TraceNumber, *SampleNumber, *ProjectProcessingLabel;
   QPushButton *CloseButton, *ApplyButton, *ResetProc, *ResetGeom, *SpeedPickDown, *SpeedPickUp, *SaveProc,
-      *ShowTraceHeaderTabella, *SpinButtonUp, *SpinButtonDown, *Options1SpeedButton;
+      *ShowTraceHeaderTabella, *Options1SpeedButton;
+  // The plot scale's up/down button (SpinButton1).
+  QToolButton *SpinButtonUp, *SpinButtonDown;
 
   // "apply/close" (Close) and "apply".
   void CloseButtonClick(bool Close);
@@ -36,5 +49,8 @@ class TVorlenw2DLumoxGeometry_Processing : public QDialog {
  private:
   void ShowModel();
   void TakeControls();
+  // The static-correction row above (false) or below (true) the dewow row.
+  void PlaceStaticCorrectionRow(bool BelowDewow);
+  QVBoxLayout* rows_ = nullptr;
   bool filling_ = false;
 };

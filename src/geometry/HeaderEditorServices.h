@@ -40,7 +40,6 @@ class HeaderEditorServices {
 
   // CMP geometry of the 2D window: the arrays of the velocity analysis, the
   // sorting numbers made from them and the window's CMP table.
-  virtual bool CMPGeometryAvailable() const { return false; }
   virtual void ApplyCMPGeometry();
 
   // Neighbouring windows.

@@ -28,7 +28,13 @@
 #include "core/ProjectDirectoryDialog.h"
 #include "core/TextRoutines.h"
 #include "display/ColorValue.h"
+#include "core/FileNaming.h"
+#include "display/ImageWindow.h"
+#include "display/Palettes.h"
 #include "display/PictureReader.h"
+#include "display/PlotInForm.h"
+#include "state/PaletteState.h"
+#include "state/SecondaryWindowState.h"
 #include "geometry/LineChoiceServices.h"
 #include "geometry/TraceHeaderTabellaWindow.h"
 #include "geometry/LineMap.h"
@@ -51,6 +57,9 @@
 TIntChoiceForm* IntChoiceForm = nullptr;
 
 namespace {
+
+// The line slot of the profile "show profile" shows in the image window.
+constexpr int kChosenProfileSlot = 6;
 
 QToolButton* toolButton(QWidget* parent, const char* name, const QString& text, const QString& hint, bool toggle) {
   auto* b = new QToolButton(parent);
@@ -158,6 +167,20 @@ void TIntChoiceForm::buildControls() {
   ProfileLinePanel = new QWidget(this);
   ProfileLinePanel->setObjectName("ProfileLinePanel");
   auto* pl = new FlowLayout(ProfileLinePanel, 4);
+  // The tool row of the display modes: zoom, its reset and the clipboard as in
+  // the first row, and their own "free of distortion".
+  ProfileLinePanel1 = new QWidget(ProfileLinePanel);
+  ProfileLinePanel1->setObjectName("ProfileLinePanel1");
+  auto* pl1 = new QHBoxLayout(ProfileLinePanel1);
+  pl1->setContentsMargins(0, 0, 0, 0);
+  SpeedButton2 = toolButton(ProfileLinePanel1, "SpeedButton2", "zoom", "enable manual zoom", false);
+  SpeedButton4 = toolButton(ProfileLinePanel1, "SpeedButton4", "1:1",
+                            "resets the x- and y-scale values (zoomvalues) to 1 and replots the actual map", false);
+  SpeedButton7 = toolButton(ProfileLinePanel1, "SpeedButton7", "copy", "copy file  to clipboard", false);
+  ProfileLineDistortionFree = checkBox(ProfileLinePanel1, "ProfileLineDistortionFree", "free of distortion");
+  for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton2, SpeedButton4, SpeedButton7, ProfileLineDistortionFree})
+    pl1->addWidget(w);
+  pl->addWidget(ProfileLinePanel1);
   ShowAllCoordinates = checkBox(ProfileLinePanel, "ShowAllCoordinates", "show all coordinates");
   UseLineparts = checkBox(ProfileLinePanel, "UseLineparts", "use lineparts");
   ShowShotPositions = checkBox(ProfileLinePanel, "ShowShotPositions", "show shot positions");
@@ -169,8 +192,10 @@ void TIntChoiceForm::buildControls() {
   auto* pl2 = new QHBoxLayout(ProfileLinePanel2);
   profileLineShowOtherLines = new QPushButton("show other lines", ProfileLinePanel2);
   profileLineResetOtherLines = new QPushButton("reset choice", ProfileLinePanel2);
+  UseLayerShowColors = checkBox(ProfileLinePanel2, "UseLayerShowColors", "use layershow colors");
   pl2->addWidget(profileLineShowOtherLines);
   pl2->addWidget(profileLineResetOtherLines);
+  pl2->addWidget(UseLayerShowColors);
   pl->addWidget(ProfileLinePanel2);
   right->addWidget(ProfileLinePanel);
 
@@ -316,6 +341,10 @@ void TIntChoiceForm::buildControls() {
   connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
   connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
   connect(CopyToClipboardButton, &QToolButton::clicked, this, [this] { CopyToClipboardButtonClick(); });
+  connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+  connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
+  connect(SpeedButton7, &QToolButton::clicked, this, [this] { CopyToClipboardButtonClick(); });
+  connect(ProfileLineDistortionFree, &QCheckBox::clicked, this, [this] { ProfileLineDistortionFreeClick(); });
   connect(LoadBackgroundBitmap, &QToolButton::clicked, this, [this] { LoadBackgroundBitmapClick(); });
   connect(closeBackground, &QPushButton::clicked, LoadBackgroundBitmapGroupBox, &QWidget::hide);
   connect(ShowCoordinateScalings, &QToolButton::clicked, this, [this] { ShowCoordinateScalingsClick(); });
@@ -351,6 +380,7 @@ void TIntChoiceForm::readControls() {
   s.ShowCurrentPicks = ShowCurrentPicks->isChecked();
   s.ShowAllCoordinates = ShowAllCoordinates->isChecked();
   s.UseLineparts = UseLineparts->isChecked();
+  s.UseLayerShowColors = UseLayerShowColors->isChecked();
   s.ShowShotPositions = ShowShotPositions->isChecked();
   s.ZCoordAsSecondary = ZCoordAsSecondary->isChecked();
   s.ShowXYData = ShowXYData->isChecked();
@@ -428,6 +458,9 @@ void TIntChoiceForm::FormShow(TLineChoiceSender Sender) {
   if (Analysis.ScreenWidth > 0) width = std::min(width, Analysis.ScreenWidth);
   if (Analysis.ScreenHeight > 0) height = std::min(height, Analysis.ScreenHeight);
   resize(width, height);
+  // Stored at the screen's size: it was maximised when it closed.
+  if (Analysis.ScreenWidth > 0 && width == Analysis.ScreenWidth && height == Analysis.ScreenHeight)
+    setWindowState(windowState() | Qt::WindowMaximized);
   FormActivate();
   ShowXYData->setChecked(false);
   s.XYDataFileName.clear();
@@ -439,6 +472,7 @@ void TIntChoiceForm::FormShow(TLineChoiceSender Sender) {
     ProfileLinePanel2->setVisible(mode == 3);
     setWindowTitle(caption);
     UseTraceHeaderCoordinates->setChecked(true);
+    DistortionFree->setChecked(ProfileLineDistortionFree->isChecked());
     LoadBackgroundBitmap->setChecked(false);
     LoadBackgroundBitmapGroupBox->hide();
     CoordScalingGroupBox->hide();
@@ -602,6 +636,57 @@ void TIntChoiceForm::DoubleNameBoxClickCheck(int Index) {
   ::DoubleNameBoxClickCheck(LineChoice, item->text().toStdString(), item->checkState() == Qt::Checked);
   showLists();
   RedrawLineMap();
+  if (LineChoice.ShowOnlyProfile && LineChoice.ChosenLineCount > 0) ShowChosenProfile();
+}
+
+void TIntChoiceForm::ProfileLineDistortionFreeClick() { DistortionFree->setChecked(ProfileLineDistortionFree->isChecked()); }
+
+// The chosen line in the image window, plain, laid along its line on the map.
+void TIntChoiceForm::ShowChosenProfile() {
+  LineChoiceState& s = LineChoice;
+  if (s.ChosenList.empty()) return;
+  const std::string file = s.ChosenList.back();
+  Files.DataFileNames[kChosenProfileSlot] = file;
+  DisplaySettings& d = Plot;
+  d.PlotXScale = d.PlotYScale = d.PlotScale = 1;
+  d.FixedPixelsPerTrace = d.PlotTraceNormalize = d.PlotRotated90 = false;
+  bool failed = true;
+  OpenProfileHeader(failed, file, kChosenProfileSlot);
+  if (failed) return;
+  const std::string& axis = Profile.ProfileDirectionAxis;
+  const bool alongY = !axis.empty() && (axis[0] == 'Y' || axis[0] == 'y');
+  TShowImageForm& w = ProgramImageWindow();
+  w.setWindowTitle("interactive choice file");
+  w.ShowImageMode = kPlotKindLineChoice;
+  SecondaryWindows.ShowImageResizeEnabled = false;
+  const QRect map = Image1->geometry();
+  const QPoint origin = Image1->mapToGlobal(QPoint(0, 0)) - map.topLeft();
+  const int frame = std::max(0, w.frameGeometry().width() - w.width());
+  const int margins = s.MapMarginLeft + Slots.PlotMarginRight + frame;
+  if (!alongY) {
+    const int start = MapColumn(s, Profile.StartX), end = MapColumn(s, Profile.EndX);
+    const int height = w.height() < 100 ? 300 : w.height();
+    w.setGeometry(origin.x() + std::min(start, end) - s.MapMarginLeft, w.y(), std::abs(end - start) + margins, height);
+  } else {
+    // Plotted lying, as a line along x, then turned onto the map's rows.
+    const int start = MapRow(s, Profile.StartY), end = MapRow(s, Profile.EndY);
+    const int length = std::abs(end - start) + margins;
+    const int across = w.width() < 100 ? 300 : w.width();
+    w.setGeometry(origin.x(), origin.y() + std::min(start, end) - s.MapMarginTop, length, across);
+  }
+  const int palette = std::clamp(d.ColorPaletteNumber, 1, kMaxPalettes);
+  const TColorPaletteRecord& colors = Palettes.PaletteList[size_t(palette)];
+  SetDisplayColorTable(colors.Red, colors.Green, colors.Blue);
+  w.show();
+  PlotProfileInForm(kPlotKindLineChoice, *w.Image1, w.ScrollBox1->size(), file, kChosenProfileSlot, false);
+  w.Image1->RepaintPicture();
+  if (alongY) {
+    const int turn = w.Image1->Picture().width() - w.Image1->Picture().height();
+    w.RotateImage(&w, w.width() - turn, w.height() + turn, turn);
+  }
+  SecondaryWindows.ShowImageResizeEnabled = true;
+  w.Label1->setText(QString::fromStdString(FileNameOfPath(file)));
+  imageWindowShown_ = true;
 }
 
 void TIntChoiceForm::OutputListBoxKeyDown(int Key) {
@@ -632,6 +717,7 @@ void TIntChoiceForm::Image1MouseDown(int X, int Y) {
   const TChoiceResult r = ChooseLineAtPoint(s, s.MaxChosenLines, x, y);
   showLists();
   if (r.Changed || s.ShowOnlyProfile) RedrawLineMap();
+  if (s.ShowOnlyProfile && s.ChosenLineCount > 0) ShowChosenProfile();
 }
 
 void TIntChoiceForm::Image1MouseMove(int X, int Y) {
@@ -710,6 +796,10 @@ void TIntChoiceForm::closeEvent(QCloseEvent* event) {
   WindowSettings.IntChoiceWindowWidth = width();
   WindowSettings.IntChoiceWindowHeight = height();
   CurrentLineChoiceServices().LineChoiceClosed(mode);
+  if (imageWindowShown_) {
+    ProgramImageWindow().close();
+    imageWindowShown_ = false;
+  }
   QWidget::closeEvent(event);
 }
 

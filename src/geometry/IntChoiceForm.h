@@ -42,15 +42,19 @@ class TIntChoiceForm : public QWidget {
   QComboBox* Filepath;
   QCheckBox *ShowOnlyProfile, *DistortionFree, *PickInterpolation, *UseTraceHeaderCoordinates, *ShowCurrentPicks;
   QCheckBox *ShowMarkersCheck, *ShowAllCoordinates, *UseLineparts, *ShowShotPositions, *ZCoordAsSecondary;
+  // Display modes: their "free of distortion"; mode 3: lines in the layer colours.
+  QCheckBox *ProfileLineDistortionFree, *UseLayerShowColors;
   QToolButton *ShowPicks, *ShowXYData;
   QListWidget *InputListBox, *OutputListBox, *ShowCoordinates, *DoubleNameBox;
-  QWidget *Panel1, *ProfileLinePanel, *ProfileLinePanel2;
+  QWidget *Panel1, *ProfileLinePanel, *ProfileLinePanel1, *ProfileLinePanel2;
   QPushButton *profileLineShowOtherLines, *profileLineResetOtherLines;
   QScrollArea* ScrollBox1;
   QLabel* Image1;
   // Tools.
   QToolButton *SpeedButton6, *SpeedButton5, *CopyToClipboardButton, *LoadBackgroundBitmap, *ShowCoordinateScalings,
       *SpeedButton3, *ExportToKml;
+  // The display modes' zoom, zoom reset and clipboard buttons.
+  QToolButton *SpeedButton2, *SpeedButton4, *SpeedButton7;
   QGroupBox *LoadBackgroundBitmapGroupBox, *CoordScalingGroupBox, *KMLExportGroupBox;
   QLineEdit *XMinEdit, *YMinEdit, *XMaxEdit, *YMaxEdit;
   QCheckBox* FlipYAxis;
@@ -81,6 +85,9 @@ class TIntChoiceForm : public QWidget {
   void ShowCurrentPicksClick();
   void ShowXYDataClick();
   void DistortionFreeClick();
+  void ProfileLineDistortionFreeClick();
+  // "show profile": the last chosen line in the image window.
+  void ShowChosenProfile();
   void SpeedButton5Click();  // zoom reset: redraw from scratch
   void SpeedButton6Click();  // arm the rectangle zoom
   void CopyToClipboardButtonClick();
@@ -121,6 +128,7 @@ class TIntChoiceForm : public QWidget {
   QImage image_, work_;
   bool zoomArmed_ = false, zoomDragging_ = false;
   bool filling_ = false;
+  bool imageWindowShown_ = false;
   int dragStartX_ = 0, dragStartY_ = 0, dragEndX_ = 0, dragEndY_ = 0;
 };
 

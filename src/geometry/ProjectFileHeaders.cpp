@@ -451,6 +451,7 @@ std::vector<std::string> HeaderTablePrintLines(const ProjectHeaderTableModel& m)
 }
 
 bool PrintHeaderTable(const ProjectHeaderTableModel& m) {
+  const PrintCommandReport report;
   PrintDevice& device = CurrentPrintDevice();
   device.SetDocumentName("project file headers");
   if (!device.BeginDoc()) {

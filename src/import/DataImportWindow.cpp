@@ -348,8 +348,9 @@ QLabel* TDataImport::LabelOf(QWidget* control) const {
 
 ImportStartServices& TDataImport::Services() { return StartServices ? *StartServices : defaultServices_; }
 
-void TDataImport::Run(const std::function<void()>& routine) {
+void TDataImport::Run(const std::function<void()>& routine, bool KeepProfile) {
   TakeWidgets();
+  EnterImportDialog(Model);
   try {
     routine();
   } catch (const ConversionError& e) {
@@ -357,6 +358,7 @@ void TDataImport::Run(const std::function<void()>& routine) {
   } catch (const std::exception& e) {
     ShowErrorOk(e.what());
   }
+  if (KeepProfile) KeepImportDialogProfile(Model);
   ShowModel();
 }
 
@@ -463,7 +465,7 @@ void TDataImport::StartConversionClick() {
   // The conversion lets the message loop run; the dialog's activation must
   // not refill it meanwhile.
   converting_ = true;
-  Run([this] { StartImportConversion(Model, Services()); });
+  Run([this] { StartImportConversion(Model, Services()); }, false);
   converting_ = false;
 }
 
@@ -512,7 +514,7 @@ void TDataImport::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (IsDirectConversionCode(Import.DirectImportFormat)) {
     converting_ = true;
-    Run([this] { StartDirectImportConversion(Model, Services()); });
+    Run([this] { StartDirectImportConversion(Model, Services()); }, false);
     converting_ = false;
     return;
   }
@@ -525,7 +527,7 @@ void TDataImport::changeEvent(QEvent* event) {
 }
 
 void TDataImport::closeEvent(QCloseEvent* event) {
-  Run([this] { ImportDialogFormClose(Model, Services().AnalysisVisible()); });
+  Run([this] { ImportDialogFormClose(Model, Services().AnalysisVisible()); }, false);
   QDialog::closeEvent(event);
 }
 

@@ -112,7 +112,9 @@ class TDataImport : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Run(const std::function<void()>& routine);
+  // Runs a routine of the dialog on its own profile values; KeepProfile false
+  // for the routines that keep them themselves (the start, the close).
+  void Run(const std::function<void()>& routine, bool KeepProfile = true);
   ImportStartServices& Services();
 
   struct CheckLink { TCheckState* state; QCheckBox* box; };

@@ -17,6 +17,14 @@ void ReadImportDialog(TImportDialogModel& M);
 // The time-increment and sample-number edits into the variables, and the
 // time-range label.
 void UpdateTimeRangeLabel(TImportDialogModel& M);
+// The dialog's own profile values made the program's profile (at the start
+// of each of its handlers), and the program's profile kept as the dialog's own
+// (at their end; a conversion keeps the values it started with).
+void EnterImportDialog(TImportDialogModel& M);
+void KeepImportDialogProfile(TImportDialogModel& M);
+// AdaptImportDialog with the dialog's own profile values, the program's
+// profile left as it is.
+void ShowImportDialogValues(TImportDialogModel& M);
 // The four geometry checks; each failing one shows its message. True when all pass.
 bool CheckImportGeometry();
 

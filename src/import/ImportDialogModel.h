@@ -5,12 +5,12 @@
 // work on this model; the window TDataImport mirrors it in its widgets. A
 // control whose state the conversion reads keeps that state in its member of
 // the import state (Bound), so there is one variable for it.
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "state/ImportState.h"
+#include "state/ProfileState.h"
 
 struct TControlState {
   bool Visible = true;
@@ -125,12 +125,12 @@ struct TImportDialogModel {
   // After a direct conversion the dialog closes at the first mouse move.
   bool CloseOnMouseMove = false;
 
-  // The fields of "Fileheader-coordinates" (StartX, EndX, StartY, EndY,
-  // StartZ, EndZ) as the last conversion was started with them and as it
-  // left them, with its input format and first input file.
-  struct TLastConversion {
-    bool Done = false;
-    std::string Format, File;
-    std::array<double, 6> Entered{}, Left{};
-  } LastConversion;
+  // The profile values the dialog works with: the program's profile as the
+  // dialog last left it, before a conversion replaced it with the result.
+  // Other windows use the same variables meanwhile (the 2D window makes its
+  // lines current, the 3D window its cube), so the dialog brings its own
+  // back at each of its handlers; a conversion starts from them, not from a
+  // window's or an earlier conversion's leftovers.
+  ProfileState OwnProfile;
+  bool OwnProfileKept = false;
 };

@@ -221,11 +221,35 @@ void ImportDialogFormShow(TImportDialogModel& M) {
 void ImportDialogFormActivate(TImportDialogModel& M) {
   ClearFlowTable(Profile.HeaderProcessingFlow);
   Profile.FlowStepCount = 0;
+  // What was typed before the user turned to another window stays; a number
+  // still being typed is not an error here.
+  try {
+    ReadImportDialog(M);
+  } catch (const ConversionError&) {
+  }
   AdaptImportDialog(M);
+}
+
+void EnterImportDialog(TImportDialogModel& M) {
+  if (M.OwnProfileKept) Profile = M.OwnProfile;
+}
+
+void KeepImportDialogProfile(TImportDialogModel& M) {
+  M.OwnProfile = Profile;
+  M.OwnProfileKept = true;
+}
+
+void ShowImportDialogValues(TImportDialogModel& M) {
+  if (!M.OwnProfileKept) return AdaptImportDialog(M);
+  ProfileState shared = Profile;
+  Profile = M.OwnProfile;
+  AdaptImportDialog(M);
+  Profile = std::move(shared);
 }
 
 void ImportDialogFormClose(TImportDialogModel& M, bool AnalysisVisible) {
   ReadImportDialog(M);
+  KeepImportDialogProfile(M);
   if (AnalysisVisible && !Files.DataFileNames[1].empty()) {
     Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[1]);
     Files.InputHeaderFileName = Files.HeaderFileName;

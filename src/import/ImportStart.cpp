@@ -136,7 +136,7 @@ class ModuleWindowsGuard {
  public:
   ModuleWindowsGuard(TImportDialogModel& m, ImportStartServices& s) : m_(m), s_(s) {}
   ~ModuleWindowsGuard() {
-    AdaptImportDialog(m_);
+    ShowImportDialogValues(m_);
     s_.SetModuleWindowsEnabled(true);
   }
   void Disable() { s_.SetModuleWindowsEnabled(false); }
@@ -161,41 +161,6 @@ bool TypedNameIsSafe() {
   if (!typed || IsSafeNewFileName(Files.TimeSliceBaseName)) return true;
   ShowErrorOk("the file name \"" + Files.TimeSliceBaseName + "\" may not contain \"\\\", \"/\" or \"..\"");
   return false;
-}
-
-std::array<double*, 6> Coordinates() {
-  ProfileState& p = Profile;
-  return {&p.StartX, &p.EndX, &p.StartY, &p.EndY, &p.StartZ, &p.EndZ};
-}
-
-std::array<double, 6> CoordinateValues() {
-  std::array<double, 6> values{};
-  const std::array<double*, 6> c = Coordinates();
-  for (size_t k = 0; k < 6; ++k) values[k] = *c[k];
-  return values;
-}
-
-// As the fields show them: 10 significant digits.
-bool SameCoordinates(const std::array<double, 6>& a, const std::array<double, 6>& b) {
-  for (size_t k = 0; k < 6; ++k)
-    if (std::fabs(a[k] - b[k]) > 1e-9 * std::max(std::fabs(a[k]), std::fabs(b[k])) + 1e-12) return false;
-  return true;
-}
-
-// Coordinates a conversion took from its recording (its range, an end
-// derived from its increment) stay in the fields afterwards; a conversion of
-// another recording or format starts from those entered before, unless the
-// user has changed the fields since.
-void ForgetCoordinatesOfLastRecording(TImportDialogModel& M, const std::string& FirstFile) {
-  TImportDialogModel::TLastConversion& last = M.LastConversion;
-  const bool other = last.Format != Import.ImportFormat || last.File != FirstFile;
-  if (last.Done && other && SameCoordinates(CoordinateValues(), last.Left)) {
-    const std::array<double*, 6> c = Coordinates();
-    for (size_t k = 0; k < 6; ++k) *c[k] = last.Entered[k];
-  }
-  last.Entered = CoordinateValues();
-  last.Format = Import.ImportFormat;
-  last.File = FirstFile;
 }
 
 void RunRoute(TImportDialogModel& M) {
@@ -263,6 +228,7 @@ void StartImportConversion(TImportDialogModel& M, ImportStartServices& Services)
   if (im.ImportFormat == "RADAN_TAPE") {
     M.StartConversionDown = true;
     ReadImportDialog(M);
+    KeepImportDialogProfile(M);
     Services.ShowTapeDialog();
     M.StartConversionDown = false;
     return;
@@ -273,6 +239,9 @@ void StartImportConversion(TImportDialogModel& M, ImportStartServices& Services)
   SetTimeAxisCaption();
   TakeFixedAxisCaptions();
   ReadImportDialog(M);
+  // What the conversion starts with stays the dialog's: the run's results
+  // belong to the profiles it writes.
+  KeepImportDialogProfile(M);
   im.ImportErrorFlag = !CheckImportGeometry();
   if (im.ImportErrorFlag || !TypedNameIsSafe()) return;
 
@@ -353,11 +322,8 @@ void StartImportConversion(TImportDialogModel& M, ImportStartServices& Services)
   if (IsMode({kGeometryFile})) CheckGeometryFileNames(im.ImportErrorFlag, im.MultiComponentFileName);
   guard.Disable();
   if (im.ImportErrorFlag) return;
-  ForgetCoordinatesOfLastRecording(M, Dirs.ImportDirectory + "\\" + names.front());
   BeginLongOperation();
   RunRoute(M);
-  M.LastConversion.Left = CoordinateValues();
-  M.LastConversion.Done = true;
   if (IsMode({kParallelLines})) {
     ReadImportDialog(M);
     // The run leaves the header name of the profile shown last; the dialog's
@@ -380,6 +346,7 @@ bool StartDirectImportConversion(TImportDialogModel& M, ImportStartServices& Ser
   PrepareDirectConversion();
   AdaptImportDialog(M);
   ReadImportDialog(M);
+  KeepImportDialogProfile(M);
   if (!CheckImportGeometry()) {
     Import.DirectImportFormat = 0;
     return false;

@@ -196,14 +196,18 @@ void SetTimeOfDay(const TraceItems& t, TTraceHeaderRecord& h) {
   h.TimeCollect = double(hour) * 3600 + double(minute) * 60 + second + double(micro) / 1e6;
 }
 
-void SetSegyCoordinates(const TraceItems& t, double scale, double elevationScale, TTraceHeaderRecord& h) {
-  const auto& v = t.v;
+// The coordinate scale of a trace, after the options that replace it.
+double CoordinateScale(const TraceItems& t) {
+  double scale = ScaleOf(t.v[21]);
   if (Import.CoordSecInDegree) scale /= 3600;
-  if (Import.IgnoreCoordinateScaler) {
-    scale = EditScale(Import.MinMarkerEdit);
-    elevationScale = EditScale(Import.MaxMarkerEdit);
-  }
-  h.Distance = double(v[12]) * scale;
+  if (Import.IgnoreCoordinateScaler) scale = EditScale(Import.MinMarkerEdit);
+  return scale;
+}
+
+void SetSegyCoordinates(const TraceItems& t, double elevationScale, bool unscaledOffset, TTraceHeaderRecord& h) {
+  const auto& v = t.v;
+  const double scale = CoordinateScale(t);
+  if (Import.IgnoreCoordinateScaler) elevationScale = EditScale(Import.MaxMarkerEdit);
   h.ShotX = double(v[22]) * scale;
   h.ShotY = double(v[23]) * scale;
   h.ShotZ = double(v[14]) * elevationScale;
@@ -216,7 +220,39 @@ void SetSegyCoordinates(const TraceItems& t, double scale, double elevationScale
   const bool group = !Import.SEGYIgnoreGroupCoord;
   h.ReceiverX = double(group ? v[24] : v[22]) * scale;
   h.ReceiverY = double(group ? v[25] : v[23]) * scale;
+  h.Distance = double(v[12]) * (unscaledOffset ? 1.0 : scale);
 }
+
+// Whether the offset field of the file's traces follows the standard, which
+// applies no scalar to it, rather than this program's files, which store it
+// under the coordinate scalar: true when, in the first traces whose scalar
+// makes a difference, the offset as it stands is the distance of the trace's
+// own source and group coordinates every time and the scaled one is not.
+// Traces without coordinates say nothing; a single trace that does not fit
+// keeps the scaled reading.
+class OffsetConvention {
+ public:
+  void Take(const TraceItems& t) {
+    const auto& v = t.v;
+    const double scale = CoordinateScale(t);
+    const bool group = !Import.SEGYIgnoreGroupCoord;
+    const double dx = double((group ? v[24] : v[22]) - v[22]) * scale;
+    const double dy = double((group ? v[25] : v[23]) - v[23]) * scale;
+    const double apart = std::hypot(dx, dy);
+    const double raw = std::fabs(double(v[12])), scaled = raw * std::fabs(scale);
+    if (!(apart > 0) || raw == scaled) return;
+    // Half a unit of the stored integers, and a little for rounded coordinates.
+    const double tolerance = 0.5 + 1e-3 * apart;
+    const bool rawFits = std::fabs(raw - apart) <= tolerance;
+    const bool scaledFits = std::fabs(scaled - apart) <= tolerance;
+    if (rawFits && !scaledFits) ++standard_;
+    else ++other_;
+  }
+  bool Unscaled() const { return standard_ > 0 && other_ == 0; }
+
+ private:
+  int32_t standard_ = 0, other_ = 0;
+};
 
 void SetPrismCoordinates(const TraceItems& t, double scale, TTraceHeaderRecord& h) {
   const auto& v = t.v;
@@ -278,11 +314,10 @@ bool ReadTrace(TImportConversion& C, TSegyTraceState& S, bool HeaderPass, bool p
   h.TimeDelay = float(double(v[36]) * unit);
   if (!prism && Import.ReadStartTimeBoolean && h.TimeDelay < p.StartTime) p.StartTime = h.TimeDelay;
 
-  const double scale = ScaleOf(v[21]);
   if (prism)
-    SetPrismCoordinates(t, scale, h);
+    SetPrismCoordinates(t, ScaleOf(v[21]), h);
   else
-    SetSegyCoordinates(t, scale, ScaleOf(v[20]), h);
+    SetSegyCoordinates(t, ScaleOf(v[20]), S.UnscaledOffsets, h);
   h.CMPX = (h.ShotX + h.ReceiverX) / 2;
   h.CMPY = (h.ShotY + h.ReceiverY) / 2;
 
@@ -365,6 +400,7 @@ class SegyReader : public ImportFormatReader {
       }
       C.Input.SeekBytes(0);
     }
+    if (!prism_) state_.UnscaledOffsets = ScanOffsetConvention(C);
     Profile.NumberOfSamples = uint16_t(std::clamp(C.FileSamples, 0, kMaxSamples));
     return TInputOpening::Opened;
   }
@@ -393,6 +429,30 @@ class SegyReader : public ImportFormatReader {
     if (IsKnownSegySampleFormat(state_.SampleFormat)) return false;
     ShowErrorAbort(kSegyCheckMessage);
     return true;
+  }
+
+  // The offset convention of the file from the headers of its first traces,
+  // stepping over their samples as the trace reader does; the input is left
+  // where it was.
+  bool ScanOffsetConvention(TImportConversion& C) const {
+    constexpr int32_t kScannedTraces = 1000;
+    const int64_t start = C.Input.PositionBytes(), size = C.InputSize;
+    const int64_t width = SampleBytes(state_.SampleFormat);
+    int64_t samples = C.FileSamples, at = start;
+    OffsetConvention convention;
+    uint8_t header[kSegyTraceHeaderBytes];
+    for (int32_t k = 1; k <= kScannedTraces && at + kSegyTraceHeaderBytes <= size; ++k) {
+      if (!C.Input.SeekBytes(at) || !C.Input.ReadBlock(header, kSegyTraceHeaderBytes)) break;
+      TraceItems t;
+      ParseItems(header, false, t);
+      convention.Take(t);
+      const int64_t count = t.v[39];
+      if (k == 1 && samples < 1 && count > 0) samples = count;
+      else if (state_.TraceCounts && Import.ReadTraceHeader && count >= 0) samples = count;
+      at += kSegyTraceHeaderBytes + std::max<int64_t>(samples, 0) * width;
+    }
+    C.Input.SeekBytes(start);
+    return convention.Unscaled();
   }
 
   // The trace headers' sample counts against the file header's: where traces

@@ -15,6 +15,9 @@ struct TSegyTraceState {
   // "read traceheader" takes each trace's sample count; false when those
   // counts were found not to fit the file.
   bool TraceCounts = true;
+  // The offset field is taken as it stands, as the standard has it, instead
+  // of under the coordinate scalar as this program writes it.
+  bool UnscaledOffsets = false;
   int32_t LastMarkerEvent = 0;
   double RunningDistance = 0, PreviousReceiverX = 0, PreviousReceiverY = 0;
 };

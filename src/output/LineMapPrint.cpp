@@ -1,6 +1,7 @@
 #include "output/LineMapPrint.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
 
 #include "core/UnitFactors.h"
@@ -30,6 +31,14 @@ struct ScreenMargins {
 };
 
 }  // namespace
+
+bool LineMapHasSomethingToPrint(const LineChoiceState& S) {
+  if (S.BackgroundBitmap || S.ShowXYData || S.MapPickCount > 0) return true;
+  const size_t listed = std::min(S.Lines.size(), size_t(std::max(S.ListedLineCount, 0)));
+  for (size_t k = 0; k < listed; ++k)
+    if (S.Lines[k].Code != 0) return true;
+  return false;
+}
 
 bool PrintLineMapOn(LineChoiceState& S, PrintDevice& Device, const std::string& GeneralComment) {
   PrintSettingsState& p = PrintSettings;

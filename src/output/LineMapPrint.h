@@ -6,4 +6,7 @@
 
 // False after its message when the printer cannot be used or the layout does
 // not fit the printable area; nothing is printed then.
+// A map with a line, a pick, xy data or a background picture on it.
+bool LineMapHasSomethingToPrint(const LineChoiceState& S);
+
 bool PrintLineMapOn(LineChoiceState& S, PrintDevice& Device, const std::string& GeneralComment);

@@ -129,10 +129,13 @@ class PickAppender {
   bool Add(const TPickRecord& pick) {
     if (AppendPick(count_, list_, pick)) return true;
     ShowWarning(PickCapacityMessage());
+    full_ = true;
     return false;
   }
+  bool Full() const { return full_; }
 
  private:
+  bool full_ = false;
   int32_t& count_;
   TPickList& list_;
 };
@@ -518,8 +521,15 @@ void ReadTextPickFile(int32_t& Count, TPickList& List, bool& Error, const std::s
     Error = true;
     return;
   }
-  if (ResetCount) Count = 0;
+  // The picks a reset replaces stay aside until the file has given picks of its own.
+  const int32_t countBefore = Count;
+  std::vector<TPickRecord> replaced;
+  if (ResetCount) {
+    replaced.swap(List.Picks);
+    Count = 0;
+  }
   Count = PicksHeld(Count, List);
+  const int32_t held = Count;
   TextCursor text(std::move(*content));
   PickAppender out(Count, List);
   switch (Format) {
@@ -530,7 +540,15 @@ void ReadTextPickFile(int32_t& Count, TPickList& List, bool& Error, const std::s
     case kPickFormatColumns: ReadColumns(text, out); break;
     case kPickFormatDifferences: ReadDifferences(text, out); break;
     case kPickFormatFreeAscii: ReadFreeAscii(text, out); break;
-    default: return;
+    default: break;
+  }
+  if (Count == held && !out.Full()) {
+    // A file without a pick line leaves the list as it was.
+    if (ResetCount) List.Picks.swap(replaced);
+    Count = countBefore;
+    ShowWarning("no picks found within ASCII pick file " + Name);
+    Error = true;
+    return;
   }
   SettleUnitsAndTraces(Count, List, Format);
 }

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/Prompter.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -30,7 +32,34 @@ std::string FileNameOf(const std::string& Name) {
 
 int DotsPerMeter(int DotsPerInch) { return int(std::lrint(std::max(DotsPerInch, 1) / 0.0254)); }
 
+// The PDF files published while a print command runs, and how many commands
+// are running (a command may run another).
+std::vector<std::string> publishedFiles;
+int runningCommands = 0;
+
+void NotePublishedFile(const std::string& File) {
+  if (runningCommands > 0) publishedFiles.push_back(File);
+}
+
+std::string PrintedFilesText(const std::vector<std::string>& Files) {
+  if (Files.size() == 1) return "print written to " + Files.front();
+  return std::to_string(Files.size()) + " prints written, the last to " + Files.back();
+}
+
 }  // namespace
+
+PrintCommandReport::PrintCommandReport() : outermost_(runningCommands == 0) {
+  if (outermost_) publishedFiles.clear();
+  ++runningCommands;
+}
+
+PrintCommandReport::~PrintCommandReport() {
+  --runningCommands;
+  if (!outermost_) return;
+  const std::vector<std::string> files = std::move(publishedFiles);
+  publishedFiles.clear();
+  if (!files.empty()) ShowInformation(PrintedFilesText(files));
+}
 
 std::string PrinterDeviceErrorText(const PrintDevice& Device) {
   const std::string& why = Device.FailureReason();
@@ -230,8 +259,12 @@ bool QtPrintDevice::EndDoc() {
     std::error_code ec;
     if (ok) fs::rename(scratch_, target_, ec);
     ok = ok && !ec;
-    if (ok) scratch_.clear();
-    else SetFailureReason("file not writable: " + target_);
+    if (ok) {
+      scratch_.clear();
+      NotePublishedFile(target_);
+    } else {
+      SetFailureReason("file not writable: " + target_);
+    }
     dropScratch();
   } else if (!ok) {
     SetFailureReason("printer does not accept the print: " + setup_.PrinterName);

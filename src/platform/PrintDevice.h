@@ -136,6 +136,20 @@ class QtPrintDevice : public PrintDevice {
   std::string scratch_, target_;  // a PDF being written, and its final name
 };
 
+// One print command of a window, from its PRINT to its last page: when the
+// outermost one ends it says in one information box which PDF files its
+// documents were published as (nothing for a print to a printer).
+class PrintCommandReport {
+ public:
+  PrintCommandReport();
+  ~PrintCommandReport();
+  PrintCommandReport(const PrintCommandReport&) = delete;
+  PrintCommandReport& operator=(const PrintCommandReport&) = delete;
+
+ private:
+  bool outermost_ = false;
+};
+
 PrintDevice& CurrentPrintDevice();
 // nullptr restores the system printer; returns the one installed before.
 PrintDevice* SetPrintDevice(PrintDevice* Device);

@@ -153,6 +153,7 @@ TReflectionCoefficients ReflectionCoefficients(const TLayerShowRecord& r) {
 
 // Lines of the report font down each page, a new page when one is full.
 bool PrintReportPages(const std::string& Title, const std::vector<std::string>& Lines) {
+  const PrintCommandReport report;
   PrintDevice& device = CurrentPrintDevice();
   device.SetTitle(Title);
   device.SetDocumentName(Title);

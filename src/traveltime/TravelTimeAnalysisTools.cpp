@@ -30,6 +30,7 @@
 #include "picking/PickList.h"
 #include "platform/FileChooser.h"
 #include "platform/FlowLayout.h"
+#include "platform/PrintDevice.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "state/AnalysisState.h"
@@ -519,6 +520,11 @@ void TTravelTimeAnalysisForm::CopyToClipboardButtonClick() {
 }
 
 void TTravelTimeAnalysisForm::print1Click(PrintDevice* Device) {
+  if (TravelTime.Counts[kTravelTimes] < 1) {
+    ShowErrorAbort("no traveltimes loaded");
+    return;
+  }
+  const PrintCommandReport report;
   Analysis.PrintSource = 5;
   Analysis.PrintConfirmed = false;
   {

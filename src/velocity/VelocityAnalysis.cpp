@@ -146,6 +146,7 @@ bool ReadNmoGather(const std::string& DataFileName, TNmoGather& Gather) {
   try {
     Gather.Values.resize(size_t(ns) * size_t(traces));
     Gather.HeaderOffsets.resize(size_t(traces));
+    Gather.HeaderDistances.resize(size_t(traces));
   } catch (const std::bad_alloc&) {
     ShowErrorAbort("not enough memory");
     Gather = TNmoGather{};
@@ -162,8 +163,22 @@ bool ReadNmoGather(const std::string& DataFileName, TNmoGather& Gather) {
     const TTraceRecordWithSamples& h = CurrentTraceHeader;
     const double dx = h.ShotX - h.ReceiverX, dy = h.ShotY - h.ReceiverY, dz = h.ShotZ - h.ReceiverZ;
     Gather.HeaderOffsets[size_t(k - 1)] = std::sqrt(dx * dx + dy * dy + dz * dz);
+    Gather.HeaderDistances[size_t(k - 1)] = h.Distance;
   }
   return true;
+}
+
+bool HeaderOffsetsIrregular(const TNmoGather& g) {
+  const int32_t n = g.Traces;
+  const double dx = g.TraceIncrement;
+  if (n < 3 || g.HeaderDistances.size() < size_t(n) || !(std::fabs(dx) > 0)) return false;
+  const auto position = [&](int32_t k) { return g.ProfileStart + double(k - 1) * dx; };
+  const auto off = [&](int32_t k) { return std::fabs(g.HeaderDistances[size_t(k - 1)] - position(k)); };
+  const double ends = 0.01 * std::fabs(dx);
+  if (off(1) > ends || off(n) > ends) return false;
+  for (int32_t k = 2; k < n; ++k)
+    if (off(k) > 0.5 * std::fabs(dx)) return true;
+  return false;
 }
 
 TNmoUnits CurrentNmoUnits() {

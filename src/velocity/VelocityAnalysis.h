@@ -19,6 +19,8 @@ struct TNmoGather {
   std::vector<float> Values;
   // Source-receiver distance of every trace from its header (VSP).
   std::vector<double> HeaderOffsets;
+  // The distance field of every trace header (the offset of a gather).
+  std::vector<double> HeaderDistances;
   const float* Trace(int32_t k) const { return Values.data() + size_t(k - 1) * size_t(Samples); }
 };
 
@@ -28,6 +30,15 @@ struct TNmoGather {
 // SourceReceiverDistance. False, with its message, when the file is short or
 // cannot be opened.
 bool ReadNmoGather(const std::string& DataFileName, TNmoGather& Gather);
+
+// The analyses place trace k at ProfileStart + (k - 1) * TraceIncrement. True
+// when the gather's positions were taken from its trace-header distances (the
+// first and the last trace sit where their distances say) but a trace lies
+// more than half an increment away from its distance: its offsets are not
+// equidistant, and an analysis by trace number would be wrong.
+bool HeaderOffsetsIrregular(const TNmoGather& Gather);
+inline constexpr const char* kIrregularOffsetsText =
+    "offsets of the traceheaders are not equidistant - no velocity analysis by trace number";
 
 // Velocities in the profile's unit are divided by VelocityFactor (the time
 // factor of DimensionFactors), offsets and depths by DistanceFactor

@@ -372,6 +372,10 @@ std::vector<std::string> TVorNmoForm::CollectNeighbourEnsembles() {
 bool TVorNmoForm::ComputeSemblancePanel(int32_t Mode) {
   Flags.CancelFlag = false;
   if (Files.DataFileNames[kGatherSlot].empty() || Gather.Samples < 1) return false;
+  if (HeaderOffsetsIrregular(Gather)) {
+    ShowWarning(kIrregularOffsetsText);
+    return false;
+  }
   TAnalysisSettings s = Analysis;
   s.CmpPosition = CmpPosition;
   s.Units = CurrentNmoUnits();

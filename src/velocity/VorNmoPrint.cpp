@@ -101,6 +101,11 @@ TNmoPlotMap TVorNmoForm::PrintNmoImage(QPainter& Canvas, int Slot, const QRect& 
 void TVorNmoForm::print1Click() {
   CmpPrintServices* services = CurrentCmpPrintServices();
   if (!services) return;
+  if (Files.DataFileNames[kGatherSlot].empty() && TravelTimePicks.empty()) {
+    ShowErrorAbort("no profile loaded");
+    return;
+  }
+  const PrintCommandReport report;
   Reset();
   setEnabled(false);
   const bool confirmed = services->ShowPrintSettings(this);
@@ -128,9 +133,12 @@ void TVorNmoForm::print1Click() {
   const double numberH = QFontMetrics(ProgramFonts.NumberFont.Font, c.device()).height();
   double qx = 2 * textH / ppx + 3 * numberH / ppx, qy = 2 * textH / ppy + 2 * numberH / ppy;
   double r = Plot.PlotShowDepthAxis ? qx : 0;
-  const double xlen = ps.PrintXAxisLength, ylen = ps.PrintYAxisLength;
+  double xlen = ps.PrintXAxisLength;
+  const double ylen = ps.PrintYAxisLength;
   const double scale = std::clamp(double(GlobalSettings.CMPDisplayScale), 0.0, 1.0);
   const bool analysis = AnalysisShown() && !Files.DataFileNames[kRasterSlot].empty();
+  // The page's x axes: the model's share of one, the gather's and the raster's.
+  const double axes = scale + 1 + (analysis ? 1 : 0);
   double width = scale * xlen + qx + xlen + qx + r + (analysis ? xlen + qx + r : 0);
   double comment = 0;
   if (ps.PrintWithComment) {
@@ -150,7 +158,15 @@ void TVorNmoForm::print1Click() {
     refuse("print size in y-direction too big - abort");
     return;
   }
-  if (width > ps.PrintableWidthCm) {
+  // A printout wider than the page beside its left border is fitted to it,
+  // as the profile print fits its pages: the x axes shrink, the labels stay.
+  const int border = std::max(0, Px(ps.PrintLeftBorder * ppx) - ps.PrinterOffsetX);
+  const double available = ps.PrintAutoCenter ? ps.PrintableWidthCm : (ps.PrinterHorzRes - border) / ppx;
+  if (width > available) {
+    xlen -= (width - available) / axes;
+    width = available;
+  }
+  if (!(xlen > 0)) {
     refuse("print size in x-direction too big - abort");
     return;
   }
@@ -159,7 +175,7 @@ void TVorNmoForm::print1Click() {
     leftCm = (ps.PrinterPhysicalWidth / ppx - width) * 0.5;
     topCm = (ps.PrinterPhysicalHeight / ppy - height) * 0.5;
   }
-  const int x0 = std::max(0, Px(leftCm * ppx) - ps.PrinterOffsetX);
+  const int x0 = std::clamp(Px(leftCm * ppx) - ps.PrinterOffsetX, 0, std::max(0, ps.PrinterHorzRes - Px(width * ppx)));
   const int y0 = std::max(0, Px(topCm * ppy) - ps.PrinterOffsetY);
   int top = 0, left = 0, right = 0;
   if (Plot.PlotShowAxis) {

@@ -7,12 +7,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QSpinBox>
+#include <QComboBox>
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -191,6 +195,115 @@ TEST_F(DataAnalysisPickingCoreTest, LoadedPicksShowWhereTheyLieAndReplaceTheOldO
   EXPECT_EQ(CurrentTraces(), (std::vector<int>{12}));
   EXPECT_TRUE(ShowsPick(11, 70));
   for (const TPickRecord& p : first) EXPECT_FALSE(ShowsPick(p.Distance, p.Time)) << p.TraceNumber;
+}
+
+// "ASCII-2Colums" through the window's load command: a file without a pick
+// line leaves the loaded picks as they were and says so.
+TEST_F(DataAnalysisPickingCoreTest, ATextPickFileWithoutPickLinesKeepsTheLoadedPicks) {
+  StartPicking();
+  const std::string binary = SavedPickFile("ONE", {PickOn(8, 25), PickOn(20, 50)});
+  Choose({binary});
+  window_->LoadPick->click();
+  ASSERT_EQ(CurrentTraces(), (std::vector<int>{8, 20}));
+  const fs::path ascii = fixture_.root() / "ASCII";
+  fs::create_directories(ascii);
+  struct Case {
+    const char* name;
+    const char* text;
+  };
+  for (const Case& c : {Case{"EMPTY.TXT", ""}, Case{"BLANK.TXT", "\r\n10 5\r\n"},
+                        Case{"CAPTION.TXT", "distance time\r\n10 5\r\n"}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = ascii / c.name;
+    std::ofstream(file, std::ios::binary) << c.text;
+    prompter_->shown.clear();
+    Choose({file});
+    chooser_->filterIndexAnswers.push_back(2);
+    window_->LoadPick->click();
+    EXPECT_EQ(CurrentTraces(), (std::vector<int>{8, 20}));
+    EXPECT_TRUE(ShowsPick(7, 25));
+    EXPECT_TRUE(prompter_->sawText("no picks found within ASCII pick file " + file.string()));
+  }
+  // A file with pick lines replaces them.
+  const fs::path two = ascii / "TWO.TXT";
+  std::ofstream(two, std::ios::binary) << "10 5\r\n20 6\r\n\r\n30 7\r\n";
+  Choose({two});
+  chooser_->filterIndexAnswers.push_back(2);
+  window_->LoadPick->click();
+  EXPECT_EQ(CurrentTraces(), (std::vector<int>{11, 21}));
+}
+
+// The list buttons of the pick panel on the picks in memory.
+TEST_F(DataAnalysisPickingCoreTest, PickListButtonsActOnThePicks) {
+  struct PickAt {
+    int trace, code;
+  };
+  struct Case {
+    const char* what;
+    std::vector<PickAt> picks;
+    bool useCode;
+    int currentCode;
+    std::function<QAbstractButton*(TDataAnalysis&)> button;
+    std::vector<PickAt> expected;
+  };
+  const std::vector<Case> cases = {
+      {"sort by trace", {{20, 0}, {8, 0}, {30, 0}}, false, 0, [](TDataAnalysis& w) { return w.SortPicksButton; },
+       {{8, 0}, {20, 0}, {30, 0}}},
+      {"sort by code, then trace", {{9, 5}, {8, 2}, {1, 5}, {3, 2}}, true, 0,
+       [](TDataAnalysis& w) { return w.SortPicksButton; }, {{3, 2}, {8, 2}, {1, 5}, {9, 5}}},
+      {"set pick code to all", {{4, 1}, {6, 3}}, false, 7, [](TDataAnalysis& w) { return w.PickCodeApplyOnAll; },
+       {{4, 7}, {6, 7}}},
+      {"change pick code", {{4, 2}, {6, 3}, {8, 2}}, true, 2, [](TDataAnalysis& w) { return w.ChangePickCode; },
+       {{4, 9}, {6, 3}, {8, 9}}},
+      {"control keeps one pick per trace", {{3, 0}, {3, 0}, {4, 0}, {3, 0}}, false, 0,
+       [](TDataAnalysis& w) { return w.RemoveDoublePicksButton; }, {{3, 0}, {4, 0}}},
+      {"remove non double picks", {{1, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 0}, {4, 0}}, false, 0,
+       [](TDataAnalysis& w) { return w.PickRemoveNonDoublePicks; }, {{1, 0}, {1, 0}, {3, 0}, {3, 0}}},
+      {"x-flip", {{1, 0}, {10, 0}}, false, 0, [](TDataAnalysis& w) { return w.XFlipPicks; }, {{40, 0}, {31, 0}}},
+  };
+  StartPicking();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Picks.PickCount = 0;
+    Picks.PickList.Picks.clear();
+    for (const PickAt& p : c.picks) {
+      TPickRecord r = PickOn(p.trace, 20);
+      r.Code = p.code;
+      SetPicks({r});
+    }
+    window_->PickUseCodeBox->setChecked(c.useCode);
+    window_->PickUseCodeBoxClick();
+    window_->PickCodeEdit->setValue(c.currentCode);
+    prompter_->inputs.push_back("9");
+    c.button(*window_)->click();
+    std::vector<std::pair<int, int>> got, want;
+    for (int j = 1; j <= Picks.PickCount; ++j) got.emplace_back(Picks.PickList.Pick(j).TraceNumber, Picks.PickList.Pick(j).Code);
+    for (const PickAt& p : c.expected) want.emplace_back(p.trace, p.code);
+    EXPECT_EQ(got, want);
+    prompter_->inputs.clear();
+  }
+}
+
+// "correct" with the mode of the correction box; "marker picks".
+TEST_F(DataAnalysisPickingCoreTest, CorrectionButtonsMovePicksOntoTheData) {
+  StartPicking();
+  SetPicks({PickOn(13, ReflectorTime(13) + 2), PickOn(25, ReflectorTime(25) - 1)});
+  window_->CorrectPicks->setCurrentIndex(0);  // "correct to max."
+  window_->PickCorrectButton->click();
+  EXPECT_DOUBLE_EQ(Picks.PickList.Pick(1).Time, ReflectorTime(13));
+  EXPECT_DOUBLE_EQ(Picks.PickList.Pick(2).Time, ReflectorTime(25));
+  EXPECT_EQ(Picks.PickList.Pick(1).Amplitude, 1000);
+  EXPECT_TRUE(ShowsPick(12, ReflectorTime(13)));
+
+  window_->PickVelEdit->selectAll();
+  QTest::keyClicks(window_->PickVelEdit, "0.25");
+  window_->CorrectPicks->setCurrentIndex(5);  // "set pick velocities"
+  window_->PickCorrectButton->click();
+  EXPECT_FLOAT_EQ(Picks.PickList.Pick(2).Velocity, 0.25f);
+
+  // The profile has no marker traces: nothing is added.
+  window_->PickCreateMarker->click();
+  EXPECT_EQ(Picks.PickCount, 2);
 }
 
 TEST_F(DataAnalysisPickingCoreTest, PhaseFollowerFollowsTheReflectorUntilItIsStopped) {

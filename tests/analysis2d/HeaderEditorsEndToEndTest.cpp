@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -33,6 +34,8 @@
 #include "processing/GainValuesWindow.h"
 #include "state/DisplayTraceState.h"
 #include "state/GeometryState.h"
+#include "state/TraceLookupState.h"
+#include "state/CmpPanelState.h"
 
 namespace fs = std::filesystem;
 
@@ -207,6 +210,17 @@ TEST_F(HeaderEditorsEndToEndTest, TableFromTheMenuAndSingleTraces) {
   EXPECT_TRUE(t.UpdateGroup->isHidden());
   EXPECT_EQ(t.ShotXEdit->text(), "101");
   EXPECT_FALSE(t.ShotXEdit->isReadOnly());
+  // An edited coordinate applied without the CMP display: the sort numbers
+  // are made anew from the edited geometry.
+  t.ShotXEdit->selectAll();
+  QTest::keyClicks(t.ShotXEdit, "150");
+  EXPECT_TRUE(t.Modified());
+  ASSERT_TRUE(t.ApplyButton->isEnabled());
+  CmpPanel.GeometryChanged = false;
+  t.ApplyButton->click();
+  EXPECT_FALSE(t.Modified());
+  EXPECT_TRUE(CmpPanel.GeometryChanged);
+  EXPECT_DOUBLE_EQ(TraceLookup.CMPShotX[0], 150);
   t.close();
   EXPECT_FALSE(window_->ShowSingleTrace->isChecked());
 }

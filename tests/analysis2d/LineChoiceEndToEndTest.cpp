@@ -9,12 +9,19 @@
 #include <QListWidget>
 #include <QScrollArea>
 
+#include <QClipboard>
+#include <QRadioButton>
+#include <QToolButton>
+
 #include "AnalysisWindowFixture.h"
+#include "display/ImageWindow.h"
+#include "platform/RadioGroup.h"
 #include "analysis2d/AnalysisLineChoice.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "geometry/IntChoiceForm.h"
 #include "geometry/LineMap.h"
 #include "state/LineChoiceState.h"
+#include "state/AnalysisState.h"
 #include "state/GlobalSettings.h"
 #include "state/LineSlots.h"
 
@@ -91,6 +98,90 @@ TEST_F(LineChoiceEndToEndTest, TwoClickedLinesAreLoadedInNameOrder) {
   form.close();
   EXPECT_FALSE(profileLine->isChecked());
   EXPECT_FALSE(form.UseTraceHeaderCoordinates->isChecked());
+}
+
+// "show profile": every click keeps one chosen line and shows it in the image
+// window, which closes with the line choice.
+TEST_F(LineChoiceEndToEndTest, ShowProfileShowsTheClickedLineInTheImageWindow) {
+  WriteLine("A.01T", 0, 10);
+  WriteLine("B.01T", 10, 30);
+  window_->interactivechoice1->trigger();
+  ASSERT_NE(IntChoiceForm, nullptr);
+  TIntChoiceForm& form = *IntChoiceForm;
+  form.ShowAllLines->click();
+  ASSERT_EQ(LineChoice.ListedLineCount, 2);
+  form.ShowOnlyProfile->setChecked(true);
+  TShowImageForm& image = ProgramImageWindow();
+  image.hide();
+  for (auto [y, name] : {std::pair{10.0, "B.01T"}, {0.0, "A.01T"}}) {
+    SCOPED_TRACE(name);
+    QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(MapColumn(LineChoice, 9.3), MapRow(LineChoice, y)));
+    ASSERT_EQ(form.OutputListBox->count(), 1);
+    EXPECT_EQ(Files.DataFileNames[6], (fixture_.procData() / name).string());
+    EXPECT_TRUE(image.isVisible());
+    EXPECT_EQ(image.windowTitle(), "interactive choice file");
+    EXPECT_EQ(image.ShowImageMode, 8);
+    EXPECT_EQ(image.Label1->text(), name);
+    EXPECT_FALSE(image.Image1->Picture().isNull());
+  }
+  // A line along y is plotted along x and turned onto the map's rows.
+  Profile.ProfileDirectionAxis = "Y";
+  Profile.ProfileConstantAxis = "X";
+  Profile.StartX = Profile.EndX = 40;
+  Profile.StartY = 0;
+  Profile.EndY = 19;
+  WriteProfile(fixture_.procData() / "C.01T", 20, 40, [](int, int s) { return s == 20 ? 20000.0f : 0.0f; });
+  form.resize(900, 900);
+  form.ShowAllLines->click();
+  form.DirectionGroup->Item(1)->click();
+  QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(MapColumn(LineChoice, 40), MapRow(LineChoice, 9.3)));
+  ASSERT_EQ(form.OutputListBox->count(), 1);
+  EXPECT_EQ(image.Label1->text(), "C.01T");
+  ASSERT_GT(std::abs(MapRow(LineChoice, 19) - MapRow(LineChoice, 0)), 300);
+  EXPECT_GT(image.Image1->Picture().height(), image.Image1->Picture().width()) << "turned upright";
+  form.close();
+  EXPECT_FALSE(image.isVisible());
+}
+
+// The display modes have their own tool row: zoom, zoom reset, clipboard and
+// "free of distortion"; the first row with its tools is hidden there.
+TEST_F(LineChoiceEndToEndTest, DisplayModesHaveTheirOwnToolRow) {
+  WriteLine("A.01T", 0, 10);
+  window_->interactivechoice1->trigger();
+  TIntChoiceForm& form = *IntChoiceForm;
+  form.ShowAllLines->click();
+  QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(MapColumn(LineChoice, 9.3), MapRow(LineChoice, 0)));
+  form.CloseButton->click();
+  ASSERT_FALSE(Files.DataFileNames[1].empty());
+
+  SatellitesOf(*window_).profileline1->trigger();
+  ASSERT_EQ(LineChoice.LineMapMode, 3);
+  EXPECT_TRUE(form.Panel1->isHidden());
+  for (QWidget* w : std::initializer_list<QWidget*>{form.ProfileLinePanel1, form.SpeedButton2, form.SpeedButton4,
+                                                     form.SpeedButton7, form.ProfileLineDistortionFree,
+                                                     form.UseLayerShowColors})
+    EXPECT_TRUE(w->isVisibleTo(&form)) << w->objectName().toStdString();
+  form.SpeedButton7->click();
+  EXPECT_EQ(QApplication::clipboard()->image().size(), form.MapImage().size());
+  EXPECT_FALSE(form.ManualZoomArmed());
+  form.SpeedButton2->click();
+  EXPECT_TRUE(form.ManualZoomArmed());
+  form.ProfileLineDistortionFree->click();
+  EXPECT_TRUE(form.DistortionFree->isChecked());
+  form.UseLayerShowColors->click();
+  form.SpeedButton4->click();
+  EXPECT_TRUE(LineChoice.UseLayerShowColors);
+  EXPECT_TRUE(LineChoice.DistortionFree);
+  form.close();
+
+  // A size stored at the screen's size opens maximised.
+  Analysis.ScreenWidth = 800;
+  Analysis.ScreenHeight = 600;
+  WindowSettings.IntChoiceWindowWidth = 900;
+  WindowSettings.IntChoiceWindowHeight = 600;
+  SatellitesOf(*window_).profileline1->trigger();
+  EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
+  form.close();
 }
 
 }  // namespace

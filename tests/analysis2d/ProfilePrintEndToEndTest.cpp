@@ -127,7 +127,9 @@ TEST_F(ProfilePrintEndToEndTest, PrintedPlotHasTheAxisLengthsAndTheReflectorInPl
   PrintFromMenu();
   EXPECT_TRUE(Analysis.PrintConfirmed);
   ASSERT_TRUE(fs::exists(pdf()));
-  EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+  // The one message is where the page went.
+  ASSERT_EQ(prompter_->shown.size(), 1u) << prompter_->shown.front().text;
+  EXPECT_EQ(prompter_->shown.front().text, "print written to " + pdf().string());
 
   const double ppcm = kDpi / 2.54;
   const int left = int(std::lrint(3 * ppcm)), top = int(std::lrint(4 * ppcm));

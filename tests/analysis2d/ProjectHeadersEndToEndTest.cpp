@@ -7,6 +7,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QLayout>
+#include <QTest>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -25,6 +30,8 @@
 #include "geometry/ProjectFileHeadersWindow.h"
 #include "platform/Paths.h"
 #include "platform/PrintDevice.h"
+#include "platform/RadioGroup.h"
+#include "platform/Numbers.h"
 #include "processing/FlowRunner.h"
 #include "processing/SequenceReport.h"
 #include "processing/WholeFileAlgorithms.h"
@@ -42,6 +49,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kDztSample = fs::path(VORLEN_SAMPLES_DIR) / "gssi" / "FILE____032.DZT";
+const fs::path kSegySample = fs::path(VORLEN_SAMPLES_DIR) / "segy" / "f3-lsb.sgy";
 
 std::string Bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -176,6 +184,75 @@ TEST_F(ProjectHeadersEndToEndTest, TwoDFaceImportAppliesGeometryRunsTheStepsAndR
   EXPECT_TRUE(prompter_->sawText(
       "processing/geometry parameterfile already found - do you wish to load the geometry and filter informations "
       "from this file?"));
+}
+
+// The panel after a SEG-Y import of the 2D face: its captions, groups and file
+// labels, the frequency estimated from the recording kept in its edit and
+// written by "apply", and the row handlers.
+TEST_F(ProjectHeadersEndToEndTest, TwoDFacePanelShowsItsCaptionsAndKeepsTheEstimatedFrequency) {
+  VORLEN_REQUIRE_SAMPLE(kSegySample);
+  GlobalSettings.Lumox2DMode = true;
+  Startup.ApplicationTitle = "vorlen2dlumox";
+  Import.ImportFormat = "SEGY";
+  const fs::path input = Project() / "field" / "F3.SGY";
+  fs::create_directories(input.parent_path());
+  fs::copy_file(kSegySample, input);
+
+  std::string imported;
+  double shownFrequency = 0;
+  WhenShown<TVorlenw2DLumoxGeometry_Processing>([&](TVorlenw2DLumoxGeometry_Processing& panel) {
+    imported = Files.NewProcessedDataFileName;
+    EXPECT_EQ(panel.windowTitle(), "Vorlen2DLumox_Geometry_Processing");
+    EXPECT_EQ(panel.GeometryGroup->title(), "Geometry/Plotoptions");
+    EXPECT_EQ(panel.FilterSpecification->title(), "filter specification");
+    EXPECT_EQ(panel.FileName->text().toStdString(), "file name: " + Files.ProfileBaseName);
+    EXPECT_EQ(panel.TraceNumber->text(), "trace number: 414");
+    EXPECT_EQ(panel.SampleNumber->text(), "sample number: 75");
+    QStringList captions;
+    for (const QLabel* l : panel.findChildren<QLabel*>()) captions << l->text();
+    for (const char* c : {"start:", "end:", "trace-incr.:", "shot pos.:", "start time:", "lat. offset", "plotscale:",
+                          "nominal frequency: ", "time window", "trace number", "max range [ns]:", "factor (x-dir.)",
+                          "linear gain [1/pulsewidth]", "lower cutoff", "average traces", "velocity [m/ns]:",
+                          "1.tracenr.", "2.tracenr."})
+      EXPECT_TRUE(captions.contains(c)) << c;
+    for (const auto& [name, edit] : panel.Edits) EXPECT_FALSE(captions.contains(QString::fromStdString(name))) << name;
+
+    // The estimate stays in the edit and gives the step defaults.
+    shownFrequency = panel.Edits["NominalFrequencyEdit"]->text().toDouble();
+    EXPECT_GT(shownFrequency, 0);
+    EXPECT_EQ(panel.Edits["SubtractMeanEdit1"]->text().toStdString(), FormatGeneral(1500 / shownFrequency, 7));
+
+    // A typed frequency is what "reset processing" derives the defaults from.
+    QLineEdit* frequency = panel.Edits["NominalFrequencyEdit"];
+    frequency->selectAll();
+    QTest::keyClicks(frequency, "200");
+    panel.ResetProc->click();
+    EXPECT_EQ(panel.Edits["SubtractMeanEdit1"]->text(), "7.5");
+    EXPECT_EQ(panel.Edits["BandpassbutterworthEdit1"]->text(), "50");
+    EXPECT_EQ(panel.Edits["BandpassbutterworthEdit2"]->text(), "800");
+
+    // "max.phase" shows its panel; the down arrow puts the row below the dewow.
+    EXPECT_TRUE(panel.MaxPhasePanel->isHidden());
+    panel.StaticCorrectionGroup->Item(2)->click();
+    EXPECT_FALSE(panel.MaxPhasePanel->isHidden());
+    QLayout* rows = panel.FilterSpecification->layout();
+    EXPECT_LT(rows->indexOf(panel.StaticCorrectionRow), rows->indexOf(panel.SubtractMeanRow));
+    panel.SpeedPickDown->click();
+    EXPECT_GT(rows->indexOf(panel.StaticCorrectionRow), rows->indexOf(panel.SubtractMeanRow));
+    EXPECT_TRUE(panel.SpeedPickDown->isHidden());
+    panel.SpeedPickUp->click();
+    EXPECT_LT(rows->indexOf(panel.StaticCorrectionRow), rows->indexOf(panel.SubtractMeanRow));
+    panel.StaticCorrectionGroup->Item(0)->click();
+
+    panel.CloseButton->click();
+  });
+  Choose({input});
+  chooser_->filterIndexAnswers.push_back(1);
+  window_->import1->trigger();
+  ASSERT_FALSE(imported.empty());
+  const std::string header =
+      Script({"header", ResolveCaseInsensitive(FromStoredName(HeaderFileNameFromDataName(imported))).string()});
+  EXPECT_FLOAT_EQ(float(HeaderValue(header, "NominalFrequency")), 200);
 }
 
 TEST_F(ProjectHeadersEndToEndTest, SeveralFileHeadersFromTheTwoDWindow) {

@@ -286,9 +286,9 @@ void WritePulseEkkoAndMala(const fs::path& folder) {
   vtest::WriteBytes(folder / "M1.RD3", std::vector<uint8_t>(10 * 4 * 2, 1));
 }
 
-// Coordinates a recording gave (a pulseEKKO header's line range) stay in the
-// fields after its conversion; the next recording of another format starts
-// from the coordinates entered before, unless the user typed new ones.
+// Coordinates a recording gave (a pulseEKKO header's line range) belong to
+// its profile: the fields keep the coordinates entered, and the next
+// recording of another format starts from them, or from those typed since.
 TEST_F(ImportStartTest, CoordinatesOfOneRecordingDoNotPlaceTheNext) {
   struct Case {
     const char* typed;  // end coordinate typed before the second conversion, if any
@@ -305,7 +305,7 @@ TEST_F(ImportStartTest, CoordinatesOfOneRecordingDoNotPlaceTheNext) {
     chooser->answers = {{Input("LINE1.DT1").string()}};
     StartImportConversion(m, services);
     ASSERT_FALSE(Import.ImportErrorFlag) << (prompter->shown.empty() ? "" : prompter->shown.front().text);
-    EXPECT_EQ(m.XEndEdit.Text(), "1060") << "the recording's range is shown";
+    EXPECT_EQ(m.XEndEdit.Text(), "0") << "the coordinates entered are shown, not the recording's range";
 
     InputFormatBoxChange(m, "MALA RD3");
     m.ReadCoordinates.Checked() = false;

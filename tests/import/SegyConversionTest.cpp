@@ -207,6 +207,38 @@ TEST_F(SegyConversionTest, RealRecordingsAsSegyioReadsThem) {
   }
 }
 
+// The offset field: the standard stores it without the coordinate scalar,
+// this program's files under it. A file whose source and group coordinates
+// lie as far apart as the stored offsets say is read as the standard has it;
+// one whose values fit the scaled reading, or whose offset field holds
+// something else (positions along a line, one of which equals the
+// separation), keeps the scaled reading.
+TEST_F(SegyConversionTest, OffsetsUnderTheScalarOnlyWhereTheFileWroteThemSo) {
+  struct Case {
+    const char* variant;
+    double start, increment;  // of the profile; 0: as the distances give it
+  } cases[] = {{"", 10, 10}, {"scaled", 10, 10}, {"positions", 0, 0.1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variant);
+    SetUp();
+    const fs::path file = Input("CMP.SGY");
+    const ScriptResult written = RunTestScript("cmp_gather_segy.py", {file.string(), c.variant});
+    ASSERT_EQ(written.exitCode, 0) << written.output;
+    std::istringstream offsets(written.output);
+    ByteOrder(true);
+    const vtest::ReadProfile p = ConvertOne("CMP.SGY");
+    ASSERT_TRUE(p.ok);
+    ASSERT_EQ(p.traces, 40);
+    for (const TTraceHeaderRecord& h : p.headers) {
+      double offset = -1;
+      offsets >> offset;
+      EXPECT_NEAR(h.Distance, offset, 1e-9) << "trace " << h.TraceNumber;
+    }
+    EXPECT_NEAR(p.startX, c.start, 1e-9);
+    EXPECT_NEAR(p.traceIncrement, c.increment, 1e-6);
+  }
+}
+
 TEST_F(SegyConversionTest, FirstTraceOfAnIbmRecordingWithItsOwnSampleCount) {
   const fs::path file = kSamples / "ld0042_file_00018.sgy_first_trace";
   VORLEN_REQUIRE_SAMPLE(file);

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -39,10 +40,12 @@
 #include "state/PrintSettings.h"
 #include "state/VelocityModelState.h"
 #include "support/ImportFixtures.h"
+#include "support/PdfProbe.h"
 #include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
 #include "support/Requirements.h"
 #include "velocity/MoveoutTime.h"
+#include "velocity/VelocityAnalysis.h"
 #include "velocity/VorNmoForm.h"
 #include "support/PdfPrinter.h"
 
@@ -221,7 +224,8 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
   lines >> word >> depth >> velocity;
   EXPECT_NEAR(depth, VelocityModels.Vel1DTimes[2], 1e-3);
 
-  // "&Print", its dialog's PRINT, gives one PDF page; a printout too wide for the page none.
+  // "&Print", its dialog's PRINT, gives one PDF page, and says so; a
+  // printout too wide for the page is fitted to it.
   TVorlenPrint dialog;
   InstallAnalysisPrinting(&dialog);
   const auto pressPrint = [&dialog] { QTimer::singleShot(0, &dialog, [&dialog] { dialog.PrintButton->click(); }); };
@@ -239,6 +243,7 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
   const ScriptResult pages = RunTestScript("pdf_pages.py", {pdf.string(), "30", "1", "10", "0", "5", "10", "0", "5"});
   ASSERT_EQ(pages.exitCode, 0) << pages.output;
   EXPECT_NE(pages.output.find("pages 1\n"), std::string::npos) << pages.output;
+  EXPECT_TRUE(prompter_->sawText("print written to " + pdf.string()));
   {
     QtPrintDevice device;
     const fs::path wide = project.root() / "wide.pdf";
@@ -249,8 +254,14 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
     pressPrint();
     w->print1->trigger();
     SetPrintDevice(previous);
-    EXPECT_TRUE(prompter_->sawText("print size in x-direction too big - abort"));
-    EXPECT_FALSE(fs::exists(wide));
+    EXPECT_FALSE(prompter_->sawText("print size in x-direction too big - abort"));
+    ASSERT_TRUE(fs::exists(wide));
+    // Ink reaches across the page but stays on it.
+    const PdfProbe page = ProbePdf(wide, 50, 1, {{"sheet", 0, 0, 21, 29.7}});
+    ASSERT_TRUE(page.Read) << page.Output;
+    const PdfBoxInk ink = page.Box("sheet");
+    EXPECT_GT(ink.X1 - ink.X0, 15);
+    EXPECT_LT(ink.X1, 21);
   }
   InstallAnalysisPrinting(nullptr);
 
@@ -482,6 +493,123 @@ TEST_F(CmpVelocityEndToEnd, ARadarGatherKeepsItsModelRangesThroughASemblanceRun)
   while (lines >> word >> depth >> velocity) last = depth;
   EXPECT_NEAR(last, m.Vel1DMaxDepth, 1e-3);
   EXPECT_GT(last, 1.0);
+  w->close();
+}
+
+}  // namespace
+
+namespace {
+
+// A seismic CMP gather written with segyio, named on the command line: the
+// conversion places its traces at their offsets, and the CMP window's
+// semblance finds the two reflections at their velocities. A gather whose
+// offsets are not equidistant is not analysed by trace number: one message.
+class SegyCmpGather : public CmpVelocityEndToEnd {
+ protected:
+  // The program started with the gather as its first argument, run until
+  // the converted profile is shown (in the first line slot).
+  std::unique_ptr<ProgramComposition> StartWith(const fs::path& Sgy) {
+    Startup.ApplicationTitle = kFullTitle;
+    auto program =
+        std::make_unique<ProgramComposition>(ProgramStart{programDir().string(), settingsDir().string(), Sgy.string()});
+    program->MainWindow().show();
+    QElapsedTimer clock;
+    clock.start();
+    while (Files.DataFileNames[1].empty() && clock.elapsed() < 20000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return program;
+  }
+  fs::path WriteGather(const char* variant = nullptr) {
+    const fs::path sgy = root_ / "survey" / "CMP.SGY";
+    fs::create_directories(sgy.parent_path());
+    std::vector<std::string> args = {sgy.string()};
+    if (variant) args.push_back(variant);
+    const ScriptResult written = RunTestScript("cmp_gather_segy.py", args);
+    EXPECT_EQ(written.exitCode, 0) << written.output;
+    return sgy;
+  }
+  QPointer<TVorNmoForm> OpenInCmpWindow(ProgramComposition& program, const std::string& gather) {
+    ScopedScriptedFileChooser chooser;
+    program.MainWindow().CMPvelocityanalysis1->trigger();
+    QPointer<TVorNmoForm> w = VorNmoForm();
+    if (!w) return w;
+    w->resize(1300, 750);
+    chooser->answers.push_back({gather});
+    w->rohdata1->trigger();
+    return w;
+  }
+  // The semblance from 1000 to 3000 m/s in steps of 100, over 5 ms windows.
+  static void RunSemblance(TVorNmoForm& w) {
+    w.TabControl2->setCurrentIndex(1);
+    w.MinVelocity1->setText("1000");
+    w.MaxVelocity1->setText("3000");
+    w.VelocityIncrement->setText("100");
+    w.TimeWindowEdit->setText("5");
+    w.StartAnalysis->click();
+  }
+};
+
+TEST_F(SegyCmpGather, TheSemblanceOfAGatherNamedAtStartPeaksAtItsVelocities) {
+  const fs::path sgy = WriteGather();
+  const auto program = StartWith(sgy);
+  const std::string gather = Files.DataFileNames[1];
+  ASSERT_FALSE(gather.empty()) << "the gather is converted and shown";
+  // The profile's distance axis is the offsets of the trace headers.
+  EXPECT_FLOAT_EQ(float(Profile.ProfileStart), 10);
+  EXPECT_FLOAT_EQ(Profile.TraceIncrement, 10);
+
+  QPointer<TVorNmoForm> w = OpenInCmpWindow(*program, gather);
+  ASSERT_TRUE(w);
+  ASSERT_EQ(w->Gather.Traces, 40);
+  prompter_->clear();
+  RunSemblance(*w);
+  ASSERT_TRUE(w->SemblanceButton->isChecked());
+  EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+
+  // Each reflection's largest semblance (within 40 ms of it) lies within one
+  // velocity step and one window of its velocity and time.
+  const int samples = w->Gather.Samples;
+  ASSERT_EQ(samples, 500);
+  const double dt = w->Gather.TimeIncrement, t0 = w->Gather.StartTime;
+  const std::vector<std::vector<float>> raster = ReadTraces(fs::path(Dirs.ProjectDirectory) / "DUMMYDA0.DAT", 1, samples);
+  ASSERT_EQ(raster.size(), 21u);
+  struct Event {
+    double time, velocity;
+  };
+  for (const Event e : {Event{50, 1500}, Event{150, 2000}}) {
+    SCOPED_TRACE(e.velocity);
+    size_t bestTrace = 0, bestSample = 0;
+    float best = -1;
+    for (size_t r = 0; r < raster.size(); ++r)
+      for (size_t i = 0; i < size_t(samples); ++i) {
+        const double t = MoveoutSampleTime(int(i) + 1, t0, dt);
+        if (std::fabs(t - e.time) <= 40 && raster[r][i] > best) {
+          best = raster[r][i];
+          bestTrace = r;
+          bestSample = i;
+        }
+      }
+    EXPECT_GT(best, 0.5f) << "a clear peak";
+    EXPECT_LE(std::fabs(1000 + 100.0 * double(bestTrace) - e.velocity), 100);
+    EXPECT_LE(std::fabs(MoveoutSampleTime(int(bestSample) + 1, t0, dt) - e.time), 5);
+  }
+  w->close();
+}
+
+TEST_F(SegyCmpGather, IrregularOffsetsAreSaidInsteadOfAnalysed) {
+  const fs::path sgy = WriteGather("irregular");
+  const auto program = StartWith(sgy);
+  const std::string gather = Files.DataFileNames[1];
+  ASSERT_FALSE(gather.empty());
+  QPointer<TVorNmoForm> w = OpenInCmpWindow(*program, gather);
+  ASSERT_TRUE(w);
+  ASSERT_EQ(w->Gather.Traces, 40);
+  prompter_->clear();
+  RunSemblance(*w);
+  EXPECT_FALSE(w->SemblanceButton->isChecked()) << "no raster by trace number";
+  ASSERT_EQ(prompter_->shown.size(), 1u);
+  EXPECT_EQ(prompter_->shown.front().text, kIrregularOffsetsText);
+  EXPECT_FALSE(fs::exists(fs::path(Dirs.ProjectDirectory) / "DUMMYDA0.DAT"));
   w->close();
 }
 

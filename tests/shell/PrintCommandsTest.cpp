@@ -26,6 +26,7 @@
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/StartupDefaults.h"
 #include "geometry/IntChoiceForm.h"
 #include "modelling/window/ModellingForm.h"
 #include "output/HeaderBoxes.h"
@@ -219,6 +220,13 @@ class PrintCommands : public ShellTest {
   PrintDevice* previousDevice_ = nullptr;
 };
 
+// Every message shown, for a failure's text.
+std::string Said(const ScriptedPrompter& p) {
+  std::string said;
+  for (const auto& m : p.shown) said += m.text + " | ";
+  return said;
+}
+
 struct PrintRow {
   const char* command;
   bool landscape;
@@ -253,8 +261,11 @@ TEST_P(PrintCommandsTable, PrintsThePageToAPdf) {
   const fs::path headerFile = WriteHeaderFile(kLeft, boxTop);
   prompter_->clear();
   row.print(*this, headerFile);
-  ASSERT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
   const fs::path pdf = documents() / row.pdfName;
+  // PRINT says once where the page went.
+  ASSERT_EQ(prompter_->shown.size(), 1u) << Said(prompter_.get());
+  EXPECT_EQ(prompter_->shown.front().kind, PromptKind::Information);
+  EXPECT_EQ(prompter_->shown.front().text, "print written to " + pdf.string());
   ASSERT_TRUE(fs::exists(pdf)) << "the documents folder holds: " << [&] {
     std::string names;
     if (fs::exists(documents()))
@@ -489,7 +500,8 @@ TEST_F(PrintCommands, PrinterSetupChoiceReachesPrint) {
   });
   program_->Analysis2D().print1Click();
   EXPECT_TRUE(landscapeShown);
-  ASSERT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+  ASSERT_EQ(prompter_->shown.size(), 1u) << Said(prompter_.get());
+  EXPECT_EQ(prompter_->shown.front().text, "print written to " + chosen.string());
   EXPECT_FALSE(fs::exists(documents()));
   EXPECT_EQ(PrintSettings.PrinterDotsPerInchX, 150);
   PdfBox data = DataBox(kLeft, kTop, 8, 6);
@@ -500,6 +512,71 @@ TEST_F(PrintCommands, PrinterSetupChoiceReachesPrint) {
   EXPECT_EQ(page.WidthPt, 595);
   EXPECT_EQ(page.HeightPt, 420);
   EXPECT_GT(page.Ink("data"), 0.95);
+}
+
+// The CMP window at the print settings a new user has: its model, gather and
+// semblance raster are wider than the page at their 10 cm axes, and the
+// printout is fitted to the page instead of refused.
+TEST_F(PrintCommands, TheCmpWindowPrintsAtTheDefaultSettings) {
+  const fs::path gather = WriteLine("GATHER", 24, 100);
+  ResetPrintDefaults();
+  program_->Main().CMPvelocityanalysis1->trigger();
+  QPointer<TVorNmoForm> w = VorNmoForm();
+  ASSERT_TRUE(w);
+  w->resize(1200, 700);
+  chooser_->answers.push_back({gather.string()});
+  w->rohdata1->trigger();
+  w->TabControl2->setCurrentIndex(1);
+  w->MinVelocity1->setText("0.05");
+  w->MaxVelocity1->setText("0.15");
+  w->VelocityIncrement->setText("0.01");
+  w->StartAnalysis->click();
+  ASSERT_TRUE(w->SemblanceButton->isChecked());
+  prompter_->clear();
+  AnswerNextModalWindow([](QWidget* modal) {
+    auto* dialog = dynamic_cast<TVorlenPrint*>(modal);
+    if (dialog) dialog->PrintButton->click();
+    return dialog != nullptr;
+  });
+  w->print1->trigger();
+  w->close();
+  const fs::path pdf = documents() / "GATHER.pdf";
+  ASSERT_EQ(prompter_->shown.size(), 1u) << Said(prompter_.get());
+  EXPECT_EQ(prompter_->shown.front().text, "print written to " + pdf.string());
+  // Centred on the A4 sheet, across most of its width; the gather's raster
+  // fills the middle of the page's width below the axis labels.
+  const PdfProbe page = ProbePdf(pdf, kReadDpi, 1, {{"sheet", 0, 0, 21, 29.7}, {"gather", 9.5, 13, 10.5, 15}});
+  ASSERT_TRUE(page.Read) << page.Output;
+  EXPECT_EQ(page.Pages, 1);
+  EXPECT_EQ(page.WidthPt, 595);
+  const PdfBoxInk sheet = page.Box("sheet");
+  EXPECT_GT(sheet.X1 - sheet.X0, 17);
+  EXPECT_GT(sheet.X0, 0.3);
+  EXPECT_LT(sheet.X1, 20.7);
+  EXPECT_NEAR((sheet.X0 + sheet.X1) / 2, 10.5, 1);
+  EXPECT_GT(page.Ink("gather"), 0.95);
+}
+
+// "print several files" of the 2D window, with nothing loaded: a PDF for
+// each line chosen, and one information box for the whole run.
+TEST_F(PrintCommands, SeveralFilesAreSaidInOneBox) {
+  const fs::path a = WriteLine("A.01T", 20, 50, true), b = WriteLine("B.01T", 20, 50, true);
+  TDataAnalysis& w = program_->Analysis2D();
+  w.show();
+  AnswerNextModalWindow([this, a, b](QWidget* modal) {
+    auto* dialog = dynamic_cast<TVorlenPrint*>(modal);
+    if (!dialog) return false;
+    dialog->PrintSeveralFiles->setChecked(true);
+    chooser_->answers.push_back({b.string(), a.string()});
+    dialog->PrintButton->click();
+    return true;
+  });
+  prompter_->clear();
+  w.print1Click();
+  EXPECT_TRUE(fs::exists(documents() / "A.pdf"));
+  EXPECT_TRUE(fs::exists(documents() / "B.pdf"));
+  ASSERT_EQ(prompter_->shown.size(), 1u) << Said(prompter_.get());
+  EXPECT_EQ(prompter_->shown.front().text, "2 prints written, the last to " + (documents() / "B.pdf").string());
 }
 
 // A file that cannot be written: the 2D window's print says so and leaves
@@ -517,6 +594,94 @@ TEST_F(PrintCommands, AFailingPrintSaysWhy) {
   EXPECT_TRUE(prompter_->sawText("error in printer device - file not writable: " + unwritable.string()));
   EXPECT_FALSE(fs::exists(unwritable.parent_path()));
 }
+
+// A print with nothing to print: each print command of the table, its
+// window open with nothing loaded, says so once and writes no file (a print
+// dialog that still shows is answered with PRINT).
+struct NothingRow {
+  const char* command;
+  std::function<void(PrintCommands&)> print;
+  const char* message;
+};
+void PrintTo(const NothingRow& row, std::ostream* out) { *out << row.command; }
+
+class NothingToPrint : public PrintCommands, public ::testing::WithParamInterface<NothingRow> {};
+
+TEST_P(NothingToPrint, SaysSoAndWritesNothing) {
+  const NothingRow& row = GetParam();
+  auto done = std::make_shared<bool>(false);
+  AnswerNextModalWindow([done](QWidget* modal) {
+    if (*done) return true;
+    auto* dialog = dynamic_cast<TVorlenPrint*>(modal);
+    if (dialog) dialog->PrintButton->click();
+    return dialog != nullptr;
+  });
+  prompter_->clear();
+  row.print(*this);
+  *done = true;
+  std::string written;
+  if (fs::exists(documents()))
+    for (const auto& e : fs::directory_iterator(documents())) written += e.path().filename().string() + " ";
+  EXPECT_EQ(written, "");
+  ASSERT_EQ(prompter_->shown.size(), 1u) << Said(prompter_.get());
+  EXPECT_EQ(prompter_->shown.front().text, row.message);
+}
+
+const NothingRow kNothingRows[] = {
+    {"2D window", [](PrintCommands& t) {
+       TDataAnalysis& w = t.program_->Analysis2D();
+       w.show();
+       w.print1Click();
+     }, "no profile loaded"},
+    {"layer show", [](PrintCommands& t) {
+       TDataAnalysis& w = t.program_->Analysis2D();
+       w.show();
+       w.SpeedLayerShow->click();
+       w.print1Click();
+     }, "no profile loaded"},
+    {"line map", [](PrintCommands& t) {
+       TDataAnalysis& w = t.program_->Analysis2D();
+       w.show();
+       w.interactivechoice1->trigger();
+       ASSERT_NE(IntChoiceForm, nullptr);
+       IntChoiceForm->SpeedButton3->click();
+     }, "no lines shown"},
+    {"CMP window", [](PrintCommands& t) {
+       t.program_->Main().CMPvelocityanalysis1->trigger();
+       QPointer<TVorNmoForm> w = VorNmoForm();
+       ASSERT_TRUE(w);
+       w->print1->trigger();
+       w->close();
+     }, "no profile loaded"},
+    {"travel times", [](PrintCommands& t) {
+       t.program_->Main().traveltimeanalysis1->trigger();
+       QPointer<TTravelTimeAnalysisForm> w = TravelTimeAnalysisForm();
+       ASSERT_TRUE(w);
+       w->print1->trigger();
+       w->close();
+     }, "no traveltimes loaded"},
+    {"modelling", [](PrintCommands& t) {
+       t.program_->Main().modelling1->trigger();
+       TModellingForm* form = ModellingFormInstance();
+       ASSERT_NE(form, nullptr);
+       form->print1Click();
+     }, "no model loaded"},
+    {"3D window", [](PrintCommands& t) {
+       t.program_->Main().N3Ddatainterpretation1->trigger();
+       QPointer<TVor3DAnalysis> w = Vor3DAnalysis();
+       ASSERT_TRUE(w);
+       w->print1Click();
+       w->close();
+     }, "no file loaded"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, NothingToPrint, ::testing::ValuesIn(kNothingRows),
+                         [](const ::testing::TestParamInfo<NothingRow>& info) {
+                           std::string name = info.param.command;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, PrintCommandsTable, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<PrintRow>& info) {

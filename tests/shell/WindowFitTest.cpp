@@ -53,7 +53,7 @@ const std::map<std::string, std::string> kTitles = {
     {"TTraceHeaderForm", "trace header"},
     {"TPickSave", "save picks"},
     {"TAutoPickForm", "auto pick"},
-    {"TVorlenw2DLumoxGeometry_Processing", "Vorlen2DLumox geometry/processing"},
+    {"TVorlenw2DLumoxGeometry_Processing", "Vorlen2DLumox_Geometry_Processing"},
     {"TFileHeader", "fileheader"},
     {"TProjectFileHeadersForm", "project file headers"},
     // The caption ends in the profile's name; no profile is open.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "support/PythonScript.h"
 #include "support/ProfileFixture.h"
@@ -115,6 +116,36 @@ TEST(VelocityAnalysis, RastersNmoViewAndStackAgreeWithNumpy) {
   c << '\n';
   c.close();
   ExpectScriptPasses("velocity_analysis_oracle.py", {(dir / "case.txt").string()});
+}
+
+// Irregular offsets are those of a gather placed by its trace-header
+// distances (first and last trace where their distances say) with a trace
+// more than half an increment from its distance; gathers placed otherwise
+// (ensemble files, headers without distances) and small jitter are not.
+TEST(VelocityAnalysis, IrregularHeaderOffsets) {
+  struct Case {
+    const char* what;
+    std::vector<double> distances;
+    double start, increment;
+    bool irregular;
+  } cases[] = {
+      {"equidistant", {10, 20, 30, 40, 50}, 10, 10, false},
+      {"steps growing at the far end", {10, 20, 30, 40, 90}, 10, 20, true},
+      {"jitter under half a step", {10, 21, 29, 44, 50}, 10, 10, false},
+      {"placed elsewhere", {10, 20, 40, 50, 60}, 1010, 12.5, false},
+      {"no distances", {0, 0, 0, 0, 0}, 0, 1, false},
+      {"descending", {50, 40, 20, 15, 10}, 50, -10, true},
+      {"two traces", {10, 30}, 10, 20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TNmoGather g;
+    g.Traces = int32_t(c.distances.size());
+    g.HeaderDistances = c.distances;
+    g.ProfileStart = c.start;
+    g.TraceIncrement = c.increment;
+    EXPECT_EQ(HeaderOffsetsIrregular(g), c.irregular);
+  }
 }
 
 TEST(VelocityAnalysis, SettingsThatSelectNothingEndSilently) {

@@ -188,7 +188,11 @@ TEST_F(CrossCut3DTest, TickingIsRefusedWithEnvelopeSlicesOnly) {
 
 TEST_F(CrossCut3DTest, FDSnapshotsShowTheYCutOverAnXCutAndTheXCutAndSliceOverAYCut) {
   TickTimeSliceInAddition();
-  Profile.DataContent = "FD-Snapshots";  // as the cube's header would say
+  // The cube's header says so; the window reads it when activated.
+  Profile.DataContent = "FD-Snapshots";
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(Volume3D.Cube3DFileNames[1]);
+  WriteParameterFile(false);
+  window->FormActivate(T3DSender::None);
   window->TrackBar2->setValue(5);  // x-cut at x = 2.0
   // Over line 5 (y = 4) at time 20: window 2 shows line 5, the y-cut.
   QTest::mouseMove(window->Image[1], Pixel(4.0, 20.0));

@@ -10,13 +10,35 @@
 #include "modelling/window/ModelPrinting.h"
 #include "modelling/window/ModellingForm.h"
 #include "output/VorlenPrint.h"
+#include "platform/PrintDevice.h"
+#include "platform/Prompter.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/LayerModel.h"
 #include "state/ModellingWindowState.h"
 #include "state/PrintSettings.h"
+#include "state/ProfileState.h"
+
+namespace {
+
+// A layer with points, or a profile behind the model.
+bool ModelHasSomethingToPrint() {
+  if (!Files.DataFileNames[7].empty()) return true;
+  const TLayerModel* m = LayerModels.CurrentModel.get();
+  if (!m) return false;
+  for (int k = 1; k <= kMaxModelLayers; ++k)
+    if (m->Layers[size_t(k)].PointCount > 0) return true;
+  return false;
+}
+
+}  // namespace
 
 void TModellingForm::print1Click(PrintDevice* device) {
+  if (!ModelHasSomethingToPrint() && !PrintTraveltimePanel(nullptr, {})) {
+    ShowErrorAbort("no model loaded");
+    return;
+  }
+  const PrintCommandReport report;
   TModelPrintOptions options;
   // The filled model is rastered again at the print's plot size.
   options.RefillModelRaster = [this] { FillButtonClick(TModelExchangeCaller::Print); };

@@ -142,10 +142,10 @@ void Generate3DFileFromLines(const TGenerate3DRequest& Request, TCube3D& Result,
   if (!ReadLineHeader(lines[0])) return;
   if (Profile.TimeIncrement <= 0) return ShowErrorAbort("timeincrement <= 0 for file " + lines[0]);
 
-  const double spanX = (v.TimeSliceXEnd - v.TimeSliceXStart) / double(v.TimeSliceXRaster);
-  const double spanY = (v.TimeSliceYEnd - v.TimeSliceYStart) / double(v.TimeSliceYRaster);
+  const double spanX = WholeRasterSteps(v.TimeSliceXEnd - v.TimeSliceXStart, double(v.TimeSliceXRaster));
+  const double spanY = WholeRasterSteps(v.TimeSliceYEnd - v.TimeSliceYStart, double(v.TimeSliceYRaster));
   const int32_t f = std::max(1, Request.TimeIncrementScale);
-  const double spanT = std::trunc(double(v.TimeSliceTimeEnd) / double(Profile.TimeIncrement));
+  const double spanT = WholeRasterSteps(double(v.TimeSliceTimeEnd), double(Profile.TimeIncrement));
   const std::string tooBig = "number of points in ";
   if (spanX + 1 > kMax3DPointsPerDirection)
     return ShowErrorAbort(tooBig + "x-direction too big (max.:2048)- please decrease range or increase rasterincrement");

@@ -33,6 +33,7 @@ void TPointPlot3D::CopyToClipboard(bool includeFrame) const {
 }
 
 bool TPointPlot3D::PrintIt(double scale, bool blackWhite, bool includeFrame) const {
+  const PrintCommandReport report;
   PrintDevice& device = CurrentPrintDevice();
   device.SetDocumentName("3D-cube display");
   if (!device.BeginDoc()) {

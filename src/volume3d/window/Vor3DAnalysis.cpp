@@ -31,6 +31,7 @@
 
 #include "core/AboutBox.h"
 #include "core/CoreFiles.h"
+#include "core/FileNameRoutines.h"
 #include "core/HelpTopics.h"
 #include "core/HeaderRecord.h"
 #include "core/ProjectDirectoryDialog.h"
@@ -330,11 +331,13 @@ void TVor3DAnalysis::BuildMenus() {
   german = item(language, "german1", "german");
   english->setCheckable(true);
   german->setCheckable(true);
-  connect(english, &QAction::triggered, this, [] {
+  connect(english, &QAction::triggered, this, [this] {
+    OwnValuesScope own(*this);
     Profile.AxisLanguage = 0;
     UpdateLanguageMenu(2);
   });
-  connect(german, &QAction::triggered, this, [] {
+  connect(german, &QAction::triggered, this, [this] {
+    OwnValuesScope own(*this);
     Profile.AxisLanguage = 1;
     UpdateLanguageMenu(2);
   });
@@ -779,6 +782,7 @@ void TVor3DAnalysis::FormShow() {
 }
 
 void TVor3DAnalysis::FormActivate(T3DSender Sender) {
+  OwnValuesScope own(*this);
   UpdateLanguageMenu(2);
   Plot.PlotUseReductionVelocity = false;
   Plot.PlotManualScaling = Plot.Interpretation3DPlotFlags[0];
@@ -799,8 +803,11 @@ void TVor3DAnalysis::FormActivate(T3DSender Sender) {
         AskYesNo("Pointmode scale not set to XYScaledPlot mode - do you wish to reset the pointmode scale?"))
       Plot.FixedPixelsPerTrace = false;
   }
-  if (!Volume3D.Cube3DFileNames[1].empty()) {
-    Files.HeaderFileName = Files.InputHeaderFileName = HeaderFileNameFromDataName(Volume3D.Cube3DFileNames[1]);
+  // A file being generated has its name before its header exists.
+  const std::string header =
+      Volume3D.Cube3DFileNames[1].empty() ? std::string() : HeaderFileNameFromDataName(Volume3D.Cube3DFileNames[1]);
+  if (CanOpenFile(header)) {
+    Files.HeaderFileName = Files.InputHeaderFileName = header;
     ReadParameterFile(1, 1, 0);
   }
   CreateAppPalette(Sender);
@@ -851,12 +858,17 @@ void TVor3DAnalysis::CreateAppPalette(T3DSender) {
 }
 
 void TVor3DAnalysis::RebuildPalette() { CreateAppPalette(T3DSender::PlotOptions); }
-void TVor3DAnalysis::Replot() { PlotButtonClick(T3DSender::plot1); }
+void TVor3DAnalysis::Replot() {
+  // The plot options were set for this window.
+  KeepAmplitudeScalesAsOwn();
+  PlotButtonClick(T3DSender::plot1);
+}
 bool TVor3DAnalysis::ShowsColorBars() const { return ShowColorBars->isChecked(); }
 bool TVor3DAnalysis::Display3DCube() const { return Volume3D.Display3DCube; }
 bool TVor3DAnalysis::Data3DLoaded() const { return Volume3D.Data3DLoaded; }
 
 void TVor3DAnalysis::UpdatePaletteAndScaleControls(T3DSender) {
+  OwnValuesScope own(*this);
   PredefinedPalettes->clear();
   for (int i = 1; i <= Palettes.PaletteCount; ++i)
     PredefinedPalettes->addItem(QString::fromStdString(Palettes.PaletteList[size_t(i)].Name));

@@ -16,6 +16,7 @@
 #include "display/DIBSurface.h"
 #include "display/LanguageMenu.h"
 #include "display/PlotOptionsService.h"
+#include "state/ProfileState.h"
 #include "volume3d/data/CubeLoader.h"
 #include "volume3d/window/CutPicking.h"
 #include "volume3d/window/MouseMapping.h"
@@ -138,6 +139,18 @@ class T3DImageView : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+// The shared values the 3D window draws from (the profile of its cube, the
+// axis captions, the amplitude scales, the medium velocity), as its own work
+// last left them. Other windows change the same variables (an import in the
+// 2D window sets the profile, captions and amplitude of its recording); the
+// window's work begins with its own values again.
+struct T3DOwnValues {
+  ProfileState Profile;
+  std::string XAxisCaption, YAxisCaption, DepthAxisCaption;
+  float PlotScale = 1, AmplitudeZeroLevel = 0, PlotScaleNormalized = 1, WiggleScale = 0, MediumVelocity = 0;
+  int32_t WiggleScaleNorm = 1;
 };
 
 class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public LanguageMenuView {
@@ -529,6 +542,28 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void FollowMouseInXYZCuts(int image, const TMousePoint& p);
   // Colour of all picks while codes are not used.
   TColorValue UiPickColor_ = kColorRed;
+
+  // Work of the window on its own values: the outermost scope makes them the
+  // shared ones and keeps what the work leaves. With SwapBack (work no user
+  // started here, such as an autoscroll step) the shared values of the others
+  // come back afterwards.
+  class OwnValuesScope {
+   public:
+    explicit OwnValuesScope(TVor3DAnalysis& Window, bool SwapBack = false);
+    ~OwnValuesScope();
+    OwnValuesScope(const OwnValuesScope&) = delete;
+    OwnValuesScope& operator=(const OwnValuesScope&) = delete;
+
+   private:
+    TVor3DAnalysis& window_;
+    bool outer_ = false, swapBack_ = false;
+    T3DOwnValues others_;
+  };
+  // The amplitude scales the plot options just set for this window.
+  void KeepAmplitudeScalesAsOwn();
+  T3DOwnValues own_;
+  bool ownKept_ = false;
+  int ownDepth_ = 0;
 
   class LoadLink;
   void InstallLoadLink();

@@ -77,6 +77,7 @@ void TVor3DAnalysis::DrawCubeView(bool outline) {
 }
 
 void TVor3DAnalysis::Plot3DCubeView(int window, bool outlineOnly) {
+  OwnValuesScope own(*this);
   Volume3DState& v = Volume3D;
   if (!v.Data3DLoaded || !Cube3DOptions) return;
   TCubeViewSettings s;

@@ -123,6 +123,7 @@ void TVor3DAnalysis::RunLoadOptionsDialog(bool primaryGroup, bool secondaryGroup
 }
 
 void TVor3DAnalysis::LoadCube(int slot, TCube3D& cube, bool keepSubdivision) {
+  OwnValuesScope own(*this);
   TCube3DLoadRequest request;
   request.FileName = Volume3D.Cube3DFileNames[size_t(slot)];
   request.Kind = Volume3D.Cube3DFileKinds[size_t(slot)];

@@ -302,6 +302,7 @@ void TVor3DAnalysis::PredefinedPalettesChange() {
 }
 
 void TVor3DAnalysis::AmplScaleEditChange() {
+  OwnValuesScope own(*this);
   try {
     ApplyAmplitudeScaleText(AmplScaleEdit->text().toStdString());
   } catch (const std::exception&) {
@@ -310,6 +311,7 @@ void TVor3DAnalysis::AmplScaleEditChange() {
 }
 
 void TVor3DAnalysis::AmplScaleSpin(float step) {
+  OwnValuesScope own(*this);
   ChangeDisplayAmplitudeScale(step);
   UpdatePaletteAndScaleControls(T3DSender::None);
   if (Volume3D.Display3DScroll) ReplotScrollWindows();
@@ -340,6 +342,7 @@ void TVor3DAnalysis::StopAutoscrollClick() {
 // One step per timer tick, so that "stop autoscroll", the track bar and the
 // mouse are served between the replots.
 void TVor3DAnalysis::AutoscrollTick() {
+  OwnValuesScope own(*this, true);
   QToolButton* button = autoscrollForward_ ? SpeedButton10 : SpeedButton8;
   TAutoscrollStep s;
   s.Forward = autoscrollForward_;
@@ -372,6 +375,7 @@ void TVor3DAnalysis::SetXYZDirectionOfImage(int image) {
 }
 
 TMousePoint TVor3DAnalysis::MapMousePoint(int image, int x, int y, bool picking) {
+  OwnValuesScope own(*this);
   TMousePoint point;
   point.X = x;
   point.Y = y;

@@ -115,6 +115,7 @@ void TVor3DAnalysis::SetTrackBarRange(bool reinitialise) {
 
 void TVor3DAnalysis::SetupCutDisplay(T3DSender Sender, bool Reinitialise, int WindowIndex, bool ArrangeWindows,
                                      bool ArrangeBoxes) {
+  OwnValuesScope own(*this);
   Volume3DState& v = Volume3D;
   Cut3DState& c = Cut3D;
   if (v.XYZCutsMode && Sender != T3DSender::XYZCutsButton) {
@@ -184,6 +185,7 @@ void TVor3DAnalysis::SetupCutDisplay(T3DSender Sender, bool Reinitialise, int Wi
 
 void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageIndex, const TCube3D& Cube,
                                     int WindowIndex) {
+  OwnValuesScope own(*this);
   Volume3DState& v = Volume3D;
   Cut3DState& c = Cut3D;
   if (v.Display3DCube) return;

@@ -84,6 +84,11 @@ TPrint3DChoice Interpretation3DServices::RunPrintDialog(bool windowsMode, bool f
 
 void TVor3DAnalysis::print1Click() {
   const Volume3DState& v = Volume3D;
+  if (!v.Data3DLoaded && Window3D.Loaded2DFileCount < 1) {
+    ShowErrorAbort("no file loaded");
+    return;
+  }
+  const PrintCommandReport report;
   if (!v.Display3DWindows && !v.Display3DCube) {
     PrintCutAsProfile();
     return;

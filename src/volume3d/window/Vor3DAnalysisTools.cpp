@@ -94,6 +94,7 @@ void TVor3DAnalysis::FontItemClick(int which) {
 }
 
 void TVor3DAnalysis::FileHeader1Click() {
+  OwnValuesScope own(*this);
   Volume3DState& v = Volume3D;
   Files.AuxDataFileName = v.Cube3DFileNames[1];
   if (Files.AuxDataFileName.empty()) {
@@ -366,6 +367,7 @@ void TVor3DAnalysis::StatGlassWinButtonClick(bool fromMenu) {
 }
 
 void TVor3DAnalysis::ShowGlassPicture(int image, int x, int y) {
+  OwnValuesScope own(*this);
   if (!DataZoomForm || !DataZoomForm->isVisible()) return;
   TImageControl* zoom = DataZoomForm->Image1;
   const int zw = zoom->width(), zh = zoom->height();
@@ -461,6 +463,7 @@ void TVor3DAnalysis::ImageMouseUp(int image, int x, int y) {
 }
 
 void TVor3DAnalysis::ApplyZoomRectangle(int image, int x, int y) {
+  OwnValuesScope own(*this);
   Interpretation3DState& w = Window3D;
   Cut3DState& c = Cut3D;
   Volume3DState& v = Volume3D;

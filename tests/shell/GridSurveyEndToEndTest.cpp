@@ -1,0 +1,390 @@
+// A grid survey as a user works it through the program: RADAN lines imported
+// as one sequence in the 2D window, a 3D file generated from them in the 3D
+// window, and a SEG-2 record imported in the 2D window afterwards.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ModalCloser.h"
+#include "analysis2d/DataAnalysisWindow.h"
+#include "core/HeaderRecord.h"
+#include "core/ProjectFolders.h"
+#include "import/DataImportWindow.h"
+#include "platform/FileChooser.h"
+#include "platform/Paths.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramComposition.h"
+#include "shell/ShellFixture.h"
+#include "shell/Startup.h"
+#include "state/GlobalSettings.h"
+#include "state/Interpretation3DState.h"
+#include "state/ProgramState.h"
+#include "state/Volume3DState.h"
+#include "support/ImportFixtures.h"
+#include "support/ProfileFixture.h"
+#include "support/Requirements.h"
+#include "volume3d/window/Generate3DPanel.h"
+#include "volume3d/window/Vor3DAnalysis.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSeg2Sample = fs::path(VORLEN_SAMPLES_DIR) / "seg2" / "20180307_031245000.0.seg2";
+
+// Four lines along x from 0 to 9 m, 3 m apart, each of 181 scans 0.05 m apart
+// (20 scans per metre) and 16 samples 0.2 ns apart. Sample s (from 0) of line
+// l reads 100 (l + 1) + s in every scan (the first two carry the scan's own
+// marks and come in as 0).
+constexpr int kLines = 4, kScans = 181, kSamples = 16;
+constexpr int LineValue(int line, int sample) { return 100 * (line + 1) + sample; }
+
+std::vector<std::string> WriteGridLines(const fs::path& folder) {
+  std::vector<std::string> files;
+  for (int l = 0; l < kLines; ++l) {
+    vtest::DztRecipe r;
+    r.scans = kScans;
+    r.samples = kSamples;
+    r.range = 3.2f;
+    r.scansPerMeter = 20;
+    r.value = [l](int, int, int s) { return int64_t(32768 + LineValue(l, s)); };
+    const fs::path f = folder / ("GRID" + std::to_string(l) + ".DZT");
+    vtest::WriteBytes(f, vtest::BuildDzt(r));
+    files.push_back(f.string());
+  }
+  return files;
+}
+
+// What a converted profile says about itself, and its samples.
+struct ProfileSummary {
+  std::string timeDimension, distanceDimension;
+  float timeIncrement = 0, traceIncrement = 0;
+  double startX = 0, endX = 0, startY = 0, endY = 0, startTime = 0;
+  int32_t traces = 0, samples = 0, dataType = -1;
+  std::vector<std::vector<float>> data;
+};
+
+ProfileSummary Summarise(const fs::path& data) {
+  const vtest::ReadProfile r = vtest::ReadConvertedProfile(data.string());
+  EXPECT_TRUE(r.ok) << data;
+  ProfileSummary s;
+  s.timeDimension = Profile.TimeDimension;
+  s.distanceDimension = Profile.DistanceDimension;
+  s.timeIncrement = Profile.TimeIncrement;
+  s.traceIncrement = Profile.TraceIncrement;
+  s.startX = Profile.StartX, s.endX = Profile.EndX, s.startY = Profile.StartY, s.endY = Profile.EndY;
+  s.startTime = Profile.StartTime;
+  s.traces = Profile.NumberOfTraces;
+  s.samples = Profile.NumberOfSamples;
+  s.dataType = Profile.ProfileDataType;
+  s.data = r.data;
+  return s;
+}
+
+class GridSurveyTest : public ShellTest {
+ protected:
+  ProgramStart Start() const {
+    Startup.ApplicationTitle = kFullTitle;
+    return {programDir().string(), settingsDir().string(), {}};
+  }
+  // The program started anew in a project of its own, with the 2D window and
+  // its import dialog open.
+  void StartProgram() {
+    window3D_ = nullptr;
+    program_.reset();
+    ResetProgramState();
+    Dirs.ProgramDirectory = programDir().string();
+    Dirs.SettingsDirectory = settingsDir().string();
+    project_ = std::make_unique<vtest::ProfileFixture>();
+    program_ = std::make_unique<ProgramComposition>(Start());
+    project_->MakeCurrentProject();
+    CreateProjectFolders(Dirs.ProjectDirectory);
+    GlobalSettings.CheckDiskSpaceSetting = 0;
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    program_->DataAnalysisWindow().import1->trigger();
+    ASSERT_NE(DataImport, nullptr);
+  }
+  void TearDown() override {
+    if (window3D_) window3D_->close();
+    program_.reset();
+    ShellTest::TearDown();
+  }
+  fs::path Project() const { return fs::path(FromStoredName(Dirs.ProjectDirectory)); }
+  TDataAnalysis& Window2D() const { return program_->DataAnalysisWindow(); }
+  TDataImport& Dialog() const { return *DataImport; }
+
+  static void Pick(QComboBox* box, const char* text) {
+    box->setCurrentText(text);
+    emit box->textActivated(box->currentText());
+  }
+  static void Type(QLineEdit* edit, const char* text) {
+    edit->setText(text);
+    emit edit->textEdited(edit->text());
+  }
+  // The user turns to a window: the window system activates it.
+  static void Activate(QWidget* w) {
+    w->activateWindow();
+    QApplication::processEvents();
+    if (!w->isActiveWindow()) QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+  }
+  void ExpectNoMessages() {
+    for (const auto& shown : prompter_->shown) ADD_FAILURE() << "unexpected message: " << shown.text;
+    prompter_->shown.clear();
+  }
+  // "Convert to Vorlen" on the files chosen.
+  void Convert(const std::vector<std::string>& files) {
+    chooser_->answers.push_back(files);
+    Dialog().StartConversion->click();
+  }
+
+  // The four lines in the import dialog as one sequence of parallel lines,
+  // from (0, 0) along x, 3 m apart.
+  void ImportGridLines() {
+    TDataImport& d = Dialog();
+    Pick(d.InputFormatBox, "RADAN");
+    Pick(d.FileNameSpecBox, "original name");
+    Pick(d.DataTypeBox, "const.offset");
+    Pick(d.DistDimBox, "METER");
+    Pick(d.ProfDirBox, "X");
+    Pick(d.ProfConstBox, "Y");
+    Type(d.XStartEdit, "0");
+    Type(d.XEndEdit, "0");
+    Type(d.YStartEdit, "0");
+    Type(d.YEndEdit, "0");
+    Pick(d.ConvSequBox, "parallel lines");
+    Type(d.LineDistanceEdit, "3");
+    Convert(WriteGridLines(Project() / "field"));
+    ExpectNoMessages();
+  }
+  std::vector<std::string> GridProfiles() const {
+    std::vector<std::string> files;
+    for (int l = 0; l < kLines; ++l) files.push_back((Project() / "ROHDATA" / ("GRID" + std::to_string(l) + "___.DAT")).string());
+    return files;
+  }
+
+  // The 3D window opened from the main window, and a 3D file "CUBE" of the
+  // grid generated in it by the interpolation scheme, over 0..9 m in x and y
+  // at Raster, 3 ns deep.
+  void GenerateCube(const char* Raster) {
+    if (!window3D_) {
+      program_->MainWindow().N3Ddatainterpretation1->trigger();
+      window3D_ = Vor3DAnalysis();
+      ASSERT_TRUE(window3D_);
+    }
+    window3D_->findChild<QAction*>("Generate3Dfile1")->trigger();
+    TGenerate3DPanel* p = window3D_->GenerateGroupBox;
+    ASSERT_TRUE(p->isVisible());
+    p->Construction3DType->setCurrentIndex(1);
+    p->Filepath->setCurrentText("rawdata");
+    chooser_->answers.push_back(GridProfiles());
+    p->LoadDataButton->click();
+    ASSERT_EQ(p->ListBox1->count(), kLines);
+    for (QLineEdit* e : {p->GenerateXStartEdit, p->GenerateYStartEdit}) e->setText("0");
+    for (QLineEdit* e : {p->GenerateXEndEdit, p->GenerateYEndEdit}) e->setText("9");
+    for (QLineEdit* e : {p->XRasterEdit, p->YRasterEdit, p->XInterpolEdit, p->YInterpolEdit}) e->setText(Raster);
+    p->TimeEndEdit->setText("3");
+    p->FileName3DEdit->setText("CUBE");
+    // The load options that follow the generation: the primary file alone.
+    AnswerNextModalWindow([](QWidget* modal) {
+      if (modal->windowTitle() != "3D processing") return false;
+      modal->close();
+      return true;
+    });
+    prompter_->answers.push_back(PromptAnswer::Yes);  // the file of the raster before is replaced
+    p->StartGenerate->click();
+    prompter_->answers.clear();
+    for (const auto& shown : prompter_->shown)
+      if (shown.text.find("exists") == std::string::npos) ADD_FAILURE() << "unexpected message: " << shown.text;
+    prompter_->shown.clear();
+    ASSERT_TRUE(Volume3D.Data3DLoaded);
+  }
+
+  // What the 3D window shows of slice n: its picture, the position and depth
+  // in the memo, the amplitude scale, and the read-out at a point.
+  struct SliceView {
+    QImage picture;
+    std::string memo, amplitude;
+    std::vector<std::string> readout;
+  };
+  SliceView ShowSlice(int n) {
+    TVor3DAnalysis& w = *window3D_;
+    // As the wheel over the track bar moves it, without activating the window.
+    w.TrackBar2->setValue(n + 1);
+    w.TrackBar2->setValue(n);
+    SliceView v;
+    v.picture = w.Image[1]->Picture;
+    v.memo = w.ScrollMemo->toPlainText().toStdString();
+    v.amplitude = w.AmplScaleEdit->text().toStdString();
+    const TWindowRect& r = Window3D.WindowPlotRects[1];
+    QTest::mouseMove(w.Image[1], QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    for (int i = 0; i < w.ShowCoordinates->count(); ++i) v.readout.push_back(w.ShowCoordinates->item(i)->text().toStdString());
+    return v;
+  }
+
+  // The SEG-2 record through the import dialog, the dialog's values for it
+  // chosen as a user sets them; Between runs after the format is chosen.
+  fs::path ImportSeg2(const std::function<void()>& Between = {}) {
+    const fs::path input = Project() / "seismic" / "SHOT.SG2";
+    fs::create_directories(input.parent_path());
+    fs::copy_file(kSeg2Sample, input, fs::copy_options::overwrite_existing);
+    TDataImport& d = Dialog();
+    Pick(d.InputFormatBox, "SEG2");
+    Pick(d.ConvSequBox, "no");
+    Pick(d.FileNameSpecBox, "original name");
+    Pick(d.DataTypeBox, "const.offset");
+    Pick(d.DistDimBox, "METER");
+    Pick(d.ProfDirBox, "X");
+    Pick(d.ProfConstBox, "Y");
+    Type(d.XStartEdit, "0");
+    Type(d.XEndEdit, "9");
+    Type(d.YStartEdit, "0");
+    Type(d.YEndEdit, "0");
+    EXPECT_EQ(d.TimeDimBox->currentText(), "ms") << "the format's time unit";
+    if (Between) Between();
+    Convert({input.string()});
+    ExpectNoMessages();
+    return Project() / "ROHDATA" / "SHOT____.DAT";
+  }
+
+  std::unique_ptr<vtest::ProfileFixture> project_;
+  std::unique_ptr<ProgramComposition> program_;
+  QPointer<TVor3DAnalysis> window3D_;
+  ScopedScriptedFileChooser chooser_;
+};
+
+// A raster step that divides the range: single-precision steps make 9 / step
+// fall just below the whole number, which dropped the line at y = 9 and the
+// column at x = 9 (and a sample at the time end).
+TEST_F(GridSurveyTest, ARasterThatDividesTheRangeKeepsTheLastLineAndColumn) {
+  StartProgram();
+  ImportGridLines();
+  for (const auto& [raster, step] : {std::pair{"0.05", 0.05}, {"0.1", 0.1}, {"0.2", 0.2}}) {
+    SCOPED_TRACE(raster);
+    GenerateCube(raster);
+    const int points = int(std::lround(9 / step)) + 1, lineRows = int(std::lround(3 / step));
+    ASSERT_EQ(Volume3D.CubeNX, points);
+    ASSERT_EQ(Volume3D.CubeNY, points);
+    ASSERT_EQ(Volume3D.CubeNZ, kSamples) << "3 ns at 0.2 ns: samples 1 to 16";
+    for (int l = 0; l < kLines; ++l) {
+      const int row = l * lineRows + 1;
+      for (int ix : {1, points / 2, points})
+        for (int t : {3, kSamples}) EXPECT_EQ(Volume3D.Cube3DData.At(ix, row, t), LineValue(l, t - 1)) << l << "/" << ix << "/" << t;
+    }
+    // The header tells the same range.
+    Files.HeaderFileName = (Project() / "ROHDATA" / "CUBE.PAR").string();
+    ReadParameterFile(1, 3, 0);
+    EXPECT_NEAR(Profile.EndX, 9, 1e-5);
+    EXPECT_NEAR(Profile.EndY, 9, 1e-5);
+    EXPECT_EQ(Profile.NumberOfTraces, points * points);
+  }
+}
+
+// An import in the 2D window changes the profile, the axis captions and the
+// amplitude scale the program shares; the 3D window's next slice is drawn,
+// labelled and read out as before.
+TEST_F(GridSurveyTest, AnImportInTheTwoDWindowLeavesTheThreeDWindowAsItWas) {
+  VORLEN_REQUIRE_SAMPLE(kSeg2Sample);
+  StartProgram();
+  ImportGridLines();
+  GenerateCube("0.05");
+  window3D_->SpeedButton3->click();  // time slices
+  const SliceView before = ShowSlice(5);
+  ASSERT_NE(before.memo.find("calculated depth: "), std::string::npos) << before.memo;
+
+  Activate(&Dialog());
+  ImportSeg2();
+  const SliceView after = ShowSlice(5);
+  EXPECT_EQ(after.memo, before.memo);
+  EXPECT_EQ(after.amplitude, before.amplitude);
+  EXPECT_EQ(after.readout, before.readout);
+  EXPECT_TRUE(after.picture == before.picture) << "captions, amplitude and slice drawn as before";
+}
+
+// A SEG-2 record imported after the grid, with the 3D window and the 2D window
+// used between choosing its format and converting it, comes out as from a
+// fresh start: in ms and with its own geometry.
+TEST_F(GridSurveyTest, ASegTwoRecordAfterRadanLinesComesOutAsFromAFreshStart) {
+  VORLEN_REQUIRE_SAMPLE(kSeg2Sample);
+  StartProgram();
+  const ProfileSummary fresh = Summarise(ImportSeg2());
+  EXPECT_EQ(fresh.timeDimension, "ms");
+  EXPECT_FLOAT_EQ(fresh.timeIncrement, 0.125f);
+
+  StartProgram();
+  ImportGridLines();
+  GenerateCube("0.1");
+  const ProfileSummary session = Summarise(ImportSeg2([this] {
+    Activate(window3D_);
+    window3D_->TrackBar2->setValue(3);
+    Activate(&Window2D());
+    Activate(&Dialog());
+  }));
+  EXPECT_EQ(session.timeDimension, fresh.timeDimension);
+  EXPECT_EQ(session.distanceDimension, fresh.distanceDimension);
+  EXPECT_FLOAT_EQ(session.timeIncrement, fresh.timeIncrement);
+  EXPECT_FLOAT_EQ(session.traceIncrement, fresh.traceIncrement);
+  EXPECT_EQ(session.startX, fresh.startX);
+  EXPECT_EQ(session.endX, fresh.endX);
+  EXPECT_EQ(session.startY, fresh.startY);
+  EXPECT_EQ(session.endY, fresh.endY);
+  EXPECT_EQ(session.startTime, fresh.startTime);
+  EXPECT_EQ(session.dataType, fresh.dataType);
+  EXPECT_EQ(session.traces, fresh.traces);
+  EXPECT_EQ(session.samples, fresh.samples);
+  EXPECT_EQ(session.data, fresh.data);
+}
+
+// After the grid the dialog shows the coordinates the survey was entered
+// with, not the last line's, when the user comes back to it from the 2D
+// window or opens it anew; a line converted then is placed where it shows.
+TEST_F(GridSurveyTest, TheDialogShowsTheCoordinatesTheNextRunUses) {
+  StartProgram();
+  ImportGridLines();
+  TDataImport& d = Dialog();
+  Activate(&Window2D());  // the last line is the 2D window's
+  Activate(&d);
+  EXPECT_EQ(d.YStartEdit->text(), "0");
+  EXPECT_EQ(d.YEndEdit->text(), "0");
+  d.close();
+  Window2D().import1->trigger();
+  EXPECT_EQ(d.YStartEdit->text(), "0");
+
+  // A cross line along y at x = 4.5, from the coordinates shown.
+  Pick(d.ConvSequBox, "no");
+  Pick(d.ProfDirBox, "Y");
+  Pick(d.ProfConstBox, "X");
+  Type(d.XStartEdit, "4.5");
+  Type(d.XEndEdit, "4.5");
+  const double shownStartY = d.YStartEdit->text().toDouble();
+  vtest::DztRecipe r;
+  r.scans = 11;
+  r.samples = kSamples;
+  r.scansPerMeter = 20;
+  const fs::path cross = Project() / "field" / "CROSS.DZT";
+  vtest::WriteBytes(cross, vtest::BuildDzt(r));
+  Convert({cross.string()});
+  ExpectNoMessages();
+  const ProfileSummary line = Summarise(Project() / "ROHDATA" / "CROSS___.DAT");
+  EXPECT_EQ(line.startY, shownStartY);
+  EXPECT_EQ(line.startY, 0);
+  EXPECT_NEAR(line.endY, 0.5, 1e-6);
+  EXPECT_EQ(line.startX, 4.5);
+}
+
+}  // namespace
