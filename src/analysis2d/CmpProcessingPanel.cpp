@@ -36,6 +36,7 @@
 #include "core/FileNaming.h"
 #include "core/GeometryTables.h"
 #include "core/HeaderRecord.h"
+#include "core/NumericBasics.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
 #include "core/TracePositions.h"
@@ -67,8 +68,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kResultSlot = 6;
-
-bool IsBlankString(const std::string& t) { return t.find_first_not_of(" \t") == std::string::npos; }
 
 QString G7(double v) { return QString::fromStdString(FormatGeneral(v, 7)); }
 

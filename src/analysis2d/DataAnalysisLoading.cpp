@@ -173,6 +173,7 @@ void TDataAnalysis::OpenOneFile(TAnalysisSender Sender, int Slot) {
   GenerateBoxSizes(true, Sender);
   WarnIfFileOver2GB(name);
   if (SpeedPick->isChecked()) AutoLoadPicksOfLine();
+  AutoLoadCoresOfLine();
   PlotThenLoadTracePositions([&] {
     PlotLine(1, name, true, false, true, true);
     EndSmoothZoom();

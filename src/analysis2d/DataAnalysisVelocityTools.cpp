@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "analysis2d/CorePrintOverlay.h"
@@ -144,6 +145,22 @@ void TDataAnalysis::BuildVelocityToolControls() {
 }
 
 // ------------------------------------------------------------------ cores
+
+// "autom.load" of the global settings: the core file named like the line
+// (with the pick files' postfix) in the ASCII folder is shown with the line.
+void TDataAnalysis::AutoLoadCoresOfLine() {
+  if (!GlobalSettings.CoreAutoLoad) return;
+  std::string base;
+  ExtractFileNameUpper(Files.DataFileNames[1], base);
+  StripFileExt(base);
+  const std::string name =
+      Dirs.ProjectDirectory + "\\ascii\\" + base + PickAutoLoadPostPosition->text().toStdString() + ".COR";
+  std::error_code ec;
+  const bool present = std::filesystem::is_regular_file(ResolveCaseInsensitive(FromStoredName(name)), ec);
+  if (present) Cores.CoreFileName = name;
+  Coredata1->setChecked(present);
+  CoreAdaptation->setEnabled(present);
+}
 
 void TDataAnalysis::Coredata1Click() {
   // The action has toggled its own check mark.

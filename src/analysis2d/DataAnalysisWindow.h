@@ -589,6 +589,7 @@ class TDataAnalysis : public QWidget {
   void ShowPicksColor();
   // The pick file of the primary line in LINEDATA, when "autom.load" is ticked.
   void AutoLoadPicksOfLine();
+  void AutoLoadCoresOfLine();
   TPickImages LineOneImages();
   TPickEditAction EditAction() const;
   int lastPickFilterIndex_ = 1;

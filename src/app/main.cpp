@@ -15,6 +15,7 @@
 #include "shell/VorlenApplication.h"
 #include "shell/WindowGallery.h"
 #include "state/ProfileState.h"
+#include "state/ProgramState.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ void InstallQuitTrigger() {
 int main(int argc, char** argv) {
   const std::string startPath = argc > 0 ? argv[0] : "vorlen";
   VorlenApplication app(argc, argv);
+  // Every unit of the program begins at its start-up values.
+  ResetProgramState();
   // "vorlen --gallery FOLDER": a picture of every window, then the end.
   if (argc == 3 && std::string(argv[1]) == "--gallery") return WriteWindowGallery(argv[2]) > 0 ? 0 : 1;
   InstallQuitTrigger();

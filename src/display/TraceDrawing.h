@@ -31,7 +31,3 @@ void DrawWiggleTrace(QPainter& Canvas, const TraceDrawParams& P);
 void DrawWiggleFill(QPainter& Canvas, int& ColorIndex, const TraceDrawParams& P);
 void DrawPointModeTrace(QPainter& Canvas, const TraceDrawParams& P, int HorizontalSize, int VerticalSize);
 
-// Colour of a pick/layer code 1..100 for UseLayerShowColors. Until the
-// program's code colour table is wired in, the wiggle colour is used.
-using LayerColorProvider = TColorValue (*)(int code);
-void SetLayerColorProvider(LayerColorProvider provider);

@@ -607,14 +607,16 @@ void TVorNmoForm::LayoutNmoWindow() {
   ModelImageInfo->setGeometry(1, top - infoHeight, modelWidth, infoHeight);
   int left = modelWidth + 4, E = W - left;
   const bool analysis = AnalysisShown() || (TabControl2->currentIndex() >= 1);
+  // The global settings' "analysis scale" f and "NMO scale" g, in per cent.
+  const double f = std::max(1, GlobalSettings.CMPAnalysisFactor), g = std::max(1, GlobalSettings.CMPNMOEnsemblesFactor);
   int stripNmo = 0;
-  if (NMOcorrectedfile1->isChecked()) stripNmo = analysis ? int(E / (0.5 + 1 + 1.0)) : int(E / 2.0);
+  if (NMOcorrectedfile1->isChecked()) stripNmo = analysis ? int(E / (f / 100 + 1 + 100 / g)) : int(E / (100 / g + 1));
   const int stripStack = StackTrace->isChecked() ? kStackTraceWidth : 0;
   const int stripAdjacent = stacktracesAdjacentCMPS->isChecked() ? CVSEnsembles->value() * 10 + 10 : 0;
   int dataWidth = E - stripNmo - stripStack - stripAdjacent;
   int analysisWidth = 0;
   if (analysis) {
-    analysisWidth = dataWidth / 2;
+    analysisWidth = dataWidth - int(dataWidth / (f / 100 + 1));
     dataWidth -= analysisWidth;
   }
   const int scrollBar = 15;
