@@ -900,6 +900,7 @@ void TVorNmoForm::TabControl2Change() {
 void TVorNmoForm::Reset() {
   UpdateBackShiftControls();
   if (AnalysisShown()) PlotAnalysisRaster();
+  else if (!TwoDModelList.empty() && TwoDModelPanel->isVisible()) ShowTwoDModelAgain();
   RestoreNmoPlotOptions();
   PlotGather();
   PlotSecondLine();
@@ -926,7 +927,8 @@ void TVorNmoForm::PlotGather() {
                           QString(" / traces: %1 / samples: %2").arg(Gather.Traces).arg(Gather.Samples));
 }
 
-void TVorNmoForm::PlotAnalysisRaster() {
+// A 2D-model section has its own depth axis and is coloured over its velocities.
+void TVorNmoForm::PlotAnalysisRaster(bool TwoDSection, float MinVelocity, float MaxVelocity) {
   AnalysisMap = TNmoPlotMap{};
   const std::string& file = Files.DataFileNames[kRasterSlot];
   if (file.empty() || AnalysisImage->width() < 10) return;
@@ -934,19 +936,43 @@ void TVorNmoForm::PlotAnalysisRaster() {
   bool failed = true;
   OpenProfileHeader(failed, file, kRasterSlot);
   if (failed) return;
-  // Raster and gather share their time axis.
-  Slots.PlotYMin[kRasterSlot] = Slots.PlotYMin[kGatherSlot];
-  Slots.PlotYMax[kRasterSlot] = Slots.PlotYMax[kGatherSlot];
-  if (HorScroll.Maximum > 0 || VerScroll.Maximum > 0) Plot.PlotManualScaling = true;
   Plot.PlotMode = "Pointmode";
   Plot.PlotShowWiggle = false;
   const int32_t palette = Plot.ColorPaletteNumber;
-  Plot.ColorPaletteNumber = Plot.SemblancePaletteNumber;
+  if (TwoDSection) {
+    Plot.PlotManualScaling = false;
+    Plot.PlotTraceNormalize = false;
+    Plot.ProfileNormalize = false;
+    if (MaxVelocity > MinVelocity) {
+      Plot.AmplitudeZeroLevel = (MaxVelocity + MinVelocity) / 2;
+      Plot.PlotScale = 4096 / (MaxVelocity - MinVelocity);
+    }
+  } else {
+    // Raster and gather share their time axis.
+    Slots.PlotYMin[kRasterSlot] = Slots.PlotYMin[kGatherSlot];
+    Slots.PlotYMax[kRasterSlot] = Slots.PlotYMax[kGatherSlot];
+    if (HorScroll.Maximum > 0 || VerScroll.Maximum > 0) Plot.PlotManualScaling = true;
+    Plot.ColorPaletteNumber = Plot.SemblancePaletteNumber;
+  }
   PlotProfileInForm(kPlotKindNmoGather, *AnalysisImage, AnalysisImage->size(), file, kRasterSlot, true);
   Plot.ColorPaletteNumber = palette;
   AnalysisMap = PlotMapOfSlot(kRasterSlot);
   AnalysisImageWork = AnalysisImage->Picture();
   AnalysisImageInfo->setText(QString::fromStdString(FileNameOfPath(file)));
+}
+
+// A list file changed outside the window is shown as it now is.
+void TVorNmoForm::ShowTwoDModelAgain() {
+  const std::string name = TwoDModelName->text().toStdString();
+  if (CanOpenFile(name)) {
+    std::vector<std::string> list;
+    int32_t count = 0;
+    bool error = false;
+    Read2DModelFile(list, count, name, error);
+    if (!error) TwoDModelList.assign(list.begin() + 1, list.begin() + 1 + count);
+  }
+  ShowTwoDModelExtent();
+  TwoDModelShowClick();
 }
 
 void TVorNmoForm::RedrawAnalysis(bool WithSideImages) {
