@@ -112,7 +112,7 @@ bool PrepareVelocityInformation() {
     } else {
       velocity.ShowVelocityFile(Is("prestack migration") ? 2 : 1, name);
     }
-  } else if (!Is("prestack migration") && !GenerateRaster(source, Is("FD-migration") ? 0 : 1)) {
+  } else if (!Is("prestack migration") && !GenerateRaster(source, 1)) {
     return false;
   }
   CurrentOneDProcessingHost().MakeLineCurrent(1);

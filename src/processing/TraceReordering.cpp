@@ -149,8 +149,6 @@ bool ExchangeAxes(WholeFileRun& run, bool& Stop) {
 
 }  // namespace
 
-void CopyTraceHeaderRecord(TTraceHeaderRecord& Dest, const TTraceHeaderRecord& Source) { Dest = Source; }
-
 void ReorderTraces(bool& Stop, const std::string& StepNameIn, const WholeFileParameters& P, bool ShowFileNames) {
   const std::string step = Utf8Left(StepNameIn, 20);
   const ProfileState entry = Profile;

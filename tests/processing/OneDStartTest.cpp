@@ -249,7 +249,7 @@ TEST_F(OneDStartTest, VelocityInformationOfTheVelocitySources) {
       {"Kirchhoff 2D-veloc", {0, 0, 1}, "adaptations(*.hyp)|*.hyp", "HYP", "b.hyp",
        {"adaptations b.hyp", "generate " + raster + " 1 1"}},
       {"FD-migration", {0, 0, 0}, "2D-models(*.2DM)|*.2DM", "2DM", "a.2DM",
-       {"models a.2DM", "generate " + raster + " 0 0"}},
+       {"models a.2DM", "generate " + raster + " 0 1"}},
       {"FD-migration", {0, 0, 2}, "Vorlen velocity file(*.??t)|*.??t", "??t", "V.01T",
        {"resample V.01T into " + raster}},
       {"diffraction 2D-veloc", {0, 0, 3}, "Vorlen velocity file(*.??t)|*.??t", "??t", "V.01T", {"show 1 V.01T"}},
