@@ -300,10 +300,19 @@ ProgramWindow CmpTab(const char* Tab, int Index) {
 }
 
 // The 3D window in another display mode: its option groups change.
+// Presses a button of the 3D window also where it waits for a cube, so that
+// the mode's controls are laid out without data.
+void Press3DButton(QToolButton* Button) {
+  const bool enabled = Button->isEnabled();
+  Button->setEnabled(true);
+  Button->click();
+  Button->setEnabled(enabled);
+}
+
 ProgramWindow Window3DMode(const char* Mode, QToolButton* TVor3DAnalysis::*Button) {
   return {std::string("TVor3DAnalysis: ") + Mode, [Button](WindowHosts& h) -> QWidget* {
             TVor3DAnalysis* w = Window3D(h);
-            (w->*Button)->click();
+            Press3DButton(w->*Button);
             return w;
           }};
 }
@@ -533,7 +542,7 @@ std::vector<ProgramWindow> MakeProgramWindows() {
       {"TIndCutGroupBox",
        [](WindowHosts& h) -> QWidget* {
          TVor3DAnalysis* w = Window3D(h);
-         w->SpeedButton24->click();
+         Press3DButton(w->SpeedButton24);
          return w->IndCutGroupBox;
        }},
       Window3DMode("windows", &TVor3DAnalysis::SpeedButton4),

@@ -74,7 +74,7 @@ void TVor3DAnalysis::BuildExportControls() {
   connect(SpeedButton0, &QToolButton::clicked, this, [this] { SpeedButton0Click(T3DCopySender::SpeedButton0); });
   connect(SpeedButton13, &QToolButton::clicked, this, [this] { print1Click(); });
   auto* form = static_cast<QFormLayout*>(ScrollGroupBox->layout());
-  auto* box = new QGroupBox("export single cuts", ScrollGroupBox);
+  auto* box = ExportGroupBox = new QGroupBox("export single cuts", ScrollGroupBox);
   box->setObjectName("ExportGroupBox");
   auto* rows = new QFormLayout(box);
   ExportItems = new RadioGroup("format", {"ASCII", "Vorlenw", "GeoTiff", "KML"}, box);
@@ -88,6 +88,17 @@ void TVor3DAnalysis::BuildExportControls() {
   rows->addRow(ExportItems);
   rows->addRow(ExportAuto, ExportManual);
   form->addRow(box);
+  // Image filters of the drawn raster; the two exclude each other.
+  HistogramEqualization = new QCheckBox("histogram equalization", ScrollGroupBox);
+  HistogramEqualization->setObjectName("HistogramEqualization");
+  HistogramEqualization->setToolTip("if activated the dynamic range of the histogram of the image is increased");
+  ContrastStretching = new QCheckBox("contrast stretching", ScrollGroupBox);
+  ContrastStretching->setObjectName("ContrastStretching");
+  ContrastStretching->setToolTip("if activated the contrast is increased by stretching the range of intensity values ");
+  form->addRow(HistogramEqualization);
+  form->addRow(ContrastStretching);
+  connect(HistogramEqualization, &QCheckBox::clicked, this, [this] { HistogramEqualizationClick(); });
+  connect(ContrastStretching, &QCheckBox::clicked, this, [this] { ContrastStretchingClick(); });
   KMLGroupBox = new QGroupBox("KML", ScrollGroupBox);
   KMLGroupBox->setObjectName("KMLGroupBox");
   auto* kml = new QFormLayout(KMLGroupBox);
@@ -221,6 +232,16 @@ void TVor3DAnalysis::ExportManualClick() {
       break;
     default: break;
   }
+}
+
+void TVor3DAnalysis::HistogramEqualizationClick() {
+  if (HistogramEqualization->isChecked()) ContrastStretching->setChecked(false);
+  PlotButtonClick(T3DSender::None);
+}
+
+void TVor3DAnalysis::ContrastStretchingClick() {
+  if (ContrastStretching->isChecked()) HistogramEqualization->setChecked(false);
+  PlotButtonClick(T3DSender::None);
 }
 
 void TVor3DAnalysis::ExportAutoClick() {
