@@ -38,6 +38,7 @@ using data_analysis::AnySplit;
 using data_analysis::IsPointMode;
 
 void TDataAnalysis::LoadDataClick(TAnalysisSender Sender, const std::string& RecentFileName) {
+  ClaimOwnValues();
   if (SpeedButton20->isChecked() && Sender != TAnalysisSender::Plot1 && Sender != TAnalysisSender::Reset1) {
     SpeedButton20->setChecked(false);
     getzoomvalues1Click(TAnalysisSender::getzoomvalues1);
@@ -73,6 +74,9 @@ void TDataAnalysis::LoadDataClick(TAnalysisSender Sender, const std::string& Rec
       Slots.ShownLineCount = 2;
       const int slot = Import.ImportTargetSlot == 1 ? 1 : 2;
       if (slot == 1) CurrentAnalysisPicking().Clear(TPickListKind::Current);
+      // The slot holds the converted file from now on: its header is the
+      // line made current and its name is in the file information.
+      Files.DataFileNames[size_t(slot)] = Files.NewDataFileName;
       shortFilesToldOf_.erase(Files.NewDataFileName);
       PlotLine(slot, Files.NewDataFileName, slot == 1, false, true, false);
       break;

@@ -33,6 +33,7 @@
 #include "platform/RadioGroup.h"
 #include "platform/WindowFit.h"
 #include "state/ImportState.h"
+#include "state/SharedValuesHolder.h"
 
 TDataImport* DataImport = nullptr;
 
@@ -465,6 +466,8 @@ void TDataImport::StartConversionClick() {
   // The conversion lets the message loop run; the dialog's activation must
   // not refill it meanwhile.
   converting_ = true;
+  // The result is shown in the 2D window, which draws from its own values.
+  ClaimSharedValues(TValuesHolder::DataAnalysis);
   Run([this] { StartImportConversion(Model, Services()); }, false);
   converting_ = false;
 }
@@ -514,6 +517,7 @@ void TDataImport::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (IsDirectConversionCode(Import.DirectImportFormat)) {
     converting_ = true;
+    ClaimSharedValues(TValuesHolder::DataAnalysis);
     Run([this] { StartDirectImportConversion(Model, Services()); }, false);
     converting_ = false;
     return;
