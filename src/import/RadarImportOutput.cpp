@@ -51,7 +51,7 @@ void ShowStatusLines(bool existed) {
   AddStatusLine("data-import");
   AddStatusLine("file 1 of " + std::to_string(Import.FileNameListCount) + " files");
   AddStatusLine("input file: " + Import.ImportInputFileName);
-  AddStatusLine("output file: " + Files.NewDataFileName + (existed ? " file exists" : ""));
+  AddStatusLine("output file: " + ShownName(Files.NewDataFileName) + (existed ? " file exists" : ""));
   Flags.StatusMemoLine = 4;
 }
 
