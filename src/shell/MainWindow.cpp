@@ -240,6 +240,8 @@ TVorlenWin::TVorlenWin(const std::string& programDirectory, const std::string& s
   previousServicesCmp_ = SetCmpVelocityServices(servicesCmp_.get());
   previousServicesCmpPanel_ = SetCmpVelocityWindowServices(servicesCmpPanel_.get());
   g_previousGlobalMenuServices = SetGlobalMenuServices(&g_globalMenuServices);
+  // Closing the modelling window releases its launcher.
+  SetModellingFormClosedHandler([this] { ButtonModelling->setChecked(false); });
   const QStringList args = QCoreApplication::arguments();
   if (args.size() > 1) FirstArgument = args[1].toStdString();
   BuildControls();
@@ -254,6 +256,7 @@ TVorlenWin::~TVorlenWin() {
   SetCmpVelocityServices(previousServicesCmp_);
   SetCmpVelocityWindowServices(previousServicesCmpPanel_);
   SetGlobalMenuServices(g_previousGlobalMenuServices);
+  SetModellingFormClosedHandler(nullptr);
 }
 
 void TVorlenWin::BuildControls() {
@@ -568,6 +571,7 @@ void TVorlenWin::N3Ddatainterpretation1Click() {
 }
 void TVorlenWin::modelling1Click() {
   ShowModellingForm(this);
+  ButtonModelling->setChecked(true);
 }
 void TVorlenWin::traveltimeanalysis1Click() {
   ShowTravelTimeAnalysisForm(this);

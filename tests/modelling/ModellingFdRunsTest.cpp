@@ -3,6 +3,7 @@
 // of "FDEM.DAT" and whether the raster it names exists.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -13,7 +14,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QApplication>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -22,8 +25,12 @@
 #include "ModellingFixture.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/TraceFile.h"
+#include "state/ProfileState.h"
+#include "modelling/model/ModelParameterFiles.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/RasterConversions.h"
+#include "modelling/raster/RasterText.h"
 #include "modelling/runs/FDRuns.h"
 #include "modelling/window/ModellingForm.h"
 #include "platform/FileChooser.h"
@@ -407,8 +414,11 @@ TEST_F(ModellingFdRunsTest, FillButtonFillsTheModelBehindItAndTheLayerExportAsks
   EXPECT_EQ(Files.DataFileNames[7], dummy.string());
   EXPECT_TRUE(fs::exists(dummy));
   EXPECT_TRUE(ModellingWindow.showadditionalrasterfile);
-  form->FillButton->click();  // released: the raster leaves the view
+  form->mixrasterfilewithwithlayerbgoundary1->setChecked(true);
+  form->FillButton->click();  // released: the raster leaves the view, the mix with it
   EXPECT_FALSE(ModellingWindow.showadditionalrasterfile);
+  EXPECT_FALSE(form->showadditionalrasterfile1->isChecked());
+  EXPECT_FALSE(form->mixrasterfilewithwithlayerbgoundary1->isChecked());
 
   // The 2D window's layer export: the profile's size, named after the model file.
   LayerModels.ModelFileName = (project_.root() / "ASCII" / "Layers.mod").string();
@@ -526,6 +536,156 @@ TEST_F(ModellingFdRunsTest, RasterViewConvertsRasterAndConfidenceFiles) {
     EXPECT_EQ(fs::file_size(shown), fs::file_size(line)) << c.filter;
     form->showadditionalrasterfile1Click();  // off again
   }
+}
+
+}  // namespace
+
+namespace {
+
+// "vorlen rasterfile": the raster of the chosen parameter becomes the
+// model's profile after "DoRaster" and after the raster exchange import.
+TEST_F(ModellingFdRunsTest, VorlenRasterfileMakesTheRasterAProfile) {
+  fs::create_directories(project_.root() / "ROHDATA");
+  TModellingForm* form = OpenTwoLayerModel();
+  QCheckBox* profile = form->findChild<QCheckBox*>("FDVorlenFile");
+  ASSERT_TRUE(profile);
+  profile->setChecked(true);
+  ModellingWindow.SHWaveMode = 0;
+  const fs::path data = project_.root() / "ROHDATA" / "TWO.DAT";
+  form->DoRaster->click();
+  ASSERT_TRUE(mtest::ReadShownProfileHeader(data));
+  EXPECT_EQ(Profile.NumberOfTraces, 201);  // 10 m in 0.05 m cells
+  EXPECT_EQ(Profile.NumberOfSamples, 121);
+
+  form->findChild<QCheckBox*>("CheckDoRaster")->setChecked(false);
+  form->findChild<QPushButton*>("ExportRaster")->click();
+  const fs::path exchange = project_.root() / "ASCII" / "TWO.ras";
+  ASSERT_TRUE(fs::exists(exchange));
+  fs::remove(data);
+  chooser_->answers.push_back({exchange.string()});
+  form->findChild<QPushButton*>("ImportRaster")->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  EXPECT_TRUE(fs::exists(data));
+}
+
+// "background" lets the solver run on: the rasters cannot go after it, so
+// their deletion is disabled; the FD panel's "create SeveralLines file"
+// opens the shot-file panel.
+TEST_F(ModellingFdRunsTest, BackgroundBoxAndShotPanelButton) {
+  TModellingForm* form = OpenTwoLayerModel();
+  QCheckBox* background = form->findChild<QCheckBox*>("BackgroundProcess");
+  QCheckBox* deleteRasters = form->findChild<QCheckBox*>("DeleteFDRasterFiles");
+  ASSERT_TRUE(deleteRasters->isEnabled());
+  background->click();
+  EXPECT_FALSE(deleteRasters->isEnabled());
+  background->click();
+  EXPECT_TRUE(deleteRasters->isEnabled());
+  form->findChild<QPushButton*>("GenerateBachFile")->click();
+  EXPECT_FALSE(form->BatchGroupBox->isHidden());
+  form->findChild<QPushButton*>("BatchClose")->click();
+  EXPECT_TRUE(form->BatchGroupBox->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+// A raster VEL.FDP over the plotted model range at 0.5 m, every value 5,
+// shifted by `extraColumns` columns so that it can miss the model's size.
+void WriteVelocityRaster(const fs::path& folder, int extraColumns) {
+  const ModellingWindowState& w = ModellingWindow;
+  TModelParameters p;
+  InitFDParameters(p);
+  p.DeltaX = 0.5f;
+  p.XStart = w.ModelPlotXMin;
+  p.NX = int(std::lrint((w.ModelPlotXMax - w.ModelPlotXMin) / 0.5)) + extraColumns;
+  p.XEnd = p.XStart + float(p.NX) * 0.5f;
+  p.ZStart = w.ModelPlotZMin;
+  p.NZ = int(std::lrint((w.ModelPlotZMax - w.ModelPlotZMin) / 0.5));
+  p.NY = 0;
+  p.WaveType = 0;
+  p.SourceType = -1;
+  ASSERT_TRUE(WriteFDParameterFile(p, "VEL"));
+  std::string text;
+  const std::vector<float> column(size_t(p.NZ + 1), 5.0f);
+  for (int c = 0; c <= p.NX; ++c) AppendRasterBlock(text, column.data(), p.NZ + 1, 12, 4);
+  std::ofstream(folder / "VEL.FDP", std::ios::binary) << text;
+}
+
+TEST_F(ModellingFdRunsTest, MixMenuLaysTheLowestLayerOverTheChosenRaster) {
+  TModellingForm* form = OpenTwoLayerModel();
+  QAction* mix = form->mixrasterfilewithwithlayerbgoundary1;
+  form->TwoDRasterFileEdit->setText("MIX");
+
+  // Cancelling the dialog leaves the item ticked; the next click unticks it without mixing.
+  mix->trigger();
+  ASSERT_FALSE(chooser_->asked.empty());
+  EXPECT_EQ(chooser_->asked.back().request.Filter,
+            "rasterfiles(*.fdp)|*.fdp|vorlen-files(*.??t)|*.??t|confidence-files(*.con)|*.con");
+  EXPECT_TRUE(mix->isChecked());
+  mix->trigger();
+  EXPECT_FALSE(mix->isChecked());
+  EXPECT_FALSE(fs::exists(project_.rawData() / "MIX.DAT"));
+
+  // A raster one column wider than the model: the x message, nothing mixed.
+  WriteVelocityRaster(ModelFolder(), 1);
+  chooser_->answers.push_back({ModelPath("VEL.FDP").string()});
+  chooser_->filterIndexAnswers.push_back(1);
+  mix->trigger();
+  EXPECT_TRUE(prompter_->sawText("modelsize in x-direction does not correspond to rasterfile in x-direction"));
+  EXPECT_FALSE(SawPart(prompter_.get(), "modelsize in z-direction"));
+  EXPECT_FALSE(mix->isChecked());
+  EXPECT_FALSE(fs::exists(project_.rawData() / "MIX.DAT"));
+  EXPECT_EQ(Files.DataFileNames[7], (project_.root() / "DUMMYRAS.DAT").string()) << "the converted raster stays";
+
+  // The matching raster: the layer reaching the bottom (layer 2, permittivity 16 from 3 m) replaces its values.
+  WriteVelocityRaster(ModelFolder(), 0);
+  chooser_->answers.push_back({ModelPath("VEL.FDP").string()});
+  chooser_->filterIndexAnswers.push_back(1);
+  mix->trigger();
+  const fs::path mixed = project_.rawData() / "MIX.DAT";
+  EXPECT_EQ(Files.DataFileNames[7], mixed.string());
+  ASSERT_TRUE(fs::exists(mixed));
+  EXPECT_TRUE(fs::exists(ModelPath("MIX.FDI")));
+  EXPECT_TRUE(mix->isChecked());
+  EXPECT_TRUE(form->FillButton->isChecked());
+  EXPECT_TRUE(form->showadditionalrasterfile1->isChecked());
+  EXPECT_TRUE(ModellingWindow.showadditionalrasterfile);
+  Files.HeaderFileName = HeaderFileNameFromDataName(mixed.string());
+  ReadParameterFile(0, 0, 0);
+  RecordFile f;
+  ASSERT_TRUE(OpenTraceFileForReading(f, mixed.string()));
+  auto trace = std::make_unique<FilterArray>();
+  ASSERT_TRUE(ReadTraceRecord(f, *trace, Profile.NumberOfSamples));
+  const int n = Profile.NumberOfSamples;
+  const double z0 = ModellingWindow.ModelPlotZMin;
+  for (int s = 1; s <= n; ++s) {
+    const double z = z0 + (s - 1) * 0.5;
+    EXPECT_FLOAT_EQ((*trace)[size_t(s)], z >= 3 ? 16.0f : 5.0f) << "depth " << z;
+  }
+
+  // A second click with the view on turns the view off and with it the mix.
+  mix->trigger();
+  EXPECT_FALSE(mix->isChecked());
+  EXPECT_FALSE(ModellingWindow.showadditionalrasterfile);
+  EXPECT_FALSE(form->showadditionalrasterfile1->isChecked());
+}
+
+TEST_F(ModellingFdRunsTest, ExportRasterfilesOpensTheDataExportWindow) {
+  TModellingForm* form = OpenTwoLayerModel();
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      shown = modal->metaObject()->className();
+      modal->close();
+    }
+  });
+  QAction* item = nullptr;
+  for (QAction* a : form->findChildren<QAction*>())
+    if (a->text() == "export Vorlenw rasterfiles") item = a;
+  ASSERT_TRUE(item);
+  item->trigger();
+  EXPECT_EQ(shown, "TDataExportForm");
 }
 
 }  // namespace

@@ -117,6 +117,15 @@ class ModellingTest : public ::testing::Test {
   ScopedRecordingProgress progress_;
 };
 
+// The raster made into a profile is the view's slot 7; its header is read
+// into the current profile. False when the file is missing.
+inline bool ReadShownProfileHeader(const std::filesystem::path& data) {
+  if (!std::filesystem::exists(data) || std::filesystem::path(Files.DataFileNames[7]) != data) return false;
+  Files.HeaderFileName = HeaderFileNameFromDataName(data.string());
+  ReadParameterFile(1, 1, 0);
+  return true;
+}
+
 // A float profile whose sample s of trace t is t * traceFactor + s, 0.5 m
 // traces from 10 m, with its header written: the source of raster conversions.
 inline bool WriteRasterSourceProfile(const std::filesystem::path& data, int traces, int samples, int traceFactor) {

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QTimer>
 #include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -471,6 +477,199 @@ TEST_F(ModellingFormTest, EditLayerModesWorkOnTheLayerNearestTheClick) {
   EXPECT_FALSE(form->SetChangeBox->isEnabled());
   form->LayerTypeBox->setCurrentIndex(0);
   EXPECT_TRUE(form->SetChangeBox->isEnabled());
+}
+
+}  // namespace
+
+#include <QTableWidget>
+
+#include "modelling/window/ModelTableForm.h"
+#include "state/RayRunState.h"
+
+namespace {
+
+QString TableCell(TModelTableForm* table, int row, int column) {
+  const QTableWidgetItem* item = table->StringGrid1->item(row - 1, column - 1);
+  return item ? item->text() : QString();
+}
+
+// "tot. ver.move", "hor.extrap." and "add topog." take what was typed into
+// the point table first and show their result in it, so that the next
+// take-over of the table does not undo them.
+TEST_F(ModellingFormTest, WholeModelCommandsWorkWithThePointTable) {
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  SetLayer(2, {{20, 10}, {80, 10}});
+  form->LayerNumberEdit->setValue(2);
+  TModelTableForm* table = form->ModelTableForm;
+  ASSERT_EQ(TableCell(table, 1, 2), "10");
+  table->StringGrid1->item(0, 1)->setText("12");  // typed, not yet taken
+  form->AmountEdit->setText("3");
+  form->TotalVerMove->click();
+  EXPECT_FLOAT_EQ(Model().Layers[2].Points[1].Z, 15);
+  EXPECT_EQ(TableCell(table, 1, 2), "15");
+
+  form->HorExtrapolateButton->click();
+  const TLayerSlot& s = Model().Layers[2];
+  ASSERT_EQ(s.PointCount, 4);
+  EXPECT_FLOAT_EQ(s.Points[1].X, 0);
+  EXPECT_EQ(TableCell(table, 4, 1), "100");
+  table->UpdateButton->click();  // the table now holds the extended layer
+  EXPECT_EQ(Model().Layers[2].PointCount, 4);
+
+  SetLayer(1, {{0, 2}, {100, 2}});
+  form->TopographyBox->setChecked(true);
+  form->AddTopographyButton->click();
+  EXPECT_FLOAT_EQ(Model().Layers[2].Points[1].Z, 17);
+  EXPECT_EQ(TableCell(table, 1, 2), "17");
+}
+
+// Closing the window empties its travel-time sets; the model stays.
+TEST_F(ModellingFormTest, ClosingEmptiesTheTravelTimeSets) {
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  RayRuns.CalcTraveltimePicks.Picks.resize(3);
+  RayRuns.CalcTraveltimeCount = 3;
+  RayRuns.DataTraveltimePicks.Picks.resize(2);
+  ModellingWindow.DataTraveltimeCount = 2;
+  form->close();
+  EXPECT_EQ(RayRuns.CalcTraveltimeCount, 0);
+  EXPECT_TRUE(RayRuns.CalcTraveltimePicks.Picks.empty());
+  EXPECT_EQ(ModellingWindow.DataTraveltimeCount, 0);
+  EXPECT_TRUE(RayRuns.DataTraveltimePicks.Picks.empty());
+  EXPECT_EQ(Model().XMax, 100);
+}
+
+// The speed buttons of the top panel: "print" and "clipboard" run the
+// print and copy commands (the print dialog is cancelled here).
+TEST_F(ModellingFormTest, PrintAndClipboardSpeedButtons) {
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  ASSERT_TRUE(form->PrintButton && form->CopyToClipboardButton);
+  EXPECT_EQ(form->PrintButton->toolTip(), "print model");
+  EXPECT_EQ(form->CopyToClipboardButton->toolTip(), "copy model to clipboard");
+  EXPECT_EQ(form->SaveButton->toolTip(), "saves model on file");
+  bool dialog = false;
+  QTimer::singleShot(0, [&] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      dialog = true;
+      d->reject();
+    }
+  });
+  form->PrintButton->click();
+  EXPECT_TRUE(dialog);
+  QApplication::clipboard()->clear();
+  form->CopyToClipboardButton->click();
+  EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+}
+
+// The hidden "raster-parameter" edits mirror the 3D-FD y range and take it back.
+TEST_F(ModellingFormTest, RasterParameterYRangeEdits) {
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  form->findChild<QLineEdit*>("FD3DYMinEdit")->setText("2.5");
+  form->findChild<QLineEdit*>("FD3DYMaxEdit")->setText("7.5");
+  form->GetParametersFromControls();
+  form->ActualizeControls();
+  QLineEdit* yMin = form->findChild<QLineEdit*>("Ele3DYMinEdit");
+  QLineEdit* yMax = form->findChild<QLineEdit*>("Ele3DYMaxEdit");
+  ASSERT_TRUE(yMin && yMax);
+  EXPECT_EQ(yMin->text(), "2.5");
+  EXPECT_EQ(yMax->text(), "7.5");
+  yMax->setText("9");
+  EXPECT_FLOAT_EQ(ModelRecords.ModelParameters.YEnd, 9);
+}
+
+}  // namespace
+
+namespace {
+
+// The FD panel shows the critical increments of the model and the unit of
+// its frequency; the ray panel shows the settings of the chosen method only,
+// among them the ray discretization; the View menu has each item once.
+TEST_F(ModellingFormTest, RunPanelReadoutsAndMethodPanels) {
+  SetLayer(1, {{0, 0, 4, 1}, {100, 0, 4, 1}});  // permittivity 4: 0.15 m/ns
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  form->FDButton->click();
+  form->findChild<QLineEdit*>("DeltaXEdit")->setText("0.01");
+  form->findChild<QLineEdit*>("NomFrequencyEdit")->setText("100");
+  QLabel* dx = form->findChild<QLabel*>("DeltaXCriticalLabel");
+  ASSERT_TRUE(dx);
+  EXPECT_EQ(dx->text(), "deltaX crit.: 0.1875");  // 1000 * 0.15 / 100 / 8
+  EXPECT_EQ(form->findChild<QLabel*>("DeltaTCriticalLabel")->text(), "deltaT crit.: 0.625");
+  EXPECT_TRUE(form->findChild<QLabel*>("DeltaTForDeltaXLabel")->text().startsWith("dt: "));
+  EXPECT_EQ(form->findChild<QLabel*>("FrequencyLabel")->text(), "frequency[MHZ]");
+  form->WaveTypeBox->setCurrentText("seismic(elastic)");
+  EXPECT_EQ(form->findChild<QLabel*>("FrequencyLabel")->text(), "frequency[HZ]");
+
+  form->RayButton->click();
+  const struct {
+    const char* type;
+    const char* shown;
+  } methods[] = {{"network", "networkpanel"}, {"FD-Vidale", "FDRayPanel"}, {"wavefront-inversion", "WaveFrontPanel"}};
+  for (const auto& m : methods) {
+    form->RayTracingType->setCurrentText(m.type);
+    for (const auto& other : methods)
+      EXPECT_EQ(form->findChild<QWidget*>(other.shown)->isHidden(), std::string(other.shown) != m.shown)
+          << m.type << ": " << other.shown;
+  }
+  form->RayTracingType->setCurrentText("FD-Vidale");
+  auto* scanning = form->findChild<QComboBox*>("RayScanning");
+  ASSERT_TRUE(scanning);
+  scanning->setCurrentText("high");
+  form->findChild<QLineEdit*>("RayDXEdit")->setText("1");
+  form->findChild<QPushButton*>("RayRaster")->click();
+  EXPECT_EQ(ModelRecords.RayRasterParameters.DiscretizationStep, 1);
+
+  int items = 0;
+  for (QAction* a : form->findChildren<QAction*>()) items += a->text() == "&interpolated physical parameters";
+  EXPECT_EQ(items, 1);
+  // That item makes the readout show the parameter under the mouse.
+  form->ShowVelocities->trigger();
+  QTest::mouseMove(form->Image1, QPoint(ModelPixelX(50), ModelPixelZ(20)));
+  auto* readout = form->findChild<QListWidget*>("ShowCoordinates");
+  ASSERT_TRUE(readout);
+  EXPECT_TRUE(readout->item(2)->text().startsWith("par:")) << readout->item(2)->text().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Without "topography" layer 1 is the flat model surface: a point clicked
+// into it is put in order on the surface, and the table shows the layer as
+// the redraw left it.
+TEST_F(ModellingFormTest, TheTableShowsTheSurfaceAsTheRedrawLeftIt) {
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  form->LayerNumberEdit->setValue(1);
+  Click(form, 50, 20);
+  const TLayerSlot& surface = Model().Layers[1];
+  ASSERT_EQ(surface.PointCount, 3);
+  EXPECT_FLOAT_EQ(surface.Points[2].Z, 0);
+  TModelTableForm* table = form->ModelTableForm;
+  EXPECT_NEAR(TableCell(table, 2, 1).toDouble(), 50, 0.5);
+  EXPECT_EQ(TableCell(table, 2, 2), "0");
+  EXPECT_EQ(TableCell(table, 3, 1), "100");
+}
+
+}  // namespace
+
+namespace {
+
+// The output names start empty: a run without one is refused with its message.
+TEST_F(ModellingFormTest, OutputNamesStartEmpty) {
+  SetLayer(1, {{0, 0, 1000}, {100, 0, 1000}});
+  TModellingForm* form = Open();
+  SetBounds(form, "100", "50");
+  form->FileNameEdit->setText("M");
+  EXPECT_EQ(form->findChild<QLineEdit*>("FinalModelEdit")->text(), "");
+  EXPECT_EQ(form->findChild<QLineEdit*>("RayFileNameEdit")->text(), "");
+  form->RayButton->click();
+  form->findChild<QLineEdit*>("RayDXEdit")->setText("1");
+  form->StartRayButton->click();
+  EXPECT_TRUE(prompter_->sawText("no outputfile for raytracing entered"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 
@@ -8,6 +10,7 @@
 #include "ModellingWindowFixture.h"
 #include "core/TextRoutines.h"
 #include "core/UnitFactors.h"
+#include "modelling/window/ModelPlotGeometry.h"
 #include "modelling/window/ModellingForm.h"
 #include "modelling/window/ModellingRayPanel.h"
 #include "state/PrintSettings.h"
@@ -28,13 +31,14 @@ class ModellingTraveltimePanelTest : public mtest::ModellingTest {
     ModellingTest::SetUp();
     TestApplication();
     SetTwoLayerModel();
+    // A new window starts with empty travel-time sets: they are loaded into it.
+    form_ = ShowModellingForm(nullptr);
+    form_->resize(1000, 800);
+    QTest::qWait(1);
     RayRunState& r = RayRuns;
     for (int x = 10; x <= 90; x += 10) r.CalcTraveltimePicks.Picks.push_back(TimePick(0, x, x / 2.0, 1));
     for (int x = 10; x <= 90; x += 10) r.CalcTraveltimePicks.Picks.push_back(TimePick(100, x, (100 - x) / 2.0, 2));
     r.CalcTraveltimeCount = int32_t(r.CalcTraveltimePicks.Picks.size());
-    form_ = ShowModellingForm(nullptr);
-    form_->resize(1000, 800);
-    QTest::qWait(1);
     P().calctraveltimes1->setChecked(true);
     QTest::qWait(1);
     form_->PlotModelWindow(false, false, false, true);
@@ -198,6 +202,36 @@ TEST_F(ModellingTraveltimePanelTest, ThePrintoutCarriesThePanelBelowTheModel) {
   // Neither view on: the print leaves the panel out.
   P().calctraveltimes1->setChecked(false);
   EXPECT_FALSE(form_->PrintTraveltimePanel(nullptr, {}));
+}
+
+}  // namespace
+
+namespace {
+
+// The panel has its own scroll bars: after a zoom they have the range of the
+// model's, and scrolling with them moves the model and the panel together.
+TEST_F(ModellingTraveltimePanelTest, ThePanelsScrollBarsScrollTheZoomedView) {
+  QScrollBar* bar = form_->HorScrollBar2;
+  ASSERT_TRUE(bar && form_->VerScrollBar2);
+  EXPECT_TRUE(bar->isVisible());
+  const ModellingWindowState& w = ModellingWindow;
+  form_->ManualZoomButton->setChecked(true);
+  const QPoint a(ModelPixelX(20), ModelPixelZ(5)), b(ModelPixelX(40), ModelPixelZ(15));
+  QTest::mousePress(form_->Image1, Qt::LeftButton, {}, a);
+  QTest::mouseRelease(form_->Image1, Qt::LeftButton, {}, b);
+  ASSERT_GT(form_->HorScrollBar1->maximum(), 0);
+  EXPECT_EQ(bar->maximum(), form_->HorScrollBar1->maximum());
+  EXPECT_EQ(bar->value(), form_->HorScrollBar1->value());
+  const float before = w.ModelPlotXMin;
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  QTest::qWait(1);
+  EXPECT_GT(w.ModelPlotXMin, before);
+  EXPECT_EQ(form_->HorScrollBar1->value(), bar->value());
+
+  // Copying the model area hides the bars for the picture only.
+  form_->CopyToClipboardButtonClick();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_TRUE(form_->HorScrollBar1->isVisible());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -118,9 +119,11 @@ TEST_F(RayInversionTest, WavefrontInversionPlacesTheRefractorAndItsVelocity) {
   RayRunServices* previous = SetRayRunServices(&services);
   QTimer closer;
   bool regressionShown = false;
+  QImage regression;
   QObject::connect(&closer, &QTimer::timeout, [&] {
     if (auto* w = dynamic_cast<TLinearRegressionForm*>(QApplication::activeModalWidget())) {
       regressionShown = true;
+      regression = w->Picture();
       w->reject();
     }
   });
@@ -131,6 +134,17 @@ TEST_F(RayInversionTest, WavefrontInversionPlacesTheRefractorAndItsVelocity) {
   for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
 
   EXPECT_TRUE(regressionShown);
+  // Its axes carry numbers along the whole distance axis and along the time
+  // axis, not only their captions.
+  ASSERT_FALSE(regression.isNull());
+  auto inked = [&](int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += qGray(regression.pixel(x, y)) < 128;
+    return n;
+  };
+  EXPECT_GT(inked(regression.width() / 2, regression.width(), 0, 30), 10) << "numbers of the distance axis";
+  EXPECT_GT(inked(0, 34, regression.height() / 2, regression.height()), 10) << "numbers of the time axis";
   ASSERT_EQ(LayerModels.CurrentLayer, 2);
   const TLayerSlot& refractor = Model().Layers[2];
   ASSERT_GT(refractor.PointCount, 150);
@@ -164,12 +178,9 @@ TEST_F(RayInversionTest, WavefrontInversionPlacesTheRefractorAndItsVelocity) {
   EXPECT_NEAR(refractor.Points[1].Parameter[1], 3000, 150);
 }
 
-// Reflections from 20 m against a model whose reflector lies at 24 m.
-TEST_F(RayInversionTest, ReflectorAdaptationMovesTheLayerTowardsTheData) {
-  Bounds(100, 40);
-  SetLayer(1, {{0, 0, 1000}, {100, 0, 1000}});
-  SetLayer(2, {{0, 24, 3000}, {100, 24, 3000}});
-  LayerModels.CurrentLayer = 2;
+// Data travel times of a reflector at `depth` below 1000 m/s (ms), shots at
+// 20 and 80 m, receivers every 4 m from 10 to 90 m, all at depth `pickZ`.
+void LoadReflectionPicks(float depth, float pickZ) {
   TPickList& data = RayRuns.DataTraveltimePicks;
   data.Picks.clear();
   for (int shot = 0; shot < 2; ++shot)
@@ -177,12 +188,22 @@ TEST_F(RayInversionTest, ReflectorAdaptationMovesTheLayerTowardsTheData) {
       TPickRecord p;
       p.ShotX = shot == 0 ? 20 : 80;
       p.ReceiverX = x;
-      p.Time = std::hypot(x - p.ShotX, 40.0);  // ms at 1000 m/s
+      p.ShotZ = p.ReceiverZ = pickZ;
+      p.Time = std::hypot(x - p.ShotX, 2.0 * depth);
       p.Tag = shot + 1;
       data.Picks.push_back(p);
     }
-  TModellingForm* f = Open("ADAPT");
   ModellingWindow.DataTraveltimeCount = int32_t(data.Picks.size());
+}
+
+// Reflections from 20 m against a model whose reflector lies at 24 m.
+TEST_F(RayInversionTest, ReflectorAdaptationMovesTheLayerTowardsTheData) {
+  Bounds(100, 40);
+  SetLayer(1, {{0, 0, 1000}, {100, 0, 1000}});
+  SetLayer(2, {{0, 24, 3000}, {100, 24, 3000}});
+  LayerModels.CurrentLayer = 2;
+  TModellingForm* f = Open("ADAPT");  // a new window starts without travel times
+  LoadReflectionPicks(20, 0);
   f->LayerNumberEdit->setValue(2);
   ASSERT_EQ(LayerModels.CurrentLayer, 2);
   f->RayTracingType->setCurrentText("FD-Vidale");
@@ -226,6 +247,78 @@ TEST_F(RayInversionTest, ReflectorAdaptationMovesTheLayerTowardsTheData) {
   ASSERT_GE(misfits.size(), 2u);
   EXPECT_LT(misfits.back(), misfits.front());
   EXPECT_TRUE(f->findChild<QListWidget*>("ListBox1")->isVisible());
+}
+
+// The adaptation of layer 2 (a flat reflector at 24 m below 1000 m/s, with
+// a 1 m layer of `fastAbove` m/s on it unless 0) to picks of a reflector at
+// `dataDepth` m, shots at 20 and 80 m, picks at depth `pickZ`, the travel
+// times matched along `axis`.
+struct AdaptationRun {
+  std::string report;
+  std::vector<double> misfits;
+  std::vector<std::string> lines;
+  double meanDepth = 0;
+};
+
+class ReflectorAdaptationTest : public RayInversionTest {
+ protected:
+  AdaptationRun Adapt(const char* axis, float pickZ, float dataDepth, float fastAbove, const char* passes) {
+    Bounds(100, 40);
+    SetLayer(1, {{0, 0, 1000}, {100, 0, 1000}});
+    SetLayer(2, {{0, 24, 3000}, {100, 24, 3000}});
+    if (fastAbove > 0) SetLayer(3, {{0, 23, fastAbove}, {100, 23, fastAbove}});
+    LayerModels.CurrentLayer = 2;
+    TModellingForm* f = Open("ADAPT");
+    LoadReflectionPicks(dataDepth, pickZ);
+    f->LayerNumberEdit->setValue(2);
+    f->RayTracingType->setCurrentText("FD-Vidale");
+    f->RayOutputType->setCurrentText("data traveltimes");
+    f->findChild<QComboBox*>("TravelTimeProject")->setCurrentText(axis);
+    Text(f, "RayFileNameEdit", "adap");
+    Text(f, "RayDXEdit", "1");
+    Text(f, "OutputScaleEdit", "1");
+    Tick(f, "Reflections_check", true);
+    Tick(f, "Refractions_check", false);
+    f->findChild<QCheckBox*>("ReflectionsActLayer")->click();
+    auto* adapt = f->findChild<QPushButton*>("AdaptActualReflector");
+    EXPECT_TRUE(adapt->isEnabled());
+    prompter_->inputs.push_back(passes);
+    adapt->click();
+    AdaptationRun r;
+    r.report = mtest::ReadText(project_.root() / "MODEL" / "ADAPTATION.REP");
+    for (size_t at = 0; at + 82 <= r.report.size(); at += 82) {
+      std::string line = r.report.substr(at, 80);
+      line.erase(line.find_last_not_of(' ') + 1);
+      r.lines.push_back(line);
+      const std::string key = "total absolute timedifference: ";
+      if (line.rfind(key, 0) == 0) r.misfits.push_back(std::stod(line.substr(key.size())));
+    }
+    const TLayerSlot& layer = Model().Layers[2];
+    for (int k = 1; k <= layer.PointCount; ++k) r.meanDepth += layer.Points[k].Z / layer.PointCount;
+    return r;
+  }
+  static size_t CountLines(const AdaptationRun& r, const std::string& start) {
+    return size_t(std::count_if(r.lines.begin(), r.lines.end(),
+                                [&](const std::string& l) { return l.rfind(start, 0) == 0; }));
+  }
+};
+
+// Picks of another depth match nothing along the depth axis: the reflector stays.
+TEST_F(ReflectorAdaptationTest, PicksMatchAlongTheTraveltimesAxis) {
+  const AdaptationRun r = Adapt("z-project", 5, 20, 0, "1");
+  EXPECT_FLOAT_EQ(r.meanDepth, 24);
+  EXPECT_EQ(CountLines(r, "nr. of identical positions: 0 of max. 42"), 1u) << r.report;
+  EXPECT_EQ(CountLines(r, "position   coverage"), 1u) << "one pass: its block has coverage";
+}
+
+// The fast layer on the reflector gives the correction its velocity, far
+// above the mean: the step overshoots and pass 2 is worse than pass 1; pass
+// 2 is still not judged (the best misfit is first set there).
+TEST_F(ReflectorAdaptationTest, PassTwoIsNotJudgedAgainstPassOne) {
+  const AdaptationRun r = Adapt("x-project", 0, 22, 10000, "3");
+  ASSERT_GE(r.misfits.size(), 2u) << r.report;
+  EXPECT_GT(r.misfits[1], r.misfits[0]) << "the fixture must make pass 2 worse";
+  EXPECT_EQ(CountLines(r, "iteration 2"), 1u) << "a judged pass 2 would be repeated\n" << r.report;
 }
 
 TEST_F(RayInversionTest, CheckRayReportRecords) {

@@ -203,7 +203,7 @@ TEST_F(RayRunLogicTest, ThreeDimensionalRasterKeepsTheModelInMemory) {
   ModellingWindow.GridRayTracingSelected = true;
   ModellingWindow.PlotUnitsPerPixelX = ModellingWindow.PlotUnitsPerPixelZ = 0.1f;
   bool error = true;
-  RasterRayModelIn3D({"CUTA.MOD", "CUTB.MOD"}, false, error);
+  RasterRayModelIn3D({"CUTA.MOD", "CUTB.MOD"}, false, false, error);
   EXPECT_FALSE(error);
   EXPECT_FLOAT_EQ(Model().Layers[2].Points[1].Z, 7);
   EXPECT_FLOAT_EQ(Model().YCoord, 10);

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +17,8 @@
 #include <fstream>
 
 #include "ModellingFixture.h"
+#include "core/InputQueryForm.h"
+#include "platform/RadioGroup.h"
 #include "modelling/RayRunServices.h"
 #include "modelling/runs/RayRunDriver.h"
 #include "modelling/window/ModelPlotGeometry.h"
@@ -341,6 +348,21 @@ TEST_F(RayRunsTest, NetworkRaytracerThatCannotStartIsReported) {
   EXPECT_FALSE(fs::exists(project_.root() / "LINEDATA" / "NOPR.PCK"));
 }
 
+// A receiver line ending 0.01 below the raster: the message, and the
+// companion is not started (it would leave its listing).
+TEST_F(RayRunsTest, NetworkShotOutsideTheRasterIsRefusedBeforeTheCompanion) {
+  TModellingForm* f = Open();
+  ShotPanel(f, "network", "OUTS");
+  Text(f, "RayRecZEEdit", "30.01");
+  f->StartRayButton->click();
+  EXPECT_TRUE(prompter_->sawText("receivers outside z-borders"));
+  EXPECT_FALSE(prompter_->sawText("receivers outside x-borders"));
+  EXPECT_FALSE(prompter_->sawText("source outside x-borders"));
+  EXPECT_TRUE(RayRuns.RayRunError);
+  EXPECT_FALSE(fs::exists(project_.root() / "ASCII" / "OUTS.NRA"));
+  EXPECT_FALSE(fs::exists(project_.root() / "LINEDATA" / "OUTS.PCK"));
+}
+
 // The run keeps "start" and the model commands disabled while it works.
 TEST_F(RayRunsTest, CommandsAreDisabledDuringARunAndEnabledAfterwards) {
   TModellingForm* f = Open();
@@ -364,6 +386,76 @@ TEST_F(RayRunsTest, CommandsAreDisabledDuringARunAndEnabledAfterwards) {
   EXPECT_FALSE(probe.loadEnabled);
   EXPECT_TRUE(f->StartRayButton->isEnabled());
   EXPECT_TRUE(f->LoadButton->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+QAction* MenuItem(QWidget* window, const char* caption) {
+  for (QAction* a : window->findChildren<QAction*>())
+    if (a->text() == caption) return a;
+  return nullptr;
+}
+
+// The ray panel's own raster: "vorlen rasterfile" turns it into a profile;
+// "load" of the "3D-raytracing" box adds cuts from the model's folder; its
+// "create SeveralLines file" opens the shot-file panel.
+TEST_F(RayRunsTest, RayPanelRasterProfileCutListAndShotPanel) {
+  fs::create_directories(project_.root() / "ROHDATA");
+  for (const char* cut : {"TWOL.MOD", "CUT2.MOD", "CUT3.MOD"}) std::ofstream(ModelPath(cut)) << "";
+  LayerModels.ModelFileName = ModelPath("TWOL.MOD").string();
+  TModellingForm* f = Open();
+  ShotPanel(f, "FD-Vidale", "SHOT");
+  QCheckBox* profile = f->findChild<QCheckBox*>("RayVorlenFile");
+  ASSERT_TRUE(profile);
+  profile->setChecked(true);
+  f->findChild<QPushButton*>("RayRaster")->click();
+  const fs::path data = project_.root() / "ROHDATA" / "TWOL.DAT";
+  ASSERT_TRUE(mtest::ReadShownProfileHeader(data));
+  EXPECT_EQ(Profile.NumberOfTraces, 201);  // 100 m in 0.5 m cells
+  EXPECT_EQ(Profile.NumberOfSamples, 61);
+
+  f->findChild<QCheckBox*>("Ray3DCheckBox")->click();
+  ScopedScriptedFileChooser chooser;
+  chooser->answers.push_back({ModelPath("CUT2.MOD").string(), ModelPath("CUT3.MOD").string()});
+  QPushButton* load = f->findChild<QPushButton*>("Ray3DLoadModels");
+  ASSERT_TRUE(load);
+  load->click();
+  QListWidget* cuts = f->findChild<QListWidget*>("Ray3DListBox");
+  ASSERT_EQ(cuts->count(), 3);
+  EXPECT_EQ(cuts->item(0)->text(), "TWOL.MOD");
+  EXPECT_EQ(cuts->item(2)->text(), "CUT3.MOD");
+  EXPECT_EQ(f->FD3DListBox->count(), 0);
+
+  QPushButton* shots = f->findChild<QPushButton*>("RayGenerateBachFile");
+  ASSERT_TRUE(shots);
+  shots->click();
+  EXPECT_FALSE(f->BatchGroupBox->isHidden());
+}
+
+// ASCII data times of a seismic model: their unit is chosen in the query
+// window's "time dimension" panel; µs become ms.
+TEST_F(RayRunsTest, AsciiDataTimesTakeTheUnitChosenInTheQueryWindow) {
+  const fs::path file = project_.root() / "ASCII" / "shots.txt";
+  std::ofstream(file) << "2000 1 0 0 0 20 0 0\n3000 1 0 0 0 30 0 0\n";
+  TModellingForm* f = Open();
+  ScopedScriptedFileChooser chooser;
+  chooser->answers.push_back({file.string()});
+  chooser->filterIndexAnswers.push_back(3);  // "Tomo-3D-coordinates"
+  bool asked = false;
+  QTimer::singleShot(0, [&] {
+    auto* query = dynamic_cast<TInputQueryForm*>(QApplication::activeModalWidget());
+    if (!query) return;
+    asked = query->ModellingDataPicksTimeDimension->isVisible();
+    query->RadioModellingDataPicksTimeDimension->SetItemIndex(1);  // "µs"
+    query->CloseModellingDataPicksTimeDimension->click();
+  });
+  MenuItem(f, "load &data traveltimes")->trigger();
+  EXPECT_TRUE(asked);
+  ASSERT_EQ(ModellingWindow.DataTraveltimeCount, 2);
+  EXPECT_EQ(Profile.TimeDimension, "ms");
+  EXPECT_DOUBLE_EQ(RayRuns.DataTraveltimePicks.Pick(1).Time, 2.0);
 }
 
 }  // namespace

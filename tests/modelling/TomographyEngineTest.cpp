@@ -268,6 +268,29 @@ TEST_F(TomographyEngineTest, ClassTablesTakeDefaultsForMissingFilesAndBadEntries
   }
 }
 
+// "fix 1.layer" fixes the cells the class raster puts in class 1; a class
+// the raster does not give (here: an empty class file) counts as class 1
+// for its change limit but leaves the cell free.
+TEST_F(TomographyEngineTest, OnlyReadClassOneIsFixed) {
+  TTomographyParameters p = CrossholeParameters();
+  p.NX = p.NZ = 2;
+  p.XMax = p.ZMax = 1;
+  p.MaxIterations = 1;
+  p.FixFirstLayer = true;
+  p.MaxDefaultChange = 10;
+  WriteData("0.01 1 0 0 0.2 1 0 0.7\r\n");
+  fs::remove(ModelPath("F1.MCL"));
+  for (const bool classesRead : {true, false}) {
+    SCOPED_TRACE(classesRead);
+    WriteStartModel(ModelFolder(), p, 1000);
+    if (!classesRead) std::ofstream(ModelPath("START.FDI"), std::ios::binary | std::ios::trunc);
+    ASSERT_TRUE(Run2D(p));
+    const std::vector<float> v = ReadRasterValues(ModelPath("FINAL.FDP"), 3, 3);
+    ASSERT_EQ(v.size(), 9u);
+    EXPECT_NEAR(*std::max_element(v.begin(), v.end()), classesRead ? 1000 : 1100, 0.5);
+  }
+}
+
 TEST_F(TomographyEngineTest, SmoothingAndFillEqualTheirPlainLoopsAndScipy) {
   std::mt19937 random(3);
   std::uniform_real_distribution<float> u(0.5f, 2.0f);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QAction>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -100,8 +104,12 @@ TEST_F(TomographyWindowTest, CrossholeRunFromThePanelWritesItsFilesAndShowsTheMo
     ASSERT_LE(std::pair(a.ShotX, a.ShotZ), std::pair(b.ShotX, b.ShotZ)) << i;
   }
   ASSERT_TRUE(form->StartTomoButton->isEnabled());
+  form->findChild<QCheckBox*>("ShowTomographyResult")->setChecked(true);
   form->StartTomoButton->click();
   for (const auto& s : prompter_->shown) ADD_FAILURE() << s.text;
+  // "show result": the result lies behind the model and the view says so.
+  EXPECT_EQ(Files.DataFileNames[7], (project_.root() / "ROHDATA" / "FINAL.DAT").string());
+  EXPECT_TRUE(form->showadditionalrasterfile1->isChecked());
 
   for (const char* name : {"START.FDP", "FINAL.FDP", "FINAL.CON", "FINAL.INF", "FINAL.FDR"})
     EXPECT_TRUE(fs::exists(ModelPath(name))) << name;
@@ -127,6 +135,20 @@ TEST_F(TomographyWindowTest, CrossholeRunFromThePanelWritesItsFilesAndShowsTheMo
   EXPECT_TRUE(form->Memo1->toPlainText().contains("final model has been stored under"));
   form->ExitMemo1Click();
   EXPECT_FALSE(form->Memo1->isVisible());
+}
+
+// The one-layer start model is all class 1: "fix 1.layer" keeps every cell
+// at its start velocity, in the best model as well.
+TEST_F(TomographyWindowTest, FixedFirstLayerKeepsItsStartVelocity) {
+  TModellingForm* form = Open();
+  Load(form, {Survey().string()});
+  form->findChild<QCheckBox*>("FixFirstLayer")->setChecked(true);
+  form->StartTomoButton->click();
+  for (const auto& s : prompter_->shown) ADD_FAILURE() << s.text;
+  const std::vector<float> v = ReadRasterValues(ModelPath("FINAL.FDP"), 21, 21);
+  ASSERT_EQ(v.size(), 441u);
+  EXPECT_FLOAT_EQ(*std::min_element(v.begin(), v.end()), 1000);
+  EXPECT_FLOAT_EQ(*std::max_element(v.begin(), v.end()), 1000);
 }
 
 TEST_F(TomographyWindowTest, WithoutAModelRangeTheStartModelComesFromTheData) {
@@ -211,6 +233,34 @@ TEST_F(TomographyWindowTest, ConfidenceProfileBlanksTheResultOutsideTheRays) {
   for (int t = 1; t <= 11; ++t) ASSERT_TRUE(ReadTraceRecord(f, *trace, Profile.NumberOfSamples));
   EXPECT_GT((*trace)[5], 500);
   EXPECT_EQ((*trace)[18], 0);
+}
+
+// "view data" shows the loaded rays in the travel-time panel; data whose
+// chosen second coordinate is always 0 get the ray report and the question,
+// and Yes takes the other coordinate.
+TEST_F(TomographyWindowTest, LoadingShowsTheDataAndChecksTheSecondCoordinate) {
+  TModellingForm* form = Open();
+  const fs::path file = project_.root() / "ASCII" / "FLAT.TOM";
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (int i = 0; i <= 4; ++i) out << 10 + i << " 1 0 " << i << " 0 10 " << 4 - i << " 0\r\n";
+  }
+  form->findChild<QCheckBox*>("ViewDataCheck")->setChecked(true);
+  ASSERT_EQ(form->SecCoordBox->currentIndex(), 1);  // "z-coord.", always 0 in these data
+  prompter_->answers.push_back(PromptAnswer::Yes);
+  Load(form, {file.string()});
+  EXPECT_TRUE(prompter_->sawText("chosen sec.coordinate always 0 - Change sec.coord.?"));
+  EXPECT_EQ(form->SecCoordBox->currentIndex(), 0);
+  EXPECT_TRUE(fs::exists(ModelPath("CHECKRAY.REP")));
+  auto* list = form->findChild<QListWidget*>("ListBox1");
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->isVisible());
+  QAction* data = nullptr;
+  for (QAction* a : form->findChildren<QAction*>())
+    if (a->text() == "&data traveltimes") data = a;
+  ASSERT_TRUE(data);
+  EXPECT_TRUE(data->isChecked());
+  EXPECT_TRUE(form->findChild<QWidget*>("Image2")->isVisible());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -162,6 +163,24 @@ TEST_F(MainWindowTest, TheModellingLauncherOpensTheModellingWindow) {
   EXPECT_EQ(ModellingFormInstance(), form);  // one window, shown again
   delete form;
   EXPECT_EQ(ModellingFormInstance(), nullptr);
+}
+
+// The launcher stays pressed while the window is open; closing the window
+// releases it, and the next click opens a new window.
+TEST_F(MainWindowTest, ClosingTheModellingWindowReleasesItsLauncher) {
+  auto win = Create("Vorlen-Win");
+  win->ButtonModelling->click();
+  TModellingForm* form = ModellingFormInstance();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(win->ButtonModelling->isChecked());
+  form->close();
+  EXPECT_FALSE(win->ButtonModelling->isChecked());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(ModellingFormInstance(), nullptr);
+  win->ButtonModelling->click();
+  ASSERT_NE(ModellingFormInstance(), nullptr);
+  EXPECT_TRUE(win->ButtonModelling->isChecked());
+  delete ModellingFormInstance();
 }
 
 TEST_F(MainWindowTest, TheTravelTimeWindowHandsItsStartModelSettingsToTheModellingWindow) {

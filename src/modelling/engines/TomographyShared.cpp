@@ -247,8 +247,10 @@ bool ReadTomographyStartModel(TTomographyRun& run) {
         if (seismic) velocity = value * 0.001f;
         else velocity = value < 0 ? value : 0.3f / std::sqrt(value);
         const size_t c = run.Index(i, j, k);
-        run.StartSlowness[c] = run.Slowness[c] = 1.0f / velocity;
-        int32_t cls = classesOk ? int32_t(std::nearbyint(classValues[size_t(j - 1)])) : 1;
+        // A fixed cell is never updated: the best model must hold its start value too.
+        run.StartSlowness[c] = run.Slowness[c] = run.SavedSlowness[c] = 1.0f / velocity;
+        // A class the raster does not give is class 1 for its limit, not a fixed cell.
+        int32_t cls = classesOk ? int32_t(std::nearbyint(classValues[size_t(j - 1)])) : 0;
         if (cls == 1 && run.P.FixFirstLayer) {
           run.ChangeLimit[c] = -1;
           continue;

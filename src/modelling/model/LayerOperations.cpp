@@ -487,7 +487,7 @@ void FixTopLayerToModelBounds(float xMin, float xMax, float zMin, bool refreshTa
   s.Points[s.PointCount].X = xMax;
   if (refreshTable) {
     ModellingWindowServices& services = CurrentModellingWindowServices();
-    services.ShowModelTable();
+    if (!services.ModelTableExists()) services.ShowModelTable();
     services.ActualizeStringGrid1(false);
   }
 }

@@ -137,7 +137,7 @@ void WriteRayFDParameters(const std::string& modelName) {
   WriteFDParameterFile(ModelRecords.ModelParameters, modelName);
 }
 
-void RasterRayModelIn3D(const std::vector<std::string>& cuts, bool rasterButton, bool& error) {
+void RasterRayModelIn3D(const std::vector<std::string>& cuts, bool rasterButton, bool networkRaster, bool& error) {
   error = false;
   const TRayRasterParameters& r = ModelRecords.RayRasterParameters;
   const ModellingWindowState& w = ModellingWindow;
@@ -166,7 +166,7 @@ void RasterRayModelIn3D(const std::vector<std::string>& cuts, bool rasterButton,
     float px = w.PlotUnitsPerPixelX, pz = w.PlotUnitsPerPixelZ;
     RasterizeModel(nullptr, px, pz, rasterButton ? w.ModelPlotXMin : 0, w.ModelPlotZMin, w.PlotMarginLeft, w.PlotMarginTop,
                    w.FileNameEdit, ModelRecords.ModelParameters, w.ModelNominalFrequency, false,
-                   w.NetworkRayTracingSelected, w.GridRayTracingSelected, iy == 0, iy == r.NY, false, false, iy,
+                   networkRaster, w.GridRayTracingSelected, iy == 0, iy == r.NY, false, false, iy,
                    error);
   }
   if (kept) LayerModels.CurrentModel = std::move(kept);
@@ -184,7 +184,7 @@ void RunRayRasterStage(const TRayRunChoices& choices, TRayRunHost& host, const s
   if (choices.RasterFromModel) {
     if (RayRuns.RayRunError) return;
     if (choices.Ray3D) {
-      RasterRayModelIn3D(cuts, false, RayRuns.RayRunError);
+      RasterRayModelIn3D(cuts, false, ModellingWindow.NetworkRayTracingSelected, RayRuns.RayRunError);
     } else {
       raster2D();
     }

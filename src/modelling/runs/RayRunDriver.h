@@ -89,7 +89,8 @@ void RunRayRasterStage(const TRayRunChoices& choices, TRayRunHost& host, const s
 // Rasters the model plane by plane between the cuts (file names in the
 // folder of the model file), then puts the window's model back, unsaved
 // changes included. The raster button's planes start at the plotted x.
-void RasterRayModelIn3D(const std::vector<std::string>& cuts, bool rasterButton, bool& error);
+// networkRaster: the raster is the network raytracer's velocity raster.
+void RasterRayModelIn3D(const std::vector<std::string>& cuts, bool rasterButton, bool networkRaster, bool& error);
 
 // Single shot and exploding reflector.
 void RunSingleRayShot(const TRayRunChoices& choices, TRayRunHost& host);

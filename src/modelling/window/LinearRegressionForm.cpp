@@ -10,13 +10,16 @@
 #include <span>
 
 #include "core/TextRoutines.h"
+#include "display/Axes.h"
 #include "display/ColorValue.h"
 #include "modelling/runs/WavefrontInversion.h"
 #include "processing/LineFits.h"
+#include "state/DisplaySettings.h"
 #include "state/EditValueTable.h"
 #include "state/LayerCodes.h"
 #include "state/LayerModel.h"
 #include "state/ModelParameters.h"
+#include "state/ProgramFontState.h"
 #include "state/ProfileState.h"
 #include "state/RayRunState.h"
 #include "state/TraceBuffers.h"
@@ -111,11 +114,19 @@ void TLinearRegressionForm::ShowLinRegressionPoints(bool showAxis) {
   QPainter p(&image_);
   p.setPen(Qt::black);
   if (showAxis) {
-    p.drawLine(kMargin, kMargin - 5, kMargin + width, kMargin - 5);
-    p.drawLine(kMargin - 5, kMargin, kMargin - 5, kMargin + height);
-    p.drawText(kMargin, 12, "distance");
-    p.drawText(0, kMargin - 10, QString::fromStdString("time [" + Profile.TimeDimension + "]"));
+    // Ten ticks over each range, numbered and gridded like every profile axis.
+    float xIncrement = (xMax_ - xMin_) / 10, yIncrement = (yMax_ - yMin_) / 10;
+    const bool manual = Plot.ManualAxisIncrements;
+    Plot.ManualAxisIncrements = true;
+    DrawTimeDistanceAxes(kMargin, kMargin - 5, width, height, xMin_, xMax_, 1 / xScale_, xIncrement, -1,
+                         kAxisHorizontal, 1, true, true, "distance", p, kMargin, kMargin, false);
+    DrawTimeDistanceAxes(kMargin - 5, kMargin, width, height, yMin_, yMax_, 1 / yScale_, yIncrement, 1,
+                         kAxisVertical, 1, true, true, "time [" + Profile.TimeDimension + "]", p, kMargin, kMargin,
+                         false);
+    Plot.ManualAxisIncrements = manual;
+    p.setPen(Qt::black);
   }
+  p.setFont(ProgramFonts.NumberFont.Font);
   const QFontMetrics m = p.fontMetrics();
   for (int i = 1; i <= n; ++i) {
     const int x = PixelX(TraceData2[size_t(i)]);
@@ -134,6 +145,7 @@ void TLinearRegressionForm::ShowSingleLinRegression(int32_t icolor, float scale,
   const QPoint a(PixelX(xa), PixelY(regb + (xa - x0) / regM)), b(PixelX(xb), PixelY(regb + (xb - x0) / regM));
   QPainter p(&image_);
   p.setPen(ColorValueToQColor(LayerCodes.LayerColors[size_t((icolor % 10) + 1)]));
+  p.setFont(ProgramFonts.NumberFont.Font);
   p.drawLine(a, b);
   std::string text;
   FloatToTextByMagnitude(text, regM * scale);

@@ -360,7 +360,7 @@ TLogPalette256 ModellingAppPaletteEntries() {
 bool PlotModelImage(QImage& image, bool warnOutOfBounds, const TModelPictureTargets& targets) {
   ModellingWindowState& w = ModellingWindow;
   if (w.ModelXMin == 0 && w.ModelXMax == 0 && w.ModelZMin == 0 && w.ModelZMax == 0) return false;
-  FixTopLayerToModelBounds(w.ModelXMin, w.ModelXMax, w.ModelZMin, false);
+  FixTopLayerToModelBounds(w.ModelXMin, w.ModelXMax, w.ModelZMin, targets.UpdateTable);
   if (warnOutOfBounds) {
     bool removed = false;
     RemovePointsOutsideModel(removed, w.ModelXMin, w.ModelXMax, w.ModelZMax, w.ModelZMin);

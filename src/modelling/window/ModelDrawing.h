@@ -50,6 +50,7 @@ struct TModelPictureTargets {
   QImage* ColorBars = nullptr;              // legend of the raster behind the model (may be null)
   const TLogPalette256* Palette = nullptr;  // the window's palette; null: the application's
   bool DrawTomographyData = false;
+  bool UpdateTable = false;  // the table shows its layer again after the surface follows the bounds
 };
 
 // Line slot 7's data file plotted behind the model over the plotted range

@@ -69,6 +69,7 @@ class TModelTableForm : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   TPointTable ReadGrid() const;

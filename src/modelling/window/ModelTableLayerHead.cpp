@@ -73,6 +73,8 @@ void TModelTableForm::BuildLayerHeadControls() {
   grid->addWidget(RandomGroupBox, 1, 0, 1, 4);
   layout()->addWidget(head);
 
+  // Entering the box takes the table in first (the layer head follows the points).
+  RandomLayer->installEventFilter(this);
   connect(RandomLayer, &QCheckBox::toggled, this, [this](bool on) {
     RandomGroupBox->setVisible(on);
     if (!filling_) UpdateButtonClick();
@@ -134,6 +136,11 @@ void TModelTableForm::FormActivate(bool threeD) {
   ModellingWindow.ModelTableInFront = true;
   RandomCorrY->setEnabled(threeD);
   if (auto* label = findChild<QLabel*>("RandomCorrYLabel")) label->setEnabled(threeD);
+}
+
+bool TModelTableForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == RandomLayer && event->type() == QEvent::FocusIn) UpdateButtonClick();
+  return QWidget::eventFilter(watched, event);
 }
 
 void TModelTableForm::changeEvent(QEvent* event) {

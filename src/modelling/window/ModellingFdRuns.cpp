@@ -18,7 +18,9 @@
 #include "core/TextRoutines.h"
 #include "modelling/model/ModelFiles.h"
 #include "modelling/model/ModelParameterFiles.h"
+#include "modelling/raster/CompanionExchange.h"
 #include "modelling/raster/FDCommunicationFile.h"
+#include "modelling/raster/RasterConversions.h"
 #include "modelling/window/ModellingForm.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
@@ -131,17 +133,16 @@ void TModellingForm::BuildFdRunControls() {
   connect(DoRaster, &QPushButton::clicked, this, [this] { DoRasterClick(); });
   connect(StartFD, &QPushButton::clicked, this, [this] { StartFDClick(false); });
   connect(BatchStartFD, &QPushButton::clicked, this, [this] { BatchStartFDClick(); });
-  connect(generate, &QPushButton::clicked, this, [this] { BatchGroupBox->setVisible(true); });
+  connect(generate, &QPushButton::clicked, this, [this] { GenerateBachFileClick(); });
   connect(close, &QPushButton::clicked, this, [this] { BatchGroupBox->setVisible(false); });
   connect(generateButton, &QPushButton::clicked, this, [this] { BatchGenerateClick(); });
   auto* rasterBox = findChild<QCheckBox*>("CheckDoRaster");
-  connect(rasterBox, &QCheckBox::clicked, this, [rasterBox](bool) {
-    GlobalSettings.FDRasterCheckEnabled = rasterBox->isChecked();
-  });
+  connect(rasterBox, &QCheckBox::clicked, this, [this] { CheckDoRasterClick(); });
   connect(findChild<QCheckBox*>("FD3DCheckBox"), &QCheckBox::clicked, this, [rasterBox](bool) {
     rasterBox->setChecked(true);  // three-dimensional runs always raster
     GlobalSettings.FDRasterCheckEnabled = true;
   });
+  connect(findChild<QCheckBox*>("BackgroundProcess"), &QCheckBox::clicked, this, [this] { BackgroundProcessClick(); });
 }
 
 TFDRunOptions TModellingForm::ReadFdRunOptions(bool fromBatch) const {
@@ -186,9 +187,28 @@ void TModellingForm::DoRasterClick() {
     }
     RasterizeFDModel(&image_, rasterOptions, error);
     update();
+    ConvertFDRasterToProfile();
     DoRaster->setChecked(false);
   }
 }
+
+void TModellingForm::ConvertFDRasterToProfile() {
+  if (!findChild<QCheckBox*>("FDVorlenFile")->isChecked()) return;
+  static const char* const kRasters[] = {".FDP", ".FDS", ".FDD"};
+  const int32_t parameter = ModellingWindow.SHWaveMode;
+  if (parameter < 0 || parameter > 2) return;
+  const std::string name = FileNameEdit->text().toStdString();
+  ConvertRasterToDataFile(ProjectFolderFile("MODEL", name + kRasters[parameter]), ProjectFolderFile("ROHDATA", name + ".DAT"),
+                          1, findChild<QCheckBox*>("FD3DCheckBox")->isChecked());
+}
+
+void TModellingForm::CheckDoRasterClick() {
+  GlobalSettings.FDRasterCheckEnabled = findChild<QCheckBox*>("CheckDoRaster")->isChecked();
+}
+
+void TModellingForm::GenerateBachFileClick() { BatchGroupBox->setVisible(true); }
+
+void TModellingForm::BackgroundProcessClick() { ActualizeControls(); }
 
 void TModellingForm::StartFDClick(bool fromBatch) {
   TFDRunOptions options = ReadFdRunOptions(fromBatch);
@@ -291,7 +311,7 @@ void TModellingForm::BatchGenerateClick() {
   if (GenerateShotFile(g)) BatchGroupBox->setVisible(false);
 }
 
-void TModellingForm::FD3DLoadModelsClick() {
+void TModellingForm::FD3DLoadModelsClick(bool rayList) {
   FileDialogRequest request;
   request.InitialFolder = (std::filesystem::path(Dirs.ProjectDirectory) / "model").string() + "/";
   request.Filter = "model datafiles(*.dat,*.MOD)|*.dat;*.mod";
@@ -307,11 +327,12 @@ void TModellingForm::FD3DLoadModelsClick() {
     ShowErrorAbort("file path must be identical to that of the actual model");
     return;
   }
+  QListWidget* list = rayList ? findChild<QListWidget*>("Ray3DListBox") : FD3DListBox;
   std::string name;
   ExtractFileNameUpper(LayerModels.ModelFileName, name);
-  FD3DListBox->addItem(QString::fromStdString(name));
+  list->addItem(QString::fromStdString(name));
   for (const std::string& file : chosen.Files) {
     ExtractFileNameUpper(file, name);
-    FD3DListBox->addItem(QString::fromStdString(name));
+    list->addItem(QString::fromStdString(name));
   }
 }

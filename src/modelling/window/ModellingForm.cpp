@@ -42,6 +42,7 @@
 #include "state/ModelParameters.h"
 #include "state/ModellingWindowState.h"
 #include "state/ProfileState.h"
+#include "state/RayRunState.h"
 
 // The model image: shows the window's bitmap and hands the mouse to the form.
 class TModelImage : public QWidget {
@@ -91,6 +92,7 @@ class TModellingForm::Services : public ModellingWindowServices {
   }
   void PlotModelWindow(bool a, bool b, bool c, bool d) override { form_->PlotModelWindow(a, b, c, d); }
   void SetModellingWindowEnabled(bool enabled) override { form_->setEnabled(enabled); }
+  void ShowFDCriticalValues(const TFDCriticalValues& values) override { form_->ShowFDCriticalValues(values); }
 
  private:
   TModellingForm* form_;
@@ -99,6 +101,10 @@ class TModellingForm::Services : public ModellingWindowServices {
 namespace {
 
 TModellingForm* g_form = nullptr;
+std::function<void()>& ClosedHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
 
 template <class T>
 T* Named(T* widget, const char* name) {
@@ -111,6 +117,11 @@ QString Text(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 TModellingForm* ModellingFormInstance() { return g_form; }
+
+std::function<void()> SetModellingFormClosedHandler(std::function<void()> handler) {
+  std::swap(ClosedHandler(), handler);
+  return handler;
+}
 
 TModellingForm* EnsureModellingForm(QWidget* parent) {
   if (!g_form) {
@@ -162,7 +173,11 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   w.RayOutputType = "single shot";
   w.RaySourceDepthChoice = w.RayReceiverDepthChoice = 0;
   w.TomographyDataFileName.clear();
+  // The travel-time sets of an earlier window are gone with it.
   w.DataTraveltimeCount = 0;
+  RayRuns.CalcTraveltimeCount = RayRuns.RayPickCount = 0;
+  for (TPickList* set : {&RayRuns.DataTraveltimePicks, &RayRuns.CalcTraveltimePicks, &RayRuns.RayPickSet})
+    set->Picks = {};
 
   // The menus in their order; the parts of the window add their items to them.
   for (const char* title : {"&File", "&Edit", "&View", "&Analyse", "&Traveltimes", "&Plot", "&Global", "&Help"})
@@ -177,6 +192,7 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   ZMinEdit = Named(new QLineEdit("0"), "ZMinEdit");
   ZMaxEdit = Named(new QLineEdit("0"), "ZMaxEdit");
   FileNameEdit = Named(new QLineEdit, "FileNameEdit");
+  FileNameEdit->setToolTip("enter the filename of the actual model");
   AltitudeReferenceEdit = Named(new QLineEdit("0"), "AltitudeReferenceEdit");
   YCoordEdit = Named(new QLineEdit("0"), "YCoordEdit");
   WaveTypeBox = Named(new QComboBox, "WaveTypeBox");
@@ -191,6 +207,7 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   NewLayer = Named(new QPushButton("new"), "NewLayer");
   LoadButton = Named(new QPushButton("load"), "LoadButton");
   SaveButton = Named(new QPushButton("save"), "SaveButton");
+  SaveButton->setToolTip("saves model on file");
   ResetButton = Named(new QPushButton("reset"), "ResetButton");
   ResetPlotButton = Named(new QPushButton("reset plot"), "ResetPlotButton");
   ResetPlotButton->setToolTip("resets the x- and y-scale values");
@@ -199,6 +216,7 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   ManualZoomButton->setCheckable(true);
   TopographyBox = Named(new QCheckBox("topography"), "TopographyBox");
   AltitudeBox = Named(new QCheckBox("altitude"), "AltitudeBox");
+  AltitudeBox->setToolTip("if activated a second axis on the right is shown with the altitudes");
   ModelOldFormat = Named(new QCheckBox("old format"), "ModelOldFormat");
   AmountEdit = Named(new QLineEdit("0"), "AmountEdit");
   AmountEdit->setToolTip("enter the value for moving/average the layer(s)");
@@ -512,9 +530,14 @@ void TModellingForm::FormActivate() {
 }
 
 void TModellingForm::closeEvent(QCloseEvent* event) {
+  ModellingWindow.DataTraveltimeCount = 0;
+  RayRuns.CalcTraveltimeCount = RayRuns.RayPickCount = 0;
+  for (TPickList* set : {&RayRuns.DataTraveltimePicks, &RayRuns.CalcTraveltimePicks, &RayRuns.RayPickSet})
+    set->Picks = {};
   WindowSettings.ModellingWindowWidth = width();
   WindowSettings.ModellingWindowHeight = height();
   event->accept();
+  if (ClosedHandler()) ClosedHandler()();
 }
 
 void TModellingForm::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent(event); }
@@ -569,7 +592,7 @@ void TModellingForm::ActualizeControls() {
   EditGroupBox->setEnabled(SetChangeBox->currentIndex() == 4);
 }
 
-void TModellingForm::PlotModelWindow(bool warnOutOfBounds, bool, bool drawTomographyData, bool newBitmap) {
+void TModellingForm::PlotModelWindow(bool warnOutOfBounds, bool updateTable, bool drawTomographyData, bool newBitmap) {
   const QSize size = Image1->size();
   if (newBitmap || image_.size() != size) {
     // All-zero bounds draw nothing: the old picture stays.
@@ -578,8 +601,11 @@ void TModellingForm::PlotModelWindow(bool warnOutOfBounds, bool, bool drawTomogr
     image_ = QImage(size, QImage::Format_RGB32);
     image_.fill(Qt::white);
   }
-  if (PlotModelImage(image_, warnOutOfBounds, DrawingTargets(drawTomographyData))) Image1->update();
+  TModelPictureTargets targets = DrawingTargets(drawTomographyData);
+  targets.UpdateTable = updateTable;
+  if (PlotModelImage(image_, warnOutOfBounds, targets)) Image1->update();
   DrawRayRunPanel();
+  if (FDButton->isChecked()) ComputeFDCriticalValues();
 }
 
 void TModellingForm::SetScrollBars() {
@@ -591,6 +617,14 @@ void TModellingForm::SetScrollBars() {
   VerScrollBar1->setValue(vertical_.Position);
   HorScrollBar1->blockSignals(false);
   VerScrollBar1->blockSignals(false);
+  const std::pair<QScrollBar*, QScrollBar*> pairs[] = {{HorScrollBar2, HorScrollBar1}, {VerScrollBar2, VerScrollBar1}};
+  for (const auto& [second, first] : pairs) {
+    if (!second) continue;
+    second->blockSignals(true);
+    second->setRange(first->minimum(), first->maximum());
+    second->setValue(first->value());
+    second->blockSignals(false);
+  }
 }
 
 void TModellingForm::Image1MouseDown(Qt::MouseButton button, int x, int y) {
@@ -735,6 +769,7 @@ void TModellingForm::ManualZoomButtonClick() { ModellingWindow.ManualZoomActive 
 void TModellingForm::HorScrollBar1Scroll(bool tracking) {
   if (tracking) return;
   horizontal_.Position = HorScrollBar1->value();
+  SetScrollBars();
   ScrollModelPlotX(horizontal_);
   PlotModelWindow(false, false, false, false);
 }
@@ -742,6 +777,7 @@ void TModellingForm::HorScrollBar1Scroll(bool tracking) {
 void TModellingForm::VerScrollBar1Scroll(bool tracking) {
   if (tracking) return;
   vertical_.Position = VerScrollBar1->value();
+  SetScrollBars();
   ScrollModelPlotZ(vertical_);
   PlotModelWindow(false, false, false, false);
 }
@@ -767,6 +803,7 @@ void TModellingForm::ResetButtonClick() {
 }
 
 void TModellingForm::loadmodel1Click() {
+  ShowModelTable();
   FileDialogRequest request;
   request.InitialFolder = (std::filesystem::path(Dirs.ProjectDirectory) / "model").string() + "/";
   request.Filter = "model datafiles(*.dat,*.MOD)|*.dat;*.mod";
@@ -801,6 +838,7 @@ void TModellingForm::LayerNumberEditChange() {
     filling_ = false;
   }
   ActualizeStringGrid1(false);
+  ModelTableForm->ActualizeStringGrid2();
   PlotModelWindow(false, true, false, false);
 }
 
@@ -838,24 +876,32 @@ void TModellingForm::WaveTypeBoxChange() {
 
 void TModellingForm::TotalVerMoveClick(bool vertical) {
   GetParametersFromControls();
+  ShowModelTable();
+  // Points typed into the table move with the others.
+  if (!GetParametersFromStringGrid1(true)) return;
   float amount = 0;
   if (!ReadAmount(amount)) return;
   MoveAllLayers(amount, vertical);
   ActualizeControls();
+  ActualizeStringGrid1(true);
   PlotModelWindow(true, true, false, true);
 }
 
 void TModellingForm::ExtrapolateButtonClick(TExtrapolateKind kind) {
+  ShowModelTable();
   const ModellingWindowState& w = ModellingWindow;
   ExtrapolateLayers(true, kind == TExtrapolateKind::Horizontal, kind == TExtrapolateKind::Linear,
                     w.PlotUnitsPerPixelX, w.PlotUnitsPerPixelZ, w.ModelUnitsPerPixelX, w.ModelUnitsPerPixelZ,
                     w.ModelXMin, w.ModelZMin, w.ModelXMax, w.ModelZMax);
+  ActualizeStringGrid1(true);
   PlotModelWindow(false, true, false, true);
 }
 
 void TModellingForm::AddTopographyButtonClick(bool add) {
+  ShowModelTable();
   ApplyTopographyToLayers(add ? 1 : -1);
   ActualizeControls();
+  ActualizeStringGrid1(true);
   PlotModelWindow(true, true, false, true);
 }
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPoint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -61,6 +62,7 @@ class TModellingForm : public QMainWindow {
   QCheckBox *TopographyBox, *AltitudeBox, *ModelOldFormat;
   QWidget* Image1;  // the model image
   QScrollBar *HorScrollBar1, *VerScrollBar1;
+  QScrollBar *HorScrollBar2 = nullptr, *VerScrollBar2 = nullptr;  // of the travel-time panel
   TModelTableForm* ModelTableForm = nullptr;  // created on first use
   // The menu of the bar with that title (made at the end when missing).
   QMenu* Menu(const QString& Title) const;
@@ -130,6 +132,8 @@ class TModellingForm : public QMainWindow {
   void DeltaXEditChange();
   void NomFrequencyEditChange();
   void FDMaxFrequencyEditChange();
+  // The FD panel's "calc. critical values".
+  void ShowFDCriticalValues(const TFDCriticalValues& values);
   void AltitudeBoxClick();
   void SetChangeBoxClick();
   void LayerTypeBoxClick();
@@ -171,8 +175,14 @@ class TModellingForm : public QMainWindow {
   void StartFDClick(bool fromBatch);
   void BatchStartFDClick();
   void BatchGenerateClick();
-  // Fills "FD3DListBox" with the current model and the chosen files of its folder.
-  void FD3DLoadModelsClick();
+  // Fills "FD3DListBox", or "Ray3DListBox" for the ray panel's button, with
+  // the current model and the chosen files of its folder.
+  void FD3DLoadModelsClick(bool rayList = false);
+  void CheckDoRasterClick();
+  void GenerateBachFileClick();
+  void BackgroundProcessClick();
+  // The FD raster of the chosen parameter as a profile, when "vorlen rasterfile" is ticked.
+  void ConvertFDRasterToProfile();
 
   // --- model exchange and derived models (ModellingModelExchange.cpp) ---
   QToolButton* FillButton = nullptr;
@@ -203,6 +213,7 @@ class TModellingForm : public QMainWindow {
   // --- object table edits, view switches, project folder and the "&Global"
   // menu (ModellingWindowCommands.cpp) ---
   QToolButton* ProjectDirSpeedButton = nullptr;
+  QToolButton *PrintButton = nullptr, *CopyToClipboardButton = nullptr;
   QAction *ProjectDir1 = nullptr, *ShowVelocities = nullptr, *exchangexycoordinatesfromdatatraveltimes1 = nullptr;
   class GlobalMenu;
   TWindowGlobalMenu* Global = nullptr;  // "&Global" items and "&Options" of "&Plot"
@@ -300,3 +311,6 @@ TModellingForm* ModellingFormInstance();
 TModellingForm* EnsureModellingForm(QWidget* parent);
 // Creates the window on first use and shows it.
 TModellingForm* ShowModellingForm(QWidget* parent);
+// Run when the window closes: the main window releases its launcher button.
+// Returns the handler installed before.
+std::function<void()> SetModellingFormClosedHandler(std::function<void()> handler);

@@ -211,7 +211,7 @@ void TModellingForm::ImportRasterClick() {
   if (!chosen.Accepted || chosen.Files.empty()) return;
   const std::string name = FileNameEdit->text().toStdString();
   if (!WriteFDParameterFile(ModelRecords.ModelParameters, name)) return;
-  ReadRasterExchangeFile(chosen.Files.front(), ProjectFolderFile("MODEL", name + ".FDP"));
+  if (ReadRasterExchangeFile(chosen.Files.front(), ProjectFolderFile("MODEL", name + ".FDP"))) ConvertFDRasterToProfile();
 }
 
 // -------------------------------------------------------------- 1D models
@@ -331,10 +331,8 @@ void TModellingForm::FillButtonClick(TModelExchangeCaller caller) {
   GetParametersFromControls();
   GetParametersFromStringGrid1(true);
   if (!FillButton->isChecked()) {
-    // Released: the model leaves the raster view.
-    ModellingWindow.showadditionalrasterfile = false;
-    showadditionalrasterfile1->setChecked(false);
-    ResetPlotButtonClick(TModellingCaller::Window);
+    // Released: the raster view is switched (off), and with it the mix.
+    showadditionalrasterfile1Click();
     return;
   }
   ShowModelTable();

@@ -9,6 +9,7 @@
 
 #include "modelling/window/ModelPrinting.h"
 #include "modelling/window/ModellingForm.h"
+#include "modelling/window/ModellingRayPanel.h"
 #include "output/VorlenPrint.h"
 #include "platform/PrintDevice.h"
 #include "platform/Prompter.h"
@@ -74,7 +75,7 @@ void TModellingForm::print1Click(PrintDevice* device) {
 }
 
 QImage TModellingForm::ModelAreaPicture() {
-  for (QScrollBar* bar : {HorScrollBar1, VerScrollBar1}) bar->hide();
+  for (QScrollBar* bar : {HorScrollBar1, VerScrollBar1, HorScrollBar2, VerScrollBar2}) bar->hide();
   QPalette palette = this->palette();
   const QPalette kept = palette;
   palette.setColor(QPalette::Window, Qt::white);
@@ -85,6 +86,8 @@ QImage TModellingForm::ModelAreaPicture() {
   const QImage picture = window.copy(1, top + 1, width, window.height() - top - 1);
   setPalette(kept);
   for (QScrollBar* bar : {HorScrollBar1, VerScrollBar1}) bar->show();
+  const bool panel = !RayPanel()->Image2->isHidden();
+  for (QScrollBar* bar : {HorScrollBar2, VerScrollBar2}) bar->setVisible(panel);
   return picture;
 }
 

@@ -58,7 +58,7 @@ class TModellingForm::RayRunPanel : public QObject, public TWavefrontHost {
   explicit RayRunPanel(TModellingForm* form) : QObject(form), form_(form) {}
 
   TModellingForm* form_;
-  QCheckBox *RayCheckRaster = nullptr, *ReflectionsActLayer = nullptr;
+  QCheckBox *RayCheckRaster = nullptr, *ReflectionsActLayer = nullptr, *RayVorlenFile = nullptr;
   QPushButton* RayRaster = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
   QAction *loadtraveltimes1 = nullptr, *loadcalctraveltimes1 = nullptr;
@@ -232,7 +232,7 @@ class TModellingForm::RayRunPanel : public QObject, public TWavefrontHost {
   QSpinBox* colorraySpinEdit = nullptr;  // "factor"
   QPushButton* ColorRayResetButton = nullptr;
   QToolButton* Line2PointsAdaptation = nullptr;
-  QAction *velocityadaptation1 = nullptr, *content1 = nullptr, *ShowVelocities = nullptr;
+  QAction *velocityadaptation1 = nullptr, *content1 = nullptr;
   // The velocity line: start and last rubber-band pixel, start position and time.
   QPoint VelocityLineStartPixel, VelocityLineLastPixel;
   float VelocityLineStartX = 0, VelocityLineStartTime = 0;
@@ -252,5 +252,6 @@ class TModellingForm::RayRunPanel : public QObject, public TWavefrontHost {
   void Resettraveltimesrays1Click();
   void content1Click();
   // The statistics of all shots, or of the highlighted shot only.
-  void ShowTraveltimeDifferences(bool allCoordinates, bool onlyHighlighted);
+  // Draws the statistics into the panel; a tolerance below 0 is the panel's position bin.
+  TTraveltimeStatistics ShowTraveltimeDifferences(bool allCoordinates, bool onlyHighlighted, float tolerance = -1);
 };

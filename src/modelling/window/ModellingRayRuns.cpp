@@ -3,6 +3,14 @@
 // The runs themselves are logic in modelling/runs.
 #include "modelling/window/ModellingRayPanel.h"
 
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QLabel>
+
+#include "core/InputQueryForm.h"
+#include "modelling/raster/RasterConversions.h"
+#include "platform/RadioGroup.h"
+
 namespace fs = std::filesystem;
 
 void TModellingForm::CreateRayRunPanel() {
@@ -13,6 +21,8 @@ void TModellingForm::CreateRayRunPanel() {
   P.RayCheckRaster = new QCheckBox("raster");
   P.RayCheckRaster->setObjectName("RayCheckRaster");
   P.RayCheckRaster->setChecked(true);
+  // Every "raster" box keeps the setting of the FD panel's box.
+  connect(P.RayCheckRaster, &QCheckBox::clicked, this, [this] { CheckDoRasterClick(); });
   P.ReflectionsActLayer = new QCheckBox("act layer");
   P.ReflectionsActLayer->setObjectName("ReflectionsActLayer");
   P.RayRaster = new QPushButton("DoRaster");
@@ -20,12 +30,24 @@ void TModellingForm::CreateRayRunPanel() {
   grid->addWidget(P.RayCheckRaster, row++, 0, 1, 2);
   grid->addWidget(P.ReflectionsActLayer, row++, 0, 1, 2);
   grid->addWidget(P.RayRaster, row++, 0, 1, 2);
+  P.RayVorlenFile = new QCheckBox("vorlen rasterfile");
+  P.RayVorlenFile->setObjectName("RayVorlenFile");
+  grid->addWidget(P.RayVorlenFile, row++, 0, 1, 2);
+  auto* rayShots = new QPushButton("create SeveralLines file");
+  rayShots->setObjectName("RayGenerateBachFile");
+  grid->addWidget(rayShots, row++, 0, 1, 2);
+  connect(rayShots, &QPushButton::clicked, this, [this] { GenerateBachFileClick(); });
   P.Ray3DBox = new QGroupBox("3D-raytracing");
   P.Ray3DBox->setObjectName("Ray3DBox");
   P.Ray3DBox->setVisible(false);
   P.Ray3DListBox = new QListWidget;
   P.Ray3DListBox->setObjectName("Ray3DListBox");
-  (new QVBoxLayout(P.Ray3DBox))->addWidget(P.Ray3DListBox);
+  auto* cuts = new QVBoxLayout(P.Ray3DBox);
+  cuts->addWidget(P.Ray3DListBox);
+  auto* loadCuts = new QPushButton("load");
+  loadCuts->setObjectName("Ray3DLoadModels");
+  cuts->addWidget(loadCuts);
+  connect(loadCuts, &QPushButton::clicked, this, [this] { FD3DLoadModelsClick(true); });
   grid->addWidget(P.Ray3DBox, row++, 0, 1, 2);
   connect(P.Check("Ray3DCheckBox"), &QCheckBox::clicked, this, [this] { rayPanel_->Ray3DCheckBoxClick(); });
   connect(P.RayRaster, &QPushButton::clicked, this, [this] { rayPanel_->RayRasterClick(); });
@@ -34,7 +56,14 @@ void TModellingForm::CreateRayRunPanel() {
   P.WavefrontVelocityNumber->setRange(1, 100);
   P.WavefrontVelocityNumber->setValue(1);
   P.WavefrontVelocityNumber->setToolTip("nr. of diff. velocities");
-  grid->addWidget(P.WavefrontVelocityNumber, row++, 0, 1, 2);
+  auto* wavefront = new QWidget;
+  wavefront->setObjectName("WaveFrontPanel");
+  auto* wavefrontRow = new QHBoxLayout(wavefront);
+  wavefrontRow->setContentsMargins(0, 0, 0, 0);
+  wavefrontRow->addWidget(new QLabel("nr. of diff. velocities"));
+  wavefrontRow->addWidget(P.WavefrontVelocityNumber);
+  wavefront->setVisible(RayTracingType->currentIndex() == 2);
+  grid->addWidget(wavefront, row++, 0, 1, 2);
   P.AdaptActualReflector = new QPushButton("adapt reflector");
   P.AdaptActualReflector->setObjectName("AdaptActualReflector");
   P.AdaptActualReflector->setCheckable(true);
@@ -108,8 +137,38 @@ void TModellingForm::CreateRayRunPanel() {
     rayPanel_->ListBox1->setVisible(false);
     rayPanel_->ExitListBox1->setVisible(false);
   });
+  // The travel-time panel with its own pair of scroll bars, which move the
+  // model's: both images show the same x range.
+  auto* panelArea = new QWidget(centralWidget());
+  panelArea->setObjectName("TraveltimePanelArea");
+  auto* panelGrid = new QGridLayout(panelArea);
+  panelGrid->setContentsMargins(0, 0, 0, 0);
+  panelGrid->setSpacing(0);
+  HorScrollBar2 = new QScrollBar(Qt::Horizontal);
+  HorScrollBar2->setObjectName("HorScrollBar2");
+  VerScrollBar2 = new QScrollBar(Qt::Vertical);
+  VerScrollBar2->setObjectName("VerScrollBar2");
+  for (QScrollBar* bar : {HorScrollBar2, VerScrollBar2}) bar->setRange(0, 0);
+  panelGrid->addWidget(P.Image2, 0, 0);
+  panelGrid->addWidget(VerScrollBar2, 0, 1);
+  panelGrid->addWidget(HorScrollBar2, 1, 0);
+  panelArea->setVisible(false);
+  const std::pair<QScrollBar*, QScrollBar*> pairs[] = {{HorScrollBar2, HorScrollBar1}, {VerScrollBar2, VerScrollBar1}};
+  for (const auto& [second, first] : pairs) {
+    QScrollBar* own = second;
+    QScrollBar* model = first;
+    auto scroll = [this, own, model] {
+      model->setValue(own->value());
+      if (model == HorScrollBar1) HorScrollBar1Scroll(false);
+      else VerScrollBar1Scroll(false);
+    };
+    connect(own, &QScrollBar::sliderReleased, this, scroll);
+    connect(own, &QScrollBar::actionTriggered, this, [this, scroll](int action) {
+      if (action != QAbstractSlider::SliderMove) QMetaObject::invokeMethod(this, scroll, Qt::QueuedConnection);
+    });
+  }
   if (auto* outer = qobject_cast<QVBoxLayout*>(centralWidget()->layout())) {
-    outer->addWidget(P.Image2, 1);
+    outer->addWidget(panelArea, 1);
     outer->addWidget(P.ListBox1);
     outer->addWidget(P.ExitListBox1);
   }
@@ -185,8 +244,10 @@ void TModellingForm::loadtraveltimes1Click(bool calculated) {
   if (!calculated && filter >= 2 && filter <= 5) {
     asciiUnit = "ns";
     if (seismic) {
-      std::string answer = "ms";
-      asciiUnit = InputText("time dimension", "time dimension (ms or µs)", answer) && answer == "µs" ? "µs" : "ms";
+      TInputQueryForm query(this);
+      query.ModellingDataPicksTimeDimension->setVisible(true);
+      query.exec();
+      asciiUnit = query.RadioModellingDataPicksTimeDimension->ItemIndex() == 1 ? "µs" : "ms";
     }
   }
   int32_t loaded = 0;
@@ -324,11 +385,9 @@ void TModellingForm::RayRunPanel::AdaptActualReflectorClick() {
   const double tau = ModelRecords.RayRasterParameters.DeltaX / 2;
   int32_t mode = 1;
   float best = 1e20f;
-  auto misfit = [&] {
-    return ComputeTraveltimeStatistics(RayRuns.DataTraveltimePicks, ModellingWindow.DataTraveltimeCount,
-                                       RayRuns.CalcTraveltimePicks, RayRuns.CalcTraveltimeCount, false, 0, false, 0,
-                                       float(tau));
-  };
+  // Picks match along the axis the "traveltimes" choice projects on.
+  const int32_t projection = TravelTimeProject->currentIndex();
+  auto misfit = [&] { return ShowTraveltimeDifferences(false, false, float(tau)); };
   auto restore = [&] {
     if (LayerModels.UndoModel && LayerModels.CurrentModel) *LayerModels.CurrentModel = *LayerModels.UndoModel;
   };
@@ -338,17 +397,20 @@ void TModellingForm::RayRunPanel::AdaptActualReflectorClick() {
     AddStatusLine("");
     AddStatusLine("iteration: " + std::to_string(k));
     Flags.CancelFlag = false;
+    CurrentProgress().stepIt();
     if (!ProcessProgressEvents()) break;
     f.StartRayButtonClick(k > 1);
     if (RayRuns.RayRunError) break;
-    AdaptReflectorDepths(mode, tau, 0);
+    AdaptReflectorDepths(mode, tau, projection);
     f.ResetPlotButtonClick(TModellingCaller::Window);
     TTraveltimeStatistics s = misfit();
     const float A = s.AbsMean;
     const int32_t dataCount = ModellingWindow.DataTraveltimeCount;
     if (k < N) WriteAdaptationReportEntry(report, k, A, s.Mean, s.Count, dataCount, false);
     else if (best >= A) WriteAdaptationReportEntry(report, k, A, s.Mean, s.Count, dataCount, true);
-    if (k >= 2 && A > best) {
+    // Pass 1 only sets the starting point: its misfit is not the best yet.
+    const bool judged = k >= 2;
+    if (judged && A > best) {
       restore();
       if (mode == 1) {
         mode = 2;
@@ -361,7 +423,7 @@ void TModellingForm::RayRunPanel::AdaptActualReflectorClick() {
         k = N;
       }
     }
-    best = A;
+    if (judged) best = A;
   }
   report.close();
   ModellingWindow.AdaptationRunning = false;
@@ -387,7 +449,9 @@ void TModellingForm::RayRunPanel::RayRasterClick() {
   CheckRaytracingInput(error, true);
   if (Check("Ray3DCheckBox")->isChecked() && !error) {
     bool planeError = false;
-    RasterRayModelIn3D(Cuts(), true, planeError);
+    // A velocity raster for the network raytracer is no profile to convert.
+    RasterRayModelIn3D(Cuts(), true, ModellingWindow.NetworkRayTracingSelected && !RayVorlenFile->isChecked(),
+                       planeError);
   } else {
     // The cells are painted into the model image while they are computed.
     const ModellingWindowState& w = ModellingWindow;
@@ -398,6 +462,9 @@ void TModellingForm::RayRunPanel::RayRasterClick() {
                    w.NetworkRayTracingSelected, w.GridRayTracingSelected, true, true, false, false, 0, rasterError);
     f.Image1->update();
   }
+  if (RayVorlenFile->isChecked())
+    ConvertRasterToDataFile(ProjectFolderFile("MODEL", modelName + ".FDP"), ProjectFolderFile("ROHDATA", modelName + ".DAT"),
+                            1, Check("Ray3DCheckBox")->isChecked());
   ModelRecords.ModelParameters = saved;
   running = false;
 }

@@ -181,6 +181,8 @@ TRunPanelControls RunControlsFromRecords(int32_t waveType, const TRunPanelContro
   c.EleNX = Int(p.NX);
   c.EleNZ = Int(p.NZ);
   c.EleNY = Int(p.NY);
+  c.Ele3DYMin = Real(p.YStart);
+  c.Ele3DYMax = Real(p.YEnd);
   c.FrequencyCaption = electric ? "frequency[MHZ]" : "frequency[HZ]";
   c.FrequencyHint = electric ? "enter the main frequency in MHZ" : "enter the main frequency in HZ";
   if (c.EMRExcitationVisible) {

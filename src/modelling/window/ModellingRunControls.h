@@ -48,6 +48,7 @@ struct TRunPanelControls {
   std::string RecXStart = "0", RecXEnd = "0", RecZStart = "0", RecZEnd = "0";
   std::string TimeScale = "0", XZScale = "0";
   std::string EleZIncrement = "0", EleYIncrement = "0", EleNX = "100", EleNZ = "100", EleNY = "100";
+  std::string Ele3DYMin = "0", Ele3DYMax = "0";  // shown only
   std::string NomFrequency = "0";
   std::string SourceType, SignalType, BoundaryConditions, OutputType;
   std::vector<std::string> SourceTypeList, BoundaryList;

@@ -85,6 +85,9 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
     auto* e = new QLineEdit("0");
     e->setObjectName(name);
     auto* label = new QLabel(caption);
+    QString labelName(name);
+    if (labelName.endsWith("Edit")) labelName.chop(4);
+    label->setObjectName(labelName + "Label");
     label->setBuddy(e);
     g.grid->addWidget(label, g.row, 0);
     g.grid->addWidget(e, g.row++, 1);
@@ -120,6 +123,9 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   edit(fd, "DeltaTEdit", "DeltaT:", &C::DeltaT);
   edit(fd, "TMaxEdit", "tmax:", &C::TMax);
   edit(fd, "NomFrequencyEdit", "nom.frequency:", &C::NomFrequency);
+  auto* frequencyUnit = new QLabel("frequency[MHZ]");
+  frequencyUnit->setObjectName("FrequencyLabel");
+  fd.grid->addWidget(frequencyUnit, fd.row++, 1);
   edit(fd, "FDMinFrequencyEdit", "min.frequency:", &C::FDMinFrequency);
   edit(fd, "FDMaxFrequencyEdit", "max.frequency:", &C::FDMaxFrequency);
   SourceType = combo(fd, "SourceType", "source type:", SourceTypeItems(0));
@@ -178,18 +184,30 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   edit(ele, "EleNXEdit", "nx:", &C::EleNX);
   edit(ele, "EleNZEdit", "nz:", &C::EleNZ);
   edit(ele, "EleNYEdit", "ny:", &C::EleNY);
+  edit(ele, "Ele3DYMinEdit", "ymin:", &C::Ele3DYMin);
+  edit(ele, "Ele3DYMaxEdit", "ymax:", &C::Ele3DYMax);
   raster->setVisible(false);  // never shown; its edits only mirror the record
   fd.grid->addWidget(raster, fd.row++, 0, 1, 2);
   check(fd, "CheckDoRaster", "raster", nullptr)->setChecked(GlobalSettings.FDRasterCheckEnabled);
   check(fd, "BackgroundProcess", "background", &C::Background);
   check(fd, "DeleteFDRasterFiles", "del. rasterfiles after FD", nullptr);
+  auto* critical = new QGroupBox("calc. critical values");
+  critical->setObjectName("CriticalValuesBox");
+  auto* criticalRows = new QVBoxLayout(critical);
+  for (const char* name : {"DeltaXCriticalLabel", "DeltaTCriticalLabel", "DeltaTForDeltaXLabel"}) {
+    auto* l = new QLabel;
+    l->setObjectName(name);
+    criticalRows->addWidget(l);
+  }
+  fd.grid->addWidget(critical, fd.row++, 0, 1, 2);
   DoRaster = button(fd, "DoRaster", "DoRaster");
+  check(fd, "FDVorlenFile", "vorlen rasterfile", nullptr);
   StartFD = button(fd, "StartFD", "StartFD");
   BatchStartFD = button(fd, "BatchStartFD", "BatchStartFD");
 
   // --- tomography panel ---
   Grid tomo = makeGrid(TomographyGroupBox);
-  edit(tomo, "FinalModelEdit", "final model:", nullptr);
+  edit(tomo, "FinalModelEdit", "final model:", nullptr)->clear();  // names start empty
   edit(tomo, "TomoSpaceIncEdit", "space increment: ", &C::TomoSpaceInc);
   edit(tomo, "MaxIterationsEdit", "max. iterations: ", &C::MaxIterations);
   edit(tomo, "ConvergenceSearchEdit", "convergence search: ", &C::ConvergenceSearch);
@@ -241,7 +259,7 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   RayOutputType = combo(ray, "RayOutputType", "calculate:", RayOutputTypeItems());
   RaySourceZType = combo(ray, "RaySourceZType", "source z:", RayDepthChoiceItems());
   RayRecZType = combo(ray, "RayRecZType", "receiver z:", RayDepthChoiceItems());
-  edit(ray, "RayFileNameEdit", "outputfile:", nullptr);
+  edit(ray, "RayFileNameEdit", "outputfile:", nullptr)->clear();
   edit(ray, "RayDXEdit", "DeltaX:", &C::RayDX);
   edit(ray, "RaySourceXEdit", "source x:", &C::RaySourceX);
   edit(ray, "RaySourceZEdit", "source z:", &C::RaySourceZ);
@@ -254,15 +272,30 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   edit(ray, "Ray3DYMinEdit", "ymin:", &C::Ray3DYMin);
   edit(ray, "Ray3DYMaxEdit", "ymax:", &C::Ray3DYMax);
   edit(ray, "OutputScaleEdit", "output scale:", &C::OutputScale);
-  edit(ray, "NetStarSizeEdit", "star size:", &C::NetStarSize);
-  edit(ray, "RayIterationEdit", "iterations:", &C::RayIteration);
+  // The settings of one ray method each, shown while that method is chosen.
+  auto methodPanel = [&](const char* name) {
+    auto* panel = new QWidget;
+    panel->setObjectName(name);
+    auto* g = new QGridLayout(panel);
+    g->setContentsMargins(0, 0, 0, 0);
+    ray.grid->addWidget(panel, ray.row++, 0, 1, 2);
+    return Grid{g};
+  };
+  Grid network = methodPanel("networkpanel");
+  edit(network, "NetStarSizeEdit", "star size:", &C::NetStarSize);
+  Grid gridMethod = methodPanel("FDRayPanel");
+  RayPodvin = check(gridMethod, "RayPodvin", "podvin", nullptr);
+  edit(gridMethod, "RayIterationEdit", "iterations:", &C::RayIteration);
+  auto* scanning = combo(gridMethod, "RayScanning", "ray discretization", {"low", "med.", "high"});
+  scanning->setCurrentIndex(std::clamp(ModellingWindow.RayDiscretization, 0, 2));
+  connect(scanning, &QComboBox::currentIndexChanged, this,
+          [](int index) { ModellingWindow.RayDiscretization = std::max(index, 0); });
   check(ray, "CalcRaysCheck", "calculate rays", &C::CalcRays);
   check(ray, "Exact_RaysCheck", "exact rays", &C::ExactRays);
   check(ray, "Smooth_RayCheck", "smooth rays", &C::SmoothRays);
   Reflections_check = check(ray, "Reflections_check", "reflections", &C::Reflections);
   check(ray, "Refractions_check", "refractions", &C::Refractions);
   check(ray, "Ray3DCheckBox", "3D-ray", &C::Ray3D);
-  RayPodvin = check(ray, "RayPodvin", "podvin", nullptr);
   check(ray, "RaySynchronizeDistancies", "syn.distancies", nullptr);
   check(ray, "SingleFileForDataTravelTimes", "single file", nullptr);
   StartRayButton = button(ray, "StartRayButton", "start");
@@ -299,7 +332,8 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   for (const char* name : {"NomFrequencyEdit", "FDMinFrequencyEdit"}) onText(name, [this] { NomFrequencyEditChange(); });
   onText("FDMaxFrequencyEdit", [this] { FDMaxFrequencyEditChange(); });
   onText("DeltaXEdit", [this] { findChild<QLineEdit*>("EleXIncrementEdit")->setText(findChild<QLineEdit*>("DeltaXEdit")->text()); });
-  for (const char* name : {"EleZIncrementEdit", "EleYIncrementEdit", "EleNXEdit", "EleNZEdit", "EleNYEdit"}) {
+  for (const char* name :
+       {"EleZIncrementEdit", "EleYIncrementEdit", "EleNXEdit", "EleNZEdit", "EleNYEdit", "Ele3DYMinEdit", "Ele3DYMaxEdit"}) {
     QLineEdit* e = findChild<QLineEdit*>(name);
     connect(e, &QLineEdit::textChanged, this, [this, e] { RasterParameterEditChange(e); });
   }
@@ -376,9 +410,13 @@ void TModellingForm::WriteRunPanels(const TRunPanelControls& c) {
   show({"FD3DCheckBox"}, c.FD3DBoxVisible);
   show({"SeismicSourceGroup"}, c.SeismicSourceGroupVisible);
   show({"VerDisplacement", "HorDisplacement"}, c.SeismicOutputBoxVisible);
-  show({"FDMinFrequencyEdit", "FDMaxFrequencyEdit"}, c.MinMaxFrequencyVisible);
+  show({"FDMinFrequencyEdit", "FDMaxFrequencyEdit", "FDMinFrequencyLabel", "FDMaxFrequencyLabel"}, c.MinMaxFrequencyVisible);
   enable({"FreeSurface"}, c.FreeSurfaceEnabled);
   if (QWidget* nom = findChild<QLineEdit*>("NomFrequencyEdit")) nom->setToolTip(Text(c.FrequencyHint));
+  findChild<QLabel*>("FrequencyLabel")->setText(Text(c.FrequencyCaption));
+  show({"networkpanel"}, c.NetworkPanelVisible);
+  show({"FDRayPanel"}, c.FDRayPanelVisible);
+  show({"WaveFrontPanel"}, c.WaveFrontPanelVisible);
   enable({"StartCurvedRayEdit"}, c.StartCurvedRayEnabled);
   enable({"RayFileNameEdit", "RayOutputType"}, c.RayOutputEnabled);
   Reflections_check->setEnabled(c.ReflectionsEnabled);
@@ -463,6 +501,13 @@ void TModellingForm::RayPodvinClick() {
   if (Reflections_check->isChecked()) RayPodvin->setChecked(true);
   ModellingWindow.PodvinCheck = RayPodvin->isChecked();
   findChild<QLineEdit*>("RayIterationEdit")->setEnabled(RayPodvin->isChecked());
+  findChild<QLabel*>("RayIterationLabel")->setEnabled(RayPodvin->isChecked());
+}
+
+void TModellingForm::ShowFDCriticalValues(const TFDCriticalValues& values) {
+  findChild<QLabel*>("DeltaXCriticalLabel")->setText(Text(values.DeltaXCaption));
+  findChild<QLabel*>("DeltaTCriticalLabel")->setText(Text(values.DeltaTCaption));
+  findChild<QLabel*>("DeltaTForDeltaXLabel")->setText(Text(values.DeltaTForDeltaXCaption));
 }
 
 namespace {
@@ -506,6 +551,8 @@ void TModellingForm::RasterParameterEditChange(QLineEdit* edit) {
   else if (name == "EleNXEdit") ok = ConvertEdit(edit, p.NX);
   else if (name == "EleNZEdit") ok = ConvertEdit(edit, p.NZ);
   else if (name == "EleNYEdit") ok = ConvertEdit(edit, p.NY);
+  else if (name == "Ele3DYMinEdit") ConvertEdit(edit, p.YStart);
+  else if (name == "Ele3DYMaxEdit") ConvertEdit(edit, p.YEnd);
   if (ok) UpdateRasterParameters(0);
 }
 

@@ -27,6 +27,7 @@
 #include "modelling/raster/RasterizeModel.h"
 #include "modelling/runs/TomographySetup.h"
 #include "modelling/window/ModellingForm.h"
+#include "modelling/window/ModellingRayPanel.h"
 #include "modelling/window/TomographyDataCommands.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
@@ -107,9 +108,13 @@ void TModellingForm::LoadTomographyDataClick(bool lastFiles) {
   if (!CheckTomographyDataFormat(data, threeD, shortFormat)) return;
   if (shortFormat) {
     SecCoordBox->setCurrentIndex(0);
-  } else if (!threeD && ChosenSecondCoordinateAlwaysZero(data, SecCoordBox->currentIndex()) &&
-             AskYesNo("chosen sec.coordinate always 0 - Change sec.coord.?")) {
-    SecCoordBox->setCurrentIndex(1 - SecCoordBox->currentIndex());
+  } else if (!threeD && ChosenSecondCoordinateAlwaysZero(data, SecCoordBox->currentIndex())) {
+    // The ray report shows what the chosen coordinate makes of the rays.
+    rayPanel_->CheckRaysButtonClick();
+    if (AskYesNo("chosen sec.coordinate always 0 - Change sec.coord.?")) {
+      SecCoordBox->setCurrentIndex(1 - SecCoordBox->currentIndex());
+      rayPanel_->CheckRaysButtonClick();
+    }
   }
   GlobalSettings.ModellingSecondCoordinate = SecCoordBox->currentIndex();
   if (shortFormat || w.RestrictToMaxAngle) {
@@ -149,6 +154,7 @@ void TModellingForm::LoadTomographyDataClick(bool lastFiles) {
                          LayerModels.CurrentModel ? LayerModels.CurrentModel->WaveType : 0, Tomography.TomographyXOffset, t);
   ActualizeControls();
   w.datatraveltimes = findChild<QCheckBox*>("ViewDataCheck")->isChecked();
+  rayPanel_->datatraveltimes1->setChecked(w.datatraveltimes);
   if (!lastFiles && CreateTopographyFromInputData->isChecked()) TopographyFromTomographyData();
   UpdateTravelTimeReductionVelocity();
   ResetPlotButtonClick(TModellingCaller::Window);
@@ -315,6 +321,8 @@ void TModellingForm::StartTomoButtonClick() {
       if (!failed && findChild<QCheckBox*>("ShowTomographyResult")->isChecked()) {
         Files.DataFileNames[7] = result;
         w.showadditionalrasterfile = true;
+        showadditionalrasterfile1->setChecked(true);
+        FillButton->setChecked(true);
         PlotModelWindow(false, true, false, false);
       }
     }

@@ -111,8 +111,6 @@ void TModellingForm::RayRunPanel::BuildTraveltimeControls() {
   velocityadaptation1 = MenuNamed(f, "&Traveltimes")->addAction("&velocity adaptation");
   velocityadaptation1->setCheckable(true);
   QMenu* view = MenuNamed(f, "&View");
-  ShowVelocities = view->addAction("&interpolated physical parameters");
-  ShowVelocities->setCheckable(true);
   // The data lines switch is also a view of the window.
   view->addAction(showtraveltimelines0);
   content1 = MenuNamed(f, "&Help")->addAction("&content");
@@ -157,6 +155,7 @@ void TModellingForm::DrawRayRunPanel() {
   if (w.ModelXMin == 0 && w.ModelXMax == 0 && w.ModelZMin == 0 && w.ModelZMax == 0) return;
   const bool data = P.datatraveltimes1->isChecked(), calc = P.calctraveltimes1->isChecked();
   P.Image2->setVisible(data || calc);
+  P.Image2->parentWidget()->setVisible(data || calc);
   if (!data && !calc) return;
   QSize size = P.Image2->size();
   if (size.width() < 50 || size.height() < 50) size = QSize(std::max(Image1->width(), 200), 200);
@@ -220,14 +219,15 @@ bool TModellingForm::PrintTraveltimePanel(QImage* page, const TTraveltimePanelGe
   return true;
 }
 
-void TModellingForm::RayRunPanel::ShowTraveltimeDifferences(bool allCoordinates, bool onlyHighlighted) {
+TTraveltimeStatistics TModellingForm::RayRunPanel::ShowTraveltimeDifferences(bool allCoordinates,
+                                                                              bool onlyHighlighted, float tolerance) {
   const TTraveltimeStatistics s = ComputeTraveltimeStatistics(
       RayRuns.DataTraveltimePicks, ModellingWindow.DataTraveltimeCount, RayRuns.CalcTraveltimePicks,
       RayRuns.CalcTraveltimeCount, onlyHighlighted, ViewShotNumberInBold->value(), allCoordinates,
-      TravelTimeProject->currentIndex(), RayRuns.PositionTolerance);
+      TravelTimeProject->currentIndex(), tolerance < 0 ? RayRuns.PositionTolerance : tolerance);
   // Nothing of the highlighted shot matched: the lines of all shots stay.
-  if (onlyHighlighted && s.Count == 0) return;
-  if (panelImage.isNull()) return;
+  if (onlyHighlighted && s.Count == 0) return s;
+  if (panelImage.isNull()) return s;
   QPainter p(&panelImage);
   p.setPen(Qt::black);
   p.setBackgroundMode(Qt::OpaqueMode);
@@ -240,13 +240,14 @@ void TModellingForm::RayRunPanel::ShowTraveltimeDifferences(bool allCoordinates,
     p.drawText(0, k++ * h + metrics.ascent(), QString::fromStdString(l));
   p.end();
   Image2->update();
+  return s;
 }
 
 void TModellingForm::RayRunPanel::ShowCursor(int mode, int x, int y, float& xValue, float& second) {
   std::array<std::string, 4> items;
   for (int i = 0; i < 4; ++i) items[size_t(i)] = ShowCoordinates->item(i)->text().toStdString();
   TCursorReadoutOptions o;
-  o.ShowVelocities = ShowVelocities->isChecked();
+  o.ShowVelocities = form_->ShowVelocities->isChecked();
   o.ShowAdditionalRaster = ModellingWindow.showadditionalrasterfile;
   o.ModelImageHeight = form_->Image1->height();
   ::ShowCursorCoordinates(mode, x, y, o, items, xValue, second);

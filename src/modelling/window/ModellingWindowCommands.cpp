@@ -58,9 +58,19 @@ void TModellingForm::BuildWindowCommands() {
   ProjectDirSpeedButton = new QToolButton;
   ProjectDirSpeedButton->setObjectName("ProjectDirSpeedButton");
   ProjectDirSpeedButton->setText("ProjectDir");
+  PrintButton = new QToolButton;
+  PrintButton->setObjectName("PrintButton");
+  PrintButton->setText("print");
+  PrintButton->setToolTip("print model");
+  CopyToClipboardButton = new QToolButton;
+  CopyToClipboardButton->setObjectName("CopyToClipboardButton");
+  CopyToClipboardButton->setText("clipboard");
+  CopyToClipboardButton->setToolTip("copy model to clipboard");
   if (auto* top = dynamic_cast<FlowLayout*>(LoadButton->parentWidget()->layout()->itemAt(0)->layout()))
-    top->addWidget(ProjectDirSpeedButton);
+    for (QToolButton* b : {ProjectDirSpeedButton, CopyToClipboardButton, PrintButton}) top->addWidget(b);
   connect(ProjectDirSpeedButton, &QToolButton::clicked, this, [this] { ProjectDirSpeedButtonClick(); });
+  connect(PrintButton, &QToolButton::clicked, this, [this] { print1Click(); });
+  connect(CopyToClipboardButton, &QToolButton::clicked, this, [this] { CopyToClipboardButtonClick(); });
 
   QMenuBar* bar = menuBar();
   QMenu* file = ModellingMenu(bar, "&File");
