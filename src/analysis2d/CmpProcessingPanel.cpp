@@ -47,6 +47,7 @@
 #include "geometry/TraceHeaderTable.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "state/CmpGeometryState.h"
@@ -711,7 +712,7 @@ void TCmpProcessingPanel::ShowCMPClick(bool FromList) {
   int32_t size = 0;
   LoadCurrentTracePositions(size);
   if (w_.ImageInfo1->isChecked()) {
-    w_.ImageInfo[1]->setText(QString::fromStdString(Files.DataFileNames[1] + " / ensembles: " +
+    w_.ImageInfo[1]->setText(QString::fromStdString(ShownName(Files.DataFileNames[1]) + " / ensembles: " +
                                                     std::to_string(shownEnsembles_) + " / samples: " +
                                                     std::to_string(Profile.NumberOfSamples)));
   }
@@ -807,7 +808,7 @@ void TCmpProcessingPanel::NMOStackStartClick(QObject* Sender) {
       PlotProfileInForm(kPlotKindProcessingResult, *image.Image1, image.ScrollBox1->size(),
                         Files.DataFileNames[kResultSlot], kResultSlot, false);
       image.Image1->RepaintPicture();
-      image.Label1->setText(QString::fromStdString(Files.DataFileNames[kResultSlot] + " / traces: " +
+      image.Label1->setText(QString::fromStdString(ShownName(Files.DataFileNames[kResultSlot]) + " / traces: " +
                                                    std::to_string(Profile.NumberOfTraces) + " / samples: " +
                                                    std::to_string(Profile.NumberOfSamples)));
     }

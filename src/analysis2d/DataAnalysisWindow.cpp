@@ -34,9 +34,11 @@
 #include "core/FileNameRoutines.h"
 #include "core/InputQueryForm.h"
 #include "display/LanguageMenu.h"
+#include "display/PlotInForm.h"
 #include "display/PlotOptionsService.h"
 #include "display/ZoomWindow.h"
 #include "picking/PickingServices.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
@@ -470,14 +472,12 @@ void TDataAnalysis::UpdateFileInfoLabel(int Slot) {
   if (Analysis.ScrollInProgress && !AutoScrollNextFile->isChecked()) return;
   QLabel* label = ImageInfo[Slot];
   const int imageWidth = Image[Slot]->width();
-  std::string text = GlobalSettings.Lumox2DMode ? Files.ProfileBaseName : Files.DataFileNames[size_t(Slot)];
+  // The name as it is on disk, with this system's separators.
+  std::string text =
+      GlobalSettings.Lumox2DMode ? Files.ProfileBaseName : ShownName(Files.DataFileNames[size_t(Slot)]);
   const QFontMetrics fm(label->font());
-  if (fm.horizontalAdvance(QString::fromStdString(text + " / traces: 1000 / samples: 1000")) > imageWidth) {
-    std::string upper;
-    ExtractFileNameUpper(text, upper);
-    const bool drive = text.size() > 1 && text[1] == ':';
-    text = (drive ? text.substr(0, 1) + ":\\...\\" : std::string("/.../")) + upper;
-  }
+  if (fm.horizontalAdvance(QString::fromStdString(text + " / traces: 1000 / samples: 1000")) > imageWidth)
+    text = "/.../" + FileNameOfPath(text);
   const std::string caption = std::to_string(Slot) + ". " + text + " / traces: " +
                               std::to_string(Profile.NumberOfTraces) + " / samples: " +
                               std::to_string(Profile.NumberOfSamples);

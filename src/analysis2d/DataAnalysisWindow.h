@@ -324,6 +324,8 @@ class TDataAnalysis : public QWidget {
   void OpenStartFile();
 
   // ---- Plotting (DataAnalysisPlotting.cpp) ----
+  void TakeWiggleScaleFromData(const std::string& FileName);
+  void KeepColorScaleInHeader(int Slot, const std::string& DataFileName);
   void PlotLine(int Slot, const std::string& FileName, bool NewPrimary, bool KeepScrollPosition,
                 bool RecomputeGeometry, bool TakeHeaderPlotSettings);
   void SpeedButton6Click(TAnalysisSender Sender);
@@ -659,6 +661,10 @@ class TDataAnalysis : public QWidget {
   // Short trace files the user has been told of. Opening a file into a slot
   // forgets it: each opening tells once, a replot never.
   std::set<std::string> shortFilesToldOf_;
+  // The plot in work is the first picture of a recording just converted, and
+  // its colours were taken from the amplitudes it showed.
+  bool showAmplitudesOfNextPlot_ = false;
+  bool colorsTakenFromAmplitudes_ = false;
   // Where slot 1's plots gather the trace positions of their file while an
   // opening plots it, so that the positions need no second pass over it.
   TGatheredTracePositions* gatheredPositions_ = nullptr;

@@ -96,6 +96,11 @@ int WiggleExcursion(float v) {
   return e;
 }
 
+float WiggleScaleOfAmplitudes(double TypicalMagnitude) {
+  const float scale = TypicalMagnitude > 0 ? float(1.0 / TypicalMagnitude) : 0.0f;
+  return std::isfinite(scale) ? scale : 0.0f;
+}
+
 void DrawWiggleTrace(QPainter& Canvas, const TraceDrawParams& P) {
   const TraceGeometry g(Canvas, P);
   TColorValue color = Plot.WiggleColor;

@@ -25,6 +25,7 @@
 #include "geometry/HeaderWindowControls.h"
 #include "geometry/TraceHeaderWindow.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/WindowFit.h"
 #include "state/GeometryState.h"
@@ -255,7 +256,7 @@ void TFileHeader::FormActivate() {
   HeaderWindows.FileHeaderSaved = false;
   timeUnitChanged_ = distanceUnitChanged_ = false;
   closedBySaveOrCancel_ = false;
-  const QString name = Q(Files.InputHeaderFileName);
+  const QString name = Q(ShownName(Files.InputHeaderFileName));
   const bool wide = QFontMetrics(ActFileNameLabel->font()).horizontalAdvance(name) > width();
   ActFileNameLabel->setText(wide ? Q(ShortenedHeaderName(Files.InputHeaderFileName)) : name);
   ShowFileHeaderValues();

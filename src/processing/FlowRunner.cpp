@@ -172,7 +172,7 @@ bool PrepareVelocityFile(int k) {
   StartStatusReport();
   Flags.StatusMemoLine = 0;
   AddStatusLine("generate 2D-velocity file");
-  AddStatusLine("from input file: " + Files.DataFileNames[1]);
+  AddStatusLine("from input file: " + ShownName(Files.DataFileNames[1]));
   AddStatusLine("velocity file: " + Files.VelocityFileName);
   // A flow writes the field without showing it.
   return velocity.GenerateVelocityFile(Files.VelocityFileName, st.CurStepParam2, 0);

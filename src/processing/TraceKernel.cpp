@@ -19,6 +19,7 @@
 #include "processing/TimeDomainFilters.h"
 #include "processing/TraceKernelServices.h"
 #include "processing/TraceTransforms.h"
+#include "platform/Paths.h"
 #include "state/CurrentStep.h"
 
 namespace {
@@ -650,6 +651,6 @@ void TimeWindowSamples(int32_t& From, int32_t& To) {
 void WriteStepStatusHeader(bool ClearMemo) {
   if (ClearMemo) StartStatusReport();
   AddStatusLine("data-processing: " + CurrentStep.CurStepName);
-  AddStatusLine("input file: " + Files.DataFileNames[1]);
-  AddStatusLine("output file: " + Files.OutputDataFileName);
+  AddStatusLine("input file: " + ShownName(Files.DataFileNames[1]));
+  AddStatusLine("output file: " + ShownName(Files.OutputDataFileName));
 }

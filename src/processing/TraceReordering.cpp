@@ -155,7 +155,7 @@ void ReorderTraces(bool& Stop, const std::string& StepNameIn, const WholeFilePar
   WholeFileRun run(Stop);
   AddStatusLine("file will be processed by " + step + " - please wait");
   AddStatusLine(ShowFileNames ? "input file: " + run.InputName() : "");
-  AddStatusLine(ShowFileNames ? "output file: " + Files.OutputDataFileName : "");
+  AddStatusLine(ShowFileNames ? "output file: " + ShownName(Files.OutputDataFileName) : "");
   if (ShowFileNames && run.RefuseSameFile()) return;
   Stop = false;
   if (!IsReorderStep(step)) return;
@@ -252,7 +252,7 @@ void SplitDataFile(bool& Stop, const std::string& /*StepName*/, const WholeFileP
   if (points.size() < 2 || base.empty()) return;
 
   AddStatusLine("file will be splitted - please wait");
-  AddStatusLine(ShowFileNames ? "input file: " + Files.DataFileNames[1] : "");
+  AddStatusLine(ShowFileNames ? "input file: " + ShownName(Files.DataFileNames[1]) : "");
   AddStatusLine(ShowFileNames ? "output file: " + base : "");
   const auto partName = [&](size_t k, char last) {
     std::string number = std::to_string(k);

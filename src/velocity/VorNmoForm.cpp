@@ -33,7 +33,9 @@
 #include "core/NumericBasics.h"
 #include "core/TraceFile.h"
 #include "core/UnitFactors.h"
+#include "display/ColorIndex.h"
 #include "display/PlotOptionsDialog.h"
+#include "display/TraceDrawing.h"
 #include "platform/FileChooser.h"
 #include "platform/FlowLayout.h"
 #include "platform/Numbers.h"
@@ -777,6 +779,14 @@ void TVorNmoForm::LoadGather(const std::string& DataFileName, bool FromEnsembleL
     Files.DataFileNames[kGatherSlot].clear();
     return;
   }
+  // The window's colour scale may show this gather in one or two colours
+  // (floats about 1 on a scale made for 16-bit values): its colours then
+  // span the gather's amplitudes.
+  if (!KeepPlotOptions) RestoreNmoPlotOptions();
+  TAmplitudeRange amplitudes;
+  amplitudes.Add(Gather.Values.data(), int64_t(Gather.Values.size()));
+  if (ScaleColorsWhenAmplitudesHidden(amplitudes) && !KeepPlotOptions)
+    SaveNmoPlotOptions();
   Files.VelocityFileName = BaseNameUpper(DataFileName);
   TravelTimePicks.clear();
   VSPDirectInversion->setEnabled(false);
@@ -915,6 +925,14 @@ void TVorNmoForm::PlotGather() {
     return;
   }
   if (file.empty() || DataImage1->width() < 10) return;
+  // A wiggle scale of 0 would draw the traces as their zero lines.
+  const bool wiggles = Plot.PlotMode == "Wigglemode" || Plot.PlotShowWiggle;
+  if (wiggles && !Plot.PlotTraceNormalize && Plot.WiggleScale == 0 && !Gather.Values.empty()) {
+    TAmplitudeRange amplitudes;
+    amplitudes.Add(Gather.Values.data(), int64_t(Gather.Values.size()));
+    Plot.WiggleScale = WiggleScaleOfAmplitudes(amplitudes.RootMeanSquare());
+    SaveNmoPlotOptions();
+  }
   {
     NmoKeepProfile keep;
     // A zoomed or scrolled range stays as the slot holds it.

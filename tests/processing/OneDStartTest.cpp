@@ -11,6 +11,7 @@
 #include "ProcessingTestSupport.h"
 #include "WholeFileTestSupport.h"
 #include "platform/FileChooser.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/Progress.h"
 #include "processing/OneDProcessingServices.h"
@@ -278,8 +279,8 @@ TEST_F(OneDStartTest, VelocityInformationOfTheVelocitySources) {
   chooser_->answers = {{"a.2DM"}};
   StartOneDStep({});
   EXPECT_EQ(velocity.statusLines, (std::vector<std::string>{"generate 2D-velocity file",
-                                                           "from input file: " + Files.DataFileNames[1],
-                                                           "velocity file: " + raster}));
+                                                           "from input file: " + ShownName(Files.DataFileNames[1]),
+                                                           "velocity file: " + ShownName(raster)}));
   // Cancelling the dialog, or a list that cannot be read, runs nothing.
   routines.ran.clear();
   host_.calls.clear();

@@ -203,7 +203,7 @@ void TVor3DAnalysis::ExportToGeotiffClick() {
   const std::string name = ExportName();
   Files.OutputDataFileName = ProjectFile("ASCII", name + ".tif");
   if (!picture.save(QString::fromStdString(FromStoredName(Files.OutputDataFileName).string()), "TIFF"))
-    ShowErrorAbort("error during writing " + Files.OutputDataFileName);
+    ShowErrorAbort("error during writing " + ShownName(Files.OutputDataFileName));
   const std::string world = ProjectFile("ASCII", name + ".tfw");
   if (!SaveTextFile(world, CutWorldFileText(picture.width(), picture.height())))
     ShowErrorAbort("error during writing world file " + world);
@@ -277,7 +277,7 @@ void TVor3DAnalysis::ExportToKMLStartClick(bool fromAuto) {
     const QImage picture = Image[1]->Picture.copy();
     Files.OutputDataFileName = ProjectFile("ASCII", ExportName() + ".png");
     if (!picture.save(QString::fromStdString(FromStoredName(Files.OutputDataFileName).string()), "PNG"))
-      ShowErrorAbort("error during writing " + Files.OutputDataFileName);
+      ShowErrorAbort("error during writing " + ShownName(Files.OutputDataFileName));
     Plot.PlotFlipYAxis = flip;
     Plot.PlotShowAxis = axis;
     ExportAuto->setChecked(false);
@@ -359,7 +359,7 @@ void TVor3DAnalysis::ExportToVorlenIndCutClick() {
   TraceRecordSize(recordSize);
   ScratchRecordFile F;
   bool failed = !F.Create(Files.OutputDataFileName, recordSize);
-  if (failed) ShowErrorAbort("error during opening outputfile " + Files.OutputDataFileName);
+  if (failed) ShowErrorAbort("error during opening outputfile " + ShownName(Files.OutputDataFileName));
   TTraceRecordWithSamples& h = CurrentTraceHeader;
   int32_t written = 0;
   for (const Column& col : columns) {
