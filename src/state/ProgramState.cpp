@@ -49,7 +49,6 @@
 #include "state/TomographyState.h"
 #include "state/TravelTimeState.h"
 #include "state/Interpretation3DState.h"
-#include "state/SharedValuesHolder.h"
 #include "state/Volume3DState.h"
 #include "state/ScanSettingsState.h"
 #include "state/CubeViewState.h"
@@ -69,7 +68,6 @@ void ResetProgramState() {
   ResetCmpGeometryState();
   ResetCmpPanelState();
   ResetDisplayState();
-  ResetSharedValuesHolder();
   ResetDisplayTraceState();
   ResetEditValueTable();
   ResetGeometryState();
