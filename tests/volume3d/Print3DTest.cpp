@@ -347,7 +347,7 @@ TEST_F(ScrollPrintTest, TwoDFilesPrintTheLineOrItsInterpolation) {
     Plot.PlotMode = "Pointmode";
     Plot.PlotAutoInterpolation = interpolated;
     link.printed.clear();
-    window->PlotButtonClick(T3DSender::None);
+    window->Replot();  // as the plot options replot this window
     ASSERT_EQ(Cut3D.CutInterpolH > 1 || Cut3D.CutInterpolV >= 2, interpolated);
     window->print1Click();
     ASSERT_EQ(link.printed.size(), 1u);
