@@ -180,20 +180,36 @@ inline bool RunReferenceScript(const std::string& script, const std::vector<std:
   return true;
 }
 
+// The seconds a reference script of bench/ prints (python3 SCRIPT ARGS: the
+// median of its runs in one warm process, bench/reference_timing.py). The
+// script runs once per benchmark process; every later ask, a repetition's
+// say, gets the same figure. 0 when it could not be run.
+inline double PrintedReferenceSeconds(const std::string& script, const std::vector<std::string>& args) {
+  static std::map<std::vector<std::string>, double> seconds;
+  std::vector<std::string> key{script};
+  key.insert(key.end(), args.begin(), args.end());
+  if (const auto known = seconds.find(key); known != seconds.end()) return known->second;
+  QStringList arguments{QString::fromStdString((std::filesystem::path(VORLEN_BENCH_DIR) / script).string())};
+  for (const std::string& a : args) arguments << QString::fromStdString(a);
+  QProcess python;
+  python.start("/usr/bin/python3", arguments);
+  double value = 0;
+  if (python.waitForFinished(1800000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0)
+    value = python.readAllStandardOutput().trimmed().toDouble();
+  return seconds[key] = value > 0 ? value : 0;
+}
+
+// A reference timed elsewhere: `seconds` as the time of every iteration.
+inline void ReportReferenceSeconds(benchmark::State& state, double seconds, const std::string& what) {
+  if (seconds <= 0) return state.SkipWithError((what + " could not be run").c_str());
+  for (auto _ : state) state.SetIterationTime(seconds);
+}
+
 // A reference timed inside Python: bench/`script` FILE REPEATS prints the
-// seconds of one run, which become the iteration's time.
+// median seconds of REPEATS runs in its process.
 inline void PythonTimedReference(benchmark::State& state, const std::string& script, const std::string& file,
                                  const std::string& repeats) {
-  const QString path = QString::fromStdString((std::filesystem::path(VORLEN_BENCH_DIR) / script).string());
-  for (auto _ : state) {
-    QProcess python;
-    python.start("/usr/bin/python3", {path, QString::fromStdString(file), QString::fromStdString(repeats)});
-    if (!python.waitForFinished(600000) || python.exitCode() != 0) {
-      state.SkipWithError((script + " could not be run").c_str());
-      break;
-    }
-    state.SetIterationTime(python.readAllStandardOutput().trimmed().toDouble());
-  }
+  ReportReferenceSeconds(state, PrintedReferenceSeconds(script, {file, repeats}), script);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(file)));
 }
 

@@ -8,14 +8,18 @@
 
 #include <cstddef>
 
+#include "FftwPlanning.h"
+
 namespace bench {
 
 inline size_t FftwRealPairRuns(benchmark::State& state, int traces, int samples) {
   const size_t n = size_t(traces) * size_t(samples), half = size_t(samples) * size_t(traces / 2 + 1);
   float* data = fftwf_alloc_real(n);
   fftwf_complex* spectrum = fftwf_alloc_complex(half);
-  fftwf_plan forward = fftwf_plan_dft_r2c_2d(samples, traces, data, spectrum, FFTW_MEASURE);
-  fftwf_plan inverse = fftwf_plan_dft_c2r_2d(samples, traces, spectrum, data, FFTW_MEASURE);
+  fftwf_plan forward =
+      FftwPlanned(fftwf_plan_dft_r2c_2d(samples, traces, data, spectrum, FftwPlanning()));
+  fftwf_plan inverse =
+      FftwPlanned(fftwf_plan_dft_c2r_2d(samples, traces, spectrum, data, FftwPlanning()));
   const float scale = 1.0f / float(n);
   for (size_t i = 0; i < n; ++i) data[i] = float((i * 31) % 4001) - 2000;
   for (auto _ : state) {

@@ -2,24 +2,23 @@
 """Times numpy.loadtxt reading a semicolon-separated matrix file.
 
   ascii_loadtxt.py FILE REPEATS
-      prints the shortest time of REPEATS reads in seconds
+      prints the median seconds of REPEATS reads after one untimed read
 """
 import sys
-import time
 
 import numpy as np
+
+from reference_timing import median_time
 
 
 def main():
     name, repeats = sys.argv[1], int(sys.argv[2])
-    best = None
-    for _ in range(repeats):
-        start = time.perf_counter()
+
+    def read():
         data = np.loadtxt(name, delimiter=";", dtype=np.float32)
-        elapsed = time.perf_counter() - start
         assert data.shape[0] > 0
-        best = elapsed if best is None else min(best, elapsed)
-    print(best)
+
+    print(median_time(read, repeats))
 
 
 main()

@@ -23,6 +23,8 @@
 
 #ifdef VORLEN_HAVE_FFTW
 #include <fftw3.h>
+
+#include "FftwPlanning.h"
 #endif
 
 namespace {
@@ -69,7 +71,7 @@ void BM_PlainReadPlusFftw(benchmark::State& state) {
   std::vector<uint8_t> block(bytes);
   float* in = fftwf_alloc_real(kSamples);
   fftwf_complex* out = fftwf_alloc_complex(kSamples / 2 + 1);
-  fftwf_plan plan = fftwf_plan_dft_r2c_1d(kSamples, in, out, FFTW_MEASURE);
+  fftwf_plan plan = bench::FftwPlanned(fftwf_plan_dft_r2c_1d(kSamples, in, out, bench::FftwPlanning()));
   const size_t record = bytes / kTraces;
   double total = 0;
   for (auto _ : state) {

@@ -1,8 +1,9 @@
 // Converting foreign recordings of 10,000 traces x 1,024 samples (a 16-bit
 // GSSI DZT and a big-endian IBM-float SEG-Y) into raw profiles, beside a
 // plain copy of the same bytes (one read of the whole file, one write of it)
-// and beside segyio reading the same SEG-Y file. Goal: the conversion at
-// least half as fast as the plain copy.
+// and beside segyio reading the same SEG-Y file (the median of its reads in
+// one Python process). Goals: the conversion at least half as fast as the
+// plain copy, and the SEG-Y conversion at least as fast as segyio's read.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -92,6 +93,6 @@ BENCHMARK(ConvertDzt)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainCopyDzt)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertSegy)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainCopySegy)->Unit(benchmark::kMillisecond);
-BENCHMARK(SegyioRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(SegyioRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace

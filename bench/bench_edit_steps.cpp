@@ -23,6 +23,8 @@
 
 #ifdef VORLEN_HAVE_FFTW
 #include <fftw3.h>
+
+#include "FftwPlanning.h"
 #endif
 
 namespace {
@@ -93,7 +95,7 @@ BENCHMARK(BM_EditCorrectMaxPhaseWindow21)->UseManualTime()->Unit(benchmark::kMil
 void BM_FftwDeconTransforms(benchmark::State& state) {
   const int N = 2048, count = 3 * kSamples;
   fftwf_complex* data = fftwf_alloc_complex(size_t(N));
-  fftwf_plan plan = fftwf_plan_dft_1d(N, data, data, FFTW_BACKWARD, FFTW_MEASURE);
+  fftwf_plan plan = bench::FftwPlanned(fftwf_plan_dft_1d(N, data, data, FFTW_BACKWARD, bench::FftwPlanning()));
   for (int i = 0; i < N; ++i) data[i][0] = data[i][1] = float(i % 17);
   double total = 0;
   for (auto _ : state) {

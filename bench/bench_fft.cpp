@@ -1,6 +1,6 @@
 // Complex and real FFT and the Walsh transform at 256 .. 65,536 points, each
-// beside FFTW (single precision, one thread, FFTW_MEASURE plan made outside
-// the timed loop). The counter max_rel_err is our largest element error
+// beside FFTW (single precision, one thread, FFTW_PATIENT plan made outside
+// the timed loop, bench/FftwPlanning.h). The counter max_rel_err is our largest element error
 // against FFTW's double-precision transform of the same input, relative to
 // the largest magnitude of that transform.
 #include <benchmark/benchmark.h>
@@ -14,6 +14,8 @@
 
 #ifdef VORLEN_HAVE_FFTW
 #include <fftw3.h>
+
+#include "FftwPlanning.h"
 #endif
 
 namespace {
@@ -122,7 +124,7 @@ void BM_FftwComplex(benchmark::State& state) {
   const std::vector<float> x = RandomSamples(2 * size_t(n), 1);
   fftwf_complex* in = fftwf_alloc_complex(size_t(n));
   fftwf_complex* out = fftwf_alloc_complex(size_t(n));
-  fftwf_plan p = fftwf_plan_dft_1d(n, in, out, FFTW_BACKWARD, FFTW_MEASURE);
+  fftwf_plan p = bench::FftwPlanned(fftwf_plan_dft_1d(n, in, out, FFTW_BACKWARD, bench::FftwPlanning()));
   for (auto _ : state) {
     std::copy(x.begin(), x.end(), reinterpret_cast<float*>(in));
     fftwf_execute(p);
@@ -143,7 +145,7 @@ void BM_FftwReal(benchmark::State& state) {
   const std::vector<float> x = RandomSamples(size_t(n), 2);
   float* in = fftwf_alloc_real(size_t(n));
   fftwf_complex* out = fftwf_alloc_complex(size_t(n) / 2 + 1);
-  fftwf_plan p = fftwf_plan_dft_r2c_1d(n, in, out, FFTW_MEASURE);
+  fftwf_plan p = bench::FftwPlanned(fftwf_plan_dft_r2c_1d(n, in, out, bench::FftwPlanning()));
   for (auto _ : state) {
     std::copy(x.begin(), x.end(), in);
     fftwf_execute(p);

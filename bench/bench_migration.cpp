@@ -129,18 +129,9 @@ double& ScipySeconds() {
 
 void ScipyToeplitzLfilter(benchmark::State& state) {
   if (!EnsureProfile("DECON.DAT", kDeconTraces, kDeconSamples)) return state.SkipWithError("no profile");
-  const QString script =
-      QString::fromStdString((std::filesystem::path(VORLEN_BENCH_DIR) / "deconvolution_reference.py").string());
-  for (auto _ : state) {
-    QProcess python;
-    python.start("/usr/bin/python3", {script, QString::fromStdString(Project() + "/ROHDATA/DECON.DAT"), "1"});
-    if (!python.waitForFinished(900000) || python.exitCode() != 0) {
-      state.SkipWithError("deconvolution_reference.py could not be run");
-      break;
-    }
-    ScipySeconds() = python.readAllStandardOutput().trimmed().toDouble();
-    state.SetIterationTime(ScipySeconds());
-  }
+  ScipySeconds() =
+      bench::PrintedReferenceSeconds("deconvolution_reference.py", {Project() + "/ROHDATA/DECON.DAT", "3"});
+  bench::ReportReferenceSeconds(state, ScipySeconds(), "deconvolution_reference.py");
 }
 
 void Deconvolution(benchmark::State& state) {

@@ -1,8 +1,12 @@
 // Movie encoding: 240 profile slides of 1,008 x 624 (mixed intra and
-// predicted pictures, one picture a slide) beside Debian's ffmpeg encoding
-// the same frames single-threaded with its MPEG-1 encoder. Our quality
-// position and ffmpeg's quantiser are chosen so that both PSNRs agree within
-// 0.5 dB; both come from ffmpeg's psnr filter against the same RGB source.
+// predicted pictures, one picture a slide) beside FFmpeg's MPEG-1 encoder
+// (libavcodec's mpeg1video, called in this process, one thread) coding the
+// same frames. Both start from the slide in memory as a 32-bit picture; the
+// times hold the colour conversion (ours, or libswscale's to 4:2:0 as the
+// ffmpeg program does it), the coding and the writing of the stream to a
+// file. Our quality position and FFmpeg's quantiser are chosen so that both
+// PSNRs agree within 0.5 dB; both come from ffmpeg's psnr filter against the
+// same RGB source. Goal: ours at least 1.5 times as fast.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -19,6 +23,12 @@
 
 #include "BenchSupport.h"
 #include "output/MovieRecording.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
 
 namespace {
 
@@ -99,14 +109,13 @@ struct Encoded {
   double seconds = 0, psnr = 0;
 };
 
-Encoded EncodeOurs(int qualityIndex) {
+Encoded EncodeOurs(int qualityIndex, bool psnr) {
   const std::string movie = Folder() + "/ours.mpg";
-  std::vector<QImage> slides;
   TMovieRecording recording;
   recording.Start(movie);
   TMovieSlideOptions options;
   options.MJPEGOnly = false;
-  options.FrequencyIndex = 0;  // one picture a slide, as ffmpeg codes them
+  options.FrequencyIndex = 0;  // one picture a slide, as FFmpeg codes them
   options.QualityIndex = qualityIndex;
   double seconds = 0;
   for (int k = 0; k < kSlides; ++k) {
@@ -117,24 +126,75 @@ Encoded EncodeOurs(int qualityIndex) {
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   recording.Stop();
-  return {seconds, MoviePsnr(movie)};
+  return {seconds, psnr ? MoviePsnr(movie) : 0};
 }
 
-Encoded EncodeFfmpeg(int q) {
-  WriteFrames();
+// libavcodec's mpeg1video at quantiser q, set up as `ffmpeg -threads 1 -c:v
+// mpeg1video -q:v q -f mpeg1video` sets it up (default GOP, no B pictures),
+// fed each slide through libswscale with the ffmpeg program's default
+// (bicubic) scaler flags; the packets go to the file as they come.
+Encoded EncodeLibavcodec(int q, bool psnr) {
   const std::string movie = Folder() + "/ffmpeg.m1v";
-  QProcess p;
-  const auto start = std::chrono::steady_clock::now();
-  p.start("ffmpeg", {"-v", "error", "-y", "-threads", "1", "-filter_threads", "1", "-f", "rawvideo", "-pix_fmt",
-                     "rgb24", "-s", Size(), "-r", "24", "-i", QString::fromStdString(Frames()), "-threads", "1",
-                     "-c:v", "mpeg1video", "-q:v", QString::number(q), "-f", "mpeg1video",
-                     QString::fromStdString(movie)});
-  p.waitForFinished(600000);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return {seconds, MoviePsnr(movie)};
+  Encoded result;
+  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
+  AVCodecContext* context = codec ? avcodec_alloc_context3(codec) : nullptr;
+  AVFrame* frame = av_frame_alloc();
+  AVPacket* packet = av_packet_alloc();
+  SwsContext* scaler = sws_getContext(kWidth, kHeight, AV_PIX_FMT_BGRA, kWidth, kHeight, AV_PIX_FMT_YUV420P,
+                                      SWS_BICUBIC, nullptr, nullptr, nullptr);
+  std::FILE* out = std::fopen(movie.c_str(), "wb");
+  bool ok = context && frame && packet && scaler && out;
+  if (ok) {
+    context->width = kWidth;
+    context->height = kHeight;
+    context->pix_fmt = AV_PIX_FMT_YUV420P;
+    context->time_base = AVRational{1, 24};
+    context->framerate = AVRational{24, 1};
+    context->thread_count = 1;
+    context->flags |= AV_CODEC_FLAG_QSCALE;
+    context->global_quality = FF_QP2LAMBDA * q;
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = kWidth;
+    frame->height = kHeight;
+    ok = avcodec_open2(context, codec, nullptr) >= 0 && av_frame_get_buffer(frame, 0) >= 0;
+  }
+  // Sends a frame (or the end), then writes every packet ready.
+  const auto encode = [&](AVFrame* f) {
+    if (avcodec_send_frame(context, f) < 0) return false;
+    for (;;) {
+      const int r = avcodec_receive_packet(context, packet);
+      if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
+      if (r < 0) return false;
+      const bool written = std::fwrite(packet->data, 1, size_t(packet->size), out) == size_t(packet->size);
+      av_packet_unref(packet);
+      if (!written) return false;
+    }
+  };
+  for (int k = 0; ok && k < kSlides; ++k) {
+    const QImage slide = Slide(k);
+    const auto start = std::chrono::steady_clock::now();
+    const uint8_t* source[1] = {slide.constBits()};
+    const int stride[1] = {int(slide.bytesPerLine())};
+    ok = av_frame_make_writable(frame) >= 0 &&
+         sws_scale(scaler, source, stride, 0, kHeight, frame->data, frame->linesize) == kHeight;
+    frame->pts = k;
+    frame->quality = context->global_quality;
+    frame->pict_type = AV_PICTURE_TYPE_NONE;
+    ok = ok && encode(frame);
+    if (k == kSlides - 1) ok = ok && encode(nullptr);
+    result.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  if (out && std::fclose(out) != 0) ok = false;
+  sws_freeContext(scaler);
+  av_packet_free(&packet);
+  av_frame_free(&frame);
+  avcodec_free_context(&context);
+  if (!ok) return {};
+  result.psnr = psnr ? MoviePsnr(movie) : 0;
+  return result;
 }
 
-// Our quality position and ffmpeg's quantiser whose PSNRs agree within
+// Our quality position and FFmpeg's quantiser whose PSNRs agree within
 // 0.5 dB: our default position first, then the neighbouring ones.
 struct Match {
   int quality = -1, q = 0;
@@ -146,9 +206,9 @@ const Match& Matched() {
     Match best;
     double bestDifference = 1e9;
     for (int quality : {1, 2, 0, 3}) {
-      const double ours = EncodeOurs(quality).psnr;
+      const double ours = EncodeOurs(quality, true).psnr;
       for (int q = 1; q <= 31; ++q) {
-        if (!ffmpeg.count(q)) ffmpeg[q] = EncodeFfmpeg(q).psnr;
+        if (!ffmpeg.count(q)) ffmpeg[q] = EncodeLibavcodec(q, true).psnr;
         const double d = std::abs(ffmpeg[q] - ours);
         if (d < bestDifference) bestDifference = d, best = {quality, q, ours, ffmpeg[q]};
         if (ffmpeg[q] < ours - 3) break;
@@ -160,29 +220,32 @@ const Match& Matched() {
   return match;
 }
 
-// Runs one encoder and reports its frames per second and PSNR.
+// Runs one encoder and reports its frames per second and the matched PSNR.
 template <typename Encoder>
-void Measure(benchmark::State& state, Encoder encode) {
+void Measure(benchmark::State& state, Encoder encode, double psnr) {
   Encoded e;
   for (auto _ : state) {
     e = encode();
+    if (e.seconds <= 0) return state.SkipWithError("the encoder failed");
     state.SetIterationTime(e.seconds);
   }
   state.counters["fps"] = kSlides / e.seconds;
-  state.counters["psnr_y"] = e.psnr;
+  state.counters["psnr_y"] = psnr;
 }
 
-void FfmpegMpeg1Single(benchmark::State& state) {
-  Measure(state, [] { return EncodeFfmpeg(Matched().q); });
+void LibavcodecMpeg1(benchmark::State& state) {
+  if (Matched().quality < 0) return state.SkipWithError("no PSNR match");
+  Measure(state, [] { return EncodeLibavcodec(Matched().q, false); }, Matched().theirs);
   state.counters["qscale"] = Matched().q;
 }
 
 void MovieWriterMixed(benchmark::State& state) {
-  Measure(state, [] { return EncodeOurs(Matched().quality); });
+  if (Matched().quality < 0) return state.SkipWithError("no PSNR match");
+  Measure(state, [] { return EncodeOurs(Matched().quality, false); }, Matched().ours);
   state.counters["quality"] = Matched().quality;
 }
 
 }  // namespace
 
-BENCHMARK(FfmpegMpeg1Single)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibavcodecMpeg1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(MovieWriterMixed)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

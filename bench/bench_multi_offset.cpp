@@ -102,18 +102,8 @@ void PlainReadOfTheNeededTraces(benchmark::State& state) {
 
 void NumpyMultiOffset(benchmark::State& state) {
   EnsureProfiles();
-  const QString script =
-      QString::fromStdString((std::filesystem::path(VORLEN_BENCH_DIR) / "multi_offset_reference.py").string());
-  for (auto _ : state) {
-    QProcess python;
-    python.start("/usr/bin/python3", {script, QString::fromStdString(Project() + "/case.txt")});
-    if (!python.waitForFinished(1800000) || python.exitCode() != 0) {
-      state.SkipWithError("multi_offset_reference.py could not be run");
-      break;
-    }
-    NumpySeconds() = python.readAllStandardOutput().trimmed().toDouble();
-    state.SetIterationTime(NumpySeconds());
-  }
+  NumpySeconds() = bench::PrintedReferenceSeconds("multi_offset_reference.py", {Project() + "/case.txt"});
+  bench::ReportReferenceSeconds(state, NumpySeconds(), "multi_offset_reference.py");
 }
 
 void MultiOffsetVelocities(benchmark::State& state) {

@@ -3,7 +3,10 @@
 // "bandpassfrequency" and "bandpassbutterworth", beside, in the same run:
 // the plain read of the whole file plus the write of the whole block, FFTW's
 // r2c + c2r of the same traces in memory, and numpy/scipy doing the same
-// operations on the samples in memory (bench/processing_reference.py).
+// operations on the samples in memory (bench/processing_reference.py, the
+// median of each operation's runs in one process). Goals: the Butterworth
+// step at least 8 times as fast as scipy's sosfilt, the frequency band-pass
+// at least 3 times as fast as scipy.fft, both reading and writing the file.
 //
 // Counters of the executor runs: x_plain_rw = our time / plain read+write;
 // numpy_over_ours and scipy_over_ours = their time / ours (above 1: we are
@@ -26,6 +29,8 @@
 
 #ifdef VORLEN_HAVE_FFTW
 #include <fftw3.h>
+
+#include "FftwPlanning.h"
 #endif
 
 namespace {
@@ -42,10 +47,12 @@ void BM_FftwR2cC2r(benchmark::State& state) {
   std::vector<float> work(x.size());
   fftwf_complex* spectrum = fftwf_alloc_complex(size_t(kTraces) * (kSamples / 2 + 1));
   int n = kSamples;
-  fftwf_plan r2c = fftwf_plan_many_dft_r2c(1, &n, kTraces, work.data(), nullptr, 1, kSamples, spectrum, nullptr, 1,
-                                           kSamples / 2 + 1, FFTW_MEASURE);
-  fftwf_plan c2r = fftwf_plan_many_dft_c2r(1, &n, kTraces, spectrum, nullptr, 1, kSamples / 2 + 1, work.data(),
-                                           nullptr, 1, kSamples, FFTW_MEASURE);
+  fftwf_plan r2c = bench::FftwPlanned(fftwf_plan_many_dft_r2c(1, &n, kTraces, work.data(), nullptr, 1, kSamples,
+                                                               spectrum, nullptr, 1, kSamples / 2 + 1,
+                                                               bench::FftwPlanning()));
+  fftwf_plan c2r = bench::FftwPlanned(fftwf_plan_many_dft_c2r(1, &n, kTraces, spectrum, nullptr, 1, kSamples / 2 + 1,
+                                                               work.data(), nullptr, 1, kSamples,
+                                                               bench::FftwPlanning()));
   double total = 0;
   for (auto _ : state) {
     std::copy(x.begin(), x.end(), work.begin());

@@ -135,22 +135,6 @@ void RecordByRecordPositions(benchmark::State& state) {
   }
 }
 
-// Includes the header read the routine makes.
-void ScanEnsembles(benchmark::State& state) {
-  const int code = int(state.range(0));
-  const std::string& name = InputFile(code);
-  ScopedScriptedPrompter quiet;
-  for (auto _ : state) {
-    int32_t count = 0, largest = 0;
-    bool failed = false;
-    CountTraceEnsembles(name, count, largest, failed);
-    if (failed || count != kTraces / 24 + 1) {
-      state.SkipWithError("ensemble count failed");
-      break;
-    }
-  }
-}
-
 }  // namespace
 
 BENCHMARK(ReadProfileIntoRamBench)->Name("ReadProfileIntoRam")->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
@@ -158,4 +142,3 @@ BENCHMARK(ReadProfileIntoRam2Bench)->Name("ReadProfileIntoRam2")->ArgName("layou
 BENCHMARK(PlainReadWholeFile)->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanTracePositions)->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(RecordByRecordPositions)->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(ScanEnsembles)->ArgName("layout")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);

@@ -23,6 +23,8 @@
 
 #ifdef VORLEN_HAVE_FFTW
 #include <fftw3.h>
+
+#include "FftwPlanning.h"
 #endif
 
 namespace {
@@ -183,7 +185,8 @@ void BM_Hdf5ReadPlusFftw(benchmark::State& state) {
   std::vector<float> slab(size_t(kHdfScans) * kChannels * kHdfBins * 2);
   std::vector<fftwf_complex> spectrum(2049);
   std::vector<float> trace(4096);
-  fftwf_plan plan = fftwf_plan_dft_c2r_1d(4096, spectrum.data(), trace.data(), FFTW_MEASURE);
+  fftwf_plan plan =
+      bench::FftwPlanned(fftwf_plan_dft_c2r_1d(4096, spectrum.data(), trace.data(), bench::FftwPlanning()));
   for (auto _ : state) {
     hid_t f = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
     hid_t ds = H5Dopen2(f, "/radarData/data", H5P_DEFAULT);

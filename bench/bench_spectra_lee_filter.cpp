@@ -17,6 +17,8 @@
 
 #ifdef VORLEN_HAVE_FFTW
 #include <fftw3.h>
+
+#include "FftwPlanning.h"
 #endif
 
 namespace {
@@ -85,7 +87,7 @@ void BM_FftwWindows(benchmark::State& state) {
   const std::vector<float> taper = MovingWindowTaper(lay);
   float* in = fftwf_alloc_real(size_t(lay.L));
   fftwf_complex* out = fftwf_alloc_complex(size_t(lay.L / 2 + 1));
-  fftwf_plan plan = fftwf_plan_dft_r2c_1d(lay.L, in, out, FFTW_MEASURE);
+  fftwf_plan plan = bench::FftwPlanned(fftwf_plan_dft_r2c_1d(lay.L, in, out, bench::FftwPlanning()));
   std::vector<float> spectra(size_t(lay.F) * size_t(lay.Count));
   const std::vector<float>& x = Traces();
   double total = 0;

@@ -25,6 +25,8 @@
 
 #ifdef VORLEN_HAVE_FFTW
 #include <fftw3.h>
+
+#include "FftwPlanning.h"
 #endif
 
 namespace {
@@ -142,8 +144,9 @@ void BM_SpectralInterpolation_FFTWPadded(benchmark::State& state) {
   const size_t small = size_t(kNX) * kNY * kNT, large = small * 8;
   fftwf_complex* a = fftwf_alloc_complex(small);
   fftwf_complex* b = fftwf_alloc_complex(large);
-  fftwf_plan forward = fftwf_plan_dft_3d(kNX, kNY, kNT, a, a, FFTW_FORWARD, FFTW_ESTIMATE);
-  fftwf_plan inverse = fftwf_plan_dft_3d(2 * kNX, 2 * kNY, 2 * kNT, b, b, FFTW_BACKWARD, FFTW_ESTIMATE);
+  fftwf_plan forward = bench::FftwPlanned(fftwf_plan_dft_3d(kNX, kNY, kNT, a, a, FFTW_FORWARD, bench::FftwPlanning()));
+  fftwf_plan inverse =
+      bench::FftwPlanned(fftwf_plan_dft_3d(2 * kNX, 2 * kNY, 2 * kNT, b, b, FFTW_BACKWARD, bench::FftwPlanning()));
   for (auto _ : state) {
     for (size_t k = 0; k < small; ++k) a[k][0] = float(int((k * 7919) % 4001) - 2000), a[k][1] = 0;
     std::fill_n(&b[0][0], large * 2, 0.0f);

@@ -57,19 +57,11 @@ double& NumpySeconds() {
 
 void NumpyVelocityPerSample(benchmark::State& state) {
   EnsureModels();
-  const QString script = QString::fromStdString((std::filesystem::path(VORLEN_BENCH_DIR) / "velocity_reference.py").string());
-  for (auto _ : state) {
-    QProcess python;
-    python.start("/usr/bin/python3", {script, QString::fromStdString(Project() + "/models.txt"),
-                                      QString::number(kTraces), QString::number(kSamples), QString::number(kDt),
-                                      QString::number(kSpacing)});
-    if (!python.waitForFinished(1800000) || python.exitCode() != 0) {
-      state.SkipWithError("velocity_reference.py could not be run");
-      break;
-    }
-    NumpySeconds() = python.readAllStandardOutput().trimmed().toDouble();
-    state.SetIterationTime(NumpySeconds());
-  }
+  const auto number = [](double v) { return QString::number(v).toStdString(); };
+  NumpySeconds() = bench::PrintedReferenceSeconds("velocity_reference.py",
+                                                  {Project() + "/models.txt", std::to_string(kTraces),
+                                                   std::to_string(kSamples), number(kDt), number(kSpacing)});
+  bench::ReportReferenceSeconds(state, NumpySeconds(), "velocity_reference.py");
 }
 
 void VelocityPerSample(benchmark::State& state) {

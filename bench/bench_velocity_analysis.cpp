@@ -1,6 +1,7 @@
 // The CMP velocity window on a gather of 120 traces x 2,000 samples: the
 // semblance of 200 trial velocities with a window of 5 samples beside numpy
-// doing the same vectorised (bench/velocity_analysis_reference.py), and one
+// doing the same vectorised (bench/velocity_analysis_reference.py, the
+// median of its runs in one process; goal: at least 30 times faster), and one
 // step of a model drag (curves, NMO-corrected gather written, stack trace)
 // beside the plain read of the gather file.
 //

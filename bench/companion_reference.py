@@ -7,13 +7,14 @@
   companion_reference.py dijkstra N STAR OUTPUT
       scipy's dijkstra on the star graph of an N x N raster of the C++
       benchmark's velocities (graph building not timed)
-Writes "<name> SECONDS" to OUTPUT.
+Writes "<name> SECONDS" to OUTPUT: the median of the runs in this process.
 """
 import os
 import sys
-import time
 
 import numpy as np
+
+from reference_timing import median_time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "scripts"))
 from companion_oracle import star_graph  # noqa: E402
@@ -21,17 +22,19 @@ from companion_oracle import star_graph  # noqa: E402
 
 def leapfrog(n, steps):
     c = np.float32(0.25)
-    u = np.zeros((n, n), np.float32)
-    prev = np.zeros((n, n), np.float32)
     src = n // 2
-    t0 = time.perf_counter()
-    for k in range(steps):
-        lap = u[:-2, 1:-1] + u[2:, 1:-1] + u[1:-1, :-2] + u[1:-1, 2:] - 4 * u[1:-1, 1:-1]
-        nxt = np.zeros_like(u)
-        nxt[1:-1, 1:-1] = 2 * u[1:-1, 1:-1] - prev[1:-1, 1:-1] + c * lap
-        nxt[src, src] += c * np.float32(np.sin(0.05 * k))
-        prev, u = u, nxt
-    return time.perf_counter() - t0
+
+    def run():
+        u = np.zeros((n, n), np.float32)
+        prev = np.zeros((n, n), np.float32)
+        for k in range(steps):
+            lap = u[:-2, 1:-1] + u[2:, 1:-1] + u[1:-1, :-2] + u[1:-1, 2:] - 4 * u[1:-1, 1:-1]
+            nxt = np.zeros_like(u)
+            nxt[1:-1, 1:-1] = 2 * u[1:-1, 1:-1] - prev[1:-1, 1:-1] + c * lap
+            nxt[src, src] += c * np.float32(np.sin(0.05 * k))
+            prev, u = u, nxt
+
+    return median_time(run, 3)
 
 
 def velocity(n):
@@ -44,12 +47,7 @@ def dijkstra_time(n, star):
     from scipy.sparse.csgraph import dijkstra
     s = 1000.0 / velocity(n)
     graph = star_graph(s, n, n, star, 1.0)
-    best = float("inf")
-    for _ in range(2):
-        t0 = time.perf_counter()
-        dijkstra(graph, indices=(n // 2) * n)
-        best = min(best, time.perf_counter() - t0)
-    return best
+    return median_time(lambda: dijkstra(graph, indices=(n // 2) * n))
 
 
 def main():

@@ -3,8 +3,8 @@
 benchmark profile, held in memory (reading the file is not timed).
 
 Usage: correlation_reference.py TRACEFILE TRACES SAMPLES HEADERBYTES OUTPUT
-Writes one line per operation to OUTPUT: name and the best time of two runs
-in seconds. The steps are those of the C++ benchmark:
+Writes one line per operation to OUTPUT: name and the median seconds of three
+runs in this process. The steps are those of the C++ benchmark:
   autocorrelation   numpy.correlate(x, x, 'full') of every whole trace, lags 0..n-1
   deconvolution     the first 21 lags of each trace's autocorrelation (numpy.dot),
                     scipy.linalg.solve_toeplitz for the prediction-error filter of
@@ -18,7 +18,7 @@ import numpy as np
 import scipy.linalg
 import scipy.signal
 
-from processing_reference import best_of
+from reference_timing import median_time
 
 
 def main():
@@ -49,10 +49,10 @@ def main():
     def shape():
         scipy.signal.oaconvolve(x, shaping[None, :], axes=1)
 
-    results = [("autocorrelation", best_of(2, autocorrelation)),
-               ("deconvolution", best_of(2, deconvolution)),
-               ("crosscorrelation", best_of(2, crosscorrelation)),
-               ("shaping", best_of(2, shape))]
+    results = [("autocorrelation", median_time(autocorrelation, 3)),
+               ("deconvolution", median_time(deconvolution, 3)),
+               ("crosscorrelation", median_time(crosscorrelation, 3)),
+               ("shaping", median_time(shape, 3))]
     with open(out, "w") as f:
         f.writelines("%s %.9f\n" % r for r in results)
 

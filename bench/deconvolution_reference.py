@@ -5,15 +5,15 @@ autocorrelation of the trace by numpy's FFT, scipy.linalg.solve_toeplitz of
 the prewhitened normal equations and scipy.signal.lfilter.
 
 Usage: deconvolution_reference.py TRACEFILE REPEATS
-Prints the seconds of the best run.
+Prints the median seconds of REPEATS runs after an untimed one, in this process.
 """
-import math
 import sys
-import time
 
 import numpy as np
 from scipy.linalg import solve_toeplitz
 from scipy.signal import lfilter
+
+from reference_timing import median_time
 
 TRACES, SAMPLES, HEADER, TAPS = 10000, 2048, 158, 101
 
@@ -25,9 +25,8 @@ def main():
     nfft = 1 << (SAMPLES - 1).bit_length()
     rhs = np.zeros(TAPS)
     rhs[0] = 1
-    best = math.inf
-    for _ in range(repeats):
-        t0 = time.perf_counter()
+
+    def run():
         for trace in x:
             p = np.abs(np.fft.rfft(trace, nfft)) ** 2
             p[0] = 0
@@ -38,8 +37,8 @@ def main():
             c[0] += 0.01
             f = solve_toeplitz(c, rhs)
             lfilter(f, [1.0], trace)
-        best = min(best, time.perf_counter() - t0)
-    print(best)
+
+    print(median_time(run, repeats))
 
 
 if __name__ == "__main__":

@@ -3,16 +3,16 @@
 profile, held in memory (reading the file is not timed).
 
 Usage: edit_steps_reference.py TRACEFILE TRACES SAMPLES HEADERBYTES DT WINDOW OUTPUT
-Writes "agc_numpy SECONDS" (best of three runs) to OUTPUT: the AGC of every
+Writes "agc_numpy SECONDS" (the median of the runs in this process) to OUTPUT: the AGC of every
 trace by a moving sum of |x| over 2h + 1 samples, h = round(WINDOW / DT) // 2,
 padded before the trace with the mean of its first h + 1 magnitudes and
 behind it with its last one; gain T / S with T the trace's largest sum.
 """
-import math
 import sys
-import time
 
 import numpy as np
+
+from reference_timing import median_time
 
 
 def agc(x, h):
@@ -34,13 +34,9 @@ def main():
     record = np.dtype([("h", "u1", header), ("x", "<f4", samples)])
     x = np.ascontiguousarray(np.fromfile(name, dtype=record, count=traces)["x"]).astype(np.float64)
     h = int(round(window / dt)) // 2
-    best = math.inf
-    for _ in range(3):
-        t0 = time.perf_counter()
-        agc(x, h)
-        best = min(best, time.perf_counter() - t0)
+    seconds = median_time(lambda: agc(x, h))
     with open(out, "w") as f:
-        f.write("agc_numpy %r\n" % best)
+        f.write("agc_numpy %r\n" % seconds)
 
 
 if __name__ == "__main__":

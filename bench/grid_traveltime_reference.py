@@ -4,15 +4,16 @@ benchmark's slowness (the same field as the C++ benchmark), from the node of
 the C++ source. Building the graph is not timed.
 
 Usage: grid_traveltime_reference.py N OUTPUT
-Writes "dijkstra SECONDS" (best of two runs) to OUTPUT.
+Writes "dijkstra SECONDS" (the median of the runs in this process) to OUTPUT.
 """
 import math
 import sys
-import time
 
 import numpy as np
 from scipy.sparse import coo_matrix
 from scipy.sparse.csgraph import dijkstra
+
+from reference_timing import median_time
 
 
 def slowness(n):
@@ -40,13 +41,9 @@ def main():
             w.append(0.5 * (s[i0, j0] + s[i0 + a, j0 + b]) * math.hypot(a, b))
     graph = coo_matrix((np.concatenate(w), (np.concatenate(rows), np.concatenate(cols))), shape=(n * n,) * 2).tocsr()
     source = (n // 2 - 1) * n
-    best = math.inf
-    for _ in range(2):
-        t0 = time.perf_counter()
-        dijkstra(graph, indices=source)
-        best = min(best, time.perf_counter() - t0)
+    seconds = median_time(lambda: dijkstra(graph, indices=source), 5)
     with open(out, "w") as f:
-        f.write(f"dijkstra {best}\n")
+        f.write(f"dijkstra {seconds}\n")
 
 
 if __name__ == "__main__":

@@ -7,15 +7,16 @@ data type. The samples are held in memory as ImpDAR holds them (samples x
 traces); reading the file is not timed.
 
 Usage: impdar_bandpass_reference.py DZT LOW_MHZ HIGH_MHZ REPEATS OUTPUT
-Writes "impdar_bandpass SECONDS" (the best of REPEATS runs) to OUTPUT.
+Writes "impdar_bandpass SECONDS" (the median of REPEATS runs after an untimed
+one, in this process) to OUTPUT.
 """
-import math
 import struct
 import sys
-import time
 
 import numpy as np
 import scipy.signal
+
+from reference_timing import median_time
 
 
 def read_dzt(name):
@@ -39,15 +40,15 @@ def main():
     data, dt = read_dzt(name)
     nyquist = 0.5 / dt
     corners = np.array([low * 1.0e6 / nyquist, high * 1.0e6 / nyquist])
-    best = math.inf
-    for _ in range(repeats):
-        start = time.perf_counter()
+
+    def bandpass():
         b, a = scipy.signal.butter(5, corners, "bandpass")
         filtered = scipy.signal.filtfilt(b, a, data, axis=0).astype(data.dtype)
-        best = min(best, time.perf_counter() - start)
-    assert filtered.shape == data.shape
+        assert filtered.shape == data.shape
+
+    seconds = median_time(bandpass, repeats)
     with open(out, "w") as f:
-        f.write("impdar_bandpass %.9f\n" % best)
+        f.write("impdar_bandpass %.9f\n" % seconds)
 
 
 if __name__ == "__main__":

@@ -4,14 +4,14 @@
 uniform filters, the Lee weight and the weighted sum.
 
 Usage: lee_filter_reference.py OUTPUT
-Writes "lee_9x9 SECONDS" (the better of two runs) to OUTPUT.
+Writes "lee_9x9 SECONDS" (the median of the runs in this process) to OUTPUT.
 """
-import math
 import sys
-import time
 
 import numpy as np
 import scipy.ndimage as nd
+
+from reference_timing import median_time
 
 
 def lee(x, size, s):
@@ -28,13 +28,9 @@ def lee(x, size, s):
 def main():
     rng = np.random.default_rng(7)
     x = (100 + 40 * rng.random((2000, 2000))).astype(np.float32)
-    best = math.inf
-    for _ in range(2):
-        t0 = time.perf_counter()
-        lee(x, 9, 3.0)
-        best = min(best, time.perf_counter() - t0)
+    seconds = median_time(lambda: lee(x, 9, 3.0))
     with open(sys.argv[1], "w") as f:
-        f.write("lee_9x9 %r\n" % best)
+        f.write("lee_9x9 %r\n" % seconds)
 
 
 if __name__ == "__main__":

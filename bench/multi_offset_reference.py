@@ -7,14 +7,14 @@ profile at once; then the mean over the profiles.
 Usage: multi_offset_reference.py CASE
 CASE lines: "profile PATH TRACES SAMPLES DT X" per profile, "picks T0..." with
 the pick times of traces 1, 3, 5, ..., "range VMIN VMAX TRIALS". The profiles
-have record layout 3 (158-byte header, float32 samples). Prints the better of
-two runs' seconds, the reading of the traces included.
+have record layout 3 (158-byte header, float32 samples). Prints the median
+seconds of the runs in this process, the reading of the traces included.
 """
-import math
 import sys
-import time
 
 import numpy as np
+
+from reference_timing import median_time
 
 HEADER = 158
 
@@ -34,9 +34,8 @@ def main():
     dv = np.float32(vmax - vmin) / np.float32(trials)
     v = (np.float32(vmin) + np.arange(trials + 1, dtype=np.float32) * dv).astype(np.float64)
     traces_of_picks = 2 * np.arange(len(picks))  # traces 1, 3, 5 ... (0-based rows)
-    best_time = math.inf
-    for _ in range(2):
-        t0 = time.perf_counter()
+
+    def run():
         sums = np.zeros(len(picks))
         for path, traces, samples, dt, x in profiles:
             size = HEADER + 4 * samples
@@ -52,9 +51,9 @@ def main():
             found = np.where(mag[np.arange(len(picks)), k] > 0, v[k], (vmax + vmin) / 2)
             sums += found
         velocities = sums / len(profiles)
-        best_time = min(best_time, time.perf_counter() - t0)
         assert np.all(np.isfinite(velocities))
-    print(best_time)
+
+    print(median_time(run))
     return 0
 
 

@@ -3,8 +3,8 @@
 benchmark profile, held in memory (reading the file is not timed).
 
 Usage: processing_reference.py TRACEFILE TRACES SAMPLES HEADERBYTES DT OUTPUT
-Writes one line per operation to OUTPUT: name and the best time of three runs
-in seconds. The steps are those of the C++ benchmark:
+Writes one line per operation to OUTPUT: name and the median seconds of its
+runs in this process (bench/reference_timing.py). The steps are those of the C++ benchmark:
   multiplication        every sample times 1.5
   bandpassfrequency     cosine-flank band-pass 100/200/800/1200 MHz by a real FFT of
                         1024 points (numpy.fft in double; scipy.fft in single precision)
@@ -13,20 +13,12 @@ in seconds. The steps are those of the C++ benchmark:
 """
 import math
 import sys
-import time
 
 import numpy as np
 import scipy.fft
 import scipy.signal
 
-
-def best_of(n, f):
-    best = math.inf
-    for _ in range(n):
-        t0 = time.perf_counter()
-        f()
-        best = min(best, time.perf_counter() - t0)
-    return best
+from reference_timing import median_time
 
 
 def cosine_band_mask(N, dt_ns, f1, f2, f3, f4):
@@ -71,10 +63,10 @@ def main():
         forward = scipy.signal.sosfilt(sos, padded, axis=1)
         return scipy.signal.sosfilt(sos, forward[:, ::-1], axis=1)[:, ::-1]
 
-    results = [("multiplication", best_of(3, multiplication)),
-               ("bandpassfrequency_numpy", best_of(3, numpy_band)),
-               ("bandpassfrequency_scipy", best_of(3, scipy_band)),
-               ("bandpassbutterworth_scipy", best_of(3, butterworth))]
+    results = [("multiplication", median_time(multiplication)),
+               ("bandpassfrequency_numpy", median_time(numpy_band)),
+               ("bandpassfrequency_scipy", median_time(scipy_band)),
+               ("bandpassbutterworth_scipy", median_time(butterworth))]
     with open(out, "w") as f:
         for n, t in results:
             f.write("%s %.9f\n" % (n, t))

@@ -2,14 +2,15 @@
 """Times segyio reading every trace of a SEG-Y file into memory.
 
   segyio_read.py FILE REPEATS [big|little]
-      prints the shortest time of REPEATS reads in seconds; without the byte
-      order it is taken from the binary header's sample format code
+      prints the median seconds of REPEATS reads after an untimed one; without
+      the byte order it is taken from the binary header's sample format code
 """
 import struct
 import sys
-import time
 
 import segyio
+
+from reference_timing import median_time
 
 # Sample format codes of the binary header (bytes 3225-3226).
 FORMATS = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 15, 16}
@@ -31,15 +32,13 @@ def byte_order(name):
 def main():
     name, repeats = sys.argv[1], int(sys.argv[2])
     endian = sys.argv[3] if len(sys.argv) > 3 else byte_order(name)
-    best = None
-    for _ in range(repeats + 1):
-        start = time.perf_counter()
+
+    def read():
         with segyio.open(name, ignore_geometry=True, endian=endian) as f:
             data = f.trace.raw[:]
-        elapsed = time.perf_counter() - start
         assert data.shape[0] > 0
-        best = elapsed if best is None else min(best, elapsed)
-    print(best)
+
+    print(median_time(read, repeats))
 
 
 main()

@@ -4,13 +4,15 @@ file read, every time slice (lines x places) through scipy's 5 x 5
 uniform_filter, the cube written back as a file of the same records.
 
 Usage: slices_reference.py INPUT LINES PLACES SAMPLES HEADERBYTES OUTPUT
-Writes "read_filter_write SECONDS" (the better of two runs) to OUTPUT.
+Writes "read_filter_write SECONDS" (the median of three runs in this process)
+to OUTPUT.
 """
 import sys
-import time
 
 import numpy as np
 import scipy.ndimage as nd
+
+from reference_timing import median_time
 
 
 def run(path, lines, places, samples, header, out):
@@ -27,13 +29,9 @@ def run(path, lines, places, samples, header, out):
 def main():
     path, lines, places, samples, header, output = sys.argv[1], *map(int, sys.argv[2:6]), sys.argv[6]
     scratch = output + ".dat"
-    best = 1e30
-    for _ in range(2):
-        t0 = time.perf_counter()
-        run(path, lines, places, samples, header, scratch)
-        best = min(best, time.perf_counter() - t0)
+    seconds = median_time(lambda: run(path, lines, places, samples, header, scratch), 3)
     with open(output, "w") as f:
-        f.write("read_filter_write %.6f\n" % best)
+        f.write("read_filter_write %.6f\n" % seconds)
 
 
 if __name__ == "__main__":

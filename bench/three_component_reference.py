@@ -9,14 +9,14 @@ cut at the ends) become stacked 2 x 2 population covariance matrices
 (numpy.lib.stride_tricks.sliding_window_view over the zero-padded traces,
 with the counts of the cut windows), numpy.linalg.eigh gives the principal
 vector; azimuth and linearity as the program computes them. Writes
-"numpy_sliding_windows SECONDS" (best of two runs).
+"numpy_sliding_windows SECONDS" (the median of three runs in this process).
 """
 import sys
 
 import numpy as np
 from numpy.lib.stride_tricks import sliding_window_view
 
-from processing_reference import best_of
+from reference_timing import median_time
 
 
 def main():
@@ -47,7 +47,7 @@ def main():
             100 * ((1 - r) ** 2 + 1 + r * r) / (2 * (1 + r) ** 2)
 
     with open(out, "w") as f:
-        f.write("numpy_sliding_windows %r\n" % best_of(2, run))
+        f.write("numpy_sliding_windows %r\n" % median_time(run, 3))
 
 
 if __name__ == "__main__":

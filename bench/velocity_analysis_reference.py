@@ -3,14 +3,14 @@
 over traces and times for each trial velocity (reading the file is not timed).
 
 Usage: velocity_analysis_reference.py GATHER TRACES SAMPLES START DT DX VMIN VSTEP NV W OUTPUT
-GATHER holds float32 samples trace by trace. Writes "semblance SECONDS" (best
-of two runs) to OUTPUT.
+GATHER holds float32 samples trace by trace. Writes "semblance SECONDS" (the
+median of the runs in this process, bench/reference_timing.py) to OUTPUT.
 """
 import sys
 
 import numpy as np
 
-from processing_reference import best_of
+from reference_timing import median_time
 
 
 def main():
@@ -42,7 +42,7 @@ def main():
         return raster
 
     with open(out, "w") as f:
-        f.write("semblance %.9f\n" % best_of(2, semblance))
+        f.write("semblance %.9f\n" % median_time(semblance))
 
 
 if __name__ == "__main__":

@@ -5,13 +5,14 @@ trace (rows held down to the next row, times on the sample axis).
 
 Usage: velocity_reference.py MODELS TRACES SAMPLES DT SPACING
 MODELS is a text file of one model per line: position, then depth/velocity
-pairs. Prints the better of two runs' seconds (model reads not timed).
+pairs. Prints the median seconds of three runs in this process (model reads
+not timed).
 """
-import math
 import sys
-import time
 
 import numpy as np
+
+from reference_timing import median_time
 
 
 def main():
@@ -30,9 +31,7 @@ def main():
         sw = np.cumsum(v * v * lt)
         return np.where(st > 0, np.sqrt(np.maximum(sw / np.where(st > 0, st, 1), 0)), v)
 
-    best = math.inf
-    for _ in range(2):
-        t0 = time.perf_counter()
+    def run():
         for j in range(traces):
             x = j * spacing
             right = np.searchsorted(positions, x, side="right")
@@ -44,8 +43,8 @@ def main():
             else:
                 d = positions[right] - positions[left]
                 out = (positions[right] - x) / d * running(rows[left]) + (x - positions[left]) / d * running(rows[right])
-        best = min(best, time.perf_counter() - t0)
-    print(best)
+
+    print(median_time(run, 3))
 
 
 if __name__ == "__main__":

@@ -3,14 +3,15 @@
 benchmark profile, held in memory (reading the file is not timed).
 
 Usage: wholefile_reference.py TRACEFILE TRACES SAMPLES HEADERBYTES OUTPUT
-Writes "median_filter_11x11 SECONDS" (the better of two runs) to OUTPUT.
+Writes "median_filter_11x11 SECONDS" (the median of three runs in this
+process) to OUTPUT.
 """
-import math
 import sys
-import time
 
 import numpy as np
 import scipy.ndimage
+
+from reference_timing import median_time
 
 
 def main():
@@ -18,13 +19,9 @@ def main():
                                           sys.argv[5])
     record = np.dtype([("h", "u1", header), ("x", "<f4", samples)])
     x = np.ascontiguousarray(np.fromfile(name, dtype=record, count=traces)["x"])
-    best = math.inf
-    for _ in range(2):
-        t0 = time.perf_counter()
-        scipy.ndimage.median_filter(x, size=(11, 11))
-        best = min(best, time.perf_counter() - t0)
+    seconds = median_time(lambda: scipy.ndimage.median_filter(x, size=(11, 11)), 3)
     with open(out, "w") as f:
-        f.write("median_filter_11x11 %r\n" % best)
+        f.write("median_filter_11x11 %r\n" % seconds)
 
 
 if __name__ == "__main__":

@@ -59,6 +59,7 @@ class DataAnalysisModuleWindows {
   virtual bool SequenceWindowVisible() const { return false; }
   // Shows the sequence window (brought to the front when it is shown already).
   virtual void ShowSequenceWindow() {}
+  virtual void CloseSequenceWindow() {}
 
   // The file-header editor, shown modally; true when it stored new values.
   virtual bool FileHeaderEditorAvailable() const { return false; }
@@ -122,6 +123,7 @@ class ChainedDataAnalysisModuleWindows : public DataAnalysisModuleWindows {
   bool SequenceWindowAvailable() const override { return rest().SequenceWindowAvailable(); }
   bool SequenceWindowVisible() const override { return rest().SequenceWindowVisible(); }
   void ShowSequenceWindow() override { rest().ShowSequenceWindow(); }
+  void CloseSequenceWindow() override { rest().CloseSequenceWindow(); }
   bool FileHeaderEditorAvailable() const override { return rest().FileHeaderEditorAvailable(); }
   bool EditFileHeader() override { return rest().EditFileHeader(); }
   bool QuickGeometryAvailable() const override { return rest().QuickGeometryAvailable(); }

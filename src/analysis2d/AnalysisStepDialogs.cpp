@@ -23,10 +23,13 @@
 #include "processing/TraceInterpolationWindow.h"
 #include "processing/TraceProcessingServices.h"
 #include "state/TraceProcessingState.h"
+#include "velocity/VorNmoForm.h"
+#include "volume3d/window/Vor3DAnalysis.h"
 #include "state/AnalysisState.h"
 #include "state/CurrentStep.h"
 #include "state/OneDProcessingState.h"
 #include "state/PickState.h"
+#include "state/ProfileState.h"
 
 namespace {
 
@@ -74,6 +77,10 @@ class StepDialogWindows : public ChainedDataAnalysisModuleWindows {
     if (!sequence_) return rest().ShowSequenceWindow();
     sequence_->show();
     sequence_->raise();
+  }
+  void CloseSequenceWindow() override {
+    if (!sequence_) return rest().CloseSequenceWindow();
+    sequence_->close();
   }
 
  private:
@@ -214,6 +221,8 @@ class TraceAnalysisHost : public TraceProcessingHost {
   void SetDataWindowsEnabled(bool Enabled) override {
     if (DataAnalysis) DataAnalysis->setEnabled(Enabled);
     if (OneDProcessing) OneDProcessing->setEnabled(Enabled);
+    if (TVor3DAnalysis* cube = Vor3DAnalysis()) cube->setEnabled(Enabled);
+    if (TVorNmoForm* cmp = VorNmoForm()) cmp->setEnabled(Enabled);
   }
   void ShowProcessedLine() override {
     if (!DataAnalysis) return;
@@ -221,7 +230,13 @@ class TraceAnalysisHost : public TraceProcessingHost {
     DataAnalysis->EndSmoothZoom();
     DataAnalysis->Reset1Click(TAnalysisSender::None);
   }
-  void ShowSpectrumLine() override { ShowProcessedLine(); }
+  void ShowSpectrumLine() override {
+    ShowProcessedLine();
+    if (!DataAnalysis || !DataAnalysis->ImageInfo1->isChecked()) return;
+    DataAnalysis->ImageInfo[1]->setText(QString::fromStdString(
+        Files.DataFileNames[1] + " / kx values: " + std::to_string(Profile.NumberOfTraces) +
+        " / frequencies: " + std::to_string(Profile.NumberOfSamples)));
+  }
   void ReplotProfile() override {
     if (DataAnalysis) DataAnalysis->SpeedButton6Click(TAnalysisSender::None);
   }
@@ -245,6 +260,7 @@ class TraceAnalysisHost : public TraceProcessingHost {
     DataAnalysisModuleWindows& w = CurrentDataAnalysisModuleWindows();
     if (w.SequenceWindowAvailable()) w.ShowSequenceWindow();
   }
+  void CloseSequenceWindow() override { CurrentDataAnalysisModuleWindows().CloseSequenceWindow(); }
 };
 
 // The 2D window and an image window of its own as the f-k filter shows its result.

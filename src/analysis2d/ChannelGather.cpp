@@ -71,7 +71,7 @@ bool BuildChannelGather(int TraceNumber, int Slot) {
   ScratchFile scratch(Files.OutputDataFileName);
   RecordFile out;
   if (!out.Open(scratch.Name(), recordSize, RecordFileMode::Create)) {
-    ShowErrorAbort("error during opening outputdatafile " + Files.OutputDataFileName);
+    ShowErrorAbort("error during opening outputdatafile " + ShownName(Files.OutputDataFileName));
     return false;
   }
 

@@ -36,6 +36,7 @@
 #include "core/FileNaming.h"
 #include "core/GeometryTables.h"
 #include "core/HeaderRecord.h"
+#include "core/NumericBasics.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
 #include "core/TracePositions.h"
@@ -46,6 +47,7 @@
 #include "geometry/TraceHeaderTable.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "state/CmpGeometryState.h"
@@ -68,8 +70,6 @@ namespace {
 
 constexpr int kResultSlot = 6;
 
-bool IsBlankString(const std::string& t) { return t.find_first_not_of(" \t") == std::string::npos; }
-
 QString G7(double v) { return QString::fromStdString(FormatGeneral(v, 7)); }
 
 QToolButton* Button(QWidget* parent, QBoxLayout* row, const char* name, const char* caption, bool checkable = false) {
@@ -90,7 +90,7 @@ QColor ColorOf(TColorValue c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF
 
 }  // namespace
 
-TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Window, Qt::Tool), w_(Window) {
+TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Window), w_(Window) {
   setObjectName("CMPProcessingPanel");
   setWindowTitle("CMP-processing");
   auto* outer = new QVBoxLayout(this);
@@ -102,26 +102,29 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   CMPSortingPanel = new QWidget;
   CMPSortingPanel->setObjectName("CMPSortingPanel");
   TabControl2->addTab(CMPSortingPanel, "CMP-sorting/stack");
-  auto* t0 = new QHBoxLayout(CMPSortingPanel);
-  CMPSortingGroup = new RadioGroup("sorting", {"CMP", "shot", "receiver", "offset"}, CMPSortingPanel);
+  // A strip over the images: the choices in rows, their items side by side.
+  auto* t0rows = new QVBoxLayout(CMPSortingPanel);
+  auto* t0 = new QHBoxLayout;
+  auto* t0range = new QHBoxLayout;
+  auto* t0stack = new QHBoxLayout;
+  for (QHBoxLayout* r : {t0, t0range, t0stack}) t0rows->addLayout(r);
+  CMPSortingGroup =
+      new RadioGroup("sorting", {"CMP", "shot", "receiver", "offset"}, CMPSortingPanel, Qt::Horizontal);
   CMPSortingGroup->setObjectName("CMPSortingGroup");
   t0->addWidget(CMPSortingGroup);
-  auto* range = new QGridLayout;
-  t0->addLayout(range);
+  auto* range = new QHBoxLayout;
+  t0range->addLayout(range);
   MinEnsembleLabel = new QLabel("1. CMP", CMPSortingPanel);
   MaxEnsembleLabel = new QLabel("last CMP", CMPSortingPanel);
   IncEnsembleLabel = new QLabel("increment", CMPSortingPanel);
   MinEnsembleEdit = Edit(CMPSortingPanel, "MinEnsembleEdit");
   MaxEnsembleEdit = Edit(CMPSortingPanel, "MaxEnsembleEdit");
   DeltaEnsembleEdit = Edit(CMPSortingPanel, "DeltaEnsembleEdit");
-  range->addWidget(MinEnsembleLabel, 0, 0);
-  range->addWidget(MinEnsembleEdit, 0, 1);
-  range->addWidget(MaxEnsembleLabel, 1, 0);
-  range->addWidget(MaxEnsembleEdit, 1, 1);
-  range->addWidget(IncEnsembleLabel, 2, 0);
-  range->addWidget(DeltaEnsembleEdit, 2, 1);
-  auto* buttons = new QVBoxLayout;
-  t0->addLayout(buttons);
+  for (QWidget* w : std::initializer_list<QWidget*>{MinEnsembleLabel, MinEnsembleEdit, MaxEnsembleLabel,
+                                                    MaxEnsembleEdit, IncEnsembleLabel, DeltaEnsembleEdit})
+    range->addWidget(w);
+  auto* buttons = new QHBoxLayout;
+  t0range->addLayout(buttons);
   auto* b1 = new QHBoxLayout;
   buttons->addLayout(b1);
   ShowCMP = Button(CMPSortingPanel, b1, "ShowCMP", "show");
@@ -139,16 +142,19 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   buttons->addWidget(MeanCMPInlineIncrementLabel);
   MeanCMPIncrementLabel->hide();
   MeanCMPInlineIncrementLabel->hide();
-  ShowSecondAxis = new RadioGroup("second axis", {"CMP", "shot", "rec.", "offset", "f-rec."}, CMPSortingPanel);
+  ShowSecondAxis =
+      new RadioGroup("second axis", {"CMP", "shot", "rec.", "offset", "f-rec."}, CMPSortingPanel, Qt::Horizontal);
   ShowSecondAxis->setObjectName("ShowSecondAxis");
   t0->addWidget(ShowSecondAxis);
-  CMPOffsetGroupBox = new RadioGroup("offsets", {"all", "pos.", "neg."}, CMPSortingPanel);
+  CMPOffsetGroupBox = new RadioGroup("offsets", {"all", "pos.", "neg."}, CMPSortingPanel, Qt::Horizontal);
   CMPOffsetGroupBox->setObjectName("CMPOffsetGroupBox");
   CMPOffsetGroupBox->SetItemIndex(0);
   t0->addWidget(CMPOffsetGroupBox);
+  t0->addStretch(1);
   CMPVelocityUseEnsembleList = new QCheckBox("use ensemble list", CMPSortingPanel);
   CMPVelocityUseEnsembleList->setObjectName("CMPVelocityUseEnsembleList");
   buttons->addWidget(CMPVelocityUseEnsembleList);
+  t0range->addStretch(1);
 
   CMPVelocityEnsembleListGroupBox = new QWidget(&w_, Qt::Tool);
   CMPVelocityEnsembleListGroupBox->setObjectName("CMPVelocityEnsembleListGroupBox");
@@ -167,9 +173,9 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
       Button(CMPVelocityEnsembleListGroupBox, listButtons, "CMPVelocityEnsembleListTakeOver", "take over");
   CMPVelocityEnsembleListGroupBox->hide();
 
-  auto* stack = new QVBoxLayout;
-  t0->addLayout(stack);
-  StackGroup1 = new RadioGroup("stack", {"NMO-stack", "NMO-const.vel.", "slant stack"}, CMPSortingPanel);
+  auto* stack = t0stack;
+  StackGroup1 =
+      new RadioGroup("stack", {"NMO-stack", "NMO-const.vel.", "slant stack"}, CMPSortingPanel, Qt::Horizontal);
   StackGroup1->setObjectName("StackGroup1");
   StackGroup1->SetItemIndex(0);
   stack->addWidget(StackGroup1);
@@ -204,7 +210,7 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   stack->addWidget(SlantStackPanel);
   SlantStackPanel->hide();
   auto* offsets = new QHBoxLayout;
-  stack->addLayout(offsets);
+  t0rows->addLayout(offsets);
   offsets->addWidget(new QLabel("stack offsets", CMPSortingPanel));
   MinStackOffsetEdit = new QSpinBox(CMPSortingPanel);
   MinStackOffsetEdit->setObjectName("MinStackOffsetEdit");
@@ -224,6 +230,8 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   offsets->addWidget(new QLabel("max.time", CMPSortingPanel));
   MaxOffsetLinearIncreaseMaxTime = Edit(CMPSortingPanel, "MaxOffsetLinearIncreaseMaxTime");
   offsets->addWidget(MaxOffsetLinearIncreaseMaxTime);
+  offsets->addStretch(1);
+  stack->addStretch(1);
 
   // ---- Tab 1 ----
   GeometryPanel = new QWidget;
@@ -357,6 +365,15 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
     connect(b, &QToolButton::clicked, this, [this, b] { NMOStackStartClick(b); });
   connect(MaxOffsetLinearIncrease, &QCheckBox::clicked, this, [this] { MaxOffsetLinearIncreaseClick(); });
   connect(TabControl2, &QTabWidget::currentChanged, this, [this] { TabControl2Change(); });
+  // As high as the page shown needs: the short sorting page leaves the images their room.
+  const auto fitPage = [this] {
+    for (int i = 0; i < TabControl2->count(); ++i)
+      TabControl2->widget(i)->setSizePolicy(
+          QSizePolicy::Preferred, i == TabControl2->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    w_.ToolPanelShownOrHidden();
+  };
+  connect(TabControl2, &QTabWidget::currentChanged, this, fitPage);
+  fitPage();
   connect(StdNoEquidistantReceivers, &QCheckBox::clicked, this, [this] { StdNoEquidistantReceiversClick(); });
   connect(StdLoadNonEquidistantReceivers, &QToolButton::clicked, this,
           [this] { StdLoadNonEquidistantReceiversClick(); });
@@ -382,6 +399,8 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
   connect(EditStringGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) { EditStringGrid1SelectCell(r, c); });
   EditStringGrid1->viewport()->installEventFilter(this);
   EditStringGrid1->viewport()->setMouseTracking(true);
+  hide();
+  w_.DockToolPanel(this);
 }
 
 bool TCmpProcessingPanel::eventFilter(QObject* Watched, QEvent* Event) {
@@ -693,7 +712,7 @@ void TCmpProcessingPanel::ShowCMPClick(bool FromList) {
   int32_t size = 0;
   LoadCurrentTracePositions(size);
   if (w_.ImageInfo1->isChecked()) {
-    w_.ImageInfo[1]->setText(QString::fromStdString(Files.DataFileNames[1] + " / ensembles: " +
+    w_.ImageInfo[1]->setText(QString::fromStdString(ShownName(Files.DataFileNames[1]) + " / ensembles: " +
                                                     std::to_string(shownEnsembles_) + " / samples: " +
                                                     std::to_string(Profile.NumberOfSamples)));
   }
@@ -789,7 +808,7 @@ void TCmpProcessingPanel::NMOStackStartClick(QObject* Sender) {
       PlotProfileInForm(kPlotKindProcessingResult, *image.Image1, image.ScrollBox1->size(),
                         Files.DataFileNames[kResultSlot], kResultSlot, false);
       image.Image1->RepaintPicture();
-      image.Label1->setText(QString::fromStdString(Files.DataFileNames[kResultSlot] + " / traces: " +
+      image.Label1->setText(QString::fromStdString(ShownName(Files.DataFileNames[kResultSlot]) + " / traces: " +
                                                    std::to_string(Profile.NumberOfTraces) + " / samples: " +
                                                    std::to_string(Profile.NumberOfSamples)));
     }

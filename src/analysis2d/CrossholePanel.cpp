@@ -25,6 +25,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "platform/WindowFit.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
@@ -89,6 +90,7 @@ TCrossholePanel::TCrossholePanel(TDataAnalysis& Window, QWidget* parent)
   Crosshole_StringGrid1->setObjectName("Crosshole_StringGrid1");
   Crosshole_StringGrid1->setHorizontalHeaderLabels({"filename", "pos."});
   Crosshole_StringGrid1->setMinimumHeight(160);
+  FitTableToColumns(Crosshole_StringGrid1);
   form->addRow(Crosshole_StringGrid1);
   Crosshole_Excitation = new RadioGroup("source excitation", {"plus", "minus", "p-wave"}, sorting);
   Crosshole_Excitation->setObjectName("Crosshole_Excitation");

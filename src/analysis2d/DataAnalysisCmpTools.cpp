@@ -248,7 +248,13 @@ void InstallCmpAndChartTools(TDataAnalysis& w) {
   QAction* menu = data_analysis::AddMenuItem(w.Analysis1, "CMPprocessing1", "&CMP-processing");
   QObject::connect(menu, &QAction::triggered, &w, [&w] { CmpProcessingPanelOf(w).SpeedCMPProcessingClick(true); });
   QAction* check = data_analysis::AddMenuItem(w.view1, "ViewGeometryCheck", "traceheader geometry check", true);
-  QObject::connect(check, &QAction::triggered, &w, [&w] { w.SpeedButton6Click(TAnalysisSender::Plot1); });
+  QObject::connect(check, &QAction::triggered, &w, [&w, check] {
+    if (check->isChecked() && w.PrimaryLineMissing()) {
+      check->setChecked(false);
+      return;
+    }
+    w.SpeedButton6Click(TAnalysisSender::Plot1);
+  });
   new TBoreholeLink(w);
   auto* multi = new TMultiOffsetPanel(w);
   w.PickMultiOffset->setCheckable(true);

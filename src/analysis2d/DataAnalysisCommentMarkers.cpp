@@ -70,6 +70,7 @@ void TDataAnalysis::BuildCommentMarkerControls() {
   editcommentmarker1->setCheckable(true);
   CommentMarkerPanel = new QWidget(this);
   CommentMarkerPanel->setObjectName("CommentMarkerPanel");
+  DockToolPanel(CommentMarkerPanel);
   auto* rows = new QVBoxLayout(CommentMarkerPanel);
   rows->setContentsMargins(0, 0, 0, 0);
   auto* markers = new QHBoxLayout();
@@ -193,6 +194,10 @@ void TDataAnalysis::TakeMarkerCommentsFromGrid() {
 
 void TDataAnalysis::editcommentmarker1Click() {
   const bool on = !CommentMarkerPanel->isVisible();
+  if (on && PrimaryLineMissing()) {
+    editcommentmarker1->setChecked(false);
+    return;
+  }
   editcommentmarker1->setChecked(on);
   CommentMarkerPanel->setVisible(on);
   CommentMarkers.EditingOn = on;
@@ -209,8 +214,7 @@ void TDataAnalysis::editcommentmarker1Click() {
     HyperbelPanel->hide();
     HyperbelPanel->setEnabled(false);
   }
-  CommentMarkerPanel->setGeometry(0, menuHeight() + Panel1Height(), width(),
-                                  CommentMarkerPanel->sizeHint().height());
+  PlaceToolPanels();
   CommentMarkers.Rows.clear();
   LoadCommentMarkersClick(LoadCommentMarkers);
   EditStringGrid1->setGeometry(Image[1]->x() + Image[1]->width() / 2, Image[1]->y() + Image[1]->height() / 2,

@@ -19,6 +19,7 @@
 #include "analysis2d/DataAnalysisCmpTools.h"
 #include "analysis2d/DataAnalysisInternal.h"
 #include "display/DIBPaintBox.h"
+#include "platform/WindowFit.h"
 #include "platform/FlowLayout.h"
 #include "state/AnalysisState.h"
 
@@ -221,7 +222,9 @@ void TDataAnalysis::BuildControls() {
   row->addWidget(PredefinedPalettes);
   PlotscaleEdit = new QLineEdit(Panel1);
   PlotscaleEdit->setObjectName("PlotscaleEdit");
-  PlotscaleEdit->setFixedWidth(70);
+  // Room for the longest scale it shows (7 significant digits, sign and
+  // leading zeros): a number cut at its left would read as another number.
+  PlotscaleEdit->setFixedWidth(LineEditWidthFor(PlotscaleEdit, "-0.0001234567"));
   row->addWidget(PlotscaleEdit);
   SpinButton1Up = button("SpinButton1Up", "+", "increase amplitude");
   SpinButton1Down = button("SpinButton1Down", "-", "decrease amplitude");

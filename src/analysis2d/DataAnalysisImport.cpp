@@ -80,9 +80,13 @@ void TDataAnalysis::import1Click(TAnalysisSender Sender) {
   Analysis.ImportCallerCode = 0;
   TDataImport& dialog = importLink_->Dialog();
   const bool direct = IsDirectConversionCode(Import.DirectImportFormat);
-  // Showing converts a pending file, so an open dialog is shown anew.
+  // Showing converts a pending file, so an open dialog is shown anew. It
+  // locks no other window out, not even for a direct conversion: it stays
+  // open after one until the pointer comes over it, and the main window's
+  // launchers and Exit must take their clicks meanwhile. While a conversion
+  // runs, the windows working on the profile are disabled by the conversion.
   if (direct && dialog.isVisible()) dialog.hide();
-  dialog.setWindowModality(direct ? Qt::ApplicationModal : Qt::NonModal);
+  dialog.setWindowModality(Qt::NonModal);
   dialog.show();
   dialog.raise();
 }

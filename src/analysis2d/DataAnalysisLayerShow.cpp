@@ -21,6 +21,8 @@
 #include "analysis2d/LineSlotLoading.h"
 #include "core/CommentMarkerTable.h"
 #include "state/CommentMarkerState.h"
+#include "platform/ColorCaption.h"
+#include "platform/FlowLayout.h"
 #include "platform/RadioGroup.h"
 #include "state/LayerCodes.h"
 #include "state/LayerShowState.h"
@@ -226,42 +228,46 @@ void LayerShowColorFileClick(bool Save) {
 }  // namespace
 
 void TDataAnalysis::BuildLayerShowPanel() {
-  LayerShowPanel = new QWidget(this, Qt::Tool);
+  LayerShowPanel = new QWidget(this);
   LayerShowPanel->setObjectName("LayerShowPanel");
-  LayerShowPanel->setWindowTitle("layer show");
-  auto* column = new QVBoxLayout(LayerShowPanel);
-  auto* modes = new QHBoxLayout;
-  column->addLayout(modes);
-  CreateButton = data_analysis::AddToolButton(LayerShowPanel, modes, "CreateButton", "create", "", true);
-  CreateLayerReport = data_analysis::AddToolButton(LayerShowPanel, modes, "CreateLayerReport", "report", "", true);
-  CreateLayerVelocity = data_analysis::AddToolButton(LayerShowPanel, modes, "CreateLayerVelocity", "velocity", "", true);
-  auto* boxes = new QHBoxLayout;
-  column->addLayout(boxes);
-  ShowPicks = data_analysis::AddCheckBox(LayerShowPanel, boxes, "ShowPicks", "show picks");
+  DockToolPanel(LayerShowPanel);
+  // A strip below the button bar: its groups in a row that wraps in a narrow window.
+  auto* strip = new FlowLayout(LayerShowPanel, 8);
+  const auto group = [this, strip] {
+    auto* holder = new QWidget(LayerShowPanel);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    strip->addWidget(holder);
+    return std::make_pair(holder, row);
+  };
+  auto [modesHolder, modes] = group();
+  CreateButton = data_analysis::AddToolButton(modesHolder, modes, "CreateButton", "create", "", true);
+  CreateLayerReport = data_analysis::AddToolButton(modesHolder, modes, "CreateLayerReport", "report", "", true);
+  CreateLayerVelocity = data_analysis::AddToolButton(modesHolder, modes, "CreateLayerVelocity", "velocity", "", true);
+  auto [boxesHolder, boxes] = group();
+  ShowPicks = data_analysis::AddCheckBox(boxesHolder, boxes, "ShowPicks", "show picks");
   ShowPicks->setChecked(true);
-  LayerShowUseColors = data_analysis::AddCheckBox(LayerShowPanel, boxes, "LayerShowUseColors", "use colors");
-  LayerShowFill = data_analysis::AddCheckBox(LayerShowPanel, boxes, "LayerShowFill", "fill layers");
+  LayerShowUseColors = data_analysis::AddCheckBox(boxesHolder, boxes, "LayerShowUseColors", "use colors");
+  LayerShowFill = data_analysis::AddCheckBox(boxesHolder, boxes, "LayerShowFill", "fill layers");
   LayerShowFillWithVelocities =
-      data_analysis::AddCheckBox(LayerShowPanel, boxes, "LayerShowFillWithVelocities", "with velocities");
-  LegendRadioGroup = new RadioGroup("legend", {"above image", "upper left", "lower left"}, LayerShowPanel);
+      data_analysis::AddCheckBox(boxesHolder, boxes, "LayerShowFillWithVelocities", "with velocities");
+  LegendRadioGroup =
+      new RadioGroup("legend", {"above image", "upper left", "lower left"}, LayerShowPanel, Qt::Horizontal);
   LegendRadioGroup->setObjectName("LegendRadioGroup");
   LegendRadioGroup->SetItemIndex(0);
-  column->addWidget(LegendRadioGroup);
-  auto* form = new QFormLayout;
-  column->addLayout(form);
-  LegendNameEdit = new QLineEdit("layer ", LayerShowPanel);
+  strip->addWidget(LegendRadioGroup);
+  auto [nameHolder, name] = group();
+  LegendNameEdit = new QLineEdit("layer ", nameHolder);
   LegendNameEdit->setObjectName("LegendNameEdit");
-  form->addRow("legend name", LegendNameEdit);
-  auto* files = new QHBoxLayout;
-  column->addLayout(files);
-  QToolButton* load = data_analysis::AddToolButton(LayerShowPanel, files, "LoadLayerShow", "load");
-  QToolButton* flip = data_analysis::AddToolButton(LayerShowPanel, files, "XFlipLayerShow", "x-flip");
-  // The drawing style of one layer code at a time, in a box of its own while "colors" is down.
-  QToolButton* colors = data_analysis::AddToolButton(LayerShowPanel, files, "LayerShowColor", "colors", "", true);
-  auto* box = new QWidget(LayerShowPanel, Qt::Tool);
+  name->addWidget(new QLabel("legend name", nameHolder));
+  name->addWidget(LegendNameEdit);
+  auto [filesHolder, files] = group();
+  QToolButton* load = data_analysis::AddToolButton(filesHolder, files, "LoadLayerShow", "load");
+  QToolButton* flip = data_analysis::AddToolButton(filesHolder, files, "XFlipLayerShow", "x-flip");
+  // The drawing style of one layer code at a time, in the strip while "colors" is down.
+  QToolButton* colors = data_analysis::AddToolButton(filesHolder, files, "LayerShowColor", "colors", "", true);
+  auto [box, boxRow] = group();
   box->setObjectName("LayerShowColors");
-  box->setWindowTitle("layer show colors");
-  auto* boxRow = new QHBoxLayout(box);
   auto* code = new QSpinBox(box);
   code->setObjectName("LayerShowColorEdit");
   code->setRange(1, kLayerCodes);
@@ -276,14 +282,14 @@ void TDataAnalysis::BuildLayerShowPanel() {
   const auto showEntry = [code, color, thick, dash] {
     const int n = code->value();
     const TColorValue c = LayerCodes.LayerColors[size_t(n)];
-    QPalette p = color->palette();
-    p.setColor(QPalette::ButtonText, QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
-    color->setPalette(p);
+    ShowColorAsCaption(color, QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
     thick->setChecked(LayerCodes.LayerThickLines[size_t(n)]);
     dash->setChecked(LayerCodes.LayerDashedLines[size_t(n)]);
   };
-  connect(colors, &QToolButton::clicked, this, [this, colors, box] {
+  connect(colors, &QToolButton::clicked, this, [this, colors, box = box] {
     box->setVisible(SpeedLayerShow->isChecked() && colors->isChecked());
+    // The strip may have grown by a row.
+    ToolPanelShownOrHidden();
   });
   connect(code, &QSpinBox::valueChanged, this, showEntry);
   connect(color, &QToolButton::clicked, this, [this, code, showEntry] {
@@ -306,8 +312,8 @@ void TDataAnalysis::BuildLayerShowPanel() {
     LayerShowColorFileClick(false);
     showEntry();
   });
-  QToolButton* exportShow = data_analysis::AddToolButton(LayerShowPanel, files, "ExportLayerShow", "export");
-  AddLayerShowViewButtons(*this, LayerShowPanel, files);
+  QToolButton* exportShow = data_analysis::AddToolButton(filesHolder, files, "ExportLayerShow", "export");
+  AddLayerShowViewButtons(*this, filesHolder, files);
   connect(exportShow, &QToolButton::clicked, this, [this] { ExportLayerShowClick(*this); });
   LayerShowFillWithVelocities->setEnabled(false);
   connect(LayerShowFill, &QCheckBox::clicked, this,

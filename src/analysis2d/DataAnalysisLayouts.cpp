@@ -3,8 +3,10 @@
 #include "analysis2d/DataAnalysisWindow.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 
@@ -23,7 +25,87 @@ namespace {
 
 QColor ColorOf(TColorValue c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
+// The tool panels from the button bar down.
+constexpr const char* kToolPanelOrder[] = {"HyperbelPanel", "CMPProcessingPanel", "PickPanel", "LayerShowPanel",
+                                          "ThreeCompPanel", "CommentMarkerPanel", "GPSSynchronizationPanel"};
+constexpr char kDockedProperty[] = "dockedToolPanel";
+
+int PanelRank(const QWidget* Panel) {
+  const auto* at = std::find(std::begin(kToolPanelOrder), std::end(kToolPanelOrder), Panel->objectName());
+  return int(at - std::begin(kToolPanelOrder));
+}
+
+int PanelHeight(const QWidget* Panel, int Width) {
+  return Panel->hasHeightForWidth() ? Panel->heightForWidth(Width) : Panel->sizeHint().height();
+}
+
+// Tells the window when one of its tool panels is shown or hidden, by
+// whichever command does it.
+class ToolPanelWatcher : public QObject {
+ public:
+  ToolPanelWatcher(std::function<void()> Changed, QObject* parent) : QObject(parent), changed_(std::move(Changed)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) changed_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> changed_;
+};
+
 }  // namespace
+
+void TDataAnalysis::DockToolPanel(QWidget* Panel) {
+  const bool shown = !Panel->isHidden();
+  // A tool window of its own would float over the images: a child takes its place in the window.
+  if (Panel->isWindow()) Panel->setWindowFlags(Qt::Widget);
+  Panel->setVisible(shown);
+  Panel->setProperty(kDockedProperty, true);
+  Panel->installEventFilter(new ToolPanelWatcher([this] { ToolPanelShownOrHidden(); }, Panel));
+  ToolPanelShownOrHidden();
+}
+
+std::vector<QWidget*> TDataAnalysis::DockedToolPanels() const {
+  std::vector<QWidget*> panels;
+  for (QWidget* c : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (c->property(kDockedProperty).toBool()) panels.push_back(c);
+  std::stable_sort(panels.begin(), panels.end(),
+                   [](const QWidget* a, const QWidget* b) { return PanelRank(a) < PanelRank(b); });
+  return panels;
+}
+
+void TDataAnalysis::PlaceToolPanels() {
+  int top = menuHeight() + Panel1Height();
+  for (QWidget* p : DockedToolPanels()) {
+    if (p->isHidden()) continue;
+    const int high = PanelHeight(p, width());
+    p->setGeometry(0, top, width(), high);
+    p->raise();
+    top += high;
+  }
+}
+
+int TDataAnalysis::ToolPanelsHeight() const {
+  int high = 0;
+  for (const QWidget* p : DockedToolPanels())
+    if (!p->isHidden()) high += PanelHeight(p, width());
+  return high;
+}
+
+void TDataAnalysis::ToolPanelShownOrHidden() {
+  PlaceToolPanels();
+  // The room above the images now; the area itself is measured by the layout.
+  const int area = Analysis.ImageAreaHeight;
+  ComputePanelsHeight(Analysis.TopPanelsHeight);
+  Analysis.ImageAreaHeight = area;
+  // Once the command that showed or hid the panel is done: it may lay out itself.
+  if (toolPanelLayoutQueued_) return;
+  toolPanelLayoutQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    toolPanelLayoutQueued_ = false;
+    if (isVisible()) FormResize(TAnalysisSender::ToolPanel);
+  });
+}
 
 void TDataAnalysis::GenerateBoxSizes(bool ResetImageBitmap, TAnalysisSender) {
   TBoxSizeInput in;
@@ -46,8 +128,7 @@ void TDataAnalysis::GenerateBoxSizes(bool ResetImageBitmap, TAnalysisSender) {
   in.SplitOverlay = Plot.SplitOverlay;
   in.PlotShowSecondLine = Plot.PlotShowSecondLine;
   in.ScrollBarThickness = kScrollBarThickness;
-  in.VisiblePanelsHeight = PickPanel->isHidden() ? 0 : PickPanel->height();
-  if (HyperbelPanel != nullptr && !HyperbelPanel->isHidden()) in.VisiblePanelsHeight += HyperbelPanel->height();
+  in.VisiblePanelsHeight = ToolPanelsHeight();
   in.ImageShowSizeLeft = ImageShowSize->x();
   in.ImageShowSizeWidth = ImageShowSize->width();
   if (add2columdata1 != nullptr) {

@@ -38,6 +38,7 @@ using data_analysis::AnySplit;
 using data_analysis::IsPointMode;
 
 void TDataAnalysis::LoadDataClick(TAnalysisSender Sender, const std::string& RecentFileName) {
+  ClaimOwnValues();
   if (SpeedButton20->isChecked() && Sender != TAnalysisSender::Plot1 && Sender != TAnalysisSender::Reset1) {
     SpeedButton20->setChecked(false);
     getzoomvalues1Click(TAnalysisSender::getzoomvalues1);
@@ -72,9 +73,18 @@ void TDataAnalysis::LoadDataClick(TAnalysisSender Sender, const std::string& Rec
     case TAnalysisSender::import1: {
       Slots.ShownLineCount = 2;
       const int slot = Import.ImportTargetSlot == 1 ? 1 : 2;
+      // The slot shows the profile just converted, and its label names it.
+      Files.DataFileNames[size_t(slot)] = Files.NewDataFileName;
       if (slot == 1) CurrentAnalysisPicking().Clear(TPickListKind::Current);
+      // The slot holds the converted file from now on: its header is the
+      // line made current and its name is in the file information.
+      Files.DataFileNames[size_t(slot)] = Files.NewDataFileName;
       shortFilesToldOf_.erase(Files.NewDataFileName);
+      showAmplitudesOfNextPlot_ = true;
+      colorsTakenFromAmplitudes_ = false;
       PlotLine(slot, Files.NewDataFileName, slot == 1, false, true, false);
+      showAmplitudesOfNextPlot_ = false;
+      if (colorsTakenFromAmplitudes_) KeepColorScaleInHeader(slot, Files.NewDataFileName);
       break;
     }
     case TAnalysisSender::Plot1:
@@ -87,6 +97,24 @@ void TDataAnalysis::LoadDataClick(TAnalysisSender Sender, const std::string& Rec
   Plot.PlotScaleChanged = false;
   if (Sender != TAnalysisSender::Plot1) ActualizePredefinedPalettesAndPlotScale(Sender);
   AddMovieSlideAfterPlot();
+}
+
+// The colours the first picture took from the amplitudes go into the
+// profile's header, so that every later reading of it with its plot settings
+// (the import dialog closing, an opening with the stored settings) shows the
+// data again.
+void TDataAnalysis::KeepColorScaleInHeader(int Slot, const std::string& DataFileName) {
+  const std::string input = Files.InputHeaderFileName, output = Files.OutputHeaderFileName;
+  Files.InputHeaderFileName = HeaderFileNameFromDataName(DataFileName);
+  ReadParameterFile(Slot, 1, 3);
+  // A header that could not be read is never overwritten with other values.
+  if (!Flags.ParameterFileReadError) {
+    Files.OutputHeaderFileName = Files.InputHeaderFileName;
+    WriteParameterFile(false);
+  }
+  Files.InputHeaderFileName = input;
+  Files.OutputHeaderFileName = output;
+  if (Slot != 1) MakeLineCurrent(1);
 }
 
 bool TDataAnalysis::AskNameFilter(std::string& Mask) {
@@ -173,6 +201,7 @@ void TDataAnalysis::OpenOneFile(TAnalysisSender Sender, int Slot) {
   GenerateBoxSizes(true, Sender);
   WarnIfFileOver2GB(name);
   if (SpeedPick->isChecked()) AutoLoadPicksOfLine();
+  AutoLoadCoresOfLine();
   PlotThenLoadTracePositions([&] {
     PlotLine(1, name, true, false, true, true);
     EndSmoothZoom();

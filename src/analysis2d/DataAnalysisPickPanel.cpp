@@ -19,6 +19,7 @@
 void TDataAnalysis::BuildPickPanel() {
   PickPanel = new QWidget(this);
   PickPanel->setObjectName("PickPanel");
+  DockToolPanel(PickPanel);
   auto* column = new QVBoxLayout(PickPanel);
   column->setContentsMargins(2, 0, 2, 0);
   column->setSpacing(1);

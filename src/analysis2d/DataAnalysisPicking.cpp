@@ -23,6 +23,7 @@
 #include "analysis2d/LineSlotLoading.h"
 #include "core/FileNameRoutines.h"
 #include "core/TextRoutines.h"
+#include "platform/ColorCaption.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -41,9 +42,7 @@ QColor QColorOf(TColorValue c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 
 TColorValue ColorValueOf(const QColor& c) { return TColorValue(c.red() | (c.green() << 8) | (c.blue() << 16)); }
 
 void ShowColor(QToolButton* button, TColorValue color) {
-  QPalette p = button->palette();
-  p.setColor(QPalette::ButtonText, QColorOf(color));
-  button->setPalette(p);
+  ShowColorAsCaption(button, QColorOf(color));
 }
 
 // The hourglass for the length of a pick command.
@@ -138,7 +137,19 @@ bool TDataAnalysis::MayDiscardChangedPicks() {
 
 // ------------------------------------------------------------- switching
 
+bool TDataAnalysis::PrimaryLineMissing() {
+  if (!Files.DataFileNames[1].empty()) return false;
+  ShowErrorAbort("no file loaded");
+  return true;
+}
+
 void TDataAnalysis::SpeedPickClick(TAnalysisSender Sender) {
+  const bool switchingOn = Sender == TAnalysisSender::Pick1 ? !SpeedPick->isChecked() : SpeedPick->isChecked();
+  if (switchingOn && PrimaryLineMissing()) {
+    SpeedPick->setChecked(false);
+    Pick1->setChecked(false);
+    return;
+  }
   AnalysisPicking& picking = CurrentAnalysisPicking();
   if (!picking.Available()) {
     SpeedPick->setChecked(false);

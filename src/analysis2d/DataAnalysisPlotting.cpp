@@ -33,6 +33,7 @@
 #include "display/ProfilePlot.h"
 #include "display/ProgramFontChoice.h"
 #include "display/SecondaryWindows.h"
+#include "display/TraceDrawing.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
@@ -120,7 +121,18 @@ bool TDataAnalysis::DrawSlot(int Slot, const std::string& FileName, bool KeepScr
   r.KeepScroll = KeepScrollPosition;
   r.ShowColorBar = ShowColorBars->isChecked();
   if (Slot == 1) r.GatherPositions = gatheredPositions_;
-  const TProfilePlotResult plotted = PlotProfileImage(t, r);
+  r.MeasureShownAmplitudes = showAmplitudesOfNextPlot_;
+  TProfilePlotResult plotted = PlotProfileImage(t, r);
+  // The first picture of a recording just converted shows its data: where
+  // the colour scale, fixed before its samples were seen, shows what the
+  // display made of them (floats about 1, or the traces after the display's
+  // dewow and energy decay) in a few colours only, the colours are spread
+  // over those amplitudes and the picture is drawn again.
+  if (ScaleColorsWhenAmplitudesHidden(plotted.ShownAmplitudes)) {
+    colorsTakenFromAmplitudes_ = true;
+    r.WithPlotSettings = false;
+    plotted = PlotProfileImage(t, r);
+  }
   SyncScrollBars(Slot);
   Image[Slot]->update();
   if (t.ColorBarsImage) ColorBarsImage->update();
@@ -130,9 +142,24 @@ bool TDataAnalysis::DrawSlot(int Slot, const std::string& FileName, bool KeepScr
   return plotted.MissingTraces > 0;
 }
 
+// A wiggle scale of 0 (the start-up value) would draw every trace as its
+// zero line, and "+" and "-" could not leave it: the scale then comes from
+// the profile's amplitudes. A short trace file is told of elsewhere.
+void TDataAnalysis::TakeWiggleScaleFromData(const std::string& FileName) {
+  const bool wiggles = Plot.PlotMode == "Wigglemode" || Plot.PlotShowWiggle;
+  if (!wiggles || Plot.PlotTraceNormalize || Plot.WiggleScale != 0 || FileName.empty()) return;
+  int32_t promised = 0;
+  if (CountMissingTraces(FileName, promised) > 0) return;
+  float mean = 0;
+  MeanAbsAmplitude(FileName, mean, false);
+  Plot.WiggleScale = WiggleScaleOfAmplitudes(mean);
+  if (Plot.PlotMode == "Wigglemode") PlotscaleEdit->setText(QString::fromStdString(FormatGeneral(Plot.WiggleScale)));
+}
+
 void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrimary, bool KeepScrollPosition,
                              bool RecomputeGeometry, bool TakeHeaderPlotSettings) {
   if (Slot < 1 || Slot > 4) return;
+  ClaimOwnValues();
   const bool always = Plot.LoadPlotSettingsAlways;
   if (always && (!Plot.SplitOverlay || Slot >= 2)) {
     TakeHeaderPlotSettings = true;
@@ -171,6 +198,8 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
     }
     if (Plot.AutoScale) ActualizePredefinedPalettesAndPlotScale(TAnalysisSender::AutoScale);
   }
+
+  TakeWiggleScaleFromData(FileName);
 
   std::optional<data_analysis::SecondaryZoomScope> secondaryZoom;
   secondaryZoom.emplace(Slot);
@@ -322,6 +351,7 @@ void TDataAnalysis::SpeedButton6Click(TAnalysisSender) {
 }
 
 void TDataAnalysis::Reset1Click(TAnalysisSender Sender) {
+  ClaimOwnValues();
   const bool keep = SpeedButton20->isChecked();
   if (keep && (Sender == TAnalysisSender::SpeedButton10 || Sender == TAnalysisSender::Reset1)) {
     SpeedButton20->setChecked(false);

@@ -93,8 +93,8 @@ TAnalysisSatellites::TAnalysisSatellites(TDataAnalysis& W) : QObject(&W), Window
           [this] { viewcameraimages1Click(viewcameratracenumber1); });
   N3componentanalysis1 = AddItem(analysis1, "N3componentanalysis1", "&3-component-analysis", false);
   ThreeCompPanel = new TThreeCompPanel(W, &W);
-  ThreeCompPanel->setWindowFlags(Qt::Tool);
   ThreeCompPanel->hide();
+  W.DockToolPanel(ThreeCompPanel);
   W.Speed3Comp->setEnabled(true);
   W.Speed3Comp->setToolTip(QString());
   connect(W.Speed3Comp, &QToolButton::clicked, this, [this] { ThreeCompPanel->Speed3CompClick(false); });
@@ -350,6 +350,10 @@ void TAnalysisSatellites::profileline1Click() {
 
 void TAnalysisSatellites::profilelinewithinsecondwindow1Click() {
   // The action has toggled its tick already.
+  if (profilelinewithinsecondwindow1->isChecked() && Window.PrimaryLineMissing()) {
+    profilelinewithinsecondwindow1->setChecked(false);
+    return;
+  }
   Window.Reset1Click(TAnalysisSender::None);
 }
 

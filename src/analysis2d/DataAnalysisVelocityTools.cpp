@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "analysis2d/CorePrintOverlay.h"
@@ -79,6 +80,7 @@ void TDataAnalysis::BuildVelocityToolControls() {
 
   HyperbelPanel = new QWidget(this);
   HyperbelPanel->setObjectName("HyperbelPanel");
+  DockToolPanel(HyperbelPanel);
   auto* row = new QHBoxLayout(HyperbelPanel);
   HypEdit1 = VelocityToolEdit(HyperbelPanel, row, "HypEdit1");
   HypEdit2 = VelocityToolEdit(HyperbelPanel, row, "HypEdit2");
@@ -143,6 +145,22 @@ void TDataAnalysis::BuildVelocityToolControls() {
 }
 
 // ------------------------------------------------------------------ cores
+
+// "autom.load" of the global settings: the core file named like the line
+// (with the pick files' postfix) in the ASCII folder is shown with the line.
+void TDataAnalysis::AutoLoadCoresOfLine() {
+  if (!GlobalSettings.CoreAutoLoad) return;
+  std::string base;
+  ExtractFileNameUpper(Files.DataFileNames[1], base);
+  StripFileExt(base);
+  const std::string name =
+      Dirs.ProjectDirectory + "\\ascii\\" + base + PickAutoLoadPostPosition->text().toStdString() + ".COR";
+  std::error_code ec;
+  const bool present = std::filesystem::is_regular_file(ResolveCaseInsensitive(FromStoredName(name)), ec);
+  if (present) Cores.CoreFileName = name;
+  Coredata1->setChecked(present);
+  CoreAdaptation->setEnabled(present);
+}
 
 void TDataAnalysis::Coredata1Click() {
   // The action has toggled its own check mark.
@@ -214,6 +232,10 @@ TAdaptationRequest RequestOfKind(TAdaptationKind kind) {
 TAdaptationRequest TDataAnalysis::PanelAdaptationRequest() const { return RequestOfKind(CurrentAdaptationKind()); }
 
 void TDataAnalysis::SpeedVelAdaptationClick() {
+  if (SpeedVelAdaptation->isChecked() && PrimaryLineMissing()) {
+    SpeedVelAdaptation->setChecked(false);
+    return;
+  }
   EditStringGrid1->hide();
   const bool open = SpeedVelAdaptation->isChecked();
   if (open) {
@@ -228,8 +250,7 @@ void TDataAnalysis::SpeedVelAdaptationClick() {
   }
   HyperbelPanel->setVisible(open);
   HyperbelPanel->setEnabled(open);
-  if (open)
-    HyperbelPanel->setGeometry(0, menuHeight() + Panel1Height(), width(), HyperbelPanel->sizeHint().height());
+  PlaceToolPanels();
   ComputePanelsHeight(Analysis.TopPanelsHeight);
   FormResize(TAnalysisSender::SpeedVelAdaptation);
   if (open) {

@@ -34,9 +34,11 @@
 #include "core/FileNameRoutines.h"
 #include "core/InputQueryForm.h"
 #include "display/LanguageMenu.h"
+#include "display/PlotInForm.h"
 #include "display/PlotOptionsService.h"
 #include "display/ZoomWindow.h"
 #include "picking/PickingServices.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
@@ -187,6 +189,7 @@ TDataAnalysis::TDataAnalysis(QWidget* parent) : QWidget(parent, Qt::Window) {
   pickingHost_ = std::make_unique<PickingHost>(*this);
   InstallAutoPickHost();
   importLink_ = std::make_unique<ImportLink>(*this);
+  RegisterOwnValues();
   // The window sees every key before its focused control.
   qApp->installEventFilter(this);
   FormCreate();
@@ -194,6 +197,7 @@ TDataAnalysis::TDataAnalysis(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 TDataAnalysis::~TDataAnalysis() {
+  ReleaseOwnValues();
   ReleaseAutoPickHost();
   ReleaseLayerShowPanel();
   importLink_.reset();
@@ -302,12 +306,9 @@ void TDataAnalysis::SetInitialValues() {
 }
 
 void TDataAnalysis::ComputePanelsHeight(int& Height) {
-  // The pick and velocity-adaptation panels and the two-column strip take
-  // room from the images.
+  // The tool panels and the two-column strip take room from the images.
   const int clientHeight = height() - menuHeight();
-  Height = frameGeometry().height() - clientHeight + Panel1Height();
-  if (!PickPanel->isHidden()) Height += PickPanel->height();
-  if (HyperbelPanel != nullptr && !HyperbelPanel->isHidden()) Height += HyperbelPanel->height();
+  Height = frameGeometry().height() - clientHeight + Panel1Height() + ToolPanelsHeight();
   if (Add2ColumData != nullptr && !Add2ColumData->isHidden() && !TwoColumnData.Add2ColumOverlay)
     Height += TwoColumnData.StripHeight;
   Analysis.ImageAreaHeight = clientHeight;
@@ -326,6 +327,7 @@ void TDataAnalysis::EndSmoothZoom() {
 }
 
 void TDataAnalysis::FormActivate(TAnalysisSender Sender) {
+  ClaimOwnValues();
   if (Sender == TAnalysisSender::ImportDialog) LoadDataClick(TAnalysisSender::Reset1);
   else if (Analysis.ModellingWindowWasActive) Reset1Click(TAnalysisSender::None);
   Analysis.ModellingWindowWasActive = false;
@@ -397,7 +399,7 @@ void TDataAnalysis::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   MainMenu1->setGeometry(0, 0, width(), menuHeight());
   Panel1->setGeometry(0, menuHeight(), width(), Panel1Height());
-  PickPanel->setGeometry(0, menuHeight() + Panel1Height(), width(), PickPanel->sizeHint().height());
+  PlaceToolPanels();
   // The tool bar may have wrapped onto more or fewer rows.
   ComputePanelsHeight(Analysis.TopPanelsHeight);
   FormResize(TAnalysisSender::None);
@@ -412,9 +414,9 @@ void TDataAnalysis::FormResize(TAnalysisSender Sender) {
   // A panel shown or hidden needs the layout whether the window is active or not.
   const bool panels = Sender == TAnalysisSender::ShowColorBars || Sender == TAnalysisSender::SpeedPick ||
                       Sender == TAnalysisSender::add2columdata1 || Sender == TAnalysisSender::SpeedVelAdaptation;
-  if (!isActiveWindow() && !panels) return;
+  if (!isActiveWindow() && !panels && Sender != TAnalysisSender::ToolPanel) return;
   if (Sender == TAnalysisSender::SpeedPick) {
-    PickPanel->setGeometry(0, menuHeight() + Panel1Height(), width(), PickPanel->sizeHint().height());
+    PlaceToolPanels();
     ComputePanelsHeight(Analysis.TopPanelsHeight);
   }
   ShowDepthAmplitude->item(2)->setText("");
@@ -470,14 +472,12 @@ void TDataAnalysis::UpdateFileInfoLabel(int Slot) {
   if (Analysis.ScrollInProgress && !AutoScrollNextFile->isChecked()) return;
   QLabel* label = ImageInfo[Slot];
   const int imageWidth = Image[Slot]->width();
-  std::string text = GlobalSettings.Lumox2DMode ? Files.ProfileBaseName : Files.DataFileNames[size_t(Slot)];
+  // The name as it is on disk, with this system's separators.
+  std::string text =
+      GlobalSettings.Lumox2DMode ? Files.ProfileBaseName : ShownName(Files.DataFileNames[size_t(Slot)]);
   const QFontMetrics fm(label->font());
-  if (fm.horizontalAdvance(QString::fromStdString(text + " / traces: 1000 / samples: 1000")) > imageWidth) {
-    std::string upper;
-    ExtractFileNameUpper(text, upper);
-    const bool drive = text.size() > 1 && text[1] == ':';
-    text = (drive ? text.substr(0, 1) + ":\\...\\" : std::string("/.../")) + upper;
-  }
+  if (fm.horizontalAdvance(QString::fromStdString(text + " / traces: 1000 / samples: 1000")) > imageWidth)
+    text = "/.../" + FileNameOfPath(text);
   const std::string caption = std::to_string(Slot) + ". " + text + " / traces: " +
                               std::to_string(Profile.NumberOfTraces) + " / samples: " +
                               std::to_string(Profile.NumberOfSamples);

@@ -67,6 +67,7 @@ enum class TAnalysisSender {
   PlotOptions, ImportDialog, PredefinedPalettes, AutoScale, ShowColorBars, SpeedCMPProcessing,
   SpeedButton20, SpeedButton17, getzoomvalues1, N1DFilter1, StaticCorrectionmuting1, Pick1, SpeedPick,
   CheckUndoPicks, ManualPick, ContinuousPick, DifferencePick, PhaseFollower, add2columdata1, SpeedVelAdaptation,
+  ToolPanel,
 };
 
 // The scroll code of a scroll-bar event: the thumb is being dragged, or it
@@ -323,6 +324,8 @@ class TDataAnalysis : public QWidget {
   void OpenStartFile();
 
   // ---- Plotting (DataAnalysisPlotting.cpp) ----
+  void TakeWiggleScaleFromData(const std::string& FileName);
+  void KeepColorScaleInHeader(int Slot, const std::string& DataFileName);
   void PlotLine(int Slot, const std::string& FileName, bool NewPrimary, bool KeepScrollPosition,
                 bool RecomputeGeometry, bool TakeHeaderPlotSettings);
   void SpeedButton6Click(TAnalysisSender Sender);
@@ -446,6 +449,16 @@ class TDataAnalysis : public QWidget {
   // Asks before picks changed since their last load or save are dropped;
   // false when the user keeps them.
   bool MayDiscardChangedPicks();
+  // A tool of the primary line switched on without one: "no file loaded".
+  bool PrimaryLineMissing();
+  // The tool panels take their place below the button bar, one above the
+  // other, and the images move down by their height. A panel is docked
+  // once when it is made; showing or hiding it lays the window out anew.
+  void DockToolPanel(QWidget* Panel);
+  void PlaceToolPanels();
+  int ToolPanelsHeight() const;
+  // Also when a docked panel has changed its height.
+  void ToolPanelShownOrHidden();
 
   // ---- Menu commands (DataAnalysisMenuCommands.cpp) ----
   void ProcessingMenuClick(TProcessingMenuItem Item);
@@ -516,6 +529,15 @@ class TDataAnalysis : public QWidget {
  private:
   class PlotOptionsHost;
   std::unique_ptr<PlotOptionsHost> plotOptionsHost_;
+  // The profile and display values the window draws from, as its own work
+  // left them when another window (the 3D window) took the shared ones over.
+  // DataAnalysisOwnValues.cpp
+  struct OwnValues;
+  std::shared_ptr<OwnValues> own_;
+  void RegisterOwnValues();
+  void ReleaseOwnValues();
+  // The window's activation, drawing and read-out start from its own values.
+  void ClaimOwnValues();
   class MovieSource;
   std::shared_ptr<MovieSource> movieSource_;
   // DataAnalysisWindow.cpp
@@ -524,6 +546,9 @@ class TDataAnalysis : public QWidget {
   // The tool bar's height at the window's width: one row, or more when its
   // controls wrap.
   int Panel1Height() const;
+  // DataAnalysisLayouts.cpp
+  std::vector<QWidget*> DockedToolPanels() const;
+  bool toolPanelLayoutQueued_ = false;
   // DataAnalysisControls.cpp
   void BuildControls();
   // DataAnalysisNavigation.cpp
@@ -575,6 +600,7 @@ class TDataAnalysis : public QWidget {
   void ShowPicksColor();
   // The pick file of the primary line in LINEDATA, when "autom.load" is ticked.
   void AutoLoadPicksOfLine();
+  void AutoLoadCoresOfLine();
   TPickImages LineOneImages();
   TPickEditAction EditAction() const;
   int lastPickFilterIndex_ = 1;
@@ -635,6 +661,10 @@ class TDataAnalysis : public QWidget {
   // Short trace files the user has been told of. Opening a file into a slot
   // forgets it: each opening tells once, a replot never.
   std::set<std::string> shortFilesToldOf_;
+  // The plot in work is the first picture of a recording just converted, and
+  // its colours were taken from the amplitudes it showed.
+  bool showAmplitudesOfNextPlot_ = false;
+  bool colorsTakenFromAmplitudes_ = false;
   // Where slot 1's plots gather the trace positions of their file while an
   // opening plots it, so that the positions need no second pass over it.
   TGatheredTracePositions* gatheredPositions_ = nullptr;

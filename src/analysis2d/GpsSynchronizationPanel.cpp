@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
 #include <QToolButton>
@@ -15,6 +16,7 @@
 #include "display/ColorValue.h"
 #include "display/Overlays.h"
 #include "output/CreateMPEGFile.h"
+#include "platform/FlowLayout.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
@@ -45,7 +47,7 @@ QSpinBox* Milliseconds(QWidget* parent, const char* name, int value) {
 }  // namespace
 
 TGpsSynchronizationPanel::TGpsSynchronizationPanel(TDataAnalysis& Window)
-    : QWidget(&Window, Qt::Tool), window_(Window) {
+    : QWidget(&Window), window_(Window) {
   setObjectName("GPSSynchronizationPanel");
   setWindowTitle("GPS_Com_synchronization");
   QStringList ports;
@@ -77,12 +79,25 @@ TGpsSynchronizationPanel::TGpsSynchronizationPanel(TDataAnalysis& Window)
   ActivatePort->setText("activate synchronization");
   ActivatePort->setCheckable(true);
 
-  auto* grid = new QGridLayout(this);
-  int row = 0;
+  // A strip below the button bar: caption and control side by side, the
+  // pairs in a row that wraps in a narrow window.
+  auto* strip = new FlowLayout(this, 10);
+  const auto pair = [&](QWidget* first, QWidget* second, QWidget* third = nullptr) {
+    auto* holder = new QWidget(this);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : {first, second, third})
+      if (w) {
+        w->setParent(holder);
+        row->addWidget(w);
+      }
+    strip->addWidget(holder);
+  };
   const auto add = [&](const char* caption, QWidget* control) {
     auto* label = new QLabel(caption, this);
-    grid->addWidget(label, row, 0);
-    grid->addWidget(control, row++, 1);
+    // The "&" of a caption marks its key, as it does beside a control.
+    label->setBuddy(control);
+    pair(label, control);
     return label;
   };
   add("com port", ComPort);
@@ -93,12 +108,9 @@ TGpsSynchronizationPanel::TGpsSynchronizationPanel(TDataAnalysis& Window)
   add("delay: ", GPSComDelay);
   add("scroll type", GPSComScroll);
   GPSComScrollDelayLabel = add("delay: ", GPSComScrollDelay);
-  grid->addWidget(GPSSynchronizationUtmToDegreeConversion, row, 0);
-  grid->addWidget(GPSSynchronizationUtmToDegreeZoneCombo, row++, 1);
-  grid->addWidget(GPSComCorrDataStart, row, 0);
-  grid->addWidget(GPSComCorrDataStartValue, row, 1);
-  grid->addWidget(new QLabel("traces", this), row++, 2);
-  grid->addWidget(ActivatePort, row++, 0, 1, 3);
+  pair(GPSSynchronizationUtmToDegreeConversion, GPSSynchronizationUtmToDegreeZoneCombo);
+  pair(GPSComCorrDataStart, GPSComCorrDataStartValue, new QLabel("traces", this));
+  strip->addWidget(ActivatePort);
   GPSComScrollClick();
 
   pollTimer_.setObjectName("GpsPollTimer");
@@ -267,7 +279,11 @@ void TGpsSynchronizationPanel::GPSComScrollClick() {
 void TDataAnalysis::SpeedGPSComClick(bool FromMenu) {
   if (FromMenu) SpeedGPSCom->setChecked(!SpeedGPSCom->isChecked());
   GpsComSynchronization->setChecked(SpeedGPSCom->isChecked());
-  if (!GPSSynchronizationPanel) GPSSynchronizationPanel = new TGpsSynchronizationPanel(*this);
+  if (!GPSSynchronizationPanel) {
+    GPSSynchronizationPanel = new TGpsSynchronizationPanel(*this);
+    GPSSynchronizationPanel->hide();
+    DockToolPanel(GPSSynchronizationPanel);
+  }
   if (GpsComSynchronization->isChecked()) {
     GPSSynchronizationPanel->show();
     return;

@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QVBoxLayout>
+#include <QHBoxLayout>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -14,6 +16,7 @@
 #include "analysis2d/ThreeComponentServices.h"
 #include "core/FileNaming.h"
 #include "core/TextRoutines.h"
+#include "platform/FlowLayout.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
@@ -31,15 +34,18 @@ TThreeCompPanel::TThreeCompPanel(TDataAnalysis& Window, QWidget* parent)
     : QGroupBox("3-component", parent), window_(Window) {
   setObjectName("ThreeCompPanel");
   setWindowTitle("3-component-analysis");
-  auto* g = new QGridLayout(this);
-  ThreeCompSortBox = new RadioGroup("sorting", {"ensembles", "components"}, this);
+  // A strip below the button bar: the groups side by side, their items in a
+  // row, wrapping onto a second row in a narrow window.
+  auto* g = new FlowLayout(this, 6);
+  ThreeCompSortBox = new RadioGroup("sorting", {"ensembles", "components"}, this, Qt::Horizontal);
   ThreeCompSortBox->setObjectName("ThreeCompSortBox");
-  ThreeCompPlanes = new RadioGroup("planes", {"xy", "xz", "yz", "xyz"}, this);
+  ThreeCompPlanes = new RadioGroup("planes", {"xy", "xz", "yz", "xyz"}, this, Qt::Horizontal);
   ThreeCompPlanes->setObjectName("ThreeCompPlanes");
   ThreeCompAnalysisLength = new QLineEdit("0", this);
   ThreeCompAnalysisLength->setObjectName("ThreeCompAnalysisLength");
   ThreeCompAnalysisLength->setToolTip("analysis window");
-  ThreeCompAnalysisStart = new RadioGroup("start time for analysis window", {"act.time", "-wind./2", "-window"}, this);
+  ThreeCompAnalysisStart = new RadioGroup("start time for analysis window", {"act.time", "-wind./2", "-window"},
+                                          this, Qt::Horizontal);
   ThreeCompHodogram = new QToolButton(this);
   ThreeCompHodogram->setText("hodogram");
   ThreeCompHodogram->setCheckable(true);
@@ -51,23 +57,33 @@ TThreeCompPanel::TThreeCompPanel(TDataAnalysis& Window, QWidget* parent)
   ThreeCompColorTransfer->setEnabled(false);
   ThreeCompGPR = new QCheckBox("dipole/frame", this);
   ThreeCompYCoord = new QCheckBox("angle on y-coord.", this);
-  ThreeCompView = new RadioGroup("show", {"xyz", "xy", "xz", "yz", "x", "y", "z"}, this);
+  ThreeCompView = new RadioGroup("show", {"xyz", "xy", "xz", "yz", "x", "y", "z"}, this, Qt::Horizontal);
   ThreeCompView->setEnabled(false);
   ThreeCompSortBox->SetItemIndex(0);
   ThreeCompPlanes->SetItemIndex(0);
   ThreeCompAnalysisStart->SetItemIndex(2);
   ThreeCompView->SetItemIndex(0);
-  g->addWidget(ThreeCompSortBox, 0, 0);
-  g->addWidget(ThreeCompPlanes, 0, 1);
-  g->addWidget(ThreeCompAnalysisLength, 1, 0);
-  g->addWidget(ThreeCompAnalysisStart, 1, 1);
-  g->addWidget(ThreeCompHodogram, 2, 0);
-  g->addWidget(ThreeCompSave, 2, 1);
-  g->addWidget(ThreeCompColorAssignment, 3, 0);
-  g->addWidget(ThreeCompColorTransfer, 3, 1);
-  g->addWidget(ThreeCompGPR, 4, 0);
-  g->addWidget(ThreeCompYCoord, 4, 1);
-  g->addWidget(ThreeCompView, 5, 0, 1, 2);
+  g->addWidget(ThreeCompSortBox);
+  g->addWidget(ThreeCompPlanes);
+  auto* window = new QWidget(this);
+  auto* windowColumn = new QVBoxLayout(window);
+  windowColumn->setContentsMargins(0, 0, 0, 0);
+  windowColumn->addWidget(ThreeCompAnalysisLength);
+  auto* tools = new QHBoxLayout;
+  tools->addWidget(ThreeCompHodogram);
+  tools->addWidget(ThreeCompSave);
+  windowColumn->addLayout(tools);
+  g->addWidget(window);
+  g->addWidget(ThreeCompAnalysisStart);
+  auto* options = new QWidget(this);
+  auto* boxes = new QGridLayout(options);
+  boxes->setContentsMargins(0, 0, 0, 0);
+  boxes->addWidget(ThreeCompColorAssignment, 0, 0);
+  boxes->addWidget(ThreeCompColorTransfer, 0, 1);
+  boxes->addWidget(ThreeCompGPR, 1, 0);
+  boxes->addWidget(ThreeCompYCoord, 1, 1);
+  g->addWidget(options);
+  g->addWidget(ThreeCompView);
   const auto each = [this](RadioGroup* r, auto handler) {
     for (int i = 0; i < r->ItemCount(); ++i) connect(r->Item(i), &QRadioButton::clicked, this, handler);
   };

@@ -14,20 +14,31 @@
 #include "shell/Startup.h"
 #include "shell/VorlenApplication.h"
 #include "shell/WindowGallery.h"
+#include "state/ImportState.h"
 #include "state/ProfileState.h"
+#include "state/ProgramState.h"
 
 namespace {
 
 // VORLEN_QUIT_AFTER_MS (tests): closes whatever modal box is open, then the
 // main window through its normal close path, so the settings are written.
 // With VORLEN_2D_SNAPSHOT naming a PNG file, the picture of the 2D window's
-// image area is saved there first.
+// image area is saved there first. While the start's conversion or another
+// long operation is still under way the timer waits for its next round, for
+// a minute at most.
 void InstallQuitTrigger() {
   const char* env = std::getenv("VORLEN_QUIT_AFTER_MS");
   if (!env || !*env) return;
   const int ms = std::atoi(env);
   auto* timer = new QTimer(qApp);
-  QObject::connect(timer, &QTimer::timeout, [] {
+  const int interval = ms > 0 ? ms : 1;
+  QObject::connect(timer, &QTimer::timeout, [interval, waited = 0]() mutable {
+    const bool busy =
+        Import.DirectImportFormat != 0 || CurrentProgress().atProgressPoint() || QApplication::overrideCursor();
+    if (busy && waited < 60000) {
+      waited += interval;
+      return;
+    }
     const char* snapshot = std::getenv("VORLEN_2D_SNAPSHOT");
     if (snapshot && *snapshot && DataAnalysis && DataAnalysis->isVisible()) {
       DataAnalysis->ImageAreaPicture().save(QString::fromLocal8Bit(snapshot), "PNG");
@@ -42,7 +53,7 @@ void InstallQuitTrigger() {
     }
     QCoreApplication::quit();
   });
-  timer->start(ms > 0 ? ms : 1);
+  timer->start(interval);
 }
 
 }  // namespace
@@ -50,6 +61,8 @@ void InstallQuitTrigger() {
 int main(int argc, char** argv) {
   const std::string startPath = argc > 0 ? argv[0] : "vorlen";
   VorlenApplication app(argc, argv);
+  // Every unit of the program begins at its start-up values.
+  ResetProgramState();
   // "vorlen --gallery FOLDER": a picture of every window, then the end.
   if (argc == 3 && std::string(argv[1]) == "--gallery") return WriteWindowGallery(argv[2]) > 0 ? 0 : 1;
   InstallQuitTrigger();

@@ -6,13 +6,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-fs::path g_folder;
-}  // namespace
-
-void SetHelpFolder(const fs::path& folder) { g_folder = folder; }
-
-fs::path HelpFolder() { return g_folder.empty() ? FromStoredName(Dirs.ProgramDirectory) / "help" : g_folder; }
+fs::path HelpFolder() { return FromStoredName(Dirs.ProgramDirectory) / "help"; }
 
 fs::path HelpPageFor(int Context) { return HelpFolder() / (std::to_string(Context) + ".html"); }
 

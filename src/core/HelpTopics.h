@@ -6,8 +6,7 @@
 
 #include "platform/Help.h"
 
-// The folder of the application's help; empty means ProgramDirectory/help.
-void SetHelpFolder(const std::filesystem::path& folder);
+// The folder of the application's help: ProgramDirectory/help.
 std::filesystem::path HelpFolder();
 std::filesystem::path HelpPageFor(int Context);
 // Opens the page of Context; when it is missing, says so and returns false.

@@ -184,6 +184,19 @@ void TInputQueryForm::FormShow() {
   Max3DYLabel->setVisible(y);
   Max3DZLabel->setVisible(z);
   Max3DSubdivide->setEnabled(x && !y && !z);
+  // Titled by the question its panel asks, so that the frame is not blank.
+  const std::pair<const QGroupBox*, const char*> questions[] = {
+      {PickTraceCheck, "pick trace check"},
+      {CreateMarkerCommentsFileType, "marker comments file type"},
+      {Max3DDataPointsGroupBox, "max. 3D-datapoints reached"},
+      {markerinterpolation, "marker interpolation"},
+      {ModellingDataPicksTimeDimension, "time dimension"},
+      {ExportLayerShow, "export layer show"}};
+  for (const auto& [panel, title] : questions)
+    if (!panel->isHidden()) {
+      setWindowTitle(title);
+      break;
+    }
 }
 
 void TInputQueryForm::FormActivate() {

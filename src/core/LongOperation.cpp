@@ -69,11 +69,6 @@ bool ReportProgress(int32_t k, int32_t interval, const std::string& text, const 
   return ProgressPoint(k, interval, text, failed, ReplaceProgressLine);
 }
 
-bool ReportProgressLastLine(int32_t k, int32_t interval, const std::string& text,
-                            const bool& failed) {
-  return ProgressPoint(k, interval, text, failed, ReplaceLastStatusLine);
-}
-
 std::string ProcessTraceText(int32_t k, int32_t n) {
   return "process trace no: " + std::to_string(k) + " of " + std::to_string(n);
 }

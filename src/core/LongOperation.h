@@ -34,9 +34,6 @@ bool ProgressDue(int32_t k, int32_t interval, bool failed);
 // stands. True means: leave the loop with k items done.
 bool ReportProgress(int32_t k, int32_t interval, const std::string& text,
                     const bool& failed);
-// The variant of the routines that replace the memo's last line.
-bool ReportProgressLastLine(int32_t k, int32_t interval, const std::string& text,
-                            const bool& failed);
 void ReplaceProgressLine(const std::string& text);
 void ReplaceLastStatusLine(const std::string& text);
 

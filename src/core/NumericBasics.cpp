@@ -9,22 +9,9 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr float kHalfPiSingle = 1.5707964f;
 
-// Converts with saturation instead of undefined behaviour for huge values.
-int32_t ClampToInt32(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return int32_t(v);
-}
-
 bool IsOddWhole(double w) { return std::fabs(std::fmod(std::fabs(w), 2.0)) == 1.0; }
 }  // namespace
 
-float SmallerOf(float a, float b) { return a < b ? a : b; }
-float SingleMin(float a, float b) { return a < b ? a : b; }
-float SingleMax(float a, float b) { return a > b ? a : b; }
-int32_t SignOfInt(int32_t n) { return n < 0 ? -1 : 1; }
-int32_t SignOfLongInt(int32_t n) { return n < 0 ? -1 : 1; }
 float SignOfSingle(float x) { return x >= 0 ? 1.0f : -1.0f; }
 
 float Log10Safe(float x) { return x > 0 ? float(std::log(double(x)) * 0.43429448190212877398) : 0.0f; }
@@ -92,12 +79,6 @@ bool IsNearMultiple(float value, float step, float tolerance) {
   return std::fabs(v - s * n) < double(tolerance);
 }
 
-int32_t FloorToInt(float x) {
-  int32_t t = ClampToInt32(std::trunc(double(x)));
-  if (x < 0 && t > std::numeric_limits<int32_t>::min()) --t;
-  return t;
-}
-
 void DegMinToDegrees(double& result, double v) {
   double d = std::trunc(std::trunc(v) / 100.0);
   result = d + (v - 100.0 * d) / 60.0;
@@ -142,66 +123,9 @@ void NextPowerOfTwo(int32_t n, int32_t& p) {
   p = r;
 }
 
-int32_t PowerOfTwoExponent(int32_t n) {
-  int32_t k = 0;
-  int64_t p = 1;
-  while (p < n) {
-    p *= 2;
-    ++k;
-  }
-  return k;
-}
-
-int32_t GetByteBit(uint8_t byte, int32_t bit) {
-  if (bit < 0 || bit > 7) return 0;
-  return (byte >> bit) & 1;
-}
-
-void SetByteBit(uint8_t& byte, int32_t value, int32_t bit) {
-  if (bit < 0 || bit > 7) return;
-  if (value == 1)
-    byte = uint8_t(byte | (1u << bit));
-  else
-    byte = uint8_t(byte & ~(1u << bit));
-}
-
-uint8_t LowNibble(uint8_t byte) { return byte & 0x0F; }
-uint8_t HighNibble(uint8_t byte) { return byte >> 4; }
-
 int32_t GetWordBit(uint16_t value, int32_t bit) {
   if (bit < 0 || bit > 15) return 0;
   return (value >> bit) & 1;
-}
-
-void SetLongBit(int32_t& value, int32_t bitValue, int32_t bit) {
-  if (bit < 0 || bit > 15) return;
-  uint32_t u = uint32_t(value);
-  if (bitValue == 1)
-    u |= 1u << bit;
-  else
-    u &= ~(1u << bit);
-  value = int32_t(u);
-}
-
-void MakeWordOfBytes(uint16_t& word, uint8_t high, uint8_t low) { word = uint16_t(high * 256 + low); }
-
-void MakeLongOfBytes(int32_t& value, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4) {
-  value = int32_t((uint32_t(b1) << 24) | (uint32_t(b2) << 16) | (uint32_t(b3) << 8) | uint32_t(b4));
-}
-
-uint16_t HexToWord(const std::string& text) {
-  uint32_t r = 0;
-  for (char ch : text) {
-    int d;
-    if (ch >= '0' && ch <= '9')
-      d = ch - '0';
-    else if (ch >= 'A' && ch <= 'F')
-      d = ch - 'A' + 10;
-    else
-      continue;
-    r = ((r << 4) | uint32_t(d)) & 0xFFFF;
-  }
-  return uint16_t(r);
 }
 
 bool IsBlankString(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }

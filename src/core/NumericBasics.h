@@ -7,12 +7,7 @@
 
 #include "state/RandomState.h"
 
-float SmallerOf(float a, float b);
-float SingleMin(float a, float b);
-float SingleMax(float a, float b);
-int32_t SignOfInt(int32_t n);      // -1 for n < 0, else 1 (also for 0)
-int32_t SignOfLongInt(int32_t n);  // the same
-float SignOfSingle(float x);       // 1 for x >= 0, else -1
+float SignOfSingle(float x);  // 1 for x >= 0, else -1
 
 float Log10Safe(float x);  // 0 for x <= 0
 float LnSafe(float x);     // 0 for x <= 0
@@ -26,9 +21,6 @@ float ArcSinSafe(float x);  // arguments beyond [-1, 1] count as -1 or 1
 float ArcCosSafe(float x);  // result in [0, pi]; beyond [-1, 1] as ArcSinSafe
 double ArcTan2Full(double y, double x);  // angle of (x, y) in [0, 2 pi)
 bool IsNearMultiple(float value, float step, float tolerance);
-// The integer part of x, minus 1 for every negative x: -2.0 gives -3. Callers
-// rely on this being one below truncation for all negative values.
-int32_t FloorToInt(float x);
 void DegMinToDegrees(double& result, double v);  // dddmm.mmmm -> degrees
 void HhmmssToSeconds(double& result, double v);  // hhmmss.ss -> seconds
 
@@ -36,20 +28,8 @@ void HhmmssToSeconds(double& result, double v);  // hhmmss.ss -> seconds
 void GetDecadeStep(float low, float high, float& step);
 float RoundToDecade(float& step, bool findStep, bool roundUp, float value);
 void NextPowerOfTwo(int32_t n, int32_t& p);  // at least 2; saturates at 2^30
-int32_t PowerOfTwoExponent(int32_t n);        // ceil(log2 n), 0 for n <= 1
-
-// Bits outside the given range read as 0 and are not written.
-int32_t GetByteBit(uint8_t byte, int32_t bit);
-void SetByteBit(uint8_t& byte, int32_t value, int32_t bit);  // value >= 2 clears
-uint8_t LowNibble(uint8_t byte);
-uint8_t HighNibble(uint8_t byte);
-int32_t GetWordBit(uint16_t value, int32_t bit);
-void SetLongBit(int32_t& value, int32_t bitValue, int32_t bit);  // bit 0..15; >= 2 clears
-void MakeWordOfBytes(uint16_t& word, uint8_t high, uint8_t low);
-void MakeLongOfBytes(int32_t& value, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4);
-// Upper-case hexadecimal digits only; every other character is skipped.
-uint16_t HexToWord(const std::string& text);
-bool IsBlankString(const std::string& text);
+int32_t GetWordBit(uint16_t value, int32_t bit);  // bit 0..15 as 0 or 1; other bits read as 0
+bool IsBlankString(const std::string& text);      // empty or blanks only
 
 // The runtime's program-wide uniform generator (RuntimeRandom): callers seed
 // it from the clock (Randomize) or set it to 0 for a repeatable run.

@@ -8,6 +8,8 @@
 #include <numbers>
 #include <vector>
 
+#include "core/VectorTranspose.h"
+
 // The complex transform runs on separate real and imaginary work arrays: the
 // bit-reversal gather is fused with the first three stages (two for fewer
 // than 64 points), the remaining stages go in passes of three (radix 8) after
@@ -273,25 +275,6 @@ const float* Radix8Twiddles(int level) {
   return table[level].get();
 }
 
-// Rows r[i] become columns: r[i][j] -> r[j][i].
-VORLEN_INLINE void Transpose8(V8* r) {
-  V8 t[8], u[8];
-  for (int i = 0; i < 8; i += 2) {
-    t[i] = __builtin_shuffle(r[i], r[i + 1], V8i{0, 8, 1, 9, 4, 12, 5, 13});
-    t[i + 1] = __builtin_shuffle(r[i], r[i + 1], V8i{2, 10, 3, 11, 6, 14, 7, 15});
-  }
-  for (int i = 0; i < 8; i += 4) {
-    u[i] = __builtin_shuffle(t[i], t[i + 2], V8i{0, 1, 8, 9, 4, 5, 12, 13});
-    u[i + 1] = __builtin_shuffle(t[i], t[i + 2], V8i{2, 3, 10, 11, 6, 7, 14, 15});
-    u[i + 2] = __builtin_shuffle(t[i + 1], t[i + 3], V8i{0, 1, 8, 9, 4, 5, 12, 13});
-    u[i + 3] = __builtin_shuffle(t[i + 1], t[i + 3], V8i{2, 3, 10, 11, 6, 7, 14, 15});
-  }
-  for (int i = 0; i < 4; ++i) {
-    r[i] = __builtin_shuffle(u[i], u[i + 4], V8i{0, 1, 2, 3, 8, 9, 10, 11});
-    r[i + 4] = __builtin_shuffle(u[i], u[i + 4], V8i{4, 5, 6, 7, 12, 13, 14, 15});
-  }
-}
-
 // (a + ib) times sign i
 template <bool Neg, class V>
 VORLEN_INLINE void TimesSignI(V& r, V& i) {
@@ -388,8 +371,8 @@ VORLEN_INLINE void FirstStagesTile(const float* src, size_t b, int shift, V8* yr
     xi[a] = __builtin_shuffle(lo, hi, V8i{1, 3, 9, 11, 5, 7, 13, 15});
   }
   Dft8<Neg>(xr, xi, yr, yi);
-  Transpose8(yr);
-  Transpose8(yi);
+  TransposeEightLanes(yr);
+  TransposeEightLanes(yi);
 }
 
 // Bit reversal and the first three stages for n >= 64, cache-friendly: with

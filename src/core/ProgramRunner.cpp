@@ -8,27 +8,14 @@
 #include "platform/Prompter.h"
 #include "state/ProfileState.h"
 
-namespace {
-
-void RunAndWait(const std::string& Program, const std::vector<std::string>& Arguments, const std::string& Folder) {
-  const ProcessOutcome outcome = CurrentProcessRunner().runAndWait(FromStoredName(Program), Arguments, FromStoredName(Folder));
+void ExecuteCompanionAndWait(const std::string& Program, const std::string& WorkingFolder) {
+  const ProcessOutcome outcome =
+      CurrentProcessRunner().runAndWait(FromStoredName(Program), {}, FromStoredName(WorkingFolder));
   if (!outcome.Started) {
     ShowInformation("ERROR exceuting " + Program);
     return;
   }
   if (outcome.Crashed || outcome.ExitCode != 0) Flags.CancelFlag = true;
-}
-
-}  // namespace
-
-void ExecuteProgramAndWait(const std::string& CommandLine) { ExecuteProgramAndWait(CommandLine, {}); }
-
-void ExecuteProgramAndWait(const std::string& Program, const std::vector<std::string>& Arguments) {
-  RunAndWait(Program, Arguments, Dirs.ProgramDirectory);
-}
-
-void ExecuteCompanionAndWait(const std::string& Program, const std::string& WorkingFolder) {
-  RunAndWait(Program, {}, WorkingFolder);
 }
 
 std::string CompanionProgramPath(const std::string& Name) {

@@ -55,7 +55,6 @@ std::string FixedWithPrecision(double value, int precision, int decimals) {
   return out;
 }
 
-bool IsFieldSeparator(char c) { return c == ',' || c == '\t' || c == ' '; }
 bool IsItemSeparator(char c) { return c == '\t' || c == ' ' || c == ',' || c == ';'; }
 
 template <typename IsSeparator>
@@ -172,22 +171,8 @@ void ParseNumberList(const std::string& Text, int32_t& Count, std::vector<int32_
 
 // ---- Scanning ----
 
-void GetNextField(const std::string& Text, std::string& Field, int32_t& Position) {
-  Field.clear();
-  const int32_t n = int32_t(Text.size());
-  int32_t p = std::max(Position, int32_t(1));
-  while (p <= n && IsFieldSeparator(Text[size_t(p - 1)])) ++p;
-  while (p <= n && !IsFieldSeparator(Text[size_t(p - 1)])) Field += Text[size_t(p++ - 1)];
-  Position = std::min(p, n + 1);
-}
-
 void GetNextTextItem(const std::string& Text, int32_t& Position, std::string& Item) {
   NextItem(Text, Position, Item, IsItemSeparator);
-}
-
-void GetNextTextItemBy(const std::string& Text, int32_t& Position, char Separator1, char Separator2,
-                       std::string& Item) {
-  NextItem(Text, Position, Item, [&](char c) { return c == Separator1 || c == Separator2; });
 }
 
 bool StartsWithText(const std::string& Text, const std::string& Prefix) {
@@ -208,14 +193,6 @@ bool FindCharSequence(const std::string& Text, const std::string& Pattern, int32
   if (matched < Pattern.size()) return false;
   LastPosition = last;
   return true;
-}
-
-void TextBetweenChars(const std::string& Text, char Ch, std::string& Result) {
-  Result.clear();
-  const size_t first = Text.find(Ch);
-  const size_t last = Text.rfind(Ch);
-  if (first == std::string::npos || last <= first + 1) return;
-  Result = Text.substr(first + 1, last - first - 1);
 }
 
 bool SameTextAnsi(const std::string& A, const std::string& B) {
@@ -245,15 +222,8 @@ void RemoveBlanksAndTabs(std::string& Text) {
   std::erase_if(Text, [](char c) { return c == ' ' || c == '\t' || c == '\0'; });
 }
 
-void RemoveBlanksStr20(std::string& Text) { std::erase(Text, ' '); }
-
 void TrimTrailingUnderscores(std::string& Text) {
   while (!Text.empty() && Text.back() == '_') Text.pop_back();
-}
-
-void InsertCharAfter(std::string& Text, char Ch, int32_t Position) {
-  if (Position < 1 || size_t(Position) > Text.size()) return;
-  Text.insert(size_t(Position), 1, Ch);
 }
 
 void MakeFileNameSafe(std::string& Text) {
@@ -271,11 +241,6 @@ void PadLineWithCrLf(std::string& Line, int32_t Width, bool& TooLong) {
 
 void KeepSignedDecimalChars(const std::string& Text, std::string& Result) {
   KeepChars(Text, Result, [](char c) { return c == '-' || c == '.' || IsDigit(c); });
-}
-
-void KeepFloatChars(const std::string& Text, std::string& Result) {
-  KeepChars(Text, Result,
-            [](char c) { return c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e' || IsDigit(c); });
 }
 
 void KeepDigits(const std::string& Text, std::string& Result) { KeepChars(Text, Result, IsDigit); }

@@ -54,20 +54,14 @@ bool ParseFileNumber(std::string_view field, double& value);
 // The fields of a line of a text file, split at blanks, TABs and CR.
 std::vector<std::string_view> LineFields(std::string_view line);
 
-// Separators comma, TAB, blank. Skips separators from Position, copies the field;
-// Position ends on the separator after it (or one past the end).
-void GetNextField(const std::string& Text, std::string& Field, int32_t& Position);
 // Separators TAB, blank, comma, semicolon. Also skips the separators after the
 // item, so Position ends on the next item. Empty text or Position past the end:
 // Item empty, Position unchanged.
 void GetNextTextItem(const std::string& Text, int32_t& Position, std::string& Item);
-void GetNextTextItemBy(const std::string& Text, int32_t& Position, char Separator1, char Separator2,
-                       std::string& Item);
 bool StartsWithText(const std::string& Text, const std::string& Prefix);
 // Pattern's characters found in order, not necessarily adjacent; LastPosition is
 // the position of the last matched character, else 0.
 bool FindCharSequence(const std::string& Text, const std::string& Pattern, int32_t& LastPosition);
-void TextBetweenChars(const std::string& Text, char Ch, std::string& Result);
 // Equal ignoring the case of letters; two empty texts are not the same.
 bool SameTextAnsi(const std::string& A, const std::string& B);
 // True for an empty or all-blank text; removes one leading blank from Text.
@@ -79,15 +73,12 @@ void UpperCaseText(const std::string& Text, std::string& Result);
 std::string UpperCaseAscii(std::string Text);
 void CommaToPoint(std::string& Text);
 void RemoveBlanksAndTabs(std::string& Text);
-void RemoveBlanksStr20(std::string& Text);
 void TrimTrailingUnderscores(std::string& Text);
-void InsertCharAfter(std::string& Text, char Ch, int32_t Position);
 void MakeFileNameSafe(std::string& Text);
 // Pads Line with blanks to Width characters, then appends CR LF; TooLong := True
 // when Line was longer (never reset here).
 void PadLineWithCrLf(std::string& Line, int32_t Width, bool& TooLong);
 void KeepSignedDecimalChars(const std::string& Text, std::string& Result);
-void KeepFloatChars(const std::string& Text, std::string& Result);
 void KeepDigits(const std::string& Text, std::string& Result);
 void KeepDecimalChars(const std::string& Text, std::string& Result);
 inline int32_t BoolToInt(bool B) { return B ? 1 : 0; }

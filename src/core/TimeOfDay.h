@@ -7,8 +7,5 @@ void SplitHundredthsTime(int32_t TimeValue, int32_t& Days, int32_t& Hours, int32
                          int32_t& Hundredths);
 void JoinHundredthsTime(int32_t& TimeValue, int32_t Days, int32_t Hours, int32_t Minutes, int32_t Seconds,
                         int32_t Hundredths);
-// Days since 30 Dec 1899 with the time as the fraction (the date-time value of
-// the system); `fileTime` in 100-ns units since 1601-01-01 UTC.
-double FileTimeToLocalDateTime(uint64_t fileTime);
 void FormatHms(std::string& Text, int32_t Hours, int32_t Minutes, int32_t Seconds);
 void FormatDotted(std::string& Text, int32_t Year, int32_t Month, int32_t Day);

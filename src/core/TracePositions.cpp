@@ -141,20 +141,6 @@ void LoadTracePositionsOfFile(int32_t& RecordSize, const std::string& FileName) 
   f.Close();
 }
 
-void ReadFieldRecordNumbers(const std::string& FileName) {
-  RecordFile f;
-  if (!OpenCurrentLayout(f, FileName)) return;
-  const int32_t traces = std::max(Profile.NumberOfTraces, 0);
-  if (!CheckTraceFileLength(f, traces, FileName)) return;
-  std::vector<int32_t> values(size_t(traces), 0);
-  const int32_t stored = std::min(traces, kMaxStoredTracePositions);
-  ScanTraceHeaders(f, traces, Profile.NumberOfSamples, [&](int64_t i) {
-    if (i < stored) values[size_t(i)] = CurrentTraceHeader.FieldRecordNumber;
-  });
-  f.Close();
-  TraceLookup.CMPTraceIntValues = std::move(values);
-}
-
 void LoadTraceGains() {
   RecordFile f;
   if (!OpenCurrentLayout(f, Files.DataFileNames[1])) return;

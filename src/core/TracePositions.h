@@ -45,10 +45,6 @@ void LoadCurrentTracePositions(int32_t& RecordSize);
 void LoadCurrentTracePositions(int32_t& RecordSize, const TGatheredTracePositions& Gathered);
 // The same for FileName, whose header the caller has read.
 void LoadTracePositionsOfFile(int32_t& RecordSize, const std::string& FileName);
-// CMPTraceIntValues := the FieldRecordNumber of every trace of FileName; left
-// as it was when the file cannot be opened or (with its message) is shorter
-// than its header promises.
-void ReadFieldRecordNumbers(const std::string& FileName);
 // The TraceGain of every trace of DataFileNames[1] into the display trace gains
 // the plot options have made (as many traces as they have entries), for the
 // 2D window's display, which tells of a short trace file itself.

@@ -501,27 +501,3 @@ void EstimateZeroCrossingFrequency(const std::string& DataFileName, float& Frequ
   }
   if (traces > 0 && ns > 0) MeanAbs = float(sum / traces / ns);
 }
-
-void CountTraceEnsembles(const std::string& DataFileName, int32_t& EnsembleCount, int32_t& MaxEnsembleSize,
-                         bool& Failed) {
-  Failed = false;
-  EnsembleCount = 1;
-  MaxEnsembleSize = 0;
-  if (DataFileName.empty()) return;
-  RecordFile f;
-  if (!ReadProfileHeaderOf(DataFileName) || !OpenTraceFileForReading(f, DataFileName)) {
-    Failed = true;
-    return;
-  }
-  int32_t previous = 0, size = 0;
-  ScanTraceHeaders(f, Profile.NumberOfTraces, Profile.NumberOfSamples, [&](int64_t i) {
-    const int32_t number = CurrentTraceHeader.EnsembleNumber;
-    if (i > 0 && number != previous) {
-      ++EnsembleCount;
-      size = 0;
-    }
-    previous = number;
-    MaxEnsembleSize = std::max(MaxEnsembleSize, ++size);
-  });
-  f.Close();
-}

@@ -128,7 +128,3 @@ void MeanAbsAmplitude(const std::string& DataFileName, float& Mean, bool Times10
 // was when there is no crossing.
 void EstimateZeroCrossingFrequency(const std::string& DataFileName, float& Frequency, float& MaxAbs, float& MeanAbs,
                                    int32_t& PeriodSamples);
-// Number of runs of equal EnsembleNumber and the length of the longest.
-// Failed when the header or the trace file cannot be read.
-void CountTraceEnsembles(const std::string& DataFileName, int32_t& EnsembleCount, int32_t& MaxEnsembleSize,
-                         bool& Failed);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/ColorScale.h"
 #include "display/DisplayTrace.h"
 #include "display/Palettes.h"
 #include "platform/Numbers.h"
@@ -87,6 +88,51 @@ void GetValueColorIndex(int& Index, bool UseRange, float Value, float RangeMin, 
   else
     index = (RoundGuarded((Value - zero) * Plot.PlotScale) >> 5) + 64;
   Index = Limit(index + ColorIndexBase);
+}
+
+void TAmplitudeRange::Add(const float* Values, int64_t Count) {
+  for (int64_t k = 0; k < Count; ++k) {
+    const double v = Values[k];
+    if (!std::isfinite(v)) continue;
+    if (!Any) {
+      Lowest = Highest = v;
+      Any = true;
+    }
+    Lowest = std::min(Lowest, v);
+    Highest = std::max(Highest, v);
+    Sum += v;
+    SquareSum += v * v;
+    ++Samples;
+  }
+}
+
+double TAmplitudeRange::Deviation() const {
+  if (Samples < 1) return 0;
+  const double mean = Mean();
+  return std::sqrt(std::max(SquareSum / double(Samples) - mean * mean, 0.0));
+}
+
+double TAmplitudeRange::RootMeanSquare() const { return Samples > 0 ? std::sqrt(SquareSum / double(Samples)) : 0.0; }
+
+void ScaleColorsToAmplitudes(double Lowest, double Highest, double Factor) {
+  if (!(Highest > Lowest) || !(Factor > 0)) return;
+  Plot.AmplitudeZeroLevel = float((Lowest + Highest) / 2 * Factor);
+  Plot.PlotScale = float(4096.0 / ((Highest - Lowest) * Factor));
+}
+
+bool ScaleColorsWhenAmplitudesHidden(const TAmplitudeRange& Amplitudes) {
+  const double mean = Amplitudes.Mean(), deviation = Amplitudes.Deviation();
+  if (Plot.PlotTraceNormalize || !(deviation > 0)) return false;
+  int low = 0, high = 0;
+  GetValueColorIndex(low, false, float(mean - deviation), 0, 0);
+  GetValueColorIndex(high, false, float(mean + deviation), 0, 0);
+  if (high - low + 1 >= kFewestShownColors) return false;
+  const float scale = float(16.0 * 32.0 / deviation);
+  if (!std::isfinite(scale)) return false;
+  Plot.AmplitudeZeroLevel = float(mean);
+  Plot.PlotScale = scale;
+  SyncColorScaleAndRange(false);
+  return true;
 }
 
 QColor ColorOfIndex(int Index) {

@@ -2,6 +2,7 @@
 // The one mapping from amplitude to colour index (0..127, zero level at 64)
 // and the colour legend that explains it.
 #include <QColor>
+#include <cstdint>
 #include <string>
 
 class QPainter;
@@ -13,6 +14,35 @@ constexpr int ColorIndexBase = 0;
 void GetSampleColorIndex(int Row, int& Index, int FirstSample, bool UseRange, float RangeMax, float RangeMin);
 // The same mapping for a given amplitude, without clip and three-component rules.
 void GetValueColorIndex(int& Index, bool UseRange, float Value, float RangeMin, float RangeMax);
+
+// The amplitudes of a run of traces; samples that are not finite are left out.
+struct TAmplitudeRange {
+  bool Any = false;
+  double Lowest = 0, Highest = 0;
+  double Sum = 0, SquareSum = 0;
+  int64_t Samples = 0;
+  void Add(const float* Values, int64_t Count);
+  double Mean() const { return Samples > 0 ? Sum / double(Samples) : 0.0; }
+  // Standard deviation about the mean, and root mean square about 0.
+  double Deviation() const;
+  double RootMeanSquare() const;
+};
+// The colours spread over the amplitudes Lowest..Highest of samples stored
+// with a factor Factor: the zero level in their middle and PlotScale
+// 4096 / their span, both in amplitudes times Factor. An empty span or a
+// factor not above 0 changes nothing.
+void ScaleColorsToAmplitudes(double Lowest, double Highest, double Factor = 1);
+// Where the scale in use shows the typical amplitudes (the mean plus and
+// minus one standard deviation) in fewer than this many of the 128 colours,
+// a picture of them shows nothing of its data.
+constexpr int kFewestShownColors = 4;
+// When the point-mode colours of the scale in use (traces not normalised)
+// hide the amplitudes so, the colours are taken from them instead: the zero
+// level at their mean and one standard deviation 16 colours wide; the
+// manual colour range follows. A range (Lowest..Highest) would let one spike
+// hide the rest again. True when the scale was changed.
+bool ScaleColorsWhenAmplitudesHidden(const TAmplitudeRange& Amplitudes);
+
 // The colour of index k: display colour-table entry k + 1.
 QColor ColorOfIndex(int Index);
 

@@ -39,6 +39,8 @@ void DisplayGainServices::CompensateStripes(const FilterArray& in, FilterArray& 
   std::copy(in.begin() + 1, in.begin() + 1 + count, out.begin() + 1);
 }
 
+bool DisplayGainServices::ComputeEnergyDecayGain(const std::string&, FilterArray&) { return false; }
+
 namespace {
 
 DisplayGainServices quietServices;
@@ -94,6 +96,12 @@ void Thin(FilterArray& data, int length, int step) {
 DisplayGainServices& CurrentDisplayGainServices() { return gainSlot.Get(); }
 
 DisplayGainServices* SetDisplayGainServices(DisplayGainServices* services) { return gainSlot.Set(services); }
+
+void ComputeDisplayEnergyDecay(const std::string& DataFileName, int Slot) {
+  FilterArray& curve = StoredTraceBuffer(Slot < 1 || Slot > 4 ? 1 : Slot);
+  if (CurrentDisplayGainServices().ComputeEnergyDecayGain(DataFileName, curve)) return;
+  std::fill(curve.begin() + 1, curve.begin() + 1 + SampleCount(), 1.0f);
+}
 
 void PrepareTraceForDisplay(int First, int Last, int Step, int Slot, float Distance, int TraceIndex) {
   if (Slot < 1 || Slot > 4) Slot = 1;

@@ -3,6 +3,7 @@
 // static and reduction shifts, cut to the visible window, normalisation,
 // thinning). Stored data are never changed.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "state/DisplayTraceState.h"
@@ -15,7 +16,8 @@ FilterArray& StoredTraceBuffer(int s);
 
 // Services of the processing kernel the display gains call, installed by the
 // program's composition. Without them (windows tested alone) the running-mean
-// dewow is this folder's own and the AGC and stripe stages are skipped.
+// dewow is this folder's own, the AGC and stripe stages are skipped and the
+// energy-decay gain is 1.
 class DisplayGainServices {
  public:
   virtual ~DisplayGainServices() = default;
@@ -27,10 +29,19 @@ class DisplayGainServices {
   // The trace-edit processing dialog exists with its RemoveStripes button checked.
   virtual bool StripeCompensationAvailable();
   virtual void CompensateStripes(const FilterArray& in, FilterArray& out, int traceNumber, int count);
+  // The energy-decay gain of the whole file DataFileName (header in the
+  // current profile), one factor per sample, into gains[1..NumberOfSamples];
+  // false when none was computed.
+  virtual bool ComputeEnergyDecayGain(const std::string& DataFileName, FilterArray& gains);
 };
 DisplayGainServices& CurrentDisplayGainServices();
 // Returns the ones installed before (nullptr: none).
 DisplayGainServices* SetDisplayGainServices(DisplayGainServices* services);
+
+// The display energy-decay gain curve of a line slot (its stored trace buffer,
+// slots above 4 use slot 1's) from the whole file; a gain of 1 where none can
+// be computed, so the display shows the trace unchanged rather than nothing.
+void ComputeDisplayEnergyDecay(const std::string& DataFileName, int Slot);
 
 // First/Last: 1-based sample window (First may be <= 0); Step >= 1 the thinning;
 // Slot 1..4 (others count as 1). Result in DisplayTrace.DisplayTraceData.

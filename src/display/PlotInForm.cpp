@@ -395,7 +395,7 @@ void PlotProfileInForm(int WindowKind, TPlotPictureTarget& Image, QSize ScrollBo
     Repaint();
   }
 
-  if (Plot.PlotEnergyDecay) CurrentProfilePlotServices().ComputeDisplayEnergyDecay(DataFileName, s > 4 ? 1 : s);
+  if (Plot.PlotEnergyDecay) ComputeDisplayEnergyDecay(DataFileName, s);
 
   RecordFile& data = session.File;
   const bool fileOpen = data.Open(DataFileName, recordSize, RecordFileMode::Read);

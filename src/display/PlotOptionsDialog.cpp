@@ -27,6 +27,7 @@
 #include "display/PaletteEditor.h"
 #include "display/Palettes.h"
 #include "display/PlotOptionsLogic.h"
+#include "platform/ColorCaption.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -140,7 +141,7 @@ class Rows {
 
 TPlotOptions::TPlotOptions(QWidget* parent) : QDialog(parent) {
   PlotOptions = this;
-  setWindowTitle("Vorlenw  - Plot-Options");
+  setWindowTitle("Vorlenw - Plot-Options");
   setModal(false);
   ColorDialog1 = DefaultColorDialog;
   CustomColorDialog = DefaultCustomColorDialog;
@@ -158,13 +159,21 @@ TPlotOptions::~TPlotOptions() {
 
 void TPlotOptions::BuildControls() {
   auto* outer = new QHBoxLayout(this);
+  // Narrow margins: the three columns take nearly the whole width of a laptop screen.
+  outer->setContentsMargins(4, 4, 4, 4);
+  outer->setSpacing(4);
   ColorsImage = Named(new QLabel(this), "ColorsImage");
   ColorsPicture = QImage(43, 538, QImage::Format_RGB32);
   ColorsImage->setFixedSize(43, 538);
   ColorsImage->installEventFilter(this);
   outer->addWidget(ColorsImage);
-  auto* columns = new QGridLayout;
-  outer->addLayout(columns);
+  // Three columns side by side, so that the whole dialog opens on a laptop
+  // screen without scrolling; the control panel ends the last one.
+  QVBoxLayout* column[3];
+  for (QVBoxLayout*& c : column) {
+    c = new QVBoxLayout;
+    outer->addLayout(c);
+  }
 
   auto box = [this](const char* caption, const char* name) {
     auto* g = Named(new QGroupBox(caption, this), name);
@@ -175,7 +184,7 @@ void TPlotOptions::BuildControls() {
   };
   auto edit = [](QWidget* p, const char* name, const char* text = "") {
     auto* e = Named(new QLineEdit(text, p), name);
-    e->setMaximumWidth(90);
+    e->setMaximumWidth(72);
     return e;
   };
   auto button = [](QWidget* p, const char* caption, const char* name) {
@@ -190,7 +199,7 @@ void TPlotOptions::BuildControls() {
   // Plotsuboptions with the depth-axis panel
   Plotsuboptions = box("Plotsuboptions", "Plotsuboptions");
   {
-    Rows r(Plotsuboptions, 4);
+    Rows r(Plotsuboptions, 2);
     GridColorPanel = r.add(button(Plotsuboptions, "grid color", "GridColorPanel"));
     ShowHeadermarker = r.add(check(Plotsuboptions, "ShowMarker", "ShowHeadermarker"));
     Grid = r.add(check(Plotsuboptions, "Grid", "Grid"));
@@ -215,10 +224,11 @@ void TPlotOptions::BuildControls() {
     OnlyTimeSlices = r.add(check(Plotsuboptions, "only slices", "OnlyTimeSlices"));
     r.next();
     DisplaySplitBox = r.add(Named(new RadioGroup("display split", {"Ver.Split", "Hor.Split", "overlay", "no "},
-                                                 Plotsuboptions),
-                                  "DisplaySplitBox"));
-    DepthAxisPanel = r.add(Named(new QGroupBox(Plotsuboptions), "DepthAxisPanel"), 3);
-    Rows d(DepthAxisPanel, 4);
+                                                 Plotsuboptions, Qt::Horizontal),
+                                  "DisplaySplitBox"),
+                            2);
+    DepthAxisPanel = r.add(Named(new QGroupBox(Plotsuboptions), "DepthAxisPanel"), 2);
+    Rows d(DepthAxisPanel, 2);
     VelocityLabel = d.add(label(DepthAxisPanel, "v[m/ns]:", "VelocityLabel"));
     VelocityEdit = d.add(edit(DepthAxisPanel, "VelocityEdit"));
     ReferenceLevelLabel = d.add(label(DepthAxisPanel, "ref.level"));
@@ -232,12 +242,12 @@ void TPlotOptions::BuildControls() {
     DepthAxisShowVelocity = d.add(check(DepthAxisPanel, "show velocity", "DepthAxisShowVelocity"));
     UseTraceHeaderElevations = d.add(check(DepthAxisPanel, "correct header elevations", "UseTraceHeaderElevations"));
   }
-  columns->addWidget(Plotsuboptions, 0, 0, 1, 2);
+  column[0]->addWidget(Plotsuboptions);
 
   // Plotsettings with scales and gain
   Plotsettings = box("Plotsettings", "Plotsettings");
   {
-    Rows r(Plotsettings, 4);
+    Rows r(Plotsettings, 2);
     r.add(label(Plotsettings, "Plotmode"));
     PlotmodeBox = r.add(Named(new QComboBox(Plotsettings), "PlotmodeBox"));
     PlotmodeBox->addItems({"Pointmode", "Wigglemode"});
@@ -249,7 +259,7 @@ void TPlotOptions::BuildControls() {
     ProfileNormalize = r.add(check(Plotsettings, "Profilenormalize", "ProfileNormalize"));
     r.next();
     LoadFromFileHeader = r.add(Named(new RadioGroup("load from fileheader", {"no", "each primary file", "always each file"},
-                                                    Plotsettings),
+                                                    Plotsettings, Qt::Horizontal),
                                      "LoadFromFileHeader"),
                                2);
     LoadFromFileHeader->SetItemIndex(1);
@@ -266,7 +276,7 @@ void TPlotOptions::BuildControls() {
                              2);
     }
     r.next();
-    Gain = r.add(Named(new QGroupBox("Gain", Plotsettings), "Gain"), 4);
+    Gain = r.add(Named(new QGroupBox("Gain", Plotsettings), "Gain"), 2);
     {
       Rows g(Gain, 4);
       AGCGain = g.add(check(Gain, "AGCGain", "AGCGain"));
@@ -283,7 +293,7 @@ void TPlotOptions::BuildControls() {
       TraceGain = g.add(check(Gain, "tracegain", "TraceGain"));
     }
   }
-  columns->addWidget(Plotsettings, 1, 0);
+  column[1]->addWidget(Plotsettings);
 
   // Wiggleattributes
   WiggleGroupBox = box("Wiggleattributes", "WiggleGroupBox");
@@ -311,7 +321,7 @@ void TPlotOptions::BuildControls() {
     UseSecColorForIkomp2 = r.add(check(WiggleGroupBox, "ikomp", "UseSecColorForIkomp2"));
     SetToBackgroundColor = r.add(button(WiggleGroupBox, "set background color", "SetToBackgroundColor"), 2);
   }
-  columns->addWidget(WiggleGroupBox, 1, 1);
+  column[2]->addWidget(WiggleGroupBox);
 
   // isolines and axis scaling
   Isolines = box("isolines", "Isolines");
@@ -329,7 +339,8 @@ void TPlotOptions::BuildControls() {
     r.add(label(Isolines, "incr.:"));
     IsolineValuesIncrementEdit = r.add(edit(Isolines, "IsolineValuesIncrementEdit"));
   }
-  columns->addWidget(Isolines, 2, 0);
+  column[0]->addWidget(Isolines);
+  column[0]->addStretch(1);
 
   AxisScalingGroupBox = Named(new QGroupBox(this), "AxisScalingGroupBox");
   {
@@ -345,7 +356,9 @@ void TPlotOptions::BuildControls() {
     r.add(label(AxisScalingGroupBox, "TickNumber:"));
     TickNumberEdit = r.add(edit(AxisScalingGroupBox, "TickNumberEdit"));
     SecondaryZoomBox = r.add(
-        Named(new RadioGroup("zoom sec.files", {"yes", "no", "x", "y"}, AxisScalingGroupBox), "SecondaryZoomBox"), 2);
+        Named(new RadioGroup("zoom sec.files", {"yes", "no", "x", "y"}, AxisScalingGroupBox, Qt::Horizontal),
+              "SecondaryZoomBox"),
+        4);
     SecondaryZoomBox->SetItemIndex(0);
     ManualScaling = r.add(check(AxisScalingGroupBox, "ManualScaling", "ManualScaling"));
     GroupBox2 = r.add(Named(new QGroupBox("manual scaling", AxisScalingGroupBox), "GroupBox2"), 4);
@@ -362,7 +375,7 @@ void TPlotOptions::BuildControls() {
     m.add(label(ManXYMinMaxPanel, "ymax:"));
     YMaxEdit = m.add(edit(ManXYMinMaxPanel, "YMaxEdit", "0"));
   }
-  columns->addWidget(AxisScalingGroupBox, 2, 1);
+  column[1]->addStretch(1);
 
   // Pointmode attributes: the palette editor
   ChooseColors = box("Pointmode attributes", "ChooseColors");
@@ -373,6 +386,7 @@ void TPlotOptions::BuildControls() {
     OverlayPaletteLabel = r.add(label(ChooseColors, "overlay Pal.", "OverlayPaletteLabel"));
     OverlayPredefinedPalettes = r.add(Named(new QComboBox(ChooseColors), "OverlayPredefinedPalettes"));
     for (QComboBox* c : {PredefinedPalettes, OverlayPredefinedPalettes}) {
+      c->setMaximumWidth(120);
       c->setEditable(true);
       c->lineEdit()->setReadOnly(true);
       c->setInsertPolicy(QComboBox::NoInsert);
@@ -410,7 +424,8 @@ void TPlotOptions::BuildControls() {
     ManualColorBarSignEdit = r.add(edit(ChooseColors, "ManualColorBarSignEdit"));
     ManualColorBarSignEdit->hide();
   }
-  columns->addWidget(ChooseColors, 3, 0, 1, 2);
+  column[2]->addWidget(ChooseColors);
+  column[2]->addWidget(AxisScalingGroupBox);
 
   DragColorsGroupBox = box("drag colors", "DragColorsGroupBox");
   {
@@ -423,11 +438,12 @@ void TPlotOptions::BuildControls() {
     l->addWidget(DragColorImage);
   }
   DragColorsGroupBox->hide();
-  columns->addWidget(DragColorsGroupBox, 4, 0);
+  column[2]->addWidget(DragColorsGroupBox);
+  column[2]->addStretch(1);
 
   ControlPanel = box("ControlPanel", "ControlPanel");
   {
-    auto* l = new QHBoxLayout(ControlPanel);
+    Rows l(ControlPanel, 4);
     ClosePlotOptions = button(ControlPanel, "Close", "ClosePlotOptions");
     HelpButton = button(ControlPanel, "Help", "HelpButton");
     SaveWithinFileheader = button(ControlPanel, "save in fileheader", "SaveWithinFileheader");
@@ -436,10 +452,10 @@ void TPlotOptions::BuildControls() {
     PlotButton->hide();
     for (QPushButton* b : {ClosePlotOptions, HelpButton, SaveWithinFileheader, Update, PlotButton}) {
       b->setAutoDefault(false);
-      l->addWidget(b);
+      l.add(b);
     }
   }
-  columns->addWidget(ControlPanel, 4, 1);
+  column[2]->addWidget(ControlPanel);
 
   XAxisEdit->hide();
   YAxisEdit->hide();
@@ -616,7 +632,7 @@ void TPlotOptions::HideDragControls() {
 void TPlotOptions::ShowStrip() { ColorsImage->setPixmap(QPixmap::fromImage(ColorsPicture)); }
 
 void TPlotOptions::ShowColorOf(QPushButton* Button, TColorValue Color) {
-  Button->setStyleSheet(QString("color: %1").arg(QColorOf(Color).name()));
+  ShowColorAsCaption(Button, QColorOf(Color));
   Button->setProperty("colorValue", Color);
 }
 

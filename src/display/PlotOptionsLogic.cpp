@@ -41,11 +41,6 @@ FillBoxItem FillBoxItemOfMode(int WiggleFillMode) {
   return WiggleFillMode < 0 ? FillBoxItem::Negative : FillBoxItem::Positive;
 }
 
-const char* FillBoxItemText(FillBoxItem Item) {
-  static const char* const kTexts[] = {"no", "positive", "negative", "colors", "pos./neg."};
-  return kTexts[int(Item)];
-}
-
 int DisplaySplitItem() {
   if (Plot.SplitVertical) return 0;
   if (Plot.SplitHorizontal) return 1;

@@ -10,7 +10,6 @@
 enum class FillBoxItem { No = 0, Positive, Negative, Colors, PosNeg };
 int WiggleFillModeOfItem(const std::string& ItemText);
 FillBoxItem FillBoxItemOfMode(int WiggleFillMode);
-const char* FillBoxItemText(FillBoxItem Item);
 
 // DisplaySplitBox: 0 vertical, 1 horizontal, 2 overlay, 3 none.
 int DisplaySplitItem();

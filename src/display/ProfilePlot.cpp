@@ -458,7 +458,7 @@ TProfilePlotResult PlotProfileImage(const TProfilePlotTargets& Targets, const TP
   TRasterPlacement placement;
   if (!Request.OmitData) {
     if (Plot.PlotEnergyDecay && (wholeBitmap || Plot.RecomputeEnergyDecay)) {
-      services.ComputeDisplayEnergyDecay(Request.DataFileName, slot);
+      ComputeDisplayEnergyDecay(Request.DataFileName, slot);
       Plot.RecomputeEnergyDecay = false;
     }
     const bool trackCoordinates = slot == 1 && View.ShownTraceRangeStart <= 1;
@@ -608,6 +608,7 @@ TProfilePlotResult PlotProfileImage(const TProfilePlotTargets& Targets, const TP
       if (rasterColumn) {
         PrepareTraceForDisplay(View.ShownFirstSample, View.ShownLastSample, steps.SampleStep, slot, distance, i);
         columnWriter->Write(int(nextColumn));
+        if (Request.MeasureShownAmplitudes) found.ShownAmplitudes.Add(DisplayTrace.DisplayTraceData.data() + 1, n);
       }
       if (wiggle && drawWiggles) {
         const int32_t p = ClampedRound((double(distance) - View.PlotOriginX) / View.XUnitsPerPixel);

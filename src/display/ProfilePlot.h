@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/TracePositions.h"
+#include "display/ColorIndex.h"
 #include "display/DIBSurface.h"
 #include "display/PlotGeometry.h"
 #include "display/PointModeRaster.h"
@@ -48,6 +49,9 @@ struct TProfilePlotRequest {
   // Where given, a pass that reads the trace file front to back gathers the
   // trace positions table's entries of the whole file on its way.
   TGatheredTracePositions* GatherPositions = nullptr;
+  // The amplitudes of the raster, as the display's own processing left them,
+  // are measured into the result.
+  bool MeasureShownAmplitudes = false;
 };
 
 // What the plot needs of the window that shows it and of routines outside
@@ -62,9 +66,6 @@ class ProfilePlotServices {
   virtual bool TwoColumnDataView() { return false; }
   // Hourglass while a plot runs.
   virtual void SetBusyCursor(bool /*Busy*/) {}
-  // Display energy-decay gain of the whole file into the slot's gain curve
-  // (stored trace buffer of the slot); false when not available.
-  virtual bool ComputeDisplayEnergyDecay(const std::string& /*DataFileName*/, int /*Slot*/) { return false; }
   // Polarisation values of trace TraceNumber of DataFileName (header and
   // samples just read) into stored trace buffer 1, for three-component colouring.
   virtual void ReadThreeComponentValues(const std::string& /*DataFileName*/, int /*TraceNumber*/) {}
@@ -85,6 +86,9 @@ struct TProfilePlotResult {
   // lacks; those traces show blank. Both 0 when no trace file was read.
   int32_t PromisedTraces = 0;
   int32_t MissingTraces = 0;
+  // With MeasureShownAmplitudes: the values the raster columns took their
+  // colours from.
+  TAmplitudeRange ShownAmplitudes;
 };
 
 // The whole plot of one slot; see the file comment. The slot's view state is

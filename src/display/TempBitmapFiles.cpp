@@ -41,7 +41,6 @@ class TemporaryBitmapFolders {
     }
     return (std::filesystem::path(it->second->path().toStdString()) / name).string();
   }
-  void Clear() { folders_.clear(); }
 
  private:
   std::map<std::string, std::unique_ptr<QTemporaryDir>> folders_;
@@ -124,7 +123,6 @@ std::string TemporaryBitmapFilePath(const std::string& Name) {
 
 std::string DummyBitmapFileName(int Slot) { return TemporaryBitmapFilePath("dummy" + FormatInt(Slot) + ".bmp"); }
 
-void RemoveTemporaryBitmapFiles() { Folders().Clear(); }
 
 void CreateDummyBitmapFile(int64_t PixelBytes, int Width, int Height, RecordFile& F, const std::string& FileName,
                            bool& Error) {
@@ -156,21 +154,6 @@ void CreateDummyBitmapFile(int64_t PixelBytes, int Width, int Height, RecordFile
     Error = true;
     F.Close();
   }
-}
-
-void OpenDummyBitmapFile(int64_t& PixelBytes, int /*Width*/, int /*Height*/, const std::string& FileName,
-                         RecordFile& F) {
-  PixelBytes = 0;
-  if (!F.Open(FileName, 1, RecordFileMode::ReadWrite)) return;
-  std::array<uint8_t, kDummyBitmapPixelOffset> b{};
-  if (!F.ReadBlock(b.data(), int64_t(b.size()))) return;
-  const int64_t field = le::getU32(b.data(), 34);
-  if (field > F.SizeBytes() - kDummyBitmapPixelOffset) {
-    F.IoResult = 100;
-    return;
-  }
-  PixelBytes = field;
-  F.SeekBytes(kDummyBitmapPixelOffset);
 }
 
 void CreateBlankBitmap(int Width, int Height, QImage& Bitmap) {

@@ -16,23 +16,17 @@ constexpr int kDummyBitmapPixelOffset = 1078;  // header and 256-entry colour ta
 int64_t DummyBitmapStride(int Width);
 
 // Where the temporary bitmap files of this running copy live: a folder of its
-// own inside SettingsDirectory, removed with its files when the program ends
-// (or by RemoveTemporaryBitmapFiles). Returns the path of file `Name` there,
+// own inside SettingsDirectory, removed with its files when the program ends.
+// Returns the path of file `Name` there,
 // or an empty text when the folder cannot be made.
 std::string TemporaryBitmapFilePath(const std::string& Name);
 // "dummy" + slot + ".bmp" of this running copy.
 std::string DummyBitmapFileName(int Slot);
-void RemoveTemporaryBitmapFiles();
 
 // Checks the disk space, creates the file, writes header and colour table and
 // leaves F open at offset 1078 for the caller's pixel rows.
 void CreateDummyBitmapFile(int64_t PixelBytes, int Width, int Height, RecordFile& F, const std::string& FileName,
                            bool& Error);
-// Opens an existing file for reading and writing, reads header and colour
-// table and leaves F at offset 1078; PixelBytes from the image-size field.
-// Failures are left in F.IoResult (100 when the file is shorter than its
-// header says).
-void OpenDummyBitmapFile(int64_t& PixelBytes, int Width, int Height, const std::string& FileName, RecordFile& F);
 // Width x Height pixels of value 64 (the zero amplitude) written to the
 // running copy's "dummy.bmp" and loaded into Bitmap; Flags.EditStepError on failure.
 void CreateBlankBitmap(int Width, int Height, QImage& Bitmap);

@@ -10,11 +10,12 @@
 #include "display/ColorIndex.h"
 #include "display/ColorValue.h"
 #include "display/DisplayTrace.h"
+#include "state/LayerCodes.h"
 
 namespace {
 
-TColorValue DefaultLayerColor(int) { return Plot.WiggleColor; }
-LayerColorProvider layerColor = &DefaultLayerColor;
+// The colour of a layer code 1..100, as the layer show draws it.
+TColorValue layerColor(int code) { return LayerCodes.LayerColors[size_t(code)]; }
 
 // Pixel coordinates from data coordinates; a zero scale or absurd value must
 // not make the rounding undefined.
@@ -79,7 +80,6 @@ QColor TableColorOfSample(int k, int sampleOffset, int& colorIndex) {
 
 }  // namespace
 
-void SetLayerColorProvider(LayerColorProvider provider) { layerColor = provider ? provider : &DefaultLayerColor; }
 
 int WiggleExcursion(float v) {
   if (Plot.PlotTraceNormalize) {
@@ -94,6 +94,11 @@ int WiggleExcursion(float v) {
   const int clip = std::abs(Plot.WiggleClip);
   if (std::abs(e) > clip) e = e > 0 ? clip : -clip;
   return e;
+}
+
+float WiggleScaleOfAmplitudes(double TypicalMagnitude) {
+  const float scale = TypicalMagnitude > 0 ? float(1.0 / TypicalMagnitude) : 0.0f;
+  return std::isfinite(scale) ? scale : 0.0f;
 }
 
 void DrawWiggleTrace(QPainter& Canvas, const TraceDrawParams& P) {

@@ -25,13 +25,14 @@ struct TraceDrawParams {
 
 // Excursion in pixels of a prepared value, by the wiggle scale and clip.
 int WiggleExcursion(float v);
+// A wiggle scale of 0 draws every trace as its zero line. Where a window
+// meets it, the scale comes from the amplitudes instead: their typical
+// magnitude (mean magnitude or root mean square) one pixel wide, so the
+// strong arrivals reach some ten pixels. 0 without a magnitude above 0.
+float WiggleScaleOfAmplitudes(double TypicalMagnitude);
 
 void DrawWiggleTrace(QPainter& Canvas, const TraceDrawParams& P);
 // ColorIndex keeps the colour index of the current lobe (its value on entry is not used).
 void DrawWiggleFill(QPainter& Canvas, int& ColorIndex, const TraceDrawParams& P);
 void DrawPointModeTrace(QPainter& Canvas, const TraceDrawParams& P, int HorizontalSize, int VerticalSize);
 
-// Colour of a pick/layer code 1..100 for UseLayerShowColors. Until the
-// program's code colour table is wired in, the wiggle colour is used.
-using LayerColorProvider = TColorValue (*)(int code);
-void SetLayerColorProvider(LayerColorProvider provider);

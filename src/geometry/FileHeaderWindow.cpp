@@ -5,10 +5,12 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "core/HeaderRecord.h"
 #include "core/HelpTopics.h"
@@ -23,6 +25,7 @@
 #include "geometry/HeaderWindowControls.h"
 #include "geometry/TraceHeaderWindow.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/WindowFit.h"
 #include "state/GeometryState.h"
@@ -48,40 +51,78 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 TFileHeader::TFileHeader(QWidget* parent) : QDialog(parent) {
   setObjectName("FileHeader");
   setWindowTitle("fileheader");
-  auto* outer = new QGridLayout(this);
+  // Three columns of values and the buttons beside them, so that the editor
+  // opens whole on a laptop screen: the line and its axes, the time and the
+  // acquisition, the comment, the file and its data format.
+  auto* outer = new QHBoxLayout(this);
   ControlPanel = new QGroupBox(this);
   ControlPanel->setObjectName("ControlPanel");
-  outer->addWidget(ControlPanel, 0, 0);
-  auto* g = new QGridLayout(ControlPanel);
+  outer->addWidget(ControlPanel, 1);
+  auto* columns = new QHBoxLayout(ControlPanel);
+  auto* g = new QGridLayout;
+  columns->addLayout(g);
   int row = 0;
-  auto add = [&](QLabel*& label, const char* caption, QLineEdit*& edit, const char* name) {
-    label = new QLabel(caption, ControlPanel);
-    edit = Edit(name, ControlPanel);
-    g->addWidget(label, row, 0);
-    g->addWidget(edit, row++, 1);
+  auto add = [&](QGridLayout* grid, QWidget* parent, QLabel*& label, const char* caption, QLineEdit*& edit,
+                 const char* name) {
+    label = new QLabel(caption, parent);
+    edit = Edit(name, parent);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(edit, row++, 1);
+  };
+  const auto labelled = [&](QGridLayout* grid, QWidget* parent, const char* caption, QWidget* control) {
+    grid->addWidget(new QLabel(caption, parent), row, 0);
+    grid->addWidget(control, row++, 1);
   };
   QLabel* unused = nullptr;
-  add(XStart, "XStart:", XStartEdit, "XStartEdit");
-  add(XEnd, "XEnd:", XEndEdit, "XEndEdit");
-  add(YStart, "YStart:", YStartEdit, "YStartEdit");
-  add(YEnd, "YEnd:", YEndEdit, "YEndEdit");
-  add(ZStart, "ZStart:", ZStartEdit, "ZStartEdit");
-  add(ZEnd, "ZEnd:", ZEndEdit, "ZEndEdit");
-  add(unused, "line number:", NumberEdit, "NumberEdit");
-  add(unused, "trace increment:", TraceIncrementEdit, "TraceIncrementEdit");
-  add(unused, "number of traces:", TraceNumberEdit, "TraceNumberEdit");
-  add(unused, "line increment:", LineIncrementEdit, "LineIncrementEdit");
+  add(g, ControlPanel, XStart, "XStart:", XStartEdit, "XStartEdit");
+  add(g, ControlPanel, XEnd, "XEnd:", XEndEdit, "XEndEdit");
+  add(g, ControlPanel, YStart, "YStart:", YStartEdit, "YStartEdit");
+  add(g, ControlPanel, YEnd, "YEnd:", YEndEdit, "YEndEdit");
+  add(g, ControlPanel, ZStart, "ZStart:", ZStartEdit, "ZStartEdit");
+  add(g, ControlPanel, ZEnd, "ZEnd:", ZEndEdit, "ZEndEdit");
+  add(g, ControlPanel, unused, "line number:", NumberEdit, "NumberEdit");
+  add(g, ControlPanel, unused, "trace increment:", TraceIncrementEdit, "TraceIncrementEdit");
+  add(g, ControlPanel, unused, "number of traces:", TraceNumberEdit, "TraceNumberEdit");
+  add(g, ControlPanel, unused, "line increment:", LineIncrementEdit, "LineIncrementEdit");
+  FixTraceIncrement = Check("FixTraceIncrement", "FixTraceIncrement", ControlPanel);
+  FixEndCoordinate = Check("FixEndCoordinate", "fix endcoordinate", ControlPanel);
+  g->addWidget(FixTraceIncrement, row, 0);
+  g->addWidget(FixEndCoordinate, row++, 1);
+  ProfDirBox = Box("ProfDirBox", {"X", "Y", "Z"}, ControlPanel);
+  ProfConstBox = Box("ProfConstBox", {"X", "Y", "Z"}, ControlPanel);
+  DistDimBox = Box("DistDimBox", {"MM", "CM", "METER", "INCH", "FOOT", "TRACENR."}, ControlPanel);
+  labelled(g, ControlPanel, "profile direction:", ProfDirBox);
+  labelled(g, ControlPanel, "constant axis:", ProfConstBox);
+  labelled(g, ControlPanel, "distance dimension:", DistDimBox);
+  g->setRowStretch(row, 1);
+
+  auto* middle = new QVBoxLayout;
+  columns->addLayout(middle);
   HeaderInput1 = new QGroupBox("time specification", ControlPanel);
   HeaderInput1->setObjectName("HeaderInput1");
-  g->addWidget(HeaderInput1, row++, 0, 1, 2);
-  add(TimeIncrementLabel, "time increment", TimeIncrementEdit, "TimeIncrementEdit");
-  add(unused, "number of samples:", SampleNumberEdit, "SampleNumberEdit");
-  add(StartTimeLabel, "start time", StartTimeEdit, "StartTimeEdit");
-  add(unused, "source-receiver distance:", SRDistanceEdit, "SRDistanceEdit");
-  add(ShotPositionLabel, "Shot(CMP)-position: ", ShotPositionEdit, "ShotPositionEdit");
-  add(ShotOffsetLabel, "shot lateral offset: ", ShotOffsetEdit, "ShotOffsetEdit");
-  add(unused, "nominal frequency:", NominalFrequencyEdit, "NominalFrequencyEdit");
-  add(unused, "filename factor:", FileNameFactorEdit, "FileNameFactorEdit");
+  middle->addWidget(HeaderInput1);
+  auto* t = new QGridLayout(HeaderInput1);
+  row = 0;
+  add(t, HeaderInput1, TimeIncrementLabel, "time increment", TimeIncrementEdit, "TimeIncrementEdit");
+  add(t, HeaderInput1, unused, "number of samples:", SampleNumberEdit, "SampleNumberEdit");
+  add(t, HeaderInput1, StartTimeLabel, "start time", StartTimeEdit, "StartTimeEdit");
+  TimeDimBox = Box("TimeDimBox", {"ps", "ns", QString::fromUtf8("µs"), "ms", "distance-dim.", ""}, HeaderInput1);
+  labelled(t, HeaderInput1, "time dimension:", TimeDimBox);
+  auto* acquisition = new QGridLayout;
+  middle->addLayout(acquisition);
+  row = 0;
+  add(acquisition, ControlPanel, unused, "source-receiver distance:", SRDistanceEdit, "SRDistanceEdit");
+  add(acquisition, ControlPanel, ShotPositionLabel, "Shot(CMP)-position: ", ShotPositionEdit, "ShotPositionEdit");
+  add(acquisition, ControlPanel, ShotOffsetLabel, "shot lateral offset: ", ShotOffsetEdit, "ShotOffsetEdit");
+  add(acquisition, ControlPanel, unused, "nominal frequency:", NominalFrequencyEdit, "NominalFrequencyEdit");
+  GetNominalFrequency = Button("GetNominalFrequency", "get", ControlPanel);
+  acquisition->addWidget(GetNominalFrequency, row - 1, 2);
+  add(acquisition, ControlPanel, unused, "filename factor:", FileNameFactorEdit, "FileNameFactorEdit");
+  QStringList types;
+  for (const char* type : kFileHeaderDataTypes) types << type;
+  DataTypeBox = Box("DataTypeBox", types, ControlPanel, false);
+  labelled(acquisition, ControlPanel, "data type:", DataTypeBox);
+  middle->addStretch(1);
   FileNameEdit = Edit("FileNameEdit", ControlPanel);
   FileNameSpecBox = Box("FileNameSpecBox", {}, ControlPanel);
   // The group "filename specification" stays hidden and disabled.
@@ -90,36 +131,35 @@ TFileHeader::TFileHeader(QWidget* parent) : QDialog(parent) {
   FileNameEdit->setEnabled(false);
   FileNameSpecBox->setEnabled(false);
 
-  ProfDirBox = Box("ProfDirBox", {"X", "Y", "Z"}, ControlPanel);
-  ProfConstBox = Box("ProfConstBox", {"X", "Y", "Z"}, ControlPanel);
-  DistDimBox = Box("DistDimBox", {"MM", "CM", "METER", "INCH", "FOOT", "TRACENR."}, ControlPanel);
-  TimeDimBox = Box("TimeDimBox", {"ps", "ns", QString::fromUtf8("µs"), "ms", "distance-dim.", ""}, ControlPanel);
-  QStringList types;
-  for (const char* t : kFileHeaderDataTypes) types << t;
-  DataTypeBox = Box("DataTypeBox", types, ControlPanel, false);
-  OutputFormatBox = Box("OutputFormatBox",
-                        {"new 16 bit integer", "new 32 bit floating point", "old 16 bit integer",
-                         "old 32 bit floating point"},
-                        ControlPanel, false);
-  for (QComboBox* b : {ProfDirBox, ProfConstBox, DistDimBox, TimeDimBox, DataTypeBox, OutputFormatBox})
-    g->addWidget(b, row++, 1);
+  auto* right = new QVBoxLayout;
+  columns->addLayout(right);
   CommentMemo = new QPlainTextEdit(ControlPanel);
   CommentMemo->setObjectName("CommentMemo");
-  g->addWidget(CommentMemo, row++, 0, 1, 2);
+  CommentMemo->setMaximumHeight(CommentMemo->fontMetrics().lineSpacing() * 3 + 12);
+  right->addWidget(CommentMemo);
   ScansPerSecondLabel = new QLabel(ControlPanel);
   MultiChannelNumberLabel = new QLabel(ControlPanel);
   AcquisitionDate = new QLabel(ControlPanel);
   ActFileNameLabel = new QLabel(ControlPanel);
   ActFileNameLabel->setObjectName("ActFileNameLabel");
-  ActDataFormat = new QLabel(ControlPanel);
-  for (QLabel* l : {ScansPerSecondLabel, MultiChannelNumberLabel, AcquisitionDate, ActFileNameLabel, ActDataFormat})
-    g->addWidget(l, row++, 0, 1, 2);
-  FixTraceIncrement = Check("FixTraceIncrement", "FixTraceIncrement", ControlPanel);
-  FixEndCoordinate = Check("FixEndCoordinate", "fix endcoordinate", ControlPanel);
-  g->addWidget(FixTraceIncrement, row, 0);
-  g->addWidget(FixEndCoordinate, row++, 1);
+  for (QLabel* l : {ScansPerSecondLabel, MultiChannelNumberLabel, AcquisitionDate, ActFileNameLabel})
+    right->addWidget(l);
+  auto* format = new QGroupBox("data format", ControlPanel);
+  auto* fl = new QGridLayout(format);
+  OutputFormatBox = Box("OutputFormatBox",
+                        {"new 16 bit integer", "new 32 bit floating point", "old 16 bit integer",
+                         "old 32 bit floating point"},
+                        format, false);
+  ActDataFormat = new QLabel(format);
+  SaveDataWithNewFormat = Button("SaveDataWithNewFormat", "save data", format);
+  BatchSaveDataWithNewFormat = Button("BatchSaveDataWithNewFormat", "batch save data", format);
+  fl->addWidget(OutputFormatBox, 0, 0, 1, 2);
+  fl->addWidget(ActDataFormat, 1, 0, 1, 2);
+  fl->addWidget(SaveDataWithNewFormat, 2, 0);
+  fl->addWidget(BatchSaveDataWithNewFormat, 2, 1);
+  right->addWidget(format);
 
-  MarkerRelocate = new QGroupBox("MarkerRelocate", this);
+  MarkerRelocate = new QGroupBox("MarkerRelocate", ControlPanel);
   MarkerRelocate->setObjectName("MarkerRelocate");
   auto* m = new QGridLayout(MarkerRelocate);
   MarkerRelocateEdit = Edit("MarkerRelocateEdit", MarkerRelocate);
@@ -132,25 +172,22 @@ TFileHeader::TFileHeader(QWidget* parent) : QDialog(parent) {
   m->addWidget(MarkerRelocateNumber, 1, 1);
   m->addWidget(CommentMarker, 2, 0);
   m->addWidget(MarkerRelocateButton, 2, 1);
-  outer->addWidget(MarkerRelocate, 1, 0);
+  right->addWidget(MarkerRelocate);
+  right->addStretch(1);
 
-  auto* buttons = new QGridLayout;
-  outer->addLayout(buttons, 0, 1, 2, 1);
+  auto* buttons = new QVBoxLayout;
+  outer->addLayout(buttons);
   SaveButton = Button("SaveButton", "SAVE", this);
   CancelButton = Button("CancelButton", "CANCEL", this);
   ShowTraceHeader = Button("ShowTraceHeader", "ShowTraceHeader", this);
-  GetNominalFrequency = Button("GetNominalFrequency", "get", this);
   UpdateFileHeaderFromTraceheader = Button("UpdateFileHeaderFromTraceheader", "update from traceheader", this);
   GainValues = Button("GainValues", "gain values", this);
   Options1SpeedButton = Button("Options1SpeedButton", "plot options", this);
   HelpButton = Button("HelpButton", "help", this);
-  SaveDataWithNewFormat = Button("SaveDataWithNewFormat", "save data", this);
-  BatchSaveDataWithNewFormat = Button("BatchSaveDataWithNewFormat", "batch save data", this);
-  int b = 0;
-  for (QPushButton* p : {SaveButton, CancelButton, ShowTraceHeader, GetNominalFrequency,
-                         UpdateFileHeaderFromTraceheader, GainValues, Options1SpeedButton, HelpButton,
-                         SaveDataWithNewFormat, BatchSaveDataWithNewFormat})
-    buttons->addWidget(p, b++, 0);
+  for (QPushButton* p : {SaveButton, CancelButton, ShowTraceHeader, UpdateFileHeaderFromTraceheader, GainValues,
+                         Options1SpeedButton, HelpButton})
+    buttons->addWidget(p);
+  buttons->addStretch(1);
 
   connect(DataTypeBox, &QComboBox::currentTextChanged, this, [this] {
     if (!filling_) DataTypeBoxChange();
@@ -219,7 +256,7 @@ void TFileHeader::FormActivate() {
   HeaderWindows.FileHeaderSaved = false;
   timeUnitChanged_ = distanceUnitChanged_ = false;
   closedBySaveOrCancel_ = false;
-  const QString name = Q(Files.InputHeaderFileName);
+  const QString name = Q(ShownName(Files.InputHeaderFileName));
   const bool wide = QFontMetrics(ActFileNameLabel->font()).horizontalAdvance(name) > width();
   ActFileNameLabel->setText(wide ? Q(ShortenedHeaderName(Files.InputHeaderFileName)) : name);
   ShowFileHeaderValues();

@@ -228,19 +228,20 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
   ApplyButton = button(ControlPanel, "ApplyButton", "apply");
   ResetProc = button(ControlPanel, "ResetProc", "reset processing");
   SaveProc = button(ControlPanel, "SaveProc", "save act.processing");
+  // The buttons on one row under the steps: the panel then opens whole on a laptop screen.
   control->addWidget(CloseButton, 0, 0);
   control->addWidget(ApplyButton, 0, 1);
-  control->addWidget(ResetProc, 1, 0);
-  control->addWidget(SaveProc, 1, 1);
-  control->addWidget(box(ControlPanel, "ProjectProcessing", "project processing"), 2, 0);
+  control->addWidget(ResetProc, 0, 2);
+  control->addWidget(SaveProc, 0, 3);
+  control->addWidget(box(ControlPanel, "ProjectProcessing", "project processing"), 1, 0);
   ProjectProcessingLabel = label(ControlPanel, "ProjectProcessingLabel", "");
   ProjectProcessingLabel->hide();
-  control->addWidget(ProjectProcessingLabel, 2, 1);
-  WorkingDirectory = new RadioGroup("working directory", {"program directory", "data directory"}, ControlPanel);
+  control->addWidget(ProjectProcessingLabel, 1, 1, 1, 3);
+  WorkingDirectory =
+      new RadioGroup("working directory", {"program directory", "data directory"}, ControlPanel, Qt::Horizontal);
   WorkingDirectory->setObjectName("WorkingDirectory");
   WorkingDirectory->SetItemIndex(0);
-  control->addWidget(WorkingDirectory, 3, 0, 1, 2);
-  left->addWidget(ControlPanel);
+  control->addWidget(WorkingDirectory, 2, 0, 1, 4);
   left->addStretch(1);
 
   // The steps of the fixed flow.
@@ -250,10 +251,23 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
   rows_->setSpacing(2);
   auto addRow = [&](const StepRow& s) {
     auto* row = new QWidget(FilterSpecification);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(box(row, s.box, s.caption));
+    auto* lines = new QVBoxLayout(row);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    auto* h = new QHBoxLayout;
+    lines->addLayout(h);
+    QCheckBox* stepBox = box(row, s.box, s.caption);
+    h->addWidget(stepBox);
+    int n = 0;
     for (auto [name, caption] : s.edits) {
+      // More than two parameters go on a second line under the first two,
+      // so that the group stays narrow enough for the panel to fit the screen.
+      if (n++ == 2) {
+        h->addStretch(1);
+        h = new QHBoxLayout;
+        h->setContentsMargins(stepBox->sizeHint().width() + 6, 0, 0, 0);
+        lines->addLayout(h);
+      }
       h->addWidget(new QLabel(caption, row));
       h->addWidget(edit(row, name));
       Edits[name]->setMaximumWidth(kStepEditWidth);
@@ -269,8 +283,8 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
     auto* h = new QHBoxLayout(StaticCorrectionRow);
     h->setContentsMargins(0, 0, 0, 0);
     h->addWidget(box(StaticCorrectionRow, "StaticCorrection", "static correction"));
-    StaticCorrectionGroup =
-        new RadioGroup("", {"read starttime", "first arrival", "max.phase"}, StaticCorrectionRow);
+    StaticCorrectionGroup = new RadioGroup("", {"read starttime", "first arrival", "max.phase"}, StaticCorrectionRow,
+                                           Qt::Horizontal);
     StaticCorrectionGroup->setObjectName("StaticCorrectionGroup");
     StaticCorrectionGroup->SetItemIndex(0);
     h->addWidget(StaticCorrectionGroup);
@@ -285,7 +299,7 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
     m->addWidget(edit(MaxPhasePanel, "StaticCorrectionEndTimeEdit"));
     for (const char* name : {"StaticCorrectionStartTimeEdit", "StaticCorrectionEndTimeEdit"})
       Edits[name]->setMaximumWidth(kStepEditWidth);
-    StaticCorrectionPolarity = new RadioGroup("", {"pos.", "neg."}, MaxPhasePanel);
+    StaticCorrectionPolarity = new RadioGroup("", {"pos.", "neg."}, MaxPhasePanel, Qt::Horizontal);
     StaticCorrectionPolarity->setObjectName("StaticCorrectionPolarity");
     StaticCorrectionPolarity->SetItemIndex(0);
     m->addWidget(StaticCorrectionPolarity);
@@ -306,11 +320,16 @@ TVorlenw2DLumoxGeometry_Processing::TVorlenw2DLumoxGeometry_Processing(QWidget* 
   SubtractMeanRow->setObjectName("SubtractMeanRow");
   for (const StepRow& s : kRowsBelowDewow) {
     QWidget* row = addRow(s);
-    if (std::string(s.box) == "ExtractDataPart")
-      row->layout()->addWidget(box(row, "ExtractDataUpdateCoordinates", "update start coordinate"));
+    if (std::string(s.box) == "ExtractDataPart") {
+      auto* line = static_cast<QHBoxLayout*>(row->layout()->itemAt(0)->layout());
+      line->insertWidget(line->count() - 1, box(row, "ExtractDataUpdateCoordinates", "update start coordinate"));
+    }
   }
   rows_->addStretch(1);
-  root->addWidget(FilterSpecification, 1);
+  auto* right = new QVBoxLayout;
+  right->addWidget(FilterSpecification, 1);
+  right->addWidget(ControlPanel);
+  root->addLayout(right, 1);
 
   connect(CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(true); });
   connect(ApplyButton, &QPushButton::clicked, this, [this] { CloseButtonClick(false); });
@@ -408,6 +427,8 @@ void TVorlenw2DLumoxGeometry_Processing::PlaceStaticCorrectionRow(bool BelowDewo
 void TVorlenw2DLumoxGeometry_Processing::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   FormActivate();
+  // The working directory in its group's title may have widened the panel.
+  FitWindowToScreen(this);
 }
 
 void TVorlenw2DLumoxGeometry_Processing::FormActivate() {

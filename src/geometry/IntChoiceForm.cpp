@@ -39,6 +39,7 @@
 #include "geometry/TraceHeaderTabellaWindow.h"
 #include "geometry/LineMap.h"
 #include "geometry/LineMapKml.h"
+#include "platform/ColorCaption.h"
 #include "platform/FileChooser.h"
 #include "platform/FlowLayout.h"
 #include "platform/Numbers.h"
@@ -356,9 +357,7 @@ void TIntChoiceForm::buildControls() {
   connect(ExportToKml, &QToolButton::clicked, this, [this] { ExportToKmlClick(); });
   connect(KMLColor, &QPushButton::clicked, this, [this] { KMLColorClick(); });
   connect(KMLExport, &QPushButton::clicked, this, [this] { KMLExportClick(); });
-  QPalette palette = KMLColor->palette();
-  palette.setColor(QPalette::ButtonText, Qt::red);
-  KMLColor->setPalette(palette);
+  ShowColorAsCaption(KMLColor, Qt::red);
   resize(900, 600);
 }
 
@@ -1037,9 +1036,7 @@ void TIntChoiceForm::ExportToKmlClick() { KMLExportGroupBox->setVisible(ExportTo
 void TIntChoiceForm::KMLColorClick() {
   const QColor c = QColorDialog::getColor(KMLColor->palette().color(QPalette::ButtonText), this);
   if (!c.isValid()) return;
-  QPalette palette = KMLColor->palette();
-  palette.setColor(QPalette::ButtonText, c);
-  KMLColor->setPalette(palette);
+  ShowColorAsCaption(KMLColor, c);
 }
 
 void TIntChoiceForm::KMLExportClick() {

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -135,8 +136,8 @@ TProjectFileHeadersForm::TProjectFileHeadersForm(QWidget* parent) : QDialog(pare
                                       Interpolate,       UpdatePlotSettings,     UpdateAxisNames,
                                       FixTraceIncrement, FixEndCoordinate};
   const std::vector<QWidget*> row2 = {UpdateDistanceDimension, UpdateTimeDimension, UpdateDataType, DistDimBox,
-                                      TimeDimBox, DataTypeBox, MarkerRelocateEdit, MarkerRelocateNumber, CommentMarker,
-                                      MarkerRelocate};
+                                      TimeDimBox, DataTypeBox, new QLabel("position", this), MarkerRelocateEdit,
+                                      new QLabel("number", this), MarkerRelocateNumber, CommentMarker, MarkerRelocate};
   const std::vector<QWidget*> row3 = {UpdateTraceHeaders, CalculateDistancies, UtmConversion, UtmToDegreeConversion,
                                       UtmToDegreeZoneCombo, CorrectForOffset, OffsetOnXPostition,
                                       UpdateCorrectOffsetEdit, UpdateCorrectLatOffsetEdit,
@@ -257,6 +258,11 @@ void TProjectFileHeadersForm::ShowModel() {
   QStringList captions;
   for (int c = 1; c < kHeaderTableColumns; ++c) captions << Q(m.CellText(0, c));
   StringGrid1->setHorizontalHeaderLabels(captions);
+  // Every column as wide as its title at least; the last takes the room left.
+  QHeaderView* header = StringGrid1->horizontalHeader();
+  for (int c = 1; c < kHeaderTableColumns; ++c)
+    StringGrid1->setColumnWidth(c - 1, std::max(kWidths[c], header->sectionSizeHint(c - 1)));
+  header->setStretchLastSection(true);
   QStringList names;
   for (int r = 1; r < m.RowCount; ++r) {
     names << Q(m.CellText(r, 0));

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -88,7 +89,12 @@ TTraceHeaderTabellaForm::TTraceHeaderTabellaForm(QWidget* parent) : QDialog(pare
 
   ControlPanel = new QGroupBox(this);
   ControlPanel->setObjectName("ControlPanel");
-  auto* panel = new QVBoxLayout(ControlPanel);
+  // Two columns of tools beside the table, so that neither scrolls.
+  auto* panelColumns = new QHBoxLayout(ControlPanel);
+  auto* panel = new QVBoxLayout;
+  auto* tools = new QVBoxLayout;
+  panelColumns->addLayout(panel);
+  panelColumns->addLayout(tools);
   layout->addWidget(ControlPanel);
 
   auto* files = new QGridLayout;
@@ -171,6 +177,7 @@ TTraceHeaderTabellaForm::TTraceHeaderTabellaForm(QWidget* parent) : QDialog(pare
   ch->addWidget(TraceNumberLabel, 5, 0, 1, 2);
   ch->addWidget(SampleNumberLabel, 6, 0, 1, 2);
   panel->addWidget(CrossholeGroup);
+  panel->addStretch(1);
 
   EditGroup = new QGroupBox("edit", ControlPanel);
   auto* eg = new QGridLayout(EditGroup);
@@ -200,7 +207,7 @@ TTraceHeaderTabellaForm::TTraceHeaderTabellaForm(QWidget* parent) : QDialog(pare
   eg->addWidget(SmoothShotCoordinates, 3, 1);
   eg->addWidget(ApplyBoreholeDeviations, 5, 0);
   eg->addWidget(Borehole_3DView, 5, 1);
-  panel->addWidget(EditGroup);
+  tools->addWidget(EditGroup);
 
   CheckGroup = new QGroupBox("check", ControlPanel);
   CheckGroup->setObjectName("CheckGroup");
@@ -216,7 +223,7 @@ TTraceHeaderTabellaForm::TTraceHeaderTabellaForm(QWidget* parent) : QDialog(pare
   cg->addWidget(new QLabel("factor f.check: ", CheckGroup), 1, 0);
   cg->addWidget(CheckRecCoordinatesFactor, 1, 1);
   cg->addWidget(ViewGeometry, 2, 0);
-  panel->addWidget(CheckGroup);
+  tools->addWidget(CheckGroup);
 
   TopographyGroup = new QGroupBox("topography", ControlPanel);
   auto* tg = new QGridLayout(TopographyGroup);
@@ -233,14 +240,14 @@ TTraceHeaderTabellaForm::TTraceHeaderTabellaForm(QWidget* parent) : QDialog(pare
   tg->addWidget(TopographyUseXReceiverCoordinates, 2, 0);
   tg->addWidget(ApplyXZTopography, 3, 0);
   tg->addWidget(GetDistanceAlongTopography, 3, 1);
-  panel->addWidget(TopographyGroup);
+  tools->addWidget(TopographyGroup);
 
   UpdateDistancies = Button("UpdateDistancies", "update distancies", ControlPanel);
   UpdateDistancies->setToolTip("calcutes the distancies along the profil line using the actual receiver x- and "
                                "y-coordinates");
   CoordinateTransformation = Button("CoordinateTransformation", "coordinate transformation", ControlPanel, true);
-  panel->addWidget(UpdateDistancies);
-  panel->addWidget(CoordinateTransformation);
+  tools->addWidget(UpdateDistancies);
+  tools->addWidget(CoordinateTransformation);
 
   TransformationGroup = new QGroupBox(ControlPanel);
   TransformationGroup->setObjectName("TransformationGroup");
@@ -275,8 +282,8 @@ TTraceHeaderTabellaForm::TTraceHeaderTabellaForm(QWidget* parent) : QDialog(pare
   trg->addWidget(ProjectiveTransformationLoadPoints, 5, 0);
   trg->addWidget(StartCoordinateTransformation, 5, 1);
   TransformationGroup->hide();
-  panel->addWidget(TransformationGroup);
-  panel->addStretch();
+  tools->addWidget(TransformationGroup);
+  tools->addStretch();
 
   EditSingleColumn = new QGroupBox(this);
   EditSingleColumn->setObjectName("EditSingleColumn");
@@ -372,7 +379,19 @@ TTraceHeaderTabellaForm::TTraceHeaderTabellaForm(QWidget* parent) : QDialog(pare
   connect(ReadFromFile, &QPushButton::clicked, this, [this] { ReadFromFileClick(); });
   connect(ViewGraph, &QPushButton::clicked, this, [this] { ViewGraphClick(); });
   connect(CloseSingleColumn, &QPushButton::clicked, this, [this] { EditSingleColumn->hide(); });
+  FitColumns();
   FitWindowToScreen(this);
+}
+
+void TTraceHeaderTabellaForm::FitColumns() {
+  QHeaderView* header = StringGrid1->horizontalHeader();
+  header->setResizeContentsPrecision(200);
+  StringGrid1->resizeColumnsToContents();
+  int width = 2 * StringGrid1->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  for (int c = 0; c < model_->columnCount(); ++c) width += header->sectionSize(c);
+  const int room = LargestWindowSize().width() - ControlPanel->sizeHint().width() - 3 * layout()->spacing() -
+                   layout()->contentsMargins().left() - layout()->contentsMargins().right();
+  StringGrid1->setMinimumWidth(std::min(width, std::max(room, 200)));
 }
 
 TTraceHeaderTabellaForm::~TTraceHeaderTabellaForm() {
@@ -439,6 +458,8 @@ void TTraceHeaderTabellaForm::FormShow() {
     DataType->setText(QString::fromStdString(SingleShotTypeLabel(Profile.ProfileDataType)));
     TraceHeaderTable.HeaderEditsChanged = false;
   }
+  FitColumns();
+  FitWindowToScreen(this);
 }
 
 void TTraceHeaderTabellaForm::FormActivate() {

@@ -111,6 +111,9 @@ class TTraceHeaderTabellaForm : public QDialog {
   void reject() override;
 
  private:
+  // The table's columns as wide as their values and titles, and the table
+  // as wide as its columns where the screen allows.
+  void FitColumns();
   // The first of the two interpolation points: row Row of Column.
   void StartInterpolation(int32_t Row, int32_t Column);
   void Reload(bool AsImport);

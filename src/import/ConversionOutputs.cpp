@@ -109,6 +109,7 @@ bool TConversionRun::CreateOutput(int32_t Channel, const std::string& Name) {
     channelNames_[size_t(Channel)] = Name;
     channelWritten_[size_t(Channel)] = 0;
     outputChannels_ = Channel + 1;
+    if (Channel == 0) amplitudes_ = TAmplitudeRange{};
     lineOpen_ = true;
     return true;
   }
@@ -300,6 +301,7 @@ TRunEnd TConversionRun::WriteTrace(int32_t i) {
     }
   }
   if (Import.CheckDataForNANValues) ZeroNanValues(std::span<float>(TraceData), p.NumberOfSamples);
+  amplitudes_.Add(TraceData.data() + 1, p.NumberOfSamples);
   const int32_t type = p.ProfileDataType;
   if (IsMode({kSeveralLines}) && (type == 1 || type == 5 || type == 6)) ExtendReceiverCoordinateRange(n);
   if (IsMode({kCombineLines})) h.EnsembleNumber = i;
@@ -366,6 +368,14 @@ TRunEnd TConversionRun::SplitLine(int32_t i) {
   return CreateChannelOutputs(true);
 }
 
+// The format's colour scale, fixed before any sample was read, may show the
+// line's amplitudes in one or two colours (floats about 1 on a scale made
+// for 16-bit values): the colours then span the amplitudes, as the header
+// written next keeps them.
+void TConversionRun::ShowAmplitudesInColors() {
+  ScaleColorsWhenAmplitudesHidden(amplitudes_);
+}
+
 TRunEnd TConversionRun::EndOutputLine(int32_t i, bool AtSplit) {
   if (c_.WrittenCounter == 0) {
     // A line without a trace is no profile; a Cancel before the first trace
@@ -383,6 +393,7 @@ TRunEnd TConversionRun::EndOutputLine(int32_t i, bool AtSplit) {
     return TRunEnd::Closing;
   }
   lineOpen_ = false;
+  ShowAmplitudesInColors();
   if (MultiChannelLine()) {
     EndChannelLines(i, AtSplit);
     return TRunEnd::Go;
@@ -469,6 +480,7 @@ void TConversionRun::FinishLineAfterError(int32_t i) {
     return;
   }
   lineOpen_ = false;
+  ShowAmplitudesInColors();
   ProfileState& p = Profile;
   Import.ImportFileFlipped = Import.ImportFileProcessed = false;
   // The header tells the traces that are in the file.

@@ -9,6 +9,7 @@
 
 #include "core/HeaderRecord.h"
 #include "core/ScratchFile.h"
+#include "display/ColorIndex.h"
 #include "import/ImportComponents.h"
 #include "import/ImportConversion.h"
 #include "import/ImportFormats.h"
@@ -52,6 +53,7 @@ class TConversionRun {
   void DiscardOutputs();
   TRunEnd WriteTrace(int32_t i);
   TRunEnd SplitLine(int32_t i);
+  void ShowAmplitudesInColors();
   TRunEnd EndOutputLine(int32_t i, bool AtSplit);
   void EndChannelLines(int32_t i, bool AtSplit);
   void ShowOutputLine(int32_t i, int32_t Slot);
@@ -97,6 +99,8 @@ class TConversionRun {
   uint16_t lineSamples_ = 0;
   float lineTimeRange_ = 0;
   bool lineOpen_ = false;
+  // The samples written into the line in work.
+  TAmplitudeRange amplitudes_;
   // Traces in a row that consumed no input.
   int32_t idleTraces_ = 0;
   TComponentSelection components_;

@@ -33,6 +33,7 @@
 #include "platform/RadioGroup.h"
 #include "platform/WindowFit.h"
 #include "state/ImportState.h"
+#include "state/SharedValuesHolder.h"
 
 TDataImport* DataImport = nullptr;
 
@@ -267,9 +268,11 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
   outer->addLayout(reportButtons);
   for (QWidget* w : std::initializer_list<QWidget*>{ListBox1, ExitListBox1, SaveListBox1}) w->hide();
 
-  // After a direct conversion the first mouse move over these closes the dialog.
-  for (QWidget* w : std::initializer_list<QWidget*>{this, ControlPanel, FilenameRecipe, FormatSpecification,
-                                                    SpecialInput, ConversionMode, Coordinates}) {
+  // After a direct conversion the pointer coming over any part of the dialog
+  // closes it.
+  QList<QWidget*> watched = findChildren<QWidget*>();
+  watched.prepend(this);
+  for (QWidget* w : watched) {
     w->setMouseTracking(true);
     w->installEventFilter(this);
   }
@@ -465,6 +468,8 @@ void TDataImport::StartConversionClick() {
   // The conversion lets the message loop run; the dialog's activation must
   // not refill it meanwhile.
   converting_ = true;
+  // The result is shown in the 2D window, which draws from its own values.
+  ClaimSharedValues(TValuesHolder::DataAnalysis);
   Run([this] { StartImportConversion(Model, Services()); }, false);
   converting_ = false;
 }
@@ -489,7 +494,9 @@ void TDataImport::ExitListBox1Click() { Run([this] { ::ExitListBox1Click(Model);
 void TDataImport::SaveListBox1Click() { Run([this] { ::SaveListBox1Click(Model); }); }
 
 void TDataImport::FormMouseMove() {
-  if (!Model.CloseOnMouseMove) return;
+  // Only once the conversion has ended: closing reads the dialog back into
+  // the settings the conversion works with.
+  if (!Model.CloseOnMouseMove || converting_) return;
   Model.CloseOnMouseMove = false;
   Import.DirectImportFormat = 0;
   close();
@@ -514,6 +521,7 @@ void TDataImport::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (IsDirectConversionCode(Import.DirectImportFormat)) {
     converting_ = true;
+    ClaimSharedValues(TValuesHolder::DataAnalysis);
     Run([this] { StartDirectImportConversion(Model, Services()); }, false);
     converting_ = false;
     return;
@@ -532,6 +540,6 @@ void TDataImport::closeEvent(QCloseEvent* event) {
 }
 
 bool TDataImport::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseMove) FormMouseMove();
+  if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) FormMouseMove();
   return QDialog::eventFilter(watched, event);
 }

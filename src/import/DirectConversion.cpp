@@ -10,6 +10,7 @@
 #include "core/ProjectFolders.h"
 #include "core/TextRoutines.h"
 #include "import/ConversionDriver.h"
+#include "import/HeaderText.h"
 #include "import/ImportDialogTables.h"
 #include "import/ImportSampleScaling.h"
 #include "platform/Prompter.h"
@@ -99,10 +100,15 @@ void PrepareDirectConversion() {
     Profile.FileNameSpecification = "original name";
   }
   // Nobody chooses the geometry here: what is not set takes its start-up
-  // value (a line along x, in metres).
+  // value (a line along x, in metres). A line numbered by its traces is what
+  // the last recording knew of itself, not a choice for this one.
   const std::vector<std::string>& units = kDistanceDimItems;
   if (std::find(units.begin(), units.end(), Profile.DistanceDimension) == units.end())
     Profile.DistanceDimension = "METER";
+  if (Profile.DistanceDimension == "TRACENR.") {
+    SetRecordingDistanceUnit("METER");
+    PlaceRangeOnProfileAxis(0, 0);
+  }
   if (Profile.ProfileDirectionAxis.empty() || Profile.ProfileConstantAxis.empty()) {
     Profile.ProfileDirectionAxis = std::string(1, 'X');
     Profile.ProfileConstantAxis = std::string(1, 'Y');

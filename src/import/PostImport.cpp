@@ -12,6 +12,7 @@
 #include "core/TraceFile.h"
 #include "core/WholeProfile.h"
 #include "import/AxisRanges.h"
+#include "import/HeaderText.h"
 #include "import/ImportGeometry.h"
 #include "import/ImportServices.h"
 #include "platform/Paths.h"
@@ -156,6 +157,16 @@ void SettleImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex, bool 
   }
   if (Import.ImportCombineMode == "3D-file equidistant" && Import.ImportTraceIncrementMissing)
     p.TraceIncrement = Import.ImportLineTraceIncrement;
+  // A RADAN recording without distance calibration, on a line of no entered
+  // length, knows only its trace numbers: they are its distances, and the
+  // profile says so instead of calling them metres.
+  if (IsOneOf(format, {"RADAN", "RADAN_ANALOG"}) && Import.ImportTraceIncrementMissing && !(p.TraceIncrement > 0) &&
+      p.NumberOfTraces > 0) {
+    SetRecordingDistanceUnit("TRACENR.");
+    PlaceRangeOnProfileAxis(1, p.NumberOfTraces);
+    p.ProfileStart = 1;
+    p.ProfileEnd = p.NumberOfTraces;
+  }
   if (p.TraceIncrement <= 0 || p.DistanceDimension == "SPURNR." || p.DistanceDimension == "TRACENR.")
     p.TraceIncrement = 1;
   if (p.NumberOfSamples > 0) p.TimeIncrement = p.TimeRange / float(p.NumberOfSamples);

@@ -9,6 +9,7 @@
 #include "core/FileNameRoutines.h"
 #include "core/NumericBasics.h"
 #include "core/TraceChecks.h"
+#include "display/ColorIndex.h"
 #include "import/ImportReport.h"
 #include "import/RadanHeader.h"
 #include "platform/BinaryIO.h"
@@ -103,8 +104,7 @@ class RadanReader : public ImportFormatReader {
   bool pending_ = false;
   int32_t direction_ = 1;
   int16_t keptMarker_ = 0;
-  bool ranged_ = false;  // lowest_ and highest_ hold the 32-bit samples read so far
-  float lowest_ = 0, highest_ = 0;
+  TAmplitudeRange range_;  // of the 32-bit samples read so far
 };
 
 void RadanReader::Report(TImportConversion& C, const std::string& text) {
@@ -153,7 +153,7 @@ TInputOpening RadanReader::OpenInput(TImportConversion& C) {
   C.ChannelSamples[0] = Profile.NumberOfSamples;
   C.ChannelBits[0] = bits;
   Plot.PlotScale = bits == 8 ? 1.0f : 0.0625f;
-  ranged_ = false;
+  range_ = TAmplitudeRange{};
   if (C.Channels == 1) PositionAtFirstScan(C);
   if (!ScansFitFile(C)) {
     C.Input.Close();
@@ -381,14 +381,8 @@ void RadanReader::ApplyTimeMarks(TImportConversion& C, int32_t n, int32_t r, int
 // its data in the first picture.
 void RadanReader::ScaleToRange(int32_t count) {
   if (count < 1) return;
-  const auto [low, high] = std::minmax_element(TraceData.begin() + 1, TraceData.begin() + 1 + count);
-  lowest_ = ranged_ ? std::min(lowest_, *low) : *low;
-  highest_ = ranged_ ? std::max(highest_, *high) : *high;
-  ranged_ = true;
-  const double factor = Import.ImportSampleScale;
-  if (!(highest_ > lowest_) || !(factor > 0)) return;
-  Plot.AmplitudeZeroLevel = float((double(lowest_) + highest_) / 2 * factor);
-  Plot.PlotScale = float(4096.0 / ((double(highest_) - lowest_) * factor));
+  range_.Add(TraceData.data() + 1, count);
+  ScaleColorsToAmplitudes(range_.Lowest, range_.Highest, Import.ImportSampleScale);
 }
 
 bool RadanReader::ReadTrace(TImportConversion& C) {

@@ -50,8 +50,8 @@ void ShowStatusLines(bool existed) {
   StartStatusReport();
   AddStatusLine("data-import");
   AddStatusLine("file 1 of " + std::to_string(Import.FileNameListCount) + " files");
-  AddStatusLine("input file: " + Import.ImportInputFileName);
-  AddStatusLine("output file: " + Files.NewDataFileName + (existed ? " file exists" : ""));
+  AddStatusLine("input file: " + ShownName(Import.ImportInputFileName));
+  AddStatusLine("output file: " + ShownName(Files.NewDataFileName) + (existed ? " file exists" : ""));
   Flags.StatusMemoLine = 4;
 }
 

@@ -61,6 +61,7 @@ TSCSITapeInput::TSCSITapeInput(QWidget* parent) : QDialog(parent), session_(*thi
   SaveFiles = TapeButton("save files", this);
   SaveFilesEdit = new QLineEdit(this);
   CancelButton = TapeButton("cancel", this);
+  CancelButton->setObjectName("CancelButton");
   CancelButton->setCheckable(true);
   BreakButton = TapeButton("break", this);
   BreakButton->setCheckable(true);

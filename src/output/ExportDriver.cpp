@@ -202,7 +202,7 @@ void RunDataExport(ExportRunView& View) {
     s.ExportCompanionFileName = format->CompanionExtension.empty() ? "" : stem + format->CompanionExtension;
     if (format->Writer == ExportWriter::Binary && format->Kind == kBinaryKindBgrEmr) Files.OutputDataFileName.clear();
     if (!Files.OutputDataFileName.empty() && CanOpenFile(Files.OutputDataFileName) &&
-        !AskYesNo("outputdatafile " + Files.OutputDataFileName + " already exists"))
+        !AskYesNo("outputdatafile " + ShownName(Files.OutputDataFileName) + " already exists"))
       continue;
 
     Files.HeaderFileName = ExportHeaderFileName(input);

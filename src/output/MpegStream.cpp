@@ -1,7 +1,10 @@
 #include "output/MpegStream.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+
+#include "core/VectorTranspose.h"
 
 const std::array<int32_t, 64> kMpegIntraMatrix = {
     8,  16, 19, 22, 26, 27, 29, 34,  //
@@ -109,6 +112,14 @@ constexpr AcEntry kAcTable[80] = {
     {0, 31, 0b00000000010000, 14},
 };
 
+// The table's pairs by run and level; -1 where the table has none.
+constexpr std::array<std::array<int8_t, 32>, 32> kAcIndex = [] {
+  std::array<std::array<int8_t, 32>, 32> table{};
+  for (auto& row : table) row.fill(-1);
+  for (int32_t k = 1; k < 80; ++k) table[kAcTable[k].run][kAcTable[k].level] = static_cast<int8_t>(k);
+  return table;
+}();
+
 // dct_dc_size_luminance and dct_dc_size_chrominance, sizes 0..8: {code, length}
 constexpr int32_t kLumaDcCodes[9][2] = {{0b100, 3},    {0b00, 2},      {0b01, 2},       {0b101, 3},       {0b110, 3},
                                         {0b1110, 4},   {0b11110, 5},   {0b111110, 6},   {0b1111110, 7}};
@@ -171,55 +182,37 @@ void Dct8Pass(const int32_t* in, int32_t* out) {
 
 void TMpegStream::AssignStream(std::ostream* stout) {
   st = stout;
-  pos = 0;
-  bitmask = 128;
-  buffer.fill(0);
+  filled = 0;
+  partial = 0;
+  pending = 0;
+  fresh = true;
 }
 
-void TMpegStream::NextByteWhenFull() {
-  if (bitmask != 0) return;
-  bitmask = 128;
-  if (pos == kMpegBufferSize - 1)
-    Flush();
-  else
-    ++pos;
-}
-
-void TMpegStream::WriteBit(int32_t b) {
-  NextByteWhenFull();
-  if (b != 0) buffer[pos] |= static_cast<uint8_t>(bitmask);
-  bitmask >>= 1;
-}
-
-void TMpegStream::WriteNumber(uint32_t n, int32_t bits) {
-  // Whole runs of bits go into the current byte at once; the result is that
-  // of WriteBit for each bit, most significant first.
-  while (bits > 0) {
-    NextByteWhenFull();
-    int32_t room = 0;
-    for (int32_t m = bitmask; m != 0; m >>= 1) ++room;
-    const int32_t take = bits < room ? bits : room;
-    const uint32_t chunk = (n >> (bits - take)) & ((1u << take) - 1u);
-    buffer[pos] |= static_cast<uint8_t>(chunk << (room - take));
-    bitmask >>= take;
-    bits -= take;
-  }
-}
-
-void TMpegStream::Flush() {
-  if (pos == 0 && bitmask == 128) return;
-  const int32_t count = pos + 1;
-  if (st) {
+void TMpegStream::WriteBuffer(int32_t count) {
+  if (st && count > 0) {
     st->write(reinterpret_cast<const char*>(buffer.data()), count);
     if (!*st) throw std::runtime_error("write error on the MPEG file");
   }
-  buffer.fill(0);
-  pos = 0;
-  bitmask = 128;
+  filled = 0;
+}
+
+void TMpegStream::Flush() {
+  if (fresh) return;
+  // The bits left, closed with zeros to whole bytes.
+  if (pending > 0) {
+    if (filled > kMpegBufferSize - 4) WriteBuffer(filled);
+    const uint32_t w = static_cast<uint32_t>(partial << (32 - pending));
+    for (int32_t k = 0; k < (pending + 7) / 8; ++k) buffer[filled++] = static_cast<uint8_t>(w >> (24 - 8 * k));
+  }
+  WriteBuffer(filled);
+  partial = 0;
+  pending = 0;
+  fresh = true;
 }
 
 void TMpegStream::Pad() {
-  while (bitmask != 0) WriteBit(0);
+  const int32_t bits = fresh ? 8 : (8 - pending % 8) % 8;
+  WriteNumber(0, bits);
 }
 
 void TMpegStream::StartCode(uint8_t code) {
@@ -343,15 +336,18 @@ void TMpegStream::WriteEnd() {
   StartCode(0xB7);
 }
 
-void TMpegStream::WriteBlock(TMpegBlock block, int32_t quantization, int32_t kind) {
-  lastx = lasty = 0;
-  int32_t* predictor = nullptr;
+int32_t* TMpegStream::DcPredictor(int32_t kind) {
   switch (kind) {
-    case 0: predictor = &lastydc; break;
-    case 1: predictor = &lastcbdc; break;
-    case 2: predictor = &lastcrdc; break;
+    case 0: return &lastydc;
+    case 1: return &lastcbdc;
+    case 2: return &lastcrdc;
     default: throw std::runtime_error("Wrong block kind");
   }
+}
+
+void TMpegStream::WriteBlock(TMpegBlock block, int32_t quantization, int32_t kind) {
+  lastx = lasty = 0;
+  int32_t* predictor = DcPredictor(kind);
   TMpegCodes codes, lengths;
   const int32_t dc = QuantizeAndCodeBlock(quantization, *predictor, block, codes, lengths, kind != 0);
   for (int32_t i = 0; i < 64; ++i) {
@@ -360,6 +356,133 @@ void TMpegStream::WriteBlock(TMpegBlock block, int32_t quantization, int32_t kin
   }
   WriteNumber(0b10, 2);
   *predictor = dc;
+}
+
+// The vector helpers are internal; their argument passing never crosses a library boundary.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace {
+
+typedef int32_t V8i __attribute__((vector_size(32)));
+typedef float V8f __attribute__((vector_size(32)));
+
+#define VORLEN_MPEG_INLINE inline __attribute__((always_inline))
+
+// x / 2^Shift truncated towards zero, as the integer division does it.
+template <int Shift>
+VORLEN_MPEG_INLINE V8i DivideByPower(V8i x) {
+  return (x + ((x >> 31) & ((1 << Shift) - 1))) >> Shift;
+}
+
+// Dct8Pass on eight rows at once: x[c] holds sample c of every row, y[k]
+// gets output k of every row.
+VORLEN_MPEG_INLINE void DctPassInLanes(const V8i* x, V8i* y) {
+  const V8i s07 = x[0] + x[7], s16 = x[1] + x[6], s25 = x[2] + x[5], s34 = x[3] + x[4];
+  const V8i d07 = x[0] - x[7], d16 = x[1] - x[6], d25 = x[2] - x[5], d34 = x[3] - x[4];
+  const V8i a0 = s07 + s34, a1 = s16 + s25, a2 = s16 - s25, a3 = s07 - s34;
+  y[0] = DivideByPower<13>((a0 + a1) * 2896);
+  y[4] = DivideByPower<13>((a0 - a1) * 2896);
+  y[2] = DivideByPower<13>(3784 * a3 + 1567 * a2);
+  y[6] = DivideByPower<13>(1567 * a3 - 3784 * a2);
+  const V8i b0 = DivideByPower<12>((d16 + d25) * 2896), b1 = DivideByPower<12>((d16 - d25) * 2896);
+  const V8i c0 = d34 + b1, c1 = d34 - b1, c2 = d07 - b0, c3 = d07 + b0;
+  y[1] = DivideByPower<13>(4017 * c3 + 799 * c0);
+  y[7] = DivideByPower<13>(799 * c3 - 4017 * c0);
+  y[5] = DivideByPower<13>(2276 * c2 + 3406 * c1);
+  y[3] = DivideByPower<13>(3406 * c2 - 2276 * c1);
+}
+
+// ForwardDCT8x8 and the quantisation of QuantizeAndCodeBlock for a block of
+// samples (0..255): out[i] gets quantised coefficient i. The quotients are
+// those of the integer division: every |8 c| + d / 2 stays below 2^15, and a
+// quotient of it that is no integer lies at least 1 / d >= 1 / 2573 from one,
+// far more than the rounding of a float quotient below 2^11.
+__attribute__((target_clones("avx2", "default"))) void QuantizedSampleBlock(const uint8_t* rows, int32_t stride,
+                                                                            const int32_t* divisors,
+                                                                            int32_t* out) {
+  V8i x[8], y[8];
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c) x[r][c] = rows[static_cast<ptrdiff_t>(r) * stride + c];
+  TransposeEightLanes(x);
+  DctPassInLanes(x, y);
+  TransposeEightLanes(y);
+  DctPassInLanes(y, x);
+  for (int k = 0; k < 8; ++k) {
+    V8i d, v = 8 * x[k];
+    std::memcpy(&d, divisors + 8 * k, sizeof d);
+    const V8i half = d / 2;
+    v += (v > 0) & half;
+    v -= (v < 0) & half;
+    V8i q = __builtin_convertvector(__builtin_convertvector(v, V8f) / __builtin_convertvector(d, V8f), V8i);
+    q = q > 255 ? 255 : q;
+    q = q < -255 ? -255 : q;
+    std::memcpy(out + 8 * k, &q, sizeof q);
+  }
+}
+
+// The code of (run, level) with its sign bit, length in the low byte, for
+// run < 32 and |level| < 32; 0 where the table has none (an escape).
+constexpr std::array<std::array<uint32_t, 64>, 32> kRunLevelCodes = [] {
+  std::array<std::array<uint32_t, 64>, 32> table{};
+  for (int32_t k = 1; k < 80; ++k)
+    for (int32_t sign = 0; sign < 2; ++sign) {
+      const AcEntry& e = kAcTable[k];
+      const uint32_t code = (static_cast<uint32_t>(e.code) << 1) | static_cast<uint32_t>(sign);
+      table[e.run][32 + (sign ? -e.level : e.level)] = (code << 8) | static_cast<uint32_t>(e.length + 1);
+    }
+  return table;
+}();
+
+// Zigzag position of coefficient i.
+constexpr std::array<int8_t, 64> kZigzagPosition = [] {
+  std::array<int8_t, 64> p{};
+  const int8_t order[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+                            41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+                            30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+  for (int s = 0; s < 64; ++s) p[order[s]] = static_cast<int8_t>(s);
+  return p;
+}();
+
+}  // namespace
+
+void TMpegStream::WriteSampleBlock(const uint8_t* rows, int32_t stride, int32_t quantization, int32_t kind) {
+  lastx = lasty = 0;
+  int32_t* predictor = DcPredictor(kind);
+  // The divisors of the last quantiser asked for.
+  thread_local int32_t divisorsOf = -1;
+  thread_local std::array<int32_t, 64> divisors;
+  if (divisorsOf != quantization) {
+    for (int i = 0; i < 64; ++i) divisors[i] = i == 0 ? 64 : kMpegIntraMatrix[i] * quantization;
+    divisorsOf = quantization;
+  }
+  alignas(32) int32_t q[64];
+  QuantizedSampleBlock(rows, stride, divisors.data(), q);
+  int32_t length = 0, code = 0;
+  if (kind != 0)
+    CodeChromaDCDifference(q[0] - *predictor, length, code);
+  else
+    CodeLumaDCDifference(q[0] - *predictor, length, code);
+  WriteNumber(static_cast<uint32_t>(code), length);
+  // The last non-zero coefficient in zigzag order bounds the walk.
+  int32_t last = 0;
+  for (int i = 1; i < 64; ++i)
+    if (q[i] != 0 && kZigzagPosition[i] > last) last = kZigzagPosition[i];
+  int32_t previous = 0;
+  for (int32_t s = 1; s <= last; ++s) {
+    const int32_t v = q[kMpegZigzag[s]];
+    if (v == 0) continue;
+    const int32_t run = s - previous - 1;
+    const uint32_t entry = run < 32 && v > -32 && v < 32 ? kRunLevelCodes[run][32 + v] : 0;
+    if (entry != 0) {
+      WriteNumber(entry >> 8, static_cast<int32_t>(entry & 0xFF));
+    } else {
+      CodeRunLevel(run, v, length, code);
+      WriteNumber(static_cast<uint32_t>(code), length);
+    }
+    previous = s;
+  }
+  WriteNumber(0b10, 2);
+  *predictor = q[0];
 }
 
 // ------------------------------------------------------------- block coding
@@ -428,14 +551,7 @@ void CodeRunLevel(int32_t run, int32_t level, int32_t& length, int32_t& code) {
     length = kAcTable[0].length;
     return;
   }
-  // The table's pairs by run and level; -1 where the table has none.
-  static const auto index = [] {
-    std::array<std::array<int8_t, 32>, 32> table;
-    for (auto& row : table) row.fill(-1);
-    for (int32_t k = 1; k < 80; ++k) table[kAcTable[k].run][kAcTable[k].level] = static_cast<int8_t>(k);
-    return table;
-  }();
-  const int32_t k = run >= 0 && run < 32 && magnitude < 32 ? index[run][magnitude] : -1;
+  const int32_t k = run >= 0 && run < 32 && magnitude < 32 ? kAcIndex[run][magnitude] : -1;
   if (k > 0) {
     code = (kAcTable[k].code << 1) | (level < 0 ? 1 : 0);
     length = kAcTable[k].length + 1;

@@ -14,8 +14,19 @@ constexpr int32_t kMpegBufferSize = 4096;
 class TMpegStream {
  public:
   void AssignStream(std::ostream* stout);
-  void WriteBit(int32_t b);
-  void WriteNumber(uint32_t n, int32_t bits);
+  void WriteBit(int32_t b) { WriteNumber(b != 0 ? 1u : 0u, 1); }
+  // The low `bits` bits of n (at most 32), most significant first.
+  void WriteNumber(uint32_t n, int32_t bits) {
+    if (bits <= 0) return;
+    fresh = false;
+    partial = (partial << bits) | (n & (~0u >> (32 - bits)));
+    pending += bits;
+    if (pending >= 32) {
+      pending -= 32;
+      PutWord(static_cast<uint32_t>(partial >> pending));
+      partial &= (uint64_t(1) << pending) - 1;
+    }
+  }
   // Writes the filled part of the buffer; a failing output stream throws.
   void Flush();
   void WriteSequenceHeader(int32_t width, int32_t height, int32_t freq);
@@ -25,6 +36,9 @@ class TMpegStream {
   void WritePMacroBlock(int32_t x, int32_t y);
   // kind 0 = Y, 1 = Cb, 2 = Cr
   void WriteBlock(TMpegBlock block, int32_t quantization, int32_t kind);
+  // The 8 x 8 samples at rows[r * stride + c]: the bits WriteBlock writes
+  // for that block, by a faster way for sample blocks.
+  void WriteSampleBlock(const uint8_t* rows, int32_t stride, int32_t quantization, int32_t kind);
   void ReplicatePicture(int32_t blocks, int32_t n);
   void WriteEnd();
 
@@ -34,14 +48,28 @@ class TMpegStream {
 
  private:
   void WriteMotionVector(int32_t x, int32_t y);
-  // A full byte moves the writing on to the next one (through Flush at the buffer's end).
-  void NextByteWhenFull();
+  int32_t* DcPredictor(int32_t kind);
   void Pad();
   void StartCode(uint8_t code);
+  // Completed bytes go to the buffer, a full buffer to the output stream.
+  void PutWord(uint32_t w) {
+    if (filled > kMpegBufferSize - 4) WriteBuffer(filled);
+    buffer[filled] = static_cast<uint8_t>(w >> 24);
+    buffer[filled + 1] = static_cast<uint8_t>(w >> 16);
+    buffer[filled + 2] = static_cast<uint8_t>(w >> 8);
+    buffer[filled + 3] = static_cast<uint8_t>(w);
+    filled += 4;
+  }
+  void WriteBuffer(int32_t count);
 
   std::array<uint8_t, kMpegBufferSize> buffer{};
-  int32_t pos = 0;
-  int32_t bitmask = 128;
+  int32_t filled = 0;  // completed bytes in the buffer
+  // The bits not yet in the buffer, in the low `pending` (< 32) bits.
+  uint64_t partial = 0;
+  int32_t pending = 0;
+  // Nothing written since the stream was assigned or flushed: a pad then
+  // writes a whole zero byte.
+  bool fresh = true;
   std::ostream* st = nullptr;
 };
 

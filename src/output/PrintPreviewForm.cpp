@@ -70,6 +70,8 @@ QToolButton* Arrow(QWidget* parent, const QString& name, bool up) {
   auto* b = new QToolButton(parent);
   b->setObjectName(name);
   b->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+  // Two arrows one above the other as high as the edit beside them.
+  b->setFixedHeight(12);
   return b;
 }
 
@@ -100,6 +102,7 @@ TPrintPreviewForm::TPrintPreviewForm(const TPrintProfileRequest& SizeRequest, co
     (*boxEdits[k])->setObjectName(boxNames[k]);
     grid->addWidget(*boxEdits[k], 1, 2 * k);
     auto* arrows = new QVBoxLayout;
+    arrows->setSpacing(0);
     for (int u = 0; u < 2; ++u) {
       XPosUpDown[size_t(k)][size_t(u)] = Arrow(boxGroup, QString("XPosUpDown%1%2").arg(k).arg(u), u == 0);
       arrows->addWidget(XPosUpDown[size_t(k)][size_t(u)]);
@@ -124,6 +127,8 @@ TPrintPreviewForm::TPrintPreviewForm(const TPrintProfileRequest& SizeRequest, co
     grid->addWidget(YPosEdit[size_t(i)], row, 7);
     auto* xa = new QVBoxLayout;
     auto* ya = new QVBoxLayout;
+    xa->setSpacing(0);
+    ya->setSpacing(0);
     for (int u = 0; u < 2; ++u) {
       XPosUpDown1[size_t(i)][size_t(u)] = Arrow(boxGroup, QString("XPosUpDown1_%1%2").arg(i + 1).arg(u), u == 0);
       YPosUpDown1[size_t(i)][size_t(u)] = Arrow(boxGroup, QString("YPosUpDown1_%1%2").arg(i + 1).arg(u), u == 0);
@@ -314,6 +319,8 @@ void TPrintPreviewForm::FormActivate() {
 
 void TPrintPreviewForm::SetImageSize(int Width, int Height) {
   image_ = QImage(std::max(Width, 1), std::max(Height, 1), QImage::Format_RGB32);
+  // Without a printer's page size nothing is drawn on it; it must not show stale memory.
+  image_.fill(QColor(192, 192, 192));
   Image1->resize(image_.size());
 }
 

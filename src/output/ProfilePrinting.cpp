@@ -33,6 +33,7 @@
 #include "picking/PickList.h"
 #include "processing/Isolines.h"
 #include "processing/ThreeComponentValues.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
 #include "state/AnalysisToolsState.h"
@@ -617,7 +618,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   Files.HeaderFileName = primaryHeader;
   if (!lines[1].Open) {
     endDoc();
-    ShowErrorOk("error during opening file " + Files.DataFileNames[1]);
+    ShowErrorOk("error during opening file " + ShownName(Files.DataFileNames[1]));
     return false;
   }
   RecordFile& F = lines[1].File;

@@ -6,6 +6,7 @@
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,14 +59,23 @@ TVorlenPrint::TVorlenPrint(QWidget* parent) : QDialog(parent) {
   setObjectName("VorlenPrint");
   setWindowTitle("Vorlenw - WinPrint");
   setModal(true);
+  // The groups stand side by side in three columns, the buttons in a row
+  // below them, so that the dialog opens whole on a laptop screen.
   auto* top = new QVBoxLayout(this);
-  const auto group = [&](QGroupBox*& g, const char* name) {
+  auto* columns = new QHBoxLayout;
+  top->addLayout(columns);
+  QVBoxLayout* column[3];
+  for (QVBoxLayout*& c : column) {
+    c = new QVBoxLayout;
+    columns->addLayout(c, 1);
+  }
+  const auto group = [&](QGroupBox*& g, const char* name, QVBoxLayout* into) {
     g = new QGroupBox(this);
     g->setObjectName(QString::fromLatin1(name));
-    top->addWidget(g);
-    return new QVBoxLayout(g);
+    into->addWidget(g);
+    return g;
   };
-  QVBoxLayout* l = group(PrintOptions1, "PrintOptions1");
+  auto* l = new QVBoxLayout(group(PrintOptions1, "PrintOptions1", column[0]));
   AutomaticCenter = Box(this, l, "AutomaticCenter", "automatic center");
   XScaleOutput = Box(this, l, "XScaleOutput", "X-scale output");
   YScaleOutput = Box(this, l, "YScaleOutput", "Y-scale output");
@@ -74,10 +84,7 @@ TVorlenPrint::TVorlenPrint(QWidget* parent) : QDialog(parent) {
   PrintUseActualScroll = Box(this, l, "PrintUseActualScroll", "use current zoom");
   PrintUseActualScroll->setEnabled(false);
 
-  PrinterSize = new QGroupBox(this);
-  PrinterSize->setObjectName("PrinterSize");
-  top->addWidget(PrinterSize);
-  auto* grid = new QGridLayout(PrinterSize);
+  auto* grid = new QGridLayout(group(PrinterSize, "PrinterSize", column[0]));
   const auto row = [&](int r, QLabel*& label, const char* name, const char* caption, QLineEdit* edit) {
     label = new QLabel(QString::fromLatin1(caption), PrinterSize);
     label->setObjectName(QString::fromLatin1(name));
@@ -98,8 +105,9 @@ TVorlenPrint::TVorlenPrint(QWidget* parent) : QDialog(parent) {
   GetTotalPrintSize = new QPushButton("get total print size", PrinterSize);
   GetTotalPrintSize->setObjectName("GetTotalPrintSize");
   grid->addWidget(GetTotalPrintSize, 5, 1);
+  column[0]->addStretch(1);
 
-  l = group(FontSettings, "FontSettings");
+  l = new QVBoxLayout(group(FontSettings, "FontSettings", column[1]));
   TextFontButton = Button(this, l, "TextFontButton", "Text Font");
   NumberFontButton = Button(this, l, "NumberFontButton", "Number Font");
   SymbolFontButton = Button(this, l, "SymbolFontButton", "Symbol Font");
@@ -115,7 +123,21 @@ TVorlenPrint::TVorlenPrint(QWidget* parent) : QDialog(parent) {
   fontButton(NumberFontButton, ProgramFonts.NumberFont);
   fontButton(SymbolFontButton, ProgramFonts.SymbolFont);
 
-  l = group(PrintOptions2, "PrintOptions2");
+  l = new QVBoxLayout(group(LayerShowGroupBox, "LayerShowGroupBox", column[1]));
+  PrintLine = Box(this, l, "PrintLine", "print profile");
+  PrintLayerShow = Box(this, l, "PrintLayerShow", "print interpretation");
+  PrintLine->setChecked(true);
+  LayerShowGroupBox->hide();
+
+  l = new QVBoxLayout(group(PrintSettingsBox, "PrintSettings", column[1]));
+  MaxScansPerPartitionLabel = new QLabel("partitionscans", this);
+  MaxScansPerPartitionLabel->setObjectName("MaxScansPerPartitionLabel");
+  l->addWidget(MaxScansPerPartitionLabel);
+  MaxScansPerPartitionEdit = Edit(this, "MaxScansPerPartitionEdit");
+  l->addWidget(MaxScansPerPartitionEdit);
+  column[1]->addStretch(1);
+
+  l = new QVBoxLayout(group(PrintOptions2, "PrintOptions2", column[2]));
   PrintComment = Box(this, l, "PrintComment", "print file comment");
   PrintFrame = Box(this, l, "PrintFrame", "print frame");
   FastPrint = Box(this, l, "FastPrint", "fast print");
@@ -127,26 +149,18 @@ TVorlenPrint::TVorlenPrint(QWidget* parent) : QDialog(parent) {
   l->addWidget(GeneralCommentEdit);
   PrintHeaderBoxes = Box(this, l, "PrintHeaderBoxes", "print header boxes");
   UseFileNameForPrinterTitle = Box(this, l, "UseFileNameForPrinterTitle", "filename for title");
+  column[2]->addStretch(1);
 
-  l = group(LayerShowGroupBox, "LayerShowGroupBox");
-  PrintLine = Box(this, l, "PrintLine", "print profile");
-  PrintLayerShow = Box(this, l, "PrintLayerShow", "print interpretation");
-  PrintLine->setChecked(true);
-  LayerShowGroupBox->hide();
-
-  l = group(PrintSettingsBox, "PrintSettings");
-  MaxScansPerPartitionLabel = new QLabel("partitionscans", this);
-  MaxScansPerPartitionLabel->setObjectName("MaxScansPerPartitionLabel");
-  l->addWidget(MaxScansPerPartitionLabel);
-  MaxScansPerPartitionEdit = Edit(this, "MaxScansPerPartitionEdit");
-  l->addWidget(MaxScansPerPartitionEdit);
-
-  l = group(ControlPanel, "ControlPanel");
-  HelpButton = Button(this, l, "HelpButton", "Help");
-  PrintButton = Button(this, l, "PrintButton", "PRINT");
-  CancelPrintButton = Button(this, l, "CancelPrintButton", "CANCEL");
-  PreviewButton = Button(this, l, "PreviewButton", "Preview");
-  PrinterSetup = Button(this, l, "PrinterSetup", "PrinterSetup");
+  ControlPanel = new QGroupBox(this);
+  ControlPanel->setObjectName("ControlPanel");
+  top->addWidget(ControlPanel);
+  auto* buttons = new QHBoxLayout(ControlPanel);
+  HelpButton = Button(this, buttons, "HelpButton", "Help");
+  PrinterSetup = Button(this, buttons, "PrinterSetup", "PrinterSetup");
+  buttons->addStretch(1);
+  PreviewButton = Button(this, buttons, "PreviewButton", "Preview");
+  PrintButton = Button(this, buttons, "PrintButton", "PRINT");
+  CancelPrintButton = Button(this, buttons, "CancelPrintButton", "CANCEL");
 
   connect(AutomaticCenter, &QCheckBox::clicked, this, [this] { AutomaticCenterClick(); });
   connect(XScaleOutput, &QCheckBox::clicked, this, [this] { XScaleOutputClick(); });

@@ -107,8 +107,10 @@ TPickSave::TPickSave(QWidget* parent) : QDialog(parent) {
   setObjectName("PickSave");
   setWindowTitle("save picks");
   auto* top = new QHBoxLayout(this);
-  // The format's options scroll where the screen is too low for them; the
-  // buttons beside them stay in view.
+  // The formats, their options and the buttons side by side. The options
+  // scroll only where the screen is too low for them; the buttons stay in view.
+  auto* formats = new QVBoxLayout;
+  top->addLayout(formats);
   auto* optionsArea = Named(new QScrollArea(this), "OptionsArea");
   optionsArea->setWidgetResizable(true);
   optionsArea->setFrameShape(QFrame::NoFrame);
@@ -123,8 +125,9 @@ TPickSave::TPickSave(QWidget* parent) : QDialog(parent) {
                       "FormatGroup", 0);
   Crosshole_FormatGroup =
       Radio(this, "FormatGroup", {"ASCII-3D tomography", "Vorlen Win"}, "Crosshole_FormatGroup", 0);
-  options->addWidget(FormatGroup);
-  options->addWidget(Crosshole_FormatGroup);
+  formats->addWidget(FormatGroup);
+  formats->addWidget(Crosshole_FormatGroup);
+  formats->addStretch(1);
 
   // VorlenGroupBox
   VorlenGroupBox = Panel(this, "VorlenWin/VorlenDos", "VorlenGroupBox");
@@ -498,7 +501,10 @@ void TPickSave::KeepButtonsInPlace(QScrollArea* OptionsArea) {
   const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
   OptionsArea->setMinimumWidth(largest.width() + bar);
   const QMargins m = layout()->contentsMargins();
-  const QSize want(OptionsArea->minimumWidth() + layout()->spacing() + ControlPanel->width() + m.left() + m.right(),
-                   std::max(largest.height(), ControlPanel->sizeHint().height()) + m.top() + m.bottom());
+  const QSize formats = FormatGroup->sizeHint().expandedTo(Crosshole_FormatGroup->sizeHint());
+  const QSize want(formats.width() + OptionsArea->minimumWidth() + 2 * layout()->spacing() + ControlPanel->width() +
+                       m.left() + m.right(),
+                   std::max({largest.height(), ControlPanel->sizeHint().height(), formats.height()}) + m.top() +
+                       m.bottom());
   resize(want.boundedTo(LargestWindowSize()));
 }

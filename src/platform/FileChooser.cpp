@@ -87,14 +87,6 @@ bool MatchesFilterPattern(const std::string& name, const std::string& mask) {
   return m == mask.size();
 }
 
-bool MatchesFileFilter(const std::string& fileName, const std::string& filter, int index) {
-  const std::vector<FileFilterEntry> entries = ParseFileFilter(filter);
-  if (index < 1 || index > int(entries.size())) return false;
-  for (const std::string& p : entries[size_t(index - 1)].Patterns)
-    if (MatchesFilterPattern(fileName, p)) return true;
-  return false;
-}
-
 FileDialogResult ScriptedFileChooser::choose(FileDialogKind kind, const FileDialogRequest& request) {
   asked.push_back({kind, request});
   FileDialogResult result;

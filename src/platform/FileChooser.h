@@ -49,8 +49,6 @@ struct FileFilterEntry {
 std::vector<FileFilterEntry> ParseFileFilter(const std::string& filter);
 // Windows wildcards ('*', '?'), letters compared without regard to case.
 bool MatchesFilterPattern(const std::string& fileName, const std::string& pattern);
-// True when the name matches any pattern of filter entry `index` (1-based).
-bool MatchesFileFilter(const std::string& fileName, const std::string& filter, int index);
 
 // Records each request and answers from a queue; an empty queue or an empty
 // answer is a cancelled dialog.

@@ -172,10 +172,3 @@ std::vector<std::string> IniFile::Sections() const {
   return names;
 }
 
-std::vector<std::string> IniFile::Keys(const std::string& section) const {
-  std::vector<std::string> keys;
-  if (const Section* s = Find(Trim(section)))
-    for (const Line& l : s->lines)
-      if (!l.key.empty()) keys.push_back(l.key);
-  return keys;
-}

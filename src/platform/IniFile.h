@@ -31,7 +31,6 @@ class IniFile {
 
   bool SectionExists(const std::string& section) const;
   std::vector<std::string> Sections() const;  // names as spelt in the file
-  std::vector<std::string> Keys(const std::string& section) const;
 
  private:
   struct Line {

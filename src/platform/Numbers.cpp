@@ -81,8 +81,6 @@ std::string FormatGeneral(double value, int precision) {
   return out;
 }
 
-std::string FormatDefaultReal(double value) { return FormatGeneral(value, 15); }
-
 std::string FormatFixed(double value, int width, int decimals) {
   std::string out;
   if (!std::isfinite(value)) {

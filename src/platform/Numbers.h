@@ -17,8 +17,6 @@ void SetDecimalSeparator(char separator);
 // and no leading zeros ("1E20", "1,5E-7"). 0 gives "0"; infinities "INF"/"-INF",
 // NaN "NAN".
 std::string FormatGeneral(double value, int precision = 7);
-// The default real text: general format with 15 significant digits.
-std::string FormatDefaultReal(double value);
 // Fixed notation with `decimals` digits behind the separator, right-aligned in a
 // field of at least `width` characters (a value wider than the field is not cut).
 std::string FormatFixed(double value, int width, int decimals);

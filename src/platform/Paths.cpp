@@ -121,7 +121,9 @@ int64_t FileSizeOrMinusOne(const fs::path& path) {
 }
 
 std::string ShownName(std::string_view stored) {
-  std::string shown(stored);
+  // A name the user typed or the system upper-cased finds the file on disk
+  // here, but the user must read the name the disk shows.
+  std::string shown = stored.empty() ? std::string() : ResolveCaseInsensitive(FromStoredName(stored)).string();
   constexpr char kSeparator = char(fs::path::preferred_separator);
   std::replace(shown.begin(), shown.end(), '\\', kSeparator);
   std::replace(shown.begin(), shown.end(), '/', kSeparator);

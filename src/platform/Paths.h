@@ -7,7 +7,8 @@
 
 // A stored name with backslashes as separators becomes a path.
 std::filesystem::path FromStoredName(std::string_view stored);
-// A stored name as it is shown to the user or written into a report: every
+// A stored name as it is shown to the user or written into a report: the
+// name on disk where one differs from it only in letter case, and every
 // separator the platform's own.
 std::string ShownName(std::string_view stored);
 // When `path` does not exist but a file or folder differing only in letter case

@@ -162,25 +162,6 @@ void QtPrintDevice::SetSetup(const TPrinterSetup& Setup) {
   makePrinter();
 }
 
-void QtPrintDevice::SetOutputFile(const std::string& FileName) {
-  TPrinterSetup s = setup_;
-  s.PrinterName.clear();
-  s.OutputFile = FileName;
-  SetSetup(s);
-}
-
-void QtPrintDevice::SetResolution(int DotsPerInch) {
-  TPrinterSetup s = setup_;
-  s.Resolution = DotsPerInch;
-  SetSetup(s);
-}
-
-void QtPrintDevice::SetPaperSize(const QPageSize& Paper) {
-  TPrinterSetup s = setup_;
-  s.PaperSize = Paper;
-  SetSetup(s);
-}
-
 std::string QtPrintDevice::OutputFileName() const {
   if (!setup_.OutputFile.empty()) return setup_.OutputFile;
   if (!setup_.PrinterName.empty() || documentsFolder_.empty()) return {};

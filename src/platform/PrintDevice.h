@@ -104,11 +104,6 @@ class QtPrintDevice : public PrintDevice {
   ~QtPrintDevice() override;
   const TPrinterSetup& Setup() const { return setup_; }
   void SetSetup(const TPrinterSetup& Setup);
-  // Shorthands of the set-up: a PDF file (an empty name: named after the
-  // print), the resolution and the paper.
-  void SetOutputFile(const std::string& FileName);
-  void SetResolution(int DotsPerInch);
-  void SetPaperSize(const QPageSize& Paper);
   // The PDF the next print writes; empty when it goes to a printer.
   std::string OutputFileName() const;
   const std::string& DocumentsFolder() const { return documentsFolder_; }

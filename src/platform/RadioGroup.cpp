@@ -1,11 +1,14 @@
 #include "platform/RadioGroup.h"
 
 #include <QRadioButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
-RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent,
+                       Qt::Orientation orientation)
     : QGroupBox(caption, parent) {
-  auto* layout = new QVBoxLayout(this);
+  QBoxLayout* layout = orientation == Qt::Vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(this))
+                                                   : static_cast<QBoxLayout*>(new QHBoxLayout(this));
   for (int i = 0; i < items.size(); ++i) {
     auto* button = new QRadioButton(items[i], this);
     buttons_.addButton(button, i);

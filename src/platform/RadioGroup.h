@@ -8,7 +8,9 @@ class QRadioButton;
 
 class RadioGroup : public QGroupBox {
  public:
-  RadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
+  // The items one below the other, or side by side with Qt::Horizontal.
+  RadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr,
+             Qt::Orientation orientation = Qt::Vertical);
 
   int ItemIndex() const { return buttons_.checkedId(); }  // -1: none chosen
   void SetItemIndex(int index);

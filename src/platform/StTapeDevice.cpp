@@ -114,7 +114,6 @@ class StTapeDevice : public TapeDevice {
     if (worker_.joinable()) worker_.join();
     state_ = std::make_shared<StRequestState>();
     if (Request.Op == TapeOp::Read) state_->data.resize(size_t(std::max(Request.Length, 0)));
-    if (Request.Op == TapeOp::Write) state_->data.assign(Request.OutData, Request.OutData + Request.Length);
     running_ = state_;
     worker_ = std::thread([fd = fd_, op = Request.Op, count = Request.Count, state = state_] {
       state->result = Run(fd, op, count, *state);
@@ -143,10 +142,6 @@ class StTapeDevice : public TapeDevice {
         s.transferred = int32_t(n);
         return n == 0 ? kTapeFileMark : kTapeDone;
       }
-      case TapeOp::Write: {
-        const ssize_t n = ::write(fd, s.data.data(), s.data.size());
-        return n == ssize_t(s.data.size()) ? kTapeDone : n < 0 ? SenseOfErrno(errno) : kTapeEndOfMedium;
-      }
       case TapeOp::TestUnitReady: {
         mtget g{};
         if (ioctl(fd, MTIOCGET, &g) != 0) return SenseOfErrno(errno);
@@ -158,12 +153,6 @@ class StTapeDevice : public TapeDevice {
       }
       case TapeOp::Rewind:
         return MtOperation(fd, MTREW, 1);
-      case TapeOp::WriteFileMark:
-        return MtOperation(fd, MTWEOF, 1);
-      case TapeOp::Flush:
-        return MtOperation(fd, MTWEOF, 0);
-      case TapeOp::SetBlockSize:
-        return MtOperation(fd, MTSETBLK, count);
       case TapeOp::Load:
         return MtOperation(fd, MTLOAD, 1);
       case TapeOp::Unload:

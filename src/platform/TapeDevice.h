@@ -55,11 +55,6 @@ class TapeDevice {
 
   // One block of at most MaxLen bytes; ReadLen the bytes received.
   int32_t ReadBlock(uint8_t* Data, int32_t MaxLen, int32_t& ReadLen);
-  // -1 without a request when DataLen exceeds the block size set.
-  int32_t WriteBlock(const uint8_t* Data, int32_t DataLen);
-  int32_t WriteFileMark();
-  int32_t FlushWrite();
-  int32_t SetBlockSize(int32_t NewBlockSize);
   int32_t LoadMedium();
   int32_t UnloadMedium();
   // Spaces over N file marks, backwards for negative N.
@@ -67,18 +62,15 @@ class TapeDevice {
   int32_t Rewind(bool Waiting);
   int32_t TestUnitReady();
   int32_t ModeSense();
-  int32_t BlockSize() const { return blockSize_; }
   // The last request was aborted (break or time-out), not ended by the device.
   bool LastRequestAborted() const { return lastAborted_; }
 
  protected:
-  enum class TapeOp { TestUnitReady, Rewind, Read, Write, WriteFileMark, Flush, SetBlockSize, ModeSense, Load, Unload,
-                      Space };
+  enum class TapeOp { TestUnitReady, Rewind, Read, ModeSense, Load, Unload, Space };
   struct TapeRequest {
     TapeOp Op = TapeOp::TestUnitReady;
     int32_t Count = 0;  // space count, file marks, block size; Rewind: 1 immediate
     uint8_t* Data = nullptr;
-    const uint8_t* OutData = nullptr;
     int32_t Length = 0;
     int32_t Transferred = 0;
   };
@@ -93,7 +85,6 @@ class TapeDevice {
  private:
   int32_t Execute(TapeRequest& Request);
   void Pause();
-  int32_t blockSize_ = 0;
   bool lastAborted_ = false;
   bool opened_ = false;
 };
@@ -104,42 +95,3 @@ using TapeDeviceMaker = std::function<std::unique_ptr<TapeDevice>()>;
 std::unique_ptr<TapeDevice> MakeTapeDevice();
 // An empty maker restores the st driver; returns the maker installed before.
 TapeDeviceMaker SetTapeDeviceMaker(TapeDeviceMaker Maker);
-
-// A tape image: records as a 32-bit little-endian length, the bytes and the
-// length again; a length of 0 is a file mark, 0xFFFFFFFF the end of the
-// recorded data (so is the end of the file).
-class TapeImageDevice : public TapeDevice {
- public:
-  explicit TapeImageDevice(std::string ImageFile);
-  ~TapeImageDevice() override;
-  int32_t Open() override;
-  std::string DeviceName() const override { return "VORLEN  TAPE IMAGE"; }
-  int32_t ScsiId() const override { return Opened() ? 0 : -1; }
-  // Test hooks: the next requests stay pending for Polls polls each (-1:
-  // until aborted), and how many requests have been submitted.
-  int32_t PendingPolls = 0;
-  int32_t Submitted = 0;
-  int32_t Aborts = 0;
-
- protected:
-  void Submit(TapeRequest& Request) override;
-  std::optional<int32_t> Poll(TapeRequest& Request) override;
-  void Abort(TapeRequest& Request) override;
-
- private:
-  int32_t Run(TapeRequest& Request);
-  int32_t ReadRecord(uint8_t* Data, int32_t MaxLen, int32_t& ReadLen);
-  int32_t SpaceForward(int32_t Marks);
-  int32_t SpaceBackward(int32_t Marks);
-  bool ReadU32(int64_t Offset, uint32_t& Value);
-  bool ReadAt(int64_t Offset, void* Buffer, int64_t Bytes);
-  std::string file_;
-  int fd_ = -1;
-  int64_t position_ = 0;
-  int64_t size_ = 0;
-  std::vector<uint8_t> buffer_;
-  int64_t bufferStart_ = 0, bufferLength_ = 0;
-  bool loaded_ = true;
-  int32_t pollsLeft_ = 0;
-  std::optional<int32_t> result_;
-};

@@ -1,12 +1,16 @@
 #include "platform/WindowFit.h"
 
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -53,6 +57,8 @@ QScrollArea* WrapContent(QWidget* Window) {
 
 }  // namespace
 
+QSize WindowFrameRoom() { return {kFrameWidth, kFrameHeight}; }
+
 QSize LargestWindowSize() {
   QSize size(1366, 768);
   if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -82,4 +88,38 @@ void FitWindowToScreen(QWidget* Window) {
   if (want.height() > largest.height()) size.setWidth(std::min(largest.width(), want.width() + bar));
   if (want.width() > largest.width()) size.setHeight(std::min(largest.height(), want.height() + bar));
   Window->resize(first ? size : size.expandedTo(Window->size()).boundedTo(largest.expandedTo(Window->size())));
+}
+
+int LineEditWidthFor(const QLineEdit* Edit, const QString& Text) {
+  QStyleOptionFrame opt;
+  opt.initFrom(Edit);
+  opt.lineWidth = Edit->hasFrame() ? Edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, Edit) : 0;
+  const QMargins margins = Edit->textMargins();
+  // The edit keeps 2 px free at either side of its text and one for the cursor.
+  const QSize text(Edit->fontMetrics().horizontalAdvance(Text) + 2 * 2 + 1 + margins.left() + margins.right(),
+                   Edit->fontMetrics().height());
+  return Edit->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, text, Edit).width();
+}
+
+void PlaceBeside(QWidget* Tool, const QWidget* Owner) {
+  const QRect owner = Owner->frameGeometry();
+  QRect screen(0, 0, 1366, 768);
+  if (QScreen* s = Owner->screen()) screen = s->availableGeometry();
+  const QSize size = Tool->frameGeometry().size().expandedTo(Tool->size());
+  int x = owner.right() + 1;
+  if (x + size.width() - 1 > screen.right()) x = owner.left() - size.width();
+  if (x < screen.left()) x = screen.right() + 1 - size.width();
+  const int y = std::clamp(owner.top(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
+  Tool->move(x, y);
+}
+
+void FitTableToColumns(QTableView* Table) {
+  int width = 2 * Table->frameWidth();
+  if (!Table->verticalHeader()->isHidden()) width += Table->verticalHeader()->sizeHint().width();
+  const int columns = Table->model() ? Table->model()->columnCount() : 0;
+  for (int c = 0; c < columns; ++c)
+    if (!Table->isColumnHidden(c)) width += Table->columnWidth(c);
+  if (Table->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+    width += Table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Table);
+  Table->setMinimumWidth(width);
 }

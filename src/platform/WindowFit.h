@@ -3,7 +3,13 @@
 // content is larger lets it scroll instead of reaching off the screen.
 #include <QSize>
 
+class QLineEdit;
+class QTableView;
+class QString;
 class QWidget;
+
+// Room the window manager's frame and title bar take around a window.
+QSize WindowFrameRoom();
 
 // 1366 x 768, or the available area of the primary screen (less room for a
 // window frame) when that is smaller.
@@ -19,3 +25,14 @@ void FitWindowToScreen(QWidget* Window);
 // Sizes a laid-out window to what its content needs now, larger or smaller,
 // at most LargestWindowSize.
 void FitWindowToContent(QWidget* Window);
+
+// The width a line edit needs to show Text whole, frame and margins included.
+int LineEditWidthFor(const QLineEdit* Edit, const QString& Text);
+
+// Moves a tool window beside its owner: right of it where the screen has
+// room, else left of it, else at the screen's right edge.
+void PlaceBeside(QWidget* Tool, const QWidget* Owner);
+
+// A table at least as wide as its columns beside its vertical scroll bar, so
+// that it shows them all without scrolling sideways.
+void FitTableToColumns(QTableView* Table);

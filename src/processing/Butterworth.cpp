@@ -165,9 +165,96 @@ VORLEN_LANE_INLINE void RunSection(const double* a, double* b, int32_t total, bo
   if (r < total) row(r, p, q, p);
 }
 
+// The five sections of fixed corners in one pass over the rows, rows of one
+// vector V, skewed: a turn computes section s for the row s - 1 rows behind
+// section 1's, whose input section s - 1 gave the turn before. The five
+// computations of a turn so depend only on earlier turns and overlap, where
+// section after section each waits on its own last output. Every section does
+// the operations of RunSection in the same order, on the same values: its
+// input history and its own, the four rows before (zeros before row 0), held
+// in registers in slot row mod 8; section 1's input is read back from a.
+template <class V>
+VORLEN_LANE_INLINE void RunFixedSectionsSkewed(const double* a, double* b, int32_t total,
+                                               const SectionCoefficients* c) {
+  constexpr int W = int(sizeof(V) / sizeof(double));
+  double k[kSections][5];
+  V h[kSections][8];  // section s's output of row r in h[s][r & 7]
+  for (int s = 0; s < kSections; ++s) {
+    for (int j = 0; j < 5; ++j) k[s][j] = c[s].values[j];
+    for (V& v : h[s]) v = V{};
+  }
+  // Turn t, t & 7 == P: section s (0-based) takes row t - s when that is a row.
+  const auto turn = [&]<int P, bool All>(int32_t t) VORLEN_LANE_INLINE_LAMBDA {
+    // The coefficients are read where they are used: held in registers they
+    // would push the histories out of them.
+    const double(*e)[5] = k;
+    asm("" : "+r"(e));
+    for (int s = kSections - 1; s >= 0; --s) {
+      const int32_t row = t - s;
+      if (!All && (row < 0 || row >= total)) continue;
+      const int slot = (P - s) & 7;  // row & 7
+      const int back1 = (slot + 7) & 7, back2 = (slot + 6) & 7, back3 = (slot + 5) & 7, back4 = (slot + 4) & 7;
+      V x0, x2, x4;
+      if (s == 0) {
+        x0 = Load<V>(a + row * W);
+        x2 = Load<V>(a + (row - 2) * W);
+        x4 = Load<V>(a + (row - 4) * W);
+      } else {
+        x0 = h[s - 1][slot];
+        x2 = h[s - 1][back2];
+        x4 = h[s - 1][back4];
+      }
+      V v = e[s][0] * ((x0 - 2.0 * x2) + x4);
+      v = v - e[s][4] * h[s][back4];
+      v = v - e[s][3] * h[s][back3];
+      v = v - e[s][2] * h[s][back2];
+      v = v - e[s][1] * h[s][back1];
+      h[s][slot] = v;
+      if (s == kSections - 1) Store(b + row * W, v);
+    }
+  };
+  const auto edge = [&](int32_t t) VORLEN_LANE_INLINE_LAMBDA {
+    switch (t & 7) {
+      case 0: turn.template operator()<0, false>(t); break;
+      case 1: turn.template operator()<1, false>(t); break;
+      case 2: turn.template operator()<2, false>(t); break;
+      case 3: turn.template operator()<3, false>(t); break;
+      case 4: turn.template operator()<4, false>(t); break;
+      case 5: turn.template operator()<5, false>(t); break;
+      case 6: turn.template operator()<6, false>(t); break;
+      default: turn.template operator()<7, false>(t); break;
+    }
+  };
+  // Turns kSections - 1 .. total - 1 have every section on a row.
+  int32_t t = 0;
+  for (; t < std::min(kSections - 1, total + kSections - 1); ++t) edge(t);
+  for (; (t & 7) != 0 && t + 1 <= total; ++t) edge(t);
+  for (; t + 8 <= total; t += 8) {
+    turn.template operator()<0, true>(t);
+    turn.template operator()<1, true>(t + 1);
+    turn.template operator()<2, true>(t + 2);
+    turn.template operator()<3, true>(t + 3);
+    turn.template operator()<4, true>(t + 4);
+    turn.template operator()<5, true>(t + 5);
+    turn.template operator()<6, true>(t + 6);
+    turn.template operator()<7, true>(t + 7);
+  }
+  for (; t < total + kSections - 1; ++t) edge(t);
+}
+
 // The five sections; the result is in a afterwards.
 template <class V, int U>
 VORLEN_LANE_INLINE void RunAllSections(double*& a, double*& b, int32_t total, bool reversed, const SectionCoefficients* c) {
+  bool fixed = true;
+  for (int s = 0; s < kSections; ++s) fixed = fixed && c[s].stride == 0;
+  // Row by row where the twenty vectors of history fit the registers.
+  if constexpr (U == 1 && sizeof(V) == 64) {
+    if (fixed) {
+      RunFixedSectionsSkewed<V>(a, b, total, c);
+      std::swap(a, b);
+      return;
+    }
+  }
   for (int s = 0; s < kSections; ++s) {
     if (c[s].stride == 0)
       RunSection<V, U, true>(a, b, total, reversed, c[s]);

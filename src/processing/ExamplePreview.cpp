@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "processing/CorrelationFilters.h"
+#include "processing/GainCurves.h"
 #include "processing/ShapingFilter.h"
 #include "processing/SpectraAttributes.h"
 #include "processing/StepFrame.h"
@@ -23,8 +24,10 @@
 #include "processing/TraceTransforms.h"
 #include "processing/WholeFileScans.h"
 #include "state/CurrentStep.h"
+#include "state/EditValueTable.h"
 #include "state/OneDProcessingState.h"
 #include "state/TraceBuffers.h"
+#include "state/TraceProcessingState.h"
 
 namespace {
 
@@ -52,6 +55,12 @@ void DrawSpectrum(TPlotPictureTarget* image, const FilterArray& trace, int32_t n
   float increment = 0, max = 0;
   AmplitudeSpectrum(work, *spectrum, N, increment, Profile.TimeIncrement);
   Draw(image, *spectrum, N / 2, 0, increment, number, true, true, max);
+}
+
+// A gain curve in the reference image, scaled to its own largest value.
+void DrawReference(TPlotPictureTarget* image, const FilterArray& curve) {
+  float max = 0;
+  Draw(image, curve, Profile.InputNumberOfSamples, Profile.StartTime, Profile.InputTimeIncrement, 5, false, true, max);
 }
 
 bool IsOwnQuantity(const std::string& name) {
@@ -139,7 +148,23 @@ void PlotExampleTrace(bool& ErrorFlag, const TStepImages& Images) {
   int32_t referenceLength = 0;
   float referenceNorm = 0;
   if (!name.empty()) {
-    if (name == "crosscorrelation" || name == "extract wavelet") {
+    if (name == "energy decay") {
+      // The gain curve of the whole profile, made when the step was chosen.
+      const std::vector<float>& gains = TraceDialog.EnergyDecayGains;
+      for (size_t i = 1; i < std::min(gains.size(), TraceData2.size()); ++i) TraceData2[i] = gains[i];
+      DrawReference(Images[5], TraceData2);
+    } else if (name == "manual gain (y)") {
+      const EditValueTableState& t = EditValueTable;
+      InterpolateGainCurve(TraceData2, t.EditValueTraceNumbers, t.EditValues, t.EditValueCount, true);
+    } else if (name == "gain function") {
+      // The gain itself: a trace of ones through the gain function.
+      FilterArray& ones = PreviewBuffer(2);
+      std::fill(ones.begin() + 1, ones.begin() + 1 + kMaxSamples, 1.0f);
+      float attenuation = 1, frequency = 1;
+      GetGainFunctionFactors(original, TraceData2, attenuation, false, frequency);
+      ApplyGainFunction(ones, TraceData2, attenuation, frequency);
+      DrawReference(Images[5], TraceData2);
+    } else if (name == "crosscorrelation" || name == "extract wavelet") {
       BuildReferenceTrace(TraceData2, file, referenceLength, true, Images[5], referenceNorm);
     } else if (name == "shaping") {
       DesignStepShapingFilter();

@@ -13,6 +13,7 @@
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
 #include "processing/LaneVector.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
 #include "state/ProfileState.h"
@@ -66,7 +67,7 @@ bool OpenWindowFile(RecordFile& file, bool& Stop) {
   int32_t recordSize = 0;
   TraceRecordSize(recordSize);
   if (file.Open(Files.DataFileNames[1], recordSize, RecordFileMode::Read)) return true;
-  ShowErrorOk("error during assigning inputfile " + Files.DataFileNames[1]);
+  ShowErrorOk("error during assigning inputfile " + ShownName(Files.DataFileNames[1]));
   Stop = true;
   return false;
 }

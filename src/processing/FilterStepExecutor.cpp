@@ -13,6 +13,7 @@
 #include "core/NumericBasics.h"
 #include "core/TraceFile.h"
 #include "display/PlotInForm.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "processing/CorrelationFilters.h"
 #include "processing/LaneFft.h"
@@ -262,7 +263,7 @@ bool FilterRun::SetUp() {
     MaxAmplitudeOrJumpOfFile(input_, max, 0);
     st.CurStepValue3 = max;
   }
-  const std::string readError = "error during reading file " + Files.DataFileNames[1];
+  const std::string readError = "error during reading file " + ShownName(Files.DataFileNames[1]);
   if (name_ == "crosscorrelation") {
     if (!SetUpReference()) return Fail(readError);
   } else if (name_ == "shaping") {
@@ -332,7 +333,7 @@ bool FilterRun::Trace(int32_t k) {
   CurrentStepState& st = CurrentStep;
   FilterArray& x = RunBuffer(0);
   FilterArray& y = RunBuffer(1);
-  if (!ReadInput(x)) return Fail("error during reading file " + Files.DataFileNames[1]);
+  if (!ReadInput(x)) return Fail("error during reading file " + ShownName(Files.DataFileNames[1]));
   const int32_t nIn = inputSamples_;
   bool allZero = backgroundRemoval_;
   for (int32_t i = 1; i <= nIn && allZero; ++i) allZero = x[size_t(i)] == 0;
@@ -375,7 +376,7 @@ bool FilterRun::InLanes() {
     for (int l = 0; l < lanes; ++l) {
       inPtr[l] = &RunBuffer(2 + size_t(l));
       outPtr[l] = &RunBuffer(2 + kFftLanes + size_t(l));
-      if (!ReadInput(*inPtr[l])) return Fail("error during reading file " + Files.DataFileNames[1]);
+      if (!ReadInput(*inPtr[l])) return Fail("error during reading file " + ShownName(Files.DataFileNames[1]));
       headers[l] = CurrentTraceHeader;
       numbers[l] = k + l;
       design[l] = AdvanceFirstTrace(k + l);
@@ -424,7 +425,7 @@ bool FilterRun::Run(bool clearStatus) {
   if (StartsWith(name_, "instant.phase") && (inputFormat_ == 0 || inputFormat_ == 2)) outputFormat_ = inputFormat_ + 1;
   output_ = std::make_unique<StepOutputFile>(Files.OutputDataFileName);
   if (!output_->Create(TraceRecordSizeFor(outputFormat_, Profile.NumberOfSamples)))
-    return Fail("error during opening output file " + Files.OutputDataFileName);
+    return Fail("error during opening output file " + ShownName(Files.OutputDataFileName));
 
   const bool lanes = RunsInLanes(name_);
   const bool finished = lanes ? InLanes() : TraceByTrace();

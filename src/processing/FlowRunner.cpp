@@ -172,9 +172,10 @@ bool PrepareVelocityFile(int k) {
   StartStatusReport();
   Flags.StatusMemoLine = 0;
   AddStatusLine("generate 2D-velocity file");
-  AddStatusLine("from input file: " + Files.DataFileNames[1]);
+  AddStatusLine("from input file: " + ShownName(Files.DataFileNames[1]));
   AddStatusLine("velocity file: " + Files.VelocityFileName);
-  return velocity.GenerateVelocityFile(Files.VelocityFileName, st.CurStepParam2, Is("FD-migration") ? 0 : 1);
+  // A flow writes the field without showing it.
+  return velocity.GenerateVelocityFile(Files.VelocityFileName, st.CurStepParam2, 0);
 }
 
 // The marker traces and the distances between them of a "markerinterpol"

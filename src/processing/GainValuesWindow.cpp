@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/WindowFit.h"
 #include "processing/GainValueGrid.h"
 
 TGainValuesMenu::TGainValuesMenu(QWidget* Parent) : QDialog(Parent) {
@@ -17,6 +18,7 @@ TGainValuesMenu::TGainValuesMenu(QWidget* Parent) : QDialog(Parent) {
   StringGrid1->setObjectName("StringGrid1");
   StringGrid1->horizontalHeader()->hide();
   StringGrid1->verticalHeader()->hide();
+  FitTableToColumns(StringGrid1);
   EndGainValues = new QPushButton("END", this);
   EndGainValues->setObjectName("EndGainValues");
   CancelGainValues = new QPushButton("CANCEL", this);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/Numbers.h"
 #include "display/DisplayTrace.h"
@@ -15,6 +17,7 @@
 #include "processing/WholeFileScans.h"
 #include "state/TraceBuffers.h"
 #include "state/CurrentStep.h"
+#include "state/DisplaySettings.h"
 #include "state/EditValueTable.h"
 
 namespace {
@@ -117,6 +120,21 @@ class DisplayGains : public DisplayGainServices {
   }
   void CompensateStripes(const FilterArray& in, FilterArray& out, int traceNumber, int count) override {
     ::CompensateStripes(in, out, traceNumber, count);
+  }
+  bool ComputeEnergyDecayGain(const std::string& DataFileName, FilterArray& gains) override {
+    // The gain points go through the edit-value table, whose rows belong to
+    // the processing step being edited: it is left as it was.
+    EditValueTableState& t = EditValueTable;
+    const int32_t count = t.EditValueCount;
+    const std::vector<int32_t> samples(t.GainCurveSamples.begin(), t.GainCurveSamples.begin() + count + 1);
+    const std::vector<float> factors(t.EditValuePositions.begin(), t.EditValuePositions.begin() + count + 1);
+    float scale = Plot.PlotDataScale;
+    const bool ok = ComputeEnergyDecayCurve(DataFileName, scale) && t.EditValueCount > 0;
+    if (ok) InterpolateGainCurve(gains, t.GainCurveSamples, t.EditValuePositions, t.EditValueCount, false);
+    std::copy(samples.begin(), samples.end(), t.GainCurveSamples.begin());
+    std::copy(factors.begin(), factors.end(), t.EditValuePositions.begin());
+    t.EditValueCount = count;
+    return ok;
   }
 };
 

@@ -12,6 +12,7 @@
 #include "core/NumericBasics.h"
 #include "core/ProfileCoordinates.h"
 #include "core/TraceFile.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "processing/SpectraAttributes.h"
 #include "state/CurrentStep.h"
@@ -37,7 +38,7 @@ bool WriteSpectrumProfile(bool& Stop, const MovingWindowLayout& lay, const std::
   Flags.DiskDriveNumber = uint8_t(std::toupper(static_cast<unsigned char>(Files.OutputDataFileName[0])) - 64);
   StepOutputFile out(Files.OutputDataFileName);
   if (!out.Create(TraceRecordSizeFor(Profile.DataFormatCode, Profile.NumberOfSamples))) {
-    ShowErrorOk("error during opening output file " + Files.OutputDataFileName);
+    ShowErrorOk("error during opening output file " + ShownName(Files.OutputDataFileName));
     Stop = true;
     return false;
   }

@@ -8,6 +8,7 @@
 #include "platform/Prompter.h"
 #include "processing/VelocityDataFile.h"
 #include "processing/VelocityFileView.h"
+#include "state/CurrentStep.h"
 #include "state/ProfileState.h"
 #include "state/VelocityModelState.h"
 #include "velocity/VelocityModelFiles.h"
@@ -45,7 +46,9 @@ bool StepVelocityServices::ResampleVelocityFile(const std::string& Source, const
 }
 
 bool StepVelocityServices::GenerateVelocityFile(const std::string& Target, int Kind, int Flag) {
-  ::GenerateVelocityFile(Target, Kind, true, true, true);
+  // The finite-difference migration continues with interval velocities.
+  const bool average = CurrentStep.CurStepName != "FD-migration";
+  ::GenerateVelocityFile(Target, Kind, true, true, average);
   if (Flags.CancelFlag) return false;
   if (Flag != 0) ShowVelocityFile(1, Target);
   return true;

@@ -46,8 +46,9 @@ class StepVelocityServices {
   // ResampleVelocityFileToProfile onto the current profile's traces and samples.
   virtual bool ResampleVelocityFile(const std::string& Source, const std::string& Target);
   // GenerateVelocityFile from the model list (kind 0) or the adaptations (1)
-  // over the input's traces, with average velocities matched through depths;
-  // Flag 1 shows the file afterwards. False when it stopped.
+  // over the input's traces, matched through depths: interval velocities for
+  // "FD-migration", average velocities otherwise. Flag 1 shows the file
+  // afterwards. False when it stopped.
   virtual bool GenerateVelocityFile(const std::string& Target, int Kind, int Flag);
   // ShowVelocityFile (kind 2 for "prestack migration", 1 otherwise).
   virtual void ShowVelocityFile(int Kind, const std::string& FileName);

@@ -4,6 +4,7 @@
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
 #include "platform/FileChooser.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "processing/OneDProcessingServices.h"
 #include "processing/WholeFileRoutines.h"
@@ -55,8 +56,8 @@ bool GenerateRaster(int Kind, int Flag) {
   StepVelocityServices& velocity = CurrentStepVelocityServices();
   StartStatusReport();
   AddStatusLine("generate 2D-velocity file");
-  AddStatusLine("from input file: " + Files.DataFileNames[1]);
-  AddStatusLine("velocity file: " + VelocityRasterFileName());
+  AddStatusLine("from input file: " + ShownName(Files.DataFileNames[1]));
+  AddStatusLine("velocity file: " + ShownName(VelocityRasterFileName()));
   return velocity.GenerateVelocityFile(VelocityRasterFileName(), Kind, Flag);
 }
 
@@ -112,7 +113,7 @@ bool PrepareVelocityInformation() {
     } else {
       velocity.ShowVelocityFile(Is("prestack migration") ? 2 : 1, name);
     }
-  } else if (!Is("prestack migration") && !GenerateRaster(source, Is("FD-migration") ? 0 : 1)) {
+  } else if (!Is("prestack migration") && !GenerateRaster(source, 1)) {
     return false;
   }
   CurrentOneDProcessingHost().MakeLineCurrent(1);

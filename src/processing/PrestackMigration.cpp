@@ -378,8 +378,9 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
   // Curved-ray times are depth tables: such a run is a depth migration.
   const bool timeMigration = P.Param3 == 1 && !curved;
   const int32_t offsetRule = P.Param4;
-  const bool kirchhoff = (st.CurStepParam5 & 1) != 0, smooth = (st.CurStepParam5 & 2) != 0,
-             semblance = (st.CurStepParam5 & 4) != 0;
+  const uint16_t boxes = uint16_t(st.CurStepParam5);
+  const bool kirchhoff = GetWordBit(boxes, 0) == 1, smooth = GetWordBit(boxes, 1) == 1,
+             semblance = GetWordBit(boxes, 2) == 1;
   const bool adaptWidth = st.CurStepParam6 == 1;
   const double maxAngle = double(st.CurStepParam7) * M_PI / 180;
   int32_t topography = std::clamp(st.CurStepParam8, 0, 4);

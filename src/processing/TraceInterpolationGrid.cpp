@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -22,8 +23,11 @@
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/WindowFit.h"
 #include "processing/EditValueTable.h"
 #include "processing/ExamplePreview.h"
+#include "processing/GainCurves.h"
+#include "processing/MaxPhase.h"
 #include "processing/OneDDialogLogic.h"
 #include "processing/ProcessingStep.h"
 #include "processing/TraceProcessingServices.h"
@@ -76,6 +80,7 @@ void TTraceInterpolationProcessing::ShowGrid() {
       item->setFlags(flags);
     }
   StringGrid1->setColumnWidth(0, Grid.Column0Width);
+  FitTableToColumns(StringGrid1);
 }
 
 void TTraceInterpolationProcessing::TakeGrid() {
@@ -336,10 +341,41 @@ void TTraceInterpolationProcessing::GetZeroTracesButtonClick() {
 
 void TTraceInterpolationProcessing::GetFactorsFor3DFileClick() {
   Flags.EditStepError = false;
+  // With "split file" the button reads the ensembles: the parts start at them.
+  if (SelectedName() == "split file") {
+    if (!CurrentTraceTableScans().FindEnsembleStartTraces(Files.DataFileNames[1])) return;
+    TableRowsToGrid(Grid, false);
+    ShowGrid();
+    GridToEditValues();
+    return;
+  }
   if (!CurrentTraceTableScans().ComputeLineScaleFactors3D(Files.DataFileNames[1])) return;
   TableRowsToGrid(Grid, true);
   ShowGrid();
   GridToEditValues();
+}
+
+// "load trace delays" (static correction) fills the table with the places
+// where the trace delay changes along the profile; "apply on whole line"
+// repeats the entered points periodically over all traces.
+void TTraceInterpolationProcessing::ApplyOnAllShotsClick() {
+  const std::string name = SelectedName();
+  if (name == "static correction") {
+    CollectTraceValueChanges(Files.DataFileNames[1]);
+  } else {
+    TakeGrid();
+    ::GridToEditValues(Grid, name);
+    ExtendMutingPointsToAllTraces();
+    if (name == "muting") {
+      auto& t = EditValueTable;
+      const double start = Profile.ProfileStart, increment = Profile.TraceIncrement;
+      for (size_t r = 1; r <= size_t(t.EditValueCount); ++r) {
+        t.EditValuePositions[r] = float(start + increment * (t.EditValueTraceNumbers[r] - 1));
+        if (increment != 0) t.EditValueTraceNumbers[r] = int32_t(std::lrint((t.EditValuePositions[r] - start) / increment)) + 1;
+      }
+    }
+  }
+  RefillGridFromTable();
 }
 
 void TTraceInterpolationProcessing::LoadPickDataClick() {
@@ -349,6 +385,35 @@ void TTraceInterpolationProcessing::LoadPickDataClick() {
   if (Flags.EditStepError) return;
   TableRowsToGrid(Grid, true);
   ShowGrid();
+  GridToEditValues();
+}
+
+void TTraceInterpolationProcessing::ApplyOnAllShotsClick() {
+  const std::string name = SelectedName();
+  if (name.empty()) return;
+  CurrentTraceProcessingHost().MakeLineCurrent(1);
+  EditValueTableState& t = EditValueTable;
+  // The button says "load trace delays" with both static corrections.
+  if (name == "static correction" || name == "correct for 2 layers") {
+    CollectTraceValueChanges(Files.DataFileNames[1]);
+  } else {
+    // The points as typed are the ones repeated.
+    TakeGrid();
+    ::GridToEditValues(Grid, name);
+    SortEditValues();
+    ExtendMutingPointsToAllTraces();
+    if (name == "muting") {
+      const ProfileState& p = Profile;
+      for (int32_t i = 1; i <= t.EditValueCount; ++i) {
+        const size_t r = size_t(i);
+        t.EditValuePositions[r] = float(p.ProfileStart + double(p.TraceIncrement) * (t.EditValueTraceNumbers[r] - 1));
+        if (p.TraceIncrement != 0)
+          t.EditValueTraceNumbers[r] =
+              int32_t(std::nearbyint((double(t.EditValuePositions[r]) - p.ProfileStart) / p.TraceIncrement)) + 1;
+      }
+    }
+  }
+  SetEditToStringGrid();
   GridToEditValues();
 }
 
@@ -462,7 +527,47 @@ void TTraceInterpolationProcessing::RecomputeAfterValueChange(int Row) {
     for (int32_t r = 1; r < Grid.RowCount(); ++r) Grid.Cell(2, r) = FormatGeneral(CurrentStep.CurStepValue2, 10);
     ShowGrid();
     GridToEditValues();
+    return;
   }
+  if (Row == 1 && name == "energy decay") UpdateEnergyDecayGains();
+  if (Row == 1 || Row == 2) {
+    if (name == "scaled windowgain(x)") UpdateWindowMean(Row == 1 ? 7 : 10);
+    if (name == "correct max. phase" || name == "corr.max.phase/wrap") {
+      UpdateMeanPhaseTime();
+      if (CurrentStep.CurStepParam2 == 1)
+        FilterEdit[3]->setText(Q(FormatGeneral(CurrentStep.CurStepValue3, 7)));
+    }
+  }
+}
+
+void TTraceInterpolationProcessing::UpdateEnergyDecayGains() {
+  std::vector<float>& gains = TraceDialog.EnergyDecayGains;
+  gains.clear();
+  const std::string& data = Files.DataFileNames[1];
+  if (data.empty()) return;
+  CurrentTraceProcessingHost().MakeLineCurrent(1);
+  if (!ComputeEnergyDecayCurve(data, CurrentStep.CurStepValue1)) return;
+  auto curve = std::make_unique<FilterArray>();
+  const EditValueTableState& t = EditValueTable;
+  InterpolateGainCurve(*curve, t.GainCurveSamples, t.EditValuePositions, t.EditValueCount, false);
+  const size_t n = size_t(std::clamp<int32_t>(Profile.NumberOfSamples, 0, kMaxSamples));
+  gains.assign(curve->begin(), curve->begin() + std::ptrdiff_t(n) + 1);
+}
+
+void TTraceInterpolationProcessing::UpdateWindowMean(int Digits) {
+  if (FixWindowValue->isChecked() || Files.DataFileNames[1].empty()) return;
+  CurrentTraceProcessingHost().MakeLineCurrent(1);
+  MeanAbsoluteAmplitudeInWindow(Files.DataFileNames[1], CurrentStep.CurStepValue3);
+  FilterEdit[3]->setText(Q(FormatGeneral(CurrentStep.CurStepValue3, Digits)));
+}
+
+void TTraceInterpolationProcessing::UpdateMeanPhaseTime() {
+  CurrentStepState& st = CurrentStep;
+  if (st.CurStepParam2 != 1 || Files.DataFileNames[1].empty()) return;
+  CurrentTraceProcessingHost().MakeLineCurrent(1);
+  if (!MeanMaxPhaseTime(Files.DataFileNames[1], st.CurStepValue1, st.CurStepValue2, false, true, st.CurStepValue3,
+                        st.CurStepParam4, st.CurStepParam1))
+    st.CurStepValue3 = 0;
 }
 
 void TTraceInterpolationProcessing::Filter1EditChange(int Row) {
@@ -520,9 +625,18 @@ void TTraceInterpolationProcessing::SpinStepValue(int Row, bool Up) {
 
 void TTraceInterpolationProcessing::PlotEditExampleTrace(bool& Error) {
   SaveReferenceTrace->setVisible(Image9->isVisibleTo(this) && TraceGroupBox->isVisibleTo(this));
+  const std::string name = SelectedName();
   TStepImages images{};
+  if (name == "manual gain (y)" && !Files.DataFileNames[1].empty()) PlotGainCurveDb(true);
   if (TraceGroupBox->isVisibleTo(this)) {
     images = {nullptr, Image5, Image6, Image7, Image8, Image9};
+    if (name == "timedependent decon.") {
+      CurrentStepState& st = CurrentStep;
+      st.CurStepParam1 = TimeDecoNoiseEdit->value();
+      st.CurStepParam2 = TimeDecoZeroPhase->isChecked() ? 1 : 0;
+      st.CurStepParam3 = TimeDecoLimit->isChecked() ? 1 : 0;
+      st.CurStepParam4 = std::max(TimeDecoWindowGroup->ItemIndex(), 0);
+    }
   } else {
     images = {nullptr, Image1, nullptr, Image3, nullptr, nullptr};
   }
@@ -553,6 +667,8 @@ void TTraceInterpolationProcessing::ShowGainCurveView(bool Show) {
     l->addWidget(GainTraceAfter);
   }
   GainCurveView->show();
+  // Beside the dialog, whose grid and options it would cover.
+  PlaceBeside(GainCurveView.get(), this);
 }
 
 void TTraceInterpolationProcessing::PlotGainCurveDb(bool WithAxes) {

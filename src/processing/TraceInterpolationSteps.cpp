@@ -64,9 +64,11 @@ void TTraceInterpolationProcessing::StepClick(const TTraceStep& Step, TTraceSend
   settingControls_ = true;
   SetFilterEditsUsed(Step.Used, reset);
   SetStepTexts(Step);
+  // A step that keeps the values of the step before still starts its own
+  // edits at their defaults, zero included.
   if (user) {
     for (int r = 1; r <= 4; ++r)
-      if (Step.Defaults[size_t(r)].Kind != TTraceDefault::Zero)
+      if (Step.Defaults[size_t(r)].Kind != TTraceDefault::Zero || (!reset && Step.Used[size_t(r)]))
         CurStepValue(r) = TraceDefaultValue(Step.Defaults[size_t(r)]);
   }
   ApplyStepOptions(Step, Sender);
@@ -81,7 +83,6 @@ void TTraceInterpolationProcessing::StepClick(const TTraceStep& Step, TTraceSend
   ShowStepValues();
   ArrangeStepGroup();
   ShowGainCurveView(Step.Name == "manual gain (y)");
-  if (Step.Name == "manual gain (y)") PlotGainCurveDb(true);
   if (Step.Name != "timedependent decon.") {
     bool error = false;
     PlotEditExampleTrace(error);
@@ -157,6 +158,9 @@ void TTraceInterpolationProcessing::ApplyStepOptions(const TTraceStep& Step, TTr
     setIndex(NormalizeProfilesRadioGroupBox, st.CurStepParam1);
     setCheck(FixWindowValue, st.CurStepParam5);
     SetFilterEditsEnabled({false, true, true, st.CurStepParam5 == 1, false});
+    if (!stored) UpdateWindowMean(7);
+  } else if (n == "energy decay") {
+    UpdateEnergyDecayGains();
   } else if (n == "timedependent decon.") {
     if (stored) {
       TimeDecoWindowGroup->SetItemIndexQuietly(st.CurStepParam4);
@@ -242,7 +246,8 @@ void TTraceInterpolationProcessing::ApplyStepOptions(const TTraceStep& Step, TTr
     const bool ascii = RadioGroup3->ItemIndex() == 0;
     SetFilterEditsEnabled({false, ascii, ascii, Correct3DManualReference->isChecked(), true});
     Correct3DFileMakeEquidistant->setEnabled(Correct3DFileProjectXAxis->isChecked());
-    OneDDialog.TopographyFileName.clear();
+    // A file loaded for the step stays while its options change.
+    if (Sender != TTraceSender::Option) OneDDialog.TopographyFileName.clear();
   } else if (n == "suppress multiples") {
     setCheck(SuppressMultiplePrimaryPhase, st.CurStepParam1);
   } else if (n == "surgical muting") {
@@ -360,6 +365,8 @@ void TTraceInterpolationProcessing::ApplyMaxPhase(TTraceSender Sender) {
       st.CurStepParam4 = Checked(ZeroCrossingCheckBox);
     }
   }
+  if (Sender != TTraceSender::SequenceProcessing) UpdateMeanPhaseTime();
+  if (st.CurStepParam2 != 0) FilterEdit[3]->setText(Q(FormatGeneral(st.CurStepValue3, 7)));
   const bool mean = st.CurStepParam3 == 1 || st.CurStepParam3 == 2;
   SetFilterEditsEnabled({false, true, true, st.CurStepParam2 == 2, !mean});
   if (st.CurStepParam2 == 0) FilterLabel[3]->clear();
@@ -404,6 +411,7 @@ void TTraceInterpolationProcessing::ArrangeStepGroup() {
   // Common reset.
   EditTraceGroupBox->show();
   ControlPanel->show();
+  Start->setEnabled(true);
   for (QWidget* w : std::initializer_list<QWidget*>{LoadEditValues, SaveEditValues, ActualizeProfile, RemoveMarker,
                                                     InsertMarker, ChangeMarker})
     w->show();
@@ -585,7 +593,9 @@ void TTraceInterpolationProcessing::ArrangeStepGroup() {
       if (IsZoneFilterStep(n)) {
         if (!InZoneMode()) {
           FKFilterBox1->show();
-          ControlPanel->hide();
+          // The filter starts from the zone drawn on the spectrum; until then
+          // Start waits, while Close and the processing label stay at hand.
+          Start->setEnabled(false);
           EditTraceGroupBox->hide();
           if (n == "2D-Walsh filter") TimeSliceFilter->show();
         } else {
@@ -616,6 +626,7 @@ void TTraceInterpolationProcessing::ArrangeStepGroup() {
     StringGrid1->show();
   }
   UpdateNormalizeRangeControls();
+  UpdateWorkingInfo();
   // The edit table or the preview, and the step's options: as wide as they need.
   FitWindowToContent(this);
 }
@@ -647,6 +658,7 @@ void TTraceInterpolationProcessing::RemoveStripesClickOptions() {
 void TTraceInterpolationProcessing::FKSpectrumInputClick() {
   ResetEditGridFor(true);
   const int input = FKSpectrumInput->ItemIndex();
+  FKFilterPanel1->setVisible(input != 5);
   FilterLabel[4]->setText(Q("2.pos. vel.[" + Profile.VelocityUnit + "]"));
   FilterEdit[4]->setToolTip("enter the second positive velocity for generating the fk-fan filter");
   switch (input) {
@@ -747,6 +759,18 @@ void TTraceInterpolationProcessing::ConnectOptionHandlers() {
   connect(LoadSecondLine, &QPushButton::clicked, this, [this] { LoadSecondLineClick(); });
   connect(AGCNormalize, &QCheckBox::clicked, this, [rerun] { rerun(TTraceSender::Option); });
   connect(FixWindowValue, &QCheckBox::clicked, this, [rerun] { rerun(TTraceSender::Option); });
+  connect(TimeDecoNoiseEdit, &QSpinBox::textChanged, this, [this] {
+    const std::string text = TimeDecoNoiseEdit->cleanText().toStdString();
+    if (settingControls_ || !TimeDecoGroupBox->isVisibleTo(this) || text.empty() ||
+        !ApplyFilterParameterChange->isChecked())
+      return;
+    int32_t v = 0;
+    CurrentStep.CurStepParam1 = TryParseInt(text, v) ? v : 10;
+    bool error = false;
+    PlotEditExampleTrace(error);
+  });
+  // A double click on "manual gain (y)" brings its gain-curve view back.
+  if (QRadioButton* gainY = Button("manual gain (y)")) gainY->installEventFilter(this);
   TimeDecoWindowGroup->OnClick = [this] {
     if (settingControls_ || !ApplyFilterParameterChange->isChecked()) return;
     CurrentStep.CurStepParam4 = TimeDecoWindowGroup->ItemIndex();
@@ -834,6 +858,27 @@ void TTraceInterpolationProcessing::ConnectOptionHandlers() {
   RadioGroup3->OnClick = [this, rerun] {
     if (!settingControls_ && IsSelected("correct 3Dtopography")) rerun(TTraceSender::Option);
   };
+  // Projecting is needed for equidistant traces, and a pure projection projects.
+  connect(Correct3DFileProjectXAxis, &QCheckBox::clicked, this, [this] {
+    if (Correct3DFilePureProjection->isChecked()) Correct3DFileProjectXAxis->setChecked(true);
+    Correct3DFileMakeEquidistant->setEnabled(Correct3DFileProjectXAxis->isChecked());
+    CurrentStep.CurStepParam5 = Checked(Correct3DFileProjectXAxis);
+  });
+  connect(Correct3DFileMakeEquidistant, &QCheckBox::clicked, this,
+          [this] { CurrentStep.CurStepParam6 = Checked(Correct3DFileMakeEquidistant); });
+  connect(Correct3DFilePureProjection, &QCheckBox::clicked, this, [this] {
+    if (Correct3DFilePureProjection->isChecked()) {
+      Correct3DFileProjectXAxis->setChecked(true);
+      Correct3DFileMakeEquidistant->setChecked(true);
+      Correct3DFileMakeEquidistant->setEnabled(true);
+      CurrentStep.CurStepParam5 = CurrentStep.CurStepParam6 = 1;
+    }
+    CurrentStep.CurStepParam7 = Checked(Correct3DFilePureProjection);
+  });
+  connect(Correct3DManualReference, &QCheckBox::clicked, this, [this, rerun] {
+    CurrentStep.CurStepParam8 = Checked(Correct3DManualReference);
+    if (IsSelected("correct 3Dtopography")) rerun(TTraceSender::Option);
+  });
   connect(ProjectionFilter3DCellSize, &QSpinBox::valueChanged, this, [this](int v) { CurrentStep.CurStepParam1 = v; });
   ProjectionFilter3DGroupBox->OnClick = [this] { CurrentStep.CurStepParam2 = ProjectionFilter3DGroupBox->ItemIndex(); };
   connect(DispersionCurveSlowness, &QCheckBox::clicked, this,

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -20,9 +21,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HelpTopics.h"
 #include "core/TextRoutines.h"
+#include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "processing/EditValueTable.h"
@@ -238,7 +241,13 @@ QWidget* TTraceInterpolationProcessing::BuildEditGroup() {
   side->addWidget(TraceNumberSpinEdit);
   side->addWidget(ShowCoordinates);
   side->addWidget(UpDown3);
-  l->addLayout(side, 4, 2);
+  side->addStretch(1);
+  // The controls keep together at their natural sizes, whichever rows a step hides.
+  TraceNumberSpinEdit->setMaximumWidth(TraceNumberSpinEdit->sizeHint().width());
+  ShowCoordinates->setMaximumWidth(200);
+  l->addLayout(side, 4, 2, Qt::AlignTop);
+  l->setRowStretch(5, 1);
+  l->setColumnStretch(3, 1);
   return EditTraceGroupBox;
 }
 
@@ -314,21 +323,26 @@ QWidget* TTraceInterpolationProcessing::BuildControlPanel() {
     FKSpectrumInput = Radio(FKSpectrumGroupBox1, "FKSpectrumInput", "zone input",
                             {"manual input", "velocity range", "neg. kx", "pos. kx", "single velocity",
                              "random noise suppression"});
-    FKSpectrumFilterRange = Radio(FKSpectrumGroupBox1, "FKSpectrumFilterRange", "filter range", {"bandpass", "notchfilter"});
-    FKSpectrumTaper = Radio(FKSpectrumGroupBox1, "FKSpectrumTaper", "taper", {"none", "linear", "Hanning", "Hanning **2"});
+    // The zone's own settings: a filter without a zone hides them.
+    FKFilterPanel1 = Named(new QWidget(FKSpectrumGroupBox1), "FKFilterPanel1");
+    auto* zone = new QHBoxLayout(FKFilterPanel1);
+    zone->setContentsMargins(0, 0, 0, 0);
+    FKSpectrumFilterRange = Radio(FKFilterPanel1, "FKSpectrumFilterRange", "filter range", {"bandpass", "notchfilter"});
+    FKSpectrumTaper = Radio(FKFilterPanel1, "FKSpectrumTaper", "taper", {"none", "linear", "Hanning", "Hanning **2"});
     auto* widths = new QVBoxLayout;
-    FKSpectrumTaperFEdit = Named(new QLineEdit("0", FKSpectrumGroupBox1), "FKSpectrumTaperFEdit");
-    FkSpectrumTaperkEdit = Named(new QLineEdit("0", FKSpectrumGroupBox1), "FkSpectrumTaperkEdit");
-    ResetFKPolygon = Push(FKSpectrumGroupBox1, "ResetFKPolygon", "reset");
-    widths->addWidget(new QLabel("taper width (f):", FKSpectrumGroupBox1));
+    FKSpectrumTaperFEdit = Named(new QLineEdit("0", FKFilterPanel1), "FKSpectrumTaperFEdit");
+    FkSpectrumTaperkEdit = Named(new QLineEdit("0", FKFilterPanel1), "FkSpectrumTaperkEdit");
+    ResetFKPolygon = Push(FKFilterPanel1, "ResetFKPolygon", "reset");
+    widths->addWidget(new QLabel("taper width (f):", FKFilterPanel1));
     widths->addWidget(FKSpectrumTaperFEdit);
-    widths->addWidget(new QLabel("taper width (k):", FKSpectrumGroupBox1));
+    widths->addWidget(new QLabel("taper width (k):", FKFilterPanel1));
     widths->addWidget(FkSpectrumTaperkEdit);
     widths->addWidget(ResetFKPolygon);
+    zone->addWidget(FKSpectrumFilterRange);
+    zone->addWidget(FKSpectrumTaper);
+    zone->addLayout(widths);
     f->addWidget(FKSpectrumInput);
-    f->addWidget(FKSpectrumFilterRange);
-    f->addWidget(FKSpectrumTaper);
-    f->addLayout(widths);
+    f->addWidget(FKFilterPanel1);
   }
   FKSpectrumGroupBox1->hide();
   h->addWidget(ControlPanel);
@@ -374,8 +388,14 @@ QWidget* TTraceInterpolationProcessing::BuildOptionBoxes() {
         Check(CorridorStackGroupBox, "CorridorStackUseSameFilenameForVelocityFile", "use same velocityfilename ");
     CorridorStackUseSameFilenameForVelocityFile->setChecked(true);
     CorridorStackUpgoingFilter = Check(CorridorStackGroupBox, "CorridorStackUpgoingFilter", "only fk-filtered upgoing waves");
-    for (QWidget* w : std::initializer_list<QWidget*>{CorridorStackRadioGroup, CorridorStackMuteAbove,
-                                                      CorridorStackDuplicatedTraces,
+    auto* duplicated = new QWidget(CorridorStackGroupBox);
+    {
+      auto* row = new QHBoxLayout(duplicated);
+      row->setContentsMargins(0, 0, 0, 0);
+      row->addWidget(CorridorStackDuplicatedTraces);
+      row->addWidget(new QLabel("nr.of duplicated traces", duplicated));
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{CorridorStackRadioGroup, CorridorStackMuteAbove, duplicated,
                                                       CorridorStackUseSameFilenameForVelocityFile,
                                                       CorridorStackUpgoingFilter})
       l->addWidget(w);
@@ -508,6 +528,7 @@ QWidget* TTraceInterpolationProcessing::BuildOptionBoxes() {
   SurgicalMuteGroupBox =
       radio("SurgicalMuteGroupBox", "", {"Inside mute", "Top mute", "Bottom mute", "Around mute", "Outside mute"});
   SuppressMultiplePrimaryPhase = Check(area, "SuppressMultiplesGroupBox", "primary phase");
+  SuppressMultiplePrimaryPhase->setToolTip("if activated the primary phase will be suppressed in addition");
   layout->addWidget(SuppressMultiplePrimaryPhase);
   Correct3DFileBox = box("Correct3DFileGroupBox", "");
   {
@@ -538,13 +559,16 @@ QWidget* TTraceInterpolationProcessing::BuildOptionBoxes() {
     l->addWidget(FKAntennaCharactGroupBox);
     l->addWidget(FKAntennaCheckBox1);
   }
-  ProjectionFilter3DBox = box("ProjectionFilter3DBox", "");
+  ProjectionFilter3DBox = box("ProjectionFilter3DBox", "project/recons.");
   {
     auto* l = new QHBoxLayout(ProjectionFilter3DBox);
     ProjectionFilter3DCellSize = SpinEdit(ProjectionFilter3DBox, "ProjectionFilter3DCellSize", 1, 100, 1);
     ProjectionFilter3DGroupBox =
         Radio(ProjectionFilter3DBox, "ProjectionFilter3DGroupBox", "directions", {"all", "x,y", "x,time", "y,time"});
-    l->addWidget(new QLabel("cell size", ProjectionFilter3DBox));
+    ProjectionFilter3DCellSize->setToolTip("enter the cell size in wavelenghts");
+    auto* cellSize = new QLabel("cell size", ProjectionFilter3DBox);
+    cellSize->setToolTip(ProjectionFilter3DCellSize->toolTip());
+    l->addWidget(cellSize);
     l->addWidget(ProjectionFilter3DCellSize);
     l->addWidget(ProjectionFilter3DGroupBox);
   }
@@ -601,6 +625,9 @@ void TTraceInterpolationProcessing::ConnectHandlers() {
   for (QRadioButton* b : {RemoveMarker, InsertMarker, ChangeMarker})
     connect(b, &QRadioButton::clicked, this, [this] { InsertMarkerClick(); });
   connect(StringGrid1, &QTableWidget::cellPressed, this, [this](int row, int column) { StringGrid1MouseDown(column, row); });
+  // A typed cell reaches the grid when its editor closes.
+  connect(StringGrid1, &QTableWidget::cellChanged, this, [this] { StringGrid1KeyUp(0); });
+  StringGrid1->installEventFilter(this);
   connect(ReadMarker, &QPushButton::clicked, this, [this] { ReadMarkerClick(); });
   connect(CalcMarkerInc, &QPushButton::clicked, this, [this] { CalcMarkerIncClick(); });
   connect(BatchSaveMarkerFile, &QPushButton::clicked, this, [this] { BatchSaveMarkerFileClick(); });
@@ -608,6 +635,7 @@ void TTraceInterpolationProcessing::ConnectHandlers() {
   connect(GetZeroTracesButton, &QPushButton::clicked, this, [this] { GetZeroTracesButtonClick(); });
   connect(GetFactorsFor3DFile, &QPushButton::clicked, this, [this] { GetFactorsFor3DFileClick(); });
   connect(LoadPickData, &QPushButton::clicked, this, [this] { LoadPickDataClick(); });
+  connect(ApplyOnAllShots, &QPushButton::clicked, this, [this] { ApplyOnAllShotsClick(); });
   connect(GenerateSpectrum, &QPushButton::clicked, this, [this] { GenerateSpectrumClick(); });
   connect(ResetFKPolygon, &QPushButton::clicked, this, [this] { ResetFKPolygonClick(); });
   connect(FKSpectrumTaperFEdit, &QLineEdit::textEdited, this, [this] { FKSpectrumTaperFEditChange(); });
@@ -656,7 +684,11 @@ void TTraceInterpolationProcessing::FormShow() {
   ShowGrid();
 }
 
-void TTraceInterpolationProcessing::showEvent(QShowEvent* Event) { QWidget::showEvent(Event); }
+void TTraceInterpolationProcessing::showEvent(QShowEvent* Event) {
+  // Shown by a command, not brought back from the task bar.
+  if (!Event->spontaneous()) FormShow();
+  QWidget::showEvent(Event);
+}
 
 void TTraceInterpolationProcessing::closeEvent(QCloseEvent* Event) {
   FormClose();
@@ -679,6 +711,15 @@ void TTraceInterpolationProcessing::keyPressEvent(QKeyEvent* Event) {
 bool TTraceInterpolationProcessing::eventFilter(QObject* Watched, QEvent* Event) {
   for (int r = 1; r <= 4; ++r)
     if (Watched == FilterEdit[size_t(r)] && Event->type() == QEvent::FocusIn) Filter1EditEnter(r);
+  if (Event->type() == QEvent::MouseButtonDblClick && Watched == Button("manual gain (y)") &&
+      IsSelected("manual gain (y)")) {
+    ShowGainCurveView(true);
+    PlotGainCurveDb(true);
+  }
+  if (Watched == StringGrid1 && Event->type() == QEvent::KeyRelease) {
+    const int key = static_cast<QKeyEvent*>(Event)->key();
+    StringGrid1KeyUp(key == Qt::Key_Return || key == Qt::Key_Enter ? 13 : key);
+  }
   if (Watched == ProcessingLabelSpinEdit) {
     if (Event->type() == QEvent::FocusIn) ProcessingLabelSpinEditEnter();
     if (Event->type() == QEvent::FocusOut) ProcessingLabelSpinEditExit();
@@ -699,12 +740,6 @@ void TTraceInterpolationProcessing::FormActivate(TActivationSender Sender) {
   if (!TraceDialog.FKSpectrumShown) host.MakeLineCurrent(1);
   ArrangeStepGroup();
   ResetAllFilterChecked();
-  // Opened with no step chosen: no row shows the last step's caption.
-  if (SelectedName().empty())
-    for (int r = 1; r <= 4; ++r) {
-      FilterLabel[size_t(r)]->clear();
-      FilterEdit[size_t(r)]->setToolTip(QString());
-    }
   InsertMarkerClick();
   Image9->show();
   ReferenceTraceLabel->show();
@@ -726,6 +761,14 @@ void TTraceInterpolationProcessing::FormActivate(TActivationSender Sender) {
   else if (host.SequenceWindowVisible())
     host.CloseSequenceWindow();
   ShowStepValues();
+  // Opened with no step chosen: no row shows the last step's caption or values.
+  if (name.empty())
+    for (int r = 1; r <= 4; ++r) {
+      FilterLabel[size_t(r)]->clear();
+      FilterEdit[size_t(r)]->setToolTip(QString());
+      FilterEdit[size_t(r)]->clear();
+      SetRowEnabled(r, false);
+    }
   bool error = false;
   PlotEditExampleTrace(error);
   CurrentStep.CurStepDialog = 10;
@@ -843,8 +886,12 @@ void TTraceInterpolationProcessing::ShowStepValues() {
 void TTraceInterpolationProcessing::UpdateStepPrompts() {
   for (int r = 1; r <= 4; ++r) FilterLabel[size_t(r)]->setToolTip(FilterEdit[size_t(r)]->toolTip());
   ShowStepValues();
+  UpdateWorkingInfo();
+}
+
+void TTraceInterpolationProcessing::UpdateWorkingInfo() {
   std::string info;
-  if (StringGrid1->isVisibleTo(this))
+  if (StringGrid1->isVisibleTo(this) && SelectedStep())
     info = EditTraceRangesButton->isChecked() ? "Choose zoom range in primary line" : "Choose single trace in primary line";
   CurrentTraceProcessingHost().SetWorkingInfo(info);
 }
@@ -925,7 +972,7 @@ void TTraceInterpolationProcessing::ReadStartOptions() {
     st.CurStepParam2 = FKAntennaCheckBox1->isChecked() ? 1 : 0;
   } else if (name == "speckle filter") {
     st.CurStepParam1 = SpeckleRadioGroup->ItemIndex();
-  } else if (name == "combine files f.CMP") {
+  } else if (name == "combine files f.CMP" || name == "merge files" || name == "merge in timedir.") {
     st.CurStepValue1 = float(std::max(CMPCombineButtonBox->ItemIndex(), 0));
   } else if (name == "timedependent decon.") {
     st.CurStepParam1 = TimeDecoNoiseEdit->value();
@@ -933,6 +980,20 @@ void TTraceInterpolationProcessing::ReadStartOptions() {
     st.CurStepParam3 = TimeDecoLimit->isChecked() ? 1 : 0;
     st.CurStepParam4 = TimeDecoWindowGroup->ItemIndex();
   }
+}
+
+std::string TTraceInterpolationProcessing::ChooseCorridorStackVelocityFile() const {
+  std::string base;
+  ExtractFileNameUpper(Files.DataFileNames[1], base);
+  StripFileExtAny(base);
+  const std::string name = Dirs.ProjectDirectory + "\\ROHDATA\\" + base + ".VEL";
+  if (CurrentStep.CurStepParam4 == 0 && CanOpenFile(name)) return name;
+  FileDialogRequest request;
+  request.InitialFolder = Dirs.ProjectDirectory + "\\rohdata\\";
+  request.Filter = "velocity model(*.vel)|*.vel";
+  request.DefaultExt = "vel";
+  const FileDialogResult chosen = ChooseFileToOpen(request);
+  return chosen.Accepted && !chosen.Files.empty() ? chosen.Files.front() : std::string();
 }
 
 void TTraceInterpolationProcessing::StartClick() {
@@ -943,6 +1004,10 @@ void TTraceInterpolationProcessing::StartClick() {
   {
     TraceWindowLock lock;
     if (StartReadsGrid(name)) GridToEditValues();
+    if (name == "VSP corridor stack") TraceDialog.CorridorStackVelocityFile = ChooseCorridorStackVelocityFile();
+    struct ChoiceEnds {
+      ~ChoiceEnds() { TraceDialog.CorridorStackVelocityFile.reset(); }
+    } choiceEnds;
     if (name == "2D-Walsh filter" && TimeSliceCheckBox->isChecked()) RestoreSavedInputFile();
     if (IsZoneFilterStep(name)) TraceDialog.FKSpectrumShown = false;
     ReadStartOptions();

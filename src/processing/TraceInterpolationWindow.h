@@ -98,6 +98,7 @@ class TTraceInterpolationProcessing : public QWidget {
   TOptionRadioGroup *FKSpectrumInput, *FKSpectrumFilterRange, *FKSpectrumTaper;
   QLineEdit *FKSpectrumTaperFEdit, *FkSpectrumTaperkEdit;
   QPushButton* ResetFKPolygon;
+  QWidget* FKFilterPanel1;  // filter range, taper and widths of the zone
 
   // Option boxes of single steps.
   TOptionRadioGroup *TraceIncrResamplingRadioGroup, *ResortTraceHeaderBox, *RadioGroup2;
@@ -174,12 +175,17 @@ class TTraceInterpolationProcessing : public QWidget {
   void OpenWithCaption(const std::string& Caption);
   void ExitClick();
   void StartClick();
+  // "VSP corridor stack": the 1D velocity file of the input's own name, or
+  // the one the user chooses; empty when the choice is cancelled.
+  std::string ChooseCorridorStackVelocityFile() const;
   void SequenceProcessingCheckClick();
   void ResetAllFilterChecked();
   void SetFilterEditsUsed(const std::array<bool, 5>& Use, bool Clear);
   void SetFilterEditsEnabled(const std::array<bool, 5>& Use);
   void ShowStepValues();
   void UpdateStepPrompts();
+  // The 2D window's working line for the grid as it is shown.
+  void UpdateWorkingInfo();
   void SetMarkerControls(bool Enabled, bool GridVisible, bool SingleTracesOnly);
   void ArrangeStepGroup();
   void UpdateNormalizeRangeControls();
@@ -227,6 +233,7 @@ class TTraceInterpolationProcessing : public QWidget {
   void GetZeroTracesButtonClick();
   void GetFactorsFor3DFileClick();
   void LoadPickDataClick();
+  void ApplyOnAllShotsClick();
   void GenerateSpectrumClick(TTraceSender Sender = TTraceSender::User);
   void ResetFKPolygonClick();
   void FKSpectrumTaperFEditChange();
@@ -267,6 +274,12 @@ class TTraceInterpolationProcessing : public QWidget {
   void ApplyMarkerStep(const TTraceStep& Step, TTraceSender Sender);
   void ApplyNormalize(TTraceSender Sender);
   void RecomputeAfterValueChange(int Row);
+  // The values the dialog derives from the profile: the energy-decay gain,
+  // the window mean of "scaled windowgain(x)" (shown in Filter3Edit with
+  // Digits), the mean time of the maximum phase.
+  void UpdateEnergyDecayGains();
+  void UpdateWindowMean(int Digits);
+  void UpdateMeanPhaseTime();
   void SpinStepValue(int Row, bool Up);
   void RefillGridFromTable();
   bool InZoneMode() const;

@@ -149,15 +149,13 @@ bool ExchangeAxes(WholeFileRun& run, bool& Stop) {
 
 }  // namespace
 
-void CopyTraceHeaderRecord(TTraceHeaderRecord& Dest, const TTraceHeaderRecord& Source) { Dest = Source; }
-
 void ReorderTraces(bool& Stop, const std::string& StepNameIn, const WholeFileParameters& P, bool ShowFileNames) {
   const std::string step = Utf8Left(StepNameIn, 20);
   const ProfileState entry = Profile;
   WholeFileRun run(Stop);
   AddStatusLine("file will be processed by " + step + " - please wait");
   AddStatusLine(ShowFileNames ? "input file: " + run.InputName() : "");
-  AddStatusLine(ShowFileNames ? "output file: " + Files.OutputDataFileName : "");
+  AddStatusLine(ShowFileNames ? "output file: " + ShownName(Files.OutputDataFileName) : "");
   if (ShowFileNames && run.RefuseSameFile()) return;
   Stop = false;
   if (!IsReorderStep(step)) return;
@@ -254,7 +252,7 @@ void SplitDataFile(bool& Stop, const std::string& /*StepName*/, const WholeFileP
   if (points.size() < 2 || base.empty()) return;
 
   AddStatusLine("file will be splitted - please wait");
-  AddStatusLine(ShowFileNames ? "input file: " + Files.DataFileNames[1] : "");
+  AddStatusLine(ShowFileNames ? "input file: " + ShownName(Files.DataFileNames[1]) : "");
   AddStatusLine(ShowFileNames ? "output file: " + base : "");
   const auto partName = [&](size_t k, char last) {
     std::string number = std::to_string(k);

@@ -20,9 +20,6 @@
 // and by Cancel.
 void ReorderTraces(bool& Stop, const std::string& StepName, const WholeFileParameters& P, bool ShowFileNames);
 
-// Every header field of Source into Dest; the samples are not copied.
-void CopyTraceHeaderRecord(TTraceHeaderRecord& Dest, const TTraceHeaderRecord& Source);
-
 // Step "split file": asks the base name ("file name", "enter the filename for
 // the file splitting"), adds trace 1 and/or the last trace to the split points
 // of the edit-value table by Value3 (1 last, 2 first, 3 both), sorts them and

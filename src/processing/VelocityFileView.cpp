@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QScrollArea>
+#include <functional>
 
 #include "core/FileNaming.h"
 #include "display/ImageControl.h"
@@ -16,10 +17,12 @@
 namespace {
 constexpr int kVelocitySlot = 6;
 
-// Blocks like a modal dialog until the user closes the window.
-void ShowModal(TShowImageForm& window) {
+// Blocks like a modal dialog until the user closes the window; Plot draws
+// into it once it is laid out.
+void ShowModal(TShowImageForm& window, const std::function<void()>& Plot) {
   window.setWindowModality(Qt::ApplicationModal);
   window.show();
+  Plot();
   while (window.isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   window.setWindowModality(Qt::NonModal);
 }
@@ -37,17 +40,23 @@ void ShowVelocityFile(int ShowMode, const std::string& FileName) {
     TShowImageForm& window = ProgramImageWindow();
     window.setWindowTitle(QStringLiteral("2D-velocity file"));
     window.ShowImageMode = kPlotKindVelocity;
-    PlotProfileInForm(kPlotKindVelocity, *window.Image1, window.ScrollBox1->size(), FileName, kVelocitySlot, false);
-    window.Image1->RepaintPicture();
     window.Label1->setText(QString::fromStdString(FileName));
+    // The picture takes the size of the scroll box, which a window shown for
+    // the first time has only once it is laid out.
+    const auto plot = [&] {
+      PlotProfileInForm(kPlotKindVelocity, *window.Image1, window.ScrollBox1->size(), FileName, kVelocitySlot, false);
+      window.Image1->RepaintPicture();
+    };
     if (ShowMode == 0 && window.isVisible()) {
+      plot();
       window.raise();
     } else if (ShowMode == 0 || ShowMode == 2) {
       window.hide();
-      ShowModal(window);
+      ShowModal(window, plot);
     } else {
       window.show();
       window.raise();
+      plot();
     }
   }
   Plot.PlotMode = plotMode;

@@ -17,6 +17,7 @@
 #include "state/LayerModel.h"
 #include "state/OneDProcessingState.h"
 #include "state/ProfileState.h"
+#include "state/TraceProcessingState.h"
 #include "velocity/VelocityModelFiles.h"
 
 namespace {
@@ -97,6 +98,7 @@ bool CopyWithFileHeaderPositions(const std::string& Data, const std::string& Cop
 }  // namespace
 
 std::string VspModelFileName(int32_t Param4) {
+  if (TraceDialog.CorridorStackVelocityFile) return *TraceDialog.CorridorStackVelocityFile;
   if (Param4 == 0) return VelocityModelFilePath(BaseNameOf(Files.VelocityFileName) + ".VEL");
   const std::string& model = LayerModels.ModelFileName;
   const size_t slash = model.find_last_of("\\/");

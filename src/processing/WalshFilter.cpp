@@ -9,6 +9,7 @@
 #include "core/ProfileCoordinates.h"
 #include "core/TraceFile.h"
 #include "display/PlotOptionsService.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "processing/FKTransforms.h"
 #include "processing/FilterZoneMask.h"
@@ -46,7 +47,7 @@ void RewriteSpectrumProfile(bool& Stop, int32_t NX, int32_t NT) {
   int32_t size = 0;
   TraceRecordSize(size);
   if (!out.Create(size)) {
-    ShowErrorOk("error during opening output file " + Files.DataFileNames[1]);
+    ShowErrorOk("error during opening output file " + ShownName(Files.DataFileNames[1]));
     return;
   }
   auto buffer = std::make_unique<FilterArray>();

@@ -19,12 +19,15 @@
 #include "core/CoreFiles.h"
 #include "core/HelpTopics.h"
 #include "core/TextRoutines.h"
+#include "platform/ColorCaption.h"
 #include "platform/Numbers.h"
 #include "platform/RadioGroup.h"
 #include "shell/GlobalSettingsRules.h"
 #include "state/LayerCodes.h"
 #include "state/ProfileState.h"
+#include "state/RayRunState.h"
 #include "state/TravelTimeState.h"
+#include "velocity/VorNmoForm.h"
 
 TGlobalSettingsForm* GlobalSettingsForm = nullptr;
 
@@ -38,7 +41,7 @@ std::string S(const QString& s) { return s.toStdString(); }
 // 0x00BBGGRR as the text colour of a button.
 void ShowColor(QPushButton* button, int32_t color) {
   const QColor c(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-  button->setStyleSheet(QString("color: %1").arg(c.name()));
+  ShowColorAsCaption(button, c);
   button->setProperty("colorValue", color);
 }
 
@@ -286,6 +289,9 @@ void TGlobalSettingsForm::BuildControls() {
           [this] { ModMaxDistanceForLineCombinationChange(); });
   connect(CoreUseXYTraceHeaderCoordinates, &QCheckBox::toggled, this, [this] { CoreUseXYTraceHeaderCoordinatesClick(); });
   connect(SaveCoreFile, &QCheckBox::toggled, this, [](bool on) { GlobalSettings.SaveCoreFile = on; });
+  connect(CoreAutoLoad, &QCheckBox::toggled, this, [](bool on) { GlobalSettings.CoreAutoLoad = on; });
+  connect(ModUseShotForTravelTimeDiscrimation, &QCheckBox::toggled, this,
+          [](bool on) { RayRuns.ModUseShotForTravelTimeDiscrimation = on; });
   connect(SaveVLAFile, &QCheckBox::toggled, this, [](bool on) { GlobalSettings.SaveVLAFile = on; });
   connect(SaveVel2DMFiles, &QCheckBox::toggled, this, [](bool on) { GlobalSettings.SaveVel2DMFiles = on; });
   for (int i = 0; i < CoreQuality->ItemCount(); ++i)
@@ -315,6 +321,11 @@ void TGlobalSettingsForm::FormCreate() {
   SaveVLAFile->setChecked(g.SaveVLAFile);
   SaveVel2DMFiles->setChecked(g.SaveVel2DMFiles);
   CoreUseXYTraceHeaderCoordinates->setChecked(g.CoreUseXYTraceHeaderCoordinates);
+  CoreAutoLoad->setChecked(g.CoreAutoLoad);
+  CMPAnalysisFactor->setValue(g.CMPAnalysisFactor);
+  CMPNMOEnsemblesFactor->setValue(g.CMPNMOEnsemblesFactor);
+  ModUseCodeForTravelTimeDiscrimation->setChecked(TravelTime.UseCodeForDiscrimination);
+  ModUseShotForTravelTimeDiscrimation->setChecked(RayRuns.ModUseShotForTravelTimeDiscrimation);
   if (g.CoreQuality >= 0 && g.CoreQuality <= 2) CoreQuality->SetItemIndex(g.CoreQuality);
   if (Profile.DistanceDimension == "FOOT") ModDefDistDim->SetItemIndex(1);
   ModDefDistDimClick();
@@ -425,7 +436,13 @@ void TGlobalSettingsForm::PickCorrXYCoordEditChange() {
 void TGlobalSettingsForm::BitmapSizeEditChange() { ApplyBitmapSizeKb(BitmapSizeEdit->value()); }
 
 void TGlobalSettingsForm::CMPVelModelDividorEditChange() {
-  GlobalSettings.CMPDisplayScale = std::min(std::max(float(CMPVelModelDividorEdit->value()) / 100.0f, 0.0f), 1.0f);
+  GlobalSettingsState& g = GlobalSettings;
+  g.CMPDisplayScale = std::min(std::max(float(CMPVelModelDividorEdit->value()) / 100.0f, 0.0f), 1.0f);
+  g.CMPNMOEnsemblesFactor = CMPNMOEnsemblesFactor->value();
+  g.CMPAnalysisFactor = CMPAnalysisFactor->value();
+  // "update": the open CMP window takes the new widths at once.
+  TVorNmoForm* cmp = VorNmoForm();
+  if (cmp && CMPUpdate->isChecked() && cmp->isVisible()) cmp->Reset1->trigger();
 }
 
 void TGlobalSettingsForm::CMPVelCurvesSizeEditChange() {

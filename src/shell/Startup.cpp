@@ -188,15 +188,18 @@ void InitStartupState(const std::string& programDirectory, const std::string& se
 StartAction ChooseStartAction(const std::string& firstArgument) {
   Import.DirectImportFormat = 0;
   Import.StartFileMode = 0;
+  // Recordings come as ".seg2" and ".segy" as well: the extension is taken
+  // whole, not cut at three letters.
   std::string ext;
-  FileExtUpper(firstArgument, ext);
+  FileExtUpperAny(firstArgument, ext);
   struct Row {
     const char* ext;
     int32_t format;
     bool dewow;  // energy decay and dewow on, dewow window 2 when unset
   };
   static constexpr Row kRows[] = {{"DZT", 1, false}, {"RD3", 8, true},  {"DT1", 5, true},  {"DT", 19, true},
-                                  {"HDR", 14, true}, {"SGY", 20, false}, {"SG2", 21, false}};
+                                  {"HDR", 14, true}, {"SGY", 20, false}, {"SEGY", 20, false},
+                                  {"SG2", 21, false}, {"SEG2", 21, false}};
   for (const Row& row : kRows) {
     if (ext != row.ext) continue;
     Import.DirectImportFormat = row.format;

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QToolButton>
+#include <iterator>
 
 #include "analysis2d/Additional2ColumDataForm.h"
 #include "analysis2d/AnalysisHeaderEditors.h"
@@ -59,6 +60,7 @@
 #include "picking/PickSaveDialog.h"
 #include "picking/PickSaveEntry.h"
 #include "picking/PickingServices.h"
+#include "platform/RadioGroup.h"
 #include "processing/GainValuesWindow.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/OneDStepTable.h"
@@ -140,7 +142,13 @@ QWidget* ShownKept(T* Window) {
 
 QWidget* Analysis2D(WindowHosts& h) {
   h.Main().N2Ddataanalysis1Click();
-  return &h.Analysis();
+  TDataAnalysis& w = h.Analysis();
+  // The window lives on from entry to entry: each starts without the tool
+  // panels the one before switched on.
+  for (QToolButton* tool : {w.SpeedLayerShow, w.SpeedGPSCom, w.Speed3Comp})
+    if (tool->isChecked()) tool->click();
+  if (auto* cmp = w.findChild<TCmpProcessingPanel*>("CMPProcessingPanel", Qt::FindDirectChildrenOnly)) cmp->hide();
+  return &w;
 }
 
 // A 2D window menu item or tool button as the user presses it; the window it
@@ -234,6 +242,20 @@ void AddFormatsAndUpdateKinds(std::vector<ProgramWindow>& List) {
                     }});
 }
 
+// The pick save dialog shows other options for each format (after the
+// first, which it opens with).
+void AddPickSaveFormats(std::vector<ProgramWindow>& List) {
+  const char* formats[] = {"ASCII-free format", "ASCII kml file", "ASCII-colums", "ASCII-2D tomography",
+                           "ASCII-3D tomography", "GeoTomCG", "ASCII-pick difference", "G+N", "G+N Migration"};
+  for (int i = 1; i <= int(std::size(formats)); ++i)
+    List.push_back({std::string("TPickSave: ") + formats[i - 1], [i](WindowHosts& h) -> QWidget* {
+                      Analysis2D(h);
+                      ShowPickSaveDialog(0);
+                      PickSave->FormatGroup->Item(i)->click();
+                      return PickSave;
+                    }});
+}
+
 void AddChosenSteps(std::vector<ProgramWindow>& List) {
   for (const TOneDStep& step : OneDSteps()) {
     const char* item = OneDMenuItem(step.Group);
@@ -278,10 +300,19 @@ ProgramWindow CmpTab(const char* Tab, int Index) {
 }
 
 // The 3D window in another display mode: its option groups change.
+// Presses a button of the 3D window also where it waits for a cube, so that
+// the mode's controls are laid out without data.
+void Press3DButton(QToolButton* Button) {
+  const bool enabled = Button->isEnabled();
+  Button->setEnabled(true);
+  Button->click();
+  Button->setEnabled(enabled);
+}
+
 ProgramWindow Window3DMode(const char* Mode, QToolButton* TVor3DAnalysis::*Button) {
   return {std::string("TVor3DAnalysis: ") + Mode, [Button](WindowHosts& h) -> QWidget* {
             TVor3DAnalysis* w = Window3D(h);
-            (w->*Button)->click();
+            Press3DButton(w->*Button);
             return w;
           }};
 }
@@ -372,18 +403,19 @@ std::vector<ProgramWindow> MakeProgramWindows() {
          h.Analysis().CreateButton->click();
          return h.Analysis().LayerShowForm;
        }},
+      // The tool panels take their place in the 2D window above its images.
       {"TDataAnalysis: layer show panel",
        [](WindowHosts& h) -> QWidget* {
          Analysis2D(h);
          h.Analysis().SpeedLayerShow->click();
-         return h.Analysis().LayerShowPanel;
+         return &h.Analysis();
        }},
       {"TDataAnalysis: layer show colors",
        [](WindowHosts& h) -> QWidget* {
          Analysis2D(h);
          h.Analysis().SpeedLayerShow->click();
          h.Analysis().LayerShowPanel->findChild<QToolButton*>("LayerShowColor")->click();
-         return h.Analysis().LayerShowPanel->findChild<QWidget*>("LayerShowColors");
+         return &h.Analysis();
        }},
       {"TTraceHeaderForm", [](WindowHosts& h) -> QWidget* { return TraceHeaderWindow(h, TraceHeaderOpener::FileHeaderEditor); }},
       {"TTraceHeaderForm: edit single traces",
@@ -444,15 +476,19 @@ std::vector<ProgramWindow> MakeProgramWindows() {
          Analysis2D(h);
          return Shown(new TAdditional2ColumDataForm(&h.Analysis()));
        }},
-      {"TGpsSynchronizationPanel",
+      {"TDataAnalysis: GPS synchronization panel",
        [](WindowHosts& h) -> QWidget* {
          Analysis2D(h);
          h.Analysis().SpeedGPSCom->click();
-         return h.Analysis().GPSSynchronizationPanel;
+         return &h.Analysis();
        }},
       {"THodogramForm", [](WindowHosts& h) -> QWidget* { return Shown(new THodogramForm(Analysis2D(h))); }},
-      {"TCmpProcessingPanel",
-       [](WindowHosts& h) -> QWidget* { return ShownKept(&CmpProcessingPanelOf(*static_cast<TDataAnalysis*>(Analysis2D(h)))); }},
+      {"TDataAnalysis: CMP processing panel",
+       [](WindowHosts& h) -> QWidget* {
+         // Without a profile the CMP button refuses: the panel is shown as the button shows it.
+         CmpProcessingPanelOf(*static_cast<TDataAnalysis*>(Analysis2D(h))).show();
+         return &h.Analysis();
+       }},
       {"TCmpProcessingPanel: ensemble list",
        [](WindowHosts& h) -> QWidget* {
          TCmpProcessingPanel& panel = CmpProcessingPanelOf(*static_cast<TDataAnalysis*>(Analysis2D(h)));
@@ -462,11 +498,11 @@ std::vector<ProgramWindow> MakeProgramWindows() {
       {"TWiggleWindowForm", [](WindowHosts& h) -> QWidget* { return Shown(new TWiggleWindowForm(Analysis2D(h))); }},
       {"TBoreholeForm", [](WindowHosts& h) -> QWidget* { return Shown(new TBoreholeForm(Analysis2D(h))); }},
       {"TProcFlow1Form", [](WindowHosts& h) -> QWidget* { return Shown(new TProcFlow1Form(Analysis2D(h))); }},
-      {"TThreeCompPanel",
+      {"TDataAnalysis: 3-component panel",
        [](WindowHosts& h) -> QWidget* {
          Analysis2D(h);
          h.Analysis().Speed3Comp->click();
-         return SatellitesOf(h.Analysis()).ThreeCompPanel;
+         return &h.Analysis();
        }},
       {"TDataAnalysis: crosshole panel",
        [](WindowHosts& h) -> QWidget* {
@@ -506,7 +542,7 @@ std::vector<ProgramWindow> MakeProgramWindows() {
       {"TIndCutGroupBox",
        [](WindowHosts& h) -> QWidget* {
          TVor3DAnalysis* w = Window3D(h);
-         w->SpeedButton24->click();
+         Press3DButton(w->SpeedButton24);
          return w->IndCutGroupBox;
        }},
       Window3DMode("windows", &TVor3DAnalysis::SpeedButton4),
@@ -565,6 +601,7 @@ std::vector<ProgramWindow> MakeProgramWindows() {
       TravelTimeTool("reverse traveltimes", "calculatereciprocaltimes1"),
   };
   AddFormatsAndUpdateKinds(list);
+  AddPickSaveFormats(list);
   AddChosenSteps(list);
   return list;
 }

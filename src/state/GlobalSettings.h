@@ -39,6 +39,9 @@ struct GlobalSettingsState {
   float CMPDisplayScale = 0.33f;
   int32_t CMPCurvesSize = 100, CMPCurvesColor = 255, CMPCurvesPenSize = 1;
   int32_t CMPRepaintSetting = 0;
+  // Width ratios of the CMP window's analysis image and NMO-corrected
+  // ensemble, in per cent ("analysis scale", "NMO scale").
+  int32_t CMPAnalysisFactor = 100, CMPNMOEnsemblesFactor = 100;
   // A comment marker whose text begins with this (case counts) marks a
   // construction change.
   std::string ConstructionChangeMarker = "construction change";
@@ -48,6 +51,8 @@ struct GlobalSettingsState {
   int32_t ShowCoreBorderSetting = 0, ShowCoreLabelSetting = 1;
   int32_t CoreQuality = 0;  // 0 "ignore", 1 "show", 2 "use f.colors"
   bool CoreUseXYTraceHeaderCoordinates = false;
+  // "autom.load": opening a profile loads its core file from the ASCII folder.
+  bool CoreAutoLoad = false;
   // The dialog starts with the three save boxes ticked.
   bool SaveCoreFile = true, SaveVLAFile = true, SaveVel2DMFiles = true;
   // The dialog's "def.dist.dim." choice, "METER" or "FOOT"; written to the

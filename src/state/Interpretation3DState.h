@@ -31,6 +31,10 @@ struct TImageEffectSettings {
 
 struct Interpretation3DState {
   bool FirstShowPending = true;
+  // The individual-cut edits while the window exists (x1 x2 x3 y1 y2 y3 z1 z2
+  // z3, then the tolerance): the time-slice parameter file carries them.
+  bool IndCutEditsPresent = false;
+  std::array<int32_t, 10> IndCutEdits{1, 1, 1, 1, 1, 1, 1, 1, 1, 100};
   // Windows mode.
   int32_t WindowCount = 0, WindowColumns = 1, WindowRows = 1;
   std::array<TWindowRect, kMaxCutWindows + 1> WindowPlotRects{};  // [0] unused

@@ -5,6 +5,7 @@
 // the 1D dialog uses too (OneDDialog.ExampleTraceNumber).
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,13 @@ struct TraceProcessingState {
   // "use 3D-data": the speckle and 2D-Walsh filters work on the time slices
   // of the 3D file.
   bool TimeSliceFilter3D = false;
+  // "energy decay": the profile's gain per sample (from index 1), made when
+  // the step is chosen or its scaling value changes; the preview gains the
+  // example trace with it and shows it as the reference trace.
+  std::vector<float> EnergyDecayGains;
+  // "VSP corridor stack" started from the dialog: the 1D velocity file its
+  // Start chose (empty when the choice was cancelled); nothing outside a run.
+  std::optional<std::string> CorridorStackVelocityFile;
 };
 
 extern TraceProcessingState TraceDialog;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -183,6 +184,11 @@ TLayerShowForm::TLayerShowForm(QWidget* parent) : QDialog(parent) {
     auto* f = new QFormLayout(ReportGroupBox1);
     ReportCodeEdit = edit(f, "ReportCodeEdit", "report code:");
     ReportLayerEdit = edit(f, "ReportLayerEdit", "layers:");
+    ReportComment = new QPlainTextEdit(ReportGroupBox1);
+    ReportComment->setObjectName("ReportComment");
+    ReportComment->setFixedHeight(ReportComment->fontMetrics().lineSpacing() * 4 + 12);
+    ReportComment->hide();
+    f->addRow(ReportComment);
   }
   ReportOutput = group("ReportOutput", "");
   {
@@ -264,6 +270,7 @@ TLayerShowForm::TLayerShowForm(QWidget* parent) : QDialog(parent) {
   connect(InterpolateLayer, &QCheckBox::clicked, this, [this] { InterpolateLayerClick(); });
   connect(SummaryConstructionData, &QCheckBox::clicked, this, [this] { SummaryConstructionDataClick(); });
   connect(ReportConstructionData, &QCheckBox::clicked, this, [this] { ReportConstructionDataClick(); });
+  connect(ReportComments, &QCheckBox::clicked, this, [this] { ReportCommentsClick(); });
   connect(LayerShowColorEdit, &QSpinBox::valueChanged, this, [this] { LayerShowColorEditChange(); });
   connect(LayerVelocityEdit, &QLineEdit::textChanged, this, [this] { LayerVelocityEditChange(); });
   connect(LayerVelocitySetAll, &QPushButton::clicked, this, [this] { LayerVelocitySetAllClick(); });
@@ -346,6 +353,7 @@ void TLayerShowForm::FormActivate() {
                SummaryAverageBox, ReportMarkerComments, BatchStart})
         w->hide();
     }
+    ReportCommentsClick();
   } else if (velocity) {
     L.LayerShowIncrement = Profile.TraceIncrement;
     for (const std::string& f : L.LayerShowPickFiles) PickFilesListBox1->addItem(QString::fromStdString(Upper(BaseName(f, false))));
@@ -369,6 +377,12 @@ void TLayerShowForm::TakeOverReportChoices() {
   L.ReportMarkerComments = ReportMarkerComments->isChecked();
   L.ReportConstructionData = ReportConstructionData->isChecked();
   L.ReportComments = ReportComments->isChecked();
+  // The memo is what the report prints and what is saved back to the comment file.
+  L.ReportComment.clear();
+  QString memo = ReportComment->toPlainText();
+  if (memo.endsWith('\n')) memo.chop(1);
+  if (!memo.isEmpty())
+    for (const QString& line : memo.split('\n')) L.ReportComment.push_back(S(line));
   L.DepthThicknessInMM = DepthThicknessInMM->isChecked();
   L.XYZCoordinates = XYZCoordinates->isChecked();
   L.ReportLayerCodes = ReportLayerCodes->isChecked();
@@ -640,6 +654,20 @@ void TLayerShowForm::SummaryConstructionDataClick() {
                        SummaryConstructionCheckForSingleValues})
     b->setEnabled(on);
   SummaryAverageBox->setVisible(on);
+}
+
+void TLayerShowForm::ReportCommentsClick() {
+  const bool on = ReportComments->isChecked();
+  ReportComment->setVisible(on);
+  if (!on) return;
+  LoadReportComment(LayerShow.ReportComment);
+  ShowReportComment();
+}
+
+void TLayerShowForm::ShowReportComment() {
+  QStringList lines;
+  for (const std::string& line : LayerShow.ReportComment) lines << QString::fromStdString(line);
+  ReportComment->setPlainText(lines.join('\n'));
 }
 
 void TLayerShowForm::ReportConstructionDataClick() {

@@ -15,6 +15,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class RadioGroup;
@@ -44,6 +45,7 @@ class TLayerShowForm : public QDialog, public ConstructionChangeWait {
   void InterpolateLayerClick();
   void SummaryConstructionDataClick();
   void ReportConstructionDataClick();
+  void ReportCommentsClick();
   void ExitListBox1Click();
   // The velocity run's stops at construction changes.
   void Prepare() override;
@@ -69,6 +71,7 @@ class TLayerShowForm : public QDialog, public ConstructionChangeWait {
   QLineEdit *ReferenceAmplitudeEdit, *FileNameEdit, *StartPosEdit, *EndPosEdit, *IncrementEdit, *AverageEdit,
       *ReportCodeEdit, *ReportLayerEdit, *LayerVelocityEdit, *TotalDigitNumberEdit, *DecimalPointNumberEdit;
   QSpinBox* LayerShowColorEdit;
+  QPlainTextEdit* ReportComment;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -76,6 +79,7 @@ class TLayerShowForm : public QDialog, public ConstructionChangeWait {
  private:
   void TakeOverReportChoices();
   void ShowFileInListBox(const std::string& Name);
+  void ShowReportComment();
   QEventLoop* waitLoop_ = nullptr;
   bool writing_ = false;
 };

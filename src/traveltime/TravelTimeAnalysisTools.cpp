@@ -33,6 +33,7 @@
 #include "platform/PrintDevice.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "platform/WindowFit.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
@@ -176,6 +177,7 @@ void TTravelTimeAnalysisForm::BuildToolControls(QWidget* Panels, QMenu* File, QM
   StringGrid1->setColumnCount(8);
   StringGrid1->horizontalHeader()->hide();
   StringGrid1->verticalHeader()->hide();
+  FitTableToColumns(StringGrid1);
   ExtractFrom3DDataBox->layout()->addWidget(StringGrid1);
   ExtractFrom3DDataLoad = button(ExtractFrom3DDataBox, "ExtractFrom3DDataLoad", "load 3D-data");
   ExtractFrom3DDataLatPos = edit(ExtractFrom3DDataBox, "ExtractFrom3DDataLatPos", "0", "lateral position");

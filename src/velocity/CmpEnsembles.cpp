@@ -7,6 +7,7 @@
 #include "core/HeaderRecord.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/CmpGeometryState.h"
 #include "state/DisplaySettings.h"
@@ -109,7 +110,7 @@ void ExtractEnsembles(int32_t FirstEnsemble, int32_t LastEnsemble, int32_t Step,
   }
   input.Close();
   if (!output.Commit()) {
-    ShowErrorAbort("error during writing file " + Files.OutputDataFileName);
+    ShowErrorAbort("error during writing file " + ShownName(Files.OutputDataFileName));
     return;
   }
   Plot.XAxisCaption = Kind.Shot ? "SHOT" : Kind.CMP ? "CMP" : Kind.Receiver ? "RECEIVER" : "OFFSET";

@@ -218,7 +218,7 @@ void SaveGeometryToTraceHeaders(bool& Error, bool& GeometryChanged, bool Replace
   std::filesystem::copy_file(ResolveCaseInsensitive(FromStoredName(dummyData)), replacement.Name(),
                              std::filesystem::copy_options::overwrite_existing, ec);
   if (ec || !replacement.Commit()) {
-    ShowErrorAbort("error during writing file " + Files.DataFileNames[1]);
+    ShowErrorAbort("error during writing file " + ShownName(Files.DataFileNames[1]));
     Error = true;
     return;
   }

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <memory>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "core/TraceFile.h"
 #include "core/UnitFactors.h"
 #include "platform/Prompter.h"
@@ -89,14 +93,18 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void MoveoutIndices
 struct TMoveoutWindowData {
   int32_t Stride = 0;
   std::vector<float> Values;
-  std::vector<double> T0Squared, S, Q, SumA, SumB;
+  std::vector<double> T0Squared, S, Q, SumA, SumB, TraceQ;
+  std::vector<float> T0SquaredSingle;
   std::vector<int32_t> Index;
+  std::vector<const float*> TracePointers;
   const float* Trace(size_t p) const { return Values.data() + p * size_t(Stride); }
 };
 
 void PadAnalysisTraces(const TNmoGather& g, const std::vector<int32_t>& Traces, TMoveoutWindowData& out) {
   out.Stride = g.Samples + 1;
-  out.Values.assign(Traces.size() * size_t(out.Stride), 0.0f);
+  // 32 more behind the last trace: a window of samples read from any
+  // position stays inside.
+  out.Values.assign(Traces.size() * size_t(out.Stride) + 32, 0.0f);
   for (size_t p = 0; p < Traces.size(); ++p) {
     const float* in = g.Trace(Traces[p]);
     std::copy(in, in + g.Samples, out.Values.begin() + ptrdiff_t(p * size_t(out.Stride)));
@@ -119,6 +127,132 @@ void AddMoveoutSamples(const int32_t* const* Index, const float* const* Trace, s
     Q[e] = q;
   }
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VORLEN_SEMBLANCE_WIDE 1
+bool HasWideVectors() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+  return has;
+}
+
+#define VORLEN_WIDE_TARGET __attribute__((target("avx512f,avx512vl")))
+// GCC 12 takes the undefined lanes its own 512-bit intrinsics start from for
+// uninitialised values.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// The positions of MoveoutIndices for eight elements (lanes) at squared
+// times A, with the same operations.
+VORLEN_WIDE_TARGET inline __m256i MoveoutIndicesExact(__m512d A, __mmask8 Lanes, __m512d Start, __m512d InvDt,
+                                                      __m512d Dt, __m512d Samples) {
+  const __m512d shift = _mm512_set1_pd(kRoundingShift);
+  const __m512d moved = _mm512_sub_pd(_mm512_sqrt_pd(A), Start);
+  __m512d x = _mm512_mul_pd(moved, InvDt);
+  __m512d r = _mm512_sub_pd(_mm512_add_pd(x, shift), shift);
+  const __m512d distance = _mm512_sub_pd(_mm512_set1_pd(0.5), _mm512_abs_pd(_mm512_sub_pd(x, r)));
+  // A position near a half takes the division for its eight elements: where
+  // none is near, the reciprocal's positions are the quotient's (NearHalf).
+  if (_mm512_cmp_pd_mask(distance, _mm512_mul_pd(_mm512_abs_pd(x), _mm512_set1_pd(0x1p-50)), _CMP_LE_OQ) & Lanes) {
+    x = _mm512_div_pd(moved, Dt);
+    r = _mm512_sub_pd(_mm512_add_pd(x, shift), shift);
+  }
+  const __m512d above = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(r, _mm512_setzero_pd(), _CMP_GE_OQ), Samples, r);
+  return _mm512_cvttpd_epi32(_mm512_min_pd(above, Samples));
+}
+
+// MoveoutIndices and AddMoveoutSamples for all traces, sixteen elements at a
+// time: S[e] and Q[e] (e < Count) get the sums of the samples at the moveout
+// positions of every trace p (squared offset over squared velocity
+// TraceQ[p]), added in trace order as the group passes add them, the sums
+// held in registers from the first trace to the last. Index is scratch of
+// 16 per trace.
+//
+// A position is first estimated in single precision (T0SquaredSingle holds
+// the squared times as singles), with a bound on its error: where every
+// estimate of the sixteen lies further than that bound from a half, each
+// rounds to the integer the exact rule gives, and the double computation is
+// left out. The bound, 2^-19 (sqrt A + |start|) / dt plus 2^-20, is several
+// times the error of the singles (a few units of 2^-24 relative to each
+// term: the squares and their sum, which never cancels, the root, the
+// difference and the product); a huge, tiny or non-finite estimate fails it.
+VORLEN_WIDE_TARGET void AddAllMoveoutSamplesWide(const double* T0Squared, const float* T0SquaredSingle,
+                                                 const double* TraceQ, const float* const* Trace, size_t Traces,
+                                                 double Start, double InvDt, double Dt, double Samples, size_t Count,
+                                                 double* S, double* Q, int32_t* Index) {
+  const __m512d start = _mm512_set1_pd(Start), inverse = _mm512_set1_pd(InvDt), dt = _mm512_set1_pd(Dt);
+  const __m512d samples = _mm512_set1_pd(Samples), zero = _mm512_setzero_pd();
+  const __m512 startF = _mm512_set1_ps(float(Start)), inverseF = _mm512_set1_ps(float(InvDt));
+  const __m512 startSize = _mm512_abs_ps(startF), tiny = _mm512_set1_ps(0x1p-100f);
+  const __m512 errorScale = _mm512_set1_ps(float(InvDt) * 0x1p-19f), errorFloor = _mm512_set1_ps(0x1p-20f);
+  const __m512i samplesI = _mm512_set1_epi32(int32_t(Samples));
+  for (size_t e = 0; e < Count; e += 16) {
+    const size_t left = Count - e;
+    const __mmask8 lanesA = left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1u);
+    const __mmask8 lanesB = left >= 16 ? __mmask8(0xFF) : left <= 8 ? __mmask8(0) : __mmask8((1u << (left - 8)) - 1u);
+    const __mmask16 lanes = __mmask16(lanesA | (unsigned(lanesB) << 8));
+    const __m512d squaredA = _mm512_maskz_loadu_pd(lanesA, T0Squared + e);
+    const __m512d squaredB = _mm512_maskz_loadu_pd(lanesB, T0Squared + e + 8);
+    const __m512 squared = _mm512_maskz_loadu_ps(lanes, T0SquaredSingle + e);
+    for (size_t p = 0; p < Traces; ++p) {
+      const __m512 both = _mm512_add_ps(squared, _mm512_set1_ps(float(TraceQ[p])));
+      const __m512 root = _mm512_sqrt_ps(both);
+      const __m512 x = _mm512_mul_ps(_mm512_sub_ps(root, startF), inverseF);
+      const __m512 r = _mm512_roundscale_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+      const __m512 distance = _mm512_sub_ps(_mm512_set1_ps(0.5f), _mm512_abs_ps(_mm512_sub_ps(x, r)));
+      const __m512 bound = _mm512_add_ps(_mm512_mul_ps(_mm512_add_ps(root, startSize), errorScale), errorFloor);
+      const __mmask16 sure =
+          _mm512_cmp_ps_mask(distance, bound, _CMP_GT_OQ) & _mm512_cmp_ps_mask(both, tiny, _CMP_GE_OQ);
+      int32_t* index = Index + 16 * p;
+      if (__mmask16(sure | ~lanes) == 0xFFFF) {
+        const __m512i rounded = _mm512_cvtps_epi32(r);
+        // Before the trace or at and beyond its end: the padded zero behind it.
+        _mm512_storeu_si512(index,
+                            _mm512_mask_mov_epi32(rounded, _mm512_cmpge_epu32_mask(rounded, samplesI), samplesI));
+      } else {
+        const __m512d q = _mm512_set1_pd(TraceQ[p]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(index),
+                            MoveoutIndicesExact(_mm512_add_pd(squaredA, q), lanesA, start, inverse, dt, samples));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(index + 8),
+                            MoveoutIndicesExact(_mm512_add_pd(squaredB, q), lanesB, start, inverse, dt, samples));
+      }
+    }
+    __m512d sumA = zero, squaresA = zero, sumB = zero, squaresB = zero;
+    for (size_t p = 0; p < Traces; ++p) {
+      const int32_t* index = Index + 16 * p;
+      const __m512i positions = _mm512_loadu_si512(index);
+      // The positions of sixteen elements mostly lie within 32 samples
+      // (inside the trace they never decrease): one read of those, and each
+      // element takes its own; else two gathers.
+      const int32_t first = index[0];
+      const __m512i offset = _mm512_sub_epi32(positions, _mm512_set1_epi32(first));
+      __m256 valuesA, valuesB;
+      if (_mm512_mask_cmpgt_epu32_mask(lanes, offset, _mm512_set1_epi32(31)) == 0) {
+        const float* window = Trace[p] + first;
+        const __m512 values = _mm512_permutex2var_ps(_mm512_loadu_ps(window), offset, _mm512_loadu_ps(window + 16));
+        valuesA = _mm512_castps512_ps256(values);
+        valuesB = _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(values), 1));
+      } else {
+        valuesA =
+            _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), lanesA, _mm512_castsi512_si256(positions), Trace[p], 4);
+        valuesB = _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), lanesB, _mm512_extracti64x4_epi64(positions, 1),
+                                            Trace[p], 4);
+      }
+      const __m512d a = _mm512_cvtps_pd(valuesA), b = _mm512_cvtps_pd(valuesB);
+      sumA = _mm512_add_pd(sumA, a);
+      squaresA = _mm512_add_pd(squaresA, _mm512_mul_pd(a, a));
+      sumB = _mm512_add_pd(sumB, b);
+      squaresB = _mm512_add_pd(squaresB, _mm512_mul_pd(b, b));
+    }
+    _mm512_mask_storeu_pd(S + e, lanesA, sumA);
+    _mm512_mask_storeu_pd(Q + e, lanesA, squaresA);
+    _mm512_mask_storeu_pd(S + e + 8, lanesB, sumB);
+    _mm512_mask_storeu_pd(Q + e + 8, lanesB, squaresB);
+  }
+}
+#pragma GCC diagnostic pop
+#else
+#define VORLEN_SEMBLANCE_WIDE 0
+#endif
 
 void MirrorClosingRow(TNmoModel& m) {
   if (m.Count >= 1 && m.Count + 1 <= kVelocityModelRows) {
@@ -214,7 +348,7 @@ namespace {
 void SumPaddedMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings& s,
                             const std::vector<int32_t>& Traces, TMoveoutWindowData& d, double Velocity,
                             int32_t Window, std::vector<double>& Numerator, std::vector<double>& Denominator,
-                            std::vector<double>& Output) {
+                            std::vector<double>& Output, bool Wide) {
   const int32_t ns = g.Samples, W = std::max(Window, 1);
   // Elements a of all windows: mode 1 centres the window on the sample,
   // mode 2 starts it there.
@@ -222,43 +356,72 @@ void SumPaddedMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSe
   const int32_t aFirst = 1 + firstOffset, aLast = ns + firstOffset + W - 1;
   const size_t elements = size_t(aLast - aFirst + 1);
   std::vector<double>&S = d.S, &Q = d.Q, &t0Squared = d.T0Squared;
-  S.assign(elements, 0.0);
-  Q.assign(elements, 0.0);
   // The same for every trial velocity (the window length is too).
   if (t0Squared.size() != elements) {
     t0Squared.resize(elements);
+    d.T0SquaredSingle.resize(elements);
     for (size_t e = 0; e < elements; ++e) {
       const double t = ElementTime(g, aFirst + int32_t(e));
       t0Squared[e] = t * t;
+      d.T0SquaredSingle[e] = float(t0Squared[e]);
     }
   }
+  const double v = Velocity, start = g.StartTime, dt = g.TimeIncrement, samples = double(g.Samples);
+  const double inverse = 1.0 / dt;
+  const auto traceQ = [&](size_t p) {
+    return v > 0 ? SquaredOffset(g, s.CmpPosition, Traces[p], s.Units) / (v * v) : 0.0;
+  };
   // Two passes per group of four traces: the sample of every element
   // (vectorised), then the sums of the four, trace after trace as one at a
   // time would add them.
-  constexpr size_t kGroup = 4;
-  std::vector<int32_t>& index = d.Index;
-  index.resize(kGroup * elements);
-  const double v = Velocity, start = g.StartTime, dt = g.TimeIncrement, samples = double(g.Samples);
-  const double inverse = 1.0 / dt;
-  for (size_t p = 0; p < Traces.size(); p += kGroup) {
-    const size_t n = std::min(kGroup, Traces.size() - p);
-    const int32_t* indices[kGroup];
-    const float* traces[kGroup];
-    for (size_t j = 0; j < n; ++j) {
-      const double q = v > 0 ? SquaredOffset(g, s.CmpPosition, Traces[p + j], s.Units) / (v * v) : 0.0;
-      int32_t* out = index.data() + j * elements;
-      if (MoveoutIndices(t0Squared.data(), q, start, inverse, samples, elements, out))
-        MoveoutIndicesByDivision(t0Squared.data(), q, start, dt, samples, elements, out);
-      indices[j] = out;
-      traces[j] = d.Trace(p + j);
+  const auto inGroups = [&] {
+    S.assign(elements, 0.0);
+    Q.assign(elements, 0.0);
+    constexpr size_t kGroup = 4;
+    std::vector<int32_t>& index = d.Index;
+    index.resize(kGroup * elements);
+    for (size_t p = 0; p < Traces.size(); p += kGroup) {
+      const size_t n = std::min(kGroup, Traces.size() - p);
+      const int32_t* indices[kGroup];
+      const float* traces[kGroup];
+      for (size_t j = 0; j < n; ++j) {
+        const double q = traceQ(p + j);
+        int32_t* out = index.data() + j * elements;
+        if (MoveoutIndices(t0Squared.data(), q, start, inverse, samples, elements, out))
+          MoveoutIndicesByDivision(t0Squared.data(), q, start, dt, samples, elements, out);
+        indices[j] = out;
+        traces[j] = d.Trace(p + j);
+      }
+      switch (n) {
+        case 4: AddMoveoutSamples<4>(indices, traces, elements, S.data(), Q.data()); break;
+        case 3: AddMoveoutSamples<3>(indices, traces, elements, S.data(), Q.data()); break;
+        case 2: AddMoveoutSamples<2>(indices, traces, elements, S.data(), Q.data()); break;
+        default: AddMoveoutSamples<1>(indices, traces, elements, S.data(), Q.data()); break;
+      }
     }
-    switch (n) {
-      case 4: AddMoveoutSamples<4>(indices, traces, elements, S.data(), Q.data()); break;
-      case 3: AddMoveoutSamples<3>(indices, traces, elements, S.data(), Q.data()); break;
-      case 2: AddMoveoutSamples<2>(indices, traces, elements, S.data(), Q.data()); break;
-      default: AddMoveoutSamples<1>(indices, traces, elements, S.data(), Q.data()); break;
+  };
+#if VORLEN_SEMBLANCE_WIDE
+  if (Wide && HasWideVectors()) {
+    // The kernel stores every element's sums.
+    S.resize(elements);
+    Q.resize(elements);
+    d.TraceQ.resize(Traces.size());
+    d.TracePointers.resize(Traces.size());
+    d.Index.resize(16 * Traces.size());
+    for (size_t p = 0; p < Traces.size(); ++p) {
+      d.TraceQ[p] = traceQ(p);
+      d.TracePointers[p] = d.Trace(p);
     }
+    AddAllMoveoutSamplesWide(t0Squared.data(), d.T0SquaredSingle.data(), d.TraceQ.data(), d.TracePointers.data(),
+                             Traces.size(), start, inverse, dt, samples, elements, S.data(), Q.data(),
+                             d.Index.data());
+  } else {
+    inGroups();
   }
+#else
+  (void)Wide;
+  inGroups();
+#endif
   // Running sums over the elements, so that each window costs two lookups.
   std::vector<double>&sumA = d.SumA, &sumB = d.SumB;
   sumA.resize(elements + 1);
@@ -268,13 +431,22 @@ void SumPaddedMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSe
     sumA[e + 1] = sumA[e] + S[e] * S[e];
     sumB[e + 1] = sumB[e] + Q[e];
   }
-  Numerator.assign(size_t(ns), 0.0);
-  Denominator.assign(size_t(ns), 0.0);
-  Output.assign(size_t(ns), 0.0);
+  // The loop below writes every sample of the mode's outputs; the other mode's stay zero.
+  const bool semblance = Mode == kSemblance;
+  for (std::vector<double>* written : {&Numerator, &Denominator}) {
+    if (semblance)
+      written->resize(size_t(ns));
+    else
+      written->assign(size_t(ns), 0.0);
+  }
+  if (semblance)
+    Output.assign(size_t(ns), 0.0);
+  else
+    Output.resize(size_t(ns));
   for (int32_t i = 1; i <= ns; ++i) {
     const size_t from = size_t(i - 1), to = from + size_t(W);
     const double a = sumA[to] - sumA[from], b = sumB[to] - sumB[from];
-    if (Mode == kSemblance) {
+    if (semblance) {
       Numerator[size_t(i - 1)] = a;
       Denominator[size_t(i - 1)] = b;
     } else {
@@ -290,11 +462,13 @@ void SumMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings
                       std::vector<double>& Numerator, std::vector<double>& Denominator, std::vector<double>& Output) {
   TMoveoutWindowData d;
   PadAnalysisTraces(g, Traces, d);
-  SumPaddedMoveoutWindow(Mode, g, s, Traces, d, Velocity, Window, Numerator, Denominator, Output);
+  SumPaddedMoveoutWindow(Mode, g, s, Traces, d, Velocity, Window, Numerator, Denominator, Output, true);
 }
 
-bool ComputeAnalysisRaster(int32_t Mode, const TNmoGather& g, const TAnalysisSettings& s, TAnalysisRaster& r,
-                           const std::function<bool(int32_t, int32_t)>& Progress) {
+namespace {
+
+bool AnalysisRaster(int32_t Mode, const TNmoGather& g, const TAnalysisSettings& s, TAnalysisRaster& r,
+                    const std::function<bool(int32_t, int32_t)>& Progress, bool Wide) {
   r = TAnalysisRaster{};
   r.Mode = Mode;
   const int32_t NV = TrialVelocityCount(s);
@@ -329,7 +503,7 @@ bool ComputeAnalysisRaster(int32_t Mode, const TNmoGather& g, const TAnalysisSet
         }
       }
     } else {
-      SumPaddedMoveoutWindow(Mode, g, s, traces, window, v, W, num, den, out);
+      SumPaddedMoveoutWindow(Mode, g, s, traces, window, v, W, num, den, out, Wide);
       float* o = r.Values.data() + size_t(k - 1) * size_t(ns);
       for (int32_t i = 0; i < ns; ++i) {
         if (Mode == kSemblance) {
@@ -354,6 +528,18 @@ bool ComputeAnalysisRaster(int32_t Mode, const TNmoGather& g, const TAnalysisSet
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool ComputeAnalysisRaster(int32_t Mode, const TNmoGather& g, const TAnalysisSettings& s, TAnalysisRaster& r,
+                           const std::function<bool(int32_t, int32_t)>& Progress) {
+  return AnalysisRaster(Mode, g, s, r, Progress, true);
+}
+
+bool ComputeAnalysisRasterWithoutWideVectors(int32_t Mode, const TNmoGather& g, const TAnalysisSettings& s,
+                                             TAnalysisRaster& r) {
+  return AnalysisRaster(Mode, g, s, r, {}, false);
 }
 
 bool ComputeConstantVelocityStack(const std::vector<TNmoGather>& Ensembles, double TraceIncrement,

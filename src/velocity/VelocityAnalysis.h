@@ -91,6 +91,10 @@ void SumMoveoutWindow(int32_t Mode, const TNmoGather& Gather, const TAnalysisSet
 // settings select nothing (no message).
 bool ComputeAnalysisRaster(int32_t Mode, const TNmoGather& Gather, const TAnalysisSettings& Settings,
                            TAnalysisRaster& Raster, const std::function<bool(int32_t, int32_t)>& Progress = {});
+// The same without the 512-bit vector kernel of modes 1 and 2, for the test
+// that holds both to the same bits.
+bool ComputeAnalysisRasterWithoutWideVectors(int32_t Mode, const TNmoGather& Gather, const TAnalysisSettings& Settings,
+                                             TAnalysisRaster& Raster);
 
 // The constant-velocity stack (mode 4) of the ensembles in their order along
 // the line: for each trial velocity one trace per ensemble, the traces

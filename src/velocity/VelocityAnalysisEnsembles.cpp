@@ -10,6 +10,7 @@
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/CmpGeometryState.h"
 #include "state/DisplaySettings.h"
@@ -199,7 +200,7 @@ void WriteVelocityAnalysisEnsembles(const TEnsembleKind& Kind, const std::string
     Files.OutputHeaderFileName = (folder / (name + ".PAR")).string();
     ScratchRecordFile output;
     if (!output.Create(Files.OutputDataFileName, recordSize)) {
-      ShowErrorAbort("error during opening outputfile " + Files.OutputDataFileName);
+      ShowErrorAbort("error during opening outputfile " + ShownName(Files.OutputDataFileName));
       Error = true;
       break;
     }
@@ -248,7 +249,7 @@ void WriteVelocityAnalysisEnsembles(const TEnsembleKind& Kind, const std::string
       p.DataContent = Kind.CMP ? "CMP" : Kind.Shot ? "COMMON-SHOT" : "COMMON-RECEIVER";
     }
     if (!published) {
-      if (!told) ShowErrorAbort("error during writing file " + Files.OutputDataFileName);
+      if (!told) ShowErrorAbort("error during writing file " + ShownName(Files.OutputDataFileName));
       Error = true;
       break;
     }

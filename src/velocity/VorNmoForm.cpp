@@ -33,7 +33,9 @@
 #include "core/NumericBasics.h"
 #include "core/TraceFile.h"
 #include "core/UnitFactors.h"
+#include "display/ColorIndex.h"
 #include "display/PlotOptionsDialog.h"
+#include "display/TraceDrawing.h"
 #include "platform/FileChooser.h"
 #include "platform/FlowLayout.h"
 #include "platform/Numbers.h"
@@ -607,14 +609,16 @@ void TVorNmoForm::LayoutNmoWindow() {
   ModelImageInfo->setGeometry(1, top - infoHeight, modelWidth, infoHeight);
   int left = modelWidth + 4, E = W - left;
   const bool analysis = AnalysisShown() || (TabControl2->currentIndex() >= 1);
+  // The global settings' "analysis scale" f and "NMO scale" g, in per cent.
+  const double f = std::max(1, GlobalSettings.CMPAnalysisFactor), g = std::max(1, GlobalSettings.CMPNMOEnsemblesFactor);
   int stripNmo = 0;
-  if (NMOcorrectedfile1->isChecked()) stripNmo = analysis ? int(E / (0.5 + 1 + 1.0)) : int(E / 2.0);
+  if (NMOcorrectedfile1->isChecked()) stripNmo = analysis ? int(E / (f / 100 + 1 + 100 / g)) : int(E / (100 / g + 1));
   const int stripStack = StackTrace->isChecked() ? kStackTraceWidth : 0;
   const int stripAdjacent = stacktracesAdjacentCMPS->isChecked() ? CVSEnsembles->value() * 10 + 10 : 0;
   int dataWidth = E - stripNmo - stripStack - stripAdjacent;
   int analysisWidth = 0;
   if (analysis) {
-    analysisWidth = dataWidth / 2;
+    analysisWidth = dataWidth - int(dataWidth / (f / 100 + 1));
     dataWidth -= analysisWidth;
   }
   const int scrollBar = 15;
@@ -775,6 +779,14 @@ void TVorNmoForm::LoadGather(const std::string& DataFileName, bool FromEnsembleL
     Files.DataFileNames[kGatherSlot].clear();
     return;
   }
+  // The window's colour scale may show this gather in one or two colours
+  // (floats about 1 on a scale made for 16-bit values): its colours then
+  // span the gather's amplitudes.
+  if (!KeepPlotOptions) RestoreNmoPlotOptions();
+  TAmplitudeRange amplitudes;
+  amplitudes.Add(Gather.Values.data(), int64_t(Gather.Values.size()));
+  if (ScaleColorsWhenAmplitudesHidden(amplitudes) && !KeepPlotOptions)
+    SaveNmoPlotOptions();
   Files.VelocityFileName = BaseNameUpper(DataFileName);
   TravelTimePicks.clear();
   VSPDirectInversion->setEnabled(false);
@@ -898,6 +910,7 @@ void TVorNmoForm::TabControl2Change() {
 void TVorNmoForm::Reset() {
   UpdateBackShiftControls();
   if (AnalysisShown()) PlotAnalysisRaster();
+  else if (!TwoDModelList.empty() && TwoDModelPanel->isVisible()) ShowTwoDModelAgain();
   RestoreNmoPlotOptions();
   PlotGather();
   PlotSecondLine();
@@ -912,6 +925,14 @@ void TVorNmoForm::PlotGather() {
     return;
   }
   if (file.empty() || DataImage1->width() < 10) return;
+  // A wiggle scale of 0 would draw the traces as their zero lines.
+  const bool wiggles = Plot.PlotMode == "Wigglemode" || Plot.PlotShowWiggle;
+  if (wiggles && !Plot.PlotTraceNormalize && Plot.WiggleScale == 0 && !Gather.Values.empty()) {
+    TAmplitudeRange amplitudes;
+    amplitudes.Add(Gather.Values.data(), int64_t(Gather.Values.size()));
+    Plot.WiggleScale = WiggleScaleOfAmplitudes(amplitudes.RootMeanSquare());
+    SaveNmoPlotOptions();
+  }
   {
     NmoKeepProfile keep;
     // A zoomed or scrolled range stays as the slot holds it.
@@ -924,7 +945,8 @@ void TVorNmoForm::PlotGather() {
                           QString(" / traces: %1 / samples: %2").arg(Gather.Traces).arg(Gather.Samples));
 }
 
-void TVorNmoForm::PlotAnalysisRaster() {
+// A 2D-model section has its own depth axis and is coloured over its velocities.
+void TVorNmoForm::PlotAnalysisRaster(bool TwoDSection, float MinVelocity, float MaxVelocity) {
   AnalysisMap = TNmoPlotMap{};
   const std::string& file = Files.DataFileNames[kRasterSlot];
   if (file.empty() || AnalysisImage->width() < 10) return;
@@ -932,19 +954,43 @@ void TVorNmoForm::PlotAnalysisRaster() {
   bool failed = true;
   OpenProfileHeader(failed, file, kRasterSlot);
   if (failed) return;
-  // Raster and gather share their time axis.
-  Slots.PlotYMin[kRasterSlot] = Slots.PlotYMin[kGatherSlot];
-  Slots.PlotYMax[kRasterSlot] = Slots.PlotYMax[kGatherSlot];
-  if (HorScroll.Maximum > 0 || VerScroll.Maximum > 0) Plot.PlotManualScaling = true;
   Plot.PlotMode = "Pointmode";
   Plot.PlotShowWiggle = false;
   const int32_t palette = Plot.ColorPaletteNumber;
-  Plot.ColorPaletteNumber = Plot.SemblancePaletteNumber;
+  if (TwoDSection) {
+    Plot.PlotManualScaling = false;
+    Plot.PlotTraceNormalize = false;
+    Plot.ProfileNormalize = false;
+    if (MaxVelocity > MinVelocity) {
+      Plot.AmplitudeZeroLevel = (MaxVelocity + MinVelocity) / 2;
+      Plot.PlotScale = 4096 / (MaxVelocity - MinVelocity);
+    }
+  } else {
+    // Raster and gather share their time axis.
+    Slots.PlotYMin[kRasterSlot] = Slots.PlotYMin[kGatherSlot];
+    Slots.PlotYMax[kRasterSlot] = Slots.PlotYMax[kGatherSlot];
+    if (HorScroll.Maximum > 0 || VerScroll.Maximum > 0) Plot.PlotManualScaling = true;
+    Plot.ColorPaletteNumber = Plot.SemblancePaletteNumber;
+  }
   PlotProfileInForm(kPlotKindNmoGather, *AnalysisImage, AnalysisImage->size(), file, kRasterSlot, true);
   Plot.ColorPaletteNumber = palette;
   AnalysisMap = PlotMapOfSlot(kRasterSlot);
   AnalysisImageWork = AnalysisImage->Picture();
   AnalysisImageInfo->setText(QString::fromStdString(FileNameOfPath(file)));
+}
+
+// A list file changed outside the window is shown as it now is.
+void TVorNmoForm::ShowTwoDModelAgain() {
+  const std::string name = TwoDModelName->text().toStdString();
+  if (CanOpenFile(name)) {
+    std::vector<std::string> list;
+    int32_t count = 0;
+    bool error = false;
+    Read2DModelFile(list, count, name, error);
+    if (!error) TwoDModelList.assign(list.begin() + 1, list.begin() + 1 + count);
+  }
+  ShowTwoDModelExtent();
+  TwoDModelShowClick();
 }
 
 void TVorNmoForm::RedrawAnalysis(bool WithSideImages) {

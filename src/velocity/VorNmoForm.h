@@ -261,6 +261,8 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   void TwoDModelSaveClick();
   void TwoDModelLoadClick();
   void TwoDModelShowClick();
+  void ShowTwoDModelExtent();
+  void ShowTwoDModelAgain();
   void SaveModelStartClick();
 
   void print1Click();
@@ -342,7 +344,7 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
  private:
   void BuildControls();
   void PlotGather();
-  void PlotAnalysisRaster();
+  void PlotAnalysisRaster(bool TwoDSection = false, float MinVelocity = 0, float MaxVelocity = 0);
   std::string ProjectPath(const std::string& Folder, const std::string& Name) const;
   PlotOptionsService* previousPlotOptions_ = nullptr;
   QPoint gridGrab_;

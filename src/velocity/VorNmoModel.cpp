@@ -625,6 +625,7 @@ void TVorNmoForm::TwoDModelSaveClick() {
       }
     }
   }
+  ShowTwoDModelExtent();
   TwoDModelShowClick();
 }
 
@@ -645,7 +646,22 @@ void TVorNmoForm::TwoDModelLoadClick() {
   }
   TwoDModelName->setText(QString::fromStdString(chosen.Files[0]));
   TwoDModelList.assign(list.begin() + 1, list.begin() + 1 + count);
+  ShowTwoDModelExtent();
   TwoDModelShowClick();
+}
+
+void TVorNmoForm::ShowTwoDModelExtent() {
+  std::vector<std::string> list(1);
+  list.insert(list.end(), TwoDModelList.begin(), TwoDModelList.end());
+  int32_t count = int32_t(TwoDModelList.size());
+  // The extent reads every model; the window's own 1D model must not be touched.
+  auto velocities = std::make_unique<TVelocityModelArray>(), depths = std::make_unique<TVelocityModelArray>();
+  float xmin = 0, xmax = 0, zmin = 0, zmax = 0;
+  Get2DModelExtent(*velocities, *depths, list, count, xmin, xmax, zmin, zmax);
+  TwoDMinDistEdit->setText(ModelNum(xmin));
+  TwoDMaxDistEdit->setText(ModelNum(xmax));
+  TwoDMinDepthEdit->setText(ModelNum(zmin));
+  TwoDMaxDepthEdit->setText(ModelNum(zmax));
 }
 
 void TVorNmoForm::TwoDModelShowClick() {
@@ -653,7 +669,12 @@ void TVorNmoForm::TwoDModelShowClick() {
   std::vector<std::string> list(1);
   list.insert(list.end(), TwoDModelList.begin(), TwoDModelList.end());
   int32_t count = int32_t(TwoDModelList.size());
-  float xmin = 0, xmax = 0, zmin = 0, zmax = 0, vmin = 0, vmax = 0;
+  const auto edited = [](const QLineEdit* e) {
+    double v = 0;
+    return TryParseReal(e->text().trimmed().toStdString(), v) ? float(v) : 0.0f;
+  };
+  float xmin = edited(TwoDMinDistEdit), xmax = edited(TwoDMaxDistEdit), zmin = edited(TwoDMinDepthEdit),
+        zmax = edited(TwoDMaxDepthEdit), vmin = 0, vmax = 0;
   std::string raster = TwoDRasterFileEdit->text().toStdString();
   // The section writer takes the primary data file and the model arrays for
   // itself; the 1D model being edited stays as it is, saved or not.
@@ -666,13 +687,9 @@ void TVorNmoForm::TwoDModelShowClick() {
   const std::string section = Files.DataFileNames[1];
   Files.DataFileNames[1] = primary;
   StoreNmoModel(kept);
-  TwoDMinDistEdit->setText(ModelNum(xmin));
-  TwoDMaxDistEdit->setText(ModelNum(xmax));
-  TwoDMinDepthEdit->setText(ModelNum(zmin));
-  TwoDMaxDepthEdit->setText(ModelNum(zmax));
   if (section.empty() || section == primary) return;
   Files.DataFileNames[kRasterSlot] = section;
-  PlotAnalysisRaster();
+  PlotAnalysisRaster(true, vmin, vmax);
   AnalysisImage->update();
 }
 

@@ -289,16 +289,12 @@ TEST_F(AdaptationPanelWindowTest, TwoColumnDataWindowSetsTheStrip) {
   const fs::path curve = fixture_.root() / "ASCII" / "C.TXT";
   std::ofstream(curve, std::ios::binary) << "0 1\n10 5\n20 -2\n39 4\n";
 
-  // First use with the file dialog cancelled: no file, the window still opens, the item stays ticked.
+  // First use with the file dialog cancelled: the command ends, no window, no strip, no error.
   Choose({});
-  bool shown = false;
-  OnNextModal([&](TAdditional2ColumDataForm&) { shown = true; });
   window_->add2columdata1->trigger();
-  EXPECT_TRUE(shown);
-  EXPECT_TRUE(window_->add2columdata1->isChecked());
+  EXPECT_FALSE(window_->add2columdata1->isChecked());
   EXPECT_TRUE(TwoColumnData.TwoColumnDataFileName.empty());
-  EXPECT_TRUE(prompter_->sawText("error during assignment of file "));
-  window_->add2columdata1->trigger();  // off
+  EXPECT_TRUE(prompter_->shown.empty());
   EXPECT_FALSE(window_->Add2ColumData->isVisible());
 
   // A manual range typed earlier gives way to the file's; "show" sizes the strip anew.

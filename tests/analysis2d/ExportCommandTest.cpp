@@ -55,7 +55,7 @@ TEST_F(ExportCommandTest, ExportsChosenProfilesAsSegyAndComesBackToLineOne) {
   window_->export1Click();
   ASSERT_TRUE(seen);
 
-  EXPECT_TRUE(prompter_->sawText("outputdatafile " + fixture_.root().string() + "\\ASCII\\LINE3.SGY already exists"));
+  EXPECT_TRUE(prompter_->sawText("outputdatafile " + (fixture_.root() / "ASCII" / "LINE3.SGY").string() + " already exists"));
   ASSERT_EQ(log.size(), 9u);
   EXPECT_EQ(log[0], "2 data export to SEGY");
   EXPECT_EQ(log[4], "conversion finished - traces: 6  samples: 16");

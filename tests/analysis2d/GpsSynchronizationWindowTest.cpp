@@ -140,6 +140,8 @@ class GpsSynchronizationWindowTest : public vtest::AnalysisWindowFixture {
     EXPECT_NE(window_->GPSSynchronizationPanel, nullptr);
     TGpsSynchronizationPanel& p = *window_->GPSSynchronizationPanel;
     EXPECT_TRUE(p.isVisible());
+    // The window makes room for the panel once the click is handled.
+    QCoreApplication::processEvents();
     p.GPSComDelay->setValue(15);
     return p;
   }

@@ -163,7 +163,7 @@ TEST_F(ImportDialogWindowTest, AFileNamedAtStartIsConvertedAsTheDialogShows) {
   ASSERT_NE(DataImport, nullptr);
   TDataImport& d = *DataImport;
   EXPECT_TRUE(d.isVisible());
-  EXPECT_TRUE(d.isModal());
+  EXPECT_FALSE(d.isModal()) << "the dialog left open locks no other window out";
   EXPECT_TRUE(fs::exists(data.parent_path() / "ROHDATA" / "LINE____.DAT"));
   EXPECT_EQ(Profile.NumberOfTraces, 12);
   EXPECT_FALSE(window_->Image[1]->Picture.isNull());
@@ -198,7 +198,7 @@ TEST_F(ImportDialogWindowTest, TheTwoDFaceQuickOpenConvertsThroughTheDialog) {
   ASSERT_EQ(chooser_->asked.size(), 1u);
   EXPECT_EQ(chooser_->asked[0].request.FilterIndex, 4) << "the format opened last";
   ASSERT_NE(DataImport, nullptr);
-  EXPECT_TRUE(DataImport->isModal());
+  EXPECT_FALSE(DataImport->isModal());
   EXPECT_EQ(Import.ImportFormat, "RADAN");
   EXPECT_EQ(fs::path(FromStoredName(Files.DataFileNames[1])).parent_path(), Project() / "ROHDATA");
   EXPECT_EQ(Profile.NumberOfTraces, 9);

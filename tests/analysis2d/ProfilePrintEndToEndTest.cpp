@@ -24,6 +24,7 @@
 #include "state/PickState.h"
 #include "state/PrintSettings.h"
 #include "support/PythonScript.h"
+#include "support/PdfPrinter.h"
 
 namespace fs = std::filesystem;
 
@@ -67,9 +68,7 @@ class ProfilePrintEndToEndTest : public vtest::AnalysisWindowFixture {
     InstallAnalysisPrinting(dialog_.get());
     // Made here: a printer needs the application.
     device_ = std::make_unique<QtPrintDevice>();
-    device_->SetResolution(kDpi);
-    device_->SetPaperSize(QPageSize(QPageSize::A4));
-    device_->SetOutputFile(pdf().string());
+    PrintToPdf(*device_, pdf().string(), kDpi, QPageSize(QPageSize::A4));
     SetPrintDevice(device_.get());
   }
   void TearDown() override {

@@ -42,6 +42,7 @@
 #include "state/StartupState.h"
 #include "support/PythonScript.h"
 #include "support/Requirements.h"
+#include "support/PdfPrinter.h"
 
 namespace fs = std::filesystem;
 
@@ -282,7 +283,7 @@ TEST_F(ProjectHeadersEndToEndTest, SeveralFileHeadersFromTheTwoDWindow) {
   for (const fs::path& l : lines) before += Script({"traces", l.string(), "2", "8"});
   const fs::path pdf = fixture_.root() / "table.pdf";
   QtPrintDevice printer;
-  printer.SetOutputFile(pdf.string());
+  PrintToPdf(printer, pdf.string());
   PrintDevice* previousPrinter = SetPrintDevice(&printer);
   fs::create_directories(fixture_.root() / "ASCII");
   // Processed files of label 03 for the label change.

@@ -18,7 +18,6 @@ TEST(Help, OpensThePageOfAContextOrSaysItIsMissing) {
   fs::create_directories(program / "help");
   std::ofstream(program / "help" / "300.HTML") << "<html/>";
   Dirs.ProgramDirectory = program.string();
-  SetHelpFolder({});
   EXPECT_EQ(HelpPageFor(300), program / "help" / "300.html");
 
   ScopedRecordingHelpViewer viewer;
@@ -33,8 +32,5 @@ TEST(Help, OpensThePageOfAContextOrSaysItIsMissing) {
   ASSERT_EQ(prompter->shown.size(), 1u);
   EXPECT_NE(prompter->shown[0].text.find("10400"), std::string::npos);
 
-  SetHelpFolder(program);
-  EXPECT_EQ(HelpPageFor(100), program / "100.html");
-  SetHelpFolder({});
   fs::remove_all(program);
 }

@@ -120,8 +120,8 @@ TEST(Progress, ProgressLineIsAppendedOnceThenReplaced) {
   ReportProgress(20, 10, "read trace no: 20", Flags.CancelFlag);
   EXPECT_EQ(rec->lines, (std::vector<std::string>{"flow step 1", "read trace no: 20"}));
 
-  // The last-line variant.
-  ReportProgressLastLine(1, 1, "slice 1", Flags.CancelFlag);
+  // Replacing the memo's last line.
+  ReplaceLastStatusLine("slice 1");
   EXPECT_EQ(rec->lines, (std::vector<std::string>{"flow step 1", "slice 1"}));
   // Deleting a line that does not exist deletes nothing.
   Flags.StatusMemoLine = 99;

@@ -40,8 +40,6 @@ TEST(NumericBasics, ArcTan2FullAndSafeFunctions) {
   EXPECT_FLOAT_EQ(DecibelToFactor(20), 10.0f);
   EXPECT_FLOAT_EQ(DecibelToFactor(-6), 0.50118721f);
   EXPECT_FLOAT_EQ(TanSafe(float(kPi / 4)), 1.0f);
-  EXPECT_EQ(SignOfInt(0), 1);
-  EXPECT_EQ(SignOfLongInt(-7), -1);
   EXPECT_EQ(SignOfSingle(-0.0f), 1.0f);
   EXPECT_EQ(SignOfSingle(-1e-30f), -1.0f);
 }
@@ -61,12 +59,6 @@ TEST(NumericBasics, RoundingAndSteps) {
   EXPECT_FALSE(IsNearMultiple(1.3f, 0.5f, 0.05f));
   EXPECT_FALSE(IsNearMultiple(0, 0, 1));
   EXPECT_TRUE(IsNearMultiple(-0.98f, -0.5f, 0.05f));
-
-  struct {
-    float x;
-    int32_t floor;
-  } floors[] = {{-0.5f, -1}, {-2.0f, -3}, {2.7f, 2}, {0, 0}, {1e20f, 2147483647}};
-  for (const auto& c : floors) EXPECT_EQ(FloorToInt(c.x), c.floor) << c.x;
 
   struct {
     float low, high, step;
@@ -94,44 +86,18 @@ TEST(NumericBasics, RoundingAndSteps) {
   EXPECT_EQ(RoundToDecade(fixedStep, true, true, 0), 0.0f);
 
   struct {
-    int32_t n, next, exponent;
-  } powers[] = {{1, 2, 0}, {2, 2, 1}, {3, 4, 2}, {512, 512, 9}, {513, 1024, 10}, {1024, 1024, 10}, {-5, 2, 0}};
+    int32_t n, next;
+  } powers[] = {{1, 2}, {2, 2}, {3, 4}, {512, 512}, {513, 1024}, {1024, 1024}, {-5, 2}};
   for (const auto& c : powers) {
     int32_t p = 0;
     NextPowerOfTwo(c.n, p);
     EXPECT_EQ(p, c.next) << c.n;
-    EXPECT_EQ(PowerOfTwoExponent(c.n), c.exponent) << c.n;
   }
 }
 
 TEST(NumericBasics, BitsBytesAndTexts) {
-  uint8_t byte = 0;
-  SetByteBit(byte, 1, 7);
-  SetByteBit(byte, 1, 0);
-  EXPECT_EQ(byte, 0x81);
-  SetByteBit(byte, 2, 7);  // 2 or more clears
-  EXPECT_EQ(byte, 0x01);
-  EXPECT_EQ(GetByteBit(0x80, 7), 1);
-  EXPECT_EQ(GetByteBit(0x80, 6), 0);
-  EXPECT_EQ(LowNibble(0xA7), 0x07);
-  EXPECT_EQ(HighNibble(0xA7), 0x0A);
   EXPECT_EQ(GetWordBit(0x8000, 15), 1);
-  int32_t v = 0;
-  SetLongBit(v, 1, 15);
-  SetLongBit(v, 1, 3);
-  SetLongBit(v, 5, 3);
-  EXPECT_EQ(v, 0x8000);
-  uint16_t w = 0;
-  MakeWordOfBytes(w, 0x12, 0x34);
-  EXPECT_EQ(w, 0x1234);
-  int32_t l = 0;
-  MakeLongOfBytes(l, 0xFF, 0xFF, 0xFF, 0xFE);
-  EXPECT_EQ(l, -2);
-
-  EXPECT_EQ(HexToWord("1F"), 31);
-  EXPECT_EQ(HexToWord("1f"), 1);
-  EXPECT_EQ(HexToWord("A-B"), 171);
-  EXPECT_EQ(HexToWord("12345"), 0x2345);
+  EXPECT_EQ(GetWordBit(0x8000, 16), 0);
   EXPECT_TRUE(IsBlankString(""));
   EXPECT_TRUE(IsBlankString("   "));
   EXPECT_FALSE(IsBlankString(" x "));

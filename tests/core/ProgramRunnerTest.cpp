@@ -31,7 +31,7 @@ struct RunnerFolder {
 
 }  // namespace
 
-TEST(ExecuteProgramAndWait, ExitCodeDecidesTheCancelFlag) {
+TEST(ExecuteCompanionAndWait, ExitCodeDecidesTheCancelFlag) {
   RunnerFolder f;
   const std::string ok = WriteScript(f.dir / "ok.sh", "exit 0").string();
   const std::string three = WriteScript(f.dir / "three.sh", "exit 3").string();
@@ -45,62 +45,52 @@ TEST(ExecuteProgramAndWait, ExitCodeDecidesTheCancelFlag) {
     ResetProgramState();
     ScopedScriptedPrompter prompter;
     Flags.CancelFlag = c.flagBefore;
-    ExecuteProgramAndWait(c.program);
+    ExecuteCompanionAndWait(c.program, f.dir.string());
     EXPECT_EQ(Flags.CancelFlag, c.flagAfter);
     EXPECT_TRUE(prompter->shown.empty());
   }
 }
 
-TEST(ExecuteProgramAndWait, RunsInTheProgramDirectory) {
-  RunnerFolder f;
-  ResetProgramState();
-  Dirs.ProgramDirectory = f.dir.string();
-  fs::create_directories(f.dir / "bin");
-  ExecuteProgramAndWait(WriteScript(f.dir / "bin" / "where.sh", "pwd > \"$(dirname \"$0\")/cwd.txt\"").string());
-  std::ifstream in(f.dir / "bin" / "cwd.txt");
-  std::string cwd;
-  std::getline(in, cwd);
-  EXPECT_EQ(cwd, fs::canonical(f.dir).string());
-}
-
-TEST(ExecuteProgramAndWait, PathWithBlanksAndQuotesStartsOnlyThatProgram) {
+TEST(ExecuteCompanionAndWait, PathWithBlanksAndQuotesStartsOnlyThatProgram) {
   RunnerFolder f;
   ResetProgramState();
   fs::create_directories(f.dir / "my tools");
   // Split at its first blank the path would name this decoy.
   WriteScript(f.dir / "my", "touch \"$(dirname \"$0\")/decoy-ran\"; exit 3");
-  const fs::path real = WriteScript(f.dir / "my tools" / "trace \"7\" 'x'.sh", "exit 0");
+  const fs::path real = WriteScript(f.dir / "my tools" / "trace \"7\" 'x'.sh", "pwd > \"$(dirname \"$0\")/cwd.txt\"");
   ScopedScriptedPrompter prompter;
-  ExecuteProgramAndWait(real.string());
+  ExecuteCompanionAndWait(real.string(), f.dir.string());
   EXPECT_FALSE(Flags.CancelFlag);
   EXPECT_FALSE(fs::exists(f.dir / "decoy-ran"));
   EXPECT_TRUE(prompter->shown.empty());
+  std::ifstream in(f.dir / "my tools" / "cwd.txt");
+  std::string cwd;
+  std::getline(in, cwd);
+  EXPECT_EQ(cwd, fs::canonical(f.dir).string()) << "runs in the working folder it is given";
 }
 
-TEST(ExecuteProgramAndWait, ProgramThatCannotStartIsReportedAndLeavesTheFlag) {
+TEST(ExecuteCompanionAndWait, ProgramThatCannotStartIsReportedAndLeavesTheFlag) {
   ResetProgramState();
   ScopedScriptedPrompter prompter;
   const std::string missing = "/nonexistent/vorlen/raytrace";
-  ExecuteProgramAndWait(missing);
+  ExecuteCompanionAndWait(missing, "/tmp");
   EXPECT_FALSE(Flags.CancelFlag);
   ASSERT_EQ(prompter->shown.size(), 1u);
   EXPECT_EQ(prompter->shown[0].text, "ERROR exceuting " + missing);
 }
 
-TEST(ExecuteProgramAndWait, ArgumentsAndStoredNamesReachTheRunner) {
+TEST(ExecuteCompanionAndWait, StoredNamesReachTheRunner) {
   ResetProgramState();
   ScopedScriptedProcessRunner runner;
   runner->outcomes.push_back(ProcessOutcome{true, true, 0});  // a crash
-  Dirs.ProgramDirectory = "/opt/vorlen";
-  ExecuteProgramAndWait("/opt/vorlen\\raytrace", {"model 1.mod", "-x"});
+  ExecuteCompanionAndWait("/opt/vorlen\\raytrace", "/tmp\\exchange");
   ASSERT_EQ(runner->calls.size(), 1u);
   EXPECT_EQ(runner->calls[0].program, fs::path("/opt/vorlen/raytrace"));
-  EXPECT_EQ(runner->calls[0].arguments, (std::vector<std::string>{"model 1.mod", "-x"}));
-  EXPECT_EQ(runner->calls[0].workingDirectory, fs::path("/opt/vorlen"));
+  EXPECT_EQ(runner->calls[0].workingDirectory, fs::path("/tmp/exchange"));
   EXPECT_TRUE(Flags.CancelFlag);
 }
 
-TEST(ExecuteProgramAndWait, CompanionsAreFoundBesideTheProgramAndRunInTheirFolder) {
+TEST(ExecuteCompanionAndWait, CompanionsAreFoundBesideTheProgramAndRunInTheirFolder) {
   RunnerFolder f;
   ResetProgramState();
   Dirs.ProgramDirectory = f.dir.string();

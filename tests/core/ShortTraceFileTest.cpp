@@ -98,12 +98,6 @@ TEST_F(ShortTraceFileTest, ReadersRefuseWithTheMessageAndKeepTheirOutputs) {
     EditValueTable.EditValues[1] = 9.0f;
   };
   const Reader readers[] = {
-      {"ReadFieldRecordNumbers", [] { TraceLookup.CMPTraceIntValues = {42}; },
-       [&] {
-         ReadFieldRecordNumbers(rewritten);
-         return TraceLookup.CMPTraceIntValues == std::vector<int32_t>{42};
-       },
-       [] { return TraceLookup.CMPTraceIntValues == std::vector<int32_t>{42}; }},
       {"ReadTraceCoordinateArrays",
        [&] {
          for (auto& c : coordinates) c = {1.5};

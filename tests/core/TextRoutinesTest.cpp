@@ -160,24 +160,6 @@ TEST(TextScanning, ItemsAndFields) {
   GetNextTextItem(text, position, item);
   EXPECT_EQ(item, "");
   EXPECT_EQ(position, 13);
-
-  position = 1;
-  GetNextTextItemBy("a;b c;;d", position, ';', ';', item);
-  EXPECT_EQ(item, "a");
-  GetNextTextItemBy("a;b c;;d", position, ';', ';', item);
-  EXPECT_EQ(item, "b c");
-  EXPECT_EQ(position, 8);
-
-  position = 1;
-  std::string field;
-  GetNextField(",,a b", field, position);
-  EXPECT_EQ(field, "a");
-  EXPECT_EQ(position, 4);  // on the blank
-  GetNextField(",,a b", field, position);
-  EXPECT_EQ(field, "b");
-  EXPECT_EQ(position, 6);
-  GetNextField(",,a b", field, position);
-  EXPECT_EQ(field, "");
 }
 
 TEST(TextScanning, ComparisonsAndSearches) {
@@ -197,14 +179,6 @@ TEST(TextScanning, ComparisonsAndSearches) {
   EXPECT_FALSE(FindCharSequence("abc", "", last));
   EXPECT_FALSE(FindCharSequence("ab", "abc", last));
 
-  std::string between;
-  TextBetweenChars("x\"quoted \" text\"", '"', between);
-  EXPECT_EQ(between, "quoted \" text");
-  TextBetweenChars("a\"\"b", '"', between);
-  EXPECT_EQ(between, "");
-  TextBetweenChars("a\"b", '"', between);
-  EXPECT_EQ(between, "");
-
   std::string blank = "  ";
   EXPECT_TRUE(IsBlankText(blank));
   EXPECT_EQ(blank, " ");
@@ -219,17 +193,9 @@ TEST(TextEditing, InPlaceEdits) {
   EXPECT_EQ(s, "a,bc");
   CommaToPoint(s);
   EXPECT_EQ(s, "a.bc");
-  s = "a b c";
-  RemoveBlanksStr20(s);
-  EXPECT_EQ(s, "abc");
   s = "name__";
   TrimTrailingUnderscores(s);
   EXPECT_EQ(s, "name");
-  InsertCharAfter(s, '-', 2);
-  EXPECT_EQ(s, "na-me");
-  InsertCharAfter(s, '-', 0);
-  InsertCharAfter(s, '-', 6);
-  EXPECT_EQ(s, "na-me");
   s = "12.3,4/5:6\\7";
   MakeFileNameSafe(s);
   EXPECT_EQ(s, "12_3_4_5_6_7");
@@ -247,8 +213,6 @@ TEST(TextEditing, InPlaceEdits) {
   std::string kept;
   KeepSignedDecimalChars("x-1.5e+3,2", kept);
   EXPECT_EQ(kept, "-1.532");
-  KeepFloatChars("x-1.5e+3,2", kept);
-  EXPECT_EQ(kept, "-1.5e+32");
   KeepDigits("x-1.5e+3,2", kept);
   EXPECT_EQ(kept, "1532");
   KeepDecimalChars("x-1.5e+3,2", kept);

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
 #include <string>
 
 #include "core/TimeOfDay.h"
@@ -27,27 +24,6 @@ int32_t Join(const Fields& f) {
   JoinHundredthsTime(value, f.days, f.hours, f.minutes, f.seconds, f.hundredths);
   return value;
 }
-
-// Runs the test body with the local time zone set to `zone`.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) previous_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (previous_) setenv("TZ", previous_->c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::optional<std::string> previous_;
-};
-
-constexpr uint64_t kTicksPerSecond = 10000000;
-constexpr uint64_t kUnixEpochSeconds = 11644473600;  // 1601-01-01 .. 1970-01-01
 
 }  // namespace
 
@@ -105,35 +81,6 @@ TEST(TimeOfDay, JoinWrapsInThirtyTwoBits) {
   EXPECT_EQ(Join({0, 1, 2, 3, 4}), 360000 + 12000 + 300 + 4);
   EXPECT_EQ(Join({497, 2, 27, 52, 95}), -1);
   EXPECT_EQ(Join({497, 2, 27, 52, 96}), 0);
-}
-
-TEST(TimeOfDay, FileTimeToLocalDateTime) {
-  ResetProgramState();
-  EXPECT_EQ(FileTimeToLocalDateTime(0), 0.0);
-  struct Case {
-    const char* zone;
-    int64_t unixSeconds;
-    uint64_t extraTicks;
-    double expected;
-  };
-  const Case cases[] = {
-      {"UTC", 946728000, 0, 36526.5},                       // 2000-01-01 12:00
-      {"UTC", 946728000, 2500000, 36526.5 + 0.25 / 86400},  // 250 ms later
-      {"UTC", 0, 0, 25569.0},                               // 1970-01-01
-      {"UTC", -2209226400, 0, -1.25},                       // 1899-12-29 06:00
-      {"CET-1", 946728000, 0, 36526.5 + 1.0 / 24},          // one hour east
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.expected);
-    ScopedTimeZone zone(c.zone);
-    const uint64_t ticks = uint64_t(c.unixSeconds + int64_t(kUnixEpochSeconds)) * kTicksPerSecond + c.extraTicks;
-    EXPECT_NEAR(FileTimeToLocalDateTime(ticks), c.expected, 1e-9);
-  }
-
-  // A file time the system cannot convert gives the current date and time.
-  ScopedTimeZone zone("UTC");
-  const double now = double(std::time(nullptr)) / 86400.0 + 25569.0;
-  EXPECT_NEAR(FileTimeToLocalDateTime(UINT64_MAX), now, 60.0 / 86400);
 }
 
 TEST(TimeOfDay, ClockAndDateTexts) {

@@ -253,9 +253,6 @@ TEST_F(TraceLookupTest, LoadersFillPerTraceArrays) {
   EXPECT_EQ(size, 156 + 2 * 6);
   EXPECT_EQ(TraceLookup.TracePositionTable, (std::vector<float>{1.5f, 4, 6.5f, 9}));
 
-  ReadFieldRecordNumbers(file);
-  EXPECT_EQ(TraceLookup.CMPTraceIntValues, (std::vector<int32_t>{41, 42, 43, 44}));
-
   DisplayTrace.TraceGainFactors.assign(4, 0.0f);
   Profile.InputNumberOfSamples = 6;
   LoadTraceGains();

@@ -431,10 +431,6 @@ TEST_F(WholeProfileTest, StatisticsAgreeWithNumpy) {
     float frequency = -7, maxAbs = -1, meanAbs = -1;
     int32_t period = -1;
     EstimateZeroCrossingFrequency(file, frequency, maxAbs, meanAbs, period);
-    int32_t count = 0, largest = 0;
-    bool failed = true;
-    CountTraceEnsembles(file, count, largest, failed);
-    EXPECT_FALSE(failed);
     EXPECT_EQ(Profile.NumberOfTraces, c.traces);  // the header of the file is current
 
     const ScriptResult r = RunTestScript(
@@ -454,24 +450,13 @@ TEST_F(WholeProfileTest, StatisticsAgreeWithNumpy) {
     EXPECT_EQ(double(meanAbs), want.Num(5));
     EXPECT_EQ(period, std::stoi(want.words[6]));
     EXPECT_EQ(double(frequency), want.Num(7));
-    EXPECT_EQ(count, std::stoi(want.words[8]));
-    EXPECT_EQ(largest, std::stoi(want.words[9]));
   }
 }
 
 TEST_F(WholeProfileTest, StatisticsEdgeCases) {
-  // Ensembles 1, 1, 1, 2, 2, 3, 3, 3, 3.
   vtest::TraceFileOptions o = Options(3, 9, 4);
-  const int numbers[] = {1, 1, 1, 2, 2, 3, 3, 3, 3};
-  o.header = [&](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = numbers[t - 1]; };
   o.sample = [](int t, int) { return float(t); };  // constant traces: no crossing
   const std::string file = WriteProfile("ENS", o);
-  int32_t count = 0, largest = 0;
-  bool failed = true;
-  CountTraceEnsembles(file, count, largest, failed);
-  EXPECT_FALSE(failed);
-  EXPECT_EQ(count, 3);
-  EXPECT_EQ(largest, 4);
 
   float frequency = 123.5f, maxAbs = -1, meanAbs = -1;
   int32_t period = 9;
@@ -493,11 +478,7 @@ TEST_F(WholeProfileTest, StatisticsEdgeCases) {
   EXPECT_EQ(Plot.AmplitudeZeroLevel, 0.0f);
   EXPECT_EQ(Plot.PlotScale, float(2048.0 / 300.0));
 
-  // Missing files: the header reader's message, zero mean, Failed.
-  CountTraceEnsembles((project.rawData() / "NONE.DAT").string(), count, largest, failed);
-  EXPECT_TRUE(failed);
-  EXPECT_EQ(count, 1);
-  EXPECT_EQ(largest, 0);
+  // A missing file: the header reader's message, zero mean.
   mean = 5;
   MeanAbsAmplitude((project.rawData() / "NONE.DAT").string(), mean, true);
   EXPECT_EQ(mean, 0.0f);

@@ -37,7 +37,6 @@ class TempBitmapFilesTest : public ::testing::Test {
     Dirs.SettingsDirectory = dir_.path().toStdString();
     CreateDefaultPalettes(false);
   }
-  void TearDown() override { RemoveTemporaryBitmapFiles(); }
   std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
 
   QTemporaryDir dir_;
@@ -109,20 +108,6 @@ TEST_F(TempBitmapFilesTest, FileLayoutAndColoursAsAnIndependentReaderSeesThem) {
   EXPECT_EQ(q.size(), QSize(5, 3));
   for (int i = 0; i < 5; ++i) EXPECT_EQ(q.pixelColor(i, 0), wants[i].color) << i;
   EXPECT_EQ(q.pixelIndex(0, 2), 1);
-
-  int64_t pixelBytes = 0;
-  RecordFile again;
-  OpenDummyBitmapFile(pixelBytes, 5, 3, name, again);
-  EXPECT_EQ(again.IoResult, 0);
-  EXPECT_EQ(pixelBytes, 24);
-  EXPECT_EQ(again.PositionBytes(), kDummyBitmapPixelOffset);
-  again.Close();
-
-  std::filesystem::resize_file(name, 1090);  // fewer pixels than the header says
-  RecordFile cut;
-  OpenDummyBitmapFile(pixelBytes, 5, 3, name, cut);
-  EXPECT_EQ(cut.IoResult, 100);
-  EXPECT_EQ(pixelBytes, 0);
 }
 
 TEST_F(TempBitmapFilesTest, DiskSpaceIsCheckedOnlyWhenAsked) {
@@ -179,9 +164,6 @@ TEST_F(TempBitmapFilesTest, BlankBitmapIsZeroAmplitudeInAFolderOfThisRun) {
   EXPECT_NE(file.parent_path(), std::filesystem::path(Dirs.SettingsDirectory));
   EXPECT_EQ(std::filesystem::path(DummyBitmapFileName(3)).filename(), "dummy3.bmp");
   EXPECT_EQ(std::filesystem::path(DummyBitmapFileName(3)).parent_path(), file.parent_path());
-
-  RemoveTemporaryBitmapFiles();
-  EXPECT_FALSE(std::filesystem::exists(file.parent_path()));
 }
 
 TEST_F(TempBitmapFilesTest, FilesOfARunAreGoneWhenItEnds) {

@@ -8,6 +8,7 @@
 #include "display/ColorIndex.h"
 #include "display/DisplayTrace.h"
 #include "display/Palettes.h"
+#include "state/LayerCodes.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
 #include "support/TestApplication.h"
@@ -21,7 +22,6 @@ class TraceDrawingTest : public ::testing::Test {
   void SetUp() override {
     TestApplication();
     ResetProgramState();
-    SetLayerColorProvider(nullptr);
     Plot.WiggleScale = 1;
     Plot.WiggleClip = 100;
     CreateDefaultPalettes(false);
@@ -101,7 +101,7 @@ TEST_F(TraceDrawingTest, WiggleOptions) {
          Plot.UseSecColorForIkomp2 = true;
          CurrentTraceHeader.FieldRecordNumber = 2;
          Plot.UseLayerShowColors = true;
-         SetLayerColorProvider([](int code) { return code == 51 ? TColorValue(0x00FF0000) : kColorBlack; });
+         LayerCodes.LayerColors[51] = TColorValue(0x00FF0000);
        },
        {60, 19}, QColor(0, 0, 255), {55, 5}},
       {"header distance",

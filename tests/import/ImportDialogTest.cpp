@@ -16,6 +16,7 @@
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
+#include "support/FileFilters.h"
 
 namespace {
 

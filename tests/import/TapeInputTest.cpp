@@ -12,6 +12,7 @@
 #include "ConversionTestBase.h"
 #include "import/ScsiTapeInput.h"
 #include "import/TapeInput.h"
+#include "TapeImageDevice.h"
 #include "platform/TapeDevice.h"
 #include "state/GlobalSettings.h"
 #include "state/TraceBuffers.h"
@@ -155,12 +156,6 @@ TEST_F(TapeTest, DeviceRefusesWhatItCannotDo) {
   EXPECT_EQ(TapeImageDevice((folder_ / "none.img").string()).Open(), kTapeNoDrive);
   TapeImageDevice tape(image_.string());
   ASSERT_EQ(tape.Open(), kTapeDone);
-  const int32_t submitted = tape.Submitted;
-  const uint8_t two[2] = {1, 2};
-  EXPECT_EQ(tape.WriteBlock(two, 2), -1) << "more than the block size";
-  EXPECT_EQ(tape.Submitted, submitted) << "and nothing sent";
-  EXPECT_EQ(tape.SetBlockSize(1024), kTapeDone);
-  EXPECT_EQ(tape.WriteBlock(two, 2), kTapeDataProtect);
   uint8_t data[8];
   int32_t got = 0;
   EXPECT_EQ(tape.ReadBlock(data, 8, got), kTapeDone);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 
 #include "GridFixture.h"
 #include "modelling/engines/GridSolvers.h"
@@ -80,6 +83,43 @@ TEST(GridSolver, CircularStencil) {
   }
   // Neighbour times less than an increment/sqrt(2) apart: a <= 0.
   EXPECT_FALSE(CircularWavefrontStencil(1.0, std::hypot(30, 31), std::hypot(31, 30), std::hypot(30, 30), 1.0, 40, r));
+}
+
+// Where 2h is a power of two the stencil multiplies by its exact reciprocal
+// instead of dividing by it: the same bits for times near and far, steps fine
+// and coarse; other steps keep the division.
+TEST(GridSolver, CircularStencilByTheExactHalfReciprocal) {
+  EXPECT_EQ(ExactHalfReciprocal(1.0), 0.5);
+  EXPECT_EQ(ExactHalfReciprocal(0.25), 2.0);
+  EXPECT_EQ(ExactHalfReciprocal(3.0), 0.0);
+  EXPECT_EQ(ExactHalfReciprocal(0.1), 0.0);
+  EXPECT_EQ(ExactHalfReciprocal(0.0), 0.0);
+  EXPECT_EQ(ExactHalfReciprocal(-1.0), 0.0);
+  EXPECT_EQ(ExactHalfReciprocal(std::ldexp(1.0, -1074)), 0.0);  // 1 / (2h) would overflow
+  EXPECT_EQ(ExactHalfReciprocal(std::ldexp(1.0, 1000)), std::ldexp(1.0, -1001));
+  std::mt19937 gen(17);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int fits = 0;
+  for (double h : {1.0, 0.5, 0.125, 2.0, 8.0, std::ldexp(1.0, -20)}) {
+    const double half = ExactHalfReciprocal(h);
+    ASSERT_NE(half, 0.0) << h;
+    for (int k = 0; k < 20000; ++k) {
+      // A point source at a random distance, the three neighbours of N on the grid of step h.
+      const double s = 0.2 + unit(gen), x = h * (1 + 30 * unit(gen)), z = h * (1 + 30 * unit(gen));
+      const double jitter = k % 2 ? 0.0 : h * s * 1e-3 * (unit(gen) - 0.5);
+      const double tA = s * std::hypot(x - h, z) + jitter, tB = s * std::hypot(x, z - h),
+                   tD = s * std::hypot(x - h, z - h);
+      double divided = -1, multiplied = -2;
+      const bool byDivision = CircularWavefrontStencil(s, tA, tB, tD, h, 40, divided);
+      const bool byReciprocal = CircularWavefrontStencil(s, tA, tB, tD, h, 40, multiplied, half);
+      ASSERT_EQ(byDivision, byReciprocal) << h << " " << k;
+      if (byDivision) {
+        ++fits;
+        ASSERT_EQ(std::bit_cast<uint64_t>(divided), std::bit_cast<uint64_t>(multiplied)) << h << " " << k;
+      }
+    }
+  }
+  EXPECT_GT(fits, 100000);
 }
 
 // A 3 x 3 grid whose slowness and times the test sets node by node.

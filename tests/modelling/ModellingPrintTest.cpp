@@ -29,6 +29,7 @@
 #include "state/PrintSettings.h"
 #include "state/ProgramFontState.h"
 #include "support/TestApplication.h"
+#include "support/PdfPrinter.h"
 
 namespace fs = std::filesystem;
 
@@ -151,9 +152,7 @@ TEST_F(ModellingPrintTest, PdfHasThePageOrientationAndTheColourBarRightOfThePlot
     SCOPED_TRACE(c.landscape);
     PrintSettings.PrintLandscapeMode = c.landscape;
     QtPrintDevice device;
-    device.SetResolution(kDpi);
-    device.SetPaperSize(QPageSize(QPageSize::A4));
-    device.SetOutputFile(pdf.string());
+    PrintToPdf(device, pdf.string(), kDpi, QPageSize(QPageSize::A4));
     TModelPrintResult result;
     ASSERT_TRUE(PrintModel(device, &result));
     const QString file = QString::fromStdString(pdf.string());

@@ -210,6 +210,10 @@ TEST_F(ModellingWindowCommandsTest, ViewAndExchangeCommands) {
   EXPECT_TRUE(ModellingWindow.ShowVelocities);
   form->ShowVelocities->trigger();
   EXPECT_FALSE(ModellingWindow.ShowVelocities);
+  // One view item, which the ray panel's readout follows too.
+  int items = 0;
+  for (const QAction* a : form->findChildren<QAction*>()) items += a->text() == "&interpolated physical parameters";
+  EXPECT_EQ(items, 1);
 
   TPickList& picks = RayRuns.DataTraveltimePicks;
   picks.Picks.resize(2);

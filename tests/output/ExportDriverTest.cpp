@@ -85,7 +85,7 @@ TEST_F(ExportDriverTest, CancellingTheOverwriteQuestionSkipsThatFileOnly) {
   chooser_->answers.push_back(inputs_);
   prompter_->answers.push_back(PromptAnswer::No);
   Run("SEGY-DOS");
-  EXPECT_TRUE(prompter_->sawText("outputdatafile " + Out("LINE2.SGY") + " already exists"));
+  EXPECT_TRUE(prompter_->sawText("outputdatafile " + (Ascii() / "LINE2.SGY").string() + " already exists"));
   EXPECT_EQ(Text(Ascii() / "LINE2.SGY"), "keep");
   EXPECT_EQ(Bytes(Ascii() / "LINE3.SGY").size(), 3600u + 3 * (240 + 32));
   EXPECT_EQ(view_.lines.size(), 1u + 2 * 4);

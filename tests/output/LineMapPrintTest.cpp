@@ -16,6 +16,7 @@
 #include "state/ProgramState.h"
 #include "support/PythonScript.h"
 #include "support/TestApplication.h"
+#include "support/PdfPrinter.h"
 
 namespace fs = std::filesystem;
 
@@ -57,8 +58,7 @@ class LineMapPrintTest : public ::testing::Test {
 TEST_F(LineMapPrintTest, ScaleOneToThousandGivesTwentyCentimetres) {
   const fs::path pdf = folder_ / "map.pdf";
   QtPrintDevice device;
-  device.SetResolution(kDpi);
-  device.SetOutputFile(pdf.string());
+  PrintToPdf(device, pdf.string(), kDpi);
   PrintSettings.PrintLandscapeMode = true;
   ASSERT_TRUE(PrintLineMapOn(LineChoice, device, ""));
   EXPECT_FLOAT_EQ(PrintSettings.PrintXAxisLength, 20);

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "output/MpegImage.h"
@@ -159,6 +163,107 @@ TEST(MpegBlockCoding, FullBlockWritesAllSixtyThreeAcCodesWithoutEndMark) {
   FAIL() << "no full block found";
 }
 
+// A block of samples written straight from its picture rows gives the bits
+// of the block written as a block, and leaves the same DC predictor: every
+// quantiser, the three kinds, flat, extreme, noisy and smooth blocks, one
+// after the other so that the predictors carry on; a DC difference too large
+// to code fails alike.
+TEST(MpegBlockCoding, SampleBlocksWriteTheBitsOfTheBlock) {
+  uint32_t seed = 7;
+  std::vector<std::array<uint8_t, 64>> blocks;
+  for (int kind = 0; kind < 8; ++kind)
+    for (int repeat = 0; repeat < 6; ++repeat) {
+      std::array<uint8_t, 64> b{};
+      for (int i = 0; i < 64; ++i) {
+        const int r = i / 8, c = i % 8, noise = int(Lcg(seed) % 256);
+        const int values[8] = {0, 255, noise, (r + c) % 2 ? 255 : 0, 16 * r + 8 * c, noise % 8 + 120,
+                               i == 0 ? 255 : 0, std::clamp(128 + (r - 4) * 30 + noise % 5, 0, 255)};
+        b[size_t(i)] = uint8_t(values[kind]);
+      }
+      blocks.push_back(b);
+    }
+  for (int32_t quantization = 1; quantization <= 31; ++quantization) {
+    const auto write = [&](bool samples) {
+      std::ostringstream out;
+      TMpegStream st;
+      st.AssignStream(&out);
+      std::string predictors;
+      for (size_t k = 0; k < blocks.size(); ++k) {
+        const int kind = int(k % 3);
+        if (samples) {
+          st.WriteSampleBlock(blocks[k].data(), 8, quantization, kind);
+        } else {
+          TMpegBlock block;
+          for (int i = 0; i < 64; ++i) block[size_t(i)] = blocks[k][size_t(i)];
+          st.WriteBlock(block, quantization, kind);
+        }
+        predictors += std::to_string(st.lastydc) + "," + std::to_string(st.lastcbdc) + "," +
+                      std::to_string(st.lastcrdc) + ";";
+      }
+      st.Flush();
+      return out.str() + "|" + predictors;
+    };
+    ASSERT_EQ(write(true), write(false)) << "quantiser " << quantization;
+  }
+  const auto failure = [](bool samples) {
+    TMpegStream st;
+    std::ostringstream out;
+    st.AssignStream(&out);
+    st.lastydc = -300;
+    std::array<uint8_t, 64> white;
+    white.fill(255);
+    TMpegBlock block;
+    block.fill(255);
+    try {
+      if (samples)
+        st.WriteSampleBlock(white.data(), 8, 1, 0);
+      else
+        st.WriteBlock(block, 1, 0);
+    } catch (const std::runtime_error& e) {
+      st.Flush();
+      return std::string(e.what()) + "|" + out.str();
+    }
+    return std::string("no failure");
+  };
+  EXPECT_EQ(failure(true), failure(false));
+  EXPECT_EQ(failure(true).substr(0, 21), "Invalid DC difference");
+}
+
+// Numbers of every length, odd flushes and more than one buffer: the bytes
+// are the bits in order, each flush closing its byte with zeros.
+TEST(MpegStreamBits, NumbersOfEveryLengthReachTheOutputInOrder) {
+  std::ostringstream out;
+  TMpegStream st;
+  st.AssignStream(&out);
+  std::string expected, bits;
+  const auto close = [&] {
+    if (bits.empty()) return;
+    while (bits.size() % 8 != 0) bits += '0';
+    for (size_t i = 0; i < bits.size(); i += 8) expected += char(std::stoi(bits.substr(i, 8), nullptr, 2));
+    bits.clear();
+  };
+  uint32_t seed = 3;
+  for (int k = 0; k < 20000; ++k) {
+    const int32_t length = int32_t(Lcg(seed) % 33);
+    const uint32_t n = Lcg(seed) * 2654435761u;
+    if (length == 1 && k % 2) {
+      st.WriteBit(int32_t(n & 1));
+      bits += (n & 1) ? '1' : '0';
+    } else {
+      st.WriteNumber(n, length);
+      for (int32_t b = length - 1; b >= 0; --b) bits += ((n >> b) & 1) ? '1' : '0';
+    }
+    if (Lcg(seed) % 997 == 0) {
+      st.Flush();
+      close();
+    }
+  }
+  st.Flush();
+  close();
+  ASSERT_GT(expected.size(), size_t(3 * kMpegBufferSize));
+  EXPECT_EQ(out.str(), expected);
+}
+
 TEST(MpegStreamBits, MotionVectorDifferencesWrapIntoTheCodeRange) {
   const struct {
     int x;
@@ -293,6 +398,44 @@ TEST(MpegPictures, ColourConversionOfWhiteBlackAndOddWidth) {
   EXPECT_EQ(tiny.icb.Row(7)[7], 128);
 }
 
+// Every colour through the picture conversion: the 32-bit rows (in vector
+// lanes where the processor has them) and the 24-bit rows give the samples
+// of the formulas, luminance and chroma, also at the exact halves of the
+// luminance and in the tails of rows not a multiple of the lane count.
+TEST(MpegPictures, EveryColourConvertsByTheFormulas) {
+  const int width = 4099, height = (1 << 24) / width + 1;
+  QImage picture(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < width; ++x) line[x] = 0xFF000000u | uint32_t((y * width + x) & 0xFFFFFF);
+  }
+  TMpegImage image;
+  image.AssignBMP(picture);
+  int luma = 0, chroma = 0;
+  for (int y = 0; y < height; ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    for (int x = 0; x < width; ++x)
+      luma += image.iy.Row(y)[x] != TMpegImage::RGBToY(qRed(line[x]), qGreen(line[x]), qBlue(line[x]));
+    if (y % 2 != 0 || y / 2 >= image.icb.height) continue;
+    for (int m = 0; m < width / 2; ++m) {
+      const QRgb p = line[2 * m], q = line[2 * m + 1];
+      const int r = (qRed(p) + qRed(q)) / 2, g = (qGreen(p) + qGreen(q)) / 2, b = (qBlue(p) + qBlue(q)) / 2;
+      chroma += image.icb.Row(y / 2)[m] != TMpegImage::RGBToCb(r, g, b);
+      chroma += image.icr.Row(y / 2)[m] != TMpegImage::RGBToCr(r, g, b);
+    }
+  }
+  EXPECT_EQ(luma, 0);
+  EXPECT_EQ(chroma, 0);
+  // The same picture in 24 bits takes the plain rows.
+  TMpegImage other;
+  other.AssignBMP(picture.convertToFormat(QImage::Format_RGB888));
+  for (int y = 0; y < height; ++y) ASSERT_EQ(std::memcmp(other.iy.Row(y), image.iy.Row(y), size_t(width)), 0) << y;
+  for (int y = 0; y < height / 2; ++y) {
+    ASSERT_EQ(std::memcmp(other.icb.Row(y), image.icb.Row(y), size_t(width / 2)), 0) << y;
+    ASSERT_EQ(std::memcmp(other.icr.Row(y), image.icr.Row(y), size_t(width / 2)), 0) << y;
+  }
+}
+
 QImage Texture(int width, int height, uint32_t seed, int shift = 0) {
   QImage image(width, height, QImage::Format_RGB32);
   for (int y = 0; y < height; ++y) {
@@ -305,6 +448,20 @@ QImage Texture(int width, int height, uint32_t seed, int shift = 0) {
     }
   }
   return image;
+}
+
+// Every vector of the search range scored in order; the first of equal
+// scores wins: (dx, dy, score).
+std::tuple<int32_t, int32_t, int32_t> PlainMotionSearch(const TMpegImage& current, const TMpegImage& previous, int x,
+                                                        int y) {
+  int32_t dx = 0, dy = 0, best = kMpegNoMatch;
+  for (int i = -4; i <= 4; ++i)
+    for (int j = -4; j <= 4; ++j) {
+      const int32_t score =
+          current.iy.BlockDifference(x, y, x + j, y + i, previous.iy) + 16 * (std::abs(i) + std::abs(j));
+      if (score < best) best = score, dx = j, dy = i;
+    }
+  return {dx, dy, best};
 }
 
 TEST(MpegPictures, MotionSearchFindsTheShiftAndPrefersTheFirstOfEqualScores) {
@@ -332,16 +489,43 @@ TEST(MpegPictures, MotionSearchFindsTheShiftAndPrefersTheFirstOfEqualScores) {
   current.AssignBMP(b);
   for (int y = 0; y < 48; y += 16)
     for (int x = 0; x < 80; x += 16) {
-      int32_t pdx = 0, pdy = 0, perr = kMpegNoMatch;
-      for (int i = -4; i <= 4; ++i)
-        for (int j = -4; j <= 4; ++j) {
-          const int32_t score =
-              current.iy.BlockDifference(x, y, x + j, y + i, previous.iy) + 16 * (std::abs(i) + std::abs(j));
-          if (score < perr) perr = score, pdx = j, pdy = i;
-        }
       current.iy.FindMotion(previous.iy, x, y, dx, dy, err);
-      EXPECT_EQ(std::tie(dx, dy, err), std::tie(pdx, pdy, perr)) << x << "," << y;
+      EXPECT_EQ(std::make_tuple(dx, dy, err), PlainMotionSearch(current, previous, x, y)) << x << "," << y;
     }
+}
+
+// The motion search against the plain one on every macroblock of picture
+// sequences, in coding order (the search starts from the vector found
+// last): shifts in both directions, still and changing content, flat areas
+// with ties, the picture edges.
+TEST(MpegPictures, MotionSearchEqualsThePlainSearchOverSequences) {
+  const struct {
+    int dx, dy;
+  } moves[] = {{3, 0}, {-2, 1}, {0, 0}, {4, -4}, {1, 3}, {-5, 0}, {0, 2}};
+  QImage base = Texture(112, 80, 21);
+  for (int y = 32; y < 48; ++y)
+    for (int x = 0; x < 112; ++x) base.setPixel(x, y, qRgb(90, 90, 90));
+  TMpegImage previous, current;
+  previous.AssignBMP(base);
+  int offsetX = 0, offsetY = 0;
+  for (const auto& move : moves) {
+    offsetX += move.dx;
+    offsetY += move.dy;
+    QImage next(112, 80, QImage::Format_RGB32);
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 112; ++x)
+        next.setPixel(x, y, base.pixel((x + offsetX + 224) % 112, (y + offsetY + 160) % 80));
+    next.setPixel(50, 50, qRgb(255, 0, 0));
+    current.AssignBMP(next);
+    for (int y = 0; y < 80; y += 16)
+      for (int x = 0; x < 112; x += 16) {
+        int32_t dx = 9, dy = 9, err = 0;
+        current.iy.FindMotion(previous.iy, x, y, dx, dy, err);
+        ASSERT_EQ(std::make_tuple(dx, dy, err), PlainMotionSearch(current, previous, x, y))
+            << x << "," << y << " move " << move.dx << "," << move.dy;
+      }
+    std::swap(previous, current);
+  }
 }
 
 TEST(MpegPictures, PredictedMacroblockChoice) {
@@ -428,6 +612,59 @@ TEST(MpegWriter, OpenRefusesBadParametersAndTheMovieEndsWithItsEndCode) {
   ASSERT_GE(bytes.size(), 4u);
   EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string("\0\0\x01\xB7", 4));
   EXPECT_EQ(bytes.substr(0, 4), std::string("\0\0\x01\xB3", 4));
+}
+
+// A movie of moving coloured texture: shifted and scrolled content, a
+// gradient bar and flat areas, intra every tenth picture.
+QImage MovieFrame(int k, QImage::Format format) {
+  const int width = 144, height = 96;
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int u = x + 3 * k - (k / 4) * (y % 3 == 0 ? 1 : 0), v = y + (k % 7 == 3 ? 2 : 0);
+      uint32_t s = uint32_t(u * 7919 + v * 104729) * 2654435761u;
+      const int noise = int(s >> 27);
+      const int grey = 60 + (u * 5 + v * 3) % 120 + noise;
+      if (y < 16)
+        image.setPixel(x, y, qRgb(200, 200, 200));  // flat
+      else if (x > width - 24)
+        image.setPixel(x, y, qRgb((y * 8) % 256, 80, 255 - (y * 8) % 256));  // gradient bar
+      else
+        image.setPixel(x, y, qRgb(grey, (grey + 40 * (u / 16 % 2)) % 256, (grey * 3 + v) % 256));
+    }
+  return image.convertToFormat(format);
+}
+
+uint64_t MovieHash(int quantization, QImage::Format format) {
+  std::ostringstream out;
+  TMpeg mpeg;
+  mpeg.Open(144, 96, quantization, 2000, TBaseFrequency::bf24hz, &out);
+  bool error = false;
+  for (int k = 0; k < 24; ++k) {
+    if (k % 10 == 0)
+      mpeg.AddIImage(MovieFrame(k, format), error);
+    else
+      mpeg.AddPImage(MovieFrame(k, format), error);
+  }
+  mpeg.Keep(3);
+  mpeg.Close();
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : out.str()) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// The movie of moving coloured texture, byte for byte as the writer wrote it
+// before its faster colour rows, block coding, bit buffer and motion search:
+// from 32-bit and from 24-bit pictures, at fine and coarse quantisers.
+TEST(MpegWriter, MovieBytesAreThoseOfTheReferenceWriter) {
+  const struct {
+    int quantization;
+    uint64_t hash;
+  } cases[] = {{1, 0x522b2a3c6a8caa77ull}, {3, 0xe53ab972d843c75aull}, {8, 0x435a808dcf890aa0ull},
+               {31, 0xce97bf65f49e0e07ull}};
+  for (const auto& c : cases)
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888})
+      EXPECT_EQ(MovieHash(c.quantization, format), c.hash) << "quantiser " << c.quantization << " format " << format;
 }
 
 }  // namespace

@@ -203,6 +203,26 @@ TEST_F(PrintPreviewTest, ThePrintedPageIsShownAtItsPlaceOnTheSheet) {
   EXPECT_EQ(sheet.pixelColor(At(6.5, 6.3)), QColor(Qt::white));
 }
 
+// A device that reports no sheet (no printer set up) draws no page: the
+// preview is plain grey instead of whatever the image's memory held.
+TEST_F(PrintPreviewTest, WithoutASheetThePreviewIsPlainGrey) {
+  RecordingPrintDevice none{TPrinterCaps{}};
+  SetPrintDevice(&none);
+  form_ = std::make_unique<TPrintPreviewForm>(TPrintProfileRequest{}, QImage(), [] {});
+  form_->resize(1000, 700);
+  form_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+  form_->ResetPlotButtonClick();
+  const QImage& sheet = form_->SheetImage();
+  ASSERT_FALSE(sheet.isNull());
+  int other = 0;
+  for (int y = 0; y < sheet.height(); ++y)
+    for (int x = 0; x < sheet.width(); ++x) other += sheet.pixel(x, y) != qRgb(192, 192, 192);
+  EXPECT_EQ(other, 0);
+  form_.reset();
+  SetPrintDevice(&device_);
+}
+
 TEST_F(PrintPreviewTest, ZoomIntoATinyBandIsLimited) {
   Open();
   GlobalSettings.BitmapPixelLimit = 4000000;

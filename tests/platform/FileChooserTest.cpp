@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/QtFileChooser.h"
+#include "support/FileFilters.h"
 
 namespace {
 

@@ -92,25 +92,6 @@ TEST_F(Numbers, FormatGeneralUsesTheSeparator) {
   EXPECT_EQ(FormatGeneral(1234567), "1234567");
 }
 
-TEST_F(Numbers, FormatDefaultRealHasFifteenDigits) {
-  const struct {
-    double value;
-    const char* text;
-  } cases[] = {
-      {0.1, "0.1"},
-      {double(0.1f), "0.100000001490116"},
-      {1.0 / 3, "0.333333333333333"},
-      {123456789012345, "123456789012345"},
-      {1e15, "1E15"},
-      {-2.5, "-2.5"},
-      {0.00001, "1E-5"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(FormatDefaultReal(c.value), c.text);
-  }
-}
-
 // Random values of every magnitude: the text parses back to the value rounded
 // to 7 significant digits, has no trailing zeros, and is scientific exactly
 // when the exponent lies outside -4..6.

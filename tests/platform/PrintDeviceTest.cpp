@@ -12,6 +12,7 @@
 #include "support/PdfProbe.h"
 #include "support/TempFolder.h"
 #include "support/TestApplication.h"
+#include "support/PdfPrinter.h"
 
 namespace fs = std::filesystem;
 
@@ -63,8 +64,7 @@ TEST_F(PrintDeviceTest, PdfGoesToTheChosenFileOrIsNamedAfterThePrintInTheDocumen
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QtPrintDevice device(documents().string());
-    device.SetOutputFile(c.chosenFile);
-    device.SetResolution(100);
+    PrintToPdf(device, c.chosenFile, 100);
     device.SetDocumentName(c.documentName);
     EXPECT_EQ(device.OutputFileName(), c.expected.string());
     ASSERT_TRUE(PrintSquare(device)) << device.FailureReason();
@@ -152,7 +152,7 @@ TEST_F(PrintDeviceTest, FailingPrintsSayWhyAndLeaveNoFile) {
     EXPECT_EQ(FilesIn(root_), (std::vector<std::string>{"folder.pdf", "kept.pdf"}));
     EXPECT_FALSE(fs::exists(documents()));
     // The same device prints once the set-up is mended.
-    device.SetOutputFile((root_ / "mended.pdf").string());
+    PrintToPdf(device, (root_ / "mended.pdf").string());
     ASSERT_TRUE(PrintSquare(device)) << device.FailureReason();
     EXPECT_TRUE(fs::exists(root_ / "mended.pdf"));
     fs::remove(root_ / "mended.pdf");

@@ -14,6 +14,7 @@
 #include "core/LongOperation.h"
 #include "core/TraceFile.h"
 #include "display/PlotInForm.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
 #include "processing/ProcessingStep.h"
@@ -139,8 +140,9 @@ TEST_F(FilterStepExecutorTest, MultiplicationWritesTheProcessedProfileWithItsHis
   const auto& lines = progress->lines;
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "data-processing: multiplication");
-  EXPECT_EQ(lines[1], "input file: " + Files.DataFileNames[1]);
-  EXPECT_EQ(lines[2], "output file: " + Files.OutputDataFileName);
+  // The names as they are on disk.
+  EXPECT_EQ(lines[1], "input file: " + ShownName(Files.DataFileNames[1]));
+  EXPECT_EQ(lines[2], "output file: " + ShownName(Files.OutputDataFileName));
   EXPECT_EQ(lines[3], "process trace no: 100 of 120");
   EXPECT_EQ(progress->progressPoints, 2);
   // The input's header variables are current again.

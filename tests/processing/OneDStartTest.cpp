@@ -11,6 +11,7 @@
 #include "ProcessingTestSupport.h"
 #include "WholeFileTestSupport.h"
 #include "platform/FileChooser.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/Progress.h"
 #include "processing/OneDProcessingServices.h"
@@ -249,7 +250,7 @@ TEST_F(OneDStartTest, VelocityInformationOfTheVelocitySources) {
       {"Kirchhoff 2D-veloc", {0, 0, 1}, "adaptations(*.hyp)|*.hyp", "HYP", "b.hyp",
        {"adaptations b.hyp", "generate " + raster + " 1 1"}},
       {"FD-migration", {0, 0, 0}, "2D-models(*.2DM)|*.2DM", "2DM", "a.2DM",
-       {"models a.2DM", "generate " + raster + " 0 0"}},
+       {"models a.2DM", "generate " + raster + " 0 1"}},
       {"FD-migration", {0, 0, 2}, "Vorlen velocity file(*.??t)|*.??t", "??t", "V.01T",
        {"resample V.01T into " + raster}},
       {"diffraction 2D-veloc", {0, 0, 3}, "Vorlen velocity file(*.??t)|*.??t", "??t", "V.01T", {"show 1 V.01T"}},
@@ -278,8 +279,8 @@ TEST_F(OneDStartTest, VelocityInformationOfTheVelocitySources) {
   chooser_->answers = {{"a.2DM"}};
   StartOneDStep({});
   EXPECT_EQ(velocity.statusLines, (std::vector<std::string>{"generate 2D-velocity file",
-                                                           "from input file: " + Files.DataFileNames[1],
-                                                           "velocity file: " + raster}));
+                                                           "from input file: " + ShownName(Files.DataFileNames[1]),
+                                                           "velocity file: " + ShownName(raster)}));
   // Cancelling the dialog, or a list that cannot be read, runs nothing.
   routines.ran.clear();
   host_.calls.clear();

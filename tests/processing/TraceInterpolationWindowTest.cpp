@@ -316,6 +316,37 @@ TEST_F(TraceInterpolationWindowTest, GridRowsGoToAFileAndComeBack) {
   EXPECT_EQ(Cell(2, 1), "5");
 }
 
+// "apply on whole line" repeats the muting points with the period of the
+// last point's trace; "load trace delays" lists the profile's trace delays.
+TEST_F(TraceInterpolationWindowTest, WholeLineButtonRepeatsMutingPointsOrLoadsTraceDelays) {
+  Open(G::StaticCorrection);
+  Choose("muting");
+  TypeCell(1, 1, "0");
+  TypeCell(1, 2, "10");
+  TypeCell(2, 1, "0.2");
+  TypeCell(2, 2, "20");
+  ASSERT_TRUE(Shown(dialog_->ApplyOnAllShots));
+  dialog_->ApplyOnAllShots->click();
+  const auto& t = EditValueTable;
+  ASSERT_EQ(t.EditValueCount, 4);
+  const int traces[] = {1, 3, 4, 6};
+  const float values[] = {10, 20, 10, 20};
+  for (size_t r = 1; r <= 4; ++r) {
+    EXPECT_EQ(t.EditValueTraceNumbers[r], traces[r - 1]) << r;
+    EXPECT_FLOAT_EQ(t.EditValues[r], values[r - 1]) << r;
+    EXPECT_NEAR(t.EditValuePositions[r], 0.1 * (traces[r - 1] - 1), 1e-6) << r;
+  }
+  EXPECT_EQ(Cell(4, 2), "20");
+
+  Choose("static correction");
+  EXPECT_EQ(dialog_->ApplyOnAllShots->text(), "load trace delays");
+  dialog_->ApplyOnAllShots->click();
+  // Up to 100 traces every trace is a row, with its delay (none here).
+  ASSERT_EQ(t.EditValueCount, kTraces);
+  for (size_t r = 1; r <= size_t(kTraces); ++r) EXPECT_FLOAT_EQ(t.EditValues[r], 0) << r;
+  EXPECT_NEAR(t.EditValuePositions[size_t(kTraces)], 0.5, 1e-6);
+}
+
 TEST_F(TraceInterpolationWindowTest, ProfileClicksAddAndRemoveGridRows) {
   Open(G::EditTraces);
   Choose("set to zero");
@@ -389,7 +420,9 @@ TEST_F(TraceInterpolationWindowTest, SpectrumThatIsNotMadeLeavesZoneModeOff) {
   Open(G::FKFilter);
   Choose("fk filter");
   EXPECT_TRUE(Shown(dialog_->FKFilterBox1));
-  EXPECT_FALSE(Shown(dialog_->ControlPanel));
+  // Close and the processing label stay; Start waits for the zone.
+  EXPECT_TRUE(Shown(dialog_->ControlPanel));
+  EXPECT_FALSE(dialog_->Start->isEnabled());
   executor_.fail = true;
   dialog_->GenerateSpectrum->click();
   ASSERT_FALSE(executor_.calls.empty());

@@ -405,8 +405,9 @@ TEST(TraceKernel, ButterworthPaddingAndCornersBeyondNyquist) {
 
 // Several traces at once give, trace for trace, the bits of one trace at a
 // time (forward pass and result): lane counts that leave lanes empty,
-// lengths that end inside a block of rows or before one, time-variant
-// corners, a trace of zeros and a NaN.
+// lengths that end inside a block of rows or before one, at every remainder
+// of the eight rows the sections run together, the longest trace (less
+// padding), time-variant corners, a trace of zeros and a NaN.
 TEST(TraceKernel, ButterworthLanesEqualOneTraceAtATime) {
   struct Case {
     const char* name;
@@ -422,7 +423,12 @@ TEST(TraceKernel, ButterworthLanesEqualOneTraceAtATime) {
                         {"one lane", 1, 77, false, -1, -1},
                         {"eight lanes, one of zeros", 8, 130, false, 6, -1},
                         {"five lanes, one with a NaN", 5, 99, false, -1, 2},
-                        {"no samples", 4, 0, false, -1, -1}};
+                        {"no samples", 4, 0, false, -1, -1},
+                        {"eight lanes, rows one past a multiple of eight", 8, 1023, false, -1, -1},
+                        {"eight lanes, rows three past", 8, 1025, false, 1, -1},
+                        {"eight lanes, rows five past", 8, 1027, false, -1, 5},
+                        {"eight lanes, rows seven past", 8, 1029, false, -1, -1},
+                        {"eight lanes, the longest trace", 8, kMaxSamples - 10, false, -1, -1}};
   const double dts = 1e-4;
   const double lowStart = 300, highStart = 1200, lowEnd = 900, highEnd = 3000;
   auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "WholeFileTestSupport.h"
+#include "platform/Paths.h"
 #include "platform/SystemInfo.h"
 #include "processing/FilterStepExecutor.h"
 #include "state/GlobalSettings.h"
@@ -61,7 +62,7 @@ TEST_F(WholeFileFrameTest, RoutinesReportAtTheirCadence) {
     EXPECT_EQ(progress->progressPoints, c.points);
     ASSERT_GE(progress->lines.size(), 3u);
     EXPECT_EQ(progress->lines[0], std::string("data-processing: ") + c.step);
-    EXPECT_EQ(progress->lines.back(), *c.lastLine ? std::string(c.lastLine) : "output file: " + Files.OutputDataFileName);
+    EXPECT_EQ(progress->lines.back(), *c.lastLine ? std::string(c.lastLine) : "output file: " + ShownName(Files.OutputDataFileName));
     // The executor puts the input's header variables back.
     EXPECT_EQ(Profile.NumberOfTraces, 120);
     EXPECT_EQ(Output().header.HeaderProcessingFlow[0].Name(), c.step);

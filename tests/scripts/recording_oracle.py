@@ -7,7 +7,8 @@ formats and SEG-2, segyio for SEG-Y.
       writes every sample, trace after trace, as little-endian float64 to OUT
       and prints one line: "traces samples interval start spacing unit"
       (interval and start in ms for seismic, ns for radar; spacing 0 and
-      unit "-" where the file states none)
+      unit "-" where the file states none; a DZT without distance
+      calibration gives unit "TRACENR.")
 
 The values are those the conversion is to give, in single precision where
 it keeps singles: DZT 16-bit words less 32768 with samples 1 and 2 (the
@@ -40,7 +41,8 @@ def dzt(name):
         values[:, :2] = 0
     spacing = 1.0 / per_metre if per_metre > 0 else 0.0
     interval = F32(window) / F32(samples)
-    return values.astype(F32), interval, float(position), spacing, "METER"
+    # Without a distance calibration the traces are numbered, not placed.
+    return values.astype(F32), interval, float(position), spacing, "METER" if per_metre > 0 else "TRACENR."
 
 
 def segy(name, endian):

@@ -47,6 +47,7 @@
 #include "velocity/MoveoutTime.h"
 #include "velocity/VelocityAnalysis.h"
 #include "velocity/VorNmoForm.h"
+#include "support/PdfPrinter.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
   const fs::path pdf = project.root() / "cmp.pdf";
   {
     QtPrintDevice device;
-    device.SetOutputFile(pdf.string());
+    PrintToPdf(device, pdf.string());
     PrintDevice* previous = SetPrintDevice(&device);
     PrintSettings.PrintXAxisLength = 5;
     PrintSettings.PrintYAxisLength = 8;
@@ -246,7 +247,7 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
   {
     QtPrintDevice device;
     const fs::path wide = project.root() / "wide.pdf";
-    device.SetOutputFile(wide.string());
+    PrintToPdf(device, wide.string());
     PrintDevice* previous = SetPrintDevice(&device);
     PrintSettings.PrintXAxisLength = 100;
     prompter_->clear();

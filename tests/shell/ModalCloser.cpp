@@ -26,3 +26,10 @@ void AnswerNextModalWindow(std::function<bool(QWidget*)> Answer) {
   });
   timer->start(10);
 }
+
+bool CloseModalWindowOf(const char* ClassName) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || !modal->inherits(ClassName)) return false;
+  modal->close();
+  return true;
+}

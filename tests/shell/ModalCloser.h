@@ -12,3 +12,6 @@ void CloseNextModalWindow(QString& caption);
 // events run, until Answer returns true (it did its part) or half a minute
 // has passed.
 void AnswerNextModalWindow(std::function<bool(QWidget*)> Answer);
+
+// Closes the modal window open now when it is of class ClassName; true then.
+bool CloseModalWindowOf(const char* ClassName);

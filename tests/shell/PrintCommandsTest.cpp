@@ -57,6 +57,7 @@
 #include "velocity/VorNmoForm.h"
 #include "volume3d/CubeTestSupport.h"
 #include "volume3d/window/Vor3DAnalysis.h"
+#include "support/PdfPrinter.h"
 
 namespace fs = std::filesystem;
 
@@ -108,8 +109,8 @@ class PrintCommands : public ShellTest {
     program_ = std::make_unique<PrintingProgram>(programDir(), settingsDir());
     project_.MakeCurrentProject();
     device_ = std::make_unique<QtPrintDevice>(documents().string());
-    device_->SetResolution(kDeviceDpi);
-    device_->SetPaperSize(QPageSize(QPageSize::A4));
+    // PDFs named after each print, in the documents folder.
+    PrintToPdf(*device_, "", kDeviceDpi, QPageSize(QPageSize::A4));
     previousDevice_ = SetPrintDevice(device_.get());
     PrintSettings.PrintAutoCenter = false;
     PrintSettings.PrintLeftBorder = kLeft;
@@ -583,7 +584,7 @@ TEST_F(PrintCommands, SeveralFilesAreSaidInOneBox) {
 TEST_F(PrintCommands, AFailingPrintSaysWhy) {
   LoadIn2DWindow(WriteLine("LINE", 60, 100));
   const fs::path unwritable = root_ / "missing" / "LINE.pdf";
-  device_->SetOutputFile(unwritable.string());
+  PrintToPdf(*device_, unwritable.string());
   AnswerNextModalWindow([](QWidget* modal) {
     auto* dialog = dynamic_cast<TVorlenPrint*>(modal);
     if (dialog) dialog->PrintButton->click();

@@ -1,25 +1,40 @@
 #include "shell/WindowFitCheck.h"
 
+#include <QAbstractItemModel>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
+#include <QApplication>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <set>
+
+#include "platform/ColorCaption.h"
+#include "platform/WindowFit.h"
 
 namespace {
 
@@ -112,7 +127,8 @@ void CheckLabel(const QLabel* l, std::vector<std::string>& out) {
     if (l->wordWrap()) doc.setTextWidth(room.width());
     need = QSize(l->wordWrap() ? 0 : int(doc.idealWidth() + 0.5), int(doc.size().height() + 0.5));
   } else {
-    int flags = Qt::TextExpandTabs | (l->textInteractionFlags() ? 0 : Qt::TextShowMnemonic);
+    // A label shows its "&" as a key mark when it has a control to give the key to.
+    int flags = Qt::TextExpandTabs | (l->buddy() ? Qt::TextShowMnemonic : 0);
     if (l->wordWrap()) flags |= Qt::TextWordWrap;
     const QRect bound = l->fontMetrics().boundingRect(QRect(0, 0, l->wordWrap() ? room.width() : 100000, 100000),
                                                       flags, text);
@@ -183,6 +199,17 @@ void CheckTabBar(const QTabBar* t, std::vector<std::string>& out) {
   }
 }
 
+void CheckMenuItems(const QMenu* menu, const QString& path, std::vector<std::string>& out) {
+  std::set<QString> items;
+  for (const QAction* a : menu->actions()) {
+    if (!a->isVisible() || a->isSeparator()) continue;
+    const QString item = WithoutMnemonic(a->text());
+    if (!items.insert(item.toLower()).second)
+      out.push_back("menu \"" + Text(path) + "\": item \"" + Text(item) + "\" twice");
+    if (a->menu()) CheckMenuItems(a->menu(), path + " > " + item, out);
+  }
+}
+
 void CheckMenuBar(const QMenuBar* bar, std::vector<std::string>& out) {
   std::set<QString> titles;
   for (const QAction* a : bar->actions()) {
@@ -202,6 +229,9 @@ void CheckMenuBar(const QMenuBar* bar, std::vector<std::string>& out) {
         out.push_back(Describe(bar) + ": items below \"Exit\" in menu \"" + Text(WithoutMnemonic(title->text())) +
                       "\"");
   }
+  // An item twice in one menu leaves the user to guess which one acts.
+  for (const QAction* title : bar->actions())
+    if (const QMenu* menu = title->menu()) CheckMenuItems(menu, WithoutMnemonic(title->text()), out);
   // Titles that do not fit go behind the extension button, out of sight.
   for (const QToolButton* b : bar->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
     if (b->isVisibleTo(bar)) out.push_back(Describe(bar) + ": menu titles hidden behind the extension button");
@@ -231,10 +261,165 @@ void CheckChildren(const QWidget* parent, const QWidget* window, std::vector<std
   }
 }
 
+
+// ---------------------------------------------------------------- readable text
+
+// What a control without a background of its own is drawn on.
+QColor BackgroundBehind(const QWidget* w) {
+  for (const QWidget* p = w; p; p = p->parentWidget())
+    if (p->autoFillBackground() || p->isWindow()) return p->palette().color(QPalette::Active, p->backgroundRole());
+  return w->palette().color(QPalette::Active, QPalette::Window);
+}
+
+// A button draws its caption on its own face unless it is flat.
+bool OwnFace(const QAbstractButton* b) {
+  if (auto* p = qobject_cast<const QPushButton*>(b)) return !p->isFlat();
+  if (auto* t = qobject_cast<const QToolButton*>(b)) return !t->autoRaise();
+  return false;
+}
+
+void CheckContrast(const QWidget* w, const QString& text, std::vector<std::string>& out) {
+  if (text.isEmpty() || !w->isEnabled()) return;
+  QColor ink, ground;
+  const QPalette& p = w->palette();
+  if (auto* b = qobject_cast<const QAbstractButton*>(w); b && OwnFace(b)) {
+    ink = p.color(QPalette::Active, QPalette::ButtonText);
+    ground = p.color(QPalette::Active, QPalette::Button);
+  } else {
+    ink = p.color(QPalette::Active, w->foregroundRole());
+    ground = BackgroundBehind(w);
+  }
+  const double ratio = ColorContrast(ink, ground);
+  if (ratio < 3.0) {
+    char figure[16];
+    std::snprintf(figure, sizeof figure, "%.2f", ratio);
+    out.push_back(Describe(w, text.left(60)) + ": text " + Text(ink.name()) + " on " + Text(ground.name()) +
+                  " has a contrast of " + figure + ":1, less than 3:1");
+  }
+}
+
+// ---------------------------------------------------------- whole values shown
+
+void CheckLineEdit(const QLineEdit* e, std::vector<std::string>& out) {
+  if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal) return;
+  QStyleOptionFrame opt;
+  opt.initFrom(e);
+  opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+  opt.midLineWidth = 0;
+  opt.state |= QStyle::State_Sunken;
+  if (e->isReadOnly()) opt.state |= QStyle::State_ReadOnly;
+  const QRect contents =
+      e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).marginsRemoved(e->textMargins());
+  // The line edit keeps 2 px free at either side and one for the cursor.
+  const int room = contents.width() - 2 * 2;
+  const int need = e->fontMetrics().horizontalAdvance(e->text()) + 1;
+  if (need > room)
+    out.push_back(Describe(e, e->text().left(60)) + ": text needs " + std::to_string(need) + " px, box shows " +
+                  std::to_string(room) + " (cut off)");
+}
+
+// A list that cannot scroll sideways is a read-out: each line shows whole.
+void CheckReadoutList(const QListWidget* l, std::vector<std::string>& out) {
+  if (l->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) return;
+  const int room = l->viewport()->width();
+  for (int i = 0; i < l->count(); ++i) {
+    const QString text = l->item(i)->text();
+    const int need = l->fontMetrics().horizontalAdvance(text) + 2 * l->spacing() + 4;
+    if (need > room)
+      out.push_back(Describe(l, text.left(60)) + ": line needs " + std::to_string(need) + " px, list shows " +
+                    std::to_string(room));
+  }
+}
+
+void CheckHeader(const QHeaderView* h, std::vector<std::string>& out) {
+  const QAbstractItemModel* model = h->model();
+  if (!model) return;
+  const bool across = h->orientation() == Qt::Horizontal;
+  const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+  for (int i = 0; i < h->count(); ++i) {
+    if (h->isSectionHidden(i)) continue;
+    const QString title = model->headerData(i, h->orientation(), Qt::DisplayRole).toString();
+    if (title.isEmpty()) continue;
+    QFont font = h->font();
+    const QVariant own = model->headerData(i, h->orientation(), Qt::FontRole);
+    if (own.canConvert<QFont>()) font = own.value<QFont>();
+    const QSize text = QFontMetrics(font).size(0, title);
+    const int need = text.width() + 2 * margin;
+    const int room = across ? h->sectionSize(i) : h->width();
+    const int high = across ? h->height() : h->sectionSize(i);
+    if (need > room || text.height() > high)
+      out.push_back(Describe(h->parentWidget() ? h->parentWidget() : h, title) + ": column title needs " + std::to_string(need) + " x " +
+                    std::to_string(text.height()) + " px, section has " + std::to_string(room) + " x " +
+                    std::to_string(high));
+  }
+}
+
+// ------------------------------------------------------------ room on screen
+
+// The whole content scrolls, or a table scrolls sideways, while the screen
+// would give the window more width: the room is used before anything scrolls.
+void CheckScrollsWithRoomToSpare(const QAbstractScrollArea* a, const QWidget* window, std::vector<std::string>& out) {
+  const bool content = a->objectName() == "WindowFitScrollArea";
+  const bool table = qobject_cast<const QAbstractItemView*>(a) && !qobject_cast<const QListWidget*>(a);
+  if (!content && !table) return;
+  const int spare = LargestWindowSize().width() - window->width();
+  if (spare <= 0) return;
+  const QScrollBar* down = a->verticalScrollBar();
+  const QScrollBar* across = a->horizontalScrollBar();
+  if (content && down->isVisibleTo(window) && down->maximum() > 0)
+    out.push_back(Describe(a) + ": the window scrolls " + std::to_string(down->maximum()) + " px down while " +
+                  std::to_string(spare) + " px of the screen's width are unused");
+  else if (across->isVisibleTo(window) && across->maximum() > 0)
+    out.push_back(Describe(a) + ": " + std::to_string(across->maximum()) + " px scroll sideways while " +
+                  std::to_string(spare) + " px of the screen's width are unused");
+}
+
+// ------------------------------------------------------ action buttons in view
+
+// A button that accepts, starts, prints or closes: the user must reach it
+// without scrolling.
+bool ActionButton(const QAbstractButton* b) {
+  if (qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b)) return false;
+  if (auto* box = qobject_cast<const QDialogButtonBox*>(b->parentWidget()))
+    return box->buttonRole(const_cast<QAbstractButton*>(b)) != QDialogButtonBox::InvalidRole;
+  static const QRegularExpression action(
+      "^(ok|okay|start\\w*|print|close|cancel|apply|exit|quit|abort|done|accept)\\b",
+      QRegularExpression::CaseInsensitiveOption);
+  return action.match(WithoutMnemonic(b->text()).trimmed()).hasMatch();
+}
+
+void CheckInView(const QAbstractButton* b, const QWidget* window, std::vector<std::string>& out) {
+  const QRect whole(b->mapTo(window, QPoint(0, 0)), b->size());
+  QRect seen = whole;
+  for (const QWidget* p = b->parentWidget(); p; p = p->parentWidget()) {
+    seen &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    if (seen != whole) {
+      out.push_back(Describe(b, b->text()) + " at " + std::to_string(whole.x()) + "," + std::to_string(whole.y()) +
+                    " is not in view at the opening size: " + Describe(p) + " shows only " +
+                    std::to_string(seen.width()) + " x " + std::to_string(seen.height()) + " px of it");
+      return;
+    }
+    if (p == window) return;
+  }
+}
+
 void CheckWidget(const QWidget* w, const QWidget* window, std::vector<std::string>& out) {
-  if (auto* b = qobject_cast<const QAbstractButton*>(w)) CheckButton(b, out);
-  else if (auto* l = qobject_cast<const QLabel*>(w)) CheckLabel(l, out);
-  else if (auto* c = qobject_cast<const QComboBox*>(w)) CheckComboBox(c, out);
+  if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
+    CheckButton(b, out);
+    CheckContrast(b, b->text(), out);
+    if (ActionButton(b)) CheckInView(b, window, out);
+  } else if (auto* l = qobject_cast<const QLabel*>(w)) {
+    CheckLabel(l, out);
+    if (l->textFormat() == Qt::PlainText || !Qt::mightBeRichText(l->text())) CheckContrast(l, l->text(), out);
+  } else if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+    CheckLineEdit(e, out);
+  } else if (auto* list = qobject_cast<const QListWidget*>(w)) {
+    CheckReadoutList(list, out);
+  } else if (auto* h = qobject_cast<const QHeaderView*>(w)) {
+    CheckHeader(h, out);
+  } else if (auto* area = qobject_cast<const QAbstractScrollArea*>(w); area && area != window) {
+    CheckScrollsWithRoomToSpare(area, window, out);
+  } else if (auto* c = qobject_cast<const QComboBox*>(w)) CheckComboBox(c, out);
   else if (auto* t = qobject_cast<const QTabBar*>(w)) CheckTabBar(t, out);
   else if (auto* m = qobject_cast<const QMenuBar*>(w)) CheckMenuBar(m, out);
   if (auto* g = qobject_cast<const QGroupBox*>(w)) CheckGroupBox(g, out);
@@ -257,6 +442,22 @@ std::vector<std::string> WindowFitFindings(QWidget* Window) {
   if (Window->width() > largest.width() || Window->height() > largest.height())
     out.push_back("window is " + std::to_string(Window->width()) + " x " + std::to_string(Window->height()) +
                   " px, larger than " + std::to_string(largest.width()) + " x " + std::to_string(largest.height()));
+  // A screen without a window manager reports no title bar; one with it does.
+  const int frame = std::max(Window->frameGeometry().height(), Window->height() + WindowFrameRoom().height());
+  if (frame > largest.height())
+    out.push_back("window with its title bar is " + std::to_string(frame) + " px high, the screen " +
+                  std::to_string(largest.height()));
+  // A tool window of this window placed over it hides what it shows, where
+  // the screen has room for it beside the window.
+  const int screenWidth = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry().width()
+                                                           : largest.width();
+  for (const QWidget* tool : QApplication::topLevelWidgets()) {
+    if (tool == Window || !tool->isVisible() || tool->windowType() != Qt::Tool) continue;
+    if (!tool->parentWidget() || tool->parentWidget()->window() != Window) continue;
+    const bool room = screenWidth - Window->frameGeometry().width() >= tool->frameGeometry().width();
+    if (room && tool->frameGeometry().intersects(Window->frameGeometry()))
+      out.push_back(Describe(tool, tool->windowTitle()) + " floats over the window instead of beside it");
+  }
   CheckWidget(Window, Window, out);
   return out;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// What a user sees wrong in an open window: a caption cut by its control,
-// controls drawn over each other or outside their parent, a window larger
-// than the screen it opens on, a menu title twice on one bar. Each finding
-// is one line that names the control.
+// What a user sees wrong in an open window: a caption, column title or value
+// cut by its control, text too faint against its background, controls drawn
+// over each other or outside their parent, a window (title bar included)
+// larger than the screen it opens on, an OK, Start, Print or Close button
+// that is only reached by scrolling, a menu title twice on one bar. Each
+// finding is one line that names the control.
 #include <string>
 #include <vector>
 

@@ -3,13 +3,26 @@
 // controls and carries the system's caption as its title.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QWidget>
 #include <map>
 
+#include "analysis2d/CmpProcessingPanel.h"
+#include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/GpsSynchronizationPanel.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "platform/FileChooser.h"
+#include "shell/MainWindow.h"
 #include "shell/ShellFixture.h"
 #include "shell/WindowFitCheck.h"
 #include "shell/WindowRegistry.h"
+#include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
+#include "support/ProfileFixture.h"
 
 namespace {
 
@@ -25,7 +38,7 @@ const std::map<std::string, std::string> kTitles = {
     {"TVorlenWin", "Vorlen-Win"},
     {"TDataAnalysis", "Vorlenw - 2D-dataanalysis"},
     {"TGlobalSettingsForm", "global settings"},
-    {"TPlotOptions", "Vorlenw  - Plot-Options"},
+    {"TPlotOptions", "Vorlenw - Plot-Options"},
     {"TOneDProcessing: N1DFilter1", "1D-Filter"},
     {"TOneDProcessing: DeclippingArithmetic", "Declipping/arithmetic functions"},
     {"TOneDProcessing: HilbertSpectralAnalysis", "Complex traceanalysis/spectral analysis"},
@@ -48,8 +61,6 @@ const std::map<std::string, std::string> kTitles = {
     {"TProjectdirectory", "project directory"},
     {"TIntChoiceForm", "interactive 2D-line choice"},
     {"TLayerShowForm", "layer show"},
-    {"TDataAnalysis: layer show panel", "layer show"},
-    {"TDataAnalysis: layer show colors", "layer show colors"},
     {"TTraceHeaderForm", "trace header"},
     {"TPickSave", "save picks"},
     {"TAutoPickForm", "auto pick"},
@@ -63,26 +74,23 @@ const std::map<std::string, std::string> kTitles = {
     {"TDataExportForm", "data export"},
     {"TCreateMPEGFile", "create MPEG file"},
     {"TSCSITapeInput", "SCSI-Tape Input"},
-    // The query dialog has no caption of its own: its panel asks the question.
-    {"TInputQueryForm: pick trace check", ""},
-    {"TInputQueryForm: marker comments file type", ""},
-    {"TInputQueryForm: 3D data points", ""},
-    {"TInputQueryForm: marker interpolation", ""},
-    {"TInputQueryForm: time dimension of picks", ""},
-    {"TInputQueryForm: export layer show", ""},
+    // The query dialog is titled by the question its panel asks.
+    {"TInputQueryForm: pick trace check", "pick trace check"},
+    {"TInputQueryForm: marker comments file type", "marker comments file type"},
+    {"TInputQueryForm: 3D data points", "max. 3D-datapoints reached"},
+    {"TInputQueryForm: marker interpolation", "marker interpolation"},
+    {"TInputQueryForm: time dimension of picks", "time dimension"},
+    {"TInputQueryForm: export layer show", "export layer show"},
     {"TViewImageForm", "view image"},
     {"TSingleChartForm", "view graph traceheader coordinate"},
     {"TMultiOffsetPanel", "multioffset veloc.det."},
     {"TAdditional2ColumDataForm", "additional 2ColumnData"},
-    {"TGpsSynchronizationPanel", "GPS_Com_synchronization"},
     {"THodogramForm", "hodogram"},
-    {"TCmpProcessingPanel", "CMP-processing"},
     {"TCmpProcessingPanel: ensemble list", "ensemble list"},
     {"THistogramForm", "sum spectrum / trace / histogram"},
     {"TWiggleWindowForm", "act trace"},
     {"TBoreholeForm", "borehole"},
     {"TProcFlow1Form", "Processing flow"},
-    {"TThreeCompPanel", "3-component-analysis"},
     {"TDataAnalysis: crosshole panel", "Vorlenw - 2D-dataanalysis"},
     {"TVorNmoForm", "Vorlenw-CMP velocity analysis"},
     {"TVor3DAnalysis", "Vorlenw - 3D-datainterpretation"},
@@ -128,10 +136,9 @@ std::vector<std::string> TitleFindings(const std::string& Name, const QWidget* W
   std::vector<std::string> out;
   const std::string title = Window->windowTitle().toStdString();
   if (ClassNameTitle(Window)) out.push_back("title \"" + title + "\" is the class name");
-  if (StepVariant(Name)) {
-    if (title.empty()) out.push_back("no title");
-    return out;
-  }
+  if (title.empty()) out.push_back("no title");
+  if (title.find("  ") != std::string::npos) out.push_back("title \"" + title + "\" has a double blank");
+  if (StepVariant(Name)) return out;
   // A window opened in another state keeps the caption of its class.
   auto expected = kTitles.find(Name);
   if (expected == kTitles.end()) expected = kTitles.find(Name.substr(0, Name.find(": ")));
@@ -152,6 +159,68 @@ TEST_F(WindowFitTest, EveryWindowFitsTheScreenAndShowsItsCaptionsWhole) {
     EXPECT_TRUE(findings.empty()) << entry.Name << Lines(findings);
     CloseProgramWindow(window);
   }
+}
+
+// The 2D window with a profile whose plot scale is tiny: the scale box shows
+// the whole number, and each tool panel takes its place above the images,
+// which move down below it instead of lying under it.
+TEST_F(WindowFitTest, TwoDWindowShowsItsValuesWholeAndItsToolPanelsAboveTheImages) {
+  vtest::ProfileFixture project;
+  project.MakeCurrentProject();
+  vtest::TraceFileOptions o;
+  o.traceCount = 40;
+  o.sampleCount = 64;
+  o.sample = [](int t, int s) { return float((t * 7 + s * 13) % 50) * 1e-4f; };
+  const std::filesystem::path data = project.WriteRawTraces("LINE", o);
+  Profile.ProfileDirectionAxis = "X";
+  Profile.ProfileConstantAxis = "Y";
+  Profile.EndX = Profile.ProfileEnd = 0.5 * (o.traceCount - 1);
+  Profile.TraceIncrement = 0.5f;
+  Profile.TimeIncrement = 1;
+  Profile.TimeRange = float(o.sampleCount);
+  Profile.TimeDimension = "ns";
+  Profile.DistanceDimension = "METER";
+  Plot.PlotScale = 0.0001114808f;
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
+  WriteParameterFile(false);
+
+  WindowHosts hosts(programDir().string(), settingsDir().string());
+  hosts.Main().N2Ddataanalysis1Click();
+  TDataAnalysis& w = hosts.Analysis();
+  QApplication::setActiveWindow(&w);
+  ScopedScriptedFileChooser chooser;
+  chooser->answers.push_back({data.string()});
+  w.LoadDataClick(TAnalysisSender::rohdata1);
+  SettleProgramWindows();
+  ASSERT_EQ(Files.DataFileNames[1], data.string());
+  EXPECT_EQ(w.PlotscaleEdit->text(), "0.0001114808");
+  EXPECT_TRUE(WindowFitFindings(&w).empty()) << Lines(WindowFitFindings(&w));
+
+  const auto panelAboveImages = [&](QWidget* panel, const char* tool) {
+    SCOPED_TRACE(tool);
+    SettleProgramWindows();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isWindow());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_LT(panel->geometry().bottom(), w.ImageInfo[1]->y());
+    EXPECT_FALSE(panel->geometry().intersects(w.Image[1]->geometry()));
+    EXPECT_TRUE(WindowFitFindings(&w).empty()) << Lines(WindowFitFindings(&w));
+  };
+  w.SpeedLayerShow->click();
+  panelAboveImages(w.LayerShowPanel, "layer show");
+  w.SpeedLayerShow->click();
+  w.SpeedGPSCom->click();
+  panelAboveImages(w.GPSSynchronizationPanel, "GPS");
+  w.SpeedGPSCom->click();
+  w.Speed3Comp->click();
+  panelAboveImages(w.findChild<QWidget*>("ThreeCompPanel"), "3-component");
+  w.Speed3Comp->click();
+  w.SpeedCMPProcessing->click();
+  panelAboveImages(&CmpProcessingPanelOf(w), "CMP");
+  w.SpeedCMPProcessing->click();
+  SettleProgramWindows();
+  // With the panels gone the first image is back below the button bar.
+  EXPECT_FALSE(CmpProcessingPanelOf(w).isVisible());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QCheckBox>
 #include <QSpinBox>
@@ -175,6 +176,55 @@ TEST_F(LayerShowFormTest, BatchReportsEachShowAndRestoresTheCurrentOne) {
   EXPECT_TRUE(fs::exists(project_->Root() / "ASCII" / "B.REP"));
   EXPECT_EQ(LayerShow.LayerShowFileName, "EARLIER.LAY");
   EXPECT_EQ(host_.images[1].pixelColor(80, 56), QColor(Qt::red));  // each show drawn before its report
+}
+
+// The comment file is the user's: the memo shows it, the report prints it,
+// and a start saves what the memo holds (it used to save an empty list).
+TEST_F(LayerShowFormTest, ReportCommentsComeFromTheirFileAndAreSavedFromTheMemo) {
+  TestApplication();
+  const std::string p1 = WritePicks("TOP", "top", 1, 0.1f, Boundary([](int x) { return 20.0 + x; }));
+  LayerShow.LayerShowPickFiles = {p1};
+  LayerShow.LayerShowStart = 0, LayerShow.LayerShowEnd = 9, LayerShow.LayerShowIncrement = 1;
+  LayerShow.LayerShowOutputName = Dirs.ProjectDirectory + "\\LINEDATA\\A.LAY";
+  bool error = false;
+  CreateLayerShowFromPicks(error);
+  ASSERT_FALSE(error);
+  LayerShow.LayerShowFileName = LayerShow.LayerShowOutputName;
+  host_.Redraw();
+  const fs::path commentFile = project_->Root() / "ReportComment.Txt";
+  { std::ofstream(commentFile, std::ios::binary) << "road B 12\r\nlane 2, north\r\n"; }
+
+  TLayerShowForm form;
+  ScopedScriptedPrompter prompter;
+  host_.task = TLayerShowTask::Report;
+  form.FormActivate();
+  EXPECT_FALSE(form.ReportComment->isVisibleTo(&form));
+  form.ReportComments->click();
+  ASSERT_TRUE(form.ReportComment->isVisibleTo(&form));
+  EXPECT_EQ(form.ReportComment->toPlainText(), "road B 12\nlane 2, north");
+  form.ReportLayerEdit->setText("1");
+  form.FileNameEdit->setText("commented");
+  form.StartButton->click();
+  const std::string report = ReadAll(project_->Root() / "ASCII" / "COMMENTED.REP");
+  EXPECT_EQ(report.rfind("road B 12", 0), 0u) << report.substr(0, 200);
+  EXPECT_NE(report.find("\nlane 2, north"), std::string::npos);
+  EXPECT_EQ(ReadAll(commentFile), "road B 12\r\nlane 2, north\r\n");
+
+  form.ReportComment->setPlainText("checked 2026");
+  form.StartButton->click();
+  EXPECT_EQ(ReadAll(commentFile), "checked 2026\r\n");
+
+  // Shown again with the box already ticked: the file is read at activation.
+  { std::ofstream(commentFile, std::ios::binary) << "edited outside\r\n"; }
+  form.FormActivate();
+  EXPECT_TRUE(form.ReportComment->isVisibleTo(&form));
+  EXPECT_EQ(form.ReportComment->toPlainText(), "edited outside");
+
+  form.ReportComments->click();  // unticked: the file is left alone
+  EXPECT_FALSE(form.ReportComment->isVisibleTo(&form));
+  form.StartButton->click();
+  EXPECT_EQ(ReadAll(commentFile), "edited outside\r\n");
+  EXPECT_TRUE(prompter->shown.empty());
 }
 
 TEST_F(LayerShowFormTest, TheVelocityRunWaitsAtAConstructionChangeForNewVelocities) {

@@ -15,6 +15,7 @@
 #include "traveltime/LayerShowFiles.h"
 #include "traveltime/LayerShowHost.h"
 #include "traveltime/LayerShowPrinting.h"
+#include "support/PdfPrinter.h"
 
 using namespace layershow_test;
 namespace fs = std::filesystem;
@@ -76,8 +77,7 @@ TEST(LayerShowPrinting, FilledBandsLieBetweenTheirPrintedBoundaries) {
   EXPECT_EQ(CurrentPrintLayerShowOverlay(), &overlay);
   const fs::path pdf = p.Root() / "layers.pdf";
   QtPrintDevice device;
-  device.SetOutputFile(pdf.string());
-  device.SetResolution(100);
+  PrintToPdf(device, pdf.string(), 100);
   ASSERT_TRUE(device.BeginDoc());
   TPrintOverlayFrame frame;
   frame.DataArea = QRect(100, 100, 400, 300);

@@ -17,6 +17,7 @@
 #include "support/TestApplication.h"
 #include "traveltime/TravelTimeOutput.h"
 #include "traveltime/TravelTimePlot.h"
+#include "support/PdfPrinter.h"
 
 namespace fs = std::filesystem;
 
@@ -131,8 +132,7 @@ TEST(TravelTimePrint, PrintsTheUnzoomedView) {
 
   const fs::path pdf = project.root() / "traveltimes.pdf";
   QtPrintDevice device;
-  device.SetOutputFile(pdf.string());
-  device.SetResolution(100);
+  PrintToPdf(device, pdf.string(), 100);
   QRect area;
   TTravelTimePlotControls controls;
   controls.ShowLines = false;

@@ -1,11 +1,12 @@
 // The vectorised moveout loops of the velocity analysis and the NMO view
 // against the plain time rule of MoveoutTime.h, for time steps whose inverse
-// is and is not exact; and a drag's step-by-step NMO view against a full
-// recompute.
+// is and is not exact; the wide semblance kernel against the plain one; and
+// a drag's step-by-step NMO view against a full recompute.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "velocity/MoveoutTime.h"
 #include "velocity/VelocityAnalysis.h"
@@ -125,6 +126,47 @@ TEST(MoveoutKernels, SemblanceWindowsSumTheSamplesOfTheTimeRule) {
         ASSERT_NEAR(num[size_t(i - 1)], a, 1e-6 + 1e-7 * std::fabs(a)) << "sample " << i << " velocity " << v;
         ASSERT_NEAR(den[size_t(i - 1)], b, 1e-6 + 1e-7 * std::fabs(b)) << "sample " << i << " velocity " << v;
       }
+    }
+  }
+}
+
+// The semblance and correlation rasters of the wide kernel (sixteen elements
+// at a time, positions estimated in singles) give the plain kernel's bits:
+// the cases of the time rule, a CMP in the middle (offsets of both signs),
+// gathers of one trace and of a length that leaves a short last block,
+// trial velocities so slow that the moveout leaves the trace, and times too
+// long for singles to place a sample.
+TEST(MoveoutKernels, WideRastersGiveThePlainBits) {
+  struct WideCase {
+    const char* name;
+    int32_t samples, traces;
+    double start, dt, dx, cmp;
+    float minVelocity, maxVelocity, step, window;
+  };
+  std::vector<WideCase> cases;
+  for (const RuleCase& c : kRuleCases)
+    cases.push_back({c.name, 300, 30, c.start, c.dt, c.dx, 0, 0.05f, 0.2f, 0.01f, float(5 * c.dt)});
+  cases.push_back({"CMP in the middle", 517, 41, 0, 0.4, 0.1, 2, 0.06f, 0.3f, 0.02f, 2.0f});
+  cases.push_back({"one trace", 77, 1, 1, 0.5, 0.05, 0, 0.05f, 0.15f, 0.05f, 0.5f});
+  cases.push_back({"leaving the trace", 200, 25, 4, 0.5, 0.5, 0, 0.001f, 0.005f, 0.001f, 3.5f});
+  cases.push_back({"times beyond singles", 300, 20, 3e7, 0.001, 0.05, 0, 0.05f, 0.2f, 0.05f, 0.005f});
+  for (const WideCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TNmoGather g = TestGather(c.samples, c.traces, c.start, c.dt, c.dx);
+    TAnalysisSettings s;
+    s.LastTrace = g.Traces;
+    s.MinVelocity = c.minVelocity;
+    s.MaxVelocity = c.maxVelocity;
+    s.VelocityStep = c.step;
+    s.TimeWindow = c.window;
+    s.CmpPosition = c.cmp;
+    for (int32_t mode : {kSemblance, kCorrelation}) {
+      TAnalysisRaster wide, plain;
+      ASSERT_TRUE(ComputeAnalysisRaster(mode, g, s, wide));
+      ASSERT_TRUE(ComputeAnalysisRasterWithoutWideVectors(mode, g, s, plain));
+      EXPECT_TRUE(SameBits(wide.Values, plain.Values)) << "mode " << mode;
+      EXPECT_EQ(wide.MinValue, plain.MinValue);
+      EXPECT_EQ(wide.MaxValue, plain.MaxValue);
     }
   }
 }

@@ -102,6 +102,54 @@ TEST_F(VorNmoFormTest, ShowingATwoDModelKeepsUnsavedEdits) {
   EXPECT_EQ(Files.DataFileNames[1], "") << "the section does not become the primary profile";
 }
 
+// Models at 0 and 10 m: the range is the widened extent, the section is drawn
+// over it, and "show" draws the range typed in the four edits.
+TEST_F(VorNmoFormTest, TheTwoDModelIsShownOverItsExtentOrTheTypedRange) {
+  for (const char* name : {"A.VEL", "B.VEL"}) {
+    TNmoModel m;
+    m.Count = 3;
+    m.Depths = {0, 0, 1, 1, 1};
+    const float v = name[0] == 'A' ? 0.1f : 0.2f;
+    m.Velocities = {0, v, v, v, v};
+    int32_t count = m.Count;
+    ASSERT_TRUE(WriteVelocityFile1D((project.rawData() / name).string(), "t", m.Velocities, m.Depths, "l", count,
+                                    name[0] == 'A' ? 0.0f : 10.0f, 0, false));
+  }
+  window->TabControl2->setCurrentIndex(5);
+  chooser->answers.push_back({(project.rawData() / "A.VEL").string(), (project.rawData() / "B.VEL").string()});
+  prompter->inputs.push_back("LINE");
+  window->TwoDModelSave->click();
+  EXPECT_FALSE(prompter->sawText("traceincrement <= 0"));
+  EXPECT_EQ(window->TwoDMinDistEdit->text(), "-1.1");
+  EXPECT_EQ(window->TwoDMaxDistEdit->text(), "11");
+  EXPECT_EQ(window->TwoDMinDepthEdit->text(), "0");
+  EXPECT_EQ(window->TwoDMaxDepthEdit->text(), "1.1");
+  ASSERT_TRUE(window->AnalysisMap.Valid);
+  const std::string section = Files.DataFileNames[5];
+  EXPECT_EQ(fs::path(section).filename(), "DUMMYDAT.DAT");
+  EXPECT_EQ(window->AnalysisImageInfo->text(), "DUMMYDAT.DAT");
+  bool failed = true;
+  OpenProfileHeader(failed, section, 5);
+  ASSERT_FALSE(failed);
+  EXPECT_FLOAT_EQ(float(Profile.StartX), -1.1f);
+
+  window->TwoDMinDistEdit->setText("2");
+  window->TwoDMaxDistEdit->setText("4");
+  window->TwoDRasterFileEdit->setText("PART");
+  window->TwoDModelShow->click();
+  OpenProfileHeader(failed, (project.rawData() / "PART.DAT").string(), 5);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(Profile.NumberOfTraces, 256);
+  EXPECT_FLOAT_EQ(float(Profile.StartX), 2.0f);
+  EXPECT_NEAR(Profile.TraceIncrement, 2.0 / 255, 1e-6);
+
+  // Loading the list sets the range from the models again.
+  chooser->answers.push_back({(project.rawData() / "LINE.2DM").string()});
+  window->TwoDModelLoad->click();
+  EXPECT_EQ(window->TwoDMinDistEdit->text(), "-1.1");
+  EXPECT_EQ(window->TwoDMaxDistEdit->text(), "11");
+}
+
 }  // namespace
 
 namespace {

@@ -159,10 +159,12 @@ class CountingMovie : public Vor3DMovieServices {
 };
 
 TEST_F(CubePickingTest, HelpPagesAndMovieFramesOfTheCubeMode) {
-  const auto help = UniqueTempPath("help");
+  // The help pages beside the program.
+  const auto program = UniqueTempPath("vorlen-help");
+  const auto help = program / "help";
   std::filesystem::create_directories(help);
+  Dirs.ProgramDirectory = program.string();
   for (const char* page : {"30200.html", "30500.html"}) std::ofstream(help / page) << "<html></html>";
-  SetHelpFolder(help);
   ScopedRecordingHelpViewer viewer;
   ShowCubeFaceOn();
   QTest::keyClick(window, Qt::Key_F1);
@@ -192,7 +194,7 @@ TEST_F(CubePickingTest, HelpPagesAndMovieFramesOfTheCubeMode) {
   window->ScrollButtonClick();
   QTest::keyClick(window, Qt::Key_F1);
   EXPECT_EQ(viewer->opened.back().filename(), "30200.html");
-  SetHelpFolder({});
+  std::filesystem::remove_all(program);
 }
 
 }  // namespace

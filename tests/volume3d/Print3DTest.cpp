@@ -27,6 +27,7 @@
 #include "volume3d/window/PrintStrips.h"
 #include "volume3d/window/Vor3DProfilePrintServices.h"
 #include "output/PrintTestSupport.h"
+#include "support/PdfPrinter.h"
 
 namespace {
 
@@ -67,8 +68,7 @@ class Print3DTest : public window3dtest::Window3DTest {
     SetInterpretation3DServices(&printing);
     pdf = project.root() / "print.pdf";
     device = std::make_unique<QtPrintDevice>();
-    device->SetOutputFile(pdf.string());
-    device->SetResolution(150);
+    PrintToPdf(*device, pdf.string(), 150);
     previousDevice = SetPrintDevice(device.get());
   }
   void TearDown() override {

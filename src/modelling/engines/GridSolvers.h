@@ -32,10 +32,20 @@ struct TGridSolver {
   double s(int i, int j) const { return S->At(i, j); }
 };
 
+// 1 / (2h) where 2h is a power of two, whose reciprocal is exact: x / (2h)
+// and x * (1 / (2h)) are then the same number. 0 otherwise.
+inline double ExactHalfReciprocal(double h) {
+  int exponent = 0;
+  const double mantissa = std::frexp(2 * h, &exponent);
+  if (mantissa != 0.5 || 1 - exponent < -1074 || 1 - exponent > 1023) return 0;
+  return std::ldexp(1.0, 1 - exponent);
+}
+
 // The locally circular wavefront through three known times; false when the
-// fit fails (then `result` is untouched).
+// fit fails (then `result` is untouched). halfReciprocal, when not 0, is
+// ExactHalfReciprocal(h): the divisions by 2h become multiplications.
 inline bool CircularWavefrontStencil(double s, double tA, double tB, double tD, double h, int32_t fitLimit,
-                                     double& result) {
+                                     double& result, double halfReciprocal = 0) {
   if (s == 0) return false;
   const double H = h * h;
   const double dA = tA / s, dB = tB / s, dD = tD / s;
@@ -49,8 +59,9 @@ inline bool CircularWavefrontStencil(double s, double tA, double tB, double tD, 
   if (delta < 0) return false;
   const double r = (b + std::sqrt(delta)) / (-2 * a);
   if (!(double(fitLimit) * h > std::fabs(r - dD))) return false;
-  const double p = (dB * dB - dD * dD + 2 * r * (dD - dB) - H) / (2 * h);
-  const double q = (dA * dA - dD * dD + 2 * r * (dD - dA) - H) / (2 * h);
+  const double pn = dB * dB - dD * dD + 2 * r * (dD - dB) - H, qn = dA * dA - dD * dD + 2 * r * (dD - dA) - H;
+  const double p = halfReciprocal != 0 ? pn * halfReciprocal : pn / (2 * h);
+  const double q = halfReciprocal != 0 ? qn * halfReciprocal : qn / (2 * h);
   result = s * (r + std::sqrt((p + h) * (p + h) + (q + h) * (q + h)));
   return true;
 }

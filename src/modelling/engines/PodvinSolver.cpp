@@ -38,13 +38,14 @@ inline Node At(bool vertical, int line, int pos) { return vertical ? Node{line, 
 // edges N-Q1 and N-Q2, the diagonal from D. `b` and `a` are the cells across
 // the edges N-Q1 and N-Q2 from the cell of slowness s.
 // Kept out of the sweeps: inlined, it crowds their loops' registers.
+// halfReciprocal is ExactHalfReciprocal(g.h).
 [[gnu::noinline]] TPodvinCell PodvinCandidates(const TGridSolver& g, double s, double a, double b, double t1, double t2,
-                                    double t0) {
+                                    double t0, double halfReciprocal) {
   const double h = g.h;
   double c[6] = {999999.0, 999999.0, 999999.0, 999999.0, 999999.0, 999999.0};
   if (t1 > g.Tau && t2 > g.Tau) {
     double circular = 0;
-    if (CircularWavefrontStencil(s, t2, t1, t0, h, g.CircularFitLimit, circular)) {
+    if (CircularWavefrontStencil(s, t2, t1, t0, h, g.CircularFitLimit, circular, halfReciprocal)) {
       c[0] = circular;
     } else {
       const double hs = h * s;
@@ -74,7 +75,7 @@ TPodvinCell PodvinCellStencil(TGridSolver& g, int nx, int nz, int dx, int dz, bo
   const Node q2 = q1InColumn ? Node{dx, nz} : Node{nx, dz};
   const double b = q1InColumn ? vertOther : horzOther;
   const double a = q1InColumn ? horzOther : vertOther;
-  return PodvinCandidates(g, s, a, b, g.t(q1.x, q1.z), g.t(q2.x, q2.z), g.t(dx, dz));
+  return PodvinCandidates(g, s, a, b, g.t(q1.x, q1.z), g.t(q2.x, q2.z), g.t(dx, dz), ExactHalfReciprocal(g.h));
 }
 
 void InitialisePodvinSquare(TGridSolver& g) {
@@ -380,7 +381,7 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
   P.last = anyMinimum ? last : -1;
   if (!anyMinimum) return;
 
-  const double h = g.h;
+  const double h = g.h, halfReciprocal = ExactHalfReciprocal(h);
   auto cell = [&](const float* cells, int pos) {
     return double(cells[size_t(std::clamp(pos, 0, L.lastPos)) * step]);  // past the border: the border's
   };
@@ -425,7 +426,7 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
     const int c = std::min(q, from);
     const double s = cell(between, c);
     const TPodvinCell r = PodvinCandidates(g, s, cell(between, q < from ? q - 1 : q), cell(beyond, c),
-                                           tNew[size_t(from) * step], told(q), told(from));
+                                           tNew[size_t(from) * step], told(q), told(from), halfReciprocal);
     if (!lowerTo(q, float(r.value))) return false;
     flags.changed = true;
     return r.headWave;
@@ -465,12 +466,12 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
     return int(i * 64 + size_t(__builtin_ctzll(w)));
   };
   // Forward: the positions after the first minimum that are no minimum, up to hi + 1.
-  for (int q = nextForward(first + 1); q <= hi + 1; q = nextForward(q + 1)) {
+  const auto forward = [&](int q) {
     if (lower(q, q - 1) && newLine != 0) {
       flags.headWave = true;
       runOn(q, 1);
     }
-  }
+  };
   // The previous position <= q in B that is no minimum, down to lo - 1 (else -1).
   const uint64_t* const bw = f.work[2].data();
   auto previousBackward = [&](int q) {
@@ -485,12 +486,31 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
     return int(i * 64 + 63 - size_t(__builtin_clzll(w)));
   };
   // Backward: the positions before the last minimum that are no minimum, down to lo - 1.
-  for (int q = previousBackward(last - 1); q >= lo - 1; q = previousBackward(q - 1)) {
+  const auto backward = [&](int q) {
     if (lower(q, q + 1) && q + 1 > 1 && newLine != 0) {
       flags.headWave = true;
       runOn(q, -1);
     }
+  };
+  if (first != last) {
+    for (int q = nextForward(first + 1); q <= hi + 1; q = nextForward(q + 1)) forward(q);
+    for (int q = previousBackward(last - 1); q >= lo - 1; q = previousBackward(q - 1)) backward(q);
+    return;
   }
+  // With one minimum the forward stencils lower only nodes after it and read
+  // only the minimum and nodes after it, the backward ones the same before
+  // it; the sets they add to lie on their own sides too. Taken in turns, the
+  // two chains of stencils, each waiting on the one before, overlap; every
+  // evaluation sees the inputs it sees when one side goes first.
+  int qf = nextForward(first + 1), qb = previousBackward(last - 1);
+  while (qf <= hi + 1 && qb >= lo - 1) {
+    forward(qf);
+    backward(qb);
+    qf = nextForward(qf + 1);
+    qb = previousBackward(qb - 1);
+  }
+  for (; qf <= hi + 1; qf = nextForward(qf + 1)) forward(qf);
+  for (; qb >= lo - 1; qb = previousBackward(qb - 1)) backward(qb);
 }
 
 void SweepPodvinPair(TGridSolver& g, bool vertical, int oldLine, int newLine, int lo, int hi, int M,

@@ -65,6 +65,9 @@ TLinearRegressionForm::TLinearRegressionForm(QWidget* parent) : QDialog(parent) 
   ShowCoordinates1->setObjectName("ShowCoordinates1");
   ShowCoordinates1->addItems({"x:", "y:", "m:"});
   Reset = new QPushButton("Reset");
+  // The form has always carried this button without an action; it shows as
+  // one that cannot be pressed.
+  Reset->setEnabled(false);
   CloseButton = new QPushButton("close");
   CloseButton->setObjectName("CloseButton");
   TakeOverButton = new QPushButton("take over");

@@ -27,6 +27,7 @@
 #include "modelling/window/TomographyDataCommands.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/WindowFit.h"
 #include "state/GlobalSettings.h"
 #include "state/LayerModel.h"
 #include "state/ModelParameters.h"
@@ -76,11 +77,28 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   RayGroupBox = group("RayGroupBox", "ray-parameter");
   layout->addStretch(1);
 
+  // Two cells to a row, each a caption with its control or one wide control,
+  // so that a panel is half as high and its start button stays in view.
   struct Grid {
     QGridLayout* grid;
-    int row = 0;
+    int cell = 0;
+    std::pair<int, int> next() {
+      const int c = cell++;
+      return {c / 2, (c % 2) * 2};
+    }
+    // A control across the whole panel starts a row of its own.
+    int wholeRow() {
+      cell += cell % 2;
+      const int row = cell / 2;
+      cell += 2;
+      return row;
+    }
   };
-  auto makeGrid = [](QGroupBox* box) { return Grid{new QGridLayout(box)}; };
+  auto makeGrid = [](QGroupBox* box) {
+    auto* grid = new QGridLayout(box);
+    grid->setVerticalSpacing(2);
+    return Grid{grid};
+  };
   auto edit = [this](Grid& g, const char* name, const char* caption, std::string TRunPanelControls::*field) {
     auto* e = new QLineEdit("0");
     e->setObjectName(name);
@@ -89,15 +107,17 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
     if (labelName.endsWith("Edit")) labelName.chop(4);
     label->setObjectName(labelName + "Label");
     label->setBuddy(e);
-    g.grid->addWidget(label, g.row, 0);
-    g.grid->addWidget(e, g.row++, 1);
+    const auto [row, column] = g.next();
+    g.grid->addWidget(label, row, column);
+    g.grid->addWidget(e, row, column + 1);
     if (field) runEdits_.emplace_back(field, e);
     return e;
   };
   auto check = [this](Grid& g, const char* name, const char* caption, bool TRunPanelControls::*field) {
     auto* c = new QCheckBox(caption);
     c->setObjectName(name);
-    g.grid->addWidget(c, g.row++, 0, 1, 2);
+    const auto [row, column] = g.next();
+    g.grid->addWidget(c, row, column, 1, 2);
     if (field) runChecks_.emplace_back(field, c);
     return c;
   };
@@ -105,14 +125,16 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
     auto* b = new QComboBox;
     b->setObjectName(name);
     SetItems(b, items);
-    g.grid->addWidget(new QLabel(caption), g.row, 0);
-    g.grid->addWidget(b, g.row++, 1);
+    const auto [row, column] = g.next();
+    g.grid->addWidget(new QLabel(caption), row, column);
+    g.grid->addWidget(b, row, column + 1);
     return b;
   };
   auto button = [](Grid& g, const char* name, const char* caption) {
     auto* b = new QPushButton(caption);
     b->setObjectName(name);
-    g.grid->addWidget(b, g.row++, 0, 1, 2);
+    const auto [row, column] = g.next();
+    g.grid->addWidget(b, row, column, 1, 2);
     return b;
   };
   using C = TRunPanelControls;
@@ -125,7 +147,12 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   edit(fd, "NomFrequencyEdit", "nom.frequency:", &C::NomFrequency);
   auto* frequencyUnit = new QLabel("frequency[MHZ]");
   frequencyUnit->setObjectName("FrequencyLabel");
-  fd.grid->addWidget(frequencyUnit, fd.row++, 1);
+  {
+    // Under the nominal frequency's edit, the right of the two columns.
+    fd.next();
+    const auto [row, column] = fd.next();
+    fd.grid->addWidget(frequencyUnit, row, column + 1);
+  }
   edit(fd, "FDMinFrequencyEdit", "min.frequency:", &C::FDMinFrequency);
   edit(fd, "FDMaxFrequencyEdit", "max.frequency:", &C::FDMaxFrequency);
   SourceType = combo(fd, "SourceType", "source type:", SourceTypeItems(0));
@@ -157,7 +184,7 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
     emrGrid->addWidget(x, 0, i);
     emrGrid->addWidget(r, 1, i);
   }
-  fd.grid->addWidget(emr, fd.row++, 0, 1, 2);
+  fd.grid->addWidget(emr, fd.wholeRow(), 0, 1, 4);
   auto* seismic = new QWidget;
   seismic->setObjectName("SeismicExcitation");
   auto* seismicGrid = new QGridLayout(seismic);
@@ -174,7 +201,7 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
     seismicGrid->addWidget(c, seismicGrid->rowCount(), 0);
   }
   seismic->setVisible(false);
-  fd.grid->addWidget(seismic, fd.row++, 0, 1, 2);
+  fd.grid->addWidget(seismic, fd.wholeRow(), 0, 1, 4);
   auto* raster = new QGroupBox("raster-parameter");
   raster->setObjectName("ElectricGroupBox");
   Grid ele = makeGrid(raster);
@@ -187,7 +214,7 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   edit(ele, "Ele3DYMinEdit", "ymin:", &C::Ele3DYMin);
   edit(ele, "Ele3DYMaxEdit", "ymax:", &C::Ele3DYMax);
   raster->setVisible(false);  // never shown; its edits only mirror the record
-  fd.grid->addWidget(raster, fd.row++, 0, 1, 2);
+  fd.grid->addWidget(raster, fd.wholeRow(), 0, 1, 4);
   check(fd, "CheckDoRaster", "raster", nullptr)->setChecked(GlobalSettings.FDRasterCheckEnabled);
   check(fd, "BackgroundProcess", "background", &C::Background);
   check(fd, "DeleteFDRasterFiles", "del. rasterfiles after FD", nullptr);
@@ -199,7 +226,7 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
     l->setObjectName(name);
     criticalRows->addWidget(l);
   }
-  fd.grid->addWidget(critical, fd.row++, 0, 1, 2);
+  fd.grid->addWidget(critical, fd.wholeRow(), 0, 1, 4);
   DoRaster = button(fd, "DoRaster", "DoRaster");
   check(fd, "FDVorlenFile", "vorlen rasterfile", nullptr);
   StartFD = button(fd, "StartFD", "StartFD");
@@ -244,7 +271,8 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
   // Wider than the limits, so that a typed value arrives and is set back.
   RestrictToMaxAngleEdit->setRange(-999, 999);
   RestrictToMaxAngleEdit->setValue(45);
-  tomo.grid->addWidget(RestrictToMaxAngleEdit, tomo.row++, 1);
+  const auto [angleRow, angleColumn] = tomo.next();
+  tomo.grid->addWidget(RestrictToMaxAngleEdit, angleRow, angleColumn, 1, 2);
   LoadTomographyData = button(tomo, "LoadTomographyData", "load data");
   MinMaxValues = button(tomo, "MinMaxValues", "min/max xz(y)");
   MinMaxValues->setToolTip("extracts the min./max. xz (y) values from the loaded traveltime tom data ");
@@ -278,7 +306,7 @@ void TModellingForm::BuildRunPanels(QWidget* column) {
     panel->setObjectName(name);
     auto* g = new QGridLayout(panel);
     g->setContentsMargins(0, 0, 0, 0);
-    ray.grid->addWidget(panel, ray.row++, 0, 1, 2);
+    ray.grid->addWidget(panel, ray.wholeRow(), 0, 1, 4);
     return Grid{g};
   };
   Grid network = methodPanel("networkpanel");
@@ -443,8 +471,16 @@ void TModellingForm::ShowRunPanels() {
   panels->setVisible(any);
   // As wide as the panels shown, beside their scroll bar.
   auto* area = findChild<QScrollArea*>("RunPanelsArea");
+  const bool opening = any && area->isHidden();
   area->setMinimumWidth(panels->sizeHint().width() + area->verticalScrollBar()->sizeHint().width());
   area->setVisible(any);
+  if (!any) return;
+  // The window grows, where the screen has room, to show the panel whole
+  // beside a picture as wide as before.
+  centralWidget()->layout()->activate();
+  const int missing = panels->sizeHint().height() - area->viewport()->height();
+  const QSize want(width() + (opening ? area->minimumWidth() : 0), height() + std::max(missing, 0));
+  resize(want.boundedTo(LargestWindowSize()).expandedTo(size()));
 }
 
 void TModellingForm::FDButtonClick() {

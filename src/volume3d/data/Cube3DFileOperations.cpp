@@ -11,6 +11,7 @@
 #include "core/ProcessingFlow.h"
 #include "core/TraceFile.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "processing/StepFrame.h"
 #include "state/CurrentStep.h"
@@ -212,7 +213,7 @@ bool writeOutput(int32_t slot, int32_t traces, int32_t samples, Fill fill) {
   int32_t recordSize = 0;
   TraceRecordSize(recordSize);
   if (!out.Create(recordSize)) {
-    ShowErrorAbort("error during assigning output file " + Files.OutputDataFileName);
+    ShowErrorAbort("error during assigning output file " + ShownName(Files.OutputDataFileName));
     Flags.CancelFlag = true;
     return false;
   }

@@ -16,6 +16,7 @@
 #include "platform/Text1252.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
+#include "state/Interpretation3DState.h"
 #include "state/Volume3DState.h"
 
 std::string ProjectTimeSliceParameterFile() { return Dirs.ProjectDirectory + "\\PARM.TSL"; }
@@ -35,6 +36,8 @@ bool WriteTimeSliceParameters(const std::string& FileName, bool ProjectFile) {
   integer(v.TimeSliceCount), integer(v.TimeSliceFileNumber), integer(v.TimeSliceSorting);
   integer(v.TimeSliceSumming), integer(v.TimeSliceInterpolation);
   text += Utf8ToCp1252(Files.TimeSliceBaseName) + "\r\n";
+  if (Window3D.IndCutEditsPresent)
+    for (int32_t value : Window3D.IndCutEdits) integer(value);
 
   ScratchFile scratch(name);
   {
@@ -96,6 +99,9 @@ void ReadTimeSliceParameters(const std::string& FileName, bool ProjectFile) {
   if (!integer(v.TimeSliceSumming) || !integer(v.TimeSliceInterpolation)) return;
   if (!next()) return;
   Files.TimeSliceBaseName = Cp1252ToUtf8(text);
+  if (!Window3D.IndCutEditsPresent) return;
+  for (int32_t& value : Window3D.IndCutEdits)
+    if (!integer(value)) return;
 }
 
 bool ReadLineHeader(const std::string& DataFileName) {
@@ -141,11 +147,6 @@ bool TraceXYNeedsHeader() { return Volume3D.TimeSliceSorting >= 1 && Volume3D.Ti
 
 void GetTraceXYCoordinates(int32_t n, const std::string& axis1, const std::string& axis2, double& x, double& y) {
   TraceXYOnTrack(CurrentLineTrack(axis1, axis2), n, x, y);
-}
-
-double WholeRasterSteps(double Span, double Step) {
-  constexpr double kStepTolerance = 1e-3;
-  return std::trunc(Span / Step + kStepTolerance);
 }
 
 bool RasterCellOf(double x, double y, int32_t nx, int32_t ny, int32_t& ix, int32_t& iy) {

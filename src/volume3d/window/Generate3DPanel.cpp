@@ -39,7 +39,15 @@ const char* kSortingItems[] = {"fileheader coordinates", "receiver coordinates",
 
 TGenerate3DPanel::TGenerate3DPanel(QWidget* parent) : QGroupBox("Generate 3D-file from 2D-lines", parent) {
   setObjectName("GenerateGroupBox");
-  auto* top = new QVBoxLayout(this);
+  // The line choice on the left, the 3D frame on the right and the buttons
+  // below both, so that the panel opens whole on a laptop screen.
+  auto* outer = new QVBoxLayout(this);
+  auto* columns = new QHBoxLayout;
+  outer->addLayout(columns);
+  auto* top = new QVBoxLayout;
+  auto* right = new QVBoxLayout;
+  columns->addLayout(top);
+  columns->addLayout(right);
   Construction3DType = new QComboBox(this);
   Construction3DType->addItems({"equidistant parallel 2D-lines without interpolation",
                                 "use interpolation scheme for freely distributed 2D-lines",
@@ -75,7 +83,7 @@ TGenerate3DPanel::TGenerate3DPanel(QWidget* parent) : QGroupBox("Generate 3D-fil
   co->addRow(InterpolationBox);
   InputScalingEdit = edit(Generate3DCoordinates, "InputScalingEdit", co, "data scaling:");
   InputScalingEdit->setText("1");
-  top->addWidget(Generate3DCoordinates);
+  right->addWidget(Generate3DCoordinates);
 
   auto* files = new QGroupBox("2D-files choice", this);
   files->setObjectName("Generate3DDataBox");
@@ -101,7 +109,7 @@ TGenerate3DPanel::TGenerate3DPanel(QWidget* parent) : QGroupBox("Generate 3D-fil
   TimeIncrementSpinEdit->setRange(1, 10);
   TimeIncrementSpinEdit->setValue(1);
   tr->addRow("timeincrement scale:", TimeIncrementSpinEdit);
-  top->addWidget(Generate3DTimeRange);
+  right->addWidget(Generate3DTimeRange);
 
   AddXYScansByXOR = new QCheckBox("add x-y-scans by choosing the max. abs. value", this);
   AddXYScansApplyMeanFilter = new QCheckBox("apply mean filter in time direction", this);
@@ -113,17 +121,21 @@ TGenerate3DPanel::TGenerate3DPanel(QWidget* parent) : QGroupBox("Generate 3D-fil
   auto* filter = new QHBoxLayout;
   filter->addWidget(AddXYScansApplyMeanFilter);
   filter->addWidget(AddXYScansApplyMeanFilterSize);
+  filter->addStretch(1);
   top->addLayout(filter);
+  top->addStretch(1);
+  right->addStretch(1);
 
   auto* control = new QHBoxLayout;
   StartGenerate = new QPushButton("Start", this);
   CancelGenerate = new QPushButton("Cancel", this);
   UpdateTraceheaderCoordinates = new QCheckBox("update traceheader coordinates", this);
   UpdateTraceheaderCoordinates->setChecked(true);
+  control->addWidget(UpdateTraceheaderCoordinates);
+  control->addStretch(1);
   control->addWidget(StartGenerate);
   control->addWidget(CancelGenerate);
-  control->addWidget(UpdateTraceheaderCoordinates);
-  top->addLayout(control);
+  outer->addLayout(control);
 
   connect(Construction3DType, &QComboBox::currentIndexChanged, this, [this] { Construction3DTypeChange(); });
   connect(LoadDataButton, &QPushButton::clicked, this, [this] { LoadDataButtonClick(); });

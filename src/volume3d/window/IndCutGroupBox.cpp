@@ -9,6 +9,7 @@
 #include <QSpinBox>
 
 #include "state/CubeViewState.h"
+#include "state/Interpretation3DState.h"
 #include "state/Volume3DState.h"
 #include "volume3d/data/LineRaster.h"
 #include "volume3d/display/IndCutSketch.h"
@@ -102,7 +103,32 @@ void TIndCutGroupBox::SetCubeRanges(int32_t nx, int32_t ny, int32_t nz) {
   EditsSuppressed = saved;
 }
 
+void TIndCutGroupBox::KeepEditsInState() {
+  std::array<int32_t, 10>& e = Window3D.IndCutEdits;
+  for (int i = 1; i <= 3; ++i) {
+    e[size_t(i - 1)] = IndCutX[size_t(i)]->value();
+    e[size_t(i + 2)] = IndCutY[size_t(i)]->value();
+    e[size_t(i + 5)] = IndCutZ[size_t(i)]->value();
+  }
+  e[9] = IndCutTolerance->value();
+}
+
+void TIndCutGroupBox::ShowEditsFromState() {
+  const std::array<int32_t, 10> e = Window3D.IndCutEdits;
+  const bool saved = EditsSuppressed;
+  EditsSuppressed = true;
+  for (int i = 1; i <= 3; ++i) {
+    IndCutX[size_t(i)]->setValue(e[size_t(i - 1)]);
+    IndCutY[size_t(i)]->setValue(e[size_t(i + 2)]);
+    IndCutZ[size_t(i)]->setValue(e[size_t(i + 5)]);
+  }
+  IndCutTolerance->setValue(e[9]);
+  EditsSuppressed = saved;
+  KeepEditsInState();
+}
+
 void TIndCutGroupBox::IndCutX1Change() {
+  KeepEditsInState();
   if (EditsSuppressed) return;
   const TIndCutPoints p = Points();
   for (int i = 1; i <= 3; ++i) IndCutPoint[size_t(i)]->setText(QString::fromStdString(IndCutPointLabel(p, i)));
@@ -135,6 +161,7 @@ void TIndCutGroupBox::GenerateIndCutClick(bool fromGenerateButton) {
 }
 
 void TIndCutGroupBox::IndCutToleranceChange() {
+  KeepEditsInState();
   if (CutButtonDown && CutButtonDown()) GenerateIndCutClick(false);
 }
 

@@ -33,6 +33,10 @@ class TIndCutGroupBox : public QGroupBox {
   std::function<void()> OnClose;
 
   void IndCutX1Change();
+  // The edits as the time-slice parameter file carries them (the edits' own
+  // limits apply when they are shown).
+  void KeepEditsInState();
+  void ShowEditsFromState();
   // fromGenerateButton: the "generate" button (points always drawn), else the
   // automatic box (points drawn when it is ticked).
   void GenerateIndCutClick(bool fromGenerateButton);

@@ -44,6 +44,7 @@
 #include "output/WindowGlobalMenu.h"
 #include "geometry/FileHeaderWindow.h"
 #include "state/GeometryState.h"
+#include "platform/WindowFit.h"
 #include "platform/FlowLayout.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
@@ -233,6 +234,7 @@ TVor3DAnalysis::TVor3DAnalysis(QWidget* parent) : QMainWindow(parent, Qt::Window
 }
 
 TVor3DAnalysis::~TVor3DAnalysis() {
+  Window3D.IndCutEditsPresent = false;
   RegisterLanguageMenu(2, nullptr);
   RegisterPlotOptionsWindow(PlotOptionsCaller::Interpretation3D, previousPlotOptionsWindow_);
 }
@@ -361,9 +363,7 @@ void TVor3DAnalysis::BuildMenus() {
   CursorItems[0]->setChecked(true);
 
   QMenu* plot = bar->addMenu("&Plot");
-  connect(item(plot, "Options1", "&Options"), &QAction::triggered, this, [] {
-    if (PlotOptions) PlotOptions->OpenFor(PlotOptionsCaller::Interpretation3D);
-  });
+  connect(item(plot, "Options1", "&Options"), &QAction::triggered, this, [this] { Options1Click(); });
   connect(item(plot, "Plot2", "&Plot"), &QAction::triggered, this, [this] { PlotButtonClick(T3DSender::None); });
   connect(item(plot, "Reset1", "&Reset"), &QAction::triggered, this, [this] { Reset1Click(); });
   connect(item(plot, "Autoscroll1", "&Autoscroll"), &QAction::triggered, this, [this] { Autoscroll1Click(); });
@@ -449,7 +449,9 @@ void TVor3DAnalysis::BuildControls() {
   // The tool buttons wrap onto more rows when the window is narrow.
   auto* row = new FlowLayout(Panel1);
   SpeedButton1 = Button(Panel1, "SpeedButton1", "X-Cuts", true);
+  yscansLabel = Named(new QLabel("(y-scans)", Panel1), "yscansLabel");
   SpeedButton2 = Button(Panel1, "SpeedButton2", "Y-Cuts", true);
+  XScansLabel = Named(new QLabel("(x-scans)", Panel1), "XScansLabel");
   SpeedButton3 = Button(Panel1, "SpeedButton3", "Slices", true);
   auto* indCut = SpeedButton24 = Button(Panel1, "SpeedButton24", "indiv. cut", true);
   SpeedButton25 = Button(Panel1, "SpeedButton25", "xyz-cuts", true);
@@ -457,12 +459,15 @@ void TVor3DAnalysis::BuildControls() {
   SpeedButton4 = Button(Panel1, "SpeedButton4", "Windows", true);
   SpeedButton5 = Button(Panel1, "SpeedButton5", "Scroll", true);
   auto* cube = SpeedButton19 = Button(Panel1, "SpeedButton19", "3D-cube", true);
-  auto* processing = Button(Panel1, "Apply3DProcessing", "processing");
+  auto* processing = Apply3DProcessing = Button(Panel1, "Apply3DProcessing", "processing");
   PlotButton = Button(Panel1, "PlotButton", "1/1 Replot", false, "replot actual line with actual zoom parameters");
   SpeedButton17 = Button(Panel1, "SpeedButton17", "Reset", false,
                          "resets the x- and y-scale values (zoomvalues) to 1 and replots the actual line  ");
   SpeedButton12 = Button(Panel1, "SpeedButton12", "+", false, "increase zoom");
   SpeedButton15 = Button(Panel1, "SpeedButton15", "-", false, "decrease zoom");
+  Options1SpeedButton = Button(Panel1, "Options1SpeedButton", "plot options", false, "enter plot options");
+  ProjectDirButton = Button(Panel1, "ProjectDirButton", "project", false, "enter project directory");
+  FileHeaderButton = Button(Panel1, "FileHeaderButton", "header", false, "edit file header of the actual line");
   SpeedButton18 = Button(Panel1, "SpeedButton18", "3D-raw");
   SpeedButton11 = Button(Panel1, "SpeedButton11", "zoom", true, "enable manual zoom");
   StatGlassButton = Button(Panel1, "StatGlassButton", "glass", true, "enable magnifying glass function");
@@ -474,14 +479,16 @@ void TVor3DAnalysis::BuildControls() {
   CoreAdaptations = Named(new QGroupBox("core adapt", Panel1), "CoreAdaptations");
   auto* adapt = new QHBoxLayout(CoreAdaptations);
   adapt->setContentsMargins(2, 2, 2, 2);
-  HypEdit1 = Edit(CoreAdaptations, "HypEdit1", "velocity of the core adaptation");
+  HypEdit1 = Edit(CoreAdaptations, "HypEdit1", "enter the velocity for the adaptation");
   adapt->addWidget(HypEdit1);
   CoreAdaptations->hide();
   SpeedButton22 = Button(Panel1, "SpeedButton22", "next");
   SpeedButton23 = Button(Panel1, "SpeedButton23", "pred");
-  for (QWidget* b : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton3, indCut, SpeedButton25,
+  for (QWidget* b : std::initializer_list<QWidget*>{SpeedButton1, yscansLabel, SpeedButton2, XScansLabel,
+                                                    SpeedButton3, indCut, SpeedButton25,
                                                     SpeedButton6, SpeedButton4, SpeedButton5, cube, processing,
                                                     PlotButton, SpeedButton17, SpeedButton12, SpeedButton15,
+                                                    Options1SpeedButton, ProjectDirButton, FileHeaderButton,
                                                     SpeedButton18, SpeedButton11, StatGlassButton,
                                                     StatGlassWinButton, pick, PickCodeEdit, CoreAdaptations,
                                                     SpeedButton22, SpeedButton23})
@@ -498,6 +505,9 @@ void TVor3DAnalysis::BuildControls() {
   connect(SpeedButton5, &QToolButton::clicked, this, [this] { ScrollButtonClick(); });
   connect(SpeedButton25, &QToolButton::clicked, this, [this](bool down) { XYZCutsButtonClick(down); });
   connect(SpeedButton6, &QToolButton::clicked, this, [this] { OptionsButtonClick(); });
+  connect(Options1SpeedButton, &QToolButton::clicked, this, [this] { Options1Click(); });
+  connect(ProjectDirButton, &QToolButton::clicked, this, [this] { ProjectDir1Click(); });
+  connect(FileHeaderButton, &QToolButton::clicked, this, [this] { FileHeader1Click(); });
   connect(PlotButton, &QToolButton::clicked, this, [this] { PlotButtonClick(T3DSender::None); });
   connect(SpeedButton17, &QToolButton::clicked, this, [this] { Reset1Click(); });
   connect(SpeedButton12, &QToolButton::clicked, this, [this] { ZoomButtonClick(1.1f); });
@@ -538,18 +548,38 @@ void TVor3DAnalysis::BuildControls() {
   ScrollEndEdit = Edit(ScrollGroupBox, "ScrollEndEdit", "enter the ending value in scroll (window) direction");
   StepEdit = Edit(ScrollGroupBox, "StepEdit", "every step range line will be plotted into the windows or used for scrolling");
   SmoothingEdit = Edit(ScrollGroupBox, "SmoothingEdit", "enter a value for smoothing the data in scroll direction");
-  form->addRow("XStart:", XStartEdit);
-  form->addRow("XEnd:", XEndEdit);
-  form->addRow("YStart:", YStartEdit);
-  form->addRow("YEnd:", YEndEdit);
-  form->addRow("ScrollStart:", ScrollStartEdit);
-  form->addRow("ScrollEnd:", ScrollEndEdit);
-  form->addRow("step", StepEdit);
-  form->addRow("smoothing", SmoothingEdit);
+  // The range captions follow the cut direction and the data kind.
+  auto caption = [this](const char* name, const char* text) {
+    return Named(new QLabel(text, ScrollGroupBox), name);
+  };
+  XStartLabel = caption("XStartLabel", "XStart:");
+  XEndLabel = caption("XEndLabel", "XEnd:");
+  YStartLabel = caption("YStartLabel", "YStart:");
+  YEndLabel = caption("YEndLabel", "YEnd:");
+  ScrollStartLabel = caption("ScrollStartLabel", "ScrollStart:");
+  ScrollEndLabel = caption("ScrollEndLabel", "ScrollEnd:");
+  form->addRow(XStartLabel, XStartEdit);
+  form->addRow(XEndLabel, XEndEdit);
+  form->addRow(YStartLabel, YStartEdit);
+  form->addRow(YEndLabel, YEndEdit);
+  form->addRow(ScrollStartLabel, ScrollStartEdit);
+  form->addRow(ScrollEndLabel, ScrollEndEdit);
+  // Step and smoothing in units of the scroll direction beside the counts.
+  StepEditText = caption("StepEditText", "");
+  SmoothingText = caption("SmoothingText", "");
+  auto* stepRow = new QHBoxLayout;
+  stepRow->addWidget(StepEdit);
+  stepRow->addWidget(StepEditText);
+  form->addRow("step", stepRow);
+  auto* smoothingRow = new QHBoxLayout;
+  smoothingRow->addWidget(SmoothingEdit);
+  smoothingRow->addWidget(SmoothingText);
+  form->addRow("smoothing", smoothingRow);
   WindowCombinations = Named(new QComboBox(ScrollGroupBox), "WindowCombinations");
   WindowCombinations->setToolTip(
       "choose the combination of the windows to be subdivided in horizontal and vertical direction");
-  form->addRow("windows", WindowCombinations);
+  WindowCombinationLabel = caption("WindowCombinationLabel", "windows");
+  form->addRow(WindowCombinationLabel, WindowCombinations);
   AmplScaleEdit = Edit(ScrollGroupBox, "AmplScaleEdit", "enter multiplication factor for the color-amplitude assignment ");
   AmplScaleUp = Button(ScrollGroupBox, "AmplScaleSpinUp", "+", false,
                        "change multiplication factor for the color-amplitude assignment ");
@@ -568,7 +598,7 @@ void TVor3DAnalysis::BuildControls() {
   form->addRow(ShowWindowNames);
   form->addRow(DistortionFree);
   form->addRow(ShowTimeSliceInAddition);
-  auto* sort1 = Named(new QGroupBox("sorting", ScrollGroupBox), "SortGroup1Box");
+  auto* sort1 = SortGroup1Box = Named(new QGroupBox("sorting", ScrollGroupBox), "SortGroup1Box");
   auto* sort1Row = new QHBoxLayout(sort1);
   SortGroup1 = new QButtonGroup(this);
   SortGroup1->setObjectName("SortGroup1");
@@ -591,6 +621,10 @@ void TVor3DAnalysis::BuildControls() {
   }
   SortGroup2->button(0)->setChecked(true);
   form->addRow(SortGroup2Box);
+  // Where the shown cut lies in the cube.
+  CubeImage = Named(new QLabel(ScrollGroupBox), "CubeImage");
+  CubeImage->setFixedSize(kCubeSketchSize, kCubeSketchSize);
+  form->addRow(CubeImage);
   BuildExportControls();
   BuildEffectsControls();
   BuildCutProcessingControls();
@@ -651,6 +685,11 @@ void TVor3DAnalysis::BuildControls() {
   xyz->addRow("StepRate", XYZStepRangeEdit);
   xyz->addRow("smoothing", XYZSmoothingEdit);
   xyz->addRow("velocity", VelocityEdit);
+  XYZCutsMouseWheel = Named(new QCheckBox("mouse wheel", XYZCutsGroupBox), "XYZCutsMouseWheel");
+  XYZCutsMouseWheel->setToolTip(
+      "if active the trackbar (mouse scroll) for scrolling through the actual cut will always get the focus");
+  xyz->addRow(XYZCutsMouseWheel);
+  connect(XYZCutsMouseWheel, &QCheckBox::clicked, this, [this] { setFocus(); });
   connect(XYZCutsGrouping, &QComboBox::activated, this, [this](int i) { XYZCutsGroupingChange(i, true); });
   connect(DepthAxisSizeXYZ, &QCheckBox::clicked, this, [this] {
     if (!Window3D.XYZDepthAxisClickSuppressed) Reset1Click();
@@ -663,6 +702,9 @@ void TVor3DAnalysis::BuildControls() {
     double v = 0;
     if (!t.isEmpty() && t != "-" && TryParseReal(t.toStdString(), v)) Plot.MediumVelocity = float(v);
   });
+  CubeImageXYZ = Named(new QLabel(XYZCutsGroupBox), "CubeImageXYZ");
+  CubeImageXYZ->setFixedSize(kCubeSketchSize, kCubeSketchSize);
+  xyz->addRow(CubeImageXYZ);
   XYZCutsGroupBox->hide();
   // The two option groups scroll where the window is not tall enough for them.
   PutInSideArea(client, ScrollGroupBox, "ScrollGroupArea");
@@ -756,16 +798,17 @@ void TVor3DAnalysis::SetInitialValues() {
 }
 
 void TVor3DAnalysis::FormShow() {
+  // The first values set here are the window's, not the others'.
+  OwnValuesScope own(*this);
   if (Window3D.FirstShowPending) {
     SetInitialValues();
     const WindowSettingsState& ws = WindowSettings;
     int width = ws.Interpretation3DWindowWidth > 0 ? ws.Interpretation3DWindowWidth : this->width();
     int height = ws.Interpretation3DWindowHeight > 0 ? ws.Interpretation3DWindowHeight : this->height();
-    if (const QScreen* screen = this->screen()) {
-      width = std::min(width, screen->size().width());
-      height = std::min(height, screen->size().height());
-    }
-    resize(width, height);
+    // The screen less the room of the frame and title bar, so that the bottom
+    // row stays on the screen.
+    const QSize largest = LargestWindowSize();
+    resize(std::min(width, largest.width()), std::min(height, largest.height()));
     ScrollGroupBox->setVisible(Volume3D.Display3DScroll || Volume3D.Display3DWindows);
     SpeedButton4->setChecked(Volume3D.Display3DWindows);
     SpeedButton5->setChecked(Volume3D.Display3DScroll);
@@ -860,7 +903,7 @@ void TVor3DAnalysis::CreateAppPalette(T3DSender) {
 void TVor3DAnalysis::RebuildPalette() { CreateAppPalette(T3DSender::PlotOptions); }
 void TVor3DAnalysis::Replot() {
   // The plot options were set for this window.
-  KeepAmplitudeScalesAsOwn();
+  KeepPlotOptionsAsOwn();
   PlotButtonClick(T3DSender::plot1);
 }
 bool TVor3DAnalysis::ShowsColorBars() const { return ShowColorBars->isChecked(); }

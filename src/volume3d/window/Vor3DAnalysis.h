@@ -16,7 +16,9 @@
 #include "display/DIBSurface.h"
 #include "display/LanguageMenu.h"
 #include "display/PlotOptionsService.h"
+#include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
+#include "state/SharedValuesHolder.h"
 #include "volume3d/data/CubeLoader.h"
 #include "volume3d/window/CutPicking.h"
 #include "volume3d/window/MouseMapping.h"
@@ -142,15 +144,15 @@ class T3DImageView : public QWidget {
 };
 
 // The shared values the 3D window draws from (the profile of its cube, the
-// axis captions, the amplitude scales, the medium velocity), as its own work
+// axis captions, the amplitude scales, the medium velocity, zoom, axis room
+// and display gains), as its own work
 // last left them. Other windows change the same variables (an import in the
 // 2D window sets the profile, captions and amplitude of its recording); the
 // window's work begins with its own values again.
 struct T3DOwnValues {
   ProfileState Profile;
-  std::string XAxisCaption, YAxisCaption, DepthAxisCaption;
-  float PlotScale = 1, AmplitudeZeroLevel = 0, PlotScaleNormalized = 1, WiggleScale = 0, MediumVelocity = 0;
-  int32_t WiggleScaleNorm = 1;
+  // Of these the window's own are those CopyWindowDisplayValues copies.
+  DisplaySettings Plot;
 };
 
 class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public LanguageMenuView {
@@ -172,6 +174,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void ScrollButtonClick();
   void XYZCutsButtonClick(bool down);
   void OptionsButtonClick();
+  // The plot options for this window; the xyz-cuts mode is left first.
+  void Options1Click();
   void TrackBar2Change();
   void StepEditChange();
   void SmoothingEditChange();
@@ -238,6 +242,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void Save3DCubeParametersClick();
   void Get3DCubeParametersClick();
   TCube3DOptions* Cube3DOptions = nullptr;
+  // The cube options below the tool bar, down to the read-outs.
+  void PlaceCube3DOptions();
   QScrollArea* Cube3DOptionsArea = nullptr;
   TIndCutGroupBox* IndCutGroupBox = nullptr;
 
@@ -294,6 +300,11 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void SetupCutDisplay(T3DSender Sender, bool Reinitialise, int WindowIndex, bool ArrangeWindows, bool ArrangeBoxes);
   void Replot3DWindow(int Position, bool ResetRange, int ImageIndex, const TCube3D& Cube, int WindowIndex);
   void UpdatePaletteAndScaleControls(T3DSender Sender);
+  // Captions of the range edits for the current direction; the slice
+  // captions stay while window 2 shows the cross cut.
+  void ShowRangeCaptions(bool SliceLabelsKept);
+  // CutStep and CutSmoothing in units of the scroll direction.
+  void ShowStepAndSmoothingUnits();
 
   // Mouse read-out over image 1..3, the zoom rectangle and the glasses.
   void ImageMouseMove(int image, int x, int y);
@@ -317,16 +328,29 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   QToolButton *SpeedButton12 = nullptr, *SpeedButton15 = nullptr, *SpeedButton18 = nullptr;
   QToolButton *SpeedButton22 = nullptr, *SpeedButton23 = nullptr;
   QToolButton* Effects = nullptr;
+  QToolButton *Options1SpeedButton = nullptr, *ProjectDirButton = nullptr, *FileHeaderButton = nullptr;
+  QLabel *yscansLabel = nullptr, *XScansLabel = nullptr;
   QToolButton *AmplScaleUp = nullptr, *AmplScaleDown = nullptr;
   QSlider* TrackBar2 = nullptr;
   QLineEdit *SmoothingEdit = nullptr, *StepEdit = nullptr, *ScrollStartEdit = nullptr, *ScrollEndEdit = nullptr;
   QLineEdit *XStartEdit = nullptr, *XEndEdit = nullptr, *YStartEdit = nullptr, *YEndEdit = nullptr;
+  QLabel *XStartLabel = nullptr, *XEndLabel = nullptr, *YStartLabel = nullptr, *YEndLabel = nullptr;
+  QLabel *ScrollStartLabel = nullptr, *ScrollEndLabel = nullptr, *WindowCombinationLabel = nullptr;
+  QLabel *SmoothingText = nullptr, *StepEditText = nullptr;
+  // The cube sketch with the shown cuts marked: options group and xyz-cuts group.
+  static constexpr int kCubeSketchSize = 171;
+  QLabel *CubeImage = nullptr, *CubeImageXYZ = nullptr;
+  QImage CubeSketch, CubeSketchXYZ;
+  // Marks cut n in the sketch of the options group or of the xyz-cuts group,
+  // on a fresh sketch when Redraw.
+  void MarkCutInSketch(bool xyz, int32_t n, bool Redraw);
   QLineEdit* AmplScaleEdit = nullptr;
   QComboBox *WindowCombinations = nullptr, *PredefinedPalettes = nullptr, *XYZCutsGrouping = nullptr;
   QCheckBox *DistortionFree = nullptr, *ShowWindowNames = nullptr, *DistortionFreeXYZ = nullptr;
-  QCheckBox *DepthAxisSizeXYZ = nullptr, *ShowTimeSliceInAddition = nullptr;
+  QCheckBox *DepthAxisSizeXYZ = nullptr, *ShowTimeSliceInAddition = nullptr, *XYZCutsMouseWheel = nullptr;
   QButtonGroup *SortGroup1 = nullptr, *SortGroup2 = nullptr;
-  QGroupBox *SortGroup2Box = nullptr;
+  QGroupBox *SortGroup1Box = nullptr, *SortGroup2Box = nullptr;
+  QToolButton* Apply3DProcessing = nullptr;
   QListWidget *ShowCoordinates = nullptr, *ShowCuts = nullptr;
   QPlainTextEdit* ScrollMemo = nullptr;
   QLabel* Image1Info = nullptr;
@@ -415,6 +439,10 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   // Exports (Vor3DAnalysisExport.cpp).
   RadioGroup* ExportItems = nullptr;
   QCheckBox* ExportAuto = nullptr;
+  QGroupBox* ExportGroupBox = nullptr;
+  QCheckBox *HistogramEqualization = nullptr, *ContrastStretching = nullptr;
+  void HistogramEqualizationClick();
+  void ContrastStretchingClick();
   QToolButton* ExportManual = nullptr;
   QGroupBox *KMLGroupBox = nullptr, *KMLCreateIcons = nullptr;
   RadioGroup *KMLLatitudeCoordinate = nullptr, *KMLCreateBox = nullptr;
@@ -558,9 +586,11 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
     TVor3DAnalysis& window_;
     bool outer_ = false, swapBack_ = false;
     T3DOwnValues others_;
+    TValuesHolder othersHolder_ = TValuesHolder::None;
   };
-  // The amplitude scales the plot options just set for this window.
-  void KeepAmplitudeScalesAsOwn();
+  // The amplitude scales and display values the plot options just set for
+  // this window.
+  void KeepPlotOptionsAsOwn();
   T3DOwnValues own_;
   bool ownKept_ = false;
   int ownDepth_ = 0;

@@ -21,11 +21,13 @@
 #include "core/TextRoutines.h"
 #include "display/ColorIndex.h"
 #include "platform/Prompter.h"
+#include "platform/WindowFit.h"
 #include "state/CubeViewState.h"
 #include "state/DisplaySettings.h"
 #include "state/Interpretation3DState.h"
 #include "state/ProfileState.h"
 #include "volume3d/data/CubeParameterFile.h"
+#include "volume3d/data/LineRaster.h"
 #include "volume3d/display/CubeView.h"
 #include "volume3d/display/CubeViewOverlays.h"
 #include "volume3d/display/CutPlotter.h"
@@ -60,6 +62,8 @@ void TVor3DAnalysis::BuildCubeControls(QWidget* client) {
   IndCutGroupBox->CutButtonDown = [this] { return SpeedButton24->isChecked(); };
   IndCutGroupBox->FlipZ = [this] { return Cube3DOptions->FlipZAxis->isChecked(); };
   IndCutGroupBox->OnClose = [this] { SpeedButton24->setChecked(false); };
+  Window3D.IndCutEditsPresent = true;
+  IndCutGroupBox->KeepEditsInState();
 }
 
 void TVor3DAnalysis::Cube3DShadingClick() { Cube3DOptions->ShowModeStates(); }
@@ -240,10 +244,7 @@ void TVor3DAnalysis::SpeedButton19Click() {
     IndCutGroupBox->SetCubeRanges(v.CubeNX, v.CubeNY, v.CubeNZ);
     CubeScaleEditsFrozen = false;
   }
-  const int top = Panel1->geometry().bottom() + 20;
-  const int width = Cube3DOptions->sizeHint().width() + 20;
-  // Down to the read-outs in the bottom left corner.
-  Cube3DOptionsArea->setGeometry(0, top, width, std::max(100, ShowCoordinates->y() - 5 - top));
+  PlaceCube3DOptions();
   Cube3DOptionsArea->show();
   SetupCutDisplay(T3DSender::None, !fromScroll, 1, true, true);
   // The first picture shows the data; later changes draw the outline only
@@ -251,13 +252,34 @@ void TVor3DAnalysis::SpeedButton19Click() {
   DrawCubeView(false);
 }
 
+void TVor3DAnalysis::PlaceCube3DOptions() {
+  const int top = Panel1->geometry().bottom() + 20;
+  const int width = Cube3DOptions->sizeHint().width() + 20;
+  // Down to the read-outs in the bottom left corner.
+  Cube3DOptionsArea->setGeometry(0, top, width, std::max(100, ShowCoordinates->y() - 5 - top));
+}
+
 void TVor3DAnalysis::SpeedButton24Click() {
   const bool down = SpeedButton24->isChecked();
   IndCutGroupBox->setVisible(down);
   if (!down) return;
+  PlaceBeside(IndCutGroupBox, this);
   IndCutGroupBox->raise();
-  const Volume3DState& v = Volume3D;
+  Volume3DState& v = Volume3D;
   IndCutGroupBox->SetCubeRanges(v.CubeNX, v.CubeNY, v.CubeNZ);
+  // The points of the last session come from the project's parameter file.
+  ReadTimeSliceParameters("", true);
+  IndCutGroupBox->ShowEditsFromState();
+  // The plane is shown in the cube view with all its data.
+  v.Show3DXCuts = v.Show3DYCuts = v.Show3DSlices = false;
+  SetupCutDisplay(T3DSender::None, true, 1, false, false);
+  if (SecondShown()) SetupCutDisplay(T3DSender::None, true, 2, false, false);
+  if (!v.Display3DCube) SpeedButton19Click();
+  if (!Cube3DOptions->Cube3DFullPlanes->isChecked()) {
+    Cube3DOptions->Cube3DFullPlanes->click();
+    // The full planes' options widen the cube options.
+    ArrangeImageBoxes();
+  }
   IndCutGroupBox->IndCutX1Change();
 }
 

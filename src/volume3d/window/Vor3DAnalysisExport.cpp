@@ -74,7 +74,7 @@ void TVor3DAnalysis::BuildExportControls() {
   connect(SpeedButton0, &QToolButton::clicked, this, [this] { SpeedButton0Click(T3DCopySender::SpeedButton0); });
   connect(SpeedButton13, &QToolButton::clicked, this, [this] { print1Click(); });
   auto* form = static_cast<QFormLayout*>(ScrollGroupBox->layout());
-  auto* box = new QGroupBox("export single cuts", ScrollGroupBox);
+  auto* box = ExportGroupBox = new QGroupBox("export single cuts", ScrollGroupBox);
   box->setObjectName("ExportGroupBox");
   auto* rows = new QFormLayout(box);
   ExportItems = new RadioGroup("format", {"ASCII", "Vorlenw", "GeoTiff", "KML"}, box);
@@ -88,6 +88,17 @@ void TVor3DAnalysis::BuildExportControls() {
   rows->addRow(ExportItems);
   rows->addRow(ExportAuto, ExportManual);
   form->addRow(box);
+  // Image filters of the drawn raster; the two exclude each other.
+  HistogramEqualization = new QCheckBox("histogram equalization", ScrollGroupBox);
+  HistogramEqualization->setObjectName("HistogramEqualization");
+  HistogramEqualization->setToolTip("if activated the dynamic range of the histogram of the image is increased");
+  ContrastStretching = new QCheckBox("contrast stretching", ScrollGroupBox);
+  ContrastStretching->setObjectName("ContrastStretching");
+  ContrastStretching->setToolTip("if activated the contrast is increased by stretching the range of intensity values ");
+  form->addRow(HistogramEqualization);
+  form->addRow(ContrastStretching);
+  connect(HistogramEqualization, &QCheckBox::clicked, this, [this] { HistogramEqualizationClick(); });
+  connect(ContrastStretching, &QCheckBox::clicked, this, [this] { ContrastStretchingClick(); });
   KMLGroupBox = new QGroupBox("KML", ScrollGroupBox);
   KMLGroupBox->setObjectName("KMLGroupBox");
   auto* kml = new QFormLayout(KMLGroupBox);
@@ -192,7 +203,7 @@ void TVor3DAnalysis::ExportToGeotiffClick() {
   const std::string name = ExportName();
   Files.OutputDataFileName = ProjectFile("ASCII", name + ".tif");
   if (!picture.save(QString::fromStdString(FromStoredName(Files.OutputDataFileName).string()), "TIFF"))
-    ShowErrorAbort("error during writing " + Files.OutputDataFileName);
+    ShowErrorAbort("error during writing " + ShownName(Files.OutputDataFileName));
   const std::string world = ProjectFile("ASCII", name + ".tfw");
   if (!SaveTextFile(world, CutWorldFileText(picture.width(), picture.height())))
     ShowErrorAbort("error during writing world file " + world);
@@ -221,6 +232,16 @@ void TVor3DAnalysis::ExportManualClick() {
       break;
     default: break;
   }
+}
+
+void TVor3DAnalysis::HistogramEqualizationClick() {
+  if (HistogramEqualization->isChecked()) ContrastStretching->setChecked(false);
+  PlotButtonClick(T3DSender::None);
+}
+
+void TVor3DAnalysis::ContrastStretchingClick() {
+  if (ContrastStretching->isChecked()) HistogramEqualization->setChecked(false);
+  PlotButtonClick(T3DSender::None);
 }
 
 void TVor3DAnalysis::ExportAutoClick() {
@@ -256,7 +277,7 @@ void TVor3DAnalysis::ExportToKMLStartClick(bool fromAuto) {
     const QImage picture = Image[1]->Picture.copy();
     Files.OutputDataFileName = ProjectFile("ASCII", ExportName() + ".png");
     if (!picture.save(QString::fromStdString(FromStoredName(Files.OutputDataFileName).string()), "PNG"))
-      ShowErrorAbort("error during writing " + Files.OutputDataFileName);
+      ShowErrorAbort("error during writing " + ShownName(Files.OutputDataFileName));
     Plot.PlotFlipYAxis = flip;
     Plot.PlotShowAxis = axis;
     ExportAuto->setChecked(false);
@@ -338,7 +359,7 @@ void TVor3DAnalysis::ExportToVorlenIndCutClick() {
   TraceRecordSize(recordSize);
   ScratchRecordFile F;
   bool failed = !F.Create(Files.OutputDataFileName, recordSize);
-  if (failed) ShowErrorAbort("error during opening outputfile " + Files.OutputDataFileName);
+  if (failed) ShowErrorAbort("error during opening outputfile " + ShownName(Files.OutputDataFileName));
   TTraceRecordWithSamples& h = CurrentTraceHeader;
   int32_t written = 0;
   for (const Column& col : columns) {

@@ -59,6 +59,7 @@ void TVor3DAnalysis::Load2Click() {
   ReadTimeSliceParameters("", true);
   p.ShowGenerateParameters();
   FitWindowToScreen(&p);
+  PlaceBeside(&p, this);
 }
 
 void TVor3DAnalysis::adjust23Dfiles1Click() {
@@ -85,6 +86,7 @@ void TVor3DAnalysis::adjust23Dfiles1Click() {
   }
   TAdjust3DFilesPanel& p = *Adjust3DFilesGroupBox;
   p.show();
+  PlaceBeside(&p, this);
   p.raise();
 }
 

@@ -75,6 +75,8 @@ void TVor3DAnalysis::WindowsButtonClick() {
   Cube3DOptionsArea->hide();
   SpeedButton25->setChecked(false);
   v.XYZCutsMode = false;
+  ExportAuto->setChecked(false);
+  ExportAutoClick();
   if (ShowTimeSliceInAddition->isChecked()) LeaveTimeSliceInAddition();
   ShowTimeSliceInAddition->setEnabled(false);
   SpeedButton6->setChecked(true);
@@ -99,6 +101,8 @@ void TVor3DAnalysis::ScrollButtonClick() {
   SpeedButton19->setChecked(false);
   Cube3DOptionsArea->hide();
   ShowTimeSliceInAddition->setEnabled(true);
+  ExportAuto->setChecked(false);
+  ExportAutoClick();
   SpeedButton6->setChecked(true);
   ScrollGroupBox->setVisible(!v.XYZCutsMode);
   SpeedButton12->setEnabled(true);
@@ -182,6 +186,9 @@ void TVor3DAnalysis::XYZTrackChange(int axis, int value, bool fromBar) {
   QLineEdit* edit = edits[axis];
   int32_t last = 0;
   if (!TryParseInt(edit->text().toStdString(), last)) last = bar->value();
+  // The cut shown before this change: the edit still holds it when the bar
+  // moved, the bar when the edit was typed into.
+  const int previous = fromBar ? last : bar->value();
   int position = value;
   if (fromBar) {
     // One step of the bar moves by the step rate.
@@ -194,7 +201,10 @@ void TVor3DAnalysis::XYZTrackChange(int axis, int value, bool fromBar) {
     bar->setValue(position);
   }
   edit->setText(QString::number(bar->value()));
-  if (Volume3D.XYZCutsMode) PlotButtonClick(T3DSender::None);
+  if (!Volume3D.XYZCutsMode) return;
+  PlotButtonClick(T3DSender::None);
+  if (bar->value() > previous && SpeedPick->isChecked() && TakeOverPick->isChecked() && XYZCutsMouseWheel->isChecked())
+    TakeOverPickClick();
 }
 
 void TVor3DAnalysis::OptionsButtonClick() {
@@ -231,6 +241,7 @@ void TVor3DAnalysis::SmoothingEditChange() {
   } else {
     c.CutSmoothing = value;
   }
+  ShowStepAndSmoothingUnits();
   if (c.CutSmoothing != before && Volume3D.Display3DScroll) ReplotScrollWindows();
 }
 
@@ -246,6 +257,7 @@ void TVor3DAnalysis::StepEditChange() {
   } else {
     c.CutStep = value;
   }
+  ShowStepAndSmoothingUnits();
   if (c.CutStep == c.LastCutStep) return;
   SetupCutDisplay(T3DSender::None, false, 1, true, false);
   if (Volume3D.Display3DScroll) ReplotScrollWindows();

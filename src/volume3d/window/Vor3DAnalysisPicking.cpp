@@ -342,6 +342,13 @@ void TVor3DAnalysis::PickCorrectAllButtonClick(int which) {
 void TVor3DAnalysis::TakeOverPicksToCut(int Window) {
   const Volume3DState& v = Volume3D;
   if (!v.Data3DLoaded && !v.Display3DScroll) return;
+  if (v.XYZCutsMode) {
+    // The picks are those of the cut the window shows.
+    Volume3DState& d = Volume3D;
+    d.Show3DYCuts = Window == 1;
+    d.Show3DSlices = Window == 2;
+    d.Show3DXCuts = Window == 3;
+  }
   const TCutPickOptions options = PickOptions();
   const bool change = ChangeButton->isChecked();
   if (CutHasPicks3D(Window, options)) {

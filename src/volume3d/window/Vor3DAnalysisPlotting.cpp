@@ -81,6 +81,34 @@ void TVor3DAnalysis::ShowSettingsInControls() {
   ScrollEndEdit->setText(Text(FormatGeneral(c.ScrollEnd)));
   StepEdit->setText(QString::number(c.CutStep));
   SmoothingEdit->setText(QString::number(c.CutSmoothing));
+  ShowStepAndSmoothingUnits();
+}
+
+void TVor3DAnalysis::ShowStepAndSmoothingUnits() {
+  const Cut3DState& c = Cut3D;
+  SmoothingText->setText(Text(FormatGeneral(c.CutSmoothing * c.CutSpacing)));
+  StepEditText->setText(Text(FormatGeneral(c.CutStep * c.CutSpacing)));
+}
+
+void TVor3DAnalysis::MarkCutInSketch(bool xyz, int32_t n, bool Redraw) {
+  QImage& sketch = xyz ? CubeSketchXYZ : CubeSketch;
+  if (sketch.isNull()) {
+    sketch = QImage(kCubeSketchSize, kCubeSketchSize, QImage::Format_RGB32);
+    Redraw = true;
+  }
+  DrawCutPositionSketch(n, Redraw, sketch);
+  (xyz ? CubeImageXYZ : CubeImage)->setPixmap(QPixmap::fromImage(sketch));
+}
+
+void TVor3DAnalysis::ShowRangeCaptions(bool SliceLabelsKept) {
+  if (SliceLabelsKept && Volume3D.Show3DSlices) return;
+  const TCutRangeLabels l = CutRangeLabels();
+  XStartLabel->setText(Text(l.XStart));
+  XEndLabel->setText(Text(l.XEnd));
+  YStartLabel->setText(Text(l.YStart));
+  YEndLabel->setText(Text(l.YEnd));
+  ScrollStartLabel->setText(Text(l.ScrollStart));
+  ScrollEndLabel->setText(Text(l.ScrollEnd));
 }
 
 void TVor3DAnalysis::ReadRangeEdits() {
@@ -123,15 +151,22 @@ void TVor3DAnalysis::SetupCutDisplay(T3DSender Sender, bool Reinitialise, int Wi
     return;
   }
   inSetup_ = true;
-  WindowCombinations->setEnabled(v.Display3DWindows);
+  for (QWidget* w : std::initializer_list<QWidget*>{WindowCombinations, WindowCombinationLabel, SortGroup1Box,
+                                                    StatGlassWinButton})
+    w->setEnabled(v.Display3DWindows);
   SortGroup2Box->setVisible(!v.Data3DLoaded && !v.Display3DCube);
-  for (QWidget* b : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton25})
+  for (QWidget* b : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton19,
+                                                    SpeedButton24, SpeedButton25, Apply3DProcessing})
     b->setEnabled(v.Data3DLoaded);
+  ExportGroupBox->setEnabled(SpeedButton5->isChecked());
+  Cube3DOptionsArea->setVisible(v.Display3DCube);
+  PickAutoCorrect->setEnabled(!v.Display3DCube);
   XYZCutsGroupBox->setVisible(v.XYZCutsMode && SpeedButton6->isChecked());
   ScrollGroupBox->setVisible(!v.XYZCutsMode && SpeedButton6->isChecked() && !v.Display3DCube);
   if (v.Data3DLoaded && Reinitialise) {
     Set3DAxisCaptions();
     SetupCutGeometry(WindowIndex);
+    ShowRangeCaptions(c.CrossCutDrawing && ShowTimeSliceInAddition->isChecked());
   }
   if (ArrangeBoxes) ArrangeImageBoxes();
   if (v.Data3DLoaded) {
@@ -171,6 +206,10 @@ void TVor3DAnalysis::SetupCutDisplay(T3DSender Sender, bool Reinitialise, int Wi
     } else if (v.Display3DWindows && ArrangeWindows) {
       ScrollBox[1]->show();
       Window3D.WindowCount = CutWindowCount();
+      if (v.Data3DLoaded) {
+        const int32_t first = c.CutSpacing != 0 ? RoundToInt((c.ScrollStart - c.CutOrigin) / c.CutSpacing) : 0;
+        for (int32_t k = 1; k <= Window3D.WindowCount; ++k) MarkCutInSketch(false, k * c.CutStep + first, k == 1);
+      }
       const TWindowCombinations combinations = FillWindowCombinations(Window3D.WindowCount);
       WindowCombinations->clear();
       for (const std::string& item : combinations.Items) WindowCombinations->addItem(Text(item));
@@ -205,6 +244,7 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
       c.CutAxesBothSpatial = false;
       SetupCutGeometry(3);
       c.CutSmoothing = smoothing;
+      MarkCutInSketch(true, TrackValue(XTrackEdit), true);
       Replot3DWindow(TrackValue(XTrackEdit), false, 3, v.Cube3DData, 3);
       Plot.PlotRotated90 = savedRotation;
       SetDirection(2);
@@ -212,6 +252,7 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
       Plot.PlotFlipYAxis = savedFlip;
       SetupCutGeometry(2);
       c.CutSmoothing = smoothing;
+      MarkCutInSketch(true, TrackValue(ZTrackEdit), false);
       Replot3DWindow(TrackValue(ZTrackEdit), false, 2, v.UseEnvelopeSlices ? v.Cube3DData2 : v.Cube3DData, 2);
       SetDirection(1);
       v.XYZCutsMode = true;
@@ -219,6 +260,7 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
       c.CurrentCutWindow = WindowIndex;
       SetupCutGeometry(1);
       c.CutSmoothing = smoothing;
+      MarkCutInSketch(true, TrackValue(YTrackEdit), false);
       Position = TrackValue(YTrackEdit);
     } else {
       Position = ImageIndex == 3 ? TrackValue(XTrackEdit) : TrackValue(ZTrackEdit);
@@ -232,6 +274,8 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
   rq.XYZCutsDown = SpeedButton25->isChecked();
   rq.KeepPicture = v.KeepWindowPicture;
   rq.FreeOfDistortion = DistortionFree->isChecked();
+  rq.HistogramEqualization = HistogramEqualization->isChecked();
+  rq.ContrastStretching = ContrastStretching->isChecked();
   rq.FileSlot = &Cube == &v.Cube3DData2 && !v.UseEnvelopeSlices ? 2 : 1;
   rq.ShowCores = Coredata1->isChecked();
   rq.CoreStyle.ShowBorder = GlobalSettings.ShowCoreBorderSetting != 0;
@@ -337,6 +381,9 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
   if (result.Drawn && (xyz || !v.Display3DWindows)) Window3D.WindowPlotRects[size_t(std::clamp(ImageIndex, 1, 3))] = result.DataRect;
   view->SetPicture(picture);
   if (ShowColorBars->isChecked()) ColorBarsImage->setPixmap(QPixmap::fromImage(ColorBarPicture));
+  // The windows of the windows mode add their marks to the first one's.
+  if (v.Data3DLoaded && !(c.CrossCutDrawing && ShowTimeSliceInAddition->isChecked()))
+    MarkCutInSketch(false, Position, !(v.Display3DWindows && v.KeepWindowPicture));
   if (!v.Data3DLoaded) ShowSettingsInControls();
   if (v.Data3DLoaded) SpeedButton25->setChecked(v.XYZCutsMode);
   Plot.PlotFlipYAxis = savedFlip;
@@ -460,6 +507,8 @@ void TVor3DAnalysis::ArrangeImageBoxes() {
   Volume3DState& v = Volume3D;
   Interpretation3DState& w = Window3D;
   const bool bars = ShowColorBars->isChecked();
+  // The tool bar wraps onto more rows when the window narrows.
+  if (v.Display3DCube) PlaceCube3DOptions();
   // The pictures stay right of the option groups and of the read-outs below them.
   const int side = std::max(SideWidth(), ShowCoordinates->isHidden() ? 0 : ShowCoordinates->width());
   ScrollBox[3]->hide();

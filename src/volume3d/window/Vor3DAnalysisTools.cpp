@@ -536,7 +536,7 @@ void TVor3DAnalysis::keyPressEvent(QKeyEvent* e) {
       ShowHelpTopic(HelpContext);
       return;
     case Qt::Key_F2:
-      if (PlotOptions) PlotOptions->OpenFor(PlotOptionsCaller::Interpretation3D);
+      Options1Click();
       return;
     case Qt::Key_F4:
     case Qt::Key_F5: {
@@ -565,4 +565,18 @@ void TVor3DAnalysis::keyPressEvent(QKeyEvent* e) {
   }
   if (text == ">") return;
   QMainWindow::keyPressEvent(e);
+}
+
+void TVor3DAnalysis::Options1Click() {
+  Plot.PlotOptionsFrom3D = true;
+  if (Volume3D.XYZCutsMode) {
+    ShowInformation(
+        "plotoptions menu only available with deactivated xyz-cuts option - option will be automatically "
+        "deactivated");
+    Plot.PlotShowDepthAxis = Window3D.SavedDepthAxisOption;
+    SpeedButton1->setChecked(true);
+    DirectionClick(0);
+  }
+  if (PlotOptions) PlotOptions->OpenFor(PlotOptionsCaller::Interpretation3D);
+  Plot.PlotOptionsFrom3D = false;
 }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,15 +30,16 @@
 
 namespace {
 
+// The items down `rows` rows and then on in the next column.
 QButtonGroup* radioGroup(QWidget* owner, QVBoxLayout* column, const char* title, const QStringList& items,
-                         int checked) {
+                         int checked, int rows = 100) {
   auto* box = new QGroupBox(title, owner);
-  auto* layout = new QVBoxLayout(box);
+  auto* layout = new QGridLayout(box);
   auto* group = new QButtonGroup(owner);
   for (int i = 0; i < items.size(); ++i) {
     auto* b = new QRadioButton(items[i], box);
     group->addButton(b, i);
-    layout->addWidget(b);
+    layout->addWidget(b, i % rows, i / rows);
   }
   group->button(checked)->setChecked(true);
   column->addWidget(box);
@@ -58,6 +60,9 @@ std::vector<std::string> ChooseScanFiles(int32_t DataFormat) {
 TVor3DKarnForm::TVor3DKarnForm(QWidget* parent) : QDialog(parent) {
   setObjectName("Vor3DKarnForm");
   setWindowTitle("Vorlen 3D-GPR_Karn");
+  // The kind of survey with the run's buttons, its counts and options, and
+  // the processing side by side, so that the window opens whole on a laptop
+  // screen with Start in view.
   auto* top = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
   auto* right = new QVBoxLayout;
@@ -72,7 +77,7 @@ TVor3DKarnForm::TVor3DKarnForm(QWidget* parent) : QDialog(parent) {
   DataFormatRadioGroup = radioGroup(this, left, "data format",
                                     {"rd3 (Mala)", "hdr (Utsi)", "dt1 (PulseEkko)", "dzt (GSSI)", "dt (IDS)",
                                      "seg2 (SG2)", "segy (SGY, SEG)", "rd6 (Mala)", "dt (IDS fixed array)", "GEOSCAN32"},
-                                    0);
+                                    0, 5);
   DataFormatRadioGroup->buttons().first()->parentWidget()->setToolTip("choose the dataformat of the original data");
 
   auto* counts = new QGridLayout;
@@ -118,7 +123,8 @@ TVor3DKarnForm::TVor3DKarnForm(QWidget* parent) : QDialog(parent) {
   FlipEverySecondScanEdit->setToolTip(
       "'enter the flip mode - 1: flip every 2. ensemble starting at 2 - 2: flip every 2. ensemble starting at 1'");
   right->addWidget(FlipEverySecondScanEdit);
-  DistanceDimensionGroupBox = radioGroup(this, right, "distance dimension", {"METER", "FOOT"}, 0);
+  right->addStretch(1);
+  DistanceDimensionGroupBox = radioGroup(this, left, "distance dimension", {"METER", "FOOT"}, 0, 1);
   auto* analyse = new QGridLayout;
   AnalyseXScans = new QPushButton("analyse x-scans", this);
   AnalyseYScans = new QPushButton("analyse y-scans", this);
@@ -128,22 +134,24 @@ TVor3DKarnForm::TVor3DKarnForm(QWidget* parent) : QDialog(parent) {
   analyse->addWidget(OriginalX3D, 0, 1);
   analyse->addWidget(AnalyseYScans, 1, 0);
   analyse->addWidget(OriginalY3D, 1, 1);
-  right->addLayout(analyse);
+  left->addLayout(analyse);
   FileNameEdit = new QLineEdit(this);
   FileNameEdit->setToolTip(
       "enter a filename for the resulting 3D-datafile - if blank a standard name scand3dfile will be used");
   FileNameExistLabel = new QLabel(this);
-  right->addWidget(FileNameEdit);
-  right->addWidget(FileNameExistLabel);
+  left->addWidget(FileNameEdit);
+  left->addWidget(FileNameExistLabel);
   Start3DKarn = new QPushButton("Start3DKarn", this);
   Start3DKarn->setToolTip("start the 3D-Scan viewer");
   Exit3DKarn = new QPushButton("exit 3D-Scan", this);
   BitBtn1 = new QPushButton("help", this);
-  right->addWidget(Start3DKarn);
-  right->addWidget(Exit3DKarn);
-  right->addWidget(BitBtn1);
-  BuildWorkingDirectoryGroup(right);
-  right->addStretch();
+  BuildWorkingDirectoryGroup(left);
+  left->addStretch();
+  auto* run = new QHBoxLayout;
+  run->addWidget(Start3DKarn);
+  run->addWidget(Exit3DKarn);
+  run->addWidget(BitBtn1);
+  left->addLayout(run);
   BuildProcessingBox(box);
 
   connect(FileNameEdit, &QLineEdit::textEdited, this, [this] { FileNameEditChange(); });

@@ -17,6 +17,7 @@
 #include "display/Palettes.h"
 #include "display/PlotInForm.h"
 #include "output/VorlenPrint.h"
+#include "platform/Paths.h"
 #include "platform/PrintDevice.h"
 #include "platform/ServiceSlot.h"
 #include "state/AnalysisState.h"
@@ -198,7 +199,7 @@ void TVor3DAnalysis::PrintCutAsProfile() {
     StartStatusReport();
     AddStatusLine("print several files");
     AddStatusLine("file " + std::to_string(i) + " of " + std::to_string(count) + " files");
-    AddStatusLine("actual file: " + Files.DataFileNames[1]);
+    AddStatusLine("actual file: " + ShownName(Files.DataFileNames[1]));
     AddStatusLine("");
     AddStatusLine("comment: if the printing is cancelled printing will continue until the actual printing is finished");
     Files.VelocityFileName = BaseNameOfFile(Files.DataFileNames[1]);

@@ -1,0 +1,502 @@
+// The 2D processing step dialog as the program links it: opened from the 2D
+// window's Processing menu over a small profile, its controls clicked, its
+// example traces and tables read back.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "analysis2d/DataAnalysisWindow.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "platform/FileChooser.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "processing/OneDProcessingControls.h"
+#include "processing/OneDProcessingWindow.h"
+#include "processing/ProcessingTestSupport.h"
+#include "processing/SequenceProcessingWindow.h"
+#include "processing/TraceInterpolationWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramComposition.h"
+#include "shell/ShellFixture.h"
+#include "shell/Startup.h"
+#include "state/CurrentStep.h"
+#include "state/EditValueTable.h"
+#include "state/GlobalSettings.h"
+#include "state/OneDProcessingState.h"
+#include "state/ProfileState.h"
+#include "state/TraceProcessingState.h"
+#include "velocity/VorNmoForm.h"
+#include "support/ProfileFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TraceStepDialogTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    Startup.ApplicationTitle = kFullTitle;
+    program_ = std::make_unique<ProgramComposition>(
+        ProgramStart{programDir().string(), settingsDir().string(), std::string()});
+    project_.MakeCurrentProject();
+    GlobalSettings.CheckDiskSpaceSetting = 0;
+  }
+  void TearDown() override {
+    program_.reset();
+    ShellTest::TearDown();
+  }
+
+  // ROHDATA/<Name>.DAT: 1 ns samples from 0, traces 0.5 m apart from 0.
+  fs::path WriteLine(const char* Name, int Traces, int Samples, vtest::SampleGenerator Sample,
+                     vtest::HeaderFiller Header = {}) {
+    vtest::TraceFileOptions o;
+    o.formatCode = 3;
+    o.traceCount = Traces;
+    o.sampleCount = Samples;
+    o.sample = std::move(Sample);
+    o.header = std::move(Header);
+    o.distanceIncrement = 0.5;
+    const fs::path data = project_.WriteRawTraces(Name, o);
+    Profile.TimeIncrement = 1;
+    Profile.TraceIncrement = 0.5f;
+    Profile.ProfileStart = 0;
+    Profile.ProfileEnd = 0.5 * (Traces - 1);
+    Profile.StartTime = 0;
+    Profile.TimeRange = float(Samples);
+    Profile.TimeDimension = "ns";
+    Profile.DistanceDimension = "METER";
+    Profile.NominalFrequency = 100;
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
+    WriteParameterFile(false);
+    Profile = ProfileState{};
+    return data;
+  }
+
+  // The 2D window opened from the main window with Line loaded, and the
+  // dialog opened by one of its Processing commands.
+  TTraceInterpolationProcessing& Open(const fs::path& Line, QAction* TDataAnalysis::*Command) {
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    chooser_->answers.push_back({Line.string()});
+    Window().rohdata1->trigger();
+    EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), Line);
+    (Window().*Command)->trigger();
+    TTraceInterpolationProcessing& d = program_->TraceStepDialog();
+    EXPECT_TRUE(d.isVisible());
+    return d;
+  }
+  TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
+  TTraceInterpolationProcessing& Dialog() const { return program_->TraceStepDialog(); }
+
+  void Choose(const std::string& Step) {
+    QRadioButton* b = Dialog().Button(Step);
+    ASSERT_NE(b, nullptr) << Step;
+    b->click();
+    ASSERT_EQ(CurrentStep.CurStepName, Step);
+  }
+  void Type(int Row, const std::string& Text) {
+    QLineEdit* e = Dialog().FilterEdit[size_t(Row)];
+    e->selectAll();
+    QTest::keyClicks(e, QString::fromStdString(Text));
+  }
+  void TypeCell(int Row, int Column, const std::string& Text) {
+    Dialog().StringGrid1->item(Row, Column)->setText(QString::fromStdString(Text));
+  }
+  std::string Cell(int Row, int Column) const {
+    const QTableWidgetItem* item = Dialog().StringGrid1->item(Row, Column);
+    return item ? item->text().toStdString() : std::string();
+  }
+  // Clicks the item of an option group shown as Text.
+  static void ClickItem(TOptionRadioGroup* Group, const char* Text) {
+    for (QRadioButton* b : Group->findChildren<QRadioButton*>())
+      if (b->text() == Text) {
+        b->click();
+        return;
+      }
+    ADD_FAILURE() << "no item " << Text;
+  }
+  // Columns of a preview picture that hold a drawn (dark) pixel: a trace of
+  // zeros is one straight line, a trace of values spreads over many.
+  static int DrawnColumns(const QImage& Picture) {
+    std::set<int> columns;
+    for (int y = 0; y < Picture.height(); ++y)
+      for (int x = 0; x < Picture.width(); ++x)
+        if (qGray(Picture.pixel(x, y)) < 80) columns.insert(x);
+    return int(columns.size());
+  }
+
+  vtest::ProfileFixture project_;
+  ScopedScriptedFileChooser chooser_;
+  std::unique_ptr<ProgramComposition> program_;
+};
+
+// A decaying wave, a different phase on every trace.
+float Decaying(int t, int s) { return float(1000 * std::exp(-s / 12.0) * std::sin(0.7 * s + t)); }
+
+// The gain steps show the gained example trace and, for "energy decay" and
+// "gain function", the gain itself as the reference trace.
+TEST_F(TraceStepDialogTest, GainPreviewsShowTheGainedTraceAndTheGainCurve) {
+  Open(WriteLine("LINE", 8, 64, Decaying), &TDataAnalysis::Gain1);
+  TTraceInterpolationProcessing& d = Dialog();
+
+  Choose("energy decay");
+  EXPECT_GT(DrawnColumns(d.Image6->Picture()), 3) << "the gained trace";
+  EXPECT_GT(DrawnColumns(d.Image9->Picture()), 3) << "the gain curve";
+
+  Choose("gain function");
+  d.ApplyFilterParameterChange->setChecked(true);
+  Type(3, "20");
+  EXPECT_EQ(CurrentStep.CurStepValue3, 20.0f);
+  EXPECT_GT(DrawnColumns(d.Image9->Picture()), 3) << "the rising gain function";
+
+  // "manual gain (y)": 20 dB everywhere makes the trace after the gain
+  // ten times as wide as the one before.
+  Choose("manual gain (y)");
+  ASSERT_TRUE(d.GainCurveView && d.GainCurveView->isVisible());
+  TypeCell(1, 1, "0");
+  TypeCell(1, 2, "20");
+  TypeCell(2, 1, "63");
+  TypeCell(2, 2, "20");
+  d.ActualizeProfile->click();
+  ASSERT_EQ(EditValueTable.EditValueCount, 2);
+  const int before = DrawnColumns(d.GainTraceBefore->Picture());
+  const int after = DrawnColumns(d.GainTraceAfter->Picture());
+  EXPECT_GT(before, 3);
+  EXPECT_GT(after, before);
+  // A double click on the step brings the closed view back.
+  d.GainCurveView->hide();
+  QTest::mouseDClick(d.Button("manual gain (y)"), Qt::LeftButton);
+  EXPECT_TRUE(d.GainCurveView->isVisible());
+}
+
+// Values the dialog derives from the profile as they are typed or chosen.
+TEST_F(TraceStepDialogTest, DerivedValuesFollowTheParameters) {
+  // |x| = 2 in the first ten samples; a positive peak at sample 21 on the
+  // odd traces and at 31 on the even ones.
+  const auto sample = [](int t, int s) {
+    if (s <= 10) return s % 2 ? 2.0f : -2.0f;
+    return s == (t % 2 ? 21 : 31) ? 50.0f : 0.0f;
+  };
+  Open(WriteLine("LINE", 10, 40, sample), &TDataAnalysis::Gain1);
+  TTraceInterpolationProcessing& d = Dialog();
+
+  Choose("scaled windowgain(x)");
+  Type(1, "0");
+  Type(2, "9");
+  EXPECT_EQ(CurrentStep.CurStepValue3, 2.0f) << "the window mean";
+  EXPECT_EQ(d.FilterEdit[3]->text(), "2");
+
+  // The noise of the time-dependent deconvolution redraws as it changes.
+  Choose("timedependent decon.");
+  d.ApplyFilterParameterChange->setChecked(true);
+  d.TimeDecoNoiseEdit->setValue(25);
+  EXPECT_EQ(CurrentStep.CurStepParam1, 25);
+
+  Window().StaticCorrectionmuting1->trigger();
+  Choose("correct max. phase");
+  Type(2, "39");
+  ClickItem(d.TimeCorrectRadioGroup, "auto");
+  EXPECT_EQ(CurrentStep.CurStepParam2, 1);
+  EXPECT_EQ(CurrentStep.CurStepValue3, 25.0f) << "the mean time of the maximum phase";
+  EXPECT_EQ(d.FilterEdit[3]->text(), "25");
+}
+
+// "load trace delays" fills the static correction from the trace headers;
+// "apply on whole line" repeats the muting points over the line.
+TEST_F(TraceStepDialogTest, EditPanelButtonsFillTheTableFromTheLine) {
+  const auto delays = [](int t, TTraceRecordWithSamples& h) { h.TimeDelay = t <= 3 ? 2.0f : 5.0f; };
+  Open(WriteLine("LINE", 12, 40, Decaying, delays), &TDataAnalysis::StaticCorrectionmuting1);
+  TTraceInterpolationProcessing& d = Dialog();
+
+  Choose("static correction");
+  ASSERT_TRUE(d.ApplyOnAllShots->isVisible());
+  EXPECT_EQ(d.ApplyOnAllShots->text(), "load trace delays");
+  d.ApplyOnAllShots->click();
+  const EditValueTableState& t = EditValueTable;
+  ASSERT_EQ(t.EditValueCount, 12);
+  for (int r = 1; r <= 12; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(t.EditValueTraceNumbers[size_t(r)], r);
+    EXPECT_EQ(t.EditValues[size_t(r)], r <= 3 ? 2.0f : 5.0f);
+    EXPECT_EQ(Cell(r, 1), FormatGeneral(0.5 * (r - 1), 10));
+  }
+
+  Choose("muting");
+  EXPECT_EQ(d.ApplyOnAllShots->text(), "apply on whole line");
+  TypeCell(1, 1, "0");  // trace 1
+  TypeCell(1, 2, "10");
+  TypeCell(2, 1, "1");  // trace 3
+  TypeCell(2, 2, "20");
+  d.ApplyOnAllShots->click();
+  ASSERT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+  const int traces[] = {1, 3, 4, 6, 7, 9, 10, 12};
+  ASSERT_EQ(t.EditValueCount, 8);
+  for (int r = 1; r <= 8; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(t.EditValueTraceNumbers[size_t(r)], traces[r - 1]);
+    EXPECT_EQ(t.EditValues[size_t(r)], r % 2 ? 10.0f : 20.0f);
+    EXPECT_EQ(Cell(r, 1), FormatGeneral(0.5 * (traces[r - 1] - 1), 10));
+  }
+}
+
+// The grid, the group change and the sequence check box.
+TEST_F(TraceStepDialogTest, GridAndFrameControlsTakeEffect) {
+  Open(WriteLine("LINE", 12, 40, Decaying), &TDataAnalysis::traceinterpolation1);
+  TTraceInterpolationProcessing& d = Dialog();
+
+  // "markerinterpol": a typed marker increment adds up in "cum.marker".
+  Choose("markerinterpol");
+  TypeCell(1, 1, "1");
+  TypeCell(1, 2, "2");
+  TypeCell(2, 1, "5");
+  TypeCell(2, 2, "3");
+  EXPECT_EQ(Cell(2, 3), "2");
+  EXPECT_EQ(Cell(3, 3), "5");
+
+  // The f-k command chooses "fk filter" with the line's range; another
+  // command shows no step and none of its values.
+  Window().FKfilter1->trigger();
+  ASSERT_EQ(CurrentStep.CurStepName, "fk filter");
+  ASSERT_EQ(d.FilterEdit[2]->text(), "12");
+  Window().traceinterpolation1->trigger();
+  EXPECT_TRUE(CurrentStep.CurStepName.empty());
+  for (int r = 1; r <= 4; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_TRUE(d.FilterEdit[size_t(r)]->text().isEmpty());
+    EXPECT_FALSE(d.FilterEdit[size_t(r)]->isEnabled());
+  }
+
+  // "SequenceProc." shows the sequence window and, unticked, closes it.
+  d.SequenceProcessingCheck->click();
+  EXPECT_TRUE(program_->SequenceDialog().isVisible());
+  d.SequenceProcessingCheck->click();
+  EXPECT_FALSE(program_->SequenceDialog().isVisible());
+  d.SequenceProcessingCheck->click();
+  d.Exit->click();
+  EXPECT_FALSE(program_->SequenceDialog().isVisible());
+}
+
+// Option controls read when they change, and the buttons that fill the
+// table from the line.
+TEST_F(TraceStepDialogTest, StepOptionsTakeEffectWhenTheyChange) {
+  const auto lines = [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = t <= 4 ? 1 : t <= 9 ? 2 : 3; };
+  Open(WriteLine("LINE", 12, 40, Decaying, lines), &TDataAnalysis::traceinterpolation1);
+  TTraceInterpolationProcessing& d = Dialog();
+
+  // "split file": "read ensembles" lists the first trace, the line starts and the last trace.
+  Choose("split file");
+  ASSERT_EQ(d.GetFactorsFor3DFile->text(), "read ensembles");
+  d.GetFactorsFor3DFile->click();
+  const int starts[] = {1, 5, 10, 12};
+  ASSERT_EQ(EditValueTable.EditValueCount, 4);
+  for (int r = 1; r <= 4; ++r) {
+    EXPECT_EQ(EditValueTable.EditValueTraceNumbers[size_t(r)], starts[r - 1]);
+    EXPECT_EQ(Cell(r, 1), std::to_string(starts[r - 1]));
+  }
+
+  // "correct 3Dtopography": the check boxes set their parameters when ticked,
+  // and a topography file loaded stays.
+  Window().StaticCorrectionmuting1->trigger();
+  Choose("correct 3Dtopography");
+  EXPECT_EQ(CurrentStep.CurStepParam5, 0);
+  d.Correct3DFileProjectXAxis->click();
+  EXPECT_EQ(CurrentStep.CurStepParam5, 1);
+  EXPECT_TRUE(d.Correct3DFileMakeEquidistant->isEnabled());
+  d.Correct3DFileMakeEquidistant->click();
+  EXPECT_EQ(CurrentStep.CurStepParam6, 1);
+  d.Correct3DFileProjectXAxis->click();
+  EXPECT_EQ(CurrentStep.CurStepParam5, 0);
+  EXPECT_FALSE(d.Correct3DFileMakeEquidistant->isEnabled());
+  d.Correct3DFilePureProjection->click();
+  EXPECT_EQ(CurrentStep.CurStepParam7, 1);
+  EXPECT_EQ(CurrentStep.CurStepParam5, 1);
+  EXPECT_TRUE(d.Correct3DFileProjectXAxis->isChecked());
+  d.Correct3DFileProjectXAxis->click();  // held while projecting only
+  EXPECT_TRUE(d.Correct3DFileProjectXAxis->isChecked());
+  chooser_->answers.push_back({(project_.root() / "TOP1.TXT").string()});
+  d.LoadEditValues->click();
+  ASSERT_FALSE(OneDDialog.TopographyFileName.empty());
+  EXPECT_FALSE(d.FilterEdit[3]->isEnabled());
+  d.Correct3DManualReference->click();
+  EXPECT_EQ(CurrentStep.CurStepParam8, 1);
+  EXPECT_TRUE(d.FilterEdit[3]->isEnabled()) << "the z-reference";
+  EXPECT_FALSE(OneDDialog.TopographyFileName.empty());
+
+  // Shown again by a command, the grid starts as the marker grid.
+  d.Exit->click();
+  Window().traceinterpolation1->trigger();
+  EXPECT_EQ(Cell(0, 1), "trace nr.");
+  EXPECT_EQ(Cell(0, 2), "marker inc.");
+  EXPECT_EQ(Cell(1, 1), "0");
+}
+
+// The option controls of a step say what they set: captions and hints as the
+// step's box shows them.
+TEST_F(TraceStepDialogTest, OptionControlsAreLabelled) {
+  Open(WriteLine("LINE", 6, 40, Decaying), &TDataAnalysis::traceinterpolation1);
+  TTraceInterpolationProcessing& d = Dialog();
+  const auto labelled = [](QWidget* Box, const char* Text) {
+    for (QLabel* l : Box->findChildren<QLabel*>())
+      if (l->text() == Text) return l->isVisibleTo(Box);
+    return false;
+  };
+  Choose("VSP corridor stack");
+  EXPECT_TRUE(d.CorridorStackGroupBox->isVisible());
+  EXPECT_TRUE(labelled(d.CorridorStackGroupBox, "nr.of duplicated traces"));
+
+  Window().StaticCorrectionmuting1->trigger();
+  Choose("suppress multiples");
+  EXPECT_TRUE(d.SuppressMultiplePrimaryPhase->isVisible());
+  EXPECT_EQ(d.SuppressMultiplePrimaryPhase->toolTip(), "if activated the primary phase will be suppressed in addition");
+
+  Window().FKfilter1->trigger();
+  Choose("3D-project/reconstr.");
+  ASSERT_TRUE(d.ProjectionFilter3DBox->isVisible());
+  EXPECT_EQ(d.ProjectionFilter3DBox->title(), "project/recons.");
+  EXPECT_TRUE(labelled(d.ProjectionFilter3DBox, "cell size"));
+  EXPECT_EQ(d.ProjectionFilter3DCellSize->toolTip(), "enter the cell size in wavelenghts");
+}
+
+// "timedependent decon." keeps the values of the step before, but its own
+// edits start at its defaults: no mean amplitude of "scaled windowgain(x)"
+// left in "static factor".
+TEST_F(TraceStepDialogTest, TimeDeconvolutionStartsAtItsDefaults) {
+  Open(WriteLine("LINE", 10, 40, Decaying), &TDataAnalysis::Gain1);
+  TTraceInterpolationProcessing& d = Dialog();
+  Choose("scaled windowgain(x)");
+  Type(1, "0");
+  Type(2, "30");
+  ASSERT_NE(CurrentStep.CurStepValue3, 0.0f) << "the window mean";
+  Choose("timedependent decon.");
+  const char* shown[] = {"", "0", "0.1", "0", "30"};
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(d.FilterEdit[size_t(r)]->text().toStdString(), shown[r]) << r;
+  EXPECT_EQ(CurrentStep.CurStepValue3, 0.0f);
+}
+
+// "generate fk-spectrum" shows the spectrum as the primary line; the file
+// information names its axes, and the zone input shows what it uses.
+TEST_F(TraceStepDialogTest, SpectrumShownForTheZone) {
+  Open(WriteLine("LINE", 16, 32, Decaying), &TDataAnalysis::FKfilter1);
+  TTraceInterpolationProcessing& d = Dialog();
+  ASSERT_TRUE(d.Button("fk filter")->isChecked());
+  d.GenerateSpectrum->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  ASSERT_TRUE(TraceDialog.FKSpectrumShown);
+  ASSERT_TRUE(Window().ImageInfo1->isChecked());
+  EXPECT_EQ(Window().ImageInfo[1]->text().toStdString(),
+            Files.DataFileNames[1] + " / kx values: " + std::to_string(Profile.NumberOfTraces) +
+                " / frequencies: " + std::to_string(Profile.NumberOfSamples));
+  EXPECT_EQ(fs::path(FromStoredName(Files.DataFileNames[1])).filename(), "DUMMYFK.DAT");
+
+  // "random noise suppression" has no zone: its settings go, E4 is the power.
+  ASSERT_TRUE(d.FKSpectrumGroupBox1->isVisible());
+  EXPECT_TRUE(d.FKFilterPanel1->isVisible());
+  ClickItem(d.FKSpectrumInput, "random noise suppression");
+  EXPECT_FALSE(d.FKFilterPanel1->isVisible());
+  EXPECT_FALSE(d.FKSpectrumTaper->isVisible());
+  EXPECT_EQ(d.FilterLabel[4]->text(), "exponential power");
+  EXPECT_EQ(d.FilterEdit[4]->text(), "1");
+  EXPECT_EQ(CurrentStep.CurStepValue4, 1.0f);
+  ClickItem(d.FKSpectrumInput, "velocity range");
+  EXPECT_TRUE(d.FKFilterPanel1->isVisible());
+  EXPECT_TRUE(d.FKSpectrumFilterRange->isVisible());
+}
+
+// A chooser that notes, when it is asked, which windows take input.
+struct WatchingChooser : ScriptedFileChooser {
+  std::function<void()> OnAsk;
+  FileDialogResult choose(FileDialogKind Kind, const FileDialogRequest& Request) override {
+    if (OnAsk) OnAsk();
+    return ScriptedFileChooser::choose(Kind, Request);
+  }
+};
+
+// Start of "VSP corridor stack" without a model of the input's name asks for
+// one, with the data windows locked, and stacks with the chosen model.
+TEST_F(TraceStepDialogTest, CorridorStackStartAsksForTheVelocityModel) {
+  const auto receivers = [](int t, TTraceRecordWithSamples& h) { h.ReceiverZ = 2.0 * t; };
+  Open(WriteLine("LINE", 6, 40, Decaying, receivers), &TDataAnalysis::traceinterpolation1);
+  {
+    std::ofstream f(project_.rawData() / "SHAFT.VEL", std::ios::binary);
+    f << "vsp model\r\nMETER\r\n0 0\r\n0 0.5\r\n1000 0.5\r\n";
+  }
+  TTraceInterpolationProcessing& d = Dialog();
+  Choose("VSP corridor stack");
+  ClickItem(d.CorridorStackRadioGroup, "only correction");
+  d.ProcessingLabelSpinEdit->setValue(7);
+  program_->MainWindow().CMPvelocityanalysis1->trigger();
+  ASSERT_NE(VorNmoForm(), nullptr);
+  WatchingChooser chooser;
+  bool windowEnabled = true, cmpEnabled = true;
+  chooser.OnAsk = [&] {
+    windowEnabled = Window().isEnabled();
+    cmpEnabled = VorNmoForm()->isEnabled();
+  };
+  FileChooser* before = SetFileChooser(&chooser);
+  chooser.answers.push_back({(project_.rawData() / "SHAFT.VEL").string()});
+  d.Start->click();
+  SetFileChooser(before);
+  ASSERT_EQ(chooser.asked.size(), 1u);
+  EXPECT_EQ(chooser.asked[0].request.Filter, "velocity model(*.vel)|*.vel");
+  EXPECT_EQ(chooser.asked[0].request.DefaultExt, "vel");
+  EXPECT_FALSE(windowEnabled);
+  EXPECT_FALSE(cmpEnabled);
+  EXPECT_TRUE(VorNmoForm()->isEnabled());
+  EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+  const ptest::Output out = ptest::ReadOutput((project_.procData() / "LINE.07T").string());
+  EXPECT_EQ(out.data.size(), 6u);
+  EXPECT_EQ(out.history[0].Name(), "VSP corridor stack");
+}
+
+// "FD-migration" from the Migration menu over a layered velocity model: the
+// velocity field it writes first holds interval velocities, shown afterwards.
+TEST_F(TraceStepDialogTest, FDMigrationWritesAnIntervalVelocityField) {
+  const fs::path line = WriteLine("LINE", 8, 80, Decaying, [](int, TTraceRecordWithSamples&) {});
+  {
+    // 0.1 m/ns down to 1 m (20 ns two-way), 0.2 m/ns below.
+    std::ofstream model(project_.rawData() / "M1.VEL", std::ios::binary);
+    model << "layers\r\nMETER\r\n0 0\r\n0 0.1\r\n1 0.1\r\n1 0.2\r\n100 0.2\r\n";
+    std::ofstream list(project_.rawData() / "LINE.2DM", std::ios::binary);
+    list << "1\r\nM1.VEL\r\n";
+  }
+  program_->MainWindow().N2Ddataanalysis1->trigger();
+  chooser_->answers.push_back({line.string()});
+  Window().rohdata1->trigger();
+  Window().Migration1->trigger();
+  TOneDProcessing& oneD = program_->FilterStepDialog();
+  ASSERT_TRUE(oneD.isVisible());
+  QRadioButton* fd = oneD.Button("FD-migration");
+  ASSERT_NE(fd, nullptr);
+  fd->click();
+  ASSERT_EQ(CurrentStep.CurStepName, "FD-migration");
+  QLineEdit* frequency = oneD.FilterEdit[1];
+  frequency->selectAll();
+  QTest::keyClicks(frequency, "10");
+  chooser_->answers.push_back({(project_.rawData() / "LINE.2DM").string()});
+  oneD.Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output field = ptest::ReadOutput((project_.rawData() / "VELOC0001.DAT").string());
+  ASSERT_EQ(field.data.size(), 8u);
+  EXPECT_NEAR(field.data[0][10], 0.1f, 1e-6) << "10 ns: the upper layer";
+  EXPECT_NEAR(field.data[0][60], 0.2f, 1e-6) << "60 ns: the lower layer itself, not the mean down to it";
+  EXPECT_EQ(FromStoredName(Files.DataFileNames[6]), project_.rawData() / "VELOC0001.DAT") << "shown";
+}
+
+}  // namespace
