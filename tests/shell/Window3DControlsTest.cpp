@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
