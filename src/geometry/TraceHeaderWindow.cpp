@@ -253,6 +253,7 @@ TTraceHeaderForm::TTraceHeaderForm(QWidget* parent) : QDialog(parent) {
   Create3DTraces->setRange(-1000000, 1000000);
   Create3DButton = Button("Create3DButton", "ensembles", this);
   SaveOnAscii = Button("SaveOnAscii", "save on ASCII", this);
+  Button1 = Button("Button1", "EnsembleNo", this);
   ApplyButton = Button("ApplyButton", "Apply", this);
   CloseButton = Button("CloseButton", "close", this);
   tools->addWidget(ProjectYToXZ, 0, 0);
@@ -262,8 +263,9 @@ TTraceHeaderForm::TTraceHeaderForm(QWidget* parent) : QDialog(parent) {
   tools->addWidget(Create3DTraces, 2, 1);
   tools->addWidget(Create3DButton, 3, 0);
   tools->addWidget(SaveOnAscii, 3, 1);
-  tools->addWidget(ApplyButton, 4, 0);
-  tools->addWidget(CloseButton, 4, 1);
+  tools->addWidget(Button1, 4, 0);
+  tools->addWidget(ApplyButton, 5, 0);
+  tools->addWidget(CloseButton, 5, 1);
 
   OptionControls = {{kShowCirclePanel, CirclePanel},
                     {kShowAsciiInterpolDistances, AsciiInterpolUseDistancies},
@@ -293,6 +295,7 @@ TTraceHeaderForm::TTraceHeaderForm(QWidget* parent) : QDialog(parent) {
   connect(ProjectZToXY, &QPushButton::clicked, this, [this] { ProjectClick(1); });
   connect(Create3DButton, &QPushButton::clicked, this, [this] { Create3DButtonClick(false); });
   connect(SaveOnAscii, &QPushButton::clicked, this, [this] { SaveOnAsciiClick(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   for (int i = 0; i < 2; ++i) {
     connect(UTMLatitudeCoordinate->Item(i), &QAbstractButton::clicked, this,
             [this] { Import.LatLongStoreCode = UTMLatitudeCoordinate->ItemIndex(); });
@@ -539,6 +542,16 @@ void TTraceHeaderForm::Create3DButtonClick(bool ThreeComponents) {
   bool error = false;
   CreateEnsembleNumbers(Files.AuxDataFileName, ThreeComponents, EnsembleKind(HeaderWindows.Create3DEnsembles),
                         HeaderWindows.Create3DTraces, error);
+}
+
+void TTraceHeaderForm::Button1Click() {
+  // The operation takes trace count and layout from the file's own header.
+  LoadTraceHeaderOfTrace(Files.AuxDataFileName, trace_);
+  bool error = false;
+  ApplyTraceHeaderCoordinateOperation(Files.AuxDataFileName, kOpEnsembleNo, error);
+  if (error) return;
+  LoadTrace();
+  RefreshTraceHeaderWindow();
 }
 
 void TTraceHeaderForm::SaveOnAsciiClick() { ShowTraceHeaderAsciiSaveForm(parentWidget()); }

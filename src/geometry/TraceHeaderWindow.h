@@ -47,7 +47,7 @@ class TTraceHeaderForm : public QDialog {
   QCheckBox *NoDegreeConversion, *ConsiderBlankGPSLines;
   QCheckBox *GPSTimesLinearInterpolation, *GPSTimesCheckAccelerations, *GPSTimesCheckUseLineParts, *CheckDeviation;
   QPushButton *ActualizeButton, *ApplyButton, *CloseButton, *SaveOnAscii, *ProjectYToXZ, *ProjectZToXY,
-      *Create3DButton;
+      *Create3DButton, *Button1;
   RadioGroup* Create3DEnsemblesRadioGroup;
   QSpinBox* Create3DTraces;
 
@@ -67,6 +67,8 @@ class TTraceHeaderForm : public QDialog {
   // The 2D window's three-component button passes ThreeComponents.
   void Create3DButtonClick(bool ThreeComponents);
   void SaveOnAsciiClick();
+  // Ensemble numbers from the shot positions ("EnsembleNo").
+  void Button1Click();
 
   int32_t CurrentTrace() const { return trace_; }
   bool EditMode() const { return editMode_; }

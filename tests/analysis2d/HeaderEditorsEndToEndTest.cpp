@@ -189,6 +189,40 @@ TEST_F(HeaderEditorsEndToEndTest, MarkerRelocationAndTheTraceHeaderWindow) {
   EXPECT_FALSE(TraceHeaderForm().isVisible());  // CANCEL closes it
 }
 
+TEST_F(HeaderEditorsEndToEndTest, EnsembleNoButtonNumbersTheShotPositions) {
+  struct Case {
+    const char* what;
+    double yStep;  // how far the shot moves in y from trace to trace
+    int ensembleOf12, ensembleOf30;
+  };
+  // The first ten traces always form ensemble 1; a new one needs a move in x and in y.
+  const Case cases[] = {{"shot moves in x and y", 1, 3, 21}, {"shot moves in x only", 0, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path data = LoadProfile({}, [&](int t, TTraceRecordWithSamples& h) {
+      h.ShotX = t;
+      h.ShotY = c.yStep * t;
+      h.EnsembleNumber = 0;
+    });
+    WhenShown<TFileHeader>([](TFileHeader& e) {
+      e.ShowTraceHeader->click();
+      ASSERT_TRUE(TraceHeaderFormExists());
+      TTraceHeaderForm& t = TraceHeaderForm();
+      QPushButton* button = t.findChild<QPushButton*>("Button1");
+      ASSERT_NE(button, nullptr);
+      button->click();
+      EXPECT_EQ(t.EnsembleNoEdit->text(), "1");
+      e.CancelButton->click();
+    });
+    window_->EditFileHeader1Click();
+    const std::vector<TTraceHeaderRecord> h = Headers(data);
+    ASSERT_EQ(h.size(), 30u);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(h[size_t(i)].EnsembleNumber, 1) << i + 1;
+    EXPECT_EQ(h[11].EnsembleNumber, c.ensembleOf12);
+    EXPECT_EQ(h[29].EnsembleNumber, c.ensembleOf30);
+  }
+}
+
 TEST_F(HeaderEditorsEndToEndTest, TableFromTheMenuAndSingleTraces) {
   LoadProfile({}, [](int t, TTraceRecordWithSamples& h) {
     h.ShotX = 100 + t;
