@@ -355,29 +355,6 @@ void TTraceInterpolationProcessing::GetFactorsFor3DFileClick() {
   GridToEditValues();
 }
 
-// "load trace delays" (static correction) fills the table with the places
-// where the trace delay changes along the profile; "apply on whole line"
-// repeats the entered points periodically over all traces.
-void TTraceInterpolationProcessing::ApplyOnAllShotsClick() {
-  const std::string name = SelectedName();
-  if (name == "static correction") {
-    CollectTraceValueChanges(Files.DataFileNames[1]);
-  } else {
-    TakeGrid();
-    ::GridToEditValues(Grid, name);
-    ExtendMutingPointsToAllTraces();
-    if (name == "muting") {
-      auto& t = EditValueTable;
-      const double start = Profile.ProfileStart, increment = Profile.TraceIncrement;
-      for (size_t r = 1; r <= size_t(t.EditValueCount); ++r) {
-        t.EditValuePositions[r] = float(start + increment * (t.EditValueTraceNumbers[r] - 1));
-        if (increment != 0) t.EditValueTraceNumbers[r] = int32_t(std::lrint((t.EditValuePositions[r] - start) / increment)) + 1;
-      }
-    }
-  }
-  RefillGridFromTable();
-}
-
 void TTraceInterpolationProcessing::LoadPickDataClick() {
   Flags.EditStepError = false;
   if (!CurrentTraceProcessingHost().LoadPickFile()) return;
