@@ -539,5 +539,13 @@ TEST_F(TraceStepDialogTest, MovingWindowSpectrumPerTraceOverARange) {
   EXPECT_TRUE(StatusShows("processing trace no: 2 of 2 traces"));
 }
 
+// The Walsh spectrum reports its traces as the other whole-profile steps do.
+TEST_F(TraceStepDialogTest, WalshSpectrumReportsItsTraces) {
+  Open(WriteLine("LINE", 64, 32, Decaying), &TDataAnalysis::FKfilter1);
+  Choose("2D-Walsh spectrum");
+  Dialog().Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  EXPECT_TRUE(StatusShows("processing trace no: 50 of 64 traces"));
+}
 
 }  // namespace
