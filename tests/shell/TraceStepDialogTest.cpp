@@ -378,6 +378,10 @@ TEST_F(TraceStepDialogTest, OptionControlsAreLabelled) {
   EXPECT_EQ(d.ProjectionFilter3DBox->title(), "project/recons.");
   EXPECT_TRUE(labelled(d.ProjectionFilter3DBox, "cell size"));
   EXPECT_EQ(d.ProjectionFilter3DCellSize->toolTip(), "enter the cell size in wavelenghts");
+
+  Choose("speckle filter");
+  ASSERT_TRUE(d.SpeckleRadioGroup->isVisible());
+  EXPECT_EQ(d.SpeckleRadioGroup->title(), "speckle filter");
 }
 
 // "timedependent decon." keeps the values of the step before, but its own
