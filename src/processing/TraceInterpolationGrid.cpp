@@ -365,6 +365,9 @@ void TTraceInterpolationProcessing::LoadPickDataClick() {
   GridToEditValues();
 }
 
+// "load trace delays" (static corrections) fills the table with the places
+// where the trace delay changes along the profile; "apply on whole line"
+// repeats the entered points periodically over all traces.
 void TTraceInterpolationProcessing::ApplyOnAllShotsClick() {
   const std::string name = SelectedName();
   if (name.empty()) return;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
