@@ -185,7 +185,7 @@ void MovingWindowSpectrum(bool& Stop, const std::string& StepName, const WholeFi
   SetProgressBar(range, 1);
   int32_t counted = 0;
   for (int32_t i = lay.FirstTrace; i <= lay.LastTrace; ++i) {
-    if (i % 2 == 0) ReplaceProgressLine(ProcessTraceText(i, range));
+    if (i % 2 == 0) ReplaceProgressLine(ProcessingTraceText(i, range));
     if (!run.Read(i, *x)) return run.Abandon();
     ++counted;
     MovingWindowTraceSpectra(lay, taper, x->data(), n, *window, *spectrum, current.data());

@@ -576,7 +576,7 @@ QWidget* TTraceInterpolationProcessing::BuildOptionBoxes() {
   {
     auto* l = new QVBoxLayout(TimeSliceFilter);
     TimeSliceCheckBox = Check(TimeSliceFilter, "TimeSliceCheckBox", "use 3D-data");
-    SpeckleRadioGroup = Radio(TimeSliceFilter, "SpeckleRadioGroup", "",
+    SpeckleRadioGroup = Radio(TimeSliceFilter, "SpeckleRadioGroup", "speckle filter",
                               {"Lee", "enhanced Lee", "Kuan-Filter", "Gamma Map-filter", "EPOS-filter", "Box-lowpass",
                                "cos-filter"});
     l->addWidget(TimeSliceCheckBox);

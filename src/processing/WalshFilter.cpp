@@ -102,7 +102,7 @@ void Walsh2DSpectrum(bool& Stop, const std::string& StepName, const WholeFilePar
     header.Distance = double(i - 1);
     if (!run.Write(*buffer, header)) break;
     if (ShowProgress) {
-      if (run.Progress(i, nx, kTraceProgressInterval, ProcessTraceText(i, nx))) break;
+      if (run.Progress(i, nx)) break;
     } else if (i % kTraceProgressInterval == 0 && !ProcessProgressEvents()) {
       Stop = true;
       break;
@@ -219,7 +219,7 @@ void Walsh2DFilter(bool& Stop, const std::string& StepName, const WholeFileParam
     if (!run.ReadHeader(first + p - 1, header)) break;
     if (!run.Write(*buffer, header)) break;
     if (!SliceMode) {
-      if (run.Progress(p, traces, kTraceProgressInterval, ProcessTraceText(p, traces))) break;
+      if (run.Progress(p, traces)) break;
     } else if (p % kTraceProgressInterval == 0 && !ProcessProgressEvents()) {
       Stop = true;
       break;

@@ -24,6 +24,7 @@
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/ProcessingStatusWindow.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -103,6 +104,11 @@ class TraceStepDialogTest : public ShellTest {
     return d;
   }
   TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
+  static bool StatusShows(const std::string& Line) {
+    for (int i = 0; i < ProcessingStatus->lineCount(); ++i)
+      if (ProcessingStatus->line(i) == Line) return true;
+    return false;
+  }
   TTraceInterpolationProcessing& Dialog() const { return program_->TraceStepDialog(); }
 
   void Choose(const std::string& Step) {
@@ -372,6 +378,10 @@ TEST_F(TraceStepDialogTest, OptionControlsAreLabelled) {
   EXPECT_EQ(d.ProjectionFilter3DBox->title(), "project/recons.");
   EXPECT_TRUE(labelled(d.ProjectionFilter3DBox, "cell size"));
   EXPECT_EQ(d.ProjectionFilter3DCellSize->toolTip(), "enter the cell size in wavelenghts");
+
+  Choose("speckle filter");
+  ASSERT_TRUE(d.SpeckleRadioGroup->isVisible());
+  EXPECT_EQ(d.SpeckleRadioGroup->title(), "speckle filter");
 }
 
 // "timedependent decon." keeps the values of the step before, but its own
@@ -497,6 +507,49 @@ TEST_F(TraceStepDialogTest, FDMigrationWritesAnIntervalVelocityField) {
   EXPECT_NEAR(field.data[0][10], 0.1f, 1e-6) << "10 ns: the upper layer";
   EXPECT_NEAR(field.data[0][60], 0.2f, 1e-6) << "60 ns: the lower layer itself, not the mean down to it";
   EXPECT_EQ(FromStoredName(Files.DataFileNames[6]), project_.rawData() / "VELOC0001.DAT") << "shown";
+}
+
+// "mov.window spectrum" from the complex-trace group over a trace range, one
+// file per trace: the files named by the typed base name and the trace
+// number, the status line naming the trace and the range's size.
+TEST_F(TraceStepDialogTest, MovingWindowSpectrumPerTraceOverARange) {
+  const fs::path line = WriteLine("LINE", 6, 64, Decaying);
+  program_->MainWindow().N2Ddataanalysis1->trigger();
+  chooser_->answers.push_back({line.string()});
+  Window().rohdata1->trigger();
+  Window().HilbertSpectralAnalysis->trigger();
+  TOneDProcessing& oneD = program_->FilterStepDialog();
+  ASSERT_TRUE(oneD.isVisible());
+  QRadioButton* step = oneD.Button("mov.window spectrum");
+  ASSERT_NE(step, nullptr);
+  step->click();
+  ASSERT_TRUE(oneD.MovSpectrumEachTrace->isVisible());
+  oneD.MovSpectrumEachTrace->click();
+  ASSERT_EQ(CurrentStep.CurStepParam1, 1);
+  oneD.FilterEdit[1]->selectAll();
+  QTest::keyClicks(oneD.FilterEdit[1], "32");
+  if (oneD.DistanceRangeComplete->isChecked()) oneD.DistanceRangeComplete->click();
+  oneD.DistanceRangeLastTrace->setValue(3);
+  oneD.DistanceRangeFirstTrace->setValue(2);
+  prompter_->inputs = {"part"};
+  oneD.Start->click();
+  for (const auto& m : prompter_->shown)
+    if (m.text != "enter the filename for the file splitting") ADD_FAILURE() << m.text;
+  EXPECT_FALSE(fs::exists(project_.procData() / "part0001.00t"));
+  for (const char* name : {"part0002", "part0003"}) {
+    const ptest::Output spectra = ptest::ReadOutput((project_.procData() / (std::string(name) + ".00t")).string());
+    EXPECT_EQ(spectra.data.size(), 16u) << name << ": a 32 ns window gives 16 frequencies";
+  }
+  EXPECT_TRUE(StatusShows("processing trace no: 2 of 2 traces"));
+}
+
+// The Walsh spectrum reports its traces as the other whole-profile steps do.
+TEST_F(TraceStepDialogTest, WalshSpectrumReportsItsTraces) {
+  Open(WriteLine("LINE", 64, 32, Decaying), &TDataAnalysis::FKfilter1);
+  Choose("2D-Walsh spectrum");
+  Dialog().Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  EXPECT_TRUE(StatusShows("processing trace no: 50 of 64 traces"));
 }
 
 }  // namespace
