@@ -13,10 +13,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <fstream>
+#include <type_traits>
 
 #include "core/FileNameRoutines.h"
 #include "core/TextRoutines.h"
@@ -275,7 +277,9 @@ TLayerShowForm::TLayerShowForm(QWidget* parent) : QDialog(parent) {
   connect(LayerVelocityEdit, &QLineEdit::textChanged, this, [this] { LayerVelocityEditChange(); });
   connect(LayerVelocitySetAll, &QPushButton::clicked, this, [this] { LayerVelocitySetAllClick(); });
   connect(LayerVelocityTakeOverAll, &QPushButton::clicked, this, [this] { LayerVelocityTakeOverAllClick(); });
-  connect(ReportLayerEdit, &QLineEdit::returnPressed, this, [this] { ReportLayerEditClick(); });
+  ReportLayerEdit->installEventFilter(this);
+  connect(TotalDigitNumberEdit, &QLineEdit::textChanged, this, [this] { TotalDigitNumberEditChange(); });
+  connect(DecimalPointNumberEdit, &QLineEdit::textChanged, this, [this] { DecimalPointNumberEditChange(); });
   for (int i = 0; i < LayerVelocity->ItemCount(); ++i)
     connect(LayerVelocity->Item(i), &QAbstractButton::clicked, this, [this] { LayerVelocityClick(); });
   for (RadioGroup* g : {VelocityChoice, ReferenceChoice})
@@ -329,7 +333,13 @@ void TLayerShowForm::FormActivate() {
   AverageEdit->setVisible(report);
   DistanceGroupBox->setVisible(true);
   DistanceGroupPanel->setVisible(!report || !SummaryConstructionData->isChecked());
-  if (create && GlobalSettings.Lumox2DMode) VelocityChoice->Item(2)->hide();
+  // The 2D face has only the velocities of the pick files themselves.
+  const bool pickVelocitiesOnly = create && GlobalSettings.Lumox2DMode;
+  VelocityChoice->SetItemText(0, pickVelocitiesOnly ? "mean pick vel." : "mean single vel.");
+  VelocityChoice->SetItemText(1, pickVelocitiesOnly ? "layer pick vel." : "layer single vel.");
+  VelocityChoice->Item(2)->setVisible(!pickVelocitiesOnly);
+  VelocityChoice->Item(3)->setVisible(!pickVelocitiesOnly);
+  if (pickVelocitiesOnly) VelocityChoice->SetItemIndex(0);
   LayerShowState& L = LayerShow;
   L.LayerShowStart = float(Profile.ProfileStart);
   L.LayerShowEnd = float(Profile.ProfileStart + double(Profile.NumberOfTraces - 1) * Profile.TraceIncrement);
@@ -339,6 +349,7 @@ void TLayerShowForm::FormActivate() {
     L.LayerShowIncrement = Profile.TraceIncrement;
     for (const std::string& f : L.LayerShowPickFiles) PickFilesListBox->addItem(QString::fromStdString(Upper(BaseName(f, false))));
   } else if (report) {
+    ReportCoreData->setEnabled(CurrentLayerShowHost().CoresShown());
     L.LayerShowIncrement = L.LayerShowAverage = L.LayerShowHeader.Increment;
     std::string layers;
     for (int i = 1; i <= kLayerShowLayers; ++i)
@@ -360,7 +371,10 @@ void TLayerShowForm::FormActivate() {
   }
   FileNameEditChange();
   ShowLayerShowParameters();
-  if (velocity) LayerShowColorEditChange();
+  if (velocity) {
+    LayerShowColorEditChange();
+    LayerVelocityClick();
+  }
 }
 
 void TLayerShowForm::TakeOverReportChoices() {
@@ -499,6 +513,16 @@ void TLayerShowForm::CloseButtonClick() {
   close();
 }
 
+void TLayerShowForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) AutomaticNameClick();
+}
+
+bool TLayerShowForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ReportLayerEdit && event->type() == QEvent::MouseButtonRelease) ReportLayerEditClick();
+  return QDialog::eventFilter(watched, event);
+}
+
 void TLayerShowForm::closeEvent(QCloseEvent* event) {
   ExitListBox1Click();
   QDialog::closeEvent(event);
@@ -614,17 +638,40 @@ void TLayerShowForm::LayerVelocityClick() {
   VelGroupBox2->setVisible(choice == kVelocityCalibration || choice == kVelocityMultiOffset || choice == kVelocityPicks);
 }
 
+namespace {
+
+// A text that is not a number is reported and leaves the value as it was.
+template <typename T>
+bool ReadNumberEdit(const QLineEdit* Edit, T& Value) {
+  T v = Value;
+  try {
+    if constexpr (std::is_same_v<T, int32_t>) TextToInteger(S(Edit->text()), v);
+    else TextToSingle(S(Edit->text()), v);
+  } catch (const ConversionError& e) {
+    ShowErrorOk(e.what());
+    return false;
+  }
+  Value = v;
+  return true;
+}
+
+}  // namespace
+
 void TLayerShowForm::LayerVelocityEditChange() {
-  double v;
-  if (TryParseReal(S(LayerVelocityEdit->text()), v))
-    LayerCodes.LayerVelocities[size_t(LayerShowColorEdit->value())] = float(v);
+  ReadNumberEdit(LayerVelocityEdit, LayerCodes.LayerVelocities[size_t(LayerShowColorEdit->value())]);
 }
 
 void TLayerShowForm::LayerVelocitySetAllClick() {
-  double v;
   if (!AskYesNo("you want to set all layer velocities to the actual value?")) return;
-  if (!TryParseReal(S(LayerVelocityEdit->text()), v)) return;
-  for (int L = 1; L <= kLayerShowLayers; ++L) LayerCodes.LayerVelocities[size_t(L)] = float(v);
+  float v = LayerCodes.LayerVelocities[size_t(LayerShowColorEdit->value())];
+  if (!ReadNumberEdit(LayerVelocityEdit, v)) return;
+  for (int L = 1; L <= kLayerShowLayers; ++L) LayerCodes.LayerVelocities[size_t(L)] = v;
+}
+
+void TLayerShowForm::TotalDigitNumberEditChange() { ReadNumberEdit(TotalDigitNumberEdit, LayerShow.ReportDigits); }
+
+void TLayerShowForm::DecimalPointNumberEditChange() {
+  ReadNumberEdit(DecimalPointNumberEdit, LayerShow.ReportDecimals);
 }
 
 void TLayerShowForm::LayerVelocityTakeOverAllClick() {

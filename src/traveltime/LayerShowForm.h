@@ -46,6 +46,8 @@ class TLayerShowForm : public QDialog, public ConstructionChangeWait {
   void SummaryConstructionDataClick();
   void ReportConstructionDataClick();
   void ReportCommentsClick();
+  void TotalDigitNumberEditChange();
+  void DecimalPointNumberEditChange();
   void ExitListBox1Click();
   // The velocity run's stops at construction changes.
   void Prepare() override;
@@ -75,6 +77,8 @@ class TLayerShowForm : public QDialog, public ConstructionChangeWait {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void TakeOverReportChoices();

@@ -192,6 +192,7 @@ void TTravelTimeAnalysisForm::BuildControls() {
     row->addWidget(b);
     return b;
   };
+  ProjectDirSpeedButton = button("ProjectDirSpeedButton", "ProjectDir");
   LoadButton = button("LoadButton", "load");
   AddButton = button("AddButton", "add");
   SaveButton = button("SaveButton", "save");
@@ -345,13 +346,17 @@ void TTravelTimeAnalysisForm::BuildControls() {
   QMenu* language = options->addMenu("language");
   language->addActions({english1, german1});
   QMenu* help = bar->addMenu("&Help");
+  exit3 = bar->addAction("E&xit");
+  exit3->setObjectName("exit3");
   content1 = item(help, "content1", "&content");
   help->addAction(About);
   connect(content1, &QAction::triggered, this, [] { ShowHelpTopic(100); });
-  connect(ProjectDir1, &QAction::triggered, this, [this] {
+  const auto projectDir1Click = [this] {
     TProjectdirectory dialog(this);
     dialog.exec();
-  });
+  };
+  connect(ProjectDir1, &QAction::triggered, this, projectDir1Click);
+  connect(ProjectDirSpeedButton, &QPushButton::clicked, this, projectDir1Click);
 
   connect(LoadButton, &QPushButton::clicked, this, [this] { loadtraveltimes1Click(); });
   connect(loadtraveltimes1, &QAction::triggered, this, [this] { loadtraveltimes1Click(); });
@@ -369,6 +374,7 @@ void TTravelTimeAnalysisForm::BuildControls() {
   connect(calculatetraveltimedifferences1, &QAction::triggered, this,
           [this] { calculatetraveltimedifferences1Click(); });
   connect(exit1, &QAction::triggered, this, [this] { close(); });
+  connect(exit3, &QAction::triggered, this, [this] { close(); });
   connect(secondtraveltimes1, &QAction::triggered, this, [this] { ResetPlotButtonClick(); });
   connect(ResetPlotButton, &QPushButton::clicked, this, [this] { ResetPlotButtonClick(); });
   connect(Reset1, &QAction::triggered, this, [this] { ResetPlotButtonClick(); });
@@ -502,8 +508,15 @@ void TTravelTimeAnalysisForm::combine1Click(bool FromMenu) {
   const bool down = SpeedCombine->isChecked();
   CombinePanel->setVisible(down && LayerNumberEdit->value() != 1);
   CombinePanelLayer1->setVisible(down && LayerNumberEdit->value() == 1);
+  TopographyBoxClick();
   SpeedWavefrontInversion->setEnabled(down);
   wavefrontinversion1->setEnabled(down);
+}
+
+void TTravelTimeAnalysisForm::TopographyBoxClick() {
+  // Altitude and mean topography refine the topography and mean nothing without it.
+  AltitudeBox->setEnabled(TopographyBox->isChecked());
+  MeanTopographyBox->setEnabled(TopographyBox->isChecked());
 }
 
 void TTravelTimeAnalysisForm::LayerNumberEditChange() {
@@ -511,6 +524,7 @@ void TTravelTimeAnalysisForm::LayerNumberEditChange() {
   const bool down = SpeedCombine->isChecked();
   CombinePanel->setVisible(down && LayerNumberEdit->value() != 1);
   CombinePanelLayer1->setVisible(down && LayerNumberEdit->value() == 1);
+  TopographyBoxClick();
   ReplotTravelTimes();
 }
 

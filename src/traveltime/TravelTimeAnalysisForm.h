@@ -56,7 +56,7 @@ class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService {
 
   // Controls (names as the handlers use them).
   QWidget* Panel1;
-  QPushButton *LoadButton, *AddButton, *SaveButton, *ResetButton, *ResetPlotButton, *ManualZoomButton;
+  QPushButton *ProjectDirSpeedButton, *LoadButton, *AddButton, *SaveButton, *ResetButton, *ResetPlotButton, *ManualZoomButton;
   QPushButton *SpeedAssign, *SpeedChange, *Line2PointsAdaptation, *SpeedCombine;
   QSpinBox* LayerNumberEdit;
   QLineEdit *ForwardShotNoEdit, *ReverseShotNoEdit, *FileNameEdit, *ShiftShotTopographyEdit;
@@ -81,7 +81,7 @@ class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService {
   QAction *Textfont1, *Numberfont1, *SymbolFont1, *printer1, *english1, *german1, *About, *content1, *ProjectDir1;
   // Printer set-up, fonts, language, global settings, about and plot options.
   TWindowGlobalMenu* GlobalMenu;
-  QAction *calculatetraveltimedifferences1, *ManualZoom1, *Reset1, *exit1;
+  QAction *calculatetraveltimedifferences1, *ManualZoom1, *Reset1, *exit1, *exit3;
 
   // Mouse state.
   bool ZoomArmed = false, PlotButtonDown = false;
@@ -113,6 +113,7 @@ class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService {
   void CMPsort1Click();
   void generatesingleshottraveltimes1Click();
   void LayerNumberEditChange();
+  void TopographyBoxClick();
 
   void PlotPickSet(TPickList& Set, int32_t& Count, bool Reset);
   void ReplotTravelTimes();

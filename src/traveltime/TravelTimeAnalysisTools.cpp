@@ -23,6 +23,7 @@
 #include "core/TextRoutines.h"
 #include "core/UnitFactors.h"
 #include "display/ImageWindow.h"
+#include "display/Palettes.h"
 #include "display/PlotInForm.h"
 #include "output/VorlenPrint.h"
 #include "picking/PickAsciiExport.h"
@@ -37,6 +38,7 @@
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
+#include "state/PaletteState.h"
 #include "state/PrintSettings.h"
 #include "state/ProfileState.h"
 #include "state/TravelTimeState.h"
@@ -265,6 +267,7 @@ void TTravelTimeAnalysisForm::BuildToolControls(QWidget* Panels, QMenu* File, QM
     connect(ReciprocalTypes->Item(i), &QAbstractButton::clicked, this, [this] { ReciprocalTypesClick(); });
   connect(StartReciprocalTimes, &QPushButton::clicked, this, [this] { StartReciprocalTimesClick(); });
   connect(ReciprocalCancel, &QPushButton::clicked, this, [this] { ShowReciprocalTimesBox->hide(); });
+  connect(TopographyBox, &QCheckBox::clicked, this, [this] { TopographyBoxClick(); });
   connect(AutoInterpolation, &QCheckBox::clicked, this, [this] { AssignClickCount = 0; });
   TimeTermAutoVelocityAnalyseClick();
   ApplyXZ_ConvertAltitudesToDepthsClick();
@@ -511,6 +514,10 @@ void TTravelTimeAnalysisForm::Image1DblClick() {
   window.show();
   CollectShotPicks();
   PlotProfileInForm(kPlotKindTravelTime, *window.Image1, window.ScrollBox1->size(), name, kShotRecordSlot, false);
+  if (Plot.ColorPaletteNumber >= 1 && Plot.ColorPaletteNumber <= Palettes.PaletteCount) {
+    const TColorPaletteRecord& palette = Palettes.PaletteList[size_t(Plot.ColorPaletteNumber)];
+    SetDisplayColorTable(palette.Red, palette.Green, palette.Blue);
+  }
   window.Image1->RepaintPicture();
   window.Label1->setText(QString::fromStdString(name));
 }

@@ -15,7 +15,9 @@
 #include <QCheckBox>
 #include <QSpinBox>
 #include <QTimer>
+#include <QTest>
 #include <QToolButton>
+#include <QRadioButton>
 #include <fstream>
 #include <sstream>
 
@@ -26,6 +28,7 @@
 #include "modelling/window/ModellingForm.h"
 #include "platform/RadioGroup.h"
 #include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
 #include "state/LayerCodes.h"
 #include "state/LayerShowState.h"
 #include "state/LineSlots.h"
@@ -105,6 +108,81 @@ TEST_F(LayerShowEndToEndTest, CreateReportAndVelocitiesFromTheLayerShowPanel) {
   ASSERT_FALSE(vla.empty());
   EXPECT_EQ(vla.size() % 1113, 0u);
   EXPECT_TRUE(prompter_->shown.empty()) << (prompter_->shown.empty() ? "" : prompter_->shown[0].text);
+}
+
+// What the window offers follows the panel's task and the 2D window: "core
+// data" only while cores are shown, the calibration groups by the layer's
+// velocity source, the automatic name on showing, the pick velocities of the
+// 2D face; a number edit holding no number says so and keeps its value.
+TEST_F(LayerShowEndToEndTest, TheWindowFollowsTheTaskAndTheTwoDWindow) {
+  const fs::path input = WriteProfile(fixture_.rawData() / "LINE.DAT", 10, 100, [](int, int) { return 0.0f; });
+  Choose({input});
+  window_->LoadDataClick(TAnalysisSender::rohdata1);
+  fs::create_directories(fixture_.root() / "ASCII");
+  window_->SpeedLayerShow->click();
+
+  window_->CreateLayerReport->click();
+  TLayerShowForm* form = window_->LayerShowForm;
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(form->ReportCoreData->isEnabled());
+  const fs::path cores = fixture_.root() / "ASCII" / "B.COR";
+  std::ofstream(cores, std::ios::binary) << "CORE B1\r\n5 0 0\r\n3 2 0 0 0.1\r\n";
+  Choose({cores});
+  window_->Coredata1->trigger();
+  ASSERT_TRUE(window_->Coredata1->isChecked());
+  window_->CreateLayerReport->click();
+  window_->CreateLayerReport->click();
+  EXPECT_TRUE(form->ReportCoreData->isEnabled());
+
+  // The thickness warning comes with a click into the layer list.
+  form->ReportThickness->setChecked(true);
+  QTest::mouseClick(form->ReportLayerEdit, Qt::LeftButton);
+  EXPECT_TRUE(prompter_->sawText(
+      "the thicknesses are calculated until the next upper layer boundary specified within this field"));
+  prompter_->shown.clear();
+  form->TotalDigitNumberEdit->setText("7");
+  EXPECT_EQ(LayerShow.ReportDigits, 7);
+  form->DecimalPointNumberEdit->setText("x");
+  EXPECT_TRUE(prompter_->sawText("'x' is not a valid integer value"));
+  EXPECT_EQ(LayerShow.ReportDecimals, 3);
+
+  // Layer 1 by hand: no calibration input; layer 2 by amplitude calibration: both groups.
+  window_->CreateLayerVelocity->click();
+  EXPECT_FALSE(form->VelGroupBox1->isVisibleTo(form));
+  EXPECT_FALSE(form->VelGroupBox2->isVisibleTo(form));
+  form->LayerShowColorEdit->setValue(2);
+  form->LayerVelocity->Item(1)->click();
+  EXPECT_TRUE(form->VelGroupBox1->isVisibleTo(form));
+  EXPECT_TRUE(form->VelGroupBox2->isVisibleTo(form));
+  form->LayerShowColorEdit->setValue(1);
+  prompter_->shown.clear();
+  form->LayerVelocityEdit->setText("0.12");
+  form->LayerVelocityEdit->setText("0.1a");
+  EXPECT_TRUE(prompter_->sawText("'0.1a' is not a valid floating point value"));
+  EXPECT_FLOAT_EQ(LayerCodes.LayerVelocities[1], 0.12f);
+
+  // Showing the window again with "automatic name" names the output after the data.
+  form->AutomaticName->setChecked(true);
+  form->FileNameEdit->setText("other");
+  form->CloseButton->click();
+  window_->CreateLayerVelocity->click();
+  window_->CreateLayerVelocity->click();
+  EXPECT_EQ(form->FileNameEdit->text(), "LINE");
+
+  // The 2D face offers only the velocities of the pick files, the first chosen.
+  form->VelocityChoice->SetItemIndex(3);
+  GlobalSettings.Lumox2DMode = true;
+  window_->CreateButton->click();
+  EXPECT_EQ(form->VelocityChoice->ItemIndex(), 0);
+  EXPECT_EQ(form->VelocityChoice->Item(0)->text(), "mean pick vel.");
+  EXPECT_EQ(form->VelocityChoice->Item(1)->text(), "layer pick vel.");
+  EXPECT_FALSE(form->VelocityChoice->Item(2)->isVisibleTo(form));
+  EXPECT_FALSE(form->VelocityChoice->Item(3)->isVisibleTo(form));
+  GlobalSettings.Lumox2DMode = false;
+  window_->CreateButton->click();
+  window_->CreateButton->click();
+  EXPECT_EQ(form->VelocityChoice->Item(0)->text(), "mean single vel.");
+  EXPECT_TRUE(form->VelocityChoice->Item(3)->isVisibleTo(form));
 }
 
 // The report by comment sections reads the comment markers of the profile

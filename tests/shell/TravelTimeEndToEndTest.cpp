@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ModalCloser.h"
 #include "platform/FileChooser.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellFixture.h"
@@ -133,6 +135,28 @@ TEST_F(TravelTimeEndToEnd, LoadAssignCombineSaveUndoAndReopen) {
   EXPECT_EQ(Picks.PickCount2, 0);
   TravelTimeAnalysisForm()->close();
   FlushDeletes();
+}
+
+// The panel's project-directory button opens the project dialog, and the
+// "E&xit" item of the menu bar closes the window like "&Exit" of the file menu.
+TEST_F(TravelTimeEndToEnd, ProjectDirButtonAndMenuBarExit) {
+  Startup.ApplicationTitle = "Vorlen-Win";
+  auto win = std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
+  vtest::ProfileFixture project;
+  project.MakeCurrentProject();
+  win->traveltimeanalysis1->trigger();
+  QPointer<TTravelTimeAnalysisForm> w = TravelTimeAnalysisForm();
+  ASSERT_TRUE(w);
+  QString caption;
+  CloseNextModalWindow(caption);
+  w->ProjectDirSpeedButton->click();
+  EXPECT_EQ(caption, "project directory");
+  ASSERT_EQ(w->exit3->text(), "E&xit");
+  EXPECT_TRUE(w->menuBar()->actions().contains(w->exit3));
+  w->exit3->trigger();
+  FlushDeletes();
+  EXPECT_FALSE(TravelTimeAnalysisForm());
+  EXPECT_FALSE(win->ButtonTravelTimeAnalysis->isChecked());
 }
 
 }  // namespace

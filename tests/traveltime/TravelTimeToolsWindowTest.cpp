@@ -10,11 +10,13 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <array>
 #include <filesystem>
 #include <fstream>
 
 #include "core/HeaderRecord.h"
 #include "display/ImageWindow.h"
+#include "display/Palettes.h"
 #include "picking/PickFiles.h"
 #include "state/DisplaySettings.h"
 #include "platform/FileChooser.h"
@@ -23,6 +25,7 @@
 #include "platform/RadioGroup.h"
 #include "state/GlobalSettings.h"
 #include "state/LayerModel.h"
+#include "state/PaletteState.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
 #include "support/ProfileFixture.h"
@@ -241,6 +244,19 @@ TEST_F(TravelTimeTools, DoubleClickShowsTheShotRecordWithItsPicks) {
   WriteParameterFile(false);
   Profile.ShotPosition = 0;
 
+  // The display colours come back to the palette in use, whatever set them last.
+  CreateDefaultPalettes(false);
+  Plot.ColorPaletteNumber = 1;
+  const auto tableOf = [](int n) {
+    const TColorPaletteRecord& p = Palettes.PaletteList[size_t(n)];
+    SetDisplayColorTable(p.Red, p.Green, p.Blue);
+    std::array<uint8_t, 3> c{};
+    DisplayColorTableColor(100, c[0], c[1], c[2]);
+    return c;
+  };
+  const std::array<uint8_t, 3> inUse = tableOf(1);
+  ASSERT_NE(tableOf(2), inUse);
+
   window_->ShowSeismicData->setChecked(true);
   window_->MouseDistance = 50;  // the pick of shot 50 at its own position
   window_->MouseTime = 0.6f;
@@ -252,6 +268,9 @@ TEST_F(TravelTimeTools, DoubleClickShowsTheShotRecordWithItsPicks) {
   for (int32_t i = 1; i <= Picks.PickCount; ++i) EXPECT_EQ(Picks.PickList.Pick(i).ShotX, 50);
   EXPECT_EQ(ProgramImageWindow().windowTitle(), "shot data");
   EXPECT_EQ(Plot.PlotMode, "Wigglemode");
+  std::array<uint8_t, 3> shown{};
+  DisplayColorTableColor(100, shown[0], shown[1], shown[2]);
+  EXPECT_EQ(shown, inUse);
   ProgramImageWindow().hide();
 }
 

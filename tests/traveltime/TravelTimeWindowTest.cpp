@@ -153,6 +153,19 @@ TEST_F(TravelTimeWindow, ModesAreExclusiveAndShowTheirPanels) {
     EXPECT_EQ(w.HelpContext, 50300);
   }
   EXPECT_EQ(PlotOptionsWindow(PlotOptionsCaller::TravelTime), &w);
+
+  // Altitude and mean topography are offered only with the topography ticked.
+  w.SpeedCombine->setChecked(false);
+  w.LayerNumberEdit->setValue(1);
+  w.combine1->trigger();
+  ASSERT_TRUE(w.CombinePanelLayer1->isVisibleTo(&w));
+  EXPECT_FALSE(w.AltitudeBox->isEnabled());
+  EXPECT_FALSE(w.MeanTopographyBox->isEnabled());
+  w.TopographyBox->click();
+  EXPECT_TRUE(w.AltitudeBox->isEnabled());
+  EXPECT_TRUE(w.MeanTopographyBox->isEnabled());
+  w.TopographyBox->click();
+  EXPECT_FALSE(w.AltitudeBox->isEnabled());
 }
 
 TEST_F(TravelTimeWindow, LayerCommandsChangeOnlyTheirOwnCodes) {
