@@ -38,13 +38,13 @@ for k, x in enumerate(offsets):
         a = (np.pi * f0 * (t - tx)) ** 2
         data[k] += ((1 - 2 * a) * np.exp(-a)).astype(np.float32)
 
-spec = segyio.spec()
-spec.format = 5
-spec.samples = list(range(samples))
-spec.tracecount = traces
+layout = segyio.spec()
+layout.format = 5
+layout.samples = list(range(samples))
+layout.tracecount = traces
 TF = segyio.TraceField
 midpoint = 1000.0
-with segyio.create(path, spec) as f:
+with segyio.create(path, layout) as f:
     for k, x in enumerate(offsets):
         source, group, stored = midpoint - x / 2, midpoint + x / 2, int(round(x))
         if variant == "scaled":
