@@ -465,7 +465,7 @@ int32_t EditRun::Interpolate(int32_t k) {
     const float w = after - before < 1 ? 0.0f : float(j - before) / float(after - before);
     for (int32_t i = 1; i <= ns_; ++i)
       (*y_)[size_t(i)] = (*before_)[size_t(i)] + ((*afterData)[size_t(i)] - (*before_)[size_t(i)]) * w;
-    if (CancelFlag || run_.Written() >= kMaxOutputTraces) return 0;
+    if (CancelFlag) return 0;
     if (!Copy(*y_)) return 0;
   }
   // The trace behind the gap is copied and becomes the next "before".
