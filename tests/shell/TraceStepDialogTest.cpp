@@ -552,4 +552,70 @@ TEST_F(TraceStepDialogTest, WalshSpectrumReportsItsTraces) {
   EXPECT_TRUE(StatusShows("processing trace no: 50 of 64 traces"));
 }
 
+
+// The trace-count steps of the 2D filter group, each chosen and started from
+// the dialog over a small line: the traces and samples kept, the increments,
+// the start-value message, the headers and markers of the output traces.
+TEST_F(TraceStepDialogTest, CompressionStepsFromTheTwoDFilterMenu) {
+  struct Case {
+    const char* step;
+    std::vector<const char*> values;  // Filter1Edit..
+    int traces, samples;
+    std::vector<std::vector<float>> out;
+    std::vector<int32_t> markers;
+    float dx, dt;
+    bool message;
+  };
+  const Case cases[] = {
+      {"compress", {"2", "2", "2", "1"}, 7, 9,
+       {{201, 203, 205, 207}, {401, 403, 405, 407}, {601, 603, 605, 607}}, {0, 3, 0}, 1.0f, 2, false},
+      {"compress", {"3", "1", "5", "1"}, 8, 1, {{101}, {401}, {701}}, {0, 3, 0}, 1.5f, 1, true},
+      {"stack traces", {"3", "1"}, 10, 1, {{201}, {501}, {801}}, {3, 0, 0}, 1.5f, 1, false},
+      {"subtract traces", {"1"}, 4, 1, {{-50}, {-50}}, {0, 3}, 1.0f, 1, false},
+      {"expand", {"2", "2"}, 2, 2, {{101, 101.5f, 102, 102}, {151, 151.5f, 152, 152}, {201, 201.5f, 202, 202},
+       {201, 201.5f, 202, 202}}, {0, 0, 0, 0}, 0.25f, 0.5f, false},
+  };
+  int label = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + " " + c.values[0]);
+    prompter_->clear();
+    // A marker on trace 3 only; field record numbers give each trace's header away.
+    const fs::path line = WriteLine("LINE", c.traces, c.samples, [](int t, int s) { return float(100 * t + s); },
+                                    [](int t, TTraceRecordWithSamples& h) {
+                                      h.Marker = int16_t(t == 3 ? 3 : 0);
+                                      h.FieldRecordNumber = 10 * t;
+                                    });
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    chooser_->answers.push_back({line.string()});
+    Window().rohdata1->trigger();
+    Window().N2DFilter1->trigger();
+    TOneDProcessing& oneD = program_->FilterStepDialog();
+    ASSERT_TRUE(oneD.isVisible());
+    QRadioButton* step = oneD.Button(c.step);
+    ASSERT_NE(step, nullptr);
+    step->click();
+    ASSERT_EQ(CurrentStep.CurStepName, c.step);
+    for (size_t i = 0; i < c.values.size(); ++i) {
+      oneD.FilterEdit[i + 1]->selectAll();
+      QTest::keyClicks(oneD.FilterEdit[i + 1], c.values[i]);
+    }
+    oneD.ProcessingLabelSpinEdit->setValue(++label);
+    oneD.Start->click();
+    EXPECT_EQ(prompter_->sawText("start value > compress factor or <= 0 - start value has been set to 1"),
+              c.message);
+    char name[16];
+    std::snprintf(name, sizeof name, "LINE.%02dT", label);
+    const ptest::Output out = ptest::ReadOutput((project_.procData() / name).string());
+    ASSERT_EQ(out.data.size(), c.out.size());
+    for (size_t t = 0; t < c.out.size(); ++t) {
+      EXPECT_EQ(out.data[t], c.out[t]) << t;
+      EXPECT_EQ(out.traceNumbers[t], int32_t(t + 1));
+      EXPECT_EQ(out.headers[t].Marker, c.markers[t]) << t;
+    }
+    EXPECT_FLOAT_EQ(out.traceIncrement, c.dx);
+    EXPECT_FLOAT_EQ(out.timeIncrement, c.dt);
+    EXPECT_EQ(out.history[0].Name(), c.step);
+  }
+}
+
 }  // namespace
