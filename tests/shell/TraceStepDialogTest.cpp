@@ -618,4 +618,30 @@ TEST_F(TraceStepDialogTest, CompressionStepsFromTheTwoDFilterMenu) {
   }
 }
 
+// "speckle filter" with "use 3D-data": the filter runs on every time slice of
+// the cube, and the slices go back to their own samples of their own traces.
+// Every slice is flat, so a filter that keeps a flat picture shows where each
+// value came from.
+TEST_F(TraceStepDialogTest, SpeckleFilterOverTheTimeSlicesOfA3DFile) {
+  // Two lines of four places; sample s of every trace holds 10 s.
+  const auto lines = [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = (t + 3) / 4; };
+  Open(WriteLine("CUBE", 8, 6, [](int, int s) { return float(10 * s); }, lines), &TDataAnalysis::FKfilter1);
+  TTraceInterpolationProcessing& d = Dialog();
+  Choose("speckle filter");
+  ASSERT_TRUE(d.TimeSliceCheckBox->isVisible());
+  d.TimeSliceCheckBox->setChecked(true);
+  d.ProcessingLabelSpinEdit->setValue(4);
+  d.Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output out = ptest::ReadOutput((project_.procData() / "CUBE.04T").string());
+  ASSERT_EQ(out.data.size(), 8u);
+  for (size_t t = 0; t < out.data.size(); ++t) {
+    ASSERT_EQ(out.data[t].size(), 6u);
+    for (size_t s = 0; s < 6; ++s) EXPECT_NEAR(out.data[t][s], 10.0f * float(s + 1), 1e-3) << t << "/" << s;
+    EXPECT_EQ(out.headers[t].EnsembleNumber, int32_t(t / 4 + 1));
+  }
+  EXPECT_EQ(out.history[0].Name(), "speckle filter");
+  EXPECT_TRUE(StatusShows("processing timeslice no: 6 of 6 slices"));
+}
+
 }  // namespace
