@@ -104,6 +104,8 @@ void DiffractionSemblance(bool& Stop, const std::string& StepName, const WholeFi
   auto filtered = std::make_unique<FilterArray>();
   auto envelope = std::make_unique<FilterArray>();
   float largest = 0;
+  bool cancelled = false;
+  int32_t done = traces;
   for (int32_t i = 1; i <= traces; ++i) {
     if (!run.Read(i, *trace)) return;
     const int32_t p = place[size_t(i)], q = line[size_t(i)];
@@ -150,21 +152,24 @@ void DiffractionSemblance(bool& Stop, const std::string& StepName, const WholeFi
     }
     for (int32_t s = 1; s <= N; ++s) largest = std::max(largest, std::fabs(o[s]));
     if (run.Progress(i, traces)) {
-      // Semblance scaled by a part of the profile is no result.
-      run.Abandon();
-      return;
+      // A cancelled run gives the traces done so far, scaled by their own
+      // largest value.
+      cancelled = true;
+      done = i;
+      break;
     }
   }
   const float scale = mode == 0 || mode == 1 ? (largest > 0 ? (P.Param4 == 1 ? 1.0f : A) / largest : 1.0f) : 1.0f;
   prof.DataFormatCode = 1;
   if (!run.CreateOutput()) return;
   TTraceHeaderRecord header;
-  for (int32_t i = 1; i <= traces; ++i) {
+  for (int32_t i = 1; i <= done; ++i) {
     if (!run.ReadHeader(i, header)) break;
     OutputSamples.fill(0);
     const float* o = &out[size_t(i - 1) * stride];
     for (int32_t s = 1; s <= N; ++s) OutputSamples[size_t(s)] = o[s] * scale;
     if (!run.Write(OutputSamples, header)) break;
   }
+  if (cancelled) Stop = true;
   run.Finish(P);
 }
