@@ -644,4 +644,59 @@ TEST_F(TraceStepDialogTest, SpeckleFilterOverTheTimeSlicesOfA3DFile) {
   EXPECT_TRUE(StatusShows("processing timeslice no: 6 of 6 slices"));
 }
 
+
+// The constant-velocity steps of the Migration menu, started from the dialog:
+// the rows typed reach the routine (samples after the end time keep the
+// input), and the time-depth conversion with "const.velocity" turns the time
+// axis into the depths down to where the last sample reaches.
+TEST_F(TraceStepDialogTest, ConstantVelocityMigrationsFromTheMigrationMenu) {
+  const fs::path line = WriteLine("LINE", 12, 40, Decaying);
+  program_->MainWindow().N2Ddataanalysis1->trigger();
+  chooser_->answers.push_back({line.string()});
+  Window().rohdata1->trigger();
+  Window().Migration1->trigger();
+  TOneDProcessing& oneD = program_->FilterStepDialog();
+  ASSERT_TRUE(oneD.isVisible());
+  const auto type = [&](int row, const char* text) {
+    oneD.FilterEdit[size_t(row)]->selectAll();
+    QTest::keyClicks(oneD.FilterEdit[size_t(row)], text);
+  };
+  int label = 0;
+  for (const char* step : {"Kirchhoff migration", "diffraction stack"}) {
+    SCOPED_TRACE(step);
+    ASSERT_NE(oneD.Button(step), nullptr);
+    oneD.Button(step)->click();
+    type(1, "3");
+    type(2, "0.1");
+    type(3, "0");
+    type(4, "20");
+    oneD.ProcessingLabelSpinEdit->setValue(++label);
+    oneD.Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    char name[16];
+    std::snprintf(name, sizeof name, "LINE.%02dT", label);
+    const ptest::Output out = ptest::ReadOutput((project_.procData() / name).string());
+    ASSERT_EQ(out.data.size(), 12u);
+    EXPECT_EQ(out.history[0].Name(), step);
+    // The window ends at 20 ns, sample 21: later samples are the input's.
+    for (int t = 1; t <= 12; ++t)
+      for (int s = 22; s <= 40; ++s) EXPECT_EQ(out.data[size_t(t - 1)][size_t(s - 1)], Decaying(t, s)) << t << "/" << s;
+  }
+
+  oneD.Button("timedepth conversion")->click();
+  ASSERT_EQ(CurrentStep.CurStepName, "timedepth conversion");
+  for (QRadioButton* b : oneD.TimeDepthConversionRadioBox->findChildren<QRadioButton*>())
+    if (b->text() == "const.velocity") b->click();
+  ASSERT_EQ(CurrentStep.CurStepParam3, 1);
+  type(3, "0.1");
+  oneD.ProcessingLabelSpinEdit->setValue(++label);
+  oneD.Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output depth = ptest::ReadOutput((project_.procData() / "LINE.03T").string());
+  ASSERT_EQ(depth.data.size(), 12u);
+  EXPECT_EQ(depth.timeUnit, "METER");
+  EXPECT_FLOAT_EQ(depth.timeIncrement, 0.05f) << "39 samples of 1 ns at 0.1 m/ns reach 1.95 m";
+  EXPECT_FLOAT_EQ(depth.history[0].Value[1], 1.95f);
+}
+
 }  // namespace
