@@ -699,4 +699,36 @@ TEST_F(TraceStepDialogTest, ConstantVelocityMigrationsFromTheMigrationMenu) {
   EXPECT_FLOAT_EQ(depth.history[0].Value[1], 1.95f);
 }
 
+
+// "fk-antenna char." from the f-k menu: "show spect." writes the antenna's
+// sensitivity as an f-k image (1000 on the wavenumber-Nyquist traces, 10 at
+// 90 degrees); "divide data" writes a profile of the input's size.
+TEST_F(TraceStepDialogTest, AntennaCharacteristicFromTheFKMenu) {
+  Open(WriteLine("LINE", 32, 64, Decaying), &TDataAnalysis::FKfilter1);
+  TTraceInterpolationProcessing& d = Dialog();
+  Choose("fk-antenna char.");
+  ASSERT_TRUE(d.FKAntennaCharactBox->isVisible());
+  Type(1, "0.1");
+  ClickItem(d.FKAntennaCharactGroupBox, "show spect.");
+  d.ProcessingLabelSpinEdit->setValue(5);
+  d.Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output image = ptest::ReadOutput((project_.procData() / "LINE.05T").string());
+  ASSERT_EQ(image.data.size(), 32u);
+  ASSERT_EQ(image.samples, 32);
+  EXPECT_NEAR(image.data[0][5], 1000, 1e-2);
+  EXPECT_NEAR(image.data[31][5], 1000, 1e-2);
+  EXPECT_NEAR(image.data[30][0], 10, 1e-3);
+  EXPECT_EQ(image.history[0].IntPar[0], 0);
+
+  ClickItem(d.FKAntennaCharactGroupBox, "divide data");
+  d.ProcessingLabelSpinEdit->setValue(6);
+  d.Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output divided = ptest::ReadOutput((project_.procData() / "LINE.06T").string());
+  ASSERT_EQ(divided.data.size(), 32u);
+  EXPECT_EQ(divided.samples, 64);
+  EXPECT_EQ(divided.history[0].IntPar[0], 2);
+}
+
 }  // namespace
