@@ -731,4 +731,48 @@ TEST_F(TraceStepDialogTest, AntennaCharacteristicFromTheFKMenu) {
   EXPECT_EQ(divided.history[0].IntPar[0], 2);
 }
 
+
+// The f-k filters of the f-k menu on a wave dipping one way, from "generate
+// fk-spectrum" to Start: a notch over the half plane of the wave's
+// wavenumbers takes the wave away, one over the other half keeps it; on the
+// whole profile and on line parts of 16 traces.
+TEST_F(TraceStepDialogTest, HalfPlaneFKFiltersOfTheWholeProfileAndOfLineParts) {
+  const auto wave = [](int t, int s) { return float(100 * std::sin(2 * M_PI * (s - t) / 8.0)); };
+  double input = 0;
+  for (int t = 1; t <= 32; ++t)
+    for (int s = 1; s <= 64; ++s) input += double(wave(t, s)) * wave(t, s);
+  const fs::path line = WriteLine("LINE", 32, 64, wave);
+  int label = 10;
+  for (const char* step : {"fk filter", "fk filter-lineparts"}) {
+    double kept[2] = {0, 0};
+    for (int side = 0; side < 2; ++side) {
+      const char* half = side == 0 ? "neg. kx" : "pos. kx";
+      SCOPED_TRACE(std::string(step) + " " + half);
+      prompter_->clear();
+      Open(line, &TDataAnalysis::FKfilter1);
+      TTraceInterpolationProcessing& d = Dialog();
+      Choose(step);
+      if (std::string(step) == "fk filter-lineparts") Type(2, "16");
+      d.GenerateSpectrum->click();
+      ASSERT_TRUE(TraceDialog.FKSpectrumShown);
+      ClickItem(d.FKSpectrumInput, half);
+      ClickItem(d.FKSpectrumFilterRange, "notchfilter");
+      d.ProcessingLabelSpinEdit->setValue(++label);
+      d.Start->click();
+      for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+      char name[16];
+      std::snprintf(name, sizeof name, "LINE.%02dT", label);
+      const ptest::Output out = ptest::ReadOutput((project_.procData() / name).string());
+      ASSERT_EQ(out.data.size(), 32u);
+      ASSERT_EQ(out.samples, 64);
+      EXPECT_EQ(out.history[0].Name(), step);
+      for (const auto& trace : out.data)
+        for (float v : trace) kept[side] += double(v) * v;
+    }
+    SCOPED_TRACE(step);
+    EXPECT_LT(std::min(kept[0], kept[1]), 0.1 * input);
+    EXPECT_GT(std::max(kept[0], kept[1]), 0.5 * input);
+  }
+}
+
 }  // namespace
