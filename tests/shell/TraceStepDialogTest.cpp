@@ -775,4 +775,68 @@ TEST_F(TraceStepDialogTest, HalfPlaneFKFiltersOfTheWholeProfileAndOfLineParts) {
   }
 }
 
+
+// "prestack migration" from the Migration menu over a multi-offset survey
+// (shots every 5 m, receivers every metre over 0..40 m) of a diffractor at
+// 20 m, 4 m deep in 0.2 m/ns: the time migration gathers it on the output
+// trace at 20 m (traces 0.5 m apart, as the input's) and the sample of its
+// two-way time, 40 ns.
+TEST_F(TraceStepDialogTest, PrestackTimeMigrationFromTheMigrationMenu) {
+  struct Pair {
+    double shot, receiver;
+  };
+  std::vector<Pair> pairs;
+  for (int s = 0; s <= 40; s += 5)
+    for (int r = 0; r <= 40; ++r) pairs.push_back({double(s), double(r)});
+  const auto sample = [&](int t, int s) {
+    const Pair& p = pairs[size_t(t - 1)];
+    const double time = (std::hypot(4.0, p.shot - 20) + std::hypot(4.0, p.receiver - 20)) / 0.2;
+    return float(std::exp(-std::pow((s - time - 1) / 1.5, 2)));
+  };
+  const fs::path line = WriteLine("SURVEY", int(pairs.size()), 128, sample, [&](int t, TTraceRecordWithSamples& h) {
+    h.ShotX = pairs[size_t(t - 1)].shot;
+    h.ReceiverX = pairs[size_t(t - 1)].receiver;
+    h.EnsembleNumber = int32_t(pairs[size_t(t - 1)].shot) + 1;
+  });
+  // A multi-offset profile whose velocities are in m/ns.
+  Files.HeaderFileName = HeaderFileNameFromDataName(line.string());
+  ReadParameterFile(1, 1, 0);
+  Profile.ProfileDataType = 1;
+  Profile.VelocityUnit = "m/ns";
+  Files.OutputHeaderFileName = Files.HeaderFileName;
+  WriteParameterFile(false);
+  Profile = ProfileState{};
+
+  program_->MainWindow().N2Ddataanalysis1->trigger();
+  chooser_->answers.push_back({line.string()});
+  Window().rohdata1->trigger();
+  Window().Migration1->trigger();
+  TOneDProcessing& oneD = program_->FilterStepDialog();
+  ASSERT_NE(oneD.Button("prestack migration"), nullptr);
+  oneD.Button("prestack migration")->click();
+  ASSERT_EQ(CurrentStep.CurStepName, "prestack migration");
+  oneD.PrestackMigrationTraveltimes->SetItemIndex(0);  // "const.velocity"
+  oneD.PrestackMigrationType->SetItemIndex(1);         // "time migration"
+  oneD.PrestackMigrationOffset->SetItemIndex(2);       // "offset 1 and 2"
+  const char* rows[] = {"", "12", "0.2", "0", "100"};
+  for (int row = 1; row <= 4; ++row) {
+    oneD.FilterEdit[size_t(row)]->selectAll();
+    QTest::keyClicks(oneD.FilterEdit[size_t(row)], rows[row]);
+  }
+  oneD.ProcessingLabelSpinEdit->setValue(8);
+  oneD.Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output out = ptest::ReadOutput((project_.procData() / "SURVEY.08T").string());
+  ASSERT_EQ(out.data.size(), 81u) << "output traces at the input's trace increment over 0..40 m";
+  EXPECT_FLOAT_EQ(out.traceIncrement, 0.5f);
+  size_t bestTrace = 0, bestSample = 0;
+  float best = -1;
+  for (size_t t = 0; t < out.data.size(); ++t)
+    for (size_t s = 0; s < out.data[t].size(); ++s)
+      if (std::fabs(out.data[t][s]) > best) best = std::fabs(out.data[t][s]), bestTrace = t + 1, bestSample = s + 1;
+  EXPECT_EQ(bestTrace, 41u);
+  EXPECT_EQ(bestSample, 41u);
+  EXPECT_EQ(out.history[0].Name(), "prestack migration");
+}
+
 }  // namespace
