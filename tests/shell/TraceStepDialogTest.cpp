@@ -662,7 +662,7 @@ TEST_F(TraceStepDialogTest, ConstantVelocityMigrationsFromTheMigrationMenu) {
     QTest::keyClicks(oneD.FilterEdit[size_t(row)], text);
   };
   int label = 0;
-  for (const char* step : {"Kirchhoff migration", "diffraction stack"}) {
+  for (const char* step : {"Kirchhoff migration", "diffraction stack", "fk migration (Stolt)"}) {
     SCOPED_TRACE(step);
     ASSERT_NE(oneD.Button(step), nullptr);
     oneD.Button(step)->click();
@@ -678,7 +678,8 @@ TEST_F(TraceStepDialogTest, ConstantVelocityMigrationsFromTheMigrationMenu) {
     const ptest::Output out = ptest::ReadOutput((project_.procData() / name).string());
     ASSERT_EQ(out.data.size(), 12u);
     EXPECT_EQ(out.history[0].Name(), step);
-    // The window ends at 20 ns, sample 21: later samples are the input's.
+    // The window ends at 20 ns (sample 21; sample 20 for the f-k migration):
+    // later samples are the input's.
     for (int t = 1; t <= 12; ++t)
       for (int s = 22; s <= 40; ++s) EXPECT_EQ(out.data[size_t(t - 1)][size_t(s - 1)], Decaying(t, s)) << t << "/" << s;
   }
@@ -692,7 +693,7 @@ TEST_F(TraceStepDialogTest, ConstantVelocityMigrationsFromTheMigrationMenu) {
   oneD.ProcessingLabelSpinEdit->setValue(++label);
   oneD.Start->click();
   for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
-  const ptest::Output depth = ptest::ReadOutput((project_.procData() / "LINE.03T").string());
+  const ptest::Output depth = ptest::ReadOutput((project_.procData() / "LINE.04T").string());
   ASSERT_EQ(depth.data.size(), 12u);
   EXPECT_EQ(depth.timeUnit, "METER");
   EXPECT_FLOAT_EQ(depth.timeIncrement, 0.05f) << "39 samples of 1 ns at 0.1 m/ns reach 1.95 m";
