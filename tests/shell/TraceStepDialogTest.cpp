@@ -840,4 +840,52 @@ TEST_F(TraceStepDialogTest, PrestackTimeMigrationFromTheMigrationMenu) {
   EXPECT_EQ(out.history[0].Name(), "prestack migration");
 }
 
+
+// "diffraction 2D-veloc" from the Migration menu over a model list of one
+// constant 0.1 m/ns model: the same stack as "diffraction stack" at 0.1 m/ns.
+TEST_F(TraceStepDialogTest, DiffractionStackOverAConstantModelEqualsTheConstantVelocityStack) {
+  const fs::path line = WriteLine("LINE", 12, 60, Decaying);
+  {
+    std::ofstream model(project_.rawData() / "M1.VEL", std::ios::binary);
+    model << "constant\r\nMETER\r\n0 0\r\n0 0.1\r\n100 0.1\r\n";
+    std::ofstream list(project_.rawData() / "LINE.2DM", std::ios::binary);
+    list << "1\r\nM1.VEL\r\n";
+  }
+  program_->MainWindow().N2Ddataanalysis1->trigger();
+  chooser_->answers.push_back({line.string()});
+  Window().rohdata1->trigger();
+  Window().Migration1->trigger();
+  TOneDProcessing& oneD = program_->FilterStepDialog();
+  const auto type = [&](int row, const char* text) {
+    oneD.FilterEdit[size_t(row)]->selectAll();
+    QTest::keyClicks(oneD.FilterEdit[size_t(row)], text);
+  };
+  oneD.Button("diffraction stack")->click();
+  type(1, "5");
+  type(2, "0.1");
+  type(3, "0");
+  type(4, "50");
+  oneD.ProcessingLabelSpinEdit->setValue(1);
+  oneD.Start->click();
+  oneD.Button("diffraction 2D-veloc")->click();
+  ASSERT_EQ(CurrentStep.CurStepName, "diffraction 2D-veloc");
+  for (QRadioButton* b : oneD.RadioGroup1->findChildren<QRadioButton*>())
+    if (b->text() == "CMP-analysis") b->click();
+  ASSERT_EQ(CurrentStep.CurStepParam2, 0);
+  type(1, "5");
+  type(3, "0");
+  type(4, "50");
+  oneD.ProcessingLabelSpinEdit->setValue(2);
+  chooser_->answers.push_back({(project_.rawData() / "LINE.2DM").string()});
+  oneD.Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output constant = ptest::ReadOutput((project_.procData() / "LINE.01T").string());
+  const ptest::Output model = ptest::ReadOutput((project_.procData() / "LINE.02T").string());
+  ASSERT_EQ(constant.data.size(), 12u);
+  ASSERT_EQ(model.data.size(), 12u);
+  EXPECT_EQ(model.history[0].Name(), "diffraction 2D-veloc");
+  for (size_t t = 0; t < 12; ++t)
+    for (size_t s = 0; s < 60; ++s) EXPECT_NEAR(model.data[t][s], constant.data[t][s], 1e-3) << t << "/" << s;
+}
+
 }  // namespace
