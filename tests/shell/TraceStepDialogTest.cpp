@@ -888,4 +888,53 @@ TEST_F(TraceStepDialogTest, DiffractionStackOverAConstantModelEqualsTheConstantV
     for (size_t s = 0; s < 60; ++s) EXPECT_NEAR(model.data[t][s], constant.data[t][s], 1e-3) << t << "/" << s;
 }
 
+
+// "3D-diffraction stack" from the Migration menu with a summation area below
+// one trace increment: the full area and the cross ("sum over x-y", the own
+// trace twice) both give twice the input inside the time window and the
+// input outside it.
+TEST_F(TraceStepDialogTest, ThreeDDiffractionStackOfASinglePoint) {
+  const fs::path line = WriteLine("CUBE", 12, 40, Decaying, [](int t, TTraceRecordWithSamples& h) {
+    h.EnsembleNumber = (t + 3) / 4;
+  });
+  Files.HeaderFileName = HeaderFileNameFromDataName(line.string());
+  ReadParameterFile(1, 1, 0);
+  Profile.LineIncrement = 0.5f;
+  Files.OutputHeaderFileName = Files.HeaderFileName;
+  WriteParameterFile(false);
+  Profile = ProfileState{};
+
+  program_->MainWindow().N2Ddataanalysis1->trigger();
+  chooser_->answers.push_back({line.string()});
+  Window().rohdata1->trigger();
+  Window().Migration1->trigger();
+  TOneDProcessing& oneD = program_->FilterStepDialog();
+  const auto type = [&](int row, const char* text) {
+    oneD.FilterEdit[size_t(row)]->selectAll();
+    QTest::keyClicks(oneD.FilterEdit[size_t(row)], text);
+  };
+  int label = 0;
+  for (const char* shape : {"3D-hyperb.", "sum over x-y"}) {
+    SCOPED_TRACE(shape);
+    oneD.Button("3D-diffraction stack")->click();
+    for (QRadioButton* b : oneD.RadioGroup1->findChildren<QRadioButton*>())
+      if (b->text() == shape) b->click();
+    ASSERT_EQ(CurrentStep.CurStepParam1, label);
+    type(1, "0.1");
+    type(2, "0.1");
+    type(3, "0");
+    type(4, "20");
+    oneD.ProcessingLabelSpinEdit->setValue(++label);
+    oneD.Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    char name[16];
+    std::snprintf(name, sizeof name, "CUBE.%02dT", label);
+    const ptest::Output out = ptest::ReadOutput((project_.procData() / name).string());
+    ASSERT_EQ(out.data.size(), 12u);
+    for (int t = 1; t <= 12; ++t)
+      for (int s = 1; s <= 40; ++s)
+        EXPECT_NEAR(out.data[size_t(t - 1)][size_t(s - 1)], (s <= 21 ? 2 : 1) * Decaying(t, s), 1e-3) << t << "/" << s;
+  }
+}
+
 }  // namespace
