@@ -272,9 +272,11 @@ bool ImportMarkersFromAscii(const std::string& FileName, int32_t FileType, const
   const size_t first = Rows().size();
   std::vector<int32_t> tracesRead;
   double marDistance = Profile.ProfileStart, marIncrement = 0;
+  bool content = false;
   for (size_t n = tab ? 1 : 0; n < lines.size(); ++n) {
     std::vector<double> v;
     std::string rest;
+    content = content || lines[n].find_first_not_of(" \t\r\x1a") != std::string::npos;
     if (FileType == 1 || FileType == 2) {
       if (!LeadingNumbers(lines[n], 2, v, rest)) continue;
       const double x = FileType == 2 ? HypackMinutes(v[1]) : v[0];
@@ -302,6 +304,11 @@ bool ImportMarkersFromAscii(const std::string& FileName, int32_t FileType, const
     }
     if (!AppendMarkerRow(0, 1, float(distance), CommentOrConstructionChange(rest))) break;
     tracesRead.push_back(traceRead);
+  }
+  // Lines of which not one could be read: the file is not a marker list.
+  if (content && Rows().size() == first && first < size_t(kMaxMarkerRows)) {
+    ShowErrorAbort("error during opening Ascii-file " + FileName);
+    return false;
   }
   if (FileType == 0) {
     bool allZero = true;

@@ -159,6 +159,7 @@ void ImportShotGeometryFile(bool& Failed, const std::string& DataFileName, const
       FillCmpArray(*a, size_t(traces));
   }
   GeometryTableReader reader(text);
+  bool matched = false;
   for (int32_t line = 0; line < traces; ++line) {
     const auto r = reader.Next();
     if (r == GeometryTableReader::Result::End) break;
@@ -170,6 +171,7 @@ void ImportShotGeometryFile(bool& Failed, const std::string& DataFileName, const
     const auto& v = reader.values;
     const int32_t n = RoundedTraceNumber(v[kTrace]);
     if (n < 1 || n > traces) continue;
+    matched = true;
     const bool eight = reader.count == kColumns;
     if (RewriteFile) {
       const size_t k = size_t(n);
@@ -194,6 +196,11 @@ void ImportShotGeometryFile(bool& Failed, const std::string& DataFileName, const
       TraceLookup.CMPMidpointY[k] = (sy + ry) * 0.5;
       TraceLookup.CMPOffset[k] = std::sqrt((rx - sx) * (rx - sx) + (ry - sy) * (ry - sy));
     }
+  }
+  // A table without a row for any trace of the profile is not its geometry.
+  if (!matched && traces > 0) {
+    TellReadError(GeometryFileName);
+    return;
   }
   if (!RewriteFile) {
     Failed = false;

@@ -154,7 +154,9 @@ void ImportTopographyFile(bool& Failed, const std::string& DataFileName, const s
   Failed = true;
   if (!ReadProfileHeaderOf(DataFileName)) return;
   TopographyPoints points;
-  if (!ReadTopographyFile(TopographyFileName, points)) {
+  // A file without a single point would leave every elevation as it was
+  // without a word.
+  if (!ReadTopographyFile(TopographyFileName, points) || points.Count() == 0) {
     ShowErrorAbort("error during opening topography file " + TopographyFileName);
     return;
   }

@@ -328,6 +328,24 @@ void LoadEditPointsFromFile(bool& Failed, const std::string& DataName, const std
     Failed = true;
     return;
   }
+  // A file with lines of which none starts with a position holds no point:
+  // it is refused before the table is touched.
+  {
+    bool content = false, point = false;
+    double first = 0;
+    for (std::string line; !point && std::getline(text, line);) {
+      const std::vector<std::string_view> fields = LineFields(line);
+      content = content || !fields.empty();
+      point = !fields.empty() && ParseFileNumber(fields[0], first);
+    }
+    if (content && !point) {
+      ShowErrorAbort("error during opening topography file " + TextName);
+      Failed = true;
+      return;
+    }
+    text.clear();
+    text.seekg(0);
+  }
   TraceByDistance byDistance;
   if (Plot.UseTraceHeaderDistances && !byDistance.Load(DataName)) {
     Failed = true;

@@ -403,7 +403,8 @@ void TConversionRun::EndOfConversion(TRunEnd how) {
   report_.Close();
   if (!reportShown_ && !IsDirectReportCode(Import.DirectImportFormat)) ShowImportReport();
   if (!further) return;
-  if (writeOutput_ && !Files.NewDataFileName.empty()) {
+  // A file the run never wrote is no profile to show.
+  if (writeOutput_ && linePublished_ && !Files.NewDataFileName.empty()) {
     const int32_t slot = std::clamp(Import.ImportTargetSlot, 1, kLineSlots);
     Files.DataFileNames[size_t(slot)] = Files.NewDataFileName;
     int32_t recordSize = 0;

@@ -109,7 +109,10 @@ bool TConversionRun::CreateOutput(int32_t Channel, const std::string& Name) {
     channelNames_[size_t(Channel)] = Name;
     channelWritten_[size_t(Channel)] = 0;
     outputChannels_ = Channel + 1;
-    if (Channel == 0) amplitudes_ = TAmplitudeRange{};
+    if (Channel == 0) {
+      amplitudes_ = TAmplitudeRange{};
+      linePublished_ = false;
+    }
     lineOpen_ = true;
     return true;
   }
@@ -122,7 +125,10 @@ bool TConversionRun::CreateOutput(int32_t Channel, const std::string& Name) {
 }
 
 bool TConversionRun::CommitOutputs() {
-  if (PublishTogether(std::span<ScratchRecordFile>(outputs_))) return true;
+  if (PublishTogether(std::span<ScratchRecordFile>(outputs_))) {
+    linePublished_ = true;
+    return true;
+  }
   error_ = true;
   return false;
 }

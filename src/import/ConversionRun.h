@@ -92,6 +92,8 @@ class TConversionRun {
   // The first header of each channel, taken back when its line is finished.
   std::array<TFileHeaderRecord, kMaxImportChannels> channelHeaders_{};
   std::array<std::string, kMaxImportChannels> channelNames_;
+  // The line under NewDataFileName was put in place: a profile to show.
+  bool linePublished_ = false;
   std::array<int32_t, kMaxImportChannels> recordSizes_{};
   std::array<int32_t, kMaxImportChannels> channelWritten_{};
   int32_t outputChannels_ = 1;

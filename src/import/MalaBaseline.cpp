@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <unordered_map>
 
 #include "core/ProfileCoordinates.h"
 #include "core/TextRoutines.h"
@@ -123,11 +124,19 @@ void ReadMalaBaseline(bool& Error, std::vector<std::string>& EntryNames, std::ve
     else if (firstEntry + 1 <= EntryCount)
       reference = entries[size_t(firstEntry) + 1].angle;
   }
+  // The entries of each name in file order, so that every chosen file meets
+  // its own entries (the last one's distance stands) without a pass over all.
+  std::unordered_map<std::string, std::vector<int32_t>> entriesOfName;
+  for (int32_t k = 1; k <= EntryCount; ++k) entriesOfName[UpperCaseAscii(entries[size_t(k)].name)].push_back(k);
   bool allFound = true, anglesFit = true;
   for (int32_t r = 1; r <= files; ++r) {
     bool found = false;
-    for (int32_t k = 1; k <= EntryCount; ++k) {
-      if (!SameName(entries[size_t(k)].name, Import.FileNameList[size_t(r)])) continue;
+    const auto named = entriesOfName.find(UpperCaseAscii(Import.FileNameList[size_t(r)]));
+    if (named == entriesOfName.end()) {
+      allFound = false;
+      continue;
+    }
+    for (const int32_t k : named->second) {
       found = true;
       FileDistances[size_t(r)] = entries[size_t(k)].distance;
       FlippedFiles[size_t(r)] = Meandering && ((backwards ? r + 1 : r) % 2 == 0);

@@ -300,11 +300,18 @@ void Import3DRadarHdf5(bool& Failed) {
   const std::string path = ResolveCaseInsensitive(FromStoredName(Import.ImportInputFileName)).string();
   H5Object file(H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
   if (!file.ok()) {
+    ShowErrorAbort("error during opening inputdatafile " + Import.ImportInputFileName);
     Failed = true;
     return;
   }
-  H5Object dataset(H5Dopen2(file.get(), "/radarData/data", H5P_DEFAULT), H5Dclose);
+  // A file without the samples' dataset is not a recording of this format.
+  H5Object dataset(H5Lexists(file.get(), "radarData", H5P_DEFAULT) > 0 &&
+                           H5Lexists(file.get(), "/radarData/data", H5P_DEFAULT) > 0
+                       ? H5Dopen2(file.get(), "/radarData/data", H5P_DEFAULT)
+                       : -1,
+                   H5Dclose);
   if (!dataset.ok()) {
+    RefuseHeaderValues();
     Failed = true;
     return;
   }
@@ -357,6 +364,7 @@ void Import3DRadarHdf5(bool& Failed) {
   H5Object type(H5Dget_type(dataset.get()), H5Tclose);
   const H5T_class_t typeClass = type.ok() ? H5Tget_class(type.get()) : H5T_NO_CLASS;
   if (typeClass != H5T_INTEGER && typeClass != H5T_FLOAT && typeClass != H5T_COMPOUND) {
+    RefuseHeaderValues();
     Failed = true;
     return;
   }

@@ -12,6 +12,7 @@
 #include "import/RadarImportOutput.h"
 #include "platform/BinaryIO.h"
 #include "platform/Paths.h"
+#include "platform/Prompter.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
@@ -134,7 +135,6 @@ bool ScanNavigationFile(const std::string& Text, NavigationData& Navigation) {
     double v = 0;
     if (FindNumberAfterKey(line, "SampleSpacingX=\"", v)) {
       if (!AllFinite({float(v)})) return false;
-      Profile.TraceIncrement = float(v);
       nav.LastSpacing = float(v);
       nav.Events.push_back({false, float(v), {}});
     }
@@ -160,11 +160,19 @@ bool ScanNavigationFile(const std::string& Text, NavigationData& Navigation) {
       nav.Events.push_back({true, 0, s});
     }
   }
+  // A navigation file that holds none of the keys is not one: its scans
+  // would silently stay without positions.
+  if (nav.Events.empty() && nav.Offsets.empty()) return false;
   nav.MeanVelocity = records > 0 ? velocitySum / double(records) : 0;
-  const size_t n = nav.Offsets.size();
-  if (n > 1) Import.LineDistance = std::fabs(nav.Offsets.front() - nav.Offsets.back()) / float(n - 1);
-  WriteCorrectOffsetFile(nav);
   return true;
+}
+
+void TakeNavigation(const NavigationData& Navigation) {
+  if (Navigation.LastSpacing) Profile.TraceIncrement = *Navigation.LastSpacing;
+  const size_t n = Navigation.Offsets.size();
+  if (n > 1)
+    Import.LineDistance = std::fabs(Navigation.Offsets.front() - Navigation.Offsets.back()) / float(n - 1);
+  WriteCorrectOffsetFile(Navigation);
 }
 
 bool ReadVolumeTrace(RecordFile& Volume, const VolumeHeader& Header, const NavigationData* Navigation,
@@ -213,6 +221,7 @@ void Import3DRadarVolume(bool& Failed) {
   const bool navOpen = ReadWholeText(NavigationFileName(Import.ImportInputFileName), navigationText);
   RecordFile volume;
   if (!volume.Open(Import.ImportInputFileName, 1, RecordFileMode::Read)) {
+    ShowErrorAbort("error during opening inputdatafile " + Import.ImportInputFileName);
     Failed = true;
     return;
   }
@@ -247,17 +256,21 @@ void Import3DRadarVolume(bool& Failed) {
     return;
   }
   Profile.StartTime = 0;
+  // A navigation file that cannot be used is refused before an output exists.
+  NavigationData navigation;
+  if (navOpen && !ScanNavigationFile(navigationText, navigation)) {
+    RefuseHeaderValues();
+    Failed = true;
+    EndLongOperation();
+    return;
+  }
   RadarProfileOutput output;
   if (!output.Open()) {
     Failed = true;
     EndLongOperation();
     return;
   }
-  NavigationData navigation;
-  if (navOpen && !ScanNavigationFile(navigationText, navigation)) {
-    RefuseHeaderValues();
-    Failed = true;
-  }
+  if (navOpen) TakeNavigation(navigation);
 
   std::vector<uint8_t> buffer;
   bool stop = Failed;

@@ -47,10 +47,12 @@ bool FindNumberAfterKey(const std::string& Line, const std::string& Key, double&
 bool ReadVolumeHeader(RecordFile& Volume, VolumeHeader& Header);
 // TimeIncrement from "DeltaZ" of the text part; leaves Volume at the samples.
 void ReadVolumeTextHeader(RecordFile& Volume, const VolumeHeader& Header);
-// Parses the navigation text; sets TraceIncrement, LineDistance (with more
-// than one channel line) and rewrites ASCII\CorrectOffset.txt. False, with
-// nothing written, when a spacing, offset or scan time is no finite number.
+// Parses the navigation text. False when a spacing, offset or scan time is
+// no finite number or no line holds any of the keys.
 bool ScanNavigationFile(const std::string& Text, NavigationData& Navigation);
+// Takes a parsed navigation: TraceIncrement, LineDistance (with more than one
+// channel line), and ASCII\CorrectOffset.txt rewritten.
+void TakeNavigation(const NavigationData& Navigation);
 // One scan of one channel into TraceData, and its position from scan record
 // Scan of the navigation (cleared without one). Cursor walks Navigation's
 // events as the reading of the file from the channel's start would.

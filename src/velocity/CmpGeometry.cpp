@@ -406,24 +406,40 @@ void LoadStandardGeometryFile(TStandardGeometry& G, bool& Error, const std::stri
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
   }
+  // A line that is no number of its field's kind makes the file no geometry
+  // file: it is refused whole and the geometry stays as it was.
+  TStandardGeometry read = G;
+  bool junk = false;
   auto number = [&](size_t k, auto& target) {
-    if (k >= lines.size()) return;
+    using T = std::remove_reference_t<decltype(target)>;
+    if (k >= lines.size() || junk) return;
+    const std::string_view field = TrimmedField(lines[k]);
     double v = 0;
-    if (!ParseFileNumber(TrimmedField(lines[k]), v)) v = 0;
-    target = static_cast<std::remove_reference_t<decltype(target)>>(v);
+    if (!field.empty() && (!ParseFileNumber(field, v) || !std::isfinite(v) ||
+                           (std::is_integral_v<T> && (v != std::trunc(v) || std::fabs(v) > 2147483647.0)))) {
+      junk = true;
+      return;
+    }
+    target = static_cast<T>(v);
   };
-  number(0, G.ChannelCount);
-  number(1, G.FirstTrace);
-  number(2, G.LastTrace);
-  number(3, G.ShotStart);
-  number(4, G.ShotIncrement);
-  number(5, G.ShotOffset);
-  number(6, G.ReceiverIncrement);
-  number(7, G.ReceiverOffset);
-  number(8, G.FirstReceiver);
-  number(9, G.LeftReceiver);
-  number(10, G.RightReceiver);
-  number(11, G.LastReceiver);
-  number(12, G.Kind);
-  number(13, G.Direction);
+  number(0, read.ChannelCount);
+  number(1, read.FirstTrace);
+  number(2, read.LastTrace);
+  number(3, read.ShotStart);
+  number(4, read.ShotIncrement);
+  number(5, read.ShotOffset);
+  number(6, read.ReceiverIncrement);
+  number(7, read.ReceiverOffset);
+  number(8, read.FirstReceiver);
+  number(9, read.LeftReceiver);
+  number(10, read.RightReceiver);
+  number(11, read.LastReceiver);
+  number(12, read.Kind);
+  number(13, read.Direction);
+  if (junk) {
+    ShowErrorAbort("error during reading Inputfile " + FileName);
+    Error = true;
+    return;
+  }
+  G = read;
 }

@@ -38,11 +38,14 @@ bool ReadModelTextLines(const std::string& name, std::vector<std::string>& lines
   return true;
 }
 
-float NextItemValue(const std::string& line, int32_t& position) {
+// The next item as a number, 0 when it is none (Parsed then false).
+float NextItemValue(const std::string& line, int32_t& position, bool* Parsed = nullptr) {
   std::string item;
   GetNextTextItem(line, position, item);
   double value = 0;
-  return ParseFileNumber(item, value) ? float(value) : 0.0f;
+  const bool ok = ParseFileNumber(item, value);
+  if (Parsed) *Parsed = ok;
+  return ok ? float(value) : 0.0f;
 }
 
 // Model files are read by other programs too: "." whatever the separator.
@@ -91,6 +94,7 @@ void ReadVelocityFile1D(const std::string& FileName, std::string& Title, TVeloci
   // Every line read counts, the ending empty one too; the last counted row is
   // the closing row.
   int32_t rows = 0;
+  bool words = false;
   for (size_t k = 3; k < lines.size(); ++k) {
     if (Count == kVelocityModelRows) {
       ShowWarning("1D-velocityfile " + FileName + " holds more than " + std::to_string(kVelocityModelRows) +
@@ -101,15 +105,19 @@ void ReadVelocityFile1D(const std::string& FileName, std::string& Title, TVeloci
     if (lines[k].empty()) break;
     ++rows;
     int32_t position = 1;
-    Depths[size_t(Count)] = NextItemValue(lines[k], position) * distanceFactor;
-    float v = NextItemValue(lines[k], position);
+    bool depthRead = false, velocityRead = false;
+    Depths[size_t(Count)] = NextItemValue(lines[k], position, &depthRead) * distanceFactor;
+    float v = NextItemValue(lines[k], position, &velocityRead);
+    words = words || !depthRead || !velocityRead;
     if (!(v > 0)) v = 0.001f;
     Velocities[size_t(Count)] = v * timeFactor;
   }
   Count = std::max(Count - 1, 0);
-  // A model without a row would pass for one of velocity 0 everywhere.
-  if (rows == 0) {
+  // A model without a row would pass for one of velocity 0 everywhere, rows
+  // of words for layers at depth 0.
+  if (rows == 0 || words) {
     ClearVelocityModel1D(Velocities, Depths);
+    Count = 0;
     ShowErrorOk("1D-velocityfile " + FileName + " holds no velocities - velocities set to 0");
     Error = true;
     return;

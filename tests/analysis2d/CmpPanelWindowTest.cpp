@@ -378,6 +378,48 @@ TEST_F(CmpPanelWindowTest, GeometryTableAndShotGeometryFilesBothWays) {
   EXPECT_FALSE(chart.CoordinatePanel->isVisible());
 }
 
+// Geometry files that hold no geometry: random bytes or words for a standard
+// geometry, a shot table without a row for any trace of the line. Each is
+// refused with its reason and leaves the tab as it was.
+TEST_F(CmpPanelWindowTest, GeometryFilesWithoutAGeometryAreRefusedWithTheirReason) {
+  WriteSurvey();
+  TCmpProcessingPanel& panel = EnterCmpMode();
+  panel.TabControl2->setCurrentIndex(1);
+  const fs::path ascii = fixture_.root() / "ASCII";
+  fs::create_directories(ascii);
+  struct Case {
+    const char* file;
+    std::string content;
+    QToolButton* TCmpProcessingPanel::*button;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"BYTES.STD", std::string("\x01\xff\x7f\x00\x13\x9c\n\xfe\xfd\n", 10), &TCmpProcessingPanel::LoadStandardGeometry,
+       "error during reading Inputfile "},
+      {"WORDS.STD", "channels\r\nfirst\r\nlast\r\n", &TCmpProcessingPanel::LoadStandardGeometry,
+       "error during reading Inputfile "},
+      {"BLANK.DST", "\r\n  \r\n", &TCmpProcessingPanel::ReadGeometryFromAsciiFile,
+       "error during reading from geometry file "},
+      {"OTHER.DST", "900 0 1 0 2 0\r\n901 0 1 0 2 0\r\n", &TCmpProcessingPanel::ReadGeometryFromAsciiFile,
+       "error during reading from geometry file "},
+  };
+  const std::vector<QStringList> table = Table(panel.EditStringGrid1);
+  const QString channels = panel.StdChannelNrEdit->text(), last = panel.StdLastTraceEdit->text();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    prompter_->clear();
+    CmpPanel.GeometryChanged = false;
+    std::ofstream(ascii / c.file, std::ios::binary) << c.content;
+    Choose({ascii / c.file});
+    (panel.*c.button)->click();
+    EXPECT_TRUE(prompter_->sawText(c.message + (ascii / c.file).string()));
+    EXPECT_EQ(Table(panel.EditStringGrid1), table);
+    EXPECT_EQ(panel.StdChannelNrEdit->text(), channels);
+    EXPECT_EQ(panel.StdLastTraceEdit->text(), last);
+    EXPECT_FALSE(CmpPanel.GeometryChanged);
+  }
+}
+
 TEST_F(CmpPanelWindowTest, SketchMarksShotAndReceivers) {
   WriteSurvey();
   TCmpProcessingPanel& panel = EnterCmpMode();

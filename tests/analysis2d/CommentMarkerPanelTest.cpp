@@ -159,6 +159,32 @@ TEST_F(CommentMarkerPanelTest, CreationKindsFillTheTableAndDrawTheirMarks) {
   EXPECT_TRUE(prompter_->sawText("double markers at the same position found - please check within the table"));
 }
 
+// Marker lists of which no line can be read (a ".TAB" table of words, random
+// bytes): the reason is shown and the file adds no row.
+TEST_F(CommentMarkerPanelTest, AMarkerListWithoutAReadableLineIsRefused) {
+  Open();
+  fs::create_directories(fixture_.root() / "ASCII");
+  struct Case {
+    const char* file;
+    std::string content;
+  } cases[] = {
+      {"WORDS.TAB", "trace distance comment\r\nfirst second third\r\nmore words here\r\n"},
+      {"BYTES.TXT", std::string("\xfe\x01\x7f\x00\x9c\r\n\x02\xff", 9)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path list = fixture_.root() / "ASCII" / c.file;
+    std::ofstream(list, std::ios::binary) << c.content;
+    prompter_->clear();
+    CommentMarkers.Rows.clear();
+    Kind(1);
+    Choose({list});
+    window_->CreateCommentMarkers->click();
+    EXPECT_TRUE(prompter_->sawText("error during opening Ascii-file " + list.string()));
+    EXPECT_TRUE(CommentMarkers.Rows.empty());
+  }
+}
+
 TEST_F(CommentMarkerPanelTest, MoveShiftsTheRowsByTheIncrement) {
   Open();
   Kind(5);

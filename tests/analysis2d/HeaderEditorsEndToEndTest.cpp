@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <fstream>
 #include <functional>
 
 #include "AnalysisWindowFixture.h"
@@ -257,6 +258,37 @@ TEST_F(HeaderEditorsEndToEndTest, TableFromTheMenuAndSingleTraces) {
   EXPECT_DOUBLE_EQ(TraceLookup.CMPShotX[0], 150);
   t.close();
   EXPECT_FALSE(window_->ShowSingleTrace->isChecked());
+}
+
+// A topography file without a single point (words, random bytes) is refused
+// with its reason; the elevations stay.
+TEST_F(HeaderEditorsEndToEndTest, ATopographyFileWithoutPointsIsRefused) {
+  const fs::path data = LoadProfile({}, [](int t, TTraceRecordWithSamples& h) { h.ShotZ = h.ReceiverZ = t; });
+  fs::create_directories(fixture_.root() / "ASCII");
+  const std::vector<TTraceHeaderRecord> before = Headers(data);
+  struct Case {
+    const char* file;
+    std::string content;
+  } cases[] = {
+      {"WORDS.TOP", "position elevation\r\nhill top\r\n"},
+      {"BYTES.TOP", std::string("\xfe\x01\x7f\x00\x9c\r\n\x02\xff", 9)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path top = fixture_.root() / "ASCII" / c.file;
+    std::ofstream(top, std::ios::binary) << c.content;
+    prompter_->clear();
+    Choose({top});
+    WhenShown<TTraceHeaderTabellaForm>([](TTraceHeaderTabellaForm& table) {
+      table.TopographyXZValues->click();
+      table.close();
+    });
+    window_->TraceHeaderTabella1->trigger();
+    EXPECT_TRUE(prompter_->sawText("error during opening topography file " + top.string()));
+    const std::vector<TTraceHeaderRecord> after = Headers(data);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t t = 0; t < after.size(); ++t) EXPECT_EQ(after[t].ReceiverZ, before[t].ReceiverZ);
+  }
 }
 
 TEST_F(HeaderEditorsEndToEndTest, TraceGainModeWritesTheGainTableAtOnce) {

@@ -175,6 +175,54 @@ TEST_F(ImportDialogWindowTest, AFileNamedAtStartIsConvertedAsTheDialogShows) {
   EXPECT_EQ(Import.DirectImportFormat, 0);
 }
 
+// "save as" under the report list: the report copied under the name chosen
+// in the project's ASCII folder, its first line the date of the copy; then
+// the list closes.
+TEST_F(ImportDialogWindowTest, SaveAsUnderTheReportListCopiesTheReport) {
+  const fs::path data = Project() / "field" / "LINE.DZT";
+  vtest::DztRecipe recipe;
+  recipe.scans = 7;
+  vtest::WriteBytes(data, vtest::BuildDzt(recipe));
+  window_->import1->trigger();
+  ASSERT_NE(DataImport, nullptr);
+  TDataImport& d = *DataImport;
+  Pick(d.InputFormatBox, "RADAN");
+  Pick(d.FileNameSpecBox, "original name");
+  Pick(d.DataTypeBox, "const.offset");
+  Pick(d.DistDimBox, "METER");
+  Pick(d.ProfDirBox, "X");
+  Pick(d.ProfConstBox, "Y");
+  Type(d.XStartEdit, "0");
+  Type(d.XEndEdit, "6");
+  Pick(d.ConvSequBox, "no");
+  Choose({data});
+  d.StartConversion->click();
+  for (const auto& s : prompter_->shown) ADD_FAILURE() << "unexpected message: " << s.text;
+  ASSERT_TRUE(d.SaveListBox1->isVisibleTo(&d));
+
+  const fs::path copy = Project() / "ASCII" / "RUN.TXT";
+  Choose({copy});
+  d.SaveListBox1->click();
+  ASSERT_EQ(chooser_->asked.size(), 2u);
+  const FileDialogRequest& asked = chooser_->asked[1].request;
+  EXPECT_EQ(asked.Filter, "text file(*.txt)|*.txt");
+  EXPECT_EQ(asked.DefaultExt, "TXT");
+  EXPECT_EQ(asked.InitialFolder, Dirs.ProjectDirectory + "\\ASCII\\");
+  std::ifstream saved(copy, std::ios::binary), report(Project() / "IMPORT.REP", std::ios::binary);
+  ASSERT_TRUE(saved.is_open());
+  std::string savedLine, reportLine;
+  std::getline(saved, savedLine);
+  std::getline(report, reportLine);
+  EXPECT_EQ(savedLine.rfind("Report for digital converion from ", 0), 0u) << savedLine;
+  size_t lines = 1;
+  while (std::getline(saved, savedLine) && std::getline(report, reportLine)) {
+    EXPECT_EQ(savedLine, reportLine);
+    ++lines;
+  }
+  EXPECT_GE(lines, 10u) << "the title, the empty line and the block of the profile";
+  EXPECT_FALSE(d.ListBox1->isVisibleTo(&d));
+}
+
 // The 2D face's geometry and processing dialog, counted.
 struct QuickGeometryWindows : DataAnalysisModuleWindows {
   int shown = 0;

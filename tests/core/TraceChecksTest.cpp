@@ -409,8 +409,23 @@ TEST_F(TraceChecksTest, EditPointFileProblems) {
   EXPECT_TRUE(failed);
   EXPECT_TRUE(prompter->sawText("error during opening topography file " + missing));
 
-  // A zero trace increment stores no row.
+  // Lines of which none starts with a position hold no point: refused, and
+  // the table keeps the points it had.
   WriteText("P.TXT", "3.0 1\n4.0 2\n");
+  LoadEditPointsFromFile(failed, data, (project.root() / "P.TXT").string());
+  ASSERT_EQ(EditValueTable.EditValueCount, 2);
+  for (const std::string junk : {std::string("position elevation\r\nhill top\r\n"),
+                                 std::string("\xfe\x01\x7f\x00\x9c\r\n\x02\xff", 9)}) {
+    WriteText("JUNK.TOP", junk);
+    const std::string name = (project.root() / "JUNK.TOP").string();
+    prompter->clear();
+    LoadEditPointsFromFile(failed, data, name);
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(prompter->sawText("error during opening topography file " + name));
+    EXPECT_EQ(EditValueTable.EditValueCount, 2);
+  }
+
+  // A zero trace increment stores no row.
   Profile.TraceIncrement = 0;
   Files.OutputHeaderFileName = HeaderFileNameFromDataName(data);
   WriteParameterFile(false);

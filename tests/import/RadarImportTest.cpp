@@ -134,11 +134,13 @@ TEST_F(RadarImportTest, VolumeCountsMustFitTheFile) {
   EXPECT_TRUE(prompter->sawText(kCheckMessage));
   EXPECT_TRUE(Outputs().empty());
 
-  // No file chosen, or one that cannot be opened: failed without a message.
+  // A file that cannot be opened says so; no file chosen fails without a word.
   prompter->clear();
   Import.FileNameList[1] = "missing.vol";
   Import3DRadarVolume(failed);
   EXPECT_TRUE(failed);
+  EXPECT_TRUE(prompter->sawText("error during opening inputdatafile " + Import.ImportInputFileName));
+  prompter->clear();
   Import.FileNameListCount = 0;
   Import3DRadarVolume(failed);
   EXPECT_TRUE(failed);

@@ -454,4 +454,21 @@ TEST_F(BaselineTest, DistancesFlipsAndQuestions) {
   EXPECT_TRUE(cancelled.error);
 }
 
+// A name that stands twice: its last entry gives the distance, and every
+// entry of a flipped file is held against the reference angle.
+TEST_F(BaselineTest, RepeatedNamesTakeTheLastDistanceAndEveryAngleCounts) {
+  const fs::path file = Write({{"l1", "10", "0"}, {"l2", "20", "180"}, {"l2", "25", "0"}, {"l1", "15", "0"}});
+  Choose(2);
+  Profile.StartX = 0;
+  Profile.EndX = 10;
+  prompter->answers = {PromptAnswer::No};
+  const Result r = Read(file, true);
+  EXPECT_FALSE(r.error);
+  EXPECT_FLOAT_EQ(r.distances[1], 15);
+  EXPECT_FLOAT_EQ(r.distances[2], 25);
+  EXPECT_EQ(r.flipped, (std::vector<bool>{false, false, true}));
+  EXPECT_TRUE(prompter->sawText("at least one angle within the baseline file does not correspond to the meandering "
+                                "of the files - cancel baseline correction?"));
+}
+
 }  // namespace

@@ -120,6 +120,10 @@ TEST_F(VelocityFiles, MissingOrEmptyModelGivesTheZeroModelAndSaysSo) {
       {"head lines only", "title\r\nlabel\r\n   12.5000    0.0000\r\n", " holds no velocities - velocities set to 0"},
       {"an empty line after the head", "title\r\nlabel\r\n 1 0\r\n\r\n 0 0.1\r\n",
        " holds no velocities - velocities set to 0"},
+      {"rows of words", "title\r\nlabel\r\n 1 0\r\nsand and\r\nclay below\r\n 2 0.1\r\n",
+       " holds no velocities - velocities set to 0"},
+      {"a row without its velocity", "title\r\nlabel\r\n 1 0\r\n 0 0.1\r\n 2\r\n",
+       " holds no velocities - velocities set to 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
