@@ -14,11 +14,14 @@
 #include "import/ImportModes.h"
 #include "import/ImportSampleScaling.h"
 #include "import/ImportServices.h"
+#include "import/MalaBaseline.h"
+#include "import/PostImport.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
 #include "state/TraceBuffers.h"
@@ -202,6 +205,7 @@ TRunEnd TConversionRun::FileLoop() {
       return TRunEnd::Closing;
     }
   }
+  ReadBaseline();
   const int32_t count = std::min(Import.FileNameListCount, kFileNameListCapacity);
   for (int32_t i = 1; i <= count; ++i) {
     const TRunEnd end = ConvertFile(i);
@@ -238,6 +242,38 @@ void TConversionRun::SetUpFile(int32_t i) {
 }
 
 void TConversionRun::CloseInput() { reader_->CloseInput(c_); }
+
+void TConversionRun::ReadBaseline() {
+  baseline_ = false;
+  if (c_.FormatCode != 8 || !Import.ReadMarkerEvent || GlobalSettings.Lumox2DMode ||
+      GlobalSettings.CrossholeMode)
+    return;
+  bool failed = false;
+  std::vector<std::string> entries;
+  std::vector<float> angles;
+  int32_t entryCount = 0;
+  ReadMalaBaseline(failed, entries, baselineFlipped_, Import.Meandering, baselinePosition_, entryCount, angles,
+                   baselineDistances_);
+  // The lines are then converted where the dialog places them.
+  if (failed)
+    Import.ReadMarkerEvent = false;
+  else
+    baseline_ = true;
+}
+
+void TConversionRun::PlaceOnBaseline(int32_t i) {
+  if (!baseline_ || !Import.ReadMarkerEvent) return;
+  ProfileState& p = Profile;
+  double start = 0, end = 0;
+  GetProfileDirectionRange(start, end);
+  const size_t f = size_t(i);
+  PlaceLineOnBaseline(start, end, baselinePosition_, f < baselineDistances_.size() ? baselineDistances_[f] : 0.0f,
+                      f < baselineFlipped_.size() && baselineFlipped_[f], p.NumberOfTraces, p.TraceIncrement);
+  p.ProfileStart = start;
+  p.ProfileEnd = end;
+  SetProfileDirectionRange(start, end);
+  p.InputValueScaling = WriteImportedHeaders();
+}
 
 TRunEnd TConversionRun::CompareSampleCount(int32_t i) {
   // Checked before the file's traces join the line, whose records have the

@@ -406,6 +406,7 @@ TRunEnd TConversionRun::EndOutputLine(int32_t i, bool AtSplit) {
   }
   ApplyImportProcessing(Import.ImportFileFlipped, lineStart_, lineEnd_);
   FinishImportedFile(writeOutput_, Import.ImportFileFlipped, 0);
+  if (!AtSplit) PlaceOnBaseline(i);
   WriteImportReportHeader(report_, i, kImportReportWidth, reportLine_);
   ShowOutputLine(i, Import.ImportTargetSlot);
   return TRunEnd::Go;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/HeaderRecord.h"
 #include "core/ScratchFile.h"
@@ -40,6 +41,8 @@ class TConversionRun {
   TRunEnd CompareSampleCount(int32_t i);
   void EndOfConversion(TRunEnd how);
   void CloseInput();
+  void ReadBaseline();
+  void PlaceOnBaseline(int32_t i);
 
   // --- the output lines ---
   TRunEnd OpenOutputs(int32_t i);
@@ -85,6 +88,11 @@ class TConversionRun {
   int32_t enteredSamples_ = 0;
   bool lastFile_ = false;
   std::ifstream geometryList_;
+  // Where each input file's line crosses the baseline of a Mala grid survey.
+  bool baseline_ = false;
+  float baselinePosition_ = 0;
+  std::vector<bool> baselineFlipped_;
+  std::vector<float> baselineDistances_;
 
   // The output line in work: one file, or one per channel, each written
   // beside its name and put in place when the line is finished.

@@ -167,9 +167,3 @@ bool RunDirectConversion(const std::string& StartFile) {
   Import.DirectImportFormat = 0;
   return converted;
 }
-
-bool ConvertStartFileDirectly(const std::string& StartFile) {
-  if (!IsDirectConversionCode(Import.DirectImportFormat) || StartFile.empty()) return false;
-  PrepareDirectConversion();
-  return RunDirectConversion(StartFile);
-}

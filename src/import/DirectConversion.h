@@ -32,5 +32,3 @@ void PrepareDirectConversion();
 // whose samples are not 16-bit integers becomes a profile of singles. Resets
 // DirectImportFormat to 0. False when no profile was made.
 bool RunDirectConversion(const std::string& StartFile);
-// PrepareDirectConversion, then RunDirectConversion.
-bool ConvertStartFileDirectly(const std::string& StartFile);

@@ -156,3 +156,10 @@ void ReadMalaBaseline(bool& Error, std::vector<std::string>& EntryNames, std::ve
         "at least one angle within the baseline file does not correspond to the meandering of the files - cancel "
         "baseline correction?");
 }
+
+void PlaceLineOnBaseline(double& Start, double& End, float Position, float Distance, bool Flipped, int32_t Traces,
+                         double TraceIncrement) {
+  const double fromStart = Flipped ? End - Start - Distance : Distance;
+  Start = Start + Position - fromStart;
+  End = double(Traces - 1) * TraceIncrement + Start;
+}

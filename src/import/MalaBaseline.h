@@ -16,3 +16,9 @@ constexpr int32_t kBaselineAngleTable = 65000;
 void ReadMalaBaseline(bool& Error, std::vector<std::string>& EntryNames, std::vector<bool>& FlippedFiles,
                       bool Meandering, float& BaselinePosition, int32_t& EntryCount, std::vector<float>& EntryAngles,
                       std::vector<float>& FileDistances);
+
+// Moves a line that crosses the baseline at Distance (from its start; from its
+// end when the line was recorded backwards) so that the crossing lies at
+// Position; End follows from the traces.
+void PlaceLineOnBaseline(double& Start, double& End, float Position, float Distance, bool Flipped, int32_t Traces,
+                         double TraceIncrement);

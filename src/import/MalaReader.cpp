@@ -158,7 +158,7 @@ class MalaReader : public ImportFormatReader {
     // Without the grid the traces cannot be counted into lines.
     std::ifstream gridFile = OpenImportTextFile(grid);
     if (!gridFile.is_open()) {
-      ShowErrorAbort("error during assigning import file " + grid);
+      ShowErrorAbort("error during assigning import rhd grid-file " + grid);
       return TInputOpening::CannotOpen;
     }
     int32_t value2 = 0, perXLine = 0, perYLine = 0;

@@ -180,18 +180,7 @@ void SettleImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex, bool 
       ApplyImportProfileGeometry(true);
     else if (p.ProfileDataType == 2)
       ResetImportProfileGeometry(true);
-    WriteParameterFile(true);
-    // Samples scaled to fit the 16-bit format: the profile's header tells the
-    // factor its samples carry; "MESSROH.PAR" keeps the scaling entered.
-    const float entered = p.InputValueScaling;
-    const bool scaled = Import.ImportSampleScale != 1;
-    if (scaled) {
-      p.InputValueScaling = float(double(entered) * Import.ImportSampleScale);
-      const std::string output = Files.OutputHeaderFileName;
-      Files.OutputHeaderFileName = Files.NewHeaderFileName;
-      WriteParameterFile(false);
-      Files.OutputHeaderFileName = output;
-    }
+    const float entered = WriteImportedHeaders();
     if (UpdateCoordinates) UpdateTraceHeadersFromGps();
     p.InputValueScaling = entered;
   }
@@ -200,6 +189,21 @@ void SettleImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex, bool 
 }
 
 }  // namespace
+
+float WriteImportedHeaders() {
+  ProfileState& p = Profile;
+  const float entered = p.InputValueScaling;
+  WriteParameterFile(true);
+  // Samples scaled to fit the 16-bit format: the profile's header tells the
+  // factor its samples carry; "MESSROH.PAR" keeps the scaling entered.
+  if (Import.ImportSampleScale == 1) return entered;
+  p.InputValueScaling = float(double(entered) * Import.ImportSampleScale);
+  const std::string output = Files.OutputHeaderFileName;
+  Files.OutputHeaderFileName = Files.NewHeaderFileName;
+  WriteParameterFile(false);
+  Files.OutputHeaderFileName = output;
+  return entered;
+}
 
 std::string ImportFlowFileName() { return Dirs.ProjectDirectory + "\\importprocessingflow.pfl"; }
 

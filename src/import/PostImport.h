@@ -12,3 +12,7 @@ std::string ImportFlowFileName();
 void ApplyImportProcessing(bool& Flipped, double& LineStart, double& LineEnd);
 // LineIndex: 0, or the number (from 0) of the output within a split recording.
 void FinishImportedFile(bool WriteOutput, bool Flipped, int32_t LineIndex);
+// Writes the finished profile's header to HeaderFileName and NewHeaderFileName;
+// leaves the profile's scaling as the new header tells it and returns the
+// scaling entered.
+float WriteImportedHeaders();

@@ -13,7 +13,7 @@
 
 TGainValuesMenu::TGainValuesMenu(QWidget* Parent) : QDialog(Parent) {
   setObjectName("GainValuesMenu");
-  setWindowTitle("gain values");
+  setWindowTitle("GainValues");
   StringGrid1 = new QTableWidget(kGainValueRows + 1, 3, this);
   StringGrid1->setObjectName("StringGrid1");
   StringGrid1->horizontalHeader()->hide();

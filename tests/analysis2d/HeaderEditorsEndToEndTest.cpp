@@ -135,9 +135,11 @@ TEST_F(HeaderEditorsEndToEndTest, GainValuesOfTheFileHeaderEditor) {
     Profile.GainValueDecibels[2] = 6;
   });
   int rows = -1;
-  WhenShown<TFileHeader>([&rows](TFileHeader& e) {
-    WhenShown<TGainValuesMenu>([&rows](TGainValuesMenu& g) {
+  QString caption;
+  WhenShown<TFileHeader>([&rows, &caption](TFileHeader& e) {
+    WhenShown<TGainValuesMenu>([&rows, &caption](TGainValuesMenu& g) {
       rows = g.StringGrid1->rowCount();
+      caption = g.windowTitle();
       g.CancelGainValues->click();
     });
     e.GainValues->click();
@@ -145,6 +147,7 @@ TEST_F(HeaderEditorsEndToEndTest, GainValuesOfTheFileHeaderEditor) {
   });
   window_->EditFileHeader1Click();
   EXPECT_GE(rows, 3);
+  EXPECT_EQ(caption, "GainValues");
   EXPECT_TRUE(prompter_->shown.empty());
 }
 

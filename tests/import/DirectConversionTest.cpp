@@ -14,6 +14,11 @@
 
 namespace {
 
+struct StartFileServices : ImportStartServices {
+  std::string file;
+  std::string StartFile() override { return file; }
+};
+
 class DirectConversionTest : public ConversionTest {
  protected:
   void SetUp() override {
@@ -21,6 +26,14 @@ class DirectConversionTest : public ConversionTest {
     SetDefaultHeaderValues();
     Import.ImportFormat.clear();
     Dirs.ProjectDirectory = "/nowhere";
+  }
+  // The import dialog shown with a recording named at start.
+  static bool StartFromCommandLine(const std::string& file) {
+    TImportDialogModel m;
+    ImportDialogFormCreate(m);
+    StartFileServices services;
+    services.file = file;
+    return StartDirectImportConversion(m, services);
   }
 };
 
@@ -48,7 +61,7 @@ TEST_F(DirectConversionTest, TheFilesFolderBecomesTheProject) {
     Startup.ApplicationTitle = "Vorlen2D";
     vtest::WriteBytes(c.folder / "line.dzt", vtest::BuildDzt(vtest::DztRecipe{}));
     Import.DirectImportFormat = 1;
-    EXPECT_TRUE(ConvertStartFileDirectly((c.folder / "line.dzt").string()));
+    EXPECT_TRUE(StartFromCommandLine((c.folder / "line.dzt").string()));
     EXPECT_EQ(Import.DirectImportFormat, 0);
     EXPECT_EQ(Import.ImportFormat, "RADAN");
     EXPECT_EQ(fs::path(FromStoredName(Dirs.ProjectDirectory)), c.project);
@@ -67,7 +80,7 @@ TEST_F(DirectConversionTest, NamesLongerThanTheListHoldsAreRefused) {
   const fs::path file = project.root() / (std::string(81, 'A') + ".DZT");
   vtest::WriteBytes(file, vtest::BuildDzt(vtest::DztRecipe{}));
   Import.DirectImportFormat = 1;
-  EXPECT_FALSE(ConvertStartFileDirectly(file.string()));
+  EXPECT_FALSE(StartFromCommandLine(file.string()));
   EXPECT_TRUE(prompter->sawText("length of original filename (without path) must not exceed 80 characters - please check"));
   EXPECT_EQ(Import.DirectImportFormat, 0);
 }
@@ -84,11 +97,6 @@ TEST_F(DirectConversionTest, FormatOfEachStartCode) {
   EXPECT_EQ(DirectImportFormatName(8), "MALA RD7");
 }
 
-struct StartFileServices : ImportStartServices {
-  std::string file;
-  std::string StartFile() override { return file; }
-};
-
 // A SEG-2 trace of a data format code the decoder does not know (its
 // samples would keep the previous trace's values) is refused with the
 // message, once; a conversion that failed shows no profile.
@@ -102,12 +110,8 @@ TEST_F(DirectConversionTest, UnknownSeg2DataFormatIsRefusedOnce) {
     Import.ImportFormat = "SEG2";
     SetFormatDefaults();
     if (commandLine) {
-      TImportDialogModel m;
-      ImportDialogFormCreate(m);
-      StartFileServices services;
-      services.file = Input("U.SG2").string();
       Import.DirectImportFormat = 21;
-      EXPECT_FALSE(StartDirectImportConversion(m, services));
+      EXPECT_FALSE(StartFromCommandLine(Input("U.SG2").string()));
       EXPECT_TRUE(Files.DataFileNames[1].empty()) << "nothing to show";
     } else {
       project.MakeCurrentProject();

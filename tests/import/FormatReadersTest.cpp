@@ -838,7 +838,7 @@ TEST_F(FormatReadersTest, MalaRd6RefusesOtherFilesAndAMissingGrid) {
   fs::remove(Input("GRID.RHD"));
   prompter->clear();
   EXPECT_TRUE(Convert({"GRID_1.RD6"}, 33));
-  EXPECT_TRUE(prompter->sawText("error during assigning import file " + (project.root() / "input").string() +
+  EXPECT_TRUE(prompter->sawText("error during assigning import rhd grid-file " + (project.root() / "input").string() +
                                 "\\GRID.RHD"))
       << ShownTexts();
 }

@@ -15,7 +15,10 @@
 #include <QTest>
 #include <QToolButton>
 #include <cmath>
+#include <array>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +49,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kSeg2Sample = fs::path(VORLEN_SAMPLES_DIR) / "seg2" / "20180307_031245000.0.seg2";
+const fs::path kMalaSample = fs::path(VORLEN_SAMPLES_DIR) / "mala" / "ten_col";
 
 // Four lines along x from 0 to 9 m, 3 m apart, each of 181 scans 0.05 m apart
 // (20 scans per metre) and 16 samples 0.2 ns apart. Sample s (from 0) of line
@@ -385,6 +389,112 @@ TEST_F(GridSurveyTest, TheDialogShowsTheCoordinatesTheNextRunUses) {
   EXPECT_EQ(line.startY, 0);
   EXPECT_NEAR(line.endY, 0.5, 1e-6);
   EXPECT_EQ(line.startX, 4.5);
+}
+
+// Two Mala lines of a grid placed on the survey's baseline: the ".obm" file
+// says where each line crosses it, "baseline pos." where the baseline lies.
+// A line recorded backwards (the second, meandering) measures its crossing
+// from its end. Refusing the file or the correction converts the lines where
+// the dialog places them, and unticks the box.
+TEST_F(GridSurveyTest, MalaLinesArePlacedOnTheirBaseline) {
+  VORLEN_REQUIRE_SAMPLE(fs::path(kMalaSample).replace_extension(".rd3"));
+  const char* kNotFound =
+      "at least one choosen datafile not found within the obm baseline file - cancel baseline correction?";
+  struct Case {
+    const char* what;
+    bool meandering, tick, secondListed, chooseFile;
+    std::vector<PromptAnswer> answers;
+    bool placed;               // the correction is made
+    float secondDistance;      // the second line's crossing used
+    bool stillTicked;
+  } cases[] = {
+      {"unticked", false, false, true, false, {}, false, 0, false},
+      {"unticked, meandering", true, false, true, false, {}, false, 0, false},
+      {"parallel", false, true, true, true, {}, true, 6, true},
+      {"meandering", true, true, true, true, {}, true, 6, true},
+      {"no file chosen", false, true, true, false, {}, false, 0, false},
+      {"second line missing, correction kept", false, true, false, true, {PromptAnswer::No}, true, 0, true},
+      {"second line missing, correction cancelled", false, true, false, true, {PromptAnswer::Yes}, false, 0, false},
+  };
+  std::map<bool, std::array<ProfileSummary, 2>> uncorrected;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartProgram();
+    const fs::path field = Project() / "field";
+    fs::create_directories(field);
+    std::vector<std::string> inputs;
+    for (const char* name : {"A1", "A2"}) {
+      for (const char* ext : {".rd3", ".rad"})
+        fs::copy_file(fs::path(kMalaSample).replace_extension(ext), field / (std::string(name) + ext));
+      inputs.push_back((field / (std::string(name) + ".rd3")).string());
+    }
+    // Seven head lines, the last with the entry count; four lines an entry.
+    std::string obm = "baseline\nh2\nh3\nh4\nh5\nh6\nentries: 2\nA1\ndistance: 4\nangle: 0\n-\n";
+    obm += c.secondListed ? "A2\ndistance:  6\nangle: 0\n-\n" : "B7\ndistance: 6\nangle: 0\n-\n";
+    std::ofstream(field / "GRID.OBM", std::ios::binary) << obm;
+
+    TDataImport& d = Dialog();
+    Pick(d.InputFormatBox, "MALA RD3");
+    Pick(d.FileNameSpecBox, "original name");
+    Pick(d.DataTypeBox, "const.offset");
+    Pick(d.DistDimBox, "METER");
+    Pick(d.ProfDirBox, "X");
+    Pick(d.ProfConstBox, "Y");
+    Type(d.XStartEdit, "0");
+    Type(d.XEndEdit, "9");
+    Type(d.YStartEdit, "0");
+    Type(d.YEndEdit, "0");
+    Pick(d.ConvSequBox, "parallel lines");
+    Type(d.LineDistanceEdit, "3");
+    if (d.Meandering->isChecked() != c.meandering) d.Meandering->click();
+    ASSERT_EQ(d.ReadMarkerEvent->text(), "correct for baseline");
+    ASSERT_EQ(d.MinMarkerEdit->isVisible(), true);
+    if (d.ReadMarkerEvent->isChecked() != c.tick) d.ReadMarkerEvent->click();
+    Type(d.MinMarkerEdit, "100");
+    prompter_->answers.assign(c.answers.begin(), c.answers.end());
+    chooser_->answers.push_back(inputs);
+    chooser_->answers.push_back(c.chooseFile ? std::vector<std::string>{(field / "GRID.OBM").string()}
+                                             : std::vector<std::string>{});
+    d.StartConversion->click();
+    EXPECT_EQ(prompter_->sawText(kNotFound), !c.secondListed && c.tick);
+    prompter_->shown.clear();
+    EXPECT_EQ(chooser_->asked.size() >= 2 && chooser_->asked.back().request.Filter == "baseline datafile|*.obm", c.tick);
+    chooser_->asked.clear();
+    chooser_->answers.clear();
+    EXPECT_EQ(d.ReadMarkerEvent->isChecked(), c.stillTicked);
+
+    std::array<ProfileSummary, 2> lines;
+    for (int l = 0; l < 2; ++l) {
+      fs::path data;
+      for (const auto& f : fs::directory_iterator(Project() / "ROHDATA"))
+        if (f.path().filename().string().rfind(l == 0 ? "A1" : "A2", 0) == 0 && f.path().extension() == ".DAT")
+          data = f.path();
+      ASSERT_FALSE(data.empty());
+      lines[size_t(l)] = Summarise(data);
+      ASSERT_EQ(lines[size_t(l)].traces, 10);
+    }
+    if (!c.tick) {
+      uncorrected[c.meandering] = lines;
+      continue;
+    }
+    ASSERT_TRUE(uncorrected.count(c.meandering));
+    const std::array<ProfileSummary, 2>& u = uncorrected[c.meandering];
+    for (int l = 0; l < 2; ++l) {
+      SCOPED_TRACE(l);
+      const ProfileSummary& before = u[size_t(l)];
+      const ProfileSummary& after = lines[size_t(l)];
+      double expected = before.startX;
+      if (c.placed) {
+        const float distance = l == 0 ? 4 : c.secondDistance;
+        const bool flipped = c.meandering && l == 1;
+        expected = before.startX + 100 - (flipped ? before.endX - before.startX - distance : distance);
+      }
+      EXPECT_NEAR(after.startX, expected, 1e-4);
+      if (c.placed) EXPECT_NEAR(after.endX, expected + 9 * after.traceIncrement, 1e-4);
+      EXPECT_EQ(after.startY, before.startY);
+      EXPECT_EQ(after.data, before.data);
+    }
+  }
 }
 
 }  // namespace

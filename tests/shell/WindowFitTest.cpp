@@ -70,7 +70,7 @@ const std::map<std::string, std::string> kTitles = {
     // The caption ends in the profile's name; no profile is open.
     {"TTraceHeaderTabellaForm", "edit trace header coordinates for "},
     {"TTraceHeaderAsciiSaveForm", "trace header ASCII export"},
-    {"TGainValuesMenu", "gain values"},
+    {"TGainValuesMenu", "GainValues"},
     {"TDataExportForm", "data export"},
     {"TCreateMPEGFile", "create MPEG file"},
     {"TSCSITapeInput", "SCSI-Tape Input"},

@@ -211,6 +211,10 @@ bool ImportPositionedScans(const TScanRunSettings& Settings, const std::vector<s
   const std::string rawFolder = Dirs.RawDataDirectory;
   Dirs.RawDataDirectory = scratch.path();
   Import.ImportCombineMode = "no";
+  // The scans are placed on the baseline here; the import dialog's own
+  // baseline box would ask for the file again for every scan.
+  const bool dialogBaseline = Import.ReadMarkerEvent;
+  if (code == 8) Import.ReadMarkerEvent = false;
   std::vector<TPositionedScan> scans;
   // Each scan's header read below brings its own increment along.
   const double lineIncrement = Profile.LineIncrement;
@@ -245,9 +249,8 @@ bool ImportPositionedScans(const TScanRunSettings& Settings, const std::vector<s
     GetProfileConstantRange(s.ConstantStart, constantEnd);
     s.LinePosition = Profile.LinePosition;
     if (baseline) {
-      const double start = s.Start + fixedValue - (size_t(i) < offsets.size() ? offsets[size_t(i)] : 0.0f);
-      s.Start = start;
-      s.End = start + double(s.Traces - 1) * Profile.TraceIncrement;
+      PlaceLineOnBaseline(s.Start, s.End, fixedValue, size_t(i) < offsets.size() ? offsets[size_t(i)] : 0.0f, false,
+                          s.Traces, Profile.TraceIncrement);
       s.LinePosition = line;
       SetProfileDirectionRange(s.Start, s.End);
     }
@@ -260,6 +263,7 @@ bool ImportPositionedScans(const TScanRunSettings& Settings, const std::vector<s
     RemoveImportOutput(output);
   }
   Dirs.RawDataDirectory = rawFolder;
+  Import.ReadMarkerEvent = dialogBaseline;
   SetImportDisplayServices(display);
   SetImportDialogServices(dialog);
   if (!ok) return false;
