@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -385,6 +386,59 @@ TEST_F(GridSurveyTest, TheDialogShowsTheCoordinatesTheNextRunUses) {
   EXPECT_EQ(line.startY, 0);
   EXPECT_NEAR(line.endY, 0.5, 1e-6);
   EXPECT_EQ(line.startX, 4.5);
+}
+
+// What the 2D window shows of its line: the picture, the y-axis caption it
+// was drawn with, the amplitude scale and the file information.
+struct TwoDView {
+  QImage picture;
+  std::string yCaption, amplitude, info;
+};
+
+// The 2D window's line after the grid was imported: its information names the
+// file shown (it named the line shown before, or none, while the import drew
+// the new one), with that file's traces and samples.
+TEST_F(GridSurveyTest, TheFileInformationNamesTheConvertedFile) {
+  VORLEN_REQUIRE_SAMPLE(kSeg2Sample);
+  StartProgram();
+  ImportGridLines();
+  const std::string grid = Window2D().ImageInfo[1]->text().toStdString();
+  EXPECT_NE(grid.find("GRID3___.DAT / traces: 181 / samples: 16"), std::string::npos) << grid;
+  ImportSeg2();
+  const std::string shot = Window2D().ImageInfo[1]->text().toStdString();
+  EXPECT_NE(shot.find("SHOT____.DAT / traces: "), std::string::npos) << shot;
+  EXPECT_EQ(shot.find("GRID3"), std::string::npos) << shot;
+}
+
+// The 3D window sets the profile, axis captions, amplitude scale, axis room
+// and slot margins the program shares for its cube; the 2D window turned to
+// afterwards shows its SEG-2 record as before: in ms, at its amplitude, with
+// its own margins.
+TEST_F(GridSurveyTest, TheTwoDWindowDrawsAsBeforeAfterTheThreeDWindowWasUsed) {
+  VORLEN_REQUIRE_SAMPLE(kSeg2Sample);
+  StartProgram();
+  ImportGridLines();
+  GenerateCube("0.1");
+  Activate(&Dialog());
+  ImportSeg2();
+  TDataAnalysis& w = Window2D();
+  auto show = [&] {
+    Activate(&w);
+    w.SpeedButton6->click();  // plot
+    return TwoDView{w.Image[1]->Picture, Plot.YAxisCaption, w.PlotscaleEdit->text().toStdString(),
+                    w.ImageInfo[1]->text().toStdString()};
+  };
+  const TwoDView before = show();
+  ASSERT_EQ(before.yCaption, "TIME [ms]");
+
+  Activate(window3D_);
+  window3D_->SpeedButton3->click();  // time slices
+  window3D_->TrackBar2->setValue(3);
+  const TwoDView after = show();
+  EXPECT_EQ(after.yCaption, before.yCaption);
+  EXPECT_EQ(after.amplitude, before.amplitude);
+  EXPECT_EQ(after.info, before.info);
+  EXPECT_TRUE(after.picture == before.picture) << "margins, caption and amplitude as before";
 }
 
 }  // namespace

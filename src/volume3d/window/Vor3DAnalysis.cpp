@@ -798,6 +798,8 @@ void TVor3DAnalysis::SetInitialValues() {
 }
 
 void TVor3DAnalysis::FormShow() {
+  // The first values set here are the window's, not the others'.
+  OwnValuesScope own(*this);
   if (Window3D.FirstShowPending) {
     SetInitialValues();
     const WindowSettingsState& ws = WindowSettings;
@@ -901,7 +903,7 @@ void TVor3DAnalysis::CreateAppPalette(T3DSender) {
 void TVor3DAnalysis::RebuildPalette() { CreateAppPalette(T3DSender::PlotOptions); }
 void TVor3DAnalysis::Replot() {
   // The plot options were set for this window.
-  KeepAmplitudeScalesAsOwn();
+  KeepPlotOptionsAsOwn();
   PlotButtonClick(T3DSender::plot1);
 }
 bool TVor3DAnalysis::ShowsColorBars() const { return ShowColorBars->isChecked(); }
