@@ -76,9 +76,6 @@ void TDataAnalysis::LoadDataClick(TAnalysisSender Sender, const std::string& Rec
       // The slot shows the profile just converted, and its label names it.
       Files.DataFileNames[size_t(slot)] = Files.NewDataFileName;
       if (slot == 1) CurrentAnalysisPicking().Clear(TPickListKind::Current);
-      // The slot holds the converted file from now on: its header is the
-      // line made current and its name is in the file information.
-      Files.DataFileNames[size_t(slot)] = Files.NewDataFileName;
       shortFilesToldOf_.erase(Files.NewDataFileName);
       showAmplitudesOfNextPlot_ = true;
       colorsTakenFromAmplitudes_ = false;

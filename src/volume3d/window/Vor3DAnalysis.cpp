@@ -698,7 +698,8 @@ void TVor3DAnalysis::BuildControls() {
     if (Volume3D.DistortionFreeReplot) Reset1Click();
   });
   connect(XYZSmoothingEdit, &QLineEdit::editingFinished, this, [this] { PlotButtonClick(T3DSender::None); });
-  connect(VelocityEdit, &QLineEdit::textEdited, this, [](const QString& t) {
+  connect(VelocityEdit, &QLineEdit::textEdited, this, [this](const QString& t) {
+    OwnValuesScope own(*this);
     double v = 0;
     if (!t.isEmpty() && t != "-" && TryParseReal(t.toStdString(), v)) Plot.MediumVelocity = float(v);
   });
