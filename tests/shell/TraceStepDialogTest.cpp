@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
@@ -28,6 +29,7 @@
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
+#include "platform/Progress.h"
 #include "processing/OneDProcessingControls.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/ProcessingTestSupport.h"
@@ -190,6 +192,27 @@ TEST_F(TraceStepDialogTest, GainPreviewsShowTheGainedTraceAndTheGainCurve) {
   d.GainCurveView->hide();
   QTest::mouseDClick(d.Button("manual gain (y)"), Qt::LeftButton);
   EXPECT_TRUE(d.GainCurveView->isVisible());
+}
+
+// A run shows the trace in work in the first image at every 50th trace:
+// here trace 50, the only one that is not silent.
+TEST_F(TraceStepDialogTest, StartShowsTheTraceInWorkInTheFirstImage) {
+  const auto sample = [](int t, int s) { return t == 50 ? Decaying(t, s) : 0.0f; };
+  Open(WriteLine("LINE", 60, 64, sample), &TDataAnalysis::Gain1);
+  TTraceInterpolationProcessing& d = Dialog();
+  Choose("AGC-Gain");
+  d.ProcessingLabelSpinEdit->setValue(3);
+  d.Image1->Picture().fill(Qt::white);
+  // Seen at the count line, while the run waits there; afterwards the
+  // dialog shows its example trace again.
+  ScopedRecordingProgress progress;
+  std::vector<int> drawn;
+  progress->atPoint = [&](int) { drawn.push_back(DrawnColumns(d.Image1->Picture())); };
+  d.Start->click();
+  ASSERT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+  ASSERT_TRUE(fs::exists(project_.procData() / "LINE.03T"));
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_GT(drawn.front(), 3) << testing::PrintToString(drawn) << testing::PrintToString(progress->lines);
 }
 
 // Values the dialog derives from the profile as they are typed or chosen.
