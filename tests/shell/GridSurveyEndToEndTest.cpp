@@ -441,4 +441,45 @@ TEST_F(GridSurveyTest, TheTwoDWindowDrawsAsBeforeAfterTheThreeDWindowWasUsed) {
   EXPECT_TRUE(after.picture == before.picture) << "margins, caption and amplitude as before";
 }
 
+
+// A recorded RADAN line, the 3D window opened over it, then a SEG-2 record:
+// the 2D window labels the record's time axis in its own unit and names it in
+// the file information, also when it is drawn again after the 3D window was
+// turned to.
+TEST_F(GridSurveyTest, ARecordImportedAfterARadanLineAndTheThreeDWindowIsShownAsItself) {
+  const fs::path dzt = fs::path(VORLEN_SAMPLES_DIR) / "gssi" / "FILE____032.DZT";
+  VORLEN_REQUIRE_SAMPLE(dzt);
+  VORLEN_REQUIRE_SAMPLE(kSeg2Sample);
+  StartProgram();
+  TDataAnalysis& w = Window2D();
+  const fs::path line = Project() / "field" / "LINE.DZT";
+  fs::create_directories(line.parent_path());
+  fs::copy_file(dzt, line);
+  TDataImport& d = Dialog();
+  Pick(d.InputFormatBox, "RADAN");
+  Pick(d.ConvSequBox, "no");
+  Pick(d.FileNameSpecBox, "original name");
+  Pick(d.DistDimBox, "METER");
+  Convert({line.string()});
+  ExpectNoMessages();
+  ASSERT_EQ(Plot.YAxisCaption, "TIME [ns]");
+
+  program_->MainWindow().N3Ddatainterpretation1->trigger();
+  window3D_ = Vor3DAnalysis();
+  ASSERT_TRUE(window3D_);
+  Activate(window3D_);
+  Activate(&d);
+  ImportSeg2();
+  auto shown = [&] { return std::pair{Plot.YAxisCaption, w.ImageInfo[1]->text().toStdString()}; };
+  for (const char* when : {"after the import", "drawn again after the 3D window"}) {
+    SCOPED_TRACE(when);
+    const auto [caption, info] = shown();
+    EXPECT_EQ(caption, "TIME [ms]");
+    EXPECT_NE(info.find("SHOT____.DAT / traces: 1 / samples: 2048"), std::string::npos) << info;
+    Activate(window3D_);
+    Activate(&w);
+    w.SpeedButton6->click();  // plot
+  }
+}
+
 }  // namespace
