@@ -38,6 +38,7 @@ using data_analysis::AnySplit;
 using data_analysis::IsPointMode;
 
 void TDataAnalysis::LoadDataClick(TAnalysisSender Sender, const std::string& RecentFileName) {
+  ClaimOwnValues();
   if (SpeedButton20->isChecked() && Sender != TAnalysisSender::Plot1 && Sender != TAnalysisSender::Reset1) {
     SpeedButton20->setChecked(false);
     getzoomvalues1Click(TAnalysisSender::getzoomvalues1);

@@ -88,6 +88,8 @@ TMouseToolState TDataAnalysis::MouseToolState(int Slot) const {
 
 void TDataAnalysis::Image1MouseMove(int Slot, int X, int Y, bool LeftHeld, bool RightHeld) {
   if (Slot < 1 || Slot > 4) return;
+  // The mouse reads the window out while another window is active.
+  ClaimOwnValues();
   // While the phase follower runs the read-outs stand still.
   if (PhaseFollowerActive->isChecked()) return;
   ++Analysis.MouseMoveCount;

@@ -160,6 +160,7 @@ void TDataAnalysis::TakeWiggleScaleFromData(const std::string& FileName) {
 void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrimary, bool KeepScrollPosition,
                              bool RecomputeGeometry, bool TakeHeaderPlotSettings) {
   if (Slot < 1 || Slot > 4) return;
+  ClaimOwnValues();
   const bool always = Plot.LoadPlotSettingsAlways;
   if (always && (!Plot.SplitOverlay || Slot >= 2)) {
     TakeHeaderPlotSettings = true;
@@ -348,6 +349,7 @@ void TDataAnalysis::SpeedButton6Click(TAnalysisSender) {
 }
 
 void TDataAnalysis::Reset1Click(TAnalysisSender Sender) {
+  ClaimOwnValues();
   const bool keep = SpeedButton20->isChecked();
   if (keep && (Sender == TAnalysisSender::SpeedButton10 || Sender == TAnalysisSender::Reset1)) {
     SpeedButton20->setChecked(false);

@@ -189,6 +189,7 @@ TDataAnalysis::TDataAnalysis(QWidget* parent) : QWidget(parent, Qt::Window) {
   pickingHost_ = std::make_unique<PickingHost>(*this);
   InstallAutoPickHost();
   importLink_ = std::make_unique<ImportLink>(*this);
+  RegisterOwnValues();
   // The window sees every key before its focused control.
   qApp->installEventFilter(this);
   FormCreate();
@@ -196,6 +197,7 @@ TDataAnalysis::TDataAnalysis(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 TDataAnalysis::~TDataAnalysis() {
+  ReleaseOwnValues();
   ReleaseAutoPickHost();
   ReleaseLayerShowPanel();
   importLink_.reset();
@@ -325,6 +327,7 @@ void TDataAnalysis::EndSmoothZoom() {
 }
 
 void TDataAnalysis::FormActivate(TAnalysisSender Sender) {
+  ClaimOwnValues();
   if (Sender == TAnalysisSender::ImportDialog) LoadDataClick(TAnalysisSender::Reset1);
   else if (Analysis.ModellingWindowWasActive) Reset1Click(TAnalysisSender::None);
   Analysis.ModellingWindowWasActive = false;

@@ -532,6 +532,15 @@ class TDataAnalysis : public QWidget {
  private:
   class PlotOptionsHost;
   std::unique_ptr<PlotOptionsHost> plotOptionsHost_;
+  // The profile and display values the window draws from, as its own work
+  // left them when another window (the 3D window) took the shared ones over.
+  // DataAnalysisOwnValues.cpp
+  struct OwnValues;
+  std::shared_ptr<OwnValues> own_;
+  void RegisterOwnValues();
+  void ReleaseOwnValues();
+  // The window's activation, drawing and read-out start from its own values.
+  void ClaimOwnValues();
   class MovieSource;
   std::shared_ptr<MovieSource> movieSource_;
   // DataAnalysisWindow.cpp

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/NumericByteOrder.h"
+#include "core/RasterSteps.h"
 #include "geometry/ThreeComponentHeaders.h"
 #include "import/BgrBhruHeader.h"
 #include "import/BgrEmrHeader.h"
@@ -201,9 +202,10 @@ void RemoveBoreholeWindowMeans(const TBoreholeGains& G, double Increment, std::v
   if (Increment <= 0) return;
   for (int32_t j = 1; j <= kOffsetWindows; ++j) {
     const auto& w = G.Windows[size_t(j)];
-    const int32_t from = std::max(int32_t(std::trunc(w[0] / Increment)) + 1, 1);
+    // Window ends on a sample take that sample.
+    const int32_t from = std::max(int32_t(WholeRasterSteps(w[0], Increment)) + 1, 1);
     // A window reaching past the trace takes the samples there are.
-    const int32_t to = std::min(int32_t(std::trunc(w[1] / Increment)), Count);
+    const int32_t to = std::min(int32_t(WholeRasterSteps(w[1], Increment)), Count);
     if (to < 1 || from > to) continue;
     double sum = 0;
     for (int32_t k = from; k <= to; ++k) sum += Samples[size_t(k)];

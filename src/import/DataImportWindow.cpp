@@ -33,6 +33,7 @@
 #include "platform/RadioGroup.h"
 #include "platform/WindowFit.h"
 #include "state/ImportState.h"
+#include "state/SharedValuesHolder.h"
 
 TDataImport* DataImport = nullptr;
 
@@ -467,6 +468,8 @@ void TDataImport::StartConversionClick() {
   // The conversion lets the message loop run; the dialog's activation must
   // not refill it meanwhile.
   converting_ = true;
+  // The result is shown in the 2D window, which draws from its own values.
+  ClaimSharedValues(TValuesHolder::DataAnalysis);
   Run([this] { StartImportConversion(Model, Services()); }, false);
   converting_ = false;
 }
@@ -518,6 +521,7 @@ void TDataImport::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (IsDirectConversionCode(Import.DirectImportFormat)) {
     converting_ = true;
+    ClaimSharedValues(TValuesHolder::DataAnalysis);
     Run([this] { StartDirectImportConversion(Model, Services()); }, false);
     converting_ = false;
     return;

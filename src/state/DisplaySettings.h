@@ -161,3 +161,7 @@ struct DisplaySettings {
 extern DisplaySettings Plot;
 
 void ResetDisplayState();
+
+// The values the 2D and the 3D window each keep as their own (captions,
+// amplitude scales, zoom, axis room, display gains), from one copy into another.
+void CopyWindowDisplayValues(DisplaySettings& To, const DisplaySettings& From);

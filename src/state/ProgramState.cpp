@@ -49,6 +49,7 @@
 #include "state/TomographyState.h"
 #include "state/TravelTimeState.h"
 #include "state/Interpretation3DState.h"
+#include "state/SharedValuesHolder.h"
 #include "state/Volume3DState.h"
 #include "state/ScanSettingsState.h"
 #include "state/CubeViewState.h"
@@ -68,6 +69,7 @@ void ResetProgramState() {
   ResetCmpGeometryState();
   ResetCmpPanelState();
   ResetDisplayState();
+  ResetSharedValuesHolder();
   ResetDisplayTraceState();
   ResetEditValueTable();
   ResetGeometryState();

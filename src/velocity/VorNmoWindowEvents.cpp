@@ -16,6 +16,7 @@
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/ProfileState.h"
+#include "state/SharedValuesHolder.h"
 #include "velocity/VorNmoForm.h"
 
 namespace {
@@ -83,6 +84,8 @@ void TVorNmoForm::Options1SpeedButtonClick() {
 }
 
 void TVorNmoForm::FormActivate(bool FromPaletteBox) {
+  // The gather is the 2D window's: its values, not the 3D window's.
+  ClaimSharedValues(TValuesHolder::DataAnalysis);
   Plot.PlotUseReductionVelocity = false;
   Plot.PlotFlipYAxis = false;
   Plot.FlipXAxis = false;

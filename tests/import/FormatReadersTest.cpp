@@ -587,6 +587,16 @@ TEST_F(FormatReadersTest, BoreholeGainWindowsAndAmplitudeSets) {
   std::vector<double> s = {0, 1, 2, 3, 10};
   RemoveBoreholeWindowMeans(g, 1.0, s, 4);
   EXPECT_EQ(s, (std::vector<double>{0, -1, 0, 1, 10}));
+
+  // A window ending on a sample of a single-precision increment takes that
+  // sample: 7 / 0.1f comes out just below 70.
+  g.Windows[1] = {0, 7, 0, 0, 0, 0};
+  std::vector<double> ramp(72, 100);
+  for (int32_t k = 1; k <= 70; ++k) ramp[size_t(k)] = k;
+  RemoveBoreholeWindowMeans(g, double(0.1f), ramp, 71);
+  EXPECT_DOUBLE_EQ(ramp[1], 1 - 35.5);
+  EXPECT_DOUBLE_EQ(ramp[70], 70 - 35.5) << "the window's last sample";
+  EXPECT_DOUBLE_EQ(ramp[71], 100) << "beyond the window";
 }
 
 TEST_F(FormatReadersTest, IdsDataHeaderTagsAndBlocks) {

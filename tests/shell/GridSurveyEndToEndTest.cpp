@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -494,6 +495,100 @@ TEST_F(GridSurveyTest, MalaLinesArePlacedOnTheirBaseline) {
       EXPECT_EQ(after.startY, before.startY);
       EXPECT_EQ(after.data, before.data);
     }
+  }
+}
+
+// What the 2D window shows of its line: the picture, the y-axis caption it
+// was drawn with, the amplitude scale and the file information.
+struct TwoDView {
+  QImage picture;
+  std::string yCaption, amplitude, info;
+};
+
+// The 2D window's line after the grid was imported: its information names the
+// file shown (it named the line shown before, or none, while the import drew
+// the new one), with that file's traces and samples.
+TEST_F(GridSurveyTest, TheFileInformationNamesTheConvertedFile) {
+  VORLEN_REQUIRE_SAMPLE(kSeg2Sample);
+  StartProgram();
+  ImportGridLines();
+  const std::string grid = Window2D().ImageInfo[1]->text().toStdString();
+  EXPECT_NE(grid.find("GRID3___.DAT / traces: 181 / samples: 16"), std::string::npos) << grid;
+  ImportSeg2();
+  const std::string shot = Window2D().ImageInfo[1]->text().toStdString();
+  EXPECT_NE(shot.find("SHOT____.DAT / traces: "), std::string::npos) << shot;
+  EXPECT_EQ(shot.find("GRID3"), std::string::npos) << shot;
+}
+
+// The 3D window sets the profile, axis captions, amplitude scale, axis room
+// and slot margins the program shares for its cube; the 2D window turned to
+// afterwards shows its SEG-2 record as before: in ms, at its amplitude, with
+// its own margins.
+TEST_F(GridSurveyTest, TheTwoDWindowDrawsAsBeforeAfterTheThreeDWindowWasUsed) {
+  VORLEN_REQUIRE_SAMPLE(kSeg2Sample);
+  StartProgram();
+  ImportGridLines();
+  GenerateCube("0.1");
+  Activate(&Dialog());
+  ImportSeg2();
+  TDataAnalysis& w = Window2D();
+  auto show = [&] {
+    Activate(&w);
+    w.SpeedButton6->click();  // plot
+    return TwoDView{w.Image[1]->Picture, Plot.YAxisCaption, w.PlotscaleEdit->text().toStdString(),
+                    w.ImageInfo[1]->text().toStdString()};
+  };
+  const TwoDView before = show();
+  ASSERT_EQ(before.yCaption, "TIME [ms]");
+
+  Activate(window3D_);
+  window3D_->SpeedButton3->click();  // time slices
+  window3D_->TrackBar2->setValue(3);
+  const TwoDView after = show();
+  EXPECT_EQ(after.yCaption, before.yCaption);
+  EXPECT_EQ(after.amplitude, before.amplitude);
+  EXPECT_EQ(after.info, before.info);
+  EXPECT_TRUE(after.picture == before.picture) << "margins, caption and amplitude as before";
+}
+
+
+// A recorded RADAN line, the 3D window opened over it, then a SEG-2 record:
+// the 2D window labels the record's time axis in its own unit and names it in
+// the file information, also when it is drawn again after the 3D window was
+// turned to.
+TEST_F(GridSurveyTest, ARecordImportedAfterARadanLineAndTheThreeDWindowIsShownAsItself) {
+  const fs::path dzt = fs::path(VORLEN_SAMPLES_DIR) / "gssi" / "FILE____032.DZT";
+  VORLEN_REQUIRE_SAMPLE(dzt);
+  VORLEN_REQUIRE_SAMPLE(kSeg2Sample);
+  StartProgram();
+  TDataAnalysis& w = Window2D();
+  const fs::path line = Project() / "field" / "LINE.DZT";
+  fs::create_directories(line.parent_path());
+  fs::copy_file(dzt, line);
+  TDataImport& d = Dialog();
+  Pick(d.InputFormatBox, "RADAN");
+  Pick(d.ConvSequBox, "no");
+  Pick(d.FileNameSpecBox, "original name");
+  Pick(d.DistDimBox, "METER");
+  Convert({line.string()});
+  ExpectNoMessages();
+  ASSERT_EQ(Plot.YAxisCaption, "TIME [ns]");
+
+  program_->MainWindow().N3Ddatainterpretation1->trigger();
+  window3D_ = Vor3DAnalysis();
+  ASSERT_TRUE(window3D_);
+  Activate(window3D_);
+  Activate(&d);
+  ImportSeg2();
+  auto shown = [&] { return std::pair{Plot.YAxisCaption, w.ImageInfo[1]->text().toStdString()}; };
+  for (const char* when : {"after the import", "drawn again after the 3D window"}) {
+    SCOPED_TRACE(when);
+    const auto [caption, info] = shown();
+    EXPECT_EQ(caption, "TIME [ms]");
+    EXPECT_NE(info.find("SHOT____.DAT / traces: 1 / samples: 2048"), std::string::npos) << info;
+    Activate(window3D_);
+    Activate(&w);
+    w.SpeedButton6->click();  // plot
   }
 }
 

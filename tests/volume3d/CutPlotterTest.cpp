@@ -146,6 +146,25 @@ TEST_F(CutPlotterTest, TheShortPathDrawsWhatTheDisplayEnginePreparesEverywhere) 
   }
 }
 
+// A cut from 0 to 9 at 0.05 and 0 to 6 at 0.1 holds 181 columns and 61 rows:
+// the steps are kept in single precision, and truncating 9 / 0.05 (just
+// below 180) lost the last column, 6 / 0.1 the last row.
+TEST_F(CutPlotterTest, ARangeOfWholeStepsKeepsItsLastColumnAndRow) {
+  Plot.PlotAutoInterpolation = false;
+  TCutPlotRequest rq = GridOf(std::vector<int32_t>(181, 800), 61);
+  rq.HIncrement = double(0.05f);
+  rq.VIncrement = double(0.1f);
+  rq.XStart = rq.YStart = 0;
+  rq.XEnd = 9;
+  rq.YEnd = 6;
+  rq.BoxWidth = 300;
+  rq.BoxHeight = 200;
+  TCutPlotTarget target{image, surface};
+  ASSERT_TRUE(Plot3DCutWindows(target, rq).Drawn);
+  EXPECT_EQ(surface.Width(), 181);
+  EXPECT_EQ(surface.Height(), 61);
+}
+
 TEST_F(CutPlotterTest, DarkMarksUnderTheRasterStayVisible) {
   TCutPlotRequest rq = GridOf({0, 0}, 2);
   rq.BoxWidth = rq.BoxHeight = 24;

@@ -130,6 +130,27 @@ TEST_F(PointViewTest, StretchedGridVisitsEveryCellOnceWithTheSameMarks) {
   }
 }
 
+// Grid steps are kept in single precision: a pick on the last line, the last
+// trace or a sample of the grid is marked there, not one cell before.
+TEST_F(PointViewTest, APickOnTheGridIsMarkedOnItsCell) {
+  TPointViewGrid g;
+  g.incA = double(0.05f);
+  g.incB = double(0.1f);
+  g.incC = double(0.2f);
+  TPickList list;
+  TPickRecord pick;
+  pick.ShotX = 9;
+  pick.ShotY = 6;
+  pick.Time = 3;
+  list.Picks.push_back(pick);
+  TPointPlot3DModel plot;
+  ASSERT_EQ(PlotPickPoints(list, 1, g, 25000, 1, false, 0, false, plot), 1);
+  const TPointPlotMark& m = plot.Marks()[0];
+  EXPECT_EQ(m.Z, 181) << "x = 9 at 0.05";
+  EXPECT_EQ(m.Y, 61) << "y = 6 at 0.1";
+  EXPECT_EQ(m.X, 16) << "t = 3 at 0.2";
+}
+
 TEST_F(PointViewTest, ThresholdAndPolarity) {
   MakeGridCube(2, 2, 2, [](int i, int j, int k) { return int16_t(i == 1 && j == 1 && k == 1 ? -2000 : 0); });
   TPointViewGrid g;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QTest>
 #include <QTimer>
 #include <QComboBox>
 #include <QGroupBox>
@@ -263,12 +264,32 @@ TEST_F(Vor3DAnalysisTest, WindowsModeDrawsItsWindowsAndRefusesTooSmallOnes) {
   EXPECT_EQ(Window3D.WindowPlotRects[7].Right, 0);
   EXPECT_EQ(Cut3D.CurrentCutWindow, 6);
   EXPECT_FALSE(prompter->sawText("windows too small - please change window combinations"));
+  // Each cut is drawn at the layout's scale: the first one spans its window.
+  const TWindowRect& r1 = Window3D.WindowPlotRects[1];
+  EXPECT_NEAR((Cut3D.WindowXEnd[1] - Cut3D.WindowXStart[1]) / Cut3D.WindowXPerPixel[1], r1.Right - r1.Left, 1.0);
   window->ScrollEndEdit->setText("9.5");
   window->ScrollEndEditChange();
   window->WindowCombinations->setCurrentIndex(window->WindowCombinations->findText("20/1"));
   window->PlotButtonClick(T3DSender::None);
   EXPECT_TRUE(prompter->sawText("windows too small - please change window combinations"));
   EXPECT_TRUE(window->ScrollGroupBox->isVisible());
+}
+
+// Values the window's own controls set stay for its next drawing: the window
+// puts back the values it last kept only when its work begins.
+TEST_F(Vor3DAnalysisTest, ZoomAndVelocityTypedInTheWindowHoldThroughTheNextPlot) {
+  chooser->answers.push_back({cubetest::WriteDippingReflectorCube(project, "CUBE")});
+  window->LoadDataClick(T3DSender::rohdata1);
+  ASSERT_TRUE(Volume3D.Display3DScroll);
+  const float scale = Plot.PlotXScale;
+  window->SpeedButton12->click();  // zoom in
+  EXPECT_FLOAT_EQ(Plot.PlotXScale, scale * 1.1f);
+  window->VelocityEdit->clear();
+  QTest::keyClicks(window->VelocityEdit, "0.12");
+  EXPECT_FLOAT_EQ(Plot.MediumVelocity, 0.12f);
+  window->PlotButtonClick(T3DSender::None);
+  EXPECT_FLOAT_EQ(Plot.PlotXScale, scale * 1.1f);
+  EXPECT_FLOAT_EQ(Plot.MediumVelocity, 0.12f);
 }
 
 TEST_F(Vor3DAnalysisTest, ProjectFontAndHeaderDialogsGoThroughTheServices) {

@@ -43,6 +43,7 @@
 #include "state/ModellingWindowState.h"
 #include "state/ProfileState.h"
 #include "state/RayRunState.h"
+#include "state/SharedValuesHolder.h"
 
 // The model image: shows the window's bitmap and hands the mouse to the form.
 class TModelImage : public QWidget {
@@ -517,6 +518,8 @@ void TModellingForm::changeEvent(QEvent* event) {
 }
 
 void TModellingForm::FormActivate() {
+  // The model is drawn with the 2D window's values, not the 3D window's.
+  ClaimSharedValues(TValuesHolder::DataAnalysis);
   // The 2D window resets its zoom when it is activated next.
   Analysis.ModellingWindowWasActive = true;
   UpdateLanguageMenu(3);

@@ -149,11 +149,6 @@ void GetTraceXYCoordinates(int32_t n, const std::string& axis1, const std::strin
   TraceXYOnTrack(CurrentLineTrack(axis1, axis2), n, x, y);
 }
 
-double WholeRasterSteps(double Span, double Step) {
-  constexpr double kStepTolerance = 1e-3;
-  return std::trunc(Span / Step + kStepTolerance);
-}
-
 bool RasterCellOf(double x, double y, int32_t nx, int32_t ny, int32_t& ix, int32_t& iy) {
   const double cx = RoundHalfEven((x - Volume3D.TimeSliceXStart) / double(Volume3D.TimeSliceXRaster));
   const double cy = RoundHalfEven((y - Volume3D.TimeSliceYStart) / double(Volume3D.TimeSliceYRaster));

@@ -42,11 +42,6 @@ void TraceXYOnTrack(const TLineTrack& track, int32_t n, double& x, double& y);
 // Whether a position by TimeSliceSorting needs the trace's header.
 bool TraceXYNeedsHeader();
 
-// Whole steps of Step in Span, rounded down, where a span within a thousandth
-// of a step of the next whole step counts as reaching it: steps are typed as
-// decimals and kept in single precision, so 9 / 0.05 comes out just below 180.
-double WholeRasterSteps(double Span, double Step);
-
 // Raster cell (from 1) of a position; false when it lies outside nx x ny.
 bool RasterCellOf(double x, double y, int32_t nx, int32_t ny, int32_t& ix, int32_t& iy);
 

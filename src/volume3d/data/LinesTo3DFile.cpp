@@ -8,6 +8,7 @@
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
 #include "core/ProfileCoordinates.h"
+#include "core/RasterSteps.h"
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "geometry/CoordinateOperations.h"

@@ -8,6 +8,7 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/RasterSteps.h"
 #include "core/TraceFile.h"
 #include "core/TraceScan.h"
 #include "core/UnitFactors.h"
@@ -43,7 +44,8 @@ constexpr int32_t kMaxStretchedSamples = 65000;
 // Raster bytes that hold no data value (the index raster starts with them).
 constexpr uint8_t kNoRasterValue = 255;
 
-int32_t Trunc(double v) { return int32_t(std::trunc(v)); }
+// Columns and rows from a cut's range: its ends lie on the file's raster.
+int32_t Steps(double Span, double Increment) { return int32_t(WholeRasterSteps(Span, Increment)); }
 
 QRgb ColorOf(TColorValue c) {
   // System colours are not RGB; they show as the button face.
@@ -361,9 +363,9 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
   if (rq.FromFile && !Volume3D.Data3DLoaded && rq.FreeOfDistortion)
     DistortionFreeRange(XStart, XEnd, YStart, YEnd, dr.Right - dr.Left, dr.Bottom - dr.Top);
 
-  const int32_t i1 = Trunc((XStart - HStart) / HInc) + (XStart > HStart ? 1 : 0);
-  const int32_t nc0 = Trunc((XEnd - HStart) / HInc) - i1 + 1;
-  const int32_t nr0 = Trunc((YEnd - VStart) / VInc) - Trunc((YStart - VStart) / VInc);
+  const int32_t i1 = Steps(XStart - HStart, HInc) + (XStart > HStart ? 1 : 0);
+  const int32_t nc0 = Steps(XEnd - HStart, HInc) - i1 + 1;
+  const int32_t nr0 = Steps(YEnd - VStart, VInc) - Steps(YStart - VStart, VInc);
   const bool pointMode = Plot.PlotMode != "Wigglemode";
   const TCutInterpolation f = CutInterpolationFactors(Plot.PlotAutoInterpolation && !Plot.FixedPixelsPerTrace && pointMode,
                                                       dr.Right - dr.Left + 1, dr.Bottom - dr.Top + 1, nc0, nr0, Rows);
@@ -372,10 +374,10 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
   Profile.NumberOfSamples = Rows;
   const double hInc = HInc / f.H, vInc = VInc / f.V;
   Profile.TimeIncrement = float(vInc);
-  const int32_t i1s = Trunc((XStart - HStart) / hInc) + (XStart > HStart ? 1 : 0);
-  const int32_t nCols = Trunc((XEnd - HStart) / hInc) - i1s + 1;
-  const int32_t j1 = Trunc((YStart - VStart) / vInc) + 1;
-  const int32_t nRows = Trunc((YEnd - VStart) / vInc) + 1 - j1 + 1;
+  const int32_t i1s = Steps(XStart - HStart, hInc) + (XStart > HStart ? 1 : 0);
+  const int32_t nCols = Steps(XEnd - HStart, hInc) - i1s + 1;
+  const int32_t j1 = Steps(YStart - VStart, vInc) + 1;
+  const int32_t nRows = Steps(YEnd - VStart, vInc) + 1 - j1 + 1;
   if (nCols <= 0 || nRows < 1) {
     ShowErrorAbort("plot range <= 0");
     return result;

@@ -7,6 +7,7 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/RasterSteps.h"
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
 #include "core/TraceScan.h"
@@ -181,10 +182,11 @@ int32_t PlotPickPoints(const TPickList& list, int32_t count, const TPointViewGri
   for (int32_t n = 1; n <= count; ++n) {
     if (n % stride != 0) continue;
     const TPickRecord& p = list.Pick(n);
-    const double posA = std::trunc((p.ShotX - g.startA) * g.fA / g.incA) + g.fA;
-    const double posB = std::trunc((p.ShotY - g.startB) * g.fB / g.incB) + g.fB;
+    // A pick on a line or sample of the grid is marked there.
+    const double posA = WholeRasterSteps((p.ShotX - g.startA) * g.fA, g.incA) + g.fA;
+    const double posB = WholeRasterSteps((p.ShotY - g.startB) * g.fB, g.incB) + g.fB;
     const double t = elevationCube ? zTop - p.Time : p.Time;
-    const double posC = std::trunc((t - g.startC) * g.fC / g.incC) + g.fC;
+    const double posC = WholeRasterSteps((t - g.startC) * g.fC, g.incC) + g.fC;
     if (layerColors) {
       const TColorValue c = LayerCodes.LayerColors[size_t(((p.Code % 100) + 100) % 100 + 1)];
       plot.SetColorData(uint32_t(c));

@@ -695,7 +695,8 @@ void TVor3DAnalysis::BuildControls() {
     if (Volume3D.DistortionFreeReplot) Reset1Click();
   });
   connect(XYZSmoothingEdit, &QLineEdit::editingFinished, this, [this] { PlotButtonClick(T3DSender::None); });
-  connect(VelocityEdit, &QLineEdit::textEdited, this, [](const QString& t) {
+  connect(VelocityEdit, &QLineEdit::textEdited, this, [this](const QString& t) {
+    OwnValuesScope own(*this);
     double v = 0;
     if (!t.isEmpty() && t != "-" && TryParseReal(t.toStdString(), v)) Plot.MediumVelocity = float(v);
   });
@@ -795,6 +796,8 @@ void TVor3DAnalysis::SetInitialValues() {
 }
 
 void TVor3DAnalysis::FormShow() {
+  // The first values set here are the window's, not the others'.
+  OwnValuesScope own(*this);
   if (Window3D.FirstShowPending) {
     SetInitialValues();
     const WindowSettingsState& ws = WindowSettings;
@@ -898,7 +901,7 @@ void TVor3DAnalysis::CreateAppPalette(T3DSender) {
 void TVor3DAnalysis::RebuildPalette() { CreateAppPalette(T3DSender::PlotOptions); }
 void TVor3DAnalysis::Replot() {
   // The plot options were set for this window.
-  KeepAmplitudeScalesAsOwn();
+  KeepPlotOptionsAsOwn();
   PlotButtonClick(T3DSender::plot1);
 }
 bool TVor3DAnalysis::ShowsColorBars() const { return ShowColorBars->isChecked(); }

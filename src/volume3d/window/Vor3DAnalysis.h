@@ -16,7 +16,9 @@
 #include "display/DIBSurface.h"
 #include "display/LanguageMenu.h"
 #include "display/PlotOptionsService.h"
+#include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
+#include "state/SharedValuesHolder.h"
 #include "volume3d/data/CubeLoader.h"
 #include "volume3d/window/CutPicking.h"
 #include "volume3d/window/MouseMapping.h"
@@ -142,15 +144,15 @@ class T3DImageView : public QWidget {
 };
 
 // The shared values the 3D window draws from (the profile of its cube, the
-// axis captions, the amplitude scales, the medium velocity), as its own work
+// axis captions, the amplitude scales, the medium velocity, zoom, axis room
+// and display gains), as its own work
 // last left them. Other windows change the same variables (an import in the
 // 2D window sets the profile, captions and amplitude of its recording); the
 // window's work begins with its own values again.
 struct T3DOwnValues {
   ProfileState Profile;
-  std::string XAxisCaption, YAxisCaption, DepthAxisCaption;
-  float PlotScale = 1, AmplitudeZeroLevel = 0, PlotScaleNormalized = 1, WiggleScale = 0, MediumVelocity = 0;
-  int32_t WiggleScaleNorm = 1;
+  // Of these the window's own are those CopyWindowDisplayValues copies.
+  DisplaySettings Plot;
 };
 
 class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public LanguageMenuView {
@@ -581,9 +583,11 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
     TVor3DAnalysis& window_;
     bool outer_ = false, swapBack_ = false;
     T3DOwnValues others_;
+    TValuesHolder othersHolder_ = TValuesHolder::None;
   };
-  // The amplitude scales the plot options just set for this window.
-  void KeepAmplitudeScalesAsOwn();
+  // The amplitude scales and display values the plot options just set for
+  // this window.
+  void KeepPlotOptionsAsOwn();
   T3DOwnValues own_;
   bool ownKept_ = false;
   int ownDepth_ = 0;

@@ -212,6 +212,7 @@ void TVor3DAnalysis::Cube3DCutSetToMaxClick() {
 }
 
 void TVor3DAnalysis::SpeedButton19Click() {
+  OwnValuesScope own(*this);
   Volume3DState& v = Volume3D;
   HelpContext = 30500;
   const bool fromScroll = v.Display3DScroll && Cube3DOptions->Cube3DScrollPlanes->isChecked();

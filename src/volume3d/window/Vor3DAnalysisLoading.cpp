@@ -156,6 +156,7 @@ void TVor3DAnalysis::LoadCube(int slot, TCube3D& cube, bool keepSubdivision) {
 }
 
 void TVor3DAnalysis::LoadDataClick(T3DSender Sender) {
+  OwnValuesScope own(*this);
   Volume3DState& v = Volume3D;
   const TLoadItem* item = LoadItemOf(Sender);
   const bool secondItem = item && item->slot == 2;

@@ -92,6 +92,7 @@ void TVor3DAnalysis::WindowsButtonClick() {
 }
 
 void TVor3DAnalysis::ScrollButtonClick() {
+  OwnValuesScope own(*this);
   Volume3DState& v = Volume3D;
   v.Display3DScroll = true;
   v.Display3DWindows = v.Display3DCube = false;
@@ -330,6 +331,7 @@ void TVor3DAnalysis::AmplScaleSpin(float step) {
 }
 
 void TVor3DAnalysis::ZoomButtonClick(float factor) {
+  OwnValuesScope own(*this);
   if (!Volume3D.Display3DScroll) return;
   Plot.PlotXScale = std::max(1.0f, Plot.PlotXScale * factor);
   Plot.PlotYScale = std::max(1.0f, Plot.PlotYScale * factor);

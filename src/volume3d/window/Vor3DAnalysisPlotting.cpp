@@ -396,6 +396,7 @@ void TVor3DAnalysis::ReplotScrollWindows() {
 }
 
 void TVor3DAnalysis::PlotButtonClick(T3DSender) {
+  OwnValuesScope own(*this);
   Volume3DState& v = Volume3D;
   Cut3DState& c = Cut3D;
   Interpretation3DState& w = Window3D;
@@ -454,6 +455,7 @@ void TVor3DAnalysis::PlotButtonClick(T3DSender) {
 }
 
 void TVor3DAnalysis::Reset1Click(bool ArrangeBoxes) {
+  OwnValuesScope own(*this);
   Interpretation3DState& w = Window3D;
   w.ZoomXStartFraction = w.ZoomYStartFraction = 0;
   w.ZoomXEndFraction = w.ZoomYEndFraction = 1;

@@ -81,6 +81,7 @@ class GlassHost : public ZoomWindowHost {
 void TVor3DAnalysis::ProjectDir1Click() { CurrentInterpretation3DServices().ShowProjectDirectory(); }
 
 void TVor3DAnalysis::FontItemClick(int which) {
+  OwnValuesScope own(*this);
   TProgramFont& font = which == 0 ? ProgramFonts.TextFont : which == 1 ? ProgramFonts.NumberFont : ProgramFonts.SymbolFont;
   QFont chosen = font.Font;
   QColor color = ColorValueToQColor(font.Color);

@@ -113,6 +113,7 @@ void TVor3DAnalysis::CrossCutTrackStep(Qt::MouseButton Button) {
 }
 
 void TVor3DAnalysis::ShowCrossCutInWindow2(bool /*FromTrackBar*/, double Horizontal, double Vertical) {
+  OwnValuesScope own(*this);
   Volume3DState& v = Volume3D;
   Cut3DState& c = Cut3D;
   Interpretation3DState& w = Window3D;

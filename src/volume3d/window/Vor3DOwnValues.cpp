@@ -1,43 +1,16 @@
 // The window's own values of the shared profile and display variables.
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
+#include "state/SharedValuesHolder.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 
 namespace {
 
-void TakeAmplitudeScales(T3DOwnValues& v) {
-  const DisplaySettings& d = Plot;
-  v.PlotScale = d.PlotScale;
-  v.AmplitudeZeroLevel = d.AmplitudeZeroLevel;
-  v.PlotScaleNormalized = d.PlotScaleNormalized;
-  v.WiggleScale = d.WiggleScale;
-  v.WiggleScaleNorm = d.WiggleScaleNorm;
-}
-
-T3DOwnValues TakeShared() {
-  T3DOwnValues v;
-  v.Profile = Profile;
-  const DisplaySettings& d = Plot;
-  v.XAxisCaption = d.XAxisCaption;
-  v.YAxisCaption = d.YAxisCaption;
-  v.DepthAxisCaption = d.DepthAxisCaption;
-  v.MediumVelocity = d.MediumVelocity;
-  TakeAmplitudeScales(v);
-  return v;
-}
+T3DOwnValues TakeShared() { return T3DOwnValues{Profile, Plot}; }
 
 void PutShared(const T3DOwnValues& v) {
   Profile = v.Profile;
-  DisplaySettings& d = Plot;
-  d.XAxisCaption = v.XAxisCaption;
-  d.YAxisCaption = v.YAxisCaption;
-  d.DepthAxisCaption = v.DepthAxisCaption;
-  d.MediumVelocity = v.MediumVelocity;
-  d.PlotScale = v.PlotScale;
-  d.AmplitudeZeroLevel = v.AmplitudeZeroLevel;
-  d.PlotScaleNormalized = v.PlotScaleNormalized;
-  d.WiggleScale = v.WiggleScale;
-  d.WiggleScaleNorm = v.WiggleScaleNorm;
+  CopyWindowDisplayValues(Plot, v.Plot);
 }
 
 }  // namespace
@@ -45,6 +18,9 @@ void PutShared(const T3DOwnValues& v) {
 TVor3DAnalysis::OwnValuesScope::OwnValuesScope(TVor3DAnalysis& Window, bool SwapBack)
     : window_(Window), outer_(Window.ownDepth_++ == 0), swapBack_(SwapBack) {
   if (!outer_) return;
+  // The window whose values these were keeps them before this one's come in.
+  othersHolder_ = SharedValuesHolder();
+  ClaimSharedValues(TValuesHolder::Interpretation3D);
   if (swapBack_) others_ = TakeShared();
   if (window_.ownKept_) PutShared(window_.own_);
 }
@@ -54,9 +30,11 @@ TVor3DAnalysis::OwnValuesScope::~OwnValuesScope() {
   if (!outer_) return;
   window_.own_ = TakeShared();
   window_.ownKept_ = true;
-  if (swapBack_) PutShared(others_);
+  if (!swapBack_) return;
+  PutShared(others_);
+  HandBackSharedValues(othersHolder_);
 }
 
-void TVor3DAnalysis::KeepAmplitudeScalesAsOwn() {
-  if (ownKept_) TakeAmplitudeScales(own_);
+void TVor3DAnalysis::KeepPlotOptionsAsOwn() {
+  if (ownKept_) CopyWindowDisplayValues(own_.Plot, Plot);
 }
