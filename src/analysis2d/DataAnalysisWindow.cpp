@@ -368,6 +368,7 @@ void TDataAnalysis::FormActivate(TAnalysisSender Sender) {
   ImageInfo[1]->setVisible(ImageInfo1->isChecked());
   ImageInfo[2]->setVisible(ImageInfo1->isChecked() && !merged && !Image[2]->isHidden());
   WorkingInfo->show();
+  if (CoreAdaptation && Coredata1) CoreAdaptation->setEnabled(Coredata1->isChecked());
   EndSmoothZoom();
 
   Plot.PlotManualScaling = Plot.AnalysisPlotFlags[0];
@@ -378,6 +379,9 @@ void TDataAnalysis::FormActivate(TAnalysisSender Sender) {
   Slots.DepthAxisIncrement[1] = Plot.AnalysisAxisIncrements[2];
   Plot.ColorPaletteNumber = Plot.AnalysisPaletteNumber;
   LoadPalette(Plot.ColorPaletteNumber);
+  // With a fixed number of pixels per trace the zoom factors are not used.
+  ManualZoom1->setEnabled(!Plot.FixedPixelsPerTrace);
+  SmoothZoom1->setEnabled(!Plot.FixedPixelsPerTrace);
   MakeLineCurrent(1);
   CreateAppPalette();
   for (int n = 1; n <= 2; ++n) Image[n]->update();

@@ -280,6 +280,27 @@ TEST_F(DataAnalysisInProgramTest, ClosingTheWindowClosesItsDialogsAndReleasesIts
   EXPECT_FALSE(w.AutoPick->isChecked());
 }
 
+// The zoom commands have no effect with a fixed number of pixels per trace:
+// the window offers them again at its next activation only when it is not fixed.
+TEST_F(DataAnalysisInProgramTest, ActivationOffersTheZoomCommandsOnlyWithoutFixedPixelsPerTrace) {
+  Start();
+  TDataAnalysis& w = Open(WriteLine([](int trace, int sample) { return float((trace * sample) % 5); }));
+  QWidget elsewhere;  // another window the user was in
+  elsewhere.show();
+  for (int item : {1, 0}) {
+    SCOPED_TRACE(item);
+    w.Options1SpeedButton->click();
+    PlotOptions->PointmodeScale->Item(item)->click();
+    PlotOptions->ClosePlotOptions->click();
+    ASSERT_EQ(Plot.FixedPixelsPerTrace, item == 1);
+    QApplication::setActiveWindow(&elsewhere);
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(w.isActiveWindow());
+    EXPECT_EQ(w.ManualZoom1->isEnabled(), item == 0);
+    EXPECT_EQ(w.SmoothZoom1->isEnabled(), item == 0);
+  }
+}
+
 bool MenuShown(QMenu* m) { return m->menuAction()->isVisible(); }
 
 // What each reduced face hides of the 2D window and what it shows, reached
