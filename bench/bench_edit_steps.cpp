@@ -38,7 +38,7 @@ std::string DeconInput() { return Project() + "/ROHDATA/BENCH1K.DAT"; }
 
 bool RunEditExecutor() {
   bool error = false, handled = false;
-  return ExecuteEditStep(error, Flags.CancelFlag, handled, true, true) && !error;
+  return ExecuteEditStep(error, Flags.CancelFlag, handled, TStepImages{}, true, true) && !error;
 }
 
 void SetStep(const char* name, float v1, float v2, float v3, float v4, int32_t p1) {

@@ -9,6 +9,7 @@
 #include "analysis2d/AnalysisPicking.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/ImageCoordinates.h"
+#include "display/TempBitmapFiles.h"
 #include "picking/AutoPick.h"
 #include "picking/AutoPickServices.h"
 #include "state/AnalysisState.h"
@@ -83,11 +84,7 @@ void TDataAnalysis::DrawAutoPickArea() {
     DataToImagePixel(x, y, 1, distance, time);
     corners << QPoint(x, y);
   }
-  if (ImageWork[1].size() == picture.size()) {
-    QPainter restore(&picture);
-    restore.setCompositionMode(QPainter::CompositionMode_Source);
-    restore.drawImage(0, 0, ImageWork[1]);
-  }
+  if (ImageWork[1].size() == picture.size()) CopyImageCanvas(ImageWork[1], picture, TCopyMode::SrcCopy);
   QPainter painter(&picture);
   painter.setPen(QPen(Qt::black, 1));
   painter.setBrush(Qt::NoBrush);

@@ -93,6 +93,12 @@ class TDataAnalysis::LayerShowPanelHost : public LayerShowHost {
     w_.Image[2]->show();
     w_.Image[2]->update();
   }
+  void ShowFileInfo(int Slot, const std::string& FileName) override {
+    if (!w_.ImageInfo1->isChecked() || Slot < 1 || Slot > 4) return;
+    QLabel* label = w_.ImageInfo[Slot];
+    label->setText(QString::fromStdString(ShownName(FileName)));
+    label->resize(QFontMetrics(label->font()).horizontalAdvance(label->text()) + 4, label->height());
+  }
 
  private:
   TDataAnalysis& w_;

@@ -24,6 +24,7 @@
 #include "core/CommentMarkerTable.h"
 #include "core/TracePositions.h"
 #include "core/UnitFactors.h"
+#include "display/TempBitmapFiles.h"
 #include "platform/Numbers.h"
 #include "state/AnalysisState.h"
 #include "state/CurrentStep.h"
@@ -46,12 +47,8 @@ namespace {
 QColor QColorOf(TColorValue c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 void Restore(QImage& picture, const QImage& work, const QRect& area) {
-  if (picture.isNull() || work.size() != picture.size()) return;
-  const QRect r = area.intersected(picture.rect());
-  if (r.isEmpty()) return;
-  QPainter p(&picture);
-  p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.drawImage(r.topLeft(), work, r);
+  if (work.size() != picture.size()) return;
+  CopyImageRect(work, picture, TCopyMode::SrcCopy, area.width(), area.height(), area.left(), area.top());
 }
 
 QRect RectOf(const TPixelRect& r) { return QRect(r.Left, r.Top, r.Width, r.Height); }

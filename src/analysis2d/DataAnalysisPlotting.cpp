@@ -32,6 +32,7 @@
 #include "display/Axes.h"
 #include "display/DIBPaintBox.h"
 #include "display/Palettes.h"
+#include "display/TempBitmapFiles.h"
 #include "display/ProfilePlot.h"
 #include "display/ProgramFontChoice.h"
 #include "display/SecondaryWindows.h"
@@ -321,11 +322,8 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
     // The white background of the secondary drawing leaves the primary picture as it is.
     QImage& primary = Image[1]->Picture;
     const QImage& secondary = ImageWork[2];
-    if (!primary.isNull() && !secondary.isNull()) {
-      QPainter painter(&primary);
-      painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-      painter.drawImage(0, 0, secondary.convertToFormat(primary.format()));
-    }
+    if (!primary.isNull() && !secondary.isNull())
+      CopyImageCanvas(secondary.convertToFormat(primary.format()), primary, TCopyMode::SrcAnd);
     ImageWork[1] = primary;
     Image[1]->update();
     Image[2]->hide();

@@ -99,6 +99,9 @@ class TDataAnalysis : public QWidget {
  public:
   explicit TDataAnalysis(QWidget* parent = nullptr);
   ~TDataAnalysis() override;
+  // The active pick colour from the program's pick colour, at creation and
+  // when the global settings change it.
+  void ShowPicksColor();
 
   // Menus
   QMenuBar* MainMenu1;
@@ -596,8 +599,6 @@ class TDataAnalysis : public QWidget {
   void DrawPicksOn(int Slot);
   // The picking with the panel's values handed over, for its calls that take none.
   AnalysisPicking& PickingInStep();
-  // The colour of the active picks at creation.
-  void ShowPicksColor();
   // The pick file of the primary line in LINEDATA, when "autom.load" is ticked.
   void AutoLoadPicksOfLine();
   void AutoLoadCoresOfLine();

@@ -55,13 +55,16 @@ void DetectTraceJumps(const std::string& FileName, bool& Failed, float Factor) {
     return;
   }
 
-  // Traces are compared from their sixth sample on (their first five samples
-  // are cut by the preparation); shorter traces are compared whole.
+  // The preparation shifts each trace five samples up: its sample i is sample
+  // i + 5, and the last five lie beyond the trace's end, where the buffer
+  // holds the same values for every trace and so adds nothing to a
+  // difference. Traces of five samples or fewer would then compare nothing at
+  // all; they are compared whole.
   const int32_t from = m > 5 ? 6 : 1;
   const int32_t compared = m - from + 1;
   auto data = std::make_unique<FilterArray>();
   std::vector<float> previous(static_cast<size_t>(compared)), current(static_cast<size_t>(compared));
-  // D[k] for k = 2..n; trace 1 has no predecessor and no difference.
+  // D[1] stays 0: the first trace has no predecessor, yet counts in the median.
   std::vector<double> D(size_t(n) + 1, 0.0);
   for (int32_t k = 1; k <= n; ++k) {
     if (!ReadTraceRecord(file, *data, m)) {
@@ -73,7 +76,7 @@ void DetectTraceJumps(const std::string& FileName, bool& Failed, float Factor) {
     if (k >= 2) {
       double sum = 0;
       for (int32_t i = 0; i < compared; ++i) sum += std::fabs(double(current[size_t(i)]) - double(previous[size_t(i)]));
-      D[size_t(k)] = sum / compared;
+      D[size_t(k)] = sum / m;
     }
     std::swap(previous, current);
     if (ReportProgress(k, kTraceProgressInterval, ProcessingTraceText(k, n), Flags.CancelFlag)) {
@@ -84,9 +87,10 @@ void DetectTraceJumps(const std::string& FileName, bool& Failed, float Factor) {
   file.Close();
   if (Failed) return;
 
-  // Median of the n - 1 differences; of an even count the lower middle one.
-  std::vector<double> sorted(D.begin() + 2, D.end());
-  const size_t middle = (sorted.size() - 1) / 2;
+  // Median M := D[n div 2] of all n differences sorted ascending, the first
+  // trace's 0 among them: of two traces it is that 0.
+  std::vector<double> sorted(D.begin() + 1, D.end());
+  const size_t middle = size_t(n / 2 - 1);
   std::nth_element(sorted.begin(), sorted.begin() + ptrdiff_t(middle), sorted.end());
   const double threshold = double(Factor) * sorted[middle];
   for (int32_t k = 2; k <= n; ++k) {

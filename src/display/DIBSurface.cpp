@@ -3,14 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-#include "platform/BinaryIO.h"
-#include "platform/Prompter.h"
 
 namespace {
 
@@ -25,78 +18,7 @@ constexpr std::array<std::array<uint8_t, 3>, 20> kStaticColors{{
 // Larger pictures are refused like a DIB section the system could not make.
 constexpr int64_t kMaxSurfaceBytes = INT_MAX;
 
-// A whole number as the text palette reader converts tokens: optional sign,
-// "$" for hexadecimal, stops at the first character that does not belong.
-int64_t TokenValue(const std::string& token) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
-  bool hex = false;
-  if (i < token.size() && token[i] == '$') {
-    hex = true;
-    ++i;
-  }
-  uint64_t v = 0;
-  for (; i < token.size(); ++i) {
-    const char c = token[i];
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else break;
-    v = v * (hex ? 16 : 10) + uint64_t(d);  // wraps; only the low byte is used
-  }
-  return negative ? -int64_t(v) : int64_t(v);
-}
-
-std::vector<std::string> Tokens(const std::string& line) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    size_t j = i;
-    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
-    if (j > i) out.push_back(line.substr(i, j - i));
-    i = j;
-  }
-  return out;
-}
-
 }  // namespace
-
-void PackLogPalette(const TLogPalette256& pal, uint8_t* out) {
-  le::putU16(out, 0, pal.palVersion);
-  le::putU16(out, 2, pal.palNumEntries);
-  for (int i = 0; i < 256; ++i) {
-    const TPaletteEntry& e = pal.palEntry[i];
-    out[4 + 4 * i] = e.peRed;
-    out[5 + 4 * i] = e.peGreen;
-    out[6 + 4 * i] = e.peBlue;
-    out[7 + 4 * i] = e.peFlags;
-  }
-}
-
-void PackBitmapInfo(const TBitmapInfoPal& info, uint8_t* out) {
-  const TBitmapInfoHeader& h = info.bmiHeader;
-  le::putU32(out, 0, h.biSize);
-  le::putI32(out, 4, h.biWidth);
-  le::putI32(out, 8, h.biHeight);
-  le::putU16(out, 12, h.biPlanes);
-  le::putU16(out, 14, h.biBitCount);
-  le::putU32(out, 16, h.biCompression);
-  le::putU32(out, 20, h.biSizeImage);
-  le::putI32(out, 24, h.biXPelsPerMeter);
-  le::putI32(out, 28, h.biYPelsPerMeter);
-  le::putU32(out, 32, h.biClrUsed);
-  le::putU32(out, 36, h.biClrImportant);
-  for (int i = 0; i < 256; ++i) {
-    const TRgbQuad& q = info.bmiColors[i];
-    out[40 + 4 * i] = q.rgbBlue;
-    out[41 + 4 * i] = q.rgbGreen;
-    out[42 + 4 * i] = q.rgbRed;
-    out[43 + 4 * i] = q.rgbReserved;
-  }
-}
 
 TPaletteEntry SystemPaletteEntry(int index) {
   int k = -1;
@@ -144,53 +66,11 @@ void TPalette::makeHandle() {
   hasHandle_ = true;
 }
 
-void TPalette::LoadFromFile(const std::string& filename) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(filename, ec))
-    throw EDIB("TPalette.LoadFromFile : \r" + filename + " not found");
-  std::ifstream in(filename, std::ios::binary);
-  if (!in) throw EDIB("TPalette.LoadFromFile : \r" + filename + " not found");
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  auto lineAt = [&](size_t i) -> std::string { return i < lines.size() ? lines[i] : std::string(); };
-
-  const std::vector<std::string> first = Tokens(lineAt(0));
-  int64_t n = first.empty() ? 0 : TokenValue(first[0]);
-  n = std::clamp<int64_t>(n, 0, 236);
-  nColors = int32_t(n);
-
-  LogPalette.palVersion = 0x0300;
-  LogPalette.palNumEntries = 256;
-  for (int i = 0; i < 256; ++i)
-    if (IsSystemPaletteIndex(i)) LogPalette.palEntry[i] = SystemPaletteEntry(i);
-  for (int i = 0; i < nColors; ++i) {
-    const std::vector<std::string> t = Tokens(lineAt(size_t(i) + 1));
-    auto channel = [&](size_t k) { return uint8_t(k < t.size() ? TokenValue(t[k]) & 0xFF : 0); };
-    LogPalette.palEntry[10 + i] = {channel(0), channel(1), channel(2), 1};
-  }
-  if (nColors > 0) {
-    for (int e = 10 + nColors; e <= 245; ++e) LogPalette.palEntry[e] = LogPalette.palEntry[e - nColors];
-  } else {
-    for (int e = 10; e <= 245; ++e) LogPalette.palEntry[e].peFlags = 1;
-  }
-  makeHandle();
-}
-
 // ------------------------------------------------------------- TDIBSurface
 
 TDIBSurface::TDIBSurface(int aWidth, int aHeigth) : FPalette(std::make_unique<TPalette>()) {
   // Until a window gives it its palette the surface shows the system colours.
   setColorTable(FPalette->LogPalette, BitmapInfo.bmiColors);
-  Resize(aWidth, aHeigth);
-}
-
-TDIBSurface::TDIBSurface(const TLogPalette256& pal, int aWidth, int aHeigth)
-    : FPalette(std::make_unique<TPalette>(TPalette::CreateLogPalette(pal))) {
-  setColorTable(TPalette().LogPalette, BitmapInfo.bmiColors);
   Resize(aWidth, aHeigth);
 }
 
@@ -220,25 +100,6 @@ void TDIBSurface::Resize(int w, int h) {
 
 void TDIBSurface::Clear() { std::fill(FBits.begin(), FBits.end(), uint8_t(0)); }
 
-void TDIBSurface::reportNoMemory(int x, int y) const {
-  ShowInformation(std::to_string(x) + " " + std::to_string(y));
-}
-
-void TDIBSurface::SetPixel(int x, int y, uint8_t b) {
-  if (FBits.empty()) {
-    if (FSize > 0) reportNoMemory(x, y);
-    return;
-  }
-  // Outside the memory the write is dropped rather than landing on the first pixel.
-  const int64_t off = int64_t(x) + int64_t(DWordWidth) * y;
-  if (offsetInside(off)) FBits[size_t(off)] = b;
-}
-
-uint8_t TDIBSurface::ReadPixel(int x, int y) const {
-  const int64_t off = int64_t(x) + int64_t(DWordWidth) * y;
-  return offsetInside(off) ? FBits[size_t(off)] : 0;
-}
-
 void TDIBSurface::SafeSetPixel(int x, int y, uint8_t b) {
   if (x >= 0 && x < Width() && y >= 0 && y < Height() && !FBits.empty())
     FBits[size_t(x) + size_t(DWordWidth) * size_t(y)] = b;
@@ -248,99 +109,6 @@ uint8_t TDIBSurface::SafeReadPixel(int x, int y) const {
   if (x >= 0 && x < Width() && y >= 0 && y < Height() && !FBits.empty())
     return FBits[size_t(x) + size_t(DWordWidth) * size_t(y)];
   return 0;
-}
-
-void TDIBSurface::DrawHorizontalLine(int x1, int x2, int y, uint8_t b) {
-  if (x1 > x2) std::swap(x1, x2);
-  const int64_t row = int64_t(DWordWidth) * y;
-  const int64_t from = std::max<int64_t>(row + x1, 0);
-  const int64_t to = std::min<int64_t>(row + x2, int64_t(FBits.size()) - 1);
-  if (from <= to) std::memset(FBits.data() + from, b, size_t(to - from + 1));
-}
-
-void TDIBSurface::DrawVerticalLine(int x, int y1, int y2, uint8_t b) {
-  if (y1 > y2) std::swap(y1, y2);
-  for (int y = y1; y <= y2; ++y) SetPixel(x, y, b);
-}
-
-void TDIBSurface::DrawLine(int x1, int y1, int x2, int y2, uint8_t b) {
-  if (x1 == x2 && y1 == y2) {
-    SetPixel(x1, y1, b);
-    return;
-  }
-  if (y1 == y2) {
-    DrawHorizontalLine(x1, x2, y1, b);
-    return;
-  }
-  if (x1 == x2) {
-    DrawVerticalLine(x1, y1, y2, b);
-    return;
-  }
-  const bool majorX = std::abs(x2 - x1) > std::abs(y2 - y1);
-  // Walk from the end with the smaller major coordinate.
-  if ((majorX && x1 > x2) || (!majorX && y1 > y2)) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  int major = majorX ? x1 : y1;
-  int minor = majorX ? y1 : x1;
-  const int majorDelta = majorX ? x2 - x1 : y2 - y1;
-  const int minorDelta = std::abs(majorX ? y2 - y1 : x2 - x1);
-  const int minorStep = (majorX ? y2 - y1 : x2 - x1) > 0 ? 1 : -1;
-  int acc = minorDelta / 2;
-  for (int i = 0; i <= majorDelta; ++i, ++major) {
-    if (majorX) SetPixel(major, minor, b);
-    else SetPixel(minor, major, b);
-    acc += minorDelta;
-    if (acc > majorDelta) {
-      minor += minorStep;
-      acc -= majorDelta;
-    }
-  }
-}
-
-void TDIBSurface::FillPolygon(const std::vector<QPoint>& points, uint8_t b) {
-  const int n = int(points.size()) - 1;  // the last point repeats the first corner
-  if (n < 1) return;
-  int top = 0;
-  for (int i = 1; i < n; ++i)
-    if (points[i].y() < points[top].y()) top = i;
-  int ymin = points[0].y(), ymax = points[0].y();
-  for (int i = 0; i < n; ++i) {
-    ymin = std::min(ymin, points[i].y());
-    ymax = std::max(ymax, points[i].y());
-  }
-  // A chain walks the corners from the top corner in one direction. Both
-  // chains skip every edge that ends above the row, including flat ones.
-  struct Chain {
-    int from, to, dir, steps;
-  };
-  auto next = [n](int i, int dir) { return ((i + dir) % n + n) % n; };
-  Chain up{top, next(top, 1), 1, 0}, down{top, next(top, -1), -1, 0};
-  auto advance = [&](Chain& c, int y) {
-    while (c.steps < n) {
-      const QPoint& a = points[c.from];
-      const QPoint& e = points[c.to];
-      if (y - a.y() > e.y() - a.y() || (a.y() == e.y() && y == a.y() && c.steps + 1 < n)) {
-        c.from = c.to;
-        c.to = next(c.to, c.dir);
-        ++c.steps;
-      } else {
-        break;
-      }
-    }
-  };
-  auto xOf = [&](const Chain& c, int y) {
-    const QPoint& a = points[c.from];
-    const QPoint& e = points[c.to];
-    if (e.y() == a.y()) return a.x();
-    return a.x() + int(int64_t(y - a.y()) * (e.x() - a.x()) / (e.y() - a.y()));
-  };
-  for (int y = ymin; y <= ymax; ++y) {
-    advance(up, y);
-    advance(down, y);
-    DrawHorizontalLine(xOf(up, y), xOf(down, y), y, b);
-  }
 }
 
 void TDIBSurface::setColorTable(const TLogPalette256& pal, std::array<TRgbQuad, 256>& table) const {
@@ -358,14 +126,6 @@ void TDIBSurface::SetPalette(const TLogPalette256& pal) {
 void TDIBSurface::SetExistingPalette(const TLogPalette256& pal) {
   if (!FPalette) FPalette = std::make_unique<TPalette>(TPalette::CreateLogPalette(pal));
   setColorTable(pal, BitmapInfo.bmiColors);
-}
-
-void TDIBSurface::SetPaletteForAnyHandle(const TLogPalette256& pal, QImage& target) {
-  FPalette = std::make_unique<TPalette>(TPalette::CreateLogPalette(pal));
-  if (target.format() != QImage::Format_Indexed8) return;
-  QList<QRgb> colors(256);
-  for (int i = 0; i < 256; ++i) colors[i] = qRgb(pal.palEntry[i].peRed, pal.palEntry[i].peGreen, pal.palEntry[i].peBlue);
-  target.setColorTable(colors);
 }
 
 QImage TDIBSurface::ToImage() const {

@@ -26,8 +26,6 @@ struct TLogPalette256 {
   uint16_t palNumEntries = 256;
   std::array<TPaletteEntry, 256> palEntry{};
 };
-constexpr int kLogPalette256Bytes = 4 + 256 * 4;
-void PackLogPalette(const TLogPalette256& pal, uint8_t* out1028);
 
 // The colour-table entry of a DIB (RGBQUAD: blue, green, red, reserved).
 struct TRgbQuad {
@@ -53,20 +51,10 @@ struct TBitmapInfoPal {
   TBitmapInfoHeader bmiHeader;
   std::array<TRgbQuad, 256> bmiColors{};
 };
-constexpr int kBitmapInfoPalBytes = 40 + 256 * 4;
-// The header (40 bytes) followed by the 256 colour-table entries, as stored in
-// a bitmap file behind its file header.
-void PackBitmapInfo(const TBitmapInfoPal& info, uint8_t* out1064);
 
 // Entries 0..9 and 246..255 of the screen's system palette: the 20 static colours.
 TPaletteEntry SystemPaletteEntry(int index);
 inline bool IsSystemPaletteIndex(int index) { return index < 10 || index > 245; }
-
-// Raised by the text palette reader.
-class EDIB : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class TPalette {
  public:
@@ -77,10 +65,8 @@ class TPalette {
   // System entries from the screen, entries 10..245 kept (zero for a new object).
   static TPalette Recreated();
   void Recreate();
-  // Entries 10..245 from a text palette file; throws EDIB when it is missing.
-  void LoadFromFile(const std::string& filename);
 
-  // The palette as it was made by the last Create/Recreate/LoadFromFile; later
+  // The palette as it was made by the last Create/Recreate; later
   // edits of LogPalette show only after Recreate.
   const std::array<TPaletteEntry, 256>* Handle() const { return hasHandle_ ? &handle_ : nullptr; }
 
@@ -96,7 +82,6 @@ class TPalette {
 class TDIBSurface {
  public:
   TDIBSurface(int aWidth, int aHeigth);
-  TDIBSurface(const TLogPalette256& pal, int aWidth, int aHeigth);  // CreateLogPalette
   TDIBSurface(const TDIBSurface&) = delete;
   TDIBSurface& operator=(const TDIBSurface&) = delete;
 
@@ -113,26 +98,15 @@ class TDIBSurface {
   void Resize(int w, int h);
   void Clear();
 
-  // Offset-addressed access (y = 0 is the bottom row). A write whose offset
-  // lies outside the pixel memory is dropped.
-  void SetPixel(int x, int y, uint8_t b);
-  uint8_t ReadPixel(int x, int y) const;
-  // Checked against the visible rectangle.
+  // y = 0 is the bottom row; outside the visible rectangle nothing is written
+  // and 0 is read.
   void SafeSetPixel(int x, int y, uint8_t b);
   uint8_t SafeReadPixel(int x, int y) const;
-
-  void DrawHorizontalLine(int x1, int x2, int y, uint8_t b);
-  void DrawVerticalLine(int x, int y1, int y2, uint8_t b);
-  void DrawLine(int x1, int y1, int x2, int y2, uint8_t b);
-  // The last point closes the polygon and repeats the first corner.
-  void FillPolygon(const std::vector<QPoint>& points, uint8_t b);
 
   // Replaces the logical palette and the colour table.
   void SetPalette(const TLogPalette256& pal);
   // Keeps the logical palette object, changes only the colour table.
   void SetExistingPalette(const TLogPalette256& pal);
-  // As SetPalette, but the colour table goes to `target` (an indexed image).
-  void SetPaletteForAnyHandle(const TLogPalette256& pal, QImage& target);
   const TPalette& Palette() const { return *FPalette; }
 
   // The picture as shown (top row first) through the colour table.
@@ -146,8 +120,6 @@ class TDIBSurface {
 
  private:
   void setColorTable(const TLogPalette256& pal, std::array<TRgbQuad, 256>& table) const;
-  bool offsetInside(int64_t off) const { return off >= 0 && off < int64_t(FBits.size()); }
-  void reportNoMemory(int x, int y) const;
 
   std::vector<uint8_t> FBits;
   int FSize = 0;

@@ -86,12 +86,6 @@ TRasterColorMapper::TRasterColorMapper(bool UseColorRange, float ColorMax, float
   }
 }
 
-uint8_t TRasterColorMapper::IndexOf(float v) const {
-  uint8_t out;
-  Map(&v, 1, &out);
-  return out;
-}
-
 namespace {
 
 // Branch-free forms, so that the loops below vectorise: NaN becomes 0, then
@@ -198,12 +192,6 @@ void TRasterColorMapper::Map(const float* Source, int Count, uint8_t* Out) const
       for (; i < Count; ++i) Out[i] = ToPaletteFast((RoundClipped(ClipFast((Source[i] - zero) * scale)) >> 5) + 64);
       break;
   }
-}
-
-void WriteRasterColumn(TDIBSurface& Surface, int j, int n, int C, bool Rotated, bool UseColorRange, float ColorMax,
-                       float ColorMin) {
-  TRasterColumnWriter writer(Surface, n, C, Rotated, UseColorRange, ColorMax, ColorMin);
-  writer.Write(j);
 }
 
 TRasterColumnWriter::TRasterColumnWriter(TDIBSurface& Surface, int n, int C, bool Rotated, bool UseColorRange,

@@ -34,7 +34,6 @@ class TRasterColorMapper {
   TRasterColorMapper(bool UseColorRange, float ColorMax, float ColorMin);
   // Palette indices of Source[First .. First + Count - 1] into Out[0 .. Count - 1].
   void Map(const float* Source, int Count, uint8_t* Out) const;
-  uint8_t IndexOf(float v) const;
 
  private:
   enum class Kind { Range, Normalised, Plain } kind_;
@@ -42,14 +41,11 @@ class TRasterColorMapper {
 };
 
 // Writes the n prepared samples of the display trace (the polarisation trace
-// in three-component colouring) as raster column j of a raster with C
-// columns: not rotated pixel (j, n - k), rotated pixel (k - 1, C - j - 1).
-void WriteRasterColumn(TDIBSurface& Surface, int j, int n, int C, bool Rotated, bool UseColorRange, float ColorMax,
-                       float ColorMin);
-
-// WriteRasterColumn for a run of columns, with the same pixels once Flush
-// has run (the destructor flushes). A raster that is not rotated is stored
-// by rows, so its columns are gathered in blocks and written row by row.
+// in three-component colouring) as raster columns of a raster with C
+// columns: column j at pixel (j, n - k), rotated at (k - 1, C - j - 1). The
+// pixels are complete once Flush has run (the destructor flushes). A raster
+// that is not rotated is stored by rows, so its columns are gathered in
+// blocks and written row by row.
 class TRasterColumnWriter {
  public:
   TRasterColumnWriter(TDIBSurface& Surface, int n, int C, bool Rotated, bool UseColorRange, float ColorMax,

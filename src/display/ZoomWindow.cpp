@@ -19,7 +19,7 @@ std::string ChoiceOf(const QComboBox* box) {
 }  // namespace
 
 TDataZoomForm::TDataZoomForm(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setWindowTitle(QStringLiteral("data zoom"));
+  setWindowTitle(QStringLiteral("DataZoom"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

@@ -524,7 +524,8 @@ void TTraceHeaderTabellaForm::LoadFromAsciiFileClick() {
   const std::string dst = ChooseOpen(Dirs.ProjectDirectory + "\\ASCII\\", "shot geometry files (*.DST)|*.DST");
   if (dst.empty()) return;
   bool failed = false;
-  ImportShotGeometryFile(failed, DataFile(), dst, true, false);
+  // The traces between the lines of the file are filled from their neighbours.
+  ImportShotGeometryFile(failed, DataFile(), dst, true, true);
   Reload(true);
   TraceHeaderTable.TraceHeaderTableModified = false;
 }

@@ -183,4 +183,3 @@ void ExportTraceReader::Close() {
 
 std::string ExportReadErrorMessage(const std::string& Name) { return "error during reading inputfile " + Name; }
 std::string ExportOpenInputMessage(const std::string& Name) { return "error during opening inputfile " + Name; }
-std::string ExportOpenOutputMessage(const std::string& Name) { return "error during opening outputfile " + Name; }

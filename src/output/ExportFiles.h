@@ -79,4 +79,3 @@ class ExportTraceReader {
 
 std::string ExportReadErrorMessage(const std::string& Name);
 std::string ExportOpenInputMessage(const std::string& Name);
-std::string ExportOpenOutputMessage(const std::string& Name);

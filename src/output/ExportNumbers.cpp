@@ -9,11 +9,6 @@
 PointDecimalScope::PointDecimalScope() : saved_(DecimalSeparator()) { SetDecimalSeparator('.'); }
 PointDecimalScope::~PointDecimalScope() { SetDecimalSeparator(saved_); }
 
-std::string PadLeft(const std::string& Text, int Width) {
-  if (Width <= 0 || Text.size() >= size_t(Width)) return Text;
-  return std::string(size_t(Width) - Text.size(), ' ') + Text;
-}
-
 std::string DefaultRealText(double Value) { return ScientificText(Value, 15, 4); }
 void AppendDefaultRealText(std::string& Out, double Value) { AppendScientificText(Out, Value, 15, 4); }
 

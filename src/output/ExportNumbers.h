@@ -17,9 +17,6 @@ class PointDecimalScope {
   char saved_;
 };
 
-// Text right-aligned in Width characters (a longer text is not cut).
-std::string PadLeft(const std::string& Text, int Width);
-
 // The default real form: 23 characters, " 1.00000000000000E+0000".
 std::string DefaultRealText(double Value);
 void AppendDefaultRealText(std::string& Out, double Value);

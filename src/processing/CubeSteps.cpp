@@ -248,8 +248,14 @@ void FilterTimeSlices3D(bool& Stop, const std::string& StepName, const WholeFile
   std::vector<float> cube;
   if (!LoadCubeOfRun(run, shape, nz * np * nl * 4 / 1024, cube, Buffer, Stop)) return;
   const auto trace = [&](int64_t line, int64_t place) { return cube.data() + ((line - 1) * np + (place - 1)) * nz; };
+  // The lines are the samples of a slice profile, and the 2D filters pass a
+  // profile without a sample increment by: a file without a line increment
+  // takes its trace increment (or 1) across the lines.
+  const float acrossLines = prof.LineIncrement > 0   ? prof.LineIncrement
+                            : prof.TraceIncrement > 0 ? prof.TraceIncrement
+                                                      : 1.0f;
   TimeSliceRaster raster{int32_t(np), int32_t(nl), 1, int32_t(nz), float(prof.StartTime), prof.TimeIncrement,
-                         prof.TraceIncrement, prof.LineIncrement, prof.LinePosition, prof.ProfileStart};
+                         prof.TraceIncrement, acrossLines, prof.LinePosition, prof.ProfileStart};
   std::vector<std::vector<float>> cells(size_t(np), std::vector<float>(static_cast<size_t>(nl)));
   const auto cut = [&](int64_t k) {
     for (int64_t p = 1; p <= np; ++p)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/NumericBasics.h"
+#include "core/TraceChecks.h"
 #include "core/WholeProfile.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
@@ -214,7 +215,7 @@ bool EditGainSteps::Apply(const std::string& Name, FilterArray& In, FilterArray&
     for (int32_t i = 1; i <= n; ++i) Out[size_t(i)] = In[size_t(i)] * G[size_t(i)];
   } else if (Name == "trace normalize") {
     float M = 0;
-    for (int32_t i = 1; i <= n; ++i) M = std::max(M, std::fabs(In[size_t(i)]));
+    MaxAbsValue(In, n, M);
     for (int32_t i = 1; i <= n; ++i) Out[size_t(i)] = M > 0 ? In[size_t(i)] * reference_ / M : 0.0f;
   } else if (Name == "scaled windowgain(x)") {
     int32_t from = 0, to = 0;

@@ -73,8 +73,10 @@ int32_t RoundedTraces(double value) {
 
 class EditRun {
  public:
-  EditRun(bool& errorFlag, bool& cancelFlag, EditGainSteps& gains, EditMaxPhaseSteps& phases)
-      : ErrorFlag(errorFlag), CancelFlag(cancelFlag), run_(cancelFlag), gains_(gains), phases_(phases) {}
+  EditRun(bool& errorFlag, bool& cancelFlag, EditGainSteps& gains, EditMaxPhaseSteps& phases, const TStepImages& images)
+      : ErrorFlag(errorFlag), CancelFlag(cancelFlag), run_(cancelFlag), gains_(gains), phases_(phases), images_(images) {
+    run_.LimitOutputTraces(kMaxOutputTraces);
+  }
   bool Run(bool clearStatus);
 
  private:
@@ -83,6 +85,7 @@ class EditRun {
   WholeFileRun run_;
   EditGainSteps& gains_;
   EditMaxPhaseSteps& phases_;
+  const TStepImages& images_;
   EditTraceInterpolation interp_;
   EditLineSteps lines_;
   EditSecondProfile second_;
@@ -122,12 +125,15 @@ class EditRun {
   std::array<std::optional<ReusedTrace>, EditGainSteps::kGroupSize> groupIn_, groupOut_;
   std::array<TTraceHeaderRecord, EditGainSteps::kGroupSize> groupHeaders_;
   int32_t groupFirst_ = 0, groupCount_ = 0;
+  // Input trace j as last read: in its group, or the trace in work.
+  const FilterArray& InputTrace(int32_t j) const {
+    if (grouped_ && j >= groupFirst_ && j < groupFirst_ + groupCount_) return **groupIn_[size_t(j - groupFirst_)];
+    return *x_;
+  }
   bool FlipTrace(int32_t k);
   // Renumbered output traces, refused at Cancel and at the trace limit.
   EditTraceInterpolation::Writer Writer() {
-    return [this](const FilterArray& data, const TTraceHeaderRecord& h) {
-      return !CancelFlag && run_.Written() < kMaxOutputTraces && run_.Write(data, h);
-    };
+    return [this](const FilterArray& data, const TTraceHeaderRecord& h) { return !CancelFlag && run_.Write(data, h); };
   }
 
   int32_t First(int32_t r) const { return EditValueTable.EditValueExtraColumns[1][size_t(r)]; }
@@ -152,8 +158,7 @@ class EditRun {
 
 bool EditRun::WriteZeros(int32_t count, const TTraceHeaderRecord& header) {
   for (int32_t i = 0; i < count; ++i) {
-    if (CancelFlag || run_.Written() >= kMaxOutputTraces) return false;
-    if (!run_.WriteKeepingNumber(*zero_, header)) return false;
+    if (CancelFlag || !run_.WriteKeepingNumber(*zero_, header)) return false;
   }
   return true;
 }
@@ -460,7 +465,7 @@ int32_t EditRun::Interpolate(int32_t k) {
     const float w = after - before < 1 ? 0.0f : float(j - before) / float(after - before);
     for (int32_t i = 1; i <= ns_; ++i)
       (*y_)[size_t(i)] = (*before_)[size_t(i)] + ((*afterData)[size_t(i)] - (*before_)[size_t(i)]) * w;
-    if (CancelFlag || run_.Written() >= kMaxOutputTraces) return 0;
+    if (CancelFlag) return 0;
     if (!Copy(*y_)) return 0;
   }
   // The trace behind the gap is copied and becomes the next "before".
@@ -524,12 +529,12 @@ int32_t EditRun::Trace(int32_t k) {
     return k + 1;
   }
   if (name_ == "duplicate") {
-    TTraceHeaderRecord h = CurrentTraceHeader;
-    h.TraceNumber = run_.Written() + 1;
+    TTraceHeaderRecord h;
+    BuildOutputTraceHeader(h, run_.Written() + 1);
     if (!run_.WriteKeepingNumber(x, h)) return 0;
     if (HasRow() && t.EditValueTraceNumbers[size_t(row_)] == k) {
       ++row_;
-      if (run_.Written() >= kMaxOutputTraces || !run_.WriteKeepingNumber(x, h)) return 0;
+      if (!run_.WriteKeepingNumber(x, h)) return 0;
     }
     return k + 1;
   }
@@ -548,8 +553,8 @@ int32_t EditRun::Trace(int32_t k) {
     if (HasRow() && t.EditValueTraceNumbers[size_t(row_)] == k) {
       const int32_t n = zeros();
       ++row_;
-      TTraceHeaderRecord h = CurrentTraceHeader;
-      h.TraceNumber = run_.Written() + 1;
+      TTraceHeaderRecord h;
+      BuildOutputTraceHeader(h, run_.Written() + 1);
       if (!run_.WriteKeepingNumber(x, h)) return 0;
       return WriteZeros(n, h) ? k + 1 : 0;
     }
@@ -603,8 +608,7 @@ int32_t EditRun::Trace(int32_t k) {
   if (k == N_ && run_.Written() < target_) {
     TTraceHeaderRecord h = CurrentTraceHeader;
     while (run_.Written() < target_) {
-      if (CancelFlag || run_.Written() >= kMaxOutputTraces) return 0;
-      if (!run_.Write(*zero_, h)) return 0;
+      if (CancelFlag || !run_.Write(*zero_, h)) return 0;
     }
   }
   return k + 1;
@@ -644,10 +648,12 @@ bool EditRun::Run(bool clearStatus) {
     // The count line of every trace passed, so that reading ahead skips none.
     bool stop = false;
     for (int32_t j = k; j < next && !stop; ++j)
-      if (ProgressDue(j, kTraceProgressInterval, CancelFlag))
+      if (ProgressDue(j, kTraceProgressInterval, CancelFlag)) {
+        DrawInputTracePreview(images_[1], InputTrace(j));
         stop = run_.Progress(j, N_, kTraceProgressInterval, ProcessTraceText(j, N_));
+      }
     if (stop || CancelFlag) break;
-    if (run_.Written() >= kMaxOutputTraces && next <= N_) break;
+    if (run_.LimitReached()) break;
     k = next;
   }
   if (name_ == "extract" && Profile.ProfileDataType == 3) {
@@ -665,11 +671,15 @@ bool EditRun::Run(bool clearStatus) {
   }
   if (EditTraceInterpolation::Handles(name_) && !CancelFlag) interp_.Finish(name_, run_.Written(), Writer());
   AdjustProfileCoordinates(false);
-  const bool published = run_.Finish(CurrentStepParameters());
-  if (!published) ErrorFlag = true;
+  // Steps that write many traces for one input trace stop at the limit as a
+  // failed run: the traces written stay, the step is not recorded.
+  const bool stoppedInside = run_.LimitReached() && (name_ == "insert zero traces" || name_ == "interpolate" ||
+                                                     EditSecondProfile::Handles(name_));
+  const bool published = run_.Finish(CurrentStepParameters(), !stoppedInside);
+  if (!published || stoppedInside) ErrorFlag = true;
   if (published && EditMaxPhaseSteps::Handles(name_)) phases_.WarnAfterHeader();
   if (published && EditTraceInterpolation::Handles(name_)) interp_.WarnAfterHeader(name_);
-  return published && !CancelFlag;
+  return published && !stoppedInside && !CancelFlag;
 }
 
 }  // namespace
@@ -716,7 +726,8 @@ void BuildEditRanges(const std::string& StepName) {
   RemoveDuplicateEditValues();
 }
 
-bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool MakeNames, bool ClearStatus) {
+bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, const TStepImages& Images, bool MakeNames,
+                     bool ClearStatus) {
   StepHandled = true;
   const std::string name = CurrentStep.CurStepName;
   if (name == "static correction" && CurrentStep.CurStepParam2 == 1) {
@@ -786,7 +797,7 @@ bool ExecuteEditStep(bool& ErrorFlag, bool& CancelFlag, bool& StepHandled, bool 
   }
   bool result = false;
   {
-    EditRun run(ErrorFlag, CancelFlag, gains, phases);
+    EditRun run(ErrorFlag, CancelFlag, gains, phases, Images);
     result = run.Run(ClearStatus);
   }
   RestoreCurrentHeaderGlobals();

@@ -243,12 +243,23 @@ void FKMigration3D(bool& Stop, const std::string& /*StepName*/, const WholeFileP
   ReleaseTransforms();
 }
 
+const std::array<TAntennaPatternPoint, 37>& AntennaPatternTable() {
+  static const std::array<TAntennaPatternPoint, 37> table = [] {
+    // |theta| = 0, 5, ..., 90 degrees; the pattern is symmetric.
+    static constexpr std::array<float, 19> half = {0.471f, 0.486f, 0.486f, 0.486f, 0.486f, 0.543f, 0.6f,
+                                                   0.629f, 0.743f, 0.829f, 1.0f,   0.971f, 0.771f, 0.4f,
+                                                   0.243f, 0.2f,   0.114f, 0.043f, 0.01f};
+    std::array<TAntennaPatternPoint, 37> t{};
+    for (int32_t i = 0; i < 37; ++i)
+      t[size_t(i)] = {float(double(i - 18) * 5.0 * std::numbers::pi / 180.0), half[size_t(std::abs(i - 18))]};
+    return t;
+  }();
+  return table;
+}
+
 float AntennaSensitivity(float Theta) {
-  static constexpr std::array<float, 19> kHalf = {0.471f, 0.486f, 0.486f, 0.486f, 0.486f, 0.543f, 0.6f,
-                                                  0.629f, 0.743f, 0.829f, 1.0f,   0.971f, 0.771f, 0.4f,
-                                                  0.243f, 0.2f,   0.114f, 0.043f, 0.01f};
-  // 37 points from -90 to +90 degrees, symmetric.
-  const auto value = [](int32_t i) { return kHalf[size_t(std::abs(i - 18))]; };
+  const std::array<TAntennaPatternPoint, 37>& table = AntennaPatternTable();
+  const auto value = [&](int32_t i) { return table[size_t(i)].Value; };
   const double step = 5.0 * std::numbers::pi / 180.0;
   const double x = (double(Theta) + 18 * step) / step;
   const int32_t i = std::clamp(int32_t(std::floor(x)), 0, 35);

@@ -3,6 +3,7 @@
 // Stolt migration of a profile (whole or ensemble by ensemble) and of a 3D
 // file, and the radar antenna's directional sensitivity shown, applied or
 // compensated.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,12 @@ void StoltMigration(bool& Stop, const std::string& StepName, const WholeFilePara
 // result by the 3D diffraction semblance (Value3 width, Value4 frequency).
 void FKMigration3D(bool& Stop, const std::string& StepName, const WholeFileParameters& P);
 
+// The antenna's relative sensitivity at 37 angles (radians) from -90 to +90
+// degrees in steps of 5.
+struct TAntennaPatternPoint {
+  float Angle = 0, Value = 0;
+};
+const std::array<TAntennaPatternPoint, 37>& AntennaPatternTable();
 // Sensitivity of the antenna at angle Theta (radians) from the table: linear
 // between its points, extrapolated beyond +-90 degrees.
 float AntennaSensitivity(float Theta);

@@ -168,12 +168,7 @@ bool FilterRun::WriteOutput(const FilterArray& y) {
 }
 
 void FilterRun::Preview(const FilterArray& x, const FilterArray& y) {
-  float max = 0;
-  if (TPlotPictureTarget* image = Images[1]) {
-    DrawTraceInImage(x, image->Picture(), Profile.InputNumberOfSamples, float(Profile.InputStartTime),
-                     Profile.InputTimeIncrement, false, 1, false, true, max);
-    image->RepaintPicture();
-  }
+  float max = DrawInputTracePreview(Images[1], x);
   if (TPlotPictureTarget* image = Images[2]) {
     DrawTraceInImage(y, image->Picture(), Profile.NumberOfSamples, float(Profile.StartTime), Profile.TimeIncrement,
                      false, 2, false, OwnScale, max);

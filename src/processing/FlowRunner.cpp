@@ -296,7 +296,7 @@ bool FlowRunnerServices::FilterStep(bool& Error, bool& Cancel, bool& Handled, bo
 }
 
 bool FlowRunnerServices::EditStep(bool& Error, bool& Cancel, bool& Handled) {
-  return ExecuteEditStep(Error, Cancel, Handled, false, false);
+  return ExecuteEditStep(Error, Cancel, Handled, TStepImages{}, false, false);
 }
 
 FlowRunnerServices& CurrentFlowRunnerServices() { return installedFlowRunner ? *installedFlowRunner : defaultFlowRunner; }

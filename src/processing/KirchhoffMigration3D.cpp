@@ -5,6 +5,7 @@
 
 #include "core/UnitFactors.h"
 #include "core/NumericBasics.h"
+#include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
 #include "processing/FrequencyFilters.h"
@@ -95,11 +96,22 @@ void KirchhoffMigration3D(bool& Stop, const std::string& StepName, const WholeFi
   CubeLayout layout;
   layout.Line.assign(size_t(M) + 1, 0);
   layout.Place.assign(size_t(M) + 1, 0);
+  // The loading reports in tens of per cent over its two passes; the two
+  // lines go again once the cube is in memory.
+  AddStatusLine("reading 3D-data");
+  AddStatusLine("0 % finished");
+  int64_t shownPercent = 0;
+  const auto showPercent = [&](int64_t percent) {
+    if (percent == shownPercent || percent % 10 != 0) return;
+    shownPercent = percent;
+    ReplaceLastStatusLine(std::to_string(percent) + " % finished");
+  };
   {
     TTraceHeaderRecord header;
     int16_t ensemble = 0;
     int32_t inLine = 0;
     for (int32_t k = 1; k <= M; ++k) {
+      showPercent(int64_t(std::nearbyint(double(k) / (2.0 * M) * 100 * 0.1)) * 10);
       if (!run.ReadHeader(k, header)) return;
       const int16_t e = int16_t(header.EnsembleNumber);
       if (k == 1 || e != ensemble) {
@@ -152,7 +164,6 @@ void KirchhoffMigration3D(bool& Stop, const std::string& StepName, const WholeFi
   auto cell = [&](int32_t line, int32_t place) {
     return cube.data() + (size_t(line - 1) * size_t(layout.Traces) + size_t(place - 1)) * stride;
   };
-  AddStatusLine("reading 3D-data");
   int32_t L2 = 2;
   NextPowerOfTwo(N, L2);
   {
@@ -167,9 +178,12 @@ void KirchhoffMigration3D(bool& Stop, const std::string& StepName, const WholeFi
         DifferentiateTraceFFT(*trace, L2, 2, 0);
       }
       std::copy(trace->begin() + 1, trace->begin() + 1 + N, cell(layout.Line[size_t(k)], layout.Place[size_t(k)]) + 1);
-      if (k % kTraceProgressInterval == 0)
-        ReplaceProgressLine(std::to_string(int(std::nearbyint(double(k) * 100 / M))) + " % finished");
+      showPercent(int64_t(std::nearbyint(double(M + k) * 100 / (2.0 * M))));
     }
+  }
+  for (int i = 0; i < 2 && Flags.StatusMemoLine >= 1; ++i) {
+    CurrentProgress().deleteLine(CurrentProgress().lineCount() - 1);
+    --Flags.StatusMemoLine;
   }
 
   int32_t s1 = KirchhoffSampleOfTime(P.Value3, t0, dt);

@@ -34,11 +34,6 @@ void Rotate(TPolarisationMatrix& a, int i, int j, int k, int l, float s, float t
 
 }  // namespace
 
-float MeanOfSamples(const FilterArray& Values, int32_t Start, int32_t Count) {
-  const Window w = SampleWindow(Start, Count);
-  return w.count() > 0 ? WindowMean(Values, w) : 0.0f;
-}
-
 float VarianceOfSamples(const FilterArray& Values, int32_t Start, int32_t Count) {
   return CovarianceOfSamples(Values, Values, Start, Count);
 }
@@ -142,23 +137,4 @@ void PolarisationAnalysis2C(const FilterArray& X, const FilterArray& Y, int32_t 
   SortEigenDescending(v, d, n);
   DegreeOfPolarisation(d[1], d[2], 0.0f, Degree);
   Azimuth = v[2][1] != 0.0f ? std::atan(v[1][1] / v[2][1]) : 0.0f;
-}
-
-void PolarisationAnalysis3C(const FilterArray& X, const FilterArray& Y, const FilterArray& Z, int32_t From,
-                            int32_t To, float& l1, float& l2, float& l3, float& ex, float& ey, float& ez) {
-  const int32_t count = To - From;
-  const FilterArray* c[4] = {nullptr, &X, &Y, &Z};
-  TPolarisationMatrix a{}, v{};
-  TPolarisationVector d{};
-  for (int i = 1; i <= 3; ++i)
-    for (int j = i; j <= 3; ++j) a[i][j] = a[j][i] = CovarianceOfSamples(*c[i], *c[j], From, count);
-  int32_t n = 3, rotations = 0;
-  JacobiEigen(a, v, d, rotations, n);
-  SortEigenDescending(v, d, n);
-  l1 = d[1];
-  l2 = d[2];
-  l3 = d[3];
-  ex = v[1][1];
-  ey = v[2][1];
-  ez = v[3][1];
 }

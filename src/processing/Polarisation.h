@@ -1,7 +1,7 @@
 #pragma once
-// Particle-motion analysis of two or three component traces over a sample
+// Particle-motion analysis of two component traces over a sample
 // window: covariance matrix, its eigen decomposition, degree of polarisation
-// and, for two components, the azimuth of the principal direction.
+// and the azimuth of the principal direction.
 #include <array>
 #include <cstdint>
 
@@ -13,7 +13,6 @@ using TPolarisationVector = std::array<float, 11>;
 
 // Population statistics over samples Start .. Start + Count (Start below 1
 // counts as 1, the end at most 65,000); 0 when Count < 0 or Start > 65,000.
-float MeanOfSamples(const FilterArray& Values, int32_t Start, int32_t Count);
 float VarianceOfSamples(const FilterArray& Values, int32_t Start, int32_t Count);
 float CovarianceOfSamples(const FilterArray& Values1, const FilterArray& Values2, int32_t Start, int32_t Count);
 
@@ -30,5 +29,3 @@ void DegreeOfPolarisation(float l1, float l2, float l3, float& Degree);
 // Window From..To. Azimuth in radians: arctan of x over y of the principal vector.
 void PolarisationAnalysis2C(const FilterArray& X, const FilterArray& Y, int32_t From, int32_t To, float& Degree,
                             float& Azimuth);
-void PolarisationAnalysis3C(const FilterArray& X, const FilterArray& Y, const FilterArray& Z, int32_t From,
-                            int32_t To, float& l1, float& l2, float& l3, float& ex, float& ey, float& ez);

@@ -34,6 +34,7 @@
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
 #include "state/OneDProcessingState.h"
+#include "state/SecondaryWindowState.h"
 #include "velocity/VelocityModels.h"
 
 namespace {
@@ -691,6 +692,12 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
   if (curved) gridColumn->fill(0.0f);
   for (int64_t m = 0; m <= L; ++m) shift[size_t(m)] = Round(double(m) * r);
 
+  // A resized image window would make line 1 current again at a progress
+  // point and take the output's header variables away.
+  struct ImageResizeHeld {
+    ImageResizeHeld() { SecondaryWindows.ShowImageResizeEnabled = false; }
+    ~ImageResizeHeld() { SecondaryWindows.ShowImageResizeEnabled = true; }
+  } imageResizeHeld;
   for (int32_t o = 1; o <= NT; ++o) {
     const double X = xmin + (o - 1) * dx;
     prof.ProfileEnd = X;

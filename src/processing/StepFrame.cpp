@@ -6,9 +6,11 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"
+#include "display/PlotInForm.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "processing/ProcessingStep.h"
+#include "processing/TraceAccess.h"
 #include "state/CurrentStep.h"
 #include "state/GlobalSettings.h"
 
@@ -121,4 +123,13 @@ void AppendCurrentStepToHistory() {
   // The history keeps the low 16 bits of a parameter that does not fit.
   CurrentStepToFlowEntry(entry);
   AppendFlowStep(entry, Profile.HeaderProcessingFlow);
+}
+
+float DrawInputTracePreview(TPlotPictureTarget* Image, const FilterArray& Trace) {
+  float max = 0;
+  if (!Image) return max;
+  DrawTraceInImage(Trace, Image->Picture(), Profile.InputNumberOfSamples, float(Profile.InputStartTime),
+                   Profile.InputTimeIncrement, false, 1, false, true, max);
+  Image->RepaintPicture();
+  return max;
 }

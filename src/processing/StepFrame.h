@@ -74,3 +74,9 @@ class ReusedTrace {
 
 // The history entry of the current step appended to HeaderProcessingFlow.
 void AppendCurrentStepToHistory();
+
+class TPlotPictureTarget;
+// Input trace Trace[1..InputNumberOfSamples] drawn into Image (none: null)
+// as preview image 1, scaled to its own largest value, and shown; returns
+// that value (0 without an image).
+float DrawInputTracePreview(TPlotPictureTarget* Image, const FilterArray& Trace);

@@ -76,15 +76,6 @@ void SubtractRunningMean(const FilterArray& InTrace, FilterArray& OutTrace, int3
   }
 }
 
-void RunningMean(const FilterArray& InTrace, FilterArray& OutTrace, int32_t From, int32_t To) {
-  const int32_t n = Profile.NumberOfSamples;
-  ClippedWindow w(InTrace, kMaxSamples, From, To);
-  for (int32_t i = 1; i <= n; ++i) {
-    w.Advance(i);
-    OutTrace[size_t(i)] = w.count >= 1 ? float(w.sum / double(w.count)) : InTrace[size_t(i)];
-  }
-}
-
 void MedianFilterTrace(const FilterArray& InTrace, FilterArray& OutTrace, int32_t& n, float Threshold, int32_t& To,
                        int32_t& From) {
   const int32_t count = std::clamp(n, 0, kFilterArrayLength - 2);
@@ -115,11 +106,6 @@ void MedianFilterTrace(const FilterArray& InTrace, FilterArray& OutTrace, int32_
     const float jump = i == 1 ? std::fabs(x[2] - x[1]) : std::fabs(x[size_t(i)] - x[size_t(i - 1)]);
     OutTrace[size_t(i)] = jump < Threshold ? x[size_t(i)] : FromOrderKey(window[centre]);
   }
-}
-
-void SortSingles(FilterArray& Values, int32_t Count) {
-  const int32_t n = std::clamp(Count, 0, kFilterArrayLength - 1);
-  std::sort(Values.begin() + 1, Values.begin() + 1 + n);
 }
 
 void ResampleTrace(const FilterArray& InTrace, FilterArray& OutTrace, int32_t Count, float NewInterval,

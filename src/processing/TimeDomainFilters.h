@@ -1,6 +1,6 @@
 #pragma once
 // Sample-domain operations on one trace: running means, the threshold median
-// filter, dewow, sorting, linear resampling, declipping, the time cut and the
+// filter, dewow, linear resampling, declipping, the time cut and the
 // constant-offset moveout. A window (From, To) covers samples i + From ..
 // i + To of output sample i.
 #include <cstdint>
@@ -10,17 +10,12 @@
 // Step "meanfilter": OutTrace[i] := mean of InTrace over i + From .. i + To
 // clipped to 1..Count (0 where nothing is left).
 void RunningMeanFilter(const FilterArray& InTrace, FilterArray& OutTrace, int32_t Count, int32_t From, int32_t To);
-// Over NumberOfSamples samples; positions clipped to 1..65000; a window with
-// no position keeps the sample.
-void RunningMean(const FilterArray& InTrace, FilterArray& OutTrace, int32_t From, int32_t To);
 // A sample whose jump from its predecessor (sample 1: from sample 2) reaches
 // Threshold becomes the value at the window's centre after sorting the window
 // (positions outside 1..n repeat the end samples); the others are copied.
 void MedianFilterTrace(const FilterArray& InTrace, FilterArray& OutTrace, int32_t& n, float Threshold, int32_t& To,
                        int32_t& From);
 void SubtractRunningMean(const FilterArray& InTrace, FilterArray& OutTrace, int32_t n, int32_t& To, int32_t& From);
-// Values[1..Count] ascending.
-void SortSingles(FilterArray& Values, int32_t Count);
 // OutTrace[1..Count] at NewInterval from InTrace at OldInterval, both from
 // StartTime, linearly interpolated.
 void ResampleTrace(const FilterArray& InTrace, FilterArray& OutTrace, int32_t Count, float NewInterval,

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/Prompter.h"
+#include "processing/TraceAccess.h"
 #include "state/ProfileState.h"
 
 namespace {
@@ -168,8 +169,7 @@ void CompressFile(bool& Stop, const std::string& StepName, const WholeFileParame
     for (int32_t k = 1; k <= Nin; ++k) {
       bool written = true;
       for (int32_t g = 1; g <= F && written; ++g) {
-        header = CurrentTraceHeader;
-        if (g > 1) header.Marker = 0;
+        FillTraceHeaderRecord(header, run.Written() + 1, g == 1 ? CurrentTraceHeader.Marker : int16_t(0));
         if (g == 1) {
           if (k < Nin && !run.Read(k + 1, *x)) return void(run.Finish(P));
           ExpandInTime(*x, nsIn, G, *B);
@@ -234,8 +234,7 @@ void CompressFile(bool& Stop, const std::string& StepName, const WholeFileParame
       }
     }
     if (write) {
-      header = h;
-      header.Marker = carry.Release();
+      FillTraceHeaderRecord(header, run.Written() + 1, carry.Release());
       if (!run.Write(*out, header)) break;
     }
     if (run.Progress(k, Nin)) break;

@@ -442,7 +442,7 @@ void TTraceInterpolationProcessing::GenerateSpectrumClick(TTraceSender Sender) {
       explicit Disable(QWidget* widget) : w(widget) { w->setEnabled(false); }
       ~Disable() { w->setEnabled(true); }
     } disable(this);
-    shown = GenerateZoneSpectrum(name, name == "2D-Walsh filter" && TimeSliceCheckBox->isChecked());
+    shown = GenerateZoneSpectrum(name, RunImages(), name == "2D-Walsh filter" && TimeSliceCheckBox->isChecked());
   }
   if (!shown) return;
   Highlighted[name] = true;

@@ -996,6 +996,8 @@ std::string TTraceInterpolationProcessing::ChooseCorridorStackVelocityFile() con
   return chosen.Accepted && !chosen.Files.empty() ? chosen.Files.front() : std::string();
 }
 
+TStepImages TTraceInterpolationProcessing::RunImages() const { return {nullptr, Image1, Image2, Image3, Image4, nullptr}; }
+
 void TTraceInterpolationProcessing::StartClick() {
   DisplayTrace.DisplayCompensateStripes = false;
   if (!StepStartAllowed()) return;
@@ -1020,7 +1022,7 @@ void TTraceInterpolationProcessing::StartClick() {
       explicit Disable(QWidget* widget) : w(widget) { w->setEnabled(false); }
       ~Disable() { w->setEnabled(true); }
     } disable(this);
-    shown = RunTraceStep();
+    shown = RunTraceStep(RunImages());
   }
   // The run clears the pick update where it carried no picks along.
   UpdateActualPicks->setChecked(TraceEditControls.MarkerInterpolUpdatePicks);

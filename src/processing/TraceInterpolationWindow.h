@@ -175,6 +175,8 @@ class TTraceInterpolationProcessing : public QWidget {
   void OpenWithCaption(const std::string& Caption);
   void ExitClick();
   void StartClick();
+  // Image1 .. Image4, where the runs show the traces in work.
+  TStepImages RunImages() const;
   // "VSP corridor stack": the 1D velocity file of the input's own name, or
   // the one the user chooses; empty when the choice is cancelled.
   std::string ChooseCorridorStackVelocityFile() const;

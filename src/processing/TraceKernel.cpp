@@ -518,8 +518,6 @@ VORLEN_LANE_CLONES void RowsToTraces(const float* Rows, float* const* Traces, in
 
 }  // namespace
 
-bool IsServiceTraceStep(const std::string& Name) { return StepOf(Name) == Step::Service; }
-
 bool IsTraceStepName(const std::string& Name) {
   if (Name.empty()) return false;
   return StepOf(Name) != Step::Unknown;

@@ -34,9 +34,6 @@ void WriteStepStatusHeader(bool ClearMemo);
 
 // Every name of the kernel's step table (any name beginning "declipping").
 bool IsTraceStepName(const std::string& Name);
-// The steps whose routines come from the services (TraceKernelServices).
-bool IsServiceTraceStep(const std::string& Name);
-
 // Steps a profile run may apply to several traces at once with
 // ApplyTraceStepLanes: the frequency filters and the Butterworth band-pass.
 bool RunsInLanes(const std::string& Name);

@@ -1,8 +1,7 @@
 #pragma once
 // The kernel steps whose routines belong to the gain, max-phase and inverse-Q
 // units, and the ensemble scan the filter executor needs for a background
-// removal by line parts. The processing units' own services serve unless
-// another object is installed (tests install fakes).
+// removal by line parts.
 #include <cstdint>
 #include <string>
 
@@ -25,7 +24,7 @@ struct TraceStepBuffers {
 class TraceKernelServices {
  public:
   virtual ~TraceKernelServices() = default;
-  // One trace of a step of the table in IsServiceTraceStep.
+  // One trace of a step that the gain, max-phase or inverse-Q units compute.
   virtual void ApplyStep(const std::string& StepName, TraceStepBuffers& Buffers) = 0;
   // Within the ensemble of trace Start: its last trace and the trace of the
   // smallest source-receiver distance; false when not done.
@@ -34,5 +33,3 @@ class TraceKernelServices {
 };
 
 TraceKernelServices& CurrentTraceKernelServices();
-// nullptr restores the default; returns the services installed before.
-TraceKernelServices* SetTraceKernelServices(TraceKernelServices* services);

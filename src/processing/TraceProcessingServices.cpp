@@ -13,13 +13,14 @@ void TraceProcessingHost::MakeLineCurrent(int Slot) { ReadHeaderOfLineSlot(Slot)
 
 // As a flow runs the dialog's steps: the edit executor first, the filter
 // executor for the trace steps it leaves.
-bool TraceStepExecutor::Execute(bool& ErrorFlag, bool& CancelFlag, bool MakeNames, bool ClearStatus) {
+bool TraceStepExecutor::Execute(bool& ErrorFlag, bool& CancelFlag, bool MakeNames, bool ClearStatus,
+                                const TStepImages& Images) {
   bool handled = true;
-  bool result = ExecuteEditStep(ErrorFlag, CancelFlag, handled, MakeNames, ClearStatus);
+  bool result = ExecuteEditStep(ErrorFlag, CancelFlag, handled, Images, MakeNames, ClearStatus);
   if (handled) return result;
   handled = true;
   bool ownScale = false;
-  result = ExecuteFilterStep(ErrorFlag, CancelFlag, handled, TStepImages{}, ownScale, MakeNames, ClearStatus);
+  result = ExecuteFilterStep(ErrorFlag, CancelFlag, handled, Images, ownScale, MakeNames, ClearStatus);
   if (handled) return result;
   // A name neither executor knows writes nothing and stops a flow.
   ErrorFlag = true;
@@ -59,8 +60,7 @@ bool TraceTableScans::FindZeroTraceRanges(const std::string& DataFileName) {
 }
 
 namespace {
-TraceTableScans defaultScans;
-TraceTableScans* scans = &defaultScans;
+TraceTableScans scans;
 TraceProcessingHost defaultHost;
 TraceProcessingHost* host = &defaultHost;
 TraceStepExecutor defaultExecutor;
@@ -83,10 +83,4 @@ TraceStepExecutor* SetTraceStepExecutor(TraceStepExecutor* Executor) {
   return previous;
 }
 
-TraceTableScans& CurrentTraceTableScans() { return *scans; }
-
-TraceTableScans* SetTraceTableScans(TraceTableScans* Scans) {
-  TraceTableScans* previous = scans == &defaultScans ? nullptr : scans;
-  scans = Scans ? Scans : &defaultScans;
-  return previous;
-}
+TraceTableScans& CurrentTraceTableScans() { return scans; }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "processing/FilterStepExecutor.h"
+
 class TraceProcessingHost {
  public:
   virtual ~TraceProcessingHost() = default;
@@ -52,7 +54,7 @@ TraceProcessingHost* SetTraceProcessingHost(TraceProcessingHost* Host);
 class TraceStepExecutor {
  public:
   virtual ~TraceStepExecutor() = default;
-  virtual bool Execute(bool& ErrorFlag, bool& CancelFlag, bool MakeNames, bool ClearStatus);
+  virtual bool Execute(bool& ErrorFlag, bool& CancelFlag, bool MakeNames, bool ClearStatus, const TStepImages& Images);
 };
 
 TraceStepExecutor& CurrentTraceStepExecutor();
@@ -75,4 +77,3 @@ class TraceTableScans {
 };
 
 TraceTableScans& CurrentTraceTableScans();
-TraceTableScans* SetTraceTableScans(TraceTableScans* Scans);

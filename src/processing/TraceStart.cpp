@@ -37,7 +37,7 @@ void ReadPrimaryHeader() {
 TraceWindowLock::TraceWindowLock() { CurrentTraceProcessingHost().SetDataWindowsEnabled(false); }
 TraceWindowLock::~TraceWindowLock() { CurrentTraceProcessingHost().SetDataWindowsEnabled(true); }
 
-bool RunTraceStep() {
+bool RunTraceStep(const TStepImages& Images) {
   TraceProcessingHost& host = CurrentTraceProcessingHost();
   bool shown = false;
   {
@@ -45,7 +45,7 @@ bool RunTraceStep() {
     StatusWindow status;
     host.MakeLineCurrent(1);
     bool error = false;
-    const bool ran = CurrentTraceStepExecutor().Execute(error, Flags.CancelFlag, true, true);
+    const bool ran = CurrentTraceStepExecutor().Execute(error, Flags.CancelFlag, true, true, Images);
     if (ran && !error && !Flags.CancelFlag) {
       OpenResultAsSecondLine();
       shown = true;
@@ -56,7 +56,7 @@ bool RunTraceStep() {
   return shown;
 }
 
-bool GenerateZoneSpectrum(const std::string& FilterName, bool TimeSlices3D) {
+bool GenerateZoneSpectrum(const std::string& FilterName, const TStepImages& Images, bool TimeSlices3D) {
   TraceProcessingHost& host = CurrentTraceProcessingHost();
   CurrentStepState& st = CurrentStep;
   Flags.CancelFlag = false;
@@ -84,7 +84,7 @@ bool GenerateZoneSpectrum(const std::string& FilterName, bool TimeSlices3D) {
   }
   Files.OutputDataFileName = output;
   Files.OutputHeaderFileName = outputHeader;
-  const bool ran = !error && CurrentTraceStepExecutor().Execute(error, Flags.CancelFlag, false, true);
+  const bool ran = !error && CurrentTraceStepExecutor().Execute(error, Flags.CancelFlag, false, true, Images);
   const bool shown = ran && !error && !Flags.CancelFlag;
   if (shown) {
     AddStatusLine("plotting data");

@@ -10,8 +10,9 @@
 // The processing-status window and the run of the current step by the edit
 // executor (output named from ProcessingLabelNumber); a result that was
 // written becomes line 2 and is shown beside the input. The header variables
-// describe the primary data file afterwards. True when the result is shown.
-bool RunTraceStep();
+// describe the primary data file afterwards. Images: the dialog's images
+// the executors show the traces in work in. True when the result is shown.
+bool RunTraceStep(const TStepImages& Images);
 
 // The spectrum of the primary data file for the checked zone filter
 // (FilterName): written as DUMMYFK.DAT / .PAR in the project folder, which
@@ -19,7 +20,7 @@ bool RunTraceStep();
 // With TimeSlices3D the primary file is a 3D file and the spectrum is that of
 // its first time slice, written first as DUMMYDAT.DAT / .PAR. The step name
 // comes back as it was. True when the spectrum is shown.
-bool GenerateZoneSpectrum(const std::string& FilterName, bool TimeSlices3D = false);
+bool GenerateZoneSpectrum(const std::string& FilterName, const TStepImages& Images, bool TimeSlices3D = false);
 
 // The locked windows enabled again however a run ends.
 class TraceWindowLock {

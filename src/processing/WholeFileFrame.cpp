@@ -226,6 +226,11 @@ bool WholeFileRun::ReadHeader(int32_t j, TTraceHeaderRecord& Header) {
 }
 
 bool WholeFileRun::WriteKeepingNumber(const FilterArray& Data, const TTraceHeaderRecord& Header) {
+  if (limit_ > 0 && Written() >= limit_) {
+    if (!limitReached_) ShowErrorAbort("max. traces of " + std::to_string(limit_) + " reached");
+    limitReached_ = true;
+    return false;
+  }
   TTraceRecordWithSamples& h = *header_;
   static_cast<TTraceHeaderRecord&>(h) = Header;
   h.SampleCount = Profile.NumberOfSamples;
@@ -263,7 +268,7 @@ bool WholeFileRun::Progress(int32_t k, int32_t N, int32_t Interval, const std::s
   return stop_;
 }
 
-bool WholeFileRun::Finish(const WholeFileParameters& P) {
+bool WholeFileRun::Finish(const WholeFileParameters& P, bool Record) {
   ReleaseInput();
   if (!output_) return false;
   if (failed_ || (inPlace_ && stop_)) {
@@ -278,7 +283,7 @@ bool WholeFileRun::Finish(const WholeFileParameters& P) {
     return false;
   }
   Profile.NumberOfTraces = written;
-  AppendStepToHistory(P);
+  if (Record) AppendStepToHistory(P);
   WriteParameterFile(false);
   return true;
 }

@@ -90,6 +90,11 @@ class WholeFileRun {
   // As Write, the header's trace number kept.
   bool WriteKeepingNumber(const FilterArray& Data, const TTraceHeaderRecord& Header);
   int32_t Written() const { return output_ ? output_->Written() : 0; }
+  // From now on a write past Limit output traces is refused (false, Stop
+  // left as it is) after "max. traces of " + Limit + " reached" (error,
+  // Abort), shown once.
+  void LimitOutputTraces(int32_t Limit) { limit_ = Limit; }
+  bool LimitReached() const { return limitReached_; }
 
   // Count line after item k of N: at every Interval-th item, and at once when
   // Stop is set, the progress line (StatusMemoLine, after the status lines)
@@ -101,8 +106,9 @@ class WholeFileRun {
   // Closes the files, publishes the output (after a Cancel: the traces
   // written; when it is the input itself, only a finished run), sets
   // NumberOfTraces to the traces written, records the step and writes the
-  // output header. False when nothing was published.
-  bool Finish(const WholeFileParameters& P);
+  // output header; without Record the step stays out of the history. False
+  // when nothing was published.
+  bool Finish(const WholeFileParameters& P, bool Record = true);
   // Closes the files and drops the output: nothing is published.
   void Abandon();
 
@@ -114,7 +120,8 @@ class WholeFileRun {
   bool& stop_;
   std::string inputName_;
   int32_t inputFormat_ = 0, inputSamples_ = 0, inputTraces_ = 0, recordSize_ = 0;
-  bool inPlace_ = false, failed_ = false;
+  bool inPlace_ = false, failed_ = false, limitReached_ = false;
+  int32_t limit_ = 0;
   RecordFile input_;
   std::unique_ptr<StepOutputFile> output_;
   std::unique_ptr<TTraceRecordWithSamples> header_;

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "analysis2d/DataAnalysisWindow.h"
 #include "core/CoreFiles.h"
 #include "core/HelpTopics.h"
 #include "core/TextRoutines.h"
@@ -462,7 +463,9 @@ void TGlobalSettingsForm::PickColorPanelClick() {
   if (!ColorDialog1(color)) return;
   GlobalSettings.PicksColor = color;
   ShowColor(PickColorPanel, color);
-  // The 2D window's own pick colour button follows once that window is built.
+  // With code or layer-show colours the 2D window's button shows the code's colour instead.
+  if (DataAnalysis && !GlobalSettings.PickUseLayerShowColors && !GlobalSettings.PickUseCode)
+    DataAnalysis->ShowPicksColor();
 }
 
 void TGlobalSettingsForm::CMPVelCurvesColorClick() {

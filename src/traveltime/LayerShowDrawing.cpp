@@ -25,6 +25,7 @@
 #include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
 #include "traveltime/LayerShowFiles.h"
+#include "traveltime/LayerShowHost.h"
 
 namespace {
 
@@ -308,6 +309,7 @@ void DrawLayerShowFile(const std::string& FileName, const TLayerShowImages& I, c
   }
   tp.end();
   dp.end();
+  CurrentLayerShowHost().ShowFileInfo(I.TargetSlot == 4 ? 4 : 2, FileName);
   // Shared until either side is drawn on again.
   if (I.TimeWork) *I.TimeWork = timeImage;
   if (I.TargetWork) *I.TargetWork = target;

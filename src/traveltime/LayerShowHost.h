@@ -47,6 +47,8 @@ class LayerShowHost {
   virtual QImage* Image(int /*Number*/) { return nullptr; }
   virtual QImage* WorkImage(int /*Number*/) { return nullptr; }
   virtual void ImagesChanged() {}
+  // The drawn show's name in the file-information line of Slot, while those lines are shown.
+  virtual void ShowFileInfo(int /*Slot*/, const std::string& /*FileName*/) {}
 };
 
 LayerShowHost& CurrentLayerShowHost();

@@ -34,6 +34,7 @@
 #include "core/TraceFile.h"
 #include "core/UnitFactors.h"
 #include "display/ColorIndex.h"
+#include "display/CurveOverlays.h"
 #include "display/PlotOptionsDialog.h"
 #include "display/TraceDrawing.h"
 #include "platform/FileChooser.h"
@@ -1212,21 +1213,13 @@ void TVorNmoForm::DrawStackTrace(bool Update) {
   QImage& img = StackTraceImage->Picture();
   img.fill(Qt::white);
   if (!DataMap.Valid || StackTraceValues.empty()) return;
-  QPainter p(&img);
-  p.setPen(Qt::black);
-  p.drawText(2, 12, "stack");
-  float largest = 0;
-  for (float v : StackTraceValues) largest = std::max(largest, std::fabs(v));
-  if (largest == 0) largest = 1;
-  const double mid = img.width() / 2.0, half = img.width() / 2.0 - 2;
-  QPointF last;
-  for (size_t i = 0; i < StackTraceValues.size(); ++i) {
-    const double t = Gather.StartTime + double(i) * Gather.TimeIncrement;
-    const QPointF pt(mid + StackTraceValues[i] / largest * half, DataMap.ToPixel(0, t).y());
-    if (i > 0) p.drawLine(last, pt);
-    last = pt;
-  }
-  p.end();
+  // Along the time axis of the gather as it is shown, sample k at element k.
+  std::vector<float> values(StackTraceValues.size() + 1, 0.0f);
+  std::copy(StackTraceValues.begin(), StackTraceValues.end(), values.begin() + 1);
+  float maxAbs = 0;
+  PlotCurveInImage(values, img, int32_t(StackTraceValues.size()), float(Gather.StartTime),
+                   float(Slots.PlotYMin[kGatherSlot]), float(Slots.PlotYMax[kGatherSlot]), float(Gather.TimeIncrement),
+                   false, false, true, maxAbs, "stack", false);
   if (Update) StackTraceImage->update();
 }
 

@@ -26,6 +26,7 @@
 #include "core/HeaderRecord.h"
 #include "core/InputQueryForm.h"
 #include "modelling/window/ModellingForm.h"
+#include "platform/Paths.h"
 #include "platform/RadioGroup.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
@@ -60,6 +61,7 @@ TEST_F(LayerShowEndToEndTest, CreateReportAndVelocitiesFromTheLayerShowPanel) {
   const std::string p1 = layershow_test::WritePicks("TOP", "top", 1, 0.1f, Boundary([](int x) { return 20.0 + x; }));
   const std::string p2 = layershow_test::WritePicks("BASE", "base", 2, 0.08f, Boundary([](int) { return 60.0; }));
 
+  window_->ImageInfo1->setChecked(true);
   window_->SpeedLayerShow->click();
   ASSERT_TRUE(window_->LayerShowPanel->isVisible());
   window_->CreateButton->click();
@@ -90,6 +92,8 @@ TEST_F(LayerShowEndToEndTest, CreateReportAndVelocitiesFromTheLayerShowPanel) {
   const QColor layer1(int(LayerCodes.LayerColors[1] & 0xFF), int((LayerCodes.LayerColors[1] >> 8) & 0xFF),
                       int((LayerCodes.LayerColors[1] >> 16) & 0xFF));
   EXPECT_EQ(image2.pixelColor(column, row), layer1);
+  // The show's name stands above its image.
+  EXPECT_EQ(window_->ImageInfo[2]->text().toStdString(), ShownName(LayerShow.LayerShowFileName));
 
   window_->CreateLayerReport->click();
   EXPECT_FALSE(window_->CreateButton->isChecked());

@@ -87,14 +87,19 @@ TEST_F(TraceChecksTest, TraceJumpsAgainstTheMedianDifference) {
     std::vector<int32_t> listed;
   };
   const Case cases[] = {
-      // Differences 1 1 1 7 1: median 1.
+      // Differences 0 1 1 1 7 1 (the first trace's 0 counts): sorted, the
+      // third of six is 1.
       {"one jump", {0, 1, 2, 3, 10, 11}, 2.0f, {5}},
-      // Differences 1 2 3 10: of an even count the lower middle one, 2.
-      {"even count", {0, 1, 3, 6, 16}, 1.4f, {4, 5}},
-      {"even count, higher factor", {0, 1, 3, 6, 16}, 1.6f, {5}},
-      // Two traces: the one difference is its own median.
+      // Differences 0 1 2 3 10: the second of five, 1.
+      {"odd count", {0, 1, 3, 6, 16}, 1.4f, {3, 4, 5}},
+      {"odd count, factor 2", {0, 1, 3, 6, 16}, 2.0f, {4, 5}},
+      {"odd count, factor 3", {0, 1, 3, 6, 16}, 3.0f, {5}},
+      // Two traces: the median is the first trace's 0, so any difference lists
+      // trace 2, whatever the factor.
       {"two traces", {0, 4}, 0.9f, {2}},
-      {"two traces, factor 1", {0, 4}, 1.0f, {}},
+      {"two traces, factor 1", {0, 4}, 1.0f, {2}},
+      {"two traces, factor 1000", {0, 4}, 1000.0f, {2}},
+      {"two equal traces", {3, 3}, 1.0f, {}},
       {"factor 0 lists every change", {5, 5, 6, 6, 2}, 0.0f, {3, 5}},
   };
   for (const Case& c : cases) {

@@ -158,9 +158,10 @@ TEST_F(ImageWindowTest, LineChoicePicturesOfLinesAlongYAreTurned) {
 TEST_F(ImageWindowTest, FourQuarterTurnsGiveThePictureBack) {
   Open({.directionAxis = "Y"});
   Profile.ProfileDirectionAxis = "Y";
-  TDIBSurface surface(AppPaletteEntries(), 37, 21);
+  TDIBSurface surface(37, 21);
+  surface.SetPalette(AppPaletteEntries());
   for (int y = 0; y < 21; ++y)
-    for (int x = 0; x < 37; ++x) surface.SetPixel(x, y, uint8_t((x * 7 + y * 3) % 256));
+    for (int x = 0; x < 37; ++x) surface.SafeSetPixel(x, y, uint8_t((x * 7 + y * 3) % 256));
   const QImage original = surface.ToImage();
   form_->Image1->SetPicture(original);
   for (int turn = 1; turn <= 4; ++turn) {

@@ -17,6 +17,19 @@
 
 namespace {
 
+uint8_t IndexOf(const TRasterColorMapper& mapper, float v) {
+  uint8_t out = 0;
+  mapper.Map(&v, 1, &out);
+  return out;
+}
+
+// One column through its own writer, flushed at once.
+void WriteOneColumn(TDIBSurface& Surface, int j, int n, int C, bool Rotated, bool UseColorRange, float ColorMax,
+                    float ColorMin) {
+  TRasterColumnWriter writer(Surface, n, C, Rotated, UseColorRange, ColorMax, ColorMin);
+  writer.Write(j);
+}
+
 class PointModeRasterTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -104,39 +117,39 @@ TEST_F(PointModeRasterTest, ColorMapperEqualsGetSampleColorIndex) {
       DisplayTrace.DisplayTraceData[1] = v;
       int index = -1;
       GetSampleColorIndex(1, index, 1, m.useRange, m.max, m.min);
-      ASSERT_EQ(int(mapper.IndexOf(v)), index + kRasterIndexBase) << m.name << " v=" << v;
+      ASSERT_EQ(int(IndexOf(mapper, v)), index + kRasterIndexBase) << m.name << " v=" << v;
     }
   }
 }
 
 TEST_F(PointModeRasterTest, KnownPaletteIndices) {
   const TRasterColorMapper plain(false, 0, 0);
-  EXPECT_EQ(plain.IndexOf(0), 74);
-  EXPECT_EQ(plain.IndexOf(2047), 137);
-  EXPECT_EQ(plain.IndexOf(-2048), 10);
-  EXPECT_EQ(plain.IndexOf(-9000), 10);
+  EXPECT_EQ(IndexOf(plain, 0), 74);
+  EXPECT_EQ(IndexOf(plain, 2047), 137);
+  EXPECT_EQ(IndexOf(plain, -2048), 10);
+  EXPECT_EQ(IndexOf(plain, -9000), 10);
   const TRasterColorMapper range(true, 100, 0);
-  EXPECT_EQ(range.IndexOf(50), 74);
-  EXPECT_EQ(range.IndexOf(100), 137);
+  EXPECT_EQ(IndexOf(range, 50), 74);
+  EXPECT_EQ(IndexOf(range, 100), 137);
 }
 
 TEST_F(PointModeRasterTest, ColumnsGoTopDownOrTraceRowsWhenRotated) {
   for (int k = 1; k <= 3; ++k) DisplayTrace.DisplayTraceData[size_t(k)] = float((k - 2) * 2047);  // 10, 74, 137
   TDIBSurface s(5, 3);
-  WriteRasterColumn(s, 1, 3, 5, false, false, 0, 0);
+  WriteOneColumn(s, 1, 3, 5, false, false, 0, 0);
   // Sample 1 in the top row, which is surface row 2.
-  EXPECT_EQ(s.ReadPixel(1, 2), 10);
-  EXPECT_EQ(s.ReadPixel(1, 1), 74);
-  EXPECT_EQ(s.ReadPixel(1, 0), 137);
-  EXPECT_EQ(s.ReadPixel(0, 2), 0);
+  EXPECT_EQ(s.SafeReadPixel(1, 2), 10);
+  EXPECT_EQ(s.SafeReadPixel(1, 1), 74);
+  EXPECT_EQ(s.SafeReadPixel(1, 0), 137);
+  EXPECT_EQ(s.SafeReadPixel(0, 2), 0);
 
   TDIBSurface r(3, 4);
-  WriteRasterColumn(r, 0, 3, 4, true, false, 0, 0);
+  WriteOneColumn(r, 0, 3, 4, true, false, 0, 0);
   // The first trace is the top row (surface row C - 1), samples left to right.
-  EXPECT_EQ(r.ReadPixel(0, 3), 10);
-  EXPECT_EQ(r.ReadPixel(1, 3), 74);
-  EXPECT_EQ(r.ReadPixel(2, 3), 137);
-  EXPECT_EQ(r.ReadPixel(0, 2), 0);
+  EXPECT_EQ(r.SafeReadPixel(0, 3), 10);
+  EXPECT_EQ(r.SafeReadPixel(1, 3), 74);
+  EXPECT_EQ(r.SafeReadPixel(2, 3), 137);
+  EXPECT_EQ(r.SafeReadPixel(0, 2), 0);
 }
 
 // The writer gathers columns in blocks; the raster must be the one writing
@@ -178,10 +191,10 @@ TEST_F(PointModeRasterTest, ColumnWriterEqualsWritingEachColumn) {
     const TRasterColorMapper mapper(false, 0, 0);
     for (size_t k = 0; k < order.size(); ++k) {
       load(k);
-      WriteRasterColumn(single, order[k], c.n, c.C, c.rotated, false, 0, 0);
+      WriteOneColumn(single, order[k], c.n, c.C, c.rotated, false, 0, 0);
       for (int i = 1; i <= c.n; ++i) {
         const int x = c.rotated ? i - 1 : order[k], y = c.rotated ? c.C - order[k] - 1 : c.n - i;
-        want[size_t(y) * size_t(w) + size_t(x)] = mapper.IndexOf(traces[k][size_t(i)]);
+        want[size_t(y) * size_t(w) + size_t(x)] = IndexOf(mapper, traces[k][size_t(i)]);
       }
     }
     {
@@ -194,8 +207,8 @@ TEST_F(PointModeRasterTest, ColumnWriterEqualsWritingEachColumn) {
     int differing = 0, wrong = 0;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        differing += single.ReadPixel(x, y) != gathered.ReadPixel(x, y);
-        wrong += gathered.ReadPixel(x, y) != want[size_t(y) * size_t(w) + size_t(x)];
+        differing += single.SafeReadPixel(x, y) != gathered.SafeReadPixel(x, y);
+        wrong += gathered.SafeReadPixel(x, y) != want[size_t(y) * size_t(w) + size_t(x)];
       }
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(wrong, 0);
@@ -206,36 +219,36 @@ TEST_F(PointModeRasterTest, InterpolationBlendsIndicesBetweenColumns) {
   // Two columns, three rows: the pair of row 1 is blended over T = 4 columns.
   TDIBSurface work(2, 3);
   for (int y = 0; y < 3; ++y) {
-    work.SetPixel(0, y, 10);
-    work.SetPixel(1, y, 50);
+    work.SafeSetPixel(0, y, 10);
+    work.SafeSetPixel(1, y, 50);
   }
   for (bool ignoreMin : {false, true}) {
     TDIBSurface result(8, 3);
     InterpolatePaletteIndices(work, result, 4, 1, ignoreMin);
     std::vector<int> row;
-    for (int x = 0; x < 8; ++x) row.push_back(result.ReadPixel(x, 1));
+    for (int x = 0; x < 8; ++x) row.push_back(result.SafeReadPixel(x, 1));
     if (!ignoreMin) EXPECT_EQ(row, (std::vector<int>{10, 10, 10, 20, 30, 40, 0, 0}));
     // Next to the lowest colour the edge stays hard.
     else EXPECT_EQ(row, (std::vector<int>{10, 10, 10, 10, 50, 50, 0, 0}));
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(result.ReadPixel(x, 0), 0) << "row 0 is never written";
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(result.SafeReadPixel(x, 0), 0) << "row 0 is never written";
   }
 
   TDIBSurface single(1, 5), out(4, 10);
-  single.SetPixel(0, 2, 99);
+  single.SafeSetPixel(0, 2, 99);
   InterpolatePaletteIndices(single, out, 4, 2, false);
   for (int y = 0; y < 10; ++y)
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(out.ReadPixel(x, y), 0);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(out.SafeReadPixel(x, y), 0);
 }
 
 TEST_F(PointModeRasterTest, VerticalInterpolationRampsBetweenRows) {
   // One value per work row (bottom-up 50, 40, 30, 20, 10), constant across.
   TDIBSurface work(3, 5);
   for (int x = 0; x < 3; ++x)
-    for (int y = 0; y < 5; ++y) work.SetPixel(x, y, uint8_t(50 - 10 * y));
+    for (int y = 0; y < 5; ++y) work.SafeSetPixel(x, y, uint8_t(50 - 10 * y));
   TDIBSurface result(3, 10);
   InterpolatePaletteIndices(work, result, 1, 2, false);
   std::vector<int> column;
-  for (int y = 0; y < 10; ++y) column.push_back(result.ReadPixel(1, y));
+  for (int y = 0; y < 10; ++y) column.push_back(result.SafeReadPixel(1, y));
   // Row pairs ramp in half steps; the rows at both ends repeat their neighbour
   // and the bottom work row takes no part.
   EXPECT_EQ(column, (std::vector<int>{0, 40, 40, 40, 35, 30, 25, 20, 20, 20}));
@@ -276,7 +289,7 @@ TEST_F(PointModeRasterTest, CombineAndsTheRasterOntoTheBitmap) {
   pal.palEntry[0] = {255, 255, 255, 0};
   pal.palEntry[20] = {200, 100, 50, 0};
   raster.SetPalette(pal);
-  raster.SetPixel(0, 0, 20);
+  raster.SafeSetPixel(0, 0, 20);
   QImage bitmap(4, 2, QImage::Format_RGB32);
   bitmap.fill(Qt::white);
   bitmap.setPixel(1, 0, qRgb(0, 0, 0));  // a wiggle pixel

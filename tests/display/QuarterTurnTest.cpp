@@ -11,11 +11,12 @@ namespace {
 // A 5 x 3 picture whose pixels are all different, padding bytes in every row.
 void FillDistinct(TDIBSurface& s) {
   for (int y = 0; y < s.Height(); ++y)
-    for (int x = 0; x < s.Width(); ++x) s.SetPixel(x, y, uint8_t(20 + 10 * y + x));
+    for (int x = 0; x < s.Width(); ++x) s.SafeSetPixel(x, y, uint8_t(20 + 10 * y + x));
 }
 
 TEST(QuarterTurn, TurnsCounterClockwiseAndFourTurnsGiveTheSameBytes) {
-  TDIBSurface source(AppPaletteEntries(), 5, 3);
+  TDIBSurface source(5, 3);
+  source.SetPalette(AppPaletteEntries());
   FillDistinct(source);
   TDIBSurface turned(1, 1);
   RotateSurfaceQuarterTurn(source, turned);

@@ -36,7 +36,7 @@ class ZoomWindowTest : public ::testing::Test {
 
 TEST_F(ZoomWindowTest, MagnificationChoicesSetTheZoomFactors) {
   TDataZoomForm form;
-  EXPECT_EQ(form.windowTitle(), "data zoom");
+  EXPECT_EQ(form.windowTitle(), "DataZoom");
   EXPECT_EQ(form.ComboBox1->currentText(), "* 2");
   EXPECT_EQ(form.ComboBox2->currentText(), "full");
   EXPECT_EQ(form.ComboBox2->currentIndex(), 0);

@@ -263,7 +263,7 @@ TEST_F(SpeckleStepTest, OutputNamingTheInputIsRefused) {
   Step("speckle filter", 5, 3);
   bool error = false, cancel = false, handled = true;
   Files.OutputDataFileName = Files.DataFileNames[1];
-  EXPECT_FALSE(ExecuteEditStep(error, cancel, handled, false, true));
+  EXPECT_FALSE(ExecuteEditStep(error, cancel, handled, TStepImages{}, false, true));
   EXPECT_TRUE(prompter->sawText("inputfile name = output file name - please change processing label"));
   EXPECT_TRUE(cancel);
 }

@@ -143,7 +143,7 @@ class TimeSliceTest : public WholeFileTest {
   bool RunStep() {
     bool error = false, cancel = false, handled = true;
     TraceDialog.TimeSliceFilter3D = true;
-    const bool ok = ExecuteEditStep(error, cancel, handled, true, true);
+    const bool ok = ExecuteEditStep(error, cancel, handled, TStepImages{}, true, true);
     cancelFlag = cancel;
     return ok;
   }

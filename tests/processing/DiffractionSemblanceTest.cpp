@@ -54,6 +54,20 @@ TEST_F(SemblanceTest, NormToOneAndInputScale) {
   }
 }
 
+// Cancel at the status update after trace 100: the output holds the first
+// 100 traces, normed over them, and its header says so.
+TEST_F(SemblanceTest, CancelKeepsTheTracesDone) {
+  MakeProfile(160, 16, Wave);
+  progress->cancelAfterPoints = 2;
+  Run("semblance", 0.1f, 0.05f, 100, 0, 0, 1);
+  EXPECT_TRUE(Flags.CancelFlag);
+  const WrittenProfile out = Output();
+  EXPECT_EQ(out.header.NumberOfTraces, 100);
+  ASSERT_EQ(out.data.size(), 100u);
+  EXPECT_EQ(out.data[99][0], Wave(100, 1) > 0 ? 1.0f : -1.0f);
+  EXPECT_EQ(out.header.HeaderProcessingFlow[0].Name(), "semblance");
+}
+
 // The envelope of the signs is never negative and keeps the norm.
 TEST_F(SemblanceTest, EnvelopeOfTheSignsIsNotSigned) {
   MakeProfile(4, 64, Wave);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -106,6 +107,43 @@ TEST_F(EditStepTest, RangeStepsWriteTheExpectedTraces) {
         EXPECT_EQ(out.traces[i].TraceNumber, int32_t(i + 1)) << c.name;
       }
     }
+  }
+}
+
+TEST_F(EditStepTest, TraceLimitStopsTheRunWithItsMessage) {
+  // Two input traces at 0.1 m asking for more output traces than one run may
+  // write: the traces up to the limit stay. A step that writes many traces
+  // for one input trace fails without entering the history; filling up to a
+  // length finishes as usual.
+  struct Case {
+    const char* name;
+    Rows rows;
+    float v1;
+    bool failed;
+  };
+  const float beyond = float(kMaxOutputTraces + 10) * 0.1f;
+  const Case cases[] = {
+      {"insert zero traces", {{1, beyond}}, 0, true},
+      {"fix profile length", {}, beyond, false},
+  };
+  for (const Case& c : cases) {
+    ResetProgramState();
+    prompter->clear();
+    MakeProfile(2, 1, Sample);
+    SetRows(c.rows);
+    Step(c.name, c.v1);
+    EXPECT_EQ(Run(), !c.failed) << c.name;
+    EXPECT_EQ(errorFlag, c.failed) << c.name;
+    ASSERT_EQ(prompter->shown.size(), 1u) << c.name;
+    EXPECT_EQ(prompter->shown[0].kind, PromptKind::Error);
+    EXPECT_EQ(prompter->shown[0].text, "max. traces of 1048576 reached");
+    const std::filesystem::path data = ResolveCaseInsensitive(FromStoredName(Files.OutputDataFileName));
+    EXPECT_EQ(std::filesystem::file_size(data), uintmax_t(kMaxOutputTraces) * uintmax_t(TraceRecordSizeFor(3, 1)));
+    Files.HeaderFileName = HeaderFileNameFromDataName(Files.OutputDataFileName);
+    ReadParameterFile(1, 1, 0);
+    EXPECT_EQ(Profile.NumberOfTraces, kMaxOutputTraces) << c.name;
+    EXPECT_EQ(wtest::LastFlowEntry(Profile.HeaderProcessingFlow).Name() == c.name, !c.failed) << c.name;
+    std::filesystem::remove(data);
   }
 }
 

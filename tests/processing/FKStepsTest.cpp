@@ -70,7 +70,7 @@ class FKSteps : public wtest::EditStepTest {
     Files.OutputHeaderFileName = Dirs.ProjectDirectory + "\\DUMMYFK.PAR";
     Step("fk spectrum", float(firstTrace), float(lastTrace), float(firstSample), float(lastSample));
     bool error = false, cancel = false, handled = true;
-    ASSERT_TRUE(ExecuteEditStep(error, cancel, handled, false, true));
+    ASSERT_TRUE(ExecuteEditStep(error, cancel, handled, TStepImages{}, false, true));
     Files.DataFileNames[1] = Files.OutputDataFileName;
     Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[1]);
     ReadParameterFile(1, 1, 0);

@@ -1,6 +1,5 @@
-// Routines of the kernel used by other units: running means, sorting, the
-// envelope weights and whitening, the mean envelope of a file, the helpers of
-// the executors' frame.
+// Routines of the kernel used by other units: the envelope weights and
+// whitening, the mean envelope of a file, the helpers of the executors' frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,29 +25,6 @@ std::unique_ptr<FilterArray> Zeros() {
   auto b = std::make_unique<FilterArray>();
   b->fill(0);
   return b;
-}
-
-TEST(KernelRoutines, RunningMeanOverTheWholeBufferAndSorting) {
-  ResetProgramState();
-  Profile.NumberOfSamples = 5;
-  auto x = Zeros();
-  auto y = Zeros();
-  for (int i = 1; i <= 7; ++i) (*x)[size_t(i)] = float(i);
-  // Samples behind the trace are part of the buffer (positions up to 65,000).
-  RunningMean(*x, *y, -1, 1);
-  const float expected[] = {1.5f, 2, 3, 4, 5};
-  for (int i = 1; i <= 5; ++i) EXPECT_FLOAT_EQ((*y)[size_t(i)], expected[i - 1]) << i;
-  // A window with no position in the buffer keeps the sample.
-  RunningMean(*x, *y, -70000, -69999);
-  for (int i = 1; i <= 5; ++i) EXPECT_EQ((*y)[size_t(i)], float(i));
-
-  const float values[] = {3, -1, 7, 7, 0, -5, 2};
-  for (int i = 0; i < 7; ++i) (*x)[size_t(i + 1)] = values[i];
-  (*x)[8] = -100;  // not sorted: behind Count
-  SortSingles(*x, 7);
-  const float sorted[] = {-5, -1, 0, 2, 3, 7, 7};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ((*x)[size_t(i + 1)], sorted[i]);
-  EXPECT_EQ((*x)[8], -100.0f);
 }
 
 TEST(KernelRoutines, EnvelopeWeightsAgainstThePeak) {

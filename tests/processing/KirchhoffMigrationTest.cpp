@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "MigrationTestSupport.h"
+#include "platform/Progress.h"
 #include "processing/KirchhoffMigration.h"
 #include "state/DisplaySettings.h"
 #include "state/OneDProcessingState.h"
@@ -238,6 +239,31 @@ TEST_F(Kirchhoff3DTest, DiffractorFocusesOnItsApex) {
       EXPECT_LE(std::abs(sample - 41), 2);
     }
   }
+}
+
+// Loading the cube reports in tens of per cent under "reading 3D-data"; the
+// two lines are gone once the cube is in memory.
+TEST_F(Kirchhoff3DTest, LoadingReportsInTensOfPerCent) {
+  struct Logging : RecordingProgress {
+    std::vector<std::string> added;
+    void addLine(const std::string& text) override {
+      added.push_back(text);
+      RecordingProgress::addLine(text);
+    }
+  } logging;
+  Progress* before = SetProgress(&logging);
+  MakeCube(4, 5, 0.1f);
+  const WrittenProfile out = Migrate("3D-diffraction stack", 0.3f, true);
+  SetProgress(before);
+  EXPECT_EQ(out.data.size(), 20u);
+  std::vector<std::string> loading;
+  for (const std::string& line : logging.added)
+    if (line.find("% finished") != std::string::npos || line == "reading 3D-data") loading.push_back(line);
+  EXPECT_EQ(loading, (std::vector<std::string>{"reading 3D-data", "0 % finished", "10 % finished", "20 % finished",
+                                               "30 % finished", "40 % finished", "50 % finished", "60 % finished",
+                                               "70 % finished", "80 % finished", "90 % finished", "100 % finished"}));
+  for (const std::string& line : logging.lines)
+    EXPECT_TRUE(line != "reading 3D-data" && line.find("% finished") == std::string::npos) << line;
 }
 
 TEST_F(Kirchhoff3DTest, LineIncrementZeroIsTakenForThisRunOnly) {

@@ -63,7 +63,6 @@ TEST(Polarisation, DegreeAndAzimuthOfKnownMotions) {
   const int n = 200;
   const auto wave = Trace([](int i) { return float(std::sin(2 * std::numbers::pi * i / 50.0)); }, n);
   const auto quarter = Trace([](int i) { return float(std::cos(2 * std::numbers::pi * i / 50.0)); }, n);
-  const auto wave3 = Trace([](int i) { return float(std::sin(2 * std::numbers::pi * i / 25.0)); }, n);
   float degree = -1, azimuth = -1;
   PolarisationAnalysis2C(*wave, *wave, 1, 200, degree, azimuth);
   EXPECT_NEAR(degree, 1.0f, 1e-5);
@@ -71,22 +70,10 @@ TEST(Polarisation, DegreeAndAzimuthOfKnownMotions) {
   // Uncorrelated with equal variance: circular motion.
   PolarisationAnalysis2C(*wave, *quarter, 1, 200, degree, azimuth);
   EXPECT_NEAR(degree, 0.25f, 1e-3);
-  float l1, l2, l3, ex, ey, ez;
-  PolarisationAnalysis3C(*wave, *quarter, *wave3, 1, 200, l1, l2, l3, ex, ey, ez);
-  EXPECT_NEAR(l1, l3, 1e-3);
-  DegreeOfPolarisation(l1, l2, l3, degree);
-  EXPECT_NEAR(degree, 0.0f, 1e-3);
-  // Linear motion along (1, 2, 0): one eigenvalue, its vector along the motion.
-  const auto twice = Trace([](int i) { return 2 * float(std::sin(2 * std::numbers::pi * i / 50.0)); }, n);
-  const auto none = Trace([](int) { return 0.0f; }, n);
-  PolarisationAnalysis3C(*wave, *twice, *none, 1, 200, l1, l2, l3, ex, ey, ez);
-  EXPECT_NEAR(l2 / l1, 0.0f, 1e-5);
-  EXPECT_NEAR(std::fabs(ey / ex), 2.0f, 1e-4);
   // A window with Count < 0: zero statistics.
   PolarisationAnalysis2C(*wave, *quarter, 100, 50, degree, azimuth);
   EXPECT_EQ(degree, 0.0f);
   EXPECT_EQ(VarianceOfSamples(*wave, 100, -50), 0.0f);
-  EXPECT_EQ(MeanOfSamples(*wave, 65001, 3), 0.0f);
 }
 
 TEST(LineFits, FitLineMatchesLinregress) {

@@ -16,6 +16,7 @@
 #include "processing/WholeFileAlgorithms.h"
 #include "processing/WholeFileRoutines.h"
 #include "state/OneDProcessingState.h"
+#include "state/SecondaryWindowState.h"
 
 namespace {
 
@@ -330,6 +331,21 @@ TEST(PrestackTopography, Lookups) {
   }
   const TopographyPointTable none;
   EXPECT_FALSE(PrestackTopographyAt(none, TopographyIndex(none), false, false, 1, 0, 0, e, s));
+}
+
+// While the output traces are summed, the image window's resize handler
+// stays off: at a progress point it would make line 1 current and take the
+// output's header variables away. Afterwards it is on again.
+TEST_F(PrestackTest, TheImageWindowKeepsStillDuringTheSums) {
+  MakeSurvey({{0, 0}, {0, 4}}, 16, [](int, int) { return 1.0f; });
+  Prestack(0, 1, 1, 0, 0, 0.2f, 0, 100);
+  std::vector<bool> resizeEnabled;
+  progress->atPoint = [&](int) { resizeEnabled.push_back(SecondaryWindows.ShowImageResizeEnabled); };
+  ASSERT_TRUE(Execute());
+  EXPECT_EQ(Output().data.size(), 5u);
+  ASSERT_FALSE(resizeEnabled.empty());
+  EXPECT_EQ(resizeEnabled, std::vector<bool>(resizeEnabled.size(), false));
+  EXPECT_TRUE(SecondaryWindows.ShowImageResizeEnabled);
 }
 
 }  // namespace

@@ -88,12 +88,13 @@ inline std::filesystem::path MakeCurrentProfile(const vtest::ProfileFixture& pro
 
 struct Output {
   int32_t traces = 0, samples = 0, format = -1;
-  float timeIncrement = 0;
+  float timeIncrement = 0, traceIncrement = 0;
   double startTime = 0;
   std::string timeUnit;
   TProcessingFlow history{};
   std::vector<std::vector<float>> data;   // [trace][sample 1..n at 0..n-1]
   std::vector<int32_t> traceNumbers;
+  std::vector<TTraceHeaderRecord> headers;
 };
 
 // Reads a processed profile back; the current profile state is saved around it.
@@ -107,6 +108,7 @@ inline Output ReadOutput(const std::string& dataName) {
   out.samples = Profile.NumberOfSamples;
   out.format = Profile.DataFormatCode;
   out.timeIncrement = Profile.TimeIncrement;
+  out.traceIncrement = Profile.TraceIncrement;
   out.startTime = Profile.StartTime;
   out.timeUnit = Profile.TimeDimension;
   out.history = Profile.HeaderProcessingFlow;
@@ -118,6 +120,7 @@ inline Output ReadOutput(const std::string& dataName) {
     while (ReadTraceRecord(f, *buffer, out.samples)) {
       out.data.emplace_back(buffer->begin() + 1, buffer->begin() + 1 + out.samples);
       out.traceNumbers.push_back(CurrentTraceHeader.TraceNumber);
+      out.headers.push_back(CurrentTraceHeader);
     }
   }
   Profile = savedProfile;

@@ -256,7 +256,7 @@ TEST_F(MergeTest, ManyFilesStayWithinTheDescriptorLimit) {
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
   Step("merge files", 0, 0, 0, 0, 1);
   bool error = false, cancel = false, handled = true;
-  const bool ok = ExecuteEditStep(error, cancel, handled, true, true);
+  const bool ok = ExecuteEditStep(error, cancel, handled, TStepImages{}, true, true);
   setrlimit(RLIMIT_NOFILE, &saved);
   ASSERT_TRUE(ok);
   const wtest::WrittenProfile out = Output();

@@ -53,7 +53,7 @@ struct RecordingExecutor : TraceStepExecutor {
   };
   std::vector<Call> calls;
   bool fail = false;
-  bool Execute(bool& ErrorFlag, bool& CancelFlag, bool MakeNames, bool) override {
+  bool Execute(bool& ErrorFlag, bool& CancelFlag, bool MakeNames, bool, const TStepImages&) override {
     const CurrentStepState& st = CurrentStep;
     calls.push_back({st.CurStepName, st.ProcessingLabelNumber, EditValueTable.EditValueCount,
                      EditValueTable.EditValueTraceNumbers[1], MakeNames, Files.DataFileNames[1],

@@ -36,7 +36,7 @@ class WalshTest : public EditStepTest {
     Files.OutputHeaderFileName = Dirs.ProjectDirectory + "\\DUMMYFK.PAR";
     Step("2D-Walsh spectrum", t1, t2, s1, s2);
     bool error = false, cancel = false, handled = true;
-    const bool ok = ExecuteEditStep(error, cancel, handled, false, true);
+    const bool ok = ExecuteEditStep(error, cancel, handled, TStepImages{}, false, true);
     if (ok) {
       // The spectrum becomes the current profile the zone is drawn on.
       Files.DataFileNames[1] = Spectrum();

@@ -156,7 +156,7 @@ class EditStepTest : public WholeFileTest {
   bool Run() {
     bool error = false, cancel = false;
     handled = true;
-    const bool ok = ExecuteEditStep(error, cancel, handled, true, true);
+    const bool ok = ExecuteEditStep(error, cancel, handled, TStepImages{}, true, true);
     errorFlag = error;
     cancelFlag = cancel;
     return ok;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QTimer>
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -11,12 +13,18 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "state/TraceBuffers.h"
+#include "geometry/TraceHeaderTable.h"
+#include "geometry/TraceHeaderTabellaWindow.h"
+#include "core/TraceFile.h"
 #include "modelling/model/ModelFiles.h"
 #include "modelling/raster/CompanionExchange.h"
 #include "modelling/window/ModellingForm.h"
@@ -201,6 +209,64 @@ TEST_F(CompositionSeamsTest, AFinishedFdRunSaysWhatItWroteAndScalesItsProfile) {
   ReadParameterFile(1, 0, 0);
   EXPECT_NEAR(Plot.PlotScale * largest, 2048.0f, 0.01f * 2048) << "the largest amplitude at half the colour range";
   EXPECT_NEAR(Plot.WiggleScale, 0.01f * Plot.PlotScale, 1e-3f * Plot.PlotScale);
+}
+
+// "load from AsciiFile" of the trace-header table, opened from the 2D window:
+// the shot geometry file is written into the trace headers and the traces
+// between its lines are filled through the program's position interpolation.
+TEST_F(CompositionSeamsTest, TraceHeaderTableLoadsAGeometryFileAndFillsTheGaps) {
+  ProgramComposition program(Start());
+  project_.MakeCurrentProject();
+  GlobalSettings.CheckDiskSpaceSetting = 0;
+  vtest::TraceFileOptions o;
+  o.traceCount = 30;
+  o.sampleCount = 8;
+  o.header = [](int t, TTraceRecordWithSamples& h) { h.ShotX = 100 + t; };
+  const fs::path data = project_.WriteRawTraces("LINE", o);
+  Profile.TraceIncrement = 0.5f;
+  Profile.TimeIncrement = 1;
+  Profile.StartX = 0, Profile.EndX = 14.5;
+  Profile.ProfileDirectionAxis = "X", Profile.ProfileConstantAxis = "Y";
+  Profile.TimeDimension = "ns", Profile.DistanceDimension = "METER";
+  Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
+  WriteParameterFile(false);
+  Profile = ProfileState{};
+  // Traces 1 and 30 only.
+  const fs::path dst = project_.root() / "ASCII" / "LINE.DST";
+  fs::create_directories(dst.parent_path());
+  std::ofstream(dst) << "1 0 10 20 30 40 0 0\n30 14.5 39 49 59 69 0 0\n";
+
+  program.MainWindow().N2Ddataanalysis1->trigger();
+  TDataAnalysis& window = program.DataAnalysisWindow();
+  chooser_->answers.push_back({data.string()});
+  window.rohdata1->trigger();
+  ASSERT_EQ(FromStoredName(Files.DataFileNames[1]), data);
+  chooser_->answers.push_back({dst.string()});
+  prompter_->answers.push_back(PromptAnswer::Yes);
+  double shown = 0;
+  QTimer::singleShot(0, [&shown] {
+    auto* table = dynamic_cast<TTraceHeaderTabellaForm*>(QApplication::activeModalWidget());
+    if (!table) return;
+    table->LoadFromAsciiFile->click();
+    shown = table->Grid().At(15, kColShotX);
+    table->close();
+  });
+  window.TraceHeaderTabella1->trigger();
+  EXPECT_TRUE(prompter_->sawText("do you wish to load the coordinates from dst-file? - actual coordinates will be lost"));
+  EXPECT_DOUBLE_EQ(shown, 24);
+
+  Files.HeaderFileName = HeaderFileNameFromDataName(data.string());
+  ReadParameterFile(1, 3, 0);
+  RecordFile f;
+  ASSERT_TRUE(OpenTraceFileForReading(f, data.string()));
+  auto samples = std::make_unique<FilterArray>();
+  for (int t = 1; t <= 30; ++t) {
+    SCOPED_TRACE(t);
+    ASSERT_TRUE(ReadTraceRecord(f, *samples, Profile.NumberOfSamples));
+    EXPECT_DOUBLE_EQ(CurrentTraceHeader.ShotX, 10 + (t - 1));
+    EXPECT_DOUBLE_EQ(CurrentTraceHeader.ReceiverY, 40 + (t - 1));
+    EXPECT_DOUBLE_EQ(CurrentTraceHeader.Distance, 0.5 * (t - 1));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QPalette>
+#include <QToolButton>
 #include <QSpinBox>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +118,30 @@ TEST_F(SettingsInEffectTest, DiscriminationBoxesAreTheTravelTimeSortSettings) {
   EXPECT_FALSE(RayRuns.ModUseShotForTravelTimeDiscrimation);
   settings.ModUseCodeForTravelTimeDiscrimation->setChecked(true);
   EXPECT_TRUE(TravelTime.UseCodeForDiscrimination);
+}
+
+TEST_F(SettingsInEffectTest, PickColourReachesTheOpenTwoDWindowUnlessCodesColourThePicks) {
+  ProgramComposition program(Start());
+  program.MainWindow().N2Ddataanalysis1Click();
+  TDataAnalysis& w = program.DataAnalysisWindow();
+  const auto shown = [&] { return w.PickColorPanel->palette().color(QPalette::ButtonText); };
+  TGlobalSettingsForm& settings = OpenSettings(program);
+  int32_t chosen = 0x00FF00;
+  settings.ColorDialog1 = [&](int32_t& color) {
+    color = chosen;
+    return true;
+  };
+  settings.PickColorPanel->click();
+  EXPECT_EQ(shown(), QColor(0, 255, 0));
+
+  // With the pick code choosing the colour, the window keeps the code's colour.
+  w.PickUseCodeBox->click();
+  ASSERT_TRUE(GlobalSettings.PickUseCode);
+  const QColor ofCode = shown();
+  chosen = 0xFF0000;
+  settings.PickColorPanel->click();
+  EXPECT_EQ(GlobalSettings.PicksColor, 0xFF0000);
+  EXPECT_EQ(shown(), ofCode);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
@@ -28,6 +29,7 @@
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
+#include "platform/Progress.h"
 #include "processing/OneDProcessingControls.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/ProcessingTestSupport.h"
@@ -190,6 +192,27 @@ TEST_F(TraceStepDialogTest, GainPreviewsShowTheGainedTraceAndTheGainCurve) {
   d.GainCurveView->hide();
   QTest::mouseDClick(d.Button("manual gain (y)"), Qt::LeftButton);
   EXPECT_TRUE(d.GainCurveView->isVisible());
+}
+
+// A run shows the trace in work in the first image at every 50th trace:
+// here trace 50, the only one that is not silent.
+TEST_F(TraceStepDialogTest, StartShowsTheTraceInWorkInTheFirstImage) {
+  const auto sample = [](int t, int s) { return t == 50 ? Decaying(t, s) : 0.0f; };
+  Open(WriteLine("LINE", 60, 64, sample), &TDataAnalysis::Gain1);
+  TTraceInterpolationProcessing& d = Dialog();
+  Choose("AGC-Gain");
+  d.ProcessingLabelSpinEdit->setValue(3);
+  d.Image1->Picture().fill(Qt::white);
+  // Seen at the count line, while the run waits there; afterwards the
+  // dialog shows its example trace again.
+  ScopedRecordingProgress progress;
+  std::vector<int> drawn;
+  progress->atPoint = [&](int) { drawn.push_back(DrawnColumns(d.Image1->Picture())); };
+  d.Start->click();
+  ASSERT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+  ASSERT_TRUE(fs::exists(project_.procData() / "LINE.03T"));
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_GT(drawn.front(), 3) << testing::PrintToString(drawn) << testing::PrintToString(progress->lines);
 }
 
 // Values the dialog derives from the profile as they are typed or chosen.
@@ -550,6 +573,391 @@ TEST_F(TraceStepDialogTest, WalshSpectrumReportsItsTraces) {
   Dialog().Start->click();
   for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
   EXPECT_TRUE(StatusShows("processing trace no: 50 of 64 traces"));
+}
+
+
+// The trace-count steps of the 2D filter group, each chosen and started from
+// the dialog over a small line: the traces and samples kept, the increments,
+// the start-value message, the headers and markers of the output traces.
+TEST_F(TraceStepDialogTest, CompressionStepsFromTheTwoDFilterMenu) {
+  struct Case {
+    const char* step;
+    std::vector<const char*> values;  // Filter1Edit..
+    int traces, samples;
+    std::vector<std::vector<float>> out;
+    std::vector<int32_t> markers;
+    float dx, dt;
+    bool message;
+  };
+  const Case cases[] = {
+      {"compress", {"2", "2", "2", "1"}, 7, 9,
+       {{201, 203, 205, 207}, {401, 403, 405, 407}, {601, 603, 605, 607}}, {0, 3, 0}, 1.0f, 2, false},
+      {"compress", {"3", "1", "5", "1"}, 8, 1, {{101}, {401}, {701}}, {0, 3, 0}, 1.5f, 1, true},
+      {"stack traces", {"3", "1"}, 10, 1, {{201}, {501}, {801}}, {3, 0, 0}, 1.5f, 1, false},
+      {"subtract traces", {"1"}, 4, 1, {{-50}, {-50}}, {0, 3}, 1.0f, 1, false},
+      {"expand", {"2", "2"}, 2, 2, {{101, 101.5f, 102, 102}, {151, 151.5f, 152, 152}, {201, 201.5f, 202, 202},
+       {201, 201.5f, 202, 202}}, {0, 0, 0, 0}, 0.25f, 0.5f, false},
+  };
+  int label = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + " " + c.values[0]);
+    prompter_->clear();
+    // A marker on trace 3 only; field record numbers give each trace's header away.
+    const fs::path line = WriteLine("LINE", c.traces, c.samples, [](int t, int s) { return float(100 * t + s); },
+                                    [](int t, TTraceRecordWithSamples& h) {
+                                      h.Marker = int16_t(t == 3 ? 3 : 0);
+                                      h.FieldRecordNumber = 10 * t;
+                                    });
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    chooser_->answers.push_back({line.string()});
+    Window().rohdata1->trigger();
+    Window().N2DFilter1->trigger();
+    TOneDProcessing& oneD = program_->FilterStepDialog();
+    ASSERT_TRUE(oneD.isVisible());
+    QRadioButton* step = oneD.Button(c.step);
+    ASSERT_NE(step, nullptr);
+    step->click();
+    ASSERT_EQ(CurrentStep.CurStepName, c.step);
+    for (size_t i = 0; i < c.values.size(); ++i) {
+      oneD.FilterEdit[i + 1]->selectAll();
+      QTest::keyClicks(oneD.FilterEdit[i + 1], c.values[i]);
+    }
+    oneD.ProcessingLabelSpinEdit->setValue(++label);
+    oneD.Start->click();
+    EXPECT_EQ(prompter_->sawText("start value > compress factor or <= 0 - start value has been set to 1"),
+              c.message);
+    char name[16];
+    std::snprintf(name, sizeof name, "LINE.%02dT", label);
+    const ptest::Output out = ptest::ReadOutput((project_.procData() / name).string());
+    ASSERT_EQ(out.data.size(), c.out.size());
+    for (size_t t = 0; t < c.out.size(); ++t) {
+      EXPECT_EQ(out.data[t], c.out[t]) << t;
+      EXPECT_EQ(out.traceNumbers[t], int32_t(t + 1));
+      EXPECT_EQ(out.headers[t].Marker, c.markers[t]) << t;
+    }
+    EXPECT_FLOAT_EQ(out.traceIncrement, c.dx);
+    EXPECT_FLOAT_EQ(out.timeIncrement, c.dt);
+    EXPECT_EQ(out.history[0].Name(), c.step);
+  }
+}
+
+// "speckle filter" with "use 3D-data": the filter runs on every time slice of
+// the cube, and the slices go back to their own samples of their own traces.
+// Every slice is flat, so a filter that keeps a flat picture shows where each
+// value came from.
+TEST_F(TraceStepDialogTest, SpeckleFilterOverTheTimeSlicesOfA3DFile) {
+  // Two lines of four places; sample s of every trace holds 10 s.
+  const auto lines = [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = (t + 3) / 4; };
+  Open(WriteLine("CUBE", 8, 6, [](int, int s) { return float(10 * s); }, lines), &TDataAnalysis::FKfilter1);
+  TTraceInterpolationProcessing& d = Dialog();
+  Choose("speckle filter");
+  ASSERT_TRUE(d.TimeSliceCheckBox->isVisible());
+  d.TimeSliceCheckBox->setChecked(true);
+  d.ProcessingLabelSpinEdit->setValue(4);
+  d.Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output out = ptest::ReadOutput((project_.procData() / "CUBE.04T").string());
+  ASSERT_EQ(out.data.size(), 8u);
+  for (size_t t = 0; t < out.data.size(); ++t) {
+    ASSERT_EQ(out.data[t].size(), 6u);
+    for (size_t s = 0; s < 6; ++s) EXPECT_NEAR(out.data[t][s], 10.0f * float(s + 1), 1e-3) << t << "/" << s;
+    EXPECT_EQ(out.headers[t].EnsembleNumber, int32_t(t / 4 + 1));
+  }
+  EXPECT_EQ(out.history[0].Name(), "speckle filter");
+  EXPECT_TRUE(StatusShows("processing timeslice no: 6 of 6 slices"));
+}
+
+
+// The constant-velocity steps of the Migration menu, started from the dialog:
+// the rows typed reach the routine (samples after the end time keep the
+// input), and the time-depth conversion with "const.velocity" turns the time
+// axis into the depths down to where the last sample reaches.
+TEST_F(TraceStepDialogTest, ConstantVelocityMigrationsFromTheMigrationMenu) {
+  const fs::path line = WriteLine("LINE", 12, 40, Decaying);
+  program_->MainWindow().N2Ddataanalysis1->trigger();
+  chooser_->answers.push_back({line.string()});
+  Window().rohdata1->trigger();
+  Window().Migration1->trigger();
+  TOneDProcessing& oneD = program_->FilterStepDialog();
+  ASSERT_TRUE(oneD.isVisible());
+  const auto type = [&](int row, const char* text) {
+    oneD.FilterEdit[size_t(row)]->selectAll();
+    QTest::keyClicks(oneD.FilterEdit[size_t(row)], text);
+  };
+  int label = 0;
+  for (const char* step : {"Kirchhoff migration", "diffraction stack", "fk migration (Stolt)"}) {
+    SCOPED_TRACE(step);
+    ASSERT_NE(oneD.Button(step), nullptr);
+    oneD.Button(step)->click();
+    type(1, "3");
+    type(2, "0.1");
+    type(3, "0");
+    type(4, "20");
+    oneD.ProcessingLabelSpinEdit->setValue(++label);
+    oneD.Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    char name[16];
+    std::snprintf(name, sizeof name, "LINE.%02dT", label);
+    const ptest::Output out = ptest::ReadOutput((project_.procData() / name).string());
+    ASSERT_EQ(out.data.size(), 12u);
+    EXPECT_EQ(out.history[0].Name(), step);
+    // The window ends at 20 ns (sample 21; sample 20 for the f-k migration):
+    // later samples are the input's.
+    for (int t = 1; t <= 12; ++t)
+      for (int s = 22; s <= 40; ++s) EXPECT_EQ(out.data[size_t(t - 1)][size_t(s - 1)], Decaying(t, s)) << t << "/" << s;
+  }
+
+  oneD.Button("timedepth conversion")->click();
+  ASSERT_EQ(CurrentStep.CurStepName, "timedepth conversion");
+  for (QRadioButton* b : oneD.TimeDepthConversionRadioBox->findChildren<QRadioButton*>())
+    if (b->text() == "const.velocity") b->click();
+  ASSERT_EQ(CurrentStep.CurStepParam3, 1);
+  type(3, "0.1");
+  oneD.ProcessingLabelSpinEdit->setValue(++label);
+  oneD.Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output depth = ptest::ReadOutput((project_.procData() / "LINE.04T").string());
+  ASSERT_EQ(depth.data.size(), 12u);
+  EXPECT_EQ(depth.timeUnit, "METER");
+  EXPECT_FLOAT_EQ(depth.timeIncrement, 0.05f) << "39 samples of 1 ns at 0.1 m/ns reach 1.95 m";
+  EXPECT_FLOAT_EQ(depth.history[0].Value[1], 1.95f);
+}
+
+
+// "fk-antenna char." from the f-k menu: "show spect." writes the antenna's
+// sensitivity as an f-k image (1000 on the wavenumber-Nyquist traces, 10 at
+// 90 degrees); "divide data" writes a profile of the input's size.
+TEST_F(TraceStepDialogTest, AntennaCharacteristicFromTheFKMenu) {
+  Open(WriteLine("LINE", 32, 64, Decaying), &TDataAnalysis::FKfilter1);
+  TTraceInterpolationProcessing& d = Dialog();
+  Choose("fk-antenna char.");
+  ASSERT_TRUE(d.FKAntennaCharactBox->isVisible());
+  Type(1, "0.1");
+  ClickItem(d.FKAntennaCharactGroupBox, "show spect.");
+  d.ProcessingLabelSpinEdit->setValue(5);
+  d.Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output image = ptest::ReadOutput((project_.procData() / "LINE.05T").string());
+  ASSERT_EQ(image.data.size(), 32u);
+  ASSERT_EQ(image.samples, 32);
+  EXPECT_NEAR(image.data[0][5], 1000, 1e-2);
+  EXPECT_NEAR(image.data[31][5], 1000, 1e-2);
+  EXPECT_NEAR(image.data[30][0], 10, 1e-3);
+  EXPECT_EQ(image.history[0].IntPar[0], 0);
+
+  ClickItem(d.FKAntennaCharactGroupBox, "divide data");
+  d.ProcessingLabelSpinEdit->setValue(6);
+  d.Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output divided = ptest::ReadOutput((project_.procData() / "LINE.06T").string());
+  ASSERT_EQ(divided.data.size(), 32u);
+  EXPECT_EQ(divided.samples, 64);
+  EXPECT_EQ(divided.history[0].IntPar[0], 2);
+}
+
+
+// The f-k filters of the f-k menu on a wave dipping one way, from "generate
+// fk-spectrum" to Start: a notch over the half plane of the wave's
+// wavenumbers takes the wave away, one over the other half keeps it; on the
+// whole profile and on line parts of 16 traces.
+TEST_F(TraceStepDialogTest, HalfPlaneFKFiltersOfTheWholeProfileAndOfLineParts) {
+  const auto wave = [](int t, int s) { return float(100 * std::sin(2 * M_PI * (s - t) / 8.0)); };
+  double input = 0;
+  for (int t = 1; t <= 32; ++t)
+    for (int s = 1; s <= 64; ++s) input += double(wave(t, s)) * wave(t, s);
+  const fs::path line = WriteLine("LINE", 32, 64, wave);
+  int label = 10;
+  for (const char* step : {"fk filter", "fk filter-lineparts"}) {
+    double kept[2] = {0, 0};
+    for (int side = 0; side < 2; ++side) {
+      const char* half = side == 0 ? "neg. kx" : "pos. kx";
+      SCOPED_TRACE(std::string(step) + " " + half);
+      prompter_->clear();
+      Open(line, &TDataAnalysis::FKfilter1);
+      TTraceInterpolationProcessing& d = Dialog();
+      Choose(step);
+      if (std::string(step) == "fk filter-lineparts") Type(2, "16");
+      d.GenerateSpectrum->click();
+      ASSERT_TRUE(TraceDialog.FKSpectrumShown);
+      ClickItem(d.FKSpectrumInput, half);
+      ClickItem(d.FKSpectrumFilterRange, "notchfilter");
+      d.ProcessingLabelSpinEdit->setValue(++label);
+      d.Start->click();
+      for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+      char name[16];
+      std::snprintf(name, sizeof name, "LINE.%02dT", label);
+      const ptest::Output out = ptest::ReadOutput((project_.procData() / name).string());
+      ASSERT_EQ(out.data.size(), 32u);
+      ASSERT_EQ(out.samples, 64);
+      EXPECT_EQ(out.history[0].Name(), step);
+      for (const auto& trace : out.data)
+        for (float v : trace) kept[side] += double(v) * v;
+    }
+    SCOPED_TRACE(step);
+    EXPECT_LT(std::min(kept[0], kept[1]), 0.1 * input);
+    EXPECT_GT(std::max(kept[0], kept[1]), 0.5 * input);
+  }
+}
+
+
+// "prestack migration" from the Migration menu over a multi-offset survey
+// (shots every 5 m, receivers every metre over 0..40 m) of a diffractor at
+// 20 m, 4 m deep in 0.2 m/ns: the time migration gathers it on the output
+// trace at 20 m (traces 0.5 m apart, as the input's) and the sample of its
+// two-way time, 40 ns.
+TEST_F(TraceStepDialogTest, PrestackTimeMigrationFromTheMigrationMenu) {
+  struct Pair {
+    double shot, receiver;
+  };
+  std::vector<Pair> pairs;
+  for (int s = 0; s <= 40; s += 5)
+    for (int r = 0; r <= 40; ++r) pairs.push_back({double(s), double(r)});
+  const auto sample = [&](int t, int s) {
+    const Pair& p = pairs[size_t(t - 1)];
+    const double time = (std::hypot(4.0, p.shot - 20) + std::hypot(4.0, p.receiver - 20)) / 0.2;
+    return float(std::exp(-std::pow((s - time - 1) / 1.5, 2)));
+  };
+  const fs::path line = WriteLine("SURVEY", int(pairs.size()), 128, sample, [&](int t, TTraceRecordWithSamples& h) {
+    h.ShotX = pairs[size_t(t - 1)].shot;
+    h.ReceiverX = pairs[size_t(t - 1)].receiver;
+    h.EnsembleNumber = int32_t(pairs[size_t(t - 1)].shot) + 1;
+  });
+  // A multi-offset profile whose velocities are in m/ns.
+  Files.HeaderFileName = HeaderFileNameFromDataName(line.string());
+  ReadParameterFile(1, 1, 0);
+  Profile.ProfileDataType = 1;
+  Profile.VelocityUnit = "m/ns";
+  Files.OutputHeaderFileName = Files.HeaderFileName;
+  WriteParameterFile(false);
+  Profile = ProfileState{};
+
+  program_->MainWindow().N2Ddataanalysis1->trigger();
+  chooser_->answers.push_back({line.string()});
+  Window().rohdata1->trigger();
+  Window().Migration1->trigger();
+  TOneDProcessing& oneD = program_->FilterStepDialog();
+  ASSERT_NE(oneD.Button("prestack migration"), nullptr);
+  oneD.Button("prestack migration")->click();
+  ASSERT_EQ(CurrentStep.CurStepName, "prestack migration");
+  oneD.PrestackMigrationTraveltimes->SetItemIndex(0);  // "const.velocity"
+  oneD.PrestackMigrationType->SetItemIndex(1);         // "time migration"
+  oneD.PrestackMigrationOffset->SetItemIndex(2);       // "offset 1 and 2"
+  const char* rows[] = {"", "12", "0.2", "0", "100"};
+  for (int row = 1; row <= 4; ++row) {
+    oneD.FilterEdit[size_t(row)]->selectAll();
+    QTest::keyClicks(oneD.FilterEdit[size_t(row)], rows[row]);
+  }
+  oneD.ProcessingLabelSpinEdit->setValue(8);
+  oneD.Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output out = ptest::ReadOutput((project_.procData() / "SURVEY.08T").string());
+  ASSERT_EQ(out.data.size(), 81u) << "output traces at the input's trace increment over 0..40 m";
+  EXPECT_FLOAT_EQ(out.traceIncrement, 0.5f);
+  size_t bestTrace = 0, bestSample = 0;
+  float best = -1;
+  for (size_t t = 0; t < out.data.size(); ++t)
+    for (size_t s = 0; s < out.data[t].size(); ++s)
+      if (std::fabs(out.data[t][s]) > best) best = std::fabs(out.data[t][s]), bestTrace = t + 1, bestSample = s + 1;
+  EXPECT_EQ(bestTrace, 41u);
+  EXPECT_EQ(bestSample, 41u);
+  EXPECT_EQ(out.history[0].Name(), "prestack migration");
+}
+
+
+// "diffraction 2D-veloc" from the Migration menu over a model list of one
+// constant 0.1 m/ns model: the same stack as "diffraction stack" at 0.1 m/ns.
+TEST_F(TraceStepDialogTest, DiffractionStackOverAConstantModelEqualsTheConstantVelocityStack) {
+  const fs::path line = WriteLine("LINE", 12, 60, Decaying);
+  {
+    std::ofstream model(project_.rawData() / "M1.VEL", std::ios::binary);
+    model << "constant\r\nMETER\r\n0 0\r\n0 0.1\r\n100 0.1\r\n";
+    std::ofstream list(project_.rawData() / "LINE.2DM", std::ios::binary);
+    list << "1\r\nM1.VEL\r\n";
+  }
+  program_->MainWindow().N2Ddataanalysis1->trigger();
+  chooser_->answers.push_back({line.string()});
+  Window().rohdata1->trigger();
+  Window().Migration1->trigger();
+  TOneDProcessing& oneD = program_->FilterStepDialog();
+  const auto type = [&](int row, const char* text) {
+    oneD.FilterEdit[size_t(row)]->selectAll();
+    QTest::keyClicks(oneD.FilterEdit[size_t(row)], text);
+  };
+  oneD.Button("diffraction stack")->click();
+  type(1, "5");
+  type(2, "0.1");
+  type(3, "0");
+  type(4, "50");
+  oneD.ProcessingLabelSpinEdit->setValue(1);
+  oneD.Start->click();
+  oneD.Button("diffraction 2D-veloc")->click();
+  ASSERT_EQ(CurrentStep.CurStepName, "diffraction 2D-veloc");
+  for (QRadioButton* b : oneD.RadioGroup1->findChildren<QRadioButton*>())
+    if (b->text() == "CMP-analysis") b->click();
+  ASSERT_EQ(CurrentStep.CurStepParam2, 0);
+  type(1, "5");
+  type(3, "0");
+  type(4, "50");
+  oneD.ProcessingLabelSpinEdit->setValue(2);
+  chooser_->answers.push_back({(project_.rawData() / "LINE.2DM").string()});
+  oneD.Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output constant = ptest::ReadOutput((project_.procData() / "LINE.01T").string());
+  const ptest::Output model = ptest::ReadOutput((project_.procData() / "LINE.02T").string());
+  ASSERT_EQ(constant.data.size(), 12u);
+  ASSERT_EQ(model.data.size(), 12u);
+  EXPECT_EQ(model.history[0].Name(), "diffraction 2D-veloc");
+  for (size_t t = 0; t < 12; ++t)
+    for (size_t s = 0; s < 60; ++s) EXPECT_NEAR(model.data[t][s], constant.data[t][s], 1e-3) << t << "/" << s;
+}
+
+
+// "3D-diffraction stack" from the Migration menu with a summation area below
+// one trace increment: the full area and the cross ("sum over x-y", the own
+// trace twice) both give twice the input inside the time window and the
+// input outside it.
+TEST_F(TraceStepDialogTest, ThreeDDiffractionStackOfASinglePoint) {
+  const fs::path line = WriteLine("CUBE", 12, 40, Decaying, [](int t, TTraceRecordWithSamples& h) {
+    h.EnsembleNumber = (t + 3) / 4;
+  });
+  Files.HeaderFileName = HeaderFileNameFromDataName(line.string());
+  ReadParameterFile(1, 1, 0);
+  Profile.LineIncrement = 0.5f;
+  Files.OutputHeaderFileName = Files.HeaderFileName;
+  WriteParameterFile(false);
+  Profile = ProfileState{};
+
+  program_->MainWindow().N2Ddataanalysis1->trigger();
+  chooser_->answers.push_back({line.string()});
+  Window().rohdata1->trigger();
+  Window().Migration1->trigger();
+  TOneDProcessing& oneD = program_->FilterStepDialog();
+  const auto type = [&](int row, const char* text) {
+    oneD.FilterEdit[size_t(row)]->selectAll();
+    QTest::keyClicks(oneD.FilterEdit[size_t(row)], text);
+  };
+  int label = 0;
+  for (const char* shape : {"3D-hyperb.", "sum over x-y"}) {
+    SCOPED_TRACE(shape);
+    oneD.Button("3D-diffraction stack")->click();
+    for (QRadioButton* b : oneD.RadioGroup1->findChildren<QRadioButton*>())
+      if (b->text() == shape) b->click();
+    ASSERT_EQ(CurrentStep.CurStepParam1, label);
+    type(1, "0.1");
+    type(2, "0.1");
+    type(3, "0");
+    type(4, "20");
+    oneD.ProcessingLabelSpinEdit->setValue(++label);
+    oneD.Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    char name[16];
+    std::snprintf(name, sizeof name, "CUBE.%02dT", label);
+    const ptest::Output out = ptest::ReadOutput((project_.procData() / name).string());
+    ASSERT_EQ(out.data.size(), 12u);
+    for (int t = 1; t <= 12; ++t)
+      for (int s = 1; s <= 40; ++s)
+        EXPECT_NEAR(out.data[size_t(t - 1)][size_t(s - 1)], (s <= 21 ? 2 : 1) * Decaying(t, s), 1e-3) << t << "/" << s;
+  }
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ const std::map<std::string, std::string> kTitles = {
     {"TSequenceProcessing", "sequence processing"},
     {"TDataImport", "Vorlenw dataimport"},
     {"TProcessingStatus", "processing status"},
-    {"TDataZoomForm", "data zoom"},
+    {"TDataZoomForm", "DataZoom"},
     {"TVorlenPrint", "Vorlenw - WinPrint"},
     {"TPrintPreviewForm", "print preview"},
     {"TShowImageForm", "shot data"},

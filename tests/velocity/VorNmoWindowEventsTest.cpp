@@ -127,6 +127,23 @@ TEST_F(VorNmoWindowEventsTest, PaintingRedrawsTheStackTraceOnlyWithTheRepaintSet
   }
 }
 
+// The stack trace is the value curve of the side panels: a red line below
+// its caption, the zero line down the middle of the strip.
+TEST_F(VorNmoWindowEventsTest, StackTraceIsDrawnAsTheRedSidePanelCurve) {
+  window->StackTrace->trigger();
+  ASSERT_TRUE(window->StackTrace->isChecked());
+  QApplication::processEvents();
+  const QImage& picture = window->StackTraceImage->Picture();
+  int red = 0, black = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      red += picture.pixel(x, y) == qRgb(255, 0, 0);
+      black += picture.pixel(x, y) == qRgb(0, 0, 0);
+    }
+  EXPECT_GT(red, picture.height() / 2);
+  EXPECT_EQ(black, 0);
+}
+
 TEST_F(VorNmoWindowEventsTest, F1OpensTheHelpOfTheShownTab) {
   ScopedRecordingHelpViewer help;
   Dirs.ProgramDirectory = project.root().string();

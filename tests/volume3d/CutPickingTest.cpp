@@ -189,10 +189,11 @@ TEST_F(CutPickListTest, CutMembershipAtHalfTheCaptureWidth) {
     double x;
     bool in;
   } rows[] = {{5.0, true}, {6.0, true}, {4.0, true}, {6.0001, false}, {3.9999, false}};
+  Cut3D.WindowCutPosition[1] = 5.0;
   for (const auto& row : rows) {
-    TPickRecord p;
-    p.ShotX = row.x;
-    EXPECT_EQ(PickInCut3D(p, 5.0), row.in) << row.x;
+    Picks.PickCount = 0;
+    Add(row.x, 1, 1, 1);
+    EXPECT_EQ(CutHasPicks3D(1, TCutPickOptions{}), row.in) << row.x;
   }
 }
 

@@ -85,7 +85,7 @@ TEST_F(CutPlotterTest, FourfoldColumnsBlendTowardsTheNextColumnAndZeroIsEntry74)
   ASSERT_EQ(surface.Width(), 13);
   std::vector<int> row;
   // The middle row lies inside the data (the top rows are the half row above it).
-  for (int x = 0; x < 8; ++x) row.push_back(surface.ReadPixel(x, surface.Height() / 2));
+  for (int x = 0; x < 8; ++x) row.push_back(surface.SafeReadPixel(x, surface.Height() / 2));
   // Two columns repeat the first, the third shows it, three blend (200, 400,
   // 600 -> 64 + v / 32), then the second column itself.
   EXPECT_EQ(row, (std::vector<int>{74, 74, 74, 80, 86, 92, 99, 99 + 6}));

@@ -144,14 +144,12 @@ TEST_F(LineGridTest, InterpolationRangesAndWeights) {
     EXPECT_EQ(r.HalfX, c.half) << c.range;
     EXPECT_EQ(r.HalfY, c.half) << c.range;
   }
-  Volume3D.TimeSliceInterpolation = 0;
-  EXPECT_FLOAT_EQ(InterpolationWeight(0, 0), 1);
-  EXPECT_FLOAT_EQ(InterpolationWeight(0, -1), 1);
-  EXPECT_FLOAT_EQ(InterpolationWeight(1, 1), 1 / std::sqrt(2.0f));
-  EXPECT_FLOAT_EQ(InterpolationWeight(3, 4), 0.2f);
-  Volume3D.TimeSliceInterpolation = 1;
-  EXPECT_FLOAT_EQ(InterpolationWeight(1, 1), 0.5f);
-  EXPECT_FLOAT_EQ(InterpolationWeight(3, 4), 0.04f);
+  EXPECT_FLOAT_EQ(InterpolationWeight(0, 0, false), 1);
+  EXPECT_FLOAT_EQ(InterpolationWeight(0, -1, false), 1);
+  EXPECT_FLOAT_EQ(InterpolationWeight(1, 1, false), 1 / std::sqrt(2.0f));
+  EXPECT_FLOAT_EQ(InterpolationWeight(3, 4, false), 0.2f);
+  EXPECT_FLOAT_EQ(InterpolationWeight(1, 1, true), 0.5f);
+  EXPECT_FLOAT_EQ(InterpolationWeight(3, 4, true), 0.04f);
 }
 
 TEST_F(LineGridTest, RasterSliceInterpolationMatchesScipy) {
@@ -163,7 +161,7 @@ TEST_F(LineGridTest, RasterSliceInterpolationMatchesScipy) {
       for (int j = 0; j < ny; j += 5)
         if ((i * 7 + j) % 11 != 0) raw[size_t(i * ny + j)] = float(((i * 37 + j * 11) % 200) - 100) + 0.25f;
     std::vector<double> result;
-    InterpolateRasterSlice(raw, nx, ny, 2, 4, square == 1, result);
+    InterpolateRasterSlice(raw.data(), nx, ny, 2, 4, square == 1, result);
     std::vector<float> rounded(result.size());
     for (size_t k = 0; k < result.size(); ++k) rounded[k] = float(std::nearbyint(result[k]));
     const fs::path in = project.root() / "raster.bin", out = project.root() / "result.bin";

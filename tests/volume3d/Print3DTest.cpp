@@ -144,8 +144,17 @@ TEST_F(Print3DTest, SevenFilesInThreeWindowsGiveThreePages) {
   window->SpeedButton4->click();
   printing.several = true;
   chooser->answers.push_back(files);
+  ScopedRecordingProgress progress;
+  std::vector<std::string> secondBlock;
+  progress->atPoint = [&](int point) {
+    if (point == 2) secondBlock = progress->lines;
+  };
   window->print1Click();
   EXPECT_EQ(Pages(), 3);
+  const std::vector<std::string> expected = {
+      "print several file blocks", "block 2 of 3 blocks", "",
+      "comment: if the printing is cancelled printing will continue until the actual printing is finished"};
+  EXPECT_EQ(secondBlock, expected);
   // The last page shows the seventh file alone.
   EXPECT_NE(Window3D.TimeSliceFileNames[1].find("LINE7"), std::string::npos);
   EXPECT_TRUE(Window3D.TimeSliceFileNames[2].empty());

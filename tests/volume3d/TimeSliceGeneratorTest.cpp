@@ -240,14 +240,3 @@ TEST_F(TimeSliceTest, RefusedSettings) {
     EXPECT_TRUE(run.Written.empty());
   }
 }
-
-TEST_F(TimeSliceTest, BatchStopsAfterARunWithoutLines) {
-  for (const char* name : {"a.tsl", "b.tsl", "c.tsl"}) ASSERT_TRUE(WriteTimeSliceParameters((project.root() / name).string(), false));
-  TTimeSliceRun run;
-  RunTimeSliceBatch({(project.root() / "a.tsl").string(), (project.root() / "b.tsl").string(),
-                     (project.root() / "c.tsl").string()},
-                    run);
-  ASSERT_EQ(prompter->shown.size(), 1u);
-  EXPECT_EQ(prompter->shown[0].text, "no files loaded");
-  EXPECT_TRUE(Volume3D.TimeSliceNoFilesStop);
-}

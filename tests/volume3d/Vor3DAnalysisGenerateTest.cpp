@@ -160,6 +160,26 @@ TEST_F(Vor3DToolsTest, TimeSlicesOfTheLinesFillProcdataAndTheReport) {
   EXPECT_TRUE(prompter->shown.empty()) << prompter->shown[0].text;
 }
 
+TEST_F(Vor3DToolsTest, BatchOfParameterFilesStopsAfterARunWithoutLines) {
+  std::vector<std::string> files;
+  for (const char* name : {"a.tsl", "b.tsl", "c.tsl"}) {
+    files.push_back((project.root() / name).string());
+    ASSERT_TRUE(WriteTimeSliceParameters(files.back(), false));
+  }
+  tools.timeSlices = [&](TGenerateTimeslices& form) {
+    form.FormShow();
+    chooser->answers.push_back(files);
+    auto* batch = form.findChild<QPushButton*>("BatchCreateTimeSlices");
+    ASSERT_NE(batch, nullptr);
+    batch->click();
+    form.FormClose();
+  };
+  Action("GenerateTimeslices1")->trigger();
+  ASSERT_EQ(prompter->shown.size(), 1u);
+  EXPECT_EQ(prompter->shown[0].text, "no files loaded");
+  EXPECT_TRUE(Volume3D.TimeSliceNoFilesStop);
+}
+
 TEST_F(Vor3DToolsTest, InterpolationFromTheMenuReloadsTheNewFile) {
   const std::string cube = cubetest::WriteDippingReflectorCube(project, "CUBE", 8, 4);
   ASSERT_FALSE(cubetest::LoadPrimary(cube));
@@ -175,8 +195,16 @@ TEST_F(Vor3DToolsTest, InterpolationFromTheMenuReloadsTheNewFile) {
   EXPECT_EQ(Volume3D.CubeNZ, 128);
   EXPECT_TRUE(fs::exists(project.procData() / "CUBE.99T"));
 
-  // Cancel writes nothing.
-  tools.operation = [](TUse3DInterpolationForm& form) { form.CancelButtonClick(); };
+  // The next dialog lists the label the new file holds; cancel writes nothing.
+  tools.operation = [](TUse3DInterpolationForm& form) {
+    ASSERT_EQ(form.ProcLabelsMemo->count(), 100);
+    EXPECT_EQ(form.ProcLabelsMemo->item(99)->text(), "99");
+    EXPECT_EQ(form.ProcLabelsMemo->item(0)->text(), "");
+    EXPECT_EQ(form.SpinEdit1->toolTip(),
+              "enter the processing label for defining the file-extension of the interpolated 3D-file");
+    EXPECT_EQ(form.ProcLabelsMemo->toolTip(), "list shows all processing labels already used for the actual inputfile");
+    form.CancelButtonClick();
+  };
   Action("flipXYSorting1")->trigger();
   EXPECT_EQ(fs::path(FromStoredName(Volume3D.Cube3DFileNames[1])).filename().string(), "CUBE.99T");
 }

@@ -27,6 +27,7 @@
 #include "state/Interpretation3DState.h"
 #include "support/TestApplication.h"
 #include "state/CoreState.h"
+#include "core/InputQueryForm.h"
 #include "volume3d/CubeTestSupport.h"
 #include "volume3d/display/CutGrid.h"
 #include "volume3d/window/Vor3DAnalysis.h"
@@ -143,6 +144,46 @@ TEST_F(Vor3DAnalysisTest, LoadSequences) {
     SCOPED_TRACE(s.name);
     s.run();
     s.check();
+  }
+}
+
+// Lines longer than the 3D limit: the window asks in the panel "max.
+// 3D-datapoints reached" and loads as answered there.
+TEST_F(Vor3DAnalysisTest, TooLongLinesAskHowToLoad) {
+  cubetest::Cube3DFileRecipe recipe;
+  recipe.ensembles = cubetest::LinesOf({5000});
+  recipe.samples = 2;
+  recipe.sample = [](int t, int) { return float(t % 30000); };
+  const std::string file = cubetest::Write3DFile(project, "PARTS", recipe);
+  struct Case {
+    const char* answer;
+    int subdivisions;  // 0: nothing loaded
+    int columns;
+  };
+  // Cancel first, while no cube has been loaded.
+  const Case cases[] = {{"cancel", 0, 0}, {"subdivide", 3, 1666}, {"rescale", 1, 1666}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    QString label;
+    bool subdivideOffered = false;
+    QTimer::singleShot(0, [&] {
+      auto* query = dynamic_cast<TInputQueryForm*>(QApplication::activeModalWidget());
+      if (!query || !query->Max3DDataPointsGroupBox->isVisible()) return;
+      label = query->Max3DXLabel->isVisible() ? query->Max3DXLabel->text() : QString();
+      subdivideOffered = query->Max3DSubdivide->isEnabled();
+      const std::string a = c.answer;
+      (a == "subdivide" ? query->Max3DSubdivide : a == "rescale" ? query->Max3DRescale : query->Max3DCancel)->click();
+    });
+    chooser->answers.push_back({file});
+    window->LoadDataClick(T3DSender::rohdata1);
+    EXPECT_EQ(label, "max. traces of 2048 reached in line direction");
+    EXPECT_TRUE(subdivideOffered);
+    EXPECT_EQ(Volume3D.Cube3DData.Empty(), c.subdivisions == 0);
+    if (c.subdivisions == 0) continue;
+    EXPECT_EQ(Volume3D.SubdivisionCount, c.subdivisions);
+    EXPECT_EQ(Volume3D.CubeNX, c.columns);
+    EXPECT_EQ(Volume3D.RescaleFactorX, c.subdivisions == 1 ? 3 : 1);
+    if (c.subdivisions > 1) EXPECT_EQ(window->SpeedButton22->text(), "next 1 of 3");
   }
 }
 

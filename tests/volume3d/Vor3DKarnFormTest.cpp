@@ -258,6 +258,30 @@ TEST_F(Scan3DWindowTest, AnalyseTakesOverFileCountAndTracesPerFile) {
   EXPECT_EQ(form.DataAcquisitionType->checkedId(), 2);
 }
 
+// One recording of many scans ("original 3D"): the jumps between neighbouring
+// traces count the scans, measured against the median difference with the
+// first trace's 0 among the differences.
+TEST_F(Scan3DWindowTest, AnalyseOriginal3DCountsTheTraceJumps) {
+  // Trace levels 0 1 4 9: differences 0 1 3 5, median 1, so with factor 2
+  // traces 3 and 4 mark a new scan.
+  vtest::DztRecipe d;
+  d.samples = 16, d.scans = 4;
+  d.value = [](int k, int, int) { return int64_t(32768 + k * k); };
+  const fs::path file = project.root() / "survey" / "ALL.DZT";
+  fs::create_directories(file.parent_path());
+  vtest::WriteBytes(file, vtest::BuildDzt(d));
+  chooser->answers.push_back({file.string()});
+  TVor3DKarnForm form(window);
+  form.DataFormatRadioGroup->button(3)->setChecked(true);
+  form.DataAcquisitionType->button(2)->setChecked(true);
+  form.OriginalY3D->setChecked(true);
+  form.AnalyseYScans->click();
+  EXPECT_TRUE(prompter->sawText(
+      "nr.of 2D-files: 2- average nr.of traces per file: 2 - do you want to take over these values?"));
+  EXPECT_EQ(form.NumberYScanEdit->value(), 2);
+  EXPECT_EQ(form.TracesYScanEdit->value(), 2);
+}
+
 TEST_F(Scan3DWindowTest, SegyScansWrittenBySegyioBecomeTheVolumeAndItsEnvelope) {
   // Two x-scans of 3 traces and three y-scans of 2 traces; trace k of scan f holds 100 f + k.
   const fs::path folder = project.root() / "segy";

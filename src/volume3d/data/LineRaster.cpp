@@ -164,19 +164,14 @@ bool RasterCellOf(double x, double y, int32_t nx, int32_t ny, int32_t& ix, int32
   return true;
 }
 
-float InterpolationWeight(int32_t dx, int32_t dy) {
-  float d = std::sqrt(float(dx * dx + dy * dy));
-  if (Volume3D.TimeSliceInterpolation == 1) d = d * d;
-  if (d < 1) d = 1;
-  return 1.0f / d;
-}
-
-float TRasterInterpolation::Weight(int32_t dx, int32_t dy) const {
+float InterpolationWeight(int32_t dx, int32_t dy, bool Square) {
   float d = std::sqrt(float(dx * dx + dy * dy));
   if (Square) d = d * d;
   if (d < 1) d = 1;
   return 1.0f / d;
 }
+
+float TRasterInterpolation::Weight(int32_t dx, int32_t dy) const { return InterpolationWeight(dx, dy, Square); }
 
 TRasterInterpolation RasterInterpolationFromSettings() {
   TRasterInterpolation r;
@@ -186,11 +181,6 @@ TRasterInterpolation RasterInterpolationFromSettings() {
   r.HalfY = std::abs(my / 2);
   r.Square = Volume3D.TimeSliceInterpolation == 1;
   return r;
-}
-
-void InterpolateRasterSlice(const std::vector<float>& Raw, int32_t nx, int32_t ny, int32_t HalfX, int32_t HalfY,
-                            bool Square, std::vector<double>& Result) {
-  InterpolateRasterSlice(Raw.data(), nx, ny, HalfX, HalfY, Square, Result);
 }
 
 void InterpolateRasterSlice(const float* Raw, int32_t nx, int32_t ny, int32_t HalfX, int32_t HalfY, bool Square,

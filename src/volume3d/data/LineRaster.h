@@ -58,16 +58,14 @@ struct TRasterInterpolation {
   float Weight(int32_t dx, int32_t dy) const;
 };
 TRasterInterpolation RasterInterpolationFromSettings();
-// Weight of a neighbour dx columns and dy rows away: 1 / max(1, d) or
-// 1 / max(1, d^2), d in single precision.
-float InterpolationWeight(int32_t dx, int32_t dy);
+// Weight of a neighbour dx columns and dy rows away: 1 / max(1, d) or, with
+// Square, 1 / max(1, d^2), d in single precision.
+float InterpolationWeight(int32_t dx, int32_t dy, bool Square);
 
 // Interpolates one slice of sparse values (0 = no value), Raw[(i-1)*ny + (j-1)]
 // for column i and row j, into Result the same way: the weighted mean of the
 // non-zero values within the ranges, 0 where there is none. Values are the
 // unrounded means; callers round and limit as they store.
-void InterpolateRasterSlice(const std::vector<float>& Raw, int32_t nx, int32_t ny, int32_t HalfX, int32_t HalfY,
-                            bool Square, std::vector<double>& Result);
 void InterpolateRasterSlice(const float* Raw, int32_t nx, int32_t ny, int32_t HalfX, int32_t HalfY, bool Square,
                             std::vector<double>& Result);
 

@@ -342,13 +342,3 @@ void RunTimeSliceGenerator(TTimeSliceRun& Run, bool& Error) {
   }
   Profile.TimeSliceClassRanges = savedPairs;
 }
-
-void RunTimeSliceBatch(const std::vector<std::string>& ParameterFiles, TTimeSliceRun& Run) {
-  for (const std::string& file : ParameterFiles) {
-    ReadTimeSliceParameters(file, false);
-    bool error = false;
-    Run.Create = true;
-    RunTimeSliceGenerator(Run, error);
-    if (Volume3D.TimeSliceNoFilesStop) break;
-  }
-}

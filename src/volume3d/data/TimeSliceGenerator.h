@@ -28,9 +28,5 @@ std::string TimeSliceReportFileName();
 // before remain, and the report lists them.
 void RunTimeSliceGenerator(TTimeSliceRun& Run, bool& Error);
 
-// The batch: every parameter file in turn with the same lines; stops after a
-// run that found no lines.
-void RunTimeSliceBatch(const std::vector<std::string>& ParameterFiles, TTimeSliceRun& Run);
-
 // The name factor of the automatic naming for a time length T.
 float TimeSliceNameFactor(double T);

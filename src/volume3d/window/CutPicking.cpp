@@ -205,11 +205,6 @@ double CutPositionOfWindow3D(int32_t Window) {
   return c.WindowCutPosition[size_t(std::clamp(w, 1, kMaxCutWindows))];
 }
 
-bool PickInCut3D(const TPickRecord& Pick, double Position) {
-  const TCutFramePoint f = PointToCutFrame(Pick.ShotX, Pick.ShotY, Pick.Time);
-  return std::abs(Position - f.n) <= f.width / 2;
-}
-
 double PreparePickPoint3D() {
   const Volume3DState& v = Volume3D;
   Cut3DState& c = Cut3D;

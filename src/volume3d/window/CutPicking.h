@@ -29,8 +29,6 @@ int32_t PickSample3D(double Time);
 
 // The cut position of a window (the current cut window for 0).
 double CutPositionOfWindow3D(int32_t Window);
-// The pick lies within half the capture width of the cut at Position.
-bool PickInCut3D(const TPickRecord& Pick, double Position);
 
 // The current point (ActualXCutPosition, ActualYCutPosition, ActualSliceTime)
 // as the pick point: the 3D file's header is made current, MouseTraceNumber,

@@ -196,8 +196,7 @@ void MouseToDataPoint(TMousePoint& pt, const TMouseMappingControls& ctl) {
     }
     const int32_t row = RasterIndex(pt.Vertical, c.CutVStart, c.CutVIncrement);
     if (v.Display3DWindows && pt.HitWindow > 0) {
-      const int32_t first = c.CutSpacing != 0 ? RoundToInt((c.ScrollStart - c.CutOrigin) / c.CutSpacing) : 0;
-      pt.Amplitude = GetCutPointValue(pt.HitWindow * c.CutStep + first, pt.Column, row, pt.Window);
+      pt.Amplitude = GetCutPointValue(CutNumberOfWindow(pt.HitWindow), pt.Column, row, pt.Window);
     } else if (v.XYZCutsMode) {
       int32_t ix = ctl.XTrack, iy = ctl.YTrack, iz = ctl.ZTrack;
       auto index = [&](double value, double start, double increment) {

@@ -34,8 +34,10 @@ TUse3DInterpolationForm::TUse3DInterpolationForm(QWidget* parent, const std::str
   Label1 = new QLabel("processing label", this);
   SpinEdit1 = new QSpinBox(this);
   SpinEdit1->setRange(-1000, 1000);
+  SpinEdit1->setToolTip("enter the processing label for defining the file-extension of the interpolated 3D-file");
   form->addRow(Label1, SpinEdit1);
   ProcLabelsMemo = new QListWidget(this);
+  ProcLabelsMemo->setToolTip("list shows all processing labels already used for the actual inputfile");
   form->addRow(ProcLabelsMemo);
   CheckZeroTracesAndGeometry = new QCheckBox("check zero traces and traceheader", this);
   form->addRow(CheckZeroTracesAndGeometry);
@@ -83,6 +85,8 @@ void TUse3DInterpolationForm::FormActivate() {
   Files.DataFileNames[1] = previous;
   ProcLabelsMemo->clear();
   for (int n = 0; n < 100; ++n) ProcLabelsMemo->addItem(used[size_t(n)] ? QString::number(n) : QString());
+  const int row = ProcLabelsMemo->sizeHintForRow(0);
+  ProcLabelsMemo->setFixedHeight(11 * row + 2 * ProcLabelsMemo->frameWidth());
 }
 
 void TUse3DInterpolationForm::CloseButtonClick() {

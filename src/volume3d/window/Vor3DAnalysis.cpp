@@ -239,8 +239,6 @@ TVor3DAnalysis::~TVor3DAnalysis() {
   RegisterPlotOptionsWindow(PlotOptionsCaller::Interpretation3D, previousPlotOptionsWindow_);
 }
 
-QAction* TVor3DAnalysis::MenuItem(T3DSender sender) const { return menuItems_[size_t(sender)]; }
-
 void TVor3DAnalysis::SetLanguageChecks(bool englishChecked, bool germanChecked) {
   english->setChecked(englishChecked);
   german->setChecked(germanChecked);
@@ -263,7 +261,6 @@ void TVor3DAnalysis::BuildMenus() {
   };
   auto load = [this, &item](QMenu* menu, const char* name, const char* caption, T3DSender sender) {
     QAction* a = item(menu, name, caption);
-    menuItems_[size_t(sender)] = a;
     connect(a, &QAction::triggered, this, [this, sender] { LoadDataClick(sender); });
     return a;
   };
@@ -403,7 +400,7 @@ void TVor3DAnalysis::BuildMenus() {
   modelsurfaces1 = item(view, "modelsurfaces1", "model contours");
   modelsurfaces1->setCheckable(true);
   modelsurfaces1->setToolTip("allows to load a modelfile and shows the contours of the individual layers");
-  connect(modelsurfaces1, &QAction::triggered, this, [this] { modelcontoursprimaryfile1Click(); });
+  connect(modelsurfaces1, &QAction::triggered, this, [this] { modelsurfaces1Click(); });
   modelcontoursprimaryfile1 = item(view, "modelcontoursprimaryfile1", "primary file");
   modelcontoursprimaryfile1->setCheckable(true);
   connect(modelcontoursprimaryfile1, &QAction::triggered, this, [this] {

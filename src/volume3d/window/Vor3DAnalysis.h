@@ -484,8 +484,6 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   TDIBSurface dpb{1, 1};
   std::unique_ptr<TPalette> AppPalette;
   QImage ColorBarPicture;
-  // The last action of each menu item, for tests and the quick reload.
-  QAction* MenuItem(T3DSender sender) const;
 
   // Copies of the picture (Vor3DAnalysisMovie.cpp): to the clipboard, to an
   // image file, or as the next movie frame.
@@ -509,7 +507,6 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   // The picture grab with createMPEGfile1 as sender: the displayed picture
   // goes to the recorder's slide step.
   void SpeedButton0MovieSlide();
-  QImage MoviePicture() const;
   // After a cut is drawn, while the recorder plays.
   void AddMovieSlideAfterPlot(int ImageIndex);
 
@@ -594,7 +591,6 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   class LoadLink;
   void InstallLoadLink();
   std::unique_ptr<Cube3DLoadServices> loadLink_;
-  std::array<QAction*, 24> menuItems_{};
   bool autoscrollForward_ = true;
   bool inSetup_ = false;
   int lastXYZ_[3] = {1, 1, 1};

@@ -12,6 +12,7 @@
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/InputQueryForm.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
@@ -89,6 +90,11 @@ class TVor3DAnalysis::LoadLink : public Cube3DLoadServices {
     w_.SpeedButton1->setText(QString::fromStdString(x));
     w_.SpeedButton2->setText(QString::fromStdString(y));
     w_.SpeedButton3->setText(QString::fromStdString(z));
+  }
+  void ShowMax3DPointsQuery() override {
+    TInputQueryForm query(&w_);
+    query.Max3DDataPointsGroupBox->show();
+    query.exec();
   }
   void EnableSubdivisionButtons(const std::string& next, const std::string& previous) override {
     w_.SpeedButton22->setText(QString::fromStdString(next));

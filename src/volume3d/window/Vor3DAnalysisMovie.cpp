@@ -60,21 +60,6 @@ void TVor3DAnalysis::createMPEGfile1Click() {
     movie.CloseRecorder();
 }
 
-QImage TVor3DAnalysis::MoviePicture() const {
-  QImage picture = Image[1]->Picture;
-  if (ShowColorBars->isChecked() && !ColorBarPicture.isNull() && !picture.isNull()) {
-    const int extra = ColorBarPicture.width() + 20;
-    QImage wide(picture.width() + extra, picture.height(), QImage::Format_RGB32);
-    wide.fill(Qt::white);
-    QPainter p(&wide);
-    p.drawImage(0, 0, picture);
-    p.drawImage(wide.width() - ColorBarPicture.width(), (wide.height() - ColorBarPicture.height()) / 2,
-                ColorBarPicture);
-    return wide;
-  }
-  return picture;
-}
-
 void TVor3DAnalysis::SpeedButton0MovieSlide() { SpeedButton0Click(T3DCopySender::createMPEGfile1); }
 
 QImage TVor3DAnalysis::CopyPicture() const {

@@ -206,10 +206,8 @@ void TVor3DAnalysis::SetupCutDisplay(T3DSender Sender, bool Reinitialise, int Wi
     } else if (v.Display3DWindows && ArrangeWindows) {
       ScrollBox[1]->show();
       Window3D.WindowCount = CutWindowCount();
-      if (v.Data3DLoaded) {
-        const int32_t first = c.CutSpacing != 0 ? RoundToInt((c.ScrollStart - c.CutOrigin) / c.CutSpacing) : 0;
-        for (int32_t k = 1; k <= Window3D.WindowCount; ++k) MarkCutInSketch(false, k * c.CutStep + first, k == 1);
-      }
+      if (v.Data3DLoaded)
+        for (int32_t k = 1; k <= Window3D.WindowCount; ++k) MarkCutInSketch(false, CutNumberOfWindow(k), k == 1);
       const TWindowCombinations combinations = FillWindowCombinations(Window3D.WindowCount);
       WindowCombinations->clear();
       for (const std::string& item : combinations.Items) WindowCombinations->addItem(Text(item));
@@ -413,7 +411,6 @@ void TVor3DAnalysis::PlotButtonClick(T3DSender) {
   } else if (v.Display3DWindows) {
     ScrollGroupBox->hide();
     if (c.CutSpacing > 0 || !v.Data3DLoaded) {
-      const int32_t first = c.CutSpacing != 0 ? RoundToInt((c.ScrollStart - c.CutOrigin) / c.CutSpacing) : 0;
       for (auto& r : w.WindowPlotRects) r = TWindowRect{};
       w.WindowCount = std::min(w.WindowCount, kMaxCutWindows);
       TWindowsModeInput in;
@@ -443,7 +440,7 @@ void TVor3DAnalysis::PlotButtonClick(T3DSender) {
         w.WindowPlotRects[size_t(win.Number)] = win.Rect;
         w.WindowPixelWidth = win.Rect.Right - win.Rect.Left;
         w.WindowPixelHeight = win.Rect.Bottom - win.Rect.Top;
-        const int32_t position = v.Data3DLoaded ? win.Number * c.CutStep + first : win.Number;
+        const int32_t position = v.Data3DLoaded ? CutNumberOfWindow(win.Number) : win.Number;
         Replot3DWindow(position, true, 1, PrimaryCubeForShownCut(), win.Number);
         v.KeepWindowPicture = true;
       }

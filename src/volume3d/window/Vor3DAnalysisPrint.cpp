@@ -17,11 +17,13 @@
 #include "core/LongOperation.h"
 #include "display/ColorIndex.h"
 #include "display/PlotInForm.h"
+#include "display/ProgramFontChoice.h"
 #include "output/PrintLayout.h"
 #include "output/VorlenPrint.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/PrintDevice.h"
+#include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
 #include "state/CubeViewState.h"
@@ -135,7 +137,14 @@ void TVor3DAnalysis::print1Click() {
   const int32_t rows = v.Display3DCube ? 1 : std::max(1, w.WindowRows);
   double x = columns * double(ps.PrintXAxisLength), y = rows * double(ps.PrintYAxisLength);
   if (Plot.PlotShowAxis) {
-    const double av = Plot.AxisHeight * (Plot.PlotShowDepthAxis ? 2.0 : 1.0), ah = Plot.AxisWidth;
+    // The axis labels take the room of the fonts as they will be printed.
+    int32_t labelsV = Plot.AxisHeight, labelsH = Plot.AxisWidth;
+    if (choice.ControlFontsize) {
+      fonts.Scale(std::min(20.0, ps.PrinterDotsPerInchX / ScreenDotsPerInch()));
+      AxisLabelSpaceOfProgramFonts(labelsV, labelsH);
+      fonts.Scale(1);
+    }
+    const double av = labelsV * (Plot.PlotShowDepthAxis ? 2.0 : 1.0), ah = labelsH;
     x = (ps.PrintXAxisLength + av / ps.PrinterPixelsPerCmX) * columns;
     y = (ps.PrintYAxisLength + ah / ps.PrinterPixelsPerCmY) * rows;
   }
@@ -160,14 +169,19 @@ void TVor3DAnalysis::print1Click() {
 
   BeginLongOperation();
   StartStatusReport();
-  if (pages > 1) {
-    AddStatusLine("print several file blocks");
-  } else {
-    AddStatusLine("print one file block");
-  }
+  AddStatusLine(pages > 1 ? "print several file blocks" : "print one file block");
+  // The block line stands above the comment, so the lines are written anew.
+  const auto showBlock = [pages](int32_t page) {
+    Progress& p = CurrentProgress();
+    while (p.lineCount() > 1) p.deleteLine(p.lineCount() - 1);
+    p.addLine("block " + std::to_string(page) + " of " + std::to_string(pages) + " blocks");
+    p.addLine("");
+    p.addLine("comment: if the printing is cancelled printing will continue until the actual printing is finished");
+  };
   SetProgressBar(pages, 1);
   bool started = false;
   for (int32_t page = 1; page <= pages; ++page) {
+    if (pages > 1) showBlock(page);
     if (choice.ControlFontsize) fonts.Scale(strips.FontFactor);
     if (!files.empty()) {
       for (int32_t j = 1; j <= w.Loaded2DFileCount && j <= kMax2DFilesIn3DWindow; ++j) {
@@ -186,8 +200,9 @@ void TVor3DAnalysis::print1Click() {
       for (int i = 0; i < 4; ++i) cubeScales[size_t(i)] = scaleEdits[i]->value();
       Plot3DCubeView(1, false);
       const TCubeRect& r = CubeView.CubePlotRect;
-      const int32_t g = std::max(1, int32_t(std::min(double(strips.BitmapWidth) / (r.Right - r.Left + 1),
-                                                     double(strips.BitmapHeight) / (r.Bottom - r.Top + 1))));
+      const int32_t g =
+          std::max(1, int32_t(std::min(double(strips.BitmapWidth - Plot.AxisHeight) / (r.Right - r.Left + 1),
+                                       double(strips.BitmapHeight - Plot.AxisWidth) / (r.Bottom - r.Top + 1))));
       CubeScaleEditsFrozen = true;
       for (int i = 0; i < 3; ++i) scaleEdits[i]->setValue(cubeScales[size_t(i)] * g);
       CubeScaleEditsFrozen = false;
@@ -218,14 +233,24 @@ void TVor3DAnalysis::print1Click() {
     const int32_t bottom = top + Y;
     if (ps.PrintWithComment && v.Data3DLoaded) {
       canvas->setFont(ProgramFonts.TextFont.Font);
-      const int32_t h = canvas->fontMetrics().height();
-      canvas->drawText(left + RoundToInt(0.2 * ps.PrinterPixelsPerCmX), bottom + h, QString::fromStdString(Profile.CommentText[1]));
-      canvas->drawText(left + RoundToInt(0.2 * ps.PrinterPixelsPerCmX), bottom + 2 * h,
-                       QString::fromStdString(Profile.CommentText[2]));
+      const QFontMetrics metrics = canvas->fontMetrics();
+      const int32_t letter = metrics.boundingRect('H').height();
+      double strip = ps.PrinterPixelsPerCmY > 0 ? 3.2 * letter / ps.PrinterPixelsPerCmY : 1.0;
+      if (!Profile.CommentText[2].empty()) strip = ps.PrinterPixelsPerCmY > 0 ? double(RoundToInt(1.5 * strip)) : 2 * strip;
+      const int32_t below = bottom + RoundToInt(strip * ps.PrinterPixelsPerCmY);
+      const QString first = QString::fromStdString(Profile.CommentText[1]);
+      const QString second = QString::fromStdString(Profile.CommentText[2]);
+      const int32_t indent = left + RoundToInt(0.2 * ps.PrinterPixelsPerCmX);
+      canvas->drawText(indent, below - RoundToInt(2.4 * metrics.boundingRect(first).height()), first);
+      canvas->drawText(indent - Slots.PlotMarginLeft, below - RoundToInt(1.2 * metrics.boundingRect(second).height()),
+                       second);
     }
     if (ps.PrintWithGeneralComment) {
       canvas->setFont(ProgramFonts.TextFont.Font);
-      canvas->drawText(left, top - canvas->fontMetrics().height(), QString::fromStdString(choice.GeneralComment));
+      const double strip = ps.PrinterPixelsPerCmY > 0
+                               ? 2.0 * canvas->fontMetrics().boundingRect('H').height() / ps.PrinterPixelsPerCmY
+                               : 0.0;
+      canvas->drawText(left, top - RoundToInt(strip * ps.PrinterPixelsPerCmY), QString::fromStdString(choice.GeneralComment));
     }
     canvas->setPen(QPen(Qt::black, 1));
     canvas->setBrush(Qt::NoBrush);
@@ -239,9 +264,9 @@ void TVor3DAnalysis::print1Click() {
       DrawColorBar(*canvas, Qt::white, left + X + RoundToInt(0.5 * ps.PrinterPixelsPerCmX), top + (Y - height) / 2, width,
                    height, "AMPLITUDE");
     }
-    if (ReportProgress(page, 1, "block " + std::to_string(page) + " of " + std::to_string(pages) + " blocks",
-                       Flags.CancelFlag))
-      break;
+    CurrentProgress().stepIt();
+    ProcessProgressEvents();
+    if (Flags.CancelFlag) break;
   }
   if (started && !device.EndDoc()) ShowErrorAbort(PrinterDeviceErrorText(device));
   Reset1Click();
