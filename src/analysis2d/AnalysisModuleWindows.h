@@ -53,6 +53,9 @@ class DataAnalysisModuleWindows {
   // hands it the point (ExampleTraceNumber and the TraceDialog point), a
   // right click only refreshes it.
   virtual void TraceDialogProfileClick(bool /*Left*/) {}
+  // The filter dialog brought to the front; Refresh activates it anew, so
+  // that it takes ExampleTraceNumber and the step values over.
+  virtual void ShowFilterDialog(bool /*Refresh*/) {}
   // Ticks a dialog's "sequence processing" box and brings it to the front.
   virtual void TickSequenceProcessing(TStepDialog /*Dialog*/) {}
   virtual bool SequenceWindowAvailable() const { return false; }
@@ -119,6 +122,7 @@ class ChainedDataAnalysisModuleWindows : public DataAnalysisModuleWindows {
   bool StepDialogVisible(TStepDialog d) const override { return rest().StepDialogVisible(d); }
   void SelectFKFilter() override { rest().SelectFKFilter(); }
   void TraceDialogProfileClick(bool Left) override { rest().TraceDialogProfileClick(Left); }
+  void ShowFilterDialog(bool Refresh) override { rest().ShowFilterDialog(Refresh); }
   void TickSequenceProcessing(TStepDialog d) override { rest().TickSequenceProcessing(d); }
   bool SequenceWindowAvailable() const override { return rest().SequenceWindowAvailable(); }
   bool SequenceWindowVisible() const override { return rest().SequenceWindowVisible(); }

@@ -64,6 +64,11 @@ class StepDialogWindows : public ChainedDataAnalysisModuleWindows {
   bool StepDialogVisible(TStepDialog d) const override {
     return d == TStepDialog::Filter ? dialog_.isVisible() : rest().StepDialogVisible(d);
   }
+  void ShowFilterDialog(bool Refresh) override {
+    dialog_.show();
+    dialog_.raise();
+    if (Refresh) dialog_.FormActivate();
+  }
   void TickSequenceProcessing(TStepDialog d) override {
     if (d != TStepDialog::Filter) return rest().TickSequenceProcessing(d);
     dialog_.SequenceProcessingCheck->setChecked(true);

@@ -30,6 +30,7 @@
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
 #include "state/DisplayTraceState.h"
+#include "state/EditValueTable.h"
 #include "state/GlobalSettings.h"
 #include "state/LineSlots.h"
 #include "state/OneDProcessingState.h"
@@ -51,6 +52,13 @@ void Restore(QImage& picture, const QImage& work, const QRect& area) {
 }
 
 QRect RectOf(const TPixelRect& r) { return QRect(r.Left, r.Top, r.Width, r.Height); }
+
+// The trace at a distance of line 1 (at least 1).
+int32_t TraceOfDistance(double Distance) {
+  const double dx = Profile.TraceIncrement;
+  if (dx == 0 || !std::isfinite(Distance)) return 1;
+  return std::max(int32_t(std::nearbyint(std::clamp((Distance - Profile.ProfileStart) / dx, -2e9, 2e9))) + 1, 1);
+}
 
 }  // namespace
 
@@ -74,7 +82,10 @@ TMouseToolState TDataAnalysis::MouseToolState(int Slot) const {
   s.MoveTraceActive = Analysis.MoveTraceActive;
   s.ExampleTraceDragActive = Analysis.ExampleTraceDragActive;
   s.StepRectangleActive = Analysis.StepRectangleActive;
-  s.TwoDDialogVisible = CurrentDataAnalysisModuleWindows().StepDialogVisible(TStepDialog::Trace);
+  DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
+  s.OneDDialogVisible = windows.StepDialogVisible(TStepDialog::Filter);
+  s.BackgroundRemovalStep = s.OneDDialogVisible && CurrentStep.CurStepName == "background removal";
+  s.TwoDDialogVisible = windows.StepDialogVisible(TStepDialog::Trace);
   if (s.TwoDDialogVisible) s.TwoDStep = OpenTraceDialogStepKind();
   // The x-distance tool's press is not handled here: its state stays off.
   s.VelocityAdaptation = SpeedVelAdaptation->isChecked();
@@ -206,6 +217,18 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
     case TMoveAction::RubberLine:
       AdaptationRubberLine(Slot, X, Y);
       break;
+    case TMoveAction::TraceMove:
+      Analysis.MoveTraceShift = float(ImagePixelToData(X, Y, 1, TReadoutSwitches{}).Time - Analysis.DragStartTime);
+      GenerateMoveTraceAndPlotIt(false);
+      Analysis.MoveTracePreviousShift = Analysis.MoveTraceShift;
+      break;
+    case TMoveAction::ExampleTrace: {
+      const TPixelData at = ImagePixelToData(X, Y, 1, TReadoutSwitches{});
+      if (Slot != 1) MakeLineCurrent(1);
+      OneDDialog.ExampleTraceNumber = TraceOfDistance(at.Distance);
+      CurrentDataAnalysisModuleWindows().ShowFilterDialog(true);
+      break;
+    }
     case TMoveAction::Hodogram:
       SatellitesOf(*this).ThreeCompPanel->HodogramMove(Slot, time);
       break;
@@ -313,14 +336,6 @@ void TDataAnalysis::DrawCrossHair(int Slot, int X, int Y) {
 
 // ---------------------------------------------------------------------- press
 
-namespace {
-// The trace at a distance of line 1 (at least 1).
-int32_t TraceOfDistance(double Distance) {
-  const double dx = Profile.TraceIncrement;
-  if (dx == 0 || !std::isfinite(Distance)) return 1;
-  return std::max(int32_t(std::nearbyint(std::clamp((Distance - Profile.ProfileStart) / dx, -2e9, 2e9))) + 1, 1);
-}
-}  // namespace
 
 void TDataAnalysis::Image1MouseDown(int Slot, TMouseButton Button, int X, int Y) {
   if (Slot < 1 || Slot > 4) return;
@@ -386,8 +401,13 @@ void TDataAnalysis::Image1MouseDown(int Slot, TMouseButton Button, int X, int Y)
       rubberStart();
       Analysis.StepRectangleActive = true;
       break;
+    case TPressAction::OneDStep:
+      FilterDialogPress(Slot, Button, X, Y);
+      break;
     case TPressAction::TwoDStep:
-      if (OpenTraceDialogStepKind() == TTwoDStepKind::Other && Button != TMouseButton::Right) {
+      if (OpenTraceDialogStepKind() == TTwoDStepKind::MoveTraces) {
+        MoveTracePress(Slot, X, Y);
+      } else if (OpenTraceDialogStepKind() == TTwoDStepKind::Other && Button != TMouseButton::Right) {
         // The other steps take a range of traces (and samples) from a rectangle.
         convert(Slot == 2 ? 2 : 1);
         rubberStart();
@@ -434,18 +454,106 @@ void TDataAnalysis::TraceDialogPress(int Slot, TMouseButton Button, int X, int Y
   windows.TraceDialogProfileClick(true);
 }
 
-void TDataAnalysis::StepRectangleRelease(int X, int Y) {
+void TDataAnalysis::MoveTracePress(int Slot, int X, int Y) {
+  const TPixelData at = ImagePixelToData(X, Y, Slot == 2 ? 2 : 1, TReadoutSwitches{});
+  if (Slot == 2) MakeLineCurrent(1);
+  const int32_t trace = TraceOfDistance(at.Distance);
+  OneDDialog.ExampleTraceNumber = trace;
+  // A trace moved before starts from its present shift.
+  float shift = 0;
+  const EditValueTableState& table = EditValueTable;
+  for (int32_t r = 1; r <= std::min(table.EditValueCount, kMaxEditValues); ++r)
+    if (table.EditValueTraceNumbers[size_t(r)] == trace) {
+      shift = table.EditValues[size_t(r)];
+      break;
+    }
+  Analysis.DragStartX = Analysis.DragEndX = X;
+  Analysis.DragStartY = Analysis.DragEndY = Y;
+  Analysis.DragImageNumber = 1;
+  Analysis.DragStartDistance = at.Distance;
+  Analysis.DragStartTime = at.Time - shift;
+  Analysis.MouseDragActive = true;
+  Analysis.MoveTraceActive = true;
+  Analysis.MoveTraceShift = Analysis.MoveTracePreviousShift = shift;
+  TraceDialog.ExamplePickPosition = float(at.Distance);
+  GenerateMoveTraceAndPlotIt(true);
+}
+
+void TDataAnalysis::MoveTraceRelease() {
+  GenerateMoveTraceAndPlotIt(true);
+  ImageWork[1] = Image[1]->Picture;
+  Analysis.MoveTraceActive = false;
+  Analysis.MouseDragActive = false;
+  // The dialog takes the shift as the trace's value.
+  TraceDialog.ExampleTraceSecondNumber = OneDDialog.ExampleTraceNumber;
+  TraceDialog.ExamplePickValue = Analysis.MoveTraceShift;
+  CurrentDataAnalysisModuleWindows().TraceDialogProfileClick(true);
+}
+
+void TDataAnalysis::FilterDialogPress(int Slot, TMouseButton Button, int X, int Y) {
+  DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
+  const TPixelData at = ImagePixelToData(X, Y, Slot == 2 ? 2 : 1, TReadoutSwitches{});
+  if (Slot == 2) MakeLineCurrent(1);
+  const auto showSequence = [&] {
+    if (windows.SequenceWindowVisible()) windows.ShowSequenceWindow();
+  };
+  if (CurrentStep.CurStepName != "background removal") {
+    if (Button == TMouseButton::Right) {
+      windows.ShowFilterDialog(false);
+    } else {
+      OneDDialog.ExampleTraceNumber = TraceOfDistance(at.Distance);
+      Analysis.ExampleTraceDragActive = true;
+    }
+    showSequence();
+    return;
+  }
+  Analysis.DragStartDistance = at.Distance;
+  Analysis.DragStartTime = at.Time;
+  if (Button == TMouseButton::Right) {
+    windows.ShowFilterDialog(false);
+    showSequence();
+    return;
+  }
+  Analysis.DragStartX = Analysis.DragEndX = X;
+  Analysis.DragStartY = Analysis.DragEndY = Y;
+  Analysis.DragImageNumber = Slot;
+  Analysis.MouseDragActive = true;
+  Analysis.StepRectangleActive = true;
+}
+
+namespace {
+// A step's rectangle let go: erased, its traces the example traces; the release point on line 1.
+TPixelData EndStepRectangle(TDataAnalysis& W, int X, int Y) {
   const int n = Analysis.DragImageNumber;
-  if (n >= 1 && n <= 4 && !ImageWork[n].isNull()) {
-    Image[n]->Picture = ImageWork[n];
-    Image[n]->update();
+  if (n >= 1 && n <= 4 && !W.ImageWork[n].isNull()) {
+    W.Image[n]->Picture = W.ImageWork[n];
+    W.Image[n]->update();
   }
   Analysis.MouseDragActive = false;
   Analysis.ManualZoomActive = false;
   const TPixelData end = ImagePixelToData(X, Y, 1, TReadoutSwitches{});
-  const int32_t first = TraceOfDistance(Analysis.DragStartDistance), last = TraceOfDistance(end.Distance);
-  OneDDialog.ExampleTraceNumber = first;
-  TraceDialog.ExampleTraceSecondNumber = last;
+  OneDDialog.ExampleTraceNumber = TraceOfDistance(Analysis.DragStartDistance);
+  TraceDialog.ExampleTraceSecondNumber = TraceOfDistance(end.Distance);
+  return end;
+}
+}  // namespace
+
+void TDataAnalysis::BackgroundWindowRelease(int X, int Y) {
+  const TPixelData end = EndStepRectangle(*this, X, Y);
+  Analysis.StepRectangleActive = false;
+  CurrentStepState& st = CurrentStep;
+  st.CurStepValue1 = float(Analysis.DragStartTime);
+  st.CurStepValue2 = float(end.Time);
+  st.CurStepValue3 = float(Analysis.DragStartDistance);
+  st.CurStepValue4 = float(end.Distance);
+  DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
+  windows.ShowFilterDialog(false);
+  if (windows.SequenceWindowVisible()) windows.ShowSequenceWindow();
+}
+
+void TDataAnalysis::StepRectangleRelease(int X, int Y) {
+  const TPixelData end = EndStepRectangle(*this, X, Y);
+  const int32_t first = OneDDialog.ExampleTraceNumber, last = TraceDialog.ExampleTraceSecondNumber;
   // Steps that take a position and a value take the press.
   TraceDialog.ExamplePickPosition = float(Analysis.DragStartDistance);
   TraceDialog.ExamplePickValue = float(Analysis.DragStartTime);
@@ -526,6 +634,12 @@ void TDataAnalysis::Image1MouseUp(int Slot, TMouseButton, int X, int Y, bool Lef
     }
     case TReleaseAction::LineEnd:
       AdaptationLineEnd(Slot, X, Y);
+      break;
+    case TReleaseAction::BackgroundWindow:
+      BackgroundWindowRelease(X, Y);
+      break;
+    case TReleaseAction::TraceMoveEnd:
+      MoveTraceRelease();
       break;
     default:
       break;

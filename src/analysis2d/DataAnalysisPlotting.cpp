@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "analysis2d/CmpProcessingPanel.h"
@@ -27,6 +28,7 @@
 #include "core/TextRoutines.h"
 #include "core/TraceFile.h"
 #include "core/WholeProfile.h"
+#include "display/DisplayTrace.h"
 #include "display/Axes.h"
 #include "display/DIBPaintBox.h"
 #include "display/Palettes.h"
@@ -35,12 +37,15 @@
 #include "display/ProgramFontChoice.h"
 #include "display/SecondaryWindows.h"
 #include "display/TraceDrawing.h"
+#include "processing/Isolines.h"
+#include "processing/TraceAccess.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/LineSlots.h"
+#include "state/OneDProcessingState.h"
 #include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
 
@@ -157,6 +162,33 @@ void TDataAnalysis::TakeWiggleScaleFromData(const std::string& FileName) {
   if (Plot.PlotMode == "Wigglemode") PlotscaleEdit->setText(QString::fromStdString(FormatGeneral(Plot.WiggleScale)));
 }
 
+// The contours of the slot's file over its data area, kept in the working
+// copy so that cursors and rubber bands do not wipe them.
+void TDataAnalysis::DrawIsolinesAfterPlot(int Slot, const std::string& FileName) {
+  if (!Plot.ShowIsolines || FileName.empty() || !isVisible()) return;
+  QImage& picture = Image[Slot]->Picture;
+  if (picture.isNull()) return;
+  const QRect area(Slots.PlotMarginLeft, Slots.PlotMarginTop,
+                   picture.width() - Slots.PlotMarginLeft - Slots.PlotMarginRight,
+                   picture.height() - Slots.PlotMarginTop - Slots.PlotMarginBottom);
+  if (area.width() < 1 || area.height() < 1) return;
+  // The drawing reads the file's header into the current profile.
+  const ProfileState current = Profile;
+  const std::string header = Files.HeaderFileName, inputHeader = Files.InputHeaderFileName;
+  const PlotSlotView& v = Slots.View[size_t(Slot)];
+  {
+    QPainter painter(&picture);
+    PlotIsolines(painter, FileName, area.left(), area, area.top(), v.YUnitsPerPixel, v.XUnitsPerPixel,
+                 float(v.PlotEndY), float(v.PlotOriginY), float(v.PlotEndX), float(v.PlotOriginX));
+  }
+  Profile = current;
+  Files.HeaderFileName = header;
+  Files.InputHeaderFileName = inputHeader;
+  ImageWork[Slot] = picture;
+  if (Slot == 1) smoothZoomImage_ = picture;
+  Image[Slot]->update();
+}
+
 void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrimary, bool KeepScrollPosition,
                              bool RecomputeGeometry, bool TakeHeaderPlotSettings) {
   if (Slot < 1 || Slot > 4) return;
@@ -220,6 +252,7 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
     }
     const bool shortFile = DrawSlot(1, FileName, KeepScrollPosition, RecomputeGeometry, TakeHeaderPlotSettings);
     ImageWork[1] = Image[1]->Picture;
+    if (!shortFile) DrawIsolinesAfterPlot(1, FileName);
     // What the smooth zoom enlarges.
     smoothZoomImage_ = ImageWork[1];
     Analysis.SmoothZoomReady = !smoothZoomImage_.isNull();
@@ -254,7 +287,7 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
       Plot.WiggleColor = Plot.SecondWiggleColor;
       Plot.BackgroundColor = kColorWhite;
     }
-    DrawSlot(2, FileName, KeepScrollPosition, RecomputeGeometry, TakeHeaderPlotSettings);
+    const bool shortFile = DrawSlot(2, FileName, KeepScrollPosition, RecomputeGeometry, TakeHeaderPlotSettings);
     if (!AnySplit()) {
       Plot.ColorPaletteNumber = Plot.AnalysisPaletteNumber;
       LoadPalette(Plot.ColorPaletteNumber);
@@ -264,16 +297,18 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
     ImageWork[2] = Image[2]->Picture;
     DrawPicksAfterPlot(2);
     DrawVelocityToolOverlays(2);
+    if (!shortFile) DrawIsolinesAfterPlot(2, FileName);
     if (ImageInfo1->isChecked()) UpdateFileInfoLabel(2);
     Plot.BackgroundColor = background;
   } else {
-    DrawSlot(Slot, FileName, KeepScrollPosition, RecomputeGeometry, TakeHeaderPlotSettings);
+    const bool shortFile = DrawSlot(Slot, FileName, KeepScrollPosition, RecomputeGeometry, TakeHeaderPlotSettings);
     if (ImageInfo1->isChecked()) UpdateFileInfoLabel(Slot);
     Image[Slot]->show();
     ImageWork[Slot] = Image[Slot]->Picture;
     DrawPicksAfterPlot(Slot);
     DrawVelocityToolOverlays(Slot);
     DrawSecondLayerShowAfterPlot(*this, Slot);
+    if (!shortFile) DrawIsolinesAfterPlot(Slot, FileName);
   }
 
   if (Slots.ShownLineCount < 3) {
@@ -474,4 +509,58 @@ void TDataAnalysis::LoadPalette(int Number) {
   if (Number < 1 || Number > Palettes.PaletteCount) return;
   const TColorPaletteRecord& p = Palettes.PaletteList[size_t(Number)];
   SetDisplayColorTable(p.Red, p.Green, p.Blue);
+}
+
+void TDataAnalysis::GenerateMoveTraceAndPlotIt(bool FirstPlot) {
+  QImage& picture = Image[1]->Picture;
+  if (picture.isNull() || Files.DataFileNames[1].empty()) return;
+  const int32_t trace = OneDDialog.ExampleTraceNumber;
+  bool error = false;
+  ReadTraceOfLoadedFile(error, 1, trace);
+  if (error) return;
+  const PlotSlotView& v = Slots.View[1];
+  const int first = v.ShownFirstSample, last = v.ShownLastSample;
+  if (last < first || v.XUnitsPerPixel == 0 || v.YUnitsPerPixel == 0) return;
+  const float distance = float((trace - 1) * double(Profile.TraceIncrement) + Profile.ProfileStart);
+  PrepareTraceForDisplay(first, last, 1, 1, distance, trace);
+  // The erase is the clean working copy; the drawing goes on the picture only.
+  if (!FirstPlot && ImageWork[1].size() == picture.size()) picture = ImageWork[1];
+  const int width = picture.width() - Slots.PlotMarginLeft - Slots.PlotMarginRight;
+  const int height = picture.height() - Slots.PlotMarginTop - Slots.PlotMarginBottom;
+  const bool rotated = Plot.PlotRotated90;
+  TraceDrawParams P;
+  P.SampleOffset = 1;
+  P.Count = last - first + 1;
+  P.TraceNumber = trace;
+  P.OriginX = float(v.PlotOriginX);
+  P.OriginTime = float(v.PlotOriginY);
+  P.ProfileStart = float(Profile.ProfileStart);
+  P.StartTime = float(Profile.StartTime + (first - 1) * double(Profile.TimeIncrement) + Analysis.MoveTraceShift);
+  P.TraceIncrement = Profile.TraceIncrement;
+  P.TimeIncrement = Profile.TimeIncrement;
+  P.XUnitsPerPixel = v.XUnitsPerPixel;
+  P.YUnitsPerPixel = v.YUnitsPerPixel;
+  // Rotated, the trace runs across the picture: the drawing swaps the axes.
+  P.Left = rotated ? Slots.PlotMarginTop : Slots.PlotMarginLeft;
+  P.Top = rotated ? Slots.PlotMarginLeft : Slots.PlotMarginTop;
+  P.ExtentAcross = rotated ? height : width;
+  P.ExtentAlong = rotated ? width : height;
+  P.FlipVertical = Plot.PlotFlipYAxis && !rotated;
+  const TColorValue wiggleColor = Plot.WiggleColor;
+  const float wiggleScale = Plot.WiggleScale;
+  Plot.WiggleColor = kColorBlack;
+  // A picture in point mode may have no wiggle scale yet: the trace's own amplitudes give one.
+  if (!Plot.PlotTraceNormalize && Plot.WiggleScale == 0) {
+    double sum = 0;
+    for (int k = 1; k <= P.Count; ++k) sum += std::fabs(DisplayTrace.DisplayTraceData[size_t(k)]);
+    Plot.WiggleScale = WiggleScaleOfAmplitudes(P.Count > 0 ? sum / P.Count : 0);
+  }
+  {
+    QPainter painter(&picture);
+    painter.setClipRect(QRect(Slots.PlotMarginLeft, Slots.PlotMarginTop, width, height));
+    DrawWiggleTrace(painter, P);
+  }
+  Plot.WiggleColor = wiggleColor;
+  Plot.WiggleScale = wiggleScale;
+  Image[1]->update();
 }

@@ -28,7 +28,11 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "analysis2d/AnalysisModuleWindows.h"
+#include "analysis2d/DataAnalysisCmpTools.h"
 #include "analysis2d/DataAnalysisInternal.h"
+#include "analysis2d/HodogramWindow.h"
+#include "analysis2d/WiggleWindow.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "analysis2d/ShellServices.h"
 #include "core/FileNameRoutines.h"
@@ -37,6 +41,7 @@
 #include "display/PlotInForm.h"
 #include "display/PlotOptionsService.h"
 #include "display/ZoomWindow.h"
+#include "geometry/IntChoiceForm.h"
 #include "picking/PickingServices.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -49,6 +54,7 @@
 #include "state/ProfileState.h"
 #include "state/StartupState.h"
 #include "state/TwoColumnDataState.h"
+#include "volume3d/pointview/Cube3DForm.h"
 
 using data_analysis::AnySplit;
 using data_analysis::kPanel1Height;
@@ -227,27 +233,50 @@ void TDataAnalysis::FormCreate() {
   Options1SpeedButton->setToolTip("plot options");
 }
 
+// Controls that the window's satellites own are found by their names.
+void TDataAnalysis::SetNamedControlsVisible(std::initializer_list<const char*> Names, bool Visible) {
+  for (const char* name : Names) {
+    for (QAction* a : findChildren<QAction*>(name)) a->setVisible(Visible);
+    for (QWidget* w : findChildren<QWidget*>(name)) w->setVisible(Visible);
+  }
+}
+
 void TDataAnalysis::FormShow() {
   const bool lumox = GlobalSettings.Lumox2DMode, crosshole = GlobalSettings.CrossholeMode;
   if (lumox) {
     setWindowTitle(QString::fromStdString(Startup.ApplicationTitle + " ver. from 01.05.2017"));
-    for (QToolButton* b : {SpeedButton4, SpeedButton15, SpeedCMPProcessing, Speed3Comp, SpeedButton19,
-                           SpeedButton18, SpeedButton24, SpeedButton25, HorizontalSplit, VerticalSplit, OverlaySplit})
+    for (QToolButton* b : {SpeedButton4, SpeedButton15, SpeedCMPProcessing, Speed3Comp, SpeedButton19, SpeedButton18,
+                           SpeedButton24, SpeedButton25, SpeedButton20, SpeedButton22, SpeedButton23, HorizontalSplit,
+                           VerticalSplit, OverlaySplit, CreateLayerVelocity})
       b->hide();
-    for (QAction* a : {ProfileInformation, SecondLineMenu->menuAction(), Open14Line1->menuAction(),
+    for (QWidget* w : std::initializer_list<QWidget*>{LastPickStop, AutoStart, AutoStop}) w->hide();
+    for (QAction* a : {TraceHeaderDistancies1, add2columdata1, ProfileInformation, Processing1->menuAction(),
+                       Analysis1->menuAction(), ProjectDir1, SecondLineMenu->menuAction(), Open14Line1->menuAction(),
                        ProjectFileHeaders1, Image2ToClipboard})
-      a->setVisible(false);
+      if (a) a->setVisible(false);
+    SetNamedControlsVisible({"ExportLayerShow"}, false);
+    SetNamedControlsVisible({"profileline1"}, true);
+    traceheaderaxis1->setVisible(true);
     SpeedButton8->setText("load");
     import1->setText("load");
     SecondToPrimary->setText("save as Vorlen file");
+    SpeedButton14->setToolTip("enter geometry and processing and menu");
+    EditFileHeader1->setText("Enter Geometry_Processing menu");
     SetSplitButtonDown(NoSplit);
   } else if (crosshole) {
     setWindowTitle(QString::fromStdString(Startup.ApplicationTitle));
-    for (QToolButton* b : {SpeedButton4, SpeedCMPProcessing, Speed3Comp, SpeedLayerShow, SpeedGPSCom})
+    for (QToolButton* b : {SpeedButton4, SpeedCMPProcessing, Speed3Comp, SpeedButton20, SpeedButton22, SpeedButton23,
+                           SpeedButton24, SpeedButton25, SpeedLayerShow, SpeedGPSCom, CreateLayerVelocity})
       b->hide();
-    for (QAction* a : {ProfileInformation, SecondLineMenu->menuAction(), Open14Line1->menuAction(), SecondToPrimary,
-                       ProjectFileHeaders1, GpsComSynchronization, Image2ToClipboard})
-      a->setVisible(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{LastPickStop, AutoStart, AutoStop}) w->hide();
+    for (QAction* a : {TraceHeaderDistancies1, ProfileInformation, Processing1->menuAction(), Analysis1->menuAction(),
+                       SecondLineMenu->menuAction(), Open14Line1->menuAction(), SecondToPrimary, ProjectFileHeaders1,
+                       EditTraceHeader->menuAction(), GpsComSynchronization, Image2ToClipboard, Coredata1})
+      if (a) a->setVisible(false);
+    SetNamedControlsVisible({"ExportLayerShow", "profileline1", "viewcameraimages1", "SpeedDistance"}, false);
+    traceheaderaxis1->setVisible(true);
+    if (add2columdata1) add2columdata1->setVisible(true);
+    ProjectDir1->setVisible(GlobalSettings.CrossholeFromModuleMenu);
     SpeedButton8->setText("load");
     import1->setText("load");
     // Loading is the crosshole face's own open of up to four raw files.
@@ -260,6 +289,7 @@ void TDataAnalysis::FormShow() {
   }
   SetInitialValues();
   if (crosshole) SatellitesOf(*this).ShowCrossholePanel();
+  SetNamedControlsVisible({"Borehole1"}, true);
 
   WindowSettingsState& ws = WindowSettings;
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -341,6 +371,7 @@ void TDataAnalysis::FormActivate(TAnalysisSender Sender) {
   ImageInfo[1]->setVisible(ImageInfo1->isChecked());
   ImageInfo[2]->setVisible(ImageInfo1->isChecked() && !merged && !Image[2]->isHidden());
   WorkingInfo->show();
+  if (CoreAdaptation && Coredata1) CoreAdaptation->setEnabled(Coredata1->isChecked());
   EndSmoothZoom();
 
   Plot.PlotManualScaling = Plot.AnalysisPlotFlags[0];
@@ -351,6 +382,9 @@ void TDataAnalysis::FormActivate(TAnalysisSender Sender) {
   Slots.DepthAxisIncrement[1] = Plot.AnalysisAxisIncrements[2];
   Plot.ColorPaletteNumber = Plot.AnalysisPaletteNumber;
   LoadPalette(Plot.ColorPaletteNumber);
+  // With a fixed number of pixels per trace the zoom factors are not used.
+  ManualZoom1->setEnabled(!Plot.FixedPixelsPerTrace);
+  SmoothZoom1->setEnabled(!Plot.FixedPixelsPerTrace);
   MakeLineCurrent(1);
   CreateAppPalette();
   for (int n = 1; n <= 2; ++n) Image[n]->update();
@@ -368,8 +402,25 @@ void TDataAnalysis::FormClose() {
   if (DataZoomForm) DataZoomForm->close();
   StopMovieOnClose();
   if (GPSSynchronizationPanel) GPSSynchronizationPanel->StopSynchronization();
+  // The dialogs and views that serve this window close with it.
+  DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
+  windows.CloseStepDialog(TStepDialog::Filter);
+  windows.CloseStepDialog(TStepDialog::Trace);
+  windows.CloseSequenceWindow();
+  TAnalysisSatellites& satellites = SatellitesOf(*this);
+  if (satellites.WiggleWindowForm) satellites.WiggleWindowForm->close();
+  if (satellites.HodogramForm) satellites.HodogramForm->close();
+  satellites.CloseCameraView();
+  if (IntChoiceForm) IntChoiceForm->close();
+  if (TBoreholeLink* borehole = BoreholeLinkOf(*this)) borehole->Close();
+  CloseCube3DForm();
+  CurrentAnalysisPicking().DestroyAutoPick();
+  AutoPick->setChecked(false);
   WindowSettings.DataAnalysisWindowWidth = width();
   WindowSettings.DataAnalysisWindowHeight = height();
+  for (QToolButton* b : {SpeedPick, SpeedVelAdaptation, SpeedGPSCom, SpeedCMPProcessing, SpeedLayerShow, Speed3Comp})
+    b->setChecked(false);
+  LayerShowFillWithVelocities->setChecked(false);
   if (GlobalSettings.Lumox2DMode || (GlobalSettings.CrossholeMode && !GlobalSettings.CrossholeFromModuleMenu)) {
     CurrentDataAnalysisShellServices().SaveSettings();
     QCoreApplication::quit();

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -305,6 +306,7 @@ class TDataAnalysis : public QWidget {
   void FormClose();
   void FormResize(TAnalysisSender Sender);
   void SetInitialValues();
+  void SetNamedControlsVisible(std::initializer_list<const char*> Names, bool Visible);
   void ComputePanelsHeight(int& Height);
   void EndSmoothZoom();
   void UpdateFileInfoLabel(int Slot);
@@ -340,6 +342,8 @@ class TDataAnalysis : public QWidget {
   void ActualizePredefinedPalettesAndPlotScale(TAnalysisSender Sender);
   void PredefinedPalettesChange();
   void SpeedButton21Click();
+  // The example trace at the dragged time shift over image 1.
+  void GenerateMoveTraceAndPlotIt(bool FirstPlot);
   void CreateAppPalette();
 
   // ---- Layout (DataAnalysisLayouts.cpp) ----
@@ -411,6 +415,10 @@ class TDataAnalysis : public QWidget {
   void LoadPickClick();
   // A press on the profile while the trace dialog is shown.
   void TraceDialogPress(int Slot, TMouseButton Button, int X, int Y);
+  void MoveTracePress(int Slot, int X, int Y);
+  void MoveTraceRelease();
+  void FilterDialogPress(int Slot, TMouseButton Button, int X, int Y);
+  void BackgroundWindowRelease(int X, int Y);
   void LoadSecPicksClick();
   void SavePickClick();
   void ResetPickClick();
@@ -595,6 +603,7 @@ class TDataAnalysis : public QWidget {
   void LoadPicksInto(TPickListKind List);
   // The picks a plot of the slot draws after the data.
   void DrawPicksAfterPlot(int Slot);
+  void DrawIsolinesAfterPlot(int Slot, const std::string& FileName);
   // The secondary and the current picks as a slot shows them.
   void DrawPicksOn(int Slot);
   // The picking with the panel's values handed over, for its calls that take none.

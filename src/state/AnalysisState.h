@@ -59,6 +59,8 @@ struct DataAnalysisState {
   bool ExampleTraceDragActive = false;
   bool StepRectangleActive = false;
   bool MoveTraceActive = false;
+  // The time shift of the trace dragged for the 2D step "move", and the one it was last drawn at.
+  float MoveTraceShift = 0, MoveTracePreviousShift = 0;
   bool HistogramRangeSelect = false;
   int32_t DragStartX = 0, DragStartY = 0, DragEndX = 0, DragEndY = 0;
   double DragStartDistance = 0, DragStartTime = 0;

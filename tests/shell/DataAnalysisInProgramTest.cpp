@@ -1,0 +1,354 @@
+// The 2D window as the program links it: what its images draw with the plot
+// options, the drags its mouse tools serve with the step dialogs open, and
+// what each start face shows of it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "analysis2d/DataAnalysisSatellites.h"
+#include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/WiggleWindow.h"
+#include "analysis2d/ImageCoordinates.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "display/PlotOptionsDialog.h"
+#include "platform/FileChooser.h"
+#include "platform/RadioGroup.h"
+#include "processing/OneDProcessingWindow.h"
+#include "processing/TraceInterpolationWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramComposition.h"
+#include "shell/ShellFixture.h"
+#include "shell/Startup.h"
+#include "state/AnalysisState.h"
+#include "state/CurrentStep.h"
+#include "state/DisplaySettings.h"
+#include "state/EditValueTable.h"
+#include "state/GlobalSettings.h"
+#include "state/LineSlots.h"
+#include "state/OneDProcessingState.h"
+#include "state/ProfileState.h"
+#include "state/TraceProcessingState.h"
+#include "support/ProfileFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTraces = 40, kSamples = 60;
+
+class DataAnalysisInProgramTest : public ShellTest {
+ protected:
+  void Start(const char* Title = kFullTitle) {
+    Startup.ApplicationTitle = Title;
+    program_ = std::make_unique<ProgramComposition>(
+        ProgramStart{programDir().string(), settingsDir().string(), std::string()});
+  }
+  void TearDown() override {
+    program_.reset();
+    ShellTest::TearDown();
+  }
+
+  // ROHDATA/LINE.DAT: 1 ns samples from 0, traces 1 m apart from 0.
+  fs::path WriteLine(vtest::SampleGenerator Sample) {
+    project_.MakeCurrentProject();
+    vtest::TraceFileOptions o;
+    o.formatCode = 3;
+    o.traceCount = kTraces;
+    o.sampleCount = kSamples;
+    o.sample = std::move(Sample);
+    const fs::path data = project_.WriteRawTraces("LINE", o);
+    Profile.TimeIncrement = 1;
+    Profile.TraceIncrement = 1;
+    Profile.ProfileStart = 0;
+    Profile.ProfileEnd = kTraces - 1;
+    Profile.StartTime = 0;
+    Profile.TimeRange = float(kSamples);
+    Profile.TimeDimension = "ns";
+    Profile.DistanceDimension = "METER";
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
+    WriteParameterFile(false);
+    Profile = ProfileState{};
+    return data;
+  }
+  // The 2D window opened from the main window with Line in slot 1.
+  TDataAnalysis& Open(const fs::path& Line) {
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({Line.string()});
+    Window().rohdata1->trigger();
+    EXPECT_FALSE(Files.DataFileNames[1].empty());
+    return Window();
+  }
+  TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
+
+  static QPoint PixelOf(double Distance, double Time) {
+    int x = 0, y = 0;
+    DataToImagePixel(x, y, 1, Distance, Time);
+    return {x, y};
+  }
+
+  std::unique_ptr<ProgramComposition> program_;
+  vtest::ProfileFixture project_;
+};
+
+// Mouse input as the image box gets it, with the button held during the moves.
+void Send(QWidget* w, QEvent::Type Type, QPoint At, Qt::MouseButton Button, Qt::MouseButtons Held) {
+  QMouseEvent e(Type, QPointF(At), w->mapToGlobal(QPointF(At)), Button, Held, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+void Drag(QWidget* w, QPoint From, const std::vector<QPoint>& Through, Qt::MouseButton Button = Qt::LeftButton) {
+  Send(w, QEvent::MouseButtonPress, From, Button, Button);
+  for (QPoint p : Through) Send(w, QEvent::MouseMove, p, Qt::NoButton, Button);
+  Send(w, QEvent::MouseButtonRelease, Through.empty() ? From : Through.back(), Button, Qt::NoButton);
+}
+
+// Rows of the data area where two pictures differ.
+std::set<int> DifferingRows(const QImage& a, const QImage& b) {
+  std::set<int> rows;
+  const QRect area(Slots.PlotMarginLeft, Slots.PlotMarginTop, a.width() - Slots.PlotMarginLeft - Slots.PlotMarginRight,
+                   a.height() - Slots.PlotMarginTop - Slots.PlotMarginBottom);
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) {
+        rows.insert(y);
+        break;
+      }
+  return rows;
+}
+
+// Columns of the data area where two pictures differ.
+std::set<int> DifferingColumns(const QImage& a, const QImage& b) {
+  std::set<int> columns;
+  for (int x = 0; x < a.width(); ++x)
+    for (int y = Slots.PlotMarginTop; y < a.height() - Slots.PlotMarginBottom; ++y)
+      if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) {
+        columns.insert(x);
+        break;
+      }
+  return columns;
+}
+
+// The plot options' isolines, switched on in the dialog, are drawn at the next plot over the line's picture at the levels asked for: a
+// profile whose amplitude is its time has them as horizontal lines there.
+TEST_F(DataAnalysisInProgramTest, IsolinesOfThePlotOptionsAreDrawnOverTheLine) {
+  Start();
+  // Sample s (from 1) lies at s - 1 ns: the amplitude is the time.
+  TDataAnalysis& w = Open(WriteLine([](int, int sample) { return float(sample - 1); }));
+  ASSERT_EQ(Plot.PlotMode, "Pointmode");
+  const QImage before = w.Image[1]->Picture.copy();
+
+  w.Options1SpeedButton->click();
+  ASSERT_NE(PlotOptions, nullptr);
+  ASSERT_TRUE(PlotOptions->isVisible());
+  PlotOptions->ShowIsolines->click();
+  ASSERT_TRUE(PlotOptions->ShowIsolines->isChecked());
+  PlotOptions->IsolinesIncrementEdit->setText("20");
+  PlotOptions->IsolinesStartEdit->setText("10.5");
+  PlotOptions->IsolinesEndEdit->setText("50.5");
+  PlotOptions->ClosePlotOptions->click();
+  ASSERT_TRUE(Plot.ShowIsolines);
+  // The isoline controls change no plot setting the dialog replots for: the Plot button does.
+  w.SpeedButton6->click();
+
+  const QImage after = w.Image[1]->Picture;
+  const std::set<int> rows = DifferingRows(before, after);
+  ASSERT_FALSE(rows.empty()) << "no isoline drawn";
+  std::set<int> levelRows;
+  for (double level : {10.5, 30.5, 50.5}) levelRows.insert(PixelOf(20, level).y());
+  for (int y : rows) {
+    int nearest = 1 << 20;
+    for (int l : levelRows) nearest = std::min(nearest, std::abs(y - l));
+    EXPECT_LE(nearest, 2) << "row " << y << " lies on no level";
+  }
+  for (int l : levelRows) {
+    bool near = false;
+    for (int y : rows) near = near || std::abs(y - l) <= 2;
+    EXPECT_TRUE(near) << "level row " << l << " has no line";
+  }
+  // The working copy keeps them: a cursor erased by it does not wipe them.
+  EXPECT_EQ(DifferingRows(after, w.ImageWork[1]).size(), 0u);
+}
+
+// "move" of the trace dialog: a trace pressed, dragged down and let go is
+// drawn at the dragged shift and handed to the dialog's table; pressed again,
+// it starts from that shift. The 1D dialog's example trace follows a drag,
+// and its background-removal window is the rectangle drawn.
+TEST_F(DataAnalysisInProgramTest, StepDialogDragsMoveATraceAndChooseExampleTraces) {
+  Start();
+  TDataAnalysis& w = Open(WriteLine([](int trace, int sample) {
+    return sample == 10 ? 100.0f : float(std::sin(0.3 * (sample + trace)));
+  }));
+  {
+    SCOPED_TRACE("move");
+    w.EditTraces->trigger();
+    TTraceInterpolationProcessing& d = program_->TraceStepDialog();
+    ASSERT_TRUE(d.isVisible());
+    QRadioButton* move = d.Button("move");
+    ASSERT_NE(move, nullptr);
+    move->click();
+    ASSERT_EQ(CurrentStep.CurStepName, "move");
+    const QImage clean = w.ImageWork[1].copy();
+    QWidget* image = w.Image[1];
+    const QPoint press = PixelOf(12, 20), moved = PixelOf(12, 28);
+    Send(image, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(Analysis.MoveTraceActive);
+    EXPECT_EQ(OneDDialog.ExampleTraceNumber, 13);
+    Send(image, QEvent::MouseMove, PixelOf(12, 24), Qt::NoButton, Qt::LeftButton);
+    Send(image, QEvent::MouseMove, moved, Qt::NoButton, Qt::LeftButton);
+    EXPECT_NEAR(Analysis.MoveTraceShift, 8, 0.6);
+    // The dragged trace is drawn about its own position only, its peak 8 ns later.
+    const std::set<int> columns = DifferingColumns(clean, w.Image[1]->Picture);
+    ASSERT_FALSE(columns.empty()) << "no trace drawn while dragging";
+    EXPECT_LT(*columns.rbegin() - *columns.begin(), clean.width() / 4);
+    Send(image, QEvent::MouseButtonRelease, moved, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(Analysis.MoveTraceActive || Analysis.MouseDragActive);
+    ASSERT_EQ(EditValueTable.EditValueCount, 1);
+    EXPECT_EQ(EditValueTable.EditValueTraceNumbers[1], 13);
+    EXPECT_NEAR(EditValueTable.EditValues[1], 8, 0.6);
+
+    // Picked up again it starts from its shift: 4 ns further make 12.
+    Drag(image, PixelOf(12.2, 30), {PixelOf(12.2, 34)});
+    ASSERT_EQ(EditValueTable.EditValueCount, 1);
+    EXPECT_NEAR(EditValueTable.EditValues[1], 12, 0.6);
+    d.close();
+  }
+  {
+    SCOPED_TRACE("1D example trace");
+    w.N2DFilter1->trigger();
+    TOneDProcessing& d = program_->FilterStepDialog();
+    ASSERT_TRUE(d.isVisible());
+    d.Button("subtracting average")->click();
+    Drag(w.Image[1], PixelOf(5, 20), {PixelOf(9, 20), PixelOf(30, 25)});
+    EXPECT_EQ(OneDDialog.ExampleTraceNumber, 31);
+    EXPECT_EQ(d.TraceNumberSpinEdit->value(), 31);
+    EXPECT_FALSE(Analysis.ExampleTraceDragActive);
+    // Let go, the trace no longer follows the mouse.
+    Send(w.Image[1], QEvent::MouseMove, PixelOf(3, 20), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(OneDDialog.ExampleTraceNumber, 31);
+
+    d.Button("background removal")->click();
+    ASSERT_EQ(CurrentStep.CurStepName, "background removal");
+    Drag(w.Image[1], PixelOf(4, 10), {PixelOf(8, 15), PixelOf(20, 40)});
+    EXPECT_FALSE(Analysis.MouseDragActive);
+    EXPECT_EQ(OneDDialog.ExampleTraceNumber, 5);
+    EXPECT_EQ(TraceDialog.ExampleTraceSecondNumber, 21);
+    EXPECT_NEAR(CurrentStep.CurStepValue1, 10, 0.6);
+    EXPECT_NEAR(CurrentStep.CurStepValue2, 40, 0.6);
+    EXPECT_NEAR(CurrentStep.CurStepValue3, 4, 0.6);
+    EXPECT_NEAR(CurrentStep.CurStepValue4, 20, 0.6);
+    d.close();
+  }
+}
+
+// Closing the window closes the dialogs and views that serve it and releases its tools.
+TEST_F(DataAnalysisInProgramTest, ClosingTheWindowClosesItsDialogsAndReleasesItsTools) {
+  Start();
+  TDataAnalysis& w = Open(WriteLine([](int trace, int sample) { return float((trace + sample) % 7); }));
+  w.EditTraces->trigger();
+  TAnalysisSatellites& satellites = SatellitesOf(w);
+  satellites.WiggleWindow1->trigger();
+  ASSERT_TRUE(program_->TraceStepDialog().isVisible());
+  ASSERT_TRUE(satellites.WiggleWindowForm && satellites.WiggleWindowForm->isVisible());
+  w.SpeedVelAdaptation->click();
+  w.SpeedLayerShow->click();
+  w.LayerShowFillWithVelocities->setChecked(true);
+  w.AutoPick->setChecked(true);
+  prompter_->clear();
+
+  w.close();
+  EXPECT_FALSE(program_->TraceStepDialog().isVisible());
+  EXPECT_FALSE(satellites.WiggleWindowForm && satellites.WiggleWindowForm->isVisible());
+  for (QToolButton* b : {w.SpeedPick, w.SpeedVelAdaptation, w.SpeedLayerShow, w.SpeedCMPProcessing, w.Speed3Comp})
+    EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+  EXPECT_FALSE(w.LayerShowFillWithVelocities->isChecked());
+  EXPECT_FALSE(w.AutoPick->isChecked());
+}
+
+// The zoom commands have no effect with a fixed number of pixels per trace:
+// the window offers them again at its next activation only when it is not fixed.
+TEST_F(DataAnalysisInProgramTest, ActivationOffersTheZoomCommandsOnlyWithoutFixedPixelsPerTrace) {
+  Start();
+  TDataAnalysis& w = Open(WriteLine([](int trace, int sample) { return float((trace * sample) % 5); }));
+  QWidget elsewhere;  // another window the user was in
+  elsewhere.show();
+  for (int item : {1, 0}) {
+    SCOPED_TRACE(item);
+    w.Options1SpeedButton->click();
+    PlotOptions->PointmodeScale->Item(item)->click();
+    PlotOptions->ClosePlotOptions->click();
+    ASSERT_EQ(Plot.FixedPixelsPerTrace, item == 1);
+    QApplication::setActiveWindow(&elsewhere);
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(w.isActiveWindow());
+    EXPECT_EQ(w.ManualZoom1->isEnabled(), item == 0);
+    EXPECT_EQ(w.SmoothZoom1->isEnabled(), item == 0);
+  }
+}
+
+bool MenuShown(QMenu* m) { return m->menuAction()->isVisible(); }
+
+// What each reduced face hides of the 2D window and what it shows, reached
+// through the start box of the crosshole face (its choice of face).
+TEST_F(DataAnalysisInProgramTest, ReducedFacesHideWhatTheirFaceTableHides) {
+  struct Row {
+    int Choice;
+    const char* Face;
+  };
+  for (const Row& r : {Row{1, "2D edition"}, Row{0, "crosshole"}}) {
+    SCOPED_TRACE(r.Face);
+    ResetProgramState();
+    Dirs.ProgramDirectory = programDir().string();
+    Dirs.SettingsDirectory = settingsDir().string();
+    Start(kCrossholeTitle);
+    TVorlenWin& main = program_->MainWindow();
+    main.Tervala_2DLumox_Choice->SetItemIndex(r.Choice);
+    main.Tervala_2DLumox_ChoiceClick();
+    TDataAnalysis& w = Window();
+    ASSERT_TRUE(w.isVisible());
+    const bool lumox = r.Choice == 1;
+    ASSERT_EQ(GlobalSettings.Lumox2DMode, lumox);
+    EXPECT_FALSE(MenuShown(w.Processing1));
+    EXPECT_FALSE(MenuShown(w.Analysis1));
+    for (QWidget* c : std::initializer_list<QWidget*>{w.SpeedButton20, w.SpeedButton22, w.SpeedButton23,
+                                                      w.LastPickStop, w.AutoStart, w.AutoStop,
+                                                      w.CreateLayerVelocity})
+      EXPECT_TRUE(c->isHidden()) << c->objectName().toStdString();
+    EXPECT_FALSE(w.TraceHeaderDistancies1->isVisible());
+    EXPECT_TRUE(w.findChild<QWidget*>("ExportLayerShow")->isHidden());
+    EXPECT_TRUE(w.traceheaderaxis1->isVisible());
+    EXPECT_TRUE(w.findChild<QAction*>("Borehole1")->isVisible()) << "shown again after the face";
+    ASSERT_NE(w.add2columdata1, nullptr);
+    EXPECT_EQ(w.add2columdata1->isVisible(), !lumox);
+    EXPECT_EQ(w.findChild<QAction*>("profileline1")->isVisible(), lumox);
+    EXPECT_EQ(w.findChild<QWidget*>("SpeedDistance")->isHidden(), !lumox);
+    EXPECT_EQ(w.ProjectDir1->isVisible(), false) << "started from its own box";
+    if (lumox) {
+      EXPECT_EQ(w.SpeedButton14->toolTip(), "enter geometry and processing and menu");
+      EXPECT_EQ(w.EditFileHeader1->text(), "Enter Geometry_Processing menu");
+    } else {
+      ASSERT_NE(w.Coredata1, nullptr);
+      EXPECT_FALSE(w.Coredata1->isVisible());
+      EXPECT_FALSE(w.EditTraceHeader->menuAction()->isVisible());
+      EXPECT_FALSE(w.findChild<QAction*>("viewcameraimages1")->isVisible());
+    }
+    program_.reset();
+  }
+}
+
+}  // namespace
