@@ -1403,7 +1403,9 @@ void TPlotOptions::EditAndDrawPalette(bool DrawOnly, bool Redisplay, int, int Y)
   if (!DrawOnly) {
     DragColorsTrackBar->hide();
     const int cell = PaletteCellAt(Y, ColorsPicture.height());
-    const PalettePressResult result = PressPaletteCell(cell, [this](uint8_t& r, uint8_t& g, uint8_t& b) {
+    const PalettePressResult result = PressPaletteCell(cell, [this, cell](uint8_t& r, uint8_t& g, uint8_t& b) {
+      DrawChosenPaletteCell(ColorsPicture, cell);
+      ShowStrip();
       TColorValue color = r | (g << 8) | (b << 16);
       if (!ColorDialog1 || !ColorDialog1(color)) return false;
       r = uint8_t(color & 0xFF);

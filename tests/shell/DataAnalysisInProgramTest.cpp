@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -27,6 +28,8 @@
 #include "analysis2d/ImageCoordinates.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "display/PaletteEditor.h"
+#include "display/Palettes.h"
 #include "display/PlotOptionsDialog.h"
 #include "platform/FileChooser.h"
 #include "platform/RadioGroup.h"
@@ -200,6 +203,48 @@ TEST_F(DataAnalysisInProgramTest, IsolinesOfThePlotOptionsAreDrawnOverTheLine) {
     // The working copy keeps them: a cursor erased by it does not wipe them.
     EXPECT_EQ(DifferingRows(after, w.ImageWork[1]).size(), 0u);
   }
+  PlotOptions->hide();
+}
+
+// The plot options' "ChangeColor" mode from the 2D window: a press on the strip shows the pressed cell across the whole
+// strip with a white outline while its colour is chosen; the chosen colour then fills the cell's entries.
+TEST_F(DataAnalysisInProgramTest, ChangingAPaletteCellShowsTheCellWhileItsColourIsChosen) {
+  Start();
+  TDataAnalysis& w = Open(WriteLine([](int trace, int sample) { return float(sample - trace); }));
+  w.Options1SpeedButton->click();
+  ASSERT_NE(PlotOptions, nullptr);
+  PlotOptions->ChangeColor->click();
+  const int cell = 10;
+  const QImage strip = PlotOptions->ColorsImage->pixmap().toImage();
+  const float h = PaletteCellHeight(strip.height());
+  const int middle = int(std::lround((cell - 0.5) * h)) + 3, bottom = int(std::lround(cell * h)) + 3;
+  uint8_t r, g, b;
+  DisplayColorTableColor(2 * cell, r, g, b);
+  const QColor before(r, g, b);
+  ASSERT_NE(strip.pixelColor(strip.width() - 5, middle), before) << "the right of the strip holds labels";
+
+  QImage whileChoosing;
+  const auto dialog = PlotOptions->ColorDialog1;
+  PlotOptions->ColorDialog1 = [&](TColorValue& c) {
+    whileChoosing = PlotOptions->ColorsImage->pixmap().toImage();
+    c = 0x0000FF;  // red
+    return true;
+  };
+  Send(PlotOptions->ColorsImage, QEvent::MouseButtonPress, QPoint(5, middle), Qt::LeftButton, Qt::LeftButton);
+  PlotOptions->ColorDialog1 = dialog;
+
+  ASSERT_FALSE(whileChoosing.isNull()) << "no colour dialog";
+  EXPECT_EQ(whileChoosing.pixelColor(strip.width() - 5, middle), before);
+  EXPECT_EQ(whileChoosing.pixelColor(strip.width() - 1, middle), QColor(Qt::white));
+  EXPECT_EQ(whileChoosing.pixelColor(strip.width() - 5, bottom), QColor(Qt::white));
+  DisplayColorTableColor(2 * cell, r, g, b);
+  EXPECT_EQ(QColor(r, g, b), QColor(255, 0, 0));
+  EXPECT_TRUE(Plot.PaletteEdited);
+  const QImage after = PlotOptions->ColorsImage->pixmap().toImage();
+  EXPECT_EQ(after.pixelColor(5, middle), QColor(255, 0, 0));
+  EXPECT_EQ(after.pixelColor(strip.width() - 5, middle), strip.pixelColor(strip.width() - 5, middle))
+      << "the strip is drawn again at its width";
+  Plot.PaletteEdited = false;
   PlotOptions->hide();
 }
 
