@@ -9,6 +9,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "core/CoreFiles.h"
 #include "core/NumericBasics.h"
 #include "core/TextRoutines.h"
 #include "core/TraceChecks.h"
@@ -650,6 +651,14 @@ void CreateLayerReport(bool& Error) {
       F = std::min(F + 1, kMaxReportSections);
     }
   } else {
+    // Cores placed by the trace headers stand at their trace's position.
+    const bool coresByTraces = cores && GlobalSettings.CoreUseXYTraceHeaderCoordinates;
+    if (coresByTraces) AssignCoresToTracesByXY(Files.DataFileNames[1]);
+    const auto corePosition = [&](const TCoreRecord& cr) {
+      return coresByTraces && cr.TraceNumber > 0
+                 ? Profile.ProfileStart + double(cr.TraceNumber - 1) * Profile.TraceIncrement
+                 : double(cr.X);
+    };
     int64_t k = -(every / 2) - 1, wnd = every / 2, row = 0;
     float G = 0, x = 0;
     for (int64_t rec = first + 1; rec <= end && in.ReadNext(r); ++rec) {
@@ -690,7 +699,8 @@ void CreateLayerReport(bool& Error) {
         const TCoreRecord* core = nullptr;
         for (size_t c = 1; c < Cores.CoreStore.size() && !core; ++c) {
           const TCoreRecord& cr = Cores.CoreStore[c];
-          if (cr.LayerCount > 0 && ((cr.X >= G && cr.X < x) || (cr.X == G && cr.X == x))) core = &cr;
+          const double at = corePosition(cr);
+          if (cr.LayerCount > 0 && ((at >= G && at < x) || (at == G && at == x))) core = &cr;
         }
         if (core) ++coreRows;
         for (int j = 0; j < n; ++j) {

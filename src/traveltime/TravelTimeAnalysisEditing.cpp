@@ -104,15 +104,15 @@ void TTravelTimeAnalysisForm::Image1MouseMove(int X, int Y) {
   ShowPlotReadout(X, Y, MouseTime, MouseDistance);
   const auto replotNow = [this] { return PlotMoveCount % std::max(GlobalSettings.PlotDelay, 1) == 0; };
   if (ZoomArmed && PlotButtonDown) {
-    // The clean picture is restored and the band drawn anew: the same as
-    // erasing the old band with an inverting pen.
-    Image1->Picture = Image1Work.copy();
+    // The picture from the start of the drag is restored and the band drawn
+    // anew: the same as erasing the old band with an inverting pen.
+    Image1->Picture = DragStartPicture();
     QPainter p(&Image1->Picture);
     p.setPen(QPen(Qt::black, 2));
     p.drawRect(QRect(QPoint(ZoomStartX, ZoomStartY), QPoint(X, Y)).normalized());
     Image1->update();
   } else if (Line2PointsAdaptation->isChecked() && PlotButtonDown) {
-    Image1->Picture = Image1Work.copy();
+    Image1->Picture = DragStartPicture();
     QPainter p(&Image1->Picture);
     p.setPen(QPen(Qt::black, 2));
     p.drawLine(ZoomStartX, ZoomStartY, X, Y);
@@ -163,6 +163,7 @@ void TTravelTimeAnalysisForm::Image1MouseDown(int X, int Y) {
     ZoomStartX = LastPlotMouseX = X;
     ZoomStartY = LastPlotMouseY = Y;
     PlotButtonDown = true;
+    DragBase = Image1->Picture.copy();
   } else if (SpeedAssign->isChecked()) {
     const int32_t k = FindNearestTravelTime(distance, time, WorkCount(), WorkSet(), true, false, false);
     if (k > 0) {
@@ -248,7 +249,8 @@ void TTravelTimeAnalysisForm::Image1MouseUp(int X, int Y) {
   TravelTimeViewState& v = TravelTime.View;
   const bool set = SetRemoveGroup->ItemIndex() == 0;
   if (ZoomArmed && PlotButtonDown) {
-    Image1->Picture = Image1Work.copy();
+    Image1->Picture = DragStartPicture();
+    DragBase = QImage();
     PlotButtonDown = ZoomArmed = false;
     const int x1 = std::min(ZoomStartX, LastPlotMouseX), x2 = std::max(ZoomStartX, LastPlotMouseX);
     const int y1 = std::min(ZoomStartY, LastPlotMouseY), y2 = std::max(ZoomStartY, LastPlotMouseY);
@@ -286,7 +288,7 @@ void TTravelTimeAnalysisForm::Image1MouseUp(int X, int Y) {
     }
     ManualZoomButton->setChecked(false);
   } else if (Line2PointsAdaptation->isChecked() && PlotButtonDown) {
-    Image1->Picture = Image1Work.copy();
+    Image1->Picture = DragStartPicture();
     QPainter p(&Image1->Picture);
     p.setPen(QPen(Qt::black, 2));
     p.drawLine(ZoomStartX, ZoomStartY, X, Y);
@@ -294,7 +296,14 @@ void TTravelTimeAnalysisForm::Image1MouseUp(int X, int Y) {
     p.setFont(ProgramFonts.TextFont.Font);
     std::string text;
     FloatToTextShort(text, AdaptationVelocity);
-    p.drawText(ZoomStartX + (X - ZoomStartX) / 2, ZoomStartY + (Y - ZoomStartY) / 2, QString::fromStdString(text));
+    // Written on a solid background with its top-left corner at the middle of the line.
+    p.setBackgroundMode(Qt::OpaqueMode);
+    p.setBackground(Qt::white);
+    const QFontMetrics m(p.font(), p.device());
+    p.drawText(ZoomStartX + (X - ZoomStartX) / 2, ZoomStartY + (Y - ZoomStartY) / 2 + m.ascent(),
+               QString::fromStdString(text));
+    p.end();
+    DragBase = QImage();
     Image1->update();
     PlotButtonDown = false;
     LastPlotMouseX = LastPlotMouseY = 0;
@@ -322,6 +331,10 @@ void TTravelTimeAnalysisForm::Image1MouseUp(int X, int Y) {
     CombineMoveActive = PlotButtonDown = false;
     ReplotTravelTimes();
   }
+}
+
+QImage TTravelTimeAnalysisForm::DragStartPicture() const {
+  return DragBase.size() == Image1->Picture.size() ? DragBase.copy() : Image1Work.copy();
 }
 
 void TTravelTimeAnalysisForm::ManualZoomButtonClick() { ZoomArmed = ManualZoomButton->isChecked(); }

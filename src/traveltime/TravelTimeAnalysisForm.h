@@ -70,6 +70,9 @@ class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService {
   QListWidget* ShowCoordinates;
   TTravelTimeImage* Image1;
   QImage Image1Work;
+  // The picture as it was when a zoom band or a velocity line was started:
+  // the band is erased back to it, so lines kept from earlier drags stay.
+  QImage DragBase;
   QScrollBar *HorScrollBar1, *VerScrollBar1;
   QListWidget* ListBox1;
   QPushButton* ExitListBox1;
@@ -141,6 +144,7 @@ class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService {
   void Image1MouseMove(int X, int Y);
   void Image1MouseUp(int X, int Y);
   void ManualZoomButtonClick();
+  QImage DragStartPicture() const;
   void AssignInterpolateClick();
   void HorScrollBar1Scroll();
   void VerScrollBar1Scroll();

@@ -48,12 +48,13 @@ class AnalysisWindowFixture : public ::testing::Test {
 
   // A profile of unit trace spacing and 1 ns samples, its header beside it.
   std::filesystem::path WriteProfile(const std::filesystem::path& data, int traces, int samples,
-                                     SampleGenerator gen) {
+                                     SampleGenerator gen, HeaderFiller header = {}) {
     std::filesystem::create_directories(data.parent_path());
     TraceFileOptions o;
     o.traceCount = traces;
     o.sampleCount = samples;
     o.sample = std::move(gen);
+    o.header = std::move(header);
     EXPECT_TRUE(WriteProfileTraces(data, o));
     Profile.TraceIncrement = 1;
     Profile.TimeIncrement = 1;

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QRadioButton>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 
 #include "AnalysisWindowFixture.h"
@@ -48,7 +50,27 @@ std::string ReadAll(const fs::path& p) {
   return s.str();
 }
 
-class LayerShowEndToEndTest : public vtest::AnalysisWindowFixture {};
+class LayerShowEndToEndTest : public vtest::AnalysisWindowFixture {
+ protected:
+  // Loads the profile and creates the show "SHOW" of one boundary, layer 1 "top".
+  TLayerShowForm* CreateTopShow(const fs::path& input) {
+    Choose({input});
+    window_->LoadDataClick(TAnalysisSender::rohdata1);
+    fs::create_directories(fixture_.root() / "LINEDATA");
+    fs::create_directories(fixture_.root() / "ASCII");
+    const std::string p1 = layershow_test::WritePicks("TOP", "top", 1, 0.1f,
+                                                      layershow_test::Boundary([](int x) { return 20.0 + x; }));
+    window_->SpeedLayerShow->click();
+    window_->CreateButton->click();
+    TLayerShowForm* form = window_->LayerShowForm;
+    if (!form) return nullptr;
+    Choose({p1});
+    form->PickFileChoice->click();
+    form->FileNameEdit->setText("SHOW");
+    form->StartButton->click();
+    return form;
+  }
+};
 
 TEST_F(LayerShowEndToEndTest, CreateReportAndVelocitiesFromTheLayerShowPanel) {
   const fs::path input = WriteProfile(fixture_.rawData() / "LINE.DAT", 10, 100, [](int, int) { return 0.0f; });
@@ -112,6 +134,44 @@ TEST_F(LayerShowEndToEndTest, CreateReportAndVelocitiesFromTheLayerShowPanel) {
   ASSERT_FALSE(vla.empty());
   EXPECT_EQ(vla.size() % 1113, 0u);
   EXPECT_TRUE(prompter_->shown.empty()) << (prompter_->shown.empty() ? "" : prompter_->shown[0].text);
+}
+
+// With cores placed by the trace headers, the report's core column finds a
+// core at the position of its nearest trace, not at the x of its file.
+TEST_F(LayerShowEndToEndTest, ReportFindsCoresAtTheirTraceWhenTheHeadersPlaceThem) {
+  // The receivers run against the profile: trace t lies at x = 10 - t.
+  const fs::path input = WriteProfile(fixture_.rawData() / "LINE.DAT", 10, 100, [](int, int) { return 0.0f; },
+                                      [](int trace, TTraceRecordWithSamples& h) { h.ReceiverX = float(10 - trace); });
+  TLayerShowForm* form = CreateTopShow(input);
+  ASSERT_NE(form, nullptr);
+
+  // Core "B1" at x = 8 lies nearest trace 2, that is at position 1.
+  GlobalSettings.CoreUseXYTraceHeaderCoordinates = true;
+  const std::unique_ptr<void, void (*)(void*)> restore(
+      &GlobalSettings, [](void*) { GlobalSettings.CoreUseXYTraceHeaderCoordinates = false; });
+  const fs::path cores = fixture_.root() / "ASCII" / "B.COR";
+  std::ofstream(cores, std::ios::binary) << "CORE B1\r\n8 0 0\r\n1 7 0 0 0.1\r\n";
+  Choose({cores});
+  window_->Coredata1->trigger();
+  ASSERT_TRUE(window_->Coredata1->isChecked());
+  window_->CreateLayerReport->click();
+  ASSERT_EQ(form->Task, TLayerShowTask::Report);
+  form->ReportLayerEdit->setText("1");
+  form->ReportCoreData->setChecked(true);
+  form->FileNameEdit->setText("cores");
+  form->SeparatorGroupBox->SetItemIndex(1);
+  form->StartButton->click();
+  std::istringstream report(ReadAll(fixture_.root() / "ASCII" / "CORES.REP"));
+  std::map<int, std::string> coreColumn;
+  for (std::string line; std::getline(report, line);) {
+    std::istringstream fields(line);
+    double position = 0, depth = 0;
+    std::string core;
+    if (fields >> position >> depth >> core) coreColumn[int(std::lrint(position))] = core;
+  }
+  ASSERT_EQ(coreColumn.size(), 10u) << ReadAll(fixture_.root() / "ASCII" / "CORES.REP");
+  for (const auto& [position, core] : coreColumn)
+    EXPECT_EQ(core, position == 2 ? "7.000" : "0.000") << "row at " << position;
 }
 
 // What the window offers follows the panel's task and the 2D window: "core
@@ -207,19 +267,7 @@ TEST_F(LayerShowEndToEndTest, SectionReportSplitsAtTheCommentMarkersOfTheShownPr
   WriteParameterFile(false);
   Profile = ProfileState{};
   std::ofstream(fixture_.root() / "COMMENT.FIL", std::ios::binary) << "pipe\r\n";
-  Choose({input});
-  window_->LoadDataClick(TAnalysisSender::rohdata1);
-  fs::create_directories(fixture_.root() / "LINEDATA");
-  fs::create_directories(fixture_.root() / "ASCII");
-  const std::string p1 = layershow_test::WritePicks("TOP", "top", 1, 0.1f,
-                                                    layershow_test::Boundary([](int x) { return 20.0 + x; }));
-  window_->SpeedLayerShow->click();
-  window_->CreateButton->click();
-  TLayerShowForm* form = window_->LayerShowForm;
-  Choose({p1});
-  form->PickFileChoice->click();
-  form->FileNameEdit->setText("SHOW");
-  form->StartButton->click();
+  TLayerShowForm* form = CreateTopShow(input);
   ASSERT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "\\LINEDATA\\SHOW.LAY");
 
   window_->CreateLayerReport->click();

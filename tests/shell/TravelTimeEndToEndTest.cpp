@@ -19,6 +19,8 @@
 #include <fstream>
 
 #include "ModalCloser.h"
+#include "core/TextRoutines.h"
+#include "state/ProgramFontState.h"
 #include "platform/FileChooser.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellFixture.h"
@@ -47,6 +49,17 @@ std::vector<int32_t> ShotOneHeadWaves() {
   return found;
 }
 
+// The current project with the survey's two pick files in its LINEDATA
+// folder; empty when they could not be written.
+std::filesystem::path SurveyProject(vtest::ProfileFixture& project) {
+  project.MakeCurrentProject();
+  const std::filesystem::path lineData = project.root() / "LINEDATA";
+  std::filesystem::create_directories(lineData);
+  const ScriptResult written = RunTestScript("refraction_survey.py", {"write", lineData.string()});
+  EXPECT_EQ(written.exitCode, 0) << written.output;
+  return written.exitCode == 0 ? lineData : std::filesystem::path();
+}
+
 QPoint PixelOf(int32_t index) {
   const TravelTimeViewState& v = TravelTime.View;
   int32_t x = 0, y = 0;
@@ -58,11 +71,8 @@ TEST_F(TravelTimeEndToEnd, LoadAssignCombineSaveUndoAndReopen) {
   Startup.ApplicationTitle = "Vorlen-Win";
   auto win = std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
   vtest::ProfileFixture project;
-  project.MakeCurrentProject();
-  const std::filesystem::path lineData = project.root() / "LINEDATA";
-  std::filesystem::create_directories(lineData);
-  const ScriptResult written = RunTestScript("refraction_survey.py", {"write", lineData.string()});
-  ASSERT_EQ(written.exitCode, 0) << written.output;
+  const std::filesystem::path lineData = SurveyProject(project);
+  ASSERT_FALSE(lineData.empty());
 
   ScopedScriptedFileChooser chooser;
   chooser->answers.push_back({(lineData / "survey_a.PCK").string(), (lineData / "survey_b.PCK").string()});
@@ -157,6 +167,64 @@ TEST_F(TravelTimeEndToEnd, ProjectDirButtonAndMenuBarExit) {
   FlushDeletes();
   EXPECT_FALSE(TravelTimeAnalysisForm());
   EXPECT_FALSE(win->ButtonTravelTimeAnalysis->isChecked());
+}
+
+// Velocity lines dragged in "v" mode stay on the plot, each labelled with
+// its velocity below and right of its middle, while the next one is drawn.
+TEST_F(TravelTimeEndToEnd, VelocityLinesStayWithTheirLabels) {
+  Startup.ApplicationTitle = "Vorlen-Win";
+  auto win = std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
+  vtest::ProfileFixture project;
+  const std::filesystem::path lineData = SurveyProject(project);
+  ASSERT_FALSE(lineData.empty());
+  ScopedScriptedFileChooser chooser;
+  chooser->answers.push_back({(lineData / "survey_a.PCK").string()});
+  win->traveltimeanalysis1->trigger();
+  QPointer<TTravelTimeAnalysisForm> w = TravelTimeAnalysisForm();
+  ASSERT_TRUE(w);
+  w->resize(1000, 700);
+  QApplication::processEvents();
+  w->LoadButton->click();
+  ASSERT_GT(TravelTime.Counts[kTravelTimes], 0);
+  ASSERT_GT(w->Image1->width(), 400);
+  ASSERT_GT(w->Image1->height(), 330);
+
+  w->Line2PointsAdaptation->click();
+  ASSERT_TRUE(w->Line2PointsAdaptation->isChecked());
+  const auto drag = [&](QPoint from, QPoint to) {
+    QTest::mousePress(w->Image1, Qt::LeftButton, {}, from);
+    QTest::mouseMove(w->Image1, (from + to) / 2);
+    QTest::mouseMove(w->Image1, to);
+    QTest::mouseRelease(w->Image1, Qt::LeftButton, {}, to);
+  };
+  const auto dark = [](const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 100; };
+
+  drag({150, 100}, {350, 200});
+  const QImage clean = w->Image1Work;
+  std::vector<QPoint> firstLine;
+  for (int x = 160; x <= 220; x += 10) {
+    const int y = 100 + (x - 150) / 2;
+    if (!dark(clean, x, y)) firstLine.push_back({x, y});
+  }
+  ASSERT_FALSE(firstLine.empty());
+
+  // A level second line: its label lies below the line, nothing is written above it.
+  drag({150, 300}, {350, 300});
+  const QImage& shown = w->Image1->Picture;
+  for (QPoint p : firstLine) EXPECT_TRUE(dark(shown, p.x(), p.y())) << "first line lost at " << p.x() << "," << p.y();
+  std::string text;
+  FloatToTextShort(text, w->AdaptationVelocity);
+  const QFontMetrics m(ProgramFonts.TextFont.Font, &w->Image1->Picture);
+  const int textWidth = m.horizontalAdvance(QString::fromStdString(text));
+  int changedAbove = 0, changedBelow = 0;
+  for (int x = 252; x < 250 + textWidth; ++x) {
+    for (int y = 300 - m.height(); y <= 297; ++y) changedAbove += shown.pixel(x, y) != clean.pixel(x, y);
+    for (int y = 303; y < 300 + m.height(); ++y) changedBelow += shown.pixel(x, y) != clean.pixel(x, y);
+  }
+  EXPECT_EQ(changedAbove, 0);
+  EXPECT_GT(changedBelow, 0);
+  w->close();
+  FlushDeletes();
 }
 
 }  // namespace
