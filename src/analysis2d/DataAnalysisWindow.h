@@ -173,6 +173,8 @@ class TDataAnalysis : public QWidget {
   QCheckBox *ShowPicks, *LayerShowUseColors, *LayerShowFill, *LayerShowFillWithVelocities;
   RadioGroup* LegendRadioGroup;
   QLineEdit* LegendNameEdit;
+  QLineEdit* LegendSizeEdit;
+  QLineEdit* LegendScaleNumberEdit;
   TLayerShowForm* LayerShowForm = nullptr;
   void SpeedLayerShowClick();
   void LayerShowModeClick(QToolButton* Sender);
@@ -371,6 +373,8 @@ class TDataAnalysis : public QWidget {
   void ShowAmplitudesClick();
   void ShowColorBarsClick();
   void VelocityEditChange();
+  void LegendSizeEditChange();
+  void LegendScaleNumberEditChange();
 
   // ---- Zoom and scrolling (DataAnalysisNavigation.cpp) ----
   void GenerateNewPlotScaleAndPlotData(double rhelpx, double rhelpy, double ActX, double ActY,

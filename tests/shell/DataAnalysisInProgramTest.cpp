@@ -7,11 +7,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <cmath>
 #include <filesystem>
@@ -20,14 +24,18 @@
 #include <string>
 #include <vector>
 
+#include "analysis2d/CmpProcessingPanel.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/WiggleWindow.h"
 #include "analysis2d/ImageCoordinates.h"
+#include "analysis2d/LineSlotLoading.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "display/PlotOptionsDialog.h"
 #include "platform/FileChooser.h"
+#include "platform/Numbers.h"
+#include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/TraceInterpolationWindow.h"
@@ -36,10 +44,13 @@
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/AnalysisState.h"
+#include "state/CmpPanelState.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
 #include "state/EditValueTable.h"
 #include "state/GlobalSettings.h"
+#include "state/LayerCodes.h"
+#include "state/LayerShowState.h"
 #include "state/LineSlots.h"
 #include "state/OneDProcessingState.h"
 #include "state/ProfileState.h"
@@ -64,21 +75,29 @@ class DataAnalysisInProgramTest : public ShellTest {
     ShellTest::TearDown();
   }
 
-  // ROHDATA/LINE.DAT: 1 ns samples from 0, traces 1 m apart from 0.
-  fs::path WriteLine(vtest::SampleGenerator Sample) {
+  // ROHDATA/LINE.DAT: 1 ns samples from 0, traces 1 m apart from 0; a line
+  // with a geometry in its trace headers runs along x.
+  fs::path WriteLine(vtest::SampleGenerator Sample, int Traces = kTraces, int Samples = kSamples,
+                     vtest::HeaderFiller Geometry = {}) {
     project_.MakeCurrentProject();
     vtest::TraceFileOptions o;
     o.formatCode = 3;
-    o.traceCount = kTraces;
-    o.sampleCount = kSamples;
+    o.traceCount = Traces;
+    o.sampleCount = Samples;
     o.sample = std::move(Sample);
+    const bool geometry = bool(Geometry);
+    o.header = std::move(Geometry);
     const fs::path data = project_.WriteRawTraces("LINE", o);
     Profile.TimeIncrement = 1;
     Profile.TraceIncrement = 1;
     Profile.ProfileStart = 0;
-    Profile.ProfileEnd = kTraces - 1;
+    Profile.ProfileEnd = float(Traces - 1);
     Profile.StartTime = 0;
-    Profile.TimeRange = float(kSamples);
+    Profile.TimeRange = float(Samples);
+    if (geometry) {
+      Profile.ProfileDirectionAxis = "X";
+      Profile.ProfileConstantAxis = "Y";
+    }
     Profile.TimeDimension = "ns";
     Profile.DistanceDimension = "METER";
     Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
@@ -298,6 +317,45 @@ TEST_F(DataAnalysisInProgramTest, ActivationOffersTheZoomCommandsOnlyWithoutFixe
     ASSERT_TRUE(w.isActiveWindow());
     EXPECT_EQ(w.ManualZoom1->isEnabled(), item == 0);
     EXPECT_EQ(w.SmoothZoom1->isEnabled(), item == 0);
+  }
+}
+
+// The layer-show panel's legend edits show the legend settings when the layer
+// show goes on and take each typed text that is a whole number.
+TEST_F(DataAnalysisInProgramTest, LayerShowLegendEditsSetTheLegendSizeAndRows) {
+  Start();
+  TDataAnalysis& w = Open(WriteLine([](int trace, int sample) { return float((trace + sample) % 7); }));
+  LayerCodes.LayerLegendSize = 20;
+  LayerCodes.LayerLegendRows = 3;
+  w.SpeedLayerShow->click();
+  ASSERT_TRUE(w.SpeedLayerShow->isChecked());
+  auto* size = w.findChild<QLineEdit*>("LegendSizeEdit");
+  auto* rows = w.findChild<QLineEdit*>("LegendScaleNumberEdit");
+  ASSERT_NE(size, nullptr);
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(size->text(), "20");
+  EXPECT_EQ(rows->text(), "3");
+  EXPECT_EQ(size->toolTip(), "enter the max. size of each legend in characters");
+  EXPECT_EQ(rows->toolTip(), "enter the number of rows the legend is subdivided into");
+  struct Row {
+    QLineEdit* Edit;
+    const char* Typed;
+    int32_t* Value;
+    int32_t Expected;
+    bool Refused;
+  };
+  for (const Row& r : {Row{size, "-", &LayerCodes.LayerLegendSize, 20, false},
+                       Row{size, "-7", &LayerCodes.LayerLegendSize, -7, false},
+                       Row{size, "12", &LayerCodes.LayerLegendSize, 12, false},
+                       Row{size, "1x", &LayerCodes.LayerLegendSize, 1, true},
+                       Row{rows, "5", &LayerCodes.LayerLegendRows, 5, false},
+                       Row{rows, ",", &LayerCodes.LayerLegendRows, 5, false}}) {
+    SCOPED_TRACE(r.Typed);
+    ScopedScriptedPrompter prompter;
+    r.Edit->clear();
+    QTest::keyClicks(r.Edit, r.Typed);
+    EXPECT_EQ(*r.Value, r.Expected);
+    EXPECT_EQ(prompter->shown.size(), r.Refused ? 1u : 0u);
   }
 }
 
