@@ -359,6 +359,42 @@ TEST_F(DataAnalysisInProgramTest, LayerShowLegendEditsSetTheLegendSizeAndRows) {
   }
 }
 
+// A resize of the active window re-places what floats over line 1 and resets
+// the third read-out line to what the running tool shows there.
+TEST_F(DataAnalysisInProgramTest, ResizeKeepsTheMarkerGridOnLineOneAndTheCodeReadout) {
+  Start();
+  TDataAnalysis& w = Open(WriteLine([](int trace, int sample) { return float((trace * sample) % 9); }));
+  w.show();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(w.isActiveWindow());
+  QListWidgetItem* third = w.ShowDepthAmplitude->item(2);
+
+  w.editcommentmarker1->trigger();
+  ASSERT_TRUE(w.editcommentmarker1->isChecked());
+  for (bool flipped : {false, true}) {
+    SCOPED_TRACE(flipped);
+    Plot.PlotFlipYAxis = flipped;
+    w.resize(w.width() + 40, w.height() + 30);
+    QApplication::processEvents();
+    const QRect i1 = w.Image[1]->geometry();
+    const int gw = i1.width() / 2, gh = i1.height() / 2;
+    EXPECT_EQ(w.EditStringGrid1->geometry(), QRect(i1.x() + gw - 1, flipped ? i1.y() : i1.y() + gh - 1, gw, gh));
+  }
+  Plot.PlotFlipYAxis = false;
+  w.editcommentmarker1->trigger();
+  ASSERT_FALSE(w.editcommentmarker1->isChecked());
+
+  for (bool picking : {true, false}) {
+    SCOPED_TRACE(picking);
+    if (w.SpeedPick->isChecked() != picking) w.SpeedPick->click();
+    QApplication::processEvents();
+    third->setText("stale");
+    w.resize(w.width() - 20, w.height() - 10);
+    QApplication::processEvents();
+    EXPECT_EQ(third->text(), picking ? "code:" : "");
+  }
+}
+
 bool MenuShown(QMenu* m) { return m->menuAction()->isVisible(); }
 
 // What each reduced face hides of the 2D window and what it shows, reached
