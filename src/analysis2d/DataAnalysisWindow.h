@@ -573,7 +573,7 @@ class TDataAnalysis : public QWidget {
   bool TakeBarPosition(int Slot, bool Horizontal, int Position);
   // The lines whose bars follow line Slot's.
   std::vector<int> SynchronisedLines(int Slot) const;
-  void PartialReplot(int Slot);
+  void PartialReplot(const std::vector<int>& Lines);
   void ReplotRoad();
   void UpdateMagnifyingGlass(int Slot, int X, int Y);
   void ApplyKeptZoom();

@@ -395,6 +395,44 @@ TEST_F(DataAnalysisInProgramTest, ResizeKeepsTheMarkerGridOnLineOneAndTheCodeRea
   }
 }
 
+// Scrolling line 1 of a vertical split without synchronised scrolling draws
+// line 1 alone, unless a movie is being made: its frames come from complete
+// plots, which draw line 2 as well.
+TEST_F(DataAnalysisInProgramTest, ScrollingReplotsEveryLineWhileAMovieIsMade) {
+  Start();
+  const fs::path line = WriteLine([](int trace, int sample) { return float((trace + 3 * sample) % 11) - 5; });
+  TDataAnalysis& w = Open(line);
+  {
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({line.string()});
+    w.rohdata2->trigger();
+  }
+  ASSERT_EQ(Files.DataFileNames[2], Files.DataFileNames[1]);
+  GlobalSettings.SynchronizeScrolling = 0;
+  w.VerticalSplit->click();
+  ASSERT_TRUE(Plot.PlotShowSecondLine);
+  for (int i = 0; i < 8; ++i) w.SpeedButton12->click();
+  QScrollBar* bar = w.HorScrollBar[1];
+  ASSERT_GT(bar->maximum(), bar->minimum() + 2);
+  ScopedScriptedPrompter prompter;
+  for (bool movie : {false, true}) {
+    SCOPED_TRACE(movie);
+    if (w.creatempegfile1->isChecked() != movie) w.creatempegfile1->trigger();
+    ASSERT_EQ(w.creatempegfile1->isChecked(), movie);
+    QImage& second = w.Image[2]->Picture;
+    ASSERT_FALSE(second.isNull());
+    second.fill(Qt::black);
+    const double before = Slots.View[1].ScrollOffsetX;
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ASSERT_GT(Slots.View[1].ScrollOffsetX, before);
+    const QImage& after = w.Image[2]->Picture;
+    bool redrawn = false;
+    for (int y = 0; y < after.height() && !redrawn; ++y)
+      for (int x = 0; x < after.width() && !redrawn; ++x) redrawn = (after.pixel(x, y) & 0xFFFFFF) != 0;
+    EXPECT_EQ(redrawn, movie);
+  }
+}
+
 bool MenuShown(QMenu* m) { return m->menuAction()->isVisible(); }
 
 // What each reduced face hides of the 2D window and what it shows, reached
