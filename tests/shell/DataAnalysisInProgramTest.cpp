@@ -320,6 +320,29 @@ TEST_F(DataAnalysisInProgramTest, ActivationOffersTheZoomCommandsOnlyWithoutFixe
   }
 }
 
+// The layer show's depth picture in image 2 has a top margin of its own: the
+// cursor there reads the depth from that margin.
+TEST_F(DataAnalysisInProgramTest, CursorOverTheLayerShowReadsDepthFromItsOwnMargin) {
+  Start();
+  TDataAnalysis& w = Open(WriteLine([](int trace, int sample) { return float((trace + sample) % 7); }));
+  w.SpeedLayerShow->click();
+  ASSERT_TRUE(w.SpeedLayerShow->isChecked());
+  // The depth picture as the layer-show drawing leaves it: 0.5 m per pixel below its margin.
+  PlotSlotView& depth = Slots.View[2];
+  depth.PlotOriginX = Slots.View[1].PlotOriginX;
+  depth.PlotEndX = Slots.View[1].PlotEndX;
+  depth.XUnitsPerPixel = Slots.View[1].XUnitsPerPixel;
+  depth.PlotOriginY = 0;
+  depth.PlotEndY = 100;
+  depth.YUnitsPerPixel = 0.5f;
+  LayerShow.SavedPlotMarginTop = Slots.PlotMarginTop + 30;
+  Send(w.Image[2], QEvent::MouseMove, QPoint(Slots.PlotMarginLeft + 10, LayerShow.SavedPlotMarginTop + 40),
+       Qt::NoButton, Qt::NoButton);
+  const QString y = w.ShowCoordinates->item(1)->text();
+  ASSERT_TRUE(y.startsWith("y: ")) << y.toStdString();
+  EXPECT_DOUBLE_EQ(y.mid(3).trimmed().toDouble(), 20.0) << y.toStdString();
+}
+
 // The layer-show panel's legend edits show the legend settings when the layer
 // show goes on and take each typed text that is a whole number.
 TEST_F(DataAnalysisInProgramTest, LayerShowLegendEditsSetTheLegendSizeAndRows) {
@@ -431,6 +454,38 @@ TEST_F(DataAnalysisInProgramTest, ScrollingReplotsEveryLineWhileAMovieIsMade) {
       for (int x = 0; x < after.width() && !redrawn; ++x) redrawn = (after.pixel(x, y) & 0xFFFFFF) != 0;
     EXPECT_EQ(redrawn, movie);
   }
+}
+
+// Over CMP ensembles the read-out names the ensemble of the trace under the
+// cursor and its value on the second axis, not a distance.
+TEST_F(DataAnalysisInProgramTest, CursorOverCmpEnsemblesReadsTheSortAndSecondAxisValues) {
+  Start();
+  // Two shots 3 m apart, six receivers 1..6 m beyond each: twelve midpoints, one trace each.
+  TDataAnalysis& w = Open(WriteLine([](int t, int s) { return float(t * 100 + s); }, 12, 16,
+                                    [](int t, TTraceRecordWithSamples& h) {
+                                      const int shot = (t - 1) / 6 + 1, channel = (t - 1) % 6 + 1;
+                                      h.ShotX = 3.0 * (shot - 1);
+                                      h.ReceiverX = h.ShotX + channel;
+                                      h.CMPX = (h.ShotX + h.ReceiverX) / 2;
+                                      h.FieldRecordNumber = shot;
+                                    }));
+  ScopedScriptedPrompter prompter;
+  w.SpeedCMPProcessing->click();
+  TCmpProcessingPanel& panel = CmpProcessingPanelOf(w);
+  panel.CMPSortingGroup->Item(0)->click();
+  panel.ShowSecondAxis->Item(1)->click();
+  panel.ShowCMP->click();
+  ASSERT_TRUE(CmpPanel.CMPEnsemblesShown);
+  MakeLineCurrent(1);
+  // The third ensemble trace: CMP 3, from shot 1.
+  const QPoint at = PixelOf(Profile.ProfileStart + 2 * Profile.TraceIncrement, 4);
+  Send(w.Image[1], QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(w.ShowCoordinates->item(0)->text().toStdString(), "CMP: " + FormatFixed(3, 5, 0));
+  EXPECT_EQ(w.ShowCoordinates->item(2)->text().toStdString(), "shot:" + FormatFixed(1, 5, 0));
+  // Above the data area, on the ensemble axis, the read-out still follows.
+  Send(w.Image[1], QEvent::MouseMove, QPoint(at.x(), Slots.PlotMarginTop / 2), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(w.ShowCoordinates->item(0)->text().toStdString(), "CMP: " + FormatFixed(3, 5, 0));
+  EXPECT_TRUE(w.ShowCoordinates->item(1)->text().startsWith("y: -")) << w.ShowCoordinates->item(1)->text().toStdString();
 }
 
 bool MenuShown(QMenu* m) { return m->menuAction()->isVisible(); }
