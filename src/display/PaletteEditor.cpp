@@ -73,6 +73,16 @@ std::string PaletteCellLabel(int Cell) {
   return {};
 }
 
+namespace {
+
+QRect PaletteCellRect(int Cell, int Right, int ImageHeight) {
+  const float h = PaletteCellHeight(ImageHeight);
+  const int top = RoundInt((Cell - 1) * double(h)) + 3, bottom = RoundInt(Cell * double(h)) + 3;
+  return QRect(QPoint(0, top), QPoint(Right, bottom));
+}
+
+}  // namespace
+
 void DrawPaletteStrip(QImage& Image) {
   QPainter p(&Image);
   const int width = Image.width();
@@ -81,8 +91,7 @@ void DrawPaletteStrip(QImage& Image) {
   const bool choosing = Plot.PaletteEditMode == TPaletteEditMode::Interpolate ||
                         Plot.PaletteEditMode == TPaletteEditMode::Drag;
   for (int r = 1; r <= kPaletteCells; ++r) {
-    const int top = RoundInt((r - 1) * double(h)) + 3, bottom = RoundInt(r * double(h)) + 3;
-    const QRect cell(QPoint(0, top), QPoint(RoundInt(width * 0.5), bottom));
+    const QRect cell = PaletteCellRect(r, RoundInt(width * 0.5), Image.height());
     const bool white = (choosing && PaletteEdit.PaletteFirstCellChosen && r == PaletteEdit.PaletteFirstCell) ||
                        (Plot.PaletteEditMode == TPaletteEditMode::Drag && r == PaletteEdit.PaletteSecondCell);
     p.setPen(white ? Qt::white : Qt::black);
@@ -95,6 +104,13 @@ void DrawPaletteStrip(QImage& Image) {
                  QString::fromStdString(label));
     }
   }
+}
+
+void DrawChosenPaletteCell(QImage& Image, int Cell) {
+  QPainter p(&Image);
+  p.setPen(Qt::white);
+  p.setBrush(EntryColor(2 * Cell));
+  p.drawRect(PaletteCellRect(Cell, Image.width() - 1, Image.height()).adjusted(0, 0, -1, -1));
 }
 
 void DrawDragColorsImage(QImage& Image) {

@@ -27,6 +27,8 @@ std::string PaletteCellLabel(int Cell);
 // The strip into Image (whose size it keeps): cells in the colours of the
 // table, chosen cells outlined white.
 void DrawPaletteStrip(QImage& Image);
+// The cell whose colour is being chosen, across the whole strip with a white outline.
+void DrawChosenPaletteCell(QImage& Image, int Cell);
 // The drag pad: blue with a white outline, arrows and the four hints.
 void DrawDragColorsImage(QImage& Image);
 

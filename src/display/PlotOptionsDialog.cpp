@@ -496,9 +496,12 @@ void TPlotOptions::ConnectHandlers() {
     onExit(e, &TPlotOptions::PointMinValueEditExit);
   onExit(PointMaxValueEdit, &TPlotOptions::PointMaxValueEditExit);
   onClick(AutoScale, &TPlotOptions::AutoScaleClick);
-  for (QCheckBox* b : {AutoScaleSymmetry, ElevationAxis, UseTraceHeaderElevations})
+  for (QCheckBox* b : {AutoScaleSymmetry, ElevationAxis, UseTraceHeaderElevations, ShowIsolineValues})
     onClick(b, &TPlotOptions::OptionChangedClick);
-  onEdit(ElevationReferenceEdit, &TPlotOptions::OptionChangedClick);
+  // The served window draws the isolines from these controls, so close and "update" replot for them.
+  for (QLineEdit* e : {ElevationReferenceEdit, IsolinesIncrementEdit, IsolinesStartEdit, IsolinesEndEdit,
+                       IsolineValuesIncrementEdit})
+    onEdit(e, &TPlotOptions::OptionChangedClick);
   onClick(ManualScaling, &TPlotOptions::ManualScalingClick);
   onClick(ManualAxisIncrements, &TPlotOptions::ManualScalingClick);
   for (QLineEdit* e : {XScaleEdit, YScaleEdit, XminEdit, YMinEdit, XmaxEdit, YMaxEdit, DxEdit, dyEdit, DzEdit})
@@ -1318,6 +1321,7 @@ void TPlotOptions::LoadFromFileHeaderClick() {
 
 void TPlotOptions::ShowIsolinesClick() {
   if (Plot.PlotMode != "Pointmode") SetChecked(ShowIsolines, false);
+  else Plot.PlotOptionsChanged = true;
 }
 
 void TPlotOptions::ColorPanelClick(QPushButton* Panel) {
@@ -1399,7 +1403,9 @@ void TPlotOptions::EditAndDrawPalette(bool DrawOnly, bool Redisplay, int, int Y)
   if (!DrawOnly) {
     DragColorsTrackBar->hide();
     const int cell = PaletteCellAt(Y, ColorsPicture.height());
-    const PalettePressResult result = PressPaletteCell(cell, [this](uint8_t& r, uint8_t& g, uint8_t& b) {
+    const PalettePressResult result = PressPaletteCell(cell, [this, cell](uint8_t& r, uint8_t& g, uint8_t& b) {
+      DrawChosenPaletteCell(ColorsPicture, cell);
+      ShowStrip();
       TColorValue color = r | (g << 8) | (b << 16);
       if (!ColorDialog1 || !ColorDialog1(color)) return false;
       r = uint8_t(color & 0xFF);

@@ -140,7 +140,7 @@ class TPlotOptions : public QDialog {
   void PointMinValueEditExit();  // also the isoline edits
   void PointMaxValueEditExit();
   void AutoScaleClick();
-  void OptionChangedClick();     // AutoScaleSymmetry, ElevationAxis, UseTraceHeaderElevations, ElevationReferenceEdit
+  void OptionChangedClick();     // AutoScaleSymmetry, ElevationAxis, UseTraceHeaderElevations, ElevationReferenceEdit, isolines
   void ManualScalingClick();     // also ManualAxisIncrements
   void RangeEditChange();        // scale, range and increment edits
   void TickNumberEditChange();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <unordered_map>
 
 #include "core/NumericBasics.h"
 #include "core/TextRoutines.h"
@@ -220,29 +221,6 @@ struct BlockStatistics {
 
 constexpr int kMaxReportSections = 200;
 
-// Median (type 1) of the depths and thicknesses of a row, or the most frequent
-// depth (type 2, the first one reached on a tie) with the median thickness.
-void ReportMedianOrMode(std::vector<float> Depths, std::vector<float> Thicknesses, double& Depth, double& Thickness,
-                        int Type) {
-  const size_t n = Depths.size();
-  if (n <= 1) return;
-  const size_t at = n / 2 - 1;  // position n div 2, 1-based
-  std::vector<float> sortedDepths = Depths;
-  std::sort(sortedDepths.begin(), sortedDepths.end());
-  std::sort(Thicknesses.begin(), Thicknesses.end());
-  Thickness = Thicknesses[at];
-  if (Type == 1) {
-    Depth = sortedDepths[at];
-    return;
-  }
-  size_t best = 0;
-  int bestCount = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const int c = int(std::count(Depths.begin(), Depths.end(), Depths[i]));
-    if (c > bestCount) best = i, bestCount = c;
-  }
-  Depth = Depths[best];
-}
 
 }  // namespace
 
@@ -786,4 +764,30 @@ void CreateLayerReport(bool& Error) {
     ShowErrorAbort("error during opening outputfile " + S.LayerShowOutputName);
     Error = true;
   }
+}
+
+void ReportMedianOrMode(std::vector<float> Depths, std::vector<float> Thicknesses, double& Depth, double& Thickness,
+                        int Type) {
+  const size_t n = Depths.size();
+  if (n <= 1) return;
+  const size_t at = n / 2 - 1;  // position n div 2, 1-based
+  std::vector<float> sortedDepths = Depths;
+  std::sort(sortedDepths.begin(), sortedDepths.end());
+  std::sort(Thicknesses.begin(), Thicknesses.end());
+  Thickness = Thicknesses[at];
+  if (Type == 1) {
+    Depth = sortedDepths[at];
+    return;
+  }
+  // Counted once per value; the first depth in row order with the top count wins.
+  std::unordered_map<float, int> counts;
+  for (float d : Depths) ++counts[d];
+  size_t best = 0;
+  int bestCount = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const auto found = counts.find(Depths[i]);
+    const int c = found == counts.end() ? 0 : found->second;
+    if (c > bestCount) best = i, bestCount = c;
+  }
+  Depth = Depths[best];
 }

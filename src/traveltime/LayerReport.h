@@ -25,3 +25,10 @@ bool IsReportDevice(const std::string& Name);
 
 // Writes LayerShow.LayerShowOutputName from LayerShow.LayerShowFileName.
 void CreateLayerReport(bool& Error);
+
+// Median (type 1) of the depths and thicknesses of a row, or the most frequent
+// depth (type 2, the first one reached on a tie) with the median thickness;
+// the median is the element at n div 2 (1-based) of the ascending order. Only
+// for more than one sample: otherwise Depth and Thickness stay.
+void ReportMedianOrMode(std::vector<float> Depths, std::vector<float> Thicknesses, double& Depth, double& Thickness,
+                        int Type);

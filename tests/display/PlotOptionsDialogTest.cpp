@@ -277,6 +277,12 @@ TEST_F(PlotOptionsDialogTest, HandlersChangeSettingsAndFlags) {
       {"isolines only in point mode", [] { Plot.PlotMode = "Wigglemode"; },
        [](TPlotOptions& f) { f.ShowIsolines->click(); },
        [] { return !Plot.ShowIsolines; }, 0},
+      {"isolines in point mode", [] {}, [](TPlotOptions& f) { f.ShowIsolines->click(); },
+       [] { return Plot.ShowIsolines; }, Options},
+      {"isoline labels", [] {}, [](TPlotOptions& f) { f.ShowIsolineValues->click(); },
+       [] { return Plot.ShowIsolineValues; }, Options},
+      {"isoline start typed", [] {}, [](TPlotOptions& f) { f.IsolinesStartEdit->setText("5"); },
+       [] { return Plot.IsolinesStartText == "5"; }, Options},
       {"total background", [] {}, [](TPlotOptions& f) { Choose(f.BackgroundColorBox, "green"); },
        [] { return Plot.TotalBackgroundColor == (192 | (220 << 8) | (192 << 16)); }, Options},
   };

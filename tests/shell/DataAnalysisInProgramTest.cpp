@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <QToolButton>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,6 +34,8 @@
 #include "analysis2d/LineSlotLoading.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "display/PaletteEditor.h"
+#include "display/Palettes.h"
 #include "display/PlotOptionsDialog.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
@@ -163,8 +167,9 @@ std::set<int> DifferingColumns(const QImage& a, const QImage& b) {
   return columns;
 }
 
-// The plot options' isolines, switched on in the dialog, are drawn at the next plot over the line's picture at the levels asked for: a
-// profile whose amplitude is its time has them as horizontal lines there.
+// The plot options' isolines, switched on or changed in the dialog opened from the 2D window, are drawn over the
+// line's picture at the levels asked for as soon as the dialog is closed or "update" is pressed: a profile whose
+// amplitude is its time has them as horizontal lines there.
 TEST_F(DataAnalysisInProgramTest, IsolinesOfThePlotOptionsAreDrawnOverTheLine) {
   Start();
   // Sample s (from 1) lies at s - 1 ns: the amplitude is the time.
@@ -172,36 +177,94 @@ TEST_F(DataAnalysisInProgramTest, IsolinesOfThePlotOptionsAreDrawnOverTheLine) {
   ASSERT_EQ(Plot.PlotMode, "Pointmode");
   const QImage before = w.Image[1]->Picture.copy();
 
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool close;  // else "update"
+    std::vector<double> levels;
+  };
+  const std::vector<Step> steps = {
+      {"show ticked, then Close",
+       [] {
+         PlotOptions->IsolinesIncrementEdit->setText("20");
+         PlotOptions->IsolinesStartEdit->setText("10.5");
+         PlotOptions->IsolinesEndEdit->setText("50.5");
+         PlotOptions->ShowIsolines->click();
+       },
+       true, {10.5, 30.5, 50.5}},
+      {"increment typed, then update", [] { PlotOptions->IsolinesIncrementEdit->setText("40"); }, false, {10.5, 50.5}},
+      {"end value typed, then Close", [] { PlotOptions->IsolinesEndEdit->setText("30.5"); }, true, {10.5}},
+      {"show unticked, then update", [] { PlotOptions->ShowIsolines->click(); }, false, {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    w.Options1SpeedButton->click();
+    ASSERT_NE(PlotOptions, nullptr);
+    ASSERT_TRUE(PlotOptions->isVisible());
+    step.change();
+    (step.close ? PlotOptions->ClosePlotOptions : PlotOptions->Update)->click();
+    EXPECT_EQ(Plot.ShowIsolines, !step.levels.empty());
+
+    const QImage after = w.Image[1]->Picture.copy();
+    const std::set<int> rows = DifferingRows(before, after);
+    std::set<int> levelRows;
+    for (double level : step.levels) levelRows.insert(PixelOf(20, level).y());
+    for (int y : rows) {
+      int nearest = 1 << 20;
+      for (int l : levelRows) nearest = std::min(nearest, std::abs(y - l));
+      EXPECT_LE(nearest, 2) << "row " << y << " lies on no level";
+    }
+    for (int l : levelRows) {
+      bool near = false;
+      for (int y : rows) near = near || std::abs(y - l) <= 2;
+      EXPECT_TRUE(near) << "level row " << l << " has no line";
+    }
+    // The working copy keeps them: a cursor erased by it does not wipe them.
+    EXPECT_EQ(DifferingRows(after, w.ImageWork[1]).size(), 0u);
+  }
+  PlotOptions->hide();
+}
+
+// The plot options' "ChangeColor" mode from the 2D window: a press on the strip shows the pressed cell across the whole
+// strip with a white outline while its colour is chosen; the chosen colour then fills the cell's entries.
+TEST_F(DataAnalysisInProgramTest, ChangingAPaletteCellShowsTheCellWhileItsColourIsChosen) {
+  Start();
+  TDataAnalysis& w = Open(WriteLine([](int trace, int sample) { return float(sample - trace); }));
   w.Options1SpeedButton->click();
   ASSERT_NE(PlotOptions, nullptr);
-  ASSERT_TRUE(PlotOptions->isVisible());
-  PlotOptions->ShowIsolines->click();
-  ASSERT_TRUE(PlotOptions->ShowIsolines->isChecked());
-  PlotOptions->IsolinesIncrementEdit->setText("20");
-  PlotOptions->IsolinesStartEdit->setText("10.5");
-  PlotOptions->IsolinesEndEdit->setText("50.5");
-  PlotOptions->ClosePlotOptions->click();
-  ASSERT_TRUE(Plot.ShowIsolines);
-  // The isoline controls change no plot setting the dialog replots for: the Plot button does.
-  w.SpeedButton6->click();
+  PlotOptions->ChangeColor->click();
+  const int cell = 10;
+  const QImage strip = PlotOptions->ColorsImage->pixmap().toImage();
+  const float h = PaletteCellHeight(strip.height());
+  const int middle = int(std::lround((cell - 0.5) * h)) + 3, bottom = int(std::lround(cell * h)) + 3;
+  uint8_t r, g, b;
+  DisplayColorTableColor(2 * cell, r, g, b);
+  const QColor before(r, g, b);
+  ASSERT_NE(strip.pixelColor(strip.width() - 5, middle), before) << "the right of the strip holds labels";
 
-  const QImage after = w.Image[1]->Picture;
-  const std::set<int> rows = DifferingRows(before, after);
-  ASSERT_FALSE(rows.empty()) << "no isoline drawn";
-  std::set<int> levelRows;
-  for (double level : {10.5, 30.5, 50.5}) levelRows.insert(PixelOf(20, level).y());
-  for (int y : rows) {
-    int nearest = 1 << 20;
-    for (int l : levelRows) nearest = std::min(nearest, std::abs(y - l));
-    EXPECT_LE(nearest, 2) << "row " << y << " lies on no level";
-  }
-  for (int l : levelRows) {
-    bool near = false;
-    for (int y : rows) near = near || std::abs(y - l) <= 2;
-    EXPECT_TRUE(near) << "level row " << l << " has no line";
-  }
-  // The working copy keeps them: a cursor erased by it does not wipe them.
-  EXPECT_EQ(DifferingRows(after, w.ImageWork[1]).size(), 0u);
+  QImage whileChoosing;
+  const auto dialog = PlotOptions->ColorDialog1;
+  PlotOptions->ColorDialog1 = [&](TColorValue& c) {
+    whileChoosing = PlotOptions->ColorsImage->pixmap().toImage();
+    c = 0x0000FF;  // red
+    return true;
+  };
+  Send(PlotOptions->ColorsImage, QEvent::MouseButtonPress, QPoint(5, middle), Qt::LeftButton, Qt::LeftButton);
+  PlotOptions->ColorDialog1 = dialog;
+
+  ASSERT_FALSE(whileChoosing.isNull()) << "no colour dialog";
+  EXPECT_EQ(whileChoosing.pixelColor(strip.width() - 5, middle), before);
+  EXPECT_EQ(whileChoosing.pixelColor(strip.width() - 1, middle), QColor(Qt::white));
+  EXPECT_EQ(whileChoosing.pixelColor(strip.width() - 5, bottom), QColor(Qt::white));
+  DisplayColorTableColor(2 * cell, r, g, b);
+  EXPECT_EQ(QColor(r, g, b), QColor(255, 0, 0));
+  EXPECT_TRUE(Plot.PaletteEdited);
+  const QImage after = PlotOptions->ColorsImage->pixmap().toImage();
+  EXPECT_EQ(after.pixelColor(5, middle), QColor(255, 0, 0));
+  EXPECT_EQ(after.pixelColor(strip.width() - 5, middle), strip.pixelColor(strip.width() - 5, middle))
+      << "the strip is drawn again at its width";
+  Plot.PaletteEdited = false;
+  PlotOptions->hide();
 }
 
 // "move" of the trace dialog: a trace pressed, dragged down and let go is

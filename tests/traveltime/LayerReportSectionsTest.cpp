@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -152,6 +153,42 @@ TEST_F(LayerReportSectionsTest, OneRowPerStretchBetweenCommentMarkers) {
     EXPECT_FALSE(error);
     EXPECT_EQ(Rows(), c.rows);
   }
+}
+
+// Median and mode of a row's samples: the median at position n div 2 of the
+// ascending order, the mode the first depth in row order among the most
+// frequent ones, held against counting every depth anew.
+TEST(ReportMedianOrModeTest, MedianPositionAndFirstModeOnATie) {
+  const struct {
+    std::vector<float> depths, thicknesses;
+    int type;
+    double depth, thickness;
+  } cases[] = {
+      {{3, 1, 2}, {3, 1, 2}, 1, 1, 1},
+      {{4, 1, 3, 2}, {4, 1, 3, 2}, 1, 2, 2},
+      {{2, 3, 3}, {1, 2, 3}, 2, 3, 1},
+      {{3, 2, 2, 3}, {1, 1, 1, 1}, 2, 3, 1},
+      {{5, -0.0f, 0.0f, 5, 7}, {1, 2, 3, 4, 5}, 2, 5, 2},
+      {{9}, {9}, 2, -1, -1},  // one sample: nothing replaced
+  };
+  for (const auto& c : cases) {
+    double depth = -1, thickness = -1;
+    ReportMedianOrMode(c.depths, c.thicknesses, depth, thickness, c.type);
+    EXPECT_EQ(depth, c.depth) << c.type << " " << c.depths.size();
+    EXPECT_EQ(thickness, c.thickness) << c.type << " " << c.depths.size();
+  }
+  // A long row of many repeated values against counting each depth anew.
+  std::vector<float> row;
+  for (int i = 0; i < 3000; ++i) row.push_back(float((i * 7919) % 97) * 0.5f);
+  size_t best = 0;
+  long bestCount = 0;
+  for (size_t i = 0; i < row.size(); ++i) {
+    const long n = std::count(row.begin(), row.end(), row[i]);
+    if (n > bestCount) best = i, bestCount = n;
+  }
+  double depth = 0, thickness = 0;
+  ReportMedianOrMode(row, row, depth, thickness, 2);
+  EXPECT_EQ(depth, row[best]);
 }
 
 TEST_F(LayerReportSectionsTest, HeaderOfTheSectionReportEqualsTheGoldenFile) {
