@@ -30,6 +30,7 @@
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/ThreeCompPanel.h"
 #include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/ImageCoordinates.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "analysis2d/SingleChartWindow.h"
 #include "core/FileNameRoutines.h"
@@ -950,20 +951,7 @@ void TCmpProcessingPanel::ShowCMPNewAxis(QImage& Picture) {
       first = false;
     }
     if (withSecond && i % j == 0) {
-      int32_t value = 0;
-      switch (second) {
-        case 0: value = h.CMPNumber; break;
-        case 1: value = h.ShotNumber; break;
-        case 2: value = h.ReceiverNumber; break;
-        case 3: {
-          const size_t k = size_t(i - 1);
-          const int32_t source = k < PickUi.CMPSortNumbers1.size() ? PickUi.CMPSortNumbers1[k] : 0;
-          value = source >= 1 && size_t(source) <= CmpGeometry.CMPSortNumbers5.size()
-                      ? CmpGeometry.CMPSortNumbers5[size_t(source - 1)] : 0;
-          break;
-        }
-        default: value = h.FieldRecordNumber; break;
-      }
+      const int32_t value = CmpSortValueOfTrace(second, i, h);
       p.save();
       p.translate(x + nm.height() / 2, yS);
       p.rotate(90);

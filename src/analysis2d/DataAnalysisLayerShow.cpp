@@ -267,6 +267,20 @@ void TDataAnalysis::BuildLayerShowPanel() {
   LegendNameEdit->setObjectName("LegendNameEdit");
   name->addWidget(new QLabel("legend name", nameHolder));
   name->addWidget(LegendNameEdit);
+  const auto legendNumberEdit = [nameHolder, name](const char* Name, const char* Caption, const char* Hint) {
+    auto* edit = new QLineEdit(nameHolder);
+    edit->setObjectName(Name);
+    edit->setToolTip(Hint);
+    edit->setFixedWidth(40);
+    name->addWidget(new QLabel(Caption, nameHolder));
+    name->addWidget(edit);
+    return edit;
+  };
+  LegendSizeEdit = legendNumberEdit("LegendSizeEdit", "size", "enter the max. size of each legend in characters");
+  LegendScaleNumberEdit =
+      legendNumberEdit("LegendScaleNumberEdit", "rows", "enter the number of rows the legend is subdivided into");
+  connect(LegendSizeEdit, &QLineEdit::textEdited, this, [this] { LegendSizeEditChange(); });
+  connect(LegendScaleNumberEdit, &QLineEdit::textEdited, this, [this] { LegendScaleNumberEditChange(); });
   auto [filesHolder, files] = group();
   QToolButton* load = data_analysis::AddToolButton(filesHolder, files, "LoadLayerShow", "load");
   QToolButton* flip = data_analysis::AddToolButton(filesHolder, files, "XFlipLayerShow", "x-flip");
@@ -371,6 +385,8 @@ void TDataAnalysis::SpeedLayerShowClick() {
     Plot.SplitVertical = true;
     Plot.SplitHorizontal = false;
     Plot.PlotShowSecondLine = false;
+    LegendSizeEdit->setText(QString::number(LayerCodes.LayerLegendSize));
+    LegendScaleNumberEdit->setText(QString::number(LayerCodes.LayerLegendRows));
     LayerShowFillWithVelocities->setChecked(false);
   } else {
     LayerShowFillWithVelocities->setChecked(false);
@@ -382,6 +398,23 @@ void TDataAnalysis::SpeedLayerShowClick() {
   SecondLineMenu->menuAction()->setEnabled(!on);
   if (on) SecondToPrimary->setEnabled(false);
 }
+
+namespace {
+
+// A half-typed number ("-", ".", "," or nothing) keeps the value; other non-integers are refused.
+void TakeLegendNumber(const QLineEdit* Edit, int32_t& Value) {
+  try {
+    TextToInteger(Edit->text().toStdString(), Value);
+  } catch (const std::exception& e) {
+    ShowErrorOk(e.what());
+  }
+}
+
+}  // namespace
+
+void TDataAnalysis::LegendSizeEditChange() { TakeLegendNumber(LegendSizeEdit, LayerCodes.LayerLegendSize); }
+
+void TDataAnalysis::LegendScaleNumberEditChange() { TakeLegendNumber(LegendScaleNumberEdit, LayerCodes.LayerLegendRows); }
 
 void TDataAnalysis::LayerShowModeClick(QToolButton* Sender) {
   // Exactly one mode button is down at a time; it chooses the window's task.

@@ -16,6 +16,7 @@
 #include "analysis2d/CursorReadout.h"
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/AnalysisStepDialogs.h"
+#include "analysis2d/CmpProcessingPanel.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/ThreeCompPanel.h"
@@ -26,7 +27,9 @@
 #include "core/UnitFactors.h"
 #include "display/TempBitmapFiles.h"
 #include "platform/Numbers.h"
+#include "platform/RadioGroup.h"
 #include "state/AnalysisState.h"
+#include "state/CmpPanelState.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
 #include "state/DisplayTraceState.h"
@@ -120,19 +123,27 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
   readout.ShowAmplitudes = ShowAmplitudes->isChecked();
   readout.TraceHeaderDistances = TraceHeaderDistancies1->isChecked();
   readout.WiggleWindow = SatellitesOf(*this).FollowsCursor();
-  const TPixelData at = ImagePixelToData(X, Y, Slot, readout);
+  // While the CMP panel is on, image 1 may show ensembles, whose axis counts them.
+  const bool cmpPanel = SpeedCMPProcessing->isChecked();
+  int sortItem = -1, secondItem = -1;
+  if (cmpPanel && CmpPanel.CMPEnsemblesShown && Slot == 1) {
+    const TCmpProcessingPanel& cmp = CmpProcessingPanelOf(*this);
+    sortItem = cmp.CMPSortingGroup->ItemIndex();
+    secondItem = cmp.ShowSecondAxis->ItemIndex();
+  }
+  const bool cmpView = sortItem >= 0;
+  const TPixelData at = cmpView ? CmpPixelToData(X, Y, sortItem, secondItem) : ImagePixelToData(X, Y, Slot, readout);
   const double horizontal = at.HorizontalValue, vertical = at.VerticalValue, distance = at.Distance, time = at.Time;
   const float amplitude = at.Amplitude;
   const PlotSlotView& v = Slots.View[size_t(Slot)];
   const auto within = [](double value, double a, double b) {
     return value >= std::min(a, b) && value <= std::max(a, b);
   };
-  bool inside;
-  if (Plot.PlotRotated90)
-    inside = within(distance, v.PlotOriginX, v.PlotEndX) && within(time, v.PlotOriginY, v.PlotEndY);
-  else
-    inside = within(horizontal, v.PlotOriginX, v.PlotEndX) &&
-             (Plot.PlotUseReductionVelocity || within(vertical, v.PlotOriginY, v.PlotEndY));
+  // The CMP panel's pictures have no data area to test against.
+  const bool inside =
+      cmpPanel || (Plot.PlotRotated90 ? within(distance, v.PlotOriginX, v.PlotEndX) && within(time, v.PlotOriginY, v.PlotEndY)
+                                      : within(horizontal, v.PlotOriginX, v.PlotEndX) &&
+                                            (Plot.PlotUseReductionVelocity || within(vertical, v.PlotOriginY, v.PlotEndY)));
   if (!inside) return;
 
   if (readout.ShowAmplitudes)
@@ -165,7 +176,15 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
     TraceInformationsListBox->raise();
   }
   ShowCoordinates->item(2)->setText("");
-  ShowCoordinates->item(0)->setText(QString::fromStdString("x: " + MagnitudeText(horizontal)));
+  if (cmpView) {
+    static const char* const kSortLabels[] = {"CMP: ", "shot:", "rec: ", "offs:", "f-rec:"};
+    const auto label = [](int Item) { return std::string(kSortLabels[std::clamp(Item, 0, 4)]); };
+    ShowCoordinates->item(0)->setText(QString::fromStdString(label(sortItem) + FormatFixed(horizontal, 5, 0)));
+    if (secondItem >= 0)
+      ShowCoordinates->item(2)->setText(QString::fromStdString(label(secondItem) + FormatFixed(at.SecondValue, 5, 0)));
+  } else {
+    ShowCoordinates->item(0)->setText(QString::fromStdString("x: " + MagnitudeText(horizontal)));
+  }
   ShowCoordinates->item(1)->setText(QString::fromStdString("y: " + MagnitudeText(vertical)));
   if (!ShowTraceHeaderXYZCoordinates->isHidden()) {
     const TTraceHeaderRecord& h = CurrentTraceHeader;

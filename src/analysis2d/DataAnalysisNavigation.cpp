@@ -426,13 +426,14 @@ void TDataAnalysis::ApplyKeptZoom() {
 
 void TDataAnalysis::ReplotRoad() { LoadDataClick(TAnalysisSender::Plot1); }
 
-void TDataAnalysis::PartialReplot(int Slot) {
-  // A complete plot can be asked for in the global settings.
-  if (GlobalSettings.CompletePlotScrollSetting != 0) {
+void TDataAnalysis::PartialReplot(const std::vector<int>& Lines) {
+  // A complete plot can be asked for in the global settings; a movie takes its frames from complete plots.
+  // One complete plot serves all the lines.
+  if (GlobalSettings.CompletePlotScrollSetting != 0 || creatempegfile1->isChecked()) {
     ReplotRoad();
     return;
   }
-  PlotLine(Slot, Files.DataFileNames[size_t(Slot)], false, false, false, false);
+  for (int n : Lines) PlotLine(n, Files.DataFileNames[size_t(n)], false, false, false, false);
 }
 
 void TDataAnalysis::ScrollSlotFromBar(int Slot, bool Horizontal) {
@@ -491,8 +492,9 @@ void TDataAnalysis::HorScrollBarScroll(int Slot, TScrollCode Code, int Position)
         TakeBarPosition(n, true, Position);
         SyncScrollBars(n);
       }
-      PartialReplot(Slot);
-      for (int n : follow) PartialReplot(n);
+      std::vector<int> lines{Slot};
+      lines.insert(lines.end(), follow.begin(), follow.end());
+      PartialReplot(lines);
     }
     Analysis.RedrawPicksOnPlot = true;
   } else {
@@ -560,9 +562,10 @@ void TDataAnalysis::SpeedButton1Click(bool Right) {
         moveTo(2, position);
         for (int n = 3; n <= shown; ++n) moveTo(n, position);
       }
-      PartialReplot(1);
+      std::vector<int> lines{1};
       if (Plot.PlotShowSecondLine)
-        for (int n = 2; n <= shown; ++n) PartialReplot(n);
+        for (int n = 2; n <= shown; ++n) lines.push_back(n);
+      PartialReplot(lines);
       QCoreApplication::processEvents();
       if (!rotated && PhaseFollower->isChecked() && PhaseFollowerActive->isEnabled() && Analysis.AutoScrollRight)
         ContinuePhaseFollower();

@@ -470,7 +470,7 @@ void TDataAnalysis::FormResize(TAnalysisSender Sender) {
     PlaceToolPanels();
     ComputePanelsHeight(Analysis.TopPanelsHeight);
   }
-  ShowDepthAmplitude->item(2)->setText("");
+  ShowDepthAmplitude->item(2)->setText(SpeedPick->isChecked() ? "code:" : "");
   const int h = std::max(0, frameGeometry().height() - Analysis.TopPanelsHeight - Analysis.ImageInfoHeight -
                                 kImageAreaMargin);
   const int w = width() - WindowSettings.ImageLeftOffset - WindowSettings.WindowFrameWidth;
@@ -481,8 +481,15 @@ void TDataAnalysis::FormResize(TAnalysisSender Sender) {
   Plot.PlotScaleChanged = true;
   LoadDataClick(TAnalysisSender::Plot1);
   EndSmoothZoom();
-  if (SpeedVelAdaptation->isChecked() && (InterceptAdaptation->isChecked() || VSPAdaptation->isChecked()))
+  if (editcommentmarker1 && editcommentmarker1->isChecked()) {
+    // The marker grid keeps to the lower right quarter of line 1 (upper right with the time axis flipped).
+    const QWidget* i1 = Image[1];
+    const int gridWidth = i1->width() / 2, gridHeight = i1->height() / 2;
+    EditStringGrid1->setGeometry(i1->x() + gridWidth - 1, Plot.PlotFlipYAxis ? i1->y() : i1->y() + gridHeight - 1,
+                                 gridWidth, gridHeight);
+  } else if (SpeedVelAdaptation->isChecked() && (InterceptAdaptation->isChecked() || VSPAdaptation->isChecked())) {
     ResizeEditString1ForInterceptTime();
+  }
 }
 
 // --------------------------------------------- recent files, file information

@@ -173,6 +173,8 @@ class TDataAnalysis : public QWidget {
   QCheckBox *ShowPicks, *LayerShowUseColors, *LayerShowFill, *LayerShowFillWithVelocities;
   RadioGroup* LegendRadioGroup;
   QLineEdit* LegendNameEdit;
+  QLineEdit* LegendSizeEdit;
+  QLineEdit* LegendScaleNumberEdit;
   TLayerShowForm* LayerShowForm = nullptr;
   void SpeedLayerShowClick();
   void LayerShowModeClick(QToolButton* Sender);
@@ -371,6 +373,8 @@ class TDataAnalysis : public QWidget {
   void ShowAmplitudesClick();
   void ShowColorBarsClick();
   void VelocityEditChange();
+  void LegendSizeEditChange();
+  void LegendScaleNumberEditChange();
 
   // ---- Zoom and scrolling (DataAnalysisNavigation.cpp) ----
   void GenerateNewPlotScaleAndPlotData(double rhelpx, double rhelpy, double ActX, double ActY,
@@ -569,7 +573,7 @@ class TDataAnalysis : public QWidget {
   bool TakeBarPosition(int Slot, bool Horizontal, int Position);
   // The lines whose bars follow line Slot's.
   std::vector<int> SynchronisedLines(int Slot) const;
-  void PartialReplot(int Slot);
+  void PartialReplot(const std::vector<int>& Lines);
   void ReplotRoad();
   void UpdateMagnifyingGlass(int Slot, int X, int Y);
   void ApplyKeptZoom();

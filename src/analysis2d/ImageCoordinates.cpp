@@ -1,5 +1,6 @@
 #include "analysis2d/ImageCoordinates.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis2d/CursorSampleReader.h"
@@ -8,9 +9,14 @@
 #include "core/UnitFactors.h"
 #include "platform/Numbers.h"
 #include "state/AnalysisState.h"
+#include "state/CmpGeometryState.h"
 #include "state/DisplaySettings.h"
+#include "state/LayerShowState.h"
 #include "state/LineSlots.h"
+#include "state/PickUiState.h"
 #include "state/ProfileState.h"
+#include "state/TraceBuffers.h"
+#include "traveltime/LayerShowHost.h"
 
 TSlotMapping SlotMapping(int Slot) {
   TSlotMapping m;
@@ -81,15 +87,13 @@ void DataToImagePixel(int& X, int& Y, int Slot, double Distance, double Time) {
   DataToImagePixel(SlotMapping(Slot), Distance, Time, X, Y);
 }
 
-void ImagePixelToData(int X, int Y, int Slot, const TReadoutSwitches& Readout, double& HorizontalValue,
-                      double& VerticalValue, double& Distance, double& Time, double& Depth, float& Amplitude,
-                      double& SecondValue) {
-  HorizontalValue = VerticalValue = Distance = Time = Depth = 0;
-  Amplitude = 0;
-  if (Slot < 1 || Slot > 4) return;
+namespace {
+
+// Makes Slot current for the read-out, quietly; false when its header could not be read.
+bool MakeReadoutSlotCurrent(int Slot) {
+  bool headerFailed = false;
   // Slot 1 is current between operations; another slot's header is read
   // once when the cursor comes to its image, not at every move.
-  bool headerFailed = false;
   if (Analysis.CurrentReadoutSlot != Slot) {
     Flags.ShowParameterFileErrors = false;
     MakeLineCurrent(Slot);
@@ -97,22 +101,81 @@ void ImagePixelToData(int X, int Y, int Slot, const TReadoutSwitches& Readout, d
     headerFailed = Flags.ParameterFileReadError;
   }
   Analysis.CurrentReadoutSlot = Slot;
+  return !headerFailed;
+}
 
-  double g = 1;
-  if (Profile.TimeAxisIsTime) {
-    float distanceFactor = 1, timeFactor = 1;
-    std::string caption;
-    DimensionFactors(distanceFactor, timeFactor, caption, true);
-    g = double(Plot.MediumVelocity) * 0.5 * double(distanceFactor);
+// Converts a time into a depth (1 when the axis holds depths).
+double CurrentDepthFactor() {
+  if (!Profile.TimeAxisIsTime) return 1;
+  float distanceFactor = 1, timeFactor = 1;
+  std::string caption;
+  DimensionFactors(distanceFactor, timeFactor, caption, true);
+  return double(Plot.MediumVelocity) * 0.5 * double(distanceFactor);
+}
+
+}  // namespace
+
+int32_t CmpSortValueOfTrace(int Item, int32_t Trace, const TTraceHeaderRecord& Header) {
+  switch (Item) {
+    case 0: return Header.CMPNumber;
+    case 1: return Header.ShotNumber;
+    case 2: return Header.ReceiverNumber;
+    case 3: {
+      // The ensemble trace's source trace gives its offset number.
+      const size_t k = size_t(Trace - 1);
+      const int32_t source = Trace >= 1 && k < PickUi.CMPSortNumbers1.size() ? PickUi.CMPSortNumbers1[k] : 0;
+      return source >= 1 && size_t(source) <= CmpGeometry.CMPSortNumbers5.size()
+                 ? CmpGeometry.CMPSortNumbers5[size_t(source - 1)]
+                 : 0;
+    }
+    default: return Header.FieldRecordNumber;
   }
-  // The CMP view and the layer-show image of slot 2 have their own axes; their
-  // tools are not part of this window yet, so the plain positions hold.
-  const TImagePosition p = ImagePixelToPosition(SlotMapping(Slot), X, Y, g);
+}
+
+TPixelData CmpPixelToData(int X, int Y, int SortItem, int SecondItem) {
+  TPixelData d;
+  MakeReadoutSlotCurrent(1);
+  const double g = CurrentDepthFactor();
+  const TSlotMapping map = SlotMapping(1);
+  const double h = (X - map.MarginLeft) * map.XUnitsPerPixel + map.PlotOriginX;
+  d.VerticalValue = (Y - map.MarginTop) * map.YUnitsPerPixel + map.PlotOriginY;
+  d.Depth = d.VerticalValue * g;
+  d.Time = d.VerticalValue;
+  Analysis.CursorSampleNumber = NearestGridNumber(d.Time, Profile.StartTime, Profile.TimeIncrement);
+  int32_t trace = 0;
+  float found = 0;
+  FindTraceNearestPosition(trace, TraceLookup.TracePositionTable, true, float(h), found, Files.DataFileNames[1]);
+  Analysis.CursorTraceNumber = std::max(trace, 0);
+  double position = 0;
+  ReadCursorSample(1, Files.DataFileNames[1], Analysis.CursorTraceNumber, Analysis.CursorSampleNumber, d.Amplitude,
+                   position);
+  d.Distance = h;
+  d.HorizontalValue = CmpSortValueOfTrace(SortItem, Analysis.CursorTraceNumber, CurrentTraceHeader);
+  d.SecondValue = CmpSortValueOfTrace(SecondItem, Analysis.CursorTraceNumber, CurrentTraceHeader);
+  return d;
+}
+
+void ImagePixelToData(int X, int Y, int Slot, const TReadoutSwitches& Readout, double& HorizontalValue,
+                      double& VerticalValue, double& Distance, double& Time, double& Depth, float& Amplitude,
+                      double& SecondValue) {
+  HorizontalValue = VerticalValue = Distance = Time = Depth = 0;
+  Amplitude = 0;
+  if (Slot < 1 || Slot > 4) return;
+  const bool headerFailed = !MakeReadoutSlotCurrent(Slot);
+  const double g = CurrentDepthFactor();
+  const TSlotMapping map = SlotMapping(Slot);
+  const TImagePosition p = ImagePixelToPosition(map, X, Y, g);
   HorizontalValue = p.HorizontalValue;
   VerticalValue = p.VerticalValue;
   Distance = p.Distance;
   Time = p.Time;
   Depth = p.Depth;
+  if (Slot == 2 && !map.Rotated && CurrentLayerShowHost().LayerShowShown()) {
+    // The layer show's depth picture has its own top margin and is never drawn upside down.
+    VerticalValue = (Y - LayerShow.SavedPlotMarginTop) * map.YUnitsPerPixel + map.PlotOriginY;
+    Depth = VerticalValue;
+    Time = VerticalValue;
+  }
 
   if (Plot.PlotUseReductionVelocity) {
     float distanceFactor = 1, timeFactor = 1;

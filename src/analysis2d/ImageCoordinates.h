@@ -1,7 +1,10 @@
 #pragma once
 // Pixels of a slot image and data positions: the two conversions the plot
 // geometry defines, and the cursor read-out of trace, sample and amplitude.
+#include <cstdint>
 #include <string>
+
+struct TTraceHeaderRecord;
 
 // What one slot's picture maps: filled from the slot's view after a plot.
 struct TSlotMapping {
@@ -51,3 +54,11 @@ TPixelData ImagePixelToData(int X, int Y, int Slot, const TReadoutSwitches& Read
 // 1-based trace or sample nearest to a value on a regular grid; 0 when the
 // increment is not positive or the result would be negative.
 int NearestGridNumber(double Value, double Start, double Increment);
+
+// The value of a trace of the CMP ensemble display by item of the sort or
+// second-axis choice: 0 CMP, 1 shot, 2 receiver, 3 offset number, 4 field record.
+int32_t CmpSortValueOfTrace(int Item, int32_t Trace, const TTraceHeaderRecord& Header);
+// The pixel of image 1 while it shows CMP ensembles: HorizontalValue is the
+// sort value (SortItem) and SecondValue the second-axis value (SecondItem)
+// of the trace nearest to the cursor; Distance its position.
+TPixelData CmpPixelToData(int X, int Y, int SortItem, int SecondItem);

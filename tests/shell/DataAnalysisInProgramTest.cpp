@@ -8,11 +8,15 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <cmath>
 #include <filesystem>
@@ -22,16 +26,20 @@
 #include <string>
 #include <vector>
 
+#include "analysis2d/CmpProcessingPanel.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/WiggleWindow.h"
 #include "analysis2d/ImageCoordinates.h"
+#include "analysis2d/LineSlotLoading.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "display/PaletteEditor.h"
 #include "display/Palettes.h"
 #include "display/PlotOptionsDialog.h"
 #include "platform/FileChooser.h"
+#include "platform/Numbers.h"
+#include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/TraceInterpolationWindow.h"
@@ -40,10 +48,13 @@
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/AnalysisState.h"
+#include "state/CmpPanelState.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
 #include "state/EditValueTable.h"
 #include "state/GlobalSettings.h"
+#include "state/LayerCodes.h"
+#include "state/LayerShowState.h"
 #include "state/LineSlots.h"
 #include "state/OneDProcessingState.h"
 #include "state/ProfileState.h"
@@ -68,21 +79,29 @@ class DataAnalysisInProgramTest : public ShellTest {
     ShellTest::TearDown();
   }
 
-  // ROHDATA/LINE.DAT: 1 ns samples from 0, traces 1 m apart from 0.
-  fs::path WriteLine(vtest::SampleGenerator Sample) {
+  // ROHDATA/LINE.DAT: 1 ns samples from 0, traces 1 m apart from 0; a line
+  // with a geometry in its trace headers runs along x.
+  fs::path WriteLine(vtest::SampleGenerator Sample, int Traces = kTraces, int Samples = kSamples,
+                     vtest::HeaderFiller Geometry = {}) {
     project_.MakeCurrentProject();
     vtest::TraceFileOptions o;
     o.formatCode = 3;
-    o.traceCount = kTraces;
-    o.sampleCount = kSamples;
+    o.traceCount = Traces;
+    o.sampleCount = Samples;
     o.sample = std::move(Sample);
+    const bool geometry = bool(Geometry);
+    o.header = std::move(Geometry);
     const fs::path data = project_.WriteRawTraces("LINE", o);
     Profile.TimeIncrement = 1;
     Profile.TraceIncrement = 1;
     Profile.ProfileStart = 0;
-    Profile.ProfileEnd = kTraces - 1;
+    Profile.ProfileEnd = float(Traces - 1);
     Profile.StartTime = 0;
-    Profile.TimeRange = float(kSamples);
+    Profile.TimeRange = float(Samples);
+    if (geometry) {
+      Profile.ProfileDirectionAxis = "X";
+      Profile.ProfileConstantAxis = "Y";
+    }
     Profile.TimeDimension = "ns";
     Profile.DistanceDimension = "METER";
     Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
@@ -362,6 +381,174 @@ TEST_F(DataAnalysisInProgramTest, ActivationOffersTheZoomCommandsOnlyWithoutFixe
     EXPECT_EQ(w.ManualZoom1->isEnabled(), item == 0);
     EXPECT_EQ(w.SmoothZoom1->isEnabled(), item == 0);
   }
+}
+
+// The layer show's depth picture in image 2 has a top margin of its own: the
+// cursor there reads the depth from that margin.
+TEST_F(DataAnalysisInProgramTest, CursorOverTheLayerShowReadsDepthFromItsOwnMargin) {
+  Start();
+  TDataAnalysis& w = Open(WriteLine([](int trace, int sample) { return float((trace + sample) % 7); }));
+  w.SpeedLayerShow->click();
+  ASSERT_TRUE(w.SpeedLayerShow->isChecked());
+  // The depth picture as the layer-show drawing leaves it: 0.5 m per pixel below its margin.
+  PlotSlotView& depth = Slots.View[2];
+  depth.PlotOriginX = Slots.View[1].PlotOriginX;
+  depth.PlotEndX = Slots.View[1].PlotEndX;
+  depth.XUnitsPerPixel = Slots.View[1].XUnitsPerPixel;
+  depth.PlotOriginY = 0;
+  depth.PlotEndY = 100;
+  depth.YUnitsPerPixel = 0.5f;
+  LayerShow.SavedPlotMarginTop = Slots.PlotMarginTop + 30;
+  Send(w.Image[2], QEvent::MouseMove, QPoint(Slots.PlotMarginLeft + 10, LayerShow.SavedPlotMarginTop + 40),
+       Qt::NoButton, Qt::NoButton);
+  const QString y = w.ShowCoordinates->item(1)->text();
+  ASSERT_TRUE(y.startsWith("y: ")) << y.toStdString();
+  EXPECT_DOUBLE_EQ(y.mid(3).trimmed().toDouble(), 20.0) << y.toStdString();
+}
+
+// The layer-show panel's legend edits show the legend settings when the layer
+// show goes on and take each typed text that is a whole number.
+TEST_F(DataAnalysisInProgramTest, LayerShowLegendEditsSetTheLegendSizeAndRows) {
+  Start();
+  TDataAnalysis& w = Open(WriteLine([](int trace, int sample) { return float((trace + sample) % 7); }));
+  LayerCodes.LayerLegendSize = 20;
+  LayerCodes.LayerLegendRows = 3;
+  w.SpeedLayerShow->click();
+  ASSERT_TRUE(w.SpeedLayerShow->isChecked());
+  auto* size = w.findChild<QLineEdit*>("LegendSizeEdit");
+  auto* rows = w.findChild<QLineEdit*>("LegendScaleNumberEdit");
+  ASSERT_NE(size, nullptr);
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(size->text(), "20");
+  EXPECT_EQ(rows->text(), "3");
+  EXPECT_EQ(size->toolTip(), "enter the max. size of each legend in characters");
+  EXPECT_EQ(rows->toolTip(), "enter the number of rows the legend is subdivided into");
+  struct Row {
+    QLineEdit* Edit;
+    const char* Typed;
+    int32_t* Value;
+    int32_t Expected;
+    bool Refused;
+  };
+  for (const Row& r : {Row{size, "-", &LayerCodes.LayerLegendSize, 20, false},
+                       Row{size, "-7", &LayerCodes.LayerLegendSize, -7, false},
+                       Row{size, "12", &LayerCodes.LayerLegendSize, 12, false},
+                       Row{size, "1x", &LayerCodes.LayerLegendSize, 1, true},
+                       Row{rows, "5", &LayerCodes.LayerLegendRows, 5, false},
+                       Row{rows, ",", &LayerCodes.LayerLegendRows, 5, false}}) {
+    SCOPED_TRACE(r.Typed);
+    ScopedScriptedPrompter prompter;
+    r.Edit->clear();
+    QTest::keyClicks(r.Edit, r.Typed);
+    EXPECT_EQ(*r.Value, r.Expected);
+    EXPECT_EQ(prompter->shown.size(), r.Refused ? 1u : 0u);
+  }
+}
+
+// A resize of the active window re-places what floats over line 1 and resets
+// the third read-out line to what the running tool shows there.
+TEST_F(DataAnalysisInProgramTest, ResizeKeepsTheMarkerGridOnLineOneAndTheCodeReadout) {
+  Start();
+  TDataAnalysis& w = Open(WriteLine([](int trace, int sample) { return float((trace * sample) % 9); }));
+  w.show();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(w.isActiveWindow());
+  QListWidgetItem* third = w.ShowDepthAmplitude->item(2);
+
+  w.editcommentmarker1->trigger();
+  ASSERT_TRUE(w.editcommentmarker1->isChecked());
+  for (bool flipped : {false, true}) {
+    SCOPED_TRACE(flipped);
+    Plot.PlotFlipYAxis = flipped;
+    w.resize(w.width() + 40, w.height() + 30);
+    QApplication::processEvents();
+    const QRect i1 = w.Image[1]->geometry();
+    const int gw = i1.width() / 2, gh = i1.height() / 2;
+    EXPECT_EQ(w.EditStringGrid1->geometry(), QRect(i1.x() + gw - 1, flipped ? i1.y() : i1.y() + gh - 1, gw, gh));
+  }
+  Plot.PlotFlipYAxis = false;
+  w.editcommentmarker1->trigger();
+  ASSERT_FALSE(w.editcommentmarker1->isChecked());
+
+  for (bool picking : {true, false}) {
+    SCOPED_TRACE(picking);
+    if (w.SpeedPick->isChecked() != picking) w.SpeedPick->click();
+    QApplication::processEvents();
+    third->setText("stale");
+    w.resize(w.width() - 20, w.height() - 10);
+    QApplication::processEvents();
+    EXPECT_EQ(third->text(), picking ? "code:" : "");
+  }
+}
+
+// Scrolling line 1 of a vertical split without synchronised scrolling draws
+// line 1 alone, unless a movie is being made: its frames come from complete
+// plots, which draw line 2 as well.
+TEST_F(DataAnalysisInProgramTest, ScrollingReplotsEveryLineWhileAMovieIsMade) {
+  Start();
+  const fs::path line = WriteLine([](int trace, int sample) { return float((trace + 3 * sample) % 11) - 5; });
+  TDataAnalysis& w = Open(line);
+  {
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({line.string()});
+    w.rohdata2->trigger();
+  }
+  ASSERT_EQ(Files.DataFileNames[2], Files.DataFileNames[1]);
+  GlobalSettings.SynchronizeScrolling = 0;
+  w.VerticalSplit->click();
+  ASSERT_TRUE(Plot.PlotShowSecondLine);
+  for (int i = 0; i < 8; ++i) w.SpeedButton12->click();
+  QScrollBar* bar = w.HorScrollBar[1];
+  ASSERT_GT(bar->maximum(), bar->minimum() + 2);
+  ScopedScriptedPrompter prompter;
+  for (bool movie : {false, true}) {
+    SCOPED_TRACE(movie);
+    if (w.creatempegfile1->isChecked() != movie) w.creatempegfile1->trigger();
+    ASSERT_EQ(w.creatempegfile1->isChecked(), movie);
+    QImage& second = w.Image[2]->Picture;
+    ASSERT_FALSE(second.isNull());
+    second.fill(Qt::black);
+    const double before = Slots.View[1].ScrollOffsetX;
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ASSERT_GT(Slots.View[1].ScrollOffsetX, before);
+    const QImage& after = w.Image[2]->Picture;
+    bool redrawn = false;
+    for (int y = 0; y < after.height() && !redrawn; ++y)
+      for (int x = 0; x < after.width() && !redrawn; ++x) redrawn = (after.pixel(x, y) & 0xFFFFFF) != 0;
+    EXPECT_EQ(redrawn, movie);
+  }
+}
+
+// Over CMP ensembles the read-out names the ensemble of the trace under the
+// cursor and its value on the second axis, not a distance.
+TEST_F(DataAnalysisInProgramTest, CursorOverCmpEnsemblesReadsTheSortAndSecondAxisValues) {
+  Start();
+  // Two shots 3 m apart, six receivers 1..6 m beyond each: twelve midpoints, one trace each.
+  TDataAnalysis& w = Open(WriteLine([](int t, int s) { return float(t * 100 + s); }, 12, 16,
+                                    [](int t, TTraceRecordWithSamples& h) {
+                                      const int shot = (t - 1) / 6 + 1, channel = (t - 1) % 6 + 1;
+                                      h.ShotX = 3.0 * (shot - 1);
+                                      h.ReceiverX = h.ShotX + channel;
+                                      h.CMPX = (h.ShotX + h.ReceiverX) / 2;
+                                      h.FieldRecordNumber = shot;
+                                    }));
+  ScopedScriptedPrompter prompter;
+  w.SpeedCMPProcessing->click();
+  TCmpProcessingPanel& panel = CmpProcessingPanelOf(w);
+  panel.CMPSortingGroup->Item(0)->click();
+  panel.ShowSecondAxis->Item(1)->click();
+  panel.ShowCMP->click();
+  ASSERT_TRUE(CmpPanel.CMPEnsemblesShown);
+  MakeLineCurrent(1);
+  // The third ensemble trace: CMP 3, from shot 1.
+  const QPoint at = PixelOf(Profile.ProfileStart + 2 * Profile.TraceIncrement, 4);
+  Send(w.Image[1], QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(w.ShowCoordinates->item(0)->text().toStdString(), "CMP: " + FormatFixed(3, 5, 0));
+  EXPECT_EQ(w.ShowCoordinates->item(2)->text().toStdString(), "shot:" + FormatFixed(1, 5, 0));
+  // Above the data area, on the ensemble axis, the read-out still follows.
+  Send(w.Image[1], QEvent::MouseMove, QPoint(at.x(), Slots.PlotMarginTop / 2), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(w.ShowCoordinates->item(0)->text().toStdString(), "CMP: " + FormatFixed(3, 5, 0));
+  EXPECT_TRUE(w.ShowCoordinates->item(1)->text().startsWith("y: -")) << w.ShowCoordinates->item(1)->text().toStdString();
 }
 
 bool MenuShown(QMenu* m) { return m->menuAction()->isVisible(); }
