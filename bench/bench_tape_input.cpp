@@ -12,6 +12,7 @@
 #include "ConversionBenchSupport.h"
 #include "import/TapeInput.h"
 #include "platform/BinaryIO.h"
+#include "TapeImageDevice.h"
 #include "platform/TapeDevice.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -25,6 +26,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSlider>
+#include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
 
