@@ -6,30 +6,43 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <tuple>
 
 #include "ModalCloser.h"
 #include "core/TextRoutines.h"
+#include "modelling/window/ModellingForm.h"
 #include "state/ProgramFontState.h"
 #include "platform/FileChooser.h"
+#include "platform/RadioGroup.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
+#include "state/GlobalSettings.h"
+#include "state/LayerModel.h"
 #include "state/PickState.h"
 #include "state/TravelTimeState.h"
 #include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
 #include "traveltime/TravelTimeAnalysisForm.h"
+#include "volume3d/pointview/Cube3DForm.h"
 
 namespace {
 
@@ -38,7 +51,22 @@ void FlushDeletes() {
   QApplication::processEvents();
 }
 
-class TravelTimeEndToEnd : public ShellTest {};
+// The main window, a project holding the survey's pick files, the file
+// chooser and the travel-time window.
+struct SurveyWindow {
+  std::unique_ptr<TVorlenWin> win;
+  vtest::ProfileFixture project;
+  std::filesystem::path lineData;
+  ScopedScriptedFileChooser chooser;
+  QPointer<TTravelTimeAnalysisForm> w;
+};
+
+class TravelTimeEndToEnd : public ShellTest {
+ protected:
+  // Opens the window; with File, "load" reads that file of the survey. False
+  // when a step failed.
+  bool Open(SurveyWindow& s, const char* File);
+};
 
 // Indices of shot 1's head-wave picks (receivers 30 m and more from it).
 std::vector<int32_t> ShotOneHeadWaves() {
@@ -65,6 +93,21 @@ QPoint PixelOf(int32_t index) {
   int32_t x = 0, y = 0;
   TravelTimePickPixel(TravelTime.Sets[kTravelTimes].Pick(index), v, v.MarginLeft, v.MarginTop, x, y);
   return {x, y};
+}
+
+bool TravelTimeEndToEnd::Open(SurveyWindow& s, const char* File) {
+  Startup.ApplicationTitle = "Vorlen-Win";
+  s.win = std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
+  s.lineData = SurveyProject(s.project);
+  if (s.lineData.empty()) return false;
+  for (const char* folder : {"ASCII", "MODEL"}) std::filesystem::create_directories(s.project.root() / folder);
+  s.win->traveltimeanalysis1->trigger();
+  s.w = TravelTimeAnalysisForm();
+  if (!s.w) return false;
+  if (!File) return true;
+  s.chooser->answers.push_back({(s.lineData / File).string()});
+  s.w->LoadButton->click();
+  return TravelTime.Counts[kTravelTimes] == 88;
 }
 
 TEST_F(TravelTimeEndToEnd, LoadAssignCombineSaveUndoAndReopen) {
@@ -223,6 +266,65 @@ TEST_F(TravelTimeEndToEnd, VelocityLinesStayWithTheirLabels) {
   }
   EXPECT_EQ(changedAbove, 0);
   EXPECT_GT(changedBelow, 0);
+  w->close();
+  FlushDeletes();
+}
+
+// The edit menu's commands on the whole survey: a zero-time pick at every
+// shot (raised by the shot shift), one pick file per shot named from the
+// shot's position, and the midpoint form of every pick.
+TEST_F(TravelTimeEndToEnd, EditMenuZeroTimesSingleShotFilesAndCmpSort) {
+  SurveyWindow s;
+  ASSERT_TRUE(Open(s, "survey.PCK"));
+  TTravelTimeAnalysisForm* w = s.w;
+  const int32_t loaded = TravelTime.Counts[kTravelTimes];
+
+  w->ShiftShotTopography->setChecked(true);
+  w->ShiftShotTopographyEdit->setText("1.5");
+  w->InsertZero1->trigger();
+  ASSERT_EQ(TravelTime.Counts[kTravelTimes], loaded + 5) << "one zero time per shot";
+  std::map<double, int> perShot;
+  for (int32_t i = 1; i <= TravelTime.Counts[kTravelTimes]; ++i) {
+    const TPickRecord& p = TravelTime.Sets[kTravelTimes].Pick(i);
+    ++perShot[p.ShotX];
+    if (p.ReceiverX != p.ShotX) continue;
+    EXPECT_EQ(p.Time, 0) << p.ShotX;
+    EXPECT_EQ(p.Code, 0) << p.ShotX;
+    EXPECT_DOUBLE_EQ(p.ReceiverZ, 1.5) << p.ShotX;
+  }
+  ASSERT_EQ(perShot.size(), 5u);
+
+  w->FileNameEdit->setText("SURVEY");
+  prompter_->inputs = {"1"};
+  w->generatesingleshottraveltimes1->trigger();
+  for (const auto& [shot, count] : perShot) {
+    const std::string name = "SURV" + std::string(shot < 100 ? (shot < 10 ? "000" : "00") : "0") +
+                             std::to_string(int(shot)) + ".PCK";
+    const ScriptResult read = RunTestScript("pick_layout.py", {"read", (s.lineData / name).string(), "84"});
+    ASSERT_EQ(read.exitCode, 0) << name << read.output;
+    const QJsonArray stored = QJsonDocument::fromJson(QByteArray::fromStdString(read.output)).object()["picks"].toArray();
+    EXPECT_EQ(stored.size(), count) << name;
+    for (const QJsonValue& p : stored) EXPECT_EQ(p.toObject()["ShotX"].toDouble(), shot) << name;
+  }
+
+  // Bin 0: exact midpoints, the offset kept with its sign turned.
+  std::vector<std::tuple<double, double, double>> expected, found;
+  for (int32_t i = 1; i <= TravelTime.Counts[kTravelTimes]; ++i) {
+    const TPickRecord& p = TravelTime.Sets[kTravelTimes].Pick(i);
+    const double mid = (p.ShotX + p.ReceiverX) / 2;
+    expected.emplace_back(mid, mid + (p.ShotX - p.ReceiverX), p.Time);
+  }
+  prompter_->inputs = {"0"};
+  w->CMPsort1->trigger();
+  ASSERT_EQ(TravelTime.Counts[kTravelTimes], loaded + 5);
+  for (int32_t i = 1; i <= TravelTime.Counts[kTravelTimes]; ++i) {
+    const TPickRecord& p = TravelTime.Sets[kTravelTimes].Pick(i);
+    found.emplace_back(p.ShotX, p.ReceiverX, p.Time);
+    EXPECT_EQ(p.Code, 0);
+  }
+  std::sort(expected.begin(), expected.end());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, expected);
   w->close();
   FlushDeletes();
 }
