@@ -329,4 +329,46 @@ TEST_F(TravelTimeEndToEnd, EditMenuZeroTimesSingleShotFilesAndCmpSort) {
   FlushDeletes();
 }
 
+// "wavefront-inversion" in combine mode: layer 1 builds the start model from
+// the direct waves and shows it in the modelling window; another layer only
+// hands the combined picks over.
+TEST_F(TravelTimeEndToEnd, WavefrontInversionButtonHandsTheModelToTheModellingWindow) {
+  SurveyWindow s;
+  ASSERT_TRUE(Open(s, "survey.PCK"));
+  TTravelTimeAnalysisForm* w = s.w;
+  EXPECT_FALSE(w->SpeedWavefrontInversion->isEnabled());
+  w->SpeedCombine->click();
+  ASSERT_TRUE(w->SpeedWavefrontInversion->isEnabled());
+  w->LayerNumberEdit->setValue(1);
+  w->SpeedWavefrontInversion->click();
+
+  TModellingForm* m = ModellingFormInstance();
+  ASSERT_TRUE(m);
+  EXPECT_TRUE(m->isVisible());
+  EXPECT_EQ(GlobalSettings.ModellingStartRequest, 0) << "the modelling window took the start model";
+  EXPECT_EQ(m->WaveTypeBox->currentText(), "seismic(elastic)");
+  EXPECT_FALSE(m->TopographyBox->isChecked());
+  ASSERT_TRUE(LayerModels.CurrentModel);
+  const TLayerModel& model = *LayerModels.CurrentModel;
+  EXPECT_EQ(model.XMin, 0);
+  EXPECT_EQ(model.XMax, 240);
+  EXPECT_EQ(model.WaveType, kWaveSeismic);
+  const TLayerSlot& layer = model.Layers[1];
+  // The outer shots have one branch each, the first point a twin and the
+  // last point is repeated: 2 + 3 x 2 + 1 + 1.
+  ASSERT_EQ(layer.PointCount, 10);
+  for (int k = 1; k <= layer.PointCount; ++k)
+    EXPECT_NEAR(layer.Points[size_t(k)].Parameter[1], 500, 1) << "direct wave, 0.5 m/ms, point " << k;
+  const int points = layer.PointCount;
+
+  s.chooser->answers.push_back({});
+  w->LayerNumberEdit->setValue(2);
+  w->wavefrontinversion1->trigger();
+  EXPECT_EQ(GlobalSettings.ModellingStartRequest, 1);
+  EXPECT_EQ(LayerModels.CurrentModel->Layers[1].PointCount, points) << "layer 2 leaves the model alone";
+  w->close();
+  m->close();
+  FlushDeletes();
+}
+
 }  // namespace
