@@ -68,6 +68,9 @@ class TravelTimeEndToEnd : public ShellTest {
   bool Open(SurveyWindow& s, const char* File);
 };
 
+// The label that names an edit.
+QLabel* LabelOf(QLineEdit* e) { return e->parentWidget()->findChild<QLabel*>(e->objectName() + "Label"); }
+
 // Indices of shot 1's head-wave picks (receivers 30 m and more from it).
 std::vector<int32_t> ShotOneHeadWaves() {
   std::vector<int32_t> found;
@@ -368,6 +371,52 @@ TEST_F(TravelTimeEndToEnd, WavefrontInversionButtonHandsTheModelToTheModellingWi
   EXPECT_EQ(LayerModels.CurrentModel->Layers[1].PointCount, points) << "layer 2 leaves the model alone";
   w->close();
   m->close();
+  FlushDeletes();
+}
+
+// "Time Term interpretation" loads the layer's travel times and "start"
+// solves them: over a flat refractor the velocity is the refractor's and
+// every receiver carries half the intercept time; the result is listed and
+// shown in the 3D point view.
+TEST_F(TravelTimeEndToEnd, TimeTermsFromTheMenuSolveTheFlatRefractor) {
+  SurveyWindow s;
+  ASSERT_TRUE(Open(s, nullptr));
+  TTravelTimeAnalysisForm* w = s.w;
+  w->LayerNumberEdit->setValue(2);
+  s.chooser->answers.push_back({(s.lineData / "survey.PCK").string()});
+  w->N3Dtimeterminterpretation1->trigger();
+  ASSERT_EQ(TravelTime.Counts[kTravelTimes], 88);
+  ASSERT_FALSE(w->TimeTermBox->isHidden());
+  QLabel* firstVelocity = LabelOf(w->TimeTermFirstLayerVelocity);
+  QLabel* maxTime = LabelOf(w->TimeTermMaxTimeForFirstVel);
+  ASSERT_TRUE(firstVelocity && maxTime);
+  w->TimeTermAutoVelocityAnalyse->click();
+  EXPECT_EQ(w->TimeTermRecsShots->ItemIndex(), 1);
+  EXPECT_FALSE(w->TimeTermRecsShots->isEnabled());
+  EXPECT_FALSE(firstVelocity->isEnabled());
+  EXPECT_FALSE(w->TimeTermFirstLayerVelocity->isEnabled());
+  EXPECT_TRUE(maxTime->isEnabled());
+  w->TimeTermAutoVelocityAnalyse->click();
+  EXPECT_TRUE(firstVelocity->isEnabled());
+  EXPECT_FALSE(maxTime->isEnabled());
+  EXPECT_FALSE(w->TimeTermMaxTimeForFirstVel->isEnabled());
+  w->TimeTermRecsShots->SetItemIndex(0);
+  w->FileNameEdit->setText("FLAT");
+  w->TimeTermStart->click();
+
+  EXPECT_TRUE(w->TimeTermBox->isHidden());
+  ASSERT_TRUE(Cube3DForm());
+  EXPECT_TRUE(Cube3DForm()->isVisible());
+  ASSERT_EQ(w->ListBox1->count(), 2 + 25) << "name, velocity, every receiver position";
+  EXPECT_NEAR(w->ListBox1->item(1)->text().toDouble(), 2000, 0.5) << "2 m/ms shown in m/s";
+  const double halfIntercept = 10 * std::sqrt(1 - 0.25 * 0.25) / 0.5;
+  ASSERT_EQ(Picks.PickCount2, 25);
+  for (int32_t u = 1; u <= Picks.PickCount2; ++u) {
+    EXPECT_NEAR(Picks.PickList2.Pick(u).Time, halfIntercept, 1e-3) << "receiver " << u;
+    EXPECT_EQ(Picks.PickList2.Pick(u).ReceiverX, 10.0 * (u - 1));
+  }
+  Cube3DForm()->close();
+  w->close();
   FlushDeletes();
 }
 
