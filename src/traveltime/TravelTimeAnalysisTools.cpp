@@ -368,7 +368,7 @@ void TTravelTimeAnalysisForm::applytopography1Click() {
 }
 
 void TTravelTimeAnalysisForm::ApplyXZ_ConvertAltitudesToDepthsClick() {
-  ApplyXZ_Reflevel_Edit->setEnabled(ApplyXZ_ConvertAltitudesToDepths->isChecked());
+  EnableWithLabel(ApplyXZ_Reflevel_Edit, ApplyXZ_ConvertAltitudesToDepths->isChecked());
 }
 
 void TTravelTimeAnalysisForm::ApplyXZ_StartClick() {

@@ -420,4 +420,75 @@ TEST_F(TravelTimeEndToEnd, TimeTermsFromTheMenuSolveTheFlatRefractor) {
   FlushDeletes();
 }
 
+// The coordinate commands: distances along the ground placed on an x-z
+// profile (altitudes turned into depths), undone; a time shift of shots 3..5;
+// receivers moved onto the shot line.
+TEST_F(TravelTimeEndToEnd, CoordinateEditsFromTheirMenusAndPanels) {
+  SurveyWindow s;
+  ASSERT_TRUE(Open(s, "survey.PCK"));
+  TTravelTimeAnalysisForm* w = s.w;
+  // A slope of 50 m along the ground up to x = 30, then level.
+  const std::filesystem::path xz = s.project.root() / "ASCII" / "slope.txt";
+  std::ofstream(xz, std::ios::binary) << "x z\r\n30;140\r\n0,100\r\n1000\t140\r\n";
+  const std::vector<TPickRecord> loaded(TravelTime.Sets[kTravelTimes].Picks.begin(),
+                                        TravelTime.Sets[kTravelTimes].Picks.begin() + 88);
+
+  w->applytopography1->trigger();
+  ASSERT_FALSE(w->ApplyXZTopographyGroupBox->isHidden());
+  QLabel* refLevel = LabelOf(w->ApplyXZ_Reflevel_Edit);
+  ASSERT_TRUE(refLevel);
+  EXPECT_FALSE(refLevel->isEnabled());
+  EXPECT_FALSE(w->ApplyXZ_Reflevel_Edit->isEnabled());
+  w->ApplyXZ_ConvertAltitudesToDepths->click();
+  EXPECT_TRUE(refLevel->isEnabled());
+  EXPECT_TRUE(w->ApplyXZ_Reflevel_Edit->isEnabled());
+  w->ApplyXZ_Reflevel_Edit->setText("100");
+  s.chooser->answers.push_back({xz.string()});
+  w->ApplyXZ_Start->click();
+  EXPECT_TRUE(w->ApplyXZTopographyGroupBox->isHidden());
+  EXPECT_FALSE(w->applytopography1->isChecked());
+  const struct {
+    double along, x, depth;
+  } placed[] = {{0, 0, 0}, {10, 6, -8}, {60, 40, -40}, {240, 220, -40}};
+  for (int32_t i = 1; i <= TravelTime.Counts[kTravelTimes]; ++i) {
+    const TPickRecord &p = TravelTime.Sets[kTravelTimes].Pick(i), &before = loaded[size_t(i - 1)];
+    for (const auto& c : placed) {
+      if (before.ReceiverX == c.along) {
+        EXPECT_NEAR(p.ReceiverX, c.x, 1e-9) << c.along;
+        EXPECT_NEAR(p.ReceiverZ, c.depth, 1e-9) << c.along;
+      }
+      if (before.ShotX == c.along) EXPECT_NEAR(p.ShotX, c.x, 1e-9) << c.along;
+    }
+  }
+  w->Undo1->trigger();
+  for (int32_t i = 1; i <= 88; ++i) EXPECT_EQ(TravelTime.Sets[kTravelTimes].Pick(i).ReceiverX, loaded[size_t(i - 1)].ReceiverX);
+
+  w->MoveEdit->setText("2.5");
+  w->MoveStartShot->setText("3");
+  w->MoveEndShot->setText("5");
+  w->MoveShots->click();
+  for (int32_t i = 1; i <= 88; ++i) {
+    const TPickRecord& p = TravelTime.Sets[kTravelTimes].Pick(i);
+    EXPECT_DOUBLE_EQ(p.Time, loaded[size_t(i - 1)].Time + (p.Tag >= 3 && p.Tag <= 5 ? 2.5 : 0)) << "shot " << p.Tag;
+  }
+
+  // A receiver 30 m off the line at 40 m along it lies 50 m from shot 0.
+  TPickRecord& moved = TravelTime.Sets[kTravelTimes].Pick(1);
+  moved.ShotX = 0;
+  moved.ShotY = 5;
+  moved.ReceiverX = 40;
+  moved.ReceiverY = 35;
+  moved.Time = 999;
+  w->correctlateraloffset1->trigger();
+  const auto& after = TravelTime.Sets[kTravelTimes].Picks;
+  const auto off = std::find_if(after.begin(), after.end(), [](const TPickRecord& p) { return p.Time == 999; });
+  ASSERT_NE(off, after.end());
+  EXPECT_DOUBLE_EQ(off->ReceiverX, 50);
+  EXPECT_EQ(off->ReceiverY, 0);
+  EXPECT_EQ(off->ShotY, 0);
+  for (const TPickRecord& p : after) EXPECT_EQ(p.ReceiverY, 0);
+  w->close();
+  FlushDeletes();
+}
+
 }  // namespace
