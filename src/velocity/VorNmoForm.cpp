@@ -527,10 +527,8 @@ void TVorNmoForm::BuildControls() {
       LayoutNmoWindow();
       Reset();
     });
-  connect(ShotPositionEdit, &QLineEdit::textEdited, this, [this] {
-    ReadNmoSettings();
-    RedrawAnalysis(true);
-  });
+  connect(ShotPositionEdit, &QLineEdit::textEdited, this, [this] { ShotPositionEditChange(); });
+  connect(ModelPositionEdit, &QLineEdit::textEdited, this, [this] { ModelPositionEditChange(); });
   connect(ModelImage, &TNmoImage::MouseDown, this, [this](int x, int y) { ModelImageMouseDown(x, y); });
   connect(ModelImage, &TNmoImage::MouseMove, this, [this](int x, int y) { ModelImageMouseMove(x, y); });
   connect(ModelImage, &TNmoImage::MouseUp, this, [this](int x, int y) { ModelImageMouseUp(x, y); });
@@ -691,6 +689,28 @@ void TVorNmoForm::ReadNmoSettings() {
     TakeEdit(TimeWindowEdit, Analysis.TimeWindow);
   }
   Analysis.CmpPosition = CmpPosition;
+}
+
+// In VSP mode the two positions are the shot offset and the receiver line of
+// the direct-arrival curve: the gather's geometry, or the first pick's when
+// only picks are loaded.
+void TVorNmoForm::ShotPositionEditChange() {
+  ReadNmoSettings();
+  if (ReflectionTypeGroupBox->ItemIndex() == 2) {
+    Profile.ShotPosition = CmpPosition;
+    if (Gather.Traces == 0 && !TravelTimePicks.empty()) TravelTimePicks.front().ShotX = CmpPosition;
+  }
+  if (!ShotPositionEdit->text().endsWith('.')) RedrawAnalysis(true);
+}
+
+void TVorNmoForm::ModelPositionEditChange() {
+  ReadNmoSettings();
+  if (ReflectionTypeGroupBox->ItemIndex() == 2) {
+    Profile.LinePosition = VelocityModels.Vel1DPosition;
+    if (Gather.Traces == 0 && !TravelTimePicks.empty())
+      TravelTimePicks.front().ReceiverX = VelocityModels.Vel1DPosition;
+  }
+  if (!ModelPositionEdit->text().endsWith('.')) RedrawAnalysis(true);
 }
 
 void TVorNmoForm::WriteNmoSettings() {

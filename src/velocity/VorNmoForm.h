@@ -181,7 +181,8 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   QAction *procdatafilter1, *rohdata3, *procdata3, *procdatafilter3, *procdatafilter2;
   QPushButton *SpinButton1Up, *SpinButton1Down;
   QAction *rohdata2, *procdata2, *ShowAmplitudes, *ManualZoom1, *VSPtraveltimedifferences1, *Textfont1,
-      *Numberfont1, *SymbolFont1, *english1, *german1, *content1, *info1;
+      *Numberfont1, *SymbolFont1, *english1, *german1, *content1, *info1, *About, *ProjectDir1, *exit1;
+  QPushButton *SpeedButton5, *Options1SpeedButton, *SpeedButton9, *SpeedButton10;
   // The last raster of mode 1 or 2 and its traces as read for the background.
   std::string SemblanceRasterFile;
   TNmoGather SemblanceRasterData;
@@ -332,6 +333,8 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   void StringGrid1MouseMove(Qt::MouseButtons Buttons, QPoint At);
   void BuildWindowEvents();
   void Options1SpeedButtonClick();
+  void ShotPositionEditChange();
+  void ModelPositionEditChange();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

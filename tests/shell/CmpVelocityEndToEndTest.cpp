@@ -8,10 +8,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -19,11 +25,13 @@
 #include <filesystem>
 #include <sstream>
 
+#include "ModalCloser.h"
 #include "analysis2d/AnalysisPrinting.h"
 #include "analysis2d/CmpVelocityWindowServices.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
+#include "display/PlotOptionsDialog.h"
 #include "geometry/FileHeaderWindow.h"
 #include "import/ConversionDriver.h"
 #include "import/DirectConversion.h"
@@ -315,6 +323,64 @@ TEST_F(CmpVelocityEndToEnd, TheCmpPanelOpensTheWindowWithItsEnsembles) {
   EXPECT_FALSE(button->isChecked());
   EXPECT_TRUE(win->CMPvelocityanalysis1->isEnabled());
   delete w.data();
+}
+
+// The project directory and the about box from the menus, the speed buttons
+// for copying, the plot options, the zoom and its reset, and the menu bar's
+// own "&Exit".
+TEST_F(CmpVelocityEndToEnd, MenuItemsAndSpeedButtonsReachTheirCommands) {
+  Startup.ApplicationTitle = "Vorlen-Win";
+  ProgramComposition program({programDir().string(), settingsDir().string(), ""});
+  TVorlenWin* win = &program.MainWindow();
+  vtest::ProfileFixture project;
+  project.MakeCurrentProject();
+  Profile.TimeIncrement = 0.5f;
+  Profile.TraceIncrement = 0.1f;
+  vtest::TraceFileOptions o;
+  o.formatCode = 3;
+  o.traceCount = 6;
+  o.sampleCount = 50;
+  const fs::path gather = WriteGather(project, "GATHER", o);
+  QPointer<TVorNmoForm> w = OpenGather(*win, gather);
+  ASSERT_TRUE(w);
+
+  QString caption;
+  CloseNextModalWindow(caption);
+  w->ProjectDir1->trigger();
+  EXPECT_EQ(caption, "project directory");
+  EXPECT_EQ(w->File1->actions().value(0), w->ProjectDir1);
+  CloseNextModalWindow(caption);
+  w->About->trigger();
+  EXPECT_TRUE(caption.startsWith("About")) << caption.toStdString();
+
+  QGuiApplication::clipboard()->clear();
+  w->SpeedButton5->click();
+  EXPECT_FALSE(QGuiApplication::clipboard()->pixmap().isNull());
+  ASSERT_TRUE(PlotOptions);
+  w->Options1SpeedButton->click();
+  EXPECT_TRUE(PlotOptions->isVisible());
+  PlotOptions->close();
+  w->SpeedButton9->click();
+  EXPECT_TRUE(w->ZoomMode);
+  EXPECT_EQ(w->WorkingInfo->text(), "Choose zoom range in primary line");
+  w->SpeedButton10->click();
+  EXPECT_FALSE(w->ZoomMode);
+
+  // In VSP mode the typed offsets are the direct arrival's geometry.
+  w->ReflectionTypeGroupBox->Item(2)->click();
+  w->ShotPositionEdit->clear();
+  QTest::keyClicks(w->ShotPositionEdit, "2.5");
+  EXPECT_FLOAT_EQ(Profile.ShotPosition, 2.5f);
+  w->ModelPositionEdit->clear();
+  QTest::keyClicks(w->ModelPositionEdit, "7");
+  EXPECT_DOUBLE_EQ(Profile.LinePosition, 7);
+
+  ASSERT_TRUE(w->menuBar()->actions().contains(w->exit1));
+  EXPECT_EQ(w->exit1->text(), "&Exit");
+  w->exit1->trigger();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(VorNmoForm());
+  EXPECT_FALSE(win->ButtonCMPVelAnalysis->isChecked());
 }
 
 // VSP mode with the up-going filter: the gather's up-going field is written
