@@ -463,9 +463,12 @@ void TVorNmoForm::BuildControls() {
     LayoutNmoWindow();
     Reset();
   });
-  connect(DipAngleLayer, &QSpinBox::valueChanged, this, [this](int layer) {
-    DipAngleText->setText(QString::number(double(DipAngles[size_t(layer - 1)]), 'f', 1));
-  });
+  // The ensemble count shares the handler: it shows the chosen layer's angle again.
+  const auto dipAngleLayerChange = [this] {
+    DipAngleText->setText(QString::number(double(DipAngles[size_t(DipAngleLayer->value() - 1)]), 'f', 1));
+  };
+  connect(DipAngleLayer, &QSpinBox::valueChanged, this, dipAngleLayerChange);
+  connect(CVSEnsembles, &QSpinBox::valueChanged, this, dipAngleLayerChange);
   connect(DipAngleText, &QLineEdit::textEdited, this, [this] {
     float angle = DipAngles[size_t(DipAngleLayer->value() - 1)];
     TakeEdit(DipAngleText, angle);
@@ -1074,6 +1077,13 @@ void TVorNmoForm::DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map, int 
     vsp.LinePosition = Profile.LinePosition;
     TVspCurve curve;
     if (VspDirectArrival(model, units, VelocityGroupBox->ItemIndex() == 1, vsp, TravelTimePicks, curve)) {
+      // A single-shot VSP (or picks alone) shows the geometry the curve used.
+      if ((!vsp.HasGather && TravelTimePicks.size() >= 2) || Profile.ProfileDataType == 6) {
+        VSPShotStart->setText("shot start: " + Num(curve.Used.ShotOffset));
+        VSPShotRecOffset->setText("shot/rec offset: " + Num(curve.ShotReceiverOffset));
+        ShotPositionEdit->setText(Num(curve.Used.ShotPosition));
+        ModelPositionEdit->setText(Num(curve.Used.LinePosition));
+      }
       polyline(curve.Points, color);
       if (Slot == 8 && VSPtraveltimedifferences1->isChecked()) ShowVspTimeDifferences(curve);
     }

@@ -172,6 +172,7 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
       *ReadSecondShotPosition, *CorridorStackUpgoingFilter;
   QLineEdit *SemblanceBackShiftTime, *VSPLocalVelWindowEdit;
   QPushButton *VSPLocalVelColor, *InterceptTimeButton;
+  QLabel *VSPShotStart, *VSPShotRecOffset;
   QComboBox* SemblancePredefinedPalettes;
   QScrollBar *HorScrollBar2, *VerScrollBar2;
   QTableWidget* StringGrid1;

@@ -118,6 +118,12 @@ void TVorNmoForm::BuildViewControls() {
   VSPLocalVelColor = new QPushButton("color", vsp->parentWidget());
   VSPLocalVelColor->setObjectName("VSPLocalVelColor");
   vsp->addWidget(VSPLocalVelColor, 1, 1);
+  VSPShotStart = new QLabel(vsp->parentWidget());
+  VSPShotStart->setObjectName("VSPShotStart");
+  vsp->addWidget(VSPShotStart, 2, 0, 1, 2);
+  VSPShotRecOffset = new QLabel(vsp->parentWidget());
+  VSPShotRecOffset->setObjectName("VSPShotRecOffset");
+  vsp->addWidget(VSPShotRecOffset, 3, 0, 1, 2);
   CorridorStackUpgoingFilter = box("CorridorStackUpgoingFilter", "up-going", columnGrid("CorridorColumn"), 2, 0, 2);
 
   QWidget* client = centralWidget();
