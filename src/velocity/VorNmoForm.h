@@ -123,7 +123,7 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   QCheckBox *SemblanceButton, *CorrelationButton, *CVMoveoutButton, *CVStackButton;
   QCheckBox *CalculateMultiples, *DipCorrectButton, *GenerateCoreFile;
   QPushButton *StartAnalysis, *SaveModel, *UndoModel, *ResetModel, *NextCMP, *LastCMP;
-  QGroupBox *SemblancePanel, *TwoDModelPanel, *SaveModelGroupBox;
+  QGroupBox *SemblancePanel, *TwoDModelPanel, *SaveModelGroupBox, *DipAngles;
   QPushButton *TwoDModelSave, *TwoDModelLoad, *TwoDModelShow, *SaveModelStart, *SaveModelStop;
   QLineEdit *TwoDMinDistEdit, *TwoDMaxDistEdit, *TwoDMinDepthEdit, *TwoDMaxDepthEdit, *TwoDRasterFileEdit;
   QLabel *TwoDModelName, *ModelImageInfo, *DataImage1Info, *AnalysisImageInfo, *WorkingInfo;
@@ -159,7 +159,7 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   bool FirstInitialisation = true;
   std::string SecondModelFile;
   int32_t MoveCount = 0;
-  std::vector<float> DipAngles = std::vector<float>(kVelocityModelRows, 0.0f);
+  std::vector<float> DipAngleValues = std::vector<float>(kVelocityModelRows, 0.0f);
   std::vector<std::string> TwoDModelList;
   std::vector<float> StackTraceValues;
   TNmoView NmoView;  // of Gather, kept from step to step of a drag
@@ -335,6 +335,8 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   void BuildWindowEvents();
   void Options1SpeedButtonClick();
   void ShotPositionEditChange();
+  void ReflectionTypeGroupBoxClick();
+  void ShowModePanels();
   void ModelPositionEditChange();
 
  protected:

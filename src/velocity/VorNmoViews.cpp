@@ -107,10 +107,10 @@ void TVorNmoForm::BuildViewControls() {
   QGridLayout* stack = columnGrid("StackColumn");
   StackConvertToDepth = box("StackConvertToDepth", "depth", stack, 0, 0);
   ReadSecondShotPosition = box("ReadSecondShotPosition", "Sec.ShotPos.", stack, 1, 0);
-  InterceptTimeButton = new QPushButton("intercept", stack->parentWidget());
+  InterceptTimeButton = new QPushButton("intercept", columnGrid("RefractionColumn")->parentWidget());
   InterceptTimeButton->setObjectName("InterceptTimeButton");
   InterceptTimeButton->setCheckable(true);
-  stack->addWidget(InterceptTimeButton, 2, 0);
+  columnGrid("RefractionColumn")->addWidget(InterceptTimeButton, 0, 0);
   QGridLayout* vsp = columnGrid("VSPColumn");
   VSPDirectInversion = box("VSPDirectInversion", "invert local velocities", vsp, 0, 0, 2);
   VSPDirectInversion->setEnabled(false);

@@ -366,8 +366,34 @@ TEST_F(CmpVelocityEndToEnd, MenuItemsAndSpeedButtonsReachTheirCommands) {
   w->SpeedButton10->click();
   EXPECT_FALSE(w->ZoomMode);
 
-  // In VSP mode the typed offsets are the direct arrival's geometry.
+  // Each interpretation mode shows its own panel: the dip correction and its
+  // angles for reflections, the intercept times for refractions, the VSP
+  // controls with the positions named as offsets for a VSP.
+  QLabel* shotCaption = w->Panel1->findChild<QLabel*>("ShotPositionEditLabel");
+  QLabel* modelCaption = w->Panel1->findChild<QLabel*>("ModelPositionEditLabel");
+  ASSERT_TRUE(shotCaption && modelCaption);
+  const auto shown = [&](const char* name) { return !w->Panel1->findChild<QWidget*>(name)->isHidden(); };
+  w->DipCorrectButton->click();
+  EXPECT_TRUE(w->DipCorrectButton->isChecked());
+  EXPECT_FALSE(w->DipAngles->isHidden());
+  w->ReflectionTypeGroupBox->Item(1)->click();
+  EXPECT_FALSE(w->DipCorrectButton->isChecked());
+  EXPECT_TRUE(w->DipAngles->isHidden());
+  EXPECT_TRUE(shown("RefractionColumn"));
+  EXPECT_FALSE(shown("DipColumn"));
+  EXPECT_FALSE(shown("VSPColumn"));
+  EXPECT_EQ(shotCaption->text(), "shot pos.");
+  w->VelocityGroupBox->SetItemIndex(0);
+  ASSERT_GT(w->Gather.Traces, 0);
   w->ReflectionTypeGroupBox->Item(2)->click();
+  EXPECT_TRUE(shown("VSPColumn"));
+  EXPECT_FALSE(shown("RefractionColumn"));
+  EXPECT_EQ(shotCaption->text(), "shot offset");
+  EXPECT_EQ(modelCaption->text(), "rec. offset");
+  EXPECT_EQ(w->VelocityGroupBox->ItemIndex(), 1) << "mean velocities";
+  EXPECT_NEAR(w->MaxDepthEdit->text().toDouble(), w->Gather.ProfileEnd(), 1e-4) << "down to the deepest receiver";
+
+  // In VSP mode the typed offsets are the direct arrival's geometry.
   w->ShotPositionEdit->clear();
   QTest::keyClicks(w->ShotPositionEdit, "2.5");
   EXPECT_FLOAT_EQ(Profile.ShotPosition, 2.5f);
