@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -946,8 +947,22 @@ void TVorNmoForm::TabControl2Change() {
   HelpContext = NmoTabHelpContext(tab);
   SemblancePanel->setVisible(tab >= 1 && tab <= 4);
   TwoDModelPanel->setVisible(tab == 5);
-  TimeWindowEdit->setEnabled(tab == 1 || tab == 2);
-  TraceIncrementEdit->setEnabled(tab == 3);
+  // Each analysis offers the settings it uses: an edit goes with its caption.
+  const auto caption = [this](QLineEdit* e) { return SemblancePanel->findChild<QLabel*>(e->objectName() + "Label"); };
+  const auto enable = [&](QLineEdit* e, bool on) {
+    e->setEnabled(on);
+    if (QLabel* l = caption(e)) l->setEnabled(on);
+  };
+  const auto show = [&](QLineEdit* e, bool on) {
+    e->setVisible(on);
+    if (QLabel* l = caption(e)) l->setVisible(on);
+  };
+  const bool moveoutSum = tab == 1 || tab == 2;
+  enable(TimeWindowEdit, moveoutSum);
+  enable(TraceIncrementEdit, tab == 3);
+  SemblancePredefinedPalettes->setEnabled(moveoutSum);
+  show(SemblanceRasterFileName, moveoutSum);
+  show(CVSRasterFileName, tab == 3 || tab == 4);
   static const char* const infos[] = {
       "change interactively the velocity model on the left hand side",
       "start the semblance analysis for the entered parameters and then choose the wanted velocities within the "

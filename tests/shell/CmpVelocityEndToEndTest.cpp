@@ -8,8 +8,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -365,6 +367,25 @@ TEST_F(CmpVelocityEndToEnd, MenuItemsAndSpeedButtonsReachTheirCommands) {
   EXPECT_EQ(w->WorkingInfo->text(), "Choose zoom range in primary line");
   w->SpeedButton10->click();
   EXPECT_FALSE(w->ZoomMode);
+
+  // Each analysis tab offers its own settings: the time window, palette and
+  // raster name of the moveout sums, the trace step and CV raster name of the
+  // constant-velocity panels.
+  QLabel* traceStep = w->SemblancePanel->findChild<QLabel*>("TraceIncrementEditLabel");
+  ASSERT_TRUE(traceStep);
+  w->TabControl2->setCurrentIndex(1);
+  EXPECT_TRUE(w->SemblancePredefinedPalettes->isEnabled());
+  EXPECT_TRUE(w->TimeWindowEdit->isEnabled());
+  EXPECT_FALSE(traceStep->isEnabled());
+  EXPECT_FALSE(w->SemblanceRasterFileName->isHidden());
+  EXPECT_TRUE(w->CVSRasterFileName->isHidden());
+  w->TabControl2->setCurrentIndex(3);
+  EXPECT_FALSE(w->SemblancePredefinedPalettes->isEnabled());
+  EXPECT_FALSE(w->TimeWindowEdit->isEnabled());
+  EXPECT_TRUE(traceStep->isEnabled());
+  EXPECT_TRUE(w->SemblanceRasterFileName->isHidden());
+  EXPECT_FALSE(w->CVSRasterFileName->isHidden());
+  w->TabControl2->setCurrentIndex(0);
 
   // Each interpretation mode shows its own panel: the dip correction and its
   // angles for reflections, the intercept times for refractions, the VSP
