@@ -415,12 +415,17 @@ TEST_F(CmpVelocityEndToEnd, MenuItemsAndSpeedButtonsReachTheirCommands) {
   EXPECT_NEAR(w->MaxDepthEdit->text().toDouble(), w->Gather.ProfileEnd(), 1e-4) << "down to the deepest receiver";
 
   // In VSP mode the typed offsets are the direct arrival's geometry.
+  w->MaxDepthEdit->setText("0.2");  // taken over with the next position typed
   w->ShotPositionEdit->clear();
   QTest::keyClicks(w->ShotPositionEdit, "2.5");
   EXPECT_FLOAT_EQ(Profile.ShotPosition, 2.5f);
   w->ModelPositionEdit->clear();
   QTest::keyClicks(w->ModelPositionEdit, "7");
   EXPECT_DOUBLE_EQ(Profile.LinePosition, 7);
+  // A model made anew in VSP mode still reaches the deepest receiver.
+  ASSERT_LT(0.2, w->Gather.ProfileEnd());
+  w->ResetModel->click();
+  EXPECT_NEAR(w->MaxDepthEdit->text().toDouble(), w->Gather.ProfileEnd(), 1e-4);
 
   ASSERT_TRUE(w->menuBar()->actions().contains(w->exit1));
   EXPECT_EQ(w->exit1->text(), "&Exit");
