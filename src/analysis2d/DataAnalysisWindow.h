@@ -649,6 +649,12 @@ class TDataAnalysis : public QWidget {
   void ImportQuickOpenFile(const std::string& File, int32_t Code, const char* Format, const std::string& Name);
   // DataAnalysisLoading.cpp
   void OpenOneFile(TAnalysisSender Sender, int Slot);
+  void SetRotate90DegreeAllowed(bool Allowed);
+  void LeaveThreeComponentView();
+  void LeaveGpsSynchronization();
+  bool GpsPortActive() const;
+  void RefreshProfileLineView();
+  void OfferReceiverCoordinatesFromFileHeader(const char* Question);
   void OpenOneToFour(TAnalysisSender Sender);
   void ShowLineChoiceLines();
   void ShowSlotOneAlone();

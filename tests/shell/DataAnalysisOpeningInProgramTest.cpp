@@ -1,0 +1,192 @@
+// The 2D window as the program links it: what opening a line does to the
+// tools of the line before, stepping to the next file, the CMP panel's layout
+// and its second axis, and the read-out over the layer show's velocities.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis2d/CmpProcessingPanel.h"
+#include "analysis2d/DataAnalysisSatellites.h"
+#include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/ImageCoordinates.h"
+#include "analysis2d/ThreeCompPanel.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "platform/FileChooser.h"
+#include "platform/Prompter.h"
+#include "platform/RadioGroup.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramComposition.h"
+#include "shell/ShellFixture.h"
+#include "shell/Startup.h"
+#include "state/AnalysisState.h"
+#include "state/AnalysisToolsState.h"
+#include "state/CmpPanelState.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/LayerShowState.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
+#include "support/ProfileFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTraces = 12, kSamples = 40;
+
+class DataAnalysisOpeningInProgramTest : public ShellTest {
+ protected:
+  void Start() {
+    Startup.ApplicationTitle = kFullTitle;
+    program_ = std::make_unique<ProgramComposition>(
+        ProgramStart{programDir().string(), settingsDir().string(), std::string()});
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+  }
+  void TearDown() override {
+    program_.reset();
+    ShellTest::TearDown();
+  }
+
+  // A profile of 1 ns samples from 0, traces 1 m apart from 0, its header
+  // beside it; Header fills in what differs.
+  fs::path WriteProfile(const fs::path& Data, vtest::SampleGenerator Sample, int Traces = kTraces,
+                        int Samples = kSamples, vtest::HeaderFiller Geometry = {},
+                        const std::function<void()>& Header = {}) {
+    project_.MakeCurrentProject();
+    fs::create_directories(Data.parent_path());
+    vtest::TraceFileOptions o;
+    o.formatCode = format_;
+    o.traceCount = Traces;
+    o.sampleCount = Samples;
+    o.sample = std::move(Sample);
+    o.header = std::move(Geometry);
+    EXPECT_TRUE(vtest::WriteProfileTraces(Data, o));
+    Profile.TimeIncrement = 1;
+    Profile.TraceIncrement = 1;
+    Profile.ProfileStart = 0;
+    Profile.ProfileEnd = float(Traces - 1);
+    Profile.StartTime = 0;
+    Profile.TimeRange = float(Samples);
+    Profile.ProfileDirectionAxis = "X";
+    Profile.ProfileConstantAxis = "Y";
+    Profile.TimeDimension = "ns";
+    Profile.DistanceDimension = "METER";
+    if (Header) Header();
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(Data.string());
+    WriteParameterFile(false);
+    Profile = ProfileState{};
+    return Data;
+  }
+  fs::path WriteLine(const std::string& Name = "LINE") {
+    return WriteProfile(project_.rawData() / (Name + ".DAT"), [](int t, int s) { return float((t * 3 + s) % 11); });
+  }
+
+  TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
+  void OpenWith(QAction* Command, const std::vector<fs::path>& Files) {
+    ScopedScriptedFileChooser chooser;
+    std::vector<std::string> names;
+    for (const fs::path& f : Files) names.push_back(f.string());
+    chooser->answers.push_back(names);
+    Command->trigger();
+  }
+
+  static void Send(QWidget* W, QPoint At) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(At), W->mapToGlobal(QPointF(At)), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(W, &e);
+  }
+
+  std::unique_ptr<ProgramComposition> program_;
+  vtest::ProfileFixture project_;
+  int format_ = 3;
+};
+
+// A line opened into slot 1 ends the three-component view and the GPS
+// following of the line before; the 1-4 open as well; a second line ends only
+// the three-component view.
+TEST_F(DataAnalysisOpeningInProgramTest, OpeningALineEndsTheThreeComponentViewAndTheGpsFollowing) {
+  Start();
+  TDataAnalysis& w = Window();
+  const fs::path line = WriteLine(), other = WriteLine("OTHER");
+  OpenWith(w.rohdata1, {line});
+  struct Case {
+    const char* what;
+    QAction* command;
+    std::vector<fs::path> files;
+    bool gpsEnds;
+  };
+  for (const Case& c : {Case{"slot 1", w.rohdata1, {other}, true}, Case{"lines 1-4", w.rohdata14, {line, other}, true},
+                        Case{"slot 2", w.rohdata2, {other}, false}}) {
+    SCOPED_TRACE(c.what);
+    if (!w.Speed3Comp->isChecked()) w.Speed3Comp->click();
+    if (!w.SpeedGPSCom->isChecked()) w.SpeedGPSCom->click();
+    ASSERT_TRUE(w.Speed3Comp->isChecked());
+    ASSERT_TRUE(w.SpeedGPSCom->isChecked());
+    OpenWith(c.command, c.files);
+    EXPECT_FALSE(w.Speed3Comp->isChecked());
+    EXPECT_FALSE(Plot.ThreeComponentMode);
+    EXPECT_TRUE(SatellitesOf(w).ThreeCompPanel->isHidden());
+    EXPECT_EQ(w.SpeedGPSCom->isChecked(), !c.gpsEnds);
+    EXPECT_EQ(w.GpsComSynchronization->isChecked(), !c.gpsEnds);
+  }
+}
+
+// With the pick tool on, a shot line whose receivers all lie at 0 is offered
+// the file header's positions again when the next line is opened.
+TEST_F(DataAnalysisOpeningInProgramTest, OpeningWhilePickingOffersTheFileHeaderReceiverPositions) {
+  Start();
+  TDataAnalysis& w = Window();
+  const fs::path shot = WriteProfile(project_.rawData() / "SHOT.DAT", [](int t, int s) { return float((t + s) % 5); },
+                                     kTraces, kSamples, {}, [] { Profile.ProfileDataType = 1; });
+  OpenWith(w.rohdata1, {shot});
+  ScopedScriptedPrompter prompter;
+  prompter->answers = {PromptAnswer::No, PromptAnswer::No};
+  w.SpeedPick->click();
+  ASSERT_TRUE(w.SpeedPick->isChecked());
+  const std::string question =
+      "traceheader receiver geometries are all 0 - automatic acutalizing based on the fileheader coordinates";
+  ASSERT_TRUE(prompter->sawText(question + "??"));
+  OpenWith(w.rohdata1, {shot});
+  EXPECT_TRUE(prompter->sawText(question + "?"));
+}
+
+// "next" and "prev." load the core file of the line they step to, and untick
+// the cores for a line without one.
+TEST_F(DataAnalysisOpeningInProgramTest, NextAndPreviousFileLoadTheCoresOfTheirLine) {
+  Start();
+  TDataAnalysis& w = Window();
+  const auto sample = [](int t, int s) { return float((t + s) % 5); };
+  const fs::path a = WriteProfile(project_.procData() / "A.00T", sample);
+  const fs::path b = WriteProfile(project_.procData() / "B.00T", sample);
+  fs::create_directories(project_.root() / "ASCII");
+  std::ofstream(project_.root() / "ASCII" / "B.COR") << "1\n";
+  GlobalSettings.CoreAutoLoad = true;
+  OpenWith(w.procdata1, {a});
+  ASSERT_EQ(Files.DataFileNames[1], a.string());
+  EXPECT_FALSE(w.Coredata1->isChecked());
+  w.SpeedButton18->click();
+  ASSERT_EQ(fs::path(Files.DataFileNames[1]).filename(), "B.00T");
+  EXPECT_TRUE(w.Coredata1->isChecked());
+  w.SpeedButton19->click();
+  ASSERT_EQ(fs::path(Files.DataFileNames[1]).filename(), "A.00T");
+  EXPECT_FALSE(w.Coredata1->isChecked());
+}
+
+}  // namespace
