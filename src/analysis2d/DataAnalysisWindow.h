@@ -663,6 +663,8 @@ class TDataAnalysis : public QWidget {
   // DataAnalysisPlotting.cpp
   void ReplotFromScratch();
   void ReplotKeepingZoom();
+  // The plot geometry of line 1 without drawing it.
+  void ComputeLineOneGeometry();
   // True when the slot's trace file lacks traces its header promises.
   bool DrawSlot(int Slot, const std::string& FileName, bool KeepScrollPosition, bool RecomputeGeometry,
                 bool TakeHeaderPlotSettings);

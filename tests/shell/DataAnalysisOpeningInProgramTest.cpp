@@ -189,4 +189,79 @@ TEST_F(DataAnalysisOpeningInProgramTest, NextAndPreviousFileLoadTheCoresOfTheirL
   EXPECT_FALSE(w.Coredata1->isChecked());
 }
 
+// Shot s (1, 2) at x = 3 (s - 1), its six receivers 1..6 m beyond it.
+class CmpInProgramTest : public DataAnalysisOpeningInProgramTest {
+ protected:
+  TDataAnalysis& OpenSurvey() {
+    GlobalSettings.CheckDiskSpaceSetting = 0;
+    const fs::path data =
+        WriteProfile(project_.rawData() / "SURVEY.DAT", [](int t, int s) { return float(t * 100 + s); }, 12, 16,
+                     [](int t, TTraceRecordWithSamples& h) {
+                       const int shot = (t - 1) / 6 + 1, channel = (t - 1) % 6 + 1;
+                       h.ShotX = 3.0 * (shot - 1);
+                       h.ReceiverX = h.ShotX + channel;
+                       h.CMPX = (h.ShotX + h.ReceiverX) / 2;
+                       h.FieldRecordNumber = shot;
+                     });
+    OpenWith(Window().rohdata1, {data});
+    return Window();
+  }
+  static bool DataAreaBlank(const QImage& Picture) {
+    const QRgb background = Picture.pixel(Picture.width() / 2, Picture.height() / 2) & 0xFFFFFF;
+    for (int y = Slots.PlotMarginTop; y < Picture.height() - Slots.PlotMarginBottom; y += 3)
+      for (int x = Slots.PlotMarginLeft; x < Picture.width() - Slots.PlotMarginRight; x += 3)
+        if ((Picture.pixel(x, y) & 0xFFFFFF) != background) return false;
+    return true;
+  }
+};
+
+// The CMP panel coming lays the window out for its room and leaves line 1
+// undrawn until ensembles are shown; the panel going draws the line again.
+TEST_F(CmpInProgramTest, TheCmpPanelLeavesLineOneUndrawnUntilEnsemblesAreShown) {
+  Start();
+  TDataAnalysis& w = OpenSurvey();
+  ASSERT_FALSE(DataAreaBlank(w.Image[1]->Picture));
+  const int areaBefore = Analysis.ImageAreaHeight;
+  w.SpeedCMPProcessing->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(CmpProcessingPanelOf(w).isVisible());
+  EXPECT_LT(Analysis.ImageAreaHeight, areaBefore);
+  EXPECT_EQ(w.Image[1]->Picture.height(), w.Image[1]->height());
+  EXPECT_TRUE(DataAreaBlank(w.Image[1]->Picture));
+  w.SpeedCMPProcessing->click();
+  QApplication::processEvents();
+  EXPECT_GT(Analysis.ImageAreaHeight, areaBefore - 2);
+  EXPECT_FALSE(DataAreaBlank(w.Image[1]->Picture));
+}
+
+// A second axis other than the sort kind takes half as much room again above
+// the ensembles; choosing the sort kind's own axis, or a new sort kind, gives
+// the room back.
+TEST_F(CmpInProgramTest, ASecondAxisWidensTheRoomAboveTheEnsembles) {
+  Start();
+  TDataAnalysis& w = OpenSurvey();
+  w.SpeedCMPProcessing->click();
+  TCmpProcessingPanel& panel = CmpProcessingPanelOf(w);
+  panel.CMPSortingGroup->Item(1)->click();  // shot
+  panel.ShowCMP->click();
+  ASSERT_TRUE(CmpPanel.CMPEnsemblesShown);
+  const int room = Slots.PlotMarginTop;
+  ASSERT_GT(room, 0);
+  struct Step {
+    const char* what;
+    RadioGroup* group;
+    int item;
+    int expected;
+  };
+  for (const Step& s : {Step{"second axis CMP", panel.ShowSecondAxis, 0, int(std::lrint(room * 1.5))},
+                        Step{"second axis shot again", panel.ShowSecondAxis, 1, room},
+                        Step{"second axis f-rec.", panel.ShowSecondAxis, 4, int(std::lrint(room * 1.5))},
+                        Step{"sort kind CMP", panel.CMPSortingGroup, 0, room}}) {
+    SCOPED_TRACE(s.what);
+    s.group->Item(s.item)->click();
+    panel.ShowCMP->click();
+    EXPECT_EQ(Slots.PlotMarginTop, s.expected);
+  }
+}
+
 }  // namespace
