@@ -279,6 +279,7 @@ class TDataAnalysis : public QWidget {
   void AdaptationLineEnd(int Slot, int X, int Y);
   // The cores over the layer show's depth image (image 2) while both are shown.
   void DrawCoresOnLayerShowImage();
+  void RedrawCoresOfLinesOneAndTwo();
   // The adaptation and the layer show share image 2: opening the panel ends the layer show.
   void EndLayerShowForAdaptation();
 
@@ -588,6 +589,7 @@ class TDataAnalysis : public QWidget {
   void DrawCrossHair(int Slot, int X, int Y);
   void ShowCursorInOtherImages(int X, int Y);
   void ChangeTraceGain(int X, int Y, double Factor);
+  float LayerVelocityAt(double Distance, double Time);
   int crossX_ = -1, crossY_ = -1, crossSlot_ = 0;
   // DataAnalysisPickPanel.cpp
   void BuildPickPanel();

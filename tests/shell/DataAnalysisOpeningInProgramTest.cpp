@@ -264,4 +264,94 @@ TEST_F(CmpInProgramTest, ASecondAxisWidensTheRoomAboveTheEnsembles) {
   }
 }
 
+// Over the layer show filled with velocities the amplitude read-out of image 2
+// gives the layer-velocity raster at the cursor's trace and sample of the
+// raster's own grid.
+TEST_F(DataAnalysisOpeningInProgramTest, TheLayerShowReadsTheLayerVelocityAtTheCursor) {
+  Start();
+  TDataAnalysis& w = Window();
+  OpenWith(w.rohdata1, {WriteLine()});
+  // The raster: traces 2 m apart, 0.5 m deep samples, value 1000 x trace + sample.
+  const fs::path raster =
+      WriteProfile(project_.rawData() / "LAYERS.DAT", [](int t, int s) { return float(1000 * t + s); }, 8, 120, {},
+                   [] {
+                     Profile.TraceIncrement = 2;
+                     Profile.ProfileEnd = 14;
+                     Profile.TimeIncrement = 0.5f;
+                     Profile.TimeRange = 60;
+                     Profile.TimeDimension = "METER";
+                   });
+  w.SpeedLayerShow->click();
+  ASSERT_TRUE(w.SpeedLayerShow->isChecked());
+  if (!w.ShowAmplitudes->isChecked()) w.ShowAmplitudes->trigger();
+  w.LayerShowFill->click();
+  w.LayerShowFillWithVelocities->click();
+  ASSERT_TRUE(w.LayerShowFillWithVelocities->isChecked());
+  Files.DataFileNames[7] = raster.string();
+  // The depth picture as the layer-show drawing leaves it: 0.5 m per pixel below its margin.
+  PlotSlotView& depth = Slots.View[2];
+  depth.PlotOriginX = Slots.View[1].PlotOriginX;
+  depth.PlotEndX = Slots.View[1].PlotEndX;
+  depth.XUnitsPerPixel = Slots.View[1].XUnitsPerPixel;
+  depth.PlotOriginY = 0;
+  depth.PlotEndY = 100;
+  depth.YUnitsPerPixel = 0.5f;
+  LayerShow.SavedPlotMarginTop = Slots.PlotMarginTop;
+  const int width = w.Image[2]->width() - Slots.PlotMarginLeft - Slots.PlotMarginRight;
+  for (double part : {0.3, 0.7}) {
+    SCOPED_TRACE(part);
+    Send(w.Image[2], QPoint(Slots.PlotMarginLeft + int(part * width), Slots.PlotMarginTop + 21));
+    const double x = w.ShowCoordinates->item(0)->text().mid(3).trimmed().toDouble();
+    const double y = w.ShowCoordinates->item(1)->text().mid(3).trimmed().toDouble();
+    const QString a = w.ShowDepthAmplitude->item(0)->text();
+    ASSERT_TRUE(a.startsWith("A: ")) << a.toStdString();
+    const long trace = std::lrint(x / 2) + 1, sample = std::lrint(y / 0.5) + 1;
+    EXPECT_DOUBLE_EQ(a.mid(3).trimmed().toDouble(), double(1000 * trace + sample)) << a.toStdString();
+  }
+  // The line stays current for the read-outs that follow.
+  EXPECT_EQ(Profile.NumberOfTraces, kTraces);
+}
+
+// The camera picture nearest to the cursor's trace is shown, and line 1
+// marks the trace it was taken at.
+TEST_F(DataAnalysisOpeningInProgramTest, TheCameraPictureShownIsMarkedOnLineOne) {
+  Start();
+  TDataAnalysis& w = Window();
+  OpenWith(w.rohdata1, {WriteProfile(project_.rawData() / "LINE.DAT", [](int t, int s) { return float((t + s) % 3); },
+                                     30, kSamples)});
+  const fs::path a = project_.root() / "CAM00000005.JPG", b = project_.root() / "CAM00000020.JPG";
+  QImage red(8, 8, QImage::Format_RGB32), blue(8, 8, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  blue.fill(Qt::blue);
+  ASSERT_TRUE(red.save(QString::fromStdString(a.string()), "PNG"));
+  ASSERT_TRUE(blue.save(QString::fromStdString(b.string()), "PNG"));
+  {
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({a.string(), b.string()});
+    SatellitesOf(w).viewcameratracenumber1->trigger();
+  }
+  ASSERT_TRUE(SatellitesOf(w).viewcameraimages1->isChecked());
+  const auto pixel = [](double distance, double time) {
+    int x = 0, y = 0;
+    DataToImagePixel(x, y, 1, distance, time);
+    return QPoint(x, y);
+  };
+  // Trace 18 lies nearest to the picture of trace 20; the read-out works on every other move.
+  for (int i = 0; i < 2; ++i) Send(w.Image[1], pixel(17, 20));
+  ASSERT_EQ(AnalysisTools.ViewImageFileName, b.string());
+  const QImage& shown = w.Image[1]->Picture;
+  const QImage& clean = w.ImageWork[1];
+  ASSERT_EQ(shown.size(), clean.size());
+  const int markColumn = pixel(19, 20).x();
+  int differing = 0;
+  for (int x = 0; x < shown.width(); ++x)
+    for (int y = 0; y < shown.height(); ++y)
+      if ((shown.pixel(x, y) & 0xFFFFFF) != (clean.pixel(x, y) & 0xFFFFFF)) {
+        ++differing;
+        EXPECT_LE(std::abs(x - markColumn), 8) << "column " << x;
+        break;
+      }
+  EXPECT_GT(differing, 0);
+}
+
 }  // namespace
