@@ -312,6 +312,26 @@ TEST_F(DataAnalysisOpeningInProgramTest, TheLayerShowReadsTheLayerVelocityAtTheC
   EXPECT_EQ(Profile.NumberOfTraces, kTraces);
 }
 
+// With the velocity adaptation on, "<" and ">" belong to it and every other
+// key passes: Esc leaves an autoscroll running to its end.
+TEST_F(DataAnalysisOpeningInProgramTest, EscWithTheAdaptationOnLeavesTheAutoscrollRunning) {
+  Start();
+  TDataAnalysis& w = Window();
+  OpenWith(w.rohdata1, {WriteProfile(project_.rawData() / "WIDE.DAT", [](int t, int s) { return float((t + s) % 9); },
+                                     200, kSamples)});
+  w.SpeedVelAdaptation->click();
+  ASSERT_TRUE(w.SpeedVelAdaptation->isChecked());
+  for (int i = 0; i < 15; ++i) w.SpeedButton12->click();
+  w.AutoScrollDelay->setValue(0);
+  const int maximum = w.HorScroll[1].Max;
+  ASSERT_GT(maximum, 3);
+  w.HorScrollBar[1]->triggerAction(QAbstractSlider::SliderToMaximum);
+  ASSERT_EQ(w.HorScroll[1].Position, maximum);
+  QTimer::singleShot(0, &w, [&w] { QTest::keyClick(&w, Qt::Key_Escape); });
+  w.SpeedButton2->click();
+  EXPECT_EQ(w.HorScroll[1].Position, w.HorScroll[1].Min);
+}
+
 // The camera picture nearest to the cursor's trace is shown, and line 1
 // marks the trace it was taken at.
 TEST_F(DataAnalysisOpeningInProgramTest, TheCameraPictureShownIsMarkedOnLineOne) {
