@@ -332,6 +332,28 @@ TEST_F(DataAnalysisOpeningInProgramTest, EscWithTheAdaptationOnLeavesTheAutoscro
   EXPECT_EQ(w.HorScroll[1].Position, w.HorScroll[1].Min);
 }
 
+// Exchanging the lines ends a trace-gain adjustment of the old primary line,
+// and the new one's data format decides whether "adjust trace gain" is offered.
+TEST_F(DataAnalysisOpeningInProgramTest, ExchangingTheLinesEndsTheTraceGainAdjustment) {
+  Start();
+  TDataAnalysis& w = Window();
+  const fs::path gained = WriteLine();
+  format_ = 1;
+  const fs::path plain = WriteLine("PLAIN");
+  OpenWith(w.rohdata1, {gained});
+  OpenWith(w.rohdata2, {plain});
+  ASSERT_TRUE(w.adjusttracegain1->isEnabled());
+  w.adjusttracegain1->trigger();
+  ASSERT_TRUE(w.adjusttracegain1->isChecked());
+  w.SpeedButton15->click();
+  ASSERT_EQ(Files.DataFileNames[1], plain.string());
+  EXPECT_FALSE(w.adjusttracegain1->isChecked());
+  EXPECT_FALSE(w.adjusttracegain1->isEnabled());
+  w.SpeedButton15->click();
+  ASSERT_EQ(Files.DataFileNames[1], gained.string());
+  EXPECT_TRUE(w.adjusttracegain1->isEnabled());
+}
+
 // The camera picture nearest to the cursor's trace is shown, and line 1
 // marks the trace it was taken at.
 TEST_F(DataAnalysisOpeningInProgramTest, TheCameraPictureShownIsMarkedOnLineOne) {
