@@ -524,6 +524,7 @@ class TDataAnalysis : public QWidget {
   // The window's data area as a copy (tool bar, scroll bars and status line
   // hidden) or as a movie frame takes it; the hidden controls come back.
   QImage CaptureWindowPicture();
+  void RedrawColorBarOn(bool White);
 
   // ---- GPS synchronisation (GpsSynchronizationPanel.cpp) ----
   QAction* GpsComSynchronization = nullptr;  // "GPS_Com_synchronization"

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -394,6 +396,31 @@ TEST_F(DataAnalysisOpeningInProgramTest, TheCameraPictureShownIsMarkedOnLineOne)
         break;
       }
   EXPECT_GT(differing, 0);
+}
+
+// The copied picture shows the colour bar on white, and the window keeps it
+// on its own background.
+TEST_F(DataAnalysisOpeningInProgramTest, TheCopiedPictureShowsTheColourBarOnWhite) {
+  Start();
+  TDataAnalysis& w = Window();
+  OpenWith(w.rohdata1, {WriteLine()});
+  w.ShowColorBars->trigger();
+  ASSERT_TRUE(w.ShowColorBars->isChecked());
+  const QImage& legend = w.ColorBarsImage->Picture;
+  ASSERT_FALSE(legend.isNull());
+  const QRgb face = legend.pixel(0, 0) & 0xFFFFFF;
+  ASSERT_NE(face, 0xFFFFFFu);
+  QGuiApplication::clipboard()->clear();
+  w.SpeedButton5->click();
+  const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(copied.isNull());
+  // The bar's grey steps and the text's edges may meet the face colour here
+  // and there; the background behind the bar would fill most of its box.
+  int faced = 0;
+  for (int y = 0; y < copied.height(); ++y)
+    for (int x = 0; x < copied.width(); ++x) faced += (copied.pixel(x, y) & 0xFFFFFF) == face;
+  EXPECT_LT(faced, legend.width() * legend.height() / 10);
+  EXPECT_EQ(w.ColorBarsImage->Picture.pixel(0, 0) & 0xFFFFFF, face);
 }
 
 }  // namespace
