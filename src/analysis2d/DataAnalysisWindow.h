@@ -281,7 +281,8 @@ class TDataAnalysis : public QWidget {
   void DrawCoresOnLayerShowImage();
   void RedrawCoresOfLinesOneAndTwo();
   // The adaptation and the layer show share image 2: opening the panel ends the layer show.
-  void EndLayerShowForAdaptation();
+  // The 2D edition also leaves its split, except for the comment markers.
+  void EndLayerShowForAdaptation(bool LeaveEditionSplit = true);
 
   // Images and their companions, index 1..4
   std::array<TImageBox*, 5> Image{};

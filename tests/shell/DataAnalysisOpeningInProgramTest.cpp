@@ -423,4 +423,23 @@ TEST_F(DataAnalysisOpeningInProgramTest, TheCopiedPictureShowsTheColourBarOnWhit
   EXPECT_EQ(w.ColorBarsImage->Picture.pixel(0, 0) & 0xFFFFFF, face);
 }
 
+// Editing the comment markers ends the layer show, keeps the amplitude
+// read-out on, and lists the line's markers.
+TEST_F(DataAnalysisOpeningInProgramTest, EditingCommentMarkersEndsTheLayerShow) {
+  Start();
+  TDataAnalysis& w = Window();
+  OpenWith(w.rohdata1, {WriteLine()});
+  w.SpeedLayerShow->click();
+  ASSERT_TRUE(w.SpeedLayerShow->isChecked());
+  if (w.ShowAmplitudes->isChecked()) w.ShowAmplitudes->trigger();
+  ASSERT_FALSE(w.ShowAmplitudes->isChecked());
+  w.editcommentmarker1->trigger();
+  ASSERT_TRUE(w.editcommentmarker1->isChecked());
+  EXPECT_FALSE(w.SpeedLayerShow->isChecked());
+  EXPECT_TRUE(w.LayerShowPanel->isHidden());
+  EXPECT_TRUE(w.SecondToPrimary->isEnabled());
+  EXPECT_TRUE(w.ShowAmplitudes->isChecked());
+  EXPECT_TRUE(w.CommentMarkerPanel->isVisible());
+}
+
 }  // namespace
