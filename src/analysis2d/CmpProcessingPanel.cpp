@@ -52,6 +52,7 @@
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "state/CmpGeometryState.h"
+#include "state/AnalysisState.h"
 #include "state/CmpPanelState.h"
 #include "state/DisplaySettings.h"
 #include "state/LineSlots.h"
@@ -344,6 +345,8 @@ TCmpProcessingPanel::TCmpProcessingPanel(TDataAnalysis& Window) : QWidget(&Windo
     connect(StackGroup1->Item(i), &QAbstractButton::clicked, this, [this] { CMPSortingPanelClick(StackGroup1); });
   for (int i = 0; i < CMPOffsetGroupBox->ItemCount(); ++i)
     connect(CMPOffsetGroupBox->Item(i), &QAbstractButton::clicked, this, [this] { CMPOffsetGroupBoxClick(); });
+  for (int i = 0; i < ShowSecondAxis->ItemCount(); ++i)
+    connect(ShowSecondAxis->Item(i), &QAbstractButton::clicked, this, [this] { ShowSecondAxisClick(); });
   for (int i = 0; i < ShowCMPGeometry->ItemCount(); ++i)
     connect(ShowCMPGeometry->Item(i), &QAbstractButton::clicked, this, [this] { CMPResetCompleteStringGrid(); });
   for (int i = 0; i < StdXOrYLineDirection->ItemCount(); ++i)
@@ -436,8 +439,21 @@ TEnsembleKind TCmpProcessingPanel::EnsembleKind() const {
 
 // ---------------------------------------------------------------- CMP mode
 
+void TCmpProcessingPanel::ShowSecondAxisClick() {
+  CmpPanel.SecondAxisRoom = ShowSecondAxis->ItemIndex() != CMPSortingGroup->ItemIndex();
+}
+
+// The window laid out for the panel shown or gone.
+void TCmpProcessingPanel::LayOutWindow() {
+  w_.ComputePanelsHeight(Analysis.TopPanelsHeight);
+  Analysis.ImageAreaHeight = 0;
+  w_.FormResize(TAnalysisSender::SpeedCMPProcessing);
+}
+
 void TCmpProcessingPanel::SpeedCMPProcessingClick(bool FromMenu) {
   QToolButton* button = w_.SpeedCMPProcessing;
+  // The label room is measured anew: a widened second-axis room goes.
+  CmpPanel.SecondAxisRoom = false;
   if (Plot.PlotRotated90) {
     ShowInformation("CMP-processing not supported with Rotate90Degree display");
     button->setChecked(false);
@@ -448,10 +464,12 @@ void TCmpProcessingPanel::SpeedCMPProcessingClick(bool FromMenu) {
   if (!button->isChecked()) {
     Plot.UseTraceHeaderDistances = CmpPanel.SavedUseTraceHeaderDistances;
     ResetCMPBoxes();
+    LayOutWindow();
     FreeCMPGeometryArrays();
     return;
   }
   SetCMPBoxes();
+  LayOutWindow();
   CmpPanel.CMPOriginalDataFile = Files.DataFileNames[1];
   CmpPanel.CMPOriginalHeaderFile = Files.InputHeaderFileName;
   bool error = false;
@@ -466,6 +484,7 @@ void TCmpProcessingPanel::SpeedCMPProcessingClick(bool FromMenu) {
     setVisible(false);
     Plot.UseTraceHeaderDistances = CmpPanel.SavedUseTraceHeaderDistances;
     ResetCMPBoxes();
+    LayOutWindow();
     FreeCMPGeometryArrays();
     return;
   }
@@ -655,6 +674,7 @@ void TCmpProcessingPanel::CMPSortingPanelClick(QObject* Sender) {
   c.CMPSortByCMP = c.CMPSortByShot = c.CMPSortByReceiver = c.CMPSortByOffset = false;
   const int item = CMPSortingGroup->ItemIndex();
   ShowSecondAxis->SetItemIndex(item);
+  ShowSecondAxisClick();
   MeanCMPIncrementLabel->hide();
   MeanCMPInlineIncrementLabel->hide();
   const CmpGeometryState& g = CmpGeometry;

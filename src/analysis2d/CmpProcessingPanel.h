@@ -80,8 +80,10 @@ class TCmpProcessingPanel : public QWidget {
 
   // CMP mode on and off ("CMP" button or "&CMP-processing").
   void SpeedCMPProcessingClick(bool FromMenu);
+  void ShowSecondAxisClick();
   void SetCMPBoxes();
   void ResetCMPBoxes();
+  void LayOutWindow();
   void SetInitialCMPValues() {}
   // False after the conversion message of an edit that holds no number.
   bool CMPConvertTextToInput();

@@ -295,14 +295,15 @@ void TDataAnalysis::DrawCoresOnLayerShowImage() {
   Image[2]->update();
 }
 
-void TDataAnalysis::EndLayerShowForAdaptation() {
+void TDataAnalysis::EndLayerShowForAdaptation(bool LeaveEditionSplit) {
   if (!SpeedLayerShow->isChecked()) return;
   SpeedLayerShow->setChecked(false);
   SecondLineMenu->setEnabled(true);
   SecondToPrimary->setEnabled(true);
   if (LayerShowPanel != nullptr) LayerShowPanel->hide();
   LayerShowFillWithVelocities->setChecked(false);
-  if (GlobalSettings.Lumox2DMode) Plot.SplitVertical = Plot.SplitHorizontal = Plot.PlotShowSecondLine = false;
+  if (GlobalSettings.Lumox2DMode && LeaveEditionSplit)
+    Plot.SplitVertical = Plot.SplitHorizontal = Plot.PlotShowSecondLine = false;
 }
 
 // ------------------------------------------------------- two-column data

@@ -21,11 +21,14 @@
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/WindowCapture.h"
+#include "display/ColorIndex.h"
+#include "display/ProfileImageFrame.h"
 #include "output/CreateMPEGFile.h"
 #include "output/PictureFiles.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
 #include "state/GlobalSettings.h"
+#include "state/ProgramFontState.h"
 #include "state/ProfileState.h"
 
 namespace {
@@ -99,8 +102,28 @@ void TDataAnalysis::BuildCaptureItems() {
   connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(TCaptureSender::SpeedButton5); });
 }
 
+// The colour bar on the white of a captured picture, or back on the window's
+// button face.
+void TDataAnalysis::RedrawColorBarOn(bool White) {
+  QImage& legend = ColorBarsImage->Picture;
+  if (!ShowColorBars->isChecked() || legend.isNull()) return;
+  if (White) {
+    QPainter p(&legend);
+    p.setFont(ProgramFonts.NumberFont.Font);
+    DrawColorBar(p, Qt::white, 0, 0, legend.width(), legend.height(), "AMPLITUDE");
+  } else {
+    DrawProfileColorLegend(legend, 1, true);
+  }
+  ColorBarsImage->update();
+}
+
 QImage TDataAnalysis::CaptureWindowPicture() {
   const bool movie = creatempegfile1 && creatempegfile1->isChecked();
+  RedrawColorBarOn(true);
+  struct BackOnButtonFace {
+    TDataAnalysis& w;
+    ~BackOnButtonFace() { w.RedrawColorBarOn(false); }
+  } backOnButtonFace{*this};
   CaptureGuard guard(*this);
   if (!movie) {
     for (int n = 1; n <= 4; ++n) {

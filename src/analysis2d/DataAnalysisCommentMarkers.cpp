@@ -27,6 +27,7 @@
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "state/CommentMarkerState.h"
+#include "state/GlobalSettings.h"
 #include "state/ProfileState.h"
 
 namespace {
@@ -209,12 +210,15 @@ void TDataAnalysis::editcommentmarker1Click() {
     EditStringGrid1->hide();
     return;
   }
+  EndLayerShowForAdaptation(false);
   if (SpeedVelAdaptation->isChecked()) {
     SpeedVelAdaptation->setChecked(false);
     HyperbelPanel->hide();
     HyperbelPanel->setEnabled(false);
   }
   PlaceToolPanels();
+  ShowAmplitudes->setChecked(true);
+  WindowSettings.AmplitudesVisible = true;
   CommentMarkers.Rows.clear();
   LoadCommentMarkersClick(LoadCommentMarkers);
   EditStringGrid1->setGeometry(Image[1]->x() + Image[1]->width() / 2, Image[1]->y() + Image[1]->height() / 2,

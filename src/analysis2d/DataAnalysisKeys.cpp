@@ -93,7 +93,10 @@ char TDataAnalysis::FormKeyPress(char Key) {
       Analysis.AutoScrollRight = false;
     }
   }
-  if (SpeedVelAdaptation->isChecked() && (Key == '<' || Key == '>')) {
+  // The adaptation owns "<" and ">" and leaves every other key, Esc for an
+  // autoscroll included, to the focused control.
+  if (SpeedVelAdaptation->isChecked()) {
+    if (Key != '<' && Key != '>') return Key;
     const float step = 0.01f * Adaptation.AdaptationChangePercent;
     ChangeActualAdaptationParameter(Key == '<' ? -step : step);
     return ' ';

@@ -10,6 +10,9 @@
 
 #include "analysis2d/AnalysisLineChoice.h"
 #include "analysis2d/AnalysisModuleWindows.h"
+#include "analysis2d/DataAnalysisSatellites.h"
+#include "analysis2d/GpsSynchronizationPanel.h"
+#include "analysis2d/ThreeCompPanel.h"
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "core/FileNameRoutines.h"
@@ -19,6 +22,7 @@
 #include "core/TraceFile.h"
 #include "core/TracePositions.h"
 #include "core/WholeProfile.h"
+#include "display/PlotOptionsDialog.h"
 #include "geometry/IntChoiceForm.h"
 #include "import/DirectConversion.h"
 #include "import/ImportDisplay.h"
@@ -31,14 +35,21 @@
 #include "state/ImportState.h"
 #include "state/LineChoiceState.h"
 #include "state/LineSlots.h"
+#include "state/ProfilePlotState.h"
 #include "state/ProfileState.h"
 #include "state/StartupState.h"
 
 using data_analysis::AnySplit;
 using data_analysis::IsPointMode;
 
+namespace {
+constexpr const char* kReceiverQuestionAgain =
+    "traceheader receiver geometries are all 0 - automatic acutalizing based on the fileheader coordinates??";
+}
+
 void TDataAnalysis::LoadDataClick(TAnalysisSender Sender, const std::string& RecentFileName) {
   ClaimOwnValues();
+  SetRotate90DegreeAllowed(true);
   if (SpeedButton20->isChecked() && Sender != TAnalysisSender::Plot1 && Sender != TAnalysisSender::Reset1) {
     SpeedButton20->setChecked(false);
     getzoomvalues1Click(TAnalysisSender::getzoomvalues1);
@@ -71,6 +82,8 @@ void TDataAnalysis::LoadDataClick(TAnalysisSender Sender, const std::string& Rec
       ShowSlotOneAlone();
       break;
     case TAnalysisSender::import1: {
+      LeaveThreeComponentView();
+      LeaveGpsSynchronization();
       Slots.ShownLineCount = 2;
       const int slot = Import.ImportTargetSlot == 1 ? 1 : 2;
       // The slot shows the profile just converted, and its label names it.
@@ -121,8 +134,47 @@ bool TDataAnalysis::AskNameFilter(std::string& Mask) {
   return true;
 }
 
+// The plot options' rotation box: the 1-4 open and the layer show draw
+// unrotated only.
+void TDataAnalysis::SetRotate90DegreeAllowed(bool Allowed) {
+  if (PlotOptions) PlotOptions->Rotate90Degree->setEnabled(Allowed);
+}
+
+// A newly opened line leaves the three-component view of the old one.
+void TDataAnalysis::LeaveThreeComponentView() {
+  if (Speed3Comp->isChecked()) SatellitesOf(*this).ThreeCompPanel->Speed3CompClick(true);
+}
+
+// A newly opened primary line stops the GPS following of the old one.
+void TDataAnalysis::LeaveGpsSynchronization() {
+  if (SpeedGPSCom->isChecked()) SpeedGPSComClick(true);
+}
+
+bool TDataAnalysis::GpsPortActive() const {
+  return GPSSynchronizationPanel && GPSSynchronizationPanel->ActivatePort->isChecked();
+}
+
+// The profile-line view follows the new primary line, unless the GPS
+// following owns the map.
+void TDataAnalysis::RefreshProfileLineView() {
+  TAnalysisSatellites& satellites = SatellitesOf(*this);
+  if (satellites.profileline1 && satellites.profileline1->isChecked() && !GpsPortActive())
+    satellites.profileline1Click();
+}
+
+// Picking on a shot line without receiver positions: offer the positions the
+// file header gives.
+void TDataAnalysis::OfferReceiverCoordinatesFromFileHeader(const char* Question) {
+  const int type = Profile.ProfileDataType;
+  DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
+  if (ProfilePlot.ReceiverCoordinatesAllZero && (type == 1 || type == 2 || type == 5 || type == 6) &&
+      windows.TraceHeaderCoordinatesAvailable() && AskYesNo(Question))
+    windows.CoordinatesFromFileHeader(Files.DataFileNames[1]);
+}
+
 void TDataAnalysis::OpenOneFile(TAnalysisSender Sender, int Slot) {
   using S = TAnalysisSender;
+  LeaveThreeComponentView();
   Slots.ShownLineCount = 2;
   switch (Sender) {
     case S::rohdata1: SpeedButton24->setText("raw"); break;
@@ -150,6 +202,7 @@ void TDataAnalysis::OpenOneFile(TAnalysisSender Sender, int Slot) {
   }
 
   if (Slot == 1) {
+    LeaveGpsSynchronization();
     // The picks belong to the line being replaced.
     AnalysisPicking& picking = CurrentAnalysisPicking();
     if (SpeedPick->isChecked() && picking.PickSaveAvailable() && picking.AutoSaveOffered() &&
@@ -197,18 +250,27 @@ void TDataAnalysis::OpenOneFile(TAnalysisSender Sender, int Slot) {
   Plot.PlotYScale = 1;
   GenerateBoxSizes(true, Sender);
   WarnIfFileOver2GB(name);
-  if (SpeedPick->isChecked()) AutoLoadPicksOfLine();
+  if (SpeedPick->isChecked()) {
+    MakeLineCurrent(1);
+    OfferReceiverCoordinatesFromFileHeader(
+        "traceheader receiver geometries are all 0 - automatic acutalizing based on the fileheader coordinates?");
+    AutoLoadPicksOfLine();
+  }
   AutoLoadCoresOfLine();
   PlotThenLoadTracePositions([&] {
     PlotLine(1, name, true, false, true, true);
     EndSmoothZoom();
     OldFileAct(Files.DataFileNames[1]);
   });
+  RefreshProfileLineView();
   if (Plot.PlotShowSecondLine) PlotLine(2, Files.DataFileNames[2], false, false, true, false);
 }
 
 void TDataAnalysis::OpenOneToFour(TAnalysisSender Sender) {
   using S = TAnalysisSender;
+  LeaveThreeComponentView();
+  LeaveGpsSynchronization();
+  SetRotate90DegreeAllowed(false);
   Plot.PlotRotated90 = false;
   Image0->hide();
   TOpenDialogChoice dialog;
@@ -258,9 +320,12 @@ void TDataAnalysis::OpenOneToFour(TAnalysisSender Sender) {
       LoadCurrentTracePositions(recordSize);
     }
   }
+  RefreshProfileLineView();
 }
 
 void TDataAnalysis::ShowLineChoiceLines() {
+  LeaveThreeComponentView();
+  LeaveGpsSynchronization();
   SpeedButton8->setText("int.");
   Image0->hide();
   if (!MayDiscardChangedPicks()) return;
@@ -276,10 +341,15 @@ void TDataAnalysis::ShowLineChoiceLines() {
   }
   GenerateBoxSizes(true, TAnalysisSender::LineChoice);
   PlotLine(1, Files.DataFileNames[1], true, false, true, true);
+  if (SpeedPick->isChecked()) {
+    MakeLineCurrent(1);
+    OfferReceiverCoordinatesFromFileHeader(kReceiverQuestionAgain);
+  }
   EndSmoothZoom();
   OldFileAct(Files.DataFileNames[1]);
   int32_t recordSize = 0;
   LoadCurrentTracePositions(recordSize);
+  RefreshProfileLineView();
   if (!Plot.PlotShowSecondLine) return;
   PlotLine(2, Files.DataFileNames[2], false, false, true, false);
   if (Slots.ShownLineCount > 2) {
@@ -343,6 +413,8 @@ void TDataAnalysis::ShowSlotOneAlone() {
 
 void TDataAnalysis::ReopenRecentFile(const std::string& FileName) {
   if (FileName.empty() || !MayDiscardChangedPicks()) return;
+  LeaveThreeComponentView();
+  LeaveGpsSynchronization();
   Slots.ShownLineCount = 2;
   Dirs.ProjectDirectory = ProjectOfRecentFile(FileName);
   CreateProjectFolders(Dirs.ProjectDirectory);
@@ -364,6 +436,11 @@ void TDataAnalysis::ReopenRecentFile(const std::string& FileName) {
   int32_t recordSize = 0;
   LoadCurrentTracePositions(recordSize);
   PlotLine(1, FileName, true, false, true, true);
+  RefreshProfileLineView();
+  if (SpeedPick->isChecked()) {
+    MakeLineCurrent(1);
+    OfferReceiverCoordinatesFromFileHeader(kReceiverQuestionAgain);
+  }
   if (Plot.PlotShowSecondLine) PlotLine(2, Files.DataFileNames[2], false, false, true, false);
 }
 
@@ -422,6 +499,7 @@ void TDataAnalysis::SpeedButton18Click(TAnalysisSender Sender) {
     bool failed = true;
     OpenProfileHeader(failed, Files.DataFileNames[1], 1);
     if (SpeedPick->isChecked()) picking.Clear(TPickListKind::Current);
+    if (interactivechoice2->isChecked() && IntChoiceForm) IntChoiceForm->FormShow(TLineChoiceSender::DataAnalysis);
   }
   if (Plot.PlotShowSecondLine && (SpeedButton22->isChecked() || SpeedButton23->isChecked()) &&
       !Files.DataFileNames[2].empty()) {
@@ -437,11 +515,13 @@ void TDataAnalysis::SpeedButton18Click(TAnalysisSender Sender) {
   LoadCurrentTracePositions(recordSize);
   Image[1]->show();
   if (keep) getzoomvalues1Click(TAnalysisSender::getzoomvalues1);
+  RefreshProfileLineView();
   if (SpeedPick->isChecked() && PickAutoLoad->isChecked()) {
     AutoLoadPicksOfLine();
     if (keep) SpeedButton6Click(TAnalysisSender::None);
     else Reset1Click(TAnalysisSender::None);
   }
+  AutoLoadCoresOfLine();
 }
 
 void TDataAnalysis::interactivechoice1Click() {

@@ -118,6 +118,26 @@ void TDataAnalysis::Image1MouseMove(int Slot, int X, int Y, bool LeftHeld, bool 
   }
 }
 
+// The layer-velocity raster at a distance and depth of image 2, in the
+// raster's own grid; image 2 stays the current line.
+float TDataAnalysis::LayerVelocityAt(double Distance, double Time) {
+  // The read-outs of the trace header stay with the trace of image 2.
+  const TTraceHeaderRecord header = CurrentTraceHeader;
+  MakeLineCurrent(7);
+  const auto index = [](double value, double start, double increment) {
+    if (!(increment > 0)) return 0;
+    return std::max(0, RoundToInt((value - start) / increment) + 1);
+  };
+  const int32_t sample = index(Time, Profile.StartTime, Profile.TimeIncrement);
+  const int32_t trace = index(Distance, Profile.ProfileStart, Profile.TraceIncrement);
+  float value = 0;
+  double position = 0;
+  ReadSampleAndPositionDouble(Files.DataFileNames[7], trace, sample, value, position);
+  static_cast<TTraceHeaderRecord&>(CurrentTraceHeader) = header;
+  MakeLineCurrent(2);
+  return value;
+}
+
 void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
   TReadoutSwitches readout;
   readout.ShowAmplitudes = ShowAmplitudes->isChecked();
@@ -134,7 +154,11 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
   const bool cmpView = sortItem >= 0;
   const TPixelData at = cmpView ? CmpPixelToData(X, Y, sortItem, secondItem) : ImagePixelToData(X, Y, Slot, readout);
   const double horizontal = at.HorizontalValue, vertical = at.VerticalValue, distance = at.Distance, time = at.Time;
-  const float amplitude = at.Amplitude;
+  float amplitude = at.Amplitude;
+  // Over the layer show filled with velocities the read-out gives the velocity.
+  if (Slot == 2 && SpeedLayerShow->isChecked() && LayerShowFill->isChecked() &&
+      LayerShowFillWithVelocities->isChecked() && !Files.DataFileNames[7].empty())
+    amplitude = LayerVelocityAt(distance, time);
   const PlotSlotView& v = Slots.View[size_t(Slot)];
   const auto within = [](double value, double a, double b) {
     return value >= std::min(a, b) && value <= std::max(a, b);
@@ -206,7 +230,7 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
           "code" + FormatFixed(picking.Pick(TPickListKind::Current, nearest).Code, 5, 0)));
   }
   if (readout.WiggleWindow && Analysis.MouseMoveCount % std::max(1, GlobalSettings.PlotDelay) == 0)
-    SatellitesOf(*this).CursorMoved(Slot, time);
+    SatellitesOf(*this).CursorMoved(Slot, distance, time);
   if (ShowCursorInSecondWindow->isChecked() && Slot == 1) ShowCursorInOtherImages(X, Y);
   SatellitesOf(*this).MarkCursorOnProfileLine(Slot, distance, time);
 
@@ -327,6 +351,7 @@ void TDataAnalysis::DrawCrossHair(int Slot, int X, int Y) {
     CurrentAnalysisPicking().DrawPicksInCursorBands(band(bands.Horizontal), band(bands.Vertical), PickSettings(),
                                                     LineOneImages());
   }
+  RedrawCoresOfLinesOneAndTwo();
   if (crossSlot_ >= 1 && crossSlot_ <= 2 && crossSlot_ != Slot) {
     Image[crossSlot_]->Picture = ImageWork[crossSlot_];
     Image[crossSlot_]->update();

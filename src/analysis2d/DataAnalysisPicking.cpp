@@ -160,13 +160,8 @@ void TDataAnalysis::SpeedPickClick(TAnalysisSender Sender) {
   if (SpeedPick->isChecked()) {
     if (!(pick_.PickVelocity > 0)) pick_.PickVelocity = Plot.MediumVelocity;
     MakeLineCurrent(1);
-    const int type = Profile.ProfileDataType;
-    DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
-    if (ProfilePlot.ReceiverCoordinatesAllZero && (type == 1 || type == 2 || type == 5 || type == 6) &&
-        windows.TraceHeaderCoordinatesAvailable() &&
-        AskYesNo("traceheader receiver geometries are all 0 - automatic acutalizing based on the fileheader "
-                 "coordinates??"))
-      windows.CoordinatesFromFileHeader(Files.DataFileNames[1]);
+    OfferReceiverCoordinatesFromFileHeader(
+        "traceheader receiver geometries are all 0 - automatic acutalizing based on the fileheader coordinates??");
     Analysis.HelpContext = 13000;
   } else {
     Analysis.HelpContext = 10000;

@@ -42,6 +42,7 @@
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
+#include "state/CmpPanelState.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/LineSlots.h"
@@ -56,6 +57,7 @@ namespace data_analysis {
 TAxisLabelSpace AxisLabelSpaceOfFonts() {
   int32_t left = 0, bottom = 0;
   AxisLabelSpaceOfProgramFonts(left, bottom);
+  if (CmpPanel.SecondAxisRoom) bottom = RoundToInt(bottom * 1.5);
   return TAxisLabelSpace{left, bottom};
 }
 
@@ -360,6 +362,14 @@ void TDataAnalysis::ReplotFromScratch() {
   SatellitesOf(*this).DrawProfileLineInSecondWindow(2);
   if (Slots.ShownLineCount > 2) PlotLine(3, Files.DataFileNames[3], false, false, true, false);
   if (Slots.ShownLineCount > 3) PlotLine(4, Files.DataFileNames[4], false, false, true, false);
+}
+
+void TDataAnalysis::ComputeLineOneGeometry() {
+  if (Files.DataFileNames[1].empty()) return;
+  data_analysis::SecondaryZoomScope zoom(1);
+  const QImage& picture = Image[1]->Picture;
+  ComputePlotGeometry(TImageSize{picture.width(), picture.height()}, PlotBitmap[1], HorScroll[1], VerScroll[1], 1,
+                      Files.DataFileNames[1], false, data_analysis::AxisLabelSpaceOfFonts(), Slots.View[1]);
 }
 
 void TDataAnalysis::ReplotKeepingZoom() {

@@ -32,6 +32,7 @@
 #include "core/TracePositions.h"
 #include "display/ColorValue.h"
 #include "display/CurveOverlays.h"
+#include "display/Overlays.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -169,11 +170,27 @@ bool TAnalysisSatellites::FollowsCursor() const {
          viewcameratracenumber1->isChecked();
 }
 
-void TAnalysisSatellites::CursorMoved(int Slot, double Time) {
+void TAnalysisSatellites::CursorMoved(int Slot, double Distance, double Time) {
   const int32_t trace = Analysis.CursorTraceNumber;
-  if (WiggleWindowForm && WiggleWindowForm->isVisible() && WiggleWindow1->isChecked()) {
+  const auto within = [](double value, double a, double b) {
+    return value >= std::min(a, b) && value <= std::max(a, b);
+  };
+  // The line under the cursor is current: the wiggle follows it within its recording only.
+  const bool onProfile = within(Time, Profile.StartTime, Profile.StartTime + Profile.TimeRange) &&
+                         (Profile.ProfileStart == Profile.ProfileEnd ||
+                          within(Distance, Profile.ProfileStart, Profile.ProfileEnd));
+  if (WiggleWindowForm && WiggleWindowForm->isVisible() && WiggleWindow1->isChecked() && onProfile) {
     const PlotSlotView& v = Slots.View[size_t(Slot)];
-    if (WiggleWindowForm->Mode() == 4) BuildChannelGather(trace, Slot);
+    if (GlobalSettings.CrossholeMode && WiggleWindowForm->Mode() == 4) {
+      // The channels of line 1, and of line 2 when its trace is shown beside.
+      MakeLineCurrent(1);
+      BuildChannelGather(trace, 1);
+      if (Slots.ShownLineCount > 1 && Plot.PlotShowSecondLine && WiggleWindowForm->ViewSecTrace->isChecked()) {
+        MakeLineCurrent(2);
+        BuildChannelGather(trace, 2);
+      }
+      MakeLineCurrent(Slot);
+    }
     if (ReadCursorTrace(Slot, trace) || WiggleWindowForm->Mode() >= 3)
       WiggleWindowForm->ActualizeImage(float(v.PlotOriginY), float(v.PlotEndY), float(Time), Slot);
   }
@@ -251,7 +268,19 @@ void TAnalysisSatellites::ShowCameraPictureOfTrace(int32_t Trace) {
   AnalysisTools.ViewImageFileName = file;
   bool error = false;
   ViewImageForm->ShowImageFile(file, error);
-  if (error) CloseCameraView();
+  if (error) {
+    CloseCameraView();
+    return;
+  }
+  // Line 1 marks the trace the picture was taken at.
+  QImage& picture = Window.Image[1]->Picture;
+  if (picture.isNull() || Window.ImageWork[1].isNull()) return;
+  // The picks come over the restored picture, the mark over both.
+  if (Window.SpeedPick->isChecked()) Window.RedrawPicks();
+  else picture = Window.ImageWork[1];
+  DrawTracePositionMark(picture, CameraPictureTrace, 1, true);
+  Window.RedrawCoresOfLinesOneAndTwo();
+  Window.Image[1]->update();
 }
 
 bool TAnalysisSatellites::eventFilter(QObject* watched, QEvent* event) {

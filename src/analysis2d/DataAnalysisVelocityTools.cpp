@@ -196,6 +196,26 @@ void TDataAnalysis::Coredata1Click() {
   CoreAdaptation->setEnabled(Coredata1->isChecked());
 }
 
+// The cores over a picture restored from its working copy, on images 1
+// and 2 (image 2 of the layer show is a depth section of line 1).
+void TDataAnalysis::RedrawCoresOfLinesOneAndTwo() {
+  if (!Coredata1->isChecked()) return;
+  int32_t hc = 0, hl = 0;
+  MakeLineCurrent(1);
+  DrawCoreData(Image[1]->Picture, 1, 0, 0, Slots.PlotMarginTop, false, hc, hl,
+               Profile.TimeDimension != Profile.DistanceDimension);
+  Image[1]->update();
+  if (SpeedLayerShow->isChecked()) {
+    DrawCoresOnLayerShowImage();
+  } else if (Slots.ShownLineCount >= 2 && !Files.DataFileNames[2].empty() && !Image[2]->isHidden()) {
+    MakeLineCurrent(2);
+    DrawCoreData(Image[2]->Picture, 2, 0, 0, Slots.PlotMarginTop, false, hc, hl,
+                 Profile.TimeDimension != Profile.DistanceDimension);
+    Image[2]->update();
+    MakeLineCurrent(1);
+  }
+}
+
 // ------------------------------------------------------------- adaptation
 
 TAdaptationKind TDataAnalysis::CurrentAdaptationKind() const {

@@ -145,6 +145,7 @@ void TDataAnalysis::SecondToPrimaryClick(TAnalysisSender Sender) {
   }
   if (Files.DataFileNames[2].empty()) return;
   MakeLineCurrent(1);
+  SetAdjustTraceGainMode(false);
   if (Sender == TAnalysisSender::SpeedButton15) {
     std::swap(Files.DataFileNames[1], Files.DataFileNames[2]);
   } else {
@@ -153,6 +154,8 @@ void TDataAnalysis::SecondToPrimaryClick(TAnalysisSender Sender) {
   }
   MakeLineCurrent(1);
   Plot.PlotTraceGain = false;
+  // Only these formats carry a trace gain in their trace headers.
+  adjusttracegain1->setEnabled(Profile.DataFormatCode == 2 || Profile.DataFormatCode == 3);
   Reset1Click(Sender);
   int32_t recordSize = 0;
   LoadCurrentTracePositions(recordSize);

@@ -469,7 +469,8 @@ void TDataAnalysis::closeEvent(QCloseEvent* event) {
 void TDataAnalysis::FormResize(TAnalysisSender Sender) {
   // A panel shown or hidden needs the layout whether the window is active or not.
   const bool panels = Sender == TAnalysisSender::ShowColorBars || Sender == TAnalysisSender::SpeedPick ||
-                      Sender == TAnalysisSender::add2columdata1 || Sender == TAnalysisSender::SpeedVelAdaptation;
+                      Sender == TAnalysisSender::add2columdata1 || Sender == TAnalysisSender::SpeedVelAdaptation ||
+                      Sender == TAnalysisSender::SpeedCMPProcessing;
   if (!isActiveWindow() && !panels && Sender != TAnalysisSender::ToolPanel) return;
   if (Sender == TAnalysisSender::SpeedPick) {
     PlaceToolPanels();
@@ -483,8 +484,13 @@ void TDataAnalysis::FormResize(TAnalysisSender Sender) {
   Analysis.ImageAreaHeight = h;
   Analysis.ImageAreaWidth = w;
   GenerateBoxSizes(true, Sender);
-  Plot.PlotScaleChanged = true;
-  LoadDataClick(TAnalysisSender::Plot1);
+  if (Sender == TAnalysisSender::SpeedCMPProcessing && SpeedCMPProcessing->isChecked()) {
+    // The CMP panel has just come: line 1 waits for its ensembles undrawn.
+    ComputeLineOneGeometry();
+  } else {
+    Plot.PlotScaleChanged = true;
+    LoadDataClick(TAnalysisSender::Plot1);
+  }
   EndSmoothZoom();
   if (editcommentmarker1 && editcommentmarker1->isChecked()) {
     // The marker grid keeps to the lower right quarter of line 1 (upper right with the time axis flipped).

@@ -279,8 +279,10 @@ class TDataAnalysis : public QWidget {
   void AdaptationLineEnd(int Slot, int X, int Y);
   // The cores over the layer show's depth image (image 2) while both are shown.
   void DrawCoresOnLayerShowImage();
+  void RedrawCoresOfLinesOneAndTwo();
   // The adaptation and the layer show share image 2: opening the panel ends the layer show.
-  void EndLayerShowForAdaptation();
+  // The 2D edition also leaves its split, except for the comment markers.
+  void EndLayerShowForAdaptation(bool LeaveEditionSplit = true);
 
   // Images and their companions, index 1..4
   std::array<TImageBox*, 5> Image{};
@@ -523,6 +525,7 @@ class TDataAnalysis : public QWidget {
   // The window's data area as a copy (tool bar, scroll bars and status line
   // hidden) or as a movie frame takes it; the hidden controls come back.
   QImage CaptureWindowPicture();
+  void RedrawColorBarOn(bool White);
 
   // ---- GPS synchronisation (GpsSynchronizationPanel.cpp) ----
   QAction* GpsComSynchronization = nullptr;  // "GPS_Com_synchronization"
@@ -588,6 +591,7 @@ class TDataAnalysis : public QWidget {
   void DrawCrossHair(int Slot, int X, int Y);
   void ShowCursorInOtherImages(int X, int Y);
   void ChangeTraceGain(int X, int Y, double Factor);
+  float LayerVelocityAt(double Distance, double Time);
   int crossX_ = -1, crossY_ = -1, crossSlot_ = 0;
   // DataAnalysisPickPanel.cpp
   void BuildPickPanel();
@@ -649,6 +653,12 @@ class TDataAnalysis : public QWidget {
   void ImportQuickOpenFile(const std::string& File, int32_t Code, const char* Format, const std::string& Name);
   // DataAnalysisLoading.cpp
   void OpenOneFile(TAnalysisSender Sender, int Slot);
+  void SetRotate90DegreeAllowed(bool Allowed);
+  void LeaveThreeComponentView();
+  void LeaveGpsSynchronization();
+  bool GpsPortActive() const;
+  void RefreshProfileLineView();
+  void OfferReceiverCoordinatesFromFileHeader(const char* Question);
   void OpenOneToFour(TAnalysisSender Sender);
   void ShowLineChoiceLines();
   void ShowSlotOneAlone();
@@ -657,6 +667,8 @@ class TDataAnalysis : public QWidget {
   // DataAnalysisPlotting.cpp
   void ReplotFromScratch();
   void ReplotKeepingZoom();
+  // The plot geometry of line 1 without drawing it.
+  void ComputeLineOneGeometry();
   // True when the slot's trace file lacks traces its header promises.
   bool DrawSlot(int Slot, const std::string& FileName, bool KeepScrollPosition, bool RecomputeGeometry,
                 bool TakeHeaderPlotSettings);

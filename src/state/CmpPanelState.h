@@ -28,6 +28,9 @@ struct CmpPanelState {
   bool SavedUseTraceHeaderDistances = false;
   // Edited on the geometry tab and not yet in the trace headers.
   bool GeometryChanged = false;
+  // A second ensemble axis differing from the sort kind takes half as much
+  // room again above the data, until the label room is measured anew.
+  bool SecondAxisRoom = false;
   // Ensemble range to show, stack or analyse, and the range of the chosen kind.
   int32_t EnsembleFirst = 1, EnsembleLast = 0, EnsembleIncrement = 1, EnsembleKindMin = 1, EnsembleKindMax = 0;
 
