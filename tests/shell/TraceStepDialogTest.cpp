@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Progress.h"
+#include "platform/SystemInfo.h"
 #include "processing/OneDProcessingControls.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/ProcessingTestSupport.h"
@@ -93,6 +95,62 @@ class TraceStepDialogTest : public ShellTest {
     return data;
   }
 
+  // A multi-offset survey of a point diffractor Length / 2 along the line and
+  // 4 m deep in 0.2 m/ns: shots every ShotStep metres and receivers every
+  // metre over 0..Length m, one ensemble per shot; velocities in m/ns.
+  fs::path WriteSurvey(const char* Name, int Length, int ShotStep, int Samples) {
+    struct Pair {
+      double shot, receiver;
+    };
+    std::vector<Pair> pairs;
+    for (int s = 0; s <= Length; s += ShotStep)
+      for (int r = 0; r <= Length; ++r) pairs.push_back({double(s), double(r)});
+    const double x = Length / 2.0;
+    const auto sample = [&](int t, int s) {
+      const Pair& p = pairs[size_t(t - 1)];
+      const double time = (std::hypot(4.0, p.shot - x) + std::hypot(4.0, p.receiver - x)) / 0.2;
+      return float(std::exp(-std::pow((s - time - 1) / 1.5, 2)));
+    };
+    const fs::path line = WriteLine(Name, int(pairs.size()), Samples, sample, [&](int t, TTraceRecordWithSamples& h) {
+      h.ShotX = pairs[size_t(t - 1)].shot;
+      h.ReceiverX = pairs[size_t(t - 1)].receiver;
+      h.EnsembleNumber = int32_t(pairs[size_t(t - 1)].shot) + 1;
+    });
+    Files.HeaderFileName = HeaderFileNameFromDataName(line.string());
+    ReadParameterFile(1, 1, 0);
+    Profile.ProfileDataType = 1;
+    Profile.VelocityUnit = "m/ns";
+    Files.OutputHeaderFileName = Files.HeaderFileName;
+    WriteParameterFile(false);
+    Profile = ProfileState{};
+    return line;
+  }
+  // The 1D dialog of the Migration menu over Line with "prestack migration"
+  // chosen.
+  TOneDProcessing& OpenPrestackMigration(const fs::path& Line) {
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    chooser_->answers.push_back({Line.string()});
+    Window().rohdata1->trigger();
+    Window().Migration1->trigger();
+    TOneDProcessing& oneD = program_->FilterStepDialog();
+    EXPECT_NE(oneD.Button("prestack migration"), nullptr);
+    if (oneD.Button("prestack migration")) oneD.Button("prestack migration")->click();
+    EXPECT_EQ(CurrentStep.CurStepName, "prestack migration");
+    return oneD;
+  }
+  static void TypeRows(TOneDProcessing& OneD, const std::vector<const char*>& Rows) {
+    for (size_t row = 1; row <= Rows.size(); ++row) {
+      OneD.FilterEdit[row]->selectAll();
+      QTest::keyClicks(OneD.FilterEdit[row], Rows[row - 1]);
+    }
+  }
+
+  // PROCDATA/<Base>.<Label>T: the output of a step started with that label.
+  ptest::Output Processed(const char* Base, int Label) const {
+    char name[24];
+    std::snprintf(name, sizeof name, "%s.%02dT", Base, Label);
+    return ptest::ReadOutput((project_.procData() / name).string());
+  }
   // The 2D window opened from the main window with Line loaded, and the
   // dialog opened by one of its Processing commands.
   TTraceInterpolationProcessing& Open(const fs::path& Line, QAction* TDataAnalysis::*Command) {
@@ -626,9 +684,7 @@ TEST_F(TraceStepDialogTest, CompressionStepsFromTheTwoDFilterMenu) {
     oneD.Start->click();
     EXPECT_EQ(prompter_->sawText("start value > compress factor or <= 0 - start value has been set to 1"),
               c.message);
-    char name[16];
-    std::snprintf(name, sizeof name, "LINE.%02dT", label);
-    const ptest::Output out = ptest::ReadOutput((project_.procData() / name).string());
+    const ptest::Output out = Processed("LINE", label);
     ASSERT_EQ(out.data.size(), c.out.size());
     for (size_t t = 0; t < c.out.size(); ++t) {
       EXPECT_EQ(out.data[t], c.out[t]) << t;
@@ -696,9 +752,7 @@ TEST_F(TraceStepDialogTest, ConstantVelocityMigrationsFromTheMigrationMenu) {
     oneD.ProcessingLabelSpinEdit->setValue(++label);
     oneD.Start->click();
     for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
-    char name[16];
-    std::snprintf(name, sizeof name, "LINE.%02dT", label);
-    const ptest::Output out = ptest::ReadOutput((project_.procData() / name).string());
+    const ptest::Output out = Processed("LINE", label);
     ASSERT_EQ(out.data.size(), 12u);
     EXPECT_EQ(out.history[0].Name(), step);
     // The window ends at 20 ns (sample 21; sample 20 for the f-k migration):
@@ -784,9 +838,7 @@ TEST_F(TraceStepDialogTest, HalfPlaneFKFiltersOfTheWholeProfileAndOfLineParts) {
       d.ProcessingLabelSpinEdit->setValue(++label);
       d.Start->click();
       for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
-      char name[16];
-      std::snprintf(name, sizeof name, "LINE.%02dT", label);
-      const ptest::Output out = ptest::ReadOutput((project_.procData() / name).string());
+      const ptest::Output out = Processed("LINE", label);
       ASSERT_EQ(out.data.size(), 32u);
       ASSERT_EQ(out.samples, 64);
       EXPECT_EQ(out.history[0].Name(), step);
@@ -806,47 +858,12 @@ TEST_F(TraceStepDialogTest, HalfPlaneFKFiltersOfTheWholeProfileAndOfLineParts) {
 // trace at 20 m (traces 0.5 m apart, as the input's) and the sample of its
 // two-way time, 40 ns.
 TEST_F(TraceStepDialogTest, PrestackTimeMigrationFromTheMigrationMenu) {
-  struct Pair {
-    double shot, receiver;
-  };
-  std::vector<Pair> pairs;
-  for (int s = 0; s <= 40; s += 5)
-    for (int r = 0; r <= 40; ++r) pairs.push_back({double(s), double(r)});
-  const auto sample = [&](int t, int s) {
-    const Pair& p = pairs[size_t(t - 1)];
-    const double time = (std::hypot(4.0, p.shot - 20) + std::hypot(4.0, p.receiver - 20)) / 0.2;
-    return float(std::exp(-std::pow((s - time - 1) / 1.5, 2)));
-  };
-  const fs::path line = WriteLine("SURVEY", int(pairs.size()), 128, sample, [&](int t, TTraceRecordWithSamples& h) {
-    h.ShotX = pairs[size_t(t - 1)].shot;
-    h.ReceiverX = pairs[size_t(t - 1)].receiver;
-    h.EnsembleNumber = int32_t(pairs[size_t(t - 1)].shot) + 1;
-  });
-  // A multi-offset profile whose velocities are in m/ns.
-  Files.HeaderFileName = HeaderFileNameFromDataName(line.string());
-  ReadParameterFile(1, 1, 0);
-  Profile.ProfileDataType = 1;
-  Profile.VelocityUnit = "m/ns";
-  Files.OutputHeaderFileName = Files.HeaderFileName;
-  WriteParameterFile(false);
-  Profile = ProfileState{};
-
-  program_->MainWindow().N2Ddataanalysis1->trigger();
-  chooser_->answers.push_back({line.string()});
-  Window().rohdata1->trigger();
-  Window().Migration1->trigger();
-  TOneDProcessing& oneD = program_->FilterStepDialog();
-  ASSERT_NE(oneD.Button("prestack migration"), nullptr);
-  oneD.Button("prestack migration")->click();
-  ASSERT_EQ(CurrentStep.CurStepName, "prestack migration");
+  const fs::path line = WriteSurvey("SURVEY", 40, 5, 128);
+  TOneDProcessing& oneD = OpenPrestackMigration(line);
   oneD.PrestackMigrationTraveltimes->SetItemIndex(0);  // "const.velocity"
   oneD.PrestackMigrationType->SetItemIndex(1);         // "time migration"
   oneD.PrestackMigrationOffset->SetItemIndex(2);       // "offset 1 and 2"
-  const char* rows[] = {"", "12", "0.2", "0", "100"};
-  for (int row = 1; row <= 4; ++row) {
-    oneD.FilterEdit[size_t(row)]->selectAll();
-    QTest::keyClicks(oneD.FilterEdit[size_t(row)], rows[row]);
-  }
+  TypeRows(oneD, {"12", "0.2", "0", "100"});
   oneD.ProcessingLabelSpinEdit->setValue(8);
   oneD.Start->click();
   for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
@@ -863,6 +880,139 @@ TEST_F(TraceStepDialogTest, PrestackTimeMigrationFromTheMigrationMenu) {
   EXPECT_EQ(out.history[0].Name(), "prestack migration");
 }
 
+
+// "prestack migration" over a model list of two layers (0.1 m/ns down to
+// 1 m, 0.2 m/ns below), depth sections to 5 m over 0..10 m: "2D-velocity"
+// leaves the field it migrates with, average velocities on the output's depth
+// axis; the curved-ray methods write interval velocities on the square grid
+// of the output trace spacing (0.5 m) and report their ray tracing for every
+// source ("curved ray slow") or every second one ("curved ray fast").
+TEST_F(TraceStepDialogTest, PrestackVelocityFieldOfEachTravelTimeMethod) {
+  const fs::path line = WriteSurvey("SURVEY", 10, 5, 64);
+  {
+    std::ofstream model(project_.rawData() / "M1.VEL", std::ios::binary);
+    model << "layers\r\nMETER\r\n0 0\r\n0 0.1\r\n1 0.1\r\n1 0.2\r\n100 0.2\r\n";
+    std::ofstream list(project_.rawData() / "SURVEY.2DM", std::ios::binary);
+    list << "1\r\nM1.VEL\r\n";
+  }
+  TOneDProcessing& oneD = OpenPrestackMigration(line);
+  for (QRadioButton* b : oneD.RadioGroup1->findChildren<QRadioButton*>())
+    if (b->text() == "CMP-analysis") b->click();
+  ASSERT_EQ(CurrentStep.CurStepParam2, 0);
+  TypeRows(oneD, {"5", "0.2", "0", "100"});
+  struct Case {
+    const char* method;
+    int index, samples;
+    float increment;
+    int depthThreeMetres;  // the sample of 3 m
+    bool everySource;
+  };
+  int label = 0;
+  for (const Case& c : {Case{"2D-velocity", 1, 64, 5.0f / 63, 39, false}, Case{"curved ray slow", 3, 11, 0.5f, 7, true},
+                        Case{"curved ray fast", 2, 11, 0.5f, 7, false}}) {
+    SCOPED_TRACE(c.method);
+    fs::remove(project_.rawData() / "VELOC0001.DAT");
+    prompter_->clear();
+    oneD.PrestackMigrationTraveltimes->SetItemIndex(c.index);
+    ASSERT_EQ(CurrentStep.CurStepParam1, c.index);
+    oneD.ProcessingLabelSpinEdit->setValue(++label);
+    chooser_->answers.push_back({(project_.rawData() / "SURVEY.2DM").string()});
+    ScopedRecordingProgress progress;
+    std::vector<std::string> reported;
+    progress->atPoint = [&](int) {
+      const std::string last = progress->lines.empty() ? std::string() : progress->lines.back();
+      if (last.rfind("performing raytracing", 0) == 0) reported.push_back(last);
+    };
+    oneD.Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    const ptest::Output out = Processed("SURVEY", label);
+    ASSERT_EQ(out.data.size(), 21u);
+    EXPECT_EQ(out.timeUnit, "METER");
+
+    ASSERT_TRUE(fs::exists(project_.rawData() / "VELOC0001.DAT"));
+    const ptest::Output field = ptest::ReadOutput((project_.rawData() / "VELOC0001.DAT").string());
+    ASSERT_EQ(field.data.size(), 21u);
+    ASSERT_EQ(field.samples, c.samples);
+    EXPECT_FLOAT_EQ(field.timeIncrement, c.increment);
+    EXPECT_NEAR(field.data[10][0], 0.1f, 1e-6);
+    const float atThreeMetres = field.data[10][size_t(c.depthThreeMetres - 1)];
+    if (c.index == 1) {
+      EXPECT_GT(atThreeMetres, 0.11f) << "the mean down to 3 m";
+      EXPECT_LT(atThreeMetres, 0.19f) << "the mean down to 3 m";
+    } else {
+      EXPECT_NEAR(atThreeMetres, 0.2f, 1e-6) << "the lower layer itself";
+    }
+
+    std::vector<std::string> expected;
+    for (int k = c.everySource ? 1 : 2; c.index >= 2 && k <= 21; k += c.everySource ? 1 : 2)
+      expected.push_back("performing raytracing for trace no: " + std::to_string(k) + " of 21 traces");
+    EXPECT_EQ(reported, expected);
+  }
+}
+
+// The memory check of the curved-ray tables: where the free memory cannot hold
+// them, "curved ray fast" keeps them in the scratch file DUMMYFILE.TIM, gone
+// after the run, and images as from memory; above 80 % of the total memory it
+// asks, and No ends the step with nothing written.
+TEST_F(TraceStepDialogTest, CurvedRayTablesOnASmallMachine) {
+  const fs::path line = WriteSurvey("SURVEY", 10, 5, 64);
+  TOneDProcessing& oneD = OpenPrestackMigration(line);
+  {
+    std::ofstream model(project_.rawData() / "M1.VEL", std::ios::binary);
+    model << "constant\r\nMETER\r\n0 0\r\n0 0.2\r\n100 0.2\r\n";
+    std::ofstream list(project_.rawData() / "SURVEY.2DM", std::ios::binary);
+    list << "1\r\nM1.VEL\r\n";
+  }
+  for (QRadioButton* b : oneD.RadioGroup1->findChildren<QRadioButton*>())
+    if (b->text() == "CMP-analysis") b->click();
+  ASSERT_EQ(CurrentStep.CurStepParam2, 0);
+  oneD.PrestackMigrationTraveltimes->SetItemIndex(2);  // "curved ray fast"
+  TypeRows(oneD, {"5", "0.2", "0", "100"});
+  // (22 positions)^2 x 12 rows x 8 bytes.
+  const std::string question =
+      "needed memory of 0 Mbyte exceeds 80 % of physical memory - do you want to proceed nevertheless?";
+  struct Case {
+    const char* machine;
+    uint64_t total, available;
+    bool scratch, asked;
+  };
+  std::vector<std::vector<float>> inMemory;
+  int label = 0;
+  for (const Case& c : {Case{"large", 16ull << 30, 8ull << 30, false, false},
+                        Case{"little free memory", 16ull << 30, 46463, true, false},
+                        Case{"little memory", 58079, 8ull << 30, false, true}}) {
+    SCOPED_TRACE(c.machine);
+    ScopedFakeSystemInfo machine;
+    machine->total = c.total;
+    machine->available = c.available;
+    bool scratchSeen = false;
+    ScopedRecordingProgress progress;
+    progress->atPoint = [&](int) { scratchSeen = scratchSeen || fs::exists(project_.root() / "DUMMYFILE.TIM"); };
+    prompter_->clear();
+    prompter_->answers = {PromptAnswer::No};
+    oneD.ProcessingLabelSpinEdit->setValue(++label);
+    chooser_->answers.push_back({(project_.rawData() / "SURVEY.2DM").string()});
+    oneD.Start->click();
+    EXPECT_EQ(prompter_->sawText(question), c.asked);
+    EXPECT_EQ(scratchSeen, c.scratch);
+    EXPECT_FALSE(fs::exists(project_.root() / "DUMMYFILE.TIM"));
+    char name[16];
+    std::snprintf(name, sizeof name, "SURVEY.%02dT", label);
+    const fs::path output = project_.procData() / name;
+    if (c.asked) {
+      EXPECT_TRUE(OneDDialog.FilterStepError);
+      EXPECT_FALSE(fs::exists(output) && fs::file_size(output) > 0);
+      continue;
+    }
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    const ptest::Output out = ptest::ReadOutput(output.string());
+    ASSERT_EQ(out.data.size(), 21u);
+    if (inMemory.empty())
+      inMemory = out.data;
+    else
+      EXPECT_EQ(out.data, inMemory);
+  }
+}
 
 // "diffraction 2D-veloc" from the Migration menu over a model list of one
 // constant 0.1 m/ns model: the same stack as "diffraction stack" at 0.1 m/ns.
@@ -950,9 +1100,7 @@ TEST_F(TraceStepDialogTest, ThreeDDiffractionStackOfASinglePoint) {
     oneD.ProcessingLabelSpinEdit->setValue(++label);
     oneD.Start->click();
     for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
-    char name[16];
-    std::snprintf(name, sizeof name, "CUBE.%02dT", label);
-    const ptest::Output out = ptest::ReadOutput((project_.procData() / name).string());
+    const ptest::Output out = Processed("CUBE", label);
     ASSERT_EQ(out.data.size(), 12u);
     for (int t = 1; t <= 12; ++t)
       for (int s = 1; s <= 40; ++s)
