@@ -852,6 +852,41 @@ TEST_F(TraceStepDialogTest, HalfPlaneFKFiltersOfTheWholeProfileAndOfLineParts) {
 }
 
 
+// "dispersion curve" from the f-k menu over a wave of 93.75 MHz (the 13th
+// frequency of 128 samples of 1 ns) running along the line at 0.2 m/ns: the
+// phase-velocity image (0.1..0.4 m/ns) and the slowness image (2.5..10 ns/m)
+// both peak on the trace of that frequency at sample 6, 0.2 m/ns or 5 ns/m.
+TEST_F(TraceStepDialogTest, DispersionCurvesFromTheFKMenu) {
+  const auto wave = [](int t, int s) {
+    return float(100 * std::sin(2 * M_PI * 0.09375 * ((s - 1) - (t - 1) * 0.5 / 0.2)));
+  };
+  Open(WriteLine("LINE", 64, 128, wave), &TDataAnalysis::FKfilter1);
+  TTraceInterpolationProcessing& d = Dialog();
+  Choose("dispersion curve");
+  Type(1, "0.1");
+  Type(2, "0.4");
+  Type(3, "0.02");
+  Type(4, "200");
+  int label = 0;
+  for (bool slowness : {false, true}) {
+    SCOPED_TRACE(slowness ? "slownesses" : "phase velocities");
+    prompter_->clear();
+    if (d.DispersionCurveSlowness->isChecked() != slowness) d.DispersionCurveSlowness->click();
+    ASSERT_EQ(CurrentStep.CurStepParam5, slowness ? 1 : 0);
+    d.ProcessingLabelSpinEdit->setValue(++label);
+    d.Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    const ptest::Output out = Processed("LINE", label);
+    ASSERT_EQ(out.data.size(), 27u) << "0..200 MHz in steps of 7.8125 MHz";
+    ASSERT_EQ(out.samples, 16);
+    EXPECT_NEAR(out.startTime, slowness ? 2.5 : 0.1, 1e-5);
+    EXPECT_NEAR(out.timeIncrement, slowness ? 0.5f : 0.02f, 1e-6);
+    EXPECT_EQ(out.history[0].Name(), "dispersion curve");
+    const std::vector<float>& at = out.data[12];
+    EXPECT_EQ(std::max_element(at.begin(), at.end()) - at.begin() + 1, 6);
+  }
+}
+
 // "prestack migration" from the Migration menu over a multi-offset survey
 // (shots every 5 m, receivers every metre over 0..40 m) of a diffractor at
 // 20 m, 4 m deep in 0.2 m/ns: the time migration gathers it on the output
