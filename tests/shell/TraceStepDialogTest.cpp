@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProcessingStatusWindow.h"
+#include "display/ImageWindow.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -844,6 +846,21 @@ TEST_F(TraceStepDialogTest, HalfPlaneFKFiltersOfTheWholeProfileAndOfLineParts) {
       EXPECT_EQ(out.history[0].Name(), step);
       for (const auto& trace : out.data)
         for (float v : trace) kept[side] += double(v) * v;
+      if (std::string(step) != "fk filter") continue;
+      // The filtered spectrum is shown in an image window of its own.
+      TShowImageForm* shown = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* image = qobject_cast<TShowImageForm*>(w); image && image->isVisible() &&
+                                                              image->windowTitle() == "filtered fk-section")
+          shown = image;
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(shown->ShowImageMode, 6);
+      EXPECT_TRUE(shown->Label1->text().endsWith("DUMMYFK.DAT / traces: 32 / samples: 32")) << shown->Label1->text().toStdString();
+      const QImage picture = shown->Image1->Picture();
+      std::set<QRgb> colours;
+      for (int y = 0; y < picture.height(); y += 4)
+        for (int x = 0; x < picture.width(); x += 4) colours.insert(picture.pixel(x, y));
+      EXPECT_GT(colours.size(), 2u) << "the section drawn";
     }
     SCOPED_TRACE(step);
     EXPECT_LT(std::min(kept[0], kept[1]), 0.1 * input);
