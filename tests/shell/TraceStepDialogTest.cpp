@@ -869,6 +869,66 @@ TEST_F(TraceStepDialogTest, HalfPlaneFKFiltersOfTheWholeProfileAndOfLineParts) {
 }
 
 
+// The smoothing filters of the 2D filter menu over three traces of eight
+// samples, each set up by its controls and started: the running mean of 3,
+// 6, 9 (2, 3 and 2 traces averaged), the mean taken from equal traces, the
+// median across traces, the dilation of -1, 4, -6 with the "3*3 disk" and
+// the zero sample widened to the neighbouring traces.
+TEST_F(TraceStepDialogTest, SmoothingFiltersFromTheTwoDFilterMenu) {
+  using Trace = std::vector<float>;
+  const auto constant = [](float v) { return Trace(8, v); };
+  struct Case {
+    const char* step;
+    std::function<float(int, int)> sample;
+    std::vector<const char*> values;  // typed into the first rows
+    const char* option;               // item of the step's radio group
+    std::vector<Trace> out;
+  };
+  Trace withZero(8, 1.0f);
+  withZero[3] = 0;
+  const std::vector<Case> cases = {
+      {"running average", [](int t, int) { return 3.0f * float(t); }, {"1"}, nullptr,
+       {constant(4.5f), constant(6), constant(7.5f)}},
+      {"subtracting average", [](int, int s) { return float(s); }, {"3"}, "mean1",
+       {constant(0), constant(0), constant(0)}},
+      {"median xy-filter", [](int t, int) { return t == 1 ? 1.0f : t == 2 ? 5.0f : 2.0f; }, {"3", "1"}, nullptr,
+       {constant(5), constant(2), constant(5)}},
+      {"dilation xy-filter", [](int t, int) { return t == 1 ? -1.0f : t == 2 ? 4.0f : -6.0f; }, {}, "3*3 disk",
+       {constant(4), constant(-6), constant(-6)}},
+      {"constrain borders", [](int t, int s) { return t == 2 && s == 4 ? 0.0f : 1.0f; }, {"1", "0"}, nullptr,
+       {withZero, withZero, withZero}},
+  };
+  int label = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    prompter_->clear();
+    const fs::path line = WriteLine("LINE", 3, 8, c.sample);
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    chooser_->answers.push_back({line.string()});
+    Window().rohdata1->trigger();
+    Window().N2DFilter1->trigger();
+    TOneDProcessing& oneD = program_->FilterStepDialog();
+    ASSERT_NE(oneD.Button(c.step), nullptr);
+    oneD.Button(c.step)->click();
+    ASSERT_EQ(CurrentStep.CurStepName, c.step);
+    if (c.option) {
+      bool found = false;
+      for (TOptionRadioGroup* group : {oneD.RadioGroup1, oneD.DilationErosionFilterSize})
+        for (int i = 0; group->isVisible() && i < group->ItemCount(); ++i)
+          if (group->ItemText(i) == c.option) group->SetItemIndex(i), found = true;
+      ASSERT_TRUE(found) << c.option;
+    }
+    TypeRows(oneD, c.values);
+    oneD.ProcessingLabelSpinEdit->setValue(++label);
+    oneD.Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    const ptest::Output out = Processed("LINE", label);
+    ASSERT_EQ(out.data.size(), c.out.size());
+    for (size_t t = 0; t < c.out.size(); ++t) EXPECT_EQ(out.data[t], c.out[t]) << t;
+    EXPECT_EQ(out.history[0].Name(), c.step);
+  }
+}
+
 // "dispersion curve" from the f-k menu over a wave of 93.75 MHz (the 13th
 // frequency of 128 samples of 1 ns) running along the line at 0.2 m/ns: the
 // phase-velocity image (0.1..0.4 m/ns) and the slowness image (2.5..10 ns/m)
