@@ -929,6 +929,66 @@ TEST_F(TraceStepDialogTest, SmoothingFiltersFromTheTwoDFilterMenu) {
   }
 }
 
+// "deconvolution/shap." from the 1D filter menu, set up by its controls: the
+// spiking filter of 10 ns turns a decaying wavelet (0.6^n from sample 10 + t)
+// into a spike at its onset, a trace of zeros stays zeros, the run count is
+// held within 1..99, and a lag not below the filter length is refused.
+TEST_F(TraceStepDialogTest, DeconvolutionFromTheOneDFilterMenu) {
+  const auto sample = [](int t, int s) {
+    const int n = s - (10 + t);
+    return t == 4 || n < 0 ? 0.0f : float(100 * std::pow(0.6, n));
+  };
+  const fs::path line = WriteLine("LINE", 4, 64, sample);
+  program_->MainWindow().N2Ddataanalysis1->trigger();
+  chooser_->answers.push_back({line.string()});
+  Window().rohdata1->trigger();
+  Window().N1DFilter1->trigger();
+  TOneDProcessing& oneD = program_->FilterStepDialog();
+  ASSERT_NE(oneD.Button("deconvolution/shap."), nullptr);
+  oneD.Button("deconvolution/shap.")->click();
+  ASSERT_EQ(CurrentStep.CurStepName, "deconvolution/shap.");
+  oneD.DekoRadioGroup->SetItemIndex(0);  // "0 lag spike"
+  ASSERT_EQ(CurrentStep.CurStepParam1, 1);
+  struct Case {
+    const char* what;
+    const char* lag;
+    int runs, recordedRuns;
+    const char* refusal;
+  };
+  int label = 0;
+  for (const Case& c : {Case{"one run", "0", 1, 1, nullptr}, Case{"runs held below 100", "0", 100, 99, nullptr},
+                        Case{"lag of the filter length", "10", 1, 1, "lag must be smaller than filterlength"}}) {
+    SCOPED_TRACE(c.what);
+    prompter_->clear();
+    TypeRows(oneD, {"0", "63", "10", c.lag});
+    oneD.DekoRuns->setValue(c.runs);
+    oneD.ProcessingLabelSpinEdit->setValue(++label);
+    oneD.Start->click();
+    char name[16];
+    std::snprintf(name, sizeof name, "LINE.%02dT", label);
+    if (c.refusal) {
+      EXPECT_TRUE(prompter_->sawText(std::string("wrong input parameters - ") + c.refusal));
+      EXPECT_FALSE(fs::exists(project_.procData() / name) && fs::file_size(project_.procData() / name) > 0);
+      continue;
+    }
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    const ptest::Output out = Processed("LINE", label);
+    ASSERT_EQ(out.data.size(), 4u);
+    for (int t = 1; t <= 3; ++t) {
+      const std::vector<float>& trace = out.data[size_t(t - 1)];
+      double energy = 0;
+      for (float v : trace) energy += double(v) * v;
+      const auto peak = std::max_element(trace.begin(), trace.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+      EXPECT_EQ(peak - trace.begin() + 1, 10 + t) << t;
+      EXPECT_GT(double(*peak) * *peak, 0.8 * energy) << t;
+    }
+    for (float v : out.data[3]) EXPECT_EQ(v, 0.0f);
+    EXPECT_EQ(out.history[0].Name(), "deconvolution/shap.");
+    EXPECT_EQ(out.history[0].IntPar[0], 1);
+    EXPECT_EQ(out.history[0].IntPar[3], c.recordedRuns);
+  }
+}
+
 // "dispersion curve" from the f-k menu over a wave of 93.75 MHz (the 13th
 // frequency of 128 samples of 1 ns) running along the line at 0.2 m/ns: the
 // phase-velocity image (0.1..0.4 m/ns) and the slowness image (2.5..10 ns/m)
