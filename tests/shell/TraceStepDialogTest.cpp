@@ -989,6 +989,62 @@ TEST_F(TraceStepDialogTest, DeconvolutionFromTheOneDFilterMenu) {
   }
 }
 
+// The reordering steps of the trace-interpolation menu over four traces
+// (sample s of trace t holds 100 t + s; ensembles 1, 1, 2, 2; distances 5, 1,
+// 3, 1): each set up by its controls and started, its output read back as
+// the input traces it took, in order.
+TEST_F(TraceStepDialogTest, ReorderingStepsFromTheTraceInterpolationMenu) {
+  const fs::path line = WriteLine("LINE", 4, 6, [](int t, int s) { return float(100 * t + s); },
+                                  [](int t, TTraceRecordWithSamples& h) {
+                                    h.EnsembleNumber = t <= 2 ? 1 : 2;
+                                    h.Distance = t == 1 ? 5 : t == 3 ? 3 : 1;
+                                  });
+  struct Case {
+    const char* step;
+    std::vector<const char*> values;  // typed into the first rows
+    std::vector<int> sources;         // input trace of each output trace
+    std::vector<int> ensembles;       // empty: those of the sources
+  };
+  int label = 0;
+  for (const Case& c : {Case{"XFlipProfile", {}, {4, 3, 2, 1}, {}},
+                        Case{"XFlip-3DFile", {"0.6"}, {1, 2, 4, 3}, {}},  // mode 1: even lines only
+                        Case{"resort-traceheader", {}, {2, 4, 3, 1}, {}},
+                        Case{"resort-group", {"2", "2"}, {1, 3, 2, 4}, {1, 1, 2, 2}}}) {
+    SCOPED_TRACE(c.step);
+    prompter_->clear();
+    Open(line, &TDataAnalysis::traceinterpolation1);
+    TTraceInterpolationProcessing& d = Dialog();
+    Choose(c.step);
+    for (size_t row = 1; row <= c.values.size(); ++row) Type(int(row), c.values[row - 1]);
+    d.ProcessingLabelSpinEdit->setValue(++label);
+    d.Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    const ptest::Output out = Processed("LINE", label);
+    ASSERT_EQ(out.data.size(), c.sources.size());
+    for (size_t k = 0; k < c.sources.size(); ++k) {
+      EXPECT_EQ(out.data[k][0], float(100 * c.sources[k] + 1)) << k;
+      const int ensemble = c.ensembles.empty() ? (c.sources[k] <= 2 ? 1 : 2) : c.ensembles[k];
+      EXPECT_EQ(out.headers[k].EnsembleNumber, ensemble) << k;
+    }
+    EXPECT_EQ(out.history[0].Name(), c.step);
+  }
+
+  // "XY-Exchange": sample k of input trace i becomes sample i of output trace k.
+  prompter_->clear();
+  Open(line, &TDataAnalysis::traceinterpolation1);
+  Choose("XY-Exchange");
+  Dialog().ProcessingLabelSpinEdit->setValue(++label);
+  Dialog().Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output out = Processed("LINE", label);
+  ASSERT_EQ(out.data.size(), 6u);
+  ASSERT_EQ(out.samples, 4);
+  for (int k = 1; k <= 6; ++k)
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(out.data[size_t(k - 1)][size_t(i - 1)], float(100 * i + k));
+  EXPECT_FLOAT_EQ(out.traceIncrement, 1.0f) << "the former time increment";
+  EXPECT_FLOAT_EQ(out.timeIncrement, 0.5f) << "the former trace increment";
+}
+
 // "dispersion curve" from the f-k menu over a wave of 93.75 MHz (the 13th
 // frequency of 128 samples of 1 ns) running along the line at 0.2 m/ns: the
 // phase-velocity image (0.1..0.4 m/ns) and the slowness image (2.5..10 ns/m)
