@@ -726,6 +726,29 @@ TEST_F(TraceStepDialogTest, SpeckleFilterOverTheTimeSlicesOfA3DFile) {
 }
 
 
+// "speckle filter" on a profile: the filter kind chosen in the dialog is the
+// one that runs. "Box-lowpass" of 3 x 3 spreads a spike of 90 over its nine
+// cells (10 each), and the energy balance brings them to 30.
+TEST_F(TraceStepDialogTest, SpeckleFilterOfTheKindChosen) {
+  Open(WriteLine("LINE", 5, 5, [](int t, int s) { return t == 3 && s == 3 ? 90.0f : 0.0f; }),
+       &TDataAnalysis::FKfilter1);
+  TTraceInterpolationProcessing& d = Dialog();
+  Choose("speckle filter");
+  ClickItem(d.SpeckleRadioGroup, "Box-lowpass");
+  Type(1, "3");
+  d.ProcessingLabelSpinEdit->setValue(1);
+  d.Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output out = Processed("LINE", 1);
+  ASSERT_EQ(out.data.size(), 5u);
+  for (int t = 1; t <= 5; ++t)
+    for (int s = 1; s <= 5; ++s)
+      EXPECT_NEAR(out.data[size_t(t - 1)][size_t(s - 1)], std::abs(t - 3) <= 1 && std::abs(s - 3) <= 1 ? 30.0f : 0.0f,
+                  1e-4)
+          << t << "/" << s;
+  EXPECT_EQ(out.history[0].IntPar[0], 5);
+}
+
 // The constant-velocity steps of the Migration menu, started from the dialog:
 // the rows typed reach the routine (samples after the end time keep the
 // input), and the time-depth conversion with "const.velocity" turns the time
