@@ -27,6 +27,7 @@
 #include <QShowEvent>
 #include <QSlider>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 
@@ -43,6 +44,7 @@
 #include "display/PlotInForm.h"
 #include "display/PlotOptionsService.h"
 #include "display/ZoomWindow.h"
+#include "platform/Progress.h"
 #include "geometry/IntChoiceForm.h"
 #include "picking/PickingServices.h"
 #include "platform/Paths.h"
@@ -445,7 +447,20 @@ void TDataAnalysis::showEvent(QShowEvent* event) {
 
 void TDataAnalysis::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate(TAnalysisSender::None);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) ActivateUnlessRunWaits();
+}
+
+void TDataAnalysis::ActivateUnlessRunWaits() {
+  if (!CurrentProgress().atProgressPoint()) {
+    FormActivate(TAnalysisSender::None);
+    return;
+  }
+  if (activationDeferred_) return;
+  activationDeferred_ = true;
+  QTimer::singleShot(50, this, [this] {
+    activationDeferred_ = false;
+    if (isActiveWindow()) ActivateUnlessRunWaits();
+  });
 }
 
 void TDataAnalysis::resizeEvent(QResizeEvent* event) {

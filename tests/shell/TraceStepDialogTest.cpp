@@ -28,6 +28,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProcessingStatusWindow.h"
+#include "core/ProfileCoordinates.h"
 #include "display/ImageWindow.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
@@ -628,11 +629,42 @@ TEST_F(TraceStepDialogTest, MovingWindowSpectrumPerTraceOverARange) {
 
 // The Walsh spectrum reports its traces as the other whole-profile steps do.
 TEST_F(TraceStepDialogTest, WalshSpectrumReportsItsTraces) {
-  Open(WriteLine("LINE", 64, 32, Decaying), &TDataAnalysis::FKfilter1);
+  // Traces 0.5 m apart from 10 m: the spectrum's axis is its coefficients'.
+  const fs::path line = WriteLine("LINE", 64, 32, Decaying);
+  Files.HeaderFileName = HeaderFileNameFromDataName(line.string());
+  ReadParameterFile(1, 1, 0);
+  Profile.ProfileStart = 10;
+  Profile.ProfileEnd = 41.5;
+  SetProfileDirectionRange(10, 41.5);
+  Files.OutputHeaderFileName = Files.HeaderFileName;
+  WriteParameterFile(false);
+  Profile = ProfileState{};
+  Open(line, &TDataAnalysis::FKfilter1);
   Choose("2D-Walsh spectrum");
+  Dialog().ProcessingLabelSpinEdit->setValue(1);
   Dialog().Start->click();
-  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  // The spectrum has no units: shown beside the line, it is said so.
+  for (const auto& m : prompter_->shown)
+    if (m.text != "time dimension not set - please change within edit fileheader") ADD_FAILURE() << m.text;
   EXPECT_TRUE(StatusShows("processing trace no: 50 of 64 traces"));
+
+  const ptest::Output out = Processed("LINE", 1);
+  ASSERT_EQ(out.data.size(), 64u);
+  // The spectrum traces carry the synthetic headers of the spectra.
+  for (int i = 1; i <= 64; i += 21) {
+    const TTraceHeaderRecord& h = out.headers[size_t(i - 1)];
+    EXPECT_EQ(h.TraceNumber, i);
+    EXPECT_EQ(h.FieldRecordNumber, 1);
+    EXPECT_EQ(h.EnsembleNumber, i);
+    EXPECT_EQ(h.CMPNumber, i);
+    EXPECT_EQ(h.ShotNumber, 1);
+    EXPECT_EQ(h.ReceiverNumber, i);
+    EXPECT_EQ(h.Distance, double(i - 1));
+  }
+  Files.HeaderFileName = HeaderFileNameFromDataName((project_.procData() / "LINE.01T").string());
+  ReadParameterFile(1, 1, 0);
+  EXPECT_EQ(Profile.ProfileStart, 0.0);
+  EXPECT_EQ(Profile.ProfileEnd, 63.0);
 }
 
 
