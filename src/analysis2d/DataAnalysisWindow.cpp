@@ -27,6 +27,7 @@
 #include <QShowEvent>
 #include <QSlider>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 
@@ -43,6 +44,7 @@
 #include "display/PlotInForm.h"
 #include "display/PlotOptionsService.h"
 #include "display/ZoomWindow.h"
+#include "platform/Progress.h"
 #include "geometry/IntChoiceForm.h"
 #include "picking/PickingServices.h"
 #include "platform/Paths.h"
@@ -445,10 +447,22 @@ void TDataAnalysis::showEvent(QShowEvent* event) {
 
 void TDataAnalysis::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  // Locked while a step runs: activating it then would make line 1 current
-  // again under the run, whose header values it changes.
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && isEnabled())
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) ActivateUnlessRunWaits();
+}
+
+void TDataAnalysis::ActivateUnlessRunWaits() {
+  // A run waiting at a progress point, or one that has locked the window,
+  // holds the header values: taking up line 1 then would change them under it.
+  if (!CurrentProgress().atProgressPoint() && isEnabled()) {
     FormActivate(TAnalysisSender::None);
+    return;
+  }
+  if (activationDeferred_) return;
+  activationDeferred_ = true;
+  QTimer::singleShot(50, this, [this] {
+    activationDeferred_ = false;
+    if (isActiveWindow()) ActivateUnlessRunWaits();
+  });
 }
 
 void TDataAnalysis::resizeEvent(QResizeEvent* event) {

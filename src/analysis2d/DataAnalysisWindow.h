@@ -546,6 +546,11 @@ class TDataAnalysis : public QWidget {
 
  private:
   class PlotOptionsHost;
+  // Activated while a run waits at a progress point, the window takes up its
+  // line only once the run has ended: until then the header variables are
+  // the run's.
+  void ActivateUnlessRunWaits();
+  bool activationDeferred_ = false;
   std::unique_ptr<PlotOptionsHost> plotOptionsHost_;
   // The profile and display values the window draws from, as its own work
   // left them when another window (the 3D window) took the shared ones over.

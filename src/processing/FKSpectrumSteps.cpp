@@ -182,7 +182,10 @@ void DispersionCurveFK(bool& Stop, const std::string& /*StepName*/, const WholeF
   const TTransformArray& a = Transform.TransformArray;
   if (!StartSpectralOutput(run, p.NumberOfTraces)) return;
   WriteSyntheticTraces(run, p.NumberOfTraces, p.NumberOfSamples, [&](int32_t i, int32_t s) {
-    const int32_t row = nt - i + 1;
+    // Trace i shows frequency (i - 1) df, from the negative-frequency half:
+    // the row of index -(i - 1), so that the velocity is that of the trace's
+    // own frequency.
+    const int32_t row = i == 1 ? 1 : nt - i + 2;
     if (row < 1 || row > nt) return 0.0f;
     const double f = double(i - 1) * df;
     const double v = (double(vmin) + double(s - 1) * dv) * 1000.0 / timeUnits;

@@ -146,6 +146,34 @@ bool ShiftVelocityFileForTopography(const std::string& Name, const std::vector<i
   return ok;
 }
 
+// The velocity data file VELOC0001.DAT of a model list or the adaptations
+// over the output line: Traces columns from XMin at Dx, Samples samples at
+// Increment from Start; the run's header variables stay as they were. False
+// when it could not be written.
+bool WriteModelVelocityFile(int32_t Model, bool Average, int32_t Traces, double XMin, double Dx, int32_t Samples,
+                            double Increment, double Start) {
+  const ProfileState saved = Profile;
+  const ProfileFileNames names = Files;
+  Profile.NumberOfTraces = Traces;
+  Profile.ProfileStart = XMin;
+  Profile.TraceIncrement = float(Dx);
+  Profile.ProfileEnd = XMin + (Traces - 1) * Dx;
+  Profile.NumberOfSamples = uint16_t(std::min<int32_t>(Samples, 65535));
+  Profile.TimeIncrement = float(Increment);
+  Profile.StartTime = float(Start);
+  const std::string velocityName = VelocityRasterFileName();
+  StartStatusReport();
+  AddStatusLine("generate 2D-velocity file");
+  AddStatusLine("from input file: " + ShownName(names.DataFileNames[1]));
+  AddStatusLine("velocity file: " + ShownName(velocityName));
+  Flags.CancelFlag = false;
+  GenerateVelocityFile(velocityName, Model, false, false, Average);
+  const bool made = !Flags.CancelFlag;
+  Profile = saved;
+  Files = names;
+  return made;
+}
+
 bool BuildCurvedTables(bool& Stop, CurvedTables& T, int32_t Method, int32_t Model, double MaxDepth, double Dx,
                        double XMin, int32_t NT, bool ShotAcross, bool ReceiverAcross, double FirstShotX,
                        double FirstReceiverX, const TopographyPointTable* Surface, const std::vector<double>& E) {
@@ -164,36 +192,24 @@ bool BuildCurvedTables(bool& Stop, CurvedTables& T, int32_t Method, int32_t Mode
   const int32_t nz = int32_t(rows);
   const std::string velocityName = VelocityRasterFileName();
   {
-    const ProfileState saved = Profile;
-    const ProfileFileNames names = Files;
-    Profile.NumberOfTraces = NT;
-    Profile.ProfileStart = XMin;
-    Profile.TraceIncrement = float(Dx);
-    Profile.ProfileEnd = XMin + (NT - 1) * Dx;
-    Profile.NumberOfSamples = uint16_t(std::min<int32_t>(nz, 65535));
-    Profile.TimeIncrement = float(Dx);
-    Profile.StartTime = 0;
     bool made = true;
     if (Model == 0 || Model == 1) {
-      StartStatusReport();
-      AddStatusLine("generate 2D-velocity file");
-      AddStatusLine("from input file: " + names.DataFileNames[1]);
-      AddStatusLine("velocity file: " + velocityName);
-      Flags.CancelFlag = false;
-      GenerateVelocityFile(velocityName, Model, false, false, false);
-      made = !Flags.CancelFlag;
+      made = WriteModelVelocityFile(Model, false, NT, XMin, Dx, nz, Dx, 0);
     } else {
+      const ProfileState saved = Profile;
+      const ProfileFileNames names = Files;
       made = CutProfileWindow(names.SecondDataFileName, velocityName, NT, float(XMin), 0, float(Dx), float(Dx),
                               uint16_t(std::min<int32_t>(nz, 65535)));
       if (!made) ShowErrorOk("error during reading velocity file " + names.SecondDataFileName);
+      Profile = saved;
+      Files = names;
     }
-    Profile = saved;
-    Files = names;
     if (!made) {
       Stop = true;
       return false;
     }
   }
+  const bool fast = Method == kCurvedFast;
   // The row of every column at which its surface lies.
   std::vector<int32_t> top(size_t(NT) + 1, 1);
   if (Surface) {
@@ -206,7 +222,6 @@ bool BuildCurvedTables(bool& Stop, CurvedTables& T, int32_t Method, int32_t Mode
     }
   }
 
-  const bool fast = Method == kCurvedFast;
   T.Columns = NT;
   // Fast tables hold the depth rows below each column's surface.
   T.Entries = fast ? int32_t(depthRows) : nz;
@@ -258,8 +273,9 @@ bool BuildCurvedTables(bool& Stop, CurvedTables& T, int32_t Method, int32_t Mode
   };
   const int32_t cs = column(FirstShotX), cr = column(FirstReceiverX);
   std::vector<float> times;
+  // The fast runs report every second source, the slow ones every source.
   const auto progress = [&](int32_t k, int32_t n, const std::string& what) {
-    if (k % 2 != 0 && !Flags.CancelFlag) return false;
+    if (fast && k % 2 != 0 && !Flags.CancelFlag) return false;
     ReplaceProgressLine("performing " + what + "raytracing for trace no: " + std::to_string(k) + " of " +
                         std::to_string(n) + " traces");
     CurrentProgress().stepIt();
@@ -599,6 +615,14 @@ void PrestackMigration(bool& Stop, const std::string& StepName, const WholeFileP
       }
   }
 
+  // A 2D-velocity run leaves its velocity field (average velocities on the
+  // output's axis) for display; the sums take their velocities from the models.
+  if (method == kModel2D && (model == 0 || model == 1) &&
+      !WriteModelVelocityFile(model, true, NT, xmin, dx, NS, dz, z0)) {
+    run.Abandon();
+    Stop = true;
+    return;
+  }
   // Curved rays: first-arrival tables from the grid engine in a velocity
   // data file over the output line.
   CurvedTables tables;

@@ -7,10 +7,12 @@
 #include "core/HeaderRecord.h"
 #include "core/LongOperation.h"
 #include "core/ProfileCoordinates.h"
+#include "core/TracePositions.h"
 #include "core/TraceFile.h"
 #include "display/PlotOptionsService.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "processing/FKSpectrumSteps.h"
 #include "processing/FKTransforms.h"
 #include "processing/FilterZoneMask.h"
 #include "processing/StepFrame.h"
@@ -83,7 +85,11 @@ void Walsh2DSpectrum(bool& Stop, const std::string& StepName, const WholeFilePar
   Profile.NumberOfSamples = uint16_t(nt);
   Profile.TimeIncrement = 1;
   Profile.TraceIncrement = 1;
-  SetProfileDirectionRange(0, double(nx - 1));
+  // The coefficient axis whatever the profile's direction axis says.
+  float start = 0, end = float(nx - 1);
+  SetProfileRangeFromSingles(start, end);
+  Profile.ProfileStart = start;
+  Profile.ProfileEnd = end;
   Profile.DistanceDimension = " ";
   Profile.TimeDimension = " ";
   Plot.XAxisCaption = "X_Coeff.";
@@ -98,8 +104,7 @@ void Walsh2DSpectrum(bool& Stop, const std::string& StepName, const WholeFilePar
   TTraceHeaderRecord header{};
   for (int32_t i = 1; i <= nx; ++i) {
     CoefficientTrace(i - 1, nt, *buffer);
-    header = TTraceHeaderRecord{};
-    header.Distance = double(i - 1);
+    SetSyntheticSpectrumHeader(header, i);
     if (!run.Write(*buffer, header)) break;
     if (ShowProgress) {
       if (run.Progress(i, nx)) break;

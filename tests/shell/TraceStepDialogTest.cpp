@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -27,10 +28,13 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProcessingStatusWindow.h"
+#include "core/ProfileCoordinates.h"
+#include "display/ImageWindow.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Progress.h"
+#include "platform/SystemInfo.h"
 #include "picking/PickFiles.h"
 #include "processing/OneDProcessingControls.h"
 #include "processing/OneDProcessingWindow.h"
@@ -95,6 +99,62 @@ class TraceStepDialogTest : public ShellTest {
     return data;
   }
 
+  // A multi-offset survey of a point diffractor Length / 2 along the line and
+  // 4 m deep in 0.2 m/ns: shots every ShotStep metres and receivers every
+  // metre over 0..Length m, one ensemble per shot; velocities in m/ns.
+  fs::path WriteSurvey(const char* Name, int Length, int ShotStep, int Samples) {
+    struct Pair {
+      double shot, receiver;
+    };
+    std::vector<Pair> pairs;
+    for (int s = 0; s <= Length; s += ShotStep)
+      for (int r = 0; r <= Length; ++r) pairs.push_back({double(s), double(r)});
+    const double x = Length / 2.0;
+    const auto sample = [&](int t, int s) {
+      const Pair& p = pairs[size_t(t - 1)];
+      const double time = (std::hypot(4.0, p.shot - x) + std::hypot(4.0, p.receiver - x)) / 0.2;
+      return float(std::exp(-std::pow((s - time - 1) / 1.5, 2)));
+    };
+    const fs::path line = WriteLine(Name, int(pairs.size()), Samples, sample, [&](int t, TTraceRecordWithSamples& h) {
+      h.ShotX = pairs[size_t(t - 1)].shot;
+      h.ReceiverX = pairs[size_t(t - 1)].receiver;
+      h.EnsembleNumber = int32_t(pairs[size_t(t - 1)].shot) + 1;
+    });
+    Files.HeaderFileName = HeaderFileNameFromDataName(line.string());
+    ReadParameterFile(1, 1, 0);
+    Profile.ProfileDataType = 1;
+    Profile.VelocityUnit = "m/ns";
+    Files.OutputHeaderFileName = Files.HeaderFileName;
+    WriteParameterFile(false);
+    Profile = ProfileState{};
+    return line;
+  }
+  // The 1D dialog of the Migration menu over Line with "prestack migration"
+  // chosen.
+  TOneDProcessing& OpenPrestackMigration(const fs::path& Line) {
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    chooser_->answers.push_back({Line.string()});
+    Window().rohdata1->trigger();
+    Window().Migration1->trigger();
+    TOneDProcessing& oneD = program_->FilterStepDialog();
+    EXPECT_NE(oneD.Button("prestack migration"), nullptr);
+    if (oneD.Button("prestack migration")) oneD.Button("prestack migration")->click();
+    EXPECT_EQ(CurrentStep.CurStepName, "prestack migration");
+    return oneD;
+  }
+  static void TypeRows(TOneDProcessing& OneD, const std::vector<const char*>& Rows) {
+    for (size_t row = 1; row <= Rows.size(); ++row) {
+      OneD.FilterEdit[row]->selectAll();
+      QTest::keyClicks(OneD.FilterEdit[row], Rows[row - 1]);
+    }
+  }
+
+  // PROCDATA/<Base>.<Label>T: the output of a step started with that label.
+  ptest::Output Processed(const char* Base, int Label) const {
+    char name[24];
+    std::snprintf(name, sizeof name, "%s.%02dT", Base, Label);
+    return ptest::ReadOutput((project_.procData() / name).string());
+  }
   // The 2D window opened from the main window with Line loaded, and the
   // dialog opened by one of its Processing commands.
   TTraceInterpolationProcessing& Open(const fs::path& Line, QAction* TDataAnalysis::*Command) {
@@ -570,13 +630,42 @@ TEST_F(TraceStepDialogTest, MovingWindowSpectrumPerTraceOverARange) {
 
 // The Walsh spectrum reports its traces as the other whole-profile steps do.
 TEST_F(TraceStepDialogTest, WalshSpectrumReportsItsTraces) {
-  Open(WriteLine("LINE", 64, 32, Decaying), &TDataAnalysis::FKfilter1);
+  // Traces 0.5 m apart from 10 m: the spectrum's axis is its coefficients'.
+  const fs::path line = WriteLine("LINE", 64, 32, Decaying);
+  Files.HeaderFileName = HeaderFileNameFromDataName(line.string());
+  ReadParameterFile(1, 1, 0);
+  Profile.ProfileStart = 10;
+  Profile.ProfileEnd = 41.5;
+  SetProfileDirectionRange(10, 41.5);
+  Files.OutputHeaderFileName = Files.HeaderFileName;
+  WriteParameterFile(false);
+  Profile = ProfileState{};
+  Open(line, &TDataAnalysis::FKfilter1);
   Choose("2D-Walsh spectrum");
+  Dialog().ProcessingLabelSpinEdit->setValue(1);
   Dialog().Start->click();
   // The coefficients have no time unit, which showing them remarks on.
   for (const auto& m : prompter_->shown)
     if (m.text != "time dimension not set - please change within edit fileheader") ADD_FAILURE() << m.text;
   EXPECT_TRUE(StatusShows("processing trace no: 50 of 64 traces"));
+
+  const ptest::Output out = Processed("LINE", 1);
+  ASSERT_EQ(out.data.size(), 64u);
+  // The spectrum traces carry the synthetic headers of the spectra.
+  for (int i = 1; i <= 64; i += 21) {
+    const TTraceHeaderRecord& h = out.headers[size_t(i - 1)];
+    EXPECT_EQ(h.TraceNumber, i);
+    EXPECT_EQ(h.FieldRecordNumber, 1);
+    EXPECT_EQ(h.EnsembleNumber, i);
+    EXPECT_EQ(h.CMPNumber, i);
+    EXPECT_EQ(h.ShotNumber, 1);
+    EXPECT_EQ(h.ReceiverNumber, i);
+    EXPECT_EQ(h.Distance, double(i - 1));
+  }
+  Files.HeaderFileName = HeaderFileNameFromDataName((project_.procData() / "LINE.01T").string());
+  ReadParameterFile(1, 1, 0);
+  EXPECT_EQ(Profile.ProfileStart, 0.0);
+  EXPECT_EQ(Profile.ProfileEnd, 63.0);
 }
 
 
@@ -630,9 +719,7 @@ TEST_F(TraceStepDialogTest, CompressionStepsFromTheTwoDFilterMenu) {
     oneD.Start->click();
     EXPECT_EQ(prompter_->sawText("start value > compress factor or <= 0 - start value has been set to 1"),
               c.message);
-    char name[16];
-    std::snprintf(name, sizeof name, "LINE.%02dT", label);
-    const ptest::Output out = ptest::ReadOutput((project_.procData() / name).string());
+    const ptest::Output out = Processed("LINE", label);
     ASSERT_EQ(out.data.size(), c.out.size());
     for (size_t t = 0; t < c.out.size(); ++t) {
       EXPECT_EQ(out.data[t], c.out[t]) << t;
@@ -672,6 +759,29 @@ TEST_F(TraceStepDialogTest, SpeckleFilterOverTheTimeSlicesOfA3DFile) {
 }
 
 
+// "speckle filter" on a profile: the filter kind chosen in the dialog is the
+// one that runs. "Box-lowpass" of 3 x 3 spreads a spike of 90 over its nine
+// cells (10 each), and the energy balance brings them to 30.
+TEST_F(TraceStepDialogTest, SpeckleFilterOfTheKindChosen) {
+  Open(WriteLine("LINE", 5, 5, [](int t, int s) { return t == 3 && s == 3 ? 90.0f : 0.0f; }),
+       &TDataAnalysis::FKfilter1);
+  TTraceInterpolationProcessing& d = Dialog();
+  Choose("speckle filter");
+  ClickItem(d.SpeckleRadioGroup, "Box-lowpass");
+  Type(1, "3");
+  d.ProcessingLabelSpinEdit->setValue(1);
+  d.Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output out = Processed("LINE", 1);
+  ASSERT_EQ(out.data.size(), 5u);
+  for (int t = 1; t <= 5; ++t)
+    for (int s = 1; s <= 5; ++s)
+      EXPECT_NEAR(out.data[size_t(t - 1)][size_t(s - 1)], std::abs(t - 3) <= 1 && std::abs(s - 3) <= 1 ? 30.0f : 0.0f,
+                  1e-4)
+          << t << "/" << s;
+  EXPECT_EQ(out.history[0].IntPar[0], 5);
+}
+
 // The constant-velocity steps of the Migration menu, started from the dialog:
 // the rows typed reach the routine (samples after the end time keep the
 // input), and the time-depth conversion with "const.velocity" turns the time
@@ -700,9 +810,7 @@ TEST_F(TraceStepDialogTest, ConstantVelocityMigrationsFromTheMigrationMenu) {
     oneD.ProcessingLabelSpinEdit->setValue(++label);
     oneD.Start->click();
     for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
-    char name[16];
-    std::snprintf(name, sizeof name, "LINE.%02dT", label);
-    const ptest::Output out = ptest::ReadOutput((project_.procData() / name).string());
+    const ptest::Output out = Processed("LINE", label);
     ASSERT_EQ(out.data.size(), 12u);
     EXPECT_EQ(out.history[0].Name(), step);
     // The window ends at 20 ns (sample 21; sample 20 for the f-k migration):
@@ -788,14 +896,27 @@ TEST_F(TraceStepDialogTest, HalfPlaneFKFiltersOfTheWholeProfileAndOfLineParts) {
       d.ProcessingLabelSpinEdit->setValue(++label);
       d.Start->click();
       for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
-      char name[16];
-      std::snprintf(name, sizeof name, "LINE.%02dT", label);
-      const ptest::Output out = ptest::ReadOutput((project_.procData() / name).string());
+      const ptest::Output out = Processed("LINE", label);
       ASSERT_EQ(out.data.size(), 32u);
       ASSERT_EQ(out.samples, 64);
       EXPECT_EQ(out.history[0].Name(), step);
       for (const auto& trace : out.data)
         for (float v : trace) kept[side] += double(v) * v;
+      if (std::string(step) != "fk filter") continue;
+      // The filtered spectrum is shown in an image window of its own.
+      TShowImageForm* shown = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* image = qobject_cast<TShowImageForm*>(w); image && image->isVisible() &&
+                                                              image->windowTitle() == "filtered fk-section")
+          shown = image;
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(shown->ShowImageMode, 6);
+      EXPECT_TRUE(shown->Label1->text().endsWith("DUMMYFK.DAT / traces: 32 / samples: 32")) << shown->Label1->text().toStdString();
+      const QImage picture = shown->Image1->Picture();
+      std::set<QRgb> colours;
+      for (int y = 0; y < picture.height(); y += 4)
+        for (int x = 0; x < picture.width(); x += 4) colours.insert(picture.pixel(x, y));
+      EXPECT_GT(colours.size(), 2u) << "the section drawn";
     }
     SCOPED_TRACE(step);
     EXPECT_LT(std::min(kept[0], kept[1]), 0.1 * input);
@@ -804,53 +925,229 @@ TEST_F(TraceStepDialogTest, HalfPlaneFKFiltersOfTheWholeProfileAndOfLineParts) {
 }
 
 
+// The smoothing filters of the 2D filter menu over three traces of eight
+// samples, each set up by its controls and started: the running mean of 3,
+// 6, 9 (2, 3 and 2 traces averaged), the mean taken from equal traces, the
+// median across traces, the dilation of -1, 4, -6 with the "3*3 disk" and
+// the zero sample widened to the neighbouring traces.
+TEST_F(TraceStepDialogTest, SmoothingFiltersFromTheTwoDFilterMenu) {
+  using Trace = std::vector<float>;
+  const auto constant = [](float v) { return Trace(8, v); };
+  struct Case {
+    const char* step;
+    std::function<float(int, int)> sample;
+    std::vector<const char*> values;  // typed into the first rows
+    const char* option;               // item of the step's radio group
+    std::vector<Trace> out;
+  };
+  Trace withZero(8, 1.0f);
+  withZero[3] = 0;
+  const std::vector<Case> cases = {
+      {"running average", [](int t, int) { return 3.0f * float(t); }, {"1"}, nullptr,
+       {constant(4.5f), constant(6), constant(7.5f)}},
+      {"subtracting average", [](int, int s) { return float(s); }, {"3"}, "mean1",
+       {constant(0), constant(0), constant(0)}},
+      {"median xy-filter", [](int t, int) { return t == 1 ? 1.0f : t == 2 ? 5.0f : 2.0f; }, {"3", "1"}, nullptr,
+       {constant(5), constant(2), constant(5)}},
+      {"dilation xy-filter", [](int t, int) { return t == 1 ? -1.0f : t == 2 ? 4.0f : -6.0f; }, {}, "3*3 disk",
+       {constant(4), constant(-6), constant(-6)}},
+      {"constrain borders", [](int t, int s) { return t == 2 && s == 4 ? 0.0f : 1.0f; }, {"1", "0"}, nullptr,
+       {withZero, withZero, withZero}},
+  };
+  int label = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    prompter_->clear();
+    const fs::path line = WriteLine("LINE", 3, 8, c.sample);
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    chooser_->answers.push_back({line.string()});
+    Window().rohdata1->trigger();
+    Window().N2DFilter1->trigger();
+    TOneDProcessing& oneD = program_->FilterStepDialog();
+    ASSERT_NE(oneD.Button(c.step), nullptr);
+    oneD.Button(c.step)->click();
+    ASSERT_EQ(CurrentStep.CurStepName, c.step);
+    if (c.option) {
+      bool found = false;
+      for (TOptionRadioGroup* group : {oneD.RadioGroup1, oneD.DilationErosionFilterSize})
+        for (int i = 0; group->isVisible() && i < group->ItemCount(); ++i)
+          if (group->ItemText(i) == c.option) group->SetItemIndex(i), found = true;
+      ASSERT_TRUE(found) << c.option;
+    }
+    TypeRows(oneD, c.values);
+    oneD.ProcessingLabelSpinEdit->setValue(++label);
+    oneD.Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    const ptest::Output out = Processed("LINE", label);
+    ASSERT_EQ(out.data.size(), c.out.size());
+    for (size_t t = 0; t < c.out.size(); ++t) EXPECT_EQ(out.data[t], c.out[t]) << t;
+    EXPECT_EQ(out.history[0].Name(), c.step);
+  }
+}
+
+// "deconvolution/shap." from the 1D filter menu, set up by its controls: the
+// spiking filter of 10 ns turns a decaying wavelet (0.6^n from sample 10 + t)
+// into a spike at its onset, a trace of zeros stays zeros, the run count is
+// held within 1..99, and a lag not below the filter length is refused.
+TEST_F(TraceStepDialogTest, DeconvolutionFromTheOneDFilterMenu) {
+  const auto sample = [](int t, int s) {
+    const int n = s - (10 + t);
+    return t == 4 || n < 0 ? 0.0f : float(100 * std::pow(0.6, n));
+  };
+  const fs::path line = WriteLine("LINE", 4, 64, sample);
+  program_->MainWindow().N2Ddataanalysis1->trigger();
+  chooser_->answers.push_back({line.string()});
+  Window().rohdata1->trigger();
+  Window().N1DFilter1->trigger();
+  TOneDProcessing& oneD = program_->FilterStepDialog();
+  ASSERT_NE(oneD.Button("deconvolution/shap."), nullptr);
+  oneD.Button("deconvolution/shap.")->click();
+  ASSERT_EQ(CurrentStep.CurStepName, "deconvolution/shap.");
+  oneD.DekoRadioGroup->SetItemIndex(0);  // "0 lag spike"
+  ASSERT_EQ(CurrentStep.CurStepParam1, 1);
+  struct Case {
+    const char* what;
+    const char* lag;
+    int runs, recordedRuns;
+    const char* refusal;
+  };
+  int label = 0;
+  for (const Case& c : {Case{"one run", "0", 1, 1, nullptr}, Case{"runs held below 100", "0", 100, 99, nullptr},
+                        Case{"lag of the filter length", "10", 1, 1, "lag must be smaller than filterlength"}}) {
+    SCOPED_TRACE(c.what);
+    prompter_->clear();
+    TypeRows(oneD, {"0", "63", "10", c.lag});
+    oneD.DekoRuns->setValue(c.runs);
+    oneD.ProcessingLabelSpinEdit->setValue(++label);
+    oneD.Start->click();
+    char name[16];
+    std::snprintf(name, sizeof name, "LINE.%02dT", label);
+    if (c.refusal) {
+      EXPECT_TRUE(prompter_->sawText(std::string("wrong input parameters - ") + c.refusal));
+      EXPECT_FALSE(fs::exists(project_.procData() / name) && fs::file_size(project_.procData() / name) > 0);
+      continue;
+    }
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    const ptest::Output out = Processed("LINE", label);
+    ASSERT_EQ(out.data.size(), 4u);
+    for (int t = 1; t <= 3; ++t) {
+      const std::vector<float>& trace = out.data[size_t(t - 1)];
+      double energy = 0;
+      for (float v : trace) energy += double(v) * v;
+      const auto peak = std::max_element(trace.begin(), trace.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+      EXPECT_EQ(peak - trace.begin() + 1, 10 + t) << t;
+      EXPECT_GT(double(*peak) * *peak, 0.8 * energy) << t;
+    }
+    for (float v : out.data[3]) EXPECT_EQ(v, 0.0f);
+    EXPECT_EQ(out.history[0].Name(), "deconvolution/shap.");
+    EXPECT_EQ(out.history[0].IntPar[0], 1);
+    EXPECT_EQ(out.history[0].IntPar[3], c.recordedRuns);
+  }
+}
+
+// The reordering steps of the trace-interpolation menu over four traces
+// (sample s of trace t holds 100 t + s; ensembles 1, 1, 2, 2; distances 5, 1,
+// 3, 1): each set up by its controls and started, its output read back as
+// the input traces it took, in order.
+TEST_F(TraceStepDialogTest, ReorderingStepsFromTheTraceInterpolationMenu) {
+  const fs::path line = WriteLine("LINE", 4, 6, [](int t, int s) { return float(100 * t + s); },
+                                  [](int t, TTraceRecordWithSamples& h) {
+                                    h.EnsembleNumber = t <= 2 ? 1 : 2;
+                                    h.Distance = t == 1 ? 5 : t == 3 ? 3 : 1;
+                                  });
+  struct Case {
+    const char* step;
+    std::vector<const char*> values;  // typed into the first rows
+    std::vector<int> sources;         // input trace of each output trace
+    std::vector<int> ensembles;       // empty: those of the sources
+  };
+  int label = 0;
+  for (const Case& c : {Case{"XFlipProfile", {}, {4, 3, 2, 1}, {}},
+                        Case{"XFlip-3DFile", {"0.6"}, {1, 2, 4, 3}, {}},  // mode 1: even lines only
+                        Case{"resort-traceheader", {}, {2, 4, 3, 1}, {}},
+                        Case{"resort-group", {"2", "2"}, {1, 3, 2, 4}, {1, 1, 2, 2}}}) {
+    SCOPED_TRACE(c.step);
+    prompter_->clear();
+    Open(line, &TDataAnalysis::traceinterpolation1);
+    TTraceInterpolationProcessing& d = Dialog();
+    Choose(c.step);
+    for (size_t row = 1; row <= c.values.size(); ++row) Type(int(row), c.values[row - 1]);
+    d.ProcessingLabelSpinEdit->setValue(++label);
+    d.Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    const ptest::Output out = Processed("LINE", label);
+    ASSERT_EQ(out.data.size(), c.sources.size());
+    for (size_t k = 0; k < c.sources.size(); ++k) {
+      EXPECT_EQ(out.data[k][0], float(100 * c.sources[k] + 1)) << k;
+      const int ensemble = c.ensembles.empty() ? (c.sources[k] <= 2 ? 1 : 2) : c.ensembles[k];
+      EXPECT_EQ(out.headers[k].EnsembleNumber, ensemble) << k;
+    }
+    EXPECT_EQ(out.history[0].Name(), c.step);
+  }
+
+  // "XY-Exchange": sample k of input trace i becomes sample i of output trace k.
+  prompter_->clear();
+  Open(line, &TDataAnalysis::traceinterpolation1);
+  Choose("XY-Exchange");
+  Dialog().ProcessingLabelSpinEdit->setValue(++label);
+  Dialog().Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output out = Processed("LINE", label);
+  ASSERT_EQ(out.data.size(), 6u);
+  ASSERT_EQ(out.samples, 4);
+  for (int k = 1; k <= 6; ++k)
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(out.data[size_t(k - 1)][size_t(i - 1)], float(100 * i + k));
+  EXPECT_FLOAT_EQ(out.traceIncrement, 1.0f) << "the former time increment";
+  EXPECT_FLOAT_EQ(out.timeIncrement, 0.5f) << "the former trace increment";
+}
+
+// "dispersion curve" from the f-k menu over a wave of 93.75 MHz (the 13th
+// frequency of 128 samples of 1 ns) running along the line at 0.2 m/ns: the
+// phase-velocity image (0.1..0.4 m/ns) and the slowness image (2.5..10 ns/m)
+// both peak on the trace of that frequency at sample 6, 0.2 m/ns or 5 ns/m.
+TEST_F(TraceStepDialogTest, DispersionCurvesFromTheFKMenu) {
+  const auto wave = [](int t, int s) {
+    return float(100 * std::sin(2 * M_PI * 0.09375 * ((s - 1) - (t - 1) * 0.5 / 0.2)));
+  };
+  Open(WriteLine("LINE", 64, 128, wave), &TDataAnalysis::FKfilter1);
+  TTraceInterpolationProcessing& d = Dialog();
+  Choose("dispersion curve");
+  Type(1, "0.1");
+  Type(2, "0.4");
+  Type(3, "0.02");
+  Type(4, "200");
+  int label = 0;
+  for (bool slowness : {false, true}) {
+    SCOPED_TRACE(slowness ? "slownesses" : "phase velocities");
+    prompter_->clear();
+    if (d.DispersionCurveSlowness->isChecked() != slowness) d.DispersionCurveSlowness->click();
+    ASSERT_EQ(CurrentStep.CurStepParam5, slowness ? 1 : 0);
+    d.ProcessingLabelSpinEdit->setValue(++label);
+    d.Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    const ptest::Output out = Processed("LINE", label);
+    ASSERT_EQ(out.data.size(), 27u) << "0..200 MHz in steps of 7.8125 MHz";
+    ASSERT_EQ(out.samples, 16);
+    EXPECT_NEAR(out.startTime, slowness ? 2.5 : 0.1, 1e-5);
+    EXPECT_NEAR(out.timeIncrement, slowness ? 0.5f : 0.02f, 1e-6);
+    EXPECT_EQ(out.history[0].Name(), "dispersion curve");
+    const std::vector<float>& at = out.data[12];
+    EXPECT_EQ(std::max_element(at.begin(), at.end()) - at.begin() + 1, 6);
+  }
+}
+
 // "prestack migration" from the Migration menu over a multi-offset survey
 // (shots every 5 m, receivers every metre over 0..40 m) of a diffractor at
 // 20 m, 4 m deep in 0.2 m/ns: the time migration gathers it on the output
 // trace at 20 m (traces 0.5 m apart, as the input's) and the sample of its
 // two-way time, 40 ns.
 TEST_F(TraceStepDialogTest, PrestackTimeMigrationFromTheMigrationMenu) {
-  struct Pair {
-    double shot, receiver;
-  };
-  std::vector<Pair> pairs;
-  for (int s = 0; s <= 40; s += 5)
-    for (int r = 0; r <= 40; ++r) pairs.push_back({double(s), double(r)});
-  const auto sample = [&](int t, int s) {
-    const Pair& p = pairs[size_t(t - 1)];
-    const double time = (std::hypot(4.0, p.shot - 20) + std::hypot(4.0, p.receiver - 20)) / 0.2;
-    return float(std::exp(-std::pow((s - time - 1) / 1.5, 2)));
-  };
-  const fs::path line = WriteLine("SURVEY", int(pairs.size()), 128, sample, [&](int t, TTraceRecordWithSamples& h) {
-    h.ShotX = pairs[size_t(t - 1)].shot;
-    h.ReceiverX = pairs[size_t(t - 1)].receiver;
-    h.EnsembleNumber = int32_t(pairs[size_t(t - 1)].shot) + 1;
-  });
-  // A multi-offset profile whose velocities are in m/ns.
-  Files.HeaderFileName = HeaderFileNameFromDataName(line.string());
-  ReadParameterFile(1, 1, 0);
-  Profile.ProfileDataType = 1;
-  Profile.VelocityUnit = "m/ns";
-  Files.OutputHeaderFileName = Files.HeaderFileName;
-  WriteParameterFile(false);
-  Profile = ProfileState{};
-
-  program_->MainWindow().N2Ddataanalysis1->trigger();
-  chooser_->answers.push_back({line.string()});
-  Window().rohdata1->trigger();
-  Window().Migration1->trigger();
-  TOneDProcessing& oneD = program_->FilterStepDialog();
-  ASSERT_NE(oneD.Button("prestack migration"), nullptr);
-  oneD.Button("prestack migration")->click();
-  ASSERT_EQ(CurrentStep.CurStepName, "prestack migration");
+  const fs::path line = WriteSurvey("SURVEY", 40, 5, 128);
+  TOneDProcessing& oneD = OpenPrestackMigration(line);
   oneD.PrestackMigrationTraveltimes->SetItemIndex(0);  // "const.velocity"
   oneD.PrestackMigrationType->SetItemIndex(1);         // "time migration"
   oneD.PrestackMigrationOffset->SetItemIndex(2);       // "offset 1 and 2"
-  const char* rows[] = {"", "12", "0.2", "0", "100"};
-  for (int row = 1; row <= 4; ++row) {
-    oneD.FilterEdit[size_t(row)]->selectAll();
-    QTest::keyClicks(oneD.FilterEdit[size_t(row)], rows[row]);
-  }
+  TypeRows(oneD, {"12", "0.2", "0", "100"});
   oneD.ProcessingLabelSpinEdit->setValue(8);
   oneD.Start->click();
   for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
@@ -867,6 +1164,139 @@ TEST_F(TraceStepDialogTest, PrestackTimeMigrationFromTheMigrationMenu) {
   EXPECT_EQ(out.history[0].Name(), "prestack migration");
 }
 
+
+// "prestack migration" over a model list of two layers (0.1 m/ns down to
+// 1 m, 0.2 m/ns below), depth sections to 5 m over 0..10 m: "2D-velocity"
+// leaves the field it migrates with, average velocities on the output's depth
+// axis; the curved-ray methods write interval velocities on the square grid
+// of the output trace spacing (0.5 m) and report their ray tracing for every
+// source ("curved ray slow") or every second one ("curved ray fast").
+TEST_F(TraceStepDialogTest, PrestackVelocityFieldOfEachTravelTimeMethod) {
+  const fs::path line = WriteSurvey("SURVEY", 10, 5, 64);
+  {
+    std::ofstream model(project_.rawData() / "M1.VEL", std::ios::binary);
+    model << "layers\r\nMETER\r\n0 0\r\n0 0.1\r\n1 0.1\r\n1 0.2\r\n100 0.2\r\n";
+    std::ofstream list(project_.rawData() / "SURVEY.2DM", std::ios::binary);
+    list << "1\r\nM1.VEL\r\n";
+  }
+  TOneDProcessing& oneD = OpenPrestackMigration(line);
+  for (QRadioButton* b : oneD.RadioGroup1->findChildren<QRadioButton*>())
+    if (b->text() == "CMP-analysis") b->click();
+  ASSERT_EQ(CurrentStep.CurStepParam2, 0);
+  TypeRows(oneD, {"5", "0.2", "0", "100"});
+  struct Case {
+    const char* method;
+    int index, samples;
+    float increment;
+    int depthThreeMetres;  // the sample of 3 m
+    bool everySource;
+  };
+  int label = 0;
+  for (const Case& c : {Case{"2D-velocity", 1, 64, 5.0f / 63, 39, false}, Case{"curved ray slow", 3, 11, 0.5f, 7, true},
+                        Case{"curved ray fast", 2, 11, 0.5f, 7, false}}) {
+    SCOPED_TRACE(c.method);
+    fs::remove(project_.rawData() / "VELOC0001.DAT");
+    prompter_->clear();
+    oneD.PrestackMigrationTraveltimes->SetItemIndex(c.index);
+    ASSERT_EQ(CurrentStep.CurStepParam1, c.index);
+    oneD.ProcessingLabelSpinEdit->setValue(++label);
+    chooser_->answers.push_back({(project_.rawData() / "SURVEY.2DM").string()});
+    ScopedRecordingProgress progress;
+    std::vector<std::string> reported;
+    progress->atPoint = [&](int) {
+      const std::string last = progress->lines.empty() ? std::string() : progress->lines.back();
+      if (last.rfind("performing raytracing", 0) == 0) reported.push_back(last);
+    };
+    oneD.Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    const ptest::Output out = Processed("SURVEY", label);
+    ASSERT_EQ(out.data.size(), 21u);
+    EXPECT_EQ(out.timeUnit, "METER");
+
+    ASSERT_TRUE(fs::exists(project_.rawData() / "VELOC0001.DAT"));
+    const ptest::Output field = ptest::ReadOutput((project_.rawData() / "VELOC0001.DAT").string());
+    ASSERT_EQ(field.data.size(), 21u);
+    ASSERT_EQ(field.samples, c.samples);
+    EXPECT_FLOAT_EQ(field.timeIncrement, c.increment);
+    EXPECT_NEAR(field.data[10][0], 0.1f, 1e-6);
+    const float atThreeMetres = field.data[10][size_t(c.depthThreeMetres - 1)];
+    if (c.index == 1) {
+      EXPECT_GT(atThreeMetres, 0.11f) << "the mean down to 3 m";
+      EXPECT_LT(atThreeMetres, 0.19f) << "the mean down to 3 m";
+    } else {
+      EXPECT_NEAR(atThreeMetres, 0.2f, 1e-6) << "the lower layer itself";
+    }
+
+    std::vector<std::string> expected;
+    for (int k = c.everySource ? 1 : 2; c.index >= 2 && k <= 21; k += c.everySource ? 1 : 2)
+      expected.push_back("performing raytracing for trace no: " + std::to_string(k) + " of 21 traces");
+    EXPECT_EQ(reported, expected);
+  }
+}
+
+// The memory check of the curved-ray tables: where the free memory cannot hold
+// them, "curved ray fast" keeps them in the scratch file DUMMYFILE.TIM, gone
+// after the run, and images as from memory; above 80 % of the total memory it
+// asks, and No ends the step with nothing written.
+TEST_F(TraceStepDialogTest, CurvedRayTablesOnASmallMachine) {
+  const fs::path line = WriteSurvey("SURVEY", 10, 5, 64);
+  TOneDProcessing& oneD = OpenPrestackMigration(line);
+  {
+    std::ofstream model(project_.rawData() / "M1.VEL", std::ios::binary);
+    model << "constant\r\nMETER\r\n0 0\r\n0 0.2\r\n100 0.2\r\n";
+    std::ofstream list(project_.rawData() / "SURVEY.2DM", std::ios::binary);
+    list << "1\r\nM1.VEL\r\n";
+  }
+  for (QRadioButton* b : oneD.RadioGroup1->findChildren<QRadioButton*>())
+    if (b->text() == "CMP-analysis") b->click();
+  ASSERT_EQ(CurrentStep.CurStepParam2, 0);
+  oneD.PrestackMigrationTraveltimes->SetItemIndex(2);  // "curved ray fast"
+  TypeRows(oneD, {"5", "0.2", "0", "100"});
+  // (22 positions)^2 x 12 rows x 8 bytes.
+  const std::string question =
+      "needed memory of 0 Mbyte exceeds 80 % of physical memory - do you want to proceed nevertheless?";
+  struct Case {
+    const char* machine;
+    uint64_t total, available;
+    bool scratch, asked;
+  };
+  std::vector<std::vector<float>> inMemory;
+  int label = 0;
+  for (const Case& c : {Case{"large", 16ull << 30, 8ull << 30, false, false},
+                        Case{"little free memory", 16ull << 30, 46463, true, false},
+                        Case{"little memory", 58079, 8ull << 30, false, true}}) {
+    SCOPED_TRACE(c.machine);
+    ScopedFakeSystemInfo machine;
+    machine->total = c.total;
+    machine->available = c.available;
+    bool scratchSeen = false;
+    ScopedRecordingProgress progress;
+    progress->atPoint = [&](int) { scratchSeen = scratchSeen || fs::exists(project_.root() / "DUMMYFILE.TIM"); };
+    prompter_->clear();
+    prompter_->answers = {PromptAnswer::No};
+    oneD.ProcessingLabelSpinEdit->setValue(++label);
+    chooser_->answers.push_back({(project_.rawData() / "SURVEY.2DM").string()});
+    oneD.Start->click();
+    EXPECT_EQ(prompter_->sawText(question), c.asked);
+    EXPECT_EQ(scratchSeen, c.scratch);
+    EXPECT_FALSE(fs::exists(project_.root() / "DUMMYFILE.TIM"));
+    char name[16];
+    std::snprintf(name, sizeof name, "SURVEY.%02dT", label);
+    const fs::path output = project_.procData() / name;
+    if (c.asked) {
+      EXPECT_TRUE(OneDDialog.FilterStepError);
+      EXPECT_FALSE(fs::exists(output) && fs::file_size(output) > 0);
+      continue;
+    }
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    const ptest::Output out = ptest::ReadOutput(output.string());
+    ASSERT_EQ(out.data.size(), 21u);
+    if (inMemory.empty())
+      inMemory = out.data;
+    else
+      EXPECT_EQ(out.data, inMemory);
+  }
+}
 
 // "diffraction 2D-veloc" from the Migration menu over a model list of one
 // constant 0.1 m/ns model: the same stack as "diffraction stack" at 0.1 m/ns.
@@ -954,9 +1384,7 @@ TEST_F(TraceStepDialogTest, ThreeDDiffractionStackOfASinglePoint) {
     oneD.ProcessingLabelSpinEdit->setValue(++label);
     oneD.Start->click();
     for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
-    char name[16];
-    std::snprintf(name, sizeof name, "CUBE.%02dT", label);
-    const ptest::Output out = ptest::ReadOutput((project_.procData() / name).string());
+    const ptest::Output out = Processed("CUBE", label);
     ASSERT_EQ(out.data.size(), 12u);
     for (int t = 1; t <= 12; ++t)
       for (int s = 1; s <= 40; ++s)
