@@ -183,7 +183,6 @@ std::string headerProblem(const TFileHeaderRecord& rec, const std::string& name)
     return "number of samples exceeds 65000 in parameterfile " + name;
   const int32_t format = le::getI32(rec.data(), kDataFormatCode);
   if (format < 0 || format > 3) return "unknown data format code in parameterfile " + name;
-  if (le::getI32(rec.data(), kNumberOfTraces) < 0) return "number of traces out of range in parameterfile " + name;
   return {};
 }
 
