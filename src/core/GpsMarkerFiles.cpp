@@ -92,6 +92,7 @@ void ImportGpsMarkerFile(bool& Failed, const std::string& DataFileName, const st
   TextLines numberLines(numberText);
   std::vector<std::string_view> fields, words;
   std::string_view line;
+  std::string quoted;
   const bool blocks = Format == kGpsPulseEkko || Format == kGpsGssi;
   int32_t blockTrace = 0, largestBlock = 0;
   if (blocks && lines.Next(line)) {
@@ -134,9 +135,8 @@ void ImportGpsMarkerFile(bool& Failed, const std::string& DataFileName, const st
       if (Format == kGpsPulseEkkoGp2) {
         SplitFields(line, FieldSeparators::CommaBlanks, words);
         n = NumberOrZero(FieldAt(words, 1));
-        const size_t first = line.find('"'), last = line.rfind('"');
-        sentence = first != std::string_view::npos && last > first ? line.substr(first + 1, last - first - 1)
-                                                                   : std::string_view();
+        TextBetweenChars(line, '"', quoted);
+        sentence = quoted;
       } else if (Format == kGpsRamac && !numberFile) {
         SplitFields(line, FieldSeparators::CommaBlanks, words);
         n = NumberOrZero(FieldAt(words, 1));

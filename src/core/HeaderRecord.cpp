@@ -17,6 +17,7 @@
 #include "core/ProcessingFlow.h"
 #include "core/ProfileCoordinates.h"
 #include "core/ScratchFile.h"
+#include "core/TextRoutines.h"
 #include "platform/BinaryIO.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -104,7 +105,7 @@ std::string getText(const uint8_t* rec, size_t off) {
 }
 
 std::string withoutBlanks(std::string s) {
-  s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+  RemoveBlanksStr20(s);
   return s;
 }
 
