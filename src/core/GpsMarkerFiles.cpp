@@ -9,6 +9,7 @@
 #include "core/GeometryText.h"
 #include "core/GpsNmea.h"
 #include "core/TextRoutines.h"
+#include "core/TracePositions.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "state/ProfileState.h"
@@ -80,9 +81,9 @@ void ImportGpsMarkerFile(bool& Failed, const std::string& DataFileName, const st
   // Format 2: the traces of each field record number.
   std::unordered_map<int32_t, std::vector<int32_t>> fieldRecords;
   if (Format == kGpsGeode) {
-    const bool read = ScanProfileTraceHeaders(DataFileName, [&](int32_t i, const TTraceHeaderRecord& h) {
-      fieldRecords[h.FieldRecordNumber].push_back(i);
-    });
+    const bool read = ReadFieldRecordNumbers(DataFileName);
+    const std::vector<int32_t>& numbers = TraceLookup.CMPTraceIntValues;
+    for (size_t i = 0; read && i < numbers.size(); ++i) fieldRecords[numbers[i]].push_back(int32_t(i + 1));
     TraceLookup.CMPTraceIntValues.clear();
     TraceLookup.CMPTraceIntValues.shrink_to_fit();
     if (!read) return;
