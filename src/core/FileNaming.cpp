@@ -114,7 +114,7 @@ void BuildAutomaticLongFileName(std::string& Name) {
   c *= 100;
   if (std::fabs(c) > 999999999) c = std::copysign(999999999.0, c);
   std::string digits = ZeroPadded(std::abs(RoundToInt64(c)), 9);
-  digits.insert(7, 1, '_');
+  InsertCharAfter(digits, '_', 7);
   Name = AxisLetter(Profile.ProfileConstantAxis) + (negative ? "N" : "P") + digits + LineNumberText();
   Name = PadOrCut(Name, 8, 76);
   SetShotPositionFromDirectionAxis();

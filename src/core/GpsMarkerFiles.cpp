@@ -9,6 +9,7 @@
 #include "core/GeometryText.h"
 #include "core/GpsNmea.h"
 #include "core/TextRoutines.h"
+#include "core/TracePositions.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "state/ProfileState.h"
@@ -80,9 +81,9 @@ void ImportGpsMarkerFile(bool& Failed, const std::string& DataFileName, const st
   // Format 2: the traces of each field record number.
   std::unordered_map<int32_t, std::vector<int32_t>> fieldRecords;
   if (Format == kGpsGeode) {
-    const bool read = ScanProfileTraceHeaders(DataFileName, [&](int32_t i, const TTraceHeaderRecord& h) {
-      fieldRecords[h.FieldRecordNumber].push_back(i);
-    });
+    const bool read = ReadFieldRecordNumbers(DataFileName);
+    const std::vector<int32_t>& numbers = TraceLookup.CMPTraceIntValues;
+    for (size_t i = 0; read && i < numbers.size(); ++i) fieldRecords[numbers[i]].push_back(int32_t(i + 1));
     TraceLookup.CMPTraceIntValues.clear();
     TraceLookup.CMPTraceIntValues.shrink_to_fit();
     if (!read) return;
@@ -92,6 +93,7 @@ void ImportGpsMarkerFile(bool& Failed, const std::string& DataFileName, const st
   TextLines numberLines(numberText);
   std::vector<std::string_view> fields, words;
   std::string_view line;
+  std::string quoted;
   const bool blocks = Format == kGpsPulseEkko || Format == kGpsGssi;
   int32_t blockTrace = 0, largestBlock = 0;
   if (blocks && lines.Next(line)) {
@@ -134,9 +136,8 @@ void ImportGpsMarkerFile(bool& Failed, const std::string& DataFileName, const st
       if (Format == kGpsPulseEkkoGp2) {
         SplitFields(line, FieldSeparators::CommaBlanks, words);
         n = NumberOrZero(FieldAt(words, 1));
-        const size_t first = line.find('"'), last = line.rfind('"');
-        sentence = first != std::string_view::npos && last > first ? line.substr(first + 1, last - first - 1)
-                                                                   : std::string_view();
+        TextBetweenChars(line, '"', quoted);
+        sentence = quoted;
       } else if (Format == kGpsRamac && !numberFile) {
         SplitFields(line, FieldSeparators::CommaBlanks, words);
         n = NumberOrZero(FieldAt(words, 1));

@@ -17,6 +17,7 @@
 #include "core/ProcessingFlow.h"
 #include "core/ProfileCoordinates.h"
 #include "core/ScratchFile.h"
+#include "core/TextRoutines.h"
 #include "platform/BinaryIO.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -104,7 +105,7 @@ std::string getText(const uint8_t* rec, size_t off) {
 }
 
 std::string withoutBlanks(std::string s) {
-  s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+  RemoveBlanksStr20(s);
   return s;
 }
 
@@ -183,7 +184,6 @@ std::string headerProblem(const TFileHeaderRecord& rec, const std::string& name)
     return "number of samples exceeds 65000 in parameterfile " + name;
   const int32_t format = le::getI32(rec.data(), kDataFormatCode);
   if (format < 0 || format > 3) return "unknown data format code in parameterfile " + name;
-  if (le::getI32(rec.data(), kNumberOfTraces) < 0) return "number of traces out of range in parameterfile " + name;
   return {};
 }
 

@@ -206,6 +206,13 @@ bool IsBlankText(std::string& Text) {
   return Text.find_first_not_of(' ') == std::string::npos;
 }
 
+void TextBetweenChars(std::string_view Text, char Ch, std::string& Result) {
+  const size_t first = Text.find(Ch), last = Text.rfind(Ch);
+  Result.clear();
+  if (first == std::string_view::npos || last <= first + 1) return;
+  Result.assign(Text.substr(first + 1, last - first - 1));
+}
+
 // ---- Editing ----
 
 std::string UpperCaseAscii(std::string Text) {
@@ -221,6 +228,8 @@ void CommaToPoint(std::string& Text) { std::replace(Text.begin(), Text.end(), ',
 void RemoveBlanksAndTabs(std::string& Text) {
   std::erase_if(Text, [](char c) { return c == ' ' || c == '\t' || c == '\0'; });
 }
+
+void RemoveBlanksStr20(std::string& Text) { std::erase(Text, ' '); }
 
 void TrimTrailingUnderscores(std::string& Text) {
   while (!Text.empty() && Text.back() == '_') Text.pop_back();
@@ -241,6 +250,11 @@ void PadLineWithCrLf(std::string& Line, int32_t Width, bool& TooLong) {
 
 void KeepSignedDecimalChars(const std::string& Text, std::string& Result) {
   KeepChars(Text, Result, [](char c) { return c == '-' || c == '.' || IsDigit(c); });
+}
+
+void InsertCharAfter(std::string& Text, char Ch, int32_t Position) {
+  if (Position < 1 || size_t(Position) > Text.size()) return;
+  Text.insert(size_t(Position), 1, Ch);
 }
 
 void KeepDigits(const std::string& Text, std::string& Result) { KeepChars(Text, Result, IsDigit); }

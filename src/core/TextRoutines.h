@@ -66,6 +66,9 @@ bool FindCharSequence(const std::string& Text, const std::string& Pattern, int32
 bool SameTextAnsi(const std::string& A, const std::string& B);
 // True for an empty or all-blank text; removes one leading blank from Text.
 bool IsBlankText(std::string& Text);
+// The characters strictly between the first and the last Ch; empty when Ch
+// occurs less than twice or the two are adjacent.
+void TextBetweenChars(std::string_view Text, char Ch, std::string& Result);
 
 // ---- Editing texts ----
 
@@ -73,8 +76,13 @@ void UpperCaseText(const std::string& Text, std::string& Result);
 std::string UpperCaseAscii(std::string Text);
 void CommaToPoint(std::string& Text);
 void RemoveBlanksAndTabs(std::string& Text);
+// Every blank removed (the short texts of a header record).
+void RemoveBlanksStr20(std::string& Text);
 void TrimTrailingUnderscores(std::string& Text);
 void MakeFileNameSafe(std::string& Text);
+// Ch inserted after the character at Position (from 1); Text unchanged for a
+// Position below 1 or beyond the end.
+void InsertCharAfter(std::string& Text, char Ch, int32_t Position);
 // Pads Line with blanks to Width characters, then appends CR LF; TooLong := True
 // when Line was longer (never reset here).
 void PadLineWithCrLf(std::string& Line, int32_t Width, bool& TooLong);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/FileNaming.h"
+#include "core/GeometryInputFrame.h"
 #include "core/HeaderRecord.h"
 #include "core/ProfileCoordinates.h"
 #include "core/TraceScan.h"
@@ -92,6 +93,15 @@ void ReadTracePositionsAndMarkers(RecordFile& F, std::vector<float>& Positions, 
     Markers[size_t(i)] = CurrentTraceHeader.Marker;
   });
   LargeSeek(F, 0);
+}
+
+bool ReadFieldRecordNumbers(const std::string& FileName) {
+  std::vector<int32_t>& numbers = TraceLookup.CMPTraceIntValues;
+  numbers.assign(size_t(std::max(Profile.NumberOfTraces, 0)), 0);
+  const int32_t stored = StoredCount(Profile.NumberOfTraces);
+  return ScanProfileTraceHeaders(FileName, [&](int32_t i, const TTraceHeaderRecord& h) {
+    if (i >= 1 && i <= stored) numbers[size_t(i - 1)] = h.FieldRecordNumber;
+  });
 }
 
 void LoadCurrentTracePositions(int32_t& RecordSize) {

@@ -45,6 +45,10 @@ void LoadCurrentTracePositions(int32_t& RecordSize);
 void LoadCurrentTracePositions(int32_t& RecordSize, const TGatheredTracePositions& Gathered);
 // The same for FileName, whose header the caller has read.
 void LoadTracePositionsOfFile(int32_t& RecordSize, const std::string& FileName);
+// CMPTraceIntValues := NumberOfTraces entries, the FieldRecordNumber of each
+// trace of FileName (first 1,048,575; the rest 0). False, with its message,
+// when the file cannot be read.
+bool ReadFieldRecordNumbers(const std::string& FileName);
 // The TraceGain of every trace of DataFileNames[1] into the display trace gains
 // the plot options have made (as many traces as they have entries), for the
 // 2D window's display, which tells of a short trace file itself.

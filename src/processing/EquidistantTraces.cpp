@@ -66,15 +66,19 @@ void MakeEquidistantTraces(bool& Stop, const std::string& StepName, const WholeF
   if (!run.OpenInput()) return;
   run.LoadInput();
   const int32_t N = run.InputTraces(), ns = run.InputSamples();
-  std::vector<float> position(static_cast<size_t>(N));
-  std::vector<int16_t> marker(static_cast<size_t>(N));
+  // Positions and markers in one pass before the output is built; traces
+  // beyond the table's capacity have no position and take no part.
+  std::vector<float> position;
+  std::vector<int16_t> marker;
   {
-    TTraceHeaderRecord h;
-    for (int32_t j = 1; j <= N; ++j) {
-      if (!run.ReadHeader(j, h)) return;
-      position[size_t(j - 1)] = float(h.Distance);
-      marker[size_t(j - 1)] = h.Marker;
+    RecordFile f;
+    if (!OpenTraceFileForReading(f, run.InputName())) {
+      Stop = true;
+      run.Abandon();
+      return;
     }
+    ReadTracePositionsAndMarkers(f, position, marker, N, ns);
+    f.Close();
   }
   PositionIndex index;
   index.Build(position);

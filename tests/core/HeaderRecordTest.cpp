@@ -243,7 +243,8 @@ TEST_F(HeaderRecordTest, TraceCountFallsBackToUnsigned16BitField) {
     int32_t full;
     uint32_t field16;
     int32_t expected;
-  } cases[] = {{0, 1234, 1234}, {10000000, 500, 500}, {0, 0xFFFFFFFFu, 65535}, {9999998, 5, 9999998}, {1, 5, 1}};
+  } cases[] = {{0, 1234, 1234}, {10000000, 500, 500}, {0, 0xFFFFFFFFu, 65535}, {9999998, 5, 9999998}, {1, 5, 1},
+                 {-5, 300, 300}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.full);
     TFileHeaderRecord rec = clearedRecord();
@@ -382,7 +383,6 @@ TEST_F(HeaderRecordTest, RefusesHeadersTheRestOfTheProgramCannotUse) {
       {420, -1, "number of samples exceeds 65000 in parameterfile "},  // reads as 65,535
       {452, 4, "unknown data format code in parameterfile "},
       {452, -1, "unknown data format code in parameterfile "},
-      {484, -5, "number of traces out of range in parameterfile "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message + std::to_string(c.value));

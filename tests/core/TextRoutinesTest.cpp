@@ -185,6 +185,17 @@ TEST(TextScanning, ComparisonsAndSearches) {
   std::string word = " a";
   EXPECT_FALSE(IsBlankText(word));
   EXPECT_EQ(word, "a");
+
+  struct Between {
+    const char* text;
+    const char* result;
+  };
+  for (const Between& c : {Between{"12 \"$GPGGA,1\" x", "$GPGGA,1"}, Between{"\"a\"b\"", "a\"b"},
+                           Between{"\"\"", ""}, Between{"only \"one", ""}, Between{"none", ""}}) {
+    std::string result = "old";
+    TextBetweenChars(c.text, '"', result);
+    EXPECT_EQ(result, c.result) << c.text;
+  }
 }
 
 TEST(TextEditing, InPlaceEdits) {
@@ -193,12 +204,25 @@ TEST(TextEditing, InPlaceEdits) {
   EXPECT_EQ(s, "a,bc");
   CommaToPoint(s);
   EXPECT_EQ(s, "a.bc");
+  s = " X -  AXIS ";
+  RemoveBlanksStr20(s);
+  EXPECT_EQ(s, "X-AXIS");
   s = "name__";
   TrimTrailingUnderscores(s);
   EXPECT_EQ(s, "name");
   s = "12.3,4/5:6\\7";
   MakeFileNameSafe(s);
   EXPECT_EQ(s, "12_3_4_5_6_7");
+
+  struct Insert {
+    int32_t position;
+    const char* result;
+  };
+  for (const Insert& c : {Insert{0, "abc"}, Insert{1, "a_bc"}, Insert{3, "abc_"}, Insert{4, "abc"}}) {
+    std::string text = "abc";
+    InsertCharAfter(text, '_', c.position);
+    EXPECT_EQ(text, c.result) << c.position;
+  }
 
   bool tooLong = false;
   std::string line = "ab";

@@ -23,7 +23,9 @@
 #include "core/HeaderRecord.h"
 #include "state/TraceBuffers.h"
 #include "geometry/TraceHeaderTable.h"
+#include "geometry/FileHeaderWindow.h"
 #include "geometry/TraceHeaderTabellaWindow.h"
+#include "geometry/TraceHeaderWindow.h"
 #include "core/TraceFile.h"
 #include "modelling/model/ModelFiles.h"
 #include "modelling/raster/CompanionExchange.h"
@@ -266,6 +268,89 @@ TEST_F(CompositionSeamsTest, TraceHeaderTableLoadsAGeometryFileAndFillsTheGaps) 
     EXPECT_DOUBLE_EQ(CurrentTraceHeader.ShotX, 10 + (t - 1));
     EXPECT_DOUBLE_EQ(CurrentTraceHeader.ReceiverY, 40 + (t - 1));
     EXPECT_DOUBLE_EQ(CurrentTraceHeader.Distance, 0.5 * (t - 1));
+  }
+}
+
+// GPS logs chosen in the trace header window of "Edit File&Header": Geode
+// logs find their traces through the traces' field record numbers, PulseEkko
+// ".gp2" lines give the trace number before the quoted sentence.
+TEST_F(CompositionSeamsTest, GpsLogsPlaceTheirFixesOnTheirTraces) {
+  ProgramComposition program(Start());
+  project_.MakeCurrentProject();
+  GlobalSettings.CheckDiskSpaceSetting = 0;
+  const std::string first = "$GPGGA,101530,5230.5,N,01325.25,E,1,08,0.9,40.5,M,,M,,";
+  const std::string second = "$GPGGA,101531,5230.8,N,01325.55,E,1,08,0.9,41.5,M,,M,,";
+  struct Case {
+    const char* type;
+    const char* file;
+    std::string log;
+    int firstTrace, secondTrace;
+  };
+  const Case cases[] = {
+      {"Geode-GPS", "LINE.log", first + "\nrec,2\n" + second + "\nrec 3\n", 11, 21},
+      {"PulseEkko-GPS", "LINE.gp2",
+       "h1\nh2\nh3\nh4\nh5\nh6\n12, \"" + first + "\"\n25 \"" + second + "\" x\n", 12, 25},
+  };
+  program.MainWindow().N2Ddataanalysis1->trigger();
+  TDataAnalysis& window = program.DataAnalysisWindow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    // Field records of ten traces each: 1, 2 and 3.
+    vtest::TraceFileOptions o;
+    o.traceCount = 30;
+    o.sampleCount = 8;
+    o.header = [](int t, TTraceRecordWithSamples& h) { h.FieldRecordNumber = (t - 1) / 10 + 1; };
+    const fs::path data = project_.WriteRawTraces("LINE", o);
+    Profile.TraceIncrement = 0.5f;
+    Profile.TimeIncrement = 1;
+    Profile.StartX = 0, Profile.EndX = 14.5;
+    Profile.ProfileDirectionAxis = "X", Profile.ProfileConstantAxis = "Y";
+    Profile.TimeDimension = "ns", Profile.DistanceDimension = "METER";
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
+    WriteParameterFile(false);
+    Profile = ProfileState{};
+    chooser_->answers.push_back({data.string()});
+    window.rohdata1->trigger();
+    ASSERT_EQ(FromStoredName(Files.DataFileNames[1]), data);
+
+    const fs::path log = project_.root() / "ASCII" / c.file;
+    fs::create_directories(log.parent_path());
+    std::ofstream(log, std::ios::binary) << c.log;
+    chooser_->answers.push_back({log.string()});
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      auto* editor = dynamic_cast<TFileHeader*>(QApplication::activeModalWidget());
+      if (!editor) return;
+      editor->ShowTraceHeader->click();
+      if (TraceHeaderFormExists()) {
+        shown = true;
+        TTraceHeaderForm& traces = TraceHeaderForm();
+        traces.TypeEdit->setCurrentText(c.type);
+        traces.ActualizeButton->click();
+      }
+      editor->CancelButton->click();
+    });
+    window.EditFileHeader1->trigger();
+    ASSERT_TRUE(shown);
+
+    Files.HeaderFileName = HeaderFileNameFromDataName(data.string());
+    ReadParameterFile(1, 3, 0);
+    RecordFile f;
+    ASSERT_TRUE(OpenTraceFileForReading(f, data.string()));
+    auto samples = std::make_unique<FilterArray>();
+    std::vector<TTraceHeaderRecord> h;
+    for (int t = 1; t <= 30; ++t) {
+      ASSERT_TRUE(ReadTraceRecord(f, *samples, Profile.NumberOfSamples));
+      h.push_back(CurrentTraceHeader);
+    }
+    const TTraceHeaderRecord& a = h[size_t(c.firstTrace - 1)];
+    const TTraceHeaderRecord& b = h[size_t(c.secondTrace - 1)];
+    EXPECT_NEAR(a.ShotX, 52 + 30.5 / 60, 1e-9);
+    EXPECT_NEAR(a.ReceiverY, 13 + 25.25 / 60, 1e-9);
+    EXPECT_DOUBLE_EQ(a.ShotZ, 40.5);
+    EXPECT_NEAR(b.ShotX, 52 + 30.8 / 60, 1e-9);
+    EXPECT_NEAR(b.ReceiverY, 13 + 25.55 / 60, 1e-9);
+    EXPECT_DOUBLE_EQ(b.ReceiverZ, 41.5);
   }
 }
 

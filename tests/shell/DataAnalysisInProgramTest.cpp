@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -39,6 +40,7 @@
 #include "display/PlotOptionsDialog.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "processing/OneDProcessingWindow.h"
@@ -165,6 +167,25 @@ std::set<int> DifferingColumns(const QImage& a, const QImage& b) {
         break;
       }
   return columns;
+}
+
+// A header whose full trace count (an int32 at byte 484) is negative is read
+// with the older 16-bit count at byte 424, as a count of 0 is: the line opens
+// with its traces and nothing is said.
+TEST_F(DataAnalysisInProgramTest, AHeaderWithANegativeTraceCountOpensWithTheOlderCount) {
+  Start();
+  const fs::path data = WriteLine([](int t, int s) { return float(t + s); }, 12, 16);
+  const fs::path header = FromStoredName(HeaderFileNameFromDataName(data.string()));
+  {
+    std::fstream f(header, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(484);
+    const char minusOne[4] = {'\xff', '\xff', '\xff', '\xff'};
+    f.write(minusOne, 4);
+  }
+  Open(data);
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), data);
+  EXPECT_EQ(Profile.NumberOfTraces, 12);
 }
 
 // The plot options' isolines, switched on or changed in the dialog opened from the 2D window, are drawn over the

@@ -347,6 +347,41 @@ TEST_F(TraceStepDialogTest, EditPanelButtonsFillTheTableFromTheLine) {
   }
 }
 
+// "make equidist.traces" from the trace interpolation menu: traces at
+// irregular header distances onto the typed grid, a marker carried to the
+// grid trace within half an increment of it.
+TEST_F(TraceStepDialogTest, EquidistantTracesFromTheTraceInterpolationMenu) {
+  const double at[] = {0, 0.4, 1.5, 1.6, 3.0, 4.0};
+  const auto headers = [&](int t, TTraceRecordWithSamples& h) {
+    h.Distance = at[t - 1];
+    h.Marker = int16_t(t == 4 ? 5 : 0);
+  };
+  Open(WriteLine("LINE", 6, 4, [](int t, int s) { return float(100 * t + s); }, headers),
+       &TDataAnalysis::traceinterpolation1);
+  Choose("make equidist.traces");
+  Type(1, "1");
+  Type(2, "0");
+  Type(3, "4");
+  Type(4, "0");
+  Dialog().ProcessingLabelSpinEdit->setValue(3);
+  Dialog().Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output out = ptest::ReadOutput((project_.procData() / "LINE.03T").string());
+  ASSERT_EQ(out.data.size(), 5u);
+  const std::vector<int32_t> markers = {0, 0, 5, 0, 0};
+  for (size_t k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_DOUBLE_EQ(out.headers[k].Distance, double(k));
+    EXPECT_EQ(out.headers[k].Marker, markers[k]);
+  }
+  // On an input position the input trace; between two the linear blend.
+  EXPECT_EQ(out.data[0], (std::vector<float>{101, 102, 103, 104}));
+  EXPECT_EQ(out.data[3], (std::vector<float>{501, 502, 503, 504}));
+  EXPECT_NEAR(out.data[2][0], 401 + 100 * 0.4 / 1.4, 1e-3);
+  EXPECT_FLOAT_EQ(out.traceIncrement, 1);
+  EXPECT_EQ(out.history[0].Name(), "make equidist.traces");
+}
+
 // The grid, the group change and the sequence check box.
 TEST_F(TraceStepDialogTest, GridAndFrameControlsTakeEffect) {
   Open(WriteLine("LINE", 12, 40, Decaying), &TDataAnalysis::traceinterpolation1);
