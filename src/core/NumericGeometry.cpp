@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "core/NumericBasics.h"
+
 void LineThroughTwoPoints(double x1, double y1, double x2, double y2, double& slope, double& intercept,
                           double& verticalX, bool& vertical) {
   float dx = float(x2 - x1);
@@ -40,6 +42,11 @@ double DistancePointToLine(double x1, double x2, double y1, double y2, double px
   double g = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
   if (g == 0) return 0;
   return std::fabs((x1 - px) * (y2 - py) - (x2 - px) * (y1 - py)) * 0.5 / g;
+}
+
+void CartesianToPolar(double x, double y, double& radius, double& angle) {
+  radius = std::sqrt(x * x + y * y);
+  angle = ArcTan2Full(y, x);
 }
 
 void Rotate3D(float& x, float& y, float& z, float cosC, float sinC, float cosB, float sinB, float cosA,

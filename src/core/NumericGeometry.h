@@ -15,6 +15,8 @@ void FootOfPerpendicular(double px, double py, double& footX, double& footY, dou
 // and (x2, y2) (the triangle area over the segment length); 0 when the line
 // points coincide. Only ever compared with other results of this routine.
 double DistancePointToLine(double x1, double x2, double y1, double y2, double px, double py);
+// Angle in [0, 2 pi) as ArcTan2Full.
+void CartesianToPolar(double x, double y, double& radius, double& angle);
 // Rotation about z by A, then about y by B, then about x by C.
 void Rotate3D(float& x, float& y, float& z, float cosC, float sinC, float cosB, float sinB, float cosA,
               float sinA);

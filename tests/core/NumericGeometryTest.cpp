@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "core/NumericGeometry.h"
+
+namespace {
+constexpr double kPi = std::numbers::pi;
+}
 
 TEST(NumericGeometry, PlaneThroughThreePointsCoversEveryOrientation) {
   struct {
@@ -78,6 +83,16 @@ TEST(NumericGeometry, LinesFeetAndDistances) {
 
   EXPECT_DOUBLE_EQ(DistancePointToLine(0, 2, 0, 0, 1, 2), 1.0);  // half of the distance 2
   EXPECT_EQ(DistancePointToLine(1, 1, 1, 1, 5, 5), 0.0);
+
+  struct {
+    double x, y, r, angle;
+  } polar[] = {{0, 2, 2, kPi / 2}, {-1, 0, 1, kPi}, {0, 0, 0, 0}, {0, -3, 3, 3 * kPi / 2}, {3, -4, 5, 2 * kPi - std::atan(4.0 / 3)}};
+  for (const auto& c : polar) {
+    double r, angle;
+    CartesianToPolar(c.x, c.y, r, angle);
+    EXPECT_DOUBLE_EQ(r, c.r);
+    EXPECT_NEAR(angle, c.angle, 1e-15) << c.x << "," << c.y;
+  }
 }
 
 TEST(NumericGeometry, Rotate3DAppliesZThenYThenX) {
