@@ -8,6 +8,8 @@
 #include "core/HeaderRecord.h"
 #include "core/ProcessingFlow.h"
 #include "core/LongOperation.h"
+#include "core/NumericBasics.h"
+#include "core/NumericGeometry.h"
 #include "platform/Prompter.h"
 #include "processing/FKMigrationSteps.h"
 #include "processing/FKSpectrumSteps.h"
@@ -151,8 +153,9 @@ void SuppressRandomNoiseFK(int32_t nt, int32_t nx, float Power) {
     for (int32_t c = 1; c <= std::min(nx, a.Columns / 2); ++c) {
       float& re = row[2 * c - 1];
       float& im = row[2 * c];
-      const double m = std::hypot(double(re), double(im)), phase = std::atan2(double(im), double(re));
-      const double raised = m <= 1e-20 ? 0.0 : std::pow(m, double(Power));
+      double m = 0, phase = 0;
+      CartesianToPolar(re, im, m, phase);
+      const double raised = RealPower(m, Power);  // 0 for magnitudes of at most 1e-20
       re = float(raised * std::cos(phase));
       im = float(raised * std::sin(phase));
     }

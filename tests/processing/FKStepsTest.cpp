@@ -193,6 +193,18 @@ TEST_F(FKSteps, ZoneTaperFollowsEachAxisAndTheHiddenHalfMirrorsTheShownOne) {
     }
 }
 
+// Random-noise suppression raises each coefficient's magnitude to the power
+// and keeps its phase; magnitudes of at most 1e-20 become 0.
+TEST_F(FKSteps, RandomNoiseSuppressionRaisesMagnitudesAndKeepsPhases) {
+  TTransformArray& a = Transform.TransformArray;
+  a.Rows = 1;
+  a.Columns = 10;
+  a.Values = {0, 3, 4, -2, 0, 0, -0.5f, 1e-21f, 0, 0, 0};
+  SuppressRandomNoiseFK(1, 5, 2);
+  const float want[] = {15, 20, -4, 0, 0, -0.25f, 0, 0, 0, 0};  // |3 + 4i| = 5 becomes 25 along (0.6, 0.8)
+  for (int c = 1; c <= 10; ++c) EXPECT_NEAR(a.At(1, c), want[c - 1], 2e-5) << c;
+}
+
 // Parts of L traces, the last one padded with zero traces for the transform
 // only; one part of the whole profile is the "neg. kx" filter of numpy.
 TEST_F(FKSteps, LinePartsWriteTheInputsTracesAndSplitAtZeroWavenumber) {
