@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <cmath>
@@ -589,6 +590,45 @@ TEST_F(GridSurveyTest, ARecordImportedAfterARadanLineAndTheThreeDWindowIsShownAs
     Activate(window3D_);
     Activate(&w);
     w.SpeedButton6->click();  // plot
+  }
+}
+
+// F1 over a control of the import dialog opens the help page of the control,
+// or of the group it lies in.
+TEST_F(GridSurveyTest, FOneOverTheImportDialogOpensThePageOfTheControlOrItsGroup) {
+  StartProgram();
+  TDataImport& d = Dialog();
+  prompter_->shown.clear();
+  const struct {
+    const char* control;
+    QWidget* widget;
+    int context;
+  } cases[] = {{"input format", d.InputFormatBox, 1000},   {"output format", d.OutputFormatBox, 1040},
+               {"x start", d.XStartEdit, 1010},           {"file name", d.FileNameEdit, 1020},
+               {"swap bytes", d.SwapBytesBoolean, 1030},  {"conversion mode", d.ConvSequBox, 1050},
+               {"meandering", d.Meandering, 1050},        {"NAN check", d.CheckDataForNANValues, 1060},
+               {"utm conversion", d.UTMConversion, 1060}, {"time increment", d.TimeIncrementEdit, 1070},
+               {"comment", d.CommentMemo, 5030}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    QTest::keyClick(c.widget, Qt::Key_F1);
+    ASSERT_EQ(prompter_->shown.size(), 1u);
+    EXPECT_EQ(prompter_->shown[0].text.rfind("no help available for topic " + std::to_string(c.context) + " (", 0), 0u)
+        << prompter_->shown[0].text;
+    prompter_->shown.clear();
+  }
+}
+
+// The time-resampling edit is usable for SEG-2 records only, and its label
+// says so with it.
+TEST_F(GridSurveyTest, TheTimeResamplingLabelIsUsableWithItsEdit) {
+  StartProgram();
+  TDataImport& d = Dialog();
+  for (const auto& [format, usable] : {std::pair{"SEG2", true}, {"SEGY", false}, {"SEG2-RADAR", true}, {"RADAN", false}}) {
+    SCOPED_TRACE(format);
+    Pick(d.InputFormatBox, format);
+    EXPECT_EQ(d.TimeResamplingEdit->isEnabled(), usable);
+    EXPECT_EQ(d.TimeResamplingLabel->isEnabled(), usable);
   }
 }
 
