@@ -10,12 +10,15 @@
 #include <memory>
 
 #include "analysis2d/AnalysisModuleWindows.h"
+#include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "processing/OneDProcessingServices.h"
 #include "analysis2d/MenuCommandLogic.h"
 #include "analysis2d/TraceDialogMarks.h"
+#include "analysis2d/WiggleWindow.h"
 #include "display/ImageWindow.h"
+#include "modelling/window/ModellingForm.h"
 #include "processing/FKFilterSteps.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/SequenceProcessingWindow.h"
@@ -98,8 +101,14 @@ class AnalysisHost : public OneDProcessingHost {
  public:
   explicit AnalysisHost(TSequenceProcessing* Sequence) : sequence_(Sequence) {}
   void MakeLineCurrent(int Slot) override { ::MakeLineCurrent(Slot); }
-  void SetDataWindowsEnabled(bool Enabled) override {
-    if (DataAnalysis) DataAnalysis->setEnabled(Enabled);
+  void SetDataWindowsEnabled(bool Enabled) override { SetRunLockedWindowsEnabled(Enabled); }
+  void SetModellingWindowEnabled(bool Enabled) override {
+    if (TModellingForm* modelling = ModellingFormInstance()) modelling->setEnabled(Enabled);
+  }
+  void ReleaseSmoothZoom() override {
+    if (!DataAnalysis) return;
+    Analysis.SmoothZoomReady = false;
+    DataAnalysis->EndSmoothZoom();
   }
   void ShowProcessedLine() override {
     if (!DataAnalysis) return;
@@ -124,6 +133,16 @@ std::unique_ptr<StepDialogWindows> installedWindows;
 std::unique_ptr<AnalysisHost> installedHost;
 
 }  // namespace
+
+void SetRunLockedWindowsEnabled(bool Enabled) {
+  if (DataAnalysis) {
+    DataAnalysis->setEnabled(Enabled);
+    if (TWiggleWindowForm* wiggle = SatellitesOf(*DataAnalysis).WiggleWindowForm) wiggle->setEnabled(Enabled);
+  }
+  if (TVor3DAnalysis* cube = Vor3DAnalysis()) cube->setEnabled(Enabled);
+  if (TVorNmoForm* cmp = VorNmoForm()) cmp->setEnabled(Enabled);
+  if (TraceInterpolationProcessing) TraceInterpolationProcessing->setEnabled(Enabled);
+}
 
 void InstallAnalysisStepDialogs(TOneDProcessing* Dialog, TSequenceProcessing* Sequence) {
   if (installedWindows) {

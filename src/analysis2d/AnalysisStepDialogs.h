@@ -28,3 +28,8 @@ void DrawOpenTraceDialogMarks(QImage& Picture, QImage& CleanCopy);
 // How a press on the profile serves the shown 2D processing step dialog:
 // a dragged trace, a point handed over, or (Other) a rectangle of traces.
 TTwoDStepKind OpenTraceDialogStepKind();
+
+// The windows a run on the shared profile locks, those that exist: the 2D
+// window and its single-trace window, the 3D data interpretation window, the
+// CMP velocity analysis window and the 2D processing step dialog.
+void SetRunLockedWindowsEnabled(bool Enabled);

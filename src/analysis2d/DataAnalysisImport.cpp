@@ -7,8 +7,10 @@
 
 #include "analysis2d/DataAnalysisImportLink.h"
 #include "analysis2d/AnalysisModuleWindows.h"
+#include "analysis2d/AnalysisStepDialogs.h"
 #include "import/DataImportWindow.h"
 #include "import/DirectConversion.h"
+#include "processing/OneDProcessingWindow.h"
 #include "state/AnalysisState.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
@@ -43,7 +45,11 @@ void TDataAnalysis::ImportLink::ShowConvertedFile(int32_t CallerCode, const std:
   if (CallerCode == 1) Load3DFileAfterImport(DataFile);
 }
 
-void TDataAnalysis::ImportLink::SetModuleWindowsEnabled(bool Enabled) { window_.setEnabled(Enabled); }
+void TDataAnalysis::ImportLink::SetModuleWindowsEnabled(bool Enabled) {
+  window_.setEnabled(Enabled);
+  SetRunLockedWindowsEnabled(Enabled);
+  if (OneDProcessing) OneDProcessing->setEnabled(Enabled);
+}
 
 std::string TDataAnalysis::ImportLink::StartFile() {
   if (GlobalSettings.Lumox2DMode || GlobalSettings.CrossholeMode) return window_.quickOpenFile_;

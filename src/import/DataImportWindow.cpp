@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -172,10 +173,10 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
   MinMarkerEdit = edit(markers, m.MinMarkerEdit);
   MaxMarkerEdit = edit(markers, m.MaxMarkerEdit);
   SEGYDataFormat = indexBox(markers, m.SEGYDataFormat);
-  auto* resamplingLabel = new QLabel("time resampling:", this);
+  TimeResamplingLabel = new QLabel("time resampling:", this);
   TimeResamplingEdit = new QSpinBox(this);
   TimeResamplingEdit->setRange(1, 10);
-  markers->addRow(resamplingLabel, TimeResamplingEdit);
+  markers->addRow(TimeResamplingLabel, TimeResamplingEdit);
   SEGYCoordinates = group(m.SEGYCoordinates, "SEGYCoordinates");
   auto* segy = new QVBoxLayout(SEGYCoordinates);
   CoordSecInDegree = check(segy, m.CoordSecInDegree);
@@ -267,6 +268,19 @@ TDataImport::TDataImport(QWidget* parent) : QDialog(parent) {
   reportButtons->addWidget(SaveListBox1);
   outer->addLayout(reportButtons);
   for (QWidget* w : std::initializer_list<QWidget*>{ListBox1, ExitListBox1, SaveListBox1}) w->hide();
+
+  // F1 over a control opens the page of the control or of its group.
+  for (QWidget* w : ConversionMode->findChildren<QWidget*>()) helpContexts_.push_back({w, 1050});
+  helpContexts_.insert(helpContexts_.end(), {{InputFormatBox, 1000},
+                                             {CommentMemo, 5030},
+                                             {Coordinates, 1010},
+                                             {FilenameRecipe, 1020},
+                                             {SpecialInput, 1030},
+                                             {FormatSpecification, 1040},
+                                             {ConversionMode, 1047},
+                                             {ControlPanel, 1060},
+                                             {UpdateTraceHeaderGroupBox, 1060},
+                                             {HeaderInput, 1070}});
 
   // After a direct conversion the pointer coming over any part of the dialog
   // closes it.
@@ -426,6 +440,7 @@ void TDataImport::ShowModel() {
     const QSignalBlocker block(TimeResamplingEdit);
     TimeResamplingEdit->setValue(Import.TimeResamplingEdit);
     TimeResamplingEdit->setEnabled(Model.TimeResamplingEdit.Enabled());
+    TimeResamplingLabel->setEnabled(Model.TimeResamplingEdit.Enabled());
   }
   TimeRangeLabel->setText(Q(Model.TimeRangeLabel));
   {
@@ -531,5 +546,17 @@ void TDataImport::closeEvent(QCloseEvent* event) {
 
 bool TDataImport::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) FormMouseMove();
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 && ShowHelpOf(watched))
+    return true;
   return QDialog::eventFilter(watched, event);
+}
+
+bool TDataImport::ShowHelpOf(QObject* watched) {
+  for (QObject* o = watched; o && o != this; o = o->parent())
+    for (const auto& [widget, context] : helpContexts_)
+      if (widget == o) {
+        ShowHelpTopic(context);
+        return true;
+      }
+  return false;
 }

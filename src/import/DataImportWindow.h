@@ -58,6 +58,7 @@ class TDataImport : public QDialog {
   QComboBox* SEGYDataFormat;
   QGroupBox* SEGYCoordinates;
   QSpinBox* TimeResamplingEdit;
+  QLabel* TimeResamplingLabel;
   // HeaderInput
   QGroupBox* HeaderInput;
   QLineEdit *TimeIncrementEdit, *SampleNumberEdit, *FileHeaderEdit, *TraceHeaderEdit;
@@ -124,6 +125,9 @@ class TDataImport : public QDialog {
   std::vector<ComboLink> combos_;
   std::vector<IndexLink> indexes_;
   std::vector<std::pair<TControlState*, QWidget*>> groups_;
+  // The help page F1 opens over a control: its own or its nearest group's.
+  std::vector<std::pair<QWidget*, int>> helpContexts_;
+  bool ShowHelpOf(QObject* watched);
   ImportStartServices defaultServices_;
   class ReportList;
   std::unique_ptr<ReportList> reportList_;

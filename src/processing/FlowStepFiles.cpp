@@ -109,7 +109,8 @@ void AverageNormalizeProfiles(bool& Abort, int FileCount) {
     Files.DataFileNames[1] = Dirs.ImportDirectory + "\\" + Import.FileNameList[size_t(i)];
     Files.HeaderFileName = HeaderFileNameFromDataName(Files.DataFileNames[1]);
     Files.InputHeaderFileName = Files.HeaderFileName;
-    ReadParameterFile(1, 1, 0);
+    // The first profile brings its display settings along.
+    ReadParameterFile(1, i == 1 ? 0 : 1, 0);
     samples = std::clamp<int32_t>(Profile.NumberOfSamples, 0, kMaxSamples);
     const bool range = first.IntPar[1] == 1;
     ComputeMeanEnvelope(Files.DataFileNames[1], mean, *work, range ? first.IntPar[3] : Profile.NumberOfTraces,

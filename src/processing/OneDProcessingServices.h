@@ -17,6 +17,12 @@ class OneDProcessingHost {
   // interpretation window, the CMP velocity analysis window, the 2D step
   // dialog and the single-trace window (those that exist).
   virtual void SetDataWindowsEnabled(bool /*Enabled*/) {}
+  // The modelling window (when it exists), locked besides the above by a
+  // flow run on the current profile.
+  virtual void SetModellingWindowEnabled(bool /*Enabled*/) {}
+  // The 2D window's smooth-zoom image released and its zoom bar hidden, so
+  // that a run that plots its previews finds the window's plain image.
+  virtual void ReleaseSmoothZoom() {}
   // DataFileNames[2] (the processed profile, its header opened as line 2)
   // is shown beside the input: the smooth-zoom image released, the zoom
   // reset and the lines plotted again.

@@ -86,10 +86,13 @@ class TSequenceProcessing::Services : public FlowRunnerServices {
 class TSequenceProcessing::StartHost : public SequenceStartHost {
  public:
   explicit StartHost(TSequenceProcessing& w) : w_(w) {}
-  void SetWindowsEnabled(bool Enabled) override {
-    CurrentOneDProcessingHost().SetDataWindowsEnabled(Enabled);
+  void SetWindowsEnabled(bool Enabled, bool Modelling) override {
+    OneDProcessingHost& host = CurrentOneDProcessingHost();
+    host.SetDataWindowsEnabled(Enabled);
+    if (Modelling) host.SetModellingWindowEnabled(Enabled);
     if (OneDProcessing) OneDProcessing->setEnabled(Enabled);
   }
+  void ReleaseSmoothZoom() override { CurrentOneDProcessingHost().ReleaseSmoothZoom(); }
   void ReplotDataWindow() override { CurrentOneDProcessingHost().ShowProcessedLine(); }
   std::string LabelText() override { return w_.ProcessingLabelSpinEdit->text().toStdString(); }
   bool RawDataPath() const override { return w_.Filepath->currentText() == "rawdata"; }
@@ -103,7 +106,7 @@ class TSequenceProcessing::StartHost : public SequenceStartHost {
 
 TSequenceProcessing::TSequenceProcessing(QWidget* Parent) : QWidget(Parent, Qt::Window) {
   setObjectName("SequenceProcessing");
-  setWindowTitle("sequence processing");
+  setWindowTitle("SequenceProcessing");
   BuildControls();
   ArrangeSequenceForm();
   services_ = std::make_unique<Services>(*this);

@@ -26,13 +26,17 @@ namespace {
 
 class WindowLock {
  public:
-  explicit WindowLock(SequenceStartHost& Host) : host_(Host) { host_.SetWindowsEnabled(false); }
-  ~WindowLock() { host_.SetWindowsEnabled(true); }
+  WindowLock(SequenceStartHost& Host, bool Modelling) : host_(Host), modelling_(Modelling) {
+    host_.SetWindowsEnabled(false, modelling_);
+    if (CurrentStep.PlotProcData) host_.ReleaseSmoothZoom();
+  }
+  ~WindowLock() { host_.SetWindowsEnabled(true, modelling_); }
   WindowLock(const WindowLock&) = delete;
   WindowLock& operator=(const WindowLock&) = delete;
 
  private:
   SequenceStartHost& host_;
+  bool modelling_;
 };
 
 class StatusWindow {
@@ -43,11 +47,12 @@ class StatusWindow {
   StatusWindow& operator=(const StatusWindow&) = delete;
 };
 
-void MakeInputCurrent(const std::string& DataName) {
+// WithDisplay: the display settings stored in the header are taken over too.
+void MakeInputCurrent(const std::string& DataName, bool WithDisplay = false) {
   Files.DataFileNames[1] = DataName;
   Files.HeaderFileName = HeaderFileNameFromDataName(DataName);
   Files.InputHeaderFileName = Files.HeaderFileName;
-  ReadParameterFile(1, 1, 0);
+  ReadParameterFile(1, WithDisplay ? 0 : 1, 0);
 }
 
 std::string FolderOf(const std::string& Name) {
@@ -102,7 +107,7 @@ bool StartFlowOnCurrentLine(SequenceStartHost& Host) {
   CurrentStepState& st = CurrentStep;
   bool shown = false;
   {
-    WindowLock lock(Host);
+    WindowLock lock(Host, true);
     bool abort = false, first = true;
     Flags.CancelFlag = false;
     StatusWindow status;
@@ -133,7 +138,7 @@ void StartFlowOnSeveralLines(SequenceStartHost& Host, bool Batch, int BatchCount
   if (!Batch && !ConfirmProcessingLabel(Host)) return;
   CurrentStepState& st = CurrentStep;
   st.ProcessingFlowCount = FlowCount();
-  WindowLock lock(Host);
+  WindowLock lock(Host, false);
   const std::string inputData = Files.DataFileNames[1], inputHeader = Files.InputHeaderFileName;
   const bool hadInput = !inputData.empty();
   int count = BatchCount;
@@ -158,7 +163,8 @@ void StartFlowOnSeveralLines(SequenceStartHost& Host, bool Batch, int BatchCount
   StatusWindow status;
   SequenceReport report;
   WriteSequenceReportHead(report, count);
-  MakeInputCurrent(Dirs.ImportDirectory + "\\" + Import.FileNameList[1]);
+  // Without a profile in work the first one's display comes with it.
+  MakeInputCurrent(Dirs.ImportDirectory + "\\" + Import.FileNameList[1], !hadInput);
   ChooseFlowStepFiles(abort, count);
   if (!abort) {
     for (int i = 1; i <= count && !abort && !Flags.CancelFlag; ++i) {

@@ -10,8 +10,11 @@ class SequenceStartHost {
  public:
   virtual ~SequenceStartHost() = default;
   // The windows a run locks: the 2D data analysis window and the windows of
-  // other units, the step dialogs and the single-trace window.
-  virtual void SetWindowsEnabled(bool /*Enabled*/) {}
+  // other units, the step dialogs and the single-trace window; Modelling: the
+  // modelling window too (a run on the current profile).
+  virtual void SetWindowsEnabled(bool /*Enabled*/, bool /*Modelling*/) {}
+  // With "plot data": the 2D window's smooth-zoom image released.
+  virtual void ReleaseSmoothZoom() {}
   // The 2D window's zoom reset and its lines plotted again (line 2 included
   // when DataFileNames[2] was just set).
   virtual void ReplotDataWindow() {}

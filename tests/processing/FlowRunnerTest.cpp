@@ -23,6 +23,7 @@
 #include "processing/SpectraAttributes.h"
 #include "processing/StepFrame.h"
 #include "state/CurrentStep.h"
+#include "state/DisplaySettings.h"
 #include "state/EditValueTable.h"
 #include "state/ImportState.h"
 #include "state/ProgramState.h"
@@ -368,7 +369,10 @@ TEST_F(FlowRunnerTest, NormalizeProfilesAveragesAllChosenFiles) {
   o.traceCount = 3;
   o.sampleCount = 16;
   o.sample = [](int t, int s) { return float(((t + 2 * s) % 5) - 2) * 4; };
+  // The first profile of the run is shown in wiggles: its display comes along.
+  Plot.PlotMode = "Wigglemode";
   ptest::MakeCurrentProfile(project, "line2", o);
+  Plot.PlotMode = "Pointmode";
   std::vector<double> expected(17, 0.0);
   for (const char* name : {"line1.DAT", "line2.DAT"}) {
     Files.DataFileNames[1] = (project.rawData() / name).string();
@@ -380,8 +384,8 @@ TEST_F(FlowRunnerTest, NormalizeProfilesAveragesAllChosenFiles) {
     for (int s = 1; s <= 16; ++s) expected[size_t(s)] += mean[size_t(s)] / 2;
   }
   Dirs.ImportDirectory = project.rawData().string();
-  Import.FileNameList[1] = "line1.DAT";
-  Import.FileNameList[2] = "line2.DAT";
+  Import.FileNameList[1] = "line2.DAT";
+  Import.FileNameList[2] = "line1.DAT";
   ClearFlowSteps(CurrentStep.ProcessingFlow);
   SetEntry(1, "normalize profiles", 10, 0);
   TProcessingFlowEntry& e = CurrentStep.ProcessingFlow[0];
@@ -397,6 +401,7 @@ TEST_F(FlowRunnerTest, NormalizeProfilesAveragesAllChosenFiles) {
   }
   EXPECT_NEAR(e.Value[3], level / 5, 1e-4);
   EXPECT_EQ(CurrentStep.CurStepValue1, 1.0f);
+  EXPECT_EQ(Plot.PlotMode, "Wigglemode");
 
   ClearFlowSteps(CurrentStep.ProcessingFlow);
   SetEntry(1, "multiplication", 0, 2);

@@ -34,6 +34,7 @@
 #include "processing/ProcessingStep.h"
 #include "processing/TraceEditDialogServices.h"
 #include "state/CurrentStep.h"
+#include "state/DisplaySettings.h"
 #include "state/ImportState.h"
 #include "state/OneDProcessingState.h"
 #include "state/ProgramState.h"
@@ -290,6 +291,29 @@ TEST_F(SequenceWindowTest, SeveralLinesRunInReverseOrderIntoTheReport) {
   EXPECT_EQ(files[3], "F1.DAT");
   EXPECT_TRUE(sequence->ListBox1->isVisibleTo(sequence.get()));
   EXPECT_EQ(Files.DataFileNames[1], data);
+}
+
+// A run on several lines started without a profile in work shows the first
+// profile as its header says; with one in work the display stays as it was.
+TEST_F(SequenceWindowTest, SeveralLinesWithoutAProfileTakeTheDisplayOfTheFirst) {
+  vtest::TraceFileOptions o;
+  o.formatCode = 3;
+  o.traceCount = 3;
+  o.sampleCount = 16;
+  Plot.PlotMode = "Wigglemode";
+  const std::string first = ptest::MakeCurrentProfile(project, "F1", o).string();
+  Add(TOneDGroup::Declipping, "multiplication", "2");
+  sequence->Filepath->setEditText("rawdata");
+  for (const bool inWork : {true, false}) {
+    SCOPED_TRACE(inWork ? "a profile in work" : "no profile in work");
+    Plot.PlotMode = "Pointmode";
+    Files.DataFileNames[1] = inWork ? data : "";
+    sequence->ProcessingLabelSpinEdit->setValue(inWork ? 5 : 6);
+    chooser->answers.push_back({first});
+    sequence->StartSeveralLines->click();
+    EXPECT_TRUE(fs::exists(DiskPathForWriting((project.procData() / (inWork ? "F1.05T" : "F1.06T")).string())));
+    EXPECT_EQ(Plot.PlotMode, inWork ? "Pointmode" : "Wigglemode");
+  }
 }
 
 TEST_F(SequenceWindowTest, DoubleClickReopensTheLongerNameWithItsStoredValues) {

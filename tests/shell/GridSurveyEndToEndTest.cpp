@@ -13,12 +13,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <cmath>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +33,8 @@
 #include "import/DataImportWindow.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
+#include "processing/OneDProcessingWindow.h"
+#include "processing/TraceInterpolationWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ShellFixture.h"
@@ -42,6 +46,7 @@
 #include "support/ImportFixtures.h"
 #include "support/ProfileFixture.h"
 #include "support/Requirements.h"
+#include "velocity/VorNmoForm.h"
 #include "volume3d/window/Generate3DPanel.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 
@@ -590,6 +595,96 @@ TEST_F(GridSurveyTest, ARecordImportedAfterARadanLineAndTheThreeDWindowIsShownAs
     Activate(&w);
     w.SpeedButton6->click();  // plot
   }
+}
+
+// F1 over a control of the import dialog opens the help page of the control,
+// or of the group it lies in.
+TEST_F(GridSurveyTest, FOneOverTheImportDialogOpensThePageOfTheControlOrItsGroup) {
+  StartProgram();
+  TDataImport& d = Dialog();
+  prompter_->shown.clear();
+  const struct {
+    const char* control;
+    QWidget* widget;
+    int context;
+  } cases[] = {{"input format", d.InputFormatBox, 1000},   {"output format", d.OutputFormatBox, 1040},
+               {"x start", d.XStartEdit, 1010},           {"file name", d.FileNameEdit, 1020},
+               {"swap bytes", d.SwapBytesBoolean, 1030},  {"conversion mode", d.ConvSequBox, 1050},
+               {"meandering", d.Meandering, 1050},        {"NAN check", d.CheckDataForNANValues, 1060},
+               {"utm conversion", d.UTMConversion, 1060}, {"time increment", d.TimeIncrementEdit, 1070},
+               {"comment", d.CommentMemo, 5030}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    QTest::keyClick(c.widget, Qt::Key_F1);
+    ASSERT_EQ(prompter_->shown.size(), 1u);
+    EXPECT_EQ(prompter_->shown[0].text.rfind("no help available for topic " + std::to_string(c.context) + " (", 0), 0u)
+        << prompter_->shown[0].text;
+    prompter_->shown.clear();
+  }
+}
+
+// The time-resampling edit is usable for SEG-2 records only, and its label
+// says so with it.
+TEST_F(GridSurveyTest, TheTimeResamplingLabelIsUsableWithItsEdit) {
+  StartProgram();
+  TDataImport& d = Dialog();
+  for (const auto& [format, usable] : {std::pair{"SEG2", true}, {"SEGY", false}, {"SEG2-RADAR", true}, {"RADAN", false}}) {
+    SCOPED_TRACE(format);
+    Pick(d.InputFormatBox, format);
+    EXPECT_EQ(d.TimeResamplingEdit->isEnabled(), usable);
+    EXPECT_EQ(d.TimeResamplingLabel->isEnabled(), usable);
+  }
+}
+
+// Notes, at the question about a missing PulseEkko header, which windows the
+// conversion has locked, and stops the conversion there.
+class LockWatchingPrompter : public ScriptedPrompter {
+ public:
+  std::function<void()> atQuestion;
+  PromptAnswer askYesNoCancel(const std::string& text) override {
+    if (text == "PulseEkko headerfile not found - headervalues may be wrong if continuing import") {
+      atQuestion();
+      return PromptAnswer::No;
+    }
+    return ScriptedPrompter::askYesNoCancel(text);
+  }
+};
+
+// A conversion locks the windows that work on the shared profile while it
+// runs and releases them at its end, also when it ends early.
+TEST_F(GridSurveyTest, AConversionLocksTheModuleWindowsWhileItRuns) {
+  StartProgram();
+  TVorlenWin& main = program_->MainWindow();
+  main.CMPvelocityanalysis1->trigger();
+  main.N3Ddatainterpretation1->trigger();
+  window3D_ = Vor3DAnalysis();
+  ASSERT_TRUE(window3D_);
+  ASSERT_TRUE(VorNmoForm());
+  const std::vector<std::pair<const char*, QWidget*>> locked = {
+      {"2D window", &Window2D()},
+      {"1D dialog", &program_->FilterStepDialog()},
+      {"2D dialog", &program_->TraceStepDialog()},
+      {"CMP window", VorNmoForm()},
+      {"3D window", window3D_}};
+  const fs::path line = Project() / "field" / "LINE.DT1";
+  fs::create_directories(line.parent_path());
+  std::ofstream(line, std::ios::binary) << std::string(64, '\0');
+  Pick(Dialog().InputFormatBox, "PULSEEKKO");
+  Pick(Dialog().DistDimBox, "METER");
+
+  LockWatchingPrompter watcher;
+  int asked = 0;
+  watcher.atQuestion = [&] {
+    ++asked;
+    for (const auto& [name, w] : locked) EXPECT_FALSE(w->isEnabled()) << name;
+  };
+  Prompter* previous = SetPrompter(&watcher);
+  Convert({line.string()});
+  SetPrompter(previous);
+  EXPECT_EQ(asked, 1);
+  for (const auto& s : watcher.shown) ADD_FAILURE() << s.text;
+  for (const auto& [name, w] : locked) EXPECT_TRUE(w->isEnabled()) << name;
+  VorNmoForm()->close();
 }
 
 }  // namespace

@@ -25,11 +25,14 @@
 #include <vector>
 
 #include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/DataAnalysisSatellites.h"
+#include "analysis2d/WiggleWindow.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ProcessingStatusWindow.h"
 #include "core/ProfileCoordinates.h"
 #include "display/ImageWindow.h"
+#include "modelling/window/ModellingForm.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -52,6 +55,7 @@
 #include "state/ProfileState.h"
 #include "state/TraceProcessingState.h"
 #include "velocity/VorNmoForm.h"
+#include "volume3d/window/Vor3DAnalysis.h"
 #include "support/ProfileFixture.h"
 
 namespace fs = std::filesystem;
@@ -1425,6 +1429,81 @@ TEST_F(TraceStepDialogTest, ThreeDDiffractionStackOfASinglePoint) {
       for (int s = 1; s <= 40; ++s)
         EXPECT_NEAR(out.data[size_t(t - 1)][size_t(s - 1)], (s <= 21 ? 2 : 1) * Decaying(t, s), 1e-3) << t << "/" << s;
   }
+}
+
+// Hands the chosen line to a start that asks for its profiles, and cancels
+// the question for the edit table of a flow step, noting then which windows
+// the run has locked.
+class LockWatchingChooser : public FileChooser {
+ public:
+  std::string line;
+  std::function<void()> atStepFile;
+  int asked = 0;
+  FileDialogResult choose(FileDialogKind, const FileDialogRequest& request) override {
+    if (request.Title == "choose the datafiles to be processed") return {true, {line}, 1};
+    if (request.Filter == "reverse polarity(reverse.*)|reverse.*") {
+      ++asked;
+      atStepFile();
+    }
+    return {};
+  }
+};
+
+// A start from the sequence window locks the module windows while the flow
+// is prepared and run (the modelling window only for the current line), the
+// smooth zoom of the 2D window ends when the run plots, and all are usable
+// again afterwards.
+TEST_F(TraceStepDialogTest, SequenceStartsLockTheModuleWindows) {
+  TTraceInterpolationProcessing& d = Open(WriteLine("LINE", 6, 32, Decaying), &TDataAnalysis::EditTraces);
+  TVorlenWin& main = program_->MainWindow();
+  main.modelling1->trigger();
+  main.CMPvelocityanalysis1->trigger();
+  main.N3Ddatainterpretation1->trigger();
+  SatellitesOf(Window()).WiggleWindow1->trigger();
+  QWidget* wiggle = SatellitesOf(Window()).WiggleWindowForm;
+  ASSERT_NE(ModellingFormInstance(), nullptr);
+  ASSERT_NE(VorNmoForm(), nullptr);
+  ASSERT_NE(Vor3DAnalysis(), nullptr);
+  ASSERT_NE(wiggle, nullptr);
+
+  Choose("reverse polarity");
+  d.SequenceProcessingCheck->click();
+  TSequenceProcessing& sequence = program_->SequenceDialog();
+  ASSERT_TRUE(sequence.isVisible());
+  EXPECT_EQ(sequence.windowTitle(), "SequenceProcessing");
+  sequence.AddFilter->click();
+  ASSERT_EQ(CurrentStep.ProcessingFlow[0].Name(), "reverse polarity");
+
+  const std::vector<std::pair<const char*, QWidget*>> locked = {
+      {"2D window", &Window()},       {"1D dialog", &program_->FilterStepDialog()},
+      {"2D dialog", &d},              {"CMP window", VorNmoForm()},
+      {"3D window", Vor3DAnalysis()}, {"wiggle window", wiggle}};
+  LockWatchingChooser chooser;
+  chooser.line = Files.DataFileNames[1];
+  FileChooser* previous = SetFileChooser(&chooser);
+  struct Case {
+    const char* start;
+    QPushButton* TSequenceProcessing::*button;
+    bool modellingLocked;
+  } cases[] = {{"current line", &TSequenceProcessing::StartActualLine, true},
+               {"several lines", &TSequenceProcessing::StartSeveralLines, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    Window().SmoothZoom1->trigger();
+    ASSERT_TRUE(Window().TrackBar1->isEnabled());
+    sequence.PlotProcData->setChecked(true);
+    chooser.asked = 0;
+    chooser.atStepFile = [&] {
+      for (const auto& [name, w] : locked) EXPECT_FALSE(w->isEnabled()) << name;
+      EXPECT_EQ(ModellingFormInstance()->isEnabled(), !c.modellingLocked);
+      EXPECT_FALSE(Window().TrackBar1->isEnabled()) << "the smooth zoom goes on";
+    };
+    (sequence.*c.button)->click();
+    EXPECT_EQ(chooser.asked, 1);
+    for (const auto& [name, w] : locked) EXPECT_TRUE(w->isEnabled()) << name;
+    EXPECT_TRUE(ModellingFormInstance()->isEnabled());
+  }
+  SetFileChooser(previous);
 }
 
 // "correct picked phase" over a line with more picks than the edit table

@@ -411,6 +411,44 @@ TEST_F(PositionedScanWindowTest, FixedArrayScansAreImportedOneByOneAndPlacedByTh
   EXPECT_EQ(Volume3D.CubeNY, 3);
 }
 
+// While a "MALA RD6" grid is converted its lines show in the window's
+// counts: a file of lines along X in the x counts, one along Y in the y
+// counts; a survey of one direction takes the file's direction, one of both
+// stays one; the grid's line distance shows as the scan increment.
+TEST_F(PositionedScanWindowTest, Rd6GridLinesShowInTheCountsWhileTheyAreConverted) {
+  const struct {
+    const char* file;
+    int typeBefore, typeAfter;
+    bool alongY;
+    int traces, lines;
+  } cases[] = {{"GRID_2.RD6", 1, 0, false, 3, 3}, {"GRID_1.RD6", 0, 1, true, 2, 4}, {"GRID_1.RD6", 2, 2, true, 2, 4}};
+  WholeFileAlgorithms algorithms;  // the steps of the run, as the program installs them
+  WholeFileServices* previousRoutines = SetWholeFileServices(&algorithms);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " type " + std::to_string(c.typeBefore));
+    WriteScans("rd6", {}, {c.file});
+    std::vector<int> shown;
+    std::string increment;
+    int type = -1;
+    after = [&](TVor3DKarnForm& form) {
+      type = form.DataAcquisitionType->checkedId();
+      shown = {(c.alongY ? form.TracesYScanEdit : form.TracesXScanEdit)->value(),
+               (c.alongY ? form.NumberYScanEdit : form.NumberXScanEdit)->value()};
+      increment = form.LineIncrementEdit->text().toStdString();
+    };
+    Run(7, c.typeBefore, "grid", [](TVor3DKarnForm& form) {
+      form.LineIncrementEdit->setText("9");
+      for (QSpinBox* e : {form.TracesXScanEdit, form.NumberXScanEdit, form.TracesYScanEdit, form.NumberYScanEdit})
+        e->setValue(1);
+    });
+    EXPECT_EQ(type, c.typeAfter);
+    EXPECT_EQ(shown, (std::vector<int>{c.traces, c.lines}));
+    EXPECT_EQ(increment, "0.5");
+    after = {};
+  }
+  SetWholeFileServices(previousRoutines);
+}
+
 TEST_F(PositionedScanWindowTest, FixedArrayScanRecordedBackwardsIsFlippedByTheChain) {
   // S1's array file says it was recorded backwards: its line is reversed.
   WriteScans("ids-scans", {"S001.DT:10.5:1:3", "S101.DT:10.5:2:3:1"}, {"S001.DT", "S101.DT"});

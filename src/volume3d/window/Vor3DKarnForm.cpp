@@ -17,6 +17,7 @@
 #include "core/TraceChecks.h"
 #include "platform/FileChooser.h"
 #include "core/HelpTopics.h"
+#include "import/ImportDisplay.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -54,6 +55,44 @@ std::vector<std::string> ChooseScanFiles(int32_t DataFormat) {
   const FileDialogResult chosen = ChooseFilesToOpen(request);
   return chosen.Accepted ? chosen.Files : std::vector<std::string>{};
 }
+
+// While the window runs its conversion, the grid lines of a "MALA RD6"
+// recording show in its counts as they come; everything else goes to the
+// windows that show conversions anyway.
+class ScanLineDisplay : public ImportDisplayServices {
+ public:
+  explicit ScanLineDisplay(TVor3DKarnForm& Form) : form_(Form), previous_(SetImportDisplayServices(this)) {}
+  ~ScanLineDisplay() override { SetImportDisplayServices(previous_); }
+  ScanLineDisplay(const ScanLineDisplay&) = delete;
+  ScanLineDisplay& operator=(const ScanLineDisplay&) = delete;
+
+  void ShowFileInformation(int32_t Slot, const std::string& Text) override {
+    if (previous_) previous_->ShowFileInformation(Slot, Text);
+  }
+  void GenerateBoxSizes() override {
+    if (previous_) previous_->GenerateBoxSizes();
+  }
+  void LoadImportedProfile() override {
+    if (previous_) previous_->LoadImportedProfile();
+  }
+  void LoadImported3DFile(const std::string& FileName) override {
+    if (previous_) previous_->LoadImported3DFile(FileName);
+  }
+  void ShowScanAssemblyLine(int32_t Component, int32_t TracesPerLine, int32_t LineNumber) override {
+    const bool alongY = Component == 1;
+    (alongY ? form_.TracesYScanEdit : form_.TracesXScanEdit)->setValue(TracesPerLine);
+    (alongY ? form_.NumberYScanEdit : form_.NumberXScanEdit)->setValue(LineNumber);
+    // A survey of both directions stays one.
+    if (form_.DataAcquisitionType->checkedId() < 2) form_.DataAcquisitionType->button(alongY ? 1 : 0)->setChecked(true);
+  }
+  void ShowScanAssemblyLineIncrement(const std::string& Text) override {
+    form_.LineIncrementEdit->setText(QString::fromStdString(Text));
+  }
+
+ private:
+  TVor3DKarnForm& form_;
+  ImportDisplayServices* previous_;
+};
 
 }  // namespace
 
@@ -224,7 +263,11 @@ void TVor3DKarnForm::Start3DKarnClick() {
   if (chosen.empty()) return;
   BeginLongOperation();
   StartStatusReport();
-  const bool done = RunScanAssembly(settings, chosen);
+  bool done = false;
+  {
+    ScanLineDisplay lines(*this);
+    done = RunScanAssembly(settings, chosen);
+  }
   EndLongOperation();
   // Positioned scans found their own spacing; the edit keeps it for next time.
   if (done && IsPositionedScanImport(settings) && !MalaReadBaseline->isChecked())
