@@ -39,6 +39,8 @@
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/AnalysisState.h"
 #include "state/ProfileState.h"
 #include "state/LineSlots.h"
 #include "core/HeaderRecord.h"
@@ -367,7 +369,9 @@ void TDataAnalysis::SpeedLayerShowClick() {
   }
   const bool on = SpeedLayerShow->isChecked();
   ReleaseLayerShowViewButtons(*this);
+  EditStringGrid1->hide();
   Slots.ShownLineCount = 2;
+  Analysis.HelpContext = on ? 14000 : 10000;
   if (on) {
     // The layer show owns image 2: the velocity adaptation and the pick tool go off.
     if (SpeedVelAdaptation->isChecked()) SpeedVelAdaptation->setChecked(false);
@@ -385,10 +389,13 @@ void TDataAnalysis::SpeedLayerShowClick() {
     Plot.SplitVertical = true;
     Plot.SplitHorizontal = false;
     Plot.PlotShowSecondLine = false;
+    VelocityEdit->setText(QString::fromStdString(FormatGeneral(Plot.MediumVelocity, 7)));
     LegendSizeEdit->setText(QString::number(LayerCodes.LayerLegendSize));
     LegendScaleNumberEdit->setText(QString::number(LayerCodes.LayerLegendRows));
     LayerShowFillWithVelocities->setChecked(false);
   } else {
+    // The 2D edition shows one line again.
+    if (GlobalSettings.Lumox2DMode) Plot.SplitVertical = Plot.SplitHorizontal = Plot.PlotShowSecondLine = false;
     LayerShowFillWithVelocities->setChecked(false);
   }
   LayerShowPanel->setVisible(on);
