@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -35,6 +36,7 @@
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/RadioGroup.h"
 #include "state/AnalysisState.h"
 #include "state/AnalysisToolsState.h"
 #include "state/DisplaySettings.h"
@@ -279,6 +281,10 @@ void TAnalysisSatellites::ShowCrossholePanel() {
   // Down to the information strip, not over it.
   const int bottom = Window.WorkingInfoPanel->isVisible() ? Window.WorkingInfoPanel->y() : Window.height();
   CrossholePanel->setGeometry(0, top, CrossholePanel->width(), std::max(bottom - top, 100));
+  // A run started from the main window's menu works in its project.
+  CrossholePanel->WorkingDirectory->setVisible(!GlobalSettings.CrossholeFromModuleMenu);
+  if (!GlobalSettings.CrossholeFromModuleMenu)
+    CrossholePanel->WorkingDirectory->SetItemIndex(std::clamp(WindowSettings.WorkingDirectoryChoice, 0, 1));
   CrossholePanel->show();
   CrossholePanel->raise();
   WindowSettings.ImageLeftOffset = CrossholePanel->width() + 6;

@@ -9,9 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -344,7 +346,18 @@ TEST_F(CrossholeFaceTest, ShotFilesToLoadedDepthFiles) {
   Import.ReadTraceHeader = false;
   Import.ImportSwapHeader = true;
   Import.SavedImportSwapBytes = true;
+  ScopedRecordingProgress status;
   panel->CrossHole_GenerateVorlenwFiles->click();
+  // The count, then one line per depth file.
+  const std::vector<std::string>& lines = status->lines;
+  const auto count = std::find(lines.begin(), lines.end(), "3 depth files created");
+  ASSERT_NE(count, lines.end());
+  ASSERT_GE(lines.end() - count, 4);
+  for (int k = 1; k <= 3; ++k) {
+    const std::string& line = count[k];
+    EXPECT_EQ(line.rfind(std::to_string(k) + ": ", 0), 0u) << line;
+    EXPECT_NE(line.find("bh_plus_C0" + std::to_string(k) + ".DAT"), std::string::npos) << line;
+  }
   for (int k = 1; k <= 3; ++k) {
     const std::string c = "bh_plus_C0" + std::to_string(k);
     EXPECT_TRUE(fs::exists(shots / (c + ".DAT"))) << c;
