@@ -67,7 +67,7 @@ class SatellitesTest : public vtest::AnalysisWindowFixture {
   TAnalysisSatellites& S() { return SatellitesOf(*window_); }
   // Nine traces numbered 1, 2, 3 by component, loaded and shown in the
   // three-component mode.
-  fs::path LoadThreeComponentLine(const char* name, std::function<float(int, int)> sample) {
+  fs::path LoadThreeComponentLine(const char* name, std::function<float(int, int)> sample, bool SwitchOn = true) {
     vtest::TraceFileOptions o;
     o.traceCount = 9;
     o.sampleCount = kSamples;
@@ -83,7 +83,7 @@ class SatellitesTest : public vtest::AnalysisWindowFixture {
     WriteParameterFile(false);
     Choose({file});
     window_->LoadDataClick(TAnalysisSender::rohdata1);
-    window_->Speed3Comp->click();
+    if (SwitchOn) window_->Speed3Comp->click();
     return file;
   }
   // The satellites follow every PlotDelay-th move.
@@ -293,11 +293,17 @@ TEST_F(SatellitesTest, ThreeComponentModeSavesAzimuthAndLinearity) {
   // Another plane: the point view gives way to the hodogram window.
   panel.ThreeCompPlanes->SetItemIndex(0);
   panel.ThreeCompPlanesClick();
+  EXPECT_TRUE(panel.ThreeCompSave->isEnabled());
+  EXPECT_TRUE(panel.ThreeCompColorAssignment->isEnabled());
+  EXPECT_TRUE(panel.ThreeCompColorTransfer->isEnabled()) << "with the plane, not only with the colouring";
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(Cube3DForm(), nullptr);
   ASSERT_TRUE(S().HodogramForm);
   EXPECT_TRUE(S().HodogramForm->isVisible());
   EXPECT_TRUE(panel.ThreeCompHodogram->isChecked());
+  // Its menu item "&close" closes it.
+  S().HodogramForm->exit1->trigger();
+  EXPECT_FALSE(S().HodogramForm->isVisible());
   // Back to "xyz"; closing the point view releases the button.
   panel.ThreeCompPlanes->SetItemIndex(3);
   panel.ThreeCompPlanesClick();
@@ -306,6 +312,34 @@ TEST_F(SatellitesTest, ThreeComponentModeSavesAzimuthAndLinearity) {
   Cube3DForm()->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(panel.ThreeCompHodogram->isChecked());
+}
+
+// The mode picks groups by hand and needs the second image: the automatic
+// pick modes, the secondary picks and the layer show give way while it is on.
+TEST_F(SatellitesTest, ThreeComponentModeTakesOverPickingAndTheSecondImage) {
+  LoadThreeComponentLine(
+      "PICKS.DAT", [](int t, int s) { return float(t) * std::sin(0.3f * float(s)); }, false);
+  window_->PhaseFollower->click();
+  window_->LoadSecPicks->setChecked(true);
+  window_->SpeedLayerShow->click();
+  ASSERT_TRUE(window_->SpeedLayerShow->isChecked());
+  ASSERT_FALSE(window_->LayerShowPanel->isHidden());
+  QWidget* const automatic[] = {window_->PhaseFollower, window_->ContinuousPick, window_->LoadSecPicks};
+
+  S().N3componentanalysis1->trigger();
+  EXPECT_TRUE(window_->Speed3Comp->isChecked()) << "the menu item toggles the button";
+  ASSERT_TRUE(Plot.ThreeComponentMode);
+  EXPECT_TRUE(window_->ManualPick->isChecked());
+  for (QWidget* w : automatic) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  EXPECT_FALSE(window_->LoadSecPicks->isChecked());
+  EXPECT_FALSE(window_->SpeedLayerShow->isChecked());
+  EXPECT_TRUE(window_->LayerShowPanel->isHidden());
+  EXPECT_EQ(Analysis.HelpContext, 17700);
+
+  window_->Speed3Comp->click();
+  EXPECT_FALSE(Plot.ThreeComponentMode);
+  for (QWidget* w : automatic) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+  EXPECT_EQ(Analysis.HelpContext, 10000);
 }
 
 class CrossholeFaceTest : public vtest::AnalysisWindowFixture {
@@ -610,11 +644,28 @@ TEST_F(SatellitesTest, ComponentSortingShowsOneComponentPerImage) {
   panel.ThreeCompSortBox->SetItemIndex(1);
   panel.ThreeCompSortBoxClick();
   ASSERT_EQ(Slots.ShownLineCount, 3);
+  EXPECT_TRUE(window_->ImageInfo[3]->isVisible());
   // "xyz": x, y, z in images 1, 2, 3; the y wiggles of groups 1-3 at 0, 3, 6 in image 2.
   const int silent = InkedColumns(window_->Image[1]->Picture, 1, -0.4, 6.4);
   const int y = InkedColumns(window_->Image[2]->Picture, 2, -0.4, 6.4);
   EXPECT_GT(y, 3 * silent) << silent;
   EXPECT_EQ(Plot.PlotNthTrace, 1) << "the plot options keep their setting";
+  struct Shown {
+    int view, lines;
+    bool info3;
+  } shown[] = {{1, 2, false}, {4, 1, false}, {0, 3, true}};
+  for (const Shown& v : shown) {
+    SCOPED_TRACE(v.view);
+    panel.ThreeCompView->SetItemIndex(v.view);
+    panel.ThreeCompViewClick();
+    EXPECT_EQ(Slots.ShownLineCount, v.lines);
+    EXPECT_EQ(window_->ImageInfo[3]->isVisible(), v.info3);
+  }
+  panel.ThreeCompSortBox->SetItemIndex(0);
+  panel.ThreeCompSortBoxClick();
+  EXPECT_EQ(Slots.ShownLineCount, 1);
+  EXPECT_FALSE(window_->ImageInfo[3]->isVisible());
+  EXPECT_FALSE(panel.ThreeCompView->isEnabled());
 }
 
 }  // namespace
