@@ -20,11 +20,13 @@
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/ThreeCompPanel.h"
+#include "analysis2d/ViewImageWindow.h"
 #include "analysis2d/ImageCoordinates.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "core/CommentMarkerTable.h"
 #include "core/TracePositions.h"
 #include "core/UnitFactors.h"
+#include "display/Overlays.h"
 #include "display/TempBitmapFiles.h"
 #include "platform/Numbers.h"
 #include "platform/RadioGroup.h"
@@ -205,8 +207,10 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
       ShowDepthAmplitude->item(2)->setText(QString::fromStdString(
           "code" + FormatFixed(picking.Pick(TPickListKind::Current, nearest).Code, 5, 0)));
   }
-  if (readout.WiggleWindow && Analysis.MouseMoveCount % std::max(1, GlobalSettings.PlotDelay) == 0)
+  if (readout.WiggleWindow && Analysis.MouseMoveCount % std::max(1, GlobalSettings.PlotDelay) == 0) {
     SatellitesOf(*this).CursorMoved(Slot, time);
+    MarkCameraPictureTrace();
+  }
   if (ShowCursorInSecondWindow->isChecked() && Slot == 1) ShowCursorInOtherImages(X, Y);
   SatellitesOf(*this).MarkCursorOnProfileLine(Slot, distance, time);
 
@@ -263,6 +267,20 @@ void TDataAnalysis::ShowReadouts(int Slot, int X, int Y) {
 
 void TDataAnalysis::ShowCursorInSecondWindowClick() {
   ShowCursorInSecondWindow->setChecked(!ShowCursorInSecondWindow->isChecked());
+}
+
+void TDataAnalysis::MarkCameraPictureTrace() {
+  const TAnalysisSatellites& s = SatellitesOf(*this);
+  const bool cameraMode = s.viewcameramarker1->isChecked() || s.viewcameratracenumber1->isChecked();
+  QImage& picture = Image[1]->Picture;
+  if (!cameraMode || !s.ViewImageForm || s.CameraPictureTrace < 1 || picture.isNull() ||
+      ImageWork[1].size() != picture.size())
+    return;
+  // The mark follows the picture: drawn on the clean plot, with what lies over it again.
+  picture = ImageWork[1];
+  DrawTracePositionMark(picture, s.CameraPictureTrace, 1, true);
+  if (SpeedPick->isChecked()) DrawPicksOn(1);
+  DrawVelocityToolOverlays(1);
 }
 
 void TDataAnalysis::ShowCursorInOtherImages(int X, int Y) {

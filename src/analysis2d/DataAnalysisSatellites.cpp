@@ -184,6 +184,7 @@ void TAnalysisSatellites::CursorMoved(int Slot, double Time) {
 }
 
 void TAnalysisSatellites::CloseCameraView() {
+  CameraPictureTrace = 0;
   viewcameraimages1->setChecked(false);
   viewcameramarker1->setChecked(false);
   viewcameratracenumber1->setChecked(false);
@@ -194,6 +195,7 @@ void TAnalysisSatellites::viewcameraimages1Click(QAction* Sender) {
   // The action has toggled its own tick.
   QAction* other = Sender == viewcameramarker1 ? viewcameratracenumber1 : viewcameramarker1;
   if (Sender->isChecked()) other->setChecked(false);
+  CameraPictureTrace = 0;
   if (!viewcameramarker1->isChecked() && !viewcameratracenumber1->isChecked()) {
     CloseCameraView();
     return;

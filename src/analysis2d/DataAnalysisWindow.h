@@ -587,6 +587,8 @@ class TDataAnalysis : public QWidget {
   void ShowReadouts(int Slot, int X, int Y);
   void DrawCrossHair(int Slot, int X, int Y);
   void ShowCursorInOtherImages(int X, int Y);
+  // Image 1 marked at the trace of the camera picture shown.
+  void MarkCameraPictureTrace();
   void ChangeTraceGain(int X, int Y, double Factor);
   int crossX_ = -1, crossY_ = -1, crossSlot_ = 0;
   // DataAnalysisPickPanel.cpp

@@ -250,6 +250,17 @@ TEST_F(SatellitesTest, CameraPicturesFollowTheCursorTrace) {
   }
   const QImage& shown = S().ViewImageForm->Picture;
   EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2) & 0xFFFFFF, 0xFF0000u);
+  // The cursor over trace 12 shows the picture of trace 10 and marks that
+  // trace, not the cursor's, in image 1: a box just below the top margin.
+  const auto markAt = [&](int trace) {
+    const QImage& p = window_->Image[1]->Picture;
+    return p.pixel(PixelOf(trace - 1, 0).x(), Slots.PlotMarginTop + 10) & 0xFFFFFF;
+  };
+  ASSERT_NE(markAt(10), 0x00FFFFu);
+  Move(PixelOf(11, 20));
+  ASSERT_EQ(Analysis.CursorTraceNumber, 12);
+  EXPECT_EQ(markAt(10), 0x00FFFFu);
+  EXPECT_NE(markAt(12), 0x00FFFFu);
   // Clicking the ticked item again ends the mode and closes the view.
   S().viewcameratracenumber1->trigger();
   EXPECT_FALSE(S().viewcameraimages1->isChecked());
