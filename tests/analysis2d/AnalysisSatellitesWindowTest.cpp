@@ -36,6 +36,7 @@
 #include "analysis2d/ViewImageWindow.h"
 #include "analysis2d/WiggleWindow.h"
 #include "import/DirectConversion.h"
+#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Progress.h"
 #include "platform/RadioGroup.h"
@@ -172,6 +173,15 @@ TEST_F(SatellitesTest, HistogramWindowExportsTheSumSpectrum) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 32);
   EXPECT_EQ(text.substr(0, 31), "      0.000000,      0.000000\r\n");
+
+  // The mouse over the histogram reads in the chart's values: the lower left
+  // corner of the plot area is the smallest amplitude and the lowest count.
+  const QPointF corner(60, h.LowerPicture.height() - 41);
+  QMouseEvent move(QEvent::MouseMove, corner, h.HistogramChart->mapToGlobal(corner), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(h.HistogramChart, &move);
+  EXPECT_EQ(h.MouseCoordinates->text().toStdString(),
+            "x: " + FormatGeneral(h.Last.Smallest, 7) + "   y: " + FormatGeneral(h.Last.LowerMin, 7));
 
   // "copy" in black and white leaves only black and white pixels.
   h.SpeedButton7->click();
