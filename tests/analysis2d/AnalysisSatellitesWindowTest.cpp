@@ -146,10 +146,30 @@ TEST_F(SatellitesTest, WiggleWindowDrawsTheTraceUnderTheMouse) {
   EXPECT_EQ(w.x(), window_->frameGeometry().right() + 1);
   EXPECT_EQ(w.y(), window_->frameGeometry().top());
 
+  // Activating the window runs the sizing again: without "AutoSize" the top
+  // panel goes back to its height of 100 (or more, where its controls need it).
+  w.AutoDock->setChecked(false);
+  w.AutoSize->setChecked(false);
+  QWidget* panel = w.findChild<QWidget*>("Panel1");
+  ASSERT_NE(panel, nullptr);
+  panel->setFixedHeight(60);
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(&w, &activate);
+  EXPECT_GE(panel->height(), 100);
+
   // Closing keeps the size for the next showing and unticks the menu item.
   w.close();
   EXPECT_FALSE(S().WiggleWindow1->isChecked());
   EXPECT_EQ(WindowSettings.WiggleWindowWidth, w.width());
+  // A kept size larger than the screen is cut to it.
+  WindowSettings.WiggleWindowWidth = 3000;
+  WindowSettings.WiggleWindowHeight = 2000;
+  Analysis.ScreenWidth = 1000;
+  Analysis.ScreenHeight = 700;
+  S().WiggleWindow1->trigger();
+  EXPECT_LE(w.width(), 1000);
+  EXPECT_LE(w.height(), 700);
+  w.close();
 }
 
 TEST_F(SatellitesTest, HistogramWindowExportsTheSumSpectrum) {
