@@ -227,10 +227,17 @@ void THistogramForm::StringGrid1SetEditText() {
   Analysis.HistogramRangeSelect = true;
 }
 
+bool THistogramForm::event(QEvent* event) {
+  // An unreadable file is not reported again each time the window comes to the front.
+  if (event->type() == QEvent::WindowActivate && !computing_ && Files.DataFileNames[1] != failedFile_)
+    ShowSpectrumandHistogram(0);
+  return QWidget::event(event);
+}
+
 void THistogramForm::ShowSpectrumandHistogram(int InputCode) {
   HistogramChart->setVisible(ShowHistogram->isChecked() || ShowSumTrace->isChecked());
   const std::string file = Files.DataFileNames[1];
-  if (file.empty()) return;
+  if (file.empty() || computing_) return;
   Files.HeaderFileName = HeaderFileNameFromDataName(file);
   Files.InputHeaderFileName = Files.HeaderFileName;
   ReadParameterFile(1, 1, 0);
@@ -249,10 +256,13 @@ void THistogramForm::ShowSpectrumandHistogram(int InputCode) {
   o.SumTrace = ShowSumTrace->isChecked();
   o.HistogramClasses = HistogramNumber->value();
   o.PreviousFrequencyIncrement = frequencyIncrement_;
+  computing_ = true;
   Last = ComputeSpectrumHistogram(file, o, [this](const std::string& text) {
     MouseCoordinates->setText(QString::fromStdString(text));
     QApplication::processEvents();
   });
+  computing_ = false;
+  failedFile_ = Last.Opened ? std::string() : file;
   if (!Last.Opened) {
     ShowErrorAbort("error during reading file " + file);
     return;

@@ -57,6 +57,8 @@ class THistogramForm : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // FormActivate: each activation computes anew from the file.
+  bool event(QEvent* event) override;
 
  private:
   void DrawCharts();
@@ -64,4 +66,8 @@ class THistogramForm : public QWidget {
   THistogramChartFrame spectrumFrame_, lowerFrame_;
   float frequencyIncrement_ = 0;
   bool filling_ = false;
+  // A computation runs (it lets window messages run).
+  bool computing_ = false;
+  // The file the last computation could not open, and has said so.
+  std::string failedFile_;
 };

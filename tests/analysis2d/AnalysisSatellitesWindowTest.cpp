@@ -178,6 +178,11 @@ TEST_F(SatellitesTest, HistogramWindowExportsTheSumSpectrum) {
   ASSERT_TRUE(S().HistogramForm);
   THistogramForm& h = *S().HistogramForm;
   EXPECT_EQ(h.Last.T2, kTraces);
+  // Each activation computes anew from the file.
+  h.Last = TSpectrumHistogramResult{};
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(&h, &activate);
+  EXPECT_EQ(h.Last.T2, kTraces);
   h.ShowHistogram->setChecked(true);
   h.ShowHistogramClick(h.ShowHistogram);
   ASSERT_TRUE(h.Last.LowerChart);
