@@ -428,7 +428,18 @@ void TDataAnalysis::LayerShowModeClick(QToolButton* Sender) {
   for (QToolButton* b : {CreateButton, CreateLayerReport, CreateLayerVelocity})
     if (b != Sender) b->setChecked(false);
   if (!Sender->isChecked()) return;
-  if (!LayerShowForm) LayerShowForm = new TLayerShowForm(this);
+  if (!LayerShowForm) {
+    LayerShowForm = new TLayerShowForm(this);
+    // Closing the layer-show window ends its task: the mode button goes up, and a
+    // created show gets the cores drawn over it and, filled with velocities, its export.
+    connect(LayerShowForm, &QDialog::finished, this, [this] {
+      const bool created = CreateButton->isChecked();
+      for (QToolButton* b : {CreateButton, CreateLayerReport, CreateLayerVelocity}) b->setChecked(false);
+      if (!created) return;
+      DrawCoresOnLayerShowImage();
+      if (LayerShowFill->isChecked() && LayerShowFillWithVelocities->isChecked()) ExportLayerShowClick(*this);
+    });
+  }
   LayerShowForm->FormActivate();
   LayerShowForm->show();
 }

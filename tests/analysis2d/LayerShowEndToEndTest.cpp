@@ -102,6 +102,27 @@ TEST_F(LayerShowEndToEndTest, SwitchingThePanelSetsItsHelpVelocityAndLines) {
   GlobalSettings.Lumox2DMode = false;
 }
 
+// Closing the layer-show window after "create" releases the button and, with
+// the layers filled with velocities, goes on with the export.
+TEST_F(LayerShowEndToEndTest, ClosingTheCreatedShowReleasesCreateAndExportsAFillWithVelocities) {
+  const fs::path input = WriteProfile(fixture_.rawData() / "LINE.DAT", 10, 100, [](int, int) { return 0.0f; });
+  TLayerShowForm* form = CreateTopShow(input);
+  ASSERT_NE(form, nullptr);
+  ASSERT_FALSE(LayerShow.LayerShowFileName.empty());
+  ASSERT_TRUE(window_->CreateButton->isChecked());
+  window_->LayerShowFill->setChecked(true);
+  window_->LayerShowFillWithVelocities->setChecked(true);
+  bool exportAsked = false;
+  QTimer::singleShot(0, [&] {
+    auto* query = dynamic_cast<TInputQueryForm*>(QApplication::activeModalWidget());
+    exportAsked = query != nullptr;
+    if (query) query->ExportLayerShowCancel->click();
+  });
+  form->close();
+  EXPECT_FALSE(window_->CreateButton->isChecked());
+  EXPECT_TRUE(exportAsked);
+}
+
 TEST_F(LayerShowEndToEndTest, CreateReportAndVelocitiesFromTheLayerShowPanel) {
   const fs::path input = WriteProfile(fixture_.rawData() / "LINE.DAT", 10, 100, [](int, int) { return 0.0f; });
   Choose({input});
