@@ -29,6 +29,7 @@
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "state/AnalysisState.h"
 #include "state/CmpGeometryState.h"
 #include "state/CmpPanelState.h"
 #include "state/PickUiState.h"
@@ -55,6 +56,7 @@ double At(const std::vector<double>& a, int32_t trace) {
 
 void TCmpProcessingPanel::TabControl2Change() {
   if (TabControl2->currentIndex() == 0) {
+    Analysis.HelpContext = 16000;
     if (CmpPanel.GeometryChanged && AskYesNo("geometry has been changed - save geometry?")) {
       WriteCMPIndexFile(indexFileName_);
       bool error = false;
@@ -64,6 +66,7 @@ void TCmpProcessingPanel::TabControl2Change() {
     CMPSortingPanelClick(CMPSortingGroup);
     return;
   }
+  Analysis.HelpContext = 16100;
   PutOriginalBack();
   const bool wasShown = CmpPanel.CMPEnsemblesShown;
   CmpPanel.CMPEnsemblesShown = false;

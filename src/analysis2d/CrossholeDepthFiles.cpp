@@ -335,6 +335,7 @@ TCrossholeResult GenerateCrossholeDepthFiles(const TCrossholeRequest& R,
       receiver = b.Files[0];
     }
   }
+  if (MemoLine) MemoLine(std::to_string(C) + " depth files created");
   for (int32_t k = 1; k <= C; ++k) {
     const std::string& data = result.DepthFiles[size_t(k - 1)];
     Files.OutputHeaderFileName = HeaderFileNameFromDataName(data);

@@ -315,12 +315,14 @@ void TDataAnalysis::add2columdata1Click(bool FromMultiOffsetTool) {
       r.InitialFolder = Dirs.ProjectDirectory + "\\ASCII\\";
       r.Filter = "all data (*.*)|*.*";
       const FileDialogResult chosen = ChooseFileToOpen(r);
-      if (!chosen.Accepted || chosen.Files.empty()) {
-        // Cancelled: the curve stays off, as it was before the click.
+      if (chosen.Accepted && !chosen.Files.empty()) {
+        TwoColumnData.TwoColumnDataFileName = chosen.Files.front();
+      } else if (TwoColumnData.TwoColumnDataFileName.empty()) {
+        // Cancelled before any file was chosen: a curve without a file would
+        // fail at every plot, so it stays off.
         add2columdata1->setChecked(false);
         return;
       }
-      TwoColumnData.TwoColumnDataFileName = chosen.Files.front();
     }
     if (Additional2ColumDataForm == nullptr) Additional2ColumDataForm = new TAdditional2ColumDataForm(this);
     Additional2ColumDataForm->exec();

@@ -39,6 +39,8 @@
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/AnalysisState.h"
 #include "state/ProfileState.h"
 #include "state/LineSlots.h"
 #include "core/HeaderRecord.h"
@@ -367,7 +369,9 @@ void TDataAnalysis::SpeedLayerShowClick() {
   }
   const bool on = SpeedLayerShow->isChecked();
   ReleaseLayerShowViewButtons(*this);
+  EditStringGrid1->hide();
   Slots.ShownLineCount = 2;
+  Analysis.HelpContext = on ? 14000 : 10000;
   if (on) {
     // The layer show owns image 2: the velocity adaptation and the pick tool go off.
     if (SpeedVelAdaptation->isChecked()) SpeedVelAdaptation->setChecked(false);
@@ -385,10 +389,13 @@ void TDataAnalysis::SpeedLayerShowClick() {
     Plot.SplitVertical = true;
     Plot.SplitHorizontal = false;
     Plot.PlotShowSecondLine = false;
+    VelocityEdit->setText(QString::fromStdString(FormatGeneral(Plot.MediumVelocity, 7)));
     LegendSizeEdit->setText(QString::number(LayerCodes.LayerLegendSize));
     LegendScaleNumberEdit->setText(QString::number(LayerCodes.LayerLegendRows));
     LayerShowFillWithVelocities->setChecked(false);
   } else {
+    // The 2D edition shows one line again.
+    if (GlobalSettings.Lumox2DMode) Plot.SplitVertical = Plot.SplitHorizontal = Plot.PlotShowSecondLine = false;
     LayerShowFillWithVelocities->setChecked(false);
   }
   LayerShowPanel->setVisible(on);
@@ -421,7 +428,18 @@ void TDataAnalysis::LayerShowModeClick(QToolButton* Sender) {
   for (QToolButton* b : {CreateButton, CreateLayerReport, CreateLayerVelocity})
     if (b != Sender) b->setChecked(false);
   if (!Sender->isChecked()) return;
-  if (!LayerShowForm) LayerShowForm = new TLayerShowForm(this);
+  if (!LayerShowForm) {
+    LayerShowForm = new TLayerShowForm(this);
+    // Closing the layer-show window ends its task: the mode button goes up, and a
+    // created show gets the cores drawn over it and, filled with velocities, its export.
+    connect(LayerShowForm, &QDialog::finished, this, [this] {
+      const bool created = CreateButton->isChecked();
+      for (QToolButton* b : {CreateButton, CreateLayerReport, CreateLayerVelocity}) b->setChecked(false);
+      if (!created) return;
+      DrawCoresOnLayerShowImage();
+      if (LayerShowFill->isChecked() && LayerShowFillWithVelocities->isChecked()) ExportLayerShowClick(*this);
+    });
+  }
   LayerShowForm->FormActivate();
   LayerShowForm->show();
 }

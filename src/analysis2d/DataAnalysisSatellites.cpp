@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -36,6 +37,7 @@
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/RadioGroup.h"
 #include "state/AnalysisState.h"
 #include "state/AnalysisToolsState.h"
 #include "state/DisplaySettings.h"
@@ -199,6 +201,7 @@ void TAnalysisSatellites::CursorMoved(int Slot, double Distance, double Time) {
 }
 
 void TAnalysisSatellites::CloseCameraView() {
+  CameraPictureTrace = 0;
   viewcameraimages1->setChecked(false);
   viewcameramarker1->setChecked(false);
   viewcameratracenumber1->setChecked(false);
@@ -209,6 +212,7 @@ void TAnalysisSatellites::viewcameraimages1Click(QAction* Sender) {
   // The action has toggled its own tick.
   QAction* other = Sender == viewcameramarker1 ? viewcameratracenumber1 : viewcameramarker1;
   if (Sender->isChecked()) other->setChecked(false);
+  CameraPictureTrace = 0;
   if (!viewcameramarker1->isChecked() && !viewcameratracenumber1->isChecked()) {
     CloseCameraView();
     return;
@@ -308,6 +312,10 @@ void TAnalysisSatellites::ShowCrossholePanel() {
   // Down to the information strip, not over it.
   const int bottom = Window.WorkingInfoPanel->isVisible() ? Window.WorkingInfoPanel->y() : Window.height();
   CrossholePanel->setGeometry(0, top, CrossholePanel->width(), std::max(bottom - top, 100));
+  // A run started from the main window's menu works in its project.
+  CrossholePanel->WorkingDirectory->setVisible(!GlobalSettings.CrossholeFromModuleMenu);
+  if (!GlobalSettings.CrossholeFromModuleMenu)
+    CrossholePanel->WorkingDirectory->SetItemIndex(std::clamp(WindowSettings.WorkingDirectoryChoice, 0, 1));
   CrossholePanel->show();
   CrossholePanel->raise();
   WindowSettings.ImageLeftOffset = CrossholePanel->width() + 6;

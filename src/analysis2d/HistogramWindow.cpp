@@ -34,23 +34,7 @@
 
 namespace {
 
-// A chart's value range and the picture rectangle it is drawn into.
-struct ChartFrame {
-  QRect area;
-  double x0 = 0, x1 = 1, y0 = 0, y1 = 1;
-  bool logY = false;
-  QPointF At(double x, double y) const {
-    const double fx = x1 != x0 ? (x - x0) / (x1 - x0) : 0;
-    double fy;
-    if (logY) {
-      const double a = std::log10(std::max(y0, 1e-12)), b = std::log10(std::max(y1, 1e-12));
-      fy = b != a ? (std::log10(std::max(y, 1e-12)) - a) / (b - a) : 0;
-    } else {
-      fy = y1 != y0 ? (y - y0) / (y1 - y0) : 0;
-    }
-    return {area.left() + fx * area.width(), area.bottom() - fy * area.height()};
-  }
-};
+using ChartFrame = THistogramChartFrame;
 
 void DrawFrame(QPainter& p, const ChartFrame& f, const std::string& caption, const std::string& xCaption,
                const std::string& yCaption, bool grid) {
@@ -74,6 +58,29 @@ void DrawFrame(QPainter& p, const ChartFrame& f, const std::string& caption, con
 }
 
 }  // namespace
+
+QPointF THistogramChartFrame::At(double x, double y) const {
+  const double fx = x1 != x0 ? (x - x0) / (x1 - x0) : 0;
+  double fy;
+  if (logY) {
+    const double a = std::log10(std::max(y0, 1e-12)), b = std::log10(std::max(y1, 1e-12));
+    fy = b != a ? (std::log10(std::max(y, 1e-12)) - a) / (b - a) : 0;
+  } else {
+    fy = y1 != y0 ? (y - y0) / (y1 - y0) : 0;
+  }
+  return {area.left() + fx * area.width(), area.bottom() - fy * area.height()};
+}
+
+QPointF THistogramChartFrame::ValueAt(QPointF pixel) const {
+  const double fx = area.width() > 0 ? (pixel.x() - area.left()) / area.width() : 0;
+  const double fy = area.height() > 0 ? (area.bottom() - pixel.y()) / area.height() : 0;
+  double y = y0 + fy * (y1 - y0);
+  if (logY) {
+    const double a = std::log10(std::max(y0, 1e-12)), b = std::log10(std::max(y1, 1e-12));
+    y = std::pow(10.0, a + fy * (b - a));
+  }
+  return {x0 + fx * (x1 - x0), y};
+}
 
 THistogramForm::THistogramForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("HistogramForm");
@@ -220,10 +227,17 @@ void THistogramForm::StringGrid1SetEditText() {
   Analysis.HistogramRangeSelect = true;
 }
 
+bool THistogramForm::event(QEvent* event) {
+  // An unreadable file is not reported again each time the window comes to the front.
+  if (event->type() == QEvent::WindowActivate && !computing_ && Files.DataFileNames[1] != failedFile_)
+    ShowSpectrumandHistogram(0);
+  return QWidget::event(event);
+}
+
 void THistogramForm::ShowSpectrumandHistogram(int InputCode) {
   HistogramChart->setVisible(ShowHistogram->isChecked() || ShowSumTrace->isChecked());
   const std::string file = Files.DataFileNames[1];
-  if (file.empty()) return;
+  if (file.empty() || computing_) return;
   Files.HeaderFileName = HeaderFileNameFromDataName(file);
   Files.InputHeaderFileName = Files.HeaderFileName;
   ReadParameterFile(1, 1, 0);
@@ -242,10 +256,13 @@ void THistogramForm::ShowSpectrumandHistogram(int InputCode) {
   o.SumTrace = ShowSumTrace->isChecked();
   o.HistogramClasses = HistogramNumber->value();
   o.PreviousFrequencyIncrement = frequencyIncrement_;
+  computing_ = true;
   Last = ComputeSpectrumHistogram(file, o, [this](const std::string& text) {
     MouseCoordinates->setText(QString::fromStdString(text));
     QApplication::processEvents();
   });
+  computing_ = false;
+  failedFile_ = Last.Opened ? std::string() : file;
   if (!Last.Opened) {
     ShowErrorAbort("error during reading file " + file);
     return;
@@ -276,6 +293,7 @@ void THistogramForm::DrawCharts() {
     f.y1 = db ? 1 : 1.05;
     DrawFrame(p, f, "sum spectrum", "frequency [" + FrequencyUnitOfTime(Profile.TimeDimension) + "]",
               db ? "db decay" : "normalized amplitude", grid);
+    spectrumFrame_ = f;
     p.setClipRect(f.area);
     p.setPen(QPen(Qt::black, 1));
     for (const auto& [trace, single] : Last.SingleSpectra) {
@@ -306,6 +324,7 @@ void THistogramForm::DrawCharts() {
       f.y1 = Last.LowerMax;
       f.logY = LogScaleHistogram->isChecked();
       DrawFrame(p, f, "amplitude histogram", "amplitude", "abundance", grid);
+      lowerFrame_ = f;
       p.setClipRect(f.area);
       p.setBrush(Qt::red);
       const double w = Last.ClassWidth;
@@ -319,6 +338,7 @@ void THistogramForm::DrawCharts() {
       f.y0 = Last.LowerMin;
       f.y1 = Last.LowerMax;
       DrawFrame(p, f, "sum trace", "time [" + Profile.TimeDimension + "]", "amplitude", grid);
+      lowerFrame_ = f;
       p.setClipRect(f.area);
       QPolygonF line{f.At(0, 0)};
       for (int32_t i = Last.S1; i <= Last.S2; ++i)
@@ -355,8 +375,10 @@ bool THistogramForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == HistogramChart && event->type() == QEvent::MouseButtonPress) CopyChart(LowerPicture, true);
   if ((watched == SpectrumChart || watched == HistogramChart) && event->type() == QEvent::MouseMove) {
     const auto* e = static_cast<QMouseEvent*>(event);
-    MouseCoordinates->setText(QString::fromStdString("x: " + FormatGeneral(e->pos().x(), 7) +
-                                                     "   y: " + FormatGeneral(e->pos().y(), 7)));
+    // The pictures are drawn at the charts' own size, from their top left corner.
+    const QPointF v = (watched == SpectrumChart ? spectrumFrame_ : lowerFrame_).ValueAt(e->position());
+    MouseCoordinates->setText(
+        QString::fromStdString("x: " + FormatGeneral(v.x(), 7) + "   y: " + FormatGeneral(v.y(), 7)));
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -4,6 +4,8 @@
 // amplitude histogram or the mean trace; the sum spectrum exports as CSV.
 // Both charts are drawn into pictures of their own.
 #include <QImage>
+#include <QPointF>
+#include <QRect>
 #include <QWidget>
 #include <string>
 
@@ -16,6 +18,16 @@ class QSlider;
 class QSpinBox;
 class QTableWidget;
 class QToolButton;
+
+// A chart's value range and the picture rectangle it is drawn into.
+struct THistogramChartFrame {
+  QRect area;
+  double x0 = 0, x1 = 1, y0 = 0, y1 = 1;
+  bool logY = false;
+  QPointF At(double x, double y) const;
+  // The chart values at a pixel of its picture.
+  QPointF ValueAt(QPointF pixel) const;
+};
 
 class THistogramForm : public QWidget {
  public:
@@ -45,10 +57,17 @@ class THistogramForm : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // FormActivate: each activation computes anew from the file.
+  bool event(QEvent* event) override;
 
  private:
   void DrawCharts();
   void ExportSumSpectrum();
+  THistogramChartFrame spectrumFrame_, lowerFrame_;
   float frequencyIncrement_ = 0;
   bool filling_ = false;
+  // A computation runs (it lets window messages run).
+  bool computing_ = false;
+  // The file the last computation could not open, and has said so.
+  std::string failedFile_;
 };

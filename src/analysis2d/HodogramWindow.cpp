@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -30,6 +31,11 @@ THodogramForm::THodogramForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
   setWindowTitle("hodogram");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  auto* menu = new QMenuBar(this);
+  exit1 = menu->addAction("&close");
+  exit1->setObjectName("exit1");
+  connect(exit1, &QAction::triggered, this, &QWidget::close);
+  layout->setMenuBar(menu);
   auto* panel = new QHBoxLayout;
   ShowPoints = new QCheckBox("show points", this);
   ShowPoints->setChecked(true);

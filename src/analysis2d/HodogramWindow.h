@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <string>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 
@@ -14,6 +15,7 @@ class THodogramForm : public QWidget {
   QLabel* Image1;
   QImage Picture;
   QCheckBox *ShowPoints, *ShowLine;
+  QAction* exit1;
   // ActTraceNumber returns the group's first trace. ComponentsSorted: the 2D
   // window shows one component per image ("components" sorting).
   void PlotHodogramAndTracesIntoImage(std::string& InputDatafile, float HodogramWindow, float ActTime,

@@ -128,6 +128,16 @@ void TSingleChartForm::Draw(const std::vector<double>& X, const std::vector<doub
   image.fill(Qt::white);
   QPainter p(&image);
   p.drawText(QRect(0, 0, image.width(), kChartMargin), Qt::AlignCenter, QString::fromStdString(caption_));
+  p.drawText(QRect(0, image.height() - kChartMargin, image.width(), kChartMargin), Qt::AlignCenter,
+             QString::fromStdString(xCaption_));
+  if (!yCaption_.empty()) {
+    p.save();
+    p.translate(0, image.height() / 2);
+    p.rotate(-90);
+    p.drawText(QRect(-image.height() / 2, 0, image.height(), kChartMargin), Qt::AlignCenter,
+               QString::fromStdString(yCaption_));
+    p.restore();
+  }
   if (Grid->isChecked()) {
     p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
     for (int k = 1; k < 4; ++k) {
@@ -155,6 +165,8 @@ void TSingleChartForm::ShowSingleChart(const std::vector<double>& Values, double
   if (&Values != &ViewedColumnValues) ViewedColumnValues = Values;
   traceIncrement_ = TraceIncrement;
   caption_ = Caption;
+  xCaption_.clear();
+  yCaption_.clear();
   std::vector<double> x(ViewedColumnValues.size());
   for (size_t i = 0; i < x.size(); ++i) x[i] = double(i) * TraceIncrement;
   const TChartRange r = ChartValueRange(ViewedColumnValues);
@@ -164,6 +176,8 @@ void TSingleChartForm::ShowSingleChart(const std::vector<double>& Values, double
 void TSingleChartForm::ShowSingleChart01(int32_t MinX, int32_t MaxX, double DeltaX, const std::vector<double>& Values,
                                          const std::string& Caption) {
   caption_ = Caption;
+  xCaption_.clear();
+  yCaption_.clear();
   std::vector<double> x, y;
   for (int32_t i = MinX; i <= MaxX; ++i) {
     const int64_t k = int64_t(i) - MinX;
@@ -178,6 +192,8 @@ void TSingleChartForm::ShowSingleChart01(int32_t MinX, int32_t MaxX, double Delt
 void TSingleChartForm::ShowSingleChart02(int32_t MinX, int32_t MaxX, const std::vector<double>& XValues,
                                          const std::vector<double>& YValues, const std::string& Caption) {
   caption_ = Caption;
+  xCaption_ = "velocity [m/s]";
+  yCaption_ = "depth [m]";
   std::vector<double> x, y;
   for (int32_t i = std::max(MinX, 1); i <= MaxX && size_t(i) <= XValues.size() && size_t(i) <= YValues.size(); ++i) {
     x.push_back(XValues[size_t(i - 1)]);

@@ -57,6 +57,9 @@ class TSingleChartForm : public QWidget {
   int PixelY(double Y) const;
   const QImage& Picture() const;
   std::string ChartCaption() const { return caption_; }
+  // The captions of the x and y scales (velocity over depth only).
+  std::string XScaleCaption() const { return xCaption_; }
+  std::string YScaleCaption() const { return yCaption_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -66,7 +69,7 @@ class TSingleChartForm : public QWidget {
   QSize ChartSize() const;
   void Draw(const std::vector<double>& X, const std::vector<double>& Y, double XLow, double XHigh, double YLow,
             double YHigh);
-  std::string caption_;
+  std::string caption_, xCaption_, yCaption_;
   double traceIncrement_ = 1;
   double xLow_ = 0, xHigh_ = 1, yLow_ = 0, yHigh_ = 1;
   std::vector<double> xs_, ys_;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QHBoxLayout>
@@ -128,8 +129,14 @@ void TThreeCompPanel::Speed3CompClick(bool FromMenu) {
   if (FromMenu) button->setChecked(!button->isChecked());
   Plot.ThreeComponentMode = button->isChecked();
   setVisible(Plot.ThreeComponentMode);
+  // Groups are picked by hand: the phase follower and the continuous pick
+  // would run over the components of a group.
+  for (QWidget* w : std::initializer_list<QWidget*>{window_.PhaseFollower, window_.ContinuousPick, window_.LoadSecPicks})
+    w->setEnabled(!Plot.ThreeComponentMode);
   if (Plot.ThreeComponentMode) {
     Plot.PlotMode = "Wigglemode";
+    window_.ManualPickClick(TAnalysisSender::ManualPick);
+    window_.LoadSecPicks->setChecked(false);
     ThreeCompSortBox->SetItemIndex(0);
     Plot.ThreeComponentSorting = 0;
     ThreeCompEnableOrDisableOptions();
@@ -137,10 +144,14 @@ void TThreeCompPanel::Speed3CompClick(bool FromMenu) {
     Slots.ShownLineCount = 2;
     window_.ShowAmplitudes->setChecked(true);
     Plot.PlotEnergyDecay = false;
+    Analysis.HelpContext = 17700;
+    // The components need the second image, which the layer show holds.
+    window_.EndLayerShowForAdaptation();
     TakeSettings();
     CheckThreeComponentHeaders(Files.DataFileNames[1]);
     MakeLineCurrent(1);
   } else {
+    Analysis.HelpContext = 10000;
     ThreeCompColorAssignment->setChecked(false);
     Plot.ThreeCompColored = false;
   }
@@ -172,6 +183,8 @@ void TThreeCompPanel::ThreeCompSortBoxClick() {
   }
   MakeLineCurrent(1);
   ReplotWithSlots();
+  // The third image's label names the file of the z component.
+  window_.ImageInfo[3]->setVisible(components);
 }
 
 void TThreeCompPanel::ThreeCompViewClick() {
@@ -199,12 +212,13 @@ void TThreeCompPanel::ThreeCompViewClick() {
   }
   MakeLineCurrent(1);
   ReplotWithSlots();
+  window_.ImageInfo[3]->setVisible(v == 0);
 }
 
 void TThreeCompPanel::ThreeCompPlanesClick() {
   const bool xyz = ThreeCompPlanes->ItemIndex() == 3;
   ThreeCompColorAssignment->setEnabled(!xyz);
-  ThreeCompColorTransfer->setEnabled(!xyz && ThreeCompColorAssignment->isChecked());
+  ThreeCompColorTransfer->setEnabled(!xyz);
   ThreeCompSave->setEnabled(!xyz);
   Plot.ThreeCompColoredEnabled = ThreeCompColorAssignment->isEnabled();
   TakeSettings();

@@ -122,9 +122,14 @@ int TWiggleWindowForm::Mode() const { return std::max(RadioGroup1->ItemIndex(), 
 void TWiggleWindowForm::FormShow() {
   const GlobalSettingsState& g = GlobalSettings;
   const WindowSettingsState& ws = WindowSettings;
-  if (ws.WiggleWindowWidth > 0 || ws.WiggleWindowHeight > 0)
-    resize(ws.WiggleWindowWidth > 0 ? ws.WiggleWindowWidth : width(),
-           ws.WiggleWindowHeight > 0 ? ws.WiggleWindowHeight : height());
+  if (ws.WiggleWindowWidth > 0 || ws.WiggleWindowHeight > 0) {
+    int w = ws.WiggleWindowWidth > 0 ? ws.WiggleWindowWidth : width();
+    int h = ws.WiggleWindowHeight > 0 ? ws.WiggleWindowHeight : height();
+    // A size kept from a larger screen is cut to this one.
+    if (Analysis.ScreenWidth > 0) w = std::min(w, Analysis.ScreenWidth);
+    if (Analysis.ScreenHeight > 0) h = std::min(h, Analysis.ScreenHeight);
+    resize(w, h);
+  }
   if (g.Lumox2DMode) {
     RadioGroup1->SetItemText(1, "ampl. spectrum");
     RadioGroup1->Item(3)->hide();
@@ -144,7 +149,8 @@ void TWiggleWindowForm::FormShow() {
 
 void TWiggleWindowForm::DoAutoSize() {
   if (!AutoSize->isChecked()) {
-    panel_->setFixedHeight(100);
+    // The design height, or what the controls need at this font.
+    panel_->setFixedHeight(std::max(100, panel_->layout()->minimumSize().height()));
     return;
   }
   const auto* analysis = qobject_cast<const TDataAnalysis*>(parentWidget());
@@ -184,6 +190,11 @@ bool TWiggleWindowForm::eventFilter(QObject* watched, QEvent* event) {
     Image1MouseMove(e->pos().x(), e->pos().y());
   }
   return QWidget::eventFilter(watched, event);
+}
+
+bool TWiggleWindowForm::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) DoAutoSize();
+  return QWidget::event(event);
 }
 
 void TWiggleWindowForm::RadioGroup1Click() {

@@ -56,6 +56,8 @@ class TWiggleWindowForm : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // FormActivate: the size follows the 2D window again.
+  bool event(QEvent* event) override;
 
  private:
   struct Draw {

@@ -34,11 +34,11 @@ int32_t TapeDevice::Execute(TapeRequest& Request) {
   if (!opened_) return kTapeNotReady;
   Submit(Request);
   // The device is polled with the message loop running, so the break button
-  // can be pressed; a request that hangs is aborted after the time-out.
-  const auto deadline = std::chrono::steady_clock::now() + Control.Timeout;
+  // can be pressed. A slow drive may take minutes to rewind or space over many
+  // files, so only the user gives up on a request.
   for (;;) {
     if (const std::optional<int32_t> result = Poll(Request)) return *result;
-    if ((Control.BreakDown && Control.BreakDown()) || std::chrono::steady_clock::now() >= deadline) {
+    if (Control.BreakDown && Control.BreakDown()) {
       Abort(Request);
       lastAborted_ = true;
       return kTapeAborted;

@@ -2,7 +2,6 @@
 // A tape drive for the tape input: the positioning and block commands of a
 // sequential-access device, each ending in a result code. Backends: the Linux
 // st driver (/dev/nstN) and a tape image file for tests and benchmarks.
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,8 +35,6 @@ struct TapeRequestControl {
   std::function<bool()> BreakDown;
   // The pause after positioning commands.
   std::function<void()> PauseAfterPositioning;
-  // A request that has not completed by then is aborted.
-  std::chrono::milliseconds Timeout{std::chrono::minutes(5)};
 };
 
 class TapeDevice {
@@ -62,7 +59,7 @@ class TapeDevice {
   int32_t Rewind(bool Waiting);
   int32_t TestUnitReady();
   int32_t ModeSense();
-  // The last request was aborted (break or time-out), not ended by the device.
+  // The last request was aborted by the break button, not ended by the device.
   bool LastRequestAborted() const { return lastAborted_; }
 
  protected:

@@ -335,6 +335,23 @@ TEST_F(AdaptationPanelWindowTest, TwoColumnDataWindowSetsTheStrip) {
   // Over the primary line: no strip.
   EXPECT_TRUE(TwoColumnData.Add2ColumOverlay);
   EXPECT_FALSE(window_->Add2ColumData->isVisible());
+
+  // Once a file was chosen, a cancelled file dialog keeps it: the settings
+  // window opens and the curve comes back.
+  window_->add2columdata1->trigger();  // off
+  Choose({});
+  bool opened = false;
+  OnNextModal([&](TAdditional2ColumDataForm& f) {
+    opened = true;
+    EXPECT_EQ(f.Add2ColumMaxValueEdit->text(), "5") << "the range of the kept file";
+    f.Add2ColumOverlayBool->setChecked(false);
+    f.Add2ColumDataShowe->click();
+  });
+  window_->add2columdata1->trigger();
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(window_->add2columdata1->isChecked());
+  EXPECT_EQ(TwoColumnData.TwoColumnDataFileName, curve.string());
+  EXPECT_TRUE(window_->Add2ColumData->isVisible());
 }
 
 }  // namespace

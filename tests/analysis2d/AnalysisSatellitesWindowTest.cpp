@@ -9,9 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -34,6 +36,7 @@
 #include "analysis2d/ViewImageWindow.h"
 #include "analysis2d/WiggleWindow.h"
 #include "import/DirectConversion.h"
+#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Progress.h"
 #include "platform/RadioGroup.h"
@@ -65,7 +68,7 @@ class SatellitesTest : public vtest::AnalysisWindowFixture {
   TAnalysisSatellites& S() { return SatellitesOf(*window_); }
   // Nine traces numbered 1, 2, 3 by component, loaded and shown in the
   // three-component mode.
-  fs::path LoadThreeComponentLine(const char* name, std::function<float(int, int)> sample) {
+  fs::path LoadThreeComponentLine(const char* name, std::function<float(int, int)> sample, bool SwitchOn = true) {
     vtest::TraceFileOptions o;
     o.traceCount = 9;
     o.sampleCount = kSamples;
@@ -81,7 +84,7 @@ class SatellitesTest : public vtest::AnalysisWindowFixture {
     WriteParameterFile(false);
     Choose({file});
     window_->LoadDataClick(TAnalysisSender::rohdata1);
-    window_->Speed3Comp->click();
+    if (SwitchOn) window_->Speed3Comp->click();
     return file;
   }
   // The satellites follow every PlotDelay-th move.
@@ -143,10 +146,30 @@ TEST_F(SatellitesTest, WiggleWindowDrawsTheTraceUnderTheMouse) {
   EXPECT_EQ(w.x(), window_->frameGeometry().right() + 1);
   EXPECT_EQ(w.y(), window_->frameGeometry().top());
 
+  // Activating the window runs the sizing again: without "AutoSize" the top
+  // panel goes back to its height of 100 (or more, where its controls need it).
+  w.AutoDock->setChecked(false);
+  w.AutoSize->setChecked(false);
+  QWidget* panel = w.findChild<QWidget*>("Panel1");
+  ASSERT_NE(panel, nullptr);
+  panel->setFixedHeight(60);
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(&w, &activate);
+  EXPECT_GE(panel->height(), 100);
+
   // Closing keeps the size for the next showing and unticks the menu item.
   w.close();
   EXPECT_FALSE(S().WiggleWindow1->isChecked());
   EXPECT_EQ(WindowSettings.WiggleWindowWidth, w.width());
+  // A kept size larger than the screen is cut to it.
+  WindowSettings.WiggleWindowWidth = 3000;
+  WindowSettings.WiggleWindowHeight = 2000;
+  Analysis.ScreenWidth = 1000;
+  Analysis.ScreenHeight = 700;
+  S().WiggleWindow1->trigger();
+  EXPECT_LE(w.width(), 1000);
+  EXPECT_LE(w.height(), 700);
+  w.close();
 }
 
 TEST_F(SatellitesTest, HistogramWindowExportsTheSumSpectrum) {
@@ -154,6 +177,11 @@ TEST_F(SatellitesTest, HistogramWindowExportsTheSumSpectrum) {
   window_->ProfileInformation->trigger();
   ASSERT_TRUE(S().HistogramForm);
   THistogramForm& h = *S().HistogramForm;
+  EXPECT_EQ(h.Last.T2, kTraces);
+  // Each activation computes anew from the file.
+  h.Last = TSpectrumHistogramResult{};
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(&h, &activate);
   EXPECT_EQ(h.Last.T2, kTraces);
   h.ShowHistogram->setChecked(true);
   h.ShowHistogramClick(h.ShowHistogram);
@@ -170,6 +198,15 @@ TEST_F(SatellitesTest, HistogramWindowExportsTheSumSpectrum) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 32);
   EXPECT_EQ(text.substr(0, 31), "      0.000000,      0.000000\r\n");
+
+  // The mouse over the histogram reads in the chart's values: the lower left
+  // corner of the plot area is the smallest amplitude and the lowest count.
+  const QPointF corner(60, h.LowerPicture.height() - 41);
+  QMouseEvent move(QEvent::MouseMove, corner, h.HistogramChart->mapToGlobal(corner), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(h.HistogramChart, &move);
+  EXPECT_EQ(h.MouseCoordinates->text().toStdString(),
+            "x: " + FormatGeneral(h.Last.Smallest, 7) + "   y: " + FormatGeneral(h.Last.LowerMin, 7));
 
   // "copy" in black and white leaves only black and white pixels.
   h.SpeedButton7->click();
@@ -248,6 +285,17 @@ TEST_F(SatellitesTest, CameraPicturesFollowTheCursorTrace) {
   }
   const QImage& shown = S().ViewImageForm->Picture;
   EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2) & 0xFFFFFF, 0xFF0000u);
+  // The cursor over trace 12 shows the picture of trace 10 and marks that
+  // trace, not the cursor's, in image 1: a box just below the top margin.
+  const auto markAt = [&](int trace) {
+    const QImage& p = window_->Image[1]->Picture;
+    return p.pixel(PixelOf(trace - 1, 0).x(), Slots.PlotMarginTop + 10) & 0xFFFFFF;
+  };
+  ASSERT_NE(markAt(10), 0x00FFFFu);
+  Move(PixelOf(11, 20));
+  ASSERT_EQ(Analysis.CursorTraceNumber, 12);
+  EXPECT_EQ(markAt(10), 0x00FFFFu);
+  EXPECT_NE(markAt(12), 0x00FFFFu);
   // Clicking the ticked item again ends the mode and closes the view.
   S().viewcameratracenumber1->trigger();
   EXPECT_FALSE(S().viewcameraimages1->isChecked());
@@ -291,11 +339,17 @@ TEST_F(SatellitesTest, ThreeComponentModeSavesAzimuthAndLinearity) {
   // Another plane: the point view gives way to the hodogram window.
   panel.ThreeCompPlanes->SetItemIndex(0);
   panel.ThreeCompPlanesClick();
+  EXPECT_TRUE(panel.ThreeCompSave->isEnabled());
+  EXPECT_TRUE(panel.ThreeCompColorAssignment->isEnabled());
+  EXPECT_TRUE(panel.ThreeCompColorTransfer->isEnabled()) << "with the plane, not only with the colouring";
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(Cube3DForm(), nullptr);
   ASSERT_TRUE(S().HodogramForm);
   EXPECT_TRUE(S().HodogramForm->isVisible());
   EXPECT_TRUE(panel.ThreeCompHodogram->isChecked());
+  // Its menu item "&close" closes it.
+  S().HodogramForm->exit1->trigger();
+  EXPECT_FALSE(S().HodogramForm->isVisible());
   // Back to "xyz"; closing the point view releases the button.
   panel.ThreeCompPlanes->SetItemIndex(3);
   panel.ThreeCompPlanesClick();
@@ -304,6 +358,34 @@ TEST_F(SatellitesTest, ThreeComponentModeSavesAzimuthAndLinearity) {
   Cube3DForm()->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(panel.ThreeCompHodogram->isChecked());
+}
+
+// The mode picks groups by hand and needs the second image: the automatic
+// pick modes, the secondary picks and the layer show give way while it is on.
+TEST_F(SatellitesTest, ThreeComponentModeTakesOverPickingAndTheSecondImage) {
+  LoadThreeComponentLine(
+      "PICKS.DAT", [](int t, int s) { return float(t) * std::sin(0.3f * float(s)); }, false);
+  window_->PhaseFollower->click();
+  window_->LoadSecPicks->setChecked(true);
+  window_->SpeedLayerShow->click();
+  ASSERT_TRUE(window_->SpeedLayerShow->isChecked());
+  ASSERT_FALSE(window_->LayerShowPanel->isHidden());
+  QWidget* const automatic[] = {window_->PhaseFollower, window_->ContinuousPick, window_->LoadSecPicks};
+
+  S().N3componentanalysis1->trigger();
+  EXPECT_TRUE(window_->Speed3Comp->isChecked()) << "the menu item toggles the button";
+  ASSERT_TRUE(Plot.ThreeComponentMode);
+  EXPECT_TRUE(window_->ManualPick->isChecked());
+  for (QWidget* w : automatic) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  EXPECT_FALSE(window_->LoadSecPicks->isChecked());
+  EXPECT_FALSE(window_->SpeedLayerShow->isChecked());
+  EXPECT_TRUE(window_->LayerShowPanel->isHidden());
+  EXPECT_EQ(Analysis.HelpContext, 17700);
+
+  window_->Speed3Comp->click();
+  EXPECT_FALSE(Plot.ThreeComponentMode);
+  for (QWidget* w : automatic) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+  EXPECT_EQ(Analysis.HelpContext, 10000);
 }
 
 class CrossholeFaceTest : public vtest::AnalysisWindowFixture {
@@ -344,7 +426,18 @@ TEST_F(CrossholeFaceTest, ShotFilesToLoadedDepthFiles) {
   Import.ReadTraceHeader = false;
   Import.ImportSwapHeader = true;
   Import.SavedImportSwapBytes = true;
+  ScopedRecordingProgress status;
   panel->CrossHole_GenerateVorlenwFiles->click();
+  // The count, then one line per depth file.
+  const std::vector<std::string>& lines = status->lines;
+  const auto count = std::find(lines.begin(), lines.end(), "3 depth files created");
+  ASSERT_NE(count, lines.end());
+  ASSERT_GE(lines.end() - count, 4);
+  for (int k = 1; k <= 3; ++k) {
+    const std::string& line = count[k];
+    EXPECT_EQ(line.rfind(std::to_string(k) + ": ", 0), 0u) << line;
+    EXPECT_NE(line.find("bh_plus_C0" + std::to_string(k) + ".DAT"), std::string::npos) << line;
+  }
   for (int k = 1; k <= 3; ++k) {
     const std::string c = "bh_plus_C0" + std::to_string(k);
     EXPECT_TRUE(fs::exists(shots / (c + ".DAT"))) << c;
@@ -597,11 +690,28 @@ TEST_F(SatellitesTest, ComponentSortingShowsOneComponentPerImage) {
   panel.ThreeCompSortBox->SetItemIndex(1);
   panel.ThreeCompSortBoxClick();
   ASSERT_EQ(Slots.ShownLineCount, 3);
+  EXPECT_TRUE(window_->ImageInfo[3]->isVisible());
   // "xyz": x, y, z in images 1, 2, 3; the y wiggles of groups 1-3 at 0, 3, 6 in image 2.
   const int silent = InkedColumns(window_->Image[1]->Picture, 1, -0.4, 6.4);
   const int y = InkedColumns(window_->Image[2]->Picture, 2, -0.4, 6.4);
   EXPECT_GT(y, 3 * silent) << silent;
   EXPECT_EQ(Plot.PlotNthTrace, 1) << "the plot options keep their setting";
+  struct Shown {
+    int view, lines;
+    bool info3;
+  } shown[] = {{1, 2, false}, {4, 1, false}, {0, 3, true}};
+  for (const Shown& v : shown) {
+    SCOPED_TRACE(v.view);
+    panel.ThreeCompView->SetItemIndex(v.view);
+    panel.ThreeCompViewClick();
+    EXPECT_EQ(Slots.ShownLineCount, v.lines);
+    EXPECT_EQ(window_->ImageInfo[3]->isVisible(), v.info3);
+  }
+  panel.ThreeCompSortBox->SetItemIndex(0);
+  panel.ThreeCompSortBoxClick();
+  EXPECT_EQ(Slots.ShownLineCount, 1);
+  EXPECT_FALSE(window_->ImageInfo[3]->isVisible());
+  EXPECT_FALSE(panel.ThreeCompView->isEnabled());
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "geometry/IntChoiceForm.h"
 #include "geometry/LineMap.h"
 #include "platform/RadioGroup.h"
+#include "state/AnalysisState.h"
 #include "state/CmpGeometryState.h"
 #include "state/CmpPanelState.h"
 #include "state/DisplaySettings.h"
@@ -252,6 +253,7 @@ TEST_F(CmpPanelWindowTest, CmpModeWithoutALineShowsNothingAndLeavesCleanly) {
   EXPECT_FALSE(CmpPanel.CMPEnsemblesShown);
   panel.TabControl2->setCurrentIndex(1);
   panel.TabControl2->setCurrentIndex(0);
+  EXPECT_EQ(Analysis.HelpContext, 16000);
   window_->SpeedCMPProcessing->click();
   EXPECT_FALSE(panel.isVisible());
   EXPECT_TRUE(Files.DataFileNames[1].empty());
@@ -291,6 +293,7 @@ TEST_F(CmpPanelWindowTest, GeometryTableAndShotGeometryFilesBothWays) {
   WriteSurvey();
   TCmpProcessingPanel& panel = EnterCmpMode();
   panel.TabControl2->setCurrentIndex(1);
+  EXPECT_EQ(Analysis.HelpContext, 16100);
   QTableWidget* t = panel.EditStringGrid1;
   ASSERT_EQ(t->rowCount(), kShots);
   ASSERT_EQ(t->columnCount(), 9);

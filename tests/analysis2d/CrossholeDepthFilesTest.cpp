@@ -108,8 +108,9 @@ TEST_F(CrossholeGeneration, ShotFilesBecomeOneDepthFilePerChannel) {
   ASSERT_TRUE(r.Completed) << (prompter->shown.empty() ? "" : prompter->shown.back().text);
   EXPECT_EQ(r.Channels, 4);
   EXPECT_EQ(r.TracesWritten, (std::vector<int32_t>{5, 5, 5, 5}));
-  ASSERT_EQ(memo.size(), 4u);
-  EXPECT_EQ(memo[0], "1: " + r.DepthFiles[0]);
+  ASSERT_EQ(memo.size(), 5u);
+  EXPECT_EQ(memo[0], "4 depth files created");
+  EXPECT_EQ(memo[1], "1: " + r.DepthFiles[0]);
   EXPECT_EQ(Check("_minus", -1, "2,2.5,3,3.5,4"), "ok");
 }
 

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTest>
 #include <QToolButton>
@@ -37,6 +38,7 @@
 #include "state/LineSlots.h"
 #include "support/PythonScript.h"
 #include "traveltime/LayerShowForm.h"
+#include "state/AnalysisState.h"
 #include "traveltime/LayerShowTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -71,6 +73,55 @@ class LayerShowEndToEndTest : public vtest::AnalysisWindowFixture {
     return form;
   }
 };
+
+// Switching the panel: the marker table goes, the help topic and the velocity
+// edit follow, and the 2D edition shows one line again when it is switched off.
+TEST_F(LayerShowEndToEndTest, SwitchingThePanelSetsItsHelpVelocityAndLines) {
+  const fs::path input = WriteProfile(fixture_.rawData() / "LINE.DAT", 10, 100, [](int, int) { return 0.0f; });
+  Choose({input});
+  window_->LoadDataClick(TAnalysisSender::rohdata1);
+  Plot.MediumVelocity = 0.125f;
+  window_->EditStringGrid1->show();
+  window_->SpeedLayerShow->click();
+  ASSERT_TRUE(window_->SpeedLayerShow->isChecked());
+  EXPECT_EQ(Analysis.HelpContext, 14000);
+  EXPECT_TRUE(window_->EditStringGrid1->isHidden());
+  EXPECT_EQ(window_->VelocityEdit->text(), "0.125");
+  struct Case {
+    bool lumox, splitAfter;
+  } cases[] = {{false, true}, {true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lumox);
+    GlobalSettings.Lumox2DMode = c.lumox;
+    if (!window_->SpeedLayerShow->isChecked()) window_->SpeedLayerShow->click();
+    ASSERT_TRUE(Plot.SplitVertical);
+    window_->SpeedLayerShow->click();
+    EXPECT_EQ(Analysis.HelpContext, 10000);
+    EXPECT_EQ(Plot.SplitVertical, c.splitAfter);
+  }
+  GlobalSettings.Lumox2DMode = false;
+}
+
+// Closing the layer-show window after "create" releases the button and, with
+// the layers filled with velocities, goes on with the export.
+TEST_F(LayerShowEndToEndTest, ClosingTheCreatedShowReleasesCreateAndExportsAFillWithVelocities) {
+  const fs::path input = WriteProfile(fixture_.rawData() / "LINE.DAT", 10, 100, [](int, int) { return 0.0f; });
+  TLayerShowForm* form = CreateTopShow(input);
+  ASSERT_NE(form, nullptr);
+  ASSERT_FALSE(LayerShow.LayerShowFileName.empty());
+  ASSERT_TRUE(window_->CreateButton->isChecked());
+  window_->LayerShowFill->setChecked(true);
+  window_->LayerShowFillWithVelocities->setChecked(true);
+  bool exportAsked = false;
+  QTimer::singleShot(0, [&] {
+    auto* query = dynamic_cast<TInputQueryForm*>(QApplication::activeModalWidget());
+    exportAsked = query != nullptr;
+    if (query) query->ExportLayerShowCancel->click();
+  });
+  form->close();
+  EXPECT_FALSE(window_->CreateButton->isChecked());
+  EXPECT_TRUE(exportAsked);
+}
 
 TEST_F(LayerShowEndToEndTest, CreateReportAndVelocitiesFromTheLayerShowPanel) {
   const fs::path input = WriteProfile(fixture_.rawData() / "LINE.DAT", 10, 100, [](int, int) { return 0.0f; });

@@ -149,6 +149,8 @@ TEST_F(SatelliteViewsTest, PickSaveChartsVelocityOverDepth) {
   EXPECT_TRUE(chart.isVisible());
   EXPECT_EQ(chart.ChartMode, TChartMode::SavePick);
   EXPECT_EQ(chart.ChartCaption(), "velocity depth");
+  EXPECT_EQ(chart.XScaleCaption(), "velocity [m/s]");
+  EXPECT_EQ(chart.YScaleCaption(), "depth [m]");
   // Depth grows downward: the deepest point lies lowest.
   EXPECT_GT(chart.PixelY(3), chart.PixelY(1));
 }

@@ -166,7 +166,7 @@ TEST_F(TapeTest, DeviceRefusesWhatItCannotDo) {
   EXPECT_EQ(tape.TestUnitReady(), kTapeDone);
 }
 
-TEST_F(TapeTest, PendingRequestsLetEventsRunAndEndByBreakOrTimeOut) {
+TEST_F(TapeTest, PendingRequestsLetEventsRunAndEndByBreak) {
   UseTape({"record=0102", "end"});
   TapeImageDevice tape(image_.string());
   ASSERT_EQ(tape.Open(), kTapeDone);
@@ -190,12 +190,6 @@ TEST_F(TapeTest, PendingRequestsLetEventsRunAndEndByBreakOrTimeOut) {
   EXPECT_EQ(tape.Rewind(true), kTapeAborted) << "the break button ends it";
   EXPECT_TRUE(tape.LastRequestAborted());
   EXPECT_EQ(tape.Aborts, 1);
-
-  breakDown = false;
-  tape.Control.ProcessEvents = nullptr;
-  tape.Control.Timeout = std::chrono::milliseconds(30);
-  EXPECT_EQ(tape.ReadBlock(data, 8, got), kTapeAborted) << "so does the time-out";
-  EXPECT_EQ(tape.Aborts, 2);
 }
 
 TEST_F(TapeTest, FileListsTakeNumbersAndRisingRanges) {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "analysis2d/CmpProcessingPanel.h"
+#include "analysis2d/CrossholePanel.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/WiggleWindow.h"
@@ -618,6 +619,39 @@ TEST_F(DataAnalysisInProgramTest, ReducedFacesHideWhatTheirFaceTableHides) {
       EXPECT_FALSE(w.EditTraceHeader->menuAction()->isVisible());
       EXPECT_FALSE(w.findChild<QAction*>("viewcameraimages1")->isVisible());
     }
+    program_.reset();
+  }
+}
+
+// The working-directory choice of the crosshole panel: shown with the kept
+// choice in the face's own start, hidden in a run from the main window's menu,
+// which works in the main window's project.
+TEST_F(DataAnalysisInProgramTest, CrossholePanelOffersTheWorkingDirectoryOnlyInItsOwnStart) {
+  struct Row {
+    const char* Title;
+    bool Shown;
+  };
+  for (const Row& r : {Row{kCrossholeTitle, true}, Row{kFullTitle, false}}) {
+    SCOPED_TRACE(r.Title);
+    ResetProgramState();
+    Dirs.ProgramDirectory = programDir().string();
+    Dirs.SettingsDirectory = settingsDir().string();
+    Start(r.Title);
+    WindowSettings.WorkingDirectoryChoice = 1;
+    TVorlenWin& main = program_->MainWindow();
+    if (r.Shown) {
+      main.Tervala_2DLumox_Choice->SetItemIndex(0);
+      main.Tervala_2DLumox_ChoiceClick();
+    } else {
+      main.tervalatesting1->trigger();
+    }
+    TDataAnalysis& w = Window();
+    ASSERT_TRUE(w.isVisible());
+    TCrossholePanel* panel = SatellitesOf(w).CrossholePanel;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->WorkingDirectory->isVisible(), r.Shown);
+    if (r.Shown) EXPECT_EQ(panel->WorkingDirectory->ItemIndex(), 1);
     program_.reset();
   }
 }
