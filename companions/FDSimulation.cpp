@@ -424,10 +424,6 @@ int Run(const fs::path& folder) {
 
 }  // namespace
 
-FDTask ReadFDTask(const fs::path& file) {
-  return ParseTask(ReadExchangeLines(file, "parameter file"), file.string());
-}
-
 double SourceSignal(const FDTask& t, double time, double factor) {
   const double f = t.NominalPeriod > 0 ? factor / t.NominalPeriod : 0.0;
   switch (t.SignalType) {

@@ -20,9 +20,6 @@ struct FDTask {
   std::vector<double> Wavelet;  // "digitized signal" samples at DeltaT
 };
 
-// The ".FDR" parameter file; refuses a missing, short or malformed one.
-FDTask ReadFDTask(const std::filesystem::path& file);
-
 // The source signal at time t (the task's time unit) with every frequency
 // multiplied by `frequencyFactor`; refuses unknown signal codes.
 double SourceSignal(const FDTask& task, double t, double frequencyFactor);

@@ -73,8 +73,6 @@ void WaveSimulator::AddLineSource(int row, float strength) {
   }
 }
 
-void WaveSimulator::ClearSources() { sources_.clear(); }
-
 void WaveSimulator::Step(float w) {
   const size_t W = size_t(width_);
   float* __restrict next = previous_.data();
@@ -95,9 +93,3 @@ void WaveSimulator::Step(float w) {
   ++steps_;
 }
 
-double WaveSimulator::FieldEnergy() const {
-  double sum = 0;
-  for (int row = 0; row < rows_; ++row)
-    for (int column = 0; column < columns_; ++column) sum += double(At(column, row)) * At(column, row);
-  return sum;
-}

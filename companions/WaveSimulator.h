@@ -34,11 +34,8 @@ class WaveSimulator {
   void AddPointSource(int column, int row, float strength);
   // A row of nodes across the whole width, damping zones included.
   void AddLineSource(int row, float strength);
-  void ClearSources();
   // One leapfrog step with the sources multiplied by w.
   void Step(float w);
-
-  double FieldEnergy() const;  // sum of squares over the raster nodes
 
  private:
   size_t Index(int column, int row) const {

@@ -488,7 +488,10 @@ void TDataAnalysis::showEvent(QShowEvent* event) {
 
 void TDataAnalysis::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate(TAnalysisSender::None);
+  // Locked while a step runs: activating it then would make line 1 current
+  // again under the run, whose header values it changes.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && isEnabled())
+    FormActivate(TAnalysisSender::None);
 }
 
 void TDataAnalysis::resizeEvent(QResizeEvent* event) {

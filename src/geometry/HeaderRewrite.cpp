@@ -88,12 +88,6 @@ bool DataFileRewrite::Open(const std::string& FileName, int32_t OutputRecordSize
   return true;
 }
 
-bool DataFileRewrite::Write(const void* Bytes, int64_t Count) {
-  if (output_.WriteBlock(Bytes, Count)) return true;
-  ReportWriteFailure();
-  return false;
-}
-
 void DataFileRewrite::ReportWriteFailure() {
   Flags.TraceWriteError = true;
   ShowErrorOk(output_.IoResult == ENOSPC ? "disk full" : "error during writing data");

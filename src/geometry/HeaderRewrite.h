@@ -31,8 +31,6 @@ class DataFileRewrite {
   RecordFile& Input() { return input_; }
   RecordFile& Output() { return output_; }
   const std::string& FileName() const { return fileName_; }
-  // Appends to the scratch file; on failure the writer's message, false.
-  bool Write(const void* Bytes, int64_t Count);
   // The message of a failed write to the scratch file ("disk full" or
   // "error during writing data"); TraceWriteError is set.
   void ReportWriteFailure();

@@ -27,8 +27,6 @@ QPushButton* Button(const char* Name, const char* Caption, QWidget* Parent, cons
 }
 }  // namespace
 
-TTraceHeaderAsciiSaveForm* TraceHeaderAsciiSaveForm() { return theForm; }
-
 TTraceHeaderAsciiSaveForm& ShowTraceHeaderAsciiSaveForm(QWidget* Owner) {
   if (!theForm) theForm = new TTraceHeaderAsciiSaveForm(Owner);
   theForm->setModal(false);

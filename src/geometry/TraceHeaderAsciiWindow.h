@@ -46,4 +46,3 @@ class TTraceHeaderAsciiSaveForm : public QDialog {
 
 // Creates the window once (owned by Owner) and shows it without being modal.
 TTraceHeaderAsciiSaveForm& ShowTraceHeaderAsciiSaveForm(QWidget* Owner);
-TTraceHeaderAsciiSaveForm* TraceHeaderAsciiSaveForm();

@@ -66,7 +66,3 @@ void TraceHeaderTableModel::RowChanged(int32_t Row) {
   emit dataChanged(index(Row - 1, 0), index(Row - 1, columnCount() - 1));
 }
 
-void TraceHeaderTableModel::ColumnChanged(int32_t Column) {
-  if (rowCount() < 1 || Column < 0 || Column >= columnCount()) return;
-  emit dataChanged(index(0, Column), index(rowCount() - 1, Column));
-}

@@ -21,9 +21,8 @@ class TraceHeaderTableModel : public QAbstractTableModel {
 
   // After the grid changed as a whole (load, tools, column count).
   void Reset();
-  // After one row or one column changed.
+  // After one row changed.
   void RowChanged(int32_t Row);
-  void ColumnChanged(int32_t Column);
 
   // Called after a cell took a typed value (row and column of the grid).
   std::function<void(int32_t, int32_t)> CellEdited;

@@ -339,16 +339,6 @@ TDataImport::~TDataImport() {
   if (DataImport == this) DataImport = nullptr;
 }
 
-QLabel* TDataImport::LabelOf(QWidget* control) const {
-  for (const EditLink& l : edits_)
-    if (l.edit == control) return l.label;
-  for (const ComboLink& l : combos_)
-    if (l.box == control) return l.label;
-  for (const IndexLink& l : indexes_)
-    if (l.box == control) return l.label;
-  return nullptr;
-}
-
 ImportStartServices& TDataImport::Services() { return StartServices ? *StartServices : defaultServices_; }
 
 void TDataImport::Run(const std::function<void()>& routine, bool KeepProfile) {

@@ -83,8 +83,6 @@ class TDataImport : public QDialog {
   QListWidget* ListBox1;
   QPushButton *ExitListBox1, *SaveListBox1;
 
-  // The label shown beside an edit or box.
-  QLabel* LabelOf(QWidget* control) const;
 
   // Handlers: each takes the widgets into the model, runs its routine and
   // shows the model again; a text that is no number is reported and ends it.

@@ -42,12 +42,6 @@ void ResetFreeAsciiLayout() {
   PickSaveDialog.FreeAsciiColumnCount = 0;
 }
 
-FreeAsciiTicks FreeAsciiTicksOfLayout() {
-  FreeAsciiTicks ticks{};
-  for (int q = 1; q <= kFreeAsciiQuantities; ++q) ticks[size_t(q)] = PickSaveDialog.FreeAsciiColumns[size_t(q)] > 0;
-  return ticks;
-}
-
 bool SaveFreeAsciiLayout() {
   PickTextOutput out(Dirs.SettingsDirectory + "\\FreeAsciiFormat.txt");
   if (!out.Open()) return false;

@@ -19,8 +19,6 @@ extern const std::array<FreeAsciiQuantity, kFreeAsciiQuantities> kFreeAsciiNumbe
 void SyncFreeAsciiColumns(const FreeAsciiTicks& Ticked);
 // No quantity in the layout.
 void ResetFreeAsciiLayout();
-// The ticks that the loaded layout implies (every quantity with a column).
-FreeAsciiTicks FreeAsciiTicksOfLayout();
 // Writes the layout to "FreeAsciiFormat.txt" in the settings folder; false,
 // silently, when the file cannot be written.
 bool SaveFreeAsciiLayout();

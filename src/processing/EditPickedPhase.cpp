@@ -8,6 +8,7 @@
 #include "core/TextRoutines.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
+#include "picking/PickDrawing.h"
 #include "picking/PickFiles.h"
 #include "picking/PickList.h"
 #include "picking/PickListOperations.h"
@@ -57,8 +58,27 @@ bool PreparePickedPhaseCurve(const std::string& InputName) {
     const int32_t window = spacing > 0 ? RoundToInt(std::clamp(double(st.CurStepValue2) / spacing, 1.0, 1e9)) : 1;
     SmoothPickTimes(smoothed, count, window, st.CurStepParam1 == 1);
     PicksToEditValues(count, smoothed, false);
+    // The thinned table cannot carry every pick: the run reads the smoothed
+    // picks from the pick list instead.
+    if (count > kMaxEditValues) Picks.PickList = std::move(smoothed);
   } else {
     PicksToEditValues(count, Picks.PickList, false);
   }
   return true;
+}
+
+std::vector<std::pair<int32_t, double>> PickedPhaseTraceTimes() {
+  std::vector<std::pair<int32_t, double>> curve;
+  const int32_t count = std::clamp<int32_t>(Picks.PickCount, 0, int32_t(Picks.PickList.Picks.size()));
+  if (count <= kMaxEditValues) return curve;
+  const ProfileState& p = Profile;
+  curve.reserve(size_t(count));
+  for (int32_t i = 1; i <= count; ++i) {
+    const TPickRecord& pick = Picks.PickList.Pick(i);
+    const int32_t trace =
+        p.TraceIncrement != 0 ? RoundToPixel((pick.Distance - p.ProfileStart) / double(p.TraceIncrement)) + 1 : 1;
+    curve.emplace_back(trace, pick.Time);
+  }
+  std::stable_sort(curve.begin(), curve.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return curve;
 }

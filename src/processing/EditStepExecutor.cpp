@@ -103,6 +103,9 @@ class EditRun {
   // output's sample count, the row the curve lookup stands at.
   int32_t s0_ = 0, nOut_ = 0, curveRow_ = 1;
   float pickedMax_ = -1e20f;
+  // "correct picked phase" with more picks than the table holds: the curve
+  // as (trace, time) read from the pick list.
+  std::vector<std::pair<int32_t, double>> pickCurve_;
 
   bool TimeStep() const {
     return name_ == "static correction" || name_ == "muting" || name_ == "move starttime" ||
@@ -255,13 +258,19 @@ int32_t EditRun::CurveSample(double t) const {
 // start time (no shift).
 double EditRun::EditValueAtTrace(int32_t k) {
   const EditValueTableState& t = EditValueTable;
-  const int32_t count = t.EditValueCount;
+  const bool picks = !pickCurve_.empty();
+  const int32_t count = picks ? int32_t(pickCurve_.size()) : t.EditValueCount;
+  const auto trace = [&](int32_t r) -> double {
+    return picks ? pickCurve_[size_t(r - 1)].first : t.EditValueTraceNumbers[size_t(r)];
+  };
+  const auto value = [&](int32_t r) -> double {
+    return picks ? pickCurve_[size_t(r - 1)].second : t.EditValues[size_t(r)];
+  };
   if (count < 1) return Profile.StartTime;
-  while (curveRow_ < count && t.EditValueTraceNumbers[size_t(curveRow_ + 1)] <= k) ++curveRow_;
-  const size_t a = size_t(curveRow_);
-  const double ta = t.EditValueTraceNumbers[a], va = t.EditValues[a];
+  while (curveRow_ < count && trace(curveRow_ + 1) <= k) ++curveRow_;
+  const double ta = trace(curveRow_), va = value(curveRow_);
   if (k <= ta || curveRow_ == count) return va;
-  const double tb = t.EditValueTraceNumbers[a + 1], vb = t.EditValues[a + 1];
+  const double tb = trace(curveRow_ + 1), vb = value(curveRow_ + 1);
   if (tb <= ta) return va;
   return va + (vb - va) * (double(k) - ta) / (tb - ta);
 }
@@ -286,7 +295,17 @@ void EditRun::SetUpTimeSteps() {
     }
   } else if (name_ == "correct picked phase") {
     float min = 0, max = 0;
-    EditValueRange(min, max);
+    pickCurve_ = PickedPhaseTraceTimes();
+    if (pickCurve_.empty()) {
+      EditValueRange(min, max);
+    } else {
+      min = 1e20f;
+      max = -1e20f;
+      for (const auto& [trace, time] : pickCurve_) {
+        min = std::min(min, float(time));
+        max = std::max(max, float(time));
+      }
+    }
     pickedMax_ = max;
     const int32_t option = st.CurStepParam1;
     const bool curve = max > -1e20f;

@@ -280,6 +280,11 @@ void CreateLayerShowFromPicks(bool& Error) {
     store.FillVelocity = Plot.MediumVelocity;
 
     const float hiAll = start + float(count) * inc;
+    // Per layer the positions where it has a time; the depth pass changes no time.
+    std::vector<std::vector<int32_t>> timedAt(size_t(store.Width) + 1);
+    for (int32_t k = 1; k <= count; ++k)
+      for (int j = 1; j <= store.Width; ++j)
+        if (store.At(k, j).Time != 0) timedAt[size_t(j)].push_back(k);
     const auto findNeighbours = [&](int j, int32_t n, std::array<float, kLayerShowLayers + 1>& vel, Neighbour& left,
                                     Neighbour& right) {
       left = right = Neighbour{};
@@ -302,10 +307,27 @@ void CreateLayerShowFromPicks(bool& Error) {
         }
         return false;
       };
-      for (int32_t k = n - 1; k >= 1; --k)
+      if (vel[size_t(j + 1)] == 0) {
+        // Every position passed may lend its velocity: walk them all.
+        for (int32_t k = n - 1; k >= 1; --k)
+          if (probe(k, left)) break;
+        for (int32_t k = n + 1; k <= count; ++k)
+          if (probe(k, right)) break;
+        return;
+      }
+      // Only positions where layer j has a time can be hits, and positions
+      // grow with the index: past the window's edge no later one can enter it.
+      const std::vector<int32_t>& timed = timedAt[size_t(j)];
+      const auto after = std::upper_bound(timed.begin(), timed.end(), n);
+      for (auto it = std::lower_bound(timed.begin(), after, n); it != timed.begin();) {
+        const int32_t k = *--it;
         if (probe(k, left)) break;
-      for (int32_t k = n + 1; k <= count; ++k)
-        if (probe(k, right)) break;
+        if (start + store.Positions[size_t(k - 1)] < lo) break;
+      }
+      for (auto it = after; it != timed.end(); ++it) {
+        if (probe(*it, right)) break;
+        if (start + store.Positions[size_t(*it - 1)] >= hi) break;
+      }
     };
 
     for (int32_t n = 1; n <= count; ++n) {

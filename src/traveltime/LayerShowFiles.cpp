@@ -168,13 +168,15 @@ bool ReadLayerCodeFile(const std::string& CodeName, TLayerCodeTable& Table, bool
   const auto path = DiskPath(CodeName);
   const int64_t size = FileSizeOrMinusOne(path);
   std::ifstream in(path, std::ios::binary);
-  // Only the two layouts are CODE files; anything else would be read as garbage.
-  if (!in || (size != kOldCodeTableSize && size != kCodeTableSize)) {
+  // 5,000 bytes are the old layout; any other file holds the current table
+  // in its first 50,000 bytes, and one too short for it is none.
+  if (!in || (size != kOldCodeTableSize && size < kCodeTableSize)) {
     if (!Quiet) ShowErrorAbort("error during opening CODE-file " + CodeName);
     return false;
   }
-  std::vector<uint8_t> bytes(size_t(size), 0);
-  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
+  const int64_t tableSize = size == kOldCodeTableSize ? kOldCodeTableSize : kCodeTableSize;
+  std::vector<uint8_t> bytes(size_t(tableSize), 0);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(tableSize));
   if (!in) {
     if (!Quiet) ShowErrorAbort("error during opening CODE-file " + CodeName);
     return false;

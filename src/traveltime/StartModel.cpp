@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "picking/PickList.h"
 #include "platform/Prompter.h"
@@ -391,10 +392,11 @@ void ApplyPickTopographyToFirstLayer(const TStartModelControls& Controls) {
   const TProfileFrame frame{v.ReceiverXMin, v.ReceiverYMin, v.DistanceOrigin};
   const float reference = TravelTimeEditNumber(Controls.AltitudeReferenceText);
   std::vector<float> dist{0}, elev{0};
+  std::unordered_set<float> seen;  // a search of the list per pick grew with picks times receivers
   for (int32_t l = 1; l <= n && int32_t(dist.size()) <= kSurfaceCapacity; ++l) {
     const TPickRecord& p = set.Pick(l);
     const float d = float(frame.DistanceOf(p.ReceiverX, p.ReceiverY));
-    if (std::find(dist.begin() + 1, dist.end(), d) != dist.end()) continue;
+    if (!seen.insert(d).second) continue;
     dist.push_back(d);
     elev.push_back(Controls.Altitude ? reference - float(p.ReceiverZ) : float(p.ReceiverZ));
   }

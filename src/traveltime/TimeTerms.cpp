@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <unordered_map>
 
 #include "core/LongOperation.h"
 #include "core/TextRoutines.h"
@@ -34,7 +35,63 @@ bool IsReciprocal(const TPickRecord& l, const TPickRecord& d) {
          std::fabs(l.ShotX - d.ShotX) + std::fabs(l.ShotY - d.ShotY) > 1e-8;
 }
 
+// Cell of a position on a grid much wider than the reciprocal tolerance, so
+// that a partner lies in the same or a neighbouring cell.
+constexpr double kPairCell = 1.0 / 64;
+int64_t PairCell(double v) { return int64_t(std::floor(v / kPairCell)); }
+
+struct PairKey {
+  int64_t sx, sy, rx, ry;
+  bool operator==(const PairKey&) const = default;
+};
+struct PairKeyHash {
+  size_t operator()(const PairKey& k) const {
+    uint64_t h = 1469598103934665603ull;
+    for (int64_t v : {k.sx, k.sy, k.rx, k.ry}) h = (h ^ uint64_t(v)) * 1099511628211ull;
+    return size_t(h);
+  }
+};
+
 }  // namespace
+
+void MarkReciprocalPairs(const TPickList& Set, int32_t Count, float MinTime, TTimeTermSystem& S) {
+  const int32_t n = PicksHeld(Count, Set);
+  const auto takes = [&](const TPickRecord& p) {
+    return TakesPart(p, MinTime) && p.Tag >= 1 && p.Tag <= S.nS && p.TraceNumber >= 1 && p.TraceNumber <= S.nR;
+  };
+  // Taking part picks by their shot and receiver cells: a pick's partner has
+  // its shot near the pick's receiver and its receiver near the pick's shot.
+  // The relation is symmetric, so marking every pick that has a partner
+  // anywhere in the set marks what searching each pick's followers marks.
+  std::unordered_map<PairKey, std::vector<int32_t>, PairKeyHash> cells;
+  for (int32_t l = 1; l <= n; ++l) {
+    const TPickRecord& p = Set.Pick(l);
+    if (takes(p))
+      cells[{PairCell(p.ShotX), PairCell(p.ShotY), PairCell(p.ReceiverX), PairCell(p.ReceiverY)}].push_back(l);
+  }
+  for (int32_t l = 1; l <= n; ++l) {
+    const TPickRecord& p = Set.Pick(l);
+    if (!takes(p)) continue;
+    int32_t& mark = S.R[S.At(p.Tag, p.TraceNumber)];
+    if (mark == 1) continue;
+    const int64_t sx = PairCell(p.ReceiverX), sy = PairCell(p.ReceiverY), rx = PairCell(p.ShotX),
+                  ry = PairCell(p.ShotY);
+    bool found = false;
+    for (int64_t a = -1; a <= 1 && !found; ++a)
+      for (int64_t b = -1; b <= 1 && !found; ++b)
+        for (int64_t c = -1; c <= 1 && !found; ++c)
+          for (int64_t d = -1; d <= 1 && !found; ++d) {
+            const auto it = cells.find({sx + a, sy + b, rx + c, ry + d});
+            if (it == cells.end()) continue;
+            for (int32_t k : it->second)
+              if (k != l && IsReciprocal(p, Set.Pick(k))) {
+                found = true;
+                break;
+              }
+          }
+    if (found) mark = 1;
+  }
+}
 
 void TTimeTermSystem::Resize(int32_t shots, int32_t receivers) {
   nS = shots;
@@ -202,17 +259,11 @@ TTimeTermRun RunTimeTermAnalysis(const TTimeTermControls& Controls) {
     const int32_t i = p.Tag, j = p.TraceNumber;
     S.T[S.At(i, j)] = float(p.Time);
     S.D[S.At(i, j)] = float(std::hypot(p.ShotX - p.ReceiverX, p.ShotY - p.ReceiverY));
-    // MarkReciprocalPair
-    for (int32_t d = l + 1; d <= n; ++d) {
-      const TPickRecord& q = set.Pick(d);
-      if (q.Tag < 1 || !TakesPart(q, minTime) || !IsReciprocal(p, q)) continue;
-      S.R[S.At(i, j)] = 1;
-      S.R[S.At(q.Tag, q.TraceNumber)] = 1;
-    }
     rx[size_t(j)] = float(p.ReceiverX), ry[size_t(j)] = float(p.ReceiverY);
     sx[size_t(i)] = float(p.ShotX), sy[size_t(i)] = float(p.ShotY);
     v1[size_t(Controls.Shots ? i : j)] = p.Velocity;
   }
+  MarkReciprocalPairs(set, n, minTime, S);
   StartStatusReport();
   AddStatusLine("perform timeterm analysis");
   TTimeTermSolution solution;

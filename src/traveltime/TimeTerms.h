@@ -28,6 +28,9 @@ struct TTimeTermSolution {
 // Positions := the largest number.
 void NumberReceiverPositions(TPickList& Set, int32_t Count, int32_t& Positions);
 void SolveTimeTerms(const TTimeTermSystem& S, TTimeTermSolution& Out);
+// R := 1 for the pair of every taking part pick (receiver numbers set) whose
+// shot and receiver another taking part pick has exchanged, from another shot.
+void MarkReciprocalPairs(const TPickList& Set, int32_t Count, float MinTime, TTimeTermSystem& S);
 
 // The window's controls of the analysis.
 struct TTimeTermControls {

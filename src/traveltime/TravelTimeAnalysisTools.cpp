@@ -74,6 +74,13 @@ QAction* Item(QMenu* menu, const char* name, const char* caption, bool checkable
   return a;
 }
 
+// An edit and the label that names it are enabled together.
+void EnableWithLabel(QLineEdit* e, bool on) {
+  e->setEnabled(on);
+  if (auto* l = e->parentWidget()->findChild<QLabel*>(e->objectName() + "Label", Qt::FindDirectChildrenOnly))
+    l->setEnabled(on);
+}
+
 const char* const kExtractTitles[] = {"time", "code", "shot-x", "shot-y", "shot-z", "rec.-x", "rec.-y", "rec.-z"};
 
 }  // namespace
@@ -87,8 +94,12 @@ void TTravelTimeAnalysisForm::BuildToolControls(QWidget* Panels, QMenu* File, QM
     return c;
   };
   const auto edit = [](QWidget* parent, const char* name, const char* text, const char* label = nullptr) {
-    if (label) parent->layout()->addWidget(new QLabel(label, parent));
     auto* e = Named(new QLineEdit(text, parent), name);
+    if (label) {
+      auto* l = new QLabel(label, parent);
+      l->setObjectName(QString(name) + "Label");
+      parent->layout()->addWidget(l);
+    }
     parent->layout()->addWidget(e);
     return e;
   };
@@ -317,8 +328,8 @@ void TTravelTimeAnalysisForm::TimeTermAutoVelocityAnalyseClick() {
   const bool on = TimeTermAutoVelocityAnalyse->isChecked();
   if (on) TimeTermRecsShots->SetItemIndex(1);
   TimeTermRecsShots->setEnabled(!on);
-  TimeTermFirstLayerVelocity->setEnabled(!on);
-  TimeTermMaxTimeForFirstVel->setEnabled(on);
+  EnableWithLabel(TimeTermFirstLayerVelocity, !on);
+  EnableWithLabel(TimeTermMaxTimeForFirstVel, on);
 }
 
 void TTravelTimeAnalysisForm::TimeTermCancelClick() { TimeTermBox->hide(); }
@@ -357,7 +368,7 @@ void TTravelTimeAnalysisForm::applytopography1Click() {
 }
 
 void TTravelTimeAnalysisForm::ApplyXZ_ConvertAltitudesToDepthsClick() {
-  ApplyXZ_Reflevel_Edit->setEnabled(ApplyXZ_ConvertAltitudesToDepths->isChecked());
+  EnableWithLabel(ApplyXZ_Reflevel_Edit, ApplyXZ_ConvertAltitudesToDepths->isChecked());
 }
 
 void TTravelTimeAnalysisForm::ApplyXZ_StartClick() {

@@ -22,6 +22,7 @@ struct TNmoGather {
   // The distance field of every trace header (the offset of a gather).
   std::vector<double> HeaderDistances;
   const float* Trace(int32_t k) const { return Values.data() + size_t(k - 1) * size_t(Samples); }
+  double ProfileEnd() const { return ProfileStart + double(Traces - 1) * TraceIncrement; }
 };
 
 // Reads the data file of the current profile header (NumberOfSamples,

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -239,6 +240,7 @@ void TVorNmoForm::BuildControls() {
   auto edit = [&](const char* name, const char* caption, QGridLayout* grid, int row, int col = 0) {
     QWidget* parent = grid->parentWidget();
     auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString(name) + "Label");
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setFixedWidth(70);
@@ -297,21 +299,31 @@ void TVorNmoForm::BuildControls() {
   CalculateMultiples = box("CalculateMultiples", "mutiples", ensembles, 2);
   QGridLayout* dip = column("DipColumn");
   DipCorrectButton = box("DipCorrectButton", "correct dip", dip, 0, 0, 2);
-  DipAngleLayer = new QSpinBox(dip->parentWidget());
+  // The angles are edited in their own box below the controls while "correct dip" is down.
+  DipAngles = new QGroupBox("dip angles", Panel1);
+  DipAngles->setObjectName("DipAngles");
+  auto* angles = new QGridLayout(DipAngles);
+  angles->setContentsMargins(4, 4, 4, 4);
+  angles->addWidget(new QLabel("layer", DipAngles), 0, 0);
+  DipAngleLayer = new QSpinBox(DipAngles);
   DipAngleLayer->setObjectName("DipAngleLayer");
   DipAngleLayer->setRange(1, 100);
-  dip->addWidget(DipAngleLayer, 1, 0);
-  DipAngleText = new QLineEdit("0", dip->parentWidget());
+  angles->addWidget(DipAngleLayer, 0, 1);
+  angles->addWidget(new QLabel("angle", DipAngles), 0, 2);
+  DipAngleText = new QLineEdit("0", DipAngles);
   DipAngleText->setObjectName("DipAngleText");
   DipAngleText->setFixedWidth(50);
-  dip->addWidget(DipAngleText, 1, 1);
-  DipCorrectReset = button("DipCorrectReset", "reset", dip, 2, 0, 2);
+  angles->addWidget(DipAngleText, 0, 3);
+  DipCorrectReset = button("DipCorrectReset", "reset", angles, 0, 4);
+  DipAngles->hide();
+  panelColumn->addWidget(DipAngles);
   QGridLayout* corridor = column("CorridorColumn");
   CorridorWidthEdit = edit("CorridorWidthEdit", "corridor", corridor, 0);
   CorridorWidthEdit->setText("0");
   CorridorTaperEdit = edit("CorridorTaperEdit", "taper", corridor, 1);
   CorridorTaperEdit->setText("0");
   // Filled by BuildViewControls.
+  column("RefractionColumn");
   column("VSPColumn");
   column("StackColumn");
 
@@ -463,23 +475,28 @@ void TVorNmoForm::BuildControls() {
     LayoutNmoWindow();
     Reset();
   });
-  connect(DipAngleLayer, &QSpinBox::valueChanged, this, [this](int layer) {
-    DipAngleText->setText(QString::number(double(DipAngles[size_t(layer - 1)]), 'f', 1));
-  });
+  // The ensemble count shares the handler: it shows the chosen layer's angle again.
+  const auto dipAngleLayerChange = [this] {
+    DipAngleText->setText(QString::number(double(DipAngleValues[size_t(DipAngleLayer->value() - 1)]), 'f', 1));
+  };
+  connect(DipAngleLayer, &QSpinBox::valueChanged, this, dipAngleLayerChange);
+  connect(CVSEnsembles, &QSpinBox::valueChanged, this, dipAngleLayerChange);
   connect(DipAngleText, &QLineEdit::textEdited, this, [this] {
-    float angle = DipAngles[size_t(DipAngleLayer->value() - 1)];
+    float angle = DipAngleValues[size_t(DipAngleLayer->value() - 1)];
     TakeEdit(DipAngleText, angle);
-    DipAngles[size_t(DipAngleLayer->value() - 1)] = angle;
+    DipAngleValues[size_t(DipAngleLayer->value() - 1)] = angle;
     RedrawAnalysis(false);
   });
   connect(DipCorrectReset, &QPushButton::clicked, this, [this] {
-    std::fill(DipAngles.begin(), DipAngles.end(), 0.0f);
+    std::fill(DipAngleValues.begin(), DipAngleValues.end(), 0.0f);
     DipAngleText->setText("0");
     RedrawAnalysis(false);
   });
   connect(DipCorrectButton, &QCheckBox::clicked, this, [this] {
     // Dips belong to reflections.
     if (ReflectionTypeGroupBox->ItemIndex() != 0) DipCorrectButton->setChecked(false);
+    DipAngles->setVisible(DipCorrectButton->isChecked());
+    LayoutNmoWindow();
     RedrawAnalysis(false);
   });
   connect(SpeedButton21, &QPushButton::clicked, this, [this](bool down) {
@@ -518,7 +535,7 @@ void TVorNmoForm::BuildControls() {
   for (int i = 0; i < VelocityGroupBox->ItemCount(); ++i)
     connect(VelocityGroupBox->Item(i), &QAbstractButton::clicked, this, [this] { Reset(); });
   for (int i = 0; i < ReflectionTypeGroupBox->ItemCount(); ++i)
-    connect(ReflectionTypeGroupBox->Item(i), &QAbstractButton::clicked, this, [this] { Reset(); });
+    connect(ReflectionTypeGroupBox->Item(i), &QAbstractButton::clicked, this, [this] { ReflectionTypeGroupBoxClick(); });
   // The check boxes are not the user's to switch on: only an analysis or a
   // loaded raster checks them.
   for (QCheckBox* b : {SemblanceButton, CorrelationButton, CVMoveoutButton, CVStackButton})
@@ -527,10 +544,8 @@ void TVorNmoForm::BuildControls() {
       LayoutNmoWindow();
       Reset();
     });
-  connect(ShotPositionEdit, &QLineEdit::textEdited, this, [this] {
-    ReadNmoSettings();
-    RedrawAnalysis(true);
-  });
+  connect(ShotPositionEdit, &QLineEdit::textEdited, this, [this] { ShotPositionEditChange(); });
+  connect(ModelPositionEdit, &QLineEdit::textEdited, this, [this] { ModelPositionEditChange(); });
   connect(ModelImage, &TNmoImage::MouseDown, this, [this](int x, int y) { ModelImageMouseDown(x, y); });
   connect(ModelImage, &TNmoImage::MouseMove, this, [this](int x, int y) { ModelImageMouseMove(x, y); });
   connect(ModelImage, &TNmoImage::MouseUp, this, [this](int x, int y) { ModelImageMouseUp(x, y); });
@@ -554,6 +569,7 @@ void TVorNmoForm::FormShow(const std::vector<std::string>& Ensembles) {
     size = QSize(WindowSettings.VelocityAnalysisWindowWidth, WindowSettings.VelocityAnalysisWindowHeight);
   resize(size.boundedTo(LargestWindowSize()));
   if (WindowSettings.CMPReflectionType > 0) ReflectionTypeGroupBox->SetItemIndex(WindowSettings.CMPReflectionType);
+  ShowModePanels();
   Dragging = AnalysisDragging = false;
   FirstInitialisation = true;
   for (QCheckBox* b : {SemblanceButton, CorrelationButton, CVMoveoutButton, CVStackButton}) b->setChecked(false);
@@ -691,6 +707,55 @@ void TVorNmoForm::ReadNmoSettings() {
     TakeEdit(TimeWindowEdit, Analysis.TimeWindow);
   }
   Analysis.CmpPosition = CmpPosition;
+}
+
+// The panels and position captions of the interpretation mode.
+void TVorNmoForm::ShowModePanels() {
+  const int mode = ReflectionTypeGroupBox->ItemIndex();
+  const bool vsp = mode == 2;
+  Panel1->findChild<QLabel*>("ShotPositionEditLabel")->setText(vsp ? "shot offset" : "shot pos.");
+  Panel1->findChild<QLabel*>("ModelPositionEditLabel")->setText(vsp ? "rec. offset" : "model pos.");
+  for (const char* column : {"VSPColumn", "CorridorColumn"}) Panel1->findChild<QWidget*>(column)->setVisible(vsp);
+  Panel1->findChild<QWidget*>("DipColumn")->setVisible(mode == 0);
+  Panel1->findChild<QWidget*>("RefractionColumn")->setVisible(mode == 1);
+  DipAngles->setVisible(mode == 0 && DipCorrectButton->isChecked());
+}
+
+void TVorNmoForm::ReflectionTypeGroupBoxClick() {
+  const int mode = ReflectionTypeGroupBox->ItemIndex();
+  if (mode == 1) DipCorrectButton->setChecked(false);
+  if (mode == 2) {
+    if (Gather.Traces > 0) {
+      VelocityModels.Vel1DMaxDepth = float(Gather.ProfileEnd());
+      MaxDepthEdit->setText(Num(VelocityModels.Vel1DMaxDepth));
+    }
+    VelocityGroupBox->SetItemIndex(1);
+  }
+  ShowModePanels();
+  LayoutNmoWindow();
+  Reset();
+}
+
+// In VSP mode the two positions are the shot offset and the receiver line of
+// the direct-arrival curve: the gather's geometry, or the first pick's when
+// only picks are loaded.
+void TVorNmoForm::ShotPositionEditChange() {
+  ReadNmoSettings();
+  if (ReflectionTypeGroupBox->ItemIndex() == 2) {
+    Profile.ShotPosition = CmpPosition;
+    if (Gather.Traces == 0 && !TravelTimePicks.empty()) TravelTimePicks.front().ShotX = CmpPosition;
+  }
+  if (!ShotPositionEdit->text().endsWith('.')) RedrawAnalysis(true);
+}
+
+void TVorNmoForm::ModelPositionEditChange() {
+  ReadNmoSettings();
+  if (ReflectionTypeGroupBox->ItemIndex() == 2) {
+    Profile.LinePosition = VelocityModels.Vel1DPosition;
+    if (Gather.Traces == 0 && !TravelTimePicks.empty())
+      TravelTimePicks.front().ReceiverX = VelocityModels.Vel1DPosition;
+  }
+  if (!ModelPositionEdit->text().endsWith('.')) RedrawAnalysis(true);
 }
 
 void TVorNmoForm::WriteNmoSettings() {
@@ -882,8 +947,22 @@ void TVorNmoForm::TabControl2Change() {
   HelpContext = NmoTabHelpContext(tab);
   SemblancePanel->setVisible(tab >= 1 && tab <= 4);
   TwoDModelPanel->setVisible(tab == 5);
-  TimeWindowEdit->setEnabled(tab == 1 || tab == 2);
-  TraceIncrementEdit->setEnabled(tab == 3);
+  // Each analysis offers the settings it uses: an edit goes with its caption.
+  const auto caption = [this](QLineEdit* e) { return SemblancePanel->findChild<QLabel*>(e->objectName() + "Label"); };
+  const auto enable = [&](QLineEdit* e, bool on) {
+    e->setEnabled(on);
+    if (QLabel* l = caption(e)) l->setEnabled(on);
+  };
+  const auto show = [&](QLineEdit* e, bool on) {
+    e->setVisible(on);
+    if (QLabel* l = caption(e)) l->setVisible(on);
+  };
+  const bool moveoutSum = tab == 1 || tab == 2;
+  enable(TimeWindowEdit, moveoutSum);
+  enable(TraceIncrementEdit, tab == 3);
+  SemblancePredefinedPalettes->setEnabled(moveoutSum);
+  show(SemblanceRasterFileName, moveoutSum);
+  show(CVSRasterFileName, tab == 3 || tab == 4);
   static const char* const infos[] = {
       "change interactively the velocity model on the left hand side",
       "start the semblance analysis for the entered parameters and then choose the wanted velocities within the "
@@ -1054,6 +1133,13 @@ void TVorNmoForm::DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map, int 
     vsp.LinePosition = Profile.LinePosition;
     TVspCurve curve;
     if (VspDirectArrival(model, units, VelocityGroupBox->ItemIndex() == 1, vsp, TravelTimePicks, curve)) {
+      // A single-shot VSP (or picks alone) shows the geometry the curve used.
+      if ((!vsp.HasGather && TravelTimePicks.size() >= 2) || Profile.ProfileDataType == 6) {
+        VSPShotStart->setText("shot start: " + Num(curve.Used.ShotOffset));
+        VSPShotRecOffset->setText("shot/rec offset: " + Num(curve.ShotReceiverOffset));
+        ShotPositionEdit->setText(Num(curve.Used.ShotPosition));
+        ModelPositionEdit->setText(Num(curve.Used.LinePosition));
+      }
       polyline(curve.Points, color);
       if (Slot == 8 && VSPtraveltimedifferences1->isChecked()) ShowVspTimeDifferences(curve);
     }
@@ -1062,7 +1148,7 @@ void TVorNmoForm::DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map, int 
   TReflectionCurveOptions o;
   o.Mean = VelocityGroupBox->ItemIndex() == 1;
   o.DipCorrect = DipCorrectButton->isChecked();
-  o.DipAngles = &DipAngles;
+  o.DipAngles = &DipAngleValues;
   o.Multiples = CalculateMultiples->isChecked();
   o.RayBased = raybasedreflections1->isChecked();
   const TModelCurves curves = ReflectionCurves(model, g, o);

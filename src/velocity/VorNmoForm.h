@@ -123,7 +123,7 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   QCheckBox *SemblanceButton, *CorrelationButton, *CVMoveoutButton, *CVStackButton;
   QCheckBox *CalculateMultiples, *DipCorrectButton, *GenerateCoreFile;
   QPushButton *StartAnalysis, *SaveModel, *UndoModel, *ResetModel, *NextCMP, *LastCMP;
-  QGroupBox *SemblancePanel, *TwoDModelPanel, *SaveModelGroupBox;
+  QGroupBox *SemblancePanel, *TwoDModelPanel, *SaveModelGroupBox, *DipAngles;
   QPushButton *TwoDModelSave, *TwoDModelLoad, *TwoDModelShow, *SaveModelStart, *SaveModelStop;
   QLineEdit *TwoDMinDistEdit, *TwoDMaxDistEdit, *TwoDMinDepthEdit, *TwoDMaxDepthEdit, *TwoDRasterFileEdit;
   QLabel *TwoDModelName, *ModelImageInfo, *DataImage1Info, *AnalysisImageInfo, *WorkingInfo;
@@ -159,7 +159,7 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   bool FirstInitialisation = true;
   std::string SecondModelFile;
   int32_t MoveCount = 0;
-  std::vector<float> DipAngles = std::vector<float>(kVelocityModelRows, 0.0f);
+  std::vector<float> DipAngleValues = std::vector<float>(kVelocityModelRows, 0.0f);
   std::vector<std::string> TwoDModelList;
   std::vector<float> StackTraceValues;
   TNmoView NmoView;  // of Gather, kept from step to step of a drag
@@ -172,6 +172,7 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
       *ReadSecondShotPosition, *CorridorStackUpgoingFilter;
   QLineEdit *SemblanceBackShiftTime, *VSPLocalVelWindowEdit;
   QPushButton *VSPLocalVelColor, *InterceptTimeButton;
+  QLabel *VSPShotStart, *VSPShotRecOffset;
   QComboBox* SemblancePredefinedPalettes;
   QScrollBar *HorScrollBar2, *VerScrollBar2;
   QTableWidget* StringGrid1;
@@ -181,7 +182,8 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   QAction *procdatafilter1, *rohdata3, *procdata3, *procdatafilter3, *procdatafilter2;
   QPushButton *SpinButton1Up, *SpinButton1Down;
   QAction *rohdata2, *procdata2, *ShowAmplitudes, *ManualZoom1, *VSPtraveltimedifferences1, *Textfont1,
-      *Numberfont1, *SymbolFont1, *english1, *german1, *content1, *info1;
+      *Numberfont1, *SymbolFont1, *english1, *german1, *content1, *info1, *About, *ProjectDir1, *exit1;
+  QPushButton *SpeedButton5, *Options1SpeedButton, *SpeedButton9, *SpeedButton10;
   // The last raster of mode 1 or 2 and its traces as read for the background.
   std::string SemblanceRasterFile;
   TNmoGather SemblanceRasterData;
@@ -332,6 +334,10 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   void StringGrid1MouseMove(Qt::MouseButtons Buttons, QPoint At);
   void BuildWindowEvents();
   void Options1SpeedButtonClick();
+  void ShotPositionEditChange();
+  void ReflectionTypeGroupBoxClick();
+  void ShowModePanels();
+  void ModelPositionEditChange();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -114,6 +114,9 @@ void TVorNmoForm::LoadVelocityModel(bool Load) {
   if (m.Count > 1) s.Vel1DMaxDepth = float(std::trunc(1.1 * m.Depths[size_t(m.Count)]) + 1);
   GetDecadeStep(s.Vel1DMinVelocity, s.Vel1DMaxVelocity, s.Vel1DVelocityTick);
   GetDecadeStep(s.Vel1DMinDepth, s.Vel1DMaxDepth, s.Vel1DDepthTick);
+  // A VSP model reaches down to the deepest receiver of the gather.
+  if (ReflectionTypeGroupBox->ItemIndex() == 2 && Gather.Traces > 0 && s.Vel1DMaxDepth < Gather.ProfileEnd())
+    s.Vel1DMaxDepth = float(Gather.ProfileEnd());
   StoreNmoModel(m);
   WriteNmoSettings();
   SelectedModelRow = 0;

@@ -21,13 +21,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/AboutBox.h"
 #include "core/AdaptationFiles.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/HelpTopics.h"
+#include "core/ProjectDirectoryDialog.h"
 #include "core/ScreenGeometry.h"
 #include "core/UnitFactors.h"
-#include "core/AboutBox.h"
 #include "display/Axes.h"
 #include "display/ColorValue.h"
 #include "display/PlotInForm.h"
@@ -106,10 +107,10 @@ void TVorNmoForm::BuildViewControls() {
   QGridLayout* stack = columnGrid("StackColumn");
   StackConvertToDepth = box("StackConvertToDepth", "depth", stack, 0, 0);
   ReadSecondShotPosition = box("ReadSecondShotPosition", "Sec.ShotPos.", stack, 1, 0);
-  InterceptTimeButton = new QPushButton("intercept", stack->parentWidget());
+  InterceptTimeButton = new QPushButton("intercept", columnGrid("RefractionColumn")->parentWidget());
   InterceptTimeButton->setObjectName("InterceptTimeButton");
   InterceptTimeButton->setCheckable(true);
-  stack->addWidget(InterceptTimeButton, 2, 0);
+  columnGrid("RefractionColumn")->addWidget(InterceptTimeButton, 0, 0);
   QGridLayout* vsp = columnGrid("VSPColumn");
   VSPDirectInversion = box("VSPDirectInversion", "invert local velocities", vsp, 0, 0, 2);
   VSPDirectInversion->setEnabled(false);
@@ -117,6 +118,12 @@ void TVorNmoForm::BuildViewControls() {
   VSPLocalVelColor = new QPushButton("color", vsp->parentWidget());
   VSPLocalVelColor->setObjectName("VSPLocalVelColor");
   vsp->addWidget(VSPLocalVelColor, 1, 1);
+  VSPShotStart = new QLabel(vsp->parentWidget());
+  VSPShotStart->setObjectName("VSPShotStart");
+  vsp->addWidget(VSPShotStart, 2, 0, 1, 2);
+  VSPShotRecOffset = new QLabel(vsp->parentWidget());
+  VSPShotRecOffset->setObjectName("VSPShotRecOffset");
+  vsp->addWidget(VSPShotRecOffset, 3, 0, 1, 2);
   CorridorStackUpgoingFilter = box("CorridorStackUpgoingFilter", "up-going", columnGrid("CorridorColumn"), 2, 0, 2);
 
   QWidget* client = centralWidget();
@@ -162,6 +169,17 @@ void TVorNmoForm::BuildViewControls() {
   SpinButton1Down = new QPushButton("-", model->parentWidget());
   SpinButton1Down->setObjectName("SpinButton1Down");
   model->addWidget(SpinButton1Down, 4, 1);
+  auto speed = [&](const char* name, const char* caption, int row, int col) {
+    auto* b = new QPushButton(caption, model->parentWidget());
+    b->setObjectName(name);
+    model->addWidget(b, row, col);
+    return b;
+  };
+  SpeedButton5 = speed("SpeedButton5", "copy", 5, 0);
+  SpeedButton5->setToolTip("copy image to clipboard");
+  Options1SpeedButton = speed("Options1SpeedButton", "options", 5, 1);
+  SpeedButton9 = speed("SpeedButton9", "zoom", 6, 0);
+  SpeedButton10 = speed("SpeedButton10", "reset", 6, 1);
   QMenu* view = nullptr;
   for (QAction* a : menuBar()->actions())
     if (a->text() == "&View") view = a->menu();
@@ -178,6 +196,12 @@ void TVorNmoForm::BuildViewControls() {
   QMenu* help = menuBar()->addMenu("&Help");
   content1 = item(help, "content1", "&content");
   info1 = item(help, "info1", "info");
+  About = item(help, "About", "&About");
+  ProjectDir1 = new QAction("&ProjectDir", file);
+  ProjectDir1->setObjectName("ProjectDir1");
+  file->insertAction(file->actions().value(0), ProjectDir1);
+  exit1 = menuBar()->addAction("&Exit");
+  exit1->setObjectName("exit1");
 
   ChooseFont = [this](QFont& font, QColor&) {
     bool ok = false;
@@ -201,10 +225,20 @@ void TVorNmoForm::BuildViewControls() {
   connect(english1, &QAction::triggered, this, [this] { LanguageClick(0); });
   connect(german1, &QAction::triggered, this, [this] { LanguageClick(1); });
   connect(content1, &QAction::triggered, this, [] { ShowHelpTopic(100); });
-  connect(info1, &QAction::triggered, this, [this] {
-    TAboutBox box(this);
-    box.exec();
+  for (QAction* a : {info1, About})
+    connect(a, &QAction::triggered, this, [this] {
+      TAboutBox box(this);
+      box.exec();
+    });
+  connect(ProjectDir1, &QAction::triggered, this, [this] {
+    TProjectdirectory dialog(this);
+    dialog.exec();
   });
+  connect(exit1, &QAction::triggered, this, [this] { close(); });
+  connect(SpeedButton5, &QPushButton::clicked, this, [this] { SpeedButton5Click(); });
+  connect(Options1SpeedButton, &QPushButton::clicked, this, [this] { Options1SpeedButtonClick(); });
+  connect(SpeedButton9, &QPushButton::clicked, this, [this] { ManualZoom1Click(); });
+  connect(SpeedButton10, &QPushButton::clicked, this, [this] { Reset1Click(); });
   connect(ViewSemblance, &QCheckBox::clicked, this, [this] { RedrawVelocityModel(); });
   connect(SemblancePredefinedPalettes, &QComboBox::activated, this,
           [this](int index) { SemblancePredefinedPalettesChange(index); });

@@ -206,26 +206,4 @@ TEST_F(ModelObjectTableTest, ExchangingXAndYTwiceRestoresEveryBit) {
   EXPECT_TRUE(empty.Picks.empty());
 }
 
-TEST_F(ModelObjectTableTest, TheInterpolatedParameterIsTheLayersUnderTheMouse) {
-  SetLayer(1, {{0, 0, 4, 1, 0.01f}, {100, 0, 4, 1, 0.01f}});
-  SetLayer(2, {{0, 20, 9, 1, 0.02f}, {100, 20, 9, 1, 0.02f}});
-  ModellingWindow.ModelPlotZMin = 0;
-  ModellingWindow.ModelPlotZMax = 50;
-  struct Case {
-    float z;
-    int mode;
-    float want;
-  };
-  for (const Case c : {Case{5, 0, 4}, Case{30, 0, 9}, Case{30, 2, 0.02f}, Case{10, 2, 0.01f}}) {
-    ModellingWindow.SHWaveMode = c.mode;
-    float value = -1;
-    ASSERT_TRUE(InterpolatedModelParameter(50, c.z, 500, value)) << c.z;
-    EXPECT_FLOAT_EQ(value, c.want) << c.z << " " << c.mode;
-  }
-  float value = -1;
-  ModellingWindow.ModelPlotZMax = 0;  // nothing plotted
-  EXPECT_FALSE(InterpolatedModelParameter(50, 5, 500, value));
-  EXPECT_TRUE(progress_->lines.empty());
-}
-
 }  // namespace

@@ -323,7 +323,7 @@ TEST_F(ModellingFormTest, PanelControlsAndRecordsStayInStep) {
 
   // The run checks see the panel as typed.
   Edit(form, "DeltaTEdit")->setText("0");
-  EXPECT_FALSE(form->RunInputOk(0));
+  form->StartFDClick(false);
   EXPECT_TRUE(prompter_->sawText("time increment <= 0"));
 
   // Typed angles are held to 0..45.

@@ -438,6 +438,14 @@ TEST_F(TraveltimePanelTest, ReadoutOfTheAdditionalRasterAndTheModelParameter) {
   EXPECT_EQ(items[2], "par:" + ModelReadoutNumber(4));
   ShowCursorCoordinates(1, 2, 20, o, items, x, second);  // depth 10, below layer 2
   EXPECT_EQ(items[2], "par:" + ModelReadoutNumber(9));
+  // The SH-wave mode reads the parameter it chooses.
+  SetLayer(1, {{0, 0, 4, 1, 0.01f}, {200, 0, 4, 1, 0.01f}});
+  SetLayer(2, {{0, 6, 9, 1, 0.02f}, {200, 6, 9, 1, 0.02f}});
+  ModellingWindow.SHWaveMode = 2;
+  ShowCursorCoordinates(1, 2, 8, o, items, x, second);
+  EXPECT_EQ(items[2], "par:" + ModelReadoutNumber(0.01f));
+  ShowCursorCoordinates(1, 2, 20, o, items, x, second);
+  EXPECT_EQ(items[2], "par:" + ModelReadoutNumber(0.02f));
 }
 
 TEST_F(TraveltimePanelTest, VelocityLineGivesTheSlopeCorrectedForTheReductionVelocity) {

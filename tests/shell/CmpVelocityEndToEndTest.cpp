@@ -8,10 +8,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -19,11 +27,13 @@
 #include <filesystem>
 #include <sstream>
 
+#include "ModalCloser.h"
 #include "analysis2d/AnalysisPrinting.h"
 #include "analysis2d/CmpVelocityWindowServices.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/TraceFile.h"
+#include "display/PlotOptionsDialog.h"
 #include "geometry/FileHeaderWindow.h"
 #include "import/ConversionDriver.h"
 #include "import/DirectConversion.h"
@@ -315,6 +325,114 @@ TEST_F(CmpVelocityEndToEnd, TheCmpPanelOpensTheWindowWithItsEnsembles) {
   EXPECT_FALSE(button->isChecked());
   EXPECT_TRUE(win->CMPvelocityanalysis1->isEnabled());
   delete w.data();
+}
+
+// The project directory and the about box from the menus, the speed buttons
+// for copying, the plot options, the zoom and its reset, and the menu bar's
+// own "&Exit".
+TEST_F(CmpVelocityEndToEnd, MenuItemsAndSpeedButtonsReachTheirCommands) {
+  Startup.ApplicationTitle = "Vorlen-Win";
+  ProgramComposition program({programDir().string(), settingsDir().string(), ""});
+  TVorlenWin* win = &program.MainWindow();
+  vtest::ProfileFixture project;
+  project.MakeCurrentProject();
+  Profile.TimeIncrement = 0.5f;
+  Profile.TraceIncrement = 0.1f;
+  vtest::TraceFileOptions o;
+  o.formatCode = 3;
+  o.traceCount = 6;
+  o.sampleCount = 50;
+  const fs::path gather = WriteGather(project, "GATHER", o);
+  QPointer<TVorNmoForm> w = OpenGather(*win, gather);
+  ASSERT_TRUE(w);
+
+  QString caption;
+  CloseNextModalWindow(caption);
+  w->ProjectDir1->trigger();
+  EXPECT_EQ(caption, "project directory");
+  EXPECT_EQ(w->File1->actions().value(0), w->ProjectDir1);
+  CloseNextModalWindow(caption);
+  w->About->trigger();
+  EXPECT_TRUE(caption.startsWith("About")) << caption.toStdString();
+
+  QGuiApplication::clipboard()->clear();
+  w->SpeedButton5->click();
+  EXPECT_FALSE(QGuiApplication::clipboard()->pixmap().isNull());
+  ASSERT_TRUE(PlotOptions);
+  w->Options1SpeedButton->click();
+  EXPECT_TRUE(PlotOptions->isVisible());
+  PlotOptions->close();
+  w->SpeedButton9->click();
+  EXPECT_TRUE(w->ZoomMode);
+  EXPECT_EQ(w->WorkingInfo->text(), "Choose zoom range in primary line");
+  w->SpeedButton10->click();
+  EXPECT_FALSE(w->ZoomMode);
+
+  // Each analysis tab offers its own settings: the time window, palette and
+  // raster name of the moveout sums, the trace step and CV raster name of the
+  // constant-velocity panels.
+  QLabel* traceStep = w->SemblancePanel->findChild<QLabel*>("TraceIncrementEditLabel");
+  ASSERT_TRUE(traceStep);
+  w->TabControl2->setCurrentIndex(1);
+  EXPECT_TRUE(w->SemblancePredefinedPalettes->isEnabled());
+  EXPECT_TRUE(w->TimeWindowEdit->isEnabled());
+  EXPECT_FALSE(traceStep->isEnabled());
+  EXPECT_FALSE(w->SemblanceRasterFileName->isHidden());
+  EXPECT_TRUE(w->CVSRasterFileName->isHidden());
+  w->TabControl2->setCurrentIndex(3);
+  EXPECT_FALSE(w->SemblancePredefinedPalettes->isEnabled());
+  EXPECT_FALSE(w->TimeWindowEdit->isEnabled());
+  EXPECT_TRUE(traceStep->isEnabled());
+  EXPECT_TRUE(w->SemblanceRasterFileName->isHidden());
+  EXPECT_FALSE(w->CVSRasterFileName->isHidden());
+  w->TabControl2->setCurrentIndex(0);
+
+  // Each interpretation mode shows its own panel: the dip correction and its
+  // angles for reflections, the intercept times for refractions, the VSP
+  // controls with the positions named as offsets for a VSP.
+  QLabel* shotCaption = w->Panel1->findChild<QLabel*>("ShotPositionEditLabel");
+  QLabel* modelCaption = w->Panel1->findChild<QLabel*>("ModelPositionEditLabel");
+  ASSERT_TRUE(shotCaption && modelCaption);
+  const auto shown = [&](const char* name) { return !w->Panel1->findChild<QWidget*>(name)->isHidden(); };
+  w->DipCorrectButton->click();
+  EXPECT_TRUE(w->DipCorrectButton->isChecked());
+  EXPECT_FALSE(w->DipAngles->isHidden());
+  w->ReflectionTypeGroupBox->Item(1)->click();
+  EXPECT_FALSE(w->DipCorrectButton->isChecked());
+  EXPECT_TRUE(w->DipAngles->isHidden());
+  EXPECT_TRUE(shown("RefractionColumn"));
+  EXPECT_FALSE(shown("DipColumn"));
+  EXPECT_FALSE(shown("VSPColumn"));
+  EXPECT_EQ(shotCaption->text(), "shot pos.");
+  w->VelocityGroupBox->SetItemIndex(0);
+  ASSERT_GT(w->Gather.Traces, 0);
+  w->ReflectionTypeGroupBox->Item(2)->click();
+  EXPECT_TRUE(shown("VSPColumn"));
+  EXPECT_FALSE(shown("RefractionColumn"));
+  EXPECT_EQ(shotCaption->text(), "shot offset");
+  EXPECT_EQ(modelCaption->text(), "rec. offset");
+  EXPECT_EQ(w->VelocityGroupBox->ItemIndex(), 1) << "mean velocities";
+  EXPECT_NEAR(w->MaxDepthEdit->text().toDouble(), w->Gather.ProfileEnd(), 1e-4) << "down to the deepest receiver";
+
+  // In VSP mode the typed offsets are the direct arrival's geometry.
+  w->MaxDepthEdit->setText("0.2");  // taken over with the next position typed
+  w->ShotPositionEdit->clear();
+  QTest::keyClicks(w->ShotPositionEdit, "2.5");
+  EXPECT_FLOAT_EQ(Profile.ShotPosition, 2.5f);
+  w->ModelPositionEdit->clear();
+  QTest::keyClicks(w->ModelPositionEdit, "7");
+  EXPECT_DOUBLE_EQ(Profile.LinePosition, 7);
+  // A model made anew in VSP mode still reaches the deepest receiver.
+  ASSERT_LT(0.2, w->Gather.ProfileEnd());
+  w->ResetModel->click();
+  EXPECT_NEAR(w->MaxDepthEdit->text().toDouble(), w->Gather.ProfileEnd(), 1e-4);
+
+  ASSERT_TRUE(w->menuBar()->actions().contains(w->exit1));
+  EXPECT_EQ(w->exit1->text(), "&Exit");
+  w->exit1->trigger();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(VorNmoForm());
+  EXPECT_FALSE(win->ButtonCMPVelAnalysis->isChecked());
 }
 
 // VSP mode with the up-going filter: the gather's up-going field is written

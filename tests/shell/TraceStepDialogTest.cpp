@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Progress.h"
+#include "picking/PickFiles.h"
 #include "processing/OneDProcessingControls.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/ProcessingTestSupport.h"
@@ -571,7 +573,9 @@ TEST_F(TraceStepDialogTest, WalshSpectrumReportsItsTraces) {
   Open(WriteLine("LINE", 64, 32, Decaying), &TDataAnalysis::FKfilter1);
   Choose("2D-Walsh spectrum");
   Dialog().Start->click();
-  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  // The coefficients have no time unit, which showing them remarks on.
+  for (const auto& m : prompter_->shown)
+    if (m.text != "time dimension not set - please change within edit fileheader") ADD_FAILURE() << m.text;
   EXPECT_TRUE(StatusShows("processing trace no: 50 of 64 traces"));
 }
 
@@ -958,6 +962,47 @@ TEST_F(TraceStepDialogTest, ThreeDDiffractionStackOfASinglePoint) {
       for (int s = 1; s <= 40; ++s)
         EXPECT_NEAR(out.data[size_t(t - 1)][size_t(s - 1)], (s <= 21 ? 2 : 1) * Decaying(t, s), 1e-3) << t << "/" << s;
   }
+}
+
+// "correct picked phase" over a line with more picks than the edit table
+// holds: every trace moves by its own pick. The picks alternate between 2 and
+// 3 ns, each trace's spike lying at its pick; a table thinned to every other
+// pick would leave the odd traces where they were. The output is a sample
+// longer than the input: the 2D window, locked while the run handles events
+// at its count lines, leaves that length alone (every record is whole).
+TEST_F(TraceStepDialogTest, PickedPhaseReadsEveryPickOfALongLine) {
+  constexpr int kTraces = 33000;
+  const auto sample = [](int t, int s) { return s == (t % 2 ? 3 : 4) ? 100.0f : 0.0f; };
+  Open(WriteLine("LINE", kTraces, 8, sample), &TDataAnalysis::StaticCorrectionmuting1);
+  TPickList list;
+  for (int t = 1; t <= kTraces; ++t) {
+    TPickRecord r;
+    r.Distance = 0.5 * (t - 1);
+    r.Time = t % 2 ? 2 : 3;
+    r.TraceNumber = t;
+    list.Picks.push_back(r);
+  }
+  fs::create_directories(project_.root() / "LINEDATA");
+  bool failed = true;
+  SavePickFile(kTraces, list, failed, "LINE");
+  ASSERT_FALSE(failed);
+
+  Choose("correct picked phase");
+  Dialog().ProcessingLabelSpinEdit->setValue(4);
+  Dialog().Start->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const ptest::Output out = ptest::ReadOutput((project_.procData() / "LINE.04T").string());
+  ASSERT_EQ(out.data.size(), size_t(kTraces));
+  EXPECT_EQ(out.samples, 9) << "8 samples, picks from 2 to 3 ns";
+  EXPECT_EQ(fs::file_size(project_.procData() / "LINE.04T"), uintmax_t(kTraces) * uintmax_t(TraceRecordSizeFor(3, 9)));
+  EXPECT_DOUBLE_EQ(out.startTime, -3);
+  int moved = 0;
+  for (int t = 1; t <= kTraces; ++t) {
+    const std::vector<float>& y = out.data[size_t(t - 1)];
+    const int spike = int(std::find(y.begin(), y.end(), 100.0f) - y.begin()) + 1;
+    if (spike != 4 && ++moved <= 5) ADD_FAILURE() << "trace " << t << ": spike at sample " << spike;
+  }
+  EXPECT_EQ(moved, 0);
 }
 
 }  // namespace

@@ -6,30 +6,43 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <tuple>
 
 #include "ModalCloser.h"
 #include "core/TextRoutines.h"
+#include "modelling/window/ModellingForm.h"
 #include "state/ProgramFontState.h"
 #include "platform/FileChooser.h"
+#include "platform/RadioGroup.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
+#include "state/GlobalSettings.h"
+#include "state/LayerModel.h"
 #include "state/PickState.h"
 #include "state/TravelTimeState.h"
 #include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
 #include "traveltime/TravelTimeAnalysisForm.h"
+#include "volume3d/pointview/Cube3DForm.h"
 
 namespace {
 
@@ -38,7 +51,25 @@ void FlushDeletes() {
   QApplication::processEvents();
 }
 
-class TravelTimeEndToEnd : public ShellTest {};
+// The main window, a project holding the survey's pick files, the file
+// chooser and the travel-time window.
+struct SurveyWindow {
+  std::unique_ptr<TVorlenWin> win;
+  vtest::ProfileFixture project;
+  std::filesystem::path lineData;
+  ScopedScriptedFileChooser chooser;
+  QPointer<TTravelTimeAnalysisForm> w;
+};
+
+class TravelTimeEndToEnd : public ShellTest {
+ protected:
+  // Opens the window; with File, "load" reads that file of the survey. False
+  // when a step failed.
+  bool Open(SurveyWindow& s, const char* File);
+};
+
+// The label that names an edit.
+QLabel* LabelOf(QLineEdit* e) { return e->parentWidget()->findChild<QLabel*>(e->objectName() + "Label"); }
 
 // Indices of shot 1's head-wave picks (receivers 30 m and more from it).
 std::vector<int32_t> ShotOneHeadWaves() {
@@ -65,6 +96,21 @@ QPoint PixelOf(int32_t index) {
   int32_t x = 0, y = 0;
   TravelTimePickPixel(TravelTime.Sets[kTravelTimes].Pick(index), v, v.MarginLeft, v.MarginTop, x, y);
   return {x, y};
+}
+
+bool TravelTimeEndToEnd::Open(SurveyWindow& s, const char* File) {
+  Startup.ApplicationTitle = "Vorlen-Win";
+  s.win = std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
+  s.lineData = SurveyProject(s.project);
+  if (s.lineData.empty()) return false;
+  for (const char* folder : {"ASCII", "MODEL"}) std::filesystem::create_directories(s.project.root() / folder);
+  s.win->traveltimeanalysis1->trigger();
+  s.w = TravelTimeAnalysisForm();
+  if (!s.w) return false;
+  if (!File) return true;
+  s.chooser->answers.push_back({(s.lineData / File).string()});
+  s.w->LoadButton->click();
+  return TravelTime.Counts[kTravelTimes] == 88;
 }
 
 TEST_F(TravelTimeEndToEnd, LoadAssignCombineSaveUndoAndReopen) {
@@ -223,6 +269,224 @@ TEST_F(TravelTimeEndToEnd, VelocityLinesStayWithTheirLabels) {
   }
   EXPECT_EQ(changedAbove, 0);
   EXPECT_GT(changedBelow, 0);
+  w->close();
+  FlushDeletes();
+}
+
+// The edit menu's commands on the whole survey: a zero-time pick at every
+// shot (raised by the shot shift), one pick file per shot named from the
+// shot's position, and the midpoint form of every pick.
+TEST_F(TravelTimeEndToEnd, EditMenuZeroTimesSingleShotFilesAndCmpSort) {
+  SurveyWindow s;
+  ASSERT_TRUE(Open(s, "survey.PCK"));
+  TTravelTimeAnalysisForm* w = s.w;
+  const int32_t loaded = TravelTime.Counts[kTravelTimes];
+
+  w->ShiftShotTopography->setChecked(true);
+  w->ShiftShotTopographyEdit->setText("1.5");
+  w->InsertZero1->trigger();
+  ASSERT_EQ(TravelTime.Counts[kTravelTimes], loaded + 5) << "one zero time per shot";
+  std::map<double, int> perShot;
+  for (int32_t i = 1; i <= TravelTime.Counts[kTravelTimes]; ++i) {
+    const TPickRecord& p = TravelTime.Sets[kTravelTimes].Pick(i);
+    ++perShot[p.ShotX];
+    if (p.ReceiverX != p.ShotX) continue;
+    EXPECT_EQ(p.Time, 0) << p.ShotX;
+    EXPECT_EQ(p.Code, 0) << p.ShotX;
+    EXPECT_DOUBLE_EQ(p.ReceiverZ, 1.5) << p.ShotX;
+  }
+  ASSERT_EQ(perShot.size(), 5u);
+
+  w->FileNameEdit->setText("SURVEY");
+  prompter_->inputs = {"1"};
+  w->generatesingleshottraveltimes1->trigger();
+  for (const auto& [shot, count] : perShot) {
+    const std::string name = "SURV" + std::string(shot < 100 ? (shot < 10 ? "000" : "00") : "0") +
+                             std::to_string(int(shot)) + ".PCK";
+    const ScriptResult read = RunTestScript("pick_layout.py", {"read", (s.lineData / name).string(), "84"});
+    ASSERT_EQ(read.exitCode, 0) << name << read.output;
+    const QJsonArray stored = QJsonDocument::fromJson(QByteArray::fromStdString(read.output)).object()["picks"].toArray();
+    EXPECT_EQ(stored.size(), count) << name;
+    for (const QJsonValue& p : stored) EXPECT_EQ(p.toObject()["ShotX"].toDouble(), shot) << name;
+  }
+
+  // Bin 0: exact midpoints, the offset kept with its sign turned.
+  std::vector<std::tuple<double, double, double>> expected, found;
+  for (int32_t i = 1; i <= TravelTime.Counts[kTravelTimes]; ++i) {
+    const TPickRecord& p = TravelTime.Sets[kTravelTimes].Pick(i);
+    const double mid = (p.ShotX + p.ReceiverX) / 2;
+    expected.emplace_back(mid, mid + (p.ShotX - p.ReceiverX), p.Time);
+  }
+  prompter_->inputs = {"0"};
+  w->CMPsort1->trigger();
+  ASSERT_EQ(TravelTime.Counts[kTravelTimes], loaded + 5);
+  for (int32_t i = 1; i <= TravelTime.Counts[kTravelTimes]; ++i) {
+    const TPickRecord& p = TravelTime.Sets[kTravelTimes].Pick(i);
+    found.emplace_back(p.ShotX, p.ReceiverX, p.Time);
+    EXPECT_EQ(p.Code, 0);
+  }
+  std::sort(expected.begin(), expected.end());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, expected);
+  w->close();
+  FlushDeletes();
+}
+
+// "wavefront-inversion" in combine mode: layer 1 builds the start model from
+// the direct waves and shows it in the modelling window; another layer only
+// hands the combined picks over.
+TEST_F(TravelTimeEndToEnd, WavefrontInversionButtonHandsTheModelToTheModellingWindow) {
+  SurveyWindow s;
+  ASSERT_TRUE(Open(s, "survey.PCK"));
+  TTravelTimeAnalysisForm* w = s.w;
+  EXPECT_FALSE(w->SpeedWavefrontInversion->isEnabled());
+  w->SpeedCombine->click();
+  ASSERT_TRUE(w->SpeedWavefrontInversion->isEnabled());
+  w->LayerNumberEdit->setValue(1);
+  w->SpeedWavefrontInversion->click();
+
+  TModellingForm* m = ModellingFormInstance();
+  ASSERT_TRUE(m);
+  EXPECT_TRUE(m->isVisible());
+  EXPECT_EQ(GlobalSettings.ModellingStartRequest, 0) << "the modelling window took the start model";
+  EXPECT_EQ(m->WaveTypeBox->currentText(), "seismic(elastic)");
+  EXPECT_FALSE(m->TopographyBox->isChecked());
+  ASSERT_TRUE(LayerModels.CurrentModel);
+  const TLayerModel& model = *LayerModels.CurrentModel;
+  EXPECT_EQ(model.XMin, 0);
+  EXPECT_EQ(model.XMax, 240);
+  EXPECT_EQ(model.WaveType, kWaveSeismic);
+  const TLayerSlot& layer = model.Layers[1];
+  // The outer shots have one branch each, the first point a twin and the
+  // last point is repeated: 2 + 3 x 2 + 1 + 1.
+  ASSERT_EQ(layer.PointCount, 10);
+  for (int k = 1; k <= layer.PointCount; ++k)
+    EXPECT_NEAR(layer.Points[size_t(k)].Parameter[1], 500, 1) << "direct wave, 0.5 m/ms, point " << k;
+  const int points = layer.PointCount;
+
+  s.chooser->answers.push_back({});
+  w->LayerNumberEdit->setValue(2);
+  w->wavefrontinversion1->trigger();
+  EXPECT_EQ(GlobalSettings.ModellingStartRequest, 1);
+  EXPECT_EQ(LayerModels.CurrentModel->Layers[1].PointCount, points) << "layer 2 leaves the model alone";
+  w->close();
+  m->close();
+  FlushDeletes();
+}
+
+// "Time Term interpretation" loads the layer's travel times and "start"
+// solves them: over a flat refractor the velocity is the refractor's and
+// every receiver carries half the intercept time; the result is listed and
+// shown in the 3D point view.
+TEST_F(TravelTimeEndToEnd, TimeTermsFromTheMenuSolveTheFlatRefractor) {
+  SurveyWindow s;
+  ASSERT_TRUE(Open(s, nullptr));
+  TTravelTimeAnalysisForm* w = s.w;
+  w->LayerNumberEdit->setValue(2);
+  s.chooser->answers.push_back({(s.lineData / "survey.PCK").string()});
+  w->N3Dtimeterminterpretation1->trigger();
+  ASSERT_EQ(TravelTime.Counts[kTravelTimes], 88);
+  ASSERT_FALSE(w->TimeTermBox->isHidden());
+  QLabel* firstVelocity = LabelOf(w->TimeTermFirstLayerVelocity);
+  QLabel* maxTime = LabelOf(w->TimeTermMaxTimeForFirstVel);
+  ASSERT_TRUE(firstVelocity && maxTime);
+  w->TimeTermAutoVelocityAnalyse->click();
+  EXPECT_EQ(w->TimeTermRecsShots->ItemIndex(), 1);
+  EXPECT_FALSE(w->TimeTermRecsShots->isEnabled());
+  EXPECT_FALSE(firstVelocity->isEnabled());
+  EXPECT_FALSE(w->TimeTermFirstLayerVelocity->isEnabled());
+  EXPECT_TRUE(maxTime->isEnabled());
+  w->TimeTermAutoVelocityAnalyse->click();
+  EXPECT_TRUE(firstVelocity->isEnabled());
+  EXPECT_FALSE(maxTime->isEnabled());
+  EXPECT_FALSE(w->TimeTermMaxTimeForFirstVel->isEnabled());
+  w->TimeTermRecsShots->SetItemIndex(0);
+  w->FileNameEdit->setText("FLAT");
+  w->TimeTermStart->click();
+
+  EXPECT_TRUE(w->TimeTermBox->isHidden());
+  ASSERT_TRUE(Cube3DForm());
+  EXPECT_TRUE(Cube3DForm()->isVisible());
+  ASSERT_EQ(w->ListBox1->count(), 2 + 25) << "name, velocity, every receiver position";
+  EXPECT_NEAR(w->ListBox1->item(1)->text().toDouble(), 2000, 0.5) << "2 m/ms shown in m/s";
+  const double halfIntercept = 10 * std::sqrt(1 - 0.25 * 0.25) / 0.5;
+  ASSERT_EQ(Picks.PickCount2, 25);
+  for (int32_t u = 1; u <= Picks.PickCount2; ++u) {
+    EXPECT_NEAR(Picks.PickList2.Pick(u).Time, halfIntercept, 1e-3) << "receiver " << u;
+    EXPECT_EQ(Picks.PickList2.Pick(u).ReceiverX, 10.0 * (u - 1));
+  }
+  Cube3DForm()->close();
+  w->close();
+  FlushDeletes();
+}
+
+// The coordinate commands: distances along the ground placed on an x-z
+// profile (altitudes turned into depths), undone; a time shift of shots 3..5;
+// receivers moved onto the shot line.
+TEST_F(TravelTimeEndToEnd, CoordinateEditsFromTheirMenusAndPanels) {
+  SurveyWindow s;
+  ASSERT_TRUE(Open(s, "survey.PCK"));
+  TTravelTimeAnalysisForm* w = s.w;
+  // A slope of 50 m along the ground up to x = 30, then level.
+  const std::filesystem::path xz = s.project.root() / "ASCII" / "slope.txt";
+  std::ofstream(xz, std::ios::binary) << "x z\r\n30;140\r\n0,100\r\n1000\t140\r\n";
+  const std::vector<TPickRecord> loaded(TravelTime.Sets[kTravelTimes].Picks.begin(),
+                                        TravelTime.Sets[kTravelTimes].Picks.begin() + 88);
+
+  w->applytopography1->trigger();
+  ASSERT_FALSE(w->ApplyXZTopographyGroupBox->isHidden());
+  QLabel* refLevel = LabelOf(w->ApplyXZ_Reflevel_Edit);
+  ASSERT_TRUE(refLevel);
+  EXPECT_FALSE(refLevel->isEnabled());
+  EXPECT_FALSE(w->ApplyXZ_Reflevel_Edit->isEnabled());
+  w->ApplyXZ_ConvertAltitudesToDepths->click();
+  EXPECT_TRUE(refLevel->isEnabled());
+  EXPECT_TRUE(w->ApplyXZ_Reflevel_Edit->isEnabled());
+  w->ApplyXZ_Reflevel_Edit->setText("100");
+  s.chooser->answers.push_back({xz.string()});
+  w->ApplyXZ_Start->click();
+  EXPECT_TRUE(w->ApplyXZTopographyGroupBox->isHidden());
+  EXPECT_FALSE(w->applytopography1->isChecked());
+  const struct {
+    double along, x, depth;
+  } placed[] = {{0, 0, 0}, {10, 6, -8}, {60, 40, -40}, {240, 220, -40}};
+  for (int32_t i = 1; i <= TravelTime.Counts[kTravelTimes]; ++i) {
+    const TPickRecord &p = TravelTime.Sets[kTravelTimes].Pick(i), &before = loaded[size_t(i - 1)];
+    for (const auto& c : placed) {
+      if (before.ReceiverX == c.along) {
+        EXPECT_NEAR(p.ReceiverX, c.x, 1e-9) << c.along;
+        EXPECT_NEAR(p.ReceiverZ, c.depth, 1e-9) << c.along;
+      }
+      if (before.ShotX == c.along) EXPECT_NEAR(p.ShotX, c.x, 1e-9) << c.along;
+    }
+  }
+  w->Undo1->trigger();
+  for (int32_t i = 1; i <= 88; ++i) EXPECT_EQ(TravelTime.Sets[kTravelTimes].Pick(i).ReceiverX, loaded[size_t(i - 1)].ReceiverX);
+
+  w->MoveEdit->setText("2.5");
+  w->MoveStartShot->setText("3");
+  w->MoveEndShot->setText("5");
+  w->MoveShots->click();
+  for (int32_t i = 1; i <= 88; ++i) {
+    const TPickRecord& p = TravelTime.Sets[kTravelTimes].Pick(i);
+    EXPECT_DOUBLE_EQ(p.Time, loaded[size_t(i - 1)].Time + (p.Tag >= 3 && p.Tag <= 5 ? 2.5 : 0)) << "shot " << p.Tag;
+  }
+
+  // A receiver 30 m off the line at 40 m along it lies 50 m from shot 0.
+  TPickRecord& moved = TravelTime.Sets[kTravelTimes].Pick(1);
+  moved.ShotX = 0;
+  moved.ShotY = 5;
+  moved.ReceiverX = 40;
+  moved.ReceiverY = 35;
+  moved.Time = 999;
+  w->correctlateraloffset1->trigger();
+  const auto& after = TravelTime.Sets[kTravelTimes].Picks;
+  const auto off = std::find_if(after.begin(), after.end(), [](const TPickRecord& p) { return p.Time == 999; });
+  ASSERT_NE(off, after.end());
+  EXPECT_DOUBLE_EQ(off->ReceiverX, 50);
+  EXPECT_EQ(off->ReceiverY, 0);
+  EXPECT_EQ(off->ShotY, 0);
+  for (const TPickRecord& p : after) EXPECT_EQ(p.ReceiverY, 0);
   w->close();
   FlushDeletes();
 }

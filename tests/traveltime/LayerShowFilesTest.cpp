@@ -135,12 +135,18 @@ TEST_F(LayerShowFilesTest, TwoFlipsRestoreAShowInEitherLayout) {
   EXPECT_TRUE(prompter->shown.empty());
 }
 
-TEST_F(LayerShowFilesTest, CodeFilesOfOtherSizesAreRefused) {
+TEST_F(LayerShowFilesTest, LongerCodeFilesHoldTheTableShorterOnesAreRefused) {
   WriteFixtures();
   ScopedScriptedPrompter prompter;
-  fs::resize_file(dir_ / "NEW.COD", 4999);
   TLayerCodeTable codes;
   LayerShowReader reader;
+  // Any size but 5,000 is the current layout in the first 50,000 bytes.
+  fs::resize_file(dir_ / "NEW.COD", 50100);
+  ASSERT_TRUE(reader.Open(At("NEW.LAY"), codes));
+  EXPECT_EQ(codes[1][1].Name, "top soil");
+  EXPECT_EQ(codes[10][100].Low, 11.0f);
+  reader.Close();
+  fs::resize_file(dir_ / "NEW.COD", 4999);
   EXPECT_FALSE(reader.Open(At("NEW.LAY"), codes));
   ASSERT_EQ(prompter->shown.size(), 1u);
   EXPECT_EQ(prompter->shown[0].text, "error during opening CODE-file " + At("NEW.COD"));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "platform/Numbers.h"
@@ -224,6 +225,53 @@ TEST_F(TimeTermRun, FirstLayerVelocitiesPerShot) {
   std::sort(set.Picks.begin(), set.Picks.end(), [](const auto& a, const auto& b) { return a.Tag < b.Tag; });
   AnalyseFirstLayerVelocities(0, 1000);
   for (const TPickRecord& p : set.Picks) EXPECT_NEAR(p.Velocity, 800, 1e-2);
+}
+
+// Every taking part pick searching the picks after it for its reciprocal,
+// as the analysis is described: the grid search must mark the same pairs.
+TEST(TimeTermPairs, GridSearchMarksWhatThePlainSearchMarks) {
+  ResetProgramState();
+  TravelTime.LayerNumber = 1;
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> pos(0, 12), code(0, 4), jitter(-3, 3);
+  TPickList set;
+  for (int k = 0; k < 1500; ++k) {
+    TPickRecord p;
+    p.ShotX = 5.0 * pos(random);
+    p.ShotY = 0.5 * (pos(random) % 2);
+    p.ReceiverX = 5.0 * pos(random) + 4e-6 * jitter(random);  // partners within and beyond 1e-5
+    p.ReceiverY = 0.5 * (pos(random) % 2);
+    p.Time = 1 + k % 7;
+    p.Code = code(random) == 0 ? 2 : 1;
+    set.Picks.push_back(p);
+  }
+  // Numbers as the analysis gives them: shots by position, receivers numbered.
+  int32_t nR = 0;
+  NumberReceiverPositions(set, int32_t(set.Picks.size()), nR);
+  for (TPickRecord& p : set.Picks) p.Tag = int32_t(p.ShotX / 5 + 1 + 13 * (p.ShotY > 0));
+  TTimeTermSystem grid, plain;
+  grid.Resize(26, nR);
+  plain.Resize(26, nR);
+  MarkReciprocalPairs(set, int32_t(set.Picks.size()), 0, grid);
+  const auto diff = [](double a, double b) { return std::fabs(float(a - b)); };
+  const int32_t n = int32_t(set.Picks.size());
+  for (int32_t l = 1; l <= n; ++l) {
+    const TPickRecord& a = set.Pick(l);
+    if (a.Code != 1) continue;
+    for (int32_t d = l + 1; d <= n; ++d) {
+      const TPickRecord& b = set.Pick(d);
+      if (b.Code != 1) continue;
+      if (diff(a.ReceiverX, b.ShotX) + diff(a.ReceiverY, b.ShotY) <= 1e-5f &&
+          diff(a.ShotX, b.ReceiverX) + diff(a.ShotY, b.ReceiverY) <= 1e-5f &&
+          std::fabs(a.ShotX - b.ShotX) + std::fabs(a.ShotY - b.ShotY) > 1e-8)
+        plain.R[plain.At(a.Tag, a.TraceNumber)] = plain.R[plain.At(b.Tag, b.TraceNumber)] = 1;
+    }
+  }
+  int marked = 0;
+  for (size_t k = 0; k < plain.R.size(); ++k) marked += plain.R[k];
+  ASSERT_GT(marked, 20);
+  ASSERT_LT(marked, int(plain.R.size()));
+  EXPECT_EQ(grid.R, plain.R);
 }
 
 }  // namespace

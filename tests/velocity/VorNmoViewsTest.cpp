@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QListWidget>
 #include <QScrollBar>
@@ -257,6 +258,17 @@ TEST_F(VorNmoViewsTest, VspDifferencesGridAndLocalVelocities) {
   SetCmpVelocityServices(before);
   ASSERT_EQ(window->TravelTimePicks.size(), 5u);
   ASSERT_FLOAT_EQ(VelocityModels.Vel1DVelocities[1], 0.1f);
+  // The picks alone give the geometry: shown in the labels and the position edits.
+  EXPECT_EQ(window->VSPShotStart->text(), "shot start: 0");
+  EXPECT_EQ(window->VSPShotRecOffset->text(), "shot/rec offset: 1.5");
+  EXPECT_EQ(window->ShotPositionEdit->text(), "0");
+  EXPECT_EQ(window->ModelPositionEdit->text(), "1.5");
+  window->ModelPositionEdit->clear();
+  QTest::keyClicks(window->ModelPositionEdit, "2");
+  EXPECT_EQ(window->TravelTimePicks.front().ReceiverX, 2);
+  EXPECT_EQ(window->VSPShotRecOffset->text(), "shot/rec offset: 2");
+  window->ModelPositionEdit->clear();
+  QTest::keyClicks(window->ModelPositionEdit, "1.5");
   window->VSPtraveltimedifferences1->trigger();
   ASSERT_TRUE(window->VSPtraveltimedifferences1->isChecked());
   const QTableWidget* grid = window->StringGrid1;

@@ -22,8 +22,6 @@ TAdaptationCells g_cells;
 
 }  // namespace
 
-TAdaptationCells& LastAdaptationCells() { return g_cells; }
-
 void ReadVelocitiesAboveReflector(std::vector<double>& values, const std::vector<double>& x,
                                   const std::vector<double>& z, int32_t n, double shift) {
   const TRayRasterParameters& r = ModelRecords.RayRasterParameters;

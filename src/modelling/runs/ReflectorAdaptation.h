@@ -12,7 +12,6 @@ struct TAdaptationCells {
   std::vector<int32_t> Coverage;     // pick pairs that corrected each cell in the last step
   int32_t Count = 0;                 // m
 };
-TAdaptationCells& LastAdaptationCells();
 
 // The velocity raster value of the node above each point (row of z − 2·shift),
 // 0 where the raster has no such node.

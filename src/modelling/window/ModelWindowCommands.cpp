@@ -40,25 +40,3 @@ void ExchangeTraveltimeXY(TPickList& picks, int32_t count) {
     std::swap(p.ReceiverX, p.ReceiverY);
   }
 }
-
-bool InterpolatedModelParameter(float x, float z, int rows, float& value) {
-  const TLayerModel* m = LayerModels.CurrentModel.get();
-  const ModellingWindowState& w = ModellingWindow;
-  if (!m || rows < 1 || !(w.ModelPlotZMax > w.ModelPlotZMin)) return false;
-  TModelParameters p;
-  p.XStart = p.XEnd = x;
-  p.NX = 0;
-  p.ZStart = w.ModelPlotZMin;
-  p.ZEnd = w.ModelPlotZMax;
-  p.NZ = rows;
-  p.DeltaZ = (w.ModelPlotZMax - w.ModelPlotZMin) / float(rows);
-  p.DeltaX = p.DeltaZ;
-  p.WaveType = m->WaveType;
-  float result = 0, layer = 0;
-  bool error = false;
-  RasterizeModel(nullptr, result, layer, x, z, 0, 0, "", p, w.ModelNominalFrequency, false, false, false, true, true,
-                 false, true, 0, error);
-  if (error) return false;
-  value = result;
-  return true;
-}

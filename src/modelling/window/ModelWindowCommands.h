@@ -16,8 +16,3 @@ int CombineLayerFromModelFiles(int32_t layer, const std::vector<std::string>& fi
 
 // Shot x/y and receiver x/y of picks 1..count exchanged, bit for bit.
 void ExchangeTraveltimeXY(TPickList& picks, int32_t count);
-
-// The parameter SHWaveMode chooses of the current model at (x, z), from a
-// raster of one column at x over the plotted depth range with `rows` rows.
-// False when there is no model or nothing to raster.
-bool InterpolatedModelParameter(float x, float z, int rows, float& value);

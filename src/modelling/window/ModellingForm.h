@@ -155,7 +155,6 @@ class TModellingForm : public QMainWindow {
   void Tomo3DCheckClick();
   void ExitMemo1Click();
   // The run-start checks on the controls as they stand.
-  bool RunInputOk(int which);  // 0 FD, 1 raytracing, 2 tomography
 
   // --- raytracing runs and the travel-time panel (ModellingRayRuns.cpp) ---
   class RayRunPanel;

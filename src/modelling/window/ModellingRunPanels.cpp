@@ -682,12 +682,3 @@ void TModellingForm::TopographyFromTomographyData() {
   ModelTableForm->UpdateButtonClick();
 }
 
-bool TModellingForm::RunInputOk(int which) {
-  GetParametersFromControls();
-  bool error = false;
-  if (which == 0) CheckFDInput(error, true);
-  else if (which == 1) CheckRaytracingInput(error, false);
-  else CheckTomographyInput(error);
-  ActualizeControls();
-  return !error;
-}
