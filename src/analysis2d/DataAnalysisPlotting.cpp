@@ -5,6 +5,7 @@
 #include "analysis2d/DataAnalysisWindow.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -33,6 +34,7 @@
 #include "display/DIBPaintBox.h"
 #include "display/Palettes.h"
 #include "display/TempBitmapFiles.h"
+#include "display/PlotOptionsDialog.h"
 #include "display/ProfilePlot.h"
 #include "display/ProgramFontChoice.h"
 #include "display/SecondaryWindows.h"
@@ -44,6 +46,7 @@
 #include "state/AnalysisState.h"
 #include "state/CmpPanelState.h"
 #include "state/DisplaySettings.h"
+#include "state/DisplayTraceState.h"
 #include "state/GlobalSettings.h"
 #include "state/LineSlots.h"
 #include "state/OneDProcessingState.h"
@@ -141,6 +144,11 @@ bool TDataAnalysis::DrawSlot(int Slot, const std::string& FileName, bool KeepScr
     r.WithPlotSettings = false;
     plotted = PlotProfileImage(t, r);
   }
+  // The plot unchecks what this window's tools rule out; the dialog shows it.
+  if (PlotOptions) {
+    if (!Plot.FlipXAxis) PlotOptions->FlipXAxis->setChecked(false);
+    if (!Plot.PlotRotated90) PlotOptions->Rotate90Degree->setChecked(false);
+  }
   SyncScrollBars(Slot);
   Image[Slot]->update();
   if (t.ColorBarsImage) ColorBarsImage->update();
@@ -227,9 +235,9 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
     const int32_t missing = CountMissingTraces(FileName, promised);
     if (missing > 0) {
       TellOfShortTraceFile(FileName, missing, promised);
-      Analysis.SlotMeanAbsAmplitude[size_t(Slot)] = 0;
+      DisplayTrace.ProfileMeanAmplitudes[size_t(Slot)] = 0;
     } else {
-      MeanAbsAmplitude(FileName, Analysis.SlotMeanAbsAmplitude[size_t(Slot)], true);
+      MeanAbsAmplitude(FileName, DisplayTrace.ProfileMeanAmplitudes[size_t(Slot)], true);
     }
     if (Plot.AutoScale) ActualizePredefinedPalettesAndPlotScale(TAnalysisSender::AutoScale);
   }

@@ -43,12 +43,14 @@
 #include "display/LanguageMenu.h"
 #include "display/PlotInForm.h"
 #include "display/PlotOptionsService.h"
+#include "display/ProfilePlot.h"
 #include "display/ZoomWindow.h"
 #include "platform/Progress.h"
 #include "geometry/IntChoiceForm.h"
 #include "picking/PickingServices.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "state/AdaptationState.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
@@ -135,6 +137,12 @@ class TDataAnalysis::PlotOptionsHost : public PlotOptionsService {
   void ResetZoom() override { window_.ReplotFromScratch(); }
   void ReplotLoadedData() override { window_.ReplotFromScratch(); }
   bool ShowsColorBars() const override { return window_.ShowColorBars->isChecked(); }
+  bool LayerShowDown() const override { return window_.SpeedLayerShow->isChecked(); }
+  bool ThreeComponentDown() const override { return window_.Speed3Comp->isChecked(); }
+  void SetAdaptationVelocity(float Velocity, const std::string& Text) override {
+    Adaptation.AdaptationVelocity = Velocity;
+    if (window_.HypEdit1) window_.HypEdit1->setText(QString::fromStdString(Text));
+  }
   bool IsVisible() const override { return window_.isVisible(); }
   void SetVelocityEditText(const std::string& Text) override {
     window_.VelocityEdit->setText(QString::fromStdString(Text));
@@ -146,6 +154,39 @@ class TDataAnalysis::PlotOptionsHost : public PlotOptionsService {
 
  private:
   TDataAnalysis& window_;
+};
+
+// The profile plot asks this window which options its tools rule out and
+// shows the hourglass through it; the three-component values and the markers
+// stay with the services installed before.
+class TDataAnalysis::ProfilePlotHost : public ProfilePlotServices {
+ public:
+  explicit ProfilePlotHost(TDataAnalysis& window) : window_(window), previous_(SetProfilePlotServices(this)) {}
+  ~ProfilePlotHost() override {
+    if (&CurrentProfilePlotServices() == this) SetProfilePlotServices(previous_);
+  }
+  bool LayerOrPickToolDown() override { return window_.SpeedLayerShow->isChecked() || window_.SpeedPick->isChecked(); }
+  bool TwoColumnDataView() override { return window_.add2columdata1->isChecked(); }
+  void SetBusyCursor(bool Busy) override {
+    if (Busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+  }
+  void ReadThreeComponentValues(const std::string& DataFileName, int TraceNumber) override {
+    if (previous_) previous_->ReadThreeComponentValues(DataFileName, TraceNumber);
+  }
+  void DrawTraceMarkerInImage(QImage& Image, int TraceNumber, int Slot, float XUnitsPerPixel, double PlotEndX,
+                              double PlotOriginX, bool Selected, int LineLength) override {
+    if (previous_)
+      previous_->DrawTraceMarkerInImage(Image, TraceNumber, Slot, XUnitsPerPixel, PlotEndX, PlotOriginX, Selected,
+                                        LineLength);
+    else
+      ProfilePlotServices::DrawTraceMarkerInImage(Image, TraceNumber, Slot, XUnitsPerPixel, PlotEndX, PlotOriginX,
+                                                  Selected, LineLength);
+  }
+
+ private:
+  TDataAnalysis& window_;
+  ProfilePlotServices* previous_;
 };
 
 // The pick routines reach this window only through this interface.
@@ -197,6 +238,7 @@ TDataAnalysis::TDataAnalysis(QWidget* parent) : QWidget(parent, Qt::Window) {
   plotOptionsHost_ = std::make_unique<PlotOptionsHost>(*this);
   RegisterPlotOptionsWindow(PlotOptionsCaller::DataAnalysis, plotOptionsHost_.get());
   pickingHost_ = std::make_unique<PickingHost>(*this);
+  profilePlotHost_ = std::make_unique<ProfilePlotHost>(*this);
   InstallAutoPickHost();
   importLink_ = std::make_unique<ImportLink>(*this);
   RegisterOwnValues();
@@ -207,6 +249,7 @@ TDataAnalysis::TDataAnalysis(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 TDataAnalysis::~TDataAnalysis() {
+  profilePlotHost_.reset();
   ReleaseOwnValues();
   ReleaseAutoPickHost();
   ReleaseLayerShowPanel();

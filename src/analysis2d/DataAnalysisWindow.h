@@ -633,6 +633,8 @@ class TDataAnalysis : public QWidget {
   // What the pick routines ask of this window, installed while it exists.
   class PickingHost;
   std::unique_ptr<PickingHost> pickingHost_;
+  class ProfilePlotHost;
+  std::unique_ptr<ProfilePlotHost> profilePlotHost_;
   // DataAnalysisAutoPick.cpp: the auto-pick dialog's area and its services.
   void AutoPickAreaMove(int X, int Y, bool RightHeld);
   void AutoPickSlopeTo(double Time);

@@ -13,6 +13,7 @@
 #include "platform/Numbers.h"
 #include "platform/Text1252.h"
 #include "state/DisplaySettings.h"
+#include "state/ProgramFontState.h"
 
 namespace {
 
@@ -177,6 +178,7 @@ void DrawColorBar(QPainter& Canvas, const QColor& BackgroundColor, int Left, int
                   const std::string& Caption) {
   const QString caption = QString::fromStdString(ColorBarCaption(Caption));
   Canvas.save();
+  Canvas.setFont(ProgramFonts.NumberFont.Font);
   Canvas.fillRect(QRect(Left, Top, Width, Height), BackgroundColor);
   const QFontMetrics fm(Canvas.font());
   const ColorBarLayout l = ComputeColorBarLayout(Height, fm.height(), fm.height());

@@ -1,6 +1,8 @@
 #include "display/ImageWindow.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -169,4 +171,12 @@ TShowImageForm& ProgramImageWindow() {
   static QPointer<TShowImageForm> window;
   if (!window) window = new TShowImageForm;
   return *window;
+}
+
+void ShowImageWindowModal(TShowImageForm& Window, const std::function<void()>& Plot) {
+  Window.setWindowModality(Qt::ApplicationModal);
+  Window.show();
+  Plot();
+  while (Window.isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  Window.setWindowModality(Qt::NonModal);
 }

@@ -4,6 +4,7 @@
 // the line-choice background). It replots on every size or scale change and
 // turns line-choice pictures of lines along y by a quarter turn.
 #include <QWidget>
+#include <functional>
 
 #include "display/DIBSurface.h"
 #include "display/ImageControl.h"
@@ -60,3 +61,6 @@ class TShowImageForm : public QWidget {
 // The program's one image window, made on first use (a QApplication must
 // exist); its callers set caption, kind and picture.
 TShowImageForm& ProgramImageWindow();
+// Blocks like a modal dialog until the user closes the window; Plot draws
+// into it once it is shown.
+void ShowImageWindowModal(TShowImageForm& Window, const std::function<void()>& Plot);

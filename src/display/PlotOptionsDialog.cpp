@@ -1215,6 +1215,8 @@ void TPlotOptions::FlipYAxisClick() {
 }
 
 void TPlotOptions::FlipXAxisClick() {
+  // A flip either way changes the picture and its axes.
+  Plot.PlotOptionsChanged = Plot.PlotScaleChanged = true;
   if (!FlipXAxis->isChecked()) return;
   Plot.PlotRotated90 = Plot.PlotFlipYAxis = false;
   SetChecked(Rotate90Degree, false);

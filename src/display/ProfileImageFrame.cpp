@@ -147,7 +147,6 @@ void DrawProfileImageAxes(QPainter& Canvas, int ImageWidth, int ImageHeight, int
 void DrawProfileColorLegend(QImage& ColorBarsImage, int Slot, bool ShowColorBar) {
   if (!ShowColorBar || ColorBarsImage.isNull() || (Slot != 1 && Slot != 7)) return;
   QPainter p(&ColorBarsImage);
-  p.setFont(ProgramFonts.NumberFont.Font);
   const QColor background = Slot == 1 ? ColorValueToQColor(kColorButtonFace) : QColor(Qt::white);
   DrawColorBar(p, background, 0, 0, ColorBarsImage.width(), ColorBarsImage.height(), "AMPLITUDE");
 }

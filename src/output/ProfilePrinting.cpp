@@ -927,7 +927,6 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       const int offset = RoundPx(0.66 * 3 * ppx);
       const int width = int(std::trunc(0.66 * 3 * ppx)) - 2;
       const int H = last.Bottom - R.Top;
-      canvas.setFont(ProgramFonts.NumberFont.Font);
       DrawColorBar(canvas, Qt::white, frameRight - offset, R.Top + H / 10, width, H - H / 5, "AMPLITUDE");
     }
     if (Request.WithHeaderBoxes && p <= kMaxHeaderPages && HeaderBoxes.PageHeaderBoxSets[size_t(p)]) {

@@ -1,7 +1,6 @@
 #include "processing/VelocityFileView.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <QScrollArea>
 #include <functional>
@@ -16,16 +15,6 @@
 
 namespace {
 constexpr int kVelocitySlot = 6;
-
-// Blocks like a modal dialog until the user closes the window; Plot draws
-// into it once it is laid out.
-void ShowModal(TShowImageForm& window, const std::function<void()>& Plot) {
-  window.setWindowModality(Qt::ApplicationModal);
-  window.show();
-  Plot();
-  while (window.isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  window.setWindowModality(Qt::NonModal);
-}
 }  // namespace
 
 void ShowVelocityFile(int ShowMode, const std::string& FileName) {
@@ -52,7 +41,7 @@ void ShowVelocityFile(int ShowMode, const std::string& FileName) {
       window.raise();
     } else if (ShowMode == 0 || ShowMode == 2) {
       window.hide();
-      ShowModal(window, plot);
+      ShowImageWindowModal(window, plot);
     } else {
       window.show();
       window.raise();

@@ -29,7 +29,9 @@
 #include "core/HelpTopics.h"
 #include "core/ProjectDirectoryDialog.h"
 #include "display/DIBPaintBox.h"
+#include "display/ColorValue.h"
 #include "display/Palettes.h"
+#include "display/ProgramFontChoice.h"
 #include "geometry/IntChoiceForm.h"
 #include "modelling/model/ModelFiles.h"
 #include "state/LayerModel.h"
@@ -299,7 +301,7 @@ void TVorlenWin::BuildControls() {
   ButtonTravelTimeAnalysis = launcher("ButtonTravelTimeAnalysis", "traveltime analysis");
   launchers->addStretch(1);
 
-  Tervala_StartBox = new QGroupBox("Tervala start", client);
+  Tervala_StartBox = new QGroupBox("Tervala_StartBox", client);
   Tervala_StartBox->setObjectName("Tervala_StartBox");
   Tervala_StartBox->hide();
   Tervala_2DLumox_Choice = new RadioGroup("", {"Tervala", "Vorlen2DLumox"}, Tervala_StartBox);
@@ -370,6 +372,14 @@ void TVorlenWin::BuildControls() {
   connect(globalsettings1, &QAction::triggered, this, [this] { globalsettings1Click(); });
   connect(About1, &QAction::triggered, this, [this] { About1Click(); });
   connect(Content1, &QAction::triggered, this, [this] { Content1Click(); });
+
+  // The font dialog has no colour: the colour of the program font stays.
+  ChooseFont = [this](QFont& font, QColor&) {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, this);
+    if (ok) font = chosen;
+    return ok;
+  };
 
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
   Image1->setGeometry(GroupWidth(), 0, kClientWidth - GroupWidth(), kClientHeight);
@@ -570,6 +580,8 @@ void TVorlenWin::N3Ddatainterpretation1Click() {
   Button3Ddatainterpretation->setChecked(true);
 }
 void TVorlenWin::modelling1Click() {
+  // The launcher opens the window plain, whatever another window asked of it before.
+  GlobalSettings.ModellingStartRequest = 0;
   ShowModellingForm(this);
   ButtonModelling->setChecked(true);
 }
@@ -624,21 +636,16 @@ void TVorlenWin::info1Click() {
   ShowInformation("used memory: " + FormatInt(int64_t(m.uordblks + m.hblkhd)));
 }
 
-namespace {
-
-// The font dialog has no colour: the colour of the program font stays.
-void ChooseProgramFont(QWidget* parent, TProgramFont& font) {
-  bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, font.Font, parent);
-  if (ok) font.Font = chosen;
+void TVorlenWin::FontItemClick(TProgramFont& Font) {
+  QFont chosen = Font.Font;
+  QColor color = ColorValueToQColor(Font.Color);
+  if (ChooseFont && ChooseFont(chosen, color)) TakeChosenProgramFont(Font, chosen, color);
 }
 
-}  // namespace
-
-void TVorlenWin::Textfont1Click() { ChooseProgramFont(this, ProgramFonts.TextFont); }
-void TVorlenWin::Numberfont1Click() { ChooseProgramFont(this, ProgramFonts.NumberFont); }
-void TVorlenWin::Symbolfont1Click() { ChooseProgramFont(this, ProgramFonts.SymbolFont); }
-void TVorlenWin::ReportFont1Click() { ChooseProgramFont(this, ProgramFonts.ReportFont); }
+void TVorlenWin::Textfont1Click() { FontItemClick(ProgramFonts.TextFont); }
+void TVorlenWin::Numberfont1Click() { FontItemClick(ProgramFonts.NumberFont); }
+void TVorlenWin::Symbolfont1Click() { FontItemClick(ProgramFonts.SymbolFont); }
+void TVorlenWin::ReportFont1Click() { FontItemClick(ProgramFonts.ReportFont); }
 
 void TVorlenWin::globalsettings1Click() {
   if (!GlobalSettingsForm) return;

@@ -12,6 +12,9 @@
 
 class ShellMovieServicesFor3DWindow;
 class QAction;
+class QColor;
+class QFont;
+struct TProgramFont;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -101,6 +104,8 @@ class TVorlenWin : public QMainWindow {
   void Numberfont1Click();
   void Symbolfont1Click();
   void ReportFont1Click();
+  // The font dialog (tests answer it): true when the user confirmed a font.
+  std::function<bool(QFont& font, QColor& color)> ChooseFont;
   void globalsettings1Click();
   void About1Click();
   void Content1Click();
@@ -117,6 +122,7 @@ class TVorlenWin : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void FontItemClick(TProgramFont& Font);
   void BuildControls();
   void UpdateModuleVisibility();
   // Shows the 2D data analysis window in front (start paths of the faces).

@@ -558,9 +558,16 @@ bool SaveIniSettings() {
   const fs::path file = SettingsFilePath();
   IniFile ini;
   ini.Load(file);  // keeps what other programs or versions put there
-  WriteSettings(ini);
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
+  // The first key tells whether the file can be updated at all; when it
+  // cannot, nothing more is written or asked.
+  ini.WriteString("old files", "file 1", WindowSettings.RecentFiles[1]);
+  if (!ini.Save(file)) {
+    ShowInformation("Vorlenw ini-file could not be updated");
+    return false;
+  }
+  WriteSettings(ini);
   if (!ini.Save(file)) {
     ShowInformation("Vorlenw ini-file could not be updated");
     return false;

@@ -34,7 +34,6 @@ struct DataAnalysisState {
   int32_t CursorTraceNumber = 0, CursorSampleNumber = 0;
   int32_t CurrentReadoutSlot = 0;
 
-  PerSlot<float> SlotMeanAbsAmplitude{};
   PerSlot<float> SlotTraceIncrement{}, SlotTimeIncrement{};
 
   // Zoom: the scales when a manual or smooth zoom began, the stored zoom

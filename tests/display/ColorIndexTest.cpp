@@ -7,6 +7,7 @@
 #include "display/DisplayTrace.h"
 #include "display/Palettes.h"
 #include "state/DisplaySettings.h"
+#include "state/ProgramFontState.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
 #include "support/TestApplication.h"
@@ -126,7 +127,7 @@ TEST_F(ColorIndexTest, LegendDrawsColoursTopToBottom) {
   QPainter painter(&img);
   QFont font("DejaVu Sans");
   font.setPixelSize(10);
-  painter.setFont(font);
+  ProgramFonts.NumberFont.Font = font;  // the legend writes in the number font
   DrawColorBar(painter, QColor(200, 220, 240), 0, 0, 120, 300, "AMPLITUDE");
   painter.end();
 

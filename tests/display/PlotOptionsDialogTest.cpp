@@ -233,7 +233,7 @@ TEST_F(PlotOptionsDialogTest, HandlersChangeSettingsAndFlags) {
        },
        [] { return !Plot.PlotRotated90; }, 0},
       {"flip x", [] { Plot.PlotRotated90 = true; }, [](TPlotOptions& f) { f.FlipXAxis->click(); },
-       [] { return Plot.FlipXAxis && !Plot.PlotRotated90; }, 0},
+       [] { return Plot.FlipXAxis && !Plot.PlotRotated90; }, Options | Scale},
       {"reduction velocity", [] { Plot.PlotRotated90 = true; },
        [](TPlotOptions& f) { f.UseReductionVelocity->click(); },
        [] { return Plot.PlotUseReductionVelocity && !Plot.PlotRotated90; }, Options | Scale},

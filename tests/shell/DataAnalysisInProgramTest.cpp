@@ -46,14 +46,17 @@
 #include "platform/RadioGroup.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/TraceInterpolationWindow.h"
+#include "ModalCloser.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
+#include "state/AdaptationState.h"
 #include "state/AnalysisState.h"
 #include "state/CmpPanelState.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
+#include "state/DisplayTraceState.h"
 #include "state/EditValueTable.h"
 #include "state/GlobalSettings.h"
 #include "state/LayerCodes.h"
@@ -657,3 +660,98 @@ TEST_F(DataAnalysisInProgramTest, CrossholePanelOffersTheWorkingDirectoryOnlyInI
 }
 
 }  // namespace
+
+// The pick and layer-show tools and the two-column data view cannot follow a
+// mirrored distance axis, nor the view a turned picture: the next plot
+// unticks those boxes of the plot options and draws the picture unmirrored.
+TEST_F(DataAnalysisInProgramTest, ToolsOfTheWindowUntickThePictureTurnsTheyCannotFollow) {
+  Start();
+  // Amplitude rises along the line, so a mirrored picture differs.
+  TDataAnalysis& w = Open(WriteLine([](int trace, int) { return float(trace); }));
+  const fs::path columns = project_.root() / "ASCII" / "CURVE.TXT";
+  fs::create_directories(columns.parent_path());
+  std::ofstream(columns) << "0 1\n10 2\n20 3\n";
+
+  struct Case {
+    const char* what;
+    std::function<void()> tool;  // none: the boxes stay as ticked
+    bool rotate;                 // tick Rotate90Degree instead of FlipXAxis
+  };
+  const std::vector<Case> cases = {
+      {"no tool", nullptr, false},
+      {"pick tool down", [&] { w.SpeedPick->click(); }, false},
+      {"two-column data view", [&] {
+         w.SpeedPick->click();
+         ScopedScriptedFileChooser chooser;
+         chooser->answers.push_back({columns.string()});
+         QString caption;
+         CloseNextModalWindow(caption);
+         w.add2columdata1->trigger();
+         ASSERT_TRUE(w.add2columdata1->isChecked());
+       }, false},
+      {"two-column data view, turned picture", nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.tool) c.tool();
+    w.Plot2->trigger();
+    const QImage straight = w.Image[1]->Picture.copy();
+    w.Options1SpeedButton->click();
+    ASSERT_NE(PlotOptions, nullptr);
+    QCheckBox* box = c.rotate ? PlotOptions->Rotate90Degree : PlotOptions->FlipXAxis;
+    if (!box->isChecked()) box->click();
+    ASSERT_TRUE(box->isChecked());
+    PlotOptions->Update->click();
+    const bool kept = !c.tool && !c.rotate;
+    EXPECT_EQ(box->isChecked(), kept);
+    EXPECT_EQ(c.rotate ? Plot.PlotRotated90 : Plot.FlipXAxis, kept);
+    if (!c.rotate) EXPECT_EQ(w.Image[1]->Picture == straight, !kept);
+    if (kept) {
+      box->click();
+      PlotOptions->Update->click();
+    }
+  }
+  PlotOptions->hide();
+}
+
+// With traces normalised by the profile, the 2D window's picture divides every
+// trace by ten times the profile's mean absolute amplitude, which the window
+// works out before it plots; without the profile box each trace by its own
+// largest value.
+TEST_F(DataAnalysisInProgramTest, ProfileNormalizationDividesByTheProfileMean) {
+  Start();
+  // Trace t holds t everywhere: mean absolute amplitude (1 + ... + 40) / 40.
+  TDataAnalysis& w = Open(WriteLine([](int trace, int) { return float(trace); }));
+  const float mean = (kTraces + 1) / 2.0f;
+  w.Options1SpeedButton->click();
+  ASSERT_NE(PlotOptions, nullptr);
+  PlotOptions->Tracenormalize->click();
+  ASSERT_TRUE(PlotOptions->ProfileNormalize->isEnabled());
+  PlotOptions->ProfileNormalize->click();
+  w.Plot2->trigger();
+  EXPECT_FLOAT_EQ(DisplayTrace.ProfileMeanAmplitudes[1], 10 * mean);
+  EXPECT_FLOAT_EQ(DisplayTrace.DisplayNormalizationValue, 10 * mean);
+
+  PlotOptions->ProfileNormalize->click();
+  w.Plot2->trigger();
+  // The last trace drawn is divided by its own value.
+  EXPECT_GT(DisplayTrace.DisplayNormalizationValue, 0.0f);
+  EXPECT_LE(DisplayTrace.DisplayNormalizationValue, float(kTraces));
+  PlotOptions->hide();
+}
+
+// A velocity typed into the plot options reaches the 2D window's velocity
+// adaptation and its hyperbola velocity edit when the options are applied.
+TEST_F(DataAnalysisInProgramTest, PlotOptionsVelocityReachesTheAdaptation) {
+  Start();
+  TDataAnalysis& w = Open(WriteLine([](int, int sample) { return float(sample); }));
+  ASSERT_NE(w.HypEdit1, nullptr);
+  w.Options1SpeedButton->click();
+  ASSERT_NE(PlotOptions, nullptr);
+  PlotOptions->VelocityEdit->setText("0.08");
+  PlotOptions->Update->click();
+  EXPECT_FLOAT_EQ(Plot.MediumVelocity, 0.08f);
+  EXPECT_FLOAT_EQ(Adaptation.AdaptationVelocity, 0.08f);
+  EXPECT_EQ(w.HypEdit1->text(), "0.08");
+  PlotOptions->hide();
+}

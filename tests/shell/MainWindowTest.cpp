@@ -34,6 +34,7 @@
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
 #include "state/CurrentStep.h"
+#include "state/ProgramFontState.h"
 #include "state/ProgramState.h"
 #include "support/ImportFixtures.h"
 #include "support/ProfileFixture.h"
@@ -343,4 +344,52 @@ TEST_F(MainWindowTest, ClosingDuringARunCancelsItBeforeTheWindowCloses) {
     EXPECT_FALSE(win->isVisible());
   }
   SetProgress(previous);
+}
+
+// The launcher opens the modelling window plain even when the travel-time
+// window asked before for a model run that nobody took.
+TEST_F(MainWindowTest, TheModellingLauncherClearsAnEarlierStartRequest) {
+  auto win = Create("Vorlen-Win");
+  GlobalSettings.ModellingStartRequest = 1;
+  win->ButtonModelling->click();
+  ASSERT_NE(ModellingFormInstance(), nullptr);
+  EXPECT_EQ(GlobalSettings.ModellingStartRequest, 0);
+  EXPECT_TRUE(prompter_->shown.empty());
+  delete ModellingFormInstance();
+}
+
+TEST_F(MainWindowTest, TheCrossholeStartBoxCarriesItsCaption) {
+  auto win = Create("Tervala testing");
+  EXPECT_EQ(win->Tervala_StartBox->title(), "Tervala_StartBox");
+}
+
+// Each font item changes its own program font when the dialog is confirmed,
+// and nothing when it is cancelled.
+TEST_F(MainWindowTest, FontItemsChangeTheirProgramFontOnlyWhenConfirmed) {
+  auto win = Create("Vorlen-Win");
+  struct Case {
+    QAction* item;
+    TProgramFont* font;
+  } const cases[] = {{win->Textfont1, &ProgramFonts.TextFont},
+                     {win->Numberfont1, &ProgramFonts.NumberFont},
+                     {win->Symbolfont1, &ProgramFonts.SymbolFont},
+                     {win->ReportFont1, &ProgramFonts.ReportFont}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item->objectName().toStdString());
+    const QFont before = c.font->Font;
+    win->ChooseFont = [](QFont& font, QColor&) {
+      font = QFont("DejaVu Serif", 23);
+      return false;
+    };
+    c.item->trigger();
+    EXPECT_EQ(c.font->Font, before);
+    win->ChooseFont = [](QFont& font, QColor&) {
+      font = QFont("DejaVu Serif", 23, QFont::Bold);
+      return true;
+    };
+    c.item->trigger();
+    EXPECT_EQ(c.font->Font.family(), "DejaVu Serif");
+    EXPECT_EQ(c.font->Font.pointSize(), 23);
+    EXPECT_TRUE(c.font->Font.bold());
+  }
 }

@@ -369,7 +369,12 @@ TEST_F(SettingsFileTest, AFileEditedByConfigparserKeepsItsOtherSections) {
 
 TEST_F(SettingsFileTest, AnUnwritableFileIsReportedAndNothingIsWritten) {
   fs::create_directories(settingsFile());  // a folder where the file belongs
+  // A write that could ask the distance-dimension question is refused before it.
+  Profile.DistanceDimension = "FOOT";
+  GlobalSettings.ModDefDistDimChoice = "METER";
+  Startup.ModuleModellingAvailable = true;
   EXPECT_FALSE(SaveIniSettings());
+  ASSERT_EQ(prompter_->shown.size(), 1u);
   EXPECT_TRUE(prompter_->sawText("Vorlenw ini-file could not be updated"));
   EXPECT_TRUE(fs::is_empty(settingsFile()));
 }

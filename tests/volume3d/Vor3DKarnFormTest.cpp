@@ -10,18 +10,25 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 
+#include "display/ImageControl.h"
+#include "display/ImageWindow.h"
 #include "display/Palettes.h"
+#include "display/PlotInForm.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "processing/WholeFileAlgorithms.h"
 #include "state/CurrentStep.h"
 #include "state/ImportState.h"
+#include "state/PlotInFormState.h"
+#include "state/ProfileState.h"
 #include "state/ScanSettingsState.h"
 #include "state/Volume3DState.h"
 #include "volume3d/data/ScanSettingsFile.h"
@@ -275,7 +282,35 @@ TEST_F(Scan3DWindowTest, AnalyseOriginal3DCountsTheTraceJumps) {
   form.DataFormatRadioGroup->button(3)->setChecked(true);
   form.DataAcquisitionType->button(2)->setChecked(true);
   form.OriginalY3D->setChecked(true);
+  // The recording is shown in the image window with the jumps marked; the
+  // count is asked for once the user has closed it.
+  QString caption, label;
+  QImage marked, plain;
+  bool askedBefore = true;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* shown = qobject_cast<TShowImageForm*>(QApplication::activeModalWidget());
+    if (!shown) return;
+    answer.stop();
+    askedBefore = prompter->sawText("nr.of 2D-files");
+    caption = shown->windowTitle();
+    label = shown->Label1->text();
+    marked = shown->Image1->Picture().copy();
+    PlotInForm.MarkTraceJumps = false;
+    PlotProfileInForm(kPlotKindProcessingResult, *shown->Image1, shown->ScrollBox1->size(), Files.DataFileNames[1],
+                      6, false);
+    plain = shown->Image1->Picture().copy();
+    shown->close();
+  });
+  answer.start(10);
   form.AnalyseYScans->click();
+  EXPECT_FALSE(askedBefore);
+  EXPECT_EQ(caption, "3D-datafile");
+  EXPECT_TRUE(label.endsWith(" / traces: 4 / samples: 16")) << label.toStdString();
+  ASSERT_FALSE(marked.isNull());
+  EXPECT_EQ(marked.size(), plain.size());
+  EXPECT_NE(marked, plain) << "the jumps are marked";
+  EXPECT_FALSE(PlotInForm.MarkTraceJumps);
   EXPECT_TRUE(prompter->sawText(
       "nr.of 2D-files: 2- average nr.of traces per file: 2 - do you want to take over these values?"));
   EXPECT_EQ(form.NumberYScanEdit->value(), 2);

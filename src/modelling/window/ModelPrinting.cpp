@@ -195,7 +195,6 @@ bool PrintModel(PrintDevice& device, TModelPrintResult* result, const TModelPrin
   if (colorBar) {
     const QRect bar(left + width + Px(0.25 * ppx), top + height / 10, int(float(c) * 0.6f * ppx) - 2,
                     height - height / 5);
-    canvas.setFont(ProgramFonts.NumberFont.Font);
     DrawColorBar(canvas, Qt::white, bar.left(), bar.top(), bar.width(), bar.height(), "AMPLITUDE");
     if (result) result->ColorBar = bar;
   }

@@ -8,13 +8,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "core/FileNaming.h"
 #include "core/LongOperation.h"
 #include "core/TraceChecks.h"
+#include "display/ImageControl.h"
+#include "display/ImageWindow.h"
+#include "display/PlotInForm.h"
 #include "platform/FileChooser.h"
 #include "core/HelpTopics.h"
 #include "import/ImportDisplay.h"
@@ -23,6 +28,7 @@
 #include "platform/Prompter.h"
 #include "platform/WindowFit.h"
 #include "state/EditValueTable.h"
+#include "state/PlotInFormState.h"
 #include "state/ProfileState.h"
 #include "volume3d/data/LineRaster.h"
 #include "volume3d/data/ScanEqualising.h"
@@ -93,6 +99,29 @@ class ScanLineDisplay : public ImportDisplayServices {
   TVor3DKarnForm& form_;
   ImportDisplayServices* previous_;
 };
+
+// The imported recording in the image window with its trace jumps marked,
+// until the user closes it.
+void ShowTraceJumps(const std::string& DataFileName) {
+  constexpr int kImageSlot = 6;
+  Files.DataFileNames[1] = DataFileName;
+  bool failed = false;
+  OpenProfileHeader(failed, DataFileName, kImageSlot);
+  if (failed) return;
+  TShowImageForm& window = ProgramImageWindow();
+  window.setWindowTitle("3D-datafile");
+  window.ShowImageMode = kPlotKindProcessingResult;
+  window.Label1->setText(QString::fromStdString(FileNameOfPath(DataFileName) + " / traces: " +
+                                                std::to_string(Profile.NumberOfTraces) + " / samples: " +
+                                                std::to_string(Profile.NumberOfSamples)));
+  PlotInForm.MarkTraceJumps = true;
+  ShowImageWindowModal(window, [&] {
+    PlotProfileInForm(kPlotKindProcessingResult, *window.Image1, window.ScrollBox1->size(), DataFileName, kImageSlot,
+                      false);
+    window.Image1->RepaintPicture();
+  });
+  PlotInForm.MarkTraceJumps = false;
+}
 
 }  // namespace
 
@@ -295,6 +324,7 @@ void TVor3DKarnForm::AnalyseXScansClick(int Sender) {
     bool failed = false;
     DetectTraceJumps(imported, failed, 2.0f);
     if (failed) return;
+    ShowTraceJumps(imported);
     count = EditValueTable.EditValueCount;
   }
   if (TakeOverScanCounts(settings.Grid, Sender == 1, count, Profile.NumberOfTraces)) ShowScanCounts(settings.Grid);
