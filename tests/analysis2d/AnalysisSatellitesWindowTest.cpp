@@ -285,12 +285,13 @@ TEST_F(SatellitesTest, CameraPicturesFollowTheCursorTrace) {
   }
   const QImage& shown = S().ViewImageForm->Picture;
   EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2) & 0xFFFFFF, 0xFF0000u);
-  // The cursor over trace 12 shows the picture of trace 10 and marks that
-  // trace, not the cursor's, in image 1: a box just below the top margin.
+  // A picture shown marks its trace, not the cursor's, in image 1 (a box
+  // just below the top margin); the next picture's mark replaces it.
   const auto markAt = [&](int trace) {
     const QImage& p = window_->Image[1]->Picture;
     return p.pixel(PixelOf(trace - 1, 0).x(), Slots.PlotMarginTop + 10) & 0xFFFFFF;
   };
+  S().ShowCameraPictureOfTrace(20);
   ASSERT_NE(markAt(10), 0x00FFFFu);
   Move(PixelOf(11, 20));
   ASSERT_EQ(Analysis.CursorTraceNumber, 12);
