@@ -136,11 +136,7 @@ class TraceStepDialogTest : public ShellTest {
   // The 1D dialog of the Migration menu over Line with "prestack migration"
   // chosen.
   TOneDProcessing& OpenPrestackMigration(const fs::path& Line) {
-    program_->MainWindow().N2Ddataanalysis1->trigger();
-    chooser_->answers.push_back({Line.string()});
-    Window().rohdata1->trigger();
-    Window().Migration1->trigger();
-    TOneDProcessing& oneD = program_->FilterStepDialog();
+    TOneDProcessing& oneD = OpenOneD(Line, &TDataAnalysis::Migration1);
     EXPECT_NE(oneD.Button("prestack migration"), nullptr);
     if (oneD.Button("prestack migration")) oneD.Button("prestack migration")->click();
     EXPECT_EQ(CurrentStep.CurStepName, "prestack migration");
@@ -170,6 +166,15 @@ class TraceStepDialogTest : public ShellTest {
     TTraceInterpolationProcessing& d = program_->TraceStepDialog();
     EXPECT_TRUE(d.isVisible());
     return d;
+  }
+  // The 2D window opened with Line loaded, and the 1D dialog opened by one of
+  // its menu commands.
+  TOneDProcessing& OpenOneD(const fs::path& Line, QAction* TDataAnalysis::*Command) {
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    chooser_->answers.push_back({Line.string()});
+    Window().rohdata1->trigger();
+    (Window().*Command)->trigger();
+    return program_->FilterStepDialog();
   }
   TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
   static bool StatusShows(const std::string& Line) {
@@ -610,11 +615,7 @@ TEST_F(TraceStepDialogTest, FDMigrationWritesAnIntervalVelocityField) {
     std::ofstream list(project_.rawData() / "LINE.2DM", std::ios::binary);
     list << "1\r\nM1.VEL\r\n";
   }
-  program_->MainWindow().N2Ddataanalysis1->trigger();
-  chooser_->answers.push_back({line.string()});
-  Window().rohdata1->trigger();
-  Window().Migration1->trigger();
-  TOneDProcessing& oneD = program_->FilterStepDialog();
+  TOneDProcessing& oneD = OpenOneD(line, &TDataAnalysis::Migration1);
   ASSERT_TRUE(oneD.isVisible());
   QRadioButton* fd = oneD.Button("FD-migration");
   ASSERT_NE(fd, nullptr);
@@ -638,11 +639,7 @@ TEST_F(TraceStepDialogTest, FDMigrationWritesAnIntervalVelocityField) {
 // number, the status line naming the trace and the range's size.
 TEST_F(TraceStepDialogTest, MovingWindowSpectrumPerTraceOverARange) {
   const fs::path line = WriteLine("LINE", 6, 64, Decaying);
-  program_->MainWindow().N2Ddataanalysis1->trigger();
-  chooser_->answers.push_back({line.string()});
-  Window().rohdata1->trigger();
-  Window().HilbertSpectralAnalysis->trigger();
-  TOneDProcessing& oneD = program_->FilterStepDialog();
+  TOneDProcessing& oneD = OpenOneD(line, &TDataAnalysis::HilbertSpectralAnalysis);
   ASSERT_TRUE(oneD.isVisible());
   QRadioButton* step = oneD.Button("mov.window spectrum");
   ASSERT_NE(step, nullptr);
@@ -740,11 +737,7 @@ TEST_F(TraceStepDialogTest, CompressionStepsFromTheTwoDFilterMenu) {
                                       h.Marker = int16_t(t == 3 ? 3 : 0);
                                       h.FieldRecordNumber = 10 * t;
                                     });
-    program_->MainWindow().N2Ddataanalysis1->trigger();
-    chooser_->answers.push_back({line.string()});
-    Window().rohdata1->trigger();
-    Window().N2DFilter1->trigger();
-    TOneDProcessing& oneD = program_->FilterStepDialog();
+    TOneDProcessing& oneD = OpenOneD(line, &TDataAnalysis::N2DFilter1);
     ASSERT_TRUE(oneD.isVisible());
     QRadioButton* step = oneD.Button(c.step);
     ASSERT_NE(step, nullptr);
@@ -827,11 +820,7 @@ TEST_F(TraceStepDialogTest, SpeckleFilterOfTheKindChosen) {
 // axis into the depths down to where the last sample reaches.
 TEST_F(TraceStepDialogTest, ConstantVelocityMigrationsFromTheMigrationMenu) {
   const fs::path line = WriteLine("LINE", 12, 40, Decaying);
-  program_->MainWindow().N2Ddataanalysis1->trigger();
-  chooser_->answers.push_back({line.string()});
-  Window().rohdata1->trigger();
-  Window().Migration1->trigger();
-  TOneDProcessing& oneD = program_->FilterStepDialog();
+  TOneDProcessing& oneD = OpenOneD(line, &TDataAnalysis::Migration1);
   ASSERT_TRUE(oneD.isVisible());
   const auto type = [&](int row, const char* text) {
     oneD.FilterEdit[size_t(row)]->selectAll();
@@ -998,11 +987,7 @@ TEST_F(TraceStepDialogTest, SmoothingFiltersFromTheTwoDFilterMenu) {
     SCOPED_TRACE(c.step);
     prompter_->clear();
     const fs::path line = WriteLine("LINE", 3, 8, c.sample);
-    program_->MainWindow().N2Ddataanalysis1->trigger();
-    chooser_->answers.push_back({line.string()});
-    Window().rohdata1->trigger();
-    Window().N2DFilter1->trigger();
-    TOneDProcessing& oneD = program_->FilterStepDialog();
+    TOneDProcessing& oneD = OpenOneD(line, &TDataAnalysis::N2DFilter1);
     ASSERT_NE(oneD.Button(c.step), nullptr);
     oneD.Button(c.step)->click();
     ASSERT_EQ(CurrentStep.CurStepName, c.step);
@@ -1034,11 +1019,7 @@ TEST_F(TraceStepDialogTest, DeconvolutionFromTheOneDFilterMenu) {
     return t == 4 || n < 0 ? 0.0f : float(100 * std::pow(0.6, n));
   };
   const fs::path line = WriteLine("LINE", 4, 64, sample);
-  program_->MainWindow().N2Ddataanalysis1->trigger();
-  chooser_->answers.push_back({line.string()});
-  Window().rohdata1->trigger();
-  Window().N1DFilter1->trigger();
-  TOneDProcessing& oneD = program_->FilterStepDialog();
+  TOneDProcessing& oneD = OpenOneD(line, &TDataAnalysis::N1DFilter1);
   ASSERT_NE(oneD.Button("deconvolution/shap."), nullptr);
   oneD.Button("deconvolution/shap.")->click();
   ASSERT_EQ(CurrentStep.CurStepName, "deconvolution/shap.");
@@ -1347,11 +1328,7 @@ TEST_F(TraceStepDialogTest, DiffractionStackOverAConstantModelEqualsTheConstantV
     std::ofstream list(project_.rawData() / "LINE.2DM", std::ios::binary);
     list << "1\r\nM1.VEL\r\n";
   }
-  program_->MainWindow().N2Ddataanalysis1->trigger();
-  chooser_->answers.push_back({line.string()});
-  Window().rohdata1->trigger();
-  Window().Migration1->trigger();
-  TOneDProcessing& oneD = program_->FilterStepDialog();
+  TOneDProcessing& oneD = OpenOneD(line, &TDataAnalysis::Migration1);
   const auto type = [&](int row, const char* text) {
     oneD.FilterEdit[size_t(row)]->selectAll();
     QTest::keyClicks(oneD.FilterEdit[size_t(row)], text);
@@ -1400,11 +1377,7 @@ TEST_F(TraceStepDialogTest, ThreeDDiffractionStackOfASinglePoint) {
   WriteParameterFile(false);
   Profile = ProfileState{};
 
-  program_->MainWindow().N2Ddataanalysis1->trigger();
-  chooser_->answers.push_back({line.string()});
-  Window().rohdata1->trigger();
-  Window().Migration1->trigger();
-  TOneDProcessing& oneD = program_->FilterStepDialog();
+  TOneDProcessing& oneD = OpenOneD(line, &TDataAnalysis::Migration1);
   const auto type = [&](int row, const char* text) {
     oneD.FilterEdit[size_t(row)]->selectAll();
     QTest::keyClicks(oneD.FilterEdit[size_t(row)], text);
