@@ -360,8 +360,17 @@ TEST_F(CmpVelocityEndToEnd, MenuItemsAndSpeedButtonsReachTheirCommands) {
   EXPECT_TRUE(caption.startsWith("About")) << caption.toStdString();
 
   QGuiApplication::clipboard()->clear();
+  const QColor window = w->centralWidget()->palette().color(QPalette::Window);
   w->SpeedButton5->click();
-  EXPECT_FALSE(QGuiApplication::clipboard()->pixmap().isNull());
+  const QImage copied = QGuiApplication::clipboard()->image();
+  ASSERT_FALSE(copied.isNull());
+  // On white: the window's own colour is left only in the odd smoothed letter pixel, and
+  // the window keeps it.
+  long grey = 0;
+  for (int y = 0; y < copied.height(); ++y)
+    for (int x = 0; x < copied.width(); ++x) grey += (copied.pixel(x, y) & 0xFFFFFF) == (window.rgb() & 0xFFFFFF);
+  EXPECT_LT(grey, 100);
+  EXPECT_EQ(w->centralWidget()->palette().color(QPalette::Window), window);
   ASSERT_TRUE(PlotOptions);
   w->Options1SpeedButton->click();
   EXPECT_TRUE(PlotOptions->isVisible());
