@@ -538,4 +538,43 @@ TEST_F(ImportReadersInProgramTest, TheFurtherFormatsConvertFromTheDialog) {
     }
   }
 }
+// With "," as the program's decimal separator the one-column and
+// three-column forms read "1,5" as 1.5, while ASCII-MATRIX keeps "." and
+// takes the comma for a separator between numbers.
+TEST_F(ImportReadersInProgramTest, AsciiFormsFollowOrIgnoreTheDecimalSeparator) {
+  SetDecimalSeparator(',');
+  struct Case {
+    const char* format;
+    const char* text;
+    std::function<void(TDataImport&)> options;
+    std::vector<double> samples;
+  };
+  const std::vector<Case> cases = {
+      {"ASCII-1COLUM", "1,5\n-2,25\n3\n",
+       [](TDataImport& d) {
+         Type(d.SampleNumberEdit, "3");
+         Type(d.TimeIncrementEdit, "0,5");
+       },
+       {1.5, -2.25, 3}},
+      {"ASCII-3COLUMS", "pos time value\n0;0 1,5\n0;0,5 -2,25\n0;1 3\n", [](TDataImport&) {}, {1.5, -2.25, 3}},
+      {"ASCII-MATRIX", "1.5;2,5 -3\n",
+       [](TDataImport& d) {
+         Type(d.FileHeaderEdit, "0");
+         Type(d.TraceHeaderEdit, "0");
+         Type(d.TimeIncrementEdit, "0,5");
+       },
+       {1.5, 2, 5, -3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    ClearInput();
+    std::ofstream(Input() / "C.TXT", std::ios::binary) << c.text;
+    Choose(c.format);
+    c.options(*DataImport);
+    const std::vector<vtest::ReadProfile> out = Convert(Input() / "C.TXT");
+    ASSERT_EQ(out.size(), 1u) << Shown();
+    ExpectTraces(out[0], {c.samples});
+  }
+}
+
 }  // namespace
