@@ -577,4 +577,31 @@ TEST_F(ImportReadersInProgramTest, AsciiFormsFollowOrIgnoreTheDecimalSeparator) 
   }
 }
 
+// A pulseEKKO line without its ".HD" file, continued at the question: the
+// first trace header's time window (item 7, here 1 ns for the trace numbered
+// 1) gives the time range of its 4 samples.
+TEST_F(ImportReadersInProgramTest, PulseEkkoWithoutHeaderFileTakesTheTraceWindow) {
+  ClearInput();
+  std::vector<uint8_t> file;
+  for (int t = 0; t < 2; ++t) {
+    std::vector<uint8_t> head(25 * 4 + 28, 0);
+    vtest::PutF32(head, 0, float(t + 1));  // trace number
+    vtest::PutF32(head, 8, 4);             // samples
+    vtest::PutF32(head, 24, 1);            // time window
+    file.insert(file.end(), head.begin(), head.end());
+    for (int s = 0; s < 4; ++s) {
+      const int16_t v = int16_t(100 * t - s);
+      file.push_back(uint8_t(v));
+      file.push_back(uint8_t(uint16_t(v) >> 8));
+    }
+  }
+  vtest::WriteBytes(Input() / "W1.DT1", file);
+  Choose("PULSEEKKO");
+  const std::vector<vtest::ReadProfile> out = Convert(Input() / "W1.DT1");
+  EXPECT_TRUE(prompter_->sawText("PulseEkko headerfile not found - headervalues may be wrong if continuing import"));
+  ASSERT_EQ(out.size(), 1u) << Shown();
+  ExpectTraces(out[0], {{0, -1, -2, -3}, {100, 99, 98, 97}});
+  EXPECT_FLOAT_EQ(out[0].timeIncrement, 0.25f);
+}
+
 }  // namespace
