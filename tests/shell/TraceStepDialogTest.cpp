@@ -1115,12 +1115,16 @@ TEST_F(TraceStepDialogTest, DeconvolutionFromTheOneDFilterMenu) {
 // deconvolution turns the wavelet into a spike of twice its onset at the
 // onset, and the cross-correlation with trace 2 (kept in the output) peaks on
 // trace 2 at its first sample with the trace's energy over sqrt(64) times the
-// reference's mean |value|.
+// reference's mean |value|. Shaping a wavelet into itself with a filter of
+// one sample (longer ones fit equally well at later delays, which rounding
+// decides between) is a unit spike, so the step gives the traces times its
+// scaling factor.
 TEST_F(TraceStepDialogTest, KernelFiltersFromTheOneDFilterMenu) {
   const auto sample = [](int t, int s) {
     const int n = s - (10 + t);
     return (n < 0 ? 0.0f : float(100 * std::pow(0.6, n))) + (s <= 8 ? 0.0f : float(5 * std::sin(0.9 * s + t)));
   };
+  const fs::path wavelet = WriteLine("WAVE", 1, 12, [](int, int s) { return s <= 4 ? float(s) : float(9 - s) / 2; });
   const fs::path line = WriteLine("LINE", 3, 64, sample);
   const ptest::Output in = ptest::ReadOutput(line.string());
   ASSERT_EQ(in.data.size(), 3u);
@@ -1142,6 +1146,7 @@ TEST_F(TraceStepDialogTest, KernelFiltersFromTheOneDFilterMenu) {
     std::vector<const char*> rows;
     std::function<void(const ptest::Output&)> check;
     bool keepReference = false;  // "keep ref.trace"
+    bool wavelets = false;       // the desired and the input wavelet asked for
   };
   const Case cases[] = {
       {"bandpassbutterworth", {"100", "300"}, filtered(false, 100, 300, 0, 0)},
@@ -1173,12 +1178,19 @@ TEST_F(TraceStepDialogTest, KernelFiltersFromTheOneDFilterMenu) {
          EXPECT_NEAR(trace[0], energy / (8 * meanAbs), 1e-3 * trace[0]);
        },
        true},
+      {"shaping", {"0.5", "0", "2"},
+       [&](const ptest::Output& out) {
+         for (size_t t = 0; t < 3; ++t)
+           for (size_t s = 0; s < 64; ++s) EXPECT_NEAR(out.data[t][s], 2 * in.data[t][s], 1e-3) << t << " " << s;
+       },
+       false, true},
   };
   TOneDProcessing& oneD = OpenOneD(line, &TDataAnalysis::N1DFilter1);
   int label = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
     prompter_->clear();
+    if (c.wavelets) chooser_->answers = {{wavelet.string()}, {wavelet.string()}};
     ASSERT_NE(oneD.Button(c.step), nullptr);
     oneD.Button(c.step)->click();
     ASSERT_EQ(CurrentStep.CurStepName, c.step);
