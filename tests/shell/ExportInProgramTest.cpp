@@ -1,5 +1,5 @@
 // Exports as the program links them: the 2D window's "e&xport" dialog with
-// its formats and its report.
+// its report, and the 3D window's KML document of a time slice.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "ModalCloser.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -32,8 +34,12 @@
 #include "shell/ProgramComposition.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
+#include "state/Interpretation3DState.h"
 #include "state/ProfileState.h"
+#include "state/Volume3DState.h"
 #include "support/ProfileFixture.h"
+#include "volume3d/CubeTestSupport.h"
+#include "volume3d/window/Vor3DAnalysis.h"
 
 namespace fs = std::filesystem;
 
@@ -50,6 +56,13 @@ std::vector<std::string> Lines(const std::string& text) {
   for (size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
     lines.push_back(text.substr(from, at - from));
   return lines;
+}
+
+std::string Between(const std::string& text, const std::string& open, const std::string& close) {
+  const size_t a = text.find(open);
+  if (a == std::string::npos) return {};
+  const size_t b = text.find(close, a + open.size());
+  return b == std::string::npos ? std::string() : text.substr(a + open.size(), b - a - open.size());
 }
 
 class ExportInProgramTest : public ShellTest {
@@ -251,6 +264,64 @@ TEST_F(ExportInProgramTest, TheReportGivesTheTracesTheWriterKept) {
   EXPECT_EQ(report[6], IntText(4, 20));
   // Closing brought the 2D window's profile back.
   EXPECT_EQ(Profile.NumberOfTraces, 16384);
+}
+
+// The KML panel's hidden "use traceheader coord." switch: the overlay box and
+// the icons then come from the receiver coordinates of the cut's traces
+// (a time slice runs along x at y 0), not from its file header.
+TEST_F(ExportInProgramTest, KmlOfASliceFromTheTraceHeaderCoordinates) {
+  program_->MainWindow().N3Ddatainterpretation1->trigger();
+  TVor3DAnalysis* w = Vor3DAnalysis();
+  ASSERT_TRUE(w);
+  {
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({cubetest::WriteDippingReflectorCube(project_, "DIP3D")});
+    QString caption;
+    CloseNextModalWindow(caption);
+    w->findChild<QAction*>("rohdata1")->trigger();
+  }
+  ASSERT_TRUE(Volume3D.Data3DLoaded);
+  w->SpeedButton3->click();  // time slices
+  ASSERT_TRUE(Volume3D.Show3DSlices);
+  w->ExportItems->SetItemIndex(3);
+  w->ExportManual->click();
+  ASSERT_FALSE(w->KMLGroupBox->isHidden());
+  QCheckBox* traceHeader = w->findChild<QCheckBox*>("KMLUseTraceHeaderCoordinates");
+  ASSERT_NE(traceHeader, nullptr);
+  EXPECT_EQ(traceHeader->text(), "use traceheader coord.");
+  EXPECT_TRUE(traceHeader->isHidden());
+  EXPECT_FALSE(traceHeader->isChecked());
+
+  const fs::path kml = project_.root() / "ASCII" / (w->ExportName() + ".KML");
+  const double first = Cut3D.CutHStart, last = Cut3D.CutHStart + (Cut3D.CutColumns - 1) * Cut3D.CutHIncrement;
+  const double top = Cut3D.CutVStart + (Cut3D.CutRows - 1) * Cut3D.CutVIncrement;
+  ASSERT_GT(last, first);
+  ASSERT_GT(top, 0);
+  const auto coordinate = [](double v) { return FormatFixed(v, 0, 10); };
+
+  // The file header: east and west span the slice's second axis.
+  w->ExportToKMLStart->click();
+  std::string text = ReadAll(kml);
+  EXPECT_EQ(Between(text, "<east>", "</east>"), coordinate(top));
+
+  traceHeader->setChecked(true);
+  w->ExportToKMLStart->click();
+  text = ReadAll(kml);
+  EXPECT_EQ(Between(text, "<north>", "</north>"), coordinate(last));
+  EXPECT_EQ(Between(text, "<south>", "</south>"), coordinate(first));
+  EXPECT_EQ(Between(text, "<east>", "</east>"), coordinate(0));
+  EXPECT_EQ(Between(text, "<west>", "</west>"), coordinate(0));
+
+  // Icons: each placemark at (y, x) of its trace.
+  w->KMLCreateBox->SetItemIndex(1);
+  w->KMLIgnoreZeroValues->setChecked(false);
+  w->ExportToKMLStart->click();
+  text = ReadAll(kml);
+  EXPECT_EQ(Between(text, "<coordinates>", "</coordinates>"), coordinate(0) + "," + coordinate(first));
+  const size_t lastMark = text.rfind("<coordinates>");
+  ASSERT_NE(lastMark, std::string::npos);
+  EXPECT_EQ(Between(text.substr(lastMark), "<coordinates>", "</coordinates>"), coordinate(0) + "," + coordinate(last));
+  w->close();
 }
 
 }  // namespace
