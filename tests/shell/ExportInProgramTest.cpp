@@ -90,6 +90,8 @@ class ExportInProgramTest : public ShellTest {
     o.traceCount = Traces;
     o.sampleCount = Samples;
     o.sample = [](int trace, int sample) { return float(trace % 100 + sample); };
+    // Each trace its own ensemble, the record of a BGREMR recording.
+    o.header = [](int trace, TTraceRecordWithSamples& h) { h.EnsembleNumber = trace; };
     const fs::path data = project_.WriteRawTraces(Name, o);
     Profile.TimeIncrement = 1;
     Profile.TraceIncrement = 1;
@@ -169,6 +171,7 @@ TEST_F(ExportInProgramTest, EachFormatOfTheDialogWritesItsFiles) {
       {"RAMAC-BOREHOLE", "_b", {{"LINE_b.RD3", t * 2 * n}, {"LINE_b.RAD", -1}}},
       {"NWF", "_nwf", {{"LINE_nwf", 16 + t * 2 * n}}},
       {"GEOTEL", "_geotel", {{"LINE_geotel", 512 + t * n}}},
+      {"BGREMR", "", {{"REC_1___.BIN", 1024 + 2 * n}, {"REC_5___.BIN", 1024 + 2 * n}}},
       {"FREE 32BIT", "_free", {{"LINE_free", t * 4 * n}}},
       {"ASCIISYNTH", "", {{"LINE.PSV", -1}}},
       {"ASCII-3COLUMS", "_3", {{"LINE_3.ASC", -1}}},
@@ -180,6 +183,12 @@ TEST_F(ExportInProgramTest, EachFormatOfTheDialogWritesItsFiles) {
       {"ASCII-GRD", "_x", {{"LINE_x.GRD", -1}}},
       {"ASCII-3D_DATA", "_3d", {{"LINE_3d.ASC", -1}}},
   };
+  // The BGREMR record file: record k names the file of the traces of ensemble k.
+  {
+    std::string records(size_t(1024 * t), ' ');
+    for (int k = 1; k <= t; ++k) records.replace(size_t(1024 * (k - 1)), 8, "REC " + std::to_string(k) + "   ");
+    std::ofstream(project_.rawData() / "LINE.BGE", std::ios::binary) << records;
+  }
   const fs::path ascii = project_.root() / "ASCII";
   ScopedScriptedFileChooser chooser;
   WithExportDialog(window, [&](TDataExportForm& form) {
