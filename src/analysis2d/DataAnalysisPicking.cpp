@@ -163,6 +163,14 @@ void TDataAnalysis::SpeedPickClick(TAnalysisSender Sender) {
     OfferReceiverCoordinatesFromFileHeader(
         "traceheader receiver geometries are all 0 - automatic acutalizing based on the fileheader coordinates??");
     Analysis.HelpContext = 13000;
+    // Presses on image 1 pick now: the tools that also take them end.
+    if (editcommentmarker1->isChecked()) editcommentmarker1Click();
+    if (SpeedVelAdaptation->isChecked()) {
+      SpeedVelAdaptation->setChecked(false);
+      HyperbelPanel->hide();
+      HyperbelPanel->setEnabled(false);
+    }
+    EndLayerShowForAdaptation();
   } else {
     Analysis.HelpContext = 10000;
     if (picking.PickSaveAvailable() && picking.AutoSaveOffered() &&
