@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
@@ -20,17 +22,21 @@
 
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/ThreeCompPanel.h"
 #include "analysis2d/ImageCoordinates.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/RadioGroup.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/AdaptationState.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
 #include "support/ProfileFixture.h"
@@ -53,9 +59,11 @@ class AdaptationAndPickToolsInProgramTest : public ShellTest {
   }
 
   // ROHDATA/LINE.DAT: 40 traces 1 m apart from 0, 60 samples of 1 ns.
-  TDataAnalysis& Open() {
+  // Header may number the traces' components.
+  TDataAnalysis& Open(vtest::HeaderFiller Header = {}) {
     project_.MakeCurrentProject();
     vtest::TraceFileOptions o;
+    o.header = std::move(Header);
     o.formatCode = 3;
     o.traceCount = 40;
     o.sampleCount = 60;
@@ -154,7 +162,7 @@ TEST_F(AdaptationAndPickToolsInProgramTest, AdaptationPanelAndTheDistanceTool) {
   w.HypEdit1->selectAll();
   QTest::keyClicks(w.HypEdit1, "0.5");
   EXPECT_FLOAT_EQ(Adaptation.AdaptationVelocity, 0.5f);
-  EXPECT_NE(w.Image[1]->Picture, clean);
+  EXPECT_TRUE(w.Image[1]->Picture != clean) << "no curve drawn";
 
   // ... but not while the distance tool measures.
   distance->click();
@@ -163,7 +171,7 @@ TEST_F(AdaptationAndPickToolsInProgramTest, AdaptationPanelAndTheDistanceTool) {
   w.HypEdit1->selectAll();
   QTest::keyClicks(w.HypEdit1, "0.2");
   EXPECT_FLOAT_EQ(Adaptation.AdaptationVelocity, 0.5f);
-  EXPECT_EQ(w.Image[1]->Picture, clean);
+  EXPECT_TRUE(w.Image[1]->Picture == clean) << "a curve was drawn";
 }
 
 // A refraction adaptation saved under a name whose extension is no
@@ -193,6 +201,29 @@ TEST_F(AdaptationAndPickToolsInProgramTest, InterceptModelIsNamedAfterTheTypedNa
     EXPECT_TRUE(fs::is_regular_file(folder / r.Adaptation));
     EXPECT_TRUE(fs::is_regular_file(folder / r.Model));
   }
+}
+
+// Sorted by components, the three images show the picks of one line: a new
+// pick code replots them all, so that each component's image shows the picks
+// as the plot draws them.
+TEST_F(AdaptationAndPickToolsInProgramTest, PickCodeChangeReplotsTheComponentImages) {
+  TDataAnalysis& w = Open([](int t, TTraceRecordWithSamples& h) { h.FieldRecordNumber = (t - 1) % 3 + 1; });
+  GlobalSettings.PicksOnSecondLine = true;
+  w.Speed3Comp->click();
+  ASSERT_TRUE(w.Speed3Comp->isChecked());
+  SatellitesOf(w).ThreeCompPanel->ThreeCompSortBox->Item(1)->click();
+  ASSERT_EQ(Plot.ThreeComponentSorting, 1);
+  w.SpeedPick->click();
+  ASSERT_TRUE(w.SpeedPick->isChecked());
+  for (double d : {3.0, 9.0}) {
+    const QPoint at = PixelOf(d, 20);
+    Send(w.Image[1], QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Send(w.Image[1], QEvent::MouseButtonRelease, at, Qt::NoButton);
+  }
+  const QImage second = w.Image[2]->Picture.copy();
+  w.PickCodeEditGNUp->click();
+  EXPECT_EQ(w.PickCodeEdit->value(), 25);
+  EXPECT_TRUE(w.Image[2]->Picture != second) << "the component images were not plotted again";
 }
 
 }  // namespace
