@@ -487,12 +487,14 @@ void TDataAnalysis::SpeedButton7Click() {
   SpeedButton7->setChecked(true);
   HypConvertTextToInput();
   Adaptation.AdaptationObjects.XWeight = Adaptation.AdaptationXWeight;
+  BeginLongOperation();
   StartStatusReport();
   AddStatusLine("generate 2D-velocity file");
   setEnabled(false);
   const int32_t source = CoreAdaptation->isChecked() && GlobalSettings.SaveVel2DMFiles ? 0 : 1;
   GenerateVelocityFile(Dirs.ProjectDirectory + "\\ROHDATA\\VELOC0001.DAT", source, true, true, true);
   setEnabled(true);
+  EndLongOperation();
   SpeedButton7->setChecked(false);
 }
 

@@ -28,6 +28,7 @@
 #include "core/HeaderRecord.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
+#include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "shell/MainWindow.h"
@@ -224,6 +225,37 @@ TEST_F(AdaptationAndPickToolsInProgramTest, PickCodeChangeReplotsTheComponentIma
   w.PickCodeEditGNUp->click();
   EXPECT_EQ(w.PickCodeEdit->value(), 25);
   EXPECT_TRUE(w.Image[2]->Picture != second) << "the component images were not plotted again";
+}
+
+// "2D" builds the velocity model from the laid hyperbolas in the status
+// window: shown with its line while the model is made, hidden after.
+TEST_F(AdaptationAndPickToolsInProgramTest, TwoDModelIsMadeInTheStatusWindow) {
+  TDataAnalysis& w = Open();
+  w.SpeedVelAdaptation->click();
+  const QPoint apex = PixelOf(20, 20);
+  Send(w.Image[1], QEvent::MouseMove, apex, Qt::NoButton);
+  Send(w.Image[1], QEvent::MouseButtonPress, apex, Qt::LeftButton);
+  Send(w.Image[1], QEvent::MouseButtonRelease, apex, Qt::NoButton);
+  ASSERT_EQ(Adaptation.AdaptationObjectCount, 1);
+
+  struct Watched : RecordingProgress {
+    int shown = 0;
+    void show() override {
+      ++shown;
+      RecordingProgress::show();
+    }
+  } status;
+  status.lines = {"left from before"};
+  Progress* previous = SetProgress(&status);
+  w.SpeedButton7->click();
+  SetProgress(previous);
+  EXPECT_EQ(status.shown, 1);
+  EXPECT_FALSE(status.visible);
+  ASSERT_FALSE(status.lines.empty());
+  EXPECT_EQ(status.lines.front(), "generate 2D-velocity file");
+  EXPECT_FALSE(w.SpeedButton7->isChecked());
+  EXPECT_TRUE(w.isEnabled());
+  EXPECT_TRUE(fs::is_regular_file(project_.rawData() / "VELOC0001.DAT"));
 }
 
 }  // namespace
