@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QFocusEvent>
 #include <QListWidget>
 #include <QCheckBox>
@@ -37,6 +39,7 @@
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/CurrentStep.h"
+#include "state/EditValueTable.h"
 #include "state/GlobalSettings.h"
 #include "state/ProfileState.h"
 #include "state/TraceProcessingState.h"
@@ -391,6 +394,82 @@ TEST_F(EditStepsInProgramTest, UsedLabelsListedAboveTheControlPanel) {
   QFocusEvent out(QEvent::FocusOut);
   QApplication::sendEvent(d.ProcessingLabelSpinEdit, &out);
   EXPECT_FALSE(list->isVisible());
+}
+
+// Files chosen with "Load" go in name order; names of different lengths
+// raise the question, and Yes puts the shorter names first.
+TEST_F(EditStepsInProgramTest, ChosenFilesInNameOrderOrByLength) {
+  const fs::path line = WriteLine("A", 2, 2, Level(100));
+  const fs::path c1 = WriteLine("C1", 2, 2, Level(200));
+  const fs::path c2 = WriteLine("C2", 2, 2, Level(300));
+  const fs::path c10 = WriteLine("C10", 2, 2, Level(400));
+  TTraceInterpolationProcessing& d = Open(line, &TDataAnalysis::EditTraces);
+  Choose("merge in timedir.");
+  ClickItem(d.MergeTimeDirGroupBox, "manual choice");
+  const std::string question =
+      "filenames have different lengths - sorting may be incorrect - resort based on filenamelengths?";
+  struct Case {
+    PromptAnswer answer;
+    std::vector<float> channels;
+  };
+  int label = 0;
+  for (const Case& c : {Case{PromptAnswer::Yes, {101, 101, 201, 201, 301, 301, 401, 401}},
+                        Case{PromptAnswer::No, {101, 101, 201, 201, 401, 401, 301, 301}}}) {
+    SCOPED_TRACE(c.answer == PromptAnswer::Yes ? "Yes" : "No");
+    prompter_->answers.push_back(c.answer);
+    chooser_->answers.push_back({c10.string(), c2.string(), c1.string()});
+    d.LoadSecondLine->click();
+    EXPECT_TRUE(prompter_->sawText(question));
+    prompter_->clear();
+    EXPECT_EQ(d.SecondFileNameLabel->text(), "3 files loaded");
+    const ptest::Output out = Run("A", ++label);
+    ExpectNoMessage();
+    ASSERT_EQ(out.data.size(), 2u);
+    EXPECT_EQ(out.data[0], c.channels);
+  }
+  // Names of one length are not questioned.
+  chooser_->answers.push_back({c2.string(), c1.string()});
+  d.LoadSecondLine->click();
+  EXPECT_TRUE(prompter_->shown.empty());
+  const ptest::Output out = Run("A", ++label);
+  ASSERT_EQ(out.data.size(), 2u);
+  EXPECT_EQ(out.data[1], (std::vector<float>{102, 102, 202, 202, 302, 302}));
+}
+
+// "markerinterpol" with "view only": a marker file's increments, from the
+// typed shift, mark their traces on the line in the 2D window; the table
+// stays as it was.
+TEST_F(EditStepsInProgramTest, MarkerFileViewedOnTheLine) {
+  const fs::path line = WriteLine("LINE", 12, 16, [](int t, int s) { return float((t + s) % 3); });
+  TTraceInterpolationProcessing& d = Open(line, &TDataAnalysis::traceinterpolation1);
+  Choose("markerinterpol");
+  {
+    std::ofstream mar(project_.root() / "VIEW.mar", std::ios::binary);
+    mar << "1  1.00000000000000E+0000\r\n5  2.00000000000000E+0000\r\n";
+  }
+  const auto redPixels = [this] {
+    const QImage& picture = Window().Image[1]->Picture;
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const QColor c = picture.pixelColor(x, y);
+        red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+      }
+    return red;
+  };
+  const int before = redPixels();
+  d.MarkerInterpolViewOnly->click();
+  prompter_->inputs.push_back("0.5");
+  chooser_->answers.push_back({(project_.root() / "VIEW.mar").string()});
+  d.LoadEditValues->click();
+  EXPECT_EQ(chooser_->asked.back().request.Filter, "markerinterpol(*.mar)|*.mar");
+  const EditValueTableState& t = EditValueTable;
+  ASSERT_EQ(t.MarkerInterpolationTraceCount, 3);
+  EXPECT_EQ(t.MarkerInterpolationTraces[1], 2);
+  EXPECT_EQ(t.MarkerInterpolationTraces[2], 4);
+  EXPECT_EQ(t.MarkerInterpolationTraces[3], 8);
+  EXPECT_EQ(t.EditValueCount, 0) << "the table as it was";
+  EXPECT_GT(redPixels(), before) << "the marker traces drawn on the line";
 }
 
 }  // namespace
