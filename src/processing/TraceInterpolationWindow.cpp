@@ -867,7 +867,7 @@ void TTraceInterpolationProcessing::SetFilterEditsUsed(const std::array<bool, 5>
     const QSignalBlocker a(RemoveStripesFirstSample), b(RemoveStripesLastSample);
     RemoveStripesFirstSample->setValue(1);
     RemoveStripesLastSample->setValue(int(Profile.NumberOfSamples));
-    RemoveStripesClickOptions();
+    RemoveStripesFirstSampleChange();
   }
 }
 

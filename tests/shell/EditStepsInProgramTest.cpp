@@ -39,6 +39,7 @@
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/CurrentStep.h"
+#include "state/DisplayTraceState.h"
 #include "state/EditValueTable.h"
 #include "state/GlobalSettings.h"
 #include "state/ProfileState.h"
@@ -470,6 +471,32 @@ TEST_F(EditStepsInProgramTest, MarkerFileViewedOnTheLine) {
   EXPECT_EQ(t.MarkerInterpolationTraces[3], 8);
   EXPECT_EQ(t.EditValueCount, 0) << "the table as it was";
   EXPECT_GT(redPixels(), before) << "the marker traces drawn on the line";
+}
+
+// "apply on original data" shows "compensate stripes" on the line in the
+// 2D window as the factors are typed; Start ends that view and, with "close
+// after processing", closes the dialog.
+TEST_F(EditStepsInProgramTest, StripesShownOnTheLineUntilStart) {
+  const fs::path line = WriteLine("LINE", 8, 16, [](int t, int s) { return float(1000 * ((t + s) % 5 - 2)); });
+  TTraceInterpolationProcessing& d = Open(line, &TDataAnalysis::Gain1);
+  Choose("compensate stripes");
+  ASSERT_TRUE(d.ApplyOnOriginalData->isEnabled());
+  const QImage plain = Window().Image[1]->Picture.copy();
+  d.ApplyOnOriginalData->click();
+  Type(1, "4");
+  EXPECT_EQ(CurrentStep.CurStepValue1, 4.0f);
+  EXPECT_NE(Window().Image[1]->Picture, plain) << "the line shown with the stripes compensated";
+
+  // Pattern "12121212...": every second sample of every trace times 4.
+  EXPECT_EQ(CurrentStep.CurStepParam1, 1);
+  EXPECT_EQ(CurrentStep.CurStepParam2, 16);
+  d.CloseAfterProcessing->click();
+  const ptest::Output out = Run("LINE", 1);
+  ExpectNoMessage();
+  ASSERT_EQ(out.data.size(), 8u);
+  for (int s = 1; s <= 4; ++s) EXPECT_EQ(out.data[2][size_t(s - 1)], float(1000 * ((3 + s) % 5 - 2) * (s % 2 ? 1 : 4))) << s;
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_FALSE(DisplayTrace.DisplayCompensateStripes);
 }
 
 }  // namespace
