@@ -30,6 +30,7 @@
 #include "analysis2d/DataAnalysisWindow.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "display/PlotOptionsDialog.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "processing/OneDProcessingControls.h"
@@ -39,6 +40,7 @@
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/CurrentStep.h"
+#include "state/DisplaySettings.h"
 #include "state/DisplayTraceState.h"
 #include "state/EditValueTable.h"
 #include "state/GlobalSettings.h"
@@ -497,6 +499,28 @@ TEST_F(EditStepsInProgramTest, StripesShownOnTheLineUntilStart) {
   for (int s = 1; s <= 4; ++s) EXPECT_EQ(out.data[2][size_t(s - 1)], float(1000 * ((3 + s) % 5 - 2) * (s % 2 ? 1 : 4))) << s;
   EXPECT_FALSE(d.isVisible());
   EXPECT_FALSE(DisplayTrace.DisplayCompensateStripes);
+}
+
+// "manual gain (x)" while the traces stand at their header distances: told
+// once, the option is switched off, in the plot options as well.
+TEST_F(EditStepsInProgramTest, ManualGainXSwitchesHeaderDistancesOff) {
+  const fs::path line = WriteLine("LINE", 6, 8, Level(100));
+  Open(line, &TDataAnalysis::Gain1);
+  ShowPlotOptionsFor2DWindow(Window());
+  ASSERT_NE(PlotOptions, nullptr);
+  ASSERT_TRUE(PlotOptions->isVisible());
+  PlotOptions->TraceHeaderDist->click();
+  ASSERT_TRUE(Plot.UseTraceHeaderDistances);
+  prompter_->clear();
+  Choose("manual gain (x)");
+  EXPECT_TRUE(prompter_->sawText("manual gain(x) only available with plotoption TraceHeaderDistancies deactivated"));
+  EXPECT_EQ(prompter_->shown.size(), 1u);
+  EXPECT_FALSE(Plot.UseTraceHeaderDistances);
+  PlotOptions->FormActivate();  // the plot options as the user comes back to them
+  EXPECT_FALSE(PlotOptions->TraceHeaderDist->isChecked());
+  prompter_->clear();
+  Choose("manual gain (x)");
+  EXPECT_TRUE(prompter_->shown.empty());
 }
 
 }  // namespace
