@@ -523,4 +523,58 @@ TEST_F(EditStepsInProgramTest, ManualGainXSwitchesHeaderDistancesOff) {
   EXPECT_TRUE(prompter_->shown.empty());
 }
 
+// The edit panel's buttons that fill the table from the line: "get 0 traces"
+// finds the silent traces, which "interpolate" then rebuilds from their
+// neighbours; "generate per.groups" lays out periodic groups; "from
+// xy-tracecoord." of "extract" takes the traces inside the typed rectangle.
+TEST_F(EditStepsInProgramTest, EditPanelButtonsFindTheTraces) {
+  const auto level = [](int t, int) { return t == 3 || t == 4 || t == 7 ? 0.0f : float(100 + t); };
+  const auto place = [](int t, TTraceRecordWithSamples& h) { h.ReceiverX = 0.5 * (t - 1); };
+  const fs::path line = WriteLine("LINE", 9, 4, level, 0, 1, place);
+  TTraceInterpolationProcessing& d = Open(line, &TDataAnalysis::EditTraces);
+  const EditValueTableState& t = EditValueTable;
+
+  Choose("interpolate");
+  ASSERT_TRUE(d.GetZeroTracesButton->isVisible());
+  EXPECT_EQ(d.InterpolateGroups->text(), "generate per.groups");
+  d.GetZeroTracesButton->click();
+  ASSERT_EQ(t.EditValueCount, 2);
+  EXPECT_EQ(t.EditValueTraceNumbers[1], 3);
+  EXPECT_EQ(t.EditValues[1], 4);
+  EXPECT_EQ(t.EditValueTraceNumbers[2], 7);
+  EXPECT_EQ(t.EditValues[2], 7);
+  EXPECT_EQ(d.StringGrid1->item(2, 1)->text(), "7");
+  ptest::Output out = Run("LINE", 1);
+  ExpectNoMessage();
+  EXPECT_EQ(Levels(out), (std::vector<float>{101, 102, 103, 104, 105, 106, 107, 108, 109}));
+
+  // Groups from 0.5 m to 3.5 m every 1.5 m, 0.5 m long: traces 2-4, 5-7, 8-10.
+  Choose("interpolate");
+  Type(1, "0.5");
+  Type(2, "3.5");
+  Type(3, "1.5");
+  Type(4, "0.5");
+  d.InterpolateGroups->click();
+  ASSERT_EQ(t.EditValueCount, 3);
+  for (int r = 1; r <= 3; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(t.EditValueTraceNumbers[size_t(r)], 3 * r - 1);
+    EXPECT_EQ(t.EditValues[size_t(r)], float(3 * r + 1));
+  }
+
+  Choose("extract");
+  EXPECT_EQ(d.InterpolateGroups->text(), "from xy-tracecoord.");
+  Type(1, "1");
+  Type(2, "2");
+  Type(3, "-1");
+  Type(4, "1");
+  d.InterpolateGroups->click();
+  ASSERT_EQ(t.EditValueCount, 1);
+  EXPECT_EQ(t.EditValueTraceNumbers[1], 3);
+  EXPECT_EQ(t.EditValues[1], 5);
+  out = Run("LINE", 2);
+  ExpectNoMessage();
+  EXPECT_EQ(Levels(out), (std::vector<float>{0, 0, 105}));
+}
+
 }  // namespace
