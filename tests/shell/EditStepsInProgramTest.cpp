@@ -577,4 +577,38 @@ TEST_F(EditStepsInProgramTest, EditPanelButtonsFindTheTraces) {
   EXPECT_EQ(Levels(out), (std::vector<float>{0, 0, 105}));
 }
 
+// "static correction" along the curve typed into the grid, in the direction
+// chosen in its box; "update tracedelays" adds the shift to the trace delays.
+TEST_F(EditStepsInProgramTest, StaticCorrectionInTheChosenDirection) {
+  const fs::path line = WriteLine("LINE", 4, 8, [](int, int s) { return float(s); });
+  TTraceInterpolationProcessing& d = Open(line, &TDataAnalysis::StaticCorrectionmuting1);
+  struct Case {
+    QRadioButton* TTraceInterpolationProcessing::*direction;
+    bool updateDelays;
+    std::vector<float> samples;
+    float delay;
+  };
+  const Case cases[] = {
+      {&TTraceInterpolationProcessing::MoveToNegativeTimes, true, {3, 4, 5, 6, 7, 8}, 2},
+      {&TTraceInterpolationProcessing::MoveToPositiveTimes, false, {0, 0, 1, 2, 3, 4, 5, 6, 7, 8}, 0},
+  };
+  int label = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(label);
+    Choose("static correction");
+    // A flat curve at 2 ns.
+    TypeCell(1, 1, "0");
+    TypeCell(1, 2, "2");
+    TypeCell(2, 1, "1.5");
+    TypeCell(2, 2, "2");
+    (d.*c.direction)->click();
+    if (d.UpdateTraceDelays->isChecked() != c.updateDelays) d.UpdateTraceDelays->click();
+    const ptest::Output out = Run("LINE", ++label);
+    ExpectNoMessage();
+    ASSERT_EQ(out.data.size(), 4u);
+    EXPECT_EQ(out.data[3], c.samples);
+    EXPECT_EQ(out.headers[3].TimeDelay, c.delay);
+  }
+}
+
 }  // namespace
