@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -609,6 +610,36 @@ TEST_F(EditStepsInProgramTest, StaticCorrectionInTheChosenDirection) {
     EXPECT_EQ(out.data[3], c.samples);
     EXPECT_EQ(out.headers[3].TimeDelay, c.delay);
   }
+}
+
+// The trace-spacing steps from the trace interpolation menu: "fix profile
+// length" shows the line's length and keeps the trace increment;
+// "traceincr-resampling" with "fix profile length" takes the typed increment
+// with as many traces as the length needs.
+TEST_F(EditStepsInProgramTest, TraceSpacingStepsFromTheirDefaults) {
+  const fs::path line = WriteLine("LINE", 5, 4, Level(100), 2.0);
+  TTraceInterpolationProcessing& d = Open(line, &TDataAnalysis::traceinterpolation1);
+  Choose("fix profile length");
+  EXPECT_EQ(d.FilterEdit[1]->text(), "2");
+  Type(1, "3");
+  ptest::Output out = Run("LINE", 1);
+  ExpectNoMessage();
+  EXPECT_FLOAT_EQ(out.traceIncrement, 0.5f);
+  EXPECT_EQ(out.traces, 7);
+
+  Choose("traceincr-resampling");
+  ClickItem(d.TraceIncrResamplingRadioGroup, "fix profile length");
+  EXPECT_EQ(CurrentStep.CurStepParam1, 0);
+  Type(1, "0.25");
+  out = Run("LINE", 2);
+  ExpectNoMessage();
+  EXPECT_FLOAT_EQ(out.traceIncrement, 0.25f);
+  EXPECT_EQ(out.traces, 9);
+  ASSERT_EQ(out.data.size(), 9u);
+  // Whole traces are kept or repeated, never blended.
+  for (const auto& trace : out.data) EXPECT_EQ(trace[0], std::round(trace[0]));
+  EXPECT_EQ(out.data.front()[0], 101);
+  EXPECT_EQ(out.data.back()[0], 105);
 }
 
 }  // namespace
