@@ -649,6 +649,12 @@ void TTraceInterpolationProcessing::DistanceRangeCompleteClick() {
 
 void TTraceInterpolationProcessing::NormalizeProfilesAllTracesClick() { UpdateNormalizeRangeControls(); }
 
+void TTraceInterpolationProcessing::RemoveStripesFirstSampleChange() {
+  CurrentStep.CurStepParam1 = RemoveStripesFirstSample->value();
+  CurrentStep.CurStepParam2 = RemoveStripesLastSample->value();
+  RemoveStripesClickOptions();
+}
+
 void TTraceInterpolationProcessing::RemoveStripesClickOptions() {
   if (!ApplyOnOriginalData->isChecked() || !ApplyOnOriginalData->isEnabled()) return;
   DisplayTrace.DisplayCompensateStripes = IsSelected("compensate stripes") && ApplyOnOriginalData->isChecked();
@@ -786,11 +792,7 @@ void TTraceInterpolationProcessing::ConnectOptionHandlers() {
   RemoveStripesPattern->OnClick = stripes;
   RemoveStripesDirection->OnClick = stripes;
   for (QSpinBox* s : {RemoveStripesFirstSample, RemoveStripesLastSample})
-    connect(s, &QSpinBox::valueChanged, this, [this] {
-      CurrentStep.CurStepParam1 = RemoveStripesFirstSample->value();
-      CurrentStep.CurStepParam2 = RemoveStripesLastSample->value();
-      RemoveStripesClickOptions();
-    });
+    connect(s, &QSpinBox::valueChanged, this, [this] { RemoveStripesFirstSampleChange(); });
   connect(ApplyOnOriginalData, &QCheckBox::clicked, this, [this] {
     DisplayTrace.DisplayCompensateStripes = IsSelected("compensate stripes") && ApplyOnOriginalData->isChecked();
   });

@@ -301,7 +301,9 @@ QWidget* TTraceInterpolationProcessing::BuildControlPanel() {
   Exit = Push(ControlPanel, "Exit", "Close");
   SequenceProcessingCheck = Check(ControlPanel, "SequenceProcessingCheck", "SequenceProc.");
   CloseAfterProcessing = Check(ControlPanel, "CloseAfterProcessing", "close after processing");
-  l->addWidget(new QLabel("processing label", ControlPanel));
+  auto* labelCaption = new QLabel("processing label", ControlPanel);
+  labelCaption->setToolTip(ProcessingLabelSpinEdit->toolTip());
+  l->addWidget(labelCaption);
   for (QWidget* w : std::initializer_list<QWidget*>{ProcessingLabelSpinEdit, Start, Exit, SequenceProcessingCheck,
                                                     CloseAfterProcessing})
     l->addWidget(w);
@@ -865,7 +867,7 @@ void TTraceInterpolationProcessing::SetFilterEditsUsed(const std::array<bool, 5>
     const QSignalBlocker a(RemoveStripesFirstSample), b(RemoveStripesLastSample);
     RemoveStripesFirstSample->setValue(1);
     RemoveStripesLastSample->setValue(int(Profile.NumberOfSamples));
-    RemoveStripesClickOptions();
+    RemoveStripesFirstSampleChange();
   }
 }
 
@@ -935,7 +937,12 @@ void TTraceInterpolationProcessing::ProcessingLabelSpinEditChange() {
 
 void TTraceInterpolationProcessing::ProcessingLabelSpinEditEnter() {
   if (ProcLabelsMemo->isVisible()) return;
+  // Eleven lines high, directly above the control panel and left-aligned with it.
+  const int height = 11 * ProcLabelsMemo->sizeHintForRow(0) + 2 * ProcLabelsMemo->frameWidth();
+  const QPoint panel = ControlPanel->mapTo(this, QPoint(0, 0));
+  ProcLabelsMemo->setGeometry(panel.x(), std::max(0, panel.y() - height), ProcLabelsMemo->sizeHint().width(), height);
   ProcLabelsMemo->show();
+  ProcLabelsMemo->raise();
   std::array<bool, 100> used{};
   GetUsedProcessingNumbers(used);
   for (int k = 0; k < 100; ++k) ProcLabelsMemo->item(k)->setText(used[size_t(k)] ? QString::number(k) : QString());

@@ -214,6 +214,8 @@ class TTraceInterpolationProcessing : public QWidget {
   void DistanceRangeCompleteClick();
   void NormalizeProfilesAllTracesClick();
   void RemoveStripesClickOptions();
+  // The stripe sample range into CurStepParam1 and CurStepParam2.
+  void RemoveStripesFirstSampleChange();
   void LoadSecondLineClick();
 
   // ---- grid, markers, zones, preview (TraceInterpolationGrid.cpp) ----
