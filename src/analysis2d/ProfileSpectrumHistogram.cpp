@@ -17,7 +17,7 @@ namespace {
 
 constexpr int32_t kProgressInterval = 500;
 
-float ToDecibels(float v, int32_t MinDb) { return v != 0.0f ? 20.0f * std::log10(v) : float(MinDb); }
+float ToDecibels(float v, int32_t MinDb) { return v != 0.0f ? 20.0f * Log10Safe(v) : float(MinDb); }
 
 std::string CsvNumber(double v, int32_t Width, int32_t Decimals) {
   std::string s = FormatFixed(v, Width, Decimals);

@@ -21,13 +21,6 @@ void ReversedBytesToSingleHalf(float& value, const uint8_t bytes[4]) {
   value = f / 2.0f;
 }
 
-void SingleToReversedBytesDoubled(uint8_t bytes[4], float value) {
-  float f = value * 2.0f;
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  LongToBytes(int32_t(u), true, bytes);
-}
-
 void IbmFloatToDoubleOtherBase(double& result, const uint8_t b[4], double ln16) {
   const int exponent = (b[0] & 127) - 64;
   const double fraction = double((uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3]);

@@ -56,9 +56,8 @@ void WriteWordSwapped(uint16_t value, File& file, bool& swap) {
   file.WriteBlock(b, 2);
 }
 
-// The 4 bytes taken in reverse order as an IEEE single, halved; and its inverse.
+// The 4 bytes taken in reverse order as an IEEE single, halved.
 void ReversedBytesToSingleHalf(float& value, const uint8_t bytes[4]);
-void SingleToReversedBytesDoubled(uint8_t bytes[4], float value);
 
 // Bytes in file order: sign bit, 7-bit exponent of 16 biased by 64, 24-bit
 // fraction. The result is exact; ln16 is the logarithm of the exponent base,

@@ -13,8 +13,3 @@ void ClearCurrentTraceHeader() {
   ClearHeader(CurrentTraceHeader);
   std::fill(CurrentTraceHeader.Samples.begin(), CurrentTraceHeader.Samples.end(), int16_t(0));
 }
-
-void ClearTraceHeaderPair(TTraceHeaderRecord& First, TTraceHeaderRecord& Second) {
-  ClearHeader(First);
-  ClearHeader(Second);
-}

@@ -3,5 +3,3 @@
 
 // Every field 0 except TraceGain 1.0; also zeroes the sample area.
 void ClearCurrentTraceHeader();
-// Resets both records; nothing behind them is touched.
-void ClearTraceHeaderPair(TTraceHeaderRecord& First, TTraceHeaderRecord& Second);

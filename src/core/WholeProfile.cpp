@@ -342,8 +342,8 @@ bool ReadProfileIntoArray(const std::string& FileName, ProfileSampleArray& Trace
   return ReadIntoSampleArray(FileName, Traces);
 }
 
-void ReadProfileIntoVariant(const std::string& FileName, ProfileSampleArray& Values) {
-  ReadIntoSampleArray(FileName, Values);
+bool ReadProfileIntoVariant(const std::string& FileName, ProfileSampleArray& Values) {
+  return ReadIntoSampleArray(FileName, Values);
 }
 
 // ---------------------------------------------------------------------------

@@ -100,7 +100,7 @@ bool ConvertTraceRecord(const RawTraceMemory& IntTraces, const RawTraceMemory& F
 // or not to be had, or the trace file cannot be read whole (its message shown).
 bool ReadProfileIntoArray(const std::string& FileName, ProfileSampleArray& Traces);
 // The same, for the callers of the system's variant array [0..N - 1, 0..ns - 1].
-void ReadProfileIntoVariant(const std::string& FileName, ProfileSampleArray& Values);
+bool ReadProfileIntoVariant(const std::string& FileName, ProfileSampleArray& Values);
 
 // Copies the trace file Source to Dest, samples multiplied by
 // Numerator / Denominator when Scale is set and Denominator is not 0. The copy

@@ -238,10 +238,11 @@ std::vector<TGNPoint> MigrateGNClass(const TGNAxis& Axis, const std::vector<TGNC
       const double d2 = KY[j] - yi;
       const double u2 = d1 * d1 + d2 * d2;
       if (u2 > R2Limit[j] || R[j] == 0) continue;
-      const double c = std::sqrt(u2) / R[j];
-      // arccos(c) is 0 exactly at c = 1: such a pick gives no candidate.
-      if (!(c < 1 && c >= -1)) continue;
-      const double s = std::sqrt(1 - c * c);
+      // A pick whose angle comes out 0 gives no candidate.
+      const double ratio = std::sqrt(u2) / R[j];
+      const float theta = ratio >= -1 && ratio <= 1 ? ArcCosSafe(float(ratio)) : 0.0f;
+      if (theta == 0) continue;
+      const double s = std::sin(double(theta)), c = std::cos(double(theta));
       const double sh = s * H[j];
       const double h = std::fabs(sh);
       double x = 0, z = 0;

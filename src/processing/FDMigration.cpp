@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/UnitFactors.h"
+#include "core/WholeProfile.h"
 #include "platform/Prompter.h"
 #include "processing/VelocityDataFile.h"
 
@@ -68,22 +69,28 @@ void FDMigration(bool& Stop, const std::string& StepName, const WholeFileParamet
   const size_t rowLength = size_t(M) + 1;
   std::vector<float> D(rowLength * (size_t(N) + 1), 0.0f), V(rowLength * (size_t(N) + 1), 0.0f);
   auto at = [&](std::vector<float>& a, int32_t x, int32_t m) -> float& { return a[size_t(m) * rowLength + size_t(x)]; };
-  {
-    auto trace = std::make_unique<FilterArray>();
-    std::vector<float> v;
-    for (int32_t x = 1; x <= M; ++x) {
-      if (!run.Read(x, *trace)) return;
-      if (!velocityFile.ReadTrace(x, v)) {
-        ShowErrorOk("error during reading velocity file " + velocityName);
-        Stop = true;
-        return;
-      }
-      for (int32_t m = 1; m <= N; ++m) {
-        at(D, x, m) = (*trace)[size_t(m)];
-        at(V, x, m) = v[size_t(m)];
-      }
+  // Section and velocity field into memory, trace by trace, then turned into rows.
+  auto load = [&](const std::string& name, int32_t format, std::vector<float>& target) {
+    // Both files have M traces of N samples (checked above).
+    RawTraceMemory traces;
+    int32_t recordSize = 0;
+    bool inMemory = false;
+    const ProfileState input = Profile;
+    Profile.DataFormatCode = format;
+    Profile.NumberOfTraces = M;
+    Profile.NumberOfSamples = uint16_t(N);
+    ReadProfileIntoRam2(name, inMemory, traces, recordSize, Flags.StatusMemoLine, true);
+    Profile = input;
+    if (!inMemory) {
+      if (!Flags.CancelFlag) ShowErrorOk("not enough RAM");
+      Stop = true;
+      return false;
     }
-  }
+    for (int32_t x = 1; x <= M; ++x)
+      for (int32_t m = 1; m <= N; ++m) at(target, x, m) = traces.FloatSample(x, m);
+    return true;
+  };
+  if (!load(run.InputName(), prof.DataFormatCode, D) || !load(velocityName, velocityFile.Header().Format, V)) return;
   float distanceUnits = 1, timeUnits = 1, frequencyUnits = 1;
   DistanceUnitsPerBaseUnit(distanceUnits);
   TimeUnitsPerBaseTime(timeUnits);

@@ -45,7 +45,7 @@ bool ReadIsolineGrid(const std::string& DataFileName) {
   Files.InputHeaderFileName = Files.HeaderFileName;
   ReadParameterFile(1, 1, 0);
   ProfileSampleArray values;
-  if (!ReadProfileIntoArray(DataFileName, values)) return false;
+  if (!ReadProfileIntoVariant(DataFileName, values)) return false;
   TTransformGrid<float>& grid = Transform.IsolineGrid;
   grid.Resize(values.TraceCount(), values.SampleCount());
   for (int32_t i = 0; i < values.TraceCount(); ++i) std::copy_n(values.Trace(i), values.SampleCount(), &grid.At(i, 0));

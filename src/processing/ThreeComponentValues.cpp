@@ -7,6 +7,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/ScratchFile.h"
+#include "core/TraceFile.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "processing/Polarisation.h"
@@ -171,7 +172,7 @@ void ReadThreeComponentValues(std::string& DataFileName, RecordFile& File, bool 
   RecordFile* f = &File;
   int64_t keptPosition = 0;
   if (FileOpen) {
-    keptPosition = File.PositionBytes();
+    keptPosition = LargeFilePos(File);
   } else {
     Files.HeaderFileName = HeaderFileNameFromDataName(DataFileName);
     ReadParameterFile(1, 1, 0);
@@ -214,7 +215,7 @@ void ReadThreeComponentValues(std::string& DataFileName, RecordFile& File, bool 
     }
   }
   if (FileOpen) {
-    File.SeekBytes(keptPosition);
+    LargeSeek(File, keptPosition);
   } else {
     own.Close();
     ReadHeaderOfLineSlot(1);

@@ -192,12 +192,23 @@ void ReorderTraces(bool& Stop, const std::string& StepNameIn, const WholeFilePar
   if (exchange) {
     ran = run.OpenInput() && ExchangeAxes(run, Stop);
   } else if (run.Open()) {
-    run.LoadInput();
-    const std::optional<std::vector<int32_t>> order = SourceOrder(run, step, P);
+    // The traces are taken in any order: from their copy in memory, or from
+    // the file (held whole where it fits) for a profile too large for it.
+    RawTraceMemory ints, floats;
+    bool inMemory = false;
+    int32_t blockSize = 0;
+    Flags.CancelFlag = false;
+    ReadProfileIntoRam(run.InputName(), inMemory, ints, floats, blockSize, Flags.StatusMemoLine, true);
+    if (Flags.CancelFlag) Stop = true;
+    if (!inMemory && !Stop) run.LoadInput();
+    const std::optional<std::vector<int32_t>> order = Stop ? std::nullopt : SourceOrder(run, step, P);
     auto buffer = std::make_unique<FilterArray>();
     ran = order.has_value();
     for (int32_t k = 1; ran && k <= N; ++k) {
-      if (!run.Read((*order)[size_t(k - 1)], *buffer)) break;
+      const int32_t source = (*order)[size_t(k - 1)];
+      if (!(inMemory && ConvertTraceRecord(ints, floats, source, CurrentTraceHeader, *buffer)) &&
+          !run.Read(source, *buffer))
+        break;
       if (step == "resort-group") CurrentTraceHeader.EnsembleNumber = (k - 1) / P.Param1 + 1;
       if (!run.Write(*buffer, CurrentTraceHeader)) break;
       if (run.Progress(k, N)) break;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/NumericBasics.h"
+
 namespace {
 
 constexpr double kRayAngleStep = 0.015707964;  // pi / 200
@@ -88,7 +90,7 @@ TModelCurves ReflectionCurves(const TNmoModel& Model, const TCurveGeometry& g, c
             angle = std::asin(arg);
           }
           T += 2 * L.Thickness[j] / (std::cos(angle) * L.Velocity[j]);
-          X += 2 * L.Thickness[j] * std::tan(angle);
+          X += 2 * L.Thickness[j] * TanSafe(float(angle));
         }
         if (valid) curve.push_back({X * g.Units.DistanceFactor + g.ShotPosition, T});
       }

@@ -90,9 +90,8 @@ TEST(NumericByteOrder, SwappedReadersAndWriters) {
   float v = 0;
   ReversedBytesToSingleHalf(v, two);
   EXPECT_EQ(v, 1.0f);
-  uint8_t back[4];
-  SingleToReversedBytesDoubled(back, -3.75f);
-  ReversedBytesToSingleHalf(v, back);
+  const uint8_t minus[4] = {0xC0, 0xF0, 0x00, 0x00};  // -7.5
+  ReversedBytesToSingleHalf(v, minus);
   EXPECT_EQ(v, -3.75f);
 }
 

@@ -372,20 +372,6 @@ TEST_F(TraceFileTest, ClearedHeaderIsNeutralAndWritesZeroSamplesAndReservedBytes
   EXPECT_EQ(le::getF32(bytes.data(), 110), 1.0f);
   for (size_t i = 130; i < bytes.size(); ++i) EXPECT_EQ(bytes[i], 0) << "byte " << i;
 
-  // The pair reset touches nothing behind the two records.
-  struct Pair {
-    TTraceHeaderRecord a, b;
-    int16_t after[4] = {1, 2, 3, 4};
-  } pair;
-  FillHeader(1, pair.a);
-  FillHeader(2, pair.b);
-  ClearTraceHeaderPair(pair.a, pair.b);
-  EXPECT_EQ(pair.a.TraceGain, 1.0f);
-  EXPECT_EQ(pair.b.TraceGain, 1.0f);
-  EXPECT_EQ(pair.a.Distance, 0.0);
-  EXPECT_EQ(pair.b.ReceiverNumber, 0);
-  EXPECT_EQ(pair.after[0], 1);
-  EXPECT_EQ(pair.after[3], 4);
 }
 
 TEST_F(TraceFileTest, DiskSpaceCheckRefusesRecordNotSmallerThanFreeSpace) {

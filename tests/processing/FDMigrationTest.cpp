@@ -108,4 +108,47 @@ TEST_F(FDMigrationTest, EndTracesFollowTheirNeighbours) {
   }
 }
 
+// The section and the velocity field are held in memory, each read in its
+// own layout: a 16-bit section migrates like the same section stored as
+// singles (up to the rounding of its 16-bit output). A Cancel while the
+// section is read ends the run with nothing written and no memory message.
+TEST_F(FDMigrationTest, SectionAndVelocityFieldReadIntoMemoryInTheirOwnLayouts) {
+  std::vector<WrittenProfile> outputs;
+  for (int format : {3, 2}) {
+    ResetProgramState();
+    MakeProfile(60, 40, [](int t, int s) { return float((t * 7 + s * 13) % 50 - 25); }, nullptr, format);
+    mtest::WriteConstantVelocityFile("VELOC0001.DAT", 0.1f);
+    Step("FD-migration", 200);
+    prompter->clear();
+    outputs.push_back(Migrate());
+    for (const auto& m : prompter->shown) ADD_FAILURE() << format << ": " << m.text;
+    ASSERT_EQ(outputs.back().data.size(), 60u) << format;
+  }
+  float largest = 0;
+  for (size_t t = 0; t < 60; ++t) {
+    ASSERT_EQ(outputs[1].data[t].size(), outputs[0].data[t].size());
+    for (size_t s = 0; s < outputs[0].data[t].size(); ++s) {
+      EXPECT_NEAR(outputs[1].data[t][s], outputs[0].data[t][s], 0.5f) << t << "/" << s;
+      largest = std::max(largest, std::fabs(outputs[0].data[t][s]));
+    }
+  }
+  EXPECT_GT(largest, 1.0f) << "the section is not migrated to nothing";
+
+  ResetProgramState();
+  MakeProfile(60, 40, [](int t, int s) { return float(t + s); });
+  mtest::WriteConstantVelocityFile("VELOC0001.DAT", 0.1f);
+  Step("FD-migration", 200);
+  progress->progressPoints = 0;
+  progress->cancelAfterPoints = 1;  // at trace 50 of the section
+  prompter->clear();
+  std::filesystem::remove(ResolveCaseInsensitive(FromStoredName(Files.OutputDataFileName)));
+  Migrate();
+  progress->cancelAfterPoints = 0;
+  EXPECT_TRUE(Flags.CancelFlag);
+  EXPECT_FALSE(OutputExists());
+  EXPECT_TRUE(prompter->shown.empty());
+  ASSERT_FALSE(progress->lines.empty());
+  EXPECT_EQ(progress->lines.back(), "reading data into RAM - trace no: 50 of 60 traces");
+}
+
 }  // namespace

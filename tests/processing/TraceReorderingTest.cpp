@@ -249,6 +249,48 @@ TEST_F(ReorderTest, CancelAtTrace130EndsAfter150WithItsHeader) {
   EXPECT_EQ(progress->lines[0], "file will be processed by XFlipProfile - please wait");
 }
 
+// A profile that fits in memory is read into it first, its progress in the
+// memo line after the status lines: the flipped 16-bit traces keep their
+// samples and every header field, the reserved bytes included. A Cancel
+// while it is read writes nothing.
+TEST_F(ReorderTest, FlipFromTheCopyInMemoryKeepsHeadersAndReservedBytes) {
+  const auto header = [](int t, TTraceRecordWithSamples& h) {
+    h.Marker = int16_t(t % 7);
+    h.ShotX = t * 0.25;
+    h.TraceTime = 1000 + t;
+    for (size_t i = 0; i < h.Reserved.size(); ++i) h.Reserved[i] = uint8_t(t + int(i));
+  };
+  const auto sample = [](int t, int s) { return float((t * 31 + s) % 2000 - 1000); };
+  MakeProfile(1200, 5, sample, header, 2);
+  Reorder("XFlipProfile");
+  EXPECT_FALSE(Flags.CancelFlag);
+  const WrittenProfile out = Output();
+  ASSERT_EQ(out.data.size(), 1200u);
+  ASSERT_EQ(out.traces.size(), 1200u);
+  for (int k = 1; k <= 1200; ++k) {
+    const int t = 1201 - k;
+    const TTraceHeaderRecord& h = out.traces[size_t(k - 1)];
+    EXPECT_EQ(h.TraceNumber, k);
+    EXPECT_EQ(h.Marker, t % 7) << k;
+    EXPECT_EQ(h.ShotX, t * 0.25) << k;
+    EXPECT_EQ(h.TraceTime, 1000 + t) << k;
+    EXPECT_EQ(h.Reserved[3], uint8_t(t + 3)) << k;
+    for (int s = 1; s <= 5; ++s) EXPECT_EQ(out.data[size_t(k - 1)][size_t(s - 1)], sample(t, s)) << k << "/" << s;
+  }
+
+  ResetProgramState();
+  MakeProfile(1200, 5, sample, header, 2);
+  std::filesystem::remove(ResolveCaseInsensitive(FromStoredName(Files.OutputDataFileName)));
+  progress->progressPoints = 0;
+  progress->cancelAfterPoints = 2;  // at trace 1,000 of the reading
+  Reorder("XFlipProfile");
+  progress->cancelAfterPoints = 0;
+  EXPECT_TRUE(Flags.CancelFlag);
+  EXPECT_FALSE(OutputExists());
+  ASSERT_EQ(progress->lines.size(), 4u);
+  EXPECT_EQ(progress->lines[3], "reading data into RAM - trace no: 1000 of 1200 traces");
+}
+
 TEST_F(ReorderTest, InPlaceFlipReplacesTheFileOnlyWhenFinished) {
   const fs::path data = MakeProfile(120, 6, Id);
   const fs::path header = HeaderFileNameFromDataName(data.string());
