@@ -205,6 +205,9 @@ void TDataAnalysis::ProcessingMenuClick(TProcessingMenuItem Item) {
   if (!windows.StepDialogAvailable(IsFilterDialogItem(Item) ? TStepDialog::Filter : TStepDialog::Trace)) return;
   const std::string caption = ProcessingDialogCaption(Item);
   if (IsFilterDialogItem(Item)) {
+    // The filter dialog's edits take the wheel, not the adaptation's slider.
+    if (Item == TProcessingMenuItem::OneDFilter && SpeedVelAdaptation->isChecked())
+      VelocityAdaptationTrackBarActive->setChecked(false);
     ApplyProcessingGroups(Item, Analysis.OneDProcessingGroups, Analysis.TraceProcessingGroups);
     windows.SetCurrentStepName("");
     windows.ShowStepDialog(TStepDialog::Filter, caption);

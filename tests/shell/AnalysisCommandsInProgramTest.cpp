@@ -1,0 +1,264 @@
+// The 2D window as the program links it: its menu commands with the real
+// step dialogs and trace-header table, the standard geometry of the CMP
+// panel's geometry tab, and the layer-show panel's files and views.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis2d/CmpProcessingPanel.h"
+#include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/LineSlotLoading.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/InputQueryForm.h"
+#include "display/ImageWindow.h"
+#include "geometry/TraceHeaderTabellaWindow.h"
+#include "modelling/window/ModellingForm.h"
+#include "platform/FileChooser.h"
+#include "platform/Paths.h"
+#include "platform/RadioGroup.h"
+#include "processing/OneDProcessingWindow.h"
+#include "processing/SequenceProcessingWindow.h"
+#include "processing/TraceInterpolationWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramComposition.h"
+#include "shell/ShellFixture.h"
+#include "shell/Startup.h"
+#include "state/AnalysisState.h"
+#include "state/CmpPanelState.h"
+#include "state/CurrentStep.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/LayerCodes.h"
+#include "state/LayerShowState.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/TraceProcessingState.h"
+#include "support/ProfileFixture.h"
+#include "support/PythonScript.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AnalysisCommandsInProgramTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    Startup.ApplicationTitle = kFullTitle;
+    program_ = std::make_unique<ProgramComposition>(
+        ProgramStart{programDir().string(), settingsDir().string(), std::string()});
+    project_.MakeCurrentProject();
+    GlobalSettings.CheckDiskSpaceSetting = 0;
+  }
+  void TearDown() override {
+    program_.reset();
+    ShellTest::TearDown();
+  }
+
+  // ROHDATA/<Name>.DAT: 1 unit samples from 0, traces 1 m apart from 0.
+  fs::path WriteLine(const char* Name, int Traces, int Samples, const char* TimeDimension = "ns",
+                     vtest::HeaderFiller Header = {}) {
+    vtest::TraceFileOptions o;
+    o.formatCode = 3;
+    o.traceCount = Traces;
+    o.sampleCount = Samples;
+    o.sample = [](int t, int s) { return float((t * 7 + s) % 11); };
+    o.header = std::move(Header);
+    const fs::path data = project_.WriteRawTraces(Name, o);
+    Profile.TimeIncrement = 1;
+    Profile.TraceIncrement = 1;
+    Profile.ProfileStart = 0;
+    Profile.ProfileEnd = float(Traces - 1);
+    Profile.StartTime = 0;
+    Profile.TimeRange = float(Samples);
+    Profile.TimeDimension = TimeDimension;
+    Profile.DistanceDimension = "METER";
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
+    WriteParameterFile(false);
+    Profile = ProfileState{};
+    return data;
+  }
+  // The 2D window opened from the main window, with Line in slot 1 when given.
+  TDataAnalysis& Open(const fs::path& Line = {}) {
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    if (!Line.empty()) {
+      chooser_->answers.push_back({Line.string()});
+      Window().rohdata1->trigger();
+      EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), Line);
+    }
+    return Window();
+  }
+  TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
+  void Choose(const std::vector<fs::path>& Chosen) {
+    std::vector<std::string> names;
+    for (const fs::path& f : Chosen) names.push_back(f.string());
+    chooser_->answers.push_back(names);
+  }
+
+  vtest::ProfileFixture project_;
+  ScopedScriptedFileChooser chooser_;
+  std::unique_ptr<ProgramComposition> program_;
+};
+
+// ------------------------------------------------------------ menu commands
+
+// The Processing menu's items open their dialog with their group and close
+// the other dialog; the trace dialog's items keep the flags they do not own.
+TEST_F(AnalysisCommandsInProgramTest, ProcessingItemsOpenTheirDialogWithTheirGroup) {
+  TDataAnalysis& w = Open(WriteLine("LINE", 20, 40));
+  TOneDProcessing& filter = program_->FilterStepDialog();
+  TTraceInterpolationProcessing& trace = program_->TraceStepDialog();
+  using G = std::array<bool, 6>;
+  struct Step {
+    QAction* TDataAnalysis::*item;
+    const char* caption;
+    bool filterDialog;
+    G oneD, traceGroups;
+    TDialogStepGroup shown;
+  };
+  // Gain after trace interpolation leaves only group 3; trace interpolation
+  // after gain leaves groups 1 and 3, and the dialog shows group 1.
+  const Step steps[] = {
+      {&TDataAnalysis::traceinterpolation1, "Trace Interpolation/Resorting", false, G{}, G{false, true},
+       TDialogStepGroup::TraceInterpolation},
+      {&TDataAnalysis::Gain1, "Gain", false, G{}, G{false, false, false, true}, TDialogStepGroup::Gain},
+      {&TDataAnalysis::traceinterpolation1, "Trace Interpolation/Resorting", false, G{},
+       G{false, true, false, true}, TDialogStepGroup::TraceInterpolation},
+      {&TDataAnalysis::EditTraces, "Edit traces/traceranges", false, G{}, G{false, false, true, true},
+       TDialogStepGroup::EditTraces},
+      {&TDataAnalysis::Migration1, "Migration/time-depth conversion", true, G{false, false, false, false, false, true},
+       G{false, false, true, true}, TDialogStepGroup::EditTraces},
+      {&TDataAnalysis::StaticCorrectionmuting1, "StaticCorrection/muting", false,
+       G{false, false, false, false, false, true}, G{false, false, false, false, true},
+       TDialogStepGroup::StaticCorrection},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.caption);
+    (w.*s.item)->trigger();
+    EXPECT_EQ(filter.isVisible(), s.filterDialog);
+    EXPECT_EQ(trace.isVisible(), !s.filterDialog);
+    // The filter dialog names its step group itself when it is activated.
+    if (!s.filterDialog) EXPECT_EQ(trace.windowTitle().toStdString(), s.caption);
+    else EXPECT_TRUE(filter.StepGroupBox[5]->isVisible());
+    EXPECT_EQ(Analysis.OneDProcessingGroups, s.oneD);
+    EXPECT_EQ(Analysis.TraceProcessingGroups, s.traceGroups);
+    if (!s.filterDialog) EXPECT_EQ(TraceDialog.DialogStepGroup, s.shown);
+    EXPECT_EQ(CurrentStep.CurStepName, "");
+  }
+  EXPECT_TRUE(prompter_->shown.empty());
+}
+
+// The f-k command with trace-header distances and a turned display on:
+// only the distances go, with one message, and "fk filter" is chosen.
+TEST_F(AnalysisCommandsInProgramTest, FkCommandSwitchesOffOnlyTheDistances) {
+  TDataAnalysis& w = Open(WriteLine("LINE", 20, 40));
+  Plot.UseTraceHeaderDistances = true;
+  Plot.PlotRotated90 = true;
+  prompter_->inputs = {"1", "20", "1", "40"};
+  w.FKfilter1->trigger();
+  ASSERT_FALSE(prompter_->shown.empty());
+  EXPECT_EQ(prompter_->shown[0].text, "fk filter only available with plotoption TraceHeaderDistancies deactivated");
+  for (size_t i = 1; i < prompter_->shown.size(); ++i)
+    EXPECT_EQ(prompter_->shown[i].text.find("Rotate90Degree"), std::string::npos) << prompter_->shown[i].text;
+  EXPECT_FALSE(Plot.UseTraceHeaderDistances);
+  EXPECT_TRUE(Plot.PlotRotated90);
+  TTraceInterpolationProcessing& trace = program_->TraceStepDialog();
+  EXPECT_TRUE(trace.isVisible());
+  EXPECT_EQ(TraceDialog.DialogStepGroup, TDialogStepGroup::FKFilter);
+  EXPECT_EQ(CurrentStep.CurStepName, "fk filter");
+  ASSERT_NE(trace.Button("fk filter"), nullptr);
+  EXPECT_TRUE(trace.Button("fk filter")->isChecked());
+}
+
+// "Sequence Processing" with a step dialog open ticks its sequence box and
+// shows the sequence window; with none open it shows that window alone.
+// "1D-Filter" takes the wheel back from a running velocity adaptation.
+TEST_F(AnalysisCommandsInProgramTest, SequenceProcessingAndTheOneDFilterOverTheAdaptation) {
+  TDataAnalysis& w = Open(WriteLine("LINE", 20, 40));
+  TOneDProcessing& filter = program_->FilterStepDialog();
+  TTraceInterpolationProcessing& trace = program_->TraceStepDialog();
+
+  w.SpeedVelAdaptation->click();
+  ASSERT_TRUE(w.SpeedVelAdaptation->isChecked());
+  w.VelocityAdaptationTrackBarActive->click();
+  ASSERT_TRUE(w.VelocityAdaptationTrackBarActive->isChecked());
+  w.N1DFilter1->trigger();
+  EXPECT_TRUE(filter.isVisible());
+  EXPECT_FALSE(w.VelocityAdaptationTrackBarActive->isChecked());
+
+  w.Gain1->trigger();
+  ASSERT_TRUE(trace.isVisible());
+  EXPECT_FALSE(filter.isVisible());
+  w.SequenceProcessing1->trigger();
+  EXPECT_TRUE(trace.isVisible());
+  EXPECT_TRUE(trace.SequenceProcessingCheck->isChecked());
+  EXPECT_TRUE(program_->SequenceDialog().isVisible());
+
+  trace.SequenceProcessingCheck->setChecked(false);
+  trace.close();
+  program_->SequenceDialog().close();
+  Analysis.OneDProcessingGroups[2] = true;
+  w.SequenceProcessing1->trigger();
+  EXPECT_TRUE(program_->SequenceDialog().isVisible());
+  EXPECT_FALSE(trace.isVisible());
+  EXPECT_FALSE(filter.isVisible());
+  EXPECT_EQ(Analysis.OneDProcessingGroups, (std::array<bool, 6>{}));
+}
+
+// The cursor items, and "adjust trace gain": no check mark without a line;
+// with one, the trace gain is on, the amplitudes shown and the trace-header
+// table stays on top without its file buttons; switched off it closes.
+TEST_F(AnalysisCommandsInProgramTest, CursorItemsAndAdjustTraceGain) {
+  TDataAnalysis& w = Open();
+  w.LargeCross1->trigger();
+  EXPECT_TRUE(w.Cross1->isChecked());
+  EXPECT_TRUE(w.LargeCross1->isChecked());
+  EXPECT_FALSE(w.Arrow1->isChecked());
+  EXPECT_EQ(w.cursor().shape(), Qt::CrossCursor);
+  w.Arrow1->trigger();
+  EXPECT_FALSE(w.Cross1->isChecked());
+  EXPECT_FALSE(w.LargeCross1->isChecked());
+  EXPECT_TRUE(w.Arrow1->isChecked());
+  EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
+
+  w.adjusttracegain1->trigger();
+  EXPECT_FALSE(w.adjusttracegain1->isChecked());
+  EXPECT_EQ(TraceHeaderTabellaForm(), nullptr);
+
+  chooser_->answers.push_back({WriteLine("LINE", 20, 40).string()});
+  w.rohdata1->trigger();
+  w.adjusttracegain1->trigger();
+  ASSERT_TRUE(w.adjusttracegain1->isChecked());
+  EXPECT_TRUE(Plot.PlotTraceGain);
+  EXPECT_TRUE(w.ShowAmplitudes->isChecked());
+  TTraceHeaderTabellaForm* table = TraceHeaderTabellaForm();
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(table->isVisible());
+  EXPECT_TRUE(table->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  for (QPushButton* b : {table->ActualizeFileHeader, table->ActualizeFromFileheader, table->SaveOnAsciiFile})
+    EXPECT_FALSE(b->isVisible()) << b->text().toStdString();
+  w.adjusttracegain1->trigger();
+  EXPECT_FALSE(w.adjusttracegain1->isChecked());
+  EXPECT_TRUE(TraceHeaderTabellaForm() == nullptr || !TraceHeaderTabellaForm()->isVisible());
+}
+
+}  // namespace
