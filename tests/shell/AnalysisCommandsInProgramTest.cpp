@@ -261,4 +261,99 @@ TEST_F(AnalysisCommandsInProgramTest, CursorItemsAndAdjustTraceGain) {
   EXPECT_TRUE(TraceHeaderTabellaForm() == nullptr || !TraceHeaderTabellaForm()->isVisible());
 }
 
+// ------------------------------------------------------ standard geometry
+
+class StandardGeometryInProgramTest : public AnalysisCommandsInProgramTest {
+ protected:
+  // Two shots of six channels along x, in CMP mode on the geometry tab.
+  TCmpProcessingPanel& GeometryTab() {
+    const fs::path line = WriteLine("LINE", 12, 16, "ns", [](int t, TTraceRecordWithSamples& h) {
+      const int shot = (t - 1) / 6 + 1, channel = (t - 1) % 6 + 1;
+      h.ShotX = 3.0 * (shot - 1);
+      h.ReceiverX = h.ShotX + channel;
+      h.CMPX = (h.ShotX + h.ReceiverX) / 2;
+      h.FieldRecordNumber = shot;
+    });
+    TDataAnalysis& w = Open(line);
+    w.SpeedCMPProcessing->click();
+    TCmpProcessingPanel& panel = CmpProcessingPanelOf(w);
+    panel.TabControl2->setCurrentIndex(1);
+    prompter_->clear();
+    return panel;
+  }
+  static void Type(QLineEdit* Edit, const char* Text) {
+    Edit->setText(Text);
+    emit Edit->textEdited(Edit->text());
+  }
+};
+
+// A standard geometry saved and loaded again: the values, the line kind and
+// the direction come back, and a fixed GPS line disables the left and right
+// receivers and names the shot increment "offset smooth", as clicking them
+// would, without the direction warning.
+TEST_F(StandardGeometryInProgramTest, SavedGeometryLoadsWithItsKindAndDirection) {
+  TCmpProcessingPanel& panel = GeometryTab();
+  Type(panel.StdChannelNrEdit, "6");
+  Type(panel.StdShotStartEdit, "2.5");
+  Type(panel.StdFirstRecEdit, "1");
+  Type(panel.StdLastRecEdit, "6");
+  panel.StdGeometryBox->Item(1)->click();
+  panel.StdXOrYLineDirection->Item(4)->click();
+  ASSERT_EQ(panel.StdShotIncLabel->text().toStdString(), "offset smooth");
+  fs::create_directories(project_.root() / "ASCII");
+  prompter_->inputs = {"FIXEDGPS"};
+  panel.SaveStdGeometry->click();
+  const fs::path file = project_.root() / "ASCII" / "FIXEDGPS.STD";
+  ASSERT_TRUE(fs::exists(file));
+
+  panel.StdGeometryBox->Item(0)->click();
+  panel.StdXOrYLineDirection->Item(0)->click();
+  Type(panel.StdShotStartEdit, "99");
+  ASSERT_TRUE(panel.StdLeftRecEdit->isEnabled());
+  ASSERT_EQ(panel.StdShotIncLabel->text().toStdString(), "shot increment");
+  prompter_->clear();
+  Choose({file});
+  panel.LoadStandardGeometry->click();
+  EXPECT_EQ(chooser_->asked.back().request.Filter, "standard geometry files (*.STD)|*.STD");
+  EXPECT_EQ(panel.StdGeometryBox->ItemIndex(), 1);
+  EXPECT_EQ(panel.StdXOrYLineDirection->ItemIndex(), 4);
+  EXPECT_EQ(panel.StdShotStartEdit->text(), "2.5");
+  EXPECT_EQ(panel.StdChannelNrEdit->text(), "6");
+  EXPECT_FALSE(panel.StdLeftRecEdit->isEnabled());
+  EXPECT_FALSE(panel.StdRightRecEdit->isEnabled());
+  EXPECT_TRUE(panel.StdFirstRecEdit->isEnabled());
+  EXPECT_EQ(panel.StdShotIncLabel->text().toStdString(), "offset smooth");
+  EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+}
+
+// The sketch in GPS mode: the receivers lie beyond the shot start, and the
+// origin, outside the spread, is in the drawing, marked by a circle.
+TEST_F(StandardGeometryInProgramTest, GpsSketchContainsTheMarkedOrigin) {
+  TCmpProcessingPanel& panel = GeometryTab();
+  panel.StdXOrYLineDirection->Item(4)->click();
+  Type(panel.StdShotStartEdit, "10");
+  Type(panel.StdShotOffsetEdit, "0");
+  Type(panel.StdRecOffsetEdit, "2");
+  Type(panel.StdFirstRecEdit, "1");
+  Type(panel.StdLastRecEdit, "5");
+  Type(panel.StdLeftRecEdit, "1");
+  Type(panel.StdRightRecEdit, "5");
+  CmpPanel.StdGpsOriginX = CmpPanel.StdGpsOriginY = 7;
+  panel.ShowStandardGeometry->click();
+  EXPECT_EQ(CmpPanel.StdGpsOriginX, 0);
+  EXPECT_EQ(CmpPanel.StdGpsOriginY, 0);
+  const QImage& s = panel.StandardGeometryImage->Picture;
+  ASSERT_FALSE(s.isNull());
+  // x 0..15 (receivers at 11 and 15), y 0..2.
+  const double xs = (s.width() - 10) / 15.0, ys = (s.height() - 10) / 2.0;
+  const auto at = [&](double x, double y, int dx = 0) {
+    return s.pixel(int(std::lrint(x * xs)) + 5 + dx, int(std::lrint(y * ys)) + 5) & 0xFFFFFFu;
+  };
+  EXPECT_EQ(at(0, 0), 0xFFFFFFu) << "the origin's circle is white inside";
+  EXPECT_EQ(at(0, 0, -3), 0x000000u) << "with a black outline";
+  EXPECT_EQ(at(10, 0), 0x000000u);   // the shot
+  EXPECT_EQ(at(11, 2), 0xFF0000u);   // first receiver
+  EXPECT_EQ(at(15, 2), 0x00FF00u);   // last receiver
+}
+
 }  // namespace
