@@ -356,4 +356,191 @@ TEST_F(StandardGeometryInProgramTest, GpsSketchContainsTheMarkedOrigin) {
   EXPECT_EQ(at(15, 2), 0x00FF00u);   // last receiver
 }
 
+// --------------------------------------------------------------- layer show
+
+class LayerShowInProgramTest : public AnalysisCommandsInProgramTest {
+ protected:
+  // A line, the layer show switched on, and LINEDATA with the fixture show
+  // NEW.LAY and its copies A..E.LAY.
+  TDataAnalysis& LayerShowOn(const char* TimeDimension = "ns") {
+    TDataAnalysis& w = Open(WriteLine("LINE", 10, 100, TimeDimension));
+    lineData_ = project_.root() / "LINEDATA";
+    for (const fs::path& folder : {lineData_, project_.root() / "ASCII"}) fs::remove_all(folder);
+    fs::create_directories(lineData_);
+    fs::create_directories(project_.root() / "ASCII");
+    const ScriptResult made = RunTestScript("layer_show_layout.py", {"write", lineData_.string()});
+    EXPECT_EQ(made.exitCode, 0) << made.output;
+    for (const char* name : {"A", "B", "C", "D", "E"}) {
+      fs::copy_file(lineData_ / "NEW.LAY", lineData_ / (std::string(name) + ".LAY"));
+      fs::copy_file(lineData_ / "NEW.COD", lineData_ / (std::string(name) + ".COD"));
+    }
+    w.SpeedLayerShow->click();
+    EXPECT_TRUE(w.LayerShowPanel->isVisible());
+    return w;
+  }
+  QToolButton* Button(const char* Name) const {
+    QToolButton* b = Window().LayerShowPanel->findChild<QToolButton*>(Name);
+    EXPECT_NE(b, nullptr) << Name;
+    return b;
+  }
+  // Loads Show as the current layer show.
+  void Load(const fs::path& Show) {
+    Choose({Show});
+    Button("LoadLayerShow")->click();
+    ASSERT_EQ(LayerShow.LayerShowFileName, Show.string());
+  }
+  // Answers the export query with Name, the raster box as given, and "start".
+  static void AnswerExport(const char* Name, bool Raster) {
+    QTimer::singleShot(0, [Name, Raster] {
+      auto* query = dynamic_cast<TInputQueryForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(query, nullptr);
+      query->ExportLayerShowFileNameEdit->setText(Name);
+      query->ExportLayerShowVorlenwFile->setChecked(Raster);
+      query->ExportLayerShowXRasterEdit->setValue(8);
+      query->ExportLayerShowYRasterEdit->setValue(20);
+      query->ExportLayerShowStart->click();
+    });
+  }
+  fs::path lineData_;
+};
+
+// "load" shows the chosen show in image 2; "x-flip" writes it mirrored at
+// the distance entered and shows the mirror; the colour box's files keep
+// the look of a code.
+TEST_F(LayerShowInProgramTest, LoadMirrorAndColourFiles) {
+  TDataAnalysis& w = LayerShowOn();
+  w.Image[2]->Picture.fill(Qt::red);
+  Load(lineData_ / "NEW.LAY");
+  EXPECT_EQ(chooser_->asked.back().request.Filter, "layer show (*.LAY)|*.LAY");
+  EXPECT_NE(w.Image[2]->Picture.pixel(w.Image[2]->Picture.width() / 2, w.Image[2]->Picture.height() / 2) & 0xFFFFFF,
+            0xFF0000u) << "image 2 is drawn again";
+
+  // The proposed distance is the line's length; 100 mirrors 0 to 100 and 1 to 99.
+  prompter_->inputs = {"FLIPPED", "100"};
+  Button("XFlipLayerShow")->click();
+  EXPECT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "\\LINEDATA\\FLIPPED.LAY");
+  const ScriptResult read = RunTestScript("layer_show_layout.py", {"read", (lineData_ / "FLIPPED.LAY").string()});
+  ASSERT_EQ(read.exitCode, 0) << read.output;
+  const QJsonArray records = QJsonDocument::fromJson(QByteArray::fromStdString(read.output))["records"].toArray();
+  ASSERT_EQ(records.size(), 3);
+  EXPECT_DOUBLE_EQ(records[0].toObject()["position"].toDouble(), 99.0);
+  EXPECT_DOUBLE_EQ(records[1].toObject()["position"].toDouble(), 99.5);
+  EXPECT_DOUBLE_EQ(records[2].toObject()["position"].toDouble(), 100.0);
+  // A cancelled distance mirrors nothing.
+  prompter_->inputs = {"AGAIN"};
+  Button("XFlipLayerShow")->click();
+  EXPECT_FALSE(fs::exists(lineData_ / "AGAIN.LAY"));
+  EXPECT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "\\LINEDATA\\FLIPPED.LAY");
+
+  Button("LayerShowColor")->click();
+  QWidget* box = w.LayerShowPanel->findChild<QWidget*>("LayerShowColors");
+  ASSERT_TRUE(box != nullptr && box->isVisible());
+  auto* code = box->findChild<QSpinBox*>("LayerShowColorEdit");
+  auto* thick = box->findChild<QCheckBox*>("LayerShowThickA");
+  code->setValue(7);
+  w.ChooseColor = [](QColor& c) {
+    c = QColor(10, 20, 30);
+    return true;
+  };
+  box->findChild<QToolButton*>("LayerShowColorA")->click();
+  if (!thick->isChecked()) thick->click();
+  const fs::path colors = project_.root() / "MINE.LCO";
+  Choose({colors});
+  box->findChild<QToolButton*>("LayerShowColorSave")->click();
+  EXPECT_EQ(chooser_->asked.back().request.Filter, "layershow colors(*.lco)|*.lco");
+  ASSERT_TRUE(fs::exists(colors));
+  LayerCodes.LayerColors[7] = 0;
+  thick->click();
+  ASSERT_FALSE(LayerCodes.LayerThickLines[7]);
+  Choose({colors});
+  box->findChild<QToolButton*>("LayerShowColorLoad")->click();
+  EXPECT_EQ(LayerCodes.LayerColors[7], TColorValue(10 | 20 << 8 | 30 << 16));
+  EXPECT_TRUE(LayerCodes.LayerThickLines[7]);
+  EXPECT_TRUE(thick->isChecked()) << "the entry of the code is shown again";
+}
+
+// "export": without the raster box only ASCII/<name>.mod is written and the
+// modelling window is left alone; with it the model is filled into
+// ROHDATA/<NAME>.DAT, whose velocities are in m/ns for a radar line and
+// keep the unit the fill wrote for a line in ms.
+TEST_F(LayerShowInProgramTest, ExportWritesTheModelAndItsRaster) {
+  struct Case {
+    const char* timeDimension;
+    bool velocityProfile;
+  } cases[] = {{"ns", true}, {"ms", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.timeDimension);
+    // Each line in a program of its own.
+    TearDown();
+    SetUp();
+    fs::remove(project_.rawData() / "RASTER.DAT");
+    LayerShowOn(c.timeDimension);
+    Load(lineData_ / "NEW.LAY");
+    const TModellingForm* modelling = ModellingFormInstance();
+    const bool modellingShown = modelling && modelling->isVisible();
+    AnswerExport("PLAIN", false);
+    Button("ExportLayerShow")->click();
+    EXPECT_TRUE(fs::exists(project_.root() / "ASCII" / "PLAIN.mod"));
+    EXPECT_EQ(ModellingFormInstance(), modelling);
+    EXPECT_EQ(modelling && modelling->isVisible(), modellingShown);
+    EXPECT_FALSE(fs::exists(project_.rawData() / "PLAIN.DAT"));
+
+    AnswerExport("RASTER", true);
+    Button("ExportLayerShow")->click();
+    const fs::path raster = project_.rawData() / "RASTER.DAT";
+    ASSERT_TRUE(fs::exists(raster));
+    EXPECT_TRUE(ModellingFormInstance() == nullptr || !ModellingFormInstance()->isVisible());
+    EXPECT_EQ(Profile.TimeDimension, c.timeDimension) << "the line's header is current again";
+    EXPECT_EQ(Profile.NumberOfTraces, 10);
+    Files.DataFileNames[8] = raster.string();
+    ReadHeaderOfLineSlotFull(8);
+    EXPECT_EQ(Profile.NumberOfTraces, 8);
+    // The fill writes a depth profile either way.
+    EXPECT_EQ(Profile.TimeDimension, Profile.DistanceDimension);
+    EXPECT_EQ(Plot.AmplitudeUnit == "v [m/ns]", c.velocityProfile) << Plot.AmplitudeUnit;
+    MakeLineCurrent(1);
+  }
+}
+
+// "view 1.-4." with five shows chosen shows the first four by name, one per
+// image; "2. line/lay" puts a second profile in slot 3 with its show in
+// image 4, and a cancelled show brings it back to two lines.
+TEST_F(LayerShowInProgramTest, UpToFourShowsAndASecondProfileWithItsShow) {
+  TDataAnalysis& w = LayerShowOn();
+  w.ImageInfo1->setChecked(true);
+  Choose({lineData_ / "E.LAY", lineData_ / "C.LAY", lineData_ / "A.LAY", lineData_ / "D.LAY", lineData_ / "B.LAY"});
+  QToolButton* four = Button("Load1To4LayerShows");
+  four->click();
+  EXPECT_TRUE(four->isChecked());
+  EXPECT_EQ(Slots.ShownLineCount, 2);
+  const char* expected[] = {"A.LAY", "B.LAY", "C.LAY", "D.LAY"};
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_TRUE(w.Image[n]->isVisible()) << n;
+    EXPECT_EQ(fs::path(w.ImageInfo[n]->text().toStdString()).filename(), expected[n - 1]) << n;
+  }
+
+  const fs::path other = WriteLine("OTHER", 10, 100);
+  MakeLineCurrent(1);
+  QToolButton* second = Button("LoadSecLineAndLayerShow");
+  Choose({other});
+  Choose({lineData_ / "B.LAY"});
+  second->click();
+  EXPECT_FALSE(four->isChecked());
+  EXPECT_TRUE(second->isChecked());
+  EXPECT_EQ(FromStoredName(Files.DataFileNames[3]), other);
+  EXPECT_TRUE(Files.DataFileNames[2].empty());
+  EXPECT_EQ(LayerShow.SecondLayerShowFileName, (lineData_ / "B.LAY").string());
+  EXPECT_EQ(Slots.ShownLineCount, 4);
+  EXPECT_TRUE(w.Image[4]->isVisible());
+  EXPECT_FALSE(Plot.PlotRotated90);
+
+  second->click();
+  EXPECT_EQ(Slots.ShownLineCount, 2);
+  Choose({other});
+  chooser_->answers.push_back({});
+  second->click();
+  EXPECT_FALSE(second->isChecked());
+  EXPECT_EQ(Slots.ShownLineCount, 2);
+}
+
 }  // namespace
