@@ -109,6 +109,7 @@ void TDataAnalysis::BuildMenuCommandItems() {
   Analysis1->setObjectName("Analysis1");
   MainMenu1->insertMenu(exit3, Analysis1);
   Pick1 = item(Analysis1, "Pick1", "&Pick", true);
+  LayerShow1 = item(Analysis1, "LayerShow1", "&Layer-Show", true);
   adjusttracegain1 = item(Analysis1, "adjusttracegain1", "adjust trace &gain", true);
   BuildMovieItem();
 

@@ -293,6 +293,9 @@ class StandardGeometryInProgramTest : public AnalysisCommandsInProgramTest {
 // would, without the direction warning.
 TEST_F(StandardGeometryInProgramTest, SavedGeometryLoadsWithItsKindAndDirection) {
   TCmpProcessingPanel& panel = GeometryTab();
+  // CMP mode takes the layer show away, its menu item too.
+  EXPECT_FALSE(Window().SpeedLayerShow->isEnabled());
+  EXPECT_FALSE(Window().LayerShow1->isEnabled());
   Type(panel.StdChannelNrEdit, "6");
   Type(panel.StdShotStartEdit, "2.5");
   Type(panel.StdFirstRecEdit, "1");
@@ -457,6 +460,54 @@ TEST_F(LayerShowInProgramTest, LoadMirrorAndColourFiles) {
   EXPECT_EQ(LayerCodes.LayerColors[7], TColorValue(10 | 20 << 8 | 30 << 16));
   EXPECT_TRUE(LayerCodes.LayerThickLines[7]);
   EXPECT_TRUE(thick->isChecked()) << "the entry of the code is shown again";
+}
+
+// The menu item "&Layer-Show" switches the panel as the button does and
+// follows the button; the panel's "dist.axis" and "grid", ticked at start,
+// reach the drawing of the show in image 2.
+TEST_F(LayerShowInProgramTest, MenuItemAndTheAxisBoxesOfThePanel) {
+  TDataAnalysis& w = LayerShowOn();
+  w.SpeedLayerShow->click();
+  ASSERT_FALSE(w.LayerShowPanel->isVisible());
+  EXPECT_FALSE(w.LayerShow1->isChecked());
+  w.LayerShow1->trigger();
+  EXPECT_TRUE(w.SpeedLayerShow->isChecked());
+  EXPECT_TRUE(w.LayerShow1->isChecked());
+  EXPECT_TRUE(w.LayerShowPanel->isVisible());
+  EXPECT_EQ(Analysis.HelpContext, 14000);
+  w.LayerShow1->trigger();
+  EXPECT_FALSE(w.SpeedLayerShow->isChecked());
+  EXPECT_FALSE(w.LayerShowPanel->isVisible());
+  // Refused on a turned display: neither stays down.
+  Plot.PlotRotated90 = true;
+  w.LayerShow1->trigger();
+  EXPECT_TRUE(prompter_->sawText("layer show not supported with Rotate90Degree display"));
+  EXPECT_FALSE(w.SpeedLayerShow->isChecked());
+  EXPECT_FALSE(w.LayerShow1->isChecked());
+  Plot.PlotRotated90 = false;
+  w.LayerShow1->trigger();
+  ASSERT_TRUE(w.LayerShowPanel->isVisible());
+
+  ASSERT_TRUE(w.LayerShowDistAxis->isChecked());
+  ASSERT_TRUE(w.LayerShowGrid->isChecked());
+  Load(lineData_ / "NEW.LAY");
+  const auto drawn = [&] {
+    const QImage& p = w.Image[2]->Picture;
+    int count = 0;
+    for (int y = 0; y < p.height(); ++y)
+      for (int x = 0; x < p.width(); ++x) count += (p.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return count;
+  };
+  const int both = drawn();
+  for (QCheckBox* box : {w.LayerShowGrid, w.LayerShowDistAxis}) {
+    SCOPED_TRACE(box->text().toStdString());
+    box->click();
+    w.SpeedButton6Click(TAnalysisSender::SpeedButton6);
+    EXPECT_LT(drawn(), both);
+    box->click();
+    w.SpeedButton6Click(TAnalysisSender::SpeedButton6);
+    EXPECT_EQ(drawn(), both);
+  }
 }
 
 // "export": without the raster box only ASCII/<name>.mod is written and the
