@@ -18,6 +18,14 @@ void TakeChosenProgramFont(TProgramFont& Font, const QFont& Chosen, const QColor
   Font.Color = QColorToColorValue(Color);
 }
 
+bool ChooseProgramFont(TProgramFont& Font, const std::function<bool(QFont&, QColor&)>& Choose) {
+  QFont chosen = Font.Font;
+  QColor color = ColorValueToQColor(Font.Color);
+  if (!Choose || !Choose(chosen, color)) return false;
+  TakeChosenProgramFont(Font, chosen, color);
+  return true;
+}
+
 void AxisLabelSpaceOfProgramFonts(int32_t& LeftSpace, int32_t& BottomSpace) {
   AxisLabelFontMetrics metrics;
   const QFontMetrics text(ProgramFonts.TextFont.Font), number(ProgramFonts.NumberFont.Font);

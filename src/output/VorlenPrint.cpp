@@ -17,12 +17,17 @@
 #include "output/PrintPreviewForm.h"
 #include "output/ProfilePrinting.h"
 #include "core/HelpTopics.h"
+#include "display/ColorValue.h"
+#include "display/PlotOptionsDialog.h"
+#include "display/PlotOptionsService.h"
+#include "display/ProgramFontChoice.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/PrintDevice.h"
 #include "platform/Prompter.h"
 #include "platform/WindowFit.h"
 #include "state/AnalysisState.h"
+#include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/PrintSettings.h"
 #include "state/ProfileState.h"
@@ -112,16 +117,14 @@ TVorlenPrint::TVorlenPrint(QWidget* parent) : QDialog(parent) {
   NumberFontButton = Button(this, l, "NumberFontButton", "Number Font");
   SymbolFontButton = Button(this, l, "SymbolFontButton", "Symbol Font");
   ControlFontsize = Box(this, l, "ControlFontsize", "control fontsize");
-  const auto fontButton = [this](QPushButton* b, TProgramFont& font) {
-    connect(b, &QPushButton::clicked, this, [this, &font] {
-      bool ok = false;
-      const QFont chosen = QFontDialog::getFont(&ok, font.Font, this);
-      if (ok) font.Font = chosen;
-    });
+  ChooseFont = [this](QFont& font, QColor&) {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, this);
+    if (ok) font = chosen;
+    return ok;
   };
-  fontButton(TextFontButton, ProgramFonts.TextFont);
-  fontButton(NumberFontButton, ProgramFonts.NumberFont);
-  fontButton(SymbolFontButton, ProgramFonts.SymbolFont);
+  for (QPushButton* b : {TextFontButton, NumberFontButton, SymbolFontButton})
+    connect(b, &QPushButton::clicked, this, [this, b] { FontButtonClick(b); });
 
   l = new QVBoxLayout(group(LayerShowGroupBox, "LayerShowGroupBox", column[1]));
   PrintLine = Box(this, l, "PrintLine", "print profile");
@@ -266,6 +269,26 @@ void TVorlenPrint::PageBlockingClick() {
     PrintUseActualScroll->setChecked(false);
     ShowInformation("use current zoom not allowed for page blocking - please use manual scaling instead");
   }
+  // Otherwise each page labels its axes with steps of its own.
+  if (!Plot.ManualAxisIncrements &&
+      AskYesNo("you should activate the manual axis labelling (option man.) within the plotoptions for page blocking") &&
+      PlotOptions) {
+    if (PlotOptions->isVisible()) PlotOptions->hide();
+    PlotOptions->FormShow(PlotOptionsCaller::DataAnalysis);
+    PlotOptions->exec();
+  }
+}
+
+void TVorlenPrint::FontButtonClick(QPushButton* Button) {
+  TProgramFont& font = Button == TextFontButton     ? ProgramFonts.TextFont
+                       : Button == NumberFontButton ? ProgramFonts.NumberFont
+                                                    : ProgramFonts.SymbolFont;
+  ChooseProgramFont(font, ChooseFont);
+  if (Button == SymbolFontButton) return;
+  int32_t left = 0, bottom = 0;
+  AxisLabelSpaceOfProgramFonts(left, bottom);
+  Plot.AxisWidth = left;
+  Plot.AxisHeight = bottom;
 }
 
 void TVorlenPrint::PrintUseActualScrollClick() {

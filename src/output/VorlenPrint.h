@@ -9,6 +9,8 @@
 #include "output/ProfilePrinting.h"
 
 class QCheckBox;
+class QColor;
+class QFont;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -43,6 +45,8 @@ class TVorlenPrint : public QDialog {
   // Prints the window's page onto a device; when set, the preview shows
   // that page as it comes out instead of the picture.
   std::function<bool(PrintDevice&)> PrintedPage;
+  // The font dialog of the three font buttons (face, size, style, colour).
+  std::function<bool(QFont& Font, QColor& Color)> ChooseFont;
 
   // The size-only print of the 2D window's profile as the dialog stands
   // (colour bar, layer show and its two boxes).
@@ -58,6 +62,8 @@ class TVorlenPrint : public QDialog {
   void PrintGeneralCommentClick();
   void PageBlockingClick();
   void PrintUseActualScrollClick();
+  // Text, number or symbol font; the axis room of the images follows the first two.
+  void FontButtonClick(QPushButton* Button);
   void GetTotalPrintSizeClick();
   // FromPrintButton: the dialog's own button, which asks for a print header
   // file and takes "print header boxes"; the preview's print does neither.

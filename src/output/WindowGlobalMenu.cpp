@@ -86,9 +86,7 @@ void TWindowGlobalMenu::FontItemClick(QAction* item) {
   TProgramFont& font = item == Textfont1     ? ProgramFonts.TextFont
                        : item == Numberfont1 ? ProgramFonts.NumberFont
                                              : ProgramFonts.SymbolFont;
-  QFont chosen = font.Font;
-  QColor color = ColorValueToQColor(font.Color);
-  if (ChooseFont && ChooseFont(chosen, color)) TakeChosenProgramFont(font, chosen, color);
+  ChooseProgramFont(font, ChooseFont);
   if (replot_) replot_();
 }
 

@@ -246,12 +246,13 @@ void DeconvolutionStep(const FilterArray& x, FilterArray& y) {
   AutocorrelateWindow(work, r, direct, S, int32_t(m));
   std::vector<double> f;
   PredictionErrorFilter(r, f, int32_t(m));
-  // Sample i meets f[1] at itself: a unit filter gives the trace back.
+  // Sample i meets f[1] at itself, so the output keeps the input's times; it
+  // is twice the prediction error (a unit filter doubles the trace).
   for (int32_t i = 1; i <= nIn; ++i) {
     double z = 0;
     const int64_t jmax = std::min<int64_t>(m, i);
     for (int64_t j = 1; j <= jmax; ++j) z += f[size_t(j)] * x[size_t(i - j + 1)];
-    y[size_t(i)] = float(z);
+    y[size_t(i)] = float(2 * z);
   }
 }
 

@@ -66,7 +66,8 @@ class IsolinePlotServices : public PlotInFormServices {
 
 std::vector<double> IsolineLevels(double Start, double End, double Increment) {
   std::vector<double> z;
-  if (!(Increment > 0) || End < Start) return z;
+  if (!(Increment > 0)) return z;
+  // An end less than one increment below the start still gives the start.
   const double count = std::trunc((End - Start) / Increment) + 1;
   for (int64_t k = 0; k < int64_t(count); ++k) z.push_back(Start + double(k) * Increment);
   return z;

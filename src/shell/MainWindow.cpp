@@ -637,9 +637,7 @@ void TVorlenWin::info1Click() {
 }
 
 void TVorlenWin::FontItemClick(TProgramFont& Font) {
-  QFont chosen = Font.Font;
-  QColor color = ColorValueToQColor(Font.Color);
-  if (ChooseFont && ChooseFont(chosen, color)) TakeChosenProgramFont(Font, chosen, color);
+  ChooseProgramFont(Font, ChooseFont);
 }
 
 void TVorlenWin::Textfont1Click() { FontItemClick(ProgramFonts.TextFont); }

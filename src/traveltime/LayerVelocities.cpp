@@ -11,6 +11,7 @@
 #include "core/TraceChecks.h"
 #include "core/UnitFactors.h"
 #include "picking/PickFiles.h"
+#include "picking/PickList.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
@@ -166,7 +167,8 @@ void DetermineLayerVelocities(bool& Error, ConstructionChangeWait* Wait) {
     for (int L = 1; L <= kLayerShowLayers; ++L) {
       const int type = types[size_t(L)];
       if (type != kVelocityPicks && type != kVelocityMultiOffset) continue;
-      std::vector<TPickRecord> picks;
+      TPickList layerList;
+      std::vector<TPickRecord>& picks = layerList.Picks;
       std::string timeUnit;
       for (const TPickList& file : files)
         if (file.Header.LayerNumber == L) {
@@ -177,8 +179,7 @@ void DetermineLayerVelocities(bool& Error, ConstructionChangeWait* Wait) {
             picks.push_back(p);
           }
         }
-      std::stable_sort(picks.begin(), picks.end(),
-                       [](const TPickRecord& a, const TPickRecord& b) { return a.Distance < b.Distance; });
+      SortPicksByDistance(int32_t(picks.size()), layerList);
       for (size_t i = 0; i < picks.size();) {
         const TPickRecord& p = picks[i];
         TLayerEntry found;
@@ -245,11 +246,11 @@ void DetermineLayerVelocities(bool& Error, ConstructionChangeWait* Wait) {
       }
     }
   }
-  // At a construction change a core layer keeps its velocity up to the change
-  // and takes the next one right behind it, rather than blending across.
+  // At a construction change a layer keeps its velocity up to the change and
+  // takes the next one right behind it, rather than blending across.
   if (core)
     for (int L = 1; L <= kLayerShowLayers; ++L) {
-      if (types[size_t(L)] != kVelocityCores) continue;
+      if (types[size_t(L)] == kVelocityManual) continue;
       const auto v = [&](int32_t n) -> float& { return rec[size_t(n) - 1].Entry[size_t(L)].Velocity; };
       for (float m : markers) {
         int32_t k = 1;

@@ -1206,11 +1206,21 @@ void TVorNmoForm::BuildAdjacentCmpStack() {
 }
 
 void TVorNmoForm::SpeedButton5Click() {
-  WorkingInfo->hide();
   QWidget* client = centralWidget();
+  // The copy shows the images on white, without the working hint.
+  const bool info = !WorkingInfo->isHidden();
+  const QPalette palette = client->palette();
+  const bool filled = client->autoFillBackground();
+  QPalette white = palette;
+  white.setColor(QPalette::Window, Qt::white);
+  client->setPalette(white);
+  client->setAutoFillBackground(true);
+  WorkingInfo->hide();
   const QPixmap picture = client->grab(QRect(1, ModelImage->y(), client->width() - 1,
                                              client->height() - ModelImage->y()));
-  WorkingInfo->show();
+  WorkingInfo->setVisible(info);
+  client->setAutoFillBackground(filled);
+  client->setPalette(palette);
   if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setPixmap(picture);
 }
 

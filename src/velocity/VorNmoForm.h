@@ -271,6 +271,10 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   // Line slot Slot (the gather, or with Analysis the analysis raster) printed
   // into Area of the page with its axes in the margins; the page's mapping
   // of the slot (invalid when nothing was printed).
+  // The loaded picks over the printed gather (Map from PrintNmoImage); without
+  // a gather the frame and axes of the picks' own ranges come first.
+  TNmoPlotMap PrintPicksFrame(QPainter& Canvas, const QRect& Area, int LeftMargin, int TopMargin);
+  void PrintNmoPicks(QPainter& Canvas, const TNmoPlotMap& Map, const QRect& Area);
   TNmoPlotMap PrintNmoImage(QPainter& Canvas, int Slot, const QRect& Area, bool Analysis, int LeftMargin,
                             int RightMargin, int TopMargin);
   // The window's image area as a bitmap on the clipboard.

@@ -12,12 +12,15 @@
 #include "core/HeaderRecord.h"
 #include "core/UnitFactors.h"
 #include "display/Axes.h"
+#include "display/ColorValue.h"
 #include "display/PlotInForm.h"
 #include "platform/PrintDevice.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "state/GlobalSettings.h"
+#include "state/LayerCodes.h"
 #include "state/LineSlots.h"
+#include "state/PickUiState.h"
 #include "state/PrintSettings.h"
 #include "state/ProgramFontState.h"
 #include "velocity/CmpPrintServices.h"
@@ -96,6 +99,74 @@ TNmoPlotMap TVorNmoForm::PrintNmoImage(QPainter& Canvas, int Slot, const QRect& 
   }
   Canvas.restore();
   return map;
+}
+
+TNmoPlotMap TVorNmoForm::PrintPicksFrame(QPainter& Canvas, const QRect& Area, int LeftMargin, int TopMargin) {
+  TNmoPlotMap map;
+  const double x0 = Slots.ViewXMin[kGatherSlot], x1 = Slots.ViewXMax[kGatherSlot];
+  const double t0 = Slots.PlotYMin[kGatherSlot], t1 = Slots.PlotYMax[kGatherSlot];
+  if (Area.width() < 2 || Area.height() < 2 || !(x1 > x0) || !(t1 > t0)) return map;
+  map.Valid = true;
+  map.Left = Area.left();
+  map.Top = Area.top();
+  map.OriginX = x0;
+  map.EndX = x1;
+  map.OriginY = t0;
+  map.EndY = t1;
+  map.XUnitsPerPixel = (x1 - x0) / Area.width();
+  map.YUnitsPerPixel = (t1 - t0) / Area.height();
+  const PrintSettingsState& ps = PrintSettings;
+  Canvas.save();
+  Canvas.setBrush(Qt::NoBrush);
+  Canvas.setPen(QPen(Qt::black, ps.PrintLineWidth));
+  Canvas.drawRect(Area);
+  if (Plot.PlotShowAxis) {
+    const int gap = Px(0.1 * ps.PrinterPixelsPerCmY);
+    float xInc = Slots.XAxisIncrement[kGatherSlot], yInc = Slots.YAxisIncrement[kGatherSlot];
+    DrawTimeDistanceAxes(Area.left(), Area.top() - gap, Area.width(), Area.height(), float(x0), float(x1),
+                         float(map.XUnitsPerPixel), xInc, -1, kAxisHorizontal, 1, true, false, Plot.XAxisCaption,
+                         Canvas, LeftMargin, TopMargin, false);
+    DrawTimeDistanceAxes(Area.left() - gap, Area.top(), Area.width(), Area.height(), float(t0), float(t1),
+                         float(map.YUnitsPerPixel), yInc, 1, kAxisVertical, 1, true, false, Plot.YAxisCaption, Canvas,
+                         LeftMargin, TopMargin, false);
+  }
+  Canvas.restore();
+  return map;
+}
+
+// As the 2D window prints its picks: its pick colour (or the layer colour of
+// the code), a bold symbol font drawing with a double pen, reduced times when
+// the display reduces them.
+void TVorNmoForm::PrintNmoPicks(QPainter& Canvas, const TNmoPlotMap& Map, const QRect& Area) {
+  if (!Map.Valid) return;
+  const QFont& font = ProgramFonts.SymbolFont.Font;
+  const int s = std::max(1, int(QFontMetricsF(font, Canvas.device()).boundingRect("x").height() / 6));
+  const int width = font.bold() ? 2 : 1;
+  float velocityFactor = 1, timeFactor = 1;
+  std::string unit;
+  DimensionFactors(velocityFactor, timeFactor, unit, true);
+  const double v = double(Plot.MediumVelocity) * velocityFactor;
+  Canvas.save();
+  Canvas.setClipRect(Area);
+  for (const TNmoTravelTime& k : TravelTimePicks) {
+    double t = k.Time;
+    if (Plot.PlotUseReductionVelocity && v != 0) t -= std::fabs(k.Distance - k.ShotX) / v;
+    const QPoint p = Map.ToPixel(k.Distance, t).toPoint();
+    if (!Area.contains(p)) continue;
+    int32_t index = k.Code % 100;
+    if (index <= 0) index = 100;
+    const TColorValue colour =
+        PickUi.PickUseLayerShowColorsBox ? LayerCodes.LayerColors[size_t(index)] : PickUi.PickColorPanelColor;
+    if (!PickUi.PickCodeTransparent) Canvas.fillRect(QRect(p.x() - s, p.y() - s, 2 * s + 1, 2 * s + 1), Qt::white);
+    Canvas.setPen(QPen(ColorValueToQColor(colour), width));
+    if (GlobalSettings.PickSymbolSetting == 0) {
+      Canvas.drawLine(p.x() - s, p.y() - s, p.x() + s, p.y() + s);
+      Canvas.drawLine(p.x() - s, p.y() + s, p.x() + s, p.y() - s);
+    } else {
+      Canvas.drawLine(p.x() - s, p.y(), p.x() + s, p.y());
+    }
+  }
+  Canvas.restore();
 }
 
 void TVorNmoForm::print1Click() {
@@ -192,6 +263,10 @@ void TVorNmoForm::print1Click() {
     c.save();
     DrawModelCurves(c, gatherMap);
     c.restore();
+  }
+  if (!TravelTimePicks.empty()) {
+    const TNmoPlotMap picksMap = gatherMap.Valid ? gatherMap : PrintPicksFrame(c, gather, left, top);
+    PrintNmoPicks(c, picksMap, gather);
   }
   if (analysis) {
     const QRect raster(gather.right() + 1 + right + left, y0 + top, plotW, plotH);

@@ -740,10 +740,7 @@ void TVorNmoForm::FontItemClick(QAction* Item) {
   TProgramFont& font = Item == Textfont1     ? ProgramFonts.TextFont
                        : Item == Numberfont1 ? ProgramFonts.NumberFont
                                              : ProgramFonts.SymbolFont;
-  QFont chosen = font.Font;
-  QColor color = ColorValueToQColor(font.Color);
-  if (!ChooseFont || !ChooseFont(chosen, color)) return;
-  TakeChosenProgramFont(font, chosen, color);
+  if (!ChooseProgramFont(font, ChooseFont)) return;
   if (Item != SymbolFont1) {
     int32_t left = 0, bottom = 0;
     AxisLabelSpaceOfProgramFonts(left, bottom);

@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
+#include <QTimer>
 
+#include "display/PlotOptionsDialog.h"
 #include "output/ProfilePrinting.h"
 #include "output/VorlenPrint.h"
 #include "PrintTestSupport.h"
@@ -13,6 +16,7 @@
 #include "state/DisplaySettings.h"
 #include "state/LineSlots.h"
 #include "state/PrintSettings.h"
+#include "state/ProgramFontState.h"
 #include "state/ProfileState.h"
 #include "state/ProgramState.h"
 #include "support/TestApplication.h"
@@ -224,6 +228,70 @@ TEST_F(VorlenPrintDialogTest, PageBlockingAndCurrentZoomExcludeEachOther) {
   dialog->PrintUseActualScroll->click();
   EXPECT_FALSE(dialog->PrintUseActualScroll->isChecked());
   EXPECT_TRUE(prompter->sawText(refusal));
+}
+
+// Page blocking without fixed axis steps suggests them; Yes opens the plot
+// options over the dialog.
+TEST_F(VorlenPrintDialogTest, PageBlockingSuggestsManualAxisSteps) {
+  const std::string question =
+      "you should activate the manual axis labelling (option man.) within the plotoptions for page blocking";
+  TPlotOptions options;
+  struct Case {
+    bool manual;
+    PromptAnswer answer;
+    bool asked, opened;
+  } cases[] = {{true, PromptAnswer::Yes, false, false},
+               {false, PromptAnswer::No, true, false},
+               {false, PromptAnswer::Yes, true, true}};
+  for (const Case& c : cases) {
+    Plot.ManualAxisIncrements = c.manual;
+    PrintSettings.PrintPageBlockingMode = false;
+    dialog->ShowPrintSettings();
+    prompter->clear();
+    prompter->answers.push_back(c.answer);
+    bool opened = false;
+    QTimer::singleShot(0, &options, [&] {
+      opened = options.isVisible() && options.isModal();
+      options.close();
+    });
+    dialog->PageBlocking->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(PrintSettings.PrintPageBlockingMode);
+    EXPECT_EQ(prompter->sawText(question), c.asked) << c.manual;
+    EXPECT_EQ(opened, c.opened) << c.manual;
+    EXPECT_FALSE(options.isVisible());
+  }
+  // Turning page blocking off asks nothing.
+  prompter->clear();
+  Plot.ManualAxisIncrements = false;
+  dialog->PageBlocking->click();
+  EXPECT_FALSE(prompter->sawText(question));
+}
+
+// The font buttons take face, style and colour; the axis room follows the text font.
+TEST_F(VorlenPrintDialogTest, FontButtonsTakeTheChosenFontAndColour) {
+  QFont big = ProgramFonts.TextFont.Font;
+  big.setPointSize(40);
+  big.setBold(true);
+  dialog->ChooseFont = [&big](QFont& font, QColor& color) {
+    font = big;
+    color = Qt::blue;
+    return true;
+  };
+  Plot.AxisWidth = Plot.AxisHeight = 0;
+  dialog->TextFontButton->click();
+  EXPECT_EQ(ProgramFonts.TextFont.Font.pointSize(), 40);
+  EXPECT_TRUE(ProgramFonts.TextFont.Font.bold());
+  EXPECT_EQ(ProgramFonts.TextFont.Color, 0xFF0000) << "blue, in the settings' order";
+  EXPECT_GT(Plot.AxisHeight, 40);
+  // The symbol font leaves the axis room alone; a cancelled choice keeps the font.
+  Plot.AxisWidth = Plot.AxisHeight = 0;
+  dialog->SymbolFontButton->click();
+  EXPECT_EQ(Plot.AxisHeight, 0);
+  dialog->ChooseFont = [](QFont&, QColor&) { return false; };
+  dialog->NumberFontButton->click();
+  EXPECT_NE(ProgramFonts.NumberFont.Font.pointSize(), 40);
+  EXPECT_GT(Plot.AxisHeight, 0) << "recomputed also without a choice";
 }
 
 }  // namespace

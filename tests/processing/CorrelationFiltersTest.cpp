@@ -245,10 +245,10 @@ TEST(CorrelationSteps, KernelStepsOnKnownTraces) {
   for (int i = 1; i <= 8; ++i) EXPECT_EQ((*y)[size_t(i)], 0.0f);
 
   // Deconvolution with an operator of one sample (V3 = t0) and no noise:
-  // the unit filter gives the trace back.
+  // the unit filter gives the trace back at its own samples, doubled.
   Step("deconvolution", 0, 7, 0, 0);
   RunKernel(*x, *y);
-  for (int i = 1; i <= 8; ++i) EXPECT_FLOAT_EQ((*y)[size_t(i)], (*x)[size_t(i)]) << i;
+  for (int i = 1; i <= 8; ++i) EXPECT_FLOAT_EQ((*y)[size_t(i)], 2 * (*x)[size_t(i)]) << i;
   // The white noise is held at 100 %, written back into the step.
   Step("deconvolution", 0, 7, 0, 250);
   RunKernel(*x, *y);

@@ -13,6 +13,7 @@
 
 #include "WholeFileTestSupport.h"
 #include "core/NumericFft.h"
+#include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
 #include "processing/EditStepExecutor.h"
 #include "processing/EditValueTable.h"
@@ -319,6 +320,44 @@ TEST(GainOracle, GainFunctionEqualsNumpyAndKeepsItsLimits) {
       const double g = trace[size_t(s)] != 0 ? (*y)[size_t(s)] / trace[size_t(s)] : 1;
       EXPECT_LE(g, std::min(double(c.v4), 1e14) * 1.0001);
     }
+  }
+}
+
+// Without a nominal frequency the frequency factor comes from the strongest
+// half period: the run of samples of the peak's sign around the first largest
+// |x| (samples 5..8 here, bounded by 4 and 9) gives c = 5 dt and F = 1000 / c,
+// shown on request with the radar or seismic unit. A depth unit takes the
+// attenuation from the distance unit and keeps the frequency factor 1.
+TEST(GainCurve, GainFunctionFactorsFromTheDominantHalfPeriod) {
+  struct Case {
+    const char* unit;
+    const char* distance;
+    float attenuation, frequency;
+    const char* message;
+  };
+  const Case cases[] = {{"ns", "METER", 0.0115074795f, 0.4f, "calculated frequency:       400 MHZ"},
+                        {"ms", "METER", 0.1150748f, 0.4f, "calculated frequency:       400 HZ"},
+                        {"m", "CM", 0.01f, 1.0f, "calculated frequency:       400 HZ"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    ResetProgramState();
+    ScopedScriptedPrompter prompter;
+    UseTrace(20, 0.5f, c.unit);
+    Profile.DistanceDimension = c.distance;
+    Profile.NominalFrequency = 0;
+    auto x = std::make_unique<FilterArray>(), y = std::make_unique<FilterArray>();
+    x->fill(0);
+    const float trace[] = {0, 0, 0.5f, -1, 1, 2, 3, 3, -1, -2, 0};  // samples 1..11; the first 3 is the peak
+    for (size_t i = 0; i < std::size(trace); ++i) (*x)[i + 1] = trace[i];
+    float attenuation = 0, frequency = 0;
+    GetGainFunctionFactors(*x, *y, attenuation, true, frequency);
+    EXPECT_FLOAT_EQ(attenuation, c.attenuation);
+    EXPECT_FLOAT_EQ(frequency, c.frequency);
+    EXPECT_TRUE(prompter->sawText(c.message));
+    // Not shown unless asked.
+    prompter->clear();
+    GetGainFunctionFactors(*x, *y, attenuation, false, frequency);
+    EXPECT_TRUE(prompter->shown.empty());
   }
 }
 

@@ -84,6 +84,10 @@ TEST_F(Isolines, LevelsRunFromStartToEnd) {
   EXPECT_EQ(IsolineLevels(0, 100, 25), (std::vector<double>{0, 25, 50, 75, 100}));
   EXPECT_EQ(IsolineLevels(0, 90, 25), (std::vector<double>{0, 25, 50, 75}));
   EXPECT_TRUE(IsolineLevels(0, 100, 0).empty());
+  // An end below the start: one level while the gap is under one increment.
+  EXPECT_EQ(IsolineLevels(10, 5, 10), (std::vector<double>{10}));
+  EXPECT_TRUE(IsolineLevels(10, 0, 10).empty());
+  EXPECT_TRUE(IsolineLevels(10, -50, 10).empty());
 }
 
 TEST_F(Isolines, LevelsAtACellsCornerValues) {

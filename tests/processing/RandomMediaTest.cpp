@@ -1,5 +1,5 @@
-// Random media: repeatable without random start, the impulse spacing, the
-// mean value, and the refusals.
+// Random media: repeatable without random start, shaped along their own axes,
+// the impulse spacing, the mean value, and the refusals.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -64,6 +64,42 @@ TEST_F(RandomMedia, RunsWithoutRandomStartWriteIdenticalFiles) {
   // The work buffers are released.
   EXPECT_TRUE(Transform.TransformArray.Values.empty());
   EXPECT_TRUE(Transform.TransformCube.Values.empty());
+}
+
+// The shaping follows the correlation lengths along their own axes: a
+// medium long in x and short in z varies slowly from column to column and
+// fast down a column, and the other way round with the lengths exchanged.
+TEST_F(RandomMedia, FluctuationsAreSmoothAlongTheLongerCorrelationLength) {
+  const int32_t NX = 64, NZ = 64;
+  const auto medium = folder() / "DUMMY1.STA";
+  // Lag-one correlation between neighbours across columns (x) and down a column (z).
+  auto correlations = [&](float ax, float az, int32_t spatial) {
+    TRandomMediumLayer l = Layer(kRandomFluctuations, spatial, 100);
+    l.CorrelationX = ax;
+    l.CorrelationZ = az;
+    bool stop = true;
+    EXPECT_TRUE(GenerateRandomMedium2D(NX, NZ, 0.1f, 0.1f, l, medium.string(), stop));
+    const std::vector<float> v = ReadMedium(medium);
+    EXPECT_EQ(v.size(), size_t(NX * NZ));
+    double energy = 0, alongX = 0, alongZ = 0;
+    for (int32_t x = 0; x < NX; ++x)
+      for (int32_t z = 0; z < NZ; ++z) {
+        const double a = v[size_t(x * NZ + z)];
+        energy += a * a;
+        if (x + 1 < NX) alongX += a * v[size_t((x + 1) * NZ + z)];
+        if (z + 1 < NZ) alongZ += a * v[size_t(x * NZ + z + 1)];
+      }
+    return std::pair{alongX / energy, alongZ / energy};
+  };
+  for (int32_t spatial : {kRandomNormal, kRandomExponential, kRandomSelfSimilar}) {
+    SCOPED_TRACE(spatial);
+    const auto [longX, shortZ] = correlations(2.0f, 0.1f, spatial);
+    EXPECT_GT(longX, 0.8);
+    EXPECT_GT(longX, shortZ + 0.3);
+    const auto [shortX, longZ] = correlations(0.1f, 2.0f, spatial);
+    EXPECT_GT(longZ, 0.8);
+    EXPECT_GT(longZ, shortX + 0.3);
+  }
 }
 
 TEST_F(RandomMedia, ImpulseSpacing) {

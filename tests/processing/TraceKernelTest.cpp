@@ -403,6 +403,38 @@ TEST(TraceKernel, ButterworthPaddingAndCornersBeyondNyquist) {
   for (int i = 1; i <= 114; ++i) EXPECT_EQ((*y)[size_t(i)], 0.0f);
 }
 
+// The design holds its corners before the tangents: a negative lower corner
+// is 0, an upper corner below the lower one is the lower one, and corners at
+// or above Nyquist are held at 0.499999 / dts (lower) and 0.4999999 / dts
+// (upper); the sections are those of the held corners, bit for bit.
+TEST(TraceKernel, ButterworthCornersAreHeldBeforeTheDesign) {
+  struct Case {
+    const char* what;
+    double low, high, heldLow, heldHigh;
+  };
+  const double dts = 1e-4;
+  const Case cases[] = {{"negative lower corner", -50, 300, 0, 300},
+                        {"upper below lower", 400, 200, 400, 400},
+                        {"both beyond Nyquist", 6000, 9000, 0.499999 / dts, 0.4999999 / dts},
+                        {"upper at Nyquist", 100, 5000, 100, 0.4999999 / dts}};
+  auto sections = [&](double low, double high) {
+    ButterworthCoefficients(5, dts, low, high);
+    return ButterworthSections;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ButterworthSectionState held = sections(c.low, c.high), expected = sections(c.heldLow, c.heldHigh);
+    for (size_t s = 1; s <= 5; ++s) {
+      EXPECT_EQ(held.A0[s], expected.A0[s]) << s;
+      EXPECT_EQ(held.B1[s], expected.B1[s]) << s;
+      EXPECT_EQ(held.B4[s], expected.B4[s]) << s;
+    }
+  }
+  // Equal corners leave no band: every section passes nothing.
+  const ButterworthSectionState closed = sections(400, 200);
+  for (size_t s = 1; s <= 5; ++s) EXPECT_EQ(closed.A0[s], 0.0) << s;
+}
+
 // Several traces at once give, trace for trace, the bits of one trace at a
 // time (forward pass and result): lane counts that leave lanes empty,
 // lengths that end inside a block of rows or before one, at every remainder

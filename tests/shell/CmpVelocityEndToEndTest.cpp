@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "ModalCloser.h"
@@ -37,6 +38,7 @@
 #include "geometry/FileHeaderWindow.h"
 #include "import/ConversionDriver.h"
 #include "import/DirectConversion.h"
+#include "output/PrintTestSupport.h"
 #include "output/VorlenPrint.h"
 #include "platform/FileChooser.h"
 #include "platform/PrintDevice.h"
@@ -47,6 +49,8 @@
 #include "shell/Startup.h"
 #include "state/CmpGeometryState.h"
 #include "state/ImportState.h"
+#include "state/LayerCodes.h"
+#include "state/PickUiState.h"
 #include "state/PrintSettings.h"
 #include "state/VelocityModelState.h"
 #include "support/ImportFixtures.h"
@@ -356,8 +360,17 @@ TEST_F(CmpVelocityEndToEnd, MenuItemsAndSpeedButtonsReachTheirCommands) {
   EXPECT_TRUE(caption.startsWith("About")) << caption.toStdString();
 
   QGuiApplication::clipboard()->clear();
+  const QColor window = w->centralWidget()->palette().color(QPalette::Window);
   w->SpeedButton5->click();
-  EXPECT_FALSE(QGuiApplication::clipboard()->pixmap().isNull());
+  const QImage copied = QGuiApplication::clipboard()->image();
+  ASSERT_FALSE(copied.isNull());
+  // On white: the window's own colour is left only in the odd smoothed letter pixel, and
+  // the window keeps it.
+  long grey = 0;
+  for (int y = 0; y < copied.height(); ++y)
+    for (int x = 0; x < copied.width(); ++x) grey += (copied.pixel(x, y) & 0xFFFFFF) == (window.rgb() & 0xFFFFFF);
+  EXPECT_LT(grey, 100);
+  EXPECT_EQ(w->centralWidget()->palette().color(QPalette::Window), window);
   ASSERT_TRUE(PlotOptions);
   w->Options1SpeedButton->click();
   EXPECT_TRUE(PlotOptions->isVisible());
@@ -728,6 +741,64 @@ TEST_F(SegyCmpGather, IrregularOffsetsAreSaidInsteadOfAnalysed) {
   ASSERT_EQ(prompter_->shown.size(), 1u);
   EXPECT_EQ(prompter_->shown.front().text, kIrregularOffsetsText);
   EXPECT_FALSE(fs::exists(fs::path(Dirs.ProjectDirectory) / "DUMMYDA0.DAT"));
+  w->close();
+}
+
+// Travel times loaded without a gather are printed as the 2D window prints
+// its picks: in its pick colour, or in the layer colour of their code.
+TEST_F(CmpVelocityEndToEnd, LoadedPicksArePrintedInThePickColours) {
+  auto win = OpenMainWindow();
+  vtest::ProfileFixture project;
+  project.MakeCurrentProject();
+  fs::create_directories(project.root() / "LINEDATA");
+  {
+    std::ofstream picks(project.root() / "LINEDATA" / "TT.TXT", std::ios::binary);
+    for (int k = 0; k <= 10; ++k) picks << 0.5 * k << " " << 10 + 2 * k << "\r\n";
+  }
+  ScopedScriptedFileChooser chooser;
+  win->CMPvelocityanalysis1->trigger();
+  QPointer<TVorNmoForm> w = VorNmoForm();
+  ASSERT_TRUE(w);
+  w->resize(1200, 700);
+  chooser->answers.push_back({(project.root() / "LINEDATA" / "TT.TXT").string()});
+  chooser->filterIndexAnswers.push_back(2);
+  w->loadtraveltimes1->trigger();
+  ASSERT_EQ(w->TravelTimePicks.size(), 11u);
+
+  TVorlenPrint dialog;
+  InstallAnalysisPrinting(&dialog);
+  PrintSettings.PrintXAxisLength = 5;
+  PrintSettings.PrintYAxisLength = 8;
+  // Pixels of the panel colour (magenta) and of layer 100's colour (yellow) on the page.
+  const auto printed = [&] {
+    RecordingPrintDevice device(vtest::A4At254());
+    PrintDevice* previous = SetPrintDevice(&device);
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.PrintButton->click(); });
+    w->print1->trigger();
+    SetPrintDevice(previous);
+    long panel = 0, layer = 0;
+    EXPECT_EQ(device.Pages().size(), 1u);
+    for (const QImage& page : device.Pages())
+      for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+          const QRgb p = page.pixel(x, y) & 0xFFFFFF;
+          panel += p == 0xFF00FF;
+          layer += p == 0xFFFF00;
+        }
+    return std::pair(panel, layer);
+  };
+  PickUi.PickColorPanelColor = 0xFF00FF;
+  LayerCodes.LayerColors[100] = 0x00FFFF;
+  PickUi.PickUseLayerShowColorsBox = false;
+  const auto [panel, none] = printed();
+  EXPECT_GE(panel, 11) << "a mark per pick";
+  EXPECT_EQ(none, 0);
+  // Codes 0 take the colour of layer 100.
+  PickUi.PickUseLayerShowColorsBox = true;
+  const auto [unused, layer] = printed();
+  EXPECT_GE(layer, 11);
+  EXPECT_EQ(unused, 0);
+  InstallAnalysisPrinting(nullptr);
   w->close();
 }
 

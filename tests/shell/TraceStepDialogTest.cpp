@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,10 +40,12 @@
 #include "platform/Progress.h"
 #include "platform/SystemInfo.h"
 #include "picking/PickFiles.h"
+#include "processing/Butterworth.h"
 #include "processing/OneDProcessingControls.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/ProcessingTestSupport.h"
 #include "processing/SequenceProcessingWindow.h"
+#include "processing/SpectraAttributes.h"
 #include "processing/TraceInterpolationWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
@@ -263,6 +266,45 @@ TEST_F(TraceStepDialogTest, GainPreviewsShowTheGainedTraceAndTheGainCurve) {
   d.GainCurveView->hide();
   QTest::mouseDClick(d.Button("manual gain (y)"), Qt::LeftButton);
   EXPECT_TRUE(d.GainCurveView->isVisible());
+}
+
+// "gain function" from the Gain menu over three traces, set up by its rows
+// and started: the output is each input sample times (1 + f V2 t) e^(a V3 t)
+// after the start time V1 (t from there), held at V4, with the radar unit
+// factors a = 0.0115074795 and f = the header's 100 MHz / 1000.
+TEST_F(TraceStepDialogTest, GainFunctionFromTheGainMenu) {
+  const fs::path line = WriteLine("LINE", 3, 64, Decaying);
+  const ptest::Output in = ptest::ReadOutput(line.string());
+  ASSERT_EQ(in.data.size(), 3u);
+  Open(line, &TDataAnalysis::Gain1);
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;  // V1..V4
+  };
+  int label = 0;
+  for (const Case& c : {Case{"linear and exponential", {"10", "2", "30", "10000"}},
+                        Case{"held at the maximum gain", {"5", "4", "200", "6"}}}) {
+    SCOPED_TRACE(c.what);
+    prompter_->clear();
+    Choose("gain function");
+    for (int row = 1; row <= 4; ++row) Type(row, c.rows[size_t(row - 1)]);
+    Dialog().ProcessingLabelSpinEdit->setValue(++label);
+    Dialog().Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    const ptest::Output out = Processed("LINE", label);
+    ASSERT_EQ(out.data.size(), 3u);
+    EXPECT_EQ(out.history[0].Name(), "gain function");
+    const double v1 = std::stod(c.rows[0]), v2 = std::stod(c.rows[1]), v3 = std::stod(c.rows[2]),
+                 v4 = std::stod(c.rows[3]);
+    for (size_t t = 0; t < 3; ++t)
+      for (size_t s = 0; s < 64; ++s) {
+        const double after = double(s + 1) - v1;  // 1 ns samples from 0: sample i is 1 ns after round(V1)
+        const double g = after <= 0 ? 1.0
+                                    : std::min((1 + 0.1 * v2 * after) * std::exp(std::min(30.0, 0.0115074795 * v3 * after)), v4);
+        EXPECT_NEAR(out.data[t][s], g * in.data[t][s], 1e-4 * std::max(1.0, std::fabs(g * in.data[t][s])))
+            << t << " " << s;
+      }
+  }
 }
 
 // A run shows the trace in work in the first image at every 50th trace:
@@ -1062,6 +1104,175 @@ TEST_F(TraceStepDialogTest, DeconvolutionFromTheOneDFilterMenu) {
     EXPECT_EQ(out.history[0].Name(), "deconvolution/shap.");
     EXPECT_EQ(out.history[0].IntPar[0], 1);
     EXPECT_EQ(out.history[0].IntPar[3], c.recordedRuns);
+  }
+}
+
+// The band-passes, correlations and deconvolution of the 1D filter menu, each
+// set up by its rows and started over three traces of a decaying wavelet
+// (100 * 0.6^n from sample 10 + t, with a tone): the band-passes give what
+// the recursive filter gives each input trace with the corners typed (MHz on
+// a 1 ns trace), the autocorrelation is the scaling factor at lag 0, the
+// deconvolution turns the wavelet into a spike of twice its onset at the
+// onset, and the cross-correlation with trace 2 (kept in the output) peaks on
+// trace 2 at its first sample with the trace's energy over sqrt(64) times the
+// reference's mean |value|. Shaping a wavelet into itself with a filter of
+// one sample (longer ones fit equally well at later delays, which rounding
+// decides between) is a unit spike, so the step gives the traces times its
+// scaling factor.
+TEST_F(TraceStepDialogTest, KernelFiltersFromTheOneDFilterMenu) {
+  const auto sample = [](int t, int s) {
+    const int n = s - (10 + t);
+    return (n < 0 ? 0.0f : float(100 * std::pow(0.6, n))) + (s <= 8 ? 0.0f : float(5 * std::sin(0.9 * s + t)));
+  };
+  const fs::path wavelet = WriteLine("WAVE", 1, 12, [](int, int s) { return s <= 4 ? float(s) : float(9 - s) / 2; });
+  const fs::path line = WriteLine("LINE", 3, 64, sample);
+  const ptest::Output in = ptest::ReadOutput(line.string());
+  ASSERT_EQ(in.data.size(), 3u);
+  const auto filtered = [&](bool timeVariant, double low1, double high1, double low2, double high2) {
+    return [=, &in](const ptest::Output& out) {
+      for (size_t t = 0; t < in.data.size(); ++t) {
+        auto x = std::make_unique<FilterArray>(), y = std::make_unique<FilterArray>();
+        x->fill(0);
+        y->fill(0);
+        std::copy(in.data[t].begin(), in.data[t].end(), x->begin() + 1);
+        bool design = true;
+        ButterworthBandpass(*x, *y, 64, timeVariant, design, 0.001, high2, low2, high1, low1);
+        for (size_t s = 0; s < 64; ++s) EXPECT_NEAR(out.data[t][s], (*y)[s + 1], 1e-3) << t << " " << s;
+      }
+    };
+  };
+  struct Case {
+    const char* step;
+    std::vector<const char*> rows;
+    std::function<void(const ptest::Output&)> check;
+    bool keepReference = false;  // "keep ref.trace"
+    bool wavelets = false;       // the desired and the input wavelet asked for
+  };
+  const Case cases[] = {
+      {"bandpassbutterworth", {"100", "300"}, filtered(false, 100, 300, 0, 0)},
+      {"filter/timedependent", {"50", "150", "200", "400"}, filtered(true, 50, 150, 200, 400)},
+      {"autocorrelation", {"0", "63", "1000"},
+       [](const ptest::Output& out) {
+         for (const auto& trace : out.data) EXPECT_FLOAT_EQ(trace[0], 1000.0f);
+       }},
+      {"deconvolution", {"0", "63", "5", "0"},
+       [&](const ptest::Output& out) {
+         for (int t = 1; t <= 3; ++t) {
+           const std::vector<float>& trace = out.data[size_t(t - 1)];
+           double energy = 0;
+           for (float v : trace) energy += double(v) * v;
+           const auto peak =
+               std::max_element(trace.begin(), trace.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+           EXPECT_EQ(peak - trace.begin() + 1, 10 + t) << t;
+           EXPECT_GT(double(*peak) * *peak, 0.8 * energy) << t;
+           EXPECT_NEAR(*peak, 200.0f, 20.0f) << t;  // twice the wavelet's onset
+         }
+       }},
+      {"crosscorrelation", {"0", "63", "2"},
+       [&](const ptest::Output& out) {
+         const std::vector<float>& reference = in.data[1];
+         double energy = 0, meanAbs = 0;
+         for (float v : reference) energy += double(v) * v, meanAbs += std::fabs(v) / 64.0;
+         const std::vector<float>& trace = out.data[1];
+         EXPECT_EQ(std::max_element(trace.begin(), trace.end()) - trace.begin(), 0);
+         EXPECT_NEAR(trace[0], energy / (8 * meanAbs), 1e-3 * trace[0]);
+       },
+       true},
+      {"shaping", {"0.5", "0", "2"},
+       [&](const ptest::Output& out) {
+         for (size_t t = 0; t < 3; ++t)
+           for (size_t s = 0; s < 64; ++s) EXPECT_NEAR(out.data[t][s], 2 * in.data[t][s], 1e-3) << t << " " << s;
+       },
+       false, true},
+  };
+  TOneDProcessing& oneD = OpenOneD(line, &TDataAnalysis::N1DFilter1);
+  int label = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    prompter_->clear();
+    if (c.wavelets) chooser_->answers = {{wavelet.string()}, {wavelet.string()}};
+    ASSERT_NE(oneD.Button(c.step), nullptr);
+    oneD.Button(c.step)->click();
+    ASSERT_EQ(CurrentStep.CurStepName, c.step);
+    TypeRows(oneD, c.rows);
+    if (c.keepReference) {
+      ASSERT_TRUE(oneD.CrosscorrelationKeepCorTrace->isVisible());
+      if (!oneD.CrosscorrelationKeepCorTrace->isChecked()) oneD.CrosscorrelationKeepCorTrace->click();
+      ASSERT_EQ(CurrentStep.CurStepParam1, 1);
+    }
+    oneD.ProcessingLabelSpinEdit->setValue(++label);
+    oneD.Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    const ptest::Output out = Processed("LINE", label);
+    ASSERT_EQ(out.data.size(), 3u);
+    EXPECT_EQ(out.history[0].Name(), c.step);
+    c.check(out);
+  }
+}
+
+// The complex-trace menu's steps over three traces of a tone of 62.5 MHz
+// (four periods in 64 samples of 1 ns): the envelope and the continuous phase
+// are what the attribute routine gives each input trace, the envelope never
+// below |x|; the amplitude spectrum has the frequency increment 1000 / (64 ns)
+// as its sample interval and the tone's amplitude at its frequency, sample 5.
+TEST_F(TraceStepDialogTest, ComplexTraceStepsFromTheHilbertMenu) {
+  const double pi = std::numbers::pi;
+  const auto sample = [pi](int t, int s) { return float(100 * std::sin(2 * pi * 4 * (s - 1) / 64.0 + t)); };
+  const fs::path line = WriteLine("LINE", 3, 64, sample);
+  const ptest::Output in = ptest::ReadOutput(line.string());
+  ASSERT_EQ(in.data.size(), 3u);
+  const auto attribute = [&in](const char* name) {
+    return [&in, name](const ptest::Output& out) {
+      for (size_t t = 0; t < in.data.size(); ++t) {
+        auto x = std::make_unique<FilterArray>(), y = std::make_unique<FilterArray>();
+        x->fill(0);
+        y->fill(0);
+        std::copy(in.data[t].begin(), in.data[t].end(), x->begin() + 1);
+        bool error = true;
+        ComplexTraceAttributes(*x, *y, 64, error, name, 1000);
+        ASSERT_FALSE(error);
+        for (size_t s = 0; s < 64; ++s) {
+          EXPECT_NEAR(out.data[t][s], (*y)[s + 1], 1e-3) << t << " " << s;
+          if (std::string(name) == "envelope") EXPECT_GE(out.data[t][s], std::fabs(in.data[t][s]) - 1e-3f);
+        }
+      }
+    };
+  };
+  struct Case {
+    const char* step;
+    std::vector<const char*> rows;
+    std::function<void(const ptest::Output&)> check;
+  };
+  const Case cases[] = {
+      {"envelope", {}, attribute("envelope")},
+      {"instant.phase/cont.", {}, attribute("instant.phase/cont.")},
+      {"trace-spectrum", {"0", "64", "0", "500"},
+       [](const ptest::Output& out) {
+         EXPECT_FLOAT_EQ(out.timeIncrement, 15.625f);
+         for (const auto& trace : out.data) {
+           ASSERT_GE(trace.size(), 6u);
+           EXPECT_EQ(std::max_element(trace.begin(), trace.end()) - trace.begin(), 4);
+           EXPECT_NEAR(trace[4], 100.0f, 0.01f);
+           EXPECT_EQ(trace[0], 0.0f);  // the cleared zero-frequency pair
+         }
+       }},
+  };
+  TOneDProcessing& oneD = OpenOneD(line, &TDataAnalysis::HilbertSpectralAnalysis);
+  int label = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    prompter_->clear();
+    ASSERT_NE(oneD.Button(c.step), nullptr);
+    oneD.Button(c.step)->click();
+    ASSERT_EQ(CurrentStep.CurStepName, c.step);
+    TypeRows(oneD, c.rows);
+    oneD.ProcessingLabelSpinEdit->setValue(++label);
+    oneD.Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    const ptest::Output out = Processed("LINE", label);
+    ASSERT_EQ(out.data.size(), 3u);
+    EXPECT_EQ(out.history[0].Name(), c.step);
+    c.check(out);
   }
 }
 

@@ -85,16 +85,24 @@ TEST_F(LayerVelocitySourcesTest, CoreLayersTakeTheirVelocitiesFromTheChosenCoreF
     for (int r = 1; r <= 5; ++r) EXPECT_NEAR(Velocity(r, 3), c.rows[r - 1], 0.0005) << c.velocityType << " " << r;
     EXPECT_EQ(chooser_->asked.back().request.Filter, "core-files(*.cor)|*.cor");
   }
-  // A construction change at x = 2 holds the first core's velocity up to it.
+  // A construction change at x = 2 holds the first core's velocity up to it, and so the
+  // pick velocities of layer 4 (0.2 at x = 0, 0.1 at x = 4) in the same run.
   project_->WriteMarkedProfile("ROAD", {0, 0, 101, 0, 0}, "construction change 1\r\n");
   LayerShow.UseConstructionChanges = true;
   LayerShow.VelocityType = 0;
+  LayerCodes.LayerVelocityModes[4] = kVelocityPicks;
+  LayerShow.LayerShowPickFiles = {WritePicks("P", "r", 4, 0, {{4, 10, 0, 0.1f}, {0, 10, 0, 0.2f}})};
   chooser_->answers.push_back({(project_->Root() / "ASCII" / "C.COR").string()});
   bool changed = true;
   DetermineLayerVelocities(changed);
   ASSERT_FALSE(changed);
   const float held[] = {0.15f, 0.15f, 0.15f, 0.09f, 0.09f};
-  for (int r = 1; r <= 5; ++r) EXPECT_NEAR(Velocity(r, 3), held[r - 1], 0.0005) << r;
+  const float picked[] = {0.2f, 0.2f, 0.2f, 0.1f, 0.1f};
+  for (int r = 1; r <= 5; ++r) {
+    EXPECT_NEAR(Velocity(r, 3), held[r - 1], 0.0005) << r;
+    EXPECT_NEAR(Velocity(r, 4), picked[r - 1], 0.0005) << r;
+  }
+  LayerCodes.LayerVelocityModes[4] = kVelocityManual;
   // Without a chosen core file the run stops.
   bool error = false;
   DetermineLayerVelocities(error);
