@@ -26,9 +26,11 @@
 #include "analysis2d/CmpProcessingPanel.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/LineSlotLoading.h"
+#include "core/AboutBox.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/InputQueryForm.h"
+#include "core/ProjectDirectoryDialog.h"
 #include "display/ImageWindow.h"
 #include "geometry/TraceHeaderTabellaWindow.h"
 #include "modelling/window/ModellingForm.h"
@@ -51,9 +53,11 @@
 #include "state/LayerShowState.h"
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
 #include "state/TraceProcessingState.h"
 #include "support/ProfileFixture.h"
 #include "support/PythonScript.h"
+#include "ModalCloser.h"
 
 namespace fs = std::filesystem;
 
@@ -259,6 +263,45 @@ TEST_F(AnalysisCommandsInProgramTest, CursorItemsAndAdjustTraceGain) {
   w.adjusttracegain1->trigger();
   EXPECT_FALSE(w.adjusttracegain1->isChecked());
   EXPECT_TRUE(TraceHeaderTabellaForm() == nullptr || !TraceHeaderTabellaForm()->isVisible());
+}
+
+// "Edit FileHeader" without a line says so; "About" and "ProjectDir" open
+// their dialogs modally; a font item takes the chosen font, and the text and
+// number fonts recompute the axis space even when the choice is cancelled.
+TEST_F(AnalysisCommandsInProgramTest, HeaderAboutProjectAndFontItems) {
+  TDataAnalysis& w = Open();
+  w.EditFileHeader1->trigger();
+  EXPECT_TRUE(prompter_->sawText("no file loaded"));
+
+  using Check = bool (*)(QWidget*);
+  const std::pair<QAction* TDataAnalysis::*, Check> dialogs[] = {
+      {&TDataAnalysis::About1, [](QWidget* m) { return dynamic_cast<TAboutBox*>(m) != nullptr; }},
+      {&TDataAnalysis::ProjectDir1, [](QWidget* m) { return dynamic_cast<TProjectdirectory*>(m) != nullptr; }},
+  };
+  for (const auto& [item, isIt] : dialogs) {
+    bool opened = false;
+    AnswerNextModalWindow([&opened, isIt = isIt](QWidget* modal) {
+      opened = isIt(modal);
+      modal->close();
+      return true;
+    });
+    (w.*item)->trigger();
+    EXPECT_TRUE(opened) << (w.*item)->text().toStdString();
+  }
+
+  w.ChooseFont = [](QFont& font, QColor& color) {
+    font.setPointSize(23);
+    color = QColor(0, 0, 255);
+    return true;
+  };
+  w.ReportFont1->trigger();
+  EXPECT_EQ(ProgramFonts.ReportFont.Font.pointSize(), 23);
+  EXPECT_EQ(ProgramFonts.ReportFont.Color, TColorValue(0xFF0000));
+  w.ChooseFont = [](QFont&, QColor&) { return false; };
+  Plot.AxisWidth = Plot.AxisHeight = -1;
+  w.Numberfont1->trigger();
+  EXPECT_GT(Plot.AxisWidth, 0);
+  EXPECT_GT(Plot.AxisHeight, 0);
 }
 
 // ------------------------------------------------------ standard geometry
