@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "analysis2d/Additional2ColumDataForm.h"
+#include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/ImageCoordinates.h"
 #include "analysis2d/LineSlotLoading.h"
@@ -126,6 +127,7 @@ void TDataAnalysis::AdaptationTrackBarTakesWheel() {
 
 void TDataAnalysis::HypEdit1Change() {
   if (Line2PointsAdaptation->isChecked() || InterceptAdaptation->isChecked() || VSPAdaptation->isChecked()) return;
+  if (SatellitesOf(*this).SpeedDistance->isChecked()) return;
   HypConvertTextToInput();
   if (!(Adaptation.AdaptationVelocity > 0)) return;
   const int slot = std::clamp(Analysis.DragImageNumber, 1, 2);
@@ -300,7 +302,11 @@ void TDataAnalysis::EndLayerShowForAdaptation(bool LeaveEditionSplit) {
   SpeedLayerShow->setChecked(false);
   SecondLineMenu->setEnabled(true);
   SecondToPrimary->setEnabled(true);
-  if (LayerShowPanel != nullptr) LayerShowPanel->hide();
+  if (LayerShowPanel != nullptr) {
+    LayerShowPanel->hide();
+    LayerShowPanel->setEnabled(false);
+    if (auto* colours = LayerShowPanel->findChild<QWidget*>("LayerShowColors")) colours->hide();
+  }
   LayerShowFillWithVelocities->setChecked(false);
   if (GlobalSettings.Lumox2DMode && LeaveEditionSplit)
     Plot.SplitVertical = Plot.SplitHorizontal = Plot.PlotShowSecondLine = false;

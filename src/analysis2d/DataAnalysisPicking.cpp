@@ -103,6 +103,14 @@ TPickEditAction TDataAnalysis::EditAction() const {
   return TPickEditAction::Set;
 }
 
+namespace {
+// Sorted by components, the plot draws the picks on each component's image:
+// the images are plotted again so that all of them show the change.
+void ReplotThreeComponentPicks(TDataAnalysis& W) {
+  if (W.Speed3Comp->isChecked() && Plot.ThreeComponentSorting == 1) W.SpeedButton6Click(TAnalysisSender::None);
+}
+}  // namespace
+
 void TDataAnalysis::RedrawPicks() {
   // Removed and moved picks go with the picture's pick-free copy.
   if (!ImageWork[1].isNull()) Image[1]->Picture = ImageWork[1];
@@ -163,6 +171,14 @@ void TDataAnalysis::SpeedPickClick(TAnalysisSender Sender) {
     OfferReceiverCoordinatesFromFileHeader(
         "traceheader receiver geometries are all 0 - automatic acutalizing based on the fileheader coordinates??");
     Analysis.HelpContext = 13000;
+    // Presses on image 1 pick now: the tools that also take them end.
+    if (editcommentmarker1->isChecked()) editcommentmarker1Click();
+    if (SpeedVelAdaptation->isChecked()) {
+      SpeedVelAdaptation->setChecked(false);
+      HyperbelPanel->hide();
+      HyperbelPanel->setEnabled(false);
+    }
+    EndLayerShowForAdaptation();
   } else {
     Analysis.HelpContext = 10000;
     if (picking.PickSaveAvailable() && picking.AutoSaveOffered() &&
@@ -266,6 +282,7 @@ void TDataAnalysis::PickCodeEditChange() {
                                pick_.CurrentPickCode, GlobalSettings.PicksColor);
   ShowColor(PickColorPanel, pickColor_);
   RedrawPicks();
+  ReplotThreeComponentPicks(*this);
 }
 
 void TDataAnalysis::ShowPicksColor() {
@@ -391,6 +408,7 @@ void TDataAnalysis::LoadPicksInto(TPickListKind List) {
         BusyCursor busy;
         picking.SortPicks(List);
         RedrawPicks();
+        ReplotThreeComponentPicks(*this);
       }
     } else {
       // Picks of several files stay apart by their colour.
@@ -437,6 +455,7 @@ void TDataAnalysis::UndoPicksButtonClick() {
 void TDataAnalysis::SortPicksButtonClick() {
   if (GlobalSettings.PickUseCode) PickingInStep().SortPicksByCode();
   else PickingInStep().SortPicks(TPickListKind::Current);
+  ReplotThreeComponentPicks(*this);
 }
 
 void TDataAnalysis::RemoveDoublePicksButtonClick() {
@@ -520,6 +539,7 @@ void TDataAnalysis::PickCorrectButtonClick() {
   CurrentAnalysisPicking().CorrectPicksOnData(Files.DataFileNames[1], CorrectPicks->currentIndex(), PickSettings(),
                                               LineOneImages());
   Image[1]->update();
+  ReplotThreeComponentPicks(*this);
 }
 
 void TDataAnalysis::PickCreateMarkerClick() {

@@ -16,6 +16,7 @@
 
 #include "analysis2d/CorePrintOverlay.h"
 #include "analysis2d/DataAnalysisInternal.h"
+#include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/ImageCoordinates.h"
 #include "analysis2d/LineSlotLoading.h"
@@ -259,8 +260,10 @@ void TDataAnalysis::SpeedVelAdaptationClick() {
   EditStringGrid1->hide();
   const bool open = SpeedVelAdaptation->isChecked();
   if (open) {
+    // A drag lays curves again, not a distance measure.
+    SatellitesOf(*this).SpeedDistance->setChecked(false);
     AdaptationPanelOpened();
-    Slots.ShownLineCount = std::max(Slots.ShownLineCount, 2);
+    if (!Speed3Comp->isChecked()) Slots.ShownLineCount = 2;
     Analysis.HelpContext = 15000;
     if (Profile.TimeDimension == "ns" && Adaptation.AdaptationVelocity > 1) Adaptation.AdaptationVelocity = 0.1f;
     if (editcommentmarker1->isChecked()) editcommentmarker1Click();
@@ -444,9 +447,9 @@ void TDataAnalysis::SaveAdaptationClick() {
   r.Filter = "adaptations(*.hyp)|*.hyp|ASCII-Colums (*.asc)|*.asc";
   r.DefaultExt = "HYP";
   const FileDialogResult chosen = ChooseFileToSave(r);
-  std::string name;
+  std::string name, picked;
   if (chosen.Accepted && !chosen.Files.empty()) {
-    name = chosen.Files.front();
+    name = picked = chosen.Files.front();
     std::string ext;
     FileExtUpper(name, ext);
     if (ext != "HYP") {
@@ -460,9 +463,10 @@ void TDataAnalysis::SaveAdaptationClick() {
   }
   // A cancelled dialog writes no model: there is no name to write it under.
   if ((InterceptAdaptation->isChecked() || VSPAdaptation->isChecked()) && !name.empty()) {
+    // Named after what was typed, not after the adaptation file made of it.
     std::string ext;
-    FileExtUpper(name, ext);
-    std::string model = name.substr(0, name.size() - ext.size()) + "VEL", title;
+    FileExtUpper(picked, ext);
+    std::string model = picked.substr(0, picked.size() - ext.size()) + "VEL", title;
     // Two rows per layer, its top and its base; the model file holds rows 1..Count + 1.
     const int32_t n = std::min(Adaptation.AdaptationObjectCount, kVelocityModelRows / 2);
     const auto& o = Adaptation.AdaptationObjects.Objects;
@@ -483,12 +487,14 @@ void TDataAnalysis::SpeedButton7Click() {
   SpeedButton7->setChecked(true);
   HypConvertTextToInput();
   Adaptation.AdaptationObjects.XWeight = Adaptation.AdaptationXWeight;
+  BeginLongOperation();
   StartStatusReport();
   AddStatusLine("generate 2D-velocity file");
   setEnabled(false);
   const int32_t source = CoreAdaptation->isChecked() && GlobalSettings.SaveVel2DMFiles ? 0 : 1;
   GenerateVelocityFile(Dirs.ProjectDirectory + "\\ROHDATA\\VELOC0001.DAT", source, true, true, true);
   setEnabled(true);
+  EndLongOperation();
   SpeedButton7->setChecked(false);
 }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 #include "core/ColorScale.h"
 #include "display/DisplayTrace.h"
@@ -91,19 +93,143 @@ void GetValueColorIndex(int& Index, bool UseRange, float Value, float RangeMin, 
   Index = Limit(index + ColorIndexBase);
 }
 
-void TAmplitudeRange::Add(const float* Values, int64_t Count) {
-  for (int64_t k = 0; k < Count; ++k) {
-    const double v = Values[k];
-    if (!std::isfinite(v)) continue;
-    if (!Any) {
-      Lowest = Highest = v;
-      Any = true;
+namespace {
+
+#pragma GCC diagnostic ignored "-Wpsabi"
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__AVX2__)
+#define VORLEN_AMPLITUDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VORLEN_AMPLITUDE_CLONES
+#endif
+
+typedef float AmplitudeF8 __attribute__((vector_size(32)));
+typedef int32_t AmplitudeI8 __attribute__((vector_size(32)));
+typedef float AmplitudeF4 __attribute__((vector_size(16)));
+typedef double AmplitudeD4 __attribute__((vector_size(32)));
+
+// Below 2^53 every integer is a double: sums of integers that stay below it
+// are exact, so they come out the same in any order.
+constexpr double kExactIntegers = 9007199254740992.0;
+constexpr int64_t kAmplitudeBlock = 4096;
+
+struct TIntegerBlock {
+  bool Integral = true;
+  float Low = 0, High = 0;
+  double Sum = 0, SquareSum = 0;
+};
+
+// Whether all of Values[0..Count-1] are whole numbers below 2^31 in size,
+// with their lowest and highest value, their sum and their sum of squares in
+// vector lanes; the sums are exact where the caller's bounds hold.
+VORLEN_AMPLITUDE_CLONES TIntegerBlock SumIntegerBlock(const float* Values, int64_t Count) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  constexpr float range = 2147483648.0f;
+  AmplitudeF8 low = {inf, inf, inf, inf, inf, inf, inf, inf};
+  AmplitudeF8 high = -low;
+  const AmplitudeF8 limit = {range, range, range, range, range, range, range, range};
+  AmplitudeI8 fraction = {};
+  AmplitudeD4 sum = {}, sum2 = {}, squares = {}, squares2 = {};
+  int64_t k = 0;
+  for (; k + 8 <= Count; k += 8) {
+    AmplitudeF8 x;
+    std::memcpy(&x, Values + k, sizeof x);
+    // Converted only where it is in range (not NaN): the conversion of
+    // anything else is undefined.
+    const AmplitudeI8 inRange = (x < limit) & (x > -limit);
+    const AmplitudeF8 kept = inRange ? x : AmplitudeF8{};
+    fraction |= ~inRange | (__builtin_convertvector(__builtin_convertvector(kept, AmplitudeI8), AmplitudeF8) != x);
+    low = x < low ? x : low;
+    high = x > high ? x : high;
+    const AmplitudeD4 a = __builtin_convertvector(__builtin_shufflevector(x, x, 0, 1, 2, 3), AmplitudeD4);
+    const AmplitudeD4 b = __builtin_convertvector(__builtin_shufflevector(x, x, 4, 5, 6, 7), AmplitudeD4);
+    sum += a;
+    sum2 += b;
+    squares += a * a;
+    squares2 += b * b;
+    // Samples with fractions mostly show so at once: no need to go on.
+    if ((k & 63) == 56) {
+      int32_t any = 0;
+      for (int j = 0; j < 8; ++j) any |= fraction[j];
+      if (any != 0) return {.Integral = false};
     }
-    Lowest = std::min(Lowest, v);
-    Highest = std::max(Highest, v);
-    Sum += v;
-    SquareSum += v * v;
-    ++Samples;
+  }
+  TIntegerBlock block;
+  block.Low = inf;
+  block.High = -inf;
+  for (int j = 0; j < 8; ++j) {
+    block.Integral = block.Integral && fraction[j] == 0;
+    block.Low = std::min(block.Low, low[j]);
+    block.High = std::max(block.High, high[j]);
+  }
+  sum += sum2;
+  squares += squares2;
+  block.Sum = (sum[0] + sum[1]) + (sum[2] + sum[3]);
+  block.SquareSum = (squares[0] + squares[1]) + (squares[2] + squares[3]);
+  for (; k < Count; ++k) {
+    const float x = Values[k];
+    block.Integral = block.Integral && std::fabs(x) < range && float(int32_t(x)) == x;
+    if (!block.Integral) break;
+    block.Low = std::min(block.Low, x);
+    block.High = std::max(block.High, x);
+    block.Sum += double(x);
+    block.SquareSum += double(x) * double(x);
+  }
+  return block;
+}
+
+// The first of Values equal to Target (there is one): of two zeros the one
+// with its sign.
+double FirstEqual(const float* Values, float Target) {
+  while (*Values != Target) ++Values;
+  return double(*Values);
+}
+
+}  // namespace
+
+void TAmplitudeRange::Add(const float* Values, int64_t Count) {
+  for (int64_t at = 0; at < Count; at += kAmplitudeBlock) {
+    const float* values = Values + at;
+    const int64_t count = std::min(Count - at, kAmplitudeBlock);
+    // Whole numbers whose running sums stay below 2^53 add up without
+    // rounding, so the sums of vector lanes are the sums one by one; the
+    // lowest and highest are the first of their value, as one by one.
+    const TIntegerBlock block = SumIntegerBlock(values, count);
+    if (block.Integral) {
+      const double largest = std::max(-double(block.Low), double(block.High));
+      if (std::trunc(Sum) == Sum && std::fabs(Sum) + double(count) * largest < kExactIntegers &&
+          std::trunc(SquareSum) == SquareSum && SquareSum + block.SquareSum < kExactIntegers) {
+        if (!Any || block.Low < Lowest) Lowest = block.Low == 0 ? FirstEqual(values, 0) : double(block.Low);
+        if (!Any || block.High > Highest) Highest = block.High == 0 ? FirstEqual(values, 0) : double(block.High);
+        Any = true;
+        Sum += block.Sum;
+        SquareSum += block.SquareSum;
+        Samples += count;
+        continue;
+      }
+    }
+    // In locals: the members would go through memory at every sample.
+    bool any = Any;
+    double lowest = Lowest, highest = Highest, sum = Sum, squareSum = SquareSum;
+    int64_t samples = Samples;
+    for (int64_t k = 0; k < count; ++k) {
+      const double v = values[k];
+      if (!std::isfinite(v)) continue;
+      if (!any) {
+        lowest = highest = v;
+        any = true;
+      }
+      lowest = std::min(lowest, v);
+      highest = std::max(highest, v);
+      sum += v;
+      squareSum += v * v;
+      ++samples;
+    }
+    Any = any;
+    Lowest = lowest;
+    Highest = highest;
+    Sum = sum;
+    SquareSum = squareSum;
+    Samples = samples;
   }
 }
 

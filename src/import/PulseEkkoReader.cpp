@@ -83,10 +83,9 @@ bool ReadPulseEkkoTrace(TImportConversion& C, TPulseEkkoTraceState& S, bool Head
     return false;
   }
   if (HeaderPass) {
-    const int32_t n = RoundToInt(Item(head, 1));
     const double window = Item(head, 7), second = Item(head, 9);
     if (S.FileSamples < 1) S.FileSamples = int32_t(std::clamp(Item(head, 3), 0.0, 2e9));
-    if (p.TimeRange == 0 && window > 0 && RoundToInt(window) != n) p.TimeRange = float(window);
+    if (p.TimeRange == 0 && window > 0 && RoundToInt(window) != C.TraceCounter) p.TimeRange = float(window);
     if (p.TimeRange == 0 && second > 0) p.TimeRange = float(second);
     p.TimeIncrement = S.FileSamples < 1 ? 0.0f : p.TimeRange / float(S.FileSamples);
     p.NumberOfSamples = uint16_t(std::clamp(S.FileSamples, 0, kMaxSamples));

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "core/NumericBasics.h"
@@ -117,8 +120,67 @@ float Single(const uint8_t* p, bool reversed) {
   return le::getF32(r, 0);
 }
 
+#pragma GCC diagnostic ignored "-Wpsabi"
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__AVX2__)
+#define VORLEN_SEGY_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VORLEN_SEGY_CLONES
+#endif
+
+typedef uint32_t SegyU4 __attribute__((vector_size(16)));
+typedef int32_t SegyI4 __attribute__((vector_size(16)));
+typedef uint64_t SegyQ4 __attribute__((vector_size(32)));
+typedef int64_t SegyL4 __attribute__((vector_size(32)));
+typedef double SegyD4 __attribute__((vector_size(32)));
+typedef float SegyF4 __attribute__((vector_size(16)));
+
+// The scale of IBM exponent e is 16^(e - 64) / 2^24 = 2^(4e - 280): a double
+// built from its exponent bits, the value the table holds.
+static_assert(ibm_detail::kScales[0] == 0x1p-280 && ibm_detail::kScales[64] == 0x1p-24 &&
+              ibm_detail::kScales[127] == 0x1p228);
+
+// Count IBM floats (most significant byte first where Swap, else last) into
+// TraceData[1..Count] as the filtered one-by-one decoding gives them: the
+// fraction times its power of two is exact in a double, and the rounding to
+// a single, the scaling and the limits are the same operations per lane.
+VORLEN_SEGY_CLONES void DecodeIbmSamples(const uint8_t* b, int32_t count, bool swap, float scaling) {
+  float* out = TraceData.data() + 1;
+  const SegyD4 high = {1e20, 1e20, 1e20, 1e20}, low = {1e-20, 1e-20, 1e-20, 1e-20};
+  const SegyF4 scale = {scaling, scaling, scaling, scaling};
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    SegyU4 w;
+    std::memcpy(&w, b + size_t(i) * 4, sizeof w);
+    if (swap) w = (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
+    const SegyD4 fraction = __builtin_convertvector(SegyI4(w & 0xFFFFFFu), SegyD4);
+    const SegyQ4 exponent = __builtin_convertvector((w >> 24) & 127u, SegyQ4);
+    const SegyD4 r = fraction * SegyD4((exponent * 4u + 743u) << 52);
+    // |r| without its sign: the filter looks at the magnitude only.
+    const SegyL4 kept = (r < high) & (r >= low);
+    const SegyQ4 negative = __builtin_convertvector(w >> 31, SegyQ4) << 63;
+    const SegyD4 v = SegyD4(SegyQ4(r) | negative);
+    const SegyF4 single = __builtin_convertvector(v, SegyF4) * scale;
+    const SegyI4 keep = __builtin_convertvector(kept, SegyI4);
+    const SegyF4 sample = keep ? single : SegyF4{};
+    std::memcpy(out + i, &sample, sizeof sample);
+  }
+  for (; i < count; ++i) {
+    const uint8_t* p = b + size_t(i) * 4;
+    const uint8_t reversed[4] = {p[3], p[2], p[1], p[0]};
+    double v = 0;
+    IbmFloatToDouble(v, swap ? p : reversed, 4 * std::numbers::ln2);
+    const double a = std::fabs(v);
+    out[i] = a < 1e20 && a >= 1e-20 ? float(v) * scaling : 0.0f;
+  }
+}
+
 void DecodeOneByOne(int32_t code, const uint8_t* b, int32_t count, bool swap, bool ibm, double ln16, float scaling) {
   const size_t width = size_t(SampleBytes(code));
+  constexpr double kLn16 = 4 * std::numbers::ln2;
+  if (ibm && code != 2 && code != 3 && code != 5 && code != 8 && ln16 - kLn16 <= 1e-12 && kLn16 - ln16 <= 1e-12) {
+    DecodeIbmSamples(b, count, swap, scaling);
+    return;
+  }
   switch (code) {
     case 2: DecodeFiltered(b, count, width, scaling, [&](const uint8_t* p) { return double(LongFromBytes(p, swap)); }); break;
     case 3: {

@@ -216,7 +216,7 @@ void RunDataExport(ExportRunView& View) {
     View.Repaint();
 
     bool written = false;
-    int32_t width = Profile.NumberOfTraces, height = Profile.NumberOfSamples;
+    int32_t width = 0, height = 0;
     switch (format->Writer) {
       case ExportWriter::Binary:
         s.SegyBigEndian = format->Name == "SEGY";
@@ -238,6 +238,9 @@ void RunDataExport(ExportRunView& View) {
         break;
       }
     }
+    // A writer may lower the counts (SEG2 keeps 16383 traces); the report
+    // gives what was written.
+    if (!bitmap) width = Profile.NumberOfTraces, height = Profile.NumberOfSamples;
     if (written) {
       View.AddLogLine(bitmap ? "finished - x-pixels:" + FormatInt(width) + "  y-pixels:" + FormatInt(height)
                              : "conversion finished - traces: " + FormatInt(Profile.NumberOfTraces) +

@@ -2,6 +2,8 @@
 // (fixtures it writes, and the real recordings of the samples folder).
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <fstream>
 #include <iomanip>
 #include <limits>
@@ -10,6 +12,7 @@
 
 #include "ConversionTestBase.h"
 #include "core/HeaderRecord.h"
+#include "core/NumericByteOrder.h"
 #include "import/ImportDialog.h"
 #include "import/ImportStart.h"
 #include "import/SegyTraces.h"
@@ -653,6 +656,54 @@ TEST_F(SegyTraceTest, UnknownSampleFormatsAreRefused) {
     EXPECT_EQ(prompter->shown.size(), 1u);
     EXPECT_EQ(ExpectHeadersTellTheirTraces(), 0);
     EXPECT_EQ(Import.ImportSwapHeader, true) << "the switch stays as set";
+  }
+}
+
+// IBM samples are decoded several at a time; every exponent, the fractions
+// at their ends, both signs and the limits of 1e-20 and 1e20 give the value
+// of the one-by-one rule (|v| in [1e-20, 1e20) as a single times the
+// scaling, else 0), in both byte orders and for the samples behind the last
+// whole vector.
+TEST_F(SegyTraceTest, IbmSamplesOfEveryExponentAsOneByOne) {
+  std::vector<uint32_t> words;
+  for (uint32_t e = 0; e < 128; ++e)
+    for (uint32_t fraction : {0u, 1u, 0x0FFFFFu, 0x100000u, 0x800000u, 0xFFFFFFu, 0x3A5C21u})
+      for (uint32_t sign : {0u, 1u}) words.push_back(sign << 31 | e << 24 | fraction);
+  // Around the limits: 1e20 is 16^17 * 0.3388..., 1e-20 is 16^-16 * 0.1844...
+  for (const double limit : {1e20, 1e-20}) {
+    uint8_t b[4];
+    IbmFloatBytes(limit, b);
+    const uint32_t at = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+    for (uint32_t k = at - 2; k <= at + 2; ++k) words.insert(words.end(), {k, k | 0x80000000u});
+  }
+  std::mt19937 random(20);
+  for (int k = 0; k < 997; ++k) words.push_back(random());
+  ASSERT_NE(words.size() % 4, 0u);
+  const int count = int(words.size());
+  for (const bool big : {true, false}) {
+    SCOPED_TRACE(big ? "big-endian" : "little-endian");
+    SetUp();
+    ByteOrder(big);
+    Profile.DataFormatCode = 3;
+    Profile.InputValueScaling = 0.37f;
+    std::vector<uint8_t> samples(words.size() * 4);
+    for (size_t s = 0; s < words.size(); ++s) PutBig(samples, s * 4, 4, words[s], big);
+    const Trace t{{{114, 2, count}}, samples};
+    vtest::WriteBytes(Input("I.SGY"), BuildSegy(big, 1000, count, 1, 0, {t, t}));
+    const vtest::ReadProfile p = ConvertOne("I.SGY");
+    ASSERT_EQ(p.data.size(), 2u);
+    ASSERT_EQ(p.samples, count);
+    for (size_t s = 0; s < words.size(); ++s) {
+      const uint8_t b[4] = {uint8_t(words[s] >> 24), uint8_t(words[s] >> 16), uint8_t(words[s] >> 8),
+                            uint8_t(words[s])};
+      double v = 0;
+      IbmFloatToDouble(v, b, std::log(16.0));
+      const double a = std::fabs(v);
+      const float expected = a < 1e20 && a >= 1e-20 ? float(v) * 0.37f : 0.0f;
+      ASSERT_EQ(std::bit_cast<uint32_t>(p.data[1][s]), std::bit_cast<uint32_t>(expected))
+          << std::hex << "word " << words[s] << std::dec << " sample " << s + 1 << ": " << p.data[1][s] << " "
+          << expected;
+    }
   }
 }
 

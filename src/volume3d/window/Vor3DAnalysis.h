@@ -448,6 +448,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   RadioGroup *KMLLatitudeCoordinate = nullptr, *KMLCreateBox = nullptr;
   QSpinBox* KLMIconSize = nullptr;
   QCheckBox *KMLIgnoreZeroValues = nullptr, *KMLUtmToDegreeConversion = nullptr;
+  // Kept hidden: the cut's own trace-header coordinates instead of its file header.
+  QCheckBox* KMLUseTraceHeaderCoordinates = nullptr;
   QComboBox* KMLUtmToDegreeZoneCombo = nullptr;
   QToolButton *ExportToKMLStart = nullptr, *ExportToKMLClose = nullptr;
   void ExportManualClick();

@@ -116,6 +116,10 @@ void TVor3DAnalysis::BuildExportControls() {
   KMLIgnoreZeroValues->setChecked(true);
   icons->addRow("icon size", KLMIconSize);
   icons->addRow(KMLIgnoreZeroValues);
+  KMLUseTraceHeaderCoordinates = new QCheckBox("use traceheader coord.", KMLCreateIcons);
+  KMLUseTraceHeaderCoordinates->setObjectName("KMLUseTraceHeaderCoordinates");
+  icons->addRow(KMLUseTraceHeaderCoordinates);
+  KMLUseTraceHeaderCoordinates->hide();
   KMLCreateIcons->hide();
   KMLUtmToDegreeConversion = new QCheckBox("UtmToDegree", KMLGroupBox);
   KMLUtmToDegreeZoneCombo = new QComboBox(KMLGroupBox);
@@ -166,6 +170,7 @@ void TVor3DAnalysis::ExportToASCIIClick(bool kml) {
   if (kml) {
     KmlCutOptions o;
     o.KMLCreateBox = KMLCreateBox->ItemIndex();
+    o.KMLUseTraceHeaderCoordinates = KMLUseTraceHeaderCoordinates->isChecked();
     o.KMLLatitudeCoordinate = KMLLatitudeCoordinate->ItemIndex();
     o.KMLUtmToDegreeConversion = KMLUtmToDegreeConversion->isChecked();
     o.KMLUtmToDegreeZoneCombo = KMLUtmToDegreeZoneCombo->currentText().toStdString();

@@ -1,0 +1,261 @@
+// The 2D window's velocity adaptation panel and pick tool as the program
+// links them: which other tools each ends when it goes on, what the
+// adaptation does while the distance tool is down, and the 1D model that a
+// saved refraction adaptation leaves beside it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "analysis2d/DataAnalysisSatellites.h"
+#include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/ThreeCompPanel.h"
+#include "analysis2d/ImageCoordinates.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "platform/FileChooser.h"
+#include "platform/Paths.h"
+#include "platform/Progress.h"
+#include "platform/Prompter.h"
+#include "platform/RadioGroup.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramComposition.h"
+#include "shell/ShellFixture.h"
+#include "shell/Startup.h"
+#include "state/AdaptationState.h"
+#include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
+#include "support/ProfileFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AdaptationAndPickToolsInProgramTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    Startup.ApplicationTitle = kFullTitle;
+    program_ = std::make_unique<ProgramComposition>(
+        ProgramStart{programDir().string(), settingsDir().string(), std::string()});
+  }
+  void TearDown() override {
+    program_.reset();
+    ShellTest::TearDown();
+  }
+
+  // ROHDATA/LINE.DAT: 40 traces 1 m apart from 0, 60 samples of 1 ns.
+  // Header may number the traces' components.
+  TDataAnalysis& Open(vtest::HeaderFiller Header = {}) {
+    project_.MakeCurrentProject();
+    vtest::TraceFileOptions o;
+    o.header = std::move(Header);
+    o.formatCode = 3;
+    o.traceCount = 40;
+    o.sampleCount = 60;
+    o.sample = [](int trace, int sample) { return float((trace + sample) % 7); };
+    const fs::path data = project_.WriteRawTraces("LINE", o);
+    Profile.TimeIncrement = 1;
+    Profile.TraceIncrement = 1;
+    Profile.ProfileStart = 0;
+    Profile.ProfileEnd = 39;
+    Profile.StartTime = 0;
+    Profile.TimeRange = 60;
+    Profile.TimeDimension = "ns";
+    Profile.DistanceDimension = "METER";
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
+    WriteParameterFile(false);
+    Profile = ProfileState{};
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({data.string()});
+    Window().rohdata1->trigger();
+    EXPECT_FALSE(Files.DataFileNames[1].empty());
+    return Window();
+  }
+  TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
+
+  static QPoint PixelOf(double Distance, double Time) {
+    int x = 0, y = 0;
+    DataToImagePixel(x, y, 1, Distance, Time);
+    return {x, y};
+  }
+  static void Send(QWidget* w, QEvent::Type Type, QPoint At, Qt::MouseButtons Held) {
+    QMouseEvent e(Type, QPointF(At), w->mapToGlobal(QPointF(At)),
+                  Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  }
+  static void Drag(QWidget* w, QPoint From, QPoint To) {
+    Send(w, QEvent::MouseButtonPress, From, Qt::LeftButton);
+    Send(w, QEvent::MouseMove, To, Qt::LeftButton);
+    Send(w, QEvent::MouseButtonRelease, To, Qt::NoButton);
+  }
+
+  std::unique_ptr<ProgramComposition> program_;
+  vtest::ProfileFixture project_;
+};
+
+// Switching the pick tool on ends each tool that also takes the presses on
+// image 1: the velocity adaptation (its panel hidden and disabled), the layer
+// show (its panel hidden and disabled, the second-line items enabled again)
+// and the comment-marker editing.
+TEST_F(AdaptationAndPickToolsInProgramTest, PickToolEndsTheToolsThatTakeTheSamePresses) {
+  TDataAnalysis& w = Open();
+  struct Tool {
+    const char* Name;
+    std::function<void()> SwitchOn;
+    std::function<bool()> IsOn;
+  };
+  const Tool tools[] = {
+      {"velocity adaptation", [&] { w.SpeedVelAdaptation->click(); },
+       [&] { return w.SpeedVelAdaptation->isChecked() || w.HyperbelPanel->isVisible() || w.HyperbelPanel->isEnabled(); }},
+      {"layer show", [&] { w.SpeedLayerShow->click(); },
+       [&] { return w.SpeedLayerShow->isChecked() || w.LayerShowPanel->isVisible() || w.LayerShowPanel->isEnabled(); }},
+      {"comment markers", [&] { w.editcommentmarker1->trigger(); },
+       [&] { return w.editcommentmarker1->isChecked(); }},
+  };
+  for (const Tool& tool : tools) {
+    SCOPED_TRACE(tool.Name);
+    tool.SwitchOn();
+    ASSERT_TRUE(tool.IsOn());
+    w.SpeedPick->click();
+    ASSERT_TRUE(w.SpeedPick->isChecked());
+    EXPECT_TRUE(w.PickPanel->isVisible());
+    EXPECT_FALSE(tool.IsOn());
+    EXPECT_TRUE(w.SecondLineMenu->isEnabled());
+    w.SpeedPick->click();
+    ASSERT_FALSE(w.SpeedPick->isChecked());
+  }
+}
+
+// Opening the adaptation panel releases the distance tool and shows two
+// lines; a velocity typed while the distance tool is down changes nothing.
+TEST_F(AdaptationAndPickToolsInProgramTest, AdaptationPanelAndTheDistanceTool) {
+  TDataAnalysis& w = Open();
+  QToolButton* distance = SatellitesOf(w).SpeedDistance;
+  distance->click();
+  ASSERT_TRUE(distance->isChecked());
+  Slots.ShownLineCount = 3;
+  w.SpeedVelAdaptation->click();
+  ASSERT_TRUE(w.HyperbelPanel->isVisible());
+  EXPECT_FALSE(distance->isChecked());
+  EXPECT_EQ(Slots.ShownLineCount, 2);
+
+  // A velocity typed over a diffraction hyperbola draws it ...
+  const QPoint apex = PixelOf(20, 20);
+  Send(w.Image[1], QEvent::MouseMove, apex, Qt::NoButton);
+  const QImage clean = w.Image[1]->Picture.copy();
+  w.HypEdit1->selectAll();
+  QTest::keyClicks(w.HypEdit1, "0.5");
+  EXPECT_FLOAT_EQ(Adaptation.AdaptationVelocity, 0.5f);
+  EXPECT_TRUE(w.Image[1]->Picture != clean) << "no curve drawn";
+
+  // ... but not while the distance tool measures.
+  distance->click();
+  ASSERT_TRUE(distance->isChecked());
+  w.Image[1]->Picture = clean;
+  w.HypEdit1->selectAll();
+  QTest::keyClicks(w.HypEdit1, "0.2");
+  EXPECT_FLOAT_EQ(Adaptation.AdaptationVelocity, 0.5f);
+  EXPECT_TRUE(w.Image[1]->Picture == clean) << "a curve was drawn";
+}
+
+// A refraction adaptation saved under a name whose extension is no
+// three-letter one: the adaptation file gets "HYP" or "ASC" appended, the 1D
+// model takes the typed name with "VEL".
+TEST_F(AdaptationAndPickToolsInProgramTest, InterceptModelIsNamedAfterTheTypedName) {
+  TDataAnalysis& w = Open();
+  w.SpeedVelAdaptation->click();
+  w.InterceptAdaptation->click();
+  Drag(w.Image[1], PixelOf(30, 40), PixelOf(10, 20));
+  Drag(w.Image[1], PixelOf(35, 45), PixelOf(30, 30));
+  ASSERT_EQ(Adaptation.AdaptationObjectCount, 2);
+  const fs::path folder = project_.rawData();
+  struct Row {
+    const char* Typed;
+    int Filter;
+    const char* Adaptation;
+    const char* Model;
+  };
+  for (const Row& r : {Row{"a.data", 1, "a.dataHYP", "a.dataVEL"}, Row{"b", 2, "bASC", "bVEL"},
+                       Row{"c.hyp", 2, "c.hyp", "c.VEL"}}) {
+    SCOPED_TRACE(r.Typed);
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({(folder / r.Typed).string()});
+    chooser->filterIndexAnswers.push_back(r.Filter);
+    w.SaveAdaptation->click();
+    EXPECT_TRUE(fs::is_regular_file(folder / r.Adaptation));
+    EXPECT_TRUE(fs::is_regular_file(folder / r.Model));
+  }
+}
+
+// Sorted by components, the three images show the picks of one line: a new
+// pick code replots them all, so that each component's image shows the picks
+// as the plot draws them.
+TEST_F(AdaptationAndPickToolsInProgramTest, PickCodeChangeReplotsTheComponentImages) {
+  TDataAnalysis& w = Open([](int t, TTraceRecordWithSamples& h) { h.FieldRecordNumber = (t - 1) % 3 + 1; });
+  GlobalSettings.PicksOnSecondLine = true;
+  w.Speed3Comp->click();
+  ASSERT_TRUE(w.Speed3Comp->isChecked());
+  SatellitesOf(w).ThreeCompPanel->ThreeCompSortBox->Item(1)->click();
+  ASSERT_EQ(Plot.ThreeComponentSorting, 1);
+  w.SpeedPick->click();
+  ASSERT_TRUE(w.SpeedPick->isChecked());
+  for (double d : {3.0, 9.0}) {
+    const QPoint at = PixelOf(d, 20);
+    Send(w.Image[1], QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Send(w.Image[1], QEvent::MouseButtonRelease, at, Qt::NoButton);
+  }
+  const QImage second = w.Image[2]->Picture.copy();
+  w.PickCodeEditGNUp->click();
+  EXPECT_EQ(w.PickCodeEdit->value(), 25);
+  EXPECT_TRUE(w.Image[2]->Picture != second) << "the component images were not plotted again";
+}
+
+// "2D" builds the velocity model from the laid hyperbolas in the status
+// window: shown with its line while the model is made, hidden after.
+TEST_F(AdaptationAndPickToolsInProgramTest, TwoDModelIsMadeInTheStatusWindow) {
+  TDataAnalysis& w = Open();
+  w.SpeedVelAdaptation->click();
+  const QPoint apex = PixelOf(20, 20);
+  Send(w.Image[1], QEvent::MouseMove, apex, Qt::NoButton);
+  Send(w.Image[1], QEvent::MouseButtonPress, apex, Qt::LeftButton);
+  Send(w.Image[1], QEvent::MouseButtonRelease, apex, Qt::NoButton);
+  ASSERT_EQ(Adaptation.AdaptationObjectCount, 1);
+
+  struct Watched : RecordingProgress {
+    int shown = 0;
+    void show() override {
+      ++shown;
+      RecordingProgress::show();
+    }
+  } status;
+  status.lines = {"left from before"};
+  Progress* previous = SetProgress(&status);
+  w.SpeedButton7->click();
+  SetProgress(previous);
+  EXPECT_EQ(status.shown, 1);
+  EXPECT_FALSE(status.visible);
+  ASSERT_FALSE(status.lines.empty());
+  EXPECT_EQ(status.lines.front(), "generate 2D-velocity file");
+  EXPECT_FALSE(w.SpeedButton7->isChecked());
+  EXPECT_TRUE(w.isEnabled());
+  EXPECT_TRUE(fs::is_regular_file(project_.rawData() / "VELOC0001.DAT"));
+}
+
+}  // namespace

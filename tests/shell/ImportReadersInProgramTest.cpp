@@ -1,0 +1,607 @@
+// The format readers as a user reaches them: the 2D window's import dialog,
+// the format chosen in its box, the format's own options set on their check
+// boxes and edits, "Convert to Vorlen" on a small recording. Each case holds
+// an option whose effect the converted profile shows, so that an option the
+// dialog does not hand to the reader fails here.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis2d/DataAnalysisWindow.h"
+#include "core/ProjectFolders.h"
+#include "import/DataImportWindow.h"
+#include "platform/FileChooser.h"
+#include "platform/Paths.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramComposition.h"
+#include "shell/ShellFixture.h"
+#include "shell/Startup.h"
+#include "state/GlobalSettings.h"
+#include "state/ImportState.h"
+#include "state/ProfileState.h"
+#include "state/ProgramState.h"
+#include "support/ImportFixtures.h"
+#include "support/ProfileFixture.h"
+#include "support/PythonScript.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What format_fixtures.py tells of the file it wrote: the traces and the
+// numbers of its "header:" lines.
+struct Written {
+  std::vector<std::vector<double>> traces, headers;
+};
+
+Written WriteFixture(const std::string& kind, const fs::path& folder) {
+  fs::create_directories(folder);
+  const ScriptResult r = RunTestScript("format_fixtures.py", {kind, folder.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  Written w;
+  std::istringstream lines(r.output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t colon = line.find(": ");
+    if (colon == std::string::npos) continue;
+    std::istringstream in(line.substr(colon + 2));
+    std::vector<double> values;
+    double v = 0;
+    while (in >> v) values.push_back(v);
+    if (line.compare(0, colon, "trace") == 0) w.traces.push_back(values);
+    if (line.compare(0, colon, "header") == 0) w.headers.push_back(values);
+  }
+  return w;
+}
+
+void PutBE16(std::vector<uint8_t>& b, size_t at, int32_t v) {
+  b[at] = uint8_t(v >> 8);
+  b[at + 1] = uint8_t(v);
+}
+void PutBE32(std::vector<uint8_t>& b, size_t at, int32_t v) {
+  for (int k = 0; k < 4; ++k) b[at + size_t(k)] = uint8_t(uint32_t(v) >> (24 - 8 * k));
+}
+
+// A big-endian SEG-Y file of 2-byte samples: 8 per trace, 100 µs apart,
+// source and group at (123400, 5600) under the coordinate scalar -100. The
+// PRISM variant's 64-bit source x (little-endian, bytes 182-189) is 4321.5.
+std::vector<uint8_t> SmallSegy(int32_t traces) {
+  constexpr int32_t kSamples = 8;
+  std::vector<uint8_t> file(3600, 0);
+  std::fill(file.begin(), file.begin() + 3200, uint8_t(0x40));  // EBCDIC blanks
+  PutBE16(file, 3212, traces);
+  PutBE16(file, 3216, 100);
+  PutBE16(file, 3220, kSamples);
+  PutBE16(file, 3224, 3);
+  PutBE16(file, 3254, 1);  // metres
+  for (int32_t t = 0; t < traces; ++t) {
+    std::vector<uint8_t> h(240, 0);
+    PutBE32(h, 0, t + 1);
+    PutBE32(h, 8, 1);
+    PutBE32(h, 12, t + 1);
+    PutBE16(h, 70, -100);
+    for (size_t at : {size_t(72), size_t(80)}) PutBE32(h, at, 123400 + 100 * t);
+    for (size_t at : {size_t(76), size_t(84)}) PutBE32(h, at, 5600);
+    PutBE16(h, 114, kSamples);
+    PutBE16(h, 116, 100);
+    vtest::PutF64(h, 182, 4321.5);
+    file.insert(file.end(), h.begin(), h.end());
+    for (int32_t s = 0; s < kSamples; ++s) {
+      file.push_back(uint8_t((t * 10 + s) >> 8));
+      file.push_back(uint8_t(t * 10 + s));
+    }
+  }
+  return file;
+}
+
+class ImportReadersInProgramTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    Startup.ApplicationTitle = kFullTitle;
+    project_ = std::make_unique<vtest::ProfileFixture>();
+    program_ = std::make_unique<ProgramComposition>(ProgramStart{programDir().string(), settingsDir().string(), {}});
+    project_->MakeCurrentProject();
+    CreateProjectFolders(Dirs.ProjectDirectory);
+    GlobalSettings.CheckDiskSpaceSetting = 0;
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    program_->DataAnalysisWindow().import1->trigger();
+    ASSERT_NE(DataImport, nullptr);
+  }
+  void TearDown() override {
+    program_.reset();
+    ShellTest::TearDown();
+  }
+
+  // The format and the dialog's common values; the format's options after it,
+  // since choosing a format sets its defaults.
+  void Choose(const char* format) {
+    TDataImport& d = *DataImport;
+    Pick(d.InputFormatBox, format);
+    Pick(d.FileNameSpecBox, "original name");
+    Pick(d.OutputFormatBox, "new 32 bit floating point");
+    Pick(d.DataTypeBox, "const.offset");
+    Pick(d.DistDimBox, "METER");
+    Pick(d.ProfDirBox, "X");
+    Pick(d.ProfConstBox, "Y");
+    Pick(d.ConvSequBox, "no");
+    Type(d.XStartEdit, "0");
+    Type(d.XEndEdit, "9");
+    Type(d.YStartEdit, "0");
+    Type(d.YEndEdit, "0");
+    Type(d.InputScalingEdit, "1");
+  }
+
+  fs::path Project() const { return fs::path(FromStoredName(Dirs.ProjectDirectory)); }
+  fs::path Input() const { return Project() / "field"; }
+  void ClearInput() {
+    fs::remove_all(Input());
+    fs::create_directories(Input());
+  }
+
+  // An item of the box, or a name typed into an editable one.
+  static void Pick(QComboBox* box, const char* text) {
+    ASSERT_TRUE(box->findText(text) >= 0 || box->isEditable()) << text;
+    box->setCurrentText(text);
+    emit box->textActivated(box->currentText());
+  }
+  static void Type(QLineEdit* edit, const char* text) {
+    edit->setText(text);
+    emit edit->textEdited(edit->text());
+  }
+  // Clicked as the user clicks it: a box the format leaves disabled stays as it is.
+  static void Set(QCheckBox* box, bool on) {
+    if (box->isChecked() != on) box->click();
+    EXPECT_EQ(box->isChecked(), on) << box->text().toStdString();
+  }
+
+  // "Convert to Vorlen" on the file; the profiles written, in name order.
+  std::vector<vtest::ReadProfile> Convert(const fs::path& file) {
+    for (const auto& e : fs::directory_iterator(Project() / "ROHDATA")) fs::remove(e.path());
+    prompter_->shown.clear();
+    chooser_->answers.push_back({file.string()});
+    DataImport->StartConversion->click();
+    std::vector<fs::path> outputs;
+    for (const auto& e : fs::directory_iterator(Project() / "ROHDATA"))
+      if (e.path().extension() == ".DAT") outputs.push_back(e.path());
+    std::sort(outputs.begin(), outputs.end());
+    std::vector<vtest::ReadProfile> profiles;
+    for (const fs::path& o : outputs) profiles.push_back(vtest::ReadConvertedProfile(o.string()));
+    return profiles;
+  }
+  std::string Shown() {
+    std::string all;
+    for (const auto& s : prompter_->shown) all += s.text + "\n";
+    return all;
+  }
+
+  static void ExpectTraces(const vtest::ReadProfile& p, const std::vector<std::vector<double>>& want,
+                           double tolerance = 1e-6) {
+    ASSERT_EQ(p.data.size(), want.size());
+    for (size_t t = 0; t < want.size(); ++t) {
+      ASSERT_EQ(size_t(p.samples), want[t].size()) << "trace " << t + 1;
+      for (size_t s = 0; s < want[t].size(); ++s)
+        ASSERT_NEAR(p.data[t][s], want[t][s], tolerance * std::max(1.0, std::fabs(want[t][s])))
+            << "trace " << t + 1 << " sample " << s + 1;
+    }
+  }
+
+  std::unique_ptr<vtest::ProfileFixture> project_;
+  std::unique_ptr<ProgramComposition> program_;
+  ScopedScriptedFileChooser chooser_;
+};
+
+// "UseDZXMarkers": the mark of the DZX file beside a 32-bit recording (scan
+// 4, set by the operator) marks trace 5; without the box the DZX file is not
+// read. The scans' own marker values are 0 (no mark).
+TEST_F(ImportReadersInProgramTest, RadanTakesTheMarksOfItsDzxFileWhenAsked) {
+  for (const bool dzx : {true, false}) {
+    SCOPED_TRACE(dzx ? "DZX marks" : "no DZX marks");
+    ClearInput();
+    vtest::DztRecipe recipe;
+    recipe.bits = 32;
+    recipe.value = [](int, int, int s) { return int64_t(s == 1 ? 0 : 1000 + s); };
+    vtest::WriteBytes(Input() / "LINE.DZT", vtest::BuildDzt(recipe));
+    std::ofstream(Input() / "LINE.DZX", std::ios::binary)
+        << "<DZX>\r\n<scan>4</scan>\r\n<mark>User</mark>\r\n<scan>7</scan>\r\n<other/>\r\n";
+    Choose("RADAN");
+    TDataImport& d = *DataImport;
+    Set(d.ReadMarkerEvent, false);  // no marker autodetect
+    Set(d.UseDZXMarkers, dzx);
+    const std::vector<vtest::ReadProfile> out = Convert(Input() / "LINE.DZT");
+    ASSERT_EQ(out.size(), 1u) << Shown();
+    ASSERT_EQ(out[0].headers.size(), 10u);
+    for (size_t t = 0; t < 10; ++t)
+      EXPECT_EQ(out[0].headers[t].Marker == 2, dzx && t == 4) << "trace " << t + 1 << " (scan 7 has no <mark>)";
+    EXPECT_FLOAT_EQ(out[0].traceIncrement, 0.02f) << "50 scans per metre";
+  }
+}
+
+// SEG-Y coordinates: the trace header's scalar -100, or with "ignore scaler"
+// the factor typed into "coord.scaler".
+TEST_F(ImportReadersInProgramTest, SegyCoordinatesFollowTheScalerOrTheTypedOne) {
+  struct Case {
+    bool ignore;
+    const char* typed;
+    double shotX;
+  };
+  for (const Case& c : {Case{false, "", 1234.0}, Case{true, "0.5", 61700.0}, Case{true, "2", 246800.0}}) {
+    SCOPED_TRACE(c.ignore ? std::string("coord.scaler ") + c.typed : "scalar of the file");
+    ClearInput();
+    vtest::WriteBytes(Input() / "L1.SGY", SmallSegy(3));
+    Choose("SEGY");
+    TDataImport& d = *DataImport;
+    Set(d.ReadFileHeader, true);
+    Set(d.IgnoreCoordinateScaler, false);
+    Set(d.IgnoreCoordinateScaler, c.ignore);
+    if (c.ignore) {
+      EXPECT_EQ(d.MinMarkerEdit->text().toStdString(), "1") << "the box starts the scalers at 1";
+      Type(d.MinMarkerEdit, c.typed);
+    }
+    const std::vector<vtest::ReadProfile> out = Convert(Input() / "L1.SGY");
+    ASSERT_EQ(out.size(), 1u) << Shown();
+    ASSERT_EQ(out[0].headers.size(), 3u);
+    EXPECT_NEAR(out[0].headers[0].ShotX, c.shotX, 1e-6);
+    EXPECT_NEAR(out[0].headers[2].ReceiverX, c.shotX * (123600.0 / 123400.0), 1e-6);
+    ExpectTraces(out[0], {{0, 1, 2, 3, 4, 5, 6, 7}, {10, 11, 12, 13, 14, 15, 16, 17}, {20, 21, 22, 23, 24, 25, 26, 27}});
+  }
+}
+
+// SEGY-PRISM: "read 64-bit coordinates" takes the source x from the double
+// of the trace header instead of the scaled 32-bit value; "store X-rec.group
+// on distance" moves the group x to the distance and puts the group on the
+// source.
+TEST_F(ImportReadersInProgramTest, SegyPrismCoordinateOptions) {
+  struct Case {
+    bool doubles, onDistance;
+    double shotX, receiverX, distance;
+  };
+  // Trace 2: group x 123500 under the scalar -100; offset item 0.
+  for (const Case& c : {Case{false, false, 1235.0, 1235.0, 0.0}, Case{true, false, 4321.5, 1235.0, 0.0},
+                        Case{true, true, 4321.5, 4321.5, 1235.0}}) {
+    SCOPED_TRACE(std::string(c.doubles ? "read 64-bit coordinates" : "32-bit coordinates") +
+                 (c.onDistance ? ", store X-rec.group on distance" : ""));
+    ClearInput();
+    vtest::WriteBytes(Input() / "P1.SGY", SmallSegy(2));
+    Choose("SEGY-PRISM");
+    TDataImport& d = *DataImport;
+    EXPECT_EQ(d.ReadTraceHeader->text().toStdString(), "read 64-bit coordinates");
+    EXPECT_EQ(d.ReadMarkerEvent->text().toStdString(), "store X-rec.group on distance");
+    Set(d.ReadTraceHeader, c.doubles);
+    Set(d.ReadMarkerEvent, c.onDistance);
+    const std::vector<vtest::ReadProfile> out = Convert(Input() / "P1.SGY");
+    ASSERT_EQ(out.size(), 1u) << Shown();
+    ASSERT_EQ(out[0].headers.size(), 2u);
+    const TTraceHeaderRecord& h = out[0].headers[1];
+    EXPECT_NEAR(h.ShotX, c.shotX, 1e-9);
+    EXPECT_NEAR(h.ReceiverX, c.receiverX, 1e-9);
+    EXPECT_NEAR(h.Distance, c.distance, 1e-9);
+    ExpectTraces(out[0], {{0, 1, 2, 3, 4, 5, 6, 7}, {10, 11, 12, 13, 14, 15, 16, 17}});
+  }
+}
+
+// JSF positions in arc seconds or, with "coord. in degree", in degrees;
+// PS3-Sonne with "ignore 0-delay traces" drops its trace without a delay.
+TEST_F(ImportReadersInProgramTest, JsfAndPs3SonneTakeTheirOptions) {
+  for (const bool degrees : {false, true}) {
+    SCOPED_TRACE(degrees ? "coord. in degree" : "arc seconds");
+    ClearInput();
+    const Written w = WriteFixture("jsf", Input());
+    Choose("JSF");
+    Set(DataImport->CoordSecInDegree, degrees);
+    const std::vector<vtest::ReadProfile> out = Convert(Input() / "J1.JSF");
+    ASSERT_EQ(out.size(), 1u) << Shown();
+    ExpectTraces(out[0], w.traces);
+    ASSERT_EQ(out[0].headers.size(), 2u);
+    EXPECT_NEAR(out[0].headers[0].ShotX, degrees ? 1.0 : 3600.0, 1e-9);
+  }
+  for (const bool ignoreZeroDelay : {false, true}) {
+    SCOPED_TRACE(ignoreZeroDelay ? "ignore 0-delay traces" : "every trace");
+    ClearInput();
+    Written w = WriteFixture("ps3", Input());
+    Choose("PS3-Sonne");
+    Set(DataImport->ReadMarkerEvent, ignoreZeroDelay);
+    EXPECT_EQ(DataImport->ReadMarkerEvent->text().toStdString(), "ignore 0-delay traces");
+    const std::vector<vtest::ReadProfile> out = Convert(Input() / "P1.PS3");
+    ASSERT_EQ(out.size(), 1u) << Shown();
+    if (ignoreZeroDelay) w.traces.erase(w.traces.begin() + 1);
+    ExpectTraces(out[0], w.traces);
+    for (size_t t = 0; t < out[0].headers.size(); ++t)
+      EXPECT_EQ(out[0].headers[t].TimeDelay == 0, !ignoreZeroDelay && t == 1) << "trace " << t + 1;
+  }
+}
+
+// IDS start coordinates: the "FX00" value moved by the antenna offsets with
+// "anten.array-coord." (which also turns "read coordinates" on), the value
+// alone with only "read coordinates"; "16 bit data" off reads 32-bit samples.
+// "FI00" holds 1: the recording ran backwards and the new profile is turned.
+TEST_F(ImportReadersInProgramTest, IdsPlacesTheProfileByItsBlocks) {
+  struct Case {
+    bool antennas, coordinates;
+    double startX, startY;
+  };
+  // FX00 10.5, AM00 'L' with 3.25 across; one ATR0 entry: across 1.0, along 2.0.
+  for (const Case& c : {Case{true, true, 12.5, 4.25}, Case{false, true, 10.5, 3.25}}) {
+    SCOPED_TRACE(c.antennas ? "anten.array-coord." : "read coordinates");
+    ClearInput();
+    const Written w = WriteFixture("ids-blocks", Input());
+    Choose("IDS");
+    TDataImport& d = *DataImport;
+    Set(d.ReadTraceHeader, false);
+    Set(d.ReadCoordinates, false);
+    Set(d.SwapBytesBoolean, c.antennas);
+    EXPECT_EQ(d.ReadCoordinates->isChecked(), c.antennas) << "the antenna box turns reading the coordinates on";
+    Set(d.ReadCoordinates, c.coordinates);
+    const std::vector<vtest::ReadProfile> out = Convert(Input() / "ID01.DT");
+    ASSERT_EQ(out.size(), 1u) << Shown();
+    ExpectTraces(out[0], {w.traces.rbegin(), w.traces.rend()});
+    EXPECT_NEAR(out[0].startX, c.startX, 1e-9);
+    EXPECT_NEAR(out[0].endX, c.startX + 2 * 0.04, 1e-6);
+    EXPECT_NEAR(Profile.StartY, c.startY, 1e-9);
+    EXPECT_FLOAT_EQ(out[0].traceIncrement, 0.04f);
+  }
+}
+
+// VIY's trace increment in mm (20) in the dialog's distance unit with
+// "read traceincr."; RADSYS's sample of time zero (41) with "read starttime".
+TEST_F(ImportReadersInProgramTest, ViyAndRadsysHeadersThroughTheirOptions) {
+  for (const bool read : {true, false}) {
+    SCOPED_TRACE(read ? "read" : "not read");
+    ClearInput();
+    Written w = WriteFixture("viy", Input());
+    Choose("VIY");
+    Pick(DataImport->DistDimBox, "CM");
+    Set(DataImport->ReadTraceInc, read);
+    std::vector<vtest::ReadProfile> out = Convert(Input() / "V1.VIY");
+    ASSERT_EQ(out.size(), 1u) << Shown();
+    ExpectTraces(out[0], w.traces);
+    EXPECT_EQ(out[0].traceIncrement == 2.0f, read) << out[0].traceIncrement;
+
+    ClearInput();
+    w = WriteFixture("radsys", Input());
+    Choose("RADSYS");
+    Set(DataImport->ReadStartTimeBoolean, read);
+    out = Convert(Input() / "R1.RAD");
+    ASSERT_EQ(out.size(), 1u) << Shown();
+    ExpectTraces(out[0], w.traces);
+    EXPECT_FLOAT_EQ(out[0].timeIncrement, 0.1f);
+    EXPECT_NEAR(Profile.StartTime, read ? -4.0 : 0.0, 1e-6);
+  }
+}
+
+// YOKOGAWA traces of 70,000 big-endian words: 65,000 kept, each trace from
+// its own place; "correct ampl." divides by the recorder's gain (4) behind
+// "EXTGAIN:", the channel tables scale by 2.5 and shift by -1 either way.
+TEST_F(ImportReadersInProgramTest, YokogawaGainOnlyWhenAmplitudesAreCorrected) {
+  for (const bool correct : {true, false}) {
+    SCOPED_TRACE(correct ? "correct ampl." : "as recorded");
+    ClearInput();
+    Written w = WriteFixture("yokogawa", Input());
+    Choose("YOKOGAWA");
+    EXPECT_EQ(DataImport->ReadFileHeader->text().toStdString(), "correct ampl.");
+    Set(DataImport->ReadFileHeader, correct);
+    const std::vector<vtest::ReadProfile> out = Convert(Input() / "Y1.WVF");
+    ASSERT_EQ(out.size(), 1u) << Shown();
+    if (!correct)
+      for (std::vector<double>& trace : w.traces)
+        for (double& v : trace) v = ((v + 1) / 2.5 * 4) * 2.5 - 1;
+    ExpectTraces(out[0], w.traces, 1e-5);
+  }
+}
+
+// SEG-2: "time resampling:" keeps every R-th sample; "correct ampl." scales
+// by the descaling factor (2) over the stack count (4).
+TEST_F(ImportReadersInProgramTest, Seg2ResamplingAndAmplitudeCorrectionFromTheDialog) {
+  struct Case {
+    int resampling;
+    bool correct;
+  };
+  for (const Case& c : {Case{1, false}, Case{2, false}, Case{3, true}}) {
+    SCOPED_TRACE("time resampling " + std::to_string(c.resampling) + (c.correct ? ", correct ampl." : ""));
+    ClearInput();
+    const Written w = WriteFixture("seg2", Input());
+    Choose("SEG2");
+    TDataImport& d = *DataImport;
+    EXPECT_EQ(d.ReadFileHeader->text().toStdString(), "correct ampl.");
+    Set(d.ReadFileHeader, c.correct);
+    d.TimeResamplingEdit->setValue(c.resampling);
+    const std::vector<vtest::ReadProfile> out = Convert(Input() / "S1.SG2");
+    ASSERT_EQ(out.size(), 1u) << Shown();
+    std::vector<std::vector<double>> want;
+    for (const std::vector<double>& trace : w.traces) {
+      std::vector<double> kept;
+      for (size_t j = size_t(c.resampling); j <= trace.size(); j += size_t(c.resampling))
+        kept.push_back(trace[j - 1] * (c.correct ? 0.5 : 1.0));
+      want.push_back(kept);
+    }
+    ExpectTraces(out[0], want);
+    EXPECT_FLOAT_EQ(out[0].timeIncrement, 0.125f * float(c.resampling)) << "0.000125 s in ms, times R";
+    d.TimeResamplingEdit->setValue(1);
+  }
+}
+
+// The text formats: ASCII-MATRIX with the comment lines typed into the
+// file-header and trace-header edits, ASCII-3COLUMS with its traces told
+// apart by the falling time, both scaled by the dialog's "scaling:".
+TEST_F(ImportReadersInProgramTest, AsciiFormatsByTheirLinesAndScaling) {
+  ClearInput();
+  Written w = WriteFixture("ascii-matrix", Input());
+  Choose("ASCII-MATRIX");
+  TDataImport& d = *DataImport;
+  EXPECT_EQ(d.FileHeaderEdit->text().toStdString(), "0") << "no comment lines until typed";
+  Type(d.FileHeaderEdit, "2");
+  Type(d.TraceHeaderEdit, "1");
+  Type(d.TimeIncrementEdit, "0.5");
+  Type(d.InputScalingEdit, "2");
+  std::vector<vtest::ReadProfile> out = Convert(Input() / "A.TXT");
+  ASSERT_EQ(out.size(), 1u) << Shown();
+  ExpectTraces(out[0], w.traces);
+  EXPECT_FLOAT_EQ(out[0].timeIncrement, 0.5f);
+
+  ClearInput();
+  w = WriteFixture("ascii-3columns", Input());
+  Choose("ASCII-3COLUMS");
+  Type(d.InputScalingEdit, "2");
+  out = Convert(Input() / "A.TXT");
+  ASSERT_EQ(out.size(), 1u) << Shown();
+  ExpectTraces(out[0], w.traces);
+  EXPECT_FLOAT_EQ(out[0].traceIncrement, 0.5f) << "positions 2.0, 2.5, 3.0";
+  EXPECT_NEAR(out[0].timeIncrement, 0.1, 1e-6);
+}
+
+// An image's pixel columns as traces of grey values; a network analyser's
+// band through the inverse transform.
+TEST_F(ImportReadersInProgramTest, BitmapAndHpNetworkBecomeTraces) {
+  ClearInput();
+  Written w = WriteFixture("bitmap", Input());
+  Choose("BITMAP");
+  std::vector<vtest::ReadProfile> out = Convert(Input() / "I.BMP");
+  ASSERT_EQ(out.size(), 1u) << Shown();
+  ExpectTraces(out[0], w.traces, 1e-5);
+  EXPECT_FLOAT_EQ(out[0].data[0][0], 255.0f) << "a white pixel";
+
+  ClearInput();
+  w = WriteFixture("hp", Input());
+  Choose("HP-network");
+  out = Convert(Input() / "H.HPN");
+  ASSERT_EQ(out.size(), 1u) << Shown();
+  ASSERT_FALSE(w.headers.empty());
+  EXPECT_EQ(out[0].samples, int32_t(w.headers[0][1]));
+  EXPECT_FLOAT_EQ(out[0].timeIncrement, float(w.headers[0][0]));
+  ExpectTraces(out[0], w.traces, 1e-4);
+}
+
+// Each further format of these readers by its name in the dialog: the
+// recording converts to the traces its fixture wrote (a two-channel
+// GEOSCANNERS_GSF file to one profile per channel, traces in turn; the depth
+// section of ASCII-GEOTOMCG turned after the import: its traces exchanged
+// with its samples, then flipped in depth).
+TEST_F(ImportReadersInProgramTest, TheFurtherFormatsConvertFromTheDialog) {
+  struct Case {
+    const char* format;
+    const char* fixture;
+    const char* file;
+    int channels;
+    std::function<void(TDataImport&)> options;
+    bool exchanged = false;
+  };
+  const auto scaledBy2 = [](TDataImport& d) { Type(d.InputScalingEdit, "2"); };
+  const std::vector<Case> cases = {
+      {"KGS", "kgs", "K1.KGS", 1, [](TDataImport&) {}},
+      {"GEOSCANNERS_GSF", "gsf", "F1.GSF", 2, [](TDataImport&) {}},
+      {"NICOLET", "nicolet", "N1.NIC", 1, scaledBy2},
+      {"PULSEEKKO", "pulseekko-fixture", "LINE1.DT1", 1, [](TDataImport&) {}},
+      {"ASCII-1COLUM", "ascii-1column", "A.TXT", 1,
+       [](TDataImport& d) {
+         Type(d.SampleNumberEdit, "7");
+         Type(d.TimeIncrementEdit, "0.5");
+         Type(d.InputScalingEdit, "2");
+       }},
+      {"ASCII-1COLUM-VEXA", "ascii-vexa", "A.TXT", 1, scaledBy2},
+      {"ASCII-3D-ZELDRAN", "ascii-zeldran", "A.TXT", 1, scaledBy2},
+      {"FD-total wavefield", "ascii-wavefield", "A.TXT", 1, scaledBy2},
+      {"ASCII-GEOTOMCG", "ascii-geotomcg", "A.TXT", 1, scaledBy2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    ClearInput();
+    Written w = WriteFixture(c.fixture, Input());
+    if (c.exchanged) {
+      const size_t traces = w.traces.size(), samples = w.traces.at(0).size();
+      std::vector<std::vector<double>> turned(samples, std::vector<double>(traces));
+      for (size_t i = 0; i < samples; ++i)
+        for (size_t j = 0; j < traces; ++j) turned[i][j] = w.traces[traces - 1 - j][i];
+      w.traces = turned;
+    }
+    Choose(c.format);
+    c.options(*DataImport);
+    const std::vector<vtest::ReadProfile> out = Convert(Input() / c.file);
+    ASSERT_EQ(out.size(), size_t(c.channels)) << Shown();
+    for (size_t ch = 0; ch < out.size(); ++ch) {
+      std::vector<std::vector<double>> want;
+      for (size_t t = ch; t < w.traces.size(); t += out.size()) want.push_back(w.traces[t]);
+      ExpectTraces(out[ch], want, 1e-6);
+    }
+  }
+}
+// With "," as the program's decimal separator the one-column and
+// three-column forms read "1,5" as 1.5, while ASCII-MATRIX keeps "." and
+// takes the comma for a separator between numbers.
+TEST_F(ImportReadersInProgramTest, AsciiFormsFollowOrIgnoreTheDecimalSeparator) {
+  SetDecimalSeparator(',');
+  struct Case {
+    const char* format;
+    const char* text;
+    std::function<void(TDataImport&)> options;
+    std::vector<double> samples;
+  };
+  const std::vector<Case> cases = {
+      {"ASCII-1COLUM", "1,5\n-2,25\n3\n",
+       [](TDataImport& d) {
+         Type(d.SampleNumberEdit, "3");
+         Type(d.TimeIncrementEdit, "0,5");
+       },
+       {1.5, -2.25, 3}},
+      {"ASCII-3COLUMS", "pos time value\n0;0 1,5\n0;0,5 -2,25\n0;1 3\n", [](TDataImport&) {}, {1.5, -2.25, 3}},
+      {"ASCII-MATRIX", "1.5;2,5 -3\n",
+       [](TDataImport& d) {
+         Type(d.FileHeaderEdit, "0");
+         Type(d.TraceHeaderEdit, "0");
+         Type(d.TimeIncrementEdit, "0,5");
+       },
+       {1.5, 2, 5, -3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    ClearInput();
+    std::ofstream(Input() / "C.TXT", std::ios::binary) << c.text;
+    Choose(c.format);
+    c.options(*DataImport);
+    const std::vector<vtest::ReadProfile> out = Convert(Input() / "C.TXT");
+    ASSERT_EQ(out.size(), 1u) << Shown();
+    ExpectTraces(out[0], {c.samples});
+  }
+}
+
+// A pulseEKKO line without its ".HD" file, continued at the question: the
+// first trace header's time window (item 7, here 1 ns for the trace numbered
+// 1) gives the time range of its 4 samples.
+TEST_F(ImportReadersInProgramTest, PulseEkkoWithoutHeaderFileTakesTheTraceWindow) {
+  ClearInput();
+  std::vector<uint8_t> file;
+  for (int t = 0; t < 2; ++t) {
+    std::vector<uint8_t> head(25 * 4 + 28, 0);
+    vtest::PutF32(head, 0, float(t + 1));  // trace number
+    vtest::PutF32(head, 8, 4);             // samples
+    vtest::PutF32(head, 24, 1);            // time window
+    file.insert(file.end(), head.begin(), head.end());
+    for (int s = 0; s < 4; ++s) {
+      const int16_t v = int16_t(100 * t - s);
+      file.push_back(uint8_t(v));
+      file.push_back(uint8_t(uint16_t(v) >> 8));
+    }
+  }
+  vtest::WriteBytes(Input() / "W1.DT1", file);
+  Choose("PULSEEKKO");
+  const std::vector<vtest::ReadProfile> out = Convert(Input() / "W1.DT1");
+  EXPECT_TRUE(prompter_->sawText("PulseEkko headerfile not found - headervalues may be wrong if continuing import"));
+  ASSERT_EQ(out.size(), 1u) << Shown();
+  ExpectTraces(out[0], {{0, -1, -2, -3}, {100, 99, 98, 97}});
+  EXPECT_FLOAT_EQ(out[0].timeIncrement, 0.25f);
+}
+
+}  // namespace
