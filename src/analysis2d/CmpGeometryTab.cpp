@@ -299,12 +299,17 @@ void TCmpProcessingPanel::GetAllRecordsClick() {
 
 void TCmpProcessingPanel::StdXOrYLineDirectionClick() {
   const int item = StdXOrYLineDirection->ItemIndex();
-  StdShotIncLabel->setText("shot increment");
-  StdShotIncEdit->setToolTip("enter the increment between succesive shots");
+  ShowShotIncrementCaption();
   if (item >= 1 && item <= 3) ShowWarning("do not use any other direction than x-direction for reflection data");
-  if (item == 4) {
+}
+
+void TCmpProcessingPanel::ShowShotIncrementCaption() {
+  if (StdXOrYLineDirection->ItemIndex() == 4) {
     StdShotIncLabel->setText("offset smooth");
     StdShotIncEdit->setToolTip("enter the smooth range for defining the profile direction from the original GPS-data");
+  } else {
+    StdShotIncLabel->setText("shot increment");
+    StdShotIncEdit->setToolTip("enter the increment between succesive shots");
   }
 }
 
@@ -381,6 +386,9 @@ void TCmpProcessingPanel::LoadStandardGeometryClick() {
   if (error) return;
   TakeStandardGeometry(g);
   CMPEnableOrDisableOptions();
+  // The loaded line kind and direction rule the receiver edits and the shot caption as a click would.
+  StdGeometryBoxClick();
+  ShowShotIncrementCaption();
 }
 
 void TCmpProcessingPanel::DrawStandardGeometrySketch() {

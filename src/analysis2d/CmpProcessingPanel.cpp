@@ -521,6 +521,7 @@ void TCmpProcessingPanel::SetCMPBoxes() {
     takeAway(w_.editcommentmarker1);
   }
   if (w_.Velocityadaptation1) takeAway(w_.Velocityadaptation1);
+  takeAway(w_.LayerShow1);
   takeAway(w_.file1->menuAction());
   takeAway(w_.Processing1->menuAction());
   CmpPanel.EnsembleFirst = 1;

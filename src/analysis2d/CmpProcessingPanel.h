@@ -122,6 +122,8 @@ class TCmpProcessingPanel : public QWidget {
   void StdFirstRecordEditChange(bool Last);
   void GetAllRecordsClick();
   void StdXOrYLineDirectionClick();
+  // The shot increment's caption and hint for the chosen line direction.
+  void ShowShotIncrementCaption();
   void StdGeometryBoxClick();
   void StdNoEquidistantReceiversClick();
   void StdLoadNonEquidistantReceiversClick();

@@ -245,7 +245,7 @@ void TDataAnalysis::BuildControls() {
   SpeedVelAdaptation = button("SpeedVelAdaptation", "hyp", "", true);
   SpeedCMPProcessing = button("SpeedCMPProcessing", "CMP", "", true);
   Speed3Comp = button("Speed3Comp", "3comp", "", true);
-  SpeedLayerShow = button("SpeedLayerShow", "layer", "", true);
+  SpeedLayerShow = button("SpeedLayerShow", "layer", "enable layer show ", true);
   SpeedGPSCom = button("SpeedGPSCom", "GPS", "", true);
   BuildNavigationControls(view1, Panel1);
   BuildMenuCommandItems();

@@ -63,6 +63,8 @@ class TDataAnalysis::LayerShowPanelHost : public LayerShowHost {
   TLayerShowDrawChoices DrawChoices() const override {
     TLayerShowDrawChoices c;
     c.ShowPicks = w_.ShowPicks->isChecked();
+    c.DistAxis = w_.LayerShowDistAxis->isChecked();
+    c.Grid = w_.LayerShowGrid->isChecked();
     c.UseColors = w_.LayerShowUseColors->isChecked();
     c.Fill = w_.LayerShowFill->isChecked();
     c.FillWithVelocities = w_.LayerShowFillWithVelocities->isChecked();
@@ -250,23 +252,32 @@ void TDataAnalysis::BuildLayerShowPanel() {
   };
   auto [modesHolder, modes] = group();
   CreateButton = data_analysis::AddToolButton(modesHolder, modes, "CreateButton", "create", "", true);
-  CreateLayerReport = data_analysis::AddToolButton(modesHolder, modes, "CreateLayerReport", "report", "", true);
-  CreateLayerVelocity = data_analysis::AddToolButton(modesHolder, modes, "CreateLayerVelocity", "velocity", "", true);
+  CreateLayerReport =
+      data_analysis::AddToolButton(modesHolder, modes, "CreateLayerReport", "create report", "", true);
+  CreateLayerVelocity =
+      data_analysis::AddToolButton(modesHolder, modes, "CreateLayerVelocity", "create velocity", "", true);
   auto [boxesHolder, boxes] = group();
+  LayerShowDistAxis = data_analysis::AddCheckBox(boxesHolder, boxes, "LayerShowDistAxis", "dist.axis");
+  LayerShowDistAxis->setChecked(true);
   ShowPicks = data_analysis::AddCheckBox(boxesHolder, boxes, "ShowPicks", "show picks");
   ShowPicks->setChecked(true);
+  ShowPicks->setToolTip("if activated the picks are shown in the upper image");
+  LayerShowGrid = data_analysis::AddCheckBox(boxesHolder, boxes, "LayerShowGrid", "grid");
+  LayerShowGrid->setChecked(true);
   LayerShowUseColors = data_analysis::AddCheckBox(boxesHolder, boxes, "LayerShowUseColors", "use colors");
   LayerShowFill = data_analysis::AddCheckBox(boxesHolder, boxes, "LayerShowFill", "fill layers");
+  LayerShowFill->setToolTip("if activated the layer above the boundary is filled using the actual layershow color");
   LayerShowFillWithVelocities =
       data_analysis::AddCheckBox(boxesHolder, boxes, "LayerShowFillWithVelocities", "with velocities");
   LegendRadioGroup =
-      new RadioGroup("legend", {"above image", "upper left", "lower left"}, LayerShowPanel, Qt::Horizontal);
+      new RadioGroup("legend position", {"above image", "upper left", "lower left"}, LayerShowPanel, Qt::Horizontal);
   LegendRadioGroup->setObjectName("LegendRadioGroup");
   LegendRadioGroup->SetItemIndex(0);
   strip->addWidget(LegendRadioGroup);
   auto [nameHolder, name] = group();
   LegendNameEdit = new QLineEdit("layer ", nameHolder);
   LegendNameEdit->setObjectName("LegendNameEdit");
+  LegendNameEdit->setToolTip("enter the default prefixname of the legend - if nil no legend is plotted");
   name->addWidget(new QLabel("legend name", nameHolder));
   name->addWidget(LegendNameEdit);
   const auto legendNumberEdit = [nameHolder, name](const char* Name, const char* Caption, const char* Hint) {
@@ -350,6 +361,12 @@ void TDataAnalysis::BuildLayerShowPanel() {
   InstallLayerShowPrintOverlay();
 
   connect(SpeedLayerShow, &QToolButton::clicked, this, [this] { SpeedLayerShowClick(); });
+  // The menu item turns the button and shows its state, however the button moved.
+  connect(LayerShow1, &QAction::triggered, this, [this] {
+    SpeedLayerShow->setChecked(!SpeedLayerShow->isChecked());
+    SpeedLayerShowClick();
+  });
+  connect(SpeedLayerShow, &QToolButton::toggled, LayerShow1, &QAction::setChecked);
   for (QToolButton* b : {CreateButton, CreateLayerReport, CreateLayerVelocity})
     connect(b, &QToolButton::clicked, this, [this, b] { LayerShowModeClick(b); });
 }

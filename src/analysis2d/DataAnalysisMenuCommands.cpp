@@ -109,6 +109,7 @@ void TDataAnalysis::BuildMenuCommandItems() {
   Analysis1->setObjectName("Analysis1");
   MainMenu1->insertMenu(exit3, Analysis1);
   Pick1 = item(Analysis1, "Pick1", "&Pick", true);
+  LayerShow1 = item(Analysis1, "LayerShow1", "&Layer-Show", true);
   adjusttracegain1 = item(Analysis1, "adjusttracegain1", "adjust trace &gain", true);
   BuildMovieItem();
 
@@ -205,6 +206,9 @@ void TDataAnalysis::ProcessingMenuClick(TProcessingMenuItem Item) {
   if (!windows.StepDialogAvailable(IsFilterDialogItem(Item) ? TStepDialog::Filter : TStepDialog::Trace)) return;
   const std::string caption = ProcessingDialogCaption(Item);
   if (IsFilterDialogItem(Item)) {
+    // The filter dialog's edits take the wheel, not the adaptation's slider.
+    if (Item == TProcessingMenuItem::OneDFilter && SpeedVelAdaptation->isChecked())
+      VelocityAdaptationTrackBarActive->setChecked(false);
     ApplyProcessingGroups(Item, Analysis.OneDProcessingGroups, Analysis.TraceProcessingGroups);
     windows.SetCurrentStepName("");
     windows.ShowStepDialog(TStepDialog::Filter, caption);

@@ -139,7 +139,7 @@ class TDataAnalysis : public QWidget {
   QAction *N1DFilter1, *Gain1, *StaticCorrectionmuting1, *DeclippingArithmetic, *HilbertSpectralAnalysis,
       *traceinterpolation1, *EditTraces, *N2DFilter1, *Migration1, *FKfilter1, *SequenceProcessing1, *RunNet;
   QMenu* Analysis1;
-  QAction *Pick1, *adjusttracegain1;
+  QAction *Pick1, *LayerShow1, *adjusttracegain1;
   QMenu* Help1;
   QAction *About1, *content1;
   QAction* exit3;
@@ -170,7 +170,8 @@ class TDataAnalysis : public QWidget {
   // Layer-show panel (a tool window of its own while "layer" is down)
   QWidget* LayerShowPanel = nullptr;
   QToolButton *CreateButton, *CreateLayerReport, *CreateLayerVelocity;
-  QCheckBox *ShowPicks, *LayerShowUseColors, *LayerShowFill, *LayerShowFillWithVelocities;
+  QCheckBox *LayerShowDistAxis, *ShowPicks, *LayerShowGrid, *LayerShowUseColors, *LayerShowFill,
+      *LayerShowFillWithVelocities;
   RadioGroup* LegendRadioGroup;
   QLineEdit* LegendNameEdit;
   QLineEdit* LegendSizeEdit;
