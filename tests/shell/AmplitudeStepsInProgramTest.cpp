@@ -299,8 +299,32 @@ TEST_F(AmplitudeStepsInProgramTest, ZeroTraceStaysZeroAndPeaksFollowTheStep) {
   for (int t : {1, 3, 4}) {
     EXPECT_NEAR(Peak(out.data[size_t(t - 1)]), peaks[size_t(t - 1)], 1e-3 * peaks[size_t(t - 1)]) << t;
     bool changed = false;
-    for (int s = 1; s <= 128; ++s) changed = changed || std::fabs(out.data[size_t(t - 1)][size_t(s - 1)] - sample(t, s)) > 1e-3f;
+    for (int s = 1; s <= 128; ++s)
+      changed = changed || std::fabs(out.data[size_t(t - 1)][size_t(s - 1)] - sample(t, s)) > 1e-3f;
     EXPECT_TRUE(changed) << "trace " << t;
+  }
+  // Each option of the step's box gives a trace of its own.
+  struct Option {
+    const char* name;
+    std::function<void()> set;
+  };
+  const Option options[] = {
+      {"zero phase", [&] { d.TimeDecoZeroPhase->setChecked(true); }},
+      {"limit to 1 per.", [&] { d.TimeDecoLimit->setChecked(true); }},
+      {"sqrt(cos)", [&] { ClickItem(d.TimeDecoWindowGroup, "sqrt(cos)"); }},
+      {"noise(1/10000)", [&] { d.TimeDecoNoiseEdit->setValue(5000); }},  // the limit within the trace
+  };
+  std::vector<std::vector<float>> seen = {out.data[2]};
+  int label = 3;
+  for (const Option& o : options) {
+    SCOPED_TRACE(o.name);
+    o.set();
+    const ptest::Output other = Run(d, "LINE", label++);
+    ASSERT_EQ(other.data.size(), 4u);
+    EXPECT_EQ(Peak(other.data[1]), 0.0f);
+    EXPECT_NEAR(Peak(other.data[2]), peaks[2], 1e-3 * peaks[2]);
+    for (const auto& before : seen) EXPECT_NE(other.data[2], before);
+    seen.push_back(other.data[2]);
   }
 }
 
