@@ -45,9 +45,16 @@ class VelocityFile {
 
   // Velocities of all layers at X: the file is read forward only.
   void Sample(float X, std::array<float, kLayerShowLayers + 1>& Out) {
-    while (current_.Position < X && !in_.eof() && in_) {
+    // The end of the file is known once its last line is read: the lines
+    // before and at the end stay the pair to sample between.
+    while (current_.Position < X && !ended_) {
+      VelocityLine next = current_;
+      if (!ReadLine(next)) {
+        ended_ = true;
+        break;
+      }
       previous_ = current_;
-      if (!ReadLine(current_)) break;
+      current_ = next;
     }
     for (int i = 1; i <= kLayerShowLayers; ++i) {
       const float c = current_.V[size_t(i)], p = previous_.V[size_t(i)];
@@ -82,6 +89,7 @@ class VelocityFile {
     return false;
   }
   std::ifstream in_;
+  bool ended_ = false;
   VelocityLine previous_, current_;
 };
 

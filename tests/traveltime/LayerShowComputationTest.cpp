@@ -88,6 +88,32 @@ TEST_F(LayerShowRunTest, DepthsAgreeWithNumpyIntegrationForEveryVelocityChoice) 
   }
 }
 
+// A velocity of 0 on a line takes the line before; past the file's last line
+// that is still the line before the last, not the last line itself.
+TEST_F(LayerShowRunTest, VelocityFileIsSampledBetweenItsLinesUpToItsEnd) {
+  {
+    std::ofstream v(project_->Root() / "ASCII" / "ENDS.VLA", std::ios::binary);
+    v << "velocity file\r\nlayer velocities\r\n0 0.1 0.2\r\n2 0.1 0.3\r\n4 0.1 0\r\n";
+  }
+  LayerShow.LayerVelocityFileName = "ENDS.VLA";
+  LayerShow.VelocityChoice = 2;
+  Plot.MediumVelocity = 0.5f;
+  LayerShow.LayerShowPickFiles = {WritePicks("L2", "b", 2, 0.9f, {{1, 20}, {3, 22}, {6, 24}})};
+  bool error = true;
+  CreateLayerShowFromPicks(error);
+  ASSERT_FALSE(error);
+  const std::vector<TLayerShowRecord> r = ReadRun();
+  ASSERT_EQ(r.size(), 10u);
+  const struct {
+    int x;
+    float velocity;
+  } cases[] = {{1, 0.25f}, {3, 0.3f}, {6, 0.3f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_FLOAT_EQ(r[size_t(c.x)].Entry[2].Velocity, c.velocity);
+  }
+}
+
 TEST_F(LayerShowRunTest, CodeClassesCollectRangesAndPicksOnHalvesGoToTheEvenPosition) {
   LayerShow.LayerShowPickFiles = {
       WritePicks("A", "sand", 4, 0.1f, {{0.5, 20, 1}, {2.5, 22, 2}}),
