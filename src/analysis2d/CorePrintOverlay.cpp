@@ -33,9 +33,17 @@ void CoreAdaptationPrintOverlay::Draw(QPainter& Canvas, const TPrintOverlayFrame
   Canvas.save();
   Canvas.setClipRect(Frame.DataArea);
   int32_t hitCore = 0, hitLayer = 0;
-  if (ShowCores)
-    DrawCoreData(Canvas, g, 0, 0, g.MarginTop, false, hitCore, hitLayer,
-                 Profile.TimeDimension != Profile.DistanceDimension);
+  if (ShowCores) {
+    // In the layer show's depth section the bars stand at their depths.
+    TOverlayGeometry c = g;
+    if (Frame.DepthScale > 0) {
+      c.PlotOriginY *= Frame.DepthScale;
+      c.PlotEndY *= Frame.DepthScale;
+      c.YUnitsPerPixel *= Frame.DepthScale;
+    }
+    DrawCoreData(Canvas, c, 0, 0, c.MarginTop, false, hitCore, hitLayer,
+                 Frame.DepthScale <= 0 && Profile.TimeDimension != Profile.DistanceDimension);
+  }
   const Str20 time = Profile.TimeDimension, distance = Profile.DistanceDimension;
   const int width = std::max(1, Frame.Dpi / 150);
   for (int32_t i = 1; ShowAdaptation && i <= Adaptation.AdaptationObjectCount; ++i) {

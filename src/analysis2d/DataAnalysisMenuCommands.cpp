@@ -347,6 +347,8 @@ void TDataAnalysis::print1Click() {
   request.LegendPosition = choice.LegendPosition;
   request.WithHeaderBoxes = choice.WithHeaderBoxes;
   request.Picks = SpeedPick->isChecked();
+  // The printed picks follow the pick panel's boxes as they are now.
+  if (request.Picks) PickingInStep();
   request.PrintWidth = Image[1]->width() - Slots.PlotMarginRight - Slots.PlotMarginLeft;
   const auto printOne = [&] {
     const std::string one = Files.DataFileNames[1], two = Files.DataFileNames[2];

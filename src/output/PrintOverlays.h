@@ -19,6 +19,9 @@ struct TPrintOverlayFrame {
   // depth section (YMin, YMax and TimePerPixel are times, the depth
   // following from them).
   bool LayerShowTimes = true, LayerShowDepths = true;
+  // The layer show's depth section: depth per time unit, by which its
+  // times become the depths of its axis (0 elsewhere).
+  float DepthScale = 0;
 };
 
 class PrintOverlayDrawer {

@@ -1,5 +1,6 @@
 #include "output/ProfilePrinting.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -8,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/AxisTitles.h"
@@ -33,6 +35,7 @@
 #include "picking/PickList.h"
 #include "processing/Isolines.h"
 #include "processing/ThreeComponentValues.h"
+#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
@@ -323,6 +326,25 @@ void PrintPicks(QPainter& Canvas, const PageRect& R, float XStart, float YMin, f
     }
     if (PickUi.ShowPickCode)
       Canvas.drawText(QPointF(column + s + 2, row - symbol.height() / 2 + symbol.ascent()), QString::number(p.Code));
+    // Pairs of difference picking: the second of each pair carries the time,
+    // depth and (kept distance) distance difference to the first above it.
+    if (PickUi.DifferencePick && n % 2 == 0 && GlobalSettings.ShowPickDifferences) {
+      const TPickRecord& before = Picks.PickList.Pick(n - 1);
+      const double dt = std::fabs(p.Time - before.Time);
+      const std::pair<double, double> texts[] = {
+          {dt, 2.5}, {dt * 0.5 * v, 1.5}, {std::fabs(p.Distance - before.Distance), 3.5}};
+      Canvas.save();
+      Canvas.setFont(ProgramFonts.NumberFont.Font);
+      Canvas.setPen(ColorValueToQColor(ProgramFonts.NumberFont.Color));
+      const QFontMetrics numbers = Canvas.fontMetrics();
+      for (size_t k = 0; k < (GlobalSettings.UsePickDiffDistance ? 3u : 2u); ++k) {
+        const QString text = QString::fromStdString(FormatFixed(texts[k].first, 0, GlobalSettings.PickDecimalPlaces));
+        Canvas.drawText(QPoint(column - numbers.horizontalAdvance(text) / 2,
+                               row - RoundPx(numbers.height() * texts[k].second) + numbers.ascent()),
+                        text);
+      }
+      Canvas.restore();
+    }
   }
   Canvas.restore();
 }
@@ -842,6 +864,8 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     frame.Dpi = s.PrinterDotsPerInchY, frame.Page = p;
     frame.LayerShowTimes = false;
     frame.LayerShowDepths = true;
+    const float f = DepthPerTimeUnit();
+    frame.DepthScale = f;
     canvas.save();
     canvas.setClipRect(frame.DataArea);
     if (PrintOverlayDrawer* show = CurrentPrintLayerShowOverlay()) show->Draw(canvas, frame);
@@ -853,7 +877,6 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     canvas.setFont(ProgramFonts.NumberFont.Font);
     DrawTimeDistanceAxes(R.Left, R.Top - gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, -1,
                          kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false);
-    const float f = DepthPerTimeUnit();
     float depthInc = Plot.ManualAxisIncrements && Slots.DepthAxisIncrement[2] > 0 ? Slots.DepthAxisIncrement[2]
                                                                                    : Slots.YAxisIncrement[2] * f;
     std::string title;

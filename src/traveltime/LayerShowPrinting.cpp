@@ -14,6 +14,7 @@
 #include "state/LayerCodes.h"
 #include "state/LayerShowState.h"
 #include "state/PrintSettings.h"
+#include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
 #include "traveltime/LayerShowFiles.h"
 #include "traveltime/LayerShowHost.h"
@@ -48,7 +49,8 @@ void LayerShowPrintOverlay::Draw(QPainter& p, const TPrintOverlayFrame& F) {
   float f = 1, timeFactor = 1;
   std::string caption;
   DimensionFactors(f, timeFactor, caption, true);
-  const float depthFactor = Plot.MediumVelocity * f * 0.5f;
+  // Depth data: its y values are depths already, as on the print's depth axis.
+  const float depthFactor = Profile.TimeAxisIsTime ? Plot.MediumVelocity * f * 0.5f : 1;
   const float dppDepth = F.TimePerPixel * depthFactor;
   const QRect& A = F.DataArea;
   const int left = A.left(), top = A.top(), right = A.left() + A.width(), bottom = A.top() + A.height();

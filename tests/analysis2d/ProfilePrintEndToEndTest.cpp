@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include <sstream>
 
 #include "AnalysisWindowFixture.h"
+#include "analysis2d/AnalysisPickingCore.h"
 #include "analysis2d/AnalysisPrinting.h"
 #include "output/VorlenPrint.h"
 #include "platform/PrintDevice.h"
@@ -22,6 +24,7 @@
 #include "state/DisplaySettings.h"
 #include "state/LineSlots.h"
 #include "state/PickState.h"
+#include "state/PickUiState.h"
 #include "state/PrintSettings.h"
 #include "support/PythonScript.h"
 #include "support/PdfPrinter.h"
@@ -232,6 +235,34 @@ TEST_F(ProfilePrintEndToEndTest, PickCrossIsPrintedAtItsDistanceAndTime) {
   ASSERT_FALSE(columns.empty());
   for (int y : rows) EXPECT_NEAR(y, py, 6);
   for (int x : columns) EXPECT_NEAR(x, px, 6);
+}
+
+// Boxes of the pick panel changed since the last pick reach the print: the
+// difference-pick pair gets its difference texts, the codes are printed.
+TEST_F(ProfilePrintEndToEndTest, PrintTakesThePickPanelsCurrentBoxes) {
+  LoadProfile();
+  PlaceAt3By4();
+  TPickRecord pick;
+  pick.Distance = Slots.PlotXMin[1] + 1;
+  pick.Time = Slots.PlotYMin[1] + 1;
+  Picks.PickList.Picks = {pick, pick};
+  Picks.PickCount = 2;
+  {
+    const QSignalBlocker quiet(window_->SpeedPick);
+    window_->SpeedPick->setChecked(true);
+  }
+  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{window_->DifferencePick, window_->ShowPickCode}) {
+    const QSignalBlocker quiet(b);
+    b->setChecked(true);
+  }
+  PickUi.DifferencePick = PickUi.ShowPickCode = false;
+  AnalysisPickingCore picking;  // as the program composes the window
+  AnalysisPicking* previous = SetAnalysisPicking(&picking);
+  PrintFromMenu();
+  SetAnalysisPicking(previous);
+  ASSERT_TRUE(fs::exists(pdf()));
+  EXPECT_TRUE(PickUi.DifferencePick);
+  EXPECT_TRUE(PickUi.ShowPickCode);
 }
 
 }  // namespace

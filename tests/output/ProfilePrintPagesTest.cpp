@@ -12,6 +12,7 @@
 #include "platform/Progress.h"
 #include "state/AnalysisState.h"
 #include "state/DisplaySettings.h"
+#include "state/GlobalSettings.h"
 #include "state/HeaderBoxState.h"
 #include "state/LineSlots.h"
 #include "state/PaletteState.h"
@@ -117,6 +118,44 @@ TEST_F(ProfilePrintPagesTest, PicksOnTheBorderAreDrawnAndOneOutsideIsNot) {
   EXPECT_EQ(page.pixelColor(kLeft, Row(5)), QColor(Qt::red));
   EXPECT_EQ(page.pixelColor(kLeft - 1, Row(30)), QColor(Qt::white));
   EXPECT_EQ(page.pixelColor(kLeft + 1000, kTop + 800), QColor(Qt::red));
+}
+
+// The rows and columns where two pages differ.
+QRect Changed(const QImage& a, const QImage& b) {
+  QRect r;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) r |= QRect(x, y, 1, 1);
+  return r;
+}
+
+TEST_F(ProfilePrintPagesTest, DifferencePairsCarryTheirDifferencesAboveTheSecondPick) {
+  PickUi.DifferencePick = true;
+  for (auto [distance, time] : {std::pair{5.0, 10.0}, {5.0, 30.0}, {15.0, 5.0}}) {
+    TPickRecord p;
+    p.Distance = distance;
+    p.Time = time;
+    Picks.PickList.Picks.push_back(p);
+    ++Picks.PickCount;
+  }
+  TPrintProfileRequest r;
+  r.ShowPicks = true;
+  GlobalSettings.ShowPickDifferences = false;
+  const QImage plain = Print(r);
+  GlobalSettings.ShowPickDifferences = true;
+  const QRect two = Changed(plain, Print(r));
+  GlobalSettings.UsePickDiffDistance = true;
+  const QRect three = Changed(plain, Print(r));
+  // Only the pair's second pick (2) is labelled, centred on its column and
+  // above its row; the unpaired third pick is not.
+  ASSERT_FALSE(two.isEmpty());
+  EXPECT_NEAR(two.center().x(), Column(5), 3);
+  EXPECT_LT(two.bottom(), Row(30));
+  EXPECT_GT(two.top(), Row(10));
+  EXPECT_LT(three.right(), Column(10));
+  // The distance difference is a third line on top of time and depth.
+  EXPECT_EQ(three.bottom(), two.bottom());
+  EXPECT_LT(three.top(), two.top() - two.height() / 3);
 }
 
 TEST_F(ProfilePrintPagesTest, HeaderMarkerAndHeaderBoxesOfThePage) {
