@@ -40,9 +40,10 @@ void SetBit(int32_t& value, int bit, bool on) {
 
 }  // namespace
 
-void TOneDProcessing::PresentStoredStep() {
-  const TOneDStep* step = FindOneDStep(CurrentStep.CurStepName);
+void TOneDProcessing::PresentStoredStep(const std::string& StepName) {
+  const TOneDStep* step = FindOneDStep(StepName);
   if (!step) return;
+  // Checked after the dialog's activation, which clears every button.
   for (auto& [name, button] : StepButton) button->setChecked(name == step->Name);
   StepClick(*step, TStepSender::SequenceProcessing);
 }

@@ -147,9 +147,9 @@ class TOneDProcessing : public QWidget {
   // ---- Step and option handlers (OneDProcessingSteps.cpp) ----
   // The handler of every step button, from the step's table row.
   void StepClick(const TOneDStep& Step, TStepSender Sender);
-  // The sequence dialog's way in: the step of CurStepName checked and shown
-  // with its stored parameters.
-  void PresentStoredStep();
+  // The sequence dialog's way in: the step checked and shown with the stored
+  // values and parameters already in CurrentStep.
+  void PresentStoredStep(const std::string& StepName);
   void BandpassfrequencyRadioGroupClick();
   void BandpassfrequencyOrderChange();
   void DekoRadioGroupClick();

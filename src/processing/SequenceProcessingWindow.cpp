@@ -382,11 +382,7 @@ void TSequenceProcessing::SequenceListBoxDblClick(int Row) {
   for (int k = 1; k <= 8; ++k) CurStepParam(k) = entry.IntPar[size_t(k - 1)];
   for (int k = 1; k <= 4; ++k) CurStepValue(k) = entry.Value[size_t(k - 1)];
   if (home.Found && home.OneD && OneDProcessing) {
-    // The button is checked after the dialog's activation, which clears all.
-    if (const TOneDStep* step = FindOneDStep(home.StepName)) {
-      for (auto& [name, button] : OneDProcessing->StepButton) button->setChecked(name == home.StepName);
-      OneDProcessing->StepClick(*step, TStepSender::SequenceProcessing);
-    }
+    OneDProcessing->PresentStoredStep(home.StepName);
   } else if (home.Found) {
     trace.CheckStepButton(home.StepName);
     if (home.StepName == "fk filter") {

@@ -219,7 +219,7 @@ TEST_F(OneDDialogTest, AStoredStepIsShownWithItsOwnValuesAndOptions) {
     CurrentStep.CurStepName = name;
     for (int r = 1; r <= 4; ++r) CurStepValue(r) = values[size_t(r)];
     for (int k = 1; k <= 8; ++k) CurStepParam(k) = params[size_t(k)];
-    dialog_->PresentStoredStep();
+    dialog_->PresentStoredStep(name);
     ASSERT_TRUE(dialog_->Button(name)->isChecked());
     for (int r = 1; r <= 4; ++r) EXPECT_FLOAT_EQ(CurStepValue(r), values[size_t(r)]) << name << " value " << r;
   };
