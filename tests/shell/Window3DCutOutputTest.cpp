@@ -144,4 +144,45 @@ TEST_F(Window3DCutOutputTest, FilterSwitchesFilterTheDrawnCutInTheirOrder) {
   EXPECT_NE(w->Image[1]->Picture, windows);
 }
 
+// The automatic export in the picture format writes the window's picture; with
+// colour bars the file is wider by the bar and 20 pixels, the bar on white.
+TEST_F(Window3DCutOutputTest, AutomaticPictureExportCarriesTheColourBarOnWhite) {
+  LoadCube();
+  std::filesystem::create_directories(project.root() / "ASCII");
+  w->ExportAuto->click();
+  ASSERT_EQ(w->ExportItems->ItemText(2), "PNG");
+  w->ExportItems->Item(2)->click();
+  const auto png = [&] { return QImage(QString::fromStdString((project.root() / "ASCII" / (w->ExportName() + ".png")).string())); };
+
+  w->TrackBar2->setValue(3);
+  QImage file = png();
+  ASSERT_FALSE(file.isNull());
+  EXPECT_EQ(file.size(), w->Image[1]->Picture.size());
+
+  w->ShowColorBars->trigger();
+  ASSERT_TRUE(w->ShowColorBars->isChecked());
+  w->TrackBar2->setValue(5);
+  file = png();
+  ASSERT_FALSE(file.isNull());
+  const QImage& picture = w->Image[1]->Picture;
+  const QImage& bar = w->ColorBarPicture;
+  ASSERT_FALSE(bar.isNull());
+  EXPECT_EQ(file.width(), picture.width() + bar.width() + 20);
+  EXPECT_EQ(file.height(), picture.height());
+  // Where the window's bar shows its grey background the file shows white;
+  // the colours of the bar are carried over.
+  const int barTop = (file.height() - bar.height()) / 2, barLeft = file.width() - bar.width();
+  int whiteForGrey = 0, sameColour = 0;
+  for (int y = 0; y < bar.height(); ++y)
+    for (int x = 0; x < bar.width(); ++x) {
+      const QRgb shown = bar.pixel(x, y) & 0xffffff, filed = file.pixel(barLeft + x, barTop + y) & 0xffffff;
+      if (shown == 0xf0f0f0)
+        whiteForGrey += filed == 0xffffff;
+      else
+        sameColour += filed == shown && shown != 0xffffff;
+    }
+  EXPECT_GT(whiteForGrey, 0);
+  EXPECT_GT(sameColour, 0);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -23,6 +24,7 @@
 #include "core/ScratchFile.h"
 #include "core/ScreenGeometry.h"
 #include "core/TraceFile.h"
+#include "display/ColorIndex.h"
 #include "output/AsciiExport.h"
 #include "output/CutKmlExport.h"
 #include "output/ExportFormats.h"
@@ -252,7 +254,15 @@ void TVor3DAnalysis::ExportToGeotiffClick() {
 
 void TVor3DAnalysis::ExportCutImageToPNG() {
   QImage picture = Image[1]->Picture;
-  if (ShowColorBars->isChecked()) picture = PictureWithColorBar(picture, ColorBarPicture);
+  if (ShowColorBars->isChecked()) {
+    // The file carries the bar on white, as the printed window does.
+    QImage bar = ColorBarPicture;
+    if (!bar.isNull()) {
+      QPainter painter(&bar);
+      DrawColorBar(painter, Qt::white, 0, 0, bar.width(), bar.height(), "AMPLITUDE");
+    }
+    picture = PictureWithColorBar(picture, bar);
+  }
   Files.OutputDataFileName = ProjectFile("ASCII", ExportName() + ".png");
   picture.save(QString::fromStdString(FromStoredName(Files.OutputDataFileName).string()), "PNG");
 }
