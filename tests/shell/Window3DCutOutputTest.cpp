@@ -185,4 +185,52 @@ TEST_F(Window3DCutOutputTest, AutomaticPictureExportCarriesTheColourBarOnWhite) 
   EXPECT_GT(sameColour, 0);
 }
 
+// A click with "core data" on selects the core layer under the mouse; the
+// replot that follows hatches that layer and keeps it hatched.
+TEST_F(Window3DCutOutputTest, TheChosenCoreLayerStaysHatchedInTheCut) {
+  LoadCube();
+  w->TrackBar2->setValue(4);
+  const std::string cores = (project.root() / "CORES.COR").string();
+  {
+    std::ofstream out(cores, std::ios::binary);
+    out << "CORE 1\r\n5 0 0\r\n1 2.0 0 0.1 0.1\r\n2 3.0 0 0.12 0.15\r\n";
+  }
+  {
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({cores});
+    w->Coredata1->trigger();
+  }
+  ASSERT_TRUE(w->Coredata1->isChecked());
+  ASSERT_GE(Cores.CoreStore[1].LayerCount, 1);
+  // Put the core on the shown cut.
+  TCoreRecord& core = Cores.CoreStore[1];
+  if (Volume3D.Show3DXCuts)
+    core.X = Cut3D.ActualCutPosition;
+  else
+    core.Y = Cut3D.ActualCutPosition;
+  w->PlotButtonClick(T3DSender::None);
+  const QRgb layer = ColorValueToQColor(LayerCodes.LayerColors[size_t(core.LayerCode[1])]).rgb() & 0xffffff;
+  const QImage before = w->Image[1]->Picture;
+  QRect bar;
+  for (int y = 0; y < before.height(); ++y)
+    for (int x = 0; x < before.width(); ++x)
+      if ((before.pixel(x, y) & 0xffffff) == layer) bar |= QRect(x, y, 1, 1);
+  ASSERT_GT(bar.width(), 2);
+  ASSERT_GT(bar.height(), 2);
+  const auto layerPixels = [&](const QImage& image) {
+    int n = 0;
+    for (int y = bar.top(); y <= bar.bottom(); ++y)
+      for (int x = bar.left(); x <= bar.right(); ++x) n += (image.pixel(x, y) & 0xffffff) == layer;
+    return n;
+  };
+  const int solid = layerPixels(before);
+
+  QTest::mouseClick(w->Image[1], Qt::LeftButton, {}, bar.center());
+  EXPECT_EQ(Cores.SelectedCore, 1);
+  EXPECT_EQ(Cores.SelectedCoreLayer, 1);
+  EXPECT_LT(layerPixels(w->Image[1]->Picture), solid * 3 / 4);
+  w->PlotButtonClick(T3DSender::None);
+  EXPECT_LT(layerPixels(w->Image[1]->Picture), solid * 3 / 4);
+}
+
 }  // namespace
