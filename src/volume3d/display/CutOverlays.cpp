@@ -167,7 +167,9 @@ int32_t DrawPicksInCut(QImage& image, const TCutWindowMapping& m, const TPickMar
 
 TCoreHit DrawCoreDataInCut(QImage& image, const TCutWindowMapping& m, const TCoreDrawStyle& style, bool Search,
                            int32_t MouseX, int32_t MouseY) {
+  // A search starts afresh; an ordinary drawing hatches the layer chosen before.
   TCoreHit hit;
+  if (!Search) hit = TCoreHit{Cores.SelectedCore, Cores.SelectedCoreLayer};
   if (Volume3D.Show3DSlices || Plot.PlotRotated90) return hit;
   float fv = 1, timeFactor = 1;
   std::string unit;

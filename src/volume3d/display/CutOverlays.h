@@ -61,7 +61,8 @@ struct TCoreHit {
 // Draws the cores of the core store that lie on the window's cut as bars of
 // their layers; with Search the layer bar under (MouseX, MouseY) is found and
 // its interval velocity becomes the adaptation velocity. Layers without an
-// interval velocity take the adaptation velocity and keep it.
+// interval velocity take the adaptation velocity and keep it. Without Search
+// the selected core layer (SelectedCore, SelectedCoreLayer) is hatched.
 TCoreHit DrawCoreDataInCut(QImage& image, const TCutWindowMapping& m, const TCoreDrawStyle& style, bool Search,
                            int32_t MouseX, int32_t MouseY);
 

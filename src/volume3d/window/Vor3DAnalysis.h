@@ -443,6 +443,11 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   QCheckBox *HistogramEqualization = nullptr, *ContrastStretching = nullptr;
   void HistogramEqualizationClick();
   void ContrastStretchingClick();
+  // Filters of the cut raster before it is drawn; read by every replot.
+  QCheckBox *SharpenEdges = nullptr, *MedianFilter = nullptr, *DilationErosionFilter = nullptr;
+  QCheckBox *SquareAmplitudes = nullptr, *SquareAmplitudesUseMean = nullptr;
+  RadioGroup *SharpenEdgesStrength = nullptr, *FilterSize = nullptr;
+  void SharpenEdgesClick();
   QToolButton* ExportManual = nullptr;
   QGroupBox *KMLGroupBox = nullptr, *KMLCreateIcons = nullptr;
   RadioGroup *KMLLatitudeCoordinate = nullptr, *KMLCreateBox = nullptr;

@@ -5,9 +5,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -22,6 +24,7 @@
 #include "core/ScratchFile.h"
 #include "core/ScreenGeometry.h"
 #include "core/TraceFile.h"
+#include "display/ColorIndex.h"
 #include "output/AsciiExport.h"
 #include "output/CutKmlExport.h"
 #include "output/ExportFormats.h"
@@ -99,6 +102,39 @@ void TVor3DAnalysis::BuildExportControls() {
   form->addRow(ContrastStretching);
   connect(HistogramEqualization, &QCheckBox::clicked, this, [this] { HistogramEqualizationClick(); });
   connect(ContrastStretching, &QCheckBox::clicked, this, [this] { ContrastStretchingClick(); });
+  auto* filters = new QWidget(ScrollGroupBox);
+  filters->setObjectName("CutFilterPanel");
+  auto* grid = new QGridLayout(filters);
+  grid->setContentsMargins(0, 0, 0, 0);
+  auto check = [filters](QCheckBox*& box, const char* name, const char* caption) {
+    box = new QCheckBox(caption, filters);
+    box->setObjectName(name);
+  };
+  check(SharpenEdges, "SharpenEdges", "sharpen edges");
+  check(MedianFilter, "MedianFilter", "median filter");
+  check(DilationErosionFilter, "DilationErosionFilter", "dilation/erosion filter");
+  check(SquareAmplitudes, "SquareAmplitudes", "square values");
+  check(SquareAmplitudesUseMean, "SquareAmplitudesUseMean", "use mean");
+  SharpenEdgesStrength = new RadioGroup("sharpen", {"soft", "strong"}, filters, Qt::Horizontal);
+  SharpenEdgesStrength->setObjectName("SharpenEdgesStrength");
+  SharpenEdgesStrength->SetItemIndex(0);
+  FilterSize = new RadioGroup("FilterSize", {"3*3 disk/li.", "3*3 disk", "3*3 square", "5*5 disk"}, filters);
+  FilterSize->setObjectName("FilterSize");
+  FilterSize->SetItemIndex(0);
+  grid->addWidget(SharpenEdges, 0, 0);
+  grid->addWidget(SharpenEdgesStrength, 0, 1);
+  grid->addWidget(MedianFilter, 1, 0);
+  grid->addWidget(DilationErosionFilter, 2, 0);
+  grid->addWidget(FilterSize, 1, 1, 3, 1);
+  grid->addWidget(SquareAmplitudes, 4, 0);
+  grid->addWidget(SquareAmplitudesUseMean, 4, 1);
+  form->addRow(filters);
+  for (QCheckBox* c : {SharpenEdges, MedianFilter, DilationErosionFilter, SquareAmplitudes, SquareAmplitudesUseMean})
+    connect(c, &QCheckBox::clicked, this, [this] { SharpenEdgesClick(); });
+  for (RadioGroup* g : {SharpenEdgesStrength, FilterSize})
+    for (int i = 0; i < g->ItemCount(); ++i)
+      connect(g->Item(i), &QRadioButton::clicked, this, [this] { SharpenEdgesClick(); });
+  Cut3D.CutFilters = {};  // a new window starts with every switch off
   KMLGroupBox = new QGroupBox("KML", ScrollGroupBox);
   KMLGroupBox->setObjectName("KMLGroupBox");
   auto* kml = new QFormLayout(KMLGroupBox);
@@ -218,7 +254,15 @@ void TVor3DAnalysis::ExportToGeotiffClick() {
 
 void TVor3DAnalysis::ExportCutImageToPNG() {
   QImage picture = Image[1]->Picture;
-  if (ShowColorBars->isChecked()) picture = PictureWithColorBar(picture, ColorBarPicture);
+  if (ShowColorBars->isChecked()) {
+    // The file carries the bar on white, as the printed window does.
+    QImage bar = ColorBarPicture;
+    if (!bar.isNull()) {
+      QPainter painter(&bar);
+      DrawColorBar(painter, Qt::white, 0, 0, bar.width(), bar.height(), "AMPLITUDE");
+    }
+    picture = PictureWithColorBar(picture, bar);
+  }
   Files.OutputDataFileName = ProjectFile("ASCII", ExportName() + ".png");
   picture.save(QString::fromStdString(FromStoredName(Files.OutputDataFileName).string()), "PNG");
 }
@@ -247,6 +291,19 @@ void TVor3DAnalysis::HistogramEqualizationClick() {
 void TVor3DAnalysis::ContrastStretchingClick() {
   if (ContrastStretching->isChecked()) HistogramEqualization->setChecked(false);
   PlotButtonClick(T3DSender::None);
+}
+
+void TVor3DAnalysis::SharpenEdgesClick() {
+  TCut3DFilterSwitches& f = Cut3D.CutFilters;
+  f.SharpenEdges = SharpenEdges->isChecked();
+  f.SharpenEdgesStrength = std::max(0, SharpenEdgesStrength->ItemIndex());
+  f.MedianFilter = MedianFilter->isChecked();
+  f.DilationErosionFilter = DilationErosionFilter->isChecked();
+  f.FilterSize = std::max(0, FilterSize->ItemIndex());
+  f.SquareAmplitudes = SquareAmplitudes->isChecked();
+  f.SquareAmplitudesUseMean = SquareAmplitudesUseMean->isChecked();
+  // The windows mode draws the switches with its next replot.
+  if (Volume3D.Display3DScroll) PlotButtonClick(T3DSender::None);
 }
 
 void TVor3DAnalysis::ExportAutoClick() {
