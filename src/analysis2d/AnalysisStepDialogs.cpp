@@ -225,10 +225,10 @@ TTraceDialogMarks MarksOf(const TTraceInterpolationProcessing& d, const std::str
 // The 2D window as the trace dialog sees it.
 class TraceAnalysisHost : public TraceProcessingHost {
  public:
-  void DrawEditValueMarks(const std::string& StepName, bool MuteAbove, bool MuteBelow) override {
+  void DrawEditValueMarks(const std::string& StepName, bool MuteAbove, bool MuteBelow, bool KeepPicture) override {
     if (!DataAnalysis) return;
     QImage& picture = DataAnalysis->Image[1]->Picture;
-    if (!DataAnalysis->ImageWork[1].isNull()) picture = DataAnalysis->ImageWork[1];
+    if (!KeepPicture && !DataAnalysis->ImageWork[1].isNull()) picture = DataAnalysis->ImageWork[1];
     TTraceDialogMarks marks;
     if (traceDialog) marks = MarksOf(*traceDialog, StepName);
     marks.StepName = StepName;
@@ -263,6 +263,14 @@ class TraceAnalysisHost : public TraceProcessingHost {
   }
   void ReplotProfile() override {
     if (DataAnalysis) DataAnalysis->SpeedButton6Click(TAnalysisSender::None);
+  }
+  void DrawMovedTrace(int32_t Trace, float Shift) override {
+    if (!DataAnalysis) return;
+    // The drag's own shift is not the table's: kept for the next drag.
+    const float dragShift = Analysis.MoveTraceShift;
+    Analysis.MoveTraceShift = Shift;
+    DataAnalysis->GenerateMoveTraceAndPlotIt(true);
+    Analysis.MoveTraceShift = dragShift;
   }
   void SetWorkingInfo(const std::string& Text) override {
     if (DataAnalysis) DataAnalysis->WorkingInfo->setText(QString::fromStdString(Text));

@@ -121,7 +121,18 @@ void TTraceInterpolationProcessing::GridToEditValues(bool FromActualize) {
   ::SetEditToStringGrid(Grid, name, TraceDialog.DialogStepGroup);
   if (name == "markerinterpol") ::ShowCumulativeMarkerDistances(Grid);
   ShowGrid();
-  host.DrawEditValueMarks(name, MuteAbove->isChecked(), MuteBelow->isChecked());
+  // "ActualizeProfile" of "move" shows every row's trace at its new time over
+  // the freshly plotted profile, and the curve on top.
+  const bool moved = name == "move" && FromActualize;
+  if (moved) {
+    const EditValueTableState& t = EditValueTable;
+    for (int32_t i = 1; i <= std::min(t.EditValueCount, kMaxEditValues); ++i) {
+      OneDDialog.ExampleTraceNumber = t.EditValueTraceNumbers[size_t(i)];
+      TraceDialog.ExamplePickValue = t.EditValues[size_t(i)];
+      host.DrawMovedTrace(OneDDialog.ExampleTraceNumber, TraceDialog.ExamplePickValue);
+    }
+  }
+  host.DrawEditValueMarks(name, MuteAbove->isChecked(), MuteBelow->isChecked(), moved);
   if (name == "manual gain (y)") PlotGainCurveDb(true);
 }
 

@@ -1033,6 +1033,11 @@ void TTraceInterpolationProcessing::StartClick() {
   }
   // The run clears the pick update where it carried no picks along.
   UpdateActualPicks->setChecked(TraceEditControls.MarkerInterpolUpdatePicks);
+  // The run switches the projection off for a line not along an axis.
+  if (name == "correct 3Dtopography") {
+    Correct3DFileProjectXAxis->setChecked(CurrentStep.CurStepParam5 == 1);
+    Correct3DFileMakeEquidistant->setEnabled(Correct3DFileProjectXAxis->isChecked());
+  }
   if (IsZoneFilterStep(name)) {
     Highlighted["fk filter"] = Highlighted["fk filter-lineparts"] = false;
     if (const TTraceStep* step = SelectedStep()) StepClick(*step, TTraceSender::User);

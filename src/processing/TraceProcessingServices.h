@@ -25,9 +25,14 @@ class TraceProcessingHost {
   virtual void ShowSpectrumLine() {}
   // SpeedButton6Click: the current line replotted with the current zoom.
   virtual void ReplotProfile() {}
-  // The profile image restored from its clean copy and the table's rows
-  // drawn over it as StepName uses them (curve, zone polygon, trace marks).
-  virtual void DrawEditValueMarks(const std::string& /*StepName*/, bool /*MuteAbove*/, bool /*MuteBelow*/) {}
+  // The profile image restored from its clean copy (unless KeepPicture) and
+  // the table's rows drawn over it as StepName uses them (curve, zone
+  // polygon, trace marks).
+  virtual void DrawEditValueMarks(const std::string& /*StepName*/, bool /*MuteAbove*/, bool /*MuteBelow*/,
+                                  bool /*KeepPicture*/ = false) {}
+  // Trace drawn into the profile image shifted in time by Shift, as a drag
+  // of "move" shows it.
+  virtual void DrawMovedTrace(int32_t /*Trace*/, float /*Shift*/) {}
   // The window's working-information line.
   virtual void SetWorkingInfo(const std::string& /*Text*/) {}
   // LoadPickClick: the user loads a pick file into the pick list; false
