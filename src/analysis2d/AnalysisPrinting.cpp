@@ -68,6 +68,7 @@ class PrintWindows : public ChainedDataAnalysisModuleWindows {
     r.LayerShowDown = Request.LayerShow;
     r.PrintLine = Request.PrintLine;
     r.PrintLayerShow = Request.PrintLayerShow;
+    r.UseCurrentZoom = dialog_.PrintUseActualScroll->isChecked() && dialog_.PrintUseActualScroll->isEnabled();
     r.FastPrint = dialog_.FastPrint->isChecked();
     r.UseFileNameForPrinterTitle = dialog_.UseFileNameForPrinterTitle->isChecked();
     r.GeneralComment = dialog_.GeneralCommentEdit->text().toStdString();

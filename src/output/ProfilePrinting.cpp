@@ -58,6 +58,15 @@ constexpr int64_t kMaxRectangleRasterBytes = 100000000;
 
 int RoundPx(double v) { return int(std::lrint(v)); }
 
+// Depth per time unit of the current profile; 1 when its time axis is not one of time.
+float DepthPerTimeUnit() {
+  if (!Profile.TimeAxisIsTime) return 1;
+  float velocityFactor = 1, timeFactor = 1;
+  std::string unit;
+  DimensionFactors(velocityFactor, timeFactor, unit, true);
+  return Plot.MediumVelocity * 0.5f * velocityFactor;
+}
+
 std::string NameOfPath(const std::string& Path) {
   const size_t p = Path.find_last_of("\\/");
   return p == std::string::npos ? Path : Path.substr(p + 1);
@@ -476,6 +485,32 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   const bool severalLines = Plot.PlotShowSecondLine;
   // With the layer show the interpretation is line 2, over line 1's ranges.
   const bool layerShow = Request.LayerShowDown;
+  // With the current zoom the lines are printed over their shown window
+  // edges; the plot ranges are theirs again however the print ends.
+  struct KeptPlotRanges {
+    bool Kept = false;
+    LineSlotState Ranges;
+    ~KeptPlotRanges() {
+      if (!Kept) return;
+      for (int n = 1; n <= 4; ++n) {
+        Slots.PlotXMin[n] = Ranges.PlotXMin[n], Slots.PlotXMax[n] = Ranges.PlotXMax[n];
+        Slots.PlotYMin[n] = Ranges.PlotYMin[n], Slots.PlotYMax[n] = Ranges.PlotYMax[n];
+      }
+    }
+  } keptRanges;
+  const auto applyCurrentZoom = [&] {
+    if (!Request.UseCurrentZoom) return;
+    for (int n = 1; n <= 4; ++n) {
+      const PlotSlotView& v = Slots.View[size_t(layerShow && n == 2 ? 1 : n)];
+      Slots.PlotXMin[n] = float(v.PlotOriginX), Slots.PlotXMax[n] = float(v.PlotEndX);
+      Slots.PlotYMin[n] = float(v.PlotOriginY), Slots.PlotYMax[n] = float(v.PlotEndY);
+    }
+  };
+  if (Request.UseCurrentZoom) {
+    keptRanges.Ranges = Slots;
+    keptRanges.Kept = true;
+    applyCurrentZoom();
+  }
   const int lineCount = severalLines || layerShow ? std::clamp(int(Slots.ShownLineCount), 1, 4) : 1;
   const bool printLine = !layerShow || Request.PrintLine;
   const bool interpretation = layerShow && Request.PrintLayerShow;
@@ -519,7 +554,11 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   if (s.PrintXScaleMode)
     s.PrintXAxisLength =
         (s.PrintPageBlockingMode ? s.PrintPageBlockingValue : xRange) / s.PrintXScaleRelation * (100 / unitsPerMetre);
-  if (s.PrintYScaleMode) s.PrintYAxisLength = yRange / s.PrintYScaleRelation * (100 / unitsPerMetre);
+  if (s.PrintYScaleMode) {
+    // With a depth axis or the interpretation the y scale is one of depth.
+    const float depthFactor = layerShow || Plot.PlotShowDepthAxis ? DepthPerTimeUnit() : 1;
+    s.PrintYAxisLength = yRange * depthFactor / s.PrintYScaleRelation * (100 / unitsPerMetre);
+  }
 
   const bool savedLandscape = Device.Landscape();
   Device.SetTitle(Request.UseFileNameForPrinterTitle ? PrinterTitleOfFile(Request.FileName1) : "vorlen output");
@@ -611,6 +650,8 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     if (n > 1) Profile.ProfileStart -= ThreeComponentSlotShift(n) * double(Profile.TraceIncrement);
     line.Header = Profile;
     line.Open = OpenTraceFileForReading(line.File, Files.DataFileNames[n]);
+    // A header read lets the ranges follow the file again.
+    applyCurrentZoom();
     line.PageStart = line.PageEnd = Slots.PlotXMin[n];
     line.PageRange = L.PageRange[size_t(n)];
     Profile = lines[1].Header;
@@ -636,7 +677,28 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
   bool ok = true;
   QPainter& canvas = *Device.Canvas();
   const int gap = RoundPx(0.1 * ppy);
-  const int ml = RoundPx(L.LeftLabelCm * ppx), mt = RoundPx(L.TopLabelCm * ppy);
+  int ml = RoundPx(L.LeftLabelCm * ppx), mt = RoundPx(L.TopLabelCm * ppy);
+  // A roll printer's banner: its first pages go without the depth axis and
+  // the colour bar, its later ones without the time-axis labels and the left
+  // border; each change lays the page out again.
+  const bool banner = s.PrinterWithoutCurveCaps && several;
+  const bool savedDepthAxis = Plot.PlotShowDepthAxis;
+  bool colorBar = Request.ShowColorBar, axisLabelling = true;
+  const auto layOutAgain = [&] {
+    in.ShowDepthAxis = Plot.PlotShowDepthAxis;
+    in.ColorBar = colorBar;
+    in.AxisLabelling = axisLabelling;
+    in.FirstCall = false;
+    L = ComputePageLayout(in, failed);
+    pageAxis = L.PageXAxisLength;
+    for (int n = 1; n <= 4; ++n) lines[size_t(n)].PageRange = L.PageRange[size_t(n)];
+    ml = RoundPx(L.LeftLabelCm * ppx), mt = RoundPx(L.TopLabelCm * ppy);
+    return !failed;
+  };
+  if (banner) {
+    Plot.PlotShowDepthAxis = colorBar = false;
+    ok = layOutAgain();
+  }
 
   // The traces of line slot n in R; false after a refusal.
   const auto drawTraces = [&](const PageRect& R, float pageStart, float pageEnd, float yMin, float yMax, float dpp,
@@ -650,6 +712,11 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       int32_t nth, first;
       ~RestoreWiggleTraces() { Plot.PlotNthTrace = nth, Plot.PlotFirstTrace = first; }
     } restoreWiggleTraces{keptNth, keptFirst};
+    if (pointMode && Plot.PlotRotated90 && !Request.FastPrint) {
+      canvas.restore();
+      ShowErrorOk("fast print must be activated for rotated90degree display");
+      return false;
+    }
     if (pointMode) {
       const int traces = int(std::trunc((pageEnd - Profile.ProfileStart) / Profile.TraceIncrement)) -
                          int(std::trunc((pageStart - Profile.ProfileStart) / Profile.TraceIncrement)) + 1;
@@ -709,13 +776,10 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
                            canvas, ml, mt, false);
     Plot.PlotManualScaling = savedManual;
     DrawTimeDistanceAxes(R.Left - gap, R.Top, R.Width(), R.Height(), yMin, yMax, tpp, yInc, 1, kAxisVertical,
-                         Plot.PlotFlipYAxis ? -1 : 1, true, Plot.PlotShowGrid && !Plot.PlotShowDepthAxis,
+                         Plot.PlotFlipYAxis ? -1 : 1, axisLabelling, Plot.PlotShowGrid && !Plot.PlotShowDepthAxis,
                          Plot.YAxisCaption, canvas, ml, mt, false);
     if (Plot.PlotShowDepthAxis && (p == s.PrintPageCount || !s.PrinterWithoutCurveCaps)) {
-      float velocityFactor = 1, timeFactor = 1;
-      std::string unit;
-      DimensionFactors(velocityFactor, timeFactor, unit, true);
-      const float f = Profile.TimeAxisIsTime ? Plot.MediumVelocity * 0.5f * velocityFactor : 1;
+      const float f = DepthPerTimeUnit();
       float depthInc = Plot.ManualAxisIncrements && Slots.DepthAxisIncrement[n] > 0 ? Slots.DepthAxisIncrement[n]
                                                                                      : yInc * f;
       std::string title;
@@ -753,7 +817,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     canvas.setFont(ProgramFonts.TextFont.Font);
     const float xText = float(R.Left) - L.LeftLabelCm * ppx + 0.2f * ppx;
     const float yText = float(R.Top) - L.TopLabelCm * ppy + 0.2f * ppy;
-    if (s.PrintWithFileName) canvas.drawText(QPointF(xText, yText + float(text.ascent())), QString::fromStdString(name));
+    if (s.PrintWithFileName && (p == 1 || !banner)) canvas.drawText(QPointF(xText, yText + float(text.ascent())), QString::fromStdString(name));
     if (s.PrintWithComment && (p == 1 || s.PrintPageBlockingMode)) {
       const float h = float(text.height());
       const float base = float(R.Bottom) + L.CommentCm * ppy;
@@ -789,10 +853,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     canvas.setFont(ProgramFonts.NumberFont.Font);
     DrawTimeDistanceAxes(R.Left, R.Top - gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, -1,
                          kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false);
-    float velocityFactor = 1, timeFactor = 1;
-    std::string unit;
-    DimensionFactors(velocityFactor, timeFactor, unit, true);
-    const float f = Profile.TimeAxisIsTime ? Plot.MediumVelocity * 0.5f * velocityFactor : 1;
+    const float f = DepthPerTimeUnit();
     float depthInc = Plot.ManualAxisIncrements && Slots.DepthAxisIncrement[2] > 0 ? Slots.DepthAxisIncrement[2]
                                                                                    : Slots.YAxisIncrement[2] * f;
     std::string title;
@@ -802,8 +863,28 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
                          false);
   };
 
+  const char* const kTransferring = "data are transferred to printer - please wait";
+  // Shown without clearing the cancel flag: a batch print stops on a click made between its files.
+  CurrentProgress().show();
+  StartStatusReport();
+  AddStatusLine("printing data " + Files.DataFileNames[1]);
   for (int p = 1; p <= s.PrintPageCount && ok; ++p) {
+    CurrentProgress().deleteLine(1);
+    AddStatusLine("printing page no: " + std::to_string(p) + " of " + std::to_string(s.PrintPageCount) + " pages");
     if (p > 1) Plot.PlotManualScaling = true;
+    if (banner && p > 1) {
+      s.PrintingWithoutPrinterOffsets = true;
+      s.PrintLeftBorder = 0;
+      axisLabelling = false;
+      if (p == s.PrintPageCount) {
+        Plot.PlotShowDepthAxis = savedDepthAxis;
+        colorBar = Request.ShowColorBar;
+      }
+      if (!layOutAgain()) {
+        ok = false;
+        break;
+      }
+    }
     if (p == s.PrintPageCount && several) {
       // The last page shows what is left of the profile.
       PrintedLine& first = lines[1];
@@ -922,7 +1003,7 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
         }
       }
     }
-    if (Request.ShowColorBar && (p == s.PrintPageCount || !s.PrinterWithoutCurveCaps)) {
+    if (colorBar) {
       const int frameRight = L.FrameLeftPx + pageWidthPx;
       const int offset = RoundPx(0.66 * 3 * ppx);
       const int width = int(std::trunc(0.66 * 3 * ppx)) - 2;
@@ -933,20 +1014,29 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       HeaderBoxes.ActualHeaderBoxes = *HeaderBoxes.PageHeaderBoxSets[size_t(p)];
       PrintCommentBoxes(canvas);
     }
-    if (p < s.PrintPageCount) Device.NewPage();
+    if (p < s.PrintPageCount) {
+      CurrentProgress().deleteLine(2);
+      AddStatusLine(kTransferring);
+      Device.NewPage();
+    }
   }
   for (PrintedLine& line : lines)
     if (line.File.IsOpen()) line.File.Close();
   Plot.WiggleScale = savedWiggleScale;
   Plot.WiggleColor = savedWiggleColor;
   Plot.PlotManualScaling = savedManual;
+  Plot.PlotShowDepthAxis = savedDepthAxis;
   s.PrintingWithoutPrinterOffsets = false;
   if (!ok) {
     Device.AbortDoc();
-  } else if (!Device.EndDoc()) {
-    ShowErrorOk(PrinterDeviceErrorText(Device));
-    ok = false;
+  } else {
+    AddStatusLine(kTransferring);
+    if (!Device.EndDoc()) {
+      ShowErrorOk(PrinterDeviceErrorText(Device));
+      ok = false;
+    }
   }
+  CurrentProgress().hide();
   restore();
   return ok;
 }

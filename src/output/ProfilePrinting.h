@@ -25,6 +25,9 @@ struct TPrintProfileRequest {
   // profile" and "print interpretation".
   bool LayerShowDown = false, PrintLine = true, PrintLayerShow = false;
   bool UseFileNameForPrinterTitle = false;
+  // "use current zoom" checked and enabled: lines 1 to 4 are printed over the
+  // window edges they are shown with, not their whole plot ranges.
+  bool UseCurrentZoom = false;
   std::string GeneralComment;
   // Names the PDF written without a chosen file; empty: FileName1's (or the
   // data file's) name without its extension.

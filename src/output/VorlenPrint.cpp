@@ -305,6 +305,7 @@ TPrintProfileRequest TVorlenPrint::SizeRequest() const {
   r.LayerShowDown = !LayerShowGroupBox->isHidden();
   r.PrintLine = PrintLine->isChecked();
   r.PrintLayerShow = PrintLayerShow->isChecked();
+  r.UseCurrentZoom = PrintUseActualScroll->isChecked() && PrintUseActualScroll->isEnabled();
   return r;
 }
 
