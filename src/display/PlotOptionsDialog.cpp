@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/FileChooser.h"
 #include "core/ColorScale.h"
 #include "core/HeaderRecord.h"
 #include "core/HelpTopics.h"
@@ -74,22 +74,23 @@ bool DefaultCustomColorDialog(std::array<TColorValue, 16>& custom) {
 }
 
 // "palettes(*.fil)|*.fil" as a Qt filter.
-QString QtFilter(const std::string& filter) {
-  const auto bar = filter.find('|');
-  return Q(bar == std::string::npos ? filter : filter.substr(0, bar));
-}
-
 bool DefaultOpenDialog(const std::string& folder, const std::string& filter, std::string& file) {
-  const QString chosen = QFileDialog::getOpenFileName(nullptr, QString(), Q(folder), QtFilter(filter));
-  if (chosen.isEmpty()) return false;
-  file = S(chosen);
+  // Through the program's file chooser, like every other file question.
+  FileDialogRequest request;
+  request.InitialFolder = folder;
+  request.Filter = filter;
+  const FileDialogResult chosen = ChooseFileToOpen(request);
+  if (!chosen.Accepted || chosen.Files.empty()) return false;
+  file = chosen.Files.front();
   return true;
 }
 
 bool DefaultSaveDialog(const std::string& filter, const std::string&, std::string& file) {
-  const QString chosen = QFileDialog::getSaveFileName(nullptr, QString(), QString(), QtFilter(filter));
-  if (chosen.isEmpty()) return false;
-  file = S(chosen);
+  FileDialogRequest request;
+  request.Filter = filter;
+  const FileDialogResult chosen = ChooseFileToSave(request);
+  if (!chosen.Accepted || chosen.Files.empty()) return false;
+  file = chosen.Files.front();
   return true;
 }
 

@@ -677,7 +677,8 @@ void TIntChoiceForm::ShowChosenProfile() {
   const TColorPaletteRecord& colors = Palettes.PaletteList[size_t(palette)];
   SetDisplayColorTable(colors.Red, colors.Green, colors.Blue);
   w.show();
-  PlotProfileInForm(kPlotKindLineChoice, *w.Image1, w.ScrollBox1->size(), file, kChosenProfileSlot, false);
+  // Shown as its header stores it, as the image window's own replots do.
+  PlotProfileInForm(kPlotKindLineChoice, *w.Image1, w.ScrollBox1->size(), file, kChosenProfileSlot, true);
   w.Image1->RepaintPicture();
   if (alongY) {
     const int turn = w.Image1->Picture().width() - w.Image1->Picture().height();

@@ -30,10 +30,12 @@ void ShowVelocityFile(int ShowMode, const std::string& FileName) {
     window.setWindowTitle(QStringLiteral("2D-velocity file"));
     window.ShowImageMode = kPlotKindVelocity;
     window.Label1->setText(QString::fromStdString(FileName));
+    // Velocities are shown with the colour scale their header stores (put
+    // back for the lines afterwards).
     // The picture takes the size of the scroll box, which a window shown for
     // the first time has only once it is laid out.
     const auto plot = [&] {
-      PlotProfileInForm(kPlotKindVelocity, *window.Image1, window.ScrollBox1->size(), FileName, kVelocitySlot, false);
+      PlotProfileInForm(kPlotKindVelocity, *window.Image1, window.ScrollBox1->size(), FileName, kVelocitySlot, true);
       window.Image1->RepaintPicture();
     };
     if (ShowMode == 0 && window.isVisible()) {

@@ -143,6 +143,37 @@ TEST_F(LineChoiceEndToEndTest, ShowProfileShowsTheClickedLineInTheImageWindow) {
   EXPECT_FALSE(image.isVisible());
 }
 
+// The chosen line is shown the way its own header stores it: a line saved as
+// a wiggle plot comes up in wiggles (on the background colour) even while the
+// 2D window plots its lines as points.
+TEST_F(LineChoiceEndToEndTest, ShownProfileTakesThePlotSettingsItsHeaderStores) {
+  Plot.PlotMode = "Wigglemode";
+  Plot.WiggleLineStyle = "Line";
+  WriteLine("W.01T", 0, 10);
+  Plot.PlotMode = "Pointmode";
+  Plot.WiggleLineStyle = "";
+  Plot.PlotShowWiggle = false;
+  Plot.BackgroundColor = 0x0000FF00;  // green, unlike any colour of the raster
+  window_->interactivechoice1->trigger();
+  TIntChoiceForm& form = *IntChoiceForm;
+  form.ShowAllLines->click();
+  form.ShowOnlyProfile->setChecked(true);
+  TShowImageForm& image = ProgramImageWindow();
+  image.hide();
+  QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(MapColumn(LineChoice, 9.3), MapRow(LineChoice, 0)));
+  ASSERT_EQ(form.OutputListBox->count(), 1);
+  EXPECT_EQ(Plot.PlotMode, "Wigglemode");
+  EXPECT_TRUE(Plot.PlotShowWiggle);
+  const QImage picture = image.Image1->Picture();
+  ASSERT_FALSE(picture.isNull());
+  const int y = Slots.PlotMarginTop + (picture.height() - Slots.PlotMarginTop) * 3 / 4;
+  int background = 0;
+  for (int x = Slots.PlotMarginLeft; x < picture.width() - Slots.PlotMarginRight; ++x)
+    background += (picture.pixel(x, y) & 0xFFFFFF) == 0x00FF00u ? 1 : 0;
+  EXPECT_GT(background, (picture.width() - Slots.PlotMarginLeft - Slots.PlotMarginRight) / 2);
+  form.close();
+}
+
 // The display modes have their own tool row: zoom, zoom reset, clipboard and
 // "free of distortion"; the first row with its tools is hidden there.
 TEST_F(LineChoiceEndToEndTest, DisplayModesHaveTheirOwnToolRow) {

@@ -250,6 +250,52 @@ TEST_F(DataAnalysisInProgramTest, IsolinesOfThePlotOptionsAreDrawnOverTheLine) {
   PlotOptions->hide();
 }
 
+// The depth axis from a 1D model: with the model choice of the plot options
+// cancelled, the plot asks for the model itself, and the numbered depths sit
+// at the times the model reaches them (0.1 m/ns: 1 m at 20 ns), not where the
+// medium velocity of the linear depth axis would put them (0.5 m at 10 ns).
+TEST_F(DataAnalysisInProgramTest, NonLinearDepthAxisAsksForItsModelAndTicksItsDepths) {
+  Start();
+  TDataAnalysis& w = Open(WriteLine([](int, int) { return 0.0f; }));
+  const std::string modelFile = (project_.rawData() / "M.VEL").string();
+  {
+    std::ofstream model(modelFile, std::ios::binary);
+    model << "constant\r\nMETER\r\n0 0\r\n0 0.1\r\n100 0.1\r\n";
+  }
+  Plot.MediumVelocity = 0.2f;
+  Plot.PlotTickNumber = 1;
+  Plot.PlotShowGrid = false;
+  ScopedScriptedFileChooser chooser;
+  chooser->answers.push_back({});           // the plot options' own question: cancelled
+  chooser->answers.push_back({modelFile});  // the plot's question
+  w.Options1SpeedButton->click();
+  ASSERT_NE(PlotOptions, nullptr);
+  PlotOptions->Depthaxis->click();
+  PlotOptions->NonLinearDepthAxis->click();
+  EXPECT_TRUE(Plot.DepthAxisVelocityFile.empty());
+  PlotOptions->ClosePlotOptions->click();
+  EXPECT_EQ(chooser->asked.size(), 2u);
+  EXPECT_EQ(Plot.DepthAxisVelocityFile, modelFile);
+
+  // The depth axis line is the long dark column right of the data area.
+  const QImage picture = w.Image[1]->Picture.copy();
+  const int top = PixelOf(20, 0).y(), bottom = PixelOf(20, 59).y();
+  int axis = -1;
+  for (int x = PixelOf(39, 0).x() + 1; x < picture.width() && axis < 0; ++x) {
+    bool dark = true;
+    for (int y = top + 2; y < bottom - 2 && dark; ++y) dark = qGray(picture.pixel(x, y)) < 128;
+    if (dark) axis = x;
+  }
+  ASSERT_GT(axis, 0);
+  std::vector<int> ticks;
+  for (int y = top - 3; y <= bottom + 3; ++y)
+    if (qGray(picture.pixel(axis + 2, y)) < 128 && (ticks.empty() || y > ticks.back() + 1)) ticks.push_back(y);
+  ASSERT_EQ(ticks.size(), 3u);  // 0, 1 and 2 m (3 m lies at the last sample)
+  EXPECT_NEAR(ticks[0], PixelOf(20, 0).y(), 2);
+  EXPECT_NEAR(ticks[1], PixelOf(20, 20).y(), 2);
+  PlotOptions->hide();
+}
+
 // The plot options' "ChangeColor" mode from the 2D window: a press on the strip shows the pressed cell across the whole
 // strip with a white outline while its colour is chosen; the chosen colour then fills the cell's entries.
 TEST_F(DataAnalysisInProgramTest, ChangingAPaletteCellShowsTheCellWhileItsColourIsChosen) {

@@ -1573,6 +1573,40 @@ TEST_F(TraceStepDialogTest, DiffractionStackOverAConstantModelEqualsTheConstantV
 }
 
 
+// A velocity file chosen as the velocity of "diffraction 2D-veloc" is shown in
+// the image window with the colour scale stored in its own header: two layers
+// 0.02 m/ns apart, stored around their mean with a steep scale, show in two
+// colours, where the line's scale (1 around 0) would paint both alike.
+TEST_F(TraceStepDialogTest, ChosenVelocityFileIsShownWithItsOwnColourScale) {
+  const fs::path line = WriteLine("LINE", 12, 60, Decaying);
+  Plot.AmplitudeZeroLevel = 0.11f;
+  Plot.PlotScale = 32000;
+  const fs::path velocity = WriteLine("VELO", 12, 60, [](int, int s) { return s < 30 ? 0.1f : 0.12f; });
+  Plot.AmplitudeZeroLevel = 0;
+  Plot.PlotScale = 1;
+  Plot.PlotTraceNormalize = false;
+  TOneDProcessing& oneD = OpenOneD(line, &TDataAnalysis::Migration1);
+  oneD.Button("diffraction 2D-veloc")->click();
+  ASSERT_EQ(CurrentStep.CurStepName, "diffraction 2D-veloc");
+  for (QRadioButton* b : oneD.RadioGroup1->findChildren<QRadioButton*>())
+    if (b->text() == "rasterfile mean") b->click();
+  ASSERT_EQ(CurrentStep.CurStepParam2, 2);
+  Plot.PlotTraceNormalize = false;
+  chooser_->answers.push_back({velocity.string()});
+  oneD.Start->click();
+  TShowImageForm& image = ProgramImageWindow();
+  EXPECT_EQ(image.windowTitle(), "2D-velocity file");
+  const QImage picture = image.Image1->Picture();
+  ASSERT_FALSE(picture.isNull());
+  const int x = Slots.PlotMarginLeft + (picture.width() - Slots.PlotMarginLeft - Slots.PlotMarginRight) / 2;
+  const int top = Slots.PlotMarginTop, h = picture.height() - top;
+  EXPECT_NE(picture.pixel(x, top + h / 4) & 0xFFFFFF, picture.pixel(x, top + 3 * h / 4) & 0xFFFFFF);
+  // The line's own scale is back for the 2D window.
+  EXPECT_EQ(Plot.PlotScale, 1);
+  EXPECT_EQ(Plot.AmplitudeZeroLevel, 0);
+  image.close();
+}
+
 // "3D-diffraction stack" from the Migration menu with a summation area below
 // one trace increment: the full area and the cross ("sum over x-y", the own
 // trace twice) both give twice the input inside the time window and the
