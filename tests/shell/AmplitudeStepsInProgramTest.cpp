@@ -33,6 +33,7 @@
 #include "processing/TraceInterpolationWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
+#include "shell/ProgramProjectFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/CurrentStep.h"
@@ -46,21 +47,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class AmplitudeStepsInProgramTest : public ShellTest {
+class AmplitudeStepsInProgramTest : public ProgramProjectTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    Startup.ApplicationTitle = kFullTitle;
-    program_ = std::make_unique<ProgramComposition>(
-        ProgramStart{programDir().string(), settingsDir().string(), std::string()});
-    project_.MakeCurrentProject();
-    GlobalSettings.CheckDiskSpaceSetting = 0;
-  }
-  void TearDown() override {
-    program_.reset();
-    ShellTest::TearDown();
-  }
-
   // ROHDATA/<Name>.DAT: 1 ns samples from 0, traces 0.5 m apart; Header sets
   // the file header before it is written.
   fs::path WriteLine(const std::string& Name, int Traces, int Samples, vtest::SampleGenerator Sample,
@@ -176,10 +164,6 @@ class AmplitudeStepsInProgramTest : public ShellTest {
     for (float v : Trace) m = std::max(m, std::fabs(v));
     return m;
   }
-
-  vtest::ProfileFixture project_;
-  ScopedScriptedFileChooser chooser_;
-  std::unique_ptr<ProgramComposition> program_;
 };
 
 double Factor(double Decibels) { return std::pow(10.0, Decibels / 20); }

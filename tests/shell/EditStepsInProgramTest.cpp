@@ -38,6 +38,7 @@
 #include "processing/ProcessingTestSupport.h"
 #include "processing/TraceInterpolationWindow.h"
 #include "shell/ProgramComposition.h"
+#include "shell/ProgramProjectFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/CurrentStep.h"
@@ -53,21 +54,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class EditStepsInProgramTest : public ShellTest {
+class EditStepsInProgramTest : public ProgramProjectTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    Startup.ApplicationTitle = kFullTitle;
-    program_ = std::make_unique<ProgramComposition>(
-        ProgramStart{programDir().string(), settingsDir().string(), std::string()});
-    project_.MakeCurrentProject();
-    GlobalSettings.CheckDiskSpaceSetting = 0;
-  }
-  void TearDown() override {
-    program_.reset();
-    ShellTest::TearDown();
-  }
-
   // ROHDATA/<Name>.DAT: 1 ns samples from 0, traces 0.5 m apart from Start.
   fs::path WriteLine(const std::string& Name, int Traces, int Samples, vtest::SampleGenerator Sample,
                      double Start = 0, float SourceReceiver = 1, vtest::HeaderFiller Header = {},
@@ -160,10 +148,6 @@ class EditStepsInProgramTest : public ShellTest {
     for (const auto& trace : Out.data) v.push_back(trace.empty() ? -1 : trace[0]);
     return v;
   }
-
-  vtest::ProfileFixture project_;
-  ScopedScriptedFileChooser chooser_;
-  std::unique_ptr<ProgramComposition> program_;
 };
 
 // "merge files": the lines chosen with "Load" beside the primary line, inline

@@ -25,6 +25,7 @@
 #include "processing/ProcessingStep.h"
 #include "processing/SequenceProcessingWindow.h"
 #include "shell/ProgramComposition.h"
+#include "shell/ProgramProjectFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/CurrentStep.h"
@@ -36,21 +37,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class StoredOneDStepsInProgramTest : public ShellTest {
+class StoredOneDStepsInProgramTest : public ProgramProjectTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    Startup.ApplicationTitle = kFullTitle;
-    program_ = std::make_unique<ProgramComposition>(
-        ProgramStart{programDir().string(), settingsDir().string(), std::string()});
-    project_.MakeCurrentProject();
-    GlobalSettings.CheckDiskSpaceSetting = 0;
-  }
-  void TearDown() override {
-    program_.reset();
-    ShellTest::TearDown();
-  }
-
   // ROHDATA/LINE.DAT: 8 traces of 64 samples of 0.5 ns from 10 ns.
   fs::path WriteLine() {
     vtest::TraceFileOptions o;
@@ -141,9 +129,6 @@ class StoredOneDStepsInProgramTest : public ShellTest {
     for (int r = 1; r <= 4; ++r) EXPECT_EQ(RowEnabled(r), Rows[size_t(r)]) << "row " << r;
   }
 
-  vtest::ProfileFixture project_;
-  ScopedScriptedFileChooser chooser_;
-  std::unique_ptr<ProgramComposition> program_;
   bool opened_ = false;
 };
 

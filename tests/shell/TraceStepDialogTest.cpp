@@ -49,6 +49,7 @@
 #include "processing/TraceInterpolationWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
+#include "shell/ProgramProjectFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/CurrentStep.h"
@@ -65,21 +66,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TraceStepDialogTest : public ShellTest {
+class TraceStepDialogTest : public ProgramProjectTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    Startup.ApplicationTitle = kFullTitle;
-    program_ = std::make_unique<ProgramComposition>(
-        ProgramStart{programDir().string(), settingsDir().string(), std::string()});
-    project_.MakeCurrentProject();
-    GlobalSettings.CheckDiskSpaceSetting = 0;
-  }
-  void TearDown() override {
-    program_.reset();
-    ShellTest::TearDown();
-  }
-
   // ROHDATA/<Name>.DAT: 1 ns samples from 0, traces 0.5 m apart from 0.
   fs::path WriteLine(const char* Name, int Traces, int Samples, vtest::SampleGenerator Sample,
                      vtest::HeaderFiller Header = {}) {
@@ -223,10 +211,6 @@ class TraceStepDialogTest : public ShellTest {
         if (qGray(Picture.pixel(x, y)) < 80) columns.insert(x);
     return int(columns.size());
   }
-
-  vtest::ProfileFixture project_;
-  ScopedScriptedFileChooser chooser_;
-  std::unique_ptr<ProgramComposition> program_;
 };
 
 // A decaying wave, a different phase on every trace.

@@ -36,6 +36,7 @@
 #include "processing/TraceInterpolationWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
+#include "shell/ProgramProjectFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/CurrentStep.h"
@@ -56,21 +57,8 @@ namespace {
 const std::vector<double> kSurface = {4, 3, 2, 1, 0};
 constexpr int kSamples = 128;
 
-class WholeFileStepsInProgramTest : public ShellTest {
+class WholeFileStepsInProgramTest : public ProgramProjectTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    Startup.ApplicationTitle = kFullTitle;
-    program_ = std::make_unique<ProgramComposition>(
-        ProgramStart{programDir().string(), settingsDir().string(), std::string()});
-    project_.MakeCurrentProject();
-    GlobalSettings.CheckDiskSpaceSetting = 0;
-  }
-  void TearDown() override {
-    program_.reset();
-    ShellTest::TearDown();
-  }
-
   // ROHDATA/<Name>.DAT with 1 ns samples from 0; Adjust sets the header.
   fs::path Write(const char* Name, int Traces, int Samples, vtest::SampleGenerator Sample,
                  vtest::HeaderFiller Header, const std::function<void(ProfileState&)>& Adjust) {
@@ -179,10 +167,6 @@ class WholeFileStepsInProgramTest : public ShellTest {
     }
     EXPECT_EQ(Out.history[0].Name(), "correct 3Dtopography");
   }
-
-  vtest::ProfileFixture project_;
-  ScopedScriptedFileChooser chooser_;
-  std::unique_ptr<ProgramComposition> program_;
 };
 
 // The elevations from the topography file chosen with "Load" at the
