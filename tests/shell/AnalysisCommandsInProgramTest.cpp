@@ -42,6 +42,7 @@
 #include "processing/TraceInterpolationWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
+#include "shell/ProgramProjectFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/AnalysisState.h"
@@ -63,21 +64,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class AnalysisCommandsInProgramTest : public ShellTest {
+class AnalysisCommandsInProgramTest : public ProgramProjectTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    Startup.ApplicationTitle = kFullTitle;
-    program_ = std::make_unique<ProgramComposition>(
-        ProgramStart{programDir().string(), settingsDir().string(), std::string()});
-    project_.MakeCurrentProject();
-    GlobalSettings.CheckDiskSpaceSetting = 0;
-  }
-  void TearDown() override {
-    program_.reset();
-    ShellTest::TearDown();
-  }
-
   // ROHDATA/<Name>.DAT: 1 unit samples from 0, traces 1 m apart from 0.
   fs::path WriteLine(const char* Name, int Traces, int Samples, const char* TimeDimension = "ns",
                      vtest::HeaderFiller Header = {}) {
@@ -117,10 +105,6 @@ class AnalysisCommandsInProgramTest : public ShellTest {
     for (const fs::path& f : Chosen) names.push_back(f.string());
     chooser_->answers.push_back(names);
   }
-
-  vtest::ProfileFixture project_;
-  ScopedScriptedFileChooser chooser_;
-  std::unique_ptr<ProgramComposition> program_;
 };
 
 // ------------------------------------------------------------ menu commands
