@@ -1,0 +1,240 @@
+// The 2D window's print command with the plot options' "rotate 90 degree"
+// display, onto a recording A4 printer at 100 pixels per cm: the printed
+// profile is turned as the screen shows it (distance down the page, time
+// across it), and the window shows its whole line again after a print.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "ModalCloser.h"
+#include "ProgramProjectFixture.h"
+#include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/ImageCoordinates.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "display/PlotOptionsDialog.h"
+#include "output/PrintTestSupport.h"
+#include "output/VorlenPrint.h"
+#include "platform/PrintDevice.h"
+#include "shell/MainWindow.h"
+#include "state/DisplaySettings.h"
+#include "state/LineSlots.h"
+#include "state/PrintSettings.h"
+#include "state/ProfileState.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTraces = 40, kSamples = 60;
+
+class TurnedDisplayPrintTest : public ProgramProjectTest {
+ protected:
+  void SetUp() override {
+    ProgramProjectTest::SetUp();
+    device_ = std::make_unique<RecordingPrintDevice>(vtest::A4At254());
+    previousDevice_ = SetPrintDevice(device_.get());
+    PrintSettings.PrintAutoCenter = false;
+    PrintSettings.PrintPageBlockingMode = false;
+    PrintSettings.PrintXScaleMode = PrintSettings.PrintYScaleMode = false;
+    PrintSettings.PrintLeftBorder = PrintSettings.PrintUpperBorder = 1;
+    PrintSettings.PrintXAxisLength = 10;
+    PrintSettings.PrintYAxisLength = 8;
+  }
+  void TearDown() override {
+    SetPrintDevice(previousDevice_);
+    ProgramProjectTest::TearDown();
+  }
+
+  // ROHDATA/LINE.DAT: traces 1 m apart from 0, 1 ns samples from 0; the
+  // first half of the traces positive, the second half negative.
+  TDataAnalysis& OpenLine(vtest::SampleGenerator Sample = [](int trace, int) {
+    return trace <= kTraces / 2 ? 1000.0f : -1000.0f;
+  }) {
+    vtest::TraceFileOptions o;
+    o.formatCode = 3;
+    o.traceCount = kTraces;
+    o.sampleCount = kSamples;
+    o.sample = std::move(Sample);
+    const fs::path data = project_.WriteRawTraces("LINE", o);
+    Profile.TimeIncrement = Profile.TraceIncrement = 1;
+    Profile.ProfileStart = Profile.StartTime = 0;
+    Profile.ProfileEnd = float(kTraces - 1);
+    Profile.TimeRange = float(kSamples);
+    Profile.TimeDimension = "ns";
+    Profile.DistanceDimension = "METER";
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
+    WriteParameterFile(false);
+    Profile = ProfileState{};
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    chooser_->answers.push_back({data.string()});
+    Window().rohdata1->trigger();
+    EXPECT_FALSE(Files.DataFileNames[1].empty());
+    return Window();
+  }
+  TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
+
+  // The plot options opened from the window get Change, then Close.
+  void SetPlotOptions(const std::function<void()>& Change) {
+    Window().Options1SpeedButton->click();
+    ASSERT_NE(PlotOptions, nullptr);
+    Change();
+    PlotOptions->ClosePlotOptions->click();
+  }
+
+  // The print dialog gets "fast print" as asked, then PRINT.
+  void Print(bool FastPrint) {
+    AnswerNextModalWindow([FastPrint](QWidget* modal) {
+      auto* dialog = dynamic_cast<TVorlenPrint*>(modal);
+      if (!dialog) return false;
+      dialog->FastPrint->setChecked(FastPrint);
+      dialog->PrintLayerShow->setChecked(false);
+      dialog->PrintButton->click();
+      return true;
+    });
+    Window().print1->trigger();
+  }
+
+  // The screen colour of the line at a distance, in the middle of its times.
+  QRgb ShownColor(double Distance) const {
+    int x = 0, y = 0;
+    DataToImagePixel(x, y, 1, Distance, kSamples / 2.0);
+    return Window().Image[1]->Picture.pixel(x, y) | 0xff000000u;
+  }
+
+  std::unique_ptr<RecordingPrintDevice> device_;
+  PrintDevice* previousDevice_ = nullptr;
+};
+
+// The box of the page's areas whose grey lies between Low and High: pixels
+// that end a run of 15 such pixels along their row (the edges of black text
+// do not count).
+QRect BoxOf(const QImage& Page, int Low, int High) {
+  QRect box;
+  for (int y = 0; y < Page.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(Page.constScanLine(y));
+    for (int x = 0, run = 0; x < Page.width(); ++x) {
+      const int g = qGray(row[x]);
+      run = g >= Low && g <= High ? run + 1 : 0;
+      if (run >= 15) box |= QRect(x - run + 1, y, run, 1);
+    }
+  }
+  return box;
+}
+
+// A colour raster with fast print: turned, the first half of the line (light)
+// fills the upper half of the 10 x 8 cm plot over its whole width and the
+// second (dark) the lower half; unturned, they lie side by side over its
+// whole height.
+TEST_F(TurnedDisplayPrintTest, FastPrintTurnsTheRasterWithTheDisplay) {
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "unturned");
+    OpenLine();
+    ASSERT_EQ(Plot.PlotMode, "Pointmode");
+    SetPlotOptions([&] {
+      if (PlotOptions->Rotate90Degree->isChecked() != turned) PlotOptions->Rotate90Degree->click();
+    });
+    ASSERT_EQ(Plot.PlotRotated90, turned);
+    // The positive half is light, the negative half dark, as on the screen.
+    ASSERT_GT(qGray(ShownColor(5)), 0xa0);
+    ASSERT_LT(qGray(ShownColor(kTraces - 5)), 0x60);
+    device_ = std::make_unique<RecordingPrintDevice>(vtest::A4At254());
+    SetPrintDevice(device_.get());
+    prompter_->clear();
+    Print(true);
+    EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+    ASSERT_EQ(device_->Pages().size(), 1u);
+    const QImage& page = device_->Pages().front();
+    const QRect a = BoxOf(page, 0xa0, 0xe0), b = BoxOf(page, 0x30, 0x60);
+    ASSERT_FALSE(a.isEmpty());
+    ASSERT_FALSE(b.isEmpty());
+    // The time axis is 60 ns long; the samples reach 59 ns, so the halves
+    // end some 2 % short of its end.
+    if (turned) {
+      EXPECT_NEAR(a.width(), 985, 15);
+      EXPECT_EQ(a.left(), b.left());
+      EXPECT_EQ(a.width(), b.width());
+      EXPECT_LT(a.bottom(), b.top() + 2);
+      EXPECT_NEAR(a.height(), 400, 25);
+      EXPECT_NEAR(a.height() + b.height(), 800, 3);
+    } else {
+      EXPECT_NEAR(a.height(), 785, 15);
+      EXPECT_EQ(a.top(), b.top());
+      EXPECT_EQ(a.height(), b.height());
+      EXPECT_LT(a.right(), b.left() + 2);
+      EXPECT_NEAR(a.width(), 500, 30);
+      EXPECT_NEAR(a.width() + b.width(), 1000, 3);
+    }
+  }
+}
+
+// Wiggles run across the page, one row per trace, when the display is
+// turned, and down it otherwise.
+TEST_F(TurnedDisplayPrintTest, TurnedWigglesRunAcrossThePage) {
+  OpenLine();
+  for (const bool turned : {true, false}) {
+    SCOPED_TRACE(turned ? "turned" : "unturned");
+    SetPlotOptions([&] {
+      QComboBox* mode = PlotOptions->PlotmodeBox;
+      mode->setCurrentText("Wigglemode");
+      emit mode->activated(mode->currentIndex());
+      if (PlotOptions->Rotate90Degree->isChecked() != turned) PlotOptions->Rotate90Degree->click();
+    });
+    ASSERT_EQ(Plot.PlotMode, "Wigglemode");
+    ASSERT_EQ(Plot.PlotRotated90, turned);
+    Plot.PlotShowGrid = false;
+    device_ = std::make_unique<RecordingPrintDevice>(vtest::A4At254());
+    SetPrintDevice(device_.get());
+    prompter_->clear();
+    Print(false);
+    EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+    ASSERT_EQ(device_->Pages().size(), 1u);
+    const QImage& page = device_->Pages().front();
+    const auto inked = [&](int x, int y) { return (page.pixel(x, y) & 0xffffff) != 0xffffff; };
+    // The axes make runs as long as the plot's sides; the traces' lines come
+    // out as many such runs across the plot only in their own direction.
+    int fullRows = 0, fullColumns = 0;
+    for (int y = 0; y < page.height(); ++y) {
+      int run = 0, best = 0;
+      for (int x = 0; x < page.width(); ++x) best = std::max(best, run = inked(x, y) ? run + 1 : 0);
+      if (best >= 900) ++fullRows;
+    }
+    for (int x = 0; x < page.width(); ++x) {
+      int run = 0, best = 0;
+      for (int y = 0; y < page.height(); ++y) best = std::max(best, run = inked(x, y) ? run + 1 : 0);
+      if (best >= 700) ++fullColumns;
+    }
+    if (turned) {
+      EXPECT_GE(fullRows, kTraces / 2);
+      EXPECT_LT(fullColumns, 10);
+    } else {
+      EXPECT_GE(fullColumns, kTraces / 2);
+      EXPECT_LT(fullRows, 10);
+    }
+  }
+}
+
+// After a print the window shows its whole line again, whatever zoom it was
+// printed from.
+TEST_F(TurnedDisplayPrintTest, ThePrintResetsTheWindowsZoom) {
+  TDataAnalysis& w = OpenLine();
+  const PlotSlotView whole = Slots.View[1];
+  const int left = Slots.PlotMarginLeft, top = Slots.PlotMarginTop;
+  w.FinishManualZoom(left, top, left + 100, top + 80);
+  ASSERT_LT(Slots.View[1].PlotEndX - Slots.View[1].PlotOriginX, whole.PlotEndX - whole.PlotOriginX);
+  Print(true);
+  ASSERT_EQ(device_->Pages().size(), 1u);
+  EXPECT_EQ(Slots.View[1].PlotOriginX, whole.PlotOriginX);
+  EXPECT_EQ(Slots.View[1].PlotEndX, whole.PlotEndX);
+  EXPECT_EQ(Slots.View[1].PlotOriginY, whole.PlotOriginY);
+  EXPECT_EQ(Slots.View[1].PlotEndY, whole.PlotEndY);
+}
+
+}  // namespace
