@@ -27,7 +27,10 @@
 #include "state/DisplaySettings.h"
 #include "state/LineSlots.h"
 #include "state/PrintSettings.h"
+#include "state/LayerCodes.h"
+#include "state/LayerShowState.h"
 #include "state/ProfileState.h"
+#include "traveltime/LayerShowFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -235,6 +238,85 @@ TEST_F(TurnedDisplayPrintTest, ThePrintResetsTheWindowsZoom) {
   EXPECT_EQ(Slots.View[1].PlotEndX, whole.PlotEndX);
   EXPECT_EQ(Slots.View[1].PlotOriginY, whole.PlotOriginY);
   EXPECT_EQ(Slots.View[1].PlotEndY, whole.PlotEndY);
+}
+
+// A roll printer prints the layer show's boundary over a line too long for
+// its width as one banner of two pages: the boundary runs up to the cut on
+// the first page and goes on from the left paper edge on the second, with no
+// gap there.
+TEST_F(TurnedDisplayPrintTest, RollPrinterContinuesTheLayerShowAtTheCut) {
+  TPrinterCaps roll;
+  roll.CurveCaps = 0;
+  roll.DotsPerInchX = roll.DotsPerInchY = 254;
+  roll.PhysicalWidth = roll.HorzRes = 2000;
+  roll.PhysicalHeight = roll.VertRes = 2870;
+  device_ = std::make_unique<RecordingPrintDevice>(roll);
+  SetPrintDevice(device_.get());
+  TDataAnalysis& w = OpenLine([](int, int) { return 0.0f; });
+  // One boundary at 20 ns (1 m), every 3 m from 0.5 m: the cut falls between
+  // two of its records.
+  const fs::path lineData = project_.root() / "LINEDATA";
+  fs::create_directories(lineData);
+  TLayerShowHeader h;
+  h.Increment = 3;
+  h.StartPosition = 0.5f;
+  TLayerCodeTable codes;
+  ClearLayerCodeTable(codes);
+  ASSERT_TRUE(WriteLayerShowFiles((lineData / "SHOW.LAY").string(), h, 13,
+                                  [](size_t n, TLayerShowRecord& r) {
+                                    r.Position = 3.0f * float(n);
+                                    r.Entry[1] = {20, 1, 0.1f, 1};
+                                  },
+                                  codes));
+  LayerCodes.ThickLineWidth = 4;
+  LayerCodes.LayerColors[1] = 0x0000FF;  // red
+  w.SpeedLayerShow->click();
+  chooser_->answers.push_back({(lineData / "SHOW.LAY").string()});
+  w.LayerShowPanel->findChild<QToolButton*>("LoadLayerShow")->click();
+  // The boundaries' time lines over the profile, in their colours.
+  if (!w.ShowPicks->isChecked()) w.ShowPicks->click();
+  if (!w.LayerShowUseColors->isChecked()) w.LayerShowUseColors->click();
+  PrintSettings.PrintXAxisLength = 30;
+  prompter_->clear();
+  Print(true);
+  ASSERT_EQ(device_->Pages().size(), 2u);
+  const auto red = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80; };
+  // The first and last columns of the boundary's red line and of the data
+  // (grey) in the rows a little below it.
+  struct Extent {
+    int redFirst = -1, redLast = -1, dataFirst = -1, dataLast = -1;
+  };
+  const auto extent = [&](const QImage& page) {
+    Extent e;
+    int row = -1;
+    for (int y = 0; y < page.height() && row < 0; ++y)
+      for (int x = 0; x < page.width(); ++x)
+        if (red(page.pixel(x, y))) {
+          row = y;
+          break;
+        }
+    if (row < 0) return e;
+    for (int x = 0; x < page.width(); ++x) {
+      if (red(page.pixel(x, row + 2))) {
+        if (e.redFirst < 0) e.redFirst = x;
+        e.redLast = x;
+      }
+      const int g = qGray(page.pixel(x, row + 40));
+      if (g > 0x60 && g < 0xa0) {
+        if (e.dataFirst < 0) e.dataFirst = x;
+        e.dataLast = x;
+      }
+    }
+    return e;
+  };
+  const Extent first = extent(device_->Pages()[0]), second = extent(device_->Pages()[1]);
+  ASSERT_GE(first.redLast, 0);
+  ASSERT_GE(second.redFirst, 0);
+  // A record step is some 230 pixels: the line ends within one of the cut on
+  // the first page and starts right at the paper edge on the second.
+  EXPECT_GE(first.redLast, first.dataLast - 240);
+  EXPECT_LE(second.dataFirst, 2);
+  EXPECT_LE(second.redFirst, second.dataFirst + 3);
 }
 
 }  // namespace
