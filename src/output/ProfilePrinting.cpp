@@ -25,6 +25,7 @@
 #include "display/DisplayTrace.h"
 #include "display/PlotGeometry.h"
 #include "display/PlotInForm.h"
+#include "display/ProfileImageFrame.h"
 #include "display/Palettes.h"
 #include "display/PointModeRaster.h"
 #include "display/TempBitmapFiles.h"
@@ -863,9 +864,21 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
                                                                                      : yInc * f;
       std::string title;
       BuildDepthAxisTitle(title, Profile.TimeAxisIsTime, kPlotKindSequenceWindow);
-      DrawTimeDistanceAxes(R.Right + gap, R.Top, R.Width(), R.Height(), f * yMin, f * yMax, f * tpp, depthInc, -1,
-                           kAxisVertical, Plot.PlotFlipYAxis ? -1 : 1, true, Plot.PlotShowGrid, title, canvas,
-                           RoundPx(L.RightLabelCm * ppx), mt, false);
+      const int rm = RoundPx(L.RightLabelCm * ppx);
+      if (Plot.NonLinearDepthAxis && !Plot.PlotFlipYAxis) {
+        // The depths the 1D model reaches at the times.
+        DrawDepthAxis(R.Right + gap, R.Top, R.Width(), R.Height(), yMin, yMax, tpp, f, depthInc, -1, kAxisVertical, 1,
+                      true, Plot.PlotShowGrid, title, canvas, rm, mt, false);
+      } else if (ElevationAxisSet()) {
+        const float r = ElevationReference();
+        DrawTimeDistanceAxes(R.Right + gap, R.Top, R.Width(), R.Height(), r - f * yMax, r - f * yMin, f * tpp,
+                             depthInc, -1, kAxisVertical, Plot.PlotFlipYAxis ? 1 : -1, true, Plot.PlotShowGrid, title,
+                             canvas, rm, mt, false);
+      } else {
+        DrawTimeDistanceAxes(R.Right + gap, R.Top, R.Width(), R.Height(), f * yMin, f * yMax, f * tpp, depthInc, -1,
+                             kAxisVertical, Plot.PlotFlipYAxis ? -1 : 1, true, Plot.PlotShowGrid, title, canvas, rm,
+                             mt, false);
+      }
     }
   };
 

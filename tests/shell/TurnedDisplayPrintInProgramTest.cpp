@@ -1,14 +1,18 @@
 // The 2D window's print command with the plot options' "rotate 90 degree"
 // display, onto a recording A4 printer at 100 pixels per cm: the printed
 // profile is turned as the screen shows it (distance down the page, time
-// across it), and the window shows its whole line again after a print.
+// across it), and the window shows its whole line again after a print. Also
+// the printed depth axis as an elevation axis, and a roll printer's banner
+// carrying the layer show across its cut.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,6 +24,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "display/PlotOptionsDialog.h"
+#include "display/ProfileImageFrame.h"
 #include "output/PrintTestSupport.h"
 #include "output/VorlenPrint.h"
 #include "platform/PrintDevice.h"
@@ -117,8 +122,8 @@ class TurnedDisplayPrintTest : public ProgramProjectTest {
 };
 
 // The box of the page's areas whose grey lies between Low and High: pixels
-// that end a run of 15 such pixels along their row (the edges of black text
-// do not count).
+// that end a run of 60 such pixels along their row (the strokes of text do
+// not count).
 QRect BoxOf(const QImage& Page, int Low, int High) {
   QRect box;
   for (int y = 0; y < Page.height(); ++y) {
@@ -126,7 +131,7 @@ QRect BoxOf(const QImage& Page, int Low, int High) {
     for (int x = 0, run = 0; x < Page.width(); ++x) {
       const int g = qGray(row[x]);
       run = g >= Low && g <= High ? run + 1 : 0;
-      if (run >= 15) box |= QRect(x - run + 1, y, run, 1);
+      if (run >= 60) box |= QRect(x - run + 1, y, run, 1);
     }
   }
   return box;
@@ -238,6 +243,45 @@ TEST_F(TurnedDisplayPrintTest, ThePrintResetsTheWindowsZoom) {
   EXPECT_EQ(Slots.View[1].PlotEndX, whole.PlotEndX);
   EXPECT_EQ(Slots.View[1].PlotOriginY, whole.PlotOriginY);
   EXPECT_EQ(Slots.View[1].PlotEndY, whole.PlotEndY);
+}
+
+// The depth axis right of the print follows the plot options: with the
+// elevation axis ticked (reference 100) it numbers elevations, so its labels
+// differ from the plain depths while the plot and the time axis stay as they
+// were.
+TEST_F(TurnedDisplayPrintTest, DepthAxisPrintsElevationsWhenAsked) {
+  OpenLine();
+  std::array<QImage, 2> pages;
+  int plotRight = 0;
+  for (const bool elevation : {false, true}) {
+    SCOPED_TRACE(elevation ? "elevation" : "depth");
+    SetPlotOptions([&] {
+      if (!PlotOptions->Depthaxis->isChecked()) PlotOptions->Depthaxis->click();
+      if (PlotOptions->ElevationAxis->isChecked() != elevation) PlotOptions->ElevationAxis->click();
+      PlotOptions->ElevationReferenceEdit->setText("100");
+    });
+    ASSERT_TRUE(Plot.PlotShowDepthAxis);
+    ASSERT_EQ(ElevationAxisSet(), elevation);
+    device_ = std::make_unique<RecordingPrintDevice>(vtest::A4At254());
+    SetPrintDevice(device_.get());
+    prompter_->clear();
+    Print(true);
+    EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+    ASSERT_EQ(device_->Pages().size(), 1u);
+    pages[elevation ? 1 : 0] = device_->Pages().front().copy();
+    plotRight = BoxOf(pages[0], 0x30, 0x60).right();  // of the dark half, on the right
+  }
+  ASSERT_GT(plotRight, 500);
+  ASSERT_EQ(pages[0].size(), pages[1].size());
+  bool leftAlike = true, rightDiffers = false;
+  for (int y = 0; y < pages[0].height(); ++y)
+    for (int x = 0; x < pages[0].width(); ++x) {
+      const bool same = pages[0].pixel(x, y) == pages[1].pixel(x, y);
+      if (x < plotRight - 5) leftAlike = leftAlike && same;
+      else if (x > plotRight + 10) rightDiffers = rightDiffers || !same;
+    }
+  EXPECT_TRUE(leftAlike);
+  EXPECT_TRUE(rightDiffers);
 }
 
 // A roll printer prints the layer show's boundary over a line too long for
