@@ -2,8 +2,8 @@
 // display, onto a recording A4 printer at 100 pixels per cm: the printed
 // profile is turned as the screen shows it (distance down the page, time
 // across it), and the window shows its whole line again after a print. Also
-// the printed depth axis as an elevation axis, and a roll printer's banner
-// carrying the layer show across its cut.
+// the printed depth axis as an elevation axis or from a 1D model, and a roll
+// printer's banner carrying the layer show across its cut.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -246,42 +247,60 @@ TEST_F(TurnedDisplayPrintTest, ThePrintResetsTheWindowsZoom) {
 }
 
 // The depth axis right of the print follows the plot options: with the
-// elevation axis ticked (reference 100) it numbers elevations, so its labels
-// differ from the plain depths while the plot and the time axis stay as they
-// were.
-TEST_F(TurnedDisplayPrintTest, DepthAxisPrintsElevationsWhenAsked) {
+// elevation axis ticked (reference 100) it numbers elevations, with the
+// non-linear depth axis the depths of a 1D model of 0.05 m/ns instead of the
+// medium's 0.1; either way its labels differ from the plain depths while the
+// plot and the time axis stay as they were.
+TEST_F(TurnedDisplayPrintTest, DepthAxisPrintsElevationsOrModelDepthsWhenAsked) {
   OpenLine();
-  std::array<QImage, 2> pages;
+  const std::string modelFile = (project_.rawData() / "M.VEL").string();
+  {
+    std::ofstream model(modelFile, std::ios::binary);
+    model << "slow\r\nMETER\r\n0 0\r\n0 0.05\r\n100 0.05\r\n";
+  }
+  Plot.MediumVelocity = 0.1f;
+  enum class Axis { Depth, Elevation, Model };
+  std::array<QImage, 3> pages;
   int plotRight = 0;
-  for (const bool elevation : {false, true}) {
-    SCOPED_TRACE(elevation ? "elevation" : "depth");
+  for (const Axis axis : {Axis::Depth, Axis::Elevation, Axis::Model}) {
+    SCOPED_TRACE(int(axis));
+    if (axis == Axis::Model) {
+      chooser_->answers.push_back({});           // the plot options' own question: cancelled
+      chooser_->answers.push_back({modelFile});  // the plot's question
+    }
     SetPlotOptions([&] {
       if (!PlotOptions->Depthaxis->isChecked()) PlotOptions->Depthaxis->click();
-      if (PlotOptions->ElevationAxis->isChecked() != elevation) PlotOptions->ElevationAxis->click();
+      if (PlotOptions->ElevationAxis->isChecked() != (axis == Axis::Elevation)) PlotOptions->ElevationAxis->click();
+      if (PlotOptions->NonLinearDepthAxis->isChecked() != (axis == Axis::Model)) PlotOptions->NonLinearDepthAxis->click();
       PlotOptions->ElevationReferenceEdit->setText("100");
     });
     ASSERT_TRUE(Plot.PlotShowDepthAxis);
-    ASSERT_EQ(ElevationAxisSet(), elevation);
+    ASSERT_EQ(ElevationAxisSet(), axis == Axis::Elevation);
+    ASSERT_EQ(Plot.NonLinearDepthAxis, axis == Axis::Model);
     device_ = std::make_unique<RecordingPrintDevice>(vtest::A4At254());
     SetPrintDevice(device_.get());
     prompter_->clear();
     Print(true);
     EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
     ASSERT_EQ(device_->Pages().size(), 1u);
-    pages[elevation ? 1 : 0] = device_->Pages().front().copy();
+    pages[size_t(axis)] = device_->Pages().front().copy();
     plotRight = BoxOf(pages[0], 0x30, 0x60).right();  // of the dark half, on the right
   }
   ASSERT_GT(plotRight, 500);
-  ASSERT_EQ(pages[0].size(), pages[1].size());
-  bool leftAlike = true, rightDiffers = false;
-  for (int y = 0; y < pages[0].height(); ++y)
-    for (int x = 0; x < pages[0].width(); ++x) {
-      const bool same = pages[0].pixel(x, y) == pages[1].pixel(x, y);
-      if (x < plotRight - 5) leftAlike = leftAlike && same;
-      else if (x > plotRight + 10) rightDiffers = rightDiffers || !same;
-    }
-  EXPECT_TRUE(leftAlike);
-  EXPECT_TRUE(rightDiffers);
+  for (const Axis axis : {Axis::Elevation, Axis::Model}) {
+    SCOPED_TRACE(int(axis));
+    const QImage& page = pages[size_t(axis)];
+    ASSERT_EQ(pages[0].size(), page.size());
+    bool leftAlike = true, rightDiffers = false;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        const bool same = pages[0].pixel(x, y) == page.pixel(x, y);
+        if (x < plotRight - 5) leftAlike = leftAlike && same;
+        else if (x > plotRight + 10) rightDiffers = rightDiffers || !same;
+      }
+    EXPECT_TRUE(leftAlike);
+    EXPECT_TRUE(rightDiffers);
+  }
 }
 
 // A roll printer prints the layer show's boundary over a line too long for
