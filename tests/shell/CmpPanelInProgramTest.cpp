@@ -1,5 +1,6 @@
 // The CMP panel of the 2D window as the program links it: CMP mode from the
-// menu, stepping through ensembles and the CMP velocity window.
+// menu, stepping through ensembles, the CMP velocity window, and the
+// geometry tab writing an edited geometry back into the line's headers.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -179,6 +180,102 @@ TEST_F(CmpPanelInProgramTest, StepsNarrowAtTheEndsAndTheVelocityWindowOpens) {
   velocity->close();
   EXPECT_FALSE(panel.CMPVelocityAnalysis->isChecked());
   EXPECT_TRUE(main.CMPvelocityanalysis1->isEnabled());
+}
+
+// An applied geometry lives in the panel until it is written back: leaving
+// the tab asks, No keeps the headers (and the flag), Yes writes them; "save
+// geometry" writes without asking; "reload geometry" rereads the headers
+// after its question and returns to the moving line.
+TEST_F(CmpPanelInProgramTest, AnAppliedGeometryReachesTheHeadersOnlyWhenWrittenBack) {
+  const fs::path line = WriteSurvey();
+  TCmpProcessingPanel& panel = CmpMode(line);
+  QTableWidget* t = panel.EditStringGrid1;
+  panel.TabControl2->setCurrentIndex(1);
+  EXPECT_EQ(Analysis.HelpContext, 16100);
+  const QStringList own = Row(t, 1);
+  ASSERT_EQ(own, (QStringList{"2", "7", "12", "3", "0", "4", "9", "0", "0"}));
+
+  ApplySpread(panel, "10");
+  ASSERT_TRUE(CmpPanel.GeometryChanged);
+  const QStringList spread = Row(t, 1);
+  ASSERT_NE(spread, own);
+
+  prompter_->answers.push_back(PromptAnswer::No);
+  panel.TabControl2->setCurrentIndex(0);
+  EXPECT_TRUE(prompter_->sawText("geometry has been changed - save geometry?"));
+  EXPECT_EQ(Analysis.HelpContext, 16000);
+  EXPECT_TRUE(CmpPanel.GeometryChanged);
+  panel.TabControl2->setCurrentIndex(1);
+  EXPECT_EQ(Row(t, 1), own) << "the headers kept their geometry";
+
+  ApplySpread(panel, "10");
+  prompter_->clear();
+  prompter_->answers.push_back(PromptAnswer::Yes);
+  panel.TabControl2->setCurrentIndex(0);
+  EXPECT_TRUE(prompter_->sawText("geometry has been changed - save geometry?"));
+  EXPECT_FALSE(CmpPanel.GeometryChanged);
+  panel.TabControl2->setCurrentIndex(1);
+  EXPECT_EQ(Row(t, 1), spread);
+
+  // "save geometry" in a later visit: the headers hold it after CMP mode ends.
+  ApplySpread(panel, "20");
+  const QStringList later = Row(t, 1);
+  panel.SaveGeometry->click();
+  EXPECT_FALSE(CmpPanel.GeometryChanged);
+  Window().SpeedCMPProcessing->click();
+  Window().SpeedCMPProcessing->click();
+  panel.TabControl2->setCurrentIndex(1);
+  EXPECT_EQ(Row(t, 1), later);
+
+  ApplySpread(panel, "10");
+  panel.StdGeometryBox->Item(1)->click();
+  prompter_->clear();
+  prompter_->answers.push_back(PromptAnswer::No);
+  panel.ReloadGeometry->click();
+  EXPECT_TRUE(prompter_->sawText("you want to load the geometry from the traceheaders - okay?"));
+  EXPECT_EQ(Row(t, 1), spread);
+  EXPECT_EQ(panel.StdGeometryBox->ItemIndex(), 1);
+  panel.ReloadGeometry->click();
+  EXPECT_EQ(Row(t, 1), later);
+  EXPECT_EQ(panel.StdGeometryBox->ItemIndex(), 0);
+  EXPECT_TRUE(CmpPanel.GeometryChanged) << "reloading does not clear it";
+}
+
+// With more than 500 rows the table is filled under the status window; 500
+// rows fill without it.
+TEST_F(CmpPanelInProgramTest, TheStatusWindowReportsOnlyTablesOfMoreThan500Rows) {
+  for (int shots : {500, 501}) {
+    SCOPED_TRACE(shots);
+    TearDown();
+    SetUp();
+    TCmpProcessingPanel& panel = CmpMode(WriteSurvey(shots, 1));
+    ScopedRecordingProgress progress;
+    panel.TabControl2->setCurrentIndex(1);
+    ASSERT_EQ(panel.EditStringGrid1->rowCount(), shots);
+    const std::vector<std::string>& lines = progress->lines;
+    const bool reported = std::find(lines.begin(), lines.end(), "creating table") != lines.end();
+    EXPECT_EQ(reported, shots > 500);
+    if (shots > 500) {
+      EXPECT_NE(std::find(lines.begin(), lines.end(), "please wait"), lines.end());
+      EXPECT_NE(std::find(lines.begin(), lines.end(), "loading cell no: 500 of 501 ensembles"), lines.end());
+    }
+  }
+}
+
+// "edit single traces" opens the trace-header window on the line in its
+// single-trace mode; releasing the button closes it.
+TEST_F(CmpPanelInProgramTest, EditSingleTracesOpensAndClosesTheTraceHeaderWindow) {
+  CmpMode(WriteSurvey());
+  TDataAnalysis& w = Window();
+  w.ShowSingleTrace->click();
+  ASSERT_TRUE(w.ShowSingleTrace->isChecked());
+  ASSERT_TRUE(TraceHeaderFormExists());
+  EXPECT_TRUE(TraceHeaderForm().isVisible());
+  EXPECT_TRUE(TraceHeaderForm().EditMode());
+  EXPECT_EQ(Files.AuxDataFileName, Files.DataFileNames[1]);
+  w.ShowSingleTrace->click();
+  EXPECT_FALSE(w.ShowSingleTrace->isChecked());
+  EXPECT_FALSE(TraceHeaderForm().isVisible());
 }
 
 }  // namespace
