@@ -93,8 +93,7 @@ class MalaReader : public ImportFormatReader {
       for (int32_t i = 1; i <= kept; ++i) TraceData[size_t(i)] = float(le::getI32(b, size_t(4 * (i - 1)))) * scaling;
     } else if (C.FormatCode == 8 || rd6) {
       for (int32_t i = 1; i <= kept; ++i)
-        TraceData[size_t(i)] = float(std::clamp<int64_t>(int64_t(le::getI16(b, size_t(2 * (i - 1)))) - amplitudeOffset_,
-                                                         -kSampleLimit, kSampleLimit));
+        TraceData[size_t(i)] = float(std::clamp<int32_t>(le::getI16(b, size_t(2 * (i - 1))), -kSampleLimit, kSampleLimit));
     } else {
       for (int32_t i = 1; i <= kept; ++i) TraceData[size_t(i)] = float(le::getI16(b, size_t(2 * (i - 1))));
     }
@@ -128,8 +127,10 @@ class MalaReader : public ImportFormatReader {
       ShowErrorAbort("error during assigning import rad-file " + header);
       return false;
     }
-    // The comma form's value of line 29 is the offset of the samples' zero.
-    ReadMalaHeader(in, fileSamples_, amplitudeOffset_, Import.ImportReadTraceIncrement, Import.ImportReadCoordinates);
+    // Line 29 of the comma form is its trace count, not a zero of the
+    // samples: the samples stand as stored.
+    int32_t traces = 0;
+    ReadMalaHeader(in, fileSamples_, traces, Import.ImportReadTraceIncrement, Import.ImportReadCoordinates);
     return true;
   }
 
@@ -257,7 +258,7 @@ class MalaReader : public ImportFormatReader {
 
   TMalaMarkers markers_;
   size_t named_ = 1, simple_ = 1;
-  int32_t fileSamples_ = 0, amplitudeOffset_ = 0;
+  int32_t fileSamples_ = 0;
   bool wide_ = false;
   bool firstComponent_ = false;
   int32_t gridLine_ = 1;

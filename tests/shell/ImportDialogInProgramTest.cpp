@@ -229,12 +229,12 @@ TEST_F(ImportDialogInProgramTest, GeometryFileModeAsksAboutTheTraceIncrement) {
   }
 }
 
-// A Mala header of the older comma form gives the samples' zero in its line
-// 29: the samples are taken relative to it and kept within +-32000.
-TEST_F(ImportDialogInProgramTest, MalaCommaHeaderShiftsTheSamplesByItsOffset) {
+// Line 29 of a Mala header of the older comma form is its trace count: the
+// samples stand as stored, kept within +-32000.
+TEST_F(ImportDialogInProgramTest, MalaCommaHeaderKeepsTheSamplesAsStored) {
   std::string rad;
   for (int line = 1; line <= 30; ++line) {
-    const char* value = line == 1 ? "1000" : line == 6 ? "4" : line == 29 ? "-100" : "0";
+    const char* value = line == 1 ? "1000" : line == 6 ? "4" : line == 29 ? "2" : "0";
     rad += std::string(value) + ",entry " + std::to_string(line) + "\r\n";
   }
   std::ofstream(Input() / "C1.RAD", std::ios::binary) << rad;
@@ -253,7 +253,7 @@ TEST_F(ImportDialogInProgramTest, MalaCommaHeaderShiftsTheSamplesByItsOffset) {
   ASSERT_EQ(out.size(), 1u);
   ASSERT_EQ(out[0].data.size(), 2u);
   ASSERT_EQ(out[0].samples, 4);
-  const std::vector<std::vector<float>> want = {{32000, -32000, 105, 100}, {32000, -31900, -50, 31999}};
+  const std::vector<std::vector<float>> want = {{32000, -32000, 5, 0}, {31950, -32000, -150, 31899}};
   for (size_t t = 0; t < 2; ++t)
     for (size_t s = 0; s < 4; ++s) EXPECT_EQ(out[0].data[t][s], want[t][s]) << "trace " << t + 1 << " sample " << s + 1;
 }
