@@ -1,0 +1,107 @@
+// The 3D window's rotatable cube as the program builds it: the axis ticks
+// the cube view draws set the increments the plot options then show, and a
+// depth axis converts the time axis with the profile's units.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+
+#include "ModalCloser.h"
+#include "display/PlotOptionsDialog.h"
+#include "platform/FileChooser.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramComposition.h"
+#include "shell/ShellFixture.h"
+#include "shell/Startup.h"
+#include "state/DisplaySettings.h"
+#include "state/LineSlots.h"
+#include "state/ProfileState.h"
+#include "state/Volume3DState.h"
+#include "core/HeaderRecord.h"
+#include "support/ProfileFixture.h"
+#include "volume3d/CubeTestSupport.h"
+#include "volume3d/window/Vor3DAnalysis.h"
+
+namespace {
+
+class Window3DCubeViewTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    Startup.ApplicationTitle = kFullTitle;
+    program = std::make_unique<ProgramComposition>(ProgramStart{programDir().string(), settingsDir().string(), ""});
+    project.MakeCurrentProject();
+    program->MainWindow().N3Ddatainterpretation1->trigger();
+    w = Vor3DAnalysis();
+    ASSERT_TRUE(w);
+    w->resize(1200, 760);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    if (w) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    program.reset();
+    ShellTest::TearDown();
+  }
+  // 20 traces 0.5 apart on 8 lines 1 apart, 64 samples of 1 ns, in the
+  // given distance unit, through "Open 3D-file", "&rawdata".
+  void LoadCube(const std::string& name = "DIP3D", const std::string& distanceUnit = "METER") {
+    const std::string file = cubetest::WriteDippingReflectorCube(project, name);
+    Profile.DistanceDimension = distanceUnit;
+    WriteParameterFile(false);
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({file});
+    QString caption;
+    CloseNextModalWindow(caption);
+    w->findChild<QAction*>("rohdata1")->trigger();
+    ASSERT_TRUE(Volume3D.Data3DLoaded);
+  }
+  vtest::ProfileFixture project;
+  std::unique_ptr<ProgramComposition> program;
+  QPointer<TVor3DAnalysis> w;
+};
+
+TEST_F(Window3DCubeViewTest, AxisTicksSetTheIncrementsThePlotOptionsShow) {
+  // x spans 9.5 and y 7: steps of 1. Time spans 63 ns: a step of 10; as
+  // depth at 0.1 m/ns it spans 3.15 m, or 315 cm.
+  struct Case {
+    const char* name;
+    bool depthAxis;
+    const char* distanceUnit;
+    float depthStep;
+  };
+  const Case cases[] = {
+      {"TIMEAX", false, "METER", 10},
+      {"DEPTHM", true, "METER", 1},
+      {"DEPTHCM", true, "CM", 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadCube(c.name, c.distanceUnit);
+    Plot.PlotShowAxis = true;
+    Plot.ManualAxisIncrements = false;
+    Plot.MediumVelocity = 0.1f;
+    Plot.UseDepthAxis3D = c.depthAxis;
+    Slots.XAxisIncrement[1] = Slots.YAxisIncrement[1] = Slots.DepthAxisIncrement[1] = 0;
+    w->SpeedButton19->click();
+    QApplication::processEvents();
+    EXPECT_FLOAT_EQ(Slots.XAxisIncrement[1], 1);
+    EXPECT_FLOAT_EQ(Slots.YAxisIncrement[1], 1);
+    EXPECT_FLOAT_EQ(Slots.DepthAxisIncrement[1], c.depthStep);
+    w->SpeedButton4->click();
+  }
+  // The plot options opened from the window show the drawn steps.
+  Plot.UseDepthAxis3D = false;
+  w->SpeedButton19->click();
+  w->Options1SpeedButton->click();
+  ASSERT_NE(PlotOptions, nullptr);
+  EXPECT_EQ(PlotOptions->DxEdit->text(), "1");
+  EXPECT_EQ(PlotOptions->DzEdit->text(), "10");
+  PlotOptions->hide();
+}
+
+}  // namespace
