@@ -1,13 +1,16 @@
-// The 3D window's rotatable cube as the program builds it: the axis ticks
-// the cube view draws set the increments the plot options then show, and a
-// depth axis converts the time axis with the profile's units.
+// The 3D window's rotatable cube and its tool windows as the program builds
+// them: the axis ticks the cube view draws set the increments the plot
+// options then show, a depth axis converts the time axis with the profile's
+// units, and the time-slice window reaches the plot options and its help.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QToolButton>
+#include <fstream>
 
 #include "ModalCloser.h"
 #include "display/PlotOptionsDialog.h"
@@ -23,7 +26,9 @@
 #include "core/HeaderRecord.h"
 #include "support/ProfileFixture.h"
 #include "volume3d/CubeTestSupport.h"
+#include "volume3d/window/GenerateTimeslices.h"
 #include "volume3d/window/Vor3DAnalysis.h"
+#include "platform/Help.h"
 
 namespace {
 
@@ -102,6 +107,35 @@ TEST_F(Window3DCubeViewTest, AxisTicksSetTheIncrementsThePlotOptionsShow) {
   EXPECT_EQ(PlotOptions->DxEdit->text(), "1");
   EXPECT_EQ(PlotOptions->DzEdit->text(), "10");
   PlotOptions->hide();
+}
+
+TEST_F(Window3DCubeViewTest, TimeSliceWindowOpensThePlotOptionsOnceAndItsHelp) {
+  ScopedRecordingHelpViewer viewer;
+  std::filesystem::create_directories(programDir() / "help");
+  std::ofstream(programDir() / "help" / "30400.html") << "<html></html>";
+  bool done = false;
+  AnswerNextModalWindow([&](QWidget* modal) {
+    if (modal->objectName() != "GenerateTimeslices") return false;
+    auto* form = static_cast<TGenerateTimeslices*>(modal);
+    EXPECT_EQ(form->windowTitle(), "GenerateTimeslices");
+    EXPECT_EQ(form->Options1SpeedButton->toolTip(), "enter plot options");
+    // The edits are read before the plot options open.
+    form->XStartEdit->setText("5");
+    form->Options1SpeedButton->click();
+    EXPECT_DOUBLE_EQ(Volume3D.TimeSliceXStart, 5);
+    EXPECT_TRUE(PlotOptions && PlotOptions->isVisible());
+    EXPECT_FALSE(prompter_->sawText("plot options menu already open - please close it"));
+    form->Options1SpeedButton->click();
+    EXPECT_TRUE(prompter_->sawText("plot options menu already open - please close it"));
+    if (PlotOptions) PlotOptions->hide();
+    form->HelpButton->click();
+    EXPECT_EQ(viewer->opened.size(), 1u);
+    form->close();
+    done = true;
+    return true;
+  });
+  w->findChild<QAction*>("GenerateTimeslices1")->trigger();
+  EXPECT_TRUE(done);
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ const std::map<std::string, std::string> kTitles = {
     {"TVor3DProcessingForm", "3D processing"},
     {"TVor3DKarnForm", "Vorlen 3D-GPR_Karn"},
     {"TListBoxForm", "import report"},
-    {"TGenerateTimeslices", "generate timeslices"},
+    {"TGenerateTimeslices", "GenerateTimeslices"},
     // The mode the dialog runs is its caption.
     {"TUse3DInterpolationForm: 3D-picks", "3D-picks"},
     {"TUse3DInterpolationForm: flipXY sorting 3D-data", "flipXY sorting 3D-data"},

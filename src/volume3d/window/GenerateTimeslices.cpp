@@ -10,10 +10,13 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <fstream>
 
+#include "core/HelpTopics.h"
 #include "core/LongOperation.h"
+#include "display/PlotOptionsDialog.h"
 #include "core/TextRoutines.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
@@ -46,7 +49,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, QLay
 
 TGenerateTimeslices::TGenerateTimeslices(QWidget* parent) : QDialog(parent) {
   setObjectName("GenerateTimeslices");
-  setWindowTitle("generate timeslices");
+  setWindowTitle("GenerateTimeslices");
   auto* grid = new QGridLayout(this);
 
   auto* control = new QGroupBox(this);
@@ -68,6 +71,12 @@ TGenerateTimeslices::TGenerateTimeslices(QWidget* parent) : QDialog(parent) {
   QPushButton* save = button(control, "SaveTimeSliceParameters", "save", buttons);
   QPushButton* load = button(control, "LoadTimeSliceParameters", "load", buttons);
   QPushButton* batch = button(control, "BatchCreateTimeSlices", "batch create", buttons);
+  Options1SpeedButton = new QToolButton(control);
+  Options1SpeedButton->setObjectName("Options1SpeedButton");
+  Options1SpeedButton->setText("plot options");
+  Options1SpeedButton->setToolTip("enter plot options");
+  buttons->addWidget(Options1SpeedButton);
+  HelpButton = button(control, "HelpButton", "help", buttons);
   cf->addRow(buttons);
   grid->addWidget(control, 0, 0);
 
@@ -143,6 +152,18 @@ TGenerateTimeslices::TGenerateTimeslices(QWidget* parent) : QDialog(parent) {
   connect(minmax, &QPushButton::clicked, this, [this] { CreateXYCoordinatesClick(); });
   connect(FileNameSpecBox, &QComboBox::activated, this, [this] { FileNameSpecBoxChange(); });
   connect(ExitListBox2, &QPushButton::clicked, this, [this] { ExitListBox2Click(); });
+  connect(Options1SpeedButton, &QToolButton::clicked, this, [this] { Options1SpeedButtonClick(); });
+  connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(30400); });
+}
+
+void TGenerateTimeslices::Options1SpeedButtonClick() {
+  ReadTimeSliceSettings();
+  if (!PlotOptions) return;
+  if (PlotOptions->isVisible()) {
+    ShowInformation("plot options menu already open - please close it");
+    return;
+  }
+  PlotOptions->OpenFor(PlotOptionsCaller::DataImport);
 }
 
 void TGenerateTimeslices::showEvent(QShowEvent* e) {

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QToolButton;
 
 class TGenerateTimeslices : public QDialog {
  public:
@@ -31,7 +32,8 @@ class TGenerateTimeslices : public QDialog {
   QLabel *Image1 = nullptr, *Image2 = nullptr;
   QListWidget* ListBox2 = nullptr;
   QPushButton* ExitListBox2 = nullptr;
-  QPushButton *CreateTimeSlices = nullptr, *ShowLines = nullptr, *CloseButton = nullptr;
+  QPushButton *CreateTimeSlices = nullptr, *ShowLines = nullptr, *CloseButton = nullptr, *HelpButton = nullptr;
+  QToolButton* Options1SpeedButton = nullptr;
 
   // The folder of the lines, without trailing separator.
   std::string TimeSliceLinesDir;
@@ -49,6 +51,8 @@ class TGenerateTimeslices : public QDialog {
   void LoadTimeSliceParametersClick();
   void FileNameSpecBoxChange();
   void ExitListBox2Click();
+  // Reads the edits, then the plot options for the data import window.
+  void Options1SpeedButtonClick();
   bool ReadTimeSliceSettings();
   void ShowTimeSliceSettings();
   void ShowTimeSliceReport();
