@@ -1,16 +1,20 @@
 // The 3D window's rotatable cube and its tool windows as the program builds
 // them: the axis ticks the cube view draws set the increments the plot
 // options then show, a depth axis converts the time axis with the profile's
-// units, and the time-slice window reaches the plot options and its help.
+// units, and the time-slice window shows its last slice, reaches the plot
+// options and its help, and closes quietly over an edit that does not convert.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
 #include <fstream>
+#include <set>
 
 #include "ModalCloser.h"
 #include "display/PlotOptionsDialog.h"
@@ -26,6 +30,7 @@
 #include "core/HeaderRecord.h"
 #include "support/ProfileFixture.h"
 #include "volume3d/CubeTestSupport.h"
+#include "volume3d/LineGridTestSupport.h"
 #include "volume3d/window/GenerateTimeslices.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 #include "platform/Help.h"
@@ -131,6 +136,60 @@ TEST_F(Window3DCubeViewTest, TimeSliceWindowOpensThePlotOptionsOnceAndItsHelp) {
     form->HelpButton->click();
     EXPECT_EQ(viewer->opened.size(), 1u);
     form->close();
+    done = true;
+    return true;
+  });
+  w->findChild<QAction*>("GenerateTimeslices1")->trigger();
+  EXPECT_TRUE(done);
+}
+
+TEST_F(Window3DCubeViewTest, TimeSliceWindowShowsItsLastSliceAndClosesQuietly) {
+  // Five lines along x, 2 apart, of 9 traces 1 apart; 20 samples of 1 ns.
+  std::vector<std::string> lines;
+  for (int l = 0; l < 5; ++l) {
+    linegrid::LineRecipe r;
+    r.name = "TSL" + std::to_string(l);
+    r.x0 = 0, r.x1 = 8, r.y0 = r.y1 = 2 * l;
+    r.traces = 9;
+    r.samples = 20;
+    r.sample = [l](int t, int k) { return float(100 * l + 10 * t + k); };
+    lines.push_back(linegrid::WriteLine(project, r));
+  }
+  bool done = false;
+  AnswerNextModalWindow([&](QWidget* modal) {
+    if (modal->objectName() != "GenerateTimeslices") return false;
+    auto* form = static_cast<TGenerateTimeslices*>(modal);
+    {
+      ScopedScriptedFileChooser chooser;
+      chooser->answers.push_back(lines);
+      form->Filepath->setCurrentText("rawdata");
+      form->findChild<QPushButton*>("LoadDataButton")->click();
+    }
+    EXPECT_EQ(form->ListBox1->count(), 5);
+    form->XStartEdit->setText("0"), form->XEndEdit->setText("8");
+    form->YStartEdit->setText("0"), form->YEndEdit->setText("8");
+    form->XRasterEdit->setText("1"), form->YRasterEdit->setText("1");
+    form->XInterpolEdit->setText("1"), form->YInterpolEdit->setText("3");
+    form->TimeBeginEdit->setText("2"), form->TimeEndEdit->setText("10"), form->SliceNumberEdit->setText("2");
+    form->SummingBox->setCurrentIndex(0);
+    form->FileNameSpecBox->setCurrentIndex(0);
+    const QImage before = form->Image2->pixmap().toImage();
+    form->CreateTimeSlices->click();
+    // The last slice is the current profile and shows in the lower picture.
+    EXPECT_TRUE(Plot.PlotShowSecondLine);
+    EXPECT_EQ(Files.DataFileNames[1], Files.OutputDataFileName);
+    const QImage shown = form->Image2->pixmap().toImage();
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_NE(shown, before);
+    std::set<QRgb> colours;
+    for (int y = 0; y < shown.height(); y += 3)
+      for (int x = 0; x < shown.width(); x += 3) colours.insert(shown.pixel(x, y));
+    EXPECT_GT(colours.size(), 3u) << "the slice's amplitudes show in colour";
+    // A number that does not convert is not saved, and closing says nothing.
+    prompter_->clear();
+    form->XRasterEdit->setText("x");
+    form->close();
+    EXPECT_TRUE(prompter_->shown.empty());
     done = true;
     return true;
   });

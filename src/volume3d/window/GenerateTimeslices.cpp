@@ -16,7 +16,9 @@
 
 #include "core/HelpTopics.h"
 #include "core/LongOperation.h"
+#include "display/PlotInForm.h"
 #include "display/PlotOptionsDialog.h"
+#include "state/DisplaySettings.h"
 #include "core/TextRoutines.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
@@ -183,11 +185,12 @@ void TGenerateTimeslices::FormShow() {
 }
 
 void TGenerateTimeslices::FormClose() {
-  ReadTimeSliceSettings();
+  // What does not convert is not saved, without a message.
+  ReadTimeSliceSettings(false);
   WriteTimeSliceParameters("", true);
 }
 
-bool TGenerateTimeslices::ReadTimeSliceSettings() {
+bool TGenerateTimeslices::ReadTimeSliceSettings(bool ReportErrors) {
   Volume3DState& v = Volume3D;
   try {
     TextToInteger(FileNumberEdit->text().toStdString(), v.TimeSliceFileNumber);
@@ -203,7 +206,7 @@ bool TGenerateTimeslices::ReadTimeSliceSettings() {
     TextToSingle(TimeEndEdit->text().toStdString(), v.TimeSliceTimeEnd);
     TextToInteger(SliceNumberEdit->text().toStdString(), v.TimeSliceCount);
   } catch (const ConversionError& e) {
-    ShowErrorOk(e.what());
+    if (ReportErrors) ShowErrorOk(e.what());
     return false;
   }
   if (InterpolationBox->currentIndex() >= 0) v.TimeSliceInterpolation = InterpolationBox->currentIndex();
@@ -278,7 +281,20 @@ void TGenerateTimeslices::CreateTimeSlicesClick(bool ShowLinesOnly, bool Batch) 
   RunTimeSliceGenerator(run, error);
   EndLongOperation();
   DrawTracks(run.Tracks);
+  if (!run.Written.empty()) ShowSlice(run.Written.back());
   if (!ShowLinesOnly) ShowTimeSliceReport();
+}
+
+void TGenerateTimeslices::ShowSlice(const std::string& DataFileName) {
+  struct Target : TPlotPictureTarget {
+    QImage picture;
+    QImage& Picture() override { return picture; }
+  } target;
+  Plot.PlotShowSecondLine = true;
+  Files.DataFileNames[1] = DataFileName;
+  PlotProfileInForm(kPlotKindTimeSlice, target, Image2->size(), DataFileName, 1, false);
+  SlicePicture = target.picture;
+  if (!SlicePicture.isNull()) Image2->setPixmap(QPixmap::fromImage(SlicePicture));
 }
 
 void TGenerateTimeslices::ShowTimeSliceReport() {

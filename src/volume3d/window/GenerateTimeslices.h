@@ -37,8 +37,8 @@ class TGenerateTimeslices : public QDialog {
 
   // The folder of the lines, without trailing separator.
   std::string TimeSliceLinesDir;
-  // The track picture of the last run.
-  QImage TrackPicture;
+  // The track picture of the last run, and its last slice as plotted.
+  QImage TrackPicture, SlicePicture;
 
   void FormShow();
   void FormClose();
@@ -53,9 +53,11 @@ class TGenerateTimeslices : public QDialog {
   void ExitListBox2Click();
   // Reads the edits, then the plot options for the data import window.
   void Options1SpeedButtonClick();
-  bool ReadTimeSliceSettings();
+  bool ReadTimeSliceSettings(bool ReportErrors = true);
   void ShowTimeSliceSettings();
   void ShowTimeSliceReport();
+  // The slice becomes the current profile and is plotted into Image2.
+  void ShowSlice(const std::string& DataFileName);
   std::vector<std::string> LineFileNames() const;
 
  protected:
