@@ -2,13 +2,15 @@
 // them: the axis ticks the cube view draws set the increments the plot
 // options then show, a depth axis converts the time axis with the profile's
 // units, and the time-slice window shows its last slice, reaches the plot
-// options and its help, and closes quietly over an edit that does not convert.
+// options and its help, and closes quietly over an edit that does not convert;
+// joining equidistant lines lists the lines in a list window.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -31,7 +33,9 @@
 #include "support/ProfileFixture.h"
 #include "volume3d/CubeTestSupport.h"
 #include "volume3d/LineGridTestSupport.h"
+#include "volume3d/window/Generate3DPanel.h"
 #include "volume3d/window/GenerateTimeslices.h"
+#include "volume3d/window/ListBoxForm.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 #include "platform/Help.h"
 
@@ -195,6 +199,52 @@ TEST_F(Window3DCubeViewTest, TimeSliceWindowShowsItsLastSliceAndClosesQuietly) {
   });
   w->findChild<QAction*>("GenerateTimeslices1")->trigger();
   EXPECT_TRUE(done);
+}
+
+TEST_F(Window3DCubeViewTest, JoinedLinesAreListedInTheirOwnWindow) {
+  // Two lines along x: the second starts 2 later and ends 1 earlier; both
+  // are listed with the joined file's start.
+  std::vector<std::string> lines;
+  for (int l = 0; l < 2; ++l) {
+    linegrid::LineRecipe r;
+    r.name = "JL" + std::to_string(l);
+    r.x0 = 2 * l, r.x1 = 8 - l, r.y0 = r.y1 = 0;
+    r.traces = l == 0 ? 9 : 5;
+    lines.push_back(linegrid::WriteLine(project, r));
+  }
+  w->findChild<QAction*>("Generate3Dfile1")->trigger();
+  TGenerate3DPanel* p = w->GenerateGroupBox;
+  ASSERT_NE(p, nullptr);
+  p->Construction3DType->setCurrentIndex(0);
+  p->Filepath->setCurrentText("rawdata");
+  {
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back(lines);
+    p->LoadDataButton->click();
+  }
+  p->LineIncrementEdit->setText("0.5");
+  p->FileName3DEdit->setText("JOIN3D");
+  QStringList listed;
+  bool optionsShown = false;
+  AnswerNextModalWindow([&](QWidget* modal) {
+    if (auto* list = qobject_cast<QDialog*>(modal); list && modal->objectName() == "ListBoxForm") {
+      for (int i = 0; i < static_cast<TListBoxForm*>(list)->ListBox->count(); ++i)
+        listed << static_cast<TListBoxForm*>(list)->ListBox->item(i)->text();
+      modal->close();
+      return false;
+    }
+    if (modal->objectName() != "Vor3DProcessingForm") return false;
+    optionsShown = true;
+    modal->close();
+    return true;
+  });
+  p->StartGenerate->click();
+  EXPECT_EQ(listed.join('|').toStdString(),
+            "3D-files consists of the following files:|"
+            "JL0.DAT / profiledir.-start:0 / profile-const.:0|"
+            "JL1.DAT / profiledir.-start:0 / profile-const.:0.5");
+  EXPECT_TRUE(optionsShown);
+  EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown[0].text;
 }
 
 }  // namespace
