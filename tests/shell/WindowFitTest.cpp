@@ -97,7 +97,7 @@ const std::map<std::string, std::string> kTitles = {
     {"TGenerate3DPanel", "Generate 3D-file from 2D-lines"},
     {"TAdjust3DFilesPanel", "adjust two 3D-files"},
     {"TIndCutGroupBox", "define individual cut"},
-    {"TVor3DProcessingForm", "3D processing"},
+    {"TVor3DProcessingForm", "Vor3DProcessingForm"},
     {"TVor3DKarnForm", "Vorlen 3D-GPR_Karn"},
     {"TListBoxForm", "import report"},
     {"TGenerateTimeslices", "GenerateTimeslices"},
