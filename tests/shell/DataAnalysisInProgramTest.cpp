@@ -28,7 +28,9 @@
 #include <vector>
 
 #include "analysis2d/CmpProcessingPanel.h"
+#include "analysis2d/BoreholeView.h"
 #include "analysis2d/CrossholePanel.h"
+#include "analysis2d/DataAnalysisCmpTools.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/WiggleWindow.h"
@@ -39,6 +41,7 @@
 #include "display/PaletteEditor.h"
 #include "display/Palettes.h"
 #include "display/PlotOptionsDialog.h"
+#include "display/ProfileImageFrame.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -588,6 +591,64 @@ TEST_F(DataAnalysisInProgramTest, ScrollingReplotsEveryLineWhileAMovieIsMade) {
       for (int x = 0; x < after.width() && !redrawn; ++x) redrawn = (after.pixel(x, y) & 0xFFFFFF) != 0;
     EXPECT_EQ(redrawn, movie);
   }
+}
+
+// Two lines in one picture, each drawn with the settings its header stores:
+// the legend beside the picture is the overlay's, in the overlay palette.
+// A borehole view still ticked comes back with a plot of line 1.
+TEST_F(DataAnalysisInProgramTest, PlotOfTheSecondLineAndTheBoreholeViewAfterAPlot) {
+  Start();
+  const fs::path line = WriteLine([](int trace, int sample) { return float((trace + 3 * sample) % 11) - 5; });
+  TDataAnalysis& w = Open(line);
+  {
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({line.string()});
+    w.rohdata2->trigger();
+  }
+  w.OverlaySplit->click();
+  ASSERT_TRUE(Plot.PlotShowSecondLine);
+  ASSERT_FALSE(Plot.SplitVertical || Plot.SplitHorizontal);
+  ASSERT_GE(Palettes.PaletteCount, 2);
+  Plot.AnalysisPaletteNumber = Plot.ColorPaletteNumber = 1;
+  Plot.OverlayPaletteNumber = 2;
+  if (!w.ShowColorBars->isChecked()) w.ShowColorBars->trigger();
+  ASSERT_TRUE(w.ShowColorBars->isChecked());
+  const auto legendWith = [&w](int Item) {
+    w.Options1SpeedButton->click();
+    PlotOptions->LoadFromFileHeader->Item(Item)->click();
+    PlotOptions->ClosePlotOptions->click();
+    w.SpeedButton6->click();
+    return w.ColorBarsImage->Picture.copy();
+  };
+  const QImage own = legendWith(0);
+  const QImage overlays = legendWith(2);
+  ASSERT_TRUE(Plot.LoadPlotSettingsAlways);
+  ASSERT_EQ(Plot.PlotMode, "Pointmode");
+  QImage expected(overlays.size(), overlays.format());
+  const TColorPaletteRecord& p = Palettes.PaletteList[2];
+  SetDisplayColorTable(p.Red, p.Green, p.Blue);
+  DrawProfileColorLegend(expected, 1, true);
+  const TColorPaletteRecord& back = Palettes.PaletteList[1];
+  SetDisplayColorTable(back.Red, back.Green, back.Blue);
+  EXPECT_TRUE(overlays != own);
+  EXPECT_TRUE(overlays == expected) << "the legend is not the overlay's";
+  EXPECT_EQ(Plot.ColorPaletteNumber, 1) << "line 1's palette is back after the overlay";
+
+  {
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({line.string()});
+    w.findChild<QAction*>("Borehole1")->trigger();
+  }
+  TBoreholeLink* borehole = BoreholeLinkOf(w);
+  ASSERT_NE(borehole, nullptr);
+  ASSERT_TRUE(borehole->BoreholeForm);
+  borehole->BoreholeForm->hide();
+  w.SpeedButton6->click();
+  EXPECT_TRUE(borehole->BoreholeForm->isVisible());
+  borehole->Borehole1->trigger();
+  ASSERT_FALSE(borehole->Borehole1->isChecked());
+  w.SpeedButton6->click();
+  EXPECT_TRUE(!borehole->BoreholeForm || !borehole->BoreholeForm->isVisible());
 }
 
 // Over CMP ensembles the read-out names the ensemble of the trace under the
