@@ -3,13 +3,15 @@
 // options then show, a depth axis converts the time axis with the profile's
 // units, and the time-slice window shows its last slice, reaches the plot
 // options and its help, and closes quietly over an edit that does not convert;
-// joining equidistant lines lists the lines in a list window.
+// joining equidistant lines lists the lines in a list window; a new primary
+// cube drops the pick surfaces of the old one.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -20,6 +22,7 @@
 
 #include "ModalCloser.h"
 #include "display/PlotOptionsDialog.h"
+#include "platform/RadioGroup.h"
 #include "platform/FileChooser.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
@@ -224,6 +227,7 @@ TEST_F(Window3DCubeViewTest, JoinedLinesAreListedInTheirOwnWindow) {
   }
   p->LineIncrementEdit->setText("0.5");
   p->FileName3DEdit->setText("JOIN3D");
+  w->Picksfor3Dfile1->setChecked(true);
   QStringList listed;
   bool optionsShown = false;
   AnswerNextModalWindow([&](QWidget* modal) {
@@ -244,7 +248,15 @@ TEST_F(Window3DCubeViewTest, JoinedLinesAreListedInTheirOwnWindow) {
             "JL0.DAT / profiledir.-start:0 / profile-const.:0|"
             "JL1.DAT / profiledir.-start:0 / profile-const.:0.5");
   EXPECT_TRUE(optionsShown);
+  EXPECT_FALSE(w->Picksfor3Dfile1->isChecked()) << "the pick surfaces belonged to the cube before";
   EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown[0].text;
+}
+
+TEST_F(Window3DCubeViewTest, ANewPrimaryCubeUnticksThePickSurfacesOfTheOldOne) {
+  LoadCube("FIRST3D");
+  w->Picksfor3Dfile1->setChecked(true);
+  LoadCube("SECOND3D");
+  EXPECT_FALSE(w->Picksfor3Dfile1->isChecked());
 }
 
 }  // namespace

@@ -158,13 +158,15 @@ void TVor3DAnalysis::StartGenerateClick() {
   v.UseEnvelopeSlices = false;
   v.Processing3DOptions[0] = 0;
   RunLoadOptionsDialog(true, false);
-  if (v.Cube3DFileNames[1].empty()) return;
-  if (v.Processing3DOptions[0] == 3) {
-    LoadPrimaryWithEnvelopeSlices();
-  } else {
-    v.UseEnvelopeSlices = false;
-    LoadCube(1, v.Cube3DData);
+  if (!v.Cube3DFileNames[1].empty()) {
+    if (v.Processing3DOptions[0] == 3) {
+      LoadPrimaryWithEnvelopeSlices();
+    } else {
+      v.UseEnvelopeSlices = false;
+      LoadCube(1, v.Cube3DData);
+    }
   }
+  Picksfor3Dfile1->setChecked(false);
 }
 
 void TVor3DAnalysis::GenerateTimeslicesfrom2Dlines1Click() {
