@@ -4,7 +4,8 @@
 // units, and the time-slice window shows its last slice, reaches the plot
 // options and its help, and closes quietly over an edit that does not convert;
 // joining equidistant lines lists the lines in a list window; a new primary
-// cube drops the pick surfaces of the old one.
+// cube drops the pick surfaces of the old one; cube mode turns the plot
+// options back to scaled plots without trace normalisation.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -250,6 +251,20 @@ TEST_F(Window3DCubeViewTest, JoinedLinesAreListedInTheirOwnWindow) {
   EXPECT_TRUE(optionsShown);
   EXPECT_FALSE(w->Picksfor3Dfile1->isChecked()) << "the pick surfaces belonged to the cube before";
   EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown[0].text;
+}
+
+TEST_F(Window3DCubeViewTest, CubeModeSetsThePlotOptionsToScaledPlotsWithoutTraceNormalisation) {
+  LoadCube();
+  Plot.PlotTraceNormalize = true;
+  Plot.FixedPixelsPerTrace = Plot.FixedPixelsPerSample = true;
+  w->SpeedButton19->click();
+  EXPECT_FALSE(Plot.FixedPixelsPerTrace);
+  EXPECT_FALSE(Plot.FixedPixelsPerSample);
+  w->Options1SpeedButton->click();
+  ASSERT_NE(PlotOptions, nullptr);
+  EXPECT_EQ(PlotOptions->PointmodeScale->ItemIndex(), 0);
+  EXPECT_FALSE(PlotOptions->Tracenormalize->isChecked());
+  PlotOptions->hide();
 }
 
 TEST_F(Window3DCubeViewTest, ANewPrimaryCubeUnticksThePickSurfacesOfTheOldOne) {
