@@ -457,6 +457,38 @@ TEST_F(DataAnalysisInProgramTest, ActivationOffersTheZoomCommandsOnlyWithoutFixe
   }
 }
 
+// Settings changed elsewhere while the window was in the background reach it
+// when it is activated again: the scroll size of the global settings gives
+// the bars of the zoomed view their new ranges, and the layer-show colour box
+// shows the colour and pens of its layer code as they now are.
+TEST_F(DataAnalysisInProgramTest, ActivationTakesTheScrollSizeAndLayerColoursChangedElsewhere) {
+  Start();
+  TDataAnalysis& w = Open(WriteLine([](int trace, int sample) { return float((trace * sample) % 5); }));
+  w.SpeedButton12->click();
+  ASSERT_GT(Plot.PlotXScale, 1.0f);
+  const int size = GlobalSettings.ScrollSizeSetting;
+  EXPECT_EQ(w.HorScrollBar[1]->maximum(), RoundToInt(size * double(Plot.PlotXScale)));
+  auto* code = w.findChild<QSpinBox*>("LayerShowColorEdit");
+  auto* color = w.findChild<QToolButton*>("LayerShowColorA");
+  auto* thick = w.findChild<QCheckBox*>("LayerShowThickA");
+  ASSERT_TRUE(code && color && thick);
+  code->setValue(7);
+  ASSERT_FALSE(thick->isChecked());
+
+  QWidget elsewhere;
+  elsewhere.show();
+  QApplication::setActiveWindow(&elsewhere);
+  GlobalSettings.ScrollSizeSetting = size * 2;
+  LayerCodes.LayerColors[7] = 0x0000FF;  // red
+  LayerCodes.LayerThickLines[7] = true;
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(w.isActiveWindow());
+  EXPECT_EQ(w.HorScrollBar[1]->maximum(), RoundToInt(2 * size * double(Plot.PlotXScale)));
+  EXPECT_EQ(GlobalSettings.ScrollSize, 2 * size);
+  EXPECT_TRUE(thick->isChecked());
+  EXPECT_EQ(color->palette().color(QPalette::ButtonText), QColor(Qt::red));
+}
+
 // The layer show's depth picture in image 2 has a top margin of its own: the
 // cursor there reads the depth from that margin.
 TEST_F(DataAnalysisInProgramTest, CursorOverTheLayerShowReadsDepthFromItsOwnMargin) {
