@@ -86,6 +86,10 @@ class HeaderEditorWindows : public ChainedDataAnalysisModuleWindows {
     TTraceHeaderForm& form = TraceHeaderForm(DataAnalysis);
     form.FormShow(EditSingleTraces ? TraceHeaderOpener::EditSingleTraces : TraceHeaderOpener::Other);
     form.show();
+    form.raise();
+  }
+  void CloseTraceHeaderWindow() override {
+    if (TraceHeaderFormExists() && TraceHeaderForm().isVisible()) TraceHeaderForm().close();
   }
 
  private:

@@ -86,6 +86,8 @@ class DataAnalysisModuleWindows {
   // The trace header window on AuxDataFileName; EditSingleTraces edits the
   // CMP geometry of single traces.
   virtual void ShowTraceHeaderWindow(bool /*EditSingleTraces*/) {}
+  // Closes the trace header window when it is shown.
+  virtual void CloseTraceHeaderWindow() {}
   // The table of a profile just converted (modal, with its file-header buttons).
   virtual void ShowTraceHeaderTableForImport() {}
 

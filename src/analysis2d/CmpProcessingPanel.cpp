@@ -461,13 +461,18 @@ void TCmpProcessingPanel::SpeedCMPProcessingClick(bool FromMenu) {
   }
   if (FromMenu) button->setChecked(!button->isChecked());
   setVisible(button->isChecked());
-  if (!button->isChecked()) {
+  const auto leave = [this] {
     Plot.UseTraceHeaderDistances = CmpPanel.SavedUseTraceHeaderDistances;
+    Analysis.HelpContext = 10000;
     ResetCMPBoxes();
     LayOutWindow();
     FreeCMPGeometryArrays();
+  };
+  if (!button->isChecked()) {
+    leave();
     return;
   }
+  Analysis.HelpContext = 16000;
   SetCMPBoxes();
   LayOutWindow();
   CmpPanel.CMPOriginalDataFile = Files.DataFileNames[1];
@@ -482,10 +487,7 @@ void TCmpProcessingPanel::SpeedCMPProcessingClick(bool FromMenu) {
   if (error) {
     button->setChecked(false);
     setVisible(false);
-    Plot.UseTraceHeaderDistances = CmpPanel.SavedUseTraceHeaderDistances;
-    ResetCMPBoxes();
-    LayOutWindow();
-    FreeCMPGeometryArrays();
+    leave();
     return;
   }
   CMPSortingPanel->show();

@@ -20,14 +20,19 @@
 #include "analysis2d/CrossholePanel.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/LineSlotLoading.h"
 #include "analysis2d/WindowCapture.h"
 #include "display/ColorIndex.h"
+#include "display/Palettes.h"
 #include "display/ProfileImageFrame.h"
 #include "output/CreateMPEGFile.h"
 #include "output/PictureFiles.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
+#include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
+#include "state/LineSlots.h"
+#include "state/PaletteState.h"
 #include "state/ProgramFontState.h"
 #include "state/ProfileState.h"
 
@@ -78,6 +83,46 @@ QImage CaptureDesktopPicture() {
   }
   return desktop.convertToFormat(QImage::Format_RGB32);
 }
+
+// The colour bar of an overlay picture is the second line's: its header and the
+// overlay palette rule while the picture is taken. The window keeps its own
+// header and colours, which the line shown and later commands go by.
+class SecondLineColorBar {
+ public:
+  SecondLineColorBar()
+      : active_(Plot.SplitOverlay && Slots.ShownLineCount == 2 && !Files.DataFileNames[2].empty()) {
+    if (!active_) return;
+    profile_ = Profile;
+    plot_ = Plot;
+    header_ = Files.HeaderFileName;
+    inputHeader_ = Files.InputHeaderFileName;
+    colors_ = Palettes.DisplayColorTable;
+    MakeLineCurrent(2);
+    Plot.ColorPaletteNumber = Plot.OverlayPaletteNumber;
+    if (Plot.ColorPaletteNumber >= 1 && Plot.ColorPaletteNumber <= Palettes.PaletteCount) {
+      const TColorPaletteRecord& palette = Palettes.PaletteList[size_t(Plot.ColorPaletteNumber)];
+      SetDisplayColorTable(palette.Red, palette.Green, palette.Blue);
+    }
+  }
+  ~SecondLineColorBar() {
+    if (!active_) return;
+    Profile = profile_;
+    Plot = plot_;
+    Files.HeaderFileName = header_;
+    Files.InputHeaderFileName = inputHeader_;
+    Palettes.DisplayColorTable = colors_;
+  }
+  bool Active() const { return active_; }
+  SecondLineColorBar(const SecondLineColorBar&) = delete;
+  SecondLineColorBar& operator=(const SecondLineColorBar&) = delete;
+
+ private:
+  bool active_;
+  ProfileState profile_;
+  DisplaySettings plot_;
+  std::string header_, inputHeader_;
+  TDisplayColorTable colors_;
+};
 
 }  // namespace
 
@@ -166,10 +211,17 @@ void TDataAnalysis::SpeedButton5Click(TCaptureSender Sender) {
   // No rubber bands or cursor drawings in the picture.
   if (SpeedVelAdaptation->isChecked()) RedrawAdaptation(true);
   QImage bitmap;
-  if (movieFrame && CreateMPEGFile->MPEGTotalScreen->isChecked())
-    bitmap = CaptureDesktopPicture();
-  else
-    bitmap = CaptureWindowPicture();
+  bool overlay = false;
+  {
+    const SecondLineColorBar secondLine;
+    overlay = secondLine.Active();
+    if (movieFrame && CreateMPEGFile->MPEGTotalScreen->isChecked())
+      bitmap = CaptureDesktopPicture();
+    else
+      bitmap = CaptureWindowPicture();
+  }
+  // The window's colour bar in its own colours again.
+  if (overlay) RedrawColorBarOn(false);
   SpeedButton5->setChecked(false);
   if (bitmap.isNull()) return;
 

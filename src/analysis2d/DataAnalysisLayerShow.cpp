@@ -411,6 +411,7 @@ void TDataAnalysis::SpeedLayerShowClick() {
   }
   LayerShowPanel->setVisible(on);
   LayerShowPanel->setEnabled(on);
+  ActualizePredefinedPalettesAndPlotScale(TAnalysisSender::None);
   if (!Files.DataFileNames[1].empty()) Reset1Click(TAnalysisSender::None);
   // After the layout, which sets the exchange item by the shown lines.
   SecondLineMenu->menuAction()->setEnabled(!on);
@@ -441,6 +442,8 @@ void TDataAnalysis::LayerShowModeClick(QToolButton* Sender) {
   if (!Sender->isChecked()) return;
   if (!LayerShowForm) {
     LayerShowForm = new TLayerShowForm(this);
+    // The window works on the shown line and its picks: the rest waits until it closes.
+    LayerShowForm->setModal(true);
     // Closing the layer-show window ends its task: the mode button goes up, and a
     // created show gets the cores drawn over it and, filled with velocities, its export.
     connect(LayerShowForm, &QDialog::finished, this, [this] {

@@ -80,6 +80,10 @@ void TDataAnalysis::TraceHeaderMenu1Click() {
 
 void TDataAnalysis::ShowSingleTraceClick() {
   DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
+  if (!ShowSingleTrace->isChecked()) {
+    windows.CloseTraceHeaderWindow();
+    return;
+  }
   Files.AuxDataFileName = Files.DataFileNames[1];
   if (Files.AuxDataFileName.empty() || !windows.TraceHeaderTableAvailable()) {
     ShowSingleTrace->setChecked(false);

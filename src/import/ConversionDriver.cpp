@@ -241,7 +241,7 @@ void TConversionRun::SetUpFile(int32_t i) {
   ChannelNumberFromName(Files.ProfileBaseName, c_.FormatCode);
 }
 
-void TConversionRun::CloseInput() { reader_->CloseInput(c_); }
+void TConversionRun::CloseImportInputFiles() { reader_->CloseInput(c_); }
 
 void TConversionRun::ReadBaseline() {
   baseline_ = false;
@@ -279,7 +279,7 @@ TRunEnd TConversionRun::CompareSampleCount(int32_t i) {
   // Checked before the file's traces join the line, whose records have the
   // first file's length.
   if (i < 2 || !JoinedMode() || Profile.NumberOfSamples == Profile.InputNumberOfSamples) return TRunEnd::Go;
-  CloseInput();
+  CloseImportInputFiles();
   ShowErrorAbort(kSamplesDiffer);
   error_ = true;
   FinishLineAfterError(i);
@@ -302,12 +302,12 @@ TRunEnd TConversionRun::ConvertFile(int32_t i) {
   switch (reader_->OpenInput(c_)) {
     case TInputOpening::Opened: break;
     case TInputOpening::CannotOpen:
-      CloseInput();
+      CloseImportInputFiles();
       error_ = true;
       FinishLineAfterError(i);
       return TRunEnd::FileLoop;
     case TInputOpening::Failed:
-      CloseInput();
+      CloseImportInputFiles();
       error_ = true;
       FinishLineAfterError(i);
       return TRunEnd::Closing;
@@ -328,13 +328,13 @@ TRunEnd TConversionRun::ConvertFile(int32_t i) {
     if (c_.ReaderError) end = TRunEnd::Closing;
   }
   if (end != TRunEnd::Go) {
-    CloseInput();
+    CloseImportInputFiles();
     error_ = true;
     FinishLineAfterError(i);
     return end;
   }
   end = TraceLoop(i);
-  CloseInput();
+  CloseImportInputFiles();
   if (end != TRunEnd::Go) return end;
   p.NumberOfTraces = LineTraceCount();
   previousChannels_ = c_.Channels;
@@ -402,7 +402,7 @@ TRunEnd TConversionRun::TraceLoop(int32_t i) {
 }
 
 TRunEnd TConversionRun::TraceLimitReached() {
-  CloseInput();
+  CloseImportInputFiles();
   error_ = true;
   FinishLineAfterError(Import.ImportFileIndex);
   report_.Close();
@@ -417,7 +417,7 @@ TRunEnd TConversionRun::TraceWithoutInput(int32_t i) {
   --c_.TraceCounter;
   --c_.FileTraceCounter;
   --c_.RunningTraceCounter;
-  CloseInput();
+  CloseImportInputFiles();
   const std::string text = "error during reading import file " + Import.ImportInputFileName + " - trace without data";
   report_.WriteLine(text, kImportReportWidth);
   ShowErrorAbort(text);

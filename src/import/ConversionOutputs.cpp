@@ -300,7 +300,7 @@ TRunEnd TConversionRun::WriteTrace(int32_t i) {
         CurrentSystemInfo().freeSpace(fs::path(FromStoredName(channelNames_[size_t(channel)])));
     if (free && *free <= uint64_t(recordSizes_[size_t(channel)]) * uint64_t(c_.Channels)) {
       ShowErrorOk("not enough space on disk");
-      CloseInput();
+      CloseImportInputFiles();
       error_ = true;
       AbandonLine();
       return TRunEnd::Closing;
@@ -332,7 +332,7 @@ TRunEnd TConversionRun::WriteTrace(int32_t i) {
   }
   if (!failed) return TRunEnd::Go;
   // The writer has told why.
-  CloseInput();
+  CloseImportInputFiles();
   error_ = true;
   AbandonLine();
   return TRunEnd::Closing;

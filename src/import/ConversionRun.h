@@ -40,7 +40,7 @@ class TConversionRun {
   TRunEnd TraceWithoutInput(int32_t i);
   TRunEnd CompareSampleCount(int32_t i);
   void EndOfConversion(TRunEnd how);
-  void CloseInput();
+  void CloseImportInputFiles();
   void ReadBaseline();
   void PlaceOnBaseline(int32_t i);
 

@@ -92,7 +92,6 @@ class MalaReader : public ImportFormatReader {
       const float scaling = Profile.InputValueScaling;
       for (int32_t i = 1; i <= kept; ++i) TraceData[size_t(i)] = float(le::getI32(b, size_t(4 * (i - 1)))) * scaling;
     } else if (C.FormatCode == 8 || rd6) {
-      // The amplitude offset of these headers is always 0.
       for (int32_t i = 1; i <= kept; ++i)
         TraceData[size_t(i)] = float(std::clamp<int32_t>(le::getI16(b, size_t(2 * (i - 1))), -kSampleLimit, kSampleLimit));
     } else {
@@ -128,6 +127,8 @@ class MalaReader : public ImportFormatReader {
       ShowErrorAbort("error during assigning import rad-file " + header);
       return false;
     }
+    // Line 29 of the comma form is its trace count, not a zero of the
+    // samples: the samples stand as stored.
     int32_t traces = 0;
     ReadMalaHeader(in, fileSamples_, traces, Import.ImportReadTraceIncrement, Import.ImportReadCoordinates);
     return true;

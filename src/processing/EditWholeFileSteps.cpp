@@ -24,8 +24,8 @@ bool IsEditWholeFileStep(const std::string& StepName) {
 bool RunEditWholeFileStep(bool& CancelFlag, bool ClearStatus) {
   const std::string name = CurrentStep.CurStepName;
   const WholeFileParameters P = CurrentStepParameters();
-  if (name == "correct 3Dtopography" && CurrentStep.CurStepParam2 == 0 && OneDDialog.TopographyFileName.empty()) {
-    ShowErrorOk("no topography file loaded");
+  if (name == "correct 3Dtopography" && CurrentStep.CurStepParam2 != 1 && OneDDialog.TopographyFileName.empty()) {
+    ShowErrorAbort("no topography file loaded");
     CancelFlag = true;
     return false;
   }

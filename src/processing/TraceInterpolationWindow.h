@@ -209,9 +209,9 @@ class TTraceInterpolationProcessing : public QWidget {
 
   // ---- step and option handlers (TraceInterpolationSteps.cpp) ----
   void StepClick(const TTraceStep& Step, TTraceSender Sender);
-  // The sequence dialog's way in: the stored step of CurStepName checked in
-  // its group and shown with its stored values.
-  void PresentStoredStep();
+  // The sequence dialog's way in: StepName's button checked and the step
+  // shown with the values already copied into the current step.
+  void PresentStoredStep(const std::string& StepName);
   void FKSpectrumInputClick();
   void DistanceRangeCompleteClick();
   void NormalizeProfilesAllTracesClick();

@@ -212,7 +212,7 @@ class GridSurveyTest : public ShellTest {
     p->FileName3DEdit->setText("CUBE");
     // The load options that follow the generation: the primary file alone.
     AnswerNextModalWindow([](QWidget* modal) {
-      if (modal->windowTitle() != "3D processing") return false;
+      if (modal->windowTitle() != "Vor3DProcessingForm") return false;
       modal->close();
       return true;
     });

@@ -83,7 +83,7 @@ TEST_F(Interpretation3DEndToEnd, OpenMoveThroughTheCutsSwitchModesAndReopen) {
   QString caption;
   CloseNextModalWindow(caption);
   w->findChild<QAction*>("rohdata1")->trigger();
-  EXPECT_EQ(caption, "3D processing");
+  EXPECT_EQ(caption, "Vor3DProcessingForm");
   ASSERT_TRUE(Volume3D.Data3DLoaded);
   EXPECT_EQ(chooser->asked.at(0).request.Filter, "rohdata(*.dat)|*.dat");
 

@@ -210,7 +210,10 @@ TEST_F(WholeFileStepsInProgramTest, RefusedWithoutATopographyFile) {
   Type(4, "0.1");
   d.ProcessingLabelSpinEdit->setValue(1);
   d.Start->click();
-  EXPECT_TRUE(prompter_->sawText("no topography file loaded"));
+  ASSERT_EQ(prompter_->shown.size(), 1u);
+  EXPECT_EQ(prompter_->shown[0].text, "no topography file loaded");
+  EXPECT_EQ(prompter_->shown[0].kind, PromptKind::Error);
+  EXPECT_EQ(prompter_->shown[0].button, PromptButton::Abort);
   EXPECT_FALSE(fs::exists(project_.procData() / "LINE.01T"));
 }
 

@@ -97,10 +97,10 @@ const std::map<std::string, std::string> kTitles = {
     {"TGenerate3DPanel", "Generate 3D-file from 2D-lines"},
     {"TAdjust3DFilesPanel", "adjust two 3D-files"},
     {"TIndCutGroupBox", "define individual cut"},
-    {"TVor3DProcessingForm", "3D processing"},
+    {"TVor3DProcessingForm", "Vor3DProcessingForm"},
     {"TVor3DKarnForm", "Vorlen 3D-GPR_Karn"},
     {"TListBoxForm", "import report"},
-    {"TGenerateTimeslices", "generate timeslices"},
+    {"TGenerateTimeslices", "GenerateTimeslices"},
     // The mode the dialog runs is its caption.
     {"TUse3DInterpolationForm: 3D-picks", "3D-picks"},
     {"TUse3DInterpolationForm: flipXY sorting 3D-data", "flipXY sorting 3D-data"},

@@ -14,6 +14,7 @@
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/LayerCodes.h"
+#include "state/LineSlots.h"
 #include "state/PickState.h"
 #include "state/ProfileState.h"
 #include "state/ProgramFontState.h"
@@ -180,8 +181,11 @@ bool AxisRange(const TCubeViewSettings& s, int kind, double& a, double& b, doubl
     }
     if (s.FlipZ) sign = -sign;
     if (Plot.UseDepthAxis3D) {
-      a *= Plot.MediumVelocity * 0.5;
-      b *= Plot.MediumVelocity * 0.5;
+      float distance = 1, time = 1;
+      std::string caption;
+      DimensionFactors(distance, time, caption, true);
+      a *= Plot.MediumVelocity * 0.5 * distance;
+      b *= Plot.MediumVelocity * 0.5 * distance;
     }
   }
   return b > a;
@@ -241,6 +245,11 @@ void DrawEdgeName(QPainter& p, const TCubeViewSettings& s, const CubeViewState& 
   double increment = Plot.ManualAxisIncrements ? Plot.Interpretation3DAxisIncrements[size_t(index)] : 0;
   const auto ticks = CubeAxisTicks(a, b, increment, Plot.ManualAxisIncrements, Plot.AxisWithExponent,
                                    Plot.PlotManualScaling, int32_t(p.device()->width()));
+  // The automatic step becomes the axis's increment, as the plot options show it.
+  if (!Plot.ManualAxisIncrements && increment > 0) {
+    PerSlot<float>& slot = kind == 0 ? Slots.XAxisIncrement : kind == 1 ? Slots.YAxisIncrement : Slots.DepthAxisIncrement;
+    slot[1] = float(increment);
+  }
   // Values grow from `from` for sign +1, from `to` otherwise.
   const QPointF start = sign > 0 ? QPointF(from) : QPointF(to), end = sign > 0 ? QPointF(to) : QPointF(from);
   const double tick = 0.2 * h;

@@ -10,10 +10,15 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <fstream>
 
+#include "core/HelpTopics.h"
 #include "core/LongOperation.h"
+#include "display/PlotInForm.h"
+#include "display/PlotOptionsDialog.h"
+#include "state/DisplaySettings.h"
 #include "core/TextRoutines.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
@@ -46,7 +51,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, QLay
 
 TGenerateTimeslices::TGenerateTimeslices(QWidget* parent) : QDialog(parent) {
   setObjectName("GenerateTimeslices");
-  setWindowTitle("generate timeslices");
+  setWindowTitle("GenerateTimeslices");
   auto* grid = new QGridLayout(this);
 
   auto* control = new QGroupBox(this);
@@ -68,6 +73,12 @@ TGenerateTimeslices::TGenerateTimeslices(QWidget* parent) : QDialog(parent) {
   QPushButton* save = button(control, "SaveTimeSliceParameters", "save", buttons);
   QPushButton* load = button(control, "LoadTimeSliceParameters", "load", buttons);
   QPushButton* batch = button(control, "BatchCreateTimeSlices", "batch create", buttons);
+  Options1SpeedButton = new QToolButton(control);
+  Options1SpeedButton->setObjectName("Options1SpeedButton");
+  Options1SpeedButton->setText("plot options");
+  Options1SpeedButton->setToolTip("enter plot options");
+  buttons->addWidget(Options1SpeedButton);
+  HelpButton = button(control, "HelpButton", "help", buttons);
   cf->addRow(buttons);
   grid->addWidget(control, 0, 0);
 
@@ -143,6 +154,18 @@ TGenerateTimeslices::TGenerateTimeslices(QWidget* parent) : QDialog(parent) {
   connect(minmax, &QPushButton::clicked, this, [this] { CreateXYCoordinatesClick(); });
   connect(FileNameSpecBox, &QComboBox::activated, this, [this] { FileNameSpecBoxChange(); });
   connect(ExitListBox2, &QPushButton::clicked, this, [this] { ExitListBox2Click(); });
+  connect(Options1SpeedButton, &QToolButton::clicked, this, [this] { Options1SpeedButtonClick(); });
+  connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(30400); });
+}
+
+void TGenerateTimeslices::Options1SpeedButtonClick() {
+  ReadTimeSliceSettings();
+  if (!PlotOptions) return;
+  if (PlotOptions->isVisible()) {
+    ShowInformation("plot options menu already open - please close it");
+    return;
+  }
+  PlotOptions->OpenFor(PlotOptionsCaller::DataImport);
 }
 
 void TGenerateTimeslices::showEvent(QShowEvent* e) {
@@ -162,11 +185,12 @@ void TGenerateTimeslices::FormShow() {
 }
 
 void TGenerateTimeslices::FormClose() {
-  ReadTimeSliceSettings();
+  // What does not convert is not saved, without a message.
+  ReadTimeSliceSettings(false);
   WriteTimeSliceParameters("", true);
 }
 
-bool TGenerateTimeslices::ReadTimeSliceSettings() {
+bool TGenerateTimeslices::ReadTimeSliceSettings(bool ReportErrors) {
   Volume3DState& v = Volume3D;
   try {
     TextToInteger(FileNumberEdit->text().toStdString(), v.TimeSliceFileNumber);
@@ -182,7 +206,7 @@ bool TGenerateTimeslices::ReadTimeSliceSettings() {
     TextToSingle(TimeEndEdit->text().toStdString(), v.TimeSliceTimeEnd);
     TextToInteger(SliceNumberEdit->text().toStdString(), v.TimeSliceCount);
   } catch (const ConversionError& e) {
-    ShowErrorOk(e.what());
+    if (ReportErrors) ShowErrorOk(e.what());
     return false;
   }
   if (InterpolationBox->currentIndex() >= 0) v.TimeSliceInterpolation = InterpolationBox->currentIndex();
@@ -257,7 +281,20 @@ void TGenerateTimeslices::CreateTimeSlicesClick(bool ShowLinesOnly, bool Batch) 
   RunTimeSliceGenerator(run, error);
   EndLongOperation();
   DrawTracks(run.Tracks);
+  if (!run.Written.empty()) ShowSlice(run.Written.back());
   if (!ShowLinesOnly) ShowTimeSliceReport();
+}
+
+void TGenerateTimeslices::ShowSlice(const std::string& DataFileName) {
+  struct Target : TPlotPictureTarget {
+    QImage picture;
+    QImage& Picture() override { return picture; }
+  } target;
+  Plot.PlotShowSecondLine = true;
+  Files.DataFileNames[1] = DataFileName;
+  PlotProfileInForm(kPlotKindTimeSlice, target, Image2->size(), DataFileName, 1, false);
+  SlicePicture = target.picture;
+  if (!SlicePicture.isNull()) Image2->setPixmap(QPixmap::fromImage(SlicePicture));
 }
 
 void TGenerateTimeslices::ShowTimeSliceReport() {

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QToolButton;
 
 class TGenerateTimeslices : public QDialog {
  public:
@@ -31,12 +32,13 @@ class TGenerateTimeslices : public QDialog {
   QLabel *Image1 = nullptr, *Image2 = nullptr;
   QListWidget* ListBox2 = nullptr;
   QPushButton* ExitListBox2 = nullptr;
-  QPushButton *CreateTimeSlices = nullptr, *ShowLines = nullptr, *CloseButton = nullptr;
+  QPushButton *CreateTimeSlices = nullptr, *ShowLines = nullptr, *CloseButton = nullptr, *HelpButton = nullptr;
+  QToolButton* Options1SpeedButton = nullptr;
 
   // The folder of the lines, without trailing separator.
   std::string TimeSliceLinesDir;
-  // The track picture of the last run.
-  QImage TrackPicture;
+  // The track picture of the last run, and its last slice as plotted.
+  QImage TrackPicture, SlicePicture;
 
   void FormShow();
   void FormClose();
@@ -49,9 +51,13 @@ class TGenerateTimeslices : public QDialog {
   void LoadTimeSliceParametersClick();
   void FileNameSpecBoxChange();
   void ExitListBox2Click();
-  bool ReadTimeSliceSettings();
+  // Reads the edits, then the plot options for the data import window.
+  void Options1SpeedButtonClick();
+  bool ReadTimeSliceSettings(bool ReportErrors = true);
   void ShowTimeSliceSettings();
   void ShowTimeSliceReport();
+  // The slice becomes the current profile and is plotted into Image2.
+  void ShowSlice(const std::string& DataFileName);
   std::vector<std::string> LineFileNames() const;
 
  protected:

@@ -1,5 +1,6 @@
 #pragma once
-// A window with one list, showing the import report of the scan window.
+// A window with one list: the import report of the scan window, or the
+// lines a join of equidistant lines put into its 3D file.
 #include <QDialog>
 #include <string>
 #include <vector>

@@ -224,6 +224,9 @@ void TVor3DAnalysis::SpeedButton19Click() {
   SpeedButton4->setChecked(false);
   SpeedButton5->setChecked(false);
   Plot.PlotTraceNormalize = false;
+  // The plot options' point-mode scale back to "XYScaledPlot": the block is
+  // not drawn trace by trace.
+  Plot.FixedPixelsPerTrace = Plot.FixedPixelsPerSample = false;
   SwitchOffCutProcessing(true, true);
   UpdatePaletteAndScaleControls(T3DSender::None);
   if (ShowTimeSliceInAddition->isChecked()) LeaveTimeSliceInAddition();

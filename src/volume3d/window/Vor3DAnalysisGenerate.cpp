@@ -22,6 +22,7 @@
 #include "volume3d/data/LinesTo3DFile.h"
 #include "volume3d/window/Generate3DPanel.h"
 #include "volume3d/window/GenerateTimeslices.h"
+#include "volume3d/window/ListBoxForm.h"
 #include "volume3d/window/Adjust3DFilesPanel.h"
 #include "volume3d/window/Use3DInterpolationForm.h"
 #include "volume3d/window/Vor3DAnalysis.h"
@@ -147,22 +148,25 @@ void TVor3DAnalysis::StartGenerateClick() {
   finish();
   if (error) return;
   if (q.Type == 0) {
-    std::string text = "3D-files consists of the following files:";
-    for (const std::string& l : joined) text += "\n" + l;
-    ShowInformation(text);
+    TListBoxForm list(this);
+    list.ListBox->addItem("3D-files consists of the following files:");
+    for (const std::string& l : joined) list.ListBox->addItem(QString::fromStdString(l));
+    list.exec();
   }
 
   ShowTimeSliceInAddition->setChecked(false);
   v.UseEnvelopeSlices = false;
   v.Processing3DOptions[0] = 0;
   RunLoadOptionsDialog(true, false);
-  if (v.Cube3DFileNames[1].empty()) return;
-  if (v.Processing3DOptions[0] == 3) {
-    LoadPrimaryWithEnvelopeSlices();
-  } else {
-    v.UseEnvelopeSlices = false;
-    LoadCube(1, v.Cube3DData);
+  if (!v.Cube3DFileNames[1].empty()) {
+    if (v.Processing3DOptions[0] == 3) {
+      LoadPrimaryWithEnvelopeSlices();
+    } else {
+      v.UseEnvelopeSlices = false;
+      LoadCube(1, v.Cube3DData);
+    }
   }
+  Picksfor3Dfile1->setChecked(false);
 }
 
 void TVor3DAnalysis::GenerateTimeslicesfrom2Dlines1Click() {

@@ -242,6 +242,8 @@ void TVor3DAnalysis::LoadDataClick(T3DSender Sender) {
         }
         Reset1Click();
       } else {
+        // The pick surfaces belong to the cube being replaced.
+        Picksfor3Dfile1->setChecked(false);
         SwitchOffCutProcessing(true, false);
         RunOptions(this, true, false);
         if (v.Processing3DOptions[0] == 3) {
@@ -268,6 +270,7 @@ void TVor3DAnalysis::LoadDataClick(T3DSender Sender) {
     Plot.PlotXScale = Plot.PlotYScale = 1;
     v.Data3DLoaded = true;
     Picks1->setChecked(false);
+    Picksfor3Dfile1->setChecked(false);
     v.Processing3DOptions[0] = 0;
     ShowTimeSliceInAddition->setChecked(false);
     v.UseEnvelopeSlices = false;

@@ -20,7 +20,6 @@
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
 #include "state/Volume3DState.h"
-#include "volume3d/data/CubeLoader.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ float& ParameterOf(int k) {
 
 TVor3DProcessingForm::TVor3DProcessingForm(QWidget* parent) : QDialog(parent) {
   setObjectName("Vor3DProcessingForm");
-  setWindowTitle("3D processing");
+  setWindowTitle("Vor3DProcessingForm");
   auto* layout = new QVBoxLayout(this);
   const QStringList common{"no", "absolute values", "envelope"};
 
@@ -277,16 +276,6 @@ void TVor3DProcessingForm::FilterControlClick() {
 }
 
 void TVor3DProcessingForm::CloseButtonClick() { close(); }
-
-void TVor3DProcessingForm::Apply1ButtonClick() {
-  TCube3DLoadRequest r;
-  r.FileName = Volume3D.Cube3DFileNames[1];
-  r.Kind = Volume3D.Cube3DFileKinds[1];
-  r.Slot = 1;
-  Load3DLineMemo memo;
-  Read3DDataIntoRam(r, Volume3D.Cube3DData, memo, Volume3D.Load3DAborted);
-  Volume3D.Cube3DFileNames[1] = r.FileName;
-}
 
 void TVor3DProcessingForm::showEvent(QShowEvent* event) {
   FormShow();

@@ -56,8 +56,6 @@ class TVor3DProcessingForm : public QDialog {
   void ParameterChanged();
   void FilterControlClick();
   void CloseButtonClick();
-  // Reloads the primary file with the options (no control of the layout calls it).
-  void Apply1ButtonClick();
 
  protected:
   void showEvent(QShowEvent* event) override;
