@@ -398,32 +398,32 @@ TEST_F(RasterizeModelTest, RandomLayersAddTheirMedium) {
 }
 
 TEST_F(RasterizeModelTest, ExplodingReflectorStrengthsFromTheReadBackRaster) {
-  // Seismic: v x density 2000 above 3000.
-  SetLayer(1, {{0, 0, 1000, 500, 2}, {10, 0, 1000, 500, 2}});
-  SetLayer(2, {{0, 3, 1500, 500, 2}, {10, 3, 1500, 500, 2}});
-  TModelParameters p = Params(1, 5, 1, 10, 2);
-  ASSERT_TRUE(Raster(p, "EXP"));
-  EXPECT_FALSE(fs::exists(ModelPath("EXP.FDI")));
-  const Columns q = Read("EXP.FDQ", p);
-  EXPECT_EQ(q[0], (std::vector<float>{0, 0, 0.2f, 0, 0, 0}));
-  EXPECT_EQ(q[1], q[0]);
-
-  // Shear waves: the second raster is the velocity.
-  ResetModel(LayerModels.CurrentModel, true);
-  SetLayer(1, {{0, 0, 0, 1000, 2}, {10, 0, 0, 1000, 2}});
-  SetLayer(2, {{0, 3, 0, 1500, 2}, {10, 3, 0, 1500, 2}});
-  p = Params(1, 5, 1, 12, 2);
-  ASSERT_TRUE(Raster(p, "EXP"));
-  EXPECT_EQ(Read("EXP.FDQ", p)[0], (std::vector<float>{0, 0, 0.2f, 0, 0, 0}));
-
-  // Electromagnetic: permittivity 4 over 9, strength 0.2 and phase pi.
-  ResetModel(LayerModels.CurrentModel, true);
-  SetLayer(1, {{0, 0, 4, 1, 0}, {10, 0, 4, 1, 0}});
-  SetLayer(2, {{0, 3, 9, 1, 0}, {10, 3, 9, 1, 0}});
-  p = Params(1, 5, 1, 0, 2);
-  ASSERT_TRUE(Raster(p, "EXP"));
-  EXPECT_EQ(Read("EXP.FDQ", p)[0], (std::vector<float>{0, 0, 0.2f, 0, 0, 0}));
-  EXPECT_EQ(Read("EXP.FDI", p)[0], (std::vector<float>{0, 0, 3.14159f, 0, 0, 0}));
+  // Each a strength of 0.2 at the boundary row: v x density 2000 above 3000
+  // (shear waves take the second raster as the velocity), or permittivity 4
+  // over 9 with the phase pi.
+  struct Case {
+    const char* what;
+    int32_t wave;
+    float upper[3], lower[3];
+  };
+  const Case cases[] = {{"seismic", 10, {1000, 500, 2}, {1500, 500, 2}},
+                        {"shear", 12, {0, 1000, 2}, {0, 1500, 2}},
+                        {"electromagnetic", 0, {4, 1, 0}, {9, 1, 0}}};
+  const std::vector<float> strengths = {0, 0, 0.2f, 0, 0, 0};
+  TModelParameters p;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetModel(LayerModels.CurrentModel, true);
+    SetLayer(1, {{0, 0, c.upper[0], c.upper[1], c.upper[2]}, {10, 0, c.upper[0], c.upper[1], c.upper[2]}});
+    SetLayer(2, {{0, 3, c.lower[0], c.lower[1], c.lower[2]}, {10, 3, c.lower[0], c.lower[1], c.lower[2]}});
+    p = Params(1, 5, 1, c.wave, 2);
+    ASSERT_TRUE(Raster(p, "EXP"));
+    const Columns q = Read("EXP.FDQ", p);
+    EXPECT_EQ(q[0], strengths);
+    EXPECT_EQ(q[1], q[0]);
+    if (c.wave < 10) EXPECT_EQ(Read("EXP.FDI", p)[0], (std::vector<float>{0, 0, 3.14159f, 0, 0, 0}));
+    else EXPECT_FALSE(fs::exists(ModelPath("EXP.FDI")));
+  }
   EXPECT_NE(std::find(progress_->lines.begin(), progress_->lines.end(),
                       "calculate source strengths for exploding reflector"),
             progress_->lines.end());
