@@ -486,6 +486,7 @@ class TDataAnalysis : public QWidget {
   void TraceHeaderTabella1Click();
   void ShowSingleTraceClick();
   void print1Click();
+  void ProjectFileHeaders1Click();
   void export1Click();
   void printer1Click();
   void ProjectDir1Click();

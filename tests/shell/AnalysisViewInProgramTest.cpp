@@ -197,4 +197,170 @@ TEST_F(AnalysisViewInProgramTest, WiggleWindowGathersTheChannelsOfTheTraceUnderT
   MakeLineCurrent(1);
 }
 
+// ------------------------------------------------------ view and information
+
+// The trace-header axis items: "at the top" follows the one of "coordinates"
+// and "time collect" clicked last, the places exclude each other, and the
+// window is replotted with the axis where it is now.
+TEST_F(AnalysisViewInProgramTest, TraceHeaderAxisItemsPlaceTheAxis) {
+  TDataAnalysis& w = Open(RawLine(20, 40, [](int t, TTraceRecordWithSamples& h) { h.ReceiverX = 100 + t; }));
+  const QImage bare = w.Image[1]->Picture;
+  const auto changed = [&](int fromRow, int toRow) {
+    const QImage& p = w.Image[1]->Picture;
+    for (int y = std::max(fromRow, 0); y < std::min(toRow, p.height()); ++y)
+      for (int x = 0; x < p.width(); ++x)
+        if ((p.pixel(x, y) & 0xFFFFFF) != (bare.pixel(x, y) & 0xFFFFFF)) return true;
+    return false;
+  };
+  // The labels are written into the data area from its top or bottom edge.
+  const int top = Slots.PlotMarginTop, bottom = bare.height() - Slots.PlotMarginBottom;
+  const int middle = (top + bottom) / 2;
+  w.traceheaderaxiscoordinates->trigger();
+  EXPECT_TRUE(w.traceheaderaxis1->isChecked());
+  EXPECT_TRUE(w.traceheaderaxisatthetop->isChecked());
+  EXPECT_TRUE(changed(top, middle));
+  EXPECT_FALSE(changed(middle, bottom));
+
+  w.traceheaderaxisatthebottom->trigger();
+  EXPECT_FALSE(w.traceheaderaxisatthetop->isChecked());
+  EXPECT_TRUE(w.traceheaderaxiscoordinates->isChecked());
+  EXPECT_TRUE(w.traceheaderaxis1->isChecked());
+  EXPECT_FALSE(changed(top, middle)) << "the axis left the top";
+  EXPECT_TRUE(changed(middle, bottom));
+
+  // Twice "at the bottom": no axis at all.
+  w.traceheaderaxisatthebottom->trigger();
+  EXPECT_FALSE(w.traceheaderaxis1->isChecked());
+  EXPECT_FALSE(changed(0, bare.height()));
+
+  w.traceheaderaxistimecollect->trigger();
+  w.traceheaderaxistimecollect->trigger();
+  EXPECT_TRUE(w.traceheaderaxiscoordinates->isChecked());
+  EXPECT_FALSE(w.traceheaderaxisatthetop->isChecked());
+  EXPECT_FALSE(w.traceheaderaxis1->isChecked());
+}
+
+// The read-out switches: "act sample informations" and "show xyz-traceheader
+// coordinates" switch the amplitude read-out on with them, never off; the
+// header distance is read for the trace under the cursor.
+TEST_F(AnalysisViewInProgramTest, ReadoutSwitchesOfTheViewMenu) {
+  TDataAnalysis& w = Open(RawLine(20, 40, [](int t, TTraceRecordWithSamples& h) {
+    h.Distance = float(50 + 2 * t);
+    h.ReceiverX = 300 + t;
+  }));
+  ASSERT_FALSE(w.ShowAmplitudes->isChecked());
+  w.traceinformations->trigger();
+  EXPECT_TRUE(w.traceinformations->isChecked());
+  EXPECT_TRUE(w.ShowAmplitudes->isChecked());
+  EXPECT_FALSE(w.TraceInformationsListBox->isHidden());
+  MoveTo(1, PixelOf(1, 4, 10));
+  EXPECT_GT(w.TraceInformationsListBox->count(), 0);
+  w.traceinformations->trigger();
+  EXPECT_TRUE(w.TraceInformationsListBox->isHidden());
+  EXPECT_TRUE(w.ShowAmplitudes->isChecked());
+
+  w.ShowAmplitudes->trigger();
+  ASSERT_FALSE(w.ShowAmplitudes->isChecked());
+  w.showxyztraceheadercoordinates1->trigger();
+  EXPECT_TRUE(w.showxyztraceheadercoordinates1->isChecked());
+  EXPECT_FALSE(w.ShowTraceHeaderXYZCoordinates->isHidden());
+  EXPECT_TRUE(w.ShowAmplitudes->isChecked());
+  MoveTo(1, PixelOf(1, 4, 10));
+  EXPECT_EQ(w.ShowTraceHeaderXYZCoordinates->item(0)->text().toStdString(), "xc: " + ReadoutCoordinateText(305));
+  w.showxyztraceheadercoordinates1->trigger();
+  EXPECT_TRUE(w.ShowTraceHeaderXYZCoordinates->isHidden());
+  EXPECT_TRUE(w.ShowAmplitudes->isChecked());
+
+  w.TraceHeaderDistancies1->trigger();
+  ASSERT_TRUE(w.TraceHeaderDistancies1->isChecked());
+  MoveTo(1, PixelOf(1, 4, 10));
+  EXPECT_EQ(Readout(2), "dist: " + MagnitudeText(60));
+  w.TraceHeaderDistancies1->trigger();
+  EXPECT_FALSE(w.TraceHeaderDistancies1->isChecked());
+}
+
+// The windows of the information items: the profile's sum spectrum beside
+// the window; the trace header of line 1, refused without a line; the
+// trace-header table as a header editor and the several-file-headers
+// window, both modal; the global settings beside the window.
+TEST_F(AnalysisViewInProgramTest, InformationItemsOpenTheirWindows) {
+  TDataAnalysis& w = Open();
+  w.TraceHeaderMenu1->trigger();
+  EXPECT_TRUE(prompter_->sawText("no file loaded"));
+  EXPECT_FALSE(TraceHeaderFormExists() && TraceHeaderForm().isVisible());
+  Load(RawLine());
+  prompter_->clear();
+
+  w.ProfileInformation->trigger();
+  THistogramForm* histogram = SatellitesOf(w).HistogramForm;
+  ASSERT_NE(histogram, nullptr);
+  EXPECT_TRUE(histogram->isVisible());
+  EXPECT_FALSE(histogram->isModal());
+  EXPECT_FALSE(histogram->SpectrumPicture.isNull());
+
+  w.TraceHeaderMenu1->trigger();
+  ASSERT_TRUE(TraceHeaderFormExists());
+  EXPECT_TRUE(TraceHeaderForm().isVisible());
+  EXPECT_EQ(Files.AuxDataFileName, Files.DataFileNames[1]);
+
+  bool table = false;
+  AnswerNextModalWindow([&table](QWidget* modal) {
+    auto* t = dynamic_cast<TTraceHeaderTabellaForm*>(modal);
+    table = t && t->ActualizeFileHeader->isHidden() && t->ActualizeFromFileheader->isHidden() &&
+            TraceHeaderTable.TraceHeaderTableCaller == 2;
+    modal->close();
+    return true;
+  });
+  w.TraceHeaderTabella1->trigger();
+  EXPECT_TRUE(table);
+
+  // The several-file-headers window leaves the picture as it is.
+  w.Image[1]->Picture.fill(Qt::red);
+  bool several = false;
+  AnswerNextModalWindow([&several](QWidget* modal) {
+    several = dynamic_cast<TProjectFileHeadersForm*>(modal) != nullptr;
+    modal->close();
+    return true;
+  });
+  w.ProjectFileHeaders1->trigger();
+  EXPECT_TRUE(several);
+  EXPECT_EQ(w.Image[1]->Picture.pixel(w.Image[1]->Picture.width() / 2, 5) & 0xFFFFFF, 0xFF0000u);
+  for (QObject* child : w.children())
+    EXPECT_EQ(dynamic_cast<TProjectFileHeadersForm*>(child), nullptr) << "destroyed after use";
+
+  w.globalsettings1->trigger();
+  TGlobalSettingsForm* settings = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* s = dynamic_cast<TGlobalSettingsForm*>(top); s && s->isVisible()) settings = s;
+  ASSERT_NE(settings, nullptr);
+  EXPECT_FALSE(settings->isModal());
+  settings->close();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+}
+
+// The language items tick themselves and set the axis language, which the
+// captions take at the next plot, not before.
+TEST_F(AnalysisViewInProgramTest, LanguageItemsReachTheCaptionsAtTheNextPlot) {
+  TDataAnalysis& w = Open(RawLine());
+  ASSERT_EQ(Profile.AxisLanguage, 0);
+  const QImage english = w.Image[1]->Picture;
+  ASSERT_EQ(Plot.XAxisCaption, "DISTANCE [METER]");
+  w.german1->trigger();
+  EXPECT_EQ(Profile.AxisLanguage, 1);
+  EXPECT_EQ(Plot.XAxisCaption, "DISTANCE [METER]");
+  EXPECT_TRUE(w.german1->isChecked());
+  EXPECT_FALSE(w.english1->isChecked());
+  EXPECT_EQ(w.Image[1]->Picture, english);
+  w.SpeedButton6Click(TAnalysisSender::SpeedButton6);
+  EXPECT_EQ(Plot.XAxisCaption, "ENTFERNUNG [METER]");
+  EXPECT_EQ(Plot.YAxisCaption, "ZEIT [ns]");
+  EXPECT_NE(w.Image[1]->Picture, english);
+  w.english1->trigger();
+  EXPECT_EQ(Profile.AxisLanguage, 0);
+  EXPECT_TRUE(w.english1->isChecked());
+  EXPECT_FALSE(w.german1->isChecked());
+  w.SpeedButton6Click(TAnalysisSender::SpeedButton6);
+  EXPECT_EQ(w.Image[1]->Picture, english);
+}
+
 }  // namespace
