@@ -712,6 +712,8 @@ class TDataAnalysis : public QWidget {
   void AdaptationPress(int Slot, int X, int Y);
   void AdaptationMove(int Slot, int X, int Y);
   void CoreLayerPress(int Slot, int X, int Y);
+  void ResetEditString1Forcommentmarker();
+  void PlaceCommentMarkerGrid();
   void RefillMarkerGrid();
   // The picture a rubber line of the adaptation is erased to.
   QImage rubberBase_;
