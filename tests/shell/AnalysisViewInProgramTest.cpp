@@ -363,4 +363,23 @@ TEST_F(AnalysisViewInProgramTest, LanguageItemsReachTheCaptionsAtTheNextPlot) {
   EXPECT_EQ(w.Image[1]->Picture, english);
 }
 
+// "&content" of the Help menu opens the program's overview page, or says
+// that there is none.
+TEST_F(AnalysisViewInProgramTest, HelpContentOpensTheOverviewPage) {
+  TDataAnalysis& w = Open();
+  ScopedRecordingHelpViewer viewer;
+  w.content1->trigger();
+  EXPECT_TRUE(viewer->opened.empty());
+  ASSERT_EQ(prompter_->shown.size(), 1u);
+  EXPECT_NE(prompter_->shown[0].text.find("no help available for topic 100"), std::string::npos);
+
+  prompter_->clear();
+  fs::create_directories(programDir() / "help");
+  std::ofstream(programDir() / "help" / "100.html") << "<html></html>";
+  w.content1->trigger();
+  ASSERT_EQ(viewer->opened.size(), 1u);
+  EXPECT_EQ(viewer->opened[0].filename(), "100.html");
+  EXPECT_TRUE(prompter_->shown.empty());
+}
+
 }  // namespace
