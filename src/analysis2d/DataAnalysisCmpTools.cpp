@@ -234,10 +234,6 @@ void TMultiOffsetPanel::PickMultiOffsetStartClick() {
   w_.SpeedButton6Click(TAnalysisSender::SpeedButton6);
 }
 
-TMultiOffsetPanel* MultiOffsetPanelOf(TDataAnalysis& Window) {
-  return Window.findChild<TMultiOffsetPanel*>("PickPanel7", Qt::FindDirectChildrenOnly);
-}
-
 // ---------------------------------------------------------------- install
 
 void InstallCmpAndChartTools(TDataAnalysis& w) {

@@ -445,6 +445,7 @@ void TDataAnalysis::FormActivate(TAnalysisSender Sender) {
 
 void TDataAnalysis::FormClose() {
   CurrentAnalysisPicking().Clear(TPickListKind::Secondary);
+  FreeUndoPicks();
   Analysis.AutoScrollRight = Analysis.AutoScrollLeft = false;
   if (DataZoomForm) DataZoomForm->close();
   StopMovieOnClose();

@@ -586,7 +586,6 @@ class TDataAnalysis : public QWidget {
   void PartialReplot(const std::vector<int>& Lines);
   void ReplotRoad();
   void UpdateMagnifyingGlass(int Slot, int X, int Y);
-  void ApplyKeptZoom();
   class GlassHost;
   std::unique_ptr<ZoomWindowHost> glassHost_;
   QImage smoothZoomImage_;

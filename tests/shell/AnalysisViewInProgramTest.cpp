@@ -382,4 +382,28 @@ TEST_F(AnalysisViewInProgramTest, HelpContentOpensTheOverviewPage) {
   EXPECT_TRUE(prompter_->shown.empty());
 }
 
+// ------------------------------------------------------------------- closing
+
+// Closing the window releases the undo copy of the picks.
+TEST_F(AnalysisViewInProgramTest, ClosingTheWindowReleasesTheUndoCopyOfThePicks) {
+  TDataAnalysis& w = Open(RawLine());
+  w.SpeedPick->click();
+  ASSERT_TRUE(w.SpeedPick->isChecked());
+  if (!w.CheckUndoPicks->isChecked()) w.CheckUndoPicks->click();
+  QWidget* image = w.Image[1];
+  for (double distance : {3.0, 8.0}) {
+    const QPoint at = PixelOf(1, distance, 10);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, QPointF(at), image->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(image, &e);
+    }
+  }
+  ASSERT_EQ(Picks.PickCount, 2);
+  ASSERT_EQ(Picks.UndoPickCount, 1);
+  w.close();
+  EXPECT_EQ(Picks.UndoPickCount, 0);
+  EXPECT_TRUE(Picks.UndoPickList.Picks.empty());
+}
+
 }  // namespace
