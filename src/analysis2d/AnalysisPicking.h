@@ -131,6 +131,11 @@ class AnalysisPicking {
   // Picks First..Last of a list into a line's picture and its working copy.
   virtual void DrawPicks(TPickListKind /*List*/, bool /*AsSecondary*/, int /*First*/, int /*Last*/,
                          const TPickToolSettings& /*Settings*/, const TPickImages& /*Images*/) {}
+  // The current picks on the traces of one component of a shot sorted by
+  // components (trace t is component (t - 1) mod ComponentCount), moved by
+  // DistanceShift to where that component's image draws its traces.
+  virtual void DrawComponentPicks(int /*Component*/, int /*ComponentCount*/, double /*DistanceShift*/,
+                                  const TPickToolSettings& /*Settings*/, const TPickImages& /*Images*/) {}
   // The current picks inside the two cursor bands, which the mouse move has
   // just restored from the working copy.
   virtual void DrawPicksInCursorBands(const TPickBand& /*Row*/, const TPickBand& /*Column*/,

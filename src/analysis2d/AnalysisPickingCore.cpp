@@ -211,6 +211,19 @@ void AnalysisPickingCore::DrawPicks(TPickListKind List, bool AsSecondary, int Fi
               AsSecondary, false);
 }
 
+void AnalysisPickingCore::DrawComponentPicks(int Component, int ComponentCount, double DistanceShift,
+                                             const TPickToolSettings& Settings, const TPickImages& Images) {
+  TPickList component;
+  int32_t count = 0;
+  CopyPicksOfComponent(Picks.PickList, component, Picks.PickCount, count, 1, Picks.PickCount, ComponentCount,
+                       Component);
+  if (count < 1) return;
+  for (int32_t j = 1; j <= count; ++j) component.Pick(j).Distance -= DistanceShift;
+  ApplySettings(Settings);
+  LineImages images(Images);
+  ::DrawPicks(images.Image, images.Work, images.Slot, count, component, 1, count, false, false, false, false);
+}
+
 void AnalysisPickingCore::DrawPicksInCursorBands(const TPickBand& Row, const TPickBand& Column,
                                                  const TPickToolSettings& Settings, const TPickImages& Images) {
   ApplySettings(Settings);

@@ -31,6 +31,8 @@ class AnalysisPickingCore : public AnalysisPicking {
   bool LoadPickFile(TPickListKind List, const TLoadPickRequest& Request) override;
   void DrawPicks(TPickListKind List, bool AsSecondary, int First, int Last, const TPickToolSettings& Settings,
                  const TPickImages& Images) override;
+  void DrawComponentPicks(int Component, int ComponentCount, double DistanceShift, const TPickToolSettings& Settings,
+                          const TPickImages& Images) override;
   void DrawPicksInCursorBands(const TPickBand& Row, const TPickBand& Column, const TPickToolSettings& Settings,
                               const TPickImages& Images) override;
   void InterpolatePicksBetween(const std::string& DataFileName, int Step, bool KeepLaterLast, int Later, int Earlier,

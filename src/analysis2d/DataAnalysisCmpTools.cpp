@@ -132,6 +132,12 @@ void TBoreholeLink::ShowFromPickSave(const std::string& MigrationResultFile) {
   Open(1);
 }
 
+void TBoreholeLink::ShowAfterPlot() {
+  if (!Borehole1->isChecked() || !BoreholeForm || BoreholeForm->isVisible()) return;
+  BoreholeForm->show();
+  BoreholeForm->FormShow();
+}
+
 void TBoreholeLink::Close() {
   if (BoreholeForm) BoreholeForm->close();
 }

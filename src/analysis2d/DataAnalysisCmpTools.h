@@ -30,6 +30,8 @@ class TBoreholeLink : public QObject {
   // The view of the pick save (migration result with the track).
   void ShowFromPickSave(const std::string& MigrationResultFile);
   void Close();
+  // After a plot of line 1: a borehole view still ticked comes back if it was hidden.
+  void ShowAfterPlot();
 
  private:
   TDataAnalysis& w_;

@@ -13,6 +13,7 @@ class QCheckBox;
 class QMenu;
 class QToolButton;
 class QWidget;
+class TDataAnalysis;
 
 namespace data_analysis {
 
@@ -25,6 +26,10 @@ QAction* AddMenuItem(QMenu* Menu, const char* Name, const char* Caption, bool Ch
 QToolButton* AddToolButton(QWidget* Parent, QLayout* Row, const char* Name, const char* Caption,
                            const char* Hint = "", bool Checkable = false);
 QCheckBox* AddCheckBox(QWidget* Parent, QLayout* Row, const char* Name, const char* Caption);
+
+// The layer-show colour box shows the colour, thick and dashed pen of the
+// layer code chosen in it.
+void ShowLayerShowColorEntry(TDataAnalysis& Window);
 
 
 inline bool IsPointMode() { return Plot.PlotMode == "Pointmode"; }

@@ -312,13 +312,7 @@ void TDataAnalysis::BuildLayerShowPanel() {
   QToolButton* colorLoad = data_analysis::AddToolButton(box, boxRow, "LayerShowColorLoad", "load");
   QToolButton* colorSave = data_analysis::AddToolButton(box, boxRow, "LayerShowColorSave", "save");
   box->hide();
-  const auto showEntry = [code, color, thick, dash] {
-    const int n = code->value();
-    const TColorValue c = LayerCodes.LayerColors[size_t(n)];
-    ShowColorAsCaption(color, QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
-    thick->setChecked(LayerCodes.LayerThickLines[size_t(n)]);
-    dash->setChecked(LayerCodes.LayerDashedLines[size_t(n)]);
-  };
+  const auto showEntry = [this] { data_analysis::ShowLayerShowColorEntry(*this); };
   connect(colors, &QToolButton::clicked, this, [this, colors, box = box] {
     box->setVisible(SpeedLayerShow->isChecked() && colors->isChecked());
     // The strip may have grown by a row.
@@ -478,4 +472,17 @@ void TDataAnalysis::DrawLayerShowAfterPlot() {
 void TDataAnalysis::ReleaseLayerShowPanel() {
   if (dynamic_cast<LayerShowPrintOverlay*>(CurrentPrintLayerShowOverlay())) SetPrintLayerShowOverlay(nullptr);
   if (&CurrentLayerShowHost() == layerShowHost_.get()) SetLayerShowHost(nullptr);
+}
+
+void data_analysis::ShowLayerShowColorEntry(TDataAnalysis& Window) {
+  auto* code = Window.findChild<QSpinBox*>("LayerShowColorEdit");
+  auto* color = Window.findChild<QToolButton*>("LayerShowColorA");
+  auto* thick = Window.findChild<QCheckBox*>("LayerShowThickA");
+  auto* dash = Window.findChild<QCheckBox*>("LayerShowDashA");
+  if (!code || !color || !thick || !dash) return;
+  const size_t n = size_t(code->value());
+  const TColorValue c = LayerCodes.LayerColors[n];
+  ShowColorAsCaption(color, QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+  thick->setChecked(LayerCodes.LayerThickLines[n]);
+  dash->setChecked(LayerCodes.LayerDashedLines[n]);
 }

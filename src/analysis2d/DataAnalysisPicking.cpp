@@ -23,6 +23,7 @@
 #include "analysis2d/LineSlotLoading.h"
 #include "core/FileNameRoutines.h"
 #include "core/TextRoutines.h"
+#include "display/PlotGeometry.h"
 #include "platform/ColorCaption.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
@@ -132,7 +133,17 @@ void TDataAnalysis::DrawPicksOn(int Slot) {
   if (LoadSecPicks->isChecked() && secondary >= 1 && (Slot != 1 || !SecPicksPlotOnlyOnSecondaryLines->isChecked()))
     picking.DrawPicks(TPickListKind::Secondary, true, 1, secondary, settings, images);
   const int current = picking.Count(TPickListKind::Current);
-  if (current >= 1 && (Slot == 1 || GlobalSettings.PicksOnSecondLine))
+  if (current < 1) return;
+  // Sorted by components, each image shows every third trace: it takes the
+  // picks of its own component, where its traces are drawn.
+  if (Speed3Comp->isChecked() && Plot.ThreeComponentSorting == 1 && Slot <= 3) {
+    int32_t nth = 1, first = 1;
+    ThreeComponentWiggleTraces(Slot, nth, first);
+    picking.DrawComponentPicks(first - 1, nth, ThreeComponentSlotShift(Slot) * double(Profile.TraceIncrement),
+                               settings, images);
+    return;
+  }
+  if (Slot == 1 || GlobalSettings.PicksOnSecondLine)
     picking.DrawPicks(TPickListKind::Current, false, 1, current, settings, images);
 }
 

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "analysis2d/CmpProcessingPanel.h"
+#include "analysis2d/DataAnalysisCmpTools.h"
 #include "analysis2d/CursorSampleReader.h"
 #include "analysis2d/DataAnalysisInternal.h"
 #include "analysis2d/LayerShowViews.h"
@@ -35,6 +36,7 @@
 #include "display/Palettes.h"
 #include "display/TempBitmapFiles.h"
 #include "display/PlotOptionsDialog.h"
+#include "display/ProfileImageFrame.h"
 #include "display/ProfilePlot.h"
 #include "display/ProgramFontChoice.h"
 #include "display/SecondaryWindows.h"
@@ -288,6 +290,7 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
     DrawLayerShowAfterPlot();
     DrawCmpEnsembleAxisAfterPlot(*this);
     if (isVisible()) DrawOpenTraceDialogMarks(Image[1]->Picture, ImageWork[1]);
+    if (TBoreholeLink* borehole = BoreholeLinkOf(*this)) borehole->ShowAfterPlot();
   } else if (Slot == 2) {
     const TColorValue wiggleColor = Plot.WiggleColor, background = Plot.BackgroundColor;
     if (sharesImage1) {
@@ -298,6 +301,12 @@ void TDataAnalysis::PlotLine(int Slot, const std::string& FileName, bool NewPrim
       Plot.BackgroundColor = kColorWhite;
     }
     const bool shortFile = DrawSlot(2, FileName, KeepScrollPosition, RecomputeGeometry, TakeHeaderPlotSettings);
+    // Each file drawn with its own settings: the legend is the overlay's.
+    if (!AnySplit() && ShowColorBars->isChecked() && always && Plot.PlotMode == "Pointmode" &&
+        !ColorBarsImage->Picture.isNull()) {
+      DrawProfileColorLegend(ColorBarsImage->Picture, 1, true);
+      ColorBarsImage->update();
+    }
     if (!AnySplit()) {
       Plot.ColorPaletteNumber = Plot.AnalysisPaletteNumber;
       LoadPalette(Plot.ColorPaletteNumber);

@@ -435,10 +435,13 @@ void TDataAnalysis::FormActivate(TAnalysisSender Sender) {
   MakeLineCurrent(1);
   CreateAppPalette();
   for (int n = 1; n <= 2; ++n) Image[n]->update();
+  // A scroll size changed in the global settings gives the bars their new
+  // ranges where the view stands.
   if (GlobalSettings.ScrollSize != GlobalSettings.ScrollSizeSetting) {
+    GenerateNewPlotScaleAndPlotData(1, 1, Slots.View[1].ScrollOffsetX, Slots.View[1].ScrollOffsetY, false, 1);
     GlobalSettings.ScrollSize = GlobalSettings.ScrollSizeSetting;
-    ReplotKeepingZoom();
   }
+  data_analysis::ShowLayerShowColorEntry(*this);
   if (Sender != TAnalysisSender::PredefinedPalettes) ActualizePredefinedPalettesAndPlotScale(Sender);
   Analysis.LastActiveWindowCode = 10;
 }

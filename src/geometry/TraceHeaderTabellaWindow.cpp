@@ -492,13 +492,6 @@ void TTraceHeaderTabellaForm::ReloadFromFileClick() {
   TraceHeaderTable.TraceHeaderTableModified = false;
 }
 
-void TTraceHeaderTabellaForm::TraceHeaderTabellaSetTextForOneRow(bool FromDataAnalysis, int32_t Row) {
-  TraceHeaderToGridRow(grid_, std::max(Row, 1), CurrentTraceHeader);
-  if (Row > grid_.TraceCount()) model_->Reset();
-  model_->RowChanged(std::max(Row, 1));
-  if (FromDataAnalysis) TraceHeaderTable.TraceHeaderTableModified = true;
-}
-
 void TTraceHeaderTabellaForm::ShowTraceGain(int32_t Trace, float Gain) {
   if (Trace < 1 || Trace > grid_.TraceCount() || !grid_.HasColumn(kColGain)) return;
   StringGrid1->scrollTo(model_->index(Trace - 1, kColGain), QAbstractItemView::PositionAtTop);

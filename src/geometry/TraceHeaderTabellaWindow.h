@@ -61,7 +61,6 @@ class TTraceHeaderTabellaForm : public QDialog {
   void ShowFor(bool FileHeaderButtons);
   void FormShow();
   void FormActivate();
-  void TraceHeaderTabellaSetTextForOneRow(bool FromDataAnalysis, int32_t Row);
   // Trace-gain mode: the trace's row on top, its gain written.
   void ShowTraceGain(int32_t Trace, float Gain);
 

@@ -88,10 +88,6 @@ TColorValue LayerColorOfCode(int32_t Code) {
   return LayerCodes.LayerColors[size_t(index)];
 }
 
-void ClearPick(TPickList& List, int32_t n) {
-  if (n >= 1 && size_t(n) <= List.Picks.size()) List.Pick(n) = TPickRecord{};
-}
-
 void CopyPicksOfComponent(const TPickList& SourceList, TPickList& DestList, int32_t SourceCount, int32_t& DestCount,
                           int32_t First, int32_t Last, int32_t ComponentCount, int32_t Component) {
   DestCount = 0;
@@ -169,26 +165,6 @@ void SortPicksByCode(bool Always, int32_t Count, TPickList& List) {
   SortByKey(Count, List, [](const TPickRecord& p) {
     return (long long)(p.Code) * 4294967296LL + (int64_t(p.TraceNumber) + 2147483648LL);
   });
-}
-
-void GetPickRanges(int32_t Count, const TPickList& List, double& MinDistance, double& MaxDistance, double& MinTime,
-                   double& MaxTime, float& MinAmplitude, float& MaxAmplitude, double& FirstShotX) {
-  const int32_t n = PicksHeld(Count, List);
-  if (n < 1) return;
-  const TPickRecord& first = List.Pick(1);
-  MinDistance = MaxDistance = first.Distance;
-  MinTime = MaxTime = first.Time;
-  MinAmplitude = MaxAmplitude = first.Amplitude;
-  FirstShotX = first.ShotX;
-  for (int32_t j = 2; j <= n; ++j) {
-    const TPickRecord& p = List.Pick(j);
-    MinDistance = std::min(MinDistance, p.Distance);
-    MaxDistance = std::max(MaxDistance, p.Distance);
-    MinTime = std::min(MinTime, p.Time);
-    MaxTime = std::max(MaxTime, p.Time);
-    MinAmplitude = std::min(MinAmplitude, p.Amplitude);
-    MaxAmplitude = std::max(MaxAmplitude, p.Amplitude);
-  }
 }
 
 void ExchangePickSourceReceiver(int32_t Count, TPickList& List) {

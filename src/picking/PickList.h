@@ -27,7 +27,6 @@ double EquidistantTraceDistance(int32_t Trace);
 // remainder of 0 or below.
 TColorValue LayerColorOfCode(int32_t Code);
 
-void ClearPick(TPickList& List, int32_t n);
 void CopyPicksOfComponent(const TPickList& SourceList, TPickList& DestList, int32_t SourceCount, int32_t& DestCount,
                           int32_t First, int32_t Last, int32_t ComponentCount, int32_t Component);
 void SetAllPickCodes(int32_t Count, TPickList& List, int32_t Code);
@@ -41,7 +40,4 @@ void SortPicks(bool Always, int32_t Count, TPickList& List);
 void SortPicksByDistance(int32_t Count, TPickList& List);
 // By code, and by trace number within a code (see SortPicks for Always).
 void SortPicksByCode(bool Always, int32_t Count, TPickList& List);
-// Nothing for an empty list; otherwise every output from the picks.
-void GetPickRanges(int32_t Count, const TPickList& List, double& MinDistance, double& MaxDistance, double& MinTime,
-                   double& MaxTime, float& MinAmplitude, float& MaxAmplitude, double& FirstShotX);
 void ExchangePickSourceReceiver(int32_t Count, TPickList& List);

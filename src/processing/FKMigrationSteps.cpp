@@ -20,6 +20,7 @@
 #include "processing/TraceKernel.h"
 #include "state/CurrentStep.h"
 #include "state/EditValueTable.h"
+#include "state/ImportState.h"
 #include "state/ProfileState.h"
 
 namespace {
@@ -45,6 +46,15 @@ void ReleaseTransforms() {
 bool StartTimeRefused(bool& Stop) {
   if (Profile.StartTime == 0) return false;
   ShowErrorOk("start time within fileheader must be 0");
+  Stop = true;
+  return true;
+}
+
+// The cube's ky axis comes from the import's line distance; without one the
+// migration could only end without output.
+bool LineDistanceRefused(bool& Stop) {
+  if (Import.LineDistance > 0) return false;
+  ShowErrorOk("line distance not specified - please enter the line distance in the import dialog");
   Stop = true;
   return true;
 }
@@ -152,7 +162,8 @@ void StoltMigration(bool& Stop, const std::string& /*StepName*/, const WholeFile
 void FKMigration3D(bool& Stop, const std::string& /*StepName*/, const WholeFileParameters& P) {
   Stop = false;
   WholeFileRun run(Stop);
-  if (run.RefuseSameFile() || StartTimeRefused(Stop) || run.RefuseNoLengthUnit()) return;
+  if (run.RefuseSameFile() || StartTimeRefused(Stop) || run.RefuseNoLengthUnit() || LineDistanceRefused(Stop))
+    return;
   WriteStepStatusHeader(true);
   SetProgressBar(Profile.NumberOfTraces, kTraceProgressInterval);
   AddStatusLine("check data");
@@ -207,6 +218,11 @@ void FKMigration3D(bool& Stop, const std::string& /*StepName*/, const WholeFileP
       position[size_t(j)] = ++x;
       longest = std::max(longest, x);
     }
+  }
+  if (lines < 2 || longest < 2) {
+    ShowErrorOk("3D-fk migration needs a 3D-file of at least 2 lines of at least 2 traces");
+    Stop = true;
+    return;
   }
   if (!run.CreateOutput()) return;
   P.Param3 = 1;

@@ -384,16 +384,7 @@ void TSequenceProcessing::SequenceListBoxDblClick(int Row) {
   if (home.Found && home.OneD && OneDProcessing) {
     OneDProcessing->PresentStoredStep(home.StepName);
   } else if (home.Found) {
-    trace.CheckStepButton(home.StepName);
-    if (home.StepName == "fk filter") {
-      st.CurStepName = "fk filter";
-      trace.StepClick(home.StepName);
-      trace.GenerateSpectrumClick();
-    } else if (home.StepName == "fk filter-lineparts") {
-      trace.GenerateSpectrumClick();
-    } else {
-      trace.StepClick(home.StepName);
-    }
+    trace.PresentStoredStep(home.StepName);
   }
   TFlowMarks marks{};
   SetMarks(marks);

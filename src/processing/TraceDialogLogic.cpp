@@ -10,6 +10,7 @@
 #include "core/ProjectFolders.h"
 #include "core/ScratchFile.h"
 #include "core/TextRoutines.h"
+#include "display/Axes.h"
 #include "platform/Numbers.h"
 #include "platform/ScientificText.h"
 #include "platform/Text1252.h"
@@ -17,6 +18,7 @@
 #include "state/CurrentStep.h"
 #include "state/EditValueTable.h"
 #include "state/OneDProcessingState.h"
+#include "state/ProgramFontState.h"
 #include "state/ProfileState.h"
 
 namespace {
@@ -468,22 +470,25 @@ std::vector<TGainStar> GainCurveStars(int32_t Width, int32_t Height) {
 
 void PlotGainCurveImage(QImage& Image, bool WithAxes) {
   Image.fill(Qt::white);
+  const int w = Image.width() - 40, h = Image.height() - 40;
+  const double t0 = Profile.StartTime;
+  const float zoom = ExampleImageScales.AxisZoom[1];
+  const double t1 = double(int32_t(Profile.NumberOfSamples) - 1) * Profile.TimeIncrement / (zoom > 0 ? zoom : 1) + t0;
+  // An empty time axis leaves the picture blank.
+  if (!(t1 > t0)) return;
   const std::vector<TGainStar> stars = GainCurveStars(Image.width(), Image.height());
   QPainter p(&Image);
+  p.setFont(ProgramFonts.NumberFont.Font);
   p.setPen(Qt::black);
-  QFont font("Arial");
-  font.setPixelSize(10);
-  p.setFont(font);
-  const int w = Image.width() - 40, h = Image.height() - 40;
-  if (WithAxes && w > 0 && h > 0) {
-    p.drawRect(40, 40, w - 1, h - 1);
-    for (int db = -20; db <= 100; db += 10) {
-      const int x = 40 + RoundedInt((db + 20.0) * w / 120.0);
-      p.drawLine(x, 36, x, 40);
-      if (db % 20 == 0) p.drawText(x - 8, 32, QString::number(db));
-    }
-    p.drawText(40, 12, "gain [db]");
-    p.drawText(2, 24, QString::fromStdString("time [" + Profile.TimeDimension + "]"));
+  const double sx = double(w) / 120, sy = double(h) / (t1 - t0);
+  if (WithAxes && sx > 0 && sy > 0) {
+    float gainIncrement = 10, timeIncrement = float((t1 - t0) / 10);
+    DrawTimeDistanceAxes(40, 40, w, h, -20, 100, float(1 / sx), gainIncrement, -1, kAxisHorizontal, 1, true, false,
+                         "gain [db]", p, 40, 40, false);
+    DrawTimeDistanceAxes(40, 40, w, h, float(t0), float(t1), float(1 / sy), timeIncrement, 1, kAxisVertical, 1, true,
+                         false, "time [" + Profile.TimeDimension + "]", p, 40, 40, false);
+    p.setPen(Qt::black);
+    p.setFont(ProgramFonts.NumberFont.Font);
   }
   for (size_t i = 0; i < stars.size(); ++i) {
     if (i > 0) p.drawLine(stars[i - 1].X, stars[i - 1].Y, stars[i].X, stars[i].Y);

@@ -49,19 +49,11 @@ class TraceEditDialogLink : public TraceEditDialogServices {
     // The dialog has one group variable; None leaves it for the next choice.
     if (Group != TTraceEditGroup::None) TraceDialog.DialogStepGroup = TDialogStepGroup(int(Group));
   }
-  void CheckStepButton(const std::string& StepName) override {
-    if (!dialog_) return;
-    if (QRadioButton* b = dialog_->Button(StepName)) b->setChecked(true);
-  }
   void FormActivate() override {
     if (dialog_) dialog_->FormActivate();
   }
-  void StepClick(const std::string& StepName) override {
-    if (!dialog_) return;
-    if (const TTraceStep* step = FindTraceStep(StepName)) dialog_->StepClick(*step, TTraceSender::SequenceProcessing);
-  }
-  void GenerateSpectrumClick() override {
-    if (dialog_) dialog_->GenerateSpectrumClick(TTraceSender::SequenceProcessing);
+  void PresentStoredStep(const std::string& StepName) override {
+    if (dialog_) dialog_->PresentStoredStep(StepName);
   }
 
  private:

@@ -12,11 +12,8 @@ void TraceEditDialogServices::ReadFlowControls(TTraceEditFlowControls&) {
 }
 void TraceEditDialogServices::ShowDialog() { ThrowMissingService("TraceEditDialogServices::ShowDialog"); }
 void TraceEditDialogServices::FormActivate() { ThrowMissingService("TraceEditDialogServices::FormActivate"); }
-void TraceEditDialogServices::StepClick(const std::string&) {
-  ThrowMissingService("TraceEditDialogServices::StepClick");
-}
-void TraceEditDialogServices::GenerateSpectrumClick() {
-  ThrowMissingService("TraceEditDialogServices::GenerateSpectrumClick");
+void TraceEditDialogServices::PresentStoredStep(const std::string&) {
+  ThrowMissingService("TraceEditDialogServices::PresentStoredStep");
 }
 
 TraceEditDialogServices& CurrentTraceEditDialogServices() { return slot.Get(); }

@@ -33,14 +33,11 @@ class TraceEditDialogServices {
   virtual void ResetAllFilterChecked() {}
   // Sets the group's flag and clears the other four (None clears all).
   virtual void SelectGroup(TTraceEditGroup /*Group*/) {}
-  // Checks the button whose caption is StepName.
-  virtual void CheckStepButton(const std::string& /*StepName*/) {}
   // Shows the group whose flag is set; CurStepDialog := 10.
   virtual void FormActivate();
-  // The click handler of StepName's button, taking the parameters from the
-  // current step.
-  virtual void StepClick(const std::string& StepName);
-  virtual void GenerateSpectrumClick();
+  // Checks the button whose caption is StepName and shows the step with the
+  // parameters already in the current step.
+  virtual void PresentStoredStep(const std::string& StepName);
 };
 
 TraceEditDialogServices& CurrentTraceEditDialogServices();

@@ -194,7 +194,9 @@ void TTraceInterpolationProcessing::SaveEditValuesClick() {
       comments.push_back(blank == std::string::npos ? std::string() : cell.substr(blank + 1));
     }
   }
-  WriteEditValueFile(name, answer, comments);
+  // A saved gain curve is the one a start then names.
+  if (WriteEditValueFile(name, answer, comments) && name == "manual gain (y)")
+    lastOpenedFile_ = EditValueFileName(name, answer);
 }
 
 void TTraceInterpolationProcessing::LoadEditValuesClick() {

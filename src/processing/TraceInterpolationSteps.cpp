@@ -388,15 +388,20 @@ void TTraceInterpolationProcessing::ApplyMaxPhase(TTraceSender Sender) {
   if (mean) FilterLabel[4]->clear();
 }
 
-void TTraceInterpolationProcessing::PresentStoredStep() {
-  const std::string name = CurrentStep.CurStepName;
-  const TTraceStep* step = FindTraceStep(name == "fk filter-sequence" ? "fk filter" : name);
+void TTraceInterpolationProcessing::PresentStoredStep(const std::string& StepName) {
+  const TTraceStep* step = FindTraceStep(StepName);
   if (!step) return;
-  TraceDialog.DialogStepGroup = step->Group;
+  // Checked after the dialog's activation, which clears every button.
   for (auto& [n, b] : StepButton) b->setChecked(n == step->Name);
-  SequenceProcessingCheck->setChecked(true);
-  StepClick(*step, TTraceSender::SequenceProcessing);
-  if (step->Name == "fk filter") GenerateSpectrumClick(TTraceSender::SequenceProcessing);
+  constexpr TTraceSender sender = TTraceSender::SequenceProcessing;
+  // The line-parts filter comes back through its zone settings alone.
+  if (step->Name == "fk filter-lineparts") {
+    GenerateSpectrumClick(sender);
+    return;
+  }
+  if (step->Name == "fk filter") CurrentStep.CurStepName = step->Name;
+  StepClick(*step, sender);
+  if (step->Name == "fk filter") GenerateSpectrumClick(sender);
 }
 
 // ------------------------------------------------------------------- layout

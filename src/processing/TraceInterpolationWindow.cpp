@@ -237,7 +237,9 @@ QWidget* TTraceInterpolationProcessing::BuildEditGroup() {
   ShowCoordinates->addItems({"", ""});
   ShowCoordinates->setMaximumHeight(44);
   UpDown3 = Named(new TUpDown("zoom time axis of the traces", EditTraceGroupBox), "UpDown3");
-  side->addWidget(new QLabel("trace number:", EditTraceGroupBox));
+  TraceNumberLabel = new QLabel("trace number:", EditTraceGroupBox);
+  TraceNumberLabel->setBuddy(TraceNumberSpinEdit);
+  side->addWidget(TraceNumberLabel);
   side->addWidget(TraceNumberSpinEdit);
   side->addWidget(ShowCoordinates);
   side->addWidget(UpDown3);
@@ -279,6 +281,9 @@ QWidget* TTraceInterpolationProcessing::BuildPreviewGroup() {
   SaveReferenceTrace = Named(new QToolButton(TraceGroupBox), "SaveReferenceTrace");
   SaveReferenceTrace->setToolTip("saves actual reference trace");
   auto* row = new QHBoxLayout;
+  TraceNumberLabel1 = new QLabel("nr.", TraceGroupBox);
+  TraceNumberLabel1->setBuddy(TraceNumberSpinEdit1);
+  row->addWidget(TraceNumberLabel1);
   row->addWidget(TraceNumberSpinEdit1);
   row->addWidget(ShowCoordinates1);
   for (QWidget* w : std::initializer_list<QWidget*>{UpDown1, UpDown2, UpDown4, UpDown5, SaveReferenceTrace})
@@ -678,6 +683,10 @@ void TTraceInterpolationProcessing::FormCreate() {
   HideOptionBoxes();
   ShowStepValues();
   ResetExampleScales();
+  // A caption says what its spin edit's hint says.
+  TraceNumberLabel->setToolTip(TraceNumberSpinEdit->toolTip());
+  TraceNumberLabel1->setToolTip(TraceNumberSpinEdit1->toolTip());
+  SkipTracesLabel->setToolTip(SkipTracesSpinEdit->toolTip());
   FormShow();
 }
 
@@ -1020,6 +1029,9 @@ void TTraceInterpolationProcessing::StartClick() {
     if (name == "2D-Walsh filter" && TimeSliceCheckBox->isChecked()) RestoreSavedInputFile();
     if (IsZoneFilterStep(name)) TraceDialog.FKSpectrumShown = false;
     ReadStartOptions();
+    // The run starts from line 1's header; the stored gain curve is named in
+    // the output's.
+    CurrentTraceProcessingHost().MakeLineCurrent(1);
     if (name == "manual gain (y)" && CurrentStep.CurStepParam1 == 1) {
       const size_t slash = lastOpenedFile_.find_last_of("\\/");
       Profile.ManualGainFileName = UpperCaseAscii(lastOpenedFile_.substr(slash + 1)).substr(0, 20);

@@ -75,6 +75,7 @@ class TTraceInterpolationProcessing : public QWidget {
   QCheckBox *UseLineParts, *ShiftProfileStartCoordinate, *KeepMarkers;
   TPreviewImage *Image1, *Image2, *Image3, *Image4;
   QSpinBox* TraceNumberSpinEdit;
+  QLabel* TraceNumberLabel;  // "trace number:"
   QListWidget* ShowCoordinates;
   TUpDown* UpDown3;
 
@@ -82,6 +83,7 @@ class TTraceInterpolationProcessing : public QWidget {
   TPreviewImage *Image5, *Image6, *Image7, *Image8, *Image9;
   QLabel* ReferenceTraceLabel;
   QSpinBox* TraceNumberSpinEdit1;
+  QLabel* TraceNumberLabel1;  // "nr."
   QListWidget* ShowCoordinates1;
   TUpDown *UpDown1, *UpDown2, *UpDown4, *UpDown5;
   QToolButton* SaveReferenceTrace;
@@ -207,9 +209,9 @@ class TTraceInterpolationProcessing : public QWidget {
 
   // ---- step and option handlers (TraceInterpolationSteps.cpp) ----
   void StepClick(const TTraceStep& Step, TTraceSender Sender);
-  // The sequence dialog's way in: the stored step of CurStepName checked in
-  // its group and shown with its stored values.
-  void PresentStoredStep();
+  // The sequence dialog's way in: StepName's button checked and the step
+  // shown with the values already copied into the current step.
+  void PresentStoredStep(const std::string& StepName);
   void FKSpectrumInputClick();
   void DistanceRangeCompleteClick();
   void NormalizeProfilesAllTracesClick();

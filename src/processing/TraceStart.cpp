@@ -43,7 +43,6 @@ bool RunTraceStep(const TStepImages& Images) {
   {
     Flags.CancelFlag = false;
     StatusWindow status;
-    host.MakeLineCurrent(1);
     bool error = false;
     const bool ran = CurrentTraceStepExecutor().Execute(error, Flags.CancelFlag, true, true, Images);
     if (ran && !error && !Flags.CancelFlag) {

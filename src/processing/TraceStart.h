@@ -11,7 +11,8 @@
 // executor (output named from ProcessingLabelNumber); a result that was
 // written becomes line 2 and is shown beside the input. The header variables
 // describe the primary data file afterwards. Images: the dialog's images
-// the executors show the traces in work in. True when the result is shown.
+// the executors show the traces in work in. The caller has made line 1
+// current. True when the result is shown.
 bool RunTraceStep(const TStepImages& Images);
 
 // The spectrum of the primary data file for the checked zone filter

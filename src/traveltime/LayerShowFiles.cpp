@@ -143,16 +143,6 @@ std::string LayerCodeFileName(const std::string& Name) {
   return Name.substr(0, Name.size() >= 3 ? Name.size() - 3 : 0) + "COD";
 }
 
-void ClearLayerEntry(TLayerShowRecord& R, int Layer) {
-  if (Layer < 1 || Layer > kLayerShowLayers) return;
-  R.Entry[size_t(Layer)] = TLayerEntry{};
-}
-
-void ClearLayerEntryOld(TLayerShowRecord& R, int Layer) {
-  if (Layer < 1 || Layer > kOldLayerShowLayers) return;
-  R.Entry[size_t(Layer)] = TLayerEntry{};
-}
-
 void FindLayerCodeName(int Layer, std::string& Destination, const TLayerCodeTable& T, float X) {
   if (Layer < 1 || Layer > kLayerShowLayers) return;
   for (int c = 1; c <= kLayerCodeClasses; ++c) {
@@ -259,12 +249,6 @@ float LayerRecordPosition(const uint8_t* Bytes) { return le::getF32(Bytes, 0); }
 bool LayerShowReader::Read(int64_t n, TLayerShowRecord& R) {
   if (n != next_ && !Seek(n)) return false;
   return ReadNext(R);
-}
-
-bool WriteLayerShowFiles(const std::string& Name, const TLayerShowHeader& Header,
-                         const std::vector<TLayerShowRecord>& Records, const TLayerCodeTable& Codes) {
-  return WriteLayerShowFiles(
-      Name, Header, Records.size(), [&](size_t n, TLayerShowRecord& r) { r = Records[n]; }, Codes);
 }
 
 bool WriteLayerShowFiles(const std::string& Name, const TLayerShowHeader& Header, size_t Count,

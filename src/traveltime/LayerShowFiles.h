@@ -38,8 +38,6 @@ TLayerCodeTable DecodeCodeTable(const std::vector<uint8_t>& Bytes);
 // The CODE-file name of a layer-show file: its last three characters become "COD".
 std::string LayerCodeFileName(const std::string& LayerShowName);
 
-void ClearLayerEntry(TLayerShowRecord& Record, int Layer);
-void ClearLayerEntryOld(TLayerShowRecord& Record, int Layer);
 // The first class of Layer whose range holds X; Destination is left as it was
 // when none does.
 void FindLayerCodeName(int Layer, std::string& Destination, const TLayerCodeTable& Table, float X);
@@ -87,10 +85,8 @@ class LayerShowReader {
 float LayerRecordPosition(const uint8_t* Bytes);
 
 // Writes a show and its CODE file (current layouts), each beside its target
-// and renamed over it when complete. False when a file could not be written.
-bool WriteLayerShowFiles(const std::string& Name, const TLayerShowHeader& Header,
-                         const std::vector<TLayerShowRecord>& Records, const TLayerCodeTable& Codes);
-// The same with record n (0-based) of Count made by Record on the way out.
+// and renamed over it when complete; record n (0-based) of Count is made by
+// Record on the way out. False when a file could not be written.
 bool WriteLayerShowFiles(const std::string& Name, const TLayerShowHeader& Header, size_t Count,
                          const std::function<void(size_t, TLayerShowRecord&)>& Record, const TLayerCodeTable& Codes);
 

@@ -27,36 +27,7 @@ TEST_F(PickListTest, EmptyListsChangeNothing) {
   UpdatePickTraceNumbers(0, Picks.PickList);
   UpdatePickDistances(0, Picks.PickList);
   ExchangePickSourceReceiver(0, Picks.PickList);
-  double minD = 5, maxD = 6, minT = 7, maxT = 8, shot = 9;
-  float minA = 1, maxA = 2;
-  GetPickRanges(0, Picks.PickList, minD, maxD, minT, maxT, minA, maxA, shot);
-  EXPECT_EQ(std::vector<double>({minD, maxD, minT, maxT, shot}), std::vector<double>({5, 6, 7, 8, 9}));
-  EXPECT_EQ(minA, 1);
-  EXPECT_EQ(maxA, 2);
   EXPECT_TRUE(PickTraceNumbersAgree(0, Picks.PickList));
-}
-
-TEST_F(PickListTest, RangesCoverEveryPickAndTakeTheFirstShot) {
-  TPickRecord a = Pick(1, 30), b = Pick(2, -4), c = Pick(3, 12);
-  a.Distance = 8;
-  b.Distance = -2;
-  c.Distance = 20;
-  a.Amplitude = 3;
-  b.Amplitude = -9;
-  c.Amplitude = 1;
-  a.ShotX = 77;
-  b.ShotX = 1;
-  SetList({a, b, c});
-  double minD = 0, maxD = 0, minT = 0, maxT = 0, shot = 0;
-  float minA = 0, maxA = 0;
-  GetPickRanges(3, Picks.PickList, minD, maxD, minT, maxT, minA, maxA, shot);
-  EXPECT_EQ(minD, -2);
-  EXPECT_EQ(maxD, 20);
-  EXPECT_EQ(minT, -4);
-  EXPECT_EQ(maxT, 30);
-  EXPECT_EQ(minA, -9);
-  EXPECT_EQ(maxA, 3);
-  EXPECT_EQ(shot, 77);
 }
 
 TEST_F(PickListTest, CodesChangeOnlyWithCodesInUse) {
@@ -230,10 +201,6 @@ TEST_F(PickListTest, ExchangeTwiceRestoresAndClearZeroesOnePick) {
   ExchangePickSourceReceiver(2, Picks.PickList);
   EXPECT_EQ(Picks.PickList.Pick(2).ShotY, 2);
   EXPECT_EQ(Picks.PickList.Pick(2).ReceiverY, 5);
-  ClearPick(Picks.PickList, 2);
-  EXPECT_EQ(Picks.PickList.Pick(2).TraceNumber, 0);
-  EXPECT_EQ(Picks.PickList.Pick(2).ShotX, 0);
-  EXPECT_EQ(Picks.PickList.Pick(1).ShotX, 1);
 }
 
 TEST_F(PickListTest, LayerColoursOfCodes) {

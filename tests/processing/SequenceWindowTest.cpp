@@ -353,12 +353,10 @@ class RecordingTraceDialog : public TraceEditDialogServices {
   void ShowDialog() override { calls.push_back("show"); }
   void SetSequenceProcessingCheck(bool on) override { calls.push_back(on ? "tick" : "untick"); }
   void SelectGroup(TTraceEditGroup g) override { calls.push_back("group " + std::to_string(int(g))); }
-  void CheckStepButton(const std::string& n) override { calls.push_back("check " + n); }
   void FormActivate() override { calls.push_back("activate"); }
-  void StepClick(const std::string& n) override {
-    calls.push_back("click " + n + " as " + CurrentStep.CurStepName + " " + std::to_string(CurrentStep.CurStepParam5));
+  void PresentStoredStep(const std::string& n) override {
+    calls.push_back("present " + n + " " + std::to_string(CurrentStep.CurStepParam5));
   }
-  void GenerateSpectrumClick() override { calls.push_back("spectrum"); }
 };
 
 TEST_F(SequenceWindowTest, TwoDStepsReopenThroughTheTraceDialog) {
@@ -371,12 +369,11 @@ TEST_F(SequenceWindowTest, TwoDStepsReopenThroughTheTraceDialog) {
   RecordingTraceDialog trace;
   TraceEditDialogServices* previous = SetTraceEditDialogServices(&trace);
   sequence->SequenceListBoxDblClick(1);
-  EXPECT_EQ(trace.calls, (std::vector<std::string>{"group 0", "show", "tick", "group 5", "activate",
-                                                   "check fk filter", "click fk filter as fk filter 4", "spectrum"}));
+  EXPECT_EQ(trace.calls,
+            (std::vector<std::string>{"group 0", "show", "tick", "group 5", "activate", "present fk filter 4"}));
   trace.calls.clear();
   sequence->SequenceListBoxDblClick(2);
-  EXPECT_EQ(trace.calls.back(), "spectrum");
-  EXPECT_EQ(std::count(trace.calls.begin(), trace.calls.end(), "click fk filter-lineparts as  4"), 0);
+  EXPECT_EQ(trace.calls.back(), "present fk filter-lineparts 4");
   SetTraceEditDialogServices(previous);
 }
 

@@ -394,9 +394,8 @@ TEST_F(TraceInterpolationWindowTest, ManualGainCurveShowsItsStars) {
 
 TEST_F(TraceInterpolationWindowTest, StoredStepShownAgainKeepsItsValues) {
   Open(G::TraceInterpolation);
-  CurrentStep.CurStepName = "fix profile length";
   CurrentStep.CurStepValue1 = 7;
-  dialog_->PresentStoredStep();
+  dialog_->PresentStoredStep("fix profile length");
   EXPECT_TRUE(dialog_->Button("fix profile length")->isChecked());
   EXPECT_EQ(CurrentStep.CurStepValue1, 7);
   EXPECT_EQ(dialog_->FilterEdit[1]->text(), "7");
@@ -405,10 +404,9 @@ TEST_F(TraceInterpolationWindowTest, StoredStepShownAgainKeepsItsValues) {
   EXPECT_FLOAT_EQ(CurrentStep.CurStepValue1, 0.5f);
   // A stored static correction shows its options.
   Open(G::StaticCorrection);
-  CurrentStep.CurStepName = "static correction";
   CurrentStep.CurStepParam1 = 2;
   CurrentStep.CurStepParam3 = 1;
-  dialog_->PresentStoredStep();
+  dialog_->PresentStoredStep("static correction");
   EXPECT_TRUE(dialog_->MoveToPositiveTimes->isChecked());
   EXPECT_FALSE(dialog_->UpdateTraceDelays->isChecked());
   dialog_->ReadStartOptions();

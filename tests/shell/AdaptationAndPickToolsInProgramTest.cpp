@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,6 +37,7 @@
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/AdaptationState.h"
+#include "state/PickState.h"
 #include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
 #include "state/LineSlots.h"
@@ -209,22 +211,77 @@ TEST_F(AdaptationAndPickToolsInProgramTest, InterceptModelIsNamedAfterTheTypedNa
 // as the plot draws them.
 TEST_F(AdaptationAndPickToolsInProgramTest, PickCodeChangeReplotsTheComponentImages) {
   TDataAnalysis& w = Open([](int t, TTraceRecordWithSamples& h) { h.FieldRecordNumber = (t - 1) % 3 + 1; });
-  GlobalSettings.PicksOnSecondLine = true;
   w.Speed3Comp->click();
   ASSERT_TRUE(w.Speed3Comp->isChecked());
   SatellitesOf(w).ThreeCompPanel->ThreeCompSortBox->Item(1)->click();
   ASSERT_EQ(Plot.ThreeComponentSorting, 1);
   w.SpeedPick->click();
   ASSERT_TRUE(w.SpeedPick->isChecked());
-  for (double d : {3.0, 9.0}) {
-    const QPoint at = PixelOf(d, 20);
-    Send(w.Image[1], QEvent::MouseButtonPress, at, Qt::LeftButton);
-    Send(w.Image[1], QEvent::MouseButtonRelease, at, Qt::NoButton);
+  // Picks on traces 5 and 11: the second component's, drawn on image 2.
+  Picks.PickList.Picks.clear();
+  for (int trace : {5, 11}) {
+    TPickRecord p;
+    p.TraceNumber = trace;
+    p.Distance = trace - 1;
+    p.Time = 20;
+    p.Code = w.PickCodeEdit->value();
+    Picks.PickList.Picks.push_back(p);
   }
+  Picks.PickCount = 2;
+  // With codes, picks of another code than the current one change colour.
+  if (!w.PickUseCodeBox->isChecked()) w.PickUseCodeBox->click();
+  ASSERT_TRUE(GlobalSettings.PickUseCode);
+  w.SpeedButton6->click();
   const QImage second = w.Image[2]->Picture.copy();
   w.PickCodeEditGNUp->click();
   EXPECT_EQ(w.PickCodeEdit->value(), 25);
   EXPECT_TRUE(w.Image[2]->Picture != second) << "the component images were not plotted again";
+}
+
+// Sorted by components, image k shows every third trace from trace k, moved
+// onto image 1's traces: it draws only the picks of its own component, where
+// those traces are drawn.
+TEST_F(AdaptationAndPickToolsInProgramTest, EachComponentImageDrawsThePicksOfItsComponent) {
+  TDataAnalysis& w = Open([](int t, TTraceRecordWithSamples& h) { h.FieldRecordNumber = (t - 1) % 3 + 1; });
+  w.Speed3Comp->click();
+  SatellitesOf(w).ThreeCompPanel->ThreeCompSortBox->Item(1)->click();
+  ASSERT_EQ(Plot.ThreeComponentSorting, 1);
+  ASSERT_EQ(Slots.ShownLineCount, 3);
+  w.SpeedPick->click();
+  ASSERT_TRUE(w.SpeedPick->isChecked());
+  const double times[] = {10, 25, 40};  // pick of trace k (component k) at times[k - 1]
+  const auto pictures = [&w] {
+    w.SpeedButton6->click();
+    return std::array<QImage, 3>{w.Image[1]->Picture.copy(), w.Image[2]->Picture.copy(),
+                                 w.Image[3]->Picture.copy()};
+  };
+  Picks.PickCount = 0;
+  Picks.PickList.Picks.clear();
+  const std::array<QImage, 3> without = pictures();
+  for (int k = 1; k <= 3; ++k) {
+    TPickRecord p;
+    p.TraceNumber = k;
+    p.Distance = k - 1;
+    p.Time = times[k - 1];
+    Picks.PickList.Picks.push_back(p);
+  }
+  Picks.PickCount = 3;
+  const std::array<QImage, 3> with = pictures();
+  // Every image draws its component's first trace at distance 0.
+  const auto marked = [&](int Slot, double Time) {
+    int x = 0, y = 0;
+    DataToImagePixel(x, y, Slot, 0, Time);
+    const QRect box(x - 4, y - 4, 9, 9);
+    for (int i = box.left(); i <= box.right(); ++i)
+      for (int j = box.top(); j <= box.bottom(); ++j)
+        if (with[size_t(Slot - 1)].valid(i, j) && with[size_t(Slot - 1)].pixel(i, j) != without[size_t(Slot - 1)].pixel(i, j))
+          return true;
+    return false;
+  };
+  for (int slot = 1; slot <= 3; ++slot) {
+    SCOPED_TRACE(slot);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(marked(slot, times[k - 1]), k == slot) << "pick of component " << k;
+  }
 }
 
 // "2D" builds the velocity model from the laid hyperbolas in the status

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -25,6 +26,7 @@
 
 #include "analysis2d/CmpProcessingPanel.h"
 #include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/ImageCoordinates.h"
 #include "analysis2d/LineSlotLoading.h"
 #include "core/AboutBox.h"
 #include "core/FileNaming.h"
@@ -32,11 +34,14 @@
 #include "core/InputQueryForm.h"
 #include "core/ProjectDirectoryDialog.h"
 #include "display/ImageWindow.h"
+#include "geometry/TraceHeaderTable.h"
 #include "geometry/TraceHeaderTabellaWindow.h"
+#include "geometry/TraceHeaderTableModel.h"
 #include "modelling/window/ModellingForm.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
 #include "platform/RadioGroup.h"
+#include "state/DisplayTraceState.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/SequenceProcessingWindow.h"
 #include "processing/TraceInterpolationWindow.h"
@@ -247,6 +252,39 @@ TEST_F(AnalysisCommandsInProgramTest, CursorItemsAndAdjustTraceGain) {
   w.adjusttracegain1->trigger();
   EXPECT_FALSE(w.adjusttracegain1->isChecked());
   EXPECT_TRUE(TraceHeaderTabellaForm() == nullptr || !TraceHeaderTabellaForm()->isVisible());
+}
+
+// In the trace-gain mode a right press on a trace raises its gain by a tenth,
+// a left press lowers it by a tenth; the open trace-header table shows that
+// trace's row on top with the new gain, its other columns as they were.
+TEST_F(AnalysisCommandsInProgramTest, TraceGainPressesChangeTheGainShownInTheTable) {
+  TDataAnalysis& w = Open(WriteLine("LINE", 400, 40));
+  w.adjusttracegain1->trigger();
+  ASSERT_TRUE(w.adjusttracegain1->isChecked());
+  TTraceHeaderTabellaForm* table = TraceHeaderTabellaForm();
+  ASSERT_NE(table, nullptr);
+  ASSERT_GE(DisplayTrace.TraceGainFactors.size(), 6u);
+  const QString distance = table->Model().index(5, 1).data().toString();
+  int x = 0, y = 0;
+  DataToImagePixel(x, y, 1, 5.0, 20.0);  // trace 6
+  const auto press = [&](Qt::MouseButton Button) {
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(x, y), w.Image[1]->mapToGlobal(QPointF(x, y)), Button, Button,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w.Image[1], &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(x, y), w.Image[1]->mapToGlobal(QPointF(x, y)), Button,
+                   Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w.Image[1], &up);
+  };
+  const float before = DisplayTrace.TraceGainFactors[5];
+  press(Qt::RightButton);
+  EXPECT_FLOAT_EQ(DisplayTrace.TraceGainFactors[5], before * 1.1f);
+  EXPECT_FLOAT_EQ(table->Model().index(5, kColGain).data().toFloat(), before * 1.1f);
+  EXPECT_EQ(table->Model().index(5, 1).data().toString(), distance);
+  press(Qt::LeftButton);
+  EXPECT_FLOAT_EQ(DisplayTrace.TraceGainFactors[5], before * 1.1f * 0.9f);
+  EXPECT_FLOAT_EQ(table->Model().index(5, kColGain).data().toFloat(), before * 1.1f * 0.9f);
+  EXPECT_EQ(table->StringGrid1->rowAt(0), 5) << "the trace's row is the top row";
+  EXPECT_FLOAT_EQ(DisplayTrace.TraceGainFactors[4], before) << "the trace beside it";
 }
 
 // "Edit FileHeader" without a line says so; "About" and "ProjectDir" open

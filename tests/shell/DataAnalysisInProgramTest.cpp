@@ -28,7 +28,9 @@
 #include <vector>
 
 #include "analysis2d/CmpProcessingPanel.h"
+#include "analysis2d/BoreholeView.h"
 #include "analysis2d/CrossholePanel.h"
+#include "analysis2d/DataAnalysisCmpTools.h"
 #include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/WiggleWindow.h"
@@ -39,6 +41,7 @@
 #include "display/PaletteEditor.h"
 #include "display/Palettes.h"
 #include "display/PlotOptionsDialog.h"
+#include "display/ProfileImageFrame.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -454,6 +457,38 @@ TEST_F(DataAnalysisInProgramTest, ActivationOffersTheZoomCommandsOnlyWithoutFixe
   }
 }
 
+// Settings changed elsewhere while the window was in the background reach it
+// when it is activated again: the scroll size of the global settings gives
+// the bars of the zoomed view their new ranges, and the layer-show colour box
+// shows the colour and pens of its layer code as they now are.
+TEST_F(DataAnalysisInProgramTest, ActivationTakesTheScrollSizeAndLayerColoursChangedElsewhere) {
+  Start();
+  TDataAnalysis& w = Open(WriteLine([](int trace, int sample) { return float((trace * sample) % 5); }));
+  w.SpeedButton12->click();
+  ASSERT_GT(Plot.PlotXScale, 1.0f);
+  const int size = GlobalSettings.ScrollSizeSetting;
+  EXPECT_EQ(w.HorScrollBar[1]->maximum(), RoundToInt(size * double(Plot.PlotXScale)));
+  auto* code = w.findChild<QSpinBox*>("LayerShowColorEdit");
+  auto* color = w.findChild<QToolButton*>("LayerShowColorA");
+  auto* thick = w.findChild<QCheckBox*>("LayerShowThickA");
+  ASSERT_TRUE(code && color && thick);
+  code->setValue(7);
+  ASSERT_FALSE(thick->isChecked());
+
+  QWidget elsewhere;
+  elsewhere.show();
+  QApplication::setActiveWindow(&elsewhere);
+  GlobalSettings.ScrollSizeSetting = size * 2;
+  LayerCodes.LayerColors[7] = 0x0000FF;  // red
+  LayerCodes.LayerThickLines[7] = true;
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(w.isActiveWindow());
+  EXPECT_EQ(w.HorScrollBar[1]->maximum(), RoundToInt(2 * size * double(Plot.PlotXScale)));
+  EXPECT_EQ(GlobalSettings.ScrollSize, 2 * size);
+  EXPECT_TRUE(thick->isChecked());
+  EXPECT_EQ(color->palette().color(QPalette::ButtonText), QColor(Qt::red));
+}
+
 // The layer show's depth picture in image 2 has a top margin of its own: the
 // cursor there reads the depth from that margin.
 TEST_F(DataAnalysisInProgramTest, CursorOverTheLayerShowReadsDepthFromItsOwnMargin) {
@@ -588,6 +623,64 @@ TEST_F(DataAnalysisInProgramTest, ScrollingReplotsEveryLineWhileAMovieIsMade) {
       for (int x = 0; x < after.width() && !redrawn; ++x) redrawn = (after.pixel(x, y) & 0xFFFFFF) != 0;
     EXPECT_EQ(redrawn, movie);
   }
+}
+
+// Two lines in one picture, each drawn with the settings its header stores:
+// the legend beside the picture is the overlay's, in the overlay palette.
+// A borehole view still ticked comes back with a plot of line 1.
+TEST_F(DataAnalysisInProgramTest, PlotOfTheSecondLineAndTheBoreholeViewAfterAPlot) {
+  Start();
+  const fs::path line = WriteLine([](int trace, int sample) { return float((trace + 3 * sample) % 11) - 5; });
+  TDataAnalysis& w = Open(line);
+  {
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({line.string()});
+    w.rohdata2->trigger();
+  }
+  w.OverlaySplit->click();
+  ASSERT_TRUE(Plot.PlotShowSecondLine);
+  ASSERT_FALSE(Plot.SplitVertical || Plot.SplitHorizontal);
+  ASSERT_GE(Palettes.PaletteCount, 2);
+  Plot.AnalysisPaletteNumber = Plot.ColorPaletteNumber = 1;
+  Plot.OverlayPaletteNumber = 2;
+  if (!w.ShowColorBars->isChecked()) w.ShowColorBars->trigger();
+  ASSERT_TRUE(w.ShowColorBars->isChecked());
+  const auto legendWith = [&w](int Item) {
+    w.Options1SpeedButton->click();
+    PlotOptions->LoadFromFileHeader->Item(Item)->click();
+    PlotOptions->ClosePlotOptions->click();
+    w.SpeedButton6->click();
+    return w.ColorBarsImage->Picture.copy();
+  };
+  const QImage own = legendWith(0);
+  const QImage overlays = legendWith(2);
+  ASSERT_TRUE(Plot.LoadPlotSettingsAlways);
+  ASSERT_EQ(Plot.PlotMode, "Pointmode");
+  QImage expected(overlays.size(), overlays.format());
+  const TColorPaletteRecord& p = Palettes.PaletteList[2];
+  SetDisplayColorTable(p.Red, p.Green, p.Blue);
+  DrawProfileColorLegend(expected, 1, true);
+  const TColorPaletteRecord& back = Palettes.PaletteList[1];
+  SetDisplayColorTable(back.Red, back.Green, back.Blue);
+  EXPECT_TRUE(overlays != own);
+  EXPECT_TRUE(overlays == expected) << "the legend is not the overlay's";
+  EXPECT_EQ(Plot.ColorPaletteNumber, 1) << "line 1's palette is back after the overlay";
+
+  {
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({line.string()});
+    w.findChild<QAction*>("Borehole1")->trigger();
+  }
+  TBoreholeLink* borehole = BoreholeLinkOf(w);
+  ASSERT_NE(borehole, nullptr);
+  ASSERT_TRUE(borehole->BoreholeForm);
+  borehole->BoreholeForm->hide();
+  w.SpeedButton6->click();
+  EXPECT_TRUE(borehole->BoreholeForm->isVisible());
+  borehole->Borehole1->trigger();
+  ASSERT_FALSE(borehole->Borehole1->isChecked());
+  w.SpeedButton6->click();
+  EXPECT_TRUE(!borehole->BoreholeForm || !borehole->BoreholeForm->isVisible());
 }
 
 // Over CMP ensembles the read-out names the ensemble of the trace under the

@@ -2,13 +2,19 @@
 // The program composed as it starts, over a current project of its own, with
 // a scripted file chooser: the fixture of the tests that drive the windows and
 // step dialogs as a user does.
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
 #include "platform/FileChooser.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/GlobalSettings.h"
+#include "state/ProfileState.h"
 #include "support/ProfileFixture.h"
 
 class ProgramProjectTest : public ShellTest {
@@ -24,6 +30,34 @@ class ProgramProjectTest : public ShellTest {
   void TearDown() override {
     program_.reset();
     ShellTest::TearDown();
+  }
+
+  // ROHDATA/<Name>.DAT with its header: 1 ns samples from 0, traces 0.5 m
+  // apart from 0, velocities in m/ns.
+  std::filesystem::path WriteNanosecondLine(const std::string& Name, int Traces, int Samples,
+                                            vtest::SampleGenerator Sample, vtest::HeaderFiller Header = {}) {
+    vtest::TraceFileOptions o;
+    o.formatCode = 3;
+    o.traceCount = Traces;
+    o.sampleCount = Samples;
+    o.sample = std::move(Sample);
+    o.header = std::move(Header);
+    o.distanceIncrement = 0.5;
+    const std::filesystem::path data = project_.WriteRawTraces(Name, o);
+    Profile.TimeIncrement = 1;
+    Profile.TraceIncrement = 0.5f;
+    Profile.ProfileStart = 0;
+    Profile.ProfileEnd = 0.5 * (Traces - 1);
+    Profile.StartTime = 0;
+    Profile.TimeRange = float(Samples);
+    Profile.TimeDimension = "ns";
+    Profile.DistanceDimension = "METER";
+    Profile.VelocityUnit = "m/ns";
+    Profile.NominalFrequency = 100;
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
+    WriteParameterFile(false);
+    Profile = ProfileState{};
+    return data;
   }
 
   vtest::ProfileFixture project_;

@@ -27,6 +27,7 @@
 #include "shell/ProgramComposition.h"
 #include "shell/ProgramProjectFixture.h"
 #include "shell/ShellFixture.h"
+#include "shell/StepDialogDriving.h"
 #include "shell/Startup.h"
 #include "state/CurrentStep.h"
 #include "state/GlobalSettings.h"
@@ -81,49 +82,12 @@ class StoredOneDStepsInProgramTest : public ProgramProjectTest {
   TOneDProcessing& Dialog() const { return program_->FilterStepDialog(); }
   TSequenceProcessing& Sequence() const { return program_->SequenceDialog(); }
 
-  void Choose(const std::string& Step) {
-    QRadioButton* b = Dialog().Button(Step);
-    ASSERT_NE(b, nullptr) << Step;
-    b->click();
-    ASSERT_EQ(CurrentStep.CurStepName, Step);
-  }
-  void Type(int Row, const std::string& Text) {
-    QLineEdit* e = Dialog().FilterEdit[size_t(Row)];
-    e->selectAll();
-    QTest::keyClicks(e, QString::fromStdString(Text));
-  }
-  static void ClickItem(TOptionRadioGroup* Group, const char* Text) {
-    for (QRadioButton* b : Group->findChildren<QRadioButton*>())
-      if (b->text() == Text) {
-        b->click();
-        return;
-      }
-    ADD_FAILURE() << "no item " << Text;
-  }
-  static std::string Chosen(const TOptionRadioGroup* Group) {
-    return Group->ItemText(Group->ItemIndex());
-  }
-  // The step in the dialog goes to the end of the flow.
-  void Add() {
-    if (!Sequence().isVisible()) Dialog().SequenceProcessingCheck->click();
-    ASSERT_TRUE(Sequence().isVisible());
-    Sequence().AddFilter->click();
-  }
-  // Row Row of the flow (from 1) double-clicked in the sequence list.
-  void Present(int Row, const std::string& Step) {
-    QListWidget* list = Sequence().SequenceListBox;
-    QListWidgetItem* item = list->item(Row);
-    ASSERT_NE(item, nullptr);
-    ASSERT_EQ(CurrentStep.ProcessingFlow[size_t(Row - 1)].Name(), Step);
-    list->scrollToItem(item);
-    // A double click begins with a click.
-    const QPoint at = list->visualItemRect(item).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    ASSERT_TRUE(Dialog().isVisible());
-    ASSERT_TRUE(Dialog().Button(Step)->isChecked()) << Step;
-    ASSERT_EQ(CurrentStep.CurStepName, Step);
-  }
+  void Choose(const std::string& Step) { stepdialog::Choose(Dialog(), Step); }
+  void Type(int Row, const std::string& Text) { stepdialog::Type(Dialog(), Row, Text); }
+  static void ClickItem(TOptionRadioGroup* Group, const char* Text) { stepdialog::ClickItem(Group, Text); }
+  static std::string Chosen(const TOptionRadioGroup* Group) { return stepdialog::Chosen(Group); }
+  void Add() { stepdialog::Add(Dialog(), Sequence()); }
+  void Present(int Row, const std::string& Step) { stepdialog::Present(Dialog(), Sequence(), Row, Step); }
   bool RowEnabled(int Row) const { return Dialog().FilterEdit[size_t(Row)]->isEnabled(); }
   void ExpectRows(std::array<bool, 5> Rows) const {
     for (int r = 1; r <= 4; ++r) EXPECT_EQ(RowEnabled(r), Rows[size_t(r)]) << "row " << r;

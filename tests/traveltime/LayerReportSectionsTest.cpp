@@ -12,6 +12,7 @@
 #include "state/ProgramState.h"
 #include "traveltime/LayerReport.h"
 #include "traveltime/LayerShowFiles.h"
+#include "traveltime/LayerShowWriting.h"
 #include "traveltime/LayerShowHost.h"
 
 using namespace layershow_test;

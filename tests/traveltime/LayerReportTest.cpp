@@ -15,6 +15,7 @@
 #include "support/PythonScript.h"
 #include "traveltime/LayerReport.h"
 #include "traveltime/LayerShowFiles.h"
+#include "traveltime/LayerShowWriting.h"
 #include "traveltime/LayerVelocities.h"
 
 using namespace layershow_test;

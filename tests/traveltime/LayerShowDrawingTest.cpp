@@ -14,6 +14,7 @@
 #include "support/TestApplication.h"
 #include "traveltime/LayerShowDrawing.h"
 #include "traveltime/LayerShowFiles.h"
+#include "traveltime/LayerShowWriting.h"
 
 using namespace layershow_test;
 

@@ -14,6 +14,7 @@
 #include "support/PythonScript.h"
 #include "traveltime/LayerShowExport.h"
 #include "traveltime/LayerShowFiles.h"
+#include "traveltime/LayerShowWriting.h"
 
 using namespace layershow_test;
 namespace fs = std::filesystem;

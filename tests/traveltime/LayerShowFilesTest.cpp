@@ -12,6 +12,7 @@
 #include "support/PythonScript.h"
 #include "support/TempFolder.h"
 #include "traveltime/LayerShowFiles.h"
+#include "traveltime/LayerShowWriting.h"
 
 namespace fs = std::filesystem;
 
@@ -174,12 +175,6 @@ TEST(LayerCodeNames, FirstMatchingClassWinsAndFreeEntriesNeverMatch) {
     FindLayerCodeName(4, name, t, c.x);
     EXPECT_EQ(name, c.expected) << c.x;
   }
-  TLayerShowRecord r;
-  r.Entry[11] = {1, 2, 3, 4};
-  ClearLayerEntryOld(r, 11);
-  EXPECT_EQ(r.Entry[11].Time, 1.0f);
-  ClearLayerEntry(r, 11);
-  EXPECT_EQ(r.Entry[11].Velocity, 0.0f);
 }
 
 TEST(LayerCodeTables, OldAndCurrentConvertBothWays) {

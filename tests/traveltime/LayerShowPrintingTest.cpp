@@ -14,6 +14,7 @@
 #include "support/PythonScript.h"
 #include "support/TestApplication.h"
 #include "traveltime/LayerShowFiles.h"
+#include "traveltime/LayerShowWriting.h"
 #include "traveltime/LayerShowHost.h"
 #include "traveltime/LayerShowPrinting.h"
 #include "support/PdfPrinter.h"
