@@ -271,4 +271,3 @@ void InstallAnalysisHeaderEditors(bool On) {
 
 std::function<std::string()> Lumox2DProgramDirectoryRule;
 
-TVorlenw2DLumoxGeometry_Processing* GeometryProcessingPanel() { return geometryPanel.data(); }

@@ -8,9 +8,6 @@ void InstallAnalysisHeaderEditors(bool On);
 #include <functional>
 #include <string>
 
-class TVorlenw2DLumoxGeometry_Processing;
 // "program directory" of the 2D panel: the folder the 2D face starts its
 // projects in (the shell sets the rule; empty: the program's folder).
 extern std::function<std::string()> Lumox2DProgramDirectoryRule;
-// The 2D face's geometry and processing panel once it was shown.
-TVorlenw2DLumoxGeometry_Processing* GeometryProcessingPanel();

@@ -240,10 +240,6 @@ void TMultiOffsetPanel::PickMultiOffsetStartClick() {
   w_.SpeedButton6Click(TAnalysisSender::SpeedButton6);
 }
 
-TMultiOffsetPanel* MultiOffsetPanelOf(TDataAnalysis& Window) {
-  return Window.findChild<TMultiOffsetPanel*>("PickPanel7", Qt::FindDirectChildrenOnly);
-}
-
 // ---------------------------------------------------------------- install
 
 void InstallCmpAndChartTools(TDataAnalysis& w) {

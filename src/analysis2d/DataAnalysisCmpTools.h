@@ -57,4 +57,3 @@ class TMultiOffsetPanel : public QWidget {
  private:
   TDataAnalysis& w_;
 };
-TMultiOffsetPanel* MultiOffsetPanelOf(TDataAnalysis& Window);

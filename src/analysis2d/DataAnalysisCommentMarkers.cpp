@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +28,7 @@
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "state/AnalysisState.h"
 #include "state/CommentMarkerState.h"
 #include "state/GlobalSettings.h"
 #include "state/ProfileState.h"
@@ -62,6 +65,29 @@ int32_t AskMarkerXYFileType(QWidget* parent) {
   form.exec();
   return std::max(0, form.CreateMarkerCommentsFileTypeBox->ItemIndex()) + 1;
 }
+
+// A drag with the right mouse button moves the marker table over the image.
+class MarkerGridDrag : public QObject {
+ public:
+  explicit MarkerGridDrag(QWidget* Grid) : QObject(Grid), grid_(Grid) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (!CommentMarkers.EditingOn) return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+      pressed_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+    } else if (event->type() == QEvent::MouseMove) {
+      const auto* m = static_cast<QMouseEvent*>(event);
+      if (!(m->buttons() & Qt::RightButton)) return false;
+      const QPoint at = m->globalPosition().toPoint();
+      grid_->move(grid_->pos() + at - pressed_);
+      pressed_ = at;
+    }
+    return false;
+  }
+
+ private:
+  QWidget* grid_;
+  QPoint pressed_;
+};
 
 }  // namespace
 
@@ -115,6 +141,7 @@ void TDataAnalysis::BuildCommentMarkerControls() {
   EditStringGrid1 = new QTableWidget(this);
   EditStringGrid1->setObjectName("EditStringGrid1");
   EditStringGrid1->hide();
+  EditStringGrid1->viewport()->installEventFilter(new MarkerGridDrag(EditStringGrid1));
   connect(EditStringGrid1, &QTableWidget::cellPressed, this, [this](int row, int column) {
     if (column != 0 || !CommentMarkers.EditingOn) return;
     TakeMarkerCommentsFromGrid();
@@ -164,6 +191,31 @@ void TDataAnalysis::BuildCommentMarkerControls() {
           [](bool on) { CommentMarkers.DistanceBased = on; });
   connect(CreateCommentMarkersKeepExisting, &QCheckBox::toggled, this,
           [](bool on) { CommentMarkers.KeepExisting = on; });
+}
+
+void TDataAnalysis::ResetEditString1Forcommentmarker() {
+  CommentMarkers.Rows.clear();
+  Analysis.HelpContext = 17500;
+  // The grid serves the intercept table too, which sets it up in its own way.
+  EditStringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  EditStringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  EditStringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  PlaceCommentMarkerGrid();
+  const int w = EditStringGrid1->width();
+  RefillMarkerGrid();
+  EditStringGrid1->setColumnWidth(0, 48);
+  EditStringGrid1->setColumnWidth(1, 64);
+  EditStringGrid1->setColumnWidth(2, 64);
+  EditStringGrid1->setColumnWidth(3, std::max(w - 48 - 64 - 64 - 8, 16));
+  EditStringGrid1->show();
+  EditStringGrid1->raise();
+}
+
+void TDataAnalysis::PlaceCommentMarkerGrid() {
+  // The lower right quarter of line 1 (upper right with the time axis flipped).
+  const QWidget* i1 = Image[1];
+  const int w = i1->width() / 2, h = i1->height() / 2;
+  EditStringGrid1->setGeometry(i1->x() + w - 1, Plot.PlotFlipYAxis ? i1->y() : i1->y() + h - 1, w, h);
 }
 
 void TDataAnalysis::RefillMarkerGrid() {
@@ -219,12 +271,11 @@ void TDataAnalysis::editcommentmarker1Click() {
   PlaceToolPanels();
   ShowAmplitudes->setChecked(true);
   WindowSettings.AmplitudesVisible = true;
-  CommentMarkers.Rows.clear();
+  ResetEditString1Forcommentmarker();
   LoadCommentMarkersClick(LoadCommentMarkers);
-  EditStringGrid1->setGeometry(Image[1]->x() + Image[1]->width() / 2, Image[1]->y() + Image[1]->height() / 2,
-                               Image[1]->width() / 2, Image[1]->height() / 2);
-  EditStringGrid1->show();
   SpeedButton6Click(TAnalysisSender::None);
+  // The plot lays the images out anew with the panel in place.
+  PlaceCommentMarkerGrid();
 }
 
 void TDataAnalysis::LoadCommentMarkersClick(QObject* Sender) {

@@ -296,6 +296,11 @@ void TDataAnalysis::BuildControls() {
   connect(exit1, &QAction::triggered, this, [this] { exit3Click(); });
   connect(exit3, &QAction::triggered, this, [this] { exit3Click(); });
   connect(file1, &QMenu::aboutToShow, this, [this] { file1Click(); });
+  // The check marks are the state; the handlers toggle them themselves.
+  for (QAction* a : {traceinformations, showxyztraceheadercoordinates1, TraceHeaderDistancies1, ShowAmplitudes,
+                     ShowColorBars, traceheaderaxiscoordinates, traceheaderaxistimecollect,
+                     traceheaderaxisatthebottom, traceheaderaxisatmindistance})
+    connect(a, &QAction::triggered, this, [a] { a->setChecked(!a->isChecked()); });
   connect(traceheaderaxiscoordinates, &QAction::triggered, this,
           [this] { traceheaderaxis1Click(TTraceHeaderAxisItem::Coordinates); });
   connect(traceheaderaxistimecollect, &QAction::triggered, this,
@@ -304,11 +309,6 @@ void TDataAnalysis::BuildControls() {
           [this] { traceheaderaxis1Click(TTraceHeaderAxisItem::AtTheBottom); });
   connect(traceheaderaxisatmindistance, &QAction::triggered, this,
           [this] { traceheaderaxis1Click(TTraceHeaderAxisItem::AtMinDistance); });
-  // The check marks are the state; the handlers toggle them themselves.
-  for (QAction* a : {traceinformations, showxyztraceheadercoordinates1, TraceHeaderDistancies1, ShowAmplitudes,
-                     ShowColorBars, traceheaderaxiscoordinates, traceheaderaxistimecollect,
-                     traceheaderaxisatthebottom, traceheaderaxisatmindistance})
-    connect(a, &QAction::triggered, this, [a] { a->setChecked(!a->isChecked()); });
   connect(traceinformations, &QAction::triggered, this, [this] { traceinformationsClick(); });
   connect(showxyztraceheadercoordinates1, &QAction::triggered, this,
           [this] { showxyztraceheadercoordinates1Click(); });

@@ -167,8 +167,7 @@ void TDataAnalysis::BuildMenuCommandItems() {
   connect(print1, &QAction::triggered, this, [this] { print1Click(); });
   connect(SpeedButton13, &QToolButton::clicked, this, [this] { print1Click(); });
   connect(EditFileHeader1, &QAction::triggered, this, [this] { EditFileHeader1Click(); });
-  connect(ProjectFileHeaders1, &QAction::triggered, this,
-          [] { CurrentDataAnalysisModuleWindows().ShowProjectFileHeaders(); });
+  connect(ProjectFileHeaders1, &QAction::triggered, this, [this] { ProjectFileHeaders1Click(); });
   connect(SpeedButton14, &QToolButton::clicked, this, [this] { EditFileHeader1Click(); });
   connect(TraceHeaderTabella1, &QAction::triggered, this, [this] { TraceHeaderTabella1Click(); });
   connect(ShowSingleTrace, &QToolButton::clicked, this, [this] { ShowSingleTraceClick(); });
@@ -317,6 +316,11 @@ void TDataAnalysis::TraceHeaderTabella1Click() {
   MakeLineCurrent(1);
   windows.ShowTraceHeaderTableAsEditor();
   SpeedButton6Click(TAnalysisSender::None);
+}
+
+void TDataAnalysis::ProjectFileHeaders1Click() {
+  DataAnalysisModuleWindows& windows = CurrentDataAnalysisModuleWindows();
+  if (windows.ProjectFileHeadersAvailable()) windows.ShowProjectFileHeaders();
 }
 
 void TDataAnalysis::export1Click() {

@@ -418,10 +418,6 @@ void TDataAnalysis::getzoomvalues1Click(TAnalysisSender Sender) {
   SpeedButton17->setChecked(false);
 }
 
-void TDataAnalysis::ApplyKeptZoom() {
-  if (SpeedButton20->isChecked()) getzoomvalues1Click(TAnalysisSender::getzoomvalues1);
-}
-
 // ----------------------------------------------------------------- scrolling
 
 void TDataAnalysis::ReplotRoad() { LoadDataClick(TAnalysisSender::Plot1); }

@@ -448,6 +448,7 @@ void TDataAnalysis::FormActivate(TAnalysisSender Sender) {
 
 void TDataAnalysis::FormClose() {
   CurrentAnalysisPicking().Clear(TPickListKind::Secondary);
+  FreeUndoPicks();
   Analysis.AutoScrollRight = Analysis.AutoScrollLeft = false;
   if (DataZoomForm) DataZoomForm->close();
   StopMovieOnClose();
@@ -553,11 +554,7 @@ void TDataAnalysis::FormResize(TAnalysisSender Sender) {
   }
   EndSmoothZoom();
   if (editcommentmarker1 && editcommentmarker1->isChecked()) {
-    // The marker grid keeps to the lower right quarter of line 1 (upper right with the time axis flipped).
-    const QWidget* i1 = Image[1];
-    const int gridWidth = i1->width() / 2, gridHeight = i1->height() / 2;
-    EditStringGrid1->setGeometry(i1->x() + gridWidth - 1, Plot.PlotFlipYAxis ? i1->y() : i1->y() + gridHeight - 1,
-                                 gridWidth, gridHeight);
+    PlaceCommentMarkerGrid();
   } else if (SpeedVelAdaptation->isChecked() && (InterceptAdaptation->isChecked() || VSPAdaptation->isChecked())) {
     ResizeEditString1ForInterceptTime();
   }

@@ -486,6 +486,7 @@ class TDataAnalysis : public QWidget {
   void TraceHeaderTabella1Click();
   void ShowSingleTraceClick();
   void print1Click();
+  void ProjectFileHeaders1Click();
   void export1Click();
   void printer1Click();
   void ProjectDir1Click();
@@ -585,7 +586,6 @@ class TDataAnalysis : public QWidget {
   void PartialReplot(const std::vector<int>& Lines);
   void ReplotRoad();
   void UpdateMagnifyingGlass(int Slot, int X, int Y);
-  void ApplyKeptZoom();
   class GlassHost;
   std::unique_ptr<ZoomWindowHost> glassHost_;
   QImage smoothZoomImage_;
@@ -711,6 +711,8 @@ class TDataAnalysis : public QWidget {
   void AdaptationPress(int Slot, int X, int Y);
   void AdaptationMove(int Slot, int X, int Y);
   void CoreLayerPress(int Slot, int X, int Y);
+  void ResetEditString1Forcommentmarker();
+  void PlaceCommentMarkerGrid();
   void RefillMarkerGrid();
   // The picture a rubber line of the adaptation is erased to.
   QImage rubberBase_;

@@ -44,13 +44,6 @@ void MoveRecentFileToFront(std::array<std::string, 5>& R, const std::string& Fil
   R[1] = FileName;
 }
 
-std::vector<std::string> RecentFileCaptions(const std::array<std::string, 5>& R) {
-  std::vector<std::string> captions;
-  for (int i = 1; i <= 4; ++i)
-    if (!R[size_t(i)].empty()) captions.push_back("&" + std::to_string(i) + " " + R[size_t(i)]);
-  return captions;
-}
-
 TChosenFileNames ChosenFileNames(const std::string& FileName) {
   TChosenFileNames n;
   const size_t sep = LastSeparator(FileName);

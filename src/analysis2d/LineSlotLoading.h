@@ -16,8 +16,6 @@ void MakeLineCurrent(int Slot);
 // the entries above its old place move down one; a new name pushes the oldest
 // out. Entries [1..4].
 void MoveRecentFileToFront(std::array<std::string, 5>& RecentFiles, const std::string& FileName);
-// "&" + i + " " + name for each non-empty entry, in order.
-std::vector<std::string> RecentFileCaptions(const std::array<std::string, 5>& RecentFiles);
 
 // The names the load road keeps of a chosen file: the name after the last
 // folder separator, and the part of it before the first "." (all but its last

@@ -23,6 +23,8 @@
 namespace {
 
 constexpr int kMaxNumberedTicks = 10000;
+// Relative shortfall up to which a sample's model depth counts as reaching a tick's depth.
+constexpr double kDepthTolerance = 1e-5;
 constexpr char kMicroseconds[] = "\xC2\xB5s";  // "µs"
 
 std::string ByLanguage(const char* english, const char* german) {
@@ -396,10 +398,14 @@ void DrawDepthAxis(int X0, int Y0, int DataWidth, int DataHeight, float MinimumT
       if (minimum > 0) first = std::ceil(minimum / double(v)) * double(v);
       else first = std::trunc(minimum / double(v)) * double(v);
 
+      // The depths come from single-precision running averages, which drift a
+      // few units in the last place: a sample whose depth falls on a numbered
+      // depth would otherwise miss it by a hair and the tick land a sample late.
       auto pixelOfDepth = [&](double scaledDepth) {
         const double target = scaledDepth / r;
+        const double reached = target - kDepthTolerance * std::abs(target);
         int i = 1;
-        while (i < n && depth[i] < target) ++i;
+        while (i < n && depth[i] < reached) ++i;
         int p = RoundToInt(std::clamp((time[i] - MinimumTime) * DataHeight / timeRange, -1e9, 1e9));
         if (Direction == -1) p = DataHeight - p;
         return p;

@@ -222,12 +222,6 @@ void TImageBW::SetSize(int32_t x, int32_t y) {
   pix.assign(static_cast<size_t>(truewidth) * (trueheight + 1), 0);
 }
 
-void TImageBW::SetPixel(int32_t x, int32_t y, uint8_t v) {
-  x = std::clamp(x, 0, width - 1);
-  y = std::clamp(y, 0, height - 1);
-  Row(y)[x] = v;
-}
-
 uint8_t TImageBW::GetPixel(int32_t x, int32_t y) const {
   x = std::clamp(x, 0, width - 1);
   y = std::clamp(y, 0, height - 1);
@@ -448,10 +442,16 @@ void TMpegImage::AssignBMP(const QImage& bmp) {
 
 void TMpegImage::EncodeMacroBlock(TMpegStream& st, int32_t x, int32_t y, bool color, int32_t quantization) {
   const int32_t offsets[4][2] = {{0, 0}, {8, 0}, {0, 8}, {8, 8}};
-  for (const auto& o : offsets) st.WriteSampleBlock(iy.Row(y + o[1]) + x + o[0], iy.truewidth, quantization, 0);
+  TMpegBlock block;
+  for (const auto& o : offsets) {
+    iy.Get8x8Block(x + o[0], y + o[1], block);
+    st.WriteSampleBlock(block, quantization, 0);
+  }
   if (color) {
-    st.WriteSampleBlock(icb.Row(y / 2) + x / 2, icb.truewidth, quantization, 1);
-    st.WriteSampleBlock(icr.Row(y / 2) + x / 2, icr.truewidth, quantization, 2);
+    icb.Get8x8Block(x / 2, y / 2, block);
+    st.WriteSampleBlock(block, quantization, 1);
+    icr.Get8x8Block(x / 2, y / 2, block);
+    st.WriteSampleBlock(block, quantization, 2);
   } else {
     for (int32_t k = 0; k < 2; ++k) {
       st.WriteNumber(0b00, 2);

@@ -16,7 +16,6 @@ class TImageBW {
   TImageBW();
   virtual ~TImageBW() = default;
   void SetSize(int32_t x, int32_t y);
-  void SetPixel(int32_t x, int32_t y, uint8_t v);
   uint8_t GetPixel(int32_t x, int32_t y) const;
   void Get8x8Block(int32_t x, int32_t y, TMpegBlock& block) const;
   int32_t BlockSDV(int32_t x, int32_t y) const;

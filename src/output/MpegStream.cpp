@@ -397,12 +397,11 @@ VORLEN_MPEG_INLINE void DctPassInLanes(const V8i* x, V8i* y) {
 // those of the integer division: every |8 c| + d / 2 stays below 2^15, and a
 // quotient of it that is no integer lies at least 1 / d >= 1 / 2573 from one,
 // far more than the rounding of a float quotient below 2^11.
-__attribute__((target_clones("avx2", "default"))) void QuantizedSampleBlock(const uint8_t* rows, int32_t stride,
+__attribute__((target_clones("avx2", "default"))) void QuantizedSampleBlock(const int32_t* samples,
                                                                             const int32_t* divisors,
                                                                             int32_t* out) {
   V8i x[8], y[8];
-  for (int r = 0; r < 8; ++r)
-    for (int c = 0; c < 8; ++c) x[r][c] = rows[static_cast<ptrdiff_t>(r) * stride + c];
+  for (int r = 0; r < 8; ++r) std::memcpy(&x[r], samples + 8 * r, sizeof x[r]);
   TransposeEightLanes(x);
   DctPassInLanes(x, y);
   TransposeEightLanes(y);
@@ -445,7 +444,7 @@ constexpr std::array<int8_t, 64> kZigzagPosition = [] {
 
 }  // namespace
 
-void TMpegStream::WriteSampleBlock(const uint8_t* rows, int32_t stride, int32_t quantization, int32_t kind) {
+void TMpegStream::WriteSampleBlock(const TMpegBlock& samples, int32_t quantization, int32_t kind) {
   lastx = lasty = 0;
   int32_t* predictor = DcPredictor(kind);
   // The divisors of the last quantiser asked for.
@@ -456,7 +455,7 @@ void TMpegStream::WriteSampleBlock(const uint8_t* rows, int32_t stride, int32_t 
     divisorsOf = quantization;
   }
   alignas(32) int32_t q[64];
-  QuantizedSampleBlock(rows, stride, divisors.data(), q);
+  QuantizedSampleBlock(samples.data(), divisors.data(), q);
   int32_t length = 0, code = 0;
   if (kind != 0)
     CodeChromaDCDifference(q[0] - *predictor, length, code);

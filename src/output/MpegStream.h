@@ -36,9 +36,9 @@ class TMpegStream {
   void WritePMacroBlock(int32_t x, int32_t y);
   // kind 0 = Y, 1 = Cb, 2 = Cr
   void WriteBlock(TMpegBlock block, int32_t quantization, int32_t kind);
-  // The 8 x 8 samples at rows[r * stride + c]: the bits WriteBlock writes
-  // for that block, by a faster way for sample blocks.
-  void WriteSampleBlock(const uint8_t* rows, int32_t stride, int32_t quantization, int32_t kind);
+  // A block of picture samples (0..255, as TImageBW::Get8x8Block fetches
+  // it): the bits WriteBlock writes for that block, by a faster way.
+  void WriteSampleBlock(const TMpegBlock& samples, int32_t quantization, int32_t kind);
   void ReplicatePicture(int32_t blocks, int32_t n);
   void WriteEnd();
 

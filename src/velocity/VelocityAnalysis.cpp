@@ -87,30 +87,6 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void MoveoutIndices
   }
 }
 
-// The traces of the analysis as floats with a zero behind each, so that a
-// position outside a trace needs no test in the innermost loop, and the
-// buffers every trial velocity uses again.
-struct TMoveoutWindowData {
-  int32_t Stride = 0;
-  std::vector<float> Values;
-  std::vector<double> T0Squared, S, Q, SumA, SumB, TraceQ;
-  std::vector<float> T0SquaredSingle;
-  std::vector<int32_t> Index;
-  std::vector<const float*> TracePointers;
-  const float* Trace(size_t p) const { return Values.data() + p * size_t(Stride); }
-};
-
-void PadAnalysisTraces(const TNmoGather& g, const std::vector<int32_t>& Traces, TMoveoutWindowData& out) {
-  out.Stride = g.Samples + 1;
-  // 32 more behind the last trace: a window of samples read from any
-  // position stays inside.
-  out.Values.assign(Traces.size() * size_t(out.Stride) + 32, 0.0f);
-  for (size_t p = 0; p < Traces.size(); ++p) {
-    const float* in = g.Trace(Traces[p]);
-    std::copy(in, in + g.Samples, out.Values.begin() + ptrdiff_t(p * size_t(out.Stride)));
-  }
-}
-
 // S[e] += the samples at Index[j][e] of Trace[j], j = 0..N - 1 in this
 // order, Q[e] += their squares: the sums of N traces one after the other,
 // with one load and store of S and Q for the N.
@@ -343,12 +319,22 @@ std::vector<int32_t> SelectedAnalysisTraces(const TAnalysisSettings& s, int32_t 
   return out;
 }
 
-namespace {
+void PadAnalysisTraces(const TNmoGather& g, const std::vector<int32_t>& Traces, TMoveoutWindowData& out) {
+  out.Stride = g.Samples + 1;
+  // 32 more behind the last trace: a window of samples read from any
+  // position stays inside.
+  out.Values.assign(Traces.size() * size_t(out.Stride) + 32, 0.0f);
+  for (size_t p = 0; p < Traces.size(); ++p) {
+    const float* in = g.Trace(Traces[p]);
+    std::copy(in, in + g.Samples, out.Values.begin() + ptrdiff_t(p * size_t(out.Stride)));
+  }
+}
 
-void SumPaddedMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings& s,
-                            const std::vector<int32_t>& Traces, TMoveoutWindowData& d, double Velocity,
-                            int32_t Window, std::vector<double>& Numerator, std::vector<double>& Denominator,
-                            std::vector<double>& Output, bool Wide) {
+
+void SumMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings& s,
+                      const std::vector<int32_t>& Traces, TMoveoutWindowData& d, double Velocity, int32_t Window,
+                      std::vector<double>& Numerator, std::vector<double>& Denominator, std::vector<double>& Output,
+                      bool Wide) {
   const int32_t ns = g.Samples, W = std::max(Window, 1);
   // Elements a of all windows: mode 1 centres the window on the sample,
   // mode 2 starts it there.
@@ -455,16 +441,6 @@ void SumPaddedMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSe
   }
 }
 
-}  // namespace
-
-void SumMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings& s,
-                      const std::vector<int32_t>& Traces, double Velocity, int32_t Window,
-                      std::vector<double>& Numerator, std::vector<double>& Denominator, std::vector<double>& Output) {
-  TMoveoutWindowData d;
-  PadAnalysisTraces(g, Traces, d);
-  SumPaddedMoveoutWindow(Mode, g, s, Traces, d, Velocity, Window, Numerator, Denominator, Output, true);
-}
-
 namespace {
 
 bool AnalysisRaster(int32_t Mode, const TNmoGather& g, const TAnalysisSettings& s, TAnalysisRaster& r,
@@ -503,7 +479,7 @@ bool AnalysisRaster(int32_t Mode, const TNmoGather& g, const TAnalysisSettings& 
         }
       }
     } else {
-      SumPaddedMoveoutWindow(Mode, g, s, traces, window, v, W, num, den, out, Wide);
+      SumMoveoutWindow(Mode, g, s, traces, window, v, W, num, den, out, Wide);
       float* o = r.Values.data() + size_t(k - 1) * size_t(ns);
       for (int32_t i = 0; i < ns; ++i) {
         if (Mode == kSemblance) {

@@ -78,14 +78,31 @@ int32_t TrialVelocityCount(const TAnalysisSettings& Settings);
 // above the number of traces.
 std::vector<int32_t> SelectedAnalysisTraces(const TAnalysisSettings& Settings, int32_t Traces);
 
+// The selected traces of an analysis as floats with a zero behind each, so
+// that a position outside a trace needs no test in the innermost loop, and
+// the buffers every trial velocity uses again. Made once per analysis.
+struct TMoveoutWindowData {
+  int32_t Stride = 0;
+  std::vector<float> Values;
+  std::vector<double> T0Squared, S, Q, SumA, SumB, TraceQ;
+  std::vector<float> T0SquaredSingle;
+  std::vector<int32_t> Index;
+  std::vector<const float*> TracePointers;
+  const float* Trace(size_t p) const { return Values.data() + p * size_t(Stride); }
+};
+void PadAnalysisTraces(const TNmoGather& Gather, const std::vector<int32_t>& Traces, TMoveoutWindowData& Window);
+
 // One trial velocity V (profile unit) of modes 1 and 2 for every output
 // sample 1..Samples: Numerator[i - 1], Denominator[i - 1] (mode 1) or
 // Output[i - 1] (mode 2) := the window sums. Mode 1 sums the W window
 // elements centred on the sample, mode 2 those from the sample on. Each
 // moveout is computed once per element, not once per window position.
+// Data holds Traces as PadAnalysisTraces made them. WideVectors false keeps
+// off the 512-bit kernel (same bits).
 void SumMoveoutWindow(int32_t Mode, const TNmoGather& Gather, const TAnalysisSettings& Settings,
-                      const std::vector<int32_t>& Traces, double Velocity, int32_t Window, std::vector<double>& Numerator,
-                      std::vector<double>& Denominator, std::vector<double>& Output);
+                      const std::vector<int32_t>& Traces, TMoveoutWindowData& Data, double Velocity, int32_t Window,
+                      std::vector<double>& Numerator, std::vector<double>& Denominator, std::vector<double>& Output,
+                      bool WideVectors = true);
 
 // Modes 1 to 3 over all trial velocities. Progress(k, NV) is asked after each
 // velocity; false from it stops and returns false. False also when the

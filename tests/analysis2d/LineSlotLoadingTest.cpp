@@ -96,8 +96,6 @@ TEST_F(LineSlotLoadingTest, RecentFilesMoveToFront) {
     for (const std::string& n : c.opened) MoveRecentFileToFront(recent, n);
     EXPECT_EQ(recent, c.expected);
   }
-  std::array<std::string, 5> recent{"", "/p/ROHDATA/C.DAT", "", "/p/ROHDATA/A.DAT", ""};
-  EXPECT_EQ(RecentFileCaptions(recent), (std::vector<std::string>{"&1 /p/ROHDATA/C.DAT", "&3 /p/ROHDATA/A.DAT"}));
 }
 
 TEST_F(LineSlotLoadingTest, ChosenNamesAndProjects) {

@@ -274,7 +274,7 @@ TEST_F(SatelliteViewsTest, LayerShowRefusesUnsupportedDisplaysAndMirrors) {
 
 TEST_F(SatelliteViewsTest, MultiOffsetStartWritesItsOwnResultAndShowsIt) {
   OpenLine();
-  TMultiOffsetPanel* panel = MultiOffsetPanelOf(*window_);
+  auto* panel = window_->findChild<TMultiOffsetPanel*>("PickPanel7", Qt::FindDirectChildrenOnly);
   ASSERT_NE(panel, nullptr);
   window_->SpeedPick->click();
   window_->PickMultiOffset->click();

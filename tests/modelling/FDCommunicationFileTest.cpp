@@ -9,9 +9,6 @@
 #include "modelling/raster/FDCommunicationFile.h"
 #include "modelling/raster/RasterOutputFiles.h"
 #include "modelling/raster/RasterText.h"
-#include "modelling/raster/SourceStrengths.h"
-#include "support/PythonScript.h"
-#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using namespace mtest;
@@ -190,49 +187,6 @@ TEST_F(FDCommunicationFileTest, ExistingRastersAreCheckedBySize) {
   p.NZ = 31998;
   EXPECT_EQ(ExpectedRasterFileSize(p, 12), 5 * RasterFileBytes(32001, 31999, 12));
   EXPECT_GT(ExpectedRasterFileSize(p, 12), int64_t(1) << 32);
-}
-
-// The strength between two electromagnetic cells against numpy's complex
-// arithmetic, over permittivities, permeabilities and conductivities.
-TEST(SourceStrengths, ElectromagneticCoefficientsAgreeWithComplexArithmetic) {
-  const float frequency = 250;
-  std::string cells;
-  const float cases[][6] = {
-      {4, 1, 0, 9, 1, 0},        {9, 1, 0, 4, 1, 0},         {4, 1, 0.01f, 16, 1, 0.1f},
-      {25, 2, 0.5f, 5, 1, 0.001f}, {1, 1, 0, 81, 1, 4.5f},    {10, 1, 5, 3, 3, 0.02f},
-      {6, 1, 0.002f, 6, 1, 0.2f},
-  };
-  for (const auto& c : cases) {
-    TCellPair pair{{c[0], c[3]}, {c[1], c[4]}, {c[2], c[5]}};
-    float strength = 0, phase = 0;
-    SourceStrengthOf(pair, 0, frequency, strength, phase);
-    cells += std::string(cells.empty() ? "" : ",") + "[";
-    for (int i = 0; i < 6; ++i) cells += std::to_string(c[i]) + ",";
-    cells += std::to_string(strength) + "," + std::to_string(phase) + "]";
-  }
-  const std::string path = UniqueTempPath("strengths").string() + ".json";
-  {
-    std::ofstream out(path);
-    out << "{\"frequency\": " << frequency << ", \"cells\": [" << cells << "]}";
-  }
-  const ScriptResult r = RunTestScript("modelling_oracle.py", {"strengths", path});
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  std::remove(path.c_str());
-
-  // 4 over 9: 0.2 at pi; seismic 2000 over 3000: 0.2.
-  float strength = 0, phase = 0;
-  SourceStrengthOf(TCellPair{{4, 9}, {1, 1}, {0, 0}}, 0, 100, strength, phase);
-  EXPECT_FLOAT_EQ(strength, 0.2f);
-  EXPECT_FLOAT_EQ(phase, 3.14159265f);
-  SourceStrengthOf(TCellPair{{1000, 1500}, {0, 0}, {2, 2}}, 10, 100, strength, phase);
-  EXPECT_FLOAT_EQ(strength, 0.2f);
-  SourceStrengthOf(TCellPair{{0, 0}, {1000, 1500}, {2, 2}}, 12, 100, strength, phase);
-  EXPECT_FLOAT_EQ(strength, 0.2f);
-  // A conductivity above 5 counts as 100 for the coefficient.
-  float capped = 0, at100 = 0;
-  SourceStrengthOf(TCellPair{{4, 9}, {1, 1}, {6, 0}}, 0, 100, capped, phase);
-  SourceStrengthOf(TCellPair{{4, 9}, {1, 1}, {100, 0}}, 0, 100, at100, phase);
-  EXPECT_EQ(capped, at100);
 }
 
 }  // namespace

@@ -116,41 +116,6 @@ TEST_F(LayerOperationsTest, PointSearchesTakeTheFirstOfEquallyNearPoints) {
   EXPECT_EQ(LayerModels.CurrentLayer, 2);
 }
 
-TEST_F(LayerOperationsTest, BoundaryDepthAgreesWithNumpyInterpWithHeldEnds) {
-  // Unsorted points; the queries reach beyond both ends and hit points.
-  const std::vector<PointRecipe> points = {{7, 3}, {-2, 1}, {3.5f, 8}, {0, -4}, {12, 6}};
-  TLayerSlot& s = Model().Layers[7];
-  s.PointCount = int16_t(points.size());
-  for (size_t j = 0; j < points.size(); ++j) s.Points[j + 1] = MakePoint(points[j]);
-  std::string xs, zs, queries, results;
-  for (const PointRecipe& p : points) {
-    xs += (xs.empty() ? "" : ",") + std::to_string(p.x);
-    zs += (zs.empty() ? "" : ",") + std::to_string(p.z);
-  }
-  for (float x = -5; x <= 15; x += 0.25f) {
-    float z = -999;
-    InterpolateLayerDepth(x, z, 7);
-    queries += (queries.empty() ? "" : ",") + std::to_string(x);
-    results += (results.empty() ? "" : ",") + std::to_string(z);
-  }
-  const std::string path = UniqueTempPath("depth-table") .string() + ".json";
-  {
-    std::ofstream out(path);
-    out << "{\"x\": [" << xs << "], \"z\": [" << zs << "], \"queries\": [" << queries << "], \"result\": ["
-        << results << "]}";
-  }
-  const ScriptResult r = RunTestScript("modelling_oracle.py", {"interp", path});
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  std::remove(path.c_str());
-
-  // An empty or unknown layer leaves the result as it was.
-  for (int32_t layer : {8, 0, 501}) {
-    float z = 17;
-    InterpolateLayerDepth(3, z, layer);
-    EXPECT_EQ(z, 17) << layer;
-  }
-}
-
 TEST_F(LayerOperationsTest, EditingPointsOfTheCurrentLayer) {
   LayerModels.CurrentLayer = 3;
   LayerModels.NewPointTemplate = MakePoint({0, 0, 6, 1, 0.5f});

@@ -225,7 +225,7 @@ void SetKnownTomography(TTomographyParameters& t) {
   for (int i = 0; i < 105; ++i) t.Reserved229[size_t(i)] = uint8_t((100 + i) % 256);
 }
 
-TEST_F(ModelParameterFilesTest, TomographyAndRayRecordsAgreeWithNumpy) {
+TEST_F(ModelParameterFilesTest, TomographyRecordsAgreeWithNumpy) {
   TTomographyParameters t;
   SetKnownTomography(t);
   ASSERT_TRUE(SaveTomographyParameterFile(t, "TOMO"));
@@ -251,25 +251,6 @@ TEST_F(ModelParameterFilesTest, TomographyAndRayRecordsAgreeWithNumpy) {
   LoadTomographyParameterFile(kept, "SHORT");
   EXPECT_EQ(kept.MaxIterations, 77);
   EXPECT_EQ(kept.XMax, 0);
-
-  TRayRasterParameters ray;
-  ray.XMin = 1.5, ray.XMax = 2.5, ray.ZMin = 3.5, ray.ZMax = 4.5, ray.YMin = 5.5, ray.YMax = 6.5, ray.DeltaX = 0.125;
-  ray.NX = 21, ray.NZ = 22, ray.NY = 23;
-  ray.SourceX = 7.5, ray.SourceZ = 8.5, ray.SourceY = 9.5, ray.ReceiverXStart = 10.5, ray.ReceiverZStart = 11.5;
-  ray.ReceiverY = 12.5, ray.ReceiverXEnd = 13.5, ray.ReceiverZEnd = 14.5, ray.ReceiverYEnd = 15.5;
-  ray.RayMethod = 2, ray.OutputScale = 3, ray.WaveType = 12, ray.DiscretizationStep = 1, ray.CircularFitLimit = 30;
-  ray.Iterations = 4, ray.StarSize = 5;
-  ray.Podvin = true, ray.CalculateRays = false, ray.ExactRays = true, ray.SmoothRays = true, ray.Interfaces = true;
-  ray.ModelName = "raymodel", ray.OutputName = "rays-out";
-  std::vector<uint8_t> bytes(kRayRasterParametersBytes);
-  PackRayRasterParameters(ray, bytes.data());
-  WriteBytes(ModelPath("RAY.BIN"), bytes.data(), bytes.size());
-  r = RunTestScript("model_layout.py", {"check-ray", ModelPath("RAY.BIN").string()});
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  TRayRasterParameters back;
-  UnpackRayRasterParameters(bytes.data(), back);
-  EXPECT_EQ(back.ReceiverYEnd, 15.5);
-  EXPECT_EQ(back.OutputName, "rays-out");
 }
 
 TEST_F(ModelParameterFilesTest, RasterGridFollowsThePlottedRangeWithHalvesToEven) {

@@ -398,24 +398,32 @@ TEST_F(RasterizeModelTest, RandomLayersAddTheirMedium) {
 }
 
 TEST_F(RasterizeModelTest, ExplodingReflectorStrengthsFromTheReadBackRaster) {
-  // Seismic: v x density 2000 above 3000.
-  SetLayer(1, {{0, 0, 1000, 500, 2}, {10, 0, 1000, 500, 2}});
-  SetLayer(2, {{0, 3, 1500, 500, 2}, {10, 3, 1500, 500, 2}});
-  TModelParameters p = Params(1, 5, 1, 10, 2);
-  ASSERT_TRUE(Raster(p, "EXP"));
-  EXPECT_FALSE(fs::exists(ModelPath("EXP.FDI")));
-  const Columns q = Read("EXP.FDQ", p);
-  EXPECT_EQ(q[0], (std::vector<float>{0, 0, 0.2f, 0, 0, 0}));
-  EXPECT_EQ(q[1], q[0]);
-
-  // Electromagnetic: permittivity 4 over 9, strength 0.2 and phase pi.
-  ResetModel(LayerModels.CurrentModel, true);
-  SetLayer(1, {{0, 0, 4, 1, 0}, {10, 0, 4, 1, 0}});
-  SetLayer(2, {{0, 3, 9, 1, 0}, {10, 3, 9, 1, 0}});
-  p = Params(1, 5, 1, 0, 2);
-  ASSERT_TRUE(Raster(p, "EXP"));
-  EXPECT_EQ(Read("EXP.FDQ", p)[0], (std::vector<float>{0, 0, 0.2f, 0, 0, 0}));
-  EXPECT_EQ(Read("EXP.FDI", p)[0], (std::vector<float>{0, 0, 3.14159f, 0, 0, 0}));
+  // Each a strength of 0.2 at the boundary row: v x density 2000 above 3000
+  // (shear waves take the second raster as the velocity), or permittivity 4
+  // over 9 with the phase pi.
+  struct Case {
+    const char* what;
+    int32_t wave;
+    float upper[3], lower[3];
+  };
+  const Case cases[] = {{"seismic", 10, {1000, 500, 2}, {1500, 500, 2}},
+                        {"shear", 12, {0, 1000, 2}, {0, 1500, 2}},
+                        {"electromagnetic", 0, {4, 1, 0}, {9, 1, 0}}};
+  const std::vector<float> strengths = {0, 0, 0.2f, 0, 0, 0};
+  TModelParameters p;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetModel(LayerModels.CurrentModel, true);
+    SetLayer(1, {{0, 0, c.upper[0], c.upper[1], c.upper[2]}, {10, 0, c.upper[0], c.upper[1], c.upper[2]}});
+    SetLayer(2, {{0, 3, c.lower[0], c.lower[1], c.lower[2]}, {10, 3, c.lower[0], c.lower[1], c.lower[2]}});
+    p = Params(1, 5, 1, c.wave, 2);
+    ASSERT_TRUE(Raster(p, "EXP"));
+    const Columns q = Read("EXP.FDQ", p);
+    EXPECT_EQ(q[0], strengths);
+    EXPECT_EQ(q[1], q[0]);
+    if (c.wave < 10) EXPECT_EQ(Read("EXP.FDI", p)[0], (std::vector<float>{0, 0, 3.14159f, 0, 0, 0}));
+    else EXPECT_FALSE(fs::exists(ModelPath("EXP.FDI")));
+  }
   EXPECT_NE(std::find(progress_->lines.begin(), progress_->lines.end(),
                       "calculate source strengths for exploding reflector"),
             progress_->lines.end());
@@ -425,6 +433,56 @@ TEST_F(RasterizeModelTest, ExplodingReflectorStrengthsFromTheReadBackRaster) {
   o.frequency = 0;
   ASSERT_TRUE(Raster(p, "EXP", o));
   EXPECT_EQ(Read("EXP.FDQ", p)[0], std::vector<float>(6, 0));
+}
+
+// Every boundary of a stack of electromagnetic layers, from the read-back
+// raster, against numpy's complex arithmetic over permittivities,
+// permeabilities and conductivities; a conductivity above 5 counts as 100.
+TEST_F(RasterizeModelTest, ElectromagneticStrengthsAgreeWithComplexArithmetic) {
+  const float layers[][3] = {{4, 1, 0},     {9, 1, 0},      {4, 1, 0.01f}, {16, 1, 0.1f}, {25, 2, 0.5f}, {5, 1, 0.001f},
+                             {1, 1, 0},     {81, 1, 4.5f},  {10, 1, 5},    {3, 3, 0.02f}, {6, 1, 0.002f}, {6, 1, 0.2f}};
+  int n = 0;
+  for (const auto& l : layers) {
+    const float z = 3.0f * float(n);
+    ++n;
+    SetLayer(n, {{0, z, l[0], l[1], l[2]}, {10, z, l[0], l[1], l[2]}});
+  }
+  const float frequency = 250;
+  TModelParameters p = Params(1, 3 * n, 1, 0, 2);
+  Options o;
+  o.frequency = frequency;
+  ASSERT_TRUE(Raster(p, "EM", o));
+  const Columns p1 = Read("EM.FDP", p), p2 = Read("EM.FDS", p), p3 = Read("EM.FDD", p);
+  const Columns q = Read("EM.FDQ", p), phase = Read("EM.FDI", p);
+  std::string cells;
+  int boundaries = 0;
+  for (int k = 0; k < p.NZ; ++k) {
+    if (q[0][size_t(k)] != 0) ++boundaries;
+    cells += std::string(cells.empty() ? "" : ",") + "[";
+    for (const Columns* c : {&p1, &p2, &p3}) cells += std::to_string((*c)[0][size_t(k)]) + ",";
+    for (const Columns* c : {&p1, &p2, &p3}) cells += std::to_string((*c)[0][size_t(k + 1)]) + ",";
+    cells += std::to_string(q[0][size_t(k)]) + "," + std::to_string(phase[0][size_t(k)]) + "]";
+  }
+  EXPECT_EQ(boundaries, n - 1);
+  const std::string path = ModelPath("strengths.json").string();
+  {
+    std::ofstream out(path);
+    out << "{\"frequency\": " << frequency << ", \"cells\": [" << cells << "]}";
+  }
+  const ScriptResult r = RunTestScript("modelling_oracle.py", {"strengths", path});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+
+  ResetModel(LayerModels.CurrentModel, true);
+  std::vector<float> strengths;
+  for (float conductivity : {6.0f, 100.0f}) {
+    SetLayer(1, {{0, 0, 4, 1, conductivity}, {10, 0, 4, 1, conductivity}});
+    SetLayer(2, {{0, 3, 9, 1, 0}, {10, 3, 9, 1, 0}});
+    p = Params(1, 5, 1, 0, 2);
+    ASSERT_TRUE(Raster(p, "CAP", o));
+    strengths.push_back(Read("CAP.FDQ", p)[0][2]);
+  }
+  EXPECT_NE(strengths[0], 0);
+  EXPECT_EQ(strengths[0], strengths[1]);
 }
 
 TEST_F(RasterizeModelTest, FailuresLeaveTheEarlierRasterFiles) {

@@ -190,13 +190,12 @@ TEST(MpegBlockCoding, SampleBlocksWriteTheBitsOfTheBlock) {
       std::string predictors;
       for (size_t k = 0; k < blocks.size(); ++k) {
         const int kind = int(k % 3);
-        if (samples) {
-          st.WriteSampleBlock(blocks[k].data(), 8, quantization, kind);
-        } else {
-          TMpegBlock block;
-          for (int i = 0; i < 64; ++i) block[size_t(i)] = blocks[k][size_t(i)];
+        TMpegBlock block;
+        for (int i = 0; i < 64; ++i) block[size_t(i)] = blocks[k][size_t(i)];
+        if (samples)
+          st.WriteSampleBlock(block, quantization, kind);
+        else
           st.WriteBlock(block, quantization, kind);
-        }
         predictors += std::to_string(st.lastydc) + "," + std::to_string(st.lastcbdc) + "," +
                       std::to_string(st.lastcrdc) + ";";
       }
@@ -210,13 +209,11 @@ TEST(MpegBlockCoding, SampleBlocksWriteTheBitsOfTheBlock) {
     std::ostringstream out;
     st.AssignStream(&out);
     st.lastydc = -300;
-    std::array<uint8_t, 64> white;
-    white.fill(255);
     TMpegBlock block;
     block.fill(255);
     try {
       if (samples)
-        st.WriteSampleBlock(white.data(), 8, 1, 0);
+        st.WriteSampleBlock(block, 1, 0);
       else
         st.WriteBlock(block, 1, 0);
     } catch (const std::runtime_error& e) {

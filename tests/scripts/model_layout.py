@@ -10,7 +10,6 @@ the C++ code. Both sides fill the records with the same known pattern
   model_layout.py write-legacy FILE N  a legacy model of N slots (51, 201, 501) with trailer
   model_layout.py check-tor FILE       a tomography parameter file
   model_layout.py write-tor FILE       the same, written here
-  model_layout.py check-ray FILE       a packed ray raster record
   model_layout.py print-layer FILE L   "x z" of every point of layer L, one per line
 Exit code 0 when every field matches; differences are printed.
 """
@@ -78,18 +77,6 @@ TOMOGRAPHY = struct(
      ("FixFirstLayer", "u1", 226), ("BasedOnIterationModel", "u1", 227), ("res228", "u1", 228),
      ("res229", ("u1", 105), 229)], 334)
 
-RAY = struct(
-    [(n, "<f8", 8 * i) for i, n in enumerate(["XMin", "XMax", "ZMin", "ZMax", "YMin", "YMax", "DeltaX"])] +
-    [("NX", "<i4", 56), ("NZ", "<i4", 60), ("NY", "<i4", 64)] +
-    [(n, "<f8", 68 + 8 * i) for i, n in enumerate(
-        ["SourceX", "SourceZ", "SourceY", "ReceiverXStart", "ReceiverZStart", "ReceiverY", "ReceiverXEnd",
-         "ReceiverZEnd", "ReceiverYEnd"])] +
-    [(n, "<i4", 140 + 4 * i) for i, n in enumerate(
-        ["RayMethod", "OutputScale", "WaveType", "DiscretizationStep", "CircularFitLimit", "Iterations",
-         "StarSize"])] +
-    [(n, "u1", 168 + i) for i, n in enumerate(["Podvin", "CalculateRays", "ExactRays", "SmoothRays", "Interfaces"])] +
-    [("ModelName", STR40, 173), ("OutputName", STR40, 214)], 255)
-
 # --- the known values both sides use -------------------------------------------
 
 KNOWN_HEAD = {"XMin": 1.5, "XMax": 1000.25, "res8": list(range(1, 9)), "ZMin": -2.5, "ZMax": 300.75,
@@ -117,15 +104,6 @@ KNOWN_TOMOGRAPHY = {
     "MaxVelocity": 7, "MinVelocity": 8, "res170": list(range(30, 54)), "DataRange": [1, 2, 3, 4, 5, 6],
     "res218": list(range(60, 68)), "FixFirstLayer": 1, "BasedOnIterationModel": 1, "res228": 0,
     "res229": [i % 256 for i in range(100, 205)]}
-
-KNOWN_RAY = {
-    "XMin": 1.5, "XMax": 2.5, "ZMin": 3.5, "ZMax": 4.5, "YMin": 5.5, "YMax": 6.5, "DeltaX": 0.125, "NX": 21,
-    "NZ": 22, "NY": 23, "SourceX": 7.5, "SourceZ": 8.5, "SourceY": 9.5, "ReceiverXStart": 10.5,
-    "ReceiverZStart": 11.5, "ReceiverY": 12.5, "ReceiverXEnd": 13.5, "ReceiverZEnd": 14.5, "ReceiverYEnd": 15.5,
-    "RayMethod": 2, "OutputScale": 3, "WaveType": 12, "DiscretizationStep": 1, "CircularFitLimit": 30,
-    "Iterations": 4, "StarSize": 5, "Podvin": 1, "CalculateRays": 0, "ExactRays": 1, "SmoothRays": 1,
-    "Interfaces": 1, "ModelName": b"raymodel", "OutputName": b"rays-out"}
-
 
 def point_count(k):
     return (k * 37) % 251
@@ -273,8 +251,6 @@ def main():
         record = np.zeros(1, dtype=TOMOGRAPHY)[0]
         fill_fields(record, KNOWN_TOMOGRAPHY)
         record.tofile(path)
-    elif command == "check-ray":
-        check_record(path, RAY, KNOWN_RAY)
     elif command == "print-layer":
         data = np.fromfile(path, dtype=np.uint8)
         size = 117 + 501 * SLOT.itemsize

@@ -1,10 +1,6 @@
 #!/usr/bin/env python3
-"""Independent checks of two model computations.
+"""Independent check of a model computation.
 
-  modelling_oracle.py interp TABLE.json
-      {"x": [...], "z": [...], "queries": [...], "result": [...]}
-      The depth of a layer boundary at each query must equal numpy.interp over
-      the points sorted by x (ends held) within 1e-5 (relative).
   modelling_oracle.py strengths TABLE.json
       {"frequency": f, "cells": [[eps0, mu0, sigma0, eps1, mu1, sigma1, strength, phase], ...]}
       The reflection coefficient between two electromagnetic cells, computed
@@ -21,16 +17,6 @@ import numpy as np
 
 EPS0 = 8.854187817e-12
 MU0 = 1.2566370614e-6
-
-
-def interp(table):
-    x = np.array(table["x"], dtype=float)
-    z = np.array(table["z"], dtype=float)
-    order = np.argsort(x, kind="stable")
-    want = np.interp(np.array(table["queries"], dtype=float), x[order], z[order])
-    got = np.array(table["result"], dtype=float)
-    bad = np.nonzero(~np.isclose(got, want, rtol=1e-5, atol=1e-5))[0]
-    return ["query %r: %r, numpy.interp %r" % (table["queries"][i], got[i], want[i]) for i in bad[:10]]
 
 
 def strengths(table):
@@ -57,7 +43,7 @@ def strengths(table):
 def main():
     with open(sys.argv[2]) as f:
         table = json.load(f)
-    problems = interp(table) if sys.argv[1] == "interp" else strengths(table)
+    problems = strengths(table)
     for p in problems:
         print(p)
     return 1 if problems else 0

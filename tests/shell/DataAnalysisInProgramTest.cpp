@@ -254,23 +254,43 @@ TEST_F(DataAnalysisInProgramTest, IsolinesOfThePlotOptionsAreDrawnOverTheLine) {
 }
 
 // The depth axis from a 1D model: with the model choice of the plot options
-// cancelled, the plot asks for the model itself, and the numbered depths sit
-// at the times the model reaches them (0.1 m/ns: 1 m at 20 ns), not where the
-// medium velocity of the linear depth axis would put them (0.5 m at 10 ns).
+// cancelled, the plot asks for the model itself, and every numbered depth sits
+// at the time the model reaches it, not where the medium velocity of the
+// linear depth axis would put it (0.5 m at 10 ns). A depth that falls on a
+// sample is ticked at that sample although the single-precision velocities
+// give it a hair less: 0.1 m/ns as a running average, 0.08 m/ns as stored.
 TEST_F(DataAnalysisInProgramTest, NonLinearDepthAxisAsksForItsModelAndTicksItsDepths) {
   Start();
   TDataAnalysis& w = Open(WriteLine([](int, int) { return 0.0f; }));
-  const std::string modelFile = (project_.rawData() / "M.VEL").string();
-  {
-    std::ofstream model(modelFile, std::ios::binary);
-    model << "constant\r\nMETER\r\n0 0\r\n0 0.1\r\n100 0.1\r\n";
-  }
+  auto writeModel = [&](const char* Name, const char* Velocity) {
+    const std::string file = (project_.rawData() / Name).string();
+    std::ofstream model(file, std::ios::binary);
+    model << "constant\r\nMETER\r\n0 0\r\n0 " << Velocity << "\r\n100 " << Velocity << "\r\n";
+    return file;
+  };
+  // The ticks on the right of the depth axis line, the long dark column right of the data area.
+  auto depthTicks = [&] {
+    const QImage picture = w.Image[1]->Picture.copy();
+    const int top = PixelOf(20, 0).y(), bottom = PixelOf(20, 59).y();
+    int axis = -1;
+    for (int x = PixelOf(39, 0).x() + 1; x < picture.width() && axis < 0; ++x) {
+      bool dark = true;
+      for (int y = top + 2; y < bottom - 2 && dark; ++y) dark = qGray(picture.pixel(x, y)) < 128;
+      if (dark) axis = x;
+    }
+    std::vector<int> ticks;
+    if (axis < 0) return ticks;
+    for (int y = top - 3; y <= bottom + 3; ++y)
+      if (qGray(picture.pixel(axis + 2, y)) < 128 && (ticks.empty() || y > ticks.back() + 1)) ticks.push_back(y);
+    return ticks;
+  };
+  const std::string slow = writeModel("M.VEL", "0.1"), slower = writeModel("M2.VEL", "0.08");
   Plot.MediumVelocity = 0.2f;
   Plot.PlotTickNumber = 1;
   Plot.PlotShowGrid = false;
   ScopedScriptedFileChooser chooser;
-  chooser->answers.push_back({});           // the plot options' own question: cancelled
-  chooser->answers.push_back({modelFile});  // the plot's question
+  chooser->answers.push_back({});      // the plot options' own question: cancelled
+  chooser->answers.push_back({slow});  // the plot's question
   w.Options1SpeedButton->click();
   ASSERT_NE(PlotOptions, nullptr);
   PlotOptions->Depthaxis->click();
@@ -278,24 +298,27 @@ TEST_F(DataAnalysisInProgramTest, NonLinearDepthAxisAsksForItsModelAndTicksItsDe
   EXPECT_TRUE(Plot.DepthAxisVelocityFile.empty());
   PlotOptions->ClosePlotOptions->click();
   EXPECT_EQ(chooser->asked.size(), 2u);
-  EXPECT_EQ(Plot.DepthAxisVelocityFile, modelFile);
+  EXPECT_EQ(Plot.DepthAxisVelocityFile, slow);
 
-  // The depth axis line is the long dark column right of the data area.
-  const QImage picture = w.Image[1]->Picture.copy();
-  const int top = PixelOf(20, 0).y(), bottom = PixelOf(20, 59).y();
-  int axis = -1;
-  for (int x = PixelOf(39, 0).x() + 1; x < picture.width() && axis < 0; ++x) {
-    bool dark = true;
-    for (int y = top + 2; y < bottom - 2 && dark; ++y) dark = qGray(picture.pixel(x, y)) < 128;
-    if (dark) axis = x;
-  }
-  ASSERT_GT(axis, 0);
-  std::vector<int> ticks;
-  for (int y = top - 3; y <= bottom + 3; ++y)
-    if (qGray(picture.pixel(axis + 2, y)) < 128 && (ticks.empty() || y > ticks.back() + 1)) ticks.push_back(y);
-  ASSERT_EQ(ticks.size(), 3u);  // 0, 1 and 2 m (3 m lies at the last sample)
-  EXPECT_NEAR(ticks[0], PixelOf(20, 0).y(), 2);
-  EXPECT_NEAR(ticks[1], PixelOf(20, 20).y(), 2);
+  // 0, 1 and 2 m, at 0, 20 and 40 ns (3 m lies at the last sample).
+  std::vector<int> ticks = depthTicks();
+  ASSERT_EQ(ticks.size(), 3u);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(ticks[k], PixelOf(20, 20 * k).y(), 2) << k << " m";
+
+  // The other model, chosen in the plot options (a new model alone changes no
+  // plot setting: the axis is switched off and on for the replot): 0, 1 and
+  // 2 m at 0, 25 and 50 ns.
+  chooser->answers.push_back({slower});
+  w.Options1SpeedButton->click();
+  PlotOptions->NonLinearDepthAxis->click();
+  PlotOptions->NonLinearDepthAxis->click();
+  EXPECT_EQ(Plot.DepthAxisVelocityFile, slower);
+  PlotOptions->Depthaxis->click();
+  PlotOptions->Depthaxis->click();
+  PlotOptions->Update->click();
+  ticks = depthTicks();
+  ASSERT_EQ(ticks.size(), 3u);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(ticks[k], PixelOf(20, 25 * k).y(), 2) << k << " m";
   PlotOptions->hide();
 }
 

@@ -99,10 +99,12 @@ TEST(MoveoutKernels, SemblanceWindowsSumTheSamplesOfTheTimeRule) {
     s.LastTrace = g.Traces;
     const std::vector<int32_t> traces = SelectedAnalysisTraces(s, g.Traces);
     const int32_t W = 5;
+    TMoveoutWindowData padded;
+    PadAnalysisTraces(g, traces, padded);
     for (double v : {0.07, 0.1, 0.13, c.velocity}) {
       if (!(v > 0)) continue;
       std::vector<double> num, den, out;
-      SumMoveoutWindow(kSemblance, g, s, traces, v, W, num, den, out);
+      SumMoveoutWindow(kSemblance, g, s, traces, padded, v, W, num, den, out);
       ASSERT_EQ(num.size(), size_t(g.Samples));
       // The plain sums: window element a of sample i runs i - 2 .. i + 2.
       for (int32_t i = 1; i <= g.Samples; ++i) {

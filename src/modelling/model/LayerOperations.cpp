@@ -163,34 +163,6 @@ void FindNearestLayerPoint(float x, float z, int32_t layer, int32_t& index) {
   });
 }
 
-void InterpolateLayerDepth(float x, float& z, int32_t layer) {
-  const TLayerSlot* s = PointsOf(layer);
-  if (!s) return;
-  int left = 0, right = 0;
-  float bestLeft = kNoDistance, bestRight = kNoDistance;
-  for (int i = 1; i <= s->PointCount; ++i) {
-    const float xi = s->Points[i].X;
-    if (xi <= x && x - xi <= bestLeft) {
-      bestLeft = x - xi;
-      left = i;
-    }
-    if (xi >= x && xi - x <= bestRight) {
-      bestRight = xi - x;
-      right = i;
-    }
-  }
-  if (left == 0 && right == 0) return;
-  if (left == 0) {
-    z = s->Points[right].Z;
-  } else if (right == 0 || left == right) {
-    z = s->Points[left].Z;
-  } else {
-    const TLayerPoint& l = s->Points[left];
-    const TLayerPoint& r = s->Points[right];
-    z = float(double(l.Z) + (double(x) - l.X) / std::fabs(double(l.X) - r.X) * (double(r.Z) - l.Z));
-  }
-}
-
 void FindLastUsedLayer() {
   TLayerModel* m = Model();
   if (!m) return;

@@ -18,9 +18,6 @@ void RemoveDuplicateLayerPoints();
 void FindLayerPointLeftOf(float x, float z, int32_t layer, int32_t& index);
 void FindLayerPointRightOf(float x, float z, int32_t layer, int32_t& index);
 void FindNearestLayerPoint(float x, float z, int32_t layer, int32_t& index);
-// Depth of the boundary at x, held beyond its end points; z unchanged for an
-// empty layer.
-void InterpolateLayerDepth(float x, float& z, int32_t layer);
 void FindLastUsedLayer();
 void SelectLayerNearPoint(float x, float z, float unitsPerPixelX, float unitsPerPixelZ, bool scaled,
                           int32_t firstLayer);

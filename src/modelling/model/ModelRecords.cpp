@@ -291,39 +291,3 @@ void UnpackTomographyParameters(const uint8_t* b, TTomographyParameters& p) {
   p.Reserved228 = le::getU8(b, 228) != 0;
   std::memcpy(p.Reserved229.data(), b + 229, 105);
 }
-
-void PackRayRasterParameters(const TRayRasterParameters& p, uint8_t* b) {
-  const double bounds[] = {p.XMin, p.XMax, p.ZMin, p.ZMax, p.YMin, p.YMax, p.DeltaX};
-  for (int i = 0; i < 7; ++i) le::putF64(b, size_t(8 * i), bounds[i]);
-  le::putI32(b, 56, p.NX);
-  le::putI32(b, 60, p.NZ);
-  le::putI32(b, 64, p.NY);
-  const double positions[] = {p.SourceX,      p.SourceZ,      p.SourceY,      p.ReceiverXStart, p.ReceiverZStart,
-                              p.ReceiverY,    p.ReceiverXEnd, p.ReceiverZEnd, p.ReceiverYEnd};
-  for (int i = 0; i < 9; ++i) le::putF64(b, size_t(68 + 8 * i), positions[i]);
-  const int32_t ints[] = {p.RayMethod,        p.OutputScale, p.WaveType, p.DiscretizationStep,
-                          p.CircularFitLimit, p.Iterations,  p.StarSize};
-  for (int i = 0; i < 7; ++i) le::putI32(b, size_t(140 + 4 * i), ints[i]);
-  const bool flags[] = {p.Podvin, p.CalculateRays, p.ExactRays, p.SmoothRays, p.Interfaces};
-  for (int i = 0; i < 5; ++i) le::putU8(b, size_t(168 + i), flags[i] ? 1 : 0);
-  PutName(b, 173, p.ModelName, 40);
-  PutName(b, 214, p.OutputName, 40);
-}
-
-void UnpackRayRasterParameters(const uint8_t* b, TRayRasterParameters& p) {
-  double* bounds[] = {&p.XMin, &p.XMax, &p.ZMin, &p.ZMax, &p.YMin, &p.YMax, &p.DeltaX};
-  for (int i = 0; i < 7; ++i) *bounds[i] = le::getF64(b, size_t(8 * i));
-  p.NX = le::getI32(b, 56);
-  p.NZ = le::getI32(b, 60);
-  p.NY = le::getI32(b, 64);
-  double* positions[] = {&p.SourceX,      &p.SourceZ,      &p.SourceY,      &p.ReceiverXStart, &p.ReceiverZStart,
-                         &p.ReceiverY,    &p.ReceiverXEnd, &p.ReceiverZEnd, &p.ReceiverYEnd};
-  for (int i = 0; i < 9; ++i) *positions[i] = le::getF64(b, size_t(68 + 8 * i));
-  int32_t* ints[] = {&p.RayMethod,        &p.OutputScale, &p.WaveType, &p.DiscretizationStep,
-                     &p.CircularFitLimit, &p.Iterations,  &p.StarSize};
-  for (int i = 0; i < 7; ++i) *ints[i] = le::getI32(b, size_t(140 + 4 * i));
-  bool* flags[] = {&p.Podvin, &p.CalculateRays, &p.ExactRays, &p.SmoothRays, &p.Interfaces};
-  for (int i = 0; i < 5; ++i) *flags[i] = le::getU8(b, size_t(168 + i)) != 0;
-  p.ModelName = GetName(b, 173, 40);
-  p.OutputName = GetName(b, 214, 40);
-}

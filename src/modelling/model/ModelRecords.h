@@ -20,7 +20,6 @@ constexpr int kLegacyWrittenSlots = kMaxModelLayers + 1;  // the old-format writ
 
 constexpr int64_t kModelParametersBytes = 292;
 constexpr int64_t kTomographyParametersBytes = 334;
-constexpr int64_t kRayRasterParametersBytes = 255;
 
 // The current layout: kLayerModelBytes bytes.
 void PackLayerModel(const TLayerModel& model, uint8_t* out);
@@ -41,5 +40,3 @@ void PackModelParameters(const TModelParameters& p, uint8_t* out);
 void UnpackModelParameters(const uint8_t* in, TModelParameters& p);
 void PackTomographyParameters(const TTomographyParameters& p, uint8_t* out);
 void UnpackTomographyParameters(const uint8_t* in, TTomographyParameters& p);
-void PackRayRasterParameters(const TRayRasterParameters& p, uint8_t* out);
-void UnpackRayRasterParameters(const uint8_t* in, TRayRasterParameters& p);

@@ -58,18 +58,6 @@ void SeismicPair(const float* v, const float* density, float& strength) {
 
 }  // namespace
 
-void SourceStrengthOf(const TCellPair& cells, int32_t waveType, float frequency, float& strength, float& phase) {
-  strength = 0;
-  phase = 0;
-  if (waveType >= 10) {
-    SeismicPair(waveType == 12 ? cells.p2 : cells.p1, cells.p3, strength);
-    return;
-  }
-  double beta[2], alpha[2];
-  for (int i = 0; i < 2; ++i) Propagation(cells.p1[i], cells.p2[i], cells.p3[i], frequency, beta[i], alpha[i]);
-  ElectromagneticPair(beta[0], alpha[0], beta[1], alpha[1], cells.p2[0], cells.p2[1], strength, phase);
-}
-
 void ComputeSourceStrengths(const TModelParameters& params, float frequency, bool draw,
                             const TRasterPainting& painting, bool& error) {
   const int32_t wave = params.WaveType;

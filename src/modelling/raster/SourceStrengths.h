@@ -10,10 +10,3 @@
 // back or written.
 void ComputeSourceStrengths(const TModelParameters& params, float frequency, bool draw,
                             const TRasterPainting& painting, bool& error);
-
-// The strength and phase between a cell and the cell below it (index 0 above,
-// 1 below), as ComputeSourceStrengths takes them.
-struct TCellPair {
-  float p1[2], p2[2], p3[2];
-};
-void SourceStrengthOf(const TCellPair& cells, int32_t waveType, float frequency, float& strength, float& phase);

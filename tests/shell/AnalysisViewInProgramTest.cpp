@@ -1,0 +1,409 @@
+// The 2D window as the program links it: what the cursor reads off the
+// pictures, the channel gather the wiggle window shows in the crosshole face,
+// and the view, information and help commands of its menus.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analysis2d/CursorReadout.h"
+#include "analysis2d/DataAnalysisSatellites.h"
+#include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/HistogramWindow.h"
+#include "analysis2d/ImageCoordinates.h"
+#include "analysis2d/WiggleWindow.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "core/TraceFile.h"
+#include "display/PlotOptionsDialog.h"
+#include "geometry/ProjectFileHeadersWindow.h"
+#include "geometry/TraceHeaderTabellaWindow.h"
+#include "geometry/TraceHeaderWindow.h"
+#include "platform/Help.h"
+#include "platform/Paths.h"
+#include "platform/RadioGroup.h"
+#include "shell/GlobalSettingsForm.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramProjectFixture.h"
+#include "state/AnalysisState.h"
+#include "state/DisplaySettings.h"
+#include "state/GeometryState.h"
+#include "state/GlobalSettings.h"
+#include "state/LineSlots.h"
+#include "state/PickState.h"
+#include "state/ProfileState.h"
+#include "state/TraceBuffers.h"
+#include "ModalCloser.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AnalysisViewInProgramTest : public ProgramProjectTest {
+ protected:
+  // A line of 1 ns samples from 0 and traces 1 m apart from 0, whose sample
+  // s of trace t is Base + 10 t + s.
+  fs::path WriteLine(const fs::path& Data, int Traces, int Samples, float Base = 0, vtest::HeaderFiller Header = {}) {
+    fs::create_directories(Data.parent_path());
+    vtest::TraceFileOptions o;
+    o.formatCode = 3;
+    o.traceCount = Traces;
+    o.sampleCount = Samples;
+    o.sample = [Base](int t, int s) { return Base + float(10 * t + s); };
+    o.header = std::move(Header);
+    EXPECT_TRUE(vtest::WriteProfileTraces(Data, o));
+    Profile.TimeIncrement = 1;
+    Profile.TraceIncrement = 1;
+    Profile.ProfileStart = 0;
+    Profile.ProfileEnd = float(Traces - 1);
+    Profile.StartTime = 0;
+    Profile.TimeRange = float(Samples);
+    Profile.TimeDimension = "ns";
+    Profile.DistanceDimension = "METER";
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(Data.string());
+    // Captions left blank are made in the axis language when the header is read.
+    Plot.XAxisCaption = Plot.YAxisCaption = std::string(20, ' ');
+    WriteParameterFile(false);
+    Profile = ProfileState{};
+    return Data;
+  }
+  fs::path RawLine(int Traces = 20, int Samples = 40, vtest::HeaderFiller Header = {}) {
+    return WriteLine(project_.rawData() / "LINE.DAT", Traces, Samples, 0, std::move(Header));
+  }
+  TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
+  // The 2D window opened from the main window, with Line in slot 1 when given.
+  TDataAnalysis& Open(const fs::path& Line = {}) {
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    if (!Line.empty()) Load(Line);
+    return Window();
+  }
+  void Load(const fs::path& Line) {
+    chooser_->answers.push_back({Line.string()});
+    Window().rohdata1->trigger();
+    ASSERT_EQ(FromStoredName(Files.DataFileNames[1]), Line);
+  }
+  static QPoint PixelOf(int Slot, double Distance, double Time) {
+    int x = 0, y = 0;
+    DataToImagePixel(x, y, Slot, Distance, Time);
+    return {x, y};
+  }
+  // Mouse moves as image Slot gets them; the read-outs follow every
+  // second move ("plot delay" 2).
+  void MoveTo(int Slot, QPoint At) {
+    QWidget* image = Window().Image[Slot];
+    for (int i = 0; i < 2; ++i) {
+      QMouseEvent e(QEvent::MouseMove, QPointF(At), image->mapToGlobal(QPointF(At)), Qt::NoButton, Qt::NoButton,
+                    Qt::NoModifier);
+      QApplication::sendEvent(image, &e);
+    }
+  }
+  std::string Readout(int Row) const { return Window().ShowCoordinates->item(Row)->text().toStdString(); }
+  static double Number(const std::string& Text) { return std::stod(Text.substr(Text.find(':') + 1)); }
+};
+
+// ------------------------------------------------------------ cursor read-out
+
+// Under every arrangement of the axes the cursor at the pixel of a data
+// point reads that point back, with its trace, sample and amplitude.
+TEST_F(AnalysisViewInProgramTest, CursorReadsBackTheDataPointUnderEveryAxisArrangement) {
+  TDataAnalysis& w = Open(RawLine());
+  w.ShowAmplitudes->trigger();
+  ASSERT_TRUE(w.ShowAmplitudes->isChecked());
+  struct Case {
+    const char* name;
+    bool flipX, flipY, rotated;
+  };
+  for (const Case& c : {Case{"plain", false, false, false}, Case{"both flips", true, true, false},
+                        Case{"rotated", false, false, true}}) {
+    SCOPED_TRACE(c.name);
+    w.Options1SpeedButton->click();
+    if (PlotOptions->FlipXAxis->isChecked() != c.flipX) PlotOptions->FlipXAxis->click();
+    if (PlotOptions->Rotate90Degree->isChecked() != c.rotated) PlotOptions->Rotate90Degree->click();
+    PlotOptions->ClosePlotOptions->click();
+    Plot.PlotFlipYAxis = c.flipY;
+    w.Reset1->trigger();
+    ASSERT_EQ(Plot.FlipXAxis, c.flipX);
+    ASSERT_EQ(Plot.PlotRotated90, c.rotated);
+
+    MoveTo(1, PixelOf(1, 12, 30));
+    // Rotated, the screen's x is the time.
+    EXPECT_NEAR(Number(Readout(0)), c.rotated ? 30 : 12, 0.3) << Readout(0);
+    EXPECT_NEAR(Number(Readout(1)), c.rotated ? 12 : 30, 0.3) << Readout(1);
+    EXPECT_EQ(Analysis.CursorTraceNumber, 13);
+    EXPECT_EQ(Analysis.CursorSampleNumber, 31);
+    EXPECT_EQ(w.WorkingInfo->text().toStdString(), "sample: 31 trace: 13");
+    EXPECT_EQ(w.ShowDepthAmplitude->item(0)->text().toStdString(), "A: " + MagnitudeText(10 * 13 + 31));
+  }
+}
+
+// Left of the first trace the cursor is over no trace.
+TEST_F(AnalysisViewInProgramTest, CursorLeftOfTheFirstTraceIsOverNoTrace) {
+  TDataAnalysis& w = Open(RawLine());
+  w.ShowAmplitudes->trigger();
+  MoveTo(1, PixelOf(1, 3, 10));
+  ASSERT_EQ(Analysis.CursorTraceNumber, 4);
+  MoveTo(1, PixelOf(1, -0.6, 10) - QPoint(1, 0));
+  EXPECT_EQ(Analysis.CursorTraceNumber, 0);
+  MoveTo(1, PixelOf(1, -3, 10));
+  EXPECT_EQ(Analysis.CursorTraceNumber, 0);
+}
+
+// In the crosshole face the wiggle window's "other channels" gathers the
+// trace under the cursor from every channel file of line 1: the processed
+// files of the recording in name order, not their headers.
+TEST_F(AnalysisViewInProgramTest, WiggleWindowGathersTheChannelsOfTheTraceUnderTheCursor) {
+  const fs::path ch1 = WriteLine(project_.procData() / "LINE_CH01.01T", 10, 16, 1000);
+  WriteLine(project_.procData() / "LINE_CH02.01T", 10, 16, 2000);
+  WriteLine(project_.procData() / "OTHER_CH01.01T", 10, 16, 9000);
+  ASSERT_TRUE(fs::exists(project_.procData() / "LINE_CH02.01R"));
+  program_->MainWindow().tervalatesting1->trigger();
+  ASSERT_TRUE(GlobalSettings.CrossholeMode);
+  Load(ch1);
+  TAnalysisSatellites& satellites = SatellitesOf(Window());
+  satellites.WiggleWindow1->trigger();
+  TWiggleWindowForm* wiggle = satellites.WiggleWindowForm;
+  ASSERT_TRUE(wiggle && wiggle->isVisible());
+  QRadioButton* channels = wiggle->RadioGroup1->Item(4);
+  ASSERT_FALSE(channels->isHidden());
+  ASSERT_EQ(channels->text().toStdString(), "other channels");
+  channels->click();
+  prompter_->clear();
+
+  MoveTo(1, PixelOf(1, 6, 8));
+  ASSERT_EQ(Analysis.CursorTraceNumber, 7);
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const std::string gather = FromStoredName(Dirs.ProjectDirectory + "\\dummy.dat").string();
+  ASSERT_TRUE(fs::exists(gather));
+  Files.HeaderFileName = HeaderFileNameFromDataName(gather);
+  ReadParameterFile(1, 3, 0);
+  ASSERT_FALSE(Flags.ParameterFileReadError);
+  ASSERT_EQ(Profile.NumberOfTraces, 2);
+  RecordFile f;
+  ASSERT_TRUE(OpenTraceFileForReading(f, gather));
+  for (float base : {1000.f, 2000.f}) {
+    ASSERT_TRUE(ReadTraceRecord(f, TraceData, Profile.NumberOfSamples));
+    EXPECT_EQ(TraceData[1], base + 70 + 1);
+  }
+  MakeLineCurrent(1);
+}
+
+// ------------------------------------------------------ view and information
+
+// The trace-header axis items: "at the top" follows the one of "coordinates"
+// and "time collect" clicked last, the places exclude each other, and the
+// window is replotted with the axis where it is now.
+TEST_F(AnalysisViewInProgramTest, TraceHeaderAxisItemsPlaceTheAxis) {
+  TDataAnalysis& w = Open(RawLine(20, 40, [](int t, TTraceRecordWithSamples& h) { h.ReceiverX = 100 + t; }));
+  const QImage bare = w.Image[1]->Picture;
+  const auto changed = [&](int fromRow, int toRow) {
+    const QImage& p = w.Image[1]->Picture;
+    for (int y = std::max(fromRow, 0); y < std::min(toRow, p.height()); ++y)
+      for (int x = 0; x < p.width(); ++x)
+        if ((p.pixel(x, y) & 0xFFFFFF) != (bare.pixel(x, y) & 0xFFFFFF)) return true;
+    return false;
+  };
+  // The labels are written into the data area from its top or bottom edge.
+  const int top = Slots.PlotMarginTop, bottom = bare.height() - Slots.PlotMarginBottom;
+  const int middle = (top + bottom) / 2;
+  w.traceheaderaxiscoordinates->trigger();
+  EXPECT_TRUE(w.traceheaderaxis1->isChecked());
+  EXPECT_TRUE(w.traceheaderaxisatthetop->isChecked());
+  EXPECT_TRUE(changed(top, middle));
+  EXPECT_FALSE(changed(middle, bottom));
+
+  w.traceheaderaxisatthebottom->trigger();
+  EXPECT_FALSE(w.traceheaderaxisatthetop->isChecked());
+  EXPECT_TRUE(w.traceheaderaxiscoordinates->isChecked());
+  EXPECT_TRUE(w.traceheaderaxis1->isChecked());
+  EXPECT_FALSE(changed(top, middle)) << "the axis left the top";
+  EXPECT_TRUE(changed(middle, bottom));
+
+  // Twice "at the bottom": no axis at all.
+  w.traceheaderaxisatthebottom->trigger();
+  EXPECT_FALSE(w.traceheaderaxis1->isChecked());
+  EXPECT_FALSE(changed(0, bare.height()));
+
+  w.traceheaderaxistimecollect->trigger();
+  w.traceheaderaxistimecollect->trigger();
+  EXPECT_TRUE(w.traceheaderaxiscoordinates->isChecked());
+  EXPECT_FALSE(w.traceheaderaxisatthetop->isChecked());
+  EXPECT_FALSE(w.traceheaderaxis1->isChecked());
+}
+
+// The read-out switches: "act sample informations" and "show xyz-traceheader
+// coordinates" switch the amplitude read-out on with them, never off; the
+// header distance is read for the trace under the cursor.
+TEST_F(AnalysisViewInProgramTest, ReadoutSwitchesOfTheViewMenu) {
+  TDataAnalysis& w = Open(RawLine(20, 40, [](int t, TTraceRecordWithSamples& h) {
+    h.Distance = float(50 + 2 * t);
+    h.ReceiverX = 300 + t;
+  }));
+  ASSERT_FALSE(w.ShowAmplitudes->isChecked());
+  w.traceinformations->trigger();
+  EXPECT_TRUE(w.traceinformations->isChecked());
+  EXPECT_TRUE(w.ShowAmplitudes->isChecked());
+  EXPECT_FALSE(w.TraceInformationsListBox->isHidden());
+  MoveTo(1, PixelOf(1, 4, 10));
+  EXPECT_GT(w.TraceInformationsListBox->count(), 0);
+  w.traceinformations->trigger();
+  EXPECT_TRUE(w.TraceInformationsListBox->isHidden());
+  EXPECT_TRUE(w.ShowAmplitudes->isChecked());
+
+  w.ShowAmplitudes->trigger();
+  ASSERT_FALSE(w.ShowAmplitudes->isChecked());
+  w.showxyztraceheadercoordinates1->trigger();
+  EXPECT_TRUE(w.showxyztraceheadercoordinates1->isChecked());
+  EXPECT_FALSE(w.ShowTraceHeaderXYZCoordinates->isHidden());
+  EXPECT_TRUE(w.ShowAmplitudes->isChecked());
+  MoveTo(1, PixelOf(1, 4, 10));
+  EXPECT_EQ(w.ShowTraceHeaderXYZCoordinates->item(0)->text().toStdString(), "xc: " + ReadoutCoordinateText(305));
+  w.showxyztraceheadercoordinates1->trigger();
+  EXPECT_TRUE(w.ShowTraceHeaderXYZCoordinates->isHidden());
+  EXPECT_TRUE(w.ShowAmplitudes->isChecked());
+
+  w.TraceHeaderDistancies1->trigger();
+  ASSERT_TRUE(w.TraceHeaderDistancies1->isChecked());
+  MoveTo(1, PixelOf(1, 4, 10));
+  EXPECT_EQ(Readout(2), "dist: " + MagnitudeText(60));
+  w.TraceHeaderDistancies1->trigger();
+  EXPECT_FALSE(w.TraceHeaderDistancies1->isChecked());
+}
+
+// The windows of the information items: the profile's sum spectrum beside
+// the window; the trace header of line 1, refused without a line; the
+// trace-header table as a header editor and the several-file-headers
+// window, both modal; the global settings beside the window.
+TEST_F(AnalysisViewInProgramTest, InformationItemsOpenTheirWindows) {
+  TDataAnalysis& w = Open();
+  w.TraceHeaderMenu1->trigger();
+  EXPECT_TRUE(prompter_->sawText("no file loaded"));
+  EXPECT_FALSE(TraceHeaderFormExists() && TraceHeaderForm().isVisible());
+  Load(RawLine());
+  prompter_->clear();
+
+  w.ProfileInformation->trigger();
+  THistogramForm* histogram = SatellitesOf(w).HistogramForm;
+  ASSERT_NE(histogram, nullptr);
+  EXPECT_TRUE(histogram->isVisible());
+  EXPECT_FALSE(histogram->isModal());
+  EXPECT_FALSE(histogram->SpectrumPicture.isNull());
+
+  w.TraceHeaderMenu1->trigger();
+  ASSERT_TRUE(TraceHeaderFormExists());
+  EXPECT_TRUE(TraceHeaderForm().isVisible());
+  EXPECT_EQ(Files.AuxDataFileName, Files.DataFileNames[1]);
+
+  bool table = false;
+  AnswerNextModalWindow([&table](QWidget* modal) {
+    auto* t = dynamic_cast<TTraceHeaderTabellaForm*>(modal);
+    table = t && t->ActualizeFileHeader->isHidden() && t->ActualizeFromFileheader->isHidden() &&
+            TraceHeaderTable.TraceHeaderTableCaller == 2;
+    modal->close();
+    return true;
+  });
+  w.TraceHeaderTabella1->trigger();
+  EXPECT_TRUE(table);
+
+  // The several-file-headers window leaves the picture as it is.
+  w.Image[1]->Picture.fill(Qt::red);
+  bool several = false;
+  AnswerNextModalWindow([&several](QWidget* modal) {
+    several = dynamic_cast<TProjectFileHeadersForm*>(modal) != nullptr;
+    modal->close();
+    return true;
+  });
+  w.ProjectFileHeaders1->trigger();
+  EXPECT_TRUE(several);
+  EXPECT_EQ(w.Image[1]->Picture.pixel(w.Image[1]->Picture.width() / 2, 5) & 0xFFFFFF, 0xFF0000u);
+  for (QObject* child : w.children())
+    EXPECT_EQ(dynamic_cast<TProjectFileHeadersForm*>(child), nullptr) << "destroyed after use";
+
+  w.globalsettings1->trigger();
+  TGlobalSettingsForm* settings = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* s = dynamic_cast<TGlobalSettingsForm*>(top); s && s->isVisible()) settings = s;
+  ASSERT_NE(settings, nullptr);
+  EXPECT_FALSE(settings->isModal());
+  settings->close();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+}
+
+// The language items tick themselves and set the axis language, which the
+// captions take at the next plot, not before.
+TEST_F(AnalysisViewInProgramTest, LanguageItemsReachTheCaptionsAtTheNextPlot) {
+  TDataAnalysis& w = Open(RawLine());
+  ASSERT_EQ(Profile.AxisLanguage, 0);
+  const QImage english = w.Image[1]->Picture;
+  ASSERT_EQ(Plot.XAxisCaption, "DISTANCE [METER]");
+  w.german1->trigger();
+  EXPECT_EQ(Profile.AxisLanguage, 1);
+  EXPECT_EQ(Plot.XAxisCaption, "DISTANCE [METER]");
+  EXPECT_TRUE(w.german1->isChecked());
+  EXPECT_FALSE(w.english1->isChecked());
+  EXPECT_EQ(w.Image[1]->Picture, english);
+  w.SpeedButton6Click(TAnalysisSender::SpeedButton6);
+  EXPECT_EQ(Plot.XAxisCaption, "ENTFERNUNG [METER]");
+  EXPECT_EQ(Plot.YAxisCaption, "ZEIT [ns]");
+  EXPECT_NE(w.Image[1]->Picture, english);
+  w.english1->trigger();
+  EXPECT_EQ(Profile.AxisLanguage, 0);
+  EXPECT_TRUE(w.english1->isChecked());
+  EXPECT_FALSE(w.german1->isChecked());
+  w.SpeedButton6Click(TAnalysisSender::SpeedButton6);
+  EXPECT_EQ(w.Image[1]->Picture, english);
+}
+
+// "&content" of the Help menu opens the program's overview page, or says
+// that there is none.
+TEST_F(AnalysisViewInProgramTest, HelpContentOpensTheOverviewPage) {
+  TDataAnalysis& w = Open();
+  ScopedRecordingHelpViewer viewer;
+  w.content1->trigger();
+  EXPECT_TRUE(viewer->opened.empty());
+  ASSERT_EQ(prompter_->shown.size(), 1u);
+  EXPECT_NE(prompter_->shown[0].text.find("no help available for topic 100"), std::string::npos);
+
+  prompter_->clear();
+  fs::create_directories(programDir() / "help");
+  std::ofstream(programDir() / "help" / "100.html") << "<html></html>";
+  w.content1->trigger();
+  ASSERT_EQ(viewer->opened.size(), 1u);
+  EXPECT_EQ(viewer->opened[0].filename(), "100.html");
+  EXPECT_TRUE(prompter_->shown.empty());
+}
+
+// ------------------------------------------------------------------- closing
+
+// Closing the window releases the undo copy of the picks.
+TEST_F(AnalysisViewInProgramTest, ClosingTheWindowReleasesTheUndoCopyOfThePicks) {
+  TDataAnalysis& w = Open(RawLine());
+  w.SpeedPick->click();
+  ASSERT_TRUE(w.SpeedPick->isChecked());
+  if (!w.CheckUndoPicks->isChecked()) w.CheckUndoPicks->click();
+  QWidget* image = w.Image[1];
+  for (double distance : {3.0, 8.0}) {
+    const QPoint at = PixelOf(1, distance, 10);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, QPointF(at), image->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(image, &e);
+    }
+  }
+  ASSERT_EQ(Picks.PickCount, 2);
+  ASSERT_EQ(Picks.UndoPickCount, 1);
+  w.close();
+  EXPECT_EQ(Picks.UndoPickCount, 0);
+  EXPECT_TRUE(Picks.UndoPickList.Picks.empty());
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// The comment-marker editing of the 2D window as the program links it: the
+// table set up over line 1, markers set and removed with the mouse and
+// written into the line with their texts in the project's comment file, and
+// the table's own file read back as a marker list.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "analysis2d/DataAnalysisWindow.h"
+#include "analysis2d/ImageCoordinates.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
+#include "platform/BinaryIO.h"
+#include "platform/Paths.h"
+#include "platform/RadioGroup.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramProjectFixture.h"
+#include "state/AnalysisState.h"
+#include "state/CommentMarkerState.h"
+#include "state/ProfileState.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMarkerLineTraces = 40, kMarkerLineSamples = 30;
+
+class CommentMarkersInProgramTest : public ProgramProjectTest {
+ protected:
+  // ROHDATA/LINE.DAT, traces 1 m apart from 0, with the given marker codes.
+  fs::path WriteLine(const std::map<int, int16_t>& Codes) {
+    vtest::TraceFileOptions o;
+    o.traceCount = kMarkerLineTraces;
+    o.sampleCount = kMarkerLineSamples;
+    o.header = [Codes](int t, TTraceRecordWithSamples& h) {
+      if (auto it = Codes.find(t); it != Codes.end()) h.Marker = it->second;
+    };
+    const fs::path data = project_.WriteRawTraces("LINE", o);
+    Profile.TimeIncrement = 1;
+    Profile.TraceIncrement = 1;
+    Profile.ProfileStart = 0;
+    Profile.ProfileEnd = kMarkerLineTraces - 1;
+    Profile.StartTime = 0;
+    Profile.TimeRange = kMarkerLineSamples;
+    Profile.TimeDimension = "ns";
+    Profile.DistanceDimension = "METER";
+    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
+    WriteParameterFile(false);
+    Profile = ProfileState{};
+    return data;
+  }
+  void WriteCommentFile(const std::string& Text) const {
+    std::ofstream(project_.root() / "COMMENT.FIL", std::ios::binary) << Text;
+  }
+  std::string ReadFile(const fs::path& File) const {
+    std::ifstream in(File, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // The line open in the 2D window with the marker editing on.
+  TDataAnalysis& OpenEditing(const fs::path& Line) {
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    chooser_->answers.push_back({Line.string()});
+    Window().rohdata1->trigger();
+    EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), Line);
+    Window().editcommentmarker1->trigger();
+    EXPECT_TRUE(Window().CommentMarkerPanel->isVisible());
+    return Window();
+  }
+  TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
+
+  // A press of the left button on image 1 at a distance.
+  void PressAt(double Distance) {
+    int x = 0, y = 0;
+    DataToImagePixel(x, y, 1, Distance, 10);
+    QWidget* image = Window().Image[1];
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, QPointF(x, y), image->mapToGlobal(QPointF(x, y)), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(image, &e);
+    }
+  }
+  // "trace:code" of every trace of a format-2 line that has a marker.
+  static std::string Codes(const fs::path& Data) {
+    std::ifstream in(Data, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const size_t size = 156 + 2 * kMarkerLineSamples;
+    std::string out;
+    for (size_t t = 0; (t + 1) * size <= bytes.size(); ++t) {
+      const int16_t code = le::getI16(reinterpret_cast<const uint8_t*>(bytes.data()) + t * size, 28);
+      if (code != 0) out += (out.empty() ? "" : " ") + std::to_string(t + 1) + ":" + std::to_string(code);
+    }
+    return out;
+  }
+  static std::vector<int> Traces() {
+    std::vector<int> t;
+    for (const TCommentMarkerRow& r : CommentMarkers.Rows) t.push_back(r.Trace);
+    return t;
+  }
+  std::string Cell(int Row, int Column) const {
+    const QTableWidgetItem* item = Window().EditStringGrid1->item(Row, Column);
+    return item ? item->text().toStdString() : std::string("<none>");
+  }
+};
+
+// Markers of the line come into the table with their texts; one set and one
+// removed with the mouse, a text typed: closing the editing asks, and Yes
+// writes the table into the line (the distance marker stays, the removed
+// comment marker goes) and the new text into the comment file. The next
+// editing reads them back.
+TEST_F(CommentMarkersInProgramTest, MarkersEditedOnTheImageAreWrittenIntoTheLineOnClosing) {
+  WriteCommentFile("pipe\r\ncable\r\n");
+  const fs::path line = WriteLine({{5, 2}, {9, 101}, {30, 102}});
+  TDataAnalysis& w = OpenEditing(line);
+  EXPECT_TRUE(w.ShowAmplitudes->isChecked());
+  ASSERT_EQ(Traces(), (std::vector<int>{9, 30}));
+  EXPECT_EQ(Cell(0, 0), "9 x");
+  EXPECT_EQ(Cell(1, 3), "cable");
+  EXPECT_FALSE(CommentMarkers.MarkersChanged);
+
+  w.SetButton->click();
+  PressAt(14);
+  ASSERT_EQ(Traces(), (std::vector<int>{9, 30, 15}));
+  EXPECT_EQ(Cell(2, 0), "15 x");
+  EXPECT_NEAR(std::stod(Cell(2, 2)), -15, 0.1) << "from the distance pressed";
+  EXPECT_TRUE(CommentMarkers.MarkersChanged);
+  w.EditStringGrid1->item(2, 3)->setText("valve");
+  w.RemoveButton->click();
+  PressAt(27.4);
+  ASSERT_EQ(Traces(), (std::vector<int>{9, 15}));
+  EXPECT_EQ(Cell(1, 3), "valve");
+
+  prompter_->answers = {PromptAnswer::Yes};
+  w.CloseMarkers->click();
+  EXPECT_TRUE(prompter_->sawText("comment markers have been change but not saved - save comment markers?"));
+  EXPECT_FALSE(w.editcommentmarker1->isChecked());
+  EXPECT_FALSE(w.CommentMarkerPanel->isVisible());
+  EXPECT_FALSE(w.EditStringGrid1->isVisible());
+  EXPECT_FALSE(CommentMarkers.MarkersChanged);
+  EXPECT_EQ(Codes(line), "5:2 9:101 15:103");
+  EXPECT_EQ(ReadFile(project_.root() / "COMMENT.FIL"), "pipe\r\ncable\r\nvalve\r\n");
+
+  w.editcommentmarker1->trigger();
+  ASSERT_EQ(Traces(), (std::vector<int>{9, 15}));
+  EXPECT_EQ(CommentMarkers.Rows[1].Comment, "valve");
+}
+
+// The table floats over the lower right quarter of line 1, with the marker
+// editing's help; a press on a trace cell changes the row's kind, and a
+// drag with the right button moves the table over the image.
+TEST_F(CommentMarkersInProgramTest, TheTableOverLineOneTogglesKindsAndMovesWithTheRightButton) {
+  WriteCommentFile("pipe\r\n");
+  TDataAnalysis& w = OpenEditing(WriteLine({{9, 101}}));
+  QTableWidget* grid = w.EditStringGrid1;
+  ASSERT_TRUE(grid->isVisible());
+  const QRect i1 = w.Image[1]->geometry();
+  const int gw = i1.width() / 2, gh = i1.height() / 2;
+  EXPECT_EQ(grid->geometry(), QRect(i1.x() + gw - 1, i1.y() + gh - 1, gw, gh));
+  EXPECT_EQ(Analysis.HelpContext, 17500);
+  EXPECT_EQ(grid->columnCount(), 4);
+  EXPECT_EQ(grid->columnWidth(0), 48);
+  EXPECT_EQ(grid->columnWidth(1), 64);
+  EXPECT_EQ(grid->columnWidth(2), 64);
+
+  const QPoint cell = grid->visualItemRect(grid->item(0, 0)).center();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+  EXPECT_EQ(CommentMarkers.Rows[0].Kind, -1);
+  EXPECT_EQ(Cell(0, 0), "9");
+  EXPECT_EQ(Cell(0, 3), "");
+  EXPECT_TRUE(CommentMarkers.MarkersChanged);
+
+  const QPoint start = grid->pos();
+  QWidget* port = grid->viewport();
+  const auto send = [port](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), port->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(port, &e);
+  };
+  const QPoint from = cell + QPoint(0, 20);
+  send(QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton);
+  send(QEvent::MouseMove, from + QPoint(-30, -12), Qt::NoButton, Qt::RightButton);
+  send(QEvent::MouseButtonRelease, from + QPoint(-30, -12), Qt::RightButton, Qt::NoButton);
+  EXPECT_EQ(grid->pos(), start + QPoint(-30, -12));
+  // The left button only selects.
+  const QPoint moved = grid->pos();
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseMove, from + QPoint(20, 20), Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, from + QPoint(20, 20), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(grid->pos(), moved);
+}
+
+// Equidistant markers between the distance markers at 0, 10 and 25, sorted;
+// "reset" with a text removes only the rows of exactly that text; the table
+// saved as a marker table and read back as a distance list brings the rows
+// back at the traces of their distances.
+TEST_F(CommentMarkersInProgramTest, EquidistantSortResetAndTheTableFileReadBack) {
+  TDataAnalysis& w = OpenEditing(WriteLine({{1, 1}, {11, 2}, {26, 3}}));
+  ASSERT_TRUE(CommentMarkers.Rows.empty());
+  w.CreateCommentMarkersRadioBox->Item(0)->click();
+  w.CreateCommentMarkersEdit->setText("4");
+  w.CreateCommentMarkers->click();
+  ASSERT_EQ(Traces(), (std::vector<int>{1, 11, 5, 9, 26, 15, 19, 23}));
+  EXPECT_FALSE(CommentMarkers.MarkersChanged);
+
+  w.SortMarkers->click();
+  ASSERT_EQ(Traces(), (std::vector<int>{1, 5, 9, 11, 15, 19, 23, 26}));
+  EXPECT_EQ(Cell(0, 2), "0");
+  EXPECT_EQ(Cell(3, 2), "2");
+  EXPECT_EQ(Cell(7, 2), "3") << "the last row's increment too";
+
+  fs::create_directories(project_.root() / "ASCII");
+  const fs::path table = project_.root() / "ASCII" / "MARKS.TAB";
+  chooser_->answers.push_back({table.string()});
+  w.SaveMarkerTable->click();
+  EXPECT_EQ(chooser_->asked.back().request.Filter, "comment marker table (*.tab)|*.tab");
+  const std::string text = ReadFile(table);
+  EXPECT_EQ(text.substr(0, text.find("\r\n") + 2),
+            "       trace no        distance       increment comment\r\n");
+  EXPECT_NE(text.find("\r\n              5  4.000000E+0000  4.000000E+0000 construction change\r\n"),
+            std::string::npos)
+      << text;
+
+  w.EditStringGrid1->item(1, 3)->setText("pipe");
+  w.EditStringGrid1->item(2, 3)->setText("construction change ");
+  w.ResetMarkersString->setText("construction change");
+  prompter_->answers = {PromptAnswer::Yes};
+  w.ResetMarkers->click();
+  EXPECT_TRUE(prompter_->sawText("you want to reset all comment markers with text construction change?"));
+  ASSERT_EQ(Traces(), (std::vector<int>{5, 9}));
+  EXPECT_EQ(CommentMarkers.Rows[0].Kind, 1);
+  EXPECT_FLOAT_EQ(CommentMarkers.Rows[1].Distance, 8);
+
+  w.CreateCommentMarkersRadioBox->Item(1)->click();
+  chooser_->answers.push_back({table.string()});
+  w.CreateCommentMarkers->click();
+  EXPECT_EQ(Traces(), (std::vector<int>{1, 5, 9, 11, 15, 19, 23, 26}));
+  // The comment is the rest of the line, with the blank before it.
+  EXPECT_EQ(CommentMarkers.Rows[3].Comment, " construction change");
+  EXPECT_EQ(Cell(7, 0), "26 x");
+}
+
+}  // namespace
