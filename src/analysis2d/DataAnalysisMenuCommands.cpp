@@ -383,6 +383,8 @@ void TDataAnalysis::print1Click() {
     Files.DataFileNames[1] = one;
     Files.DataFileNames[2] = two;
     MakeLineCurrent(1);
+    // The print ran over other ranges and files: the window starts again from the whole line.
+    Reset1Click(TAnalysisSender::None);
   };
   if (!choice.SeveralFiles || GlobalSettings.Lumox2DMode || GlobalSettings.CrossholeMode) {
     // Nothing loaded is nothing to print: no empty page.

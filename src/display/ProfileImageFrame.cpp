@@ -17,6 +17,10 @@ namespace {
 
 constexpr int kAxisGap = 5;  // pixels between the data area and its axes
 
+constexpr TColorValue kColorButtonFace = TColorValue(0xFF00000F);
+
+}  // namespace
+
 float ElevationReference() {
   float r = 0;
   try {
@@ -28,10 +32,6 @@ float ElevationReference() {
 }
 
 bool ElevationAxisSet() { return Plot.ElevationAxis && Plot.ElevationAxisEnabled; }
-
-constexpr TColorValue kColorButtonFace = TColorValue(0xFF00000F);
-
-}  // namespace
 
 void DrawVisibleAreaFrame(QImage& ImageShowSize, float FullXMin, float FullXMax, float FullYMin, float FullYMax,
                           double PlotOriginX, double PlotEndX, double PlotOriginY, double PlotEndY) {

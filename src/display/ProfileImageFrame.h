@@ -12,6 +12,11 @@
 void DrawVisibleAreaFrame(QImage& ImageShowSize, float FullXMin, float FullXMax, float FullYMin, float FullYMax,
                           double PlotOriginX, double PlotEndX, double PlotOriginY, double PlotEndY);
 
+// The plot options' elevation axis: its reference level (0 while the text is
+// no number) and whether it replaces the depth axis.
+float ElevationReference();
+bool ElevationAxisSet();
+
 // Whether a slot's picture gets axes: not the overlaid second line of a
 // two-line window.
 bool SlotGetsAxes(int Slot, bool DrawAxes);

@@ -44,8 +44,7 @@ class TraceGeometry {
   }
   int X0() const { return x0_; }
   int ClampX(int x) const {
-    const int extent = rotated_ && printer_ ? p_.ExtentAlong : p_.ExtentAcross;
-    return std::clamp(x, p_.Left, p_.Left + std::max(extent, 0));
+    return std::clamp(x, p_.Left, p_.Left + std::max(p_.ExtentAcross, 0));
   }
   // y of a position counted in samples from the start time.
   int Y(double samples) const {

@@ -25,6 +25,7 @@
 #include "display/DisplayTrace.h"
 #include "display/PlotGeometry.h"
 #include "display/PlotInForm.h"
+#include "display/ProfileImageFrame.h"
 #include "display/Palettes.h"
 #include "display/PointModeRaster.h"
 #include "display/TempBitmapFiles.h"
@@ -178,6 +179,20 @@ QImage TraceRaster(float XStart, float XEnd, float YMin, float YMax, int Slot, R
   return raster;
 }
 
+// A raster of traces down its columns turned so that they run along its rows
+// (one row per trace, one column per sample), as a turned display shows them.
+QImage TurnedRaster(const QImage& Raster) {
+  if (Raster.isNull() || !Plot.PlotRotated90) return Raster;
+  QImage turned(Raster.height(), Raster.width(), QImage::Format_Indexed8);
+  if (turned.isNull()) return {};
+  turned.setColorTable(Raster.colorTable());
+  for (int r = 0; r < Raster.height(); ++r) {
+    const uchar* from = Raster.constScanLine(r);
+    for (int c = 0; c < Raster.width(); ++c) turned.scanLine(c)[r] = from[c];
+  }
+  return turned;
+}
+
 // Pastes a raster stretched over a rectangle of the page. The page under the
 // data area is white, so the AND transfer of a printer equals a copy here,
 // which every page engine (PDF included) can draw. The strip goes in as
@@ -217,10 +232,12 @@ void DrawWiggles(QPainter& Canvas, const PageRect& R, float XStart, float XEnd, 
   P.TimeIncrement = Profile.TimeIncrement;
   P.XUnitsPerPixel = DistancePerPixel;
   P.YUnitsPerPixel = TimePerPixel;
-  P.Top = R.Top;
-  P.Left = R.Left;
-  P.ExtentAcross = R.Width();
-  P.ExtentAlong = R.Height();
+  // Turned, the traces run across the page: distance down, time to the right.
+  const bool rotated = Plot.PlotRotated90;
+  P.Top = rotated ? R.Left : R.Top;
+  P.Left = rotated ? R.Top : R.Left;
+  P.ExtentAcross = rotated ? R.Height() : R.Width();
+  P.ExtentAlong = rotated ? R.Width() : R.Height();
   const bool threeComp = Plot.ThreeComponentMode && Plot.ThreeCompColored && Plot.ThreeCompColoredEnabled;
   const int nth = std::max(Plot.PlotNthTrace, 1);
   const int firstWiggle = Plot.PlotFirstTrace >= 1 && Plot.PlotFirstTrace <= nth ? Plot.PlotFirstTrace : 1;
@@ -230,8 +247,8 @@ void DrawWiggles(QPainter& Canvas, const PageRect& R, float XStart, float XEnd, 
   for (int i = first; i <= last; ++i) {
     if ((i - firstWiggle) % nth != 0) continue;
     const float x = float(Profile.ProfileStart + (i - 1) * double(Profile.TraceIncrement));
-    const int column = RoundPx((x - XStart) / DistancePerPixel) + R.Left;
-    if (column < R.Left || column > R.Right) continue;
+    const int column = RoundPx((x - XStart) / DistancePerPixel) + P.Left;
+    if (column < P.Left || column > P.Left + P.ExtentAcross) continue;
     LargeSeek(F, int64_t(i) - 1);
     if (!ReadTraceRecord(F, TraceData, Profile.NumberOfSamples)) continue;
     if (threeComp) PrintThreeComponentValues(F, i, s0, s1, Slot, x);
@@ -313,14 +330,19 @@ void PrintPicks(QPainter& Canvas, const PageRect& R, float XStart, float YMin, f
     const TPickRecord& p = Picks.PickList.Pick(n);
     double t = p.Time;
     if (Plot.PlotUseReductionVelocity && v != 0) t -= std::fabs(p.Distance - p.ShotX) / v;
-    const int column = RoundPx((p.Distance - XStart) / DistancePerPixel) + R.Left;
-    const int row = RoundPx((Plot.PlotFlipYAxis ? YMax - t : t - YMin) / TimePerPixel) + R.Top;
+    const int along = RoundPx((p.Distance - XStart) / DistancePerPixel);
+    const int down = RoundPx((Plot.PlotFlipYAxis ? YMax - t : t - YMin) / TimePerPixel);
+    const bool rotated = Plot.PlotRotated90;
+    const int column = (rotated ? down : along) + R.Left;
+    const int row = (rotated ? along : down) + R.Top;
     if (column < R.Left || column > R.Right || row < R.Top || row > R.Bottom) continue;
     Canvas.setPen(QPen(ColorValueToQColor(codeColors ? LayerColorOfCode(p.Code) : PickUi.PickColorPanelColor), width));
     if (GlobalSettings.PickSymbolSetting == 0) {
       // The end point of a stroke is not part of it.
       Canvas.drawLine(column - s, row - s, column + s + e - 1, row + s + e - 1);
       Canvas.drawLine(column - s, row + s, column + s + e - 1, row - s - e + 1);
+    } else if (rotated) {
+      Canvas.drawLine(column, row - s, column, row + s);
     } else {
       Canvas.drawLine(column - s, row, column + s, row);
     }
@@ -358,6 +380,7 @@ void PrintTraceMarkers(QPainter& Canvas, const PageRect& R, float XStart, float 
   const int first = std::max(int(std::trunc((XStart - Profile.ProfileStart) / Profile.TraceIncrement)) + 1, 1);
   const int last = std::min(int(std::trunc((XEnd - Profile.ProfileStart) / Profile.TraceIncrement)) + 1,
                             Profile.NumberOfTraces);
+  const bool rotated = Plot.PlotRotated90;
   Canvas.save();
   Canvas.setFont(ProgramFonts.NumberFont.Font);
   for (int i = first; i <= last; ++i) {
@@ -369,7 +392,8 @@ void PrintTraceMarkers(QPainter& Canvas, const PageRect& R, float XStart, float 
     const bool header = Profile.MarkerMode == 1 && marker != 0 && Plot.ShowHeadermarker;
     const bool comment = marker > 100 && Plot.ShowCommentMarker;
     if (!header && !comment) continue;
-    const int column = RoundPx((x - XStart) / DistancePerPixel) + R.Left;
+    // Turned, the distance runs down the page and the markers stand at its left edge.
+    const int at = RoundPx((x - XStart) / DistancePerPixel) + (rotated ? R.Top : R.Left);
     std::string text;
     if (comment) ReadCommentText(text, marker);
     if (comment && !text.empty()) {
@@ -377,14 +401,20 @@ void PrintTraceMarkers(QPainter& Canvas, const PageRect& R, float XStart, float 
       Canvas.setBackground(Qt::white);
       Canvas.setBackgroundMode(GlobalSettings.CommentMarkerTransparent ? Qt::TransparentMode : Qt::OpaqueMode);
       const QString q = QString::fromStdString(text);
-      Canvas.drawText(QPointF(column - numbers.horizontalAdvance(q) / 2, R.Top + numbers.ascent()), q);
+      if (rotated)
+        Canvas.drawText(QPointF(R.Left, at - numbers.height() / 2 + numbers.ascent()), q);
+      else
+        Canvas.drawText(QPointF(at - numbers.horizontalAdvance(q) / 2, R.Top + numbers.ascent()), q);
       Canvas.setBackgroundMode(Qt::TransparentMode);
-      if (!GlobalSettings.ConstructionChangeMarker.empty() && text.rfind(GlobalSettings.ConstructionChangeMarker, 0) == 0)
-        Canvas.drawLine(column, R.Top, column, R.Bottom);
+      if (!GlobalSettings.ConstructionChangeMarker.empty() && text.rfind(GlobalSettings.ConstructionChangeMarker, 0) == 0) {
+        if (rotated) Canvas.drawLine(R.Left, at, R.Right, at);
+        else Canvas.drawLine(at, R.Top, at, R.Bottom);
+      }
     } else if (Plot.ShowHeadermarker) {
       Canvas.setPen(QPen(ColorValueToQColor(Plot.WiggleColor), PrintSettings.PrintLineWidth));
       Canvas.setBrush(Qt::white);
-      Canvas.drawRect(column - side / 2, R.Top, side, side);
+      if (rotated) Canvas.drawRect(R.Left, at - side / 2, side, side);
+      else Canvas.drawRect(at - side / 2, R.Top, side, side);
     }
   }
   Canvas.restore();
@@ -756,22 +786,29 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
         const int64_t drawn = PrintRasterRectangles(canvas, TraceRaster(pageStart, pageEnd, yMin, yMax, n, file), R,
                                                     pageStart, yMin, yMax, dpp, tpp, firstTrace, firstSample);
         AddStatusLine(std::to_string(drawn) + " rectangles printed");
-      } else if (strips <= 0) {
-        PasteRaster(canvas, TraceRaster(pageStart, pageEnd, yMin, yMax, n, file, R.Width()),
-                    QRect(R.Left, R.Top, R.Width(), R.Height()));
       } else {
-        // Every strip keeps the page's distance per pixel; the rest takes the remaining pixels.
-        const int u = R.Width() / strips, rest = R.Width() - strips * u;
-        const float perStrip = (pageEnd - pageStart) * float(u) / float(R.Width());
-        for (int k = 1; k <= strips; ++k) {
-          const float a = pageStart + float(k - 1) * perStrip;
-          const int x = Plot.FlipXAxis ? R.Left + rest + (strips - k) * u : R.Left + (k - 1) * u;
-          PasteRaster(canvas, TraceRaster(a, a + perStrip, yMin, yMax, n, file, u), QRect(x, R.Top, u, R.Height()));
+        // The distance runs across the page, or down it when the display is turned.
+        const bool rotated = Plot.PlotRotated90;
+        const int along = rotated ? R.Height() : R.Width();
+        const auto stripAt = [&](int offset, int size) {
+          return rotated ? QRect(R.Left, R.Top + offset, R.Width(), size) : QRect(R.Left + offset, R.Top, size, R.Height());
+        };
+        if (strips <= 0) {
+          PasteRaster(canvas, TurnedRaster(TraceRaster(pageStart, pageEnd, yMin, yMax, n, file, along)), stripAt(0, along));
+        } else {
+          // Every strip keeps the page's distance per pixel; the rest takes the remaining pixels.
+          const int u = along / strips, rest = along - strips * u;
+          const float perStrip = (pageEnd - pageStart) * float(u) / float(along);
+          for (int k = 1; k <= strips; ++k) {
+            const float a = pageStart + float(k - 1) * perStrip;
+            const int offset = Plot.FlipXAxis ? rest + (strips - k) * u : (k - 1) * u;
+            PasteRaster(canvas, TurnedRaster(TraceRaster(a, a + perStrip, yMin, yMax, n, file, u)), stripAt(offset, u));
+          }
+          const float done = pageStart + float(strips) * perStrip;
+          if (rest > 0 && done < pageEnd)
+            PasteRaster(canvas, TurnedRaster(TraceRaster(done, pageEnd, yMin, yMax, n, file, rest)),
+                        stripAt(Plot.FlipXAxis ? 0 : strips * u, rest));
         }
-        const float done = pageStart + float(strips) * perStrip;
-        if (rest > 0 && done < pageEnd)
-          PasteRaster(canvas, TraceRaster(done, pageEnd, yMin, yMax, n, file, rest),
-                      QRect(Plot.FlipXAxis ? R.Left : R.Left + strips * u, R.Top, rest, R.Height()));
       }
     }
     if (!pointMode || Plot.PlotShowWiggle) {
@@ -789,6 +826,27 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     if (!Plot.PlotShowAxis) return;
     float xInc = Slots.XAxisIncrement[n], yInc = Slots.YAxisIncrement[n];
     canvas.setFont(ProgramFonts.NumberFont.Font);
+    std::string timeCaption = Plot.YAxisCaption;
+    if (Plot.PlotUseReductionVelocity) AppendReductionVelocityText(timeCaption);
+    const bool depthAxis = Plot.PlotShowDepthAxis && (p == s.PrintPageCount || !s.PrinterWithoutCurveCaps);
+    if (Plot.PlotRotated90) {
+      // Distance down the left edge, time along the top, depth along the bottom.
+      DrawTimeDistanceAxes(R.Left - gap, R.Top, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, 1,
+                           kAxisVertical, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false);
+      Plot.PlotManualScaling = savedManual;
+      DrawTimeDistanceAxes(R.Left, R.Top - gap, R.Width(), R.Height(), yMin, yMax, tpp, yInc, -1, kAxisHorizontal, 1,
+                           axisLabelling, Plot.PlotShowGrid && !Plot.PlotShowDepthAxis, timeCaption, canvas, ml, mt,
+                           false);
+      if (!depthAxis) return;
+      const float f = DepthPerTimeUnit();
+      float depthInc = Plot.ManualAxisIncrements && Slots.DepthAxisIncrement[n] > 0 ? Slots.DepthAxisIncrement[n]
+                                                                                     : yInc * f;
+      std::string title;
+      BuildDepthAxisTitle(title, Profile.TimeAxisIsTime, kPlotKindSequenceWindow);
+      DrawTimeDistanceAxes(R.Left, R.Bottom + gap, R.Width(), R.Height(), f * yMin, f * yMax, f * tpp, depthInc, 1,
+                           kAxisHorizontal, 1, true, Plot.PlotShowGrid, title, canvas, ml, mt, false);
+      return;
+    }
     if (Plot.PlotFlipYAxis)
       DrawTimeDistanceAxes(R.Left, R.Bottom + gap, R.Width(), R.Height(), pageStart, pageEnd, dpp, xInc, 1,
                            kAxisHorizontal, 1, true, Plot.PlotShowGrid, Plot.XAxisCaption, canvas, ml, mt, false);
@@ -799,16 +857,28 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     Plot.PlotManualScaling = savedManual;
     DrawTimeDistanceAxes(R.Left - gap, R.Top, R.Width(), R.Height(), yMin, yMax, tpp, yInc, 1, kAxisVertical,
                          Plot.PlotFlipYAxis ? -1 : 1, axisLabelling, Plot.PlotShowGrid && !Plot.PlotShowDepthAxis,
-                         Plot.YAxisCaption, canvas, ml, mt, false);
-    if (Plot.PlotShowDepthAxis && (p == s.PrintPageCount || !s.PrinterWithoutCurveCaps)) {
+                         timeCaption, canvas, ml, mt, false);
+    if (depthAxis) {
       const float f = DepthPerTimeUnit();
       float depthInc = Plot.ManualAxisIncrements && Slots.DepthAxisIncrement[n] > 0 ? Slots.DepthAxisIncrement[n]
                                                                                      : yInc * f;
       std::string title;
       BuildDepthAxisTitle(title, Profile.TimeAxisIsTime, kPlotKindSequenceWindow);
-      DrawTimeDistanceAxes(R.Right + gap, R.Top, R.Width(), R.Height(), f * yMin, f * yMax, f * tpp, depthInc, -1,
-                           kAxisVertical, Plot.PlotFlipYAxis ? -1 : 1, true, Plot.PlotShowGrid, title, canvas,
-                           RoundPx(L.RightLabelCm * ppx), mt, false);
+      const int rm = RoundPx(L.RightLabelCm * ppx);
+      if (Plot.NonLinearDepthAxis && !Plot.PlotFlipYAxis) {
+        // The depths the 1D model reaches at the times.
+        DrawDepthAxis(R.Right + gap, R.Top, R.Width(), R.Height(), yMin, yMax, tpp, f, depthInc, -1, kAxisVertical, 1,
+                      true, Plot.PlotShowGrid, title, canvas, rm, mt, false);
+      } else if (ElevationAxisSet()) {
+        const float r = ElevationReference();
+        DrawTimeDistanceAxes(R.Right + gap, R.Top, R.Width(), R.Height(), r - f * yMax, r - f * yMin, f * tpp,
+                             depthInc, -1, kAxisVertical, Plot.PlotFlipYAxis ? 1 : -1, true, Plot.PlotShowGrid, title,
+                             canvas, rm, mt, false);
+      } else {
+        DrawTimeDistanceAxes(R.Right + gap, R.Top, R.Width(), R.Height(), f * yMin, f * yMax, f * tpp, depthInc, -1,
+                             kAxisVertical, Plot.PlotFlipYAxis ? -1 : 1, true, Plot.PlotShowGrid, title, canvas, rm,
+                             mt, false);
+      }
     }
   };
 
@@ -886,6 +956,8 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
                          false);
   };
 
+  // A turned display prints turned: distance down the page, time across it.
+  const bool turned = Plot.PlotRotated90;
   const char* const kTransferring = "data are transferred to printer - please wait";
   // Shown without clearing the cancel flag: a batch print stops on a click made between its files.
   CurrentProgress().show();
@@ -938,8 +1010,8 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
     }
     const float pageStart = lines[1].PageStart, pageEnd = lines[1].PageEnd;
     const float yMin = Slots.PlotYMin[slot], yMax = Slots.PlotYMax[slot];
-    const float dpp = std::fabs(pageEnd - pageStart) / float(R.Width());
-    const float tpp = std::fabs(yMax - yMin) / float(R.Height());
+    const float dpp = std::fabs(pageEnd - pageStart) / float(turned ? R.Height() : R.Width());
+    const float tpp = std::fabs(yMax - yMin) / float(turned ? R.Width() : R.Height());
     if (printLine && !drawTraces(R, pageStart, pageEnd, yMin, yMax, dpp, tpp, slot, F)) {
       ok = false;
       break;
@@ -982,8 +1054,8 @@ bool PrintProfile(const TPrintProfileRequest& Request, PrintDevice& Device) {
       else overlay = true;
       PageRect Rn{R.Left + dx, R.Top + dy, R.Right + dx, R.Bottom + dy};
       const float y0 = s.PrintYScaleMode ? yMin : Slots.PlotYMin[n], y1 = s.PrintYScaleMode ? yMax : Slots.PlotYMax[n];
-      const float dppN = std::fabs(line.PageEnd - line.PageStart) / float(Rn.Width());
-      const float tppN = std::fabs(y1 - y0) / float(Rn.Height());
+      const float dppN = std::fabs(line.PageEnd - line.PageStart) / float(turned ? Rn.Height() : Rn.Width());
+      const float tppN = std::fabs(y1 - y0) / float(turned ? Rn.Width() : Rn.Height());
       Profile = line.Header;
       if (overlay && lineCount <= 2) Plot.WiggleColor = Plot.SecondWiggleColor;
       const TDisplayColorTable shownColors = Palettes.DisplayColorTable;

@@ -55,8 +55,12 @@ void LayerShowPrintOverlay::Draw(QPainter& p, const TPrintOverlayFrame& F) {
   const QRect& A = F.DataArea;
   const int left = A.left(), top = A.top(), right = A.left() + A.width(), bottom = A.top() + A.height();
   const int64_t first = std::max<int64_t>(0, int64_t((F.XStart - H.StartPosition) / H.Increment));
-  const int64_t count =
-      std::min<int64_t>(RoundToInt64((F.XEnd - H.StartPosition) / H.Increment) + 1, in.RecordCount());
+  // A roll printer's banner goes on across its page edges: a continuation
+  // page reads one record more, so that its lines reach the edge.
+  const bool banner = PrintSettings.PrinterWithoutCurveCaps;
+  const int64_t count = std::min<int64_t>(RoundToInt64((F.XEnd - H.StartPosition) / H.Increment) + 1 +
+                                              (PrintSettings.PrintingWithoutPrinterOffsets ? 1 : 0),
+                                          in.RecordCount());
   if (first < in.RecordCount() && !in.Seek(first + 1)) {
     LastError = true;
     p.restore();
@@ -118,7 +122,12 @@ void LayerShowPrintOverlay::Draw(QPainter& p, const TPrintOverlayFrame& F) {
   TLayerShowRecord r;
   for (int64_t n = first + 1; n <= count && in.ReadNext(r); ++n) {
     const float x = float(n - 1) * H.Increment + H.StartPosition;
-    const int X = RoundToInt((x - F.XStart) / F.DistancePerPixel) + left;
+    int X = RoundToInt((x - F.XStart) / F.DistancePerPixel) + left;
+    if (banner) {
+      // A segment crossing the page edge is drawn up to the edge.
+      if (X > right && prevX <= right) X = right;
+      else if (X < left && float(left - X) < H.Increment / F.DistancePerPixel) X = left + 1;
+    }
     if (X >= left && X <= right && X != prevX) {
       if (C.Fill) record(r, X, x, true);
       record(r, X, x, false);

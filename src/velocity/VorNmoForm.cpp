@@ -1114,10 +1114,34 @@ void TVorNmoForm::DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map, int 
                            Canvas.device()->height() - Map.Top));
   if (ReflectionTypeGroupBox->ItemIndex() == 1) {
     if (Slot == 8) DrawInterceptLines(Canvas, Map);
+    // The rays of each row interval, on the side of the shot the offsets run
+    // to and, where the plot shows it, mirrored on the other; the cusp where
+    // the offsets grow again is marked blue, the interval's last ray red.
+    const bool otherSide = std::min(Map.OriginX, Map.EndX) < CmpPosition;
     for (const TCurve& rays : TurningRayCurves(model, units, IsRadarTimeUnit(Profile.TimeDimension))) {
-      TCurve c = rays;
-      for (TCurvePoint& p : c) p.Distance += CmpPosition;
-      polyline(c, color);
+      size_t cusp = rays.size();
+      for (size_t k = 0; k + 1 < rays.size() && cusp == rays.size(); ++k)
+        if (rays[k].Distance < rays[k + 1].Distance) cusp = k;
+      for (const int side : {1, -1}) {
+        if (side < 0 && !otherSide) break;
+        const int radius = side > 0 ? 3 : 1;
+        const auto at = [&](const TCurvePoint& p) { return Map.ToPixel(CmpPosition + side * p.Distance, p.Time); };
+        const auto drawable = [](const QPointF& q) { return std::abs(q.x()) < 32000 && std::abs(q.y()) < 32000; };
+        Canvas.setPen(QPen(color, std::max(1, GlobalSettings.CMPCurvesPenSize)));
+        for (size_t k = 1; k < rays.size(); ++k) {
+          const QPointF a = at(rays[k - 1]), b = at(rays[k]);
+          if (drawable(a) && drawable(b)) Canvas.drawLine(a, b);
+        }
+        const auto mark = [&](size_t k, const QColor& c) {
+          const QPointF q = at(rays[k]);
+          if (!drawable(q)) return;
+          Canvas.setPen(QPen(c, 1));
+          Canvas.setBrush(Qt::NoBrush);
+          Canvas.drawEllipse(q, radius, radius);
+        };
+        if (cusp < rays.size()) mark(cusp, Qt::blue);
+        if (!rays.empty()) mark(rays.size() - 1, Qt::red);
+      }
     }
     return;
   }
