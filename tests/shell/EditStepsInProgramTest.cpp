@@ -626,4 +626,32 @@ TEST_F(EditStepsInProgramTest, TraceSpacingStepsFromTheirDefaults) {
   EXPECT_EQ(out.data.back()[0], 105);
 }
 
+// "remove zero traces" drops every run of silent traces, a run reaching the
+// last trace included; "remove idle traces" drops a run of traces that barely
+// differ from the one before, together with that one. The idle test is strict:
+// of two identical traces (no difference at all, a mean of 0) none is idle.
+TEST_F(EditStepsInProgramTest, SilentAndIdleTracesRemoved) {
+  const auto silent = [](int t, int) { return t == 3 || t == 4 || t >= 8 ? 0.0f : float(100 + t); };
+  Open(WriteLine("SILENT", 9, 4, silent), &TDataAnalysis::EditTraces);
+  Choose("remove zero traces");
+  ptest::Output out = Run("SILENT", 1);
+  ExpectNoMessage();
+  EXPECT_EQ(Levels(out), (std::vector<float>{101, 102, 105, 106, 107}));
+
+  // Traces 2 to 4 repeat one level; the others step by 1 (threshold 20 % of
+  // the mean difference).
+  const auto idle = [](int t, int) { return t >= 2 && t <= 4 ? 102.0f : float(100 + t); };
+  Open(WriteLine("IDLE", 9, 4, idle), &TDataAnalysis::EditTraces);
+  Choose("remove idle traces");
+  out = Run("IDLE", 1);
+  ExpectNoMessage();
+  EXPECT_EQ(Levels(out), (std::vector<float>{101, 105, 106, 107, 108, 109}));
+
+  Open(WriteLine("PAIR", 2, 4, [](int, int) { return 7.0f; }), &TDataAnalysis::EditTraces);
+  Choose("remove idle traces");
+  out = Run("PAIR", 1);
+  ExpectNoMessage();
+  EXPECT_EQ(Levels(out), (std::vector<float>{7, 7}));
+}
+
 }  // namespace
