@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -652,6 +653,30 @@ TEST_F(EditStepsInProgramTest, SilentAndIdleTracesRemoved) {
   out = Run("PAIR", 1);
   ExpectNoMessage();
   EXPECT_EQ(Levels(out), (std::vector<float>{7, 7}));
+}
+
+// "correct max. phase" at the first onset above the threshold: the traces
+// whose onset is found set the mean time and stay on it; a trace that never
+// reaches the threshold counts for nothing and is moved as if its phase lay
+// at time 0, here 20 ns later.
+TEST_F(EditStepsInProgramTest, MaxPhaseTraceWithoutOnsetMovedFromTimeZero) {
+  const auto onset = [](int t, int s) { return t < 4 ? (s == 21 ? 50.0f : 0.0f) : (s == 11 ? 1.0f : 0.0f); };
+  TTraceInterpolationProcessing& d = Open(WriteLine("LINE", 4, 40, onset), &TDataAnalysis::StaticCorrectionmuting1);
+  Choose("correct max. phase");
+  ClickItem(d.PolarityRadioGroup, "first onset");
+  ASSERT_EQ(CurrentStep.CurStepParam1, 0);
+  Type(1, "10");
+  const ptest::Output out = Run("LINE", 1);
+  ExpectNoMessage();
+  ASSERT_EQ(out.data.size(), 4u);
+  for (int t = 0; t < 4; ++t) {
+    SCOPED_TRACE(t + 1);
+    const std::vector<float>& x = out.data[size_t(t)];
+    ASSERT_EQ(x.size(), 40u);
+    const int peak = int(std::max_element(x.begin(), x.end()) - x.begin()) + 1;
+    EXPECT_EQ(peak, t < 3 ? 21 : 31);
+    EXPECT_EQ(x[size_t(peak - 1)], t < 3 ? 50.0f : 1.0f);
+  }
 }
 
 }  // namespace
