@@ -155,8 +155,8 @@ void CorrectMaxPhase(const FilterArray& InTrace, FilterArray& OutTrace, float& T
     int32_t sign = PhaseSign;
     const int32_t pos = LocatePhase(up.data(), nk, dt, T1, T2, Polarity, Onset, OnsetRule::SmallerNeighbour, work, sign);
     if (PhaseSign == 0) PhaseSign = sign;
-    // A trace without the phase keeps its place.
-    if (pos > 0) l = double(pos - 1) * dt + Profile.StartTime;
+    // A trace without the phase is moved as if its phase lay at time 0.
+    l = pos > 0 ? double(pos - 1) * dt + Profile.StartTime : 0.0;
   }
   const int64_t h = dt > 0 ? RoundToInt64(std::clamp((l - MeanTime) / dt, -1e12, 1e12)) : 0;
   ShiftSamples(up.data(), shifted.data(), nk, h, Wrap);

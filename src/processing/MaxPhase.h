@@ -21,7 +21,7 @@ bool MeanMaxPhaseTime(const std::string& FileName, float& T1, float& T2, bool Qu
                       int32_t Onset, int32_t Polarity);
 // OutTrace := InTrace shifted so that its phase lies at MeanTime (with Wrap
 // the leading samples of an upward shift come round to the end). A trace
-// without the phase stays where it is. PhaseSign := the phase's polarity.
+// without the phase is moved as if it lay at time 0. PhaseSign := the phase's polarity.
 void CorrectMaxPhase(const FilterArray& InTrace, FilterArray& OutTrace, float& T1, bool Wrap, int32_t& PhaseSign,
                      float& MeanTime, int32_t Onset, bool UseMean, int32_t Polarity, float& T2);
 // The centre trace shifted so that the median phase of traces

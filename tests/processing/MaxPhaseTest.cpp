@@ -58,7 +58,8 @@ TEST_F(MaxPhaseTest, TracesMoveTheirPhaseToTheMeanTime) {
       // spikes at 5, 10, 15 ns: the mean 10 ns is sample 21
       {"largest positive", "correct max. phase", 1, 0, 31, {{11, 21, 31}, {100, 100, 100}}, {21, 21, 21}, false},
       {"largest negative", "correct max. phase", -1, 0, 31, {{11, 21, 31}, {-100, -100, -100}}, {21, 21, 21}, false},
-      // threshold mode: a trace that never reaches it stays where it is
+      // threshold mode: a trace that never reaches it is moved as if its
+      // phase lay at time 0, 20 samples later
       {"threshold", "correct max. phase", 0, 50, 100, {{11, 0, 31}, {100, 100, 100}}, {21, 0, 21}, false},
       {"threshold, polarities differ", "correct max. phase", 0, 50, 100, {{11, 31}, {100, -100}}, {21, 21}, true},
       // wrap: a quarter of the mean time (sample 6); the leading samples come round
@@ -78,7 +79,9 @@ TEST_F(MaxPhaseTest, TracesMoveTheirPhaseToTheMeanTime) {
       EXPECT_EQ(out.data[2][63], c.profile.At(3, 25));
     }
     if (std::string(c.what) == "threshold") {
-      EXPECT_EQ(out.data[1][9], c.profile.At(2, 10));
+      for (size_t i = 0; i < 20; ++i) EXPECT_EQ(out.data[1][i], 0.0f) << i;
+      EXPECT_EQ(out.data[1][29], c.profile.At(2, 10));
+      EXPECT_EQ(out.data[1][63], c.profile.At(2, 44));
     }
   }
 }

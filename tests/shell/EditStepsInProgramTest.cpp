@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -624,6 +625,58 @@ TEST_F(EditStepsInProgramTest, TraceSpacingStepsFromTheirDefaults) {
   for (const auto& trace : out.data) EXPECT_EQ(trace[0], std::round(trace[0]));
   EXPECT_EQ(out.data.front()[0], 101);
   EXPECT_EQ(out.data.back()[0], 105);
+}
+
+// "remove zero traces" drops every run of silent traces, a run reaching the
+// last trace included; "remove idle traces" drops a run of traces that barely
+// differ from the one before, together with that one. The idle test is strict:
+// of two identical traces (no difference at all, a mean of 0) none is idle.
+TEST_F(EditStepsInProgramTest, SilentAndIdleTracesRemoved) {
+  const auto silent = [](int t, int) { return t == 3 || t == 4 || t >= 8 ? 0.0f : float(100 + t); };
+  Open(WriteLine("SILENT", 9, 4, silent), &TDataAnalysis::EditTraces);
+  Choose("remove zero traces");
+  ptest::Output out = Run("SILENT", 1);
+  ExpectNoMessage();
+  EXPECT_EQ(Levels(out), (std::vector<float>{101, 102, 105, 106, 107}));
+
+  // Traces 2 to 4 repeat one level; the others step by 1 (threshold 20 % of
+  // the mean difference).
+  const auto idle = [](int t, int) { return t >= 2 && t <= 4 ? 102.0f : float(100 + t); };
+  Open(WriteLine("IDLE", 9, 4, idle), &TDataAnalysis::EditTraces);
+  Choose("remove idle traces");
+  out = Run("IDLE", 1);
+  ExpectNoMessage();
+  EXPECT_EQ(Levels(out), (std::vector<float>{101, 105, 106, 107, 108, 109}));
+
+  Open(WriteLine("PAIR", 2, 4, [](int, int) { return 7.0f; }), &TDataAnalysis::EditTraces);
+  Choose("remove idle traces");
+  out = Run("PAIR", 1);
+  ExpectNoMessage();
+  EXPECT_EQ(Levels(out), (std::vector<float>{7, 7}));
+}
+
+// "correct max. phase" at the first onset above the threshold: the traces
+// whose onset is found set the mean time and stay on it; a trace that never
+// reaches the threshold counts for nothing and is moved as if its phase lay
+// at time 0, here 20 ns later.
+TEST_F(EditStepsInProgramTest, MaxPhaseTraceWithoutOnsetMovedFromTimeZero) {
+  const auto onset = [](int t, int s) { return t < 4 ? (s == 21 ? 50.0f : 0.0f) : (s == 11 ? 1.0f : 0.0f); };
+  TTraceInterpolationProcessing& d = Open(WriteLine("LINE", 4, 40, onset), &TDataAnalysis::StaticCorrectionmuting1);
+  Choose("correct max. phase");
+  ClickItem(d.PolarityRadioGroup, "first onset");
+  ASSERT_EQ(CurrentStep.CurStepParam1, 0);
+  Type(1, "10");
+  const ptest::Output out = Run("LINE", 1);
+  ExpectNoMessage();
+  ASSERT_EQ(out.data.size(), 4u);
+  for (int t = 0; t < 4; ++t) {
+    SCOPED_TRACE(t + 1);
+    const std::vector<float>& x = out.data[size_t(t)];
+    ASSERT_EQ(x.size(), 40u);
+    const int peak = int(std::max_element(x.begin(), x.end()) - x.begin()) + 1;
+    EXPECT_EQ(peak, t < 3 ? 21 : 31);
+    EXPECT_EQ(x[size_t(peak - 1)], t < 3 ? 50.0f : 1.0f);
+  }
 }
 
 }  // namespace
