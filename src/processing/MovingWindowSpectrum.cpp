@@ -21,6 +21,7 @@
 namespace {
 
 constexpr size_t kMaxBaseNameLength = 72;
+constexpr int32_t kWideTaperHalfWidth = 1025;
 
 std::string PerTraceName(const std::string& base, int32_t trace, const char* extension) {
   std::string number = std::to_string(trace);
@@ -101,11 +102,13 @@ MovingWindowLayout MovingWindowLayoutOf(const WholeFileParameters& P, int32_t Pa
 }
 
 std::vector<float> MovingWindowTaper(const MovingWindowLayout& lay) {
-  // One rule for every width: for even widths it is the symmetric window,
-  // zero at both ends and 1 at the centre.
+  // Both phases give the same symmetric window for even widths; for odd
+  // widths the zero falls on the last sample of narrow windows and on the
+  // first of wide ones.
+  const int32_t phase = lay.h < kWideTaperHalfWidth ? -lay.h : lay.h;
   std::vector<float> taper(size_t(2 * lay.h + 1));
   for (int32_t k = -lay.h; k <= lay.h; ++k) {
-    const double s = std::sin(std::numbers::pi * double(k - lay.h) / double(lay.W));
+    const double s = std::sin(std::numbers::pi * double(k + phase) / double(lay.W));
     taper[size_t(k + lay.h)] = float(s * s);
   }
   return taper;
