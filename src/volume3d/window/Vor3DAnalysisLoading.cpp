@@ -8,17 +8,20 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QToolButton>
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/InputQueryForm.h"
 #include "platform/FileChooser.h"
+#include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "state/DisplaySettings.h"
 #include "state/Interpretation3DState.h"
 #include "state/ProfileState.h"
 #include "state/Volume3DState.h"
+#include "volume3d/window/Adjust3DFilesPanel.h"
 #include "volume3d/window/LoadSequences.h"
 #include "volume3d/window/Cube3DOptions.h"
 #include "volume3d/window/IndCutGroupBox.h"
@@ -112,6 +115,18 @@ class TVor3DAnalysis::LoadLink : public Cube3DLoadServices {
     Volume3D.DistortionFreeChecked = checked;
     w_.DistortionFree->setChecked(checked);
   }
+  // The second file lies on another raster: both files go through the
+  // adjustment panel with the label typed, which reloads them when done.
+  bool StartAdjustment(const std::string& label) override {
+    int32_t value = 0;
+    if (!TryParseInt(label, value) || value < 0 || value > 99) return false;
+    w_.adjust23Dfiles1Click();
+    TAdjust3DFilesPanel& panel = *w_.Adjust3DFilesGroupBox;
+    panel.AdjustProcessingSpinEdit->setValue(value);
+    panel.ShowAdjustSelect3DFilesInformations();
+    panel.AdjustStartClick(Volume3D.Cube3DData);
+    return true;
+  }
 
  private:
   TVor3DAnalysis& w_;
@@ -136,8 +151,12 @@ void TVor3DAnalysis::LoadCube(int slot, TCube3D& cube, bool keepSubdivision) {
   request.Slot = slot;
   request.KeepSubdivision = keepSubdivision;
   bool aborted = false;
+  Volume3D.AdjustStartedOnLoad = false;
   memo_.Clear();
   Read3DDataIntoRam(request, cube, memo_, aborted);
+  Volume3D.Load3DAborted = aborted;
+  // A handed-over load has already reloaded both adjusted files.
+  if (Volume3D.AdjustStartedOnLoad) return;
   Volume3D.Cube3DFileNames[size_t(slot)] = request.FileName;
   QStringList lines;
   for (const std::string& l : memo_.lines) lines << QString::fromStdString(l);
