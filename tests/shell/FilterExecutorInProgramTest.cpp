@@ -25,6 +25,7 @@
 #include "processing/ProcessingTestSupport.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ProgramProjectFixture.h"
+#include "shell/StepDialogDriving.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
@@ -61,17 +62,8 @@ class FilterExecutorInProgramTest : public ProgramProjectTest {
     (program_->DataAnalysisWindow().*Command)->trigger();
     return program_->FilterStepDialog();
   }
-  void Choose(const std::string& Step) {
-    QRadioButton* b = program_->FilterStepDialog().Button(Step);
-    ASSERT_NE(b, nullptr) << Step;
-    b->click();
-    ASSERT_EQ(CurrentStep.CurStepName, Step);
-  }
-  void Type(int Row, const std::string& Text) {
-    QLineEdit* e = program_->FilterStepDialog().FilterEdit[size_t(Row)];
-    e->selectAll();
-    QTest::keyClicks(e, QString::fromStdString(Text));
-  }
+  void Choose(const std::string& Step) { stepdialog::Choose(program_->FilterStepDialog(), Step); }
+  void Type(int Row, const std::string& Text) { stepdialog::Type(program_->FilterStepDialog(), Row, Text); }
   // Start with processing label Label: the output and its amplitude unit.
   ptest::Output Run(int Label, std::string& Unit) {
     program_->FilterStepDialog().ProcessingLabelSpinEdit->setValue(Label);

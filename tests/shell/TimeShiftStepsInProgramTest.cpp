@@ -26,6 +26,7 @@
 #include "processing/TraceInterpolationWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ProgramProjectFixture.h"
+#include "shell/StepDialogDriving.h"
 #include "state/CurrentStep.h"
 #include "state/ProfileState.h"
 #include "support/ProfileFixture.h"
@@ -74,28 +75,12 @@ class TimeShiftStepsInProgramTest : public ProgramProjectTest {
     return d;
   }
   TTraceInterpolationProcessing& Dialog() const { return program_->TraceStepDialog(); }
-  void Choose(const std::string& Step) {
-    QRadioButton* b = Dialog().Button(Step);
-    ASSERT_NE(b, nullptr) << Step;
-    b->click();
-    ASSERT_EQ(CurrentStep.CurStepName, Step);
-  }
-  void Type(int Row, const std::string& Text) {
-    QLineEdit* e = Dialog().FilterEdit[size_t(Row)];
-    e->selectAll();
-    QTest::keyClicks(e, QString::fromStdString(Text));
-  }
+  void Choose(const std::string& Step) { stepdialog::Choose(Dialog(), Step); }
+  void Type(int Row, const std::string& Text) { stepdialog::Type(Dialog(), Row, Text); }
   void TypeCell(int Row, int Column, const std::string& Text) {
     Dialog().StringGrid1->item(Row, Column)->setText(QString::fromStdString(Text));
   }
-  static void ClickItem(TOptionRadioGroup* Group, const char* Text) {
-    for (QRadioButton* b : Group->findChildren<QRadioButton*>())
-      if (b->text() == Text) {
-        b->click();
-        return;
-      }
-    ADD_FAILURE() << "no item " << Text;
-  }
+  static void ClickItem(TOptionRadioGroup* Group, const char* Text) { stepdialog::ClickItem(Group, Text); }
   ptest::Output Run(int Label) {
     Dialog().ProcessingLabelSpinEdit->setValue(Label);
     Dialog().Start->click();

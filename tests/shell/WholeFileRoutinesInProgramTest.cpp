@@ -21,6 +21,7 @@
 #include "processing/TraceInterpolationWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramProjectFixture.h"
+#include "shell/StepDialogDriving.h"
 #include "state/CurrentStep.h"
 
 namespace fs = std::filesystem;
@@ -36,22 +37,10 @@ class WholeFileRoutinesInProgramTest : public ProgramProjectTest {
     program_->DataAnalysisWindow().Migration1->trigger();
     return program_->FilterStepDialog();
   }
-  void Choose(const std::string& Step) {
-    QRadioButton* b = Dialog().Button(Step);
-    ASSERT_NE(b, nullptr) << Step;
-    b->click();
-    ASSERT_EQ(CurrentStep.CurStepName, Step);
-  }
+  void Choose(const std::string& Step) { stepdialog::Choose(Dialog(), Step); }
   TOneDProcessing& Dialog() const { return program_->FilterStepDialog(); }
-  void Type(int Row, const char* Text) {
-    Dialog().FilterEdit[size_t(Row)]->selectAll();
-    QTest::keyClicks(Dialog().FilterEdit[size_t(Row)], Text);
-  }
-  static void ClickItem(TOptionRadioGroup* Group, const char* Text) {
-    for (QRadioButton* b : Group->findChildren<QRadioButton*>())
-      if (b->text() == Text) return b->click();
-    ADD_FAILURE() << "no item " << Text;
-  }
+  void Type(int Row, const char* Text) { stepdialog::Type(Dialog(), Row, Text); }
+  static void ClickItem(TOptionRadioGroup* Group, const char* Text) { stepdialog::ClickItem(Group, Text); }
   ptest::Output Run(int Label) {
     Dialog().ProcessingLabelSpinEdit->setValue(Label);
     Dialog().Start->click();
