@@ -296,6 +296,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   // Layout.
   void FormResize(T3DSender Sender);
   void ArrangeImageBoxes();
+  // The colour-bar image right of the image area, or hidden without "&ColorBars".
+  void PlaceColorBars();
   void ArrangeXYZCutWindows();
   void SetupCutDisplay(T3DSender Sender, bool Reinitialise, int WindowIndex, bool ArrangeWindows, bool ArrangeBoxes);
   void Replot3DWindow(int Position, bool ResetRange, int ImageIndex, const TCube3D& Cube, int WindowIndex);
