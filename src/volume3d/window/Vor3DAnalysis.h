@@ -296,6 +296,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   // Layout.
   void FormResize(T3DSender Sender);
   void ArrangeImageBoxes();
+  // The colour-bar image right of the image area, or hidden without "&ColorBars".
+  void PlaceColorBars();
   void ArrangeXYZCutWindows();
   void SetupCutDisplay(T3DSender Sender, bool Reinitialise, int WindowIndex, bool ArrangeWindows, bool ArrangeBoxes);
   void Replot3DWindow(int Position, bool ResetRange, int ImageIndex, const TCube3D& Cube, int WindowIndex);
@@ -322,6 +324,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
 
   // Controls (named as the window names them).
   QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
+  // Axis pictures of snapshot (Image5) and xyz data (Image6) beside the cut buttons.
+  QLabel *Image5 = nullptr, *Image6 = nullptr;
   QToolButton *SpeedButton4 = nullptr, *SpeedButton5 = nullptr, *SpeedButton25 = nullptr;
   QToolButton *SpeedButton6 = nullptr, *PlotButton = nullptr, *SpeedButton17 = nullptr;
   QToolButton *SpeedButton8 = nullptr, *SpeedButton9 = nullptr, *SpeedButton10 = nullptr;
