@@ -506,6 +506,9 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   // The picture a copy delivers: window 1, with window 2 beside or below it
   // while the second file is shown, and the colour bar.
   QImage CopyPicture() const;
+  // The colour bar as the window shows it, drawn again on white for pictures
+  // that leave the window.
+  QImage ColorBarOnWhite() const;
   // Printing (Vor3DAnalysisPrint.cpp).
   QAction* print1 = nullptr;
   QToolButton* SpeedButton13 = nullptr;
