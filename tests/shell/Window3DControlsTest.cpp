@@ -30,6 +30,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ShellFixture.h"
+#include "shell/Window3DProgramFixture.h"
 #include "shell/Startup.h"
 #include "state/DisplaySettings.h"
 #include "state/Interpretation3DState.h"
@@ -43,25 +44,12 @@
 
 namespace {
 
-class Window3DControlsTest : public ShellTest {
+class Window3DControlsTest : public Window3DProgramTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    Startup.ApplicationTitle = kFullTitle;
-    program = std::make_unique<ProgramComposition>(ProgramStart{programDir().string(), settingsDir().string(), ""});
-    project.MakeCurrentProject();
-    program->MainWindow().N3Ddatainterpretation1->trigger();
-    w = Vor3DAnalysis();
-    ASSERT_TRUE(w);
+    Window3DProgramTest::SetUp();
     w->resize(1200, 760);
     QApplication::processEvents();
-  }
-  void TearDown() override {
-    if (w) w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-    program.reset();
-    ShellTest::TearDown();
   }
   // Opens a dipping-reflector cube (20 traces 0.5 m apart on 8 lines 1 m
   // apart, 64 samples of 1 ns) through "Open 3D-file", "&rawdata".
@@ -77,9 +65,6 @@ class Window3DControlsTest : public ShellTest {
     return {w->XStartLabel->text(),     w->XEndLabel->text(),       w->YStartLabel->text(),
             w->YEndLabel->text(),       w->ScrollStartLabel->text(), w->ScrollEndLabel->text()};
   }
-  vtest::ProfileFixture project;
-  std::unique_ptr<ProgramComposition> program;
-  QPointer<TVor3DAnalysis> w;
 };
 
 TEST_F(Window3DControlsTest, RangeCaptionsAndUnitTextsFollowTheCut) {

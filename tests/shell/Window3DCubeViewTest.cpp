@@ -28,6 +28,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ShellFixture.h"
+#include "shell/Window3DProgramFixture.h"
 #include "shell/Startup.h"
 #include "state/DisplaySettings.h"
 #include "state/LineSlots.h"
@@ -45,25 +46,12 @@
 
 namespace {
 
-class Window3DCubeViewTest : public ShellTest {
+class Window3DCubeViewTest : public Window3DProgramTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    Startup.ApplicationTitle = kFullTitle;
-    program = std::make_unique<ProgramComposition>(ProgramStart{programDir().string(), settingsDir().string(), ""});
-    project.MakeCurrentProject();
-    program->MainWindow().N3Ddatainterpretation1->trigger();
-    w = Vor3DAnalysis();
-    ASSERT_TRUE(w);
+    Window3DProgramTest::SetUp();
     w->resize(1200, 760);
     QApplication::processEvents();
-  }
-  void TearDown() override {
-    if (w) w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-    program.reset();
-    ShellTest::TearDown();
   }
   // 20 traces 0.5 apart on 8 lines 1 apart, 64 samples of 1 ns, in the
   // given distance unit, through "Open 3D-file", "&rawdata".
@@ -78,9 +66,6 @@ class Window3DCubeViewTest : public ShellTest {
     w->findChild<QAction*>("rohdata1")->trigger();
     ASSERT_TRUE(Volume3D.Data3DLoaded);
   }
-  vtest::ProfileFixture project;
-  std::unique_ptr<ProgramComposition> program;
-  QPointer<TVor3DAnalysis> w;
 };
 
 TEST_F(Window3DCubeViewTest, AxisTicksSetTheIncrementsThePlotOptionsShow) {

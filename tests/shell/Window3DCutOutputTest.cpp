@@ -23,6 +23,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ShellFixture.h"
+#include "shell/Window3DProgramFixture.h"
 #include "shell/Startup.h"
 #include "state/CoreState.h"
 #include "state/LayerCodes.h"
@@ -35,25 +36,12 @@
 
 namespace {
 
-class Window3DCutOutputTest : public ShellTest {
+class Window3DCutOutputTest : public Window3DProgramTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    Startup.ApplicationTitle = kFullTitle;
-    program = std::make_unique<ProgramComposition>(ProgramStart{programDir().string(), settingsDir().string(), ""});
-    project.MakeCurrentProject();
-    program->MainWindow().N3Ddatainterpretation1->trigger();
-    w = Vor3DAnalysis();
-    ASSERT_TRUE(w);
+    Window3DProgramTest::SetUp();
     w->resize(1200, 760);
     QApplication::processEvents();
-  }
-  void TearDown() override {
-    if (w) w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-    program.reset();
-    ShellTest::TearDown();
   }
   // The dipping-reflector cube through "Open 3D-file", "&rawdata".
   void LoadCube() {
@@ -75,9 +63,6 @@ class Window3DCutOutputTest : public ShellTest {
     for (int32_t c = 1; c <= Cut3D.CutColumns; ++c)
       for (int32_t r = 1; r <= Cut3D.CutRows; ++r) CutGridAt(c, r) = values[k++];
   }
-  vtest::ProfileFixture project;
-  std::unique_ptr<ProgramComposition> program;
-  QPointer<TVor3DAnalysis> w;
 };
 
 // Each switch of the filter panel filters the raster of the drawn cut, in the
