@@ -1166,6 +1166,12 @@ void TVorNmoForm::DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map, int 
       }
       polyline(curve.Points, color);
       if (Slot == 8 && VSPtraveltimedifferences1->isChecked()) ShowVspTimeDifferences(curve);
+      // The layer bottoms, across the plot at their depths.
+      Canvas.setPen(QPen(color, 1, Qt::DotLine));
+      for (int32_t k = 1; k <= CompleteLayers(model); ++k) {
+        const double bottom = model.Depths[size_t(2 * k)];
+        Canvas.drawLine(Map.ToPixel(bottom, Map.OriginY), Map.ToPixel(bottom, Map.EndY));
+      }
     }
     return;
   }
@@ -1178,7 +1184,8 @@ void TVorNmoForm::DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map, int 
   const TModelCurves curves = ReflectionCurves(model, g, o);
   if (curves.Suppressed) return;
   for (const TCurve& c : curves.Reflections) polyline(c, color);
-  for (const TCurve& c : curves.RayBased) polyline(c, Qt::green);
+  // Green rays (#008000), lime multiples so that they stand apart from them.
+  for (const TCurve& c : curves.RayBased) polyline(c, Qt::darkGreen);
   const QColor multiple = color == QColor(Qt::red) ? QColor(Qt::green) : QColor(Qt::red);
   for (const TCurve& c : curves.Multiples) polyline(c, multiple);
 }

@@ -584,7 +584,7 @@ void TVorNmoForm::AnalysisImageMouseMove(int X, int Y) {
     if (SemblanceBackShift->isChecked() && SemblanceBackShift->isEnabled() &&
         TryParseReal(SemblanceBackShiftTime->text().trimmed().toStdString(), b) && b > 0) {
       const TCurve shifted = BackshiftPick(g, v, t, b).Shifted;
-      p.setPen(QPen(Qt::green, std::max(1, GlobalSettings.CMPCurvesPenSize)));
+      p.setPen(QPen(Qt::darkGreen, std::max(1, GlobalSettings.CMPCurvesPenSize)));
       for (size_t i = 1; i < shifted.size(); ++i)
         p.drawLine(DataMap.ToPixel(shifted[i - 1].Distance, shifted[i - 1].Time),
                    DataMap.ToPixel(shifted[i].Distance, shifted[i].Time));

@@ -365,4 +365,67 @@ TEST_F(VelocityModelEditing, VelocityPicksTakeTheSymbolFontAndConstantVelocityPa
   }
 }
 
+TEST_F(VelocityModelEditing, ReflectionCurveOptionsDrawTheirCurvesOverTheGather) {
+  // One layer that fits the gather's reflection: 0.1 down to 1.5 (t0 = 30).
+  LoadModel(WriteModel("ONE", {{0, kV}, {1.5, kV}, {1.5, kV}}));
+  ASSERT_EQ(VelocityModels.Vel1DCount, 3);
+  const QRgb red = QColor(Qt::red).rgb(), lime = QColor(Qt::green).rgb(), green = QColor(Qt::darkGreen).rgb();
+  const auto drawnNear = [&](double x, double t, QRgb colour) {
+    const QPoint p = w_->DataMap.ToPixel(x, t).toPoint();
+    return CountColour(w_->DataImage1->Picture(), QRect(p - QPoint(1, 1), QSize(3, 3)), colour) > 0;
+  };
+  const auto hyperbola = [](double t0, double x, double cos2) { return std::sqrt(t0 * t0 + cos2 * x * x / (kV * kV)); };
+  for (double x : {0.5, 1.5}) EXPECT_TRUE(drawnNear(x, hyperbola(kT0, x, 1), red)) << x;
+
+  // The first surface multiple, in lime beside the red curves.
+  w_->CalculateMultiples->click();
+  for (double x : {0.5, 1.5}) EXPECT_TRUE(drawnNear(x, hyperbola(2 * kT0, x, 1), lime)) << x;
+  w_->CalculateMultiples->click();
+  EXPECT_FALSE(drawnNear(1.5, hyperbola(2 * kT0, 1.5, 1), lime));
+
+  // Ray-traced reflections in green: the ray at angle 19 pi / 200 reaches 3 tan(angle) at 30 / cos(angle).
+  w_->raybasedreflections1->trigger();
+  ASSERT_TRUE(w_->raybasedreflections1->isChecked());
+  const double angle = 19 * 0.015707964;
+  EXPECT_TRUE(drawnNear(3 * std::tan(angle), kT0 / std::cos(angle), green));
+  w_->raybasedreflections1->trigger();
+
+  // A dip of 60 degrees flattens the hyperbola to a quarter of its moveout.
+  w_->DipCorrectButton->click();
+  ASSERT_TRUE(w_->DipAngles->isVisible());
+  w_->DipAngleLayer->setValue(1);
+  w_->DipAngleText->selectAll();
+  QTest::keyClicks(w_->DipAngleText, "60");
+  EXPECT_TRUE(drawnNear(1.5, hyperbola(kT0, 1.5, 0.25), red));
+  EXPECT_FALSE(drawnNear(1.5, hyperbola(kT0, 1.5, 1), red));
+  w_->DipCorrectReset->click();
+  EXPECT_TRUE(drawnNear(1.5, hyperbola(kT0, 1.5, 1), red));
+
+  // A curve of one point is no curve.
+  GlobalSettings.CMPCurvesSize = 1;
+  w_->CalculateMultiples->click();
+  EXPECT_EQ(CountColour(w_->DataImage1->Picture(), w_->DataImage1->Picture().rect(), red),
+            CountColour(w_->DataImage1Work, w_->DataImage1Work.rect(), red));
+}
+
+TEST_F(VelocityModelEditing, AVspGatherShowsItsLayerBottomsDottedAcrossThePlot) {
+  Choose(w_->ReflectionTypeGroupBox, "VSP");
+  LoadModel(WriteModel("VSP", {{0, 0.1}, {1, 0.1}, {1, 0.12}, {2, 0.12}, {2, 0.12}}));
+  ASSERT_EQ(VelocityModels.Vel1DCount, 5);
+  ASSERT_TRUE(w_->DataMap.Valid);
+  const QRgb curves = QColor(GlobalSettings.CMPCurvesColor & 0xFF, (GlobalSettings.CMPCurvesColor >> 8) & 0xFF,
+                             (GlobalSettings.CMPCurvesColor >> 16) & 0xFF)
+                          .rgb();
+  const QImage& data = w_->DataImage1->Picture();
+  const int top = w_->DataMap.ToPixel(0, w_->DataMap.OriginY).toPoint().y();
+  const int bottom = w_->DataMap.ToPixel(0, w_->DataMap.EndY).toPoint().y();
+  // A dotted line covers about half of its column; the direct arrival crosses a column once.
+  for (double depth : {1.0, 2.0}) {
+    const int x = w_->DataMap.ToPixel(depth, 0).toPoint().x();
+    EXPECT_GT(CountColour(data, QRect(x - 1, top, 3, bottom - top), curves), (bottom - top) / 4) << depth;
+  }
+  const int between = w_->DataMap.ToPixel(1.5, 0).toPoint().x();
+  EXPECT_LT(CountColour(data, QRect(between - 1, top, 3, bottom - top), curves), (bottom - top) / 8);
+}
+
 }  // namespace
