@@ -413,6 +413,7 @@ void TTravelTimeAnalysisForm::BuildControls() {
     if (action != QAbstractSlider::SliderMove) QMetaObject::invokeMethod(this, [this] { VerScrollBar1Scroll(); }, Qt::QueuedConnection);
   });
   connect(ExitListBox1, &QPushButton::clicked, this, [this] {
+    ListBox1->clear();
     ListBox1->hide();
     ExitListBox1->hide();
   });

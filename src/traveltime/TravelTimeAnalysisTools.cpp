@@ -566,6 +566,7 @@ void TTravelTimeAnalysisForm::exporttoASCII1Click() {
   bool failed = false;
   TAsciiExportOptions options;
   options.Format = kExportTomography3D;
+  options.ShowResult = true;
   TExportListing listing;
   ExportPicksToAscii(TravelTime.Counts[kTravelTimes], TravelTime.Sets[kTravelTimes], failed, name,
                      Files.DataFileNames[1], options, listing);

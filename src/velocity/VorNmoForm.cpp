@@ -1166,6 +1166,12 @@ void TVorNmoForm::DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map, int 
       }
       polyline(curve.Points, color);
       if (Slot == 8 && VSPtraveltimedifferences1->isChecked()) ShowVspTimeDifferences(curve);
+      // The layer bottoms, across the plot at their depths.
+      Canvas.setPen(QPen(color, 1, Qt::DotLine));
+      for (int32_t k = 1; k <= CompleteLayers(model); ++k) {
+        const double bottom = model.Depths[size_t(2 * k)];
+        Canvas.drawLine(Map.ToPixel(bottom, Map.OriginY), Map.ToPixel(bottom, Map.EndY));
+      }
     }
     return;
   }
@@ -1178,7 +1184,8 @@ void TVorNmoForm::DrawModelCurves(QPainter& Canvas, const TNmoPlotMap& Map, int 
   const TModelCurves curves = ReflectionCurves(model, g, o);
   if (curves.Suppressed) return;
   for (const TCurve& c : curves.Reflections) polyline(c, color);
-  for (const TCurve& c : curves.RayBased) polyline(c, Qt::green);
+  // Green rays (#008000), lime multiples so that they stand apart from them.
+  for (const TCurve& c : curves.RayBased) polyline(c, Qt::darkGreen);
   const QColor multiple = color == QColor(Qt::red) ? QColor(Qt::green) : QColor(Qt::red);
   for (const TCurve& c : curves.Multiples) polyline(c, multiple);
 }
@@ -1195,11 +1202,7 @@ void TVorNmoForm::ShowSideImages() {
 
 void TVorNmoForm::BuildAdjacentCmpStack() {
   const std::vector<std::string> files = CollectNeighbourEnsembles();
-  TNmoCorrectionSettings s;
-  s.FirstTrace = std::max(1, Analysis.FirstTrace);
-  s.LastTrace = Analysis.LastTrace > 0 ? Analysis.LastTrace : Gather.Traces;
-  s.CmpPosition = CmpPosition;
-  s.Units = CurrentNmoUnits();
+  const TNmoCorrectionSettings s = GatherCorrectionSettings();
   const TNmoModel model = CurrentNmoModel();
   const std::string name = ProjectPath("", "DUMMYDA1.DAT");
   NmoKeepProfile keep;
@@ -1264,12 +1267,17 @@ void TVorNmoForm::LoadSemblanceRasterFileClick() {
   Reset();
 }
 
-bool TVorNmoForm::NmoCorrectEnsemble(bool WriteOutput) {
+TNmoCorrectionSettings TVorNmoForm::GatherCorrectionSettings() const {
   TNmoCorrectionSettings s;
   s.FirstTrace = std::max(1, Analysis.FirstTrace);
   s.LastTrace = Analysis.LastTrace > 0 ? Analysis.LastTrace : Gather.Traces;
   s.CmpPosition = CmpPosition;
   s.Units = CurrentNmoUnits();
+  return s;
+}
+
+bool TVorNmoForm::NmoCorrectEnsemble(bool WriteOutput) {
+  TNmoCorrectionSettings s = GatherCorrectionSettings();
   s.Vsp = ReflectionTypeGroupBox->ItemIndex() == 2;
   TakeEdit(CorridorWidthEdit, s.CorridorWidth);
   TakeEdit(CorridorTaperEdit, s.CorridorTaper);
@@ -1340,6 +1348,27 @@ void TVorNmoForm::DrawStackTrace(bool Update) {
   PlotCurveInImage(values, img, int32_t(StackTraceValues.size()), float(Gather.StartTime),
                    float(Slots.PlotYMin[kGatherSlot]), float(Slots.PlotYMax[kGatherSlot]), float(Gather.TimeIncrement),
                    false, false, true, maxAbs, "stack", false);
+  // The stack of the comparison model, on the same scale, in green.
+  TNmoModel second;
+  if (ReadSecondModel(second)) {
+    TNmoCorrectionSettings s = GatherCorrectionSettings();
+    s.Vsp = ReflectionTypeGroupBox->ItemIndex() == 2;
+    std::vector<float> corrected, stack;
+    int32_t used = 0;
+    if (NmoCorrectGather(Gather, second, s, corrected, used, stack) && !stack.empty()) {
+      std::vector<float> secondValues(stack.size() + 1, 0.0f);
+      std::copy(stack.begin(), stack.end(), secondValues.begin() + 1);
+      QImage curve(img.size(), QImage::Format_RGB32);
+      curve.fill(Qt::white);
+      PlotCurveInImage(secondValues, curve, int32_t(stack.size()), float(Gather.StartTime),
+                       float(Slots.PlotYMin[kGatherSlot]), float(Slots.PlotYMax[kGatherSlot]),
+                       float(Gather.TimeIncrement), false, false, false, maxAbs, "", false);
+      const QRgb red = QColor(Qt::red).rgb(), green = QColor(Qt::darkGreen).rgb();
+      for (int y = 0; y < curve.height(); ++y)
+        for (int x = 0; x < curve.width(); ++x)
+          if (curve.pixel(x, y) == red) img.setPixel(x, y, green);
+    }
+  }
   if (Update) StackTraceImage->update();
 }
 

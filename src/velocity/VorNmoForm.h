@@ -258,6 +258,10 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   bool NmoCorrectEnsemble(bool WriteOutput);
   // Update false: the picture only, for painting.
   void DrawStackTrace(bool Update = true);
+  // Traces, CMP position and units of the gather's NMO correction.
+  TNmoCorrectionSettings GatherCorrectionSettings() const;
+  // The comparison model when it is switched on and can be read.
+  bool ReadSecondModel(TNmoModel& Second) const;
 
   // 2D models and exports.
   void TwoDModelSaveClick();

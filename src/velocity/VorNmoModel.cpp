@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -21,12 +22,16 @@
 #include "core/ScratchFile.h"
 #include "core/TraceFile.h"
 #include "core/UnitFactors.h"
+#include "display/Axes.h"
+#include "display/ColorValue.h"
 #include "platform/FileChooser.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "state/DisplaySettings.h"
 #include "state/GlobalSettings.h"
+#include "state/ProgramFontState.h"
 #include "state/LineSlots.h"
 #include "state/TraceBuffers.h"
 #include "state/VelocityModelState.h"
@@ -141,26 +146,23 @@ void TVorNmoForm::DrawVelocityModelImage(QPainter& p, const QRect& area, bool Sc
   };
   const QRectF inside = QRectF(plot).adjusted(-1, -1, 1, 1);
   ShowSemblanceInModelImage(p, plot);
-  // Axes: velocity along the top, depth down the left side.
   p.setPen(Qt::black);
   p.drawRect(plot.adjusted(0, 0, -1, -1));
-  QFont f = p.font();
-  f.setPixelSize(std::max(8, std::min(11, top / 2 + 1)));
-  p.setFont(f);
-  if (s.Vel1DVelocityTick > 0 && top > 0)
-    for (double v = std::ceil(s.Vel1DMinVelocity / s.Vel1DVelocityTick) * s.Vel1DVelocityTick;
-         v <= s.Vel1DMaxVelocity + 1e-9; v += s.Vel1DVelocityTick * 2) {
-      const QPointF pt = at(v, s.Vel1DMinDepth);
-      p.drawLine(pt, pt - QPointF(0, 3));
-      p.drawText(QPointF(pt.x() - 10, pt.y() - 5), ModelNum(v));
-    }
-  if (s.Vel1DDepthTick > 0 && left > 0)
-    for (double z = std::ceil(s.Vel1DMinDepth / s.Vel1DDepthTick) * s.Vel1DDepthTick;
-         z <= s.Vel1DMaxDepth + 1e-9; z += s.Vel1DDepthTick * 2) {
-      const QPointF pt = at(s.Vel1DMinVelocity, z);
-      p.drawLine(pt, pt - QPointF(3, 0));
-      p.drawText(QPointF(area.left() + 2, pt.y() + 4), ModelNum(z));
-    }
+  // Velocity along the top, depth down the left side, ticked at the window's
+  // own increments whatever the plot options say for the profiles.
+  if (top > 0 && left > 0) {
+    const bool manualScaling = Plot.PlotManualScaling, manualIncrements = Plot.ManualAxisIncrements;
+    Plot.PlotManualScaling = Plot.ManualAxisIncrements = true;
+    float velocityTick = s.Vel1DVelocityTick, depthTick = s.Vel1DDepthTick;
+    DrawTimeDistanceAxes(plot.left(), plot.top(), plot.width(), plot.height(), s.Vel1DMinVelocity,
+                         s.Vel1DMaxVelocity, float(vpp), velocityTick, -1, kAxisHorizontal, 1, true, false,
+                         "velocity [" + Profile.VelocityUnit + "]", p, left, top, false);
+    DrawTimeDistanceAxes(plot.left(), plot.top(), plot.width(), plot.height(), s.Vel1DMinDepth, s.Vel1DMaxDepth,
+                         float(dpp), depthTick, 1, kAxisVertical, 1, true, false,
+                         "depth [" + Profile.DistanceDimension + "]", p, left, top, false);
+    Plot.PlotManualScaling = manualScaling;
+    Plot.ManualAxisIncrements = manualIncrements;
+  }
   const TNmoModel m = CurrentNmoModel();
   const bool mean = VelocityGroupBox->ItemIndex() == 1;
   // Average velocity down to each layer bottom, dotted.
@@ -197,25 +199,33 @@ void TVorNmoForm::DrawVelocityModelImage(QPainter& p, const QRect& area, bool Sc
   if (bottom.y() < plot.bottom()) p.drawLine(bottom, QPointF(bottom.x(), plot.bottom()));
   DrawLocalVelocities(p, plot);
   // The second model, in green.
-  if (showsecondmodel1->isChecked() && !SecondModelFile.empty() && CanOpenFile(SecondModelFile)) {
-    TNmoModel second;
-    std::string title, label;
-    float position = 0, value = 0;
-    bool error = false;
-    ReadVelocityFile1D(SecondModelFile, title, second.Velocities, second.Depths, label, second.Count, position,
-                       value, error, false);
-    if (!error) {
-      p.setPen(QPen(Qt::green, 1));
-      for (int32_t i = 2; i <= second.Count + 1 && i <= kVelocityModelRows; ++i)
-        p.drawLine(at(second.Velocities[size_t(i - 1)], second.Depths[size_t(i - 1)]),
-                   at(second.Velocities[size_t(i)], second.Depths[size_t(i)]));
-    }
+  TNmoModel second;
+  if (ReadSecondModel(second)) {
+    p.setPen(QPen(Qt::darkGreen, 1));
+    // The file's rows alone: nothing mirrors a closing row behind them.
+    for (int32_t i = 2; i <= second.Count; ++i)
+      p.drawLine(at(second.Velocities[size_t(i - 1)], second.Depths[size_t(i - 1)]),
+                 at(second.Velocities[size_t(i)], second.Depths[size_t(i)]));
+    const QPointF deepest = at(second.Velocities[size_t(second.Count)], second.Depths[size_t(second.Count)]);
+    if (deepest.y() < plot.bottom()) p.drawLine(deepest, QPointF(deepest.x(), plot.bottom()));
   }
+}
+
+bool TVorNmoForm::ReadSecondModel(TNmoModel& Second) const {
+  if (!showsecondmodel1->isChecked() || SecondModelFile.empty() || !CanOpenFile(SecondModelFile)) return false;
+  std::string title, label;
+  float position = 0, value = 0;
+  bool error = false;
+  ReadVelocityFile1D(SecondModelFile, title, Second.Velocities, Second.Depths, label, Second.Count, position, value,
+                     error, false);
+  return !error && Second.Count > 0;
 }
 
 void TVorNmoForm::RedrawVelocityModel() {
   QImage& img = ModelImage->Picture();
   if (img.isNull()) return;
+  ModelLeft = Plot.PlotShowAxis ? Plot.AxisWidth : 0;
+  ModelTop = Plot.PlotShowAxis ? Plot.AxisHeight : 0;
   {
     QPainter p(&img);
     DrawVelocityModelImage(p, img.rect(), true);
@@ -494,12 +504,23 @@ void TVorNmoForm::DrawSemblancePicks() {
   AnalysisImage->Picture() = AnalysisImageWork;
   VelocityPicks = PicksFromModel(CurrentNmoModel(), CurrentNmoUnits(), VelocityGroupBox->ItemIndex() == 1);
   QPainter p(&AnalysisImage->Picture());
-  p.setPen(QPen(Qt::black, 2));
-  const double half = std::max(3.0, p.fontMetrics().height() / 6.0 * 2);
+  const TProgramFont& symbol = ProgramFonts.SymbolFont;
+  p.setPen(QPen(ColorValueToQColor(symbol.Color), symbol.Font.bold() ? 2 : 1));
+  const double half = QFontMetrics(symbol.Font).height() / 6.0;
   for (const TVelocityPick& k : VelocityPicks) {
     const QPointF c = AnalysisMap.ToPixel(k.Velocity, k.Time);
     p.drawLine(c + QPointF(-half, -half), c + QPointF(half, half));
     p.drawLine(c + QPointF(-half, half), c + QPointF(half, -half));
+  }
+  // Between the constant-velocity panels.
+  if (CVMoveoutButton->isChecked() || CVStackButton->isChecked()) {
+    const int32_t NV = TrialVelocityCount(Analysis);
+    const double step = Analysis.VelocityStep;
+    p.setPen(QPen(ColorValueToQColor(GlobalSettings.CMPCurvesColor), std::max(1, GlobalSettings.CMPCurvesPenSize)));
+    for (int32_t r = 2; r <= NV; ++r) {
+      const double v = Analysis.MinVelocity + (r - 1) * step - step / 2;
+      p.drawLine(AnalysisMap.ToPixel(v, AnalysisMap.OriginY), AnalysisMap.ToPixel(v, AnalysisMap.EndY));
+    }
   }
   p.end();
   AnalysisImage->update();
@@ -563,7 +584,7 @@ void TVorNmoForm::AnalysisImageMouseMove(int X, int Y) {
     if (SemblanceBackShift->isChecked() && SemblanceBackShift->isEnabled() &&
         TryParseReal(SemblanceBackShiftTime->text().trimmed().toStdString(), b) && b > 0) {
       const TCurve shifted = BackshiftPick(g, v, t, b).Shifted;
-      p.setPen(QPen(Qt::green, std::max(1, GlobalSettings.CMPCurvesPenSize)));
+      p.setPen(QPen(Qt::darkGreen, std::max(1, GlobalSettings.CMPCurvesPenSize)));
       for (size_t i = 1; i < shifted.size(); ++i)
         p.drawLine(DataMap.ToPixel(shifted[i - 1].Distance, shifted[i - 1].Time),
                    DataMap.ToPixel(shifted[i].Distance, shifted[i].Time));
