@@ -225,10 +225,10 @@ constexpr int kMaxReportSections = 200;
 
 }  // namespace
 
-void CreateLayerReport(bool& Error) {
+bool CreateLayerReport(bool& Error) {
   LayerShowState& S = LayerShow;
   const float delta = S.LayerShowHeader.Increment;
-  if (delta <= 0) return;
+  if (delta <= 0) return false;
   LayerShowHost& host = CurrentLayerShowHost();
   const bool summary = S.SummaryConstructionData;
   const bool statistics = S.ReportStatisticSummary;
@@ -239,7 +239,7 @@ void CreateLayerReport(bool& Error) {
     for (int32_t k = 1; k <= EditValueTable.EditValueCount; ++k) markers.push_back(EditValueTable.EditValues[size_t(k)]);
     if (markers.empty()) {
       Error = false;
-      return;
+      return false;
     }
   }
   const std::vector<int> layers = ParseReportLayerList(S.ReportLayerList);
@@ -271,7 +271,7 @@ void CreateLayerReport(bool& Error) {
   if (!in.OpenQuiet(S.LayerShowFileName)) {
     ShowErrorAbort("error during opening layershowfile " + S.LayerShowFileName);
     Error = true;
-    return;
+    return false;
   }
   const TLayerShowHeader H = in.Header();
   S.LayerShowHeader = H;
@@ -773,7 +773,9 @@ void CreateLayerReport(bool& Error) {
   if (!WriteReportLines(S.LayerShowOutputName, lines, L, device)) {
     ShowErrorAbort("error during opening outputfile " + S.LayerShowOutputName);
     Error = true;
+    return false;
   }
+  return !device;
 }
 
 void ReportMedianOrMode(std::vector<float> Depths, std::vector<float> Thicknesses, double& Depth, double& Thickness,

@@ -24,7 +24,8 @@ void CorrectPickAmplitude(float& Amplitude, float Time, const TReflectionCoeffic
 bool IsReportDevice(const std::string& Name);
 
 // Writes LayerShow.LayerShowOutputName from LayerShow.LayerShowFileName.
-void CreateLayerReport(bool& Error);
+// True when a report file was written (not a device), for listing it.
+bool CreateLayerReport(bool& Error);
 
 // Median (type 1) of the depths and thicknesses of a row, or the most frequent
 // depth (type 2, the first one reached on a tie) with the median thickness;

@@ -302,8 +302,19 @@ void TLayerShowForm::ShowLayerShowParameters() {
   const bool manualReference = LayerShow.ReferenceChoice == 0;
   ReferenceFileChoice->setEnabled(!manualReference);
   ReferenceAmplitudeEdit->setEnabled(manualReference);
+  if (auto* form = qobject_cast<QFormLayout*>(ReferenceAmplitudeEdit->parentWidget()->layout()))
+    if (QWidget* label = form->labelForField(ReferenceAmplitudeEdit)) label->setEnabled(manualReference);
   VelocityFileLabel->setText(QString::fromStdString(LayerShow.LayerVelocityFileName));
   ReferenceFileLabel->setText(QString::fromStdString(LayerShow.ReferencePickFileName));
+}
+
+void TLayerShowForm::ShowReportSteps() {
+  // The sampled report rounds increment and average to whole steps of the show.
+  if (LayerShow.SummaryConstructionData || LayerShow.LayerShowHeader.Increment <= 0) return;
+  writing_ = true;
+  IncrementEdit->setText(QString::fromStdString(FormatGeneral(LayerShow.LayerShowIncrement)));
+  AverageEdit->setText(QString::fromStdString(FormatGeneral(LayerShow.LayerShowAverage)));
+  writing_ = false;
 }
 
 void TLayerShowForm::TakeOverParameters() {
@@ -461,10 +472,13 @@ void TLayerShowForm::StartButtonClick() {
                                 ? L.LayerShowBaseName
                                 : Dirs.ProjectDirectory + "\\ASCII\\" + L.LayerShowBaseName +
                                       (L.Separator == 2 ? ".CSV" : ".REP");
+    bool listed = false;
     {
       WaitCursor wait;
-      CreateLayerReport(error);
+      listed = CreateLayerReport(error);
     }
+    ShowReportSteps();
+    if (listed) ShowFileInListBox(L.LayerShowOutputName);
     if (L.ReportComments) SaveReportComment(L.ReportComment);
   } else if (Task == TLayerShowTask::Velocity) {
     L.LayerShowOutputName = Dirs.ProjectDirectory + "\\ASCII\\" + L.LayerShowBaseName + ".VLA";
@@ -502,7 +516,9 @@ void TLayerShowForm::BatchStartClick() {
                                 ? L.LayerShowBaseName
                                 : Dirs.ProjectDirectory + "\\ASCII\\" + L.LayerShowBaseName + ".REP";
     WaitCursor wait;
-    CreateLayerReport(error);
+    const bool listed = CreateLayerReport(error);
+    ShowReportSteps();
+    if (listed) ShowFileInListBox(L.LayerShowOutputName);
     if (L.ReportComments) SaveReportComment(L.ReportComment);
   }
   L.LayerShowFileName = before;

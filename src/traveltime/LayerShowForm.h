@@ -83,6 +83,7 @@ class TLayerShowForm : public QDialog, public ConstructionChangeWait {
  private:
   void TakeOverReportChoices();
   void ShowFileInListBox(const std::string& Name);
+  void ShowReportSteps();
   void ShowReportComment();
   QEventLoop* waitLoop_ = nullptr;
   bool writing_ = false;

@@ -147,9 +147,21 @@ void TTravelTimeAnalysisForm::closeEvent(QCloseEvent* event) {
   CurrentTravelTimeServices().ReleaseLauncherButton();
 }
 
+void TTravelTimeAnalysisForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // Coming back from another window: the profile's time unit is again that of the travel times.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
 void TTravelTimeAnalysisForm::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   LayoutPlotArea();
+  // The text list lies over the plot, half the window in size, its button in its middle.
+  ListBox1->setGeometry(0, height() / 4, width() / 2, height() / 2);
+  ExitListBox1->adjustSize();
+  ExitListBox1->move(ListBox1->geometry().center() - QPoint(ExitListBox1->width() / 2, ExitListBox1->height() / 2));
+  ListBox1->raise();
+  ExitListBox1->raise();
   ResetPlotButtonClick();
 }
 
@@ -441,6 +453,8 @@ void TTravelTimeAnalysisForm::ReadAnalysisEdits() {
   TravelTime.LayerNumber = LayerNumberEdit->value();
   TextToInteger(ForwardShotNoEdit->text().toStdString(), TravelTime.ForwardShotNumber);
   TextToInteger(ReverseShotNoEdit->text().toStdString(), TravelTime.ReverseShotNumber);
+  // The minimum travel time of the time terms only means something for all layers at once.
+  if (TimeTermMinTravelTime) EnableTimeTermMinTravelTime(TravelTime.LayerNumber == 0);
 }
 
 void TTravelTimeAnalysisForm::WriteAnalysisEdits() {
@@ -615,6 +629,7 @@ void TTravelTimeAnalysisForm::loadtraveltimes1Click() {
 }
 
 void TTravelTimeAnalysisForm::addtraveltimes1Click() {
+  AssignClickCount = 0;
   TakeUndoCopy();
   LoadFiles(kAdd);
 }

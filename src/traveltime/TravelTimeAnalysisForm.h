@@ -162,7 +162,7 @@ class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService {
 
   QAction* N3Dtimeterminterpretation1;
   QGroupBox* TimeTermBox;
-  QLineEdit *TimeTermMinTravelTime, *TimeTermFirstLayerVelocity, *TimeTermMaxTimeForFirstVel;
+  QLineEdit *TimeTermMinTravelTime = nullptr, *TimeTermFirstLayerVelocity, *TimeTermMaxTimeForFirstVel;
   RadioGroup* TimeTermRecsShots;
   QWidget* TimeTermConvertPanel;
   QCheckBox *TimeTermConvertToDepths, *TimeTermAutoVelocityAnalyse;
@@ -171,6 +171,7 @@ class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService {
   void TimeTermAutoVelocityAnalyseClick();
   void TimeTermStartClick();
   void TimeTermCancelClick();
+  void EnableTimeTermMinTravelTime(bool On);
 
   QAction *applytopography1, *projectonx1, *PickShowXYProjection, *correctlateraloffset1, *exchangesourcereceiver1;
   QGroupBox* ApplyXZTopographyGroupBox;
@@ -234,6 +235,7 @@ class TTravelTimeAnalysisForm : public QMainWindow, public PlotOptionsService {
   void Replot() override { ResetPlotButtonClick(); }
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

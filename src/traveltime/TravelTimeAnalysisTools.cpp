@@ -319,7 +319,6 @@ void TTravelTimeAnalysisForm::N3Dtimeterminterpretation1Click() {
     return;
   }
   TimeTermAutoVelocityAnalyseClick();
-  TimeTermMinTravelTime->setEnabled(TravelTime.LayerNumber == 0);
   loadtraveltimes1Click();
   if (TravelTime.Counts[kTravelTimes] > 0) TimeTermBox->show();
 }
@@ -331,6 +330,8 @@ void TTravelTimeAnalysisForm::TimeTermAutoVelocityAnalyseClick() {
   EnableWithLabel(TimeTermFirstLayerVelocity, !on);
   EnableWithLabel(TimeTermMaxTimeForFirstVel, on);
 }
+
+void TTravelTimeAnalysisForm::EnableTimeTermMinTravelTime(bool On) { EnableWithLabel(TimeTermMinTravelTime, On); }
 
 void TTravelTimeAnalysisForm::TimeTermCancelClick() { TimeTermBox->hide(); }
 

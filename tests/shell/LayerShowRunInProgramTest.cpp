@@ -1,0 +1,226 @@
+// A layer show made from pick files and reported, from the 2D window's
+// layer-show panel as a user runs them: the show's depths with and without
+// closing the gaps of an upper layer, and the report listed in the window
+// with its increment rounded to the show's steps.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analysis2d/DataAnalysisWindow.h"
+#include "picking/PickFiles.h"
+#include "platform/Paths.h"
+#include "platform/PrintDevice.h"
+#include "platform/RadioGroup.h"
+#include "platform/Text1252.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramProjectFixture.h"
+#include "state/LayerCodes.h"
+#include "state/LayerShowState.h"
+#include "traveltime/LayerShowFiles.h"
+#include "traveltime/LayerShowForm.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LayerShowRunInProgramTest : public ProgramProjectTest {
+ protected:
+  // The 2D window with a line of 20 traces 0.5 m apart and the layer-show panel on.
+  TDataAnalysis& Window() {
+    const fs::path line = WriteNanosecondLine("LINE", 20, 100, [](int, int) { return 0.0; });
+    fs::create_directories(project_.root() / "ASCII");
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    TDataAnalysis& w = program_->DataAnalysisWindow();
+    chooser_->answers.push_back({line.string()});
+    w.rohdata1->trigger();
+    w.LayerShow1->trigger();
+    EXPECT_TRUE(w.LayerShowPanel->isVisible());
+    return w;
+  }
+  // LINEDATA/<Name>.PCK: a boundary of layer Layer with its picks (position, time).
+  std::string WritePicks(const std::string& Name, const std::string& Code, int Layer, float MeanVelocity,
+                         const std::vector<std::pair<double, double>>& Picks) {
+    fs::create_directories(project_.root() / "LINEDATA");
+    TPickList list;
+    list.Header.GlobalCode = Code;
+    list.Header.LayerNumber = Layer;
+    list.Header.MeanVelocity = MeanVelocity;
+    list.Header.PickDistanceUnit = "METER";
+    list.Header.PickTimeUnit = "ns";
+    for (const auto& [x, t] : Picks) {
+      TPickRecord r;
+      r.Distance = x;
+      r.Time = t;
+      r.Amplitude = 1;
+      list.Picks.push_back(r);
+    }
+    bool error = true;
+    SavePickFile(int32_t(Picks.size()), list, error, Name);
+    EXPECT_FALSE(error);
+    return (project_.root() / "LINEDATA" / (Name + ".PCK")).string();
+  }
+  static std::vector<std::string> Lines(const fs::path& File) {
+    std::ifstream in(File, std::ios::binary);
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);) {
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      out.push_back(Cp1252ToUtf8(l));
+    }
+    return out;
+  }
+};
+
+// Layer 1 is not picked at 2 m. Layer 2 lies 60 ns deep everywhere; its
+// depth integrates 0.1 m/ns down to layer 1 and 0.08 m/ns below it. Closing
+// the gap carries layer 1's 20 ns across 2 m; without it 2 m has layer 2's
+// velocity from the surface. A file of layer 0 adds nothing and is named.
+TEST_F(LayerShowRunInProgramTest, CreateFromPicksIntegratesLayerVelocitiesAndClosesGaps) {
+  TDataAnalysis& w = Window();
+  const std::vector<std::string> picks = {
+      WritePicks("TOP", "top", 1, 0.1f, {{0, 20}, {1, 20}, {3, 20}, {4, 20}}),
+      WritePicks("BASE", "base", 2, 0.08f, {{0, 60}, {1, 60}, {2, 60}, {3, 60}, {4, 60}}),
+      WritePicks("LOOSE", "loose", 0, 0.1f, {{2, 40}})};
+  const struct {
+    bool interpolate;
+    const char* name;
+    float depthAtTwo;
+  } cases[] = {{true, "closed", 2.6f}, {false, "open", 2.4f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompter_->clear();
+    w.CreateButton->click();
+    TLayerShowForm* form = w.LayerShowForm;
+    ASSERT_TRUE(form && form->isVisible());
+    ASSERT_EQ(form->Task, TLayerShowTask::Create);
+    chooser_->answers.push_back(picks);
+    form->PickFileChoice->click();
+    ASSERT_EQ(form->PickFilesListBox->count(), 3);
+    form->VelocityChoice->Item(1)->click();
+    if (form->InterpolateLayer->isChecked() != c.interpolate) form->InterpolateLayer->click();
+    form->StartPosEdit->setText("0");
+    form->EndPosEdit->setText("4");
+    form->IncrementEdit->setText("1");
+    form->FileNameEdit->setText(c.name);
+    form->StartButton->click();
+
+    const std::string show = Dirs.ProjectDirectory + "\\LINEDATA\\" + c.name + ".LAY";
+    EXPECT_EQ(LayerShow.LayerShowFileName, show);
+    EXPECT_TRUE(prompter_->sawText("picks without assignment to any layers found - these picks are not used"));
+    TLayerCodeTable codes;
+    LayerShowReader in;
+    ASSERT_TRUE(in.Open(show, codes));
+    EXPECT_EQ(in.Header().VelocityKind, 1);
+    EXPECT_EQ(codes[1][2].Name, "base");
+    ASSERT_EQ(in.RecordCount(), 5);
+    for (int64_t n = 1; n <= 5; ++n) {
+      TLayerShowRecord r;
+      ASSERT_TRUE(in.Read(n, r));
+      EXPECT_FLOAT_EQ(r.Position, float(n - 1));
+      EXPECT_NEAR(r.Entry[1].Depth, n == 3 ? 0.0 : 1.0, 1e-5) << n;
+      EXPECT_NEAR(r.Entry[2].Depth, n == 3 ? c.depthAtTwo : 2.6, 1e-5) << n;
+    }
+    form->CloseButton->click();
+  }
+}
+
+// The choices switch the controls they need: the velocity file button for
+// "velocity file" (the pick velocities leave it as it was), the reference
+// pick file or the typed reference amplitude with its label.
+TEST_F(LayerShowRunInProgramTest, ChoicesEnableTheControlsTheyNeed) {
+  TDataAnalysis& w = Window();
+  w.CreateButton->click();
+  TLayerShowForm* form = w.LayerShowForm;
+  ASSERT_TRUE(form);
+  const struct {
+    int choice;
+    bool fileButton;
+  } velocities[] = {{0, false}, {2, true}, {3, true}, {1, false}, {3, false}};
+  for (const auto& c : velocities) {
+    form->VelocityChoice->Item(c.choice)->click();
+    EXPECT_EQ(form->VelocityFileChoice->isEnabled(), c.fileButton) << c.choice;
+  }
+  form->CloseButton->click();
+
+  w.CreateLayerVelocity->click();
+  ASSERT_EQ(form->Task, TLayerShowTask::Velocity);
+  auto* layout = qobject_cast<QFormLayout*>(form->ReferenceAmplitudeEdit->parentWidget()->layout());
+  ASSERT_TRUE(layout);
+  QWidget* label = layout->labelForField(form->ReferenceAmplitudeEdit);
+  ASSERT_TRUE(label);
+  for (int reference : {1, 0, 1}) {
+    SCOPED_TRACE(reference);
+    form->ReferenceChoice->Item(reference)->click();
+    EXPECT_EQ(form->ReferenceFileChoice->isEnabled(), reference == 1);
+    EXPECT_EQ(form->ReferenceAmplitudeEdit->isEnabled(), reference == 0);
+    EXPECT_EQ(label->isEnabled(), reference == 0);
+  }
+  form->CloseButton->click();
+}
+
+// The report of the show steps in whole records: an increment of 2.4 m over
+// a show of 1 m becomes 2 m in the window, and the report is listed there.
+TEST_F(LayerShowRunInProgramTest, ReportIsListedWithTheIncrementRoundedToTheShowsSteps) {
+  TDataAnalysis& w = Window();
+  const std::vector<std::string> picks = {
+      WritePicks("TOP", "top", 1, 0.1f, {{0, 20}, {1, 20}, {2, 20}, {3, 20}, {4, 20}, {5, 20}})};
+  w.CreateButton->click();
+  TLayerShowForm* form = w.LayerShowForm;
+  ASSERT_TRUE(form);
+  chooser_->answers.push_back(picks);
+  form->PickFileChoice->click();
+  form->StartPosEdit->setText("0");
+  form->EndPosEdit->setText("5");
+  form->IncrementEdit->setText("1");
+  form->FileNameEdit->setText("show");
+  form->StartButton->click();
+  ASSERT_EQ(LayerShow.LayerShowFileName, Dirs.ProjectDirectory + "\\LINEDATA\\show.LAY");
+  form->CloseButton->click();
+
+  w.CreateLayerReport->click();
+  ASSERT_EQ(form->Task, TLayerShowTask::Report);
+  EXPECT_EQ(form->ReportLayerEdit->text(), "1");
+  EXPECT_FALSE(form->ListBox1->isVisibleTo(form));
+  form->FileNameEdit->setText("layers");
+  form->IncrementEdit->setText("2.4");
+  form->AverageEdit->setText("1.6");
+  form->StartButton->click();
+  EXPECT_EQ(form->IncrementEdit->text(), "2");
+  EXPECT_EQ(form->AverageEdit->text(), "2");
+
+  const std::vector<std::string> report = Lines(project_.root() / "ASCII" / "LAYERS.REP");
+  ASSERT_FALSE(report.empty());
+  EXPECT_NE(report[0].find("layer depths"), std::string::npos);
+  EXPECT_TRUE(form->ListBox1->isVisibleTo(form));
+  EXPECT_TRUE(form->ExitListBox1->isVisibleTo(form));
+  ASSERT_EQ(form->ListBox1->count(), int(report.size()));
+  for (int i = 0; i < form->ListBox1->count(); ++i)
+    EXPECT_EQ(form->ListBox1->item(i)->text().toStdString(), report[size_t(i)]) << i;
+  form->ExitListBox1->click();
+  EXPECT_FALSE(form->ListBox1->isVisibleTo(form));
+
+  // A report to a printer port is printed, not listed.
+  TPrinterCaps caps;
+  caps.DotsPerInchX = caps.DotsPerInchY = 100;
+  caps.HorzRes = 800, caps.VertRes = 1000;
+  RecordingPrintDevice device(caps);
+  PrintDevice* previous = SetPrintDevice(&device);
+  form->FileNameEdit->setText("lpt1");
+  form->StartButton->click();
+  SetPrintDevice(previous);
+  EXPECT_EQ(device.DocumentsEnded(), 1);
+  EXPECT_FALSE(form->ListBox1->isVisibleTo(form));
+  form->CloseButton->click();
+}
+
+}  // namespace

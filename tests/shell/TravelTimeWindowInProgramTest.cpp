@@ -1,0 +1,129 @@
+// The travel-time analysis window as the main window opens it: the layer
+// edit switches the time terms' minimum time, the text list lies over the
+// plot at its place, adding travel times starts the assignment clicks anew,
+// and activation brings back the travel times' time unit.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <filesystem>
+
+#include "picking/PickFiles.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramProjectFixture.h"
+#include "state/ProfileState.h"
+#include "state/TravelTimeState.h"
+#include "traveltime/TravelTimeAnalysisForm.h"
+#include "traveltime/TravelTimePlot.h"
+
+namespace {
+
+class TravelTimeWindowInProgramTest : public ProgramProjectTest {
+ protected:
+  TTravelTimeAnalysisForm* Open() {
+    program_->MainWindow().traveltimeanalysis1->trigger();
+    window_ = TravelTimeAnalysisForm();
+    return window_;
+  }
+  void TearDown() override {
+    if (window_) window_->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ProgramProjectTest::TearDown();
+  }
+  // LINEDATA/<Name>.PCK: one shot at Shot with receivers every 10 m beyond it, 1 ms per 10 m.
+  std::string WriteShot(const std::string& Name, double Shot = 0) {
+    std::filesystem::create_directories(project_.root() / "LINEDATA");
+    TPickList list;
+    list.Header.PickTimeUnit = "ms";
+    list.Header.PickDistanceUnit = "METER";
+    for (int k = 1; k <= 5; ++k) {
+      TPickRecord p;
+      p.ShotX = Shot;
+      p.ReceiverX = Shot + 10.0 * k;
+      p.Time = k;
+      list.Picks.push_back(p);
+    }
+    bool error = true;
+    SavePickFile(int32_t(list.Picks.size()), list, error, Name);
+    EXPECT_FALSE(error);
+    return (project_.root() / "LINEDATA" / (Name + ".PCK")).string();
+  }
+  QPointer<TTravelTimeAnalysisForm> window_;
+};
+
+TEST_F(TravelTimeWindowInProgramTest, LayerEditEnablesTheMinimumTimeOnlyForAllLayers) {
+  TTravelTimeAnalysisForm* w = Open();
+  ASSERT_TRUE(w);
+  QLabel* label = w->TimeTermMinTravelTime->parentWidget()->findChild<QLabel*>("TimeTermMinTravelTimeLabel");
+  ASSERT_TRUE(label);
+  for (int layer : {2, 0, 1, 0}) {
+    SCOPED_TRACE(layer);
+    w->LayerNumberEdit->setValue(layer);
+    EXPECT_EQ(w->TimeTermMinTravelTime->isEnabled(), layer == 0);
+    EXPECT_EQ(label->isEnabled(), layer == 0);
+  }
+}
+
+TEST_F(TravelTimeWindowInProgramTest, TextListCoversTheMiddleLeftOfTheWindowWithItsButtonInTheCentre) {
+  TTravelTimeAnalysisForm* w = Open();
+  ASSERT_TRUE(w);
+  for (QSize size : {QSize(1000, 700), QSize(820, 600)}) {
+    SCOPED_TRACE(size.width());
+    w->resize(size);
+    QApplication::processEvents();
+    ASSERT_EQ(w->size(), size);
+    // In the client area below the menu.
+    const QRect list = w->ListBox1->geometry();
+    EXPECT_EQ(list, QRect(0, size.height() / 4, size.width() / 2, size.height() / 2));
+    EXPECT_LE((w->ExitListBox1->geometry().center() - list.center()).manhattanLength(), 2);
+  }
+}
+
+TEST_F(TravelTimeWindowInProgramTest, AddingTravelTimesStartsTheAssignmentClicksAnew) {
+  TTravelTimeAnalysisForm* w = Open();
+  ASSERT_TRUE(w);
+  w->resize(1000, 700);
+  QApplication::processEvents();
+  chooser_->answers.push_back({WriteShot("A")});
+  w->LoadButton->click();
+  ASSERT_EQ(TravelTime.Counts[kTravelTimes], 5);
+  w->SpeedAssign->click();
+  int32_t x = 0, y = 0;
+  const TravelTimeViewState& v = TravelTime.View;
+  TravelTimePickPixel(TravelTime.Sets[kTravelTimes].Pick(3), v, v.MarginLeft, v.MarginTop, x, y);
+  QTest::mousePress(w->Image1, Qt::LeftButton, {}, QPoint(x, y));
+  QTest::mouseRelease(w->Image1, Qt::LeftButton, {}, QPoint(x, y));
+  ASSERT_EQ(w->AssignClickCount, 1);
+
+  chooser_->answers.push_back({WriteShot("B", 100)});
+  w->AddButton->click();
+  EXPECT_EQ(TravelTime.Counts[kTravelTimes], 10);
+  EXPECT_EQ(w->AssignClickCount, 0);
+}
+
+// Another window may change the profile's time unit; coming back to the
+// travel times makes it theirs again.
+TEST_F(TravelTimeWindowInProgramTest, ActivationTakesTheTimeUnitOfTheTravelTimesBack) {
+  TTravelTimeAnalysisForm* w = Open();
+  ASSERT_TRUE(w);
+  chooser_->answers.push_back({WriteShot("A")});
+  w->LoadButton->click();
+  ASSERT_EQ(Profile.TimeDimension, "ms");
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  Profile.TimeDimension = "ns";
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  EXPECT_EQ(Profile.TimeDimension, "ms");
+}
+
+}  // namespace
