@@ -1219,12 +1219,16 @@ void TVorNmoForm::BuildAdjacentCmpStack() {
     NmoKeepProfile inner;
     Files.HeaderFileName = HeaderFileNameFromDataName(file);
     ReadParameterFile(11, 1, 0);
-    TNmoGather g;
+    TNmoGather g, upgoing;
     if (Flags.ParameterFileReadError || !ReadNmoGather(file, g)) continue;
+    // The gather's own entry is the stack trace shown beside it; the
+    // neighbours have no up-going field of their own and stay as recorded.
+    const TNmoGather* input = file == Files.DataFileNames[kGatherSlot] ? CorrectionInput(upgoing) : &g;
+    if (!input) continue;
     std::vector<float> corrected, stack;
     int32_t used = 0;
-    if (!NmoCorrectGather(g, model, s, corrected, used, stack)) return;
-    if (stack.size() == size_t(g.Samples)) ConvertEnsembleToDepth(model, g, stack.data(), 1);
+    if (!NmoCorrectGather(*input, model, s, corrected, used, stack)) return;
+    if (stack.size() == size_t(input->Samples)) ConvertEnsembleToDepth(model, *input, stack.data(), 1);
     stacks.push_back(std::move(stack));
   }
   StackTracesAdjacentCMPSCaption->setFont(ProgramFonts.TextFont.Font);
@@ -1310,20 +1314,23 @@ double TVorNmoForm::ConvertEnsembleToDepth(const TNmoModel& Model, const TNmoGat
   return dz;
 }
 
+const TNmoGather* TVorNmoForm::CorrectionInput(TNmoGather& Upgoing) const {
+  if (ReflectionTypeGroupBox->ItemIndex() != 2 || !CorridorStackUpgoingFilter->isChecked()) return &Gather;
+  // The corridor stack of the up-going wave field written beside the gather.
+  NmoKeepProfile keep;
+  Files.HeaderFileName = HeaderFileNameFromDataName(UpgoingFileName());
+  ReadParameterFile(kGatherSlot, 1, 0);
+  if (Flags.ParameterFileReadError || !ReadNmoGather(UpgoingFileName(), Upgoing)) return nullptr;
+  return &Upgoing;
+}
+
 bool TVorNmoForm::NmoCorrectEnsemble(bool WriteOutput) {
   const TNmoCorrectionSettings s = GatherCorrectionSettings();
   std::vector<float> corrected;
   int32_t used = 0;
   TNmoGather upgoing;
-  const TNmoGather* input = &Gather;
-  if (s.Vsp && CorridorStackUpgoingFilter->isChecked()) {
-    // The corridor stack of the up-going wave field written beside the gather.
-    NmoKeepProfile keep;
-    Files.HeaderFileName = HeaderFileNameFromDataName(UpgoingFileName());
-    ReadParameterFile(kGatherSlot, 1, 0);
-    if (Flags.ParameterFileReadError || !ReadNmoGather(UpgoingFileName(), upgoing)) return false;
-    input = &upgoing;
-  }
+  const TNmoGather* input = CorrectionInput(upgoing);
+  if (!input) return false;
   const TNmoModel model = CurrentNmoModel();
   TNmoView upgoingView;
   TNmoView& view = input == &Gather ? NmoView : upgoingView;
@@ -1374,8 +1381,11 @@ void TVorNmoForm::DrawStackTrace(bool Update) {
   if (ReadSecondModel(second)) {
     std::vector<float> corrected, stack;
     int32_t used = 0;
-    if (NmoCorrectGather(Gather, second, GatherCorrectionSettings(), corrected, used, stack) && !stack.empty()) {
-      if (stack.size() == size_t(Gather.Samples)) ConvertEnsembleToDepth(second, Gather, stack.data(), 1);
+    TNmoGather upgoing;
+    const TNmoGather* input = CorrectionInput(upgoing);
+    if (input && NmoCorrectGather(*input, second, GatherCorrectionSettings(), corrected, used, stack) &&
+        !stack.empty()) {
+      if (stack.size() == size_t(input->Samples)) ConvertEnsembleToDepth(second, *input, stack.data(), 1);
       std::vector<float> secondValues(stack.size() + 1, 0.0f);
       std::copy(stack.begin(), stack.end(), secondValues.begin() + 1);
       QImage curve(img.size(), QImage::Format_RGB32);

@@ -331,6 +331,10 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   void DrawInterceptLines(QPainter& Canvas, const TNmoPlotMap& Map);
   void CorridorStackUpgoingFilterClick();
   std::string UpgoingFileName() const;
+  // The gather NmoCorrectEnsemble corrects: in VSP mode with "up-going"
+  // checked its up-going wave field read into Upgoing, else Gather; nullptr
+  // when that field cannot be read.
+  const TNmoGather* CorrectionInput(TNmoGather& Upgoing) const;
 
   // Plot options service.
   void Replot() override { Reset(); }

@@ -111,8 +111,9 @@ class NmoSideViews : public ShellTest {
 
 // The stack of the gather among its neighbours is the gather's own stack
 // trace, whatever the correction: moveout, moveout in depth, or the VSP
-// corridor. A comparison model equal to the current one gives the same stack,
-// so its green curve covers the red one everywhere.
+// corridor, also of the up-going wave field. A comparison model equal to the
+// current one gives the same stack, so its green curve covers the red one
+// everywhere.
 TEST_F(NmoSideViews, NeighbourStacksAndTheComparisonStackFollowTheGathersCorrection) {
   ProgramFonts.TextFont.Font = QFont("Serif", 7);
   w_->CVSEnsembles->setValue(2);
@@ -132,13 +133,14 @@ TEST_F(NmoSideViews, NeighbourStacksAndTheComparisonStackFollowTheGathersCorrect
   struct Case {
     const char* what;
     int mode;  // 0 reflection, 2 VSP
-    bool depth;
+    bool depth, upgoing;
   };
   const Case cases[] = {
-      {"reflection", 0, false},
-      {"reflection in depth", 0, true},
-      {"VSP corridor stack", 2, false},
-      {"VSP corridor stack in depth", 2, true},
+      {"reflection", 0, false, false},
+      {"reflection in depth", 0, true, false},
+      {"VSP corridor stack", 2, false, false},
+      {"VSP corridor stack in depth", 2, true, false},
+      {"VSP corridor stack of the up-going field", 2, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -146,6 +148,8 @@ TEST_F(NmoSideViews, NeighbourStacksAndTheComparisonStackFollowTheGathersCorrect
     w_->CorridorWidthEdit->setText("12");
     w_->CorridorTaperEdit->setText("3");
     w_->StackConvertToDepth->setChecked(c.depth);
+    if (w_->CorridorStackUpgoingFilter->isChecked() != c.upgoing) w_->CorridorStackUpgoingFilter->click();
+    ASSERT_EQ(w_->CorridorStackUpgoingFilter->isChecked(), c.upgoing);
     w_->Reset1->trigger();
     const std::vector<float>& stack = w_->StackTraceValues;
     ASSERT_EQ(stack.size(), size_t(kSamples));
@@ -156,8 +160,10 @@ TEST_F(NmoSideViews, NeighbourStacksAndTheComparisonStackFollowTheGathersCorrect
     const std::vector<std::vector<float>> adjacent = ScratchTraces("DUMMYDA1.DAT");
     ASSERT_EQ(adjacent.size(), 3u);
     for (size_t i = 0; i < stack.size(); ++i) ASSERT_FLOAT_EQ(adjacent[1][i], stack[i]) << "sample " << i + 1;
-    // The neighbours are corrected alike: their samples are the gather's scaled.
-    for (size_t i = 0; i < stack.size(); ++i) ASSERT_NEAR(adjacent[0][i], 2 * stack[i], 1e-4) << "sample " << i + 1;
+    // The neighbours are corrected alike: their samples are the gather's scaled
+    // (they have no up-going field of their own).
+    if (!c.upgoing)
+      for (size_t i = 0; i < stack.size(); ++i) ASSERT_NEAR(adjacent[0][i], 2 * stack[i], 1e-4) << "sample " << i + 1;
 
     // Below the red caption "stack".
     const QImage& image = w_->StackTraceImage->Picture();
