@@ -107,11 +107,12 @@ void AddMoveoutSamples(const int32_t* const* Index, const float* const* Trace, s
 #if defined(__x86_64__) && defined(__GNUC__)
 #define VORLEN_SEMBLANCE_WIDE 1
 bool HasWideVectors() {
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                          __builtin_cpu_supports("avx512dq");
   return has;
 }
 
-#define VORLEN_WIDE_TARGET __attribute__((target("avx512f,avx512vl")))
+#define VORLEN_WIDE_TARGET __attribute__((target("avx512f,avx512vl,avx512dq")))
 // GCC 12 takes the undefined lanes its own 512-bit intrinsics start from for
 // uninitialised values.
 #pragma GCC diagnostic push
@@ -140,27 +141,32 @@ VORLEN_WIDE_TARGET inline __m256i MoveoutIndicesExact(__m512d A, __mmask8 Lanes,
 // time: S[e] and Q[e] (e < Count) get the sums of the samples at the moveout
 // positions of every trace p (squared offset over squared velocity
 // TraceQ[p]), added in trace order as the group passes add them, the sums
-// held in registers from the first trace to the last. Index is scratch of
-// 16 per trace.
+// held in registers from the first trace to the last.
 //
 // A position is first estimated in single precision (T0SquaredSingle holds
-// the squared times as singles), with a bound on its error: where every
-// estimate of the sixteen lies further than that bound from a half, each
-// rounds to the integer the exact rule gives, and the double computation is
-// left out. The bound, 2^-19 (sqrt A + |start|) / dt plus 2^-20, is several
-// times the error of the singles (a few units of 2^-24 relative to each
-// term: the squares and their sum, which never cancels, the root, the
-// difference and the product); a huge, tiny or non-finite estimate fails it.
+// the squared times as singles, TraceQSingle the TraceQ), with a bound on its
+// error: where every estimate of the sixteen lies further than that bound
+// from a half, each rounds to the integer the exact rule gives, and the double
+// computation is left out. The error of an estimate is below
+// 5.01 * 2^-24 (sqrt A + |start|) / dt (A the squared time: 2 units of 2^-24
+// from the squares' rounding to singles, their sum and the root, 1 from the
+// start's, 3 from the difference, the inverse and the product, the double
+// rule's own error far below 0.01). The bound taken, 2^-21 (sqrt T0 + sqrt
+// TraceQ + |start|) / dt plus 2^-20, is larger (sqrt A <= sqrt T0 + sqrt
+// TraceQ, T0 the largest squared time of the sixteen), and in two parts:
+// BlockBound of the sixteen, TraceBound[p] of the trace (formed by the
+// caller). A huge, tiny or non-finite estimate fails it.
 VORLEN_WIDE_TARGET void AddAllMoveoutSamplesWide(const double* T0Squared, const float* T0SquaredSingle,
-                                                 const double* TraceQ, const float* const* Trace, size_t Traces,
+                                                 const double* TraceQ, const float* TraceQSingle,
+                                                 const float* TraceBound, const float* const* Trace, size_t Traces,
                                                  double Start, double InvDt, double Dt, double Samples, size_t Count,
-                                                 double* S, double* Q, int32_t* Index) {
+                                                 double* S, double* Q) {
   const __m512d start = _mm512_set1_pd(Start), inverse = _mm512_set1_pd(InvDt), dt = _mm512_set1_pd(Dt);
   const __m512d samples = _mm512_set1_pd(Samples), zero = _mm512_setzero_pd();
   const __m512 startF = _mm512_set1_ps(float(Start)), inverseF = _mm512_set1_ps(float(InvDt));
-  const __m512 startSize = _mm512_abs_ps(startF), tiny = _mm512_set1_ps(0x1p-100f);
-  const __m512 errorScale = _mm512_set1_ps(float(InvDt) * 0x1p-19f), errorFloor = _mm512_set1_ps(0x1p-20f);
-  const __m512i samplesI = _mm512_set1_epi32(int32_t(Samples));
+  const __m512 tiny = _mm512_set1_ps(0x1p-100f), absMask = _mm512_castsi512_ps(_mm512_set1_epi32(0x7FFFFFFF));
+  const float blockScale = float(InvDt) * 0x1p-21f;
+  const __m512i samplesI = _mm512_set1_epi32(int32_t(Samples)), thirtyOne = _mm512_set1_epi32(31);
   for (size_t e = 0; e < Count; e += 16) {
     const size_t left = Count - e;
     const __mmask8 lanesA = left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1u);
@@ -169,40 +175,39 @@ VORLEN_WIDE_TARGET void AddAllMoveoutSamplesWide(const double* T0Squared, const 
     const __m512d squaredA = _mm512_maskz_loadu_pd(lanesA, T0Squared + e);
     const __m512d squaredB = _mm512_maskz_loadu_pd(lanesB, T0Squared + e + 8);
     const __m512 squared = _mm512_maskz_loadu_ps(lanes, T0SquaredSingle + e);
-    for (size_t p = 0; p < Traces; ++p) {
-      const __m512 both = _mm512_add_ps(squared, _mm512_set1_ps(float(TraceQ[p])));
-      const __m512 root = _mm512_sqrt_ps(both);
-      const __m512 x = _mm512_mul_ps(_mm512_sub_ps(root, startF), inverseF);
-      const __m512 r = _mm512_roundscale_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-      const __m512 distance = _mm512_sub_ps(_mm512_set1_ps(0.5f), _mm512_abs_ps(_mm512_sub_ps(x, r)));
-      const __m512 bound = _mm512_add_ps(_mm512_mul_ps(_mm512_add_ps(root, startSize), errorScale), errorFloor);
-      const __mmask16 sure =
-          _mm512_cmp_ps_mask(distance, bound, _CMP_GT_OQ) & _mm512_cmp_ps_mask(both, tiny, _CMP_GE_OQ);
-      int32_t* index = Index + 16 * p;
-      if (__mmask16(sure | ~lanes) == 0xFFFF) {
-        const __m512i rounded = _mm512_cvtps_epi32(r);
-        // Before the trace or at and beyond its end: the padded zero behind it.
-        _mm512_storeu_si512(index,
-                            _mm512_mask_mov_epi32(rounded, _mm512_cmpge_epu32_mask(rounded, samplesI), samplesI));
-      } else {
-        const __m512d q = _mm512_set1_pd(TraceQ[p]);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(index),
-                            MoveoutIndicesExact(_mm512_add_pd(squaredA, q), lanesA, start, inverse, dt, samples));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(index + 8),
-                            MoveoutIndicesExact(_mm512_add_pd(squaredB, q), lanesB, start, inverse, dt, samples));
-      }
-    }
+    // The squared times never decrease along the elements: the last one's is the largest.
+    const float blockBound = std::sqrt(T0SquaredSingle[e + std::min<size_t>(left, 16) - 1]) * blockScale;
+    // Lanes outside count as sure; a tiny squared time is sure only with a trace's TraceQ not tiny.
+    const __mmask16 notTiny = __mmask16(_mm512_cmp_ps_mask(squared, tiny, _CMP_GE_OQ) | ~lanes);
     __m512d sumA = zero, squaresA = zero, sumB = zero, squaresB = zero;
     for (size_t p = 0; p < Traces; ++p) {
-      const int32_t* index = Index + 16 * p;
-      const __m512i positions = _mm512_loadu_si512(index);
+      const float qf = TraceQSingle[p];
+      const __m512 both = _mm512_add_ps(squared, _mm512_set1_ps(qf));
+      const __m512 x = _mm512_mul_ps(_mm512_sub_ps(_mm512_sqrt_ps(both), startF), inverseF);
+      // x less its nearest integer, exactly.
+      const __m512 fraction = _mm512_reduce_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+      const __m512 limit = _mm512_set1_ps(0.5f - (blockBound + TraceBound[p]));
+      const __mmask16 sure = __mmask16(_mm512_cmp_ps_mask(_mm512_and_ps(fraction, absMask), limit, _CMP_LT_OQ) |
+                                       ~lanes) &
+                             (qf >= 0x1p-100f ? __mmask16(0xFFFF) : notTiny);
+      __m512i positions;
+      if (sure == 0xFFFF) {
+        // Before the trace (negative) or at and beyond its end: the padded zero behind it.
+        positions = _mm512_min_epu32(_mm512_cvt_roundps_epi32(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC),
+                                     samplesI);
+      } else {
+        const __m512d q = _mm512_set1_pd(TraceQ[p]);
+        positions = _mm512_inserti64x4(
+            _mm512_castsi256_si512(MoveoutIndicesExact(_mm512_add_pd(squaredA, q), lanesA, start, inverse, dt, samples)),
+            MoveoutIndicesExact(_mm512_add_pd(squaredB, q), lanesB, start, inverse, dt, samples), 1);
+      }
       // The positions of sixteen elements mostly lie within 32 samples
       // (inside the trace they never decrease): one read of those, and each
       // element takes its own; else two gathers.
-      const int32_t first = index[0];
+      const int32_t first = _mm_cvtsi128_si32(_mm512_castsi512_si128(positions));
       const __m512i offset = _mm512_sub_epi32(positions, _mm512_set1_epi32(first));
       __m256 valuesA, valuesB;
-      if (_mm512_mask_cmpgt_epu32_mask(lanes, offset, _mm512_set1_epi32(31)) == 0) {
+      if (_mm512_mask_cmpgt_epu32_mask(lanes, offset, thirtyOne) == 0) {
         const float* window = Trace[p] + first;
         const __m512 values = _mm512_permutex2var_ps(_mm512_loadu_ps(window), offset, _mm512_loadu_ps(window + 16));
         valuesA = _mm512_castps512_ps256(values);
@@ -392,15 +397,22 @@ void SumMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings
     S.resize(elements);
     Q.resize(elements);
     d.TraceQ.resize(Traces.size());
+    d.TraceQSingle.resize(Traces.size());
+    d.TraceBound.resize(Traces.size());
     d.TracePointers.resize(Traces.size());
-    d.Index.resize(16 * Traces.size());
+    // The trace's part of the kernel's bound on the error of its estimates
+    // (the sixteen's is added there), 2^-20 for the rounding of the bound
+    // and of its difference to a half.
+    const float traceScale = float(inverse) * 0x1p-21f, startSize = std::fabs(float(start));
     for (size_t p = 0; p < Traces.size(); ++p) {
       d.TraceQ[p] = traceQ(p);
+      d.TraceQSingle[p] = float(d.TraceQ[p]);
+      d.TraceBound[p] = (std::sqrt(d.TraceQSingle[p]) + startSize) * traceScale + 0x1p-20f;
       d.TracePointers[p] = d.Trace(p);
     }
-    AddAllMoveoutSamplesWide(t0Squared.data(), d.T0SquaredSingle.data(), d.TraceQ.data(), d.TracePointers.data(),
-                             Traces.size(), start, inverse, dt, samples, elements, S.data(), Q.data(),
-                             d.Index.data());
+    AddAllMoveoutSamplesWide(t0Squared.data(), d.T0SquaredSingle.data(), d.TraceQ.data(), d.TraceQSingle.data(),
+                             d.TraceBound.data(), d.TracePointers.data(), Traces.size(), start, inverse, dt, samples,
+                             elements, S.data(), Q.data());
   } else {
     inGroups();
   }
