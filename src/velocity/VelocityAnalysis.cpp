@@ -220,9 +220,10 @@ VORLEN_WIDE_TARGET void AddAllMoveoutSamplesWide(const double* T0Squared, const 
       }
       const __m512d a = _mm512_cvtps_pd(valuesA), b = _mm512_cvtps_pd(valuesB);
       sumA = _mm512_add_pd(sumA, a);
-      squaresA = _mm512_add_pd(squaresA, _mm512_mul_pd(a, a));
       sumB = _mm512_add_pd(sumB, b);
-      squaresB = _mm512_add_pd(squaresB, _mm512_mul_pd(b, b));
+      // The square of a single is exact in double: fused, the sum rounds as the separate addition does.
+      squaresA = _mm512_fmadd_pd(a, a, squaresA);
+      squaresB = _mm512_fmadd_pd(b, b, squaresB);
     }
     _mm512_mask_storeu_pd(S + e, lanesA, sumA);
     _mm512_mask_storeu_pd(Q + e, lanesA, squaresA);
