@@ -137,6 +137,95 @@ VORLEN_WIDE_TARGET inline __m256i MoveoutIndicesExact(__m512d A, __mmask8 Lanes,
   return _mm512_cvttpd_epi32(_mm512_min_pd(above, Samples));
 }
 
+// Sixteen elements from e of AddAllMoveoutSamplesWide (below) and their sums; none past Count.
+struct WideBlock {
+  __mmask8 lanesA, lanesB;
+  __mmask16 lanes, notTiny;
+  __m512d squaredA, squaredB, sumA, squaresA, sumB, squaresB;
+  __m512 squared;
+  float bound;
+  size_t e;
+};
+
+struct WideConstants {
+  __m512d start, inverse, dt, samples;
+  __m512 startF, inverseF, tiny, absMask;
+  __m512i samplesI, thirtyOne;
+  float blockScale;
+};
+
+VORLEN_WIDE_TARGET inline void StartWideBlock(WideBlock& k, const WideConstants& c, const double* T0Squared,
+                                              const float* T0SquaredSingle, size_t e, size_t Count) {
+  const size_t left = e < Count ? Count - e : 0;
+  k.e = e;
+  k.lanesA = left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1u);
+  k.lanesB = left >= 16 ? __mmask8(0xFF) : left <= 8 ? __mmask8(0) : __mmask8((1u << (left - 8)) - 1u);
+  k.lanes = __mmask16(k.lanesA | (unsigned(k.lanesB) << 8));
+  k.squaredA = _mm512_maskz_loadu_pd(k.lanesA, T0Squared + e);
+  k.squaredB = _mm512_maskz_loadu_pd(k.lanesB, T0Squared + e + 8);
+  k.squared = _mm512_maskz_loadu_ps(k.lanes, T0SquaredSingle + e);
+  // The squared times never decrease along the elements: the last one's is the largest.
+  k.bound = left > 0 ? std::sqrt(T0SquaredSingle[e + std::min<size_t>(left, 16) - 1]) * c.blockScale : 0.0f;
+  // Lanes outside count as sure; a tiny squared time is sure only with a trace's TraceQ not tiny.
+  k.notTiny = __mmask16(_mm512_cmp_ps_mask(k.squared, c.tiny, _CMP_GE_OQ) | ~k.lanes);
+  k.sumA = k.squaresA = k.sumB = k.squaresB = _mm512_setzero_pd();
+}
+
+// Trace p's samples of the block added to its sums.
+VORLEN_WIDE_TARGET inline __attribute__((always_inline)) void AddWideTrace(WideBlock& k, const WideConstants& c,
+                                                                           float qf, double q, float traceBound,
+                                                                           const float* trace) {
+  const __m512 both = _mm512_add_ps(k.squared, _mm512_set1_ps(qf));
+  const __m512 x = _mm512_mul_ps(_mm512_sub_ps(_mm512_sqrt_ps(both), c.startF), c.inverseF);
+  // x less its nearest integer, exactly.
+  const __m512 fraction = _mm512_reduce_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+  const __m512 limit = _mm512_set1_ps(0.5f - (k.bound + traceBound));
+  const __mmask16 sure =
+      __mmask16(_mm512_cmp_ps_mask(_mm512_and_ps(fraction, c.absMask), limit, _CMP_LT_OQ) | ~k.lanes) &
+      (qf >= 0x1p-100f ? __mmask16(0xFFFF) : k.notTiny);
+  __m512i positions;
+  if (sure == 0xFFFF) {
+    // Before the trace (negative) or at and beyond its end: the padded zero behind it.
+    positions =
+        _mm512_min_epu32(_mm512_cvt_roundps_epi32(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), c.samplesI);
+  } else {
+    const __m512d qd = _mm512_set1_pd(q);
+    positions = _mm512_inserti64x4(
+        _mm512_castsi256_si512(MoveoutIndicesExact(_mm512_add_pd(k.squaredA, qd), k.lanesA, c.start, c.inverse, c.dt,
+                                                   c.samples)),
+        MoveoutIndicesExact(_mm512_add_pd(k.squaredB, qd), k.lanesB, c.start, c.inverse, c.dt, c.samples), 1);
+  }
+  // The positions of sixteen elements mostly lie within 32 samples
+  // (inside the trace they never decrease): one read of those, and each
+  // element takes its own; else two gathers.
+  const int32_t first = _mm_cvtsi128_si32(_mm512_castsi512_si128(positions));
+  const __m512i offset = _mm512_sub_epi32(positions, _mm512_set1_epi32(first));
+  __m256 valuesA, valuesB;
+  if (_mm512_mask_cmpgt_epu32_mask(k.lanes, offset, c.thirtyOne) == 0) {
+    const float* window = trace + first;
+    const __m512 values = _mm512_permutex2var_ps(_mm512_loadu_ps(window), offset, _mm512_loadu_ps(window + 16));
+    valuesA = _mm512_castps512_ps256(values);
+    valuesB = _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(values), 1));
+  } else {
+    valuesA = _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), k.lanesA, _mm512_castsi512_si256(positions), trace, 4);
+    valuesB = _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), k.lanesB, _mm512_extracti64x4_epi64(positions, 1),
+                                        trace, 4);
+  }
+  const __m512d a = _mm512_cvtps_pd(valuesA), b = _mm512_cvtps_pd(valuesB);
+  k.sumA = _mm512_add_pd(k.sumA, a);
+  k.sumB = _mm512_add_pd(k.sumB, b);
+  // The square of a single is exact in double: fused, the sum rounds as the separate addition does.
+  k.squaresA = _mm512_fmadd_pd(a, a, k.squaresA);
+  k.squaresB = _mm512_fmadd_pd(b, b, k.squaresB);
+}
+
+VORLEN_WIDE_TARGET inline void StoreWideBlock(const WideBlock& k, double* S, double* Q) {
+  _mm512_mask_storeu_pd(S + k.e, k.lanesA, k.sumA);
+  _mm512_mask_storeu_pd(Q + k.e, k.lanesA, k.squaresA);
+  _mm512_mask_storeu_pd(S + k.e + 8, k.lanesB, k.sumB);
+  _mm512_mask_storeu_pd(Q + k.e + 8, k.lanesB, k.squaresB);
+}
+
 // MoveoutIndices and AddMoveoutSamples for all traces, sixteen elements at a
 // time: S[e] and Q[e] (e < Count) get the sums of the samples at the moveout
 // positions of every trace p (squared offset over squared velocity
@@ -161,74 +250,29 @@ VORLEN_WIDE_TARGET void AddAllMoveoutSamplesWide(const double* T0Squared, const 
                                                  const float* TraceBound, const float* const* Trace, size_t Traces,
                                                  double Start, double InvDt, double Dt, double Samples, size_t Count,
                                                  double* S, double* Q) {
-  const __m512d start = _mm512_set1_pd(Start), inverse = _mm512_set1_pd(InvDt), dt = _mm512_set1_pd(Dt);
-  const __m512d samples = _mm512_set1_pd(Samples), zero = _mm512_setzero_pd();
-  const __m512 startF = _mm512_set1_ps(float(Start)), inverseF = _mm512_set1_ps(float(InvDt));
-  const __m512 tiny = _mm512_set1_ps(0x1p-100f), absMask = _mm512_castsi512_ps(_mm512_set1_epi32(0x7FFFFFFF));
-  const float blockScale = float(InvDt) * 0x1p-21f;
-  const __m512i samplesI = _mm512_set1_epi32(int32_t(Samples)), thirtyOne = _mm512_set1_epi32(31);
-  for (size_t e = 0; e < Count; e += 16) {
-    const size_t left = Count - e;
-    const __mmask8 lanesA = left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1u);
-    const __mmask8 lanesB = left >= 16 ? __mmask8(0xFF) : left <= 8 ? __mmask8(0) : __mmask8((1u << (left - 8)) - 1u);
-    const __mmask16 lanes = __mmask16(lanesA | (unsigned(lanesB) << 8));
-    const __m512d squaredA = _mm512_maskz_loadu_pd(lanesA, T0Squared + e);
-    const __m512d squaredB = _mm512_maskz_loadu_pd(lanesB, T0Squared + e + 8);
-    const __m512 squared = _mm512_maskz_loadu_ps(lanes, T0SquaredSingle + e);
-    // The squared times never decrease along the elements: the last one's is the largest.
-    const float blockBound = std::sqrt(T0SquaredSingle[e + std::min<size_t>(left, 16) - 1]) * blockScale;
-    // Lanes outside count as sure; a tiny squared time is sure only with a trace's TraceQ not tiny.
-    const __mmask16 notTiny = __mmask16(_mm512_cmp_ps_mask(squared, tiny, _CMP_GE_OQ) | ~lanes);
-    __m512d sumA = zero, squaresA = zero, sumB = zero, squaresB = zero;
+  WideConstants c;
+  c.start = _mm512_set1_pd(Start);
+  c.inverse = _mm512_set1_pd(InvDt);
+  c.dt = _mm512_set1_pd(Dt);
+  c.samples = _mm512_set1_pd(Samples);
+  c.startF = _mm512_set1_ps(float(Start));
+  c.inverseF = _mm512_set1_ps(float(InvDt));
+  c.tiny = _mm512_set1_ps(0x1p-100f);
+  c.absMask = _mm512_castsi512_ps(_mm512_set1_epi32(0x7FFFFFFF));
+  c.samplesI = _mm512_set1_epi32(int32_t(Samples));
+  c.thirtyOne = _mm512_set1_epi32(31);
+  c.blockScale = float(InvDt) * 0x1p-21f;
+  // Two blocks side by side: their chains overlap (a second one past Count has no lanes).
+  for (size_t e = 0; e < Count; e += 32) {
+    WideBlock x, y;
+    StartWideBlock(x, c, T0Squared, T0SquaredSingle, e, Count);
+    StartWideBlock(y, c, T0Squared, T0SquaredSingle, e + 16, Count);
     for (size_t p = 0; p < Traces; ++p) {
-      const float qf = TraceQSingle[p];
-      const __m512 both = _mm512_add_ps(squared, _mm512_set1_ps(qf));
-      const __m512 x = _mm512_mul_ps(_mm512_sub_ps(_mm512_sqrt_ps(both), startF), inverseF);
-      // x less its nearest integer, exactly.
-      const __m512 fraction = _mm512_reduce_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-      const __m512 limit = _mm512_set1_ps(0.5f - (blockBound + TraceBound[p]));
-      const __mmask16 sure = __mmask16(_mm512_cmp_ps_mask(_mm512_and_ps(fraction, absMask), limit, _CMP_LT_OQ) |
-                                       ~lanes) &
-                             (qf >= 0x1p-100f ? __mmask16(0xFFFF) : notTiny);
-      __m512i positions;
-      if (sure == 0xFFFF) {
-        // Before the trace (negative) or at and beyond its end: the padded zero behind it.
-        positions = _mm512_min_epu32(_mm512_cvt_roundps_epi32(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC),
-                                     samplesI);
-      } else {
-        const __m512d q = _mm512_set1_pd(TraceQ[p]);
-        positions = _mm512_inserti64x4(
-            _mm512_castsi256_si512(MoveoutIndicesExact(_mm512_add_pd(squaredA, q), lanesA, start, inverse, dt, samples)),
-            MoveoutIndicesExact(_mm512_add_pd(squaredB, q), lanesB, start, inverse, dt, samples), 1);
-      }
-      // The positions of sixteen elements mostly lie within 32 samples
-      // (inside the trace they never decrease): one read of those, and each
-      // element takes its own; else two gathers.
-      const int32_t first = _mm_cvtsi128_si32(_mm512_castsi512_si128(positions));
-      const __m512i offset = _mm512_sub_epi32(positions, _mm512_set1_epi32(first));
-      __m256 valuesA, valuesB;
-      if (_mm512_mask_cmpgt_epu32_mask(lanes, offset, thirtyOne) == 0) {
-        const float* window = Trace[p] + first;
-        const __m512 values = _mm512_permutex2var_ps(_mm512_loadu_ps(window), offset, _mm512_loadu_ps(window + 16));
-        valuesA = _mm512_castps512_ps256(values);
-        valuesB = _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(values), 1));
-      } else {
-        valuesA =
-            _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), lanesA, _mm512_castsi512_si256(positions), Trace[p], 4);
-        valuesB = _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), lanesB, _mm512_extracti64x4_epi64(positions, 1),
-                                            Trace[p], 4);
-      }
-      const __m512d a = _mm512_cvtps_pd(valuesA), b = _mm512_cvtps_pd(valuesB);
-      sumA = _mm512_add_pd(sumA, a);
-      sumB = _mm512_add_pd(sumB, b);
-      // The square of a single is exact in double: fused, the sum rounds as the separate addition does.
-      squaresA = _mm512_fmadd_pd(a, a, squaresA);
-      squaresB = _mm512_fmadd_pd(b, b, squaresB);
+      AddWideTrace(x, c, TraceQSingle[p], TraceQ[p], TraceBound[p], Trace[p]);
+      AddWideTrace(y, c, TraceQSingle[p], TraceQ[p], TraceBound[p], Trace[p]);
     }
-    _mm512_mask_storeu_pd(S + e, lanesA, sumA);
-    _mm512_mask_storeu_pd(Q + e, lanesA, squaresA);
-    _mm512_mask_storeu_pd(S + e + 8, lanesB, sumB);
-    _mm512_mask_storeu_pd(Q + e + 8, lanesB, squaresB);
+    StoreWideBlock(x, S, Q);
+    StoreWideBlock(y, S, Q);
   }
 }
 #pragma GCC diagnostic pop
