@@ -260,8 +260,8 @@ void TVorNmoForm::ModelImageMouseMove(int X, int Y) {
   double v = 0, d = 0;
   PixelToModelValues(X, Y, v, d);
   ShowCoordinates->clear();
-  ShowCoordinates->addItem("x: " + ModelNum(v));
-  ShowCoordinates->addItem("y: " + ModelNum(d));
+  ShowCoordinates->addItem("x: " + QString::fromStdString(NmoReadoutText(v)));
+  ShowCoordinates->addItem("y: " + QString::fromStdString(NmoReadoutText(d)));
   ShowCoordinates->addItem(QString("layer: %1").arg(SelectedModelRow));
   if (!Dragging || SelectedModelRow < 1) return;
   if (++MoveCount % std::max(1, GlobalSettings.PlotDelay) != 0) return;
@@ -544,9 +544,7 @@ void TVorNmoForm::AnalysisImageMouseMove(int X, int Y) {
   if (!AnalysisMap.Valid) return;
   double v = 0, t = 0;
   AnalysisMap.FromPixel(X, Y, v, t);
-  ShowCoordinates->clear();
-  ShowCoordinates->addItem("x: " + ModelNum(v));
-  ShowCoordinates->addItem("y: " + ModelNum(t));
+  ShowTimeReadouts(v, t);
   if (!AnalysisDragging) {
     // The hyperbola of the velocity and time under the cursor over the gather.
     if (DataImage1Work.isNull() || !DataMap.Valid) return;

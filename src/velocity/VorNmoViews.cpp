@@ -26,6 +26,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/HelpTopics.h"
+#include "core/InputQueryForm.h"
 #include "core/ProjectDirectoryDialog.h"
 #include "core/ScreenGeometry.h"
 #include "core/UnitFactors.h"
@@ -292,6 +293,14 @@ void TVorNmoForm::LoadTravelTimesFile(const std::string& FileName, int32_t Filte
     std::string name = FromStoredName(FileName).stem().string();
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     Files.VelocityFileName = name;
+    // Tomography coordinates carry no time unit: the user says which.
+    if (FilterIndex == 3 || FilterIndex == 4) {
+      TInputQueryForm query(this);
+      query.ModellingDataPicksTimeDimension->setVisible(true);
+      query.RadioModellingDataPicksTimeDimension->SetItemText(1, "ns");
+      query.exec();
+      time = query.RadioModellingDataPicksTimeDimension->ItemIndex() == 1 ? "ns" : "ms";
+    }
   }
   const bool vsp = ReflectionTypeGroupBox->ItemIndex() == 2;
   std::stable_sort(picks.begin(), picks.end(),
@@ -466,25 +475,27 @@ void TVorNmoForm::DataImage1MouseMove(int X, int Y) {
     DataImage1->update();
     return;
   }
-  ShowCoordinates->clear();
-  ShowCoordinates->addItem("x: " + QString::fromStdString(NmoReadoutText(x)));
-  ShowCoordinates->addItem("y: " + QString::fromStdString(NmoReadoutText(t)));
-  if (Plot.PlotShowDepthAxis)
-    ShowCoordinates->addItem("d: " +
-                             QString::fromStdString(NmoReadoutText(t * 0.5 * Plot.MediumVelocity * DistanceFactorF1())));
+  ShowTimeReadouts(x, t);
   if (ShowAmplitudes->isChecked()) {
     const float a = Plot.UseTraceHeaderDistances ? 0.0f : GatherAmplitudeAt(Gather, x, t);
     ShowCoordinates->addItem("A: " + QString::fromStdString(NmoReadoutText(a)));
   }
 }
 
+void TVorNmoForm::ShowTimeReadouts(double X, double T) {
+  ShowCoordinates->clear();
+  ShowCoordinates->addItem("x: " + QString::fromStdString(NmoReadoutText(X)));
+  ShowCoordinates->addItem("y: " + QString::fromStdString(NmoReadoutText(T)));
+  if (Plot.PlotShowDepthAxis)
+    ShowCoordinates->addItem("d: " +
+                             QString::fromStdString(NmoReadoutText(T * 0.5 * Plot.MediumVelocity * DistanceFactorF1())));
+}
+
 void TVorNmoForm::DataImage2MouseMove(int X, int Y) {
   if (!DataMap2.Valid) return;
   double x = 0, t = 0;
   DataMap2.FromPixel(X, Y, x, t);
-  ShowCoordinates->clear();
-  ShowCoordinates->addItem("x: " + QString::fromStdString(NmoReadoutText(x)));
-  ShowCoordinates->addItem("y: " + QString::fromStdString(NmoReadoutText(t)));
+  ShowTimeReadouts(x, t);
 }
 
 void TVorNmoForm::StackTraceImageMouseMove(int, int Y) {
@@ -656,7 +667,7 @@ void TVorNmoForm::PlotSecondLine() {
   DataMap2.Left = Slots.PlotMarginLeft;
   DataMap2.Top = Slots.PlotMarginTop;
   DataImage2Work = DataImage2->Picture();
-  DataImage2Info->setText(QString::fromStdString(FileNameOfPath(file)));
+  ShowImageInfo(DataImage2Info, file, Profile.NumberOfTraces, Profile.NumberOfSamples);
 }
 
 // ---------------------------------------------------------------- backshift
