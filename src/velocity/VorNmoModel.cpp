@@ -390,6 +390,7 @@ bool TVorNmoForm::ComputeSemblancePanel(int32_t Mode) {
   AddStatusLine(Mode == kCorrelation ? "unnormalized crosscorrelation" : "calculating semblance");
   AddStatusLine("");
   AddStatusLine("");
+  ReplaceProgressLine("finished: " + FormatFixed(0, 4, 0) + "%");
   SetProgressBar(NV, 1);
   TAnalysisRaster raster;
   auto progress = [&](int32_t k, int32_t n) {

@@ -1,7 +1,7 @@
 // The frame of the CMP velocity window in the program as main builds it: the
 // recent gathers of the File menu, the ensemble's own model file, the file
-// lines above the images, the coordinate read-outs, and the least image
-// height.
+// lines above the images, the coordinate read-outs, the least image height
+// and the status lines of an analysis.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -28,6 +28,7 @@
 #include "core/HeaderRecord.h"
 #include "core/InputQueryForm.h"
 #include "platform/FileChooser.h"
+#include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
 #include "shell/MainWindow.h"
@@ -396,6 +397,40 @@ TEST_F(CmpVelocityWindowFrame, AWindowTooLowForItsImagesGrowsBy50Pixels) {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
   EXPECT_EQ(w->height(), low + 50);
   EXPECT_EQ(w->ModelImage->height(), 80);
+}
+
+// The status window of an analysis: its task, two empty lines, the start at
+// 0 % and each trial velocity's share.
+TEST_F(CmpVelocityWindowFrame, TheStatusLinesOfAnAnalysis) {
+  const fs::path gather = WriteGather("STATUSGATHER", 8);
+  QPointer<TVorNmoForm> w = OpenWindow();
+  ASSERT_TRUE(w);
+  LoadByMenu(*w, gather);
+  // Every line the window was given, in order.
+  struct History : RecordingProgress {
+    std::vector<std::string> added;
+    void addLine(const std::string& text) override {
+      RecordingProgress::addLine(text);
+      added.push_back(text);
+    }
+  };
+  struct Case {
+    int tab;
+    const char* task;
+  };
+  for (const Case c : {Case{1, "calculating semblance"}, Case{2, "unnormalized crosscorrelation"}}) {
+    History history;
+    Progress* before = SetProgress(&history);
+    w->TabControl2->setCurrentIndex(c.tab);
+    w->MinVelocity1->setText("0.08");
+    w->MaxVelocity1->setText("0.12");
+    w->VelocityIncrement->setText("0.02");
+    w->StartAnalysis->click();
+    SetProgress(before);
+    const std::vector<std::string> expected = {c.task,           "", "", "finished:    0%", "  33 % finished",
+                                               "  67 % finished", " 100 % finished"};
+    EXPECT_EQ(history.added, expected) << c.task;
+  }
 }
 
 }  // namespace
