@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -193,6 +194,10 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   double SecondShotPosition = 0, SecondSourceReceiverDistance = 0;
   // Zoom: armed by ManualZoom1, a rubber rectangle while the mouse is down.
   bool ZoomMode = false, Zooming = false;
+  // The same on the second line, whose zoomed range holds until Reset.
+  bool SecondLineZooming = false, SecondLineZoomed = false;
+  // Its view and plot ranges (x view, x plot, time) before the zoom.
+  std::array<float, 6> SecondLineFullRange{};
   double ZoomStartX = 0, ZoomStartT = 0;
   QPoint ZoomStartPixel, ZoomLastPixel;
   // The gather's full plot range, kept at each load.
@@ -309,7 +314,10 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   void DataImage1MouseDown(int X, int Y);
   void DataImage1MouseMove(int X, int Y);
   void DataImage1MouseUp(int X, int Y);
+  void DataImage2MouseDown(int X, int Y);
   void DataImage2MouseMove(int X, int Y);
+  void DataImage2MouseUp(int X, int Y);
+  void DrawZoomRectangle(TNmoImage& Image, const QImage& Work, QPoint At);
   // "x: ", "y: " and, with the depth axis, "d: " of a time image's point.
   void ShowTimeReadouts(double X, double T);
   void StackTraceImageMouseMove(int X, int Y);

@@ -259,7 +259,9 @@ void TVorNmoForm::BuildViewControls() {
   connect(DataImage1, &TNmoImage::MouseDown, this, [this](int x, int y) { DataImage1MouseDown(x, y); });
   connect(DataImage1, &TNmoImage::MouseMove, this, [this](int x, int y) { DataImage1MouseMove(x, y); });
   connect(DataImage1, &TNmoImage::MouseUp, this, [this](int x, int y) { DataImage1MouseUp(x, y); });
+  connect(DataImage2, &TNmoImage::MouseDown, this, [this](int x, int y) { DataImage2MouseDown(x, y); });
   connect(DataImage2, &TNmoImage::MouseMove, this, [this](int x, int y) { DataImage2MouseMove(x, y); });
+  connect(DataImage2, &TNmoImage::MouseUp, this, [this](int x, int y) { DataImage2MouseUp(x, y); });
   connect(StackTraceImage, &TNmoImage::MouseMove, this, [this](int x, int y) { StackTraceImageMouseMove(x, y); });
 }
 
@@ -457,13 +459,7 @@ void TVorNmoForm::DataImage1MouseMove(int X, int Y) {
   double x = 0, t = 0;
   DataMap.FromPixel(X, Y, x, t);
   if (Zooming) {
-    ZoomLastPixel = QPoint(X, Y);
-    DataImage1->Picture() = DataImage1Work;
-    QPainter p(&DataImage1->Picture());
-    p.setPen(QPen(Qt::black, 2, Qt::DashLine));
-    p.drawRect(QRect(ZoomStartPixel, ZoomLastPixel).normalized());
-    p.end();
-    DataImage1->update();
+    DrawZoomRectangle(*DataImage1, DataImage1Work, QPoint(X, Y));
     return;
   }
   if (InterceptDragging) {
@@ -495,7 +491,50 @@ void TVorNmoForm::DataImage2MouseMove(int X, int Y) {
   if (!DataMap2.Valid) return;
   double x = 0, t = 0;
   DataMap2.FromPixel(X, Y, x, t);
+  if (SecondLineZooming) {
+    DrawZoomRectangle(*DataImage2, DataImage2Work, QPoint(X, Y));
+    return;
+  }
   ShowTimeReadouts(x, t);
+}
+
+void TVorNmoForm::DrawZoomRectangle(TNmoImage& Image, const QImage& Work, QPoint At) {
+  ZoomLastPixel = At;
+  Image.Picture() = Work;
+  QPainter p(&Image.Picture());
+  p.setPen(QPen(Qt::black, 2, Qt::DashLine));
+  p.drawRect(QRect(ZoomStartPixel, ZoomLastPixel).normalized());
+  p.end();
+  Image.update();
+}
+
+void TVorNmoForm::DataImage2MouseDown(int X, int Y) {
+  if (!DataMap2.Valid || !ZoomMode) return;
+  DataMap2.FromPixel(X, Y, ZoomStartX, ZoomStartT);
+  ZoomStartPixel = ZoomLastPixel = QPoint(X, Y);
+  SecondLineZooming = true;
+}
+
+// The second line shows the chosen range until Reset; the gather keeps its own.
+void TVorNmoForm::DataImage2MouseUp(int X, int Y) {
+  if (!SecondLineZooming) return;
+  SecondLineZooming = ZoomMode = false;
+  WorkingInfo->clear();
+  double x = 0, t = 0;
+  DataMap2.FromPixel(X, Y, x, t);
+  const double x0 = std::min(x, ZoomStartX), x1 = std::max(x, ZoomStartX);
+  const double t0 = std::min(t, ZoomStartT), t1 = std::max(t, ZoomStartT);
+  if (x1 > x0 && t1 > t0) {
+    if (!SecondLineZoomed)
+      SecondLineFullRange = {Slots.ViewXMin[kSecondSlot], Slots.ViewXMax[kSecondSlot], Slots.PlotXMin[kSecondSlot],
+                             Slots.PlotXMax[kSecondSlot], Slots.PlotYMin[kSecondSlot], Slots.PlotYMax[kSecondSlot]};
+    Slots.ViewXMin[kSecondSlot] = Slots.PlotXMin[kSecondSlot] = float(x0);
+    Slots.ViewXMax[kSecondSlot] = Slots.PlotXMax[kSecondSlot] = float(x1);
+    Slots.PlotYMin[kSecondSlot] = float(t0);
+    Slots.PlotYMax[kSecondSlot] = float(t1);
+    SecondLineZoomed = true;
+  }
+  Reset();
 }
 
 void TVorNmoForm::StackTraceImageMouseMove(int, int Y) {
@@ -603,7 +642,16 @@ void TVorNmoForm::Reset1Click() {
   Slots.PlotYMin[kGatherSlot] = FullT0;
   Slots.PlotYMax[kGatherSlot] = FullT1;
   HorScroll = VerScroll = TNmoScroll{};
-  ZoomMode = Zooming = false;
+  if (SecondLineZoomed) {
+    const std::array<float, 6>& r = SecondLineFullRange;
+    Slots.ViewXMin[kSecondSlot] = r[0];
+    Slots.ViewXMax[kSecondSlot] = r[1];
+    Slots.PlotXMin[kSecondSlot] = r[2];
+    Slots.PlotXMax[kSecondSlot] = r[3];
+    Slots.PlotYMin[kSecondSlot] = r[4];
+    Slots.PlotYMax[kSecondSlot] = r[5];
+  }
+  ZoomMode = Zooming = SecondLineZooming = SecondLineZoomed = false;
   LayoutNmoWindow();
   Reset();
 }
@@ -643,6 +691,7 @@ void TVorNmoForm::LoadSecondLine(const std::string& DataFileName) {
     SecondShotPosition = Profile.ShotPosition;
     SecondSourceReceiverDistance = Profile.SourceReceiverDistance;
   }
+  SecondLineZoomed = false;
   if (!SecondLineShown) {
     SecondLineShown = true;
     LayoutNmoWindow();
@@ -655,6 +704,7 @@ void TVorNmoForm::PlotSecondLine() {
   const std::string& file = Files.DataFileNames[kSecondSlot];
   if (!SecondLineShown || file.empty() || DataImage2->width() < 10) return;
   NmoKeepProfile keep;
+  if (SecondLineZoomed) Plot.PlotManualScaling = true;
   PlotProfileInForm(kPlotKindNmoGather, *DataImage2, DataImage2->size(), file, kSecondSlot, false);
   const PlotSlotView& v = Slots.View[kSecondSlot];
   DataMap2.Valid = v.XUnitsPerPixel != 0 && v.YUnitsPerPixel != 0;

@@ -325,6 +325,37 @@ TEST_F(CmpVelocityWindowFrame, TheNameFilterOfProcdataFilter) {
   }
 }
 
+// The manual zoom also works on the second line: the chosen rectangle becomes
+// its plotted range, the gather keeps its own, and Reset shows it whole.
+TEST_F(CmpVelocityWindowFrame, TheManualZoomOnTheSecondLine) {
+  const fs::path gather = WriteGather("ZOOMGATHER", 12), second = WriteGather("ZOOMSECOND", 12);
+  QPointer<TVorNmoForm> w = OpenWindow();
+  ASSERT_TRUE(w);
+  LoadByMenu(*w, gather);
+  chooser->answers.push_back({second.string()});
+  w->rohdata2->trigger();
+  ASSERT_TRUE(w->DataMap2.Valid);
+  const TNmoPlotMap full = w->DataMap2, gatherMap = w->DataMap;
+  w->ManualZoom1->trigger();
+  EXPECT_EQ(w->WorkingInfo->text(), "Choose zoom range in primary line");
+  const QPoint from = full.ToPixel(0.3, 20).toPoint(), to = full.ToPixel(0.8, 40).toPoint();
+  QTest::mousePress(w->DataImage2, Qt::LeftButton, {}, from);
+  QTest::mouseMove(w->DataImage2, to);
+  QTest::mouseRelease(w->DataImage2, Qt::LeftButton, {}, to);
+  EXPECT_EQ(w->WorkingInfo->text(), "");
+  ASSERT_TRUE(w->DataMap2.Valid);
+  EXPECT_NEAR(w->DataMap2.OriginX, 0.3, full.XUnitsPerPixel);
+  EXPECT_NEAR(w->DataMap2.EndX, 0.8, full.XUnitsPerPixel);
+  EXPECT_NEAR(w->DataMap2.OriginY, 20, full.YUnitsPerPixel);
+  EXPECT_NEAR(w->DataMap2.EndY, 40, full.YUnitsPerPixel);
+  EXPECT_DOUBLE_EQ(w->DataMap.OriginX, gatherMap.OriginX);
+  EXPECT_DOUBLE_EQ(w->DataMap.EndY, gatherMap.EndY);
+  w->Reset1->trigger();
+  EXPECT_DOUBLE_EQ(w->DataMap2.OriginX, full.OriginX);
+  EXPECT_DOUBLE_EQ(w->DataMap2.EndX, full.EndX);
+  EXPECT_DOUBLE_EQ(w->DataMap2.EndY, full.EndY);
+}
+
 // The 2D window's "&FileInfo" switches the file lines above the gather and
 // the raster.
 TEST_F(CmpVelocityWindowFrame, TheTwoDWindowsFileInfoSwitchesTheImageLines) {
