@@ -27,7 +27,7 @@ class CubeLoaderTest : public CubeProjectTest {};
 
 // A services stand-in that answers the size query and records the window calls.
 struct RecordingServices : Cube3DLoadServices {
-  bool rescale = false, subdivide = false;
+  bool rescale = false, subdivide = false, sliceFilters = false;
   int queries = 0, secondViewOff = 0;
   std::string adjustmentLabel;
   std::vector<std::string> captions;
@@ -37,6 +37,7 @@ struct RecordingServices : Cube3DLoadServices {
     QueryResults.Max3DSubdivideChosen = subdivide;
   }
   void SecondViewOff() override { ++secondViewOff; }
+  bool SliceFiltersOffered() override { return sliceFilters; }
   bool StartAdjustment(const std::string& label) override {
     adjustmentLabel = label;
     return true;
@@ -577,7 +578,9 @@ TEST_F(CubeLoaderTest, EnvelopeSlicesAreFilteredPlaneByPlaneWithClampedValues) {
   recipe.sample = [](int t, int s) { return s == 1 && t == 5 ? 30000.0f : 20.0f; };
   const std::string file = Write3DFile(project, "SLICES", recipe);
   ASSERT_FALSE(LoadPrimary(file));
-  Volume3D.UseEnvelopeSlices = true;
+  RecordingServices services;
+  ScopedServices scope(&services);
+  services.sliceFilters = true;
   Volume3D.LoadFilters.MedianFilter = true;
   Volume3D.LoadFilters.FilterSize = 2;
   ASSERT_FALSE(LoadSlot(file, 2, Volume3D.Cube3DData2));

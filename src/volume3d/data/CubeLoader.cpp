@@ -18,6 +18,7 @@
 #include "core/FileNameRoutines.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
+#include "core/LongOperation.h"
 #include "core/NumericBasics.h"
 #include "core/TraceFile.h"
 #include "core/TraceScan.h"
@@ -29,6 +30,7 @@
 #include "platform/SystemInfo.h"
 #include "processing/ProjectionFilter3D.h"
 #include "processing/SpectraAttributes.h"
+#include "state/CubeViewState.h"
 #include "state/DisplaySettings.h"
 #include "state/ProfileState.h"
 #include "state/QueryResults.h"
@@ -573,8 +575,9 @@ bool Cube3DLoadServices::ProjectReconstruct3D(const TProjectReconstructRequest& 
   TCube3D& cube = request.Slot == 1 ? Volume3D.Cube3DData : Volume3D.Cube3DData2;
   const ProjectReconstructSettings s{request.CellSize, request.Second, request.NominalFrequency, request.Velocity,
                                      request.ThresholdFactor1, request.ThresholdFactor2};
-  bool stop = false;
-  const bool done = ProjectReconstructCube16(cube.Cells, cube.Size1, cube.Size2, cube.Size3, request.LinesAlongY, s, stop);
+  // Cancel in the status window reaches the routine through the shared flag.
+  const bool done =
+      ProjectReconstructCube16(cube.Cells, cube.Size1, cube.Size2, cube.Size3, request.LinesAlongY, s, Flags.CancelFlag);
   if (done) cube.Touch();
   return done;
 }
@@ -1124,7 +1127,7 @@ void Read3DDataIntoRam(TCube3DLoadRequest& Request, TCube3D& Cube, Load3DMemo& M
 
   // 16. Slice filters of the envelope time slices.
   const TCut3DFilterSwitches& lf = v3.LoadFilters;
-  if (slot == 2 && v3.UseEnvelopeSlices && (lf.MedianFilter || lf.DilationErosionFilter || lf.SharpenEdges))
+  if (slot == 2 && services.SliceFiltersOffered() && (lf.MedianFilter || lf.DilationErosionFilter || lf.SharpenEdges))
     FilterCubePlanes(Cube);
 
   // 17. Project/reconstruct.
@@ -1143,7 +1146,10 @@ void Read3DDataIntoRam(TCube3DLoadRequest& Request, TCube3D& Cube, Load3DMemo& M
     r.Second = p.Second;
     r.Third = p.Third;
     r.Fourth = p.Fourth;
+    BeginLongOperation();
+    StartStatusReport();
     services.ProjectReconstruct3D(r);
+    EndLongOperation();
   }
 
   // 18. Final state.
@@ -1151,6 +1157,7 @@ void Read3DDataIntoRam(TCube3DLoadRequest& Request, TCube3D& Cube, Load3DMemo& M
   v3.Saved3DPlotXScale = Plot.PlotXScale;
   v3.Saved3DPlotYScale = Plot.PlotYScale;
   v3.KeepWindowPicture = false;
+  CubeView.CubeCutCorner = 0;
   v3.CubeXMin = v3.CubeYMin = v3.CubeZMin = 1;
   v3.CubeXMax = v3.CubeNX;
   v3.CubeYMax = v3.CubeNY;

@@ -60,6 +60,9 @@ class Cube3DLoadServices {
   // Hands a second file of another raster to the adjustment of two 3D files
   // with the processing label typed; true when it took over.
   virtual bool StartAdjustment(const std::string& /*label*/) { return false; }
+  // The options dialog shows its slice filters (its primary option was last
+  // "envelope timeslices only"): the envelope slices of a load are filtered.
+  virtual bool SliceFiltersOffered() { return false; }
   // Runs the reconstruction on the slot's cube; false when it is not available.
   virtual bool ProjectReconstruct3D(const TProjectReconstructRequest& request);
   // Spin-edit ranges, replot or second view after a finished load.

@@ -146,6 +146,10 @@ bool RunScanAssembly(const TScanRunSettings& Settings, std::vector<std::string> 
   Volume3D.Cube3DFileNames[1].clear();
   Volume3D.Cube3DFileNames[2].clear();
   const float dialogLineIncrement = Profile.LineIncrement;
+  // The static correction moves each trace by the start time its recording
+  // tells; the import keeps it only when asked to.
+  const bool readStartTime = Settings.Controls.StaticCorrection && Settings.Controls.StaticIndex == 0;
+  Import.SavedImportReadStartTime = Import.ReadStartTimeBoolean = readStartTime;
   TScanPositions positions;
   const std::string imported = ImportScanOriginals(Settings, ScanFiles, &positions);
   if (imported.empty()) return false;

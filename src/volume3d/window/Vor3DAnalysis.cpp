@@ -85,6 +85,31 @@ QToolButton* Button(QWidget* parent, const char* name, const char* caption, bool
   return b;
 }
 
+// A small axis cross beside the cut buttons: which axis runs right, which
+// down and which into the picture, for data whose cut directions are not the
+// usual x, y and time.
+QLabel* DirectionPicture(QWidget* parent, const char* name, const char* right, const char* down,
+                         const char* depth) {
+  auto* label = Named(new QLabel(parent), name);
+  QPixmap picture(44, 30);
+  picture.fill(Qt::white);
+  QPainter p(&picture);
+  QFont font = p.font();
+  font.setPixelSize(9);
+  p.setFont(font);
+  const QPoint o(8, 6);
+  p.drawLine(o, o + QPoint(22, 0));
+  p.drawLine(o, o + QPoint(0, 20));
+  p.drawLine(o, o + QPoint(12, 12));
+  p.drawText(QPoint(33, 10), right);
+  p.drawText(QPoint(2, 29), down);
+  p.drawText(QPoint(22, 25), depth);
+  p.end();
+  label->setPixmap(picture);
+  label->hide();
+  return label;
+}
+
 QLineEdit* Edit(QWidget* parent, const char* name, const char* hint = nullptr) {
   auto* e = Named(new QLineEdit(parent), name);
   if (hint) e->setToolTip(hint);
@@ -450,6 +475,8 @@ void TVor3DAnalysis::BuildControls() {
   SpeedButton2 = Button(Panel1, "SpeedButton2", "Y-Cuts", true);
   XScansLabel = Named(new QLabel("(x-scans)", Panel1), "XScansLabel");
   SpeedButton3 = Button(Panel1, "SpeedButton3", "Slices", true);
+  Image5 = DirectionPicture(Panel1, "Image5", "x", "z", "t");
+  Image6 = DirectionPicture(Panel1, "Image6", "x", "z", "y");
   auto* indCut = SpeedButton24 = Button(Panel1, "SpeedButton24", "indiv. cut", true);
   SpeedButton25 = Button(Panel1, "SpeedButton25", "xyz-cuts", true);
   SpeedButton6 = Button(Panel1, "SpeedButton6", "Options", true);
@@ -482,7 +509,7 @@ void TVor3DAnalysis::BuildControls() {
   SpeedButton22 = Button(Panel1, "SpeedButton22", "next");
   SpeedButton23 = Button(Panel1, "SpeedButton23", "pred");
   for (QWidget* b : std::initializer_list<QWidget*>{SpeedButton1, yscansLabel, SpeedButton2, XScansLabel,
-                                                    SpeedButton3, indCut, SpeedButton25,
+                                                    SpeedButton3, Image5, Image6, indCut, SpeedButton25,
                                                     SpeedButton6, SpeedButton4, SpeedButton5, cube, processing,
                                                     PlotButton, SpeedButton17, SpeedButton12, SpeedButton15,
                                                     Options1SpeedButton, ProjectDirButton, FileHeaderButton,

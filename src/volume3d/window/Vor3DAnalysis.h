@@ -296,6 +296,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   // Layout.
   void FormResize(T3DSender Sender);
   void ArrangeImageBoxes();
+  // The colour-bar image right of the image area, or hidden without "&ColorBars".
+  void PlaceColorBars();
   void ArrangeXYZCutWindows();
   void SetupCutDisplay(T3DSender Sender, bool Reinitialise, int WindowIndex, bool ArrangeWindows, bool ArrangeBoxes);
   void Replot3DWindow(int Position, bool ResetRange, int ImageIndex, const TCube3D& Cube, int WindowIndex);
@@ -322,6 +324,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
 
   // Controls (named as the window names them).
   QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
+  // Axis pictures of snapshot (Image5) and xyz data (Image6) beside the cut buttons.
+  QLabel *Image5 = nullptr, *Image6 = nullptr;
   QToolButton *SpeedButton4 = nullptr, *SpeedButton5 = nullptr, *SpeedButton25 = nullptr;
   QToolButton *SpeedButton6 = nullptr, *PlotButton = nullptr, *SpeedButton17 = nullptr;
   QToolButton *SpeedButton8 = nullptr, *SpeedButton9 = nullptr, *SpeedButton10 = nullptr;
@@ -502,6 +506,9 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   // The picture a copy delivers: window 1, with window 2 beside or below it
   // while the second file is shown, and the colour bar.
   QImage CopyPicture() const;
+  // The colour bar as the window shows it, drawn again on white for pictures
+  // that leave the window.
+  QImage ColorBarOnWhite() const;
   // Printing (Vor3DAnalysisPrint.cpp).
   QAction* print1 = nullptr;
   QToolButton* SpeedButton13 = nullptr;

@@ -252,16 +252,20 @@ void TVor3DAnalysis::ExportToGeotiffClick() {
   Reset1Click();
 }
 
+QImage TVor3DAnalysis::ColorBarOnWhite() const {
+  QImage bar = ColorBarPicture;
+  if (!bar.isNull()) {
+    QPainter painter(&bar);
+    DrawColorBar(painter, Qt::white, 0, 0, bar.width(), bar.height(), "AMPLITUDE");
+  }
+  return bar;
+}
+
 void TVor3DAnalysis::ExportCutImageToPNG() {
   QImage picture = Image[1]->Picture;
   if (ShowColorBars->isChecked()) {
     // The file carries the bar on white, as the printed window does.
-    QImage bar = ColorBarPicture;
-    if (!bar.isNull()) {
-      QPainter painter(&bar);
-      DrawColorBar(painter, Qt::white, 0, 0, bar.width(), bar.height(), "AMPLITUDE");
-    }
-    picture = PictureWithColorBar(picture, bar);
+    picture = PictureWithColorBar(picture, ColorBarOnWhite());
   }
   Files.OutputDataFileName = ProjectFile("ASCII", ExportName() + ".png");
   picture.save(QString::fromStdString(FromStoredName(Files.OutputDataFileName).string()), "PNG");

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -73,9 +74,12 @@ std::string DialogFilter(const TLoadItem& item) {
   return ProcDataNameFilter(confirmed, mask);
 }
 
+// The load-options dialog of the window, kept hidden between its showings.
+QPointer<TVor3DProcessingForm> g_optionsForm;
+
 // The modal load-options dialog of the window, with the groups shown.
 void RunOptions(QWidget* parent, bool primaryGroup, bool secondaryGroup) {
-  static QPointer<TVor3DProcessingForm> form;
+  QPointer<TVor3DProcessingForm>& form = g_optionsForm;
   if (!form) form = new TVor3DProcessingForm(parent);
   form->GroupBox1->setVisible(primaryGroup);
   form->GroupBox2->setVisible(secondaryGroup);
@@ -89,10 +93,13 @@ class TVor3DAnalysis::LoadLink : public Cube3DLoadServices {
  public:
   explicit LoadLink(TVor3DAnalysis& w) : w_(w), previous_(SetCube3DLoadServices(this)) {}
   ~LoadLink() override { SetCube3DLoadServices(previous_); }
-  void SetCutDirectionCaptions(const std::string& x, const std::string& y, const std::string& z, bool, bool) override {
+  void SetCutDirectionCaptions(const std::string& x, const std::string& y, const std::string& z,
+                               bool showSnapshotImage, bool showZImage) override {
     w_.SpeedButton1->setText(QString::fromStdString(x));
     w_.SpeedButton2->setText(QString::fromStdString(y));
     w_.SpeedButton3->setText(QString::fromStdString(z));
+    w_.Image5->setVisible(showSnapshotImage);
+    w_.Image6->setVisible(showZImage);
   }
   void ShowMax3DPointsQuery() override {
     TInputQueryForm query(&w_);
@@ -111,6 +118,7 @@ class TVor3DAnalysis::LoadLink : public Cube3DLoadServices {
     w_.ScrollBox[2]->hide();
     w_.ArrangeImageBoxes();
   }
+  bool SliceFiltersOffered() override { return g_optionsForm && !g_optionsForm->Panel6->isHidden(); }
   void SetDistortionFreeChecked(bool checked) override {
     Volume3D.DistortionFreeChecked = checked;
     w_.DistortionFree->setChecked(checked);
@@ -153,6 +161,8 @@ void TVor3DAnalysis::LoadCube(int slot, TCube3D& cube, bool keepSubdivision) {
   bool aborted = false;
   Volume3D.AdjustStartedOnLoad = false;
   memo_.Clear();
+  // A primary load resets a normalisation that has been switched on.
+  const bool normalised = slot == 1 && !Volume3D.Normalize3DCutTable[0].Curve.empty();
   Read3DDataIntoRam(request, cube, memo_, aborted);
   Volume3D.Load3DAborted = aborted;
   // A handed-over load has already reloaded both adjusted files.
@@ -161,16 +171,46 @@ void TVor3DAnalysis::LoadCube(int slot, TCube3D& cube, bool keepSubdivision) {
   QStringList lines;
   for (const std::string& l : memo_.lines) lines << QString::fromStdString(l);
   ScrollMemo->setPlainText(lines.join('\n'));
-  if (!aborted && slot == 1) {
-    // The cube view's sub-cube and the cut points follow the new cube.
+  if (!aborted) {
+    // The cube view's sub-cube, scales and the cut points start again with
+    // the new cube.
     CubeScaleEditsFrozen = true;
     Cube3DOptions->SetCubeRanges(Volume3D.CubeNX, Volume3D.CubeNY, Volume3D.CubeNZ);
+    for (QSpinBox* scale : {Cube3DOptions->Cube3DScaleXEdit, Cube3DOptions->Cube3DScaleYEdit,
+                            Cube3DOptions->Cube3DScaleZEdit}) {
+      const QSignalBlocker quiet(scale);
+      scale->setValue(1);
+    }
     IndCutGroupBox->SetCubeRanges(Volume3D.CubeNX, Volume3D.CubeNY, Volume3D.CubeNZ);
-    Normalize3DCutCubeChanged();
+    if (normalised) {
+      Normalize3DCutResetClick();
+    } else if (slot == 1) {
+      Normalize3DCutCubeChanged();
+    }
     CubeScaleEditsFrozen = false;
-    SetupCutDisplay(T3DSender::None, true, 1, true, true);
-  } else if (!aborted && slot == 2 && Second3DFile->isChecked()) {
-    SetupCutDisplay(T3DSender::None, true, 2, false, true);
+  }
+  const bool displayable = Volume3D.Max3DPointsX > 0 && Volume3D.Max3DPointsY > 0 && Profile.NumberOfSamples > 0;
+  if (!aborted && (slot == 1 || Volume3D.UseEnvelopeSlices)) {
+    // Window 1 shows the new cube (a next or previous part has no other replot).
+    if (slot == 1) SetupCutDisplay(T3DSender::None, true, 1, true, true);
+    if (displayable && !Volume3D.Display3DCube) {
+      // The windows mode lays its windows out as it draws them.
+      if (Volume3D.Display3DWindows) {
+        PlotButtonClick(T3DSender::None);
+      } else {
+        Replot3DWindow(0, true, 1, PrimaryCubeForShownCut(), 1);
+      }
+    }
+  } else if (!aborted && slot == 2) {
+    // A second file read whole is shown in window 2; the time slices of the
+    // envelope are window 1's.
+    if (!Volume3D.UseEnvelopeSlices) {
+      Second3DFile->setChecked(true);
+      Volume3D.Second3DFileChecked = true;
+      ScrollBox[2]->show();
+      ArrangeImageBoxes();
+    }
+    if (Second3DFile->isChecked()) SetupCutDisplay(T3DSender::None, true, 2, false, true);
   }
 }
 
@@ -254,8 +294,6 @@ void TVor3DAnalysis::LoadDataClick(T3DSender Sender) {
         } else {
           ShowTimeSliceInAddition->setChecked(false);
           v.UseEnvelopeSlices = false;
-          Second3DFile->setChecked(true);
-          v.Second3DFileChecked = true;
           LoadCube(2, v.Cube3DData2);
           if (v.Processing3DOptionsChanged) LoadCube(1, v.Cube3DData);
         }

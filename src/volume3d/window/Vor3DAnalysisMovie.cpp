@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPalette>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QToolButton>
@@ -76,7 +79,7 @@ QImage TVor3DAnalysis::CopyPicture() const {
     p.end();
     picture = both;
   }
-  if (ShowColorBars->isChecked()) picture = PictureWithColorBar(picture, ColorBarPicture);
+  if (ShowColorBars->isChecked()) picture = PictureWithColorBar(picture, ColorBarOnWhite());
   return picture;
 }
 
@@ -107,10 +110,20 @@ void TVor3DAnalysis::SpeedButton0Click(T3DCopySender Sender) {
   float& factor = Window3D.ClipboardScaleFactor;
   QImage picture;
   if (v.XYZCutsMode) {
-    // The three windows as they stand, right of the options.
+    // The three windows as they stand, right of the options, on white.
+    const QPalette shown = palette();
+    QPalette white = shown;
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    if (ShowColorBars->isChecked()) ColorBarsImage->setPixmap(QPixmap::fromImage(ColorBarOnWhite()));
     const QImage form = grab().toImage();
-    const int top = std::min(ScrollBox[1]->y(), ScrollBox[2]->y());
-    const int left = XYZCutsGroupBox->width();
+    setPalette(shown);
+    if (ShowColorBars->isChecked()) ColorBarsImage->setPixmap(QPixmap::fromImage(ColorBarPicture));
+    // In the form's own coordinates: the windows sit below the menu.
+    const QWidget* options = XYZCutsGroupBox;
+    if (auto* area = findChild<QScrollArea*>("XYZCutsGroupArea"); area && !area->isHidden()) options = area;
+    const int left = options->mapTo(this, QPoint(options->width(), 0)).x();
+    const int top = std::min(ScrollBox[1]->mapTo(this, QPoint(0, 0)).y(), ScrollBox[2]->mapTo(this, QPoint(0, 0)).y());
     picture = form.copy(left, top, form.width() - left, form.height() - top);
   } else {
     if (factor < 1) factor = 1;

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "core/UnitFactors.h"
+#include "display/ColorValue.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "state/AnalysisState.h"
@@ -550,21 +551,26 @@ void TVor3DAnalysis::ArrangeImageBoxes() {
     ScrollMemo->setVisible(!v.XYZCutsMode);
   }
   Image1Info->setGeometry(side, Panel1->geometry().bottom() + 5, w.ImageArea3DWidth - side, 15);
-  if (bars) {
-    const int h = std::min(Analysis.ColorBarMaxHeight, w.ImageArea3DHeight);
-    ColorBarsImage->setGeometry(w.ImageArea3DWidth - Analysis.ColorBarWidth + 10,
-                                Panel1->geometry().bottom() + w.ImageArea3DHeight / 2 - h / 2 + 20,
-                                Analysis.ColorBarWidth, h);
-    ColorBarPicture = QImage(Analysis.ColorBarWidth, h, QImage::Format_RGB32);
-    ColorBarPicture.fill(QColor(240, 240, 240));
-    ColorBarsImage->setPixmap(QPixmap::fromImage(ColorBarPicture));
-    ColorBarsImage->show();
-  } else {
-    ColorBarsImage->hide();
-  }
+  PlaceColorBars();
   QImage blank(std::max(1, width - 4), std::max(1, height - 4), QImage::Format_RGB32);
-  blank.fill(Qt::white);
+  blank.fill(ColorValueToQColor(Plot.TotalBackgroundColor));
   Image[1]->SetPicture(blank);
+}
+
+void TVor3DAnalysis::PlaceColorBars() {
+  const Interpretation3DState& w = Window3D;
+  if (!ShowColorBars->isChecked()) {
+    ColorBarsImage->hide();
+    return;
+  }
+  const int h = std::min(Analysis.ColorBarMaxHeight, w.ImageArea3DHeight);
+  ColorBarsImage->setGeometry(w.ImageArea3DWidth - Analysis.ColorBarWidth + 10,
+                              Panel1->geometry().bottom() + w.ImageArea3DHeight / 2 - h / 2 + 20,
+                              Analysis.ColorBarWidth, h);
+  ColorBarPicture = QImage(Analysis.ColorBarWidth, h, QImage::Format_RGB32);
+  ColorBarPicture.fill(QColor(240, 240, 240));
+  ColorBarsImage->setPixmap(QPixmap::fromImage(ColorBarPicture));
+  ColorBarsImage->show();
 }
 
 void TVor3DAnalysis::ArrangeXYZCutWindows() {
@@ -616,6 +622,7 @@ void TVor3DAnalysis::ArrangeXYZCutWindows() {
            layout.Slice.Height + 4);
   PlaceBox(ScrollBox[3], left + layout.XCut.Left, top + layout.XCut.Top, layout.XCut.Width + 4, layout.XCut.Height + 4);
   Image1Info->setGeometry(side, Panel1->geometry().bottom() + 5, w.ImageArea3DWidth - side, 15);
+  PlaceColorBars();
   ScrollMemo->hide();
   TrackBar2->hide();
   Panel5->hide();

@@ -315,6 +315,7 @@ void TVor3DKarnForm::AnalyseXScansClick(int Sender) {
   const std::string imported = ImportScanOriginals(settings, chosen);
   EndLongOperation();
   if (imported.empty()) return;
+  ShowImportReport();
   int32_t count = int32_t(chosen.size());
   QCheckBox* original = Sender == 1 ? OriginalY3D : OriginalX3D;
   if (original->isChecked()) {

@@ -1,0 +1,114 @@
+// The 3D radar scan window as the program opens it from "enter Scan3D": the
+// static correction's "read starttime" makes the import keep each scan's
+// start time, and "analyse x-scans" shows the report of its import.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <filesystem>
+#include <functional>
+
+#include "ModalCloser.h"
+#include "Window3DProgramFixture.h"
+#include "core/HeaderRecord.h"
+#include "platform/FileChooser.h"
+#include "state/ImportState.h"
+#include "state/ProfileState.h"
+#include "state/Volume3DState.h"
+#include "support/ImportFixtures.h"
+#include "volume3d/data/LineRaster.h"
+#include "volume3d/window/ListBoxForm.h"
+#include "volume3d/window/Vor3DKarnForm.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ScanAssemblyInProgramTest : public Window3DProgramTest {
+ protected:
+  // GSSI scan f (from 0) of `traces` traces recorded from `position` ns on.
+  std::string WriteScan(int f, int traces, float position) {
+    vtest::DztRecipe d;
+    d.samples = 16, d.scans = traces, d.position = position;
+    d.value = [f](int k, int, int s) { return int64_t(32768 + 100 * f + 10 * k + s); };
+    const fs::path file = project.root() / "survey" / ("S" + std::to_string(f) + ".DZT");
+    fs::create_directories(file.parent_path());
+    vtest::WriteBytes(file, vtest::BuildDzt(d));
+    return file.string();
+  }
+  // Opens the scan window from the menu and hands it to Fill while it is open.
+  void WithScanWindow(std::function<void(TVor3DKarnForm&)> Fill) {
+    bool reached = false;
+    AnswerNextModalWindow([&reached, Fill](QWidget* modal) {
+      auto* form = dynamic_cast<TVor3DKarnForm*>(modal);
+      if (!form) return false;
+      reached = true;
+      Fill(*form);
+      return true;
+    });
+    w->findChild<QAction*>("EnterScan3D")->trigger();
+    EXPECT_TRUE(reached);
+  }
+  ScopedScriptedFileChooser chooser;
+};
+
+}  // namespace
+
+// Two x-scans recorded from -3 ns on: only the static correction by the read
+// start time keeps that start in the scan file; the automatic correction and
+// no correction import from 0 on.
+TEST_F(ScanAssemblyInProgramTest, StaticCorrectionByReadStartTimeKeepsTheScansStartTime) {
+  struct Case {
+    bool staticCorrection;
+    int item;  // "read starttime", "automatic"
+    double start;
+  };
+  for (const Case& c : {Case{true, 0, -3.0}, Case{true, 1, 0.0}, Case{false, 0, 0.0}}) {
+    SCOPED_TRACE(std::to_string(c.staticCorrection) + " " + std::to_string(c.item));
+    chooser->answers.push_back({WriteScan(0, 3, -3), WriteScan(1, 3, -3)});
+    WithScanWindow([&c](TVor3DKarnForm& form) {
+      form.DataFormatRadioGroup->button(3)->click();
+      form.DataAcquisitionType->button(0)->click();
+      form.TracesXScanEdit->setValue(3), form.NumberXScanEdit->setValue(2);
+      form.StaticCorrection->setChecked(c.staticCorrection);
+      form.StaticCorrectionGroup->button(c.item)->setChecked(true);
+      form.FileNameEdit->setText("grid");
+      form.Start3DKarn->click();
+    });
+    ASSERT_EQ(Volume3D.Cube3DFileNames[1].empty(), false) << (prompter_->shown.empty() ? "" : prompter_->shown[0].text);
+    ASSERT_TRUE(ReadLineHeader((project.root() / "Scan3DFileX.dat").string()));
+    EXPECT_EQ(Profile.NumberOfTraces, 6);
+    EXPECT_DOUBLE_EQ(Profile.StartTime, c.start);
+  }
+}
+
+// "analyse x-scans" imports the chosen scans as a run does and shows the
+// import report before it asks to take the counts over.
+TEST_F(ScanAssemblyInProgramTest, AnalyseXScansShowsTheImportReport) {
+  chooser->answers.push_back({WriteScan(0, 4, 0), WriteScan(1, 4, 0), WriteScan(2, 4, 0)});
+  bool reportShown = false;
+  int reportLines = 0, tracesTaken = 0, scansTaken = 0;
+  WithScanWindow([&](TVor3DKarnForm& form) {
+    form.DataFormatRadioGroup->button(3)->click();
+    form.AnalyseXScans->click();
+    if (TListBoxForm* report = form.ListBoxForm) {
+      reportShown = report->isVisible();
+      reportLines = report->ListBox->count();
+      report->close();
+    }
+    tracesTaken = form.TracesXScanEdit->value(), scansTaken = form.NumberXScanEdit->value();
+    form.Exit3DKarn->click();
+  });
+  EXPECT_TRUE(reportShown) << "no import report";
+  EXPECT_GT(reportLines, 0);
+  EXPECT_TRUE(prompter_->sawText(
+      "nr.of 2D-files: 3- average nr.of traces per file: 4 - do you want to take over these values?"));
+  EXPECT_EQ(scansTaken, 3);
+  EXPECT_EQ(tracesTaken, 4);
+}

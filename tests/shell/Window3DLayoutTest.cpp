@@ -1,0 +1,45 @@
+// The layout of the 3D window's image area as the menus change it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QScrollArea>
+#include <QToolButton>
+
+#include "display/ColorValue.h"
+#include "shell/Window3DLoadFixture.h"
+#include "state/AnalysisState.h"
+#include "state/DisplaySettings.h"
+#include "state/Interpretation3DState.h"
+#include "volume3d/CubeTestSupport.h"
+
+namespace {
+
+using Window3DLayoutTest = Window3DLoadTest;
+
+TEST_F(Window3DLayoutTest, ColorBarsFollowTheMenuInTheScrollAndTheXYZCutsLayout) {
+  // Nothing loaded: the empty image takes the background of the plot options.
+  Plot.TotalBackgroundColor = 0x00C0D0E0;
+  w->ShowColorBars->trigger();
+  ASSERT_TRUE(w->ShowColorBars->isChecked());
+  EXPECT_FALSE(w->ColorBarsImage->isHidden());
+  EXPECT_EQ(w->Image[1]->Picture.pixelColor(1, 1), ColorValueToQColor(Plot.TotalBackgroundColor));
+
+  cubetest::Cube3DFileRecipe r;
+  r.ensembles = cubetest::LinesOf({4, 4, 4});
+  Open("rohdata1", cubetest::Write3DFile(project, "BARS", r));
+  w->SpeedButton25->click();
+  ASSERT_TRUE(Volume3D.XYZCutsMode);
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    w->ShowColorBars->trigger();
+    ASSERT_EQ(w->ShowColorBars->isChecked(), on);
+    EXPECT_EQ(!w->ColorBarsImage->isHidden(), on);
+  }
+  // Right of the three windows, which leave its width free.
+  const int barLeft = Window3D.ImageArea3DWidth - Analysis.ColorBarWidth + 10;
+  EXPECT_EQ(w->ColorBarsImage->x(), barLeft);
+  for (int i = 1; i <= 3; ++i) EXPECT_LE(w->ScrollBox[size_t(i)]->geometry().right(), barLeft) << i;
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// Copies of the 3D window's picture through the program's composition: the
+// colour bar travels on white, and the xyz-cuts copy is the three windows on
+// a white background, cut where they stand in the form.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLabel>
+#include <QScrollArea>
+#include <QToolButton>
+#include <filesystem>
+
+#include "ModalCloser.h"
+#include "Window3DProgramFixture.h"
+#include "platform/FileChooser.h"
+#include "state/Volume3DState.h"
+#include "volume3d/CubeTestSupport.h"
+
+namespace {
+
+constexpr QRgb kWindowBarGrey = qRgb(240, 240, 240);
+
+class Window3DPictureCopyInProgramTest : public Window3DProgramTest {
+ protected:
+  void SetUp() override {
+    Window3DProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    w->resize(1200, 760);
+    QApplication::processEvents();
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({cubetest::WriteDippingReflectorCube(project, "DIP3D")});
+    QString caption;
+    CloseNextModalWindow(caption);
+    w->findChild<QAction*>("rohdata1")->trigger();
+    ASSERT_TRUE(Volume3D.Data3DLoaded);
+    QApplication::processEvents();
+  }
+  static int Count(const QImage& picture, const QRect& area, QRgb colour) {
+    int n = 0;
+    const QRect inside = area.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+      for (int x = inside.left(); x <= inside.right(); ++x)
+        n += (picture.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    return n;
+  }
+};
+
+}  // namespace
+
+// "ClipBoard" with the colour bars on: the window shows its bar on grey, the
+// copy carries it on white at its right edge.
+TEST_F(Window3DPictureCopyInProgramTest, CopiedColourBarIsOnWhite) {
+  w->ShowColorBars->trigger();
+  ASSERT_TRUE(w->ShowColorBars->isChecked());
+  QApplication::processEvents();
+  const QImage shownBar = w->ColorBarPicture;
+  ASSERT_FALSE(shownBar.isNull());
+  // The bar's corners are its background.
+  const QPoint corners[2] = {QPoint(0, 0), QPoint(shownBar.width() - 1, shownBar.height() - 1)};
+  for (const QPoint& p : corners) ASSERT_EQ(shownBar.pixel(p) & 0xFFFFFF, kWindowBarGrey & 0xFFFFFF);
+  prompter_->inputs.push_back("1");
+  w->CopyToClipboard1->trigger();
+  const QImage copy = QApplication::clipboard()->image();
+  ASSERT_EQ(copy.width(), w->Image[1]->Picture.width() + shownBar.width() + 20);
+  const QPoint bar(copy.width() - shownBar.width(), (copy.height() - shownBar.height()) / 2);
+  for (const QPoint& p : corners) EXPECT_EQ(copy.pixel(bar + p) & 0xFFFFFF, 0xFFFFFFu);
+  // The bar itself comes along: its darkest colour is in the copy.
+  EXPECT_GT(Count(copy, QRect(bar, shownBar.size()), qRgb(0, 0, 0)), 0);
+}
+
+// "ClipBoard" in the xyz-cuts mode: no factor is asked; the copy starts
+// where the windows start, right of the options, and the form's bare
+// background in it is white. The window keeps its own colours.
+TEST_F(Window3DPictureCopyInProgramTest, XyzCutsCopyIsTheWindowsOnWhite) {
+  w->SpeedButton25->click();
+  ASSERT_TRUE(Volume3D.XYZCutsMode);
+  QApplication::processEvents();
+  const QColor windowColour = w->palette().color(QPalette::Window);
+  ASSERT_NE(windowColour, QColor(Qt::white));
+  w->CopyToClipboard1->trigger();
+  EXPECT_TRUE(prompter_->inputs.empty());
+  const QImage copy = QApplication::clipboard()->image();
+  ASSERT_FALSE(copy.isNull());
+  EXPECT_EQ(w->palette().color(QPalette::Window), windowColour);
+
+  const QWidget* options = w->findChild<QScrollArea*>("XYZCutsGroupArea");
+  ASSERT_TRUE(options && options->isVisible());
+  const int left = options->mapTo(w, QPoint(options->width(), 0)).x();
+  const int top = std::min(w->ScrollBox[1]->mapTo(w, QPoint(0, 0)).y(), w->ScrollBox[2]->mapTo(w, QPoint(0, 0)).y());
+  ASSERT_EQ(copy.size(), QSize(w->width() - left, w->height() - top));
+  // Window 1 lies in the copy where it lies in the form.
+  const QPoint at = w->Image[1]->mapTo(w, QPoint(0, 0)) - QPoint(left, top);
+  const QRect seen = w->Image[1]->visibleRegion().boundingRect();
+  ASSERT_FALSE(seen.isEmpty());
+  EXPECT_EQ(copy.copy(QRect(at + seen.topLeft(), seen.size())).convertToFormat(QImage::Format_RGB32),
+            w->Image[1]->Picture.copy(seen).convertToFormat(QImage::Format_RGB32));
+  // Where no control covers the form, the copy is white.
+  QWidget* client = w->centralWidget();
+  int bare = 0, white = 0;
+  for (int y = 0; y < copy.height(); y += 3)
+    for (int x = 0; x < copy.width(); x += 3) {
+      const QPoint inForm(x + left, y + top);
+      const QPoint inClient = client->mapFrom(w, inForm);
+      if (!client->rect().contains(inClient) || client->childAt(inClient)) continue;
+      ++bare;
+      white += (copy.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    }
+  ASSERT_GT(bare, 0);
+  EXPECT_EQ(white, bare);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The program started in its full face with a project, and its 3D
+// interpretation window opened from the main window's menu.
+#include <QApplication>
+#include <QPointer>
+#include <memory>
+
+#include "shell/MainWindow.h"
+#include "shell/ProgramComposition.h"
+#include "shell/ShellFixture.h"
+#include "shell/Startup.h"
+#include "support/ProfileFixture.h"
+#include "volume3d/window/Vor3DAnalysis.h"
+
+class Window3DProgramTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    Startup.ApplicationTitle = kFullTitle;
+    program = std::make_unique<ProgramComposition>(ProgramStart{programDir().string(), settingsDir().string(), ""});
+    project.MakeCurrentProject();
+    program->MainWindow().N3Ddatainterpretation1->trigger();
+    w = Vor3DAnalysis();
+    ASSERT_TRUE(w);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    if (w) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    program.reset();
+    ShellTest::TearDown();
+  }
+  vtest::ProfileFixture project;
+  std::unique_ptr<ProgramComposition> program;
+  QPointer<TVor3DAnalysis> w;
+};
