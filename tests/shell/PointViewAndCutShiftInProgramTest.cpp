@@ -186,4 +186,63 @@ TEST_F(PointViewInProgramTest, ClosingTheBoreholeViewReleasesBothButtons) {
   EXPECT_TRUE(panelReleased);
 }
 
+// "Shift 3D-cuts" writes every line with its own trace count, also where the
+// shift typed into the panel reaches beyond the line: such a line is all
+// zeros. 4 lines of 8 traces 0.5 m apart; line 2 moves 5 m back (10 traces),
+// line 3 6 m on (12 traces), line 4 1 m on (2 traces).
+TEST_F(PointViewInProgramTest, ShiftingCutsKeepsEveryLineLength) {
+  TVor3DAnalysis* w = Open3DWithCube(8, 4);
+  ASSERT_NE(w, nullptr);
+  w->Shift3DCutActive->click();
+  ASSERT_TRUE(Volume3D.Shift3DCutActive);
+  struct Entry {
+    int number, line;
+    const char* range;
+  };
+  for (const Entry& e : {Entry{1, 2, "-5"}, Entry{2, 3, "6"}, Entry{3, 4, "1"}}) {
+    w->Shift3DCutNumber->setValue(e.number);
+    w->Shift3DCutStartCut->setText(QString::number(e.line));
+    w->Shift3DCutEndCut->setText(QString::number(e.line));
+    w->Shift3DCutShiftRange->setText(e.range);
+    w->Shift3DCutShiftMode->Item(1)->click();
+  }
+  // The launcher with processing label 4, then the load options of the
+  // reload as they are.
+  bool launched = false;
+  AnswerNextModalWindow([&launched](QWidget* modal) {
+    if (auto* form = dynamic_cast<TUse3DInterpolationForm*>(modal)) {
+      if (!launched) {
+        launched = true;
+        form->SpinEdit1->setValue(4);
+        form->CloseButton->click();
+      }
+      return false;
+    }
+    if (!launched || !dynamic_cast<TVor3DProcessingForm*>(modal)) return false;
+    modal->close();
+    return true;
+  });
+  w->findChild<QAction*>("Shift3Dcuts1")->trigger();
+  ASSERT_EQ(fs::path(FromStoredName(Volume3D.Cube3DFileNames[1])).filename().string(), "DIP3D.04T")
+      << (prompter_->shown.empty() ? "" : prompter_->shown[0].text);
+  EXPECT_FALSE(w->Shift3DCutActive->isChecked());
+
+  const TLineTraces out = linegrid::ReadBack(Volume3D.Cube3DFileNames[1]);
+  ASSERT_EQ(out.Count(), 32);
+  EXPECT_EQ(linegrid::Ensembles(out), std::vector<int>({1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2,
+                                                         3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4}));
+  // The sample of the reflector in each output trace (0: a zero trace).
+  auto reflector = [&](int trace) {
+    for (int s = 1; s <= out.SampleCount; ++s)
+      if (out.Trace(trace)[s - 1] == 2000) return s;
+    return 0;
+  };
+  const std::vector<std::vector<int>> expected = {{11, 12, 13, 14, 15, 16, 17, 18},
+                                                  {0, 0, 0, 0, 0, 0, 0, 0},
+                                                  {0, 0, 0, 0, 0, 0, 0, 0},
+                                                  {0, 0, 11, 12, 13, 14, 15, 16}};
+  for (int l = 0; l < 4; ++l)
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(reflector(8 * l + k), expected[size_t(l)][size_t(k)]) << l + 1 << " " << k;
+}
+
 }  // namespace
