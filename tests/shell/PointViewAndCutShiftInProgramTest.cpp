@@ -245,4 +245,30 @@ TEST_F(PointViewInProgramTest, ShiftingCutsKeepsEveryLineLength) {
     for (int k = 0; k < 8; ++k) EXPECT_EQ(reflector(8 * l + k), expected[size_t(l)][size_t(k)]) << l + 1 << " " << k;
 }
 
+// The mouse over the cube view while slices are chosen reads the x- and
+// y-cut numbers of the point under it, as over the slices themselves.
+TEST_F(PointViewInProgramTest, CubeViewReadsTheCutNumbersOfSlices) {
+  TVor3DAnalysis* w = Open3DWithCube();
+  ASSERT_NE(w, nullptr);
+  w->SpeedButton3->click();
+  w->SpeedButton19->click();
+  ASSERT_TRUE(Volume3D.Display3DCube);
+  ASSERT_NE(w->Cube3DOptions, nullptr);
+  TCube3DOptions& o = *w->Cube3DOptions;
+  o.Cube3DActualize->setChecked(true);
+  for (QScrollBar* bar : {o.SBAngX, o.SBAngY, o.SBAngZ}) bar->setValue(0);
+  ASSERT_TRUE(CubeView.Drawn);
+  // Face on, the first line: trace 5 (x = 2 m) at its reflector sample.
+  const double time = Volume3D.CubeZStart + 20 * double(Volume3D.CubeZIncrement);
+  int32_t column = 0, row = 0;
+  ASSERT_TRUE(CubeScreenPosition(CubeView, 2.0, 0, time, column, row));
+  QTest::mouseMove(w->Image[1], QPoint(column, row));
+  EXPECT_EQ(w->ShowCoordinates->item(0)->text(), "x: 2.00000");
+  EXPECT_EQ(w->ShowCoordinates->item(2)->text().left(3), "z: ");
+  EXPECT_EQ(w->ShowCuts->item(0)->text(), "x-cut: 5");
+  EXPECT_EQ(w->ShowCuts->item(1)->text(), "y-cut: 1");
+  EXPECT_EQ(Window3D.MouseCutColumn, 5);
+  EXPECT_EQ(Window3D.MouseCutRow, 1);
+}
+
 }  // namespace
