@@ -15,6 +15,9 @@ Prompter* SetPrompter(Prompter* prompter) {
 }
 
 void ShowErrorAbort(const std::string& text) { CurrentPrompter().message(PromptKind::Error, text, PromptButton::Abort); }
+void ShowErrorCancel(const std::string& text) {
+  CurrentPrompter().message(PromptKind::Error, text, PromptButton::Cancel);
+}
 void ShowErrorOk(const std::string& text) { CurrentPrompter().message(PromptKind::Error, text, PromptButton::Ok); }
 void ShowWarning(const std::string& text) { CurrentPrompter().message(PromptKind::Warning, text, PromptButton::Ok); }
 void ShowInformation(const std::string& text) {

@@ -8,7 +8,7 @@
 enum class PromptKind { Error, Warning, Information, Question };
 // The button a message box offers: the system distinguishes error boxes with an
 // Abort button from those with OK.
-enum class PromptButton { Ok, Abort };
+enum class PromptButton { Ok, Abort, Cancel };
 enum class PromptAnswer { Ok, Abort, Yes, No, Cancel, Retry };
 
 class Prompter {
@@ -30,6 +30,7 @@ Prompter& CurrentPrompter();
 Prompter* SetPrompter(Prompter* prompter);
 
 void ShowErrorAbort(const std::string& text);   // error box, Abort button
+void ShowErrorCancel(const std::string& text);  // error box, Cancel button
 void ShowErrorOk(const std::string& text);      // error box, OK button
 void ShowWarning(const std::string& text);      // warning box, OK button
 void ShowInformation(const std::string& text);  // information box, OK button

@@ -39,8 +39,10 @@ QWidget* QtPrompter::owner() const {
 }
 
 void QtPrompter::message(PromptKind kind, const std::string& text, PromptButton button) {
-  QMessageBox box(iconOf(kind), titleOf(kind), qs(text),
-                  button == PromptButton::Abort ? QMessageBox::Abort : QMessageBox::Ok, owner());
+  const QMessageBox::StandardButton only = button == PromptButton::Abort    ? QMessageBox::Abort
+                                           : button == PromptButton::Cancel ? QMessageBox::Cancel
+                                                                            : QMessageBox::Ok;
+  QMessageBox box(iconOf(kind), titleOf(kind), qs(text), only, owner());
   QApplication::restoreOverrideCursor();  // a long operation may have set the hourglass
   box.exec();
 }

@@ -236,7 +236,7 @@ void ApplyStandardGeometry(TStandardGeometry& G, bool NonEquidistant, const std:
   int32_t S = RoundToInt(G.ShotIncrement) * N;
   if (S < 1) S = N;
   if (N < 1 || (G.Kind != 0 && G.Kind != 1)) {
-    ShowErrorAbort("error - channel nr <= 0");
+    ShowErrorCancel("error - channel nr <= 0");
     return;
   }
   if (G.ShotIncrement == 0 && G.Direction != 4) {

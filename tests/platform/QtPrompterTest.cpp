@@ -36,6 +36,10 @@ TEST(QtPrompter, ShowsTheTextWithTheRequestedButtonsAndReturnsTheAnswer) {
   p.message(PromptKind::Error, "error during reading parameterfile X.PAR", PromptButton::Abort);
   EXPECT_EQ(text, "error during reading parameterfile X.PAR");
   EXPECT_EQ(offered, QList<QMessageBox::StandardButton>{QMessageBox::Abort});
+  QList<QMessageBox::StandardButton> offeredCancel;
+  pressLater(QMessageBox::Cancel, &text, &offeredCancel);
+  p.message(PromptKind::Error, "error - channel nr <= 0", PromptButton::Cancel);
+  EXPECT_EQ(offeredCancel, QList<QMessageBox::StandardButton>{QMessageBox::Cancel});
 
   pressLater(QMessageBox::No);
   EXPECT_FALSE(p.askYesNo("go on?"));

@@ -87,12 +87,13 @@ class TraceStepDialogTest : public ProgramProjectTest {
     Profile.TimeRange = float(Samples);
     Profile.TimeDimension = "ns";
     Profile.DistanceDimension = "METER";
-    Profile.NominalFrequency = 100;
+    Profile.NominalFrequency = lineNominalFrequency_;
     Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
     WriteParameterFile(false);
     Profile = ProfileState{};
     return data;
   }
+  float lineNominalFrequency_ = 100;
 
   // A multi-offset survey of a point diffractor Length / 2 along the line and
   // 4 m deep in 0.2 m/ns: shots every ShotStep metres and receivers every
@@ -1348,6 +1349,30 @@ TEST_F(TraceStepDialogTest, DispersionCurvesFromTheFKMenu) {
     EXPECT_EQ(out.history[0].Name(), "dispersion curve");
     const std::vector<float>& at = out.data[12];
     EXPECT_EQ(std::max_element(at.begin(), at.end()) - at.begin() + 1, 6);
+  }
+}
+
+// "dispersion curve" on a line whose header gives no nominal frequency: the
+// step estimates it from the zero crossings of the line (a wave of 93.75 MHz)
+// and presets the maximum frequency to three times that, again when chosen
+// after another step.
+TEST_F(TraceStepDialogTest, DispersionCurveEstimatesAMissingNominalFrequency) {
+  const auto wave = [](int t, int s) {
+    return float(100 * std::sin(2 * M_PI * 0.09375 * ((s - 1) - (t - 1) * 0.5 / 0.2)));
+  };
+  lineNominalFrequency_ = 0;
+  Open(WriteLine("LINE", 16, 128, wave), &TDataAnalysis::FKfilter1);
+  TTraceInterpolationProcessing& d = Dialog();
+  ASSERT_EQ(Profile.NominalFrequency, 0);
+  for (const char* other : {"", "fk spectrum"}) {
+    SCOPED_TRACE(*other ? "after another step" : "first choice");
+    if (*other) Choose(other);
+    Choose("dispersion curve");
+    EXPECT_NEAR(CurrentStep.CurStepValue4, 3 * 93.75f, 3 * 2.0f);
+    EXPECT_NEAR(d.FilterEdit[4]->text().toDouble(), CurrentStep.CurStepValue4, 0.01);
+    EXPECT_FLOAT_EQ(CurrentStep.CurStepValue1, 0.02f);
+    EXPECT_FLOAT_EQ(CurrentStep.CurStepValue2, 0.3f);
+    EXPECT_FLOAT_EQ(CurrentStep.CurStepValue3, 0.001f);
   }
 }
 

@@ -129,6 +129,8 @@ TEST_F(CmpGeometryTest, RefusedLayouts) {
     ApplyStandardGeometry(g, false, {}, error);
     EXPECT_TRUE(error) << c.message;
     EXPECT_TRUE(prompter->sawText(c.message)) << c.message;
+    if (std::string(c.message) == "error - channel nr <= 0")
+      EXPECT_EQ(prompter->shown.back().button, PromptButton::Cancel);
     EXPECT_EQ(CmpGeometry.CMPShotX[0], 0) << c.message;
   }
 }
