@@ -49,6 +49,7 @@
 #include "state/GlobalSettings.h"
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
+#include "state/ProgramFontState.h"
 #include "state/VelocityModelState.h"
 #include "velocity/NmoModelFiles.h"
 #include "velocity/VelocityModelFiles.h"
@@ -414,6 +415,9 @@ void TVorNmoForm::BuildControls() {
   NMOCorrectImage1 = image("NMOCorrectImage1");
   StackTraceImage = image("StackTraceImage");
   StackTracesAdjacentCMPSImage = image("StackTracesAdjacentCMPSImage");
+  StackTracesAdjacentCMPSCaption = new QLineEdit("CMP stack", client);
+  StackTracesAdjacentCMPSCaption->setObjectName("StackTracesAdjacentCMPSCaption");
+  StackTracesAdjacentCMPSCaption->hide();
 
   QMenuBar* bar = menuBar();
   auto item = [](QMenu* menu, const char* name, const char* caption) {
@@ -676,7 +680,11 @@ void TVorNmoForm::LayoutNmoWindow() {
   if (stripStack > 0) StackTraceImage->setGeometry(left, top, stripStack, H);
   left += stripStack;
   StackTracesAdjacentCMPSImage->setVisible(stripAdjacent > 0);
-  if (stripAdjacent > 0) StackTracesAdjacentCMPSImage->setGeometry(left, top, stripAdjacent, H);
+  StackTracesAdjacentCMPSCaption->setVisible(stripAdjacent > 0);
+  if (stripAdjacent > 0) {
+    StackTracesAdjacentCMPSImage->setGeometry(left, top, stripAdjacent, H);
+    StackTracesAdjacentCMPSCaption->setGeometry(left, top - infoHeight, stripAdjacent, infoHeight);
+  }
   left += stripAdjacent;
   AnalysisImage->setVisible(analysis);
   AnalysisImageInfo->setVisible(analysis);
@@ -1244,13 +1252,19 @@ void TVorNmoForm::BuildAdjacentCmpStack() {
     NmoKeepProfile inner;
     Files.HeaderFileName = HeaderFileNameFromDataName(file);
     ReadParameterFile(11, 1, 0);
-    TNmoGather g;
+    TNmoGather g, upgoing;
     if (Flags.ParameterFileReadError || !ReadNmoGather(file, g)) continue;
+    // The gather's own entry is the stack trace shown beside it; the
+    // neighbours have no up-going field of their own and stay as recorded.
+    const TNmoGather* input = file == Files.DataFileNames[kGatherSlot] ? CorrectionInput(upgoing) : &g;
+    if (!input) continue;
     std::vector<float> corrected, stack;
     int32_t used = 0;
-    if (!NmoCorrectGather(g, model, s, corrected, used, stack)) return;
+    if (!NmoCorrectGather(*input, model, s, corrected, used, stack)) return;
+    if (stack.size() == size_t(input->Samples)) ConvertEnsembleToDepth(model, *input, stack.data(), 1);
     stacks.push_back(std::move(stack));
   }
+  StackTracesAdjacentCMPSCaption->setFont(ProgramFonts.TextFont.Font);
   if (stacks.empty()) return;
   std::vector<float> values;
   for (const std::vector<float>& stack : stacks) values.insert(values.end(), stack.begin(), stack.end());
@@ -1258,7 +1272,9 @@ void TVorNmoForm::BuildAdjacentCmpStack() {
   if (StackTracesAdjacentCMPSImage->isVisible() && StackTracesAdjacentCMPSImage->width() > 10) {
     Slots.PlotYMin[11] = Slots.PlotYMin[kGatherSlot];
     Slots.PlotYMax[11] = Slots.PlotYMax[kGatherSlot];
+    // Side views stand upright beside the gather; the kept header globals bring rotation and axes back.
     Plot.PlotShowAxis = false;
+    Plot.PlotRotated90 = false;
     PlotProfileInForm(kPlotKindCmpStack, *StackTracesAdjacentCMPSImage, StackTracesAdjacentCMPSImage->size(), name,
                       11, false);
     StackTracesAdjacentCMPSImage->update();
@@ -1306,26 +1322,48 @@ TNmoCorrectionSettings TVorNmoForm::GatherCorrectionSettings() const {
   s.LastTrace = Analysis.LastTrace > 0 ? Analysis.LastTrace : Gather.Traces;
   s.CmpPosition = CmpPosition;
   s.Units = CurrentNmoUnits();
+  s.Vsp = ReflectionTypeGroupBox->ItemIndex() == 2;
+  if (s.Vsp) {
+    TakeEdit(CorridorWidthEdit, s.CorridorWidth);
+    TakeEdit(CorridorTaperEdit, s.CorridorTaper);
+  }
   return s;
 }
 
+double TVorNmoForm::ConvertEnsembleToDepth(const TNmoModel& Model, const TNmoGather& Input, float* Values,
+                                          int32_t Count) const {
+  if (!StackConvertToDepth->isChecked() || Input.Samples < 2) return 0;
+  float f1 = 1, time = 1;
+  std::string caption;
+  DimensionFactors(f1, time, caption, true);
+  std::vector<float> depth(size_t(Input.Samples));
+  double dz = 0;
+  for (int32_t k = 0; k < Count; ++k) {
+    float* trace = Values + size_t(k) * size_t(Input.Samples);
+    dz = ConvertTraceToDepth(Model, trace, Input.Samples, Input.StartTime, Input.TimeIncrement,
+                             VelocityModels.Vel1DMaxDepth, f1 > 0 ? f1 : 1, depth.data());
+    std::copy(depth.begin(), depth.end(), trace);
+  }
+  return dz;
+}
+
+const TNmoGather* TVorNmoForm::CorrectionInput(TNmoGather& Upgoing) const {
+  if (ReflectionTypeGroupBox->ItemIndex() != 2 || !CorridorStackUpgoingFilter->isChecked()) return &Gather;
+  // The corridor stack of the up-going wave field written beside the gather.
+  NmoKeepProfile keep;
+  Files.HeaderFileName = HeaderFileNameFromDataName(UpgoingFileName());
+  ReadParameterFile(kGatherSlot, 1, 0);
+  if (Flags.ParameterFileReadError || !ReadNmoGather(UpgoingFileName(), Upgoing)) return nullptr;
+  return &Upgoing;
+}
+
 bool TVorNmoForm::NmoCorrectEnsemble(bool WriteOutput) {
-  TNmoCorrectionSettings s = GatherCorrectionSettings();
-  s.Vsp = ReflectionTypeGroupBox->ItemIndex() == 2;
-  TakeEdit(CorridorWidthEdit, s.CorridorWidth);
-  TakeEdit(CorridorTaperEdit, s.CorridorTaper);
+  const TNmoCorrectionSettings s = GatherCorrectionSettings();
   std::vector<float> corrected;
   int32_t used = 0;
   TNmoGather upgoing;
-  const TNmoGather* input = &Gather;
-  if (s.Vsp && CorridorStackUpgoingFilter->isChecked()) {
-    // The corridor stack of the up-going wave field written beside the gather.
-    NmoKeepProfile keep;
-    Files.HeaderFileName = HeaderFileNameFromDataName(UpgoingFileName());
-    ReadParameterFile(kGatherSlot, 1, 0);
-    if (Flags.ParameterFileReadError || !ReadNmoGather(UpgoingFileName(), upgoing)) return false;
-    input = &upgoing;
-  }
+  const TNmoGather* input = CorrectionInput(upgoing);
+  if (!input) return false;
   const TNmoModel model = CurrentNmoModel();
   TNmoView upgoingView;
   TNmoView& view = input == &Gather ? NmoView : upgoingView;
@@ -1334,21 +1372,10 @@ bool TVorNmoForm::NmoCorrectEnsemble(bool WriteOutput) {
   if (!ok) return false;
   corrected = view.Corrected;
   used = view.UsedTraces;
-  double dz = 0;
-  if (StackConvertToDepth->isChecked() && input->Samples > 1) {
-    float f1 = 1, time = 1;
-    std::string caption;
-    DimensionFactors(f1, time, caption, true);
-    std::vector<float> depth(size_t(input->Samples));
-    auto convert = [&](float* trace) {
-      dz = ConvertTraceToDepth(model, trace, input->Samples, input->StartTime, input->TimeIncrement,
-                               VelocityModels.Vel1DMaxDepth, f1 > 0 ? f1 : 1, depth.data());
-      std::copy(depth.begin(), depth.end(), trace);
-    };
-    // The depth mapping is the same for every trace, so the stack converts like its traces.
-    for (int32_t k = 0; k < used; ++k) convert(corrected.data() + size_t(k) * size_t(input->Samples));
-    if (StackTraceValues.size() == size_t(input->Samples)) convert(StackTraceValues.data());
-  }
+  // The depth mapping is the same for every trace, so the stack converts like its traces.
+  double dz = ConvertEnsembleToDepth(model, *input, corrected.data(), used);
+  if (StackTraceValues.size() == size_t(input->Samples))
+    dz = std::max(dz, ConvertEnsembleToDepth(model, *input, StackTraceValues.data(), 1));
   if (!WriteOutput || used < 1) return true;
   const std::string name = ProjectPath("", "DUMMY.DAT");
   NmoKeepProfile keep;
@@ -1364,6 +1391,7 @@ bool TVorNmoForm::NmoCorrectEnsemble(bool WriteOutput) {
   if (NMOCorrectImage1->isVisible() && NMOCorrectImage1->width() > 10) {
     Slots.PlotYMin[kNmoSlot] = Slots.PlotYMin[kGatherSlot];
     Slots.PlotYMax[kNmoSlot] = Slots.PlotYMax[kGatherSlot];
+    Plot.PlotRotated90 = false;
     PlotProfileInForm(kPlotKindNmoGather, *NMOCorrectImage1, NMOCorrectImage1->size(), name, kNmoSlot, false);
     NMOCorrectImage1->update();
   }
@@ -1384,11 +1412,13 @@ void TVorNmoForm::DrawStackTrace(bool Update) {
   // The stack of the comparison model, on the same scale, in green.
   TNmoModel second;
   if (ReadSecondModel(second)) {
-    TNmoCorrectionSettings s = GatherCorrectionSettings();
-    s.Vsp = ReflectionTypeGroupBox->ItemIndex() == 2;
     std::vector<float> corrected, stack;
     int32_t used = 0;
-    if (NmoCorrectGather(Gather, second, s, corrected, used, stack) && !stack.empty()) {
+    TNmoGather upgoing;
+    const TNmoGather* input = CorrectionInput(upgoing);
+    if (input && NmoCorrectGather(*input, second, GatherCorrectionSettings(), corrected, used, stack) &&
+        !stack.empty()) {
+      if (stack.size() == size_t(input->Samples)) ConvertEnsembleToDepth(second, *input, stack.data(), 1);
       std::vector<float> secondValues(stack.size() + 1, 0.0f);
       std::copy(stack.begin(), stack.end(), secondValues.begin() + 1);
       QImage curve(img.size(), QImage::Format_RGB32);

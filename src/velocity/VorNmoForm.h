@@ -140,6 +140,7 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   QLineEdit* DipAngleText;
   QPushButton *DipCorrectReset, *SpeedButton21;
   TNmoImage* StackTracesAdjacentCMPSImage;
+  QLineEdit* StackTracesAdjacentCMPSCaption;
   QMenu* File1;
   std::vector<QAction*> RecentItems;
 
@@ -271,8 +272,12 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   bool NmoCorrectEnsemble(bool WriteOutput);
   // Update false: the picture only, for painting.
   void DrawStackTrace(bool Update = true);
-  // Traces, CMP position and units of the gather's NMO correction.
+  // Traces, CMP position and units of the gather's NMO correction; in VSP
+  // mode the corridor of the corridor stack.
   TNmoCorrectionSettings GatherCorrectionSettings() const;
+  // With "depth" checked: Count corrected traces of Input's samples turned to
+  // depth in place with Model's mean velocity; returns dz (0: not converted).
+  double ConvertEnsembleToDepth(const TNmoModel& Model, const TNmoGather& Input, float* Values, int32_t Count) const;
   // The comparison model when it is switched on and can be read.
   bool ReadSecondModel(TNmoModel& Second) const;
 
@@ -344,6 +349,10 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   void DrawInterceptLines(QPainter& Canvas, const TNmoPlotMap& Map);
   void CorridorStackUpgoingFilterClick();
   std::string UpgoingFileName() const;
+  // The gather NmoCorrectEnsemble corrects: in VSP mode with "up-going"
+  // checked its up-going wave field read into Upgoing, else Gather; nullptr
+  // when that field cannot be read.
+  const TNmoGather* CorrectionInput(TNmoGather& Upgoing) const;
 
   // Plot options service.
   void Replot() override { Reset(); }
