@@ -276,6 +276,9 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
   rq.HistogramEqualization = HistogramEqualization->isChecked();
   rq.ContrastStretching = ContrastStretching->isChecked();
   rq.FileSlot = &Cube == &v.Cube3DData2 && !v.UseEnvelopeSlices ? 2 : 1;
+  rq.ShowCubePicks = SpeedPick->isChecked();
+  rq.PickStyle.UsePickCode = UsePickCode->isChecked();
+  rq.PickStyle.CodeButtonColor = PickCodeButtonColor();
   rq.ShowCores = Coredata1->isChecked();
   rq.CoreStyle.ShowBorder = GlobalSettings.ShowCoreBorderSetting != 0;
   rq.CoreStyle.ShowLabel = GlobalSettings.ShowCoreLabelSetting != 0;
