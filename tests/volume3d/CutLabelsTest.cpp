@@ -49,6 +49,8 @@ TEST(CutLabels, LabelsPerDirectionAndDataKind) {
     double origin;
     const char* label;
     const char* depth;
+    const char* time = "ns";
+    float velocity = 0.1f;
   };
   const std::vector<Case> cases = {
       {"ZERO-OFFSET", 0, 0, "x: 0.0000", ""},
@@ -56,6 +58,8 @@ TEST(CutLabels, LabelsPerDirectionAndDataKind) {
       {"ZERO-OFFSET", 0, 12345.5, "x: 12345.5", ""},
       {"ZERO-OFFSET", 0, 0.0005, "x: 0.0005", ""},
       {"ZERO-OFFSET", 2, 40, "t: 40.000", "d: 2.000"},
+      // Seismic units: 2000 m/s over 100 ms is 100 m.
+      {"ZERO-OFFSET", 2, 100, "t: 100.00", "d: 100.0", "ms", 2000},
       {"xyz-data", 2, 1.5, "z: 1.5000", ""},
       {"FD-Snapshots", 1, 3, "t: 3.0000", "d: 0.15"},
       {"FD-Snapshots", 2, 3, "z: 3.0000", ""},
@@ -65,9 +69,9 @@ TEST(CutLabels, LabelsPerDirectionAndDataKind) {
     ResetProgramState();
     Profile.DataContent = c.content;
     Profile.DistanceDimension = "METER";
-    Profile.TimeDimension = "ns";
+    Profile.TimeDimension = c.time;
     Plot.PlotShowDepthAxis = true;
-    Plot.MediumVelocity = 0.1f;
+    Plot.MediumVelocity = c.velocity;
     Direction(c.direction);
     Cut3D.CutOrigin = c.origin;
     Cut3D.CutSpacing = 1;

@@ -45,6 +45,9 @@ class CutPlotterTest : public ::testing::Test {
     Plot.PlotShowAxis = false;
     Plot.PlotScale = 1;
     Plot.PlotAutoInterpolation = true;
+    // The cube's header, as every load leaves it.
+    Files.HeaderFileName = "CUBE.PAR";
+    Profile.TraceIncrement = Profile.TimeIncrement = 1;
   }
   ScopedScriptedPrompter prompter;
   QImage image;
@@ -198,15 +201,21 @@ TEST_F(CutPlotterTest, RefusalsUseTheirTexts) {
     int boxWidth, boxHeight;
     double xEnd;
     const char* message;
+    const char* header = "CUBE.PAR";
+    float traceIncrement = 1;
   };
   const Case cases[] = {
       {24, 4, 1.5, "window too small"},
       {24, 24, -0.6, "plot range <= 0"},
       {40000, 24, 1.5, "image size too big - max XScale-value: 0.80008"},
+      {24, 24, 1.5, "no profile loaded", ""},
+      {24, 24, 1.5, "traceincrement <= 0", "CUBE.PAR", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     prompter->shown.clear();
+    Files.HeaderFileName = c.header;
+    Profile.TraceIncrement = c.traceIncrement;
     TCutPlotRequest rq = GridOf({1, 2}, 2);
     rq.BoxWidth = c.boxWidth;
     rq.BoxHeight = c.boxHeight;

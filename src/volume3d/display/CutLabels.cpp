@@ -26,7 +26,7 @@ std::string FormatWith(double v, const TNumberFormat& f) {
 double VelocityDistanceFactor() {
   float distance = 1, time = 1;
   std::string caption;
-  DimensionFactors(distance, time, caption, false);
+  DimensionFactors(distance, time, caption, true);
   return distance;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/AxisTitles.h"
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/RasterSteps.h"
@@ -18,6 +19,7 @@
 #include "display/DisplayTrace.h"
 #include "display/Overlays.h"
 #include "display/Palettes.h"
+#include "display/TempBitmapFiles.h"
 #include "display/TraceDrawing.h"
 #include "platform/Numbers.h"
 #include "picking/PickDrawing.h"
@@ -273,6 +275,20 @@ void DrawPickFilesInCut(QImage& image, const TCutWindowMapping& m, const std::ve
   }
 }
 
+// The display gain of the energy decay, one factor per stretched row: the
+// file's own curve where the cut's rows are its samples, else none.
+void PrepareCutGainCurve(const std::string& fileName, bool rowsAreSamples, int32_t rows, int32_t factor) {
+  FilterArray& curve = StoredTraceBuffer(1);
+  const size_t stretched = std::min(size_t(rows) * size_t(std::max(factor, 1)), curve.size() - 1);
+  if (!rowsAreSamples) {
+    std::fill(curve.begin() + 1, curve.begin() + 1 + ptrdiff_t(stretched), 1.0f);
+    return;
+  }
+  ComputeDisplayEnergyDecay(fileName, 1);
+  const std::vector<float> v(curve.begin(), curve.begin() + rows + 1);
+  StretchCutColumn(v.data(), rows, std::max(factor, 1), curve.data());
+}
+
 }  // namespace
 
 TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& rq) {
@@ -326,39 +342,49 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
       Window3D.DirectDIBRaster = true;
     }
   } restore{savedSamples, savedTimeIncrement};
+  bool notLoaded = false;
+  CheckProfileLoaded(notLoaded, rq.FileName);
+  if (notLoaded) return result;
   if (!(HInc > 0) || !(VInc > 0) || Columns < 1 || Rows < 1) return result;
 
-  // The window image and its data area.
+  // The window image and its data area. Scaled to the window it is sized
+  // now; at fixed pixels per trace and sample it follows the columns and rows
+  // of the range, so it is sized again once they are known.
   const bool windowsMode = Volume3D.Display3DWindows;
+  const bool fixedPixels = Plot.FixedPixelsPerTrace;
+  if (fixedPixels) Plot.PlotRotated90 = false;
   const int32_t boxW = rq.BoxWidth - 4, boxH = rq.BoxHeight - 4;
   TWindowRect& dr = result.DataRect;
-  dr.Left = s.PlotMarginLeft + c.WindowOffsetX;
-  dr.Top = s.PlotMarginTop + c.WindowOffsetY;
-  int32_t bitmapW = 1, bitmapH = 1;
-  if (Plot.FixedPixelsPerTrace) {
-    dr.Right = dr.Left + RoundToInt(Columns * double(Plot.PixelsPerTrace));
-    dr.Bottom = dr.Top + RoundToInt(Rows * double(Plot.PixelsPerSample)) - s.PlotMarginBottom;
-    bitmapW = windowsMode ? boxW : RoundToInt(Columns * double(Plot.PixelsPerTrace)) + s.PlotMarginLeft + s.PlotMarginRight;
-    bitmapH = windowsMode ? boxH : RoundToInt(Rows * double(Plot.PixelsPerSample)) + s.PlotMarginTop;
-  } else {
-    dr.Right = dr.Left + RoundToInt(boxW * double(Plot.PlotXScale)) - s.PlotMarginLeft - s.PlotMarginRight;
-    dr.Bottom = dr.Top + RoundToInt(boxH * double(Plot.PlotYScale)) - s.PlotMarginTop - s.PlotMarginBottom;
-    bitmapW = windowsMode ? boxW : RoundToInt(boxW * double(Plot.PlotXScale));
-    bitmapH = windowsMode ? boxH : RoundToInt(boxH * double(Plot.PlotYScale));
-  }
-  bitmapW = std::max(bitmapW, 1);
-  bitmapH = std::max(bitmapH, 1);
-  if (bitmapW > 32767) {
-    const double largest = Plot.FixedPixelsPerTrace ? double(32000 - s.PlotMarginLeft - s.PlotMarginRight) / Columns
-                                                    : 32000.0 / std::max(boxW, 1);
-    ShowErrorAbort("image size too big - max XScale-value: " + FormatGeneral(largest, 6));
-    return result;
-  }
-  if (!rq.KeepPicture || target.Image.isNull()) {
-    target.Image = QImage(bitmapW, bitmapH, QImage::Format_RGB32);
-    target.Image.fill(ColorOf(Plot.TotalBackgroundColor));
-  }
-  if (rq.PrepareOnly) return result;
+  auto prepareImage = [&](int32_t cols, int32_t rows) {
+    dr.Left = s.PlotMarginLeft + c.WindowOffsetX;
+    dr.Top = s.PlotMarginTop + c.WindowOffsetY;
+    int32_t bitmapW = 1, bitmapH = 1;
+    if (fixedPixels) {
+      dr.Right = dr.Left + RoundToInt(cols * double(Plot.PixelsPerTrace));
+      dr.Bottom = dr.Top + RoundToInt(rows * double(Plot.PixelsPerSample)) - s.PlotMarginBottom;
+      bitmapW = windowsMode ? boxW : RoundToInt(cols * double(Plot.PixelsPerTrace)) + s.PlotMarginLeft + s.PlotMarginRight;
+      bitmapH = windowsMode ? boxH : RoundToInt(rows * double(Plot.PixelsPerSample)) + s.PlotMarginTop;
+    } else {
+      dr.Right = dr.Left + RoundToInt(boxW * double(Plot.PlotXScale)) - s.PlotMarginLeft - s.PlotMarginRight;
+      dr.Bottom = dr.Top + RoundToInt(boxH * double(Plot.PlotYScale)) - s.PlotMarginTop - s.PlotMarginBottom;
+      bitmapW = windowsMode ? boxW : RoundToInt(boxW * double(Plot.PlotXScale));
+      bitmapH = windowsMode ? boxH : RoundToInt(boxH * double(Plot.PlotYScale));
+    }
+    bitmapW = std::max(bitmapW, 1);
+    bitmapH = std::max(bitmapH, 1);
+    if (bitmapW > 32767) {
+      const double largest = fixedPixels ? double(32000 - s.PlotMarginLeft - s.PlotMarginRight) / std::max(cols, 1)
+                                         : 32000.0 / std::max(boxW, 1);
+      ShowErrorAbort("image size too big - max XScale-value: " + FormatGeneral(largest, 6));
+      return false;
+    }
+    if (!rq.KeepPicture || target.Image.isNull()) {
+      target.Image = QImage(bitmapW, bitmapH, QImage::Format_RGB32);
+      target.Image.fill(ColorOf(Plot.TotalBackgroundColor));
+    }
+    return true;
+  };
+  if (!fixedPixels && (!prepareImage(Columns, Rows) || rq.PrepareOnly)) return result;
 
   if (rq.FromFile && !Volume3D.Data3DLoaded && rq.FreeOfDistortion)
     DistortionFreeRange(XStart, XEnd, YStart, YEnd, dr.Right - dr.Left, dr.Bottom - dr.Top);
@@ -382,6 +408,7 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
     ShowErrorAbort("plot range <= 0");
     return result;
   }
+  if (fixedPixels && (!prepareImage(nCols, nRows) || rq.PrepareOnly)) return result;
   if (rq.BoxHeight < 5 || rq.BoxWidth < 1) {
     ShowErrorAbort("window too small");
     return result;
@@ -437,8 +464,10 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
                pointMode ? QColor(Qt::white) : QColor(ColorOf(Plot.BackgroundColor)));
   }
 
+  if (Plot.PlotAutoInterpolation) Plot.PlotDewow = false;
   // Column loop: stretch, blend, map to colours.
   const int32_t stretched = Rows * f.V;
+  if (Plot.PlotEnergyDecay) PrepareCutGainCurve(rq.FileName, savedSamples == Rows, Rows, f.V);
   Profile.NumberOfSamples = stretched;
   const int32_t half = f.H / 2;
   int32_t p = -half;
@@ -718,9 +747,15 @@ TCutPlotResult Plot3DCutWindows(TCutPlotTarget& target, const TCutPlotRequest& r
       const double depth = Profile.TimeAxisIsTime ? Plot.MediumVelocity * 0.5 * distanceFactor : 1.0;
       float& dInc = s.DepthAxisIncrement[1];
       if (!(Plot.ManualAxisIncrements && dInc > 0)) dInc = float(yInc * depth);
-      DrawTimeDistanceAxes(dr.Right + kAxisGap3D, dr.Top, dw, dh, float(YStart * depth), float(YEnd * depth),
-                           float(yPerPixel * depth), dInc, -1, kAxisVertical, bottom ? -1 : 1, true, false,
-                           Plot.DepthAxisCaption, canvas, dr.Left, dr.Top, false);
+      std::string title;
+      BuildDepthAxisTitle(title, Profile.TimeAxisIsTime, 0);
+      if (Plot.NonLinearDepthAxis && !flipped)
+        DrawDepthAxis(dr.Right + kAxisGap3D, dr.Top, dw, dh, float(YStart), float(YEnd), yPerPixel, float(depth), dInc,
+                      -1, kAxisVertical, 1, true, false, title, canvas, dr.Left, dr.Top, false);
+      else
+        DrawTimeDistanceAxes(dr.Right + kAxisGap3D, dr.Top, dw, dh, float(YStart * depth), float(YEnd * depth),
+                             float(yPerPixel * depth), dInc, -1, kAxisVertical, bottom ? -1 : 1, true, false, title,
+                             canvas, dr.Left, dr.Top, false);
     }
   }
   canvas.end();

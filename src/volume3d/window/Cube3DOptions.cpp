@@ -180,6 +180,12 @@ TCube3DOptions::TCube3DOptions(QWidget* parent) : QGroupBox("Cube3D", parent) {
   Cube3DXcutsEdit = cutEdit("Cube3DXcutsEdit", "x-cuts", "enter the cuts in x-direction to be plotted (ex: 1,2,5-8)", 0);
   Cube3DycutsEdit = cutEdit("Cube3DycutsEdit", "y-cuts", "enter the cuts in y-direction to be plotted (ex: 1,2,5-8)", 1);
   Cube3DZCutsEdit = cutEdit("Cube3DZCutsEdit", "z-cuts", "enter the cuts in z-directions to be plotted (ex: 1,2,5-8)", 2);
+  Cube3DXCutsMax = Named(new QLabel("(0)", Cube3DSingleBox), "Cube3DXCutsMax");
+  Cube3DYCutsMax = Named(new QLabel("(0)", Cube3DSingleBox), "Cube3DYCutsMax");
+  Cube3DZCutsMax = Named(new QLabel("(0)", Cube3DSingleBox), "Cube3DZCutsMax");
+  single->addWidget(Cube3DXCutsMax, 0, 2);
+  single->addWidget(Cube3DYCutsMax, 1, 2);
+  single->addWidget(Cube3DZCutsMax, 2, 2);
   Cube3DScrollEdit = Spin(Cube3DSingleBox, "Cube3DScrollEdit", 1, 1 << 20, 1,
                           "every scroll range cut will be used for scrolling");
   Cube3DStepEdit = Spin(Cube3DSingleBox, "Cube3DStepEdit", 1, 1 << 20, 1,

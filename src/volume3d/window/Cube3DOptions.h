@@ -37,6 +37,8 @@ class TCube3DOptions : public QGroupBox {
   QCheckBox *FlipZAxis = nullptr, *BlackBackground = nullptr, *DisplayRotationAxisBox = nullptr;
   // Single planes.
   QLineEdit *Cube3DXcutsEdit = nullptr, *Cube3DycutsEdit = nullptr, *Cube3DZCutsEdit = nullptr;
+  // The cube's cut counts beside the cut edits, "(n)".
+  QLabel *Cube3DXCutsMax = nullptr, *Cube3DYCutsMax = nullptr, *Cube3DZCutsMax = nullptr;
   QSpinBox *Cube3DScrollEdit = nullptr, *Cube3DStepEdit = nullptr;
   QCheckBox* Cube3DContour = nullptr;
   // Plane modes and switches.

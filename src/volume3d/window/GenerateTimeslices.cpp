@@ -30,6 +30,8 @@
 #include "volume3d/data/LineRaster.h"
 #include "volume3d/data/TimeSliceGenerator.h"
 #include "volume3d/window/Generate3DPanel.h"
+#include "volume3d/window/IndCutGroupBox.h"
+#include "volume3d/window/Vor3DAnalysis.h"
 
 namespace {
 
@@ -179,9 +181,16 @@ void TGenerateTimeslices::closeEvent(QCloseEvent* e) {
   QDialog::closeEvent(e);
 }
 
-void TGenerateTimeslices::FormShow() {
-  ReadTimeSliceParameters("", true);
+void TGenerateTimeslices::FormShow() { ReadParameterFileAndShow("", true); }
+
+void TGenerateTimeslices::ReadParameterFileAndShow(const std::string& FileName, bool ProjectFile) {
+  ReadTimeSliceParameters(FileName, ProjectFile);
   ShowTimeSliceSettings();
+  // The points of an individual cut the file brought show in the 3D window's
+  // open cut edits, without drawing that cut from them.
+  TVor3DAnalysis* window = Vor3DAnalysis();
+  if (window && window->IndCutGroupBox && window->IndCutGroupBox->isVisible())
+    window->IndCutGroupBox->ShowEditsFromState();
 }
 
 void TGenerateTimeslices::FormClose() {
@@ -323,8 +332,7 @@ void TGenerateTimeslices::BatchCreateTimeSlicesClick() {
   const FileDialogResult result = ChooseFilesToOpen(r);
   if (!result.Accepted) return;
   for (const std::string& file : result.Files) {
-    ReadTimeSliceParameters(file, false);
-    ShowTimeSliceSettings();
+    ReadParameterFileAndShow(file, false);
     CreateTimeSlicesClick(false, true);
     if (Volume3D.TimeSliceNoFilesStop) break;
   }
@@ -385,8 +393,7 @@ void TGenerateTimeslices::LoadTimeSliceParametersClick() {
   r.DefaultExt = "tsl";
   const FileDialogResult result = ChooseFileToOpen(r);
   if (!result.Accepted || result.Files.empty()) return;
-  ReadTimeSliceParameters(result.Files[0], false);
-  ShowTimeSliceSettings();
+  ReadParameterFileAndShow(result.Files[0], false);
 }
 
 void TGenerateTimeslices::FileNameSpecBoxChange() {

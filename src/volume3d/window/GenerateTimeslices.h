@@ -55,6 +55,8 @@ class TGenerateTimeslices : public QDialog {
   void Options1SpeedButtonClick();
   bool ReadTimeSliceSettings(bool ReportErrors = true);
   void ShowTimeSliceSettings();
+  // A parameter file read into the settings and shown in the edits.
+  void ReadParameterFileAndShow(const std::string& FileName, bool ProjectFile);
   void ShowTimeSliceReport();
   // The slice becomes the current profile and is plotted into Image2.
   void ShowSlice(const std::string& DataFileName);

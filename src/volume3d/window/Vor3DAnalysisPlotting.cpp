@@ -32,6 +32,7 @@
 #include "volume3d/display/CutGeometry.h"
 #include "volume3d/display/CutLabels.h"
 #include "volume3d/display/CutPlotter.h"
+#include "volume3d/window/Cube3DOptions.h"
 #include "volume3d/window/CutWindowLayout.h"
 #include "volume3d/window/LoadSequences.h"
 #include "volume3d/window/Vor3DAnalysis.h"
@@ -74,15 +75,20 @@ int TVor3DAnalysis::SideWidth() const {
 
 void TVor3DAnalysis::ShowSettingsInControls() {
   const Cut3DState& c = Cut3D;
-  XStartEdit->setText(Text(FormatGeneral(c.WindowXStart[1])));
-  XEndEdit->setText(Text(FormatGeneral(c.WindowXEnd[1])));
-  YStartEdit->setText(Text(FormatGeneral(c.WindowYStart[1])));
-  YEndEdit->setText(Text(FormatGeneral(c.WindowYEnd[1])));
-  ScrollStartEdit->setText(Text(FormatGeneral(c.ScrollStart)));
-  ScrollEndEdit->setText(Text(FormatGeneral(c.ScrollEnd)));
+  XStartEdit->setText(Text(FormatGeneral(c.WindowXStart[1], 10)));
+  XEndEdit->setText(Text(FormatGeneral(c.WindowXEnd[1], 10)));
+  YStartEdit->setText(Text(FormatGeneral(c.WindowYStart[1], 10)));
+  YEndEdit->setText(Text(FormatGeneral(c.WindowYEnd[1], 10)));
+  ScrollStartEdit->setText(Text(FormatGeneral(c.ScrollStart, 10)));
+  ScrollEndEdit->setText(Text(FormatGeneral(c.ScrollEnd, 10)));
   StepEdit->setText(QString::number(c.CutStep));
   SmoothingEdit->setText(QString::number(c.CutSmoothing));
   ShowStepAndSmoothingUnits();
+  const Volume3DState& v = Volume3D;
+  Cube3DOptions->Cube3DXCutsMax->setText(QString("(%1)").arg(v.CubeNX));
+  Cube3DOptions->Cube3DYCutsMax->setText(QString("(%1)").arg(v.CubeNY));
+  Cube3DOptions->Cube3DZCutsMax->setText(QString("(%1)").arg(v.CubeNZ));
+  VelocityEdit->setText(Text(FormatGeneral(Plot.MediumVelocity, 7)));
 }
 
 void TVor3DAnalysis::ShowStepAndSmoothingUnits() {
@@ -276,6 +282,9 @@ void TVor3DAnalysis::Replot3DWindow(int Position, bool ResetRange, int ImageInde
   rq.HistogramEqualization = HistogramEqualization->isChecked();
   rq.ContrastStretching = ContrastStretching->isChecked();
   rq.FileSlot = &Cube == &v.Cube3DData2 && !v.UseEnvelopeSlices ? 2 : 1;
+  rq.ShowCubePicks = SpeedPick->isChecked();
+  rq.PickStyle.UsePickCode = UsePickCode->isChecked();
+  rq.PickStyle.CodeButtonColor = PickCodeButtonColor();
   rq.ShowCores = Coredata1->isChecked();
   rq.CoreStyle.ShowBorder = GlobalSettings.ShowCoreBorderSetting != 0;
   rq.CoreStyle.ShowLabel = GlobalSettings.ShowCoreLabelSetting != 0;

@@ -1,0 +1,169 @@
+// The cut windows of the 3D interpretation window as the program draws them:
+// the picks of the cube near the cut, the data area at fixed pixels per
+// trace, the energy-decay display gain and the depth axis beside the cut.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QLineEdit>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "ModalCloser.h"
+#include "display/DisplayTrace.h"
+#include "platform/FileChooser.h"
+#include "shell/Window3DProgramFixture.h"
+#include "state/DisplaySettings.h"
+#include "state/Interpretation3DState.h"
+#include "state/PickState.h"
+#include "state/Volume3DState.h"
+#include "volume3d/CubeTestSupport.h"
+#include "volume3d/window/Vor3DAnalysis.h"
+
+namespace {
+
+class Window3DCutPlotterTest : public Window3DProgramTest {
+ protected:
+  void SetUp() override {
+    Window3DProgramTest::SetUp();
+    w->resize(1200, 760);
+    QApplication::processEvents();
+  }
+  // A cube of 40 traces on 8 lines with a dipping reflector, through
+  // "Open 3D-file", "&rawdata".
+  void LoadCube() {
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({cubetest::WriteDippingReflectorCube(project, "DIP3D", 40, 8)});
+    QString caption;
+    CloseNextModalWindow(caption);
+    w->findChild<QAction*>("rohdata1")->trigger();
+    ASSERT_TRUE(Volume3D.Data3DLoaded);
+  }
+  const QImage& Picture() const { return w->Image[1]->Picture; }
+  static TWindowRect DataArea() { return Window3D.WindowPlotRects[1]; }
+  // Black pixels in the band of the given width right of the data area.
+  int BlackRightOfData(int width) const {
+    const TWindowRect r = DataArea();
+    int n = 0;
+    for (int y = r.Top; y < std::min(r.Bottom, Picture().height()); ++y)
+      for (int x = r.Right + 2; x < std::min(r.Right + width, Picture().width()); ++x)
+        if (qGray(Picture().pixel(x, y)) < 40) ++n;
+    return n;
+  }
+};
+
+// With "pick" down the picks of the cube within half the capture width of the
+// shown cut are drawn over it after every replot; farther ones, and all of
+// them with "pick" up, are not.
+TEST_F(Window3DCutPlotterTest, PickButtonDrawsTheCubePicksNearTheCut) {
+  LoadCube();
+  const double spacing = Volume3D.CubeXIncrement;
+  ASSERT_GT(spacing, 0);
+  auto pictureWithPickAt = [&](double offset, bool pickDown) {
+    if (w->SpeedPick->isChecked() != pickDown) w->SpeedPick->click();
+    EXPECT_EQ(w->SpeedPick->isChecked(), pickDown);
+    Picks.PickList.Picks.clear();
+    Picks.PickCount = 0;
+    if (!std::isnan(offset)) {
+      TPickRecord p;
+      p.ShotX = Cut3D.ActualXCutPosition + offset * spacing;
+      p.ShotY = (Volume3D.CubeYStart + Volume3D.CubeYEnd) / 2;
+      p.Time = (Volume3D.CubeZStart + Volume3D.CubeZEnd) / 2;
+      p.Code = 1;
+      Picks.PickList.Picks.push_back(p);
+      Picks.PickCount = 1;
+    }
+    w->PlotButtonClick(T3DSender::None);
+    return Picture();
+  };
+  struct Case {
+    double offset;  // in cut spacings from the shown cut
+    bool pickDown, drawn;
+  } cases[] = {{0.0, true, true}, {0.5, true, true}, {-0.5, true, true}, {0.6, true, false}, {0.0, false, false}};
+  for (const Case& c : cases) {
+    const QImage picture = pictureWithPickAt(c.offset, c.pickDown);
+    const QImage none = pictureWithPickAt(NAN, c.pickDown);
+    EXPECT_EQ(picture != none, c.drawn) << c.offset << " " << c.pickDown;
+  }
+}
+
+// At fixed pixels per trace and sample the data area is as wide as the
+// columns of the shown range, so the pixel scale of the window maps the range
+// onto it, also when the range shows only part of the cut.
+TEST_F(Window3DCutPlotterTest, FixedPixelsPerTraceSizeTheDataAreaToTheShownRange) {
+  LoadCube();
+  w->DirectionClick(1);  // y-cuts: the 40 traces run across
+  Plot.FixedPixelsPerTrace = Plot.FixedPixelsPerSample = true;
+  Plot.PixelsPerTrace = 3;
+  Plot.PixelsPerSample = 2;
+  w->Replot();
+  const TWindowRect whole = DataArea();
+  const int wholeWidth = whole.Right - whole.Left;
+  ASSERT_GT(wholeWidth, 0);
+  const double x0 = Cut3D.WindowXStart[1], x1 = Cut3D.WindowXEnd[1];
+  w->XStartEdit->setText(QString::number(x0 + (x1 - x0) * 0.25));
+  w->XEndEdit->setText(QString::number(x0 + (x1 - x0) * 0.75));
+  w->PlotButtonClick(T3DSender::None);
+  const TWindowRect part = DataArea();
+  const int width = part.Right - part.Left;
+  const double range = Cut3D.WindowXEnd[1] - Cut3D.WindowXStart[1];
+  EXPECT_NEAR(range, (x1 - x0) * 0.5, 1e-6);
+  EXPECT_LT(width, wholeWidth * 0.6);
+  // The raster is padded to whole words, so the scale may fall a few columns short.
+  EXPECT_NEAR(width * Cut3D.WindowXPerPixel[1], range, range * 0.15);
+}
+
+// The energy-decay display gain: on cuts whose rows are the file's samples it
+// is the file's own curve, computed for the plot (whatever the gain buffer held
+// before); on time slices no gain applies, so the slice looks as without it.
+TEST_F(Window3DCutPlotterTest, EnergyDecayGainIsTheFilesCurveOnlyWhereRowsAreSamples) {
+  LoadCube();
+  auto plotWithStaleGain = [&](bool decay) {
+    Plot.PlotEnergyDecay = decay;
+    std::fill(StoredTraceBuffer(1).begin(), StoredTraceBuffer(1).end(), 0.0f);
+    w->Replot();
+    return Picture();
+  };
+  auto colours = [](const QImage& image, const TWindowRect& r) {
+    std::vector<QRgb> seen;
+    for (int y = r.Top + 1; y < r.Bottom - 1; y += 2)
+      for (int x = r.Left + 1; x < r.Right - 1; x += 2)
+        if (std::find(seen.begin(), seen.end(), image.pixel(x, y)) == seen.end()) seen.push_back(image.pixel(x, y));
+    return seen.size();
+  };
+  // An x-cut: the reflector stays visible through the gain.
+  const QImage cut = plotWithStaleGain(true);
+  EXPECT_GT(colours(cut, DataArea()), 2u);
+  // A slice through the reflector.
+  w->DirectionClick(2);
+  w->TrackBar2->setValue(w->TrackBar2->minimum() + 12);
+  const QImage plain = plotWithStaleGain(false);
+  const QImage slice = plotWithStaleGain(true);
+  EXPECT_EQ(slice, plain);
+  Plot.PlotEnergyDecay = false;
+}
+
+// The depth axis right of a cut: the non-linear axis of the plot options takes
+// its velocities from a 1D model and asks for one when none is chosen; with
+// that choice cancelled no axis is drawn. The linear axis needs no model.
+TEST_F(Window3DCutPlotterTest, NonLinearDepthAxisAsksForItsVelocityModel) {
+  LoadCube();
+  Plot.PlotShowAxis = Plot.PlotShowDepthAxis = true;
+  Plot.DepthAxisVelocityFile.clear();
+  for (const bool nonLinear : {false, true}) {
+    Plot.NonLinearDepthAxis = nonLinear;
+    ScopedScriptedFileChooser chooser;
+    w->Replot();
+    EXPECT_EQ(chooser->asked.size(), nonLinear ? 1u : 0u) << nonLinear;
+    if (nonLinear && !chooser->asked.empty()) EXPECT_EQ(chooser->asked[0].request.Filter, "1D-models(*.vel)|*.vel");
+    if (nonLinear)
+      EXPECT_EQ(BlackRightOfData(Plot.AxisHeight), 0);
+    else
+      EXPECT_GT(BlackRightOfData(Plot.AxisHeight), 0);
+  }
+  Plot.NonLinearDepthAxis = false;
+}
+
+}  // namespace
