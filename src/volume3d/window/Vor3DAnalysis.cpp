@@ -879,7 +879,8 @@ void TVor3DAnalysis::FormActivate(T3DSender Sender) {
     ReadParameterFile(1, 1, 0);
   }
   CreateAppPalette(Sender);
-  Set3DAxisCaptions();
+  // The profile set has its own captions; the cube's would overwrite them.
+  if (Volume3D.Data3DLoaded) Set3DAxisCaptions();
   if (Sender != T3DSender::PredefinedPalettes) UpdatePaletteAndScaleControls(Sender);
   if (SpeedButton25->isChecked() && (Analysis.LastActiveWindowCode < 41 || Analysis.LastActiveWindowCode > 44)) {
     SpeedButton1->setChecked(true);
