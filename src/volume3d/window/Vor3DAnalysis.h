@@ -208,6 +208,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void GenerateTimeslicesfrom2Dlines1Click();
   // "enter Scan3D": the scan window, then its 3D file (and envelope file) loaded.
   void EnterScan3DClick();
+  // The 3D file the scan assembly left, with its time slices, as a new cube.
+  void LoadScanAssemblyResult();
   // Mode: "interpolate 3D-data", "flipXY sorting 3D-data", "shift_3D-cuts", "normalize_3D-cuts".
   void Run3DFileOperation(const std::string& Mode);
   TGenerate3DPanel* GenerateGroupBox = nullptr;
@@ -391,6 +393,9 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   QLabel* ActPickCode = nullptr;
   QPlainTextEdit* PickCodeRichEdit = nullptr;
   QColor PickCodeButtonColor() const;
+  // The button "color" painted in the colour of the code in the edit, and
+  // that code's correction type shown.
+  void ShowPickCodeOfEdit();
   TCutPickOptions PickOptions() const;
   int32_t ReadPickCodeEdit();
   void SpeedPickClick();
