@@ -574,6 +574,7 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   // The code of the pick nearest to the mouse, while picking.
   void ShowPickCodeUnderMouse(const TMousePoint& point);
   void SetXYZDirectionOfImage(int image);
+  void FocusXYZTrackBarOfImage(int image);
   TMousePoint MapMousePoint(int image, int x, int y, bool picking);
   void DrawZoomBand(int x0, int y0, int x1, int y1);
   void RotateCubeByDrag(int dx, int dy);
