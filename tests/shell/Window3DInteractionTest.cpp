@@ -1,11 +1,14 @@
 // The mouse over the 3D window's images in the program: a click or a drag in
 // the xyz-cuts layout moves the other two windows to the point, and the
-// manual zoom rectangle in the scroll and the windows mode.
+// manual zoom rectangle in the scroll and the windows mode; and the refusal
+// of the individual cut's profile export.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -13,6 +16,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,6 +33,7 @@
 #include "state/ProfileState.h"
 #include "state/Volume3DState.h"
 #include "volume3d/CubeTestSupport.h"
+#include "volume3d/window/IndCutGroupBox.h"
 
 namespace {
 
@@ -221,6 +227,36 @@ TEST_F(Window3DInteractionTest, TheZoomOfASetOfTwoDFilesTakesThePartOfEveryWindo
     EXPECT_NEAR(Cut3D.WindowYStart[i], before.WindowYStart[i] + dy * fy, 1e-3 * dy);
     EXPECT_NEAR(Cut3D.WindowYEnd[i], before.WindowYEnd[i], 1e-3 * dy);
   }
+}
+
+// Only a vertical cut (two points at the top, one deeper) becomes a profile;
+// other cuts are refused with an information box and nothing is written.
+TEST_F(Window3DInteractionTest, TheIndividualCutExportRefusesACutThatIsNotVertical) {
+  LoadDippingCube();
+  ScopedScriptedPrompter prompter;
+  // "indiv. cut" stays down when clicked again; only the group's "close"
+  // releases it.
+  w->SpeedButton24->click();
+  w->SpeedButton24->click();
+  TIndCutGroupBox& g = *w->IndCutGroupBox;
+  ASSERT_TRUE(w->SpeedButton24->isChecked());
+  ASSERT_TRUE(g.isVisible());
+  const int points[3][3] = {{2, 1, 1}, {15, 6, 1}, {4, 7, 1}};
+  for (int i = 1; i <= 3; ++i) {
+    g.IndCutX[size_t(i)]->setValue(points[i - 1][0]);
+    g.IndCutY[size_t(i)]->setValue(points[i - 1][1]);
+    g.IndCutZ[size_t(i)]->setValue(points[i - 1][2]);
+  }
+  const auto before = std::distance(std::filesystem::directory_iterator(project.root() / "ROHDATA"), {});
+  g.ExportToVorlenIndCut->click();
+  ASSERT_EQ(prompter->shown.size(), 1u);
+  EXPECT_EQ(prompter->shown[0].text, "at present export to Vorlen2D-file only for a vertical cut available (dip: 90\xC2\xB0)");
+  EXPECT_EQ(prompter->shown[0].kind, PromptKind::Information);
+  EXPECT_EQ(prompter->shown[0].button, PromptButton::Abort);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(project.root() / "ROHDATA"), {}), before);
+  g.CloseIndCut->click();
+  EXPECT_FALSE(w->SpeedButton24->isChecked());
+  EXPECT_FALSE(g.isVisible());
 }
 
 }  // namespace
