@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QLineEdit>
@@ -257,6 +259,19 @@ TEST_F(Window3DInteractionTest, TheIndividualCutExportRefusesACutThatIsNotVertic
   g.CloseIndCut->click();
   EXPECT_FALSE(w->SpeedButton24->isChecked());
   EXPECT_FALSE(g.isVisible());
+}
+
+// The code of new picks is reached from the keyboard by its caption's key.
+TEST_F(Window3DInteractionTest, AltCTakesTheUserToThePickCode) {
+  LoadDippingCube();
+  w->SpeedPick->click();
+  ASSERT_TRUE(w->PickPanel->isVisible());
+  w->activateWindow();
+  w->SpeedButton1->setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(w, Qt::Key_C, Qt::AltModifier);
+  EXPECT_EQ(w->focusWidget(), w->PickCodeEdit);
+  EXPECT_TRUE(w->PickCodeEdit->isVisible());
 }
 
 }  // namespace

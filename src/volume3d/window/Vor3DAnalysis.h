@@ -373,6 +373,7 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   QAction* symbols1 = nullptr;
   QToolButton *SpeedButton11 = nullptr, *StatGlassButton = nullptr, *StatGlassWinButton = nullptr;
   QLineEdit *PickCodeEdit = nullptr, *HypEdit1 = nullptr;
+  QLabel* PickCodeLabel = nullptr;
   QGroupBox* CoreAdaptations = nullptr;
   // Picking on cuts (Vor3DAnalysisPicking.cpp).
   QGroupBox* PickPanel = nullptr;
