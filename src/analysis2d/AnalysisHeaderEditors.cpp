@@ -13,6 +13,8 @@
 #include "analysis2d/AnalysisLineChoice.h"
 #include "analysis2d/AnalysisModuleWindows.h"
 #include "analysis2d/CmpProcessingPanel.h"
+#include "analysis2d/CrossholePanel.h"
+#include "analysis2d/DataAnalysisSatellites.h"
 #include "analysis2d/SingleChartWindow.h"
 #include "analysis2d/DataAnalysisWindow.h"
 #include "analysis2d/LineSlotLoading.h"
@@ -29,6 +31,7 @@
 #include "geometry/TraceHeaderWindow.h"
 #include "core/TracePositions.h"
 #include "import/ImportGeometry.h"
+#include "state/CubeViewState.h"
 #include "volume3d/pointview/Cube3DForm.h"
 #include "volume3d/pointview/PointViewServices.h"
 #include "processing/FlowRunner.h"
@@ -141,7 +144,7 @@ class AnalysisHeaderServices : public HeaderEditorServices {
     return !stop;
   }
   // "3D-view" of the trace-header table: sources and receivers as points.
-  void Show3DPointView(const std::string& DataFile) override { ShowSourcesAndReceiversInPointView(DataFile); }
+  void Show3DPointView(const std::string& DataFile) override { ShowBoreholesInPointView(DataFile); }
   void Close3DPointView() override { CloseCube3DForm(); }
   // "view rec. geometry": the line map in its mode for the table, over the copy the table made.
   void ShowLineChoice(int32_t SlotCount) override {
@@ -271,3 +274,17 @@ void InstallAnalysisHeaderEditors(bool On) {
 
 std::function<std::string()> Lumox2DProgramDirectoryRule;
 
+void ShowBoreholesInPointView(const std::string& DataFile) {
+  TCube3DForm* form = ShowSourcesAndReceiversInPointView(DataFile);
+  if (!form || form->property("releasesBoreholeButtons").toBool()) return;
+  form->setProperty("releasesBoreholeButtons", true);
+  // The view may have changed its kind meanwhile: only the sources and
+  // receivers belong to these buttons.
+  QObject::connect(form, &QObject::destroyed, [] {
+    if (CubeView.Cube3DPlotKind != 4) return;
+    if (TTraceHeaderTabellaForm* table = TraceHeaderTabellaForm()) table->Borehole_3DView->setChecked(false);
+    if (DataAnalysis) {
+      if (TCrossholePanel* panel = SatellitesOf(*DataAnalysis).CrossholePanel) panel->Crosshole_3DView->setChecked(false);
+    }
+  });
+}

@@ -268,7 +268,7 @@ void TCrossholePanel::CrossHole_ViewTraceHeaderClick() {
 
 void TCrossholePanel::Crosshole_3DViewClick() {
   if (Crosshole_3DView->isChecked())
-    ShowSourcesAndReceiversInPointView(Files.DataFileNames[1]);
+    ShowBoreholesInPointView(Files.DataFileNames[1]);
   else
     CloseCube3DForm();
 }

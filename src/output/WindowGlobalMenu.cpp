@@ -25,11 +25,12 @@ GlobalMenuServices& CurrentGlobalMenuServices() { return globalMenuSlot.Get(); }
 
 GlobalMenuServices* SetGlobalMenuServices(GlobalMenuServices* services) { return globalMenuSlot.Set(services); }
 
-void ShowPrinterSetupDialog(QWidget* parent) {
+bool ShowPrinterSetupDialog(QWidget* parent) {
   if (auto* device = dynamic_cast<QtPrintDevice*>(&CurrentPrintDevice())) {
     TPrinterSetupDialog dialog(*device, parent);
-    dialog.exec();
+    return dialog.exec() == QDialog::Accepted;
   }
+  return true;
 }
 
 TWindowGlobalMenu::TWindowGlobalMenu(QWidget* window, int languageKind, PlotOptionsCaller optionsCaller,

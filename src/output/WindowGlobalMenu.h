@@ -28,7 +28,8 @@ GlobalMenuServices* SetGlobalMenuServices(GlobalMenuServices* services);
 
 // The printer set-up dialog of the current print device; its OK sets what
 // the next prints use. Nothing for a device without one (a recording device).
-void ShowPrinterSetupDialog(QWidget* parent);
+// False when the dialog was cancelled.
+bool ShowPrinterSetupDialog(QWidget* parent);
 
 class TWindowGlobalMenu : public QObject, public LanguageMenuView {
  public:

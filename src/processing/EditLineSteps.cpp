@@ -93,17 +93,19 @@ int32_t EditLineSteps::Trace(const std::string& Name, int32_t K, FilterArray& X,
       break;
     }
   }
-  if (s >= 1 && !Zeros(s, h, e, Write)) return 0;
   int32_t m = 1;
   while (K + m <= traces_) {
     if (!Read(K + m, X)) return 0;
     if (CurrentTraceHeader.EnsembleNumber != e) break;
     ++m;
   }
+  // The line keeps its trace count: a shift beyond its length leaves zeros only.
+  const int32_t zeros = std::min(std::abs(s), m);
+  if (s >= 1 && !Zeros(zeros, h, e, Write)) return 0;
   for (int32_t j = 1; j <= m; ++j) {
     if (!Read(K + j - 1, X)) return 0;
     if (j >= 1 - s && j <= m - s && !Write(X, CurrentTraceHeader)) return 0;
   }
-  if (s < 0 && !Zeros(-s, h, e, Write)) return 0;
+  if (s < 0 && !Zeros(zeros, h, e, Write)) return 0;
   return K + m;
 }

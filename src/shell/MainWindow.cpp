@@ -173,6 +173,8 @@ class ShellServicesForCmpWindow : public CmpVelocityServices {
     GlobalSettingsForm->raise();
   }
   void ShowPrinterSetup() override { ShowPrinterSetupDialog(VorNmoForm()); }
+  // Without a 2D window the item's start value holds: checked.
+  bool FileInfoShown() override { return !DataAnalysis || DataAnalysis->ImageInfo1->isChecked(); }
   bool LoadTravelTimes(const std::string& FileName, int32_t FilterIndex, std::vector<TNmoTravelTime>& Picks,
                        std::string& DistanceDimension, std::string& TimeDimension) override {
     TPickList list;

@@ -24,6 +24,8 @@ bool CmpVelocityServices::FilterUpgoingWaves(const std::string&, const std::stri
   ThrowMissingService("CmpVelocityServices::FilterUpgoingWaves");
 }
 
+bool CmpVelocityServices::FileInfoShown() { ThrowMissingService("CmpVelocityServices::FileInfoShown"); }
+
 CmpVelocityServices& CurrentCmpVelocityServices() { return g_slot.Get(); }
 
 CmpVelocityServices* SetCmpVelocityServices(CmpVelocityServices* services) { return g_slot.Set(services); }

@@ -31,6 +31,8 @@ class CmpVelocityServices {
   // The up-going wave field of a VSP gather (an f-k filter over its traces)
   // into OutputDataFileName; false when not written.
   virtual bool FilterUpgoingWaves(const std::string& GatherFileName, const std::string& OutputDataFileName);
+  // The 2D window's "&FileInfo": the file lines above the images are written.
+  virtual bool FileInfoShown();
 };
 
 CmpVelocityServices& CurrentCmpVelocityServices();

@@ -107,11 +107,12 @@ void AddMoveoutSamples(const int32_t* const* Index, const float* const* Trace, s
 #if defined(__x86_64__) && defined(__GNUC__)
 #define VORLEN_SEMBLANCE_WIDE 1
 bool HasWideVectors() {
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                          __builtin_cpu_supports("avx512dq");
   return has;
 }
 
-#define VORLEN_WIDE_TARGET __attribute__((target("avx512f,avx512vl")))
+#define VORLEN_WIDE_TARGET __attribute__((target("avx512f,avx512vl,avx512dq")))
 // GCC 12 takes the undefined lanes its own 512-bit intrinsics start from for
 // uninitialised values.
 #pragma GCC diagnostic push
@@ -136,93 +137,142 @@ VORLEN_WIDE_TARGET inline __m256i MoveoutIndicesExact(__m512d A, __mmask8 Lanes,
   return _mm512_cvttpd_epi32(_mm512_min_pd(above, Samples));
 }
 
+// Sixteen elements from e of AddAllMoveoutSamplesWide (below) and their sums; none past Count.
+struct WideBlock {
+  __mmask8 lanesA, lanesB;
+  __mmask16 lanes, notTiny;
+  __m512d squaredA, squaredB, sumA, squaresA, sumB, squaresB;
+  __m512 squared;
+  float bound;
+  size_t e;
+};
+
+struct WideConstants {
+  __m512d start, inverse, dt, samples;
+  __m512 startF, inverseF, tiny, absMask;
+  __m512i samplesI, thirtyOne;
+  float blockScale;
+};
+
+VORLEN_WIDE_TARGET inline void StartWideBlock(WideBlock& k, const WideConstants& c, const double* T0Squared,
+                                              const float* T0SquaredSingle, size_t e, size_t Count) {
+  const size_t left = e < Count ? Count - e : 0;
+  k.e = e;
+  k.lanesA = left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1u);
+  k.lanesB = left >= 16 ? __mmask8(0xFF) : left <= 8 ? __mmask8(0) : __mmask8((1u << (left - 8)) - 1u);
+  k.lanes = __mmask16(k.lanesA | (unsigned(k.lanesB) << 8));
+  k.squaredA = _mm512_maskz_loadu_pd(k.lanesA, T0Squared + e);
+  k.squaredB = _mm512_maskz_loadu_pd(k.lanesB, T0Squared + e + 8);
+  k.squared = _mm512_maskz_loadu_ps(k.lanes, T0SquaredSingle + e);
+  // The squared times never decrease along the elements: the last one's is the largest.
+  k.bound = left > 0 ? std::sqrt(T0SquaredSingle[e + std::min<size_t>(left, 16) - 1]) * c.blockScale : 0.0f;
+  // Lanes outside count as sure; a tiny squared time is sure only with a trace's TraceQ not tiny.
+  k.notTiny = __mmask16(_mm512_cmp_ps_mask(k.squared, c.tiny, _CMP_GE_OQ) | ~k.lanes);
+  k.sumA = k.squaresA = k.sumB = k.squaresB = _mm512_setzero_pd();
+}
+
+// Trace p's samples of the block added to its sums.
+VORLEN_WIDE_TARGET inline __attribute__((always_inline)) void AddWideTrace(WideBlock& k, const WideConstants& c,
+                                                                           float qf, double q, float traceBound,
+                                                                           const float* trace) {
+  const __m512 both = _mm512_add_ps(k.squared, _mm512_set1_ps(qf));
+  const __m512 x = _mm512_mul_ps(_mm512_sub_ps(_mm512_sqrt_ps(both), c.startF), c.inverseF);
+  // x less its nearest integer, exactly.
+  const __m512 fraction = _mm512_reduce_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+  const __m512 limit = _mm512_set1_ps(0.5f - (k.bound + traceBound));
+  const __mmask16 sure =
+      __mmask16(_mm512_cmp_ps_mask(_mm512_and_ps(fraction, c.absMask), limit, _CMP_LT_OQ) | ~k.lanes) &
+      (qf >= 0x1p-100f ? __mmask16(0xFFFF) : k.notTiny);
+  __m512i positions;
+  if (sure == 0xFFFF) {
+    // Before the trace (negative) or at and beyond its end: the padded zero behind it.
+    positions =
+        _mm512_min_epu32(_mm512_cvt_roundps_epi32(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), c.samplesI);
+  } else {
+    const __m512d qd = _mm512_set1_pd(q);
+    positions = _mm512_inserti64x4(
+        _mm512_castsi256_si512(MoveoutIndicesExact(_mm512_add_pd(k.squaredA, qd), k.lanesA, c.start, c.inverse, c.dt,
+                                                   c.samples)),
+        MoveoutIndicesExact(_mm512_add_pd(k.squaredB, qd), k.lanesB, c.start, c.inverse, c.dt, c.samples), 1);
+  }
+  // The positions of sixteen elements mostly lie within 32 samples
+  // (inside the trace they never decrease): one read of those, and each
+  // element takes its own; else two gathers.
+  const int32_t first = _mm_cvtsi128_si32(_mm512_castsi512_si128(positions));
+  const __m512i offset = _mm512_sub_epi32(positions, _mm512_set1_epi32(first));
+  __m256 valuesA, valuesB;
+  if (_mm512_mask_cmpgt_epu32_mask(k.lanes, offset, c.thirtyOne) == 0) {
+    const float* window = trace + first;
+    const __m512 values = _mm512_permutex2var_ps(_mm512_loadu_ps(window), offset, _mm512_loadu_ps(window + 16));
+    valuesA = _mm512_castps512_ps256(values);
+    valuesB = _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(values), 1));
+  } else {
+    valuesA = _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), k.lanesA, _mm512_castsi512_si256(positions), trace, 4);
+    valuesB = _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), k.lanesB, _mm512_extracti64x4_epi64(positions, 1),
+                                        trace, 4);
+  }
+  const __m512d a = _mm512_cvtps_pd(valuesA), b = _mm512_cvtps_pd(valuesB);
+  k.sumA = _mm512_add_pd(k.sumA, a);
+  k.sumB = _mm512_add_pd(k.sumB, b);
+  // The square of a single is exact in double: fused, the sum rounds as the separate addition does.
+  k.squaresA = _mm512_fmadd_pd(a, a, k.squaresA);
+  k.squaresB = _mm512_fmadd_pd(b, b, k.squaresB);
+}
+
+VORLEN_WIDE_TARGET inline void StoreWideBlock(const WideBlock& k, double* S, double* Q) {
+  _mm512_mask_storeu_pd(S + k.e, k.lanesA, k.sumA);
+  _mm512_mask_storeu_pd(Q + k.e, k.lanesA, k.squaresA);
+  _mm512_mask_storeu_pd(S + k.e + 8, k.lanesB, k.sumB);
+  _mm512_mask_storeu_pd(Q + k.e + 8, k.lanesB, k.squaresB);
+}
+
 // MoveoutIndices and AddMoveoutSamples for all traces, sixteen elements at a
 // time: S[e] and Q[e] (e < Count) get the sums of the samples at the moveout
 // positions of every trace p (squared offset over squared velocity
 // TraceQ[p]), added in trace order as the group passes add them, the sums
-// held in registers from the first trace to the last. Index is scratch of
-// 16 per trace.
+// held in registers from the first trace to the last.
 //
 // A position is first estimated in single precision (T0SquaredSingle holds
-// the squared times as singles), with a bound on its error: where every
-// estimate of the sixteen lies further than that bound from a half, each
-// rounds to the integer the exact rule gives, and the double computation is
-// left out. The bound, 2^-19 (sqrt A + |start|) / dt plus 2^-20, is several
-// times the error of the singles (a few units of 2^-24 relative to each
-// term: the squares and their sum, which never cancels, the root, the
-// difference and the product); a huge, tiny or non-finite estimate fails it.
+// the squared times as singles, TraceQSingle the TraceQ), with a bound on its
+// error: where every estimate of the sixteen lies further than that bound
+// from a half, each rounds to the integer the exact rule gives, and the double
+// computation is left out. The error of an estimate is below
+// 5.01 * 2^-24 (sqrt A + |start|) / dt (A the squared time: 2 units of 2^-24
+// from the squares' rounding to singles, their sum and the root, 1 from the
+// start's, 3 from the difference, the inverse and the product, the double
+// rule's own error far below 0.01). The bound taken, 2^-21 (sqrt T0 + sqrt
+// TraceQ + |start|) / dt plus 2^-20, is larger (sqrt A <= sqrt T0 + sqrt
+// TraceQ, T0 the largest squared time of the sixteen), and in two parts:
+// BlockBound of the sixteen, TraceBound[p] of the trace (formed by the
+// caller). A huge, tiny or non-finite estimate fails it.
 VORLEN_WIDE_TARGET void AddAllMoveoutSamplesWide(const double* T0Squared, const float* T0SquaredSingle,
-                                                 const double* TraceQ, const float* const* Trace, size_t Traces,
+                                                 const double* TraceQ, const float* TraceQSingle,
+                                                 const float* TraceBound, const float* const* Trace, size_t Traces,
                                                  double Start, double InvDt, double Dt, double Samples, size_t Count,
-                                                 double* S, double* Q, int32_t* Index) {
-  const __m512d start = _mm512_set1_pd(Start), inverse = _mm512_set1_pd(InvDt), dt = _mm512_set1_pd(Dt);
-  const __m512d samples = _mm512_set1_pd(Samples), zero = _mm512_setzero_pd();
-  const __m512 startF = _mm512_set1_ps(float(Start)), inverseF = _mm512_set1_ps(float(InvDt));
-  const __m512 startSize = _mm512_abs_ps(startF), tiny = _mm512_set1_ps(0x1p-100f);
-  const __m512 errorScale = _mm512_set1_ps(float(InvDt) * 0x1p-19f), errorFloor = _mm512_set1_ps(0x1p-20f);
-  const __m512i samplesI = _mm512_set1_epi32(int32_t(Samples));
-  for (size_t e = 0; e < Count; e += 16) {
-    const size_t left = Count - e;
-    const __mmask8 lanesA = left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1u);
-    const __mmask8 lanesB = left >= 16 ? __mmask8(0xFF) : left <= 8 ? __mmask8(0) : __mmask8((1u << (left - 8)) - 1u);
-    const __mmask16 lanes = __mmask16(lanesA | (unsigned(lanesB) << 8));
-    const __m512d squaredA = _mm512_maskz_loadu_pd(lanesA, T0Squared + e);
-    const __m512d squaredB = _mm512_maskz_loadu_pd(lanesB, T0Squared + e + 8);
-    const __m512 squared = _mm512_maskz_loadu_ps(lanes, T0SquaredSingle + e);
+                                                 double* S, double* Q) {
+  WideConstants c;
+  c.start = _mm512_set1_pd(Start);
+  c.inverse = _mm512_set1_pd(InvDt);
+  c.dt = _mm512_set1_pd(Dt);
+  c.samples = _mm512_set1_pd(Samples);
+  c.startF = _mm512_set1_ps(float(Start));
+  c.inverseF = _mm512_set1_ps(float(InvDt));
+  c.tiny = _mm512_set1_ps(0x1p-100f);
+  c.absMask = _mm512_castsi512_ps(_mm512_set1_epi32(0x7FFFFFFF));
+  c.samplesI = _mm512_set1_epi32(int32_t(Samples));
+  c.thirtyOne = _mm512_set1_epi32(31);
+  c.blockScale = float(InvDt) * 0x1p-21f;
+  // Two blocks side by side: their chains overlap (a second one past Count has no lanes).
+  for (size_t e = 0; e < Count; e += 32) {
+    WideBlock x, y;
+    StartWideBlock(x, c, T0Squared, T0SquaredSingle, e, Count);
+    StartWideBlock(y, c, T0Squared, T0SquaredSingle, e + 16, Count);
     for (size_t p = 0; p < Traces; ++p) {
-      const __m512 both = _mm512_add_ps(squared, _mm512_set1_ps(float(TraceQ[p])));
-      const __m512 root = _mm512_sqrt_ps(both);
-      const __m512 x = _mm512_mul_ps(_mm512_sub_ps(root, startF), inverseF);
-      const __m512 r = _mm512_roundscale_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-      const __m512 distance = _mm512_sub_ps(_mm512_set1_ps(0.5f), _mm512_abs_ps(_mm512_sub_ps(x, r)));
-      const __m512 bound = _mm512_add_ps(_mm512_mul_ps(_mm512_add_ps(root, startSize), errorScale), errorFloor);
-      const __mmask16 sure =
-          _mm512_cmp_ps_mask(distance, bound, _CMP_GT_OQ) & _mm512_cmp_ps_mask(both, tiny, _CMP_GE_OQ);
-      int32_t* index = Index + 16 * p;
-      if (__mmask16(sure | ~lanes) == 0xFFFF) {
-        const __m512i rounded = _mm512_cvtps_epi32(r);
-        // Before the trace or at and beyond its end: the padded zero behind it.
-        _mm512_storeu_si512(index,
-                            _mm512_mask_mov_epi32(rounded, _mm512_cmpge_epu32_mask(rounded, samplesI), samplesI));
-      } else {
-        const __m512d q = _mm512_set1_pd(TraceQ[p]);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(index),
-                            MoveoutIndicesExact(_mm512_add_pd(squaredA, q), lanesA, start, inverse, dt, samples));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(index + 8),
-                            MoveoutIndicesExact(_mm512_add_pd(squaredB, q), lanesB, start, inverse, dt, samples));
-      }
+      AddWideTrace(x, c, TraceQSingle[p], TraceQ[p], TraceBound[p], Trace[p]);
+      AddWideTrace(y, c, TraceQSingle[p], TraceQ[p], TraceBound[p], Trace[p]);
     }
-    __m512d sumA = zero, squaresA = zero, sumB = zero, squaresB = zero;
-    for (size_t p = 0; p < Traces; ++p) {
-      const int32_t* index = Index + 16 * p;
-      const __m512i positions = _mm512_loadu_si512(index);
-      // The positions of sixteen elements mostly lie within 32 samples
-      // (inside the trace they never decrease): one read of those, and each
-      // element takes its own; else two gathers.
-      const int32_t first = index[0];
-      const __m512i offset = _mm512_sub_epi32(positions, _mm512_set1_epi32(first));
-      __m256 valuesA, valuesB;
-      if (_mm512_mask_cmpgt_epu32_mask(lanes, offset, _mm512_set1_epi32(31)) == 0) {
-        const float* window = Trace[p] + first;
-        const __m512 values = _mm512_permutex2var_ps(_mm512_loadu_ps(window), offset, _mm512_loadu_ps(window + 16));
-        valuesA = _mm512_castps512_ps256(values);
-        valuesB = _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(values), 1));
-      } else {
-        valuesA =
-            _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), lanesA, _mm512_castsi512_si256(positions), Trace[p], 4);
-        valuesB = _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), lanesB, _mm512_extracti64x4_epi64(positions, 1),
-                                            Trace[p], 4);
-      }
-      const __m512d a = _mm512_cvtps_pd(valuesA), b = _mm512_cvtps_pd(valuesB);
-      sumA = _mm512_add_pd(sumA, a);
-      squaresA = _mm512_add_pd(squaresA, _mm512_mul_pd(a, a));
-      sumB = _mm512_add_pd(sumB, b);
-      squaresB = _mm512_add_pd(squaresB, _mm512_mul_pd(b, b));
-    }
-    _mm512_mask_storeu_pd(S + e, lanesA, sumA);
-    _mm512_mask_storeu_pd(Q + e, lanesA, squaresA);
-    _mm512_mask_storeu_pd(S + e + 8, lanesB, sumB);
-    _mm512_mask_storeu_pd(Q + e + 8, lanesB, squaresB);
+    StoreWideBlock(x, S, Q);
+    StoreWideBlock(y, S, Q);
   }
 }
 #pragma GCC diagnostic pop
@@ -392,15 +442,22 @@ void SumMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings
     S.resize(elements);
     Q.resize(elements);
     d.TraceQ.resize(Traces.size());
+    d.TraceQSingle.resize(Traces.size());
+    d.TraceBound.resize(Traces.size());
     d.TracePointers.resize(Traces.size());
-    d.Index.resize(16 * Traces.size());
+    // The trace's part of the kernel's bound on the error of its estimates
+    // (the sixteen's is added there), 2^-20 for the rounding of the bound
+    // and of its difference to a half.
+    const float traceScale = float(inverse) * 0x1p-21f, startSize = std::fabs(float(start));
     for (size_t p = 0; p < Traces.size(); ++p) {
       d.TraceQ[p] = traceQ(p);
+      d.TraceQSingle[p] = float(d.TraceQ[p]);
+      d.TraceBound[p] = (std::sqrt(d.TraceQSingle[p]) + startSize) * traceScale + 0x1p-20f;
       d.TracePointers[p] = d.Trace(p);
     }
-    AddAllMoveoutSamplesWide(t0Squared.data(), d.T0SquaredSingle.data(), d.TraceQ.data(), d.TracePointers.data(),
-                             Traces.size(), start, inverse, dt, samples, elements, S.data(), Q.data(),
-                             d.Index.data());
+    AddAllMoveoutSamplesWide(t0Squared.data(), d.T0SquaredSingle.data(), d.TraceQ.data(), d.TraceQSingle.data(),
+                             d.TraceBound.data(), d.TracePointers.data(), Traces.size(), start, inverse, dt, samples,
+                             elements, S.data(), Q.data());
   } else {
     inGroups();
   }

@@ -63,6 +63,7 @@ QPointer<TVorNmoForm> g_window;
 
 constexpr int kRasterSlot = 5, kGatherSlot = 8, kNmoSlot = 10;
 constexpr int kStackTraceWidth = 50;
+constexpr int kImageInfoHeight = 20, kImageAreaMargin = 20;
 // The window as designed, when no size is stored yet.
 constexpr int kDesignWidth = 1200, kDesignHeight = 700;
 constexpr const char* kRawFilter = "rohdata(*.dat)|*.dat";
@@ -554,6 +555,8 @@ void TVorNmoForm::BuildControls() {
   connect(AnalysisImage, &TNmoImage::MouseUp, this, [this](int x, int y) { AnalysisImageMouseUp(x, y); });
   BuildViewControls();
   BuildWindowEvents();
+  // A window opened again lists the gathers of the ones before it.
+  ListRecentFiles();
 }
 
 std::string TVorNmoForm::ProjectPath(const std::string& Folder, const std::string& Name) const {
@@ -585,7 +588,7 @@ void TVorNmoForm::FormShow(const std::vector<std::string>& Ensembles) {
   TabControl2Change();
   if (!Ensembles.empty()) {
     EnsembleIndex = 1;
-    LoadGather(ProjectPath("ROHDATA", Ensembles[0] + ".DAT"), true);
+    LoadGather(ProjectPath("ROHDATA", Ensembles[0] + ".DAT"), false);
   } else {
     LayoutNmoWindow();
     LoadVelocityModel(!VelocityModels.Vel1DFileName.empty());
@@ -604,6 +607,11 @@ void TVorNmoForm::closeEvent(QCloseEvent* event) {
 void TVorNmoForm::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   LayoutNmoWindow();
+  // Images of less than 50 pixels get 50 more; the next resize lays them out.
+  if (ImageAreaHeight() < 50 && !isMaximized() && !isFullScreen()) {
+    resize(width(), height() + 50);
+    return;
+  }
   if (!Files.DataFileNames[kGatherSlot].empty() && Gather.Samples > 0) Reset();
 }
 
@@ -612,13 +620,19 @@ bool TVorNmoForm::AnalysisShown() const {
          CVStackButton->isChecked();
 }
 
+int TVorNmoForm::ImageAreaHeight() const {
+  const QWidget* client = centralWidget();
+  return client->height() - Panel1->layout()->totalHeightForWidth(client->width()) - kImageInfoHeight -
+         kImageAreaMargin;
+}
+
 void TVorNmoForm::LayoutNmoWindow() {
-  const int infoHeight = 20, margin = 20;
+  const int infoHeight = kImageInfoHeight;
   QWidget* client = centralWidget();
   // The control rows wrap at the window's width.
   Panel1->setGeometry(0, 0, client->width(), Panel1->layout()->totalHeightForWidth(client->width()));
   const int top = Panel1->height() + infoHeight;
-  const int H = std::max(50, client->height() - top - margin);
+  const int H = std::max(50, client->height() - top - kImageAreaMargin);
   const int W = std::max(100, client->width() - 2);
   const float scale = std::clamp(GlobalSettings.CMPDisplayScale, 0.0f, 1.0f);
   const int modelWidth = std::max(60, int(std::lround(scale * 0.5 * W)));
@@ -803,9 +817,9 @@ void TVorNmoForm::LoadDataClick(QAction* Sender) {
   r.InitialFolder = ProjectPath(raw ? "rohdata" : "procdata", "");
   r.Filter = raw ? kRawFilter : kProcFilter;
   if (filtered) {
+    // Without a filter (cancelled or empty) the procdata filter stays.
     std::string mask = Files.DataFileMask;
-    if (!InputText("name filter", "enter individual name filter", mask)) return;
-    if (!mask.empty()) {
+    if (InputText("name filter", "enter individual name filter", mask) && !mask.empty()) {
       Files.DataFileMask = mask;
       r.Filter = "procdata - filter |" + mask;
     }
@@ -817,7 +831,8 @@ void TVorNmoForm::LoadDataClick(QAction* Sender) {
     LoadSecondLine(chosen.Files[0]);
     return;
   }
-  LoadGather(chosen.Files[0], false, true);
+  // A gather from outside the ensemble list may carry a lateral offset.
+  LoadGather(chosen.Files[0], !NextCMP->isEnabled(), true);
   std::string picks;
   int32_t filter = 1;
   if (withPicks && Gather.Traces > 0 && ChoosePickFile(picks, filter)) {
@@ -826,7 +841,8 @@ void TVorNmoForm::LoadDataClick(QAction* Sender) {
   }
 }
 
-void TVorNmoForm::LoadGather(const std::string& DataFileName, bool FromEnsembleList, bool KeepPlotOptions) {
+void TVorNmoForm::LoadGather(const std::string& DataFileName, bool AskLateralOffset, bool KeepPlotOptions,
+                             const std::string& EnsembleModelFile) {
   bool failed = true;
   Files.DataFileNames[kGatherSlot] = DataFileName;
   OpenProfileHeader(failed, DataFileName, kGatherSlot);
@@ -834,7 +850,10 @@ void TVorNmoForm::LoadGather(const std::string& DataFileName, bool FromEnsembleL
     Files.DataFileNames[kGatherSlot].clear();
     return;
   }
-  if (!FromEnsembleList && Profile.SourceReceiverDistance != 0 &&
+  // A stepped-to ensemble owns its model file even before one is saved, so a
+  // save does not land in the file of the ensemble before it.
+  if (!EnsembleModelFile.empty()) VelocityModels.Vel1DFileName = EnsembleModelFile;
+  if (AskLateralOffset && Profile.SourceReceiverDistance != 0 &&
       AskYesNo("S/R-distance (= lateral offset) <> 0 - do you wish to set to zero?")) {
     Profile.SourceReceiverDistance = 0;
     Files.OutputHeaderFileName = HeaderFileNameFromDataName(DataFileName);
@@ -885,6 +904,11 @@ void TVorNmoForm::UpdateRecentFiles(const std::string& Name) {
     for (size_t k = drop; k > 1; --k) recent[k] = recent[k - 1];
     recent[1] = Name;
   }
+  ListRecentFiles();
+}
+
+void TVorNmoForm::ListRecentFiles() {
+  const auto& recent = VelocityModels.NmoRecentFiles;
   for (QAction* a : RecentItems) File1->removeAction(a);
   RecentItems.clear();
   for (int k = 1; k <= 4; ++k) {
@@ -931,7 +955,8 @@ void TVorNmoForm::NextCMPClick(bool Forward) {
   const int32_t n = int32_t(EnsembleNames.size());
   if ((Forward && EnsembleIndex >= n) || (!Forward && EnsembleIndex <= 1)) return;
   EnsembleIndex += Forward ? 1 : -1;
-  LoadGather(ProjectPath("ROHDATA", EnsembleNames[size_t(EnsembleIndex - 1)] + ".DAT"), true);
+  const std::string name = EnsembleNames[size_t(EnsembleIndex - 1)];
+  LoadGather(ProjectPath("ROHDATA", name + ".DAT"), false, false, ProjectPath("ROHDATA", name + ".VEL"));
 }
 
 void TVorNmoForm::TabControl2Change() {
@@ -1021,8 +1046,16 @@ void TVorNmoForm::PlotGather() {
     DataMap = PlotMapOfSlot(kGatherSlot);
   }
   DataImage1Work = DataImage1->Picture();
-  DataImage1Info->setText(QString::fromStdString(FileNameOfPath(file)) +
-                          QString(" / traces: %1 / samples: %2").arg(Gather.Traces).arg(Gather.Samples));
+  ShowImageInfo(DataImage1Info, file, Gather.Traces, Gather.Samples);
+}
+
+void TVorNmoForm::ShowImageInfo(QLabel* Label, const std::string& File, int32_t Traces, int32_t Samples) {
+  if (!CurrentCmpVelocityServices().FileInfoShown()) {
+    Label->clear();
+    return;
+  }
+  Label->setText(QString::fromStdString(FileNameOfPath(File)) +
+                 QString(" / traces: %1 / samples: %2").arg(Traces).arg(Samples));
 }
 
 // A 2D-model section has its own depth axis and is coloured over its velocities.
@@ -1056,7 +1089,7 @@ void TVorNmoForm::PlotAnalysisRaster(bool TwoDSection, float MinVelocity, float 
   Plot.ColorPaletteNumber = palette;
   AnalysisMap = PlotMapOfSlot(kRasterSlot);
   AnalysisImageWork = AnalysisImage->Picture();
-  AnalysisImageInfo->setText(QString::fromStdString(FileNameOfPath(file)));
+  ShowImageInfo(AnalysisImageInfo, file, Profile.NumberOfTraces, Profile.NumberOfSamples);
 }
 
 // A list file changed outside the window is shown as it now is.
@@ -1380,5 +1413,5 @@ void TVorNmoForm::FileHeader1Click() {
     ShowErrorAbort("no file loaded");
     return;
   }
-  if (CurrentCmpVelocityServices().EditFileHeader(file)) LoadGather(file, true);
+  if (CurrentCmpVelocityServices().EditFileHeader(file)) LoadGather(file, false);
 }

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -193,6 +194,10 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   double SecondShotPosition = 0, SecondSourceReceiverDistance = 0;
   // Zoom: armed by ManualZoom1, a rubber rectangle while the mouse is down.
   bool ZoomMode = false, Zooming = false;
+  // The same on the second line, whose zoomed range holds until Reset.
+  bool SecondLineZooming = false, SecondLineZoomed = false;
+  // Its view and plot ranges (x view, x plot, time) before the zoom.
+  std::array<float, 6> SecondLineFullRange{};
   double ZoomStartX = 0, ZoomStartT = 0;
   QPoint ZoomStartPixel, ZoomLastPixel;
   // The gather's full plot range, kept at each load.
@@ -211,16 +216,24 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   // Opening: with ensemble names the first one is loaded and "next"/"back" work.
   void FormShow(const std::vector<std::string>& Ensembles);
   void LayoutNmoWindow();
+  // The height left for the images below the controls (negative when none).
+  int ImageAreaHeight() const;
   void ReadNmoSettings();
   void WriteNmoSettings();
 
   // Loading (the sender is the menu item); Reset replots.
   void LoadDataClick(QAction* Sender);
   void Reset();
-  // KeepPlotOptions: the options it is shown with become the window's (the load items).
-  void LoadGather(const std::string& DataFileName, bool FromEnsembleList, bool KeepPlotOptions = false);
+  // AskLateralOffset: a lateral S/R distance may be set to zero (a load item
+  // while no ensembles are stepped). KeepPlotOptions: the options it is shown
+  // with become the window's (the load items). EnsembleModelFile: the model
+  // file of a stepped-to ensemble, set once its header opens.
+  void LoadGather(const std::string& DataFileName, bool AskLateralOffset, bool KeepPlotOptions = false,
+                  const std::string& EnsembleModelFile = {});
   void ResetAnalysisForEnsemble(bool FromResetButton);
   void UpdateRecentFiles(const std::string& Name);
+  // The File menu's entries behind "&Exit" for the non-empty recent gathers.
+  void ListRecentFiles();
   void NextCMPClick(bool Forward);
   void TabControl2Change();
 
@@ -305,7 +318,12 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   void DataImage1MouseDown(int X, int Y);
   void DataImage1MouseMove(int X, int Y);
   void DataImage1MouseUp(int X, int Y);
+  void DataImage2MouseDown(int X, int Y);
   void DataImage2MouseMove(int X, int Y);
+  void DataImage2MouseUp(int X, int Y);
+  void DrawZoomRectangle(TNmoImage& Image, const QImage& Work, QPoint At);
+  // "x: ", "y: " and, with the depth axis, "d: " of a time image's point.
+  void ShowTimeReadouts(double X, double T);
   void StackTraceImageMouseMove(int X, int Y);
   void ManualZoom1Click();
   void Reset1Click();
@@ -358,6 +376,8 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
  private:
   void BuildControls();
   void PlotGather();
+  // The file line above an image, written while the 2D window's file info is on.
+  void ShowImageInfo(QLabel* Label, const std::string& File, int32_t Traces, int32_t Samples);
   void PlotAnalysisRaster(bool TwoDSection = false, float MinVelocity = 0, float MaxVelocity = 0);
   std::string ProjectPath(const std::string& Folder, const std::string& Name) const;
   PlotOptionsService* previousPlotOptions_ = nullptr;

@@ -270,8 +270,8 @@ void TVorNmoForm::ModelImageMouseMove(int X, int Y) {
   double v = 0, d = 0;
   PixelToModelValues(X, Y, v, d);
   ShowCoordinates->clear();
-  ShowCoordinates->addItem("x: " + ModelNum(v));
-  ShowCoordinates->addItem("y: " + ModelNum(d));
+  ShowCoordinates->addItem("x: " + QString::fromStdString(NmoReadoutText(v)));
+  ShowCoordinates->addItem("y: " + QString::fromStdString(NmoReadoutText(d)));
   ShowCoordinates->addItem(QString("layer: %1").arg(SelectedModelRow));
   if (!Dragging || SelectedModelRow < 1) return;
   if (++MoveCount % std::max(1, GlobalSettings.PlotDelay) != 0) return;
@@ -400,6 +400,7 @@ bool TVorNmoForm::ComputeSemblancePanel(int32_t Mode) {
   AddStatusLine(Mode == kCorrelation ? "unnormalized crosscorrelation" : "calculating semblance");
   AddStatusLine("");
   AddStatusLine("");
+  ReplaceProgressLine("finished: " + FormatFixed(0, 4, 0) + "%");
   SetProgressBar(NV, 1);
   TAnalysisRaster raster;
   auto progress = [&](int32_t k, int32_t n) {
@@ -565,9 +566,7 @@ void TVorNmoForm::AnalysisImageMouseMove(int X, int Y) {
   if (!AnalysisMap.Valid) return;
   double v = 0, t = 0;
   AnalysisMap.FromPixel(X, Y, v, t);
-  ShowCoordinates->clear();
-  ShowCoordinates->addItem("x: " + ModelNum(v));
-  ShowCoordinates->addItem("y: " + ModelNum(t));
+  ShowTimeReadouts(v, t);
   if (!AnalysisDragging) {
     // The hyperbola of the velocity and time under the cursor over the gather.
     if (DataImage1Work.isNull() || !DataMap.Valid) return;

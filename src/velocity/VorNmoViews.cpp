@@ -26,6 +26,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "core/HelpTopics.h"
+#include "core/InputQueryForm.h"
 #include "core/ProjectDirectoryDialog.h"
 #include "core/ScreenGeometry.h"
 #include "core/UnitFactors.h"
@@ -258,7 +259,9 @@ void TVorNmoForm::BuildViewControls() {
   connect(DataImage1, &TNmoImage::MouseDown, this, [this](int x, int y) { DataImage1MouseDown(x, y); });
   connect(DataImage1, &TNmoImage::MouseMove, this, [this](int x, int y) { DataImage1MouseMove(x, y); });
   connect(DataImage1, &TNmoImage::MouseUp, this, [this](int x, int y) { DataImage1MouseUp(x, y); });
+  connect(DataImage2, &TNmoImage::MouseDown, this, [this](int x, int y) { DataImage2MouseDown(x, y); });
   connect(DataImage2, &TNmoImage::MouseMove, this, [this](int x, int y) { DataImage2MouseMove(x, y); });
+  connect(DataImage2, &TNmoImage::MouseUp, this, [this](int x, int y) { DataImage2MouseUp(x, y); });
   connect(StackTraceImage, &TNmoImage::MouseMove, this, [this](int x, int y) { StackTraceImageMouseMove(x, y); });
 }
 
@@ -292,6 +295,14 @@ void TVorNmoForm::LoadTravelTimesFile(const std::string& FileName, int32_t Filte
     std::string name = FromStoredName(FileName).stem().string();
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     Files.VelocityFileName = name;
+    // Tomography coordinates carry no time unit: the user says which.
+    if (FilterIndex == 3 || FilterIndex == 4) {
+      TInputQueryForm query(this);
+      query.ModellingDataPicksTimeDimension->setVisible(true);
+      query.RadioModellingDataPicksTimeDimension->SetItemText(1, "ns");
+      query.exec();
+      time = query.RadioModellingDataPicksTimeDimension->ItemIndex() == 1 ? "ns" : "ms";
+    }
   }
   const bool vsp = ReflectionTypeGroupBox->ItemIndex() == 2;
   std::stable_sort(picks.begin(), picks.end(),
@@ -448,13 +459,7 @@ void TVorNmoForm::DataImage1MouseMove(int X, int Y) {
   double x = 0, t = 0;
   DataMap.FromPixel(X, Y, x, t);
   if (Zooming) {
-    ZoomLastPixel = QPoint(X, Y);
-    DataImage1->Picture() = DataImage1Work;
-    QPainter p(&DataImage1->Picture());
-    p.setPen(QPen(Qt::black, 2, Qt::DashLine));
-    p.drawRect(QRect(ZoomStartPixel, ZoomLastPixel).normalized());
-    p.end();
-    DataImage1->update();
+    DrawZoomRectangle(*DataImage1, DataImage1Work, QPoint(X, Y));
     return;
   }
   if (InterceptDragging) {
@@ -466,25 +471,70 @@ void TVorNmoForm::DataImage1MouseMove(int X, int Y) {
     DataImage1->update();
     return;
   }
-  ShowCoordinates->clear();
-  ShowCoordinates->addItem("x: " + QString::fromStdString(NmoReadoutText(x)));
-  ShowCoordinates->addItem("y: " + QString::fromStdString(NmoReadoutText(t)));
-  if (Plot.PlotShowDepthAxis)
-    ShowCoordinates->addItem("d: " +
-                             QString::fromStdString(NmoReadoutText(t * 0.5 * Plot.MediumVelocity * DistanceFactorF1())));
+  ShowTimeReadouts(x, t);
   if (ShowAmplitudes->isChecked()) {
     const float a = Plot.UseTraceHeaderDistances ? 0.0f : GatherAmplitudeAt(Gather, x, t);
     ShowCoordinates->addItem("A: " + QString::fromStdString(NmoReadoutText(a)));
   }
 }
 
+void TVorNmoForm::ShowTimeReadouts(double X, double T) {
+  ShowCoordinates->clear();
+  ShowCoordinates->addItem("x: " + QString::fromStdString(NmoReadoutText(X)));
+  ShowCoordinates->addItem("y: " + QString::fromStdString(NmoReadoutText(T)));
+  if (Plot.PlotShowDepthAxis)
+    ShowCoordinates->addItem("d: " +
+                             QString::fromStdString(NmoReadoutText(T * 0.5 * Plot.MediumVelocity * DistanceFactorF1())));
+}
+
 void TVorNmoForm::DataImage2MouseMove(int X, int Y) {
   if (!DataMap2.Valid) return;
   double x = 0, t = 0;
   DataMap2.FromPixel(X, Y, x, t);
-  ShowCoordinates->clear();
-  ShowCoordinates->addItem("x: " + QString::fromStdString(NmoReadoutText(x)));
-  ShowCoordinates->addItem("y: " + QString::fromStdString(NmoReadoutText(t)));
+  if (SecondLineZooming) {
+    DrawZoomRectangle(*DataImage2, DataImage2Work, QPoint(X, Y));
+    return;
+  }
+  ShowTimeReadouts(x, t);
+}
+
+void TVorNmoForm::DrawZoomRectangle(TNmoImage& Image, const QImage& Work, QPoint At) {
+  ZoomLastPixel = At;
+  Image.Picture() = Work;
+  QPainter p(&Image.Picture());
+  p.setPen(QPen(Qt::black, 2, Qt::DashLine));
+  p.drawRect(QRect(ZoomStartPixel, ZoomLastPixel).normalized());
+  p.end();
+  Image.update();
+}
+
+void TVorNmoForm::DataImage2MouseDown(int X, int Y) {
+  if (!DataMap2.Valid || !ZoomMode) return;
+  DataMap2.FromPixel(X, Y, ZoomStartX, ZoomStartT);
+  ZoomStartPixel = ZoomLastPixel = QPoint(X, Y);
+  SecondLineZooming = true;
+}
+
+// The second line shows the chosen range until Reset; the gather keeps its own.
+void TVorNmoForm::DataImage2MouseUp(int X, int Y) {
+  if (!SecondLineZooming) return;
+  SecondLineZooming = ZoomMode = false;
+  WorkingInfo->clear();
+  double x = 0, t = 0;
+  DataMap2.FromPixel(X, Y, x, t);
+  const double x0 = std::min(x, ZoomStartX), x1 = std::max(x, ZoomStartX);
+  const double t0 = std::min(t, ZoomStartT), t1 = std::max(t, ZoomStartT);
+  if (x1 > x0 && t1 > t0) {
+    if (!SecondLineZoomed)
+      SecondLineFullRange = {Slots.ViewXMin[kSecondSlot], Slots.ViewXMax[kSecondSlot], Slots.PlotXMin[kSecondSlot],
+                             Slots.PlotXMax[kSecondSlot], Slots.PlotYMin[kSecondSlot], Slots.PlotYMax[kSecondSlot]};
+    Slots.ViewXMin[kSecondSlot] = Slots.PlotXMin[kSecondSlot] = float(x0);
+    Slots.ViewXMax[kSecondSlot] = Slots.PlotXMax[kSecondSlot] = float(x1);
+    Slots.PlotYMin[kSecondSlot] = float(t0);
+    Slots.PlotYMax[kSecondSlot] = float(t1);
+    SecondLineZoomed = true;
+  }
+  Reset();
 }
 
 void TVorNmoForm::StackTraceImageMouseMove(int, int Y) {
@@ -592,7 +642,16 @@ void TVorNmoForm::Reset1Click() {
   Slots.PlotYMin[kGatherSlot] = FullT0;
   Slots.PlotYMax[kGatherSlot] = FullT1;
   HorScroll = VerScroll = TNmoScroll{};
-  ZoomMode = Zooming = false;
+  if (SecondLineZoomed) {
+    const std::array<float, 6>& r = SecondLineFullRange;
+    Slots.ViewXMin[kSecondSlot] = r[0];
+    Slots.ViewXMax[kSecondSlot] = r[1];
+    Slots.PlotXMin[kSecondSlot] = r[2];
+    Slots.PlotXMax[kSecondSlot] = r[3];
+    Slots.PlotYMin[kSecondSlot] = r[4];
+    Slots.PlotYMax[kSecondSlot] = r[5];
+  }
+  ZoomMode = Zooming = SecondLineZooming = SecondLineZoomed = false;
   LayoutNmoWindow();
   Reset();
 }
@@ -632,6 +691,7 @@ void TVorNmoForm::LoadSecondLine(const std::string& DataFileName) {
     SecondShotPosition = Profile.ShotPosition;
     SecondSourceReceiverDistance = Profile.SourceReceiverDistance;
   }
+  SecondLineZoomed = false;
   if (!SecondLineShown) {
     SecondLineShown = true;
     LayoutNmoWindow();
@@ -644,6 +704,7 @@ void TVorNmoForm::PlotSecondLine() {
   const std::string& file = Files.DataFileNames[kSecondSlot];
   if (!SecondLineShown || file.empty() || DataImage2->width() < 10) return;
   NmoKeepProfile keep;
+  if (SecondLineZoomed) Plot.PlotManualScaling = true;
   PlotProfileInForm(kPlotKindNmoGather, *DataImage2, DataImage2->size(), file, kSecondSlot, false);
   const PlotSlotView& v = Slots.View[kSecondSlot];
   DataMap2.Valid = v.XUnitsPerPixel != 0 && v.YUnitsPerPixel != 0;
@@ -656,7 +717,7 @@ void TVorNmoForm::PlotSecondLine() {
   DataMap2.Left = Slots.PlotMarginLeft;
   DataMap2.Top = Slots.PlotMarginTop;
   DataImage2Work = DataImage2->Picture();
-  DataImage2Info->setText(QString::fromStdString(FileNameOfPath(file)));
+  ShowImageInfo(DataImage2Info, file, Profile.NumberOfTraces, Profile.NumberOfSamples);
 }
 
 // ---------------------------------------------------------------- backshift

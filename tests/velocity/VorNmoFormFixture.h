@@ -18,14 +18,23 @@
 #include "platform/FileChooser.h"
 #include "support/TestApplication.h"
 #include "velocity/MoveoutTime.h"
+#include "velocity/CmpVelocityServices.h"
 #include "velocity/VorNmoForm.h"
 #include "VelocityTestSupport.h"
+
+// What the composition answers for the window, without a main window: the
+// 2D window's file info at its start value (on).
+class NmoTestServices : public CmpVelocityServices {
+ public:
+  bool FileInfoShown() override { return true; }
+};
 
 class VorNmoWindowFixture : public VelocityProjectTest {
  protected:
   void SetUp() override {
     TestApplication();
     VelocityProjectTest::SetUp();
+    servicesBefore = SetCmpVelocityServices(&nmoServices);
     Profile.VelocityUnit = "m/ns";
     Profile.TimeIncrement = 0.5f;
     Profile.StartTime = 2;
@@ -50,6 +59,7 @@ class VorNmoWindowFixture : public VelocityProjectTest {
   }
   void TearDown() override {
     if (window) delete window.data();
+    SetCmpVelocityServices(servicesBefore);
   }
   void StartSemblance() {
     window->TabControl2->setCurrentIndex(1);
@@ -61,6 +71,8 @@ class VorNmoWindowFixture : public VelocityProjectTest {
 
   std::filesystem::path gather;
   ScopedScriptedFileChooser chooser;
+  NmoTestServices nmoServices;
+  CmpVelocityServices* servicesBefore = nullptr;
  public:
   QPointer<TVorNmoForm> window;
 };

@@ -127,7 +127,8 @@ TEST_F(VorNmoFormTest, TheTwoDModelIsShownOverItsExtentOrTheTypedRange) {
   ASSERT_TRUE(window->AnalysisMap.Valid);
   const std::string section = Files.DataFileNames[5];
   EXPECT_EQ(fs::path(section).filename(), "DUMMYDAT.DAT");
-  EXPECT_EQ(window->AnalysisImageInfo->text(), "DUMMYDAT.DAT");
+  EXPECT_TRUE(window->AnalysisImageInfo->text().startsWith("DUMMYDAT.DAT / traces: 256 / samples: "))
+      << window->AnalysisImageInfo->text().toStdString();
   bool failed = true;
   OpenProfileHeader(failed, section, 5);
   ASSERT_FALSE(failed);

@@ -43,7 +43,7 @@ QStringList Readouts(const QListWidget* list) {
   return out;
 }
 
-class ThreePicks : public CmpVelocityServices {
+class ThreePicks : public NmoTestServices {
  public:
   bool LoadTravelTimes(const std::string&, int32_t, std::vector<TNmoTravelTime>& Picks, std::string& Distance,
                        std::string& Time) override {
@@ -230,7 +230,7 @@ TEST_F(VorNmoViewsTest, PalettesFontsLanguageAndHelp) {
 
 // Receivers 0.5 .. 2.5 m down a borehole 1.5 m from the shot, picked at the
 // direct arrival of 0.1 m/ns: the model's differences per layer are 0.
-class VspPicks : public CmpVelocityServices {
+class VspPicks : public NmoTestServices {
  public:
   bool LoadTravelTimes(const std::string&, int32_t, std::vector<TNmoTravelTime>& Picks, std::string& Distance,
                        std::string& Time) override {
@@ -319,7 +319,7 @@ TEST_F(VorNmoViewsTest, VspDifferencesGridAndLocalVelocities) {
 }
 
 TEST_F(VorNmoViewsTest, AFilterThatWritesNothingLeavesTheUpgoingBoxOff) {
-  struct NoFilter : CmpVelocityServices {
+  struct NoFilter : NmoTestServices {
     int runs = 0;
     bool FilterUpgoingWaves(const std::string&, const std::string&) override { return ++runs < 0; }
   } services;

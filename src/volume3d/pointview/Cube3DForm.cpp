@@ -21,6 +21,7 @@
 
 #include "core/HelpTopics.h"
 #include "core/TextRoutines.h"
+#include "output/WindowGlobalMenu.h"
 #include "state/AnalysisState.h"
 #include "state/AnalysisToolsState.h"
 #include "state/CubeViewState.h"
@@ -287,6 +288,8 @@ void TCube3DForm::ClearDataClick() {
 }
 
 void TCube3DForm::PrintButtonClick() {
+  // The printer choice first; cancelled, nothing is printed.
+  if (!ShowPrinterSetupDialog(this)) return;
   double scale = 1;
   if (!ParseFileNumber(PrintScaleEdit->text().toStdString(), scale) || !(scale > 0)) scale = 1;
   Rot3D1->PrintIt(scale, false, false);
@@ -398,6 +401,14 @@ void TCube3DForm::FormResize() {
   if (kind == 1 || kind == 3 || kind == 5 || kind == 6) LoadDataClick();
   if (kind == 4) PlotXYZCoordinatesOfSourceAndReceiverInto3DCube(Files.DataFileNames[1]);
   Rot3D1->update();
+}
+
+// The 3D window keeps its direction when it is activated coming back from here.
+void TCube3DForm::FormActivate() { Analysis.LastActiveWindowCode = 42; }
+
+bool TCube3DForm::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) FormActivate();
+  return QWidget::event(e);
 }
 
 void TCube3DForm::showEvent(QShowEvent* e) {

@@ -64,11 +64,13 @@ class TCube3DForm : public QWidget {
   void NoXYDistortionClick();
   void FormShow();
   void FormResize();
+  void FormActivate();
 
   int32_t MarkCode() const;
   TPointDistortion Distortion() const;
 
  protected:
+  bool event(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void closeEvent(QCloseEvent* e) override;

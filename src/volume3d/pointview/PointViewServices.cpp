@@ -47,9 +47,10 @@ void InstallPointViewForPickSave() {
   if (previous != &pointView) pointView.previous_ = previous;
 }
 
-void ShowSourcesAndReceiversInPointView(const std::string& DataFile) {
+TCube3DForm* ShowSourcesAndReceiversInPointView(const std::string& DataFile) {
   CubeView.Cube3DPlotKind = 4;
   TCube3DForm* form = ShowCube3DForm(nullptr);
   std::string file = DataFile;
   form->PlotXYZCoordinatesOfSourceAndReceiverInto3DCube(file);
+  return form;
 }

@@ -6,5 +6,6 @@
 
 void InstallPointViewForPickSave();
 // "3D-view of boreholes" of the 2D window and the trace-header table: the
-// shot and receiver positions of a profile in the point view.
-void ShowSourcesAndReceiversInPointView(const std::string& DataFile);
+// shot and receiver positions of a profile in the point view, which is returned.
+class TCube3DForm;
+TCube3DForm* ShowSourcesAndReceiversInPointView(const std::string& DataFile);

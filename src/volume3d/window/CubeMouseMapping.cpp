@@ -33,8 +33,6 @@ bool MouseToCubePoint(TMousePoint& pt) {
   pt.Coordinates[1] = "y: " + FormatReadoutNumber(m.Y);
   pt.Coordinates[2] = "z: " + FormatReadoutNumber(z);
   pt.Coordinates[3] = "A: " + FormatReadoutNumber(pt.Amplitude);
-  pt.Cuts[0].clear();
-  pt.Cuts[1].clear();
   pt.Mapped = true;
   return true;
 }

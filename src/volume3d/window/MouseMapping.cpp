@@ -54,6 +54,28 @@ int32_t HitWindowAt(int32_t& X, int32_t& Y, int32_t first, int32_t last) {
   return hit;
 }
 
+// The cut numbers under the mouse while slices are shown, the cross cut and
+// the raster column and row; the cube view has them as the other modes.
+void WriteCutReadouts(TMousePoint& pt, double shownX, double shownY, const TMouseMappingControls& ctl) {
+  Cut3DState& c = Cut3D;
+  if (Volume3D.Show3DSlices) {
+    pt.Cuts[0] = "x-cut: " + std::to_string(RasterIndex(shownX, c.CutHStart, c.CutHIncrement));
+    pt.Cuts[1] = "y-cut: " + std::to_string(RasterIndex(shownY, c.CutVStart, c.CutVIncrement));
+  } else {
+    pt.Cuts[0].clear();
+    pt.Cuts[1].clear();
+  }
+  int32_t cross = 0;
+  if (Profile.DataContent.compare(0, 12, "FD-Snapshots") == 0) {
+    cross = RasterIndex(ctl.XCutsButtonDown ? pt.Horizontal : pt.Vertical, Profile.LinePosition, Profile.LineIncrement);
+  } else {
+    cross = RasterIndex(pt.Vertical, Profile.StartTime, Profile.TimeIncrement);
+  }
+  c.CrossCutPosition = std::max(0, cross);
+  Window3D.MouseCutColumn = RasterIndex(pt.Horizontal, c.CutHStart, c.CutHIncrement);
+  Window3D.MouseCutRow = RasterIndex(pt.Vertical, c.CutVStart, c.CutVIncrement);
+}
+
 }  // namespace
 
 void MouseToDataPoint(TMousePoint& pt, const TMouseMappingControls& ctl) {
@@ -62,7 +84,7 @@ void MouseToDataPoint(TMousePoint& pt, const TMouseMappingControls& ctl) {
   Interpretation3DState& w = Window3D;
   pt.Mapped = false;
   if (v.Display3DCube) {
-    MouseToCubePoint(pt);
+    if (MouseToCubePoint(pt)) WriteCutReadouts(pt, pt.Horizontal, pt.Vertical, ctl);
     return;
   }
   const bool savedRotation = Plot.PlotRotated90;
@@ -169,22 +191,7 @@ void MouseToDataPoint(TMousePoint& pt, const TMouseMappingControls& ctl) {
 
   pt.Coordinates[0] = "x: " + FormatReadoutNumber(shownX);
   pt.Coordinates[1] = "y: " + FormatReadoutNumber(shownY);
-  if (v.Show3DSlices) {
-    pt.Cuts[0] = "x-cut: " + std::to_string(RasterIndex(shownX, c.CutHStart, c.CutHIncrement));
-    pt.Cuts[1] = "y-cut: " + std::to_string(RasterIndex(shownY, c.CutVStart, c.CutVIncrement));
-  } else {
-    pt.Cuts[0].clear();
-    pt.Cuts[1].clear();
-  }
-  int32_t cross = 0;
-  if (Profile.DataContent.compare(0, 12, "FD-Snapshots") == 0) {
-    cross = RasterIndex(ctl.XCutsButtonDown ? pt.Horizontal : pt.Vertical, Profile.LinePosition, Profile.LineIncrement);
-  } else {
-    cross = RasterIndex(pt.Vertical, Profile.StartTime, Profile.TimeIncrement);
-  }
-  c.CrossCutPosition = std::max(0, cross);
-  w.MouseCutColumn = RasterIndex(pt.Horizontal, c.CutHStart, c.CutHIncrement);
-  w.MouseCutRow = RasterIndex(pt.Vertical, c.CutVStart, c.CutVIncrement);
+  WriteCutReadouts(pt, shownX, shownY, ctl);
 
   pt.Coordinates[2] = " ";
   pt.Coordinates[3] = Plot.PlotShowDepthAxis ? "d: " + FormatReadoutNumber(d) : " ";
