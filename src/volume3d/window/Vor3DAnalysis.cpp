@@ -506,6 +506,8 @@ void TVor3DAnalysis::BuildControls() {
   PickCodeEdit = Edit(Panel1, "PickCodeEdit", "code of new picks");
   PickCodeEdit->setText("0");
   PickCodeEdit->setMaximumWidth(40);
+  PickCodeLabel = Named(new QLabel("pick &code", Panel1), "PickCodeLabel");
+  PickCodeLabel->setBuddy(PickCodeEdit);
   CoreAdaptations = Named(new QGroupBox("core adapt", Panel1), "CoreAdaptations");
   auto* adapt = new QHBoxLayout(CoreAdaptations);
   adapt->setContentsMargins(2, 2, 2, 2);
@@ -520,7 +522,7 @@ void TVor3DAnalysis::BuildControls() {
                                                     PlotButton, SpeedButton17, SpeedButton12, SpeedButton15,
                                                     Options1SpeedButton, ProjectDirButton, FileHeaderButton,
                                                     SpeedButton18, SpeedButton11, StatGlassButton,
-                                                    StatGlassWinButton, pick, PickCodeEdit, CoreAdaptations,
+                                                    StatGlassWinButton, pick, PickCodeLabel, PickCodeEdit, CoreAdaptations,
                                                     SpeedButton22, SpeedButton23})
     row->addWidget(b);
   SpeedButton1->setChecked(true);

@@ -375,6 +375,7 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   QAction* symbols1 = nullptr;
   QToolButton *SpeedButton11 = nullptr, *StatGlassButton = nullptr, *StatGlassWinButton = nullptr;
   QLineEdit *PickCodeEdit = nullptr, *HypEdit1 = nullptr;
+  QLabel* PickCodeLabel = nullptr;
   QGroupBox* CoreAdaptations = nullptr;
   // Picking on cuts (Vor3DAnalysisPicking.cpp).
   QGroupBox* PickPanel = nullptr;
@@ -579,6 +580,7 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   // The code of the pick nearest to the mouse, while picking.
   void ShowPickCodeUnderMouse(const TMousePoint& point);
   void SetXYZDirectionOfImage(int image);
+  void FocusXYZTrackBarOfImage(int image);
   TMousePoint MapMousePoint(int image, int x, int y, bool picking);
   void DrawZoomBand(int x0, int y0, int x1, int y1);
   void RotateCubeByDrag(int dx, int dy);
