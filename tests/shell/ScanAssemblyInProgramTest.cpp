@@ -15,13 +15,14 @@
 #include <functional>
 
 #include "ModalCloser.h"
-#include "Window3DProgramFixture.h"
+#include "Window3DLoadFixture.h"
 #include "core/HeaderRecord.h"
 #include "platform/FileChooser.h"
 #include "state/ImportState.h"
 #include "state/ProfileState.h"
 #include "state/Volume3DState.h"
 #include "support/ImportFixtures.h"
+#include "volume3d/CubeTestSupport.h"
 #include "volume3d/data/LineRaster.h"
 #include "volume3d/window/ListBoxForm.h"
 #include "volume3d/window/Vor3DKarnForm.h"
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ScanAssemblyInProgramTest : public Window3DProgramTest {
+class ScanAssemblyInProgramTest : public Window3DLoadTest {
  protected:
   // GSSI scan f (from 0) of `traces` traces recorded from `position` ns on.
   std::string WriteScan(int f, int traces, float position) {
@@ -54,6 +55,14 @@ class ScanAssemblyInProgramTest : public Window3DProgramTest {
     });
     w->findChild<QAction*>("EnterScan3D")->trigger();
     EXPECT_TRUE(reached);
+  }
+  // Two x-scans of 3 traces assembled into "grid", or the run tried on them.
+  static void AssembleTwoXScans(TVor3DKarnForm& form) {
+    form.DataFormatRadioGroup->button(3)->click();
+    form.DataAcquisitionType->button(0)->click();
+    form.TracesXScanEdit->setValue(3), form.NumberXScanEdit->setValue(2);
+    form.FileNameEdit->setText("grid");
+    form.Start3DKarn->click();
   }
   ScopedScriptedFileChooser chooser;
 };
@@ -111,4 +120,49 @@ TEST_F(ScanAssemblyInProgramTest, AnalyseXScansShowsTheImportReport) {
       "nr.of 2D-files: 3- average nr.of traces per file: 4 - do you want to take over these values?"));
   EXPECT_EQ(scansTaken, 3);
   EXPECT_EQ(tracesTaken, 4);
+}
+
+// The volume a finished assembly leaves becomes the window's cube, with its
+// own envelope as the time-slice cube (no section file was written), not as
+// a second file in window 2.
+TEST_F(ScanAssemblyInProgramTest, AFinishedAssemblyIsLoadedWithItsEnvelopeAsTimeSlices) {
+  chooser->answers.push_back({WriteScan(0, 3, 0), WriteScan(1, 3, 0)});
+  WithScanWindow(AssembleTwoXScans);
+  ASSERT_FALSE(Volume3D.Cube3DFileNames[1].empty()) << (prompter_->shown.empty() ? "" : prompter_->shown[0].text);
+  EXPECT_NE(Volume3D.Cube3DFileNames[1].find("grid"), std::string::npos) << Volume3D.Cube3DFileNames[1];
+  EXPECT_EQ(Volume3D.CubeNX * Volume3D.CubeNY, 6);  // two scans of three traces
+  EXPECT_TRUE(Volume3D.Data3DLoaded);
+  EXPECT_TRUE(Volume3D.UseEnvelopeSlices);
+  EXPECT_EQ(Volume3D.Cube3DFileNames[2], Volume3D.Cube3DFileNames[1]);
+  EXPECT_EQ(Volume3D.Processing3DOptions[1], 2);  // "envelope"
+  EXPECT_FALSE(w->Second3DFile->isChecked());
+  EXPECT_FALSE(w->ScrollBox[2]->isVisible());
+  EXPECT_FALSE(w->ShowTimeSliceInAddition->isChecked());
+}
+
+// A cube already shown stays, with its names, when the scan window is left
+// without a volume: after a cancel and after a run that failed.
+TEST_F(ScanAssemblyInProgramTest, TheLoadedCubeStaysWhenNoVolumeIsAssembled) {
+  cubetest::Cube3DFileRecipe r;
+  r.ensembles = cubetest::LinesOf({2, 2});
+  r.samples = 8;
+  r.sample = [](int t, int s) { return float(100 * t + s); };
+  Open("rohdata1", cubetest::Write3DFile(project, "KEPT", r));
+  ASSERT_EQ(NameOf(1), "KEPT.DAT");
+  const int16_t kept = Volume3D.Cube3DData.At(2, 2, 3);
+  ASSERT_NE(kept, 0);
+  const fs::path broken = project.root() / "survey" / "BROKEN.DZT";
+  fs::create_directories(broken.parent_path());
+  vtest::WriteBytes(broken, std::vector<uint8_t>(12, 0x5A));
+  for (const bool run : {false, true}) {
+    SCOPED_TRACE(run ? "failed run" : "cancelled");
+    if (run) chooser->answers.push_back({broken.string()});
+    WithScanWindow([run](TVor3DKarnForm& form) {
+      if (run) AssembleTwoXScans(form);
+      if (form.isVisible()) form.Exit3DKarn->click();
+    });
+    EXPECT_EQ(NameOf(1), "KEPT.DAT");
+    EXPECT_TRUE(Volume3D.Data3DLoaded);
+    EXPECT_EQ(Volume3D.Cube3DData.At(2, 2, 3), kept);
+  }
 }

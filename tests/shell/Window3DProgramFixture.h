@@ -1,15 +1,20 @@
 #pragma once
 // The program started in its full face with a project, and its 3D
 // interpretation window opened from the main window's menu.
+#include <QAction>
 #include <QApplication>
 #include <QPointer>
 #include <memory>
 
+#include "ModalCloser.h"
+#include "platform/FileChooser.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
+#include "state/Volume3DState.h"
 #include "support/ProfileFixture.h"
+#include "volume3d/CubeTestSupport.h"
 #include "volume3d/window/Vor3DAnalysis.h"
 
 class Window3DProgramTest : public ShellTest {
@@ -30,6 +35,16 @@ class Window3DProgramTest : public ShellTest {
     QApplication::processEvents();
     program.reset();
     ShellTest::TearDown();
+  }
+  // Opens a dipping-reflector cube (20 traces 0.5 m apart on 8 lines 1 m
+  // apart, 64 samples of 1 ns) through "Open 3D-file", "&rawdata".
+  void LoadDippingCube() {
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({cubetest::WriteDippingReflectorCube(project, "DIP3D")});
+    QString caption;
+    CloseNextModalWindow(caption);
+    w->findChild<QAction*>("rohdata1")->trigger();
+    ASSERT_TRUE(Volume3D.Data3DLoaded);
   }
   vtest::ProfileFixture project;
   std::unique_ptr<ProgramComposition> program;

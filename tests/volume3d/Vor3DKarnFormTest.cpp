@@ -425,7 +425,9 @@ TEST_F(PositionedScanWindowTest, FixedArrayScansAreImportedOneByOneAndPlacedByTh
   // The single-scan imports leave nothing behind.
   EXPECT_EQ(scratchFolders(), before);
   EXPECT_EQ(Volume3D.Cube3DFileNames[1], Dirs.ProjectDirectory + "\\ROHDATA\\array___.dat");
-  EXPECT_TRUE(Volume3D.Cube3DFileNames[2].empty());
+  // No section file: the volume's own envelope is the time-slice cube.
+  EXPECT_TRUE(Files.DataFileNames[2].empty());
+  EXPECT_EQ(Volume3D.Cube3DFileNames[2], Volume3D.Cube3DFileNames[1]);
   // 21 grid traces from 11 imported ones: asked, then every scan kept at its place.
   EXPECT_TRUE(prompter->sawText("the number of traces differ for the different scan arrays - OK, cancel, analyse ?"));
 

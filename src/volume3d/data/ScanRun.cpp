@@ -143,8 +143,6 @@ std::string ImportScanOriginals(const TScanRunSettings& Settings, std::vector<st
 }
 
 bool RunScanAssembly(const TScanRunSettings& Settings, std::vector<std::string> ScanFiles) {
-  Volume3D.Cube3DFileNames[1].clear();
-  Volume3D.Cube3DFileNames[2].clear();
   const float dialogLineIncrement = Profile.LineIncrement;
   // The static correction moves each trace by the start time its recording
   // tells; the import keeps it only when asked to.
@@ -217,6 +215,7 @@ bool RunScanAssembly(const TScanRunSettings& Settings, std::vector<std::string> 
       !CheckScanMultiples(grid))
     c.InterpolateToTraceIncrement = false;
   TScanVolumeRequest build;
+  std::string volume, envelope;
   build.OutputFile = Dirs.RawDataDirectory + "\\" + name + ".dat";
   build.WriteEnvelope = st.ScanSectionFileLoaded;
   build.AddByMaxAbs = Settings.AddByMaxAbs;
@@ -242,8 +241,8 @@ bool RunScanAssembly(const TScanRunSettings& Settings, std::vector<std::string> 
     if (type == 1) build.XFile = split.XFile;
     if (!BuildScanVolume(build, maxAbs)) return false;
     st.ScanMaxAbsValue = maxAbs;
-    Volume3D.Cube3DFileNames[1] = build.OutputFile;
-    if (build.WriteEnvelope) Volume3D.Cube3DFileNames[2] = ScanEnvelopeFileName(build.OutputFile);
+    volume = build.OutputFile;
+    if (build.WriteEnvelope) envelope = ScanEnvelopeFileName(build.OutputFile);
   } else {
     build.Grid = grid;
     build.XFile = st.ScanFileNames[1] = split.XFile;
@@ -253,9 +252,14 @@ bool RunScanAssembly(const TScanRunSettings& Settings, std::vector<std::string> 
     chain.First = chain.Last = chain.F = 1;
     chain.Input = build.OutputFile;
     if (!RunScanProcessingChain(c, chain, grid)) return false;
-    Volume3D.Cube3DFileNames[1] = st.ScanFileNames[1];
+    volume = st.ScanFileNames[1];
   }
   ClearFlowSteps(CurrentStep.ProcessingFlow);
   CurrentStep.ProcessingFlowCount = 0;
+  // The 3D window loads the files left here on its next activation; a cube
+  // it holds stays until then, with its own names.
+  Files.DataFileNames[1] = volume;
+  Files.DataFileNames[2] = envelope;
+  Volume3D.Data3DLoaded = false;
   return true;
 }

@@ -52,6 +52,7 @@ bool IsPositionedScanImport(const TScanRunSettings& Settings);
 bool ResampleScanImport(const std::string& Imported, double NewIncrement);
 
 // ScanFiles: full names of the chosen scans. True when the 3D file was written;
-// Volume3D.Cube3DFileNames[1] names it and [2] the envelope file (else empty).
+// Files.DataFileNames[1] names it and [2] the envelope file (else empty), and
+// Data3DLoaded is cleared: the 3D window loads them on its next activation.
 // False after the message; files written before stay in place.
 bool RunScanAssembly(const TScanRunSettings& Settings, std::vector<std::string> ScanFiles);

@@ -43,11 +43,13 @@
 #include "output/DataExportForm.h"
 #include "output/WindowGlobalMenu.h"
 #include "geometry/FileHeaderWindow.h"
+#include "geometry/IntChoiceForm.h"
 #include "state/GeometryState.h"
 #include "platform/WindowFit.h"
 #include "platform/FlowLayout.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/RadioGroup.h"
 #include "platform/ServiceSlot.h"
 #include "state/AdaptationState.h"
 #include "state/AnalysisState.h"
@@ -55,6 +57,9 @@
 #include "state/EditValueTable.h"
 #include "state/GlobalSettings.h"
 #include "state/ImportState.h"
+#include "state/CubeViewState.h"
+#include "state/CurrentStep.h"
+#include "state/OneDProcessingState.h"
 #include "state/Interpretation3DState.h"
 #include "state/LineSlots.h"
 #include "state/ProfileState.h"
@@ -62,6 +67,7 @@
 #include "volume3d/display/CutGeometry.h"
 #include "volume3d/display/CutLabels.h"
 #include "volume3d/display/CutPlotter.h"
+#include "volume3d/pointview/Cube3DForm.h"
 #include "volume3d/window/Vor3DProcessingForm.h"
 
 namespace {
@@ -500,6 +506,8 @@ void TVor3DAnalysis::BuildControls() {
   PickCodeEdit = Edit(Panel1, "PickCodeEdit", "code of new picks");
   PickCodeEdit->setText("0");
   PickCodeEdit->setMaximumWidth(40);
+  PickCodeLabel = Named(new QLabel("pick &code", Panel1), "PickCodeLabel");
+  PickCodeLabel->setBuddy(PickCodeEdit);
   CoreAdaptations = Named(new QGroupBox("core adapt", Panel1), "CoreAdaptations");
   auto* adapt = new QHBoxLayout(CoreAdaptations);
   adapt->setContentsMargins(2, 2, 2, 2);
@@ -514,7 +522,7 @@ void TVor3DAnalysis::BuildControls() {
                                                     PlotButton, SpeedButton17, SpeedButton12, SpeedButton15,
                                                     Options1SpeedButton, ProjectDirButton, FileHeaderButton,
                                                     SpeedButton18, SpeedButton11, StatGlassButton,
-                                                    StatGlassWinButton, pick, PickCodeEdit, CoreAdaptations,
+                                                    StatGlassWinButton, pick, PickCodeLabel, PickCodeEdit, CoreAdaptations,
                                                     SpeedButton22, SpeedButton23})
     row->addWidget(b);
   SpeedButton1->setChecked(true);
@@ -815,9 +823,19 @@ void TVor3DAnalysis::SetInitialValues() {
   Cut3D.CutStep = 1;
   ResetEditValueTable();
   for (int e = 1; e <= kShift3DCutEntries; ++e) v.Shift3DCutTable[size_t(e)] = TShift3DCutEntry{};
+  OneDDialog.ExampleTraceNumber = 1;
+  CurrentStep.ProcessingLabelNumber = 0;
+  // The pick tables, the last pick trace and the mouse state outlive a
+  // closed window; a new one starts without them.
+  Window3D.CodeCorrectionTypes.fill(0);
+  Window3D.CodeDips.fill(0.0f);
+  Window3D.LastPickTrace = 0;
+  Analysis.MouseButtonDown = false;
+  CorrectPicks->setCurrentIndex(0);
   Cut3D.CutThickness = 1e-06;
   Cut3D.CurrentCutWindow = 1;
   Cut3D.CrossCutDrawing = false;
+  CrossCutTwoWindows = false;
   Window3D.ZoomXStartFraction = Window3D.ZoomYStartFraction = 0;
   Window3D.ZoomXEndFraction = Window3D.ZoomYEndFraction = 1;
 }
@@ -841,12 +859,14 @@ void TVor3DAnalysis::FormShow() {
     ShowWindowNames->setChecked(Volume3D.Display3DShowName);
     DistortionFree->setChecked(Volume3D.DistortionFreeChecked);
     ShowSettingsInControls();
+    CubeView.CubeCutCorner = 0;
     Window3D.FirstShowPending = false;
     // The size just set may have come before the window took resizes.
     FormResize(T3DSender::ColorBarsMenu);
   }
   Plot.PlotXScale = Plot.PlotYScale = 1;
   Plot.PlotAutoInterpolation = true;
+  KMLLatitudeCoordinate->SetItemIndex(Import.LatLongStoreCode == 1 ? 1 : 0);
 }
 
 void TVor3DAnalysis::FormActivate(T3DSender Sender) {
@@ -871,6 +891,7 @@ void TVor3DAnalysis::FormActivate(T3DSender Sender) {
         AskYesNo("Pointmode scale not set to XYScaledPlot mode - do you wish to reset the pointmode scale?"))
       Plot.FixedPixelsPerTrace = false;
   }
+  ManualZoom1->setEnabled(!Plot.FixedPixelsPerTrace);
   // A file being generated has its name before its header exists.
   const std::string header =
       Volume3D.Cube3DFileNames[1].empty() ? std::string() : HeaderFileNameFromDataName(Volume3D.Cube3DFileNames[1]);
@@ -882,6 +903,8 @@ void TVor3DAnalysis::FormActivate(T3DSender Sender) {
   // The profile set has its own captions; the cube's would overwrite them.
   if (Volume3D.Data3DLoaded) Set3DAxisCaptions();
   if (Sender != T3DSender::PredefinedPalettes) UpdatePaletteAndScaleControls(Sender);
+  if (UsePickCode->isChecked()) ShowPickCodeOfEdit();
+  if (Sender == T3DSender::EnterScan3D && !Volume3D.Data3DLoaded) LoadScanAssemblyResult();
   if (SpeedButton25->isChecked() && (Analysis.LastActiveWindowCode < 41 || Analysis.LastActiveWindowCode > 44)) {
     SpeedButton1->setChecked(true);
     DirectionClick(0);
@@ -913,6 +936,11 @@ void TVor3DAnalysis::FormClose() {
   StopAutoscrollClick();
   WindowSettings.Interpretation3DWindowWidth = width();
   WindowSettings.Interpretation3DWindowHeight = height();
+  // The point view and the line choice may belong to other windows; they
+  // show this window's cube and picks and go with it.
+  CloseCube3DForm();
+  N3Dcube1->setChecked(false);
+  if (IntChoiceForm) IntChoiceForm->close();
   // The next window starts with the defaults again.
   Window3D.FirstShowPending = true;
   CurrentVor3DMovieServices().WindowClosing(*this);

@@ -208,6 +208,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void GenerateTimeslicesfrom2Dlines1Click();
   // "enter Scan3D": the scan window, then its 3D file (and envelope file) loaded.
   void EnterScan3DClick();
+  // The 3D file the scan assembly left, with its time slices, as a new cube.
+  void LoadScanAssemblyResult();
   // Mode: "interpolate 3D-data", "flipXY sorting 3D-data", "shift_3D-cuts", "normalize_3D-cuts".
   void Run3DFileOperation(const std::string& Mode);
   TGenerate3DPanel* GenerateGroupBox = nullptr;
@@ -373,6 +375,7 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   QAction* symbols1 = nullptr;
   QToolButton *SpeedButton11 = nullptr, *StatGlassButton = nullptr, *StatGlassWinButton = nullptr;
   QLineEdit *PickCodeEdit = nullptr, *HypEdit1 = nullptr;
+  QLabel* PickCodeLabel = nullptr;
   QGroupBox* CoreAdaptations = nullptr;
   // Picking on cuts (Vor3DAnalysisPicking.cpp).
   QGroupBox* PickPanel = nullptr;
@@ -391,6 +394,9 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   QLabel* ActPickCode = nullptr;
   QPlainTextEdit* PickCodeRichEdit = nullptr;
   QColor PickCodeButtonColor() const;
+  // The button "color" painted in the colour of the code in the edit, and
+  // that code's correction type shown.
+  void ShowPickCodeOfEdit();
   TCutPickOptions PickOptions() const;
   int32_t ReadPickCodeEdit();
   void SpeedPickClick();
@@ -574,6 +580,7 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   // The code of the pick nearest to the mouse, while picking.
   void ShowPickCodeUnderMouse(const TMousePoint& point);
   void SetXYZDirectionOfImage(int image);
+  void FocusXYZTrackBarOfImage(int image);
   TMousePoint MapMousePoint(int image, int x, int y, bool picking);
   void DrawZoomBand(int x0, int y0, int x1, int y1);
   void RotateCubeByDrag(int dx, int dy);

@@ -264,10 +264,11 @@ void TVor3DAnalysis::PlaceCube3DOptions() {
   Cube3DOptionsArea->setGeometry(0, top, width, std::max(100, ShowCoordinates->y() - 5 - top));
 }
 
+// The button stays down until the group's "close" releases it; a click on it
+// while down opens the group again from the parameter file.
 void TVor3DAnalysis::SpeedButton24Click() {
-  const bool down = SpeedButton24->isChecked();
-  IndCutGroupBox->setVisible(down);
-  if (!down) return;
+  SpeedButton24->setChecked(true);
+  IndCutGroupBox->setVisible(true);
   PlaceBeside(IndCutGroupBox, this);
   IndCutGroupBox->raise();
   Volume3DState& v = Volume3D;

@@ -372,7 +372,9 @@ void TVor3DAnalysis::ExportToVorlenIndCutClick() {
   const int deep = (pts.Z[1] > 1) + (pts.Z[2] > 1) + (pts.Z[3] > 1);
   const int top = (pts.Z[1] == 1) + (pts.Z[2] == 1) + (pts.Z[3] == 1);
   if (!(deep == 1 && top == 2)) {
-    ShowErrorAbort("at present export to Vorlen2D-file only for a vertical cut available (dip: 90\xC2\xB0)");
+    CurrentPrompter().message(PromptKind::Information,
+                              "at present export to Vorlen2D-file only for a vertical cut available (dip: 90\xC2\xB0)",
+                              PromptButton::Abort);
     return;
   }
   // Points on one line (or twice the same point) span no plane: nothing

@@ -16,6 +16,7 @@
 #include "core/TextRoutines.h"
 #include "platform/Prompter.h"
 #include "platform/WindowFit.h"
+#include "state/Interpretation3DState.h"
 #include "state/ProfileState.h"
 #include "state/Volume3DState.h"
 #include "volume3d/data/LineRaster.h"
@@ -177,21 +178,40 @@ void TVor3DAnalysis::GenerateTimeslicesfrom2Dlines1Click() {
 void Interpretation3DServices::RunScan3DWindow(TVor3DKarnForm& form) { form.exec(); }
 
 void TVor3DAnalysis::EnterScan3DClick() {
-  Volume3DState& v = Volume3D;
+  bool assembled = false;
   {
     TVor3DKarnForm form(this);
     CurrentInterpretation3DServices().RunScan3DWindow(form);
-    if (form.result() != QDialog::Accepted || v.Cube3DFileNames[1].empty()) return;
+    assembled = form.result() == QDialog::Accepted;
   }
-  v.OverlaySecond3DFile = false;
-  // As after a file choice: without it the cut set-up takes the window for
-  // 2D lines and the envelope file no longer matches the 3D file.
+  // Only a finished assembly hands a file over: after a cancel the names left
+  // in the shared file slots belong to other windows.
+  FormActivate(assembled ? T3DSender::EnterScan3D : T3DSender::None);
+}
+
+void TVor3DAnalysis::LoadScanAssemblyResult() {
+  Volume3DState& v = Volume3D;
+  if (Files.DataFileNames[1].empty()) return;
+  ShowTimeSliceInAddition->setChecked(false);
+  v.Cube3DFileNames[1] = Files.DataFileNames[1];
+  v.Cube3DFileNames[2] = Files.DataFileNames[2];
+  v.Cube3DFileKinds[1] = 0;
+  Plot.PlotXScale = Plot.PlotYScale = 1;
   v.Data3DLoaded = true;
+  Picks1->setChecked(false);
+  v.Processing3DOptions[0] = 0;
+  v.UseEnvelopeSlices = false;
   LoadCube(1, v.Cube3DData);
-  if (v.Cube3DFileNames[2].empty()) return;
-  Second3DFile->setChecked(true);
-  v.Second3DFileChecked = true;
-  LoadCube(2, v.Cube3DData2);
+  // A section file beside the volume is its time-slice cube; else the volume
+  // gives its own envelope slices.
+  Window3D.ScanSectionFileLoaded = !v.Cube3DFileNames[2].empty();
+  LoadDataClick(T3DSender::ShowTimeSliceInAddition);
+  Window3D.ScanSectionFileLoaded = false;
+  v.UseEnvelopeSlices = true;
+  Second3DFile->setChecked(false);
+  v.Second3DFileChecked = false;
+  ScrollBox[2]->hide();
+  Reset1Click();
 }
 
 void TVor3DAnalysis::Run3DFileOperation(const std::string& Mode) {

@@ -388,6 +388,14 @@ void TVor3DAnalysis::SetXYZDirectionOfImage(int image) {
   v.Show3DXCuts = image == 3;
 }
 
+// The track bar of the cut under the mouse takes the focus, so that the wheel
+// and "take over" act on that window.
+void TVor3DAnalysis::FocusXYZTrackBarOfImage(int image) {
+  if (!Volume3D.XYZCutsMode) return;
+  QSlider* bar = image == 1 ? YTrackBar : image == 2 ? ZTrackBar : XTrackBar;
+  bar->setFocus();
+}
+
 TMousePoint TVor3DAnalysis::MapMousePoint(int image, int x, int y, bool picking) {
   OwnValuesScope own(*this);
   TMousePoint point;
@@ -433,6 +441,7 @@ void TVor3DAnalysis::ImageMouseMove(int image, int x, int y) {
   ++Analysis.MouseMoveCount;
   SetXYZDirectionOfImage(image);
   const TMousePoint point = MapMousePoint(image, x, y, false);
+  if (XYZCutsMouseWheel->isChecked()) FocusXYZTrackBarOfImage(image);
   if (point.Mapped) {
     for (int i = 0; i < 4; ++i) ShowCoordinates->item(i)->setText(QString::fromStdString(point.Coordinates[size_t(i)]));
     for (int i = 0; i < 2; ++i) ShowCuts->item(i)->setText(QString::fromStdString(point.Cuts[size_t(i)]));

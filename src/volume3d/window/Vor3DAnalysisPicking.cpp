@@ -194,6 +194,14 @@ QColor TVor3DAnalysis::PickCodeButtonColor() const {
   return UsePickCode && UsePickCode->isChecked() ? CodeColor(Picks.CurrentPickCode) : ColorValueToQColor(UiPickColor_);
 }
 
+void TVor3DAnalysis::ShowPickCodeOfEdit() {
+  int32_t code = 0;
+  if (!TryParseInt(PickCodeEdit->text().trimmed().toStdString(), code)) code = Picks.CurrentPickCode;
+  const int32_t entry = ((code % 100) + 100) % 100;
+  PickCodeColor->setStyleSheet(QString("background-color: %1").arg(CodeColor(entry).name()));
+  CorrectPicks->setCurrentIndex(Window3D.CodeCorrectionTypes[size_t(entry)]);
+}
+
 TCutPickOptions TVor3DAnalysis::PickOptions() const {
   TCutPickOptions o;
   o.UseCode = UsePickCode->isChecked();

@@ -418,6 +418,7 @@ void TVor3DAnalysis::ImageMouseDown(int image, int x, int y) {
   const Cut3DState& c = Cut3D;
   Volume3DState& v = Volume3D;
   SetXYZDirectionOfImage(image);
+  FocusXYZTrackBarOfImage(image);
   const bool continuous = SpeedPick->isChecked() && ContinuousPick->isChecked();
   TMousePoint point = MapMousePoint(image, x, y, continuous);
   const bool left = Image[size_t(image)]->PressedButton == Qt::LeftButton;

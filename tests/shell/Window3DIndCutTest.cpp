@@ -1,0 +1,121 @@
+// The individual cut in the 3D window as the program runs it: the three
+// point edits give the point read-outs, azimuth and dip at once; "generate"
+// lights the plane in the sketch, and "flip z-axis" mirrors the sketch and
+// swaps the axis pictures.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <cmath>
+
+#include "core/UnitFactors.h"
+#include "shell/Window3DLoadFixture.h"
+#include "state/DisplaySettings.h"
+#include "state/ProfileState.h"
+#include "volume3d/CubeTestSupport.h"
+#include "volume3d/window/Cube3DOptions.h"
+#include "volume3d/window/IndCutGroupBox.h"
+
+namespace {
+
+class Window3DIndCutTest : public Window3DLoadTest {
+ protected:
+  void SetUp() override {
+    Window3DLoadTest::SetUp();
+    cubetest::Cube3DFileRecipe r;
+    r.ensembles = cubetest::LinesOf({4, 4, 4, 4});
+    r.samples = 8;
+    r.sample = [](int t, int s) { return float(t + s); };
+    Open("rohdata1", cubetest::Write3DFile(project, "CUT", r));
+    ASSERT_TRUE(Volume3D.Data3DLoaded);
+    w->SpeedButton24->click();
+    g = w->IndCutGroupBox;
+    ASSERT_TRUE(g && g->isVisible());
+  }
+  void SetPoints(const int (&p)[3][3]) {
+    for (int i = 1; i <= 3; ++i) {
+      g->IndCutX[size_t(i)]->setValue(p[i - 1][0]);
+      g->IndCutY[size_t(i)]->setValue(p[i - 1][1]);
+      g->IndCutZ[size_t(i)]->setValue(p[i - 1][2]);
+    }
+  }
+  static int RedPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xffffff) == 0xff0000;
+    return n;
+  }
+  TIndCutGroupBox* g = nullptr;
+};
+
+TEST_F(Window3DIndCutTest, PointEditsGiveTheReadOutsAtOnce) {
+  const Volume3DState& v = Volume3D;
+  struct Case {
+    const char* name;
+    int points[3][3];
+    double dip;  // degrees
+  };
+  // Pair (1, 2) differs in depth along x for the dipping plane; a time axis
+  // turns into depth with half the medium velocity.
+  float distanceFactor = 1, timeFactor = 1;
+  std::string unit;
+  DimensionFactors(distanceFactor, timeFactor, unit, true);
+  const double depthFactor = Profile.TimeAxisIsTime ? Plot.MediumVelocity * 0.5 * distanceFactor : 1.0;
+  ASSERT_GT(depthFactor, 0);
+  const double dz = 2 * double(v.CubeZIncrement) * depthFactor, dx = 2 * double(v.CubeXIncrement);
+  const Case cases[] = {{"level", {{1, 1, 5}, {3, 1, 5}, {1, 3, 5}}, 0.0},
+                        {"dipping along x", {{1, 1, 2}, {3, 1, 4}, {1, 3, 2}}, std::atan(dz / dx) * 180 / M_PI}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetPoints(c.points);
+    for (int i = 1; i <= 3; ++i) {
+      const double x = (c.points[i - 1][0] - 1) * double(v.CubeXIncrement) + v.RasterXOrigin;
+      const double y = (c.points[i - 1][1] - 1) * double(v.CubeYIncrement) + v.RasterYOrigin;
+      const double z = (c.points[i - 1][2] - 1) * double(v.CubeZIncrement) + v.RasterZOrigin;
+      EXPECT_EQ(g->IndCutPoint[size_t(i)]->text(),
+                QString("%1\\%2\\%3").arg(x, 0, 'f', 3).arg(y, 0, 'f', 3).arg(z, 0, 'f', 3));
+    }
+    // Neither plane has a y term: its trace in z = 0 runs along y.
+    EXPECT_EQ(g->IndCutAzimuth->text(), QString::fromUtf8("azimuth: 90.000 °"));
+    EXPECT_EQ(g->IndCutDip->text(), QString::fromUtf8("dip: %1 °").arg(c.dip, 0, 'f', 3));
+  }
+  // The level plane: C is the only direction term.
+  SetPoints(cases[0].points);
+  EXPECT_EQ(g->Plane().A, 0);
+  EXPECT_EQ(g->Plane().B, 0);
+  EXPECT_NE(g->Plane().C, 0);
+}
+
+TEST_F(Window3DIndCutTest, GenerateLightsThePlaneAndFlipZMirrorsTheSketch) {
+  const int level[3][3] = {{1, 1, 2}, {4, 1, 2}, {1, 4, 2}};
+  SetPoints(level);
+  ASSERT_FALSE(g->AutoGenerateIndCut->isChecked());
+  EXPECT_EQ(RedPixels(g->Sketch), 0);  // a point change draws no plane points
+  EXPECT_TRUE(g->Image15->isVisibleTo(g));
+  EXPECT_FALSE(g->Image16->isVisibleTo(g));
+  g->GenerateIndCut->click();
+  const QImage plain = g->Sketch;
+  EXPECT_GT(RedPixels(plain), 0);
+
+  w->Cube3DOptions->FlipZAxis->setChecked(true);
+  g->GenerateIndCut->click();
+  EXPECT_TRUE(g->Image16->isVisibleTo(g));
+  EXPECT_FALSE(g->Image15->isVisibleTo(g));
+  const QImage flipped = g->Sketch;
+  EXPECT_GT(RedPixels(flipped), 0);
+  // The plane near the top lies near the bottom when flipped.
+  auto meanRedRow = [](const QImage& image) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if ((image.pixel(x, y) & 0xffffff) == 0xff0000) sum += y, ++n;
+    return n ? sum / n : 0.0;
+  };
+  EXPECT_GT(meanRedRow(flipped), meanRedRow(plain));
+}
+
+}  // namespace
