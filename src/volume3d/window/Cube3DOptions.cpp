@@ -72,6 +72,7 @@ TCube3DOptions::TCube3DOptions(QWidget* parent) : QGroupBox("Cube3D", parent) {
   top->setContentsMargins(2, 2, 2, 2);
 
   auto* cut = Named(new QGroupBox("cube cutting", this), "Cube3DCutBox");
+  Cube3DCutBox = cut;
   auto* cg = new QGridLayout(cut);
   CubeCutSizeX = Spin(cut, "CubeCutSizeX", 0, 0, 0, "enter the size in x-direction of the cutting");
   CubeCutSizeY = Spin(cut, "CubeCutSizeY", 0, 0, 0, "enter the size in y-direction of the cutting");
@@ -191,7 +192,8 @@ TCube3DOptions::TCube3DOptions(QWidget* parent) : QGroupBox("Cube3D", parent) {
   Cube3DStepEdit = Spin(Cube3DSingleBox, "Cube3DStepEdit", 1, 1 << 20, 1,
                         "enter a step rate the cuts are defined by numbers separated by a dash");
   Cube3DContour = Check(Cube3DSingleBox, "Cube3DContour", "view contour", false);
-  single->addWidget(new QLabel("scroll", Cube3DSingleBox), 3, 0);
+  Cube3DScrollLabel = new QLabel("scroll", Cube3DSingleBox);
+  single->addWidget(Cube3DScrollLabel, 3, 0);
   single->addWidget(Cube3DScrollEdit, 3, 1);
   single->addWidget(new QLabel("step", Cube3DSingleBox), 4, 0);
   single->addWidget(Cube3DStepEdit, 4, 1);
@@ -249,14 +251,16 @@ TCube3DOptions::TCube3DOptions(QWidget* parent) : QGroupBox("Cube3D", parent) {
   Cube3DFullBox = Named(new QWidget(this), "Cube3DFullBox");
   auto* fg = new QGridLayout(Cube3DFullBox);
   fg->setContentsMargins(0, 0, 0, 0);
-  fg->addWidget(new QLabel("use filter for shading", Cube3DFullBox), 0, 0, 1, 3);
+  Cube3DShadingFilterLabel = new QLabel("use filter for shading", Cube3DFullBox);
+  fg->addWidget(Cube3DShadingFilterLabel, 0, 0, 1, 3);
   Cube3DFullShadingBox = Radios(Cube3DFullBox, fg, 1, "Cube3DFullShadingBox", {"no", "sqrt", "ln", "med.1", "med.2", ""}, 3, 3);
   fg->addWidget(new QLabel("select interpol.direction", Cube3DFullBox), 3, 0, 1, 3);
   Cube3DFullInterpolBox = Radios(Cube3DFullBox, fg, 4, "Cube3DFullInterpolBox", {"x", "y", "z"}, 0, 3);
   Cube3DFullColorBox = Radios(Cube3DFullBox, fg, 5, "Cube3DFullColorBox", {"gray", "act.p.", "blue", "red"}, 0, 4);
   Cube3DFullIntensityChange = Spin(Cube3DFullBox, "Cube3DFullIntensityChange", 0, 255, 100,
                                    "enter the contrast in brightness for the shading (max. 255)");
-  fg->addWidget(new QLabel("contrast", Cube3DFullBox), 7, 0);
+  Cube3DContrastLabel = new QLabel("contrast", Cube3DFullBox);
+  fg->addWidget(Cube3DContrastLabel, 7, 0);
   fg->addWidget(Cube3DFullIntensityChange, 7, 1);
   Cube3DFullShowBox = Check(Cube3DFullBox, "Cube3DFullShowBox", "show processing box", false);
   UseEnvelopeData = Check(Cube3DFullBox, "UseEnvelopeData", "use envelope data", true,
@@ -265,7 +269,7 @@ TCube3DOptions::TCube3DOptions(QWidget* parent) : QGroupBox("Cube3D", parent) {
   fg->addWidget(UseEnvelopeData, 9, 0, 1, 3);
   top->addWidget(Cube3DFullBox);
 
-  auto* fill = Named(new QWidget(this), "Cube3DFillScalePanel");
+  auto* fill = Cube3DFillScalePanel = Named(new QWidget(this), "Cube3DFillScalePanel");
   auto* fl = new QHBoxLayout(fill);
   fl->setContentsMargins(0, 0, 0, 0);
   Cube3DScale = Spin(fill, "Cube3DScale", 100, 200, 100);
@@ -312,14 +316,20 @@ void TCube3DOptions::PlaneButtonClicked(QToolButton* button) {
 }
 
 void TCube3DOptions::ShowModeStates() {
-  const bool full = Cube3DFullPlanes->isChecked();
-  const bool single = Cube3DSinglePlanes->isChecked() || Cube3DScrollPlanes->isChecked();
-  Cube3DSingleBox->setVisible(single);
+  const bool full = Cube3DFullPlanes->isChecked() || (PickSurfacesShown && PickSurfacesShown());
+  const bool scroll = Cube3DScrollPlanes->isChecked();
+  Cube3DCutBox->setVisible(Cube3DFrontPlanes->isChecked() || Cube3DBackPlanes->isChecked());
+  Cube3DSingleBox->setVisible(Cube3DSinglePlanes->isChecked() || scroll);
   Cube3DFullBox->setVisible(full);
+  for (QWidget* w : std::initializer_list<QWidget*>{Cube3DScrollLabel, Cube3DScrollEdit, Cube3DScrollSwitchMode})
+    w->setVisible(scroll);
   Cube3DShading->setEnabled(full && Cube3DHide->isChecked());
-  for (QAbstractButton* b : Cube3DFullShadingBox->buttons()) b->setEnabled(Cube3DShading->isChecked() && Cube3DHide->isChecked());
-  for (QAbstractButton* b : Cube3DFullColorBox->buttons()) b->setEnabled(Cube3DShading->isChecked() && Cube3DHide->isChecked());
-  Cube3DFullIntensityChange->setEnabled(Cube3DShading->isChecked() && Cube3DHide->isChecked());
+  const bool shading = Cube3DShading->isChecked() && Cube3DShading->isEnabled();
+  for (QWidget* w : std::initializer_list<QWidget*>{Cube3DShadingFilterLabel, Cube3DContrastLabel, Cube3DFullIntensityChange})
+    w->setVisible(shading);
+  for (QAbstractButton* b : Cube3DFullShadingBox->buttons()) b->setVisible(shading);
+  for (QAbstractButton* b : Cube3DFullColorBox->buttons()) b->setVisible(shading);
+  Cube3DFillScalePanel->setVisible(!full);
   NLabAlpha->setText(QString("x %1°").arg(SBAngX->value()));
   NLabBeta->setText(QString("y %1°").arg(SBAngY->value()));
   NLabGamma->setText(QString("z %1°").arg(SBAngZ->value()));

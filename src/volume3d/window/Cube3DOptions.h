@@ -55,6 +55,10 @@ class TCube3DOptions : public QGroupBox {
   QCheckBox *Cube3DFullShowBox = nullptr, *UseEnvelopeData = nullptr;
   QSpinBox* Cube3DScale = nullptr;
   QWidget *Cube3DSingleBox = nullptr, *Cube3DFullBox = nullptr, *Cube3DValuePanel = nullptr;
+  QWidget *Cube3DCutBox = nullptr, *Cube3DFillScalePanel = nullptr;
+  QLabel *Cube3DScrollLabel = nullptr, *Cube3DShadingFilterLabel = nullptr, *Cube3DContrastLabel = nullptr;
+  // Whether the pick surfaces are drawn over the cube (owned by the window).
+  std::function<bool()> PickSurfacesShown;
 
   // The shared change event of the view controls, the two no-redraw boxes,
   // the cut sizes, and the plot button.

@@ -900,7 +900,8 @@ void TVor3DAnalysis::FormActivate(T3DSender Sender) {
     ReadParameterFile(1, 1, 0);
   }
   CreateAppPalette(Sender);
-  Set3DAxisCaptions();
+  // The profile set has its own captions; the cube's would overwrite them.
+  if (Volume3D.Data3DLoaded) Set3DAxisCaptions();
   if (Sender != T3DSender::PredefinedPalettes) UpdatePaletteAndScaleControls(Sender);
   if (UsePickCode->isChecked()) ShowPickCodeOfEdit();
   if (Sender == T3DSender::EnterScan3D && !Volume3D.Data3DLoaded) LoadScanAssemblyResult();

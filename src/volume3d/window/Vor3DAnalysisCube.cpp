@@ -46,6 +46,7 @@ void TVor3DAnalysis::BuildCubeControls(QWidget* client) {
   Cube3DOptionsArea->hide();
   Cube3DOptions->OnViewChange = [this] { SBAngXChange(); };
   Cube3DOptions->OnShowSettingsOnly = [this] { Cube3DShadingClick(); };
+  Cube3DOptions->PickSurfacesShown = [this] { return Picksfor3Dfile1 && Picksfor3Dfile1->isChecked(); };
   Cube3DOptions->OnCutSizeChange = [this](int which) { CubeCutSizeXChange(which); };
   Cube3DOptions->OnPlot = [this] { PlotButtonClick(T3DSender::None); };
   Cube3DOptions->OnSetToZero = [this] { Cube3DCutSetToZeroClick(); };

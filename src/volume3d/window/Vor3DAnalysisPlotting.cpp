@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -89,6 +90,22 @@ void TVor3DAnalysis::ShowSettingsInControls() {
   Cube3DOptions->Cube3DYCutsMax->setText(QString("(%1)").arg(v.CubeNY));
   Cube3DOptions->Cube3DZCutsMax->setText(QString("(%1)").arg(v.CubeNZ));
   VelocityEdit->setText(Text(FormatGeneral(Plot.MediumVelocity, 7)));
+  // The flags may have changed without the buttons (settings read, modes left).
+  SpeedButton1->setChecked(v.Show3DXCuts);
+  SpeedButton2->setChecked(v.Show3DYCuts);
+  SpeedButton3->setChecked(v.Show3DSlices);
+  SpeedButton4->setChecked(v.Display3DWindows);
+  SpeedButton5->setChecked(v.Display3DScroll);
+  SpeedButton19->setChecked(v.Display3DCube);
+  SpeedButton6->setChecked(!(v.XYZCutsMode ? XYZCutsGroupBox : ScrollGroupBox)->isHidden());
+  SortGroup1->button(v.Display3DSorting == 0 ? 0 : 1)->setChecked(true);
+  ShowWindowNames->setChecked(v.Display3DShowName);
+  PlotButton->setVisible(true);
+  CubeCutEditsActive = true;
+  Cube3DOptions->ShowModeStates();
+  Cube3DOptions->UseEnvelopeData->setEnabled(v.UseEnvelopeSlices);
+  // Picking mode turns "change" off in cube mode; other modes get it back.
+  if (!v.Display3DCube) ChangeButton->setEnabled(true);
 }
 
 void TVor3DAnalysis::ShowStepAndSmoothingUnits() {
