@@ -1369,6 +1369,7 @@ bool TVorNmoForm::NmoCorrectEnsemble(bool WriteOutput) {
   TNmoView& view = input == &Gather ? NmoView : upgoingView;
   const bool ok = view.Update(*input, model, s);
   StackTraceValues = view.Stack;
+  SecondStackTraceValues.clear();
   if (!ok) return false;
   corrected = view.Corrected;
   used = view.UsedTraces;
@@ -1376,6 +1377,16 @@ bool TVorNmoForm::NmoCorrectEnsemble(bool WriteOutput) {
   double dz = ConvertEnsembleToDepth(model, *input, corrected.data(), used);
   if (StackTraceValues.size() == size_t(input->Samples))
     dz = std::max(dz, ConvertEnsembleToDepth(model, *input, StackTraceValues.data(), 1));
+  // The comparison model's stack, corrected once here rather than at every paint.
+  TNmoModel second;
+  if (ReadSecondModel(second)) {
+    std::vector<float> secondCorrected;
+    int32_t secondUsed = 0;
+    if (!NmoCorrectGather(*input, second, s, secondCorrected, secondUsed, SecondStackTraceValues))
+      SecondStackTraceValues.clear();
+    else if (SecondStackTraceValues.size() == size_t(input->Samples))
+      ConvertEnsembleToDepth(second, *input, SecondStackTraceValues.data(), 1);
+  }
   if (!WriteOutput || used < 1) return true;
   const std::string name = ProjectPath("", "DUMMY.DAT");
   NmoKeepProfile keep;
@@ -1410,27 +1421,18 @@ void TVorNmoForm::DrawStackTrace(bool Update) {
                    float(Slots.PlotYMin[kGatherSlot]), float(Slots.PlotYMax[kGatherSlot]), float(Gather.TimeIncrement),
                    false, false, true, maxAbs, "stack", false);
   // The stack of the comparison model, on the same scale, in green.
-  TNmoModel second;
-  if (ReadSecondModel(second)) {
-    std::vector<float> corrected, stack;
-    int32_t used = 0;
-    TNmoGather upgoing;
-    const TNmoGather* input = CorrectionInput(upgoing);
-    if (input && NmoCorrectGather(*input, second, GatherCorrectionSettings(), corrected, used, stack) &&
-        !stack.empty()) {
-      if (stack.size() == size_t(input->Samples)) ConvertEnsembleToDepth(second, *input, stack.data(), 1);
-      std::vector<float> secondValues(stack.size() + 1, 0.0f);
-      std::copy(stack.begin(), stack.end(), secondValues.begin() + 1);
-      QImage curve(img.size(), QImage::Format_RGB32);
-      curve.fill(Qt::white);
-      PlotCurveInImage(secondValues, curve, int32_t(stack.size()), float(Gather.StartTime),
-                       float(Slots.PlotYMin[kGatherSlot]), float(Slots.PlotYMax[kGatherSlot]),
-                       float(Gather.TimeIncrement), false, false, false, maxAbs, "", false);
-      const QRgb red = QColor(Qt::red).rgb(), green = QColor(Qt::darkGreen).rgb();
-      for (int y = 0; y < curve.height(); ++y)
-        for (int x = 0; x < curve.width(); ++x)
-          if (curve.pixel(x, y) == red) img.setPixel(x, y, green);
-    }
+  if (!SecondStackTraceValues.empty()) {
+    std::vector<float> secondValues(SecondStackTraceValues.size() + 1, 0.0f);
+    std::copy(SecondStackTraceValues.begin(), SecondStackTraceValues.end(), secondValues.begin() + 1);
+    QImage curve(img.size(), QImage::Format_RGB32);
+    curve.fill(Qt::white);
+    PlotCurveInImage(secondValues, curve, int32_t(SecondStackTraceValues.size()), float(Gather.StartTime),
+                     float(Slots.PlotYMin[kGatherSlot]), float(Slots.PlotYMax[kGatherSlot]),
+                     float(Gather.TimeIncrement), false, false, false, maxAbs, "", false);
+    const QRgb red = QColor(Qt::red).rgb(), green = QColor(Qt::darkGreen).rgb();
+    for (int y = 0; y < curve.height(); ++y)
+      for (int x = 0; x < curve.width(); ++x)
+        if (curve.pixel(x, y) == red) img.setPixel(x, y, green);
   }
   if (Update) StackTraceImage->update();
 }

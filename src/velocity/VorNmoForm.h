@@ -164,6 +164,8 @@ class TVorNmoForm : public QMainWindow, public PlotOptionsService {
   std::vector<float> DipAngleValues = std::vector<float>(kVelocityModelRows, 0.0f);
   std::vector<std::string> TwoDModelList;
   std::vector<float> StackTraceValues;
+  // The comparison model's stack trace beside it (empty when not shown).
+  std::vector<float> SecondStackTraceValues;
   TNmoView NmoView;  // of Gather, kept from step to step of a drag
   std::vector<TNmoTravelTime> TravelTimePicks;
   QLineEdit *CorridorWidthEdit, *CorridorTaperEdit;
