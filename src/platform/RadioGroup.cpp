@@ -7,12 +7,20 @@
 RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent,
                        Qt::Orientation orientation)
     : QGroupBox(caption, parent) {
-  QBoxLayout* layout = orientation == Qt::Vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(this))
-                                                   : static_cast<QBoxLayout*>(new QHBoxLayout(this));
+  if (orientation == Qt::Vertical) new QVBoxLayout(this);
+  else new QHBoxLayout(this);
+  SetItems(items);
+}
+
+void RadioGroup::SetItems(const QStringList& items) {
+  for (QAbstractButton* b : buttons_.buttons()) {
+    buttons_.removeButton(b);
+    delete b;
+  }
   for (int i = 0; i < items.size(); ++i) {
     auto* button = new QRadioButton(items[i], this);
     buttons_.addButton(button, i);
-    layout->addWidget(button);
+    layout()->addWidget(button);
   }
 }
 

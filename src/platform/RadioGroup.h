@@ -18,6 +18,8 @@ class RadioGroup : public QGroupBox {
   QString ItemText(int index) const;
   void SetItemText(int index, const QString& text);
   QRadioButton* Item(int index) const;
+  // Replaces every item; none is chosen afterwards.
+  void SetItems(const QStringList& items);
 
  private:
   QButtonGroup buttons_;

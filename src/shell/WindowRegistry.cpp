@@ -551,6 +551,7 @@ std::vector<ProgramWindow> MakeProgramWindows() {
       {"TVor3DKarnForm", [](WindowHosts& h) -> QWidget* { return Shown(new TVor3DKarnForm(Window3D(h))); }},
       {"TListBoxForm", [](WindowHosts& h) -> QWidget* { return Shown(new TListBoxForm(Window3D(h))); }},
       {"TGenerateTimeslices", [](WindowHosts& h) -> QWidget* { return Shown(new TGenerateTimeslices(Window3D(h))); }},
+      Use3DInterpolation("interpolate 3D-data"),
       Use3DInterpolation("3D-picks"),
       Use3DInterpolation("flipXY sorting 3D-data"),
       Use3DInterpolation("shift_3D-cuts"),

@@ -40,7 +40,6 @@
 #include "volume3d/window/Cube3DOptions.h"
 #include "volume3d/window/Use3DInterpolationForm.h"
 #include "volume3d/window/Vor3DAnalysis.h"
-#include "volume3d/window/Vor3DProcessingForm.h"
 
 namespace fs = std::filesystem;
 
@@ -206,20 +205,13 @@ TEST_F(PointViewInProgramTest, ShiftingCutsKeepsEveryLineLength) {
     w->Shift3DCutShiftRange->setText(e.range);
     w->Shift3DCutShiftMode->Item(1)->click();
   }
-  // The launcher with processing label 4, then the load options of the
-  // reload as they are.
-  bool launched = false;
-  AnswerNextModalWindow([&launched](QWidget* modal) {
-    if (auto* form = dynamic_cast<TUse3DInterpolationForm*>(modal)) {
-      if (!launched) {
-        launched = true;
-        form->SpinEdit1->setValue(4);
-        form->CloseButton->click();
-      }
-      return false;
-    }
-    if (!launched || !dynamic_cast<TVor3DProcessingForm*>(modal)) return false;
-    modal->close();
+  // The launcher with processing label 4; the shifted file is read again
+  // without the load options.
+  AnswerNextModalWindow([](QWidget* modal) {
+    auto* form = dynamic_cast<TUse3DInterpolationForm*>(modal);
+    if (!form) return false;
+    form->SpinEdit1->setValue(4);
+    form->CloseButton->click();
     return true;
   });
   w->findChild<QAction*>("Shift3Dcuts1")->trigger();

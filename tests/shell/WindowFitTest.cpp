@@ -102,6 +102,7 @@ const std::map<std::string, std::string> kTitles = {
     {"TListBoxForm", "import report"},
     {"TGenerateTimeslices", "GenerateTimeslices"},
     // The mode the dialog runs is its caption.
+    {"TUse3DInterpolationForm: interpolate 3D-data", "interpolate 3D-data"},
     {"TUse3DInterpolationForm: 3D-picks", "3D-picks"},
     {"TUse3DInterpolationForm: flipXY sorting 3D-data", "flipXY sorting 3D-data"},
     {"TUse3DInterpolationForm: shift_3D-cuts", "shift_3D-cuts"},

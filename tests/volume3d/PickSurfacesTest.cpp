@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "picking/PickFiles.h"
+#include "platform/RadioGroup.h"
 #include "state/LayerCodes.h"
 #include "volume3d/Window3DFixture.h"
 #include "volume3d/data/PickSurfaces.h"
@@ -108,9 +109,9 @@ class PickSurfaceServices : public window3dtest::SavingServices {
  public:
   void RunUse3DInterpolation(TUse3DInterpolationForm& form) override {
     caption = form.windowTitle().toStdString();
-    form.XInterGroup->setCurrentIndex(0);
-    form.YInterGroup->setCurrentIndex(0);
-    form.ZInterGroup->setCurrentIndex(2);
+    form.XInterGroup->SetItemIndex(0);
+    form.YInterGroup->SetItemIndex(0);
+    form.ZInterGroup->SetItemIndex(2);
     form.CloseButton->click();
   }
   std::string caption;

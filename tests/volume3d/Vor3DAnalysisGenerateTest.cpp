@@ -18,6 +18,7 @@
 #include "display/Palettes.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
+#include "platform/RadioGroup.h"
 #include "state/Volume3DState.h"
 #include "support/TestApplication.h"
 #include "volume3d/CubeTestSupport.h"
@@ -185,8 +186,8 @@ TEST_F(Vor3DToolsTest, InterpolationFromTheMenuReloadsTheNewFile) {
   ASSERT_FALSE(cubetest::LoadPrimary(cube));
   tools.operation = [](TUse3DInterpolationForm& form) {
     EXPECT_EQ(form.windowTitle(), "interpolate 3D-data");
-    ASSERT_EQ(form.ZInterGroup->count(), 4);
-    form.ZInterGroup->setCurrentIndex(1);
+    ASSERT_EQ(form.ZInterGroup->ItemCount(), 4);
+    form.ZInterGroup->SetItemIndex(1);
     form.SpinEdit1->setValue(120);
     form.CloseButtonClick();
   };

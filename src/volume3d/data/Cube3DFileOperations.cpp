@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <new>
+#include <utility>
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -65,8 +67,14 @@ int32_t targets(int32_t k, int32_t n, int32_t m, int32_t out[2]) {
 
 }  // namespace
 
-void SpectralInterpolate(const std::vector<float>& Values, int32_t nx, int32_t ny, int32_t nt, int32_t fx,
-                         int32_t fy, int32_t fz, std::vector<float>& Out) {
+bool SpectralInterpolate(const std::vector<float>& Values, int32_t nx, int32_t ny, int32_t nt, int32_t fx,
+                         int32_t fy, int32_t fz, std::vector<float>& Out, const SpectralProgress& Progress) {
+  Out.clear();
+  // A progress point every few lines of a pass and at its end.
+  auto going = [&Progress](const char* text, int32_t k, int32_t n) {
+    if (!Progress || (k % 8 != 0 && k != n)) return true;
+    return Progress(text + std::to_string(k) + " of " + std::to_string(n) + " points");
+  };
   const int32_t Nx = nextPow2(nx), Ny = nextPow2(ny), Nt = nextPow2(nt);
   const int32_t Mx = fx * Nx, My = fy * Ny, Mt = fz * Nt;
   // Small grid, t fastest: index (x * Ny + y) * Nt + t.
@@ -77,12 +85,18 @@ void SpectralInterpolate(const std::vector<float>& Values, int32_t nx, int32_t n
         a[(size_t(x) * size_t(Ny) + size_t(y)) * size_t(Nt) + size_t(t)] =
             Values[(size_t(x) * size_t(ny) + size_t(y)) * size_t(nt) + size_t(t)];
   LineTransform line;
-  for (int32_t x = 0; x < Nx; ++x)
+  for (int32_t x = 0; x < Nx; ++x) {
     for (int32_t y = 0; y < Ny; ++y) line.Run(&a[(size_t(x) * Ny + y) * Nt], 1, Nt, -1);
-  for (int32_t y = 0; y < Ny; ++y)
+    if (!going("transform into frequency range - no: ", x + 1, Nx)) return false;
+  }
+  for (int32_t y = 0; y < Ny; ++y) {
     for (int32_t t = 0; t < Nt; ++t) line.Run(&a[size_t(y) * Nt + t], int64_t(Ny) * Nt, Nx, -1);
-  for (int32_t x = 0; x < Nx; ++x)
+    if (!going("transform into kx-range - no: ", y + 1, Ny)) return false;
+  }
+  for (int32_t x = 0; x < Nx; ++x) {
     for (int32_t t = 0; t < Nt; ++t) line.Run(&a[size_t(x) * Ny * Nt + t], Nt, Ny, -1);
+    if (!going("transform into ky-range - no: ", x + 1, Nx)) return false;
+  }
 
   // The expanded spectrum; only Nx x Ny columns and Nt of their bins are filled.
   std::vector<Complex> b(size_t(Mx) * size_t(My) * size_t(Mt));
@@ -110,15 +124,21 @@ void SpectralInterpolate(const std::vector<float>& Values, int32_t nx, int32_t n
   a.clear();
   a.shrink_to_fit();
   // Back along t, x and y, each time only over the lines that hold anything.
-  for (int32_t x = 0; x < Mx; ++x)
+  for (int32_t x = 0; x < Mx; ++x) {
     if (usedX[size_t(x)])
       for (int32_t y = 0; y < My; ++y)
         if (usedY[size_t(y)]) line.Run(&b[(size_t(x) * My + y) * Mt], 1, Mt, 1);
-  for (int32_t y = 0; y < My; ++y)
+    if (!going("transform into time range - no: ", x + 1, Mx)) return false;
+  }
+  for (int32_t y = 0; y < My; ++y) {
     if (usedY[size_t(y)])
       for (int32_t t = 0; t < Mt; ++t) line.Run(&b[size_t(y) * Mt + t], int64_t(My) * Mt, Mx, 1);
-  for (int32_t x = 0; x < Mx; ++x)
+    if (!going("transform into x range - no: ", y + 1, My)) return false;
+  }
+  for (int32_t x = 0; x < Mx; ++x) {
     for (int32_t t = 0; t < Mt; ++t) line.Run(&b[size_t(x) * My * Mt + t], Mt, My, 1);
+    if (!going("transform into y range - no: ", x + 1, Mx)) return false;
+  }
 
   const int32_t ox = nx * fx, oy = ny * fy, ot = nt * fz;
   const float gain = std::sqrt(float(fx) * float(fy) * float(fz));
@@ -127,6 +147,7 @@ void SpectralInterpolate(const std::vector<float>& Values, int32_t nx, int32_t n
     for (int32_t y = 0; y < oy; ++y)
       for (int32_t t = 0; t < ot; ++t)
         Out[(size_t(x) * oy + y) * ot + t] = gain * b[(size_t(x) * My + y) * Mt + t].real();
+  return true;
 }
 
 namespace {
@@ -146,54 +167,62 @@ void appendHistory(const std::string& name, int32_t p1, int32_t p2, int32_t p3) 
   CurrentStep.CurStepDialog = dialog;
 }
 
-// The frame around a writer: the cube read without load options, the output
-// names, the input opened for its trace headers, the output created.
+// The primary cube read again without "absolute values" or "envelope", so
+// that the file gets the data and not its attribute; false when the load gave up.
+bool reloadWithoutOption(int32_t slot, TCube3D& Cube) {
+  Volume3DState& v = Volume3D;
+  if (slot != 1 || (v.Processing3DOptions[0] != 1 && v.Processing3DOptions[0] != 2)) return true;
+  v.Processing3DOptions[0] = 0;
+  TCube3DLoadRequest r;
+  r.FileName = v.Cube3DFileNames[1];
+  r.Kind = v.Cube3DFileKinds[1];
+  r.Slot = 1;
+  Load3DLineMemo memo;
+  bool aborted = false;
+  Read3DDataIntoRam(r, Cube, memo, aborted);
+  return !aborted;
+}
+
+// The frame around a writer: the output names, the input's header and the
+// input opened for its trace headers. The header variables go back to what
+// they were unless the output was published.
 struct OperationFrame {
   std::string input;
   RecordFile inputFile;
-  int32_t inputRecordSize = 0;
-  bool ok = false;
+  ProfileState savedProfile = Profile;
+  bool published = false;
 
-  OperationFrame(const TCube3DOperation& Op, TCube3D& Cube, bool readHeaders) {
-    Volume3DState& v = Volume3D;
-    const int32_t slot = Op.FileIndex == 2 ? 2 : 1;
-    input = v.Cube3DFileNames[size_t(slot)];
-    if (slot == 1 && (v.Processing3DOptions[0] == 1 || v.Processing3DOptions[0] == 2)) {
-      v.Processing3DOptions[0] = 0;
-      TCube3DLoadRequest r;
-      r.FileName = input;
-      r.Kind = v.Cube3DFileKinds[1];
-      r.Slot = 1;
-      Load3DLineMemo memo;
-      bool aborted = false;
-      Read3DDataIntoRam(r, Cube, memo, aborted);
-      if (aborted) {
-        Flags.CancelFlag = true;
-        return;
-      }
-    }
+  ~OperationFrame() {
+    if (!published) Profile = savedProfile;
+  }
+
+  // False (CancelFlag set) when the output would be the input or the input
+  // cannot be read.
+  bool Open(int32_t slot, bool readHeaders) {
+    input = Volume3D.Cube3DFileNames[size_t(slot)];
     const std::string previous = Files.DataFileNames[1];
     Files.DataFileNames[1] = input;
     MakeProcessedFileNames();
     // Label 5 on X.05T would write over the file being read.
     const bool same = RefuseOutputEqualToInput();
     Files.DataFileNames[1] = previous;
-    if (same) return;
+    if (same) return false;
     Files.HeaderFileName = HeaderFileNameFromDataName(input);
     ReadParameterFile(1, 3, 0);
     if (Flags.ParameterFileReadError) {
       Flags.CancelFlag = true;
-      return;
+      return false;
     }
     if (readHeaders) {
-      TraceRecordSize(inputRecordSize);
-      if (!inputFile.Open(input, inputRecordSize, RecordFileMode::Read)) {
+      int32_t recordSize = 0;
+      TraceRecordSize(recordSize);
+      if (!inputFile.Open(input, recordSize, RecordFileMode::Read)) {
         ShowErrorAbort("error during opening inputdatafile " + input);
         Flags.CancelFlag = true;
-        return;
+        return false;
       }
     }
-    ok = true;
+    return true;
   }
 
   // The header of input record `index` (from 0) into CurrentTraceHeader,
@@ -203,48 +232,48 @@ struct OperationFrame {
     LargeSeek(inputFile, index);
     return ReadTraceRecord(inputFile, TraceData, samples);
   }
-};
 
-// Writes the traces given by `fill` into the output and publishes it with
-// the header; false after the message when it failed.
-template <typename Fill>
-bool writeOutput(int32_t slot, int32_t traces, int32_t samples, Fill fill) {
-  StepOutputFile out(Files.OutputDataFileName);
-  int32_t recordSize = 0;
-  TraceRecordSize(recordSize);
-  if (!out.Create(recordSize)) {
-    ShowErrorAbort("error during assigning output file " + ShownName(Files.OutputDataFileName));
-    Flags.CancelFlag = true;
-    return false;
-  }
-  TTraceRecordWithSamples& h = CurrentTraceHeader;
-  for (int32_t w = 1; w <= traces; ++w) {
-    int32_t ensemble = 0;
-    fill(w, ensemble);
-    h.TraceNumber = w;
-    h.EnsembleNumber = ensemble;
-    h.SampleCount = samples;
-    if (!out.Write(TraceData, h, samples)) {
-      out.Discard();
+  // Writes the traces given by `fill` into the output and publishes it with
+  // the header; false (CancelFlag set) after the message when it failed or
+  // was cancelled.
+  template <typename Fill>
+  bool Write(int32_t slot, int32_t traces, int32_t samples, Fill fill) {
+    StepOutputFile out(Files.OutputDataFileName);
+    int32_t recordSize = 0;
+    TraceRecordSize(recordSize);
+    if (!out.Create(recordSize)) {
+      ShowErrorAbort("error during assigning output file " + ShownName(Files.OutputDataFileName));
       Flags.CancelFlag = true;
       return false;
     }
-    if (w % 500 == 0) {
-      ProcessProgressEvents();
-      if (Flags.CancelFlag) {
+    TTraceRecordWithSamples& h = CurrentTraceHeader;
+    for (int32_t w = 1; w <= traces; ++w) {
+      int32_t ensemble = 0;
+      fill(w, ensemble);
+      h.TraceNumber = w;
+      h.EnsembleNumber = ensemble;
+      h.SampleCount = samples;
+      if (!out.Write(TraceData, h, samples)) {
         out.Discard();
+        Flags.CancelFlag = true;
+        return false;
+      }
+      if (w % 500 == 0 && !ProcessProgressEvents()) {
+        out.Discard();
+        Flags.CancelFlag = true;
         return false;
       }
     }
+    if (!out.Publish()) {
+      Flags.CancelFlag = true;
+      return false;
+    }
+    WriteParameterFile(false);
+    Volume3D.Cube3DFileNames[size_t(slot)] = Files.OutputDataFileName;
+    published = true;
+    return true;
   }
-  if (!out.Publish()) {
-    Flags.CancelFlag = true;
-    return false;
-  }
-  WriteParameterFile(false);
-  Volume3D.Cube3DFileNames[size_t(slot)] = Files.OutputDataFileName;
-  return true;
-}
+};
 
 // Output trace w (from 1) of a cube of nx x ny points: its point and line.
 void outputPoint(int32_t w, int32_t nx, int32_t ny, bool alongX, int32_t& x, int32_t& y, int32_t& ensemble) {
@@ -261,8 +290,10 @@ void Interpolate3DFile(const TCube3DOperation& Op, TCube3D& Cube) {
   Volume3DState& v = Volume3D;
   const int32_t fx = Op.FactorX, fy = Op.FactorY, fz = Op.FactorZ;
   const int32_t slot = Op.FileIndex == 2 ? 2 : 1;
-  OperationFrame frame(Op, Cube, Op.CheckZeroTracesAndGeometry);
-  if (!frame.ok) return;
+  if (!reloadWithoutOption(slot, Cube)) {
+    Flags.CancelFlag = true;
+    return;
+  }
   if (int64_t(v.CubeNX) * fx > kMax3DPointsPerDirection || int64_t(v.CubeNY) * fy > kMax3DPointsPerDirection ||
       int64_t(v.CubeNZ) * fz > kMax3DPointsPerDirection) {
     ShowErrorAbort("max. number of 3D-points in one direction reached - interpolation too big");
@@ -276,52 +307,69 @@ void Interpolate3DFile(const TCube3DOperation& Op, TCube3D& Cube) {
   const int32_t Nx = nextPow2(v.CubeNX), Ny = nextPow2(v.CubeNY), Nz = nextPow2(v.CubeNZ);
   const uint64_t need = 8ull * uint64_t(int64_t(fz) * Nz + 1) * uint64_t(int64_t(fx) * Nx + 1) *
                         uint64_t(int64_t(fy) * Ny + 1);
+  const std::string megabytes = std::to_string(need / 1048576);
+  if (Op.Memo) {
+    Op.Memo->Clear();
+    Op.Memo->Add("needed memory: " + megabytes + " Mbyte");
+  }
   if (need > Cube3DMemoryLimit() &&
-      !AskYesNo("needed memory of " + std::to_string(need / 1048576) +
+      !AskYesNo("needed memory of " + megabytes +
                 " Mbyte exceeds 80 % of physical memory - do you want to proceed nevertheless?")) {
     Flags.CancelFlag = true;
     return;
   }
-  const int32_t nx = v.CubeNX, ny = v.CubeNY, nz = v.CubeNZ;
-  const float mean = v.Cube3DMeanValue[size_t(slot)];
-  std::vector<float> values(size_t(nx) * size_t(ny) * size_t(nz)), out;
-  for (int32_t x = 1; x <= nx; ++x)
-    for (int32_t y = 1; y <= ny; ++y) {
-      const int16_t* c = Cube.Column(x, y);
-      for (int32_t t = 1; t <= nz; ++t) values[(size_t(x - 1) * ny + (y - 1)) * nz + (t - 1)] = float(c[t]) - mean;
-    }
-  SpectralInterpolate(values, nx, ny, nz, fx, fy, fz, out);
-  values.clear();
+  OperationFrame frame;
+  if (!frame.Open(slot, Op.CheckZeroTracesAndGeometry)) return;
 
+  const int32_t nx = v.CubeNX, ny = v.CubeNY, nz = v.CubeNZ;
   const int32_t ox = nx * fx, oy = ny * fy, oz = nz * fz;
-  v.CubeNX = ox, v.CubeNY = oy, v.CubeNZ = oz;
-  Cube.Size1 = ox + 1, Cube.Size2 = oy + 1, Cube.Size3 = oz + 1;
-  Cube.Cells.assign(size_t(ox + 1) * size_t(oy + 1) * size_t(oz + 1), 0);
-  for (int32_t x = 1; x <= ox; ++x)
-    for (int32_t y = 1; y <= oy; ++y) {
-      int16_t* c = Cube.Column(x, y);
-      const float* src = out.data() + (size_t(x - 1) * oy + (y - 1)) * oz;
-      for (int32_t t = 1; t <= oz; ++t) {
-        const double value = double(src[t - 1]) + mean;
-        c[t] = std::isnan(value)          ? int16_t(0)
-               : std::fabs(value) > 32767 ? int16_t(value < 0 ? -32767 : 32767)
-                                          : int16_t(std::nearbyint(value));
+  const float mean = v.Cube3DMeanValue[size_t(slot)];
+  TCube3D result;
+  try {
+    std::vector<float> values(size_t(nx) * size_t(ny) * size_t(nz)), out;
+    for (int32_t x = 1; x <= nx; ++x)
+      for (int32_t y = 1; y <= ny; ++y) {
+        const int16_t* c = std::as_const(Cube).Column(x, y);
+        for (int32_t t = 1; t <= nz; ++t) values[(size_t(x - 1) * ny + (y - 1)) * nz + (t - 1)] = float(c[t]) - mean;
       }
+    const bool done = SpectralInterpolate(values, nx, ny, nz, fx, fy, fz, out, [&Op](const std::string& text) {
+      if (Op.Memo) Op.Memo->ReplaceLine(1, text);
+      return ProcessProgressEvents();
+    });
+    if (!done) {
+      Flags.CancelFlag = true;
+      return;
     }
-  Cube.Touch();
+    values = {};
+    result.Size1 = ox + 1, result.Size2 = oy + 1, result.Size3 = oz + 1;
+    result.Cells.assign(size_t(ox + 1) * size_t(oy + 1) * size_t(oz + 1), 0);
+    for (int32_t x = 1; x <= ox; ++x)
+      for (int32_t y = 1; y <= oy; ++y) {
+        int16_t* c = result.Column(x, y);
+        const float* src = out.data() + (size_t(x - 1) * oy + (y - 1)) * oz;
+        for (int32_t t = 1; t <= oz; ++t) {
+          const double value = double(src[t - 1]) + mean;
+          c[t] = std::isnan(value)          ? int16_t(0)
+                 : std::fabs(value) > 32767 ? int16_t(value < 0 ? -32767 : 32767)
+                                            : int16_t(std::nearbyint(value));
+        }
+      }
+  } catch (const std::bad_alloc&) {
+    ShowErrorAbort("not enough memory");
+    Flags.CancelFlag = true;
+    return;
+  }
 
   const bool alongX = linesAlongX();
+  const int32_t inputSamples = Profile.NumberOfSamples;
   if (alongX) Profile.TraceIncrement /= float(fx), Profile.LineIncrement /= float(fy);
   else Profile.TraceIncrement /= float(fy), Profile.LineIncrement /= float(fx);
   Profile.TimeIncrement /= float(fz);
-  Profile.NumberOfSamples = uint16_t(std::min<int64_t>(int64_t(Profile.NumberOfSamples) * fz, kMaxSamples));
+  Profile.NumberOfSamples = uint16_t(std::min<int64_t>(int64_t(inputSamples) * fz, kMaxSamples));
   Profile.NumberOfTraces = ox * oy;
-  if (alongX) v.Max3DPointsX = ox, v.Max3DPointsY = oy;
-  else v.Max3DPointsX = oy, v.Max3DPointsY = ox;
   appendHistory("interpolate 3D-file", fx, fy, fz);
   const int32_t samples = Profile.NumberOfSamples;
-  const int32_t inputSamples = samples / fz;
-  writeOutput(slot, ox * oy, samples, [&](int32_t w, int32_t& ensemble) {
+  const bool written = frame.Write(slot, ox * oy, samples, [&](int32_t w, int32_t& ensemble) {
     int32_t x = 0, y = 0;
     outputPoint(w, ox, oy, alongX, x, y, ensemble);
     bool zero = false;
@@ -333,16 +381,27 @@ void Interpolate3DFile(const TCube3DOperation& Op, TCube3D& Cube) {
         for (int32_t t = 1; t <= inputSamples && zero; ++t) zero = TraceData[size_t(t)] == 0;
       }
     }
-    const int16_t* c = Cube.Column(x, y);
+    const int16_t* c = std::as_const(result).Column(x, y);
     for (int32_t t = 1; t <= samples; ++t) TraceData[size_t(t)] = zero || t > oz ? 0.0f : float(c[t]);
   });
+  if (!written) return;
+  // The window holds what the file holds.
+  v.CubeNX = ox, v.CubeNY = oy, v.CubeNZ = oz;
+  Cube = std::move(result);
+  Cube.Touch();
+  if (alongX) v.Max3DPointsX = ox, v.Max3DPointsY = oy;
+  else v.Max3DPointsX = oy, v.Max3DPointsY = ox;
 }
 
 void FlipXYSorting3DFile(const TCube3DOperation& Op, TCube3D& Cube) {
   Volume3DState& v = Volume3D;
   const int32_t slot = Op.FileIndex == 2 ? 2 : 1;
-  OperationFrame frame(Op, Cube, Op.CheckZeroTracesAndGeometry);
-  if (!frame.ok) return;
+  if (!reloadWithoutOption(slot, Cube)) {
+    Flags.CancelFlag = true;
+    return;
+  }
+  OperationFrame frame;
+  if (!frame.Open(slot, Op.CheckZeroTracesAndGeometry)) return;
   const bool wasAlongX = linesAlongX();
   std::swap(Profile.TraceIncrement, Profile.LineIncrement);
   Profile.ProfileDirectionAxis = wasAlongX ? "Y" : "X";
@@ -352,31 +411,35 @@ void FlipXYSorting3DFile(const TCube3DOperation& Op, TCube3D& Cube) {
   const int32_t samples = Profile.NumberOfSamples;
   Profile.NumberOfTraces = nx * ny;
   appendHistory("flipXYSorting_3D", 0, 0, 0);
-  writeOutput(slot, nx * ny, samples, [&](int32_t w, int32_t& ensemble) {
+  const bool written = frame.Write(slot, nx * ny, samples, [&](int32_t w, int32_t& ensemble) {
     int32_t x = 0, y = 0;
     outputPoint(w, nx, ny, alongX, x, y, ensemble);
     if (Op.CheckZeroTracesAndGeometry) {
       const int64_t record = alongX ? int64_t(x - 1) * ny + (y - 1) : int64_t(y - 1) * nx + (x - 1);
       frame.ReadInput(record, samples);
     }
-    const int16_t* c = Cube.Column(x, y);
+    const int16_t* c = std::as_const(Cube).Column(x, y);
     for (int32_t t = 1; t <= samples; ++t) TraceData[size_t(t)] = t > nz ? 0.0f : float(c[t]);
   });
-  if (!Flags.CancelFlag) std::swap(v.Max3DPointsX, v.Max3DPointsY);
+  if (written) std::swap(v.Max3DPointsX, v.Max3DPointsY);
 }
 
 void Normalize3DCutsIntoFile(const TCube3DOperation& Op, TCube3D& Cube) {
   Volume3DState& v = Volume3D;
   const int32_t slot = Op.FileIndex == 2 ? 2 : 1;
-  OperationFrame frame(Op, Cube, true);
-  if (!frame.ok) return;
+  if (!reloadWithoutOption(slot, Cube)) {
+    Flags.CancelFlag = true;
+    return;
+  }
+  OperationFrame frame;
+  if (!frame.Open(slot, true)) return;
   const bool alongX = linesAlongX();
   const int32_t nx = v.CubeNX, ny = v.CubeNY, nz = v.CubeNZ;
   const int32_t samples = Profile.NumberOfSamples;
   Profile.NumberOfTraces = nx * ny;
   appendHistory("normalize_3D-cuts", 0, 0, 0);
   const std::vector<float>& reference = v.Normalize3DCutTable[0].Curve;
-  writeOutput(slot, nx * ny, samples, [&](int32_t w, int32_t& ensemble) {
+  frame.Write(slot, nx * ny, samples, [&](int32_t w, int32_t& ensemble) {
     int32_t x = 0, y = 0;
     outputPoint(w, nx, ny, alongX, x, y, ensemble);
     frame.ReadInput(w - 1, samples);
@@ -385,7 +448,7 @@ void Normalize3DCutsIntoFile(const TCube3DOperation& Op, TCube3D& Cube) {
       const TNormalize3DCutArea& a = v.Normalize3DCutTable[size_t(n)];
       if (a.XStart <= x && x <= a.XEnd && a.YStart <= y && y <= a.YEnd) area = n;
     }
-    const int16_t* c = Cube.Column(x, y);
+    const int16_t* c = std::as_const(Cube).Column(x, y);
     for (int32_t t = 1; t <= samples; ++t) {
       float factor = 1;
       if (area != 0) {

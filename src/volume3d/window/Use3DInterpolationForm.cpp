@@ -2,9 +2,9 @@
 
 #include <QCheckBox>
 #include <algorithm>
-#include <QComboBox>
 #include <QFormLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +14,7 @@
 #include "core/FileNaming.h"
 #include "core/LongOperation.h"
 #include "core/ProcessingFlow.h"
+#include "platform/RadioGroup.h"
 #include "processing/FlowRunner.h"
 #include "state/CurrentStep.h"
 #include "state/ProfileState.h"
@@ -25,12 +26,12 @@ TUse3DInterpolationForm::TUse3DInterpolationForm(QWidget* parent, const std::str
   setObjectName("Use3DInterpolationForm");
   setWindowTitle(QString::fromStdString(Mode));
   auto* form = new QFormLayout(this);
-  XInterGroup = new QComboBox(this);
-  YInterGroup = new QComboBox(this);
-  ZInterGroup = new QComboBox(this);
-  form->addRow("x-interpolation: ", XInterGroup);
-  form->addRow("y-interpolation: ", YInterGroup);
-  form->addRow("z-interpolation: ", ZInterGroup);
+  XInterGroup = new RadioGroup("x-interpolation: ", {}, this);
+  YInterGroup = new RadioGroup("y-interpolation: ", {}, this);
+  ZInterGroup = new RadioGroup("z-interpolation: ", {}, this);
+  auto* groups = new QHBoxLayout;
+  for (RadioGroup* g : {XInterGroup, YInterGroup, ZInterGroup}) groups->addWidget(g, 0, Qt::AlignTop);
+  form->addRow(groups);
   Label1 = new QLabel("processing label", this);
   SpinEdit1 = new QSpinBox(this);
   SpinEdit1->setRange(-1000, 1000);
@@ -50,7 +51,7 @@ TUse3DInterpolationForm::TUse3DInterpolationForm(QWidget* parent, const std::str
 }
 
 void TUse3DInterpolationForm::FormActivate() {
-  for (QComboBox* g : {XInterGroup, YInterGroup, ZInterGroup}) g->clear();
+  for (RadioGroup* g : {XInterGroup, YInterGroup, ZInterGroup}) g->SetItems({});
   CheckZeroTracesAndGeometry->show();
   if (mode_ == "3D-picks") {
     for (QWidget* w : std::initializer_list<QWidget*>{CancelButton, Label1, SpinEdit1, ProcLabelsMemo,
@@ -58,10 +59,10 @@ void TUse3DInterpolationForm::FormActivate() {
       w->hide();
     CloseButton->setText("close");
     const int choices[3] = {Volume3D.Interpol3DXChoice, Volume3D.Interpol3DYChoice, Volume3D.Interpol3DZChoice};
-    QComboBox* groups[3] = {XInterGroup, YInterGroup, ZInterGroup};
+    RadioGroup* groups[3] = {XInterGroup, YInterGroup, ZInterGroup};
     for (int a = 0; a < 3; ++a) {
-      groups[a]->addItems({"1", "2", "3", "4", "5", "6"});
-      groups[a]->setCurrentIndex(std::clamp(choices[a], 1, 6) - 1);
+      groups[a]->SetItems({"1", "2", "3", "4", "5", "6"});
+      groups[a]->SetItemIndex(std::clamp(choices[a], 1, 6) - 1);
     }
     return;
   }
@@ -69,12 +70,12 @@ void TUse3DInterpolationForm::FormActivate() {
       mode_ != "flipXY sorting 3D-data" && mode_ != "shift_3D-cuts" && mode_ != "normalize_3D-cuts";
   if (interpolation) {
     const int factors[3] = {Volume3D.Interpol3DFactorX, Volume3D.Interpol3DFactorY, Volume3D.Interpol3DFactorZ};
-    QComboBox* groups[3] = {XInterGroup, YInterGroup, ZInterGroup};
+    RadioGroup* groups[3] = {XInterGroup, YInterGroup, ZInterGroup};
     for (int a = 0; a < 3; ++a) {
-      groups[a]->addItems({"1", "2", "4", "8"});
+      groups[a]->SetItems({"1", "2", "4", "8"});
       int e = 0;
       while ((1 << e) < factors[a] && e < 3) ++e;
-      groups[a]->setCurrentIndex(e);
+      groups[a]->SetItemIndex(e);
     }
   }
   // Labels already used by the primary 3D file.
@@ -91,28 +92,40 @@ void TUse3DInterpolationForm::FormActivate() {
 
 void TUse3DInterpolationForm::CloseButtonClick() {
   Flags.CancelFlag = false;
+  // Out of the way first: while it is modal the status window's Cancel
+  // cannot be clicked.
+  hide();
   FormClose();
   accept();
 }
 
-void TUse3DInterpolationForm::CancelButtonClick() {
-  Flags.CancelFlag = true;
-  reject();
+void TUse3DInterpolationForm::CancelButtonClick() { reject(); }
+
+void TUse3DInterpolationForm::reject() {
+  if (mode_ == "3D-picks") {
+    Flags.CancelFlag = false;
+    FormClose();
+  } else {
+    Flags.CancelFlag = true;
+  }
+  QDialog::reject();
 }
 
 void TUse3DInterpolationForm::FormClose() {
   if (Flags.CancelFlag) return;
   Volume3DState& v = Volume3D;
   if (mode_ == "3D-picks") {
-    v.Interpol3DXChoice = XInterGroup->currentIndex() + 1;
-    v.Interpol3DYChoice = YInterGroup->currentIndex() + 1;
-    v.Interpol3DZChoice = ZInterGroup->currentIndex() + 1;
+    v.Interpol3DXChoice = std::max(XInterGroup->ItemIndex(), 0) + 1;
+    v.Interpol3DYChoice = std::max(YInterGroup->ItemIndex(), 0) + 1;
+    v.Interpol3DZChoice = std::max(ZInterGroup->ItemIndex(), 0) + 1;
     return;
   }
   CurrentStep.ProcessingLabelNumber = ProcessingLabelFromText(SpinEdit1->text().toStdString());
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   TCube3DOperation op;
   op.CheckZeroTracesAndGeometry = CheckZeroTracesAndGeometry->isChecked();
+  op.Memo = Memo;
+  BeginLongOperation();
   if (mode_ == "flipXY sorting 3D-data") {
     FlipXYSorting3DFile(op, v.Cube3DData);
   } else if (mode_ == "normalize_3D-cuts") {
@@ -126,18 +139,17 @@ void TUse3DInterpolationForm::FormClose() {
     CurrentStep.ProcessingFlowCount = 1;
     CurrentStep.CurStepName = mode_;
     bool first = true, abort = false;
-    BeginLongOperation();
     RunProcessingFlow(first, abort, Flags.CancelFlag, true, 1, 1, nullptr, false, 0);
-    EndLongOperation();
     if (abort) Flags.CancelFlag = true;
     else v.Cube3DFileNames[1] = Files.OutputDataFileName;
     Files.DataFileNames[1] = previous;
   } else {
-    auto factor = [](QComboBox* g) { return 1 << std::max(0, g->currentIndex()); };
+    auto factor = [](RadioGroup* g) { return 1 << std::clamp(g->ItemIndex(), 0, 3); };
     v.Interpol3DFactorX = op.FactorX = factor(XInterGroup);
     v.Interpol3DFactorY = op.FactorY = factor(YInterGroup);
     v.Interpol3DFactorZ = op.FactorZ = factor(ZInterGroup);
     Interpolate3DFile(op, v.Cube3DData);
   }
+  EndLongOperation();
   QGuiApplication::restoreOverrideCursor();
 }

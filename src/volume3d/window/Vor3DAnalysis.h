@@ -212,6 +212,8 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void LoadScanAssemblyResult();
   // Mode: "interpolate 3D-data", "flipXY sorting 3D-data", "shift_3D-cuts", "normalize_3D-cuts".
   void Run3DFileOperation(const std::string& Mode);
+  // The shifted or normalised primary file read again with its table switched off.
+  void LoadProcessedPrimary(bool Shifted);
   TGenerate3DPanel* GenerateGroupBox = nullptr;
   void adjust23Dfiles1Click();
   TAdjust3DFilesPanel* Adjust3DFilesGroupBox = nullptr;

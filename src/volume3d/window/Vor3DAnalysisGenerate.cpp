@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -19,6 +20,7 @@
 #include "state/Interpretation3DState.h"
 #include "state/ProfileState.h"
 #include "state/Volume3DState.h"
+#include "volume3d/data/CubeLoader.h"
 #include "volume3d/data/LineRaster.h"
 #include "volume3d/data/LinesTo3DFile.h"
 #include "volume3d/window/Generate3DPanel.h"
@@ -38,6 +40,24 @@ void AsPanelWindow(QGroupBox* Panel) {
   Panel->setWindowTitle(Panel->title());
   FitWindowToScreen(Panel);
 }
+
+// The window's info memo, written while an operation runs.
+class ScrollMemoLines : public Load3DMemo {
+ public:
+  explicit ScrollMemoLines(QPlainTextEdit* Memo) : memo_(Memo) {}
+  void Clear() override { memo_->clear(); }
+  void Add(const std::string& line) override { memo_->appendPlainText(QString::fromStdString(line)); }
+  void ReplaceLine(int index, const std::string& line) override {
+    const QString text = memo_->toPlainText();
+    QStringList lines = text.isEmpty() ? QStringList() : text.split('\n');
+    while (lines.size() <= index) lines << QString();
+    lines[index] = QString::fromStdString(line);
+    memo_->setPlainText(lines.join('\n'));
+  }
+
+ private:
+  QPlainTextEdit* memo_;
+};
 
 }  // namespace
 
@@ -218,13 +238,33 @@ void TVor3DAnalysis::Run3DFileOperation(const std::string& Mode) {
   Volume3DState& v = Volume3D;
   if (v.Cube3DFileNames[1].empty()) return;
   {
+    ScrollMemoLines memo(ScrollMemo);
     TUse3DInterpolationForm form(this, Mode);
+    form.Memo = &memo;
     CurrentInterpretation3DServices().RunUse3DInterpolation(form);
   }
   v.OverlaySecond3DFile = false;
   if (Flags.CancelFlag) return;
+  if (Mode == "shift_3D-cuts" || Mode == "normalize_3D-cuts") return LoadProcessedPrimary(Mode == "shift_3D-cuts");
+  Apply3DProcessingClick(T3DSender::overlaid3Dfile1);
+}
+
+void TVor3DAnalysis::LoadProcessedPrimary(bool Shifted) {
+  Volume3DState& v = Volume3D;
   // The new file holds the shift or normalisation already: the cuts must not
   // apply the table a second time.
-  SwitchOffCutProcessing(Mode == "shift_3D-cuts", Mode == "normalize_3D-cuts");
-  Apply3DProcessingClick(T3DSender::overlaid3Dfile1);
+  SwitchOffCutProcessing(Shifted, !Shifted);
+  LoadCube(1, v.Cube3DData);
+  if (v.UseEnvelopeSlices) {
+    ShowTimeSliceInAddition->setChecked(false);
+    v.Processing3DOptions[0] = 0;
+    v.Processing3DOptions[1] = 2;
+    LoadPrimaryAsEnvelope();
+    v.Processing3DOptions[1] = 3;
+    if (Second3DFile->isChecked()) v.OverlaySecond3DFile = true;
+    Second3DFile->setChecked(false);
+    v.Second3DFileChecked = false;
+    ScrollBox[2]->hide();
+  }
+  Reset1Click();
 }
