@@ -175,19 +175,26 @@ void TVor3DAnalysis::BuildPickPanelControls() {
   connect(PickCodesShow, &QToolButton::clicked, this, [this] { PickCodesShowClick(); });
   connect(PickShow3DCube, &QCheckBox::clicked, this, [this] { PickShow3DCubeClick(); });
   connect(PickAutoCorrect, &QCheckBox::toggled, this, [](bool on) { PickUi.PickAutoCorrect3D = on; });
-  connect(PickCodeColor, &QToolButton::clicked, this, [this] {
-    const QColor chosen = QColorDialog::getColor(PickCodeButtonColor(), this);
-    if (chosen.isValid()) {
-      const TColorValue value = TColorValue(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
-      if (UsePickCode->isChecked()) {
-        LayerCodes.LayerColors[size_t(((Picks.CurrentPickCode % 100) + 100) % 100 + 1)] = value;
-        if (PickCodesShow->isChecked()) PickCodesShowClick();
-      } else {
-        UiPickColor_ = value;
-      }
+  connect(PickCodeColor, &QToolButton::clicked, this, [this] { PickCodeColorClick(); });
+}
+
+void TVor3DAnalysis::PickCodeColorClick() {
+  const int32_t code = ReadPickCodeEdit();
+  const QColor chosen = QColorDialog::getColor(PickCodeButtonColor(), this);
+  if (chosen.isValid()) {
+    const TColorValue value = QColorToColorValue(chosen);
+    if (UsePickCode->isChecked()) {
+      LayerCodes.LayerColors[size_t(code % 100 + 1)] = value;
+      if (PickCodesShow->isChecked()) PickCodesShowClick();
     }
-    PickCodeColor->setChecked(false);
-  });
+    UiPickColor_ = value;
+    ShowPickCodeButtonColor(chosen);
+  }
+  PickCodeColor->setChecked(false);
+}
+
+void TVor3DAnalysis::ShowPickCodeButtonColor(const QColor& color) {
+  PickCodeColor->setStyleSheet(QString("background-color: %1").arg(color.name()));
 }
 
 QColor TVor3DAnalysis::PickCodeButtonColor() const {
@@ -198,7 +205,7 @@ void TVor3DAnalysis::ShowPickCodeOfEdit() {
   int32_t code = 0;
   if (!TryParseInt(PickCodeEdit->text().trimmed().toStdString(), code)) code = Picks.CurrentPickCode;
   const int32_t entry = ((code % 100) + 100) % 100;
-  PickCodeColor->setStyleSheet(QString("background-color: %1").arg(CodeColor(entry).name()));
+  ShowPickCodeButtonColor(CodeColor(entry));
   CorrectPicks->setCurrentIndex(Window3D.CodeCorrectionTypes[size_t(entry)]);
 }
 
@@ -343,27 +350,28 @@ void TVor3DAnalysis::PickCorrectAllButtonClick(int which) {
     window = XTrackBar->hasFocus() ? 3 : YTrackBar->hasFocus() ? 1 : ZTrackBar->hasFocus() ? 2 : 0;
     if (window == 0) return;
   }
+  CorrectPicks->setCursor(Qt::WaitCursor);
   CorrectPicks3D(currentCut, 5, type, Picks.CurrentPickCode, 1, Picks.PickCount, true, window, options);
+  CorrectPicks->unsetCursor();
   PlotButtonClick(T3DSender::None);
 }
 
 void TVor3DAnalysis::TakeOverPicksToCut(int Window) {
   const Volume3DState& v = Volume3D;
   if (!v.Data3DLoaded && !v.Display3DScroll) return;
-  if (v.XYZCutsMode) {
-    // The picks are those of the cut the window shows.
-    Volume3DState& d = Volume3D;
-    d.Show3DYCuts = Window == 1;
-    d.Show3DSlices = Window == 2;
-    d.Show3DXCuts = Window == 3;
-  }
+  // The picks are those of the cut the window shows.
+  SetXYZDirectionOfImage(Window);
   const TCutPickOptions options = PickOptions();
   const bool change = ChangeButton->isChecked();
   if (CutHasPicks3D(Window, options)) {
     if (!change && !AskYesNo("picks for actual cut already exist - continue take over for this cut?"))
       return;
   }
-  if (change) DeleteCutPicks3D(false, options);
+  if (change) {
+    ResetActCutPickClick(false);
+    // The replot of the reset draws the other xyz windows too.
+    SetXYZDirectionOfImage(Window);
+  }
   const int32_t before = CopyPreviousCutPicks3D(Window, options);
   if (PickAutoCorrect->isChecked() && Picks.PickCount > before)
     CorrectPicks3D(true, 5, options.CorrectionType, Picks.CurrentPickCode, before + 1, Picks.PickCount, true, Window,
@@ -372,6 +380,9 @@ void TVor3DAnalysis::TakeOverPicksToCut(int Window) {
 }
 
 void TVor3DAnalysis::TakeOverPickClick() {
+  // Once pressed the button stays down; a step back, a load or picking off
+  // releases it.
+  TakeOverPick->setChecked(true);
   int window = 1;
   if (Volume3D.XYZCutsMode) {
     window = XTrackBar->hasFocus() ? 3 : YTrackBar->hasFocus() ? 1 : ZTrackBar->hasFocus() ? 2 : 0;
@@ -392,18 +403,23 @@ void TVor3DAnalysis::SpeedButton20Click(bool forward) {
 void TVor3DAnalysis::UsePickCodeClick() {
   const bool codes = UsePickCode->isChecked();
   ResetTakeOverOnlyActCode->setEnabled(codes);
-  if (!codes) {
+  const int32_t code = ReadPickCodeEdit();
+  if (codes) {
+    ShowPickCodeButtonColor(CodeColor(code));
+  } else {
+    // Without codes every pick takes the colour of the list.
+    UiPickColor_ = Picks.PickList.Header.ListColor;
+    ShowPickCodeButtonColor(ColorValueToQColor(UiPickColor_));
     PickCodesShow->setChecked(false);
     PickCodeRichEdit->hide();
   }
-  ReadPickCodeEdit();
 }
 
 void TVor3DAnalysis::PickCodeEditChange() {
   if (!UsePickCode || !UsePickCode->isChecked()) return;
   int32_t code = 0;
   if (!TryParseInt(PickCodeEdit->text().trimmed().toStdString(), code)) return;
-  CorrectPicks->setCurrentIndex(Window3D.CodeCorrectionTypes[size_t(((code % 100) + 100) % 100)]);
+  ShowPickCodeOfEdit();
 }
 
 void TVor3DAnalysis::CorrectPicksChange() {
@@ -452,6 +468,8 @@ void TVor3DAnalysis::LoadPickClick() {
   if (!chosen.Accepted || chosen.Files.empty()) return;
   const int32_t format = std::clamp(chosen.FilterIndex, 1, 3);
   LoadPickFiles3D(chosen.Files, format, ReadPickCodeEdit());
+  UiPickColor_ = Picks.PickList.Header.ListColor;
+  ShowPickCodeButtonColor(ColorValueToQColor(UiPickColor_));
   TakeOverPick->setChecked(false);
   Reset1Click();
 }
