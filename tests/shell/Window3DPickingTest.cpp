@@ -17,7 +17,9 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -139,14 +141,7 @@ TEST_F(Window3DPickingTest, PickButtonNeedsACubeOfEqualLinesAndShowsThePanel) {
   recipe.ensembles = cubetest::LinesOf(lengths);
   recipe.samples = 16;
   recipe.sample = [](int, int) { return 0.0f; };
-  {
-    ScopedScriptedFileChooser chooser;
-    chooser->answers.push_back({cubetest::Write3DFile(project, "SHORT3D", recipe)});
-    QString caption;
-    CloseNextModalWindow(caption);
-    w->findChild<QAction*>("rohdata1")->trigger();
-  }
-  ASSERT_TRUE(Volume3D.Data3DLoaded);
+  LoadCube(cubetest::Write3DFile(project, "SHORT3D", recipe));
   ASSERT_FALSE(Volume3D.EqualLineLengths);
   prompter->clear();
   w->SpeedPick->click();
@@ -199,6 +194,58 @@ TEST_F(Window3DPickingTest, ClicksSetChangeAndRemovePicks) {
   Click(5, 41);
   EXPECT_EQ(Picks.PickCount, 0);
   EXPECT_EQ(w->PickCodeEdit->text(), "8");
+}
+
+// With "auto cor." a click is corrected by the chosen type and its mark is
+// drawn where the pick went: here onto the maximum two samples below.
+TEST_F(Window3DPickingTest, AutoCorrectionMovesAClickedPickAndItsMark) {
+  cubetest::Cube3DFileRecipe recipe;
+  recipe.ensembles = cubetest::LinesOf(std::vector<int>(8, 10));
+  recipe.samples = 40;
+  recipe.traceIncrement = recipe.lineIncrement = recipe.timeIncrement = 1;
+  recipe.startX = recipe.startY = 0;
+  recipe.sample = [](int, int s) { return std::max(0.0f, 2000.0f - 500.0f * float(std::abs(s - 20))); };
+  LoadCube(cubetest::Write3DFile(project, "BROAD3D", recipe));
+  Plot.PlotFlipYAxis = false;
+  w->TrackBar2->setValue(4);
+  w->PlotButtonClick(T3DSender::None);
+  w->SpeedPick->click();
+  w->ManualPick->click();
+  w->PickAutoCorrect->setChecked(true);
+  w->CorrectPicks->setCurrentIndex(1);  // "correct to max."
+  const QImage before = w->Image[1]->Picture;
+  Click(3, 17);
+  ASSERT_EQ(Picks.PickCount, 1);
+  EXPECT_DOUBLE_EQ(Picks.PickList.Pick(1).Time, 19.0);
+  EXPECT_FLOAT_EQ(Picks.PickList.Pick(1).Amplitude, 2000.0f);
+  const QImage& after = w->Image[1]->Picture;
+  auto changedAround = [&](QPoint c) {
+    for (int y = c.y() - 2; y <= c.y() + 2; ++y)
+      for (int x = c.x() - 2; x <= c.x() + 2; ++x)
+        if (before.pixel(x, y) != after.pixel(x, y)) return true;
+    return false;
+  };
+  EXPECT_TRUE(changedAround(Pixel(3, 19)));
+  EXPECT_FALSE(changedAround(Pixel(3, 17)));
+}
+
+// In the xyz-cuts layout only the right button picks (the left one moves the
+// other windows to the point); the cube view offers no "change".
+TEST_F(Window3DPickingTest, XYZCutsPickWithTheRightButtonAndTheCubeOffersNoChange) {
+  StartPicking(5);
+  w->SpeedButton25->click();
+  ASSERT_TRUE(Volume3D.XYZCutsMode);
+  const TWindowRect r = Window3D.WindowPlotRects[1];
+  const QPoint middle((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  for (const auto& [button, picks] : {std::pair{Qt::LeftButton, 0}, std::pair{Qt::RightButton, 1}}) {
+    QTest::mouseClick(w->Image[1], button, {}, middle);
+    EXPECT_EQ(Picks.PickCount, picks) << button;
+  }
+  w->SpeedButton19->click();
+  ASSERT_TRUE(Volume3D.Display3DCube);
+  w->ManualPick->click();
+  EXPECT_FALSE(w->ChangeButton->isEnabled());
+  EXPECT_TRUE(w->RemoveButton->isEnabled());
 }
 
 // Dragging in continuous mode picks every n-th column of the cut once.
@@ -556,6 +603,59 @@ TEST_F(Window3DPickingTest, SaveNamesThePickFileAfterTheCube) {
   EXPECT_FALSE(checkTicked);
   EXPECT_EQ(Files.DataFileNames[1], "LINE.01T");
   EXPECT_EQ(Picks.PickColor, QColorToColorValue(w->PickCodeButtonColor()));
+}
+
+// View "&Picks" serves a set of 2D files: with a cube it stays unticked;
+// with 2D files it asks for pick files in LINEDATA and keeps their folder.
+// View "&symbols" asks for a symbol file in ASCII; cancelled, it unticks.
+TEST_F(Window3DPickingTest, ViewItemsChoosePickAndSymbolFiles) {
+  ScopedScriptedPrompter prompter;
+  LoadDippingCube();
+  {
+    ScopedScriptedFileChooser chooser;
+    w->Picks1->trigger();
+    EXPECT_FALSE(w->Picks1->isChecked());
+    EXPECT_TRUE(chooser->asked.empty());
+  }
+  Load2DFileSet(2);
+  ASSERT_FALSE(Volume3D.Data3DLoaded);
+  const auto lineData = project.root() / "LINEDATA";
+  std::filesystem::create_directories(lineData);
+  const std::vector<std::string> pickFiles = {(lineData / "LINE01.PCK").string(), (lineData / "LINE02.PCK").string()};
+  {
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back(pickFiles);
+    w->Picks1->trigger();
+    ASSERT_EQ(chooser->asked.size(), 1u);
+    EXPECT_EQ(chooser->asked[0].kind, FileDialogKind::OpenMulti);
+    EXPECT_EQ(chooser->asked[0].request.Title, "multi file choice");
+    EXPECT_EQ(chooser->asked[0].request.Filter, "pick data (*.PCK,*.TRV)|*.PCK;*.TRV");
+    EXPECT_NE(chooser->asked[0].request.InitialFolder.find("LINEDATA"), std::string::npos);
+    EXPECT_TRUE(w->Picks1->isChecked());
+    EXPECT_EQ(Window3D.PickFileCount3D, 2);
+    EXPECT_EQ(Window3D.PickFileDir3D, lineData.string());
+    w->Picks1->trigger();
+    EXPECT_FALSE(w->Picks1->isChecked());
+    EXPECT_EQ(Window3D.PickFileCount3D, 0);
+    EXPECT_EQ(chooser->asked.size(), 1u);
+  }
+  const std::string symbols = (project.root() / "ASCII" / "MARKS.SYM").string();
+  std::filesystem::create_directories(project.root() / "ASCII");
+  std::ofstream{symbols};
+  ScopedScriptedFileChooser chooser;
+  chooser->answers.push_back({symbols});
+  chooser->answers.push_back({});
+  w->symbols1->trigger();
+  EXPECT_TRUE(w->symbols1->isChecked());
+  EXPECT_EQ(Window3D.SymbolFileName, symbols);
+  ASSERT_EQ(chooser->asked.size(), 1u);
+  EXPECT_EQ(chooser->asked[0].request.Filter, "symbols(*.sym)|*.sym|all data|*.*");
+  EXPECT_NE(chooser->asked[0].request.InitialFolder.find("ASCII"), std::string::npos);
+  w->symbols1->trigger();
+  EXPECT_FALSE(w->symbols1->isChecked());
+  w->symbols1->trigger();
+  EXPECT_FALSE(w->symbols1->isChecked());
+  EXPECT_EQ(chooser->asked.size(), 2u);
 }
 
 }  // namespace
