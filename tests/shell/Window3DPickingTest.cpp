@@ -241,6 +241,28 @@ TEST_F(Window3DPickingTest, XYZCutsPickWithTheRightButtonAndTheCubeOffersNoChang
     QTest::mouseClick(w->Image[1], button, {}, middle);
     EXPECT_EQ(Picks.PickCount, picks) << button;
   }
+  // Window 3 shows its x-cut turned, time across.
+  ASSERT_EQ(Window3D.XYZCutsGrouping, 0);
+  const TWindowRect r3 = Window3D.WindowPlotRects[3];
+  const QPoint turned(r3.Left + int(std::lround((30.0 - Cut3D.WindowYStart[3]) / Cut3D.WindowYPerPixel[3])),
+                      r3.Top + int(std::lround((2.0 - Cut3D.WindowXStart[3]) / Cut3D.WindowXPerPixel[3])));
+  QTest::mouseClick(w->Image[3], Qt::RightButton, {}, turned);
+  ASSERT_EQ(Picks.PickCount, 2);
+  const TPickRecord& p3 = Picks.PickList.Pick(2);
+  EXPECT_DOUBLE_EQ(p3.ShotX, Cut3D.WindowCutPosition[3]);
+  EXPECT_NEAR(p3.ShotY, 2.0, Cut3D.WindowXPerPixel[3]);
+  EXPECT_NEAR(p3.Time, 30.0, Cut3D.WindowYPerPixel[3]);
+  // "remove" there takes that pick, not one of the cut that lies where the
+  // pick would be drawn with the axes not turned.
+  const Cut3DState& c = Cut3D;
+  const double decoyY = c.WindowXStart[3] + (30.0 - c.WindowYStart[3]) / c.WindowYPerPixel[3] * c.WindowXPerPixel[3];
+  const double decoyT = c.WindowYStart[3] + (2.0 - c.WindowXStart[3]) / c.WindowXPerPixel[3] * c.WindowYPerPixel[3];
+  Put(c.WindowCutPosition[3], decoyY, decoyT);
+  w->RemoveButton->setChecked(true);
+  QTest::mouseClick(w->Image[3], Qt::RightButton, {}, turned + QPoint(2, 1));
+  ASSERT_EQ(Picks.PickCount, 2);
+  EXPECT_DOUBLE_EQ(Picks.PickList.Pick(2).Time, decoyT);
+  w->SetButton->setChecked(true);
   w->SpeedButton19->click();
   ASSERT_TRUE(Volume3D.Display3DCube);
   w->ManualPick->click();
