@@ -102,6 +102,16 @@ class Window3DPickingTest : public Window3DProgramTest {
     for (int i = 1; i <= Picks.PickCount; ++i) c.push_back(Picks.PickList.Pick(i).Code);
     return c;
   }
+  // The colour dialog that opens next answers with `color`.
+  static void ChooseInColorDialog(const QColor& color) {
+    AnswerNextModalWindow([color](QWidget* modal) {
+      auto* dialog = qobject_cast<QColorDialog*>(modal);
+      if (!dialog) return false;
+      dialog->setCurrentColor(color);
+      dialog->accept();
+      return true;
+    });
+  }
   bool ButtonShows(const QColor& color) const { return w->PickCodeColor->styleSheet().contains(color.name()); }
 };
 
@@ -514,13 +524,7 @@ TEST_F(Window3DPickingTest, PickCodesCarryTheirColourAndCorrectionType) {
   for (int code = 0; code < 100; ++code) ASSERT_EQ(Window3D.CodeCorrectionTypes[size_t(code)], 1) << code;
 
   const QColor chosen(0x12, 0x34, 0x56);
-  AnswerNextModalWindow([&](QWidget* modal) {
-    auto* dialog = qobject_cast<QColorDialog*>(modal);
-    if (!dialog) return false;
-    dialog->setCurrentColor(chosen);
-    dialog->accept();
-    return true;
-  });
+  ChooseInColorDialog(chosen);
   w->PickCodeColor->click();
   EXPECT_EQ(LayerCodes.LayerColors[4], QColorToColorValue(chosen));
   EXPECT_TRUE(ButtonShows(chosen));
@@ -545,13 +549,7 @@ TEST_F(Window3DPickingTest, PickCodesCarryTheirColourAndCorrectionType) {
   EXPECT_EQ(Picks.PickList.Pick(2).Code, 100000);
 
   const QColor all(0xC0, 0x20, 0xA0);
-  AnswerNextModalWindow([&](QWidget* modal) {
-    auto* dialog = qobject_cast<QColorDialog*>(modal);
-    if (!dialog) return false;
-    dialog->setCurrentColor(all);
-    dialog->accept();
-    return true;
-  });
+  ChooseInColorDialog(all);
   w->PickCodeColor->click();
   EXPECT_TRUE(ButtonShows(all));
   EXPECT_EQ(LayerCodes.LayerColors[4], QColorToColorValue(chosen));
