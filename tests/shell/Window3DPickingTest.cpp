@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ModalCloser.h"
+#include "WindowFitCheck.h"
 #include "display/ColorValue.h"
 #include "picking/PickSaveDialog.h"
 #include "picking/PickSaveEntry.h"
@@ -137,6 +138,21 @@ TEST_F(Window3DPickingTest, PickButtonNeedsACubeOfEqualLinesAndShowsThePanel) {
   EXPECT_TRUE(w->PickPanel->isVisible());
   EXPECT_TRUE(w->ShowAmplitudes->isChecked());
   EXPECT_LE(Window3D.ImageArea3DHeight, imageHeight - w->PickPanel->height());
+  // Every caption of the panel whole, also with the code list shown in a
+  // narrow window.
+  w->resize(1200, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(WindowFitFindings(w), std::vector<std::string>{});
+  w->UsePickCode->click();
+  w->PickCodesShow->click();
+  w->resize(960, 700);
+  QApplication::processEvents();
+  EXPECT_TRUE(w->PickCodeRichEdit->isVisible());
+  EXPECT_EQ(WindowFitFindings(w), std::vector<std::string>{});
+  w->PickCodesShow->click();
+  w->UsePickCode->click();
+  w->resize(1200, 760);
+  QApplication::processEvents();
   w->TakeOverPick->click();
   ASSERT_TRUE(w->TakeOverPick->isChecked());
   w->SpeedPick->click();

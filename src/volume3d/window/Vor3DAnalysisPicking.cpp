@@ -4,11 +4,12 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QRadioButton>
 #include <QSlider>
 #include <QToolButton>
@@ -20,6 +21,7 @@
 #include "picking/PickSaveDialog.h"
 #include "picking/PickSaveEntry.h"
 #include "platform/FileChooser.h"
+#include "platform/FlowLayout.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/ServiceSlot.h"
@@ -82,8 +84,9 @@ void TVor3DAnalysis::BuildPickPanelControls() {
   SpeedPick->setCheckable(true);
   SpeedPick->setToolTip("activates the picking possibilities of the onsets");
   PickPanel = PanelNamed(new QGroupBox("picking", Panel1), "PickPanel");
-  auto* g = new QGridLayout(PickPanel);
-  g->setContentsMargins(2, 2, 2, 2);
+  // The controls wrap onto further rows when the window is narrow.
+  auto* flow = new FlowLayout(PickPanel);
+  flow->setContentsMargins(2, 2, 2, 2);
   ContinuousPick = PanelNamed(new QRadioButton("continuous pick", PickPanel), "ContinuousPick");
   ManualPick = PanelNamed(new QRadioButton("manual pick", PickPanel), "ManualPick");
   ContinuousPick->setAutoExclusive(false);
@@ -101,6 +104,13 @@ void TVor3DAnalysis::BuildPickPanelControls() {
   NthTraceEdit = PanelNamed(new QLineEdit("1", PickPanel), "NthTraceEdit");
   NthTraceEdit->setToolTip("enter a value > 1 if only every n.trace shall be picked using continuous pick mode");
   NthTraceEdit->setMaximumWidth(40);
+  auto* nthTrace = PanelNamed(new QWidget(PickPanel), "NthTraceBox");
+  auto* nthTraceRow = new QHBoxLayout(nthTrace);
+  nthTraceRow->setContentsMargins(0, 0, 0, 0);
+  auto* nthTraceLabel = PanelNamed(new QLabel("n.trace:", nthTrace), "NthTraceLabel");
+  nthTraceLabel->setBuddy(NthTraceEdit);
+  nthTraceRow->addWidget(nthTraceLabel);
+  nthTraceRow->addWidget(NthTraceEdit);
   AutoPick = PanelNamed(new QCheckBox("auto pick", PickPanel), "AutoPick");
   PickShow3DCube = PanelNamed(new QCheckBox("3D-pick-cube", PickPanel), "PickShow3DCube");
   PickShowXYProjection = PanelNamed(new QCheckBox("show xy-proj.", PickPanel), "PickShowXYProjection");
@@ -133,21 +143,18 @@ void TVor3DAnalysis::BuildPickPanelControls() {
   SpeedButton21 = PanelButton(PickPanel, "SpeedButton21", ">", "scroll one cut forwards");
   PickCodeRichEdit = PanelNamed(new QPlainTextEdit(PickPanel), "PickCodeRichEdit");
   PickCodeRichEdit->setReadOnly(true);
+  PickCodeRichEdit->setFixedSize(220, 120);
   PickCodeRichEdit->hide();
   for (QWidget* w : {static_cast<QWidget*>(RemoveAllDoublePicksButton), static_cast<QWidget*>(RemoveActDoublePicksButton),
                      static_cast<QWidget*>(ChangeButton), static_cast<QWidget*>(RemoveButton)})
     w->setEnabled(false);
-  int column = 0;
-  for (QWidget* w : std::initializer_list<QWidget*>{ContinuousPick, ManualPick, modeBox, NthTraceEdit, AutoPick,
-                                                    PickShow3DCube, PickShowXYProjection, UsePickCode,
-                                                    ResetTakeOverOnlyActCode, ActPickCode, PickCodeColor, PickCodesShow})
-    g->addWidget(w, 0, column++);
-  column = 0;
   for (QWidget* w : std::initializer_list<QWidget*>{
-           TakeOverPick, SpeedButton20, SpeedButton21, LoadPick, SavePick, ResetPick, ResetActCutPick, SpeedPickUp,
-           SpeedPickDown, PickAutoCorrect, CorrectPicks, PickCorrectAllButton, PickCorrectActButton,
-           PickCorrectApplyToAllCodes, RemoveAllDoublePicksButton, RemoveActDoublePicksButton})
-    g->addWidget(w, 1, column++);
+           ContinuousPick, ManualPick, modeBox, nthTrace, AutoPick, PickShow3DCube, PickShowXYProjection, UsePickCode,
+           ResetTakeOverOnlyActCode, ActPickCode, PickCodeColor, PickCodesShow, TakeOverPick, SpeedButton20,
+           SpeedButton21, LoadPick, SavePick, ResetPick, ResetActCutPick, SpeedPickUp, SpeedPickDown, PickAutoCorrect,
+           CorrectPicks, PickCorrectAllButton, PickCorrectActButton, PickCorrectApplyToAllCodes,
+           RemoveAllDoublePicksButton, RemoveActDoublePicksButton, PickCodeRichEdit})
+    flow->addWidget(w);
   PickPanel->hide();
 
   connect(SpeedPick, &QToolButton::clicked, this, [this] { SpeedPickClick(); });
@@ -411,8 +418,16 @@ void TVor3DAnalysis::UsePickCodeClick() {
     UiPickColor_ = Picks.PickList.Header.ListColor;
     ShowPickCodeButtonColor(ColorValueToQColor(UiPickColor_));
     PickCodesShow->setChecked(false);
-    PickCodeRichEdit->hide();
+    ShowPickCodeList(false);
   }
+}
+
+void TVor3DAnalysis::ShowPickCodeList(bool shown) {
+  if (PickCodeRichEdit->isHidden() != shown) return;
+  PickCodeRichEdit->setVisible(shown);
+  // The panel grows or shrinks by the list; the images follow.
+  Window3D.LastImageArea3DHeight = -1;
+  FormResize(T3DSender::None);
 }
 
 void TVor3DAnalysis::PickCodeEditChange() {
@@ -433,7 +448,7 @@ void TVor3DAnalysis::PickCorrectApplyToAllCodesClick() {
 }
 
 void TVor3DAnalysis::PickCodesShowClick() {
-  PickCodeRichEdit->setVisible(PickCodesShow->isChecked());
+  ShowPickCodeList(PickCodesShow->isChecked());
   if (!PickCodesShow->isChecked()) return;
   QString text;
   for (int code = 0; code < 100; ++code) {
@@ -445,6 +460,7 @@ void TVor3DAnalysis::PickCodesShowClick() {
   }
   PickCodeRichEdit->clear();
   PickCodeRichEdit->appendHtml(text);
+  PickCodeRichEdit->moveCursor(QTextCursor::Start);
 }
 
 void TVor3DAnalysis::SavePickClick() {

@@ -503,7 +503,8 @@ void TVor3DAnalysis::FormResize(T3DSender Sender) {
   // images take what the rows and the panel leave.
   const int rowsHeight = Panel1->layout()->heightForWidth(width());
   const bool pickPanel = PickPanel && !PickPanel->isHidden();
-  const int panelHeight = rowsHeight + (pickPanel ? PickPanel->sizeHint().height() : 0);
+  const int pickHeight = pickPanel ? std::max(PickPanel->heightForWidth(width()), PickPanel->sizeHint().height()) : 0;
+  const int panelHeight = rowsHeight + pickHeight;
   w.ImageArea3DHeight = height() - menuBar()->height() - panelHeight - 40;
   w.ImageArea3DWidth = width() - 20;
   if (w.ImageArea3DHeight == w.LastImageArea3DHeight && w.ImageArea3DWidth == w.LastImageArea3DWidth &&
@@ -511,7 +512,7 @@ void TVor3DAnalysis::FormResize(T3DSender Sender) {
     return;
   w.LastImageArea3DHeight = w.ImageArea3DHeight;
   w.LastImageArea3DWidth = w.ImageArea3DWidth;
-  if (pickPanel) PickPanel->setGeometry(0, rowsHeight, width(), PickPanel->sizeHint().height());
+  if (pickPanel) PickPanel->setGeometry(0, rowsHeight, width(), pickHeight);
   Panel1->setGeometry(0, 0, width(), panelHeight);
   // The option groups scroll in the room above the read-outs.
   ShowCoordinates->setGeometry(0, height() - menuBar()->height() - 190, 140, 80);
