@@ -185,24 +185,7 @@ TEST_F(Window3DInteractionTest, TheZoomRectangleOfTheWindowsModeSetsTheRanges) {
 }
 
 TEST_F(Window3DInteractionTest, TheZoomOfASetOfTwoDFilesTakesThePartOfEveryWindow) {
-  std::vector<std::string> files;
-  for (int i = 1; i <= 4; ++i) {
-    vtest::TraceFileOptions o;
-    o.traceCount = 10 * i;
-    o.sampleCount = 40;
-    const std::string name = "LINE0" + std::to_string(i);
-    files.push_back(project.WriteRawTraces(name, o).string());
-    Profile.TraceIncrement = Profile.TimeIncrement = 1;
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(files.back());
-    WriteParameterFile(false);
-  }
-  {
-    ScopedScriptedFileChooser chooser;
-    chooser->answers.push_back(files);
-    QString caption;
-    CloseNextModalWindow(caption);
-    w->findChild<QAction*>("rohdata3")->trigger();
-  }
+  Load2DFileSet(4);
   ASSERT_FALSE(Volume3D.Data3DLoaded);
   ASSERT_EQ(Window3D.Loaded2DFileCount, 4);
   if (!Volume3D.Display3DWindows) w->SpeedButton4->click();

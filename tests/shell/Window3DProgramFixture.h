@@ -5,13 +5,18 @@
 #include <QApplication>
 #include <QPointer>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ModalCloser.h"
+#include "core/FileNaming.h"
+#include "core/HeaderRecord.h"
 #include "platform/FileChooser.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
+#include "state/ProfileState.h"
 #include "state/Volume3DState.h"
 #include "support/ProfileFixture.h"
 #include "volume3d/CubeTestSupport.h"
@@ -38,13 +43,35 @@ class Window3DProgramTest : public ShellTest {
   }
   // Opens a dipping-reflector cube (20 traces 0.5 m apart on 8 lines 1 m
   // apart, 64 samples of 1 ns) through "Open 3D-file", "&rawdata".
-  void LoadDippingCube() {
+  void LoadDippingCube() { LoadCube(cubetest::WriteDippingReflectorCube(project, "DIP3D")); }
+  void LoadCube(const std::string& file) {
     ScopedScriptedFileChooser chooser;
-    chooser->answers.push_back({cubetest::WriteDippingReflectorCube(project, "DIP3D")});
+    chooser->answers.push_back({file});
     QString caption;
     CloseNextModalWindow(caption);
     w->findChild<QAction*>("rohdata1")->trigger();
     ASSERT_TRUE(Volume3D.Data3DLoaded);
+  }
+  // Opens a set of 2D files LINE01.. (10, 20, .. traces of 40 samples, 1 m
+  // and 1 ns apart) through "Open 2D-files", "&rawdata"; returns their names.
+  std::vector<std::string> Load2DFileSet(int count) {
+    std::vector<std::string> files;
+    for (int i = 1; i <= count; ++i) {
+      vtest::TraceFileOptions o;
+      o.traceCount = 10 * i;
+      o.sampleCount = 40;
+      const std::string name = "LINE0" + std::to_string(i);
+      files.push_back(project.WriteRawTraces(name, o).string());
+      Profile.TraceIncrement = Profile.TimeIncrement = 1;
+      Files.OutputHeaderFileName = HeaderFileNameFromDataName(files.back());
+      WriteParameterFile(false);
+    }
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back(files);
+    QString caption;
+    CloseNextModalWindow(caption);
+    w->findChild<QAction*>("rohdata3")->trigger();
+    return files;
   }
   vtest::ProfileFixture project;
   std::unique_ptr<ProgramComposition> program;

@@ -155,15 +155,15 @@ void MouseToDataPoint(TMousePoint& pt, const TMouseMappingControls& ctl) {
       pt.Vertical = flip ? c.WindowYEnd[s] - dy * double(c.WindowYPerPixel[s])
                          : dy * double(c.WindowYPerPixel[s]) + c.WindowYStart[s];
     }
-    shownX = pt.Horizontal;
-    shownY = pt.Vertical;
+    // A turned window carries the time across, as in the scroll mode.
+    shownX = rotated ? pt.Vertical : pt.Horizontal;
+    shownY = rotated ? pt.Horizontal : pt.Vertical;
     if (!cube && pt.HitWindow != w.LastHeaderWindow) {
       ReadListedFileHeader(pt.HitWindow, 0);
       w.LastHeaderWindow = pt.HitWindow;
     }
-    double& time = rotated ? shownX : shownY;
-    if (kindOne && !v.Show3DSlices) time = v.Cube3DZTop[1] - time;
-    d = time * F;
+    if (kindOne && !v.Show3DSlices) shownY = v.Cube3DZTop[1] - shownY;
+    d = shownY * F;
   }
   pt.Mapped = true;
 

@@ -442,6 +442,11 @@ class TVor3DAnalysis : public QMainWindow, public PlotOptionsService, public Lan
   void CorrectPicksChange();
   void PickCorrectApplyToAllCodesClick();
   void PickCodesShowClick();
+  // "color": the colour of the current code, or of all picks without codes.
+  void PickCodeColorClick();
+  void ShowPickCodeButtonColor(const QColor& color);
+  // "show": the code list below the panel's controls.
+  void ShowPickCodeList(bool shown);
   // "3D-pick-cube": the point view shows the picks while ticked.
   void PickShow3DCubeClick();
   // The point view, when it exists, shows the picks as they are now.

@@ -4,11 +4,12 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QRadioButton>
 #include <QSlider>
 #include <QToolButton>
@@ -20,6 +21,7 @@
 #include "picking/PickSaveDialog.h"
 #include "picking/PickSaveEntry.h"
 #include "platform/FileChooser.h"
+#include "platform/FlowLayout.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "platform/ServiceSlot.h"
@@ -82,8 +84,9 @@ void TVor3DAnalysis::BuildPickPanelControls() {
   SpeedPick->setCheckable(true);
   SpeedPick->setToolTip("activates the picking possibilities of the onsets");
   PickPanel = PanelNamed(new QGroupBox("picking", Panel1), "PickPanel");
-  auto* g = new QGridLayout(PickPanel);
-  g->setContentsMargins(2, 2, 2, 2);
+  // The controls wrap onto further rows when the window is narrow.
+  auto* flow = new FlowLayout(PickPanel);
+  flow->setContentsMargins(2, 2, 2, 2);
   ContinuousPick = PanelNamed(new QRadioButton("continuous pick", PickPanel), "ContinuousPick");
   ManualPick = PanelNamed(new QRadioButton("manual pick", PickPanel), "ManualPick");
   ContinuousPick->setAutoExclusive(false);
@@ -101,6 +104,13 @@ void TVor3DAnalysis::BuildPickPanelControls() {
   NthTraceEdit = PanelNamed(new QLineEdit("1", PickPanel), "NthTraceEdit");
   NthTraceEdit->setToolTip("enter a value > 1 if only every n.trace shall be picked using continuous pick mode");
   NthTraceEdit->setMaximumWidth(40);
+  auto* nthTrace = PanelNamed(new QWidget(PickPanel), "NthTraceBox");
+  auto* nthTraceRow = new QHBoxLayout(nthTrace);
+  nthTraceRow->setContentsMargins(0, 0, 0, 0);
+  auto* nthTraceLabel = PanelNamed(new QLabel("n.trace:", nthTrace), "NthTraceLabel");
+  nthTraceLabel->setBuddy(NthTraceEdit);
+  nthTraceRow->addWidget(nthTraceLabel);
+  nthTraceRow->addWidget(NthTraceEdit);
   AutoPick = PanelNamed(new QCheckBox("auto pick", PickPanel), "AutoPick");
   PickShow3DCube = PanelNamed(new QCheckBox("3D-pick-cube", PickPanel), "PickShow3DCube");
   PickShowXYProjection = PanelNamed(new QCheckBox("show xy-proj.", PickPanel), "PickShowXYProjection");
@@ -133,21 +143,18 @@ void TVor3DAnalysis::BuildPickPanelControls() {
   SpeedButton21 = PanelButton(PickPanel, "SpeedButton21", ">", "scroll one cut forwards");
   PickCodeRichEdit = PanelNamed(new QPlainTextEdit(PickPanel), "PickCodeRichEdit");
   PickCodeRichEdit->setReadOnly(true);
+  PickCodeRichEdit->setFixedSize(220, 120);
   PickCodeRichEdit->hide();
   for (QWidget* w : {static_cast<QWidget*>(RemoveAllDoublePicksButton), static_cast<QWidget*>(RemoveActDoublePicksButton),
                      static_cast<QWidget*>(ChangeButton), static_cast<QWidget*>(RemoveButton)})
     w->setEnabled(false);
-  int column = 0;
-  for (QWidget* w : std::initializer_list<QWidget*>{ContinuousPick, ManualPick, modeBox, NthTraceEdit, AutoPick,
-                                                    PickShow3DCube, PickShowXYProjection, UsePickCode,
-                                                    ResetTakeOverOnlyActCode, ActPickCode, PickCodeColor, PickCodesShow})
-    g->addWidget(w, 0, column++);
-  column = 0;
   for (QWidget* w : std::initializer_list<QWidget*>{
-           TakeOverPick, SpeedButton20, SpeedButton21, LoadPick, SavePick, ResetPick, ResetActCutPick, SpeedPickUp,
-           SpeedPickDown, PickAutoCorrect, CorrectPicks, PickCorrectAllButton, PickCorrectActButton,
-           PickCorrectApplyToAllCodes, RemoveAllDoublePicksButton, RemoveActDoublePicksButton})
-    g->addWidget(w, 1, column++);
+           ContinuousPick, ManualPick, modeBox, nthTrace, AutoPick, PickShow3DCube, PickShowXYProjection, UsePickCode,
+           ResetTakeOverOnlyActCode, ActPickCode, PickCodeColor, PickCodesShow, TakeOverPick, SpeedButton20,
+           SpeedButton21, LoadPick, SavePick, ResetPick, ResetActCutPick, SpeedPickUp, SpeedPickDown, PickAutoCorrect,
+           CorrectPicks, PickCorrectAllButton, PickCorrectActButton, PickCorrectApplyToAllCodes,
+           RemoveAllDoublePicksButton, RemoveActDoublePicksButton, PickCodeRichEdit})
+    flow->addWidget(w);
   PickPanel->hide();
 
   connect(SpeedPick, &QToolButton::clicked, this, [this] { SpeedPickClick(); });
@@ -175,19 +182,26 @@ void TVor3DAnalysis::BuildPickPanelControls() {
   connect(PickCodesShow, &QToolButton::clicked, this, [this] { PickCodesShowClick(); });
   connect(PickShow3DCube, &QCheckBox::clicked, this, [this] { PickShow3DCubeClick(); });
   connect(PickAutoCorrect, &QCheckBox::toggled, this, [](bool on) { PickUi.PickAutoCorrect3D = on; });
-  connect(PickCodeColor, &QToolButton::clicked, this, [this] {
-    const QColor chosen = QColorDialog::getColor(PickCodeButtonColor(), this);
-    if (chosen.isValid()) {
-      const TColorValue value = TColorValue(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
-      if (UsePickCode->isChecked()) {
-        LayerCodes.LayerColors[size_t(((Picks.CurrentPickCode % 100) + 100) % 100 + 1)] = value;
-        if (PickCodesShow->isChecked()) PickCodesShowClick();
-      } else {
-        UiPickColor_ = value;
-      }
+  connect(PickCodeColor, &QToolButton::clicked, this, [this] { PickCodeColorClick(); });
+}
+
+void TVor3DAnalysis::PickCodeColorClick() {
+  const int32_t code = ReadPickCodeEdit();
+  const QColor chosen = QColorDialog::getColor(PickCodeButtonColor(), this);
+  if (chosen.isValid()) {
+    const TColorValue value = QColorToColorValue(chosen);
+    if (UsePickCode->isChecked()) {
+      LayerCodes.LayerColors[size_t(code % 100 + 1)] = value;
+      if (PickCodesShow->isChecked()) PickCodesShowClick();
     }
-    PickCodeColor->setChecked(false);
-  });
+    UiPickColor_ = value;
+    ShowPickCodeButtonColor(chosen);
+  }
+  PickCodeColor->setChecked(false);
+}
+
+void TVor3DAnalysis::ShowPickCodeButtonColor(const QColor& color) {
+  PickCodeColor->setStyleSheet(QString("background-color: %1").arg(color.name()));
 }
 
 QColor TVor3DAnalysis::PickCodeButtonColor() const {
@@ -198,7 +212,7 @@ void TVor3DAnalysis::ShowPickCodeOfEdit() {
   int32_t code = 0;
   if (!TryParseInt(PickCodeEdit->text().trimmed().toStdString(), code)) code = Picks.CurrentPickCode;
   const int32_t entry = ((code % 100) + 100) % 100;
-  PickCodeColor->setStyleSheet(QString("background-color: %1").arg(CodeColor(entry).name()));
+  ShowPickCodeButtonColor(CodeColor(entry));
   CorrectPicks->setCurrentIndex(Window3D.CodeCorrectionTypes[size_t(entry)]);
 }
 
@@ -343,27 +357,28 @@ void TVor3DAnalysis::PickCorrectAllButtonClick(int which) {
     window = XTrackBar->hasFocus() ? 3 : YTrackBar->hasFocus() ? 1 : ZTrackBar->hasFocus() ? 2 : 0;
     if (window == 0) return;
   }
+  CorrectPicks->setCursor(Qt::WaitCursor);
   CorrectPicks3D(currentCut, 5, type, Picks.CurrentPickCode, 1, Picks.PickCount, true, window, options);
+  CorrectPicks->unsetCursor();
   PlotButtonClick(T3DSender::None);
 }
 
 void TVor3DAnalysis::TakeOverPicksToCut(int Window) {
   const Volume3DState& v = Volume3D;
   if (!v.Data3DLoaded && !v.Display3DScroll) return;
-  if (v.XYZCutsMode) {
-    // The picks are those of the cut the window shows.
-    Volume3DState& d = Volume3D;
-    d.Show3DYCuts = Window == 1;
-    d.Show3DSlices = Window == 2;
-    d.Show3DXCuts = Window == 3;
-  }
+  // The picks are those of the cut the window shows.
+  SetXYZDirectionOfImage(Window);
   const TCutPickOptions options = PickOptions();
   const bool change = ChangeButton->isChecked();
   if (CutHasPicks3D(Window, options)) {
     if (!change && !AskYesNo("picks for actual cut already exist - continue take over for this cut?"))
       return;
   }
-  if (change) DeleteCutPicks3D(false, options);
+  if (change) {
+    ResetActCutPickClick(false);
+    // The replot of the reset draws the other xyz windows too.
+    SetXYZDirectionOfImage(Window);
+  }
   const int32_t before = CopyPreviousCutPicks3D(Window, options);
   if (PickAutoCorrect->isChecked() && Picks.PickCount > before)
     CorrectPicks3D(true, 5, options.CorrectionType, Picks.CurrentPickCode, before + 1, Picks.PickCount, true, Window,
@@ -372,6 +387,9 @@ void TVor3DAnalysis::TakeOverPicksToCut(int Window) {
 }
 
 void TVor3DAnalysis::TakeOverPickClick() {
+  // Once pressed the button stays down; a step back, a load or picking off
+  // releases it.
+  TakeOverPick->setChecked(true);
   int window = 1;
   if (Volume3D.XYZCutsMode) {
     window = XTrackBar->hasFocus() ? 3 : YTrackBar->hasFocus() ? 1 : ZTrackBar->hasFocus() ? 2 : 0;
@@ -392,18 +410,31 @@ void TVor3DAnalysis::SpeedButton20Click(bool forward) {
 void TVor3DAnalysis::UsePickCodeClick() {
   const bool codes = UsePickCode->isChecked();
   ResetTakeOverOnlyActCode->setEnabled(codes);
-  if (!codes) {
+  const int32_t code = ReadPickCodeEdit();
+  if (codes) {
+    ShowPickCodeButtonColor(CodeColor(code));
+  } else {
+    // Without codes every pick takes the colour of the list.
+    UiPickColor_ = Picks.PickList.Header.ListColor;
+    ShowPickCodeButtonColor(ColorValueToQColor(UiPickColor_));
     PickCodesShow->setChecked(false);
-    PickCodeRichEdit->hide();
+    ShowPickCodeList(false);
   }
-  ReadPickCodeEdit();
+}
+
+void TVor3DAnalysis::ShowPickCodeList(bool shown) {
+  if (PickCodeRichEdit->isHidden() != shown) return;
+  PickCodeRichEdit->setVisible(shown);
+  // The panel grows or shrinks by the list; the images follow.
+  Window3D.LastImageArea3DHeight = -1;
+  FormResize(T3DSender::None);
 }
 
 void TVor3DAnalysis::PickCodeEditChange() {
   if (!UsePickCode || !UsePickCode->isChecked()) return;
   int32_t code = 0;
   if (!TryParseInt(PickCodeEdit->text().trimmed().toStdString(), code)) return;
-  CorrectPicks->setCurrentIndex(Window3D.CodeCorrectionTypes[size_t(((code % 100) + 100) % 100)]);
+  ShowPickCodeOfEdit();
 }
 
 void TVor3DAnalysis::CorrectPicksChange() {
@@ -417,7 +448,7 @@ void TVor3DAnalysis::PickCorrectApplyToAllCodesClick() {
 }
 
 void TVor3DAnalysis::PickCodesShowClick() {
-  PickCodeRichEdit->setVisible(PickCodesShow->isChecked());
+  ShowPickCodeList(PickCodesShow->isChecked());
   if (!PickCodesShow->isChecked()) return;
   QString text;
   for (int code = 0; code < 100; ++code) {
@@ -429,6 +460,7 @@ void TVor3DAnalysis::PickCodesShowClick() {
   }
   PickCodeRichEdit->clear();
   PickCodeRichEdit->appendHtml(text);
+  PickCodeRichEdit->moveCursor(QTextCursor::Start);
 }
 
 void TVor3DAnalysis::SavePickClick() {
@@ -452,6 +484,8 @@ void TVor3DAnalysis::LoadPickClick() {
   if (!chosen.Accepted || chosen.Files.empty()) return;
   const int32_t format = std::clamp(chosen.FilterIndex, 1, 3);
   LoadPickFiles3D(chosen.Files, format, ReadPickCodeEdit());
+  UiPickColor_ = Picks.PickList.Header.ListColor;
+  ShowPickCodeButtonColor(ColorValueToQColor(UiPickColor_));
   TakeOverPick->setChecked(false);
   Reset1Click();
 }

@@ -499,20 +499,20 @@ void TVor3DAnalysis::Reset1Click(bool ArrangeBoxes) {
 
 void TVor3DAnalysis::FormResize(T3DSender Sender) {
   Interpretation3DState& w = Window3D;
-  const int fixed = menuBar()->height() + Panel1->height();
-  w.ImageArea3DHeight = height() - fixed - 40;
+  // The pick panel lies below the button rows while picking is on; the
+  // images take what the rows and the panel leave.
+  const int rowsHeight = Panel1->layout()->heightForWidth(width());
+  const bool pickPanel = PickPanel && !PickPanel->isHidden();
+  const int pickHeight = pickPanel ? std::max(PickPanel->heightForWidth(width()), PickPanel->sizeHint().height()) : 0;
+  const int panelHeight = rowsHeight + pickHeight;
+  w.ImageArea3DHeight = height() - menuBar()->height() - panelHeight - 40;
   w.ImageArea3DWidth = width() - 20;
   if (w.ImageArea3DHeight == w.LastImageArea3DHeight && w.ImageArea3DWidth == w.LastImageArea3DWidth &&
       Sender != T3DSender::ColorBarsMenu)
     return;
   w.LastImageArea3DHeight = w.ImageArea3DHeight;
   w.LastImageArea3DWidth = w.ImageArea3DWidth;
-  // The pick panel lies below the button rows while picking is on.
-  int panelHeight = Panel1->layout()->heightForWidth(width());
-  if (PickPanel && !PickPanel->isHidden()) {
-    PickPanel->setGeometry(0, panelHeight, width(), PickPanel->sizeHint().height());
-    panelHeight += PickPanel->sizeHint().height();
-  }
+  if (pickPanel) PickPanel->setGeometry(0, rowsHeight, width(), pickHeight);
   Panel1->setGeometry(0, 0, width(), panelHeight);
   // The option groups scroll in the room above the read-outs.
   ShowCoordinates->setGeometry(0, height() - menuBar()->height() - 190, 140, 80);

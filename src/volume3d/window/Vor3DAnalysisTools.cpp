@@ -445,7 +445,7 @@ void TVor3DAnalysis::ImageMouseDown(int image, int x, int y) {
       }
     }
   } else if (SpeedPick->isChecked() && v.Data3DLoaded && !(left && (v.XYZCutsMode || v.Display3DCube)) &&
-             !(v.Display3DScroll && !v.Display3DWindows && image != 1)) {
+             !(v.Display3DScroll && !v.Display3DWindows && !v.XYZCutsMode && image != 1)) {
     // A click outside every window reads no point and sets no pick.
     if (point.Mapped) PickWithMouse(image, x, y, point.Amplitude, w.MouseCutColumn, false);
   } else if (CrossCutShown()) {
