@@ -63,7 +63,6 @@ struct PixelMap {
     valid = c.WindowXPerPixel[w] > 0 && c.WindowYPerPixel[w] > 0;
     flipped = Plot.PlotFlipYAxis && !(v.XYZCutsMode && !v.Show3DSlices);
     // The xyz-cuts layout turns window 3 when grouped by geometry.
-    // The xyz-cuts layout turns window 3 when grouped by geometry.
     rotated = Plot.PlotRotated90 || (v.XYZCutsMode && cw == 3 && Window3D.XYZCutsGrouping == 0);
     kindOne = v.Cube3DFileKinds[1] == 1 && !v.Show3DSlices;
     zTop = v.Cube3DZTop[1];
