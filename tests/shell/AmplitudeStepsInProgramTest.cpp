@@ -53,28 +53,14 @@ class AmplitudeStepsInProgramTest : public ProgramProjectTest {
   // the file header before it is written.
   fs::path WriteLine(const std::string& Name, int Traces, int Samples, vtest::SampleGenerator Sample,
                      vtest::HeaderFiller Traceheader = {}, const std::function<void()>& Header = {}) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = Traces;
-    o.sampleCount = Samples;
-    o.sample = std::move(Sample);
-    o.header = std::move(Traceheader);
-    o.distanceIncrement = 0.5;
-    const fs::path data = project_.WriteRawTraces(Name, o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 0.5f;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = 0.5 * (Traces - 1);
-    Profile.StartTime = 0;
-    Profile.TimeRange = float(Samples);
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Profile.NominalFrequency = 100;
-    if (Header) Header();
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    return WriteRawLine(project_, Name,
+                        {.traces = Traces,
+                         .samples = Samples,
+                         .sample = std::move(Sample),
+                         .header = std::move(Traceheader),
+                         .traceIncrement = 0.5f,
+                         .nominalFrequency = 100,
+                         .adjust = Header});
   }
 
   void OpenLine(const fs::path& Line) {

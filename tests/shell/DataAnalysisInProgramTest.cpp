@@ -52,6 +52,7 @@
 #include "ModalCloser.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
+#include "shell/RawLineFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/AdaptationState.h"
@@ -93,30 +94,15 @@ class DataAnalysisInProgramTest : public ShellTest {
   fs::path WriteLine(vtest::SampleGenerator Sample, int Traces = kTraces, int Samples = kSamples,
                      vtest::HeaderFiller Geometry = {}) {
     project_.MakeCurrentProject();
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = Traces;
-    o.sampleCount = Samples;
-    o.sample = std::move(Sample);
     const bool geometry = bool(Geometry);
-    o.header = std::move(Geometry);
-    const fs::path data = project_.WriteRawTraces("LINE", o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 1;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = float(Traces - 1);
-    Profile.StartTime = 0;
-    Profile.TimeRange = float(Samples);
-    if (geometry) {
-      Profile.ProfileDirectionAxis = "X";
-      Profile.ProfileConstantAxis = "Y";
-    }
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    return WriteRawLine(project_, "LINE",
+                        {.traces = Traces,
+                         .samples = Samples,
+                         .sample = std::move(Sample),
+                         .header = std::move(Geometry),
+                         .adjust = [geometry] {
+                           if (geometry) AxesAlongX();
+                         }});
   }
   // The 2D window opened from the main window with Line in slot 1.
   TDataAnalysis& Open(const fs::path& Line) {

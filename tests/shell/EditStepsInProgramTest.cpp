@@ -61,31 +61,20 @@ class EditStepsInProgramTest : public ProgramProjectTest {
   fs::path WriteLine(const std::string& Name, int Traces, int Samples, vtest::SampleGenerator Sample,
                      double Start = 0, float SourceReceiver = 1, vtest::HeaderFiller Header = {},
                      int32_t MarkerMode = 0) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = Traces;
-    o.sampleCount = Samples;
-    o.sample = std::move(Sample);
-    o.header = std::move(Header);
-    o.distanceIncrement = 0.5;
-    const fs::path data = project_.WriteRawTraces(Name, o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 0.5f;
-    // The header keeps the line's start and end as x coordinates.
-    Profile.ProfileDirectionAxis = "X";
-    Profile.StartX = Profile.ProfileStart = Start;
-    Profile.EndX = Profile.ProfileEnd = Start + 0.5 * (Traces - 1);
-    Profile.StartTime = 0;
-    Profile.TimeRange = float(Samples);
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Profile.NominalFrequency = 100;
-    Profile.SourceReceiverDistance = SourceReceiver;
-    Profile.MarkerMode = MarkerMode;
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    return WriteRawLine(project_, Name,
+                        {.traces = Traces,
+                         .samples = Samples,
+                         .sample = std::move(Sample),
+                         .header = std::move(Header),
+                         .traceIncrement = 0.5f,
+                         .start = Start,
+                         .nominalFrequency = 100,
+                         .adjust = [&] {
+                           // The header keeps the line's start and end as x coordinates.
+                           EndsOnX();
+                           Profile.SourceReceiverDistance = SourceReceiver;
+                           Profile.MarkerMode = MarkerMode;
+                         }});
   }
   // Every sample of trace t of a line is Base + t.
   static vtest::SampleGenerator Level(float Base) {

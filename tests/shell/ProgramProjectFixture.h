@@ -11,6 +11,7 @@
 #include "core/HeaderRecord.h"
 #include "platform/FileChooser.h"
 #include "shell/ProgramComposition.h"
+#include "shell/RawLineFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/GlobalSettings.h"
@@ -36,28 +37,14 @@ class ProgramProjectTest : public ShellTest {
   // apart from 0, velocities in m/ns.
   std::filesystem::path WriteNanosecondLine(const std::string& Name, int Traces, int Samples,
                                             vtest::SampleGenerator Sample, vtest::HeaderFiller Header = {}) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = Traces;
-    o.sampleCount = Samples;
-    o.sample = std::move(Sample);
-    o.header = std::move(Header);
-    o.distanceIncrement = 0.5;
-    const std::filesystem::path data = project_.WriteRawTraces(Name, o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 0.5f;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = 0.5 * (Traces - 1);
-    Profile.StartTime = 0;
-    Profile.TimeRange = float(Samples);
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Profile.VelocityUnit = "m/ns";
-    Profile.NominalFrequency = 100;
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    return WriteRawLine(project_, Name,
+                        {.traces = Traces,
+                         .samples = Samples,
+                         .sample = std::move(Sample),
+                         .header = std::move(Header),
+                         .traceIncrement = 0.5f,
+                         .velocityUnit = "m/ns",
+                         .nominalFrequency = 100});
   }
 
   vtest::ProfileFixture project_;

@@ -71,27 +71,13 @@ class TraceStepDialogTest : public ProgramProjectTest {
   // ROHDATA/<Name>.DAT: 1 ns samples from 0, traces 0.5 m apart from 0.
   fs::path WriteLine(const char* Name, int Traces, int Samples, vtest::SampleGenerator Sample,
                      vtest::HeaderFiller Header = {}) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = Traces;
-    o.sampleCount = Samples;
-    o.sample = std::move(Sample);
-    o.header = std::move(Header);
-    o.distanceIncrement = 0.5;
-    const fs::path data = project_.WriteRawTraces(Name, o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 0.5f;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = 0.5 * (Traces - 1);
-    Profile.StartTime = 0;
-    Profile.TimeRange = float(Samples);
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Profile.NominalFrequency = lineNominalFrequency_;
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    return WriteRawLine(project_, Name,
+                        {.traces = Traces,
+                         .samples = Samples,
+                         .sample = std::move(Sample),
+                         .header = std::move(Header),
+                         .traceIncrement = 0.5f,
+                         .nominalFrequency = lineNominalFrequency_});
   }
   float lineNominalFrequency_ = 100;
 
@@ -116,14 +102,20 @@ class TraceStepDialogTest : public ProgramProjectTest {
       h.ReceiverX = pairs[size_t(t - 1)].receiver;
       h.EnsembleNumber = int32_t(pairs[size_t(t - 1)].shot) + 1;
     });
-    Files.HeaderFileName = HeaderFileNameFromDataName(line.string());
+    ChangeHeader(line, [] {
+      Profile.ProfileDataType = 1;
+      Profile.VelocityUnit = "m/ns";
+    });
+    return line;
+  }
+  // The header of Line read, changed by Change and written back.
+  static void ChangeHeader(const fs::path& Line, const std::function<void()>& Change) {
+    Files.HeaderFileName = HeaderFileNameFromDataName(Line.string());
     ReadParameterFile(1, 1, 0);
-    Profile.ProfileDataType = 1;
-    Profile.VelocityUnit = "m/ns";
+    Change();
     Files.OutputHeaderFileName = Files.HeaderFileName;
     WriteParameterFile(false);
     Profile = ProfileState{};
-    return line;
   }
   // The 1D dialog of the Migration menu over Line with "prestack migration"
   // chosen.
@@ -695,14 +687,11 @@ TEST_F(TraceStepDialogTest, MovingWindowSpectrumPerTraceOverARange) {
 TEST_F(TraceStepDialogTest, WalshSpectrumReportsItsTraces) {
   // Traces 0.5 m apart from 10 m: the spectrum's axis is its coefficients'.
   const fs::path line = WriteLine("LINE", 64, 32, Decaying);
-  Files.HeaderFileName = HeaderFileNameFromDataName(line.string());
-  ReadParameterFile(1, 1, 0);
-  Profile.ProfileStart = 10;
-  Profile.ProfileEnd = 41.5;
-  SetProfileDirectionRange(10, 41.5);
-  Files.OutputHeaderFileName = Files.HeaderFileName;
-  WriteParameterFile(false);
-  Profile = ProfileState{};
+  ChangeHeader(line, [] {
+    Profile.ProfileStart = 10;
+    Profile.ProfileEnd = 41.5;
+    SetProfileDirectionRange(10, 41.5);
+  });
   Open(line, &TDataAnalysis::FKfilter1);
   Choose("2D-Walsh spectrum");
   Dialog().ProcessingLabelSpinEdit->setValue(1);
@@ -1624,12 +1613,7 @@ TEST_F(TraceStepDialogTest, ThreeDDiffractionStackOfASinglePoint) {
   const fs::path line = WriteLine("CUBE", 12, 40, Decaying, [](int t, TTraceRecordWithSamples& h) {
     h.EnsembleNumber = (t + 3) / 4;
   });
-  Files.HeaderFileName = HeaderFileNameFromDataName(line.string());
-  ReadParameterFile(1, 1, 0);
-  Profile.LineIncrement = 0.5f;
-  Files.OutputHeaderFileName = Files.HeaderFileName;
-  WriteParameterFile(false);
-  Profile = ProfileState{};
+  ChangeHeader(line, [] { Profile.LineIncrement = 0.5f; });
 
   TOneDProcessing& oneD = OpenOneD(line, &TDataAnalysis::Migration1);
   const auto type = [&](int row, const char* text) {

@@ -67,21 +67,8 @@ class TurnedDisplayPrintTest : public ProgramProjectTest {
   TDataAnalysis& OpenLine(vtest::SampleGenerator Sample = [](int trace, int) {
     return trace <= kTraces / 2 ? 1000.0f : -1000.0f;
   }) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = kTraces;
-    o.sampleCount = kSamples;
-    o.sample = std::move(Sample);
-    const fs::path data = project_.WriteRawTraces("LINE", o);
-    Profile.TimeIncrement = Profile.TraceIncrement = 1;
-    Profile.ProfileStart = Profile.StartTime = 0;
-    Profile.ProfileEnd = float(kTraces - 1);
-    Profile.TimeRange = float(kSamples);
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
+    const fs::path data =
+        WriteRawLine(project_, "LINE", {.traces = kTraces, .samples = kSamples, .sample = std::move(Sample)});
     program_->MainWindow().N2Ddataanalysis1->trigger();
     chooser_->answers.push_back({data.string()});
     Window().rohdata1->trigger();

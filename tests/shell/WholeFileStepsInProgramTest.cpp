@@ -59,29 +59,21 @@ constexpr int kSamples = 128;
 
 class WholeFileStepsInProgramTest : public ProgramProjectTest {
  protected:
-  // ROHDATA/<Name>.DAT with 1 ns samples from 0; Adjust sets the header.
+  // ROHDATA/<Name>.DAT with 1 ns samples from 0, traces 0.5 m apart from 0;
+  // Adjust sets the rest of the header.
   fs::path Write(const char* Name, int Traces, int Samples, vtest::SampleGenerator Sample,
-                 vtest::HeaderFiller Header, const std::function<void(ProfileState&)>& Adjust) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = Traces;
-    o.sampleCount = Samples;
-    o.sample = std::move(Sample);
-    o.header = std::move(Header);
-    o.distanceIncrement = 0.5;
-    const fs::path data = project_.WriteRawTraces(Name, o);
-    Profile.TimeIncrement = 1;
-    Profile.StartTime = 0;
-    Profile.TimeRange = float(Samples);
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Profile.VelocityUnit = "m/ns";
-    Profile.NominalFrequency = 100;
-    Adjust(Profile);
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+                 vtest::HeaderFiller Header = {}, const std::function<void(ProfileState&)>& Adjust = {}) {
+    return WriteRawLine(project_, Name,
+                        {.traces = Traces,
+                         .samples = Samples,
+                         .sample = std::move(Sample),
+                         .header = std::move(Header),
+                         .traceIncrement = 0.5f,
+                         .velocityUnit = "m/ns",
+                         .nominalFrequency = 100,
+                         .adjust = [&] {
+                           if (Adjust) Adjust(Profile);
+                         }});
   }
   // LINE: five traces along x over the surface; the header's far end of the
   // line lies LineEnd across it.
@@ -97,10 +89,7 @@ class WholeFileStepsInProgramTest : public ProgramProjectTest {
           h.ShotZ = h.ReceiverZ = kSurface[size_t(t - 1)];
         },
         [LineEnd](ProfileState& p) {
-          p.TraceIncrement = 0.5f;
-          p.ProfileDirectionAxis = "X";
-          p.StartX = p.ProfileStart = 0;
-          p.EndX = p.ProfileEnd = 0.5 * double(kSurface.size() - 1);
+          EndsOnX();
           p.LinePosition = 0;
           p.LinePositionEnd = p.EndY = LineEnd;
         });
@@ -257,6 +246,7 @@ TEST_F(WholeFileStepsInProgramTest, ProjectionOfA3DFileTakesTheDialogsSettings) 
       [](int t, int s) { return CubeSample((t - 1) % kPlaces + 1, (t - 1) / kPlaces + 1, s); },
       [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = (t - 1) / kPlaces + 1; },
       [](ProfileState& p) {
+        // The traces' own distances stay 0.5 m apart.
         p.ProfileDataType = 3;
         p.TraceIncrement = 0.05f;
         p.LineIncrement = 0.05f;
@@ -318,12 +308,7 @@ TEST_F(WholeFileStepsInProgramTest, ActualizeShowsTheMovedTraces) {
   // Only trace 3 holds a wave, around 10 ns.
   const fs::path line = Write(
       "LINE", 6, 64,
-      [](int t, int s) { return t == 3 ? float(1000 * std::exp(-std::pow((s - 10) / 2.0, 2))) : 0.0f; }, {},
-      [](ProfileState& p) {
-        p.TraceIncrement = 0.5f;
-        p.ProfileStart = 0;
-        p.ProfileEnd = 2.5;
-      });
+      [](int t, int s) { return t == 3 ? float(1000 * std::exp(-std::pow((s - 10) / 2.0, 2))) : 0.0f; });
   TTraceInterpolationProcessing& d = Open(line, &TDataAnalysis::EditTraces, "move");
   // Black pixels the drawing added to the clean profile, counted per row:
   // the drawn trace runs down the whole plot and bulges at its wave, the
@@ -364,13 +349,8 @@ TEST_F(WholeFileStepsInProgramTest, ActualizeShowsTheMovedTraces) {
 // file non-modally in the image window before it runs, and leaves the
 // current display settings as they were.
 TEST_F(WholeFileStepsInProgramTest, ChosenVelocityFileIsShownBeforeTheMigration) {
-  const auto adjust = [](ProfileState& p) {
-    p.TraceIncrement = 0.5f;
-    p.ProfileStart = 0;
-    p.ProfileEnd = 3.5;
-  };
-  const fs::path velocity = Write("VEL", 8, 64, [](int, int) { return 0.1f; }, {}, adjust);
-  const fs::path line = Write("LINE", 8, 64, [](int t, int s) { return s == 20 + t ? 1000.0f : 0.0f; }, {}, adjust);
+  const fs::path velocity = Write("VEL", 8, 64, [](int, int) { return 0.1f; });
+  const fs::path line = Write("LINE", 8, 64, [](int t, int s) { return s == 20 + t ? 1000.0f : 0.0f; });
   program_->MainWindow().N2Ddataanalysis1->trigger();
   chooser_->answers.push_back({line.string()});
   Window().rohdata1->trigger();
