@@ -47,17 +47,9 @@ class DamagedImportTest : public ImportDialogTest {
   void SetUp() override {
     ImportDialogTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(StartWithImportDialog());
-    TDataImport& d = *DataImport;
-    Pick(d.FileNameSpecBox, "original name");
-    Pick(d.DataTypeBox, "const.offset");
-    Pick(d.DistDimBox, "METER");
-    Pick(d.ProfDirBox, "X");
-    Pick(d.ProfConstBox, "Y");
-    Pick(d.ConvSequBox, "no");
-    Type(d.XStartEdit, "0");
-    Type(d.XEndEdit, "9");
-    Type(d.YStartEdit, "0");
-    Type(d.YEndEdit, "0");
+    PickLineAxes();
+    Pick(DataImport->ConvSequBox, "no");
+    TypeLineEnds();
   }
   // "Convert to Vorlen" on the file; true when a profile was written.
   bool Convert(const fs::path& file) {

@@ -148,11 +148,7 @@ class GridSurveyTest : public ImportDialogTest {
   void ImportGridLines() {
     TDataImport& d = Dialog();
     Pick(d.InputFormatBox, "RADAN");
-    Pick(d.FileNameSpecBox, "original name");
-    Pick(d.DataTypeBox, "const.offset");
-    Pick(d.DistDimBox, "METER");
-    Pick(d.ProfDirBox, "X");
-    Pick(d.ProfConstBox, "Y");
+    PickLineAxes();
     Type(d.XStartEdit, "0");
     Type(d.XEndEdit, "0");
     Type(d.YStartEdit, "0");
@@ -236,15 +232,8 @@ class GridSurveyTest : public ImportDialogTest {
     TDataImport& d = Dialog();
     Pick(d.InputFormatBox, "SEG2");
     Pick(d.ConvSequBox, "no");
-    Pick(d.FileNameSpecBox, "original name");
-    Pick(d.DataTypeBox, "const.offset");
-    Pick(d.DistDimBox, "METER");
-    Pick(d.ProfDirBox, "X");
-    Pick(d.ProfConstBox, "Y");
-    Type(d.XStartEdit, "0");
-    Type(d.XEndEdit, "9");
-    Type(d.YStartEdit, "0");
-    Type(d.YEndEdit, "0");
+    PickLineAxes();
+    TypeLineEnds();
     EXPECT_EQ(d.TimeDimBox->currentText(), "ms") << "the format's time unit";
     if (Between) Between();
     Convert({input.string()});
@@ -418,15 +407,8 @@ TEST_F(GridSurveyTest, MalaLinesArePlacedOnTheirBaseline) {
 
     TDataImport& d = Dialog();
     Pick(d.InputFormatBox, "MALA RD3");
-    Pick(d.FileNameSpecBox, "original name");
-    Pick(d.DataTypeBox, "const.offset");
-    Pick(d.DistDimBox, "METER");
-    Pick(d.ProfDirBox, "X");
-    Pick(d.ProfConstBox, "Y");
-    Type(d.XStartEdit, "0");
-    Type(d.XEndEdit, "9");
-    Type(d.YStartEdit, "0");
-    Type(d.YEndEdit, "0");
+    PickLineAxes();
+    TypeLineEnds();
     Pick(d.ConvSequBox, "parallel lines");
     Type(d.LineDistanceEdit, "3");
     if (d.Meandering->isChecked() != c.meandering) d.Meandering->click();

@@ -50,9 +50,49 @@ class ImportDialogTest : public ShellTest {
     box->setCurrentText(text);
     emit box->textActivated(box->currentText());
   }
+  // An item of the box, or a name typed into an editable one.
+  static void PickOffered(QComboBox* box, const char* text) {
+    ASSERT_TRUE(box->findText(text) >= 0 || box->isEditable()) << text;
+    Pick(box, text);
+  }
   static void Type(QLineEdit* edit, const std::string& text) {
     edit->setText(QString::fromStdString(text));
     emit edit->textEdited(edit->text());
+  }
+  // A line along x at constant y in metres, named as its input.
+  static void PickLineAxes() {
+    TDataImport& d = *DataImport;
+    Pick(d.FileNameSpecBox, "original name");
+    Pick(d.DataTypeBox, "const.offset");
+    Pick(d.DistDimBox, "METER");
+    Pick(d.ProfDirBox, "X");
+    Pick(d.ProfConstBox, "Y");
+  }
+  // From 0 to 9 m at y 0.
+  static void TypeLineEnds() {
+    TDataImport& d = *DataImport;
+    Type(d.XStartEdit, "0");
+    Type(d.XEndEdit, "9");
+    Type(d.YStartEdit, "0");
+    Type(d.YEndEdit, "0");
+  }
+  // The format and the dialog's common values, each one the boxes offer; the
+  // format's options after it, since choosing a format sets its defaults.
+  static void Choose(const char* format) {
+    TDataImport& d = *DataImport;
+    PickOffered(d.InputFormatBox, format);
+    PickOffered(d.FileNameSpecBox, "original name");
+    PickOffered(d.OutputFormatBox, "new 32 bit floating point");
+    PickOffered(d.DataTypeBox, "const.offset");
+    PickOffered(d.DistDimBox, "METER");
+    PickOffered(d.ProfDirBox, "X");
+    PickOffered(d.ProfConstBox, "Y");
+    PickOffered(d.ConvSequBox, "no");
+    Type(d.XStartEdit, "0");
+    Type(d.XEndEdit, "9");
+    Type(d.YStartEdit, "0");
+    Type(d.YEndEdit, "0");
+    Type(d.InputScalingEdit, "1");
   }
 
   std::unique_ptr<vtest::ProfileFixture> project_;

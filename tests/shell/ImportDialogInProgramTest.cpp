@@ -50,29 +50,7 @@ class ImportDialogInProgramTest : public ImportDialogTest {
 
   TDataImport& Dialog() const { return *DataImport; }
 
-  // An item of the box, or a name typed into an editable one.
-  static void Pick(QComboBox* box, const char* text) {
-    ASSERT_TRUE(box->findText(text) >= 0 || box->isEditable()) << text;
-    ImportDialogTest::Pick(box, text);
-  }
-
-  // The common values of a conversion; the format's options after it.
-  void Choose(const char* format) {
-    TDataImport& d = Dialog();
-    Pick(d.InputFormatBox, format);
-    Pick(d.FileNameSpecBox, "original name");
-    Pick(d.OutputFormatBox, "new 32 bit floating point");
-    Pick(d.DataTypeBox, "const.offset");
-    Pick(d.DistDimBox, "METER");
-    Pick(d.ProfDirBox, "X");
-    Pick(d.ProfConstBox, "Y");
-    Pick(d.ConvSequBox, "no");
-    Type(d.XStartEdit, "0");
-    Type(d.XEndEdit, "9");
-    Type(d.YStartEdit, "0");
-    Type(d.YEndEdit, "0");
-    Type(d.InputScalingEdit, "1");
-  }
+  static void Pick(QComboBox* box, const char* text) { PickOffered(box, text); }
 
   // "Convert to Vorlen" on the chosen file; the profiles written, by name.
   std::vector<vtest::ReadProfile> Convert(const fs::path& file) {

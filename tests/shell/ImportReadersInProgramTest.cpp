@@ -116,24 +116,6 @@ class ImportReadersInProgramTest : public ImportDialogTest {
     ASSERT_NO_FATAL_FAILURE(StartWithImportDialog());
   }
 
-  // The format and the dialog's common values; the format's options after it,
-  // since choosing a format sets its defaults.
-  void Choose(const char* format) {
-    TDataImport& d = *DataImport;
-    Pick(d.InputFormatBox, format);
-    Pick(d.FileNameSpecBox, "original name");
-    Pick(d.OutputFormatBox, "new 32 bit floating point");
-    Pick(d.DataTypeBox, "const.offset");
-    Pick(d.DistDimBox, "METER");
-    Pick(d.ProfDirBox, "X");
-    Pick(d.ProfConstBox, "Y");
-    Pick(d.ConvSequBox, "no");
-    Type(d.XStartEdit, "0");
-    Type(d.XEndEdit, "9");
-    Type(d.YStartEdit, "0");
-    Type(d.YEndEdit, "0");
-    Type(d.InputScalingEdit, "1");
-  }
 
   void ClearInput() {
     fs::remove_all(Input());
@@ -141,10 +123,7 @@ class ImportReadersInProgramTest : public ImportDialogTest {
   }
 
   // An item of the box, or a name typed into an editable one.
-  static void Pick(QComboBox* box, const char* text) {
-    ASSERT_TRUE(box->findText(text) >= 0 || box->isEditable()) << text;
-    ImportDialogTest::Pick(box, text);
-  }
+  static void Pick(QComboBox* box, const char* text) { PickOffered(box, text); }
   // Clicked as the user clicks it: a box the format leaves disabled stays as it is.
   static void Set(QCheckBox* box, bool on) {
     if (box->isChecked() != on) box->click();
