@@ -254,17 +254,8 @@ TEST_F(CmpVelocityEndToEnd, TheCmpPanelOpensTheWindowWithItsEnsembles) {
   auto win = OpenMainWindow();
   vtest::ProfileFixture project;
   project.MakeCurrentProject();
-  Profile.DistanceDimension = "METER";
-  Profile.TimeDimension = "ns";
-  Profile.TimeIncrement = 0.5f;
-  Profile.TraceIncrement = 0.1f;
-  for (const char* name : {"CMP_0003", "CMP_0004"}) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = 4;
-    o.sampleCount = 50;
-    WriteGather(project, name, o);
-  }
+  SetGatherUnits(0.5f, 0.1f);
+  for (const char* name : {"CMP_0003", "CMP_0004"}) WriteGather(project, name, GatherTraces(4, 50));
   Import.FileNameList[1] = "CMP_0003";
   Import.FileNameList[2] = "CMP_0004";
   CmpGeometry.EnsembleFileCount = 2;
@@ -299,11 +290,7 @@ TEST_F(CmpVelocityEndToEnd, MenuItemsAndSpeedButtonsReachTheirCommands) {
   project.MakeCurrentProject();
   Profile.TimeIncrement = 0.5f;
   Profile.TraceIncrement = 0.1f;
-  vtest::TraceFileOptions o;
-  o.formatCode = 3;
-  o.traceCount = 6;
-  o.sampleCount = 50;
-  const fs::path gather = WriteGather(project, "GATHER", o);
+  const fs::path gather = WriteGather(project, "GATHER", GatherTraces(6, 50));
   QPointer<TVorNmoForm> w = OpenGather(*win, gather);
   ASSERT_TRUE(w);
 
@@ -412,14 +399,8 @@ TEST_F(CmpVelocityEndToEnd, UpgoingFilterOfAVspGather) {
   auto win = OpenMainWindow();
   vtest::ProfileFixture project;
   project.MakeCurrentProject();
-  Profile.DistanceDimension = "METER";
-  Profile.TimeDimension = "ns";
-  Profile.TimeIncrement = 0.5f;
-  Profile.TraceIncrement = 0.5f;
-  vtest::TraceFileOptions o;
-  o.formatCode = 3;
-  o.traceCount = 32;
-  o.sampleCount = 128;
+  SetGatherUnits(0.5f, 0.5f);
+  vtest::TraceFileOptions o = GatherTraces(32, 128);
   o.distanceIncrement = 0.5;
   // A down-going and an up-going event crossing at trace 16.
   o.sample = [](int k, int i) {
@@ -461,16 +442,9 @@ TEST_F(CmpVelocityEndToEnd, TheHeaderEditorOnTheGather) {
   auto win = OpenMainWindow();
   vtest::ProfileFixture project;
   project.MakeCurrentProject();
-  Profile.DistanceDimension = "METER";
-  Profile.TimeDimension = "ns";
-  Profile.TimeIncrement = 0.5f;
-  Profile.TraceIncrement = 0.1f;
+  SetGatherUnits(0.5f, 0.1f);
   Profile.ShotPosition = 0;
-  vtest::TraceFileOptions o;
-  o.formatCode = 3;
-  o.traceCount = 6;
-  o.sampleCount = 50;
-  const fs::path gather = WriteGather(project, "HEADERGATHER", o);
+  const fs::path gather = WriteGather(project, "HEADERGATHER", GatherTraces(6, 50));
   QPointer<TVorNmoForm> w = OpenGather(*win, gather);
   ASSERT_TRUE(w);
   ASSERT_EQ(w->Gather.Traces, 6);

@@ -30,24 +30,32 @@ class CmpWindowTest : public ShellTest {
     Startup.ApplicationTitle = "Vorlen-Win";
     return std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
   }
-  // The header of a radar gather in metres and ns, velocities in m/ns, the
-  // shot and the first trace at 0.
-  static void SetRadarGather(float TimeIncrement, double StartTime, float TraceIncrement) {
+  // The header of a gather in metres and ns.
+  static void SetGatherUnits(float TimeIncrement, float TraceIncrement) {
     Profile.DistanceDimension = "METER";
     Profile.TimeDimension = "ns";
-    Profile.VelocityUnit = "m/ns";
     Profile.TimeIncrement = TimeIncrement;
-    Profile.StartTime = StartTime;
     Profile.TraceIncrement = TraceIncrement;
+  }
+  // A radar gather's: velocities in m/ns, the shot and the first trace at 0.
+  static void SetRadarGather(float TimeIncrement, double StartTime, float TraceIncrement) {
+    SetGatherUnits(TimeIncrement, TraceIncrement);
+    Profile.VelocityUnit = "m/ns";
+    Profile.StartTime = StartTime;
     Profile.ProfileStart = 0;
     Profile.ShotPosition = 0;
   }
-  // Traces of the one reflection.
-  static vtest::TraceFileOptions ReflectionGather(int Traces, int Samples) {
+  // Traces of floating-point samples.
+  static vtest::TraceFileOptions GatherTraces(int Traces, int Samples) {
     vtest::TraceFileOptions o;
     o.formatCode = 3;
     o.traceCount = Traces;
     o.sampleCount = Samples;
+    return o;
+  }
+  // Traces of the one reflection.
+  static vtest::TraceFileOptions ReflectionGather(int Traces, int Samples) {
+    vtest::TraceFileOptions o = GatherTraces(Traces, Samples);
     o.distanceIncrement = kDx;
     o.sample = [](int k, int i) {
       const double d = MoveoutSampleTime(i, kStart, kDt) - NmoTravelTime(kT0, (k - 1) * kDx, kV);

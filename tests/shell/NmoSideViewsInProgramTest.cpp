@@ -48,10 +48,7 @@ class NmoSideViews : public CmpWindowTest {
     // Three ensembles side by side by name; the receivers of a shot at the
     // surface 1..8 m down the hole, so that a VSP reading has its offsets.
     for (const auto& [name, scale] : {std::pair<const char*, float>{"A", 2.0f}, {"GATHER", 1.0f}, {"Z", -1.5f}}) {
-      vtest::TraceFileOptions o;
-      o.formatCode = 3;
-      o.traceCount = kTraces;
-      o.sampleCount = kSamples;
+      vtest::TraceFileOptions o = GatherTraces(kTraces, kSamples);
       o.sample = [s = scale](int k, int i) { return s * float(std::sin(0.37 * i + 0.5 * k) + 0.1 * k); };
       o.header = [](int k, TTraceRecordWithSamples& h) { h.ReceiverZ = k; };
       WriteGather(project_, name, o);
