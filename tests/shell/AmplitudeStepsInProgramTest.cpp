@@ -34,6 +34,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ProgramProjectFixture.h"
+#include "shell/TraceStepFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/CurrentStep.h"
@@ -47,7 +48,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class AmplitudeStepsInProgramTest : public ProgramProjectTest {
+class AmplitudeStepsInProgramTest : public TraceStepProgramTest {
  protected:
   // ROHDATA/<Name>.DAT: 1 ns samples from 0, traces 0.5 m apart; Header sets
   // the file header before it is written.
@@ -83,15 +84,6 @@ class AmplitudeStepsInProgramTest : public ProgramProjectTest {
     EXPECT_TRUE(d.isVisible());
     return d;
   }
-  TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
-  TTraceInterpolationProcessing& Dialog() const { return program_->TraceStepDialog(); }
-
-  void Choose(const std::string& Step) {
-    QRadioButton* b = Dialog().Button(Step);
-    ASSERT_NE(b, nullptr) << Step;
-    b->click();
-    ASSERT_EQ(CurrentStep.CurStepName, Step);
-  }
   static void Type(QLineEdit* e, const std::string& Text) {
     e->selectAll();
     QTest::keyClicks(e, QString::fromStdString(Text));
@@ -103,14 +95,6 @@ class AmplitudeStepsInProgramTest : public ProgramProjectTest {
     if (!grid->item(Row, Column)) grid->setItem(Row, Column, new QTableWidgetItem);
     grid->item(Row, Column)->setText(QString::fromStdString(Text));
   }
-  static void ClickItem(TOptionRadioGroup* Group, const char* Text) {
-    for (QRadioButton* b : Group->findChildren<QRadioButton*>())
-      if (b->text() == Text) {
-        b->click();
-        return;
-      }
-    ADD_FAILURE() << "no item " << Text;
-  }
   // Start of the dialog with processing label Label; the output read back.
   template <class D>
   ptest::Output Run(D& Dialog, const char* Base, int Label) {
@@ -120,11 +104,7 @@ class AmplitudeStepsInProgramTest : public ProgramProjectTest {
     prompter_->clear();
     return ptest::ReadOutput(Processed(Base, Label).string());
   }
-  fs::path Processed(const char* Base, int Label) const {
-    char name[24];
-    std::snprintf(name, sizeof name, "%s.%02dT", Base, Label);
-    return project_.procData() / name;
-  }
+  fs::path Processed(const char* Base, int Label) const { return OutputFile(Base, Label); }
   // The gain curve the header of a processed file carries.
   struct HeaderGain {
     int32_t count = 0;

@@ -40,6 +40,7 @@
 #include "processing/TraceInterpolationWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ProgramProjectFixture.h"
+#include "shell/TraceStepFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/CurrentStep.h"
@@ -55,7 +56,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class EditStepsInProgramTest : public ProgramProjectTest {
+class EditStepsInProgramTest : public TraceStepProgramTest {
  protected:
   // ROHDATA/<Name>.DAT: 1 ns samples from 0, traces 0.5 m apart from Start.
   fs::path WriteLine(const std::string& Name, int Traces, int Samples, vtest::SampleGenerator Sample,
@@ -81,47 +82,11 @@ class EditStepsInProgramTest : public ProgramProjectTest {
     return [Base](int t, int) { return Base + float(t); };
   }
 
-  TTraceInterpolationProcessing& Open(const fs::path& Line, QAction* TDataAnalysis::*Command) {
-    program_->MainWindow().N2Ddataanalysis1->trigger();
-    chooser_->answers.push_back({Line.string()});
-    Window().rohdata1->trigger();
-    EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), Line);
-    (Window().*Command)->trigger();
-    TTraceInterpolationProcessing& d = program_->TraceStepDialog();
-    EXPECT_TRUE(d.isVisible());
-    return d;
-  }
-  TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
-  TTraceInterpolationProcessing& Dialog() const { return program_->TraceStepDialog(); }
-  void Choose(const std::string& Step) {
-    QRadioButton* b = Dialog().Button(Step);
-    ASSERT_NE(b, nullptr) << Step;
-    b->click();
-    ASSERT_EQ(CurrentStep.CurStepName, Step);
-  }
-  void Type(int Row, const std::string& Text) {
-    QLineEdit* e = Dialog().FilterEdit[size_t(Row)];
-    e->selectAll();
-    QTest::keyClicks(e, QString::fromStdString(Text));
-  }
-  void TypeCell(int Row, int Column, const std::string& Text) {
-    Dialog().StringGrid1->item(Row, Column)->setText(QString::fromStdString(Text));
-  }
-  static void ClickItem(TOptionRadioGroup* Group, const char* Text) {
-    for (QRadioButton* b : Group->findChildren<QRadioButton*>())
-      if (b->text() == Text) {
-        b->click();
-        return;
-      }
-    ADD_FAILURE() << "no item " << Text;
-  }
   // Start with processing label Label; the output read back.
   ptest::Output Run(const char* Base, int Label) {
     Dialog().ProcessingLabelSpinEdit->setValue(Label);
     Dialog().Start->click();
-    char name[24];
-    std::snprintf(name, sizeof name, "%s.%02dT", Base, Label);
-    return ptest::ReadOutput((project_.procData() / name).string());
+    return ptest::ReadOutput(OutputFile(Base, Label).string());
   }
   void ExpectNoMessage() {
     for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;

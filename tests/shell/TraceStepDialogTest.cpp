@@ -50,6 +50,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ProgramProjectFixture.h"
+#include "shell/TraceStepFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/CurrentStep.h"
@@ -66,7 +67,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TraceStepDialogTest : public ProgramProjectTest {
+class TraceStepDialogTest : public TraceStepProgramTest {
  protected:
   // ROHDATA/<Name>.DAT: 1 ns samples from 0, traces 0.5 m apart from 0.
   fs::path WriteLine(const char* Name, int Traces, int Samples, vtest::SampleGenerator Sample,
@@ -135,21 +136,7 @@ class TraceStepDialogTest : public ProgramProjectTest {
 
   // PROCDATA/<Base>.<Label>T: the output of a step started with that label.
   ptest::Output Processed(const char* Base, int Label) const {
-    char name[24];
-    std::snprintf(name, sizeof name, "%s.%02dT", Base, Label);
-    return ptest::ReadOutput((project_.procData() / name).string());
-  }
-  // The 2D window opened from the main window with Line loaded, and the
-  // dialog opened by one of its Processing commands.
-  TTraceInterpolationProcessing& Open(const fs::path& Line, QAction* TDataAnalysis::*Command) {
-    program_->MainWindow().N2Ddataanalysis1->trigger();
-    chooser_->answers.push_back({Line.string()});
-    Window().rohdata1->trigger();
-    EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), Line);
-    (Window().*Command)->trigger();
-    TTraceInterpolationProcessing& d = program_->TraceStepDialog();
-    EXPECT_TRUE(d.isVisible());
-    return d;
+    return ptest::ReadOutput(OutputFile(Base, Label).string());
   }
   // The 2D window opened with Line loaded, and the 1D dialog opened by one of
   // its menu commands.
@@ -160,40 +147,14 @@ class TraceStepDialogTest : public ProgramProjectTest {
     (Window().*Command)->trigger();
     return program_->FilterStepDialog();
   }
-  TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
   static bool StatusShows(const std::string& Line) {
     for (int i = 0; i < ProcessingStatus->lineCount(); ++i)
       if (ProcessingStatus->line(i) == Line) return true;
     return false;
   }
-  TTraceInterpolationProcessing& Dialog() const { return program_->TraceStepDialog(); }
-
-  void Choose(const std::string& Step) {
-    QRadioButton* b = Dialog().Button(Step);
-    ASSERT_NE(b, nullptr) << Step;
-    b->click();
-    ASSERT_EQ(CurrentStep.CurStepName, Step);
-  }
-  void Type(int Row, const std::string& Text) {
-    QLineEdit* e = Dialog().FilterEdit[size_t(Row)];
-    e->selectAll();
-    QTest::keyClicks(e, QString::fromStdString(Text));
-  }
-  void TypeCell(int Row, int Column, const std::string& Text) {
-    Dialog().StringGrid1->item(Row, Column)->setText(QString::fromStdString(Text));
-  }
   std::string Cell(int Row, int Column) const {
     const QTableWidgetItem* item = Dialog().StringGrid1->item(Row, Column);
     return item ? item->text().toStdString() : std::string();
-  }
-  // Clicks the item of an option group shown as Text.
-  static void ClickItem(TOptionRadioGroup* Group, const char* Text) {
-    for (QRadioButton* b : Group->findChildren<QRadioButton*>())
-      if (b->text() == Text) {
-        b->click();
-        return;
-      }
-    ADD_FAILURE() << "no item " << Text;
   }
   // Columns of a preview picture that hold a drawn (dark) pixel: a trace of
   // zeros is one straight line, a trace of values spreads over many.

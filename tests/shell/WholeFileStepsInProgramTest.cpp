@@ -37,6 +37,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ProgramProjectFixture.h"
+#include "shell/TraceStepFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/CurrentStep.h"
@@ -57,7 +58,7 @@ namespace {
 const std::vector<double> kSurface = {4, 3, 2, 1, 0};
 constexpr int kSamples = 128;
 
-class WholeFileStepsInProgramTest : public ProgramProjectTest {
+class WholeFileStepsInProgramTest : public TraceStepProgramTest {
  protected:
   // ROHDATA/<Name>.DAT with 1 ns samples from 0, traces 0.5 m apart from 0;
   // Adjust sets the rest of the header.
@@ -105,40 +106,17 @@ class WholeFileStepsInProgramTest : public ProgramProjectTest {
 
   TTraceInterpolationProcessing& Open(const fs::path& Line, QAction* TDataAnalysis::*Command = &TDataAnalysis::StaticCorrectionmuting1,
                                       const std::string& Step = "correct 3Dtopography") {
-    program_->MainWindow().N2Ddataanalysis1->trigger();
-    chooser_->answers.push_back({Line.string()});
-    Window().rohdata1->trigger();
-    EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), Line);
-    (Window().*Command)->trigger();
-    TTraceInterpolationProcessing& d = program_->TraceStepDialog();
-    EXPECT_TRUE(d.isVisible());
+    TTraceInterpolationProcessing& d = TraceStepProgramTest::Open(Line, Command);
     QRadioButton* b = d.Button(Step);
     EXPECT_NE(b, nullptr) << Step;
     if (b) b->click();
     EXPECT_EQ(CurrentStep.CurStepName, Step);
     return d;
   }
-  TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
-  TTraceInterpolationProcessing& Dialog() const { return program_->TraceStepDialog(); }
-  void Type(int Row, const std::string& Text) {
-    QLineEdit* e = Dialog().FilterEdit[size_t(Row)];
-    e->selectAll();
-    QTest::keyClicks(e, QString::fromStdString(Text));
-  }
-  static void ClickItem(TOptionRadioGroup* Group, const char* Text) {
-    for (QRadioButton* b : Group->findChildren<QRadioButton*>())
-      if (b->text() == Text) {
-        b->click();
-        return;
-      }
-    ADD_FAILURE() << "no item " << Text;
-  }
   ptest::Output Run(int Label, const char* Base = "LINE") {
     Dialog().ProcessingLabelSpinEdit->setValue(Label);
     Dialog().Start->click();
-    char name[24];
-    std::snprintf(name, sizeof name, "%s.%02dT", Base, Label);
-    return ptest::ReadOutput((project_.procData() / name).string());
+    return ptest::ReadOutput(OutputFile(Base, Label).string());
   }
   static int Peak(const std::vector<float>& Trace) {
     return int(std::max_element(Trace.begin(), Trace.end()) - Trace.begin()) + 1;
