@@ -113,6 +113,14 @@ class DataAnalysisInProgramTest : public ShellTest {
     EXPECT_FALSE(Files.DataFileNames[1].empty());
     return Window();
   }
+  // Line in slots 1 and 2.
+  TDataAnalysis& OpenInBothSlots(const fs::path& Line) {
+    TDataAnalysis& w = Open(Line);
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({Line.string()});
+    w.rohdata2->trigger();
+    return w;
+  }
   TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
 
   static QPoint PixelOf(double Distance, double Time) {
@@ -602,12 +610,7 @@ TEST_F(DataAnalysisInProgramTest, ResizeKeepsTheMarkerGridOnLineOneAndTheCodeRea
 TEST_F(DataAnalysisInProgramTest, ScrollingReplotsEveryLineWhileAMovieIsMade) {
   Start();
   const fs::path line = WriteLine([](int trace, int sample) { return float((trace + 3 * sample) % 11) - 5; });
-  TDataAnalysis& w = Open(line);
-  {
-    ScopedScriptedFileChooser chooser;
-    chooser->answers.push_back({line.string()});
-    w.rohdata2->trigger();
-  }
+  TDataAnalysis& w = OpenInBothSlots(line);
   ASSERT_EQ(Files.DataFileNames[2], Files.DataFileNames[1]);
   GlobalSettings.SynchronizeScrolling = 0;
   w.VerticalSplit->click();
@@ -640,12 +643,7 @@ TEST_F(DataAnalysisInProgramTest, ScrollingReplotsEveryLineWhileAMovieIsMade) {
 TEST_F(DataAnalysisInProgramTest, PlotOfTheSecondLineAndTheBoreholeViewAfterAPlot) {
   Start();
   const fs::path line = WriteLine([](int trace, int sample) { return float((trace + 3 * sample) % 11) - 5; });
-  TDataAnalysis& w = Open(line);
-  {
-    ScopedScriptedFileChooser chooser;
-    chooser->answers.push_back({line.string()});
-    w.rohdata2->trigger();
-  }
+  TDataAnalysis& w = OpenInBothSlots(line);
   w.OverlaySplit->click();
   ASSERT_TRUE(Plot.PlotShowSecondLine);
   ASSERT_FALSE(Plot.SplitVertical || Plot.SplitHorizontal);
