@@ -54,14 +54,10 @@ class AmplitudeStepsInProgramTest : public TraceStepProgramTest {
   // the file header before it is written.
   fs::path WriteLine(const std::string& Name, int Traces, int Samples, vtest::SampleGenerator Sample,
                      vtest::HeaderFiller Traceheader = {}, const std::function<void()>& Header = {}) {
-    return WriteRawLine(project_, Name,
-                        {.traces = Traces,
-                         .samples = Samples,
-                         .sample = std::move(Sample),
-                         .header = std::move(Traceheader),
-                         .traceIncrement = 0.5f,
-                         .nominalFrequency = 100,
-                         .adjust = Header});
+    LineSpec line = HalfMetreLine(Traces, Samples, std::move(Sample), std::move(Traceheader));
+    line.nominalFrequency = 100;
+    line.adjust = Header;
+    return WriteRawLine(project_, Name, line);
   }
 
   void OpenLine(const fs::path& Line) {

@@ -62,20 +62,16 @@ class EditStepsInProgramTest : public TraceStepProgramTest {
   fs::path WriteLine(const std::string& Name, int Traces, int Samples, vtest::SampleGenerator Sample,
                      double Start = 0, float SourceReceiver = 1, vtest::HeaderFiller Header = {},
                      int32_t MarkerMode = 0) {
-    return WriteRawLine(project_, Name,
-                        {.traces = Traces,
-                         .samples = Samples,
-                         .sample = std::move(Sample),
-                         .header = std::move(Header),
-                         .traceIncrement = 0.5f,
-                         .start = Start,
-                         .nominalFrequency = 100,
-                         .adjust = [&] {
-                           // The header keeps the line's start and end as x coordinates.
-                           EndsOnX();
-                           Profile.SourceReceiverDistance = SourceReceiver;
-                           Profile.MarkerMode = MarkerMode;
-                         }});
+    LineSpec line = HalfMetreLine(Traces, Samples, std::move(Sample), std::move(Header));
+    line.start = Start;
+    line.nominalFrequency = 100;
+    line.adjust = [&] {
+      // The header keeps the line's start and end as x coordinates.
+      EndsOnX();
+      Profile.SourceReceiverDistance = SourceReceiver;
+      Profile.MarkerMode = MarkerMode;
+    };
+    return WriteRawLine(project_, Name, line);
   }
   // Every sample of trace t of a line is Base + t.
   static vtest::SampleGenerator Level(float Base) {

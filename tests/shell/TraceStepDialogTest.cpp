@@ -72,13 +72,9 @@ class TraceStepDialogTest : public TraceStepProgramTest {
   // ROHDATA/<Name>.DAT: 1 ns samples from 0, traces 0.5 m apart from 0.
   fs::path WriteLine(const char* Name, int Traces, int Samples, vtest::SampleGenerator Sample,
                      vtest::HeaderFiller Header = {}) {
-    return WriteRawLine(project_, Name,
-                        {.traces = Traces,
-                         .samples = Samples,
-                         .sample = std::move(Sample),
-                         .header = std::move(Header),
-                         .traceIncrement = 0.5f,
-                         .nominalFrequency = lineNominalFrequency_});
+    LineSpec line = HalfMetreLine(Traces, Samples, std::move(Sample), std::move(Header));
+    line.nominalFrequency = lineNominalFrequency_;
+    return WriteRawLine(project_, Name, line);
   }
   float lineNominalFrequency_ = 100;
 

@@ -64,17 +64,9 @@ class WholeFileStepsInProgramTest : public TraceStepProgramTest {
   // Adjust sets the rest of the header.
   fs::path Write(const char* Name, int Traces, int Samples, vtest::SampleGenerator Sample,
                  vtest::HeaderFiller Header = {}, const std::function<void(ProfileState&)>& Adjust = {}) {
-    return WriteRawLine(project_, Name,
-                        {.traces = Traces,
-                         .samples = Samples,
-                         .sample = std::move(Sample),
-                         .header = std::move(Header),
-                         .traceIncrement = 0.5f,
-                         .velocityUnit = "m/ns",
-                         .nominalFrequency = 100,
-                         .adjust = [&] {
-                           if (Adjust) Adjust(Profile);
-                         }});
+    return WriteNanosecondLine(Name, Traces, Samples, std::move(Sample), std::move(Header), [&] {
+      if (Adjust) Adjust(Profile);
+    });
   }
   // LINE: five traces along x over the surface; the header's far end of the
   // line lies LineEnd across it.
