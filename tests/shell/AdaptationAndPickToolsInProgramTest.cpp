@@ -34,6 +34,7 @@
 #include "platform/RadioGroup.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
+#include "shell/RawLineFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/AdaptationState.h"
@@ -65,24 +66,11 @@ class AdaptationAndPickToolsInProgramTest : public ShellTest {
   // Header may number the traces' components.
   TDataAnalysis& Open(vtest::HeaderFiller Header = {}) {
     project_.MakeCurrentProject();
-    vtest::TraceFileOptions o;
-    o.header = std::move(Header);
-    o.formatCode = 3;
-    o.traceCount = 40;
-    o.sampleCount = 60;
-    o.sample = [](int trace, int sample) { return float((trace + sample) % 7); };
-    const fs::path data = project_.WriteRawTraces("LINE", o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 1;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = 39;
-    Profile.StartTime = 0;
-    Profile.TimeRange = 60;
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
+    const fs::path data = WriteRawLine(project_, "LINE",
+                                       {.traces = 40,
+                                        .samples = 60,
+                                        .sample = [](int trace, int sample) { return float((trace + sample) % 7); },
+                                        .header = std::move(Header)});
     program_->MainWindow().N2Ddataanalysis1->trigger();
     ScopedScriptedFileChooser chooser;
     chooser->answers.push_back({data.string()});

@@ -36,6 +36,7 @@
 #include "shell/ProgramProjectFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
+#include "shell/TraceStepFixture.h"
 #include "state/CurrentStep.h"
 #include "state/EditValueTable.h"
 #include "state/GlobalSettings.h"
@@ -47,34 +48,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class AmplitudeStepsInProgramTest : public ProgramProjectTest {
+class AmplitudeStepsInProgramTest : public TraceStepProgramTest {
  protected:
   // ROHDATA/<Name>.DAT: 1 ns samples from 0, traces 0.5 m apart; Header sets
   // the file header before it is written.
   fs::path WriteLine(const std::string& Name, int Traces, int Samples, vtest::SampleGenerator Sample,
                      vtest::HeaderFiller Traceheader = {}, const std::function<void()>& Header = {}) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = Traces;
-    o.sampleCount = Samples;
-    o.sample = std::move(Sample);
-    o.header = std::move(Traceheader);
-    o.distanceIncrement = 0.5;
-    const fs::path data = project_.WriteRawTraces(Name, o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 0.5f;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = 0.5 * (Traces - 1);
-    Profile.StartTime = 0;
-    Profile.TimeRange = float(Samples);
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Profile.NominalFrequency = 100;
-    if (Header) Header();
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    LineSpec line = HalfMetreLine(Traces, Samples, std::move(Sample), std::move(Traceheader));
+    line.nominalFrequency = 100;
+    line.adjust = Header;
+    return WriteRawLine(project_, Name, line);
   }
 
   void OpenLine(const fs::path& Line) {
@@ -97,15 +80,6 @@ class AmplitudeStepsInProgramTest : public ProgramProjectTest {
     EXPECT_TRUE(d.isVisible());
     return d;
   }
-  TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
-  TTraceInterpolationProcessing& Dialog() const { return program_->TraceStepDialog(); }
-
-  void Choose(const std::string& Step) {
-    QRadioButton* b = Dialog().Button(Step);
-    ASSERT_NE(b, nullptr) << Step;
-    b->click();
-    ASSERT_EQ(CurrentStep.CurStepName, Step);
-  }
   static void Type(QLineEdit* e, const std::string& Text) {
     e->selectAll();
     QTest::keyClicks(e, QString::fromStdString(Text));
@@ -117,14 +91,6 @@ class AmplitudeStepsInProgramTest : public ProgramProjectTest {
     if (!grid->item(Row, Column)) grid->setItem(Row, Column, new QTableWidgetItem);
     grid->item(Row, Column)->setText(QString::fromStdString(Text));
   }
-  static void ClickItem(TOptionRadioGroup* Group, const char* Text) {
-    for (QRadioButton* b : Group->findChildren<QRadioButton*>())
-      if (b->text() == Text) {
-        b->click();
-        return;
-      }
-    ADD_FAILURE() << "no item " << Text;
-  }
   // Start of the dialog with processing label Label; the output read back.
   template <class D>
   ptest::Output Run(D& Dialog, const char* Base, int Label) {
@@ -134,11 +100,7 @@ class AmplitudeStepsInProgramTest : public ProgramProjectTest {
     prompter_->clear();
     return ptest::ReadOutput(Processed(Base, Label).string());
   }
-  fs::path Processed(const char* Base, int Label) const {
-    char name[24];
-    std::snprintf(name, sizeof name, "%s.%02dT", Base, Label);
-    return project_.procData() / name;
-  }
+  fs::path Processed(const char* Base, int Label) const { return OutputFile(Base, Label); }
   // The gain curve the header of a processed file carries.
   struct HeaderGain {
     int32_t count = 0;

@@ -74,25 +74,12 @@ class AnalysisCommandsInProgramTest : public ProgramProjectTest {
   // ROHDATA/<Name>.DAT: 1 unit samples from 0, traces 1 m apart from 0.
   fs::path WriteLine(const char* Name, int Traces, int Samples, const char* TimeDimension = "ns",
                      vtest::HeaderFiller Header = {}) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = Traces;
-    o.sampleCount = Samples;
-    o.sample = [](int t, int s) { return float((t * 7 + s) % 11); };
-    o.header = std::move(Header);
-    const fs::path data = project_.WriteRawTraces(Name, o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 1;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = float(Traces - 1);
-    Profile.StartTime = 0;
-    Profile.TimeRange = float(Samples);
-    Profile.TimeDimension = TimeDimension;
-    Profile.DistanceDimension = "METER";
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    return WriteRawLine(project_, Name,
+                        {.traces = Traces,
+                         .samples = Samples,
+                         .sample = [](int t, int s) { return float((t * 7 + s) % 11); },
+                         .header = std::move(Header),
+                         .timeDimension = TimeDimension});
   }
   // The 2D window opened from the main window, with Line in slot 1 when given.
   TDataAnalysis& Open(const fs::path& Line = {}) {

@@ -55,27 +55,14 @@ class AnalysisViewInProgramTest : public ProgramProjectTest {
   // s of trace t is Base + 10 t + s.
   fs::path WriteLine(const fs::path& Data, int Traces, int Samples, float Base = 0, vtest::HeaderFiller Header = {}) {
     fs::create_directories(Data.parent_path());
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = Traces;
-    o.sampleCount = Samples;
-    o.sample = [Base](int t, int s) { return Base + float(10 * t + s); };
-    o.header = std::move(Header);
-    EXPECT_TRUE(vtest::WriteProfileTraces(Data, o));
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 1;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = float(Traces - 1);
-    Profile.StartTime = 0;
-    Profile.TimeRange = float(Samples);
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(Data.string());
-    // Captions left blank are made in the axis language when the header is read.
-    Plot.XAxisCaption = Plot.YAxisCaption = std::string(20, ' ');
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return Data;
+    return WriteLineAt(Data, {.traces = Traces,
+                              .samples = Samples,
+                              .sample = [Base](int t, int s) { return Base + float(10 * t + s); },
+                              .header = std::move(Header),
+                              .adjust = [] {
+                                // Captions left blank are made in the axis language when the header is read.
+                                Plot.XAxisCaption = Plot.YAxisCaption = std::string(20, ' ');
+                              }});
   }
   fs::path RawLine(int Traces = 20, int Samples = 40, vtest::HeaderFiller Header = {}) {
     return WriteLine(project_.rawData() / "LINE.DAT", Traces, Samples, 0, std::move(Header));

@@ -43,23 +43,15 @@ class CameraImagesInProgramTest : public ProgramProjectTest {
       p.fill(colour);
       ASSERT_TRUE(p.save(QString::fromStdString((pictures_ / name).string()), "PNG"));
     }
-    vtest::TraceFileOptions o;
-    o.traceCount = 30;
-    o.sampleCount = 20;
-    o.header = [](int t, TTraceRecordWithSamples& h) {
-      const std::map<int, int16_t> codes = {{5, 101}, {12, 102}, {25, 103}};
-      if (auto it = codes.find(t); it != codes.end()) h.Marker = it->second;
-    };
-    const fs::path line = project_.WriteRawTraces("LINE", o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 1;
-    Profile.ProfileEnd = 29;
-    Profile.TimeRange = 20;
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(line.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
+    const fs::path line = WriteRawLine(project_, "LINE",
+                                       {.traces = 30,
+                                        .samples = 20,
+                                        .header =
+                                            [](int t, TTraceRecordWithSamples& h) {
+                                              const std::map<int, int16_t> codes = {{5, 101}, {12, 102}, {25, 103}};
+                                              if (auto it = codes.find(t); it != codes.end()) h.Marker = it->second;
+                                            },
+                                        .formatCode = 2});
     program_->MainWindow().N2Ddataanalysis1->trigger();
     chooser_->answers.push_back({line.string()});
     Window().rohdata1->trigger();

@@ -46,32 +46,19 @@ class CmpPanelInProgramTest : public ProgramProjectTest {
   // ROHDATA/LINE.DAT: Shots shots of Channels channels along x, shot s at
   // 3 (s - 1) with its receivers 1..Channels m beyond it; field record = shot.
   fs::path WriteSurvey(int Shots = 2, int Channels = 6) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = Shots * Channels;
-    o.sampleCount = 16;
-    o.sample = [](int t, int s) { return float(t * 100 + s); };
-    o.header = [Channels](int t, TTraceRecordWithSamples& h) {
-      const int shot = (t - 1) / Channels + 1, channel = (t - 1) % Channels + 1;
-      h.ShotX = 3.0 * (shot - 1);
-      h.ReceiverX = h.ShotX + channel;
-      h.CMPX = (h.ShotX + h.ReceiverX) / 2;
-      h.FieldRecordNumber = shot;
-    };
-    const fs::path data = project_.WriteRawTraces("LINE", o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 1;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = float(o.traceCount - 1);
-    Profile.TimeRange = 16;
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Profile.ProfileDirectionAxis = "X";
-    Profile.ProfileConstantAxis = "Y";
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    return WriteRawLine(project_, "LINE",
+                        {.traces = Shots * Channels,
+                         .samples = 16,
+                         .sample = [](int t, int s) { return float(t * 100 + s); },
+                         .header =
+                             [Channels](int t, TTraceRecordWithSamples& h) {
+                               const int shot = (t - 1) / Channels + 1, channel = (t - 1) % Channels + 1;
+                               h.ShotX = 3.0 * (shot - 1);
+                               h.ReceiverX = h.ShotX + channel;
+                               h.CMPX = (h.ShotX + h.ReceiverX) / 2;
+                               h.FieldRecordNumber = shot;
+                             },
+                         .adjust = AxesAlongX});
   }
   // The 2D window from the main window with Line in slot 1, in CMP mode.
   TCmpProcessingPanel& CmpMode(const fs::path& Line) {

@@ -43,6 +43,7 @@
 #include "platform/FileChooser.h"
 #include "platform/PrintDevice.h"
 #include "platform/RadioGroup.h"
+#include "shell/CmpWindowFixture.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ShellFixture.h"
@@ -68,33 +69,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kSamples = 200, kTraces = 24;
-constexpr double kStart = 2, kDt = 0.5, kDx = 0.1, kT0 = 30, kV = 0.1;
 
-class CmpVelocityEndToEnd : public ShellTest {
- protected:
-  std::unique_ptr<TVorlenWin> OpenMainWindow() {
-    Startup.ApplicationTitle = "Vorlen-Win";
-    return std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
-  }
-  // The traces written as raw data with their header file.
-  static fs::path WriteGather(vtest::ProfileFixture& project, const char* name, const vtest::TraceFileOptions& o) {
-    const fs::path gather = project.WriteRawTraces(name, o);
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(gather.string());
-    WriteParameterFile(false);
-    return gather;
-  }
-  // "CMP-vel.analysis" of the main window, then the gather by "rohdata".
-  static QPointer<TVorNmoForm> OpenGather(TVorlenWin& win, const fs::path& gather) {
-    ScopedScriptedFileChooser chooser;
-    win.CMPvelocityanalysis1->trigger();
-    QPointer<TVorNmoForm> w = VorNmoForm();
-    if (!w) return w;
-    w->resize(1200, 700);
-    chooser->answers.push_back({gather.string()});
-    w->rohdata1->trigger();
-    return w;
-  }
-};
+using CmpVelocityEndToEnd = CmpWindowTest;
 
 std::vector<std::vector<float>> ReadTraces(const fs::path& file, int format, int samples) {
   std::vector<std::vector<float>> out;
@@ -129,34 +105,15 @@ TEST_F(CmpVelocityEndToEnd, SemblancePickCurvesNmoViewSaveAndPrint) {
   auto win = OpenMainWindow();
   vtest::ProfileFixture project;
   project.MakeCurrentProject();
-  Profile.DistanceDimension = "METER";
-  Profile.TimeDimension = "ns";
-  Profile.VelocityUnit = "m/ns";
-  Profile.TimeIncrement = float(kDt);
-  Profile.StartTime = kStart;
-  Profile.TraceIncrement = float(kDx);
-  Profile.ProfileStart = 0;
-  Profile.ShotPosition = 0;
-  vtest::TraceFileOptions o;
-  o.formatCode = 3;
-  o.traceCount = kTraces;
-  o.sampleCount = kSamples;
-  o.distanceIncrement = kDx;
-  o.sample = [](int k, int i) {
-    const double d = MoveoutSampleTime(i, kStart, kDt) - NmoTravelTime(kT0, (k - 1) * kDx, kV);
-    return float(std::exp(-d * d));
-  };
-  const fs::path gather = WriteGather(project, "CMPGATHER", o);
+  SetRadarGather(float(kDt), kStart, float(kDx));
+  const fs::path gather = WriteGather(project, "CMPGATHER", ReflectionGather(kTraces, kSamples));
 
   ScopedScriptedFileChooser chooser;
   chooser->answers.push_back({gather.string()});
-  win->CMPvelocityanalysis1->trigger();
-  QPointer<TVorNmoForm> w = VorNmoForm();
+  QPointer<TVorNmoForm> w = OpenCmpWindow(*win, {1400, 800});
   ASSERT_TRUE(w);
   EXPECT_TRUE(win->ButtonCMPVelAnalysis->isChecked());
   EXPECT_FALSE(w->NextCMP->isEnabled());
-  w->resize(1400, 800);
-  QApplication::processEvents();
   w->rohdata1->trigger();
   ASSERT_EQ(w->Gather.Traces, kTraces);
   EXPECT_EQ(VelocityModels.NmoRecentFiles[1], gather.string());
@@ -297,17 +254,8 @@ TEST_F(CmpVelocityEndToEnd, TheCmpPanelOpensTheWindowWithItsEnsembles) {
   auto win = OpenMainWindow();
   vtest::ProfileFixture project;
   project.MakeCurrentProject();
-  Profile.DistanceDimension = "METER";
-  Profile.TimeDimension = "ns";
-  Profile.TimeIncrement = 0.5f;
-  Profile.TraceIncrement = 0.1f;
-  for (const char* name : {"CMP_0003", "CMP_0004"}) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = 4;
-    o.sampleCount = 50;
-    WriteGather(project, name, o);
-  }
+  SetGatherUnits(0.5f, 0.1f);
+  for (const char* name : {"CMP_0003", "CMP_0004"}) WriteGather(project, name, GatherTraces(4, 50));
   Import.FileNameList[1] = "CMP_0003";
   Import.FileNameList[2] = "CMP_0004";
   CmpGeometry.EnsembleFileCount = 2;
@@ -342,11 +290,7 @@ TEST_F(CmpVelocityEndToEnd, MenuItemsAndSpeedButtonsReachTheirCommands) {
   project.MakeCurrentProject();
   Profile.TimeIncrement = 0.5f;
   Profile.TraceIncrement = 0.1f;
-  vtest::TraceFileOptions o;
-  o.formatCode = 3;
-  o.traceCount = 6;
-  o.sampleCount = 50;
-  const fs::path gather = WriteGather(project, "GATHER", o);
+  const fs::path gather = WriteGather(project, "GATHER", GatherTraces(6, 50));
   QPointer<TVorNmoForm> w = OpenGather(*win, gather);
   ASSERT_TRUE(w);
 
@@ -455,14 +399,8 @@ TEST_F(CmpVelocityEndToEnd, UpgoingFilterOfAVspGather) {
   auto win = OpenMainWindow();
   vtest::ProfileFixture project;
   project.MakeCurrentProject();
-  Profile.DistanceDimension = "METER";
-  Profile.TimeDimension = "ns";
-  Profile.TimeIncrement = 0.5f;
-  Profile.TraceIncrement = 0.5f;
-  vtest::TraceFileOptions o;
-  o.formatCode = 3;
-  o.traceCount = 32;
-  o.sampleCount = 128;
+  SetGatherUnits(0.5f, 0.5f);
+  vtest::TraceFileOptions o = GatherTraces(32, 128);
   o.distanceIncrement = 0.5;
   // A down-going and an up-going event crossing at trace 16.
   o.sample = [](int k, int i) {
@@ -504,16 +442,9 @@ TEST_F(CmpVelocityEndToEnd, TheHeaderEditorOnTheGather) {
   auto win = OpenMainWindow();
   vtest::ProfileFixture project;
   project.MakeCurrentProject();
-  Profile.DistanceDimension = "METER";
-  Profile.TimeDimension = "ns";
-  Profile.TimeIncrement = 0.5f;
-  Profile.TraceIncrement = 0.1f;
+  SetGatherUnits(0.5f, 0.1f);
   Profile.ShotPosition = 0;
-  vtest::TraceFileOptions o;
-  o.formatCode = 3;
-  o.traceCount = 6;
-  o.sampleCount = 50;
-  const fs::path gather = WriteGather(project, "HEADERGATHER", o);
+  const fs::path gather = WriteGather(project, "HEADERGATHER", GatherTraces(6, 50));
   QPointer<TVorNmoForm> w = OpenGather(*win, gather);
   ASSERT_TRUE(w);
   ASSERT_EQ(w->Gather.Traces, 6);
@@ -560,10 +491,8 @@ TEST_F(CmpVelocityEndToEnd, ARadarGatherKeepsItsModelRangesThroughASemblanceRun)
   ProgramComposition program({programDir().string(), settingsDir().string(), ""});
   // The window opened first, as a new user does, before any profile is read.
   ScopedScriptedFileChooser chooser;
-  program.MainWindow().CMPvelocityanalysis1->trigger();
-  QPointer<TVorNmoForm> w = VorNmoForm();
+  QPointer<TVorNmoForm> w = OpenCmpWindow(program.MainWindow(), {1400, 800});
   ASSERT_TRUE(w);
-  w->resize(1400, 800);
   vtest::ProfileFixture project;
   project.MakeCurrentProject();
   const fs::path input = project.root() / "ASCII";
@@ -659,15 +588,8 @@ class SegyCmpGather : public CmpVelocityEndToEnd {
     EXPECT_EQ(written.exitCode, 0) << written.output;
     return sgy;
   }
-  QPointer<TVorNmoForm> OpenInCmpWindow(ProgramComposition& program, const std::string& gather) {
-    ScopedScriptedFileChooser chooser;
-    program.MainWindow().CMPvelocityanalysis1->trigger();
-    QPointer<TVorNmoForm> w = VorNmoForm();
-    if (!w) return w;
-    w->resize(1300, 750);
-    chooser->answers.push_back({gather});
-    w->rohdata1->trigger();
-    return w;
+  static QPointer<TVorNmoForm> OpenInCmpWindow(ProgramComposition& program, const std::string& gather) {
+    return OpenGather(program.MainWindow(), gather, {1300, 750});
   }
   // The semblance from 1000 to 3000 m/s in steps of 100, over 5 ms windows.
   static void RunSemblance(TVorNmoForm& w) {
@@ -756,10 +678,8 @@ TEST_F(CmpVelocityEndToEnd, LoadedPicksArePrintedInThePickColours) {
     for (int k = 0; k <= 10; ++k) picks << 0.5 * k << " " << 10 + 2 * k << "\r\n";
   }
   ScopedScriptedFileChooser chooser;
-  win->CMPvelocityanalysis1->trigger();
-  QPointer<TVorNmoForm> w = VorNmoForm();
+  QPointer<TVorNmoForm> w = OpenCmpWindow(*win);
   ASSERT_TRUE(w);
-  w->resize(1200, 700);
   chooser->answers.push_back({(project.root() / "LINEDATA" / "TT.TXT").string()});
   chooser->filterIndexAnswers.push_back(2);
   w->loadtraveltimes1->trigger();

@@ -31,6 +31,7 @@
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "platform/RadioGroup.h"
+#include "shell/CmpWindowFixture.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ShellFixture.h"
@@ -50,52 +51,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CmpVelocityWindowFrame : public ShellTest {
+class CmpVelocityWindowFrame : public CmpWindowTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
+    CmpWindowTest::SetUp();
     Startup.ApplicationTitle = "Vorlen-Win";
     program = std::make_unique<ProgramComposition>(ProgramStart{programDir().string(), settingsDir().string(), ""});
     project.MakeCurrentProject();
-    Profile.DistanceDimension = "METER";
-    Profile.TimeDimension = "ns";
-    Profile.VelocityUnit = "m/ns";
-    Profile.TimeIncrement = 0.5f;
-    Profile.StartTime = 2;
-    Profile.TraceIncrement = 0.1f;
-    Profile.ShotPosition = 0;
+    SetRadarGather(float(kDt), kStart, float(kDx));
   }
   void TearDown() override {
     if (VorNmoForm()) delete VorNmoForm();
     program.reset();
-    ShellTest::TearDown();
+    CmpWindowTest::TearDown();
   }
-  // A gather of one hyperbola (0.1 m/ns, t0 30 ns) as raw data with its header.
+  // A gather of the one hyperbola as raw data with its header.
   fs::path WriteGather(const char* name, int traces = 8) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = traces;
-    o.sampleCount = 120;
-    o.distanceIncrement = 0.1;
-    o.sample = [](int k, int i) {
-      const double d = MoveoutSampleTime(i, 2, 0.5) - NmoTravelTime(30, (k - 1) * 0.1, 0.1);
-      return float(std::exp(-d * d));
-    };
-    const fs::path gather = project.WriteRawTraces(name, o);
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(gather.string());
-    WriteParameterFile(false);
-    return gather;
+    return CmpWindowTest::WriteGather(project, name, ReflectionGather(traces, 120));
   }
-  // "CMP-vel.analysis" of the main window.
-  QPointer<TVorNmoForm> OpenWindow() {
-    program->MainWindow().CMPvelocityanalysis1->trigger();
-    QPointer<TVorNmoForm> w = VorNmoForm();
-    if (w) {
-      w->resize(1200, 700);
-      QApplication::processEvents();
-    }
-    return w;
-  }
+  QPointer<TVorNmoForm> OpenWindow() { return OpenCmpWindow(program->MainWindow()); }
   // "rawdata" of "&Load data" with the gather chosen.
   void LoadByMenu(TVorNmoForm& w, const fs::path& gather) {
     chooser->answers.push_back({gather.string()});

@@ -43,25 +43,14 @@ class CommentMarkersInProgramTest : public ProgramProjectTest {
  protected:
   // ROHDATA/LINE.DAT, traces 1 m apart from 0, with the given marker codes.
   fs::path WriteLine(const std::map<int, int16_t>& Codes) {
-    vtest::TraceFileOptions o;
-    o.traceCount = kMarkerLineTraces;
-    o.sampleCount = kMarkerLineSamples;
-    o.header = [Codes](int t, TTraceRecordWithSamples& h) {
-      if (auto it = Codes.find(t); it != Codes.end()) h.Marker = it->second;
-    };
-    const fs::path data = project_.WriteRawTraces("LINE", o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 1;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = kMarkerLineTraces - 1;
-    Profile.StartTime = 0;
-    Profile.TimeRange = kMarkerLineSamples;
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    return WriteRawLine(project_, "LINE",
+                        {.traces = kMarkerLineTraces,
+                         .samples = kMarkerLineSamples,
+                         .header =
+                             [Codes](int t, TTraceRecordWithSamples& h) {
+                               if (auto it = Codes.find(t); it != Codes.end()) h.Marker = it->second;
+                             },
+                         .formatCode = 2});
   }
   void WriteCommentFile(const std::string& Text) const {
     std::ofstream(project_.root() / "COMMENT.FIL", std::ios::binary) << Text;

@@ -31,26 +31,13 @@ class CubeMigrationRefusalsInProgramTest : public ProgramProjectTest {
   // ROHDATA/<Name>.DAT: 24 traces of 64 samples of 1 ns, 0.5 m apart, in
   // lines of LineLength traces (told by their ensemble numbers).
   fs::path WriteCube(const std::string& Name, int LineLength) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = 24;
-    o.sampleCount = 64;
-    o.sample = [](int t, int s) { return float((t * 5 + s * 3) % 9) - 4; };
-    o.header = [LineLength](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = (t - 1) / LineLength + 1; };
-    o.distanceIncrement = 0.5;
-    const fs::path data = project_.WriteRawTraces(Name, o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 0.5f;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = 11.5;
-    Profile.StartTime = 0;
-    Profile.TimeRange = 64;
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    return WriteRawLine(
+        project_, Name,
+        {.traces = 24,
+         .samples = 64,
+         .sample = [](int t, int s) { return float((t * 5 + s * 3) % 9) - 4; },
+         .header = [LineLength](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = (t - 1) / LineLength + 1; },
+         .traceIncrement = 0.5f});
   }
   fs::path Processed(const std::string& Base, int Label) const {
     char name[32];

@@ -21,6 +21,7 @@
 #include "import/DataImportWindow.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
+#include "shell/ImportDialogFixture.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ShellFixture.h"
@@ -41,45 +42,14 @@ std::vector<uint8_t> ReadBytes(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class DamagedImportTest : public ShellTest {
+class DamagedImportTest : public ImportDialogTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    Startup.ApplicationTitle = kFullTitle;
-    project_ = std::make_unique<vtest::ProfileFixture>();
-    program_ = std::make_unique<ProgramComposition>(ProgramStart{programDir().string(), settingsDir().string(), {}});
-    project_->MakeCurrentProject();
-    CreateProjectFolders(Dirs.ProjectDirectory);
-    GlobalSettings.CheckDiskSpaceSetting = 0;
-    program_->MainWindow().N2Ddataanalysis1->trigger();
-    program_->DataAnalysisWindow().import1->trigger();
-    ASSERT_NE(DataImport, nullptr);
-    TDataImport& d = *DataImport;
-    Pick(d.FileNameSpecBox, "original name");
-    Pick(d.DataTypeBox, "const.offset");
-    Pick(d.DistDimBox, "METER");
-    Pick(d.ProfDirBox, "X");
-    Pick(d.ProfConstBox, "Y");
-    Pick(d.ConvSequBox, "no");
-    Type(d.XStartEdit, "0");
-    Type(d.XEndEdit, "9");
-    Type(d.YStartEdit, "0");
-    Type(d.YEndEdit, "0");
-  }
-  void TearDown() override {
-    program_.reset();
-    ShellTest::TearDown();
-  }
-  fs::path Project() const { return fs::path(FromStoredName(Dirs.ProjectDirectory)); }
-  fs::path Input() const { return Project() / "field"; }
-
-  static void Pick(QComboBox* box, const char* text) {
-    box->setCurrentText(text);
-    emit box->textActivated(box->currentText());
-  }
-  static void Type(QLineEdit* edit, const char* text) {
-    edit->setText(text);
-    emit edit->textEdited(edit->text());
+    ImportDialogTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartWithImportDialog());
+    PickLineAxes();
+    Pick(DataImport->ConvSequBox, "no");
+    TypeLineEnds();
   }
   // "Convert to Vorlen" on the file; true when a profile was written.
   bool Convert(const fs::path& file) {
@@ -91,9 +61,6 @@ class DamagedImportTest : public ShellTest {
     return false;
   }
 
-  std::unique_ptr<vtest::ProfileFixture> project_;
-  std::unique_ptr<ProgramComposition> program_;
-  ScopedScriptedFileChooser chooser_;
 };
 
 // Every damaged copy of a small time-domain ".3dr" file: empty, random bytes,

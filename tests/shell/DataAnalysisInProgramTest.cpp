@@ -52,6 +52,7 @@
 #include "ModalCloser.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
+#include "shell/RawLineFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/AdaptationState.h"
@@ -93,30 +94,15 @@ class DataAnalysisInProgramTest : public ShellTest {
   fs::path WriteLine(vtest::SampleGenerator Sample, int Traces = kTraces, int Samples = kSamples,
                      vtest::HeaderFiller Geometry = {}) {
     project_.MakeCurrentProject();
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = Traces;
-    o.sampleCount = Samples;
-    o.sample = std::move(Sample);
     const bool geometry = bool(Geometry);
-    o.header = std::move(Geometry);
-    const fs::path data = project_.WriteRawTraces("LINE", o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 1;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = float(Traces - 1);
-    Profile.StartTime = 0;
-    Profile.TimeRange = float(Samples);
-    if (geometry) {
-      Profile.ProfileDirectionAxis = "X";
-      Profile.ProfileConstantAxis = "Y";
-    }
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    return WriteRawLine(project_, "LINE",
+                        {.traces = Traces,
+                         .samples = Samples,
+                         .sample = std::move(Sample),
+                         .header = std::move(Geometry),
+                         .adjust = [geometry] {
+                           if (geometry) AxesAlongX();
+                         }});
   }
   // The 2D window opened from the main window with Line in slot 1.
   TDataAnalysis& Open(const fs::path& Line) {
@@ -126,6 +112,14 @@ class DataAnalysisInProgramTest : public ShellTest {
     Window().rohdata1->trigger();
     EXPECT_FALSE(Files.DataFileNames[1].empty());
     return Window();
+  }
+  // Line in slots 1 and 2.
+  TDataAnalysis& OpenInBothSlots(const fs::path& Line) {
+    TDataAnalysis& w = Open(Line);
+    ScopedScriptedFileChooser chooser;
+    chooser->answers.push_back({Line.string()});
+    w.rohdata2->trigger();
+    return w;
   }
   TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
 
@@ -616,12 +610,7 @@ TEST_F(DataAnalysisInProgramTest, ResizeKeepsTheMarkerGridOnLineOneAndTheCodeRea
 TEST_F(DataAnalysisInProgramTest, ScrollingReplotsEveryLineWhileAMovieIsMade) {
   Start();
   const fs::path line = WriteLine([](int trace, int sample) { return float((trace + 3 * sample) % 11) - 5; });
-  TDataAnalysis& w = Open(line);
-  {
-    ScopedScriptedFileChooser chooser;
-    chooser->answers.push_back({line.string()});
-    w.rohdata2->trigger();
-  }
+  TDataAnalysis& w = OpenInBothSlots(line);
   ASSERT_EQ(Files.DataFileNames[2], Files.DataFileNames[1]);
   GlobalSettings.SynchronizeScrolling = 0;
   w.VerticalSplit->click();
@@ -654,12 +643,7 @@ TEST_F(DataAnalysisInProgramTest, ScrollingReplotsEveryLineWhileAMovieIsMade) {
 TEST_F(DataAnalysisInProgramTest, PlotOfTheSecondLineAndTheBoreholeViewAfterAPlot) {
   Start();
   const fs::path line = WriteLine([](int trace, int sample) { return float((trace + 3 * sample) % 11) - 5; });
-  TDataAnalysis& w = Open(line);
-  {
-    ScopedScriptedFileChooser chooser;
-    chooser->answers.push_back({line.string()});
-    w.rohdata2->trigger();
-  }
+  TDataAnalysis& w = OpenInBothSlots(line);
   w.OverlaySplit->click();
   ASSERT_TRUE(Plot.PlotShowSecondLine);
   ASSERT_FALSE(Plot.SplitVertical || Plot.SplitHorizontal);

@@ -35,6 +35,7 @@
 #include "platform/RadioGroup.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
+#include "shell/RawLineFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/AnalysisState.h"
@@ -73,28 +74,15 @@ class DataAnalysisOpeningInProgramTest : public ShellTest {
                         const std::function<void()>& Header = {}) {
     project_.MakeCurrentProject();
     fs::create_directories(Data.parent_path());
-    vtest::TraceFileOptions o;
-    o.formatCode = format_;
-    o.traceCount = Traces;
-    o.sampleCount = Samples;
-    o.sample = std::move(Sample);
-    o.header = std::move(Geometry);
-    EXPECT_TRUE(vtest::WriteProfileTraces(Data, o));
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 1;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = float(Traces - 1);
-    Profile.StartTime = 0;
-    Profile.TimeRange = float(Samples);
-    Profile.ProfileDirectionAxis = "X";
-    Profile.ProfileConstantAxis = "Y";
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    if (Header) Header();
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(Data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return Data;
+    return WriteLineAt(Data, {.traces = Traces,
+                              .samples = Samples,
+                              .sample = std::move(Sample),
+                              .header = std::move(Geometry),
+                              .formatCode = format_,
+                              .adjust = [&] {
+                                AxesAlongX();
+                                if (Header) Header();
+                              }});
   }
   fs::path WriteLine(const std::string& Name = "LINE") {
     return WriteProfile(project_.rawData() / (Name + ".DAT"), [](int t, int s) { return float((t * 3 + s) % 11); });

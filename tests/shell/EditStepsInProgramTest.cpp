@@ -42,6 +42,7 @@
 #include "shell/ProgramProjectFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
+#include "shell/TraceStepFixture.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
 #include "state/DisplayTraceState.h"
@@ -55,84 +56,33 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class EditStepsInProgramTest : public ProgramProjectTest {
+class EditStepsInProgramTest : public TraceStepProgramTest {
  protected:
   // ROHDATA/<Name>.DAT: 1 ns samples from 0, traces 0.5 m apart from Start.
   fs::path WriteLine(const std::string& Name, int Traces, int Samples, vtest::SampleGenerator Sample,
                      double Start = 0, float SourceReceiver = 1, vtest::HeaderFiller Header = {},
                      int32_t MarkerMode = 0) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = Traces;
-    o.sampleCount = Samples;
-    o.sample = std::move(Sample);
-    o.header = std::move(Header);
-    o.distanceIncrement = 0.5;
-    const fs::path data = project_.WriteRawTraces(Name, o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 0.5f;
-    // The header keeps the line's start and end as x coordinates.
-    Profile.ProfileDirectionAxis = "X";
-    Profile.StartX = Profile.ProfileStart = Start;
-    Profile.EndX = Profile.ProfileEnd = Start + 0.5 * (Traces - 1);
-    Profile.StartTime = 0;
-    Profile.TimeRange = float(Samples);
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Profile.NominalFrequency = 100;
-    Profile.SourceReceiverDistance = SourceReceiver;
-    Profile.MarkerMode = MarkerMode;
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    LineSpec line = HalfMetreLine(Traces, Samples, std::move(Sample), std::move(Header));
+    line.start = Start;
+    line.nominalFrequency = 100;
+    line.adjust = [&] {
+      // The header keeps the line's start and end as x coordinates.
+      EndsOnX();
+      Profile.SourceReceiverDistance = SourceReceiver;
+      Profile.MarkerMode = MarkerMode;
+    };
+    return WriteRawLine(project_, Name, line);
   }
   // Every sample of trace t of a line is Base + t.
   static vtest::SampleGenerator Level(float Base) {
     return [Base](int t, int) { return Base + float(t); };
   }
 
-  TTraceInterpolationProcessing& Open(const fs::path& Line, QAction* TDataAnalysis::*Command) {
-    program_->MainWindow().N2Ddataanalysis1->trigger();
-    chooser_->answers.push_back({Line.string()});
-    Window().rohdata1->trigger();
-    EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), Line);
-    (Window().*Command)->trigger();
-    TTraceInterpolationProcessing& d = program_->TraceStepDialog();
-    EXPECT_TRUE(d.isVisible());
-    return d;
-  }
-  TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
-  TTraceInterpolationProcessing& Dialog() const { return program_->TraceStepDialog(); }
-  void Choose(const std::string& Step) {
-    QRadioButton* b = Dialog().Button(Step);
-    ASSERT_NE(b, nullptr) << Step;
-    b->click();
-    ASSERT_EQ(CurrentStep.CurStepName, Step);
-  }
-  void Type(int Row, const std::string& Text) {
-    QLineEdit* e = Dialog().FilterEdit[size_t(Row)];
-    e->selectAll();
-    QTest::keyClicks(e, QString::fromStdString(Text));
-  }
-  void TypeCell(int Row, int Column, const std::string& Text) {
-    Dialog().StringGrid1->item(Row, Column)->setText(QString::fromStdString(Text));
-  }
-  static void ClickItem(TOptionRadioGroup* Group, const char* Text) {
-    for (QRadioButton* b : Group->findChildren<QRadioButton*>())
-      if (b->text() == Text) {
-        b->click();
-        return;
-      }
-    ADD_FAILURE() << "no item " << Text;
-  }
   // Start with processing label Label; the output read back.
   ptest::Output Run(const char* Base, int Label) {
     Dialog().ProcessingLabelSpinEdit->setValue(Label);
     Dialog().Start->click();
-    char name[24];
-    std::snprintf(name, sizeof name, "%s.%02dT", Base, Label);
-    return ptest::ReadOutput((project_.procData() / name).string());
+    return ptest::ReadOutput(OutputFile(Base, Label).string());
   }
   void ExpectNoMessage() {
     for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;

@@ -32,6 +32,7 @@
 #include "platform/RadioGroup.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
+#include "shell/RawLineFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/Interpretation3DState.h"
@@ -85,31 +86,17 @@ class ExportInProgramTest : public ShellTest {
   // ROHDATA/<Name>.DAT of floating-point samples, 1 ns apart, traces 1 m apart
   // along x.
   fs::path WriteLine(const std::string& Name, int Traces, int Samples) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = Traces;
-    o.sampleCount = Samples;
-    o.sample = [](int trace, int sample) { return float(trace % 100 + sample); };
-    // Each trace its own ensemble, the record of a BGREMR recording.
-    o.header = [](int trace, TTraceRecordWithSamples& h) { h.EnsembleNumber = trace; };
-    const fs::path data = project_.WriteRawTraces(Name, o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 1;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = float(Traces - 1);
-    Profile.StartTime = 0;
-    Profile.TimeRange = float(Samples);
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    // A line along x at y 0.
-    Profile.ProfileDirectionAxis = "X";
-    Profile.ProfileConstantAxis = "Y";
-    Profile.StartX = 0;
-    Profile.EndX = float(Traces - 1);
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    return WriteRawLine(project_, Name,
+                        {.traces = Traces,
+                         .samples = Samples,
+                         .sample = [](int trace, int sample) { return float(trace % 100 + sample); },
+                         // Each trace its own ensemble, the record of a BGREMR recording.
+                         .header = [](int trace, TTraceRecordWithSamples& h) { h.EnsembleNumber = trace; },
+                         .adjust = [] {
+                           // A line along x at y 0.
+                           AxesAlongX();
+                           EndsOnX();
+                         }});
   }
 
   std::unique_ptr<ProgramComposition> program_;

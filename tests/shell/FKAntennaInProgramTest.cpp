@@ -41,26 +41,12 @@ class FKAntennaInProgramTest : public ProgramProjectTest {
   // ROHDATA/LINE.DAT: 32 traces 0.5 m apart of 64 samples of 1 ns, a wave
   // moving one sample per trace, periodic over the profile both ways.
   fs::path WriteWave() {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = 32;
-    o.sampleCount = 64;
-    o.sample = [](int t, int s) { return Wave(t, s); };
-    o.distanceIncrement = 0.5;
-    const fs::path data = project_.WriteRawTraces("LINE", o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 0.5f;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = 15.5;
-    Profile.StartTime = 0;
-    Profile.TimeRange = 64;
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Profile.VelocityUnit = "m/ns";
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    return WriteRawLine(project_, "LINE",
+                        {.traces = 32,
+                         .samples = 64,
+                         .sample = [](int t, int s) { return Wave(t, s); },
+                         .traceIncrement = 0.5f,
+                         .velocityUnit = "m/ns"});
   }
   static float Wave(int t, int s) { return float(100 * std::sin(2 * std::numbers::pi * (s - t) / 8.0)); }
 };

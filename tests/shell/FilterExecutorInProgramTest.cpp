@@ -40,22 +40,8 @@ class FilterExecutorInProgramTest : public ProgramProjectTest {
   // ROHDATA/LINE.DAT: 3 traces of 16 samples 1 ns apart, values -5 .. 5.
   static float Sample(int t, int s) { return float((t * 7 + s * 3) % 11) - 5; }
   TOneDProcessing& Open(QAction* TDataAnalysis::*Command) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = 3;
-    o.sampleCount = 16;
-    o.sample = Sample;
-    const fs::path data = project_.WriteRawTraces("LINE", o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 1;
-    Profile.ProfileDirectionAxis = "X";
-    Profile.EndX = Profile.ProfileEnd = 2;
-    Profile.TimeRange = 16;
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
+    const fs::path data =
+        WriteRawLine(project_, "LINE", {.traces = 3, .samples = 16, .sample = Sample, .adjust = EndsOnX});
     program_->MainWindow().N2Ddataanalysis1->trigger();
     chooser_->answers.push_back({data.string()});
     program_->DataAnalysisWindow().rohdata1->trigger();

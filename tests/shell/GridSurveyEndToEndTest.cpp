@@ -35,6 +35,7 @@
 #include "platform/Paths.h"
 #include "processing/OneDProcessingWindow.h"
 #include "processing/TraceInterpolationWindow.h"
+#include "shell/ImportDialogFixture.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ShellFixture.h"
@@ -106,12 +107,8 @@ ProfileSummary Summarise(const fs::path& data) {
   return s;
 }
 
-class GridSurveyTest : public ShellTest {
+class GridSurveyTest : public ImportDialogTest {
  protected:
-  ProgramStart Start() const {
-    Startup.ApplicationTitle = kFullTitle;
-    return {programDir().string(), settingsDir().string(), {}};
-  }
   // The program started anew in a project of its own, with the 2D window and
   // its import dialog open.
   void StartProgram() {
@@ -120,32 +117,15 @@ class GridSurveyTest : public ShellTest {
     ResetProgramState();
     Dirs.ProgramDirectory = programDir().string();
     Dirs.SettingsDirectory = settingsDir().string();
-    project_ = std::make_unique<vtest::ProfileFixture>();
-    program_ = std::make_unique<ProgramComposition>(Start());
-    project_->MakeCurrentProject();
-    CreateProjectFolders(Dirs.ProjectDirectory);
-    GlobalSettings.CheckDiskSpaceSetting = 0;
-    program_->MainWindow().N2Ddataanalysis1->trigger();
-    program_->DataAnalysisWindow().import1->trigger();
-    ASSERT_NE(DataImport, nullptr);
+    StartWithImportDialog();
   }
   void TearDown() override {
     if (window3D_) window3D_->close();
-    program_.reset();
-    ShellTest::TearDown();
+    ImportDialogTest::TearDown();
   }
-  fs::path Project() const { return fs::path(FromStoredName(Dirs.ProjectDirectory)); }
   TDataAnalysis& Window2D() const { return program_->DataAnalysisWindow(); }
   TDataImport& Dialog() const { return *DataImport; }
 
-  static void Pick(QComboBox* box, const char* text) {
-    box->setCurrentText(text);
-    emit box->textActivated(box->currentText());
-  }
-  static void Type(QLineEdit* edit, const char* text) {
-    edit->setText(text);
-    emit edit->textEdited(edit->text());
-  }
   // The user turns to a window: the window system activates it.
   static void Activate(QWidget* w) {
     w->activateWindow();
@@ -168,11 +148,7 @@ class GridSurveyTest : public ShellTest {
   void ImportGridLines() {
     TDataImport& d = Dialog();
     Pick(d.InputFormatBox, "RADAN");
-    Pick(d.FileNameSpecBox, "original name");
-    Pick(d.DataTypeBox, "const.offset");
-    Pick(d.DistDimBox, "METER");
-    Pick(d.ProfDirBox, "X");
-    Pick(d.ProfConstBox, "Y");
+    PickLineAxes();
     Type(d.XStartEdit, "0");
     Type(d.XEndEdit, "0");
     Type(d.YStartEdit, "0");
@@ -256,15 +232,8 @@ class GridSurveyTest : public ShellTest {
     TDataImport& d = Dialog();
     Pick(d.InputFormatBox, "SEG2");
     Pick(d.ConvSequBox, "no");
-    Pick(d.FileNameSpecBox, "original name");
-    Pick(d.DataTypeBox, "const.offset");
-    Pick(d.DistDimBox, "METER");
-    Pick(d.ProfDirBox, "X");
-    Pick(d.ProfConstBox, "Y");
-    Type(d.XStartEdit, "0");
-    Type(d.XEndEdit, "9");
-    Type(d.YStartEdit, "0");
-    Type(d.YEndEdit, "0");
+    PickLineAxes();
+    TypeLineEnds();
     EXPECT_EQ(d.TimeDimBox->currentText(), "ms") << "the format's time unit";
     if (Between) Between();
     Convert({input.string()});
@@ -272,10 +241,7 @@ class GridSurveyTest : public ShellTest {
     return Project() / "ROHDATA" / "SHOT____.DAT";
   }
 
-  std::unique_ptr<vtest::ProfileFixture> project_;
-  std::unique_ptr<ProgramComposition> program_;
   QPointer<TVor3DAnalysis> window3D_;
-  ScopedScriptedFileChooser chooser_;
 };
 
 // A raster step that divides the range: single-precision steps make 9 / step
@@ -441,15 +407,8 @@ TEST_F(GridSurveyTest, MalaLinesArePlacedOnTheirBaseline) {
 
     TDataImport& d = Dialog();
     Pick(d.InputFormatBox, "MALA RD3");
-    Pick(d.FileNameSpecBox, "original name");
-    Pick(d.DataTypeBox, "const.offset");
-    Pick(d.DistDimBox, "METER");
-    Pick(d.ProfDirBox, "X");
-    Pick(d.ProfConstBox, "Y");
-    Type(d.XStartEdit, "0");
-    Type(d.XEndEdit, "9");
-    Type(d.YStartEdit, "0");
-    Type(d.YEndEdit, "0");
+    PickLineAxes();
+    TypeLineEnds();
     Pick(d.ConvSequBox, "parallel lines");
     Type(d.LineDistanceEdit, "3");
     if (d.Meandering->isChecked() != c.meandering) d.Meandering->click();

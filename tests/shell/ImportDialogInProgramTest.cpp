@@ -24,6 +24,7 @@
 #include "import/DataImportWindow.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
+#include "shell/ImportDialogFixture.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ShellFixture.h"
@@ -39,57 +40,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ImportDialogInProgramTest : public ShellTest {
+class ImportDialogInProgramTest : public ImportDialogTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    Startup.ApplicationTitle = kFullTitle;
-    project_ = std::make_unique<vtest::ProfileFixture>();
-    program_ = std::make_unique<ProgramComposition>(ProgramStart{programDir().string(), settingsDir().string(), {}});
-    project_->MakeCurrentProject();
-    CreateProjectFolders(Dirs.ProjectDirectory);
-    GlobalSettings.CheckDiskSpaceSetting = 0;
-    program_->MainWindow().N2Ddataanalysis1->trigger();
-    program_->DataAnalysisWindow().import1->trigger();
-    ASSERT_NE(DataImport, nullptr);
+    ImportDialogTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartWithImportDialog());
     fs::create_directories(Input());
-  }
-  void TearDown() override {
-    program_.reset();
-    ShellTest::TearDown();
   }
 
   TDataImport& Dialog() const { return *DataImport; }
-  fs::path Project() const { return fs::path(FromStoredName(Dirs.ProjectDirectory)); }
-  fs::path Input() const { return Project() / "field"; }
 
-  static void Pick(QComboBox* box, const char* text) {
-    ASSERT_TRUE(box->findText(text) >= 0 || box->isEditable()) << text;
-    box->setCurrentText(text);
-    emit box->textActivated(box->currentText());
-  }
-  static void Type(QLineEdit* edit, const std::string& text) {
-    edit->setText(QString::fromStdString(text));
-    emit edit->textEdited(edit->text());
-  }
-
-  // The common values of a conversion; the format's options after it.
-  void Choose(const char* format) {
-    TDataImport& d = Dialog();
-    Pick(d.InputFormatBox, format);
-    Pick(d.FileNameSpecBox, "original name");
-    Pick(d.OutputFormatBox, "new 32 bit floating point");
-    Pick(d.DataTypeBox, "const.offset");
-    Pick(d.DistDimBox, "METER");
-    Pick(d.ProfDirBox, "X");
-    Pick(d.ProfConstBox, "Y");
-    Pick(d.ConvSequBox, "no");
-    Type(d.XStartEdit, "0");
-    Type(d.XEndEdit, "9");
-    Type(d.YStartEdit, "0");
-    Type(d.YEndEdit, "0");
-    Type(d.InputScalingEdit, "1");
-  }
+  static void Pick(QComboBox* box, const char* text) { PickOffered(box, text); }
 
   // "Convert to Vorlen" on the chosen file; the profiles written, by name.
   std::vector<vtest::ReadProfile> Convert(const fs::path& file) {
@@ -106,9 +67,6 @@ class ImportDialogInProgramTest : public ShellTest {
     return profiles;
   }
 
-  std::unique_ptr<vtest::ProfileFixture> project_;
-  std::unique_ptr<ProgramComposition> program_;
-  ScopedScriptedFileChooser chooser_;
 };
 
 // The dialog's handlers, each through its own box or edit; the refill that

@@ -26,6 +26,7 @@
 #include "import/DataImportWindow.h"
 #include "platform/FileChooser.h"
 #include "platform/Paths.h"
+#include "shell/ImportDialogFixture.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
 #include "shell/ShellFixture.h"
@@ -108,61 +109,21 @@ std::vector<uint8_t> SmallSegy(int32_t traces) {
   return file;
 }
 
-class ImportReadersInProgramTest : public ShellTest {
+class ImportReadersInProgramTest : public ImportDialogTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    Startup.ApplicationTitle = kFullTitle;
-    project_ = std::make_unique<vtest::ProfileFixture>();
-    program_ = std::make_unique<ProgramComposition>(ProgramStart{programDir().string(), settingsDir().string(), {}});
-    project_->MakeCurrentProject();
-    CreateProjectFolders(Dirs.ProjectDirectory);
-    GlobalSettings.CheckDiskSpaceSetting = 0;
-    program_->MainWindow().N2Ddataanalysis1->trigger();
-    program_->DataAnalysisWindow().import1->trigger();
-    ASSERT_NE(DataImport, nullptr);
-  }
-  void TearDown() override {
-    program_.reset();
-    ShellTest::TearDown();
+    ImportDialogTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartWithImportDialog());
   }
 
-  // The format and the dialog's common values; the format's options after it,
-  // since choosing a format sets its defaults.
-  void Choose(const char* format) {
-    TDataImport& d = *DataImport;
-    Pick(d.InputFormatBox, format);
-    Pick(d.FileNameSpecBox, "original name");
-    Pick(d.OutputFormatBox, "new 32 bit floating point");
-    Pick(d.DataTypeBox, "const.offset");
-    Pick(d.DistDimBox, "METER");
-    Pick(d.ProfDirBox, "X");
-    Pick(d.ProfConstBox, "Y");
-    Pick(d.ConvSequBox, "no");
-    Type(d.XStartEdit, "0");
-    Type(d.XEndEdit, "9");
-    Type(d.YStartEdit, "0");
-    Type(d.YEndEdit, "0");
-    Type(d.InputScalingEdit, "1");
-  }
 
-  fs::path Project() const { return fs::path(FromStoredName(Dirs.ProjectDirectory)); }
-  fs::path Input() const { return Project() / "field"; }
   void ClearInput() {
     fs::remove_all(Input());
     fs::create_directories(Input());
   }
 
   // An item of the box, or a name typed into an editable one.
-  static void Pick(QComboBox* box, const char* text) {
-    ASSERT_TRUE(box->findText(text) >= 0 || box->isEditable()) << text;
-    box->setCurrentText(text);
-    emit box->textActivated(box->currentText());
-  }
-  static void Type(QLineEdit* edit, const char* text) {
-    edit->setText(text);
-    emit edit->textEdited(edit->text());
-  }
+  static void Pick(QComboBox* box, const char* text) { PickOffered(box, text); }
   // Clicked as the user clicks it: a box the format leaves disabled stays as it is.
   static void Set(QCheckBox* box, bool on) {
     if (box->isChecked() != on) box->click();
@@ -200,9 +161,6 @@ class ImportReadersInProgramTest : public ShellTest {
     }
   }
 
-  std::unique_ptr<vtest::ProfileFixture> project_;
-  std::unique_ptr<ProgramComposition> program_;
-  ScopedScriptedFileChooser chooser_;
 };
 
 // "UseDZXMarkers": the mark of the DZX file beside a 32-bit recording (scan

@@ -28,20 +28,7 @@ class LayerShowWindowInProgramTest : public ProgramProjectTest {};
 // Each of the three buttons opens the one layer-show window modally in its
 // task, releases the others, and goes up when the window closes.
 TEST_F(LayerShowWindowInProgramTest, EachButtonOpensTheWindowModallyInItsTaskUntilItCloses) {
-  vtest::TraceFileOptions o;
-  o.formatCode = 3;
-  o.traceCount = 10;
-  o.sampleCount = 50;
-  const fs::path line = project_.WriteRawTraces("LINE", o);
-  Profile.TimeIncrement = 1;
-  Profile.TraceIncrement = 1;
-  Profile.ProfileEnd = 9;
-  Profile.TimeRange = 50;
-  Profile.TimeDimension = "ns";
-  Profile.DistanceDimension = "METER";
-  Files.OutputHeaderFileName = HeaderFileNameFromDataName(line.string());
-  WriteParameterFile(false);
-  Profile = ProfileState{};
+  const fs::path line = WriteRawLine(project_, "LINE", {.traces = 10, .samples = 50});
   program_->MainWindow().N2Ddataanalysis1->trigger();
   TDataAnalysis& w = program_->DataAnalysisWindow();
   chooser_->answers.push_back({line.string()});

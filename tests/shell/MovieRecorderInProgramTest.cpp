@@ -29,6 +29,7 @@
 #include "platform/Paths.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
+#include "shell/RawLineFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/AnalysisState.h"
@@ -55,21 +56,11 @@ class MovieRecorderInProgramTest : public ShellTest {
   // ROHDATA/LINE.DAT, opened in slot 1 of the 2D window from the main window.
   TDataAnalysis& OpenLine() {
     project_.MakeCurrentProject();
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = 40;
-    o.sampleCount = 60;
-    o.sample = [](int trace, int sample) { return float(1000.0 * std::sin(0.3 * sample + trace / 3.0)); };
-    const fs::path data = project_.WriteRawTraces("LINE", o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 1;
-    Profile.ProfileEnd = 39;
-    Profile.TimeRange = 60;
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
+    const fs::path data = WriteRawLine(
+        project_, "LINE",
+        {.traces = 40,
+         .samples = 60,
+         .sample = [](int trace, int sample) { return float(1000.0 * std::sin(0.3 * sample + trace / 3.0)); }});
     program_->MainWindow().N2Ddataanalysis1->trigger();
     ScopedScriptedFileChooser chooser;
     chooser->answers.push_back({data.string()});

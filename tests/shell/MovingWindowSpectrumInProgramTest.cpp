@@ -41,25 +41,11 @@ class MovingWindowSpectrumInProgramTest : public ProgramProjectTest {
   // ROHDATA/LINE.DAT: one trace of 2100 samples of 1 ns from 0, zero but for
   // Amplitude at sample Spike.
   fs::path WriteSpike(int Spike) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = 1;
-    o.sampleCount = kSamples;
-    o.sample = [Spike](int, int s) { return s == Spike ? kAmplitude : 0.0f; };
-    o.distanceIncrement = 0.5;
-    const fs::path data = project_.WriteRawTraces("LINE", o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 0.5f;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = 0;
-    Profile.StartTime = 0;
-    Profile.TimeRange = float(kSamples);
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    return WriteRawLine(project_, "LINE",
+                        {.traces = 1,
+                         .samples = kSamples,
+                         .sample = [Spike](int, int s) { return s == Spike ? kAmplitude : 0.0f; },
+                         .traceIncrement = 0.5f});
   }
 
   static constexpr int kSamples = 2100;

@@ -20,6 +20,7 @@
 #include "core/HeaderRecord.h"
 #include "platform/FileChooser.h"
 #include "platform/RadioGroup.h"
+#include "shell/CmpWindowFixture.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
@@ -37,33 +38,20 @@ namespace fs = std::filesystem;
 
 constexpr int kSamples = 240, kTraces = 8;
 
-class NmoSideViews : public ShellTest {
+class NmoSideViews : public CmpWindowTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    Startup.ApplicationTitle = "Vorlen-Win";
-    win_ = std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
+    CmpWindowTest::SetUp();
+    win_ = OpenMainWindow();
     project_.MakeCurrentProject();
-    Profile.DistanceDimension = "METER";
-    Profile.TimeDimension = "ns";
-    Profile.VelocityUnit = "m/ns";
-    Profile.TimeIncrement = 0.5f;
-    Profile.StartTime = 0;
-    Profile.TraceIncrement = 1;
-    Profile.ProfileStart = 0;
-    Profile.ShotPosition = 0;
+    SetRadarGather(0.5f, 0, 1);
     // Three ensembles side by side by name; the receivers of a shot at the
     // surface 1..8 m down the hole, so that a VSP reading has its offsets.
     for (const auto& [name, scale] : {std::pair<const char*, float>{"A", 2.0f}, {"GATHER", 1.0f}, {"Z", -1.5f}}) {
-      vtest::TraceFileOptions o;
-      o.formatCode = 3;
-      o.traceCount = kTraces;
-      o.sampleCount = kSamples;
+      vtest::TraceFileOptions o = GatherTraces(kTraces, kSamples);
       o.sample = [s = scale](int k, int i) { return s * float(std::sin(0.37 * i + 0.5 * k) + 0.1 * k); };
       o.header = [](int k, TTraceRecordWithSamples& h) { h.ReceiverZ = k; };
-      const fs::path file = project_.WriteRawTraces(name, o);
-      Files.OutputHeaderFileName = HeaderFileNameFromDataName(file.string());
-      WriteParameterFile(false);
+      WriteGather(project_, name, o);
     }
     TVelocityModelArray depths{}, velocities{};
     const float rows[][2] = {{0, 0.08f}, {2, 0.08f}, {2, 0.12f}, {6, 0.12f}, {6, 0.12f}};
@@ -75,13 +63,8 @@ class NmoSideViews : public ShellTest {
     model_ = project_.rawData() / "TWO.VEL";
     ASSERT_TRUE(WriteVelocityFile1D(model_.string(), "test", velocities, depths, "", count, 0, 0, false));
 
-    chooser_->answers.push_back({(project_.rawData() / "GATHER.DAT").string()});
-    win_->CMPvelocityanalysis1->trigger();
-    w_ = VorNmoForm();
+    w_ = OpenGather(*win_, project_.rawData() / "GATHER.DAT", {1300, 760});
     ASSERT_TRUE(w_);
-    w_->resize(1300, 760);
-    QApplication::processEvents();
-    w_->rohdata1->trigger();
     ASSERT_EQ(w_->Gather.Traces, kTraces);
     chooser_->answers.push_back({model_.string()});
     w_->loadmodel1->trigger();
@@ -89,7 +72,7 @@ class NmoSideViews : public ShellTest {
   }
   void TearDown() override {
     delete w_.data();
-    ShellTest::TearDown();
+    CmpWindowTest::TearDown();
   }
 
   // The traces of a scratch profile of the window; the window's globals stay.

@@ -57,22 +57,9 @@ class OneDDialogFrameInProgramTest : public ProgramProjectTest {
   TOneDProcessing& Open(QAction* TDataAnalysis::*Command, float (*Sample)(int, int) = Mixed) {
     sample_ = Sample;
     if (!loaded_) {
-      vtest::TraceFileOptions o;
-      o.formatCode = 3;
-      o.traceCount = kTraces;
-      o.sampleCount = kSamples;
-      o.sample = Sample;
-      const fs::path data = project_.WriteRawTraces("LINE", o);
-      Profile.TimeIncrement = 0.5f;
-      Profile.TraceIncrement = 1;
-      Profile.ProfileDirectionAxis = "X";
-      Profile.EndX = Profile.ProfileEnd = kTraces - 1;
-      Profile.TimeRange = 32;
-      Profile.TimeDimension = "ns";
-      Profile.DistanceDimension = "METER";
-      Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-      WriteParameterFile(false);
-      Profile = ProfileState{};
+      const fs::path data = WriteRawLine(
+          project_, "LINE",
+          {.traces = kTraces, .samples = kSamples, .sample = Sample, .timeIncrement = 0.5f, .adjust = EndsOnX});
       program_->MainWindow().N2Ddataanalysis1->trigger();
       chooser_->answers.push_back({data.string()});
       Window().rohdata1->trigger();

@@ -3,6 +3,7 @@
 // a scripted file chooser: the fixture of the tests that drive the windows and
 // step dialogs as a user does.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "core/HeaderRecord.h"
 #include "platform/FileChooser.h"
 #include "shell/ProgramComposition.h"
+#include "shell/RawLineFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/GlobalSettings.h"
@@ -32,32 +34,25 @@ class ProgramProjectTest : public ShellTest {
     ShellTest::TearDown();
   }
 
-  // ROHDATA/<Name>.DAT with its header: 1 ns samples from 0, traces 0.5 m
-  // apart from 0, velocities in m/ns.
+  // 1 ns samples from 0, traces 0.5 m apart from 0.
+  static LineSpec HalfMetreLine(int Traces, int Samples, vtest::SampleGenerator Sample,
+                                vtest::HeaderFiller Header = {}) {
+    return {.traces = Traces,
+            .samples = Samples,
+            .sample = std::move(Sample),
+            .header = std::move(Header),
+            .traceIncrement = 0.5f};
+  }
+  // ROHDATA/<Name>.DAT with its header: such a line of 100 MHz, velocities in
+  // m/ns; Adjust sets the rest of the header.
   std::filesystem::path WriteNanosecondLine(const std::string& Name, int Traces, int Samples,
-                                            vtest::SampleGenerator Sample, vtest::HeaderFiller Header = {}) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = Traces;
-    o.sampleCount = Samples;
-    o.sample = std::move(Sample);
-    o.header = std::move(Header);
-    o.distanceIncrement = 0.5;
-    const std::filesystem::path data = project_.WriteRawTraces(Name, o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 0.5f;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = 0.5 * (Traces - 1);
-    Profile.StartTime = 0;
-    Profile.TimeRange = float(Samples);
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Profile.VelocityUnit = "m/ns";
-    Profile.NominalFrequency = 100;
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+                                            vtest::SampleGenerator Sample, vtest::HeaderFiller Header = {},
+                                            std::function<void()> Adjust = {}) {
+    LineSpec line = HalfMetreLine(Traces, Samples, std::move(Sample), std::move(Header));
+    line.velocityUnit = "m/ns";
+    line.nominalFrequency = 100;
+    line.adjust = std::move(Adjust);
+    return WriteRawLine(project_, Name, line);
   }
 
   vtest::ProfileFixture project_;

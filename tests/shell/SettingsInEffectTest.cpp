@@ -19,6 +19,7 @@
 #include "shell/GlobalSettingsForm.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramComposition.h"
+#include "shell/RawLineFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
 #include "state/CoreState.h"
@@ -48,19 +49,8 @@ TEST_F(SettingsInEffectTest, AutomaticCoreLoadingShowsTheCoresOfTheOpenedLine) {
   ProgramComposition program(Start());
   vtest::ProfileFixture project;
   project.MakeCurrentProject();
-  vtest::TraceFileOptions o;
-  o.traceCount = 30;
-  o.sampleCount = 50;
-  o.sample = [](int, int) { return 0.0f; };
-  const fs::path line = project.WriteRawTraces("LINE", o);
-  Profile.TraceIncrement = Profile.TimeIncrement = 1;
-  Profile.ProfileEnd = 29;
-  Profile.TimeRange = 50;
-  Profile.TimeDimension = "ns";
-  Profile.DistanceDimension = "METER";
-  Files.OutputHeaderFileName = HeaderFileNameFromDataName(line.string());
-  WriteParameterFile(false);
-  Profile = ProfileState{};
+  const fs::path line = WriteRawLine(
+      project, "LINE", {.traces = 30, .samples = 50, .sample = [](int, int) { return 0.0f; }, .formatCode = 2});
   fs::create_directories(project.root() / "ASCII");
   std::ofstream(project.root() / "ASCII" / "LINE.COR", std::ios::binary) << "CORE B1\r\n20 0 0\r\n3 2 0 0 0.1\r\n";
 

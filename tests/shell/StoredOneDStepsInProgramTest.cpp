@@ -42,27 +42,15 @@ class StoredOneDStepsInProgramTest : public ProgramProjectTest {
  protected:
   // ROHDATA/LINE.DAT: 8 traces of 64 samples of 0.5 ns from 10 ns.
   fs::path WriteLine() {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = 8;
-    o.sampleCount = 64;
-    o.sample = [](int t, int s) { return float((t * 7 + s * 3) % 11) - 5; };
-    o.distanceIncrement = 0.5;
-    const fs::path data = project_.WriteRawTraces("LINE", o);
-    Profile.TimeIncrement = 0.5f;
-    Profile.TraceIncrement = 0.5f;
-    Profile.ProfileDirectionAxis = "X";
-    Profile.StartX = Profile.ProfileStart = 0;
-    Profile.EndX = Profile.ProfileEnd = 3.5;
-    Profile.StartTime = 10;
-    Profile.TimeRange = 32;
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Profile.NominalFrequency = 200;
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    return WriteRawLine(project_, "LINE",
+                        {.traces = 8,
+                         .samples = 64,
+                         .sample = [](int t, int s) { return float((t * 7 + s * 3) % 11) - 5; },
+                         .timeIncrement = 0.5f,
+                         .traceIncrement = 0.5f,
+                         .startTime = 10,
+                         .nominalFrequency = 200,
+                         .adjust = EndsOnX});
   }
   // The 2D window with the line loaded, and the 1D dialog opened by one of
   // its menu commands.

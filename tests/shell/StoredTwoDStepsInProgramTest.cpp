@@ -30,26 +30,12 @@ class StoredTwoDStepsInProgramTest : public ProgramProjectTest {
  protected:
   // ROHDATA/LINE.DAT: 16 traces 0.5 m apart, 32 samples of 1 ns from 0.
   fs::path WriteLine() {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = 16;
-    o.sampleCount = 32;
-    o.sample = [](int t, int s) { return float((t * 5 + s * 3) % 7) - 3; };
-    o.distanceIncrement = 0.5;
-    const fs::path data = project_.WriteRawTraces("LINE", o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 0.5f;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = 7.5;
-    Profile.StartTime = 0;
-    Profile.TimeRange = 32;
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Profile.NominalFrequency = 100;
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    return WriteRawLine(project_, "LINE",
+                        {.traces = 16,
+                         .samples = 32,
+                         .sample = [](int t, int s) { return float((t * 5 + s * 3) % 7) - 3; },
+                         .traceIncrement = 0.5f,
+                         .nominalFrequency = 100});
   }
   // The 2D window with the line loaded, and the 2D dialog opened by one of
   // its Processing commands.

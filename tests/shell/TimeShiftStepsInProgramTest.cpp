@@ -40,30 +40,17 @@ class TimeShiftStepsInProgramTest : public ProgramProjectTest {
   // ROHDATA/LINE.DAT: 4 traces of 8 samples 1 ns apart, sample i holding i;
   // trace t (from 1) has its receiver t m from the shot.
   fs::path WriteLine() {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = 4;
-    o.sampleCount = 8;
-    o.sample = [](int, int s) { return float(s); };
-    o.header = [](int t, TTraceRecordWithSamples& h) {
-      h.ShotX = 0;
-      h.ReceiverX = t;
-    };
-    o.distanceIncrement = 0.5;
-    const fs::path data = project_.WriteRawTraces("LINE", o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 0.5f;
-    Profile.ProfileDirectionAxis = "X";
-    Profile.StartX = Profile.ProfileStart = 0;
-    Profile.EndX = Profile.ProfileEnd = 1.5;
-    Profile.StartTime = 0;
-    Profile.TimeRange = 8;
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    return WriteRawLine(project_, "LINE",
+                        {.traces = 4,
+                         .samples = 8,
+                         .sample = [](int, int s) { return float(s); },
+                         .header =
+                             [](int t, TTraceRecordWithSamples& h) {
+                               h.ShotX = 0;
+                               h.ReceiverX = t;
+                             },
+                         .traceIncrement = 0.5f,
+                         .adjust = EndsOnX});
   }
   TTraceInterpolationProcessing& Open(const fs::path& Line) {
     program_->MainWindow().N2Ddataanalysis1->trigger();

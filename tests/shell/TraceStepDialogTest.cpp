@@ -52,6 +52,7 @@
 #include "shell/ProgramProjectFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
+#include "shell/TraceStepFixture.h"
 #include "state/CurrentStep.h"
 #include "state/EditValueTable.h"
 #include "state/GlobalSettings.h"
@@ -66,32 +67,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TraceStepDialogTest : public ProgramProjectTest {
+class TraceStepDialogTest : public TraceStepProgramTest {
  protected:
   // ROHDATA/<Name>.DAT: 1 ns samples from 0, traces 0.5 m apart from 0.
   fs::path WriteLine(const char* Name, int Traces, int Samples, vtest::SampleGenerator Sample,
                      vtest::HeaderFiller Header = {}) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = Traces;
-    o.sampleCount = Samples;
-    o.sample = std::move(Sample);
-    o.header = std::move(Header);
-    o.distanceIncrement = 0.5;
-    const fs::path data = project_.WriteRawTraces(Name, o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 0.5f;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = 0.5 * (Traces - 1);
-    Profile.StartTime = 0;
-    Profile.TimeRange = float(Samples);
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Profile.NominalFrequency = lineNominalFrequency_;
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    LineSpec line = HalfMetreLine(Traces, Samples, std::move(Sample), std::move(Header));
+    line.nominalFrequency = lineNominalFrequency_;
+    return WriteRawLine(project_, Name, line);
   }
   float lineNominalFrequency_ = 100;
 
@@ -116,14 +99,20 @@ class TraceStepDialogTest : public ProgramProjectTest {
       h.ReceiverX = pairs[size_t(t - 1)].receiver;
       h.EnsembleNumber = int32_t(pairs[size_t(t - 1)].shot) + 1;
     });
-    Files.HeaderFileName = HeaderFileNameFromDataName(line.string());
+    ChangeHeader(line, [] {
+      Profile.ProfileDataType = 1;
+      Profile.VelocityUnit = "m/ns";
+    });
+    return line;
+  }
+  // The header of Line read, changed by Change and written back.
+  static void ChangeHeader(const fs::path& Line, const std::function<void()>& Change) {
+    Files.HeaderFileName = HeaderFileNameFromDataName(Line.string());
     ReadParameterFile(1, 1, 0);
-    Profile.ProfileDataType = 1;
-    Profile.VelocityUnit = "m/ns";
+    Change();
     Files.OutputHeaderFileName = Files.HeaderFileName;
     WriteParameterFile(false);
     Profile = ProfileState{};
-    return line;
   }
   // The 1D dialog of the Migration menu over Line with "prestack migration"
   // chosen.
@@ -143,21 +132,7 @@ class TraceStepDialogTest : public ProgramProjectTest {
 
   // PROCDATA/<Base>.<Label>T: the output of a step started with that label.
   ptest::Output Processed(const char* Base, int Label) const {
-    char name[24];
-    std::snprintf(name, sizeof name, "%s.%02dT", Base, Label);
-    return ptest::ReadOutput((project_.procData() / name).string());
-  }
-  // The 2D window opened from the main window with Line loaded, and the
-  // dialog opened by one of its Processing commands.
-  TTraceInterpolationProcessing& Open(const fs::path& Line, QAction* TDataAnalysis::*Command) {
-    program_->MainWindow().N2Ddataanalysis1->trigger();
-    chooser_->answers.push_back({Line.string()});
-    Window().rohdata1->trigger();
-    EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), Line);
-    (Window().*Command)->trigger();
-    TTraceInterpolationProcessing& d = program_->TraceStepDialog();
-    EXPECT_TRUE(d.isVisible());
-    return d;
+    return ptest::ReadOutput(OutputFile(Base, Label).string());
   }
   // The 2D window opened with Line loaded, and the 1D dialog opened by one of
   // its menu commands.
@@ -168,40 +143,14 @@ class TraceStepDialogTest : public ProgramProjectTest {
     (Window().*Command)->trigger();
     return program_->FilterStepDialog();
   }
-  TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
   static bool StatusShows(const std::string& Line) {
     for (int i = 0; i < ProcessingStatus->lineCount(); ++i)
       if (ProcessingStatus->line(i) == Line) return true;
     return false;
   }
-  TTraceInterpolationProcessing& Dialog() const { return program_->TraceStepDialog(); }
-
-  void Choose(const std::string& Step) {
-    QRadioButton* b = Dialog().Button(Step);
-    ASSERT_NE(b, nullptr) << Step;
-    b->click();
-    ASSERT_EQ(CurrentStep.CurStepName, Step);
-  }
-  void Type(int Row, const std::string& Text) {
-    QLineEdit* e = Dialog().FilterEdit[size_t(Row)];
-    e->selectAll();
-    QTest::keyClicks(e, QString::fromStdString(Text));
-  }
-  void TypeCell(int Row, int Column, const std::string& Text) {
-    Dialog().StringGrid1->item(Row, Column)->setText(QString::fromStdString(Text));
-  }
   std::string Cell(int Row, int Column) const {
     const QTableWidgetItem* item = Dialog().StringGrid1->item(Row, Column);
     return item ? item->text().toStdString() : std::string();
-  }
-  // Clicks the item of an option group shown as Text.
-  static void ClickItem(TOptionRadioGroup* Group, const char* Text) {
-    for (QRadioButton* b : Group->findChildren<QRadioButton*>())
-      if (b->text() == Text) {
-        b->click();
-        return;
-      }
-    ADD_FAILURE() << "no item " << Text;
   }
   // Columns of a preview picture that hold a drawn (dark) pixel: a trace of
   // zeros is one straight line, a trace of values spreads over many.
@@ -695,14 +644,11 @@ TEST_F(TraceStepDialogTest, MovingWindowSpectrumPerTraceOverARange) {
 TEST_F(TraceStepDialogTest, WalshSpectrumReportsItsTraces) {
   // Traces 0.5 m apart from 10 m: the spectrum's axis is its coefficients'.
   const fs::path line = WriteLine("LINE", 64, 32, Decaying);
-  Files.HeaderFileName = HeaderFileNameFromDataName(line.string());
-  ReadParameterFile(1, 1, 0);
-  Profile.ProfileStart = 10;
-  Profile.ProfileEnd = 41.5;
-  SetProfileDirectionRange(10, 41.5);
-  Files.OutputHeaderFileName = Files.HeaderFileName;
-  WriteParameterFile(false);
-  Profile = ProfileState{};
+  ChangeHeader(line, [] {
+    Profile.ProfileStart = 10;
+    Profile.ProfileEnd = 41.5;
+    SetProfileDirectionRange(10, 41.5);
+  });
   Open(line, &TDataAnalysis::FKfilter1);
   Choose("2D-Walsh spectrum");
   Dialog().ProcessingLabelSpinEdit->setValue(1);
@@ -1624,12 +1570,7 @@ TEST_F(TraceStepDialogTest, ThreeDDiffractionStackOfASinglePoint) {
   const fs::path line = WriteLine("CUBE", 12, 40, Decaying, [](int t, TTraceRecordWithSamples& h) {
     h.EnsembleNumber = (t + 3) / 4;
   });
-  Files.HeaderFileName = HeaderFileNameFromDataName(line.string());
-  ReadParameterFile(1, 1, 0);
-  Profile.LineIncrement = 0.5f;
-  Files.OutputHeaderFileName = Files.HeaderFileName;
-  WriteParameterFile(false);
-  Profile = ProfileState{};
+  ChangeHeader(line, [] { Profile.LineIncrement = 0.5f; });
 
   TOneDProcessing& oneD = OpenOneD(line, &TDataAnalysis::Migration1);
   const auto type = [&](int row, const char* text) {

@@ -67,21 +67,8 @@ class TurnedDisplayPrintTest : public ProgramProjectTest {
   TDataAnalysis& OpenLine(vtest::SampleGenerator Sample = [](int trace, int) {
     return trace <= kTraces / 2 ? 1000.0f : -1000.0f;
   }) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = kTraces;
-    o.sampleCount = kSamples;
-    o.sample = std::move(Sample);
-    const fs::path data = project_.WriteRawTraces("LINE", o);
-    Profile.TimeIncrement = Profile.TraceIncrement = 1;
-    Profile.ProfileStart = Profile.StartTime = 0;
-    Profile.ProfileEnd = float(kTraces - 1);
-    Profile.TimeRange = float(kSamples);
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
+    const fs::path data =
+        WriteRawLine(project_, "LINE", {.traces = kTraces, .samples = kSamples, .sample = std::move(Sample)});
     program_->MainWindow().N2Ddataanalysis1->trigger();
     chooser_->answers.push_back({data.string()});
     Window().rohdata1->trigger();
@@ -109,6 +96,14 @@ class TurnedDisplayPrintTest : public ProgramProjectTest {
       return true;
     });
     Window().print1->trigger();
+  }
+  // The print on an empty A4 device, without a message.
+  void PrintOnFreshPages(bool FastPrint) {
+    device_ = std::make_unique<RecordingPrintDevice>(vtest::A4At254());
+    SetPrintDevice(device_.get());
+    prompter_->clear();
+    Print(FastPrint);
+    EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
   }
 
   // The screen colour of the line at a distance, in the middle of its times.
@@ -154,11 +149,7 @@ TEST_F(TurnedDisplayPrintTest, FastPrintTurnsTheRasterWithTheDisplay) {
     // The positive half is light, the negative half dark, as on the screen.
     ASSERT_GT(qGray(ShownColor(5)), 0xa0);
     ASSERT_LT(qGray(ShownColor(kTraces - 5)), 0x60);
-    device_ = std::make_unique<RecordingPrintDevice>(vtest::A4At254());
-    SetPrintDevice(device_.get());
-    prompter_->clear();
-    Print(true);
-    EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+    PrintOnFreshPages(true);
     ASSERT_EQ(device_->Pages().size(), 1u);
     const QImage& page = device_->Pages().front();
     const QRect a = BoxOf(page, 0xa0, 0xe0), b = BoxOf(page, 0x30, 0x60);
@@ -199,11 +190,7 @@ TEST_F(TurnedDisplayPrintTest, TurnedWigglesRunAcrossThePage) {
     ASSERT_EQ(Plot.PlotMode, "Wigglemode");
     ASSERT_EQ(Plot.PlotRotated90, turned);
     Plot.PlotShowGrid = false;
-    device_ = std::make_unique<RecordingPrintDevice>(vtest::A4At254());
-    SetPrintDevice(device_.get());
-    prompter_->clear();
-    Print(false);
-    EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+    PrintOnFreshPages(false);
     ASSERT_EQ(device_->Pages().size(), 1u);
     const QImage& page = device_->Pages().front();
     const auto inked = [&](int x, int y) { return (page.pixel(x, y) & 0xffffff) != 0xffffff; };
@@ -277,11 +264,7 @@ TEST_F(TurnedDisplayPrintTest, DepthAxisPrintsElevationsOrModelDepthsWhenAsked) 
     ASSERT_TRUE(Plot.PlotShowDepthAxis);
     ASSERT_EQ(ElevationAxisSet(), axis == Axis::Elevation);
     ASSERT_EQ(Plot.NonLinearDepthAxis, axis == Axis::Model);
-    device_ = std::make_unique<RecordingPrintDevice>(vtest::A4At254());
-    SetPrintDevice(device_.get());
-    prompter_->clear();
-    Print(true);
-    EXPECT_TRUE(prompter_->shown.empty()) << prompter_->shown.front().text;
+    PrintOnFreshPages(true);
     ASSERT_EQ(device_->Pages().size(), 1u);
     pages[size_t(axis)] = device_->Pages().front().copy();
     plotRight = BoxOf(pages[0], 0x30, 0x60).right();  // of the dark half, on the right

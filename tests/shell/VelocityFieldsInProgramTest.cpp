@@ -34,26 +34,12 @@ class VelocityFieldsTest : public ProgramProjectTest {
  protected:
   // ROHDATA/<Name>: 1 ns samples from 0, traces Spacing metres apart from 0.
   fs::path WriteProfile(const char* Name, int Traces, int Samples, float Spacing, vtest::SampleGenerator Sample) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = Traces;
-    o.sampleCount = Samples;
-    o.sample = std::move(Sample);
-    o.distanceIncrement = Spacing;
-    const fs::path data = project_.WriteRawTraces(Name, o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = Spacing;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = Spacing * float(Traces - 1);
-    Profile.StartTime = 0;
-    Profile.TimeRange = float(Samples);
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Profile.NominalFrequency = 100;
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    return WriteRawLine(project_, Name,
+                        {.traces = Traces,
+                         .samples = Samples,
+                         .sample = std::move(Sample),
+                         .traceIncrement = Spacing,
+                         .nominalFrequency = 100});
   }
 };
 

@@ -25,6 +25,7 @@
 #include "core/HeaderRecord.h"
 #include "platform/FileChooser.h"
 #include "platform/RadioGroup.h"
+#include "shell/CmpWindowFixture.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
@@ -42,48 +43,22 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kSamples = 200, kTraces = 24;
-constexpr double kStart = 2, kDt = 0.5, kDx = 0.1, kT0 = 30, kV = 0.1;
 constexpr double kClicked = std::numeric_limits<double>::infinity();  // the value under the mouse
 
 struct Row {
   double depth, velocity;
 };
 
-class VelocityModelEditing : public ShellTest {
+class VelocityModelEditing : public CmpWindowTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    Startup.ApplicationTitle = "Vorlen-Win";
-    win_ = std::make_unique<TVorlenWin>(programDir().string(), settingsDir().string());
+    CmpWindowTest::SetUp();
+    win_ = OpenMainWindow();
     project_.MakeCurrentProject();
-    Profile.DistanceDimension = "METER";
-    Profile.TimeDimension = "ns";
-    Profile.VelocityUnit = "m/ns";
-    Profile.TimeIncrement = float(kDt);
-    Profile.StartTime = kStart;
-    Profile.TraceIncrement = float(kDx);
-    Profile.ProfileStart = 0;
-    Profile.ShotPosition = 0;
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = kTraces;
-    o.sampleCount = kSamples;
-    o.distanceIncrement = kDx;
-    o.sample = [](int k, int i) {
-      const double d = MoveoutSampleTime(i, kStart, kDt) - NmoTravelTime(kT0, (k - 1) * kDx, kV);
-      return float(std::exp(-d * d));
-    };
-    const fs::path gather = project_.WriteRawTraces("CMPGATHER", o);
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(gather.string());
-    WriteParameterFile(false);
-
-    chooser_->answers.push_back({gather.string()});
-    win_->CMPvelocityanalysis1->trigger();
-    w_ = VorNmoForm();
+    SetRadarGather(float(kDt), kStart, float(kDx));
+    const fs::path gather = WriteGather(project_, "CMPGATHER", ReflectionGather(kTraces, kSamples));
+    w_ = OpenGather(*win_, gather, {1300, 760});
     ASSERT_TRUE(w_);
-    w_->resize(1300, 760);
-    QApplication::processEvents();
-    w_->rohdata1->trigger();
     ASSERT_EQ(w_->Gather.Traces, kTraces);
   }
 

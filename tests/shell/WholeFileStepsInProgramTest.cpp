@@ -39,6 +39,7 @@
 #include "shell/ProgramProjectFixture.h"
 #include "shell/ShellFixture.h"
 #include "shell/Startup.h"
+#include "shell/TraceStepFixture.h"
 #include "state/CurrentStep.h"
 #include "state/DisplaySettings.h"
 #include "state/EditValueTable.h"
@@ -57,31 +58,15 @@ namespace {
 const std::vector<double> kSurface = {4, 3, 2, 1, 0};
 constexpr int kSamples = 128;
 
-class WholeFileStepsInProgramTest : public ProgramProjectTest {
+class WholeFileStepsInProgramTest : public TraceStepProgramTest {
  protected:
-  // ROHDATA/<Name>.DAT with 1 ns samples from 0; Adjust sets the header.
+  // ROHDATA/<Name>.DAT with 1 ns samples from 0, traces 0.5 m apart from 0;
+  // Adjust sets the rest of the header.
   fs::path Write(const char* Name, int Traces, int Samples, vtest::SampleGenerator Sample,
-                 vtest::HeaderFiller Header, const std::function<void(ProfileState&)>& Adjust) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = Traces;
-    o.sampleCount = Samples;
-    o.sample = std::move(Sample);
-    o.header = std::move(Header);
-    o.distanceIncrement = 0.5;
-    const fs::path data = project_.WriteRawTraces(Name, o);
-    Profile.TimeIncrement = 1;
-    Profile.StartTime = 0;
-    Profile.TimeRange = float(Samples);
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Profile.VelocityUnit = "m/ns";
-    Profile.NominalFrequency = 100;
-    Adjust(Profile);
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+                 vtest::HeaderFiller Header = {}, const std::function<void(ProfileState&)>& Adjust = {}) {
+    return WriteNanosecondLine(Name, Traces, Samples, std::move(Sample), std::move(Header), [&] {
+      if (Adjust) Adjust(Profile);
+    });
   }
   // LINE: five traces along x over the surface; the header's far end of the
   // line lies LineEnd across it.
@@ -97,10 +82,7 @@ class WholeFileStepsInProgramTest : public ProgramProjectTest {
           h.ShotZ = h.ReceiverZ = kSurface[size_t(t - 1)];
         },
         [LineEnd](ProfileState& p) {
-          p.TraceIncrement = 0.5f;
-          p.ProfileDirectionAxis = "X";
-          p.StartX = p.ProfileStart = 0;
-          p.EndX = p.ProfileEnd = 0.5 * double(kSurface.size() - 1);
+          EndsOnX();
           p.LinePosition = 0;
           p.LinePositionEnd = p.EndY = LineEnd;
         });
@@ -116,40 +98,17 @@ class WholeFileStepsInProgramTest : public ProgramProjectTest {
 
   TTraceInterpolationProcessing& Open(const fs::path& Line, QAction* TDataAnalysis::*Command = &TDataAnalysis::StaticCorrectionmuting1,
                                       const std::string& Step = "correct 3Dtopography") {
-    program_->MainWindow().N2Ddataanalysis1->trigger();
-    chooser_->answers.push_back({Line.string()});
-    Window().rohdata1->trigger();
-    EXPECT_EQ(FromStoredName(Files.DataFileNames[1]), Line);
-    (Window().*Command)->trigger();
-    TTraceInterpolationProcessing& d = program_->TraceStepDialog();
-    EXPECT_TRUE(d.isVisible());
+    TTraceInterpolationProcessing& d = TraceStepProgramTest::Open(Line, Command);
     QRadioButton* b = d.Button(Step);
     EXPECT_NE(b, nullptr) << Step;
     if (b) b->click();
     EXPECT_EQ(CurrentStep.CurStepName, Step);
     return d;
   }
-  TDataAnalysis& Window() const { return program_->DataAnalysisWindow(); }
-  TTraceInterpolationProcessing& Dialog() const { return program_->TraceStepDialog(); }
-  void Type(int Row, const std::string& Text) {
-    QLineEdit* e = Dialog().FilterEdit[size_t(Row)];
-    e->selectAll();
-    QTest::keyClicks(e, QString::fromStdString(Text));
-  }
-  static void ClickItem(TOptionRadioGroup* Group, const char* Text) {
-    for (QRadioButton* b : Group->findChildren<QRadioButton*>())
-      if (b->text() == Text) {
-        b->click();
-        return;
-      }
-    ADD_FAILURE() << "no item " << Text;
-  }
   ptest::Output Run(int Label, const char* Base = "LINE") {
     Dialog().ProcessingLabelSpinEdit->setValue(Label);
     Dialog().Start->click();
-    char name[24];
-    std::snprintf(name, sizeof name, "%s.%02dT", Base, Label);
-    return ptest::ReadOutput((project_.procData() / name).string());
+    return ptest::ReadOutput(OutputFile(Base, Label).string());
   }
   static int Peak(const std::vector<float>& Trace) {
     return int(std::max_element(Trace.begin(), Trace.end()) - Trace.begin()) + 1;
@@ -257,6 +216,7 @@ TEST_F(WholeFileStepsInProgramTest, ProjectionOfA3DFileTakesTheDialogsSettings) 
       [](int t, int s) { return CubeSample((t - 1) % kPlaces + 1, (t - 1) / kPlaces + 1, s); },
       [](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = (t - 1) / kPlaces + 1; },
       [](ProfileState& p) {
+        // The traces' own distances stay 0.5 m apart.
         p.ProfileDataType = 3;
         p.TraceIncrement = 0.05f;
         p.LineIncrement = 0.05f;
@@ -318,12 +278,7 @@ TEST_F(WholeFileStepsInProgramTest, ActualizeShowsTheMovedTraces) {
   // Only trace 3 holds a wave, around 10 ns.
   const fs::path line = Write(
       "LINE", 6, 64,
-      [](int t, int s) { return t == 3 ? float(1000 * std::exp(-std::pow((s - 10) / 2.0, 2))) : 0.0f; }, {},
-      [](ProfileState& p) {
-        p.TraceIncrement = 0.5f;
-        p.ProfileStart = 0;
-        p.ProfileEnd = 2.5;
-      });
+      [](int t, int s) { return t == 3 ? float(1000 * std::exp(-std::pow((s - 10) / 2.0, 2))) : 0.0f; });
   TTraceInterpolationProcessing& d = Open(line, &TDataAnalysis::EditTraces, "move");
   // Black pixels the drawing added to the clean profile, counted per row:
   // the drawn trace runs down the whole plot and bulges at its wave, the
@@ -364,13 +319,8 @@ TEST_F(WholeFileStepsInProgramTest, ActualizeShowsTheMovedTraces) {
 // file non-modally in the image window before it runs, and leaves the
 // current display settings as they were.
 TEST_F(WholeFileStepsInProgramTest, ChosenVelocityFileIsShownBeforeTheMigration) {
-  const auto adjust = [](ProfileState& p) {
-    p.TraceIncrement = 0.5f;
-    p.ProfileStart = 0;
-    p.ProfileEnd = 3.5;
-  };
-  const fs::path velocity = Write("VEL", 8, 64, [](int, int) { return 0.1f; }, {}, adjust);
-  const fs::path line = Write("LINE", 8, 64, [](int t, int s) { return s == 20 + t ? 1000.0f : 0.0f; }, {}, adjust);
+  const fs::path velocity = Write("VEL", 8, 64, [](int, int) { return 0.1f; });
+  const fs::path line = Write("LINE", 8, 64, [](int t, int s) { return s == 20 + t ? 1000.0f : 0.0f; });
   program_->MainWindow().N2Ddataanalysis1->trigger();
   chooser_->answers.push_back({line.string()});
   Window().rohdata1->trigger();

@@ -33,23 +33,10 @@ class WindowPictureInProgramTest : public ProgramProjectTest {
  protected:
   // ROHDATA/<Name>.DAT of Traces traces, 1 m apart, of 64 samples.
   fs::path WriteLine(const char* Name, int Traces) {
-    vtest::TraceFileOptions o;
-    o.formatCode = 3;
-    o.traceCount = Traces;
-    o.sampleCount = 64;
-    o.sample = [](int t, int s) { return float(((t * 7 + s) % 23) * 40 - 440); };
-    const fs::path data = project_.WriteRawTraces(Name, o);
-    Profile.TimeIncrement = 1;
-    Profile.TraceIncrement = 1;
-    Profile.ProfileStart = 0;
-    Profile.ProfileEnd = float(Traces - 1);
-    Profile.TimeRange = 64;
-    Profile.TimeDimension = "ns";
-    Profile.DistanceDimension = "METER";
-    Files.OutputHeaderFileName = HeaderFileNameFromDataName(data.string());
-    WriteParameterFile(false);
-    Profile = ProfileState{};
-    return data;
+    return WriteRawLine(project_, Name,
+                        {.traces = Traces,
+                         .samples = 64,
+                         .sample = [](int t, int s) { return float(((t * 7 + s) % 23) * 40 - 440); }});
   }
   TDataAnalysis& Open(const fs::path& Line) {
     program_->MainWindow().N2Ddataanalysis1->trigger();

@@ -1,0 +1,101 @@
+#pragma once
+// The import dialog of the program's 2D window, in a project of its own, set
+// as a user sets it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "analysis2d/DataAnalysisWindow.h"
+#include "core/ProjectFolders.h"
+#include "import/DataImportWindow.h"
+#include "platform/FileChooser.h"
+#include "platform/Paths.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramComposition.h"
+#include "shell/ShellFixture.h"
+#include "shell/Startup.h"
+#include "state/GlobalSettings.h"
+#include "state/ProgramState.h"
+#include "support/ProfileFixture.h"
+
+class ImportDialogTest : public ShellTest {
+ protected:
+  void TearDown() override {
+    program_.reset();
+    ShellTest::TearDown();
+  }
+  // The program started in a new project, its 2D window and the import
+  // dialog open.
+  void StartWithImportDialog() {
+    Startup.ApplicationTitle = kFullTitle;
+    project_ = std::make_unique<vtest::ProfileFixture>();
+    program_ = std::make_unique<ProgramComposition>(ProgramStart{programDir().string(), settingsDir().string(), {}});
+    project_->MakeCurrentProject();
+    CreateProjectFolders(Dirs.ProjectDirectory);
+    GlobalSettings.CheckDiskSpaceSetting = 0;
+    program_->MainWindow().N2Ddataanalysis1->trigger();
+    program_->DataAnalysisWindow().import1->trigger();
+    ASSERT_NE(DataImport, nullptr);
+  }
+
+  std::filesystem::path Project() const { return std::filesystem::path(FromStoredName(Dirs.ProjectDirectory)); }
+  std::filesystem::path Input() const { return Project() / "field"; }
+
+  static void Pick(QComboBox* box, const char* text) {
+    box->setCurrentText(text);
+    emit box->textActivated(box->currentText());
+  }
+  // An item of the box, or a name typed into an editable one.
+  static void PickOffered(QComboBox* box, const char* text) {
+    ASSERT_TRUE(box->findText(text) >= 0 || box->isEditable()) << text;
+    Pick(box, text);
+  }
+  static void Type(QLineEdit* edit, const std::string& text) {
+    edit->setText(QString::fromStdString(text));
+    emit edit->textEdited(edit->text());
+  }
+  // A line along x at constant y in metres, named as its input.
+  static void PickLineAxes() {
+    TDataImport& d = *DataImport;
+    Pick(d.FileNameSpecBox, "original name");
+    Pick(d.DataTypeBox, "const.offset");
+    Pick(d.DistDimBox, "METER");
+    Pick(d.ProfDirBox, "X");
+    Pick(d.ProfConstBox, "Y");
+  }
+  // From 0 to 9 m at y 0.
+  static void TypeLineEnds() {
+    TDataImport& d = *DataImport;
+    Type(d.XStartEdit, "0");
+    Type(d.XEndEdit, "9");
+    Type(d.YStartEdit, "0");
+    Type(d.YEndEdit, "0");
+  }
+  // The format and the dialog's common values, each one the boxes offer; the
+  // format's options after it, since choosing a format sets its defaults.
+  static void Choose(const char* format) {
+    TDataImport& d = *DataImport;
+    PickOffered(d.InputFormatBox, format);
+    PickOffered(d.FileNameSpecBox, "original name");
+    PickOffered(d.OutputFormatBox, "new 32 bit floating point");
+    PickOffered(d.DataTypeBox, "const.offset");
+    PickOffered(d.DistDimBox, "METER");
+    PickOffered(d.ProfDirBox, "X");
+    PickOffered(d.ProfConstBox, "Y");
+    PickOffered(d.ConvSequBox, "no");
+    Type(d.XStartEdit, "0");
+    Type(d.XEndEdit, "9");
+    Type(d.YStartEdit, "0");
+    Type(d.YEndEdit, "0");
+    Type(d.InputScalingEdit, "1");
+  }
+
+  std::unique_ptr<vtest::ProfileFixture> project_;
+  std::unique_ptr<ProgramComposition> program_;
+  ScopedScriptedFileChooser chooser_;
+};
