@@ -26,14 +26,6 @@ namespace {
 
 class TimeSliceParameterFileInProgramTest : public Window3DProgramTest {
  protected:
-  void LoadCube() {
-    ScopedScriptedFileChooser chooser;
-    chooser->answers.push_back({cubetest::WriteDippingReflectorCube(project, "DIP3D")});
-    QString caption;
-    CloseNextModalWindow(caption);
-    w->findChild<QAction*>("rohdata1")->trigger();
-    ASSERT_TRUE(Volume3D.Data3DLoaded);
-  }
   std::array<int32_t, 10> Edits() const {
     const TIndCutGroupBox& g = *w->IndCutGroupBox;
     std::array<int32_t, 10> e{};
@@ -66,7 +58,7 @@ class TimeSliceParameterFileInProgramTest : public Window3DProgramTest {
 };
 
 TEST_F(TimeSliceParameterFileInProgramTest, LoadedCutPointsShowInTheOpenCutEdits) {
-  LoadCube();
+  LoadDippingCube();
   w->SpeedButton24->click();
   ASSERT_TRUE(w->IndCutGroupBox->isVisible());
   const std::array<int32_t, 10> before = Edits();

@@ -44,23 +44,8 @@
 
 namespace {
 
-class Window3DControlsTest : public Window3DProgramTest {
+class Window3DControlsTest : public Window3DWideTest {
  protected:
-  void SetUp() override {
-    Window3DProgramTest::SetUp();
-    w->resize(1200, 760);
-    QApplication::processEvents();
-  }
-  // Opens a dipping-reflector cube (20 traces 0.5 m apart on 8 lines 1 m
-  // apart, 64 samples of 1 ns) through "Open 3D-file", "&rawdata".
-  void LoadCube() {
-    ScopedScriptedFileChooser chooser;
-    chooser->answers.push_back({cubetest::WriteDippingReflectorCube(project, "DIP3D")});
-    QString caption;
-    CloseNextModalWindow(caption);
-    w->findChild<QAction*>("rohdata1")->trigger();
-    ASSERT_TRUE(Volume3D.Data3DLoaded);
-  }
   QStringList RangeCaptions() const {
     return {w->XStartLabel->text(),     w->XEndLabel->text(),       w->YStartLabel->text(),
             w->YEndLabel->text(),       w->ScrollStartLabel->text(), w->ScrollEndLabel->text()};
@@ -68,7 +53,7 @@ class Window3DControlsTest : public Window3DProgramTest {
 };
 
 TEST_F(Window3DControlsTest, RangeCaptionsAndUnitTextsFollowTheCut) {
-  LoadCube();
+  LoadDippingCube();
   struct Case {
     QToolButton* button;
     QStringList captions;
@@ -102,7 +87,7 @@ TEST_F(Window3DControlsTest, ControlsFollowTheCubeAndTheDisplayMode) {
   for (QWidget* needsCube : std::initializer_list<QWidget*>{w->SpeedButton19, w->SpeedButton24, w->SpeedButton25,
                                                              w->Apply3DProcessing})
     EXPECT_FALSE(needsCube->isEnabled()) << needsCube->objectName().toStdString();
-  LoadCube();
+  LoadDippingCube();
   for (QWidget* needsCube : std::initializer_list<QWidget*>{w->SpeedButton19, w->SpeedButton24, w->SpeedButton25,
                                                              w->Apply3DProcessing})
     EXPECT_TRUE(needsCube->isEnabled()) << needsCube->objectName().toStdString();
@@ -151,7 +136,7 @@ TEST_F(Window3DControlsTest, ToolButtonsReachTheirDialogs) {
     w->ProjectDirButton->click();
     EXPECT_FALSE(caption.isEmpty());
   }
-  LoadCube();
+  LoadDippingCube();
   {
     SCOPED_TRACE("plot options in the xyz-cuts mode leave that mode first");
     w->SpeedButton25->click();
@@ -200,7 +185,7 @@ std::set<int> XCutColumns(const std::vector<int>& cuts, int count) {
 }
 
 TEST_F(Window3DControlsTest, TheCubeSketchMarksTheShownCuts) {
-  LoadCube();
+  LoadDippingCube();
   const QRgb green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255), red = qRgb(255, 0, 0);
   // 20 x-cuts: cut 10 lies at Round(10 / 20 * 99) = 50 (halves to even).
   w->TrackBar2->setValue(10);
@@ -236,7 +221,7 @@ TEST_F(Window3DControlsTest, TheCubeSketchMarksTheShownCuts) {
 }
 
 TEST_F(Window3DControlsTest, ImageFilterSwitchesRedrawTheCutAndExcludeEachOther) {
-  LoadCube();
+  LoadDippingCube();
   w->TrackBar2->setValue(6);
   const QImage plain = w->Image[1]->Picture;
   ASSERT_FALSE(plain.isNull());
@@ -256,7 +241,7 @@ TEST_F(Window3DControlsTest, ImageFilterSwitchesRedrawTheCutAndExcludeEachOther)
 }
 
 TEST_F(Window3DControlsTest, XYZTrackBarsTakePicksOverWithTheMouseWheelOption) {
-  LoadCube();
+  LoadDippingCube();
   w->SpeedButton25->click();
   ASSERT_TRUE(Volume3D.XYZCutsMode);
   w->SpeedPick->click();
@@ -307,7 +292,7 @@ TEST_F(Window3DControlsTest, XYZTrackBarsTakePicksOverWithTheMouseWheelOption) {
 // live on in the project's time-slice parameter file from one window to the
 // next.
 TEST_F(Window3DControlsTest, TheIndividualCutKeepsItsPointsInTheProjectParameterFile) {
-  LoadCube();
+  LoadDippingCube();
   w->SpeedButton24->click();
   TIndCutGroupBox& g = *w->IndCutGroupBox;
   ASSERT_TRUE(g.isVisible());
@@ -340,7 +325,7 @@ TEST_F(Window3DControlsTest, TheIndividualCutKeepsItsPointsInTheProjectParameter
   program->MainWindow().N3Ddatainterpretation1->trigger();
   w = Vor3DAnalysis();
   ASSERT_TRUE(w);
-  LoadCube();
+  LoadDippingCube();
   w->SpeedButton24->click();
   TIndCutGroupBox& again = *w->IndCutGroupBox;
   for (int i = 1; i <= 3; ++i) {

@@ -46,25 +46,15 @@
 
 namespace {
 
-class Window3DCubeViewTest : public Window3DProgramTest {
+class Window3DCubeViewTest : public Window3DWideTest {
  protected:
-  void SetUp() override {
-    Window3DProgramTest::SetUp();
-    w->resize(1200, 760);
-    QApplication::processEvents();
-  }
   // 20 traces 0.5 apart on 8 lines 1 apart, 64 samples of 1 ns, in the
   // given distance unit, through "Open 3D-file", "&rawdata".
   void LoadCube(const std::string& name = "DIP3D", const std::string& distanceUnit = "METER") {
     const std::string file = cubetest::WriteDippingReflectorCube(project, name);
     Profile.DistanceDimension = distanceUnit;
     WriteParameterFile(false);
-    ScopedScriptedFileChooser chooser;
-    chooser->answers.push_back({file});
-    QString caption;
-    CloseNextModalWindow(caption);
-    w->findChild<QAction*>("rohdata1")->trigger();
-    ASSERT_TRUE(Volume3D.Data3DLoaded);
+    Window3DProgramTest::LoadCube(file);
   }
 };
 

@@ -40,12 +40,7 @@ class Window3DCutLabelsTest : public Window3DProgramTest {
     const std::string file = cubetest::Write3DFile(project, "LBL3D", recipe);
     Profile.TimeDimension = time;
     WriteParameterFile(false);
-    ScopedScriptedFileChooser chooser;
-    chooser->answers.push_back({file});
-    QString caption;
-    CloseNextModalWindow(caption);
-    w->findChild<QAction*>("rohdata1")->trigger();
-    ASSERT_TRUE(Volume3D.Data3DLoaded);
+    Window3DProgramTest::LoadCube(file);
   }
   QStringList MemoLines() const { return w->ScrollMemo->toPlainText().split('\n'); }
 };

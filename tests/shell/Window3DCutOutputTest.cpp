@@ -36,22 +36,8 @@
 
 namespace {
 
-class Window3DCutOutputTest : public Window3DProgramTest {
+class Window3DCutOutputTest : public Window3DWideTest {
  protected:
-  void SetUp() override {
-    Window3DProgramTest::SetUp();
-    w->resize(1200, 760);
-    QApplication::processEvents();
-  }
-  // The dipping-reflector cube through "Open 3D-file", "&rawdata".
-  void LoadCube() {
-    ScopedScriptedFileChooser chooser;
-    chooser->answers.push_back({cubetest::WriteDippingReflectorCube(project, "DIP3D")});
-    QString caption;
-    CloseNextModalWindow(caption);
-    w->findChild<QAction*>("rohdata1")->trigger();
-    ASSERT_TRUE(Volume3D.Data3DLoaded);
-  }
   static std::vector<int32_t> Grid() {
     std::vector<int32_t> out;
     for (int32_t c = 1; c <= Cut3D.CutColumns; ++c)
@@ -70,7 +56,7 @@ class Window3DCutOutputTest : public Window3DProgramTest {
 // chosen neighbourhood and modes; in windows mode a switch waits for the next
 // replot.
 TEST_F(Window3DCutOutputTest, FilterSwitchesFilterTheDrawnCutInTheirOrder) {
-  LoadCube();
+  LoadDippingCube();
   for (const char* name : {"SharpenEdges", "MedianFilter", "DilationErosionFilter", "SquareAmplitudes",
                            "SquareAmplitudesUseMean", "SharpenEdgesStrength", "FilterSize"})
     ASSERT_TRUE(w->findChild<QWidget*>(name)) << name;
@@ -132,7 +118,7 @@ TEST_F(Window3DCutOutputTest, FilterSwitchesFilterTheDrawnCutInTheirOrder) {
 // The automatic export in the picture format writes the window's picture; with
 // colour bars the file is wider by the bar and 20 pixels, the bar on white.
 TEST_F(Window3DCutOutputTest, AutomaticPictureExportCarriesTheColourBarOnWhite) {
-  LoadCube();
+  LoadDippingCube();
   std::filesystem::create_directories(project.root() / "ASCII");
   w->ExportAuto->click();
   ASSERT_EQ(w->ExportItems->ItemText(2), "PNG");
@@ -173,7 +159,7 @@ TEST_F(Window3DCutOutputTest, AutomaticPictureExportCarriesTheColourBarOnWhite) 
 // A click with "core data" on selects the core layer under the mouse; the
 // replot that follows hatches that layer and keeps it hatched.
 TEST_F(Window3DCutOutputTest, TheChosenCoreLayerStaysHatchedInTheCut) {
-  LoadCube();
+  LoadDippingCube();
   w->TrackBar2->setValue(4);
   const std::string cores = (project.root() / "CORES.COR").string();
   {

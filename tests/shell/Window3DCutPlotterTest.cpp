@@ -24,23 +24,11 @@
 
 namespace {
 
-class Window3DCutPlotterTest : public Window3DProgramTest {
+class Window3DCutPlotterTest : public Window3DWideTest {
  protected:
-  void SetUp() override {
-    Window3DProgramTest::SetUp();
-    w->resize(1200, 760);
-    QApplication::processEvents();
-  }
   // A cube of 40 traces on 8 lines with a dipping reflector, through
   // "Open 3D-file", "&rawdata".
-  void LoadCube() {
-    ScopedScriptedFileChooser chooser;
-    chooser->answers.push_back({cubetest::WriteDippingReflectorCube(project, "DIP3D", 40, 8)});
-    QString caption;
-    CloseNextModalWindow(caption);
-    w->findChild<QAction*>("rohdata1")->trigger();
-    ASSERT_TRUE(Volume3D.Data3DLoaded);
-  }
+  void LoadCube() { Window3DProgramTest::LoadCube(cubetest::WriteDippingReflectorCube(project, "DIP3D", 40, 8)); }
   const QImage& Picture() const { return w->Image[1]->Picture; }
   static TWindowRect DataArea() { return Window3D.WindowPlotRects[1]; }
   // Black pixels in the band of the given width right of the data area.

@@ -39,13 +39,8 @@
 
 namespace {
 
-class Window3DInteractionTest : public Window3DProgramTest {
+class Window3DInteractionTest : public Window3DWideTest {
  protected:
-  void SetUp() override {
-    Window3DProgramTest::SetUp();
-    w->resize(1200, 760);
-    QApplication::processEvents();
-  }
   // The pixel of image `image` where its window shows (h, v); window 3 of
   // the grouping "by geometry" is drawn turned, time across.
   static QPoint PixelOf(int image, double h, double v) {

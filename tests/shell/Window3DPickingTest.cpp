@@ -49,13 +49,8 @@ namespace {
 // samples of 1 ns; trace ix carries 2000 at sample 10 + ix.
 constexpr int kTraces = 20;
 
-class Window3DPickingTest : public Window3DProgramTest {
+class Window3DPickingTest : public Window3DWideTest {
  protected:
-  void SetUp() override {
-    Window3DProgramTest::SetUp();
-    w->resize(1200, 760);
-    QApplication::processEvents();
-  }
   // The cube loaded, the x-cut through trace `trace` of every line shown with
   // the time growing downwards, and picking on with single clicks.
   void StartPicking(int trace = 5) {

@@ -22,19 +22,12 @@ namespace {
 
 constexpr QRgb kWindowBarGrey = qRgb(240, 240, 240);
 
-class Window3DPictureCopyInProgramTest : public Window3DProgramTest {
+class Window3DPictureCopyInProgramTest : public Window3DWideTest {
  protected:
   void SetUp() override {
-    Window3DProgramTest::SetUp();
+    Window3DWideTest::SetUp();
     if (HasFatalFailure()) return;
-    w->resize(1200, 760);
-    QApplication::processEvents();
-    ScopedScriptedFileChooser chooser;
-    chooser->answers.push_back({cubetest::WriteDippingReflectorCube(project, "DIP3D")});
-    QString caption;
-    CloseNextModalWindow(caption);
-    w->findChild<QAction*>("rohdata1")->trigger();
-    ASSERT_TRUE(Volume3D.Data3DLoaded);
+    LoadDippingCube();
     QApplication::processEvents();
   }
   static int Count(const QImage& picture, const QRect& area, QRgb colour) {

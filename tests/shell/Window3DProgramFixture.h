@@ -77,3 +77,14 @@ class Window3DProgramTest : public ShellTest {
   std::unique_ptr<ProgramComposition> program;
   QPointer<TVor3DAnalysis> w;
 };
+
+// The same at 1200 x 760, room for the option panels beside the images.
+class Window3DWideTest : public Window3DProgramTest {
+ protected:
+  void SetUp() override {
+    Window3DProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    w->resize(1200, 760);
+    QApplication::processEvents();
+  }
+};

@@ -28,14 +28,7 @@ namespace {
 
 class Window3DSettingsShownTest : public Window3DProgramTest {
  protected:
-  void LoadCube() {
-    ScopedScriptedFileChooser chooser;
-    chooser->answers.push_back({cubetest::WriteDippingReflectorCube(project, "SET3D")});
-    QString caption;
-    CloseNextModalWindow(caption);
-    w->findChild<QAction*>("rohdata1")->trigger();
-    ASSERT_TRUE(Volume3D.Data3DLoaded);
-  }
+  void LoadCube() { Window3DProgramTest::LoadCube(cubetest::WriteDippingReflectorCube(project, "SET3D")); }
 };
 
 // Sorting, names and the envelope switch set elsewhere than by their controls
