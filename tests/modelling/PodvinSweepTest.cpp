@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
 
 #include "GridFixture.h"
@@ -67,9 +68,8 @@ class PlainPodvin {
     c[3] = t1 + h * std::min(s, b);
     c[4] = t2 + h * std::min(s, a);
     c[5] = t0 + 1.4142135 * h * s;
-    int best = 0;
-    for (int k = 1; k < 6; ++k)
-      if (c[k] < c[best]) best = k;
+    // The first of the smallest: a later candidate wins only when strictly smaller.
+    const auto best = std::min_element(std::begin(c), std::end(c)) - std::begin(c);
     return {c[best], (best == 3 && b != s) || (best == 4 && a != s)};
   }
   bool Lower(bool vertical, int oldLine, int newLine, int q, int from, Flags& f) {
