@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <emmintrin.h>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -218,6 +219,7 @@ struct TPodvinFronts {
   std::vector<SweepPair> pairs[2];
   std::vector<uint64_t> lowered[2], marks[2];
   std::vector<uint64_t> work[3];  // the edge, forward and backward sets of one sweep
+  double halfReciprocal = 0;      // ExactHalfReciprocal(h) of the pass
 
   TPodvinFronts(int nodesX, int nodesZ) {
     lines[0] = positions[1] = nodesX + 2;
@@ -245,8 +247,13 @@ struct TPodvinFronts {
     for (int o = 0; o < 2; ++o) {
       const int line = o == 0 ? x : z, pos = o == 0 ? z : x;
       const uint64_t b = uint64_t(1) << (pos & 63);
-      uint64_t* const at = lowered[o].data() + (size_t(line) * words[o] + (size_t(pos) >> 6)) * kSlots;
-      for (size_t k = 0; k < kSlots; ++k) at[k] |= b;
+      // The four slots' words, two at a time.
+      static_assert(kSlots == 4);
+      uint64_t* const words4 = lowered[o].data() + (size_t(line) * words[o] + (size_t(pos) >> 6)) * kSlots;
+      auto* const at = reinterpret_cast<__m128i*>(words4);
+      const __m128i bits = _mm_set1_epi64x(int64_t(b));
+      _mm_storeu_si128(at, _mm_or_si128(_mm_loadu_si128(at), bits));
+      _mm_storeu_si128(at + 1, _mm_or_si128(_mm_loadu_si128(at + 1), bits));
     }
   }
 };
@@ -254,7 +261,10 @@ struct TPodvinFronts {
 namespace {
 
 TPodvinFronts& Fronts(TGridSolver& g) {
-  if (!g.PodvinFronts) g.PodvinFronts = std::make_shared<TPodvinFronts>(g.NodesX(), g.NodesZ());
+  if (!g.PodvinFronts) {
+    g.PodvinFronts = std::make_shared<TPodvinFronts>(g.NodesX(), g.NodesZ());
+    g.PodvinFronts->halfReciprocal = ExactHalfReciprocal(g.h);
+  }
   return *g.PodvinFronts;
 }
 
@@ -313,11 +323,11 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
   };
   LineBits E(f.work[0].data(), wordsFrom, wordsTo), F(f.work[1].data(), wordsFrom, wordsTo);
   LineBits B(f.work[2].data(), wordsFrom, wordsTo);
-  E.Clear();
-  F.Clear();
-  B.Clear();
   const bool fresh = P.hi < P.lo || lo > P.lo || hi < P.hi;
   if (fresh) {
+    E.Clear();
+    F.Clear();
+    B.Clear();
     LineBits(markWords, 0, W).Clear();
     for (size_t i = 0; i < W; ++i) oldWords[i * S] = newWords[i * S] = 0;
     for (int p = lo; p <= hi; ++p)
@@ -326,7 +336,27 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
     F.SetRange(lo + 1, hi + 1);
     B.SetRange(lo - 1, hi - 1);
   } else {
-    // The minima change only next to lowered old-line nodes and where the range grew.
+    // A lowered old-line node at p feeds the edge stencil at p, the forward
+    // ones at p and p + 1 and the backward ones at p and p - 1; a lowered
+    // new-line node the forward one after it and the backward one before it.
+    // Whole words at a time, each word of the window written afresh (the
+    // sets have a spare word past the last).
+    uint64_t* const e = f.work[0].data();
+    uint64_t* const fw = f.work[1].data();
+    uint64_t* const bw = f.work[2].data();
+    uint64_t carry = 0;  // the forward bit of the previous word's last position
+    for (size_t i = wordsFrom; i < wordsTo; ++i) {
+      const uint64_t ow = oldWords[i * S], any = ow | newWords[i * S];
+      e[i] = ow;
+      fw[i] = ow | (any << 1) | carry;
+      carry = any >> 63;
+      bw[i] = ow | (any >> 1);
+      if (i > 0) bw[i - 1] |= any << 63;
+    }
+    fw[wordsTo] |= carry;
+    // The minima change only next to lowered old-line nodes and where the
+    // range grew; each is checked once (a check reads only the old line, so
+    // the order does not matter).
     auto recheck = [&](int p) {
       if (p < 0 || p >= n) return;
       const bool m = minimum(p);
@@ -337,30 +367,18 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
         B.Set(p);
       }
     };
+    uint64_t next = 0;  // the position after the previous word's last one
+    for (size_t i = wordsFrom; i < wordsTo; ++i) {
+      const uint64_t ow = std::exchange(oldWords[i * S], 0);
+      newWords[i * S] = 0;
+      const uint64_t near = ow | (ow << 1) | (ow >> 1) | next;
+      next = ow >> 63;
+      if (ow & 1) recheck(int(i * 64) - 1);
+      for (uint64_t w = near; w != 0; w &= w - 1) recheck(int(i * 64 + size_t(__builtin_ctzll(w))));
+    }
+    if (next != 0) recheck(int(wordsTo * 64));
     for (int p = lo; p <= P.lo; ++p) recheck(p);
     for (int p = P.hi; p <= hi; ++p) recheck(p);
-    // A lowered old-line node at p feeds the edge stencil at p, the forward
-    // ones at p and p + 1 and the backward ones at p and p - 1; a lowered
-    // new-line node the forward one after it and the backward one before it.
-    // Whole words at a time: the sets have a spare word past the last.
-    uint64_t* const e = f.work[0].data();
-    uint64_t* const fw = f.work[1].data();
-    uint64_t* const bw = f.work[2].data();
-    for (size_t i = wordsFrom; i < wordsTo; ++i) {
-      const uint64_t ow = std::exchange(oldWords[i * S], 0), nw = std::exchange(newWords[i * S], 0), any = ow | nw;
-      if (any == 0) continue;
-      e[i] |= ow;
-      fw[i] |= ow | (any << 1);
-      fw[i + 1] |= any >> 63;
-      bw[i] |= ow | (any >> 1);
-      if (i > 0) bw[i - 1] |= any << 63;
-      for (uint64_t w = ow; w != 0; w &= w - 1) {
-        const int p = int(i * 64 + size_t(__builtin_ctzll(w)));
-        recheck(p - 1);
-        recheck(p);
-        recheck(p + 1);
-      }
-    }
     E.SetRange(lo, P.lo);
     E.SetRange(P.hi, hi);
     F.SetRange(lo + 1, P.lo);
@@ -381,7 +399,7 @@ void SweepPodvinPair(TGridSolver& g, int oldLine, int newLine, int lo, int hi, i
   P.last = anyMinimum ? last : -1;
   if (!anyMinimum) return;
 
-  const double h = g.h, halfReciprocal = ExactHalfReciprocal(h);
+  const double h = g.h, halfReciprocal = f.halfReciprocal;
   auto cell = [&](const float* cells, int pos) {
     return double(cells[size_t(std::clamp(pos, 0, L.lastPos)) * step]);  // past the border: the border's
   };
