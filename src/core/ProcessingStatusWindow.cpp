@@ -51,6 +51,8 @@ void TProcessingStatus::CancelButtonClick() {
   cancelClicked_ = true;
 }
 
+void TProcessingStatus::setCancelEnabled(bool enabled) { CancelButton->setEnabled(enabled); }
+
 void TProcessingStatus::showLines() { Memo1->setPlainText(lines_.join('\n')); }
 
 void TProcessingStatus::clearLines() {

@@ -37,6 +37,7 @@ class TProcessingStatus : public QWidget, public Progress {
   bool processEvents() override;
   bool atProgressPoint() const override { return dispatching_ > 0; }
   void requestCancel() override { CancelButtonClick(); }
+  void setCancelEnabled(bool enabled) override;
 
  private:
   void showLines();

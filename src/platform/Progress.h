@@ -34,6 +34,8 @@ class Progress {
   // A Cancel from elsewhere than the button (the main window closing),
   // reported by the next processEvents as a click.
   virtual void requestCancel() = 0;
+  // A disabled Cancel button takes no click; requestCancel still arrives.
+  virtual void setCancelEnabled(bool enabled) = 0;
 };
 
 Progress& CurrentProgress();
@@ -54,7 +56,11 @@ class RecordingProgress : public Progress {
   // operation waits there.
   std::function<void(int)> atPoint;
 
-  void clickCancel() { cancelClickPending = true; }
+  bool cancelEnabled = true;
+
+  void clickCancel() {
+    if (cancelEnabled) cancelClickPending = true;
+  }
 
   void show() override { visible = true; }
   void hide() override { visible = false; }
@@ -69,7 +75,8 @@ class RecordingProgress : public Progress {
   void stepIt() override;
   bool processEvents() override;
   bool atProgressPoint() const override { return dispatching_ > 0; }
-  void requestCancel() override { clickCancel(); }
+  void requestCancel() override { cancelClickPending = true; }
+  void setCancelEnabled(bool enabled) override { cancelEnabled = enabled; }
 
  private:
   int dispatching_ = 0;

@@ -29,6 +29,15 @@ TEST(ProcessingStatusWindow, DesignStateSizeAndCancelButton) {
   QTest::mouseClick(window.CancelButton, Qt::LeftButton);
   EXPECT_TRUE(Flags.CancelFlag);
   EXPECT_TRUE(window.isVisible());
+
+  // A disabled Cancel takes no click.
+  Flags.CancelFlag = false;
+  window.setCancelEnabled(false);
+  QTest::mouseClick(window.CancelButton, Qt::LeftButton);
+  EXPECT_FALSE(Flags.CancelFlag);
+  window.setCancelEnabled(true);
+  QTest::mouseClick(window.CancelButton, Qt::LeftButton);
+  EXPECT_TRUE(Flags.CancelFlag);
 }
 
 TEST(ProcessingStatusWindow, ClickQueuedMidLoopIsHandledAtTheNextProgressPoint) {

@@ -112,9 +112,21 @@ TEST_F(Print3DTest, WindowsModeAsksTheSizeAndPrintsStrips) {
   EXPECT_EQ(prompter->shown[0].text,
             "total size: x: " + FormatFixed(x, 7, 1) + " cm - y: " + FormatFixed(y, 7, 1) + " cm - okay?");
 
+  // One block: its Cancel button takes no click while it prints.
+  ScopedRecordingProgress progress;
+  std::vector<bool> cancelEnabled;
+  progress->atPoint = [&](int) {
+    cancelEnabled.push_back(progress->cancelEnabled);
+    progress->clickCancel();
+  };
   window->print1Click();
   ASSERT_TRUE(std::filesystem::exists(pdf));
   EXPECT_EQ(Pages(), 1);
+  EXPECT_EQ(progress->lines.front(), "print one file block");
+  ASSERT_FALSE(cancelEnabled.empty());
+  EXPECT_FALSE(cancelEnabled.front());
+  EXPECT_FALSE(progress->cancelClickPending);
+  EXPECT_TRUE(progress->cancelEnabled);
   QProcess images;
   images.start("pdfimages", {"-list", QString::fromStdString(pdf.string())});
   images.waitForFinished(30000);
@@ -146,8 +158,9 @@ TEST_F(Print3DTest, SevenFilesInThreeWindowsGiveThreePages) {
   chooser->answers.push_back(files);
   ScopedRecordingProgress progress;
   std::vector<std::string> secondBlock;
+  bool cancelEnabled = false;
   progress->atPoint = [&](int point) {
-    if (point == 2) secondBlock = progress->lines;
+    if (point == 2) secondBlock = progress->lines, cancelEnabled = progress->cancelEnabled;
   };
   window->print1Click();
   EXPECT_EQ(Pages(), 3);
@@ -155,6 +168,7 @@ TEST_F(Print3DTest, SevenFilesInThreeWindowsGiveThreePages) {
       "print several file blocks", "block 2 of 3 blocks", "",
       "comment: if the printing is cancelled printing will continue until the actual printing is finished"};
   EXPECT_EQ(secondBlock, expected);
+  EXPECT_TRUE(cancelEnabled);
   // The last page shows the seventh file alone.
   EXPECT_NE(Window3D.TimeSliceFileNames[1].find("LINE7"), std::string::npos);
   EXPECT_TRUE(Window3D.TimeSliceFileNames[2].empty());

@@ -170,6 +170,8 @@ void TVor3DAnalysis::print1Click() {
   BeginLongOperation();
   StartStatusReport();
   AddStatusLine(pages > 1 ? "print several file blocks" : "print one file block");
+  // One block is printed whole; a Cancel could only end the print after it.
+  CurrentProgress().setCancelEnabled(pages > 1);
   // The block line stands above the comment, so the lines are written anew.
   const auto showBlock = [pages](int32_t page) {
     Progress& p = CurrentProgress();
@@ -271,6 +273,7 @@ void TVor3DAnalysis::print1Click() {
   if (started && !device.EndDoc()) ShowErrorAbort(PrinterDeviceErrorText(device));
   Reset1Click();
   device.SetLandscape(savedLandscape);
+  CurrentProgress().setCancelEnabled(true);
   EndLongOperation();
   Flags.CancelFlag = false;
 }
