@@ -50,6 +50,8 @@ struct CubeViewState {
   int32_t ScaleX = 1, ScaleY = 1, ScaleZ = 1;
   int32_t FlipZBase = 0;  // (z-min edit + CubeZMax) when z is flipped, else 0
   bool FlipZ = false;
+  // Length of the rotation axes in pixels; a print scales it with the fonts.
+  int32_t CubeAxisCrossSize = 30;
   TCubeRect CubePlotRect, CubeViewRect;
   std::array<TCubeCorner, 9> Corners{};  // [1..8]
   std::array<TCubeFace, 7> Faces{};      // [1..6]

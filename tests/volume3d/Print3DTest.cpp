@@ -20,6 +20,13 @@
 #include <QSlider>
 #include "platform/PrintDevice.h"
 #include "platform/Progress.h"
+#include "state/CubeViewState.h"
+#include "volume3d/window/Cube3DOptions.h"
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
 #include "state/GlobalSettings.h"
 #include "state/PrintSettings.h"
 #include "support/PythonScript.h"
@@ -57,7 +64,21 @@ class ConfirmingPrint : public window3dtest::SavingServices {
     TPrint3DChoice c;
     c.Confirmed = true;
     c.SeveralFiles = several;
+    c.ControlFontsize = controlFontsize;
     return c;
+  }
+  bool controlFontsize = false;
+};
+
+// Keeps the window's picture as it goes to the printer.
+class PictureKeepingDevice : public RecordingPrintDevice {
+ public:
+  using RecordingPrintDevice::RecordingPrintDevice;
+  QPointer<TVor3DAnalysis> window;
+  QImage printed;
+  bool BeginDoc() override {
+    printed = window->Image[1]->Picture;
+    return RecordingPrintDevice::BeginDoc();
   }
 };
 
@@ -174,6 +195,39 @@ TEST_F(Print3DTest, SevenFilesInThreeWindowsGiveThreePages) {
   EXPECT_TRUE(Window3D.TimeSliceFileNames[2].empty());
 }
 
+TEST_F(Print3DTest, ControlledFontsizeScalesTheCubesAxisCrossWithTheFonts) {
+  window->SpeedButton19Click();
+  ASSERT_TRUE(Volume3D.Display3DCube);
+  TCube3DOptions& o = *window->Cube3DOptions;
+  ASSERT_TRUE(o.DisplayRotationAxisBox->isChecked());
+  // Unturned, the x axis runs right from the cross's origin in red.
+  o.SBAngX->setValue(0);
+  o.SBAngY->setValue(0);
+  o.SBAngZ->setValue(0);
+  Plot.PlotShowAxis = false;
+  PrintSettings.PrintXAxisLength = 10;
+  PrintSettings.PrintYAxisLength = 8;
+  PictureKeepingDevice recording(vtest::A4At254());
+  recording.window = window;
+  SetPrintDevice(&recording);
+  printing.controlFontsize = true;
+  window->print1Click();
+  ASSERT_FALSE(recording.printed.isNull());
+  // The longest run of red in one row is the x axis.
+  int longest = 0;
+  for (int y = 0; y < recording.printed.height(); ++y) {
+    int run = 0;
+    for (int x = 0; x < recording.printed.width(); ++x) {
+      run = recording.printed.pixel(x, y) == qRgb(255, 0, 0) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  }
+  const double screenDpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+  const double k = ComputePrintStrips(1000, 800, 254, screenDpi).FontFactor;
+  ASSERT_GT(k, 1.5);
+  EXPECT_NEAR(longest, 30 * k, 2);
+  EXPECT_EQ(CubeView.CubeAxisCrossSize, 30);
+}
 
 // The 2D window as the scroll-mode print sees it: its print load reads the
 // file's header and sets the ranges of line 1, and rewrites plot settings the

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int32_t kCubeAxisCrossSize = 30;
 
 int32_t RoundNearest(double v) { return int32_t(std::nearbyint(v)); }
 
@@ -136,8 +135,8 @@ void FillCubeFaces(QImage& image, const CubeViewState& v, bool outlineOnly) {
 
 void DrawCubeRotationAxes(QImage& image, const CubeViewState& v) {
   QPainter p(&image);
-  const int ox = image.width() - 2 * kCubeAxisCrossSize, oy = image.height() - 2 * kCubeAxisCrossSize;
-  const float a = kCubeAxisCrossSize;
+  const int ox = image.width() - 2 * v.CubeAxisCrossSize, oy = image.height() - 2 * v.CubeAxisCrossSize;
+  const float a = float(v.CubeAxisCrossSize);
   const float vectors[3][3] = {{a, 0, 0}, {0, a, 0}, {0, 0, v.FlipZ ? -a : a}};
   const QColor colors[3] = {Qt::red, Qt::green, Qt::blue};
   const char* names[3] = {"x", "y", "z"};

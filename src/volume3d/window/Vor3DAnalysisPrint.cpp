@@ -39,15 +39,18 @@
 
 namespace {
 
-// The three font sizes, kept over a print and restored also when it ends early.
+// The three font sizes and the cube's axis cross, kept over a print and
+// restored also when it ends early.
 struct FontSizesKept {
   int text = ProgramFonts.TextFont.Font.pointSize();
   int number = ProgramFonts.NumberFont.Font.pointSize();
   int symbol = ProgramFonts.SymbolFont.Font.pointSize();
+  int32_t axisCross = CubeView.CubeAxisCrossSize;
   void Scale(double k) const {
     ProgramFonts.TextFont.Font.setPointSize(std::max(1, RoundToInt(text * k)));
     ProgramFonts.NumberFont.Font.setPointSize(std::max(1, RoundToInt(number * k)));
     ProgramFonts.SymbolFont.Font.setPointSize(std::max(1, RoundToInt(symbol * k)));
+    CubeView.CubeAxisCrossSize = std::max(1, RoundToInt(axisCross * k));
   }
   ~FontSizesKept() { Scale(1); }
 };
