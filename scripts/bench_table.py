@@ -52,7 +52,8 @@ def seconds_by_name(path):
         data = json.load(f)
     medians, means = {}, {}
     for b in data.get("benchmarks", []):
-        if b.get("error_occurred"):
+        # Errors, and the fitted growth of a Complexity() run, carry no time.
+        if b.get("error_occurred") or "real_time" not in b:
             continue
         name = b.get("run_name", b.get("name"))
         t = float(b["real_time"]) * UNITS.get(b.get("time_unit", "ns"), 1e-9)
