@@ -39,11 +39,6 @@ class CubeMigrationRefusalsInProgramTest : public ProgramProjectTest {
          .header = [LineLength](int t, TTraceRecordWithSamples& h) { h.EnsembleNumber = (t - 1) / LineLength + 1; },
          .traceIncrement = 0.5f});
   }
-  fs::path Processed(const std::string& Base, int Label) const {
-    char name[32];
-    std::snprintf(name, sizeof name, "%s.%02dT", Base.c_str(), Label);
-    return project_.procData() / name;
-  }
 };
 
 TEST_F(CubeMigrationRefusalsInProgramTest, MissingLineDistanceOrLinesAreToldAndNothingIsWritten) {
@@ -76,7 +71,7 @@ TEST_F(CubeMigrationRefusalsInProgramTest, MissingLineDistanceOrLinesAreToldAndN
     d.Start->click();
     ASSERT_EQ(prompter_->shown.size(), 1u);
     EXPECT_EQ(prompter_->shown.front().text, c.message);
-    const fs::path output = Processed(c.name, label);
+    const fs::path output = OutputFile(c.name, label);
     EXPECT_FALSE(fs::exists(output) && fs::file_size(output) > 0);
   }
 }

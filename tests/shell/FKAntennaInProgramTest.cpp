@@ -67,13 +67,7 @@ TEST_F(FKAntennaInProgramTest, PlaneWaveScaledBySensitivityOfItsAngle) {
     stepdialog::Type(d, 1, Velocity);
     stepdialog::ClickItem(d.FKAntennaCharactGroupBox, Mode);
     if (d.FKAntennaCheckBox1->isChecked() != Linear) d.FKAntennaCheckBox1->click();
-    d.ProcessingLabelSpinEdit->setValue(++label);
-    d.Start->click();
-    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
-    prompter_->shown.clear();
-    char name[24];
-    std::snprintf(name, sizeof name, "LINE.%02dT", label);
-    return ptest::ReadOutput((project_.procData() / name).string());
+    return StartAndReadLine(d, ++label);
   };
 
   // At v = 0.2 both rules put the wave between 5 and 20 degrees, where the

@@ -52,14 +52,8 @@ class FilterExecutorInProgramTest : public ProgramProjectTest {
   void Type(int Row, const std::string& Text) { stepdialog::Type(program_->FilterStepDialog(), Row, Text); }
   // Start with processing label Label: the output and its amplitude unit.
   ptest::Output Run(int Label, std::string& Unit) {
-    program_->FilterStepDialog().ProcessingLabelSpinEdit->setValue(Label);
-    program_->FilterStepDialog().Start->click();
-    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
-    prompter_->clear();
-    char name[24];
-    std::snprintf(name, sizeof name, "LINE.%02dT", Label);
-    const fs::path data = project_.procData() / name;
-    const ptest::Output out = ptest::ReadOutput(data.string());
+    const ptest::Output out = StartAndReadLine(program_->FilterStepDialog(), Label);
+    const fs::path data = OutputFile("LINE", Label);
     const std::string unit = Plot.AmplitudeUnit;
     const ProfileFileNames files = Files;
     Files.HeaderFileName = HeaderFileNameFromDataName(data.string());

@@ -86,9 +86,7 @@ TEST_F(MovingWindowSpectrumInProgramTest, OddWidthTaperZeroMovesToTheFirstSample
     oneD.Start->click();
     for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
 
-    char name[24];
-    std::snprintf(name, sizeof name, "LINE.%02dT", label);
-    const ptest::Output out = ptest::ReadOutput((project_.procData() / name).string());
+    const ptest::Output out = ptest::ReadOutput(OutputFile("LINE", label).string());
     ASSERT_EQ(out.data.size(), 2048u) << "an FFT of 4096 samples";
     ASSERT_EQ(out.data[1].size(), 1u) << "one window position";
     // A single weighted spike has the same amplitude 2 A w / L at every

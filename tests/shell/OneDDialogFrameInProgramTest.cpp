@@ -82,13 +82,7 @@ class OneDDialogFrameInProgramTest : public ProgramProjectTest {
 
   // Start with a new processing label: the processed line.
   ptest::Output Run() {
-    Dialog().ProcessingLabelSpinEdit->setValue(++label_);
-    Dialog().Start->click();
-    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
-    prompter_->clear();
-    char name[24];
-    std::snprintf(name, sizeof name, "LINE.%02dT", label_);
-    const ptest::Output out = ptest::ReadOutput((project_.procData() / name).string());
+    const ptest::Output out = StartAndReadLine(Dialog(), ++label_);
     EXPECT_EQ(out.traces, kTraces);
     return out;
   }
@@ -329,9 +323,7 @@ TEST_F(OneDDialogFrameInProgramTest, JitterStepOfAFlowFile) {
     for (const auto& m : prompter_->shown)
       if (m.text.rfind("the processed data files are stored", 0) != 0) ADD_FAILURE() << m.text;
     prompter_->clear();
-    char name[24];
-    std::snprintf(name, sizeof name, "LINE.%02dT", label_);
-    const ptest::Output out = ptest::ReadOutput((project_.procData() / name).string());
+    const ptest::Output out = ptest::ReadOutput(OutputFile("LINE", label_).string());
     ASSERT_EQ(out.data.size(), size_t(kTraces));
     ASSERT_EQ(out.samples, kSamples);
     std::vector<float> expected = c.expected;

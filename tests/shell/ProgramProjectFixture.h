@@ -2,6 +2,7 @@
 // The program composed as it starts, over a current project of its own, with
 // a scripted file chooser: the fixture of the tests that drive the windows and
 // step dialogs as a user does.
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
 #include "platform/FileChooser.h"
+#include "processing/ProcessingTestSupport.h"
 #include "shell/ProgramComposition.h"
 #include "shell/RawLineFixture.h"
 #include "shell/ShellFixture.h"
@@ -53,6 +55,23 @@ class ProgramProjectTest : public ShellTest {
     line.nominalFrequency = 100;
     line.adjust = std::move(Adjust);
     return WriteRawLine(project_, Name, line);
+  }
+
+  // PROCDATA/<Base>.<Label>T: the output of a step started with that label.
+  std::filesystem::path OutputFile(const std::string& Base, int Label) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s.%02dT", Base.c_str(), Label);
+    return project_.procData() / name;
+  }
+  // Starts a step dialog with processing label Label; each message it shows
+  // fails the test. The processed line as read back.
+  template <typename StepDialog>
+  ptest::Output StartAndReadLine(StepDialog& Dialog, int Label) {
+    Dialog.ProcessingLabelSpinEdit->setValue(Label);
+    Dialog.Start->click();
+    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+    prompter_->clear();
+    return ptest::ReadOutput(OutputFile("LINE", Label).string());
   }
 
   vtest::ProfileFixture project_;

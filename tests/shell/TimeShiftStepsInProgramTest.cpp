@@ -71,9 +71,7 @@ class TimeShiftStepsInProgramTest : public ProgramProjectTest {
   ptest::Output Run(int Label) {
     Dialog().ProcessingLabelSpinEdit->setValue(Label);
     Dialog().Start->click();
-    char name[24];
-    std::snprintf(name, sizeof name, "LINE.%02dT", Label);
-    return ptest::ReadOutput((project_.procData() / name).string());
+    return ptest::ReadOutput(OutputFile("LINE", Label).string());
   }
   void ExpectNoMessage() {
     for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;

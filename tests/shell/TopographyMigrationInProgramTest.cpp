@@ -63,14 +63,7 @@ class TopographyMigrationInProgramTest : public ProgramProjectTest {
     for (auto [row, text] : {std::pair{1, "5"}, {2, "0.1"}, {3, "0"}, {4, "60"}}) stepdialog::Type(d, row, text);
   }
   std::vector<std::vector<float>> Run() {
-    TOneDProcessing& d = program_->FilterStepDialog();
-    d.ProcessingLabelSpinEdit->setValue(++label_);
-    d.Start->click();
-    for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
-    prompter_->clear();
-    char name[24];
-    std::snprintf(name, sizeof name, "LINE.%02dT", label_);
-    const ptest::Output out = ptest::ReadOutput((project_.procData() / name).string());
+    const ptest::Output out = StartAndReadLine(program_->FilterStepDialog(), ++label_);
     EXPECT_EQ(out.traces, kTraces);
     return out.data;
   }

@@ -1013,11 +1013,10 @@ TEST_F(TraceStepDialogTest, DeconvolutionFromTheOneDFilterMenu) {
     oneD.DekoRuns->setValue(c.runs);
     oneD.ProcessingLabelSpinEdit->setValue(++label);
     oneD.Start->click();
-    char name[16];
-    std::snprintf(name, sizeof name, "LINE.%02dT", label);
     if (c.refusal) {
+      const fs::path line = OutputFile("LINE", label);
       EXPECT_TRUE(prompter_->sawText(std::string("wrong input parameters - ") + c.refusal));
-      EXPECT_FALSE(fs::exists(project_.procData() / name) && fs::file_size(project_.procData() / name) > 0);
+      EXPECT_FALSE(fs::exists(line) && fs::file_size(line) > 0);
       continue;
     }
     for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
@@ -1466,9 +1465,7 @@ TEST_F(TraceStepDialogTest, CurvedRayTablesOnASmallMachine) {
     EXPECT_EQ(prompter_->sawText(question), c.asked);
     EXPECT_EQ(scratchSeen, c.scratch);
     EXPECT_FALSE(fs::exists(project_.root() / "DUMMYFILE.TIM"));
-    char name[16];
-    std::snprintf(name, sizeof name, "SURVEY.%02dT", label);
-    const fs::path output = project_.procData() / name;
+    const fs::path output = OutputFile("SURVEY", label);
     if (c.asked) {
       EXPECT_TRUE(OneDDialog.FilterStepError);
       EXPECT_FALSE(fs::exists(output) && fs::file_size(output) > 0);

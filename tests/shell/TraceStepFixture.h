@@ -42,11 +42,4 @@ class TraceStepProgramTest : public ProgramProjectTest {
     Dialog().StringGrid1->item(Row, Column)->setText(QString::fromStdString(Text));
   }
   static void ClickItem(TOptionRadioGroup* Group, const char* Text) { stepdialog::ClickItem(Group, Text); }
-
-  // PROCDATA/<Base>.<Label>T: the output of a step started with that label.
-  std::filesystem::path OutputFile(const char* Base, int Label) const {
-    char name[24];
-    std::snprintf(name, sizeof name, "%s.%02dT", Base, Label);
-    return project_.procData() / name;
-  }
 };
