@@ -116,8 +116,8 @@ const FrequencyFilterWeights& CachedFourCornerWeights(int32_t N, float dtk, floa
   return weights;
 }
 
-void ApplyFrequencyFilterWeights(const FrequencyFilterWeights& W, float* rows, int Lanes) {
-  LaneRealFilter(rows, W.N, W.Pair.data(), 2.0f / float(W.N), Lanes);
+void ApplyFrequencyFilterWeights(const FrequencyFilterWeights& W, const float* const* In, float* const* Out) {
+  LaneRealFilterTraces(In, Out, W.N, W.Pair.data(), 2.0f / float(W.N));
 }
 
 void FrequencyFilterTrace(FilterArray& InTrace, FilterArray& OutTrace, int32_t N, float dtk, float f1, float f2,
@@ -128,8 +128,8 @@ void FrequencyFilterTrace(FilterArray& InTrace, FilterArray& OutTrace, int32_t N
   }
   ClearPositions(InTrace, kMaxSamples + 1, N);
   std::copy(InTrace.begin() + 1, InTrace.begin() + 1 + N, OutTrace.begin() + 1);
-  ApplyFrequencyFilterWeights(CachedFourCornerWeights(N, dtk, f1, f2, f3, f4, Notch, FilterType, Order), OutTrace.data() + 1,
-                              1);
+  const FrequencyFilterWeights& W = CachedFourCornerWeights(N, dtk, f1, f2, f3, f4, Notch, FilterType, Order);
+  LaneRealFilter(OutTrace.data() + 1, W.N, W.Pair.data(), 2.0f / float(W.N));
 }
 
 void BandEnvelopeWeights(const FilterArray& Source, FilterArray& Dest, int32_t& N, float& Reference, bool Reset,

@@ -29,10 +29,10 @@ const FrequencyFilterWeights& CachedFourCornerWeights(int32_t N, float dtk, floa
 // set to 0 first. N a power of two up to 65536; other N leave OutTrace at 0.
 void FrequencyFilterTrace(FilterArray& InTrace, FilterArray& OutTrace, int32_t N, float dtk, float f1, float f2,
                           float f3, float f4, bool Notch, int32_t FilterType, int32_t Order);
-// The same filter on Lanes traces at once: rows holds N rows of kFftLanes
-// floats (row i = point i + 1 of each trace); Lanes 1 uses plain rows of one
-// float. Every lane gives exactly what FrequencyFilterTrace gives.
-void ApplyFrequencyFilterWeights(const FrequencyFilterWeights& W, float* rows, int Lanes);
+// The same filter on kFftLanes traces at once (processing/LaneFft.h):
+// In[l][0 .. N - 1] filtered into Out[l][0 .. N - 1]. Every trace gives
+// exactly what FrequencyFilterTrace gives.
+void ApplyFrequencyFilterWeights(const FrequencyFilterWeights& W, const float* const* In, float* const* Out);
 
 void SpectralWhitening(FilterArray& InTrace, FilterArray& OutTrace, int32_t N, float fLow, float fHigh, float Scale,
                        float fNyquist, float dtk);

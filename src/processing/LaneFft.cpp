@@ -3,13 +3,17 @@
 #include <vector>
 
 #include "core/NumericFft.h"
+#include "core/VectorTranspose.h"
 #include "processing/LaneVector.h"
 
 // One code path serves one lane (plain floats) and kFftLanes lanes (a vector
 // of floats): every lane sees the same operations in the same order, so the
 // single-trace routines and the profile runs give identical traces. The
 // vector version is compiled once more for AVX2 (without FMA: no contraction,
-// the same bits) and picked at load time.
+// the same bits) and picked at load time. Only how the points reach the work
+// rows and leave them differs: one trace is copied, kFftLanes traces go
+// through 8 x 8 transposes, and there the first stage (span 1) of an odd
+// number of stages is done on the way in, with the same additions.
 //
 // The real transform of n points is a complex transform of m = n/2 points
 // (even samples real, odd samples imaginary) and a split into the spectrum;
@@ -100,17 +104,17 @@ VORLEN_LANE_INLINE void Radix2First(float* re, float* im, size_t m) {
 
 // Complex transform of m points in bit-reversed order; natural order after.
 template <bool Neg, class V>
-VORLEN_LANE_INLINE void Stages(float* re, float* im, size_t m) {
+VORLEN_LANE_INLINE void Stages(float* re, float* im, size_t m, bool firstDone) {
   size_t h = 1;
   if (__builtin_ctzll(m) % 2 == 1) {
-    Radix2First<V>(re, im, m);
+    if (!firstDone) Radix2First<V>(re, im, m);
     h = 2;
   }
   for (; h < m; h *= 4) Radix4Pass<Neg, V>(re, im, m, h);
 }
 
-template <class V>
-VORLEN_LANE_INLINE void Filter(float* rows, size_t n, const float* weight, float scale) {
+template <class V, class Gather, class Scatter>
+VORLEN_LANE_INLINE void FilterWith(size_t n, const float* weight, float scale, Gather gather, Scatter scatter) {
   constexpr size_t W = kWidth<V>;
   const size_t m = n / 2;
   const int log2m = __builtin_ctzll(m);
@@ -119,12 +123,8 @@ VORLEN_LANE_INLINE void Filter(float* rows, size_t n, const float* weight, float
   float* re2 = im + m * W;
   float* im2 = re2 + m * W;
   const uint32_t* rev = FftBitReversal(log2m);
-  for (size_t k = 0; k < m; ++k) {
-    const size_t j = rev[k];
-    Store(re + k * W, Load<V>(rows + 2 * j * W));
-    Store(im + k * W, Load<V>(rows + (2 * j + 1) * W));
-  }
-  Stages<false, V>(re, im, m);
+  const bool firstDone = gather(re, im, m, rev);
+  Stages<false, V>(re, im, m, firstDone);
   const float* tw = FftTwiddles(log2m);  // e^(i pi k / m)
   // Pair 1 (zero frequency and Nyquist) is cleared, so its point is 0.
   Store(re2, V{});
@@ -154,27 +154,116 @@ VORLEN_LANE_INLINE void Filter(float* rows, size_t n, const float* weight, float
     Store(re2 + rev[k] * W, h1r + pr);
     Store(im2 + rev[k] * W, h1i + pi);
   }
-  Stages<true, V>(re2, im2, m);
-  for (size_t j = 0; j < m; ++j) {
-    Store(rows + 2 * j * W, Load<V>(re2 + j * W) * scale);
-    Store(rows + (2 * j + 1) * W, Load<V>(im2 + j * W) * scale);
-  }
+  Stages<true, V>(re2, im2, m, false);
+  scatter(re2, im2, m, scale);
 }
 
-void FilterOne(float* rows, size_t n, const float* weight, float scale) { Filter<float>(rows, n, weight, scale); }
-VORLEN_LANE_CLONES void FilterLanes(float* rows, size_t n, const float* weight, float scale) {
-  Filter<V8>(rows, n, weight, scale);
+void FilterOne(float* points, size_t n, const float* weight, float scale) {
+  FilterWith<float>(
+      n, weight, scale,
+      [points](float* re, float* im, size_t m, const uint32_t* rev) {
+        for (size_t k = 0; k < m; ++k) {
+          re[k] = points[2 * rev[k]];
+          im[k] = points[2 * rev[k] + 1];
+        }
+        return false;
+      },
+      [points](const float* re2, const float* im2, size_t m, float scale) {
+        for (size_t j = 0; j < m; ++j) {
+          points[2 * j] = re2[j] * scale;
+          points[2 * j + 1] = im2[j] * scale;
+        }
+      });
 }
+
+// Eight traces straight from and back to their samples: the transposes put
+// each point in its bit-reversed place.
+VORLEN_LANE_INLINE void FilterEightTraces(const float* const* in, float* const* out, size_t n, const float* weight,
+                                          float scale) {
+  constexpr size_t W = 8;
+  FilterWith<V8>(n, weight, scale,
+      [in, n](float* re, float* im, size_t m, const uint32_t* rev) VORLEN_LANE_INLINE_LAMBDA {
+        if (n < 16) {
+          for (size_t p = 0; p < n; ++p) {
+            V8 v;
+            for (size_t l = 0; l < 8; ++l) v[l] = in[l][p];
+            Store((p % 2 ? im : re) + rev[p / 2] * W, v);
+          }
+          return false;
+        }
+        const bool first = __builtin_ctzll(m) % 2 == 1;
+        if (!first) {
+          for (size_t r = 0; r < n; r += 8) {
+            V8 t[8];
+            for (int l = 0; l < 8; ++l) t[l] = Load<V8>(in[l] + r);
+            TransposeEightLanes(t);
+            for (size_t q = 0; q < 8; q += 2) {
+              const size_t k = rev[(r + q) / 2];
+              Store(re + k * W, t[q]);
+              Store(im + k * W, t[q + 1]);
+            }
+          }
+          return false;
+        }
+        // Point j pairs with j + m/2 in the first stage; rev[j] is even for j < m/2.
+        for (size_t r = 0; r < n / 2; r += 8) {
+          V8 a[8], b[8];
+          for (int l = 0; l < 8; ++l) {
+            a[l] = Load<V8>(in[l] + r);
+            b[l] = Load<V8>(in[l] + r + n / 2);
+          }
+          TransposeEightLanes(a);
+          TransposeEightLanes(b);
+          for (size_t q = 0; q < 8; q += 2) {
+            const size_t k = rev[(r + q) / 2];
+            Store(re + k * W, a[q] + b[q]);
+            Store(im + k * W, a[q + 1] + b[q + 1]);
+            Store(re + (k + 1) * W, a[q] - b[q]);
+            Store(im + (k + 1) * W, a[q + 1] - b[q + 1]);
+          }
+        }
+        return true;
+      },
+      [out, n](const float* re2, const float* im2, size_t m, float scale) VORLEN_LANE_INLINE_LAMBDA {
+        if (n < 16) {
+          for (size_t j = 0; j < m; ++j) {
+            const V8 a = Load<V8>(re2 + j * W) * scale, b = Load<V8>(im2 + j * W) * scale;
+            for (size_t l = 0; l < 8; ++l) {
+              out[l][2 * j] = a[l];
+              out[l][2 * j + 1] = b[l];
+            }
+          }
+          return;
+        }
+        for (size_t r = 0; r < n; r += 8) {
+          V8 t[8];
+          for (size_t q = 0; q < 8; q += 2) {
+            t[q] = Load<V8>(re2 + (r + q) / 2 * W) * scale;
+            t[q + 1] = Load<V8>(im2 + (r + q) / 2 * W) * scale;
+          }
+          TransposeEightLanes(t);
+          for (int l = 0; l < 8; ++l) Store(out[l] + r, t[l]);
+        }
+      });
+}
+
+VORLEN_LANE_CLONES void FilterTraces(const float* const* in, float* const* out, size_t n, const float* weight,
+                                    float scale) {
+  FilterEightTraces(in, out, n, weight, scale);
+}
+
+bool ValidLength(int32_t n) { return n >= 2 && n <= (int32_t(1) << (kMaxLevel + 1)) && (n & (n - 1)) == 0; }
 
 }  // namespace
 
-bool LaneRealFilter(float* rows, int32_t n, const float* PairWeight, float Scale, int Lanes) {
-  if (n < 2 || n > (int32_t(1) << (kMaxLevel + 1)) || (n & (n - 1)) != 0) return false;
-  if (Lanes == 1)
-    FilterOne(rows, size_t(n), PairWeight, Scale);
-  else if (Lanes == kFftLanes)
-    FilterLanes(rows, size_t(n), PairWeight, Scale);
-  else
-    return false;
+bool LaneRealFilterTraces(const float* const* In, float* const* Out, int32_t n, const float* PairWeight, float Scale) {
+  if (!ValidLength(n)) return false;
+  FilterTraces(In, Out, size_t(n), PairWeight, Scale);
+  return true;
+}
+
+bool LaneRealFilter(float* Points, int32_t n, const float* PairWeight, float Scale) {
+  if (!ValidLength(n)) return false;
+  FilterOne(Points, size_t(n), PairWeight, Scale);
   return true;
 }

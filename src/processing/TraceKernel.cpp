@@ -8,12 +8,10 @@
 
 #include "core/LongOperation.h"
 #include "core/NumericBasics.h"
-#include "core/VectorTranspose.h"
 #include "processing/Butterworth.h"
 #include "processing/CorrelationFilters.h"
 #include "processing/FrequencyFilters.h"
 #include "processing/LaneFft.h"
-#include "processing/LaneVector.h"
 #include "processing/ShapingFilter.h"
 #include "processing/SpectraAttributes.h"
 #include "processing/TimeDomainFilters.h"
@@ -486,36 +484,6 @@ bool Enter(FilterArray& y, Step step, bool& ownScale, bool& stepHandled, int32_t
   return true;
 }
 
-static_assert(kFftLanes == 8);
-typedef float LaneRow __attribute__((vector_size(32)));
-
-// Points 0 .. N - 1 of eight traces into N rows of eight lanes, eight rows at
-// a time through registers.
-VORLEN_LANE_CLONES void TracesToRows(const float* const* Traces, float* Rows, int32_t N) {
-  int32_t r = 0;
-  for (; r + 8 <= N; r += 8) {
-    LaneRow m[8];
-    for (int l = 0; l < 8; ++l) m[l] = lanes::Load<LaneRow>(Traces[l] + r);
-    TransposeEightLanes(m);
-    for (int k = 0; k < 8; ++k) lanes::Store(Rows + size_t(r + k) * 8, m[k]);
-  }
-  for (; r < N; ++r)
-    for (int l = 0; l < 8; ++l) Rows[size_t(r) * 8 + size_t(l)] = Traces[l][r];
-}
-
-// The way back: lane l of the N rows to points 0 .. N - 1 of Traces[l].
-VORLEN_LANE_CLONES void RowsToTraces(const float* Rows, float* const* Traces, int32_t N) {
-  int32_t r = 0;
-  for (; r + 8 <= N; r += 8) {
-    LaneRow m[8];
-    for (int k = 0; k < 8; ++k) m[k] = lanes::Load<LaneRow>(Rows + size_t(r + k) * 8);
-    TransposeEightLanes(m);
-    for (int l = 0; l < 8; ++l) lanes::Store(Traces[l] + r, m[l]);
-  }
-  for (; r < N; ++r)
-    for (int l = 0; l < 8; ++l) Traces[l][r] = Rows[size_t(r) * 8 + size_t(l)];
-}
-
 }  // namespace
 
 bool IsTraceStepName(const std::string& Name) {
@@ -588,8 +556,7 @@ void ApplyTraceStepLanes(FilterArray* const* In, FilterArray* const* Out, int La
       CachedFourCornerWeights(N, dt * 1000.0f, st.CurStepValue1, st.CurStepValue2, st.CurStepValue3, st.CurStepValue4,
                         notch, notch ? 0 : st.CurStepParam1, notch ? 1 : st.CurStepParam2);
   // Lanes without a trace take zeros, and their results go to scratch.
-  thread_local std::vector<float> rows, zeros, scratch;
-  rows.resize(size_t(N) * kFftLanes);
+  thread_local std::vector<float> zeros, scratch;
   std::array<const float*, kFftLanes> sources{};
   std::array<float*, kFftLanes> targets{};
   if (count < kFftLanes) {
@@ -607,9 +574,7 @@ void ApplyTraceStepLanes(FilterArray* const* In, FilterArray* const* Out, int La
     sources[size_t(i)] = x.data() + 1;
     targets[size_t(i)] = Out[active[size_t(i)]]->data() + 1;
   }
-  TracesToRows(sources.data(), rows.data(), N);
-  ApplyFrequencyFilterWeights(w, rows.data(), kFftLanes);
-  RowsToTraces(rows.data(), targets.data(), N);
+  ApplyFrequencyFilterWeights(w, sources.data(), targets.data());
 }
 
 float ResamplingInterval() {

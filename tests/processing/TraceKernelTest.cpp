@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "core/NumericBasics.h"
@@ -496,6 +497,63 @@ TEST(TraceKernel, ButterworthLanesEqualOneTraceAtATime) {
         ASSERT_EQ(bits(out[size_t(l)][size_t(i)]), bits((*y)[size_t(i)])) << "lane " << l << " sample " << i;
       }
     }
+  }
+}
+
+// The frequency filters keep the bits they had, one trace alone or eight at
+// once: lengths with an odd and an even number of radix-4 stages and below
+// one 8 x 8 block, every flank type, the notch, a trace of huge values that
+// overflows in the transform and a trace of zeros.
+TEST(TraceKernel, FrequencyFilterBitsAreKept) {
+  struct Case {
+    int32_t N;
+    float f1, f2, f3, f4;
+    bool notch;
+    int32_t type, order;
+    uint64_t hash;
+  };
+  const Case cases[] = {{2, 0, 0, 3000, 9000, false, 0, 1, 11753875096244137027ull},
+                        {8, 100, 900, 2000, 4000, false, 0, 1, 459471099366338237ull},
+                        {16, 100, 600, 1500, 3000, false, 1, 1, 494685049367021927ull},
+                        {32, 0, 300, 1200, 0, false, 2, 3, 17296012865633695821ull},
+                        {1024, 100, 200, 800, 1200, false, 0, 1, 8571822228191179070ull},
+                        {1024, 0, 500, 900, 0, false, 3, 3, 14710592518866895860ull},
+                        {2048, 300, 350, 450, 500, true, 0, 1, 6733827442811489443ull},
+                        {4096, 50, 100, 500, 800, false, 1, 1, 2905729479215425591ull}};
+  const float dtk = 100;  // 0.1 ns
+  auto trace = [](int32_t N, int l, int32_t i) {
+    if (l == 5) return i % 3 == 0 ? 3e38f : -3e38f;
+    if (l == 6) return 0.0f;
+    return 30 * std::sin(0.07f * float(i * (l + 1))) + float((i * 13 + l) % 17) - float(N % 5);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("N " + std::to_string(c.N) + " type " + std::to_string(c.type) + (c.notch ? " notch" : ""));
+    uint64_t hash = 1469598103934665603ull;
+    std::vector<std::vector<float>> in(8, std::vector<float>(size_t(c.N))), out = in;
+    // Lane 5 overflows to infinities in the transform; lane 6 is all zeros.
+    std::vector<const float*> sources;
+    std::vector<float*> targets;
+    for (int l = 0; l < 8; ++l) {
+      auto x = std::make_unique<FilterArray>();
+      auto y = std::make_unique<FilterArray>();
+      x->fill(0);
+      y->fill(0);
+      for (int32_t i = 1; i <= c.N; ++i) in[size_t(l)][size_t(i - 1)] = (*x)[size_t(i)] = trace(c.N, l, i);
+      FrequencyFilterTrace(*x, *y, c.N, dtk, c.f1, c.f2, c.f3, c.f4, c.notch, c.type, c.order);
+      for (int32_t i = 1; i <= c.N; ++i) hash = (hash ^ std::bit_cast<uint32_t>((*y)[size_t(i)])) * 1099511628211ull;
+      out[size_t(l)].assign((*y).begin() + 1, (*y).begin() + 1 + c.N);
+      sources.push_back(in[size_t(l)].data());
+      targets.push_back(in[size_t(l)].data());
+    }
+    EXPECT_EQ(hash, c.hash);
+    // The eight traces at once, each filtered in place, give the same bits.
+    ApplyFrequencyFilterWeights(
+        CachedFourCornerWeights(c.N, dtk, c.f1, c.f2, c.f3, c.f4, c.notch, c.type, c.order), sources.data(),
+        targets.data());
+    for (int l = 0; l < 8; ++l)
+      for (int32_t i = 0; i < c.N; ++i)
+        ASSERT_EQ(std::bit_cast<uint32_t>(in[size_t(l)][size_t(i)]), std::bit_cast<uint32_t>(out[size_t(l)][size_t(i)]))
+            << "lane " << l << " point " << i;
   }
 }
 
