@@ -179,21 +179,31 @@ TEST_F(FilterStepExecutorTest, CountLinesDrawTheTracesIntoThePreviewImages) {
   EXPECT_EQ(original.image.pixel(0, 0), QColor(0, 255, 255).rgb());
 }
 
+// Trace by trace and in lanes (the Butterworth and the frequency band-pass):
+// the same stop.
 TEST_F(FilterStepExecutorTest, CancelStopsAtTheNextCountLineAndTheOutputSaysSo) {
-  MakeProfile(500, 8);
-  CurrentStep.ProcessingLabelNumber = 1;
-  Step("absolute");
-  progress->cancelAfterPoints = 3;  // the click arrives while trace 120..150 is computed
-  EXPECT_FALSE(Execute());
-  EXPECT_TRUE(Flags.CancelFlag);
-  EXPECT_FALSE(error);
-  const Output out = ReadOutput(ProcFile("LINE1.01T").string());
-  EXPECT_EQ(out.traces, 150);
-  EXPECT_EQ(out.data.size(), 150u);
-  EXPECT_EQ(fs::file_size(ProcFile("LINE1.01T")), 150u * (158 + 4 * 8));
-  EXPECT_TRUE(prompter->sawText("processing cancelled - the output holds 150 of 500 traces"));
-  EXPECT_EQ(progress->lines.back(), "process trace no: 150 of 500");
-  EXPECT_EQ(Profile.NumberOfTraces, 500);
+  for (const char* name : {"absolute", "bandpassbutterworth", "bandpassfrequency"}) {
+    SCOPED_TRACE(name);
+    ResetProgramState();
+    prompter->clear();
+    progress->lines.clear();
+    progress->progressPoints = 0;
+    Flags.CancelFlag = false;
+    MakeProfile(500, 8);
+    CurrentStep.ProcessingLabelNumber = 1;
+    Step(name, 100, 200, 800, 1200);
+    progress->cancelAfterPoints = 3;  // the click arrives while trace 120..150 is computed
+    EXPECT_FALSE(Execute());
+    EXPECT_TRUE(Flags.CancelFlag);
+    EXPECT_FALSE(error);
+    const Output out = ReadOutput(ProcFile("LINE1.01T").string());
+    EXPECT_EQ(out.traces, 150);
+    EXPECT_EQ(out.data.size(), 150u);
+    EXPECT_EQ(fs::file_size(ProcFile("LINE1.01T")), 150u * (158 + 4 * 8));
+    EXPECT_TRUE(prompter->sawText("processing cancelled - the output holds 150 of 500 traces"));
+    EXPECT_EQ(progress->lines.back(), "process trace no: 150 of 500");
+    EXPECT_EQ(Profile.NumberOfTraces, 500);
+  }
 }
 
 TEST_F(FilterStepExecutorTest, AnOutputThatIsTheInputIsRefused) {
@@ -408,16 +418,20 @@ TEST_F(FilterStepExecutorTest, AFullDiskLeavesEveryProfileAsItWasAndIsToldOnce) 
     return all;
   };
   const auto raw = bytesOf(project.rawData()), processed = bytesOf(project.procData());
-  Step("square");
-  // The output of 2 MB stops at 1 MB.
-  const vtest::LimitedRun run = vtest::RunWithFileSizeLimit(1 << 20, [&] {
-    Files.DataFileNames[1] = input;
-    Execute();
-  });
-  ASSERT_TRUE(run.finished);
-  ASSERT_EQ(run.messages.size(), 1u) << ::testing::PrintToString(run.messages);
-  EXPECT_EQ(bytesOf(project.rawData()), raw);
-  EXPECT_EQ(bytesOf(project.procData()), processed);
+  // Trace by trace and in lanes.
+  for (const char* name : {"square", "bandpassfrequency"}) {
+    SCOPED_TRACE(name);
+    Step(name, 100, 200, 800, 1200);
+    // The output of 2 MB stops at 1 MB.
+    const vtest::LimitedRun run = vtest::RunWithFileSizeLimit(1 << 20, [&] {
+      Files.DataFileNames[1] = input;
+      Execute();
+    });
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.messages.size(), 1u) << ::testing::PrintToString(run.messages);
+    EXPECT_EQ(bytesOf(project.rawData()), raw);
+    EXPECT_EQ(bytesOf(project.procData()), processed);
+  }
 }
 
 // A profile run in lanes gives, trace for trace, exactly what the kernel
