@@ -119,6 +119,13 @@ TEST_F(PointModeRasterTest, ColorMapperEqualsGetSampleColorIndex) {
       GetSampleColorIndex(1, index, 1, m.useRange, m.max, m.min);
       ASSERT_EQ(int(IndexOf(mapper, v)), index + kRasterIndexBase) << m.name << " v=" << v;
     }
+    // Long runs go through the vector paths; each sample must come out as on its own.
+    for (int offset : {0, 1, 7, 40}) {
+      std::vector<uint8_t> run(values.size() - size_t(offset));
+      mapper.Map(values.data() + offset, int(run.size()), run.data());
+      for (size_t i = 0; i < run.size(); ++i)
+        ASSERT_EQ(run[i], IndexOf(mapper, values[i + size_t(offset)])) << m.name << " at " << i << " of " << offset;
+    }
   }
 }
 
