@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <vector>
@@ -306,6 +307,60 @@ TEST_F(PointModeRasterTest, CombineAndsTheRasterOntoTheBitmap) {
   EXPECT_EQ(bitmap.pixel(1, 0), qRgb(0, 0, 0));
   EXPECT_EQ(bitmap.pixel(2, 1), qRgb(255, 255, 255));
   EXPECT_EQ(bitmap.pixel(3, 1), qRgb(255, 255, 255));
+}
+
+// Every pixel ANDs the colour of its cell, whatever the placement: cells
+// near and far apart, in and out of order, outside the raster, rows outside
+// it, a rectangle reaching beyond the bitmap, any colour table.
+TEST_F(PointModeRasterTest, CombineAndsEachPixelsCell) {
+  std::mt19937 random(11);
+  TDIBSurface raster(301, 40);
+  TLogPalette256 pal;
+  for (auto& e : pal.palEntry) e = {uint8_t(random()), uint8_t(random()), uint8_t(random()), 0};
+  raster.SetPalette(pal);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 301; ++x) raster.SafeSetPixel(x, y, uint8_t(random()));
+  auto colour = [&](int index) {
+    const TRgbQuad& q = raster.BitmapInfo.bmiColors[size_t(index)];
+    return qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
+  };
+  struct Case {
+    const char* name;
+    std::function<int32_t(int)> column;
+  } cases[] = {
+      {"one cell a pixel", [](int p) { return p % 301; }},
+      {"stretched", [](int p) { return p * 2 / 3; }},
+      {"thinned by three", [](int p) { return (p * 3) % 301; }},
+      {"backwards", [](int p) { return 300 - p % 301; }},
+      {"scattered, some outside", [&](int) { return int32_t(random() % 340) - 20; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const QRect rect : {QRect(0, 0, 300, 30), QRect(7, 3, 350, 40), QRect(-5, -2, 64, 9)}) {
+      SCOPED_TRACE(rect.x());
+      TRasterPlacement placement;
+      for (int p = 0; p < rect.width(); ++p) placement.SourceColumn.push_back(c.column(p));
+      for (int q = 0; q < rect.height(); ++q) placement.SourceRow.push_back(q % 11 == 5 ? -1 : (q * 7) % 45);
+      QImage bitmap(330, 35, QImage::Format_RGB32);
+      for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x) bitmap.setPixel(x, y, qRgb(255, 255, 255) & uint32_t(random()));
+      const QImage before = bitmap.copy();
+      CombineRasterWithBitmap(raster, placement, bitmap, rect);
+      int wrong = 0;
+      for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x) {
+          QRgb want = before.pixel(x, y);
+          if (rect.contains(x, y)) {
+            const int32_t col = placement.SourceColumn[size_t(x - rect.left())];
+            const int32_t row = placement.SourceRow[size_t(y - rect.top())];
+            const bool inside = col >= 0 && col < 301 && row >= 0 && row < 40;
+            want &= colour(inside ? raster.SafeReadPixel(col, row) : 0);
+          }
+          wrong += bitmap.pixel(x, y) != want;
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
 }
 
 }  // namespace
