@@ -396,11 +396,21 @@ std::vector<int32_t> TraceAxisPlacement(const TTraceAxisMap& Map, const std::vec
                                         int FirstPixel, int LastPixel) {
   std::vector<int32_t> out(size_t(std::max(LastPixel - FirstPixel + 1, 0)), -1);
   if (Columns.empty() || Factor < 1) return out;
+  const auto before = [](double v, int32_t c) { return v < double(c); };
+  // Along a rising axis a pixel's column is at or a few after its
+  // predecessor's: the search starts there.
+  auto from = Columns.begin();
+  double previousKey = 0;
   for (int p = FirstPixel; p <= LastPixel; ++p) {
     const double tau = TraceCoordinateOfPixel(Map, p);
+    const double key = tau - 0.5;
+    if (!(p > FirstPixel && key >= previousKey)) from = Columns.begin();
+    previousKey = key;
     // Kept column j covers trace coordinates [previous + 0.5, Columns[j] + 0.5).
-    const auto it = std::upper_bound(Columns.begin(), Columns.end(), tau - 0.5,
-                                     [](double v, int32_t c) { return v < double(c); });
+    auto it = from;
+    for (int step = 0; step < 4 && it != Columns.end() && !before(key, *it); ++step) ++it;
+    if (it != Columns.end() && !before(key, *it)) it = std::upper_bound(it, Columns.end(), key, before);
+    from = it;
     if (it == Columns.end()) continue;
     const int j = int(it - Columns.begin());
     const double previous = j > 0 ? double(Columns[size_t(j) - 1]) : double(Columns[0]) - Map.Period;

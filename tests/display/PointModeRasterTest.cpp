@@ -286,6 +286,44 @@ TEST_F(PointModeRasterTest, TraceCellsFollowTracePositions) {
   EXPECT_EQ(cells[15], 6);
 }
 
+// Each pixel's cell is the one a search of all kept columns finds, whether
+// the axis rises or falls and however densely the columns lie.
+TEST_F(PointModeRasterTest, TraceCellsOfEveryPixelAlongEitherDirection) {
+  auto searched = [](const TTraceAxisMap& map, const std::vector<int32_t>& columns, int factor, int p) {
+    const double tau = TraceCoordinateOfPixel(map, p);
+    const auto it = std::upper_bound(columns.begin(), columns.end(), tau - 0.5,
+                                     [](double v, int32_t c) { return v < double(c); });
+    if (it == columns.end()) return -1;
+    const int j = int(it - columns.begin());
+    const double previous = j > 0 ? double(columns[size_t(j) - 1]) : double(columns[0]) - map.Period;
+    if (tau < previous + 0.5) return -1;
+    const double q = (tau - (previous + 0.5)) / (double(columns[size_t(j)]) - previous);
+    return j * factor + std::clamp(int(std::floor(q * factor)), 0, factor - 1);
+  };
+  std::vector<int32_t> every(300), thinned, uneven;
+  for (int i = 0; i < 300; ++i) every[size_t(i)] = i + 1;
+  for (int i = 7; i <= 2100; i += 7) thinned.push_back(i);
+  for (int i = 1, gap = 1; i < 900; i += gap, gap = gap % 9 + 1) uneven.push_back(i);
+  struct Case {
+    const char* name;
+    TTraceAxisMap map;
+    const std::vector<int32_t>* columns;
+    int factor;
+  } cases[] = {
+      {"a pixel a trace", {-0.5, 1, 0, 1, 1}, &every, 1},
+      {"several pixels a trace, enlarged", {-0.5, 0.23, 0, 1, 1}, &every, 3},
+      {"several traces a pixel", {3, 6.7, 0, 1, 7}, &thinned, 1},
+      {"uneven columns", {0, 2.9, 0, 1, 1}, &uneven, 2},
+      {"falling axis", {320, -1.1, 0, 1, 1}, &every, 1},
+      {"falling trace increment", {-0.5, 0.8, 0, -1, 7}, &thinned, 2},
+  };
+  for (const Case& c : cases) {
+    const std::vector<int32_t> cells = TraceAxisPlacement(c.map, *c.columns, c.factor, -20, 400);
+    for (int p = -20; p <= 400; ++p)
+      ASSERT_EQ(cells[size_t(p + 20)], searched(c.map, *c.columns, c.factor, p)) << c.name << " pixel " << p;
+  }
+}
+
 TEST_F(PointModeRasterTest, StretchMapsCentres) {
   EXPECT_EQ(StretchMap(8, 2), (std::vector<int32_t>{0, 0, 0, 0, 1, 1, 1, 1}));
   EXPECT_EQ(StretchMap(3, 6), (std::vector<int32_t>{1, 3, 5}));
