@@ -262,6 +262,13 @@ TRasterColumnWriter::TRasterColumnWriter(TDIBSurface& Surface, int n, int C, boo
 
 TRasterColumnWriter::~TRasterColumnWriter() { Flush(); }
 
+void TRasterColumnWriter::KeepRows(const std::vector<int32_t>& SurfaceRows) {
+  Flush();
+  kept_.assign(size_t(std::max(n_, 0)), 0);
+  for (int32_t row : SurfaceRows)
+    if (row >= 0 && row < n_) kept_[size_t(row)] = 1;
+}
+
 void TRasterColumnWriter::Write(int j) {
   uint8_t* bits = surface_.Bits();
   const int n = n_;
@@ -305,11 +312,13 @@ void TRasterColumnWriter::Flush() {
       for (int b = 0; b < 16; ++b) r[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + size_t(b) * n + k));
       TransposeBytes16(r);
       uint8_t* p = bits + target_[0] + stride * (n - 1 - k);
-      for (int t = 0; t < 16; ++t, p -= stride) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), r[t]);
+      for (int t = 0; t < 16; ++t, p -= stride)
+        if (kept_.empty() || kept_[size_t(n - 1 - k - t)]) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), r[t]);
     }
   }
 #endif
   for (; k < n; ++k) {
+    if (!kept_.empty() && !kept_[size_t(n - 1 - k)]) continue;
     uint8_t* row = bits + stride * (n - 1 - k);
     for (int b = 0; b < count; ++b) row[target_[size_t(b)]] = block[size_t(b) * n + k];
   }

@@ -169,13 +169,15 @@ TEST_F(PointModeRasterTest, ColumnWriterEqualsWritingEachColumn) {
     int C, n;
     bool rotated;
     std::vector<int> order;  // columns in the order written; empty: 0 .. C - 1
+    std::vector<int32_t> kept;  // surface rows wanted; empty: all
   } cases[] = {
-      {"whole blocks", 48, 64, false, {}},
-      {"a part block and rows beyond whole tiles", 37, 45, false, {}},
-      {"fewer columns than a block", 5, 20, false, {}},
-      {"columns out of order and skipped", 40, 33, false, {3, 1, 2, 0, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
-                                                          32, 33, 34, 35, 39, 38}},
-      {"rotated", 37, 45, true, {}},
+      {"whole blocks", 48, 64, false, {}, {}},
+      {"a part block and rows beyond whole tiles", 37, 45, false, {}, {}},
+      {"fewer columns than a block", 5, 20, false, {}, {}},
+      {"columns out of order and skipped", 40, 33, false,
+       {3, 1, 2, 0, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 39, 38}, {}},
+      {"rotated", 37, 45, true, {}, {}},
+      {"some rows wanted, in tiles and beyond", 37, 45, false, {}, {44, 40, 31, 30, 29, 17, 3, 1, 0, -1, 45}},
   };
   std::mt19937 random(7);
   std::uniform_real_distribution<float> amplitude(-2500, 2500);
@@ -207,17 +209,21 @@ TEST_F(PointModeRasterTest, ColumnWriterEqualsWritingEachColumn) {
     }
     {
       TRasterColumnWriter writer(gathered, c.n, c.C, c.rotated, false, 0, 0);
+      if (!c.kept.empty()) writer.KeepRows(c.kept);
       for (size_t k = 0; k < order.size(); ++k) {
         load(k);
         writer.Write(order[k]);
       }
     }
     int differing = 0, wrong = 0;
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
+      const bool kept = c.kept.empty() || std::find(c.kept.begin(), c.kept.end(), y) != c.kept.end();
       for (int x = 0; x < w; ++x) {
-        differing += single.SafeReadPixel(x, y) != gathered.SafeReadPixel(x, y);
-        wrong += gathered.SafeReadPixel(x, y) != want[size_t(y) * size_t(w) + size_t(x)];
+        const int gotten = gathered.SafeReadPixel(x, y);
+        differing += kept ? single.SafeReadPixel(x, y) != gotten : gotten != 0;
+        wrong += kept && gotten != want[size_t(y) * size_t(w) + size_t(x)];
       }
+    }
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(wrong, 0);
   }
