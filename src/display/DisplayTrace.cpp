@@ -114,7 +114,12 @@ void PrepareTraceForDisplay(int First, int Last, int Step, int Slot, float Dista
   // Shifts reach beyond the window, so the whole trace takes every gain then.
   int length = std::max(Last, 0);
   if (Plot.PlotUseReductionVelocity || Plot.UseTraceHeaderElevations) length = std::max(length, ns);
-  CopyRange(TraceData, W, 1, length);
+  // Without a gain or a shift the window is cut straight from the trace.
+  const bool ungained = !Plot.PlotDewow && !Plot.PlotAGCGain && !DisplayTrace.DisplayCompensateStripes &&
+                        !Plot.PlotEnergyDecay && !Plot.PlotTraceGain && !Plot.UseTraceHeaderElevations &&
+                        !Plot.PlotUseReductionVelocity;
+  const FilterArray& gained = ungained ? TraceData : W;
+  if (!ungained) CopyRange(TraceData, W, 1, length);
 
   if (Plot.PlotDewow) {
     int m = dt > 0 ? RoundToInt(Plot.PlotDewowWindow / dt) : 0;
@@ -164,7 +169,7 @@ void PrepareTraceForDisplay(int First, int Last, int Step, int Slot, float Dista
       out[size_t(j - First + 1)] = from >= 1 && from <= ns ? W[size_t(from)] : 0.0f;
     }
   } else {
-    for (int j = First; j <= Last; ++j) out[size_t(j - First + 1)] = j < 1 ? 0.0f : W[size_t(j)];
+    for (int j = First; j <= Last; ++j) out[size_t(j - First + 1)] = j < 1 ? 0.0f : gained[size_t(j)];
   }
 
   // Every sample of the window, the last one included, counts for the

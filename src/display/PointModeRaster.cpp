@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 #include "display/DisplayTrace.h"
@@ -169,16 +169,72 @@ int MapSixteens(const float* Source, int Count, uint8_t* Out, float lo, float sp
 }  // namespace
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VORLEN_RASTER_WIDE __attribute__((target("avx512f")))
+// GCC 12 takes the undefined lanes its own 512-bit intrinsics start from for
+// uninitialised values.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+namespace {
+
+bool HasWideRaster() {
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+}
+
+// IndexQuad on sixteen samples: the same float operations lane by lane.
+template <int K>
+VORLEN_RASTER_WIDE inline __m512i IndexSixteen(__m512 v, __m512 lo, __m512 span, __m512 zero, __m512 scale) {
+  const __m512 clipHigh = _mm512_set1_ps(kClip), clipLow = _mm512_set1_ps(-kClip), magic = _mm512_set1_ps(12582912.0f);
+  __m512 x;
+  if constexpr (K == 0) x = _mm512_div_ps(_mm512_mul_ps(_mm512_set1_ps(128.0f), _mm512_sub_ps(v, lo)), span);
+  else if constexpr (K == 1) x = _mm512_mul_ps(_mm512_mul_ps(_mm512_sub_ps(v, zero), scale), _mm512_set1_ps(64.0f));
+  else x = _mm512_mul_ps(_mm512_sub_ps(v, zero), scale);
+  x = _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(x, x, _CMP_ORD_Q), x);  // NaN -> 0
+  x = _mm512_min_ps(_mm512_max_ps(x, clipLow), clipHigh);
+  x = _mm512_sub_ps(_mm512_add_ps(x, magic), magic);
+  __m512i r = _mm512_cvttps_epi32(x);
+  if constexpr (K == 1) r = _mm512_add_epi32(r, _mm512_set1_epi32(64));
+  else if constexpr (K == 2) r = _mm512_add_epi32(_mm512_srai_epi32(r, 5), _mm512_set1_epi32(64));
+  r = _mm512_min_epi32(_mm512_max_epi32(r, _mm512_setzero_si512()), _mm512_set1_epi32(127));
+  return _mm512_add_epi32(r, _mm512_set1_epi32(kRasterIndexBase));
+}
+
+template <int K>
+VORLEN_RASTER_WIDE int MapSixtyFours(const float* Source, int Count, uint8_t* Out, float lo, float span, float zero,
+                                     float scale) {
+  const __m512 vLo = _mm512_set1_ps(lo), vSpan = _mm512_set1_ps(span), vZero = _mm512_set1_ps(zero),
+               vScale = _mm512_set1_ps(scale);
+  int i = 0;
+  for (; i + 64 <= Count; i += 64)
+    for (int q = 0; q < 64; q += 16) {
+      const __m512i r = IndexSixteen<K>(_mm512_loadu_ps(Source + i + q), vLo, vSpan, vZero, vScale);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + i + q), _mm512_cvtepi32_epi8(r));
+    }
+  return i;
+}
+
+}  // namespace
+#pragma GCC diagnostic pop
+#endif
+
 void TRasterColorMapper::Map(const float* Source, int Count, uint8_t* Out) const {
   // The float expressions are those of GetSampleColorIndex, operation for
   // operation; sixteen samples at a time where SSE2 is there.
   const float lo = min_, span = span_, zero = zero_, scale = scale_;
   const Kind kind = kind_;
   int i = 0;
+#if defined(VORLEN_RASTER_WIDE)
+  if (HasWideRaster()) {
+    if (kind == Kind::Range) i = MapSixtyFours<0>(Source, Count, Out, lo, span, zero, scale);
+    else if (kind == Kind::Normalised) i = MapSixtyFours<1>(Source, Count, Out, lo, span, zero, scale);
+    else i = MapSixtyFours<2>(Source, Count, Out, lo, span, zero, scale);
+  }
+#endif
 #if defined(__SSE2__)
-  if (kind == Kind::Range) i = MapSixteens<0>(Source, Count, Out, lo, span, zero, scale);
-  else if (kind == Kind::Normalised) i = MapSixteens<1>(Source, Count, Out, lo, span, zero, scale);
-  else i = MapSixteens<2>(Source, Count, Out, lo, span, zero, scale);
+  if (kind == Kind::Range) i += MapSixteens<0>(Source + i, Count - i, Out + i, lo, span, zero, scale);
+  else if (kind == Kind::Normalised) i += MapSixteens<1>(Source + i, Count - i, Out + i, lo, span, zero, scale);
+  else i += MapSixteens<2>(Source + i, Count - i, Out + i, lo, span, zero, scale);
 #endif
   switch (kind) {
     case Kind::Range:
@@ -205,6 +261,13 @@ TRasterColumnWriter::TRasterColumnWriter(TDIBSurface& Surface, int n, int C, boo
       colorMin_(ColorMin) {}
 
 TRasterColumnWriter::~TRasterColumnWriter() { Flush(); }
+
+void TRasterColumnWriter::KeepRows(const std::vector<int32_t>& SurfaceRows) {
+  Flush();
+  kept_.assign(size_t(std::max(n_, 0)), 0);
+  for (int32_t row : SurfaceRows)
+    if (row >= 0 && row < n_) kept_[size_t(row)] = 1;
+}
 
 void TRasterColumnWriter::Write(int j) {
   uint8_t* bits = surface_.Bits();
@@ -249,11 +312,13 @@ void TRasterColumnWriter::Flush() {
       for (int b = 0; b < 16; ++b) r[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + size_t(b) * n + k));
       TransposeBytes16(r);
       uint8_t* p = bits + target_[0] + stride * (n - 1 - k);
-      for (int t = 0; t < 16; ++t, p -= stride) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), r[t]);
+      for (int t = 0; t < 16; ++t, p -= stride)
+        if (kept_.empty() || kept_[size_t(n - 1 - k - t)]) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), r[t]);
     }
   }
 #endif
   for (; k < n; ++k) {
+    if (!kept_.empty() && !kept_[size_t(n - 1 - k)]) continue;
     uint8_t* row = bits + stride * (n - 1 - k);
     for (int b = 0; b < count; ++b) row[target_[size_t(b)]] = block[size_t(b) * n + k];
   }
@@ -340,11 +405,21 @@ std::vector<int32_t> TraceAxisPlacement(const TTraceAxisMap& Map, const std::vec
                                         int FirstPixel, int LastPixel) {
   std::vector<int32_t> out(size_t(std::max(LastPixel - FirstPixel + 1, 0)), -1);
   if (Columns.empty() || Factor < 1) return out;
+  const auto before = [](double v, int32_t c) { return v < double(c); };
+  // Along a rising axis a pixel's column is at or a few after its
+  // predecessor's: the search starts there.
+  auto from = Columns.begin();
+  double previousKey = 0;
   for (int p = FirstPixel; p <= LastPixel; ++p) {
     const double tau = TraceCoordinateOfPixel(Map, p);
+    const double key = tau - 0.5;
+    if (!(p > FirstPixel && key >= previousKey)) from = Columns.begin();
+    previousKey = key;
     // Kept column j covers trace coordinates [previous + 0.5, Columns[j] + 0.5).
-    const auto it = std::upper_bound(Columns.begin(), Columns.end(), tau - 0.5,
-                                     [](double v, int32_t c) { return v < double(c); });
+    auto it = from;
+    for (int step = 0; step < 4 && it != Columns.end() && !before(key, *it); ++step) ++it;
+    if (it != Columns.end() && !before(key, *it)) it = std::upper_bound(it, Columns.end(), key, before);
+    from = it;
     if (it == Columns.end()) continue;
     const int j = int(it - Columns.begin());
     const double previous = j > 0 ? double(Columns[size_t(j) - 1]) : double(Columns[0]) - Map.Period;
@@ -355,6 +430,115 @@ std::vector<int32_t> TraceAxisPlacement(const TTraceAxisMap& Map, const std::vec
   }
   return out;
 }
+
+#if defined(VORLEN_RASTER_WIDE)
+#define VORLEN_RASTER_PERMUTES __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+namespace {
+
+bool HasRasterBytePermutes() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vbmi");
+  return has;
+}
+
+// Sixty-four pixels of a row in vector registers: their raster cells lie in
+// a window of 128 bytes of the source row, picked by byte permutes, and the
+// colour table is split into its blue, green and red bytes (alpha is 255).
+// The picks are stored in the order the byte-to-pixel interleaving leaves
+// them in, so that four whole runs of sixteen pixels come out of it.
+struct TPixelRun {
+  int32_t Base = 0;  // first source byte of the window
+  bool Wide = false;  // false: the cells spread too far, done pixel by pixel
+  uint64_t Valid = 0, Low = 0, High = 0;  // cells in the raster; window bytes inside the row
+  alignas(64) uint8_t Pick[64];
+};
+
+// Element e of a byte vector lands, after the unpacks below, on pixel
+// 16 x (e / 4 % 4) + 4 x (e / 16) + e % 4.
+constexpr int InterleavedPixel(int e) { return 16 * (e / 4 % 4) + 4 * (e / 16) + e % 4; }
+
+std::vector<TPixelRun> PixelRuns(const std::vector<int32_t>& Columns, int RowBytes) {
+  std::vector<TPixelRun> runs(Columns.size() / 64);
+  for (size_t k = 0; k < runs.size(); ++k) {
+    TPixelRun& run = runs[k];
+    const int32_t* c = Columns.data() + k * 64;
+    int32_t lo = INT32_MAX, hi = -1;
+    for (int p = 0; p < 64; ++p)
+      if (c[p] >= 0) lo = std::min(lo, c[p]), hi = std::max(hi, c[p]);
+    if (hi < 0) lo = hi = 0;
+    run.Base = lo;
+    run.Wide = hi - lo < 128;
+    if (!run.Wide) continue;
+    for (int e = 0; e < 64; ++e) {
+      const int32_t cell = c[InterleavedPixel(e)];
+      run.Pick[e] = uint8_t(cell >= 0 ? cell - lo : 0);
+      if (cell >= 0) run.Valid |= uint64_t(1) << e;
+    }
+    for (int b = 0; b < 64; ++b) {
+      if (lo + b < RowBytes) run.Low |= uint64_t(1) << b;
+      if (lo + 64 + b < RowBytes) run.High |= uint64_t(1) << b;
+    }
+  }
+  return runs;
+}
+
+struct TColorPlanes {
+  __m512i Blue[4], Green[4], Red[4];  // entries 0..63, 64..127, 128..191, 192..255
+};
+
+VORLEN_RASTER_PERMUTES TColorPlanes SplitColors(const std::array<QRgb, 256>& Lut) {
+  alignas(64) uint8_t b[256], g[256], r[256];
+  for (int i = 0; i < 256; ++i) b[i] = uint8_t(qBlue(Lut[size_t(i)])), g[i] = uint8_t(qGreen(Lut[size_t(i)])),
+                                r[i] = uint8_t(qRed(Lut[size_t(i)]));
+  TColorPlanes planes;
+  for (int q = 0; q < 4; ++q) {
+    planes.Blue[q] = _mm512_load_si512(b + 64 * q);
+    planes.Green[q] = _mm512_load_si512(g + 64 * q);
+    planes.Red[q] = _mm512_load_si512(r + 64 * q);
+  }
+  return planes;
+}
+
+VORLEN_RASTER_PERMUTES inline __m512i LookUp(const __m512i (&Plane)[4], __m512i Index, __mmask64 Upper) {
+  const __m512i low = _mm512_permutex2var_epi8(Plane[0], Index, Plane[1]);
+  const __m512i high = _mm512_permutex2var_epi8(Plane[2], Index, Plane[3]);
+  return _mm512_mask_blend_epi8(Upper, low, high);
+}
+
+// Runs[k] onto Dst[64 k .. 64 k + 63]; a run spread too far goes pixel by pixel.
+VORLEN_RASTER_PERMUTES void CombineRuns(const uint8_t* Src, const std::vector<TPixelRun>& Runs,
+                                        const std::vector<int32_t>& Columns, const TColorPlanes& Planes,
+                                        const std::array<QRgb, 256>& Lut, QRgb* Dst) {
+  const __m512i alpha = _mm512_set1_epi8(char(0xff));
+  for (size_t k = 0; k < Runs.size(); ++k) {
+    const TPixelRun& run = Runs[k];
+    QRgb* dst = Dst + 64 * k;
+    if (!run.Wide) {
+      const int32_t* c = Columns.data() + 64 * k;
+      for (int p = 0; p < 64; ++p) dst[p] &= Lut[c[p] >= 0 ? Src[c[p]] : 0];
+      continue;
+    }
+    const __m512i low = _mm512_maskz_loadu_epi8(run.Low, Src + run.Base);
+    const __m512i high = _mm512_maskz_loadu_epi8(run.High, Src + run.Base + 64);
+    const __m512i index =
+        _mm512_maskz_permutex2var_epi8(run.Valid, low, _mm512_load_si512(run.Pick), high);  // outside: index 0
+    const __mmask64 upper = _mm512_movepi8_mask(index);
+    const __m512i blue = LookUp(Planes.Blue, index, upper), green = LookUp(Planes.Green, index, upper),
+                  red = LookUp(Planes.Red, index, upper);
+    const __m512i bgLow = _mm512_unpacklo_epi8(blue, green), bgHigh = _mm512_unpackhi_epi8(blue, green);
+    const __m512i raLow = _mm512_unpacklo_epi8(red, alpha), raHigh = _mm512_unpackhi_epi8(red, alpha);
+    const __m512i quads[4] = {_mm512_unpacklo_epi16(bgLow, raLow), _mm512_unpackhi_epi16(bgLow, raLow),
+                              _mm512_unpacklo_epi16(bgHigh, raHigh), _mm512_unpackhi_epi16(bgHigh, raHigh)};
+    for (int q = 0; q < 4; ++q)
+      _mm512_storeu_si512(dst + 16 * q, _mm512_and_si512(_mm512_loadu_si512(dst + 16 * q), quads[q]));
+  }
+}
+
+}  // namespace
+#pragma GCC diagnostic pop
+#endif
 
 void CombineRasterWithBitmap(const TDIBSurface& Result, const TRasterPlacement& Placement, QImage& Bitmap,
                              const QRect& Rect) {
@@ -379,6 +563,11 @@ void CombineRasterWithBitmap(const TDIBSurface& Result, const TRasterPlacement& 
     const int32_t c = i < nCols ? Placement.SourceColumn[i] : -1;
     columns[size_t(x - r.left())] = c >= 0 && c < w ? c : -1;
   }
+#if defined(VORLEN_RASTER_WIDE)
+  const bool wide = HasRasterBytePermutes();
+  const std::vector<TPixelRun> runs = wide ? PixelRuns(columns, w) : std::vector<TPixelRun>();
+  const TColorPlanes planes = wide ? SplitColors(lut) : TColorPlanes{};
+#endif
   for (int y = r.top(); y <= r.bottom(); ++y) {
     const size_t i = size_t(y - Rect.top());
     const int32_t sr = i < nRows ? Placement.SourceRow[i] : -1;
@@ -388,7 +577,17 @@ void CombineRasterWithBitmap(const TDIBSurface& Result, const TRasterPlacement& 
       continue;
     }
     const uint8_t* src = bits + stride * sr;
-    for (int x = 0; x < r.width(); ++x) {
+    int x = 0;
+#if defined(VORLEN_RASTER_WIDE)
+    if (wide) {
+      const int32_t next = i + 1 < nRows ? Placement.SourceRow[i + 1] : -1;
+      if (next >= 0 && next < h)
+        for (int64_t b = 0; b < w; b += 64) __builtin_prefetch(bits + stride * next + b);
+      CombineRuns(src, runs, columns, planes, lut, dst);
+      x = int(runs.size()) * 64;
+    }
+#endif
+    for (; x < r.width(); ++x) {
       const int32_t c = columns[size_t(x)];
       dst[x] &= lut[c >= 0 ? src[c] : 0];
     }

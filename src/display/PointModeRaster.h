@@ -56,6 +56,9 @@ class TRasterColumnWriter {
   // The prepared display trace as column j.
   void Write(int j);
   void Flush();
+  // Only these surface rows are wanted (a raster that is not rotated); the
+  // others are left as they are.
+  void KeepRows(const std::vector<int32_t>& SurfaceRows);
 
   static constexpr int kBlock = 16;
 
@@ -67,6 +70,7 @@ class TRasterColumnWriter {
   std::vector<uint8_t> block_;  // kBlock columns of n_ indices, one after the other
   std::array<int, kBlock> target_{};
   int pending_ = 0;
+  std::vector<uint8_t> kept_;  // by surface row; empty: all
 };
 
 // Enlarges Work into Result (already sized Work.Width() x T by

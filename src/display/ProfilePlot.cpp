@@ -566,9 +566,12 @@ TProfilePlotResult PlotProfileImage(const TProfilePlotTargets& Targets, const TP
     const bool sparse = int64_t(readSpacing - 1) * recordSize >= kSparseReadGapBytes;
     TraceRecordSource records(F, sparse && !Request.ReadEveryRecord, fileOpen ? Request.GatherPositions : nullptr);
     std::optional<TRasterColumnWriter> columnWriter;
-    if (columnSurface)
+    if (columnSurface) {
       columnWriter.emplace(*columnSurface, n, int(columns.size()), rotated, Request.UseColorRange, Request.ColorMax,
                            Request.ColorMin);
+      // Samples thinned away by the stretch onto fewer rows are never shown.
+      if (columnSurface == &result && !rotated && result.Height() == n) columnWriter->KeepRows(placement.SourceRow);
+    }
 
     QPainter canvas;
     bool previousSet = false;

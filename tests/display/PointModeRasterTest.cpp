@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <vector>
@@ -119,6 +120,13 @@ TEST_F(PointModeRasterTest, ColorMapperEqualsGetSampleColorIndex) {
       GetSampleColorIndex(1, index, 1, m.useRange, m.max, m.min);
       ASSERT_EQ(int(IndexOf(mapper, v)), index + kRasterIndexBase) << m.name << " v=" << v;
     }
+    // Long runs go through the vector paths; each sample must come out as on its own.
+    for (int offset : {0, 1, 7, 40}) {
+      std::vector<uint8_t> run(values.size() - size_t(offset));
+      mapper.Map(values.data() + offset, int(run.size()), run.data());
+      for (size_t i = 0; i < run.size(); ++i)
+        ASSERT_EQ(run[i], IndexOf(mapper, values[i + size_t(offset)])) << m.name << " at " << i << " of " << offset;
+    }
   }
 }
 
@@ -161,13 +169,15 @@ TEST_F(PointModeRasterTest, ColumnWriterEqualsWritingEachColumn) {
     int C, n;
     bool rotated;
     std::vector<int> order;  // columns in the order written; empty: 0 .. C - 1
+    std::vector<int32_t> kept;  // surface rows wanted; empty: all
   } cases[] = {
-      {"whole blocks", 48, 64, false, {}},
-      {"a part block and rows beyond whole tiles", 37, 45, false, {}},
-      {"fewer columns than a block", 5, 20, false, {}},
-      {"columns out of order and skipped", 40, 33, false, {3, 1, 2, 0, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
-                                                          32, 33, 34, 35, 39, 38}},
-      {"rotated", 37, 45, true, {}},
+      {"whole blocks", 48, 64, false, {}, {}},
+      {"a part block and rows beyond whole tiles", 37, 45, false, {}, {}},
+      {"fewer columns than a block", 5, 20, false, {}, {}},
+      {"columns out of order and skipped", 40, 33, false,
+       {3, 1, 2, 0, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 39, 38}, {}},
+      {"rotated", 37, 45, true, {}, {}},
+      {"some rows wanted, in tiles and beyond", 37, 45, false, {}, {44, 40, 31, 30, 29, 17, 3, 1, 0, -1, 45}},
   };
   std::mt19937 random(7);
   std::uniform_real_distribution<float> amplitude(-2500, 2500);
@@ -199,17 +209,21 @@ TEST_F(PointModeRasterTest, ColumnWriterEqualsWritingEachColumn) {
     }
     {
       TRasterColumnWriter writer(gathered, c.n, c.C, c.rotated, false, 0, 0);
+      if (!c.kept.empty()) writer.KeepRows(c.kept);
       for (size_t k = 0; k < order.size(); ++k) {
         load(k);
         writer.Write(order[k]);
       }
     }
     int differing = 0, wrong = 0;
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
+      const bool kept = c.kept.empty() || std::find(c.kept.begin(), c.kept.end(), y) != c.kept.end();
       for (int x = 0; x < w; ++x) {
-        differing += single.SafeReadPixel(x, y) != gathered.SafeReadPixel(x, y);
-        wrong += gathered.SafeReadPixel(x, y) != want[size_t(y) * size_t(w) + size_t(x)];
+        const int gotten = gathered.SafeReadPixel(x, y);
+        differing += kept ? single.SafeReadPixel(x, y) != gotten : gotten != 0;
+        wrong += kept && gotten != want[size_t(y) * size_t(w) + size_t(x)];
       }
+    }
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(wrong, 0);
   }
@@ -278,6 +292,44 @@ TEST_F(PointModeRasterTest, TraceCellsFollowTracePositions) {
   EXPECT_EQ(cells[15], 6);
 }
 
+// Each pixel's cell is the one a search of all kept columns finds, whether
+// the axis rises or falls and however densely the columns lie.
+TEST_F(PointModeRasterTest, TraceCellsOfEveryPixelAlongEitherDirection) {
+  auto searched = [](const TTraceAxisMap& map, const std::vector<int32_t>& columns, int factor, int p) {
+    const double tau = TraceCoordinateOfPixel(map, p);
+    const auto it = std::upper_bound(columns.begin(), columns.end(), tau - 0.5,
+                                     [](double v, int32_t c) { return v < double(c); });
+    if (it == columns.end()) return -1;
+    const int j = int(it - columns.begin());
+    const double previous = j > 0 ? double(columns[size_t(j) - 1]) : double(columns[0]) - map.Period;
+    if (tau < previous + 0.5) return -1;
+    const double q = (tau - (previous + 0.5)) / (double(columns[size_t(j)]) - previous);
+    return j * factor + std::clamp(int(std::floor(q * factor)), 0, factor - 1);
+  };
+  std::vector<int32_t> every(300), thinned, uneven;
+  for (int i = 0; i < 300; ++i) every[size_t(i)] = i + 1;
+  for (int i = 7; i <= 2100; i += 7) thinned.push_back(i);
+  for (int i = 1, gap = 1; i < 900; i += gap, gap = gap % 9 + 1) uneven.push_back(i);
+  struct Case {
+    const char* name;
+    TTraceAxisMap map;
+    const std::vector<int32_t>* columns;
+    int factor;
+  } cases[] = {
+      {"a pixel a trace", {-0.5, 1, 0, 1, 1}, &every, 1},
+      {"several pixels a trace, enlarged", {-0.5, 0.23, 0, 1, 1}, &every, 3},
+      {"several traces a pixel", {3, 6.7, 0, 1, 7}, &thinned, 1},
+      {"uneven columns", {0, 2.9, 0, 1, 1}, &uneven, 2},
+      {"falling axis", {320, -1.1, 0, 1, 1}, &every, 1},
+      {"falling trace increment", {-0.5, 0.8, 0, -1, 7}, &thinned, 2},
+  };
+  for (const Case& c : cases) {
+    const std::vector<int32_t> cells = TraceAxisPlacement(c.map, *c.columns, c.factor, -20, 400);
+    for (int p = -20; p <= 400; ++p)
+      ASSERT_EQ(cells[size_t(p + 20)], searched(c.map, *c.columns, c.factor, p)) << c.name << " pixel " << p;
+  }
+}
+
 TEST_F(PointModeRasterTest, StretchMapsCentres) {
   EXPECT_EQ(StretchMap(8, 2), (std::vector<int32_t>{0, 0, 0, 0, 1, 1, 1, 1}));
   EXPECT_EQ(StretchMap(3, 6), (std::vector<int32_t>{1, 3, 5}));
@@ -299,6 +351,60 @@ TEST_F(PointModeRasterTest, CombineAndsTheRasterOntoTheBitmap) {
   EXPECT_EQ(bitmap.pixel(1, 0), qRgb(0, 0, 0));
   EXPECT_EQ(bitmap.pixel(2, 1), qRgb(255, 255, 255));
   EXPECT_EQ(bitmap.pixel(3, 1), qRgb(255, 255, 255));
+}
+
+// Every pixel ANDs the colour of its cell, whatever the placement: cells
+// near and far apart, in and out of order, outside the raster, rows outside
+// it, a rectangle reaching beyond the bitmap, any colour table.
+TEST_F(PointModeRasterTest, CombineAndsEachPixelsCell) {
+  std::mt19937 random(11);
+  TDIBSurface raster(301, 40);
+  TLogPalette256 pal;
+  for (auto& e : pal.palEntry) e = {uint8_t(random()), uint8_t(random()), uint8_t(random()), 0};
+  raster.SetPalette(pal);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 301; ++x) raster.SafeSetPixel(x, y, uint8_t(random()));
+  auto colour = [&](int index) {
+    const TRgbQuad& q = raster.BitmapInfo.bmiColors[size_t(index)];
+    return qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
+  };
+  struct Case {
+    const char* name;
+    std::function<int32_t(int)> column;
+  } cases[] = {
+      {"one cell a pixel", [](int p) { return p % 301; }},
+      {"stretched", [](int p) { return p * 2 / 3; }},
+      {"thinned by three", [](int p) { return (p * 3) % 301; }},
+      {"backwards", [](int p) { return 300 - p % 301; }},
+      {"scattered, some outside", [&](int) { return int32_t(random() % 340) - 20; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const QRect rect : {QRect(0, 0, 300, 30), QRect(7, 3, 350, 40), QRect(-5, -2, 64, 9)}) {
+      SCOPED_TRACE(rect.x());
+      TRasterPlacement placement;
+      for (int p = 0; p < rect.width(); ++p) placement.SourceColumn.push_back(c.column(p));
+      for (int q = 0; q < rect.height(); ++q) placement.SourceRow.push_back(q % 11 == 5 ? -1 : (q * 7) % 45);
+      QImage bitmap(330, 35, QImage::Format_RGB32);
+      for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x) bitmap.setPixel(x, y, qRgb(255, 255, 255) & uint32_t(random()));
+      const QImage before = bitmap.copy();
+      CombineRasterWithBitmap(raster, placement, bitmap, rect);
+      int wrong = 0;
+      for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x) {
+          QRgb want = before.pixel(x, y);
+          if (rect.contains(x, y)) {
+            const int32_t col = placement.SourceColumn[size_t(x - rect.left())];
+            const int32_t row = placement.SourceRow[size_t(y - rect.top())];
+            const bool inside = col >= 0 && col < 301 && row >= 0 && row < 40;
+            want &= colour(inside ? raster.SafeReadPixel(col, row) : 0);
+          }
+          wrong += bitmap.pixel(x, y) != want;
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <set>
 
 #include "core/FileNaming.h"
 #include "core/HeaderRecord.h"
@@ -35,6 +36,31 @@ float Reflectors(int trace, int sample) {
 }
 
 float Distinct(int trace, int sample) { return float((trace * 37 + sample * 11) % 4000 - 2000); }
+
+// Scattered amplitudes beyond the colour scale at both ends, with ties
+// between colours; as floats also NaN, infinities and huge values.
+float Scattered(int trace, int sample) {
+  uint32_t h = uint32_t(trace) * 2654435761u ^ uint32_t(sample) * 2246822519u;
+  h ^= h >> 15;
+  h *= 2654435761u;
+  h ^= h >> 13;
+  switch (h % 211) {
+    case 0: return std::numeric_limits<float>::quiet_NaN();
+    case 1: return std::numeric_limits<float>::infinity();
+    case 2: return -1e30f;
+    default: break;
+  }
+  return float(int(h % 9001) - 4500) + float(h >> 30) * 0.5f;
+}
+
+uint64_t PixelHash(const QImage& image) {
+  uint64_t h = 1469598103934665603ull;
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* line = image.constScanLine(y);
+    for (qsizetype i = 0; i < qsizetype(image.width()) * 4; ++i) h = (h ^ line[i]) * 1099511628211ull;
+  }
+  return h;
+}
 
 class MarkerSpy : public ProfilePlotServices {
  public:
@@ -104,6 +130,9 @@ class ProfilePlotTest : public ::testing::Test {
     r.KeepScroll = keepScroll;
     r.ReadEveryRecord = readEveryRecord_;
     r.GatherPositions = gather_;
+    r.UseColorRange = useColorRange_;
+    r.ColorMin = colorMin_;
+    r.ColorMax = colorMax_;
     PlotProfileImage(t, r);
   }
 
@@ -126,6 +155,8 @@ class ProfilePlotTest : public ::testing::Test {
   int markerMode_ = 0;
   bool readEveryRecord_ = false;
   TGatheredTracePositions* gather_ = nullptr;
+  bool useColorRange_ = false;
+  float colorMin_ = 0, colorMax_ = 0;
   QImage image_{200, 164, QImage::Format_RGB32};
   QImage bitmap_;
   TScrollBarState hor_, ver_;
@@ -500,6 +531,65 @@ TEST_F(ProfilePlotTest, CoordinateFlagsAndTraceSelectionCorrections) {
   RunPlot();
   EXPECT_TRUE(ProfilePlot.ReceiverCoordinatesAllZero);
   EXPECT_FALSE(ProfilePlot.TraceCoordinatesAllZero);
+}
+
+// Whole pictures, pixel for pixel, of rasters thinned, stretched and
+// enlarged in every colour mode, under wiggles and turned.
+TEST_F(ProfilePlotTest, PicturesKeepEveryPixel) {
+  struct Case {
+    const char* name;
+    int traces, samples, formatCode, width, height;
+    std::function<void(ProfilePlotTest&)> setup;
+    uint64_t hash;
+  } cases[] = {
+      {"traces and samples thinned", 700, 1000, 2, 300, 200, [](ProfilePlotTest&) {}, 0x96db189a5224fb86},
+      {"columns stretched over more pixels", 250, 333, 2, 300, 200, [](ProfilePlotTest&) {}, 0x86d5bfdbd3eb77c1},
+      {"float samples, plain scale and zero level", 250, 333, 3, 300, 200,
+       [](ProfilePlotTest&) {
+         Plot.PlotScale = 3.7f;
+         Plot.AmplitudeZeroLevel = 12.5f;
+       },
+       0x84f03d7cb24b069a},
+      {"float samples normalised per trace", 250, 333, 3, 300, 200,
+       [](ProfilePlotTest&) {
+         Plot.PlotTraceNormalize = true;
+         Plot.PlotScaleNormalized = 1.3f;
+       },
+       0x86a7fd1bc26c8eae},
+      {"colour range", 250, 333, 3, 300, 200,
+       [](ProfilePlotTest& t) {
+         t.useColorRange_ = true;
+         t.colorMin_ = -1234.5f;
+         t.colorMax_ = 3000;
+       },
+       0x01197e6ed5e151c0},
+      {"wiggles over the raster", 120, 333, 2, 300, 200,
+       [](ProfilePlotTest&) {
+         Plot.PlotShowWiggle = true;
+         Plot.WiggleScale = 0.002f;
+       },
+       0x39a6b9243d5b6d22},
+      {"enlarged by interpolation", 37, 45, 2, 300, 200, [](ProfilePlotTest&) { Plot.PlotAutoInterpolation = true; },
+       0x0162093f04fe2266},
+      {"turned", 250, 333, 2, 200, 300, [](ProfilePlotTest&) { Plot.PlotRotated90 = true; }, 0x8e7b4e3f2522b89d},
+      {"upside down", 250, 333, 2, 300, 200, [](ProfilePlotTest&) { Plot.PlotFlipYAxis = true; }, 0xa640e12935e0f9fd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    useColorRange_ = false;
+    WriteProfile(c.traces, c.samples, Scattered, {}, 1, c.formatCode);
+    image_ = QImage(c.width, c.height, QImage::Format_RGB32);
+    c.setup(*this);
+    FreshPicture();
+    RunPlot();
+    EXPECT_EQ(PixelHash(image_), c.hash);
+    std::set<QRgb> colours;
+    for (int y = 0; y < image_.height(); ++y)
+      for (int x = 0; x < image_.width(); ++x) colours.insert(image_.pixel(x, y));
+    EXPECT_GT(colours.size(), 50u);  // a picture, not a plain field
+    EXPECT_TRUE(prompter_->shown.empty());
+  }
 }
 
 }  // namespace
