@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -85,6 +86,48 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void MoveoutIndices
     const double above = r >= 0 ? r : Samples;
     Index[e] = int32_t(above < Samples ? above : Samples);
   }
+}
+
+typedef double V8d __attribute__((vector_size(64)));
+typedef float V8f __attribute__((vector_size(32)));
+
+// Out[i] := the semblance Num[i] / Den[i] (0 where Den[i] is not above 0)
+// over Traces, as a single, and Min and Max take in each Out[i] as std::min
+// and std::max one after the other do. Eight at a time: the values are never
+// -0 and a NaN is passed over either way, so extremes taken lane by lane and
+// then together are the same.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void SemblanceRow(const double* Num, const double* Den,
+                                                                              double Traces, size_t Count, float* Out,
+                                                                              float& Min, float& Max) {
+  float low = Min, high = Max;
+  size_t i = 0;
+  if (Count >= 8) {
+    V8f lows = V8f{} + low, highs = V8f{} + high;
+    for (; i + 8 <= Count; i += 8) {
+      V8d num, den;
+      std::memcpy(&num, Num + i, sizeof num);
+      std::memcpy(&den, Den + i, sizeof den);
+      V8d value = den > 0 ? num / den : V8d{};
+      value /= Traces;
+      const V8f out = __builtin_convertvector(value, V8f);
+      std::memcpy(Out + i, &out, sizeof out);
+      lows = out < lows ? out : lows;
+      highs = highs < out ? out : highs;
+    }
+    for (int l = 0; l < 8; ++l) {
+      low = std::min(low, lows[l]);
+      high = std::max(high, highs[l]);
+    }
+  }
+  for (; i < Count; ++i) {
+    double value = Den[i] > 0 ? Num[i] / Den[i] : 0.0;
+    value /= Traces;
+    Out[i] = float(value);
+    low = std::min(low, Out[i]);
+    high = std::max(high, Out[i]);
+  }
+  Min = low;
+  Max = high;
 }
 
 // S[e] += the samples at Index[j][e] of Trace[j], j = 0..N - 1 in this
@@ -486,15 +529,15 @@ void SumMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings
     Output.assign(size_t(ns), 0.0);
   else
     Output.resize(size_t(ns));
-  for (int32_t i = 1; i <= ns; ++i) {
-    const size_t from = size_t(i - 1), to = from + size_t(W);
-    const double a = sumA[to] - sumA[from], b = sumB[to] - sumB[from];
-    if (semblance) {
-      Numerator[size_t(i - 1)] = a;
-      Denominator[size_t(i - 1)] = b;
-    } else {
-      Output[size_t(i - 1)] = std::max(a - b, 0.0);
+  // Window i (0-based) runs over elements i .. i + W - 1.
+  const double *fromA = sumA.data(), *fromB = sumB.data(), *toA = fromA + W, *toB = fromB + W;
+  if (semblance) {
+    for (size_t i = 0; i < size_t(ns); ++i) {
+      Numerator[i] = toA[i] - fromA[i];
+      Denominator[i] = toB[i] - fromB[i];
     }
+  } else {
+    for (size_t i = 0; i < size_t(ns); ++i) Output[i] = std::max((toA[i] - fromA[i]) - (toB[i] - fromB[i]), 0.0);
   }
 }
 
@@ -538,14 +581,10 @@ bool AnalysisRaster(int32_t Mode, const TNmoGather& g, const TAnalysisSettings& 
     } else {
       SumMoveoutWindow(Mode, g, s, traces, window, v, W, num, den, out, Wide);
       float* o = r.Values.data() + size_t(k - 1) * size_t(ns);
-      for (int32_t i = 0; i < ns; ++i) {
-        if (Mode == kSemblance) {
-          double value = den[size_t(i)] > 0 ? num[size_t(i)] / den[size_t(i)] : 0.0;
-          value /= double(N);
-          o[i] = float(value);
-          r.MinValue = std::min(r.MinValue, o[i]);
-          r.MaxValue = std::max(r.MaxValue, o[i]);
-        } else {
+      if (Mode == kSemblance) {
+        SemblanceRow(num.data(), den.data(), double(N), size_t(ns), o, r.MinValue, r.MaxValue);
+      } else {
+        for (int32_t i = 0; i < ns; ++i) {
           o[i] = float(out[size_t(i)]);
           largest = std::max(largest, std::fabs(out[size_t(i)]));
         }
