@@ -512,10 +512,14 @@ void SumMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings
   std::vector<double>&sumA = d.SumA, &sumB = d.SumB;
   sumA.resize(elements + 1);
   sumB.resize(elements + 1);
+  // Kept in registers: through memory each addition would wait for the store before.
+  double runningA = 0, runningB = 0;
   sumA[0] = sumB[0] = 0;
   for (size_t e = 0; e < elements; ++e) {
-    sumA[e + 1] = sumA[e] + S[e] * S[e];
-    sumB[e + 1] = sumB[e] + Q[e];
+    runningA += S[e] * S[e];
+    runningB += Q[e];
+    sumA[e + 1] = runningA;
+    sumB[e + 1] = runningB;
   }
   // The loop below writes every sample of the mode's outputs; the other mode's stay zero.
   const bool semblance = Mode == kSemblance;
