@@ -214,20 +214,22 @@ VORLEN_WIDE_TARGET inline void StartWideBlock(WideBlock& k, const WideConstants&
   k.sumA = k.squaresA = k.sumB = k.squaresB = _mm512_setzero_pd();
 }
 
-// Trace p's samples of the block added to its sums.
+// Trace p's samples of the block added to its sums. Limit: the block's
+// limit of a sure fraction for the trace; QSure: 0xFFFF where the trace's
+// TraceQ is not tiny, else 0.
 VORLEN_WIDE_TARGET inline __attribute__((always_inline)) void AddWideTrace(WideBlock& k, const WideConstants& c,
-                                                                           float qf, double q, float traceBound,
-                                                                           const float* trace) {
+                                                                           float qf, double q, const float* Limit,
+                                                                           __mmask16 QSure, const float* trace) {
   const __m512 both = _mm512_add_ps(k.squared, _mm512_set1_ps(qf));
   const __m512 x = _mm512_mul_ps(_mm512_sub_ps(_mm512_sqrt_ps(both), c.startF), c.inverseF);
   // x less its nearest integer, exactly.
   const __m512 fraction = _mm512_reduce_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-  const __m512 limit = _mm512_set1_ps(0.5f - (k.bound + traceBound));
   const __mmask16 sure =
-      __mmask16(_mm512_cmp_ps_mask(_mm512_and_ps(fraction, c.absMask), limit, _CMP_LT_OQ) | ~k.lanes) &
-      (qf >= 0x1p-100f ? __mmask16(0xFFFF) : k.notTiny);
+      __mmask16(_mm512_cmp_ps_mask(_mm512_and_ps(fraction, c.absMask), _mm512_set1_ps(*Limit), _CMP_LT_OQ) |
+                ~k.lanes) &
+      (k.notTiny | QSure);
   __m512i positions;
-  if (sure == 0xFFFF) {
+  if (__builtin_expect(sure == 0xFFFF, 1)) {
     // Before the trace (negative) or at and beyond its end: the padded zero behind it.
     positions =
         _mm512_min_epu32(_mm512_cvt_roundps_epi32(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), c.samplesI);
@@ -244,7 +246,7 @@ VORLEN_WIDE_TARGET inline __attribute__((always_inline)) void AddWideTrace(WideB
   const int32_t first = _mm_cvtsi128_si32(_mm512_castsi512_si128(positions));
   const __m512i offset = _mm512_sub_epi32(positions, _mm512_set1_epi32(first));
   __m256 valuesA, valuesB;
-  if (_mm512_mask_cmpgt_epu32_mask(k.lanes, offset, c.thirtyOne) == 0) {
+  if (__builtin_expect(_mm512_mask_cmpgt_epu32_mask(k.lanes, offset, c.thirtyOne) == 0, 1)) {
     const float* window = trace + first;
     const __m512 values = _mm512_permutex2var_ps(_mm512_loadu_ps(window), offset, _mm512_loadu_ps(window + 16));
     valuesA = _mm512_castps512_ps256(values);
@@ -290,7 +292,8 @@ VORLEN_WIDE_TARGET inline void StoreWideBlock(const WideBlock& k, double* S, dou
 // caller). A huge, tiny or non-finite estimate fails it.
 VORLEN_WIDE_TARGET void AddAllMoveoutSamplesWide(const double* T0Squared, const float* T0SquaredSingle,
                                                  const double* TraceQ, const float* TraceQSingle,
-                                                 const float* TraceBound, const float* const* Trace, size_t Traces,
+                                                 const float* TraceBound, const uint16_t* TraceQSure,
+                                                 float* Limits, const float* const* Trace, size_t Traces,
                                                  double Start, double InvDt, double Dt, double Samples, size_t Count,
                                                  double* S, double* Q) {
   WideConstants c;
@@ -310,9 +313,15 @@ VORLEN_WIDE_TARGET void AddAllMoveoutSamplesWide(const double* T0Squared, const 
     WideBlock x, y;
     StartWideBlock(x, c, T0Squared, T0SquaredSingle, e, Count);
     StartWideBlock(y, c, T0Squared, T0SquaredSingle, e + 16, Count);
+    // The limits of both for every trace at once, out of the trace loop.
+    float *limitsX = Limits, *limitsY = Limits + Traces;
     for (size_t p = 0; p < Traces; ++p) {
-      AddWideTrace(x, c, TraceQSingle[p], TraceQ[p], TraceBound[p], Trace[p]);
-      AddWideTrace(y, c, TraceQSingle[p], TraceQ[p], TraceBound[p], Trace[p]);
+      limitsX[p] = 0.5f - (x.bound + TraceBound[p]);
+      limitsY[p] = 0.5f - (y.bound + TraceBound[p]);
+    }
+    for (size_t p = 0; p < Traces; ++p) {
+      AddWideTrace(x, c, TraceQSingle[p], TraceQ[p], limitsX + p, TraceQSure[p], Trace[p]);
+      AddWideTrace(y, c, TraceQSingle[p], TraceQ[p], limitsY + p, TraceQSure[p], Trace[p]);
     }
     StoreWideBlock(x, S, Q);
     StoreWideBlock(y, S, Q);
@@ -487,6 +496,8 @@ void SumMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings
     d.TraceQ.resize(Traces.size());
     d.TraceQSingle.resize(Traces.size());
     d.TraceBound.resize(Traces.size());
+    d.TraceQSure.resize(Traces.size());
+    d.TraceLimits.resize(2 * Traces.size());
     d.TracePointers.resize(Traces.size());
     // The trace's part of the kernel's bound on the error of its estimates
     // (the sixteen's is added there), 2^-20 for the rounding of the bound
@@ -496,11 +507,12 @@ void SumMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings
       d.TraceQ[p] = traceQ(p);
       d.TraceQSingle[p] = float(d.TraceQ[p]);
       d.TraceBound[p] = (std::sqrt(d.TraceQSingle[p]) + startSize) * traceScale + 0x1p-20f;
+      d.TraceQSure[p] = d.TraceQSingle[p] >= 0x1p-100f ? 0xFFFF : 0;
       d.TracePointers[p] = d.Trace(p);
     }
     AddAllMoveoutSamplesWide(t0Squared.data(), d.T0SquaredSingle.data(), d.TraceQ.data(), d.TraceQSingle.data(),
-                             d.TraceBound.data(), d.TracePointers.data(), Traces.size(), start, inverse, dt, samples,
-                             elements, S.data(), Q.data());
+                             d.TraceBound.data(), d.TraceQSure.data(), d.TraceLimits.data(), d.TracePointers.data(),
+                             Traces.size(), start, inverse, dt, samples, elements, S.data(), Q.data());
   } else {
     inGroups();
   }

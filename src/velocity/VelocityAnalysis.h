@@ -85,7 +85,8 @@ struct TMoveoutWindowData {
   int32_t Stride = 0;
   std::vector<float> Values;
   std::vector<double> T0Squared, S, Q, SumA, SumB, TraceQ;
-  std::vector<float> T0SquaredSingle, TraceQSingle, TraceBound;
+  std::vector<float> T0SquaredSingle, TraceQSingle, TraceBound, TraceLimits;
+  std::vector<uint16_t> TraceQSure;
   std::vector<int32_t> Index;
   std::vector<const float*> TracePointers;
   const float* Trace(size_t p) const { return Values.data() + p * size_t(Stride); }
