@@ -193,7 +193,7 @@ struct WideBlock {
 struct WideConstants {
   __m512d start, inverse, dt, samples;
   __m512 startF, inverseF, tiny, absMask;
-  __m512i samplesI, thirtyOne;
+  __m512i samplesI, beforeI, thirtyOne;
   float blockScale;
 };
 
@@ -214,6 +214,24 @@ VORLEN_WIDE_TARGET inline void StartWideBlock(WideBlock& k, const WideConstants&
   k.sumA = k.squaresA = k.sumB = k.squaresB = _mm512_setzero_pd();
 }
 
+// The samples at positions of the division rule (the padded zero at
+// Samples outside the trace): one read of 32 where they lie within those
+// of the first, else gathered.
+VORLEN_WIDE_TARGET inline __m512 ExactPositionSamples(const WideBlock& k, const WideConstants& c, __m512i Positions,
+                                                     const float* trace) {
+  const int32_t first = _mm_cvtsi128_si32(_mm512_castsi512_si128(Positions));
+  const __m512i offset = _mm512_sub_epi32(Positions, _mm512_set1_epi32(first));
+  if (_mm512_mask_cmpgt_epu32_mask(k.lanes, offset, c.thirtyOne) == 0) {
+    const float* window = trace + first;
+    return _mm512_permutex2var_ps(_mm512_loadu_ps(window), offset, _mm512_loadu_ps(window + 16));
+  }
+  const __m256 valuesA =
+      _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), k.lanesA, _mm512_castsi512_si256(Positions), trace, 4);
+  const __m256 valuesB =
+      _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), k.lanesB, _mm512_extracti64x4_epi64(Positions, 1), trace, 4);
+  return _mm512_insertf32x8(_mm512_castps256_ps512(valuesA), valuesB, 1);
+}
+
 // Trace p's samples of the block added to its sums. Limit: the block's
 // limit of a sure fraction for the trace; QSure: 0xFFFF where the trace's
 // TraceQ is not tiny, else 0.
@@ -228,34 +246,31 @@ VORLEN_WIDE_TARGET inline __attribute__((always_inline)) void AddWideTrace(WideB
       __mmask16(_mm512_cmp_ps_mask(_mm512_and_ps(fraction, c.absMask), _mm512_set1_ps(*Limit), _CMP_LT_OQ) |
                 ~k.lanes) &
       (k.notTiny | QSure);
-  __m512i positions;
+  __m512 values;
   if (__builtin_expect(sure == 0xFFFF, 1)) {
-    // Before the trace (negative) or at and beyond its end: the padded zero behind it.
-    positions =
-        _mm512_min_epu32(_mm512_cvt_roundps_epi32(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), c.samplesI);
+    // Each position is the exact rule's, so inside the trace the positions
+    // never decrease and lie within 16 samples of the first (the moveout
+    // time grows by at most dt from one element to the next); those before
+    // the trace become -16, those at or beyond its end Samples, both zeros,
+    // which keeps that. So all lie in the first's run of sixteen samples and
+    // the next, read whole; a position picks its sample by its low five
+    // bits, the run with bit 4 clear being the first operand.
+    const __m512i positions = _mm512_min_epi32(
+        _mm512_max_epi32(_mm512_cvt_roundps_epi32(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), c.beforeI),
+        c.samplesI);
+    const int32_t first = _mm_cvtsi128_si32(_mm512_castsi512_si128(positions));
+    values = _mm512_permutex2var_ps(_mm512_loadu_ps(trace + ((first + 16) & ~31)), positions,
+                                    _mm512_loadu_ps(trace + ((first & ~31) | 16)));
   } else {
     const __m512d qd = _mm512_set1_pd(q);
-    positions = _mm512_inserti64x4(
+    const __m512i positions = _mm512_inserti64x4(
         _mm512_castsi256_si512(MoveoutIndicesExact(_mm512_add_pd(k.squaredA, qd), k.lanesA, c.start, c.inverse, c.dt,
                                                    c.samples)),
         MoveoutIndicesExact(_mm512_add_pd(k.squaredB, qd), k.lanesB, c.start, c.inverse, c.dt, c.samples), 1);
+    values = ExactPositionSamples(k, c, positions, trace);
   }
-  // The positions of sixteen elements mostly lie within 32 samples
-  // (inside the trace they never decrease): one read of those, and each
-  // element takes its own; else two gathers.
-  const int32_t first = _mm_cvtsi128_si32(_mm512_castsi512_si128(positions));
-  const __m512i offset = _mm512_sub_epi32(positions, _mm512_set1_epi32(first));
-  __m256 valuesA, valuesB;
-  if (__builtin_expect(_mm512_mask_cmpgt_epu32_mask(k.lanes, offset, c.thirtyOne) == 0, 1)) {
-    const float* window = trace + first;
-    const __m512 values = _mm512_permutex2var_ps(_mm512_loadu_ps(window), offset, _mm512_loadu_ps(window + 16));
-    valuesA = _mm512_castps512_ps256(values);
-    valuesB = _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(values), 1));
-  } else {
-    valuesA = _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), k.lanesA, _mm512_castsi512_si256(positions), trace, 4);
-    valuesB = _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), k.lanesB, _mm512_extracti64x4_epi64(positions, 1),
-                                        trace, 4);
-  }
+  const __m256 valuesA = _mm512_castps512_ps256(values);
+  const __m256 valuesB = _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(values), 1));
   const __m512d a = _mm512_cvtps_pd(valuesA), b = _mm512_cvtps_pd(valuesB);
   k.sumA = _mm512_add_pd(k.sumA, a);
   k.sumB = _mm512_add_pd(k.sumB, b);
@@ -306,6 +321,7 @@ VORLEN_WIDE_TARGET void AddAllMoveoutSamplesWide(const double* T0Squared, const 
   c.tiny = _mm512_set1_ps(0x1p-100f);
   c.absMask = _mm512_castsi512_ps(_mm512_set1_epi32(0x7FFFFFFF));
   c.samplesI = _mm512_set1_epi32(int32_t(Samples));
+  c.beforeI = _mm512_set1_epi32(-16);
   c.thirtyOne = _mm512_set1_epi32(31);
   c.blockScale = float(InvDt) * 0x1p-21f;
   // Two blocks side by side: their chains overlap (a second one past Count has no lanes).
@@ -422,13 +438,16 @@ std::vector<int32_t> SelectedAnalysisTraces(const TAnalysisSettings& s, int32_t 
 }
 
 void PadAnalysisTraces(const TNmoGather& g, const std::vector<int32_t>& Traces, TMoveoutWindowData& out) {
-  out.Stride = g.Samples + 1;
-  // 32 more behind the last trace: a window of samples read from any
-  // position stays inside.
-  out.Values.assign(Traces.size() * size_t(out.Stride) + 32, 0.0f);
+  // Sixteen zeros before a trace and at least 32 behind it: a window of 32
+  // samples read from any position -16 .. Samples stays on zeros and the
+  // trace; whole runs of sixteen, so that every trace starts on 64 bytes.
+  out.Stride = (g.Samples + 48 + 15) / 16 * 16;
+  out.Values.assign(Traces.size() * size_t(out.Stride) + 16, 0.0f);
+  const size_t misaligned = (reinterpret_cast<uintptr_t>(out.Values.data()) / sizeof(float)) % 16;
+  out.Front = (16 - misaligned) % 16 + 16;
   for (size_t p = 0; p < Traces.size(); ++p) {
     const float* in = g.Trace(Traces[p]);
-    std::copy(in, in + g.Samples, out.Values.begin() + ptrdiff_t(p * size_t(out.Stride)));
+    std::copy(in, in + g.Samples, out.Values.begin() + ptrdiff_t(out.Front + p * size_t(out.Stride)));
   }
 }
 
