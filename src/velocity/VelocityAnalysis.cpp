@@ -160,9 +160,11 @@ bool HasWideVectors() {
 // uninitialised values.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 
 // The positions of MoveoutIndices for eight elements (lanes) at squared
-// times A, with the same operations.
+// times A, with the same operations, but -16 for one before the trace (each
+// of them reads a zero of the padded traces).
 VORLEN_WIDE_TARGET inline __m256i MoveoutIndicesExact(__m512d A, __mmask8 Lanes, __m512d Start, __m512d InvDt,
                                                       __m512d Dt, __m512d Samples) {
   const __m512d shift = _mm512_set1_pd(kRoundingShift);
@@ -176,8 +178,8 @@ VORLEN_WIDE_TARGET inline __m256i MoveoutIndicesExact(__m512d A, __mmask8 Lanes,
     x = _mm512_div_pd(moved, Dt);
     r = _mm512_sub_pd(_mm512_add_pd(x, shift), shift);
   }
-  const __m512d above = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(r, _mm512_setzero_pd(), _CMP_GE_OQ), Samples, r);
-  return _mm512_cvttpd_epi32(_mm512_min_pd(above, Samples));
+  // A position that is not a number takes the second operand, -16.
+  return _mm512_cvttpd_epi32(_mm512_min_pd(_mm512_max_pd(r, _mm512_set1_pd(-16)), Samples));
 }
 
 // Sixteen elements from e of AddAllMoveoutSamplesWide (below) and their sums; none past Count.
@@ -193,7 +195,7 @@ struct WideBlock {
 struct WideConstants {
   __m512d start, inverse, dt, samples;
   __m512 startF, inverseF, tiny, absMask;
-  __m512i samplesI, beforeI, thirtyOne;
+  __m512i samplesI, beforeI;
   float blockScale;
 };
 
@@ -214,17 +216,31 @@ VORLEN_WIDE_TARGET inline void StartWideBlock(WideBlock& k, const WideConstants&
   k.sumA = k.squaresA = k.sumB = k.squaresB = _mm512_setzero_pd();
 }
 
-// The samples at positions of the division rule (the padded zero at
-// Samples outside the trace): one read of 32 where they lie within those
-// of the first, else gathered.
-VORLEN_WIDE_TARGET inline __m512 ExactPositionSamples(const WideBlock& k, const WideConstants& c, __m512i Positions,
-                                                     const float* trace) {
+// The samples at Positions (-16 .. Samples) where an estimate is not sure
+// (Sure clear): there by the double rule instead, formed only for the eight
+// lanes (A or B) that need it. Such positions may lie anywhere (extreme
+// times move by more than dt from one element to the next): one read of 32
+// where they lie within those of the first, else gathered.
+VORLEN_WIDE_TARGET __attribute__((noinline)) __m512 UnsureSamples(const WideBlock& k, const WideConstants& c,
+                                                                  double q, __mmask16 Sure, __m512i Positions,
+                                                                  const float* trace) {
+  const __m512d qd = _mm512_set1_pd(q);
+  __m512i exact = Positions;
+  if (__mmask8(Sure) != 0xFF)
+    exact = _mm512_inserti64x4(exact,
+                               MoveoutIndicesExact(_mm512_add_pd(k.squaredA, qd), k.lanesA, c.start, c.inverse, c.dt,
+                                                   c.samples),
+                               0);
+  if (__mmask8(Sure >> 8) != 0xFF)
+    exact = _mm512_inserti64x4(exact,
+                               MoveoutIndicesExact(_mm512_add_pd(k.squaredB, qd), k.lanesB, c.start, c.inverse, c.dt,
+                                                   c.samples),
+                               1);
+  Positions = _mm512_mask_blend_epi32(Sure, exact, Positions);
   const int32_t first = _mm_cvtsi128_si32(_mm512_castsi512_si128(Positions));
   const __m512i offset = _mm512_sub_epi32(Positions, _mm512_set1_epi32(first));
-  if (_mm512_mask_cmpgt_epu32_mask(k.lanes, offset, c.thirtyOne) == 0) {
-    const float* window = trace + first;
-    return _mm512_permutex2var_ps(_mm512_loadu_ps(window), offset, _mm512_loadu_ps(window + 16));
-  }
+  if (_mm512_mask_cmpgt_epu32_mask(k.lanes, offset, _mm512_set1_epi32(31)) == 0)
+    return _mm512_permutex2var_ps(_mm512_loadu_ps(trace + first), offset, _mm512_loadu_ps(trace + first + 16));
   const __m256 valuesA =
       _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), k.lanesA, _mm512_castsi512_si256(Positions), trace, 4);
   const __m256 valuesB =
@@ -246,28 +262,25 @@ VORLEN_WIDE_TARGET inline __attribute__((always_inline)) void AddWideTrace(WideB
       __mmask16(_mm512_cmp_ps_mask(_mm512_and_ps(fraction, c.absMask), _mm512_set1_ps(*Limit), _CMP_LT_OQ) |
                 ~k.lanes) &
       (k.notTiny | QSure);
+  // Before the trace (negative) a zero at -16, at or beyond its end one at Samples.
+  const __m512i positions = _mm512_min_epi32(
+      _mm512_max_epi32(_mm512_cvt_roundps_epi32(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), c.beforeI),
+      c.samplesI);
   __m512 values;
   if (__builtin_expect(sure == 0xFFFF, 1)) {
     // Each position is the exact rule's, so inside the trace the positions
     // never decrease and lie within 16 samples of the first (the moveout
-    // time grows by at most dt from one element to the next); those before
-    // the trace become -16, those at or beyond its end Samples, both zeros,
-    // which keeps that. So all lie in the first's run of sixteen samples and
-    // the next, read whole; a position picks its sample by its low five
-    // bits, the run with bit 4 clear being the first operand.
-    const __m512i positions = _mm512_min_epi32(
-        _mm512_max_epi32(_mm512_cvt_roundps_epi32(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), c.beforeI),
-        c.samplesI);
+    // time grows by at most dt from one element to the next: with the
+    // estimates sure, the times are far too short for their rounding to
+    // matter), and those outside it keep that. So all lie in the first's
+    // run of sixteen samples and the next, read whole; a position picks its
+    // sample by its low five bits, the run with bit 4 clear being the first
+    // operand. (Lanes past Count pick any of them.)
     const int32_t first = _mm_cvtsi128_si32(_mm512_castsi512_si128(positions));
     values = _mm512_permutex2var_ps(_mm512_loadu_ps(trace + ((first + 16) & ~31)), positions,
                                     _mm512_loadu_ps(trace + ((first & ~31) | 16)));
   } else {
-    const __m512d qd = _mm512_set1_pd(q);
-    const __m512i positions = _mm512_inserti64x4(
-        _mm512_castsi256_si512(MoveoutIndicesExact(_mm512_add_pd(k.squaredA, qd), k.lanesA, c.start, c.inverse, c.dt,
-                                                   c.samples)),
-        MoveoutIndicesExact(_mm512_add_pd(k.squaredB, qd), k.lanesB, c.start, c.inverse, c.dt, c.samples), 1);
-    values = ExactPositionSamples(k, c, positions, trace);
+    values = UnsureSamples(k, c, q, sure, positions, trace);
   }
   const __m256 valuesA = _mm512_castps512_ps256(values);
   const __m256 valuesB = _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(values), 1));
@@ -322,7 +335,6 @@ VORLEN_WIDE_TARGET void AddAllMoveoutSamplesWide(const double* T0Squared, const 
   c.absMask = _mm512_castsi512_ps(_mm512_set1_epi32(0x7FFFFFFF));
   c.samplesI = _mm512_set1_epi32(int32_t(Samples));
   c.beforeI = _mm512_set1_epi32(-16);
-  c.thirtyOne = _mm512_set1_epi32(31);
   c.blockScale = float(InvDt) * 0x1p-21f;
   // Two blocks side by side: their chains overlap (a second one past Count has no lanes).
   for (size_t e = 0; e < Count; e += 32) {

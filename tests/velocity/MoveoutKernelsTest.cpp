@@ -160,6 +160,8 @@ std::vector<WideCase> WideCases() {
   cases.push_back({"one trace", 77, 1, 1, 0.5, 0.05, 0, 0.05f, 0.15f, 0.05f, 0.5f});
   cases.push_back({"leaving the trace", 200, 25, 4, 0.5, 0.5, 0, 0.001f, 0.005f, 0.001f, 3.5f});
   cases.push_back({"times beyond singles", 300, 20, 3e7, 0.001, 0.05, 0, 0.05f, 0.2f, 0.05f, 0.005f});
+  // Times whose rounding moves them by many steps at once: the positions jump.
+  cases.push_back({"times far beyond the step", 300, 20, 1e15, 0.001, 0.05, 0, 0.05f, 0.2f, 0.05f, 0.005f});
   cases.push_back({"every third trace", 1500, 90, 4, 0.5, 0.05, 0, 0.05f, 0.15f, 0.0005f, 2.5f, 3});
   return cases;
 }
@@ -222,6 +224,7 @@ TEST(MoveoutKernels, RastersKeepTheirRecordedBits) {
       {0x4aa975e1e8b83838ull, 0x271becf532f93475ull},
       {0xefda5abf0b0c44a5ull, 0xf7be4e936ca5ae57ull},
       {0xcb7aad75cb74427full, 0x33b077a370b6225cull},
+      {0xc7b05ac45cd4be15ull, 0xb688829f0276320cull},
       {0xedec0eae7a264818ull, 0x979927cbdc18e7b6ull},
   };
   const std::vector<WideCase> cases = WideCases();
