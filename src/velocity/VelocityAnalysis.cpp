@@ -194,7 +194,7 @@ struct WideBlock {
 
 struct WideConstants {
   __m512d start, inverse, dt, samples;
-  __m512 startF, inverseF, tiny, absMask;
+  __m512 startOverDt, inverseF, tiny, absMask;
   __m512i samplesI, beforeI;
   float blockScale;
 };
@@ -255,7 +255,8 @@ VORLEN_WIDE_TARGET inline __attribute__((always_inline)) void AddWideTrace(WideB
                                                                            float qf, double q, const float* Limit,
                                                                            __mmask16 QSure, const float* trace) {
   const __m512 both = _mm512_add_ps(k.squared, _mm512_set1_ps(qf));
-  const __m512 x = _mm512_mul_ps(_mm512_sub_ps(_mm512_sqrt_ps(both), c.startF), c.inverseF);
+  // Fused: an estimate only picks between positions the exact rule gives.
+  const __m512 x = _mm512_fmsub_ps(_mm512_sqrt_ps(both), c.inverseF, c.startOverDt);
   // x less its nearest integer, exactly.
   const __m512 fraction = _mm512_reduce_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
   const __mmask16 sure =
@@ -306,14 +307,16 @@ VORLEN_WIDE_TARGET inline void StoreWideBlock(const WideBlock& k, double* S, dou
 // held in registers from the first trace to the last.
 //
 // A position is first estimated in single precision (T0SquaredSingle holds
-// the squared times as singles, TraceQSingle the TraceQ), with a bound on its
-// error: where every estimate of the sixteen lies further than that bound
-// from a half, each rounds to the integer the exact rule gives, and the double
-// computation is left out. The error of an estimate is below
-// 5.01 * 2^-24 (sqrt A + |start|) / dt (A the squared time: 2 units of 2^-24
-// from the squares' rounding to singles, their sum and the root, 1 from the
-// start's, 3 from the difference, the inverse and the product, the double
-// rule's own error far below 0.01). The bound taken, 2^-21 (sqrt T0 + sqrt
+// the squared times as singles, TraceQSingle the TraceQ): the root times the
+// inverse of dt less the start times it (formed once), in one fused step,
+// with a bound on its error: where every estimate of the sixteen lies
+// further than that bound from a half, each rounds to the integer the exact
+// rule gives, and the double computation is left out. The error of an
+// estimate is below 4.01 * 2^-24 (sqrt A + |start|) / dt (A the squared
+// time: 2 units of 2^-24 sqrt A / dt from the squares' rounding to singles,
+// their sum and the root, 2 of |start| / dt from the start's rounding and
+// its product with the inverse, 1 from the inverse's rounding and 1 from the
+// fused step, the double rule's own error far below 0.01). The bound taken, 2^-21 (sqrt T0 + sqrt
 // TraceQ + |start|) / dt plus 2^-20, is larger (sqrt A <= sqrt T0 + sqrt
 // TraceQ, T0 the largest squared time of the sixteen), and in two parts:
 // BlockBound of the sixteen, TraceBound[p] of the trace (formed by the
@@ -329,7 +332,7 @@ VORLEN_WIDE_TARGET void AddAllMoveoutSamplesWide(const double* T0Squared, const 
   c.inverse = _mm512_set1_pd(InvDt);
   c.dt = _mm512_set1_pd(Dt);
   c.samples = _mm512_set1_pd(Samples);
-  c.startF = _mm512_set1_ps(float(Start));
+  c.startOverDt = _mm512_set1_ps(float(Start) * float(InvDt));
   c.inverseF = _mm512_set1_ps(float(InvDt));
   c.tiny = _mm512_set1_ps(0x1p-100f);
   c.absMask = _mm512_castsi512_ps(_mm512_set1_epi32(0x7FFFFFFF));
