@@ -316,11 +316,12 @@ VORLEN_WIDE_TARGET inline void StoreWideBlock(const WideBlock& k, double* S, dou
 // time: 2 units of 2^-24 sqrt A / dt from the squares' rounding to singles,
 // their sum and the root, 2 of |start| / dt from the start's rounding and
 // its product with the inverse, 1 from the inverse's rounding and 1 from the
-// fused step, the double rule's own error far below 0.01). The bound taken, 2^-21 (sqrt T0 + sqrt
-// TraceQ + |start|) / dt plus 2^-20, is larger (sqrt A <= sqrt T0 + sqrt
-// TraceQ, T0 the largest squared time of the sixteen), and in two parts:
-// BlockBound of the sixteen, TraceBound[p] of the trace (formed by the
-// caller). A huge, tiny or non-finite estimate fails it.
+// fused step, the double rule's own error far below 0.01). The bound taken,
+// 5 * 2^-24 (sqrt T0 + sqrt TraceQ + |start|) / dt plus 2^-20, is larger
+// (sqrt A <= sqrt T0 + sqrt TraceQ, T0 the largest squared time of the
+// sixteen; the roundings in forming it are far below the margin of almost
+// a unit), and in two parts: that of the sixteen, TraceBound[p] of the trace
+// (formed by the caller). A huge, tiny or non-finite estimate fails it.
 VORLEN_WIDE_TARGET void AddAllMoveoutSamplesWide(const double* T0Squared, const float* T0SquaredSingle,
                                                  const double* TraceQ, const float* TraceQSingle,
                                                  const float* TraceBound, const uint16_t* TraceQSure,
@@ -338,7 +339,7 @@ VORLEN_WIDE_TARGET void AddAllMoveoutSamplesWide(const double* T0Squared, const 
   c.absMask = _mm512_castsi512_ps(_mm512_set1_epi32(0x7FFFFFFF));
   c.samplesI = _mm512_set1_epi32(int32_t(Samples));
   c.beforeI = _mm512_set1_epi32(-16);
-  c.blockScale = float(InvDt) * 0x1p-21f;
+  c.blockScale = float(InvDt) * 0x1.4p-22f;
   // Two blocks side by side: their chains overlap (a second one past Count has no lanes).
   for (size_t e = 0; e < Count; e += 32) {
     WideBlock x, y;
@@ -536,7 +537,7 @@ void SumMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings
     // The trace's part of the kernel's bound on the error of its estimates
     // (the sixteen's is added there), 2^-20 for the rounding of the bound
     // and of its difference to a half.
-    const float traceScale = float(inverse) * 0x1p-21f, startSize = std::fabs(float(start));
+    const float traceScale = float(inverse) * 0x1.4p-22f, startSize = std::fabs(float(start));
     for (size_t p = 0; p < Traces.size(); ++p) {
       d.TraceQ[p] = traceQ(p);
       d.TraceQSingle[p] = float(d.TraceQ[p]);
