@@ -145,10 +145,12 @@ struct WideCase {
   int32_t traceStep = 1;
 };
 
-// The cases of the time rule, a CMP in the middle (offsets of both signs),
-// gathers of one trace and of a length that leaves a short last block,
-// trial velocities so slow that the moveout leaves the trace, times too long
-// for singles to place a sample, and a gather of the size the window meets.
+// The cases of the time rule (and the half only the quotient gives at its
+// own velocity), a CMP in the middle (offsets of both signs), gathers of one
+// trace and of a length that leaves a short last block, trial velocities so
+// slow that the moveout leaves the trace, times too long for singles to
+// place a sample or for their rounding to keep steps of dt, and a gather of
+// the size the window meets.
 std::vector<WideCase> WideCases() {
   std::vector<WideCase> cases;
   for (const RuleCase& c : kRuleCases)
@@ -160,7 +162,6 @@ std::vector<WideCase> WideCases() {
   cases.push_back({"one trace", 77, 1, 1, 0.5, 0.05, 0, 0.05f, 0.15f, 0.05f, 0.5f});
   cases.push_back({"leaving the trace", 200, 25, 4, 0.5, 0.5, 0, 0.001f, 0.005f, 0.001f, 3.5f});
   cases.push_back({"times beyond singles", 300, 20, 3e7, 0.001, 0.05, 0, 0.05f, 0.2f, 0.05f, 0.005f});
-  // Times whose rounding moves them by many steps at once: the positions jump.
   cases.push_back({"times far beyond the step", 300, 20, 1e15, 0.001, 0.05, 0, 0.05f, 0.2f, 0.05f, 0.005f});
   cases.push_back({"every third trace", 1500, 90, 4, 0.5, 0.05, 0, 0.05f, 0.15f, 0.0005f, 2.5f, 3});
   return cases;
