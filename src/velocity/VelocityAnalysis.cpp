@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -87,6 +89,48 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void MoveoutIndices
   }
 }
 
+typedef double V8d __attribute__((vector_size(64)));
+typedef float V8f __attribute__((vector_size(32)));
+
+// Out[i] := the semblance Num[i] / Den[i] (0 where Den[i] is not above 0)
+// over Traces, as a single, and Min and Max take in each Out[i] as std::min
+// and std::max one after the other do. Eight at a time: the values are never
+// -0 and a NaN is passed over either way, so extremes taken lane by lane and
+// then together are the same.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void SemblanceRow(const double* Num, const double* Den,
+                                                                              double Traces, size_t Count, float* Out,
+                                                                              float& Min, float& Max) {
+  float low = Min, high = Max;
+  size_t i = 0;
+  if (Count >= 8) {
+    V8f lows = V8f{} + low, highs = V8f{} + high;
+    for (; i + 8 <= Count; i += 8) {
+      V8d num, den;
+      std::memcpy(&num, Num + i, sizeof num);
+      std::memcpy(&den, Den + i, sizeof den);
+      V8d value = den > 0 ? num / den : V8d{};
+      value /= Traces;
+      const V8f out = __builtin_convertvector(value, V8f);
+      std::memcpy(Out + i, &out, sizeof out);
+      lows = out < lows ? out : lows;
+      highs = highs < out ? out : highs;
+    }
+    for (int l = 0; l < 8; ++l) {
+      low = std::min(low, lows[l]);
+      high = std::max(high, highs[l]);
+    }
+  }
+  for (; i < Count; ++i) {
+    double value = Den[i] > 0 ? Num[i] / Den[i] : 0.0;
+    value /= Traces;
+    Out[i] = float(value);
+    low = std::min(low, Out[i]);
+    high = std::max(high, Out[i]);
+  }
+  Min = low;
+  Max = high;
+}
+
 // S[e] += the samples at Index[j][e] of Trace[j], j = 0..N - 1 in this
 // order, Q[e] += their squares: the sums of N traces one after the other,
 // with one load and store of S and Q for the N.
@@ -117,9 +161,11 @@ bool HasWideVectors() {
 // uninitialised values.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 
 // The positions of MoveoutIndices for eight elements (lanes) at squared
-// times A, with the same operations.
+// times A, with the same operations, but -16 for one before the trace (each
+// of them reads a zero of the padded traces).
 VORLEN_WIDE_TARGET inline __m256i MoveoutIndicesExact(__m512d A, __mmask8 Lanes, __m512d Start, __m512d InvDt,
                                                       __m512d Dt, __m512d Samples) {
   const __m512d shift = _mm512_set1_pd(kRoundingShift);
@@ -133,8 +179,8 @@ VORLEN_WIDE_TARGET inline __m256i MoveoutIndicesExact(__m512d A, __mmask8 Lanes,
     x = _mm512_div_pd(moved, Dt);
     r = _mm512_sub_pd(_mm512_add_pd(x, shift), shift);
   }
-  const __m512d above = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(r, _mm512_setzero_pd(), _CMP_GE_OQ), Samples, r);
-  return _mm512_cvttpd_epi32(_mm512_min_pd(above, Samples));
+  // A position that is not a number takes the second operand, -16.
+  return _mm512_cvttpd_epi32(_mm512_min_pd(_mm512_max_pd(r, _mm512_set1_pd(-16)), Samples));
 }
 
 // Sixteen elements from e of AddAllMoveoutSamplesWide (below) and their sums; none past Count.
@@ -149,8 +195,8 @@ struct WideBlock {
 
 struct WideConstants {
   __m512d start, inverse, dt, samples;
-  __m512 startF, inverseF, tiny, absMask;
-  __m512i samplesI, thirtyOne;
+  __m512 startOverDt, inverseF, tiny, absMask;
+  __m512i samplesI, beforeI;
   float blockScale;
 };
 
@@ -171,46 +217,75 @@ VORLEN_WIDE_TARGET inline void StartWideBlock(WideBlock& k, const WideConstants&
   k.sumA = k.squaresA = k.sumB = k.squaresB = _mm512_setzero_pd();
 }
 
-// Trace p's samples of the block added to its sums.
+// The samples at Positions (-16 .. Samples) where an estimate is not sure
+// (Sure clear): there by the double rule instead, formed only for the eight
+// lanes (A or B) that need it. Such positions may lie anywhere (extreme
+// times move by more than dt from one element to the next): one read of 32
+// where they lie within those of the first, else gathered.
+VORLEN_WIDE_TARGET __attribute__((noinline)) __m512 UnsureSamples(const WideBlock& k, const WideConstants& c,
+                                                                  double q, __mmask16 Sure, __m512i Positions,
+                                                                  const float* trace) {
+  const __m512d qd = _mm512_set1_pd(q);
+  __m512i exact = Positions;
+  if (__mmask8(Sure) != 0xFF)
+    exact = _mm512_inserti64x4(exact,
+                               MoveoutIndicesExact(_mm512_add_pd(k.squaredA, qd), k.lanesA, c.start, c.inverse, c.dt,
+                                                   c.samples),
+                               0);
+  if (__mmask8(Sure >> 8) != 0xFF)
+    exact = _mm512_inserti64x4(exact,
+                               MoveoutIndicesExact(_mm512_add_pd(k.squaredB, qd), k.lanesB, c.start, c.inverse, c.dt,
+                                                   c.samples),
+                               1);
+  Positions = _mm512_mask_blend_epi32(Sure, exact, Positions);
+  const int32_t first = _mm_cvtsi128_si32(_mm512_castsi512_si128(Positions));
+  const __m512i offset = _mm512_sub_epi32(Positions, _mm512_set1_epi32(first));
+  if (_mm512_mask_cmpgt_epu32_mask(k.lanes, offset, _mm512_set1_epi32(31)) == 0)
+    return _mm512_permutex2var_ps(_mm512_loadu_ps(trace + first), offset, _mm512_loadu_ps(trace + first + 16));
+  const __m256 valuesA =
+      _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), k.lanesA, _mm512_castsi512_si256(Positions), trace, 4);
+  const __m256 valuesB =
+      _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), k.lanesB, _mm512_extracti64x4_epi64(Positions, 1), trace, 4);
+  return _mm512_insertf32x8(_mm512_castps256_ps512(valuesA), valuesB, 1);
+}
+
+// Trace p's samples of the block added to its sums. Limit: the block's
+// limit of a sure fraction for the trace; QSure: 0xFFFF where the trace's
+// TraceQ is not tiny, else 0.
 VORLEN_WIDE_TARGET inline __attribute__((always_inline)) void AddWideTrace(WideBlock& k, const WideConstants& c,
-                                                                           float qf, double q, float traceBound,
-                                                                           const float* trace) {
+                                                                           float qf, double q, const float* Limit,
+                                                                           __mmask16 QSure, const float* trace) {
   const __m512 both = _mm512_add_ps(k.squared, _mm512_set1_ps(qf));
-  const __m512 x = _mm512_mul_ps(_mm512_sub_ps(_mm512_sqrt_ps(both), c.startF), c.inverseF);
+  // Fused: an estimate only picks between positions the exact rule gives.
+  const __m512 x = _mm512_fmsub_ps(_mm512_sqrt_ps(both), c.inverseF, c.startOverDt);
   // x less its nearest integer, exactly.
   const __m512 fraction = _mm512_reduce_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-  const __m512 limit = _mm512_set1_ps(0.5f - (k.bound + traceBound));
   const __mmask16 sure =
-      __mmask16(_mm512_cmp_ps_mask(_mm512_and_ps(fraction, c.absMask), limit, _CMP_LT_OQ) | ~k.lanes) &
-      (qf >= 0x1p-100f ? __mmask16(0xFFFF) : k.notTiny);
-  __m512i positions;
-  if (sure == 0xFFFF) {
-    // Before the trace (negative) or at and beyond its end: the padded zero behind it.
-    positions =
-        _mm512_min_epu32(_mm512_cvt_roundps_epi32(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), c.samplesI);
+      __mmask16(_mm512_cmp_ps_mask(_mm512_and_ps(fraction, c.absMask), _mm512_set1_ps(*Limit), _CMP_LT_OQ) |
+                ~k.lanes) &
+      (k.notTiny | QSure);
+  // Before the trace (negative) a zero at -16, at or beyond its end one at Samples.
+  const __m512i positions = _mm512_min_epi32(
+      _mm512_max_epi32(_mm512_cvt_roundps_epi32(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), c.beforeI),
+      c.samplesI);
+  __m512 values;
+  if (__builtin_expect(sure == 0xFFFF, 1)) {
+    // Each position is the exact rule's, so inside the trace the positions
+    // never decrease and lie within 16 samples of the first (the moveout
+    // time grows by at most dt from one element to the next: with the
+    // estimates sure, the times are far too short for their rounding to
+    // matter), and those outside it keep that. So all lie in the first's
+    // run of sixteen samples and the next, read whole; a position picks its
+    // sample by its low five bits, the run with bit 4 clear being the first
+    // operand. (Lanes past Count pick any of them.)
+    const int32_t first = _mm_cvtsi128_si32(_mm512_castsi512_si128(positions));
+    values = _mm512_permutex2var_ps(_mm512_loadu_ps(trace + ((first + 16) & ~31)), positions,
+                                    _mm512_loadu_ps(trace + ((first & ~31) | 16)));
   } else {
-    const __m512d qd = _mm512_set1_pd(q);
-    positions = _mm512_inserti64x4(
-        _mm512_castsi256_si512(MoveoutIndicesExact(_mm512_add_pd(k.squaredA, qd), k.lanesA, c.start, c.inverse, c.dt,
-                                                   c.samples)),
-        MoveoutIndicesExact(_mm512_add_pd(k.squaredB, qd), k.lanesB, c.start, c.inverse, c.dt, c.samples), 1);
+    values = UnsureSamples(k, c, q, sure, positions, trace);
   }
-  // The positions of sixteen elements mostly lie within 32 samples
-  // (inside the trace they never decrease): one read of those, and each
-  // element takes its own; else two gathers.
-  const int32_t first = _mm_cvtsi128_si32(_mm512_castsi512_si128(positions));
-  const __m512i offset = _mm512_sub_epi32(positions, _mm512_set1_epi32(first));
-  __m256 valuesA, valuesB;
-  if (_mm512_mask_cmpgt_epu32_mask(k.lanes, offset, c.thirtyOne) == 0) {
-    const float* window = trace + first;
-    const __m512 values = _mm512_permutex2var_ps(_mm512_loadu_ps(window), offset, _mm512_loadu_ps(window + 16));
-    valuesA = _mm512_castps512_ps256(values);
-    valuesB = _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(values), 1));
-  } else {
-    valuesA = _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), k.lanesA, _mm512_castsi512_si256(positions), trace, 4);
-    valuesB = _mm256_mmask_i32gather_ps(_mm256_setzero_ps(), k.lanesB, _mm512_extracti64x4_epi64(positions, 1),
-                                        trace, 4);
-  }
+  const __m256 valuesA = _mm512_castps512_ps256(values);
+  const __m256 valuesB = _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(values), 1));
   const __m512d a = _mm512_cvtps_pd(valuesA), b = _mm512_cvtps_pd(valuesB);
   k.sumA = _mm512_add_pd(k.sumA, a);
   k.sumB = _mm512_add_pd(k.sumB, b);
@@ -233,21 +308,25 @@ VORLEN_WIDE_TARGET inline void StoreWideBlock(const WideBlock& k, double* S, dou
 // held in registers from the first trace to the last.
 //
 // A position is first estimated in single precision (T0SquaredSingle holds
-// the squared times as singles, TraceQSingle the TraceQ), with a bound on its
-// error: where every estimate of the sixteen lies further than that bound
-// from a half, each rounds to the integer the exact rule gives, and the double
-// computation is left out. The error of an estimate is below
-// 5.01 * 2^-24 (sqrt A + |start|) / dt (A the squared time: 2 units of 2^-24
-// from the squares' rounding to singles, their sum and the root, 1 from the
-// start's, 3 from the difference, the inverse and the product, the double
-// rule's own error far below 0.01). The bound taken, 2^-21 (sqrt T0 + sqrt
-// TraceQ + |start|) / dt plus 2^-20, is larger (sqrt A <= sqrt T0 + sqrt
-// TraceQ, T0 the largest squared time of the sixteen), and in two parts:
-// BlockBound of the sixteen, TraceBound[p] of the trace (formed by the
-// caller). A huge, tiny or non-finite estimate fails it.
+// the squared times as singles, TraceQSingle the TraceQ): the root times the
+// inverse of dt less the start times it (formed once), in one fused step,
+// with a bound on its error: where every estimate of the sixteen lies
+// further than that bound from a half, each rounds to the integer the exact
+// rule gives, and the double computation is left out. The error of an
+// estimate is below 4.01 * 2^-24 (sqrt A + |start|) / dt (A the squared
+// time: 2 units of 2^-24 sqrt A / dt from the squares' rounding to singles,
+// their sum and the root, 2 of |start| / dt from the start's rounding and
+// its product with the inverse, 1 from the inverse's rounding and 1 from the
+// fused step, the double rule's own error far below 0.01). The bound taken,
+// 5 * 2^-24 (sqrt T0 + sqrt TraceQ + |start|) / dt plus 2^-20, is larger
+// (sqrt A <= sqrt T0 + sqrt TraceQ, T0 the largest squared time of the
+// sixteen; the roundings in forming it are far below the margin of almost
+// a unit), and in two parts: that of the sixteen, TraceBound[p] of the trace
+// (formed by the caller). A huge, tiny or non-finite estimate fails it.
 VORLEN_WIDE_TARGET void AddAllMoveoutSamplesWide(const double* T0Squared, const float* T0SquaredSingle,
                                                  const double* TraceQ, const float* TraceQSingle,
-                                                 const float* TraceBound, const float* const* Trace, size_t Traces,
+                                                 const float* TraceBound, const uint16_t* TraceQSure,
+                                                 float* Limits, const float* const* Trace, size_t Traces,
                                                  double Start, double InvDt, double Dt, double Samples, size_t Count,
                                                  double* S, double* Q) {
   WideConstants c;
@@ -255,21 +334,27 @@ VORLEN_WIDE_TARGET void AddAllMoveoutSamplesWide(const double* T0Squared, const 
   c.inverse = _mm512_set1_pd(InvDt);
   c.dt = _mm512_set1_pd(Dt);
   c.samples = _mm512_set1_pd(Samples);
-  c.startF = _mm512_set1_ps(float(Start));
+  c.startOverDt = _mm512_set1_ps(float(Start) * float(InvDt));
   c.inverseF = _mm512_set1_ps(float(InvDt));
   c.tiny = _mm512_set1_ps(0x1p-100f);
   c.absMask = _mm512_castsi512_ps(_mm512_set1_epi32(0x7FFFFFFF));
   c.samplesI = _mm512_set1_epi32(int32_t(Samples));
-  c.thirtyOne = _mm512_set1_epi32(31);
-  c.blockScale = float(InvDt) * 0x1p-21f;
+  c.beforeI = _mm512_set1_epi32(-16);
+  c.blockScale = float(InvDt) * 0x1.4p-22f;
   // Two blocks side by side: their chains overlap (a second one past Count has no lanes).
   for (size_t e = 0; e < Count; e += 32) {
     WideBlock x, y;
     StartWideBlock(x, c, T0Squared, T0SquaredSingle, e, Count);
     StartWideBlock(y, c, T0Squared, T0SquaredSingle, e + 16, Count);
+    // The limits of both for every trace at once, out of the trace loop.
+    float *limitsX = Limits, *limitsY = Limits + Traces;
     for (size_t p = 0; p < Traces; ++p) {
-      AddWideTrace(x, c, TraceQSingle[p], TraceQ[p], TraceBound[p], Trace[p]);
-      AddWideTrace(y, c, TraceQSingle[p], TraceQ[p], TraceBound[p], Trace[p]);
+      limitsX[p] = 0.5f - (x.bound + TraceBound[p]);
+      limitsY[p] = 0.5f - (y.bound + TraceBound[p]);
+    }
+    for (size_t p = 0; p < Traces; ++p) {
+      AddWideTrace(x, c, TraceQSingle[p], TraceQ[p], limitsX + p, TraceQSure[p], Trace[p]);
+      AddWideTrace(y, c, TraceQSingle[p], TraceQ[p], limitsY + p, TraceQSure[p], Trace[p]);
     }
     StoreWideBlock(x, S, Q);
     StoreWideBlock(y, S, Q);
@@ -370,13 +455,16 @@ std::vector<int32_t> SelectedAnalysisTraces(const TAnalysisSettings& s, int32_t 
 }
 
 void PadAnalysisTraces(const TNmoGather& g, const std::vector<int32_t>& Traces, TMoveoutWindowData& out) {
-  out.Stride = g.Samples + 1;
-  // 32 more behind the last trace: a window of samples read from any
-  // position stays inside.
-  out.Values.assign(Traces.size() * size_t(out.Stride) + 32, 0.0f);
+  // Sixteen zeros before a trace and at least 32 behind it: a window of 32
+  // samples read from any position -16 .. Samples stays on zeros and the
+  // trace; whole runs of sixteen, so that every trace starts on 64 bytes.
+  out.Stride = (g.Samples + 48 + 15) / 16 * 16;
+  out.Values.assign(Traces.size() * size_t(out.Stride) + 16, 0.0f);
+  const size_t misaligned = (reinterpret_cast<uintptr_t>(out.Values.data()) / sizeof(float)) % 16;
+  out.Front = (16 - misaligned) % 16 + 16;
   for (size_t p = 0; p < Traces.size(); ++p) {
     const float* in = g.Trace(Traces[p]);
-    std::copy(in, in + g.Samples, out.Values.begin() + ptrdiff_t(p * size_t(out.Stride)));
+    std::copy(in, in + g.Samples, out.Values.begin() + ptrdiff_t(out.Front + p * size_t(out.Stride)));
   }
 }
 
@@ -444,20 +532,23 @@ void SumMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings
     d.TraceQ.resize(Traces.size());
     d.TraceQSingle.resize(Traces.size());
     d.TraceBound.resize(Traces.size());
+    d.TraceQSure.resize(Traces.size());
+    d.TraceLimits.resize(2 * Traces.size());
     d.TracePointers.resize(Traces.size());
     // The trace's part of the kernel's bound on the error of its estimates
     // (the sixteen's is added there), 2^-20 for the rounding of the bound
     // and of its difference to a half.
-    const float traceScale = float(inverse) * 0x1p-21f, startSize = std::fabs(float(start));
+    const float traceScale = float(inverse) * 0x1.4p-22f, startSize = std::fabs(float(start));
     for (size_t p = 0; p < Traces.size(); ++p) {
       d.TraceQ[p] = traceQ(p);
       d.TraceQSingle[p] = float(d.TraceQ[p]);
       d.TraceBound[p] = (std::sqrt(d.TraceQSingle[p]) + startSize) * traceScale + 0x1p-20f;
+      d.TraceQSure[p] = d.TraceQSingle[p] >= 0x1p-100f ? 0xFFFF : 0;
       d.TracePointers[p] = d.Trace(p);
     }
     AddAllMoveoutSamplesWide(t0Squared.data(), d.T0SquaredSingle.data(), d.TraceQ.data(), d.TraceQSingle.data(),
-                             d.TraceBound.data(), d.TracePointers.data(), Traces.size(), start, inverse, dt, samples,
-                             elements, S.data(), Q.data());
+                             d.TraceBound.data(), d.TraceQSure.data(), d.TraceLimits.data(), d.TracePointers.data(),
+                             Traces.size(), start, inverse, dt, samples, elements, S.data(), Q.data());
   } else {
     inGroups();
   }
@@ -469,10 +560,14 @@ void SumMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings
   std::vector<double>&sumA = d.SumA, &sumB = d.SumB;
   sumA.resize(elements + 1);
   sumB.resize(elements + 1);
+  // Kept in registers: through memory each addition would wait for the store before.
+  double runningA = 0, runningB = 0;
   sumA[0] = sumB[0] = 0;
   for (size_t e = 0; e < elements; ++e) {
-    sumA[e + 1] = sumA[e] + S[e] * S[e];
-    sumB[e + 1] = sumB[e] + Q[e];
+    runningA += S[e] * S[e];
+    runningB += Q[e];
+    sumA[e + 1] = runningA;
+    sumB[e + 1] = runningB;
   }
   // The loop below writes every sample of the mode's outputs; the other mode's stay zero.
   const bool semblance = Mode == kSemblance;
@@ -486,15 +581,15 @@ void SumMoveoutWindow(int32_t Mode, const TNmoGather& g, const TAnalysisSettings
     Output.assign(size_t(ns), 0.0);
   else
     Output.resize(size_t(ns));
-  for (int32_t i = 1; i <= ns; ++i) {
-    const size_t from = size_t(i - 1), to = from + size_t(W);
-    const double a = sumA[to] - sumA[from], b = sumB[to] - sumB[from];
-    if (semblance) {
-      Numerator[size_t(i - 1)] = a;
-      Denominator[size_t(i - 1)] = b;
-    } else {
-      Output[size_t(i - 1)] = std::max(a - b, 0.0);
+  // Window i (0-based) runs over elements i .. i + W - 1.
+  const double *fromA = sumA.data(), *fromB = sumB.data(), *toA = fromA + W, *toB = fromB + W;
+  if (semblance) {
+    for (size_t i = 0; i < size_t(ns); ++i) {
+      Numerator[i] = toA[i] - fromA[i];
+      Denominator[i] = toB[i] - fromB[i];
     }
+  } else {
+    for (size_t i = 0; i < size_t(ns); ++i) Output[i] = std::max((toA[i] - fromA[i]) - (toB[i] - fromB[i]), 0.0);
   }
 }
 
@@ -538,14 +633,10 @@ bool AnalysisRaster(int32_t Mode, const TNmoGather& g, const TAnalysisSettings& 
     } else {
       SumMoveoutWindow(Mode, g, s, traces, window, v, W, num, den, out, Wide);
       float* o = r.Values.data() + size_t(k - 1) * size_t(ns);
-      for (int32_t i = 0; i < ns; ++i) {
-        if (Mode == kSemblance) {
-          double value = den[size_t(i)] > 0 ? num[size_t(i)] / den[size_t(i)] : 0.0;
-          value /= double(N);
-          o[i] = float(value);
-          r.MinValue = std::min(r.MinValue, o[i]);
-          r.MaxValue = std::max(r.MaxValue, o[i]);
-        } else {
+      if (Mode == kSemblance) {
+        SemblanceRow(num.data(), den.data(), double(N), size_t(ns), o, r.MinValue, r.MaxValue);
+      } else {
+        for (int32_t i = 0; i < ns; ++i) {
           o[i] = float(out[size_t(i)]);
           largest = std::max(largest, std::fabs(out[size_t(i)]));
         }

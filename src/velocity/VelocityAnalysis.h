@@ -78,17 +78,21 @@ int32_t TrialVelocityCount(const TAnalysisSettings& Settings);
 // above the number of traces.
 std::vector<int32_t> SelectedAnalysisTraces(const TAnalysisSettings& Settings, int32_t Traces);
 
-// The selected traces of an analysis as floats with a zero behind each, so
-// that a position outside a trace needs no test in the innermost loop, and
-// the buffers every trial velocity uses again. Made once per analysis.
+// The selected traces of an analysis as floats with zeros around each (16
+// before, 32 and more behind), so that a position outside a trace needs no
+// test in the innermost loop, and the buffers every trial velocity uses
+// again. Made once per analysis. Each trace starts on 64 bytes while Values
+// stays where PadAnalysisTraces left it.
 struct TMoveoutWindowData {
   int32_t Stride = 0;
+  size_t Front = 0;
   std::vector<float> Values;
   std::vector<double> T0Squared, S, Q, SumA, SumB, TraceQ;
-  std::vector<float> T0SquaredSingle, TraceQSingle, TraceBound;
+  std::vector<float> T0SquaredSingle, TraceQSingle, TraceBound, TraceLimits;
+  std::vector<uint16_t> TraceQSure;
   std::vector<int32_t> Index;
   std::vector<const float*> TracePointers;
-  const float* Trace(size_t p) const { return Values.data() + p * size_t(Stride); }
+  const float* Trace(size_t p) const { return Values.data() + Front + p * size_t(Stride); }
 };
 void PadAnalysisTraces(const TNmoGather& Gather, const std::vector<int32_t>& Traces, TMoveoutWindowData& Window);
 

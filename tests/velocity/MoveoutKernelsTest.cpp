@@ -1,11 +1,14 @@
 // The vectorised moveout loops of the velocity analysis and the NMO view
 // against the plain time rule of MoveoutTime.h, for time steps whose inverse
-// is and is not exact; the wide semblance kernel against the plain one; and
+// is and is not exact; the wide semblance kernel against the plain one and
+// both against the rasters recorded from them; and
 // a drag's step-by-step NMO view against a full recompute.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "velocity/MoveoutTime.h"
@@ -132,36 +135,71 @@ TEST(MoveoutKernels, SemblanceWindowsSumTheSamplesOfTheTimeRule) {
   }
 }
 
-// The semblance and correlation rasters of the wide kernel (sixteen elements
-// at a time, positions estimated in singles) give the plain kernel's bits:
-// the cases of the time rule, a CMP in the middle (offsets of both signs),
-// gathers of one trace and of a length that leaves a short last block,
-// trial velocities so slow that the moveout leaves the trace, and times too
-// long for singles to place a sample.
-TEST(MoveoutKernels, WideRastersGiveThePlainBits) {
-  struct WideCase {
-    const char* name;
-    int32_t samples, traces;
-    double start, dt, dx, cmp;
-    float minVelocity, maxVelocity, step, window;
-  };
+namespace {
+
+struct WideCase {
+  const char* name;
+  int32_t samples, traces;
+  double start, dt, dx, cmp;
+  float minVelocity, maxVelocity, step, window;
+  int32_t traceStep = 1;
+};
+
+// The cases of the time rule (and the half only the quotient gives at its
+// own velocity), a CMP in the middle (offsets of both signs), gathers of one
+// trace and of a length that leaves a short last block, trial velocities so
+// slow that the moveout leaves the trace, times too long for singles to
+// place a sample or for their rounding to keep steps of dt, and a gather of
+// the size the window meets.
+std::vector<WideCase> WideCases() {
   std::vector<WideCase> cases;
   for (const RuleCase& c : kRuleCases)
     cases.push_back({c.name, 300, 30, c.start, c.dt, c.dx, 0, 0.05f, 0.2f, 0.01f, float(5 * c.dt)});
+  const RuleCase& half = kRuleCases[3];
+  cases.push_back({"at the velocity of the half", 300, 30, half.start, half.dt, half.dx, 0, 1.0f, 1.2f, 0.1f,
+                   float(5 * half.dt)});
   cases.push_back({"CMP in the middle", 517, 41, 0, 0.4, 0.1, 2, 0.06f, 0.3f, 0.02f, 2.0f});
   cases.push_back({"one trace", 77, 1, 1, 0.5, 0.05, 0, 0.05f, 0.15f, 0.05f, 0.5f});
   cases.push_back({"leaving the trace", 200, 25, 4, 0.5, 0.5, 0, 0.001f, 0.005f, 0.001f, 3.5f});
   cases.push_back({"times beyond singles", 300, 20, 3e7, 0.001, 0.05, 0, 0.05f, 0.2f, 0.05f, 0.005f});
-  for (const WideCase& c : cases) {
+  cases.push_back({"times far beyond the step", 300, 20, 1e15, 0.001, 0.05, 0, 0.05f, 0.2f, 0.05f, 0.005f});
+  cases.push_back({"every third trace", 1500, 90, 4, 0.5, 0.05, 0, 0.05f, 0.15f, 0.0005f, 2.5f, 3});
+  return cases;
+}
+
+TAnalysisSettings WideSettings(const WideCase& c, int32_t traces) {
+  TAnalysisSettings s;
+  s.LastTrace = traces;
+  s.TraceStep = c.traceStep;
+  s.MinVelocity = c.minVelocity;
+  s.MaxVelocity = c.maxVelocity;
+  s.VelocityStep = c.step;
+  s.TimeWindow = c.window;
+  s.CmpPosition = c.cmp;
+  return s;
+}
+
+uint64_t Fnv(uint64_t hash, const void* data, size_t bytes) {
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < bytes; ++i) hash = (hash ^ p[i]) * 0x100000001b3ull;
+  return hash;
+}
+
+uint64_t RasterHash(const TAnalysisRaster& r) {
+  uint64_t hash = Fnv(0xcbf29ce484222325ull, r.Values.data(), r.Values.size() * sizeof(float));
+  hash = Fnv(hash, &r.MinValue, sizeof(float));
+  return Fnv(hash, &r.MaxValue, sizeof(float));
+}
+
+}  // namespace
+
+// The wide semblance kernel (sixteen elements at a time, positions estimated
+// in singles) gives the plain kernel's bits.
+TEST(MoveoutKernels, WideRastersGiveThePlainBits) {
+  for (const WideCase& c : WideCases()) {
     SCOPED_TRACE(c.name);
     const TNmoGather g = TestGather(c.samples, c.traces, c.start, c.dt, c.dx);
-    TAnalysisSettings s;
-    s.LastTrace = g.Traces;
-    s.MinVelocity = c.minVelocity;
-    s.MaxVelocity = c.maxVelocity;
-    s.VelocityStep = c.step;
-    s.TimeWindow = c.window;
-    s.CmpPosition = c.cmp;
+    const TAnalysisSettings s = WideSettings(c, g.Traces);
     for (int32_t mode : {kSemblance, kCorrelation}) {
       TAnalysisRaster wide, plain;
       ASSERT_TRUE(ComputeAnalysisRaster(mode, g, s, wide));
@@ -169,6 +207,41 @@ TEST(MoveoutKernels, WideRastersGiveThePlainBits) {
       EXPECT_TRUE(SameBits(wide.Values, plain.Values)) << "mode " << mode;
       EXPECT_EQ(wide.MinValue, plain.MinValue);
       EXPECT_EQ(wide.MaxValue, plain.MaxValue);
+    }
+  }
+}
+
+// Both kernels keep the rasters they gave before they were tuned for speed
+// (hashes of every value and the extremes).
+TEST(MoveoutKernels, RastersKeepTheirRecordedBits) {
+  // Per case: semblance, correlation.
+  const uint64_t recorded[][2] = {
+      {0xfe0bd96464fb90e7ull, 0x928c519df5cae7b6ull},
+      {0x06f9e432d9244372ull, 0xe1ab0f9efa1822f3ull},
+      {0x11e310917d62ca4bull, 0xb8e85e28848309b9ull},
+      {0xcecc418419b6f121ull, 0x6e825f422e975d3bull},
+      {0xe9d345361d8dcb85ull, 0x8376582d0f9fb065ull},
+      {0xd970e444113c41faull, 0xd3fd81f6ae78f49eull},
+      {0x4aa975e1e8b83838ull, 0x271becf532f93475ull},
+      {0xefda5abf0b0c44a5ull, 0xf7be4e936ca5ae57ull},
+      {0xcb7aad75cb74427full, 0x33b077a370b6225cull},
+      {0xc7b05ac45cd4be15ull, 0xb688829f0276320cull},
+      {0xedec0eae7a264818ull, 0x979927cbdc18e7b6ull},
+  };
+  const std::vector<WideCase> cases = WideCases();
+  ASSERT_EQ(cases.size(), std::size(recorded));
+  for (size_t n = 0; n < cases.size(); ++n) {
+    const WideCase& c = cases[n];
+    SCOPED_TRACE(c.name);
+    const TNmoGather g = TestGather(c.samples, c.traces, c.start, c.dt, c.dx);
+    const TAnalysisSettings s = WideSettings(c, g.Traces);
+    for (int32_t m = 0; m < 2; ++m) {
+      const int32_t mode = m == 0 ? kSemblance : kCorrelation;
+      TAnalysisRaster wide, plain;
+      ASSERT_TRUE(ComputeAnalysisRaster(mode, g, s, wide));
+      ASSERT_TRUE(ComputeAnalysisRasterWithoutWideVectors(mode, g, s, plain));
+      EXPECT_EQ(RasterHash(wide), recorded[n][m]) << std::hex << "mode " << mode << " wide 0x" << RasterHash(wide);
+      EXPECT_EQ(RasterHash(plain), recorded[n][m]) << std::hex << "mode " << mode << " plain 0x" << RasterHash(plain);
     }
   }
 }
