@@ -21,6 +21,7 @@
 #include "state/ProgramState.h"
 #include "state/TraceBuffers.h"
 #include "state/TraceLookupState.h"
+#include "support/Fnv.h"
 #include "support/ProfileFixture.h"
 #include "support/TestApplication.h"
 
@@ -54,11 +55,8 @@ float Scattered(int trace, int sample) {
 }
 
 uint64_t PixelHash(const QImage& image) {
-  uint64_t h = 1469598103934665603ull;
-  for (int y = 0; y < image.height(); ++y) {
-    const uchar* line = image.constScanLine(y);
-    for (qsizetype i = 0; i < qsizetype(image.width()) * 4; ++i) h = (h ^ line[i]) * 1099511628211ull;
-  }
+  uint64_t h = 1469598103934665603ull;  // the seed the recorded hashes were taken with
+  for (int y = 0; y < image.height(); ++y) h = vtest::Fnv(h, image.constScanLine(y), size_t(image.width()) * 4);
   return h;
 }
 

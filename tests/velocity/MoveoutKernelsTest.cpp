@@ -14,6 +14,7 @@
 #include "velocity/MoveoutTime.h"
 #include "velocity/VelocityAnalysis.h"
 #include "VelocityTestSupport.h"
+#include "support/Fnv.h"
 
 namespace {
 
@@ -179,16 +180,10 @@ TAnalysisSettings WideSettings(const WideCase& c, int32_t traces) {
   return s;
 }
 
-uint64_t Fnv(uint64_t hash, const void* data, size_t bytes) {
-  const unsigned char* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < bytes; ++i) hash = (hash ^ p[i]) * 0x100000001b3ull;
-  return hash;
-}
-
 uint64_t RasterHash(const TAnalysisRaster& r) {
-  uint64_t hash = Fnv(0xcbf29ce484222325ull, r.Values.data(), r.Values.size() * sizeof(float));
-  hash = Fnv(hash, &r.MinValue, sizeof(float));
-  return Fnv(hash, &r.MaxValue, sizeof(float));
+  uint64_t hash = vtest::Fnv(vtest::kFnvOffset, r.Values.data(), r.Values.size() * sizeof(float));
+  hash = vtest::Fnv(hash, &r.MinValue, sizeof(float));
+  return vtest::Fnv(hash, &r.MaxValue, sizeof(float));
 }
 
 }  // namespace
