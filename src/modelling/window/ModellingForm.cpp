@@ -25,6 +25,7 @@
 
 #include "core/TextRoutines.h"
 #include "display/LanguageMenu.h"
+#include "display/ProgramFontChoice.h"
 #include "modelling/model/LayerOperations.h"
 #include "modelling/model/ModelFiles.h"
 #include "modelling/model/ModelParameterFiles.h"
@@ -434,6 +435,7 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   g_form = this;
   BuildModelExchangeControls();
   BuildWindowCommands();
+  MeasureAxisLabelSpace();
   resize(QSize(WindowSettings.ModellingWindowWidth > 0 ? WindowSettings.ModellingWindowWidth : 900,
                WindowSettings.ModellingWindowHeight > 0 ? WindowSettings.ModellingWindowHeight : 600)
              .boundedTo(LargestWindowSize()));
@@ -450,6 +452,13 @@ TModellingForm::~TModellingForm() {
   SetModellingWindowServices(previousServices_);
   delete services_;
   if (g_form == this) g_form = nullptr;
+}
+
+// The room of the axes beside and above the model picture, for the text and
+// number fonts as they stand now.
+void TModellingForm::MeasureAxisLabelSpace() {
+  ModellingWindowState& w = ModellingWindow;
+  AxisLabelSpaceOfProgramFonts(w.VerticalAxisLabelWidth, w.HorizontalAxisLabelHeight);
 }
 
 void TModellingForm::ShowModelTable() {

@@ -26,7 +26,12 @@
 class TModellingForm::GlobalMenu : public TWindowGlobalMenu, public PlotOptionsService {
  public:
   explicit GlobalMenu(TModellingForm* form)
-      : TWindowGlobalMenu(form, 3, PlotOptionsCaller::Modelling, [form] { form->PlotModelWindow(false, false, false, true); }),
+      : TWindowGlobalMenu(form, 3, PlotOptionsCaller::Modelling,
+                          [form] {
+                            // A font chosen, or its dialog cancelled: the axes take their room anew.
+                            form->MeasureAxisLabelSpace();
+                            form->PlotModelWindow(false, false, false, true);
+                          }),
         form_(form) {
     previous_ = RegisterPlotOptionsWindow(PlotOptionsCaller::Modelling, this);
   }
