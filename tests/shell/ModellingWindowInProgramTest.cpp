@@ -14,7 +14,9 @@
 #include "ModalCloser.h"
 #include "ProgramProjectFixture.h"
 #include "modelling/window/ModellingForm.h"
+#include "picking/PickFiles.h"
 #include "shell/MainWindow.h"
+#include "state/PickState.h"
 #include "state/ProgramFontState.h"
 
 namespace {
@@ -43,6 +45,30 @@ class ModellingWindowInProgramTest : public ProgramProjectTest {
     Type(form->XMaxEdit, xMax);
     Type(form->ZMaxEdit, zMax);
     form->ResetPlotButton->click();
+  }
+
+  QAction* MenuItem(TModellingForm* form, const char* caption) {
+    for (QAction* a : form->findChildren<QAction*>())
+      if (a->text() == caption) return a;
+    ADD_FAILURE() << caption;
+    return nullptr;
+  }
+  // LINEDATA/<Name>.PCK: one shot at x 10 heard from 0 to 100 m.
+  std::string WriteShotPicks(const char* Name) {
+    TPickList picks;
+    for (int x = 0; x <= 100; x += 5) {
+      TPickRecord p;
+      p.ShotX = 10;
+      p.ReceiverX = p.Distance = x;
+      p.Time = std::abs(x - 10) / 0.1;
+      p.Tag = 1;
+      picks.Picks.push_back(p);
+    }
+    std::filesystem::create_directories(project_.root() / "LINEDATA");
+    bool error = true;
+    SavePickFile(int32_t(picks.Picks.size()), picks, error, Name);
+    EXPECT_FALSE(error);
+    return (project_.root() / "LINEDATA" / (std::string(Name) + ".PCK")).string();
   }
 
   // Dark pixels of the picture in the rectangle.
@@ -97,6 +123,39 @@ TEST_F(ModellingWindowInProgramTest, TheModelPictureShowsItsAxes) {
   EXPECT_EQ(ProgramFonts.NumberFont.Font.pointSize(), 24);
   picture = form->ModelImage();
   EXPECT_GT(depthAxisLine(picture), axisBefore + 20) << "the depth axis moved right with its wider numbers";
+}
+
+// Loaded travel times stand under the model picture as wide as it, also
+// while a run panel takes the right of the window: the curves keep the
+// model's distance scale and end where the model picture ends.
+TEST_F(ModellingWindowInProgramTest, TheTravelTimePanelStandsUnderTheModelPictureAsWideAsIt) {
+  TModellingForm* form = Open();
+  ShowModelArea(form, "100", "30");
+  form->RayButton->click();
+  QTest::qWait(1);
+  const int fullHeight = form->Image1->height();
+  chooser_->answers.push_back({WriteShotPicks("SHOT")});
+  MenuItem(form, "load &calc.traveltimes")->trigger();
+  QTest::qWait(1);
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  QWidget* panel = form->findChild<QWidget*>("Image2");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->isVisible());
+  const QRect model(form->Image1->mapTo(form, QPoint(0, 0)), form->Image1->size());
+  const QRect times(panel->mapTo(form, QPoint(0, 0)), panel->size());
+  EXPECT_EQ(times.left(), model.left());
+  EXPECT_EQ(times.width(), model.width());
+  EXPECT_GT(times.top(), model.bottom());
+  // Beside the run panel, not under it.
+  const QWidget* rayPanel = form->findChild<QWidget*>("RunPanelsArea");
+  ASSERT_NE(rayPanel, nullptr);
+  EXPECT_LT(times.right(), rayPanel->mapTo(form, QPoint(0, 0)).x());
+  // The two pictures share the height; without travel times the model has it all.
+  EXPECT_NEAR(model.height(), times.height(), 0.1 * fullHeight);
+  MenuItem(form, "Reset &traveltimes/rays")->trigger();
+  QTest::qWait(1);
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_EQ(form->Image1->height(), fullHeight);
 }
 
 }  // namespace

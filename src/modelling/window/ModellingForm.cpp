@@ -305,6 +305,9 @@ TModellingForm::TModellingForm(QWidget* parent) : QMainWindow(parent, Qt::Window
   imageGrid->addWidget(Image1, 0, 0);
   imageGrid->addWidget(VerScrollBar1, 0, 1);
   imageGrid->addWidget(HorScrollBar1, 1, 0);
+  // The scroll bars touch their picture, as those of the travel-time panel below.
+  imageGrid->setSpacing(0);
+  imageGrid_ = imageGrid;
   // Made in the window first: the run controls are looked up by name while they are built.
   auto* panels = new QWidget(central);
   panels->setObjectName("RunPanels");

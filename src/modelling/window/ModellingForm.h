@@ -286,6 +286,8 @@ class TModellingForm : public QMainWindow {
   int busyDepth_ = 0;
 
   void BuildDrawingControls(QGridLayout* imageGrid, QMenu* view);
+  // The model picture with its scroll bars and, below them, the travel-time panel.
+  QGridLayout* imageGrid_ = nullptr;
   TModelPictureTargets DrawingTargets(bool drawTomographyData);
   std::unique_ptr<TPalette> appPalette_;
   QImage colorBars_;

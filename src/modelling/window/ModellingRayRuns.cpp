@@ -167,8 +167,11 @@ void TModellingForm::CreateRayRunPanel() {
       if (action != QAbstractSlider::SliderMove) QMetaObject::invokeMethod(this, scroll, Qt::QueuedConnection);
     });
   }
+  // Under the model picture and as wide: the curves keep the model's distance
+  // scale beside the run panels; model and panel share the height.
+  imageGrid_->addWidget(panelArea, 2, 0, 1, 2);
+  imageGrid_->setRowStretch(0, 1);
   if (auto* outer = qobject_cast<QVBoxLayout*>(centralWidget()->layout())) {
-    outer->addWidget(panelArea, 1);
     outer->addWidget(P.ListBox1);
     outer->addWidget(P.ExitListBox1);
   }

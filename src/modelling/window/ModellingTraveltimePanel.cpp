@@ -156,6 +156,7 @@ void TModellingForm::DrawRayRunPanel() {
   const bool data = P.datatraveltimes1->isChecked(), calc = P.calctraveltimes1->isChecked();
   P.Image2->setVisible(data || calc);
   P.Image2->parentWidget()->setVisible(data || calc);
+  imageGrid_->setRowStretch(2, data || calc ? 1 : 0);
   if (!data && !calc) return;
   QSize size = P.Image2->size();
   if (size.width() < 50 || size.height() < 50) size = QSize(std::max(Image1->width(), 200), 200);
