@@ -19,7 +19,6 @@
 #include "ModellingFixture.h"
 #include "core/InputQueryForm.h"
 #include "platform/RadioGroup.h"
-#include "modelling/RayRunServices.h"
 #include "modelling/runs/RayRunDriver.h"
 #include "modelling/window/ModelPlotGeometry.h"
 #include "modelling/window/ModellingForm.h"
@@ -363,27 +362,24 @@ TEST_F(RayRunsTest, NetworkShotOutsideTheRasterIsRefusedBeforeTheCompanion) {
   EXPECT_FALSE(fs::exists(project_.root() / "LINEDATA" / "OUTS.PCK"));
 }
 
-// The run keeps "start" and the model commands disabled while it works.
+// The run keeps "start" and the model commands disabled while it works: so
+// they stand at the progress points, where the user's clicks arrive.
 TEST_F(RayRunsTest, CommandsAreDisabledDuringARunAndEnabledAfterwards) {
   TModellingForm* f = Open();
-  struct Probe : RayRunServices {
-    TModellingForm* form = nullptr;
-    bool startEnabled = true, loadEnabled = true, called = false;
-    void SortPicksByShotPosition(TPickList& p, int32_t& n, bool a, bool b, bool c) override {
-      called = true;
-      startEnabled = form->StartRayButton->isEnabled();
-      loadEnabled = form->LoadButton->isEnabled();
-      RayRunServices::SortPicksByShotPosition(p, n, a, b, c);
-    }
-  } probe;
-  probe.form = f;
-  RayRunServices* previous = SetRayRunServices(&probe);
+  int points = 0;
+  bool startEnabled = false, loadEnabled = false;
+  progress_->atPoint = [&](int) {
+    ++points;
+    // The commands' own state, apart from the window that the rastering disables as a whole.
+    startEnabled = startEnabled || f->StartRayButton->isEnabledTo(f);
+    loadEnabled = loadEnabled || f->LoadButton->isEnabledTo(f);
+  };
   ShotPanel(f, "FD-Vidale", "GUARD");
   f->StartRayButton->click();
-  SetRayRunServices(previous);
-  ASSERT_TRUE(probe.called);
-  EXPECT_FALSE(probe.startEnabled);
-  EXPECT_FALSE(probe.loadEnabled);
+  progress_->atPoint = nullptr;
+  ASSERT_GT(points, 0);
+  EXPECT_FALSE(startEnabled);
+  EXPECT_FALSE(loadEnabled);
   EXPECT_TRUE(f->StartRayButton->isEnabled());
   EXPECT_TRUE(f->LoadButton->isEnabled());
 }
