@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -8,48 +7,26 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "ModellingFixture.h"
-#include "modelling/RayRunServices.h"
 #include "modelling/runs/CheckRayReport.h"
 #include "modelling/runs/RayRunDriver.h"
 #include "modelling/runs/WavefrontInversion.h"
 #include "modelling/window/LinearRegressionForm.h"
 #include "modelling/window/ModellingForm.h"
 #include "state/EditValueTable.h"
-#include "state/GlobalSettings.h"
 #include "state/RayRunState.h"
 #include "state/TraceBuffers.h"
-#include "support/PythonScript.h"
 #include "support/TestApplication.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The travel-time analysis routines the inversion needs, for picks that are
-// already equidistant: forward picks carry shot x +1, reverse picks -1.
-struct EquidistantPicks : RayRunServices {
-  void FindMaxForwardReverseTimes(const TPickList& p, int32_t n, float& f, float& r) override {
-    f = r = 0;
-    for (int32_t i = 1; i <= n; ++i) {
-      float& m = p.Pick(i).ShotX >= 0 ? f : r;
-      m = std::max(m, float(p.Pick(i).Time));
-    }
-  }
-  void GetReceiverSpan(const TPickList&, int32_t, float& x0, float& y0, float& start) override {
-    x0 = y0 = start = 0;
-  }
-  void ResamplePicksEquidistant(TPickList&, TPickList&, int32_t&, float) override {}
-  void CheckForwardReversePicks(TPickList&, int32_t&) override {}
-};
 
 class RayInversionTest : public mtest::ModellingTest {
  protected:
@@ -88,95 +65,6 @@ class RayInversionTest : public mtest::ModellingTest {
     m.WaveType = 10;
   }
 };
-
-// Head-wave times of a refractor at 10 m (1000 m/s above, 3000 m/s below)
-// from shots at both ends of a 200 m spread: the inversion through the upper
-// layer finds the refractor and its velocity.
-TEST_F(RayInversionTest, WavefrontInversionPlacesTheRefractorAndItsVelocity) {
-  Bounds(200, 30);
-  SetLayer(1, {{0, 0, 1000}, {200, 0, 1000}});
-  LayerModels.CurrentLayer = 1;
-  const double intercept = 2 * 10 * std::sqrt(1 - 1.0 / 9);  // ms
-  TPickList& p = Picks.PickList2;
-  p.Picks.clear();
-  for (int dir = 0; dir < 2; ++dir)
-    for (int x = 0; x <= 200; ++x) {
-      TPickRecord r;
-      r.ShotX = dir == 0 ? 1 : -1;
-      r.ReceiverX = x;
-      r.Time = (dir == 0 ? x : 200 - x) / 3.0 + intercept;
-      p.Picks.push_back(r);
-    }
-  Picks.PickCount2 = int32_t(p.Picks.size());
-  GlobalSettings.ModellingStartRequest = 1;
-
-  TModellingForm* f = Open("REFR");
-  f->RayTracingType->setCurrentText("wavefront-inversion");
-  Text(f, "RayDXEdit", "1");
-  Text(f, "OutputScaleEdit", "1");
-  f->findChild<QSpinBox*>("WavefrontVelocityNumber")->setValue(2);
-  EquidistantPicks services;
-  RayRunServices* previous = SetRayRunServices(&services);
-  QTimer closer;
-  bool regressionShown = false;
-  QImage regression;
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    if (auto* w = dynamic_cast<TLinearRegressionForm*>(QApplication::activeModalWidget())) {
-      regressionShown = true;
-      regression = w->Picture();
-      w->reject();
-    }
-  });
-  closer.start(10);
-  f->StartRayButton->click();
-  closer.stop();
-  SetRayRunServices(previous);
-  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
-
-  EXPECT_TRUE(regressionShown);
-  // Its axes carry numbers along the whole distance axis and along the time
-  // axis, not only their captions.
-  ASSERT_FALSE(regression.isNull());
-  auto inked = [&](int x0, int x1, int y0, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += qGray(regression.pixel(x, y)) < 128;
-    return n;
-  };
-  EXPECT_GT(inked(regression.width() / 2, regression.width(), 0, 30), 10) << "numbers of the distance axis";
-  EXPECT_GT(inked(0, 34, regression.height() / 2, regression.height()), 10) << "numbers of the time axis";
-  ASSERT_EQ(LayerModels.CurrentLayer, 2);
-  const TLayerSlot& refractor = Model().Layers[2];
-  ASSERT_GT(refractor.PointCount, 150);
-  for (int k = 1; k <= refractor.PointCount; ++k)
-    EXPECT_NEAR(refractor.Points[k].Z, 10, 1.0) << "x " << refractor.Points[k].X;
-  EXPECT_EQ(RayRuns.CalcTraveltimeCount, 0);
-  EXPECT_EQ(GlobalSettings.ModellingStartRequest, 0);
-
-  // Two sections, each fitted as scipy fits the same points.
-  const EditValueTableState& e = EditValueTable;
-  ASSERT_EQ(e.EditValueCount, 4);
-  for (int s = 1; s <= 2; ++s) {
-    const int first = e.EditValueTraceNumbers[size_t(2 * s - 1)], last = e.EditValueTraceNumbers[size_t(2 * s)];
-    const fs::path pairs = project_.root() / ("section" + std::to_string(s) + ".txt");
-    {
-      std::ofstream out(pairs);
-      out.precision(9);
-      for (int i = first; i <= last; ++i) out << TraceData2[size_t(i)] << " " << TraceData3[size_t(i)] << "\n";
-    }
-    const ScriptResult r = RunTestScript("linregress_oracle.py", {"fit", pairs.string(), "0"});
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    std::istringstream in(r.output);
-    double b = 0, v = 0;
-    in >> b >> v;
-    EXPECT_NEAR(e.EditValues[size_t(2 * s - 1)], b, 1e-3 * std::max(1.0, std::fabs(b)));
-    EXPECT_NEAR(e.EditValues[size_t(2 * s)], v, 1e-3 * std::fabs(v));
-    EXPECT_NEAR(std::fabs(e.EditValues[size_t(2 * s)]) * 1000, 3000, 150);
-    EXPECT_NEAR(std::fabs(e.EditValuePositions[size_t(2 * s)]) * 1000, 3000, 150);
-  }
-  // The section velocity is parameter 1 of the refractor's points.
-  EXPECT_NEAR(refractor.Points[1].Parameter[1], 3000, 150);
-}
 
 // Data travel times of a reflector at `depth` below 1000 m/s (ms), shots at
 // 20 and 80 m, receivers every 4 m from 10 to 90 m, all at depth `pickZ`.

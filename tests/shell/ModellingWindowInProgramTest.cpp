@@ -10,19 +10,34 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "ModalCloser.h"
 #include "ProgramProjectFixture.h"
+#include "core/ProjectFolders.h"
+#include "modelling/window/LinearRegressionForm.h"
 #include "modelling/window/ModellingForm.h"
+#include "modelling/window/ModelTableForm.h"
 #include "picking/PickFiles.h"
 #include "shell/MainWindow.h"
+#include "state/EditValueTable.h"
+#include "state/LayerModel.h"
 #include "state/PickState.h"
 #include "state/ProgramFontState.h"
+#include "state/TraceBuffers.h"
+#include "support/PythonScript.h"
 
 namespace {
 
 class ModellingWindowInProgramTest : public ProgramProjectTest {
  protected:
+  // A project as the program makes it, with its MODEL, LINEDATA, ASCII ... folders.
+  void SetUp() override {
+    ProgramProjectTest::SetUp();
+    CreateProjectFolders(project_.root().string());
+  }
   void TearDown() override {
     delete ModellingFormInstance();
     ProgramProjectTest::TearDown();
@@ -64,7 +79,9 @@ class ModellingWindowInProgramTest : public ProgramProjectTest {
       p.Tag = 1;
       picks.Picks.push_back(p);
     }
-    std::filesystem::create_directories(project_.root() / "LINEDATA");
+    return WritePicks(Name, picks);
+  }
+  std::string WritePicks(const char* Name, TPickList& picks) {
     bool error = true;
     SavePickFile(int32_t(picks.Picks.size()), picks, error, Name);
     EXPECT_FALSE(error);
@@ -156,6 +173,91 @@ TEST_F(ModellingWindowInProgramTest, TheTravelTimePanelStandsUnderTheModelPictur
   QTest::qWait(1);
   EXPECT_FALSE(panel->isVisible());
   EXPECT_EQ(form->Image1->height(), fullHeight);
+}
+
+// The wavefront inversion of the ray panel over a pick file of head waves from
+// a refractor at 10 m (1000 m/s above, 3000 m/s below), shot at both ends of
+// a 200 m spread: the refractor becomes a new layer, the regression window
+// draws its two sections with their axes, each section is fitted as scipy
+// fits it, and the section velocity becomes parameter 1 of the refractor.
+TEST_F(ModellingWindowInProgramTest, WavefrontInversionOfAPickFileFindsTheRefractorAndItsSections) {
+  TModellingForm* form = Open();
+  Type(form->FileNameEdit, "REFR");
+  form->WaveTypeBox->setCurrentText("seismic(elastic)");
+  ShowModelArea(form, "200", "30");
+  ASSERT_NE(form->ModelTableForm, nullptr);
+  QTableWidget* grid = form->ModelTableForm->StringGrid1;
+  grid->item(0, 2)->setText("1000");
+  grid->item(1, 2)->setText("1000");
+  form->ModelTableForm->UpdateButton->click();
+
+  const double intercept = 2 * 10 * std::sqrt(1 - 1.0 / 9);  // ms
+  TPickList picks;
+  for (int shot = 1; shot <= 2; ++shot)
+    for (int x = 0; x <= 200; x += 2) {
+      if ((shot == 1 && x == 0) || (shot == 2 && x == 200)) continue;
+      TPickRecord r;
+      r.ShotX = shot == 1 ? 0 : 200;
+      r.ReceiverX = r.Distance = x;
+      r.Time = (shot == 1 ? x : 200 - x) / 3.0 + intercept;
+      r.Tag = shot;
+      r.Code = 1;
+      picks.Picks.push_back(r);
+    }
+  picks.Header.PickTimeUnit = "ms";
+  chooser_->answers.push_back({WritePicks("HEAD", picks)});
+
+  form->RayButton->click();
+  form->RayTracingType->setCurrentText("wavefront-inversion");
+  Type(form->findChild<QLineEdit*>("RayDXEdit"), "1");
+  Type(form->findChild<QLineEdit*>("OutputScaleEdit"), "1");
+  form->findChild<QSpinBox*>("WavefrontVelocityNumber")->setValue(2);
+  bool regressionShown = false;
+  QImage regression;
+  AnswerNextModalWindow([&](QWidget* window) {
+    auto* w = dynamic_cast<TLinearRegressionForm*>(window);
+    if (!w) return false;
+    regressionShown = true;
+    regression = w->Picture();
+    w->reject();
+    return true;
+  });
+  form->StartRayButton->click();
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+
+  ASSERT_TRUE(regressionShown);
+  // Its axes carry numbers along the whole distance axis and along the time axis.
+  ASSERT_FALSE(regression.isNull());
+  EXPECT_GT(Ink(regression, regression.width() / 2, 0, regression.width(), 30), 10) << "distance axis numbers";
+  EXPECT_GT(Ink(regression, 0, regression.height() / 2, 34, regression.height()), 10) << "time axis numbers";
+  ASSERT_EQ(LayerModels.CurrentLayer, 2);
+  const TLayerSlot& refractor = LayerModels.CurrentModel->Layers[2];
+  ASSERT_GT(refractor.PointCount, 100);
+  for (int k = 1; k <= refractor.PointCount; ++k)
+    EXPECT_NEAR(refractor.Points[k].Z, 10, 1.0) << "x " << refractor.Points[k].X;
+
+  // Two sections, each fitted as scipy fits the same points.
+  const EditValueTableState& e = EditValueTable;
+  ASSERT_EQ(e.EditValueCount, 4);
+  for (int s = 1; s <= 2; ++s) {
+    const int first = e.EditValueTraceNumbers[size_t(2 * s - 1)], last = e.EditValueTraceNumbers[size_t(2 * s)];
+    const std::filesystem::path pairs = project_.root() / ("section" + std::to_string(s) + ".txt");
+    {
+      std::ofstream out(pairs);
+      out.precision(9);
+      for (int i = first; i <= last; ++i) out << TraceData2[size_t(i)] << " " << TraceData3[size_t(i)] << "\n";
+    }
+    const ScriptResult r = RunTestScript("linregress_oracle.py", {"fit", pairs.string(), "0"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::istringstream in(r.output);
+    double b = 0, v = 0;
+    in >> b >> v;
+    EXPECT_NEAR(e.EditValues[size_t(2 * s - 1)], b, 1e-3 * std::max(1.0, std::fabs(b)));
+    EXPECT_NEAR(e.EditValues[size_t(2 * s)], v, 1e-3 * std::fabs(v));
+    EXPECT_NEAR(std::fabs(e.EditValues[size_t(2 * s)]) * 1000, 3000, 150);
+    EXPECT_NEAR(std::fabs(e.EditValuePositions[size_t(2 * s)]) * 1000, 3000, 150);
+  }
+  EXPECT_NEAR(refractor.Points[1].Parameter[1], 3000, 150);
 }
 
 }  // namespace
