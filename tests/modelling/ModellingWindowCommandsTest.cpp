@@ -11,7 +11,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -22,15 +21,10 @@
 #include "ModellingFixture.h"
 #include "ModellingWindowFixture.h"
 #include "core/ProjectDirectoryDialog.h"
-#include "display/PlotOptionsDialog.h"
-#include "display/PlotOptionsService.h"
-#include "state/DisplaySettings.h"
 #include "modelling/window/ModelPlotGeometry.h"
 #include "modelling/window/ModelTableForm.h"
 #include "modelling/window/ModellingForm.h"
-#include "output/WindowGlobalMenu.h"
 #include "platform/FileChooser.h"
-#include "state/ProgramFontState.h"
 #include "state/RayRunState.h"
 #include "support/TestApplication.h"
 
@@ -247,63 +241,6 @@ TEST_F(ModellingWindowCommandsTest, ViewAndExchangeCommands) {
   form->findChild<QAction*>("exit1")->trigger();
   QTest::qWait(1);
   EXPECT_EQ(ModellingFormInstance(), nullptr);
-}
-
-TEST_F(ModellingWindowCommandsTest, GlobalMenuSetsFontsLanguageAndServesThePlotOptions) {
-  TModellingForm* form = Open();
-  TWindowGlobalMenu& g = *form->Global;
-  EXPECT_NE(PlotOptionsWindow(PlotOptionsCaller::Modelling), nullptr);
-  form->findChild<QAction*>("german1")->trigger();
-  EXPECT_EQ(Profile.AxisLanguage, 1);
-  EXPECT_TRUE(g.german1->isChecked());
-  EXPECT_FALSE(g.english1->isChecked());
-  // Another window switched the language: activation shows it.
-  Profile.AxisLanguage = 0;
-  form->FormActivate();
-  EXPECT_TRUE(g.english1->isChecked());
-  EXPECT_FALSE(g.german1->isChecked());
-
-  g.ChooseFont = [](QFont& font, QColor& color) {
-    font.setPointSize(19);
-    color = QColor(255, 0, 0);
-    return true;
-  };
-  g.SymbolFont1->trigger();
-  EXPECT_EQ(ProgramFonts.SymbolFont.Font.pointSize(), 19);
-  EXPECT_EQ(ProgramFonts.SymbolFont.Color, TColorValue(0x0000FF));
-
-  struct Settings : GlobalMenuServices {
-    int shown = 0;
-    void ShowGlobalSettings() override { ++shown; }
-  } settings;
-  GlobalMenuServices* before = SetGlobalMenuServices(&settings);
-  g.GlobalSettings1->trigger();
-  SetGlobalMenuServices(before);
-  EXPECT_EQ(settings.shown, 1);
-  int about = 0, printer = 0;
-  g.ShowAboutBox = [&about] { ++about; };
-  g.ShowPrinterSetup = [&printer] { ++printer; };
-  form->findChild<QAction*>("info1")->trigger();
-  g.About->trigger();
-  g.printer1->trigger();
-  EXPECT_EQ(about, 2);
-  EXPECT_EQ(printer, 1);
-
-  // "&Options" opens the plot options for this window.
-  {
-    TPlotOptions options;
-    g.Options1->trigger();
-    EXPECT_TRUE(options.isVisible());
-    EXPECT_EQ(Plot.PlotOptionsTarget, kTargetModelling);
-  }
-
-  // The items sit in "&Global" and "&Plot".
-  QStringList menus;
-  for (QAction* a : form->menuBar()->actions()) menus << a->text();
-  EXPECT_TRUE(menus.contains("&Global"));
-  EXPECT_TRUE(menus.contains("&Plot"));
-  delete form;
-  EXPECT_EQ(PlotOptionsWindow(PlotOptionsCaller::Modelling), nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QFontDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
@@ -17,10 +18,13 @@
 #include "ModalCloser.h"
 #include "ProgramProjectFixture.h"
 #include "core/ProjectFolders.h"
+#include "display/PlotOptionsDialog.h"
+#include "display/PlotOptionsService.h"
 #include "modelling/window/LinearRegressionForm.h"
 #include "modelling/window/ModellingForm.h"
 #include "modelling/window/ModelTableForm.h"
 #include "picking/PickFiles.h"
+#include "platform/PrintDevice.h"
 #include "shell/MainWindow.h"
 #include "state/EditValueTable.h"
 #include "state/LayerModel.h"
@@ -258,6 +262,82 @@ TEST_F(ModellingWindowInProgramTest, WavefrontInversionOfAPickFileFindsTheRefrac
     EXPECT_NEAR(std::fabs(e.EditValuePositions[size_t(2 * s)]) * 1000, 3000, 150);
   }
   EXPECT_NEAR(refractor.Points[1].Parameter[1], 3000, 150);
+}
+
+// "&Global" of the modelling window: the axis language with its checks, the
+// fonts through the font dialog, the global settings window, the about box,
+// the printer set-up of the print device, and "&Options" of "&Plot" serving
+// this window.
+TEST_F(ModellingWindowInProgramTest, TheGlobalMenuServesTheWindow) {
+  TModellingForm* form = Open();
+  ShowModelArea(form, "100", "30");
+  auto item = [&](const char* name) {
+    QAction* a = form->findChild<QAction*>(name);
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  };
+  item("german1")->trigger();
+  EXPECT_EQ(Profile.AxisLanguage, 1);
+  EXPECT_TRUE(item("german1")->isChecked());
+  EXPECT_FALSE(item("english1")->isChecked());
+  // Another window switched the language: activating this one shows it.
+  Profile.AxisLanguage = 0;
+  QApplication::setActiveWindow(nullptr);
+  QApplication::setActiveWindow(form);
+  QTest::qWait(1);
+  EXPECT_TRUE(item("english1")->isChecked());
+  EXPECT_FALSE(item("german1")->isChecked());
+
+  AnswerNextModalWindow([](QWidget* window) {
+    auto* dialog = qobject_cast<QFontDialog*>(window);
+    if (!dialog) return false;
+    QFont chosen = dialog->currentFont();
+    chosen.setPointSize(19);
+    dialog->setCurrentFont(chosen);
+    dialog->accept();
+    return true;
+  });
+  item("SymbolFont1")->trigger();
+  EXPECT_EQ(ProgramFonts.SymbolFont.Font.pointSize(), 19);
+
+  item("GlobalSettings1")->trigger();
+  bool settingsShown = false;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    settingsShown = settingsShown || (w->isVisible() && w->windowTitle() == "global settings");
+  EXPECT_TRUE(settingsShown);
+
+  for (const char* name : {"info1", "About"}) {
+    bool about = false;
+    AnswerNextModalWindow([&](QWidget* window) {
+      about = window->inherits("TAboutBox");
+      window->close();
+      return true;
+    });
+    item(name)->trigger();
+    EXPECT_TRUE(about) << name;
+  }
+
+  QtPrintDevice printer((project_.root() / "prints").string());
+  PrintDevice* previous = SetPrintDevice(&printer);
+  bool setupShown = false;
+  AnswerNextModalWindow([&](QWidget* window) {
+    setupShown = window->inherits("TPrinterSetupDialog");
+    window->close();
+    return true;
+  });
+  item("printer1")->trigger();
+  SetPrintDevice(previous);
+  EXPECT_TRUE(setupShown);
+
+  item("Options1")->trigger();
+  ASSERT_NE(PlotOptions, nullptr);
+  EXPECT_TRUE(PlotOptions->isVisible());
+  EXPECT_EQ(Plot.PlotOptionsTarget, kTargetModelling);
+  PlotOptions->close();
+  QStringList menus;
+  for (QAction* a : form->menuBar()->actions()) menus << a->text();
+  EXPECT_TRUE(menus.contains("&Global"));
+  EXPECT_TRUE(menus.contains("&Plot"));
 }
 
 }  // namespace
