@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -19,6 +20,8 @@
 #include "modelling/runs/WavefrontInversion.h"
 #include "modelling/window/LinearRegressionForm.h"
 #include "modelling/window/ModellingForm.h"
+#include "picking/PickFiles.h"
+#include "platform/FileChooser.h"
 #include "state/EditValueTable.h"
 #include "state/RayRunState.h"
 #include "state/TraceBuffers.h"
@@ -36,6 +39,7 @@ class RayInversionTest : public mtest::ModellingTest {
     fs::create_directories(project_.root() / "LINEDATA");
   }
   void TearDown() override { delete ModellingFormInstance(); }
+  ScopedScriptedFileChooser chooser_;
 
   TModellingForm* Open(const char* name) {
     TModellingForm* form = ShowModellingForm(nullptr);
@@ -67,21 +71,28 @@ class RayInversionTest : public mtest::ModellingTest {
 };
 
 // Data travel times of a reflector at `depth` below 1000 m/s (ms), shots at
-// 20 and 80 m, receivers every 4 m from 10 to 90 m, all at depth `pickZ`.
-void LoadReflectionPicks(float depth, float pickZ) {
-  TPickList& data = RayRuns.DataTraveltimePicks;
-  data.Picks.clear();
+// 20 and 80 m, receivers every 4 m from 10 to 90 m, all at depth `pickZ`,
+// loaded as the user loads them: a pick file chosen for "load data traveltimes".
+void LoadReflectionPicks(TModellingForm* f, ScriptedFileChooser& chooser, float depth, float pickZ) {
+  TPickList data;
   for (int shot = 0; shot < 2; ++shot)
     for (int x = 10; x <= 90; x += 4) {
       TPickRecord p;
       p.ShotX = shot == 0 ? 20 : 80;
-      p.ReceiverX = x;
+      p.ReceiverX = p.Distance = x;
       p.ShotZ = p.ReceiverZ = pickZ;
       p.Time = std::hypot(x - p.ShotX, 2.0 * depth);
       p.Tag = shot + 1;
       data.Picks.push_back(p);
     }
-  ModellingWindow.DataTraveltimeCount = int32_t(data.Picks.size());
+  data.Header.PickTimeUnit = "ms";
+  bool error = true;
+  SavePickFile(int32_t(data.Picks.size()), data, error, "REFL");
+  ASSERT_FALSE(error);
+  chooser.answers.push_back({(fs::path(Dirs.ProjectDirectory) / "LINEDATA" / "REFL.PCK").string()});
+  for (QAction* a : f->findChildren<QAction*>())
+    if (a->text() == "load &data traveltimes") a->trigger();
+  ASSERT_EQ(ModellingWindow.DataTraveltimeCount, int32_t(data.Picks.size()));
 }
 
 // Reflections from 20 m against a model whose reflector lies at 24 m.
@@ -91,7 +102,7 @@ TEST_F(RayInversionTest, ReflectorAdaptationMovesTheLayerTowardsTheData) {
   SetLayer(2, {{0, 24, 3000}, {100, 24, 3000}});
   LayerModels.CurrentLayer = 2;
   TModellingForm* f = Open("ADAPT");  // a new window starts without travel times
-  LoadReflectionPicks(20, 0);
+  LoadReflectionPicks(f, chooser_.get(), 20, 0);
   f->LayerNumberEdit->setValue(2);
   ASSERT_EQ(LayerModels.CurrentLayer, 2);
   f->RayTracingType->setCurrentText("FD-Vidale");
@@ -157,7 +168,7 @@ class ReflectorAdaptationTest : public RayInversionTest {
     if (fastAbove > 0) SetLayer(3, {{0, 23, fastAbove}, {100, 23, fastAbove}});
     LayerModels.CurrentLayer = 2;
     TModellingForm* f = Open("ADAPT");
-    LoadReflectionPicks(dataDepth, pickZ);
+    LoadReflectionPicks(f, chooser_.get(), dataDepth, pickZ);
     f->LayerNumberEdit->setValue(2);
     f->RayTracingType->setCurrentText("FD-Vidale");
     f->RayOutputType->setCurrentText("data traveltimes");
