@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -13,6 +14,8 @@
 #include "modelling/window/ModelPlotGeometry.h"
 #include "modelling/window/ModellingForm.h"
 #include "modelling/window/ModellingRayPanel.h"
+#include "picking/PickFiles.h"
+#include "platform/FileChooser.h"
 #include "state/PrintSettings.h"
 #include "state/AdaptationState.h"
 #include "state/RayRunState.h"
@@ -24,24 +27,36 @@ namespace {
 
 using mtest::TimePick;
 
-// The window over a 100 x 30 m model with two calculated shots in its panel.
+// The window over a 100 x 30 m model with two calculated shots in its panel,
+// loaded as the user loads them.
 class ModellingTraveltimePanelTest : public mtest::ModellingTest {
  protected:
   void SetUp() override {
     ModellingTest::SetUp();
     TestApplication();
     SetTwoLayerModel();
+    fs::create_directories(project_.root() / "LINEDATA");
+    fs::create_directories(project_.root() / "ASCII");
     // A new window starts with empty travel-time sets: they are loaded into it.
     form_ = ShowModellingForm(nullptr);
     form_->resize(1000, 800);
     QTest::qWait(1);
-    RayRunState& r = RayRuns;
-    for (int x = 10; x <= 90; x += 10) r.CalcTraveltimePicks.Picks.push_back(TimePick(0, x, x / 2.0, 1));
-    for (int x = 10; x <= 90; x += 10) r.CalcTraveltimePicks.Picks.push_back(TimePick(100, x, (100 - x) / 2.0, 2));
-    r.CalcTraveltimeCount = int32_t(r.CalcTraveltimePicks.Picks.size());
-    P().calctraveltimes1->setChecked(true);
+    std::vector<TPickRecord> calc;
+    for (int x = 10; x <= 90; x += 10) calc.push_back(TimePick(0, x, x / 2.0, 1));
+    for (int x = 10; x <= 90; x += 10) calc.push_back(TimePick(100, x, (100 - x) / 2.0, 2));
+    Load("load &calc.traveltimes", "CALC", calc);
     QTest::qWait(1);
-    form_->PlotModelWindow(false, false, false, true);
+  }
+  // LINEDATA/<Name>.PCK chosen in the dialog of the menu item.
+  void Load(const char* item, const char* Name, const std::vector<TPickRecord>& picks) {
+    TPickList list;
+    list.Picks = picks;
+    bool error = true;
+    SavePickFile(int32_t(picks.size()), list, error, Name);
+    ASSERT_FALSE(error);
+    chooser_->answers.push_back({(project_.root() / "LINEDATA" / (std::string(Name) + ".PCK")).string()});
+    for (QAction* a : form_->findChildren<QAction*>())
+      if (a->text() == item) a->trigger();
   }
   void TearDown() override { delete ModellingFormInstance(); }
 
@@ -54,6 +69,7 @@ class ModellingTraveltimePanelTest : public mtest::ModellingTest {
   }
 
   TModellingForm* form_ = nullptr;
+  ScopedScriptedFileChooser chooser_;
 };
 
 TEST_F(ModellingTraveltimePanelTest, VelocityLineDraggedInThePanel) {
@@ -127,14 +143,10 @@ TEST_F(ModellingTraveltimePanelTest, ColouringRaysFromTheWindow) {
   std::ofstream(project_.root() / "ASCII" / "RAYS.NRA", std::ios::binary)
       << "/\n 0 20 0 1 /\n 5 10 0 1 /\n 0 0 0 1 /\n/\n 0 40 0 1 /\n 5 20 0 1 /\n 0 0 0 1 /\n/\n/\n/\n";
   RayRunState& r = RayRuns;
-  r.RayShotNumber = 1;
-  r.FileNameList[1] = "RAYS";
-  r.CalcTraveltimePicks.Picks = {TimePick(0, 20, 20, 1), TimePick(0, 40, 40, 1)};
-  r.CalcTraveltimeCount = 2;
-  r.DataTraveltimePicks.Picks = {TimePick(0, 20, 20.1, 1), TimePick(0, 40, 45, 1)};
-  ModellingWindow.DataTraveltimeCount = 2;
-  P().datatraveltimes1->setChecked(true);
-  P().calcrays1->setChecked(true);
+  Load("load &calc.traveltimes", "RAYS", {TimePick(0, 20, 20, 1), TimePick(0, 40, 40, 1)});
+  Load("load &data traveltimes", "DATA", {TimePick(0, 20, 20.1, 1), TimePick(0, 40, 45, 1)});
+  EXPECT_EQ(r.RayShotNumber, 1);
+  P().calcrays1->trigger();
   EXPECT_TRUE(r.ColourRaysByDifferences);
   EXPECT_TRUE(P().colorrayPanel->isHidden());
 
