@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDialog>
+#include <QGroupBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -338,6 +341,38 @@ TEST_F(ModellingWindowInProgramTest, TheGlobalMenuServesTheWindow) {
   for (QAction* a : form->menuBar()->actions()) menus << a->text();
   EXPECT_TRUE(menus.contains("&Global"));
   EXPECT_TRUE(menus.contains("&Plot"));
+}
+
+// An object placed with a click into the picture, or with "place object" of
+// the table window, adds its two boundaries behind the last used layer; the
+// lower one becomes the current layer, and the table shows it.
+TEST_F(ModellingWindowInProgramTest, APlacedObjectBecomesTheCurrentLayer) {
+  TModellingForm* form = Open();
+  ShowModelArea(form, "100", "30");
+  form->LayerTypeBox->setCurrentText("circle");
+  TModelTableForm* table = form->ModelTableForm;
+  ASSERT_NE(table, nullptr);
+  Type(table->LengthEdit, "5");
+  QTest::mouseClick(form->Image1, Qt::LeftButton, {}, form->Image1->rect().center());
+  for (const auto& m : prompter_->shown) ADD_FAILURE() << m.text;
+  const TLayerModel& model = *LayerModels.CurrentModel;
+  EXPECT_EQ(model.Layers[2].PointCount, 11);
+  EXPECT_EQ(model.Layers[3].PointCount, 11);
+  EXPECT_EQ(LayerModels.CurrentLayer, 3);
+  EXPECT_EQ(form->LayerNumberEdit->value(), 3);
+  EXPECT_EQ(table->ControlBox->title().toStdString(), "act.layer no.: 3");
+
+  form->LayerTypeBox->setCurrentText("rectangle");
+  Type(table->LengthEdit, "20");
+  Type(table->WidthEdit, "4");
+  Type(table->CenterXEdit, "70");
+  Type(table->CenterZEdit, "20");
+  table->PlaceObject->click();
+  EXPECT_EQ(model.Layers[4].PointCount, 4);
+  EXPECT_EQ(model.Layers[5].PointCount, 4);
+  EXPECT_FLOAT_EQ(model.Layers[5].Points[1].X, 60);
+  EXPECT_EQ(LayerModels.CurrentLayer, 5);
+  EXPECT_EQ(table->ControlBox->title().toStdString(), "act.layer no.: 5");
 }
 
 }  // namespace

@@ -153,8 +153,7 @@ void TModelTableForm::PlaceObjectClick() {
   try {
     TextToSingle(CenterXEdit->text().toStdString(), x);
     TextToSingle(CenterZEdit->text().toStdString(), z);
-    int32_t layer = LayerModels.CurrentLayer;
-    CreateObjectLayers(ModellingWindow.LayerTypeBox, layer, x, z);
+    CreateObjectLayers(ModellingWindow.LayerTypeBox, LayerModels.CurrentLayer, x, z);
   } catch (const ConversionError& e) {
     ShowErrorAbort(e.what());
     return;

@@ -666,9 +666,9 @@ void TModellingForm::Image1MouseDown(Qt::MouseButton button, int x, int y) {
   }
   if (w.LayerTypeBox >= 1 && w.LayerTypeBox <= 4) {
     FindLastUsedLayer();
-    int32_t layer = LayerModels.CurrentLayer;
     try {
-      CreateObjectLayers(w.LayerTypeBox, layer, mx, mz);
+      // The object's lower boundary becomes the current layer, which the table shows meanwhile.
+      CreateObjectLayers(w.LayerTypeBox, LayerModels.CurrentLayer, mx, mz);
     } catch (const ConversionError& e) {
       ShowErrorAbort(e.what());
     }
