@@ -33,6 +33,7 @@
 #include "state/LayerModel.h"
 #include "state/PickState.h"
 #include "state/ProgramFontState.h"
+#include "state/RayRunState.h"
 #include "state/TraceBuffers.h"
 #include "support/PythonScript.h"
 
@@ -94,6 +95,8 @@ class ModellingWindowInProgramTest : public ProgramProjectTest {
     EXPECT_FALSE(error);
     return (project_.root() / "LINEDATA" / (std::string(Name) + ".PCK")).string();
   }
+
+  static int32_t RayRunsCount() { return RayRuns.CalcTraveltimeCount; }
 
   // Dark pixels of the picture in the rectangle.
   static int Ink(const QImage& image, int x0, int y0, int x1, int y1) {
@@ -373,6 +376,37 @@ TEST_F(ModellingWindowInProgramTest, APlacedObjectBecomesTheCurrentLayer) {
   EXPECT_FLOAT_EQ(model.Layers[5].Points[1].X, 60);
   EXPECT_EQ(LayerModels.CurrentLayer, 5);
   EXPECT_EQ(table->ControlBox->title().toStdString(), "act.layer no.: 5");
+}
+
+// "adapt reflector" is offered only for the reflections at the current layer
+// alone ("reflections" and "act layer" ticked, "refractions" not), also
+// after a run has given the commands back.
+TEST_F(ModellingWindowInProgramTest, AdaptReflectorKeepsItsOwnRuleAfterARun) {
+  TModellingForm* form = Open();
+  Type(form->FileNameEdit, "ADAPT");
+  ShowModelArea(form, "100", "30");
+  form->RayButton->click();
+  auto* adapt = form->findChild<QPushButton*>("AdaptActualReflector");
+  ASSERT_NE(adapt, nullptr);
+  EXPECT_FALSE(adapt->isEnabled());
+  form->RayTracingType->setCurrentText("FD-Vidale");
+  Type(form->findChild<QLineEdit*>("RayFileNameEdit"), "SHOT");
+  Type(form->findChild<QLineEdit*>("RayDXEdit"), "1");
+  Type(form->findChild<QLineEdit*>("RaySourceXEdit"), "10");
+  Type(form->findChild<QLineEdit*>("RayRecXEEdit"), "90");
+  form->StartRayButton->click();
+  EXPECT_GT(RayRunsCount(), 0);
+  EXPECT_FALSE(adapt->isEnabled()) << "no reflections asked for";
+
+  form->Reflections_check->click();
+  form->findChild<QCheckBox*>("ReflectionsActLayer")->click();
+  EXPECT_TRUE(adapt->isEnabled());
+  form->StartRayButton->click();
+  EXPECT_TRUE(adapt->isEnabled());
+  form->findChild<QCheckBox*>("Refractions_check")->click();
+  EXPECT_FALSE(adapt->isEnabled());
+  form->StartRayButton->click();
+  EXPECT_FALSE(adapt->isEnabled()) << "refractions with the reflections";
 }
 
 }  // namespace

@@ -114,6 +114,12 @@ class TModellingForm::RayRunPanel : public QObject, public TWavefrontHost {
     ExitListBox1->setVisible(true);
   }
 
+  // "adapt reflector" serves the reflections at the current layer alone.
+  bool AdaptReflectorAllowed() const {
+    return form_->Reflections_check->isChecked() && !Check("Refractions_check")->isChecked() &&
+           ReflectionsActLayer->isChecked();
+  }
+
   // "reflections", "refractions" and "act layer" kept consistent.
   void Reflections_checkClick() {
     QCheckBox* refl = form_->Reflections_check;
@@ -124,7 +130,7 @@ class TModellingForm::RayRunPanel : public QObject, public TWavefrontHost {
       form_->RayPodvin->setChecked(true);
       Check("Smooth_RayCheck")->setText("high resol.");
       refr->setVisible(true);
-      AdaptActualReflector->setEnabled(!refr->isChecked() && ReflectionsActLayer->isChecked());
+      AdaptActualReflector->setEnabled(AdaptReflectorAllowed());
       if (exploding) refr->setChecked(false);
       Check("Ray3DCheckBox")->setEnabled(false);
       Check("SingleFileForDataTravelTimes")->setChecked(false);

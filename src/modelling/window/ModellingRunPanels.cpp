@@ -24,6 +24,7 @@
 #include "modelling/model/ModelParameterFiles.h"
 #include "modelling/window/ModelTableForm.h"
 #include "modelling/window/ModellingForm.h"
+#include "modelling/window/ModellingRayPanel.h"
 #include "modelling/window/TomographyDataCommands.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
@@ -60,6 +61,8 @@ void ShowBoxText(QComboBox* box, const std::string& text) {
 
 void TModellingForm::SetCommandsEnabled(bool enabled) {
   for (QWidget* w : editCommands_) w->setEnabled(enabled);
+  // Given back, "adapt reflector" follows its own rule again.
+  if (enabled && rayPanel_) rayPanel_->AdaptActualReflector->setEnabled(rayPanel_->AdaptReflectorAllowed());
 }
 
 void TModellingForm::BuildRunPanels(QWidget* column) {
