@@ -581,9 +581,9 @@ TEST_F(ModellingFdRunsTest, BackgroundBoxAndShotPanelButton) {
   background->click();
   EXPECT_TRUE(deleteRasters->isEnabled());
   form->findChild<QPushButton*>("GenerateBachFile")->click();
-  EXPECT_FALSE(form->BatchGroupBox->isHidden());
+  EXPECT_TRUE(form->BatchGroupBox->isVisible());
   form->findChild<QPushButton*>("BatchClose")->click();
-  EXPECT_TRUE(form->BatchGroupBox->isHidden());
+  EXPECT_FALSE(form->BatchGroupBox->isVisible());
 }
 
 }  // namespace

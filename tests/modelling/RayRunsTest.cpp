@@ -427,7 +427,7 @@ TEST_F(RayRunsTest, RayPanelRasterProfileCutListAndShotPanel) {
   QPushButton* shots = f->findChild<QPushButton*>("RayGenerateBachFile");
   ASSERT_TRUE(shots);
   shots->click();
-  EXPECT_FALSE(f->BatchGroupBox->isHidden());
+  EXPECT_TRUE(f->BatchGroupBox->isVisible());
 }
 
 // ASCII data times of a seismic model: their unit is chosen in the query

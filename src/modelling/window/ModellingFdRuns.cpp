@@ -11,7 +11,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QVBoxLayout>
 #include <filesystem>
 
 #include "core/FileNameRoutines.h"
@@ -128,7 +130,9 @@ void TModellingForm::BuildFdRunControls() {
   close->setObjectName("BatchClose");
   batch->addWidget(generateButton, b, 0);
   batch->addWidget(close, b++, 1);
-  grid->addWidget(BatchGroupBox, row++, 0, 1, 2);
+  // A panel of its own above the run panels: the FD and the ray panel both open it.
+  if (auto* column = qobject_cast<QVBoxLayout*>(FDGroupBox->parentWidget()->layout()))
+    column->insertWidget(0, BatchGroupBox);
 
   connect(DoRaster, &QPushButton::clicked, this, [this] { DoRasterClick(); });
   connect(StartFD, &QPushButton::clicked, this, [this] { StartFDClick(false); });
@@ -206,7 +210,10 @@ void TModellingForm::CheckDoRasterClick() {
   GlobalSettings.FDRasterCheckEnabled = findChild<QCheckBox*>("CheckDoRaster")->isChecked();
 }
 
-void TModellingForm::GenerateBachFileClick() { BatchGroupBox->setVisible(true); }
+void TModellingForm::GenerateBachFileClick() {
+  BatchGroupBox->setVisible(true);
+  if (auto* area = findChild<QScrollArea*>("RunPanelsArea")) area->ensureWidgetVisible(BatchGroupBox);
+}
 
 void TModellingForm::BackgroundProcessClick() { ActualizeControls(); }
 
