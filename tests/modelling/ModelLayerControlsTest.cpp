@@ -125,7 +125,7 @@ TEST_F(ModelTableHeadWindowTest, TheTableTakesTheHeadAndRefusesTextBeforeAnyChan
   form->LayerNumberEdit->setValue(2);
   TModelTableForm* t = form->ModelTableForm;
   t->RandomLayer->setChecked(true);  // runs "update model"
-  EXPECT_FALSE(t->RandomGroupBox->isHidden());
+  EXPECT_TRUE(t->RandomGroupBox->isVisible());
   EXPECT_EQ(Model().Layers[2].RandomLayer, 1);
   EXPECT_EQ(Model().Layers[2].RandomDensity, 100);  // 0 shown, stored as 100
   EXPECT_EQ(t->RandomDensity->text(), "100");

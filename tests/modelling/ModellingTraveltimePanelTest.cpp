@@ -153,7 +153,7 @@ TEST_F(ModellingTraveltimePanelTest, ColouringRaysFromTheWindow) {
   prompter_->inputs.push_back("0.5");
   P().colorraysbasedontraveltimedifferences1->click();
   EXPECT_TRUE(P().calculatetraveltimedifferences2->isChecked());
-  EXPECT_FALSE(P().colorrayPanel->isHidden());
+  EXPECT_TRUE(P().colorrayPanel->isVisible());
   EXPECT_FLOAT_EQ(r.PositionTolerance, 0.5f);
   EXPECT_EQ(r.RaysGreenCount, 1);
   EXPECT_EQ(r.RaysBlueCount, 1);
